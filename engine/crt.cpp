@@ -1,0 +1,43 @@
+#include "engine/crt.h"
+
+#include <atomic>
+
+namespace KW {
+
+namespace {
+std::atomic<unsigned> gRandState{1};
+
+int Lower(unsigned char c) { return (c >= 'A' && c <= 'Z') ? c + ('a' - 'A') : c; }
+}  // namespace
+
+int rand() {
+  unsigned s = gRandState.load(std::memory_order_relaxed);
+  unsigned n;
+  do {
+    n = s * 214013u + 2531011u;
+  } while (!gRandState.compare_exchange_weak(s, n, std::memory_order_relaxed));
+  return static_cast<int>((n >> 16) & 0x7FFF);
+}
+
+void srand(unsigned seed) { gRandState.store(seed, std::memory_order_relaxed); }
+
+int _stricmp(const char* a, const char* b) {
+  const unsigned char* x = reinterpret_cast<const unsigned char*>(a);
+  const unsigned char* y = reinterpret_cast<const unsigned char*>(b);
+  for (;; ++x, ++y) {
+    int d = Lower(*x) - Lower(*y);
+    if (d != 0 || *x == 0) return d;
+  }
+}
+
+int _strnicmp(const char* a, const char* b, unsigned long n) {
+  const unsigned char* x = reinterpret_cast<const unsigned char*>(a);
+  const unsigned char* y = reinterpret_cast<const unsigned char*>(b);
+  for (; n > 0; --n, ++x, ++y) {
+    int d = Lower(*x) - Lower(*y);
+    if (d != 0 || *x == 0) return d;
+  }
+  return 0;
+}
+
+}  // namespace KW

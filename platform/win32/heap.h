@@ -1,0 +1,26 @@
+// The process heap and large address-space reservations.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+
+namespace plat {
+
+// Process heap: null on failure. HeapBlockSize gives the usable size of a
+// live block (at least what was asked).
+void* HeapAlloc(size_t size);
+void HeapFree(void* p);
+size_t HeapBlockSize(const void* p);
+
+// Reserves address space for a large heap; pages are committed by the
+// system on first touch, so untouched parts cost no memory. Null on failure.
+void* ReserveMemory(size_t size);
+void ReleaseMemory(void* p, size_t size);
+
+// Physical memory: total and available bytes.
+struct MemoryStatus {
+  uint64_t totalPhys;
+  uint64_t availPhys;
+};
+MemoryStatus GetMemoryStatus();
+
+}  // namespace plat

@@ -1,0 +1,25 @@
+#include "platform/win32/time.h"
+
+#include <time.h>
+
+#include <atomic>
+
+namespace plat {
+
+namespace {
+std::atomic<int> gPeriodRequests{0};
+}
+
+uint64_t QueryCounter() {
+  timespec ts;
+  clock_gettime(CLOCK_MONOTONIC, &ts);
+  return static_cast<uint64_t>(ts.tv_sec) * 1000000000ull + static_cast<uint64_t>(ts.tv_nsec);
+}
+
+uint64_t QueryFrequency() { return 1000000000ull; }
+
+void TimeBeginPeriod(uint32_t) { gPeriodRequests.fetch_add(1); }
+void TimeEndPeriod(uint32_t) { gPeriodRequests.fetch_sub(1); }
+int TimerPeriodRequests() { return gPeriodRequests.load(); }
+
+}  // namespace plat
