@@ -74,6 +74,10 @@ void ApplyPending(TaskQueue& q) {
 
 void TaskSetRenderHooks(const TaskRenderHooks& hooks) { gRenderHooks = hooks; }
 
+void TaskDebugSetSerial(int queue, int64_t serial) {
+  if (queue >= 0 && queue < kTaskQueueCount) gQueues[queue].serial = serial;
+}
+
 void TaskSystemInit() {
   for (int i = 0; i < kTaskQueueCount; ++i) {
     TaskQueue& q = gQueues[i];

@@ -93,3 +93,7 @@ struct TaskRenderHooks {
   void (*setRenderCallback)(int index, void (*fn)(void* data), void* data);
 };
 void TaskSetRenderHooks(const TaskRenderHooks& hooks);
+
+// Sets a queue's serial counter (for exercising the wrap without two billion
+// creations).
+void TaskDebugSetSerial(int queue, int64_t serial);
