@@ -1,0 +1,207 @@
+#include "engine/config.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "platform/win32/shell.h"
+
+namespace {
+
+constexpr bool kStoreIsUtf8 = false;
+constexpr bool kMultiKey = false;
+constexpr bool kMultiLine = false;
+
+// Reads a whole file; false when it cannot be opened or read.
+bool ReadWholeFile(const std::string& path, std::string* out) {
+  FILE* f = std::fopen(path.c_str(), "rb");
+  if (!f) return false;
+  out->clear();
+  char buf[4096];
+  size_t n;
+  while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) out->append(buf, n);
+  bool ok = !std::ferror(f);
+  std::fclose(f);
+  return ok;
+}
+
+}  // namespace
+
+ConfigFile::ConfigFile(const std::string& path, int32_t version)
+    : CSimpleIniA(kStoreIsUtf8, kMultiKey, kMultiLine), mode_(0), path_(path), version_(version) {}
+
+ConfigFile::ConfigFile(int32_t version, int32_t mode)
+    : CSimpleIniA(kStoreIsUtf8, kMultiKey, kMultiLine), mode_(mode), version_(version) {}
+
+std::string* ConfigFile::GetPath(std::string* out) const {
+  *out = path_;
+  return out;
+}
+
+void ConfigFile::Load() {
+  std::string data;
+  if (!ReadWholeFile(path_, &data)) {
+    status_ = SI_FILE;
+    return;
+  }
+  status_ = LoadData(data.data(), data.size());
+}
+
+bool ConfigFile::Save() {
+  if (mode_ != 0) return false;
+  std::string data;
+  if (CSimpleIniA::Save(data, true) < 0) return false;
+  return plat::WriteFileAtomic(path_, data.data(), data.size());
+}
+
+std::string* ConfigFile::GetValue(std::string* out, const char* section, const char* key) const {
+  const char* v = CSimpleIniA::GetValue(section, key, nullptr);
+  out->assign(v ? v : "");
+  return out;
+}
+
+void ConfigFile::GetInt(const char* section, const char* key, int32_t* out, int32_t def) const {
+  std::string v;
+  GetValue(&v, section, key);
+  // strtol's long narrowed like atoi's result, without atoi's undefined
+  // behaviour on out-of-range text.
+  *out = (v.empty() || v == "0") ? def : static_cast<int32_t>(std::strtol(v.c_str(), nullptr, 10));
+}
+
+void ConfigFile::GetDouble(const char* section, const char* key, double* out, double def) const {
+  std::string v;
+  GetValue(&v, section, key);
+  *out = v.empty() ? def : std::strtod(v.c_str(), nullptr);
+}
+
+void ConfigFile::GetString(const char* section, const char* key, std::string* out, const std::string& def) const {
+  std::string v;
+  GetValue(&v, section, key);
+  *out = v.empty() ? def : v;
+}
+
+void ConfigFile::GetBool(const char* section, const char* key, bool* out, bool def) const {
+  std::string v;
+  GetValue(&v, section, key);
+  if (v.empty()) {
+    *out = def;
+  } else if (v == "on" || v == "true") {
+    *out = true;
+  } else if (v == "off" || v == "false") {
+    *out = false;
+  } else {
+    *out = static_cast<int32_t>(std::strtol(v.c_str(), nullptr, 10)) != 0;
+  }
+}
+
+void ConfigFile::GetChar(const char* section, const char* key, uint16_t* out, uint16_t def) const {
+  std::string v;
+  GetValue(&v, section, key);
+  *out = v.empty() ? def : static_cast<uint16_t>(static_cast<unsigned char>(v[0]));
+}
+
+uint16_t ConfigFile::GetChar(const char* section, const char* key, uint16_t def) const {
+  uint16_t c;
+  GetChar(section, key, &c, def);
+  return c;
+}
+
+void ConfigFile::Store(const char* section, const char* key, const char* value, bool save) {
+  SetValue(section, key, value);
+  if (save && mode_ == 0) Save();
+}
+
+void ConfigFile::SetInt(const char* section, const char* key, int32_t value) {
+  Store(section, key, std::to_string(value).c_str(), true);
+}
+
+void ConfigFile::SetUInt(const char* section, const char* key, uint32_t value) {
+  Store(section, key, std::to_string(value).c_str(), false);
+}
+
+void ConfigFile::SetBool(const char* section, const char* key, bool value) {
+  Store(section, key, value ? "on" : "off", true);
+}
+
+void ConfigFile::SetString(const char* section, const char* key, const std::string& text) {
+  Store(section, key, text.c_str(), true);
+}
+
+void ConfigFile::SetFloat(const char* section, const char* key, float value) {
+  char buf[64];
+  std::snprintf(buf, sizeof buf, "%f", static_cast<double>(value));
+  Store(section, key, buf, true);
+}
+
+void ConfigFile::SetCString(const char* section, const char* key, const char* text) {
+  Store(section, key, text, true);
+}
+
+void ConfigFile::SetCharValue(const char* section, const char* key, uint16_t value) {
+  Store(section, key, std::to_string(value).c_str(), true);
+}
+
+int32_t ConfigFile::CheckVersion() {
+  if (mode_ == 0) return 0;
+  LoadData(text_.data(), text_.size());
+  int32_t fileVersion = 0;
+  GetInt("META", "FILE_VERSION", &fileVersion, 0);
+  return fileVersion;
+}
+
+void ConfigFile::SaveToText() {
+  if (mode_ == 0) return;
+  std::string data;
+  if (CSimpleIniA::Save(data, true) >= 0) text_ = std::move(data);
+}
+
+std::string* MakeConfigPath(std::string* out, const std::string& relative, bool split) {
+  std::string rel = relative;
+  for (char& c : rel) {
+    if (c == '\\') c = '/';
+  }
+  const std::string folder = plat::GetLocalAppDataFolder();
+  std::string tail;
+  if (split) {
+    // A relative path without a folder part names a file directly in the
+    // application-data folder.
+    const size_t cut = rel.find_last_of('/');
+    if (cut == std::string::npos) {
+      *out = folder;
+      tail = "/" + rel;
+    } else {
+      *out = cut == 0 ? folder : folder + "/" + rel.substr(0, cut);
+      tail = rel.substr(cut);
+    }
+  } else {
+    *out = folder + "/" + rel;
+    tail = "/config.ini";
+  }
+  // Made once per path build; a failure shows later when the file is used.
+  if (!plat::PathExists(*out)) plat::CreateDirectories(*out);
+  *out += tail;
+  return out;
+}
+
+std::string* MakeConfigPathSplit(std::string* out, const std::string& relative) {
+  return MakeConfigPath(out, relative, true);
+}
+
+std::string IntToString(uint32_t value, bool uppercase) {
+  char buf[16];
+  std::snprintf(buf, sizeof buf, uppercase ? "%X" : "%x", static_cast<unsigned>(value));
+  return buf;
+}
+
+namespace KW {
+
+ConfigFile& KeyBindingFile() {
+  static ConfigFile file = [] {
+    std::string path;
+    MakeConfigPathSplit(&path, std::string(kMakerFolderName) + "/" + kProductFolderName + "/" + kKeyBindingFileName);
+    return ConfigFile(path, kKeyBindingFileVersion);
+  }();
+  return file;
+}
+
+}  // namespace KW

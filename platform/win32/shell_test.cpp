@@ -1,0 +1,147 @@
+#include "platform/win32/shell.h"
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <stdlib.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string ReadText(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  std::stringstream ss;
+  ss << in.rdbuf();
+  return ss.str();
+}
+
+void WriteText(const fs::path& p, const std::string& s) {
+  std::ofstream out(p, std::ios::binary);
+  out << s;
+}
+
+std::vector<std::string> Names(const fs::path& dir) {
+  std::vector<std::string> names;
+  for (const auto& e : fs::directory_iterator(dir)) names.push_back(e.path().filename().string());
+  return names;
+}
+
+// Sets or clears an environment variable for the scope, then restores it.
+class ScopedEnv {
+ public:
+  ScopedEnv(const char* name, const char* value) : name_(name) {
+    if (const char* old = getenv(name)) old_ = std::string(old);
+    if (value) {
+      setenv(name, value, 1);
+    } else {
+      unsetenv(name);
+    }
+  }
+  ~ScopedEnv() {
+    if (old_) {
+      setenv(name_, old_->c_str(), 1);
+    } else {
+      unsetenv(name_);
+    }
+  }
+
+ private:
+  const char* name_;
+  std::optional<std::string> old_;
+};
+
+class ShellFolder : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    root_ = fs::temp_directory_path() / ("kw_shell_test_" + std::to_string(getpid()) + "_" +
+                                         ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(root_);
+    fs::create_directories(root_);
+  }
+  void TearDown() override { fs::remove_all(root_); }
+  fs::path root_;
+};
+
+TEST(LocalAppDataFolder, FromEnvironment) {
+  struct Case {
+    const char* xdg;
+    const char* home;
+    const char* expect;
+  };
+  for (Case c : {Case{"/data/x/", "/home/u", "/data/x"}, Case{"", "/home/u", "/home/u/.local/share"},
+                 Case{nullptr, "/home/u/", "/home/u/.local/share"}, Case{nullptr, nullptr, ".local/share"}}) {
+    ScopedEnv xdg("XDG_DATA_HOME", c.xdg);
+    ScopedEnv home("HOME", c.home);
+    EXPECT_EQ(plat::GetLocalAppDataFolder(), c.expect) << (c.xdg ? c.xdg : "(unset)");
+  }
+}
+
+TEST_F(ShellFolder, CreateDirectoriesMakesEveryLevel) {
+  const fs::path deep = root_ / "a" / "b" / "c";
+  EXPECT_FALSE(plat::PathExists(deep.string()));
+  EXPECT_TRUE(plat::CreateDirectories(deep.string()));
+  EXPECT_TRUE(fs::is_directory(deep));
+  EXPECT_TRUE(plat::CreateDirectories(deep.string() + "/"));  // already there
+  WriteText(root_ / "file", "x");
+  EXPECT_TRUE(plat::PathExists((root_ / "file").string()));
+  EXPECT_FALSE(plat::CreateDirectories((root_ / "file" / "sub").string()));
+  EXPECT_FALSE(plat::CreateDirectories(""));
+}
+
+TEST_F(ShellFolder, WriteFileAtomicCreatesAndReplaces) {
+  const fs::path path = root_ / "settings.ini";
+  ASSERT_TRUE(plat::WriteFileAtomic(path.string(), "first", 5));
+  EXPECT_EQ(ReadText(path), "first");
+  ASSERT_TRUE(plat::WriteFileAtomic(path.string(), "2nd", 3));
+  EXPECT_EQ(ReadText(path), "2nd");
+  ASSERT_TRUE(plat::WriteFileAtomic(path.string(), "", 0));
+  EXPECT_EQ(ReadText(path), "");
+  EXPECT_EQ(Names(root_), std::vector<std::string>{"settings.ini"});
+}
+
+TEST_F(ShellFolder, FailedWriteLeavesOldFileIntact) {
+  const fs::path path = root_ / "keys.ini";
+  WriteText(path, "old contents");
+  const std::string big(4096, 'n');
+
+  // The disk refuses the data part-way (file size limit).
+  {
+    rlimit saved;
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+    void (*oldHandler)(int) = signal(SIGXFSZ, SIG_IGN);
+    rlimit small = saved;
+    small.rlim_cur = 16;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    const bool ok = plat::WriteFileAtomic(path.string(), big.data(), big.size());
+    setrlimit(RLIMIT_FSIZE, &saved);
+    signal(SIGXFSZ, oldHandler);
+    EXPECT_FALSE(ok);
+  }
+  EXPECT_EQ(ReadText(path), "old contents");
+  EXPECT_EQ(Names(root_), std::vector<std::string>{"keys.ini"});
+
+  // The rename cannot replace what is there (a folder).
+  fs::create_directories(root_ / "taken");
+  EXPECT_FALSE(plat::WriteFileAtomic((root_ / "taken").string(), big.data(), big.size()));
+  EXPECT_TRUE(fs::is_directory(root_ / "taken"));
+
+  // The folder does not exist.
+  EXPECT_FALSE(plat::WriteFileAtomic((root_ / "missing" / "x.ini").string(), "x", 1));
+  EXPECT_FALSE(fs::exists(root_ / "missing"));
+
+  std::vector<std::string> names = Names(root_);
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"keys.ini", "taken"}));
+}
+
+}  // namespace
