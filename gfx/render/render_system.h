@@ -1,14 +1,56 @@
-// The frame renderer object as the engine core sees it: the render callbacks
-// that run the 3D and 2D draw queues inside a frame.
+// The frame renderer object as the engine core and the game threads see it:
+// update frames on the work side, the three-copy frame hand-over between the
+// work and draw threads, the render callbacks that run the 3D and 2D draw
+// queues inside a frame, present, and the per-frame context values the draw
+// environment sets.
 #pragma once
+#include <atomic>
+#include <cstddef>
 #include <cstdint>
+
+#include "platform/window/window.h"
+
+// What the draw environment hands to the renderer for the frame.
+struct RenderFrameContext {
+  int32_t frameInterval = 1;
+  int32_t clearStencil = 0;
+  float clearColor[3] = {0.0f, 0.0f, 0.0f};
+  int32_t screenOffset[2] = {0, 0};
+  int32_t screenScale[2] = {100, 100};
+  int32_t menuBackgroundMode = 0;
+  double worldMapValues[3] = {0.0, 0.0, 0.0};
+  uint8_t envSwitchA = 0;
+  uint8_t envSwitchB = 0;
+  uint8_t envSwitchC = 0;
+  float envColorFactors[4] = {1.0f, 1.0f, 1.0f, 1.0f};
+  uint8_t charaDrawA = 0;
+  uint8_t charaDrawB = 0;
+};
 
 class RenderSystem {
  public:
   using Callback = void (*)(void* data);
+  static constexpr int kSizeCount = 9;
 
   // The one renderer of the process.
   static RenderSystem& Get();
+
+  // Stores the window and the nine sizes, creates the graphics device on
+  // the window and refreshes the memory statistics. Once.
+  void Init(plat::HWND window, int mode, const uint32_t sizes[kSizeCount]);
+  bool IsInitialised() const { return initialised_; }
+  plat::HWND GetWindow() const { return window_; }
+  const uint32_t* GetSizes() const { return sizes_; }
+
+  // Work side: counts the frame and stores the step length.
+  void BeginUpdateFrame(float dt);
+  // Work side: waits with 1 ms sleeps while the draw side, as long as it
+  // runs, is more than two frames behind the frame just built.
+  void EndUpdateFrame(int mode);
+  uint32_t GetFrameCount() const { return frameCount_.load(); }
+  // Update-frame number of the last frame the draw side finished.
+  uint32_t GetDrawnFrameCount() const { return drawnFrame_.load(); }
+  float GetStepLength() const { return stepLength_; }
 
   // Registers the callback that the frame renderer calls at place `index`
   // (1 = the 3D pass, 0 = the 2D pass). Other indices are refused.
@@ -16,8 +58,24 @@ class RenderSystem {
   // Renders the acquired frame: the 3D pass (callback 1), then the 2D pass
   // (callback 0).
   void RenderFrame();
-
   uint32_t GetRenderedFrameCount() const { return renderedFrames_; }
+  // Draw side after the scene: presents and marks the acquired frame drawn.
+  void PresentFrame(bool paused);
+
+  // The draw thread announces itself while it runs; the work side's wait
+  // for it ends when it stops.
+  void SetDrawSideRunning(bool running) { drawSideRunning_.store(running); }
+  bool IsDrawSideRunning() const { return drawSideRunning_.load(); }
+
+  // Frame values set by the draw environment.
+  void SetFrameInterval(int interval);
+  void SetClearStencil(int value);
+  void SetClearColor(float r, float g, float b);
+  void SetScreenOffset(int x, int y, int scaleX, int scaleY);
+  RenderFrameContext& GetFrameContext() { return context_; }
+
+  // Back to the state before Init (for tests).
+  void ResetForTest();
 
  private:
   struct Slot {
@@ -26,8 +84,46 @@ class RenderSystem {
   };
   Slot callbacks_[2];
   uint32_t renderedFrames_ = 0;
+  bool initialised_ = false;
+  plat::HWND window_ = nullptr;
+  int mode_ = 0;
+  uint32_t sizes_[kSizeCount] = {};
+  std::atomic<uint32_t> frameCount_{0};
+  std::atomic<uint32_t> drawnFrame_{0};
+  std::atomic<bool> drawSideRunning_{false};
+  float stepLength_ = 0.0f;
+  RenderFrameContext context_;
 };
 
-// Installs the renderer's entry points into the engine's task scheduler
-// (queue 0 renders the frame; queues 4 and 3 are the render callbacks).
+// A per-frame block in three copies that follow the frame hand-over: the
+// work side writes the copy `work` points at, the draw side reads `draw`.
+struct FrameTripleBuffer {
+  uint8_t* data = nullptr;  // three copies of `stride` bytes
+  size_t stride = 0;
+  uint8_t* work = nullptr;
+  uint8_t* draw = nullptr;
+
+  // Adds the block to / removes it from the list that the hand-over walks.
+  static void Register(FrameTripleBuffer* block);
+  static void Unregister(FrameTripleBuffer* block);
+  // Copies copy `from` into copy `to`.
+  static void CopyElements(FrameTripleBuffer* block, int from, int to);
+};
+
+// Work side, end of the update frame: marks the frame built as ready and
+// moves the work side to a copy that is neither drawn nor the one just built.
+void SubmitRenderFrame();
+// Draw side: true for a newly submitted frame; with a non-zero mode also
+// true when none is new but one was drawn before (drawn again). Before any
+// frame was submitted it sleeps 1 ms and returns false.
+bool AcquireRenderFrame(int mode);
+// Copy indices and frame numbers, for tests.
+int GetWorkCopyIndex();
+int GetDrawCopyIndex();
+uint32_t GetAcquiredFrameNumber();
+void ResetFrameHandOverForTest();
+
+// Installs the renderer's entry points into the engine: the scheduler's
+// (queue 0 renders the frame; queues 4 and 3 are the render callbacks) and
+// the frame services' (frame counts, update frames, hand-over).
 void InstallRenderHooks();

@@ -1,0 +1,75 @@
+#!/usr/bin/env bash
+# End-to-end run of the game executable, headless:
+#   1. against a demo data folder: ~3 s, then SIGTERM; exit code 0, no
+#      sanitizer report, and about 180 work steps;
+#   2. without any data folder, and 3. with damaged archives: the game still
+#      starts and shuts down cleanly.
+# Usage: end_to_end_test.sh ZANDU DEMODATA
+set -u
+zandu=$1
+demodata=$2
+export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
+tmp=$(mktemp -d)
+trap 'rm -rf "$tmp"' EXIT
+failures=0
+failed_cases=0
+case_failed=0
+fail() {
+  echo "FAIL: $*"
+  failures=$((failures + 1))
+  case_failed=1
+}
+# Counts the case just checked.
+end_case() {
+  failed_cases=$((failed_cases + case_failed))
+  case_failed=0
+}
+
+# run NAME FOLDER SECONDS: runs the game in FOLDER, stops it with SIGTERM
+# after SECONDS and checks a clean exit. Leaves the step count in $steps.
+run() {
+  local name=$1 dir=$2 seconds=$3
+  (cd "$dir" && exec "$zandu" >"$tmp/$name.out" 2>"$tmp/$name.err") &
+  local pid=$!
+  sleep "$seconds"
+  kill -TERM "$pid" 2>/dev/null || fail "$name: the game ended before it was asked to"
+  local waited=0
+  while kill -0 "$pid" 2>/dev/null && [ $waited -lt 300 ]; do
+    sleep 0.1
+    waited=$((waited + 1))
+  done
+  if kill -0 "$pid" 2>/dev/null; then
+    kill -KILL "$pid"
+    fail "$name: no exit within 30 s of SIGTERM"
+  fi
+  wait "$pid"
+  local rc=$?
+  [ $rc -eq 0 ] || fail "$name: exit code $rc"
+  if grep -qE "Sanitizer|runtime error:" "$tmp/$name.err"; then
+    fail "$name: sanitizer report"
+    cat "$tmp/$name.err"
+  fi
+  steps=$(sed -n 's/^zandu: work steps \([0-9]*\)$/\1/p' "$tmp/$name.err")
+  echo "$name: exit $rc, ${steps:-?} work steps"
+}
+
+mkdir -p "$tmp/demo" "$tmp/empty" "$tmp/damaged"
+"$demodata" "$tmp/demo/Data64" >/dev/null || fail "demodata failed"
+run demo "$tmp/demo" 3
+if [ -z "$steps" ] || [ "$steps" -lt 130 ] || [ "$steps" -gt 200 ]; then
+  fail "demo: ${steps:-no} work steps in about 3 s (expected about 180)"
+fi
+end_case
+
+run missing "$tmp/empty" 1
+end_case
+
+cp -r "$tmp/demo/Data64" "$tmp/damaged/Data64"
+head -c 10 "$tmp/demo/Data64/common.svo" >"$tmp/damaged/Data64/common.svo"
+printf 'FPS4\377\377\377\377garbage' >"$tmp/damaged/Data64/map.svo"
+rm "$tmp/damaged/Data64/UI.svo"
+run damaged "$tmp/damaged" 1
+end_case
+
+echo "$((3 - failed_cases)) passed, $failed_cases failed"
+[ $failures -eq 0 ]

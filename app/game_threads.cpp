@@ -1,0 +1,160 @@
+#include "app/game_threads.h"
+
+#include <cmath>
+
+#include "gfx/model/model_services.h"
+#include "engine/frame.h"
+#include "engine/sysflag.h"
+#include "engine/task.h"
+#include "engine/timer.h"
+#include "field/event/event_system.h"
+#include "gfx/device/device.h"
+#include "gfx/device/display_settings.h"
+#include "gfx/device/texture_dictionary.h"
+#include "gfx/render/render_services.h"
+#include "gfx/render/render_system.h"
+#include "menu/framework/menu_system.h"
+#include "platform/steam/steam_api.h"
+#include "platform/win32/thread.h"
+
+std::atomic<uint8_t> drawStop{0};
+std::atomic<uint8_t> workStop{0};
+std::atomic<uint8_t> busyStop{0};
+
+const GameThreadSpec kGameThreads[3] = {
+    {"BusyThread", BusyThreadMain, 2, 0x40000},
+    {"WorkThread", WorkThreadMain, 0, 0x80000},
+    {"DrawThread", DrawThreadMain, 0, 0x20000},
+};
+ThreadRecord gGameThreadRecords[3];
+
+const SpinnerRow kSpinnerRows[2] = {
+    {"U_USUALLOAD00", 1024.0f, 544.0f, 0.47058824f, 0.52941179f, 2},
+    {"U_USUALLOAD01", 1024.0f, 544.0f, 0.19607843f, 0.70588237f, 3},
+};
+
+void WorkThreadStep(uint64_t stepStart) {
+  LoadingWatchdog(stepStart);
+  float dt = WorkStepLength();
+  SteamAPI_RunCallbacks();
+  gMeshDrawVisible = GetSystemFlag(kFlagControlLock) ? 0 : 1;
+  RenderSystem& rs = RenderSystem::Get();
+  rs.BeginUpdateFrame(dt);
+  TaskRunQueue(1);
+  TaskRunQueue(6);
+  rs.EndUpdateFrame(0);
+  SubmitRenderFrame();
+}
+
+void WorkThreadPace(uint64_t stepStart) {
+  // No catch-up: an overlong step is followed at once by the next.
+  for (;;) {
+    float elapsed = TimerSecondsBetween(stepStart, TimerGetTicks());
+    if (elapsed >= kStepSeconds) return;
+    ThreadSleep(elapsed <= kStepCoarseSleepSeconds ? 1 : 0);
+  }
+}
+
+uint32_t WorkThreadMain(void*) {
+  gWorkThreadId = plat::CurrentThreadId();
+  ThreadSleep(100);
+  while (!workStop) {
+    uint64_t stepStart = TimerGetTicks();
+    WorkThreadStep(stepStart);
+    WorkThreadPace(stepStart);
+  }
+  return 0;
+}
+
+uint32_t DrawThreadMain(void*) {
+  gDrawThreadId = plat::CurrentThreadId();
+  SetSkitMovieOption(gDrawThreadId);
+  RenderSystem& rs = RenderSystem::Get();
+  rs.SetDrawSideRunning(true);
+  GfxLockDevice();
+  DrawBootLogos();
+  while (!drawStop) {
+    bool spinner = LoadingSpinnerDue();
+    if (AcquireRenderFrame(3)) {
+      GfxBeginDeviceAccess();
+      GfxBeginScene();
+      TaskRunQueue(0);
+      if (spinner) DrawLoadingSpinner();
+      GfxEndScene();
+      rs.PresentFrame(GetSystemFlag(kFlagPaused));
+      GfxEndDeviceAccess();
+    }
+    TaskRunQueue(5);
+  }
+  GfxUnlockDevice();
+  // The work side no longer waits for frames to be drawn.
+  rs.SetDrawSideRunning(false);
+  return 0;
+}
+
+uint32_t BusyThreadMain(void*) {
+  gBusyThreadId = plat::CurrentThreadId();
+  while (!busyStop) {
+    TaskRunQueue(2);
+    ThreadSleep(1);
+  }
+  return 0;
+}
+
+void StartGameThreads(const GameThreadSpec* specs) {
+  drawStop = 0;
+  workStop = 0;
+  busyStop = 0;
+  for (int i = 0; i < 3; ++i)
+    ThreadCreate(&gGameThreadRecords[i], specs[i].entry, nullptr, specs[i].priority, specs[i].stackSize, specs[i].name);
+}
+
+void StopGameThreads() {
+  drawStop = 1;
+  ThreadJoin(&gGameThreadRecords[2]);
+  workStop = 1;
+  ThreadJoin(&gGameThreadRecords[1]);
+  busyStop = 1;
+  ThreadJoin(&gGameThreadRecords[0]);
+}
+
+float SpinnerLevel(float t) {
+  float phase = std::fmod(t * 60.0f, 48.0f);
+  return (phase > 24.0f ? 48.0f - phase : phase) / 24.0f;
+}
+
+void BuildSpinnerQuad(const SpinnerRow& row, float level, float width, float height, SpinnerVertex out[4]) {
+  float left = width / 1280.0f * row.x;
+  float top = height / 720.0f * row.y;
+  float side = height / 720.0f * 128.0f;
+  uint32_t colour = GfxColorFromFloat4(1.0f, 1.0f, 1.0f, row.alphaBase + level * row.alphaRange);
+  const float corners[4][2] = {{0, 0}, {1, 0}, {0, 1}, {1, 1}};
+  for (int i = 0; i < 4; ++i) {
+    out[i] = SpinnerVertex{left + corners[i][0] * side, top + corners[i][1] * side, 0.0f, colour, corners[i][0],
+                           corners[i][1], {0.0f, 0.0f}};
+  }
+}
+
+void DrawLoadingSpinner() {
+  if (GetSystemFlag(kFlagMovie)) return;
+  float t = LoadingSpinnerTime();
+  if (t < 0.0f) return;
+  float level = SpinnerLevel(t);
+  float width = GetRenderWidthF();
+  float height = GetRenderHeightF();
+  BeginModelDrawState();
+  // Each row keeps its own blend mode unless the fade colour is bright.
+  uint32_t fade = GetSystemFlag(kFlagBootLogos) ? 0xFFFFFFFFu : GetFadeColor();
+  uint32_t mean = (((fade >> 16) & 0xFF) + ((fade >> 8) & 0xFF) + (fade & 0xFF)) / 3;
+  for (const SpinnerRow& row : kSpinnerRows) {
+    KW::CTextureBase* texture = KW::UTIL::TexDic::Find(row.texture);
+    if (!texture) continue;
+    GfxSetTexture(0, texture);
+    SpinnerVertex quad[4];
+    BuildSpinnerQuad(row, level, width, height, quad);
+    ApplyModelDrawMode(mean <= 128 ? row.blendMode : 2, 1.0f, 0);
+    DrawWithProgram(quad, 5, 4, 81, 32, 1);
+  }
+  GfxSetTexture(0, nullptr);
+  EndModelDrawState();
+}

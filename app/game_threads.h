@@ -1,0 +1,63 @@
+// The three game threads: the work thread runs the fixed 1/60 s step, the
+// draw thread renders the frame built last, the busy thread runs the
+// background jobs; and the "now loading" spinner the draw thread draws.
+#pragma once
+#include <atomic>
+#include <cstdint>
+
+#include "engine/thread.h"
+
+uint32_t WorkThreadMain(void* unused);
+uint32_t DrawThreadMain(void* unused);
+uint32_t BusyThreadMain(void* unused);
+
+// Stop flags, each polled by its thread.
+extern std::atomic<uint8_t> drawStop;
+extern std::atomic<uint8_t> workStop;
+extern std::atomic<uint8_t> busyStop;
+
+// One game thread as it is started: name, body, priority number (0 = the
+// caller's, 2 = one step below normal), stack size.
+struct GameThreadSpec {
+  const char* name;
+  ThreadEntryFn entry;
+  int priority;
+  uint32_t stackSize;
+};
+// In start order: busy, work, draw.
+extern const GameThreadSpec kGameThreads[3];
+// The thread records, in the order of kGameThreads.
+extern ThreadRecord gGameThreadRecords[3];
+
+// Clears the stop flags and starts the threads in the order of `specs`
+// (kGameThreads unless a test gives its own bodies).
+void StartGameThreads(const GameThreadSpec* specs = kGameThreads);
+// Sets each stop flag and joins its thread: draw, then work, then busy.
+void StopGameThreads();
+
+// One work step without the pacing, and the pacing that follows it.
+void WorkThreadStep(uint64_t stepStart);
+void WorkThreadPace(uint64_t stepStart);
+
+// Spinner rows and their quad: four 32-byte vertices {x, y, z, colour, u, v}.
+struct SpinnerRow {
+  const char* texture;
+  float x;
+  float y;
+  float alphaBase;
+  float alphaRange;
+  int blendMode;
+};
+extern const SpinnerRow kSpinnerRows[2];
+struct SpinnerVertex {
+  float x, y, z;
+  uint32_t colour;
+  float u, v;
+  float pad[2];
+};
+static_assert(sizeof(SpinnerVertex) == 32);
+// The triangle wave of the spinner's alpha at t seconds into the visible time.
+float SpinnerLevel(float t);
+void BuildSpinnerQuad(const SpinnerRow& row, float level, float width, float height, SpinnerVertex out[4]);
+// Draw thread, inside the scene.
+void DrawLoadingSpinner();

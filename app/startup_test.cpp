@@ -1,0 +1,97 @@
+#include "app/startup.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "engine/system_state.h"
+#include "engine/task.h"
+#include "gfx/device/texture_dictionary.h"
+#include "tools/fps4_writer.h"
+#include "tools/packed_writer.h"
+#include "tools/writer_util.h"
+
+namespace {
+
+std::vector<std::string> gSteps;
+void Record(const char* step) { gSteps.emplace_back(step); }
+
+// A data folder whose common archive holds a packed system texture pack.
+std::string MakeDataFolder() {
+  char pattern[] = "/tmp/zandu_startup_XXXXXX";
+  std::string root = mkdtemp(pattern);
+  std::string data = root + "/Data64";
+  EXPECT_EQ(mkdir(data.c_str(), 0755), 0);
+  std::vector<tools::Fps4Entry> inner(2);
+  inner[0].name = "dic";
+  inner[0].data = tools::Bytes(24, 1);
+  inner[1].name = "tex";
+  inner[1].data = tools::Bytes(40, 2);
+  tools::Fps4Entry texture;
+  texture.name = "texture.dat";
+  texture.data = tools::WriteKwzcZlib(tools::WriteFps4(inner, tools::Fps4Options{}).pack);
+  tools::Fps4Pack common = tools::WriteFps4({texture}, tools::Fps4Options{});
+  EXPECT_TRUE(tools::WriteFileBytes(data + "/common.svo", common.pack));
+  return root;
+}
+
+// The whole start-up runs once per process, so one test follows it through.
+TEST(Startup, StepsRunInOrder) {
+  std::string root = MakeDataFolder();
+  ASSERT_EQ(chdir(root.c_str()), 0);
+  SetStartupObserver(Record);
+  InstallServiceHooks();
+  SystemInit(nullptr);
+  const std::vector<std::string> systemInit = {
+      "SteamAPI_Init",   "KW::CSys::Init",      "MemSystemReset", "VX::File::Initialize",
+      "VX::File::Mount", "TimerInit",           "InitInput",      "ScratchSet",
+      "MemSystemInit",   "InitSaveStorage",     "TaskSystemInit", "MountArchives",
+      "RenderSystem::Init", "LoginTaskInit",    "ResetSaveBlockRegistry", "MenuModeInit",
+      "InitGameSound",   "LogSystemInit",       "SystemTexturesInit", "CommonRenderTarget::Create",
+      "InitScreenBlur",  "CreateLightSet",      "TitleBootRegister"};
+  EXPECT_EQ(gSteps, systemInit);
+  EXPECT_EQ(gFrameInterval, 1);
+  EXPECT_NE(gDefaultLightSet, nullptr);
+  EXPECT_EQ(gScriptPadBits[1], 64);
+  EXPECT_EQ(gScriptPadBits[4], 16);
+  EXPECT_EQ(gUserSlots[1], -1);
+  // The system textures came through the mounted archive and were unpacked.
+  EXPECT_EQ(CSysTexDic::BuiltHeaderSize(), 24u);
+  EXPECT_EQ(CSysTexDic::BuiltDataSize(), 40u);
+
+  gSteps.clear();
+  EXPECT_TRUE(GameDataInit());
+  const std::vector<std::string> gameData = {
+      "ResetGameSound", "InitStringTables", "DremaInit", "InitAchievementFlags", "StartCameraTask",
+      "FieldMapSystemInit", "FieldModeInit", "InitCharaDataTables", "InitMotionSystem", "InitCharaSystem",
+      "FieldGameInit", "EffectSystemStart", "EffectSystemInit", "LoadItemData", "LoadWorldNavi",
+      "BTL::InitBattleSystem", "BTL::LoadBtlSystemBgData", "BTL::LoadBtl2DResidentData", "MenuModeInit2",
+      "InitWindowSystem", "InitSetModelPC", "InitMacroCameras", "InitMapEnvOverrides", "InitStencilOrder",
+      "InitCharaMoves", "StartMoveOnNpcTask", "InitFootmarkTable", "StartRingShotReady", "ClearLadders",
+      "ClearDragObjects", "AiObjectPoolInit", "FieldNpcInit", "ChatSystemInit", "SystemTasksInit", "EncounterInit",
+      "ClearDoors", "StartActInfoTasks", "FieldColliderPoolInit", "TreasureInit", "ShowPauseOverlay",
+      "InitAttachmentSystem", "InitPartyModelSystem", "InitConfigData", "CreateCookData", "CreateFameData",
+      "CreateWorldData", "CreateSynopsisData", "CreateBattleBookData", "SoundTheaterInit", "InitFootmarks",
+      "StartFadeDrawTasks", "InitScreenCapture", "PokerInit", "InitLeaderboards", "StartNetworkTask",
+      "InitMenuBackground", "StartUnhealthyGadgetTask", "StartEventSkipTasks", "InitItemInfo",
+      "RegisterSnowBoardSaveBlock", "GameDataReset", "SaveSystemInit", "UpdatePartyModels",
+      "CommitPartyModelChanges"};
+  EXPECT_EQ(gSteps, gameData);
+
+  gSteps.clear();
+  SystemShutdown();
+  const std::vector<std::string> shutdown = {
+      "TermInput", "SaveSystemTerm", "TermMenuBackground", "StopNetworkTask", "DeleteCookData", "DestroyFameData",
+      "DestroyWorldData", "DestroySynopsisData", "DestroyBattleBookData", "SoundTheaterTerm",
+      "TermPartyModelSystem", "TermAttachmentSystem", "ReleaseWorldNavi", "TermStringTables", "TermGameSound",
+      "FieldScenarioShutdown", "ResetPartyModelSystem"};
+  EXPECT_EQ(gSteps, shutdown);
+  SetStartupObserver(nullptr);
+  std::system(("rm -rf " + root).c_str());
+}
+
+}  // namespace

@@ -1,0 +1,45 @@
+// The process entry and the main thread: the window, the message loop that
+// delivers window events to WindowProc, the audio-endpoint watcher, and the
+// ordered shutdown when the loop ends.
+#pragma once
+#include <atomic>
+#include <cstdint>
+
+#include "platform/window/audio_endpoint.h"
+#include "platform/window/window.h"
+
+int WinMain(void* instance, void* previousInstance, const char* commandLine, int showCommand);
+plat::LRESULT WindowProc(plat::HWND window, plat::UINT message, plat::WPARAM wParam, plat::LPARAM lParam);
+
+// Forwarders to game sound and the sound library.
+void SoundAttachWindow();
+void SoundSuspend();
+void SoundResume();
+
+// Bit 0: the sound output is attached to the window (1 at start). The
+// endpoint watcher clears it; the message loop re-attaches and sets it.
+extern std::atomic<uint32_t> gSoundReattachLatch;
+// Window state of the procedure.
+extern uint8_t skipNextSize;
+extern uint8_t inSizeMove;
+
+// What the message loop does after dispatching each message: re-attach the
+// sound output when the latch was cleared, and follow an overlay change.
+void AfterMessage();
+
+// The audio-endpoint watcher; one instance lives for the whole process.
+class CMMNotificationClient final : public plat::IMMNotificationClient {
+ public:
+  plat::HRESULT QueryInterface(const plat::GUID& iid, void** out) override;
+  uint32_t AddRef() override;
+  uint32_t Release() override;
+  plat::HRESULT OnDeviceStateChanged(const wchar_t* deviceId, uint32_t newState) override;
+  plat::HRESULT OnDeviceAdded(const wchar_t* deviceId) override;
+  plat::HRESULT OnDeviceRemoved(const wchar_t* deviceId) override;
+  plat::HRESULT OnDefaultDeviceChanged(plat::EDataFlow flow, plat::ERole role, const wchar_t* deviceId) override;
+  plat::HRESULT OnPropertyValueChanged(const wchar_t* deviceId, const plat::PROPERTYKEY key) override;
+
+ private:
+  std::atomic<uint32_t> refs_{1};
+};
+extern CMMNotificationClient gNotificationClient;

@@ -1,0 +1,14 @@
+// The battle framework as the engine core uses it: start-up of the battle
+// system, the resident stage records, and whether a battle runs. Battles
+// come with the battle issues; until then none is ever active.
+#pragma once
+#include <cstdint>
+
+namespace BTL {
+// Clears the 256-byte battle parameter block (screen point 640, 360,
+// encounter count 1).
+void InitBattleSystem();
+void LoadBtlSystemBgData();
+// Query 4: true while a battle runs; `out` (optional) receives 0.
+bool IsBattleActive(int query, uint32_t* out);
+}  // namespace BTL

@@ -1,0 +1,3 @@
+#include "battle/present/battle_present.h"
+
+void BTL::LoadBtl2DResidentData() {}

@@ -1,0 +1,5 @@
+#include "engine/csys.h"
+
+#include "engine/memory.h"
+
+void KW::CSys::UpdateMemoryStats() { MemUpdateStats(); }

@@ -1,0 +1,170 @@
+#include "engine/file/load_file.h"
+
+#include <atomic>
+#include <cstdarg>
+#include <cstdio>
+#include <cstring>
+
+#include "engine/crt.h"
+#include "engine/file/sim_file.h"
+#include "engine/memory.h"
+#include "engine/packed.h"
+
+namespace {
+
+std::atomic<KW::DebugPrintSink> gDebugSink{nullptr};
+
+constexpr size_t kLoadPathSize = 272;
+constexpr uint32_t kSpareBytes = 1024;
+// An open answered with INVALID_ARGUMENT is tried again every 10 ms, this
+// many times in all.
+constexpr int kOpenAttempts = 10;
+
+void CopyCut(char* out, size_t room, const char* in) {
+  size_t n = in ? std::strlen(in) : 0;
+  if (n > room - 1) n = room - 1;
+  if (n) std::memcpy(out, in, n);
+  out[n] = 0;
+}
+
+}  // namespace
+
+namespace KW {
+void SetDebugPrintSink(DebugPrintSink sink) { gDebugSink.store(sink); }
+}  // namespace KW
+
+void DebugPrintf(const char* format, ...) {
+  KW::DebugPrintSink sink = gDebugSink.load();
+  if (!sink) return;
+  char text[1024];
+  va_list args;
+  va_start(args, format);
+  std::vsnprintf(text, sizeof text, format, args);
+  va_end(args);
+  sink(text);
+}
+
+FileHookTable& GetFileHookTable() {
+  static FileHookTable table;
+  return table;
+}
+
+bool AddFileHook(const char* key, const char* name, FileHookCallback callback, uint64_t user) {
+  FileHookEntry e{};
+  CopyCut(e.key, sizeof e.key, key);
+  CopyCut(e.name, sizeof e.name, name);
+  e.callback = callback;
+  e.user = user;
+  GetFileHookTable().entries.push_back(e);
+  return true;
+}
+
+void RemoveFileHook(const char* key) {
+  auto& entries = GetFileHookTable().entries;
+  for (auto it = entries.begin(); it != entries.end();) {
+    if (key && std::strcmp(it->key, key) == 0) {
+      DebugPrintf("unregister %s\n", it->key);
+      it = entries.erase(it);
+    } else {
+      ++it;
+    }
+  }
+}
+
+bool FindFileHook(const char* name, FileHookEntry* out) {
+  if (!name) return false;
+  for (const FileHookEntry& e : GetFileHookTable().entries) {
+    if (KW::_stricmp(e.name, name) == 0) {
+      *out = e;
+      return true;
+    }
+  }
+  return false;
+}
+
+void* LoadFile(const char* name, uint32_t* outSize, bool unpack, bool toMainHeap) {
+  if (!name) return nullptr;
+  char path[kLoadPathSize];
+  if (std::snprintf(path, sizeof path, "sim:/%s", name) >= static_cast<int>(sizeof path)) return nullptr;
+  FileHookEntry hook;
+  const bool hooked = FindFileHook(name, &hook);
+  if (hooked && hook.callback && !hook.callback(path, sizeof path, 0, hook.user)) {
+    DebugPrintf("LoadFile(): %s failed\n", name);
+    return nullptr;
+  }
+  int64_t d = SimFileOpen(path, VX::File::kAccessRead, VX::File::kOpenExisting, 4, 0);
+  for (int attempt = 1; d == VX::File::INVALID_ARGUMENT && attempt < kOpenAttempts; ++attempt) {
+    ThreadSleep(10);
+    d = SimFileOpen(path, VX::File::kAccessRead, VX::File::kOpenExisting, 4, 0);
+  }
+  if (d < 0) return nullptr;
+  const int32_t fd = static_cast<int32_t>(d);
+  const int64_t size = SimFileGetSize(fd);
+  uint8_t* buffer = nullptr;
+  if (size >= 0 && uint64_t(size) <= UINT32_MAX - kSpareBytes)
+    buffer = static_cast<uint8_t*>(MemAlloc(uint64_t(size) + kSpareBytes, 16));
+  // A read that fails or comes up short is a failed load: the caller would
+  // otherwise get bytes that were never read.
+  bool ok = buffer && (size == 0 || SimFileRead(fd, buffer, static_cast<uint32_t>(size)) == size);
+  SimFileClose(fd);
+  if (!ok) {
+    if (buffer) MemFree(buffer);
+    return nullptr;
+  }
+  uint32_t dataSize = static_cast<uint32_t>(size);
+  if (hooked && hook.callback) hook.callback(path, sizeof path, 1, hook.user);
+  if (unpack) {
+    int64_t n = GetDecompressedSize(buffer, dataSize);
+    uint8_t* unpacked = nullptr;
+    if (n >= 0 && uint64_t(n) <= UINT32_MAX - kSpareBytes)
+      unpacked = static_cast<uint8_t*>(MemAlloc(uint64_t(n) + kSpareBytes, 16));
+    if (!unpacked || Decompress(unpacked, static_cast<size_t>(n), buffer, dataSize) != KW::kPackedOk) {
+      if (unpacked) MemFree(unpacked);
+      MemFree(buffer);
+      return nullptr;
+    }
+    MemFree(buffer);
+    buffer = unpacked;
+    dataSize = static_cast<uint32_t>(n);
+  }
+  if (toMainHeap) {
+    void* block = MainHeapAlloc(dataSize);
+    if (!block) {
+      MemFree(buffer);
+      return nullptr;
+    }
+    std::memcpy(block, buffer, dataSize);
+    MemFree(buffer);
+    buffer = static_cast<uint8_t*>(block);
+  }
+  if (outSize) *outSize = dataSize;
+  return buffer;
+}
+
+uint32_t WriteSimFile(const char* name, const void* buffer, uint32_t size) {
+  if (!name) return 0;
+  char path[kLoadPathSize];
+  if (std::snprintf(path, sizeof path, "sim:/%s", name) >= static_cast<int>(sizeof path)) return 0;
+  int64_t d = SimFileOpen(path, VX::File::kAccessWrite, VX::File::kCreateAlways, 4, 0);
+  if (d < 0) return 0;
+  int64_t n = size ? SimFileWrite(static_cast<int32_t>(d), buffer, size) : 0;
+  SimFileClose(static_cast<int32_t>(d));
+  return n > 0 ? static_cast<uint32_t>(n) : 0;
+}
+
+bool IsRegionNotJapanese() {
+  uint32_t size = 0;
+  void* data = LoadFile("common/region", &size, false, false);
+  if (!data) return false;
+  static constexpr size_t kTextSize = 16 * 1024;
+  char* text = static_cast<char*>(MemAlloc(kTextSize, 16));
+  bool result = true;
+  if (text) {
+    std::memset(text, 0, kTextSize);
+    std::memcpy(text, data, size < kTextSize - 1 ? size : kTextSize - 1);
+    result = KW::_stricmp(text, "JAPANESE") != 0;
+    MemFree(text);
+  }
+  MemFree(data);
+  return result;
+}

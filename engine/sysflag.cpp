@@ -1,0 +1,203 @@
+#include "engine/sysflag.h"
+
+#include <cctype>
+#include <cstring>
+#include <vector>
+
+namespace {
+
+uint8_t gFlags[kSystemFlagCount] = {};
+int32_t gControlLockCount = 0;
+std::vector<SystemFlagListener> gControlLockListeners;
+std::vector<SystemFlagListener> gReturnToTitleListeners;
+SystemFlagHooks gHooks{};
+
+bool InRange(int index) { return index >= 0 && index < kSystemFlagCount; }
+
+void AddUnique(std::vector<SystemFlagListener>& list, SystemFlagListener fn) {
+  if (!fn) return;
+  for (SystemFlagListener f : list)
+    if (f == fn) return;
+  list.push_back(fn);
+}
+
+void RemoveFrom(std::vector<SystemFlagListener>& list, SystemFlagListener fn) {
+  for (size_t i = 0; i < list.size(); ++i) {
+    if (list[i] == fn) {
+      list.erase(list.begin() + static_cast<std::ptrdiff_t>(i));
+      return;
+    }
+  }
+}
+
+void CallAll(const std::vector<SystemFlagListener>& list) {
+  // A listener may change the list; walk a copy.
+  std::vector<SystemFlagListener> copy = list;
+  for (SystemFlagListener f : copy) f();
+}
+
+bool BattleActive() { return gHooks.isBattleActive ? gHooks.isBattleActive() : false; }
+
+void SuppressPostAntialias(uint8_t value) {
+  if (gHooks.setPostAntialiasSuppressed) gHooks.setPostAntialiasSuppressed(value != 0);
+}
+
+void SetFlag(int index, uint8_t value, bool force) {
+  if (!InRange(index)) return;
+  switch (index) {
+    case kFlagControlLock:
+      if (value) {
+        gFlags[index] = 1;
+        if (++gControlLockCount == 1) NotifyControlLockListeners();
+      } else if (gControlLockCount >= 1) {
+        gControlLockCount = force ? 0 : gControlLockCount - 1;
+        if (gControlLockCount == 0) {
+          gFlags[index] = 0;
+          NotifyControlLockListeners();
+        }
+      }
+      return;
+    case kFlagMiniGame:
+      if (value)
+        SetSystemFlag(kFlagEventSkippable, 0);
+      else
+        gMiniGameMode = -1;
+      gFlags[index] = value;
+      SuppressPostAntialias(value);
+      return;
+    case kFlagReturnToTitle:
+      if (value) {
+        uint8_t before = gFlags[index];
+        gFlags[index] = 1;
+        if (gHooks.resetCameraHistory) gHooks.resetCameraHistory();
+        if (before == 0) CallAll(gReturnToTitleListeners);
+      } else {
+        gFlags[index] = 0;
+      }
+      return;
+    default:
+      gFlags[index] = value;
+      if (index == kFlagNoAutoResume || index == 31) SuppressPostAntialias(value);
+      return;
+  }
+}
+
+bool Computed(const uint8_t* f, int index, bool* out) {
+  switch (index) {
+    case kFlagFieldControllable:
+    case kFlagFieldControllableAny:
+      *out = !BattleActive() && !f[kFlagPaused] && !f[kFlagBattle] && !f[kFlagNoAutoResume] &&
+             !f[kFlagControlLock] && (index == kFlagFieldControllableAny || !f[kFlagLadder]) && !f[kFlagSkit] &&
+             f[kFlagGameRunning];
+      return true;
+    case kFlagSaveInfoBusy:
+      *out = f[17] || f[10];
+      return true;
+    default:
+      return false;
+  }
+}
+
+}  // namespace
+
+int32_t gMiniGameMode = 0;
+DrawEnvValues gDrawEnvValues = {0, 0, {1.0f, 1.0f, 1.0f, 1.0f}, 0};
+
+void ResetDrawEnvValues() { gDrawEnvValues = DrawEnvValues{0, 0, {1.0f, 1.0f, 1.0f, 1.0f}, 0}; }
+
+bool TestFlagArray(const uint8_t* flags, int index) {
+  if (!flags) return false;
+  bool v = false;
+  if (Computed(flags, index, &v)) return v;
+  return InRange(index) && flags[index] != 0;
+}
+
+bool GetSystemFlag(int index) { return TestFlagArray(gFlags, index); }
+
+void SetSystemFlag(int index, uint8_t value) { SetFlag(index, value, false); }
+void SetSystemFlagForce(int index, uint8_t value) { SetFlag(index, value, true); }
+
+void ToggleSystemFlag(int index) {
+  if (!InRange(index)) return;
+  gFlags[index] = gFlags[index] ? 0 : 1;
+  if (index == kFlagControlLock) gControlLockCount = gFlags[index];
+}
+
+int32_t GetControlLockCount() { return gControlLockCount; }
+
+void AddSystemFlagListener(SystemFlagListener fn) { AddUnique(gReturnToTitleListeners, fn); }
+void RemoveSystemFlagListener(SystemFlagListener fn) { RemoveFrom(gReturnToTitleListeners, fn); }
+void AddControlLockListener(SystemFlagListener fn) { AddUnique(gControlLockListeners, fn); }
+void RemoveControlLockListener(SystemFlagListener fn) { RemoveFrom(gControlLockListeners, fn); }
+void NotifyControlLockListeners() { CallAll(gControlLockListeners); }
+
+bool IsModalFlagSet() { return gFlags[kFlagModalWindow] != 0; }
+
+void SetSystemFlagHooks(const SystemFlagHooks& hooks) { gHooks = hooks; }
+
+void ResetSystemFlags() {
+  std::memset(gFlags, 0, sizeof gFlags);
+  gControlLockCount = 0;
+  gControlLockListeners.clear();
+  gReturnToTitleListeners.clear();
+  gMiniGameMode = 0;
+}
+
+const char* GetPathPart(const char* path, int caseMode) {
+  static char buffer[1024];
+  buffer[0] = '\0';
+  if (!path) return buffer;
+  const char* start = path;
+  for (const char* p = path; *p; ++p)
+    if (*p == '\\' || *p == '/') start = p + 1;
+  std::size_t n = std::strlen(start);
+  if (n >= sizeof buffer) n = sizeof buffer - 1;
+  std::memcpy(buffer, start, n);
+  buffer[n] = '\0';
+  if (char* dot = std::strrchr(buffer, '.')) *dot = '\0';
+  for (char* p = buffer; *p; ++p) {
+    unsigned char c = static_cast<unsigned char>(*p);
+    if (caseMode == 1) *p = static_cast<char>(std::toupper(c));
+    if (caseMode == 2) *p = static_cast<char>(std::tolower(c));
+  }
+  return buffer;
+}
+
+int FindNthSetBit(uint64_t bits, int n, bool fromTop) {
+  if (n < 0) return -1;
+  int seen = 0;
+  for (int i = 0; i < 64; ++i) {
+    int bit = fromTop ? 63 - i : i;
+    if ((bits >> bit) & 1u) {
+      if (seen == n) return bit;
+      ++seen;
+    }
+  }
+  return -1;
+}
+
+const char* FindOption(const char* text, const char* name) {
+  static char value[256];
+  if (!text || !name || !*name) return nullptr;
+  std::size_t len = std::strlen(name);
+  auto isSep = [](char c) { return c == '\t' || c == ' ' || c == ','; };
+  for (const char* p = std::strstr(text, name); p; p = std::strstr(p + 1, name)) {
+    if (p != text && !isSep(p[-1])) continue;
+    char after = p[len];
+    if (after != '\0' && after != '=' && !isSep(after)) continue;
+    if (after != '=') {
+      value[0] = '\0';
+      return value;
+    }
+    const char* v = p + len + 1;
+    std::size_t n = 0;
+    while (v[n] && !isSep(v[n])) {
+      if (n >= 255) return nullptr;  // longer than the value buffer holds
+      value[n] = v[n];
+      ++n;
+    }
+    value[n] = '\0';
+    return value;
+  }
+  return nullptr;
+}

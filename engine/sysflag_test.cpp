@@ -1,0 +1,165 @@
+#include "engine/sysflag.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+namespace {
+
+int gLockCalls = 0;
+int gTitleCalls = 0;
+int gCameraResets = 0;
+bool gBattle = false;
+int gAaCalls = 0;
+bool gAaValue = false;
+
+void OnLock() { ++gLockCalls; }
+void OnTitle() { ++gTitleCalls; }
+
+class SystemFlagTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ResetSystemFlags();
+    gLockCalls = gTitleCalls = gCameraResets = gAaCalls = 0;
+    gBattle = false;
+    SetSystemFlagHooks(SystemFlagHooks{[](bool v) { ++gAaCalls, gAaValue = v; }, [] { ++gCameraResets; },
+                                       [] { return gBattle; }});
+  }
+  void TearDown() override { SetSystemFlagHooks(SystemFlagHooks{}); }
+};
+
+TEST_F(SystemFlagTest, ControlLockIsCountedAndNotifiesOnEdges) {
+  AddControlLockListener(OnLock);
+  AddControlLockListener(OnLock);  // duplicates are kept out
+  for (int i = 0; i < 3; ++i) SetSystemFlag(kFlagControlLock, 1);
+  EXPECT_EQ(gLockCalls, 1);
+  SetSystemFlag(kFlagControlLock, 0);
+  SetSystemFlag(kFlagControlLock, 0);
+  EXPECT_TRUE(GetSystemFlag(kFlagControlLock));
+  EXPECT_EQ(gLockCalls, 1);
+  SetSystemFlag(kFlagControlLock, 0);
+  EXPECT_FALSE(GetSystemFlag(kFlagControlLock));
+  EXPECT_EQ(gLockCalls, 2);
+  SetSystemFlag(kFlagControlLock, 0);  // below one: nothing
+  EXPECT_EQ(gLockCalls, 2);
+  EXPECT_EQ(GetControlLockCount(), 0);
+
+  for (int i = 0; i < 3; ++i) SetSystemFlag(kFlagControlLock, 1);
+  SetSystemFlagForce(kFlagControlLock, 0);
+  EXPECT_FALSE(GetSystemFlag(kFlagControlLock));
+  EXPECT_EQ(GetControlLockCount(), 0);
+  EXPECT_EQ(gLockCalls, 4);
+
+  ToggleSystemFlag(kFlagControlLock);  // no listeners, count follows the byte
+  EXPECT_EQ(GetControlLockCount(), 1);
+  EXPECT_EQ(gLockCalls, 4);
+}
+
+TEST_F(SystemFlagTest, ReturnToTitleCallsListenersOnceButResetsCameraEachTime) {
+  AddSystemFlagListener(OnTitle);
+  SetSystemFlag(kFlagReturnToTitle, 1);
+  SetSystemFlag(kFlagReturnToTitle, 1);
+  EXPECT_EQ(gTitleCalls, 1);
+  EXPECT_EQ(gCameraResets, 2);
+  SetSystemFlag(kFlagReturnToTitle, 0);
+  EXPECT_EQ(gCameraResets, 2);
+  RemoveSystemFlagListener(OnTitle);
+  SetSystemFlag(kFlagReturnToTitle, 1);
+  EXPECT_EQ(gTitleCalls, 1);
+}
+
+TEST_F(SystemFlagTest, MiniGameFlagClearsSkippableAndSwitchesPostAntialias) {
+  SetSystemFlag(kFlagEventSkippable, 1);
+  gMiniGameMode = 5;
+  SetSystemFlag(kFlagMiniGame, 1);
+  EXPECT_FALSE(GetSystemFlag(kFlagEventSkippable));
+  EXPECT_TRUE(gAaValue);
+  EXPECT_EQ(gMiniGameMode, 5);
+  SetSystemFlag(kFlagMiniGame, 0);
+  EXPECT_EQ(gMiniGameMode, -1);
+  EXPECT_FALSE(gAaValue);
+  SetSystemFlag(31, 1);
+  EXPECT_TRUE(gAaValue);
+  int before = gAaCalls;
+  SetSystemFlag(5, 1);  // a plain flag leaves the renderer alone
+  EXPECT_EQ(gAaCalls, before);
+}
+
+TEST_F(SystemFlagTest, ComputedFlags) {
+  EXPECT_FALSE(GetSystemFlag(kFlagFieldControllable));  // no game running
+  SetSystemFlag(kFlagGameRunning, 1);
+  EXPECT_TRUE(GetSystemFlag(kFlagFieldControllable));
+  gBattle = true;
+  EXPECT_FALSE(GetSystemFlag(kFlagFieldControllable));
+  gBattle = false;
+  for (int f : {kFlagPaused, kFlagBattle, kFlagNoAutoResume, kFlagControlLock, kFlagSkit}) {
+    SetSystemFlag(f, 1);
+    EXPECT_FALSE(GetSystemFlag(kFlagFieldControllable)) << f;
+    EXPECT_FALSE(GetSystemFlag(kFlagFieldControllableAny)) << f;
+    SetSystemFlagForce(f, 0);
+  }
+  SetSystemFlag(kFlagLadder, 1);
+  EXPECT_FALSE(GetSystemFlag(kFlagFieldControllable));
+  EXPECT_TRUE(GetSystemFlag(kFlagFieldControllableAny));
+
+  EXPECT_FALSE(GetSystemFlag(kFlagSaveInfoBusy));
+  SetSystemFlag(17, 1);
+  EXPECT_TRUE(GetSystemFlag(kFlagSaveInfoBusy));
+
+  uint8_t own[kSystemFlagCount] = {};
+  own[10] = 1;
+  EXPECT_TRUE(TestFlagArray(own, kFlagSaveInfoBusy));
+  own[kFlagGameRunning] = 1;
+  EXPECT_TRUE(TestFlagArray(own, kFlagFieldControllable));
+  gBattle = true;  // the array test still asks the live battle
+  EXPECT_FALSE(TestFlagArray(own, kFlagFieldControllable));
+}
+
+TEST_F(SystemFlagTest, NumbersOutsideTheArrayAreRefused) {
+  SetSystemFlag(-1, 1);
+  SetSystemFlag(kSystemFlagCount, 1);
+  ToggleSystemFlag(1000);
+  EXPECT_FALSE(GetSystemFlag(-1));
+  EXPECT_FALSE(GetSystemFlag(kSystemFlagCount));
+  EXPECT_FALSE(GetSystemFlag(5000));
+  EXPECT_FALSE(IsModalFlagSet());
+  SetSystemFlag(kFlagModalWindow, 1);
+  EXPECT_TRUE(IsModalFlagSet());
+}
+
+TEST(SystemFlagUtilities, PathPart) {
+  struct Case {
+    const char* path;
+    int mode;
+    const char* want;
+  } cases[] = {
+      {"map\\field/Town01.dat", 0, "Town01"}, {"a/b\\Chara.Model.dat", 1, "CHARA.MODEL"},
+      {"Name", 2, "name"},                    {nullptr, 0, ""},
+      {"dir.x/file", 0, "file"},
+  };
+  for (const Case& c : cases) EXPECT_STREQ(GetPathPart(c.path, c.mode), c.want) << (c.path ? c.path : "null");
+}
+
+TEST(SystemFlagUtilities, NthSetBit) {
+  EXPECT_EQ(FindNthSetBit(10, 1, false), 3);
+  EXPECT_EQ(FindNthSetBit(10, 1, true), 1);
+  EXPECT_EQ(FindNthSetBit(0, 0, false), -1);
+  EXPECT_EQ(FindNthSetBit(10, 2, false), -1);
+  EXPECT_EQ(FindNthSetBit(1ull << 63, 0, false), 63);
+  EXPECT_EQ(FindNthSetBit(1ull << 63, 0, true), 63);
+}
+
+TEST(SystemFlagUtilities, FindOption) {
+  EXPECT_STREQ(FindOption("a b=7,c", "b"), "7");
+  EXPECT_EQ(FindOption("ab", "b"), nullptr);
+  EXPECT_STREQ(FindOption("x,debug\tfast", "debug"), "");
+  EXPECT_STREQ(FindOption("mode=fast speed=2", "speed"), "2");
+  EXPECT_EQ(FindOption("speedy=2", "speed"), nullptr);
+  std::string longValue = "k=" + std::string(255, 'v');
+  EXPECT_EQ(std::strlen(FindOption(longValue.c_str(), "k")), 255u);
+  std::string tooLong = "k=" + std::string(256, 'v');
+  EXPECT_EQ(FindOption(tooLong.c_str(), "k"), nullptr);
+}
+
+}  // namespace

@@ -1,0 +1,3 @@
+#include "field/npc/npc_system.h"
+
+void AiObjectPoolInit() {}

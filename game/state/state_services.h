@@ -1,0 +1,36 @@
+// Game state, save data and online services as the engine core uses them:
+// the start-ups and shutdowns that system and game-data start-up run, and
+// the two screen-position settings of the configuration data. Save data,
+// items, cooking and online services come with the game-state issues.
+#pragma once
+#include <cstdint>
+
+// Creates the save-storage event and lock and clears its state.
+void InitSaveStorage();
+bool IsSaveStorageReady();
+void ResetSaveBlockRegistry();
+void InitAchievementFlags();
+void LoadItemData();
+void ShowPauseOverlay();
+void InitConfigData();
+void CreateCookData();
+void DeleteCookData();
+void InitLeaderboards();
+// Register / remove the network task (queue 1, priority 129).
+void StartNetworkTask();
+void StopNetworkTask();
+void GameDataReset();
+void SaveSystemInit();
+void SaveSystemTerm();
+
+class CConfigData {
+ public:
+  static CConfigData* Get();
+  // The two screen-position settings used for the screen offset.
+  int32_t GetValue7() const { return screenX_; }
+  int32_t GetValue32() const { return screenY_; }
+
+ private:
+  int32_t screenX_ = 0;
+  int32_t screenY_ = 0;
+};

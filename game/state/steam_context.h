@@ -1,0 +1,17 @@
+// The Steam interface context: the client interfaces the game asks (the user
+// interface for BLoggedOn, the utilities interface for big-picture mode),
+// filled on first use.
+#pragma once
+
+class ISteamUser;
+class ISteamUtils;
+
+struct SteamContext {
+  ISteamUser* user = nullptr;
+  ISteamUtils* utils = nullptr;
+};
+
+// Fills the context when it is empty.
+void SteamContextInit(SteamContext* context);
+// The process-wide context.
+SteamContext* GetSteamContext();

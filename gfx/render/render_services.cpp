@@ -1,0 +1,41 @@
+#include "gfx/render/render_services.h"
+
+#include <atomic>
+#include <cstring>
+
+KW::CRenderModelManager* KW::CRenderModelManager::Get() {
+  static CRenderModelManager instance;
+  return &instance;
+}
+
+KW::CRenderModelManager::LightSet* KW::CRenderModelManager::CreateLightSet(int kind) {
+  if (used_ >= kLightSets) return nullptr;
+  LightSet* s = &sets_[used_++];
+  *s = LightSet{kind, 0, {50.0f, 50.0f, 50.0f}};
+  return s;
+}
+
+namespace {
+CScreenBlur gScreenBlur;
+bool gScreenBlurReady = false;
+uint8_t gStencilOrder[256];
+std::atomic<uint64_t> gDrawCount{0};
+DrawWithProgramCall gLastDraw{};
+}  // namespace
+
+void InitScreenBlur() {
+  gScreenBlur.Reset();
+  gScreenBlurReady = true;
+}
+
+CScreenBlur* GetScreenBlur() { return gScreenBlurReady ? &gScreenBlur : nullptr; }
+
+void InitStencilOrder() { std::memset(gStencilOrder, 0, sizeof gStencilOrder); }
+
+void DrawWithProgram(const void* vertices, int slot, int count, uint32_t format, int stride, int primitiveType) {
+  gLastDraw = DrawWithProgramCall{vertices, slot, count, format, stride, primitiveType};
+  gDrawCount.fetch_add(1);
+}
+
+uint64_t GetDrawWithProgramCount() { return gDrawCount.load(); }
+DrawWithProgramCall GetLastDrawWithProgram() { return gLastDraw; }

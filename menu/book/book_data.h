@@ -1,0 +1,24 @@
+// Books, records, configuration and the sound theater as the engine core
+// uses them: their data singletons, the sound theater start and end, and the
+// changed mark of the video configuration page. They come with their issue.
+#pragma once
+#include <atomic>
+#include <cstdint>
+
+void CreateFameData();
+void CreateWorldData();
+void CreateSynopsisData();
+void CreateBattleBookData();
+void DestroyFameData();
+void DestroyWorldData();
+void DestroySynopsisData();
+void DestroyBattleBookData();
+void SoundTheaterInit();
+void SoundTheaterTerm();
+
+struct ConfigVideoPage {
+  std::atomic<int32_t> changed{0};
+};
+ConfigVideoPage* GetConfigVideoPage();
+// Reads and clears the video-settings-changed mark.
+int32_t ConfigVideoTakeChanged(ConfigVideoPage* page);

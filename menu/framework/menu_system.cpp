@@ -1,0 +1,85 @@
+#include "menu/framework/menu_system.h"
+
+#include "engine/frame.h"
+#include "engine/sysflag.h"
+#include "engine/task.h"
+#include "engine/thread.h"
+#include "gfx/device/device.h"
+#include "gfx/render/render_system.h"
+
+namespace {
+
+TaskHandle gMenuWork = 0;
+TaskHandle gMenuDraw = 0;
+TaskHandle gTitleBoot = 0;
+CMenuObjManager* gManager = nullptr;
+bool (*gGameDataInit)() = nullptr;
+int gBootState = 0;
+int gBootFrames = 0;
+
+void MenuWorkTask(TaskHandle) {}
+void MenuDrawTask(TaskHandle) {}
+
+void TitleBootTask(TaskHandle self) {
+  switch (gBootState) {
+    case 0:
+      SetSystemFlag(kFlagBootLogos, 1);
+      gBootFrames = 0;
+      gBootState = 1;
+      break;
+    case 1:
+      if (++gBootFrames < kBootLogoFrames || IsLoadBusy()) break;
+      SetLoadingIndicator(true, false);
+      if (gGameDataInit) gGameDataInit();
+      gBootState = 2;
+      break;
+    default:
+      SetSystemFlag(kFlagBootLogos, 0);
+      SetSystemFlag(kFlagTitle, 1);
+      TaskKill(&self);
+      gTitleBoot = 0;
+      break;
+  }
+}
+
+}  // namespace
+
+void MenuModeInit() {
+  TaskCreate(&gMenuWork, 1, MenuWorkTask, 129, nullptr, "TaskWorkMenuMode");
+  TaskCreate(&gMenuDraw, 6, MenuDrawTask, 129, nullptr, "TaskDrawMenuMode");
+}
+
+void MenuModeInit2() {
+  static CMenuObjManager manager;
+  gManager = &manager;
+}
+
+void InitMenuBackground() {}
+void TermMenuBackground() {}
+
+CMenuObjManager* GetMenuObjManager() { return gManager; }
+bool IsMenuSceneOpen() { return false; }
+
+void TitleBootSetGameDataInit(bool (*gameDataInit)()) { gGameDataInit = gameDataInit; }
+
+void TitleBootRegister() {
+  gBootState = 0;
+  gBootFrames = 0;
+  TaskCreate(&gTitleBoot, 1, TitleBootTask, 128, nullptr, "TaskTitleBoot");
+}
+
+void DrawBootLogos() {
+  while (!GetSystemFlag(kFlagBootLogos)) ThreadSleep(1);
+  RenderSystem& rs = RenderSystem::Get();
+  while (GetSystemFlag(kFlagBootLogos)) {
+    if (!AcquireRenderFrame(0)) {
+      ThreadSleep(1);
+      continue;
+    }
+    GfxBeginDeviceAccess();
+    GfxBeginScene();
+    GfxEndScene();
+    rs.PresentFrame(false);
+    GfxEndDeviceAccess();
+  }
+}

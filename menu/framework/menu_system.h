@@ -1,0 +1,33 @@
+// The menu framework as the engine core uses it: menu-mode start-ups, the
+// menu 3D background, the title boot task with its boot logos, the menu
+// object manager and the open-scene query. Menus and the title screen come
+// with the menu issues; until then the title boot shows the boot-logo phase
+// (flag 18) for a minimum time, runs the game-data start-up and marks the
+// title screen (flag 19).
+#pragma once
+#include <cstdint>
+
+// Menu system start: its update task (queue 1, priority 129) and draw task
+// (queue 6, priority 129).
+void MenuModeInit();
+// Scene manager and menu manager.
+void MenuModeInit2();
+void InitMenuBackground();
+void TermMenuBackground();
+
+class CMenuObjManager {};
+// The menu object manager, null before MenuModeInit2.
+CMenuObjManager* GetMenuObjManager();
+// Any opened menu scene still has a live task.
+bool IsMenuSceneOpen();
+
+// Work frames the boot logos show at least.
+constexpr int kBootLogoFrames = 60;
+// The game-data start-up that the title boot runs (installed by the
+// program before TitleBootRegister).
+void TitleBootSetGameDataInit(bool (*gameDataInit)());
+// Registers the title boot task on queue 1 at priority 128.
+void TitleBootRegister();
+// Draw thread: waits (1 ms sleeps) until flag 18 is set, presents boot-logo
+// frames while it stays set, and returns once it is cleared.
+void DrawBootLogos();

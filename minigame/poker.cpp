@@ -1,0 +1,3 @@
+#include "minigame/poker.h"
+
+void PokerInit() {}

@@ -1,0 +1,22 @@
+// Game sound as the engine core uses it: start-up and shutdown, the reset of
+// the game sound state, and handing the window to the library's output.
+// Streams, banks and music come with the game-sound issue.
+#pragma once
+#include <cstdint>
+
+#include "platform/window/window.h"
+
+// Hands the game window to the sound library's output again.
+void SoundStartOutput(plat::HWND window);
+void SoundResumeOutput();
+// Master volume back to 100.
+void ResetGameSound();
+// Registers the sound system task (queue 1, priority 1), sets the library up
+// and registers a return-to-title listener.
+void InitGameSound();
+void TermGameSound();
+
+int32_t GetMasterVolume();
+// Times the output was handed a window, and the last window (for tests).
+int GetSoundOutputAttachCount();
+plat::HWND GetSoundOutputWindow();
