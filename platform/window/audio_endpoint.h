@@ -10,7 +10,7 @@
 #pragma once
 #include <cstdint>
 
-#include "platform/d3d11/wintypes.h"
+#include "platform/win32/wintypes.h"
 
 namespace plat {
 

@@ -1,5 +1,5 @@
 // The Windows base types, result codes and COM root interface that the
-// Direct3D declarations of this folder are written in.
+// platform stand-ins (window, Direct3D) are declared in.
 #pragma once
 #include <cstddef>
 #include <cstdint>
