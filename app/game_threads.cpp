@@ -147,7 +147,7 @@ void DrawLoadingSpinner() {
   uint32_t fade = GetSystemFlag(kFlagBootLogos) ? 0xFFFFFFFFu : GetFadeColor();
   uint32_t mean = (((fade >> 16) & 0xFF) + ((fade >> 8) & 0xFF) + (fade & 0xFF)) / 3;
   for (const SpinnerRow& row : kSpinnerRows) {
-    KW::CTextureBase* texture = KW::UTIL::TexDic::Find(row.texture);
+    KW::CTextureBase* texture = TexDicEntryGetTexture(GetSharedTexDic()->Find(row.texture));
     if (!texture) continue;
     GfxSetTexture(0, texture);
     SpinnerVertex quad[4];

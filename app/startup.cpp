@@ -231,7 +231,7 @@ void SystemInit(plat::HWND window) {
   Step("SystemTexturesInit");
   SystemTexturesInit();
   Step("CommonRenderTarget::Create");
-  CommonRenderTarget::Create();
+  GetCommonRenderTarget()->Create();
   Step("InitScreenBlur");
   InitScreenBlur();
   Step("CreateLightSet");
@@ -258,6 +258,11 @@ void SystemShutdown() {
   }
 }
 
+CSysTexDic& GetSystemTexDic() {
+  static CSysTexDic dic;
+  return dic;
+}
+
 void SystemTexturesInit() {
   uint32_t size = 0;
   void* file = LoadFile("common/texture.dat", &size, true, false);
@@ -266,6 +271,7 @@ void SystemTexturesInit() {
   reader.Init(file, size, nullptr, 0, nullptr, 0, true);
   const void* header = reader.GetEntryData(0);
   const void* data = reader.GetEntryData(1);
-  if (reader.valid && header && data) CSysTexDic::Build(header, reader.GetEntrySize(0), data, reader.GetEntrySize(1));
+  if (reader.valid && header && data)
+    GetSystemTexDic().Build(header, reader.GetEntrySize(0), data, reader.GetEntrySize(1));
   MemFree(file);
 }

@@ -13,6 +13,7 @@
 #include "gfx/device/texture_dictionary.h"
 #include "tools/fps4_writer.h"
 #include "tools/packed_writer.h"
+#include "tools/texture_block_writer.h"
 #include "tools/writer_util.h"
 
 namespace {
@@ -26,11 +27,14 @@ std::string MakeDataFolder() {
   std::string root = mkdtemp(pattern);
   std::string data = root + "/Data64";
   EXPECT_EQ(mkdir(data.c_str(), 0755), 0);
+  tools::TextureBlockDesc block;
+  block.textures2D.push_back({"STARTUP_TEST_TEXTURE", 4, 4, 1, {}});
+  tools::TextureBlockFiles files = tools::WriteTextureBlock(block);
   std::vector<tools::Fps4Entry> inner(2);
   inner[0].name = "dic";
-  inner[0].data = tools::Bytes(24, 1);
+  inner[0].data = files.header;
   inner[1].name = "tex";
-  inner[1].data = tools::Bytes(40, 2);
+  inner[1].data = files.data;
   tools::Fps4Entry texture;
   texture.name = "texture.dat";
   texture.data = tools::WriteKwzcZlib(tools::WriteFps4(inner, tools::Fps4Options{}).pack);
@@ -60,8 +64,8 @@ TEST(Startup, StepsRunInOrder) {
   EXPECT_EQ(gScriptPadBits[4], 16);
   EXPECT_EQ(gUserSlots[1], -1);
   // The system textures came through the mounted archive and were unpacked.
-  EXPECT_EQ(CSysTexDic::BuiltHeaderSize(), 24u);
-  EXPECT_EQ(CSysTexDic::BuiltDataSize(), 40u);
+  EXPECT_TRUE(GetSystemTexDic().IsLoaded());
+  EXPECT_NE(GetSharedTexDic()->Find("STARTUP_TEST_TEXTURE"), nullptr);
 
   gSteps.clear();
   EXPECT_TRUE(GameDataInit());

@@ -72,7 +72,7 @@ void SoundResume() { SoundResumeOutput(); }
 
 plat::HRESULT CMMNotificationClient::QueryInterface(const GUID& iid, void** out) {
   if (!out) return E_NOINTERFACE;
-  if (iid == IID_IUnknown || iid == IID_IMMNotificationClient) {
+  if (iid == plat::IID_IUnknown || iid == IID_IMMNotificationClient) {
     *out = this;
     AddRef();
     return S_OK;

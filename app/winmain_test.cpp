@@ -49,10 +49,11 @@ TEST_F(WindowProcTest, AltEnterCyclesWindowModes) {
 
   // A pending full-screen request of the device is withdrawn.
   GfxInit(nullptr);
-  int state;
+  ASSERT_NE(GfxGetDevice(), nullptr);
   GfxGetDevice()->SetFullscreenRequest(1);
+  EXPECT_EQ(GfxGetDevice()->fullscreenRequest.load() & 1, 0);
   Send(WM_SYSKEYDOWN, VK_RETURN, alt);
-  EXPECT_FALSE(GfxGetDevice()->TakeFullscreenRequest(&state));
+  EXPECT_EQ(GfxGetDevice()->fullscreenRequest.load() & 1, 1);  // withdrawn
 }
 
 TEST_F(WindowProcTest, FocusLossPausesAndRegainingFocusResumes) {

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "engine/timer.h"
+#include "platform/win32/thread.h"
 
 namespace {
 
@@ -137,8 +138,9 @@ void TaskKill(const TaskHandle* handle) {
   int qi = TaskHandleQueue(h);
   TaskQueue& q = gQueues[qi];
   Task* t = &q.slots[TaskHandleSlot(h)];
-  if (TaskGetCurrentQueue() != qi) {
-    // Wait while another thread runs this task's callback.
+  // Wait while another thread runs this task's callback; a thread never
+  // waits for a run of the queue it is itself in the middle of.
+  if (TaskGetCurrentQueue() != qi && q.runnerThread != plat::CurrentThreadId()) {
     while (*handle != 0 && q.current == t && t->handle == h) ThreadSleep(1);
   }
   MutexGuard g(&q.lock);
@@ -214,6 +216,8 @@ void TaskRunQueue(int queue) {
     return;
   }
   TaskQueue& q = gQueues[queue];
+  const uint32_t outerRunner = q.runnerThread;
+  q.runnerThread = plat::CurrentThreadId();
   float freq = TimerGetFrequency();
   for (int p = kTaskPriorities - 1; p >= 0; --p) {
     for (Task* t = q.heads[p]; t;) {
@@ -229,6 +233,7 @@ void TaskRunQueue(int queue) {
     q.current = nullptr;
   }
   ApplyPending(q);
+  q.runnerThread = outerRunner;
   TaskQueueMarkDone(queue);
   ++s.runCount;
 }

@@ -49,6 +49,7 @@ struct TaskQueue {
   TaskPending pending[kTaskSlots];
   int32_t pendingCount;
   Mutex lock;
+  uint32_t runnerThread;  // thread in the middle of a run of this queue, 0 between runs
 };
 
 struct TaskQueueStats {

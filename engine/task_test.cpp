@@ -134,6 +134,18 @@ TEST_F(TaskTest, SelfKillFinishesCallbackAndSlotIsReusedOnlyAfterTheRun) {
   EXPECT_EQ(TaskQueueGetTaskCount(1), 0);
 }
 
+TEST_F(TaskTest, SelfKillInADrawQueueRunOnAnotherThreadKindDoesNotWait) {
+  // Queue 5 belongs to the draw thread; run here on a thread of another
+  // kind, the task's own kill must still not wait for itself.
+  gSelfRuns = 0;
+  TaskHandle h;
+  TaskCreate(&h, 5, SelfKiller, 10, nullptr, "self");
+  TaskRunQueue(5);
+  TaskRunQueue(5);
+  EXPECT_EQ(gSelfRuns, 1);
+  EXPECT_FALSE(gAliveAfterKill);
+}
+
 TEST_F(TaskTest, SerialWrapsToOne) {
   TaskDebugSetSerial(1, 0x7FFFFFFE);
   TaskHandle a, b;

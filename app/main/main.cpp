@@ -4,6 +4,12 @@
 
 #include "app/winmain.h"
 #include "engine/task.h"
+#ifdef KW_REPORT_WORK_STEPS
+#include "app/startup.h"
+#include "gfx/device/device.h"
+#include "gfx/device/shader_pack.h"
+#include "platform/d3d11/standin.h"
+#endif
 
 int main(int argc, char** argv) {
   std::string commandLine;
@@ -15,6 +21,16 @@ int main(int argc, char** argv) {
 #ifdef KW_REPORT_WORK_STEPS
   // The test build reports how many work steps ran.
   std::fprintf(stderr, "zandu: work steps %lld\n", static_cast<long long>(TaskQueueGetFrameCount(1)));
+  // And how many frames the device front end presented, next to the count
+  // of the swap chain under it.
+  if (IDirect3DDevice9Wrapper* device = GfxGetDevice()) {
+    std::fprintf(stderr, "zandu: presents %u swap chain %llu\n", GfxGetPresentCount() - 1,
+                 static_cast<unsigned long long>(device->swapChain ? plat::d3d11::PresentCount(device->swapChain) : 0));
+  }
+  // What start-up loaded: the shader pack and the system textures.
+  const TextureBlock* system = GetSystemTexDic().GetBlock();
+  std::fprintf(stderr, "zandu: shader pack %s, system textures %u\n", IsShaderPackLoaded() ? "loaded" : "missing",
+               system ? system->count2D : 0u);
 #endif
   return code;
 }

@@ -3,62 +3,250 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
+#include <string>
 
-#include "gfx/device/display_settings.h"
+#include "gfx/device/d3d9on11/resources.h"
+#include "gfx/device/front_test_env.h"
+#include "platform/win32/thread.h"
 
 namespace {
 
-TEST(GfxDevice, FullscreenRequestIsAppliedOnceByPresent) {
-  IDirect3DDevice9Wrapper d;
-  int state = -1;
-  EXPECT_FALSE(d.TakeFullscreenRequest(&state));  // idle
-  EXPECT_EQ(d.SetFullscreenRequest(0), 1u);
-  EXPECT_EQ(d.SetFullscreenRequest(1), 0u);  // the last request wins
-  EXPECT_TRUE(d.TakeFullscreenRequest(&state));
-  EXPECT_EQ(state, 1);
-  EXPECT_FALSE(d.TakeFullscreenRequest(&state));
-  d.SetFullscreenRequest(1);
-  d.CancelFullscreenRequest();
-  EXPECT_FALSE(d.TakeFullscreenRequest(&state));
-}
+namespace d11 = plat::d3d11;
 
-TEST(GfxDevice, ColourPacking) {
-  EXPECT_EQ(GfxColorFromFloat4(1.0f, 0.0f, 0.5f, 1.0f), 0xFFFF007Fu);
-  EXPECT_EQ(GfxColorFromFloat4(-1.0f, 2.0f, 0.0f, 0.0f), 0x0000FF00u);
-  EXPECT_EQ(GfxColorFromFloat4(std::nanf(""), 0.0f, 0.0f, 1.0f), 0xFF000000u);
-}
-
-TEST(GfxDevice, SceneBracketsAndPresentCount) {
-  GfxInit(nullptr);
-  ASSERT_NE(GfxGetDevice(), nullptr);
-  uint32_t before = GfxGetPresentCount();
-  GfxBeginScene();
-  EXPECT_EQ(GfxGetSceneDepth(), 1);
-  GfxEndScene();
-  EXPECT_EQ(GfxGetSceneDepth(), 0);
-  GfxPresent();
-  EXPECT_EQ(GfxGetPresentCount(), before + 1);
-  EXPECT_NE(GfxLockDevice(), 0u);
-  GfxUnlockDevice();
-}
-
-TEST(DisplaySettings, RenderSizeKeepsSixteenByNine) {
+TEST(GfxColour, PackingClampsAndTruncates) {
   struct Case {
-    int x, y, w, h;
-  } cases[] = {{2560, 1080, 2560, 1440}, {3440, 1440, 3440, 1935}, {5120, 1440, 2560, 1440},
-               {1024, 768, 1024, 576},   {1920, 1080, 1920, 1080}};
-  DisplaySettings& ds = GetDisplaySettings();
-  DisplaySettings saved = ds;
-  for (const Case& c : cases) {
-    ds.resX = c.x;
-    ds.resY = c.y;
-    EXPECT_EQ(GetRenderWidth(), c.w) << c.x << "x" << c.y;
-    EXPECT_EQ(GetRenderHeight(), c.h) << c.x << "x" << c.y;
+    float r, g, b, a;
+    uint32_t packed;
+  } cases[] = {{1.0f, 0.0f, 0.5f, 1.0f, 0xFFFF007Fu},
+               {-1.0f, 2.0f, 0.0f, 0.0f, 0x0000FF00u},
+               {std::nanf(""), 0.0f, 0.0f, 1.0f, 0xFF000000u},
+               {0.999f, 0.004f, 1.0f, 0.5f, 0x7FFE01FFu}};
+  for (const Case& c : cases) EXPECT_EQ(GfxColorFromFloat4(c.r, c.g, c.b, c.a), c.packed) << c.r;
+  float r, g, b, a;
+  GfxColorToFloat4(&r, &g, &b, &a, 0x80FF4000u);
+  EXPECT_FLOAT_EQ(r, 1.0f);
+  EXPECT_FLOAT_EQ(g, 64.0f / 255.0f);
+  EXPECT_FLOAT_EQ(b, 0.0f);
+  EXPECT_FLOAT_EQ(a, 128.0f / 255.0f);
+}
+
+TEST(GfxDraw, PrimitiveCounts) {
+  struct Case {
+    uint32_t type, n, primitives;
+  } cases[] = {{D3DPT_POINTLIST, 7, 7},     {D3DPT_LINELIST, 7, 3},      {D3DPT_LINESTRIP, 7, 6},
+               {D3DPT_TRIANGLELIST, 7, 2},  {D3DPT_TRIANGLESTRIP, 7, 5}, {D3DPT_TRIANGLEFAN, 7, 5},
+               {D3DPT_TRIANGLESTRIP, 1, 0}, {D3DPT_LINESTRIP, 0, 0},     {9, 7, 0}};
+  for (const Case& c : cases) EXPECT_EQ(GfxPrimitiveCount(c.type, c.n), c.primitives) << c.type << " " << c.n;
+}
+
+std::string gStartOrder;
+
+class FrontEndTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    GfxRendererHooks hooks{};
+    hooks.initFeatureRenderers = [] {
+      gStartOrder += GfxGetDevice() ? "features " : "features-without-device ";
+      GfxSetCullMode(1);  // a renderer's state, which becomes a default
+    };
+    hooks.loadSysPack = [] { gStartOrder += "syspack "; };
+    hooks.initCustomScreenTextures = [] { gStartOrder += "screen "; };
+    hooks.renderWorkerInit = [](int entries) { gStartOrder += "worker" + std::to_string(entries); };
+    GfxSetRendererHooks(hooks);
+    d11::GetConfig().modes = {Mode(640, 480),  Mode(800, 600),  Mode(600, 800),  Mode(700, 700),
+                              Mode(1024, 768), Mode(1024, 768), Mode(1280, 720), Mode(720, 1280)};
+    fronttest::StartDevice(1024, 768, 1);
   }
-  ds = saved;
+  static void TearDownTestSuite() { TermShaderPack(); }
+  static DXGI_MODE_DESC Mode(UINT w, UINT h) {
+    DXGI_MODE_DESC m{};
+    m.Width = w;
+    m.Height = h;
+    return m;
+  }
+  IDirect3DDevice9Wrapper* Dev() { return GfxGetDevice(); }
+  const std::vector<d11::DrawRecord>& Draws() { return d11::Draws(Dev()->context); }
+  void Resize(int x, int y, int aa) {
+    DisplaySettings& ds = GetDisplaySettings();
+    ds.resX = x;
+    ds.resY = y;
+    ds.antialiasing = aa;
+    GfxResetDevice();
+  }
+  static D3DSURFACE_DESC Desc(IDirect3DSurface9* s) {
+    D3DSURFACE_DESC d{};
+    if (!s) return d;
+    s->GetDesc(&d);
+    // The surface's own description does not report multisampling.
+    UINT samples = static_cast<IDirect3DSurface9Wrapper*>(s)->desc.SampleDesc.Count;
+    d.MultiSampleType = samples > 1 ? samples : 0;
+    return d;
+  }
+};
+
+TEST_F(FrontEndTest, StartUpRunsTheRenderersAndKeepsTheirStatesAsDefaults) {
+  EXPECT_EQ(gStartOrder, "features syspack screen worker6000");
+  EXPECT_EQ(GfxDefaultRenderStates.cullMode, 1u);
+  EXPECT_EQ(GfxDefaultRenderStates.zFunc, 4u);
+  GfxInit(fronttest::FakeWindow());  // once only
+  EXPECT_EQ(gStartOrder, "features syspack screen worker6000");
+}
+
+TEST_F(FrontEndTest, MainTargetsFollowTheSettings) {
+  // Created with antialiasing 1: 4x multisampled, at the render size.
+  D3DSURFACE_DESC colour = Desc(GfxGetColourTarget());
+  EXPECT_EQ(colour.MultiSampleType, 4u);
+  EXPECT_EQ(colour.Width, 1024u);
+  EXPECT_EQ(colour.Height, 576u);
+  EXPECT_EQ(Desc(GfxGetDepthSurface()).MultiSampleType, 4u);
+  EXPECT_EQ(GfxGetPresentCount(), 1u);
+
+  struct Case {
+    int aa;
+    uint32_t samples;
+  } cases[] = {{0, 0}, {2, 0}, {1, 4}};
+  for (const Case& c : cases) {
+    Resize(1920, 1080, c.aa);
+    EXPECT_EQ(Desc(GfxGetColourTarget()).MultiSampleType, c.samples) << c.aa;
+    EXPECT_EQ(Desc(GfxGetDepthSurface()).MultiSampleType, c.samples) << c.aa;
+    EXPECT_EQ(Desc(GfxGetColourTarget()).Width, 1920u);
+  }
+  IDirect3DSurface9* level0 = nullptr;
+  ASSERT_EQ(GfxGetMainTexture()->GetSurfaceLevel(0, &level0), S_OK);
+  EXPECT_EQ(Desc(level0).MultiSampleType, 0u);
+  EXPECT_EQ(Desc(level0).Height, 1080u);
+  level0->Release();
+}
+
+TEST_F(FrontEndTest, PresentLetterboxesThePicture) {
+  struct Case {
+    int x, y;
+    long left, top, right, bottom;
+  } cases[] = {
+      {1024, 768, 0, 96, 1024, 672},       // 4:3: a 1024 x 576 band in the middle
+      {5120, 1440, 1280, 0, 3840, 1440},   // 32:9: bars left and right
+      {2560, 1080, 0, -180, 2560, 1260},   // 2.37: full width, top and bottom cut
+      {1920, 1080, 0, 0, 1920, 1080},
+  };
+  for (const Case& c : cases) {
+    Resize(c.x, c.y, 0);
+    GfxSetCullMode(3);
+    uint64_t presents = d11::PresentCount(Dev()->swapChain);
+    uint32_t count = GfxGetPresentCount();
+    d11::ClearDraws(Dev()->context);
+    GfxBeginScene();
+    GfxEndScene();
+    GfxPresent();
+    EXPECT_EQ(GfxGetPresentCount(), count + 1);
+    EXPECT_EQ(d11::PresentCount(Dev()->swapChain), presents + 1);
+    ASSERT_EQ(Draws().size(), 1u) << c.x << "x" << c.y;
+    const d11::DrawRecord& screen = Draws().back();
+    EXPECT_EQ(screen.scissor.left, c.left);
+    EXPECT_EQ(screen.scissor.top, c.top);
+    EXPECT_EQ(screen.scissor.right, c.right);
+    EXPECT_EQ(screen.scissor.bottom, c.bottom);
+    if (c.top >= 0) {
+      EXPECT_EQ(screen.viewport.TopLeftX, float(c.left)) << c.x << "x" << c.y;
+      EXPECT_EQ(screen.viewport.TopLeftY, float(c.top)) << c.x << "x" << c.y;
+    }
+    EXPECT_EQ(screen.viewport.Width, float(c.right - c.left));
+    EXPECT_EQ(screen.count, 4u);
+    // Afterwards: the main targets bound, the states of before, the render
+    // size as viewport.
+    EXPECT_EQ(GfxGetRenderStateCache().cullMode, 3u);
+    EXPECT_EQ(UINT(Dev()->stateShadow.rasterizer.CullMode), 3u);
+    D3DVIEWPORT9 vp{};
+    Dev()->GetViewport(&vp);
+    EXPECT_EQ(vp.Width, uint32_t(GetRenderWidth()));
+    EXPECT_EQ(vp.Y, 0u);
+    IDirect3DSurface9* target = nullptr;
+    Dev()->GetRenderTarget(0, &target);
+    EXPECT_EQ(target, GfxGetColourTarget());
+    if (target) target->Release();
+  }
+}
+
+TEST_F(FrontEndTest, ScratchBumpsIn128ByteStepsAndReportsTheHighWaterMark) {
+  ASSERT_EQ(GfxGetScratchUsed(), 0u);
+  void* a = GfxFrameAlloc(1);
+  void* b = GfxFrameAlloc(200);
+  ASSERT_NE(a, nullptr);
+  EXPECT_EQ(reinterpret_cast<uintptr_t>(a) % 128, 0u);
+  EXPECT_EQ(static_cast<uint8_t*>(b) - static_cast<uint8_t*>(a), 128);
+  EXPECT_EQ(GfxGetScratchUsed(), 384u);
+  // More than is left: refused, nothing taken.
+  EXPECT_EQ(GfxFrameAlloc(kGfxScratchBytes), nullptr);
+  EXPECT_EQ(GfxFrameAlloc(SIZE_MAX), nullptr);
+  EXPECT_EQ(GfxGetScratchUsed(), 384u);
+  GfxFrameFree(200);
+  GfxFrameFree(1);
+  EXPECT_EQ(GfxGetScratchUsed(), 0u);
+  EXPECT_EQ(GfxPresent(), 384u);
+  EXPECT_EQ(GfxGetScratchHighLast(), 384u);
+  EXPECT_EQ(GfxPresent(), 128u);  // the present's own screen quad
+
+  ASSERT_NE(GfxFrameAlloc2(kGfxScratch2Bytes), nullptr);
+  EXPECT_EQ(GfxFrameAlloc2(1), nullptr);
+  GfxFrameFree2(kGfxScratch2Bytes);
+  GfxLatchScratchHighWater();
+  EXPECT_EQ(GfxGetScratch2HighLast(), kGfxScratch2Bytes);
+  EXPECT_EQ(GfxGetScratch2High(), 0u);
+}
+
+TEST_F(FrontEndTest, DebugShapes) {
+  d11::ClearDraws(Dev()->context);
+  GfxDrawDebugSphere(0, 0, 0, 10, 1, 0, 0, 1, 8, 6);
+  ASSERT_EQ(Draws().size(), 1u);
+  EXPECT_EQ(Draws()[0].count, 8u * 6u * 6u);  // 96 triangles
+  EXPECT_EQ(Draws()[0].topology, D3D11_PRIMITIVE_TOPOLOGY_TRIANGLELIST);
+  EXPECT_EQ(GfxGetScratchUsed(), 0u);
+  GfxDrawDebugSphere(0, 0, 0, 10, 1, 0, 0, 1, 100000, 100000);  // more than the scratch holds
+  GfxDrawDebugBox(0, 0, 0, 1, 1, 1, 0, 1, 0, 1);
+  ASSERT_EQ(Draws().size(), 2u);
+  EXPECT_TRUE(Draws()[1].indexed);
+  EXPECT_EQ(Draws()[1].count, 36u);
+  uint16_t none = 0;
+  float vertex[4] = {};
+  GfxDrawIndexedPrimitiveUP(vertex, &none, 1, D3DPT_TRIANGLELIST, 0, 16);
+  EXPECT_EQ(Draws().size(), 2u);
+}
+
+TEST_F(FrontEndTest, RenderScreenAboveDepthOneDrawsNothing) {
+  d11::ClearDraws(Dev()->context);
+  GfxRenderScreen(1.5f);
+  EXPECT_TRUE(Draws().empty());
+  GfxRenderScreen(1.0f);
+  EXPECT_EQ(Draws().size(), 1u);
+  EXPECT_EQ(GfxGetScreenTransformDepth(), 0);
+}
+
+TEST_F(FrontEndTest, DisplayModeListDropsSmallSizes) {
+  std::vector<uint64_t> list;
+  GetDisplayModeList(Dev(), &list);
+  auto size = [](uint64_t w, uint64_t h) { return w | (h << 32); };
+  EXPECT_EQ(list, (std::vector<uint64_t>{size(800, 600), size(600, 800), size(1024, 768), size(1280, 720),
+                                         size(720, 1280)}));
+}
+
+TEST_F(FrontEndTest, LocksAndScreenOffset) {
+  EXPECT_EQ(GfxLockDevice(), plat::CurrentThreadId());
+  EXPECT_EQ(GfxGetDeviceOwner(), plat::CurrentThreadId());
+  GfxUnlockDevice();
+  GfxEnterResourceLock();
+  GfxLeaveResourceLock();
+  GfxSetScreenOffset(4, 5, 1, 0);
+  EXPECT_FALSE(GfxGetTexelOffsetFlag());
+  // Vertical sync follows the settings.
+  GetDisplaySettings().vsync = 1;
+  GfxApplyVsync();
+  EXPECT_EQ(Dev()->presentInterval, 1u);
+  GetDisplaySettings().vsync = 2;
+  GfxApplyVsync();
+  EXPECT_EQ(Dev()->presentInterval, 0u);
   SetDisplayModeChanged(true);
-  EXPECT_TRUE(IsDisplayModeChanged());
-  SetDisplayModeChanged(false);
+  GfxApplyWindowMode();
+  EXPECT_FALSE(IsDisplayModeChanged());
 }
 
 }  // namespace

@@ -19,8 +19,6 @@ namespace {
 CScreenBlur gScreenBlur;
 bool gScreenBlurReady = false;
 uint8_t gStencilOrder[256];
-std::atomic<uint64_t> gDrawCount{0};
-DrawWithProgramCall gLastDraw{};
 }  // namespace
 
 void InitScreenBlur() {
@@ -31,11 +29,3 @@ void InitScreenBlur() {
 CScreenBlur* GetScreenBlur() { return gScreenBlurReady ? &gScreenBlur : nullptr; }
 
 void InitStencilOrder() { std::memset(gStencilOrder, 0, sizeof gStencilOrder); }
-
-void DrawWithProgram(const void* vertices, int slot, int count, uint32_t format, int stride, int primitiveType) {
-  gLastDraw = DrawWithProgramCall{vertices, slot, count, format, stride, primitiveType};
-  gDrawCount.fetch_add(1);
-}
-
-uint64_t GetDrawWithProgramCount() { return gDrawCount.load(); }
-DrawWithProgramCall GetLastDrawWithProgram() { return gLastDraw; }

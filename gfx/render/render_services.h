@@ -1,8 +1,9 @@
 // Renderer services that start-up, the window procedure and the loading
 // spinner call: the model manager's light sets and pass mode, the screen
-// blur, the stencil-order table, and drawing user-memory vertices with the
-// program of a render-list slot. The scene passes come with the renderer
-// issues; until then these keep their state and draw nothing.
+// blur and the stencil-order table. (Drawing user-memory vertices with the
+// program of a slot is DrawWithProgram in gfx/device/render_queue.h.) The
+// scene passes come with the renderer issues; until then these keep their
+// state and draw nothing.
 #pragma once
 #include <cstdint>
 
@@ -44,17 +45,3 @@ CScreenBlur* GetScreenBlur();
 
 // Clears the stencil-order table.
 void InitStencilOrder();
-
-// Draws user-memory vertices with the shader program of a render-list slot.
-void DrawWithProgram(const void* vertices, int slot, int count, uint32_t format, int stride, int primitiveType);
-struct DrawWithProgramCall {
-  const void* vertices;
-  int slot;
-  int count;
-  uint32_t format;
-  int stride;
-  int primitiveType;
-};
-// Number of DrawWithProgram calls so far and the last one (for tests).
-uint64_t GetDrawWithProgramCount();
-DrawWithProgramCall GetLastDrawWithProgram();

@@ -2,24 +2,24 @@
 
 #include <cstring>
 #include <mutex>
-#include <vector>
 
 #include "engine/csys.h"
 #include "engine/frame.h"
 #include "engine/task.h"
 #include "engine/thread.h"
 #include "gfx/device/device.h"
+#include "gfx/device/render_jobs.h"
+#include "gfx/device/render_state.h"
 
 namespace {
 
-// Hand-over state, under the frame-slot lock.
+// Which frame each copy holds and which copy is ready, under the frame-slot
+// lock. The copy indices themselves and the per-frame blocks follow the
+// hand-over in gfx/device/frame_triple_buffer.
 std::mutex* SlotLock() {
   static std::mutex m;
   return &m;
 }
-std::vector<FrameTripleBuffer*> gBlocks;
-int gWorkIndex = 0;
-int gDrawIndex = -1;
 int gReadyIndex = -1;
 bool gNewReady = false;
 bool gEverSubmitted = false;
@@ -27,12 +27,36 @@ bool gEverAcquired = false;
 uint32_t gCopyFrame[3] = {0, 0, 0};
 uint32_t gAcquiredFrame = 0;
 
-void PointWork(FrameTripleBuffer* b) { b->work = b->data ? b->data + b->stride * static_cast<size_t>(gWorkIndex) : nullptr; }
-void PointDraw(FrameTripleBuffer* b) {
-  b->draw = (b->data && gDrawIndex >= 0) ? b->data + b->stride * static_cast<size_t>(gDrawIndex) : nullptr;
+constexpr uint32_t kPreRenderRingBytes = 64 << 10;
+
+RenderMoviePlayer gMoviePlayer;
+
+void MovieStart(void*, int32_t number) {
+  gMoviePlayer.number = number;
+  gMoviePlayer.playing = true;
+  gMoviePlayer.paused = false;
+  ++gMoviePlayer.starts;
+}
+void MovieStop(void*) {
+  gMoviePlayer.playing = false;
+  gMoviePlayer.paused = false;
+  ++gMoviePlayer.stops;
+}
+void MoviePause(void*) {
+  if (gMoviePlayer.playing) gMoviePlayer.paused = true;
+}
+void MovieResume(void*) {
+  if (gMoviePlayer.playing) gMoviePlayer.paused = false;
+}
+void MovieText(void*, const char* text, int32_t value) {
+  std::strncpy(gMoviePlayer.lastText, text ? text : "", sizeof gMoviePlayer.lastText - 1);
+  gMoviePlayer.lastText[sizeof gMoviePlayer.lastText - 1] = '\0';
+  gMoviePlayer.lastTextValue = value;
 }
 
 }  // namespace
+
+RenderMoviePlayer& GetRenderMoviePlayer() { return gMoviePlayer; }
 
 RenderSystem& RenderSystem::Get() {
   static RenderSystem instance;
@@ -45,16 +69,27 @@ void RenderSystem::Init(plat::HWND window, int mode, const uint32_t sizes[kSizeC
   mode_ = mode;
   if (sizes) std::memcpy(sizes_, sizes, sizeof sizes_);
   GfxInit(window);
+  InitCommandQueues();
   KW::CSys::UpdateMemoryStats();
   initialised_ = true;
 }
 
+bool RenderSystem::InitCommandQueues() {
+  if (!RenderQueuesInit()) return false;
+  if (!preRenderRing_.IsReady() && !preRenderRing_.Init(kPreRenderRingBytes, 0)) return false;
+  return true;
+}
+
 void RenderSystem::BeginUpdateFrame(float dt) {
-  frameCount_.fetch_add(1);
+  uint32_t frame = frameCount_.fetch_add(1) + 1;
   stepLength_ = dt;
+  frameTime_ += dt;
+  RenderQueuesBeginFrame(frame);
 }
 
 void RenderSystem::EndUpdateFrame(int) {
+  RenderQueuesEndFrame();
+  preRenderRing_.Publish();
   while (drawSideRunning_.load() && drawnFrame_.load() + 2 < frameCount_.load()) ThreadSleep(1);
 }
 
@@ -66,9 +101,30 @@ bool RenderSystem::SetRenderCallback(int index, Callback fn, void* data) {
 }
 
 void RenderSystem::RenderFrame() {
-  // The 3D pass draws first, then the 2D pass on top of it.
-  if (callbacks_[1].fn) callbacks_[1].fn(callbacks_[1].data);
-  if (callbacks_[0].fn) callbacks_[0].fn(callbacks_[0].data);
+  if (renderedFrames_ == 0) StartRenderWorkers();
+  savedStates_ = GfxGetRenderStateCache();
+  // After the pre-render ring, each render list and each render callback the
+  // default render states are applied again, so none leaks into the next.
+  if (preRenderRing_.HasCommands()) {
+    preRenderRing_.RunAll();
+    GfxApplyRenderStateBlock(&GfxDefaultRenderStates);
+  }
+  if (RenderRing* ring = GetRenderRing()) ring->RunAll();
+  // The 3D pass, the render lists, then the 2D pass on top of it.
+  if (callbacks_[1].fn) {
+    callbacks_[1].fn(callbacks_[1].data);
+    GfxApplyRenderStateBlock(&GfxDefaultRenderStates);
+  }
+  for (int i = 0; i < 6; ++i) {
+    RenderList* list = GetRenderList(i);
+    if (!list || list->GetDrawCount() == 0) continue;
+    list->RunAll();
+    GfxApplyRenderStateBlock(&GfxDefaultRenderStates);
+  }
+  if (callbacks_[0].fn) {
+    callbacks_[0].fn(callbacks_[0].data);
+    GfxApplyRenderStateBlock(&GfxDefaultRenderStates);
+  }
   ++renderedFrames_;
 }
 
@@ -80,7 +136,45 @@ void RenderSystem::PresentFrame(bool) {
     frame = gAcquiredFrame;
   }
   drawnFrame_.store(frame);
+  RenderQueuesFrameDrawn(frame);
 }
+
+const char* RenderSystem::PostTextCommand(const char* text, int32_t value) {
+  if (!text) return nullptr;
+  size_t len = std::strlen(text);
+  if (len >= 0xFFFF0000u) return nullptr;
+  preRenderRing_.BeginBatch();
+  char* copy = reinterpret_cast<char*>(preRenderRing_.CopyData(text, static_cast<uint32_t>(len + 1)));
+  if (copy) RingPostCallbackText(&preRenderRing_, &MovieText, nullptr, copy, value);
+  return preRenderRing_.EndBatch() ? copy : nullptr;
+}
+
+bool RenderSystem::StartMovie(int32_t number) {
+  movieRequested_ = true;
+  return RingPostCallbackInt(&preRenderRing_, &MovieStart, nullptr, number);
+}
+
+bool RenderSystem::StopMovie() {
+  movieRequested_ = false;
+  return RingPostCallback(&preRenderRing_, &MovieStop, nullptr);
+}
+
+void RenderSystem::RequestCaptureInto(KW::CCaptureTexture* texture, int32_t point) {
+  capture_ = CaptureRequest{point, texture, GetFrameCount()};
+}
+
+RenderStateCache* RenderSystem::GetDefaultRenderStates() { return &GfxDefaultRenderStates; }
+
+void RenderSystem::SetCameraPosition(const float position[3]) {
+  for (int i = 0; i < 3; ++i) cameraPosition_[i] = position[i];
+}
+
+void RenderSystem::GetCameraPosition(float out[3]) const {
+  for (int i = 0; i < 3; ++i) out[i] = cameraPosition_[i];
+}
+
+bool RenderSystem::PauseMovie() { return RingPostCallback(&preRenderRing_, &MoviePause, nullptr); }
+bool RenderSystem::ResumeMovie() { return RingPostCallback(&preRenderRing_, &MovieResume, nullptr); }
 
 void RenderSystem::SetFrameInterval(int interval) { context_.frameInterval = interval; }
 void RenderSystem::SetClearStencil(int value) { context_.clearStencil = value; }
@@ -104,56 +198,29 @@ void RenderSystem::ResetForTest() {
   drawSideRunning_.store(false);
   stepLength_ = 0.0f;
   context_ = RenderFrameContext{};
-}
-
-void FrameTripleBuffer::Register(FrameTripleBuffer* block) {
-  if (!block) return;
-  std::lock_guard<std::mutex> g(*SlotLock());
-  for (FrameTripleBuffer* b : gBlocks)
-    if (b == block) return;
-  gBlocks.push_back(block);
-  PointWork(block);
-  PointDraw(block);
-}
-
-void FrameTripleBuffer::Unregister(FrameTripleBuffer* block) {
-  std::lock_guard<std::mutex> g(*SlotLock());
-  for (size_t i = 0; i < gBlocks.size(); ++i) {
-    if (gBlocks[i] == block) {
-      gBlocks.erase(gBlocks.begin() + static_cast<std::ptrdiff_t>(i));
-      return;
-    }
-  }
-}
-
-void FrameTripleBuffer::CopyElements(FrameTripleBuffer* block, int from, int to) {
-  if (!block || !block->data || from == to || from < 0 || from > 2 || to < 0 || to > 2) return;
-  std::memmove(block->data + block->stride * static_cast<size_t>(to),
-               block->data + block->stride * static_cast<size_t>(from), block->stride);
+  movieRequested_ = false;
+  gMoviePlayer = RenderMoviePlayer{};
+  capture_ = CaptureRequest{};
+  frameTime_ = 0.0;
 }
 
 void SubmitRenderFrame() {
   std::lock_guard<std::mutex> g(*SlotLock());
-  gCopyFrame[gWorkIndex] = RenderSystem::Get().GetFrameCount();
-  gReadyIndex = gWorkIndex;
+  int finished = FrameHandOverWorkIndex();
+  gCopyFrame[finished] = RenderSystem::Get().GetFrameCount();
+  gReadyIndex = FrameHandOverSubmit();
   gNewReady = true;
   gEverSubmitted = true;
-  int next = 0;
-  while (next == gDrawIndex || next == gWorkIndex) ++next;
-  for (FrameTripleBuffer* b : gBlocks) FrameTripleBuffer::CopyElements(b, gWorkIndex, next);
-  gWorkIndex = next;
-  for (FrameTripleBuffer* b : gBlocks) PointWork(b);
 }
 
 bool AcquireRenderFrame(int mode) {
   {
     std::lock_guard<std::mutex> g(*SlotLock());
     if (gNewReady) {
-      gDrawIndex = gReadyIndex;
+      FrameHandOverAcquire(gReadyIndex);
       gNewReady = false;
       gEverAcquired = true;
-      gAcquiredFrame = gCopyFrame[gDrawIndex];
-      for (FrameTripleBuffer* b : gBlocks) PointDraw(b);
+      gAcquiredFrame = gCopyFrame[gReadyIndex];
       return true;
     }
     if (mode != 0 && gEverAcquired) return true;
@@ -163,15 +230,8 @@ bool AcquireRenderFrame(int mode) {
   return false;
 }
 
-int GetWorkCopyIndex() {
-  std::lock_guard<std::mutex> g(*SlotLock());
-  return gWorkIndex;
-}
-
-int GetDrawCopyIndex() {
-  std::lock_guard<std::mutex> g(*SlotLock());
-  return gDrawIndex;
-}
+int GetWorkCopyIndex() { return FrameHandOverWorkIndex(); }
+int GetDrawCopyIndex() { return FrameHandOverDrawIndex(); }
 
 uint32_t GetAcquiredFrameNumber() {
   std::lock_guard<std::mutex> g(*SlotLock());
@@ -180,9 +240,8 @@ uint32_t GetAcquiredFrameNumber() {
 
 void ResetFrameHandOverForTest() {
   std::lock_guard<std::mutex> g(*SlotLock());
-  gBlocks.clear();
-  gWorkIndex = 0;
-  gDrawIndex = gReadyIndex = -1;
+  FrameHandOverResetForTest();
+  gReadyIndex = -1;
   gNewReady = gEverSubmitted = gEverAcquired = false;
   gCopyFrame[0] = gCopyFrame[1] = gCopyFrame[2] = 0;
   gAcquiredFrame = 0;

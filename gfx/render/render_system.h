@@ -8,6 +8,11 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "gfx/device/frame_triple_buffer.h"
+#include "gfx/device/render_queue.h"
+#include "gfx/device/render_ring.h"
+#include "gfx/device/render_state.h"
+#include "gfx/device/texture.h"
 #include "platform/window/window.h"
 
 // What the draw environment hands to the renderer for the frame.
@@ -42,10 +47,16 @@ class RenderSystem {
   plat::HWND GetWindow() const { return window_; }
   const uint32_t* GetSizes() const { return sizes_; }
 
-  // Work side: counts the frame and stores the step length.
+  // Creates the render lists, the immediate ring and the pre-render ring
+  // (Init does it; tests call it without a device). False when memory fails.
+  bool InitCommandQueues();
+
+  // Work side: counts the frame, stores the step length and opens the
+  // render lists for writing.
   void BeginUpdateFrame(float dt);
-  // Work side: waits with 1 ms sleeps while the draw side, as long as it
-  // runs, is more than two frames behind the frame just built.
+  // Work side: closes the render lists, publishes the rings' write
+  // positions, then waits with 1 ms sleeps while the draw side, as long as
+  // it runs, is more than two frames behind the frame just built.
   void EndUpdateFrame(int mode);
   uint32_t GetFrameCount() const { return frameCount_.load(); }
   // Update-frame number of the last frame the draw side finished.
@@ -55,9 +66,39 @@ class RenderSystem {
   // Registers the callback that the frame renderer calls at place `index`
   // (1 = the 3D pass, 0 = the 2D pass). Other indices are refused.
   bool SetRenderCallback(int index, Callback fn, void* data);
-  // Renders the acquired frame: the 3D pass (callback 1), then the 2D pass
+  // Renders the acquired frame: the pre-render ring, the immediate ring, the
+  // 3D pass (callback 1), the render lists 0..5, then the 2D pass
   // (callback 0).
   void RenderFrame();
+  // The renderer's pre-render command ring (movie and text commands).
+  RenderRing* GetPreRenderRing() { return &preRenderRing_; }
+
+  // Movie control, posted into the pre-render ring for the draw side.
+  // PostTextCommand copies the text into the ring; null when it is full.
+  const char* PostTextCommand(const char* text, int32_t value);
+  bool StartMovie(int32_t number);
+  bool StopMovie();
+  bool PauseMovie();
+  bool ResumeMovie();
+  bool IsMovieRequested() const { return movieRequested_; }
+
+  // Scene record: a capture request at a capture point of the frame being
+  // built into the caller's capture texture, stamped with the frame number.
+  struct CaptureRequest {
+    int32_t point = 0;
+    KW::CCaptureTexture* texture = nullptr;
+    uint32_t frame = 0;
+  };
+  void RequestCaptureInto(KW::CCaptureTexture* texture, int32_t point);
+  const CaptureRequest& GetCaptureRequest() const { return capture_; }
+  // Sum of the step lengths of the update frames begun (seconds).
+  double GetFrameTime() const { return frameTime_; }
+  void SetCameraPosition(const float position[3]);
+  void GetCameraPosition(float out[3]) const;
+  // The render states as they were at the start of the frame being drawn,
+  // and the defaults re-applied between the parts of a frame.
+  RenderStateCache* GetSavedRenderStates() { return &savedStates_; }
+  RenderStateCache* GetDefaultRenderStates();
   uint32_t GetRenderedFrameCount() const { return renderedFrames_; }
   // Draw side after the scene: presents and marks the acquired frame drawn.
   void PresentFrame(bool paused);
@@ -93,22 +134,27 @@ class RenderSystem {
   std::atomic<bool> drawSideRunning_{false};
   float stepLength_ = 0.0f;
   RenderFrameContext context_;
+  RenderRing preRenderRing_;
+  bool movieRequested_ = false;
+  CaptureRequest capture_;
+  double frameTime_ = 0.0;
+  float cameraPosition_[3] = {0.0f, 0.0f, 0.0f};
+  RenderStateCache savedStates_ = GfxMakeDefaultRenderStates();
 };
 
-// A per-frame block in three copies that follow the frame hand-over: the
-// work side writes the copy `work` points at, the draw side reads `draw`.
-struct FrameTripleBuffer {
-  uint8_t* data = nullptr;  // three copies of `stride` bytes
-  size_t stride = 0;
-  uint8_t* work = nullptr;
-  uint8_t* draw = nullptr;
-
-  // Adds the block to / removes it from the list that the hand-over walks.
-  static void Register(FrameTripleBuffer* block);
-  static void Unregister(FrameTripleBuffer* block);
-  // Copies copy `from` into copy `to`.
-  static void CopyElements(FrameTripleBuffer* block, int from, int to);
+// The renderer's movie player as the pre-render commands reach it. Movie
+// playback comes with the movie work; until then the player keeps what it
+// was asked, and the draw side's playing mark.
+struct RenderMoviePlayer {
+  int32_t number = -1;
+  bool playing = false;  // draw-side playing mark
+  bool paused = false;
+  int32_t starts = 0;
+  int32_t stops = 0;
+  char lastText[128] = {};
+  int32_t lastTextValue = 0;
 };
+RenderMoviePlayer& GetRenderMoviePlayer();
 
 // Work side, end of the update frame: marks the frame built as ready and
 // moves the work side to a copy that is neither drawn nor the one just built.

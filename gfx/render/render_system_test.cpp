@@ -4,6 +4,17 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
+
+#include "engine/task.h"
+#include "engine/timer.h"
+#include "platform/win32/thread.h"
+#include "gfx/device/device.h"
+#include "gfx/device/shader_pack.h"
+#include "gfx/device/sys_primitive.h"
+#include "platform/d3d11/shader_blob.h"
+#include "platform/d3d11/standin.h"
+#include "tools/shader_pack_writer.h"
 
 namespace {
 
@@ -34,10 +45,9 @@ TEST_F(HandOverTest, NothingToDrawBeforeTheFirstFrame) {
 TEST_F(HandOverTest, DrawSideTakesTheNewestFrameAndDrawsTheLastOneAgain) {
   alignas(8) uint8_t storage[3 * 8] = {};
   FrameTripleBuffer block;
-  block.data = storage;
-  block.stride = 8;
-  FrameTripleBuffer::Register(&block);
+  ASSERT_TRUE(FrameTripleBuffer::Init(&block, storage, 8, 0));
   ASSERT_EQ(block.work, storage);
+  EXPECT_EQ(block.draw, nullptr);
 
   BuildFrame(&block, 11);
   ASSERT_TRUE(AcquireRenderFrame(3));
@@ -65,7 +75,7 @@ TEST_F(HandOverTest, DrawSideTakesTheNewestFrameAndDrawsTheLastOneAgain) {
   EXPECT_EQ(GetAcquiredFrameNumber(), 3u);
   RenderSystem::Get().PresentFrame(false);
   EXPECT_EQ(RenderSystem::Get().GetDrawnFrameCount(), 3u);
-  FrameTripleBuffer::Unregister(&block);
+  FrameTripleBuffer::Destroy(&block);
 }
 
 TEST_F(HandOverTest, WorkSideWaitsOnlyForARunningDrawSide) {
@@ -85,6 +95,193 @@ TEST_F(HandOverTest, RenderCallbacksRunThreeDThenTwoD) {
   rs.SetRenderCallback(1, [](void*) { order += "3d,"; }, nullptr);
   rs.RenderFrame();
   EXPECT_EQ(order, "3d,2d");
+}
+
+// ---- commands and the frame hand-over ----------------------------------------------
+
+std::vector<std::string> gLog;
+void LogData(void* data) { gLog.push_back(static_cast<const char*>(data)); }
+
+class CommandFrameTest : public HandOverTest {
+ protected:
+  void SetUp() override {
+    HandOverTest::SetUp();
+    ASSERT_TRUE(RenderSystem::Get().InitCommandQueues());
+    gLog.clear();
+  }
+  // One work frame that runs `post` between begin and end.
+  template <class F>
+  void WorkFrame(F post) {
+    RenderSystem& rs = RenderSystem::Get();
+    rs.BeginUpdateFrame(1.0f / 60.0f);
+    post();
+    rs.EndUpdateFrame(0);
+    SubmitRenderFrame();
+  }
+  static void Post(int queue, const char* text) {
+    void* copy = RenderQueueCopyData(queue, text, static_cast<uint32_t>(std::strlen(text) + 1));
+    ASSERT_NE(copy, nullptr);
+    ASSERT_TRUE(PostRenderDataCallback(queue, 0, &LogData, copy));
+  }
+};
+
+TEST_F(CommandFrameTest, CommandsPostedInAFrameRunInTheNextDrawFrame) {
+  RenderSystem& rs = RenderSystem::Get();
+  WorkFrame([] {
+    Post(7, "ring1");
+    Post(6, "list1");
+  });
+  rs.RenderFrame();  // the draw side has not acquired the frame yet
+  EXPECT_TRUE(gLog.empty());
+  ASSERT_TRUE(AcquireRenderFrame(3));
+  rs.RenderFrame();
+  EXPECT_EQ(gLog, (std::vector<std::string>{"ring1", "list1"}));
+
+  // The work side builds frame 2 while frame 1 is drawn again: the ring's
+  // commands ran once, the list of frame 1 is drawn again, and frame 2's
+  // commands wait for their own frame.
+  gLog.clear();
+  WorkFrame([] {
+    Post(7, "ring2");
+    Post(6, "list2");
+  });
+  rs.RenderFrame();
+  EXPECT_EQ(gLog, (std::vector<std::string>{"list1"}));
+  gLog.clear();
+  ASSERT_TRUE(AcquireRenderFrame(3));
+  rs.RenderFrame();
+  EXPECT_EQ(gLog, (std::vector<std::string>{"ring2", "list2"}));
+
+  // Two frames built before the draw side comes: every ring command runs,
+  // and only the newest frame's lists are drawn.
+  gLog.clear();
+  WorkFrame([] {
+    Post(7, "ring3");
+    Post(6, "list3");
+  });
+  WorkFrame([] {
+    Post(7, "ring4");
+    Post(6, "list4");
+  });
+  ASSERT_TRUE(AcquireRenderFrame(3));
+  rs.RenderFrame();
+  EXPECT_EQ(gLog, (std::vector<std::string>{"ring3", "ring4", "list4"}));
+}
+
+TEST_F(CommandFrameTest, MovieCommandsReachThePlayerOnTheDrawSide) {
+  RenderSystem& rs = RenderSystem::Get();
+  const char* copy = nullptr;
+  WorkFrame([&] {
+    EXPECT_TRUE(rs.StartMovie(12));
+    copy = rs.PostTextCommand("subtitle", 3);
+  });
+  ASSERT_NE(copy, nullptr);
+  EXPECT_TRUE(rs.IsMovieRequested());
+  EXPECT_FALSE(GetRenderMoviePlayer().playing);
+  ASSERT_TRUE(AcquireRenderFrame(3));
+  rs.RenderFrame();
+  EXPECT_TRUE(GetRenderMoviePlayer().playing);
+  EXPECT_EQ(GetRenderMoviePlayer().number, 12);
+  EXPECT_STREQ(GetRenderMoviePlayer().lastText, "subtitle");
+  EXPECT_EQ(GetRenderMoviePlayer().lastTextValue, 3);
+
+  WorkFrame([&] {
+    rs.PauseMovie();
+    rs.StopMovie();
+    rs.ResumeMovie();  // ignored: nothing plays any more
+  });
+  EXPECT_FALSE(rs.IsMovieRequested());
+  ASSERT_TRUE(AcquireRenderFrame(3));
+  rs.RenderFrame();
+  EXPECT_FALSE(GetRenderMoviePlayer().playing);
+  EXPECT_FALSE(GetRenderMoviePlayer().paused);
+  EXPECT_EQ(GetRenderMoviePlayer().stops, 1);
+}
+
+// Queue 5 as the draw thread runs it: after queues 3 and 4, on the thread
+// known as the draw thread.
+void RunQueue5() {
+  uint32_t saved = gDrawThreadId;
+  gDrawThreadId = plat::CurrentThreadId();
+  TaskRunQueue(3);
+  TaskRunQueue(4);
+  TaskRunQueue(5);
+  gDrawThreadId = saved;
+}
+
+TEST_F(CommandFrameTest, DeferredJobsWaitForTheirFrameToBeDrawn) {
+  TaskSystemInit();
+  static int jobRuns, completions;
+  jobRuns = completions = 0;
+  WorkFrame([] {});
+  RenderSystem::Get().BeginUpdateFrame(1.0f / 60.0f);  // frame 2 is being built
+  DeferToRenderThread([](void*) { return ++completions == 2; }, [](void*) { return ++jobRuns == 2; }, nullptr, false);
+  RenderSystem::Get().EndUpdateFrame(0);
+  SubmitRenderFrame();
+  ASSERT_TRUE(AcquireRenderFrame(3));
+  RunQueue5();  // frame 2 not drawn yet
+  TaskRunQueue(1);
+  EXPECT_EQ(jobRuns, 0);
+  EXPECT_EQ(completions, 0);
+  RenderSystem::Get().PresentFrame(false);
+  EXPECT_EQ(RenderSystem::Get().GetDrawnFrameCount(), 2u);
+  TaskRunQueue(1);  // the draw side is still busy: no completion
+  EXPECT_EQ(completions, 0);
+  RunQueue5();
+  RunQueue5();  // the job repeats until it says done
+  EXPECT_EQ(jobRuns, 2);
+  TaskRunQueue(1);
+  TaskRunQueue(1);
+  TaskRunQueue(1);
+  EXPECT_EQ(completions, 2);
+  RunQueue5();
+  EXPECT_EQ(jobRuns, 2);
+}
+
+TEST_F(CommandFrameTest, BatchedQuadsReachTheDeviceAsOneStripDraw) {
+  if (!GfxGetDevice()) GfxInitDevice(reinterpret_cast<plat::HWND>(uintptr_t(0x5150)));
+  ASSERT_NE(GfxGetDevice(), nullptr);
+  // One program (id 1000) for the untextured slot.
+  namespace d11 = plat::d3d11;
+  tools::ShaderPackDesc desc;
+  desc.programs = {{1000, 0, 0}};
+  desc.vertexSelectors = {0x8000};
+  desc.pixelSelectors = {0x8000};
+  desc.vertexShaders.push_back(d11::BuildShaderBlob(d11::ShaderStage::kVertex, {{"POSITION", 0}}));
+  desc.pixelShaders.push_back(d11::BuildShaderBlob(d11::ShaderStage::kPixel, {}));
+  tools::Bytes pack = tools::WriteShaderPack(desc);
+  ASSERT_TRUE(LoadShaderPackFromMemory(pack.data(), pack.size()));
+  SetPrimitiveProgram(0, static_cast<int>(FindShaderProgram(1000)));
+  CSysPrimitive prim;
+  ASSERT_TRUE(prim.Create(16));
+  WorkFrame([&] {
+    prim.Begin(CSysPrimitive::kTriangleStrip);
+    prim.AddQuadOneColor(0, 0, 0, 10, 10, 0, 0xFFFFFFFF, 0, 0, 1, 1, 0);
+    prim.AddQuadOneColor(20, 0, 0, 10, 10, 0, 0xFFFFFFFF, 0, 0, 1, 1, 0);
+    prim.Draw(6, 0, 0, 0);
+  });
+  ID3D11DeviceContext* ctx = GfxGetDevice()->context;
+  plat::d3d11::SetDrawRecording(ctx, true);
+  plat::d3d11::ClearDraws(ctx);
+  ASSERT_TRUE(AcquireRenderFrame(3));
+  RenderSystem::Get().RenderFrame();
+  const std::vector<plat::d3d11::DrawRecord>& draws = plat::d3d11::Draws(ctx);
+  for (const std::string& e : plat::d3d11::ValidationErrors()) ADD_FAILURE() << e;
+  ASSERT_EQ(draws.size(), 1u);
+  EXPECT_TRUE(draws[0].indexed);
+  EXPECT_EQ(draws[0].count, 12u);
+  EXPECT_EQ(draws[0].topology, D3D11_PRIMITIVE_TOPOLOGY_TRIANGLESTRIP);
+  // A pass that asks for flags the batch does not carry skips it.
+  SetPrimitivePassMasks(0x10, 0);
+  plat::d3d11::ClearDraws(ctx);
+  ASSERT_TRUE(AcquireRenderFrame(3));  // the same frame again
+  RenderSystem::Get().RenderFrame();
+  EXPECT_TRUE(plat::d3d11::Draws(ctx).empty());
+  SetPrimitivePassMasks(0, 0);
+  SetPrimitiveProgram(0, -1);
+  plat::d3d11::SetDrawRecording(ctx, false);
+  LoadShaderPackFromMemory(nullptr, 0);
+  prim.Destroy();
 }
 
 }  // namespace

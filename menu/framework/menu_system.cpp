@@ -5,6 +5,7 @@
 #include "engine/task.h"
 #include "engine/thread.h"
 #include "gfx/device/device.h"
+#include "gfx/device/sys_primitive.h"
 #include "gfx/render/render_system.h"
 
 namespace {
@@ -45,6 +46,8 @@ void TitleBootTask(TaskHandle self) {
 }  // namespace
 
 void MenuModeInit() {
+  // The process-wide primitive builder serves menus, HUD and debug shapes.
+  InitSysPrimitive();
   TaskCreate(&gMenuWork, 1, MenuWorkTask, 129, nullptr, "TaskWorkMenuMode");
   TaskCreate(&gMenuDraw, 6, MenuDrawTask, 129, nullptr, "TaskDrawMenuMode");
 }

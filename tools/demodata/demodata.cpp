@@ -2,8 +2,10 @@
 // mounts at start-up ("sim:/<name>.svo"), each an FPS4 pack, holding the
 // files the game reads so far:
 //   common.svo  texture.dat  the system texture pack (packed): a dictionary
-//                            header entry and a texture data entry, both
-//                            empty of textures.
+//                            header entry and a texture data entry holding
+//                            the loading-spinner textures.
+// and the loose shader pack "lib_data/shaderpcdx11.dat" (the "sim:" device
+// reads paths outside the archives as files under the folder).
 #include <sys/stat.h>
 
 #include <cerrno>
@@ -11,8 +13,12 @@
 #include <string>
 #include <vector>
 
+#include "platform/d3d11/shader_blob.h"
+#include "tools/dds_writer.h"
 #include "tools/fps4_writer.h"
 #include "tools/packed_writer.h"
+#include "tools/shader_pack_writer.h"
+#include "tools/texture_block_writer.h"
 #include "tools/writer_util.h"
 
 namespace {
@@ -28,14 +34,60 @@ bool MakeFolder(const std::string& path) {
   return true;
 }
 
+// A 32 x 32 BGRA image: a ring of opaque white on transparent black.
+tools::Bytes SpinnerImage(int thickness) {
+  tools::Bytes pixels(32 * 32 * 4, 0);
+  for (int y = 0; y < 32; ++y) {
+    for (int x = 0; x < 32; ++x) {
+      int dx = 2 * x - 31, dy = 2 * y - 31;
+      int r2 = dx * dx + dy * dy;
+      bool on = r2 <= 30 * 30 && r2 >= (30 - 2 * thickness) * (30 - 2 * thickness);
+      for (int c = 0; c < 4; ++c) pixels[size_t(y * 32 + x) * 4 + c] = on ? 0xFF : 0x00;
+    }
+  }
+  return tools::WriteDds(tools::DdsBgra32(32, 32, 1), pixels);
+}
+
 tools::Bytes SystemTexturePack() {
+  tools::TextureBlockDesc block;
+  block.textures2D.push_back({"U_USUALLOAD00", 32, 32, 1, SpinnerImage(3)});
+  block.textures2D.push_back({"U_USUALLOAD01", 32, 32, 1, SpinnerImage(6)});
+  tools::TextureBlockFiles files = tools::WriteTextureBlock(block);
   std::vector<tools::Fps4Entry> entries(2);
   entries[0].name = "texdic";
-  entries[0].data = tools::Bytes(16, 0);
+  entries[0].data = files.header;
   entries[1].name = "texdata";
-  entries[1].data = tools::Bytes(16, 0);
+  entries[1].data = files.data;
   tools::Fps4Pack pack = tools::WriteFps4(entries, tools::Fps4Options{});
   return tools::WriteKwzcZlib(pack.pack);
+}
+
+// The shader pack: vertex shader 0 and pixel shader 0 are the fallback
+// pair; the programs the front end, the debug draw, model drawing and the
+// primitive slots look up use pair (1, 1), or (2, 2) when textured; program
+// 2000 (models) goes through one-row variant tables.
+tools::Bytes DemoShaderPack() {
+  namespace d11 = plat::d3d11;
+  tools::ShaderPackDesc d;
+  for (int i = 0; i < 3; ++i) {
+    d.vertexShaders.push_back(d11::BuildShaderBlob(d11::ShaderStage::kVertex, {{"POSITION", 0}}));
+    d.pixelShaders.push_back(d11::BuildShaderBlob(d11::ShaderStage::kPixel, {}));
+  }
+  d.vertexSelectors = {0x8001, 0x8002, 0x0000};
+  d.pixelSelectors = {0x8001, 0x8002, 0x0000};
+  struct Program {
+    int32_t id;
+    uint16_t selector;
+  };
+  const Program programs[] = {{0, 0},    {1, 1},    {2, 1},     {3, 1},     {4, 0},     {5, 1},
+                              {6, 0},    {1000, 0}, {2000, 2},  {30300, 0}, {54000, 1}};
+  for (const Program& p : programs) d.programs.push_back({p.id, p.selector, p.selector});
+  d.vertexRules = {{-1, -1, -1}};
+  d.pixelRules = {{-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1}};
+  d.vertexVariantsA = {1};
+  d.vertexVariantsB = {2};
+  d.pixelVariants = {1};
+  return tools::WriteShaderPack(d);
 }
 
 }  // namespace
@@ -69,6 +121,12 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "demodata: cannot write %s\n", path.c_str());
       return 1;
     }
+  }
+  std::string shaderFolder = folder + "/lib_data";
+  std::string shaderPath = shaderFolder + "/shaderpcdx11.dat";
+  if (!MakeFolder(shaderFolder) || !tools::WriteFileBytes(shaderPath, DemoShaderPack())) {
+    std::fprintf(stderr, "demodata: cannot write %s\n", shaderPath.c_str());
+    return 1;
   }
   std::printf("demodata: wrote %zu archives to %s\n", sizeof kArchives / sizeof kArchives[0], folder.c_str());
   return 0;

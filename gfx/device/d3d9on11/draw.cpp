@@ -163,7 +163,9 @@ HRESULT IDirect3DDevice9Wrapper::Clear(DWORD, const D3DRECT*, DWORD Flags, D3DCO
 
 HRESULT IDirect3DDevice9Wrapper::SetViewport(const D3DVIEWPORT9* vp) {
   if (!vp) return D3DERR_INVALIDCALL;
-  viewport = {float(vp->X), float(vp->Y), float(vp->Width), float(vp->Height), vp->MinZ, vp->MaxZ};
+  // X and Y carry signed offsets (a letterboxed picture starts above or left
+  // of the target); width and height are unsigned.
+  viewport = {float(int32_t(vp->X)), float(int32_t(vp->Y)), float(vp->Width), float(vp->Height), vp->MinZ, vp->MaxZ};
   context->RSSetViewports(1, &viewport);
   return S_OK;
 }
@@ -171,7 +173,8 @@ HRESULT IDirect3DDevice9Wrapper::SetViewport(const D3DVIEWPORT9* vp) {
 HRESULT IDirect3DDevice9Wrapper::GetViewport(D3DVIEWPORT9* vp) {
   if (!vp) return D3DERR_INVALIDCALL;
   auto toDword = [](float f) { return f > 0.0f && f < 4294967040.0f ? DWORD(f) : 0u; };
-  *vp = {toDword(viewport.TopLeftX), toDword(viewport.TopLeftY), toDword(viewport.Width), toDword(viewport.Height),
+  auto toOffset = [](float f) { return f > -2147483648.0f && f < 2147483520.0f ? DWORD(int32_t(f)) : 0u; };
+  *vp = {toOffset(viewport.TopLeftX), toOffset(viewport.TopLeftY), toDword(viewport.Width), toDword(viewport.Height),
          viewport.MinDepth, viewport.MaxDepth};
   return S_OK;
 }

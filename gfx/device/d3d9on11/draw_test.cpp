@@ -182,6 +182,14 @@ TEST_F(DrawTest, ViewportAndScissor) {
   D3D11_VIEWPORT applied{};
   ctx()->RSGetViewports(&n, &applied);
   EXPECT_EQ(640.0f, applied.Width) << "the applied viewport is unchanged";
+
+  // A letterbox offset above the target stays negative.
+  D3DVIEWPORT9 above{0, DWORD(-180), 2560, 1440, 0.0f, 1.0f};
+  dev_->SetViewport(&above);
+  ctx()->RSGetViewports(&n, &applied);
+  EXPECT_EQ(-180.0f, applied.TopLeftY);
+  dev_->GetViewport(&got);
+  EXPECT_EQ(DWORD(-180), got.Y);
   const RECT r{1, 2, 3, 4};
   dev_->SetScissorRect(&r);
   RECT back{};

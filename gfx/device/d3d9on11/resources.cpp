@@ -532,7 +532,12 @@ HRESULT IDirect3DDevice9Wrapper::CreateTexture(UINT Width, UINT Height, UINT Lev
   UsageMapping m = MapUsage(Usage, true);
   t->desc = {Width, Height, Levels, 1, TextureFormat(Format), {1, 0}, m.usage, m.bind, m.cpu, 0};
   HRESULT hr = d3dDevice->CreateTexture2D(&t->desc, nullptr, &t->texture);
-  if (t->texture) t->texture->GetDesc(&t->desc);  // the real level count
+  // The real level count; a texture that was not created has none (the
+  // requested count is outside input and may be huge).
+  if (t->texture)
+    t->texture->GetDesc(&t->desc);
+  else
+    t->desc.MipLevels = 0;
   t->levelSurfaces.assign(t->desc.MipLevels, nullptr);
   t->levelViews.assign(t->desc.MipLevels, nullptr);
   if (t->texture) {

@@ -1,0 +1,94 @@
+// The 2D primitive batcher under a full HUD-sized load: 10,000 textured
+// quads per frame through the process-wide builder (batches of 2,000 quads
+// into draw queue 6), with the frame's open, close and hand-over. The second
+// case also runs the frame on the draw side through the device (draw
+// recording of the Direct3D 11 stand-in off). Time per iteration = one frame.
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+
+#include "gfx/device/device.h"
+#include "gfx/device/render_queue.h"
+#include "gfx/device/shader_pack.h"
+#include "gfx/device/sys_primitive.h"
+#include "gfx/device/texture.h"
+#include "gfx/device/texture_dictionary.h"
+#include "gfx/render/render_system.h"
+#include "platform/d3d11/shader_blob.h"
+#include "platform/d3d11/standin.h"
+#include "tools/shader_pack_writer.h"
+
+namespace {
+
+constexpr int kQuads = 10000;
+constexpr int kQuadsPerBatch = CSysPrimitive::kSysVertexCapacity / 4;
+
+struct Setup {
+  KW::CTextureSystem texture;
+  CSysTexObj object;
+  Setup() {
+    GfxInitDevice(reinterpret_cast<plat::HWND>(uintptr_t(0x5150)));
+    namespace d11 = plat::d3d11;
+    tools::ShaderPackDesc desc;
+    desc.programs = {{1000, 0, 0}};
+    desc.vertexSelectors = {0x8000};
+    desc.pixelSelectors = {0x8000};
+    desc.vertexShaders.push_back(d11::BuildShaderBlob(d11::ShaderStage::kVertex, {{"POSITION", 0}}));
+    desc.pixelShaders.push_back(d11::BuildShaderBlob(d11::ShaderStage::kPixel, {}));
+    tools::Bytes pack = tools::WriteShaderPack(desc);
+    LoadShaderPackFromMemory(pack.data(), pack.size());
+    int program = static_cast<int>(FindShaderProgram(1000));
+    for (int slot = 0; slot < kPrimitiveProgramSlots; ++slot) SetPrimitiveProgram(slot, program);
+    RenderSystem::Get().InitCommandQueues();
+    InitSysPrimitive();
+    GetSharedTexDic()->Register("BENCH_HUD_TEXTURE", &texture);
+    object.Init("BENCH_HUD_TEXTURE", nullptr);
+  }
+};
+
+Setup& GetSetup() {
+  static Setup* s = new Setup;
+  return *s;
+}
+
+void BuildFrame(CSysTexObj* texture) {
+  RenderSystem& rs = RenderSystem::Get();
+  rs.BeginUpdateFrame(1.0f / 60.0f);
+  CSysPrimitive* prim = GetSysPrimitive();
+  for (int done = 0; done < kQuads;) {
+    prim->Begin(CSysPrimitive::kTriangleStrip);
+    prim->SetTexture(texture, nullptr);
+    for (int i = 0; i < kQuadsPerBatch && done < kQuads; ++i, ++done) {
+      float x = static_cast<float>(done % 100) * 12.0f;
+      float y = static_cast<float>(done / 100) * 7.0f;
+      prim->AddQuadOneColor(x, y, 0.0f, 10.0f, 6.0f, (done & 7) ? 0.0f : 15.0f, 0xFFFFFFFF, 0.0f, 0.0f, 1.0f, 1.0f,
+                            0.0f);
+    }
+    prim->Draw(6, 0, 0, 0);
+  }
+  rs.EndUpdateFrame(0);
+  SubmitRenderFrame();
+}
+
+void BM_Batch10000TexturedQuads(benchmark::State& state) {
+  Setup& s = GetSetup();
+  for (auto _ : state) {
+    BuildFrame(&s.object);
+    AcquireRenderFrame(3);  // the draw side takes the frame without drawing
+  }
+  state.counters["quads"] = kQuads;
+}
+BENCHMARK(BM_Batch10000TexturedQuads)->Unit(benchmark::kMillisecond);
+
+void BM_Batch10000TexturedQuadsAndDraw(benchmark::State& state) {
+  Setup& s = GetSetup();
+  for (auto _ : state) {
+    BuildFrame(&s.object);
+    AcquireRenderFrame(3);
+    RenderSystem::Get().RenderFrame();
+  }
+  state.counters["quads"] = kQuads;
+}
+BENCHMARK(BM_Batch10000TexturedQuadsAndDraw)->Unit(benchmark::kMillisecond);
+
+}  // namespace

@@ -1,0 +1,101 @@
+#include "tools/shader_pack_writer.h"
+
+#include "engine/bytes.h"
+
+namespace tools {
+namespace {
+
+void Align4(Bytes* b) {
+  while (b->size() % 4) b->push_back(0);
+}
+
+void PutU32BE(Bytes* b, uint32_t v) {
+  size_t at = b->size();
+  b->resize(at + 4);
+  KW::StoreU32BE(b->data() + at, v);
+}
+
+void PutU16BE(Bytes* b, uint16_t v) {
+  size_t at = b->size();
+  b->resize(at + 2);
+  KW::StoreU16BE(b->data() + at, v);
+}
+
+// Stores at `field` the distance from the field to `target`.
+void SetSelf(Bytes* b, size_t field, size_t target) {
+  KW::StoreU32BE(b->data() + field, uint32_t(int32_t(int64_t(target) - int64_t(field))));
+}
+
+size_t PutU16Table(Bytes* b, const std::vector<uint16_t>& v) {
+  Align4(b);
+  size_t at = b->size();
+  for (uint16_t x : v) PutU16BE(b, x);
+  return at;
+}
+
+}  // namespace
+
+Bytes WriteShaderPack(const ShaderPackDesc& d) {
+  Bytes b(kPackHeaderSize, 0);
+  KW::StoreU32BE(b.data() + 8, uint32_t(d.programs.size()));
+  KW::StoreU32BE(b.data() + 16, uint32_t(d.vertexSelectors.size()));
+  KW::StoreU32BE(b.data() + 24, uint32_t(d.pixelSelectors.size()));
+  KW::StoreU32BE(b.data() + 32, uint32_t(d.vertexRules.size()));
+  KW::StoreU32BE(b.data() + 40, uint32_t(d.pixelRules.size()));
+  KW::StoreU32BE(b.data() + 48, uint32_t(d.vertexVariantsA.size()));
+  KW::StoreU32BE(b.data() + 60, uint32_t(d.pixelVariants.size()));
+  KW::StoreU32BE(b.data() + 68, uint32_t(d.vertexShaders.size()));
+  KW::StoreU32BE(b.data() + 76, uint32_t(d.pixelShaders.size()));
+
+  SetSelf(&b, 12, b.size());
+  for (const ShaderPackProgram& p : d.programs) {
+    PutU32BE(&b, uint32_t(p.id));
+    PutU16BE(&b, p.vertexSelector);
+    PutU16BE(&b, p.pixelSelector);
+  }
+  SetSelf(&b, 20, PutU16Table(&b, d.vertexSelectors));
+  SetSelf(&b, 28, PutU16Table(&b, d.pixelSelectors));
+  Align4(&b);
+  SetSelf(&b, 36, b.size());
+  for (const auto& r : d.vertexRules)
+    for (int32_t w : r) PutU32BE(&b, uint32_t(w));
+  SetSelf(&b, 44, b.size());
+  for (const auto& r : d.pixelRules)
+    for (int32_t w : r) PutU32BE(&b, uint32_t(w));
+  SetSelf(&b, 52, PutU16Table(&b, d.vertexVariantsA));
+  SetSelf(&b, 56, PutU16Table(&b, d.vertexVariantsB));
+  SetSelf(&b, 64, PutU16Table(&b, d.pixelVariants));
+  Align4(&b);
+
+  // Code tables: vertex entries NV + 1 (the last marks the end of the last
+  // shader), pixel entries NP (the last runs to the geometry records).
+  size_t nv = d.vertexShaders.size(), np = d.pixelShaders.size();
+  size_t vTable = b.size();
+  SetSelf(&b, 72, vTable);
+  b.resize(b.size() + 4 * (nv + 1), 0);
+  size_t pTable = b.size();
+  SetSelf(&b, 80, pTable);
+  b.resize(b.size() + 4 * np, 0);
+  for (size_t i = 0; i < nv; ++i) {
+    Align4(&b);
+    SetSelf(&b, vTable + 4 * i, b.size());
+    b.insert(b.end(), d.vertexShaders[i].begin(), d.vertexShaders[i].end());
+  }
+  SetSelf(&b, vTable + 4 * nv, b.size());
+  for (size_t i = 0; i < np; ++i) {
+    SetSelf(&b, pTable + 4 * i, b.size());
+    b.insert(b.end(), d.pixelShaders[i].begin(), d.pixelShaders[i].end());
+  }
+  KW::StoreU32LE(b.data() + 84, uint32_t(b.size()));
+  KW::StoreU32LE(b.data() + 88, uint32_t(d.geometry.size()));
+  for (const ShaderPackGeometry& g : d.geometry) {
+    size_t at = b.size();
+    b.resize(at + 8);
+    KW::StoreU32LE(b.data() + at, g.vertexShader);
+    KW::StoreU32LE(b.data() + at + 4, uint32_t(g.code.size()));
+    b.insert(b.end(), g.code.begin(), g.code.end());
+  }
+  return b;
+}
+
+}  // namespace tools

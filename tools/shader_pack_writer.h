@@ -1,0 +1,59 @@
+// Writer of shader packs ("lib_data/shaderpcdx11.dat"): big-endian header
+// and tables with self-relative offsets, the vertex and pixel bytecode, and
+// little-endian geometry-shader records at the end.
+#pragma once
+#include <array>
+#include <cstdint>
+#include <vector>
+
+#include "tools/writer_util.h"
+
+namespace tools {
+
+struct ShaderPackProgram {
+  int32_t id = 0;
+  uint16_t vertexSelector = 0;  // index into vertexSelectors
+  uint16_t pixelSelector = 0;   // index into pixelSelectors
+};
+
+struct ShaderPackGeometry {
+  uint32_t vertexShader = 0;
+  Bytes code;
+};
+
+struct ShaderPackDesc {
+  std::vector<ShaderPackProgram> programs;
+  // Bit 15 set: a shader index; clear: a row of the variant tables.
+  std::vector<uint16_t> vertexSelectors;
+  std::vector<uint16_t> pixelSelectors;
+  std::vector<std::array<int32_t, 3>> vertexRules;
+  std::vector<std::array<int32_t, 11>> pixelRules;
+  // Row stride: the vertex rule count (A, B) and the pixel rule count.
+  std::vector<uint16_t> vertexVariantsA;
+  std::vector<uint16_t> vertexVariantsB;
+  std::vector<uint16_t> pixelVariants;
+  std::vector<Bytes> vertexShaders;
+  std::vector<Bytes> pixelShaders;
+  std::vector<ShaderPackGeometry> geometry;
+};
+
+// Header word offsets, for tests that damage one field.
+enum ShaderPackField : size_t {
+  kPackProgramCount = 8,
+  kPackProgramTable = 12,
+  kPackVertexSelectorTable = 20,
+  kPackPixelSelectorTable = 28,
+  kPackVertexRuleCount = 32,
+  kPackPixelRuleCount = 40,
+  kPackVertexShaderCount = 68,
+  kPackVertexCodeTable = 72,
+  kPackPixelShaderCount = 76,
+  kPackPixelCodeTable = 80,
+  kPackGeometryOffset = 84,
+  kPackGeometryCount = 88,
+  kPackHeaderSize = 92,
+};
+
+Bytes WriteShaderPack(const ShaderPackDesc& desc);
+
+}  // namespace tools
