@@ -429,3 +429,34 @@ void ReleaseTexturesFromBlock(TextureBlock* block) {
 }
 
 bool TextureReleasePending() { return false; }
+
+namespace KW {
+
+bool CCaptureTexture::Create(uint32_t flags, uint32_t width, uint32_t height, uint32_t format) {
+  Release();
+  flags_ = flags;
+  IDirect3DDevice9Wrapper* device = GfxGetDevice();
+  if (!device) {
+    Set(nullptr, width, height);
+    return false;
+  }
+  const bool depth = (flags & 1) != 0;
+  IDirect3DTexture9* tex = nullptr;
+  GfxEnterResourceLock();
+  HRESULT hr = device->CreateTexture(width, height, 1, depth ? D3DUSAGE_DEPTHSTENCIL : D3DUSAGE_RENDERTARGET,
+                                     depth ? D3DFMT_D24S8 : static_cast<D3DFORMAT>(format), D3DPOOL_DEFAULT, &tex, nullptr);
+  GfxLeaveResourceLock();
+  if (FAILED(hr) && tex) {
+    tex->Release();
+    tex = nullptr;
+  }
+  Set(static_cast<IDirect3DTexture9Wrapper*>(tex), width, height);
+  return tex != nullptr;
+}
+
+void CCaptureTexture::Release() {
+  if (IDirect3DTexture9Wrapper* tex = GetTexture()) tex->Release();
+  Set(nullptr, GetWidth(), GetHeight());
+}
+
+}  // namespace KW

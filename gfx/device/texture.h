@@ -97,9 +97,19 @@ class CTextureSystem : public CTextureBase {
   uint32_t height_ = 0;
 };
 
+// A screen or depth capture: a one-level texture in the default pool.
 class CCaptureTexture : public CTextureSystem {
  public:
   using CTextureSystem::CTextureSystem;
+  // flags bit 0: a depth capture (D24S8 depth-stencil texture); otherwise a
+  // render-target texture of the given format. False when the device
+  // refuses (no texture is kept then).
+  bool Create(uint32_t flags, uint32_t width, uint32_t height, uint32_t format);  // format: a D3DFORMAT value
+  void Release();
+  uint32_t GetFlags() const { return flags_; }
+
+ private:
+  uint32_t flags_ = 0;
 };
 
 }  // namespace KW

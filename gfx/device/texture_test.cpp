@@ -271,3 +271,35 @@ TEST_F(TextureBlockTest, DamagedHeadersAreRefusedWhole) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(TextureBlockTest, CaptureTexturesAreColourOrDepthTargets) {
+  struct Case {
+    uint32_t flags;
+    D3DFORMAT format;
+    DXGI_FORMAT expected;
+  } cases[] = {{0, D3DFMT_A8R8G8B8, static_cast<DXGI_FORMAT>(87)}, {1, D3DFMT_A8R8G8B8, DXGI_FORMAT_UNKNOWN}};
+  for (const Case& c : cases) {
+    KW::CCaptureTexture capture;
+    ASSERT_TRUE(capture.Create(c.flags, 64, 32, c.format)) << c.flags;
+    IDirect3DTexture9Wrapper* t = capture.GetTexture();
+    ASSERT_NE(t, nullptr);
+    ASSERT_NE(t->texture, nullptr);
+    D3D11_TEXTURE2D_DESC d{};
+    t->texture->GetDesc(&d);
+    EXPECT_EQ(d.Width, 64u);
+    EXPECT_EQ(d.Height, 32u);
+    EXPECT_EQ(d.MipLevels, 1u);
+    if (c.flags & 1)
+      EXPECT_NE(d.BindFlags & D3D11_BIND_DEPTH_STENCIL, 0u);
+    else
+      EXPECT_EQ(d.Format, c.expected);
+    EXPECT_EQ(capture.GetWidth(), 64u);
+    capture.Release();
+    EXPECT_EQ(capture.GetTexture(), nullptr);
+    capture.Release();  // a second release does nothing
+  }
+}
+
+}  // namespace
