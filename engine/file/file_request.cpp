@@ -92,14 +92,16 @@ class RequestClose : public DescriptorRequest {
   int Execute() override { return Complete(Valid() ? record_->driver->Close(number_) : BAD_FILE_DESCRIPTOR); }
 };
 
-class RequestRead : public DescriptorRequest {
- public:
-  RequestRead(int32_t number, void* buffer, uint32_t size, FileCallback cb, void* user)
-      : DescriptorRequest(number, cb, user), buffer_(static_cast<char*>(buffer)), left_(size), asked_(size) {}
-  int Execute() override {
-    if (!Valid()) return Complete(BAD_FILE_DESCRIPTOR);
-    if (record_->cancel.load()) return Complete(CANCELED);
-    int64_t n = record_->driver->Read(number_, buffer_, left_);
+// A read or write in steps: each run moves what the driver takes. It ends
+// with the size asked once all is moved, with the bytes moved so far when a
+// step makes no progress, or with the driver's error.
+template <class Byte>
+class TransferRequest : public DescriptorRequest {
+ protected:
+  TransferRequest(int32_t number, Byte* buffer, uint32_t size, FileCallback cb, void* user)
+      : DescriptorRequest(number, cb, user), buffer_(buffer), left_(size), asked_(size) {}
+  // `n` is what one driver call returned.
+  int Step(int64_t n) {
     if (n > 0) {
       buffer_ += n;
       left_ -= static_cast<uint32_t>(n);
@@ -110,34 +112,30 @@ class RequestRead : public DescriptorRequest {
     return Complete(n);
   }
 
- private:
-  char* buffer_;
+  Byte* buffer_;
   uint32_t left_;
   uint32_t asked_;
 };
 
-class RequestWrite : public DescriptorRequest {
+class RequestRead : public TransferRequest<char> {
  public:
-  RequestWrite(int32_t number, const void* buffer, uint32_t size, FileCallback cb, void* user)
-      : DescriptorRequest(number, cb, user), buffer_(static_cast<const char*>(buffer)), left_(size), asked_(size) {}
+  RequestRead(int32_t number, void* buffer, uint32_t size, FileCallback cb, void* user)
+      : TransferRequest(number, static_cast<char*>(buffer), size, cb, user) {}
   int Execute() override {
     if (!Valid()) return Complete(BAD_FILE_DESCRIPTOR);
-    int64_t n = record_->driver->Write(number_, buffer_, left_);
-    if (n > 0) {
-      buffer_ += n;
-      left_ -= static_cast<uint32_t>(n);
-      if (left_ > 0) return 1;
-      return Complete(asked_);
-    }
-    // A write that makes no progress ends with the bytes done so far.
-    if (n == 0) return Complete(static_cast<int64_t>(asked_) - left_);
-    return Complete(n);
+    if (record_->cancel.load()) return Complete(CANCELED);
+    return Step(record_->driver->Read(number_, buffer_, left_));
   }
+};
 
- private:
-  const char* buffer_;
-  uint32_t left_;
-  uint32_t asked_;
+class RequestWrite : public TransferRequest<const char> {
+ public:
+  RequestWrite(int32_t number, const void* buffer, uint32_t size, FileCallback cb, void* user)
+      : TransferRequest(number, static_cast<const char*>(buffer), size, cb, user) {}
+  int Execute() override {
+    if (!Valid()) return Complete(BAD_FILE_DESCRIPTOR);
+    return Step(record_->driver->Write(number_, buffer_, left_));
+  }
 };
 
 class RequestSeek : public DescriptorRequest {

@@ -20,6 +20,9 @@ uint32_t FieldsSize(uint32_t mask) {
   return total;
 }
 
+// How many entries come before the closing one of a table of `count`.
+uint32_t EntriesBeforeLast(uint32_t count) { return count ? count - 1 : 0; }
+
 }  // namespace
 
 bool FPS4IsPack(const void* data, size_t size) {
@@ -110,13 +113,12 @@ const char* FPS4Reader::StringAt(uint32_t offset) const {
 const char* FPS4Reader::GetArchiveName() const { return valid ? StringAt(KW::LoadU32LE(header + 24)) : nullptr; }
 
 bool FPS4Reader::HasEntry(uint32_t index) const {
-  const uint8_t* f = Field(index, kFPS4FieldOffset, GetEntryCount() - (valid ? 1 : 0));
+  const uint8_t* f = Field(index, kFPS4FieldOffset, EntriesBeforeLast(GetEntryCount()));
   return f && KW::LoadU32BE(f) != kFPS4NoData;
 }
 
 const void* FPS4Reader::GetEntryData(uint32_t index) const {
-  uint32_t count = GetEntryCount();
-  const uint8_t* f = Field(index, kFPS4FieldOffset, count ? count - 1 : 0);
+  const uint8_t* f = Field(index, kFPS4FieldOffset, EntriesBeforeLast(GetEntryCount()));
   if (!f) return nullptr;
   const bool inSecond = (GetFieldMask() & kFPS4FieldSecondBlock) && IsInSecondBlock(index) != 0;
   const uint8_t* base;
@@ -150,45 +152,37 @@ uint64_t FPS4Reader::GetEntryOffset(uint32_t index) const {
 }
 
 uint32_t FPS4Reader::GetEntrySize(uint32_t index) const {
-  uint32_t count = GetEntryCount();
-  return FieldU32(index, kFPS4FieldSize, count ? count - 1 : 0);
+  return FieldU32(index, kFPS4FieldSize, EntriesBeforeLast(GetEntryCount()));
 }
 
 uint32_t FPS4Reader::GetEntryFileSize(uint32_t index) const {
-  uint32_t count = GetEntryCount();
-  return FieldU32(index, kFPS4FieldFileSize, count ? count - 1 : 0);
+  return FieldU32(index, kFPS4FieldFileSize, EntriesBeforeLast(GetEntryCount()));
 }
 
 const char* FPS4Reader::GetEntryName(uint32_t index) const {
-  uint32_t count = GetEntryCount();
-  const uint8_t* f = Field(index, kFPS4FieldName, count ? count - 1 : 0);
+  const uint8_t* f = Field(index, kFPS4FieldName, EntriesBeforeLast(GetEntryCount()));
   if (!f || !std::memchr(f, 0, 32)) return nullptr;
   return reinterpret_cast<const char*>(f);
 }
 
 const void* FPS4Reader::GetEntryField4(uint32_t index) const {
-  uint32_t count = GetEntryCount();
-  return Field(index, kFPS4Field4, count ? count - 1 : 0);
+  return Field(index, kFPS4Field4, EntriesBeforeLast(GetEntryCount()));
 }
 
 const char* FPS4Reader::GetEntryTypeTag(uint32_t index) const {
-  uint32_t count = GetEntryCount();
-  return reinterpret_cast<const char*>(Field(index, kFPS4FieldTypeTag, count ? count - 1 : 0));
+  return reinterpret_cast<const char*>(Field(index, kFPS4FieldTypeTag, EntriesBeforeLast(GetEntryCount())));
 }
 
 const char* FPS4Reader::GetEntryPath(uint32_t index) const {
-  uint32_t count = GetEntryCount();
-  return StringAt(FieldU32(index, kFPS4FieldPath, count ? count - 1 : 0));
+  return StringAt(FieldU32(index, kFPS4FieldPath, EntriesBeforeLast(GetEntryCount())));
 }
 
 uint32_t FPS4Reader::IsInSecondBlock(uint32_t index) const {
-  uint32_t count = GetEntryCount();
-  return FieldU32(index, kFPS4FieldSecondBlock, count ? count - 1 : 0);
+  return FieldU32(index, kFPS4FieldSecondBlock, EntriesBeforeLast(GetEntryCount()));
 }
 
 uint32_t FPS4Reader::GetEntryField8(uint32_t index) const {
-  uint32_t count = GetEntryCount();
-  return FieldU32(index, kFPS4Field8, count ? count - 1 : 0);
+  return FieldU32(index, kFPS4Field8, EntriesBeforeLast(GetEntryCount()));
 }
 
 int32_t FPS4Reader::FindEntry(const char* name) const {

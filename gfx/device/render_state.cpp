@@ -22,6 +22,13 @@ void SendSampler(uint32_t sampler, D3DSAMPLERSTATETYPE type, uint32_t value) {
   if (IDirect3DDevice9Wrapper* d = GfxGetDevice()) d->SetSamplerState(sampler, type, value);
 }
 
+// Keeps a render state in the cache and sends it to the device.
+template <class Field>
+void SetState(Field& field, D3DRENDERSTATETYPE state, uint32_t v) {
+  field = static_cast<Field>(v);
+  Send(state, v);
+}
+
 uint32_t PackFactor(const float f[4]) { return GfxColorFromFloat4(f[0], f[1], f[2], f[3]); }
 
 void SendAlphaTestMode(int32_t mode) {
@@ -125,50 +132,17 @@ int32_t GfxGetTargetFrameRate() { return gTargetFrameRate; }
 
 // ---- render-state setters ----
 
-void GfxSetZEnable(uint32_t v) {
-  gCache.zEnable = static_cast<uint8_t>(v);
-  Send(D3DRS_ZENABLE, v);
-}
-void GfxSetZFunc(uint32_t v) {
-  gCache.zFunc = v;
-  Send(D3DRS_ZFUNC, v);
-}
-void GfxSetZWriteEnable(uint32_t v) {
-  gCache.zWriteEnable = static_cast<uint8_t>(v);
-  Send(D3DRS_ZWRITEENABLE, v);
-}
-void GfxSetCullMode(uint32_t v) {
-  gCache.cullMode = v;
-  Send(D3DRS_CULLMODE, v);
-}
-void GfxSetFillMode(uint32_t v) {
-  gCache.fillMode = v;
-  Send(D3DRS_FILLMODE, v);
-}
-void GfxSetAlphaBlendEnable(uint32_t v) {
-  gCache.alphaBlendEnable = static_cast<uint8_t>(v);
-  Send(D3DRS_ALPHABLENDENABLE, v);
-}
-void GfxSetStencilEnable(uint32_t v) {
-  gCache.stencilEnable = static_cast<uint8_t>(v);
-  Send(D3DRS_STENCILENABLE, v);
-}
-void GfxSetStencilWriteMask(uint32_t v) {
-  gCache.stencilWriteMask = v;
-  Send(D3DRS_STENCILWRITEMASK, v);
-}
-void GfxSetTwoSidedStencil(uint32_t v) {
-  gCache.twoSidedStencil = static_cast<uint8_t>(v);
-  Send(D3DRS_TWOSIDEDSTENCILMODE, v);
-}
-void GfxSetClipPlaneEnable(uint32_t v) {
-  gCache.clipPlaneEnable = v;
-  Send(D3DRS_CLIPPLANEENABLE, v);
-}
-void GfxSetColorWriteEnable(uint32_t v) {
-  gCache.colourWriteEnable = v;
-  Send(D3DRS_COLORWRITEENABLE, v);
-}
+void GfxSetZEnable(uint32_t v) { SetState(gCache.zEnable, D3DRS_ZENABLE, v); }
+void GfxSetZFunc(uint32_t v) { SetState(gCache.zFunc, D3DRS_ZFUNC, v); }
+void GfxSetZWriteEnable(uint32_t v) { SetState(gCache.zWriteEnable, D3DRS_ZWRITEENABLE, v); }
+void GfxSetCullMode(uint32_t v) { SetState(gCache.cullMode, D3DRS_CULLMODE, v); }
+void GfxSetFillMode(uint32_t v) { SetState(gCache.fillMode, D3DRS_FILLMODE, v); }
+void GfxSetAlphaBlendEnable(uint32_t v) { SetState(gCache.alphaBlendEnable, D3DRS_ALPHABLENDENABLE, v); }
+void GfxSetStencilEnable(uint32_t v) { SetState(gCache.stencilEnable, D3DRS_STENCILENABLE, v); }
+void GfxSetStencilWriteMask(uint32_t v) { SetState(gCache.stencilWriteMask, D3DRS_STENCILWRITEMASK, v); }
+void GfxSetTwoSidedStencil(uint32_t v) { SetState(gCache.twoSidedStencil, D3DRS_TWOSIDEDSTENCILMODE, v); }
+void GfxSetClipPlaneEnable(uint32_t v) { SetState(gCache.clipPlaneEnable, D3DRS_CLIPPLANEENABLE, v); }
+void GfxSetColorWriteEnable(uint32_t v) { SetState(gCache.colourWriteEnable, D3DRS_COLORWRITEENABLE, v); }
 
 void GfxApplyBlendFunc(uint32_t src, uint32_t op, uint32_t dest, uint32_t srcAlpha, uint32_t opAlpha,
                        uint32_t destAlpha) {
@@ -210,28 +184,20 @@ void GfxSetAlphaTestMode(int32_t mode) {
 }
 
 void GfxSetAlphaFunc(uint32_t func, uint32_t ref) {
-  gCache.alphaFunc = func;
-  gCache.alphaRef = ref;
-  Send(D3DRS_ALPHAFUNC, func);
-  Send(D3DRS_ALPHAREF, ref);
+  SetState(gCache.alphaFunc, D3DRS_ALPHAFUNC, func);
+  SetState(gCache.alphaRef, D3DRS_ALPHAREF, ref);
 }
 
 void GfxSetStencilFunc(uint32_t func, uint32_t ref, uint32_t mask) {
-  gCache.stencilFunc = func;
-  gCache.stencilRef = ref;
-  gCache.stencilMask = mask;
-  Send(D3DRS_STENCILFUNC, func);
-  Send(D3DRS_STENCILREF, ref);
-  Send(D3DRS_STENCILMASK, mask);
+  SetState(gCache.stencilFunc, D3DRS_STENCILFUNC, func);
+  SetState(gCache.stencilRef, D3DRS_STENCILREF, ref);
+  SetState(gCache.stencilMask, D3DRS_STENCILMASK, mask);
 }
 
 void GfxSetStencilOp(uint32_t fail, uint32_t zfail, uint32_t pass) {
-  gCache.stencilFail = fail;
-  gCache.stencilZFail = zfail;
-  gCache.stencilPass = pass;
-  Send(D3DRS_STENCILFAIL, fail);
-  Send(D3DRS_STENCILZFAIL, zfail);
-  Send(D3DRS_STENCILPASS, pass);
+  SetState(gCache.stencilFail, D3DRS_STENCILFAIL, fail);
+  SetState(gCache.stencilZFail, D3DRS_STENCILZFAIL, zfail);
+  SetState(gCache.stencilPass, D3DRS_STENCILPASS, pass);
 }
 
 void GfxSetCCWStencilFunc(uint32_t func, uint32_t ref, uint32_t mask) {
@@ -242,12 +208,9 @@ void GfxSetCCWStencilFunc(uint32_t func, uint32_t ref, uint32_t mask) {
 }
 
 void GfxSetCCWStencilOp(uint32_t fail, uint32_t zfail, uint32_t pass) {
-  gCache.ccwStencilFail = fail;
-  gCache.ccwStencilZFail = zfail;
-  gCache.ccwStencilPass = pass;
-  Send(D3DRS_CCW_STENCILFAIL, fail);
-  Send(D3DRS_CCW_STENCILZFAIL, zfail);
-  Send(D3DRS_CCW_STENCILPASS, pass);
+  SetState(gCache.ccwStencilFail, D3DRS_CCW_STENCILFAIL, fail);
+  SetState(gCache.ccwStencilZFail, D3DRS_CCW_STENCILZFAIL, zfail);
+  SetState(gCache.ccwStencilPass, D3DRS_CCW_STENCILPASS, pass);
 }
 
 void GfxSetCCWStencilWriteMask(uint32_t mask) { gCache.ccwStencilWriteMask = mask; }

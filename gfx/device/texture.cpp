@@ -22,7 +22,6 @@ constexpr size_t kHeaderBytes = 24;
 constexpr size_t kRecord2D = 28;
 constexpr size_t kRecordCube = 24;
 constexpr size_t kRecordVolume = 32;
-constexpr uint32_t kVersion = 0x00020000u;
 constexpr uint32_t kImageRefused = 5760;
 
 static_assert(sizeof(KW::CTextureIF) <= 24 && sizeof(KW::CCubeTextureIF) <= 24 &&

@@ -52,6 +52,36 @@ bool BadRange(const char* call, UINT start, UINT count, UINT limit) {
 
 bool HasBind(ID3D11Buffer* b, UINT bind) { return !b || (static_cast<Buffer*>(b)->bind & bind); }
 
+// Binds values (none: nulls) to slots [start, start + n); false, with the
+// range reported, when the slots run past `limit`.
+template <class T>
+bool SetSlots(const char* call, T** slots, UINT limit, UINT start, UINT n, T* const* values) {
+  if (BadRange(call, start, n, limit)) return false;
+  for (UINT i = 0; i < n; ++i) Set(slots[start + i], values ? values[i] : nullptr);
+  return true;
+}
+
+// Binds constant buffers; a buffer not made for constants is reported and
+// bound as null.
+void SetConstantBuffers(const char* call, ID3D11Buffer** slots, UINT start, UINT n, ID3D11Buffer* const* bufs) {
+  if (BadRange(call, start, n, kCBSlots)) return;
+  for (UINT i = 0; i < n; ++i) {
+    ID3D11Buffer* b = bufs ? bufs[i] : nullptr;
+    if (!HasBind(b, D3D11_BIND_CONSTANT_BUFFER)) {
+      ReportError(std::string(call) + ": buffer is not a constant buffer");
+      b = nullptr;
+    }
+    Set(slots[start + i], b);
+  }
+}
+
+// Hands out slots [start, start + n), each with a reference of its own.
+template <class T>
+void GetSlots(const char* call, T* const* slots, UINT limit, UINT start, UINT n, T** out) {
+  if (BadRange(call, start, n, limit)) return;
+  for (UINT i = 0; i < n; ++i) Get(slots[start + i], &out[i]);
+}
+
 }  // namespace
 
 Context::~Context() { ClearState(); }
@@ -105,29 +135,13 @@ void Context::GSSetShader(ID3D11GeometryShader* s, ID3D11ClassInstance* const*, 
 void Context::VSSetConstantBuffers(UINT start, UINT n, ID3D11Buffer* const* bufs) {
   ContextLock lock(this);
   CountCall(Call::kVSSetConstantBuffers);
-  if (BadRange("VSSetConstantBuffers", start, n, kCBSlots)) return;
-  for (UINT i = 0; i < n; ++i) {
-    ID3D11Buffer* b = bufs ? bufs[i] : nullptr;
-    if (!HasBind(b, D3D11_BIND_CONSTANT_BUFFER)) {
-      ReportError("VSSetConstantBuffers: buffer is not a constant buffer");
-      b = nullptr;
-    }
-    Set(p_.vsCB[start + i], b);
-  }
+  SetConstantBuffers("VSSetConstantBuffers", p_.vsCB, start, n, bufs);
 }
 
 void Context::PSSetConstantBuffers(UINT start, UINT n, ID3D11Buffer* const* bufs) {
   ContextLock lock(this);
   CountCall(Call::kPSSetConstantBuffers);
-  if (BadRange("PSSetConstantBuffers", start, n, kCBSlots)) return;
-  for (UINT i = 0; i < n; ++i) {
-    ID3D11Buffer* b = bufs ? bufs[i] : nullptr;
-    if (!HasBind(b, D3D11_BIND_CONSTANT_BUFFER)) {
-      ReportError("PSSetConstantBuffers: buffer is not a constant buffer");
-      b = nullptr;
-    }
-    Set(p_.psCB[start + i], b);
-  }
+  SetConstantBuffers("PSSetConstantBuffers", p_.psCB, start, n, bufs);
 }
 
 void Context::UnbindHazards(ID3D11ShaderResourceView** slots, UINT count) {
@@ -146,31 +160,27 @@ void Context::UnbindHazards(ID3D11ShaderResourceView** slots, UINT count) {
 void Context::PSSetShaderResources(UINT start, UINT n, ID3D11ShaderResourceView* const* views) {
   ContextLock lock(this);
   CountCall(Call::kPSSetShaderResources);
-  if (BadRange("PSSetShaderResources", start, n, kSRVSlots)) return;
-  for (UINT i = 0; i < n; ++i) Set(p_.psSRV[start + i], views ? views[i] : nullptr);
+  if (!SetSlots("PSSetShaderResources", p_.psSRV, kSRVSlots, start, n, views)) return;
   UnbindHazards(p_.psSRV + start, n);
 }
 
 void Context::VSSetShaderResources(UINT start, UINT n, ID3D11ShaderResourceView* const* views) {
   ContextLock lock(this);
   CountCall(Call::kVSSetShaderResources);
-  if (BadRange("VSSetShaderResources", start, n, kSRVSlots)) return;
-  for (UINT i = 0; i < n; ++i) Set(p_.vsSRV[start + i], views ? views[i] : nullptr);
+  if (!SetSlots("VSSetShaderResources", p_.vsSRV, kSRVSlots, start, n, views)) return;
   UnbindHazards(p_.vsSRV + start, n);
 }
 
 void Context::PSSetSamplers(UINT start, UINT n, ID3D11SamplerState* const* s) {
   ContextLock lock(this);
   CountCall(Call::kPSSetSamplers);
-  if (BadRange("PSSetSamplers", start, n, kSamplerSlots)) return;
-  for (UINT i = 0; i < n; ++i) Set(p_.psSampler[start + i], s ? s[i] : nullptr);
+  SetSlots("PSSetSamplers", p_.psSampler, kSamplerSlots, start, n, s);
 }
 
 void Context::VSSetSamplers(UINT start, UINT n, ID3D11SamplerState* const* s) {
   ContextLock lock(this);
   CountCall(Call::kVSSetSamplers);
-  if (BadRange("VSSetSamplers", start, n, kSamplerSlots)) return;
-  for (UINT i = 0; i < n; ++i) Set(p_.vsSampler[start + i], s ? s[i] : nullptr);
+  SetSlots("VSSetSamplers", p_.vsSampler, kSamplerSlots, start, n, s);
 }
 
 // ---- input assembler --------------------------------------------------------------
@@ -719,28 +729,23 @@ HRESULT Context::GetData(ID3D11Asynchronous* a, void* data, UINT size, UINT flag
 
 void Context::VSGetConstantBuffers(UINT start, UINT n, ID3D11Buffer** out) {
   ContextLock lock(this);
-  if (BadRange("VSGetConstantBuffers", start, n, kCBSlots)) return;
-  for (UINT i = 0; i < n; ++i) Get(p_.vsCB[start + i], &out[i]);
+  GetSlots("VSGetConstantBuffers", p_.vsCB, kCBSlots, start, n, out);
 }
 void Context::PSGetConstantBuffers(UINT start, UINT n, ID3D11Buffer** out) {
   ContextLock lock(this);
-  if (BadRange("PSGetConstantBuffers", start, n, kCBSlots)) return;
-  for (UINT i = 0; i < n; ++i) Get(p_.psCB[start + i], &out[i]);
+  GetSlots("PSGetConstantBuffers", p_.psCB, kCBSlots, start, n, out);
 }
 void Context::PSGetShaderResources(UINT start, UINT n, ID3D11ShaderResourceView** out) {
   ContextLock lock(this);
-  if (BadRange("PSGetShaderResources", start, n, kSRVSlots)) return;
-  for (UINT i = 0; i < n; ++i) Get(p_.psSRV[start + i], &out[i]);
+  GetSlots("PSGetShaderResources", p_.psSRV, kSRVSlots, start, n, out);
 }
 void Context::VSGetShaderResources(UINT start, UINT n, ID3D11ShaderResourceView** out) {
   ContextLock lock(this);
-  if (BadRange("VSGetShaderResources", start, n, kSRVSlots)) return;
-  for (UINT i = 0; i < n; ++i) Get(p_.vsSRV[start + i], &out[i]);
+  GetSlots("VSGetShaderResources", p_.vsSRV, kSRVSlots, start, n, out);
 }
 void Context::PSGetSamplers(UINT start, UINT n, ID3D11SamplerState** out) {
   ContextLock lock(this);
-  if (BadRange("PSGetSamplers", start, n, kSamplerSlots)) return;
-  for (UINT i = 0; i < n; ++i) Get(p_.psSampler[start + i], &out[i]);
+  GetSlots("PSGetSamplers", p_.psSampler, kSamplerSlots, start, n, out);
 }
 void Context::PSGetShader(ID3D11PixelShader** out, ID3D11ClassInstance**, UINT* n) {
   ContextLock lock(this);

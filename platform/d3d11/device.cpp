@@ -469,6 +469,35 @@ bool ViewFormatFits(DXGI_FORMAT res, DXGI_FORMAT view) {
   return v.family == r.family && !(v.flags & kFmtTypeless);
 }
 
+// Reports why a view creation failed and gives its result.
+HRESULT BadView(const char* call, const char* why) {
+  ReportError(std::string(call) + ": " + why);
+  return E_INVALIDARG;
+}
+
+ViewRange StartRange(ID3D11Resource* res, ResourceData* d, DXGI_FORMAT format) {
+  ViewRange range;
+  range.resource = res;
+  range.data = d;
+  range.format = format;
+  return range;
+}
+
+// Range of a render-target or depth-stencil view of a 2D texture: one mip of
+// a single texture or of an array, or a multisampled texture. `plain`,
+// `array` and `ms` are the view's own dimension values for the three.
+template <class View>
+bool TargetRange(const ResourceData* d, const View& v, decltype(View::ViewDimension) plain,
+                 decltype(View::ViewDimension) array, decltype(View::ViewDimension) ms, ViewRange* range) {
+  if (v.ViewDimension == plain)
+    return d->samples == 1 && MipRange(d->mips, v.Texture2D.MipSlice, 1, range) && SliceRange(d->arraySize, 0, 1, range);
+  if (v.ViewDimension == array)
+    return d->samples == 1 && MipRange(d->mips, v.Texture2DArray.MipSlice, 1, range) &&
+           SliceRange(d->arraySize, v.Texture2DArray.FirstArraySlice, v.Texture2DArray.ArraySize, range);
+  if (v.ViewDimension == ms) return d->samples > 1 && SliceRange(d->arraySize, 0, 1, range);
+  return false;
+}
+
 }  // namespace
 
 HRESULT Device::CreateShaderResourceView(ID3D11Resource* res, const D3D11_SHADER_RESOURCE_VIEW_DESC* desc,
@@ -477,10 +506,7 @@ HRESULT Device::CreateShaderResourceView(ID3D11Resource* res, const D3D11_SHADER
   if (out) *out = nullptr;
   if (FAILED(r)) return r;
   ResourceData* d = DataOf(res);
-  auto bad = [](const char* why) {
-    ReportError(std::string("CreateShaderResourceView: ") + why);
-    return E_INVALIDARG;
-  };
+  auto bad = [](const char* why) { return BadView("CreateShaderResourceView", why); };
   if (!d) return bad("no resource");
   if (!(d->bind & D3D11_BIND_SHADER_RESOURCE)) return bad("resource not bound as a shader resource");
   D3D11_SHADER_RESOURCE_VIEW_DESC v{};
@@ -516,10 +542,7 @@ HRESULT Device::CreateShaderResourceView(ID3D11Resource* res, const D3D11_SHADER
   if (FormatHas(v.Format, kFmtDepth)) return bad("depth format in a shader-resource view");
   if (d->dimension != D3D11_RESOURCE_DIMENSION_BUFFER && !ViewFormatFits(d->format, v.Format))
     return bad("view format does not fit the resource format");
-  ViewRange range;
-  range.resource = res;
-  range.data = d;
-  range.format = v.Format;
+  ViewRange range = StartRange(res, d, v.Format);
   bool ok = false;
   const bool tex2D = d->dimension == D3D11_RESOURCE_DIMENSION_TEXTURE2D;
   switch (v.ViewDimension) {
@@ -575,10 +598,7 @@ HRESULT Device::CreateRenderTargetView(ID3D11Resource* res, const D3D11_RENDER_T
   if (out) *out = nullptr;
   if (FAILED(r)) return r;
   ResourceData* d = DataOf(res);
-  auto bad = [](const char* why) {
-    ReportError(std::string("CreateRenderTargetView: ") + why);
-    return E_INVALIDARG;
-  };
+  auto bad = [](const char* why) { return BadView("CreateRenderTargetView", why); };
   if (!d) return bad("no resource");
   if (!(d->bind & D3D11_BIND_RENDER_TARGET)) return bad("resource not bound as a render target");
   if (d->dimension != D3D11_RESOURCE_DIMENSION_TEXTURE2D) return bad("only 2D render targets are supported");
@@ -600,22 +620,9 @@ HRESULT Device::CreateRenderTargetView(ID3D11Resource* res, const D3D11_RENDER_T
   }
   if (!ViewFormatFits(d->format, v.Format) || !FormatHas(v.Format, kFmtRenderTarget))
     return bad("view format does not fit the resource format");
-  ViewRange range;
-  range.resource = res;
-  range.data = d;
-  range.format = v.Format;
-  bool ok = false;
-  switch (v.ViewDimension) {
-    case D3D11_RTV_DIMENSION_TEXTURE2D:
-      ok = d->samples == 1 && MipRange(d->mips, v.Texture2D.MipSlice, 1, &range) && SliceRange(d->arraySize, 0, 1, &range);
-      break;
-    case D3D11_RTV_DIMENSION_TEXTURE2DARRAY:
-      ok = d->samples == 1 && MipRange(d->mips, v.Texture2DArray.MipSlice, 1, &range) &&
-           SliceRange(d->arraySize, v.Texture2DArray.FirstArraySlice, v.Texture2DArray.ArraySize, &range);
-      break;
-    case D3D11_RTV_DIMENSION_TEXTURE2DMS: ok = d->samples > 1 && SliceRange(d->arraySize, 0, 1, &range); break;
-    default: break;
-  }
+  ViewRange range = StartRange(res, d, v.Format);
+  const bool ok = TargetRange(d, v, D3D11_RTV_DIMENSION_TEXTURE2D, D3D11_RTV_DIMENSION_TEXTURE2DARRAY,
+                              D3D11_RTV_DIMENSION_TEXTURE2DMS, &range);
   if (!ok) return bad("view dimension or range does not fit the resource");
   if (!out) return S_FALSE;
   *out = new RenderTargetView(this, range, v);
@@ -628,10 +635,7 @@ HRESULT Device::CreateDepthStencilView(ID3D11Resource* res, const D3D11_DEPTH_ST
   if (out) *out = nullptr;
   if (FAILED(r)) return r;
   ResourceData* d = DataOf(res);
-  auto bad = [](const char* why) {
-    ReportError(std::string("CreateDepthStencilView: ") + why);
-    return E_INVALIDARG;
-  };
+  auto bad = [](const char* why) { return BadView("CreateDepthStencilView", why); };
   if (!d) return bad("no resource");
   if (!(d->bind & D3D11_BIND_DEPTH_STENCIL)) return bad("resource not bound as depth-stencil");
   if (d->dimension != D3D11_RESOURCE_DIMENSION_TEXTURE2D) return bad("only 2D depth-stencil views are supported");
@@ -646,22 +650,9 @@ HRESULT Device::CreateDepthStencilView(ID3D11Resource* res, const D3D11_DEPTH_ST
   if (!FormatHas(v.Format, kFmtDepth) || DepthFormatOfFamily(d->format) != v.Format)
     return bad("view format is not the depth format of the resource's family");
   if (v.Flags & ~3u) return bad("unknown flags");
-  ViewRange range;
-  range.resource = res;
-  range.data = d;
-  range.format = v.Format;
-  bool ok = false;
-  switch (v.ViewDimension) {
-    case D3D11_DSV_DIMENSION_TEXTURE2D:
-      ok = d->samples == 1 && MipRange(d->mips, v.Texture2D.MipSlice, 1, &range) && SliceRange(d->arraySize, 0, 1, &range);
-      break;
-    case D3D11_DSV_DIMENSION_TEXTURE2DARRAY:
-      ok = d->samples == 1 && MipRange(d->mips, v.Texture2DArray.MipSlice, 1, &range) &&
-           SliceRange(d->arraySize, v.Texture2DArray.FirstArraySlice, v.Texture2DArray.ArraySize, &range);
-      break;
-    case D3D11_DSV_DIMENSION_TEXTURE2DMS: ok = d->samples > 1 && SliceRange(d->arraySize, 0, 1, &range); break;
-    default: break;
-  }
+  ViewRange range = StartRange(res, d, v.Format);
+  const bool ok = TargetRange(d, v, D3D11_DSV_DIMENSION_TEXTURE2D, D3D11_DSV_DIMENSION_TEXTURE2DARRAY,
+                              D3D11_DSV_DIMENSION_TEXTURE2DMS, &range);
   if (!ok) return bad("view dimension or range does not fit the resource");
   if (!out) return S_FALSE;
   *out = new DepthStencilView(this, range, v);

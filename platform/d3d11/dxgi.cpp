@@ -11,31 +11,12 @@ namespace {
 std::atomic<PresentSink*> gSink{nullptr};
 }
 
-// Reference counting shared by the DXGI objects.
+// A DXGI object, counted among the live objects.
 template <class Interface>
-class DxgiObject : public Interface {
+class DxgiObject : public Counted<Interface> {
  public:
   DxgiObject() { ObjectCreated(); }
   virtual ~DxgiObject() { ObjectDestroyed(); }
-  HRESULT QueryInterface(REFIID riid, void** ppv) override {
-    if (!ppv) return E_POINTER;
-    if (riid == IID_IUnknown) {
-      AddRef();
-      *ppv = static_cast<IUnknown*>(this);
-      return S_OK;
-    }
-    *ppv = nullptr;
-    return E_NOINTERFACE;
-  }
-  ULONG AddRef() override { return ++refs_; }
-  ULONG Release() override {
-    ULONG left = --refs_;
-    if (left == 0) delete this;
-    return left;
-  }
-
- private:
-  std::atomic<ULONG> refs_{1};
 };
 
 class Factory final : public DxgiObject<IDXGIFactory1> {

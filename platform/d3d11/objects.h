@@ -27,11 +27,12 @@ void ObjectDestroyed();
 class Device;
 class Context;
 
-// Reference-counted object of a device. Holds the device alive.
+// Reference counting shared by the device's children and the DXGI objects:
+// one reference at creation, deleted at the last release; IUnknown is the
+// only interface asked for by identifier.
 template <class Interface>
-class Child : public Interface {
+class Counted : public Interface {
  public:
-  explicit Child(Device* device);
   HRESULT QueryInterface(REFIID riid, void** ppv) override {
     if (!ppv) return E_POINTER;
     if (riid == IID_IUnknown) {
@@ -48,13 +49,23 @@ class Child : public Interface {
     if (left == 0) delete this;
     return left;
   }
-  void GetDevice(ID3D11Device** ppDevice) override;
-  Device* device() const { return device_; }
   ULONG refs() const { return refs_.load(); }
-  virtual ~Child();
+  virtual ~Counted() = default;
 
  private:
   std::atomic<ULONG> refs_{1};
+};
+
+// Reference-counted object of a device. Holds the device alive.
+template <class Interface>
+class Child : public Counted<Interface> {
+ public:
+  explicit Child(Device* device);
+  void GetDevice(ID3D11Device** ppDevice) override;
+  Device* device() const { return device_; }
+  virtual ~Child();
+
+ private:
   Device* device_;
 };
 

@@ -188,42 +188,41 @@ int FileOpen(const char* path, int access, int disposition, int* outFd) {
 
 int FileClose(int fd) { return close(fd) == 0 ? 0 : errno; }
 
-int FileReadAt(int fd, int64_t pos, void* buf, size_t size, size_t* outRead) {
+namespace {
+
+// Repeats a positioned transfer of `size` bytes until all are done, the file
+// ends (a zero count) or an error other than an interruption; `transfer`
+// moves bytes from offset `done` of the caller's buffer at file offset `at`.
+template <class Transfer>
+int TransferAt(int64_t pos, size_t size, size_t* outDone, Transfer transfer) {
   size_t done = 0;
-  char* p = static_cast<char*>(buf);
-  *outRead = 0;
+  *outDone = 0;
   if (pos < 0) return EINVAL;
   while (done < size) {
-    ssize_t n = pread(fd, p + done, size - done, static_cast<off_t>(pos + static_cast<int64_t>(done)));
+    ssize_t n = transfer(done, static_cast<off_t>(pos + static_cast<int64_t>(done)));
     if (n < 0) {
       if (errno == EINTR) continue;
-      *outRead = done;
+      *outDone = done;
       return errno;
     }
     if (n == 0) break;
     done += static_cast<size_t>(n);
   }
-  *outRead = done;
+  *outDone = done;
   return 0;
 }
 
+}  // namespace
+
+int FileReadAt(int fd, int64_t pos, void* buf, size_t size, size_t* outRead) {
+  char* p = static_cast<char*>(buf);
+  return TransferAt(pos, size, outRead, [&](size_t done, off_t at) { return pread(fd, p + done, size - done, at); });
+}
+
 int FileWriteAt(int fd, int64_t pos, const void* buf, size_t size, size_t* outWritten) {
-  size_t done = 0;
   const char* p = static_cast<const char*>(buf);
-  *outWritten = 0;
-  if (pos < 0) return EINVAL;
-  while (done < size) {
-    ssize_t n = pwrite(fd, p + done, size - done, static_cast<off_t>(pos + static_cast<int64_t>(done)));
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      *outWritten = done;
-      return errno;
-    }
-    if (n == 0) break;
-    done += static_cast<size_t>(n);
-  }
-  *outWritten = done;
-  return 0;
+  return TransferAt(pos, size, outWritten,
+                    [&](size_t done, off_t at) { return pwrite(fd, p + done, size - done, at); });
 }
 
 int FileSeek(int fd, int64_t offset, int whence, int64_t* outPos) {

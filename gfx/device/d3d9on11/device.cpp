@@ -42,12 +42,6 @@ int GfxSaveTextureToFile(const char*) { return 0; }
 // ---- the factory ----------------------------------------------------------------
 
 HRESULT IDirect3D9Wrapper::QueryInterface(REFIID, void**) { return S_OK; }
-ULONG IDirect3D9Wrapper::AddRef() { return ++refs_; }
-ULONG IDirect3D9Wrapper::Release() {
-  ULONG left = --refs_;
-  if (left == 0) delete this;
-  return left;
-}
 HRESULT IDirect3D9Wrapper::RegisterSoftwareDevice(void*) { return S_OK; }
 UINT IDirect3D9Wrapper::GetAdapterCount() { return S_OK; }
 HRESULT IDirect3D9Wrapper::GetAdapterIdentifier(UINT, DWORD, D3DADAPTER_IDENTIFIER9*) { return S_OK; }
@@ -135,12 +129,6 @@ IDirect3DDevice9Wrapper::~IDirect3DDevice9Wrapper() {
 }
 
 HRESULT IDirect3DDevice9Wrapper::QueryInterface(REFIID, void**) { return S_OK; }
-ULONG IDirect3DDevice9Wrapper::AddRef() { return ++refCount; }
-ULONG IDirect3DDevice9Wrapper::Release() {
-  ULONG left = --refCount;
-  if (left == 0) delete this;
-  return left;
-}
 
 void IDirect3DDevice9Wrapper::ForgetObject(const void* object) {
   for (auto& s : renderTargets)

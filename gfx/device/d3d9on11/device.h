@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "gfx/device/d3d9on11/d3d9.h"
+#include "gfx/device/d3d9on11/ref_count.h"
 #include "platform/d3d11/d3d11.h"
 
 class IDirect3DDevice9Wrapper;
@@ -126,13 +127,11 @@ struct DepthCopyObjects {
 
 // ---- the factory --------------------------------------------------------------
 
-class IDirect3D9Wrapper : public IDirect3D9 {
+class IDirect3D9Wrapper : public D3D9RefCounted<IDirect3D9> {
  public:
   IDirect3D9Wrapper() = default;
 
   HRESULT QueryInterface(REFIID riid, void** ppvObj) override;
-  ULONG AddRef() override;
-  ULONG Release() override;
   HRESULT RegisterSoftwareDevice(void* pInitializeFunction) override;
   UINT GetAdapterCount() override;
   HRESULT GetAdapterIdentifier(UINT Adapter, DWORD Flags, D3DADAPTER_IDENTIFIER9* pIdentifier) override;
@@ -155,20 +154,15 @@ class IDirect3D9Wrapper : public IDirect3D9 {
                        D3DPRESENT_PARAMETERS* pPresentationParameters,
                        IDirect3DDevice9** ppReturnedDeviceInterface) override;
   virtual ~IDirect3D9Wrapper() = default;
-
- private:
-  std::atomic<ULONG> refs_{1};
 };
 
 // ---- the device ---------------------------------------------------------------
 
-class IDirect3DDevice9Wrapper : public IDirect3DDevice9 {
+class IDirect3DDevice9Wrapper : public D3D9RefCounted<IDirect3DDevice9> {
  public:
   IDirect3DDevice9Wrapper();
 
   HRESULT QueryInterface(REFIID riid, void** ppvObj) override;
-  ULONG AddRef() override;
-  ULONG Release() override;
   HRESULT TestCooperativeLevel() override;
   UINT GetAvailableTextureMem() override;
   HRESULT EvictManagedResources() override;
@@ -346,7 +340,6 @@ class IDirect3DDevice9Wrapper : public IDirect3DDevice9 {
   static ID3D11ShaderResourceView* ViewOf(IDirect3DBaseTexture9* texture);
 
   // ---- fields -----------------------------------------------------------------
-  std::atomic<ULONG> refCount{1};
   UINT displayModeCount = 0;
   DXGI_MODE_DESC* displayModes = nullptr;
   D3D_FEATURE_LEVEL featureLevel = D3D_FEATURE_LEVEL_11_0;

@@ -76,7 +76,7 @@ void ComputeSurfacePitch(UINT width, UINT height, UINT level, DXGI_FORMAT format
 
 IDirect3DSurface9Wrapper::IDirect3DSurface9Wrapper(IDirect3DDevice9Wrapper* d, ID3D11Texture2D* t, DWORD u,
                                                    D3DFORMAT f, D3DPOOL p, UINT l)
-    : device(d), texture(t), usage(u), format(f), pool(p), level(l) {
+    : D3D9DeviceChild(d), texture(t), usage(u), format(f), pool(p), level(l) {
   if (texture) {
     texture->AddRef();
     texture->GetDesc(&desc);
@@ -90,16 +90,6 @@ IDirect3DSurface9Wrapper::~IDirect3DSurface9Wrapper() {
   if (texture) texture->Release();
 }
 
-ULONG IDirect3DSurface9Wrapper::AddRef() { return ++refCount; }
-ULONG IDirect3DSurface9Wrapper::Release() {
-  ULONG left = --refCount;
-  if (left == 0) delete this;
-  return left;
-}
-HRESULT IDirect3DSurface9Wrapper::GetDevice(IDirect3DDevice9** pp) {
-  if (pp) *pp = device;
-  return S_OK;
-}
 HRESULT IDirect3DSurface9Wrapper::GetContainer(REFIID, void**) { return S_OK; }
 HRESULT IDirect3DSurface9Wrapper::GetDesc(D3DSURFACE_DESC* d) {
   if (!d) return D3DERR_INVALIDCALL;
@@ -114,16 +104,6 @@ HRESULT IDirect3DSurface9Wrapper::ReleaseDC(HDC) { return S_OK; }
 
 // ---- 2D textures ---------------------------------------------------------------
 
-ULONG IDirect3DTexture9Wrapper::AddRef() { return ++refCount; }
-ULONG IDirect3DTexture9Wrapper::Release() {
-  ULONG left = --refCount;
-  if (left == 0) delete this;
-  return left;
-}
-HRESULT IDirect3DTexture9Wrapper::GetDevice(IDirect3DDevice9** pp) {
-  if (pp) *pp = device;
-  return S_OK;
-}
 
 IDirect3DTexture9Wrapper::~IDirect3DTexture9Wrapper() {
   device->ForgetObject(static_cast<IDirect3DBaseTexture9*>(this));
@@ -231,16 +211,6 @@ HRESULT IDirect3DTexture9Wrapper::UnlockRect(UINT) {
 
 // ---- cube textures -----------------------------------------------------------------
 
-ULONG IDirect3DCubeTexture9Wrapper::AddRef() { return ++refCount; }
-ULONG IDirect3DCubeTexture9Wrapper::Release() {
-  ULONG left = --refCount;
-  if (left == 0) delete this;
-  return left;
-}
-HRESULT IDirect3DCubeTexture9Wrapper::GetDevice(IDirect3DDevice9** pp) {
-  if (pp) *pp = device;
-  return S_OK;
-}
 
 IDirect3DCubeTexture9Wrapper::~IDirect3DCubeTexture9Wrapper() {
   device->ForgetObject(static_cast<IDirect3DBaseTexture9*>(this));
@@ -328,16 +298,6 @@ HRESULT IDirect3DCubeTexture9Wrapper::UnlockRect(D3DCUBEMAP_FACES face, UINT Lev
 
 // ---- volume textures -----------------------------------------------------------------
 
-ULONG IDirect3DVolumeTexture9Wrapper::AddRef() { return ++refCount; }
-ULONG IDirect3DVolumeTexture9Wrapper::Release() {
-  ULONG left = --refCount;
-  if (left == 0) delete this;
-  return left;
-}
-HRESULT IDirect3DVolumeTexture9Wrapper::GetDevice(IDirect3DDevice9** pp) {
-  if (pp) *pp = device;
-  return S_OK;
-}
 
 IDirect3DVolumeTexture9Wrapper::~IDirect3DVolumeTexture9Wrapper() {
   device->ForgetObject(static_cast<IDirect3DBaseTexture9*>(this));
@@ -398,19 +358,6 @@ HRESULT IDirect3DVolumeTexture9Wrapper::UnlockBox(UINT Level) {
 }
 
 // ---- buffers ------------------------------------------------------------------------
-
-template <class I, class D, D3DRESOURCETYPE T>
-ULONG D3D9BufferWrapper<I, D, T>::Release() {
-  ULONG left = --refCount;
-  if (left == 0) delete this;
-  return left;
-}
-
-template <class I, class D, D3DRESOURCETYPE T>
-HRESULT D3D9BufferWrapper<I, D, T>::GetDevice(IDirect3DDevice9** pp) {
-  if (pp) *pp = device;
-  return S_OK;
-}
 
 template <class I, class D, D3DRESOURCETYPE T>
 D3D9BufferWrapper<I, D, T>::~D3D9BufferWrapper() {
@@ -482,15 +429,6 @@ template class D3D9BufferWrapper<IDirect3DIndexBuffer9, D3DINDEXBUFFER_DESC, D3D
 
 // ---- queries ------------------------------------------------------------------------
 
-ULONG IDirect3DQuery9Wrapper::Release() {
-  ULONG left = --refCount;
-  if (left == 0) delete this;
-  return left;
-}
-HRESULT IDirect3DQuery9Wrapper::GetDevice(IDirect3DDevice9** pp) {
-  if (pp) *pp = device;
-  return S_OK;
-}
 IDirect3DQuery9Wrapper::~IDirect3DQuery9Wrapper() {
   if (query) query->Release();
 }
@@ -715,10 +653,11 @@ HRESULT IDirect3DDevice9Wrapper::SetTextureLevel(DWORD Stage, IDirect3DBaseTextu
 
 // ---- textures from DDS images ------------------------------------------------------------
 
-HRESULT CreateTextureFromDDS(IDirect3DDevice9Wrapper* device, const void* image, size_t size,
-                             IDirect3DTexture9Wrapper** ppTexture) {
-  IDirect3DTexture9Wrapper* t = new IDirect3DTexture9Wrapper(device);
-  *ppTexture = t;
+namespace {
+
+// Reads a DDS file image in memory and makes its texture and view.
+HRESULT CreateResourceFromDDS(IDirect3DDevice9Wrapper* device, const void* image, size_t size,
+                              ID3D11Resource** resource, ID3D11ShaderResourceView** view) {
   if (!device->d3dDevice || !image) return E_INVALIDARG;
   DDS_HEADER header;
   DDS_HEADER_DXT10 ext;
@@ -726,10 +665,19 @@ HRESULT CreateTextureFromDDS(IDirect3DDevice9Wrapper* device, const void* image,
   size_t offset = 0;
   HRESULT hr = ReadDDSFileHeader(image, size, &header, &ext, &hasExt, &offset);
   if (FAILED(hr)) return hr;
+  return CreateTextureFromDDSData(device->d3dDevice, nullptr, &header, hasExt ? &ext : nullptr,
+                                  static_cast<const uint8_t*>(image) + offset, size - offset, 0, D3D11_USAGE_DEFAULT,
+                                  D3D11_BIND_SHADER_RESOURCE, 0, 0, false, resource, view);
+}
+
+}  // namespace
+
+HRESULT CreateTextureFromDDS(IDirect3DDevice9Wrapper* device, const void* image, size_t size,
+                             IDirect3DTexture9Wrapper** ppTexture) {
+  IDirect3DTexture9Wrapper* t = new IDirect3DTexture9Wrapper(device);
+  *ppTexture = t;
   ID3D11Resource* resource = nullptr;
-  hr = CreateTextureFromDDSData(device->d3dDevice, nullptr, &header, hasExt ? &ext : nullptr,
-                                static_cast<const uint8_t*>(image) + offset, size - offset, 0, D3D11_USAGE_DEFAULT,
-                                D3D11_BIND_SHADER_RESOURCE, 0, 0, false, &resource, &t->view);
+  HRESULT hr = CreateResourceFromDDS(device, image, size, &resource, &t->view);
   if (resource) {
     D3D11_RESOURCE_DIMENSION dim;
     resource->GetType(&dim);
@@ -746,16 +694,7 @@ HRESULT CreateVolumeTextureFromDDS(IDirect3DDevice9Wrapper* device, const void* 
                                    IDirect3DVolumeTexture9Wrapper** ppVolumeTexture) {
   IDirect3DVolumeTexture9Wrapper* t = new IDirect3DVolumeTexture9Wrapper(device);
   *ppVolumeTexture = t;
-  if (!device->d3dDevice || !image) return E_INVALIDARG;
-  DDS_HEADER header;
-  DDS_HEADER_DXT10 ext;
-  bool hasExt = false;
-  size_t offset = 0;
-  HRESULT hr = ReadDDSFileHeader(image, size, &header, &ext, &hasExt, &offset);
-  if (FAILED(hr)) return hr;
-  return CreateTextureFromDDSData(device->d3dDevice, nullptr, &header, hasExt ? &ext : nullptr,
-                                  static_cast<const uint8_t*>(image) + offset, size - offset, 0, D3D11_USAGE_DEFAULT,
-                                  D3D11_BIND_SHADER_RESOURCE, 0, 0, false, &t->texture, &t->view);
+  return CreateResourceFromDDS(device, image, size, &t->texture, &t->view);
 }
 
 namespace {

@@ -6,6 +6,20 @@
 #include <cstddef>
 
 #include "gfx/device/d3d9on11/device.h"
+#include "gfx/device/d3d9on11/ref_count.h"
+
+// A counted object that belongs to a device and hands it out.
+template <class Interface>
+class D3D9DeviceChild : public D3D9RefCounted<Interface> {
+ public:
+  explicit D3D9DeviceChild(IDirect3DDevice9Wrapper* device) : device(device) {}
+  HRESULT GetDevice(IDirect3DDevice9** ppDevice) override {
+    if (ppDevice) *ppDevice = device;
+    return S_OK;
+  }
+
+  IDirect3DDevice9Wrapper* device;
+};
 
 // The operations every resource interface shares that the layer accepts and
 // ignores.
@@ -35,15 +49,12 @@ class D3D9TextureStubs : public D3D9ResourceStubs<Interface> {
 // Row pitch and row count of a level (whole blocks for block formats).
 void ComputeSurfacePitch(UINT width, UINT height, UINT level, DXGI_FORMAT format, UINT* rowPitch, UINT* rows);
 
-class IDirect3DSurface9Wrapper : public D3D9ResourceStubs<IDirect3DSurface9> {
+class IDirect3DSurface9Wrapper : public D3D9DeviceChild<D3D9ResourceStubs<IDirect3DSurface9>> {
  public:
   // Takes its own reference on the texture.
   IDirect3DSurface9Wrapper(IDirect3DDevice9Wrapper* device, ID3D11Texture2D* texture, DWORD usage,
                            D3DFORMAT format, D3DPOOL pool, UINT level);
 
-  ULONG AddRef() override;
-  ULONG Release() override;
-  HRESULT GetDevice(IDirect3DDevice9** ppDevice) override;
   D3DRESOURCETYPE GetType() override { return D3DRTYPE_SURFACE; }
   HRESULT GetContainer(REFIID riid, void** ppContainer) override;
   HRESULT GetDesc(D3DSURFACE_DESC* pDesc) override;
@@ -53,8 +64,6 @@ class IDirect3DSurface9Wrapper : public D3D9ResourceStubs<IDirect3DSurface9> {
   HRESULT ReleaseDC(HDC hdc) override;
   virtual ~IDirect3DSurface9Wrapper();
 
-  std::atomic<ULONG> refCount{1};
-  IDirect3DDevice9Wrapper* device;
   ID3D11Texture2D* texture;
   D3D11_TEXTURE2D_DESC desc = {};
   DWORD usage;
@@ -65,13 +74,10 @@ class IDirect3DSurface9Wrapper : public D3D9ResourceStubs<IDirect3DSurface9> {
   UINT level;
 };
 
-class IDirect3DTexture9Wrapper : public D3D9TextureStubs<IDirect3DTexture9> {
+class IDirect3DTexture9Wrapper : public D3D9DeviceChild<D3D9TextureStubs<IDirect3DTexture9>> {
  public:
-  explicit IDirect3DTexture9Wrapper(IDirect3DDevice9Wrapper* device) : device(device) {}
+  explicit IDirect3DTexture9Wrapper(IDirect3DDevice9Wrapper* device) : D3D9DeviceChild(device) {}
 
-  ULONG AddRef() override;
-  ULONG Release() override;
-  HRESULT GetDevice(IDirect3DDevice9** ppDevice) override;
   D3DRESOURCETYPE GetType() override { return D3DRTYPE_TEXTURE; }
   DWORD GetLevelCount() override { return desc.MipLevels; }
   HRESULT GetLevelDesc(UINT Level, D3DSURFACE_DESC* pDesc) override;
@@ -81,8 +87,6 @@ class IDirect3DTexture9Wrapper : public D3D9TextureStubs<IDirect3DTexture9> {
   HRESULT AddDirtyRect(const RECT*) override { return S_OK; }
   virtual ~IDirect3DTexture9Wrapper();
 
-  std::atomic<ULONG> refCount{1};
-  IDirect3DDevice9Wrapper* device;
   D3D11_TEXTURE2D_DESC desc = {};
   ID3D11Texture2D* texture = nullptr;
   ID3D11ShaderResourceView* view = nullptr;
@@ -98,13 +102,10 @@ class IDirect3DTexture9Wrapper : public D3D9TextureStubs<IDirect3DTexture9> {
   uint8_t lockState = 0;  // what the open lock did (kLock* in resources.cpp)
 };
 
-class IDirect3DCubeTexture9Wrapper : public D3D9TextureStubs<IDirect3DCubeTexture9> {
+class IDirect3DCubeTexture9Wrapper : public D3D9DeviceChild<D3D9TextureStubs<IDirect3DCubeTexture9>> {
  public:
-  explicit IDirect3DCubeTexture9Wrapper(IDirect3DDevice9Wrapper* device) : device(device) {}
+  explicit IDirect3DCubeTexture9Wrapper(IDirect3DDevice9Wrapper* device) : D3D9DeviceChild(device) {}
 
-  ULONG AddRef() override;
-  ULONG Release() override;
-  HRESULT GetDevice(IDirect3DDevice9** ppDevice) override;
   D3DRESOURCETYPE GetType() override { return D3DRTYPE_CUBETEXTURE; }
   DWORD GetLevelCount() override { return desc.MipLevels; }
   HRESULT GetLevelDesc(UINT Level, D3DSURFACE_DESC* pDesc) override;
@@ -115,8 +116,6 @@ class IDirect3DCubeTexture9Wrapper : public D3D9TextureStubs<IDirect3DCubeTextur
   HRESULT AddDirtyRect(D3DCUBEMAP_FACES, const RECT*) override { return S_OK; }
   virtual ~IDirect3DCubeTexture9Wrapper();
 
-  std::atomic<ULONG> refCount{1};
-  IDirect3DDevice9Wrapper* device;
   D3D11_TEXTURE2D_DESC desc = {};
   ID3D11Texture2D* texture = nullptr;
   ID3D11ShaderResourceView* view = nullptr;
@@ -130,13 +129,10 @@ class IDirect3DCubeTexture9Wrapper : public D3D9TextureStubs<IDirect3DCubeTextur
   ID3D11Texture2D* faceStaging[6] = {};
 };
 
-class IDirect3DVolumeTexture9Wrapper : public D3D9TextureStubs<IDirect3DVolumeTexture9> {
+class IDirect3DVolumeTexture9Wrapper : public D3D9DeviceChild<D3D9TextureStubs<IDirect3DVolumeTexture9>> {
  public:
-  explicit IDirect3DVolumeTexture9Wrapper(IDirect3DDevice9Wrapper* device) : device(device) {}
+  explicit IDirect3DVolumeTexture9Wrapper(IDirect3DDevice9Wrapper* device) : D3D9DeviceChild(device) {}
 
-  ULONG AddRef() override;
-  ULONG Release() override;
-  HRESULT GetDevice(IDirect3DDevice9** ppDevice) override;
   D3DRESOURCETYPE GetType() override { return D3DRTYPE_VOLUMETEXTURE; }
   DWORD GetLevelCount() override { return desc.MipLevels; }
   HRESULT GetLevelDesc(UINT Level, D3DVOLUME_DESC* pDesc) override;
@@ -146,8 +142,6 @@ class IDirect3DVolumeTexture9Wrapper : public D3D9TextureStubs<IDirect3DVolumeTe
   HRESULT AddDirtyBox(const D3DBOX*) override { return S_OK; }
   virtual ~IDirect3DVolumeTexture9Wrapper();
 
-  std::atomic<ULONG> refCount{1};
-  IDirect3DDevice9Wrapper* device;
   D3D11_TEXTURE3D_DESC desc = {};
   ID3D11Resource* texture = nullptr;
   ID3D11ShaderResourceView* view = nullptr;
@@ -162,21 +156,17 @@ class IDirect3DVolumeTexture9Wrapper : public D3D9TextureStubs<IDirect3DVolumeTe
 
 // Vertex and index buffers share their carrying-out.
 template <class Interface, class Desc, D3DRESOURCETYPE Type>
-class D3D9BufferWrapper : public D3D9ResourceStubs<Interface> {
+class D3D9BufferWrapper : public D3D9DeviceChild<D3D9ResourceStubs<Interface>> {
  public:
-  explicit D3D9BufferWrapper(IDirect3DDevice9Wrapper* device) : device(device) {}
+  explicit D3D9BufferWrapper(IDirect3DDevice9Wrapper* device) : D3D9DeviceChild<D3D9ResourceStubs<Interface>>(device) {}
+  using D3D9DeviceChild<D3D9ResourceStubs<Interface>>::device;
 
-  ULONG AddRef() override { return ++refCount; }
-  ULONG Release() override;
-  HRESULT GetDevice(IDirect3DDevice9** ppDevice) override;
   D3DRESOURCETYPE GetType() override { return Type; }
   HRESULT Lock(UINT OffsetToLock, UINT SizeToLock, void** ppbData, DWORD Flags) override;
   HRESULT Unlock() override;
   HRESULT GetDesc(Desc* pDesc) override;
   virtual ~D3D9BufferWrapper();
 
-  std::atomic<ULONG> refCount{1};
-  IDirect3DDevice9Wrapper* device;
   ID3D11Buffer* buffer = nullptr;
   D3D11_BUFFER_DESC desc = {};
   ID3D11Buffer* staging = nullptr;
@@ -195,14 +185,11 @@ class IDirect3DIndexBuffer9Wrapper
   using D3D9BufferWrapper::D3D9BufferWrapper;
 };
 
-class IDirect3DQuery9Wrapper : public IDirect3DQuery9 {
+class IDirect3DQuery9Wrapper : public D3D9DeviceChild<IDirect3DQuery9> {
  public:
-  explicit IDirect3DQuery9Wrapper(IDirect3DDevice9Wrapper* device) : device(device) {}
+  explicit IDirect3DQuery9Wrapper(IDirect3DDevice9Wrapper* device) : D3D9DeviceChild(device) {}
 
   HRESULT QueryInterface(REFIID, void**) override { return S_OK; }
-  ULONG AddRef() override { return ++refCount; }
-  ULONG Release() override;
-  HRESULT GetDevice(IDirect3DDevice9** ppDevice) override;
   D3DQUERYTYPE GetType() override { return type; }
   DWORD GetDataSize() override { return 0; }
   HRESULT Issue(DWORD dwIssueFlags) override;
@@ -210,8 +197,6 @@ class IDirect3DQuery9Wrapper : public IDirect3DQuery9 {
   virtual ~IDirect3DQuery9Wrapper();
   virtual HRESULT InitQuery(IDirect3DDevice9Wrapper* device, D3DQUERYTYPE type);
 
-  std::atomic<ULONG> refCount{1};
-  IDirect3DDevice9Wrapper* device;
   ID3D11Query* query = nullptr;
   D3DQUERYTYPE type = D3DQUERYTYPE_EVENT;
 };

@@ -57,6 +57,19 @@ HRESULT WriteRegisters(ConstantBufferRecord& r, UINT start, const void* data, UI
   return S_OK;
 }
 
+// Makes a shader object; it is released again when its bytecode fails.
+template <class Shader>
+HRESULT CreateShaderFromBytecode(IDirect3DDevice9Wrapper* device, const void* code, UINT size, Shader** pp) {
+  Shader* s = new Shader;
+  HRESULT hr = s->InitFromBytecode(device, code, size);
+  if (FAILED(hr)) {
+    s->Release();
+    return hr;
+  }
+  *pp = s;
+  return hr;
+}
+
 }  // namespace
 
 // ---- constants ----------------------------------------------------------------
@@ -144,10 +157,17 @@ HRESULT GeometryShader::Init(const void* code, UINT size) {
   return device->d3dDevice->CreateGeometryShader(code, size, nullptr, &shader);
 }
 
-ULONG IDirect3DVertexShader9Wrapper::Release() {
-  ULONG left = --refCount;
-  if (left == 0) delete this;
-  return left;
+void ShaderRegisterLists::SetConstantRegisterLists(const int32_t* bools, int32_t boolCap, const int32_t* floats,
+                                                   int32_t floatCap) {
+  boolList = bools;
+  boolCapacity = boolCap;
+  floatList = floats;
+  floatCapacity = floatCap;
+}
+
+void ShaderRegisterLists::ClearConstantRegisterLists() {
+  boolList = floatList = nullptr;
+  boolCapacity = floatCapacity = -1;
 }
 
 IDirect3DVertexShader9Wrapper::~IDirect3DVertexShader9Wrapper() {
@@ -163,17 +183,8 @@ HRESULT IDirect3DVertexShader9Wrapper::InitFromBytecode(IDirect3DDevice9Wrapper*
   if (code && size) std::memcpy(bytecode, code, size);
   bytecodeSize = size;
   HRESULT hr = device->d3dDevice->CreateVertexShader(code, size, nullptr, &shader);
-  boolList = floatList = nullptr;
-  boolCapacity = floatCapacity = -1;
+  ClearConstantRegisterLists();
   return hr;
-}
-
-void IDirect3DVertexShader9Wrapper::SetConstantRegisterLists(const int32_t* bools, int32_t boolCap,
-                                                             const int32_t* floats, int32_t floatCap) {
-  boolList = bools;
-  boolCapacity = boolCap;
-  floatList = floats;
-  floatCapacity = floatCap;
 }
 
 GeometryShader* IDirect3DVertexShader9Wrapper::AttachGeometryShader(const void* code, UINT size) {
@@ -184,12 +195,6 @@ GeometryShader* IDirect3DVertexShader9Wrapper::AttachGeometryShader(const void* 
   return gs;
 }
 
-ULONG IDirect3DPixelShader9Wrapper::Release() {
-  ULONG left = --refCount;
-  if (left == 0) delete this;
-  return left;
-}
-
 IDirect3DPixelShader9Wrapper::~IDirect3DPixelShader9Wrapper() {
   if (device) device->ForgetObject(this);
   if (shader) shader->Release();
@@ -198,41 +203,18 @@ IDirect3DPixelShader9Wrapper::~IDirect3DPixelShader9Wrapper() {
 HRESULT IDirect3DPixelShader9Wrapper::InitFromBytecode(IDirect3DDevice9Wrapper* d, const void* code, UINT size) {
   device = d;
   HRESULT hr = device->d3dDevice->CreatePixelShader(code, size, nullptr, &shader);
-  boolList = floatList = nullptr;
-  boolCapacity = floatCapacity = -1;
+  ClearConstantRegisterLists();
   return hr;
-}
-
-void IDirect3DPixelShader9Wrapper::SetConstantRegisterLists(const int32_t* bools, int32_t boolCap,
-                                                            const int32_t* floats, int32_t floatCap) {
-  boolList = bools;
-  boolCapacity = boolCap;
-  floatList = floats;
-  floatCapacity = floatCap;
 }
 
 HRESULT IDirect3DDevice9Wrapper::CreateVertexShaderFromBytecode(const void* code, UINT size,
                                                                 IDirect3DVertexShader9Wrapper** pp) {
-  IDirect3DVertexShader9Wrapper* s = new IDirect3DVertexShader9Wrapper;
-  HRESULT hr = s->InitFromBytecode(this, code, size);
-  if (FAILED(hr)) {
-    s->Release();
-    return hr;
-  }
-  *pp = s;
-  return hr;
+  return CreateShaderFromBytecode(this, code, size, pp);
 }
 
 HRESULT IDirect3DDevice9Wrapper::CreatePixelShaderFromBytecode(const void* code, UINT size,
                                                                IDirect3DPixelShader9Wrapper** pp) {
-  IDirect3DPixelShader9Wrapper* s = new IDirect3DPixelShader9Wrapper;
-  HRESULT hr = s->InitFromBytecode(this, code, size);
-  if (FAILED(hr)) {
-    s->Release();
-    return hr;
-  }
-  *pp = s;
-  return hr;
+  return CreateShaderFromBytecode(this, code, size, pp);
 }
 
 HRESULT IDirect3DDevice9Wrapper::SetVertexShader(IDirect3DVertexShader9* pShader) {
@@ -257,12 +239,6 @@ HRESULT IDirect3DDevice9Wrapper::SetPixelShader(IDirect3DPixelShader9* pShader) 
 }
 
 // ---- vertex declarations ----------------------------------------------------------
-
-ULONG IDirect3DVertexDeclaration9Wrapper::Release() {
-  ULONG left = --refCount;
-  if (left == 0) delete this;
-  return left;
-}
 
 IDirect3DVertexDeclaration9Wrapper::~IDirect3DVertexDeclaration9Wrapper() {
   if (device) device->ForgetObject(this);

@@ -5,6 +5,7 @@
 #include <map>
 
 #include "gfx/device/d3d9on11/device.h"
+#include "gfx/device/d3d9on11/ref_count.h"
 
 class GeometryShader {
  public:
@@ -18,28 +19,31 @@ class GeometryShader {
   UINT bytecodeSize = 0;
 };
 
-class IDirect3DVertexShader9Wrapper : public IDirect3DVertexShader9 {
- public:
-  IDirect3DVertexShader9Wrapper() = default;
-  HRESULT QueryInterface(REFIID, void**) override { return S_OK; }
-  ULONG AddRef() override { return ++refCount; }
-  ULONG Release() override;
-  HRESULT GetDevice(IDirect3DDevice9**) override { return S_OK; }
-  HRESULT GetFunction(void*, UINT*) override { return S_OK; }
-  virtual ~IDirect3DVertexShader9Wrapper();
-  virtual HRESULT InitFromBytecode(IDirect3DDevice9Wrapper* device, const void* bytecode, UINT size);
-
-  // Lists of register numbers, element 0 the count; capacities count the
-  // 32-bit entries reserved, count included (0: no list).
+// The register lists a shader's constants are sent through: lists of
+// register numbers, element 0 the count; capacities count the 32-bit
+// entries reserved, count included (0: no list; -1: never set).
+struct ShaderRegisterLists {
   void SetConstantRegisterLists(const int32_t* boolList, int32_t boolCapacity, const int32_t* floatList,
                                 int32_t floatCapacity);
-  GeometryShader* AttachGeometryShader(const void* bytecode, UINT size);
+  void ClearConstantRegisterLists();
 
   const int32_t* boolList = nullptr;
   const int32_t* floatList = nullptr;
   int32_t boolCapacity = -1;
   int32_t floatCapacity = -1;
-  std::atomic<ULONG> refCount{1};
+};
+
+class IDirect3DVertexShader9Wrapper : public D3D9RefCounted<IDirect3DVertexShader9>, public ShaderRegisterLists {
+ public:
+  IDirect3DVertexShader9Wrapper() = default;
+  HRESULT QueryInterface(REFIID, void**) override { return S_OK; }
+  HRESULT GetDevice(IDirect3DDevice9**) override { return S_OK; }
+  HRESULT GetFunction(void*, UINT*) override { return S_OK; }
+  virtual ~IDirect3DVertexShader9Wrapper();
+  virtual HRESULT InitFromBytecode(IDirect3DDevice9Wrapper* device, const void* bytecode, UINT size);
+
+  GeometryShader* AttachGeometryShader(const void* bytecode, UINT size);
+
   IDirect3DDevice9Wrapper* device = nullptr;
   ID3D11VertexShader* shader = nullptr;
   uint8_t* bytecode = nullptr;
@@ -47,35 +51,23 @@ class IDirect3DVertexShader9Wrapper : public IDirect3DVertexShader9 {
   GeometryShader* geometryShader = nullptr;
 };
 
-class IDirect3DPixelShader9Wrapper : public IDirect3DPixelShader9 {
+class IDirect3DPixelShader9Wrapper : public D3D9RefCounted<IDirect3DPixelShader9>, public ShaderRegisterLists {
  public:
   IDirect3DPixelShader9Wrapper() = default;
   HRESULT QueryInterface(REFIID, void**) override { return S_OK; }
-  ULONG AddRef() override { return ++refCount; }
-  ULONG Release() override;
   HRESULT GetDevice(IDirect3DDevice9**) override { return S_OK; }
   HRESULT GetFunction(void*, UINT*) override { return S_OK; }
   virtual ~IDirect3DPixelShader9Wrapper();
   virtual HRESULT InitFromBytecode(IDirect3DDevice9Wrapper* device, const void* bytecode, UINT size);
 
-  void SetConstantRegisterLists(const int32_t* boolList, int32_t boolCapacity, const int32_t* floatList,
-                                int32_t floatCapacity);
-
-  const int32_t* boolList = nullptr;
-  const int32_t* floatList = nullptr;
-  int32_t boolCapacity = -1;
-  int32_t floatCapacity = -1;
-  std::atomic<ULONG> refCount{1};
   IDirect3DDevice9Wrapper* device = nullptr;
   ID3D11PixelShader* shader = nullptr;
 };
 
-class IDirect3DVertexDeclaration9Wrapper : public IDirect3DVertexDeclaration9 {
+class IDirect3DVertexDeclaration9Wrapper : public D3D9RefCounted<IDirect3DVertexDeclaration9> {
  public:
   IDirect3DVertexDeclaration9Wrapper() = default;
   HRESULT QueryInterface(REFIID, void**) override { return S_OK; }
-  ULONG AddRef() override { return ++refCount; }
-  ULONG Release() override;
   HRESULT GetDevice(IDirect3DDevice9**) override { return S_OK; }
   HRESULT GetDeclaration(D3DVERTEXELEMENT9*, UINT*) override { return S_OK; }
   virtual ~IDirect3DVertexDeclaration9Wrapper();
@@ -86,7 +78,6 @@ class IDirect3DVertexDeclaration9Wrapper : public IDirect3DVertexDeclaration9 {
   void ResolveInputLayout(IDirect3DDevice9Wrapper* device, ID3D11DeviceContext* context,
                           IDirect3DVertexShader9Wrapper* vertexShader);
 
-  std::atomic<ULONG> refCount{1};
   IDirect3DDevice9Wrapper* device = nullptr;
   std::map<ID3D11VertexShader*, ID3D11InputLayout*> layouts;
   D3DVERTEXELEMENT9* elements = nullptr;
