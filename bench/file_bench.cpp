@@ -53,7 +53,12 @@ struct DataFolder {
     o.offsetUnits = true;
     tools::Fps4Pack big = tools::WriteFps4({Entry("small.dat", 100, 1), Entry("big.dat", kBigEntry, 2)}, o);
     std::vector<tools::Fps4Entry> many;
-    for (int i = 0; i < kHandles; ++i) many.push_back(Entry("f" + std::to_string(i) + ".dat", kHandleEntry, uint8_t(i)));
+    for (int i = 0; i < kHandles; ++i) {
+      std::string name = "f";
+      name += std::to_string(i);
+      name += ".dat";
+      many.push_back(Entry(name, kHandleEntry, uint8_t(i)));
+    }
     tools::Fps4Pack handles = tools::WriteFps4(std::move(many), o);
     if (!tools::WriteFileBytes(dir + "map.svo", big.pack) || !tools::WriteFileBytes(dir + "chara.svo", handles.pack))
       std::abort();
