@@ -101,6 +101,13 @@ inline void StoreU32(void* p, uint32_t v, Endian e) { e == Endian::Big ? StoreU3
 inline void StoreU64(void* p, uint64_t v, Endian e) { e == Endian::Big ? StoreU64BE(p, v) : StoreU64LE(p, v); }
 inline void StoreF32(void* p, float v, Endian e) { e == Endian::Big ? StoreF32BE(p, v) : StoreF32LE(p, v); }
 
+// A four-character code as stored in little-endian files ("DXT1", "DXBC").
+constexpr uint32_t FourCC(char a, char b, char c, char d) {
+  return uint32_t(uint8_t(a)) | (uint32_t(uint8_t(b)) << 8) | (uint32_t(uint8_t(c)) << 16) |
+         (uint32_t(uint8_t(d)) << 24);
+}
+constexpr uint32_t FourCC(const char (&s)[5]) { return FourCC(s[0], s[1], s[2], s[3]); }
+
 // ---- in-place byte swaps ------------------------------------------------
 
 inline void Swap16InPlace(void* p) {

@@ -24,7 +24,7 @@ DdsDesc DdsFourCCDesc(const char (&code)[5], uint32_t width, uint32_t height, ui
   d.height = height;
   d.mipCount = mipCount;
   d.pfFlags = 0x4;
-  d.fourCC = DdsFourCC(code);
+  d.fourCC = KW::FourCC(code);
   return d;
 }
 
@@ -41,7 +41,7 @@ Bytes WriteDds(const DdsDesc& d, const Bytes& data) {
   KW::StoreU32LE(h + 24, d.mipCount);
   KW::StoreU32LE(h + 72, 32);
   KW::StoreU32LE(h + 76, d.hasExt ? 0x4 : d.pfFlags);
-  KW::StoreU32LE(h + 80, d.hasExt ? DdsFourCC("DX10") : d.fourCC);
+  KW::StoreU32LE(h + 80, d.hasExt ? KW::FourCC("DX10") : d.fourCC);
   KW::StoreU32LE(h + 84, d.bitCount);
   KW::StoreU32LE(h + 88, d.rMask);
   KW::StoreU32LE(h + 92, d.gMask);

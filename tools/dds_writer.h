@@ -3,6 +3,7 @@
 #pragma once
 #include <cstdint>
 
+#include "engine/bytes.h"
 #include "tools/writer_util.h"
 
 namespace tools {
@@ -26,11 +27,6 @@ struct DdsDesc {
   uint32_t miscFlag = 0;
   uint32_t arraySize = 1;
 };
-
-constexpr uint32_t DdsFourCC(const char (&s)[5]) {
-  return uint32_t(uint8_t(s[0])) | (uint32_t(uint8_t(s[1])) << 8) | (uint32_t(uint8_t(s[2])) << 16) |
-         (uint32_t(uint8_t(s[3])) << 24);
-}
 
 // A 32-bit BGRA (A8R8G8B8) description of the given size.
 DdsDesc DdsBgra32(uint32_t width, uint32_t height, uint32_t mipCount);

@@ -656,10 +656,12 @@ uint32_t GfxColorFromFloat4(float r, float g, float b, float a) {
 }
 
 void GfxColorToFloat4(float* r, float* g, float* b, float* a, uint32_t colour) {
-  if (r) *r = static_cast<float>((colour >> 16) & 0xFF) / 255.0f;
-  if (g) *g = static_cast<float>((colour >> 8) & 0xFF) / 255.0f;
-  if (b) *b = static_cast<float>(colour & 0xFF) / 255.0f;
-  if (a) *a = static_cast<float>((colour >> 24) & 0xFF) / 255.0f;
+  float c[4];
+  SplitColor(colour, c);
+  if (r) *r = c[0];
+  if (g) *g = c[1];
+  if (b) *b = c[2];
+  if (a) *a = c[3];
 }
 
 void GfxDebugPrintf(const char* format, ...) {

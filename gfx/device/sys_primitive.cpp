@@ -1,6 +1,5 @@
 #include "gfx/device/sys_primitive.h"
 
-#include <atomic>
 #include <cmath>
 #include <new>
 #include <cstring>
@@ -257,26 +256,22 @@ struct DeferRecord {
   DeferStep job;
   void* user;
   uint32_t frame;
-  std::atomic<bool> jobDone;
 };
 
-// The draw-side task does not kill itself: it marks the job done and the
-// work side removes it (a task is only ever killed from the other thread,
-// which waits while its callback runs).
+// After present on the draw thread: once the frame noted at the request has
+// been drawn, runs the job; when it is done the task ends itself.
 void DeferDrawSide(TaskHandle self) {
   auto* r = static_cast<DeferRecord*>(TaskGetUserData(&self));
-  if (!r || r->jobDone.load(std::memory_order_acquire)) return;
-  if (GetRenderDrawnFrameCounter() < r->frame) return;
-  if (!r->job || r->job(r->user)) r->jobDone.store(true, std::memory_order_release);
+  if (!r || GetRenderDrawnFrameCounter() < r->frame) return;
+  if (!r->job || r->job(r->user)) TaskKill(&self);
 }
 
+// On the work thread: once the draw side has ended, runs the completion and
+// frees the record.
 void DeferWorkSide(TaskHandle self) {
   auto* r = static_cast<DeferRecord*>(TaskGetUserData(&self));
-  if (!r) return;
-  if (!r->jobDone.load(std::memory_order_acquire)) return;
-  if (TaskIsAlive(&r->drawTask)) TaskKill(&r->drawTask);
+  if (!r || TaskIsAlive(&r->drawTask)) return;
   if (!r->completion || r->completion(r->user)) {
-    r->~DeferRecord();
     MemFree(r);
     TaskKill(&self);
   }
@@ -288,19 +283,15 @@ void DeferToRenderThread(DeferStep completion, DeferStep job, void* user, bool w
   uint32_t frame = GetRenderFrameCounter();
   void* memory = MemAlloc(sizeof(DeferRecord), 16);
   if (!memory) return;
-  auto* r = new (memory) DeferRecord{0, 0, completion, job, user, frame, {false}};
-  auto free = [r] {
-    r->~DeferRecord();
-    MemFree(r);
-  };
+  auto* r = new (memory) DeferRecord{0, 0, completion, job, user, frame};
+  auto free = [r] { MemFree(r); };
   if (!TaskCreate(&r->drawTask, 5, &DeferDrawSide, 128, r, "DeferToRenderThread")) {
     free();
     return;
   }
   if (wait) {
     RunFrameSync();
-    while (!r->jobDone.load(std::memory_order_acquire)) ThreadSleep(0);
-    TaskKill(&r->drawTask);
+    while (TaskIsAlive(&r->drawTask)) ThreadSleep(0);
     if (completion) completion(user);
     free();
     return;

@@ -12,6 +12,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "engine/bytes.h"
 #include "platform/d3d11/objects.h"
 
 namespace plat::d3d11 {
@@ -53,10 +54,8 @@ bool FetchIndex(const Pipeline& p, uint64_t i, uint64_t* out) {
   if (!ib) return false;
   UINT size = p.ibFormat == DXGI_FORMAT_R32_UINT ? 4 : 2;
   uint64_t at = p.ibOffset + i * size;
-  if (at > ib->size || size > ib->size - at) return false;
-  *out = size == 4 ? (uint64_t(ib->bytes[at]) | (uint64_t(ib->bytes[at + 1]) << 8) |
-                      (uint64_t(ib->bytes[at + 2]) << 16) | (uint64_t(ib->bytes[at + 3]) << 24))
-                   : (uint64_t(ib->bytes[at]) | (uint64_t(ib->bytes[at + 1]) << 8));
+  if (!KW::InBounds(ib->size, at, size)) return false;
+  *out = size == 4 ? KW::LoadU32LE(&ib->bytes[at]) : KW::LoadU16LE(&ib->bytes[at]);
   return true;
 }
 

@@ -7,10 +7,7 @@
 namespace plat::d3d11 {
 namespace {
 
-constexpr uint32_t FourCC(const char (&s)[5]) {
-  return uint32_t(uint8_t(s[0])) | (uint32_t(uint8_t(s[1])) << 8) | (uint32_t(uint8_t(s[2])) << 16) |
-         (uint32_t(uint8_t(s[3])) << 24);
-}
+using KW::FourCC;
 
 constexpr size_t kHeaderBytes = 32;  // magic, hash, version, size, chunk count
 constexpr size_t kSignatureElementBytes = 24;

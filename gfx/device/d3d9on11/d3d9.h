@@ -3,6 +3,7 @@
 // given in full; types that only appear in operations the layer accepts and
 // ignores are declared and left incomplete.
 #pragma once
+#include "engine/bytes.h"
 #include "platform/win32/wintypes.h"
 
 // ---- result codes ---------------------------------------------------------
@@ -11,11 +12,17 @@ constexpr HRESULT D3DERR_NOTAVAILABLE = static_cast<HRESULT>(0x8876086Au);
 constexpr HRESULT D3DERR_INVALIDCALL = static_cast<HRESULT>(0x8876086Cu);
 
 typedef DWORD D3DCOLOR;
+
+// A D3DCOLOR (A << 24 | R << 16 | G << 8 | B) as r, g, b, a, each / 255.
+inline void SplitColor(D3DCOLOR c, float out[4]) {
+  out[0] = float((c >> 16) & 0xFF) / 255.0f;
+  out[1] = float((c >> 8) & 0xFF) / 255.0f;
+  out[2] = float(c & 0xFF) / 255.0f;
+  out[3] = float((c >> 24) & 0xFF) / 255.0f;
+}
 typedef const GUID& REFGUID;
 
-constexpr DWORD MakeFourCC(char a, char b, char c, char d) {
-  return DWORD(uint8_t(a)) | (DWORD(uint8_t(b)) << 8) | (DWORD(uint8_t(c)) << 16) | (DWORD(uint8_t(d)) << 24);
-}
+constexpr DWORD MakeFourCC(char a, char b, char c, char d) { return KW::FourCC(a, b, c, d); }
 
 // ---- enumerations (the numeric values of the Direct3D 9 interface) ------------
 enum D3DFORMAT : uint32_t {

@@ -151,8 +151,8 @@ HRESULT IDirect3DDevice9Wrapper::SetIndices(IDirect3DIndexBuffer9* pIndexData) {
 
 HRESULT IDirect3DDevice9Wrapper::Clear(DWORD, const D3DRECT*, DWORD Flags, D3DCOLOR Color, float Z, DWORD Stencil) {
   if (Flags & D3DCLEAR_TARGET) {
-    const float rgba[4] = {float((Color >> 16) & 0xFF) / 255.0f, float((Color >> 8) & 0xFF) / 255.0f,
-                           float(Color & 0xFF) / 255.0f, float((Color >> 24) & 0xFF) / 255.0f};
+    float rgba[4];
+    SplitColor(Color, rgba);
     for (IDirect3DSurface9Wrapper* s : renderTargets)
       if (s && s->renderTargetView) context->ClearRenderTargetView(s->renderTargetView, rgba);
   }

@@ -27,14 +27,6 @@ void Store(T& field, V value, uint8_t& dirty) {
   }
 }
 
-// A D3DCOLOR split into r, g, b, a, each / 255.
-void SplitColor(DWORD c, float out[4]) {
-  out[0] = float((c >> 16) & 0xFF) / 255.0f;
-  out[1] = float((c >> 8) & 0xFF) / 255.0f;
-  out[2] = float(c & 0xFF) / 255.0f;
-  out[3] = float((c >> 24) & 0xFF) / 255.0f;
-}
-
 // Float to integer toward zero, saturating (NaN gives 0).
 INT TruncateToInt(float f) {
   if (!(f == f)) return 0;
