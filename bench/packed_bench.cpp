@@ -12,7 +12,7 @@
 #include <random>
 
 #include "LzmaDec.h"
-#include "engine/bytes.h"
+#include "base/bytes.h"
 #include "engine/packed.h"
 #include "tools/packed_writer.h"
 
@@ -70,7 +70,7 @@ bool RawLzma(const Bytes& block, Bytes& dst) {
   const uint8_t* in = table + blocks * 2;
   for (size_t i = 0; i < blocks; ++i) {
     const size_t out = std::min(KW::kLzmaBlockSize, dst.size() - i * KW::kLzmaBlockSize);
-    const size_t packed = KW::LoadU16LE(table + i * 2);
+    const size_t packed = base::LoadU16LE(table + i * 2);
     uint8_t* o = dst.data() + i * KW::kLzmaBlockSize;
     if (packed == 0) {
       std::memcpy(o, in, out);

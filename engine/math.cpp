@@ -5,7 +5,7 @@
 #include <cstring>
 #include <limits>
 
-#include "engine/bytes.h"
+#include "base/bytes.h"
 
 namespace {
 
@@ -475,17 +475,17 @@ void SwapWords32(void* first, void* last) {
   uint8_t* f = static_cast<uint8_t*>(first);
   uint8_t* l = static_cast<uint8_t*>(last);
   if (l <= f) return;
-  KW::Swap32Array(f, static_cast<size_t>(l - f) / 4);
+  base::Swap32Array(f, static_cast<size_t>(l - f) / 4);
 }
 
 void SwapWords32Inclusive(void* first, void* last) {
   uint8_t* f = static_cast<uint8_t*>(first);
   uint8_t* l = static_cast<uint8_t*>(last);
   if (l < f) return;
-  KW::Swap32Array(f, static_cast<size_t>(l - f) / 4 + 1);
+  base::Swap32Array(f, static_cast<size_t>(l - f) / 4 + 1);
 }
 
-void SwapHeaderWords(void* header) { KW::Swap32Array(static_cast<uint8_t*>(header) + 4, 7); }
+void SwapHeaderWords(void* header) { base::Swap32Array(static_cast<uint8_t*>(header) + 4, 7); }
 
 int64_t SignExtendByType(int32_t type, int64_t value) {
   switch (type) {

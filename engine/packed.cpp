@@ -7,7 +7,7 @@
 #include <cstring>
 
 #include "LzmaDec.h"
-#include "engine/bytes.h"
+#include "base/bytes.h"
 
 using namespace KW;
 

@@ -8,7 +8,7 @@
 #include <random>
 #include <string>
 
-#include "engine/bytes.h"
+#include "base/bytes.h"
 #include "tools/packed_writer.h"
 
 namespace KW {

@@ -1,4 +1,4 @@
-#include "engine/bytes.h"
+#include "base/bytes.h"
 #include "fuzz/fuzz_seeds.h"
 #include "tools/dds_writer.h"
 #include "tools/texture_block_writer.h"
@@ -9,7 +9,7 @@ namespace {
 tools::Bytes Input(const tools::TextureBlockDesc& desc) {
   tools::TextureBlockFiles f = tools::WriteTextureBlock(desc);
   tools::Bytes out(4);
-  KW::StoreU32LE(out.data(), uint32_t(f.header.size()));
+  base::StoreU32LE(out.data(), uint32_t(f.header.size()));
   out.insert(out.end(), f.header.begin(), f.header.end());
   out.insert(out.end(), f.data.begin(), f.data.end());
   return out;

@@ -3,7 +3,7 @@
 #pragma once
 #include <cstdint>
 
-#include "engine/bytes.h"
+#include "base/bytes.h"
 #include "tools/writer_util.h"
 
 namespace tools {

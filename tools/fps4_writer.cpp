@@ -5,7 +5,7 @@
 #include <cstring>
 #include <filesystem>
 
-#include "engine/bytes.h"
+#include "base/bytes.h"
 #include "tools/packed_writer.h"
 
 namespace tools {
@@ -94,21 +94,21 @@ Fps4Pack WriteFps4(std::vector<Fps4Entry> entries, const Fps4Options& o) {
 
   uint8_t* h = pack.data();
   std::memcpy(h, "FPS4", 4);
-  KW::StoreU32BE(h + 4, count);
-  KW::StoreU32BE(h + 8, kHeaderSize);
-  KW::StoreU32BE(h + 12, out.headerBlockSize);
-  KW::StoreU16BE(h + 16, static_cast<uint16_t>(stride));
-  KW::StoreU16BE(h + 18, static_cast<uint16_t>(mask));
+  base::StoreU32BE(h + 4, count);
+  base::StoreU32BE(h + 8, kHeaderSize);
+  base::StoreU32BE(h + 12, out.headerBlockSize);
+  base::StoreU16BE(h + 16, static_cast<uint16_t>(stride));
+  base::StoreU16BE(h + 18, static_cast<uint16_t>(mask));
   h[20] = o.separateData ? 1 : 0;
   h[21] = o.sorted ? 1 : 0;
   h[22] = o.offsetUnits ? 1 : 0;
-  KW::StoreU32BE(h + 24, nameOffset);
+  base::StoreU32BE(h + 24, nameOffset);
 
   for (uint32_t i = 0; i < count; ++i) {
     uint8_t* rec = h + kHeaderSize + size_t(i) * stride;
     auto put = [&](uint32_t bit, uint32_t value) {
       if ((mask & (1u << bit)) && FieldPosition(mask, bit) + 4 <= stride)
-        KW::StoreU32BE(rec + FieldPosition(mask, bit), value);
+        base::StoreU32BE(rec + FieldPosition(mask, bit), value);
     };
     if (i + 1 == count) {  // the closing entry: where the data ends
       put(0, end);

@@ -7,7 +7,7 @@
 #include <cstring>
 
 #include "LzmaEnc.h"
-#include "engine/bytes.h"
+#include "base/bytes.h"
 #include "engine/packed.h"
 
 namespace tools {
@@ -22,11 +22,11 @@ Bytes KwzcHeader(uint8_t method, uint32_t unpacked) {
   Bytes out(KW::kKwzcHeaderSize, 0);
   std::memcpy(out.data(), "KWZC", 4);
   out[5] = method;
-  KW::StoreU32LE(out.data() + 12, unpacked);
+  base::StoreU32LE(out.data() + 12, unpacked);
   return out;
 }
 
-void FinishKwzc(Bytes* out) { KW::StoreU32LE(out->data() + 8, static_cast<uint32_t>(out->size())); }
+void FinishKwzc(Bytes* out) { base::StoreU32LE(out->data() + 8, static_cast<uint32_t>(out->size())); }
 
 CLzmaEncProps LzmaProps(int level) {
   CLzmaEncProps p;
@@ -79,7 +79,7 @@ Bytes WriteKwzcLzma(const Bytes& data, int level) {
                               &gAlloc, &gAlloc);
     if (r == SZ_OK && std::memcmp(blockProps, propBytes, LZMA_PROPS_SIZE) != 0) return {};
     if (r == SZ_OK) {
-      KW::StoreU16LE(out.data() + tablePos + i * 2, static_cast<uint16_t>(len));
+      base::StoreU16LE(out.data() + tablePos + i * 2, static_cast<uint16_t>(len));
       out.insert(out.end(), packed.data(), packed.data() + len);
     } else if (r == SZ_ERROR_OUTPUT_EOF) {
       out.insert(out.end(), src, src + n);  // stored: table entry stays 0
@@ -94,8 +94,8 @@ Bytes WriteKwzcLzma(const Bytes& data, int level) {
 Bytes WritePackedBlock(uint8_t method, const Bytes& packed, uint32_t unpackedSize) {
   Bytes out(KW::kPackedHeaderSize + packed.size());
   out[0] = method;
-  KW::StoreU32LE(out.data() + 1, static_cast<uint32_t>(packed.size()));
-  KW::StoreU32LE(out.data() + 5, unpackedSize);
+  base::StoreU32LE(out.data() + 1, static_cast<uint32_t>(packed.size()));
+  base::StoreU32LE(out.data() + 5, unpackedSize);
   if (!packed.empty()) std::memcpy(out.data() + KW::kPackedHeaderSize, packed.data(), packed.size());
   return out;
 }

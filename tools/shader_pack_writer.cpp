@@ -1,6 +1,6 @@
 #include "tools/shader_pack_writer.h"
 
-#include "engine/bytes.h"
+#include "base/bytes.h"
 
 namespace tools {
 namespace {
@@ -12,18 +12,18 @@ void Align4(Bytes* b) {
 void PutU32BE(Bytes* b, uint32_t v) {
   size_t at = b->size();
   b->resize(at + 4);
-  KW::StoreU32BE(b->data() + at, v);
+  base::StoreU32BE(b->data() + at, v);
 }
 
 void PutU16BE(Bytes* b, uint16_t v) {
   size_t at = b->size();
   b->resize(at + 2);
-  KW::StoreU16BE(b->data() + at, v);
+  base::StoreU16BE(b->data() + at, v);
 }
 
 // Stores at `field` the distance from the field to `target`.
 void SetSelf(Bytes* b, size_t field, size_t target) {
-  KW::StoreU32BE(b->data() + field, uint32_t(int32_t(int64_t(target) - int64_t(field))));
+  base::StoreU32BE(b->data() + field, uint32_t(int32_t(int64_t(target) - int64_t(field))));
 }
 
 size_t PutU16Table(Bytes* b, const std::vector<uint16_t>& v) {
@@ -37,15 +37,15 @@ size_t PutU16Table(Bytes* b, const std::vector<uint16_t>& v) {
 
 Bytes WriteShaderPack(const ShaderPackDesc& d) {
   Bytes b(kPackHeaderSize, 0);
-  KW::StoreU32BE(b.data() + 8, uint32_t(d.programs.size()));
-  KW::StoreU32BE(b.data() + 16, uint32_t(d.vertexSelectors.size()));
-  KW::StoreU32BE(b.data() + 24, uint32_t(d.pixelSelectors.size()));
-  KW::StoreU32BE(b.data() + 32, uint32_t(d.vertexRules.size()));
-  KW::StoreU32BE(b.data() + 40, uint32_t(d.pixelRules.size()));
-  KW::StoreU32BE(b.data() + 48, uint32_t(d.vertexVariantsA.size()));
-  KW::StoreU32BE(b.data() + 60, uint32_t(d.pixelVariants.size()));
-  KW::StoreU32BE(b.data() + 68, uint32_t(d.vertexShaders.size()));
-  KW::StoreU32BE(b.data() + 76, uint32_t(d.pixelShaders.size()));
+  base::StoreU32BE(b.data() + 8, uint32_t(d.programs.size()));
+  base::StoreU32BE(b.data() + 16, uint32_t(d.vertexSelectors.size()));
+  base::StoreU32BE(b.data() + 24, uint32_t(d.pixelSelectors.size()));
+  base::StoreU32BE(b.data() + 32, uint32_t(d.vertexRules.size()));
+  base::StoreU32BE(b.data() + 40, uint32_t(d.pixelRules.size()));
+  base::StoreU32BE(b.data() + 48, uint32_t(d.vertexVariantsA.size()));
+  base::StoreU32BE(b.data() + 60, uint32_t(d.pixelVariants.size()));
+  base::StoreU32BE(b.data() + 68, uint32_t(d.vertexShaders.size()));
+  base::StoreU32BE(b.data() + 76, uint32_t(d.pixelShaders.size()));
 
   SetSelf(&b, 12, b.size());
   for (const ShaderPackProgram& p : d.programs) {
@@ -86,13 +86,13 @@ Bytes WriteShaderPack(const ShaderPackDesc& d) {
     SetSelf(&b, pTable + 4 * i, b.size());
     b.insert(b.end(), d.pixelShaders[i].begin(), d.pixelShaders[i].end());
   }
-  KW::StoreU32LE(b.data() + 84, uint32_t(b.size()));
-  KW::StoreU32LE(b.data() + 88, uint32_t(d.geometry.size()));
+  base::StoreU32LE(b.data() + 84, uint32_t(b.size()));
+  base::StoreU32LE(b.data() + 88, uint32_t(d.geometry.size()));
   for (const ShaderPackGeometry& g : d.geometry) {
     size_t at = b.size();
     b.resize(at + 8);
-    KW::StoreU32LE(b.data() + at, g.vertexShader);
-    KW::StoreU32LE(b.data() + at + 4, uint32_t(g.code.size()));
+    base::StoreU32LE(b.data() + at, g.vertexShader);
+    base::StoreU32LE(b.data() + at + 4, uint32_t(g.code.size()));
     b.insert(b.end(), g.code.begin(), g.code.end());
   }
   return b;

@@ -3,7 +3,7 @@
 #include <cctype>
 #include <cstring>
 
-#include "engine/bytes.h"
+#include "base/bytes.h"
 #include "engine/file/file_handle.h"
 #include "engine/file/sim_file.h"
 #include "engine/memory.h"
@@ -34,15 +34,15 @@ bool SwapFPS4Header(void* pack, size_t size) {
   uint8_t* h = static_cast<uint8_t*>(pack);
   // Data files are big-endian throughout; the header is put in machine order
   // once.
-  uint32_t count = KW::LoadU32LE(h + 4);
-  uint32_t reversed = KW::LoadU32BE(h + 4);
+  uint32_t count = base::LoadU32LE(h + 4);
+  uint32_t reversed = base::LoadU32BE(h + 4);
   if (count < reversed) return false;
-  KW::Swap32InPlace(h + 4);
-  KW::Swap32InPlace(h + 8);
-  KW::Swap32InPlace(h + 12);
-  KW::Swap32InPlace(h + 24);
-  KW::Swap16InPlace(h + 16);
-  KW::Swap16InPlace(h + 18);
+  base::Swap32InPlace(h + 4);
+  base::Swap32InPlace(h + 8);
+  base::Swap32InPlace(h + 12);
+  base::Swap32InPlace(h + 24);
+  base::Swap16InPlace(h + 16);
+  base::Swap16InPlace(h + 18);
   return true;
 }
 
@@ -63,12 +63,12 @@ void FPS4Reader::Open(void* pack, size_t size, bool convert) {
   headerSize = pack ? size : 0;
   if (!FPS4IsPack(header, headerSize) || headerSize < kFPS4HeaderSize) return;
   if (convert) SwapFPS4Header(header, headerSize);
-  uint32_t count = KW::LoadU32LE(header + 4);
-  uint32_t table = KW::LoadU32LE(header + 8);
-  uint32_t stride = KW::LoadU16LE(header + 16);
-  uint32_t mask = KW::LoadU16LE(header + 18);
+  uint32_t count = base::LoadU32LE(header + 4);
+  uint32_t table = base::LoadU32LE(header + 8);
+  uint32_t stride = base::LoadU16LE(header + 16);
+  uint32_t mask = base::LoadU16LE(header + 18);
   if (count == 0 || stride < FieldsSize(mask)) return;
-  if (!KW::InBounds(headerSize, table, uint64_t(count) * stride)) return;
+  if (!base::InBounds(headerSize, table, uint64_t(count) * stride)) return;
   valid = true;
 }
 
@@ -81,9 +81,9 @@ void FPS4Reader::Init(void* pack, size_t size, const void* dataBlock, size_t dat
   secondSize = secondBlock ? secondBlockSize : 0;
 }
 
-uint32_t FPS4Reader::GetEntryCount() const { return valid ? KW::LoadU32LE(header + 4) : 0; }
-uint32_t FPS4Reader::GetHeaderBlockSize() const { return valid ? KW::LoadU32LE(header + 12) : 0; }
-uint16_t FPS4Reader::GetFieldMask() const { return valid ? KW::LoadU16LE(header + 18) : 0; }
+uint32_t FPS4Reader::GetEntryCount() const { return valid ? base::LoadU32LE(header + 4) : 0; }
+uint32_t FPS4Reader::GetHeaderBlockSize() const { return valid ? base::LoadU32LE(header + 12) : 0; }
+uint16_t FPS4Reader::GetFieldMask() const { return valid ? base::LoadU16LE(header + 18) : 0; }
 bool FPS4Reader::HasSeparateData() const { return valid && header[20] != 0; }
 bool FPS4Reader::IsSorted() const { return valid && header[21] != 0; }
 bool FPS4Reader::UsesOffsetUnits() const { return valid && header[22] != 0; }
@@ -94,14 +94,14 @@ const uint8_t* FPS4Reader::Field(uint32_t index, uint32_t field, uint32_t limit)
   if (!valid || index >= limit) return nullptr;
   uint32_t mask = GetFieldMask();
   if (!(mask & field)) return nullptr;
-  uint32_t table = KW::LoadU32LE(header + 8);
-  uint32_t stride = KW::LoadU16LE(header + 16);
+  uint32_t table = base::LoadU32LE(header + 8);
+  uint32_t stride = base::LoadU16LE(header + 16);
   return header + table + uint64_t(index) * stride + FPS4FieldPosition(mask, field);
 }
 
 uint32_t FPS4Reader::FieldU32(uint32_t index, uint32_t field, uint32_t limit) const {
   const uint8_t* f = Field(index, field, limit);
-  return f ? KW::LoadU32BE(f) : 0;
+  return f ? base::LoadU32BE(f) : 0;
 }
 
 const char* FPS4Reader::StringAt(uint32_t offset) const {
@@ -110,11 +110,11 @@ const char* FPS4Reader::StringAt(uint32_t offset) const {
   return end ? reinterpret_cast<const char*>(header + offset) : nullptr;
 }
 
-const char* FPS4Reader::GetArchiveName() const { return valid ? StringAt(KW::LoadU32LE(header + 24)) : nullptr; }
+const char* FPS4Reader::GetArchiveName() const { return valid ? StringAt(base::LoadU32LE(header + 24)) : nullptr; }
 
 bool FPS4Reader::HasEntry(uint32_t index) const {
   const uint8_t* f = Field(index, kFPS4FieldOffset, EntriesBeforeLast(GetEntryCount()));
-  return f && KW::LoadU32BE(f) != kFPS4NoData;
+  return f && base::LoadU32BE(f) != kFPS4NoData;
 }
 
 const void* FPS4Reader::GetEntryData(uint32_t index) const {
@@ -133,7 +133,7 @@ const void* FPS4Reader::GetEntryData(uint32_t index) const {
     base = header;
     baseSize = headerSize;
   }
-  uint32_t raw = KW::LoadU32BE(f);
+  uint32_t raw = base::LoadU32BE(f);
   if (!base || raw == kFPS4NoData) return nullptr;
   uint64_t offset = (UsesOffsetUnits() && !inSecond) ? uint64_t(raw) * 128 : raw;
   uint64_t size = (GetFieldMask() & kFPS4FieldSize) ? GetEntrySize(index) : 0;
@@ -193,8 +193,8 @@ int32_t FPS4Reader::FindEntry(const char* name) const {
   if (count < 2) return -1;
   // The table lies inside the header bytes (checked by Open), so every name
   // field of entries 0 to count - 2 can be read directly.
-  const uint8_t* names = header + KW::LoadU32LE(header + 8) + FPS4FieldPosition(GetFieldMask(), kFPS4FieldName);
-  const size_t stride = KW::LoadU16LE(header + 16);
+  const uint8_t* names = header + base::LoadU32LE(header + 8) + FPS4FieldPosition(GetFieldMask(), kFPS4FieldName);
+  const size_t stride = base::LoadU16LE(header + 16);
   auto nameAt = [&](uint64_t i) { return reinterpret_cast<const char*>(names + i * stride); };
   if (IsSorted()) {
     int64_t low = 0, high = int64_t(count) - 2;

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/bytes.h"
+#include "base/bytes.h"
 #include "engine/file/file_handle.h"
 #include "engine/file/file_test_util.h"
 #include "engine/file/sim_file.h"
@@ -32,12 +32,12 @@ TEST(FPS4ReaderTest, HeaderIsConvertedOnce) {
   tools::Bytes pack = tools::WriteFps4(ThreeEntries(), o).pack;
   tools::Bytes raw = pack;
   // Count 4 (+ closing entry) in big-endian order.
-  EXPECT_EQ(KW::LoadU32BE(pack.data() + 4), 4u);
+  EXPECT_EQ(base::LoadU32BE(pack.data() + 4), 4u);
   FPS4Reader r;
   r.Open(pack.data(), pack.size(), true);
   ASSERT_TRUE(r.valid);
   EXPECT_EQ(r.GetEntryCount(), 4u);
-  EXPECT_EQ(KW::LoadU32LE(pack.data() + 4), 4u);
+  EXPECT_EQ(base::LoadU32LE(pack.data() + 4), 4u);
   tools::Bytes once = pack;
   r.Open(pack.data(), pack.size(), true);
   EXPECT_EQ(pack, once);  // opening twice changes nothing
@@ -133,7 +133,7 @@ TEST(FPS4ReaderTest, FieldMaskPositionsAndAllFields) {
   EXPECT_STREQ(r.GetArchiveName(), "E_M820");
   EXPECT_EQ(std::string(r.GetEntryTypeTag(0), 3), "MDL");
   EXPECT_STREQ(r.GetEntryPath(0), "name=model;offset");
-  EXPECT_EQ(KW::LoadU32BE(r.GetEntryField4(0)), 0x11223344u);
+  EXPECT_EQ(base::LoadU32BE(r.GetEntryField4(0)), 0x11223344u);
   EXPECT_EQ(r.GetEntryField8(0), 77u);
   EXPECT_EQ(r.GetEntryFileSize(0), 4096u);
   EXPECT_EQ(r.GetEntryPath(1), nullptr);
@@ -176,7 +176,7 @@ TEST(FPS4ReaderTest, MalformedPacksAreRefused) {
   };
   {  // the table reaches past the bytes loaded
     tools::Bytes b = fresh();
-    KW::StoreU32BE(b.data() + 4, 1000);
+    base::StoreU32BE(b.data() + 4, 1000);
     FPS4Reader r = open(b);
     EXPECT_FALSE(r.valid);
     EXPECT_EQ(r.FindEntry("a"), -1);
@@ -184,17 +184,17 @@ TEST(FPS4ReaderTest, MalformedPacksAreRefused) {
   }
   {  // a table offset near the top of the range
     tools::Bytes b = fresh();
-    KW::StoreU32BE(b.data() + 8, 0xFFFFFFF0);
+    base::StoreU32BE(b.data() + 8, 0xFFFFFFF0);
     EXPECT_FALSE(open(b).valid);
   }
   {  // entries shorter than their fields
     tools::Bytes b = fresh();
-    KW::StoreU16BE(b.data() + 16, 8);
+    base::StoreU16BE(b.data() + 16, 8);
     EXPECT_FALSE(open(b).valid);
   }
   {  // count 0
     tools::Bytes b = fresh();
-    KW::StoreU32BE(b.data() + 4, 0);
+    base::StoreU32BE(b.data() + 4, 0);
     EXPECT_FALSE(open(b).valid);
   }
   {  // only part of the header
@@ -205,10 +205,10 @@ TEST(FPS4ReaderTest, MalformedPacksAreRefused) {
   {  // string offsets outside the header, an unterminated name, data past the end
     tools::Bytes b = fresh();
     const uint32_t stride = 44, name = 8, path = 40;
-    KW::StoreU32BE(b.data() + 28 + path, static_cast<uint32_t>(b.size()));
+    base::StoreU32BE(b.data() + 28 + path, static_cast<uint32_t>(b.size()));
     std::memset(b.data() + 28 + stride + name, 'X', 32);
-    KW::StoreU32BE(b.data() + 28 + stride, static_cast<uint32_t>(b.size()) - 1);  // entry 1: 2 bytes at the last byte
-    KW::StoreU32BE(b.data() + 24, 0x7FFFFFFF);
+    base::StoreU32BE(b.data() + 28 + stride, static_cast<uint32_t>(b.size()) - 1);  // entry 1: 2 bytes at the last byte
+    base::StoreU32BE(b.data() + 24, 0x7FFFFFFF);
     FPS4Reader r = open(b);
     ASSERT_TRUE(r.valid);
     EXPECT_EQ(r.GetEntryPath(0), nullptr);
@@ -279,12 +279,12 @@ TEST_F(ArchiveTest, BrokenArchivesDoNotMount) {
   EXPECT_EQ(t->Mount("sim:", "npc", "sim:/npc.svo"), VX::File::INVALID_ARGUMENT);
   // A header block size larger than the file.
   tools::Bytes pack = tools::WriteFps4({Entry("a", {1, 2, 3})}, {}).pack;
-  KW::StoreU32BE(pack.data() + 12, static_cast<uint32_t>(pack.size()) + 1);
+  base::StoreU32BE(pack.data() + 12, static_cast<uint32_t>(pack.size()) + 1);
   sim.folder.Write("npc.svo", pack);
   EXPECT_EQ(t->Mount("sim:", "npc", "sim:/npc.svo"), VX::File::INVALID_ARGUMENT);
   // An entry table that does not fit the header block.
   pack = tools::WriteFps4({Entry("a", {1, 2, 3})}, {}).pack;
-  KW::StoreU32BE(pack.data() + 12, 40);
+  base::StoreU32BE(pack.data() + 12, 40);
   sim.folder.Write("npc.svo", pack);
   EXPECT_EQ(t->Mount("sim:", "npc", "sim:/npc.svo"), VX::File::INVALID_ARGUMENT);
   ArchiveEntry e;

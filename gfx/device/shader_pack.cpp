@@ -5,7 +5,7 @@
 #include <cstring>
 #include <vector>
 
-#include "engine/bytes.h"
+#include "base/bytes.h"
 #include "engine/file/load_file.h"
 #include "engine/memory.h"
 #include "gfx/device/d3d9on11/device.h"
@@ -65,8 +65,8 @@ IDirect3DDevice9Wrapper* Device() { return GfxGetDevice(); }
 // Table position from the self-relative field at `field`; false unless
 // `length` bytes from there lie inside the file.
 bool SelfTable(const std::vector<uint8_t>& b, size_t field, uint64_t length, size_t* out) {
-  int64_t pos = int64_t(field) + int32_t(KW::LoadU32BE(b.data() + field));
-  if (pos < 0 || length > b.size() || !KW::InBounds(b.size(), size_t(pos), size_t(length))) return false;
+  int64_t pos = int64_t(field) + int32_t(base::LoadU32BE(b.data() + field));
+  if (pos < 0 || length > b.size() || !base::InBounds(b.size(), size_t(pos), size_t(length))) return false;
   *out = size_t(pos);
   return true;
 }
@@ -74,7 +74,7 @@ bool SelfTable(const std::vector<uint8_t>& b, size_t field, uint64_t length, siz
 bool Parse(Pack* p) {
   const std::vector<uint8_t>& b = p->bytes;
   if (b.size() < kHeaderBytes) return false;
-  auto word = [&](size_t at) { return KW::LoadU32BE(b.data() + at); };
+  auto word = [&](size_t at) { return base::LoadU32BE(b.data() + at); };
   uint32_t programCount = word(8), vselCount = word(16), pselCount = word(24);
   uint32_t rv = word(32), rp = word(40), nv = word(68), np = word(76);
   if (nv > kShaderPackVertexShaders || np > kShaderPackPixelShaders) return false;
@@ -83,14 +83,14 @@ bool Parse(Pack* p) {
   if (!SelfTable(b, 12, uint64_t(programCount) * 8, &pos)) return false;
   for (uint32_t i = 0; i < programCount; ++i) {
     const uint8_t* r = b.data() + pos + 8 * size_t(i);
-    Program prog{int32_t(KW::LoadU32BE(r)), KW::LoadU16BE(r + 4), KW::LoadU16BE(r + 6)};
+    Program prog{int32_t(base::LoadU32BE(r)), base::LoadU16BE(r + 4), base::LoadU16BE(r + 6)};
     if (prog.vertexSelector >= vselCount || prog.pixelSelector >= pselCount) return false;
     p->programs.push_back(prog);
   }
   if (!SelfTable(b, 20, uint64_t(vselCount) * 2, &pos)) return false;
-  for (uint32_t i = 0; i < vselCount; ++i) p->vertexSelectors.push_back(KW::LoadU16BE(b.data() + pos + 2 * size_t(i)));
+  for (uint32_t i = 0; i < vselCount; ++i) p->vertexSelectors.push_back(base::LoadU16BE(b.data() + pos + 2 * size_t(i)));
   if (!SelfTable(b, 28, uint64_t(pselCount) * 2, &pos)) return false;
-  for (uint32_t i = 0; i < pselCount; ++i) p->pixelSelectors.push_back(KW::LoadU16BE(b.data() + pos + 2 * size_t(i)));
+  for (uint32_t i = 0; i < pselCount; ++i) p->pixelSelectors.push_back(base::LoadU16BE(b.data() + pos + 2 * size_t(i)));
   if (!SelfTable(b, 36, uint64_t(rv) * 12, &pos)) return false;
   for (uint32_t i = 0; i < rv; ++i) {
     std::array<int32_t, 3> r;
@@ -108,8 +108,8 @@ bool Parse(Pack* p) {
       !SelfTable(b, 64, 0, &p->variantsPixel))
     return false;
 
-  uint32_t geometryOffset = KW::LoadU32LE(b.data() + 84);
-  uint32_t geometryCount = KW::LoadU32LE(b.data() + 88);
+  uint32_t geometryOffset = base::LoadU32LE(b.data() + 84);
+  uint32_t geometryCount = base::LoadU32LE(b.data() + 88);
   if (geometryOffset > b.size()) return false;
 
   size_t vt = 0;
@@ -142,9 +142,9 @@ bool Parse(Pack* p) {
   }
   size_t at = geometryOffset;
   for (uint32_t i = 0; i < geometryCount; ++i) {
-    if (!KW::InBounds(b.size(), at, 8)) return false;
-    GeometryRecord g{KW::LoadU32LE(b.data() + at), at + 8, KW::LoadU32LE(b.data() + at + 4)};
-    if (g.vertexShader >= nv || !KW::InBounds(b.size(), g.begin, g.size)) return false;
+    if (!base::InBounds(b.size(), at, 8)) return false;
+    GeometryRecord g{base::LoadU32LE(b.data() + at), at + 8, base::LoadU32LE(b.data() + at + 4)};
+    if (g.vertexShader >= nv || !base::InBounds(b.size(), g.begin, g.size)) return false;
     p->geometry.push_back(g);
     at = g.begin + g.size;
   }
@@ -155,8 +155,8 @@ bool Parse(Pack* p) {
 // lies outside the file.
 uint16_t Variant(size_t table, uint64_t index) {
   const std::vector<uint8_t>& b = gPack->bytes;
-  if (index > b.size() / 2 || !KW::InBounds(b.size(), table, size_t(index) * 2 + 2)) return 0;
-  return KW::LoadU16BE(b.data() + table + size_t(index) * 2);
+  if (index > b.size() / 2 || !base::InBounds(b.size(), table, size_t(index) * 2 + 2)) return 0;
+  return base::LoadU16BE(b.data() + table + size_t(index) * 2);
 }
 
 void ReleaseShaders() {

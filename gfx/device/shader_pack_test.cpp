@@ -5,7 +5,7 @@
 #include <functional>
 #include <vector>
 
-#include "engine/bytes.h"
+#include "base/bytes.h"
 #include "gfx/device/d3d9on11/shaders.h"
 #include "gfx/device/device.h"
 #include "gfx/device/render_state.h"
@@ -205,7 +205,7 @@ TEST_F(ShaderPackTest, ShadersCarryTheirRegisterListsAndGeometry) {
 
 TEST_F(ShaderPackTest, DamagedPacksAreRefused) {
   using Damage = std::function<void(tools::Bytes*)>;
-  auto setBE = [](size_t at, uint32_t v) { return [=](tools::Bytes* b) { KW::StoreU32BE(b->data() + at, v); }; };
+  auto setBE = [](size_t at, uint32_t v) { return [=](tools::Bytes* b) { base::StoreU32BE(b->data() + at, v); }; };
   struct Case {
     const char* what;
     Damage damage;
@@ -216,26 +216,26 @@ TEST_F(ShaderPackTest, DamagedPacksAreRefused) {
       {"program table before the file", setBE(tools::kPackProgramTable, 0xFFFF0000u)},
       {"vertex rule count past the end", setBE(tools::kPackVertexRuleCount, 0x7FFFFFFF)},
       {"selector index outside its table", [](tools::Bytes* b) {
-         size_t table = tools::kPackProgramTable + int32_t(KW::LoadU32BE(b->data() + tools::kPackProgramTable));
-         KW::StoreU16BE(b->data() + table + 4, 9);
+         size_t table = tools::kPackProgramTable + int32_t(base::LoadU32BE(b->data() + tools::kPackProgramTable));
+         base::StoreU16BE(b->data() + table + 4, 9);
        }},
       {"more vertex shaders than the register lists", setBE(tools::kPackVertexShaderCount, 176)},
       {"vertex code entry outside the file", [](tools::Bytes* b) {
-         size_t table = tools::kPackVertexCodeTable + int32_t(KW::LoadU32BE(b->data() + tools::kPackVertexCodeTable));
-         KW::StoreU32BE(b->data() + table + 4, 0x00100000);
+         size_t table = tools::kPackVertexCodeTable + int32_t(base::LoadU32BE(b->data() + tools::kPackVertexCodeTable));
+         base::StoreU32BE(b->data() + table + 4, 0x00100000);
        }},
       {"vertex code running backwards", [](tools::Bytes* b) {
-         size_t table = tools::kPackVertexCodeTable + int32_t(KW::LoadU32BE(b->data() + tools::kPackVertexCodeTable));
-         KW::StoreU32BE(b->data() + table + 4, 0);
+         size_t table = tools::kPackVertexCodeTable + int32_t(base::LoadU32BE(b->data() + tools::kPackVertexCodeTable));
+         base::StoreU32BE(b->data() + table + 4, 0);
        }},
-      {"geometry records past the end", [](tools::Bytes* b) { KW::StoreU32LE(b->data() + tools::kPackGeometryOffset, 0x7FFFFFF0); }},
+      {"geometry records past the end", [](tools::Bytes* b) { base::StoreU32LE(b->data() + tools::kPackGeometryOffset, 0x7FFFFFF0); }},
       {"geometry record longer than the file", [](tools::Bytes* b) {
-         size_t at = KW::LoadU32LE(b->data() + tools::kPackGeometryOffset);
-         KW::StoreU32LE(b->data() + at + 4, 0xFFFFFFF0u);
+         size_t at = base::LoadU32LE(b->data() + tools::kPackGeometryOffset);
+         base::StoreU32LE(b->data() + at + 4, 0xFFFFFFF0u);
        }},
       {"geometry record naming a missing vertex shader", [](tools::Bytes* b) {
-         size_t at = KW::LoadU32LE(b->data() + tools::kPackGeometryOffset);
-         KW::StoreU32LE(b->data() + at, 6);
+         size_t at = base::LoadU32LE(b->data() + tools::kPackGeometryOffset);
+         base::StoreU32LE(b->data() + at, 6);
        }},
   };
   for (const Case& c : cases) {

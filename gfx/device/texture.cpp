@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/bytes.h"
+#include "base/bytes.h"
 #include "gfx/device/d3d9on11/dds.h"
 #include "gfx/device/d3d9on11/device.h"
 #include "gfx/device/d3d9on11/resources.h"
@@ -41,9 +41,9 @@ struct Counts {
 
 Counts ReadCounts(const uint8_t* h, bool swapped) {
   Counts c;
-  c.n2D = swapped ? KW::LoadU32BE(h + 12) : KW::LoadU32LE(h + 12);
-  c.nCube = swapped ? KW::LoadU32BE(h + 16) : KW::LoadU32LE(h + 16);
-  c.nVolume = swapped ? KW::LoadU32BE(h + 20) : KW::LoadU32LE(h + 20);
+  c.n2D = swapped ? base::LoadU32BE(h + 12) : base::LoadU32LE(h + 12);
+  c.nCube = swapped ? base::LoadU32BE(h + 16) : base::LoadU32LE(h + 16);
+  c.nVolume = swapped ? base::LoadU32BE(h + 20) : base::LoadU32LE(h + 20);
   return c;
 }
 
@@ -55,12 +55,12 @@ bool CountsFit(const Counts& c, size_t size) {
 // header cannot hold its records (left as it was).
 bool SwapIfNeeded(uint8_t* h, size_t size) {
   if (size < kHeaderBytes) return false;
-  bool bigEndian = KW::LoadU32LE(h) == 0x00000200u;
+  bool bigEndian = base::LoadU32LE(h) == 0x00000200u;
   Counts c = ReadCounts(h, bigEndian);
   if (!CountsFit(c, size)) return false;
   if (bigEndian) {
-    KW::Swap32Array(h, kHeaderBytes / 4);
-    KW::Swap32Array(h + kHeaderBytes, size_t(c.RecordBytes() / 4));
+    base::Swap32Array(h, kHeaderBytes / 4);
+    base::Swap32Array(h + kHeaderBytes, size_t(c.RecordBytes() / 4));
   }
   return true;
 }
@@ -68,7 +68,7 @@ bool SwapIfNeeded(uint8_t* h, size_t size) {
 // The name whose offset lies at `field`: "" for 0, null when it points
 // outside the header or is not terminated inside it.
 const char* NameAt(const uint8_t* h, size_t size, size_t field) {
-  int32_t rel = int32_t(KW::LoadU32LE(h + field));
+  int32_t rel = int32_t(base::LoadU32LE(h + field));
   if (rel == 0) return "";
   int64_t pos = int64_t(field) + rel;
   if (pos < 0 || uint64_t(pos) >= size) return nullptr;
@@ -138,10 +138,10 @@ std::vector<int32_t> ChooseSources(const std::vector<const char*>& names, bool l
 // file, then the bytes. False when it does not lie inside the data.
 bool ImageAt(const void* data, size_t dataSize, uint32_t offsetWord, const uint8_t** image, uint32_t* size) {
   int32_t offset = int32_t(offsetWord);
-  if (!data || offset < 0 || !KW::InBounds(dataSize, size_t(offset), 4)) return false;
+  if (!data || offset < 0 || !base::InBounds(dataSize, size_t(offset), 4)) return false;
   const uint8_t* p = static_cast<const uint8_t*>(data) + offset;
-  uint32_t n = KW::LoadU32BE(p);
-  if (!KW::InBounds(dataSize, size_t(offset) + 4, n)) return false;
+  uint32_t n = base::LoadU32BE(p);
+  if (!base::InBounds(dataSize, size_t(offset) + 4, n)) return false;
   *image = p + 4;
   *size = n;
   return true;
@@ -166,9 +166,9 @@ IDirect3DTexture9Wrapper* CreateBlockTexture2D(const uint8_t* record, const void
   IDirect3DDevice9Wrapper* device = Device();
   const uint8_t* image = nullptr;
   uint32_t n = 0;
-  if (!device || !ImageAt(data, dataSize, KW::LoadU32LE(record + 20), &image, &n)) return nullptr;
+  if (!device || !ImageAt(data, dataSize, base::LoadU32LE(record + 20), &image, &n)) return nullptr;
   if (n == 0) {
-    uint32_t width = KW::LoadU32LE(record), height = KW::LoadU32LE(record + 4), levels = KW::LoadU32LE(record + 8);
+    uint32_t width = base::LoadU32LE(record), height = base::LoadU32LE(record + 4), levels = base::LoadU32LE(record + 8);
     if (!BlankSizeFits(width, height, levels)) return nullptr;
     IDirect3DTexture9* t = nullptr;
     HRESULT hr = device->CreateTexture(width, height, levels, 0, D3DFMT_A8R8G8B8, D3DPOOL_DEFAULT, &t, nullptr);
@@ -191,7 +191,7 @@ IDirect3DCubeTexture9Wrapper* CreateBlockCubeTexture(const uint8_t* record, cons
   IDirect3DDevice9Wrapper* device = Device();
   const uint8_t* image = nullptr;
   uint32_t n = 0;
-  if (!device || !ImageAt(data, dataSize, KW::LoadU32LE(record + 16), &image, &n)) return nullptr;
+  if (!device || !ImageAt(data, dataSize, base::LoadU32LE(record + 16), &image, &n)) return nullptr;
   DDS_HEADER header;
   DDS_HEADER_DXT10 ext;
   bool hasExt = false;
@@ -212,7 +212,7 @@ IDirect3DVolumeTexture9Wrapper* CreateBlockVolumeTexture(const uint8_t* record, 
   IDirect3DDevice9Wrapper* device = Device();
   const uint8_t* image = nullptr;
   uint32_t n = 0;
-  if (!device || !ImageAt(data, dataSize, KW::LoadU32LE(record + 24), &image, &n)) return nullptr;
+  if (!device || !ImageAt(data, dataSize, base::LoadU32LE(record + 24), &image, &n)) return nullptr;
   IDirect3DVolumeTexture9Wrapper* t = nullptr;
   if (FAILED(CreateVolumeTextureFromDDS(device, image, n, &t))) {
     if (t) t->Release();
@@ -298,18 +298,18 @@ void TextureBlock::BindVolume(int stage, uint32_t i) const {
 }
 
 uint32_t TextureBlock::GetWidth2D(uint32_t i) const {
-  return i < count2D ? KW::LoadU32LE(header + kHeaderBytes + kRecord2D * i) : 0;
+  return i < count2D ? base::LoadU32LE(header + kHeaderBytes + kRecord2D * i) : 0;
 }
 uint32_t TextureBlock::GetHeight2D(uint32_t i) const {
-  return i < count2D ? KW::LoadU32LE(header + kHeaderBytes + kRecord2D * i + 4) : 0;
+  return i < count2D ? base::LoadU32LE(header + kHeaderBytes + kRecord2D * i + 4) : 0;
 }
 uint32_t TextureBlock::GetWidthVolume(uint32_t i) const {
   if (i >= countVolume) return 0;
-  return KW::LoadU32LE(header + kHeaderBytes + kRecord2D * count2D + kRecordCube * countCube + kRecordVolume * i);
+  return base::LoadU32LE(header + kHeaderBytes + kRecord2D * count2D + kRecordCube * countCube + kRecordVolume * i);
 }
 uint32_t TextureBlock::GetHeightVolume(uint32_t i) const {
   if (i >= countVolume) return 0;
-  return KW::LoadU32LE(header + kHeaderBytes + kRecord2D * count2D + kRecordCube * countCube + kRecordVolume * i +
+  return base::LoadU32LE(header + kHeaderBytes + kRecord2D * count2D + kRecordCube * countCube + kRecordVolume * i +
                        4);
 }
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/bytes.h"
+#include "base/bytes.h"
 #include "engine/file/file_handle.h"
 #include "engine/file/file_test_util.h"
 #include "engine/memory.h"
@@ -151,7 +151,7 @@ TEST_F(SysTexDicTest, BuildRegistersAndReferencesFindByName) {
   CSysTexDic dic;
   ASSERT_TRUE(dic.Build(f.header.data(), f.header.size(), f.data.data(), f.data.size()));
   EXPECT_TRUE(dic.IsLoaded());
-  EXPECT_EQ(0x00000200u, KW::LoadU32LE(f.header.data())) << "the caller's header is copied, not swapped";
+  EXPECT_EQ(0x00000200u, base::LoadU32LE(f.header.data())) << "the caller's header is copied, not swapped";
 
   CSysTexObj found, missing, unowned;
   EXPECT_FALSE(found.Init("SYS_ICON", &dic));
@@ -188,7 +188,7 @@ TEST_F(SysTexDicTest, BuildRegistersAndReferencesFindByName) {
 
 TEST_F(SysTexDicTest, DamagedHeaderLeavesTheDictionaryUnloaded) {
   tools::TextureBlockFiles f = SampleBlock("BROKEN_ICON");
-  KW::StoreU32BE(f.header.data() + 12, 1000);
+  base::StoreU32BE(f.header.data() + 12, 1000);
   CSysTexDic dic;
   EXPECT_FALSE(dic.Build(f.header.data(), f.header.size(), f.data.data(), f.data.size()));
   EXPECT_FALSE(dic.IsLoaded());

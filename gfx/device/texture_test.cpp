@@ -5,7 +5,7 @@
 #include <cstring>
 #include <vector>
 
-#include "engine/bytes.h"
+#include "base/bytes.h"
 #include "gfx/device/d3d9on11/resources.h"
 #include "gfx/device/device.h"
 #include "gfx/device/texture_dictionary.h"
@@ -82,12 +82,12 @@ TEST_F(TextureBlockTest, BigEndianHeaderIsSwappedOnce) {
   TextureBlockDesc desc;
   desc.textures2D = {Image("A", 4, Dds2D(4)), Image("B", 8, Dds2D(8))};
   tools::TextureBlockFiles f = tools::WriteTextureBlock(desc);
-  ASSERT_EQ(0x00000200u, KW::LoadU32LE(f.header.data()));
+  ASSERT_EQ(0x00000200u, base::LoadU32LE(f.header.data()));
   EXPECT_EQ(64u, GetTextureBlockWorkSize(f.header.data(), f.header.size()));
-  EXPECT_EQ(0x00020000u, KW::LoadU32LE(f.header.data()));
-  EXPECT_EQ(8u, KW::LoadU32LE(f.header.data() + 24 + 28));  // B's width in machine order
+  EXPECT_EQ(0x00020000u, base::LoadU32LE(f.header.data()));
+  EXPECT_EQ(8u, base::LoadU32LE(f.header.data() + 24 + 28));  // B's width in machine order
   EXPECT_EQ(64u, GetTextureBlockWorkSize(f.header.data(), f.header.size()));
-  EXPECT_EQ(8u, KW::LoadU32LE(f.header.data() + 24 + 28));
+  EXPECT_EQ(8u, base::LoadU32LE(f.header.data() + 24 + 28));
   EXPECT_EQ(2u, GetTextureBlockCount(f.header.data(), f.header.size()));
   EXPECT_STREQ("B", GetTextureBlockName(f.header.data(), f.header.size(), 1));
   EXPECT_STREQ("", GetTextureBlockName(f.header.data(), f.header.size(), 2));
@@ -177,7 +177,7 @@ TEST_F(TextureBlockTest, BlankRefusedAndMisplacedImages) {
   Block b(desc);
   // Point FAR's image past the end of the data file.
   b.files.header.resize(b.files.header.size());
-  KW::StoreU32BE(b.files.header.data() + 24 + 3 * 28 + 20, uint32_t(b.files.data.size() - 2));
+  base::StoreU32BE(b.files.header.data() + 24 + 3 * 28 + 20, uint32_t(b.files.data.size() - 2));
   ASSERT_NE(nullptr, b.Create());
   IDirect3DTexture9Wrapper* t = b.block.textures2D[0];
   ASSERT_NE(nullptr, t);
@@ -245,13 +245,13 @@ TEST_F(TextureBlockTest, DamagedHeadersAreRefusedWhole) {
     void (*damage)(Bytes* header);
   };
   const Case cases[] = {
-      {"2D count past the header", [](Bytes* h) { KW::StoreU32BE(h->data() + 12, 3); }},
+      {"2D count past the header", [](Bytes* h) { base::StoreU32BE(h->data() + 12, 3); }},
       {"huge counts", [](Bytes* h) {
-         KW::StoreU32BE(h->data() + 12, 0xFFFFFFFF);
-         KW::StoreU32BE(h->data() + 20, 0xFFFFFFFF);
+         base::StoreU32BE(h->data() + 12, 0xFFFFFFFF);
+         base::StoreU32BE(h->data() + 20, 0xFFFFFFFF);
        }},
-      {"name offset before the header", [](Bytes* h) { KW::StoreU32BE(h->data() + 24 + 16, 0xFFFFFF00u); }},
-      {"name offset past the end", [](Bytes* h) { KW::StoreU32BE(h->data() + 24 + 16, 0x10000); }},
+      {"name offset before the header", [](Bytes* h) { base::StoreU32BE(h->data() + 24 + 16, 0xFFFFFF00u); }},
+      {"name offset past the end", [](Bytes* h) { base::StoreU32BE(h->data() + 24 + 16, 0x10000); }},
       {"name without terminator", [](Bytes* h) { h->resize(h->size() - 4); }},
       {"header shorter than its fields", [](Bytes* h) { h->resize(20); }},
   };

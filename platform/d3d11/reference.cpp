@@ -12,7 +12,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "engine/bytes.h"
+#include "base/bytes.h"
 #include "platform/d3d11/objects.h"
 
 namespace plat::d3d11 {
@@ -54,8 +54,8 @@ bool FetchIndex(const Pipeline& p, uint64_t i, uint64_t* out) {
   if (!ib) return false;
   UINT size = p.ibFormat == DXGI_FORMAT_R32_UINT ? 4 : 2;
   uint64_t at = p.ibOffset + i * size;
-  if (!KW::InBounds(ib->size, at, size)) return false;
-  *out = size == 4 ? KW::LoadU32LE(&ib->bytes[at]) : KW::LoadU16LE(&ib->bytes[at]);
+  if (!base::InBounds(ib->size, at, size)) return false;
+  *out = size == 4 ? base::LoadU32LE(&ib->bytes[at]) : base::LoadU16LE(&ib->bytes[at]);
   return true;
 }
 

@@ -2,12 +2,12 @@
 
 #include <cstring>
 
-#include "engine/bytes.h"
+#include "base/bytes.h"
 
 namespace plat::d3d11 {
 namespace {
 
-using KW::FourCC;
+using base::FourCC;
 
 constexpr size_t kHeaderBytes = 32;  // magic, hash, version, size, chunk count
 constexpr size_t kSignatureElementBytes = 24;
@@ -28,18 +28,18 @@ bool ReadName(const uint8_t* chunk, size_t chunkSize, uint32_t offset, std::stri
 
 bool ParseSignature(const uint8_t* chunk, size_t size, std::vector<SignatureElement>* out, std::string* why) {
   if (size < 8) return Fail(why, "input signature shorter than its header");
-  uint32_t count = KW::LoadU32LE(chunk);
+  uint32_t count = base::LoadU32LE(chunk);
   if (count > (size - 8) / kSignatureElementBytes) return Fail(why, "input signature elements run past the chunk");
   out->clear();
   for (uint32_t i = 0; i < count; ++i) {
     const uint8_t* e = chunk + 8 + size_t(i) * kSignatureElementBytes;
     SignatureElement el;
-    if (!ReadName(chunk, size, KW::LoadU32LE(e), &el.semantic))
+    if (!ReadName(chunk, size, base::LoadU32LE(e), &el.semantic))
       return Fail(why, "input signature name outside the chunk");
-    el.index = KW::LoadU32LE(e + 4);
-    el.systemValue = KW::LoadU32LE(e + 8);
-    el.componentType = KW::LoadU32LE(e + 12);
-    el.reg = KW::LoadU32LE(e + 16);
+    el.index = base::LoadU32LE(e + 4);
+    el.systemValue = base::LoadU32LE(e + 8);
+    el.componentType = base::LoadU32LE(e + 12);
+    el.reg = base::LoadU32LE(e + 16);
     el.mask = e[20];
     out->push_back(std::move(el));
   }
@@ -49,7 +49,7 @@ bool ParseSignature(const uint8_t* chunk, size_t size, std::vector<SignatureElem
 void PutU32(std::vector<uint8_t>* b, uint32_t v) {
   size_t at = b->size();
   b->resize(at + 4);
-  KW::StoreU32LE(b->data() + at, v);
+  base::StoreU32LE(b->data() + at, v);
 }
 
 }  // namespace
@@ -57,24 +57,24 @@ void PutU32(std::vector<uint8_t>* b, uint32_t v) {
 bool ParseShaderBlob(const void* data, size_t size, ShaderInfo* out, std::string* why) {
   const uint8_t* p = static_cast<const uint8_t*>(data);
   if (!p || size < kHeaderBytes) return Fail(why, "shorter than a container header");
-  if (KW::LoadU32LE(p) != FourCC("DXBC")) return Fail(why, "no DXBC magic");
-  if (KW::LoadU32LE(p + 24) != size) return Fail(why, "container size does not match the length given");
-  uint32_t chunks = KW::LoadU32LE(p + 28);
+  if (base::LoadU32LE(p) != FourCC("DXBC")) return Fail(why, "no DXBC magic");
+  if (base::LoadU32LE(p + 24) != size) return Fail(why, "container size does not match the length given");
+  uint32_t chunks = base::LoadU32LE(p + 28);
   if (chunks > (size - kHeaderBytes) / 4) return Fail(why, "chunk table runs past the container");
   bool haveProgram = false;
   ShaderInfo info;
   for (uint32_t i = 0; i < chunks; ++i) {
-    uint32_t off = KW::LoadU32LE(p + kHeaderBytes + size_t(i) * 4);
-    if (!KW::InBounds(size, off, 8)) return Fail(why, "chunk header outside the container");
-    uint32_t tag = KW::LoadU32LE(p + off);
-    uint32_t len = KW::LoadU32LE(p + off + 4);
-    if (!KW::InBounds(size, size_t(off) + 8, len)) return Fail(why, "chunk runs past the container");
+    uint32_t off = base::LoadU32LE(p + kHeaderBytes + size_t(i) * 4);
+    if (!base::InBounds(size, off, 8)) return Fail(why, "chunk header outside the container");
+    uint32_t tag = base::LoadU32LE(p + off);
+    uint32_t len = base::LoadU32LE(p + off + 4);
+    if (!base::InBounds(size, size_t(off) + 8, len)) return Fail(why, "chunk runs past the container");
     const uint8_t* c = p + off + 8;
     if (tag == FourCC("ISGN")) {
       if (!ParseSignature(c, len, &info.inputs, why)) return false;
     } else if (tag == FourCC("SHEX") || tag == FourCC("SHDR")) {
       if (len < 8) return Fail(why, "program chunk shorter than its version token");
-      uint32_t version = KW::LoadU32LE(c);
+      uint32_t version = base::LoadU32LE(c);
       uint32_t type = version >> 16;
       if (type > 2) return Fail(why, "program of a stage the stand-in does not know");
       info.stage = static_cast<ShaderStage>(type);
@@ -140,12 +140,12 @@ std::vector<uint8_t> BuildShaderBlob(ShaderStage stage, const std::vector<Signat
   size_t tableAt = out.size();
   out.resize(out.size() + list.size() * 4);
   for (size_t i = 0; i < list.size(); ++i) {
-    KW::StoreU32LE(out.data() + tableAt + i * 4, static_cast<uint32_t>(out.size()));
+    base::StoreU32LE(out.data() + tableAt + i * 4, static_cast<uint32_t>(out.size()));
     PutU32(&out, list[i].tag);
     PutU32(&out, static_cast<uint32_t>(list[i].body->size()));
     out.insert(out.end(), list[i].body->begin(), list[i].body->end());
   }
-  KW::StoreU32LE(out.data() + sizeAt, static_cast<uint32_t>(out.size()));
+  base::StoreU32LE(out.data() + sizeAt, static_cast<uint32_t>(out.size()));
   return out;
 }
 

@@ -3,7 +3,7 @@
 // given in full; types that only appear in operations the layer accepts and
 // ignores are declared and left incomplete.
 #pragma once
-#include "engine/bytes.h"
+#include "base/bytes.h"
 #include "platform/win32/wintypes.h"
 
 // ---- result codes ---------------------------------------------------------
@@ -22,7 +22,7 @@ inline void SplitColor(D3DCOLOR c, float out[4]) {
 }
 typedef const GUID& REFGUID;
 
-constexpr DWORD MakeFourCC(char a, char b, char c, char d) { return KW::FourCC(a, b, c, d); }
+constexpr DWORD MakeFourCC(char a, char b, char c, char d) { return base::FourCC(a, b, c, d); }
 
 // ---- enumerations (the numeric values of the Direct3D 9 interface) ------------
 enum D3DFORMAT : uint32_t {

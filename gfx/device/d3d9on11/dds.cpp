@@ -8,7 +8,7 @@
 #include <new>
 #include <vector>
 
-#include "engine/bytes.h"
+#include "base/bytes.h"
 
 namespace {
 
@@ -16,7 +16,7 @@ constexpr HRESULT kInvalidData = HRESULT_FROM_WIN32(ERROR_INVALID_DATA);
 constexpr HRESULT kNotSupported = HRESULT_FROM_WIN32(ERROR_NOT_SUPPORTED);
 constexpr HRESULT kEndOfFile = HRESULT_FROM_WIN32(ERROR_HANDLE_EOF);
 
-using KW::FourCC;
+using base::FourCC;
 
 bool Masks(const DDS_PIXELFORMAT& pf, uint32_t r, uint32_t g, uint32_t b, uint32_t a) {
   return pf.RBitMask == r && pf.GBitMask == g && pf.BBitMask == b && pf.ABitMask == a;
@@ -147,9 +147,9 @@ HRESULT ReadDDSFileHeader(const void* image, size_t size, DDS_HEADER* header, DD
                           size_t* dataOffset) {
   const uint8_t* p = static_cast<const uint8_t*>(image);
   if (!p || size < 4 + DDS_HEADER_SIZE) return E_FAIL;
-  if (KW::LoadU32LE(p) != DDS_MAGIC) return E_FAIL;
+  if (base::LoadU32LE(p) != DDS_MAGIC) return E_FAIL;
   uint32_t words[DDS_HEADER_SIZE / 4];
-  for (size_t i = 0; i < DDS_HEADER_SIZE / 4; ++i) words[i] = KW::LoadU32LE(p + 4 + 4 * i);
+  for (size_t i = 0; i < DDS_HEADER_SIZE / 4; ++i) words[i] = base::LoadU32LE(p + 4 + 4 * i);
   static_assert(sizeof words == sizeof(DDS_HEADER), "header words");
   std::memcpy(header, words, sizeof words);
   if (header->size != DDS_HEADER_SIZE || header->ddspf.size != DDS_PIXELFORMAT_SIZE) return E_FAIL;
@@ -158,11 +158,11 @@ HRESULT ReadDDSFileHeader(const void* image, size_t size, DDS_HEADER* header, DD
   if (*hasExt) {
     if (size < 4 + DDS_HEADER_SIZE + sizeof(DDS_HEADER_DXT10)) return E_FAIL;
     const uint8_t* e = p + 4 + DDS_HEADER_SIZE;
-    ext->dxgiFormat = KW::LoadU32LE(e);
-    ext->resourceDimension = KW::LoadU32LE(e + 4);
-    ext->miscFlag = KW::LoadU32LE(e + 8);
-    ext->arraySize = KW::LoadU32LE(e + 12);
-    ext->miscFlags2 = KW::LoadU32LE(e + 16);
+    ext->dxgiFormat = base::LoadU32LE(e);
+    ext->resourceDimension = base::LoadU32LE(e + 4);
+    ext->miscFlag = base::LoadU32LE(e + 8);
+    ext->arraySize = base::LoadU32LE(e + 12);
+    ext->miscFlags2 = base::LoadU32LE(e + 16);
     *dataOffset += sizeof(DDS_HEADER_DXT10);
   }
   return S_OK;

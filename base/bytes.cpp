@@ -1,8 +1,8 @@
-#include "engine/bytes.h"
+#include "base/bytes.h"
 
 #include <cstdio>
 
-namespace KW {
+namespace base {
 
 std::string ByteError::ToString() const {
   char buf[48];
@@ -98,4 +98,4 @@ const uint8_t* ByteReader::Take(size_t len, const char* what) {
   return p;
 }
 
-}  // namespace KW
+}  // namespace base

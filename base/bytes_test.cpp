@@ -1,4 +1,4 @@
-#include "engine/bytes.h"
+#include "base/bytes.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 #include <limits>
 #include <vector>
 
-namespace KW {
+namespace base {
 namespace {
 
 TEST(Bytes, LoadsStoresAndSwapsInBothOrders) {
@@ -88,4 +88,4 @@ TEST(Bytes, ViewSubAndCString) {
 }
 
 }  // namespace
-}  // namespace KW
+}  // namespace base

@@ -7,7 +7,7 @@
 #include <cstring>
 #include <string>
 
-namespace KW {
+namespace base {
 
 enum class Endian : uint8_t { Little, Big };
 
@@ -218,4 +218,4 @@ class ByteReader {
   ByteError error_;
 };
 
-}  // namespace KW
+}  // namespace base
