@@ -43,6 +43,34 @@ bool ContainsNoCase(const std::string& hay, const std::string& needle) {
   return lower(hay).find(lower(needle)) != std::string::npos;
 }
 
+// One instance for the process, made at the first device and kept: the
+// driver stays loaded while devices come and go.
+VkInstance SharedInstance() {
+  static std::mutex lock;
+  static VkInstance instance = VK_NULL_HANDLE;
+  static bool tried = false;
+  std::lock_guard<std::mutex> g(lock);
+  if (tried) return instance;
+  tried = true;
+  VkApplicationInfo app{VK_STRUCTURE_TYPE_APPLICATION_INFO};
+  app.pApplicationName = "zandu";
+  app.apiVersion = VK_API_VERSION_1_3;
+  std::vector<std::string> extNames;
+  if (SurfaceExtensions fn = gSurfaceExtensions.load()) extNames = fn();
+  std::vector<const char*> exts;
+  for (const std::string& e : extNames) exts.push_back(e.c_str());
+  VkInstanceCreateInfo ici{VK_STRUCTURE_TYPE_INSTANCE_CREATE_INFO};
+  ici.pApplicationInfo = &app;
+  ici.enabledExtensionCount = static_cast<uint32_t>(exts.size());
+  ici.ppEnabledExtensionNames = exts.data();
+  if (vkCreateInstance(&ici, nullptr, &instance) != VK_SUCCESS) {
+    // Without the window's extensions: off-screen only.
+    ici.enabledExtensionCount = 0;
+    if (vkCreateInstance(&ici, nullptr, &instance) != VK_SUCCESS) instance = VK_NULL_HANDLE;
+  }
+  return instance;
+}
+
 }  // namespace
 
 void SetSurfaceMaker(SurfaceMaker maker) { gSurfaceMaker.store(maker); }
@@ -57,25 +85,10 @@ std::unique_ptr<Gpu> Gpu::Create(std::string* why) {
 }
 
 bool VulkanGpu::Init(std::string* why) {
-  VkApplicationInfo app{VK_STRUCTURE_TYPE_APPLICATION_INFO};
-  app.pApplicationName = "zandu";
-  app.apiVersion = VK_API_VERSION_1_3;
-  std::vector<std::string> extNames;
-  if (SurfaceExtensions fn = GetSurfaceExtensions()) extNames = fn();
-  std::vector<const char*> exts;
-  for (const std::string& e : extNames) exts.push_back(e.c_str());
-  VkInstanceCreateInfo ici{VK_STRUCTURE_TYPE_INSTANCE_CREATE_INFO};
-  ici.pApplicationInfo = &app;
-  ici.enabledExtensionCount = static_cast<uint32_t>(exts.size());
-  ici.ppEnabledExtensionNames = exts.data();
-  if (vkCreateInstance(&ici, nullptr, &instance_) != VK_SUCCESS) {
-    // Without the window's extensions: off-screen only.
-    ici.enabledExtensionCount = 0;
-    if (vkCreateInstance(&ici, nullptr, &instance_) != VK_SUCCESS) {
-      instance_ = VK_NULL_HANDLE;
-      *why = "no Vulkan driver";
-      return false;
-    }
+  instance_ = SharedInstance();
+  if (!instance_) {
+    *why = "no Vulkan driver";
+    return false;
   }
   uint32_t count = 0;
   vkEnumeratePhysicalDevices(instance_, &count, nullptr);
@@ -195,7 +208,6 @@ VulkanGpu::~VulkanGpu() {
     if (nullImageMemory_) vkFreeMemory(device_, nullImageMemory_, nullptr);
     vkDestroyDevice(device_, nullptr);
   }
-  if (instance_) vkDestroyInstance(instance_, nullptr);
 }
 
 bool VulkanGpu::InitNulls() {
