@@ -194,6 +194,26 @@ VkPipeline VulkanGpu::PipelineFor(const Pipeline& p, const GpuShader* vs, const 
   const InputLayout* il = static_cast<const InputLayout*>(p.layout);
   const ShaderCode* vsCode = static_cast<const VertexShader*>(p.vs);
 
+  PipelineIdentity id;
+  std::memset(&id, 0, sizeof id);
+  id.vs = vs;
+  id.ps = ps;
+  id.layout = p.layout;
+  for (int i = 0; i < 4; ++i) id.strides[i] = p.vbStride[i];
+  id.topology = p.topology;
+  id.blend = blend;
+  id.depth = ds;
+  id.raster = rs;
+  id.sampleMask = p.sampleMask;
+  for (UINT i = 0; i < kRTSlots; ++i) id.color[i] = renderColor_[i];
+  id.depthTarget = renderDepth_;
+  if (haveIdentity_ && lastPipeline_ && std::memcmp(&id, &lastIdentity_, sizeof id) == 0) {
+    *layoutOut = lastLayout_;
+    return lastPipeline_;
+  }
+  lastIdentity_ = id;
+  haveIdentity_ = true;
+
   std::string key;
   key.reserve(512);
   Put(&key, vs->serial);
@@ -380,6 +400,19 @@ VkPipeline VulkanGpu::PipelineFor(const Pipeline& p, const GpuShader* vs, const 
 // ---- draws ----------------------------------------------------------------------------
 
 bool VulkanGpu::BeginRenderingFor(const Pipeline& p) {
+  // The same views as the rendering under way: nothing to do (the bound
+  // views hold their resources, so their addresses stay theirs).
+  if (rendering_ && lastTargets_[0] != nullptr) {
+    bool same = lastTargets_[kRTSlots] == p.dsv;
+    for (UINT i = 0; i < kRTSlots && same; ++i) same = lastTargets_[i] == p.rtv[i];
+    bool stale = false;
+    for (UINT i = 0; i < kRTSlots && same && !stale; ++i)
+      if (p.rtv[i]) {
+        GpuResource* m = Mirror(static_cast<RenderTargetView*>(p.rtv[i])->range.data);
+        stale = !m || m->uploadedVersion != m->cpuVersion;
+      }
+    if (same && !stale) return true;
+  }
   std::array<ResourceData*, kRTSlots> color{};
   std::array<VkImageView, kRTSlots> colorView{};
   ResourceData* depth = nullptr;
@@ -441,7 +474,10 @@ bool VulkanGpu::BeginRenderingFor(const Pipeline& p) {
   }
   vkCmdBeginRendering(Cmd(), &ri);
   rendering_ = true;
-  boundPipeline_ = VK_NULL_HANDLE;
+  for (UINT i = 0; i < kRTSlots; ++i) lastTargets_[i] = p.rtv[i];
+  lastTargets_[kRTSlots] = p.dsv;
+  if (!p.rtv[0] && !p.dsv) lastTargets_[0] = nullptr;
+  else if (!lastTargets_[0]) lastTargets_[0] = p.dsv;  // marks the record as filled
   return true;
 }
 
@@ -481,7 +517,9 @@ void VulkanGpu::Draw(const Pipeline& p, bool indexed, UINT count, UINT start, IN
   }
   vp.y += vp.height;
   vp.height = -vp.height;
-  vkCmdSetViewport(cmd, 0, 1, &vp);
+  DynamicState dyn;
+  std::memset(&dyn, 0, sizeof dyn);
+  dyn.viewport = vp;
   const D3D11_RASTERIZER_DESC& rs = p.rasterizer ? static_cast<RasterizerState*>(p.rasterizer)->desc : kDefaultRaster;
   VkRect2D sc{{0, 0}, renderExtent_};
   if (rs.ScissorEnable) {
@@ -492,9 +530,17 @@ void VulkanGpu::Draw(const Pipeline& p, bool indexed, UINT count, UINT start, IN
     if (rr <= l || bb <= t) return;
     sc = {{int32_t(l), int32_t(t)}, {uint32_t(rr - l), uint32_t(bb - t)}};
   }
-  vkCmdSetScissor(cmd, 0, 1, &sc);
-  vkCmdSetBlendConstants(cmd, p.blendFactor);
-  vkCmdSetStencilReference(cmd, VK_STENCIL_FACE_FRONT_AND_BACK, p.stencilRef);
+  dyn.scissor = sc;
+  std::memcpy(dyn.blend, p.blendFactor, sizeof dyn.blend);
+  dyn.stencilRef = p.stencilRef;
+  if (!haveDynamic_ || std::memcmp(&dyn, &lastDynamic_, sizeof dyn) != 0) {
+    vkCmdSetViewport(cmd, 0, 1, &dyn.viewport);
+    vkCmdSetScissor(cmd, 0, 1, &dyn.scissor);
+    vkCmdSetBlendConstants(cmd, dyn.blend);
+    vkCmdSetStencilReference(cmd, VK_STENCIL_FACE_FRONT_AND_BACK, dyn.stencilRef);
+    lastDynamic_ = dyn;
+    haveDynamic_ = true;
+  }
   const uint64_t serial = RecordingSerial();
   // Vertex and index buffers.
   for (UINT slot = 0; slot < kVBSlots; ++slot) {
@@ -503,7 +549,10 @@ void VulkanGpu::Draw(const Pipeline& p, bool indexed, UINT count, UINT start, IN
     if (!m || m->slices.empty()) continue;
     m->slices[m->current].lastUse = serial;
     VkDeviceSize off = p.vbOffset[slot];
-    vkCmdBindVertexBuffers(cmd, slot, 1, &m->slices[m->current].block.buffer, &off);
+    VkBuffer buf = m->slices[m->current].block.buffer;
+    if (slot < 4 && lastVertexBuffer_[slot] == buf && lastVertexOffset_[slot] == off) continue;
+    vkCmdBindVertexBuffers(cmd, slot, 1, &buf, &off);
+    if (slot < 4) lastVertexBuffer_[slot] = buf, lastVertexOffset_[slot] = off;
   }
   if (indexed) {
     GpuResource* m = p.ib ? Mirror(static_cast<Buffer*>(p.ib)) : nullptr;
@@ -571,7 +620,21 @@ void VulkanGpu::Draw(const Pipeline& p, bool indexed, UINT count, UINT start, IN
       ++n;
     }
   }
-  if (n) pushDescriptors_(cmd, VK_PIPELINE_BIND_POINT_GRAPHICS, layout, 0, n, writes);
+  if (n) {
+    // Pushed again only when a descriptor or the layout changed.
+    uint8_t packed[2 * kPixelBindingBase * (sizeof(VkDescriptorBufferInfo) + sizeof(VkDescriptorImageInfo))];
+    size_t at = 0;
+    for (uint32_t i = 0; i < n; ++i) {
+      if (writes[i].pBufferInfo) std::memcpy(packed + at, &bufs[i], sizeof bufs[i]), at += sizeof bufs[i];
+      else std::memcpy(packed + at, &imgs[i], sizeof imgs[i]), at += sizeof imgs[i];
+    }
+    if (layout != lastPushedLayout_ || lastDescriptors_.size() != at ||
+        std::memcmp(lastDescriptors_.data(), packed, at) != 0) {
+      pushDescriptors_(cmd, VK_PIPELINE_BIND_POINT_GRAPHICS, layout, 0, n, writes);
+      lastDescriptors_.assign(packed, packed + at);
+      lastPushedLayout_ = layout;
+    }
+  }
   if (indexed)
     vkCmdDrawIndexed(cmd, count, 1, start, base, 0);
   else

@@ -316,9 +316,17 @@ VkCommandBuffer VulkanGpu::Cmd() {
     bi.flags = VK_COMMAND_BUFFER_USAGE_ONE_TIME_SUBMIT_BIT;
     vkBeginCommandBuffer(f.cmd, &bi);
     f.begun = true;
-    boundPipeline_ = VK_NULL_HANDLE;
+    ForgetBindings();
   }
   return f.cmd;
+}
+
+void VulkanGpu::ForgetBindings() {
+  boundPipeline_ = VK_NULL_HANDLE;
+  haveDynamic_ = false;
+  for (VkBuffer& b : lastVertexBuffer_) b = VK_NULL_HANDLE;
+  lastDescriptors_.clear();
+  lastPushedLayout_ = VK_NULL_HANDLE;
 }
 
 void VulkanGpu::Barrier() {

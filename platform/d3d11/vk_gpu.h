@@ -183,6 +183,48 @@ class VulkanGpu final : public Gpu {
   std::unordered_map<HWND, GpuWindow> windows_;
   uint64_t shaderSerial_ = 0;
   std::string lastPipelineKey_;
+  // What the command buffer has bound, so that draws repeating it skip it.
+  struct PipelineIdentity {
+    const void* vs;
+    const void* ps;
+    const void* layout;
+    UINT strides[4];
+    D3D11_PRIMITIVE_TOPOLOGY topology;
+    D3D11_BLEND_DESC blend;
+    D3D11_DEPTH_STENCIL_DESC depth;
+    D3D11_RASTERIZER_DESC raster;
+    UINT sampleMask;
+    const void* color[kRTSlots];
+    const void* depthTarget;
+  };
+  PipelineIdentity lastIdentity_{};
+  bool haveIdentity_ = false;
+  struct DynamicState {
+    VkViewport viewport;
+    VkRect2D scissor;
+    float blend[4];
+    uint32_t stencilRef;
+  };
+  DynamicState lastDynamic_{};
+  bool haveDynamic_ = false;
+  VkBuffer lastVertexBuffer_[4] = {};
+  VkDeviceSize lastVertexOffset_[4] = {};
+  std::vector<uint8_t> lastDescriptors_;
+  VkPipelineLayout lastPushedLayout_ = VK_NULL_HANDLE;
+  struct ViewKey {
+    ResourceData* d;
+    DXGI_FORMAT format;
+    VkImageViewType type;
+    UINT firstMip, mips, firstSlice, slices;
+    VkImageAspectFlags aspect;
+  };
+  ViewKey lastViewKey_[4]{};
+  VkImageView lastView_[4]{};
+  int nextViewSlot_ = 0;
+  D3D11_SAMPLER_DESC lastSamplerDesc_{};
+  VkSampler lastSampler_ = VK_NULL_HANDLE;
+  const void* lastTargets_[kRTSlots + 1]{};
+  void ForgetBindings();
   VkPipeline lastPipeline_ = VK_NULL_HANDLE;
   VkPipelineLayout lastLayout_ = VK_NULL_HANDLE;
 

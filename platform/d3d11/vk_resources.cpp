@@ -58,6 +58,10 @@ void VulkanGpu::Forget(ResourceData* d) {
   GpuResource* m = d->mirror;
   if (!m) return;
   if (m->ownBytes) d->bytes = m->ownBytes;
+  for (int i = 0; i < 4; ++i)
+    if (lastViewKey_[i].d == d) lastViewKey_[i] = {}, lastView_[i] = VK_NULL_HANDLE;
+  haveIdentity_ = false;
+  lastTargets_[0] = nullptr;
   for (size_t i = 0; i < renderColor_.size(); ++i)
     if (renderColor_[i] == d) EndRendering(), renderColor_.fill(nullptr), renderDepth_ = nullptr;
   if (renderDepth_ == d) EndRendering(), renderColor_.fill(nullptr), renderDepth_ = nullptr;
@@ -297,13 +301,21 @@ void VulkanGpu::Download(ResourceData* d) {
 
 VkImageView VulkanGpu::ViewOf(ResourceData* d, DXGI_FORMAT format, VkImageViewType type, UINT firstMip, UINT mips,
                               UINT firstSlice, UINT slices, VkImageAspectFlags aspect) {
+  ViewKey vk{d, format, type, firstMip, mips, firstSlice, slices, aspect};
+  for (int i = 0; i < 4; ++i)
+    if (lastView_[i] && std::memcmp(&lastViewKey_[i], &vk, sizeof vk) == 0) return lastView_[i];
   GpuResource* m = Mirror(d);
   if (!EnsureImage(d)) return VK_NULL_HANDLE;
   char key[64];
   std::snprintf(key, sizeof key, "%u/%d/%u/%u/%u/%u/%u", unsigned(format), int(type), firstMip, mips, firstSlice,
                 slices, unsigned(aspect));
   auto it = m->views.find(key);
-  if (it != m->views.end()) return it->second;
+  if (it != m->views.end()) {
+    lastViewKey_[nextViewSlot_] = vk;
+    lastView_[nextViewSlot_] = it->second;
+    nextViewSlot_ = (nextViewSlot_ + 1) % 4;
+    return it->second;
+  }
   VkImageViewCreateInfo vci{VK_STRUCTURE_TYPE_IMAGE_VIEW_CREATE_INFO};
   vci.image = m->image;
   vci.viewType = type;
@@ -324,9 +336,11 @@ VkImageView VulkanGpu::ViewOf(ResourceData* d, DXGI_FORMAT format, VkImageViewTy
 }
 
 VkSampler VulkanGpu::SamplerFor(const D3D11_SAMPLER_DESC& desc) {
+  if (lastSampler_ && std::memcmp(&desc, &lastSamplerDesc_, sizeof desc) == 0) return lastSampler_;
+  lastSamplerDesc_ = desc;
   std::string key(reinterpret_cast<const char*>(&desc), sizeof desc);
   auto it = samplers_.find(key);
-  if (it != samplers_.end()) return it->second;
+  if (it != samplers_.end()) return lastSampler_ = it->second;
   VkSamplerCreateInfo sci{VK_STRUCTURE_TYPE_SAMPLER_CREATE_INFO};
   UINT f = desc.Filter;
   sci.minFilter = (f & 0x10) ? VK_FILTER_LINEAR : VK_FILTER_NEAREST;
@@ -358,7 +372,7 @@ VkSampler VulkanGpu::SamplerFor(const D3D11_SAMPLER_DESC& desc) {
   VkSampler s = VK_NULL_HANDLE;
   vkCreateSampler(device_, &sci, nullptr, &s);
   samplers_.emplace(key, s);
-  return s;
+  return lastSampler_ = s;
 }
 
 // ---- clears and resolves -----------------------------------------------------------
