@@ -167,12 +167,39 @@ TEST_F(Vulkan, ClearAndTriangleGiveExactPixels) {
   ps->Release();
 }
 
+// A 4 x 4 texture drawn over the 8 x 8 target: each texel covers 2 x 2
+// pixels with point sampling.
+struct TextureCase {
+  const char* name;
+  DXGI_FORMAT format;
+  std::vector<uint8_t> bytes;
+  UINT pitch;
+  std::vector<uint32_t> texels;  // expected, RGBA8
+};
+
+std::vector<TextureCase> TextureCases() {
+  std::vector<TextureCase> cases;
+  TextureCase rgba{"rgba8", DXGI_FORMAT_R8G8B8A8_UNORM, {}, 16, {}};
+  for (int i = 0; i < 16; ++i) {
+    uint32_t t = 0xFF000000u | uint32_t(i * 16) | (uint32_t(255 - i * 16) << 8);
+    rgba.texels.push_back(t);
+    for (int b = 0; b < 4; ++b) rgba.bytes.push_back(uint8_t(t >> (8 * b)));
+  }
+  cases.push_back(rgba);
+  // One BC1 block: colour 0 red, colour 1 blue; the left two columns use
+  // colour 0, the right two colour 1.
+  TextureCase bc1{"bc1", DXGI_FORMAT_BC1_UNORM, {0x00, 0xF8, 0x1F, 0x00, 0x50, 0x50, 0x50, 0x50}, 8, {}};
+  for (int i = 0; i < 16; ++i) bc1.texels.push_back(i % 4 < 2 ? 0xFF0000FFu : 0xFFFF0000u);
+  cases.push_back(bc1);
+  return cases;
+}
+
 TEST_F(Vulkan, PointSampledTextureGivesItsTexels) {
-  uint32_t texels[4 * 4];
-  for (int i = 0; i < 16; ++i) texels[i] = 0xFF000000u | uint32_t(i * 16) | (uint32_t(255 - i * 16) << 8);
-  D3D11_TEXTURE2D_DESC td{4, 4, 1, 1, DXGI_FORMAT_R8G8B8A8_UNORM, {1, 0}, D3D11_USAGE_IMMUTABLE,
-                          D3D11_BIND_SHADER_RESOURCE, 0, 0};
-  D3D11_SUBRESOURCE_DATA init{texels, 16, 0};
+ for (const TextureCase& c : TextureCases()) {
+  SCOPED_TRACE(c.name);
+  const std::vector<uint32_t>& texels = c.texels;
+  D3D11_TEXTURE2D_DESC td{4, 4, 1, 1, c.format, {1, 0}, D3D11_USAGE_IMMUTABLE, D3D11_BIND_SHADER_RESOURCE, 0, 0};
+  D3D11_SUBRESOURCE_DATA init{c.bytes.data(), c.pitch, 0};
   ID3D11Texture2D* tex = nullptr;
   ASSERT_EQ(S_OK, dev_->CreateTexture2D(&td, &init, &tex));
   ID3D11ShaderResourceView* srv = nullptr;
@@ -193,6 +220,7 @@ TEST_F(Vulkan, PointSampledTextureGivesItsTexels) {
   sampler->Release();
   srv->Release();
   tex->Release();
+ }
 }
 
 TEST_F(Vulkan, DepthTestAndOcclusionQueryCountSamples) {
