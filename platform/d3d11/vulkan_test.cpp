@@ -195,32 +195,32 @@ std::vector<TextureCase> TextureCases() {
 }
 
 TEST_F(Vulkan, PointSampledTextureGivesItsTexels) {
- for (const TextureCase& c : TextureCases()) {
-  SCOPED_TRACE(c.name);
-  const std::vector<uint32_t>& texels = c.texels;
-  D3D11_TEXTURE2D_DESC td{4, 4, 1, 1, c.format, {1, 0}, D3D11_USAGE_IMMUTABLE, D3D11_BIND_SHADER_RESOURCE, 0, 0};
-  D3D11_SUBRESOURCE_DATA init{c.bytes.data(), c.pitch, 0};
-  ID3D11Texture2D* tex = nullptr;
-  ASSERT_EQ(S_OK, dev_->CreateTexture2D(&td, &init, &tex));
-  ID3D11ShaderResourceView* srv = nullptr;
-  ASSERT_EQ(S_OK, dev_->CreateShaderResourceView(tex, nullptr, &srv));
-  D3D11_SAMPLER_DESC sd{D3D11_FILTER_MIN_MAG_MIP_POINT, D3D11_TEXTURE_ADDRESS_CLAMP, D3D11_TEXTURE_ADDRESS_CLAMP,
-                        D3D11_TEXTURE_ADDRESS_CLAMP, 0, 1, D3D11_COMPARISON_NEVER, {0, 0, 0, 0}, 0, 1000};
-  ID3D11SamplerState* sampler = nullptr;
-  ASSERT_EQ(S_OK, dev_->CreateSamplerState(&sd, &sampler));
-  ID3D11PixelShader* ps = MakePs(kTexturePs);
-  ctx_->PSSetShader(ps, nullptr, 0);
-  ctx_->PSSetShaderResources(0, 1, &srv);
-  ctx_->PSSetSamplers(0, 1, &sampler);
-  DrawVertices(Rect(-1, -1, 1, 1));
-  // Each texel covers 2 x 2 pixels; texture v runs down the target.
-  for (int y = 0; y < 8; ++y)
-    for (int x = 0; x < 8; ++x) EXPECT_EQ(texels[(y / 2) * 4 + x / 2], Pixel(x, y)) << x << "," << y;
-  ps->Release();
-  sampler->Release();
-  srv->Release();
-  tex->Release();
- }
+  for (const TextureCase& c : TextureCases()) {
+    SCOPED_TRACE(c.name);
+    const std::vector<uint32_t>& texels = c.texels;
+    D3D11_TEXTURE2D_DESC td{4, 4, 1, 1, c.format, {1, 0}, D3D11_USAGE_IMMUTABLE, D3D11_BIND_SHADER_RESOURCE, 0, 0};
+    D3D11_SUBRESOURCE_DATA init{c.bytes.data(), c.pitch, 0};
+    ID3D11Texture2D* tex = nullptr;
+    ASSERT_EQ(S_OK, dev_->CreateTexture2D(&td, &init, &tex));
+    ID3D11ShaderResourceView* srv = nullptr;
+    ASSERT_EQ(S_OK, dev_->CreateShaderResourceView(tex, nullptr, &srv));
+    D3D11_SAMPLER_DESC sd{D3D11_FILTER_MIN_MAG_MIP_POINT, D3D11_TEXTURE_ADDRESS_CLAMP, D3D11_TEXTURE_ADDRESS_CLAMP,
+                          D3D11_TEXTURE_ADDRESS_CLAMP, 0, 1, D3D11_COMPARISON_NEVER, {0, 0, 0, 0}, 0, 1000};
+    ID3D11SamplerState* sampler = nullptr;
+    ASSERT_EQ(S_OK, dev_->CreateSamplerState(&sd, &sampler));
+    ID3D11PixelShader* ps = MakePs(kTexturePs);
+    ctx_->PSSetShader(ps, nullptr, 0);
+    ctx_->PSSetShaderResources(0, 1, &srv);
+    ctx_->PSSetSamplers(0, 1, &sampler);
+    DrawVertices(Rect(-1, -1, 1, 1));
+    // Each texel covers 2 x 2 pixels; texture v runs down the target.
+    for (int y = 0; y < 8; ++y)
+      for (int x = 0; x < 8; ++x) EXPECT_EQ(texels[(y / 2) * 4 + x / 2], Pixel(x, y)) << x << "," << y;
+    ps->Release();
+    sampler->Release();
+    srv->Release();
+    tex->Release();
+  }
 }
 
 TEST_F(Vulkan, DepthTestAndOcclusionQueryCountSamples) {
