@@ -116,6 +116,7 @@ class SwapChain final : public DxgiObject<IDXGISwapChain> {
     fullscreen_ = desc.Windowed ? FALSE : TRUE;
   }
   ~SwapChain() override {
+    if (Gpu* g = device_->gpu()) g->ForgetWindow(desc_.OutputWindow);
     buffer_->Release();
     factory_->Release();
     device_->Release();

@@ -7,6 +7,7 @@
 // Vulkan structures are filled field by field after their type.
 #pragma GCC diagnostic ignored "-Wmissing-field-initializers"
 
+#include <algorithm>
 #include <array>
 #include <functional>
 #include <mutex>
@@ -84,6 +85,7 @@ struct GpuWindow {
   std::vector<VkImage> images;
   VkSemaphore acquired[2] = {};
   VkSemaphore rendered[2] = {};
+  ResourceData* resolved = nullptr;  // a multisampled back buffer resolved
   bool failed = false;
 };
 
