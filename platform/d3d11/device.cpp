@@ -145,7 +145,10 @@ std::unique_ptr<Gpu> PickBackEnd(BackEnd wanted) {
   std::string why;
   std::unique_ptr<Gpu> gpu = Gpu::Create(&why);
   static std::atomic<bool> told{false};
-  if (!gpu && !told.exchange(true)) std::fprintf(stderr, "d3d11: drawing headless (%s)\n", why.c_str());
+  if (!told.exchange(true)) {
+    if (gpu) std::fprintf(stderr, "d3d11: drawing on %s (Vulkan)\n", gpu->DeviceName().c_str());
+    else std::fprintf(stderr, "d3d11: drawing headless (%s)\n", why.c_str());
+  }
   return gpu;
 }
 
