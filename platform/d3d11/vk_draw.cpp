@@ -1,18 +1,15 @@
 // Draws on the Vulkan back end: shader translation by vkd3d-shader (once per
 // blob), pipeline layouts and pipelines (once per distinct state), render
 // target set-up, descriptors and occlusion queries.
-#include <cstddef>
-#include <vkd3d/vkd3d_shader.h>
 
 #include <cstring>
 
+#include "platform/d3d11/shader_translate.h"
 #include "platform/d3d11/vk_gpu.h"
 
 namespace plat::d3d11 {
 
 namespace {
-
-constexpr uint32_t kPixelBindingBase = 16;
 
 template <class T>
 void Put(std::string* key, const T& v) {
@@ -114,62 +111,15 @@ HRESULT VulkanGpu::Translate(ShaderCode* shader, std::string* why) {
   }
   const bool vertex = shader->info.stage == ShaderStage::kVertex;
   if (!vertex && shader->info.stage != ShaderStage::kPixel) return S_OK;  // geometry programs are not run
-  vkd3d_shader_compile_info info{};
-  info.type = VKD3D_SHADER_STRUCTURE_TYPE_COMPILE_INFO;
-  info.source = {shader->bytecode.data(), shader->bytecode.size()};
-  info.source_type = VKD3D_SHADER_SOURCE_DXBC_TPF;
-  info.target_type = VKD3D_SHADER_TARGET_SPIRV_BINARY;
-  info.log_level = VKD3D_SHADER_LOG_ERROR;
-  vkd3d_shader_scan_descriptor_info scan{};
-  scan.type = VKD3D_SHADER_STRUCTURE_TYPE_SCAN_DESCRIPTOR_INFO;
-  info.next = &scan;
-  char* messages = nullptr;
-  auto fail = [&](const char* what) {
-    *why = std::string(what) + (messages && *messages ? std::string(": ") + messages : std::string());
-    while (!why->empty() && (why->back() == '\n' || why->back() == '\r')) why->pop_back();
-    vkd3d_shader_free_messages(messages);
+  TranslatedShader t;
+  if (!TranslateShader(shader->bytecode.data(), shader->bytecode.size(), shader->info.stage, &t, why))
     return E_INVALIDARG;
-  };
-  if (vkd3d_shader_scan(&info, &messages) < 0) return fail("shader translation refused the bytecode");
-  vkd3d_shader_free_messages(messages);
-  messages = nullptr;
   GpuShader gs;
-  std::vector<vkd3d_shader_resource_binding> bindings;
-  const uint32_t base = vertex ? 0 : kPixelBindingBase;
-  for (unsigned i = 0; i < scan.descriptor_count; ++i) {
-    const vkd3d_shader_descriptor_info& d = scan.descriptors[i];
-    int type = d.type == VKD3D_SHADER_DESCRIPTOR_TYPE_CBV ? 0 : d.type == VKD3D_SHADER_DESCRIPTOR_TYPE_SRV ? 1
-               : d.type == VKD3D_SHADER_DESCRIPTOR_TYPE_SAMPLER                                       ? 2
-                                                                                                       : -1;
-    if (type < 0 || d.register_space != 0 || d.count != 1 || gs.bindings.size() >= kPixelBindingBase) {
-      vkd3d_shader_free_scan_descriptor_info(&scan);
-      return fail("shader uses descriptors the layer does not bind");
-    }
-    uint32_t binding = base + static_cast<uint32_t>(gs.bindings.size());
-    gs.bindings.push_back({type, d.register_index, binding});
-    vkd3d_shader_resource_binding b{};
-    b.type = d.type;
-    b.register_space = 0;
-    b.register_index = d.register_index;
-    b.shader_visibility = VKD3D_SHADER_VISIBILITY_ALL;
-    b.flags = VKD3D_SHADER_BINDING_FLAG_BUFFER | VKD3D_SHADER_BINDING_FLAG_IMAGE;
-    b.binding = {0, binding, 1};
-    bindings.push_back(b);
-  }
-  vkd3d_shader_free_scan_descriptor_info(&scan);
-  vkd3d_shader_interface_info iface{};
-  iface.type = VKD3D_SHADER_STRUCTURE_TYPE_INTERFACE_INFO;
-  iface.bindings = bindings.data();
-  iface.binding_count = static_cast<unsigned>(bindings.size());
-  info.next = &iface;
-  vkd3d_shader_code spirv{};
-  if (vkd3d_shader_compile(&info, &spirv, &messages) < 0) return fail("shader translation failed");
-  vkd3d_shader_free_messages(messages);
+  for (const auto& b : t.bindings) gs.bindings.push_back({b.type, b.reg, b.binding});
   VkShaderModuleCreateInfo mci{VK_STRUCTURE_TYPE_SHADER_MODULE_CREATE_INFO};
-  mci.codeSize = spirv.size;
-  mci.pCode = static_cast<const uint32_t*>(spirv.code);
+  mci.codeSize = t.spirv.size() * 4;
+  mci.pCode = t.spirv.data();
   VkResult r = vkCreateShaderModule(device_, &mci, nullptr, &gs.module);
-  vkd3d_shader_free_shader_code(&spirv);
   if (r != VK_SUCCESS) {
     *why = "out of memory for the shader module";
     return E_OUTOFMEMORY;
