@@ -72,6 +72,8 @@ bool ParseShaderBlob(const void* data, size_t size, ShaderInfo* out, std::string
     const uint8_t* c = p + off + 8;
     if (tag == FourCC("ISGN")) {
       if (!ParseSignature(c, len, &info.inputs, why)) return false;
+    } else if (tag == FourCC("OSGN")) {
+      if (!ParseSignature(c, len, &info.outputs, why)) return false;
     } else if (tag == FourCC("SHEX") || tag == FourCC("SHDR")) {
       if (len < 8) return Fail(why, "program chunk shorter than its version token");
       uint32_t version = base::LoadU32LE(c);

@@ -28,6 +28,7 @@ struct SignatureElement {
 struct ShaderInfo {
   ShaderStage stage = ShaderStage::kVertex;
   std::vector<SignatureElement> inputs;
+  std::vector<SignatureElement> outputs;  // from "OSGN", when present
   std::string referenceProgram;  // empty when the blob has none
 };
 

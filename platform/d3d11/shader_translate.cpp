@@ -67,4 +67,53 @@ bool TranslateShader(const void* code, size_t size, ShaderStage stage, Translate
   return true;
 }
 
+bool LinkBySemantic(const std::vector<SignatureElement>& vertexOutputs,
+                    const std::vector<SignatureElement>& pixelInputs, std::vector<uint32_t>* spirv) {
+  // Pixel input register -> vertex output register of the same semantic.
+  std::vector<std::pair<uint32_t, uint32_t>> moves;
+  auto same = [](const std::string& a, const std::string& b) {
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i) {
+      char x = a[i] >= 'a' && a[i] <= 'z' ? char(a[i] - 32) : a[i];
+      char y = b[i] >= 'a' && b[i] <= 'z' ? char(b[i] - 32) : b[i];
+      if (x != y) return false;
+    }
+    return true;
+  };
+  for (const SignatureElement& in : pixelInputs) {
+    if (in.systemValue) continue;
+    for (const SignatureElement& out : vertexOutputs)
+      if (!out.systemValue && out.index == in.index && same(out.semantic, in.semantic) && out.reg != in.reg)
+        moves.push_back({in.reg, out.reg});
+  }
+  if (moves.empty()) return false;
+  std::vector<uint32_t>& w = *spirv;
+  // Input variables (OpVariable, storage class Input), then their Location
+  // decorations (OpDecorate id Location n).
+  std::vector<uint32_t> inputs;
+  for (size_t at = 5; at < w.size();) {
+    uint32_t op = w[at] & 0xFFFF, len = w[at] >> 16;
+    if (len == 0 || len > w.size() - at) return false;
+    if (op == 59 && len >= 4 && w[at + 3] == 1) inputs.push_back(w[at + 2]);
+    at += len;
+  }
+  bool moved = false;
+  for (size_t at = 5; at < w.size();) {
+    uint32_t op = w[at] & 0xFFFF, len = w[at] >> 16;
+    if (op == 71 && len == 4 && w[at + 2] == 30) {
+      bool isInput = false;
+      for (uint32_t id : inputs) isInput = isInput || id == w[at + 1];
+      if (isInput)
+        for (const auto& m : moves)
+          if (w[at + 3] == m.first) {
+            w[at + 3] = m.second;
+            moved = true;
+            break;
+          }
+    }
+    at += len;
+  }
+  return moved;
+}
+
 }  // namespace plat::d3d11

@@ -29,4 +29,11 @@ constexpr uint32_t kPixelBindingBase = 16;
 // descriptors the layer does not bind. Reads nothing outside [code, code+size).
 bool TranslateShader(const void* code, size_t size, ShaderStage stage, TranslatedShader* out, std::string* why);
 
+// Direct3D links a vertex program's outputs to a pixel program's inputs by
+// semantic; the translation places each at its register's location. Moves
+// the pixel program's input locations to the registers of the vertex
+// outputs with the same semantics. False when nothing needed moving.
+bool LinkBySemantic(const std::vector<SignatureElement>& vertexOutputs,
+                    const std::vector<SignatureElement>& pixelInputs, std::vector<uint32_t>* pixelSpirv);
+
 }  // namespace plat::d3d11

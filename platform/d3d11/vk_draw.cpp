@@ -116,6 +116,12 @@ HRESULT VulkanGpu::Translate(ShaderCode* shader, std::string* why) {
     return E_INVALIDARG;
   GpuShader gs;
   for (const auto& b : t.bindings) gs.bindings.push_back({b.type, b.reg, b.binding});
+  if (vertex) {
+    gs.signature = shader->info.outputs;
+  } else {
+    gs.signature = shader->info.inputs;
+    gs.spirv = t.spirv;
+  }
   VkShaderModuleCreateInfo mci{VK_STRUCTURE_TYPE_SHADER_MODULE_CREATE_INFO};
   mci.codeSize = t.spirv.size() * 4;
   mci.pCode = t.spirv.data();
@@ -212,6 +218,15 @@ VkPipeline VulkanGpu::PipelineFor(const Pipeline& p, const GpuShader* vs, const 
     pci.setLayoutCount = 1;
     pci.pSetLayouts = &e.set;
     vkCreatePipelineLayout(device_, &pci, nullptr, &e.layout);
+    if (ps) {
+      std::vector<uint32_t> linked = ps->spirv;
+      if (LinkBySemantic(vs->signature, ps->signature, &linked)) {
+        VkShaderModuleCreateInfo mci{VK_STRUCTURE_TYPE_SHADER_MODULE_CREATE_INFO};
+        mci.codeSize = linked.size() * 4;
+        mci.pCode = linked.data();
+        vkCreateShaderModule(device_, &mci, nullptr, &e.linkedPixel);
+      }
+    }
     lit = layouts_.emplace(lkey, e).first;
   }
   *layoutOut = lit->second.layout;
@@ -322,7 +337,7 @@ VkPipeline VulkanGpu::PipelineFor(const Pipeline& p, const GpuShader* vs, const 
                vs->module, "main", nullptr};
   if (ps)
     stages[1] = {VK_STRUCTURE_TYPE_PIPELINE_SHADER_STAGE_CREATE_INFO, nullptr, 0, VK_SHADER_STAGE_FRAGMENT_BIT,
-                 ps->module, "main", nullptr};
+                 lit->second.linkedPixel ? lit->second.linkedPixel : ps->module, "main", nullptr};
   VkGraphicsPipelineCreateInfo gci{VK_STRUCTURE_TYPE_GRAPHICS_PIPELINE_CREATE_INFO, &ri};
   gci.stageCount = ps ? 2 : 1;
   gci.pStages = stages;

@@ -197,6 +197,7 @@ VulkanGpu::~VulkanGpu() {
     for (auto& [k, s] : shaderCache_) vkDestroyShaderModule(device_, s.module, nullptr);
     for (auto& [k, p] : pipelines_) vkDestroyPipeline(device_, p, nullptr);
     for (auto& [k, l] : layouts_) {
+      if (l.linkedPixel) vkDestroyShaderModule(device_, l.linkedPixel, nullptr);
       vkDestroyPipelineLayout(device_, l.layout, nullptr);
       vkDestroyDescriptorSetLayout(device_, l.set, nullptr);
     }

@@ -63,9 +63,12 @@ struct GpuShader {
   };
   std::vector<Binding> bindings;
   uint64_t serial = 0;
+  std::vector<uint32_t> spirv;                // kept for pixel programs
+  std::vector<SignatureElement> signature;   // vertex outputs or pixel inputs
 };
 
 struct PipelineLayoutEntry {
+  VkShaderModule linkedPixel = VK_NULL_HANDLE;  // inputs moved to the vertex outputs
   VkDescriptorSetLayout set = VK_NULL_HANDLE;
   VkPipelineLayout layout = VK_NULL_HANDLE;
 };

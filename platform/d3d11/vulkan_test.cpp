@@ -283,6 +283,34 @@ TEST_F(Vulkan, AlphaBlendingMixesWithTheTarget) {
   blend->Release();
 }
 
+// The pixel program reads TEXCOORD from its register 1; the vertex program
+// writes it to register 2 and COLOR to register 1: linked by semantic, the
+// pixel gets the TEXCOORD value (red), not COLOR's (green).
+TEST_F(Vulkan, VertexOutputsReachPixelInputsBySemantic) {
+  const tools::DxbcProgram vs = {
+      {{"POSITION", 0, tools::kSvNone, tools::kCompFloat, 0, 0xF, 0xF}},
+      {{"SV_Position", 0, tools::kSvPosition, tools::kCompFloat, 0, 0xF, 0},
+       {"COLOR", 0, tools::kSvNone, tools::kCompFloat, 1, 0xF, 0},
+       {"TEXCOORD", 0, tools::kSvNone, tools::kCompFloat, 2, 0xF, 0}},
+      "vs_4_0\ndcl_input v0.xyzw\ndcl_output_siv o0.xyzw, position\ndcl_output o1.xyzw\ndcl_output o2.xyzw\n"
+      "mov o0.xyzw, v0.xyzw\nmov o1.xyzw, l(0.0, 1.0, 0.0, 1.0)\nmov o2.xyzw, l(1.0, 0.0, 0.0, 1.0)\nret\n",
+      {}};
+  const tools::DxbcProgram ps = {
+      {{"SV_Position", 0, tools::kSvPosition, tools::kCompFloat, 0, 0xF, 0},
+       {"TEXCOORD", 0, tools::kSvNone, tools::kCompFloat, 1, 0xF, 0xF}},
+      {{"SV_Target", 0, tools::kSvTarget, tools::kCompFloat, 0, 0xF, 0}},
+      "ps_4_0\ndcl_input_ps linear v1.xyzw\ndcl_output o0.xyzw\nmov o0.xyzw, v1.xyzw\nret\n",
+      {}};
+  ID3D11VertexShader* v = MakeVs(vs);
+  ID3D11PixelShader* p = MakePs(ps);
+  ctx_->VSSetShader(v, nullptr, 0);
+  ctx_->PSSetShader(p, nullptr, 0);
+  DrawVertices(Rect(-1, -1, 1, 1));
+  EXPECT_EQ(0xFF0000FFu, Pixel(4, 4));
+  p->Release();
+  v->Release();
+}
+
 TEST_F(Vulkan, RejectedBytecodeFailsCreation) {
   auto blob = tools::AssembleDxbc(kColorPs);
   ASSERT_TRUE(blob.ok());
