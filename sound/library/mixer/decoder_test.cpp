@@ -3,8 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <memory>
+#include <string>
 #include <vector>
 
+#include "sound/library/mixer/anchors/anchors.h"
 #include "sound/library/mixer/chunk.h"
 #include "sound/library/mixer/sample_formats.h"
 #include "sound/library/mixer/test_source.h"
@@ -215,6 +218,41 @@ TEST(WavAndAiff, ExtendedRate) {
   EXPECT_EQ(Extended80ToRate(inf), 100000000u);
   uint8_t huge[10] = {0x40, 0x40, 0x80, 0, 0, 0, 0, 0, 0, 0};  // 2^65
   EXPECT_EQ(Extended80ToRate(huge), 0xFFFFFFFFu);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(WavAndAiff, SoxFilesDecodeToTheirSamples) {
+  // WAV (plain PCM even above two channels), AIFF with its 80-bit rate, and
+  // raw files in both byte orders, all written by sox from one sample list.
+  for (const anchors::SoxFile& file : anchors::kSoxFiles) {
+    Bytes bytes(file.bytes, file.bytes + file.size);
+    std::string tag(file.tag);
+    bool raw = tag == "PCM " || tag == "PCML";
+    std::unique_ptr<Source> s;
+    Bytes data = bytes;
+    if (tag == "PCM ")
+      s = std::make_unique<Source>("PCM ", tools::PcmHeader(file.channels, 44100, 0, 0, 0), &data);
+    else if (tag == "PCML")
+      s = std::make_unique<Source>("PCML", tools::PcmHeader(file.channels, 44100, 0, 0, 0), &data);
+    else if (tag == "WAV ")
+      s = std::make_unique<Source>("WAV ", bytes);
+    else
+      s = std::make_unique<Source>("AIFF", bytes);
+    ASSERT_EQ(s->openResult, 0) << tag << file.channels;
+    EXPECT_EQ(s->info.channels, file.channels);
+    if (!raw) EXPECT_EQ(s->info.sampleRate, 44100u) << tag;
+    uint32_t frames = 24 / file.channels, got;
+    std::vector<float> f = s->Decode(frames + 4, &got);
+    ASSERT_EQ(got, frames) << tag << file.channels;
+    for (uint32_t i = 0; i < frames; ++i)
+      for (uint32_t c = 0; c < file.channels; ++c) {
+        ASSERT_EQ(f[i * 8 + c], anchors::kSoxSamples[i * file.channels + c] / 32768.0f)
+            << tag << " " << file.channels << " frame " << i;
+      }
+  }
 }
 
 }  // namespace
