@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
 
+#include "sound/library/mixer/anchors/anchors.h"
 #include "sound/library/mixer/test_source.h"
 
 using namespace sound::library::mixer;
@@ -91,6 +93,28 @@ TEST(VagDecoder, EndFlagSilentPredictorsAndLoops) {
   EXPECT_EQ(far.info.loopLimit, 0);
   far.Decode(500, &got);
   EXPECT_EQ(got, 112u);
+}
+
+TEST(VagDecoder, AgreesWithFfmpeg) {
+  // ffmpeg decodes in integers and truncates every output that feeds its
+  // filter history; this decoder keeps the history in float without
+  // clamping. Blocks without prediction agree within 1 LSB; with the
+  // recursive predictors the truncation adds up by the filter's DC gain
+  // (up to 16 for predictor 1, 32 for predictor 4), so the bound is 64 LSB,
+  // far below what a misread nibble, shift or table entry would give.
+  for (const anchors::VagSet& set : anchors::kVagSets) {
+    bool flat = std::string(set.name) == "predictor 0 only";
+    Bytes blocks(set.blocks, set.blocks + sizeof set.blocks);
+    Source s("VAG ", tools::WriteVagImage(48000, 0, 0, blocks));
+    uint32_t got;
+    std::vector<float> f = s.Decode(1120, &got);
+    ASSERT_EQ(got, 1120u);
+    for (uint32_t i = 0; i < got; ++i) {
+      double ours = f[i * 8] * 32768.0;
+      if (std::fabs(ours) > 32000) continue;  // ffmpeg clamps at full scale
+      ASSERT_NEAR(ours, set.decoded[i], flat ? 1.0 : 64.0) << set.name << " sample " << i;
+    }
+  }
 }
 
 }  // namespace

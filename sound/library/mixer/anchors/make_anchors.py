@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Writes anchors.h: reference values from third-party tools for the mixer
-tests. Run once by hand (needs sox, python3-numpy, python3-scipy and the cmt
-LADSPA plug-ins); the tests read the embedded tables, not the tools.
+tests. Run once by hand (needs sox, ffmpeg, python3-numpy, python3-scipy and
+the cmt LADSPA plug-ins); the tests read the embedded tables, not the tools.
 
   /usr/bin/python3 sound/library/mixer/anchors/make_anchors.py
 """
@@ -39,6 +39,65 @@ def sox_files():
                 subprocess.run(src + args + [path], check=True)
                 files.append((tag, channels, open(path, "rb").read()))
     return files
+
+
+# ---- ADPCM blocks decoded by ffmpeg's adpcm_psx ------------------------------
+
+VAG_FILTER = [(0, 0), (60 / 64, 0), (115 / 64, -52 / 64), (98 / 64, -55 / 64), (122 / 64, -60 / 64)]
+
+
+def vag_encode(samples, predictors):
+    """The same search as the test encoder in tools/: per block the predictor
+    and shift with the least error, tracking the decoder's history."""
+    out = bytearray()
+    y1 = y2 = 0.0
+    for b in range(0, len(samples), 28):
+        best = None
+        for p in predictors:
+            for sh in range(13):
+                h1, h2, err = y1, y2, 0.0
+                blk = bytearray(16)
+                blk[0] = (p << 4) | sh
+                for i in range(28):
+                    t = samples[b + i] if b + i < len(samples) else 0
+                    pred = VAG_FILTER[p][0] * h1 + VAG_FILTER[p][1] * h2
+                    nib = max(-8, min(7, int(round((t - pred) * (1 << sh) / 4096))))
+                    s = (nib & 15) << 12
+                    s = (s - 65536 if s >= 32768 else s) >> sh
+                    y = s + pred
+                    err += (y - t) ** 2
+                    h2, h1 = h1, y
+                    blk[2 + i // 2] |= (nib & 15) << ((i & 1) * 4)
+                if best is None or err < best[0]:
+                    best = (err, bytes(blk), h1, h2)
+        out += best[1]
+        y1, y2 = best[2], best[3]
+    return bytes(out)
+
+
+def ffmpeg_vag(blocks):
+    header = bytearray(48)
+    header[0:4] = b"VAGp"
+    header[4:8] = (3).to_bytes(4, "big")
+    header[12:16] = len(blocks).to_bytes(4, "big")
+    header[16:20] = (48000).to_bytes(4, "big")
+    with tempfile.TemporaryDirectory() as tmp:
+        path = os.path.join(tmp, "a.vag")
+        with open(path, "wb") as out:
+            out.write(bytes(header) + blocks)
+        r = subprocess.run(["ffmpeg", "-v", "error", "-f", "vag", "-i", path, "-f", "s16le", "-"],
+                           capture_output=True, check=True)
+    return np.frombuffer(r.stdout, dtype="<i2")
+
+
+def vag_sets():
+    t = np.arange(28 * 40)
+    sig = list((14000 * np.sin(2 * np.pi * t / 53) + 6000 * np.sin(2 * np.pi * t / 7.3)).astype(int))
+    sets = []
+    for name, predictors in (("predictor 0 only", [0]), ("all predictors", range(5))):
+        blocks = vag_encode(sig, predictors)
+        sets.append((name, blocks, ffmpeg_vag(blocks)))
+    return sets
 
 
 # ---- low/high-pass cut-offs -------------------------------------------------
@@ -170,6 +229,16 @@ def main():
     lines.append("const SoxFile kSoxFiles[] = {")
     for n, (tag, ch, data) in enumerate(files):
         lines.append('    {"%s", %d, %d, kSoxFile%d},' % (tag, ch, len(data), n))
+    lines.append("};")
+    lines.append("")
+    lines.append("// ADPCM blocks and ffmpeg's adpcm_psx decoding of them (int16).")
+    lines.append("struct VagSet { const char* name; uint8_t blocks[640]; int16_t decoded[1120]; };")
+    lines.append("const VagSet kVagSets[] = {")
+    for name, blocks, decoded in vag_sets():
+        assert len(blocks) == 640 and len(decoded) == 1120
+        lines.append('    {"%s",' % name)
+        lines.append("     {%s}," % ", ".join(str(b) for b in blocks))
+        lines.append("     {%s}}," % ", ".join(str(int(v)) for v in decoded))
     lines.append("};")
     lines.append("")
     lines.append("// Value, -3 dB frequency of the low-pass stage and of the high-pass stage (Hz).")
