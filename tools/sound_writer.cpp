@@ -11,17 +11,21 @@
 namespace tools {
 namespace {
 
+// Byte by byte: gcc 12 misreads small range inserts into empty vectors.
+void PutBytes(Bytes& b, const uint8_t* p, size_t n) {
+  for (size_t i = 0; i < n; ++i) b.push_back(p[i]);
+}
 void PutU32(Bytes& b, uint32_t v, ChunkOrder o) {
   uint8_t t[4];
   o == ChunkOrder::Big ? base::StoreU32BE(t, v) : base::StoreU32LE(t, v);
-  b.insert(b.end(), t, t + 4);
+  PutBytes(b, t, 4);
 }
 void PutU16(Bytes& b, uint16_t v, ChunkOrder o) {
   uint8_t t[2];
   o == ChunkOrder::Big ? base::StoreU16BE(t, v) : base::StoreU16LE(t, v);
-  b.insert(b.end(), t, t + 2);
+  PutBytes(b, t, 2);
 }
-void PutId(Bytes& b, const char* id) { b.insert(b.end(), id, id + 4); }
+void PutId(Bytes& b, const char* id) { PutBytes(b, reinterpret_cast<const uint8_t*>(id), 4); }
 
 const double kVagFilter[5][2] = {{0, 0}, {60 / 64.0, 0}, {115 / 64.0, -52 / 64.0}, {98 / 64.0, -55 / 64.0},
                                  {122 / 64.0, -60 / 64.0}};
@@ -109,7 +113,7 @@ Bytes WriteAiff(const AiffDesc& d) {
   PutU16(comm, 16, be);
   uint8_t ext[10];
   StoreExtended80(ext, d.rate);
-  comm.insert(comm.end(), ext, ext + 10);
+  PutBytes(comm, ext, 10);
   Bytes ssnd;
   PutU32(ssnd, d.ssndOffset, be);
   PutU32(ssnd, 0, be);
@@ -162,12 +166,12 @@ Bytes EncodeVag(const std::vector<int16_t>& samples) {
 }
 
 Bytes WriteVagImage(uint32_t rate, uint32_t loopStart, uint32_t loopLength, const Bytes& blocks) {
-  Bytes b(64, 0);
+  Bytes b(64 + blocks.size(), 0);
   std::memcpy(b.data(), "VAGp", 4);
   base::StoreU32LE(b.data() + 16, rate);
   base::StoreU32LE(b.data() + 20, loopStart);
   base::StoreU32LE(b.data() + 24, loopLength);
-  b.insert(b.end(), blocks.begin(), blocks.end());
+  if (!blocks.empty()) std::memcpy(b.data() + 64, blocks.data(), blocks.size());
   return b;
 }
 
