@@ -127,13 +127,16 @@ void MixerChannel::Stop() {
   state.store(kChannelStopped, std::memory_order_release);
 }
 
+// Pauses nest; the last resume plays again, also a channel stopped before
+// it was paused, but never one whose source was refused.
 void MixerChannel::Pause(bool on) {
+  bool playable = decoderTag != 0 && source != nullptr;
   if (on) {
-    if (pauseCount == 0 && decoderTag != 0) state.store(kChannelStopped, std::memory_order_release);
+    if (pauseCount == 0 && playable) state.store(kChannelStopped, std::memory_order_release);
     ++pauseCount;
   } else {
     --pauseCount;
-    if (pauseCount == 0 && decoderTag != 0) state.store(kChannelPlaying, std::memory_order_release);
+    if (pauseCount == 0 && playable) state.store(kChannelPlaying, std::memory_order_release);
     if (pauseCount < 0) pauseCount = 0;
   }
 }

@@ -126,6 +126,9 @@ TEST(MixerEngine, SourcesRefusedKeepNoSource) {
   EXPECT_EQ(c.SetSource(ChunkId("PCML"), header.data(), 20, data.data(), 8, false), int32_t(0x80000003u));
   c.Play();
   EXPECT_EQ(c.state.load(), kChannelStopped);
+  c.Pause(true);
+  c.Pause(false);  // a resume does not start a refused source either
+  EXPECT_EQ(c.state.load(), kChannelStopped);
   m.Block();
   std::vector<float> out = m.Block();
   EXPECT_FLOAT_EQ(out[0], 1000 / 32768.0f);  // the other channel plays on
