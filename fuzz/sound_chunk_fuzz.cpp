@@ -21,6 +21,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     (void)walked;
   }
   auto krsf = sound::library::mixer::ReadKrsf(view);
+  if (krsf.ok()) (void)sound::library::mixer::KrsfStreamRegion(*krsf);
   if (krsf.ok() && krsf->dataInImage > 0) {
     volatile uint8_t last = copy[krsf->dataOffset + krsf->dataInImage - 1];
     (void)last;

@@ -110,4 +110,20 @@ base::Result<KrsfFormat> ReadKrsf(ByteView image) {
   return f;
 }
 
+base::Result<KrsfStreamLayout> KrsfStreamRegion(const KrsfFormat& f) {
+  if (f.samplesPerBlock == 0) return base::Error::At("KRSF samples per block of 0", 12);
+  KrsfStreamLayout l;
+  l.dataOffset = f.dataOffset;
+  l.dataSize = f.dataSize;
+  if (f.looping) {
+    uint64_t start = uint64_t(f.blockSize) * (f.loopStart / f.samplesPerBlock);
+    uint64_t end = uint64_t(f.blockSize) * ((uint64_t(f.loopEnd) + f.samplesPerBlock) / f.samplesPerBlock);
+    if (end > 0xFFFFFFFFu) return base::Error::At("KRSF loop end beyond 4 GB", 12);
+    l.loopStartBytes = static_cast<uint32_t>(start);
+    l.loopLengthBytes = static_cast<uint32_t>(end - start);
+    l.dataSize = static_cast<uint32_t>(end);
+  }
+  return l;
+}
+
 }  // namespace sound::library::mixer

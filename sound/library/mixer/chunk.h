@@ -73,4 +73,16 @@ struct KrsfFormat {
 // size.
 base::Result<KrsfFormat> ReadKrsf(base::ByteView image);
 
+// Where a stream player reads a KRSF stream: the loop in whole coded blocks
+// and the bytes it plays (up to the loop end when looping, else the whole
+// "sdat" chunk). Fails for a zero samples-per-block field or a loop beyond
+// 32-bit byte positions.
+struct KrsfStreamLayout {
+  uint32_t loopStartBytes = 0;
+  uint32_t loopLengthBytes = 0;
+  uint32_t dataOffset = 0;
+  uint32_t dataSize = 0;
+};
+base::Result<KrsfStreamLayout> KrsfStreamRegion(const KrsfFormat& f);
+
 }  // namespace sound::library::mixer

@@ -96,6 +96,16 @@ TEST(Krsf, ReadsFormatLoopAndData) {
   EXPECT_EQ(f->dataOffset, 64u);  // 12 + 28 + 16 + 8: the head fits 64 bytes
   EXPECT_EQ(f->dataSize, 1200u);
   EXPECT_EQ(f->dataInImage, 1200u);
+  // A stream player's view: the loop in whole 640-sample blocks.
+  auto layout = KrsfStreamRegion(*f);
+  ASSERT_TRUE(layout.ok());
+  EXPECT_EQ(layout->loopStartBytes, 120u);  // block 1
+  EXPECT_EQ(layout->loopLengthBytes, 4 * 120u);  // through block 4, which holds sample 3199
+  EXPECT_EQ(layout->dataSize, 600u);
+  EXPECT_EQ(layout->dataOffset, 64u);
+  KrsfFormat noBlocks = *f;
+  noBlocks.samplesPerBlock = 0;
+  EXPECT_FALSE(KrsfStreamRegion(noBlocks).ok());
 
   // Only the head given: the data is known by its offset and size.
   auto head = ReadKrsf(base::ByteView(image.data(), 64));
