@@ -1,5 +1,6 @@
 // The four player device slots of the binding manager and their keys in the
 // "PlayerSettings" section of the key-binding file.
+#include <cstdint>
 #include <cstdlib>
 #include <string>
 #include <utility>
@@ -27,9 +28,11 @@ void VBindingInfoMgrWindowsOrbit::LoadPlayerDevices() {
   for (int32_t n = 1; n <= kPlayerCount; ++n) {
     std::string text;
     file_.GetString(kPlayerSection, PlayerKey(n).c_str(), &text, std::to_string(n));
-    // atoi's result, without its undefined behaviour on huge numbers.
-    int32_t device = static_cast<int32_t>(std::strtol(text.c_str(), nullptr, 10));
-    if (!IsDeviceIndex(device)) device = n;
+    // atoi's reading; a number beyond 32 bits is out of range as well.
+    const long value = std::strtol(text.c_str(), nullptr, 10);
+    const int32_t device = (value >= INT32_MIN && value <= INT32_MAX && IsDeviceIndex(static_cast<int32_t>(value)))
+                               ? static_cast<int32_t>(value)
+                               : n;
     playerDevices_.push_back(device);
   }
 }
