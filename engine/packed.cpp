@@ -10,6 +10,7 @@
 #include "base/bytes.h"
 
 using namespace KW;
+using namespace base;
 
 namespace {
 
