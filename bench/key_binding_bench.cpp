@@ -23,6 +23,8 @@
 #include "input/bindings/key_binding_file.h"
 #include "input/devices/fake_device_test_util.h"
 
+using input::bindings::kActionCount;
+
 namespace fs = std::filesystem;
 
 namespace {

@@ -1,5 +1,7 @@
 #include "input/bindings/action_table.h"
 
+using input::bindings::kActionCount;
+
 static_assert(ACTION_Reset_Camera == kActionCount - 1, "one name per action id");
 
 const std::array<const char*, kActionCount> ActionNames = {

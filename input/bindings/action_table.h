@@ -13,10 +13,12 @@ enum ActionId : int32_t {
 #undef KW_ACTION
 };
 
+namespace input::bindings {
 inline constexpr int32_t kActionCount = 123;
+}  // namespace input::bindings
 
 // Action name by id.
-extern const std::array<const char*, kActionCount> ActionNames;
+extern const std::array<const char*, input::bindings::kActionCount> ActionNames;
 
 namespace input::bindings {
 

@@ -7,6 +7,13 @@
 #include "input/devices/input_manager.h"
 #include "input/devices/key_codes.h"
 
+using input::devices::kNoCode;
+using input::devices::BindingPair;
+using input::bindings::kActionCount;
+using input::bindings::kBindingSetKeyboardMouse;
+using input::bindings::kBindingSetXInput;
+using input::bindings::kBindingSetDirectInput;
+
 using input::bindings::IsActionId;
 using input::devices::kActiveDeviceIndex;
 

@@ -40,7 +40,7 @@ class VBindingInfoMgr {
   virtual bool IsCodeShared(int32_t action, int32_t first, int32_t end);
   // Copies the edited bindings over the bindings and writes every set.
   virtual void SaveBindings() {}
-  virtual bool IsReservedCode(BindingPair) { return false; }
+  virtual bool IsReservedCode(input::devices::BindingPair) { return false; }
   virtual int32_t GetBindingSetCount() { return static_cast<int32_t>(sets_.size()); }
   // The set the key-configuration menu edits and the prompts show.
   virtual int32_t GetBindingSetIndex(int32_t) { return 0; }
@@ -87,13 +87,13 @@ class VBindingInfoMgrWindows : public VBindingInfoMgr {
   uint32_t GetHoldCount(int32_t action, int32_t device) override;
   float GetAnalog(int32_t action, int32_t device) override;
   void SaveBindings() override;
-  bool IsReservedCode(BindingPair pair) override;
+  bool IsReservedCode(input::devices::BindingPair pair) override;
   int32_t GetBindingSetIndex(int32_t device) override;
   // Builds the XInput sets once, when an XInput pad is first connected.
   void AssignBindingSets() override;
 
   // True when the pair may not be bound on a device of the kind.
-  static bool IsReservedCodeForKind(BindingPair pair, int32_t kind);
+  static bool IsReservedCodeForKind(input::devices::BindingPair pair, int32_t kind);
 
   // What a query reads of a code.
   enum class Query { kHeld, kPressed, kConsumePressed, kRepeat, kReleased, kHoldCount, kAnalog };

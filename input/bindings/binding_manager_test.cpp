@@ -8,6 +8,11 @@
 #include "input/bindings/key_binding_file.h"
 #include "input/devices/fake_device_test_util.h"
 
+using input::devices::kNoCode;
+using input::devices::BindingPair;
+using input::bindings::kActionCount;
+using input::bindings::kBindingSetKeyboardMouse;
+
 using input::devices::testing::FakeDevices;
 using input::devices::testing::InstallFakeDevices;
 

@@ -13,12 +13,16 @@
 #include "input/bindings/action_table.h"
 #include "input/devices/input_state.h"
 
+namespace input::bindings {
+
 // Set kinds.
 enum BindingSetKind : int32_t {
   kBindingSetKeyboardMouse = 0,
   kBindingSetXInput = 1,
   kBindingSetDirectInput = 2,
 };
+
+}  // namespace input::bindings
 
 class VBindingInfo {
  public:
@@ -29,17 +33,17 @@ class VBindingInfo {
   }
 
   // The pair of the action, {300, 300} when masked or not an action id.
-  BindingPair GetBinding(int32_t action) const {
+  input::devices::BindingPair GetBinding(int32_t action) const {
     if (!input::bindings::IsActionId(action) || mask.test(static_cast<size_t>(action))) return {};
     return bindings[static_cast<size_t>(action)];
   }
 
-  std::array<BindingPair, kActionCount> bindings{};
-  std::array<BindingPair, kActionCount> defaults{};
-  std::array<BindingPair, kActionCount> edited{};
-  std::bitset<kActionCount> required;  // the action must be bound
-  std::bitset<kActionCount> mask;      // queries treat the action as unbound
-  int32_t kind = kBindingSetKeyboardMouse;
+  std::array<input::devices::BindingPair, input::bindings::kActionCount> bindings{};
+  std::array<input::devices::BindingPair, input::bindings::kActionCount> defaults{};
+  std::array<input::devices::BindingPair, input::bindings::kActionCount> edited{};
+  std::bitset<input::bindings::kActionCount> required;  // the action must be bound
+  std::bitset<input::bindings::kActionCount> mask;      // queries treat the action as unbound
+  int32_t kind = input::bindings::kBindingSetKeyboardMouse;
   std::string name;         // identity and ini section
   std::string productId;    // DirectInput: the pad's product GUID text
   std::string displayName;  // shown when displayTextId is 0

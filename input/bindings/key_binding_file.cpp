@@ -4,6 +4,12 @@
 #include "engine/log.h"
 #include "input/devices/key_codes.h"
 
+using input::devices::kNoCode;
+using input::bindings::kActionCount;
+using input::bindings::kBindingSetKeyboardMouse;
+using input::bindings::kBindingSetXInput;
+using input::bindings::kBindingSetDirectInput;
+
 namespace input::bindings {
 
 // clang-format off

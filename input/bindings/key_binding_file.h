@@ -20,7 +20,7 @@ struct ProfileDefaults {
   int32_t xinput;
   int32_t directInput;
 };
-extern const ProfileDefaults kProfileDefaults[kActionCount];
+extern const ProfileDefaults kProfileDefaults[input::bindings::kActionCount];
 
 // The orders in which the loaders read the actions of a primary set, and
 // the actions of the alternative sets.

@@ -15,6 +15,9 @@
 #include "input/devices/fake_device_test_util.h"
 #include "input/devices/key_codes.h"
 
+using input::devices::kNoCode;
+using input::devices::BindingPair;
+
 namespace fs = std::filesystem;
 using input::bindings::kKeyboardLoadOrder;
 using input::bindings::kPadLoadOrder;

@@ -15,7 +15,7 @@ inline uint64_t FakeClock() { return gFakeNowUs; }
 
 // Writes a code's raw state as a device poll would.
 inline void SetCode(VInputStatesBase& s, int32_t code, int32_t value, uint8_t held) {
-  CurrentCodeState& e = s.Current(code);
+  input::devices::CurrentCodeState& e = s.Current(code);
   e.value = value;
   e.held = held;
   if (e.sink) *e.sink = 1;

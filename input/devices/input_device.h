@@ -24,8 +24,8 @@ class VInputDeviceBase {
   virtual void SetCastRange(int32_t first, int32_t end) = 0;
   // Duration in microseconds, strength 0..1.
   virtual void Vibrate(int64_t, float) {}
-  virtual int32_t GetLastCode() { return kNoCode; }
-  virtual BindingPair GetCapturedPair() { return {}; }
+  virtual int32_t GetLastCode() { return input::devices::kNoCode; }
+  virtual input::devices::BindingPair GetCapturedPair() { return {}; }
   virtual void SetCaptureMode(bool) {}
 
   // The device's state table.
@@ -52,7 +52,7 @@ class VInputDevice : public VInputDeviceBase {
   }
   void SetCastRange(int32_t first, int32_t end) override { states.SetCastRange(first, end); }
   int32_t GetLastCode() override { return states.lastCode; }
-  BindingPair GetCapturedPair() override { return states.GetCapturedPair(); }
+  input::devices::BindingPair GetCapturedPair() override { return states.GetCapturedPair(); }
   void SetCaptureMode(bool on) override { states.SetCaptureMode(on); }
 
   VInputStates<N> states;

@@ -24,6 +24,8 @@ enum InputType : int32_t {
   kInputTypeRelativeAxis = 4,    // value != 0
 };
 
+namespace input::devices {
+
 // The code that stands for "no code": no last code, unbound, no modifier.
 inline constexpr int32_t kNoCode = 300;
 
@@ -34,6 +36,8 @@ struct BindingPair {
   bool operator==(const BindingPair&) const = default;
 };
 
+}  // namespace input::devices
+
 struct InputCodeState {
   uint8_t held = 0;
   int32_t value = 0;
@@ -41,11 +45,15 @@ struct InputCodeState {
   int32_t inputType = 0;
 };
 
+namespace input::devices {
+
 // A current entry: the state plus the byte the device sets when it sees
 // input on the code (by default the table's own `anyInput`).
 struct CurrentCodeState : InputCodeState {
   uint8_t* sink = nullptr;
 };
+
+}  // namespace input::devices
 
 // Turns a device's code states into per-action values after every update.
 class VInputCastHelperBase {
@@ -85,15 +93,15 @@ class VInputStatesBase {
   VInputStatesBase& operator=(const VInputStatesBase&) = delete;
   virtual ~VInputStatesBase() = default;
 
-  virtual BindingPair GetCapturedPair() { return {}; }
+  virtual input::devices::BindingPair GetCapturedPair() { return {}; }
   virtual void SetCastRange(int32_t first, int32_t end) = 0;
   virtual void SetCaptureMode(bool) {}
 
   int32_t CodeCount() const { return count_; }
   bool HasCode(int32_t code) const { return code >= 0 && code < count_; }
   // Per-code reads; the code must satisfy HasCode.
-  CurrentCodeState& Current(int32_t code) { return current_[code]; }
-  const CurrentCodeState& Current(int32_t code) const { return current_[code]; }
+  input::devices::CurrentCodeState& Current(int32_t code) { return current_[code]; }
+  const input::devices::CurrentCodeState& Current(int32_t code) const { return current_[code]; }
   const InputCodeState& Previous(int32_t code) const { return previous_[code]; }
   bool IsHeld(int32_t code) const { return input::devices::IsActiveState(current_[code], current_[code].inputType); }
   uint8_t& Pressed(int32_t code) { return pressed_[code]; }
@@ -102,10 +110,10 @@ class VInputStatesBase {
   uint32_t HoldCount(int32_t code) const { return holdCount_[code]; }
 
   uint8_t anyInput = 0;
-  int32_t lastCode = kNoCode;
+  int32_t lastCode = input::devices::kNoCode;
 
  protected:
-  void Bind(int32_t count, InputCodeState* previous, CurrentCodeState* current, uint8_t* pressed,
+  void Bind(int32_t count, InputCodeState* previous, input::devices::CurrentCodeState* current, uint8_t* pressed,
             uint8_t* released, uint8_t* repeat, uint32_t* holdCount) {
     count_ = count;
     previous_ = previous;
@@ -119,7 +127,7 @@ class VInputStatesBase {
  private:
   int32_t count_ = 0;
   InputCodeState* previous_ = nullptr;
-  CurrentCodeState* current_ = nullptr;
+  input::devices::CurrentCodeState* current_ = nullptr;
   uint8_t* pressed_ = nullptr;
   uint8_t* released_ = nullptr;
   uint8_t* repeat_ = nullptr;
@@ -130,7 +138,7 @@ template <int N>
 class VInputStates : public VInputStatesBase {
  public:
   VInputStates() {
-    for (CurrentCodeState& e : current) e.sink = &anyInput;
+    for (input::devices::CurrentCodeState& e : current) e.sink = &anyInput;
     Bind(N, previous.data(), current.data(), pressed.data(), released.data(), repeat.data(), holdCount.data());
   }
 
@@ -141,7 +149,7 @@ class VInputStates : public VInputStatesBase {
 
   // Clears every current entry and the byte its sink points at.
   void ResetCurrent() {
-    for (CurrentCodeState& e : current) {
+    for (input::devices::CurrentCodeState& e : current) {
       e.held = 0;
       e.value = 0;
       if (e.sink) *e.sink = 0;
@@ -153,7 +161,7 @@ class VInputStates : public VInputStatesBase {
   void Update();
 
   std::array<InputCodeState, N> previous{};
-  std::array<CurrentCodeState, N> current{};
+  std::array<input::devices::CurrentCodeState, N> current{};
   std::array<uint8_t, N> pressed{};
   std::array<uint8_t, N> released{};
   std::array<uint8_t, N> repeat{};

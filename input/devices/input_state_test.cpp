@@ -7,6 +7,8 @@
 #include "input/devices/fake_device_test_util.h"
 #include "input/devices/input_device.h"
 
+using input::devices::kNoCode;
+
 using input::devices::testing::FakeDevice;
 using input::devices::testing::gFakeNowUs;
 
