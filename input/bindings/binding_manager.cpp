@@ -23,7 +23,7 @@ std::unique_ptr<VBindingInfoMgr> gBindingManager;
 
 constexpr int32_t kMouseCodeBase = 256;
 
-int32_t gSetKindOfDevice[] = {-1, 0, 0, 1, 2, 3, 4, 5};
+constexpr int32_t kSetKindOfDevice[] = {-1, 0, 0, 1, 2, 3, 4, 5};
 
 // The state a query reads of one code of a device; 0 for no code.
 double ReadCode(VBindingInfoMgrWindows::Query query, VInputDeviceBase* device, int32_t code) {
@@ -56,7 +56,7 @@ bool ModifierHeld(int32_t modifier, VInputDeviceBase* keyboard, VInputDeviceBase
 }  // namespace
 
 int32_t BindingSetKindOfDevice(int32_t deviceKind) {
-  return (deviceKind >= 1 && deviceKind <= 7) ? gSetKindOfDevice[deviceKind] : -1;
+  return (deviceKind >= 1 && deviceKind <= 7) ? kSetKindOfDevice[deviceKind] : -1;
 }
 
 // --- Sets ---
