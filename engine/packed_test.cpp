@@ -14,6 +14,9 @@
 namespace KW {
 namespace {
 
+using base::LoadU16LE;
+using base::LoadU32LE;
+using base::StoreU32LE;
 using tools::Bytes;
 
 Bytes RandomBytes(size_t n, uint32_t seed) {
