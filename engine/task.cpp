@@ -9,8 +9,8 @@ namespace {
 
 TaskQueue gQueues[kTaskQueueCount];
 TaskQueueStats gStats[kTaskQueueCount];
-uint8_t gLoadBusyNow = 0;
-uint8_t gLoadBusyNext = 0;
+std::atomic<uint8_t> gLoadBusyNow{0};
+std::atomic<uint8_t> gLoadBusyNext{0};
 TaskRenderHooks gRenderHooks{};
 
 constexpr int64_t kSerialWrap = 0x7FFFFFFF;
@@ -33,8 +33,8 @@ Task* AliveSlot(const TaskHandle* h) {
 }
 
 void ApplyPending(TaskQueue& q) {
-  if (q.pendingCount == 0) return;
   MutexGuard g(&q.lock);
+  if (q.pendingCount == 0) return;
   for (int i = 0; i < q.pendingCount; ++i) {
     const TaskPending& p = q.pending[i];
     Task* t = &q.slots[TaskHandleSlot(p.handle)];
@@ -74,6 +74,7 @@ void ApplyPending(TaskQueue& q) {
 }  // namespace
 
 void TaskSetRenderHooks(const TaskRenderHooks& hooks) { gRenderHooks = hooks; }
+const TaskRenderHooks& TaskGetRenderHooks() { return gRenderHooks; }
 
 void TaskDebugSetSerial(int queue, int64_t serial) {
   if (queue >= 0 && queue < kTaskQueueCount) gQueues[queue].serial = serial;
@@ -88,9 +89,13 @@ void TaskSystemInit() {
     q.serial = 1;
     for (int s = 0; s < kTaskSlots; ++s) q.freeStack[s] = s;
     MutexInit(&q.lock);
-    gStats[i] = TaskQueueStats{0.0f, 0, 1, 0};
+    gStats[i].lastDuration = 0.0f;
+    gStats[i].startTicks = 0;
+    gStats[i].done = 1;
+    gStats[i].runCount = 0;
   }
-  gLoadBusyNow = gLoadBusyNext = 0;
+  gLoadBusyNow = 0;
+  gLoadBusyNext = 0;
   if (gRenderHooks.setRenderCallback) {
     gRenderHooks.setRenderCallback(1, TaskRunDraw3DQueue, nullptr);
     gRenderHooks.setRenderCallback(0, TaskRunDraw2DQueue, nullptr);
@@ -206,8 +211,7 @@ void TaskRunQueue(int queue) {
   s.startTicks = static_cast<int64_t>(TimerGetTicks());
   s.done = 0;
   if (queue == 1) {
-    gLoadBusyNow = gLoadBusyNext;
-    gLoadBusyNext = 0;
+    gLoadBusyNow = gLoadBusyNext.exchange(0);
   }
   if (queue == 0) {
     if (gRenderHooks.renderFrame) gRenderHooks.renderFrame();
@@ -242,7 +246,7 @@ void TaskRunDraw3DQueue(void*) { TaskRunQueue(4); }
 void TaskRunDraw2DQueue(void*) { TaskRunQueue(3); }
 
 int64_t TaskQueueGetFrameCount(int queue) {
-  return (queue >= 0 && queue < kTaskQueueCount) ? gStats[queue].runCount : 0;
+  return (queue >= 0 && queue < kTaskQueueCount) ? gStats[queue].runCount.load() : 0;
 }
 
 int32_t TaskQueueGetTaskCount(int queue) {
@@ -302,5 +306,8 @@ TaskHandle* TaskFindByCallback(TaskHandle* out, TaskCallback callback) {
   return out;
 }
 
-void SetLoadBusy(uint8_t value) { gLoadBusyNow = gLoadBusyNext = value; }
+void SetLoadBusy(uint8_t value) {
+  gLoadBusyNow = value;
+  gLoadBusyNext = value;
+}
 uint8_t IsLoadBusy() { return gLoadBusyNow; }

@@ -58,12 +58,14 @@ void MenuModeInit2() {
 }
 
 void InitMenuBackground() {}
+int32_t GetMenuBackgroundMode() { return 0; }
 void TermMenuBackground() {}
 
 CMenuObjManager* GetMenuObjManager() { return gManager; }
 bool IsMenuSceneOpen() { return false; }
 
 void TitleBootSetGameDataInit(bool (*gameDataInit)()) { gGameDataInit = gameDataInit; }
+GameDataInitFn TitleBootGetGameDataInit() { return gGameDataInit; }
 
 void TitleBootRegister() {
   gBootState = 0;

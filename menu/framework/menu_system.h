@@ -14,6 +14,9 @@ void MenuModeInit();
 void MenuModeInit2();
 void InitMenuBackground();
 void TermMenuBackground();
+// The mode the menu background code keeps for the renderer (0 until the
+// menu background comes).
+int32_t GetMenuBackgroundMode();
 
 class CMenuObjManager {};
 // The menu object manager, null before MenuModeInit2.
@@ -26,6 +29,8 @@ constexpr int kBootLogoFrames = 60;
 // The game-data start-up that the title boot runs (installed by the
 // program before TitleBootRegister).
 void TitleBootSetGameDataInit(bool (*gameDataInit)());
+using GameDataInitFn = bool (*)();
+GameDataInitFn TitleBootGetGameDataInit();
 // Registers the title boot task on queue 1 at priority 128.
 void TitleBootRegister();
 // Draw thread: waits (1 ms sleeps) until flag 18 is set, presents boot-logo
