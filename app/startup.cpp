@@ -34,6 +34,7 @@
 #include "gfx/device/display_settings.h"
 #include "gfx/device/texture_dictionary.h"
 #include "gfx/render/render_system.h"
+#include "gfx/render/system_textures.h"
 #include "input/input.h"
 #include "menu/book/book_data.h"
 #include "menu/framework/menu_system.h"
@@ -350,20 +351,3 @@ void CheckServiceHooks() {
 #endif
 }
 
-CSysTexDic& GetSystemTexDic() {
-  static CSysTexDic dic;
-  return dic;
-}
-
-void SystemTexturesInit() {
-  uint32_t size = 0;
-  void* file = LoadFile("common/texture.dat", &size, true, false);
-  if (!file) return;
-  FPS4Reader reader;
-  reader.Init(file, size, nullptr, 0, nullptr, 0, true);
-  const void* header = reader.GetEntryData(0);
-  const void* data = reader.GetEntryData(1);
-  if (reader.valid && header && data)
-    GetSystemTexDic().Build(header, reader.GetEntrySize(0), data, reader.GetEntrySize(1));
-  MemFree(file);
-}

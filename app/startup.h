@@ -2,7 +2,7 @@
 // through which the lower layers reach the services above them.
 #pragma once
 
-#include "gfx/device/texture_dictionary.h"
+#include "gfx/render/system_textures.h"
 #include "gfx/render/render_services.h"
 #include "platform/window/window.h"
 
@@ -30,11 +30,6 @@ bool GameDataInit();
 // The terminations, on the main thread after the game threads have ended.
 void SystemShutdown();
 
-// Loads the system textures ("common/texture.dat") into the system texture
-// dictionary; a missing or malformed file leaves it empty.
-void SystemTexturesInit();
-// The system texture dictionary.
-CSysTexDic& GetSystemTexDic();
 
 // The default light set made by SystemInit.
 extern KW::CRenderModelManager::LightSet* gDefaultLightSet;

@@ -280,7 +280,8 @@ int WinMain(void*, void*, const char* commandLine, int showCommand) {
   MutexInit(&gFrameLock);
   SystemInit(window);
   if (SystemInitInterrupted()) {
-    // Nothing runs yet that would need stopping.
+    // No game thread runs yet: the window goes, and with it the process.
+    DestroyWindow(window);
     MutexTerm(&gFrameLock);
     return 0;
   }
