@@ -23,18 +23,20 @@ Task* SlotOf(TaskHandle h) {
   int slot = TaskHandleSlot(h);
   if (q >= kTaskQueueCount || slot >= kTaskSlots) return nullptr;
   Task* t = &gQueues[q].slots[slot];
-  return t->handle == h ? t : nullptr;
+  return t->handle.load(std::memory_order_acquire) == h ? t : nullptr;
 }
 
 Task* AliveSlot(const TaskHandle* h) {
   if (!h) return nullptr;
   Task* t = SlotOf(*h);
-  return (t && !t->dying) ? t : nullptr;
+  return (t && !t->dying.load(std::memory_order_relaxed)) ? t : nullptr;
 }
 
 void ApplyPending(TaskQueue& q) {
+  // Additions and removals are counted under the lock; a look without it
+  // spares the lock in the common run with nothing to apply.
+  if (q.pendingCount.load(std::memory_order_acquire) == 0) return;
   MutexGuard g(&q.lock);
-  if (q.pendingCount == 0) return;
   for (int i = 0; i < q.pendingCount; ++i) {
     const TaskPending& p = q.pending[i];
     Task* t = &q.slots[TaskHandleSlot(p.handle)];
@@ -63,12 +65,12 @@ void ApplyPending(TaskQueue& q) {
           q.tails[pr] = t->prev;
       }
       t->next = t->prev = nullptr;
-      t->handle = 0;
+      t->handle.store(0, std::memory_order_release);
       --q.liveCount;
       q.freeStack[q.liveCount] = TaskHandleSlot(p.handle);
     }
   }
-  q.pendingCount = 0;
+  q.pendingCount.store(0, std::memory_order_release);
 }
 
 }  // namespace
@@ -122,18 +124,20 @@ bool TaskCreate(TaskHandle* out, int queue, TaskCallback callback, int priority,
                  static_cast<TaskHandle>(slot);
   Task* t = &q.slots[slot];
   t->callback = callback;
-  t->active = 1;
-  t->dying = 0;
+  t->active.store(1, std::memory_order_relaxed);
+  t->dying.store(0, std::memory_order_relaxed);
   t->priority = priority;
   t->userData = userData;
   t->deltaTime = 0.0f;
   t->lastRun = static_cast<int64_t>(TimerGetTicks());
-  t->handle = h;
+  t->handle.store(h, std::memory_order_release);
   t->gateQueue = queue;
-  t->gateFrame = gStats[queue].runCount;
+  t->gateFrame = gStats[queue].runCount.load(std::memory_order_relaxed);
   t->next = t->prev = nullptr;
   *out = h;
-  q.pending[q.pendingCount++] = TaskPending{0, h};
+  const int32_t pending = q.pendingCount.load(std::memory_order_relaxed);
+  q.pending[pending] = TaskPending{0, h};
+  q.pendingCount.store(pending + 1, std::memory_order_release);
   return true;
 }
 
@@ -150,12 +154,12 @@ void TaskKill(const TaskHandle* handle) {
   }
   MutexGuard g(&q.lock);
   if (t->handle != h) return;
-  t->dying = 1;
+  t->dying.store(1, std::memory_order_relaxed);
   int w = 0;
   for (int i = 0; i < q.pendingCount; ++i)
     if (q.pending[i].handle != h) q.pending[w++] = q.pending[i];
-  q.pendingCount = w;
-  q.pending[q.pendingCount++] = TaskPending{1, h};
+  q.pending[w] = TaskPending{1, h};
+  q.pendingCount.store(w + 1, std::memory_order_release);
 }
 
 bool TaskIsAlive(const TaskHandle* handle) { return AliveSlot(handle) != nullptr; }
@@ -202,44 +206,46 @@ void TaskQueueMarkDone(int queue) {
   TaskQueueStats& s = gStats[queue];
   if (s.done) return;
   s.lastDuration = TimerSecondsBetween(static_cast<uint64_t>(s.startTicks), TimerGetTicks());
-  s.done = 1;
+  s.done.store(1, std::memory_order_release);
 }
 
 void TaskRunQueue(int queue) {
   if (queue < 0 || queue >= kTaskQueueCount) return;
   TaskQueueStats& s = gStats[queue];
   s.startTicks = static_cast<int64_t>(TimerGetTicks());
-  s.done = 0;
+  s.done.store(0, std::memory_order_release);
   if (queue == 1) {
     gLoadBusyNow = gLoadBusyNext.exchange(0);
   }
   if (queue == 0) {
     if (gRenderHooks.renderFrame) gRenderHooks.renderFrame();
     TaskQueueMarkDone(0);
-    ++s.runCount;
+    s.runCount.store(s.runCount.load(std::memory_order_relaxed) + 1, std::memory_order_release);
     return;
   }
   TaskQueue& q = gQueues[queue];
   const uint32_t outerRunner = q.runnerThread;
-  q.runnerThread = plat::CurrentThreadId();
+  q.runnerThread.store(plat::CurrentThreadId(), std::memory_order_release);
   float freq = TimerGetFrequency();
   for (int p = kTaskPriorities - 1; p >= 0; --p) {
     for (Task* t = q.heads[p]; t;) {
-      q.current = t;
-      if (!t->dying && t->active && t->gateFrame < gStats[t->gateQueue].runCount) {
+      q.current.store(t, std::memory_order_release);
+      if (!t->dying.load(std::memory_order_relaxed) && t->active.load(std::memory_order_relaxed) &&
+          t->gateFrame < gStats[t->gateQueue].runCount.load(std::memory_order_relaxed)) {
         int64_t now = static_cast<int64_t>(TimerGetTicks());
         t->deltaTime = static_cast<float>(static_cast<uint64_t>(now - t->lastRun)) / freq;
         t->lastRun = now;
-        t->callback(t->handle);
+        t->callback(t->handle.load(std::memory_order_relaxed));
       }
       t = t->next;
     }
-    q.current = nullptr;
+    q.current.store(nullptr, std::memory_order_release);
   }
   ApplyPending(q);
-  q.runnerThread = outerRunner;
+  q.runnerThread.store(outerRunner, std::memory_order_release);
   TaskQueueMarkDone(queue);
-  ++s.runCount;
+  // One writer: the thread that runs the queue.
+  s.runCount.store(s.runCount.load(std::memory_order_relaxed) + 1, std::memory_order_release);
 }
 
 void TaskRunDraw3DQueue(void*) { TaskRunQueue(4); }

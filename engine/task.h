@@ -50,7 +50,7 @@ struct TaskQueue {
   Task slots[kTaskSlots];
   int32_t freeStack[kTaskSlots];
   TaskPending pending[kTaskSlots];
-  int32_t pendingCount;
+  std::atomic<int32_t> pendingCount;  // changed under the lock
   Mutex lock;
   std::atomic<uint32_t> runnerThread;  // thread in the middle of a run of this queue, 0 between runs
 };
