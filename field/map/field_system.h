@@ -28,3 +28,6 @@ void CameraApplyToRenderer(uint64_t* camera, int mode);
 
 // The scene clear colour kept by the field and battle code.
 extern float gSceneClearColor[3];
+// The three world-map values the scenario and character code keep for the
+// renderer (zeros until the world map comes).
+extern double gWorldMapDrawValues[3];
