@@ -178,7 +178,6 @@ base::Result<Skeleton> Skeleton::Init(const std::vector<base::ByteView>& tables,
   };
   for (size_t i = 0; i < s.bones_.size(); ++i) {
     Bone& b = s.bones_[i];
-    if (b.parent == -1) continue;
     if (layouts.size() == 1) continue;
     const TableLayout& l = layouts[size_t(b.table)];
     const uint32_t local = uint32_t(i - firstBone[size_t(b.table)]);

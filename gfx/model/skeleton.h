@@ -64,6 +64,11 @@ struct SkeletonOptions {
 // Bytes of the work area of `bones` bones (flags, matrices, inverses).
 uint32_t GetSkeletonWorkSize(uint32_t bones);
 
+// Dynamics steps for a frame of dt seconds: one plain step for a 60 Hz
+// frame (*single set), else the rounded number of 60 Hz sub-steps, at
+// least one.
+int DynamicsSteps(float dt, bool* single);
+
 struct SkeletonWind {
   bool enabled = false;
   double phase = 0.0;
@@ -134,6 +139,8 @@ class Skeleton {
   uint32_t stateBits() const { return state_; }
   // The bone group table entry of a bone: export index, relation, slot.
   std::array<uint16_t, 3> GetBoneGroupEntry(int index) const;
+  // The clip serial number held by each binding cache slot.
+  std::array<uint32_t, 8> CachedClipSerials() const;
 
   // ---- pose edits ----
   void ResetBoneScale(int index, float weight);

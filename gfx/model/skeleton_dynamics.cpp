@@ -41,6 +41,13 @@ double Cycle(double b, double period) { return std::cos(2.0 * M_PI * std::fmod(b
 
 }  // namespace
 
+int DynamicsSteps(float dt, bool* single) {
+  *single = dt >= 0.015666667f && dt <= 0.017666668f;
+  if (*single) return 1;
+  const float n = std::trunc(dt / 0.016666668f + 0.5f);
+  return n >= 1.0f ? (n < 1000.0f ? int(n) : 1000) : 1;
+}
+
 void Skeleton::SetOwner(BoneLinkSet* links) {
   for (DynamicsWork& d : dynamics_) d.collider = links;
 }
@@ -98,8 +105,8 @@ void Skeleton::ApplyDynamics(const Matrix4* world, uint32_t flags, float* maxDis
   if (dynamics_.empty()) return;
   Matrix4 worldInv;
   if (world && dt > 0.0f && !(flags & MatrixUpdate::kSkipDynamics) && MtxInverse(&worldInv, world)) {
-    const bool single = dt >= 0.015666667f && dt <= 0.017666668f;
-    const int steps = single ? 1 : std::max(1, int(std::trunc(dt / 0.016666668f + 0.5f)));
+    bool single = false;
+    const int steps = DynamicsSteps(dt, &single);
     float maxSq = 0.0f;
     for (size_t i = 0; i < bones_.size(); ++i) {
       Bone& b = bones_[i];

@@ -179,6 +179,12 @@ std::array<uint16_t, 3> Skeleton::GetBoneGroupEntry(int i) const {
   return {groups_[size_t(i)][0], groups_[size_t(i)][1], groups_[size_t(i)][2]};
 }
 
+std::array<uint32_t, 8> Skeleton::CachedClipSerials() const {
+  std::array<uint32_t, 8> out{};
+  for (size_t k = 0; k < out.size() && k < slots_.size(); ++k) out[k] = slots_[k].serial;
+  return out;
+}
+
 int32_t Skeleton::FindDuplicateBoneId() const {
   for (size_t i = 0; i < bones_.size(); ++i) {
     if (bones_[i].id <= 4095) continue;
@@ -301,8 +307,8 @@ void Skeleton::SolveTwoBone(int a) {
   {
     const BonePose& pose = *PoseRecord(a);
     Vec3 model;
-    Vec3TransformNormal(&model, &pose.translation, &M[ap]);
-    Vec3TransformNormal(&v, &model, &I[r]);
+    Vec3TransformPoint(&model, &pose.translation, &M[ap]);
+    Vec3TransformPoint(&v, &model, &I[r]);
   }
   const float t = Vec3LengthSq(&d), w = Vec3LengthSq(&v), a2 = Vec3LengthSq(&c);
   const Vec3 vd = Minus(v, d);

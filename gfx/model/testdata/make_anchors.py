@@ -53,5 +53,130 @@ def quat_from_matrix_anchors():
     write(os.path.join(COLLISION, 'quat_from_matrix_anchors.inc'), lines)
 
 
+def quat_to_matrix(q):
+    x, y, z, w = q
+    return np.array([[1 - 2 * y * y - 2 * z * z, 2 * x * y + 2 * z * w, 2 * x * z - 2 * y * w],
+                     [2 * x * y - 2 * z * w, 1 - 2 * x * x - 2 * z * z, 2 * y * z + 2 * x * w],
+                     [2 * x * z + 2 * y * w, 2 * y * z - 2 * x * w, 1 - 2 * x * x - 2 * y * y]])
+
+
+def axis_angle(axis, angle):
+    a = np.array(axis, dtype=np.float64)
+    a /= np.linalg.norm(a)
+    return [np.float32(v) for v in list(a * np.sin(angle / 2)) + [np.cos(angle / 2)]]
+
+
+# A chain of three bones: (id, parent index, scale, rotation, translation).
+CHAIN = [
+    (10, -1, (1.0, 1.0, 1.0), axis_angle((0, 1, 0), 0.5), (1.0, 2.0, 3.0)),
+    (11, 0, (2.0, 1.0, 0.5), axis_angle((1, 0, 0), 0.3), (0.0, 5.0, 0.0)),
+    (12, 1, (1.0, 1.0, 1.0), axis_angle((1, 1, 0), 1.0), (4.0, 0.0, -1.0)),
+]
+
+
+def bone_matrix_anchors():
+    lines = ['// id, parent, scale, rotation, translation; then model and inverse matrices.']
+    models = []
+    for bid, parent, scale, rot, trans in CHAIN:
+        local = np.eye(4)
+        local[:3, :3] = quat_to_matrix([float(v) for v in rot]) * np.array(scale, dtype=np.float64)[:, None]
+        local[3, :3] = trans
+        model = local @ models[parent] if parent >= 0 else local
+        models.append(model)
+        inv = np.linalg.inv(model)
+        lines.append('{%d, %d, {%s}, {%s}, {%s}, {%s}, {%s}},' % (
+            bid, parent, ', '.join(f(v) for v in scale), ', '.join(f(v) for v in rot),
+            ', '.join(f(v) for v in trans), ', '.join(f(v) for v in model.flatten()),
+            ', '.join(f(v) for v in inv.flatten())))
+    write(os.path.join(HERE, 'bone_matrix_anchors.inc'), lines)
+
+
+def residual_basis_anchors():
+    lines = ['// L, row, the row of T_L (rows 0, L/2 and L-1 of every size).']
+    for size in range(4, 33, 4):
+        t = dct(np.eye(size), type=4, norm='ortho', axis=0)
+        for row in (0, size // 2, size - 1):
+            vals = list(t[row]) + [0.0] * (32 - size)
+            lines.append('{%d, %d, {%s}},' % (size, row, ', '.join(f(v) for v in vals)))
+    write(os.path.join(HERE, 'residual_basis_anchors.inc'), lines)
+
+
+# The compressed track of the decode test: 40 keys of 2 components, uniform
+# spacing 10 ms, clip length 390 ms, two blocks (33 and 6 intervals).
+COMPRESSED = {
+    'scale': 0.5,
+    'anchors': [[0.0, 1.0], [2.0, -1.0], [3.0, 0.5]],
+    # per block, per component: (a, b, c, weights, g16, g8, g4 nibbles, zero groups)
+    'blocks': [
+        [(65535, 40000, 200, 0x21, [1000, -2000, 32767, -32768, 5, 0, -7, 100], [10, -20, 127, -128, 1, 2, 3, 4],
+          [0, 15, 8, 9, 1, 2, 3, 4], 2),
+         (30000, 65535, 255, 0x80, [-12000, 15000, 0, 7], [-5, 6, -7, 8], [7, 8, 9, 10, 11, 12, 13, 14], 4)],
+        [(65535, 65535, 255, 0x20, [], [], [12, 4, 8, 1, 3, 15, 0, 9], 0),
+         (65535, 20000, 100, 0x11, [20000, -20000, 10000, -10000], [], [], 1)],
+    ],
+    'times': [0.0, 5.0, 10.0, 123.4, 329.9, 330.0, 335.0, 347.0, 362.5, 380.0, 389.9, 500.0],
+}
+
+
+def decode_compressed(time):
+    spacing, length, keys = 10.0, 390.0, 40
+    t = max(time, 0.0)
+    i = int(np.float32(t) / np.float32(spacing))
+    last = keys - 2
+    at_end = i >= last
+    i = min(i, last)
+    frac = (t - i * spacing) / (length - i * spacing) if at_end else t / spacing - i
+    g, s = i // 33, i % 33
+    n = 33 if g == 0 else keys - 1 - 33 * g
+    u = (s + frac) / n
+    out = []
+    for c in range(2):
+        a, b, cc, weights, g16, g8, g4, zero = COMPRESSED['blocks'][g][c]
+        w1 = COMPRESSED['scale'] * a / 65535.0
+        w2 = w1 * b / 65535.0
+        w3 = w2 * cc / 255.0
+        coef = [max(v / 32767.0, -1.0) for v in g16] + [max(v / 127.0, -1.0) for v in g8] + \
+               [(q - 8) / 7.0 for q in g4] + [0.0] * (4 * zero)
+        for m in range(len(coef) // 4):
+            w = w1 if m < (weights >> 4) else (w2 if m < (weights >> 4) + (weights & 15) else w3)
+            for k in range(4):
+                coef[4 * m + k] *= w
+        res = dct(np.array(coef), type=4, norm='ortho')  # res[j - 1] = R(j)
+
+        def R(j):
+            return 0.0 if j == 0 or j >= n else res[j - 1]
+        r = R(s) + (R(s + 1) - R(s)) * frac
+        a0, a1 = COMPRESSED['anchors'][g][c], COMPRESSED['anchors'][g + 1][c]
+        out.append(a0 + (a1 - a0) * u + r)
+    return out
+
+
+def compressed_anchors():
+    lines = ['// time, decoded components.']
+    for t in COMPRESSED['times']:
+        v = decode_compressed(t)
+        lines.append('{%s, {%s}},' % (f(t), ', '.join(f(x) for x in v)))
+    write(os.path.join(HERE, 'compressed_track_anchors.inc'), lines)
+
+
+def slerp_anchors():
+    from scipy.spatial.transform import Slerp
+    cases = [((0, 1, 0), 0.2, (1, 0, 0), 1.7, 0.25), ((0, 0, 1), 0.1, (0, 0, 1), 3.0, 0.5),
+             ((1, 1, 1), 2.5, (1, -1, 0), -2.9, 0.8), ((0, 1, 0), 0.0, (0, 1, 0), 0.001, 0.3),
+             ((1, 0, 0), 1.0, (0, 1, 0), 2.0, 0.0), ((1, 0, 1), -3.0, (0, 1, 1), 3.0, 0.6)]
+    lines = ['// q0, q1, t, scipy slerp.']
+    for ax0, an0, ax1, an1, t in cases:
+        q0, q1 = axis_angle(ax0, an0), axis_angle(ax1, an1)
+        rots = Rotation.from_quat([[float(v) for v in q0], [float(v) for v in q1]])
+        q = Slerp([0.0, 1.0], rots)([t]).as_quat()[0]
+        lines.append('{{%s}, {%s}, %s, {%s}},' % (', '.join(f(v) for v in q0), ', '.join(f(v) for v in q1), f(t),
+                                               ', '.join(f(v) for v in q)))
+    write(os.path.join(HERE, 'slerp_anchors.inc'), lines)
+
+
 if __name__ == '__main__':
     quat_from_matrix_anchors()
+    bone_matrix_anchors()
+    residual_basis_anchors()
+    compressed_anchors()
+    slerp_anchors()
