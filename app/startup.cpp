@@ -25,6 +25,8 @@
 #include "game/state/steam_context.h"
 #include "gfx/device/display_settings.h"
 #include "gfx/device/texture_dictionary.h"
+#include "gfx/model/collision/shape_world.h"
+#include "gfx/model/field_hooks.h"
 #include "gfx/render/render_system.h"
 #include "input/input.h"
 #include "menu/book/book_data.h"
@@ -175,6 +177,16 @@ void InstallServiceHooks() {
   SetLoginHooks(LoginHooks{ReadActivePad, PollSaveStorage, SteamAPI_Init, SteamLoggedOn, IsSystemBusyFlagSet,
                            SetActiveUser});
   TitleBootSetGameDataInit(GameDataInit);
+  InstallCollisionHooks();
+  SetModelFieldHooks(ModelFieldHooks{[] { return CurrentMapRecord.mapId; }, [](MapWind* out) {
+                                       const MapWindEntry* e = CurrentMapWindEntry();
+                                       if (!e) return false;
+                                       *out = MapWind{e->phase,      {e->direction[0], e->direction[1], e->direction[2]},
+                                                      e->strength,   e->gustPeriod,
+                                                      e->gustAmount, {e->periods[0], e->periods[1], e->periods[2]},
+                                                      e->amplitude,  {e->scales[0], e->scales[1], e->scales[2]}};
+                                       return true;
+                                     }});
 }
 
 void KW::CSys::Init() {

@@ -8,6 +8,9 @@ std::atomic<int> gCameraHistoryResets{0};
 
 uint64_t CurrentFieldCamera = 0;
 float gSceneClearColor[3] = {0.0f, 0.0f, 0.0f};
+MapRecord CurrentMapRecord;
+
+const MapWindEntry* CurrentMapWindEntry() { return nullptr; }
 
 void StartCameraTask() {}
 void FieldMapSystemInit() {}

@@ -262,7 +262,7 @@ base::Result<Skeleton> Skeleton::Init(const std::vector<base::ByteView>& tables,
   s.frame_ = options.frame;
   s.workOffset_ = options.workOffset;
   if (!s.frame_) s.ownWork_.assign((GetSkeletonWorkSize(C) + 63) / 64, Identity());
-  std::memset(s.Work(), 0, s.flagBytes_);
+  if (s.flagBytes_) std::memset(s.Work(), 0, s.flagBytes_);
   for (uint32_t i = 0; i < C; ++i) s.Matrices()[i] = s.Inverses()[i] = Identity();
   s.inversePrev_.assign(C, Identity());
   // Pose from the bind pose, matrices, post steps, simulated marks.

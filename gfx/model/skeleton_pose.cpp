@@ -293,10 +293,12 @@ void Skeleton::DebugDrawBones() const {
 
 void Skeleton::SolveTwoBone(int a) {
   const ConstraintWork& cw0 = constraints_[size_t(bones_[size_t(a)].constraint)];
+  // Chain lengths come from the table: both must stay inside the bones.
+  if (cw0.lower <= 0 || cw0.upper <= 0 || cw0.lower > a || cw0.upper > a - cw0.lower) return;
   const int m = a - cw0.lower;
   const int r = m - cw0.upper;
   const int ap = bones_[size_t(a)].parent;
-  if (cw0.lower <= 0 || cw0.upper <= 0 || r < 0 || m >= a || ap < 0) return;
+  if (ap < 0) return;
   Matrix4* M = Matrices();
   Matrix4* I = Inverses();
   // Root frame: d middle, v the end's offset from its parent, c the end.

@@ -75,11 +75,20 @@ base::Status Validate(base::ByteView block) {
   const uint32_t triOffset = base::LoadU32LE(b + kTriangleOffset);
   if (triOffset > size || triCount > (size - triOffset) / kTriangleSize)
     return Bad("triangle records outside the block", kTriangleOffset);
+  // Gathering writes stamps and owners into the triangle records and the
+  // loader writes header words: nothing read must share those bytes.
+  const uint64_t triEnd = triOffset + uint64_t(triCount) * kTriangleSize;
+  auto overlapsTriangles = [&](uint64_t from, uint64_t to) { return from < triEnd && triOffset < to; };
+  if (cellOffset < kHeaderSize || (triCount > 0 && triOffset < kHeaderSize) ||
+      overlapsTriangles(cellOffset, cellOffset + cells * kCellSize))
+    return Bad("cell or triangle records overlap the header or each other", kCellOffset);
   for (uint64_t i = 0; i < cells; ++i) {
     const size_t at = cellOffset + i * kCellSize;
     const uint32_t count = base::LoadU32LE(b + at);
     const uint32_t list = base::LoadU32LE(b + at + 8);
     if (list > size || count > (size - list) / 2) return Bad("cell index list outside the block", at);
+    if (count > 0 && (list < kHeaderSize || overlapsTriangles(list, list + 2 * uint64_t(count))))
+      return Bad("cell index list overlaps the header or the triangles", at);
     for (uint32_t k = 0; k < count; ++k)
       if (base::LoadU16LE(b + list + 2 * k) >= triCount) return Bad("cell names a missing triangle", list + 2 * k);
   }

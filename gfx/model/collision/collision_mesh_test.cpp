@@ -56,6 +56,11 @@ TEST(CollisionMesh, RefusesMalformedBlocksWithTheirReason) {
       {"long index list", [](tools::Bytes& b) { base::StoreU32LE(&b[108], 0x7FFFFFFF); }, "index list"},
       {"missing triangle", [](tools::Bytes& b) { base::StoreU32LE(&b[84], 0); }, "missing triangle"},
       {"triangles outside", [](tools::Bytes& b) { base::StoreU32LE(&b[84], 1000); }, "triangle records"},
+      // Records sharing bytes that gathering or loading writes.
+      {"triangles over cells", [](tools::Bytes& b) { base::StoreU32LE(&b[96], 112); }, "overlap"},
+      {"cells over header", [](tools::Bytes& b) { base::StoreU32LE(&b[92], 92); }, "overlap"},
+      {"list over triangles",
+       [](tools::Bytes& b) { base::StoreU32LE(&b[108 + 8], base::LoadU32LE(&b[96]) + 2); }, "overlaps"},
   };
   for (const Case& c : cases) {
     tools::Bytes block = tools::WriteTrsh({Flat(1, 1, 15, 15), Flat(2, 2, 3, 3)}, Grid20());
