@@ -84,6 +84,16 @@ Matrix4 Identity() {
   return m;
 }
 
+// a x b, row by row: each row of the result combines b's rows.
+void AffineMultiply(Matrix4* __restrict out, const Matrix4& a, const Matrix4& b) {
+  for (int i = 0; i < 4; ++i) {
+    float row[4];
+    for (int c = 0; c < 4; ++c)
+      row[c] = a.m[i][0] * b.m[0][c] + a.m[i][1] * b.m[1][c] + a.m[i][2] * b.m[2][c] + a.m[i][3] * b.m[3][c];
+    for (int c = 0; c < 4; ++c) out->m[i][c] = row[c];
+  }
+}
+
 }  // namespace
 
 uint32_t GetSkeletonWorkSize(uint32_t bones) { return 128 * bones + ((4 * bones + 15) & ~15u); }
@@ -368,11 +378,12 @@ void Skeleton::ComputeBoneMatrix(int i) {
                    {2 * x * y - 2 * z * w, 1 - 2 * x * x - 2 * z * z, 2 * y * z + 2 * x * w},
                    {2 * x * z + 2 * y * w, 2 * y * z - 2 * x * w, 1 - 2 * x * x - 2 * y * y}};
   const float S[3] = {pose.scale.x, pose.scale.y, pose.scale.z};
+  const float invS[3] = {1.0f / S[0], 1.0f / S[1], 1.0f / S[2]};
   Matrix4 L = Identity(), Li = Identity();
   for (int r = 0; r < 3; ++r)
     for (int c = 0; c < 3; ++c) {
       L.m[r][c] = R[r][c] * S[r];
-      Li.m[r][c] = R[c][r] / S[c];  // R transposed, columns divided by S
+      Li.m[r][c] = R[c][r] * invS[c];  // R transposed, columns divided by S
     }
   const int p = b.parent;
   if (pose.compensation > 0.0f && p >= 0 && (bones_[size_t(p)].flags & kKindMask) == kKindScaleParent) {
@@ -402,8 +413,8 @@ void Skeleton::ComputeBoneMatrix(int i) {
     Li.m[3][1] = -(t.x * Li.m[0][1] + t.y * Li.m[1][1] + t.z * Li.m[2][1]);
     Li.m[3][2] = -(t.x * Li.m[0][2] + t.y * Li.m[1][2] + t.z * Li.m[2][2]);
     if (p >= 0) {
-      MtxMultiply(&M[i], &L, &M[p]);
-      MtxMultiply(&I[i], &I[p], &Li);
+      AffineMultiply(&M[i], L, M[p]);
+      AffineMultiply(&I[i], I[p], Li);
     } else {
       M[i] = L;
       I[i] = Li;
