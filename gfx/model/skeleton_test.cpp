@@ -333,6 +333,27 @@ TEST(Skeleton, TwoBoneSolveReachesTheConstraint) {
   EXPECT_EQ(value.x, goal.x);  // reachable: the value stays
 }
 
+// Anchors: the reach rule and the end point computed with numpy.
+TEST(Skeleton, TwoBoneEndPointsMatchNumpy) {
+  struct Case {
+    float goal[3], end[3];
+  };
+  const Case cases[] = {
+#include "testdata/two_bone_anchors.inc"
+  };
+  const tools::Bytes bytes = TwoBoneChain();
+  for (const Case& c : cases) {
+    Skeleton s = Build({bytes});
+    s.SetConstraintValue(2, Vec3{c.goal[0], c.goal[1], c.goal[2]}, 1.0f);
+    s.UpdateMatrices(nullptr, 0, nullptr, 0);
+    Vec3 end;
+    s.GetBonePosition(&end, 2);
+    EXPECT_NEAR(end.x, c.end[0], 1e-3f) << c.goal[0] << " " << c.goal[1];
+    EXPECT_NEAR(end.y, c.end[1], 1e-3f) << c.goal[0] << " " << c.goal[1];
+    EXPECT_NEAR(end.z, c.end[2], 1e-3f) << c.goal[0] << " " << c.goal[1];
+  }
+}
+
 TEST(Skeleton, ConstraintBeyondReachCorrectsItsOwnValue) {
   const tools::Bytes bytes = TwoBoneChain();
   Skeleton s = Build({bytes});

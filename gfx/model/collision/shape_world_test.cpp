@@ -145,6 +145,14 @@ TEST(ShapeWorld, BoxWinsATieWithinAThousandthOverTheMesh) {
   ASSERT_TRUE(hit.found);
   EXPECT_EQ(hit.ownerValue, reinterpret_cast<uintptr_t>(&boxObject));
   EXPECT_NEAR(hit.move.y, -10.0f, 1e-3f);
+  // At exactly the same height the vertical probe reports the box too.
+  boxObject.position.y = -5.0f;
+  boxObject.placementFlags |= CollisionObject::kRebuild;
+  ShapeWorld::Candidates list;
+  w.world.Gather({{-10, -20, -10}, {10, 20, 10}}, 0, 0, &list);
+  ASSERT_TRUE(ShapeWorld::ProbeFloorList(&w.world, list, Vec3{1, 3, 2}, 5.0f, &hit));
+  EXPECT_EQ(hit.ownerValue, reinterpret_cast<uintptr_t>(&boxObject));
+  EXPECT_FLOAT_EQ(hit.move.y, -3.0f);
   // Lower by more than the tolerance: the mesh is nearer and wins.
   boxObject.position.y = -5.01f;
   boxObject.placementFlags |= CollisionObject::kRebuild;

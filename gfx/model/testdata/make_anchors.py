@@ -174,7 +174,27 @@ def slerp_anchors():
     write(os.path.join(HERE, 'slerp_anchors.inc'), lines)
 
 
+def two_bone_anchors():
+    # Root at the origin, middle at (10, 0, 0), end 10 further on x; the end
+    # point is the constraint value (scale 1, no target).
+    lines = ['// constraint value, end point after the solve.']
+    d = np.array([10.0, 0.0, 0.0])
+    v = np.array([20.0, 0.0, 0.0])  # where the chain puts the end
+    t, s = d @ d, (v - d) @ (v - d)
+    for goal in [(12.0, 5.0, 0.0), (3.0, -4.0, 2.0), (100.0, 0.0, 0.0), (0.0, 30.0, -5.0), (0.0, 0.5, 0.0)]:
+        c = np.array(goal)
+        a2 = c @ c
+        h = t + s
+        if a2 < abs(t - s):
+            h = abs(t - s)
+        if a2 > t + s or a2 < abs(t - s):
+            c = c + c / a2 * (h - a2)
+        lines.append('{{%s}, {%s}},' % (', '.join(f(x) for x in goal), ', '.join(f(x) for x in c)))
+    write(os.path.join(HERE, 'two_bone_anchors.inc'), lines)
+
+
 if __name__ == '__main__':
+    two_bone_anchors()
     quat_from_matrix_anchors()
     bone_matrix_anchors()
     residual_basis_anchors()
