@@ -33,6 +33,8 @@
 #include "gfx/device/device.h"
 #include "gfx/device/display_settings.h"
 #include "gfx/device/texture_dictionary.h"
+#include "gfx/model/collision/shape_world.h"
+#include "gfx/model/field_hooks.h"
 #include "gfx/render/render_system.h"
 #include "gfx/render/system_textures.h"
 #include "input/input.h"
@@ -193,6 +195,16 @@ void InstallServiceHooks() {
   SetLoginHooks(LoginHooks{ReadActivePad, PollSaveStorage, SteamAPI_Init, SteamLoggedOn, IsSystemBusyFlagSet,
                            SetActiveUser});
   TitleBootSetGameDataInit(GameDataInit);
+  InstallCollisionHooks();
+  SetModelFieldHooks(ModelFieldHooks{[] { return CurrentMapRecord.mapId; }, [](MapWind* out) {
+                                       const MapWindEntry* e = CurrentMapWindEntry();
+                                       if (!e) return false;
+                                       *out = MapWind{e->phase,      {e->direction[0], e->direction[1], e->direction[2]},
+                                                      e->strength,   e->gustPeriod,
+                                                      e->gustAmount, {e->periods[0], e->periods[1], e->periods[2]},
+                                                      e->amplitude,  {e->scales[0], e->scales[1], e->scales[2]}};
+                                       return true;
+                                     }});
 }
 
 void KW::CSys::Init() {
