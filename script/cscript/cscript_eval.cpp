@@ -1,0 +1,495 @@
+// The expression evaluator: typed loads and stores through a variable entry,
+// conversion between type codes, and the 45 operator codes of the calculate
+// instruction, all on the current task's calculate buffer.
+#include <cmath>
+#include <cstring>
+
+#include "script/cscript/cscript.h"
+
+using namespace script::cscript;
+
+namespace {
+
+inline float F(uint64_t v) {
+  uint32_t u = static_cast<uint32_t>(v);
+  float f;
+  std::memcpy(&f, &u, 4);
+  return f;
+}
+inline uint64_t Bits(float f) {
+  uint32_t u;
+  std::memcpy(&u, &f, 4);
+  return u;
+}
+inline uint8_t TypeOf(const ScriptCalcEntry& e) { return static_cast<uint8_t>(e.kind); }
+inline void SetType(ScriptCalcEntry& e, uint8_t type) { e.kind = static_cast<uint16_t>((e.kind & 0xFF00) | type); }
+constexpr uint64_t kAll = ~0ull;
+
+// A float truncated toward zero into a signed 32-bit integer; NaN and values
+// out of range give 0x80000000 as the x86 conversion does.
+int32_t TruncateToInt(float f) {
+  if (!(f > -2147483904.0f && f < 2147483648.0f)) return INT32_MIN;
+  return static_cast<int32_t>(f);
+}
+
+// After integer +, - and *: a small signed type whose value left its range
+// becomes the next wider one.
+void Widen(ScriptCalcEntry& e) {
+  uint8_t type = TypeOf(e);
+  if (IsPointer(type)) return;
+  const int64_t v = static_cast<int64_t>(e.value);
+  if ((type & 0x0F) == 3 && (v < -128 || v > 127)) type = static_cast<uint8_t>((type & 0xF0) | 5);
+  if ((type & 0x0F) == 5 && (v < -32768 || v > 32767)) type = static_cast<uint8_t>((type & 0xF0) | 7);
+  SetType(e, type);
+}
+
+const char* const kNotInteger[] = {
+    /* 1 */ "( ++)", "( --)", "(++ )", "(-- )", nullptr, nullptr, "(~)", "(!)",
+};
+
+}  // namespace
+
+uint64_t ScriptConvertValue(uint8_t t, uint8_t s, uint64_t v) {
+  if (s == 3 || s == 14) v = static_cast<uint64_t>(static_cast<int64_t>(static_cast<int8_t>(v)));
+  else if (s == 5) v = static_cast<uint64_t>(static_cast<int64_t>(static_cast<int16_t>(v)));
+  else if (s == 7) v = static_cast<uint64_t>(static_cast<int64_t>(static_cast<int32_t>(v)));
+  if (t == s) return v;
+  const bool tf = IsFloating(t), sf = IsFloating(s);
+  if (tf == sf) return v;
+  if (sf) return static_cast<uint64_t>(static_cast<int64_t>(TruncateToInt(F(v))));
+  const bool sourceSigned = s <= 14 && IsInteger(s) && !IsUnsigned(s);
+  if (sourceSigned) return Bits(static_cast<float>(static_cast<int32_t>(static_cast<uint32_t>(v))));
+  return Bits(static_cast<float>(v));
+}
+
+uint64_t ScriptCompareMask(uint8_t a, uint8_t b) {
+  const int ba = a & 0x0F, bb = b & 0x0F;
+  if (ba == 9 || ba == 10 || bb == 9 || bb == 10 || (a & 0xE0) || (b & 0xE0)) return kAll;
+  auto word = [](int base) { return base == 6 || base == 7 || base == 14; };
+  if (word(ba) || word(bb)) return 0xFFFFFFFF;
+  if (ba == 4 || ba == 5 || bb == 4 || bb == 5) return 0xFFFF;
+  if (ba == 2 || ba == 3 || bb == 2 || bb == 3) return 0xFF;
+  return kAll;
+}
+
+// ---- typed loads and stores -------------------------------------------------
+
+uint64_t CScript::LoadEntry(const ScriptCalcEntry& e) {
+  if ((e.kind >> 8) == 2) return e.value;
+  const uint8_t type = TypeOf(e);
+  size_t len = 0;
+  bool sign = false;
+  if (IsPointer(type)) {
+    len = 8;
+  } else {
+    switch (type & 0x0F) {
+      case 2: len = 1; break;
+      case 3: len = 1; sign = true; break;
+      case 4: len = 2; break;
+      case 5: len = 2; sign = true; break;
+      case 6: case 8: len = 4; break;
+      case 7: case 14: len = 4; sign = true; break;
+      case 9: case 10: case 11: len = 8; break;
+      default: return e.value;
+    }
+  }
+  uint8_t bytes[8] = {};
+  Read(e.address, bytes, len);
+  uint64_t v = 0;
+  for (size_t i = 0; i < len; ++i) v |= static_cast<uint64_t>(bytes[i]) << (8 * i);
+  if (sign && len < 8) {
+    const int shift = static_cast<int>(64 - 8 * len);
+    v = static_cast<uint64_t>(static_cast<int64_t>(v << shift) >> shift);
+  }
+  return v;
+}
+
+void CScript::StoreEntry(const ScriptCalcEntry& e) {
+  if ((e.kind >> 8) == 2) return;
+  const uint8_t type = TypeOf(e);
+  size_t len = 0;
+  if (IsPointer(type)) {
+    len = 8;
+  } else {
+    switch (type & 0x0F) {
+      case 1: Report("(CScript)Error : SetAccVar() VOID"); return;
+      case 2: case 3: len = 1; break;
+      case 4: case 5: len = 2; break;
+      case 6: case 7: case 8: case 14: len = 4; break;
+      case 9: case 10: case 11: len = 8; break;
+      default: return;
+    }
+  }
+  uint8_t bytes[8];
+  for (size_t i = 0; i < 8; ++i) bytes[i] = static_cast<uint8_t>(e.value >> (8 * i));
+  Write(e.address, bytes, len);
+}
+
+uint64_t CScript::LoadValue(int index) {
+  if (!tasks_ || index < 0 || index > kCalcEntries) return 0;
+  return LoadEntry(tasks_[current_].calc[index]);
+}
+
+void CScript::SetAccVar() {
+  if (!tasks_) return;
+  ScriptTask& t = tasks_[current_];
+  if (t.calcCount < 1) {
+    Report("(CScript)Error : Calculate Pointer(%llu)", static_cast<unsigned long long>(t.pc));
+    return;
+  }
+  StoreEntry(t.calc[t.calcCount - 1]);
+}
+
+uint64_t CScript::VarAddress(uint16_t kind, uint32_t offset) {
+  const uint64_t off = static_cast<uint64_t>(static_cast<int64_t>(static_cast<int32_t>(offset)));
+  switch (kind >> 8) {
+    case 2: case 4: return reinterpret_cast<uintptr_t>(data_) + off;
+    case 3: {
+      const ScriptTask& t = tasks_[current_];
+      return reinterpret_cast<uintptr_t>(t.frameBase) + t.fp - off;
+    }
+    default: return 0xFFFFFFFF;
+  }
+}
+
+uint16_t CScript::ElementSize(int index) {
+  if (!tasks_ || index < 0 || index > kCalcEntries) return 1;
+  const ScriptCalcEntry& e = tasks_[current_].calc[index];
+  if (e.kind & 0x80) return e.size;
+  if (e.kind & 0x40) return 4;
+  return 1;
+}
+
+void CScript::ReplaceTopInt(uint64_t value, int taskIndex) {
+  if (!tasks_) return;
+  if (taskIndex < 0) taskIndex = current_;
+  if (taskIndex >= taskCount_) return;
+  ScriptTask& t = tasks_[taskIndex];
+  if (t.calcCount < 1) return;
+  t.calc[t.calcCount - 1] = ScriptCalcEntry{value, 0, 0x207, 4};
+}
+
+// ---- operators --------------------------------------------------------------
+
+void CScript::Calculate(uint32_t instruction) {
+  if (!tasks_) return;
+  ScriptTask& t = tasks_[current_];
+  const int op = static_cast<int>((instruction >> 16) & 0xFF);
+  const int n = t.calcCount;
+  if (op == 0) {
+    if (n - 1 < 0) {
+      Report("(CScript)Error : Calculate Pointer(%llu)", static_cast<unsigned long long>(t.pc));
+      t.calcCount = 0;
+    } else {
+      t.calcCount = n - 1;
+    }
+    return;
+  }
+  if (op == 6 || op > 44) return;
+  // Member access reads its word whether or not the buffer holds an operand.
+  const uint32_t member = (op == 42 || op == 43) ? FetchWord() : 0;
+  const bool unary = op <= 8 || (op >= 39 && op <= 43);
+  const int need = unary ? 1 : (op == 44 ? 3 : 2);
+  if (n < need) {
+    Report("(CScript)Error : Calculate Pointer(%llu)", static_cast<unsigned long long>(t.pc));
+    return;
+  }
+  if (unary) {
+    Unary(t, op, instruction, member);
+  } else if (op == 44) {
+    t.calcCount = n - 2;
+    ScriptCalcEntry& c = t.calc[n - 3];
+    const ScriptCalcEntry& pick = c.value != 0 ? t.calc[n - 2] : t.calc[n - 1];
+    c.value = pick.value;
+    c.kind = pick.kind;
+  } else if (op >= 20 && op <= 25) {
+    Compare(t, op);
+  } else if (op == 28 || op == 29 || op == 31 || op == 32) {
+    Arithmetic(t, op);
+  } else {
+    Binary(t, op);
+  }
+}
+
+void CScript::Unary(ScriptTask& t, int op, uint32_t instruction, uint32_t member) {
+  const int top = t.calcCount - 1;
+  ScriptCalcEntry& e = t.calc[top];
+  const uint8_t type = TypeOf(e);
+  const uint8_t base = type & 0x0F;
+  if (op <= 8 && op != 5 && !IsInteger(type)) {
+    Report("(CScript)Error : %sNot interger.", kNotInteger[op - 1]);
+    return;
+  }
+  switch (op) {
+    case 1: case 2: case 3: case 4: {
+      const uint64_t step = ElementSize(top);
+      const bool up = op == 1 || op == 3;
+      e.value = up ? e.value + step : e.value - step;
+      SetAccVar();
+      if (op <= 2) e.value = up ? e.value - step : e.value + step;
+      break;
+    }
+    case 5:
+      if (IsInteger(type))
+        e.value = static_cast<uint32_t>(0u - static_cast<uint32_t>(e.value));
+      else
+        e.value = static_cast<uint32_t>(e.value) ^ 0x80000000u;
+      break;
+    case 7: e.value = ~e.value; break;
+    case 8: e.value = e.value == 0 ? 1 : 0; break;
+    case 39:
+      if (type & 0x80) {
+        e.kind = base;
+        e.address = e.value;
+        e.value = LoadEntry(e);
+      } else if (type & 0x40) {
+        e.kind = static_cast<uint16_t>(base | 0x80);
+        e.address = e.value;
+        e.value = Relocate(LoadEntry(e));
+      } else {
+        Report("(CScript)Error : * [%04x]", e.kind);
+      }
+      break;
+    case 40:
+      e.value = e.address;
+      e.address = 0;
+      if (type & 0x40)
+        Report("(CScript)Error : Not supported.(Pointer x Pointer x Pointer)");
+      else if (type & 0x80)
+        e.kind = static_cast<uint16_t>(0x240 + base);
+      else
+        e.kind = static_cast<uint16_t>(0x280 + type);
+      break;
+    case 41: {
+      const uint8_t target = static_cast<uint8_t>(instruction);
+      e.value = ScriptConvertValue(target, type, e.value);
+      SetType(e, target);
+      break;
+    }
+    case 43:
+      if ((type & 0x80) == 0) {
+        Report("(CScript)Error : -> [%04x]", e.kind);
+        break;
+      }
+      Read(e.address, &e.address, 8);
+      [[fallthrough]];
+    case 42: {
+      const uint8_t mtype = static_cast<uint8_t>(instruction);
+      e.address += member & 0xFFFF;
+      e.size = static_cast<uint16_t>(member >> 16);
+      SetType(e, mtype);
+      if (mtype & 0x20) {
+        // An array member stands for its address.
+        e.kind = static_cast<uint16_t>(((mtype & 0x80) ? 0x240 : 0x280) + (mtype & 0x0F));
+        e.value = e.address;
+        e.address = 0;
+      } else {
+        e.value = LoadEntry(e);
+        if (mtype & 0x80) e.value = Relocate(e.value);
+      }
+      break;
+    }
+    default: break;
+  }
+}
+
+void CScript::Binary(ScriptTask& t, int op) {
+  t.calcCount -= 1;
+  ScriptCalcEntry& l = t.calc[t.calcCount - 1];
+  const ScriptCalcEntry& rEntry = t.calc[t.calcCount];
+  const uint8_t lt = TypeOf(l), rt = TypeOf(rEntry);
+  const uint64_t r = ScriptConvertValue(lt, rt, rEntry.value);
+  const uint64_t raw = rEntry.value;
+  const bool integer = IsInteger(lt);
+  const int top = t.calcCount - 1;
+  switch (op) {
+    case 9:
+      l.value = r;
+      SetAccVar();
+      return;
+    case 10: case 11: {
+      if (integer) {
+        const uint32_t delta = static_cast<uint32_t>(ElementSize(top)) * static_cast<uint32_t>(r);
+        const uint64_t d = static_cast<uint64_t>(static_cast<int64_t>(static_cast<int32_t>(delta)));
+        l.value = op == 10 ? l.value + d : l.value - d;
+      } else {
+        l.value = Bits(op == 10 ? F(l.value) + F(r) : F(l.value) - F(r));
+      }
+      SetAccVar();
+      return;
+    }
+    case 12:
+      l.value = integer ? l.value * static_cast<uint32_t>(r) : Bits(F(l.value) * F(r));
+      SetAccVar();
+      return;
+    case 13:
+      if (integer) {
+        uint32_t d = static_cast<uint32_t>(r);
+        if (d == 0) {
+          Report("(CScript)Error : Zero divide.");
+          d = 1;
+        }
+        l.value /= d;
+      } else {
+        float d = F(r);
+        if (d == 0.0f) {
+          Report("(CScript)Error : Zero divide.");
+          d = 1.0f;
+        }
+        l.value = Bits(F(l.value) / d);
+      }
+      SetAccVar();
+      return;
+    case 14: case 15: case 16: case 17: case 18: case 19:
+    case 30: case 33: case 34: case 35: case 36: case 37: {
+      if (!integer) {
+        static const char* const kMessages[] = {"(%)", "(&)", "(|)", "(^)", "(<<)", "(>>)"};
+        const char* which = op <= 19 ? "(!)" : kMessages[op == 30 ? 0 : op - 32];
+        Report("(CScript)Error : %sNot interger.", which);
+        if (op <= 19) SetAccVar();
+        return;
+      }
+      switch (op) {
+        case 14: case 30: {
+          uint64_t d = raw;
+          if (d == 0) {
+            Report("(CScript)Error : Zero divide.");
+            d = 1;
+          }
+          l.value %= d;
+          break;
+        }
+        case 15: case 33: l.value &= raw; break;
+        case 16: case 34: l.value |= raw; break;
+        case 17: case 35: l.value ^= raw; break;
+        case 18: case 36: l.value <<= (raw & 63); break;
+        default: l.value >>= (raw & 63); break;
+      }
+      if (op <= 19) SetAccVar();
+      return;
+    }
+    case 26: case 27:
+      if (!integer) {
+        Report("(CScript)Error : (&)Not interger.");
+        return;
+      }
+      l.value = op == 26 ? (l.value != 0 && raw != 0) : (l.value != 0 || raw != 0);
+      l.size = 4;
+      return;
+    case 38: {
+      if (lt & 0x80) {
+        l.kind = lt & 0x0F;
+        l.address = l.value + raw * l.size;
+        l.value = LoadEntry(l);
+      } else if (lt & 0x40) {
+        l.kind = static_cast<uint16_t>((lt & 0x0F) | 0x80);
+        l.address = l.value + raw * 8;
+        l.value = Relocate(LoadEntry(l));
+      } else {
+        Report("(CScript)Error : [%04x]", l.kind);
+        return;
+      }
+      if (l.size == 0) Report("(CScript)Error : [] Size = 0");
+      return;
+    }
+    default:
+      return;
+  }
+}
+
+void CScript::Compare(ScriptTask& t, int op) {
+  t.calcCount -= 1;
+  ScriptCalcEntry& l = t.calc[t.calcCount - 1];
+  const ScriptCalcEntry& rEntry = t.calc[t.calcCount];
+  const uint8_t lt = TypeOf(l), rt = TypeOf(rEntry);
+  uint64_t r = ScriptConvertValue(lt, rt, rEntry.value);
+  bool result = false;
+  const bool allOnes = l.value == kAll;
+  if (!IsInteger(lt)) {
+    const float a = F(l.value), b = F(r);
+    switch (op) {
+      case 20: result = a == b; break;
+      case 21: result = !(a == b); break;
+      case 22: result = a <= b; break;
+      case 23: result = a >= b; break;
+      case 24: result = a > b; break;
+      default: result = a < b; break;
+    }
+  } else if (op == 20 || op == 21) {
+    if (r == 0xFFFFFFFF && allOnes) r = kAll;
+    const uint64_t m = ScriptCompareMask(lt, rt);
+    result = ((l.value & m) == (r & m)) == (op == 20);
+  } else if (IsUnsigned(lt)) {
+    if (op != 24 && r == 0xFFFFFFFF && allOnes) r = kAll;
+    switch (op) {
+      case 22: result = l.value <= r; break;
+      case 23: result = l.value >= r; break;
+      case 24: result = l.value > (r & 0xFFFFFFFF); break;
+      default: result = l.value < r; break;
+    }
+  } else {
+    if ((op == 24 && r == 0xFFFFFFFF && allOnes) || (op == 22 && r == 0xFFFFFFFF)) r = kAll;
+    const int64_t a = static_cast<int64_t>(l.value), b = static_cast<int64_t>(r);
+    switch (op) {
+      case 22: result = a <= b; break;
+      case 23: result = a >= b; break;
+      case 24: result = a > b; break;
+      default: result = a < b; break;
+    }
+  }
+  l.value = result ? 1 : 0;
+  l.kind = 0x207;
+  l.size = 4;
+}
+
+void CScript::Arithmetic(ScriptTask& t, int op) {
+  t.calcCount -= 1;
+  ScriptCalcEntry& l = t.calc[t.calcCount - 1];
+  const ScriptCalcEntry& rEntry = t.calc[t.calcCount];
+  const uint8_t lt = TypeOf(l), rt = TypeOf(rEntry);
+  auto floatOp = [op](float a, float b) {
+    switch (op) {
+      case 28: return a * b;
+      case 29:
+        if (b == 0.0f) {
+          Report("(CScript)Error : Zero divide.");
+          b = 1.0f;
+        }
+        return a / b;
+      case 31: return a + b;
+      default: return a - b;
+    }
+  };
+  if (!IsInteger(lt)) {
+    l.value = Bits(floatOp(F(l.value), F(ScriptConvertValue(lt, rt, rEntry.value))));
+    return;
+  }
+  if (!IsInteger(rt)) {
+    const uint64_t lv = ScriptConvertValue(rt, lt, l.value);
+    l.value = Bits(floatOp(F(lv), F(rEntry.value)));
+    l.kind = 0x208;
+    return;
+  }
+  const uint64_t r = ScriptConvertValue(lt, rt, rEntry.value);
+  switch (op) {
+    case 28:
+      l.value *= static_cast<uint32_t>(r);
+      break;
+    case 29: {
+      uint32_t d = static_cast<uint32_t>(r);
+      if (d == 0) {
+        Report("(CScript)Error : Zero divide.");
+        d = 1;
+      }
+      l.value /= d;
+      return;
+    }
+    default: {
+      const uint32_t delta = static_cast<uint32_t>(ElementSize(t.calcCount - 1)) * static_cast<uint32_t>(r);
+      const uint64_t d = static_cast<uint64_t>(static_cast<int64_t>(static_cast<int32_t>(delta)));
+      l.value = op == 31 ? l.value + d : l.value - d;
+      break;
+    }
+  }
+  Widen(l);
+}
