@@ -193,11 +193,12 @@ bool Assembler::Data(std::istringstream& in, const std::string& op) {
       put(n, static_cast<uint64_t>(v));
     }
   } else if (op == ".float") {
-    in >> a;
-    float f = std::strtof(a.c_str(), nullptr);
-    uint32_t u;
-    std::memcpy(&u, &f, 4);
-    put(4, u);
+    while (in >> a) {
+      float f = std::strtof(a.c_str(), nullptr);
+      uint32_t u;
+      std::memcpy(&u, &f, 4);
+      put(4, u);
+    }
   } else if (op == ".string") {
     std::string rest;
     std::getline(in, rest);

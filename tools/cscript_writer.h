@@ -8,7 +8,7 @@
 //   .big                   header words big-endian (code and data stay little)
 //   .entry L / .interrupt L  task 0's entry / the interrupt routine
 //   .header N V            overwrite header word N (0-7) after layout
-//   data:  .byte V.. .half V.. .word V.. .quad V.. .float F .string "t"
+//   data:  .byte V.. .half V.. .word V.. .quad V.. .float F.. .string "t"
 //          .ptr L (8-byte slot holding L's data offset) .space N .align N
 //   code:  calc OP [TYPE [WORD]]   const TYPE V   local TYPE SIZE OFF
 //          global TYPE SIZE L|OFF  call L  native ARGC ID|name  ret TYPE SIZE
