@@ -114,7 +114,12 @@ class CScript {
   void UnregisterBlock(void* block);
   // Whether [address, address + len) lies in memory the running script may
   // touch: its data area, the current task's stack or a registered block.
-  uint8_t* Access(uint64_t address, size_t len);
+  uint8_t* Access(uint64_t address, size_t len) {
+    // The data area first: most accesses are globals and constants.
+    const uint64_t pos = address - reinterpret_cast<uintptr_t>(data_);
+    if (pos < dataAreaSize_ && len <= dataAreaSize_ - pos) return data_ + pos;
+    return AccessOther(address, len);
+  }
   // The bytes from address to the end of the memory area holding it, or null.
   uint8_t* Room(uint64_t address, uint64_t* room);
 
@@ -144,20 +149,21 @@ class CScript {
     size_t size = 0;
   };
 
+  uint8_t* AccessOther(uint64_t address, size_t len);
   void BuildTable(int count, size_t stackSize);
   void ResetTask(ScriptTask& t);
   int EndTask();
   // Carries out one instruction; true at an end instruction.
-  bool Step(ScriptTask& t, uint32_t word);
-  bool Fetch(ScriptTask& t, uint32_t* word);
+  [[gnu::always_inline]] inline bool Step(ScriptTask& t, uint32_t word);
+  [[gnu::always_inline]] inline bool Fetch(ScriptTask& t, uint32_t* word);
   void PushOn(ScriptTask& t, uint64_t value);
   uint64_t PopFrom(ScriptTask& t);
   bool ReadStackSlot(ScriptTask& t, uint64_t offset, uint64_t* out);
   bool AddEntry(ScriptTask& t, const ScriptCalcEntry& e);
   void NativeCall(ScriptTask& t, int argc, uint32_t id);
   void StartThread(ScriptTask& t, int argc, uint32_t target);
-  void PushVariable(ScriptTask& t, uint32_t word, bool local);
-  void PushConstant(ScriptTask& t, uint32_t word);
+  [[gnu::always_inline]] inline void PushVariable(ScriptTask& t, uint32_t word, bool local);
+  [[gnu::always_inline]] inline void PushConstant(ScriptTask& t, uint32_t word);
   int FreeTask() const;
   uint64_t Relocate(uint64_t v) const;
 

@@ -74,55 +74,77 @@ uint64_t ScriptCompareMask(uint8_t a, uint8_t b) {
 
 // ---- typed loads and stores -------------------------------------------------
 
+namespace {
+// Bytes and signedness of a load or store by type code; 0 bytes: the
+// entry's own value (load) or nothing (store).
+struct Width {
+  uint8_t bytes;
+  bool sign;
+};
+inline Width WidthOf(uint8_t type) {
+  if (IsPointer(type)) return {8, false};
+  switch (type & 0x0F) {
+    case 2: return {1, false};
+    case 3: return {1, true};
+    case 4: return {2, false};
+    case 5: return {2, true};
+    case 6: case 8: return {4, false};
+    case 7: case 14: return {4, true};
+    case 9: case 10: case 11: return {8, false};
+    default: return {0, false};
+  }
+}
+}  // namespace
+
 uint64_t CScript::LoadEntry(const ScriptCalcEntry& e) {
   if ((e.kind >> 8) == 2) return e.value;
-  const uint8_t type = TypeOf(e);
-  size_t len = 0;
-  bool sign = false;
-  if (IsPointer(type)) {
-    len = 8;
-  } else {
-    switch (type & 0x0F) {
-      case 2: len = 1; break;
-      case 3: len = 1; sign = true; break;
-      case 4: len = 2; break;
-      case 5: len = 2; sign = true; break;
-      case 6: case 8: len = 4; break;
-      case 7: case 14: len = 4; sign = true; break;
-      case 9: case 10: case 11: len = 8; break;
-      default: return e.value;
+  const Width w = WidthOf(TypeOf(e));
+  if (w.bytes == 0) return e.value;
+  const uint8_t* p = Access(e.address, w.bytes);
+  if (p == nullptr) {
+    Report("(CScript)Error : Bad address (%016llx).", static_cast<unsigned long long>(e.address));
+    return 0;
+  }
+  switch (w.bytes) {
+    case 1: return w.sign ? static_cast<uint64_t>(static_cast<int8_t>(*p)) : *p;
+    case 2: {
+      uint16_t v;
+      std::memcpy(&v, p, 2);
+      return w.sign ? static_cast<uint64_t>(static_cast<int16_t>(v)) : v;
+    }
+    case 4: {
+      uint32_t v;
+      std::memcpy(&v, p, 4);
+      return w.sign ? static_cast<uint64_t>(static_cast<int32_t>(v)) : v;
+    }
+    default: {
+      uint64_t v;
+      std::memcpy(&v, p, 8);
+      return v;
     }
   }
-  uint8_t bytes[8] = {};
-  Read(e.address, bytes, len);
-  uint64_t v = 0;
-  for (size_t i = 0; i < len; ++i) v |= static_cast<uint64_t>(bytes[i]) << (8 * i);
-  if (sign && len < 8) {
-    const int shift = static_cast<int>(64 - 8 * len);
-    v = static_cast<uint64_t>(static_cast<int64_t>(v << shift) >> shift);
-  }
-  return v;
 }
 
 void CScript::StoreEntry(const ScriptCalcEntry& e) {
   if ((e.kind >> 8) == 2) return;
   const uint8_t type = TypeOf(e);
-  size_t len = 0;
-  if (IsPointer(type)) {
-    len = 8;
-  } else {
-    switch (type & 0x0F) {
-      case 1: Report("(CScript)Error : SetAccVar() VOID"); return;
-      case 2: case 3: len = 1; break;
-      case 4: case 5: len = 2; break;
-      case 6: case 7: case 8: case 14: len = 4; break;
-      case 9: case 10: case 11: len = 8; break;
-      default: return;
-    }
+  if (!IsPointer(type) && (type & 0x0F) == 1) {
+    Report("(CScript)Error : SetAccVar() VOID");
+    return;
   }
-  uint8_t bytes[8];
-  for (size_t i = 0; i < 8; ++i) bytes[i] = static_cast<uint8_t>(e.value >> (8 * i));
-  Write(e.address, bytes, len);
+  const Width w = WidthOf(type);
+  if (w.bytes == 0) return;
+  uint8_t* p = Access(e.address, w.bytes);
+  if (p == nullptr) {
+    Report("(CScript)Error : Bad address (%016llx).", static_cast<unsigned long long>(e.address));
+    return;
+  }
+  switch (w.bytes) {
+    case 1: *p = static_cast<uint8_t>(e.value); break;
+    case 2: { const uint16_t v = static_cast<uint16_t>(e.value); std::memcpy(p, &v, 2); break; }
+    case 4: { const uint32_t v = static_cast<uint32_t>(e.value); std::memcpy(p, &v, 4); break; }
+    default: std::memcpy(p, &e.value, 8); break;
+  }
 }
 
 uint64_t CScript::LoadValue(int index) {

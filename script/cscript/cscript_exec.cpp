@@ -66,48 +66,6 @@ uint32_t CScript::FetchWord() {
   return w;
 }
 
-int CScript::Execute() {
-  if (!tasks_ || current_ < 0 || current_ >= taskCount_) return 0;
-  ScriptTask& t = tasks_[current_];
-  uint64_t steps = 0;
-  pcFault_ = false;
-  for (;;) {
-    if (stop_) return EndTask();
-    if (t.flags & kTaskWaitTicks) {
-      if (t.waitTicks == 0) {
-        t.flags &= ~kTaskWaitTicks;
-      } else if (t.waitTicks > 0) {
-        --t.waitTicks;
-        return 0;
-      }
-    }
-    if (t.flags & kTaskWaitObject) {
-      uint64_t word = 0;
-      if (t.waitObjectFromScript) {
-        // The word lies in script memory: it must still be there.
-        Read(Addr(t.waitObject), &word, 8);
-      } else {
-        word = *t.waitObject;
-      }
-      if (word != 0) return 0;
-      t.flags &= ~kTaskWaitObject;
-    }
-    if (stepLimit_ != 0 && ++steps > stepLimit_) {
-      Report("(CScript)Error : Step limit reached (%llu).", static_cast<unsigned long long>(t.pc));
-      fault_ = FaultKind::StepLimit;
-      return EndTask();
-    }
-    uint32_t word;
-    bool end = false;
-    if (Fetch(t, &word)) end = Step(t, word);
-    if (pcFault_) {
-      fault_ = FaultKind::CodeBounds;
-      return EndTask();
-    }
-    if (end) return EndTask();
-  }
-}
-
 bool CScript::Step(ScriptTask& t, uint32_t word) {
   const uint32_t op = word >> 24;
   const uint32_t b = (word >> 16) & 0xFF;
@@ -254,7 +212,11 @@ bool CScript::AddEntry(ScriptTask& t, const ScriptCalcEntry& e) {
     Report("(CScript)Error : Calculate buffer overflow.");
     return false;
   }
-  t.calc[t.calcCount++] = e;
+  ScriptCalcEntry& top = t.calc[t.calcCount++];
+  top.value = e.value;
+  top.address = e.address;
+  top.kind = e.kind;
+  top.size = e.size;
   return true;
 }
 
@@ -284,7 +246,11 @@ void CScript::PushConstant(ScriptTask& t, uint32_t word) {
       default: value = imm; break;
     }
   }
-  AddEntry(t, ScriptCalcEntry{value, 0, static_cast<uint16_t>(0x200 | b), 0});
+  ScriptCalcEntry& e = t.calc[t.calcCount++];
+  e.value = value;
+  e.address = 0;
+  e.kind = static_cast<uint16_t>(0x200 | b);
+  e.size = 0;
 }
 
 void CScript::PushVariable(ScriptTask& t, uint32_t word, bool local) {
@@ -296,7 +262,9 @@ void CScript::PushVariable(ScriptTask& t, uint32_t word, bool local) {
     return;
   }
   const uint64_t address = local ? Addr(t.frameBase) + t.fp - Sext32(offset) : Addr(data_) + Sext32(offset);
-  ScriptCalcEntry e;
+  // Built in place: a copy of a freshly written entry would stall on its
+  // half-word fields.
+  ScriptCalcEntry& e = t.calc[t.calcCount];
   e.size = static_cast<uint16_t>(word & 0xFFFF);
   if (b & 0x20) {
     const uint32_t a = b & ~0x20u;
@@ -314,7 +282,7 @@ void CScript::PushVariable(ScriptTask& t, uint32_t word, bool local) {
       e.value = LoadEntry(e);
     }
   }
-  AddEntry(t, e);
+  ++t.calcCount;
 }
 
 // ---- calls, threads, interrupts, waits ----------------------------------------
@@ -415,4 +383,48 @@ void CScript::WaitObject(const uint64_t* word) {
   t.flags |= kTaskWaitObject;
   t.waitObject = word;
   t.waitObjectFromScript = false;
+}
+
+int CScript::Execute() {
+  if (!tasks_ || current_ < 0 || current_ >= taskCount_) return 0;
+  ScriptTask& t = tasks_[current_];
+  uint64_t budget = stepLimit_;
+  pcFault_ = false;
+  for (;;) {
+    if (stop_) return EndTask();
+    if (t.flags & (kTaskWaitTicks | kTaskWaitObject)) {
+      if (t.flags & kTaskWaitTicks) {
+        if (t.waitTicks == 0) {
+          t.flags &= ~kTaskWaitTicks;
+        } else if (t.waitTicks > 0) {
+          --t.waitTicks;
+          return 0;
+        }
+      }
+      if (t.flags & kTaskWaitObject) {
+        uint64_t word = 0;
+        if (t.waitObjectFromScript) {
+          // The word lies in script memory: it must still be there.
+          Read(Addr(t.waitObject), &word, 8);
+        } else {
+          word = *t.waitObject;
+        }
+        if (word != 0) return 0;
+        t.flags &= ~kTaskWaitObject;
+      }
+    }
+    if (stepLimit_ != 0 && budget-- == 0) {
+      Report("(CScript)Error : Step limit reached (%llu).", static_cast<unsigned long long>(t.pc));
+      fault_ = FaultKind::StepLimit;
+      return EndTask();
+    }
+    uint32_t word;
+    bool end = false;
+    if (Fetch(t, &word)) end = Step(t, word);
+    if (pcFault_) {
+      fault_ = FaultKind::CodeBounds;
+      return EndTask();
+    }
+    if (end) return EndTask();
+  }
 }

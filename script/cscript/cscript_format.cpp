@@ -47,7 +47,7 @@ struct Spec {
 
   // "%" + flags + width + precision + conversion letter.
   void Text(char letter, char* buf, size_t size) const {
-    char w[8] = "", p[8] = "";
+    char w[16] = "", p[16] = "";
     if (width >= 0) std::snprintf(w, sizeof w, "%d", width);
     if (precision >= 0) std::snprintf(p, sizeof p, ".%d", precision);
     std::snprintf(buf, size, "%%%s%s%s%s%c", left ? "-" : "", zero ? "0" : "", w, p, letter);

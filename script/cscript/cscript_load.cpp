@@ -194,7 +194,7 @@ uint8_t* CScript::Room(uint64_t address, uint64_t* room) {
   return nullptr;
 }
 
-uint8_t* CScript::Access(uint64_t address, size_t len) {
+uint8_t* CScript::AccessOther(uint64_t address, size_t len) {
   uint64_t room = 0;
   uint8_t* p = Room(address, &room);
   return (p != nullptr && len <= room) ? p : nullptr;
