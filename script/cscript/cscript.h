@@ -118,6 +118,12 @@ class CScript {
     // The data area first: most accesses are globals and constants.
     const uint64_t pos = address - reinterpret_cast<uintptr_t>(data_);
     if (pos < dataAreaSize_ && len <= dataAreaSize_ - pos) return data_ + pos;
+    if (tasks_) {
+      // Then the running task's stack: locals and arguments.
+      ScriptTask& t = tasks_[current_];
+      const uint64_t at = address - reinterpret_cast<uintptr_t>(t.stack.get());
+      if (at < t.stackSize && len <= t.stackSize - at) return t.stack.get() + at;
+    }
     return AccessOther(address, len);
   }
   // The bytes from address to the end of the memory area holding it, or null.
@@ -155,7 +161,7 @@ class CScript {
   int EndTask();
   // Carries out one instruction; true at an end instruction.
   [[gnu::always_inline]] inline bool Step(ScriptTask& t, uint32_t word);
-  [[gnu::always_inline]] inline bool Fetch(ScriptTask& t, uint32_t* word);
+  inline bool Fetch(ScriptTask& t, uint32_t* word);
   void PushOn(ScriptTask& t, uint64_t value);
   uint64_t PopFrom(ScriptTask& t);
   bool ReadStackSlot(ScriptTask& t, uint64_t offset, uint64_t* out);
@@ -165,13 +171,14 @@ class CScript {
   [[gnu::always_inline]] inline void PushVariable(ScriptTask& t, uint32_t word, bool local);
   [[gnu::always_inline]] inline void PushConstant(ScriptTask& t, uint32_t word);
   int FreeTask() const;
-  uint64_t Relocate(uint64_t v) const;
+  inline uint64_t Relocate(uint64_t v) const;
 
   // Checked memory, reporting a bad address.
   bool Read(uint64_t address, void* out, size_t len);
   bool Write(uint64_t address, const void* in, size_t len);
-  uint64_t LoadEntry(const ScriptCalcEntry& e);
-  void StoreEntry(const ScriptCalcEntry& e);
+  inline uint64_t LoadEntry(const ScriptCalcEntry& e);
+  inline void StoreEntry(const ScriptCalcEntry& e);
+  inline void StoreTop(ScriptTask& t);
   // A zero-terminated string at address inside accessible memory, or null.
   const char* String(uint64_t address, size_t* len);
 
@@ -179,11 +186,12 @@ class CScript {
   void Printf(const uint64_t* slots, int count);
   void Sprintf(const uint64_t* slots, int count);
 
-  // Evaluator helpers (cscript_eval.cpp).
-  void Binary(ScriptTask& t, int op);
-  void Compare(ScriptTask& t, int op);
-  void Arithmetic(ScriptTask& t, int op);
-  void Unary(ScriptTask& t, int op, uint32_t instruction, uint32_t member);
+  // The operators (cscript_ops.h).
+  inline void CalculateOn(ScriptTask& t, uint32_t instruction);
+  inline void Binary(ScriptTask& t, int op);
+  inline void Compare(ScriptTask& t, int op);
+  inline void Arithmetic(ScriptTask& t, int op);
+  inline void Unary(ScriptTask& t, int op, uint32_t instruction, uint32_t member);
 
   ScriptHostFunction host_ = nullptr;
   uint8_t* image_ = nullptr;

@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "base/bytes.h"
-#include "script/cscript/cscript.h"
+#include "script/cscript/cscript_ops.h"
 
 using namespace script::cscript;
 
@@ -46,20 +46,6 @@ int CScript::EndTask() {
   return 0;
 }
 
-bool CScript::Fetch(ScriptTask& t, uint32_t* word) {
-  if (codeSize_ < 4 || t.pc > codeSize_ - 4) {
-    if (!pcFault_)
-      Report("(CScript)Error : Program counter outside the code area (%llu).",
-             static_cast<unsigned long long>(t.pc));
-    pcFault_ = true;
-    *word = 0;
-    return false;
-  }
-  *word = base::LoadU32LE(code_ + t.pc);
-  t.pc += 4;
-  return true;
-}
-
 uint32_t CScript::FetchWord() {
   uint32_t w = 0;
   if (tasks_ && current_ < taskCount_) Fetch(tasks_[current_], &w);
@@ -74,7 +60,7 @@ bool CScript::Step(ScriptTask& t, uint32_t word) {
   uint32_t operand = 0;
   switch (op) {
     case 1:
-      Calculate(word);
+      CalculateOn(t, word);
       break;
     case 2:
       PushConstant(t, word);

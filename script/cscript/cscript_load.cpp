@@ -234,8 +234,4 @@ const char* CScript::String(uint64_t address, size_t* len) {
   return reinterpret_cast<const char*>(p);
 }
 
-uint64_t CScript::Relocate(uint64_t v) const {
-  return (v != 0 && v < dataSize_) ? reinterpret_cast<uintptr_t>(data_) + v : v;
-}
-
 bool CScript::IsScriptAddress(CScript*, const void*) { return false; }
