@@ -136,6 +136,37 @@ TEST(CScriptEval, UnaryOperators) {
   EXPECT_EQ(cast.script.task(0).calc[1].value, 0xc0400000u);
 }
 
+// Operators that need an integer left operand report with their own text
+// when it is a float.
+TEST(CScriptEval, NotIntegerMessages) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"post++", "( ++)"}, {"post--", "( --)"}, {"pre++", "(++ )"}, {"pre--", "(-- )"}, {"%=", "(!)"},
+      {"&=", "(!)"},       {"<<=", "(!)"},      {"&&", "(&)"},      {"||", "(&)"},     {"%", "(%)"},
+      {"&", "(&)"},        {"|", "(|)"},        {"^", "(^)"},       {"<<", "(<<)"},    {">>", "(>>)"},
+  };
+  for (const auto& [op, text] : cases) {
+    SCOPED_TRACE(op);
+    Calc r;
+    const bool unary = std::string(op).find("++") != std::string::npos || std::string(op).find("--") != std::string::npos;
+    Eval(r, std::string("global 8 0 f\n") + (unary ? "" : "const 7 1\n") + "calc " + op, "f: .float 2.5");
+    EXPECT_EQ(r.out, std::string("(CScript)Error : ") + text + "Not interger.\n");
+    EXPECT_EQ(r.Top().value, FloatBits(2.5f));
+  }
+  const std::pair<const char*, const char*> pointerCases[] = {
+      {"global 7 0 f\ncalc deref", "(CScript)Error : * [0007]\n"},
+      {"global 7 0 f\ncalc -> 7 0", "(CScript)Error : -> [0007]\n"},
+      {"global 0x47 0 f\ncalc addr", "(CScript)Error : Not supported.(Pointer x Pointer x Pointer)\n"},
+      {"global 1 0 f\nconst 7 1\ncalc =", "(CScript)Error : SetAccVar() VOID\n"},
+      {"debug", "(CScript)Debug Code\n"},
+  };
+  for (const auto& [code, text] : pointerCases) {
+    SCOPED_TRACE(code);
+    Calc r;
+    Eval(r, code, "f: .quad 0");
+    EXPECT_EQ(r.out, text);
+  }
+}
+
 TEST(CScriptEval, ConditionalTakesSecondOrThirdEntry) {
   Calc r;
   Eval(r, "const 7 0\nconst 7 11\nconst 6 22\ncalc ?:\nconst 7 1\nconst 7 33\nconst 6 44\ncalc ?:");

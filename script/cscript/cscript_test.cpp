@@ -246,6 +246,17 @@ TEST_F(ScriptTest, NativeCallPassesArgumentsInOrderAndLeavesThemOnTheStack) {
   EXPECT_EQ(r.size, 8);
 }
 
+TEST_F(ScriptTest, NativeCallPassesAtMost64Slots) {
+  std::string code;
+  for (int i = 0; i < 70; ++i) code += "const 7 " + std::to_string(i + 1) + "\ncalc pop\npush\n";
+  Load(code + "native 70 7\nend\n");
+  s.Run();
+  ASSERT_EQ(gMarks.size(), 1u);
+  EXPECT_EQ(gMarks[0].argc, 64);
+  EXPECT_EQ(gMarks[0].args[0], 1u);
+  EXPECT_EQ(gMarks[0].args[3], 4u);
+}
+
 TEST_F(ScriptTest, ConstantsAndProcedureReturn) {
   Load(R"(
     const 7 0xFFFFFFFE
