@@ -313,7 +313,7 @@ base::Result<CScriptImage> Assembler::Run(const std::string& text) {
     data_.resize(data_.size() + 4);
     dataSize += 4;
   }
-  uint32_t words[8] = {0x4F534353u, image.codeOffset, 0, image.dataOffset, 0xFFFFFFFF, 0, dataSize, 0};
+  uint32_t words[8] = {0, image.codeOffset, 0, image.dataOffset, 0xFFFFFFFF, 0, dataSize, 0};
   auto label = [&](const std::string& l, uint32_t* out) {
     if (l.empty()) return true;
     if (!codeLabels_.count(l)) return false;
