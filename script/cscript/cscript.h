@@ -225,20 +225,12 @@ void Report(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
 // Type classes of a type code.
 inline bool IsPointer(uint8_t t) { return (t & 0xC0) != 0; }
-inline bool IsInteger(uint8_t t) {
-  if (IsPointer(t)) return true;
-  switch (t & 0x0F) {
-    case 2: case 3: case 4: case 5: case 6: case 7: case 9: case 10: case 14: return true;
-    default: return false;
-  }
-}
-inline bool IsUnsigned(uint8_t t) {
-  if (IsPointer(t)) return true;
-  switch (t & 0x0F) {
-    case 2: case 4: case 6: case 9: return true;
-    default: return false;
-  }
-}
+// Base types by class, one bit per base code.
+constexpr uint16_t kIntegerBases = (1 << 2) | (1 << 3) | (1 << 4) | (1 << 5) | (1 << 6) | (1 << 7) | (1 << 9) |
+                                   (1 << 10) | (1 << 14);
+constexpr uint16_t kUnsignedBases = (1 << 2) | (1 << 4) | (1 << 6) | (1 << 9);
+inline bool IsInteger(uint8_t t) { return IsPointer(t) || ((kIntegerBases >> (t & 0x0F)) & 1); }
+inline bool IsUnsigned(uint8_t t) { return IsPointer(t) || ((kUnsignedBases >> (t & 0x0F)) & 1); }
 inline bool IsFloating(uint8_t t) { return !IsPointer(t) && ((t & 0x0F) == 8 || (t & 0x0F) == 11); }
 
 }  // namespace script::cscript

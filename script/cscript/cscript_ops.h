@@ -76,17 +76,11 @@ struct Width {
   bool sign;
 };
 inline Width WidthOf(uint8_t type) {
-  if (IsPointer(type)) return {8, false};
-  switch (type & 0x0F) {
-    case 2: return {1, false};
-    case 3: return {1, true};
-    case 4: return {2, false};
-    case 5: return {2, true};
-    case 6: case 8: return {4, false};
-    case 7: case 14: return {4, true};
-    case 9: case 10: case 11: return {8, false};
-    default: return {0, false};
-  }
+  // By base code: 2/3 bytes, 4/5 halves, 6/7/8/14 words, 9/10/11 doublewords.
+  static constexpr Width kByBase[16] = {{0, false}, {0, false}, {1, false}, {1, true},  {2, false}, {2, true},
+                                        {4, false}, {4, true},  {4, false}, {8, false}, {8, false}, {8, false},
+                                        {0, false}, {0, false}, {4, true},  {0, false}};
+  return IsPointer(type) ? Width{8, false} : kByBase[type & 0x0F];
 }
 
 inline uint16_t ElementSizeOf(const ScriptCalcEntry& e) {
