@@ -25,6 +25,7 @@
 #include "engine/timer.h"
 #include "field/event/event_system.h"
 #include "field/map/field_system.h"
+#include "field/map/script_context.h"
 #include "field/npc/npc_system.h"
 #include "field/object/field_objects.h"
 #include "game/state/save_storage.h"
@@ -195,6 +196,7 @@ void InstallServiceHooks() {
   SetLoginHooks(LoginHooks{ReadActivePad, PollSaveStorage, SteamAPI_Init, SteamLoggedOn, IsSystemBusyFlagSet,
                            SetActiveUser});
   TitleBootSetGameDataInit(GameDataInit);
+  InstallFieldScriptHooks();
   InstallCollisionHooks();
   SetModelFieldHooks(ModelFieldHooks{[] { return CurrentMapRecord.mapId; }, [](MapWind* out) {
                                        const MapWindEntry* e = CurrentMapWindEntry();
