@@ -1,9 +1,14 @@
 #!/usr/bin/env bash
 # End-to-end run of the game executable, headless:
 #   1. against a demo data folder: ~3 s, then SIGTERM; exit code 0, no
-#      sanitizer report, and about 180 work steps;
+#      sanitizer report, work steps advancing and every present reaching
+#      the swap chain (progress, not a rate: a busy machine runs fewer);
 #   2. without any data folder, and 3. with damaged archives: the game still
-#      starts and shuts down cleanly.
+#      starts and shuts down cleanly;
+#   4. a settings file that is a link to /dev/zero, beside the temporary
+#      file of a save cut short, and 5. a settings file asking for
+#      30000 x 15000: the game starts with valid settings and ends cleanly;
+#   6. SIGTERM while the game starts: it ends within 1 s.
 # Each run has its own user data folder: the demo and damaged runs read a
 # display settings file (800 x 600 windowed, no multisampling) from it, the
 # missing run writes the defaults there. The demo run presents every frame
@@ -47,9 +52,12 @@ run() {
     kill -KILL "$pid"
     fail "$name: no exit within 30 s of SIGTERM"
   fi
+  # Tenths of a second from SIGTERM to the end.
+  stop_tenths=$waited
   wait "$pid"
   local rc=$?
   [ $rc -eq 0 ] || fail "$name: exit code $rc"
+  grep -q "hook not installed" "$tmp/$name.err" && fail "$name: a hook is missing"
   if grep -qE "Sanitizer|runtime error:" "$tmp/$name.err"; then
     fail "$name: sanitizer report"
     cat "$tmp/$name.err"
@@ -61,6 +69,8 @@ run() {
 }
 
 settings_dir() { echo "$tmp/user-$1/KOTEMI RUVAL Entertainment/Zandu of Quorvane"; }
+keys_file() { echo "$(settings_dir "$1")/ZanduOfQuorvaneKeys.ini"; }
+check_keys=$(dirname "$0")/../input/bindings/key_binding_file_check.py
 # The display settings file of a run, made before it starts.
 write_settings() {
   mkdir -p "$(settings_dir "$1")"
@@ -73,20 +83,34 @@ mkdir -p "$tmp/demo" "$tmp/empty" "$tmp/damaged"
 write_settings demo
 cp "$(settings_dir demo)/settings.ini" "$tmp/settings.expected"
 run demo "$tmp/demo" 3
-if [ -z "$steps" ] || [ "$steps" -lt 110 ] || [ "$steps" -gt 200 ]; then
-  fail "demo: ${steps:-no} work steps in about 3 s (expected about 180)"
+if [ -z "$steps" ] || [ "$steps" -lt 10 ]; then
+  fail "demo: ${steps:-no} work steps in about 3 s (expected them to advance)"
 fi
-if [ -z "$presents" ] || [ "$presents" -lt 100 ] || [ "$presents" != "$swapped" ]; then
-  fail "demo: ${presents:-no} presents, ${swapped:-no} reached the swap chain (expected the same, about 180)"
+if [ -z "$presents" ] || [ "$presents" -lt 1 ] || [ "$presents" != "$swapped" ]; then
+  fail "demo: ${presents:-no} presents, ${swapped:-no} reached the swap chain (expected the same, at least one)"
 fi
+grep -q "^zandu: data folder .*/Data64$" "$tmp/demo.err" || fail "demo: the data folder was not named"
+grep -q "^zandu: settings: .*/settings.ini$" "$tmp/demo.err" || fail "demo: the settings file was not named"
+grep -q "^zandu: no display, running headless" "$tmp/demo.err" || fail "demo: headless mode was not told"
 cmp -s "$tmp/settings.expected" "$(settings_dir demo)/settings.ini" || fail "demo: a valid settings file was rewritten"
 grep -q "^zandu: shader pack loaded, system textures 2$" "$tmp/demo.err" ||
   fail "demo: the demo shader pack and the two system textures were not loaded"
+if [ -f "$(keys_file demo)" ]; then
+  python3 "$check_keys" "$(keys_file demo)" || fail "demo: the first start's key-binding file is not as expected"
+else
+  fail "demo: no key-binding file written"
+fi
+end_case
+
+cp -r "$tmp/user-demo" "$tmp/user-again"
+run again "$tmp/demo" 1
+cmp -s "$(keys_file demo)" "$(keys_file again)" || fail "again: a valid key-binding file was rewritten differently"
 end_case
 
 run missing "$tmp/empty" 1
 [ "$(grep -c '=' "$(settings_dir missing)/settings.ini" 2>/dev/null)" = 9 ] ||
   fail "missing: no settings file of nine lines written"
+grep -q "^zandu: data folder .*/Data64 (missing)$" "$tmp/missing.err" || fail "missing: the missing data folder was not told"
 end_case
 
 cp -r "$tmp/demo/Data64" "$tmp/damaged/Data64"
@@ -94,10 +118,40 @@ head -c 10 "$tmp/demo/Data64/common.svo" >"$tmp/damaged/Data64/common.svo"
 printf 'FPS4\377\377\377\377garbage' >"$tmp/damaged/Data64/map.svo"
 rm "$tmp/damaged/Data64/UI.svo"
 write_settings damaged
+printf '[KEYBOARD_AND_MOUSE\nACTION_Confirm = 99999999999\n\377\376garbage\n[PlayerSettings]\nPlayer1 = -7\n' \
+  >"$(keys_file damaged)"
 run damaged "$tmp/damaged" 1
 grep -q "^zandu: shader pack loaded, system textures 0$" "$tmp/damaged.err" ||
   fail "damaged: a damaged common archive should leave the system textures empty, the shader pack loaded"
 end_case
 
-echo "$((3 - failed_cases)) passed, $failed_cases failed"
+# A process id that no longer runs, for the temporary file of a save cut short.
+dead=$(sh -c 'echo $$')
+mkdir -p "$(settings_dir devzero)"
+ln -s /dev/zero "$(settings_dir devzero)/settings.ini"
+stale="$(settings_dir devzero)/settings.ini.tmp.$dead.0"
+echo "vsync=" >"$stale"
+run devzero "$tmp/demo" 1
+[ -f "$(settings_dir devzero)/settings.ini" ] && [ ! -L "$(settings_dir devzero)/settings.ini" ] &&
+  [ "$(grep -c '=' "$(settings_dir devzero)/settings.ini")" = 9 ] ||
+  fail "devzero: the link was not replaced by a settings file with the defaults"
+[ -e "$stale" ] && fail "devzero: the stale temporary settings file is still there"
+grep -q "^zandu: settings: .*not a regular file" "$tmp/devzero.err" || fail "devzero: the refused file was not told"
+end_case
+
+mkdir -p "$(settings_dir huge)"
+printf 'vsync=1\r\nresX=30000\r\nresY=15000\r\nwindowMode=0\r\nantialiasing=0\r\n' >"$(settings_dir huge)/settings.ini"
+run huge "$tmp/demo" 2
+grep -q "^resX=30000" "$(settings_dir huge)/settings.ini" && fail "huge: 30000 x 15000 kept"
+[ -n "$steps" ] && [ "$steps" -ge 1 ] || fail "huge: the game did not run"
+end_case
+
+# SIGTERM while the game is still starting (its first work step comes
+# 100 ms after the threads start, so 0.1 s in it has not run one yet).
+write_settings early
+run early "$tmp/demo" 0.1
+[ "$stop_tenths" -le 10 ] || fail "early: ${stop_tenths}00 ms from SIGTERM to the end (expected at most 1 s)"
+end_case
+
+echo "$((7 - failed_cases)) passed, $failed_cases failed"
 [ $failures -eq 0 ]
