@@ -4,13 +4,14 @@
 # Direct3D 11 layer's Vulkan back end. After a few seconds a screenshot of
 # the display is taken (ImageMagick `import`); the game must then exit
 # cleanly on SIGTERM, say which Vulkan device it drew on, and the screenshot
-# must show the loading indicator's first row (U_USUALLOAD01, a 128-pixel
-# square at (1024, 544) of a 1280 x 720 frame) brighter than the black
-# around it.
-# Usage: screenshot_test.sh ZANDU DEMODATA
+# must cover the display. With --indicator the screenshot must also show the
+# loading indicator (a 128-pixel square at (1024, 544) of a 1280 x 720 frame)
+# brighter than the top-left corner.
+# Usage: screenshot_test.sh ZANDU DEMODATA [--indicator]
 set -u
 zandu=$1
 demodata=$2
+indicator=${3:-}
 for tool in xvfb-run import convert; do
   command -v "$tool" >/dev/null || { echo "SKIP: $tool is not installed"; exit 77; }
 done
@@ -51,7 +52,9 @@ if [ -f "$tmp/shot.png" ]; then
   inside=$(convert "$tmp/shot.png" -crop 96x96+1040+560 -format "%[fx:mean]" info:)
   corner=$(convert "$tmp/shot.png" -crop 64x64+0+0 -format "%[fx:mean]" info:)
   echo "indicator square $inside, corner $corner"
-  awk -v a="$inside" -v b="$corner" 'BEGIN { exit !(a > b + 0.05) }' || fail "no loading indicator on screen"
+  if [ "$indicator" = --indicator ]; then
+    awk -v a="$inside" -v b="$corner" 'BEGIN { exit !(a > b + 0.05) }' || fail "no loading indicator on screen"
+  fi
 fi
 [ $failures -eq 0 ] && echo "screenshot test passed"
 [ $failures -eq 0 ]

@@ -68,9 +68,12 @@ tools::Bytes SystemTexturePack() {
 // pair; the programs the front end, the debug draw, model drawing and the
 // primitive slots look up use pair (1, 1), or (2, 2) when textured; program
 // 2000 (models) goes through one-row variant tables. Pairs 1 and 2 are real
-// programs: the position goes through the world-view-projection matrix in
-// c0..c3 (the rows of the vertex constant buffer), the vertex colour
-// multiplies the texture (t0 with s0) when there is one.
+// programs: the position (a row vector, w = 1) times the world-view-
+// projection matrix whose rows are c0..c3 (the vertex constant buffer); the
+// textured
+// pair shows texture t0 (sampler s0), the other draws white. They read only
+// the position and the first texture coordinate, which every vertex format
+// they are used with has.
 tools::Bytes Assembled(const tools::DxbcProgram& p) {
   auto blob = tools::AssembleDxbc(p);
   if (!blob) {
@@ -82,62 +85,49 @@ tools::Bytes Assembled(const tools::DxbcProgram& p) {
 
 tools::DxbcProgram DemoVertexProgram(bool textured) {
   tools::DxbcProgram p;
-  p.inputs = {{"POSITION", 0, tools::kSvNone, tools::kCompFloat, 0, 0x7, 0x7},
-              {"COLOR", 0, tools::kSvNone, tools::kCompFloat, 1, 0xF, 0xF}};
-  p.outputs = {{"SV_Position", 0, tools::kSvPosition, tools::kCompFloat, 0, 0xF, 0},
-               {"COLOR", 0, tools::kSvNone, tools::kCompFloat, 1, 0xF, 0}};
+  p.inputs = {{"POSITION", 0, tools::kSvNone, tools::kCompFloat, 0, 0x7, 0x7}};
+  p.outputs = {{"SV_Position", 0, tools::kSvPosition, tools::kCompFloat, 0, 0xF, 0}};
   p.source =
       "vs_4_0\n"
       "dcl_constantbuffer cb0[4], immediateIndexed\n"
-      "dcl_input v0.xyz\n"
-      "dcl_input v1.xyzw\n";
+      "dcl_input v0.xyz\n";
   if (textured) {
-    p.inputs.push_back({"TEXCOORD", 0, tools::kSvNone, tools::kCompFloat, 2, 0x3, 0x3});
-    p.outputs.push_back({"TEXCOORD", 0, tools::kSvNone, tools::kCompFloat, 2, 0x3, 0xC});
-    p.source += "dcl_input v2.xy\n";
+    p.inputs.push_back({"TEXCOORD", 0, tools::kSvNone, tools::kCompFloat, 1, 0x3, 0x3});
+    p.outputs.push_back({"TEXCOORD", 0, tools::kSvNone, tools::kCompFloat, 1, 0x3, 0xC});
+    p.source += "dcl_input v1.xy\n";
   }
-  p.source +=
-      "dcl_output_siv o0.xyzw, position\n"
-      "dcl_output o1.xyzw\n";
-  if (textured) p.source += "dcl_output o2.xy\n";
+  p.source += "dcl_output_siv o0.xyzw, position\n";
+  if (textured) p.source += "dcl_output o1.xy\n";
   p.source +=
       "dcl_temps 1\n"
-      "mov r0.xyz, v0.xyzx\n"
-      "mov r0.w, l(1.0)\n"
-      "dp4 o0.x, r0.xyzw, cb0[0].xyzw\n"
-      "dp4 o0.y, r0.xyzw, cb0[1].xyzw\n"
-      "dp4 o0.z, r0.xyzw, cb0[2].xyzw\n"
-      "dp4 o0.w, r0.xyzw, cb0[3].xyzw\n"
-      "mov o1.xyzw, v1.xyzw\n";
-  if (textured) p.source += "mov o2.xy, v2.xyxx\n";
+      "mul r0.xyzw, v0.xxxx, cb0[0].xyzw\n"
+      "mad r0.xyzw, v0.yyyy, cb0[1].xyzw, r0.xyzw\n"
+      "mad r0.xyzw, v0.zzzz, cb0[2].xyzw, r0.xyzw\n"
+      "add o0.xyzw, r0.xyzw, cb0[3].xyzw\n";
+  if (textured) p.source += "mov o1.xy, v1.xyxx\n";
   p.source += "ret\n";
   return p;
 }
 
 tools::DxbcProgram DemoPixelProgram(bool textured) {
   tools::DxbcProgram p;
-  p.inputs = {{"SV_Position", 0, tools::kSvPosition, tools::kCompFloat, 0, 0xF, 0},
-              {"COLOR", 0, tools::kSvNone, tools::kCompFloat, 1, 0xF, 0xF}};
+  p.inputs = {{"SV_Position", 0, tools::kSvPosition, tools::kCompFloat, 0, 0xF, 0}};
   p.outputs = {{"SV_Target", 0, tools::kSvTarget, tools::kCompFloat, 0, 0xF, 0}};
   if (textured) {
-    p.inputs.push_back({"TEXCOORD", 0, tools::kSvNone, tools::kCompFloat, 2, 0x3, 0x3});
+    p.inputs.push_back({"TEXCOORD", 0, tools::kSvNone, tools::kCompFloat, 1, 0x3, 0x3});
     p.source =
         "ps_4_0\n"
         "dcl_sampler s0, mode_default\n"
         "dcl_resource_texture2d (float,float,float,float) t0\n"
-        "dcl_input_ps linear v1.xyzw\n"
-        "dcl_input_ps linear v2.xy\n"
+        "dcl_input_ps linear v1.xy\n"
         "dcl_output o0.xyzw\n"
-        "dcl_temps 1\n"
-        "sample r0.xyzw, v2.xyxx, t0.xyzw, s0\n"
-        "mul o0.xyzw, r0.xyzw, v1.xyzw\n"
+        "sample o0.xyzw, v1.xyxx, t0.xyzw, s0\n"
         "ret\n";
   } else {
     p.source =
         "ps_4_0\n"
-        "dcl_input_ps linear v1.xyzw\n"
         "dcl_output o0.xyzw\n"
-        "mov o0.xyzw, v1.xyzw\n"
+        "mov o0.xyzw, l(1.0, 1.0, 1.0, 1.0)\n"
         "ret\n";
   }
   return p;
