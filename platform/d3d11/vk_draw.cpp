@@ -607,6 +607,9 @@ void VulkanGpu::Draw(const Pipeline& p, bool indexed, UINT count, UINT start, IN
   for (ResourceData* d : renderColor_)
     if (d) Mirror(d)->gpuNewer = true;
   if (renderDepth_) Mirror(renderDepth_)->gpuNewer = true;
+  // A device that never presents (no swap chain) still has its work
+  // submitted, so that recorded commands and scratch memory stay bounded.
+  if (++drawsUnsubmitted_ >= 20000) Submit(false);
 }
 
 // ---- queries ---------------------------------------------------------------------------

@@ -367,6 +367,7 @@ void VulkanGpu::Submit(bool wait, VkSemaphore waitSem, VkSemaphore signalSem) {
   VkResult r = vkQueueSubmit(queue_, 1, &si, f.fence);
   if (r == VK_ERROR_DEVICE_LOST) lost_ = true;
   f.begun = false;
+  drawsUnsubmitted_ = 0;
   f.serial = ++submitted_;
   frame_ = (frame_ + 1) % kFrames;
   if (wait) WaitFrame(f);

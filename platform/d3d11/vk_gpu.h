@@ -165,6 +165,7 @@ class VulkanGpu final : public Gpu {
   static constexpr int kFrames = 2;
   Frame frames_[kFrames];
   int frame_ = 0;
+  uint32_t drawsUnsubmitted_ = 0;  // draws recorded since the last submit
   uint64_t submitted_ = 0;
   uint64_t completed_ = 0;
   void WaitFrame(Frame& f);
