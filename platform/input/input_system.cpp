@@ -538,6 +538,9 @@ HWND GetForegroundWindow() {
 void Start() {
   std::lock_guard<std::recursive_mutex> g(gLock);
   if (gState.started) return;
+  // The input manager decides by the window's focus whether the game reads
+  // input; SDL would otherwise drop presses while no window has the focus.
+  SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
   SDL_InitSubSystem(SDL_INIT_HAPTIC);  // optional: without it no force feedback
   if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER | SDL_INIT_JOYSTICK) == 0) {
     for (int i = 0; i < SDL_NumJoysticks(); ++i) OpenDevice(i);
