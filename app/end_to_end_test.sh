@@ -2,6 +2,7 @@
 # End-to-end run of the game executable, headless:
 #   1. against a demo data folder: ~3 s, then SIGTERM; exit code 0, no
 #      sanitizer report, and about 180 work steps;
+#      the input layer built its ten devices and its task ran;
 #   2. without any data folder, and 3. with damaged archives: the game still
 #      starts and shuts down cleanly.
 # Each run has its own user data folder: the demo and damaged runs read a
@@ -84,6 +85,15 @@ fi
 cmp -s "$tmp/settings.expected" "$(settings_dir demo)/settings.ini" || fail "demo: a valid settings file was rewritten"
 grep -q "^zandu: shader pack loaded, system textures 2$" "$tmp/demo.err" ||
   fail "demo: the demo shader pack and the two system textures were not loaded"
+# Start-up opened the ten devices (no pads here), shutdown closed the
+# mouse, and the input task ran in the work steps (not more often).
+input_line=$(sed -n 's/^zandu: input devices \([0-9]*\), pads \([0-9]*\), mouse open \([0-9]*\), updates \([0-9]*\)$/\1 \2 \3 \4/p' "$tmp/demo.err")
+read -r devices pads mouse_open updates <<<"${input_line:-x x x 0}"
+[ "$devices $pads $mouse_open" = "10 0 0" ] || fail "demo: input devices line '${input_line}' (expected 10 devices, no pads, mouse closed)"
+if [ "${updates:-0}" -lt 30 ] || { [ -n "$steps" ] && [ "$updates" -gt "$steps" ]; }; then
+  fail "demo: ${updates:-no} input updates for ${steps:-?} work steps"
+fi
+echo "demo: input devices $devices, pads $pads, $updates input updates"
 if [ -f "$(keys_file demo)" ]; then
   python3 "$check_keys" "$(keys_file demo)" || fail "demo: the first start's key-binding file is not as expected"
 else

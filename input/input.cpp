@@ -20,6 +20,7 @@ namespace {
 HWND gWindow = nullptr;
 bool gPadReadingEnabled = true;  // padReadingEnabled
 DeviceChangeCallback gCallbacks[2] = {nullptr, nullptr};
+uint64_t gUpdates = 0;
 
 VInputMgrWindows* WindowsManager() { return dynamic_cast<VInputMgrWindows*>(GetInputManager()); }
 
@@ -123,7 +124,10 @@ void TermInput() {
   if (VInputMgr* input = GetInputManager()) input->Term();
 }
 
+uint64_t GetInputUpdateCount() { return gUpdates; }
+
 void UpdateInput() {
+  ++gUpdates;
   VInputMgr* input = GetInputManager();
   VBindingInfoMgr* bindings = GetBindingManager();
   if (input) input->Update(input::devices::kPollAll);

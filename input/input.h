@@ -53,6 +53,8 @@ void InitInput();
 void TermInput();
 // Polls every device, then updates the bindings.
 void UpdateInput();
+// How many times UpdateInput ran (for the exit report of test builds).
+uint64_t GetInputUpdateCount();
 // 0..3: the first player slot whose device is the active device; 0 when none.
 int GetActivePlayerSlot();
 // Fills the record of a player slot 0..3 or of the active device (-1); false
