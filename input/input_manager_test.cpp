@@ -106,6 +106,10 @@ TEST_F(InputLayer, HasDeviceInputWithTheKeyboardActive) {
   EXPECT_FALSE(Manager().HasDeviceInput(1));
   pt::SetMouseButton(0, true);
   Frame();
+  EXPECT_TRUE(Manager().IsLeftPressed());
+  EXPECT_FALSE(Manager().IsRightHeld());
+  EXPECT_FALSE(Manager().IsMouseHeld(300));
+  EXPECT_EQ(Manager().GetCursorPos()[0], 100);
   Manager().SetActiveKind(kInputDeviceKeyboard);
   EXPECT_TRUE(Manager().HasDeviceInput(1));
   pt::SetMouseButton(0, false);

@@ -67,6 +67,28 @@ void VInputMgr::SetCastRange(int32_t first, int32_t end) {
   for (const auto& d : devices_) d->SetCastRange(first, end);
 }
 
+bool VInputMgr::IsMousePressed(int32_t code) const {
+  return mouse_ && mouse_->States().HasCode(code) && mouse_->States().Pressed(code) != 0;
+}
+
+bool VInputMgr::IsMouseHeld(int32_t code) const {
+  return mouse_ && mouse_->States().HasCode(code) && mouse_->States().IsHeld(code);
+}
+
+bool VInputMgr::IsMouseReleased(int32_t code) const {
+  return mouse_ && mouse_->States().HasCode(code) && mouse_->States().Released(code) != 0;
+}
+
+const int32_t* VInputMgr::GetCursorPos() const {
+  const auto* m = dynamic_cast<const VMouse*>(mouse_);
+  return m ? m->cursorPos : nullptr;
+}
+
+const float* VInputMgr::GetCursorRel() const {
+  const auto* m = dynamic_cast<const VMouse*>(mouse_);
+  return m ? m->cursorRel : nullptr;
+}
+
 bool VInputMgr::TakeBindingsDirty() {
   const bool dirty = bindingsDirty_;
   bindingsDirty_ = false;

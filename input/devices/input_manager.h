@@ -71,6 +71,21 @@ class VInputMgr {
   void SetActiveDevice(int32_t index);
   void SetCastRange(int32_t first, int32_t end);
 
+  // Mouse shortcuts by mouse code 0..13 (kNoCode and other codes: false),
+  // the left (0) and right (1) buttons, and the cursor's position in client
+  // pixels and as a share of the client size (null without a mouse).
+  bool IsMousePressed(int32_t code) const;
+  bool IsMouseHeld(int32_t code) const;
+  bool IsMouseReleased(int32_t code) const;
+  bool IsLeftPressed() const { return IsMousePressed(0); }
+  bool IsLeftHeld() const { return IsMouseHeld(0); }
+  bool IsLeftReleased() const { return IsMouseReleased(0); }
+  bool IsRightPressed() const { return IsMousePressed(1); }
+  bool IsRightHeld() const { return IsMouseHeld(1); }
+  bool IsRightReleased() const { return IsMouseReleased(1); }
+  const int32_t* GetCursorPos() const;
+  const float* GetCursorRel() const;
+
   // The device list changed: the binding sets must be reassigned.
   void MarkBindingsDirty() { bindingsDirty_ = true; }
   // Answers and clears the flag.
