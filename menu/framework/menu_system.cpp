@@ -61,12 +61,14 @@ void MenuModeInit2() {
 }
 
 void InitMenuBackground() {}
+int32_t GetMenuBackgroundMode() { return 0; }
 void TermMenuBackground() {}
 
 CMenuObjManager* GetMenuObjManager() { return gManager; }
 bool IsMenuSceneOpen() { return false; }
 
 void TitleBootSetGameDataInit(bool (*gameDataInit)()) { gGameDataInit = gameDataInit; }
+GameDataInitFn TitleBootGetGameDataInit() { return gGameDataInit; }
 
 void TitleBootRegister() {
   gBootState = 0;
@@ -74,10 +76,14 @@ void TitleBootRegister() {
   TaskCreate(&gTitleBoot, 1, TitleBootTask, 128, nullptr, "TaskTitleBoot");
 }
 
-void DrawBootLogos() {
-  while (!GetSystemFlag(kFlagBootLogos)) ThreadSleep(1);
+void DrawBootLogos(const std::atomic<uint8_t>* stop) {
+  auto stopped = [stop] { return stop && stop->load() != 0; };
+  while (!GetSystemFlag(kFlagBootLogos)) {
+    if (stopped()) return;
+    ThreadSleep(1);
+  }
   RenderSystem& rs = RenderSystem::Get();
-  while (GetSystemFlag(kFlagBootLogos)) {
+  while (GetSystemFlag(kFlagBootLogos) && !stopped()) {
     if (!AcquireRenderFrame(0)) {
       ThreadSleep(1);
       continue;

@@ -165,6 +165,15 @@ bool ScreenToClient(HWND hwnd, POINT* point);
 bool ClientToScreen(HWND hwnd, POINT* point);
 
 int GetSystemMetrics(int index);
+// Makes SM_CXSCREEN and SM_CYSCREEN answer this size (0 x 0: the system's
+// again), for tests.
+void SetScreenSizeForTest(int width, int height);
+
+// True when a quit was asked for (SIGINT, SIGTERM) and not yet read by the
+// message loop, which still receives it. Main thread.
+bool IsQuitRequested();
+// True when the game runs without a display (SDL's dummy video driver).
+bool IsHeadless();
 
 // The input-method switch-off: text input (and with it the input method)
 // is turned off. Returns false when there is nothing to switch off.
