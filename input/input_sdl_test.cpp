@@ -99,11 +99,15 @@ TEST_F(InputOnSdl, VirtualJoysticksBecomeAnXInputPadAndADirectInputPad) {
   // Codes through the real layer: A on the controller, hat right and
   // button 1 on the stick, Y pushed up.
   SDL_JoystickSetVirtualButton(controller, SDL_CONTROLLER_BUTTON_A, 1);
+  SDL_JoystickSetVirtualAxis(controller, SDL_CONTROLLER_AXIS_LEFTY, -32768);  // pushed up
+  SDL_JoystickSetVirtualAxis(controller, SDL_CONTROLLER_AXIS_TRIGGERLEFT, 32767);
   SDL_JoystickSetVirtualHat(stick, 0, SDL_HAT_RIGHT);
   SDL_JoystickSetVirtualButton(stick, 1, 1);
   SDL_JoystickSetVirtualAxis(stick, 1, -32768);
   Frame();
   EXPECT_TRUE(input->GetDevice(2)->States().IsHeld(12));
+  EXPECT_EQ(input->GetDevice(2)->States().Current(18).value, 32767);  // Y in XInput's sense
+  EXPECT_EQ(input->GetDevice(2)->States().Current(14).value, 255);
   EXPECT_TRUE(pad->States().IsHeld(13));
   EXPECT_TRUE(pad->States().IsHeld(17));
   EXPECT_EQ(pad->States().Current(3).value, 32767);
@@ -158,6 +162,26 @@ TEST_F(InputOnSdl, KeyboardAndMouseEventsReachTheBindingsAndThePadRecord) {
   EXPECT_EQ(GetInputManager()->GetActiveKind(), kInputDeviceMouse);
   EXPECT_TRUE(GetInputManager()->GetMouse()->States().IsHeld(0));
   EXPECT_FALSE(GetBindingManager()->IsHeld(0, 1));
+}
+
+TEST_F(InputOnSdl, ScancodesBecomeTheirVirtualKeys) {
+  struct Case {
+    SDL_Scancode scancode;
+    int32_t virtualKey;
+  };
+  for (const Case& c : {Case{SDL_SCANCODE_LSHIFT, 160}, Case{SDL_SCANCODE_RALT, 165}, Case{SDL_SCANCODE_UP, 38},
+                        Case{SDL_SCANCODE_KP_ENTER, 13}, Case{SDL_SCANCODE_F11, 122}, Case{SDL_SCANCODE_1, '1'}}) {
+    SDL_Event e{};
+    e.type = SDL_KEYDOWN;
+    e.key.state = SDL_PRESSED;
+    e.key.keysym.scancode = c.scancode;
+    platform::input::HandleSdlEvent(&e);
+    EXPECT_EQ(platform::input::GetAsyncKeyState(c.virtualKey) & 0x8000, 0x8000) << c.scancode;
+    e.type = SDL_KEYUP;
+    e.key.state = SDL_RELEASED;
+    platform::input::HandleSdlEvent(&e);
+    EXPECT_EQ(platform::input::GetAsyncKeyState(c.virtualKey), 0) << c.scancode;
+  }
 }
 
 }  // namespace
