@@ -100,7 +100,7 @@ bool VXInputPad::Poll() {
 void VXInputPad::Vibrate(int64_t duration, float strength) {
   vibrationStart = TicksNow();
   vibrationDuration = duration;
-  const auto speed = static_cast<int32_t>(strength * kMotorScale);
+  const auto speed = static_cast<int64_t>(strength * kMotorScale);
   const auto motor = static_cast<uint16_t>(speed & 0xFFFF);
   const pi::XINPUT_VIBRATION v{motor, motor};
   pi::XInputSetState(static_cast<uint32_t>(padIndex), &v);
