@@ -9,9 +9,11 @@
 #include <vector>
 
 #include "gfx/model/model_services.h"
+#include "app/save_image_option.h"
 #include "app/system_tasks.h"
 #include "battle/core/battle_system.h"
 #include "battle/present/battle_present.h"
+#include "engine/config.h"
 #include "engine/csys.h"
 #include "engine/file/file_request.h"
 #include "engine/frame.h"
@@ -42,6 +44,7 @@
 #include "menu/framework/menu_system.h"
 #include "minigame/poker.h"
 #include "platform/steam/steam_api.h"
+#include "platform/steam/steam_user_stats.h"
 #include "platform/win32/shell.h"
 #include "script/drema.h"
 #include "sound/game/game_sound.h"
@@ -195,6 +198,15 @@ void InstallServiceHooks() {
   SetLoginHooks(LoginHooks{ReadActivePad, PollSaveStorage, SteamAPI_Init, SteamLoggedOn, IsSystemBusyFlagSet,
                            SetActiveUser});
   TitleBootSetGameDataInit(GameDataInit);
+  game::state::GameDataHooks gameData;
+  gameData.storyValue = GetStoryValue;
+  gameData.requestPcModelRefresh = RequestPcModelRefresh;
+  gameData.chatCompletionRate = GetChatCompletionRate;
+  game::state::SetGameDataHooks(gameData);
+  std::string statsFile;
+  MakeConfigPathSplit(&statsFile, std::string(KW::kMakerFolderName) + "/" + KW::kProductFolderName +
+                                      "/OnlineServices/UserStats.txt");
+  plat::SetUserStatsFile(statsFile);
   InstallCollisionHooks();
   SetModelFieldHooks(ModelFieldHooks{[] { return CurrentMapRecord.mapId; }, [](MapWind* out) {
                                        const MapWindEntry* e = CurrentMapWindEntry();
@@ -306,6 +318,7 @@ bool GameDataInit() {
     Step(s.name);
     s.run();
   }
+  RunSaveImageOption();
   return gPartyModelsLoaded;
 }
 
@@ -349,6 +362,10 @@ std::vector<std::string> MissingServiceHooks() {
   need(gfx.renderWorkerInit, "renderer: renderWorkerInit");
   need(gfx.resetTextureStage8, "renderer: resetTextureStage8");
   need(TitleBootGetGameDataInit() != nullptr, "title boot: GameDataInit");
+  const game::state::GameDataHooks& gameData = game::state::GetGameDataHooks();
+  need(gameData.storyValue, "game data: storyValue");
+  need(gameData.requestPcModelRefresh, "game data: requestPcModelRefresh");
+  need(gameData.chatCompletionRate, "game data: chatCompletionRate");
   return missing;
 }
 

@@ -48,6 +48,7 @@ int32_t ClampCounter(int64_t v) { return int32_t(std::clamp<int64_t>(v, 0, kCoun
 
 void SetItemColumnsSource(ItemColumnsSource source) { gItemSource = source; }
 void SetGameDataHooks(const GameDataHooks& hooks) { gHooks = hooks; }
+const GameDataHooks& GetGameDataHooks() { return gHooks; }
 
 }  // namespace game::state
 

@@ -43,6 +43,7 @@ struct GameDataHooks {
   const char* (*textById)(uint32_t id) = nullptr;
 };
 void SetGameDataHooks(const GameDataHooks& hooks);
+const GameDataHooks& GetGameDataHooks();
 
 // The saved part, byte for byte as stored.
 struct PartyData {

@@ -1,5 +1,6 @@
 #include "game/state/state_services.h"
 
+#include "engine/file/load_file.h"
 #include "engine/task.h"
 #include "game/save/save_image.h"
 
@@ -27,7 +28,9 @@ void StartNetworkTask() {
 
 void StopNetworkTask() { TaskKill(&gNetworkTask); }
 
-void SaveSystemInit() {}
+void SaveSystemInit() {
+  DebugPrintf("save image %u bytes, %d blocks registered\n", GetSaveImageSize(), game::save::RegisteredBlockCount());
+}
 void SaveSystemTerm() {}
 
 CConfigData* CConfigData::Get() {

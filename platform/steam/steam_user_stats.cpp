@@ -27,8 +27,9 @@ struct Stats {
   std::vector<CCallbackBase*> receivers;
 };
 
+// Never destroyed: receivers may unregister while the process ends.
 Stats& S() {
-  static Stats stats;
+  static Stats& stats = *new Stats;
   return stats;
 }
 
