@@ -13,10 +13,8 @@ struct FlagTable {
   int listenerCount = 0;
 };
 
-FlagTable& T() {
-  static FlagTable table;
-  return table;
-}
+constinit FlagTable gTable;
+FlagTable& T() { return gTable; }
 
 bool InRange(int32_t id) { return id >= 0 && id < game::online::kFlagCount; }
 
@@ -29,9 +27,11 @@ void InitAchievementFlags() {
 }
 
 void SetAchievementFlag(int32_t id, uint8_t value) {
-  if (!InRange(id) || T().values[id] == value) return;
-  T().values[id] = value;
-  for (int i = 0; i < T().listenerCount; ++i) T().listeners[i](id, value);
+  FlagTable& t = T();
+  if (!InRange(id) || t.values[id] == value) return;
+  t.values[id] = value;
+  const int count = t.listenerCount;
+  for (int i = 0; i < count; ++i) t.listeners[i](id, value);
 }
 
 void SetAchievementFlagCallback(int32_t id, AchievementFlagCompute compute) {
