@@ -41,6 +41,7 @@
 #include "gfx/render/system_textures.h"
 #include "input/input.h"
 #include "menu/book/book_data.h"
+#include "menu/book/menu_tables.h"
 #include "menu/framework/menu_system.h"
 #include "minigame/poker.h"
 #include "platform/steam/steam_api.h"
@@ -202,6 +203,14 @@ void InstallServiceHooks() {
   gameData.storyValue = GetStoryValue;
   gameData.requestPcModelRefresh = RequestPcModelRefresh;
   gameData.chatCompletionRate = GetChatCompletionRate;
+  gameData.worldRowCount = [] { return GetWorldData() ? GetWorldData()->GetCount() : 0; };
+  gameData.worldRow = [](int32_t index, int32_t* id, int32_t* region) {
+    const CWorldData* world = GetWorldData();
+    if (!world || !world->GetRecord(index)) return false;
+    *id = int32_t(world->GetId(index));
+    *region = world->GetRegion(index);
+    return true;
+  };
   game::state::SetGameDataHooks(gameData);
   std::string statsFile;
   MakeConfigPathSplit(&statsFile, std::string(KW::kMakerFolderName) + "/" + KW::kProductFolderName +
@@ -366,6 +375,7 @@ std::vector<std::string> MissingServiceHooks() {
   need(gameData.storyValue, "game data: storyValue");
   need(gameData.requestPcModelRefresh, "game data: requestPcModelRefresh");
   need(gameData.chatCompletionRate, "game data: chatCompletionRate");
+  need(gameData.worldRowCount && gameData.worldRow, "game data: world table");
   return missing;
 }
 

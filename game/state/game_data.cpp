@@ -401,6 +401,42 @@ void CGameData::SetChatSeen(int32_t index, bool on) {
 bool CGameData::IsChatSeen(int32_t index) const { return TestBit(data.skitBits, index); }
 float CGameData::GetChatRate() const { return gHooks.chatCompletionRate ? gHooks.chatCompletionRate() : 0.0f; }
 
+// ---- places -----------------------------------------------------------------
+
+void CGameData::SetWorldPlace(int32_t id) {
+  if (id != data.worldPlace) data.placeCounter = 0;
+  data.worldPlace = id;
+  const int32_t rows = gHooks.worldRowCount && gHooks.worldRow ? gHooks.worldRowCount() : 0;
+  for (int32_t i = 0; i < rows; ++i) {
+    int32_t rowId = 0, region = 0;
+    if (gHooks.worldRow(i, &rowId, &region) && rowId == id) {
+      sceneKind = region;
+      break;
+    }
+  }
+}
+
+int32_t CGameData::GetWorldPlace() const { return GetSystemFlag(kFlagWorldMap) ? 0 : data.worldPlace; }
+int32_t CGameData::GetSceneKind() const { return GetSystemFlag(kFlagWorldMap) ? 3 : sceneKind; }
+
+void CGameData::AddPlaceCounter(int32_t delta) {
+  if (data.placeCounter != -1) data.placeCounter += delta;
+}
+
+int32_t CGameData::GetWorldMapRate(int32_t region) const {
+  const int32_t rows = gHooks.worldRowCount && gHooks.worldRow ? gHooks.worldRowCount() : 0;
+  int32_t counted = 0, visited = 0;
+  for (int32_t i = 0; i < rows; ++i) {
+    int32_t id = 0, rowRegion = 0;
+    if (!gHooks.worldRow(i, &id, &rowRegion) || id == 0 || id == 2) continue;
+    if (region != 0 && rowRegion != region) continue;
+    ++counted;
+    visited += IsWorldMapBit(id);
+  }
+  // No qualifying row: nothing to visit, a rate of 0.
+  return counted ? visited * 100 / counted : 0;
+}
+
 // ---- cooking and meals ------------------------------------------------------
 
 void CGameData::SetMealEffect(int32_t kind, int32_t value, int32_t countdown) {

@@ -41,6 +41,10 @@ struct GameDataHooks {
   uint32_t (*strategyDefaultName)(int32_t index) = nullptr;
   // Text of a text id (null: none).
   const char* (*textById)(uint32_t id) = nullptr;
+  // The world table: its row count and row `index`'s id and region (the
+  // region word is also the place's scene kind).
+  int32_t (*worldRowCount)() = nullptr;
+  bool (*worldRow)(int32_t index, int32_t* id, int32_t* region) = nullptr;
 };
 void SetGameDataHooks(const GameDataHooks& hooks);
 const GameDataHooks& GetGameDataHooks();
@@ -246,6 +250,16 @@ class CGameData {
   float GetChatRate() const;
   void SetCompLevel(int32_t level) { data.completionLevel = level; }
   int32_t GetCompLevel() const { return data.completionLevel; }
+
+  // Places.
+  void SetWorldPlace(int32_t id);
+  int32_t GetWorldPlace() const;
+  void SetSceneKind(int32_t kind) { sceneKind = kind; }
+  int32_t GetSceneKind() const;
+  void SetPlaceCounter(int32_t value) { data.placeCounter = value; }
+  int32_t GetPlaceCounter() const { return data.placeCounter; }
+  void AddPlaceCounter(int32_t delta);
+  int32_t GetWorldMapRate(int32_t region) const;
 
   // Cooking and meals.
   void SetMealEffect(int32_t kind, int32_t value, int32_t countdown);

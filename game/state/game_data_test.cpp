@@ -283,4 +283,39 @@ TEST_F(GameData, SaveCallbacksAndTheLoadedClearFlag) {
   EXPECT_EQ(CGameData::GetLoadedClearFlag(cleared.data(), 100), 0);
 }
 
+// World rows: (id, region) = (0, 1), (2, 1), (3, 1), (4, 2), (5, 2), (6, 2).
+bool WorldRow(int32_t index, int32_t* id, int32_t* region) {
+  const int32_t rows[6][2] = {{0, 1}, {2, 1}, {3, 1}, {4, 2}, {5, 2}, {6, 2}};
+  if (index < 0 || index >= 6) return false;
+  *id = rows[index][0];
+  *region = rows[index][1];
+  return true;
+}
+
+TEST_F(GameData, WorldPlacesAndRates) {
+  EXPECT_EQ(g.GetWorldMapRate(0), 0);  // no table: no qualifying row
+  game::state::GameDataHooks hooks;
+  hooks.worldRowCount = [] { return 6; };
+  hooks.worldRow = WorldRow;
+  game::state::SetGameDataHooks(hooks);
+  g.SetWorldMapBit(3);
+  g.SetWorldMapBit(4);
+  g.SetWorldMapBit(2);  // left out of the rate
+  EXPECT_EQ(g.GetWorldMapRate(0), 50);
+  EXPECT_EQ(g.GetWorldMapRate(1), 100);
+  EXPECT_EQ(g.GetWorldMapRate(2), 33);
+  g.SetPlaceCounter(40);
+  g.SetWorldPlace(5);
+  EXPECT_EQ(g.GetPlaceCounter(), 0);
+  EXPECT_EQ(g.GetSceneKind(), 2);
+  g.AddPlaceCounter(3);
+  g.SetWorldPlace(5);
+  EXPECT_EQ(g.GetPlaceCounter(), 3);
+  SetSystemFlag(kFlagWorldMap, 1);
+  EXPECT_EQ(g.GetWorldPlace(), 0);
+  EXPECT_EQ(g.GetSceneKind(), 3);
+  SetSystemFlag(kFlagWorldMap, 0);
+  EXPECT_EQ(g.GetWorldPlace(), 5);
+}
+
 }  // namespace

@@ -10,12 +10,8 @@ ConfigVideoPage gVideoPage;
 uint8_t gSoundTheater[544];
 }  // namespace
 
-void CreateFameData() {}
-void CreateWorldData() {}
 void CreateSynopsisData() {}
 void CreateBattleBookData() {}
-void DestroyFameData() {}
-void DestroyWorldData() {}
 void DestroySynopsisData() {}
 void DestroyBattleBookData() {}
 void SoundTheaterInit() { game::save::RegisterPlainBlock("SoundTheater", gSoundTheater, sizeof gSoundTheater, 128); }
