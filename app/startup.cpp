@@ -12,6 +12,7 @@
 #include "app/save_image_option.h"
 #include "app/system_tasks.h"
 #include "battle/core/battle_system.h"
+#include "battle/core/battle_tables.h"
 #include "battle/present/battle_present.h"
 #include "engine/config.h"
 #include "engine/csys.h"
@@ -203,6 +204,21 @@ void InstallServiceHooks() {
   gameData.storyValue = GetStoryValue;
   gameData.requestPcModelRefresh = RequestPcModelRefresh;
   gameData.chatCompletionRate = GetChatCompletionRate;
+  gameData.enemyRowCount = [] { return int32_t(BTL::CKz5BtlFileEMST::GetCount()); };
+  gameData.enemyRow = [](int32_t index, int32_t* id, bool* listed) {
+    const uint8_t* r = BTL::CKz5BtlFileEMST::GetRecordByIndex(uint32_t(index));
+    if (!r) return false;
+    *id = int32_t(BTL::CKz5BtlFileEMST::Id(r));
+    *listed = BTL::CKz5BtlFileEMST::IsBookListed(r);
+    return true;
+  };
+  gameData.enemyListing = [](int32_t id) {
+    const uint8_t* r = id >= 0 ? BTL::CKz5BtlFileEMST::GetRecordById(uint32_t(id)) : nullptr;
+    return r ? int32_t(BTL::CKz5BtlFileEMST::IsBookListed(r)) : -1;
+  };
+  gameData.strategyDefaultName = [](int32_t index) {
+    return BTL::CKz5BtlFileTA::DefaultNameText(BTL::CKz5BtlFileTA::GetRecordById(uint32_t(index)));
+  };
   gameData.worldRowCount = [] { return GetWorldData() ? GetWorldData()->GetCount() : 0; };
   gameData.worldRow = [](int32_t index, int32_t* id, int32_t* region) {
     const CWorldData* world = GetWorldData();
@@ -376,6 +392,8 @@ std::vector<std::string> MissingServiceHooks() {
   need(gameData.requestPcModelRefresh, "game data: requestPcModelRefresh");
   need(gameData.chatCompletionRate, "game data: chatCompletionRate");
   need(gameData.worldRowCount && gameData.worldRow, "game data: world table");
+  need(gameData.enemyRowCount && gameData.enemyRow && gameData.enemyListing, "game data: enemy table");
+  need(gameData.strategyDefaultName, "game data: strategy table");
   return missing;
 }
 

@@ -371,6 +371,46 @@ void CGameData::SetItemBookBit(int32_t id, int32_t entry) {
 
 // ---- books ------------------------------------------------------------------
 
+namespace {
+// -1 no record, 0 not listed, 1 listed.
+int32_t EnemyListing(int32_t id) { return gHooks.enemyListing ? gHooks.enemyListing(id) : -1; }
+}  // namespace
+
+void CGameData::SetEnemyBookBit(int32_t id) {
+  if (id < 0 || id >= 33 * 32) return;
+  PutBit(data.monsterBookBits, id, true);
+  if (GetEnemyBookRate() == 100) Raise(50);
+}
+
+bool CGameData::IsEnemyBookMarked(int32_t id) const {
+  return EnemyListing(id) != 0 && TestBit(data.monsterBookBits, id);
+}
+
+int32_t CGameData::GetEnemyBookRate() const {
+  const int32_t rows = gHooks.enemyRowCount && gHooks.enemyRow ? gHooks.enemyRowCount() : 0;
+  int32_t listedRows = 0, marked = 0;
+  for (int32_t i = 0; i < rows; ++i) {
+    int32_t id = 0;
+    bool listed = false;
+    if (!gHooks.enemyRow(i, &id, &listed) || !listed) continue;
+    ++listedRows;
+    marked += IsEnemyBookMarked(id);
+  }
+  // No listed row: an empty book, a rate of 0.
+  return listedRows ? marked * 100 / listedRows : 0;
+}
+
+void CGameData::SetEnemyEncountered(int32_t id) { PutBit(data.encounteredBits, id, true); }
+
+bool CGameData::IsEnemyEncountered(int32_t id) const {
+  return EnemyListing(id) != 0 && TestBit(data.encounteredBits, id);
+}
+
+void CGameData::UpdateRates(uint32_t flags) {
+  if (flags & 1) storedEnemyBookRate = GetEnemyBookRate();
+  if (flags & 2) storedItemRate = GetItemCollectionRate();
+}
+
 void CGameData::SetBattleBookBit(int32_t bit, bool on) {
   if (bit < 0 || bit >= 9 * 32) return;
   if (!on) {
@@ -563,7 +603,7 @@ bool PartyDataSaveCallback(int32_t op, const SaveBlockEntry*, void* buffer, uint
       std::memset(&g.data, 0, sizeof g.data);
       if (buffer) std::memcpy(&g.data, buffer, n);
       g.framesSinceLoad = 0;
-      g.UpdateItemCollectionRate();
+      g.UpdateRates(3);
       g.forbidSpecial = 0;
       break;
     case 2:

@@ -45,6 +45,11 @@ struct GameDataHooks {
   // region word is also the place's scene kind).
   int32_t (*worldRowCount)() = nullptr;
   bool (*worldRow)(int32_t index, int32_t* id, int32_t* region) = nullptr;
+  // The enemy table: row count, row `index`'s enemy id and book listing,
+  // and the listing of an enemy id (-1 no record, 0 not listed, 1 listed).
+  int32_t (*enemyRowCount)() = nullptr;
+  bool (*enemyRow)(int32_t index, int32_t* id, bool* listed) = nullptr;
+  int32_t (*enemyListing)(int32_t id) = nullptr;
 };
 void SetGameDataHooks(const GameDataHooks& hooks);
 const GameDataHooks& GetGameDataHooks();
@@ -241,6 +246,13 @@ class CGameData {
   void SetItemBookBit(int32_t id, int32_t entry);
 
   // Books.
+  void SetEnemyBookBit(int32_t id);
+  bool IsEnemyBookMarked(int32_t id) const;
+  int32_t GetEnemyBookRate() const;
+  int32_t GetStoredEnemyBookRate() const { return storedEnemyBookRate; }
+  void SetEnemyEncountered(int32_t id);
+  bool IsEnemyEncountered(int32_t id) const;
+  void UpdateRates(uint32_t flags);
   void SetBattleBookBit(int32_t bit, bool on);
   bool IsBattleBookBit(int32_t bit) const;
   void SetWorldMapBit(int32_t bit);

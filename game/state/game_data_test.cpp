@@ -318,4 +318,43 @@ TEST_F(GameData, WorldPlacesAndRates) {
   EXPECT_EQ(g.GetWorldPlace(), 5);
 }
 
+// Enemies: (id, listed) = (1, yes), (2, yes), (3, no), (4, yes).
+bool EnemyRow(int32_t index, int32_t* id, bool* listed) {
+  if (index < 0 || index >= 4) return false;
+  *id = index + 1;
+  *listed = index != 2;
+  return true;
+}
+int32_t EnemyListing(int32_t id) { return id >= 1 && id <= 4 ? id != 3 : -1; }
+
+TEST_F(GameData, MonsterBookRateAndStrategyNames) {
+  game::state::GameDataHooks hooks;
+  hooks.enemyRowCount = [] { return 4; };
+  hooks.enemyRow = EnemyRow;
+  hooks.enemyListing = EnemyListing;
+  hooks.strategyDefaultName = [](int32_t index) { return index == 6 ? 900u : 0u; };
+  hooks.textById = [](uint32_t id) { return id == 900 ? "Default six" : static_cast<const char*>(nullptr); };
+  game::state::SetGameDataHooks(hooks);
+  g.SetEnemyBookBit(3);  // not listed: never marked
+  EXPECT_FALSE(g.IsEnemyBookMarked(3));
+  g.SetEnemyBookBit(9);  // no record: the bit alone
+  EXPECT_TRUE(g.IsEnemyBookMarked(9));
+  g.SetEnemyBookBit(1);
+  g.SetEnemyBookBit(2);
+  EXPECT_EQ(g.GetEnemyBookRate(), 66);
+  EXPECT_TRUE(gRaised.empty());
+  g.SetEnemyBookBit(4);
+  EXPECT_EQ(gRaised, std::vector<int>{50});
+  g.UpdateRates(1);
+  EXPECT_EQ(g.GetStoredEnemyBookRate(), 100);
+  g.SetEnemyEncountered(3);
+  EXPECT_FALSE(g.IsEnemyEncountered(3));
+  // An empty name shows the strategy's default text.
+  EXPECT_STREQ(g.GetStrategyName(6), "Default six");
+  g.SetFormationValue(1, 6);
+  EXPECT_STREQ(g.GetSlotStrategyName(1), "Default six");
+  EXPECT_STREQ(g.GetStrategyName(7), "");
+  EXPECT_STREQ(g.GetStrategyName(32), "");
+}
+
 }  // namespace
