@@ -9,12 +9,11 @@
 #include <vector>
 
 #include "gfx/model/model_services.h"
+#include "app/game_state_hooks.h"
 #include "app/save_image_option.h"
 #include "app/system_tasks.h"
 #include "battle/core/battle_system.h"
-#include "battle/core/battle_tables.h"
 #include "battle/present/battle_present.h"
-#include "engine/config.h"
 #include "engine/csys.h"
 #include "engine/file/file_request.h"
 #include "engine/frame.h"
@@ -28,6 +27,7 @@
 #include "engine/timer.h"
 #include "field/event/event_system.h"
 #include "field/map/field_system.h"
+#include "field/map/script_context.h"
 #include "field/npc/npc_system.h"
 #include "field/object/field_objects.h"
 #include "game/state/save_storage.h"
@@ -42,11 +42,9 @@
 #include "gfx/render/system_textures.h"
 #include "input/input.h"
 #include "menu/book/book_data.h"
-#include "menu/book/menu_tables.h"
 #include "menu/framework/menu_system.h"
 #include "minigame/poker.h"
 #include "platform/steam/steam_api.h"
-#include "platform/steam/steam_user_stats.h"
 #include "platform/win32/shell.h"
 #include "script/drema.h"
 #include "sound/game/game_sound.h"
@@ -174,11 +172,11 @@ void SuppressPostAntialias(bool value) { SetPostAntialiasSuppressed(value); }
 bool BattleActive() { return BTL::IsBattleActive(4, nullptr); }
 
 bool ReadActivePad(LogPadState* out) {
-  PadState pad;
+  PadState pad{};
   if (!FillPadState(gScriptPadBits[kActiveUserWord], &pad)) return false;
   bool tilted = false;
-  for (float s : pad.sticks)
-    if (s > 0.5f || s < -0.5f) tilted = true;
+  for (int code = 0; code < 8; ++code)
+    if (GetPadAxisValue(pad, code) > 0.5f) tilted = true;
   *out = LogPadState{pad.held, pad.pressed, tilted};
   return true;
 }
@@ -200,38 +198,8 @@ void InstallServiceHooks() {
   SetLoginHooks(LoginHooks{ReadActivePad, PollSaveStorage, SteamAPI_Init, SteamLoggedOn, IsSystemBusyFlagSet,
                            SetActiveUser});
   TitleBootSetGameDataInit(GameDataInit);
-  game::state::GameDataHooks gameData;
-  gameData.storyValue = GetStoryValue;
-  gameData.requestPcModelRefresh = RequestPcModelRefresh;
-  gameData.chatCompletionRate = GetChatCompletionRate;
-  gameData.enemyRowCount = [] { return int32_t(BTL::CKz5BtlFileEMST::GetCount()); };
-  gameData.enemyRow = [](int32_t index, int32_t* id, bool* listed) {
-    const uint8_t* r = BTL::CKz5BtlFileEMST::GetRecordByIndex(uint32_t(index));
-    if (!r) return false;
-    *id = int32_t(BTL::CKz5BtlFileEMST::Id(r));
-    *listed = BTL::CKz5BtlFileEMST::IsBookListed(r);
-    return true;
-  };
-  gameData.enemyListing = [](int32_t id) {
-    const uint8_t* r = id >= 0 ? BTL::CKz5BtlFileEMST::GetRecordById(uint32_t(id)) : nullptr;
-    return r ? int32_t(BTL::CKz5BtlFileEMST::IsBookListed(r)) : -1;
-  };
-  gameData.strategyDefaultName = [](int32_t index) {
-    return BTL::CKz5BtlFileTA::DefaultNameText(BTL::CKz5BtlFileTA::GetRecordById(uint32_t(index)));
-  };
-  gameData.worldRowCount = [] { return GetWorldData() ? GetWorldData()->GetCount() : 0; };
-  gameData.worldRow = [](int32_t index, int32_t* id, int32_t* region) {
-    const CWorldData* world = GetWorldData();
-    if (!world || !world->GetRecord(index)) return false;
-    *id = int32_t(world->GetId(index));
-    *region = world->GetRegion(index);
-    return true;
-  };
-  game::state::SetGameDataHooks(gameData);
-  std::string statsFile;
-  MakeConfigPathSplit(&statsFile, std::string(KW::kMakerFolderName) + "/" + KW::kProductFolderName +
-                                      "/OnlineServices/UserStats.txt");
-  plat::SetUserStatsFile(statsFile);
+  InstallFieldScriptHooks();
+  InstallGameStateHooks();
   InstallCollisionHooks();
   SetModelFieldHooks(ModelFieldHooks{[] { return CurrentMapRecord.mapId; }, [](MapWind* out) {
                                        const MapWindEntry* e = CurrentMapWindEntry();
@@ -292,7 +260,11 @@ void ReportDataFolder() {
 
 const InitStep kSystemInitSteps[] = {
     {"SteamAPI_Init", SteamStart},
-    {"KW::CSys::Init", [] { KW::CSys::Init(); }},
+    {"KW::CSys::Init",
+     [] {
+       SetInputWindow(gInitWindow);
+       KW::CSys::Init();
+     }},
     {"TaskSystemInit", TaskSystemInit},
     {"MountArchives",
      [] {
@@ -387,13 +359,7 @@ std::vector<std::string> MissingServiceHooks() {
   need(gfx.renderWorkerInit, "renderer: renderWorkerInit");
   need(gfx.resetTextureStage8, "renderer: resetTextureStage8");
   need(TitleBootGetGameDataInit() != nullptr, "title boot: GameDataInit");
-  const game::state::GameDataHooks& gameData = game::state::GetGameDataHooks();
-  need(gameData.storyValue, "game data: storyValue");
-  need(gameData.requestPcModelRefresh, "game data: requestPcModelRefresh");
-  need(gameData.chatCompletionRate, "game data: chatCompletionRate");
-  need(gameData.worldRowCount && gameData.worldRow, "game data: world table");
-  need(gameData.enemyRowCount && gameData.enemyRow && gameData.enemyListing, "game data: enemy table");
-  need(gameData.strategyDefaultName, "game data: strategy table");
+  AppendMissingGameStateHooks(&missing);
   return missing;
 }
 

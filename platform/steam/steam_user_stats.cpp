@@ -1,19 +1,19 @@
-// The stand-in's user stats: the unlocked set, the notice queue and the
-// receivers, and the state file.
+// The stand-in's user stats: the unlocked set, the notices posted
+// through the callback queue, and the state file.
 #include "platform/steam/steam_user_stats.h"
 
 #include <cstdio>
 #include <cstring>
-#include <deque>
 #include <mutex>
-#include <variant>
-#include <vector>
 
 #include "platform/win32/shell.h"
 
 namespace {
 
-using Notice = std::variant<UserStatsReceived_t, UserStatsStored_t, UserAchievementStored_t>;
+template <class P>
+void Post(const P& notice) {
+  plat::RaiseSteamCallback(P::k_iCallback, &notice, sizeof notice);
+}
 
 struct Stats {
   std::mutex lock;
@@ -23,8 +23,6 @@ struct Stats {
   uint64_t pending = 0;  // set since the last store
   std::string path;
   base::Status fileStatus;
-  std::deque<Notice> notices;
-  std::vector<CCallbackBase*> receivers;
 };
 
 // Never destroyed: receivers may unregister while the process ends.
@@ -48,19 +46,8 @@ int AchievementIndex(const char* name) {
 
 }  // namespace
 
-CCallbackBase::CCallbackBase(int id) : id_(id) {
-  std::lock_guard<std::mutex> g(S().lock);
-  S().receivers.push_back(this);
-}
-
-CCallbackBase::~CCallbackBase() {
-  std::lock_guard<std::mutex> g(S().lock);
-  std::erase(S().receivers, this);
-}
-
 bool ISteamUserStats::RequestCurrentStats() {
-  std::lock_guard<std::mutex> g(S().lock);
-  S().notices.push_back(UserStatsReceived_t{plat::kStandInAppId, k_EResultOK});
+  Post(UserStatsReceived_t{plat::kStandInAppId, k_EResultOK});
   return true;
 }
 
@@ -96,13 +83,13 @@ bool ISteamUserStats::StoreStats() {
     plat::CreateDirectories(s.path.substr(0, s.path.find_last_of('/')));
     ok = plat::WriteFileAtomic(s.path, text.data(), text.size());
   }
-  s.notices.push_back(UserStatsStored_t{plat::kStandInAppId, ok ? k_EResultOK : k_EResultFail});
+  Post(UserStatsStored_t{plat::kStandInAppId, ok ? k_EResultOK : k_EResultFail});
   if (ok) {
     for (int n = 0; n < plat::kAchievementCount; ++n) {
       if (!((s.pending >> n) & 1)) continue;
       UserAchievementStored_t notice{plat::kStandInAppId, false, {}, 0, 0};
       std::snprintf(notice.m_rgchAchievementName, sizeof notice.m_rgchAchievementName, "TROP%03d", n);
-      s.notices.push_back(notice);
+      Post(notice);
     }
     s.pending = 0;
   }
@@ -143,22 +130,12 @@ void ResetUserStatsForTest() {
   std::lock_guard<std::mutex> g(S().lock);
   S().ready = false;
   S().unlocked = S().pending = 0;
-  S().notices.clear();
   S().fileStatus = {};
 }
 
-void QueueNoticeForTest(const UserStatsReceived_t& notice) {
-  std::lock_guard<std::mutex> g(S().lock);
-  S().notices.push_back(notice);
-}
-void QueueNoticeForTest(const UserStatsStored_t& notice) {
-  std::lock_guard<std::mutex> g(S().lock);
-  S().notices.push_back(notice);
-}
-void QueueNoticeForTest(const UserAchievementStored_t& notice) {
-  std::lock_guard<std::mutex> g(S().lock);
-  S().notices.push_back(notice);
-}
+void QueueNoticeForTest(const UserStatsReceived_t& notice) { Post(notice); }
+void QueueNoticeForTest(const UserStatsStored_t& notice) { Post(notice); }
+void QueueNoticeForTest(const UserAchievementStored_t& notice) { Post(notice); }
 
 bool InitUserStats() {
   std::lock_guard<std::mutex> g(S().lock);
@@ -183,24 +160,6 @@ bool InitUserStats() {
   else
     s.fileStatus = set.error().In(s.path);
   return true;
-}
-
-void DeliverUserStatsNotices() {
-  std::deque<Notice> notices;
-  std::vector<CCallbackBase*> receivers;
-  {
-    std::lock_guard<std::mutex> g(S().lock);
-    notices.swap(S().notices);
-    receivers = S().receivers;
-  }
-  for (const Notice& n : notices) {
-    std::visit(
-        [&receivers](const auto& notice) {
-          for (CCallbackBase* r : receivers)
-            if (r->id() == std::decay_t<decltype(notice)>::k_iCallback) r->Run(&notice);
-        },
-        n);
-  }
 }
 
 }  // namespace plat

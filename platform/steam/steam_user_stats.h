@@ -7,6 +7,7 @@
 #include <string>
 
 #include "base/result.h"
+#include "platform/steam/steam_api.h"
 
 using AppId_t = uint32_t;
 enum EResult : int32_t { k_EResultOK = 1, k_EResultFail = 2 };
@@ -31,25 +32,18 @@ struct UserAchievementStored_t {
   uint32_t m_nMaxProgress;
 };
 
-// A notice receiver: registered on construction, removed on destruction.
-class CCallbackBase {
- public:
-  explicit CCallbackBase(int id);
-  virtual ~CCallbackBase();
-  CCallbackBase(const CCallbackBase&) = delete;
-  CCallbackBase& operator=(const CCallbackBase&) = delete;
-  virtual void Run(const void* param) = 0;
-  int id() const { return id_; }
-
- private:
-  int id_;
-};
-
+// A notice receiver for one notice type: registered on construction,
+// forgotten on destruction.
 template <class T, class P>
 class CCallback : public CCallbackBase {
  public:
-  CCallback(T* object, void (T::*function)(P*)) : CCallbackBase(P::k_iCallback), object_(object), function_(function) {}
-  void Run(const void* param) override { (object_->*function_)(static_cast<P*>(const_cast<void*>(param))); }
+  CCallback(T* object, void (T::*function)(P*)) : object_(object), function_(function) {
+    SteamAPI_RegisterCallback(this, P::k_iCallback);
+  }
+  ~CCallback() override { SteamAPI_UnregisterCallback(this); }
+  CCallback(const CCallback&) = delete;
+  CCallback& operator=(const CCallback&) = delete;
+  void Run(void* param) override { (object_->*function_)(static_cast<P*>(param)); }
 
  private:
   T* object_;
@@ -85,15 +79,13 @@ void SetUserStatsFile(const std::string& path);
 const base::Status& UserStatsFileStatus();
 // The unlocked achievements of a state file's text, bit n for "TROP0nn".
 base::Result<uint64_t> ParseUserStatsFile(const std::string& text);
-// Tests: make SteamAPI_Init fail (no stats object, no notices), and forget
-// every queued notice and unlocked achievement.
+// Tests: make SteamAPI_Init fail (no stats object, no notices), forget
+// every unlocked achievement, and queue a notice as the client would.
 void SetSteamInitFails(bool fails);
 void ResetUserStatsForTest();
 void QueueNoticeForTest(const UserStatsReceived_t& notice);
 void QueueNoticeForTest(const UserStatsStored_t& notice);
 void QueueNoticeForTest(const UserAchievementStored_t& notice);
-// Delivers the queued notices to their receivers (SteamAPI_RunCallbacks).
-void DeliverUserStatsNotices();
 // The in-memory user stats after a successful init, for the stand-in's
 // own SteamAPI_Init.
 bool InitUserStats();
