@@ -521,6 +521,80 @@ void CGameData::SetDamageDealt(int32_t value) {
 }
 void CGameData::AddDamageDealt(int32_t delta) { SetDamageDealt(ClampCounter(int64_t(data.damageDealt) + delta)); }
 
+void CGameData::AddPartyDataA(int32_t d) { data.partyDataA = int32_t(uint32_t(data.partyDataA) + uint32_t(d)); }
+void CGameData::SetPartyDataF(int32_t v) {
+  if (v >= 0) data.partyDataF = v;
+}
+int32_t CGameData::AddPartyDataF(int32_t d) {
+  data.partyDataF = int32_t(std::clamp<int64_t>(int64_t(data.partyDataF) + d, 0, INT32_MAX));
+  return data.partyDataF;
+}
+void CGameData::SetBattleTotalB(int32_t v) { data.battleTotalB = ClampCounter(v); }
+void CGameData::AddBattleTotalB(int32_t d) { data.battleTotalB = ClampCounter(int64_t(data.battleTotalB) + d); }
+void CGameData::SetBattleTotalC(int32_t v) { data.battleTotalC = ClampCounter(v); }
+void CGameData::AddBattleTotalC(int32_t d) { data.battleTotalC = ClampCounter(int64_t(data.battleTotalC) + d); }
+void CGameData::SetBattleTotalD(int32_t v) { data.battleTotalD = ClampCounter(v); }
+void CGameData::AddBattleTotalD(int32_t d) { data.battleTotalD = ClampCounter(int64_t(data.battleTotalD) + d); }
+void CGameData::SetBattleRecord(int32_t v) { data.battleRecord = ClampCounter(v); }
+void CGameData::SetMaxDamage(int32_t v) { data.maxDamage = ClampCounter(v); }
+void CGameData::SetMaxHits(int32_t v) { data.maxHits = ClampCounter(v); }
+void CGameData::SetDamageTaken(int32_t v) { data.damageTaken = ClampCounter(v); }
+void CGameData::AddDamageTaken(int32_t d) { data.damageTaken = ClampCounter(int64_t(data.damageTaken) + d); }
+void CGameData::SetTotalBattleTime(int32_t v) { data.totalBattleTime = ClampCounter(v); }
+void CGameData::AddTotalBattleTime(int32_t d) { data.totalBattleTime = ClampCounter(int64_t(data.totalBattleTime) + d); }
+void CGameData::SetFastestBattle(int32_t v) { data.fastestBattle = ClampCounter(v); }
+void CGameData::SetPartyDataI(int32_t v) { data.partyDataI = ClampCounter(v); }
+void CGameData::AddPartyDataI(int32_t d) { data.partyDataI = ClampCounter(int64_t(data.partyDataI) + d); }
+void CGameData::SetPartyDataJ(int32_t v) { data.partyDataJ = ClampCounter(v); }
+void CGameData::AddPartyDataJ(int32_t d) { data.partyDataJ = ClampCounter(int64_t(data.partyDataJ) + d); }
+void CGameData::SetBattleCounter(int32_t v) { data.battleCounter = ClampCounter(v); }
+void CGameData::SetPartyDataK(int32_t v) { data.partyDataK = ClampCounter(v); }
+void CGameData::AddPartyDataK(int32_t d) { data.partyDataK = ClampCounter(int64_t(data.partyDataK) + d); }
+void CGameData::SetSpecialEnemyBattles(int32_t v) { data.specialEnemyBattles = ClampCounter(v); }
+void CGameData::AddSpecialEnemyBattles(int32_t d) {
+  data.specialEnemyBattles = ClampCounter(int64_t(data.specialEnemyBattles) + d);
+}
+void CGameData::SetArena30Time(int32_t v) { data.arena30Time = ClampCounter(v); }
+void CGameData::SetArenaSpecialRecord(int32_t v) { data.specialArenaRecord = ClampCounter(v); }
+
+void CGameData::SetEnemyKilled(int32_t bit, bool on) {
+  if (bit < 0 || bit >= 32) return;
+  if (on)
+    data.specialEnemyBits |= 1u << bit;
+  else
+    data.specialEnemyBits &= ~(1u << bit);
+}
+bool CGameData::IsEnemyKilled(int32_t bit) const { return bit >= 0 && bit < 32 && ((data.specialEnemyBits >> bit) & 1); }
+int32_t CGameData::CountEnemiesKilled() const {
+  int32_t n = 0;
+  for (int32_t b = 0; b <= 10; ++b) n += IsEnemyKilled(b);
+  return n;
+}
+void CGameData::SetSynopsisSeen(int32_t id) { PutBit(data.synopsisBits, id, true); }
+void CGameData::ClearSynopsisSeen(int32_t id) { PutBit(data.synopsisBits, id, false); }
+bool CGameData::IsSynopsisSeen(int32_t id) const { return TestBit(data.synopsisBits, id); }
+void CGameData::SetResultVoiceFlag(int32_t bit, bool on) { PutBit(data.resultVoiceBits, bit, on); }
+bool CGameData::TestResultVoiceFlag(int32_t bit) const { return TestBit(data.resultVoiceBits, bit); }
+
+int32_t CGameData::GetLastCook() {
+  if (!IsInParty(data.lastCook)) data.lastCook = int32_t(data.party[0]);
+  return data.lastCook;
+}
+void CGameData::SetCounter(int32_t i, int32_t v) {
+  if (i >= 0 && i < 4) data.counters[i] = v;
+}
+void CGameData::SetCookCount(int32_t i, int32_t v) {
+  if (i >= 0 && i < 4) data.cookCounters[i] = v;
+}
+bool CGameData::IsRecipeLearned(int32_t id) const { return TestBit(data.recipeBits, id); }
+void CGameData::SetRecipeLearned(int32_t id, bool on) { PutBit(data.recipeBits, id, on); }
+
+void CGameData::TickMealEffect() {
+  // At 0 the members' parameters are recomputed, which comes with the
+  // member status.
+  if (data.mealCountdown >= 0) --data.mealCountdown;
+}
+
 void CGameData::SetArenaRecord(int32_t id, int32_t value) {
   if (CharId(id)) data.arenaRecords[id - 1] = ClampCounter(value);
 }

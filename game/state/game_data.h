@@ -273,7 +273,35 @@ class CGameData {
   void AddPlaceCounter(int32_t delta);
   int32_t GetWorldMapRate(int32_t region) const;
 
+  // Enemy, synopsis and result-voice bits.
+  void SetEnemyKilled(int32_t bit, bool on);
+  bool IsEnemyKilled(int32_t bit) const;
+  int32_t CountEnemiesKilled() const;
+  void SetSynopsisSeen(int32_t id);
+  void ClearSynopsisSeen(int32_t id);
+  bool IsSynopsisSeen(int32_t id) const;
+  void SetResultVoiceFlag(int32_t bit, bool on);
+  bool TestResultVoiceFlag(int32_t bit) const;
+  void SetLastWorldMapBit(int32_t v) { data.lastWorldMapBit = v; }
+  int32_t GetLastWorldMapBit() const { return data.lastWorldMapBit; }
+
   // Cooking and meals.
+  int32_t GetLastCook();
+  void SetLastCook(int32_t id) { data.lastCook = id; }
+  int32_t GetLastRecipe() const { return data.lastRecipe; }
+  void SetLastRecipe(int32_t id) { data.lastRecipe = id; }
+  int32_t GetCounter(int32_t i) const { return i >= 0 && i < 4 ? data.counters[i] : 0; }
+  void SetCounter(int32_t i, int32_t v);
+  int32_t GetCookCount(int32_t i) const { return i >= 0 && i < 4 ? data.cookCounters[i] : 0; }
+  void SetCookCount(int32_t i, int32_t v);
+  bool IsRecipeLearned(int32_t id) const;
+  void SetRecipeLearned(int32_t id, bool on);
+  uint8_t GetCookFlag() const { return data.cookFlag; }
+  void SetCookFlag(uint8_t v) { data.cookFlag = v; }
+  void TickMealEffect();
+  uint32_t GetFramesSinceCooking() const { return data.framesSinceCooking; }
+  void CountFrameSinceCooking() { ++data.framesSinceCooking; }
+  void ClearFramesSinceCooking() { data.framesSinceCooking = 0; }
   void SetMealEffect(int32_t kind, int32_t value, int32_t countdown);
   int32_t GetMealEffectKind() const { return data.mealKind; }
   int32_t GetMealEffectValue() const { return data.mealValue; }
@@ -281,7 +309,58 @@ class CGameData {
   void PushCookHistory(int32_t cook, int32_t recipe, int32_t success, int32_t level);
   const int32_t* GetCookHistory(int32_t i) const { return i >= 0 && i < 16 ? data.cookHistory[i] : nullptr; }
 
-  // Records.
+  // Records: clamped to 0..999999999 unless noted.
+  void SetPartyDataA(int32_t v) { data.partyDataA = v; }  // no clamp
+  void AddPartyDataA(int32_t d);
+  int32_t GetPartyDataA() const { return data.partyDataA; }
+  void SetPartyDataD(int32_t v) { data.partyDataD = v; }  // no clamp
+  void IncrementPartyDataD() { ++data.partyDataD; }
+  int32_t GetPartyDataD() const { return data.partyDataD; }
+  void SetPartyDataC(int32_t v) { data.partyDataC = v < 0 ? 0 : v; }
+  int32_t GetPartyDataC() const { return data.partyDataC; }
+  void SetPartyDataF(int32_t v);
+  int32_t AddPartyDataF(int32_t d);
+  int32_t GetPartyDataF() const { return data.partyDataF; }
+  void SetBattleTotalB(int32_t v);
+  void AddBattleTotalB(int32_t d);
+  int32_t GetBattleTotalB() const { return data.battleTotalB; }
+  void SetBattleTotalC(int32_t v);
+  void AddBattleTotalC(int32_t d);
+  int32_t GetBattleTotalC() const { return data.battleTotalC; }
+  void SetBattleTotalD(int32_t v);
+  void AddBattleTotalD(int32_t d);
+  int32_t GetBattleTotalD() const { return data.battleTotalD; }
+  void SetBattleRecord(int32_t v);
+  int32_t GetBattleRecord() const { return data.battleRecord; }
+  void SetMaxDamage(int32_t v);
+  int32_t GetMaxDamage() const { return data.maxDamage; }
+  void SetMaxHits(int32_t v);
+  int32_t GetMaxHits() const { return data.maxHits; }
+  void SetDamageTaken(int32_t v);
+  void AddDamageTaken(int32_t d);
+  void SetTotalBattleTime(int32_t v);
+  void AddTotalBattleTime(int32_t d);
+  void SetFastestBattle(int32_t v);
+  int32_t GetFastestBattle() const { return data.fastestBattle; }
+  void SetPartyDataI(int32_t v);
+  void AddPartyDataI(int32_t d);
+  int32_t GetPartyDataI() const { return data.partyDataI; }
+  void SetPartyDataJ(int32_t v);
+  void AddPartyDataJ(int32_t d);
+  int32_t GetPartyDataJ() const { return data.partyDataJ; }
+  void SetBattleCounter(int32_t v);
+  int32_t GetBattleCount() const { return data.battleCounter; }
+  void SetPartyDataK(int32_t v);
+  void AddPartyDataK(int32_t d);
+  int32_t GetPartyDataK() const { return data.partyDataK; }
+  void SetSpecialEnemyBattles(int32_t v);
+  void AddSpecialEnemyBattles(int32_t d);
+  int32_t GetSpecialEnemyBattles() const { return data.specialEnemyBattles; }
+  void SetArena30Time(int32_t v);
+  int32_t GetArena30Time() const { return data.arena30Time; }
+  void SetSpareRecord(int32_t v) { data.spareRecord = v; }  // no clamp
+  void SetArenaSpecialRecord(int32_t v);
+  int32_t GetArenaSpecialRecord() const { return data.specialArenaRecord; }
   void AddPartyDataC(int32_t delta);
   void SetBattleTotalA(int32_t value);
   void AddBattleTotalA(int32_t delta);
@@ -296,6 +375,8 @@ class CGameData {
   float SetOverLimitsPoint(float value);
   float AddOverLimitsPoint(float value);
   int32_t GetOverLimitsPointRaw() const { return int32_t(data.overLimitsPoints); }
+  float GetOverLimitsPointLevels() const { return data.overLimitsPoints / 100.0f; }
+  int32_t GetOverLimitsWholeLevels() const { return int32_t(data.overLimitsPoints / 100.0f); }
 
   void CountSpecialPartyFrame(bool formed);
   void AddWalkDistance(double distance);

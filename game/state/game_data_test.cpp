@@ -283,6 +283,47 @@ TEST_F(GameData, SaveCallbacksAndTheLoadedClearFlag) {
   EXPECT_EQ(CGameData::GetLoadedClearFlag(cleared.data(), 100), 0);
 }
 
+TEST_F(GameData, CountersClampAndBitsStayInTheirSets) {
+  using Set = void (CGameData::*)(int32_t);
+  using Get = int32_t (CGameData::*)() const;
+  struct Case {
+    const char* name;
+    Set set;
+    Set add;
+    Get get;
+  };
+  const Case cases[] = {
+      {"battle total B", &CGameData::SetBattleTotalB, &CGameData::AddBattleTotalB, &CGameData::GetBattleTotalB},
+      {"battle total C", &CGameData::SetBattleTotalC, &CGameData::AddBattleTotalC, &CGameData::GetBattleTotalC},
+      {"party data I", &CGameData::SetPartyDataI, &CGameData::AddPartyDataI, &CGameData::GetPartyDataI},
+      {"party data K", &CGameData::SetPartyDataK, &CGameData::AddPartyDataK, &CGameData::GetPartyDataK},
+      {"special-enemy battles", &CGameData::SetSpecialEnemyBattles, &CGameData::AddSpecialEnemyBattles,
+       &CGameData::GetSpecialEnemyBattles},
+  };
+  for (const Case& c : cases) {
+    (g.*c.set)(999999990);
+    (g.*c.add)(2000000000);
+    EXPECT_EQ((g.*c.get)(), 999999999) << c.name;
+    (g.*c.add)(-2000000000);
+    EXPECT_EQ((g.*c.get)(), 0) << c.name;
+  }
+  g.SetPartyDataF(5);
+  g.SetPartyDataF(-3);  // ignored
+  EXPECT_EQ(g.AddPartyDataF(-10), 0);
+  g.SetPartyDataC(-4);
+  EXPECT_EQ(g.GetPartyDataC(), 0);
+  for (int bit : {0, 4, 10, 11}) g.SetEnemyKilled(bit, true);
+  EXPECT_EQ(g.CountEnemiesKilled(), 3);
+  g.SetEnemyKilled(40, true);
+  g.SetSynopsisSeen(33 * 32);
+  g.SetRecipeLearned(17 * 32, true);
+  EXPECT_FALSE(g.IsSynopsisSeen(33 * 32));
+  EXPECT_FALSE(g.IsRecipeLearned(17 * 32));
+  // The last cook falls back to the member at position 0.
+  g.SetLastCook(6);
+  EXPECT_EQ(g.GetLastCook(), 1);
+}
+
 // World rows: (id, region) = (0, 1), (2, 1), (3, 1), (4, 2), (5, 2), (6, 2).
 bool WorldRow(int32_t index, int32_t* id, int32_t* region) {
   const int32_t rows[6][2] = {{0, 1}, {2, 1}, {3, 1}, {4, 2}, {5, 2}, {6, 2}};
