@@ -174,6 +174,84 @@ Bytes WriteSkinSource(const std::vector<std::array<std::vector<SkinVertexDesc>, 
   return b;
 }
 
+Bytes WriteMaterialAnimSet(const std::vector<MaterialDesc>& materials) {
+  Bytes b;
+  uint32_t layers = 0;
+  for (const MaterialDesc& m : materials) layers += uint32_t(m.layers.size());
+  for (uint32_t w : {0u, 0u, 0u, uint32_t(materials.size()), layers}) PutU(b, w);
+  Fixups fix;
+  for (const MaterialDesc& m : materials) {
+    PutU(b, uint32_t(m.layers.size()));
+    PutU(b, m.id);
+    PutU(b, m.flags);
+    PutF(b, m.c19);
+    PutU(b, 0);
+    PutF(b, m.envIntensity);
+    PutU(b, m.paramA);
+    PutU(b, m.paramB);
+    for (const MaterialLayerDesc& l : m.layers) {
+      PutU(b, l.mode);
+      PutU(b, l.patternFrames);
+    }
+  }
+  for (const MaterialDesc& m : materials) {
+    const size_t r = b.size();
+    PutU(b, m.passWord);
+    for (int i = 0; i < 3; ++i) PutU(b, 0);
+    fix.AddName(r + 4, m.name);
+    fix.AddName(r + 8, m.name2);
+    fix.AddName(r + 12, m.envTexture);
+    for (const MaterialLayerDesc& l : m.layers) {
+      fix.AddName(b.size(), l.texture);
+      PutU(b, 0);
+      PutU(b, l.addressFlags);
+    }
+  }
+  for (const MaterialDesc& m : materials) {
+    for (float f : m.color) PutF(b, f);
+    PutF(b, m.alpha);
+    for (const MaterialLayerDesc& l : m.layers)
+      for (float f : {l.scale[0], l.scale[1], l.rotation, l.offset[0], l.offset[1], l.frame}) PutF(b, f);
+  }
+  fix.Place(b);
+  return b;
+}
+
+Bytes WriteMorphTargetSet(const std::vector<MorphTargetDesc>& targets) {
+  Bytes b;
+  for (uint32_t w : {0u, 0u, 0u, uint32_t(targets.size())}) PutU(b, w);
+  Fixups fix;
+  for (const MorphTargetDesc& t : targets) {
+    const size_t r = b.size();
+    for (uint32_t w : {t.key, t.meshKeyB, t.meshKeyA, uint32_t(t.next), 0u, 0u, 0u}) PutU(b, w);
+    fix.AddName(r + 20, t.name);
+    fix.Add(r + 24, t.deltas);
+  }
+  for (const MorphTargetDesc& t : targets) PutF(b, t.defaultWeight);
+  fix.Place(b);
+  return b;
+}
+
+Bytes WriteTrackSet4(const std::vector<TrackSet4RecordDesc>& records) {
+  Bytes b(80, 0);
+  SetU(b, 12, uint32_t(records.size()));
+  Fixups fix;
+  for (const TrackSet4RecordDesc& r : records) {
+    const size_t at = b.size();
+    PutU(b, 0);
+    PutU(b, 28);
+    b.push_back(r.flags);
+    b.insert(b.end(), 3, 0);
+    PutU(b, r.elements);
+    PutU(b, 0);
+    PutU(b, r.boneId);
+    PutU(b, 0);
+    fix.Add(at + 24, r.data);
+  }
+  fix.Place(b);
+  return b;
+}
+
 ModelPackFiles WriteModelPack(const std::array<Bytes, 10>& entries) {
   std::vector<Fps4Entry> list;
   for (size_t i = 0; i < entries.size(); ++i) {

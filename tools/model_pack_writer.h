@@ -93,6 +93,46 @@ struct SkinVertexDesc {
 // batch followed by the next batch's four counts.
 Bytes WriteSkinSource(const std::vector<std::array<std::vector<SkinVertexDesc>, 4>>& batches);
 
+// Material animation set (entry 6).
+struct MaterialLayerDesc {
+  uint32_t mode = 0, patternFrames = 0;
+  std::string texture;
+  uint32_t addressFlags = 0;
+  float scale[2] = {1, 1};
+  float rotation = 0.0f;
+  float offset[2] = {0, 0};
+  float frame = 0.0f;
+};
+struct MaterialDesc {
+  uint32_t id = 0, flags = 0;
+  float c19 = 0.0f, envIntensity = 0.0f;
+  uint32_t paramA = 0, paramB = 0;
+  uint32_t passWord = 0;
+  std::string name = "mat", name2, envTexture;
+  float color[3] = {1, 1, 1};
+  float alpha = 1.0f;
+  std::vector<MaterialLayerDesc> layers;
+};
+Bytes WriteMaterialAnimSet(const std::vector<MaterialDesc>& materials);
+
+// Morph target set (entry 3).
+struct MorphTargetDesc {
+  uint32_t key = 0, meshKeyB = 0, meshKeyA = 0;
+  int32_t next = -1;
+  std::string name = "target";
+  Bytes deltas;
+  float defaultWeight = 0.0f;
+};
+Bytes WriteMorphTargetSet(const std::vector<MorphTargetDesc>& targets);
+
+// Entry 4 records.
+struct TrackSet4RecordDesc {
+  uint8_t flags = 0;  // bit 7: a work area of 12 bytes per element
+  uint32_t elements = 0, boneId = 0;
+  Bytes data;
+};
+Bytes WriteTrackSet4(const std::vector<TrackSet4RecordDesc>& records);
+
 // The ten entries of a model pack (an empty entry is written without data);
 // entries 8 and 9 go to the texture file.
 struct ModelPackFiles {
