@@ -134,6 +134,20 @@ base::Result<ModelDescription> ModelDescription::Open(uint8_t* entry1, size_t si
     // A mesh whose vertex format disagrees with its morph flag would be
     // deformed into jobs sized for the other kind: it is not deformed.
     if (((m.vertexFormat ^ m.flags) & 0x200) != 0) m.flags &= ~(MeshFlag::kSkinned | MeshFlag::kMorphed);
+    if (m.vertexCount != 0) {
+      ModelMeshCreateInfo info;
+      info.geometry = m.geometry;
+      info.source = m.source;
+      info.vertexFormat = m.vertexFormat;
+      info.value32 = base::LoadU32LE(entry1 + r + 32);
+      info.vertexCount = m.vertexCount;
+      info.subsets = m.subsets;
+      info.layoutMode = ((m.flags >> 4) & 0xF) == 1 ? 4 : 5;
+      info.value44 = base::LoadU32LE(entry1 + r + 44);
+      info.headerWord16 = m.header + 16;
+      base::Status made = ModelMesh::Create(&m.mesh, info);
+      if (!made.ok()) return Bad(made.error().what, r);
+    }
     if (m.flags & MeshFlag::kMorphed) ++d.morphed_;
     else if (m.flags & MeshFlag::kSkinned) ++d.skinned_;
   }

@@ -17,9 +17,13 @@
 #include "base/bytes.h"
 #include "base/result.h"
 #include "engine/math.h"
+#include "engine/thread.h"
+#include "gfx/render/mesh/model_mesh.h"
 #include "gfx/render/mesh/particle_emitter.h"
 
 class MotionClip;
+class MaterialAnimSet;
+class TrackSet3;
 struct MotionTrack;
 class Skeleton;
 struct FrameTripleBuffer;
@@ -47,7 +51,22 @@ struct ModelMeshRuntime {
   base::ByteView geometry;   // entry 2 from the mesh's offset
   base::ByteView subsets;    // first sub-table (to the entry's end)
   base::ByteView source;     // deformation source (to the entry's end)
+  ModelMesh mesh;
 };
+
+// Which meshes a draw takes: the mode word the pass bits derive from, the
+// pass and layer bits allowed, and pass-mask bits required and forbidden.
+struct MeshFilter {
+  uint32_t modeWord = 0x10001000;
+  uint32_t passBits = 0xFFFFFFFF, layerBits = 0xFFFFFFFF;
+  uint32_t required = 0, forbidden = 0;
+};
+class ModelDescription;
+using MeshDrawCallback = bool (*)(ModelDescription* set, int mesh, uint32_t passBit, uint32_t layerBit,
+                                  uint32_t passMask, uint32_t modeBit, const MeshFilter& filter);
+
+// Process-wide switch that stops deformation passes from being queued.
+void SetModelPrepareQueueing(bool on);
 
 struct ModelDescriptionOptions {
   FrameTripleBuffer* frame = nullptr;  // per-frame block holding the work, or none (own memory)
@@ -139,6 +158,32 @@ class ModelDescription {
   bool UsesLayoutModeZero() const;
   uint32_t GetTotalVertexCount() const;
 
+  // ---- materials, morph targets ----
+  void BindMaterials(MaterialAnimSet* materials);
+  void BindTrackSet(TrackSet3* set, int slot);
+  MaterialAnimSet* materials() const { return materials_; }
+
+  // ---- drawing (draw thread) ----
+  void Draw(int pass);
+  void DrawSorted(int pass);
+  void UpdateVisibility();
+  // order: 0 depth order, 1 depth order backwards, 2 key order.
+  void DrawMeshes(uint32_t modeMask, MeshDrawCallback callback, const MeshFilter& filter, int order);
+  int FindMesh(uint32_t modeMask, bool skipHidden, MeshDrawCallback callback, const MeshFilter& filter);
+  void SetVisibilityTestMode(uint32_t mode);
+  uint32_t VisibilityTestMode() const;
+  bool rearm() const { return rearm_; }
+  void ReleaseMeshes();
+  bool IsMeshBusy() const;
+  // The mesh's bounding-sphere centre through a bone's skin matrix.
+  Vec3 SkinnedCentre(int mesh, int bone) const;
+  bool BillboardMatrix(Matrix4* out, const Matrix4& meshMatrix, uint32_t mode) const;
+
+  // ---- CPU deformation (draw thread or render worker) ----
+  void PrepareDeformed();
+  void QueuePrepare(uint32_t frame);
+  uint32_t PreparedFrame() const { return preparedFrame_; }
+
   // ---- mesh order, masks, visibility ----
   void SortByDepth(const Matrix4& worldView);
   void SortByKey();
@@ -198,6 +243,15 @@ class ModelDescription {
   bool haveModeWord_ = false;
   int morphed_ = 0, skinned_ = 0;
   const Skeleton* skeleton_ = nullptr;
+  MaterialAnimSet* materials_ = nullptr;
+  TrackSet3* trackSets_[4] = {};
+  bool rearm_ = true;
+  uint32_t preparedFrame_ = 0;
+  Job prepareJob_{};
+  uint32_t* VisibilityWord() const;
+  struct DeformJobs;
+  bool AddDeformJob(DeformJobs* jobs, int mesh);
+  void RunDeformJobs(DeformJobs* jobs);
 };
 
 namespace gfx::model {
@@ -212,5 +266,8 @@ MeshPassBits DerivePassBits(uint32_t passWord, uint32_t modeWord);
 float CullRadiusFactor(int bone);
 // Sphere against the six planes of a world-view-projection matrix.
 bool SphereInFrustum(const Matrix4& wvp, const Vec3& p, float r, float nearZ, float farZ);
+// Rows 0-2 normalised with w 0, row 3 (0, 0, 0, 1); the rows' lengths.
+void RotationOnly(Matrix4* out, const Matrix4& m);
+Vec3 AxisLengths(const Matrix4& m);
 
 }  // namespace gfx::model
