@@ -1,5 +1,7 @@
 #include "gfx/render/mesh/model_switches.h"
 
+#include "gfx/device/shader_pack.h"
+
 namespace {
 ModelRenderSwitches gSwitches;
 float gColor[4] = {1, 1, 1, 1};
@@ -13,6 +15,7 @@ void SetModelColorConstant(float r, float g, float b, float a) {
   gColor[1] = g;
   gColor[2] = b;
   gColor[3] = a;
+  GfxSetMaterialColor(r, g, b, a);
 }
 void SetModelDrawMode(int value) { gDrawMode = value; }
 const float* GetModelColorConstant() { return gColor; }

@@ -11,7 +11,8 @@ struct ModelRenderSwitches {
 };
 ModelRenderSwitches& GetModelRenderSwitches();
 
-// Draw-side command bodies.
+// Draw-side command bodies. The model colour constant is also the global
+// material colour that materials modulate.
 void SetModelColorConstant(float r, float g, float b, float a);
 void SetModelDrawMode(int value);
 const float* GetModelColorConstant();
