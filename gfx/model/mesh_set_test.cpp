@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "gfx/device/front_test_env.h"
+#include "gfx/device/render_jobs.h"
 #include "gfx/device/texture_dictionary.h"
 #include "gfx/model/material_anim_set.h"
 #include "gfx/model/model_description.h"
@@ -218,6 +219,54 @@ TEST_F(MeshSet, DemoModelPlaysItsClip) {
   // A released object is created again from the same data.
   ASSERT_TRUE(obj.Create(&demo.data).ok());
   EXPECT_EQ(demo.data.record()->instances.size(), 1u);
+}
+
+TEST_F(MeshSet, DeformationSkipsZeroWeightsAndHiddenBones) {
+  DemoData demo;
+  CSysModelObj obj;
+  ASSERT_TRUE(obj.Create(&demo.data).ok());
+  obj.SetFrame(0.0f);  // the smile's weight is 0 at the start
+  ModelInstance& inst = *obj.instance();
+  ModelDescription& m = inst.model;
+  ASSERT_FLOAT_EQ(inst.morphs.GetWeight(0), 0.0f);
+  float* face = const_cast<float*>(m.Mesh(1).mesh.cpuVertices());
+  face[0] = 123.0f;
+  m.PrepareDeformed();
+  EXPECT_FLOAT_EQ(face[0], 123.0f);  // no target with weight and no bone transform: not rewritten
+  EXPECT_FALSE(m.Mesh(1).mesh.IsUploaded());
+  EXPECT_FLOAT_EQ(m.Mesh(0).mesh.cpuVertices()[0], -0.5f);  // the skinned quad was
+
+  // The arm bone hidden: the face is neither prepared nor drawn.
+  obj.SetMorphWeight(tools::kDemoMorphName, 1.0f);
+  inst.skeleton->SetBoneHidden(1, true);
+  m.PrepareDeformed();
+  EXPECT_FLOAT_EQ(face[0], 123.0f);
+  d11::ClearDraws(Ctx());
+  m.Draw(0);
+  EXPECT_EQ(Draws().size(), 1u);  // the quad only
+  inst.skeleton->SetBoneHidden(1, false);
+  m.PrepareDeformed();
+  EXPECT_FLOAT_EQ(face[0], -0.25f);
+
+  // A mesh's upload is taken once per frame.
+  face[0] = 5.0f;
+  m.PrepareDeformed();
+  EXPECT_FLOAT_EQ(face[0], 5.0f);
+  GfxPresent();
+
+  // Queued preparation runs on the render job queue once per re-arm.
+  m.Draw(0);  // drawing re-arms
+  m.QueuePrepare(7);
+  EXPECT_EQ(m.PreparedFrame(), 7u);
+  EXPECT_FALSE(m.rearm());
+  face[0] = 5.0f;
+  RunRenderJobs();
+  EXPECT_FLOAT_EQ(face[0], -0.25f);
+  face[0] = 5.0f;
+  GfxPresent();
+  m.QueuePrepare(8);  // not re-armed: nothing queued
+  RunRenderJobs();
+  EXPECT_FLOAT_EQ(face[0], 5.0f);
 }
 
 TEST_F(MeshSet, ModelDataFreedAfterItsLastInstance) {
