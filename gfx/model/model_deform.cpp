@@ -146,69 +146,56 @@ uint32_t MorphVertices(base::ByteView source, uint32_t firstCount, const MorphTa
 
 namespace {
 
-struct Influence {
-  uint32_t slot[4];
-  float weight[4];
-};
-
-inline void SkinOne(const SkinPalette& p, const uint8_t* rec, const Influence& in, int bones, float* o) {
-  float pos[3], nrm[3];
-  Load3(rec, pos);
-  Load3(rec + 12, nrm);
-  float op[3] = {0, 0, 0}, on[3] = {0, 0, 0};
-  for (int j = 0; j < bones; ++j) {
-    const uint32_t s = in.slot[j];
-    const Matrix4& m = s < p.size ? p.skin[s] : kIdentity;
-    const Matrix4& n = s < p.size ? (p.normal ? p.normal[s] : p.skin[s]) : kIdentity;
-    const float w = in.weight[j];
-    for (int c = 0; c < 3; ++c) {
-      op[c] += w * (pos[0] * m.m[0][c] + pos[1] * m.m[1][c] + pos[2] * m.m[2][c] + m.m[3][c]);
-      on[c] += w * (nrm[0] * n.m[0][c] + nrm[1] * n.m[1][c] + nrm[2] * n.m[2][c]);
-    }
-  }
-  std::memcpy(o, op, 12);
-  std::memcpy(o + 3, on, 12);
-}
-
 inline float F(const uint8_t* p) {
   float v;
   std::memcpy(&v, p, 4);
   return v;
 }
 
-inline Influence Read(const uint8_t* r, int kind) {
-  Influence in{};
-  switch (kind) {
-    case 0:
-      in.slot[0] = r[27];
-      in.weight[0] = 1.0f;
-      break;
-    case 1:  // A at +26, B at +27; B's weight at +28
-      in.slot[0] = r[26];
-      in.slot[1] = r[27];
-      in.weight[1] = F(r + 28);
-      in.weight[0] = 1.0f - in.weight[1];
-      break;
-    case 2:  // C +25, B +26, A +27; A and B weights
-      in.slot[0] = r[27];
-      in.slot[1] = r[26];
-      in.slot[2] = r[25];
-      in.weight[0] = F(r + 28);
-      in.weight[1] = F(r + 32);
-      in.weight[2] = 1.0f - in.weight[0] - in.weight[1];
-      break;
-    default:  // D +24, C +25, B +26, A +27; A, B and C weights
-      in.slot[0] = r[27];
-      in.slot[1] = r[26];
-      in.slot[2] = r[25];
-      in.slot[3] = r[24];
-      in.weight[0] = F(r + 28);
-      in.weight[1] = F(r + 32);
-      in.weight[2] = F(r + 36);
-      in.weight[3] = 1.0f - in.weight[0] - in.weight[1] - in.weight[2];
-      break;
+// One kernel per influence count: the bone bytes and weights of the kind,
+// then the weighted sum of the bones' transforms (the normal matrix of a
+// slot, or its skin matrix when not scaled). A slot outside the palette
+// uses the identity.
+template <int K>
+void SkinBatch(const SkinPalette& p, const uint8_t* rec, uint32_t n, float* out) {
+  constexpr uint32_t kStride = kSkinRecordBytes[K - 1];
+  const Matrix4* normals = p.normal ? p.normal : p.skin;
+  for (uint32_t v = 0; v < n; ++v, rec += kStride, out += 6) {
+    uint32_t slot[K];
+    float w[K];
+    if constexpr (K == 1) {
+      slot[0] = rec[27];
+      w[0] = 1.0f;
+    } else if constexpr (K == 2) {
+      slot[0] = rec[26];
+      slot[1] = rec[27];
+      w[1] = F(rec + 28);
+      w[0] = 1.0f - w[1];
+    } else {
+      float rest = 1.0f;
+      for (int j = 0; j < K; ++j) slot[j] = rec[27 - j];
+      for (int j = 0; j < K - 1; ++j) {
+        w[j] = F(rec + 28 + 4 * j);
+        rest -= w[j];
+      }
+      w[K - 1] = rest;
+    }
+    float pos[3], nrm[3];
+    std::memcpy(pos, rec, 12);
+    std::memcpy(nrm, rec + 12, 12);
+    float op[3] = {0, 0, 0}, on[3] = {0, 0, 0};
+    for (int j = 0; j < K; ++j) {
+      const bool in = slot[j] < p.size;
+      const Matrix4& m = in ? p.skin[slot[j]] : kIdentity;
+      const Matrix4& q = in ? normals[slot[j]] : kIdentity;
+      for (int c = 0; c < 3; ++c) {
+        op[c] += w[j] * (pos[0] * m.m[0][c] + pos[1] * m.m[1][c] + pos[2] * m.m[2][c] + m.m[3][c]);
+        on[c] += w[j] * (nrm[0] * q.m[0][c] + nrm[1] * q.m[1][c] + nrm[2] * q.m[2][c]);
+      }
+    }
+    out[0] = op[0], out[1] = op[1], out[2] = op[2];
+    out[3] = on[0], out[4] = on[1], out[5] = on[2];
   }
-  return in;
 }
 
 }  // namespace
@@ -235,9 +222,12 @@ uint32_t SkinVertices(const SkinPalette& palette, base::ByteView source, const u
     for (int k = 0; k < 4; ++k) {
       uint32_t n = c[k];
       if (n > maxVertices - written) n = maxVertices - written;
-      for (uint32_t v = 0; v < n; ++v) {
-        SkinOne(palette, rec + size_t(v) * kSkinRecordBytes[k], Read(rec + size_t(v) * kSkinRecordBytes[k], k), k + 1,
-                out + 6 * size_t(written + v));
+      float* o = out + 6 * size_t(written);
+      switch (k) {
+        case 0: SkinBatch<1>(palette, rec, n, o); break;
+        case 1: SkinBatch<2>(palette, rec, n, o); break;
+        case 2: SkinBatch<3>(palette, rec, n, o); break;
+        default: SkinBatch<4>(palette, rec, n, o); break;
       }
       written += n;
       rec += size_t(c[k]) * kSkinRecordBytes[k];
