@@ -25,6 +25,7 @@
 #include "engine/timer.h"
 #include "field/event/event_system.h"
 #include "field/map/field_system.h"
+#include "field/map/script_context.h"
 #include "field/npc/npc_system.h"
 #include "field/object/field_objects.h"
 #include "game/state/save_storage.h"
@@ -169,11 +170,11 @@ void SuppressPostAntialias(bool value) { SetPostAntialiasSuppressed(value); }
 bool BattleActive() { return BTL::IsBattleActive(4, nullptr); }
 
 bool ReadActivePad(LogPadState* out) {
-  PadState pad;
+  PadState pad{};
   if (!FillPadState(gScriptPadBits[kActiveUserWord], &pad)) return false;
   bool tilted = false;
-  for (float s : pad.sticks)
-    if (s > 0.5f || s < -0.5f) tilted = true;
+  for (int code = 0; code < 8; ++code)
+    if (GetPadAxisValue(pad, code) > 0.5f) tilted = true;
   *out = LogPadState{pad.held, pad.pressed, tilted};
   return true;
 }
@@ -195,6 +196,7 @@ void InstallServiceHooks() {
   SetLoginHooks(LoginHooks{ReadActivePad, PollSaveStorage, SteamAPI_Init, SteamLoggedOn, IsSystemBusyFlagSet,
                            SetActiveUser});
   TitleBootSetGameDataInit(GameDataInit);
+  InstallFieldScriptHooks();
   InstallCollisionHooks();
   SetModelFieldHooks(ModelFieldHooks{[] { return CurrentMapRecord.mapId; }, [](MapWind* out) {
                                        const MapWindEntry* e = CurrentMapWindEntry();
@@ -255,7 +257,11 @@ void ReportDataFolder() {
 
 const InitStep kSystemInitSteps[] = {
     {"SteamAPI_Init", SteamStart},
-    {"KW::CSys::Init", [] { KW::CSys::Init(); }},
+    {"KW::CSys::Init",
+     [] {
+       SetInputWindow(gInitWindow);
+       KW::CSys::Init();
+     }},
     {"TaskSystemInit", TaskSystemInit},
     {"MountArchives",
      [] {
