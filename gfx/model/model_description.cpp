@@ -305,7 +305,7 @@ void ModelDescription::Update(float dt, const Matrix4* world, int flag) {
     void* w = EmitterWork(int(i));
     ParticleEmitter::SetValueA(w, out[base + 2 * i]);
     ParticleEmitter::SetValueB(w, out[base + 2 * i + 1]);
-    ParticleEmitter::Update(w, dt, world, nullptr, emitters_[i].material, skeleton_, emitters_[i].bone, flag);
+    ParticleEmitter::Update(w, dt, world, materials_, emitters_[i].material, skeleton_, emitters_[i].bone, flag);
   }
 }
 
