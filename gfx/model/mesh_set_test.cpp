@@ -6,6 +6,7 @@
 #include "gfx/device/render_jobs.h"
 #include "gfx/device/texture_dictionary.h"
 #include "gfx/model/material_anim_set.h"
+#include "gfx/model/model_deform.h"
 #include "gfx/model/model_description.h"
 #include "gfx/model/model_draw_state.h"
 #include "gfx/model/model_instance.h"
@@ -267,6 +268,45 @@ TEST_F(MeshSet, DeformationSkipsZeroWeightsAndHiddenBones) {
   m.QueuePrepare(8);  // not re-armed: nothing queued
   RunRenderJobs();
   EXPECT_FLOAT_EQ(face[0], 5.0f);
+}
+
+TEST_F(MeshSet, LoopingMorphChainsAndAFullArena) {
+  // Two targets of the face whose chain loops back: each is used once.
+  std::array<tools::Bytes, 10> entries = tools::DemoModelEntries();
+  tools::MorphTargetDesc a;
+  a.key = 50;
+  a.meshKeyA = 5;
+  a.meshKeyB = 6;
+  a.name = "a";
+  a.next = 1;
+  a.defaultWeight = 1.0f;
+  a.deltas = tools::WriteMorphDeltas({{{{0, 0, 0}, {0, 0, 0}}, {{0, 0, 0}, {0, 0, 0}}, {{0, 1, 0}, {0, 0, 0}}}});
+  tools::MorphTargetDesc b = a;
+  b.key = 51;
+  b.name = "b";
+  b.next = 0;
+  entries[3] = tools::WriteMorphTargetSet({a, b});
+  entries[7].clear();
+  tools::ModelPackFiles files = tools::WriteModelPack(entries);
+  CSysModelData data;
+  ASSERT_TRUE(data.Create(files.model.data(), files.model.size(), files.texture.data(), 0, files.texture.size()).ok());
+  CSysModelObj obj;
+  ASSERT_TRUE(obj.Create(&data).ok());
+  ModelDescription& m = obj.instance()->model;
+  GfxPresent();
+  m.PrepareDeformed();
+  const float* face = m.Mesh(1).mesh.cpuVertices();
+  EXPECT_FLOAT_EQ(face[6 * 2 + 1], 0.5f + 1.0f + 1.0f);
+
+  // A job that does not fit the thread's arena skips the deformation.
+  GfxPresent();
+  ModelScratchRegisterThread();
+  ModelScratchReset();
+  ASSERT_NE(ModelScratchAlloc(kModelScratchBytes - 8), nullptr);
+  obj.SetMorphWeight("a", 0.0f);
+  m.PrepareDeformed();
+  EXPECT_FLOAT_EQ(face[6 * 2 + 1], 2.5f);  // not rewritten
+  EXPECT_EQ(ModelScratchUsed(), 0u);        // the pass still empties the arena
 }
 
 TEST_F(MeshSet, ModelDataFreedAfterItsLastInstance) {
