@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "gfx/device/render_state.h"
 #include "gfx/model/model_description.h"
 #include "gfx/model/skeleton.h"
 #include "tools/bone_table_writer.h"
@@ -135,6 +136,32 @@ TEST(MeshOrder, HiddenBonesHideTheirMeshes) {
   sk->SetBoneHidden(1, false);
   o.d.UpdateHiddenBits();
   EXPECT_EQ(o.d.Mesh(1).flags & MeshFlag::kHiddenByBone, 0u);
+}
+
+TEST(MeshOrder, BillboardsFaceTheCamera) {
+  GfxResetTransformState();
+  Matrix4 view;
+  const Vec3 eye{10, 0, 0}, at{0, 0, 0}, up{0, 1, 0};
+  MtxLookAt(&view, &eye, &at, &up);
+  GfxSetViewMatrix(&view);
+  tools::ModelDescriptionDesc desc;
+  desc.meshes = {Mesh(0, 0)};
+  Opened o(desc);
+  Matrix4 mesh, out;
+  MtxScaling(&mesh, 2, 2, 2);
+  mesh.m[3][0] = 1, mesh.m[3][1] = 2, mesh.m[3][2] = 3;
+  EXPECT_FALSE(o.d.BillboardMatrix(&out, mesh, 0));
+  for (uint32_t mode : {5u, 2u}) {
+    ASSERT_TRUE(o.d.BillboardMatrix(&out, mesh, mode)) << mode;
+    // The mesh's z axis points along the camera's view direction (-x here),
+    // keeping its scale and translation.
+    EXPECT_NEAR(out.m[2][0], -2.0f, 1e-5f) << mode;
+    EXPECT_NEAR(out.m[2][2], 0.0f, 1e-5f) << mode;
+    EXPECT_NEAR(out.m[1][1], 2.0f, 1e-5f) << mode;
+    EXPECT_FLOAT_EQ(out.m[3][0], 1.0f);
+    EXPECT_FLOAT_EQ(out.m[3][2], 3.0f);
+  }
+  GfxResetTransformState();
 }
 
 }  // namespace
