@@ -442,6 +442,9 @@ const uint8_t* ModelDescription::GetHeader(int n) const {
 float ModelDescription::GetRadius(int n) const {
   return n >= 0 && size_t(n) < meshes_.size() ? base::LoadF32LE(meshes_[size_t(n)].header + 12) : 0.0f;
 }
+ModelMesh* ModelDescription::GetMeshObject(int n) {
+  return n >= 0 && size_t(n) < meshes_.size() ? &meshes_[size_t(n)].mesh : nullptr;
+}
 bool ModelDescription::UsesLayoutModeZero() const {
   return meshes_.empty() || (meshes_[0].flags & MeshFlag::kLayoutMask) == 0;
 }

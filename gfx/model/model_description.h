@@ -18,6 +18,7 @@
 #include "base/result.h"
 #include "engine/math.h"
 #include "engine/thread.h"
+#include "gfx/device/gfx_helpers.h"
 #include "gfx/render/mesh/model_mesh.h"
 #include "gfx/render/mesh/particle_emitter.h"
 
@@ -155,6 +156,7 @@ class ModelDescription {
   bool IsNoCull(int n) const;
   const uint8_t* GetHeader(int n) const;
   float GetRadius(int n) const;
+  ModelMesh* GetMeshObject(int n);
   bool UsesLayoutModeZero() const;
   uint32_t GetTotalVertexCount() const;
 
@@ -174,6 +176,9 @@ class ModelDescription {
   uint32_t VisibilityTestMode() const;
   bool rearm() const { return rearm_; }
   void ReleaseMeshes();
+  // The two vertex-upload entries a draw hands on after its walk (k 0 or
+  // 1); forgotten when a draw starts in a later frame.
+  PendingEntryHolder& PendingUpload(int k) { return pending_[size_t(k & 1)]; }
   bool IsMeshBusy() const;
   // The mesh's bounding-sphere centre through a bone's skin matrix.
   Vec3 SkinnedCentre(int mesh, int bone) const;
@@ -246,6 +251,8 @@ class ModelDescription {
   MaterialAnimSet* materials_ = nullptr;
   TrackSet3* trackSets_[4] = {};
   bool rearm_ = true;
+  std::array<PendingEntryHolder, 2> pending_{};
+  uint32_t pendingPresent_ = 0;
   uint32_t preparedFrame_ = 0;
   Job prepareJob_{};
   uint32_t* VisibilityWord() const;

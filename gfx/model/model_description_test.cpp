@@ -127,6 +127,64 @@ tools::ClipTrack Single(uint32_t id, uint32_t kind, float v) {
   return t;
 }
 
+TEST(ModelDescription, MeshAccessorsGiveNeutralValuesOutOfRange) {
+  tools::ModelDescriptionDesc desc;
+  desc.meshes = {Mesh(MeshFlag::kNoCull, 3), Mesh(0x20, 4)};
+  desc.meshes[0].name = "a";
+  desc.meshes[0].name2 = "b";
+  desc.meshes[0].passWord = 0x30001005;
+  desc.meshes[0].radius = 2.5f;
+  desc.meshes[0].boneId = 7;
+  desc.meshes[1].passWord = 7;
+  desc.meshes[1].boneId = 99;
+  Opened o(desc);
+  ASSERT_TRUE(o.ok) << o.error.ToString();
+  ModelDescription& d = o.d;
+  tools::Bytes bones = Bones();
+  auto sk = Skeleton::Init({base::ByteView(bones.data(), bones.size())});
+  ASSERT_TRUE(sk.ok());
+  d.BindSkeleton(&sk.value(), 0);
+
+  struct Row {
+    int n;
+    const char *name, *name2;
+    uint32_t drawWord;
+    int32_t bone;
+    bool noCull, hasMesh;
+    float radius;
+  };
+  const Row rows[] = {
+      {-1, "", "", 0, -1, false, false, 0.0f},
+      {0, "a", "b", 0x30001005, 0, true, true, 2.5f},
+      {1, nullptr, nullptr, 7, -1, false, true, 0.0f},
+      {2, "", "", 0, -1, false, false, 0.0f},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.n);
+    if (r.name) EXPECT_STREQ(d.GetMeshName(r.n), r.name);
+    else EXPECT_EQ(d.GetMeshName(r.n), nullptr);
+    if (r.name2) EXPECT_STREQ(d.GetMeshName2(r.n), r.name2);
+    else EXPECT_EQ(d.GetMeshName2(r.n), nullptr);
+    EXPECT_EQ(d.GetMeshDrawWord(r.n), r.drawWord);
+    EXPECT_EQ(d.GetMeshBoneIndex(r.n), r.bone);
+    EXPECT_EQ(d.GetMeshMaterialIndex(r.n), -1);  // no material set bound
+    EXPECT_EQ(d.IsNoCull(r.n), r.noCull);
+    EXPECT_FLOAT_EQ(d.GetRadius(r.n), r.radius);
+    EXPECT_EQ(d.GetHeader(r.n) != nullptr, r.hasMesh);
+    ModelMesh* mesh = d.GetMeshObject(r.n);
+    EXPECT_EQ(mesh != nullptr, r.hasMesh);
+    if (mesh) EXPECT_EQ(mesh->vertexCount(), uint32_t(3 + r.n));
+  }
+  EXPECT_TRUE(d.UsesLayoutModeZero());
+  EXPECT_EQ(d.GetTotalVertexCount(), 7u);
+  EXPECT_TRUE(ModelDescription().UsesLayoutModeZero());
+
+  desc.meshes[0].flags = 0x20;
+  Opened second(desc);
+  ASSERT_TRUE(second.ok) << second.error.ToString();
+  EXPECT_FALSE(second.d.UsesLayoutModeZero());
+}
+
 TEST(ModelDescription, ClipTracksLandOnTheirChannels) {
   Opened o(Sample());
   ASSERT_TRUE(o.ok);
