@@ -36,12 +36,14 @@
 #include "gfx/device/device.h"
 #include "gfx/device/display_settings.h"
 #include "gfx/device/texture_dictionary.h"
+#include "gfx/model/camera_hooks.h"
 #include "gfx/model/collision/shape_world.h"
 #include "gfx/model/field_hooks.h"
 #include "gfx/render/render_system.h"
 #include "gfx/render/system_textures.h"
 #include "input/input.h"
 #include "menu/book/book_data.h"
+#include "menu/framework/lib_camera.h"
 #include "menu/framework/menu_system.h"
 #include "minigame/poker.h"
 #include "platform/steam/steam_api.h"
@@ -210,6 +212,10 @@ void InstallServiceHooks() {
                                                       e->amplitude,  {e->scales[0], e->scales[1], e->scales[2]}};
                                        return true;
                                      }});
+  SetModelCameraHooks(ModelCameraHooks{[](int queue, int32_t key, const Matrix4& world) {
+    CLibCamera* camera = GetLibCamera();
+    return camera && camera->Apply(queue, key, world);
+  }});
 }
 
 void KW::CSys::Init() {
@@ -359,6 +365,7 @@ std::vector<std::string> MissingServiceHooks() {
   need(gfx.renderWorkerInit, "renderer: renderWorkerInit");
   need(gfx.resetTextureStage8, "renderer: resetTextureStage8");
   need(TitleBootGetGameDataInit() != nullptr, "title boot: GameDataInit");
+  need(GetModelCameraHooks().applyWorld, "model: camera applyWorld");
   AppendMissingGameStateHooks(&missing);
   return missing;
 }

@@ -6,6 +6,7 @@
 
 #include "gfx/device/device.h"
 #include "gfx/device/frame_triple_buffer.h"
+#include "gfx/device/gfx_helpers.h"
 #include "gfx/device/render_state.h"
 #include "gfx/device/shader_pack.h"
 #include "gfx/model/material_anim_set.h"
@@ -131,6 +132,15 @@ void ModelDescription::DrawMeshes(uint32_t modeMask, MeshDrawCallback callback, 
                  writes = cache.colourWriteEnable;
   float colour[4];
   std::memcpy(colour, GetShaderState().materialColour, sizeof colour);
+  const uint32_t present = GfxGetPresentCount();
+  if (present != pendingPresent_) {
+    // The entries and the lists they went to belong to the frame drawn last.
+    pendingPresent_ = present;
+    for (PendingEntryHolder& h : pending_) {
+      h.pending = nullptr;
+      h.count = 0;
+    }
+  }
   UpdatePassMasks(filter.modeWord);
 
   const ModelRenderSwitches& sw = GetModelRenderSwitches();
@@ -204,6 +214,7 @@ void ModelDescription::DrawMeshes(uint32_t modeMask, MeshDrawCallback callback, 
   GfxSetZWriteEnable(zwrite);
   GfxSetZFunc(zfunc);
   GfxSetColorWriteEnable(writes);
+  for (PendingEntryHolder& h : pending_) FlushPendingEntry(&h);
 }
 
 void ModelDescription::ReleaseMeshes() {

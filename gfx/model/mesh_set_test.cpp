@@ -5,6 +5,7 @@
 #include "gfx/device/front_test_env.h"
 #include "gfx/device/render_jobs.h"
 #include "gfx/device/texture_dictionary.h"
+#include "gfx/model/camera_hooks.h"
 #include "gfx/model/material_anim_set.h"
 #include "gfx/model/model_deform.h"
 #include "gfx/model/model_description.h"
@@ -167,6 +168,29 @@ TEST_F(MeshSet, DrawPassCallbacksAndStatesRestored) {
   GfxSetColorWriteEnable(15);
 }
 
+TEST_F(MeshSet, PendingUploadEntriesHandedOnAndForgottenNextFrame) {
+  Scene s({DrawnMesh(0)}, {0});
+  int a = 0, b = 0;
+  s.d.Draw(0);  // the first draw of the frame starts both lists empty
+  s.d.PendingUpload(0).pending = &a;
+  s.d.PendingUpload(1).pending = &b;
+  s.d.Draw(0);
+  for (int k = 0; k < 2; ++k) {
+    EXPECT_EQ(s.d.PendingUpload(k).pending, nullptr);
+    ASSERT_EQ(s.d.PendingUpload(k).count, 1);
+  }
+  EXPECT_EQ(s.d.PendingUpload(0).entries[0], &a);
+  EXPECT_EQ(s.d.PendingUpload(1).entries[0], &b);
+
+  // A draw in a later frame forgets what the last frame left.
+  s.d.PendingUpload(0).pending = &a;
+  GfxPresent();
+  s.d.Draw(0);
+  EXPECT_EQ(s.d.PendingUpload(0).pending, nullptr);
+  EXPECT_EQ(s.d.PendingUpload(0).count, 0);
+  EXPECT_EQ(s.d.PendingUpload(1).count, 0);
+}
+
 // ---- model data and objects -------------------------------------------------------------
 
 struct DemoData {
@@ -220,6 +244,33 @@ TEST_F(MeshSet, DemoModelPlaysItsClip) {
   // A released object is created again from the same data.
   ASSERT_TRUE(obj.Create(&demo.data).ok());
   EXPECT_EQ(demo.data.record()->instances.size(), 1u);
+}
+
+struct CameraCall {
+  int queue = -1;
+  int32_t key = 0;
+  float x = 0;
+} gCamera;
+
+TEST_F(MeshSet, ModelObjectAppliesItsWorldThroughTheCamera) {
+  DemoData demo;
+  CSysModelObj obj;
+  obj.Draw(1, 16);  // no instance: nothing
+  ASSERT_TRUE(obj.Create(&demo.data).ok());
+  Matrix4 world;
+  MtxIdentity(&world);
+  world.m[3][0] = 7.0f;
+  obj.SetMatrix(world);
+  SetModelCameraHooks(ModelCameraHooks{[](int queue, int32_t key, const Matrix4& m) {
+    gCamera = CameraCall{queue, key, m.m[3][0]};
+    return true;
+  }});
+  obj.Draw(1, 16);
+  SetModelCameraHooks({});
+  EXPECT_EQ(gCamera.queue, 1);
+  EXPECT_EQ(gCamera.key, 16);
+  EXPECT_EQ(gCamera.x, 7.0f);
+  obj.ReleaseNow();
 }
 
 TEST_F(MeshSet, DeformationSkipsZeroWeightsAndHiddenBones) {

@@ -10,6 +10,7 @@
 #include "gfx/device/render_queue.h"
 #include "gfx/device/render_state.h"
 #include "gfx/device/sys_primitive.h"
+#include "gfx/model/camera_hooks.h"
 #include "gfx/model/model_draw_state.h"
 #include "gfx/model/model_instance.h"
 #include "gfx/render/mesh/model_switches.h"
@@ -231,11 +232,15 @@ void DrawRestore(uint8_t) {
 
 void CSysModelObj::Draw(int queue, int32_t priority) {
   if (!instance_) return;
-  void* world = RenderQueueCopyData(queue, &world_, sizeof world_);
+  const ModelCameraHooks& camera = GetModelCameraHooks();
+  if (!camera.applyWorld || !camera.applyWorld(queue, priority, world_)) {
+    void* world = RenderQueueCopyData(queue, &world_, sizeof world_);
+    if (!world) return;
+    PostRenderDataCallback(queue, priority, &DrawWorld, world);
+  }
   void* colour = RenderQueueCopyData(queue, color_, sizeof color_);
-  if (!world || !colour) return;
+  if (!colour) return;
   ModelDescription* model = &instance_->model;
-  PostRenderDataCallback(queue, priority, &DrawWorld, world);
   PostRenderDataCallback(queue, priority, &DrawColor, colour);
   PushDrawCallbackB(queue, priority, &DrawBegin, 0);
   PostRenderObjectCallback(queue, priority, &DrawPrepare, model);

@@ -9,6 +9,7 @@
 #include "gfx/device/sys_primitive.h"
 #include "gfx/render/render_system.h"
 #include "input/input.h"
+#include "menu/framework/lib_camera.h"
 
 namespace {
 
@@ -57,6 +58,7 @@ void TitleBootTask(TaskHandle self) {
 void MenuModeInit() {
   // The process-wide primitive builder serves menus, HUD and debug shapes.
   InitSysPrimitive();
+  CreateLibCamera();
   CSysInput::GetInstance().Init();
   TaskCreate(&gMenuWork, 1, MenuWorkTask, 129, nullptr, "TaskWorkMenuMode");
   TaskCreate(&gMenuDraw, 6, MenuDrawTask, 129, nullptr, "TaskDrawMenuMode");

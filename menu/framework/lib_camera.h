@@ -1,0 +1,30 @@
+// The menu camera: the process-wide camera through which menus, the 2D
+// primitive batcher and the simple model objects post the matrices the
+// renderer draws with. Applying a world matrix keeps it in the camera and
+// posts a command that makes the draw side adopt a copy of it, ordered with
+// the other commands of the same queue and key.
+#pragma once
+#include <cstdint>
+
+#include "engine/math.h"
+
+class CLibCamera {
+ public:
+  CLibCamera();
+  virtual ~CLibCamera() = default;
+
+  // Stores the matrix as the world matrix and posts it into draw queue
+  // `queue` at sort key `key`; false when the queue had no room (the
+  // command is dropped).
+  bool Apply(int queue, int32_t key, const Matrix4& matrix);
+
+  const Matrix4& world() const { return world_; }
+
+ private:
+  Matrix4 view_, projection_, world_;
+};
+
+// Creates the camera (once; later calls keep it).
+void CreateLibCamera();
+// The camera, or null before it is created.
+CLibCamera* GetLibCamera();
