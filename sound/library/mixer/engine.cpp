@@ -257,6 +257,9 @@ bool VoiceCallback::ReattachOutput(void* window) {
   return true;
 }
 
+bool VoiceCallback::SuspendOutput() { return true; }
+bool VoiceCallback::ResumeOutput() { return true; }
+
 const float* VoiceCallback::PumpBlock() {
   if (!attached_ || !initialised_) return nullptr;
   auto start = std::chrono::steady_clock::now();

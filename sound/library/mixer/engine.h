@@ -140,6 +140,9 @@ class VoiceCallback {
   bool DetachOutput();
   bool ReattachOutput(void* window);
   bool attached() const { return attached_; }
+  // Stop / start the output's audio engine; nothing while detached.
+  bool SuspendOutput();
+  bool ResumeOutput();
   // Mixes one block and runs the after-block pass; the 8192-byte output
   // block, or null while detached.
   const float* PumpBlock();
@@ -160,6 +163,8 @@ class VoiceCallback {
     blockCallback_ = fn;
     blockUser_ = user;
   }
+  sound::library::mixer::BlockCallback blockCallback() const { return blockCallback_; }
+  void* blockUser() const { return blockUser_; }
   const float* OutputBlock() const { return output_.get(); }
 
   uint32_t BlockCounter() const { return blockCounter_.load(); }
