@@ -225,6 +225,8 @@ HWND CreateWindowExA(uint32_t, const char* className, const char* title, uint32_
   return w;
 }
 
+bool IsWindow(HWND hwnd) { return hwnd != nullptr && IsLive(hwnd); }
+
 bool DestroyWindow(HWND hwnd) {
   if (!IsLive(hwnd)) return false;
   SendMessageA(hwnd, WM_DESTROY, 0, 0);

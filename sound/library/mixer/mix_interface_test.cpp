@@ -11,7 +11,7 @@
 #include "tools/sound_writer.h"
 
 using namespace sound::library::mixer;
-using sound::library::mixer::test::TestWindow;
+using namespace sound::library::mixer::test;
 
 namespace {
 
@@ -20,10 +20,16 @@ struct MixerInterface : ::testing::Test {
   std::vector<uint8_t> header = tools::PcmHeader(1, 48000, 300, 0, 0);
   std::vector<uint8_t> data = tools::PcmSamples(std::vector<int16_t>(300, 1000), tools::ChunkOrder::Little);
 
-  void SetUp() override { ASSERT_TRUE(woMixInitWindow(TestWindow())); }
-  void TearDown() override { woMixTerm(); }
+  std::shared_ptr<platform::xaudio2::TestDevice> device;
+
+  void SetUp() override {
+    device = NextTestDevice();
+    ASSERT_TRUE(woMixInitWindow(TestWindow()));
+    ASSERT_TRUE(WaitForFill(*MixEngine()));
+  }
+  void TearDown() override { woMixTerm(); }  // also after a test's own
   void Pump(int blocks = 1) {
-    for (int i = 0; i < blocks; ++i) MixEngine()->PumpBlock();
+    for (int i = 0; i < blocks; ++i) ASSERT_TRUE(ConsumeOne(*MixEngine(), *device));
   }
   int32_t Playing() {
     int32_t ch = woMixAllocChannel();
@@ -42,6 +48,7 @@ TEST(MixerInterfaceLife, WithoutWindowNothingIsClaimedUntilRestart) {
   EXPECT_TRUE(woMixInit());  // set up already: kept
   EXPECT_EQ(woMixAllocChannel(), -1);
   EXPECT_EQ(woMixGetAllocFailures(), 0u);
+  auto device = NextTestDevice();
   EXPECT_TRUE(woMixRestart(TestWindow()));
   EXPECT_GE(woMixAllocChannel(), 0);
   EXPECT_EQ(woMixGetChannelsInUse(), 1u);
@@ -146,8 +153,9 @@ TEST_F(MixerInterface, CallbacksAreStoredAndRun) {
   Pump(3);
   EXPECT_EQ(block, (std::vector<int32_t>{2560, 3001}));
   EXPECT_EQ(end, (std::vector<int32_t>{3001}));
-  EXPECT_EQ(ticks, (std::vector<uint32_t>{0, 1, 2}));
-  EXPECT_EQ(woMixGetTickCount(), 3u);
+  // The seven blocks that filled the ring came first.
+  EXPECT_EQ(ticks, (std::vector<uint32_t>{7, 8, 9}));
+  EXPECT_EQ(woMixGetTickCount(), 10u);
 }
 
 // Indices outside the mixer's tables change nothing and answer nothing.
@@ -262,7 +270,6 @@ TEST_F(MixerInterface, EffectInstancesCreateUpdateAttachAndTermOnShutdown) {
   EXPECT_EQ(gCounts.inits, 3);
   EXPECT_EQ(gCounts.terms, 2);
   EXPECT_EQ(gCounts.sets, 1);
-  woMixInit();
 }
 
 TEST_F(MixerInterface, RegistriesFillUp) {
