@@ -71,8 +71,8 @@ struct Mixer {
     if (engine.attached()) WaitForFill(engine);
   }
   // Re-attaches to the window on a fresh test device.
-  bool Reattach(void* window = TestWindow()) {
-    device = NextTestDevice();
+  bool Reattach(void* window = TestWindow(), uint32_t deviceChannels = 8) {
+    device = NextTestDevice(deviceChannels);
     engine.ReattachOutput(window);
     return engine.attached() && WaitForFill(engine);
   }
