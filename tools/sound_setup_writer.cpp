@@ -90,16 +90,21 @@ Bytes WriteMixerSetup(const MixerSetupDesc& d) {
 
 namespace {
 
-std::string Float(float f) {
-  char b[32];
-  std::snprintf(b, sizeof b, "%.9g", double(f));
-  return b;
+// printf into a string.
+template <typename... A>
+void Add(std::string& t, const char* format, A... args) {
+  char b[256];
+  std::snprintf(b, sizeof b, format, args...);
+  t.append(b);
 }
 
-std::string Target(int32_t parent) {
-  if (parent < 0) return "NONE";
-  if (parent < 64) return "BUS" + std::to_string(parent);
-  return "FX_BUS" + std::to_string(parent - 64);
+void AddTarget(std::string& t, int32_t parent) {
+  if (parent < 0)
+    t.append("NONE");
+  else if (parent < 64)
+    Add(t, "BUS%d", parent);
+  else
+    Add(t, "FX_BUS%d", parent - 64);
 }
 
 }  // namespace
@@ -107,40 +112,43 @@ std::string Target(int32_t parent) {
 std::string WriteMixerSetupText(const MixerSetupDesc& d) {
   static const char* const kGlobals[6] = {"HEADROOM",           "ZERO_LEVEL",            "DOWNMIX_REAR_VOL_OFFSET",
                                           "PROG_VOL_TARGET_GAIN", "PROG_VOL_TARGET_POINT", "WII_CONTROLLER_GAIN"};
-  std::string t = "//version=" + std::to_string(d.major) + "." + std::to_string(d.minor) + "\r\n";
-  t += "// mixer set-up\n";
-  for (int i = 0; i < 6; ++i) t += std::string(kGlobals[i]) + " = " + Float(d.globals[size_t(i)]) + "\n";
+  std::string t;
+  Add(t, "//version=%d.%d\r\n// mixer set-up\n", d.major, d.minor);
+  for (int i = 0; i < 6; ++i) Add(t, "%s = %.9g\n", kGlobals[i], double(d.globals[size_t(i)]));
   for (size_t i = 0; i < d.buses.size(); ++i) {
     const SetupBusDesc& b = d.buses[i];
-    t += "BUS" + std::to_string(i) + " = " + Target(b.parent) + ", " + Float(b.volumeDb) + ", " + Float(b.panOffset) +
-         ", " + std::to_string(b.pitchCents) + "\n";
+    Add(t, "BUS%zu = ", i);
+    AddTarget(t, b.parent);
+    Add(t, ", %.9g, %.9g, %d\n", double(b.volumeDb), double(b.panOffset), b.pitchCents);
   }
   for (size_t i = 0; i < d.fxBuses.size(); ++i) {
     const SetupFxBusDesc& f = d.fxBuses[i];
-    t += "FX_BUS" + std::to_string(i) + "\t=\t" + Target(f.parent) + "\t" + Float(f.volumeDb) + "\t" +
-         (f.effect >= 0 ? "FX" + std::to_string(f.effect + 1) : std::string("NONE")) + "\n";
+    Add(t, "FX_BUS%zu\t=\t", i);
+    AddTarget(t, f.parent);
+    Add(t, "\t%.9g\t", double(f.volumeDb));
+    if (f.effect >= 0)
+      Add(t, "FX%d\n", f.effect + 1);
+    else
+      t.append("NONE\n");
   }
-  for (size_t i = 0; i < d.effects.size(); ++i)
-    t += "FX" + std::to_string(i + 1) + " = " + std::to_string(d.effects[i]) + " 0.5 1.0f\n";
+  for (size_t i = 0; i < d.effects.size(); ++i) Add(t, "FX%zu = %d 0.5 1.0f\n", i + 1, d.effects[i]);
   for (size_t i = 0; i < d.groups.size(); ++i)
-    t += "GROUP" + std::to_string(i) + " = " + std::to_string(d.groups[i].maxVoices) + " " +
-         (d.groups[i].old == 1 ? "OLD" : "NEW") + "\n";
+    Add(t, "GROUP%zu = %d %s\n", i, d.groups[i].maxVoices, d.groups[i].old == 1 ? "OLD" : "NEW");
   for (size_t i = 0; i < d.outputModes.size(); ++i) {
-    t += "OUTPUT_MODE" + std::to_string(i) + " =";
-    for (int32_t a : d.outputModes[i]) t += " " + std::to_string(a);
-    t += "\n";
+    const auto& m = d.outputModes[i];
+    Add(t, "OUTPUT_MODE%zu = %d %d %d %d %d %d\n", i, m[0], m[1], m[2], m[3], m[4], m[5]);
   }
   for (size_t i = 0; i < d.compressors.size(); ++i) {
     const SetupCompressorDesc& c = d.compressors[i];
-    t += "COMP" + std::to_string(i) + " = " + std::to_string(c.source) + " " + std::to_string(c.target) + " " +
-         Float(c.thresholdDb) + " " + Float(c.attack) + " " + Float(c.release) + " " + Float(c.amountDb) + "\n";
+    Add(t, "COMP%zu = %d %d %.9g %.9g %.9g %.9g\n", i, c.source, c.target, double(c.thresholdDb), double(c.attack),
+        double(c.release), double(c.amountDb));
   }
   for (size_t i = 0; i < d.micCurves.size(); ++i) {
-    t += "MIC" + std::to_string(i) + " =";
-    for (float l : d.micCurves[i].levels) t += " " + Float(l);
-    t += " " + Float(d.micCurves[i].offsetDb) + "\n";
+    Add(t, "MIC%zu =", i);
+    for (float l : d.micCurves[i].levels) Add(t, " %.9g", double(l));
+    Add(t, " %.9g\n", double(d.micCurves[i].offsetDb));
   }
-  t += "//end of set-up\nBUS63 = NONE 0 0 0\n";
+  t.append("//end of set-up\nBUS63 = NONE 0 0 0\n");
   return t;
 }
 

@@ -1,9 +1,11 @@
 // The file sink: where no audio device opens, a thread plays blocks at real-
 // time pace and, with a capture path, writes them to a WAV file of 32-bit
 // float samples (temporary name, flushed, then moved into place on close).
+#include <array>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <thread>
 #include <vector>
@@ -13,37 +15,37 @@
 namespace platform::xaudio2 {
 namespace {
 
-void Put16(std::vector<uint8_t>& b, uint32_t v) {
-  b.push_back(uint8_t(v));
-  b.push_back(uint8_t(v >> 8));
+void Put16(uint8_t* at, uint32_t v) {
+  at[0] = uint8_t(v);
+  at[1] = uint8_t(v >> 8);
 }
-void Put32(std::vector<uint8_t>& b, uint32_t v) {
-  Put16(b, v & 0xFFFF);
-  Put16(b, v >> 16);
+void Put32(uint8_t* at, uint32_t v) {
+  Put16(at, v & 0xFFFF);
+  Put16(at + 2, v >> 16);
 }
 
-// The 58-byte header of a WAVE_FORMAT_IEEE_FLOAT file with a "fact" chunk.
-std::vector<uint8_t> WavHeader(uint32_t channels, uint32_t dataBytes) {
-  std::vector<uint8_t> b;
-  auto tag = [&b](const char* t) { b.insert(b.end(), t, t + 4); };
-  tag("RIFF");
-  Put32(b, 50 + dataBytes);
-  tag("WAVE");
-  tag("fmt ");
-  Put32(b, 18);
-  Put16(b, 3);
-  Put16(b, channels);
-  Put32(b, kRate);
-  Put32(b, kRate * channels * 4);
-  Put16(b, channels * 4);
-  Put16(b, 32);
-  Put16(b, 0);
-  tag("fact");
-  Put32(b, 4);
-  Put32(b, dataBytes / (channels * 4));
-  tag("data");
-  Put32(b, dataBytes);
-  return b;
+constexpr size_t kHeaderBytes = 58;
+
+// The header of a WAVE_FORMAT_IEEE_FLOAT file with a "fact" chunk.
+std::array<uint8_t, kHeaderBytes> WavHeader(uint32_t channels, uint32_t dataBytes) {
+  std::array<uint8_t, kHeaderBytes> h{};
+  std::memcpy(&h[0], "RIFF", 4);
+  Put32(&h[4], 50 + dataBytes);
+  std::memcpy(&h[8], "WAVEfmt ", 8);
+  Put32(&h[16], 18);
+  Put16(&h[20], 3);
+  Put16(&h[22], channels);
+  Put32(&h[24], kRate);
+  Put32(&h[28], kRate * channels * 4);
+  Put16(&h[32], channels * 4);
+  Put16(&h[34], 32);
+  Put16(&h[36], 0);
+  std::memcpy(&h[38], "fact", 4);
+  Put32(&h[42], 4);
+  Put32(&h[46], dataBytes / (channels * 4));
+  std::memcpy(&h[50], "data", 4);
+  Put32(&h[54], dataBytes);
+  return h;
 }
 
 class FileSink final : public Device {
@@ -57,7 +59,7 @@ class FileSink final : public Device {
       temp_ = path_ + ".part";
       file_ = std::fopen(temp_.c_str(), "wb");
       if (file_ == nullptr) return false;
-      std::vector<uint8_t> h = WavHeader(channels_, 0);
+      auto h = WavHeader(channels_, 0);
       std::fwrite(h.data(), 1, h.size(), file_);
     }
     stop_.store(false);
@@ -72,7 +74,7 @@ class FileSink final : public Device {
     }
     if (file_ == nullptr) return;
     // Sizes go in once the data is complete; the file appears whole or not at all.
-    std::vector<uint8_t> h = WavHeader(channels_, dataBytes_);
+    auto h = WavHeader(channels_, dataBytes_);
     bool ok = std::fseek(file_, 0, SEEK_SET) == 0 && std::fwrite(h.data(), 1, h.size(), file_) == h.size() &&
               std::fflush(file_) == 0;
     ok = std::fclose(file_) == 0 && ok;

@@ -66,9 +66,14 @@ class Engine final : public IXAudio2, public BlockSource {
     sourceChannels_ = 0;
     started_.store(false);
   }
+  // Kept as the non-zero weights of each device channel.
   void SetMatrix(uint32_t sources, uint32_t destinations, const float* matrix) {
     std::lock_guard<std::mutex> g(lock_);
-    std::memcpy(matrix_, matrix, sizeof(float) * sources * destinations);
+    for (uint32_t d = 0; d < destinations; ++d) {
+      terms_[d] = 0;
+      for (uint32_t j = 0; j < sources; ++j)
+        if (matrix[d * sources + j] != 0.0f) weights_[d][terms_[d]++] = {j, matrix[d * sources + j]};
+    }
     matrixSet_ = true;
   }
   uint32_t deviceChannels() const { return device_ ? device_->Channels() : 0; }
@@ -83,7 +88,12 @@ class Engine final : public IXAudio2, public BlockSource {
   std::deque<XAUDIO2_BUFFER> queue_;
   IXAudio2VoiceCallback* callback_ = nullptr;
   uint32_t sourceChannels_ = 0;
-  float matrix_[kMaxChannels * kMaxChannels] = {};
+  struct Weight {
+    uint32_t source;
+    float gain;
+  };
+  Weight weights_[kMaxChannels][kMaxChannels] = {};
+  uint32_t terms_[kMaxChannels] = {};
   bool matrixSet_ = false;
   bool masteringUsed_ = false;
   bool sourceUsed_ = false;
@@ -215,17 +225,19 @@ bool Engine::Pull(float* out) {
     callback = callback_;
     const float* in = reinterpret_cast<const float*>(buffer.pAudioData);
     uint32_t s = sourceChannels_;
-    for (uint32_t k = 0; k < kBlockFrames; ++k) {
-      const float* frame = in + size_t(k) * s;
-      float* o = out + size_t(k) * n;
+    if (!matrixSet_) {
+      for (uint32_t k = 0; k < kBlockFrames; ++k)
+        for (uint32_t d = 0; d < n; ++d) out[size_t(k) * n + d] = d < s ? in[size_t(k) * s + d] : 0.0f;
+    } else {
       for (uint32_t d = 0; d < n; ++d) {
-        if (!matrixSet_) {
-          o[d] = d < s ? frame[d] : 0.0f;
-          continue;
+        const Weight* w = weights_[d];
+        uint32_t terms = terms_[d];
+        for (uint32_t k = 0; k < kBlockFrames; ++k) {
+          const float* frame = in + size_t(k) * s;
+          float sum = 0.0f;
+          for (uint32_t t = 0; t < terms; ++t) sum += w[t].gain * frame[w[t].source];
+          out[size_t(k) * n + d] = sum;
         }
-        float sum = 0.0f;
-        for (uint32_t j = 0; j < s; ++j) sum += matrix_[d * s + j] * frame[j];
-        o[d] = sum;
       }
     }
   }
@@ -249,10 +261,10 @@ bool TestDevice::RefuseSubmit() {
 
 uint32_t TestDevice::Consume(uint32_t n) {
   uint32_t played = 0;
-  std::vector<float> block(size_t(kBlockFrames) * channels_);
+  size_t blockFloats = size_t(kBlockFrames) * channels_;
   for (uint32_t i = 0; i < n && source_; ++i) {
-    if (source_->Pull(block.data())) ++played;
-    played_.insert(played_.end(), block.begin(), block.end());
+    played_.resize(played_.size() + blockFloats);
+    if (source_->Pull(played_.data() + played_.size() - blockFloats)) ++played;
   }
   return played;
 }

@@ -184,6 +184,7 @@ class TestDevice : public Device {
   void RefuseSubmissions(uint32_t n) { refusals_ = n; }
   // Every frame pulled so far, channels() floats each.
   const std::vector<float>& played() const { return played_; }
+  void ClearPlayed() { played_.clear(); }
   bool open() const { return source_ != nullptr; }
 
  private:
