@@ -17,6 +17,7 @@
 #include "sound/library/mixer_setup_text.h"
 #include "sound/library/panner.h"
 #include "sound/library/sound_util.h"
+#include "sound/library/stream_file.h"
 
 using namespace sound::library;
 
@@ -115,6 +116,7 @@ uint32_t woSoundInit(const void* setup, size_t size, void* const* window) {
   woMixSetFree(gFree);
   if (!woMixInitWindow(window ? *window : nullptr)) return kWoSoundFailed;
   gSuspended.store(false);
+  InstallDefaultStreamFiles();
   gOutput->reverb = std::make_unique<Block>(woMixReverbSize());
   if (gOutput->reverb->p) {
     woMixReverbInit(gOutput->reverb->p);
@@ -138,6 +140,7 @@ uint32_t woSoundInitNoWindow(const void* setup, size_t size) { return woSoundIni
 uint32_t woSoundTerm() {
   if (!gOutput) return kWoSoundNotSetUp;
   gContext.reset();
+  ReleaseDefaultStreamFiles();
   woMixTerm();
   gOutput.reset();
   ResetBusTables();
