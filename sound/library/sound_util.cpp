@@ -143,8 +143,17 @@ int32_t woSoundChannelsOfFormat(int32_t type, const uint8_t* block, uint32_t siz
   }
 }
 
+// trunc by an integer conversion where the value fits (the common case,
+// and much cheaper than the library call).
+static inline float Trunc(float x) {
+  return std::fabs(x) < 1.0e9f ? float(static_cast<int64_t>(x)) : std::trunc(x);
+}
+
 float woSoundWrap360(float x) {
-  float r = x - 360.0f * std::trunc(std::trunc(x) / 360.0f);
+  // Within one turn either side the formula reduces to these (same results).
+  if (x >= 0.0f && x < 360.0f) return x;
+  if (x < 0.0f && x > -360.0f) return x + 360.0f;
+  float r = x - 360.0f * Trunc(Trunc(x) / 360.0f);
   return r < 0.0f ? r + 360.0f : r;
 }
 
