@@ -39,16 +39,21 @@ void BM_MixingThreadPass(benchmark::State& state) {
     int32_t ch = m.Play(tone, 1, 48000, 0, 48000);
     if (ch >= 0) m.Ch(ch).node.volume = 0.01f;
   }
-  std::vector<double> times;
+  // From the completion to the end of the pass (wake-up included), and the
+  // mixing thread's own work (mix and after-block pass).
+  std::vector<double> times, work;
   for (auto _ : state) {
     auto start = std::chrono::steady_clock::now();
     if (!ConsumeOne(m.engine, *m.device)) state.SkipWithError("no pass");
     times.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    work.push_back(m.engine.LastTickTime());
   }
   std::sort(times.begin(), times.end());
+  std::sort(work.begin(), work.end());
   double p99 = times[times.size() * 99 / 100];
   state.counters["p99_ms"] = p99 * 1e3;
   state.counters["p99_of_block"] = p99 / kBlockBudget;
+  state.counters["work_p99_of_block"] = work[work.size() * 99 / 100] / kBlockBudget;
 }
 BENCHMARK(BM_MixingThreadPass)->UseRealTime()->MinTime(2.0);
 
