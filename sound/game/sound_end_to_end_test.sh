@@ -67,15 +67,27 @@ first = next((i for i in range(frames) if samples[i * channels] != 0.0), None)
 assert first is not None, "no sound in %d frames" % frames
 start = first - first % 256
 tone = [int(12000 * math.sin(2 * math.pi * 440 * i / 48000 + 0.3)) / 32768 for i in range(96000)]
-n = min(frames - start, 96000)
+# Whole blocks from the start on: each is the tone's next block, or silence
+# where the device ran ahead of the mixer (an underrun delays the tone, it
+# drops nothing). The first tone block fades in and is not compared.
+block, t, gaps = start // 256 + 1, 1, 0
+while t < 96000 // 256 and (block + 1) * 256 <= frames:
+    frame0 = block * 256
+    chunk = samples[frame0 * channels:(frame0 + 256) * channels]
+    block += 1
+    if not any(chunk):
+        gaps += 1
+        continue
+    for k in range(256):
+        for c in range(channels):
+            want = tone[t * 256 + k] if c < 2 else 0.0
+            got = chunk[k * channels + c]
+            if abs(got - want) > 1e-6:
+                sys.exit("block %d frame %d channel %d: %r, expected %r" % (t, k, c, got, want))
+    t += 1
+n = t * 256
 assert n > 2048, "only %d frames of the tone" % n
-for k in range(256, n):
-    frame = samples[(start + k) * channels:(start + k + 1) * channels]
-    for c in range(channels):
-        want = tone[k] if c < 2 else 0.0
-        if abs(frame[c] - want) > 1e-6:
-            sys.exit("frame %d channel %d: %r, expected %r" % (k, c, frame[c], want))
-print("tone found at frame %d, %d frames checked on %d channels" % (start, n - 256, channels))
+print("tone found at frame %d, %d frames checked on %d channels, %d silent blocks between" % (start, n - 256, channels, gaps))
 PY
 }
 
