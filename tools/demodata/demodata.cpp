@@ -5,8 +5,10 @@
 //                            header entry and a texture data entry holding
 //                            the loading-spinner textures.
 //   menu.svo    FameData.bin a small title table.
-// and the loose shader pack "lib_data/shaderpcdx11.dat" (the "sim:" device
-// reads paths outside the archives as files under the folder).
+// the loose shader pack "lib_data/shaderpcdx11.dat" (the "sim:" device
+// reads paths outside the archives as files under the folder), and the
+// demo model pack: "model/demo_model.dat" with its texture file
+// "model/demo_model.txd".
 #include <sys/stat.h>
 
 #include <cerrno>
@@ -18,6 +20,7 @@
 
 #include "platform/d3d11/shader_blob.h"
 #include "tools/dds_writer.h"
+#include "tools/demo_model.h"
 #include "tools/fps4_writer.h"
 #include "tools/menu_table_writer.h"
 #include "tools/packed_writer.h"
@@ -225,6 +228,13 @@ int main(int argc, char** argv) {
   std::string shaderPath = shaderFolder + "/shaderpcdx11.dat";
   if (!MakeFolder(shaderFolder) || !tools::WriteFileBytes(shaderPath, DemoShaderPack())) {
     std::fprintf(stderr, "demodata: cannot write %s\n", shaderPath.c_str());
+    return 1;
+  }
+  const tools::ModelPackFiles model = tools::DemoModelPack();
+  const std::string modelFolder = folder + "/model";
+  if (!MakeFolder(modelFolder) || !tools::WriteFileBytes(folder + "/" + tools::kDemoModelPath, model.model) ||
+      !tools::WriteFileBytes(folder + "/" + tools::kDemoModelTexturePath, model.texture)) {
+    std::fprintf(stderr, "demodata: cannot write the demo model\n");
     return 1;
   }
   std::printf("demodata: wrote %zu archives to %s\n", sizeof kArchives / sizeof kArchives[0], folder.c_str());
