@@ -198,6 +198,7 @@ void InstallServiceHooks() {
   TitleBootSetGameDataInit(GameDataInit);
   InstallFieldScriptHooks();
   InstallCollisionHooks();
+  script::drema::RegisterDremaCommands();
   SetModelFieldHooks(ModelFieldHooks{[] { return CurrentMapRecord.mapId; }, [](MapWind* out) {
                                        const MapWindEntry* e = CurrentMapWindEntry();
                                        if (!e) return false;
