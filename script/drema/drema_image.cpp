@@ -104,7 +104,11 @@ base::Status WalkAll(Layout layout, Leaf leaf) {
   return {};
 }
 
-bool Inside(uint32_t offset, uint32_t size, uint32_t total) { return offset <= total && size <= total - offset; }
+// A region of the image: inside it, and clear of the header when not empty
+// (the conversion rewrites the header first).
+bool Inside(uint32_t offset, uint32_t size, uint32_t total) {
+  return offset <= total && size <= total - offset && (size == 0 || offset >= kImageHeaderSize);
+}
 
 }  // namespace
 
@@ -121,7 +125,7 @@ base::Status ValidateImage(const uint8_t* image, size_t size) {
   const uint32_t codeOffset = HeaderField(image, kHdrCodeOffset), codeSize = HeaderField(image, kHdrCodeSize);
   if (!Inside(codeOffset, codeSize, total)) return base::Error::At("DREMA code outside the image", 28);
   const uint32_t dataStart = HeaderField(image, kHdrDataStart), dataEnd = HeaderField(image, kHdrDataEnd);
-  if (dataStart > dataEnd || dataEnd > total) return base::Error::At("DREMA data area outside the image", 32);
+  if (dataStart > dataEnd || dataEnd > total || (dataEnd > dataStart && dataStart < kImageHeaderSize)) return base::Error::At("DREMA data area outside the image", 32);
   if (HeaderField(image, kHdrExtraSize) > total - dataEnd) return base::Error::At("DREMA data extra past the image", 20);
   if (!Inside(HeaderField(image, kHdrEntryOffset), HeaderField(image, kHdrEntrySize), total))
     return base::Error::At("DREMA entry table outside the image", 68);
@@ -199,8 +203,13 @@ base::Status DremaSwapImage(uint8_t* image, size_t size) {
   if (base::Status s = ValidateImage(image, size); !s) return s;
   for (uint32_t f : kSwappedFields) Reverse(image + f, 4);
   image[kHdrBigEndian] = image[kHdrBigEndian] ? 0 : 1;
-  const uint32_t codeOffset = HeaderField(image, kHdrCodeOffset);
-  for (uint32_t pos = codeOffset, end = codeOffset + HeaderField(image, kHdrCodeSize); pos < end;) {
+  // Every field the conversion needs, read before any table changes.
+  const uint32_t codeOffset = HeaderField(image, kHdrCodeOffset), codeSize = HeaderField(image, kHdrCodeSize);
+  const uint32_t tables[2][2] = {{HeaderField(image, kHdrPointerOffset), HeaderField(image, kHdrPointerSize)},
+                                 {HeaderField(image, kHdrOrderOffset), HeaderField(image, kHdrOrderSize)}};
+  uint8_t* rows = image + HeaderField(image, kHdrEntryOffset);
+  const uint32_t rowCount = HeaderField(image, kHdrEntrySize) / 8;
+  for (uint32_t pos = codeOffset, end = codeOffset + codeSize; pos < end;) {
     uint8_t* op = image + pos;
     const uint32_t length = op[0] >> 4, opcode = op[0] & 15;
     if ((opcode == 6 || opcode == 10) && (length == 3 || length == 5 || length == 9)) Reverse(op + 1, length - 1);
@@ -208,13 +217,11 @@ base::Status DremaSwapImage(uint8_t* image, size_t size) {
     if ((opcode == 2 || opcode == 3) && length >= 6) Reverse(op + 2, 4);
     pos += length;
   }
-  for (uint32_t table : {kHdrPointerOffset, kHdrOrderOffset}) {
-    uint8_t* t = image + HeaderField(image, table);
-    const uint32_t words = HeaderField(image, table - 4) / 20 * 5;
-    for (uint32_t i = 0; i < words; ++i) Reverse(t + 4 * i, 4);
+  for (const auto& table : tables) {
+    uint8_t* t = image + table[0];
+    for (uint32_t i = 0, words = table[1] / 20 * 5; i < words; ++i) Reverse(t + 4 * i, 4);
   }
-  uint8_t* rows = image + HeaderField(image, kHdrEntryOffset);
-  for (uint32_t i = 0, n = HeaderField(image, kHdrEntrySize) / 8; i < n; ++i) {
+  for (uint32_t i = 0; i < rowCount; ++i) {
     Reverse(rows + 8 * i, 2);
     Reverse(rows + 8 * i + 4, 4);
   }

@@ -20,12 +20,19 @@ bool InRange(uintptr_t at, uint32_t length, const uint8_t* base, uint32_t size) 
 }
 
 // The cell i places below the top, or null when it lies outside the stack
-// memory.
-uint64_t* Cell(DremaContext* c, uint32_t i) {
+// memory. An adjustment by a displacement that is not a multiple of 8 leaves
+// cells unaligned: they are read and written bytewise.
+uint8_t* Cell(DremaContext* c, uint32_t i) {
   const uintptr_t at = U(c->sp) + uintptr_t(i) * 8;
   if (at < U(c->stackMemory) || at + 8 > U(c->stackEnd)) return nullptr;
-  return reinterpret_cast<uint64_t*>(c->sp + uintptr_t(i) * 8);
+  return c->sp + uintptr_t(i) * 8;
 }
+uint64_t Get(const uint8_t* cell) {
+  uint64_t v;
+  std::memcpy(&v, cell, 8);
+  return v;
+}
+void Set(uint8_t* cell, uint64_t v) { std::memcpy(cell, &v, 8); }
 
 uint8_t* BaseRegister(const DremaContext* c, uint32_t index) {
   switch (index) {
@@ -46,14 +53,18 @@ bool Reorder(DremaContext* c, uint32_t n, bool withCell, uint64_t order) {
   if (!Cell(c, n)) return c->error = kDremaErrStackUnderflow, false;
   if (withCell) {
     uint64_t copy[16];
-    for (uint32_t i = 0; i < n; ++i) copy[i] = *Cell(c, i);
+    for (uint32_t i = 0; i < n; ++i) copy[i] = Get(Cell(c, i));
     for (uint32_t i = 0; i < n; ++i) {
-      uint64_t* to = Cell(c, uint32_t(order >> (4 * i)) & 15);
+      uint8_t* to = Cell(c, uint32_t(order >> (4 * i)) & 15);
       if (!to) return c->error = kDremaErrStackUnderflow, false;
-      *to = copy[i];
+      Set(to, copy[i]);
     }
   } else {
-    for (uint32_t i = 0; i + 1 < n - i && n > 1; ++i) std::swap(*Cell(c, i), *Cell(c, n - 1 - i));
+    for (uint32_t i = 0; i + 1 < n - i; ++i) {
+      const uint64_t low = Get(Cell(c, i));
+      Set(Cell(c, i), Get(Cell(c, n - 1 - i)));
+      Set(Cell(c, n - 1 - i), low);
+    }
   }
   return true;
 }
@@ -72,9 +83,9 @@ void NativeCall(DremaContext* c, const uint8_t* op) {
   const bool withCell = b & 0x40;
   const uint64_t order = withCell ? Pop(c) : 0;
   if (c->error || !Reorder(c, n, withCell, order)) return;
-  const uint32_t id = uint32_t(*Cell(c, n)) & 0xFFFFFF;
+  const uint32_t id = uint32_t(Get(Cell(c, n))) & 0xFFFFFF;
   int32_t status = 0;
-  c->r[0] = c->host ? c->host(id, int32_t(b & ~0x40u), Cell(c, 0), &status, c) : 0;
+  c->r[0] = c->host ? c->host(id, int32_t(b & ~0x40u), reinterpret_cast<uint64_t*>(Cell(c, 0)), &status, c) : 0;
   switch (status) {
     case 1: c->error = kDremaStopped; break;
     case 2:
@@ -96,7 +107,7 @@ void Call(DremaContext* c, const uint8_t* op) {
   const bool withCell = b & 0x40;
   const uint64_t order = withCell ? Pop(c) : 0;
   if (c->error || !Reorder(c, n, withCell, order)) return;
-  uint64_t target = *Cell(c, n);
+  uint64_t target = Get(Cell(c, n));
   Push(c, n);
   Push(c, U(c->pc + 2) - U(c->codeBase));
   Push(c, U(c->fp));
@@ -150,7 +161,7 @@ void Step(DremaContext* c) {
     }
     case 4: Return(c); return;
     case 5: {
-      uint64_t* top = Cell(c, 0);
+      uint8_t* top = Cell(c, 0);
       if (!top) {
         c->error = kDremaErrStackUnderflow;
         return;
@@ -159,7 +170,8 @@ void Step(DremaContext* c) {
         c->error = kDremaErrGeneral;
         return;
       }
-      *top = DremaLoad(c, top, op[1] & 31);
+      const uint64_t cell = Get(top);
+      Set(top, DremaLoad(c, &cell, op[1] & 31));
       break;
     }
     case 6: {
@@ -335,8 +347,8 @@ uint32_t DremaBind(DremaContext* c, uint8_t* image, size_t imageSize, bool reloc
 uint32_t DremaSetArgs(DremaContext* c, int32_t count, const uint64_t* args) {
   if (count < 0) return c->error = 0;
   if (c->stackSize < uint64_t(count) * 8 + 24) return c->error = kDremaErrStackOverflow;
-  const uint64_t* frameCount = Cell(c, 2);
-  const uint64_t old = frameCount ? *frameCount : 0;
+  const uint8_t* frameCount = Cell(c, 2);
+  const uint64_t old = frameCount ? Get(frameCount) : 0;
   if (!frameCount || old > uint64_t(c->stackEnd - c->stackTop) / 8) return c->error = kDremaErrStackUnderflow;
   c->sp += 24 + 8 * old;
   c->stackTop += 8 * old;

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <utility>
 
+#include "base/bytes.h"
 #include "engine/file/load_file.h"
 #include "script/drema/drema_handles.h"
 #include "script/drema/drema_machine.h"
@@ -334,7 +335,7 @@ void WriteBack(DremaContext* c, uint64_t value) {
   const bool script = DremaIsScriptAddress(c, dest);
   if (script && size > 1) {
     uint32_t word = uint32_t(value);
-    if (size == 2) word = IsKnown(c, dest, 4) ? *reinterpret_cast<const uint32_t*>(to) : 0;
+    if (size == 2) word = IsKnown(c, dest, 4) ? base::LoadU32LE(to) : 0;
     else if (A.type == 18) word = 0;
     if (!DremaIsHandle(word)) Reverse(to, size);
   }
@@ -455,11 +456,14 @@ void DremaConvert(DremaContext* c) {
     c->error = kDremaErrGeneral;
     return;
   }
-  uint64_t* top = reinterpret_cast<uint64_t*>(c->sp);
-  if (reinterpret_cast<uintptr_t>(c->sp) + 8 > reinterpret_cast<uintptr_t>(c->stackEnd)) {
+  if (reinterpret_cast<uintptr_t>(c->sp) < reinterpret_cast<uintptr_t>(c->stackMemory) ||
+      reinterpret_cast<uintptr_t>(c->sp) + 8 > reinterpret_cast<uintptr_t>(c->stackEnd)) {
     c->error = kDremaErrStackUnderflow;
     return;
   }
-  *top = Convert(*top, from, to);
+  uint64_t top;
+  std::memcpy(&top, c->sp, 8);
+  top = Convert(top, from, to);
+  std::memcpy(c->sp, &top, 8);
   c->pc += 3;
 }

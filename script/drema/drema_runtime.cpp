@@ -166,7 +166,7 @@ void DremaInit() {
 bool DremaLoadProgram(DremaHandle* out, const void* image, size_t size, bool start) {
   *out = DremaHandle{};
   Runtime& r = R();
-  if (!image || !r.block || DremaCheckImage(image) != 0) return false;
+  if (!image || !r.block || size < kImageHeaderSize || DremaCheckImage(image) != 0) return false;
   if (base::Status s = ValidateImage(static_cast<const uint8_t*>(image), size); !s) {
     DebugPrintf("DREMA image refused: %s\n", s.error().ToString().c_str());
     return false;
