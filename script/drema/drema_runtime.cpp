@@ -8,6 +8,7 @@
 #include "engine/file/load_file.h"
 #include "engine/memory.h"
 #include "engine/sysflag.h"
+#include "engine/system_state.h"
 #include "engine/task.h"
 #include "script/drema/drema_handles.h"
 #include "script/drema/drema_image.h"
@@ -160,6 +161,7 @@ void DremaInit() {
   FixedPool::Init(&r.instances, bytes + programBytes, instanceBytes, sizeof(DremaInstance), 16, 0);
   r.first = r.last = nullptr;
   r.current = nullptr;
+  if (!r.polls[21]) r.polls[21] = WaitEngineBusy;
   TaskCreate(&r.task, 1, TaskWorkDrema, 128, nullptr, "TaskWorkDrema");
 }
 
