@@ -16,10 +16,29 @@ struct Target {
   uint32_t kind;
 };
 
+// Both maps sit behind small direct-mapped caches: the machine resolves a
+// handle for nearly every memory operand and registers one for every pushed
+// address. A release or a replaced handle clears the caches.
 struct Registry {
   std::map<uint32_t, Target> forward;
   std::map<uint64_t, uint32_t> reverse;
   uint32_t counter = 2;
+  struct Pair {
+    uint64_t address;
+    uint32_t handle;
+  };
+  Pair byHandle[1024] = {};
+  Pair byAddress[1024] = {};
+  static size_t HandleSlot(uint32_t h) { return (h ^ (h >> 10) ^ (h >> 20)) & 1023; }
+  static size_t AddressSlot(uint64_t a) { return (a ^ (a >> 10) ^ (a >> 20)) & 1023; }
+  void ClearCaches() {
+    std::fill(std::begin(byHandle), std::end(byHandle), Pair{});
+    std::fill(std::begin(byAddress), std::end(byAddress), Pair{});
+  }
+  void Remember(uint32_t h, uint64_t a) {
+    byHandle[HandleSlot(h)] = Pair{a, h};
+    byAddress[AddressSlot(a)] = Pair{a, h};
+  }
 };
 
 Registry& Handles() {
@@ -44,6 +63,7 @@ void ResetHandles() {
   Handles().forward.clear();
   Handles().reverse.clear();
   Handles().counter = 2;
+  Handles().ClearCaches();
 }
 
 size_t HandleCount() { return Handles().forward.size(); }
@@ -114,28 +134,50 @@ void RangeSetErase(const DremaContext* context) { RangeSets().erase(context); }
 
 using namespace script::drema;
 
+namespace {
+// The registered address of a handle, or 0.
+uint64_t Lookup(uint32_t value) {
+  Registry& r = Handles();
+  const Registry::Pair& cached = r.byHandle[Registry::HandleSlot(value)];
+  if (cached.handle == value && value != 0) return cached.address;
+  auto it = r.forward.find(value);
+  if (it == r.forward.end()) return 0;
+  r.Remember(value, it->second.address);
+  return it->second.address;
+}
+}  // namespace
+
 bool DremaIsHandle(uint32_t value) {
   if ((value & kHandleBits) != kHandleBits || value == 0xFFFFFFFFu) return false;
-  return Handles().forward.count(value) != 0;
+  return Lookup(value) != 0;
 }
 
 uint64_t DremaGetHandlePtr(uint32_t value) {
   if (value == 0) return 0;
-  auto it = Handles().forward.find(value);
-  return it == Handles().forward.end() ? kHandleNotFound : it->second.address;
+  const uint64_t address = (value & kHandleBits) == kHandleBits ? Lookup(value) : 0;
+  return address ? address : kHandleNotFound;
 }
 
 uint32_t DremaRegisterHandle(uint64_t address, uint32_t kind) {
   if (address == 0) return 0;
   Registry& r = Handles();
+  const Registry::Pair& cached = r.byAddress[Registry::AddressSlot(address)];
+  if (cached.address == address && cached.handle != 0) return cached.handle;
   auto known = r.reverse.find(address);
-  if (known != r.reverse.end()) return known->second;
+  if (known != r.reverse.end()) {
+    r.Remember(known->second, address);
+    return known->second;
+  }
   while (r.counter & kHandleBits) ++r.counter;
   const uint32_t handle = r.counter | kHandleBits;
   auto old = r.forward.find(handle);
-  if (old != r.forward.end()) r.reverse.erase(old->second.address);
+  if (old != r.forward.end()) {
+    r.reverse.erase(old->second.address);
+    r.ClearCaches();
+  }
   r.forward[handle] = Target{address, kind};
   r.reverse[address] = handle;
+  r.Remember(handle, address);
   ++r.counter;
   return handle;
 }
@@ -145,6 +187,7 @@ uint32_t DremaRegisterPtr(uint64_t address) { return DremaRegisterHandle(address
 void DremaReleaseHandles(uint64_t start, uint64_t end) {
   Registry& r = Handles();
   auto it = r.reverse.lower_bound(start);
+  if (it != r.reverse.end() && it->first < end) r.ClearCaches();
   while (it != r.reverse.end() && it->first < end) {
     r.forward.erase(it->second);
     it = r.reverse.erase(it);

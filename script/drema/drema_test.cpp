@@ -279,13 +279,15 @@ TEST_F(Drema, LoadsAndStoresKeepScriptDataBigEndian) {
   ASSERT_EQ(m.Bind("pushaddr 1 0\nload 13\npop 1\n"
                    "pushaddr 1 4\npush " + std::to_string(F32(2.f)) + "\nop 23 14 2\nadjust 8\n"
                    "push 0x0403020100\npushaddr 1 8\npushaddr 3 8\npush 6\nop 24 0 0\nadjust 16\n"
-                   "pushaddr 1 0x7000\nload 13\npop 2\nret\n.data\n.be32 0x11223344\n.be32 0\n.space 8\n"),
+                   "pushaddr 1 16\nload 13\npop 3\n"
+                   "pushaddr 1 0x7000\nload 13\npop 2\nret\n.data\nv: .be32 0x11223344\n.be32 0\n.space 8\n.ptr v\n"),
             0u);
   DremaRun(&m.c, false);
   EXPECT_EQ(m.c.r[1], 0x11223344u);
   EXPECT_EQ(base::LoadU32BE(m.c.dataStart + 4), F32(2.f));
   EXPECT_EQ(base::LoadU32LE(m.c.dataStart + 8), 0x00010203u);
   EXPECT_EQ(m.c.dataStart[12], 0);
+  EXPECT_EQ(DremaGetHandlePtr(uint32_t(m.c.r[3])), reinterpret_cast<uint64_t>(m.c.dataStart));  // a handle word stays
   EXPECT_EQ(m.c.error, 17u);  // a load outside every known block
 }
 
