@@ -2,7 +2,8 @@
 # End-to-end run of the game executable, headless:
 #   1. against a demo data folder: ~3 s, then SIGTERM; exit code 0, no
 #      sanitizer report, work steps advancing and every present reaching
-#      the swap chain (progress, not a rate: a busy machine runs fewer);
+#      the swap chain (progress, not a rate: a busy machine runs fewer),
+#      the input layer's ten devices built and closed and its task run;
 #   2. without any data folder, and 3. with damaged archives: the game still
 #      starts and shuts down cleanly;
 #   4. a settings file that is a link to /dev/zero, beside the temporary
@@ -97,6 +98,15 @@ grep -q "^zandu: no display, running headless" "$tmp/demo.err" || fail "demo: he
 cmp -s "$tmp/settings.expected" "$(settings_dir demo)/settings.ini" || fail "demo: a valid settings file was rewritten"
 grep -q "^zandu: shader pack loaded, system textures 2$" "$tmp/demo.err" ||
   fail "demo: the demo shader pack and the two system textures were not loaded"
+# Start-up opened the ten devices (no pads here), shutdown closed the
+# mouse, and the input task ran in the work steps (not more often).
+input_line=$(sed -n 's/^zandu: input devices \([0-9]*\), pads \([0-9]*\), mouse open \([0-9]*\), updates \([0-9]*\)$/\1 \2 \3 \4/p' "$tmp/demo.err")
+read -r devices pads mouse_open updates <<<"${input_line:-x x x 0}"
+[ "$devices $pads $mouse_open" = "10 0 0" ] || fail "demo: input devices line '${input_line}' (expected 10 devices, no pads, mouse closed)"
+if [ "${updates:-0}" -lt 1 ] || { [ -n "$steps" ] && [ "$updates" -gt "$steps" ]; }; then
+  fail "demo: ${updates:-no} input updates for ${steps:-?} work steps"
+fi
+echo "demo: input devices $devices, pads $pads, $updates input updates"
 if [ -f "$(keys_file demo)" ]; then
   python3 "$check_keys" "$(keys_file demo)" || fail "demo: the first start's key-binding file is not as expected"
 else

@@ -178,11 +178,11 @@ void SuppressPostAntialias(bool value) { SetPostAntialiasSuppressed(value); }
 bool BattleActive() { return BTL::IsBattleActive(4, nullptr); }
 
 bool ReadActivePad(LogPadState* out) {
-  PadState pad;
+  PadState pad{};
   if (!FillPadState(gScriptPadBits[kActiveUserWord], &pad)) return false;
   bool tilted = false;
-  for (float s : pad.sticks)
-    if (s > 0.5f || s < -0.5f) tilted = true;
+  for (int code = 0; code < 8; ++code)
+    if (GetPadAxisValue(pad, code) > 0.5f) tilted = true;
   *out = LogPadState{pad.held, pad.pressed, tilted};
   return true;
 }
@@ -306,7 +306,11 @@ void ReportDataFolder() {
 
 const InitStep kSystemInitSteps[] = {
     {"SteamAPI_Init", SteamStart},
-    {"KW::CSys::Init", [] { KW::CSys::Init(); }},
+    {"KW::CSys::Init",
+     [] {
+       SetInputWindow(gInitWindow);
+       KW::CSys::Init();
+     }},
     {"TaskSystemInit", TaskSystemInit},
     {"MountArchives",
      [] {

@@ -117,7 +117,7 @@ plat::HRESULT CMMNotificationClient::OnPropertyValueChanged(const wchar_t*, cons
 void AfterMessage() {
   if (!(gSoundReattachLatch.fetch_or(1) & 1)) SoundAttachWindow();
   VInputMgr* input = GetInputManager();
-  if (!input || (input->overlayChangedLatch.fetch_or(1) & 1)) return;
+  if (!input || !input->TakeOverlayChange()) return;
   if (input->IsOverlayActive()) {
     if (!GetSystemFlag(kFlagPaused)) {
       SetSystemFlag(kFlagPaused, 1);

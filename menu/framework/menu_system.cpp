@@ -7,6 +7,7 @@
 #include "gfx/device/device.h"
 #include "gfx/device/sys_primitive.h"
 #include "gfx/render/render_system.h"
+#include "input/input.h"
 
 namespace {
 
@@ -18,7 +19,8 @@ bool (*gGameDataInit)() = nullptr;
 int gBootState = 0;
 int gBootFrames = 0;
 
-void MenuWorkTask(TaskHandle) {}
+// Once per frame, after the input task: the pad records menus read.
+void MenuWorkTask(TaskHandle) { CSysInput::GetInstance().Update(); }
 void MenuDrawTask(TaskHandle) {}
 
 void TitleBootTask(TaskHandle self) {
@@ -48,6 +50,7 @@ void TitleBootTask(TaskHandle self) {
 void MenuModeInit() {
   // The process-wide primitive builder serves menus, HUD and debug shapes.
   InitSysPrimitive();
+  CSysInput::GetInstance().Init();
   TaskCreate(&gMenuWork, 1, MenuWorkTask, 129, nullptr, "TaskWorkMenuMode");
   TaskCreate(&gMenuDraw, 6, MenuDrawTask, 129, nullptr, "TaskDrawMenuMode");
 }

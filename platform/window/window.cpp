@@ -57,6 +57,7 @@ const CursorObject kArrowCursor{1};
 HCURSOR gCursor = &kArrowCursor;
 int gCursorCount = 0;
 bool gScreenSaverAllowed = true;
+std::atomic<SdlEventObserver> gEventObserver{nullptr};
 
 bool IsLive(HWND hwnd) {
   for (WindowObject* w : gWindows)
@@ -93,6 +94,7 @@ void ApplyCursor() {
 
 // Turns one SDL event into the messages the window procedure handles.
 void TranslateEvent(const SDL_Event& e) {
+  if (SdlEventObserver observer = gEventObserver.load()) observer(&e);
   switch (e.type) {
     case SDL_QUIT:
       // SIGINT, SIGTERM or the last window closing: every window is asked
@@ -467,5 +469,9 @@ bool GetWindowMinimumSize(HWND hwnd, int* width, int* height) {
 }
 
 uint32_t GetWindowSdlId(HWND hwnd) { return IsLive(hwnd) ? hwnd->sdlId : 0; }
+
+HWND FindWindowBySdlId(uint32_t id) { return id ? FindBySdlId(id) : nullptr; }
+
+void SetSdlEventObserver(SdlEventObserver observer) { gEventObserver.store(observer); }
 
 }  // namespace plat

@@ -185,5 +185,13 @@ bool IsScreenSaverAllowed();
 bool GetWindowMinimumSize(HWND hwnd, int* width, int* height);
 // The SDL window id of a window (0 for none), for tests that post SDL events.
 uint32_t GetWindowSdlId(HWND hwnd);
+// The window with an SDL window id; null for none.
+HWND FindWindowBySdlId(uint32_t id);
+
+// The input layer reads the SDL events the message queue takes in: the
+// observer sees each one (an SDL_Event) before it becomes messages. Null
+// removes it.
+using SdlEventObserver = void (*)(const void* sdlEvent);
+void SetSdlEventObserver(SdlEventObserver observer);
 
 }  // namespace plat
