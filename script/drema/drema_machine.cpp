@@ -125,7 +125,7 @@ void Return(DremaContext* c) {
   Pop(c);
 }
 
-void Step(DremaContext* c) {
+[[gnu::always_inline]] inline void Step(DremaContext* c) {
   const uintptr_t at = U(c->pc);
   if (!InRange(at, 1, c->codeBase, c->codeSize) && !InRange(at, 1, c->secondBase, c->secondSize)) {
     c->pc = nullptr;

@@ -79,8 +79,11 @@ void RunOnce(DremaInstance* inst, int32_t hostKind, bool force) {
   DremaInstance* saved = R().current;
   R().current = inst;
   inst->context.owner = inst;
+  const uint64_t key = inst->key;
   const uint32_t result = DremaRun(&inst->context, false);
   R().current = saved;
+  // A command of the run may have released the instance (or its program).
+  if (!Live(inst, key)) return;
   ++inst->runCount;
   if (result == 0) {
     DremaHandle h{inst->key, inst};

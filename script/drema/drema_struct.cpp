@@ -130,7 +130,9 @@ void Convert(const uint8_t* script, uint8_t* native, uint32_t type, uint32_t cou
 
 // The clean mapping whose script side (count records) holds [a, a + len).
 Mapping* ScriptMapping(uint64_t a, uint64_t len) {
-  for (auto& m : Mappings()) {
+  auto& list = Mappings();
+  if (list.empty()) return nullptr;
+  for (auto& m : list) {
     const uint64_t s = reinterpret_cast<uint64_t>(m->script);
     if (!m->dirty && a >= s && a < m->ScriptEnd(m->count) && len <= m->ScriptEnd(m->count) - a) return m.get();
   }
@@ -147,7 +149,9 @@ size_t StructMappingCount() { return Mappings().size(); }
 void ResetStructs() { Mappings().clear(); }
 
 uint64_t StructBlockEnd(uint64_t a) {
-  for (auto& m : Mappings()) {
+  auto& list = Mappings();
+  if (list.empty()) return 0;
+  for (auto& m : list) {
     const uint64_t s = reinterpret_cast<uint64_t>(m->script), n = reinterpret_cast<uint64_t>(m->native);
     if (a >= s && a < m->ScriptEnd(m->capacity)) return m->ScriptEnd(m->capacity);
     if (a >= n && a < m->NativeEnd(m->capacity)) return m->NativeEnd(m->capacity);
