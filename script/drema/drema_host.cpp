@@ -76,6 +76,9 @@ uint64_t DremaNativeHost(uint32_t id, int32_t count, uint64_t* cells, int32_t* s
       return 0;
     return reinterpret_cast<uint64_t>(created.record);
   }
+  const DremaHandle self = inst ? DremaHandle{inst->key, inst} : DremaHandle{};
   const uint64_t result = script::CallCommand(&call);
+  // A command that released the running instance (or its program) ends the run.
+  if (inst && !DremaInstanceIsValid(self)) *status = 3;
   return IsPointerResult(id, args, count) ? DremaRegisterHandle(result, 0) : result;
 }

@@ -180,4 +180,20 @@ TEST_F(DremaHost, StructMaps) {
   EXPECT_EQ(DremaMapStruct(&owner, reinterpret_cast<uint64_t>(&target), 2, 1, &c), 0u);
 }
 
+uint64_t ReleaseCurrent(ScriptCall*) {
+  DremaHandle current = DremaGetCurrent();
+  DremaHandle program = DremaGetParent(current);
+  DremaReleaseProgram(&program);
+  return 0;
+}
+
+TEST_F(DremaHost, CommandReleasingItsOwnProgramEndsTheRun) {
+  script::RegisterCommand(100, ReleaseCurrent);
+  DremaHandle i;
+  DremaHandle p = Start("push 100\nnative 0\nadjust 8\npush 1\npop 1\nret\n", &i);
+  DremaUpdateProgram(p, 1, 1, false);
+  EXPECT_FALSE(DremaProgramIsValid(p));
+  EXPECT_EQ(script::drema::LoadedProgramCount(), 0u);
+}
+
 }  // namespace
