@@ -33,6 +33,10 @@ void RangeSetErase(const DremaContext* context);
 }  // namespace script::drema
 
 bool DremaIsHandle(uint32_t value);
+namespace script::drema {
+// DremaIsHandle with the pattern test first, inline: most values are not.
+inline bool IsHandle(uint32_t value) { return (value & kHandleBits) == kHandleBits && DremaIsHandle(value); }
+}  // namespace script::drema
 uint64_t DremaGetHandlePtr(uint32_t value);
 uint32_t DremaRegisterHandle(uint64_t address, uint32_t kind);
 uint32_t DremaRegisterPtr(uint64_t address);

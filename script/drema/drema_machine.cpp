@@ -246,30 +246,6 @@ bool CheckCodeAddress(DremaContext* c, uint64_t target) {
   return false;
 }
 
-bool Push(DremaContext* c, uint64_t value) {
-  const uintptr_t to = U(c->sp) - 8;
-  bool ok = true;
-  uint8_t* at = P(to);
-  if (to > U(c->stackTop)) {
-    c->error = kDremaErrStackUnderflow, ok = false, at = c->sp;
-  } else if (to <= U(c->stackTop) - c->stackSize) {
-    c->error = kDremaErrStackOverflow, ok = false, at = c->sp;
-  }
-  if (U(at) >= U(c->stackMemory) && U(at) + 8 <= U(c->stackEnd)) std::memcpy(at, &value, 8);
-  if (ok) c->sp = at;
-  return ok;
-}
-
-uint64_t Pop(DremaContext* c) {
-  const uintptr_t to = U(c->sp) + 8;
-  uint64_t value = 0;
-  if (U(c->sp) >= U(c->stackMemory) && U(c->sp) + 8 <= U(c->stackEnd)) std::memcpy(&value, c->sp, 8);
-  if (to > U(c->stackTop)) c->error = kDremaErrStackUnderflow;
-  else if (to <= U(c->stackTop) - c->stackSize) c->error = kDremaErrStackOverflow;
-  else c->sp = P(to);
-  return value;
-}
-
 void PrintError(uint32_t code) {
   const char* name = nullptr;
   switch (code) {

@@ -4,6 +4,7 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 #include "script/drema/drema_context.h"
 
@@ -29,8 +30,37 @@ namespace script::drema {
 // Code address check: inside the code or the second range; else the
 // program counter becomes null and the error 12.
 bool CheckCodeAddress(DremaContext* context, uint64_t target);
-bool Push(DremaContext* context, uint64_t value);
-uint64_t Pop(DremaContext* context);
+
+// Push and pop with the stack checks: a refused push writes over the top
+// cell and leaves the stack pointer; nothing is read or written outside the
+// stack memory.
+inline bool Push(DremaContext* c, uint64_t value) {
+  const uintptr_t sp = reinterpret_cast<uintptr_t>(c->sp), top = reinterpret_cast<uintptr_t>(c->stackTop);
+  const uintptr_t to = sp - 8;
+  bool ok = true;
+  uintptr_t at = to;
+  if (to > top) {
+    c->error = kDremaErrStackUnderflow, ok = false, at = sp;
+  } else if (to <= top - c->stackSize) {
+    c->error = kDremaErrStackOverflow, ok = false, at = sp;
+  }
+  if (at >= reinterpret_cast<uintptr_t>(c->stackMemory) && at + 8 <= reinterpret_cast<uintptr_t>(c->stackEnd))
+    std::memcpy(reinterpret_cast<void*>(at), &value, 8);
+  if (ok) c->sp = reinterpret_cast<uint8_t*>(at);
+  return ok;
+}
+
+inline uint64_t Pop(DremaContext* c) {
+  const uintptr_t sp = reinterpret_cast<uintptr_t>(c->sp), top = reinterpret_cast<uintptr_t>(c->stackTop);
+  const uintptr_t to = sp + 8;
+  uint64_t value = 0;
+  if (sp >= reinterpret_cast<uintptr_t>(c->stackMemory) && to <= reinterpret_cast<uintptr_t>(c->stackEnd))
+    std::memcpy(&value, c->sp, 8);
+  if (to > top) c->error = kDremaErrStackUnderflow;
+  else if (to <= top - c->stackSize) c->error = kDremaErrStackOverflow;
+  else c->sp = reinterpret_cast<uint8_t*>(to);
+  return value;
+}
 // Prints the error line of codes 11-14, 16 and 17.
 void PrintError(uint32_t code);
 }  // namespace script::drema

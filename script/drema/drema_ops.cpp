@@ -56,7 +56,7 @@ uint64_t Uf(float f) {
 }
 
 uint64_t Resolve(uint64_t v) {
-  return DremaIsHandle(uint32_t(v)) ? DremaGetHandlePtr(uint32_t(v)) : v;
+  return IsHandle(uint32_t(v)) ? DremaGetHandlePtr(uint32_t(v)) : v;
 }
 
 void Reverse(uint8_t* p, size_t n) {
@@ -439,9 +439,9 @@ void DremaExecute(DremaContext* c) {
     }
   }
   bool handleA = false, handleB = false;
-  if (!IsFloat(c->operand[0].type)) handleA = DremaIsHandle(uint32_t(c->operand[0].value));
-  if (n >= 2 && !IsFloat(c->operand[1].type)) handleB = DremaIsHandle(uint32_t(c->operand[1].value));
-  const bool handleC = n == 3 && DremaIsHandle(uint32_t(c->operand[2].value));
+  if (!IsFloat(c->operand[0].type)) handleA = IsHandle(uint32_t(c->operand[0].value));
+  if (n >= 2 && !IsFloat(c->operand[1].type)) handleB = IsHandle(uint32_t(c->operand[1].value));
+  const bool handleC = n == 3 && IsHandle(uint32_t(c->operand[2].value));
   if (handleA || handleB || handleC) HandleForm(c, p, handleA, handleB);
   else Plain(c, p);
   if (kStore[p] == 1) WriteBack(c, c->result.value);
