@@ -5,6 +5,7 @@
 // (check, copy, conversion, relocation) against a plain copy of it.
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -163,12 +164,24 @@ void BM_LoadImage(benchmark::State& state) {
   TaskSystemInit();
   DremaInit();
   const std::vector<uint8_t> image = BigImage();
+  const auto t0 = std::chrono::steady_clock::now();
   for (auto _ : state) {
     DremaHandle program;
     if (!DremaLoadProgram(&program, image.data(), image.size(), false)) state.SkipWithError("load refused");
     DremaReleaseProgram(&program);
   }
+  const double load = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+  // The same number of plain copies, for the ratio.
+  std::vector<uint8_t> copy(image.size());
+  const auto t1 = std::chrono::steady_clock::now();
+  for (int64_t i = 0; i < int64_t(state.iterations()); ++i) {
+    std::memcpy(copy.data(), image.data(), image.size());
+    benchmark::DoNotOptimize(copy.data());
+    benchmark::ClobberMemory();
+  }
+  const double plain = std::chrono::duration<double>(std::chrono::steady_clock::now() - t1).count();
   state.counters["bytes"] = double(image.size());
+  state.counters["ratio_to_memcpy"] = plain > 0 ? load / plain : 0;
   script::drema::DremaShutdown();
 }
 BENCHMARK(BM_LoadImage)->Unit(benchmark::kMicrosecond);
