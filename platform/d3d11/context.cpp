@@ -616,14 +616,10 @@ void Context::ResolveSubresource(ID3D11Resource* dst, UINT dstSub, ID3D11Resourc
   const SubresourceLayout& ss = b->subs[srcSub];
   if (ds.width != ss.width || ds.height != ss.height) return bad("sizes differ");
   if (Gpu* g = device_->gpu()) return g->Resolve(a, dstSub, b, srcSub);
-  UINT bpp = fi.bitsPerTexel / 8;
   std::vector<const uint8_t*> samples(b->samples);
-  for (UINT y = 0; y < ss.height; ++y)
-    for (UINT x = 0; x < ss.width; ++x) {
-      for (UINT s = 0; s < b->samples; ++s)
-        samples[s] = b->SamplePtr(srcSub, s) + size_t(y) * ss.rowPitch + size_t(x) * bpp;
-      AverageTexels(format, samples.data(), b->samples, a->SamplePtr(dstSub, 0) + size_t(y) * ds.rowPitch + size_t(x) * bpp);
-    }
+  for (UINT s = 0; s < b->samples; ++s) samples[s] = b->SamplePtr(srcSub, s);
+  ResolveTexels(format, samples.data(), b->samples, ss.rowPitch, a->SamplePtr(dstSub, 0), ds.rowPitch, ss.width,
+                ss.height);
 }
 
 // ---- clears -----------------------------------------------------------------------

@@ -223,15 +223,10 @@ class SwapChain final : public DxgiObject<IDXGISwapChain> {
       if (!g->ReadBack(d, &resolved)) return;
       image.pixels = resolved.data();
     } else if (d->samples > 1) {
-      UINT bpp = GetFormatInfo(d->format).bitsPerTexel / 8;
       resolved.resize(s.sampleBytes());
       std::vector<const uint8_t*> samples(d->samples);
-      for (UINT y = 0; y < s.height; ++y)
-        for (UINT x = 0; x < s.width; ++x) {
-          size_t at = size_t(y) * s.rowPitch + size_t(x) * bpp;
-          for (UINT i = 0; i < d->samples; ++i) samples[i] = d->SamplePtr(0, i) + at;
-          AverageTexels(d->format, samples.data(), d->samples, resolved.data() + at);
-        }
+      for (UINT i = 0; i < d->samples; ++i) samples[i] = d->SamplePtr(0, i);
+      ResolveTexels(d->format, samples.data(), d->samples, s.rowPitch, resolved.data(), s.rowPitch, s.width, s.height);
       image.pixels = resolved.data();
     }
     sink->OnPresent(desc_.OutputWindow, sync, image);

@@ -511,6 +511,10 @@ bool EncodeTexel(DXGI_FORMAT format, const FLOAT rgba[4], uint8_t* out);
 // Averages `count` texels of `format` (each `stride` bytes apart) into out;
 // formats that cannot be averaged take the first sample.
 void AverageTexels(DXGI_FORMAT format, const uint8_t* const* samples, UINT count, uint8_t* out);
+// Averages `count` sample planes (each starting at samples[i], rows
+// srcRowPitch apart) of width x height texels into `out`.
+void ResolveTexels(DXGI_FORMAT format, const uint8_t* const* samples, UINT count, size_t srcRowPitch, uint8_t* out,
+                   size_t dstRowPitch, UINT width, UINT height);
 // Depth of a D24_UNORM_S8_UINT / R24G8 texel as a float 0..1.
 inline float LoadDepth24(const uint8_t* p) {
   uint32_t v = uint32_t(p[0]) | (uint32_t(p[1]) << 8) | (uint32_t(p[2]) << 16);

@@ -4,6 +4,7 @@
 //   common.svo  texture.dat  the system texture pack (packed): a dictionary
 //                            header entry and a texture data entry holding
 //                            the loading-spinner textures.
+//   menu.svo    FameData.bin a small title table.
 // and the loose shader pack "lib_data/shaderpcdx11.dat" (the "sim:" device
 // reads paths outside the archives as files under the folder).
 #include <sys/stat.h>
@@ -17,6 +18,7 @@
 #include "platform/d3d11/shader_blob.h"
 #include "tools/dds_writer.h"
 #include "tools/fps4_writer.h"
+#include "tools/menu_table_writer.h"
 #include "tools/packed_writer.h"
 #include "tools/dxbc_writer.h"
 #include "tools/shader_pack_writer.h"
@@ -181,6 +183,12 @@ int main(int argc, char** argv) {
       texture.name = "texture.dat";
       texture.data = SystemTexturePack();
       entries.push_back(texture);
+    }
+    if (std::string(name) == "menu") {
+      tools::Fps4Entry titles;
+      titles.name = "FameData.bin";
+      titles.data = tools::WriteFameData({{0, 0, 0, 0, "", 0}, {1, 100, 101, 1, "", 10}, {2, 102, 103, 2, "COSTUME2", 20}});
+      entries.push_back(titles);
     }
     tools::Fps4Options options;
     options.archiveName = name;
