@@ -29,7 +29,7 @@
 #include "field/event/event_waits.h"
 #include "field/map/field_waits.h"
 #include "field/object/object_waits.h"
-#include "game/state/achievement_triggers.h"
+#include "game/online/game_flags.h"
 #include "gfx/model/chara_waits.h"
 #include "menu/framework/menu_waits.h"
 #include "sound/game/sound_waits.h"

@@ -6,7 +6,7 @@
 
 namespace script::drema {
 void RegisterDremaCommands();
-// The achievement-trigger store (game state installs it): true when the
-// value changed.
-void SetSituationHook(bool (*set)(int32_t index, uint8_t value));
+// The achievement-trigger store (the game flags install it): stores a
+// changed value and tells the flags' listeners.
+void SetSituationHook(void (*set)(int32_t index, uint8_t value));
 }  // namespace script::drema

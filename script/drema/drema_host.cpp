@@ -13,7 +13,7 @@
 namespace script::drema {
 namespace {
 
-bool (*gSetSituation)(int32_t index, uint8_t value) = nullptr;
+void (*gSetSituation)(int32_t index, uint8_t value) = nullptr;
 
 bool IsPointerResult(uint32_t id, const uint64_t* args, int32_t argc) {
   switch (id) {
@@ -35,7 +35,7 @@ uint64_t SetSituation(ScriptCall* call) {
 
 }  // namespace
 
-void SetSituationHook(bool (*set)(int32_t index, uint8_t value)) { gSetSituation = set; }
+void SetSituationHook(void (*set)(int32_t index, uint8_t value)) { gSetSituation = set; }
 
 void RegisterDremaCommands() {
   RegisterCommand(968, GenUidFromPtr);

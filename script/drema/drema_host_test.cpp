@@ -8,7 +8,7 @@
 
 #include "base/bytes.h"
 #include "engine/task.h"
-#include "game/state/achievement_triggers.h"
+#include "game/online/game_flags.h"
 #include "script/command_table.h"
 #include "script/drema.h"
 #include "script/drema/drema_machine.h"
@@ -30,7 +30,8 @@ class DremaHost : public ::testing::Test {
     DremaInit();
     script::ClearCommands();
     script::drema::RegisterDremaCommands();
-    game::state::ClearAchievementTriggers();
+    game::online::ClearFlagListeners();
+    for (int32_t id = 0; id < game::online::kFlagCount; ++id) SetAchievementFlag(id, 0);
     script::drema::SetSituationHook(SetAchievementFlag);
   }
   void TearDown() override {
@@ -89,7 +90,7 @@ void Listener(int32_t index, uint8_t value) { gHeard.emplace_back(index, value);
 
 TEST_F(DremaHost, SetSituationTellsListenersOfChangesOnly) {
   gHeard.clear();
-  game::state::AddAchievementListener(Listener);
+  AddAchievementFlagListener(Listener);
   DremaHandle i;
   DremaHandle p = Start("push 480\npush 5\npush 7\nnative 2\nadjust 24\n"
                         "push 480\npush 5\npush 1\nnative 2\nadjust 24\n"
