@@ -10,6 +10,8 @@
 #include "base/bytes.h"
 
 using namespace KW;
+using base::ByteReader;
+using base::LoadU16LE;
 
 namespace {
 

@@ -89,10 +89,10 @@ const char* Name(Codec c) { return c == Codec::Zlib ? "zlib" : c == Codec::Lzma 
 
 // Table entries of a method-4 block made by the writer.
 std::vector<uint16_t> LzmaTable(const Bytes& block) {
-  const uint32_t unpacked = LoadU32LE(block.data() + 12);
+  const uint32_t unpacked = base::LoadU32LE(block.data() + 12);
   const size_t n = (unpacked + kLzmaBlockSize - 1) / kLzmaBlockSize;
   std::vector<uint16_t> t;
-  for (size_t i = 0; i < n; ++i) t.push_back(LoadU16LE(block.data() + kKwzcHeaderSize + kLzmaPropsSize + i * 2));
+  for (size_t i = 0; i < n; ++i) t.push_back(base::LoadU16LE(block.data() + kKwzcHeaderSize + kLzmaPropsSize + i * 2));
   return t;
 }
 
@@ -144,12 +144,12 @@ TEST(Packed, LzmaTableHasOneEntryPerBlockAndStoresWhatDoesNotShrink) {
   Bytes manual(kKwzcHeaderSize, 0);
   std::memcpy(manual.data(), "KWZC", 4);
   manual[5] = kKwzcMethodLzma;
-  StoreU32LE(manual.data() + 12, 65536 + 3);
+  base::StoreU32LE(manual.data() + 12, 65536 + 3);
   const uint8_t props[] = {0x5D, 0, 0, 1, 0, 0, 0, 0, 0};  // properties + two 0 entries
   manual.insert(manual.end(), props, props + sizeof props);
   const Bytes raw = RandomBytes(65536 + 3, 5);
   manual.insert(manual.end(), raw.begin(), raw.end());
-  StoreU32LE(manual.data() + 8, static_cast<uint32_t>(manual.size()));
+  base::StoreU32LE(manual.data() + 8, static_cast<uint32_t>(manual.size()));
   const Unpacked m = Unpack(manual, raw.size());
   ASSERT_EQ(m.result, kPackedOk);
   EXPECT_TRUE(m.data == raw);
@@ -264,7 +264,7 @@ std::vector<size_t> CutPoints(const Bytes& block) {
   for (size_t i = 64; i < block.size() - 64; i += 509) cuts.push_back(i);
   if (IsKwzcHeader(block.data(), block.size()) && block[5] == kKwzcMethodLzma) {
     const std::vector<uint16_t> table = LzmaTable(block);
-    const uint32_t unpacked = LoadU32LE(block.data() + 12);
+    const uint32_t unpacked = base::LoadU32LE(block.data() + 12);
     size_t pos = kKwzcHeaderSize + kLzmaPropsSize + table.size() * 2;
     for (size_t i = 0; i < table.size(); ++i) {
       for (size_t d = 0; d < 3; ++d) cuts.push_back(pos + d), cuts.push_back(pos - d);
@@ -306,8 +306,8 @@ TEST(Packed, EveryTruncationIsAnError) {
       const Unpacked plain = Unpack(b, f.size);
       EXPECT_LT(plain.result, 0) << "cut " << cut;
       EXPECT_TRUE(Untouched(plain.data)) << "cut " << cut;
-      if (kwzc && cut >= kKwzcHeaderSize) StoreU32LE(b.data() + 8, static_cast<uint32_t>(cut));
-      else if (!kwzc && cut >= kPackedHeaderSize) StoreU32LE(b.data() + 1, static_cast<uint32_t>(cut - kPackedHeaderSize));
+      if (kwzc && cut >= kKwzcHeaderSize) base::StoreU32LE(b.data() + 8, static_cast<uint32_t>(cut));
+      else if (!kwzc && cut >= kPackedHeaderSize) base::StoreU32LE(b.data() + 1, static_cast<uint32_t>(cut - kPackedHeaderSize));
       else continue;
       const Unpacked resized = Unpack(b, f.size);
       EXPECT_LT(resized.result, 0) << "resized cut " << cut;
@@ -335,7 +335,7 @@ TEST(Packed, MalformedBlocksGiveTheirErrors) {
     return b;
   };
   auto with32 = [](Bytes b, size_t pos, uint32_t v) {
-    StoreU32LE(b.data() + pos, v);
+    base::StoreU32LE(b.data() + pos, v);
     return b;
   };
   const uint16_t firstEntry = LzmaTable(lzma)[0];
