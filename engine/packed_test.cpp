@@ -212,6 +212,56 @@ TEST(Packed, StoredCopiesExactlyThePackedBytes) {
   EXPECT_TRUE(u.tailIntact);
 }
 
+TEST(Packed, StoredBlockClaimingMoreThanItHoldsCopiesWhatItHolds) {
+  const Bytes data = RandomBytes(100, 11);
+  Bytes block = tools::WritePackedStored(data);
+  base::StoreU32LE(block.data() + 5, 130);
+  const Unpacked u = Unpack(block, 130);
+  ASSERT_EQ(u.result, kPackedOk);
+  EXPECT_TRUE(Bytes(u.data.begin(), u.data.begin() + 100) == data);
+  EXPECT_TRUE(Untouched(Bytes(u.data.begin() + 100, u.data.end())));
+}
+
+// The unpacked size a loader may allocate: what the packed bytes can make.
+TEST(Packed, UnpackedSizeIsCheckedAgainstWhatThePackedBytesCanMake) {
+  const Bytes text = Compressible(200000, 3);
+  auto with32 = [](Bytes b, size_t pos, uint32_t v) {
+    base::StoreU32LE(b.data() + pos, v);
+    return b;
+  };
+  const Bytes zlib = tools::WriteKwzcZlib(text);
+  const Bytes lzma = tools::WriteKwzcLzma(text);
+  const Bytes lzss = tools::WritePackedBlock(3, {0x00, 0xFF, 0x0F, 'x'}, 274);  // one 274-byte run
+  struct Case {
+    const char* what;
+    Bytes block;
+    bool ok;
+    const char* reason;
+  };
+  const Case cases[] = {
+      {"zlib as written", zlib, true, ""},
+      {"lzma as written", lzma, true, ""},
+      {"lzss run at its longest", lzss, true, ""},
+      {"stored claiming more", with32(tools::WritePackedStored(text), 5, 300000), true, ""},
+      {"zlib claiming 4 GiB", with32(zlib, 12, 0xFFFFFFF0u), false, "beyond the limit"},
+      {"zlib claiming past its ratio", with32(tools::WriteKwzcZlib(Bytes(10, 1)), 12, 200000), false, "can make"},
+      {"lzma claiming more blocks than its table", with32(tools::WriteKwzcLzma(Bytes(10, 1)), 12, 1000000), false,
+       "can make"},
+      {"lzss claiming past its ratio", with32(lzss, 5, 100000), false, "can make"},
+      {"unknown 9-byte method", tools::WritePackedBlock(7, {1}, 1), false, "unknown"},
+      {"header cut", Bytes(lzss.begin(), lzss.begin() + 5), false, "cut short"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    base::Result<uint64_t> r = CheckUnpackedSize(c.block.data(), c.block.size());
+    EXPECT_EQ(r.ok(), c.ok);
+    if (r.ok())
+      EXPECT_EQ(int64_t(*r), GetDecompressedSize(c.block.data(), c.block.size()));
+    else
+      EXPECT_NE(r.error().what.find(c.reason), std::string::npos) << r.error().what;
+  }
+}
+
 TEST(Packed, SizeQueriesNeedTheWholeHeader) {
   const Bytes kwzc = tools::WriteKwzcZlib(Compressible(1000, 1));
   const Bytes nine = tools::WritePackedBlock(7, Bytes(5, 0), 1234);  // method not checked by the queries
@@ -309,6 +359,8 @@ TEST(Packed, EveryTruncationIsAnError) {
       if (kwzc && cut >= kKwzcHeaderSize) base::StoreU32LE(b.data() + 8, static_cast<uint32_t>(cut));
       else if (!kwzc && cut >= kPackedHeaderSize) base::StoreU32LE(b.data() + 1, static_cast<uint32_t>(cut - kPackedHeaderSize));
       else continue;
+      // A stored block whose packed size says it was cut copies what it holds.
+      if (!kwzc && f.block[0] == kPackedMethodStored) continue;
       const Unpacked resized = Unpack(b, f.size);
       EXPECT_LT(resized.result, 0) << "resized cut " << cut;
       EXPECT_TRUE(resized.tailIntact) << "resized cut " << cut;
@@ -342,7 +394,7 @@ TEST(Packed, MalformedBlocksGiveTheirErrors) {
   const Case cases[] = {
       {"9-byte method 2", tools::WritePackedBlock(2, {1, 2, 3}, 3), 3, kPackedUnknownMethod, true},
       {"9-byte method 0xFF", tools::WritePackedBlock(0xFF, {1, 2, 3}, 3), 3, kPackedUnknownMethod, true},
-      {"KWZC method 3 is left alone", with(zlib, 5, {3}), data.size(), kPackedOk, true},
+      {"KWZC method 3 is refused", with(zlib, 5, {3}), data.size(), kPackedUnknownMethod, true},
       {"zlib larger than the room", zlib, data.size() - 1, kPackedDestTooSmall, true},
       {"lzma larger than the room", lzma, data.size() - 1, kPackedDestTooSmall, true},
       {"lzss larger than the room", lzss, 2, kPackedDestTooSmall, true},
@@ -362,8 +414,6 @@ TEST(Packed, MalformedBlocksGiveTheirErrors) {
       {"lzma table cut", with32(lzma, 8, uint32_t(kKwzcHeaderSize + kLzmaPropsSize + 1)), data.size(),
        kPackedTruncated, true},
       {"stored packed larger than unpacked", with32(tools::WritePackedStored(data), 5, 69999), 69999, kPackedOverrun,
-       true},
-      {"stored packed smaller than unpacked", with32(tools::WritePackedStored(data), 5, 70001), 70001, kPackedShort,
        true},
       {"lzss runs over", tools::WritePackedBlock(1, {0x00, 0xEE, 0xF0}, 2), 2, kPackedOverrun, true},
       {"lzss literal runs over", tools::WritePackedBlock(1, {0x03, 'a', 'b'}, 1), 1, kPackedOverrun, false},
