@@ -1,6 +1,7 @@
 #include "engine/file/file_startup.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cstring>
 #include <string>
@@ -75,6 +76,13 @@ TEST_F(MountArchivesTest, MissingLastArchiveIsReportedAndADamagedOneLogged) {
   ASSERT_EQ(gLines.size(), 1u);
   EXPECT_NE(gLines[0].find("sim:/btl.svo"), std::string::npos) << gLines[0];
   EXPECT_NE(gLines[0].find("at offset"), std::string::npos) << gLines[0];
+}
+
+TEST_F(MountArchivesTest, AnArchivePathThatIsAPipeIsRefusedAtOnce) {
+  ASSERT_EQ(mkfifo(sim.folder.Path("UI.svo").c_str(), 0600), 0);
+  EXPECT_EQ(MountArchives(), VX::File::INVALID_OPERATION);
+  ASSERT_EQ(gLines.size(), 1u);
+  EXPECT_NE(gLines[0].find("sim:/UI.svo"), std::string::npos) << gLines[0];
 }
 
 }  // namespace
