@@ -138,6 +138,21 @@ bool ReadHeader(const void* block, size_t size, Header* h) {
 
 }  // namespace
 
+const char* KW::PackedResultText(int result) {
+  switch (result) {
+    case kPackedOk: return "unpacked";
+    case kPackedUnknownMethod: return "unknown packing method";
+    case kPackedTruncated: return "packed data cut short";
+    case kPackedDestTooSmall: return "unpacked size larger than the room";
+    case kPackedCorrupt: return "packed data corrupt";
+    case kPackedOverrun: return "packed data makes more than its unpacked size";
+    case kPackedShort: return "packed data makes less than its unpacked size";
+    case kPackedAborted: return "unpacking stopped";
+    case kPackedNoMemory: return "no memory to unpack";
+    default: return "unpacking failed";
+  }
+}
+
 bool IsKwzcHeader(const void* block, size_t size) {
   return Room(block, size) >= 4 && std::memcmp(block, "KWZC", 4) == 0;
 }

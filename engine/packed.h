@@ -42,6 +42,9 @@ constexpr int kPackedAborted = -7;
 // The zlib stream or the LZMA decoder could not be allocated.
 constexpr int kPackedNoMemory = -8;
 
+// What a result above means, for the log.
+const char* PackedResultText(int result);
+
 // ---- layout ---------------------------------------------------------------
 
 constexpr size_t kKwzcHeaderSize = 24;
