@@ -326,7 +326,11 @@ void KW::CCubeTextureIF::Bind(int stage) { block_->BindCube(stage, index_); }
 void KW::CVolumeTextureIF::Bind(int stage) { block_->BindVolume(stage, index_); }
 uint32_t KW::CVolumeTextureIF::GetWidth() { return block_->GetWidthVolume(index_); }
 uint32_t KW::CVolumeTextureIF::GetHeight() { return block_->GetHeightVolume(index_); }
-void KW::CTextureSystem::Bind(int stage) { SetStage(stage, texture_); }
+void KW::CTextureSystem::Bind(int stage) { SetStage(stage, bound_); }
+void KW::CTextureSystem::Set(IDirect3DTexture9Wrapper* texture, uint32_t width, uint32_t height) {
+  Init(texture, width, height);
+  texture_ = texture;
+}
 
 // ---- creation and release ---------------------------------------------------------
 

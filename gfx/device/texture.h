@@ -13,6 +13,7 @@
 #include <cstddef>
 #include <cstdint>
 
+class IDirect3DBaseTexture9;
 class IDirect3DTexture9Wrapper;
 class IDirect3DCubeTexture9Wrapper;
 class IDirect3DVolumeTexture9Wrapper;
@@ -79,10 +80,13 @@ class CVolumeTextureIF : public CTextureBase {
 class CTextureSystem : public CTextureBase {
  public:
   CTextureSystem() = default;
-  CTextureSystem(IDirect3DTexture9Wrapper* texture, uint32_t width, uint32_t height)
-      : texture_(texture), width_(width), height_(height) {}
-  void Set(IDirect3DTexture9Wrapper* texture, uint32_t width, uint32_t height) {
-    texture_ = texture;
+  CTextureSystem(IDirect3DTexture9Wrapper* texture, uint32_t width, uint32_t height) { Set(texture, width, height); }
+  void Set(IDirect3DTexture9Wrapper* texture, uint32_t width, uint32_t height);
+  // Any device texture (the colour look-up volume, for one): bound as it is;
+  // GetTexture answers only a 2D texture given through Set.
+  void Init(IDirect3DBaseTexture9* texture, uint32_t width, uint32_t height) {
+    texture_ = nullptr;
+    bound_ = texture;
     width_ = width;
     height_ = height;
   }
@@ -93,6 +97,7 @@ class CTextureSystem : public CTextureBase {
 
  private:
   IDirect3DTexture9Wrapper* texture_ = nullptr;
+  IDirect3DBaseTexture9* bound_ = nullptr;
   uint32_t width_ = 0;
   uint32_t height_ = 0;
 };
