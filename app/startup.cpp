@@ -1,6 +1,7 @@
 #include "app/startup.h"
 
 #include <cstdint>
+#include <cstdio>
 
 #include "gfx/model/model_services.h"
 #include "app/system_tasks.h"
@@ -170,7 +171,15 @@ bool SteamLoggedOn() {
 
 void SetStartupObserver(void (*observer)(const char* step)) { gObserver = observer; }
 
+namespace {
+// The file code's diagnostic lines (damaged data files among them) go to
+// the standard error stream, where a debugger's output window would show
+// them on the original platform.
+void PrintDebugLine(const char* text) { std::fputs(text, stderr); }
+}  // namespace
+
 void InstallServiceHooks() {
+  KW::SetDebugPrintSink(PrintDebugLine);
   InstallRenderHooks();
   SetSystemFlagHooks(SystemFlagHooks{SuppressPostAntialias, ResetCameraHistory, BattleActive});
   SetLoginHooks(LoginHooks{ReadActivePad, PollSaveStorage, SteamAPI_Init, SteamLoggedOn, IsSystemBusyFlagSet,
@@ -272,7 +281,9 @@ void SystemTexturesInit() {
   reader.Init(file, size, nullptr, 0, nullptr, 0, true);
   const void* header = reader.GetEntryData(0);
   const void* data = reader.GetEntryData(1);
-  if (reader.valid && header && data)
+  if (reader.valid && header && data) {
+    GetSystemTexDic().NameSources("common/texture.dat (texture header)", "common/texture.dat (texture data)");
     GetSystemTexDic().Build(header, reader.GetEntrySize(0), data, reader.GetEntrySize(1));
+  }
   MemFree(file);
 }
