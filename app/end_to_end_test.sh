@@ -61,6 +61,8 @@ run() {
 }
 
 settings_dir() { echo "$tmp/user-$1/KOTEMI RUVAL Entertainment/Zandu of Quorvane"; }
+keys_file() { echo "$(settings_dir "$1")/ZanduOfQuorvaneKeys.ini"; }
+check_keys=$(dirname "$0")/../input/bindings/key_binding_file_check.py
 # The display settings file of a run, made before it starts.
 write_settings() {
   mkdir -p "$(settings_dir "$1")"
@@ -82,6 +84,16 @@ fi
 cmp -s "$tmp/settings.expected" "$(settings_dir demo)/settings.ini" || fail "demo: a valid settings file was rewritten"
 grep -q "^zandu: shader pack loaded, system textures 2$" "$tmp/demo.err" ||
   fail "demo: the demo shader pack and the two system textures were not loaded"
+if [ -f "$(keys_file demo)" ]; then
+  python3 "$check_keys" "$(keys_file demo)" || fail "demo: the first start's key-binding file is not as expected"
+else
+  fail "demo: no key-binding file written"
+fi
+end_case
+
+cp -r "$tmp/user-demo" "$tmp/user-again"
+run again "$tmp/demo" 1
+cmp -s "$(keys_file demo)" "$(keys_file again)" || fail "again: a valid key-binding file was rewritten differently"
 end_case
 
 run missing "$tmp/empty" 1
@@ -94,10 +106,12 @@ head -c 10 "$tmp/demo/Data64/common.svo" >"$tmp/damaged/Data64/common.svo"
 printf 'FPS4\377\377\377\377garbage' >"$tmp/damaged/Data64/map.svo"
 rm "$tmp/damaged/Data64/UI.svo"
 write_settings damaged
+printf '[KEYBOARD_AND_MOUSE\nACTION_Confirm = 99999999999\n\377\376garbage\n[PlayerSettings]\nPlayer1 = -7\n' \
+  >"$(keys_file damaged)"
 run damaged "$tmp/damaged" 1
 grep -q "^zandu: shader pack loaded, system textures 0$" "$tmp/damaged.err" ||
   fail "damaged: a damaged common archive should leave the system textures empty, the shader pack loaded"
 end_case
 
-echo "$((3 - failed_cases)) passed, $failed_cases failed"
+echo "$((4 - failed_cases)) passed, $failed_cases failed"
 [ $failures -eq 0 ]

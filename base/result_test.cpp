@@ -32,7 +32,7 @@ TEST(Result, CarriesTheValueOrTheReasonWithItsPlace) {
   ASSERT_FALSE(d);
   EXPECT_EQ(d.error().offset, 0u);
   EXPECT_NE(d.error().what.find("entry count"), std::string::npos);
-  EXPECT_EQ(d.error().ToString().rfind("entry count", 0), 0u);  // no file: no prefix
+  EXPECT_EQ(d.error().ToString(), d.error().what + " at offset 0");  // no file: no prefix
 }
 
 TEST(Result, HoldsMoveOnlyValuesAndPlainSteps) {

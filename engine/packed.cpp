@@ -10,8 +10,7 @@
 #include "base/bytes.h"
 
 using namespace KW;
-using base::ByteReader;
-using base::LoadU16LE;
+using namespace base;
 
 namespace {
 

@@ -15,6 +15,9 @@ namespace KW {
 namespace {
 
 using tools::Bytes;
+using base::LoadU16LE;
+using base::LoadU32LE;
+using base::StoreU32LE;
 
 Bytes RandomBytes(size_t n, uint32_t seed) {
   std::mt19937 rng(seed);

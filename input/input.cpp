@@ -1,9 +1,12 @@
 #include "input/input.h"
 
 #include <cstring>
+#include <memory>
+
+#include "engine/config.h"
+#include "input/bindings/key_binding_file.h"
 
 namespace {
-VInputMgr* gManager = nullptr;
 DeviceChangeCallback gCallbacks[2] = {nullptr, nullptr};
 std::atomic<int> gDeviceChanges{0};
 bool gReading = false;
@@ -12,13 +15,6 @@ void DeviceArrivalChanged(uint64_t, int64_t) { gDeviceChanges.fetch_add(1); }
 void DeviceListChanged(uint64_t, int64_t) { gDeviceChanges.fetch_add(1); }
 }  // namespace
 
-void VInputMgr::OnOverlayChanged(bool active) {
-  overlayActive_.store(active);
-  overlayChangedLatch.fetch_and(~1u);
-}
-
-VInputMgr* GetInputManager() { return gManager; }
-
 DeviceChangeCallback GetDeviceChangeCallback(int index) {
   return (index == 0 || index == 1) ? gCallbacks[index] : nullptr;
 }
@@ -26,8 +22,9 @@ DeviceChangeCallback GetDeviceChangeCallback(int index) {
 int GetDeviceChangeCount() { return gDeviceChanges.load(); }
 
 void InitInput() {
-  delete gManager;
-  gManager = new VInputMgr;
+  SetBindingManager(std::make_unique<VBindingInfoMgrWindowsOrbit>(KW::KeyBindingFile()));
+  GetBindingManager()->Load();
+  SetInputManager(std::make_unique<VInputMgr>());
   gCallbacks[0] = DeviceArrivalChanged;
   gCallbacks[1] = DeviceListChanged;
   gReading = true;
@@ -35,7 +32,13 @@ void InitInput() {
 
 void TermInput() { gReading = false; }
 
-void UpdateInput() {}
+void UpdateInput() {
+  VBindingInfoMgr* bindings = GetBindingManager();
+  VInputMgr* input = GetInputManager();
+  if (!bindings || !input) return;
+  if (input->TakeBindingsDirty()) bindings->AssignBindingSets();
+  bindings->Update();
+}
 
 int GetActivePlayerSlot() { return 0; }
 

@@ -1,11 +1,14 @@
 // Input devices and key bindings as the engine core uses them: start-up and
 // shutdown, the per-frame update, the active player slot, the pad state of a
-// player, the input manager's overlay and foreground queries, and the two
-// device-change callbacks the window procedure calls. Devices and bindings
-// come with the input issue; until then no device reports anything.
+// player, the input manager (input/devices/input_manager.h) and the two
+// device-change callbacks the window procedure calls. Start-up makes the
+// binding manager over the key-binding file and loads it; the devices come
+// later, and until then no device reports anything.
 #pragma once
 #include <atomic>
 #include <cstdint>
+
+#include "input/devices/input_manager.h"
 
 // The game-facing pad state of one player (1044 bytes).
 struct PadState {
@@ -16,34 +19,14 @@ struct PadState {
 };
 static_assert(sizeof(PadState) == 1044);
 
-class VInputMgr {
- public:
-  // The Steam overlay is shown.
-  bool IsOverlayActive() const { return overlayActive_.load(); }
-  // The game window is the foreground window.
-  bool IsWindowActive() const { return windowActive_.load(); }
-  // The overlay callback: records the state and clears bit 0 of the latch.
-  void OnOverlayChanged(bool active);
-  void SetWindowActive(bool active) { windowActive_.store(active); }
-  // Bit 0 cleared by the overlay callback when the overlay state changes;
-  // the message loop sets it again.
-  std::atomic<uint32_t> overlayChangedLatch{1};
-
- private:
-  std::atomic<bool> overlayActive_{false};
-  std::atomic<bool> windowActive_{true};
-};
-
-// The input manager, or null before InitInput.
-VInputMgr* GetInputManager();
-
 using DeviceChangeCallback = void (*)(uint64_t wParam, int64_t lParam);
 // Callback 0 or 1 for WM_DEVICECHANGE; null before InitInput.
 DeviceChangeCallback GetDeviceChangeCallback(int index);
 // Device-change notifications received so far (for tests).
 int GetDeviceChangeCount();
 
-// Creates the input manager (replacing an old one) and registers the two
+// Creates the binding manager over the key-binding file and loads it, then
+// the input manager (each replacing an old one), and registers the two
 // device-change callbacks.
 void InitInput();
 void TermInput();

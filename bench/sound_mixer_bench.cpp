@@ -1,0 +1,203 @@
+// Mixer speed: the reverb against the cmt Freeverb LADSPA plug-in on the same
+// blocks; block mixes of many channels (mono and stereo PCM, VAG at a pitch
+// other than 1, reverb on FX bus 0) with their p99 block time against the
+// 5.333 ms block budget; and the share of one core that 192 channels take.
+#include <benchmark/benchmark.h>
+#include <dlfcn.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <deque>
+#include <memory>
+#include <vector>
+
+#include "sound/library/mixer/chunk.h"
+#include "sound/library/mixer/effect.h"
+#include "sound/library/mixer/engine.h"
+#include "sound/library/mixer/reverb.h"
+#include "tools/sound_writer.h"
+
+using namespace sound::library::mixer;
+
+namespace {
+
+constexpr double kBlockBudget = 256.0 / 48000.0;
+
+std::vector<float> NoiseBlock() {
+  std::vector<float> in(256 * 8);
+  uint32_t x = 12345;
+  for (float& v : in) {
+    x = x * 1664525u + 1013904223u;
+    v = float(int32_t(x >> 8) % 20000) / 32768.0f;
+  }
+  return in;
+}
+
+void BM_Reverb(benchmark::State& state) {
+  std::unique_ptr<unsigned char[]> reverb(new unsigned char[woMixReverbSize()]);
+  woMixReverbInit(reverb.get());
+  const float params[6] = {0, 0.5f, 0.5f, 1.0f / 3, 0, 1};
+  woMixReverbSetParams(reverb.get(), params);
+  std::vector<float> in = NoiseBlock(), out(256 * 8);
+  for (auto _ : state) {
+    ReverbProcess(out.data(), in.data(), 256, reverb.get());
+    benchmark::DoNotOptimize(out.data());
+  }
+}
+BENCHMARK(BM_Reverb);
+
+// The LADSPA descriptor, as far as it is used here.
+struct LadspaDescriptor {
+  unsigned long uniqueId;
+  const char *label;
+  int properties;
+  const char *name, *maker, *copyright;
+  unsigned long portCount;
+  const void *portDescriptors, *portNames, *portRangeHints;
+  void* implementationData;
+  void* (*instantiate)(const LadspaDescriptor*, unsigned long);
+  void (*connectPort)(void*, unsigned long, float*);
+  void (*activate)(void*);
+  void (*run)(void*, unsigned long);
+  void *runAdding, *setRunAddingGain;
+  void (*deactivate)(void*);
+  void (*cleanup)(void*);
+};
+
+void BM_CmtFreeverb(benchmark::State& state) {
+  void* lib = dlopen("/usr/lib/ladspa/cmt.so", RTLD_NOW);
+  if (!lib) {
+    state.SkipWithError("cmt LADSPA plug-ins not installed");
+    return;
+  }
+  using DescriptorFn = const LadspaDescriptor* (*)(unsigned long);
+  auto descriptor = reinterpret_cast<DescriptorFn>(dlsym(lib, "ladspa_descriptor"));
+  const LadspaDescriptor* d = nullptr;
+  for (unsigned long i = 0; descriptor && (d = descriptor(i)) != nullptr; ++i)
+    if (d->uniqueId == 1123) break;
+  if (!d) {
+    state.SkipWithError("no Freeverb in cmt");
+    dlclose(lib);
+    return;
+  }
+  void* h = d->instantiate(d, 48000);
+  std::vector<float> interleaved = NoiseBlock();
+  std::vector<float> inL(256), inR(256), outL(256), outR(256);
+  for (int k = 0; k < 256; ++k) {
+    inL[k] = interleaved[k * 8];
+    inR[k] = interleaved[k * 8 + 1];
+  }
+  float controls[6] = {0, 0.5f, 0.5f, 1.0f / 3, 0, 1};
+  d->connectPort(h, 0, inL.data());
+  d->connectPort(h, 1, inR.data());
+  d->connectPort(h, 2, outL.data());
+  d->connectPort(h, 3, outR.data());
+  for (int p = 0; p < 6; ++p) d->connectPort(h, 4 + p, &controls[p]);
+  if (d->activate) d->activate(h);
+  for (auto _ : state) {
+    d->run(h, 256);
+    benchmark::DoNotOptimize(outL.data());
+  }
+  d->cleanup(h);
+  dlclose(lib);
+}
+BENCHMARK(BM_CmtFreeverb);
+
+// An engine with `channels` channels playing a mix of sources.
+struct Load {
+  VoiceCallback engine;
+  std::deque<std::vector<uint8_t>> keep;
+  std::unique_ptr<unsigned char[]> reverb{new unsigned char[woMixReverbSize()]};
+
+  explicit Load(uint32_t channels) {
+    engine.Init(channels, 8, 10, reinterpret_cast<void*>(uintptr_t(1)));
+    woMixReverbInit(reverb.get());
+    engine.FxBus(0)->SetEffect(0, ChunkId("FRVB"), reverb.get());
+    std::vector<int16_t> tone(48000 * 2);
+    for (size_t i = 0; i < tone.size(); ++i) tone[i] = int16_t(8000 * std::sin(i * 0.01));
+    keep.push_back(tools::PcmSamples(tone, tools::ChunkOrder::Little));
+    const std::vector<uint8_t>& pcm = keep.back();
+    keep.push_back(tools::PcmHeader(1, 48000, 96000, 0, 96000));
+    const std::vector<uint8_t>& mono = keep.back();
+    keep.push_back(tools::PcmHeader(2, 44100, 48000, 0, 48000));
+    const std::vector<uint8_t>& stereo = keep.back();
+    std::vector<int16_t> shortTone(tone.begin(), tone.begin() + 28 * 2000);
+    keep.push_back(tools::WriteVagImage(44100, 0, 28 * 2000, tools::EncodeVag(shortTone)));
+    const std::vector<uint8_t>& vag = keep.back();
+    for (uint32_t i = 0; i < channels; ++i) {
+      int32_t index = engine.AllocChannel();
+      MixerChannel* ch = engine.Channel(uint32_t(index));
+      switch (i % 3) {
+        case 0:
+          ch->SetSource(ChunkId("PCML"), mono.data(), 20, const_cast<uint8_t*>(pcm.data()), uint32_t(pcm.size()),
+                        false);
+          break;
+        case 1:
+          ch->SetSource(ChunkId("PCML"), stereo.data(), 20, const_cast<uint8_t*>(pcm.data()),
+                        uint32_t(pcm.size()), false);
+          break;
+        default:
+          ch->SetSource(ChunkId("VAG "), vag.data(), uint32_t(vag.size()), nullptr, 0, false);
+          ch->SetRate(1.37f);
+          break;
+      }
+      ch->node.volume = 0.01f;
+      ch->node.sendLevel = 0.2f;
+      ch->Play();
+    }
+  }
+  // Times `blocks` pumped blocks; answers them in seconds, sorted.
+  std::vector<double> Time(int blocks) {
+    std::vector<double> t;
+    for (int b = 0; b < blocks; ++b) {
+      auto start = std::chrono::steady_clock::now();
+      engine.PumpBlock();
+      t.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    }
+    std::sort(t.begin(), t.end());
+    return t;
+  }
+};
+
+double P99(const std::vector<double>& sorted) { return sorted[sorted.size() * 99 / 100]; }
+
+void BM_MixBlock(benchmark::State& state) {
+  Load load(uint32_t(state.range(0)));
+  std::vector<double> times;
+  for (auto _ : state) {
+    auto start = std::chrono::steady_clock::now();
+    load.engine.PumpBlock();
+    times.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+  }
+  std::sort(times.begin(), times.end());
+  double mean = 0;
+  for (double t : times) mean += t;
+  mean /= double(times.size());
+  state.counters["p99_ms"] = P99(times) * 1e3;
+  state.counters["core_share_pct"] = 100.0 * mean / kBlockBudget;
+}
+BENCHMARK(BM_MixBlock)->Arg(1)->Arg(48)->Arg(192);
+
+// The most channels whose p99 block time stays inside the block budget.
+void BM_ChannelsPerCore(benchmark::State& state) {
+  uint32_t best = 0;
+  for (auto _ : state) {
+    uint32_t lo = 1, hi = 16384;
+    while (lo <= hi) {
+      uint32_t mid = (lo + hi) / 2;
+      Load load(mid);
+      load.Time(20);  // warm up
+      if (P99(load.Time(400)) < kBlockBudget) {
+        best = mid;
+        lo = mid + 1;
+      } else {
+        hi = mid - 1;
+      }
+    }
+  }
+  state.counters["channels"] = best;
+}
+BENCHMARK(BM_ChannelsPerCore)->Iterations(1)->Unit(benchmark::kSecond);
+
+}  // namespace
