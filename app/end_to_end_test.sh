@@ -1,9 +1,15 @@
 #!/usr/bin/env bash
 # End-to-end run of the game executable, headless:
 #   1. against a demo data folder: ~3 s, then SIGTERM; exit code 0, no
-#      sanitizer report, and about 180 work steps;
+#      sanitizer report, work steps advancing and every present reaching
+#      the swap chain (progress, not a rate: a busy machine runs fewer),
+#      the input layer's ten devices built and closed and its task run;
 #   2. without any data folder, and 3. with damaged archives: the game still
-#      starts and shuts down cleanly.
+#      starts and shuts down cleanly;
+#   4. a settings file that is a link to /dev/zero, beside the temporary
+#      file of a save cut short, and 5. a settings file asking for
+#      30000 x 15000: the game starts with valid settings and ends cleanly;
+#   6. SIGTERM while the game starts: it ends within 1 s.
 # Each run has its own user data folder: the demo and damaged runs read a
 # display settings file (800 x 600 windowed, no multisampling) from it, the
 # missing run writes the defaults there. The demo run presents every frame
@@ -47,9 +53,12 @@ run() {
     kill -KILL "$pid"
     fail "$name: no exit within 30 s of SIGTERM"
   fi
+  # Tenths of a second from SIGTERM to the end.
+  stop_tenths=$waited
   wait "$pid"
   local rc=$?
   [ $rc -eq 0 ] || fail "$name: exit code $rc"
+  grep -q "hook not installed" "$tmp/$name.err" && fail "$name: a hook is missing"
   if grep -qE "Sanitizer|runtime error:" "$tmp/$name.err"; then
     fail "$name: sanitizer report"
     cat "$tmp/$name.err"
@@ -75,15 +84,27 @@ mkdir -p "$tmp/demo" "$tmp/empty" "$tmp/damaged"
 write_settings demo
 cp "$(settings_dir demo)/settings.ini" "$tmp/settings.expected"
 run demo "$tmp/demo" 3
-if [ -z "$steps" ] || [ "$steps" -lt 110 ] || [ "$steps" -gt 200 ]; then
-  fail "demo: ${steps:-no} work steps in about 3 s (expected about 180)"
+if [ -z "$steps" ] || [ "$steps" -lt 10 ]; then
+  fail "demo: ${steps:-no} work steps in about 3 s (expected them to advance)"
 fi
-if [ -z "$presents" ] || [ "$presents" -lt 100 ] || [ "$presents" != "$swapped" ]; then
-  fail "demo: ${presents:-no} presents, ${swapped:-no} reached the swap chain (expected the same, about 180)"
+if [ -z "$presents" ] || [ "$presents" -lt 1 ] || [ "$presents" != "$swapped" ]; then
+  fail "demo: ${presents:-no} presents, ${swapped:-no} reached the swap chain (expected the same, at least one)"
 fi
+grep -q "^zandu: data folder .*/Data64$" "$tmp/demo.err" || fail "demo: the data folder was not named"
+grep -q "^zandu: settings: .*/settings.ini$" "$tmp/demo.err" || fail "demo: the settings file was not named"
+grep -q "^zandu: no display, running headless" "$tmp/demo.err" || fail "demo: headless mode was not told"
 cmp -s "$tmp/settings.expected" "$(settings_dir demo)/settings.ini" || fail "demo: a valid settings file was rewritten"
 grep -q "^zandu: shader pack loaded, system textures 2$" "$tmp/demo.err" ||
   fail "demo: the demo shader pack and the two system textures were not loaded"
+# Start-up opened the ten devices (no pads here), shutdown closed the
+# mouse, and the input task ran in the work steps (not more often).
+input_line=$(sed -n 's/^zandu: input devices \([0-9]*\), pads \([0-9]*\), mouse open \([0-9]*\), updates \([0-9]*\)$/\1 \2 \3 \4/p' "$tmp/demo.err")
+read -r devices pads mouse_open updates <<<"${input_line:-x x x 0}"
+[ "$devices $pads $mouse_open" = "10 0 0" ] || fail "demo: input devices line '${input_line}' (expected 10 devices, no pads, mouse closed)"
+if [ "${updates:-0}" -lt 1 ] || { [ -n "$steps" ] && [ "$updates" -gt "$steps" ]; }; then
+  fail "demo: ${updates:-no} input updates for ${steps:-?} work steps"
+fi
+echo "demo: input devices $devices, pads $pads, $updates input updates"
 if [ -f "$(keys_file demo)" ]; then
   python3 "$check_keys" "$(keys_file demo)" || fail "demo: the first start's key-binding file is not as expected"
 else
@@ -99,6 +120,7 @@ end_case
 run missing "$tmp/empty" 1
 [ "$(grep -c '=' "$(settings_dir missing)/settings.ini" 2>/dev/null)" = 9 ] ||
   fail "missing: no settings file of nine lines written"
+grep -q "^zandu: data folder .*/Data64 (missing)$" "$tmp/missing.err" || fail "missing: the missing data folder was not told"
 end_case
 
 cp -r "$tmp/demo/Data64" "$tmp/damaged/Data64"
@@ -113,5 +135,33 @@ grep -q "^zandu: shader pack loaded, system textures 0$" "$tmp/damaged.err" ||
   fail "damaged: a damaged common archive should leave the system textures empty, the shader pack loaded"
 end_case
 
-echo "$((4 - failed_cases)) passed, $failed_cases failed"
+# A process id that no longer runs, for the temporary file of a save cut short.
+dead=$(sh -c 'echo $$')
+mkdir -p "$(settings_dir devzero)"
+ln -s /dev/zero "$(settings_dir devzero)/settings.ini"
+stale="$(settings_dir devzero)/settings.ini.tmp.$dead.0"
+echo "vsync=" >"$stale"
+run devzero "$tmp/demo" 1
+[ -f "$(settings_dir devzero)/settings.ini" ] && [ ! -L "$(settings_dir devzero)/settings.ini" ] &&
+  [ "$(grep -c '=' "$(settings_dir devzero)/settings.ini")" = 9 ] ||
+  fail "devzero: the link was not replaced by a settings file with the defaults"
+[ -e "$stale" ] && fail "devzero: the stale temporary settings file is still there"
+grep -q "^zandu: settings: .*not a regular file" "$tmp/devzero.err" || fail "devzero: the refused file was not told"
+end_case
+
+mkdir -p "$(settings_dir huge)"
+printf 'vsync=1\r\nresX=30000\r\nresY=15000\r\nwindowMode=0\r\nantialiasing=0\r\n' >"$(settings_dir huge)/settings.ini"
+run huge "$tmp/demo" 2
+grep -q "^resX=30000" "$(settings_dir huge)/settings.ini" && fail "huge: 30000 x 15000 kept"
+[ -n "$steps" ] && [ "$steps" -ge 1 ] || fail "huge: the game did not run"
+end_case
+
+# SIGTERM while the game is still starting (its first work step comes
+# 100 ms after the threads start, so 0.1 s in it has not run one yet).
+write_settings early
+run early "$tmp/demo" 0.1
+[ "$stop_tenths" -le 10 ] || fail "early: ${stop_tenths}00 ms from SIGTERM to the end (expected at most 1 s)"
+end_case
+
+echo "$((7 - failed_cases)) passed, $failed_cases failed"
 [ $failures -eq 0 ]

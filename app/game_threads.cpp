@@ -1,8 +1,5 @@
 #include "app/game_threads.h"
 
-#include <cmath>
-
-#include "gfx/model/model_services.h"
 #include "engine/frame.h"
 #include "engine/sysflag.h"
 #include "engine/task.h"
@@ -10,8 +7,7 @@
 #include "field/event/event_system.h"
 #include "gfx/device/device.h"
 #include "gfx/device/display_settings.h"
-#include "gfx/device/texture_dictionary.h"
-#include "gfx/render/render_services.h"
+#include "gfx/render/loading_spinner.h"
 #include "gfx/render/render_system.h"
 #include "menu/framework/menu_system.h"
 #include "platform/steam/steam_api.h"
@@ -28,10 +24,6 @@ const GameThreadSpec kGameThreads[3] = {
 };
 ThreadRecord gGameThreadRecords[3];
 
-const SpinnerRow kSpinnerRows[2] = {
-    {"U_USUALLOAD00", 1024.0f, 544.0f, 0.47058824f, 0.52941179f, 2},
-    {"U_USUALLOAD01", 1024.0f, 544.0f, 0.19607843f, 0.70588237f, 3},
-};
 
 void WorkThreadStep(uint64_t stepStart) {
   LoadingWatchdog(stepStart);
@@ -72,7 +64,7 @@ uint32_t DrawThreadMain(void*) {
   RenderSystem& rs = RenderSystem::Get();
   rs.SetDrawSideRunning(true);
   GfxLockDevice();
-  DrawBootLogos();
+  DrawBootLogos(&drawStop);
   while (!drawStop) {
     bool spinner = LoadingSpinnerDue();
     if (AcquireRenderFrame(3)) {
@@ -118,43 +110,11 @@ void StopGameThreads() {
   ThreadJoin(&gGameThreadRecords[0]);
 }
 
-float SpinnerLevel(float t) {
-  float phase = std::fmod(t * 60.0f, 48.0f);
-  return (phase > 24.0f ? 48.0f - phase : phase) / 24.0f;
-}
-
-void BuildSpinnerQuad(const SpinnerRow& row, float level, float width, float height, SpinnerVertex out[4]) {
-  float left = width / 1280.0f * row.x;
-  float top = height / 720.0f * row.y;
-  float side = height / 720.0f * 128.0f;
-  uint32_t colour = GfxColorFromFloat4(1.0f, 1.0f, 1.0f, row.alphaBase + level * row.alphaRange);
-  const float corners[4][2] = {{0, 0}, {1, 0}, {0, 1}, {1, 1}};
-  for (int i = 0; i < 4; ++i) {
-    out[i] = SpinnerVertex{left + corners[i][0] * side, top + corners[i][1] * side, 0.0f, colour, corners[i][0],
-                           corners[i][1], {0.0f, 0.0f}};
-  }
-}
-
 void DrawLoadingSpinner() {
   if (GetSystemFlag(kFlagMovie)) return;
   float t = LoadingSpinnerTime();
   if (t < 0.0f) return;
-  float level = SpinnerLevel(t);
-  float width = GetRenderWidthF();
-  float height = GetRenderHeightF();
-  BeginModelDrawState();
-  // Each row keeps its own blend mode unless the fade colour is bright.
+  // White while the boot logos show.
   uint32_t fade = GetSystemFlag(kFlagBootLogos) ? 0xFFFFFFFFu : GetFadeColor();
-  uint32_t mean = (((fade >> 16) & 0xFF) + ((fade >> 8) & 0xFF) + (fade & 0xFF)) / 3;
-  for (const SpinnerRow& row : kSpinnerRows) {
-    KW::CTextureBase* texture = TexDicEntryGetTexture(GetSharedTexDic()->Find(row.texture));
-    if (!texture) continue;
-    GfxSetTexture(0, texture);
-    SpinnerVertex quad[4];
-    BuildSpinnerQuad(row, level, width, height, quad);
-    ApplyModelDrawMode(mean <= 128 ? row.blendMode : 2, 1.0f, 0);
-    DrawWithProgram(quad, 5, 4, 81, 32, 1);
-  }
-  GfxSetTexture(0, nullptr);
-  EndModelDrawState();
+  DrawSpinnerRows(SpinnerLevel(t), fade);
 }

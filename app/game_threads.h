@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "engine/thread.h"
+#include "gfx/render/loading_spinner.h"
 
 uint32_t WorkThreadMain(void* unused);
 uint32_t DrawThreadMain(void* unused);
@@ -39,25 +40,6 @@ void StopGameThreads();
 void WorkThreadStep(uint64_t stepStart);
 void WorkThreadPace(uint64_t stepStart);
 
-// Spinner rows and their quad: four 32-byte vertices {x, y, z, colour, u, v}.
-struct SpinnerRow {
-  const char* texture;
-  float x;
-  float y;
-  float alphaBase;
-  float alphaRange;
-  int blendMode;
-};
-extern const SpinnerRow kSpinnerRows[2];
-struct SpinnerVertex {
-  float x, y, z;
-  uint32_t colour;
-  float u, v;
-  float pad[2];
-};
-static_assert(sizeof(SpinnerVertex) == 32);
-// The triangle wave of the spinner's alpha at t seconds into the visible time.
-float SpinnerLevel(float t);
-void BuildSpinnerQuad(const SpinnerRow& row, float level, float width, float height, SpinnerVertex out[4]);
-// Draw thread, inside the scene.
+// Draw thread, inside the scene: the spinner, unless a movie plays or it is
+// not yet visible (its drawing is in gfx/render/loading_spinner).
 void DrawLoadingSpinner();

@@ -126,6 +126,19 @@ class RunningThreads : public ::testing::Test {
   }
 };
 
+TEST_F(RunningThreads, AStopDuringTheBootLogosIsNotHeldUpByThem) {
+  StopGameThreads();
+  // The logos show and would stay up for good: the stop ends them.
+  SetSystemFlag(kFlagBootLogos, 1);
+  StartGameThreads();
+  WaitSteps(3);
+  uint64_t start = TimerGetTicks();
+  StopGameThreads();
+  EXPECT_LT(TimerSecondsBetween(start, TimerGetTicks()), 1.0f);
+  SetSystemFlag(kFlagBootLogos, 0);
+  StartGameThreads();  // for TearDown
+}
+
 TEST_F(RunningThreads, StepLengthIsZeroWhilePausedAndTheStepStillRuns) {
   WaitSteps(5);
   SetSystemFlag(kFlagPaused, 1);
@@ -178,30 +191,6 @@ TEST_F(RunningThreads, DrawThreadDrawsTheLastFrameAgainWhenNoneIsNew) {
   EXPECT_EQ(RenderSystem::Get().GetFrameCount(), frames);
   EXPECT_GE(gRendered.load() - rendered, 4);  // ~9 presents at 60 Hz
   EXPECT_GE(gQueue5Runs.load() - after, gRendered.load() - rendered);
-}
-
-// ---- the spinner ----
-
-TEST(LoadingSpinner, TriangleWaveAndQuad) {
-  EXPECT_FLOAT_EQ(SpinnerLevel(0.0f), 0.0f);
-  EXPECT_FLOAT_EQ(SpinnerLevel(0.2f), 0.5f);
-  EXPECT_FLOAT_EQ(SpinnerLevel(0.4f), 1.0f);
-  EXPECT_NEAR(SpinnerLevel(0.6f), 0.5f, 1e-5f);
-  EXPECT_NEAR(SpinnerLevel(0.8f), 0.0f, 1e-4f);
-
-  SpinnerVertex q[4];
-  BuildSpinnerQuad(kSpinnerRows[0], 0.0f, 1280.0f, 720.0f, q);
-  EXPECT_FLOAT_EQ(q[0].x, 1024.0f);
-  EXPECT_FLOAT_EQ(q[0].y, 544.0f);
-  EXPECT_FLOAT_EQ(q[3].x, 1152.0f);
-  EXPECT_FLOAT_EQ(q[3].y, 672.0f);
-  EXPECT_EQ(q[1].u, 1.0f);
-  EXPECT_EQ(q[2].v, 1.0f);
-  EXPECT_EQ(q[0].colour, 0x78FFFFFFu);  // alpha 120/255
-  BuildSpinnerQuad(kSpinnerRows[1], 1.0f, 2560.0f, 1440.0f, q);
-  EXPECT_FLOAT_EQ(q[0].x, 2048.0f);
-  EXPECT_FLOAT_EQ(q[3].y, 1088.0f + 256.0f);
-  EXPECT_EQ(q[0].colour >> 24, static_cast<uint32_t>((0.19607843f + 0.70588237f) * 255.0f));
 }
 
 }  // namespace

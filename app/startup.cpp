@@ -2,6 +2,11 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
 
 #include "gfx/model/model_services.h"
 #include "app/system_tasks.h"
@@ -10,6 +15,7 @@
 #include "engine/csys.h"
 #include "engine/file/file_request.h"
 #include "engine/file/file_startup.h"
+#include "engine/frame.h"
 #include "engine/file/fps4.h"
 #include "engine/file/load_file.h"
 #include "engine/log.h"
@@ -20,19 +26,25 @@
 #include "engine/timer.h"
 #include "field/event/event_system.h"
 #include "field/map/field_system.h"
+#include "field/map/script_context.h"
 #include "field/npc/npc_system.h"
 #include "field/object/field_objects.h"
 #include "game/state/save_storage.h"
 #include "game/state/state_services.h"
 #include "game/state/steam_context.h"
+#include "gfx/device/device.h"
 #include "gfx/device/display_settings.h"
 #include "gfx/device/texture_dictionary.h"
+#include "gfx/model/collision/shape_world.h"
+#include "gfx/model/field_hooks.h"
 #include "gfx/render/render_system.h"
+#include "gfx/render/system_textures.h"
 #include "input/input.h"
 #include "menu/book/book_data.h"
 #include "menu/framework/menu_system.h"
 #include "minigame/poker.h"
 #include "platform/steam/steam_api.h"
+#include "platform/win32/shell.h"
 #include "script/drema.h"
 #include "sound/game/game_sound.h"
 #include "ui/text/text_system.h"
@@ -42,9 +54,16 @@ KW::CRenderModelManager::LightSet* gDefaultLightSet = nullptr;
 namespace {
 
 void (*gObserver)(const char*) = nullptr;
+bool gStartupInterrupted = false;
 
 void Step(const char* name) {
   if (gObserver) gObserver(name);
+}
+
+// The one line per notable event, on standard error.
+void PrintToStandardError(const char* text) {
+  size_t n = std::strlen(text);
+  std::fprintf(stderr, "zandu: %s%s", text, (n > 0 && text[n - 1] == '\n') ? "" : "\n");
 }
 
 // The scratch area of the thread that runs the start-up.
@@ -152,11 +171,11 @@ void SuppressPostAntialias(bool value) { SetPostAntialiasSuppressed(value); }
 bool BattleActive() { return BTL::IsBattleActive(4, nullptr); }
 
 bool ReadActivePad(LogPadState* out) {
-  PadState pad;
+  PadState pad{};
   if (!FillPadState(gScriptPadBits[kActiveUserWord], &pad)) return false;
   bool tilted = false;
-  for (float s : pad.sticks)
-    if (s > 0.5f || s < -0.5f) tilted = true;
+  for (int code = 0; code < 8; ++code)
+    if (GetPadAxisValue(pad, code) > 0.5f) tilted = true;
   *out = LogPadState{pad.held, pad.pressed, tilted};
   return true;
 }
@@ -171,20 +190,24 @@ bool SteamLoggedOn() {
 
 void SetStartupObserver(void (*observer)(const char* step)) { gObserver = observer; }
 
-namespace {
-// The file code's diagnostic lines (damaged data files among them) go to
-// the standard error stream, where a debugger's output window would show
-// them on the original platform.
-void PrintDebugLine(const char* text) { std::fputs(text, stderr); }
-}  // namespace
-
 void InstallServiceHooks() {
-  KW::SetDebugPrintSink(PrintDebugLine);
+  KW::SetDebugPrintSink(PrintToStandardError);
   InstallRenderHooks();
   SetSystemFlagHooks(SystemFlagHooks{SuppressPostAntialias, ResetCameraHistory, BattleActive});
   SetLoginHooks(LoginHooks{ReadActivePad, PollSaveStorage, SteamAPI_Init, SteamLoggedOn, IsSystemBusyFlagSet,
                            SetActiveUser});
   TitleBootSetGameDataInit(GameDataInit);
+  InstallFieldScriptHooks();
+  InstallCollisionHooks();
+  SetModelFieldHooks(ModelFieldHooks{[] { return CurrentMapRecord.mapId; }, [](MapWind* out) {
+                                       const MapWindEntry* e = CurrentMapWindEntry();
+                                       if (!e) return false;
+                                       *out = MapWind{e->phase,      {e->direction[0], e->direction[1], e->direction[2]},
+                                                      e->strength,   e->gustPeriod,
+                                                      e->gustAmount, {e->periods[0], e->periods[1], e->periods[2]},
+                                                      e->amplitude,  {e->scales[0], e->scales[1], e->scales[2]}};
+                                       return true;
+                                     }});
 }
 
 void KW::CSys::Init() {
@@ -207,8 +230,11 @@ void KW::CSys::Init() {
   InitSaveStorage();
 }
 
-void SystemInit(plat::HWND window) {
-  Step("SteamAPI_Init");
+namespace {
+
+plat::HWND gInitWindow = nullptr;
+
+void SteamStart() {
   SteamAPI_Init();
   if (SteamAPI_GetHSteamPipe() != 0) {
     SteamContext* ctx = GetSteamContext();
@@ -220,37 +246,66 @@ void SystemInit(plat::HWND window) {
       ds.windowMode = 1;
     }
   }
-  Step("KW::CSys::Init");
-  KW::CSys::Init();
-  Step("TaskSystemInit");
-  TaskSystemInit();
-  Step("MountArchives");
-  MountArchives();
-  Step("RenderSystem::Init");
-  RenderSystem::Get().Init(window, 1, kRenderSizes);
-  Step("LoginTaskInit");
-  LoginTaskInit();
-  Step("ResetSaveBlockRegistry");
-  ResetSaveBlockRegistry();
-  Step("MenuModeInit");
-  MenuModeInit();
-  Step("InitGameSound");
-  InitGameSound();
-  Step("LogSystemInit");
-  LogSystemInit();
-  Step("SystemTexturesInit");
-  SystemTexturesInit();
-  Step("CommonRenderTarget::Create");
-  GetCommonRenderTarget()->Create();
-  Step("InitScreenBlur");
-  InitScreenBlur();
-  Step("CreateLightSet");
-  gFrameInterval = 1;
-  gDefaultLightSet = KW::CRenderModelManager::Get()->CreateLightSet(0);
-  ResetUserTables();
-  Step("TitleBootRegister");
-  TitleBootRegister();
 }
+
+// The data folder the file system mounts, named once in the log.
+void ReportDataFolder() {
+  std::error_code error;
+  std::filesystem::path cwd = std::filesystem::current_path(error);
+  std::string folder = (error ? std::string(".") : cwd.string()) + "/Data64";
+  DebugPrintf("data folder %s%s\n", folder.c_str(), plat::PathExists(folder) ? "" : " (missing)");
+}
+
+const InitStep kSystemInitSteps[] = {
+    {"SteamAPI_Init", SteamStart},
+    {"KW::CSys::Init",
+     [] {
+       SetInputWindow(gInitWindow);
+       KW::CSys::Init();
+     }},
+    {"TaskSystemInit", TaskSystemInit},
+    {"MountArchives",
+     [] {
+       ReportDataFolder();
+       MountArchives();
+     }},
+    {"RenderSystem::Init", [] { RenderSystem::Get().Init(gInitWindow, 1, kRenderSizes); }},
+    {"LoginTaskInit", LoginTaskInit},
+    {"ResetSaveBlockRegistry", ResetSaveBlockRegistry},
+    {"MenuModeInit", MenuModeInit},
+    {"InitGameSound", InitGameSound},
+    {"LogSystemInit", LogSystemInit},
+    {"SystemTexturesInit", SystemTexturesInit},
+    {"CommonRenderTarget::Create", [] { GetCommonRenderTarget()->Create(); }},
+    {"InitScreenBlur", InitScreenBlur},
+    {"CreateLightSet",
+     [] {
+       gFrameInterval = 1;
+       gDefaultLightSet = KW::CRenderModelManager::Get()->CreateLightSet(0);
+       ResetUserTables();
+     }},
+    {"TitleBootRegister", TitleBootRegister},
+};
+
+}  // namespace
+
+void SystemInit(plat::HWND window) {
+  gInitWindow = window;
+  gStartupInterrupted = false;
+  for (const InitStep& s : kSystemInitSteps) {
+    // A quit asked for during start-up is honoured between its steps.
+    if (plat::IsQuitRequested()) {
+      DebugPrintf("quit requested during start-up, before %s\n", s.name);
+      gStartupInterrupted = true;
+      return;
+    }
+    Step(s.name);
+    s.run();
+  }
+  CheckServiceHooks();
+}
+
+bool SystemInitInterrupted() { return gStartupInterrupted; }
 
 bool GameDataInit() {
   gPartyModelsLoaded = false;
@@ -268,22 +323,50 @@ void SystemShutdown() {
   }
 }
 
-CSysTexDic& GetSystemTexDic() {
-  static CSysTexDic dic;
-  return dic;
+std::vector<std::string> MissingServiceHooks() {
+  std::vector<std::string> missing;
+  auto need = [&missing](bool set, const char* name) {
+    if (!set) missing.emplace_back(name);
+  };
+  need(KW::GetDebugPrintSink() != nullptr, "debug print sink");
+  const SystemFlagHooks& flags = GetSystemFlagHooks();
+  need(flags.setPostAntialiasSuppressed, "system flags: setPostAntialiasSuppressed");
+  need(flags.resetCameraHistory, "system flags: resetCameraHistory");
+  need(flags.isBattleActive, "system flags: isBattleActive");
+  const LoginHooks& login = GetLoginHooks();
+  need(login.readActivePad, "log-in: readActivePad");
+  need(login.pollSaveStorage, "log-in: pollSaveStorage");
+  need(login.steamInit, "log-in: steamInit");
+  need(login.steamLoggedOn, "log-in: steamLoggedOn");
+  need(login.isSystemBusy, "log-in: isSystemBusy");
+  need(login.setActiveUser, "log-in: setActiveUser");
+  const FrameRenderHooks& frame = GetFrameRenderHooks();
+  need(frame.getFrameCount, "frame: getFrameCount");
+  need(frame.getDrawnFrameCount, "frame: getDrawnFrameCount");
+  need(frame.beginUpdateFrame, "frame: beginUpdateFrame");
+  need(frame.endUpdateFrame, "frame: endUpdateFrame");
+  need(frame.submitRenderFrame, "frame: submitRenderFrame");
+  const TaskRenderHooks& tasks = TaskGetRenderHooks();
+  need(tasks.renderFrame, "scheduler: renderFrame");
+  need(tasks.setRenderCallback, "scheduler: setRenderCallback");
+  const GfxRendererHooks& gfx = GfxGetRendererHooks();
+  need(gfx.initFeatureRenderers, "renderer: initFeatureRenderers");
+  need(gfx.loadSysPack, "renderer: loadSysPack");
+  need(gfx.initCustomScreenTextures, "renderer: initCustomScreenTextures");
+  need(gfx.renderWorkerInit, "renderer: renderWorkerInit");
+  need(gfx.resetTextureStage8, "renderer: resetTextureStage8");
+  need(TitleBootGetGameDataInit() != nullptr, "title boot: GameDataInit");
+  return missing;
 }
 
-void SystemTexturesInit() {
-  uint32_t size = 0;
-  void* file = LoadFile("common/texture.dat", &size, true, false);
-  if (!file) return;
-  FPS4Reader reader;
-  reader.Init(file, size, nullptr, 0, nullptr, 0, true);
-  const void* header = reader.GetEntryData(0);
-  const void* data = reader.GetEntryData(1);
-  if (reader.valid && header && data) {
-    GetSystemTexDic().NameSources("common/texture.dat (texture header)", "common/texture.dat (texture data)");
-    GetSystemTexDic().Build(header, reader.GetEntrySize(0), data, reader.GetEntrySize(1));
+void CheckServiceHooks() {
+  std::vector<std::string> missing = MissingServiceHooks();
+  for (const std::string& name : missing) {
+    std::fprintf(stderr, "zandu: hook not installed: %s\n", name.c_str());
   }
-  MemFree(file);
+#ifndef NDEBUG
+  // Test builds stop at once rather than run with a call that does nothing.
+  if (!missing.empty()) std::abort();
+#endif
 }
+

@@ -2,28 +2,34 @@
 // through which the lower layers reach the services above them.
 #pragma once
 
-#include "gfx/device/texture_dictionary.h"
+#include "gfx/render/system_textures.h"
 #include "gfx/render/render_services.h"
 #include "platform/window/window.h"
 
-// Installs, before any service starts, the callees that lower layers call
-// upwards: the renderer's entry points, the system flags' and the log's
-// services.
-void InstallServiceHooks();
+#include <string>
+#include <vector>
 
-// Start-up of the services, on the main thread before any game thread.
+// The one place that installs, before any service starts, every hook table
+// through which lower layers call upwards: the debug-print sink (standard
+// error), the renderer's entry points (graphics start-up, scheduler, frame
+// services), the system flags', the log-in's and the title boot's.
+void InstallServiceHooks();
+// The hooks the game needs that are not installed ("table: entry").
+std::vector<std::string> MissingServiceHooks();
+// Names every missing hook on standard error; test builds then abort.
+void CheckServiceHooks();
+
+// Start-up of the services, on the main thread before any game thread; it
+// ends by checking the hooks. A quit asked for during start-up (SIGTERM)
+// stops it between steps: SystemInitInterrupted then answers true.
 void SystemInit(plat::HWND window);
+bool SystemInitInterrupted();
 // The game-data start-up (run by the title boot task on the work thread);
 // true when the party models of mode 1 are loaded.
 bool GameDataInit();
 // The terminations, on the main thread after the game threads have ended.
 void SystemShutdown();
 
-// Loads the system textures ("common/texture.dat") into the system texture
-// dictionary; a missing or malformed file leaves it empty.
-void SystemTexturesInit();
-// The system texture dictionary.
-CSysTexDic& GetSystemTexDic();
 
 // The default light set made by SystemInit.
 extern KW::CRenderModelManager::LightSet* gDefaultLightSet;

@@ -48,8 +48,12 @@ TEST(Startup, StepsRunInOrder) {
   std::string root = MakeDataFolder();
   ASSERT_EQ(chdir(root.c_str()), 0);
   SetStartupObserver(Record);
+  EXPECT_FALSE(MissingServiceHooks().empty());  // nothing installed yet
   InstallServiceHooks();
   SystemInit(nullptr);
+  // Every hook table the game relies on is fully set.
+  EXPECT_EQ(MissingServiceHooks(), std::vector<std::string>{});
+  EXPECT_FALSE(SystemInitInterrupted());
   const std::vector<std::string> systemInit = {
       "SteamAPI_Init",   "KW::CSys::Init",      "MemSystemReset", "VX::File::Initialize",
       "VX::File::Mount", "TimerInit",           "InitInput",      "ScratchSet",

@@ -6,16 +6,16 @@
 #include "field/map/field_system.h"
 #include "field/object/field_objects.h"
 #include "game/state/state_services.h"
+#include "gfx/model/model_services.h"
 #include "gfx/render/render_services.h"
 #include "gfx/render/render_system.h"
 #include "input/input.h"
+#include "menu/framework/menu_system.h"
 
 namespace {
 TaskHandle gInputTask = 0;
 TaskHandle gDrawEnvWorkTask = 0;
 TaskHandle gDrawEnvDrawTask = 0;
-
-void DrawEnvTask(TaskHandle) { UpdateDrawEnvironment(); }
 }  // namespace
 
 void UpdateInputTask(TaskHandle) {
@@ -23,13 +23,18 @@ void UpdateInputTask(TaskHandle) {
   gScriptPadBits[kActiveUserWord] = GetActivePlayerSlot();
 }
 
+void DrawEnvWorkTask(TaskHandle) { UpdateDrawEnvironment(); }
+void DrawEnvDrawTask(TaskHandle) { UpdateDrawEnvironment(); }
+
 void SystemTasksInit() {
   ResetDrawEnvValues();
   TaskCreate(&gInputTask, 1, UpdateInputTask, 252, nullptr, "TaskUpdateInput");
-  TaskCreate(&gDrawEnvWorkTask, 1, DrawEnvTask, 5, nullptr, "TaskUpdateDrawEnvWork");
-  TaskCreate(&gDrawEnvDrawTask, 5, DrawEnvTask, 5, nullptr, "TaskUpdateDrawEnvDraw");
+  TaskCreate(&gDrawEnvWorkTask, 1, DrawEnvWorkTask, 5, nullptr, "TaskUpdateDrawEnvWork");
+  TaskCreate(&gDrawEnvDrawTask, 5, DrawEnvDrawTask, 5, nullptr, "TaskUpdateDrawEnvDraw");
 }
 
+// The map's fog, light, post-effect, water and sky uploads come with the
+// map environment; what the landed services keep is sent here.
 void UpdateDrawEnvironment() {
   if (GetThreadKind() != 1) return;
   RenderSystem& rs = RenderSystem::Get();
@@ -37,9 +42,11 @@ void UpdateDrawEnvironment() {
   const bool movie = GetSystemFlag(kFlagMovie);
   // Frame interval: every frame during a movie.
   rs.SetFrameInterval(movie ? 1 : gFrameInterval);
-  // The world-map values only on the world map with no menu scene open
-  // outside battle; the field keeps none yet, so they are zeros.
-  for (double& v : ctx.worldMapValues) v = 0.0;
+  ctx.menuBackgroundMode = GetMenuBackgroundMode();
+  // The world-map values only on the world map, with no menu scene open,
+  // outside battle.
+  const bool worldMap = GetSystemFlag(kFlagWorldMap) && !IsMenuSceneOpen() && !GetSystemFlag(kFlagBattle);
+  for (int i = 0; i < 3; ++i) ctx.worldMapValues[i] = worldMap ? gWorldMapDrawValues[i] : 0.0;
   rs.SetClearStencil(64);
   KW::CRenderModelManager::Get()->SetPassMode(0);
   CameraApplyToRenderer(&CurrentFieldCamera, 1);
@@ -48,8 +55,8 @@ void UpdateDrawEnvironment() {
   ctx.envSwitchB = gDrawEnvValues.switchB;
   ctx.envSwitchC = gDrawEnvValues.switchC;
   for (int i = 0; i < 4; ++i) ctx.envColorFactors[i] = gDrawEnvValues.colorFactors[i];
-  ctx.charaDrawA = GetDrawEnvValueA() ? 1 : 0;
-  ctx.charaDrawB = GetDrawEnvValueB() ? 1 : 0;
+  ctx.charaDrawA = (GetCharaCountA() != 0 || GetDrawEnvValueA()) ? 1 : 0;
+  ctx.charaDrawB = (GetCharaCountB() != 0 || GetDrawEnvValueB()) ? 1 : 0;
   const CConfigData* config = CConfigData::Get();
   rs.SetScreenOffset(config->GetValue7(), config->GetValue32(), 100, 100);
 }

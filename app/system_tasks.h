@@ -11,5 +11,8 @@ void SystemTasksInit();
 // Work thread only (elsewhere it returns at once): copies the frame values
 // of the draw environment into the renderer's frame context.
 void UpdateDrawEnvironment();
-// The body of "TaskUpdateInput".
+// The bodies of "TaskUpdateInput", "TaskUpdateDrawEnvWork" and
+// "TaskUpdateDrawEnvDraw".
 void UpdateInputTask(TaskHandle self);
+void DrawEnvWorkTask(TaskHandle self);
+void DrawEnvDrawTask(TaskHandle self);

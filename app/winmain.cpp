@@ -64,6 +64,20 @@ void MouseMove(HWND window) {
   }
 }
 
+// The game window at the render size of the display settings, with the
+// style of their window mode; null (with the reason printed) on failure.
+HWND CreateGameWindow() {
+  int width = GetRenderWidth();
+  int height = GetRenderHeight();
+  uint32_t style = GetDisplaySettings().windowMode == 2 ? WS_POPUP : (WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX);
+  RECT rect{0, 0, width, height};
+  AdjustWindowRect(&rect, style, false);
+  HWND window = CreateWindowExA(0, kClassName, kWindowTitle, style, 0, 0, rect.right - rect.left,
+                                rect.bottom - rect.top, nullptr, nullptr, nullptr, nullptr);
+  if (!window) std::printf("Can't create window, error %d\n", static_cast<int>(GetLastError()));
+  return window;
+}
+
 }  // namespace
 
 void SoundAttachWindow() { SoundStartOutput(gMainWindow); }
@@ -103,7 +117,7 @@ plat::HRESULT CMMNotificationClient::OnPropertyValueChanged(const wchar_t*, cons
 void AfterMessage() {
   if (!(gSoundReattachLatch.fetch_or(1) & 1)) SoundAttachWindow();
   VInputMgr* input = GetInputManager();
-  if (!input || (input->overlayChangedLatch.fetch_or(1) & 1)) return;
+  if (!input || !input->TakeOverlayChange()) return;
   if (input->IsOverlayActive()) {
     if (!GetSystemFlag(kFlagPaused)) {
       SetSystemFlag(kFlagPaused, 1);
@@ -226,6 +240,9 @@ LRESULT WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
 }
 
 int WinMain(void*, void*, const char* commandLine, int showCommand) {
+  // First, so that what the start-up reports (the settings read with the
+  // window size included) reaches the log.
+  InstallServiceHooks();
   ImmDisableIME(static_cast<uint32_t>(-1));
   if (DeviceEnumerator* enumerator = CreateDeviceEnumerator())
     RegisterEndpointNotificationCallback(enumerator, &gNotificationClient);
@@ -239,22 +256,35 @@ int WinMain(void*, void*, const char* commandLine, int showCommand) {
   RegisterClassExA(&wc);
   SetCursor(nullptr);
 
-  int width = GetRenderWidth();
-  int height = GetRenderHeight();
-  uint32_t style = GetDisplaySettings().windowMode == 2 ? WS_POPUP : (WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX);
-  RECT rect{0, 0, width, height};
-  AdjustWindowRect(&rect, style, false);
-  HWND window = CreateWindowExA(0, kClassName, kWindowTitle, style, 0, 0, rect.right - rect.left,
-                                rect.bottom - rect.top, nullptr, nullptr, nullptr, nullptr);
-  if (!window) std::printf("Can't create window, error %d\n", static_cast<int>(GetLastError()));
+  HWND window = CreateGameWindow();
+  if (!window) {
+    // At the defaults, once more; without a window the game cannot run.
+    DisplaySettings& ds = GetDisplaySettings();
+    DisplaySettings defaults = GetDesktopSize();
+    std::fprintf(stderr, "zandu: no window at %d x %d; trying %d x %d\n", ds.resX, ds.resY, defaults.resX,
+                 defaults.resY);
+    ds = defaults;
+    window = CreateGameWindow();
+    if (!window) {
+      std::fprintf(stderr, "zandu: can't create the window (error %d); giving up\n",
+                   static_cast<int>(GetLastError()));
+      return 1;
+    }
+  }
   gMainWindow = window;
   ShowWindow(window, showCommand);
   UpdateWindow(window);
+  if (IsHeadless()) std::fprintf(stderr, "zandu: no display, running headless; stop with SIGINT or SIGTERM\n");
 
   if (commandLine && std::strstr(commandLine, "graphicsdebug")) GfxSetGraphicsDebug(true);
   MutexInit(&gFrameLock);
-  InstallServiceHooks();
   SystemInit(window);
+  if (SystemInitInterrupted()) {
+    // No game thread runs yet: the window goes, and with it the process.
+    DestroyWindow(window);
+    MutexTerm(&gFrameLock);
+    return 0;
+  }
   StartGameThreads();
 
   MSG msg{};

@@ -7,6 +7,9 @@
 #include "gfx/device/device.h"
 #include "gfx/device/display_settings.h"
 #include "input/input.h"
+#include "input/input_manager_windows.h"
+#include "platform/input/input_system.h"
+#include "platform/steam/steam_api.h"
 #include "sound/game/game_sound.h"
 #include "sound/library/sound_library.h"
 
@@ -86,13 +89,17 @@ TEST_F(WindowProcTest, FocusLossPausesAndRegainingFocusResumes) {
 }
 
 TEST_F(WindowProcTest, OverlayPausesThroughTheMessageLoop) {
-  VInputMgr* input = GetInputManager();
-  input->OnOverlayChanged(true);
+  auto overlay = [](uint8_t shown) {
+    const GameOverlayActivated_t record{shown};
+    RaiseSteamCallback(GameOverlayActivated_t::k_iCallback, &record, sizeof record);
+    SteamAPI_RunCallbacks();
+  };
+  overlay(1);
   AfterMessage();
   Flags(true, true);
   AfterMessage();  // latch set again: nothing new
   Flags(true, true);
-  input->OnOverlayChanged(false);
+  overlay(0);
   AfterMessage();
   Flags(false, false);
 }
@@ -125,9 +132,15 @@ TEST_F(WindowProcTest, WheelAccumulatorsAndDeviceChanges) {
   EXPECT_EQ(gWheelDownAccum, 16);
   EXPECT_EQ(gWheelUpAccum, 8);
 
-  int before = GetDeviceChangeCount();
+  // Only a device-interface arrival or removal is news for the input layer.
+  auto* input = dynamic_cast<VInputMgrWindows*>(GetInputManager());
+  ASSERT_NE(input, nullptr);
+  input->deviceChangePending = 0;
   Send(WM_DEVICECHANGE, DBT_DEVNODES_CHANGED);
-  EXPECT_EQ(GetDeviceChangeCount(), before + 2);
+  EXPECT_EQ(input->deviceChangePending.load(), 0);
+  const platform::input::DEV_BROADCAST_HDR hdr{12, platform::input::DBT_DEVTYP_DEVICEINTERFACE, 0};
+  Send(WM_DEVICECHANGE, platform::input::DBT_DEVICEREMOVECOMPLETE, reinterpret_cast<LPARAM>(&hdr));
+  EXPECT_EQ(input->deviceChangePending.load(), 1);
 
   MINMAXINFO mmi{};
   Send(WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&mmi));

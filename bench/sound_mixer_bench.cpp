@@ -3,6 +3,10 @@
 // other than 1, reverb on FX bus 0) with their p99 block time against the
 // 5.333 ms block budget; and the share of one core that 192 channels take.
 #include <benchmark/benchmark.h>
+
+#include <string>
+
+#include "platform/siren14/reference_vectors.h"
 #include <dlfcn.h>
 
 #include <algorithm>
@@ -104,13 +108,36 @@ void BM_CmtFreeverb(benchmark::State& state) {
 }
 BENCHMARK(BM_CmtFreeverb);
 
+// What the channels of a load play.
+enum class Mix { Mixed, PcmMono, Is14Mono, Is14Stereo };
+
+// A looping speech sound of the codec's reference stream at 32000 bit/s,
+// one or two channels.
+std::vector<uint8_t> Is14Speech(uint16_t channels) {
+  std::string error;
+  std::vector<uint8_t> frames =
+      platform::siren14::reference::Load(KW_IS14_REFERENCE_DIR, "speech_32000.bit", &error);
+  if (!error.empty()) return {};
+  platform::siren14::reference::SwapWords(frames);
+  tools::KrsfDesc d;
+  d.channels = channels;
+  d.blockSize = uint16_t(80 * channels);
+  d.sampleCount = 75 * 640;
+  d.loop = true;
+  d.loopStart = 0;
+  d.loopEnd = d.sampleCount - 1;
+  for (size_t f = 0; f < 75; ++f)
+    for (uint16_t c = 0; c < channels; ++c) d.data.insert(d.data.end(), frames.begin() + f * 80, frames.begin() + f * 80 + 80);
+  return tools::WriteKrsf(d);
+}
+
 // An engine with `channels` channels playing a mix of sources.
 struct Load {
   VoiceCallback engine;
   std::deque<std::vector<uint8_t>> keep;
   std::unique_ptr<unsigned char[]> reverb{new unsigned char[woMixReverbSize()]};
 
-  explicit Load(uint32_t channels) {
+  explicit Load(uint32_t channels, Mix mix = Mix::Mixed) {
     engine.Init(channels, 8, 10, reinterpret_cast<void*>(uintptr_t(1)));
     woMixReverbInit(reverb.get());
     engine.FxBus(0)->SetEffect(0, ChunkId("FRVB"), reverb.get());
@@ -125,10 +152,16 @@ struct Load {
     std::vector<int16_t> shortTone(tone.begin(), tone.begin() + 28 * 2000);
     keep.push_back(tools::WriteVagImage(44100, 0, 28 * 2000, tools::EncodeVag(shortTone)));
     const std::vector<uint8_t>& vag = keep.back();
+    keep.push_back(mix == Mix::Is14Mono ? Is14Speech(1) : mix == Mix::Is14Stereo ? Is14Speech(2) : std::vector<uint8_t>{});
+    const std::vector<uint8_t>& speech = keep.back();
     for (uint32_t i = 0; i < channels; ++i) {
       int32_t index = engine.AllocChannel();
       MixerChannel* ch = engine.Channel(uint32_t(index));
-      switch (i % 3) {
+      const uint32_t kind = mix == Mix::Mixed ? i % 3 : mix == Mix::PcmMono ? 0 : 3;
+      switch (kind) {
+        case 3:
+          ch->SetSource(ChunkId("IS14"), speech.data(), uint32_t(speech.size()), nullptr, 0, false);
+          break;
         case 0:
           ch->SetSource(ChunkId("PCML"), mono.data(), 20, const_cast<uint8_t*>(pcm.data()), uint32_t(pcm.size()),
                         false);
@@ -163,7 +196,7 @@ struct Load {
 double P99(const std::vector<double>& sorted) { return sorted[sorted.size() * 99 / 100]; }
 
 void BM_MixBlock(benchmark::State& state) {
-  Load load(uint32_t(state.range(0)));
+  Load load(uint32_t(state.range(0)), Mix(state.range(1)));
   std::vector<double> times;
   for (auto _ : state) {
     auto start = std::chrono::steady_clock::now();
@@ -177,27 +210,57 @@ void BM_MixBlock(benchmark::State& state) {
   state.counters["p99_ms"] = P99(times) * 1e3;
   state.counters["core_share_pct"] = 100.0 * mean / kBlockBudget;
 }
-BENCHMARK(BM_MixBlock)->Arg(1)->Arg(48)->Arg(192);
+BENCHMARK(BM_MixBlock)
+    ->ArgNames({"channels", "mix"})
+    ->Args({1, int(Mix::Mixed)})
+    ->Args({48, int(Mix::Mixed)})
+    ->Args({192, int(Mix::Mixed)})
+    ->Args({64, int(Mix::PcmMono)})
+    ->Args({64, int(Mix::Is14Mono)})
+    ->Args({64, int(Mix::Is14Stereo)});
 
 // The most channels whose p99 block time stays inside the block budget.
-void BM_ChannelsPerCore(benchmark::State& state) {
-  uint32_t best = 0;
-  for (auto _ : state) {
-    uint32_t lo = 1, hi = 16384;
-    while (lo <= hi) {
-      uint32_t mid = (lo + hi) / 2;
-      Load load(mid);
-      load.Time(20);  // warm up
-      if (P99(load.Time(400)) < kBlockBudget) {
-        best = mid;
-        lo = mid + 1;
-      } else {
-        hi = mid - 1;
-      }
+uint32_t MostChannels(Mix mix) {
+  uint32_t best = 0, lo = 1, hi = 16384;
+  while (lo <= hi) {
+    uint32_t mid = (lo + hi) / 2;
+    Load load(mid, mix);
+    load.Time(20);  // warm up
+    if (P99(load.Time(400)) < kBlockBudget) {
+      best = mid;
+      lo = mid + 1;
+    } else {
+      hi = mid - 1;
     }
   }
+  return best;
+}
+
+void BM_ChannelsPerCore(benchmark::State& state) {
+  uint32_t best = 0;
+  for (auto _ : state) best = MostChannels(Mix::Mixed);
   state.counters["channels"] = best;
 }
 BENCHMARK(BM_ChannelsPerCore)->Iterations(1)->Unit(benchmark::kSecond);
+
+// Speech channels against mono PCM channels measured in the same run.
+void BM_SpeechChannelsPerCore(benchmark::State& state) {
+  if (Is14Speech(1).empty()) {
+    state.SkipWithError("the codec's reference streams are missing");
+    return;
+  }
+  uint32_t pcm = 0, mono = 0, stereo = 0;
+  for (auto _ : state) {
+    pcm = MostChannels(Mix::PcmMono);
+    mono = MostChannels(Mix::Is14Mono);
+    stereo = MostChannels(Mix::Is14Stereo);
+  }
+  state.counters["pcm_mono"] = pcm;
+  state.counters["is14_mono"] = mono;
+  state.counters["is14_stereo"] = stereo;
+  state.counters["is14_mono_vs_pcm"] = pcm ? double(mono) / pcm : 0;
+  state.counters["is14_stereo_vs_pcm"] = pcm ? double(stereo) / pcm : 0;
+}
+BENCHMARK(BM_SpeechChannelsPerCore)->Iterations(1)->Unit(benchmark::kSecond);
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 
 #include "platform/win32/shell.h"
 
@@ -12,18 +13,9 @@ constexpr bool kStoreIsUtf8 = false;
 constexpr bool kMultiKey = false;
 constexpr bool kMultiLine = false;
 
-// Reads a whole file; false when it cannot be opened or read.
-bool ReadWholeFile(const std::string& path, std::string* out) {
-  FILE* f = std::fopen(path.c_str(), "rb");
-  if (!f) return false;
-  out->clear();
-  char buf[4096];
-  size_t n;
-  while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) out->append(buf, n);
-  bool ok = !std::ferror(f);
-  std::fclose(f);
-  return ok;
-}
+// A settings or key-binding file is a few hundred bytes; anything over
+// this is not one.
+constexpr size_t kMaxFileBytes = 1 << 20;
 
 }  // namespace
 
@@ -38,13 +30,17 @@ std::string* ConfigFile::GetPath(std::string* out) const {
   return out;
 }
 
-void ConfigFile::Load() {
-  std::string data;
-  if (!ReadWholeFile(path_, &data)) {
+void ConfigFile::Load() { (void)LoadChecked(); }
+
+base::Status ConfigFile::LoadChecked() {
+  base::Result<std::string> data = plat::ReadRegularFile(path_, kMaxFileBytes);
+  if (!data) {
     status_ = SI_FILE;
-    return;
+    return std::move(data.error());
   }
-  status_ = LoadData(data.data(), data.size());
+  status_ = LoadData(data->data(), data->size());
+  if (status_ < 0) return base::Error::At("not an ini document (error " + std::to_string(status_) + ")", 0, path_);
+  return {};
 }
 
 bool ConfigFile::Save() {

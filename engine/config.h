@@ -7,6 +7,8 @@
 
 #include <SimpleIni.h>
 
+#include "base/result.h"
+
 namespace KW {
 
 // The maker's and the product's folders under the user's local
@@ -33,8 +35,12 @@ class ConfigFile : public CSimpleIniA {
 
   // Reads the file at the path into the document (added to what is already
   // there). status() is then the library's result: 0 on success, negative
-  // on failure, -3 when the file cannot be opened or read.
+  // on failure, -3 when the file cannot be opened or read, is not a plain
+  // file (a device or pipe) or holds more than 1 MiB.
   void Load();
+  // Load, giving the reason of a failure (what, where, which file) to the
+  // caller, which reports it.
+  base::Status LoadChecked();
   // File mode: writes the whole document to the path, replacing the file
   // safely. False when the document could not be written (or in memory
   // mode, which has no file).

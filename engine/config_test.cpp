@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
@@ -153,6 +154,38 @@ TEST_F(ConfigFolder, LoadOfMissingFileIsMinusThree) {
   ConfigFile dir(root_.string(), 13);  // a folder is not a readable file
   dir.Load();
   EXPECT_EQ(dir.status(), -3);
+}
+
+TEST_F(ConfigFolder, FilesThatAreNotSmallPlainFilesGiveTheDefaultsWithTheReason) {
+  // Reading /dev/zero or a pipe without a writer would never end.
+  fs::create_symlink("/dev/zero", root_ / "zero.ini");
+  ASSERT_EQ(mkfifo((root_ / "pipe.ini").c_str(), 0600), 0);
+  {
+    std::ofstream big(root_ / "big.ini", std::ios::binary);
+    big << "[S]\nk=1\n" << std::string((1 << 20), ';');
+  }
+  struct Case {
+    const char* name;
+    const char* reason;
+  };
+  for (Case c : {Case{"zero.ini", "not a regular file"}, Case{"pipe.ini", "not a regular file"},
+                 Case{"big.ini", "larger than"}, Case{"absent.ini", "cannot open"}}) {
+    ConfigFile f((root_ / c.name).string(), 13);
+    base::Status st = f.LoadChecked();
+    ASSERT_FALSE(st.ok()) << c.name;
+    EXPECT_EQ(f.status(), -3) << c.name;
+    EXPECT_NE(st.error().what.find(c.reason), std::string::npos) << c.name << ": " << st.error().what;
+    EXPECT_EQ(st.error().file, (root_ / c.name).string());
+    int32_t v = 0;
+    f.GetInt("S", "k", &v, 9);
+    EXPECT_EQ(v, 9) << c.name;
+  }
+  std::ofstream(root_ / "good.ini") << "[S]\nk=4\n";
+  ConfigFile good((root_ / "good.ini").string(), 13);
+  EXPECT_TRUE(good.LoadChecked().ok());
+  int32_t v = 0;
+  good.GetInt("S", "k", &v, 9);
+  EXPECT_EQ(v, 4);
 }
 
 TEST_F(ConfigFolder, SettersSaveAndReloadRoundTrip) {

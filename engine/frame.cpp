@@ -1,5 +1,6 @@
 #include "engine/frame.h"
 
+#include <atomic>
 #include <cmath>
 
 #include "engine/sysflag.h"
@@ -14,9 +15,11 @@ namespace {
 FrameRenderHooks gHooks{};
 uint64_t (*gClock)() = nullptr;
 
-uint8_t gLoadingActive = 0;
+// Written under the frame lock; the work thread's watchdog reads the first
+// two before it takes the lock, hence atomic.
+std::atomic<uint8_t> gLoadingActive{0};
 uint64_t gLoadingStart = 0;
-uint64_t gLoadingLastRequest = 0;
+std::atomic<uint64_t> gLoadingLastRequest{0};
 uint32_t gLoadingStartFrame = 0;
 uint8_t gLoadingFramePassed = 0;
 
@@ -48,12 +51,13 @@ float WorkStepLength() {
 }
 
 void SetFrameRenderHooks(const FrameRenderHooks& hooks) { gHooks = hooks; }
+const FrameRenderHooks& GetFrameRenderHooks() { return gHooks; }
 
 void SetLoadingIndicator(bool on, bool immediate) {
   FrameLockGuard g;
   uint64_t now = Now();
   if (on) {
-    if (!gLoadingActive && gLoadingLastRequest + SecondsToTicks(0.5) < now) {
+    if (!gLoadingActive && gLoadingLastRequest.load() + SecondsToTicks(0.5) < now) {
       gLoadingStart = now;
       gLoadingStartFrame = gHooks.getFrameCount ? gHooks.getFrameCount() : 0;
       gLoadingFramePassed = 0;
@@ -61,7 +65,7 @@ void SetLoadingIndicator(bool on, bool immediate) {
     gLoadingActive = 1;
     gLoadingLastRequest = now;
     if (immediate) {
-      uint64_t early = gLoadingLastRequest - SecondsToTicks(2.5);
+      uint64_t early = gLoadingLastRequest.load() - SecondsToTicks(2.5);
       if (early < gLoadingStart) gLoadingStart = early;
     }
     SetSystemFlag(kFlagLoadingSeen, 0);
@@ -111,14 +115,15 @@ float LoadingSpinnerTime() {
 
 LoadingIndicatorState GetLoadingIndicatorState() {
   FrameLockGuard g;
-  return LoadingIndicatorState{gLoadingActive, gLoadingStart, gLoadingLastRequest, gLoadingStartFrame,
+  return LoadingIndicatorState{gLoadingActive.load(), gLoadingStart, gLoadingLastRequest.load(), gLoadingStartFrame,
                                gLoadingFramePassed};
 }
 
 void ResetLoadingIndicator() {
   FrameLockGuard g;
   gLoadingActive = 0;
-  gLoadingStart = gLoadingLastRequest = 0;
+  gLoadingStart = 0;
+  gLoadingLastRequest = 0;
   gLoadingStartFrame = 0;
   gLoadingFramePassed = 0;
 }

@@ -27,6 +27,7 @@ struct FrameRenderHooks {
   void (*submitRenderFrame)();
 };
 void SetFrameRenderHooks(const FrameRenderHooks& hooks);
+const FrameRenderHooks& GetFrameRenderHooks();
 
 // Loading indicator, a lease under the frame lock (gFrameLock):
 // callers repeat on = true every frame while they load. Without immediate

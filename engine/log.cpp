@@ -182,6 +182,7 @@ void LogWorkTask(TaskHandle) {
 void LogDrawTask(TaskHandle) { (void)GetSystemFlag(8); }
 
 void SetLoginHooks(const LoginHooks& hooks) { gHooks = hooks; }
+const LoginHooks& GetLoginHooks() { return gHooks; }
 
 void LoginTaskInit() {
   gLoginSaveWords[0] = gLoginSaveWords[1] = 0;

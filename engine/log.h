@@ -67,6 +67,7 @@ struct LoginHooks {
   void (*setActiveUser)(int index);
 };
 void SetLoginHooks(const LoginHooks& hooks);
+const LoginHooks& GetLoginHooks();
 
 // Two words of the save code that the log-in start clears.
 extern int32_t gLoginSaveWords[2];

@@ -469,6 +469,71 @@ void MakeLookBasis(const Vec3* from, const Vec3* to, const Vec3* up, Vec3* outRi
   if (outForward) *outForward = forward;
 }
 
+Vec4* MakePlaneFromTriangle(Vec4* out, const Vec3* a, const Vec3* b, const Vec3* c) {
+  Vec3 ab, ac, n;
+  Vec3Sub(&ab, b, a);
+  Vec3Sub(&ac, c, a);
+  Vec3Normalize(&n, Vec3Cross(&n, &ab, &ac));
+  *out = {n.x, n.y, n.z, Vec3Dot(&n, a)};
+  return out;
+}
+
+float ClosestPointOnPlane(Vec3* out, const Vec3* point, const Vec4* plane) {
+  const Vec3 dir{0.0f, -1000.0f, 0.0f};
+  const Vec3 n{plane->x, plane->y, plane->z};
+  const float s = (plane->w - Vec3Dot(&n, point)) / Vec3Dot(&n, &dir);
+  const Vec3 offset{dir.x * s, dir.y * s, dir.z * s};
+  if (out) Vec3Add(out, point, &offset);
+  return offset.y;
+}
+
+bool IsPointInTriangle2D(const Vec3* a, const Vec3* b, const Vec3* c, const Vec3* p) {
+  const double ax = a->x, az = a->z, bx = b->x, bz = b->z, cx = c->x, cz = c->z, px = p->x, pz = p->z;
+  if ((bx - ax) * (pz - az) > (px - ax) * (bz - az)) return false;
+  if ((cx - bx) * (pz - bz) > (cz - bz) * (px - bx)) return false;
+  if ((pz - cz) * (ax - cx) > (az - cz) * (px - cx)) return false;
+  return true;
+}
+
+bool ProjectOntoPolygon(Vec3* out, const Vec3* points, int count, const Vec3* ref, bool fromCentre) {
+  if (!points || count < (fromCentre ? 1 : 3)) return false;
+  Vec3 hub = points[0];
+  if (fromCentre) {
+    Vec3 sum{0, 0, 0};
+    for (int i = 0; i < count; ++i) Vec3Add(&sum, &sum, &points[i]);
+    Vec3Scale(&hub, &sum, 1.0f / static_cast<float>(count));
+  }
+  const int first = fromCentre ? 0 : 1;
+  const int last = fromCentre ? count : count - 1;
+  for (int i = first; i < last; ++i) {
+    const Vec3* p1 = &points[i];
+    const Vec3* p2 = &points[(i + 1) % count];
+    if (!IsPointInTriangle2D(&hub, p1, p2, ref)) continue;
+    Vec4 plane;
+    MakePlaneFromTriangle(&plane, &hub, p1, p2);
+    Vec3 projected;
+    ClosestPointOnPlane(&projected, ref, &plane);
+    if (out) *out = projected;
+    return true;
+  }
+  return false;
+}
+
+namespace {
+GroundQueryHooks gGroundHooks{};
+}
+
+void SetGroundQueryHooks(const GroundQueryHooks& hooks) { gGroundHooks = hooks; }
+
+bool QueryGroundHit(float* outHeight, ShapeWorld* world, const Vec3* position, CollisionHit* outHit, uint32_t maskA,
+                    uint32_t maskB) {
+  if (!world || !position || !gGroundHooks.findFloor) return false;
+  float height = 0.0f;
+  if (!gGroundHooks.findFloor(world, position, maskA, maskB, &height, outHit)) return false;
+  if (outHeight) *outHeight = height;
+  return true;
+}
+
 // ---- byte order and value widths -------------------------------------------------
 
 void SwapWords32(void* first, void* last) {

@@ -150,6 +150,37 @@ float ClosestPointOnSegment(Vec3* out, const Vec3* p, const Vec3* a, const Vec3*
 // up x forward, up = forward x right. Null outputs are skipped.
 void MakeLookBasis(const Vec3* from, const Vec3* to, const Vec3* up, Vec3* outRight, Vec3* outUp, Vec3* outForward);
 
+// The plane {unit normal of (b - a) x (c - a), distance = normal . a}, as
+// (nx, ny, nz, distance).
+Vec4* MakePlaneFromTriangle(Vec4* out, const Vec3* a, const Vec3* b, const Vec3* c);
+// The point of the plane straight above or below `point` (along y); returns
+// the vertical offset to it. A vertical plane gives non-finite values.
+float ClosestPointOnPlane(Vec3* out, const Vec3* point, const Vec4* plane);
+// Whether p lies in triangle a-b-c on the x-z plane (double precision; points
+// on an edge count). Only triangles whose front faces upwards contain points.
+bool IsPointInTriangle2D(const Vec3* a, const Vec3* b, const Vec3* c, const Vec3* p);
+// Projects `ref` onto the plane of the triangle of a polygon that contains it
+// on the x-z plane. The triangles are fanned from point 0 (point 0, i, i + 1)
+// or, with fromCentre, from the mean of all points (centre, i, i + 1,
+// wrapping). False when no triangle contains the point.
+bool ProjectOntoPolygon(Vec3* out, const Vec3* points, int count, const Vec3* ref, bool fromCentre);
+
+// The floor under and over a position in a collision world. The world lives
+// in the model layer, which installs the query at start-up; without it there
+// is no world to ask.
+struct ShapeWorld;
+struct CollisionHit;
+struct GroundQueryHooks {
+  // Fills *hit and *height (hit origin y + move y); false when no floor.
+  bool (*findFloor)(ShapeWorld* world, const Vec3* position, uint32_t maskA, uint32_t maskB, float* height,
+                    CollisionHit* hit);
+};
+void SetGroundQueryHooks(const GroundQueryHooks& hooks);
+// False without a world, without the query or without a floor; else writes
+// the floor height and the hit record (each when given) and returns true.
+bool QueryGroundHit(float* outHeight, ShapeWorld* world, const Vec3* position, CollisionHit* outHit, uint32_t maskA,
+                    uint32_t maskB);
+
 // ---- byte order and value widths -------------------------------------------------
 // Reverses the byte order of every whole 32-bit word in [first, last).
 void SwapWords32(void* first, void* last);

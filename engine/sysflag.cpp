@@ -1,12 +1,15 @@
 #include "engine/sysflag.h"
 
+#include <atomic>
 #include <cctype>
 #include <cstring>
 #include <vector>
 
 namespace {
 
-uint8_t gFlags[kSystemFlagCount] = {};
+// Plain bytes in meaning (one writer per flag, readers on every thread),
+// atomic so that a read on one thread while another writes is defined.
+std::atomic<uint8_t> gFlags[kSystemFlagCount] = {};
 int32_t gControlLockCount = 0;
 std::vector<SystemFlagListener> gControlLockListeners;
 std::vector<SystemFlagListener> gReturnToTitleListeners;
@@ -82,16 +85,18 @@ void SetFlag(int index, uint8_t value, bool force) {
   }
 }
 
-bool Computed(const uint8_t* f, int index, bool* out) {
+// `f(i)` reads flag i of the set being tested.
+template <typename Flags>
+bool Computed(const Flags& f, int index, bool* out) {
   switch (index) {
     case kFlagFieldControllable:
     case kFlagFieldControllableAny:
-      *out = !BattleActive() && !f[kFlagPaused] && !f[kFlagBattle] && !f[kFlagNoAutoResume] &&
-             !f[kFlagControlLock] && (index == kFlagFieldControllableAny || !f[kFlagLadder]) && !f[kFlagSkit] &&
-             f[kFlagGameRunning];
+      *out = !BattleActive() && !f(kFlagPaused) && !f(kFlagBattle) && !f(kFlagNoAutoResume) &&
+             !f(kFlagControlLock) && (index == kFlagFieldControllableAny || !f(kFlagLadder)) && !f(kFlagSkit) &&
+             f(kFlagGameRunning);
       return true;
     case kFlagSaveInfoBusy:
-      *out = f[17] || f[10];
+      *out = f(17) || f(10);
       return true;
     default:
       return false;
@@ -107,12 +112,18 @@ void ResetDrawEnvValues() { gDrawEnvValues = DrawEnvValues{0, 0, {1.0f, 1.0f, 1.
 
 bool TestFlagArray(const uint8_t* flags, int index) {
   if (!flags) return false;
+  auto f = [flags](int i) { return flags[i] != 0; };
   bool v = false;
-  if (Computed(flags, index, &v)) return v;
-  return InRange(index) && flags[index] != 0;
+  if (Computed(f, index, &v)) return v;
+  return InRange(index) && f(index);
 }
 
-bool GetSystemFlag(int index) { return TestFlagArray(gFlags, index); }
+bool GetSystemFlag(int index) {
+  auto f = [](int i) { return gFlags[i].load(std::memory_order_relaxed) != 0; };
+  bool v = false;
+  if (Computed(f, index, &v)) return v;
+  return InRange(index) && f(index);
+}
 
 void SetSystemFlag(int index, uint8_t value) { SetFlag(index, value, false); }
 void SetSystemFlagForce(int index, uint8_t value) { SetFlag(index, value, true); }
@@ -134,9 +145,10 @@ void NotifyControlLockListeners() { CallAll(gControlLockListeners); }
 bool IsModalFlagSet() { return gFlags[kFlagModalWindow] != 0; }
 
 void SetSystemFlagHooks(const SystemFlagHooks& hooks) { gHooks = hooks; }
+const SystemFlagHooks& GetSystemFlagHooks() { return gHooks; }
 
 void ResetSystemFlags() {
-  std::memset(gFlags, 0, sizeof gFlags);
+  for (std::atomic<uint8_t>& f : gFlags) f = 0;
   gControlLockCount = 0;
   gControlLockListeners.clear();
   gReturnToTitleListeners.clear();

@@ -83,6 +83,7 @@ struct SystemFlagHooks {
   bool (*isBattleActive)();
 };
 void SetSystemFlagHooks(const SystemFlagHooks& hooks);
+const SystemFlagHooks& GetSystemFlagHooks();
 
 // Clears every flag, the count, both listener lists and the mini-game mode.
 void ResetSystemFlags();

@@ -9,8 +9,8 @@ namespace {
 
 TaskQueue gQueues[kTaskQueueCount];
 TaskQueueStats gStats[kTaskQueueCount];
-uint8_t gLoadBusyNow = 0;
-uint8_t gLoadBusyNext = 0;
+std::atomic<uint8_t> gLoadBusyNow{0};
+std::atomic<uint8_t> gLoadBusyNext{0};
 TaskRenderHooks gRenderHooks{};
 
 constexpr int64_t kSerialWrap = 0x7FFFFFFF;
@@ -23,17 +23,19 @@ Task* SlotOf(TaskHandle h) {
   int slot = TaskHandleSlot(h);
   if (q >= kTaskQueueCount || slot >= kTaskSlots) return nullptr;
   Task* t = &gQueues[q].slots[slot];
-  return t->handle == h ? t : nullptr;
+  return t->handle.load(std::memory_order_acquire) == h ? t : nullptr;
 }
 
 Task* AliveSlot(const TaskHandle* h) {
   if (!h) return nullptr;
   Task* t = SlotOf(*h);
-  return (t && !t->dying) ? t : nullptr;
+  return (t && !t->dying.load(std::memory_order_relaxed)) ? t : nullptr;
 }
 
 void ApplyPending(TaskQueue& q) {
-  if (q.pendingCount == 0) return;
+  // Additions and removals are counted under the lock; a look without it
+  // spares the lock in the common run with nothing to apply.
+  if (q.pendingCount.load(std::memory_order_acquire) == 0) return;
   MutexGuard g(&q.lock);
   for (int i = 0; i < q.pendingCount; ++i) {
     const TaskPending& p = q.pending[i];
@@ -63,17 +65,18 @@ void ApplyPending(TaskQueue& q) {
           q.tails[pr] = t->prev;
       }
       t->next = t->prev = nullptr;
-      t->handle = 0;
+      t->handle.store(0, std::memory_order_release);
       --q.liveCount;
       q.freeStack[q.liveCount] = TaskHandleSlot(p.handle);
     }
   }
-  q.pendingCount = 0;
+  q.pendingCount.store(0, std::memory_order_release);
 }
 
 }  // namespace
 
 void TaskSetRenderHooks(const TaskRenderHooks& hooks) { gRenderHooks = hooks; }
+const TaskRenderHooks& TaskGetRenderHooks() { return gRenderHooks; }
 
 void TaskDebugSetSerial(int queue, int64_t serial) {
   if (queue >= 0 && queue < kTaskQueueCount) gQueues[queue].serial = serial;
@@ -88,9 +91,13 @@ void TaskSystemInit() {
     q.serial = 1;
     for (int s = 0; s < kTaskSlots; ++s) q.freeStack[s] = s;
     MutexInit(&q.lock);
-    gStats[i] = TaskQueueStats{0.0f, 0, 1, 0};
+    gStats[i].lastDuration = 0.0f;
+    gStats[i].startTicks = 0;
+    gStats[i].done = 1;
+    gStats[i].runCount = 0;
   }
-  gLoadBusyNow = gLoadBusyNext = 0;
+  gLoadBusyNow = 0;
+  gLoadBusyNext = 0;
   if (gRenderHooks.setRenderCallback) {
     gRenderHooks.setRenderCallback(1, TaskRunDraw3DQueue, nullptr);
     gRenderHooks.setRenderCallback(0, TaskRunDraw2DQueue, nullptr);
@@ -117,18 +124,20 @@ bool TaskCreate(TaskHandle* out, int queue, TaskCallback callback, int priority,
                  static_cast<TaskHandle>(slot);
   Task* t = &q.slots[slot];
   t->callback = callback;
-  t->active = 1;
-  t->dying = 0;
+  t->active.store(1, std::memory_order_relaxed);
+  t->dying.store(0, std::memory_order_relaxed);
   t->priority = priority;
   t->userData = userData;
   t->deltaTime = 0.0f;
   t->lastRun = static_cast<int64_t>(TimerGetTicks());
-  t->handle = h;
+  t->handle.store(h, std::memory_order_release);
   t->gateQueue = queue;
-  t->gateFrame = gStats[queue].runCount;
+  t->gateFrame = gStats[queue].runCount.load(std::memory_order_relaxed);
   t->next = t->prev = nullptr;
   *out = h;
-  q.pending[q.pendingCount++] = TaskPending{0, h};
+  const int32_t pending = q.pendingCount.load(std::memory_order_relaxed);
+  q.pending[pending] = TaskPending{0, h};
+  q.pendingCount.store(pending + 1, std::memory_order_release);
   return true;
 }
 
@@ -145,12 +154,12 @@ void TaskKill(const TaskHandle* handle) {
   }
   MutexGuard g(&q.lock);
   if (t->handle != h) return;
-  t->dying = 1;
+  t->dying.store(1, std::memory_order_relaxed);
   int w = 0;
   for (int i = 0; i < q.pendingCount; ++i)
     if (q.pending[i].handle != h) q.pending[w++] = q.pending[i];
-  q.pendingCount = w;
-  q.pending[q.pendingCount++] = TaskPending{1, h};
+  q.pending[w] = TaskPending{1, h};
+  q.pendingCount.store(w + 1, std::memory_order_release);
 }
 
 bool TaskIsAlive(const TaskHandle* handle) { return AliveSlot(handle) != nullptr; }
@@ -197,52 +206,53 @@ void TaskQueueMarkDone(int queue) {
   TaskQueueStats& s = gStats[queue];
   if (s.done) return;
   s.lastDuration = TimerSecondsBetween(static_cast<uint64_t>(s.startTicks), TimerGetTicks());
-  s.done = 1;
+  s.done.store(1, std::memory_order_release);
 }
 
 void TaskRunQueue(int queue) {
   if (queue < 0 || queue >= kTaskQueueCount) return;
   TaskQueueStats& s = gStats[queue];
   s.startTicks = static_cast<int64_t>(TimerGetTicks());
-  s.done = 0;
+  s.done.store(0, std::memory_order_release);
   if (queue == 1) {
-    gLoadBusyNow = gLoadBusyNext;
-    gLoadBusyNext = 0;
+    gLoadBusyNow = gLoadBusyNext.exchange(0);
   }
   if (queue == 0) {
     if (gRenderHooks.renderFrame) gRenderHooks.renderFrame();
     TaskQueueMarkDone(0);
-    ++s.runCount;
+    s.runCount.store(s.runCount.load(std::memory_order_relaxed) + 1, std::memory_order_release);
     return;
   }
   TaskQueue& q = gQueues[queue];
   const uint32_t outerRunner = q.runnerThread;
-  q.runnerThread = plat::CurrentThreadId();
+  q.runnerThread.store(plat::CurrentThreadId(), std::memory_order_release);
   float freq = TimerGetFrequency();
   for (int p = kTaskPriorities - 1; p >= 0; --p) {
     for (Task* t = q.heads[p]; t;) {
-      q.current = t;
-      if (!t->dying && t->active && t->gateFrame < gStats[t->gateQueue].runCount) {
+      q.current.store(t, std::memory_order_release);
+      if (!t->dying.load(std::memory_order_relaxed) && t->active.load(std::memory_order_relaxed) &&
+          t->gateFrame < gStats[t->gateQueue].runCount.load(std::memory_order_relaxed)) {
         int64_t now = static_cast<int64_t>(TimerGetTicks());
         t->deltaTime = static_cast<float>(static_cast<uint64_t>(now - t->lastRun)) / freq;
         t->lastRun = now;
-        t->callback(t->handle);
+        t->callback(t->handle.load(std::memory_order_relaxed));
       }
       t = t->next;
     }
-    q.current = nullptr;
+    q.current.store(nullptr, std::memory_order_release);
   }
   ApplyPending(q);
-  q.runnerThread = outerRunner;
+  q.runnerThread.store(outerRunner, std::memory_order_release);
   TaskQueueMarkDone(queue);
-  ++s.runCount;
+  // One writer: the thread that runs the queue.
+  s.runCount.store(s.runCount.load(std::memory_order_relaxed) + 1, std::memory_order_release);
 }
 
 void TaskRunDraw3DQueue(void*) { TaskRunQueue(4); }
 void TaskRunDraw2DQueue(void*) { TaskRunQueue(3); }
 
 int64_t TaskQueueGetFrameCount(int queue) {
-  return (queue >= 0 && queue < kTaskQueueCount) ? gStats[queue].runCount : 0;
+  return (queue >= 0 && queue < kTaskQueueCount) ? gStats[queue].runCount.load() : 0;
 }
 
 int32_t TaskQueueGetTaskCount(int queue) {
@@ -302,5 +312,8 @@ TaskHandle* TaskFindByCallback(TaskHandle* out, TaskCallback callback) {
   return out;
 }
 
-void SetLoadBusy(uint8_t value) { gLoadBusyNow = gLoadBusyNext = value; }
+void SetLoadBusy(uint8_t value) {
+  gLoadBusyNow = value;
+  gLoadBusyNext = value;
+}
 uint8_t IsLoadBusy() { return gLoadBusyNow; }

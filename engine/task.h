@@ -1,6 +1,7 @@
 // The task scheduler: per-frame callbacks in seven queues, run from priority
 // 255 down to 0, addressed by 64-bit handles.
 #pragma once
+#include <atomic>
 #include <cstdint>
 
 #include "engine/thread.h"
@@ -17,10 +18,12 @@ constexpr int TaskHandleSlot(TaskHandle h) { return static_cast<int>(h & 0xFFF);
 constexpr uint32_t TaskHandleSerial(TaskHandle h) { return static_cast<uint32_t>((h >> 12) & 0xFFFFFFFFull); }
 constexpr int TaskHandleQueue(TaskHandle h) { return static_cast<int>((h >> 44) & 0xF); }
 
+// The fields that other threads read while the queue's runner works (the
+// handle, the switches, the task being run and the runner) are atomic.
 struct Task {
-  TaskHandle handle;
-  uint8_t active;
-  uint8_t dying;
+  std::atomic<TaskHandle> handle;
+  std::atomic<uint8_t> active;
+  std::atomic<uint8_t> dying;
   TaskCallback callback;
   int32_t priority;
   void* userData;
@@ -43,20 +46,20 @@ struct TaskQueue {
   Task* tails[kTaskPriorities];
   Task* heads[kTaskPriorities];
   int32_t liveCount;
-  Task* volatile current;
+  std::atomic<Task*> current;
   Task slots[kTaskSlots];
   int32_t freeStack[kTaskSlots];
   TaskPending pending[kTaskSlots];
-  int32_t pendingCount;
+  std::atomic<int32_t> pendingCount;  // changed under the lock
   Mutex lock;
-  uint32_t runnerThread;  // thread in the middle of a run of this queue, 0 between runs
+  std::atomic<uint32_t> runnerThread;  // thread in the middle of a run of this queue, 0 between runs
 };
 
 struct TaskQueueStats {
   float lastDuration;
   int64_t startTicks;
-  uint8_t done;
-  int64_t runCount;
+  std::atomic<uint8_t> done;
+  std::atomic<int64_t> runCount;
 };
 
 bool TaskCreate(TaskHandle* out, int queue, TaskCallback callback, int priority, void* userData,
@@ -94,6 +97,7 @@ struct TaskRenderHooks {
   void (*setRenderCallback)(int index, void (*fn)(void* data), void* data);
 };
 void TaskSetRenderHooks(const TaskRenderHooks& hooks);
+const TaskRenderHooks& TaskGetRenderHooks();
 
 // Sets a queue's serial counter (for exercising the wrap without two billion
 // creations).

@@ -38,8 +38,8 @@ int ThreadStart(ThreadRecord* rec, ThreadEntryFn entry, void* arg, int priority,
 uint32_t ThreadJoin(ThreadRecord* rec) {
   if (!rec || !rec->handle) return 0;
   uint32_t code = plat::ThreadJoin(rec->handle);
-  // The record keeps its (now stale) handle value as a marker only; it is
-  // never followed again.
+  // The thread object is gone: the record forgets it, so a second join
+  // answers 0 instead of following a freed handle.
   rec->handle = nullptr;
   return code;
 }

@@ -34,7 +34,8 @@ int ThreadCreate(ThreadRecord* rec, ThreadEntryFn entry, void* arg, int priority
                  const char* name);
 int ThreadStart(ThreadRecord* rec, ThreadEntryFn entry, void* arg, int priority, uint32_t stackSize,
                 const char* name);
-// Waits for the thread, returns its exit code (0 for a never-started record).
+// Waits for the thread, returns its exit code and clears the record's handle
+// (0 for a never-started or already joined record).
 uint32_t ThreadJoin(ThreadRecord* rec);
 inline uint32_t ThreadWait(ThreadRecord* rec) { return ThreadJoin(rec); }
 void ThreadSleep(uint32_t ms);

@@ -35,6 +35,7 @@ TEST(Thread, PriorityNumbersNamesAndExitCode) {
     EXPECT_EQ(rec.stackSize, 0x20000u);
     EXPECT_STREQ(rec.name, "WorkThread");
     EXPECT_EQ(ThreadJoin(&rec), 7u);
+    EXPECT_EQ(ThreadJoin(&rec), 0u);  // the record no longer names a thread
     EXPECT_EQ(seen.priority, c.expected) << c.number;
     EXPECT_STREQ(seen.name, "WorkThread");
   }

@@ -1,5 +1,5 @@
 // Arbitrary bytes as a sample source. Byte 0 picks the decoder ("PCM ",
-// "PCML", "WAV ", "AIFF", "VAG ") and how the source is given (image only,
+// "PCML", "WAV ", "AIFF", "VAG ", "IS14") and how the source is given (image only,
 // image and separate samples, or a stream ring fed by submits); byte 1 x 4
 // where the rest is cut into image and data. The source is then decoded block by
 // block, with submits of varying sizes and flags between the decodes of a
@@ -18,12 +18,12 @@ using namespace sound::library::mixer;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 2) return 0;
-  static const uint32_t kTags[] = {ChunkId("PCM "), ChunkId("PCML"), ChunkId("WAV "), ChunkId("AIFF"),
-                                   ChunkId("VAG ")};
+  static const uint32_t kTags[] = {ChunkId("PCM "), ChunkId("PCML"), ChunkId("WAV "),
+                                   ChunkId("AIFF"), ChunkId("VAG "),  ChunkId("IS14")};
   static bool registered = (RegisterBuiltInDecoders(), true);
   (void)registered;
-  const DecoderEntry* d = FindDecoder(kTags[data[0] % 5]);
-  int how = (data[0] / 5) % 3;  // 0 image only, 1 separate data, 2 stream
+  const DecoderEntry* d = FindDecoder(kTags[data[0] % 6]);
+  int how = (data[0] / 6) % 3;  // 0 image only, 1 separate data, 2 stream
   size_t rest = size - 2;
   size_t cut = std::min<size_t>(size_t(data[1]) * 4, rest);
   if (how == 0) cut = rest;

@@ -37,6 +37,26 @@ tools::Bytes Aiff() {
   return tools::WriteAiff(d);
 }
 
+// Frames that decode: each 16-bit word's bits vary, the last words are fill.
+tools::Bytes SpeechFrames(size_t frames, size_t frameBytes) {
+  tools::Bytes b(frames * frameBytes, 0xFF);
+  for (size_t i = 0; i < b.size(); ++i)
+    if (i % frameBytes < frameBytes / 2) b[i] = static_cast<uint8_t>(i * 37 + 11);
+  return b;
+}
+
+tools::Bytes Is14(uint16_t channels, uint16_t frameBytes, uint32_t samples, bool loop, bool withData) {
+  tools::KrsfDesc d;
+  d.channels = channels;
+  d.blockSize = static_cast<uint16_t>(channels * frameBytes);
+  d.sampleCount = samples;
+  d.loop = loop;
+  d.loopStart = 0;
+  d.loopEnd = samples > 0 ? samples - 1 : 0;
+  if (withData) d.data = SpeechFrames((samples + 639) / 640 * channels, frameBytes);
+  return tools::WriteKrsf(d);
+}
+
 tools::Bytes Krsf(bool loop, bool early) {
   tools::KrsfDesc d;
   d.channels = 2;
@@ -53,7 +73,7 @@ tools::Bytes Krsf(bool loop, bool early) {
 // Decoder seed: selector byte, cut byte, image, then the second part.
 tools::Bytes Pick(uint8_t decoder, uint8_t how, tools::Bytes image, const tools::Bytes& second = {}) {
   image.resize((image.size() + 3) / 4 * 4);  // the cut byte counts 4-byte steps
-  tools::Bytes b{static_cast<uint8_t>(decoder + 5 * how), static_cast<uint8_t>(image.size() / 4)};
+  tools::Bytes b{static_cast<uint8_t>(decoder + 6 * how), static_cast<uint8_t>(image.size() / 4)};
   b.insert(b.end(), image.begin(), image.end());
   b.insert(b.end(), second.begin(), second.end());
   return b;
@@ -85,6 +105,10 @@ fuzzseeds::Register decoders("sound_decoder_fuzz", [](const fuzzseeds::Emit& emi
   emit("vag_loop", Pick(4, 0, tools::WriteVagImage(22050, 40, 100, vag)));
   tools::Bytes header = tools::WriteVagImage(22050, 0, 0, {});
   emit("vag_stream", Pick(4, 2, header, vag));
+  emit("is14", Pick(5, 0, Is14(1, 60, 1000, false, true)));
+  emit("is14_stereo_loop", Pick(5, 0, Is14(2, 120, 1280, true, true)));
+  emit("is14_separate", Pick(5, 1, Is14(1, 80, 1920, false, false), SpeechFrames(3, 80)));
+  emit("is14_stream", Pick(5, 2, Is14(2, 60, 2560, false, false), SpeechFrames(8, 60)));
 });
 
 }  // namespace

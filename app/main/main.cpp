@@ -8,6 +8,8 @@
 #include "app/startup.h"
 #include "gfx/device/device.h"
 #include "gfx/device/shader_pack.h"
+#include "input/devices/mouse.h"
+#include "input/input.h"
 #include "platform/d3d11/standin.h"
 #endif
 
@@ -31,6 +33,14 @@ int main(int argc, char** argv) {
   const TextureBlock* system = GetSystemTexDic().GetBlock();
   std::fprintf(stderr, "zandu: shader pack %s, system textures %u\n", IsShaderPackLoaded() ? "loaded" : "missing",
                system ? system->count2D : 0u);
+  // The input devices: the list start-up built, the pads present, whether
+  // shutdown closed the mouse, and how many input updates ran.
+  if (VInputMgr* input = GetInputManager()) {
+    const auto* mouse = dynamic_cast<const VMouseWindows*>(input->GetMouse());
+    std::fprintf(stderr, "zandu: input devices %d, pads %d, mouse open %d, updates %llu\n", input->GetDeviceCount(),
+                 input->CountConnectedPads() - 1, mouse && mouse->hasDevice ? 1 : 0,
+                 static_cast<unsigned long long>(GetInputUpdateCount()));
+  }
 #endif
   return code;
 }

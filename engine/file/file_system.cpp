@@ -451,7 +451,8 @@ int64_t DriverWin::Close(int32_t descriptor) {
 int64_t DriverWin::Read(int32_t descriptor, void* buffer, uint32_t size) {
   Descriptor* d = Lookup(descriptor);
   if (!d) return BAD_FILE_DESCRIPTOR;
-  uint32_t n = (d->chunkSize == 0 || d->chunkSize > size) ? size : d->chunkSize;
+  const uint32_t chunk = d->chunkSize;
+  uint32_t n = (chunk == 0 || chunk > size) ? size : chunk;
   size_t got = 0;
   int err = plat::FileReadAt(d->handle, d->position, buffer, n, &got);
   owner_->SetLastSystemError(static_cast<uint32_t>(err));

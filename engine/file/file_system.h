@@ -108,14 +108,15 @@ struct FileDescriptorBase {
 
   int32_t number = -1;
   int32_t priority = 4;
-  uint32_t chunkSize = kDefaultChunkSize;
+  std::atomic<uint32_t> chunkSize{kDefaultChunkSize};  // set by any thread, read by the worker
   std::atomic<int32_t> cancel{0};
   VraxFileDriver* driver = nullptr;
 };
 
 struct Descriptor : FileDescriptorBase {
   int handle = -1;
-  int64_t position = 0;
+  // Moved by the request worker; other threads may watch it.
+  std::atomic<int64_t> position{0};
 };
 
 struct FindDescriptorBase {

@@ -31,6 +31,7 @@ void CopyCut(char* out, size_t room, const char* in) {
 
 namespace KW {
 void SetDebugPrintSink(DebugPrintSink sink) { gDebugSink.store(sink); }
+DebugPrintSink GetDebugPrintSink() { return gDebugSink.load(); }
 }  // namespace KW
 
 void DebugPrintf(const char* format, ...) {

@@ -66,4 +66,5 @@ namespace KW {
 using DebugPrintSink = void (*)(const char* text);
 // Receives every DebugPrintf line (null: none).
 void SetDebugPrintSink(DebugPrintSink sink);
+DebugPrintSink GetDebugPrintSink();
 }  // namespace KW

@@ -8,6 +8,10 @@ std::atomic<int> gCameraHistoryResets{0};
 
 uint64_t CurrentFieldCamera = 0;
 float gSceneClearColor[3] = {0.0f, 0.0f, 0.0f};
+double gWorldMapDrawValues[3] = {0.0, 0.0, 0.0};
+MapRecord CurrentMapRecord;
+
+const MapWindEntry* CurrentMapWindEntry() { return nullptr; }
 
 void StartCameraTask() {}
 void FieldMapSystemInit() {}

@@ -28,3 +28,26 @@ void CameraApplyToRenderer(uint64_t* camera, int mode);
 
 // The scene clear colour kept by the field and battle code.
 extern float gSceneClearColor[3];
+// The three world-map values the scenario and character code keep for the
+// renderer (zeros until the world map comes).
+extern double gWorldMapDrawValues[3];
+
+// The current map's record; its leading word is the map id (0: no map).
+struct MapRecord {
+  uint32_t mapId = 0;
+};
+extern MapRecord CurrentMapRecord;
+
+// A map's wind entry: phase, direction (normalised by its users) and
+// strength, gusts, sway periods and amplitude, spatial scales.
+struct MapWindEntry {
+  double phase = 0.0;
+  float direction[3] = {0, 0, 0};
+  float strength = 0.0f;
+  float gustPeriod = 1.0f, gustAmount = 0.0f;
+  float periods[3] = {1.0f, 1.0f, 1.0f};
+  float amplitude = 0.0f;
+  float scales[3] = {100.0f, 100.0f, 100.0f};
+};
+// The current map's wind entry; null while no map with wind is loaded.
+const MapWindEntry* CurrentMapWindEntry();

@@ -2,12 +2,12 @@
 
 #include <cstdio>
 #include <cstring>
-#include <fstream>
 #include <mutex>
 #include <sstream>
 #include <string>
 
 #include "engine/config.h"
+#include "engine/file/load_file.h"
 #include "gfx/device/d3d9on11/device.h"
 #include "platform/win32/shell.h"
 #include "platform/window/window.h"
@@ -34,12 +34,48 @@ int32_t* Field(DisplaySettings& s, int i) {
   return fields[i];
 }
 
+// The values each field may take, in file order (the sizes are checked by
+// the resolution rule): vsync on or off, the three window modes, the
+// video menu's five antialiasing choices, three shadow and detail levels,
+// any draw distance index, and the device's anisotropy up to 16.
+struct FieldRange {
+  int32_t min, max;
+};
+constexpr FieldRange kRanges[9] = {{0, 1}, {0, 0}, {0, 0}, {0, 2}, {0, 4}, {0, 2}, {0, 0x7FFFFFFF}, {0, 16}, {0, 2}};
+
+// A settings file is a few hundred bytes; anything over this is not one.
+constexpr size_t kMaxFileBytes = 1 << 20;
+
+// Test override of the screen size (0: ask the system), and the defaults
+// taken from the desktop once.
+std::mutex gDesktopLock;
+bool gDesktopKnown = false;
+DisplaySettings gDesktop{};
+
+// Puts every field outside its range back to its default; true when one
+// was changed.
+bool ClampToRanges(DisplaySettings& s, const DisplaySettings& defaults) {
+  bool changed = false;
+  DisplaySettings d = defaults;
+  for (int i = 0; i < 9; ++i) {
+    if (i == 1 || i == 2) continue;
+    int32_t* f = Field(s, i);
+    if (*f < kRanges[i].min || *f > kRanges[i].max) {
+      *f = *Field(d, i);
+      changed = true;
+    }
+  }
+  return changed;
+}
+
 }  // namespace
 
 namespace KW {
 
 bool IsValidDisplayResolution(int32_t resX, int32_t resY) {
   if (resX < 800 || resY < 600) return false;
+  // Beyond the largest texture the device can make, no back buffer exists.
+  if (resX > kMaxDisplaySide || resY > kMaxDisplaySide) return false;
   float aspect = static_cast<float>(resX) / static_cast<float>(resY);
   return aspect >= 1.0f && aspect <= 7.0f / 3.0f;
 }
@@ -54,22 +90,30 @@ int32_t RenderHeightFor(int32_t resX, int32_t resY) {
   return aspect < 2.4f ? static_cast<int32_t>(static_cast<float>(resX) * 9.0f * 0.0625f) : resY;
 }
 
-void ResetDisplaySettingsForTest() { gLoaded = false; }
+void ResetDisplaySettingsForTest() {
+  gLoaded = false;
+  std::lock_guard<std::mutex> g(gDesktopLock);
+  gDesktopKnown = false;
+}
 
 }  // namespace KW
 
 DisplaySettings GetDesktopSize() {
-  static const DisplaySettings defaults = [] {
+  std::lock_guard<std::mutex> g(gDesktopLock);
+  if (!gDesktopKnown) {
     DisplaySettings d{1, 1280, 720, 1, 1, 0, 1, 0, 1};
     plat::RECT r{};
-    // Without a display (no desktop size) the fixed size stays.
-    if (plat::GetWindowRect(plat::GetDesktopWindow(), &r) && r.right > 0 && r.bottom > 0) {
+    // Without a display (no desktop size), or with one larger than any
+    // back buffer, the fixed size stays.
+    if (plat::GetWindowRect(plat::GetDesktopWindow(), &r) && r.right > 0 && r.bottom > 0 &&
+        r.right <= KW::kMaxDisplaySide && r.bottom <= KW::kMaxDisplaySide) {
       d.resX = r.right;
       d.resY = r.bottom;
     }
-    return d;
-  }();
-  return defaults;
+    gDesktop = d;
+    gDesktopKnown = true;
+  }
+  return gDesktop;
 }
 
 bool GetDisplaySettingsPath() {
@@ -112,40 +156,61 @@ bool SaveDisplaySettings() {
 
 bool LoadDisplaySettings() {
   if (!GetDisplaySettingsPath()) return false;
-  std::ifstream file(gPath, std::ios::binary);
-  if (!file.is_open()) return false;
-  std::string line;
-  while (std::getline(file, line)) {
+  // Temporary files of a save that was cut short go at the next start.
+  plat::RemoveStaleTempFiles(gPath);
+  if (!plat::PathExists(gPath)) return false;
+  base::Result<std::string> text = plat::ReadRegularFile(gPath, kMaxFileBytes);
+  if (!text) {
+    DebugPrintf("settings: %s; using the defaults\n", text.error().ToString().c_str());
+    return false;
+  }
+  size_t pos = 0;
+  const std::string& data = *text;
+  while (pos < data.size()) {
+    size_t end = data.find('\n', pos);
+    if (end == std::string::npos) end = data.size();
+    const std::string line = data.substr(pos, end - pos);
+    pos = end + 1;
     for (int i = 0; i < 9; ++i) {
       if (line.find(kKeys[i]) == std::string::npos) continue;
       *Field(gSettings, i) = ParseSettingInt(line.c_str());
       break;
     }
   }
-  file.close();
 
+  const DisplaySettings defaults = GetDesktopSize();
+  bool corrected = ClampToRanges(gSettings, defaults);
   int32_t screenX = plat::GetSystemMetrics(plat::SM_CXSCREEN);
   int32_t screenY = plat::GetSystemMetrics(plat::SM_CYSCREEN);
-  // Without a screen size (no display) the record keeps what it has.
-  bool haveScreen = screenX > 0 && screenY > 0;
-  if (haveScreen && (gSettings.windowMode == 2 || !KW::IsValidDisplayResolution(gSettings.resX, gSettings.resY))) {
+  // Without a usable screen size (no display) the defaults stand in for it.
+  bool haveScreen = screenX > 0 && screenY > 0 && screenX <= KW::kMaxDisplaySide && screenY <= KW::kMaxDisplaySide;
+  if (!haveScreen) {
+    screenX = defaults.resX;
+    screenY = defaults.resY;
+  }
+  if ((haveScreen && gSettings.windowMode == 2) || !KW::IsValidDisplayResolution(gSettings.resX, gSettings.resY)) {
     gSettings.resX = screenX;
     gSettings.resY = screenY;
-    SaveDisplaySettings();
+    corrected = true;
   }
   if (haveScreen && gSettings.windowMode == 1 && (screenX < gSettings.resX || screenY < gSettings.resY)) {
     gSettings.resX = screenX;
     gSettings.resY = screenY;
-    SaveDisplaySettings();
+    corrected = true;
   }
+  if (corrected) SaveDisplaySettings();
   gLoaded = true;
+  DebugPrintf("settings: %s\n", gPath.c_str());
   return true;
 }
 
 DisplaySettings& GetDisplaySettings() {
   if (!gLoaded) {
     gSettings = GetDesktopSize();
-    if (!LoadDisplaySettings()) SaveDisplaySettings();
+    if (!LoadDisplaySettings()) {
+      gSettings = GetDesktopSize();
+      if (SaveDisplaySettings()) DebugPrintf("settings: %s (the defaults, written anew)\n", gPath.c_str());
+    }
   }
   return gSettings;
 }

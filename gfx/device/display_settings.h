@@ -27,9 +27,12 @@ struct DisplaySettings {
 // file and, when that fails, writes the defaults to a new file.
 DisplaySettings& GetDisplaySettings();
 // Reads the file into the record: keys missing from the file keep the values
-// already there; an invalid resolution or window mode 2 is replaced by the
-// screen size and the file rewritten; full screen larger than the screen is
-// shrunk to it. False when the file cannot be opened.
+// already there; a value outside its field's range takes the field's
+// default; an invalid resolution or window mode 2 is replaced by the screen
+// size (the default size without a screen); full screen larger than the
+// screen is shrunk to it; a corrected record is written back at once.
+// False when the file is missing or refused (not a plain file, or over
+// 1 MiB), which is logged with the reason.
 bool LoadDisplaySettings();
 // Writes the nine "key=value" lines. False when the file cannot be written.
 bool SaveDisplaySettings();
@@ -70,12 +73,15 @@ void SetPostAntialiasSuppressed(bool value);
 void GetDisplayModeList(IDirect3DDevice9Wrapper* device, std::vector<uint64_t>* list);
 
 namespace KW {
-// At least 800 x 600 and an aspect from 1:1 to 7:3.
+// The largest display side: the largest texture the device can make.
+constexpr int32_t kMaxDisplaySide = 16384;
+// At least 800 x 600, at most kMaxDisplaySide a side, and an aspect from
+// 1:1 to 7:3.
 bool IsValidDisplayResolution(int32_t resX, int32_t resY);
 // Render size for a display size.
 int32_t RenderWidthFor(int32_t resX, int32_t resY);
 int32_t RenderHeightFor(int32_t resX, int32_t resY);
-// Forgets that the settings were loaded, so the next GetDisplaySettings
-// starts over (tests).
+// Forgets that the settings were loaded and the desktop size taken, so the
+// next GetDisplaySettings starts over (tests).
 void ResetDisplaySettingsForTest();
 }  // namespace KW

@@ -1,6 +1,8 @@
 #include "gfx/device/display_settings.h"
 
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <vector>
 
@@ -10,6 +12,7 @@
 namespace {
 
 using fronttest::ReadSettings;
+using fronttest::SettingsPath;
 using fronttest::WriteSettings;
 
 struct Screen {
@@ -84,6 +87,88 @@ TEST(DisplaySettings, LoadCases) {
       EXPECT_EQ(Fields(Reload()), Fields(before)) << c.name;
     }
   }
+}
+
+// Sets the screen size for the scope (negative: no screen is known) and
+// forgets the desktop defaults taken with the size before.
+class ScopedScreen {
+ public:
+  ScopedScreen(int x, int y) {
+    plat::SetScreenSizeForTest(x, y);
+    KW::ResetDisplaySettingsForTest();
+  }
+  ~ScopedScreen() {
+    plat::SetScreenSizeForTest(0, 0);
+    KW::ResetDisplaySettingsForTest();
+  }
+};
+
+TEST(DisplaySettings, OutOfRangeValuesFallBackToTheirDefaults) {
+  const std::string defaults = "vsync=1\r\nresX=1920\r\nresY=1080\r\nwindowMode=1\r\nantialiasing=1\r\nshadow=0\r\n"
+                               "drawDist=1\r\nanisotropic=0\r\nlod=1\r\n";
+  struct Case {
+    int screenX, screenY;  // -1: no screen known
+    const char* name;
+    std::string file;
+    std::vector<int32_t> expected;
+  } cases[] = {
+      {1920, 1080, "every field out of range",
+       "vsync=-1\nresX=1280\nresY=720\nwindowMode=7\nantialiasing=99\nshadow=5\ndrawDist=-3\nanisotropic=17\nlod=-1\n",
+       {1, 1280, 720, 1, 1, 0, 1, 0, 1}},
+      {1920, 1080, "the largest values", "vsync=0\nresX=1280\nresY=720\nwindowMode=0\nantialiasing=4\nshadow=2\n"
+       "drawDist=9\nanisotropic=16\nlod=2\n", {0, 1280, 720, 0, 4, 2, 9, 16, 2}},
+      // Larger than any back buffer: the screen size, or without a screen
+      // the default size.
+      {1920, 1080, "30000 x 15000, screen known", "windowMode=0\nresX=30000\nresY=15000\n", {1, 1920, 1080, 0, 1, 0, 1, 0, 1}},
+      {-1, -1, "30000 x 15000, no screen", "windowMode=0\nresX=30000\nresY=15000\n", {1, 1280, 720, 0, 1, 0, 1, 0, 1}},
+      {-1, -1, "negative size, no screen", "windowMode=0\nresX=-5\nresY=0\n", {1, 1280, 720, 0, 1, 0, 1, 0, 1}},
+  };
+  for (const Case& c : cases) {
+    ScopedScreen screen(c.screenX, c.screenY);
+    WriteSettings(c.file);
+    const DisplaySettings& s = Reload();
+    EXPECT_EQ(Fields(s), c.expected) << c.name;
+    std::string written = ReadSettings();
+    EXPECT_EQ(written.find("4294967"), std::string::npos) << c.name << ": " << written;
+    // The corrected file loads to the same record.
+    DisplaySettings before = s;
+    EXPECT_EQ(Fields(Reload()), Fields(before)) << c.name;
+  }
+  {
+    ScopedScreen screen(1920, 1080);
+    EXPECT_EQ(GetDesktopSize().resX, 1920);  // the defaults follow the screen set
+    fronttest::RemoveSettings();
+    Reload();
+    EXPECT_EQ(ReadSettings(), defaults);
+  }
+}
+
+TEST(DisplaySettings, ASettingsFileThatIsNotAPlainFileGivesTheDefaults) {
+  ScopedScreen screen(1920, 1080);
+  for (const char* target : {"/dev/zero", "/dev/urandom"}) {
+    fronttest::RemoveSettings();
+    std::filesystem::create_symlink(target, SettingsPath());
+    const DisplaySettings& s = Reload();
+    EXPECT_EQ(Fields(s), (std::vector<int32_t>{1, 1920, 1080, 1, 1, 0, 1, 0, 1})) << target;
+    // The link is replaced by a file with the defaults.
+    EXPECT_TRUE(std::filesystem::is_regular_file(std::filesystem::symlink_status(SettingsPath()))) << target;
+    EXPECT_EQ(Fields(Reload()), (std::vector<int32_t>{1, 1920, 1080, 1, 1, 0, 1, 0, 1})) << target;
+  }
+  // Over 1 MiB is no settings file either.
+  WriteSettings("windowMode=0\nresX=1024\nresY=768\n" + std::string(1 << 20, '\n'));
+  EXPECT_EQ(Reload().resX, 1920);
+}
+
+TEST(DisplaySettings, StaleTemporaryFilesGoAtStart) {
+  pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) _exit(0);
+  waitpid(child, nullptr, 0);
+  WriteSettings("windowMode=0\nresX=1024\nresY=768\n");
+  const std::string stale = SettingsPath() + ".tmp." + std::to_string(child) + ".0";
+  std::ofstream(stale) << "vsync=";
+  Reload();
+  EXPECT_FALSE(std::filesystem::exists(stale));
 }
 
 TEST(DisplaySettings, SaveThenLoadKeepsEveryField) {

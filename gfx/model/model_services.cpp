@@ -24,3 +24,6 @@ bool CommitPartyModelChanges(PartyModelSystem* system, int mode) { return system
 void BeginModelDrawState() {}
 void EndModelDrawState() {}
 void ApplyModelDrawMode(int, float, int) {}
+
+int32_t GetCharaCountA() { return 0; }
+int32_t GetCharaCountB() { return 0; }

@@ -2,10 +2,15 @@
 // the loading spinner call. The model issues bring them with their own
 // folder; until then these keep only their start-up state.
 #pragma once
+#include <cstdint>
 
 void InitCharaDataTables();
 void InitMotionSystem();
 void InitCharaSystem();
+// The model-enabled characters with flag bit 22 (A) or 23 (B) counted by the
+// last character update; none until the character objects come.
+int32_t GetCharaCountA();
+int32_t GetCharaCountB();
 void InitAttachmentSystem();
 void TermAttachmentSystem();
 

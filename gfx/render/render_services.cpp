@@ -3,6 +3,8 @@
 #include <atomic>
 #include <cstring>
 
+#include "gfx/device/device.h"
+
 KW::CRenderModelManager* KW::CRenderModelManager::Get() {
   static CRenderModelManager instance;
   return &instance;
@@ -29,3 +31,24 @@ void InitScreenBlur() {
 CScreenBlur* GetScreenBlur() { return gScreenBlurReady ? &gScreenBlur : nullptr; }
 
 void InitStencilOrder() { std::memset(gStencilOrder, 0, sizeof gStencilOrder); }
+
+namespace {
+int gRenderWorkerEntries = 0;
+}  // namespace
+
+void InitFeatureRenderers() {}
+
+void LoadSysPack() {
+  GfxMemoryMarkBegin();
+  GfxMemoryMarkEnd();
+}
+
+void InitCustomScreenTextures() {
+  GfxMemoryMarkBegin();
+  GfxMemoryMarkEnd();
+}
+
+void RenderWorkerInit(int entries) { gRenderWorkerEntries = entries; }
+int GetRenderWorkerEntries() { return gRenderWorkerEntries; }
+
+void GfxResetTextureStage8Impl() { GfxSetTexture(8, nullptr); }

@@ -45,3 +45,16 @@ CScreenBlur* GetScreenBlur();
 
 // Clears the stencil-order table.
 void InitStencilOrder();
+
+// The renderer's parts of the graphics start-up (GfxInit calls them through
+// its renderer hooks). No feature renderer, system pack or custom screen
+// target exists yet: they keep the device-memory bracket and record what
+// they were asked.
+void InitFeatureRenderers();
+void LoadSysPack();
+void InitCustomScreenTextures();
+// The particle render worker with `entries` entries (GfxInit passes 6000).
+void RenderWorkerInit(int entries);
+int GetRenderWorkerEntries();
+// Unbinds texture stage 8.
+void GfxResetTextureStage8Impl();

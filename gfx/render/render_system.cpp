@@ -10,6 +10,7 @@
 #include "gfx/device/device.h"
 #include "gfx/device/render_jobs.h"
 #include "gfx/device/render_state.h"
+#include "gfx/render/render_services.h"
 
 namespace {
 
@@ -90,7 +91,8 @@ void RenderSystem::BeginUpdateFrame(float dt) {
 void RenderSystem::EndUpdateFrame(int) {
   RenderQueuesEndFrame();
   preRenderRing_.Publish();
-  while (drawSideRunning_.load() && drawnFrame_.load() + 2 < frameCount_.load()) ThreadSleep(1);
+  // Every frame handed over before this one must be drawn.
+  while (drawSideRunning_.load() && drawnFrame_.load() + 1 < frameCount_.load()) ThreadSleep(1);
 }
 
 bool RenderSystem::SetRenderCallback(int index, Callback fn, void* data) {
@@ -259,6 +261,8 @@ void EndUpdateHook() { RenderSystem::Get().EndUpdateFrame(0); }
 }  // namespace
 
 void InstallRenderHooks() {
+  GfxSetRendererHooks(GfxRendererHooks{InitFeatureRenderers, LoadSysPack, InitCustomScreenTextures, RenderWorkerInit,
+                                       GfxResetTextureStage8Impl});
   TaskSetRenderHooks(TaskRenderHooks{RenderFrameHook, SetRenderCallbackHook});
   SetFrameRenderHooks(FrameRenderHooks{FrameCountHook, DrawnFrameHook, BeginUpdateHook, EndUpdateHook, SubmitRenderFrame});
 }

@@ -55,8 +55,9 @@ class RenderSystem {
   // render lists for writing.
   void BeginUpdateFrame(float dt);
   // Work side: closes the render lists, publishes the rings' write
-  // positions, then waits with 1 ms sleeps while the draw side, as long as
-  // it runs, is more than two frames behind the frame just built.
+  // positions, then waits with 1 ms sleeps until the draw side has drawn
+  // every frame handed over before the one just built; the wait ends when
+  // the draw side stops running.
   void EndUpdateFrame(int mode);
   uint32_t GetFrameCount() const { return frameCount_.load(); }
   // Update-frame number of the last frame the draw side finished.
@@ -169,7 +170,8 @@ int GetDrawCopyIndex();
 uint32_t GetAcquiredFrameNumber();
 void ResetFrameHandOverForTest();
 
-// Installs the renderer's entry points into the engine: the scheduler's
-// (queue 0 renders the frame; queues 4 and 3 are the render callbacks) and
-// the frame services' (frame counts, update frames, hand-over).
+// Installs the renderer's entry points into the layers below it: the
+// graphics start-up's (GfxSetRendererHooks), the scheduler's (queue 0
+// renders the frame; queues 4 and 3 are the render callbacks) and the frame
+// services' (frame counts, update frames, hand-over).
 void InstallRenderHooks();

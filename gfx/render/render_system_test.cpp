@@ -2,11 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstring>
 #include <string>
 #include <vector>
 
 #include "engine/task.h"
+#include "engine/thread.h"
 #include "engine/timer.h"
 #include "platform/win32/thread.h"
 #include "gfx/device/device.h"
@@ -91,6 +93,40 @@ TEST_F(HandOverTest, WorkSideWaitsOnlyForARunningDrawSide) {
   rs.EndUpdateFrame(0);  // no draw side: returns at once
   EXPECT_EQ(rs.GetFrameCount(), 5u);
   EXPECT_EQ(rs.GetStepLength(), 0.0f);
+}
+
+TEST_F(HandOverTest, WorkSideWaitsUntilEveryEarlierFrameIsDrawn) {
+  RenderSystem& rs = RenderSystem::Get();
+  rs.SetDrawSideRunning(true);
+  BuildFrame(nullptr, 0);
+  rs.EndUpdateFrame(0);  // nothing handed over before frame 1
+  BuildFrame(nullptr, 0);
+  // Frame 2 ends only once the draw side has drawn frame 1.
+  std::atomic<bool> presented{false};
+  ThreadRecord drawSide;
+  ThreadCreate(&drawSide, [](void* p) -> uint32_t {
+    ThreadSleep(30);
+    EXPECT_TRUE(AcquireRenderFrame(3));
+    static_cast<std::atomic<bool>*>(p)->store(true);
+    RenderSystem::Get().PresentFrame(false);
+    return 0;
+  }, &presented, 0, 0x20000, "DrawThread");
+  rs.EndUpdateFrame(0);
+  EXPECT_TRUE(presented.load());
+  EXPECT_EQ(rs.GetDrawnFrameCount(), 2u);  // the newest submitted frame was taken
+  ThreadJoin(&drawSide);
+
+  // A draw side that stops ends the wait.
+  BuildFrame(nullptr, 0);
+  BuildFrame(nullptr, 0);
+  ThreadCreate(&drawSide, [](void*) -> uint32_t {
+    ThreadSleep(30);
+    RenderSystem::Get().SetDrawSideRunning(false);
+    return 0;
+  }, nullptr, 0, 0x20000, "DrawThread");
+  rs.EndUpdateFrame(0);
+  EXPECT_FALSE(rs.IsDrawSideRunning());
+  ThreadJoin(&drawSide);
 }
 
 TEST_F(HandOverTest, RenderCallbacksRunThreeDThenTwoD) {

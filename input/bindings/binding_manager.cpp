@@ -3,6 +3,7 @@
 #include <string>
 
 #include "engine/config.h"
+#include "input/devices/direct_input_pad.h"
 #include "input/devices/input_device.h"
 #include "input/devices/input_manager.h"
 #include "input/devices/key_codes.h"

@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "input/devices/direct_input_pad.h"
 #include "input/devices/input_device.h"
 #include "input/devices/input_manager.h"
 

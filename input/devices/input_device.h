@@ -3,7 +3,6 @@
 // adds a state table of N codes; and the platform-neutral mouse.
 #pragma once
 #include <cstdint>
-#include <string>
 
 #include "input/devices/input_state.h"
 
@@ -80,22 +79,4 @@ class VMouse : public VInputDevice<14> {
   int32_t cursorPos[2] = {0, 0};  // client pixels
   float cursorRel[2] = {0, 0};    // cursorPos / clientSize
   int32_t clientSize[2] = {0, 0};
-};
-
-// A DirectInput pad slot: 32 codes, the instance and product GUID texts of
-// the controller open in it.
-class VDirectInputPad : public VInputDevice<32> {
- public:
-  explicit VDirectInputPad(int32_t kind) : VInputDevice<32>(kind) {}
-
-  void Init() override {}
-  void Term() override {}
-  // No controller behind the slot: nothing to read.
-  bool Poll() override {
-    states.ResetCurrent();
-    return false;
-  }
-
-  std::string instanceId;  // "{...}" registry form, names the pad's binding set
-  std::string productId;
 };

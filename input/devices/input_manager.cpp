@@ -1,7 +1,11 @@
 #include "input/devices/input_manager.h"
 
+using namespace input::devices;
+
 namespace {
 std::unique_ptr<VInputMgr> gInputManager;
+
+bool IsMouseMovement(int32_t code) { return code >= 264 && code <= 267; }
 }  // namespace
 
 VInputDeviceBase* VInputMgr::AddDevice(std::unique_ptr<VInputDeviceBase> device) {
@@ -12,7 +16,7 @@ VInputDeviceBase* VInputMgr::AddDevice(std::unique_ptr<VInputDeviceBase> device)
 }
 
 VInputDeviceBase* VInputMgr::GetDevice(int32_t index) const {
-  if (index == input::devices::kActiveDeviceIndex) return activeDevice_;
+  if (index == kActiveDeviceIndex) return activeDevice_;
   if (index < 0 || index >= GetDeviceCount()) return nullptr;
   return devices_[static_cast<size_t>(index)].get();
 }
@@ -22,6 +26,25 @@ int32_t VInputMgr::GetActiveDeviceIndex() const {
     if (activeDevice_ && devices_[i].get() == activeDevice_) return static_cast<int32_t>(i);
   }
   return 0;
+}
+
+int32_t VInputMgr::CountConnectedPads() const {
+  int32_t n = 1;
+  for (size_t i = 2; i < devices_.size(); ++i) n += devices_[i]->connected ? 1 : 0;
+  return n;
+}
+
+bool VInputMgr::HasDeviceInput(int32_t index) const {
+  VInputDeviceBase* device = GetDevice(index);
+  if (!device) return false;
+  const bool mouseActive = activeKind_ == kInputDeviceMouse;
+  const int32_t code = device->GetLastCode();
+  if (code < kNoCode && !(mouseActive && IsMouseMovement(code))) return true;
+  if (device->kind == kInputDeviceKeyboard && mouse_) {
+    const int32_t m = mouse_->GetLastCode();
+    if (m < kNoCode && !IsMouseMovement(m)) return true;
+  }
+  return false;
 }
 
 void VInputMgr::SetActiveKind(int32_t kind) {
@@ -40,15 +63,74 @@ void VInputMgr::SetActiveDevice(int32_t index) {
   activeKind_ = activeDevice_->kind;
 }
 
+void VInputMgr::SetCastRange(int32_t first, int32_t end) {
+  for (const auto& d : devices_) d->SetCastRange(first, end);
+}
+
+bool VInputMgr::IsMousePressed(int32_t code) const {
+  return mouse_ && mouse_->States().HasCode(code) && mouse_->States().Pressed(code) != 0;
+}
+
+bool VInputMgr::IsMouseHeld(int32_t code) const {
+  return mouse_ && mouse_->States().HasCode(code) && mouse_->States().IsHeld(code);
+}
+
+bool VInputMgr::IsMouseReleased(int32_t code) const {
+  return mouse_ && mouse_->States().HasCode(code) && mouse_->States().Released(code) != 0;
+}
+
+const int32_t* VInputMgr::GetCursorPos() const {
+  const auto* m = dynamic_cast<const VMouse*>(mouse_);
+  return m ? m->cursorPos : nullptr;
+}
+
+const float* VInputMgr::GetCursorRel() const {
+  const auto* m = dynamic_cast<const VMouse*>(mouse_);
+  return m ? m->cursorRel : nullptr;
+}
+
 bool VInputMgr::TakeBindingsDirty() {
   const bool dirty = bindingsDirty_;
   bindingsDirty_ = false;
   return dirty;
 }
 
-void VInputMgr::OnOverlayChanged(bool active) {
-  overlayActive_.store(active);
-  overlayChangedLatch.fetch_and(~1u);
+void VInputMgr::NotifyConnection(int32_t, int32_t, bool) { MarkBindingsDirty(); }
+
+bool VInputMgr::PollDevice(VInputDeviceBase* device) {
+  const bool input = device->Poll();
+  if (input && activeKind_ == kInputDeviceNone) {
+    activeKind_ = device->kind;
+    activeDevice_ = device;
+  }
+  return input;
+}
+
+void VInputMgr::Update(int32_t mode) {
+  const int32_t keptKind = activeKind_;
+  VInputDeviceBase* keptDevice = activeDevice_;
+  activeKind_ = kInputDeviceNone;
+  activeDevice_ = nullptr;
+  if (mode == kPollAll) {
+    const bool read = CanReadInput();
+    for (const auto& d : devices_) {
+      if (read) {
+        PollDevice(d.get());
+      } else {
+        d->Clear();
+      }
+    }
+  } else if (mode == kActiveDeviceIndex) {
+    for (const auto& d : devices_) {
+      if (PollDevice(d.get()) && d->kind != kInputDeviceMouse) break;
+    }
+  } else if (VInputDeviceBase* d = GetDevice(mode)) {
+    PollDevice(d);
+  }
+  if (activeKind_ == kInputDeviceNone) {
+    activeKind_ = keptKind;
+    activeDevice_ = keptDevice;
+  }
 }
 
 VInputMgr* GetInputManager() { return gInputManager.get(); }

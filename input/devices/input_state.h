@@ -96,6 +96,8 @@ class VInputStatesBase {
   virtual input::devices::BindingPair GetCapturedPair() { return {}; }
   virtual void SetCastRange(int32_t first, int32_t end) = 0;
   virtual void SetCaptureMode(bool) {}
+  // Installs the table's cast helper (deleting the one there).
+  virtual void SetCastHelper(std::unique_ptr<VInputCastHelperBase> helper) = 0;
 
   int32_t CodeCount() const { return count_; }
   bool HasCode(int32_t code) const { return code >= 0 && code < count_; }
@@ -146,6 +148,8 @@ class VInputStates : public VInputStatesBase {
     castFirst = first;
     castEnd = end;
   }
+
+  void SetCastHelper(std::unique_ptr<VInputCastHelperBase> helper) override { castHelper = std::move(helper); }
 
   // Clears every current entry and the byte its sink points at.
   void ResetCurrent() {

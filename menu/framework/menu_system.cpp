@@ -7,6 +7,7 @@
 #include "gfx/device/device.h"
 #include "gfx/device/sys_primitive.h"
 #include "gfx/render/render_system.h"
+#include "input/input.h"
 
 namespace {
 
@@ -18,7 +19,8 @@ bool (*gGameDataInit)() = nullptr;
 int gBootState = 0;
 int gBootFrames = 0;
 
-void MenuWorkTask(TaskHandle) {}
+// Once per frame, after the input task: the pad records menus read.
+void MenuWorkTask(TaskHandle) { CSysInput::GetInstance().Update(); }
 void MenuDrawTask(TaskHandle) {}
 
 void TitleBootTask(TaskHandle self) {
@@ -48,6 +50,7 @@ void TitleBootTask(TaskHandle self) {
 void MenuModeInit() {
   // The process-wide primitive builder serves menus, HUD and debug shapes.
   InitSysPrimitive();
+  CSysInput::GetInstance().Init();
   TaskCreate(&gMenuWork, 1, MenuWorkTask, 129, nullptr, "TaskWorkMenuMode");
   TaskCreate(&gMenuDraw, 6, MenuDrawTask, 129, nullptr, "TaskDrawMenuMode");
 }
@@ -58,12 +61,14 @@ void MenuModeInit2() {
 }
 
 void InitMenuBackground() {}
+int32_t GetMenuBackgroundMode() { return 0; }
 void TermMenuBackground() {}
 
 CMenuObjManager* GetMenuObjManager() { return gManager; }
 bool IsMenuSceneOpen() { return false; }
 
 void TitleBootSetGameDataInit(bool (*gameDataInit)()) { gGameDataInit = gameDataInit; }
+GameDataInitFn TitleBootGetGameDataInit() { return gGameDataInit; }
 
 void TitleBootRegister() {
   gBootState = 0;
@@ -71,10 +76,14 @@ void TitleBootRegister() {
   TaskCreate(&gTitleBoot, 1, TitleBootTask, 128, nullptr, "TaskTitleBoot");
 }
 
-void DrawBootLogos() {
-  while (!GetSystemFlag(kFlagBootLogos)) ThreadSleep(1);
+void DrawBootLogos(const std::atomic<uint8_t>* stop) {
+  auto stopped = [stop] { return stop && stop->load() != 0; };
+  while (!GetSystemFlag(kFlagBootLogos)) {
+    if (stopped()) return;
+    ThreadSleep(1);
+  }
   RenderSystem& rs = RenderSystem::Get();
-  while (GetSystemFlag(kFlagBootLogos)) {
+  while (GetSystemFlag(kFlagBootLogos) && !stopped()) {
     if (!AcquireRenderFrame(0)) {
       ThreadSleep(1);
       continue;

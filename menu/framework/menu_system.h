@@ -5,6 +5,7 @@
 // (flag 18) for a minimum time, runs the game-data start-up and marks the
 // title screen (flag 19).
 #pragma once
+#include <atomic>
 #include <cstdint>
 
 // Menu system start: its update task (queue 1, priority 129) and draw task
@@ -14,6 +15,9 @@ void MenuModeInit();
 void MenuModeInit2();
 void InitMenuBackground();
 void TermMenuBackground();
+// The mode the menu background code keeps for the renderer (0 until the
+// menu background comes).
+int32_t GetMenuBackgroundMode();
 
 class CMenuObjManager {};
 // The menu object manager, null before MenuModeInit2.
@@ -26,8 +30,12 @@ constexpr int kBootLogoFrames = 60;
 // The game-data start-up that the title boot runs (installed by the
 // program before TitleBootRegister).
 void TitleBootSetGameDataInit(bool (*gameDataInit)());
+using GameDataInitFn = bool (*)();
+GameDataInitFn TitleBootGetGameDataInit();
 // Registers the title boot task on queue 1 at priority 128.
 void TitleBootRegister();
 // Draw thread: waits (1 ms sleeps) until flag 18 is set, presents boot-logo
-// frames while it stays set, and returns once it is cleared.
-void DrawBootLogos();
+// frames while it stays set, and returns once it is cleared, or at once when
+// `stop` (the draw thread's stop flag, if given) is set, so that a quit
+// during the logos is not held up by them.
+void DrawBootLogos(const std::atomic<uint8_t>* stop = nullptr);

@@ -19,10 +19,19 @@ inline int32_t Sat32(int64_t x) {
 }
 inline int32_t Neg16(int32_t a) { return a == -32768 ? 32767 : -a; }
 inline int32_t Wrap16(int32_t x) { return int16_t(uint16_t(uint32_t(x))); }
-inline int32_t Mul(int32_t a, int32_t b) { return Sat32(2 * int64_t(a) * b); }
-inline int32_t Add32(int32_t acc, int32_t p) { return Sat32(int64_t(acc) + p); }
+// a and b are 16-bit: the product fits in 32 bits and doubling it overflows
+// only for -32768 x -32768.
+inline int32_t Mul(int32_t a, int32_t b) {
+  const int32_t p = a * b;
+  return p == 0x40000000 ? INT32_MAX : p * 2;
+}
+inline int32_t Add32(int32_t acc, int32_t p) {
+  int32_t sum;
+  if (__builtin_add_overflow(acc, p, &sum)) return acc < 0 ? INT32_MIN : INT32_MAX;
+  return sum;
+}
 inline int32_t Shl32(int32_t x, int n) { return Sat32(int64_t(x) * (int64_t(1) << n)); }
-inline int32_t Rnd(int32_t x) { return Sat32(int64_t(x) + 32768) >> 16; }
+inline int32_t Rnd(int32_t x) { return Add32(x, 32768) >> 16; }
 inline int32_t FMul(int32_t a, int32_t b) { return Sat16((int64_t(a) * b) >> 15); }
 inline int Clamp(int x, int lo, int hi) { return x < lo ? lo : (x > hi ? hi : x); }
 

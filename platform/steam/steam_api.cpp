@@ -1,16 +1,67 @@
 #include "platform/steam/steam_api.h"
 
 #include <atomic>
+#include <mutex>
+#include <utility>
+#include <vector>
 
 namespace {
 std::atomic<uint64_t> gCallbackRuns{0};
 ISteamUser gUser;
 ISteamUtils gUtils;
+
+struct Registration {
+  CCallbackBase* callback;
+  int id;
+};
+struct Pending {
+  int id;
+  std::vector<uint8_t> data;
+};
+// Lives to the process's end: callback objects may unregister during
+// static destruction.
+struct Registry {
+  std::mutex lock;
+  std::vector<Registration> registrations;
+  std::vector<Pending> pending;
+};
+Registry& R() {
+  static Registry* registry = new Registry;
+  return *registry;
+}
 }  // namespace
 
 bool SteamAPI_Init() { return true; }
 HSteamPipe SteamAPI_GetHSteamPipe() { return 0; }
-void SteamAPI_RunCallbacks() { gCallbackRuns.fetch_add(1, std::memory_order_relaxed); }
+
+void SteamAPI_RunCallbacks() {
+  gCallbackRuns.fetch_add(1, std::memory_order_relaxed);
+  std::vector<Pending> pending;
+  {
+    std::lock_guard<std::mutex> g(R().lock);
+    pending.swap(R().pending);
+  }
+  for (Pending& p : pending) {
+    std::vector<CCallbackBase*> targets;
+    {
+      std::lock_guard<std::mutex> g(R().lock);
+      for (const Registration& r : R().registrations)
+        if (r.id == p.id) targets.push_back(r.callback);
+    }
+    for (CCallbackBase* c : targets) c->Run(p.data.data());
+  }
+}
+
+void SteamAPI_RegisterCallback(CCallbackBase* callback, int id) {
+  if (!callback) return;
+  std::lock_guard<std::mutex> g(R().lock);
+  R().registrations.push_back(Registration{callback, id});
+}
+
+void SteamAPI_UnregisterCallback(CCallbackBase* callback) {
+  std::lock_guard<std::mutex> g(R().lock);
+  std::erase_if(R().registrations, [&](const Registration& r) { return r.callback == callback; });
+}
 
 bool ISteamUser::BLoggedOn() { return true; }
 bool ISteamUtils::IsSteamInBigPictureMode() { return false; }
@@ -20,4 +71,10 @@ ISteamUtils* SteamUtils() { return &gUtils; }
 
 namespace plat {
 uint64_t SteamCallbackRuns() { return gCallbackRuns.load(std::memory_order_relaxed); }
+
+void RaiseSteamCallback(int id, const void* data, size_t size) {
+  const auto* bytes = static_cast<const uint8_t*>(data);
+  std::lock_guard<std::mutex> g(R().lock);
+  R().pending.push_back(Pending{id, std::vector<uint8_t>(bytes, bytes + size)});
+}
 }  // namespace plat

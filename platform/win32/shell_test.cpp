@@ -1,9 +1,12 @@
 #include "platform/win32/shell.h"
 
 #include <gtest/gtest.h>
+#include <pwd.h>
 #include <signal.h>
 #include <stdlib.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -73,13 +76,20 @@ class ShellFolder : public ::testing::Test {
 };
 
 TEST(LocalAppDataFolder, FromEnvironment) {
+  // Without either variable, the home folder of the password database.
+  const passwd* pw = getpwuid(getuid());
+  std::string home = pw && pw->pw_dir ? pw->pw_dir : "";
+  while (home.size() > 1 && home.back() == '/') home.pop_back();
+  const std::string byUser = home.empty()           ? ".local/share"
+                             : home.back() == '/' ? home + ".local/share"
+                                                  : home + "/.local/share";
   struct Case {
     const char* xdg;
     const char* home;
     const char* expect;
   };
   for (Case c : {Case{"/data/x/", "/home/u", "/data/x"}, Case{"", "/home/u", "/home/u/.local/share"},
-                 Case{nullptr, "/home/u/", "/home/u/.local/share"}, Case{nullptr, nullptr, ".local/share"}}) {
+                 Case{nullptr, "/home/u/", "/home/u/.local/share"}, Case{nullptr, nullptr, byUser.c_str()}}) {
     ScopedEnv xdg("XDG_DATA_HOME", c.xdg);
     ScopedEnv home("HOME", c.home);
     EXPECT_EQ(plat::GetLocalAppDataFolder(), c.expect) << (c.xdg ? c.xdg : "(unset)");
@@ -142,6 +152,62 @@ TEST_F(ShellFolder, FailedWriteLeavesOldFileIntact) {
   std::vector<std::string> names = Names(root_);
   std::sort(names.begin(), names.end());
   EXPECT_EQ(names, (std::vector<std::string>{"keys.ini", "taken"}));
+}
+
+TEST_F(ShellFolder, StaleTemporaryFilesOfEndedWritersAreRemovedAtTheNextSave) {
+  // A process id that no longer runs: a child that has ended.
+  pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) _exit(0);
+  waitpid(child, nullptr, 0);
+  const std::string dead = std::to_string(child);
+  const std::string self = std::to_string(getpid());
+  const fs::path path = root_ / "settings.ini";
+  for (const std::string& name : std::vector<std::string>{"settings.ini.tmp." + dead + ".0", "settings.ini.tmp." + dead + ".17",
+                                  "settings.ini.tmp." + self + ".3", "settings.ini.tmp.1.0",
+                                  "settings.ini.tmp." + dead + ".x", "other.ini.tmp." + dead + ".0", "notes"})
+    WriteText(root_ / name, "x");
+  EXPECT_EQ(plat::RemoveStaleTempFiles(path.string()), 2);
+  ASSERT_TRUE(plat::WriteFileAtomic(path.string(), "new", 3));
+  std::vector<std::string> names = Names(root_);
+  std::sort(names.begin(), names.end());
+  // Kept: this process's own file, a running process's file (pid 1) and
+  // every name that is not of the writer's making.
+  std::vector<std::string> expect{"notes", "other.ini.tmp." + dead + ".0", "settings.ini",
+                                  "settings.ini.tmp." + dead + ".x", "settings.ini.tmp." + self + ".3",
+                                  "settings.ini.tmp.1.0"};
+  std::sort(expect.begin(), expect.end());
+  EXPECT_EQ(names, expect);
+}
+
+TEST_F(ShellFolder, ReadRegularFileRefusesWhatIsNotASmallPlainFile) {
+  WriteText(root_ / "small", "abc");
+  WriteText(root_ / "big", std::string(65, 'x'));
+  ASSERT_EQ(mkfifo((root_ / "pipe").c_str(), 0600), 0);
+  fs::create_directories(root_ / "folder");
+  fs::create_symlink("/dev/zero", root_ / "zero");
+  fs::create_symlink(root_ / "small", root_ / "link");
+
+  auto ok = plat::ReadRegularFile((root_ / "small").string(), 64);
+  ASSERT_TRUE(ok.ok());
+  EXPECT_EQ(*ok, "abc");
+  auto viaLink = plat::ReadRegularFile((root_ / "link").string(), 64);
+  ASSERT_TRUE(viaLink.ok());
+  EXPECT_EQ(*viaLink, "abc");
+  EXPECT_TRUE(plat::ReadRegularFile((root_ / "big").string(), 65).ok());
+
+  struct Case {
+    const char* name;
+    const char* reason;
+  };
+  for (Case c : {Case{"big", "larger than 64 bytes"}, Case{"pipe", "not a regular file"},
+                 Case{"folder", "not a regular file"}, Case{"zero", "not a regular file"},
+                 Case{"missing", "cannot open"}}) {
+    auto r = plat::ReadRegularFile((root_ / c.name).string(), 64);
+    ASSERT_FALSE(r.ok()) << c.name;
+    EXPECT_NE(r.error().what.find(c.reason), std::string::npos) << c.name << ": " << r.error().what;
+    EXPECT_EQ(r.error().file, (root_ / c.name).string());
+  }
 }
 
 }  // namespace

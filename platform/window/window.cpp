@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include <atomic>
 #include <cstdlib>
 #include <cstring>
 #include <deque>
@@ -56,6 +57,7 @@ const CursorObject kArrowCursor{1};
 HCURSOR gCursor = &kArrowCursor;
 int gCursorCount = 0;
 bool gScreenSaverAllowed = true;
+std::atomic<SdlEventObserver> gEventObserver{nullptr};
 
 bool IsLive(HWND hwnd) {
   for (WindowObject* w : gWindows)
@@ -92,6 +94,7 @@ void ApplyCursor() {
 
 // Turns one SDL event into the messages the window procedure handles.
 void TranslateEvent(const SDL_Event& e) {
+  if (SdlEventObserver observer = gEventObserver.load()) observer(&e);
   switch (e.type) {
     case SDL_QUIT:
       // SIGINT, SIGTERM or the last window closing: every window is asked
@@ -417,12 +420,38 @@ bool ClientToScreen(HWND hwnd, POINT* point) {
   return true;
 }
 
+namespace {
+// The screen size tests set (0 x 0: the system's).
+std::atomic<int> gTestScreenX{0};
+std::atomic<int> gTestScreenY{0};
+}  // namespace
+
+void SetScreenSizeForTest(int width, int height) {
+  gTestScreenX = width;
+  gTestScreenY = height;
+}
+
 int GetSystemMetrics(int index) {
   if (index != SM_CXSCREEN && index != SM_CYSCREEN) return 0;
+  if (gTestScreenX != 0 || gTestScreenY != 0) return index == SM_CXSCREEN ? gTestScreenX.load() : gTestScreenY.load();
   if (!EnsureSdlVideo()) return 0;
   SDL_DisplayMode mode;
   if (SDL_GetDesktopDisplayMode(0, &mode) != 0) return 0;
   return index == SM_CXSCREEN ? mode.w : mode.h;
+}
+
+bool IsQuitRequested() {
+  // Only once SDL watches for the signals is there anything to find; the
+  // request stays queued for the message loop.
+  if (!SdlVideoStarted()) return false;
+  SDL_PumpEvents();
+  return SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_QUIT, SDL_QUIT) > 0;
+}
+
+bool IsHeadless() {
+  if (!SdlVideoStarted()) return true;
+  const char* driver = SDL_GetCurrentVideoDriver();
+  return !driver || std::strcmp(driver, "dummy") == 0 || std::strcmp(driver, "offscreen") == 0;
 }
 
 bool ImmDisableIME(uint32_t) {
@@ -440,5 +469,9 @@ bool GetWindowMinimumSize(HWND hwnd, int* width, int* height) {
 }
 
 uint32_t GetWindowSdlId(HWND hwnd) { return IsLive(hwnd) ? hwnd->sdlId : 0; }
+
+HWND FindWindowBySdlId(uint32_t id) { return id ? FindBySdlId(id) : nullptr; }
+
+void SetSdlEventObserver(SdlEventObserver observer) { gEventObserver.store(observer); }
 
 }  // namespace plat

@@ -165,6 +165,15 @@ bool ScreenToClient(HWND hwnd, POINT* point);
 bool ClientToScreen(HWND hwnd, POINT* point);
 
 int GetSystemMetrics(int index);
+// Makes SM_CXSCREEN and SM_CYSCREEN answer this size (0 x 0: the system's
+// again), for tests.
+void SetScreenSizeForTest(int width, int height);
+
+// True when a quit was asked for (SIGINT, SIGTERM) and not yet read by the
+// message loop, which still receives it. Main thread.
+bool IsQuitRequested();
+// True when the game runs without a display (SDL's dummy video driver).
+bool IsHeadless();
 
 // The input-method switch-off: text input (and with it the input method)
 // is turned off. Returns false when there is nothing to switch off.
@@ -176,5 +185,13 @@ bool IsScreenSaverAllowed();
 bool GetWindowMinimumSize(HWND hwnd, int* width, int* height);
 // The SDL window id of a window (0 for none), for tests that post SDL events.
 uint32_t GetWindowSdlId(HWND hwnd);
+// The window with an SDL window id; null for none.
+HWND FindWindowBySdlId(uint32_t id);
+
+// The input layer reads the SDL events the message queue takes in: the
+// observer sees each one (an SDL_Event) before it becomes messages. Null
+// removes it.
+using SdlEventObserver = void (*)(const void* sdlEvent);
+void SetSdlEventObserver(SdlEventObserver observer);
 
 }  // namespace plat

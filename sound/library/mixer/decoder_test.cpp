@@ -33,9 +33,9 @@ TEST(DecoderRegistry, BuiltInsInOrderAndNineAtMost) {
   extra.tag = ChunkId("FULL");
   EXPECT_EQ(RegisterDecoder(extra), 0u);
   EXPECT_EQ(FindDecoder(ChunkId("FULL")), nullptr);
-  // The speech codec's entry refuses every image until it is built.
-  Bytes krsf = tools::WriteKrsf({});
-  Source is14("IS14", krsf);
+  // The speech codec's entry refuses an image that is not a KRSF container.
+  Bytes riff = tools::SoundGroup("RIFF", "WAVE", {}, tools::ChunkOrder::Little);
+  Source is14("IS14", riff);
   EXPECT_EQ(is14.openResult, kBad);
 }
 

@@ -13,6 +13,9 @@ constexpr uint32_t kMixNoChunk = 0x80000002u;
 // decoders refuse.
 constexpr uint32_t kMixBadFormat = 0x80000003u;
 
+// A decoder's buffers could not be allocated.
+constexpr uint32_t kMixNoMemory = 0x80000004u;
+
 // The same codes as the negative values decoder opens return.
 constexpr int32_t AsOpenCode(uint32_t code) { return static_cast<int32_t>(code); }
 

@@ -31,6 +31,12 @@ struct Source {
     openResult = d->open(&state, image.data(), static_cast<uint32_t>(image.size()), data ? data->data() : nullptr,
                          data ? static_cast<uint32_t>(data->size()) : 0, streaming, &info);
   }
+  Source(const Source&) = delete;
+  Source& operator=(const Source&) = delete;
+  ~Source() {
+    if (openResult == 0 && d != nullptr) d->close(&state);
+  }
+
   // Decodes n frames; answers them (8 floats each), status in `status`.
   std::vector<float> Decode(uint32_t n, uint32_t* produced = nullptr) {
     std::vector<float> out(size_t(n) * 8, 123.0f);

@@ -1,0 +1,98 @@
+#include "app/system_tasks.h"
+
+#include <gtest/gtest.h>
+
+#include "engine/sysflag.h"
+#include "engine/system_state.h"
+#include "engine/timer.h"
+#include "field/map/field_system.h"
+#include "gfx/render/render_services.h"
+#include "gfx/render/render_system.h"
+#include "platform/win32/thread.h"
+
+namespace {
+
+class SystemTasks : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    TaskSystemInit();
+    ResetSystemFlags();
+    RenderSystem::Get().ResetForTest();
+  }
+  void TearDown() override {
+    gDrawThreadId = 0;
+    ResetSystemFlags();
+  }
+};
+
+TEST_F(SystemTasks, ThreeTasksOnTheirQueuesAndPriorities) {
+  SystemTasksInit();
+  struct Case {
+    TaskCallback callback;
+    int queue;
+    int priority;
+  } cases[] = {{UpdateInputTask, 1, 252}, {DrawEnvWorkTask, 1, 5}, {DrawEnvDrawTask, 5, 5}};
+  for (const Case& c : cases) {
+    TaskHandle h = 0;
+    TaskFindByCallback(&h, c.callback);
+    ASSERT_TRUE(TaskIsAlive(&h)) << c.queue;
+    EXPECT_EQ(TaskHandleQueue(h), c.queue);
+    EXPECT_EQ(TaskGetPriority(&h), c.priority);
+  }
+  EXPECT_EQ(TaskQueueGetTaskCount(1), 2);
+  EXPECT_EQ(TaskQueueGetTaskCount(5), 1);
+  // The draw-environment values start reset.
+  EXPECT_EQ(gDrawEnvValues.switchA, 0);
+  EXPECT_EQ(gDrawEnvValues.colorFactors[3], 1.0f);
+}
+
+TEST_F(SystemTasks, DrawEnvironmentReachesTheFrameOnTheWorkThreadOnly) {
+  gFrameInterval = 2;
+  gSceneClearColor[0] = 0.25f;
+  gDrawEnvValues.switchB = 1;
+  gDrawEnvValues.colorFactors[2] = 0.5f;
+  gWorldMapDrawValues[1] = 7.0;
+  RenderFrameContext& ctx = RenderSystem::Get().GetFrameContext();
+
+  // On the draw thread nothing changes.
+  gDrawThreadId = plat::CurrentThreadId();
+  ctx.frameInterval = 9;
+  ctx.clearStencil = 3;
+  ctx.menuBackgroundMode = 5;
+  UpdateDrawEnvironment();
+  EXPECT_EQ(ctx.frameInterval, 9);
+  EXPECT_EQ(ctx.clearStencil, 3);
+  EXPECT_EQ(ctx.menuBackgroundMode, 5);
+  EXPECT_EQ(ctx.clearColor[0], 0.0f);
+  EXPECT_EQ(ctx.envSwitchB, 0);
+  EXPECT_EQ(ctx.screenScale[0], 100);  // as reset; SetScreenOffset not called
+  ctx.screenScale[0] = 0;
+
+  // On the work thread (any other thread counts as work).
+  gDrawThreadId = 0;
+  struct Case {
+    bool movie, worldMap, battle;
+    int interval;
+    double worldValue;
+  } cases[] = {{false, false, false, 2, 0.0}, {true, false, false, 1, 0.0}, {false, true, false, 2, 7.0},
+               {false, true, true, 2, 0.0}};
+  for (const Case& c : cases) {
+    SetSystemFlag(kFlagMovie, c.movie);
+    SetSystemFlag(kFlagWorldMap, c.worldMap);
+    SetSystemFlag(kFlagBattle, c.battle);
+    UpdateDrawEnvironment();
+    EXPECT_EQ(ctx.frameInterval, c.interval) << c.movie;
+    EXPECT_EQ(ctx.worldMapValues[1], c.worldValue) << c.worldMap << c.battle;
+    EXPECT_EQ(ctx.clearStencil, 64);
+    EXPECT_EQ(ctx.menuBackgroundMode, 0);
+    EXPECT_EQ(ctx.clearColor[0], 0.25f);
+    EXPECT_EQ(ctx.envSwitchB, 1);
+    EXPECT_EQ(ctx.envColorFactors[2], 0.5f);
+    EXPECT_EQ(ctx.screenScale[0], 100);
+  }
+  gWorldMapDrawValues[1] = 0.0;
+  gSceneClearColor[0] = 0.0f;
+  gFrameInterval = 1;
+}
+
+}  // namespace

@@ -1,0 +1,140 @@
+// The CScript interpreter against Lua 5.4 on one program: integer
+// arithmetic, compares, branches, a global store every iteration and a
+// native call every 16 iterations. Both must reach the same sum.
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <vector>
+
+extern "C" {
+#include <lauxlib.h>
+#include <lua.h>
+#include <lualib.h>
+}
+
+#include "script/cscript/cscript.h"
+#include "tools/cscript_writer.h"
+
+namespace {
+
+constexpr int kIterations = 100000;
+
+const char* const kScript = R"(
+    reserve 8
+    local 7 0 8          ; i = 0
+    const 7 0
+    calc =
+    calc pop
+  top:
+    local 7 0 8          ; while i < n
+    global 7 0 n
+    calc <
+    calc pop
+    brz done
+    global 7 0 sum       ; sum = (sum + i * 3) & 0xFFFFFF
+    global 7 0 sum
+    local 7 0 8
+    const 7 3
+    calc *
+    calc +
+    const 7 0xFFFFFF
+    calc &
+    calc =
+    calc pop
+    local 7 0 8          ; if ((i & 15) == 0) sum += native(i)
+    const 7 15
+    calc &
+    calc pop
+    brnz skip
+    global 7 0 sum
+    local 7 0 8
+    calc pop
+    push
+    native 1 13
+    drop 8
+    calc +=
+    calc pop
+  skip:
+    local 7 0 8          ; ++i
+    calc pre++
+    calc pop
+    br top
+  done:
+    end
+  .data
+  n: .word 100000
+  sum: .word 0
+)";
+
+const char* const kLua = R"(
+  local n = ...
+  sum = 0
+  local i = 0
+  while i < n do
+    sum = (sum + i * 3) & 0xFFFFFF
+    if i & 15 == 0 then sum = sum + native(i) end
+    i = i + 1
+  end
+  return sum
+)";
+
+uint64_t Native(uint32_t, int32_t argc, const uint64_t* args, CScript*) { return argc > 0 ? (args[0] >> 4) & 3 : 0; }
+
+int LuaNative(lua_State* L) {
+  lua_pushinteger(L, (luaL_checkinteger(L, 1) >> 4) & 3);
+  return 1;
+}
+
+struct Cs {
+  tools::CScriptImage image = *tools::AssembleCScript(kScript);
+  std::vector<uint8_t> bytes;
+  CScript script;
+  int64_t Run() {
+    bytes = image.bytes;
+    script.SetStepLimit(0);
+    (void)script.Load(bytes.data(), bytes.size(), Native, "bench", 1, true);
+    int32_t sum;
+    std::memcpy(&sum, script.data() + image.Data("sum"), 4);
+    return sum;
+  }
+};
+
+struct Lua {
+  lua_State* L = luaL_newstate();
+  int chunk = LUA_NOREF;
+  Lua() {
+    luaL_openlibs(L);
+    lua_register(L, "native", LuaNative);
+    luaL_loadstring(L, kLua);
+    chunk = luaL_ref(L, LUA_REGISTRYINDEX);
+  }
+  ~Lua() { lua_close(L); }
+  int64_t Run() {
+    lua_rawgeti(L, LUA_REGISTRYINDEX, chunk);
+    lua_pushinteger(L, kIterations);
+    lua_call(L, 1, 1);
+    int64_t r = lua_tointeger(L, -1);
+    lua_pop(L, 1);
+    return r;
+  }
+};
+
+void BM_CScriptLoop(benchmark::State& state) {
+  Cs cs;
+  Lua lua;
+  if (cs.Run() != lua.Run()) state.SkipWithError("CScript and Lua disagree");
+  for (auto _ : state) benchmark::DoNotOptimize(cs.Run());
+  state.SetItemsProcessed(state.iterations() * kIterations);
+}
+BENCHMARK(BM_CScriptLoop)->Unit(benchmark::kMillisecond);
+
+void BM_LuaLoop(benchmark::State& state) {
+  Lua lua;
+  for (auto _ : state) benchmark::DoNotOptimize(lua.Run());
+  state.SetItemsProcessed(state.iterations() * kIterations);
+}
+BENCHMARK(BM_LuaLoop)->Unit(benchmark::kMillisecond);
+
+}  // namespace
