@@ -1,154 +1,390 @@
+// Shader model 4 containers: the checksum (a variant of MD5 over the bytes
+// after the checksum), signature and program chunks, and the assembler that
+// turns disassembly-style text into program tokens.
 #include "tools/dxbc_writer.h"
 
-#include <cstring>
+#include "platform/d3d11/shader_blob.h"
 
-#include "base/bytes.h"
+#include <cstdlib>
+#include <cstring>
+#include <map>
+#include <sstream>
 
 namespace tools {
 
 namespace {
 
-void Put(Bytes* b, uint32_t v) {
-  const size_t at = b->size();
-  b->resize(at + 4);
-  base::StoreU32LE(b->data() + at, v);
+// ---- assembler ----------------------------------------------------------------
+
+enum Opcode : uint32_t {
+  kOpAdd = 0, kOpDiscard = 13, kOpDiv = 14, kOpDp2 = 15, kOpDp3 = 16, kOpDp4 = 17, kOpFrc = 26, kOpFtoi = 27,
+  kOpFtou = 28, kOpItof = 43, kOpLd = 45, kOpLdMs = 46, kOpMad = 50, kOpMin = 51, kOpMax = 52, kOpMov = 54,
+  kOpMul = 56, kOpRet = 62, kOpRsq = 68, kOpSample = 69, kOpSampleL = 72, kOpSqrt = 75, kOpUtof = 86,
+  kOpDclResource = 88, kOpDclConstantBuffer = 89, kOpDclSampler = 90, kOpDclInput = 95, kOpDclInputPs = 98,
+  kOpDclInputPsSiv = 100, kOpDclOutput = 101, kOpDclOutputSiv = 103, kOpDclTemps = 104, kOpDclGlobalFlags = 106,
+};
+
+enum OperandType : uint32_t {
+  kTemp = 0, kInput = 1, kOutput = 2, kImmediate = 4, kSampler = 6, kResource = 7, kConstantBuffer = 8,
+  kOutputDepth = 12,
+};
+
+struct Failure {
+  std::string what;
+};
+
+uint32_t ComponentIndex(char c) {
+  switch (c) {
+    case 'x': case 'r': return 0;
+    case 'y': case 'g': return 1;
+    case 'z': case 'b': return 2;
+    case 'w': case 'a': return 3;
+    default: throw Failure{std::string("bad component '") + c + "'"};
+  }
 }
 
-// The MD5 compression function over one 64-byte block.
-void Md5Block(uint32_t s[4], const uint8_t* block) {
-  static const uint32_t k[64] = {
-      0xd76aa478, 0xe8c7b756, 0x242070db, 0xc1bdceee, 0xf57c0faf, 0x4787c62a, 0xa8304613, 0xfd469501,
-      0x698098d8, 0x8b44f7af, 0xffff5bb1, 0x895cd7be, 0x6b901122, 0xfd987193, 0xa679438e, 0x49b40821,
-      0xf61e2562, 0xc040b340, 0x265e5a51, 0xe9b6c7aa, 0xd62f105d, 0x02441453, 0xd8a1e681, 0xe7d3fbc8,
-      0x21e1cde6, 0xc33707d6, 0xf4d50d87, 0x455a14ed, 0xa9e3e905, 0xfcefa3f8, 0x676f02d9, 0x8d2a4c8a,
-      0xfffa3942, 0x8771f681, 0x6d9d6122, 0xfde5380c, 0xa4beea44, 0x4bdecfa9, 0xf6bb4b60, 0xbebfbc70,
-      0x289b7ec6, 0xeaa127fa, 0xd4ef3085, 0x04881d05, 0xd9d4d039, 0xe6db99e5, 0x1fa27cf8, 0xc4ac5665,
-      0xf4292244, 0x432aff97, 0xab9423a7, 0xfc93a039, 0x655b59c3, 0x8f0ccc92, 0xffeff47d, 0x85845dd1,
-      0x6fa87e4f, 0xfe2ce6e0, 0xa3014314, 0x4e0811a1, 0xf7537e82, 0xbd3af235, 0x2ad7d2bb, 0xeb86d391};
-  static const uint32_t r[64] = {7, 12, 17, 22, 7, 12, 17, 22, 7, 12, 17, 22, 7, 12, 17, 22,
-                                 5, 9,  14, 20, 5, 9,  14, 20, 5, 9,  14, 20, 5, 9,  14, 20,
-                                 4, 11, 16, 23, 4, 11, 16, 23, 4, 11, 16, 23, 4, 11, 16, 23,
-                                 6, 10, 15, 21, 6, 10, 15, 21, 6, 10, 15, 21, 6, 10, 15, 21};
-  uint32_t m[16];
-  for (int i = 0; i < 16; ++i) m[i] = base::LoadU32LE(block + 4 * i);
-  uint32_t a = s[0], b = s[1], c = s[2], d = s[3];
-  for (uint32_t i = 0; i < 64; ++i) {
-    uint32_t f, g;
-    if (i < 16) {
-      f = (b & c) | (~b & d);
-      g = i;
-    } else if (i < 32) {
-      f = (d & b) | (~d & c);
-      g = (5 * i + 1) % 16;
-    } else if (i < 48) {
-      f = b ^ c ^ d;
-      g = (3 * i + 5) % 16;
+std::string Trim(const std::string& s) {
+  size_t a = s.find_first_not_of(" \t\r");
+  if (a == std::string::npos) return {};
+  size_t b = s.find_last_not_of(" \t\r");
+  return s.substr(a, b - a + 1);
+}
+
+// Splits at commas outside parentheses and brackets.
+std::vector<std::string> SplitOperands(const std::string& s) {
+  std::vector<std::string> out;
+  int depth = 0;
+  std::string cur;
+  for (char c : s) {
+    if (c == '(' || c == '[') ++depth;
+    if (c == ')' || c == ']') --depth;
+    if (c == ',' && depth == 0) {
+      out.push_back(Trim(cur));
+      cur.clear();
     } else {
-      f = c ^ (b | ~d);
-      g = (7 * i) % 16;
+      cur += c;
     }
-    const uint32_t t = d;
-    d = c;
-    c = b;
-    const uint32_t x = a + f + k[i] + m[g];
-    b = b + ((x << r[i]) | (x >> (32 - r[i])));
-    a = t;
   }
-  s[0] += a;
-  s[1] += b;
-  s[2] += c;
-  s[3] += d;
+  if (!Trim(cur).empty()) out.push_back(Trim(cur));
+  return out;
+}
+
+uint32_t ParseUint(const std::string& s) {
+  char* end = nullptr;
+  unsigned long v = std::strtoul(s.c_str(), &end, 10);
+  if (s.empty() || *end) throw Failure{"bad number '" + s + "'"};
+  return static_cast<uint32_t>(v);
+}
+
+uint32_t ImmediateBits(const std::string& s) {
+  std::string t = Trim(s);
+  if (t.find_first_of(".eE") != std::string::npos || t == "inf" || t == "-inf") {
+    float f = std::strtof(t.c_str(), nullptr);
+    uint32_t bits;
+    std::memcpy(&bits, &f, 4);
+    return bits;
+  }
+  char* end = nullptr;
+  long v = std::strtol(t.c_str(), &end, 0);
+  if (t.empty() || *end) throw Failure{"bad immediate '" + t + "'"};
+  return static_cast<uint32_t>(v);
+}
+
+// How an operand's components are written.
+enum class Use { kDest, kSource, kDeclaration };
+
+void EmitOperand(const std::string& text, Use use, std::vector<uint32_t>* out) {
+  std::string s = Trim(text);
+  uint32_t modifier = 0;
+  if (!s.empty() && s[0] == '-') modifier |= 1, s = Trim(s.substr(1));
+  if (s.size() > 2 && s.front() == '|' && s.back() == '|') modifier |= 2, s = s.substr(1, s.size() - 2);
+  if (s.rfind("l(", 0) == 0) {
+    if (s.back() != ')') throw Failure{"bad immediate " + s};
+    std::vector<std::string> values = SplitOperands(s.substr(2, s.size() - 3));
+    if (values.size() != 1 && values.size() != 4) throw Failure{"an immediate has 1 or 4 values"};
+    out->push_back((values.size() == 4 ? 2u : 1u) | (kImmediate << 12));
+    for (const std::string& v : values) out->push_back(ImmediateBits(v));
+    return;
+  }
+  // Register name, indices and component part.
+  std::string comps;
+  size_t dot = s.find('.', s.find(']') == std::string::npos ? 0 : s.find(']'));
+  if (dot != std::string::npos) comps = s.substr(dot + 1), s = s.substr(0, dot);
+  uint32_t type;
+  std::vector<uint32_t> indices;
+  bool fourComponents = true;
+  if (s == "oDepth") {
+    type = kOutputDepth;
+    fourComponents = false;
+  } else if (s.rfind("cb", 0) == 0) {
+    size_t open = s.find('['), close = s.find(']');
+    if (open == std::string::npos || close == std::string::npos) throw Failure{"bad constant buffer " + s};
+    type = kConstantBuffer;
+    indices = {ParseUint(s.substr(2, open - 2)), ParseUint(s.substr(open + 1, close - open - 1))};
+  } else {
+    if (s.size() < 2) throw Failure{"bad operand '" + s + "'"};
+    switch (s[0]) {
+      case 'r': type = kTemp; break;
+      case 'v': type = kInput; break;
+      case 'o': type = kOutput; break;
+      case 't': type = kResource; break;
+      case 's': type = kSampler; fourComponents = false; break;
+      default: throw Failure{"bad operand '" + s + "'"};
+    }
+    if (type == kResource && use == Use::kDeclaration) fourComponents = false;
+    indices = {ParseUint(s.substr(1))};
+  }
+  uint32_t tok = (type << 12) | (static_cast<uint32_t>(indices.size()) << 20);
+  if (!fourComponents) {
+    tok |= (type == kOutputDepth) ? 1u : 0u;
+  } else if (use == Use::kDest || use == Use::kDeclaration) {
+    uint32_t mask = 0;
+    if (comps.empty()) mask = 0xF;
+    for (char c : comps) mask |= 1u << ComponentIndex(c);
+    tok |= 2u | (0u << 2) | (mask << 4);
+    if (type == kConstantBuffer) tok = (tok & ~0xFF0u) | (1u << 2) | (0xE4u << 4);  // declared as xyzw swizzle
+  } else {
+    if (comps.empty()) comps = "xyzw";
+    if (comps.size() == 1) comps = std::string(4, comps[0]);
+    if (comps.size() != 4) throw Failure{"a source swizzle has 1 or 4 components: " + text};
+    uint32_t swz = 0;
+    for (int i = 0; i < 4; ++i) swz |= ComponentIndex(comps[i]) << (2 * i);
+    tok |= 2u | (1u << 2) | (swz << 4);
+  }
+  if (modifier) tok |= 0x80000000u;
+  out->push_back(tok);
+  if (modifier) out->push_back(1u | (modifier << 6));
+  for (uint32_t i : indices) out->push_back(i);
+}
+
+struct InstructionInfo {
+  uint32_t opcode;
+  size_t operands;
+};
+
+const std::map<std::string, InstructionInfo>& Instructions() {
+  static const std::map<std::string, InstructionInfo> k = {
+      {"add", {kOpAdd, 3}},   {"div", {kOpDiv, 3}},   {"dp2", {kOpDp2, 3}},   {"dp3", {kOpDp3, 3}},
+      {"dp4", {kOpDp4, 3}},   {"frc", {kOpFrc, 2}},   {"ftoi", {kOpFtoi, 2}}, {"ftou", {kOpFtou, 2}},
+      {"itof", {kOpItof, 2}}, {"ld", {kOpLd, 3}},     {"ld_ms", {kOpLdMs, 4}}, {"mad", {kOpMad, 4}},
+      {"min", {kOpMin, 3}},   {"max", {kOpMax, 3}},   {"mov", {kOpMov, 2}},   {"mul", {kOpMul, 3}},
+      {"ret", {kOpRet, 0}},   {"rsq", {kOpRsq, 2}},   {"sample", {kOpSample, 4}}, {"sample_l", {kOpSampleL, 5}},
+      {"sqrt", {kOpSqrt, 2}}, {"utof", {kOpUtof, 2}}, {"discard_nz", {kOpDiscard, 1}},
+      {"discard_z", {kOpDiscard, 1}},
+  };
+  return k;
+}
+
+uint32_t InterpolationMode(const std::vector<std::string>& words) {
+  bool linear = false, noperspective = false, constant = false, centroid = false;
+  for (const std::string& w : words) {
+    if (w == "linear") linear = true;
+    else if (w == "noperspective") noperspective = true;
+    else if (w == "constant") constant = true;
+    else if (w == "centroid") centroid = true;
+  }
+  if (constant) return 1;
+  if (noperspective) return centroid ? 5 : 4;
+  (void)linear;
+  return centroid ? 3 : 2;
+}
+
+uint32_t ResourceDimension(const std::string& name, uint32_t* samples) {
+  *samples = 0;
+  if (name == "dcl_resource_buffer") return 1;
+  if (name == "dcl_resource_texture1d") return 2;
+  if (name == "dcl_resource_texture2d") return 3;
+  if (name.rfind("dcl_resource_texture2dms", 0) == 0) {
+    size_t open = name.find('(');
+    if (open != std::string::npos) *samples = ParseUint(name.substr(open + 1, name.find(')') - open - 1));
+    return 4;
+  }
+  if (name == "dcl_resource_texture3d") return 5;
+  if (name == "dcl_resource_texturecube") return 6;
+  throw Failure{"unknown resource kind " + name};
+}
+
+void AssembleLine(const std::string& line, std::vector<uint32_t>* out) {
+  size_t sp = line.find_first_of(" \t");
+  std::string op = line.substr(0, sp);
+  std::string rest = sp == std::string::npos ? std::string() : Trim(line.substr(sp));
+  // "dcl_resource_texture2dms(4)" may be followed by a space before the "(".
+  std::vector<uint32_t> body;
+  uint32_t head = 0;
+  if (op == "dcl_globalFlags") {
+    head = kOpDclGlobalFlags | (1u << 11);
+  } else if (op == "dcl_temps") {
+    head = kOpDclTemps;
+    body.push_back(ParseUint(rest));
+  } else if (op == "dcl_constantbuffer") {
+    std::vector<std::string> parts = SplitOperands(rest);
+    head = kOpDclConstantBuffer | ((parts.size() > 1 && parts[1] == "dynamicIndexed") ? 1u << 11 : 0u);
+    EmitOperand(parts.at(0), Use::kDeclaration, &body);
+  } else if (op == "dcl_sampler") {
+    std::vector<std::string> parts = SplitOperands(rest);
+    head = kOpDclSampler | ((parts.size() > 1 && parts[1] == "mode_comparison") ? 1u << 11 : 0u);
+    EmitOperand(parts.at(0), Use::kDeclaration, &body);
+  } else if (op.rfind("dcl_resource_", 0) == 0) {
+    uint32_t samples = 0;
+    uint32_t dim = ResourceDimension(op, &samples);
+    // "(float,float,float,float) t0": the return type, then the register.
+    size_t close = rest.find(')');
+    std::string reg = Trim(close == std::string::npos ? rest : rest.substr(close + 1));
+    uint32_t type = 5;  // float
+    if (rest.find("uint") != std::string::npos) type = 4;
+    else if (rest.find("sint") != std::string::npos) type = 3;
+    else if (rest.find("unorm") != std::string::npos) type = 1;
+    head = kOpDclResource | (dim << 11) | (samples << 16);
+    EmitOperand(reg, Use::kDeclaration, &body);
+    body.push_back(type | (type << 4) | (type << 8) | (type << 12));
+  } else if (op == "dcl_input" || op == "dcl_output") {
+    head = op == "dcl_input" ? kOpDclInput : kOpDclOutput;
+    EmitOperand(rest, Use::kDeclaration, &body);
+  } else if (op == "dcl_input_ps" || op == "dcl_input_ps_siv") {
+    std::istringstream words(rest);
+    std::vector<std::string> modes;
+    std::string w;
+    std::string operands;
+    while (words >> w) {
+      if (w == "linear" || w == "noperspective" || w == "constant" || w == "centroid") modes.push_back(w);
+      else operands += w + " ";
+    }
+    std::vector<std::string> parts = SplitOperands(operands);
+    head = (op == "dcl_input_ps" ? kOpDclInputPs : kOpDclInputPsSiv) | (InterpolationMode(modes) << 11);
+    EmitOperand(parts.at(0), Use::kDeclaration, &body);
+    if (op == "dcl_input_ps_siv") {
+      if (parts.size() < 2 || parts[1] != "position") throw Failure{"only the position system value is known"};
+      body.push_back(kSvPosition);
+    }
+  } else if (op == "dcl_output_siv") {
+    std::vector<std::string> parts = SplitOperands(rest);
+    if (parts.size() < 2 || parts[1] != "position") throw Failure{"only the position system value is known"};
+    head = kOpDclOutputSiv;
+    EmitOperand(parts[0], Use::kDeclaration, &body);
+    body.push_back(kSvPosition);
+  } else {
+    bool saturate = false;
+    std::string name = op;
+    if (name.size() > 4 && name.compare(name.size() - 4, 4, "_sat") == 0) {
+      saturate = true;
+      name.resize(name.size() - 4);
+    }
+    auto it = Instructions().find(name);
+    if (it == Instructions().end()) throw Failure{"unknown instruction '" + op + "'"};
+    std::vector<std::string> parts = SplitOperands(rest);
+    if (parts.size() != it->second.operands) throw Failure{"wrong operand count for " + op};
+    head = it->second.opcode | (saturate ? 1u << 13 : 0u);
+    if (name == "discard_nz") head |= 1u << 18;
+    bool hasDest = name != "discard_nz" && name != "discard_z";
+    for (size_t i = 0; i < parts.size(); ++i)
+      EmitOperand(parts[i], (i == 0 && hasDest) ? Use::kDest : Use::kSource, &body);
+  }
+  out->push_back(head | ((static_cast<uint32_t>(body.size()) + 1) << 24));
+  out->insert(out->end(), body.begin(), body.end());
+}
+
+void PutLE32(Bytes* b, uint32_t v) {
+  for (int i = 0; i < 4; ++i) b->push_back(static_cast<uint8_t>(v >> (8 * i)));
 }
 
 }  // namespace
 
-void DxbcChecksum(const Bytes& bytes, uint8_t out[16]) {
-  uint32_t s[4] = {0x67452301, 0xefcdab89, 0x98badcfe, 0x10325476};
-  const uint8_t* data = bytes.data() + 20;
-  const size_t length = bytes.size() - 20;
-  const uint32_t bits = uint32_t(length * 8);
-  size_t whole = length / 64 * 64;
-  for (size_t i = 0; i < whole; i += 64) Md5Block(s, data + i);
-  const size_t left = length - whole;
-  uint8_t block[64] = {};
-  if (left < 56) {
-    base::StoreU32LE(block, bits);
-    std::memcpy(block + 4, data + whole, left);
-    block[4 + left] = 0x80;
-    base::StoreU32LE(block + 60, (bits >> 2) | 1);
-    Md5Block(s, block);
-  } else {
-    std::memcpy(block, data + whole, left);
-    block[left] = 0x80;
-    Md5Block(s, block);
-    uint8_t last[64] = {};
-    base::StoreU32LE(last, bits);
-    base::StoreU32LE(last + 60, (bits >> 2) | 1);
-    Md5Block(s, last);
+base::Result<std::vector<uint32_t>> AssembleDxbcTokens(const std::string& source) {
+  std::istringstream in(source);
+  std::string line;
+  std::vector<uint32_t> tokens;
+  size_t lineNo = 0;
+  try {
+    while (std::getline(in, line)) {
+      ++lineNo;
+      size_t comment = line.find("//");
+      if (comment != std::string::npos) line.resize(comment);
+      line = Trim(line);
+      if (line.empty()) continue;
+      if (tokens.empty()) {
+        uint32_t type;
+        if (line == "vs_4_0") type = 1;
+        else if (line == "ps_4_0") type = 0;
+        else throw Failure{"the first line names the program: vs_4_0 or ps_4_0"};
+        tokens = {(type << 16) | 0x40u, 0};
+        continue;
+      }
+      AssembleLine(line, &tokens);
+    }
+  } catch (const Failure& f) {
+    return base::Error::At("line " + std::to_string(lineNo) + ": " + f.what, lineNo);
+  } catch (const std::exception& e) {
+    return base::Error::At("line " + std::to_string(lineNo) + ": " + e.what(), lineNo);
   }
-  for (int i = 0; i < 4; ++i) base::StoreU32LE(out + 4 * i, s[i]);
+  if (tokens.empty()) return base::Error::At("empty program", 0);
+  tokens[1] = static_cast<uint32_t>(tokens.size());
+  return tokens;
 }
 
-Bytes WriteDxbc(const DxbcDesc& desc) {
-  Bytes isgn;
-  Put(&isgn, uint32_t(desc.inputs.size()));
-  Put(&isgn, 8);
-  size_t namesAt = 8 + desc.inputs.size() * 24;
-  Bytes names;
-  for (size_t i = 0; i < desc.inputs.size(); ++i) {
-    Put(&isgn, uint32_t(namesAt + names.size()));
-    names.insert(names.end(), desc.inputs[i].begin(), desc.inputs[i].end());
-    names.push_back(0);
-    Put(&isgn, 0);                          // semantic index
-    Put(&isgn, 0);                          // system value
-    Put(&isgn, 3);                          // float
-    Put(&isgn, uint32_t(i));                // register
-    Put(&isgn, 0x0F | (0x0F << 8));         // mask, read mask
+Bytes WriteDxbcSignature(const std::vector<DxbcSignatureElement>& elements) {
+  Bytes b;
+  PutLE32(&b, static_cast<uint32_t>(elements.size()));
+  PutLE32(&b, 8);
+  std::string names;
+  std::vector<uint32_t> nameOffsets;
+  const uint32_t tableEnd = 8 + 24 * static_cast<uint32_t>(elements.size());
+  std::map<std::string, uint32_t> seen;
+  for (const DxbcSignatureElement& e : elements) {
+    auto it = seen.find(e.semantic);
+    if (it == seen.end()) {
+      it = seen.emplace(e.semantic, tableEnd + static_cast<uint32_t>(names.size())).first;
+      names += e.semantic;
+      names.push_back('\0');
+      while (names.size() % 4) names.push_back('\xAB');
+    }
+    nameOffsets.push_back(it->second);
   }
-  isgn.insert(isgn.end(), names.begin(), names.end());
-  while (isgn.size() % 4) isgn.push_back(0);
-  Bytes osgn;
-  Put(&osgn, 0);
-  Put(&osgn, 8);
-
-  // dcl_constantbuffer cb<slot>[<size>], immediateIndexed: opcode 0x59 of
-  // four tokens, then a two-dimensional constant-buffer operand.
-  std::vector<uint32_t> tokens;
-  auto declare = [&](uint32_t slot, uint32_t size) {
-    if (!size) return;
-    tokens.push_back(0x59u | (4u << 24));
-    tokens.push_back(0x00208E46u);
-    tokens.push_back(slot);
-    tokens.push_back(size);
-  };
-  declare(0, desc.floatRegisters);
-  declare(1, desc.boolVectors);
-  tokens.push_back(0x0100003Eu);  // ret
-  Bytes shex;
-  Put(&shex, (uint32_t(desc.stage) << 16) | 0x50);
-  Put(&shex, uint32_t(tokens.size() + 2));
-  for (uint32_t t : tokens) Put(&shex, t);
-
-  const Bytes* bodies[3] = {&isgn, &osgn, &shex};
-  const char* tags[3] = {"ISGN", "OSGN", "SHEX"};
-  Bytes out;
-  Put(&out, base::FourCC('D', 'X', 'B', 'C'));
-  out.resize(out.size() + 16, 0);
-  Put(&out, 1);
-  const size_t sizeAt = out.size();
-  Put(&out, 0);
-  Put(&out, 3);
-  const size_t tableAt = out.size();
-  out.resize(out.size() + 3 * 4);
-  for (int i = 0; i < 3; ++i) {
-    base::StoreU32LE(out.data() + tableAt + 4 * size_t(i), uint32_t(out.size()));
-    Put(&out, base::FourCC(tags[i][0], tags[i][1], tags[i][2], tags[i][3]));
-    Put(&out, uint32_t(bodies[i]->size()));
-    out.insert(out.end(), bodies[i]->begin(), bodies[i]->end());
+  for (size_t i = 0; i < elements.size(); ++i) {
+    const DxbcSignatureElement& e = elements[i];
+    PutLE32(&b, nameOffsets[i]);
+    PutLE32(&b, e.index);
+    PutLE32(&b, e.systemValue);
+    PutLE32(&b, e.componentType);
+    PutLE32(&b, e.reg);
+    PutLE32(&b, uint32_t(e.mask) | (uint32_t(e.usedMask) << 8));
   }
-  base::StoreU32LE(out.data() + sizeAt, uint32_t(out.size()));
-  DxbcChecksum(out, out.data() + 4);
-  return out;
+  b.insert(b.end(), names.begin(), names.end());
+  return b;
+}
+
+void SetDxbcChecksum(Bytes* container) { plat::d3d11::SetContainerChecksum(container); }
+
+Bytes WriteDxbcContainer(const std::vector<DxbcChunk>& chunks) {
+  Bytes b = {'D', 'X', 'B', 'C'};
+  b.resize(20, 0);
+  PutLE32(&b, 1);
+  size_t sizeAt = b.size();
+  PutLE32(&b, 0);
+  PutLE32(&b, static_cast<uint32_t>(chunks.size()));
+  size_t tableAt = b.size();
+  b.resize(b.size() + 4 * chunks.size(), 0);
+  for (size_t i = 0; i < chunks.size(); ++i) {
+    base::StoreU32LE(b.data() + tableAt + 4 * i, static_cast<uint32_t>(b.size()));
+    const DxbcChunk& c = chunks[i];
+    for (int k = 0; k < 4; ++k) b.push_back(k < static_cast<int>(c.fourcc.size()) ? uint8_t(c.fourcc[k]) : ' ');
+    PutLE32(&b, static_cast<uint32_t>(c.data.size()));
+    b.insert(b.end(), c.data.begin(), c.data.end());
+  }
+  base::StoreU32LE(b.data() + sizeAt, static_cast<uint32_t>(b.size()));
+  SetDxbcChecksum(&b);
+  return b;
+}
+
+base::Result<Bytes> AssembleDxbc(const DxbcProgram& program) {
+  auto tokens = AssembleDxbcTokens(program.source);
+  if (!tokens) return tokens.error();
+  Bytes code;
+  for (uint32_t t : *tokens) PutLE32(&code, t);
+  std::vector<DxbcChunk> chunks = {{"ISGN", WriteDxbcSignature(program.inputs)},
+                                   {"OSGN", WriteDxbcSignature(program.outputs)},
+                                   {"SHDR", std::move(code)}};
+  for (const DxbcChunk& c : program.extras) chunks.push_back(c);
+  return WriteDxbcContainer(chunks);
 }
 
 }  // namespace tools

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "base/bytes.h"
@@ -16,6 +17,21 @@
 namespace {
 
 namespace d11 = plat::d3d11;
+
+// A shader that declares cb0 of `floats` and cb1 of `bools` float4s and
+// returns.
+tools::Bytes DeclaringShader(bool vertex, uint32_t floats, uint32_t bools) {
+  std::string source = vertex ? "vs_4_0\n" : "ps_4_0\n";
+  if (floats) source += "dcl_constantbuffer cb0[" + std::to_string(floats) + "], immediateIndexed\n";
+  if (bools) source += "dcl_constantbuffer cb1[" + std::to_string(bools) + "], immediateIndexed\n";
+  source += "ret\n";
+  tools::DxbcProgram program;
+  if (vertex) program.inputs = {{"POSITION", 0, tools::kSvNone, tools::kCompFloat, 0, 0xF, 0xF}};
+  program.source = source;
+  base::Result<tools::Bytes> blob = tools::AssembleDxbc(program);
+  EXPECT_TRUE(blob.ok());
+  return blob ? *blob : tools::Bytes{};
+}
 
 // Six vertex and six pixel shaders; vertex shader 3 carries a geometry
 // shader. Programs:
@@ -40,8 +56,8 @@ tools::ShaderPackDesc SamplePack() {
   }
   d.geometry.push_back({3, d11::BuildShaderBlob(d11::ShaderStage::kGeometry, {})});
   // Two shaders that declare constant buffers: their lists come from them.
-  d.vertexShaders[3] = tools::WriteDxbc({tools::DxbcStage::kVertex, {"POSITION"}, 64, 1});
-  d.pixelShaders[2] = tools::WriteDxbc({tools::DxbcStage::kPixel, {}, 3, 16});
+  d.vertexShaders[3] = DeclaringShader(true, 64, 1);
+  d.pixelShaders[2] = DeclaringShader(false, 3, 16);
   return d;
 }
 
@@ -232,16 +248,16 @@ TEST(ShaderRegisterLists, DerivedFromTheDeclaredConstantBuffers) {
     int32_t floats;  // count, or -1: refused
     int32_t bools;
   };
-  tools::Bytes cut = tools::WriteDxbc({tools::DxbcStage::kVertex, {"POSITION"}, 4, 0});
+  tools::Bytes cut = DeclaringShader(true, 4, 0);
   cut.resize(cut.size() - 8);
-  tools::Bytes longProgram = tools::WriteDxbc({tools::DxbcStage::kVertex, {}, 4, 0});
+  tools::Bytes longProgram = DeclaringShader(true, 4, 0);
   base::StoreU32LE(longProgram.data() + longProgram.size() - 3 * 4 - 4 * 4 + 4, 1000);  // program length
   const Case cases[] = {
-      {"world-view-projection only", tools::WriteDxbc({tools::DxbcStage::kVertex, {"POSITION"}, 4, 0}), 4, 0},
-      {"the largest vertex row", tools::WriteDxbc({tools::DxbcStage::kVertex, {}, 160, 0}), 160, 0},
-      {"more than the row holds", tools::WriteDxbc({tools::DxbcStage::kVertex, {}, 300, 0}), 160, 0},
-      {"no constants", tools::WriteDxbc({tools::DxbcStage::kVertex, {}, 0, 0}), 0, 0},
-      {"booleans", tools::WriteDxbc({tools::DxbcStage::kVertex, {}, 1, 1}), 1, 1},
+      {"world-view-projection only", DeclaringShader(true, 4, 0), 4, 0},
+      {"the largest vertex row", DeclaringShader(true, 160, 0), 160, 0},
+      {"more than the row holds", DeclaringShader(true, 300, 0), 160, 0},
+      {"no constants", DeclaringShader(true, 0, 0), 0, 0},
+      {"booleans", DeclaringShader(true, 1, 1), 1, 1},
       {"not a container", tools::Bytes(64, 0), -1, -1},
       {"container cut", cut, -1, -1},
       {"program longer than its chunk", longProgram, -1, -1},
