@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "gfx/device/frame_triple_buffer.h"
+#include "gfx/model/model_deform.h"
 #include "gfx/model/motion_clip.h"
 #include "gfx/model/skeleton.h"
 
@@ -147,6 +148,14 @@ base::Result<ModelDescription> ModelDescription::Open(uint8_t* entry1, size_t si
       info.headerWord16 = m.header + 16;
       base::Status made = ModelMesh::Create(&m.mesh, info);
       if (!made.ok()) return Bad(made.error().what, r);
+      // A morph that writes nothing (every weight 0) leaves the stream as
+      // it is, so the stream starts with the rest shape.
+      if ((m.vertexFormat & 0x280) == 0x200 && m.mesh.deformed()) {
+        std::vector<float> rest(size_t(m.vertexCount) * 6, 0.0f);
+        gfx::model::MorphVertices(m.source, base::LoadU32LE(m.header + 16), nullptr, 0, gfx::model::MorphTransform{},
+                                  rest.data(), m.vertexCount);
+        m.mesh.SeedVertices(rest.data(), m.vertexCount);
+      }
     }
     if (m.flags & MeshFlag::kMorphed) ++d.morphed_;
     else if (m.flags & MeshFlag::kSkinned) ++d.skinned_;

@@ -122,8 +122,7 @@ TEST_F(ModelPixels, DemoModelSilhouette) {
   ASSERT_TRUE(data.Create(files.model.data(), files.model.size(), files.texture.data(), 0, files.texture.size()).ok());
   CSysModelObj obj;
   ASSERT_TRUE(obj.Create(&data).ok());
-  obj.SetFrame(0.0f);  // arm straight
-  obj.SetMorphWeight(tools::kDemoMorphName, 0.25f);  // the tip a quarter of the way up
+  obj.SetFrame(0.0f);  // arm straight, no smile: the face keeps its rest shape
   // The camera: view and projection identity, the world moves the model
   // down by 0.75 and to depth 0.5, so clip = (x, y - 0.75, 0.5).
   Matrix4 world, identity;
@@ -153,12 +152,12 @@ TEST_F(ModelPixels, DemoModelSilhouette) {
   ASSERT_TRUE(d11::ReadSubresource(static_cast<IDirect3DSurface9Wrapper*>(target)->texture, 0, 0, &raw, &pitch,
                                    nullptr));
   // Opaque in pass 0: the skinned quad (x -0.5..0.5, y 0..1) and the face
-  // on the arm bone one unit up ((-0.25, 1), (0.25, 1), (0, 1.625)); then
+  // on the arm bone one unit up ((-0.25, 1), (0.25, 1), (0, 1.5)); then
   // in pass 101 the glow ((-1, 0), (1, 0), (0, 2)) blended at alpha 0.5 over
   // everything. In clip space (y - 0.75):
   const Tri opaque[] = {{{-0.5f, 0.5f, -0.5f}, {-0.75f, -0.75f, 0.25f}},
                         {{-0.5f, 0.5f, 0.5f}, {0.25f, -0.75f, 0.25f}},
-                        {{-0.25f, 0.25f, 0.0f}, {0.25f, 0.25f, 0.875f}}};
+                        {{-0.25f, 0.25f, 0.0f}, {0.25f, 0.25f, 0.75f}}};
   const Tri glow = {{-1.0f, 1.0f, 0.0f}, {-0.75f, -0.75f, 1.25f}};
   auto blend = [](uint32_t dst) {  // white at alpha 0.5 over dst, per channel
     uint32_t out = 0xFF000000u;

@@ -1,5 +1,7 @@
 #include "gfx/render/mesh/model_mesh.h"
 
+#include <algorithm>
+
 #include <cstring>
 
 #include "gfx/device/device.h"
@@ -118,6 +120,13 @@ float* ModelMesh::AcquireVertexUpload() {
     }
   }
   return nullptr;
+}
+
+void ModelMesh::SeedVertices(const float* vertices, uint32_t count) {
+  if (cpu_.empty() || !vertices) return;
+  const size_t n = std::min(cpu_.size(), size_t(count) * 6);
+  std::copy(vertices, vertices + n, cpu_.begin());
+  UploadVertices();
 }
 
 void ModelMesh::UploadVertices() {

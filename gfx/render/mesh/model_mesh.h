@@ -57,6 +57,9 @@ class ModelMesh {
   // The CPU vertex copy (24 bytes per vertex) for the first caller of the
   // frame, null for later callers and for meshes without a CPU stream.
   float* AcquireVertexUpload();
+  // Fills the CPU copy and the dynamic stream with a starting shape, which
+  // stays drawn while no deformation writes the stream.
+  void SeedVertices(const float* vertices, uint32_t count);
   void BindVertexFormat();
   void Draw();
   bool IsUploaded() const;
