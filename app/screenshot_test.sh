@@ -4,7 +4,8 @@
 # Direct3D 11 layer's Vulkan back end. After a few seconds a screenshot of
 # the display is taken (ImageMagick `import`); the game must then exit
 # cleanly on SIGTERM, say which Vulkan device it drew on, and the screenshot
-# must cover the display. With --indicator the screenshot must also show the
+# must cover the display. With --indicator the game holds a load open
+# (the test build's "--hold-loading") and the screenshot must also show the
 # loading indicator (a 128-pixel square at (1024, 544) of a 1280 x 720 frame)
 # brighter than the top-left corner.
 # Usage: screenshot_test.sh ZANDU DEMODATA [--indicator]
@@ -12,6 +13,8 @@ set -u
 zandu=$1
 demodata=$2
 indicator=${3:-}
+hold=
+[ "$indicator" = --indicator ] && hold=--hold-loading
 for tool in xvfb-run import convert; do
   command -v "$tool" >/dev/null || { echo "SKIP: $tool is not installed"; exit 77; }
 done
@@ -22,7 +25,7 @@ cat >"$tmp/run.sh" <<RUN
 #!/usr/bin/env bash
 cd "$tmp"
 unset SDL_VIDEODRIVER
-XDG_DATA_HOME="$tmp/user" "$zandu" >"$tmp/out.txt" 2>"$tmp/err.txt" &
+XDG_DATA_HOME="$tmp/user" "$zandu" $hold >"$tmp/out.txt" 2>"$tmp/err.txt" &
 pid=\$!
 sleep 5
 import -window root "$tmp/shot.png"

@@ -5,6 +5,7 @@
 #include "app/winmain.h"
 #include "engine/task.h"
 #ifdef KW_REPORT_WORK_STEPS
+#include "app/game_threads.h"
 #include "app/startup.h"
 #include "gfx/device/device.h"
 #include "gfx/device/shader_pack.h"
@@ -16,7 +17,14 @@
 int main(int argc, char** argv) {
   std::string commandLine;
   for (int i = 1; i < argc; ++i) {
-    if (i > 1) commandLine += ' ';
+#ifdef KW_REPORT_WORK_STEPS
+    // Test aid of the test build: a load held open for the whole run.
+    if (std::string(argv[i]) == "--hold-loading") {
+      gHoldLoading = true;
+      continue;
+    }
+#endif
+    if (!commandLine.empty()) commandLine += ' ';
     commandLine += argv[i];
   }
   int code = WinMain(nullptr, nullptr, commandLine.c_str(), plat::SW_SHOWDEFAULT);
