@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "gfx/model/model_services.h"
+#include "app/game_state_hooks.h"
+#include "app/save_image_option.h"
 #include "app/system_tasks.h"
 #include "battle/core/battle_system.h"
 #include "battle/present/battle_present.h"
@@ -197,6 +199,7 @@ void InstallServiceHooks() {
                            SetActiveUser});
   TitleBootSetGameDataInit(GameDataInit);
   InstallFieldScriptHooks();
+  InstallGameStateHooks();
   InstallCollisionHooks();
   SetModelFieldHooks(ModelFieldHooks{[] { return CurrentMapRecord.mapId; }, [](MapWind* out) {
                                        const MapWindEntry* e = CurrentMapWindEntry();
@@ -312,6 +315,7 @@ bool GameDataInit() {
     Step(s.name);
     s.run();
   }
+  RunSaveImageOption();
   return gPartyModelsLoaded;
 }
 
@@ -355,6 +359,7 @@ std::vector<std::string> MissingServiceHooks() {
   need(gfx.renderWorkerInit, "renderer: renderWorkerInit");
   need(gfx.resetTextureStage8, "renderer: resetTextureStage8");
   need(TitleBootGetGameDataInit() != nullptr, "title boot: GameDataInit");
+  AppendMissingGameStateHooks(&missing);
   return missing;
 }
 

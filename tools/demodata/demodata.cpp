@@ -4,8 +4,11 @@
 //   common.svo  texture.dat  the system texture pack (packed): a dictionary
 //                            header entry and a texture data entry holding
 //                            the loading-spinner textures.
-// and the loose shader pack "lib_data/shaderpcdx11.dat" (the "sim:" device
-// reads paths outside the archives as files under the folder).
+//   menu.svo    FameData.bin a small title table.
+// the loose shader pack "lib_data/shaderpcdx11.dat" (the "sim:" device
+// reads paths outside the archives as files under the folder), and the
+// demo model pack: "model/demo_model.dat" with its texture file
+// "model/demo_model.txd".
 #include <sys/stat.h>
 
 #include <cerrno>
@@ -16,7 +19,9 @@
 
 #include "platform/d3d11/shader_blob.h"
 #include "tools/dds_writer.h"
+#include "tools/demo_model.h"
 #include "tools/fps4_writer.h"
+#include "tools/menu_table_writer.h"
 #include "tools/packed_writer.h"
 #include "tools/dxbc_writer.h"
 #include "tools/shader_pack_writer.h"
@@ -182,6 +187,12 @@ int main(int argc, char** argv) {
       texture.data = SystemTexturePack();
       entries.push_back(texture);
     }
+    if (std::string(name) == "menu") {
+      tools::Fps4Entry titles;
+      titles.name = "FameData.bin";
+      titles.data = tools::WriteFameData({{0, 0, 0, 0, "", 0}, {1, 100, 101, 1, "", 10}, {2, 102, 103, 2, "COSTUME2", 20}});
+      entries.push_back(titles);
+    }
     tools::Fps4Options options;
     options.archiveName = name;
     tools::Fps4Pack pack = tools::WriteFps4(entries, options);
@@ -195,6 +206,13 @@ int main(int argc, char** argv) {
   std::string shaderPath = shaderFolder + "/shaderpcdx11.dat";
   if (!MakeFolder(shaderFolder) || !tools::WriteFileBytes(shaderPath, DemoShaderPack())) {
     std::fprintf(stderr, "demodata: cannot write %s\n", shaderPath.c_str());
+    return 1;
+  }
+  const tools::ModelPackFiles model = tools::DemoModelPack();
+  const std::string modelFolder = folder + "/model";
+  if (!MakeFolder(modelFolder) || !tools::WriteFileBytes(folder + "/" + tools::kDemoModelPath, model.model) ||
+      !tools::WriteFileBytes(folder + "/" + tools::kDemoModelTexturePath, model.texture)) {
+    std::fprintf(stderr, "demodata: cannot write the demo model\n");
     return 1;
   }
   std::printf("demodata: wrote %zu archives to %s\n", sizeof kArchives / sizeof kArchives[0], folder.c_str());
