@@ -82,7 +82,8 @@ tools::Bytes SystemTexturePack() {
 // The shader pack: vertex shader 0 and pixel shader 0 are the fallback
 // pair; the programs the front end, the debug draw, model drawing and the
 // primitive slots look up use pair (1, 1), or (2, 2) when textured; program
-// 2000 (models) goes through one-row variant tables. Pairs 1 and 2 are real
+// 2000 (models, and the loading spinner) goes through one-row variant tables
+// to the textured pair. Pairs 1 and 2 are real
 // programs: the position (a row vector, w = 1) times the world-view-
 // projection matrix whose rows are c0..c3 (the vertex constant buffer); the
 // textured
@@ -170,7 +171,7 @@ tools::Bytes DemoShaderPack() {
   d.pixelRules = {{-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1}};
   d.vertexVariantsA = {1};
   d.vertexVariantsB = {2};
-  d.pixelVariants = {1};
+  d.pixelVariants = {0x8002};  // the textured pair (bit 15: vertex table B)
   tools::Bytes pack = tools::WriteShaderPack(d);
   if (gDamage == "shaders") base::StoreU32BE(pack.data() + tools::kPackVertexCodeTable, 0x7FFFFF00u);
   return pack;
