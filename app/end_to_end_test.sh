@@ -168,10 +168,12 @@ grep -q "^resX=30000" "$(settings_dir huge)/settings.ini" && fail "huge: 30000 x
 [ -n "$steps" ] && [ "$steps" -ge 1 ] || fail "huge: the game did not run"
 end_case
 
-# SIGTERM while the game is still starting (its first work step comes
-# 100 ms after the threads start, so 0.1 s in it has not run one yet).
+# SIGTERM while the game is still starting: sent as soon as the game has
+# logged its first line (its signal handling is in place before it logs
+# anything; a signal before the program reaches its entry point would end
+# it as it ends any program).
 write_settings early
-run early "$tmp/demo" 0.1
+wait_for="^zandu: " run early "$tmp/demo" 0
 [ "$stop_tenths" -le 10 ] || fail "early: ${stop_tenths}00 ms from SIGTERM to the end (expected at most 1 s)"
 end_case
 
