@@ -5,7 +5,8 @@
 //                            header entry and a texture data entry holding
 //                            the loading-spinner textures.
 // and the loose shader pack "lib_data/shaderpcdx11.dat" (the "sim:" device
-// reads paths outside the archives as files under the folder).
+// reads paths outside the archives as files under the folder), and the loose
+// texts and fonts of demo_text.h.
 #include <sys/stat.h>
 
 #include <cerrno>
@@ -15,6 +16,7 @@
 
 #include "platform/d3d11/shader_blob.h"
 #include "tools/dds_writer.h"
+#include "tools/demodata/demo_text.h"
 #include "tools/fps4_writer.h"
 #include "tools/packed_writer.h"
 #include "tools/shader_pack_writer.h"
@@ -128,6 +130,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "demodata: cannot write %s\n", shaderPath.c_str());
     return 1;
   }
+  if (!tools::demodata::WriteDemoText(folder)) return 1;
   std::printf("demodata: wrote %zu archives to %s\n", sizeof kArchives / sizeof kArchives[0], folder.c_str());
   return 0;
 }
