@@ -10,7 +10,9 @@
 #      file of a save cut short, and 5. a settings file asking for
 #      30000 x 15000: the game starts with valid settings and ends cleanly;
 #   6. SIGTERM while the game starts: it ends within 1 s;
-#   7. without the English dictionary and with a damaged glyph map of font
+#   7. the save-image aid: the new-game image read by the Python reader,
+#      loaded and written back byte-identical, a damaged one refused;
+#   8. without the English dictionary and with a damaged glyph map of font
 #      row 0: the fallback dictionary is read, the map refused once by name.
 # Each run has its own user data folder: the demo and damaged runs read a
 # display settings file (800 x 600 windowed, no multisampling) from it, the
@@ -38,13 +40,21 @@ end_case() {
 }
 
 # run NAME FOLDER SECONDS: runs the game in FOLDER, stops it with SIGTERM
-# after SECONDS and checks a clean exit. Leaves the step count in $steps.
+# after SECONDS and checks a clean exit; further arguments go to the game.
+# Leaves the step count in $steps.
 run() {
   local name=$1 dir=$2 seconds=$3
+  shift 3
   mkdir -p "$tmp/user-$name"
-  (cd "$dir" && XDG_DATA_HOME="$tmp/user-$name" exec "$zandu" >"$tmp/$name.out" 2>"$tmp/$name.err") &
+  (cd "$dir" && XDG_DATA_HOME="$tmp/user-$name" exec "$zandu" "$@" >"$tmp/$name.out" 2>"$tmp/$name.err") &
   local pid=$!
   sleep "$seconds"
+  # With $wait_for set, up to 60 s more until the game logs that pattern.
+  local w=0
+  while [ -n "${wait_for:-}" ] && ! grep -q "$wait_for" "$tmp/$name.err" && [ $w -lt 600 ]; do
+    sleep 0.1
+    w=$((w + 1))
+  done
   kill -TERM "$pid" 2>/dev/null || fail "$name: the game ended before it was asked to"
   local waited=0
   while kill -0 "$pid" 2>/dev/null && [ $waited -lt 300 ]; do
@@ -171,6 +181,27 @@ run early "$tmp/demo" 0.1
 [ "$stop_tenths" -le 10 ] || fail "early: ${stop_tenths}00 ms from SIGTERM to the end (expected at most 1 s)"
 end_case
 
+kz5save=$(dirname "$0")/../game/save/testdata/kz5save.py
+image=$tmp/new-game.img
+wait_for="^zandu: save image \(written\|could not\)"
+run saveimage "$tmp/demo" 1 --save-image "$image"
+grep -q "^zandu: save image 838320 bytes, 26 blocks registered$" "$tmp/saveimage.err" || fail "saveimage: image size not logged"
+python3 "$kz5save" list "$image" >"$tmp/blocks.txt" || fail "saveimage: the Python reader refused the image"
+expected="Scenario FieldCamera FieldArea FieldCar Camp FIELD_SAVE STANDBYENEMY TreasureSaveData CUSTOM_DATA SoundTheater"
+expected="$expected SavePoint MG2Poker SnowBoard PARTY_DATA $(echo PC_STATUS{1..9}) FieldGadget"
+[ "$(head -n 24 "$tmp/blocks.txt" | cut -d' ' -f1 | tr '\n' ' ')" = "$expected " ] ||
+  fail "saveimage: blocks not in image order"
+grep -q "^leader 1$" "$tmp/blocks.txt" || fail "saveimage: PARTY_DATA without leader 1"
+cp "$image" "$tmp/first.img"
+run saveimage2 "$tmp/demo" 1 --save-image "$image"
+cmp -s "$image" "$tmp/first.img" || fail "saveimage2: the loaded image was not written back byte-identical"
+head -c 1000 "$tmp/first.img" >"$image"
+run saveimage3 "$tmp/demo" 1 --save-image "$image"
+[ "$(grep -c "save image refused" "$tmp/saveimage3.err")" = 1 ] || fail "saveimage3: a damaged image not refused once"
+cmp -s "$image" "$tmp/first.img" || fail "saveimage3: no new game after the damaged image"
+wait_for=
+end_case
+
 mkdir -p "$tmp/text"
 cp -r "$tmp/demo/Data64" "$tmp/text/Data64"
 rm "$tmp/text/Data64/language/string_dic_ENG.so"
@@ -185,5 +216,5 @@ grep -q "^zandu: string dictionary sim:/string/string_dic.so: 10 entries$" "$tmp
 [ -n "$steps" ] && [ "$steps" -ge 1 ] || fail "text: the game did not run on"
 end_case
 
-echo "$((8 - failed_cases)) passed, $failed_cases failed"
+echo "$((9 - failed_cases)) passed, $failed_cases failed"
 [ $failures -eq 0 ]

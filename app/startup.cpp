@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "gfx/model/model_services.h"
+#include "app/game_state_hooks.h"
+#include "app/save_image_option.h"
 #include "app/system_tasks.h"
 #include "battle/core/battle_system.h"
 #include "battle/present/battle_present.h"
@@ -202,6 +204,7 @@ void InstallServiceHooks() {
                            SetActiveUser});
   TitleBootSetGameDataInit(GameDataInit);
   InstallFieldScriptHooks();
+  InstallGameStateHooks();
   InstallCollisionHooks();
   SetModelFieldHooks(ModelFieldHooks{[] { return CurrentMapRecord.mapId; }, [](MapWind* out) {
                                        const MapWindEntry* e = CurrentMapWindEntry();
@@ -317,6 +320,7 @@ bool GameDataInit() {
     Step(s.name);
     s.run();
   }
+  RunSaveImageOption();
   return gPartyModelsLoaded;
 }
 
@@ -360,6 +364,7 @@ std::vector<std::string> MissingServiceHooks() {
   need(gfx.renderWorkerInit, "renderer: renderWorkerInit");
   need(gfx.resetTextureStage8, "renderer: resetTextureStage8");
   need(TitleBootGetGameDataInit() != nullptr, "title boot: GameDataInit");
+  AppendMissingGameStateHooks(&missing);
   return missing;
 }
 

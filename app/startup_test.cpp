@@ -10,6 +10,7 @@
 
 #include "engine/system_state.h"
 #include "engine/task.h"
+#include "game/save/save_image.h"
 #include "gfx/device/texture_dictionary.h"
 #include "tools/fps4_writer.h"
 #include "tools/packed_writer.h"
@@ -89,6 +90,16 @@ TEST(Startup, StepsRunInOrder) {
       "RegisterSnowBoardSaveBlock", "GameDataReset", "SaveSystemInit", "UpdatePartyModels",
       "CommitPartyModelChanges"};
   EXPECT_EQ(gSteps, gameData);
+  // The save blocks in the order of the game's block table.
+  std::vector<std::string> blocks;
+  for (int i = 0; i < game::save::RegisteredBlockCount(); ++i) blocks.emplace_back(game::save::RegisteredBlock(i)->name);
+  const std::vector<std::string> blockOrder = {
+      "Situation", "FieldCamera", "FieldArea", "FieldGadget", "FieldCar", "Camp", "Scenario", "FIELD_SAVE",
+      "STANDBYENEMY", "SymbolEncount", "TreasureSaveData", "CUSTOM_DATA", "SoundTheater", "SavePoint", "MG2Poker",
+      "SnowBoard", "PARTY_DATA", "PC_STATUS1", "PC_STATUS2", "PC_STATUS3", "PC_STATUS4", "PC_STATUS5",
+      "PC_STATUS6", "PC_STATUS7", "PC_STATUS8", "PC_STATUS9"};
+  EXPECT_EQ(blocks, blockOrder);
+  EXPECT_EQ(GetSaveImageSize(), 838320u);
 
   gSteps.clear();
   SystemShutdown();

@@ -2,6 +2,7 @@
 #include <cstdio>
 #include <string>
 
+#include "app/save_image_option.h"
 #include "app/winmain.h"
 #include "engine/task.h"
 #ifdef KW_REPORT_WORK_STEPS
@@ -16,7 +17,12 @@
 int main(int argc, char** argv) {
   std::string commandLine;
   for (int i = 1; i < argc; ++i) {
-    if (i > 1) commandLine += ' ';
+    // A test aid: the save image written after game-data start-up.
+    if (std::string(argv[i]) == "--save-image" && i + 1 < argc) {
+      SetSaveImageOption(argv[++i]);
+      continue;
+    }
+    if (!commandLine.empty()) commandLine += ' ';
     commandLine += argv[i];
   }
   int code = WinMain(nullptr, nullptr, commandLine.c_str(), plat::SW_SHOWDEFAULT);

@@ -2,8 +2,13 @@
 
 #include <atomic>
 
+#include "game/save/save_image.h"
+
 namespace {
 std::atomic<uint32_t> gSkitRenderThread{0};
+// Event blocks saved as plain bytes until the events come.
+uint8_t gSavePoint[1024];
+uint8_t gSnowBoard[655360];
 }
 
 void ChatSystemInit() {}
@@ -22,9 +27,12 @@ void ClearLadders() {}
 void ClearDragObjects() {}
 void ClearDoors() {}
 void StartActInfoTasks() {}
-void InitFootmarks() {}
+void InitFootmarks() { game::save::RegisterPlainBlock("SavePoint", gSavePoint, sizeof gSavePoint, 128); }
 void StartFadeDrawTasks() {}
 void InitScreenCapture() {}
 void StartEventSkipTasks() {}
 void InitItemInfo() {}
-void RegisterSnowBoardSaveBlock() {}
+void RegisterSnowBoardSaveBlock() { game::save::RegisterPlainBlock("SnowBoard", gSnowBoard, sizeof gSnowBoard, 128); }
+
+// No skit table is loaded yet: no skit counts as seen.
+float GetChatCompletionRate() { return 0.0f; }

@@ -29,3 +29,5 @@ void InitScreenCapture();
 void StartEventSkipTasks();
 void InitItemInfo();
 void RegisterSnowBoardSaveBlock();
+// The percentage 0-100 of skits seen.
+float GetChatCompletionRate();

@@ -1,10 +1,62 @@
 #include "field/map/field_system.h"
 
 #include <atomic>
+#include <cstring>
+
+#include "base/bytes.h"
+#include "game/online/game_flags.h"
+#include "game/save/save_image.h"
+#include "game/state/game_data.h"
 
 namespace {
 std::atomic<int> gCameraHistoryResets{0};
+
+// Field blocks saved as plain bytes until their owners come.
+uint8_t gFieldCamera[256];
+uint8_t gFieldArea[2048];
+uint8_t gFieldGadget[512];
+uint8_t gFieldCar[256];
+uint8_t gCamp[256];
+uint8_t gFieldSave[1244];
+uint8_t gSymbolEncount[1];
+uint8_t gTreasure[588];
+
+// The "Scenario" block: the scenario work area lives in bytes 256-4351.
+uint8_t gScenario[4864];
+constexpr size_t kScenarioWorkOffset = 256;
+
+// The current map's name; empty while no map is loaded.
+const char* gCurrentMapName = "";
+
+// Flags 17-19: exactly one by the current map's name.
+uint8_t MapKindFlag(int32_t id, const void*) {
+  const char* name = gCurrentMapName;
+  const int32_t kind = std::strcmp(name, "field") == 0 ? 18 : (std::strlen(name) >= 4 && name[3] == 'd') ? 17 : 19;
+  return id == kind;
 }
+
+// Flags 20-22: exactly one by the story value's millions.
+uint8_t StoryStageFlag(int32_t id, const void*) {
+  const int32_t stage = GetStoryValue() / 1000000;
+  const int32_t kind = stage < 2 ? 20 : stage == 2 ? 21 : 22;
+  return id == kind;
+}
+
+uint32_t gPcRefreshPending = 0;  // bit 0 the player model, bit k member k
+}  // namespace
+
+uint8_t* ScenarioWorkArea() { return gScenario + kScenarioWorkOffset; }
+int32_t GetStoryValue() { return int32_t(base::LoadU32LE(ScenarioWorkArea())); }
+
+void RequestPcModelRefresh(int32_t member) {
+  if (member < 0 || member > 9) return;
+  gPcRefreshPending |= 1u << member;
+  if (member == GetGameData().GetPartyTop()) gPcRefreshPending |= 1u;
+}
+
+bool IsPcModelRefreshPending(int32_t id) { return id >= 0 && id <= 9 && ((gPcRefreshPending >> id) & 1); }
+
+void ClearPcModelRefresh() { gPcRefreshPending = 0; }
 
 uint64_t CurrentFieldCamera = 0;
 float gSceneClearColor[3] = {0.0f, 0.0f, 0.0f};
@@ -13,15 +65,23 @@ MapRecord CurrentMapRecord;
 
 const MapWindEntry* CurrentMapWindEntry() { return nullptr; }
 
-void StartCameraTask() {}
-void FieldMapSystemInit() {}
-void FieldModeInit() {}
-void FieldGameInit() {}
-void LoadWorldNavi() {}
+void StartCameraTask() { game::save::RegisterPlainBlock("FieldCamera", gFieldCamera, sizeof gFieldCamera, 128); }
+void FieldMapSystemInit() { game::save::RegisterPlainBlock("FieldArea", gFieldArea, sizeof gFieldArea, 128); }
+void FieldModeInit() {
+  game::save::RegisterPlainBlock("FieldGadget", gFieldGadget, sizeof gFieldGadget, 123);
+  game::save::RegisterPlainBlock("FieldCar", gFieldCar, sizeof gFieldCar, 128);
+  game::save::RegisterPlainBlock("Camp", gCamp, sizeof gCamp, 128);
+}
+void FieldGameInit() {
+  for (int32_t id = 17; id <= 19; ++id) SetAchievementFlagCallback(id, MapKindFlag);
+  for (int32_t id = 20; id <= 22; ++id) SetAchievementFlagCallback(id, StoryStageFlag);
+  game::save::RegisterPlainBlock("Scenario", gScenario, sizeof gScenario, 200);
+}
+void LoadWorldNavi() { game::save::RegisterPlainBlock("FIELD_SAVE", gFieldSave, sizeof gFieldSave, 128); }
 void ReleaseWorldNavi() {}
-void EncounterInit() {}
+void EncounterInit() { game::save::RegisterPlainBlock("SymbolEncount", gSymbolEncount, 0, 128); }
 void FieldColliderPoolInit() {}
-void TreasureInit() {}
+void TreasureInit() { game::save::RegisterPlainBlock("TreasureSaveData", gTreasure, sizeof gTreasure, 128); }
 void StartUnhealthyGadgetTask() {}
 void FieldScenarioShutdown() {}
 

@@ -18,6 +18,18 @@ void TreasureInit();
 void StartUnhealthyGadgetTask();
 void FieldScenarioShutdown();
 
+// The scenario work area (4096 bytes, saved inside the "Scenario" block) and
+// its first word, the story progress value.
+uint8_t* ScenarioWorkArea();
+int32_t GetStoryValue();
+// Marks member 0-9 for a one-time rebuild of its field model; 0 or the
+// current leader also marks the player model. Whether a rebuild is still
+// pending (0: the player's).
+void RequestPcModelRefresh(int32_t member);
+bool IsPcModelRefreshPending(int32_t id);
+// The field models were rebuilt.
+void ClearPcModelRefresh();
+
 // Forgets the previous frame's camera view (a camera cut).
 void ResetCameraHistory();
 int GetCameraHistoryResets();

@@ -1,3 +1,12 @@
 #include "field/npc/npc_system.h"
 
-void AiObjectPoolInit() {}
+#include <cstdint>
+
+#include "game/save/save_image.h"
+
+namespace {
+// The persons' block, plain bytes until the persons come.
+uint8_t gStandbyEnemy[3112];
+}  // namespace
+
+void AiObjectPoolInit() { game::save::RegisterPlainBlock("STANDBYENEMY", gStandbyEnemy, sizeof gStandbyEnemy, 128); }

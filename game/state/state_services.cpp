@@ -1,9 +1,13 @@
 #include "game/state/state_services.h"
 
+#include "engine/file/load_file.h"
 #include "engine/task.h"
+#include "game/save/save_image.h"
 
 namespace {
 bool gSaveStorageReady = false;
+// The game settings block, plain bytes until the settings come.
+uint8_t gCustomData[292];
 TaskHandle gNetworkTask = 0;
 
 void NetworkTask(TaskHandle) {}
@@ -11,11 +15,9 @@ void NetworkTask(TaskHandle) {}
 
 void InitSaveStorage() { gSaveStorageReady = true; }
 bool IsSaveStorageReady() { return gSaveStorageReady; }
-void ResetSaveBlockRegistry() {}
-void InitAchievementFlags() {}
 void LoadItemData() {}
 void ShowPauseOverlay() {}
-void InitConfigData() {}
+void InitConfigData() { game::save::RegisterPlainBlock("CUSTOM_DATA", gCustomData, sizeof gCustomData, 128); }
 void CreateCookData() {}
 void DeleteCookData() {}
 void InitLeaderboards() {}
@@ -26,8 +28,9 @@ void StartNetworkTask() {
 
 void StopNetworkTask() { TaskKill(&gNetworkTask); }
 
-void GameDataReset() {}
-void SaveSystemInit() {}
+void SaveSystemInit() {
+  DebugPrintf("save image %u bytes, %d blocks registered\n", GetSaveImageSize(), game::save::RegisteredBlockCount());
+}
 void SaveSystemTerm() {}
 
 CConfigData* CConfigData::Get() {

@@ -5,11 +5,13 @@
 #pragma once
 #include <cstdint>
 
+#include "game/online/game_flags.h"
+#include "game/save/save_image.h"
+#include "game/state/game_data.h"
+
 // Creates the save-storage event and lock and clears its state.
 void InitSaveStorage();
 bool IsSaveStorageReady();
-void ResetSaveBlockRegistry();
-void InitAchievementFlags();
 void LoadItemData();
 void ShowPauseOverlay();
 void InitConfigData();
@@ -19,7 +21,6 @@ void InitLeaderboards();
 // Register / remove the network task (queue 1, priority 129).
 void StartNetworkTask();
 void StopNetworkTask();
-void GameDataReset();
 void SaveSystemInit();
 void SaveSystemTerm();
 

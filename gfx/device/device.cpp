@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdarg>
 #include <cstdio>
+#include <algorithm>
 #include <cstring>
 #include <new>
 
@@ -74,6 +75,7 @@ struct FrontEnd {
   char debugText[1024] = {};
   bool debugTextShown = false;
   uint64_t vblankOrigin = 0;
+  uint64_t lastShown = 0;  // vertical blank at which the last present is shown
 };
 FrontEnd gFront;
 
@@ -98,17 +100,28 @@ void SelectProgram(int32_t id) {
   SetShaderProgram(index);
 }
 
-// The headless swap chain returns at once; a synchronised present waits here
-// for the next 1/60 s vertical blank, counted from device creation.
+// The headless swap chain returns at once. A synchronised present is paced
+// here as a swap chain with two frames in its queue paces it: each present is
+// shown at the first vertical blank (every 1/60 s from device creation) after
+// both now and the blank of the present before it, and the call waits only
+// while two frames are already queued ahead of the screen. A frame handed
+// over between two blanks is thus shown at the next one, instead of waiting
+// for a redraw of the previous frame to reach the screen first.
+constexpr uint64_t kQueuedPresents = 2;
+
 void WaitVerticalBlank() {
   uint64_t freq = TimerGetFrequencyTicks();
   uint64_t period = freq / 60;
   if (period == 0) return;
   uint64_t now = TimerGetTicks();
-  uint64_t next = ((now - gFront.vblankOrigin) / period + 1) * period + gFront.vblankOrigin;
-  uint64_t ms = (next - now) * 1000 / freq;
+  uint64_t firstBlank = ((now - gFront.vblankOrigin) / period + 1) * period + gFront.vblankOrigin;
+  uint64_t shown = std::max(firstBlank, gFront.lastShown + period);
+  gFront.lastShown = shown;
+  if (shown - now <= kQueuedPresents * period) return;
+  uint64_t until = shown - kQueuedPresents * period;
+  uint64_t ms = (until - now) * 1000 / freq;
   if (ms > 0) ThreadSleep(static_cast<uint32_t>(ms));
-  while (TimerGetTicks() < next) ThreadSleep(0);
+  while (TimerGetTicks() < until) ThreadSleep(0);
 }
 
 void MultisampleSettings(D3DMULTISAMPLE_TYPE* type, DWORD* quality) {
@@ -267,6 +280,7 @@ void GfxCreateDevice(plat::HWND window) {
   gFront.texelOffset = false;
   gFront.presentCount.store(1);
   gFront.vblankOrigin = TimerGetTicks();
+  gFront.lastShown = gFront.vblankOrigin;
 
   // 12. The colour look-up volume for the texture system.
   uint32_t w = 0, h = 0, depth = 0;

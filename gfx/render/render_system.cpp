@@ -90,9 +90,17 @@ void RenderSystem::BeginUpdateFrame(float dt) {
 
 void RenderSystem::EndUpdateFrame(int) {
   RenderQueuesEndFrame();
+  WaitForCaptureSync();
   preRenderRing_.Publish();
-  // Every frame handed over before this one must be drawn.
-  while (drawSideRunning_.load() && drawnFrame_.load() + 1 < frameCount_.load()) ThreadSleep(1);
+}
+
+// A capture requested in frame N holds the end of frame N + 1 until the draw
+// side has drawn frame N; otherwise the work side never waits for the draw
+// side, which always takes the newest frame handed over. A draw side that
+// stops ends the wait.
+void RenderSystem::WaitForCaptureSync() {
+  while (drawSideRunning_.load() && captureSyncTarget_ > drawnFrame_.load()) ThreadSleep(1);
+  captureSyncTarget_ = captureSyncRequest_.load();
 }
 
 bool RenderSystem::SetRenderCallback(int index, Callback fn, void* data) {
@@ -163,6 +171,7 @@ bool RenderSystem::StopMovie() {
 
 void RenderSystem::RequestCaptureInto(KW::CCaptureTexture* texture, int32_t point) {
   capture_ = CaptureRequest{point, texture, GetFrameCount()};
+  captureSyncRequest_.store(GetFrameCount());
 }
 
 RenderStateCache* RenderSystem::GetDefaultRenderStates() { return &GfxDefaultRenderStates; }
@@ -203,6 +212,8 @@ void RenderSystem::ResetForTest() {
   movieRequested_ = false;
   gMoviePlayer = RenderMoviePlayer{};
   capture_ = CaptureRequest{};
+  captureSyncRequest_.store(0);
+  captureSyncTarget_ = 0;
   frameTime_ = 0.0;
 }
 

@@ -59,6 +59,7 @@ class RenderSystem {
   // every frame handed over before the one just built; the wait ends when
   // the draw side stops running.
   void EndUpdateFrame(int mode);
+  void WaitForCaptureSync();
   uint32_t GetFrameCount() const { return frameCount_.load(); }
   // Update-frame number of the last frame the draw side finished.
   uint32_t GetDrawnFrameCount() const { return drawnFrame_.load(); }
@@ -138,6 +139,8 @@ class RenderSystem {
   RenderRing preRenderRing_;
   bool movieRequested_ = false;
   CaptureRequest capture_;
+  std::atomic<uint32_t> captureSyncRequest_{0};  // frame of the latest capture request
+  uint32_t captureSyncTarget_ = 0;               // frame the next frame end waits to see drawn
   double frameTime_ = 0.0;
   float cameraPosition_[3] = {0.0f, 0.0f, 0.0f};
   RenderStateCache savedStates_ = GfxMakeDefaultRenderStates();

@@ -88,13 +88,25 @@ TEST_F(HandOverTest, WorkSideWaitsOnlyForARunningDrawSide) {
   EXPECT_EQ(rs.GetStepLength(), 0.0f);
 }
 
-TEST_F(HandOverTest, WorkSideWaitsUntilEveryEarlierFrameIsDrawn) {
+TEST_F(HandOverTest, OnlyACaptureMakesTheWorkSideWaitForTheDrawSide) {
   RenderSystem& rs = RenderSystem::Get();
   rs.SetDrawSideRunning(true);
-  BuildFrame(nullptr, 0);
-  rs.EndUpdateFrame(0);  // nothing handed over before frame 1
-  BuildFrame(nullptr, 0);
-  // Frame 2 ends only once the draw side has drawn frame 1.
+  // Without a capture the work side runs ahead of a draw side that draws
+  // nothing.
+  for (int i = 0; i < 4; ++i) {
+    rs.BeginUpdateFrame(1.0f / 60.0f);
+    rs.EndUpdateFrame(0);
+    SubmitRenderFrame();
+  }
+  EXPECT_EQ(rs.GetDrawnFrameCount(), 0u);
+
+  // A capture requested in frame 5: frame 5 ends at once, frame 6 waits until
+  // the draw side has drawn frame 5.
+  rs.BeginUpdateFrame(1.0f / 60.0f);
+  rs.RequestCaptureInto(nullptr, 0);
+  rs.EndUpdateFrame(0);
+  SubmitRenderFrame();
+  rs.BeginUpdateFrame(1.0f / 60.0f);
   std::atomic<bool> presented{false};
   ThreadRecord drawSide;
   ThreadCreate(&drawSide, [](void* p) -> uint32_t {
@@ -106,12 +118,16 @@ TEST_F(HandOverTest, WorkSideWaitsUntilEveryEarlierFrameIsDrawn) {
   }, &presented, 0, 0x20000, "DrawThread");
   rs.EndUpdateFrame(0);
   EXPECT_TRUE(presented.load());
-  EXPECT_EQ(rs.GetDrawnFrameCount(), 2u);  // the newest submitted frame was taken
+  EXPECT_EQ(rs.GetDrawnFrameCount(), 5u);
   ThreadJoin(&drawSide);
+  SubmitRenderFrame();
 
   // A draw side that stops ends the wait.
-  BuildFrame(nullptr, 0);
-  BuildFrame(nullptr, 0);
+  rs.BeginUpdateFrame(1.0f / 60.0f);
+  rs.RequestCaptureInto(nullptr, 0);
+  rs.EndUpdateFrame(0);
+  SubmitRenderFrame();
+  rs.BeginUpdateFrame(1.0f / 60.0f);
   ThreadCreate(&drawSide, [](void*) -> uint32_t {
     ThreadSleep(30);
     RenderSystem::Get().SetDrawSideRunning(false);

@@ -1,18 +1,20 @@
 #include "menu/book/book_data.h"
 
+#include <cstdint>
+
+#include "game/save/save_image.h"
+
 namespace {
 ConfigVideoPage gVideoPage;
-}
+// The sound theater's block, plain bytes until the theater comes.
+uint8_t gSoundTheater[544];
+}  // namespace
 
-void CreateFameData() {}
-void CreateWorldData() {}
 void CreateSynopsisData() {}
 void CreateBattleBookData() {}
-void DestroyFameData() {}
-void DestroyWorldData() {}
 void DestroySynopsisData() {}
 void DestroyBattleBookData() {}
-void SoundTheaterInit() {}
+void SoundTheaterInit() { game::save::RegisterPlainBlock("SoundTheater", gSoundTheater, sizeof gSoundTheater, 128); }
 void SoundTheaterTerm() {}
 
 ConfigVideoPage* GetConfigVideoPage() { return &gVideoPage; }

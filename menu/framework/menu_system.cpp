@@ -4,6 +4,7 @@
 #include "engine/sysflag.h"
 #include "engine/task.h"
 #include "engine/thread.h"
+#include "game/online/achievements.h"
 #include "gfx/device/device.h"
 #include "gfx/device/sys_primitive.h"
 #include "gfx/render/render_system.h"
@@ -34,9 +35,15 @@ void TitleBootTask(TaskHandle self) {
       break;
     case 1:
       if (++gBootFrames < kBootLogoFrames || IsLoadBusy()) break;
+      // After the logos: the platform's achievement list, waited for.
+      InitAchievements();
+      gBootState = 2;
+      break;
+    case 2:
+      if (IsAchievementListPending()) break;
       SetLoadingIndicator(true, false);
       if (gGameDataInit) gGameDataInit();
-      gBootState = 2;
+      gBootState = 3;
       break;
     default:
       SetSystemFlag(kFlagBootLogos, 0);

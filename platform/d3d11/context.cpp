@@ -393,7 +393,8 @@ void Context::Draw(UINT count, UINT start) {
   if (!p_.vs) ReportError("Draw: no vertex shader bound");
   if (count && p_.topology == D3D11_PRIMITIVE_TOPOLOGY_UNDEFINED) ReportError("Draw: primitive topology undefined");
   if (recording) RecordDraw(false, count, start, 0);
-  RunReferenceDraw(p_, false, count, start, 0);
+  if (Gpu* g = device_->gpu()) g->Draw(p_, false, count, start, 0);
+  else RunReferenceDraw(p_, false, count, start, 0);
 }
 
 void Context::DrawIndexed(UINT count, UINT start, INT base) {
@@ -404,7 +405,8 @@ void Context::DrawIndexed(UINT count, UINT start, INT base) {
   if (count && p_.topology == D3D11_PRIMITIVE_TOPOLOGY_UNDEFINED)
     ReportError("DrawIndexed: primitive topology undefined");
   if (recording) RecordDraw(true, count, start, base);
-  RunReferenceDraw(p_, true, count, start, base);
+  if (Gpu* g = device_->gpu()) g->Draw(p_, true, count, start, base);
+  else RunReferenceDraw(p_, true, count, start, base);
 }
 
 // ---- maps and copies ---------------------------------------------------------------
@@ -441,6 +443,9 @@ HRESULT Context::Map(ID3D11Resource* res, UINT sub, D3D11_MAP type, UINT flags, 
     }
     default: return bad("default and immutable resources cannot be mapped");
   }
+  if (type == D3D11_MAP_WRITE_DISCARD) CpuWrites(d, true);
+  else if (type != D3D11_MAP_WRITE_NO_OVERWRITE) CpuReads(d);
+  if (type == D3D11_MAP_WRITE || type == D3D11_MAP_READ_WRITE) CpuWrites(d);
   const SubresourceLayout& s = d->subs[sub];
   uint8_t* p = d->SamplePtr(sub, 0);
   // Discarded contents are undefined: make reads of stale data visible.
@@ -459,6 +464,7 @@ void Context::Unmap(ID3D11Resource* res, UINT sub) {
     return;
   }
   d->mapped[sub] = 0;
+  CpuWrote(d);
 }
 
 void Context::UpdateSubresource(ID3D11Resource* res, UINT sub, const D3D11_BOX* box, const void* src,
@@ -471,6 +477,11 @@ void Context::UpdateSubresource(ID3D11Resource* res, UINT sub, const D3D11_BOX* 
   if (d->usage != D3D11_USAGE_DEFAULT) return bad("resource is not default usage");
   if (d->samples > 1 || (d->bind & D3D11_BIND_DEPTH_STENCIL)) return bad("multisampled or depth-stencil resource");
   if (d->mapped[sub]) return bad("subresource is mapped");
+  CpuWrites(d);
+  struct Wrote {
+    ResourceData* d;
+    ~Wrote() { CpuWrote(d); }
+  } wrote{d};
   const SubresourceLayout& s = d->subs[sub];
   const uint8_t* from = static_cast<const uint8_t*>(src);
   uint8_t* to = d->SamplePtr(sub, 0);
@@ -520,7 +531,10 @@ void Context::CopyResource(ID3D11Resource* dst, ID3D11Resource* src) {
   if (a->usage == D3D11_USAGE_IMMUTABLE) return bad("destination is immutable");
   for (UINT i = 0; i < a->SubCount(); ++i)
     if (a->mapped[i] || b->mapped[i]) return bad("a subresource is mapped");
+  CpuReads(b);
+  CpuWrites(a, true);
   std::memcpy(a->bytes, b->bytes, a->size);
+  CpuWrote(a);
 }
 
 void Context::CopyBytes(ResourceData* dst, UINT dstSub, UINT dx, UINT dy, UINT dz, ResourceData* src, UINT srcSub,
@@ -577,7 +591,10 @@ void Context::CopySubresourceRegion(ID3D11Resource* dst, UINT dstSub, UINT dx, U
     return bad("multisampled and depth-stencil resources copy whole subresources only");
   if (a->usage == D3D11_USAGE_IMMUTABLE) return bad("destination is immutable");
   if (a->mapped[dstSub] || b->mapped[srcSub]) return bad("a subresource is mapped");
+  CpuReads(b);
+  CpuWrites(a);
   CopyBytes(a, dstSub, dx, dy, dz, b, srcSub, box);
+  CpuWrote(a);
 }
 
 void Context::ResolveSubresource(ID3D11Resource* dst, UINT dstSub, ID3D11Resource* src, UINT srcSub,
@@ -598,14 +615,11 @@ void Context::ResolveSubresource(ID3D11Resource* dst, UINT dstSub, ID3D11Resourc
   const SubresourceLayout& ds = a->subs[dstSub];
   const SubresourceLayout& ss = b->subs[srcSub];
   if (ds.width != ss.width || ds.height != ss.height) return bad("sizes differ");
-  UINT bpp = fi.bitsPerTexel / 8;
+  if (Gpu* g = device_->gpu()) return g->Resolve(a, dstSub, b, srcSub);
   std::vector<const uint8_t*> samples(b->samples);
-  for (UINT y = 0; y < ss.height; ++y)
-    for (UINT x = 0; x < ss.width; ++x) {
-      for (UINT s = 0; s < b->samples; ++s)
-        samples[s] = b->SamplePtr(srcSub, s) + size_t(y) * ss.rowPitch + size_t(x) * bpp;
-      AverageTexels(format, samples.data(), b->samples, a->SamplePtr(dstSub, 0) + size_t(y) * ds.rowPitch + size_t(x) * bpp);
-    }
+  for (UINT s = 0; s < b->samples; ++s) samples[s] = b->SamplePtr(srcSub, s);
+  ResolveTexels(format, samples.data(), b->samples, ss.rowPitch, a->SamplePtr(dstSub, 0), ds.rowPitch, ss.width,
+                ss.height);
 }
 
 // ---- clears -----------------------------------------------------------------------
@@ -617,6 +631,7 @@ void Context::ClearRenderTargetView(ID3D11RenderTargetView* rtv, const FLOAT rgb
   const ViewRange& r = RangeOf(rtv);
   uint8_t texel[16];
   if (!EncodeTexel(r.format, rgba, texel)) return ReportError("ClearRenderTargetView: format the stand-in cannot fill");
+  if (Gpu* g = device_->gpu()) return g->ClearColor(r, rgba);
   UINT bpp = GetFormatInfo(r.format).bitsPerTexel / 8;
   for (UINT slice = r.firstSlice; slice < r.firstSlice + r.sliceCount; ++slice) {
     UINT sub = slice * r.data->mips + r.firstMip;
@@ -635,6 +650,7 @@ void Context::ClearDepthStencilView(ID3D11DepthStencilView* dsv, UINT flags, FLO
   if (!dsv || flags == 0 || (flags & ~3u)) return ReportError("ClearDepthStencilView: no view or bad flags");
   if (!(depth >= 0.0f && depth <= 1.0f)) return ReportError("ClearDepthStencilView: depth outside 0..1");
   const ViewRange& r = RangeOf(dsv);
+  if (Gpu* g = device_->gpu()) return g->ClearDepthStencil(r, flags, depth, stencil);
   UINT bpp = GetFormatInfo(r.format).bitsPerTexel / 8;
   for (UINT slice = r.firstSlice; slice < r.firstSlice + r.sliceCount; ++slice) {
     UINT sub = slice * r.data->mips + r.firstMip;
@@ -678,6 +694,8 @@ void Context::Begin(ID3D11Asynchronous* a) {
     return ReportError("Begin: event and timestamp queries have no Begin");
   q->begun = true;
   q->ended = false;
+  if (q->desc.Query == D3D11_QUERY_OCCLUSION)
+    if (Gpu* g = device_->gpu()) g->BeginQuery(q);
 }
 
 void Context::End(ID3D11Asynchronous* a) {
@@ -695,7 +713,11 @@ void Context::End(ID3D11Asynchronous* a) {
           std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
               .count());
       break;
-    default: q->value = 0; break;  // nothing is rasterized: no samples pass
+    default:
+      q->value = 0;  // headless: nothing is rasterized, no samples pass
+      if (q->desc.Query == D3D11_QUERY_OCCLUSION)
+        if (Gpu* g = device_->gpu()) g->EndQuery(q);
+      break;
   }
 }
 
@@ -709,6 +731,12 @@ HRESULT Context::GetData(ID3D11Asynchronous* a, void* data, UINT size, UINT flag
     return E_INVALIDARG;
   }
   if (!q->ended) return S_FALSE;
+  if (q->desc.Query == D3D11_QUERY_OCCLUSION)
+    if (Gpu* g = device_->gpu()) {
+      uint64_t samples = 0;
+      if (!g->QueryResult(q, !(flags & D3D11_ASYNC_GETDATA_DONOTFLUSH), &samples)) return S_FALSE;
+      q->value = samples;
+    }
   if (data) {
     if (q->desc.Query == D3D11_QUERY_TIMESTAMP_DISJOINT) {
       uint64_t freq = 1000000000ull;
@@ -852,6 +880,7 @@ void Context::ClearState() {
 void Context::Flush() {
   ContextLock lock(this);
   CountCall(Call::kFlush);
+  if (Gpu* g = device_->gpu()) g->Flush();
 }
 
 }  // namespace plat::d3d11

@@ -61,7 +61,10 @@ struct TextureRequest {
 
 // ---- resource data ------------------------------------------------------------
 
-ResourceData::~ResourceData() { std::free(bytes); }
+ResourceData::~ResourceData() {
+  if (backEnd) backEnd->Forget(this);
+  std::free(bytes);
+}
 
 HRESULT ResourceData::Allocate(uint64_t limit) {
   subs.clear();
@@ -109,6 +112,15 @@ ResourceData* DataOf(ID3D11Resource* resource) {
   }
 }
 
+Query::~Query() {
+  if (Gpu* g = device()->gpu()) g->ForgetQuery(this);
+}
+
+std::string GpuDeviceName(ID3D11Device* device) {
+  Gpu* g = device ? static_cast<Device*>(device)->gpu() : nullptr;
+  return g ? g->DeviceName() : std::string();
+}
+
 UINT Query::GetDataSize() {
   switch (desc.Query) {
     case D3D11_QUERY_EVENT: return sizeof(BOOL);
@@ -119,8 +131,32 @@ UINT Query::GetDataSize() {
 
 // ---- the device -------------------------------------------------------------
 
+namespace {
+
+// Picks the back end; says once per process why the headless path is used
+// when a Vulkan device was wanted or could have been.
+std::unique_ptr<Gpu> PickBackEnd(BackEnd wanted) {
+  if (wanted == BackEnd::kAuto) {
+    const char* env = std::getenv("KW_D3D11_BACKEND");
+    if (env && std::strcmp(env, "headless") == 0) return nullptr;
+    if (env && std::strcmp(env, "vulkan") == 0) wanted = BackEnd::kVulkan;
+  }
+  if (wanted == BackEnd::kHeadless) return nullptr;
+  std::string why;
+  std::unique_ptr<Gpu> gpu = Gpu::Create(&why);
+  static std::atomic<bool> told{false};
+  if (!told.exchange(true)) {
+    if (gpu) std::fprintf(stderr, "d3d11: drawing on %s (Vulkan)\n", gpu->DeviceName().c_str());
+    else std::fprintf(stderr, "d3d11: drawing headless (%s)\n", why.c_str());
+  }
+  return gpu;
+}
+
+}  // namespace
+
 Device::Device(UINT flags, D3D_FEATURE_LEVEL level) : flags_(flags), level_(level), config_(GetConfig()) {
   ObjectCreated();
+  gpu_ = PickBackEnd(config_.backEnd);
   context_ = std::make_unique<Context>(this);
   dxgi_ = std::make_unique<DXGIDeviceFace>(this);
   adapter_ = CreateAdapter(config_);
@@ -321,6 +357,7 @@ HRESULT MakeTexture(Device* dev, const TextureRequest& t, const D3D11_SUBRESOURC
   tex->misc = t.misc;
   HRESULT r = tex->Allocate(dev->config().maxResourceBytes);
   if (SUCCEEDED(r) && init) r = CopyInitialData(tex, init);
+  if (SUCCEEDED(r) && dev->gpu()) r = dev->gpu()->Adopt(tex);
   if (FAILED(r)) {
     tex->Release();
     return r;
@@ -391,6 +428,10 @@ HRESULT Device::CreateBuffer(const D3D11_BUFFER_DESC* desc, const D3D11_SUBRESOU
     return r;
   }
   if (init) std::memcpy(b->bytes, init->pSysMem, d.ByteWidth);
+  if (gpu_ && FAILED(r = gpu_->Adopt(b))) {
+    b->Release();
+    return r;
+  }
   *out = b;
   return S_OK;
 }
@@ -824,6 +865,14 @@ HRESULT MakeShader(Device* dev, Call call, ShaderStage stage, const void* code, 
   const uint8_t* p = static_cast<const uint8_t*>(code);
   s->bytecode.assign(p, p + size);
   s->info = std::move(info);
+  if (Gpu* gpu = dev->gpu()) {
+    HRESULT t = gpu->Translate(s, &why);
+    if (FAILED(t)) {
+      ReportError("Create shader: " + why);
+      s->Release();
+      return t;
+    }
+  }
   *out = s;
   return S_OK;
 }
@@ -937,6 +986,10 @@ HRESULT D3D11CreateDevice(IDXGIAdapter* pAdapter, D3D_DRIVER_TYPE DriverType, vo
   if (pFeatureLevel) *pFeatureLevel = chosen;
   if (!ppDevice && !ppImmediateContext) return S_FALSE;
   Device* device = new Device(Flags, chosen);
+  if (!device->gpu() && device->config().backEnd == BackEnd::kVulkan) {
+    device->Release();
+    return DXGI_ERROR_UNSUPPORTED;
+  }
   if (ppImmediateContext) device->GetImmediateContext(ppImmediateContext);
   if (ppDevice) {
     *ppDevice = device;

@@ -116,6 +116,7 @@ class SwapChain final : public DxgiObject<IDXGISwapChain> {
     fullscreen_ = desc.Windowed ? FALSE : TRUE;
   }
   ~SwapChain() override {
+    if (Gpu* g = device_->gpu()) g->ForgetWindow(desc_.OutputWindow);
     buffer_->Release();
     factory_->Release();
     device_->Release();
@@ -128,6 +129,10 @@ class SwapChain final : public DxgiObject<IDXGISwapChain> {
     if (sync > 4) return DXGI_ERROR_INVALID_CALL;
     (void)flags;
     ++presents;
+    if (Gpu* g = device_->gpu()) {
+      r = g->Present(buffer_, desc_.OutputWindow, sync);
+      if (FAILED(r)) return r;
+    }
     if (PresentSink* sink = gSink.load()) Show(sink, sync);
     return S_OK;
   }
@@ -214,16 +219,14 @@ class SwapChain final : public DxgiObject<IDXGISwapChain> {
     const SubresourceLayout& s = d->subs[0];
     PresentedImage image{s.width, s.height, d->format, s.rowPitch, d->SamplePtr(0, 0)};
     std::vector<uint8_t> resolved;
-    if (d->samples > 1) {
-      UINT bpp = GetFormatInfo(d->format).bitsPerTexel / 8;
+    if (Gpu* g = device_->gpu()) {
+      if (!g->ReadBack(d, &resolved)) return;
+      image.pixels = resolved.data();
+    } else if (d->samples > 1) {
       resolved.resize(s.sampleBytes());
       std::vector<const uint8_t*> samples(d->samples);
-      for (UINT y = 0; y < s.height; ++y)
-        for (UINT x = 0; x < s.width; ++x) {
-          size_t at = size_t(y) * s.rowPitch + size_t(x) * bpp;
-          for (UINT i = 0; i < d->samples; ++i) samples[i] = d->SamplePtr(0, i) + at;
-          AverageTexels(d->format, samples.data(), d->samples, resolved.data() + at);
-        }
+      for (UINT i = 0; i < d->samples; ++i) samples[i] = d->SamplePtr(0, i);
+      ResolveTexels(d->format, samples.data(), d->samples, s.rowPitch, resolved.data(), s.rowPitch, s.width, s.height);
       image.pixels = resolved.data();
     }
     sink->OnPresent(desc_.OutputWindow, sync, image);

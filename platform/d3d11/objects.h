@@ -11,6 +11,7 @@
 #include "platform/d3d11/format.h"
 #include "platform/d3d11/shader_blob.h"
 #include "platform/d3d11/standin.h"
+#include "platform/d3d11/vk_backend.h"
 
 namespace plat::d3d11 {
 
@@ -26,6 +27,7 @@ void ObjectDestroyed();
 
 class Device;
 class Context;
+struct GpuResource;
 
 // Reference counting shared by the device's children and the DXGI objects:
 // one reference at creation, deleted at the last release; IUnknown is the
@@ -103,7 +105,21 @@ class ResourceData {
   uint8_t* bytes = nullptr;
   size_t size = 0;
   ID3D11Resource* self = nullptr;
+  // The Vulkan back end's mirror (none on the headless path).
+  Gpu* backEnd = nullptr;
+  GpuResource* mirror = nullptr;
 };
+
+// Calls around CPU access to a resource's bytes; nothing on the headless path.
+inline void CpuReads(ResourceData* d) {
+  if (d && d->backEnd) d->backEnd->CpuWillRead(d);
+}
+inline void CpuWrites(ResourceData* d, bool discard = false) {
+  if (d && d->backEnd) d->backEnd->CpuWillWrite(d, discard);
+}
+inline void CpuWrote(ResourceData* d) {
+  if (d && d->backEnd) d->backEnd->CpuWrote(d);
+}
 
 // The resource data behind any stand-in resource interface (null for null).
 ResourceData* DataOf(ID3D11Resource* resource);
@@ -205,6 +221,7 @@ template <class Interface>
 class Shader final : public Child<Interface>, public ShaderCode {
  public:
   explicit Shader(Device* d) : Child<Interface>(d) {}
+  ~Shader() override;
 };
 using VertexShader = Shader<ID3D11VertexShader>;
 using PixelShader = Shader<ID3D11PixelShader>;
@@ -220,6 +237,7 @@ class InputLayout final : public Child<ID3D11InputLayout> {
 class Query final : public Child<ID3D11Query> {
  public:
   Query(Device* d, const D3D11_QUERY_DESC& desc) : Child(d), desc(desc) {}
+  ~Query() override;
   UINT GetDataSize() override;
   void GetDesc(D3D11_QUERY_DESC* p) override { *p = desc; }
   D3D11_QUERY_DESC desc;
@@ -407,6 +425,8 @@ class Device final : public ID3D11Device {
   // Drops a state object from the cache of equal descriptions.
   void ForgetState(int kind, const std::string& key);
   Context* context() { return context_.get(); }
+  // The Vulkan back end, or null on the headless path.
+  Gpu* gpu() { return gpu_.get(); }
   Adapter* adapter() { return adapter_; }
   const Config& config() const { return config_; }
   UINT QualityLevels(DXGI_FORMAT format, UINT samples) const;
@@ -428,6 +448,7 @@ class Device final : public ID3D11Device {
   Config config_;
   std::mutex stateMutex_;
   std::unordered_map<std::string, IUnknown*> states_[kStateKinds];
+  std::unique_ptr<Gpu> gpu_;
   std::unique_ptr<Context> context_;
   std::unique_ptr<DXGIDeviceFace> dxgi_;
   Adapter* adapter_ = nullptr;
@@ -447,6 +468,11 @@ template <class Interface>
 void Child<Interface>::GetDevice(ID3D11Device** ppDevice) {
   device_->AddRef();
   *ppDevice = device_;
+}
+
+template <class Interface>
+Shader<Interface>::~Shader() {
+  if (Gpu* g = this->device()->gpu()) g->ForgetShader(this);
 }
 
 template <class Interface, class Desc, int Kind>
@@ -485,6 +511,10 @@ bool EncodeTexel(DXGI_FORMAT format, const FLOAT rgba[4], uint8_t* out);
 // Averages `count` texels of `format` (each `stride` bytes apart) into out;
 // formats that cannot be averaged take the first sample.
 void AverageTexels(DXGI_FORMAT format, const uint8_t* const* samples, UINT count, uint8_t* out);
+// Averages `count` sample planes (each starting at samples[i], rows
+// srcRowPitch apart) of width x height texels into `out`.
+void ResolveTexels(DXGI_FORMAT format, const uint8_t* const* samples, UINT count, size_t srcRowPitch, uint8_t* out,
+                   size_t dstRowPitch, UINT width, UINT height);
 // Depth of a D24_UNORM_S8_UINT / R24G8 texel as a float 0..1.
 inline float LoadDepth24(const uint8_t* p) {
   uint32_t v = uint32_t(p[0]) | (uint32_t(p[1]) << 8) | (uint32_t(p[2]) << 16);

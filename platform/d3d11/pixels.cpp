@@ -2,6 +2,9 @@
 #include <cmath>
 #include <cstring>
 
+#include <array>
+#include <vector>
+
 #include "platform/d3d11/objects.h"
 
 namespace plat::d3d11 {
@@ -202,6 +205,57 @@ void AverageTexels(DXGI_FORMAT f, const uint8_t* const* samples, UINT count, uin
   }
   for (float& v : sum) v /= float(count);
   EncodeTexel(f, sum, out);
+}
+
+void ResolveTexels(DXGI_FORMAT f, const uint8_t* const* samples, UINT count, size_t srcRowPitch, uint8_t* out,
+                   size_t dstRowPitch, UINT width, UINT height) {
+  const UINT bpp = GetFormatInfo(f).bitsPerTexel / 8;
+  const uint32_t code = static_cast<uint32_t>(f);
+  if ((code == 28 || code == 87) && count > 0) {
+    // Every byte is one unsigned normalised channel: the same float steps as
+    // Decode, the average and Encode, byte by byte without the per-texel
+    // format dispatch.
+    static const auto kUnit = [] {
+      std::array<float, 256> t{};
+      for (int i = 0; i < 256; ++i) t[i] = i / 255.0f;
+      return t;
+    }();
+    if (count == 2 || count == 4) {
+      // For two and four samples the float steps give exactly the rounded
+      // integer mean (checked over every combination of byte values).
+      const size_t rowBytes = size_t(width) * 4;
+      for (UINT y = 0; y < height; ++y) {
+        uint8_t* dst = out + size_t(y) * dstRowPitch;
+        const size_t at = size_t(y) * srcRowPitch;
+        const uint8_t* p0 = samples[0] + at;
+        const uint8_t* p1 = samples[1] + at;
+        if (count == 2) {
+          for (size_t b = 0; b < rowBytes; ++b) dst[b] = uint8_t((UINT(p0[b]) + p1[b] + 1) >> 1);
+        } else {
+          const uint8_t* p2 = samples[2] + at;
+          const uint8_t* p3 = samples[3] + at;
+          for (size_t b = 0; b < rowBytes; ++b) dst[b] = uint8_t((UINT(p0[b]) + p1[b] + p2[b] + p3[b] + 2) >> 2);
+        }
+      }
+      return;
+    }
+    const float n = float(count);
+    for (UINT y = 0; y < height; ++y) {
+      uint8_t* dst = out + size_t(y) * dstRowPitch;
+      for (size_t b = 0; b < size_t(width) * 4; ++b) {
+        float sum = 0.0f;
+        for (UINT s = 0; s < count; ++s) sum += kUnit[samples[s][size_t(y) * srcRowPitch + b]];
+        dst[b] = uint8_t(Unorm(sum / n, 255));
+      }
+    }
+    return;
+  }
+  std::vector<const uint8_t*> texel(count);
+  for (UINT y = 0; y < height; ++y)
+    for (UINT x = 0; x < width; ++x) {
+      for (UINT s = 0; s < count; ++s) texel[s] = samples[s] + size_t(y) * srcRowPitch + size_t(x) * bpp;
+      AverageTexels(f, texel.data(), count, out + size_t(y) * dstRowPitch + size_t(x) * bpp);
+    }
 }
 
 void StoreDepth24(uint8_t* p, float depth) {

@@ -28,6 +28,7 @@ struct SignatureElement {
 struct ShaderInfo {
   ShaderStage stage = ShaderStage::kVertex;
   std::vector<SignatureElement> inputs;
+  std::vector<SignatureElement> outputs;  // from "OSGN", when present
   std::string referenceProgram;  // empty when the blob has none
 };
 
@@ -36,8 +37,14 @@ struct ShaderInfo {
 bool ParseShaderBlob(const void* data, size_t size, ShaderInfo* out, std::string* why);
 
 // Writes a container for the given stage with the given input signature and
-// (optionally) a reference program name.
+// (optionally) a reference program name. Its program is real: a vertex
+// program passes its POSITION input through as the clip position, a pixel
+// program writes opaque white.
 std::vector<uint8_t> BuildShaderBlob(ShaderStage stage, const std::vector<SignatureElement>& inputs,
                                      const std::string& referenceProgram = std::string());
+
+// Computes a container's checksum (over its bytes from offset 20) and stores
+// it at offset 4.
+void SetContainerChecksum(std::vector<uint8_t>* container);
 
 }  // namespace plat::d3d11

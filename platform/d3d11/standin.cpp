@@ -133,6 +133,7 @@ bool ReadSubresource(ID3D11Resource* resource, UINT sub, UINT sample, std::vecto
                      UINT* depthPitch) {
   ResourceData* d = DataOf(resource);
   if (!d || sub >= d->SubCount() || sample >= d->samples) return false;
+  CpuReads(d);
   const SubresourceLayout& s = d->subs[sub];
   const uint8_t* p = d->SamplePtr(sub, sample);
   out->assign(p, p + s.sampleBytes());
@@ -147,12 +148,14 @@ bool WriteSubresource(ID3D11Resource* resource, UINT sub, UINT sample, const voi
   if (!d || !data || sub >= d->SubCount() || sample >= d->samples) return false;
   const SubresourceLayout& s = d->subs[sub];
   if (rowPitch < s.rowBytes) return false;
+  CpuWrites(d);
   uint8_t* dst = d->SamplePtr(sub, sample);
   const uint8_t* src = static_cast<const uint8_t*>(data);
   for (UINT z = 0; z < s.depth; ++z)
     for (UINT r = 0; r < s.rows; ++r)
       std::memcpy(dst + size_t(z) * s.depthPitch + size_t(r) * s.rowPitch,
                   src + size_t(z) * depthPitch + size_t(r) * rowPitch, s.rowBytes);
+  CpuWrote(d);
   return true;
 }
 

@@ -93,8 +93,16 @@ void ClearValidationErrors();
 // shaders, DXGI objects).
 int64_t LiveObjects();
 
+// Where a device draws: on a Vulkan device when one is found (kAuto), only
+// there (kVulkan: creation fails without one), or on the headless path that
+// keeps bytes and records draws without rasterizing (kHeadless). kAuto reads
+// the environment: KW_D3D11_BACKEND=headless or vulkan forces one, and
+// KW_VULKAN_DEVICE picks a Vulkan device by part of its name.
+enum class BackEnd : uint32_t { kAuto, kHeadless, kVulkan };
+
 // Settings that devices created afterwards use.
 struct Config {
+  BackEnd backEnd = BackEnd::kAuto;
   // Modes of output 0 (width, height, refresh); listed for any display format.
   std::vector<DXGI_MODE_DESC> modes;
   // Quality levels answered for 2, 4 and 8 samples of a renderable format.
@@ -107,6 +115,9 @@ Config& GetConfig();
 void ResetConfig();
 // Clears counters, failures, validation errors and the configuration.
 void ResetAll();
+
+// The name of the Vulkan device a device draws on; empty on the headless path.
+std::string GpuDeviceName(ID3D11Device* device);
 
 // ---- draw records ---------------------------------------------------------
 

@@ -458,7 +458,7 @@ TEST(ShaderBlob, RoundTripsAndRejectsBrokenContainers) {
   // Every truncation and a stretched size field fail cleanly.
   for (size_t n = 0; n < blob.size(); ++n) EXPECT_FALSE(ParseShaderBlob(blob.data(), n, &info, &why)) << n;
   std::vector<uint8_t> bad = blob;
-  bad[32] = 0xF0;  // first chunk offset far outside
+  bad[35] = 0x7F;  // first chunk offset far outside
   EXPECT_FALSE(ParseShaderBlob(bad.data(), bad.size(), &info, &why));
 }
 

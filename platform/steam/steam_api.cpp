@@ -6,6 +6,8 @@
 #include <utility>
 #include <vector>
 
+#include "platform/steam/steam_user_stats.h"
+
 namespace {
 std::atomic<uint64_t> gCallbackRuns{0};
 ISteamUser gUser;
@@ -32,7 +34,7 @@ Registry& R() {
 }
 }  // namespace
 
-bool SteamAPI_Init() { return true; }
+bool SteamAPI_Init() { return plat::InitUserStats(); }
 HSteamPipe SteamAPI_GetHSteamPipe() { return plat::SteamTestPipe(); }
 
 void SteamAPI_RunCallbacks() {
@@ -66,6 +68,7 @@ void SteamAPI_UnregisterCallback(CCallbackBase* callback) {
 
 bool ISteamUser::BLoggedOn() { return true; }
 bool ISteamUtils::IsSteamInBigPictureMode() { return false; }
+uint32_t ISteamUtils::GetAppID() { return plat::kStandInAppId; }
 
 ISteamUser* SteamUser() { return &gUser; }
 ISteamUtils* SteamUtils() { return &gUtils; }

@@ -9,7 +9,7 @@
 
 using HSteamPipe = int32_t;
 
-// Always succeeds.
+// Succeeds unless a test made it fail; reads the user stats (steam_user_stats.h).
 bool SteamAPI_Init();
 // 0: no client connected.
 HSteamPipe SteamAPI_GetHSteamPipe();
@@ -39,6 +39,7 @@ class ISteamUser {
 class ISteamUtils {
  public:
   bool IsSteamInBigPictureMode();
+  uint32_t GetAppID();
 };
 
 ISteamUser* SteamUser();

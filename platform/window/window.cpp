@@ -1,6 +1,7 @@
 #include "platform/window/window.h"
 
 #include <SDL.h>
+#include <SDL_vulkan.h>
 
 #include <atomic>
 #include <cstdlib>
@@ -10,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/d3d11/vk_backend.h"
 #include "platform/window/audio_endpoint.h"
 #include "platform/window/sdl_state.h"
 
@@ -27,6 +29,18 @@ struct HWND__ {
 namespace plat {
 
 using WindowObject = HWND__;
+
+namespace {
+
+// Vulkan surfaces of windows for the Direct3D 11 layer's back end: windows
+// are made Vulkan-capable when the video driver allows it.
+std::vector<std::string> gVulkanExtensions;
+
+std::vector<std::string> VulkanExtensions() { return gVulkanExtensions; }
+
+bool MakeVulkanSurface(HWND w, void* instance, uint64_t* surface);
+
+}  // namespace
 
 struct CursorObject {
   int kind;
@@ -195,7 +209,19 @@ HWND CreateWindowExA(uint32_t, const char* className, const char* title, uint32_
   if (style & WS_POPUP) flags |= SDL_WINDOW_BORDERLESS;
   if (width < 1) width = 1;
   if (height < 1) height = 1;
-  SDL_Window* sdl = SDL_CreateWindow(title ? title : "", x, y, width, height, flags);
+  SDL_Window* sdl = SDL_CreateWindow(title ? title : "", x, y, width, height, flags | SDL_WINDOW_VULKAN);
+  if (sdl) {
+    unsigned n = 0;
+    if (gVulkanExtensions.empty() && SDL_Vulkan_GetInstanceExtensions(sdl, &n, nullptr)) {
+      std::vector<const char*> names(n);
+      SDL_Vulkan_GetInstanceExtensions(sdl, &n, names.data());
+      gVulkanExtensions.assign(names.begin(), names.end());
+    }
+    d3d11::SetSurfaceExtensions(VulkanExtensions);
+    d3d11::SetSurfaceMaker(MakeVulkanSurface);
+  } else {
+    sdl = SDL_CreateWindow(title ? title : "", x, y, width, height, flags);  // no Vulkan on this display
+  }
   if (!sdl) {
     tLastError = kErrorCannotCreate;
     return nullptr;
@@ -227,6 +253,18 @@ HWND CreateWindowExA(uint32_t, const char* className, const char* title, uint32_
     SDL_DisableScreenSaver();
   return w;
 }
+
+namespace {
+
+bool MakeVulkanSurface(HWND w, void* instance, uint64_t* surface) {
+  if (!IsLive(w) || !(SDL_GetWindowFlags(w->sdl) & SDL_WINDOW_VULKAN)) return false;
+  VkSurfaceKHR made{};
+  if (!SDL_Vulkan_CreateSurface(w->sdl, static_cast<VkInstance>(instance), &made)) return false;
+  *surface = reinterpret_cast<uint64_t>(made);
+  return true;
+}
+
+}  // namespace
 
 bool DestroyWindow(HWND hwnd) {
   if (!IsLive(hwnd)) return false;
@@ -263,7 +301,10 @@ bool ShowWindow(HWND hwnd, int command) {
 
 bool UpdateWindow(HWND hwnd) {
   if (!IsLive(hwnd)) return false;
-  // The first picture: the window's surface cleared to black.
+  // The first picture: the window's surface cleared to black. A Vulkan window
+  // keeps no SDL surface (taking one would make it a window of another kind):
+  // its pictures come from the swap chain.
+  if (SDL_GetWindowFlags(hwnd->sdl) & SDL_WINDOW_VULKAN) return true;
   if (SDL_Surface* s = SDL_GetWindowSurface(hwnd->sdl)) {
     SDL_FillRect(s, nullptr, SDL_MapRGB(s->format, 0, 0, 0));
     SDL_UpdateWindowSurface(hwnd->sdl);

@@ -4,6 +4,7 @@
 //   common.svo  texture.dat  the system texture pack (packed): a dictionary
 //                            header entry and a texture data entry holding
 //                            the loading-spinner textures.
+//   menu.svo    FameData.bin a small title table.
 // and the loose shader pack "lib_data/shaderpcdx11.dat" (the "sim:" device
 // reads paths outside the archives as files under the folder), and the loose
 // texts and fonts of demo_text.h.
@@ -11,6 +12,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -18,7 +20,9 @@
 #include "tools/dds_writer.h"
 #include "tools/demodata/demo_text.h"
 #include "tools/fps4_writer.h"
+#include "tools/menu_table_writer.h"
 #include "tools/packed_writer.h"
+#include "tools/dxbc_writer.h"
 #include "tools/shader_pack_writer.h"
 #include "tools/texture_block_writer.h"
 #include "tools/writer_util.h"
@@ -67,13 +71,80 @@ tools::Bytes SystemTexturePack() {
 // The shader pack: vertex shader 0 and pixel shader 0 are the fallback
 // pair; the programs the front end, the debug draw, model drawing and the
 // primitive slots look up use pair (1, 1), or (2, 2) when textured; program
-// 2000 (models) goes through one-row variant tables.
+// 2000 (models) goes through one-row variant tables. Pairs 1 and 2 are real
+// programs: the position (a row vector, w = 1) times the world-view-
+// projection matrix whose rows are c0..c3 (the vertex constant buffer); the
+// textured
+// pair shows texture t0 (sampler s0), the other draws white. They read only
+// the position and the first texture coordinate, which every vertex format
+// they are used with has.
+tools::Bytes Assembled(const tools::DxbcProgram& p) {
+  auto blob = tools::AssembleDxbc(p);
+  if (!blob) {
+    std::fprintf(stderr, "demodata: demo shader: %s\n", blob.error().what.c_str());
+    std::exit(1);
+  }
+  return *blob;
+}
+
+tools::DxbcProgram DemoVertexProgram(bool textured) {
+  tools::DxbcProgram p;
+  p.inputs = {{"POSITION", 0, tools::kSvNone, tools::kCompFloat, 0, 0x7, 0x7}};
+  p.outputs = {{"SV_Position", 0, tools::kSvPosition, tools::kCompFloat, 0, 0xF, 0}};
+  p.source =
+      "vs_4_0\n"
+      "dcl_constantbuffer cb0[4], immediateIndexed\n"
+      "dcl_input v0.xyz\n";
+  if (textured) {
+    p.inputs.push_back({"TEXCOORD", 0, tools::kSvNone, tools::kCompFloat, 1, 0x3, 0x3});
+    p.outputs.push_back({"TEXCOORD", 0, tools::kSvNone, tools::kCompFloat, 1, 0x3, 0xC});
+    p.source += "dcl_input v1.xy\n";
+  }
+  p.source += "dcl_output_siv o0.xyzw, position\n";
+  if (textured) p.source += "dcl_output o1.xy\n";
+  p.source +=
+      "dcl_temps 1\n"
+      "mul r0.xyzw, v0.xxxx, cb0[0].xyzw\n"
+      "mad r0.xyzw, v0.yyyy, cb0[1].xyzw, r0.xyzw\n"
+      "mad r0.xyzw, v0.zzzz, cb0[2].xyzw, r0.xyzw\n"
+      "add o0.xyzw, r0.xyzw, cb0[3].xyzw\n";
+  if (textured) p.source += "mov o1.xy, v1.xyxx\n";
+  p.source += "ret\n";
+  return p;
+}
+
+tools::DxbcProgram DemoPixelProgram(bool textured) {
+  tools::DxbcProgram p;
+  p.inputs = {{"SV_Position", 0, tools::kSvPosition, tools::kCompFloat, 0, 0xF, 0}};
+  p.outputs = {{"SV_Target", 0, tools::kSvTarget, tools::kCompFloat, 0, 0xF, 0}};
+  if (textured) {
+    p.inputs.push_back({"TEXCOORD", 0, tools::kSvNone, tools::kCompFloat, 1, 0x3, 0x3});
+    p.source =
+        "ps_4_0\n"
+        "dcl_sampler s0, mode_default\n"
+        "dcl_resource_texture2d (float,float,float,float) t0\n"
+        "dcl_input_ps linear v1.xy\n"
+        "dcl_output o0.xyzw\n"
+        "sample o0.xyzw, v1.xyxx, t0.xyzw, s0\n"
+        "ret\n";
+  } else {
+    p.source =
+        "ps_4_0\n"
+        "dcl_output o0.xyzw\n"
+        "mov o0.xyzw, l(1.0, 1.0, 1.0, 1.0)\n"
+        "ret\n";
+  }
+  return p;
+}
+
 tools::Bytes DemoShaderPack() {
   namespace d11 = plat::d3d11;
   tools::ShaderPackDesc d;
-  for (int i = 0; i < 3; ++i) {
-    d.vertexShaders.push_back(d11::BuildShaderBlob(d11::ShaderStage::kVertex, {{"POSITION", 0}}));
-    d.pixelShaders.push_back(d11::BuildShaderBlob(d11::ShaderStage::kPixel, {}));
+  d.vertexShaders.push_back(d11::BuildShaderBlob(d11::ShaderStage::kVertex, {{"POSITION", 0}}));
+  d.pixelShaders.push_back(d11::BuildShaderBlob(d11::ShaderStage::kPixel, {}));
+  for (bool textured : {false, true}) {
+    d.vertexShaders.push_back(Assembled(DemoVertexProgram(textured)));
+    d.pixelShaders.push_back(Assembled(DemoPixelProgram(textured)));
   }
   d.vertexSelectors = {0x8001, 0x8002, 0x0000};
   d.pixelSelectors = {0x8001, 0x8002, 0x0000};
@@ -114,6 +185,12 @@ int main(int argc, char** argv) {
       texture.name = "texture.dat";
       texture.data = SystemTexturePack();
       entries.push_back(texture);
+    }
+    if (std::string(name) == "menu") {
+      tools::Fps4Entry titles;
+      titles.name = "FameData.bin";
+      titles.data = tools::WriteFameData({{0, 0, 0, 0, "", 0}, {1, 100, 101, 1, "", 10}, {2, 102, 103, 2, "COSTUME2", 20}});
+      entries.push_back(titles);
     }
     tools::Fps4Options options;
     options.archiveName = name;

@@ -1,0 +1,61 @@
+// Game-state hooks over the field, battle and menu services, and the path
+// of the achievement state file under the per-user data folder.
+#include "app/game_state_hooks.h"
+
+#include <cstdint>
+
+#include "battle/core/battle_tables.h"
+#include "engine/config.h"
+#include "field/event/event_system.h"
+#include "field/map/field_system.h"
+#include "game/state/game_data.h"
+#include "menu/book/menu_tables.h"
+#include "platform/steam/steam_user_stats.h"
+
+void InstallGameStateHooks() {
+  game::state::GameDataHooks gameData;
+  gameData.storyValue = GetStoryValue;
+  gameData.requestPcModelRefresh = RequestPcModelRefresh;
+  gameData.chatCompletionRate = GetChatCompletionRate;
+  gameData.enemyRowCount = [] { return int32_t(BTL::CKz5BtlFileEMST::GetCount()); };
+  gameData.enemyRow = [](int32_t index, int32_t* id, bool* listed) {
+    const uint8_t* r = BTL::CKz5BtlFileEMST::GetRecordByIndex(uint32_t(index));
+    if (!r) return false;
+    *id = int32_t(BTL::CKz5BtlFileEMST::Id(r));
+    *listed = BTL::CKz5BtlFileEMST::IsBookListed(r);
+    return true;
+  };
+  gameData.enemyListing = [](int32_t id) {
+    const uint8_t* r = id >= 0 ? BTL::CKz5BtlFileEMST::GetRecordById(uint32_t(id)) : nullptr;
+    return r ? int32_t(BTL::CKz5BtlFileEMST::IsBookListed(r)) : -1;
+  };
+  gameData.strategyDefaultName = [](int32_t index) {
+    return BTL::CKz5BtlFileTA::DefaultNameText(BTL::CKz5BtlFileTA::GetRecordById(uint32_t(index)));
+  };
+  gameData.worldRowCount = [] { return GetWorldData() ? GetWorldData()->GetCount() : 0; };
+  gameData.worldRow = [](int32_t index, int32_t* id, int32_t* region) {
+    const CWorldData* world = GetWorldData();
+    if (!world || !world->GetRecord(index)) return false;
+    *id = int32_t(world->GetId(index));
+    *region = world->GetRegion(index);
+    return true;
+  };
+  game::state::SetGameDataHooks(gameData);
+  std::string statsFile;
+  MakeConfigPathSplit(&statsFile, std::string(KW::kMakerFolderName) + "/" + KW::kProductFolderName +
+                                      "/OnlineServices/UserStats.txt");
+  plat::SetUserStatsFile(statsFile);
+}
+
+void AppendMissingGameStateHooks(std::vector<std::string>* missing) {
+  auto need = [missing](bool set, const char* name) {
+    if (!set) missing->emplace_back(name);
+  };
+  const game::state::GameDataHooks& gameData = game::state::GetGameDataHooks();
+  need(gameData.storyValue, "game data: storyValue");
+  need(gameData.requestPcModelRefresh, "game data: requestPcModelRefresh");
+  need(gameData.chatCompletionRate, "game data: chatCompletionRate");
+  need(gameData.worldRowCount && gameData.worldRow, "game data: world table");
+  need(gameData.enemyRowCount && gameData.enemyRow && gameData.enemyListing, "game data: enemy table");
+  need(gameData.strategyDefaultName, "game data: strategy table");
+}

@@ -1,0 +1,73 @@
+// Checked walks of the EMST and TA sets.
+#include "battle/core/battle_tables.h"
+
+#include <vector>
+
+#include "base/bytes.h"
+
+namespace BTL {
+namespace {
+
+struct Table {
+  std::vector<uint8_t> set;
+  std::vector<const uint8_t*> byIndex;
+  std::vector<const uint8_t*> byId;
+};
+
+// Walks `count` records from `first`; each length word must cover the
+// fields read (`minLength`) and stay inside the set.
+base::Status Walk(Table* t, size_t first, uint32_t count, uint32_t idAt, uint32_t minLength) {
+  const size_t size = t->set.size();
+  size_t at = first;
+  for (uint32_t i = 0; i < count; ++i) {
+    if (!base::InBounds(size, at, 4)) return base::Error::At("record past the end of the set", at);
+    const uint32_t length = base::LoadU32LE(&t->set[at]);
+    if (length < minLength || !base::InBounds(size, at, length)) return base::Error::At("record length out of range", at);
+    const uint8_t* record = &t->set[at];
+    const uint32_t id = base::LoadU32LE(record + idAt);
+    if (id >= (1u << 16)) return base::Error::At("record id out of range", at + idAt);
+    t->byIndex.push_back(record);
+    if (t->byId.size() <= id) t->byId.resize(size_t(id) + 1, nullptr);
+    t->byId[id] = record;
+    at += length;
+  }
+  return {};
+}
+
+base::Status LoadTable(Table* t, const uint8_t* set, size_t size, size_t countAt, size_t first, uint32_t idAt,
+                       uint32_t minLength) {
+  *t = Table{};
+  if (!set || !base::InBounds(size, 0, first)) return base::Error::At("set shorter than its header", size);
+  t->set.assign(set, set + size);
+  base::Status s = Walk(t, first, base::LoadU32LE(&t->set[countAt]), idAt, minLength);
+  if (!s) *t = Table{};
+  return s;
+}
+
+Table gEnemies;
+Table gStrategies;
+
+const uint8_t* ById(const Table& t, uint32_t id) { return id < t.byId.size() ? t.byId[id] : nullptr; }
+
+}  // namespace
+
+base::Status CKz5BtlFileEMST::Load(const uint8_t* set, size_t size) { return LoadTable(&gEnemies, set, size, 8, 16, 28, 260); }
+void CKz5BtlFileEMST::Unload() { gEnemies = Table{}; }
+uint32_t CKz5BtlFileEMST::GetCount() { return uint32_t(gEnemies.byIndex.size()); }
+const uint8_t* CKz5BtlFileEMST::GetRecordByIndex(uint32_t index) {
+  return index < gEnemies.byIndex.size() ? gEnemies.byIndex[index] : nullptr;
+}
+const uint8_t* CKz5BtlFileEMST::GetRecordById(uint32_t id) { return ById(gEnemies, id); }
+uint32_t CKz5BtlFileEMST::Id(const uint8_t* record) { return record ? base::LoadU32LE(record + 28) : 0; }
+bool CKz5BtlFileEMST::IsBookListed(const uint8_t* record) { return record && base::LoadU32LE(record + 256) != 0; }
+
+base::Status CKz5BtlFileTA::Load(const uint8_t* set, size_t size) { return LoadTable(&gStrategies, set, size, 8, 20, 4, 316); }
+void CKz5BtlFileTA::Unload() { gStrategies = Table{}; }
+const uint8_t* CKz5BtlFileTA::GetRecordById(uint32_t id) { return ById(gStrategies, id); }
+uint32_t CKz5BtlFileTA::DefaultNameText(const uint8_t* record) { return record ? base::LoadU32LE(record + 16) : 0; }
+int32_t CKz5BtlFileTA::PresetValue(const uint8_t* record, int32_t member, int32_t setting) {
+  if (!record || member < 1 || member > 9 || setting < 0 || setting > 7) return 0;
+  return int32_t(base::LoadU32LE(record + 24 + 36 * setting + 4 * (member - 1)));
+}
+
+}  // namespace BTL

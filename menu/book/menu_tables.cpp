@@ -1,0 +1,96 @@
+// Loading and lookups of the title and world tables.
+#include "menu/book/menu_tables.h"
+
+#include <cstring>
+
+#include "base/bytes.h"
+#include "engine/file/load_file.h"
+#include "engine/memory.h"
+
+namespace menu::book {
+
+base::Result<MenuTable> MenuTable::Parse(std::vector<uint8_t> image, uint32_t headerSize, uint32_t recordSize) {
+  if (image.size() < headerSize || headerSize < 16) return base::Error::At("table shorter than its header", image.size());
+  const uint32_t count = base::LoadU32LE(&image[12]);
+  if (count > (image.size() - headerSize) / recordSize) return base::Error::At("record count past the end of the table", 12);
+  MenuTable t;
+  t.image_ = std::move(image);
+  t.headerSize_ = headerSize;
+  t.recordSize_ = recordSize;
+  t.count_ = int32_t(count);
+  return t;
+}
+
+const uint8_t* MenuTable::GetRecord(int32_t index) const {
+  return index >= 0 && index < count_ ? image_.data() + headerSize_ + size_t(index) * recordSize_ : nullptr;
+}
+
+uint32_t MenuTable::GetId(int32_t index) const {
+  const uint8_t* r = GetRecord(index);
+  return r ? base::LoadU32LE(r) : 0;
+}
+
+int32_t MenuTable::IndexOf(int32_t id) const {
+  for (int32_t i = 0; i < count_; ++i)
+    if (GetId(i) == uint32_t(id)) return i;
+  return 0;
+}
+
+}  // namespace menu::book
+
+namespace {
+
+std::unique_ptr<CFameData> gFame;
+std::unique_ptr<CWorldData> gWorld;
+
+base::Result<menu::book::MenuTable> LoadTable(const char* name, uint32_t headerSize, uint32_t recordSize) {
+  uint32_t size = 0;
+  void* data = LoadFile(name, &size, false, false);
+  if (!data) return base::Error::At("missing or unreadable", 0, name);
+  std::vector<uint8_t> image(static_cast<uint8_t*>(data), static_cast<uint8_t*>(data) + size);
+  MemFree(data);
+  base::Result<menu::book::MenuTable> table = menu::book::MenuTable::Parse(std::move(image), headerSize, recordSize);
+  if (!table) table.error().In(name);
+  return table;
+}
+
+}  // namespace
+
+int32_t CFameData::GetCharacter(int32_t index) const {
+  const uint8_t* r = GetRecord(index);
+  return r ? int32_t(base::LoadU32LE(r + 12)) : 0;
+}
+
+int32_t CFameData::GetPoints(int32_t index) const {
+  const uint8_t* r = GetRecord(index);
+  return r ? int32_t(base::LoadU32LE(r + 32)) : 0;
+}
+
+const uint8_t* CWorldData::Find(int32_t id) const { return GetRecord(IndexOf(id)); }
+
+int32_t CWorldData::GetRegion(int32_t index) const {
+  const uint8_t* r = GetRecord(index);
+  return r ? int32_t(base::LoadU32LE(r + 12)) : 0;
+}
+
+CFameData* GetFameData() { return gFame.get(); }
+CWorldData* GetWorldData() { return gWorld.get(); }
+
+void CreateFameData() {
+  base::Result<menu::book::MenuTable> t = LoadTable("menu/FameData.bin", 16, 48);
+  if (t)
+    gFame = std::make_unique<CFameData>(std::move(*t));
+  else
+    DebugPrintf("title table refused: %s\n", t.error().ToString().c_str());
+}
+
+void CreateWorldData() {
+  base::Result<menu::book::MenuTable> t = LoadTable("menu/WorldData.bin", 16, 260);
+  if (t)
+    gWorld = std::make_unique<CWorldData>(std::move(*t));
+  else
+    DebugPrintf("world table refused: %s\n", t.error().ToString().c_str());
+}
+
+void DestroyFameData() { gFame.reset(); }
+void DestroyWorldData() { gWorld.reset(); }

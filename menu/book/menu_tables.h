@@ -1,0 +1,53 @@
+// The title table (CFameData, "sim:/menu/FameData.bin", 16-byte header,
+// 48-byte records) and the world table (CWorldData, "sim:/menu/WorldData.bin",
+// 16-byte header, 260-byte records) as the game state reads them: the record
+// count at header offset 12, lookups by index and by id. A table whose count
+// reaches past its file is refused with its reason; indices outside the
+// table answer nothing.
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "base/result.h"
+
+namespace menu::book {
+
+// One table file: header and fixed-size records, checked on load.
+class MenuTable {
+ public:
+  static base::Result<MenuTable> Parse(std::vector<uint8_t> image, uint32_t headerSize, uint32_t recordSize);
+  int32_t GetCount() const { return count_; }
+  // Record `index`, null outside the table.
+  const uint8_t* GetRecord(int32_t index) const;
+  uint32_t GetId(int32_t index) const;
+  // The first record with that id; 0 when none.
+  int32_t IndexOf(int32_t id) const;
+
+ private:
+  std::vector<uint8_t> image_;
+  uint32_t headerSize_ = 0, recordSize_ = 0;
+  int32_t count_ = 0;
+};
+
+}  // namespace menu::book
+
+class CFameData : public menu::book::MenuTable {
+ public:
+  explicit CFameData(menu::book::MenuTable table) : MenuTable(std::move(table)) {}
+  int32_t GetCharacter(int32_t index) const;
+  int32_t GetPoints(int32_t index) const;
+};
+
+class CWorldData : public menu::book::MenuTable {
+ public:
+  explicit CWorldData(menu::book::MenuTable table) : MenuTable(std::move(table)) {}
+  // The place record of an id, record 0 when absent (null for an empty table).
+  const uint8_t* Find(int32_t id) const;
+  // The row's region word, also the scene kind of the place.
+  int32_t GetRegion(int32_t index) const;
+};
+
+// Null before the create functions or when the file is missing or damaged.
+CFameData* GetFameData();
+CWorldData* GetWorldData();

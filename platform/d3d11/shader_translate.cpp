@@ -1,0 +1,119 @@
+// Shader translation by vkd3d-shader: a scan for the descriptors, then the
+// compile to SPIR-V with each descriptor mapped to its binding.
+#include "platform/d3d11/shader_translate.h"
+
+#include <vkd3d/vkd3d_shader.h>
+
+namespace plat::d3d11 {
+
+bool TranslateShader(const void* code, size_t size, ShaderStage stage, TranslatedShader* out, std::string* why) {
+  vkd3d_shader_compile_info info{};
+  info.type = VKD3D_SHADER_STRUCTURE_TYPE_COMPILE_INFO;
+  info.source = {code, size};
+  info.source_type = VKD3D_SHADER_SOURCE_DXBC_TPF;
+  info.target_type = VKD3D_SHADER_TARGET_SPIRV_BINARY;
+  info.log_level = VKD3D_SHADER_LOG_ERROR;
+  vkd3d_shader_scan_descriptor_info scan{};
+  scan.type = VKD3D_SHADER_STRUCTURE_TYPE_SCAN_DESCRIPTOR_INFO;
+  info.next = &scan;
+  char* messages = nullptr;
+  auto fail = [&](const char* what) {
+    *why = std::string(what) + (messages && *messages ? std::string(": ") + messages : std::string());
+    while (!why->empty() && (why->back() == '\n' || why->back() == '\r')) why->pop_back();
+    vkd3d_shader_free_messages(messages);
+    return false;
+  };
+  if (vkd3d_shader_scan(&info, &messages) < 0) return fail("shader translation refused the bytecode");
+  vkd3d_shader_free_messages(messages);
+  messages = nullptr;
+  out->bindings.clear();
+  std::vector<vkd3d_shader_resource_binding> bindings;
+  const uint32_t base = stage == ShaderStage::kVertex ? 0 : kPixelBindingBase;
+  bool unsupported = false;
+  for (unsigned i = 0; i < scan.descriptor_count; ++i) {
+    const vkd3d_shader_descriptor_info& d = scan.descriptors[i];
+    int type = d.type == VKD3D_SHADER_DESCRIPTOR_TYPE_CBV       ? 0
+               : d.type == VKD3D_SHADER_DESCRIPTOR_TYPE_SRV     ? 1
+               : d.type == VKD3D_SHADER_DESCRIPTOR_TYPE_SAMPLER ? 2
+                                                                : -1;
+    if (type < 0 || d.register_space != 0 || d.count != 1 || out->bindings.size() >= kPixelBindingBase) {
+      unsupported = true;
+      break;
+    }
+    uint32_t binding = base + static_cast<uint32_t>(out->bindings.size());
+    out->bindings.push_back({type, d.register_index, binding});
+    vkd3d_shader_resource_binding b{};
+    b.type = d.type;
+    b.register_space = 0;
+    b.register_index = d.register_index;
+    b.shader_visibility = VKD3D_SHADER_VISIBILITY_ALL;
+    b.flags = VKD3D_SHADER_BINDING_FLAG_BUFFER | VKD3D_SHADER_BINDING_FLAG_IMAGE;
+    b.binding = {0, binding, 1};
+    bindings.push_back(b);
+  }
+  vkd3d_shader_free_scan_descriptor_info(&scan);
+  if (unsupported) return fail("shader uses descriptors the layer does not bind");
+  vkd3d_shader_interface_info iface{};
+  iface.type = VKD3D_SHADER_STRUCTURE_TYPE_INTERFACE_INFO;
+  iface.bindings = bindings.data();
+  iface.binding_count = static_cast<unsigned>(bindings.size());
+  info.next = &iface;
+  vkd3d_shader_code spirv{};
+  if (vkd3d_shader_compile(&info, &spirv, &messages) < 0) return fail("shader translation failed");
+  vkd3d_shader_free_messages(messages);
+  const uint32_t* words = static_cast<const uint32_t*>(spirv.code);
+  out->spirv.assign(words, words + spirv.size / 4);
+  vkd3d_shader_free_shader_code(&spirv);
+  return true;
+}
+
+bool LinkBySemantic(const std::vector<SignatureElement>& vertexOutputs,
+                    const std::vector<SignatureElement>& pixelInputs, std::vector<uint32_t>* spirv) {
+  // Pixel input register -> vertex output register of the same semantic.
+  std::vector<std::pair<uint32_t, uint32_t>> moves;
+  auto same = [](const std::string& a, const std::string& b) {
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i) {
+      char x = a[i] >= 'a' && a[i] <= 'z' ? char(a[i] - 32) : a[i];
+      char y = b[i] >= 'a' && b[i] <= 'z' ? char(b[i] - 32) : b[i];
+      if (x != y) return false;
+    }
+    return true;
+  };
+  for (const SignatureElement& in : pixelInputs) {
+    if (in.systemValue) continue;
+    for (const SignatureElement& out : vertexOutputs)
+      if (!out.systemValue && out.index == in.index && same(out.semantic, in.semantic) && out.reg != in.reg)
+        moves.push_back({in.reg, out.reg});
+  }
+  if (moves.empty()) return false;
+  std::vector<uint32_t>& w = *spirv;
+  // Input variables (OpVariable, storage class Input), then their Location
+  // decorations (OpDecorate id Location n).
+  std::vector<uint32_t> inputs;
+  for (size_t at = 5; at < w.size();) {
+    uint32_t op = w[at] & 0xFFFF, len = w[at] >> 16;
+    if (len == 0 || len > w.size() - at) return false;
+    if (op == 59 && len >= 4 && w[at + 3] == 1) inputs.push_back(w[at + 2]);
+    at += len;
+  }
+  bool moved = false;
+  for (size_t at = 5; at < w.size();) {
+    uint32_t op = w[at] & 0xFFFF, len = w[at] >> 16;
+    if (op == 71 && len == 4 && w[at + 2] == 30) {
+      bool isInput = false;
+      for (uint32_t id : inputs) isInput = isInput || id == w[at + 1];
+      if (isInput)
+        for (const auto& m : moves)
+          if (w[at + 3] == m.first) {
+            w[at + 3] = m.second;
+            moved = true;
+            break;
+          }
+    }
+    at += len;
+  }
+  return moved;
+}
+
+}  // namespace plat::d3d11

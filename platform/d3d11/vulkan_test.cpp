@@ -1,0 +1,328 @@
+// Pixels drawn by the Vulkan back end (lavapipe on machines without a GPU),
+// checked against values computed here.
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "platform/d3d11/d3d11.h"
+#include "platform/d3d11/standin.h"
+#include "tools/dxbc_writer.h"
+
+using namespace plat::d3d11;
+
+namespace {
+
+const tools::DxbcProgram kColorVs = {
+    {{"POSITION", 0, tools::kSvNone, tools::kCompFloat, 0, 0xF, 0xF},
+     {"TEXCOORD", 0, tools::kSvNone, tools::kCompFloat, 1, 0x3, 0x3}},
+    {{"SV_Position", 0, tools::kSvPosition, tools::kCompFloat, 0, 0xF, 0},
+     {"TEXCOORD", 0, tools::kSvNone, tools::kCompFloat, 1, 0x3, 0xC}},
+    "vs_4_0\ndcl_input v0.xyzw\ndcl_input v1.xy\ndcl_output_siv o0.xyzw, position\ndcl_output o1.xy\n"
+    "mov o0.xyzw, v0.xyzw\nmov o1.xy, v1.xyxx\nret\n",
+    {}};
+const tools::DxbcProgram kColorPs = {
+    {{"SV_Position", 0, tools::kSvPosition, tools::kCompFloat, 0, 0xF, 0},
+     {"TEXCOORD", 0, tools::kSvNone, tools::kCompFloat, 1, 0x3, 0}},
+    {{"SV_Target", 0, tools::kSvTarget, tools::kCompFloat, 0, 0xF, 0}},
+    "ps_4_0\ndcl_constantbuffer cb0[1], immediateIndexed\ndcl_output o0.xyzw\nmov o0.xyzw, cb0[0].xyzw\nret\n",
+    {}};
+const tools::DxbcProgram kTexturePs = {
+    {{"SV_Position", 0, tools::kSvPosition, tools::kCompFloat, 0, 0xF, 0},
+     {"TEXCOORD", 0, tools::kSvNone, tools::kCompFloat, 1, 0x3, 0x3}},
+    {{"SV_Target", 0, tools::kSvTarget, tools::kCompFloat, 0, 0xF, 0}},
+    "ps_4_0\ndcl_sampler s0, mode_default\ndcl_resource_texture2d (float,float,float,float) t0\n"
+    "dcl_input_ps linear v1.xy\ndcl_output o0.xyzw\nsample o0.xyzw, v1.xyxx, t0.xyzw, s0\nret\n",
+    {}};
+
+struct Vertex {
+  float x, y, z, w, u, v;
+};
+
+class Vulkan : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ResetAll();
+    GetConfig().backEnd = BackEnd::kVulkan;
+    D3D_FEATURE_LEVEL fl = D3D_FEATURE_LEVEL_11_0;
+    if (D3D11CreateDevice(nullptr, D3D_DRIVER_TYPE_HARDWARE, nullptr, 0, &fl, 1, D3D11_SDK_VERSION, &dev_, nullptr,
+                          &ctx_) != S_OK)
+      GTEST_SKIP() << "no Vulkan device";
+    vs_ = MakeVs(kColorVs);
+    D3D11_INPUT_ELEMENT_DESC el[] = {{"POSITION", 0, DXGI_FORMAT_R32G32B32A32_FLOAT, 0, 0, D3D11_INPUT_PER_VERTEX_DATA, 0},
+                                     {"TEXCOORD", 0, DXGI_FORMAT_R32G32_FLOAT, 0, 16, D3D11_INPUT_PER_VERTEX_DATA, 0}};
+    auto blob = tools::AssembleDxbc(kColorVs);
+    ASSERT_EQ(S_OK, dev_->CreateInputLayout(el, 2, blob->data(), blob->size(), &layout_));
+    D3D11_TEXTURE2D_DESC td{kSize, kSize, 1, 1, DXGI_FORMAT_R8G8B8A8_UNORM, {1, 0}, D3D11_USAGE_DEFAULT,
+                            D3D11_BIND_RENDER_TARGET | D3D11_BIND_SHADER_RESOURCE, 0, 0};
+    ASSERT_EQ(S_OK, dev_->CreateTexture2D(&td, nullptr, &target_));
+    ASSERT_EQ(S_OK, dev_->CreateRenderTargetView(target_, nullptr, &rtv_));
+    D3D11_BUFFER_DESC cb{16, D3D11_USAGE_DYNAMIC, D3D11_BIND_CONSTANT_BUFFER, D3D11_CPU_ACCESS_WRITE, 0, 0};
+    ASSERT_EQ(S_OK, dev_->CreateBuffer(&cb, nullptr, &constants_));
+    D3D11_RASTERIZER_DESC rs{D3D11_FILL_SOLID, D3D11_CULL_NONE, FALSE, 0, 0, 0, TRUE, FALSE, FALSE, FALSE};
+    ASSERT_EQ(S_OK, dev_->CreateRasterizerState(&rs, &raster_));
+    ctx_->IASetInputLayout(layout_);
+    ctx_->IASetPrimitiveTopology(D3D11_PRIMITIVE_TOPOLOGY_TRIANGLELIST);
+    ctx_->VSSetShader(vs_, nullptr, 0);
+    ctx_->RSSetState(raster_);
+    ctx_->PSSetConstantBuffers(0, 1, &constants_);
+    ctx_->OMSetRenderTargets(1, &rtv_, nullptr);
+    SetViewport(0, 0, kSize, kSize);
+  }
+  void TearDown() override {
+    for (IUnknown* u : std::initializer_list<IUnknown*>{vs_, layout_, target_, rtv_, constants_, raster_, vb_})
+      if (u) u->Release();
+    if (ctx_) ctx_->Release();
+    if (dev_) EXPECT_EQ(0u, dev_->Release());
+    ResetAll();
+  }
+
+  ID3D11VertexShader* MakeVs(const tools::DxbcProgram& p) {
+    auto blob = tools::AssembleDxbc(p);
+    EXPECT_TRUE(blob.ok());
+    ID3D11VertexShader* s = nullptr;
+    EXPECT_EQ(S_OK, dev_->CreateVertexShader(blob->data(), blob->size(), nullptr, &s));
+    return s;
+  }
+  ID3D11PixelShader* MakePs(const tools::DxbcProgram& p) {
+    auto blob = tools::AssembleDxbc(p);
+    EXPECT_TRUE(blob.ok());
+    ID3D11PixelShader* s = nullptr;
+    EXPECT_EQ(S_OK, dev_->CreatePixelShader(blob->data(), blob->size(), nullptr, &s));
+    return s;
+  }
+  void SetViewport(float x, float y, float w, float h) {
+    D3D11_VIEWPORT vp{x, y, w, h, 0, 1};
+    ctx_->RSSetViewports(1, &vp);
+  }
+  void SetColor(const float rgba[4]) {
+    D3D11_MAPPED_SUBRESOURCE m;
+    ASSERT_EQ(S_OK, ctx_->Map(constants_, 0, D3D11_MAP_WRITE_DISCARD, 0, &m));
+    std::memcpy(m.pData, rgba, 16);
+    ctx_->Unmap(constants_, 0);
+  }
+  // Draws vertices from a fresh vertex buffer.
+  void DrawVertices(const std::vector<Vertex>& v) {
+    if (vb_) vb_->Release();
+    D3D11_BUFFER_DESC d{UINT(v.size() * sizeof(Vertex)), D3D11_USAGE_DEFAULT, D3D11_BIND_VERTEX_BUFFER, 0, 0, 0};
+    D3D11_SUBRESOURCE_DATA init{v.data(), 0, 0};
+    ASSERT_EQ(S_OK, dev_->CreateBuffer(&d, &init, &vb_));
+    UINT stride = sizeof(Vertex), offset = 0;
+    ctx_->IASetVertexBuffers(0, 1, &vb_, &stride, &offset);
+    ctx_->Draw(UINT(v.size()), 0);
+  }
+  // A rectangle in clip space as two triangles, texture 0..1 across it.
+  static std::vector<Vertex> Rect(float x0, float y0, float x1, float y1, float z = 0.5f) {
+    return {{x0, y0, z, 1, 0, 1}, {x0, y1, z, 1, 0, 0}, {x1, y1, z, 1, 1, 0},
+            {x0, y0, z, 1, 0, 1}, {x1, y1, z, 1, 1, 0}, {x1, y0, z, 1, 1, 1}};
+  }
+  uint32_t Pixel(int x, int y) {
+    std::vector<uint8_t> bytes;
+    UINT pitch = 0;
+    EXPECT_TRUE(ReadSubresource(target_, 0, 0, &bytes, &pitch, nullptr));
+    uint32_t v;
+    std::memcpy(&v, bytes.data() + size_t(y) * pitch + size_t(x) * 4, 4);
+    return v;
+  }
+
+  static constexpr UINT kSize = 8;
+  ID3D11Device* dev_ = nullptr;
+  ID3D11DeviceContext* ctx_ = nullptr;
+  ID3D11VertexShader* vs_ = nullptr;
+  ID3D11InputLayout* layout_ = nullptr;
+  ID3D11Texture2D* target_ = nullptr;
+  ID3D11RenderTargetView* rtv_ = nullptr;
+  ID3D11Buffer* constants_ = nullptr;
+  ID3D11RasterizerState* raster_ = nullptr;
+  ID3D11Buffer* vb_ = nullptr;
+};
+
+TEST_F(Vulkan, ClearAndTriangleGiveExactPixels) {
+  EXPECT_FALSE(GpuDeviceName(dev_).empty());
+  const float blue[4] = {0, 0, 1, 1};
+  ctx_->ClearRenderTargetView(rtv_, blue);
+  EXPECT_EQ(0xFFFF0000u, Pixel(3, 3));
+  ID3D11PixelShader* ps = MakePs(kColorPs);
+  ctx_->PSSetShader(ps, nullptr, 0);
+  const float red[4] = {1, 0, 0, 1};
+  SetColor(red);
+  // The left half of the target: x < 0 in clip space.
+  DrawVertices(Rect(-1, -1, 0, 1));
+  for (int y : {0, 7})
+    for (int x = 0; x < 8; ++x) EXPECT_EQ(x < 4 ? 0xFF0000FFu : 0xFFFF0000u, Pixel(x, y)) << x << "," << y;
+  // Direct3D's clip space has y up: the top half is y > 0.
+  const float green[4] = {0, 1, 0, 1};
+  SetColor(green);
+  DrawVertices(Rect(0, 0, 1, 1));
+  EXPECT_EQ(0xFF00FF00u, Pixel(6, 1));
+  EXPECT_EQ(0xFFFF0000u, Pixel(6, 6));
+  // A viewport with a negative offset shifts the drawing left: the rectangle
+  // over the whole viewport covers only its visible part.
+  ctx_->ClearRenderTargetView(rtv_, blue);
+  SetViewport(-4, 0, 8, 8);
+  SetColor(red);
+  DrawVertices(Rect(0, -1, 1, 1));
+  EXPECT_EQ(0xFF0000FFu, Pixel(0, 4));
+  EXPECT_EQ(0xFF0000FFu, Pixel(3, 4));
+  EXPECT_EQ(0xFFFF0000u, Pixel(4, 4));
+  ps->Release();
+}
+
+// A 4 x 4 texture drawn over the 8 x 8 target: each texel covers 2 x 2
+// pixels with point sampling.
+struct TextureCase {
+  const char* name;
+  DXGI_FORMAT format;
+  std::vector<uint8_t> bytes;
+  UINT pitch;
+  std::vector<uint32_t> texels;  // expected, RGBA8
+};
+
+std::vector<TextureCase> TextureCases() {
+  std::vector<TextureCase> cases;
+  TextureCase rgba{"rgba8", DXGI_FORMAT_R8G8B8A8_UNORM, {}, 16, {}};
+  for (int i = 0; i < 16; ++i) {
+    uint32_t t = 0xFF000000u | uint32_t(i * 16) | (uint32_t(255 - i * 16) << 8);
+    rgba.texels.push_back(t);
+    for (int b = 0; b < 4; ++b) rgba.bytes.push_back(uint8_t(t >> (8 * b)));
+  }
+  cases.push_back(rgba);
+  // One BC1 block: colour 0 red, colour 1 blue; the left two columns use
+  // colour 0, the right two colour 1.
+  TextureCase bc1{"bc1", DXGI_FORMAT_BC1_UNORM, {0x00, 0xF8, 0x1F, 0x00, 0x50, 0x50, 0x50, 0x50}, 8, {}};
+  for (int i = 0; i < 16; ++i) bc1.texels.push_back(i % 4 < 2 ? 0xFF0000FFu : 0xFFFF0000u);
+  cases.push_back(bc1);
+  return cases;
+}
+
+TEST_F(Vulkan, PointSampledTextureGivesItsTexels) {
+  for (const TextureCase& c : TextureCases()) {
+    SCOPED_TRACE(c.name);
+    const std::vector<uint32_t>& texels = c.texels;
+    D3D11_TEXTURE2D_DESC td{4, 4, 1, 1, c.format, {1, 0}, D3D11_USAGE_IMMUTABLE, D3D11_BIND_SHADER_RESOURCE, 0, 0};
+    D3D11_SUBRESOURCE_DATA init{c.bytes.data(), c.pitch, 0};
+    ID3D11Texture2D* tex = nullptr;
+    ASSERT_EQ(S_OK, dev_->CreateTexture2D(&td, &init, &tex));
+    ID3D11ShaderResourceView* srv = nullptr;
+    ASSERT_EQ(S_OK, dev_->CreateShaderResourceView(tex, nullptr, &srv));
+    D3D11_SAMPLER_DESC sd{D3D11_FILTER_MIN_MAG_MIP_POINT, D3D11_TEXTURE_ADDRESS_CLAMP, D3D11_TEXTURE_ADDRESS_CLAMP,
+                          D3D11_TEXTURE_ADDRESS_CLAMP, 0, 1, D3D11_COMPARISON_NEVER, {0, 0, 0, 0}, 0, 1000};
+    ID3D11SamplerState* sampler = nullptr;
+    ASSERT_EQ(S_OK, dev_->CreateSamplerState(&sd, &sampler));
+    ID3D11PixelShader* ps = MakePs(kTexturePs);
+    ctx_->PSSetShader(ps, nullptr, 0);
+    ctx_->PSSetShaderResources(0, 1, &srv);
+    ctx_->PSSetSamplers(0, 1, &sampler);
+    DrawVertices(Rect(-1, -1, 1, 1));
+    // Each texel covers 2 x 2 pixels; texture v runs down the target.
+    for (int y = 0; y < 8; ++y)
+      for (int x = 0; x < 8; ++x) EXPECT_EQ(texels[(y / 2) * 4 + x / 2], Pixel(x, y)) << x << "," << y;
+    ps->Release();
+    sampler->Release();
+    srv->Release();
+    tex->Release();
+  }
+}
+
+TEST_F(Vulkan, DepthTestAndOcclusionQueryCountSamples) {
+  D3D11_TEXTURE2D_DESC dd{kSize, kSize, 1, 1, DXGI_FORMAT_D24_UNORM_S8_UINT, {1, 0}, D3D11_USAGE_DEFAULT,
+                          D3D11_BIND_DEPTH_STENCIL, 0, 0};
+  ID3D11Texture2D* depth = nullptr;
+  ASSERT_EQ(S_OK, dev_->CreateTexture2D(&dd, nullptr, &depth));
+  ID3D11DepthStencilView* dsv = nullptr;
+  ASSERT_EQ(S_OK, dev_->CreateDepthStencilView(depth, nullptr, &dsv));
+  ctx_->OMSetRenderTargets(1, &rtv_, dsv);
+  ctx_->ClearDepthStencilView(dsv, D3D11_CLEAR_DEPTH, 1.0f, 0);
+  const float black[4] = {0, 0, 0, 1}, red[4] = {1, 0, 0, 1}, green[4] = {0, 1, 0, 1};
+  ctx_->ClearRenderTargetView(rtv_, black);
+  ID3D11PixelShader* ps = MakePs(kColorPs);
+  ctx_->PSSetShader(ps, nullptr, 0);
+  SetColor(red);
+  DrawVertices(Rect(-1, -1, 0, 1, 0.25f));  // near, left half
+  D3D11_QUERY_DESC qd{D3D11_QUERY_OCCLUSION, 0};
+  ID3D11Query* query = nullptr;
+  ASSERT_EQ(S_OK, dev_->CreateQuery(&qd, &query));
+  ctx_->Begin(query);
+  SetColor(green);
+  DrawVertices(Rect(-1, -1, 1, 1, 0.75f));  // far, everywhere: hidden on the left
+  ctx_->End(query);
+  uint64_t samples = 0;
+  ASSERT_EQ(S_OK, ctx_->GetData(query, &samples, sizeof samples, 0));
+  EXPECT_EQ(uint64_t(kSize * kSize / 2), samples);
+  EXPECT_EQ(0xFF0000FFu, Pixel(1, 1));
+  EXPECT_EQ(0xFF00FF00u, Pixel(6, 1));
+  // The depth the near rectangle left, read back into the 24-bit layout.
+  std::vector<uint8_t> bytes;
+  UINT pitch = 0;
+  ASSERT_TRUE(ReadSubresource(depth, 0, 0, &bytes, &pitch, nullptr));
+  uint32_t d = bytes[0] | (bytes[1] << 8) | (bytes[2] << 16);
+  EXPECT_NEAR(0.25, d / 16777215.0, 1e-6);
+  query->Release();
+  ps->Release();
+  dsv->Release();
+  depth->Release();
+}
+
+TEST_F(Vulkan, AlphaBlendingMixesWithTheTarget) {
+  D3D11_BLEND_DESC bd{};
+  bd.RenderTarget[0] = {TRUE, D3D11_BLEND_SRC_ALPHA, D3D11_BLEND_INV_SRC_ALPHA, D3D11_BLEND_OP_ADD,
+                        D3D11_BLEND_ONE, D3D11_BLEND_ZERO, D3D11_BLEND_OP_ADD, 0xF};
+  ID3D11BlendState* blend = nullptr;
+  ASSERT_EQ(S_OK, dev_->CreateBlendState(&bd, &blend));
+  const float white[4] = {1, 1, 1, 1}, halfRed[4] = {1, 0, 0, 0.25f};
+  ctx_->ClearRenderTargetView(rtv_, white);
+  ID3D11PixelShader* ps = MakePs(kColorPs);
+  ctx_->PSSetShader(ps, nullptr, 0);
+  ctx_->OMSetBlendState(blend, nullptr, 0xFFFFFFFF);
+  SetColor(halfRed);
+  DrawVertices(Rect(-1, -1, 1, 1));
+  uint32_t p = Pixel(2, 2);
+  EXPECT_EQ(255u, p & 0xFF);
+  EXPECT_NEAR(191, int((p >> 8) & 0xFF), 1);  // 0.75 of white
+  EXPECT_NEAR(191, int((p >> 16) & 0xFF), 1);
+  ps->Release();
+  blend->Release();
+}
+
+// The pixel program reads TEXCOORD from its register 1; the vertex program
+// writes it to register 2 and COLOR to register 1: linked by semantic, the
+// pixel gets the TEXCOORD value (red), not COLOR's (green).
+TEST_F(Vulkan, VertexOutputsReachPixelInputsBySemantic) {
+  const tools::DxbcProgram vs = {
+      {{"POSITION", 0, tools::kSvNone, tools::kCompFloat, 0, 0xF, 0xF}},
+      {{"SV_Position", 0, tools::kSvPosition, tools::kCompFloat, 0, 0xF, 0},
+       {"COLOR", 0, tools::kSvNone, tools::kCompFloat, 1, 0xF, 0},
+       {"TEXCOORD", 0, tools::kSvNone, tools::kCompFloat, 2, 0xF, 0}},
+      "vs_4_0\ndcl_input v0.xyzw\ndcl_output_siv o0.xyzw, position\ndcl_output o1.xyzw\ndcl_output o2.xyzw\n"
+      "mov o0.xyzw, v0.xyzw\nmov o1.xyzw, l(0.0, 1.0, 0.0, 1.0)\nmov o2.xyzw, l(1.0, 0.0, 0.0, 1.0)\nret\n",
+      {}};
+  const tools::DxbcProgram ps = {
+      {{"SV_Position", 0, tools::kSvPosition, tools::kCompFloat, 0, 0xF, 0},
+       {"TEXCOORD", 0, tools::kSvNone, tools::kCompFloat, 1, 0xF, 0xF}},
+      {{"SV_Target", 0, tools::kSvTarget, tools::kCompFloat, 0, 0xF, 0}},
+      "ps_4_0\ndcl_input_ps linear v1.xyzw\ndcl_output o0.xyzw\nmov o0.xyzw, v1.xyzw\nret\n",
+      {}};
+  ID3D11VertexShader* v = MakeVs(vs);
+  ID3D11PixelShader* p = MakePs(ps);
+  ctx_->VSSetShader(v, nullptr, 0);
+  ctx_->PSSetShader(p, nullptr, 0);
+  DrawVertices(Rect(-1, -1, 1, 1));
+  EXPECT_EQ(0xFF0000FFu, Pixel(4, 4));
+  p->Release();
+  v->Release();
+}
+
+TEST_F(Vulkan, RejectedBytecodeFailsCreation) {
+  auto blob = tools::AssembleDxbc(kColorPs);
+  ASSERT_TRUE(blob.ok());
+  tools::Bytes badSum = *blob;
+  badSum[9] ^= 0x40;
+  ID3D11PixelShader* ps = nullptr;
+  EXPECT_EQ(E_INVALIDARG, dev_->CreatePixelShader(badSum.data(), badSum.size(), nullptr, &ps));
+  EXPECT_EQ(nullptr, ps);
+  ASSERT_FALSE(ValidationErrors().empty());
+  EXPECT_NE(ValidationErrors().back().find("checksum"), std::string::npos) << ValidationErrors().back();
+  tools::Bytes cut(blob->begin(), blob->end() - 12);
+  EXPECT_EQ(E_INVALIDARG, dev_->CreatePixelShader(cut.data(), cut.size(), nullptr, &ps));
+}
+
+}  // namespace

@@ -1,0 +1,71 @@
+// Writer of Direct3D shader model 4 containers ("DXBC"): the chunk table,
+// input and output signatures, the program chunk ("SHDR") and the
+// container checksum; and a small assembler for the instructions our own
+// test and demo shaders use, written the way shader disassemblies print them:
+//
+//   vs_4_0
+//   dcl_constantbuffer cb0[4], immediateIndexed
+//   dcl_input v0.xyzw
+//   dcl_output_siv o0.xyzw, position
+//   dcl_temps 1
+//   mul r0.xyzw, v0.yyyy, cb0[1].xyzw
+//   mad r0.xyzw, v0.xxxx, cb0[0].xyzw, r0.xyzw
+//   mov o0.xyzw, r0.xyzw
+//   ret
+//
+// Instructions: mov, add, mul, mad, div, dp2, dp3, dp4, min, max, frc, rsq,
+// sqrt, ftoi, ftou, itof, utof, sample, sample_l, ld, ld_ms, discard_nz,
+// discard_z, ret (a "_sat" suffix saturates). Operands: rN, vN, oN, oDepth,
+// cbN[i], tN, sN, l(a[, b, c, d]), with a swizzle or write mask and an
+// optional leading '-' or |...| (abs).
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "base/result.h"
+#include "tools/writer_util.h"
+
+namespace tools {
+
+// System values of signature elements.
+enum : uint32_t { kSvNone = 0, kSvPosition = 1, kSvTarget = 64, kSvDepth = 65 };
+// Component types of signature elements.
+enum : uint32_t { kCompUint = 1, kCompSint = 2, kCompFloat = 3 };
+
+struct DxbcSignatureElement {
+  std::string semantic;
+  uint32_t index = 0;
+  uint32_t systemValue = kSvNone;
+  uint32_t componentType = kCompFloat;
+  uint32_t reg = 0;
+  uint8_t mask = 0xF;
+  uint8_t usedMask = 0xF;  // read (inputs) or never-written (outputs) mask
+};
+
+struct DxbcChunk {
+  std::string fourcc;
+  Bytes data;
+};
+
+struct DxbcProgram {
+  std::vector<DxbcSignatureElement> inputs;
+  std::vector<DxbcSignatureElement> outputs;
+  std::string source;             // assembly, first line "vs_4_0" or "ps_4_0"
+  std::vector<DxbcChunk> extras;  // further chunks (after the program)
+};
+
+// Program tokens of the assembly (version and length words included).
+base::Result<std::vector<uint32_t>> AssembleDxbcTokens(const std::string& source);
+
+// A whole container: ISGN, OSGN, SHDR, the extras, and the checksum.
+base::Result<Bytes> AssembleDxbc(const DxbcProgram& program);
+
+// Writes a container from ready chunks and sets its checksum.
+Bytes WriteDxbcContainer(const std::vector<DxbcChunk>& chunks);
+// A signature chunk's bytes.
+Bytes WriteDxbcSignature(const std::vector<DxbcSignatureElement>& elements);
+// Computes the checksum of a container (bytes 20 on) and stores it at 4.
+void SetDxbcChecksum(Bytes* container);
+
+}  // namespace tools

@@ -1,0 +1,43 @@
+// Title and world table files.
+#include "tools/menu_table_writer.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "base/bytes.h"
+
+namespace tools {
+
+Bytes WriteFameData(const std::vector<FameRow>& rows, int32_t countDelta) {
+  Bytes out(16 + 48 * rows.size(), 0);
+  base::StoreU32LE(&out[12], uint32_t(int32_t(rows.size()) + countDelta));
+  for (size_t i = 0; i < rows.size(); ++i) {
+    uint8_t* r = &out[16 + 48 * i];
+    const FameRow& row = rows[i];
+    base::StoreU32LE(r, row.id);
+    base::StoreU32LE(r + 4, row.nameText);
+    base::StoreU32LE(r + 8, row.helpText);
+    base::StoreU32LE(r + 12, uint32_t(row.character));
+    std::memcpy(r + 16, row.model.data(), std::min<size_t>(row.model.size(), 15));
+    base::StoreU32LE(r + 32, uint32_t(row.points));
+  }
+  return out;
+}
+
+Bytes WriteWorldData(const std::vector<WorldRow>& rows, int32_t countDelta) {
+  Bytes out(16 + 260 * rows.size(), 0);
+  base::StoreU32LE(&out[12], uint32_t(int32_t(rows.size()) + countDelta));
+  for (size_t i = 0; i < rows.size(); ++i) {
+    uint8_t* r = &out[16 + 260 * i];
+    const WorldRow& row = rows[i];
+    base::StoreU32LE(r, row.id);
+    base::StoreU32LE(r + 4, row.nameText);
+    base::StoreU32LE(r + 12, uint32_t(row.region));
+    const size_t n = std::min<size_t>(row.values.size(), 16);
+    base::StoreU32LE(r + 16, uint32_t(n));
+    for (size_t j = 0; j < n; ++j) base::StoreU32LE(r + 36 + 4 * j, uint32_t(row.values[j]));
+  }
+  return out;
+}
+
+}  // namespace tools

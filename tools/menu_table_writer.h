@@ -1,0 +1,32 @@
+// Writers of the menu tables the game state reads: the title table
+// ("FameData.bin": 16-byte header with the count at 12, 48-byte records)
+// and the world table ("WorldData.bin": 16-byte header, 260-byte records).
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "tools/writer_util.h"
+
+namespace tools {
+
+struct FameRow {
+  uint32_t id = 0;
+  uint32_t nameText = 0;
+  uint32_t helpText = 0;
+  int32_t character = 0;
+  std::string model;  // at most 15 characters
+  int32_t points = 0;
+};
+// `countDelta` adds to the stored count (a damaged table claims more rows).
+Bytes WriteFameData(const std::vector<FameRow>& rows, int32_t countDelta = 0);
+
+struct WorldRow {
+  uint32_t id = 0;
+  uint32_t nameText = 0;
+  int32_t region = 0;
+  std::vector<int32_t> values;  // at most 16
+};
+Bytes WriteWorldData(const std::vector<WorldRow>& rows, int32_t countDelta = 0);
+
+}  // namespace tools
