@@ -208,7 +208,9 @@ rm "$tmp/text/Data64/language/string_dic_ENG.so"
 printf 'VFNT\0\0\0\0\377\377\0\0' >"$tmp/text/Data64/UI/FontTex00.vfn"
 head -c 32 /dev/zero >>"$tmp/text/Data64/UI/FontTex00.vfn"
 write_settings text
-run text "$tmp/text" 1
+wait_for="^zandu: string dictionary sim:"
+run text "$tmp/text" 2
+wait_for=
 grep -q "^zandu: string dictionary sim:/string/string_dic.so: 10 entries$" "$tmp/text.err" ||
   fail "text: the fallback dictionary was not read"
 [ "$(grep -c "^zandu: glyph map UI/FontTex00.vfn: glyph count does not fit the file at offset 8$" "$tmp/text.err")" = 1 ] ||

@@ -75,7 +75,7 @@ base::Result<std::vector<FontGlyph>> ui::text::font::ReadGlyphMap(const uint8_t*
   for (uint32_t i = 0; i < count; ++i) {
     const uint8_t* e = data + kGlyphMapHeader + size_t(i) * 8;
     FontGlyph g{base::LoadU32LE(e), base::LoadU16LE(e + 4), base::LoadU16LE(e + 6)};
-    if (!glyphs.empty() && g.code <= glyphs.back().code)
+    if (!glyphs.empty() && g.code < glyphs.back().code)
       return base::Error::At("glyph codes not ascending", kGlyphMapHeader + size_t(i) * 8);
     glyphs.push_back(g);
   }

@@ -119,8 +119,7 @@ TEST_F(FontManagerTest, RefusedGlyphMapsKeepTheRowsGlyphs) {
       {"short", tools::Bytes(good.begin(), good.begin() + 31)},
       {"count", edit(good, 8, 3)},
       {"huge count", edit(good, 8, 0x40000000)},
-      {"descending", tools::WriteGlyphMap(Glyphs({'D', 'C'}))},
-      {"repeated", tools::WriteGlyphMap(Glyphs({'C', 'C'}))},
+      {"descending", tools::WriteGlyphMap(Glyphs({'C', 'E', 'D'}))},
   };
   for (const auto& c : cases) {
     EXPECT_FALSE(fonts.LoadGlyphMapBytes(c.bytes.data(), c.bytes.size(), 6).ok()) << c.name;
