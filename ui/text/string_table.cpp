@@ -20,6 +20,9 @@ using namespace ui::text;
 constexpr const char* kCodes[] = {"jp", "us", "bp", "fr", "it", "de", "sp", "sn", "ru", "ko", "zh"};
 constexpr char kMagic[8] = {'K', 'Z', 'R', 'S', 'T', 'R', 'D', '\0'};
 constexpr size_t kUnpackSpare = 1024;
+// String tables are small; a packed header claiming more is refused rather
+// than allocated.
+constexpr int64_t kMaxUnpackedSize = 64 << 20;
 
 // Header fields.
 constexpr size_t kVersion = 8, kValue12 = 12, kRows = 16, kIds = 20, kNames = 24, kColumns = 28,
@@ -82,9 +85,11 @@ base::Status KzrStrdTable::LoadChecked(const uint8_t* image, size_t size, bool d
   std::unique_ptr<uint8_t[]> unpacked;
   if (decompress) {
     const int64_t unpackedSize = GetDecompressedSize(image, size);
-    if (unpackedSize < 0) {
+    if (unpackedSize < 0 || unpackedSize > kMaxUnpackedSize) {
       Unload();
-      return Error::At("packed string table header does not fit", 0);
+      return Error::At(unpackedSize < 0 ? "packed string table header does not fit"
+                                        : "packed string table larger than 64 MiB",
+                       0);
     }
     unpacked.reset(new uint8_t[size_t(unpackedSize) + kUnpackSpare]);
     if (Decompress(unpacked.get(), size_t(unpackedSize), image, size) != 0) {
