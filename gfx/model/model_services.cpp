@@ -21,9 +21,5 @@ void UpdatePartyModels(PartyModelSystem* system, int mode) {
 }
 bool CommitPartyModelChanges(PartyModelSystem* system, int mode) { return system && system->loadedMode == mode; }
 
-void BeginModelDrawState() {}
-void EndModelDrawState() {}
-void ApplyModelDrawMode(int, float, int) {}
-
 int32_t GetCharaCountA() { return 0; }
 int32_t GetCharaCountB() { return 0; }

@@ -26,8 +26,3 @@ void ResetPartyModelSystem(PartyModelSystem* system);
 // true when the sets of that mode are loaded.
 void UpdatePartyModels(PartyModelSystem* system, int mode);
 bool CommitPartyModelChanges(PartyModelSystem* system, int mode);
-
-// Model draw state around the spinner's quads.
-void BeginModelDrawState();
-void EndModelDrawState();
-void ApplyModelDrawMode(int mode, float alpha, int strict);

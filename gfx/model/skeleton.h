@@ -129,6 +129,11 @@ class Skeleton {
   const char* GetBoneName(int index) const;
   const char* GetBoneNameB(int index) const;
   bool IsBoneHidden(int index) const;
+  // The hidden bit in the draw side's copy of the work flags.
+  bool IsBoneHiddenPrev(int index) const;
+  // Bind matrix 1 or 2 of a bone as the table stores it (row-major);
+  // identity for a bad index.
+  void GetBoneBindMatrix(Matrix4* out, int index, int which) const;
   bool NeedsScaledSkinning(const int32_t* bones, int count) const;
   uint32_t GetBoneFlags(int index) const;
   // The copy of the inverse matrices taken before the last update.

@@ -165,6 +165,19 @@ const char* Skeleton::GetBoneName(int i) const { return Valid(i) ? bones_[size_t
 const char* Skeleton::GetBoneNameB(int i) const { return Valid(i) ? bones_[size_t(i)].nameB : ""; }
 bool Skeleton::IsBoneHidden(int i) const { return Valid(i) && (WorkFlags()[i] & 1); }
 
+bool Skeleton::IsBoneHiddenPrev(int i) const {
+  return Valid(i) && (reinterpret_cast<const uint32_t*>(DrawWork())[i] & 1);
+}
+
+void Skeleton::GetBoneBindMatrix(Matrix4* out, int i, int which) const {
+  const uint8_t* m = Valid(i) ? (which == 2 ? bones_[size_t(i)].bind2 : bones_[size_t(i)].bind1) : nullptr;
+  if (!m) {
+    *out = Identity();
+    return;
+  }
+  for (int k = 0; k < 16; ++k) out->m[k / 4][k % 4] = base::LoadF32LE(m + 4 * k);
+}
+
 bool Skeleton::NeedsScaledSkinning(const int32_t* list, int count) const {
   for (int k = 0; k < count; ++k) {
     const int i = list[k];

@@ -8,6 +8,7 @@
 #include "gfx/device/render_queue.h"
 #include "gfx/device/render_state.h"
 #include "gfx/device/texture_dictionary.h"
+#include "gfx/model/model_draw_state.h"
 #include "gfx/model/model_services.h"
 
 const SpinnerRow kSpinnerRows[2] = {

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "gfx/device/device.h"
+#include "gfx/model/model_draw_state.h"
 
 KW::CRenderModelManager* KW::CRenderModelManager::Get() {
   static CRenderModelManager instance;
@@ -36,7 +37,8 @@ namespace {
 int gRenderWorkerEntries = 0;
 }  // namespace
 
-void InitFeatureRenderers() {}
+// The model renderer looks up its shader program.
+void InitFeatureRenderers() { InitModelShader(); }
 
 void LoadSysPack() {
   GfxMemoryMarkBegin();

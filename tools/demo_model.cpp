@@ -1,0 +1,187 @@
+#include "tools/demo_model.h"
+
+#include <cstring>
+
+#include "tools/bone_table_writer.h"
+#include "tools/dds_writer.h"
+#include "tools/motion_clip_writer.h"
+#include "tools/texture_block_writer.h"
+
+namespace tools {
+namespace {
+
+void PutF(Bytes& b, float v) {
+  uint8_t x[4];
+  std::memcpy(x, &v, 4);
+  b.insert(b.end(), x, x + 4);
+}
+void PutU(Bytes& b, uint32_t v) {
+  for (int i = 0; i < 4; ++i) b.push_back(uint8_t(v >> (8 * i)));
+}
+
+// Stream-0 data, then the indices.
+Bytes Geometry(const std::vector<std::vector<float>>& vertices, const std::vector<uint16_t>& indices) {
+  Bytes b;
+  for (const auto& v : vertices)
+    for (float f : v) PutF(b, f);
+  PutU(b, uint32_t(indices.size()));
+  for (uint16_t i : indices) b.push_back(uint8_t(i)), b.push_back(uint8_t(i >> 8));
+  while (b.size() % 4) b.push_back(0);
+  return b;
+}
+
+Bytes OneSubset(uint32_t count) {
+  Bytes b;
+  for (uint32_t w : {1u, 0u, count}) PutU(b, w);
+  return b;
+}
+
+std::array<float, 16> Translation(float x, float y, float z) {
+  return {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, x, y, z, 1};
+}
+
+SkinVertexDesc Skin(float x, float y, uint8_t a, uint8_t b, float weightB) {
+  SkinVertexDesc v{};
+  v.position[0] = x;
+  v.position[1] = y;
+  v.normal[2] = -1.0f;
+  v.bones[0] = a;
+  v.bones[1] = b;
+  v.weights[0] = weightB;
+  return v;
+}
+
+}  // namespace
+
+std::array<Bytes, 10> DemoModelEntries() {
+  std::array<Bytes, 10> e;
+  // Entry 0: root (id 1) and arm (id 2) one unit up.
+  BoneTable bones;
+  BoneTableBone root;
+  root.id = 1;
+  root.name = "root";
+  BoneTableBone arm;
+  arm.id = 2;
+  arm.parentIndex = 0;
+  arm.parentId = 1;
+  arm.name = "arm";
+  arm.translation[1] = 1.0f;
+  bones.bones = {root, arm};
+  bones.bind1 = {Translation(0, 0, 0), Translation(0, -1, 0)};
+  bones.bind2 = {Translation(0, 0, 0), Translation(0, 0, 0)};
+  e[0] = WriteBoneTable(bones);
+
+  // Entry 1 and 2.
+  ModelDescriptionDesc d;
+  d.palette = {1, 2};
+  ModelMeshDesc quad;  // skinned: two vertices on the root, two shared with the arm
+  quad.flags = 0x100;
+  quad.vertexFormat = 0x80 | 0x30 | 1;
+  quad.vertexCount = 4;
+  quad.counts[0] = 2;
+  quad.counts[1] = 2;
+  quad.boneId = 1;
+  quad.materialId = 10;
+  quad.radius = 2.0f;
+  quad.centre[1] = 1.0f;
+  quad.geometry = Geometry({{0, 1}, {1, 1}, {0, 0}, {1, 0}}, {0, 1, 2, 2, 1, 3});
+  quad.subsets = OneSubset(6);
+  quad.source = WriteSkinSource({{std::vector<SkinVertexDesc>{Skin(-0.5f, 0, 0, 0, 0), Skin(0.5f, 0, 0, 0, 0)},
+                                  std::vector<SkinVertexDesc>{Skin(-0.5f, 1, 0, 1, 0.5f), Skin(0.5f, 1, 0, 1, 0.5f)},
+                                  {},
+                                  {}}});
+  quad.name = "quad";
+  ModelMeshDesc face;  // morphed, on the arm
+  face.flags = 0x200;
+  face.vertexFormat = 0x200 | 0x30 | 1;
+  face.vertexCount = 3;
+  face.counts[0] = 3;
+  face.morphKeyA = 5;
+  face.morphKeyB = 6;
+  face.boneId = 2;
+  face.materialId = 10;
+  face.geometry = Geometry({{0, 0}, {1, 0}, {0.5f, 1}}, {0, 1, 2});
+  face.subsets = OneSubset(3);
+  face.source = WriteMorphSource({{{{-0.25f, 0, 0}, {0, 0, -1}}, {{0.25f, 0, 0}, {0, 0, -1}}, {{0, 0.5f, 0}, {0, 0, -1}}}});
+  face.name = "face";
+  ModelMeshDesc glow;  // plain, blended
+  glow.vertexFormat = 0x30 | 1;
+  glow.vertexCount = 3;
+  glow.boneId = 1;
+  glow.materialId = 11;
+  glow.orderGroup = 1;
+  glow.geometry = Geometry({{-1, 0, 0.5f, 0, 0, -1, 0, 0}, {1, 0, 0.5f, 0, 0, -1, 1, 0}, {0, 2, 0.5f, 0, 0, -1, 0.5f, 1}},
+                           {0, 1, 2});
+  glow.subsets = OneSubset(3);
+  glow.name = "glow";
+  d.meshes = {quad, face, glow};
+  d.nodes = {{0x10, 2, "light", {1, 0.5f, 0.25f}, 3.0f}};
+  d.effects = {{2, {1, 1, 1}}};
+  ModelDescriptionFiles files = WriteModelDescription(d);
+  e[1] = files.entry1;
+  e[2] = files.entry2;
+
+  // Entry 3: the morph target moving the tip of the face up.
+  MorphTargetDesc smile;
+  smile.key = 50;
+  smile.meshKeyA = 5;
+  smile.meshKeyB = 6;
+  smile.name = kDemoMorphName;
+  smile.deltas = WriteMorphDeltas({{{{0, 0, 0}, {0, 0, 0}}, {{0, 0, 0}, {0, 0, 0}}, {{0, 0.5f, 0}, {0, 0, 0}}}});
+  e[3] = WriteMorphTargetSet({smile});
+
+  // Entry 6: an opaque and a blended material on the one texture.
+  MaterialDesc opaque;
+  opaque.id = 10;
+  opaque.name = "body";
+  MaterialLayerDesc layer;
+  layer.texture = kDemoModelTexture;
+  opaque.layers = {layer};
+  MaterialDesc blended = opaque;
+  blended.id = 11;
+  blended.name = "glow";
+  blended.flags = 2;
+  blended.alpha = 0.5f;
+  e[6] = WriteMaterialAnimSet({opaque, blended});
+
+  // Entry 7: the arm turns a quarter about z and the smile fades in.
+  ClipImage clip;
+  clip.length = 1000.0f;
+  ClipTrack turn;
+  turn.id = 2;
+  turn.kind = 0x102;
+  turn.type = 0;
+  turn.timeFormat = 1;
+  turn.components = 4;
+  turn.times = {0, 1000};
+  turn.values = {0, 0, 0, 1, 0, 0, 0.70710678f, 0.70710678f};
+  ClipTrack weight;
+  weight.id = 50;
+  weight.kind = 0x301;
+  weight.timeFormat = 1;
+  weight.components = 1;
+  weight.times = {0, 1000};
+  weight.values = {0, 1};
+  clip.tracks = {turn, weight};
+  e[7] = WriteMotionClip(clip);
+
+  // Entries 8 and 9: a 4 x 4 checker texture.
+  Bytes pixels(4 * 4 * 4);
+  for (int i = 0; i < 16; ++i) {
+    const bool on = ((i % 4) + (i / 4)) % 2 == 0;
+    pixels[size_t(4 * i) + 0] = on ? 0x20 : 0xE0;
+    pixels[size_t(4 * i) + 1] = on ? 0x80 : 0x40;
+    pixels[size_t(4 * i) + 2] = on ? 0xF0 : 0x10;
+    pixels[size_t(4 * i) + 3] = 0xFF;
+  }
+  TextureBlockDesc block;
+  block.textures2D.push_back({kDemoModelTexture, 4, 4, 1, WriteDds(DdsBgra32(4, 4, 1), pixels)});
+  TextureBlockFiles tex = WriteTextureBlock(block);
+  e[8] = tex.header;
+  e[9] = tex.data;
+  return e;
+}
+
+ModelPackFiles DemoModelPack() { return WriteModelPack(DemoModelEntries()); }
+
+}  // namespace tools
