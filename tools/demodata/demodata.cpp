@@ -15,6 +15,7 @@
 #include <sys/stat.h>
 
 #include <cerrno>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -30,6 +31,8 @@
 #include "tools/packed_writer.h"
 #include "tools/dxbc_writer.h"
 #include "tools/shader_pack_writer.h"
+#include "tools/sound_setup_writer.h"
+#include "tools/sound_writer.h"
 #include "tools/texture_block_writer.h"
 #include "tools/writer_util.h"
 
@@ -175,6 +178,16 @@ tools::Bytes DemoShaderPack() {
   return pack;
 }
 
+// The sound check's tone: 2 s of 440 Hz at 48000 Hz, mono 16-bit WAV,
+// sample i = trunc(12000 sin(2 pi 440 i / 48000 + 0.3)).
+tools::Bytes SoundCheckTone() {
+  tools::WavDesc d;
+  d.rate = 48000;
+  for (int i = 0; i < 96000; ++i)
+    d.samples.push_back(static_cast<int16_t>(12000.0 * std::sin(2.0 * M_PI * 440.0 * i / 48000.0 + 0.3)));
+  return tools::WriteWav(d);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -208,6 +221,15 @@ int main(int argc, char** argv) {
       texture.name = "texture.dat";
       texture.data = SystemTexturePack();
       entries.push_back(texture);
+    }
+    if (std::string(name) == "snd") {
+      tools::Fps4Entry config, tone;
+      config.name = "CONFIG.BIN";
+      config.data = tools::WriteMixerSetup(tools::DemoMixerSetup());
+      tone.name = "TONE.WAV";
+      tone.data = SoundCheckTone();
+      entries.push_back(config);
+      entries.push_back(tone);
     }
     if (std::string(name) == "menu") {
       tools::Fps4Entry titles;
