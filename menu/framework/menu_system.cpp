@@ -10,6 +10,8 @@
 #include "gfx/render/render_system.h"
 #include "input/input.h"
 #include "menu/framework/lib_camera.h"
+#include "ui/text/font/font_manager.h"
+#include "ui/text/string_dic.h"
 
 namespace {
 
@@ -58,7 +60,11 @@ void TitleBootTask(TaskHandle self) {
 void MenuModeInit() {
   // The process-wide primitive builder serves menus, HUD and debug shapes.
   InitSysPrimitive();
+  // Icon textures and the first font row, then the camera and the text
+  // dictionary.
+  InitFontManager();
   CreateLibCamera();
+  CStringDic::Load();
   CSysInput::GetInstance().Init();
   TaskCreate(&gMenuWork, 1, MenuWorkTask, 129, nullptr, "TaskWorkMenuMode");
   TaskCreate(&gMenuDraw, 6, MenuDrawTask, 129, nullptr, "TaskDrawMenuMode");

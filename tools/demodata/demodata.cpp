@@ -10,7 +10,8 @@
 // demo model pack: "model/demo_model.dat" with its texture file
 // "model/demo_model.txd". Like the game's own, every archive holds hundreds
 // of entries (small filler files beside the real ones), sorted by name, so
-// that its header block runs to many kilobytes.
+// that its header block runs to many kilobytes. Beside them lie the loose
+// texts and fonts of demo_text.h.
 #include <sys/stat.h>
 
 #include <cerrno>
@@ -23,6 +24,7 @@
 #include "base/bytes.h"
 #include "platform/d3d11/shader_blob.h"
 #include "tools/dds_writer.h"
+#include "tools/demodata/demo_text.h"
 #include "tools/demo_model.h"
 #include "tools/fps4_writer.h"
 #include "tools/menu_table_writer.h"
@@ -82,7 +84,8 @@ tools::Bytes SystemTexturePack() {
 // The shader pack: vertex shader 0 and pixel shader 0 are the fallback
 // pair; the programs the front end, the debug draw, model drawing and the
 // primitive slots look up use pair (1, 1), or (2, 2) when textured; program
-// 2000 (models) goes through one-row variant tables. Pairs 1 and 2 are real
+// 2000 (models, and the loading spinner) goes through one-row variant tables
+// to the textured pair. Pairs 1 and 2 are real
 // programs: the position (a row vector, w = 1) times the world-view-
 // projection matrix whose rows are c0..c3 (the vertex constant buffer); the
 // textured
@@ -170,7 +173,7 @@ tools::Bytes DemoShaderPack() {
   d.pixelRules = {{-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1}};
   d.vertexVariantsA = {1};
   d.vertexVariantsB = {2};
-  d.pixelVariants = {1};
+  d.pixelVariants = {0x8002};  // the textured pair (bit 15: vertex table B)
   tools::Bytes pack = tools::WriteShaderPack(d);
   if (gDamage == "shaders") base::StoreU32BE(pack.data() + tools::kPackVertexCodeTable, 0x7FFFFF00u);
   return pack;
@@ -267,6 +270,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "demodata: cannot write the demo model\n");
     return 1;
   }
+  if (!tools::demodata::WriteDemoText(folder)) return 1;
   std::printf("demodata: wrote %zu archives to %s\n", sizeof kArchives / sizeof kArchives[0], folder.c_str());
   return 0;
 }
