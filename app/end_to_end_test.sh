@@ -101,6 +101,8 @@ if [ -z "$presents" ] || [ "$presents" -lt 1 ] || [ "$presents" != "$swapped" ];
   fail "demo: ${presents:-no} presents, ${swapped:-no} reached the swap chain (expected the same, at least one)"
 fi
 grep -q "^zandu: data folder .*/Data64$" "$tmp/demo.err" || fail "demo: the data folder was not named"
+drema_runs=$(sed -n 's/^zandu: drema task runs \([0-9]*\) programs 0$/\1/p' "$tmp/demo.err")
+[ -n "$drema_runs" ] && [ "$drema_runs" -ge 1 ] || fail "demo: TaskWorkDrema did not run, or programs were left loaded"
 grep -q "^zandu: settings: .*/settings.ini$" "$tmp/demo.err" || fail "demo: the settings file was not named"
 grep -q "^zandu: no display, running headless" "$tmp/demo.err" || fail "demo: headless mode was not told"
 cmp -s "$tmp/settings.expected" "$(settings_dir demo)/settings.ini" || fail "demo: a valid settings file was rewritten"

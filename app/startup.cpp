@@ -16,6 +16,7 @@
 #include "battle/present/battle_present.h"
 #include "engine/csys.h"
 #include "engine/file/file_request.h"
+#include "engine/file/file_startup.h"
 #include "engine/frame.h"
 #include "engine/file/fps4.h"
 #include "engine/file/load_file.h"
@@ -26,6 +27,14 @@
 #include "engine/task.h"
 #include "engine/timer.h"
 #include "field/event/event_system.h"
+#include "field/event/event_waits.h"
+#include "field/map/field_waits.h"
+#include "field/object/object_waits.h"
+#include "game/online/game_flags.h"
+#include "gfx/model/chara_waits.h"
+#include "menu/framework/menu_waits.h"
+#include "sound/game/sound_waits.h"
+#include "ui/text/window_waits.h"
 #include "field/map/field_system.h"
 #include "field/map/script_context.h"
 #include "field/npc/npc_system.h"
@@ -191,6 +200,46 @@ bool SteamLoggedOn() {
 
 void SetStartupObserver(void (*observer)(const char* step)) { gObserver = observer; }
 
+namespace {
+
+// The owners of what DREMA scripts wait on, by wait kind (21, the engine's,
+// is the runtime's own).
+void InstallDremaWaits() {
+  using script::drema::SetWaitPoll;
+  SetWaitPoll(1, ScenarioWaitFrames);
+  SetWaitPoll(2, WaitSceneObjectLive);
+  SetWaitPoll(3, WaitObjectScriptRunning);
+  SetWaitPoll(4, [](uint64_t*, uint64_t*) { return BTL::IsBattleActive(4, nullptr); });
+  for (int kind : {5, 13, 16, 31, 32}) SetWaitPoll(kind, WindowWaitBusy);
+  SetWaitPoll(6, WaitPersonMoving);
+  SetWaitPoll(7, WaitPartyPacksLoading);
+  SetWaitPoll(8, WaitCameraMove);
+  SetWaitPoll(9, WaitCharaTurning);
+  SetWaitPoll(10, WaitEffectGroupLive);
+  SetWaitPoll(11, WaitFade);
+  SetWaitPoll(12, WaitMapChange);
+  SetWaitPoll(14, WaitMapPartByName);
+  SetWaitPoll(15, WaitCharaMotion);
+  SetWaitPoll(17, WaitSkit);
+  SetWaitPoll(18, WaitFieldTimerFrame);
+  SetWaitPoll(19, WaitFieldTimer);
+  SetWaitPoll(20, WaitMovie);
+  for (int kind = 22; kind <= 25; ++kind) SetWaitPoll(kind, WaitScenarioCounter);
+  SetWaitPoll(26, WaitSystemFlag3);
+  SetWaitPoll(27, IsSeLabelPlaying);
+  SetWaitPoll(28, AreSeBankHoldersLoading);
+  SetWaitPoll(29, WaitFieldDataLoading);
+  SetWaitPoll(30, IsSetModelPCIdle);
+  SetWaitPoll(33, WaitEncounterFlow);
+  SetWaitPoll(34, WaitEventTask);
+  SetWaitPoll(35, WaitCharaMotionState);
+  script::drema::SetLiveEffectCountHook(LiveEffectObjectCount);
+  script::drema::SetSituationHook(SetAchievementFlag);
+  script::drema::RegisterDremaCommands();
+}
+
+}  // namespace
+
 void InstallServiceHooks() {
   KW::SetDebugPrintSink(PrintToStandardError);
   InstallRenderHooks();
@@ -201,6 +250,7 @@ void InstallServiceHooks() {
   InstallFieldScriptHooks();
   InstallGameStateHooks();
   InstallCollisionHooks();
+  InstallDremaWaits();
   SetModelFieldHooks(ModelFieldHooks{[] { return CurrentMapRecord.mapId; }, [](MapWind* out) {
                                        const MapWindEntry* e = CurrentMapWindEntry();
                                        if (!e) return false;

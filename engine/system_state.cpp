@@ -18,3 +18,6 @@ void ResetUserTables() {
   gUserSlots[0] = 0;
   gUserSlots[1] = gUserSlots[2] = gUserSlots[3] = -1;
 }
+
+uint8_t gEngineBusy = 0;
+bool WaitEngineBusy(uint64_t*, uint64_t*) { return gEngineBusy != 0; }

@@ -35,3 +35,7 @@ extern int32_t gUserSlots[4];
 
 // Gives the pad-bit and user-slot tables their start values.
 void ResetUserTables();
+
+// The engine-wide busy flag, and DREMA wait kind 21 on it (true while set).
+extern uint8_t gEngineBusy;
+bool WaitEngineBusy(uint64_t* kind, uint64_t* param);

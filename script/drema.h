@@ -1,8 +1,6 @@
-// The script engines as the engine core uses them. The DREMA machine and the
-// CScript interpreter come with the script issue; until then start-up only
-// marks the engine as set up.
+// The DREMA machine as the rest of the game reaches it: the runtime's
+// set-up and programs, and the script handles of native addresses.
 #pragma once
-
-// Sets up the script program and instance pools and the script task.
-void DremaInit();
-bool DremaIsInitialised();
+#include "script/drema/drema_commands.h"
+#include "script/drema/drema_handles.h"
+#include "script/drema/drema_runtime.h"

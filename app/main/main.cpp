@@ -12,6 +12,7 @@
 #include "input/devices/mouse.h"
 #include "input/input.h"
 #include "platform/d3d11/standin.h"
+#include "script/drema.h"
 #endif
 
 int main(int argc, char** argv) {
@@ -29,6 +30,9 @@ int main(int argc, char** argv) {
 #ifdef KW_REPORT_WORK_STEPS
   // The test build reports how many work steps ran.
   std::fprintf(stderr, "zandu: work steps %lld\n", static_cast<long long>(TaskQueueGetFrameCount(1)));
+  // The DREMA task's runs and the programs still loaded.
+  std::fprintf(stderr, "zandu: drema task runs %lld programs %zu\n",
+               static_cast<long long>(script::drema::DremaTaskRunCount()), script::drema::LoadedProgramCount());
   // And how many frames the device front end presented, next to the count
   // of the swap chain under it.
   if (IDirect3DDevice9Wrapper* device = GfxGetDevice()) {

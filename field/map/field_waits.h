@@ -1,0 +1,22 @@
+// The field's wait conditions that DREMA scripts suspend on. Each takes the
+// instance's wait kind and parameter and answers true while the wait goes
+// on. Until maps, cameras, characters and loaders come with the field
+// issues, nothing moves or loads and those waits end at once; the frame
+// count-down and the scenario counters work now.
+#pragma once
+#include <cstdint>
+
+// Four counters kept by the scenario work task (zero while no scenario runs).
+extern int32_t ScenarioCounters[4];
+
+bool ScenarioWaitFrames(uint64_t* kind, uint64_t* param);     // kind 1
+bool WaitPersonMoving(uint64_t* kind, uint64_t* param);       // kind 6
+bool WaitPartyPacksLoading(uint64_t* kind, uint64_t* param);  // kind 7
+bool WaitCameraMove(uint64_t* kind, uint64_t* param);         // kind 8
+bool WaitMapChange(uint64_t* kind, uint64_t* param);          // kind 12
+bool WaitMapPartByName(uint64_t* kind, uint64_t* param);      // kind 14
+bool WaitFieldTimerFrame(uint64_t* kind, uint64_t* param);    // kind 18
+bool WaitFieldTimer(uint64_t* kind, uint64_t* param);         // kind 19
+bool WaitScenarioCounter(uint64_t* kind, uint64_t* param);    // kinds 22-25
+bool WaitFieldDataLoading(uint64_t* kind, uint64_t* param);   // kind 29
+bool WaitEncounterFlow(uint64_t* kind, uint64_t* param);      // kind 33

@@ -1,0 +1,11 @@
+// The field objects' waits that DREMA scripts suspend on, and the count of
+// live effect objects that the struct maps ask at release. Scene and effect
+// objects come with the field-object issues; until then none is live and
+// the waits end at once.
+#pragma once
+#include <cstdint>
+
+bool WaitSceneObjectLive(uint64_t* kind, uint64_t* param);      // kind 2
+bool WaitObjectScriptRunning(uint64_t* kind, uint64_t* param);  // kind 3
+bool WaitEffectGroupLive(uint64_t* kind, uint64_t* param);      // kind 10
+int LiveEffectObjectCount();

@@ -1,8 +1,0 @@
-#include "script/drema.h"
-
-namespace {
-bool gInitialised = false;
-}
-
-void DremaInit() { gInitialised = true; }
-bool DremaIsInitialised() { return gInitialised; }

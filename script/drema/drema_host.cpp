@@ -1,0 +1,84 @@
+// The native host of DREMA instances: suspension (15), sub-instances
+// (0xFFFF), the command table for every other id, handles for pointer
+// results; and the runtime's own two commands.
+#include <algorithm>
+#include <cstring>
+
+#include "script/command_table.h"
+#include "script/drema/drema_commands.h"
+#include "script/drema/drema_handles.h"
+#include "script/drema/drema_runtime.h"
+#include "script/script_hosts.h"
+
+namespace script::drema {
+namespace {
+
+void (*gSetSituation)(int32_t index, uint8_t value) = nullptr;
+
+bool IsPointerResult(uint32_t id, const uint64_t* args, int32_t argc) {
+  switch (id) {
+    case 8: case 17: case 26: case 47: case 49: case 81: case 131: case 366:
+    case 539: case 553: case 843: case 873: case 882: case 910: return true;
+    case 294: return argc >= 2 && (args[1] == 181 || args[1] == 204);
+    default: return false;
+  }
+}
+
+uint64_t GenUidFromPtr(ScriptCall* call) {
+  return call->argc >= 1 ? DremaRegisterHandle(call->args[0], 0) : 0;
+}
+
+uint64_t SetSituation(ScriptCall* call) {
+  if (call->argc >= 2 && gSetSituation) gSetSituation(int32_t(uint32_t(call->args[0])), call->args[1] != 0);
+  return 0;
+}
+
+}  // namespace
+
+void SetSituationHook(void (*set)(int32_t index, uint8_t value)) { gSetSituation = set; }
+
+void RegisterDremaCommands() {
+  RegisterCommand(968, GenUidFromPtr);
+  RegisterCommand(480, SetSituation);
+}
+
+}  // namespace script::drema
+
+using namespace script::drema;
+
+uint64_t DremaNativeHost(uint32_t id, int32_t count, uint64_t* cells, int32_t* status, DremaContext* context) {
+  // The cells lie in the stack memory: no more are copied than it holds.
+  uint64_t args[32] = {};
+  int32_t copy = std::min(count, 32);
+  const int64_t available = context ? (context->stackEnd - reinterpret_cast<uint8_t*>(cells)) / 8 : 0;
+  copy = int32_t(std::max<int64_t>(0, std::min<int64_t>(copy, available)));
+  if (copy > 0) std::memcpy(args, cells, size_t(copy) * 8);
+  DremaInstance* inst = DremaCurrentInstance();
+  ScriptCall call;
+  call.id = int32_t(id);
+  call.argc = count;
+  call.args = args;
+  call.hostKind = inst ? inst->hostKind : 0;
+  call.drema = context ? context->owner : nullptr;
+  script::ScriptErrorWord() = 0;
+  if (id == 15) {
+    if (!inst) return 0;
+    if (!DremaBeginWait(args[0], args[1])) return 0;
+    *status = 1;
+    return 0;
+  }
+  if (id == 0xFFFF) {
+    if (!inst) return 0;
+    DremaHandle created;
+    const DremaHandle program{inst->program->key, inst->program};
+    if (!DremaCreateInstance(&created, program, args[0], std::max(count - 1, 0) > 31 ? 31 : std::max(count - 1, 0),
+                             args + 1))
+      return 0;
+    return reinterpret_cast<uint64_t>(created.record);
+  }
+  const DremaHandle self = inst ? DremaHandle{inst->key, inst} : DremaHandle{};
+  const uint64_t result = script::CallCommand(&call);
+  // A command that released the running instance (or its program) ends the run.
+  if (inst && !DremaInstanceIsValid(self)) *status = 3;
+  return IsPointerResult(id, args, count) ? DremaRegisterHandle(result, 0) : result;
+}

@@ -1,0 +1,200 @@
+// The native host and the runtime around it: pointer results as handles,
+// the runtime's commands, suspension, sub-instances and event calls; and the
+// struct maps.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "base/bytes.h"
+#include "engine/task.h"
+#include "game/online/game_flags.h"
+#include "script/command_table.h"
+#include "script/drema.h"
+#include "script/drema/drema_machine.h"
+#include "script/drema/drema_struct.h"
+#include "tools/drema_writer.h"
+
+namespace {
+
+std::vector<uint8_t> Build(const std::string& text) {
+  base::Result<tools::DremaImage> img = tools::AssembleDrema(text);
+  EXPECT_TRUE(img.ok()) << (img.ok() ? "" : img.error().ToString());
+  return img.ok() ? img->bytes : std::vector<uint8_t>{};
+}
+
+class DremaHost : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    TaskSystemInit();
+    DremaInit();
+    script::ClearCommands();
+    script::drema::RegisterDremaCommands();
+    game::online::ClearFlagListeners();
+    for (int32_t id = 0; id < game::online::kFlagCount; ++id) SetAchievementFlag(id, 0);
+    script::drema::SetSituationHook(SetAchievementFlag);
+  }
+  void TearDown() override {
+    for (int kind = 1; kind < script::drema::kWaitKindCount; ++kind) script::drema::SetWaitPoll(kind, nullptr);
+    script::ClearCommands();
+    script::drema::DremaShutdown();
+  }
+  // Loads `text`, starts one instance at the default entry and runs one update.
+  DremaHandle Start(const std::string& text, DremaHandle* instance) {
+    image_ = Build(text);
+    DremaHandle p;
+    EXPECT_TRUE(DremaLoadProgram(&p, image_.data(), image_.size(), false));
+    EXPECT_TRUE(DremaCreateInstance(instance, p, 0, 0, nullptr));
+    return p;
+  }
+  std::vector<uint8_t> image_;
+};
+
+int gWeather;
+uint64_t gSeen[3];
+int gSeenArgc;
+uint64_t PointerCommand(ScriptCall* call) {
+  gSeenArgc = call->argc;
+  for (int i = 0; i < 3 && i < call->argc; ++i) gSeen[i] = call->args[i];
+  return reinterpret_cast<uint64_t>(&gWeather);
+}
+
+TEST_F(DremaHost, CommandsAndPointerResults) {
+  for (int id : {47, 294, 100}) script::RegisterCommand(id, PointerCommand);
+  DremaHandle i;
+  // Results into r1..r5 through pop: get_weather twice, btl_get_param with
+  // 181 and 180, a plain command with three arguments, gen_uid_from_ptr.
+  DremaHandle p = Start("push 47\nnative 0\nadjust 8\npushreg 0\npop 1\n"
+                        "push 47\nnative 0\nadjust 8\npushreg 0\npop 2\n"
+                        "push 294\npush 1\npush 181\nnative 2\nadjust 24\npushreg 0\npop 3\n"
+                        "push 294\npush 1\npush 180\nnative 2\nadjust 24\npushreg 0\npop 4\n"
+                        "push 100\npush 11\npush 22\npush 33\nnative 3\nadjust 32\n"
+                        "push 968\npush 0\nnative 1\nadjust 16\npushreg 0\npop 5\n"
+                        "push 15\npush 0\npush 0\nnative 2\nadjust 24\nret\n",
+                        &i);
+  DremaUpdateProgram(p, 1, 1, false);
+  const DremaContext& c = static_cast<DremaInstance*>(i.record)->context;
+  EXPECT_EQ(uint32_t(c.r[1]) & 0x80808081u, 0x80808081u);
+  EXPECT_EQ(c.r[1], c.r[2]);
+  EXPECT_EQ(DremaGetHandlePtr(uint32_t(c.r[1])), reinterpret_cast<uint64_t>(&gWeather));
+  EXPECT_EQ(c.r[3], c.r[1]);
+  EXPECT_EQ(c.r[4], reinterpret_cast<uint64_t>(&gWeather));
+  EXPECT_EQ(gSeenArgc, 3);
+  EXPECT_EQ(gSeen[0], 11u);
+  EXPECT_EQ(gSeen[2], 33u);
+  EXPECT_EQ(c.r[5], 0u);  // gen_uid_from_ptr of null
+}
+
+std::vector<std::pair<int, int>> gHeard;
+void Listener(int32_t index, uint8_t value) { gHeard.emplace_back(index, value); }
+
+TEST_F(DremaHost, SetSituationTellsListenersOfChangesOnly) {
+  gHeard.clear();
+  AddAchievementFlagListener(Listener);
+  DremaHandle i;
+  DremaHandle p = Start("push 480\npush 5\npush 7\nnative 2\nadjust 24\n"
+                        "push 480\npush 5\npush 1\nnative 2\nadjust 24\n"
+                        "push 480\npush 104\npush 1\nnative 2\nadjust 24\n"
+                        "push 480\npush 5\npush 0\nnative 2\nadjust 24\nret\n",
+                        &i);
+  DremaUpdateProgram(p, 1, 1, false);
+  EXPECT_EQ(gHeard, (std::vector<std::pair<int, int>>{{5, 1}, {5, 0}}));
+}
+
+bool gStart;
+bool Poll(uint64_t*, uint64_t*) { return gStart; }
+
+TEST_F(DremaHost, SuspendAndWaitKinds) {
+  script::drema::SetWaitPoll(3, Poll);
+  gStart = false;
+  DremaHandle i;
+  // A wait whose start answers false goes on in the same run.
+  DremaHandle p = Start("push 15\npush 3\npush 0\nnative 2\nadjust 24\nret\n", &i);
+  DremaUpdateProgram(p, 1, 1, false);
+  EXPECT_FALSE(DremaInstanceIsValid(i));
+  // A wait that holds: polled each update until it ends.
+  gStart = true;
+  image_ = Build("push 15\npush 3\npush 0\nnative 2\nadjust 24\nret\n");
+  ASSERT_TRUE(DremaLoadProgram(&p, image_.data(), image_.size(), false));
+  ASSERT_TRUE(DremaCreateInstance(&i, p, 0, 0, nullptr));
+  DremaUpdateProgram(p, 1, 2, false);
+  EXPECT_TRUE(DremaInstanceIsValid(i));
+  EXPECT_EQ(DremaGetRunCount(i), 1u);
+  gStart = false;
+  DremaUpdateProgram(p, 1, 1, false);
+  EXPECT_FALSE(DremaInstanceIsValid(i));
+}
+
+TEST_F(DremaHost, SubInstancesAndEventCalls) {
+  // The instance starts another at `child` (a script handle of the code
+  // address); the new one first runs in the next pass.
+  DremaHandle i;
+  DremaHandle p = Start(".entry 0 main\n.entry 0xFFFF ev\n"
+                        "main: push 0xFFFF\npushaddr 0 20\npush 9\nnative 2\nadjust 24\n"
+                        "push 15\npush 0\npush 0\nnative 2\nadjust 24\nret\n"
+                        "child: pushaddr 4 24\nload 16\npop 1\nret\n"
+                        "ev: pushaddr 4 24\nload 16\npop 1\npushaddr 4 32\nload 16\npop 2\n"
+                        "push 15\npush 0\npush 0\nnative 2\nadjust 24\nret\n",
+                        &i);
+  DremaUpdateProgram(p, 1, 1, false);
+  EXPECT_EQ(DremaGetStatus(p), 2);
+  DremaInstanceIterator it(p);
+  it.Next();
+  DremaHandle child = it.Get();
+  EXPECT_EQ(DremaGetRunCount(child), 0u);
+  int target = 0;
+  DremaHandle ev = DremaCallEntry(p, -2, &target);
+  ASSERT_TRUE(DremaInstanceIsValid(ev));
+  DremaUpdateInstance(ev, 4, 1, false);
+  const DremaContext& c = static_cast<DremaInstance*>(ev.record)->context;
+  EXPECT_EQ(c.r[1], uint64_t(-2));
+  EXPECT_EQ(c.r[2] >> 32, 0xDEADDEADu);
+  EXPECT_EQ(DremaGetHandlePtr(uint32_t(c.r[2])), reinterpret_cast<uint64_t>(&target));
+  EXPECT_EQ(DremaGetParent(ev).record, p.record);
+}
+
+TEST_F(DremaHost, StructMaps) {
+  std::vector<uint8_t> img = Build("ret\n.data\n.space 512\n");
+  alignas(16) uint8_t stack[64];
+  DremaContext c{};
+  ASSERT_EQ(DremaBind(&c, img.data(), img.size(), false, 0, stack, sizeof stack, nullptr), 0u);
+  const uint64_t data = reinterpret_cast<uint64_t>(c.dataStart);
+  int owner = 0;
+  // Type 1: the first mapping of one record has room for 4; a second
+  // mapping of the array's next record raises its count to 2.
+  base::StoreU32BE(c.dataStart + 16, 0x01020304);
+  const uint64_t n0 = DremaMapStruct(&owner, data, 1, 1, &c);
+  ASSERT_NE(n0, 0u);
+  EXPECT_EQ(base::LoadU32LE(reinterpret_cast<uint8_t*>(n0) + 24), 0x01020304u);  // script 16, native 24
+  EXPECT_EQ(DremaMapStruct(&owner, data + 128, 1, 1, &c), n0 + 136);
+  EXPECT_EQ(DremaMapStruct(&owner, data, 1, 1, &c), n0);
+  EXPECT_EQ(script::drema::StructMappingCount(), 1u);
+  // Type 0: a null handle field gives a null pointer, a registered one its address.
+  int target = 0;
+  base::StoreU32BE(c.dataStart + 256 + 92, DremaRegisterPtr(reinterpret_cast<uint64_t>(&target)));
+  const uint64_t t0 = DremaMapStruct(&owner, data + 256, 0, 1, &c);
+  ASSERT_NE(t0, 0u);
+  EXPECT_EQ(base::LoadU64LE(reinterpret_cast<uint8_t*>(t0) + 32), 0u);
+  EXPECT_EQ(base::LoadU64LE(reinterpret_cast<uint8_t*>(t0) + 96), reinterpret_cast<uint64_t>(&target));
+  EXPECT_EQ(DremaMapStruct(&owner, 0, 0, 1, &c), 0u);
+  // Outside known memory: no mapping.
+  EXPECT_EQ(DremaMapStruct(&owner, reinterpret_cast<uint64_t>(&target), 2, 1, &c), 0u);
+}
+
+uint64_t ReleaseCurrent(ScriptCall*) {
+  DremaHandle current = DremaGetCurrent();
+  DremaHandle program = DremaGetParent(current);
+  DremaReleaseProgram(&program);
+  return 0;
+}
+
+TEST_F(DremaHost, CommandReleasingItsOwnProgramEndsTheRun) {
+  script::RegisterCommand(100, ReleaseCurrent);
+  DremaHandle i;
+  DremaHandle p = Start("push 100\nnative 0\nadjust 8\npush 1\npop 1\nret\n", &i);
+  DremaUpdateProgram(p, 1, 1, false);
+  EXPECT_FALSE(DremaProgramIsValid(p));
+  EXPECT_EQ(script::drema::LoadedProgramCount(), 0u);
+}
+
+}  // namespace

@@ -1,0 +1,3 @@
+#include "ui/text/window_waits.h"
+
+bool WindowWaitBusy(uint64_t*, uint64_t*) { return false; }
