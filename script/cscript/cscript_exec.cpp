@@ -221,6 +221,7 @@ void CScript::RunFast(ScriptTask& t, uint64_t& budget) {
     if (op == 1) {
       if (b == 0) {
         if (n < 1) break;
+      pop:
         --n;
         pc += 4;
         left -= limited;
@@ -282,6 +283,9 @@ void CScript::RunFast(ScriptTask& t, uint64_t& budget) {
         }
         pc += 4;
         left -= limited;
+        // A pop usually follows an operator; the buffer holds its result.
+        if (!next()) break;
+        if (word == 0x01000000) goto pop;
         continue;
       }
     }
