@@ -16,6 +16,7 @@
 std::atomic<uint8_t> drawStop{0};
 std::atomic<uint8_t> workStop{0};
 std::atomic<uint8_t> busyStop{0};
+std::atomic<bool> gHoldLoading{false};
 
 const GameThreadSpec kGameThreads[3] = {
     {"BusyThread", BusyThreadMain, 2, 0x40000},
@@ -52,6 +53,7 @@ uint32_t WorkThreadMain(void*) {
   ThreadSleep(100);
   while (!workStop) {
     uint64_t stepStart = TimerGetTicks();
+    if (gHoldLoading.load(std::memory_order_relaxed)) SetLoadingIndicator(true, true);
     WorkThreadStep(stepStart);
     WorkThreadPace(stepStart);
   }

@@ -16,6 +16,9 @@ uint32_t BusyThreadMain(void* unused);
 extern std::atomic<uint8_t> drawStop;
 extern std::atomic<uint8_t> workStop;
 extern std::atomic<uint8_t> busyStop;
+// Test aid (the test build's "--hold-loading"): while set, every work step
+// keeps a load in progress, the loading indicator asserted at once.
+extern std::atomic<bool> gHoldLoading;
 
 // One game thread as it is started: name, body, priority number (0 = the
 // caller's, 2 = one step below normal), stack size.

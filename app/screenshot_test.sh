@@ -4,14 +4,18 @@
 # Direct3D 11 layer's Vulkan back end. After a few seconds a screenshot of
 # the display is taken (ImageMagick `import`); the game must then exit
 # cleanly on SIGTERM, say which Vulkan device it drew on, and the screenshot
-# must cover the display. With --indicator the screenshot must also show the
+# must cover the display. With --indicator the game holds a load open
+# (the test build's "--hold-loading") and the screenshot must also show the
 # loading indicator (a 128-pixel square at (1024, 544) of a 1280 x 720 frame)
-# brighter than the top-left corner.
+# brighter than the top-left corner, with the dark middle of the demo data's
+# ring texture.
 # Usage: screenshot_test.sh ZANDU DEMODATA [--indicator]
 set -u
 zandu=$1
 demodata=$2
 indicator=${3:-}
+hold=
+[ "$indicator" = --indicator ] && hold=--hold-loading
 for tool in xvfb-run import convert; do
   command -v "$tool" >/dev/null || { echo "SKIP: $tool is not installed"; exit 77; }
 done
@@ -22,7 +26,7 @@ cat >"$tmp/run.sh" <<RUN
 #!/usr/bin/env bash
 cd "$tmp"
 unset SDL_VIDEODRIVER
-XDG_DATA_HOME="$tmp/user" "$zandu" >"$tmp/out.txt" 2>"$tmp/err.txt" &
+XDG_DATA_HOME="$tmp/user" "$zandu" $hold >"$tmp/out.txt" 2>"$tmp/err.txt" &
 pid=\$!
 sleep 5
 import -window root "$tmp/shot.png"
@@ -51,9 +55,11 @@ if [ -f "$tmp/shot.png" ]; then
   # Mean brightness (0..1) of the indicator's square and of a corner.
   inside=$(convert "$tmp/shot.png" -crop 96x96+1040+560 -format "%[fx:mean]" info:)
   corner=$(convert "$tmp/shot.png" -crop 64x64+0+0 -format "%[fx:mean]" info:)
-  echo "indicator square $inside, corner $corner"
+  middle=$(convert "$tmp/shot.png" -crop 16x16+1080+600 -format "%[fx:mean]" info:)
+  echo "indicator square $inside, its middle $middle, corner $corner"
   if [ "$indicator" = --indicator ]; then
     awk -v a="$inside" -v b="$corner" 'BEGIN { exit !(a > b + 0.05) }' || fail "no loading indicator on screen"
+    awk -v a="$inside" -v m="$middle" 'BEGIN { exit !(m < a - 0.2) }' || fail "the indicator is not textured"
   fi
 fi
 [ $failures -eq 0 ] && echo "screenshot test passed"

@@ -22,7 +22,7 @@ class WindowProcTest : public ::testing::Test {
   void SetUp() override {
     ResetSystemFlags();
     InitInput();
-    woSoundInit();
+    if (!woSoundIsInitialised()) woSoundInitNoWindow(nullptr, 0);
     skipNextSize = inSizeMove = 0;
     SetDisplayModeChanged(false);
     GetDisplaySettings().windowMode = 0;

@@ -19,6 +19,7 @@
 #include "sound/library/mixer/chunk.h"
 #include "sound/library/mixer/effect.h"
 #include "sound/library/mixer/engine.h"
+#include "sound/library/mixer/mixer_test_util.h"
 #include "sound/library/mixer/reverb.h"
 #include "tools/sound_writer.h"
 
@@ -133,12 +134,16 @@ std::vector<uint8_t> Is14Speech(uint16_t channels) {
 
 // An engine with `channels` channels playing a mix of sources.
 struct Load {
+  std::shared_ptr<platform::xaudio2::TestDevice> device = sound::library::mixer::test::NextTestDevice();
   VoiceCallback engine;
   std::deque<std::vector<uint8_t>> keep;
   std::unique_ptr<unsigned char[]> reverb{new unsigned char[woMixReverbSize()]};
 
   explicit Load(uint32_t channels, Mix mix = Mix::Mixed) {
-    engine.Init(channels, 8, 10, reinterpret_cast<void*>(uintptr_t(1)));
+    // The mixing thread fills its ring and then waits for the device, which
+    // is never consumed: the blocks below are mixed on this thread.
+    engine.Init(channels, 8, 10, sound::library::mixer::test::TestWindow());
+    sound::library::mixer::test::WaitForFill(engine);
     woMixReverbInit(reverb.get());
     engine.FxBus(0)->SetEffect(0, ChunkId("FRVB"), reverb.get());
     std::vector<int16_t> tone(48000 * 2);
@@ -185,7 +190,8 @@ struct Load {
     std::vector<double> t;
     for (int b = 0; b < blocks; ++b) {
       auto start = std::chrono::steady_clock::now();
-      engine.PumpBlock();
+      engine.MixBlock();
+      engine.AfterBlock();
       t.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
     }
     std::sort(t.begin(), t.end());
@@ -200,7 +206,8 @@ void BM_MixBlock(benchmark::State& state) {
   std::vector<double> times;
   for (auto _ : state) {
     auto start = std::chrono::steady_clock::now();
-    load.engine.PumpBlock();
+    load.engine.MixBlock();
+    load.engine.AfterBlock();
     times.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
   }
   std::sort(times.begin(), times.end());

@@ -6,6 +6,7 @@
 #include "app/winmain.h"
 #include "engine/task.h"
 #ifdef KW_REPORT_WORK_STEPS
+#include "app/game_threads.h"
 #include "app/startup.h"
 #include "gfx/device/device.h"
 #include "gfx/device/shader_pack.h"
@@ -18,6 +19,13 @@
 int main(int argc, char** argv) {
   std::string commandLine;
   for (int i = 1; i < argc; ++i) {
+#ifdef KW_REPORT_WORK_STEPS
+    // Test aid of the test build: a load held open for the whole run.
+    if (std::string(argv[i]) == "--hold-loading") {
+      gHoldLoading = true;
+      continue;
+    }
+#endif
     // A test aid: the save image written after game-data start-up.
     if (std::string(argv[i]) == "--save-image" && i + 1 < argc) {
       SetSaveImageOption(argv[++i]);

@@ -35,9 +35,12 @@ void BuildSpinnerQuad(const SpinnerRow& row, float level, float width, float hei
 
 void SetSpinnerPixelSpace(float width, float height) {
   Matrix4 projection, view, world;
-  // The quads lie on z = 0, one unit in front of the eye.
+  // The quads lie on z = 0, one unit in front of the eye. The eye looks
+  // down -z: from -z, up (0, -1, 0) would turn the view half round, leaving
+  // x mirrored (a quad at the right edge drawn at the left, and its front
+  // face turned away).
   MtxOrthoOffCenter(&projection, -width / 2.0f, width / 2.0f, -height / 2.0f, height / 2.0f, 0.0f, 2.0f);
-  const Vec3 eye{width / 2.0f, height / 2.0f, -1.0f};
+  const Vec3 eye{width / 2.0f, height / 2.0f, 1.0f};
   const Vec3 target{width / 2.0f, height / 2.0f, 0.0f};
   const Vec3 up{0.0f, -1.0f, 0.0f};
   MtxLookAt(&view, &eye, &target, &up);
@@ -62,7 +65,7 @@ void DrawSpinnerRows(float level, uint32_t fadeColor) {
     SpinnerVertex quad[4];
     BuildSpinnerQuad(row, level, width, height, quad);
     ApplyModelDrawMode(mean <= 128 ? row.blendMode : 2, 1.0f, 0);
-    DrawWithProgram(quad, 5, 4, 81, 32, 1);
+    DrawWithProgram(quad, 1, 4, 81, 32, 5);  // program slot 1 (textured), a triangle strip
   }
   GfxSetTexture(0, nullptr);
   EndModelDrawState();

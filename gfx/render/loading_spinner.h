@@ -27,9 +27,9 @@ float SpinnerLevel(float t);
 void BuildSpinnerQuad(const SpinnerRow& row, float level, float width, float height, SpinnerVertex out[4]);
 
 // Pixel space over the render size: an orthographic projection of 2/width
-// and 2/height, a left-handed look-at view from (width/2, height/2, -1)
+// and 2/height, a left-handed look-at view from (width/2, height/2, 1)
 // towards (width/2, height/2, 0) with up (0, -1, 0) so that y grows
-// downwards, an identity world, depth test and depth writes off.
+// downwards and x to the right, an identity world, depth test and depth writes off.
 void SetSpinnerPixelSpace(float width, float height);
 
 // Draw thread, inside the scene: the two rows at pulse `level` in pixel

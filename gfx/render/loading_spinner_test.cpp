@@ -37,7 +37,7 @@ TEST(LoadingSpinner, PixelSpaceMapsTheRenderSizeOntoTheScreenWithYDown) {
   struct Case {
     float px, py;
     float x, y;  // clip space
-  } cases[] = {{640, 360, 0, 0}, {640, 0, 0, 1}, {640, 720, 0, -1}, {0, 360, 1, 0}, {1280, 360, -1, 0}};
+  } cases[] = {{640, 360, 0, 0}, {640, 0, 0, 1}, {640, 720, 0, -1}, {0, 360, -1, 0}, {1280, 360, 1, 0}};
   for (const Case& c : cases) {
     Vec3 p{c.px, c.py, 0.0f};
     Vec4 clip;

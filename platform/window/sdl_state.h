@@ -1,5 +1,5 @@
 // SDL start-up shared by the window, message-queue and audio-endpoint code of
-// this folder (not for use outside platform/window).
+// this folder and the audio device of platform/xaudio2 (not for game code).
 #pragma once
 
 namespace plat {

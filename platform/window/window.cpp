@@ -254,6 +254,8 @@ HWND CreateWindowExA(uint32_t, const char* className, const char* title, uint32_
   return w;
 }
 
+bool IsWindow(HWND hwnd) { return hwnd != nullptr && IsLive(hwnd); }
+
 namespace {
 
 bool MakeVulkanSurface(HWND w, void* instance, uint64_t* surface) {

@@ -128,6 +128,8 @@ uint16_t RegisterClassExA(const WNDCLASSEXA* wc);
 HWND CreateWindowExA(uint32_t exStyle, const char* className, const char* title, uint32_t style, int x, int y,
                      int width, int height, HWND parent, void* menu, void* instance, void* param);
 bool DestroyWindow(HWND hwnd);
+// True for a window made here and not yet destroyed (main thread).
+bool IsWindow(HWND hwnd);
 bool ShowWindow(HWND hwnd, int command);
 bool UpdateWindow(HWND hwnd);
 // The frame is outside the client area, so the rectangle stays as it is.

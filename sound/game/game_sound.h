@@ -1,6 +1,9 @@
-// Game sound as the engine core uses it: start-up and shutdown, the reset of
-// the game sound state, and handing the window to the library's output.
-// Streams, banks and music come with the game-sound issue.
+// Game sound as the engine core uses it: start-up of the sound library from
+// "snd/CONFIG.BIN" and the window, its update from the sound task, shutdown,
+// the reset of the game sound state, and handing the window to the library's
+// output. With KW_SOUND_CHECK=NAME set, start-up plays "snd/NAME" (a WAV
+// file) on a mixer channel. Streams, banks and music come with the
+// game-sound issue.
 #pragma once
 #include <cstdint>
 
@@ -12,7 +15,8 @@ void SoundResumeOutput();
 // Master volume back to 100.
 void ResetGameSound();
 // Registers the sound system task (queue 1, priority 1), sets the library up
-// and registers a return-to-title listener.
+// (a missing or refused set-up leaves it off and the game running) and
+// registers a return-to-title listener.
 void InitGameSound();
 void TermGameSound();
 

@@ -14,6 +14,7 @@
 #include <sys/stat.h>
 
 #include <cerrno>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -28,6 +29,8 @@
 #include "tools/packed_writer.h"
 #include "tools/dxbc_writer.h"
 #include "tools/shader_pack_writer.h"
+#include "tools/sound_setup_writer.h"
+#include "tools/sound_writer.h"
 #include "tools/texture_block_writer.h"
 #include "tools/writer_util.h"
 
@@ -79,7 +82,8 @@ tools::Bytes SystemTexturePack() {
 // The shader pack: vertex shader 0 and pixel shader 0 are the fallback
 // pair; the programs the front end, the debug draw, model drawing and the
 // primitive slots look up use pair (1, 1), or (2, 2) when textured; program
-// 2000 (models) goes through one-row variant tables. Pairs 1 and 2 are real
+// 2000 (models, and the loading spinner) goes through one-row variant tables
+// to the textured pair. Pairs 1 and 2 are real
 // programs: the position (a row vector, w = 1) times the world-view-
 // projection matrix whose rows are c0..c3 (the vertex constant buffer); the
 // textured
@@ -167,10 +171,20 @@ tools::Bytes DemoShaderPack() {
   d.pixelRules = {{-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1}};
   d.vertexVariantsA = {1};
   d.vertexVariantsB = {2};
-  d.pixelVariants = {1};
+  d.pixelVariants = {0x8002};  // the textured pair (bit 15: vertex table B)
   tools::Bytes pack = tools::WriteShaderPack(d);
   if (gDamage == "shaders") base::StoreU32BE(pack.data() + tools::kPackVertexCodeTable, 0x7FFFFF00u);
   return pack;
+}
+
+// The sound check's tone: 2 s of 440 Hz at 48000 Hz, mono 16-bit WAV,
+// sample i = trunc(12000 sin(2 pi 440 i / 48000 + 0.3)).
+tools::Bytes SoundCheckTone() {
+  tools::WavDesc d;
+  d.rate = 48000;
+  for (int i = 0; i < 96000; ++i)
+    d.samples.push_back(static_cast<int16_t>(12000.0 * std::sin(2.0 * M_PI * 440.0 * i / 48000.0 + 0.3)));
+  return tools::WriteWav(d);
 }
 
 }  // namespace
@@ -206,6 +220,15 @@ int main(int argc, char** argv) {
       texture.name = "texture.dat";
       texture.data = SystemTexturePack();
       entries.push_back(texture);
+    }
+    if (std::string(name) == "snd") {
+      tools::Fps4Entry config, tone;
+      config.name = "CONFIG.BIN";
+      config.data = tools::WriteMixerSetup(tools::DemoMixerSetup());
+      tone.name = "TONE.WAV";
+      tone.data = SoundCheckTone();
+      entries.push_back(config);
+      entries.push_back(tone);
     }
     if (std::string(name) == "menu") {
       tools::Fps4Entry titles;

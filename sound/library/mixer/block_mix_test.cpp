@@ -84,8 +84,9 @@ TEST(BlockMix, EndAndBlockCallbacksInOnePass) {
                             &engineBlocks);
   std::vector<float> out = m.Block();
   EXPECT_EQ(log.calls, (std::vector<std::string>{"block 100 1", "end 100 1"}));
-  EXPECT_EQ(engineBlocks, 1u);
-  EXPECT_EQ(m.engine.BlockCounter(), 1u);
+  // The seven blocks that filled the ring came first.
+  EXPECT_EQ(engineBlocks, kRingBlocks + 1);
+  EXPECT_EQ(m.engine.BlockCounter(), kRingBlocks + 1);
   EXPECT_EQ(c.state.load(), kChannelStopped);
   EXPECT_FALSE(c.IsBusy());
   EXPECT_FALSE(c.IsReleased(c.serial));  // stopped, still claimed
@@ -184,13 +185,16 @@ TEST(BlockMix, ChannelSlotsGainsAndNoClipping) {
 TEST(BlockMix, TickStatisticsOverWindowsOf46Blocks) {
   Mixer m;
   for (int i = 0; i < 4; ++i) m.Play(Constant(48000, 100));
-  for (int i = 0; i < 45; ++i) m.Block();
+  // The seven blocks that filled the ring open the first window.
+  for (uint32_t i = kRingBlocks; i < 45; ++i) m.Block();
   EXPECT_GT(m.engine.LastTickTime(), 0.0);
   EXPECT_EQ(m.engine.AverageTickTime(), 0.0);  // no complete window yet
   m.Block();
   EXPECT_GT(m.engine.AverageTickTime(), 0.0);
   EXPECT_GE(m.engine.PeakTickTime(), m.engine.AverageTickTime());
   EXPECT_EQ(m.engine.BlockCounter(), 46u);
+  for (int i = 0; i < 46; ++i) m.Block();
+  EXPECT_EQ(m.engine.BlockCounter(), 92u);
 }
 
 }  // namespace

@@ -238,34 +238,6 @@ void VoiceCallback::Term() {
   initialised_ = false;
 }
 
-bool VoiceCallback::AttachOutput(void* window) {
-  if (window == nullptr) return false;
-  buffers_ = std::make_unique<MixBuffers>();
-  attached_ = true;
-  return true;
-}
-
-bool VoiceCallback::DetachOutput() {
-  attached_ = false;
-  buffers_.reset();
-  return true;
-}
-
-bool VoiceCallback::ReattachOutput(void* window) {
-  DetachOutput();
-  AttachOutput(window);
-  return true;
-}
-
-const float* VoiceCallback::PumpBlock() {
-  if (!attached_ || !initialised_) return nullptr;
-  auto start = std::chrono::steady_clock::now();
-  MixBlock();
-  AfterBlock();
-  NoteTick(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
-  return output_.get();
-}
-
 void VoiceCallback::NoteTick(double seconds) {
   lastTick_ = seconds;
   windowSum_ += seconds;

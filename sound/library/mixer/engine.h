@@ -10,6 +10,8 @@
 #include <memory>
 
 #include "engine/thread.h"
+#include "platform/win32/thread.h"
+#include "platform/xaudio2/xaudio2.h"
 #include "sound/library/mixer/decoder.h"
 
 namespace sound::library::mixer {
@@ -31,6 +33,13 @@ using ChannelCallback = void (*)(void* user, uint32_t framesDecoded, int32_t end
 using BlockCallback = void (*)(void* user, uint32_t blockCounter);
 
 struct MixBuffers;
+
+constexpr uint32_t kRingBlocks = 7;
+constexpr int kMixThreadPriority = 15;  // time-critical on the Windows scale
+// The down-mix from the 8 engine channels to a device of n channels:
+// matrix[device channel * 8 + engine channel]. False (no matrix: the
+// audio engine's own routing) for 7 or more than 8 channels.
+bool OutputMatrix(uint32_t deviceChannels, float matrix[64]);
 
 }  // namespace sound::library::mixer
 
@@ -118,9 +127,11 @@ struct MixerChannel {
   void Rebuild(uint32_t index);
 };
 
-// The engine object: channels, nodes, the output block and the output
-// stand-in (attached or not, and a block pump in place of the device).
-class VoiceCallback {
+// The engine object: channels, nodes, the output block, and the output: an
+// audio engine with one 8-channel source voice fed from a ring of seven
+// blocks by the mixing thread, which mixes one block for every block the
+// voice finishes.
+class VoiceCallback final : public IXAudio2VoiceCallback {
  public:
   VoiceCallback();
   ~VoiceCallback();
@@ -134,15 +145,28 @@ class VoiceCallback {
   void Term();
   bool initialised() const { return initialised_; }
 
-  // Output stand-in: attached for any window, with the mixing buffers and
-  // the claim lock; the device comes later.
+  // False (nothing made) without a live window or when the audio engine,
+  // its voices or the mixing thread cannot be made.
   bool AttachOutput(void* window);
   bool DetachOutput();
   bool ReattachOutput(void* window);
-  bool attached() const { return attached_; }
-  // Mixes one block and runs the after-block pass; the 8192-byte output
-  // block, or null while detached.
-  const float* PumpBlock();
+  bool attached() const { return attached_.load(); }
+  // Stop / start the audio engine; nothing while detached.
+  bool SuspendOutput();
+  bool ResumeOutput();
+  // The source voice has been started (the ring was filled once).
+  bool started() const { return started_.load(); }
+  // Mixing-thread passes completed since the engine was made.
+  uint32_t PassCount() const { return passes_.load(); }
+
+  // IXAudio2VoiceCallback: a finished block lets one more in.
+  void OnVoiceProcessingPassStart(UINT32) override {}
+  void OnVoiceProcessingPassEnd() override {}
+  void OnStreamEnd() override {}
+  void OnBufferStart(void*) override {}
+  void OnBufferEnd(void* context) override;
+  void OnLoopEnd(void*) override {}
+  void OnVoiceError(void*, HRESULT) override {}
 
   // A channel index, or -1 (detached, or all channels claimed: counted).
   int32_t AllocChannel();
@@ -153,6 +177,9 @@ class VoiceCallback {
   MixNode* Bus(uint32_t index) { return index < busCount_ ? &buses_[index] : nullptr; }
   MixNode* FxBus(uint32_t index) { return index < fxBusCount_ ? &fxBuses_[index] : nullptr; }
   uint32_t channelCount() const { return channelCount_; }
+  // One pass of the mixing thread: submit the block mixed last, mix the
+  // next and run the after-block pass.
+  void MixPass();
 
   void MixBlock();
   void AfterBlock();
@@ -160,6 +187,8 @@ class VoiceCallback {
     blockCallback_ = fn;
     blockUser_ = user;
   }
+  sound::library::mixer::BlockCallback blockCallback() const { return blockCallback_; }
+  void* blockUser() const { return blockUser_; }
   const float* OutputBlock() const { return output_.get(); }
 
   uint32_t BlockCounter() const { return blockCounter_.load(); }
@@ -175,9 +204,22 @@ class VoiceCallback {
   void MixChannel(MixerChannel& ch);
   void MixNodes();
   void NoteTick(double seconds);
+  static uint32_t MixThreadMain(void* self);
 
   bool initialised_ = false;
-  bool attached_ = false;
+  std::atomic<bool> attached_{false};
+  plat::Thread* thread_ = nullptr;
+  std::atomic<bool> stop_{false};
+  uint32_t threadId_ = 0;
+  IXAudio2* xaudio_ = nullptr;
+  IXAudio2MasteringVoice* mastering_ = nullptr;
+  IXAudio2SourceVoice* sourceVoice_ = nullptr;
+  uint32_t ringIndex_ = 0;
+  std::unique_ptr<float[]> ring_;
+  std::atomic<bool> started_{false};
+  std::unique_ptr<plat::Semaphore> ringSlots_;
+  std::atomic<uint32_t> passes_{0};
+  bool comInitialised_ = false;
   std::atomic<uint32_t> blockCounter_{0};
   sound::library::mixer::BlockCallback blockCallback_ = nullptr;
   void* blockUser_ = nullptr;

@@ -52,16 +52,16 @@ TEST(MixerEngine, ClaimsFailWhileDetached) {
   EXPECT_FALSE(m.engine.attached());
   EXPECT_EQ(m.engine.AllocChannel(), -1);
   EXPECT_EQ(m.engine.AllocFailures(), 0u);  // not a full table
-  EXPECT_EQ(m.engine.PumpBlock(), nullptr);
-  EXPECT_TRUE(m.engine.ReattachOutput(TestWindow()));
+  EXPECT_TRUE(m.Block().empty());
+  EXPECT_TRUE(m.Reattach());
   int32_t ch = m.engine.AllocChannel();
   EXPECT_GE(ch, 0);
-  // A release asked for while detached completes at the first block after
-  // the next attach.
+  // A release asked for while detached completes once a mixing thread runs
+  // again.
   m.engine.DetachOutput();
   EXPECT_EQ(m.engine.FreeChannel(ch), ch);
   EXPECT_TRUE(m.Ch(ch).claimed.load());
-  m.engine.AttachOutput(TestWindow());
+  EXPECT_TRUE(m.Reattach());
   m.Block();
   EXPECT_FALSE(m.Ch(ch).claimed.load());
 }

@@ -1,0 +1,125 @@
+#!/usr/bin/env bash
+# End-to-end runs of the game's sound, headless, against demo data:
+#   1. file sink with a capture path at 2 and 8 channels and the sound check
+#      playing "TONE.WAV": the library starts from "snd/CONFIG.BIN", the
+#      capture holds the tone exactly (after the silent lead-in and the
+#      first block's fade-in) on the front pair and nothing elsewhere, and
+#      SIGTERM ends with the library stopped and no sanitizer report;
+#   2. the same tone through SDL's disk audio driver;
+#   3. without "snd/CONFIG.BIN": the game starts and ends clean with the
+#      library off.
+# Usage: sound_end_to_end_test.sh ZANDU DEMODATA
+set -u
+zandu=$1
+demodata=$2
+export SDL_VIDEODRIVER=dummy
+tmp=$(mktemp -d)
+trap 'rm -rf "$tmp"' EXIT
+failures=0
+fail() {
+  echo "FAIL: $*"
+  failures=$((failures + 1))
+}
+
+# run NAME FOLDER SECONDS [VAR=VALUE...]: the game in FOLDER for SECONDS,
+# then SIGTERM; checks a clean exit without sanitizer reports.
+run() {
+  local name=$1 dir=$2 seconds=$3
+  shift 3
+  mkdir -p "$tmp/user-$name"
+  (cd "$dir" && exec env XDG_DATA_HOME="$tmp/user-$name" "$@" "$zandu" >"$tmp/$name.out" 2>"$tmp/$name.err") &
+  local pid=$!
+  sleep "$seconds"
+  kill -TERM "$pid" 2>/dev/null || fail "$name: the game ended before it was asked to"
+  local waited=0
+  while kill -0 "$pid" 2>/dev/null && [ $waited -lt 600 ]; do
+    sleep 0.1
+    waited=$((waited + 1))
+  done
+  if kill -0 "$pid" 2>/dev/null; then
+    kill -KILL "$pid"
+    fail "$name: no exit within 60 s of SIGTERM"
+  fi
+  wait "$pid"
+  local rc=$?
+  [ $rc -eq 0 ] || fail "$name: exit code $rc"
+  if grep -qE "Sanitizer|runtime error:" "$tmp/$name.err"; then
+    fail "$name: sanitizer report"
+    cat "$tmp/$name.err"
+  fi
+}
+
+# check_tone FILE CHANNELS RAW: the tone's samples on channels 0 and 1 after
+# the lead-in, silence on the others (RAW: headerless floats).
+check_tone() {
+  python3 - "$1" "$2" "$3" <<'PY'
+import math, struct, sys
+path, channels, raw = sys.argv[1], int(sys.argv[2]), sys.argv[3] == "1"
+data = open(path, "rb").read()
+if not raw:
+    assert data[:4] == b"RIFF" and struct.unpack_from("<H", data, 20)[0] == 3, "not a float WAV"
+    assert struct.unpack_from("<H", data, 22)[0] == channels, "channel count"
+    size = struct.unpack_from("<I", data, 54)[0]
+    data = data[58:58 + size]
+frames = len(data) // (4 * channels)
+samples = struct.unpack("<%df" % (frames * channels), data[:frames * 4 * channels])
+first = next((i for i in range(frames) if samples[i * channels] != 0.0), None)
+assert first is not None, "no sound in %d frames" % frames
+start = first - first % 256
+tone = [int(12000 * math.sin(2 * math.pi * 440 * i / 48000 + 0.3)) / 32768 for i in range(96000)]
+# Whole blocks from the start on: each is the tone's next block, or silence
+# where the device ran ahead of the mixer (an underrun delays the tone, it
+# drops nothing). The first tone block fades in and is not compared.
+block, t, gaps = start // 256 + 1, 1, 0
+while t < 96000 // 256 and (block + 1) * 256 <= frames:
+    frame0 = block * 256
+    chunk = samples[frame0 * channels:(frame0 + 256) * channels]
+    block += 1
+    if not any(chunk):
+        gaps += 1
+        continue
+    for k in range(256):
+        for c in range(channels):
+            want = tone[t * 256 + k] if c < 2 else 0.0
+            got = chunk[k * channels + c]
+            if abs(got - want) > 1e-6:
+                sys.exit("block %d frame %d channel %d: %r, expected %r" % (t, k, c, got, want))
+    t += 1
+n = t * 256
+assert n > 2048, "only %d frames of the tone" % n
+print("tone found at frame %d, %d frames checked on %d channels, %d silent blocks between" % (start, n - 256, channels, gaps))
+PY
+}
+
+mkdir -p "$tmp/demo"
+"$demodata" "$tmp/demo/Data64" >/dev/null || fail "demodata failed"
+
+for channels in 2 8; do
+  name=sink$channels
+  run $name "$tmp/demo" 3 SDL_AUDIODRIVER=dummy KW_SOUND_CHECK=TONE.WAV KW_SOUND_CAPTURE="$tmp/$name.wav" \
+    KW_SOUND_SINK_CHANNELS=$channels
+  grep -q "^sound: library started$" "$tmp/$name.err" || fail "$name: the library did not start"
+  grep -q "^sound: library stopped$" "$tmp/$name.err" || fail "$name: the library was not stopped at the end"
+  [ -f "$tmp/$name.wav" ] || fail "$name: no capture"
+  [ -f "$tmp/$name.wav" ] && { check_tone "$tmp/$name.wav" $channels 0 || fail "$name: the capture does not hold the tone"; }
+done
+
+# SDL's disk driver writes what the device plays, raw, at the channel count
+# the device took.
+run disk "$tmp/demo" 3 SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$tmp/disk.raw" KW_SOUND_CHECK=TONE.WAV
+grep -q "^sound: library started$" "$tmp/disk.err" || fail "disk: the library did not start"
+[ -s "$tmp/disk.raw" ] || fail "disk: SDL's disk driver wrote nothing"
+[ -s "$tmp/disk.raw" ] && { check_tone "$tmp/disk.raw" 8 1 || fail "disk: the device output does not hold the tone"; }
+
+mkdir -p "$tmp/nosetup"
+cp -r "$tmp/demo/Data64" "$tmp/nosetup/Data64"
+rm "$tmp/nosetup/Data64/snd.svo"
+run nosetup "$tmp/nosetup" 2 SDL_AUDIODRIVER=dummy
+grep -q "^sound: snd/CONFIG.BIN missing; sound is off$" "$tmp/nosetup.err" || fail "nosetup: no word of the missing set-up"
+grep -q "^sound: library" "$tmp/nosetup.err" && fail "nosetup: the library ran"
+
+if [ $failures -ne 0 ]; then
+  echo "$failures failure(s)"
+  exit 1
+fi
+echo "sound end to end: all passed"
