@@ -11,7 +11,9 @@
 #      30000 x 15000: the game starts with valid settings and ends cleanly;
 #   6. SIGTERM while the game starts: it ends within 1 s;
 #   7. the save-image aid: the new-game image read by the Python reader,
-#      loaded and written back byte-identical, a damaged one refused.
+#      loaded and written back byte-identical, a damaged one refused;
+#   8. without the English dictionary and with a damaged glyph map of font
+#      row 0: the fallback dictionary is read, the map refused once by name.
 # Each run has its own user data folder: the demo and damaged runs read a
 # display settings file (800 x 600 windowed, no multisampling) from it, the
 # missing run writes the defaults there. The demo run presents every frame
@@ -108,6 +110,12 @@ grep -q "^zandu: no display, running headless" "$tmp/demo.err" || fail "demo: he
 cmp -s "$tmp/settings.expected" "$(settings_dir demo)/settings.ini" || fail "demo: a valid settings file was rewritten"
 grep -q "^zandu: shader pack loaded, system textures 2$" "$tmp/demo.err" ||
   fail "demo: the demo shader pack and the two system textures were not loaded"
+# The menu start-up read the dictionary, the icon textures and font row 0.
+grep -q "^zandu: string dictionary language/string_dic_ENG.so: 10 entries$" "$tmp/demo.err" ||
+  fail "demo: the English dictionary and its entry count were not told"
+[ "$(grep -c "^zandu: icon texture sim:/UI/.*\.txm loaded$" "$tmp/demo.err")" = 3 ] ||
+  fail "demo: the three icon textures were not loaded"
+grep -q "^zandu: font row 0 loaded" "$tmp/demo.err" || fail "demo: font row 0 was not loaded"
 # Start-up opened the ten devices (no pads here), shutdown closed the
 # mouse, and the input task ran in the work steps (not more often).
 input_line=$(sed -n 's/^zandu: input devices \([0-9]*\), pads \([0-9]*\), mouse open \([0-9]*\), updates \([0-9]*\)$/\1 \2 \3 \4/p' "$tmp/demo.err")
@@ -168,10 +176,12 @@ grep -q "^resX=30000" "$(settings_dir huge)/settings.ini" && fail "huge: 30000 x
 [ -n "$steps" ] && [ "$steps" -ge 1 ] || fail "huge: the game did not run"
 end_case
 
-# SIGTERM while the game is still starting (its first work step comes
-# 100 ms after the threads start, so 0.1 s in it has not run one yet).
+# SIGTERM while the game is still starting: sent as soon as the game has
+# logged its first line (its signal handling is in place before it logs
+# anything; a signal before the program reaches its entry point would end
+# it as it ends any program).
 write_settings early
-run early "$tmp/demo" 0.1
+wait_for="^zandu: " run early "$tmp/demo" 0
 [ "$stop_tenths" -le 10 ] || fail "early: ${stop_tenths}00 ms from SIGTERM to the end (expected at most 1 s)"
 end_case
 
@@ -196,5 +206,21 @@ cmp -s "$image" "$tmp/first.img" || fail "saveimage3: no new game after the dama
 wait_for=
 end_case
 
-echo "$((8 - failed_cases)) passed, $failed_cases failed"
+mkdir -p "$tmp/text"
+cp -r "$tmp/demo/Data64" "$tmp/text/Data64"
+rm "$tmp/text/Data64/language/string_dic_ENG.so"
+printf 'VFNT\0\0\0\0\377\377\0\0' >"$tmp/text/Data64/UI/FontTex00.vfn"
+head -c 32 /dev/zero >>"$tmp/text/Data64/UI/FontTex00.vfn"
+write_settings text
+wait_for="^zandu: string dictionary sim:"
+run text "$tmp/text" 2
+wait_for=
+grep -q "^zandu: string dictionary sim:/string/string_dic.so: 10 entries$" "$tmp/text.err" ||
+  fail "text: the fallback dictionary was not read"
+[ "$(grep -c "^zandu: glyph map UI/FontTex00.vfn: glyph count does not fit the file at offset 8$" "$tmp/text.err")" = 1 ] ||
+  fail "text: the damaged glyph map was not named once with its reason"
+[ -n "$steps" ] && [ "$steps" -ge 1 ] || fail "text: the game did not run on"
+end_case
+
+echo "$((9 - failed_cases)) passed, $failed_cases failed"
 [ $failures -eq 0 ]

@@ -41,7 +41,7 @@
 #include "field/object/field_objects.h"
 #include "game/state/save_storage.h"
 #include "game/state/state_services.h"
-#include "game/state/steam_context.h"
+#include "platform/steam/steam_context.h"
 #include "gfx/device/device.h"
 #include "gfx/device/display_settings.h"
 #include "gfx/device/texture_dictionary.h"
@@ -57,6 +57,9 @@
 #include "platform/win32/shell.h"
 #include "script/drema.h"
 #include "sound/game/game_sound.h"
+#include "ui/text/font/font_manager.h"
+#include "ui/text/string_dic.h"
+#include "ui/text/string_table.h"
 #include "ui/text/text_system.h"
 
 KW::CRenderModelManager::LightSet* gDefaultLightSet = nullptr;
@@ -171,6 +174,8 @@ const InitStep kShutdownSteps[] = {
     {"TermAttachmentSystem", TermAttachmentSystem},
     {"ReleaseWorldNavi", ReleaseWorldNavi},
     {"TermStringTables", TermStringTables},
+    {"TermFontManager", TermFontManager},
+    {"DeleteStringDic", DeleteStringDic},
     {"TermGameSound", TermGameSound},
     {"FieldScenarioShutdown", FieldScenarioShutdown},
     {"ResetPartyModelSystem", [] { ResetPartyModelSystem(GetPartyModelSystem()); }},

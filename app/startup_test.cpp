@@ -106,7 +106,7 @@ TEST(Startup, StepsRunInOrder) {
   const std::vector<std::string> shutdown = {
       "TermInput", "SaveSystemTerm", "TermMenuBackground", "StopNetworkTask", "DeleteCookData", "DestroyFameData",
       "DestroyWorldData", "DestroySynopsisData", "DestroyBattleBookData", "SoundTheaterTerm",
-      "TermPartyModelSystem", "TermAttachmentSystem", "ReleaseWorldNavi", "TermStringTables", "TermGameSound",
+      "TermPartyModelSystem", "TermAttachmentSystem", "ReleaseWorldNavi", "TermStringTables", "TermFontManager", "DeleteStringDic", "TermGameSound",
       "FieldScenarioShutdown", "ResetPartyModelSystem"};
   EXPECT_EQ(gSteps, shutdown);
   SetStartupObserver(nullptr);

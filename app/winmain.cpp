@@ -240,7 +240,9 @@ LRESULT WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
 }
 
 int WinMain(void*, void*, const char* commandLine, int showCommand) {
-  // First, so that what the start-up reports (the settings read with the
+  // A stop asked for while the game starts is a quit request like any other.
+  InstallQuitSignals();
+  // Then, so that what the start-up reports (the settings read with the
   // window size included) reaches the log.
   InstallServiceHooks();
   ImmDisableIME(static_cast<uint32_t>(-1));

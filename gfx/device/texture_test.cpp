@@ -70,9 +70,9 @@ class TextureBlockTest : public ::testing::Test {
   static void SetUpTestSuite() { GfxCreateDevice(reinterpret_cast<plat::HWND>(uintptr_t(0x5150))); }
   void SetUp() override {
     ASSERT_NE(GfxGetDevice(), nullptr);
-    KW::SetTextLanguage(1);
+    SetTextLanguage(1);
   }
-  void TearDown() override { KW::SetTextLanguage(1); }
+  void TearDown() override { SetTextLanguage(1); }
   static KW::CTextureBase* Lookup(const char* name) {
     return TexDicEntryGetTexture(GetSharedTexDic()->Find(name));
   }
@@ -97,7 +97,7 @@ TEST_F(TextureBlockTest, BigEndianHeaderIsSwappedOnce) {
 
 TEST_F(TextureBlockTest, CurrentLanguageRecordSuppliesThePlainNamesImage) {
   for (int language : {1, 3}) {
-    KW::SetTextLanguage(language);
+    SetTextLanguage(language);
     TextureBlockDesc desc;
     desc.textures2D = {Image("LOGO", 4, Dds2D(4)), Image("LOGO_ENG", 8, Dds2D(8))};
     Block b(desc);

@@ -9,6 +9,8 @@
 #include "gfx/device/sys_primitive.h"
 #include "gfx/render/render_system.h"
 #include "input/input.h"
+#include "ui/text/font/font_manager.h"
+#include "ui/text/string_dic.h"
 
 namespace {
 
@@ -57,6 +59,9 @@ void TitleBootTask(TaskHandle self) {
 void MenuModeInit() {
   // The process-wide primitive builder serves menus, HUD and debug shapes.
   InitSysPrimitive();
+  // Icon textures and the first font row, then the text dictionary.
+  InitFontManager();
+  CStringDic::Load();
   CSysInput::GetInstance().Init();
   TaskCreate(&gMenuWork, 1, MenuWorkTask, 129, nullptr, "TaskWorkMenuMode");
   TaskCreate(&gMenuDraw, 6, MenuDrawTask, 129, nullptr, "TaskDrawMenuMode");

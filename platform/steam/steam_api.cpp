@@ -1,4 +1,5 @@
 #include "platform/steam/steam_api.h"
+#include "platform/steam/steam_apps.h"
 
 #include <atomic>
 #include <mutex>
@@ -34,7 +35,7 @@ Registry& R() {
 }  // namespace
 
 bool SteamAPI_Init() { return plat::InitUserStats(); }
-HSteamPipe SteamAPI_GetHSteamPipe() { return 0; }
+HSteamPipe SteamAPI_GetHSteamPipe() { return plat::SteamTestPipe(); }
 
 void SteamAPI_RunCallbacks() {
   gCallbackRuns.fetch_add(1, std::memory_order_relaxed);

@@ -1,6 +1,9 @@
 #include "platform/window/window.h"
 
 #include <SDL.h>
+#include <signal.h>
+
+#include <csignal>
 #include <SDL_vulkan.h>
 
 #include <atomic>
@@ -342,6 +345,20 @@ bool GetWindowRect(HWND hwnd, RECT* rect) {
 
 uint32_t GetLastError() { return tLastError; }
 
+namespace {
+volatile std::sig_atomic_t gQuitSignal = 0;
+bool gOwnSignals = false;
+
+void OnQuitSignal(int) { gQuitSignal = 1; }
+
+// A caught signal becomes SDL's quit event for the loop, once.
+bool TakeQuitSignal() {
+  if (!gQuitSignal) return false;
+  gQuitSignal = 0;
+  return true;
+}
+}  // namespace
+
 int GetMessageA(MSG* msg, HWND, UINT, UINT) {
   if (!msg) return -1;
   for (;;) {
@@ -362,6 +379,11 @@ int GetMessageA(MSG* msg, HWND, UINT, UINT) {
     }
     if (!EnsureSdlEvents()) return -1;
     SDL_Event e;
+    if (TakeQuitSignal()) {
+      e.type = SDL_QUIT;
+      TranslateEvent(e);
+      continue;
+    }
     // The timeout keeps signals and cross-thread posts from waiting long.
     if (SDL_WaitEventTimeout(&e, 100)) {
       TranslateEvent(e);
@@ -483,7 +505,20 @@ int GetSystemMetrics(int index) {
   return index == SM_CXSCREEN ? mode.w : mode.h;
 }
 
+void InstallQuitSignals() {
+  // SDL would otherwise install handlers of its own only when it starts,
+  // leaving a signal before then to end the program on the spot.
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  struct sigaction sa {};
+  sa.sa_handler = OnQuitSignal;
+  sigemptyset(&sa.sa_mask);
+  sigaction(SIGINT, &sa, nullptr);
+  sigaction(SIGTERM, &sa, nullptr);
+  gOwnSignals = true;
+}
+
 bool IsQuitRequested() {
+  if (gOwnSignals && gQuitSignal) return true;
   // Only once SDL watches for the signals is there anything to find; the
   // request stays queued for the message loop.
   if (!SdlVideoStarted()) return false;

@@ -174,6 +174,11 @@ void SetScreenSizeForTest(int width, int height);
 // True when a quit was asked for (SIGINT, SIGTERM) and not yet read by the
 // message loop, which still receives it. Main thread.
 bool IsQuitRequested();
+// Makes SIGINT and SIGTERM a quit request from the moment it is called:
+// the message loop turns a caught signal into a close of every window (as
+// a close from the desktop would be), and IsQuitRequested sees it at once.
+// Called first thing at start-up, before SDL is started.
+void InstallQuitSignals();
 // True when the game runs without a display (SDL's dummy video driver).
 bool IsHeadless();
 

@@ -10,7 +10,8 @@
 // demo model pack: "model/demo_model.dat" with its texture file
 // "model/demo_model.txd". Like the game's own, every archive holds hundreds
 // of entries (small filler files beside the real ones), sorted by name, so
-// that its header block runs to many kilobytes.
+// that its header block runs to many kilobytes. Beside them lie the loose
+// texts and fonts of demo_text.h.
 #include <sys/stat.h>
 
 #include <cerrno>
@@ -23,6 +24,7 @@
 #include "base/bytes.h"
 #include "platform/d3d11/shader_blob.h"
 #include "tools/dds_writer.h"
+#include "tools/demodata/demo_text.h"
 #include "tools/demo_model.h"
 #include "tools/fps4_writer.h"
 #include "tools/menu_table_writer.h"
@@ -268,6 +270,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "demodata: cannot write the demo model\n");
     return 1;
   }
+  if (!tools::demodata::WriteDemoText(folder)) return 1;
   std::printf("demodata: wrote %zu archives to %s\n", sizeof kArchives / sizeof kArchives[0], folder.c_str());
   return 0;
 }

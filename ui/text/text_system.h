@@ -1,10 +1,6 @@
-// Text and message windows as the engine core uses them: the string tables
-// and the message-window system. Both come with the text issue; until then
-// start-up and shutdown only keep their state.
+// The message-window system as the engine core starts it; it comes with the
+// window framework, until then start-up only calls it.
 #pragma once
 
-void InitStringTables();
-void TermStringTables();
-bool AreStringTablesLoaded();
 // Message-window defaults and the window system's tasks.
 void InitWindowSystem();

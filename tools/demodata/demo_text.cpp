@@ -1,0 +1,106 @@
+#include "tools/demodata/demo_text.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <set>
+#include <vector>
+
+#include "tools/dds_writer.h"
+#include "tools/text_writer.h"
+#include "tools/texture_block_writer.h"
+#include "tools/writer_util.h"
+
+namespace tools::demodata {
+
+namespace {
+
+// Language names by text language: Japanese, then English, Korean and French.
+struct DemoText {
+  const char* japanese;
+  const char* english;
+  const char* korean;
+  const char* french;
+};
+constexpr DemoText kTexts[] = {
+    {"日本語", "Japanese", "일본어", "Japonais"},     {"英語", "English", "영어", "Anglais"},
+    {"ポルトガル語", "Portuguese", "포르투갈어", "Portugais"}, {"フランス語", "French", "프랑스어", "Français"},
+    {"イタリア語", "Italian", "이탈리아어", "Italien"}, {"ドイツ語", "German", "독일어", "Allemand"},
+    {"スペイン語", "Spanish", "스페인어", "Espagnol"},  {"ロシア語", "Russian", "러시아어", "Russe"},
+    {"韓国語", "Korean", "한국어", "Coréen"},          {"中国語", "Chinese", "중국어", "Chinois"},
+};
+constexpr uint32_t kFirstId = 1;
+
+bool Write(const std::string& path, const Bytes& bytes) {
+  std::error_code ec;
+  std::filesystem::create_directories(std::filesystem::path(path).parent_path(), ec);
+  if (!WriteFileBytes(path, bytes)) {
+    std::fprintf(stderr, "demodata: cannot write %s\n", path.c_str());
+    return false;
+  }
+  return true;
+}
+
+bool WriteDictionary(const std::string& path, int column) {
+  std::vector<DictionaryRow> rows;
+  for (size_t i = 0; i < std::size(kTexts); ++i) {
+    const DemoText& t = kTexts[i];
+    rows.push_back({kFirstId + uint32_t(i), t.japanese, column == 0 ? t.english : column == 1 ? t.korean : t.french});
+  }
+  base::Result<Bytes> image = WriteStringDictionary(rows);
+  return image.ok() && Write(path, *image);
+}
+
+// Every character of the demo texts plus "_", ascending by packed code.
+std::vector<GlyphMapEntry> DemoGlyphs() {
+  std::set<uint32_t> codes = {'_', ' '};
+  for (const DemoText& t : kTexts)
+    for (const char* text : {t.japanese, t.english, t.korean, t.french})
+      for (const std::string& c : SplitUtf8(text)) codes.insert(PackCharCode(c));
+  std::vector<GlyphMapEntry> glyphs;
+  for (uint32_t code : codes) glyphs.push_back({code, uint16_t(glyphs.size()), uint16_t(code < 0x80 ? 32 : 60)});
+  return glyphs;
+}
+
+TextureBlockFiles FontTexture(const std::string& label, uint32_t slices) {
+  DdsDesc desc = DdsBgra32(1024, 1024, 1);
+  desc.flags |= 0x800000;  // depth
+  desc.depth = slices;
+  desc.caps2 = 0x200000;  // volume
+  TextureBlockImage image{label, 1024, 1024, 1, WriteDds(desc, Bytes(size_t(1024) * 1024 * 4 * slices, 0))};
+  TextureBlockDesc block;
+  block.volumes.push_back(image);
+  return WriteTextureBlock(block);
+}
+
+TextureBlockFiles IconTexture(const std::string& label) {
+  TextureBlockDesc block;
+  block.textures2D.push_back({label, 16, 16, 1, WriteDds(DdsBgra32(16, 16, 1), Bytes(16 * 16 * 4, 0x80))});
+  return WriteTextureBlock(block);
+}
+
+bool WritePair(const std::string& folder, const std::string& name, const TextureBlockFiles& files) {
+  return Write(folder + "/UI/" + name + ".txm", files.header) && Write(folder + "/UI/" + name + ".txv", files.data);
+}
+
+}  // namespace
+
+bool WriteDemoText(const std::string& folder) {
+  if (!WriteDictionary(folder + "/language/string_dic_ENG.so", 0) ||
+      !WriteDictionary(folder + "/language/string_dic_KOR.so", 1) ||
+      !WriteDictionary(folder + "/language/string_dic_FRA.so", 2) ||
+      !WriteDictionary(folder + "/string/string_dic.so", 0))
+    return false;
+  const std::vector<GlyphMapEntry> glyphs = DemoGlyphs();
+  const uint32_t slices = uint32_t(glyphs.size() + 255) / 256;
+  for (const char* row : {"00", "03", "10", "13"}) {
+    const std::string name = std::string("FontTex") + row;
+    if (!Write(folder + "/UI/" + name + ".vfn", WriteGlyphMap(glyphs)) ||
+        !WritePair(folder, name, FontTexture("FONTTEX" + std::string(row), slices)))
+      return false;
+  }
+  return WritePair(folder, "IconBtn360", IconTexture("U_ICONBTN36000")) &&
+         WritePair(folder, "IconBtnPS3", IconTexture("U_ICONBTNPS300")) &&
+         WritePair(folder, "VRAXFONTPC", IconTexture("U_VRAXFONTPC"));
+}
+
+}  // namespace tools::demodata
