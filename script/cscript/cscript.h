@@ -162,6 +162,9 @@ class CScript {
   // Carries out one instruction; true at an end instruction.
   [[gnu::always_inline]] inline bool Step(ScriptTask& t, uint32_t word);
   inline bool Fetch(ScriptTask& t, uint32_t* word);
+  // Runs the common signed-int instructions up to the first one it leaves to
+  // Step, counting them against budget.
+  void RunFast(ScriptTask& t, uint64_t& budget);
   void PushOn(ScriptTask& t, uint64_t value);
   uint64_t PopFrom(ScriptTask& t);
   bool ReadStackSlot(ScriptTask& t, uint64_t offset, uint64_t* out);

@@ -151,6 +151,164 @@ bool CScript::Step(ScriptTask& t, uint32_t word) {
   return false;
 }
 
+// The straight run of the common instructions on signed ints, with the
+// program counter, the buffer's top and the step budget in registers. It
+// stops in front of the first instruction it does not take (any other form,
+// a bad address, a full or short buffer, the code area's end or the step
+// limit) without touching it, so the general path runs that one exactly as
+// before, error reports included.
+void CScript::RunFast(ScriptTask& t, uint64_t& budget) {
+  if (codeSize_ < 4) return;
+  const uint8_t* const code = code_;
+  const uint64_t codeLimit = codeSize_ - 4;
+  uint8_t* const data = data_;
+  const uint64_t dataArea = dataAreaSize_;
+  uint8_t* const stack = t.stack.get();
+  const uint64_t stackSize = t.stackSize;
+  const uint64_t frame = Addr(t.frameBase) + t.fp;
+  const bool limited = stepLimit_ != 0;
+  ScriptCalcEntry* const calc = t.calc;
+  uint64_t pc = t.pc;
+  int n = t.calcCount;
+  uint64_t left = budget;
+  // The same first two areas, in the same order, as Access; anything else
+  // goes to the general path.
+  auto word4 = [&](uint64_t address) -> uint8_t* {
+    const uint64_t pos = address - Addr(data);
+    if (pos < dataArea && 4 <= dataArea - pos) return data + pos;
+    const uint64_t at = address - Addr(stack);
+    if (at < stackSize && 4 <= stackSize - at) return stack + at;
+    return nullptr;
+  };
+  // The next instruction word while the budget and the code area allow one.
+  uint32_t word;
+  auto next = [&]() {
+    if ((limited && left == 0) || pc > codeLimit) return false;
+    word = base::LoadU32LE(code + pc);
+    return true;
+  };
+  while (next()) {
+    uint32_t op = word >> 24;
+    uint32_t b = (word >> 16) & 0xFF;
+    if (op >= 2 && op <= 4) {
+      // A signed-int constant or variable: one operand word.
+      if (b != 7 || n >= kCalcEntries || pc + 4 > codeLimit) break;
+      const uint32_t operand = base::LoadU32LE(code + pc + 4);
+      ScriptCalcEntry& e = calc[n];
+      if (op == 2) {
+        e.value = Sext32(operand);
+        e.address = 0;
+        e.kind = 0x207;
+        e.size = 0;
+      } else {
+        const uint64_t address = op == 3 ? frame - Sext32(operand) : Addr(data) + Sext32(operand);
+        const uint8_t* p = word4(address);
+        if (p == nullptr) break;
+        e.size = static_cast<uint16_t>(word & 0xFFFF);
+        e.kind = 7;
+        e.address = address;
+        e.value = Sext32(base::LoadU32LE(p));
+      }
+      ++n;
+      pc += 8;
+      left -= limited;
+      // An operator usually follows.
+      if (!next()) break;
+      op = word >> 24;
+      b = (word >> 16) & 0xFF;
+      if (op != 1) continue;
+    }
+    if (op == 1) {
+      if (b == 0) {
+        if (n < 1) break;
+      pop:
+        --n;
+        pc += 4;
+        left -= limited;
+        // A popped condition usually feeds a branch.
+        if (!next()) break;
+        op = word >> 24;
+        if (op < 11 || op > 13) continue;
+      } else {
+        if (n < 1) break;
+        ScriptCalcEntry& l = calc[n - 1];
+        if ((l.kind & 0xFF) != 7) break;
+        if (b <= 4) {
+          // ++ and -- on a signed int: the element size is 1.
+          uint8_t* p = nullptr;
+          if ((l.kind >> 8) != 2 && (p = word4(l.address)) == nullptr) break;
+          const bool up = b == 1 || b == 3;
+          const uint64_t stored = up ? l.value + 1 : l.value - 1;
+          if (p != nullptr) base::StoreU32LE(p, static_cast<uint32_t>(stored));
+          if (b >= 3) l.value = stored;
+        } else {
+          if (n < 2) break;
+          const ScriptCalcEntry& r = calc[n - 1];
+          ScriptCalcEntry& a = calc[n - 2];
+          if ((a.kind & 0xFF) != 7) break;
+          const uint64_t rv = Sext32(static_cast<uint32_t>(r.value));
+          switch (b) {
+            case 9:
+            case 10: {
+              uint8_t* p = nullptr;
+              if ((a.kind >> 8) != 2 && (p = word4(a.address)) == nullptr) goto done;
+              a.value = b == 9 ? rv : a.value + rv;
+              if (p != nullptr) base::StoreU32LE(p, static_cast<uint32_t>(a.value));
+              break;
+            }
+            case 20: case 21: {
+              const bool same = (a.value & 0xFFFFFFFF) == (rv & 0xFFFFFFFF);
+              a.value = same == (b == 20) ? 1 : 0;
+              a.kind = 0x207;
+              a.size = 4;
+              break;
+            }
+            case 22: case 23: case 24: case 25: {
+              const int64_t x = static_cast<int64_t>(a.value), y = static_cast<int64_t>(rv);
+              const bool result = b == 22 ? x <= y : b == 23 ? x >= y : b == 24 ? x > y : x < y;
+              a.value = result ? 1 : 0;
+              a.kind = 0x207;
+              a.size = 4;
+              break;
+            }
+            case 28: a.value *= static_cast<uint32_t>(r.value); break;
+            case 31: a.value += rv; break;
+            case 32: a.value -= rv; break;
+            case 33: a.value &= r.value; break;
+            case 34: a.value |= r.value; break;
+            case 35: a.value ^= r.value; break;
+            default: goto done;
+          }
+          --n;
+        }
+        pc += 4;
+        left -= limited;
+        // A pop usually follows an operator; the buffer holds its result.
+        if (!next()) break;
+        if (word == 0x01000000) goto pop;
+        continue;
+      }
+    }
+    if (op >= 11 && op <= 13) {
+      pc += 4;
+      if (op == 11 || ((calc[n].value == 0) == (op == 12)))
+        pc += static_cast<uint64_t>(static_cast<int64_t>(static_cast<int16_t>(word & 0xFFFF)));
+    } else if (op >= 8 && op <= 10) {
+      if (pc + 4 > codeLimit) break;
+      const uint32_t target = base::LoadU32LE(code + pc + 4);
+      pc += 8;
+      if (op == 8 || ((calc[n].value == 0) == (op == 9))) pc = target;
+    } else {
+      break;
+    }
+    left -= limited;
+  }
+done:
+  t.pc = pc;
+  t.calcCount = n;
+  budget = left;
+}
+
 // ---- stack ------------------------------------------------------------------
 
 void CScript::PushOn(ScriptTask& t, uint64_t value) {
@@ -399,18 +557,36 @@ int CScript::Execute() {
         t.flags &= ~kTaskWaitObject;
       }
     }
-    if (stepLimit_ != 0 && budget-- == 0) {
-      Report("(CScript)Error : Step limit reached (%llu).", static_cast<unsigned long long>(t.pc));
-      fault_ = FaultKind::StepLimit;
-      return EndTask();
+    // A straight run: an instruction that calls no native code and starts no
+    // thread cannot stop the script or make the task wait, so the checks
+    // above hold until the next such call.
+    for (;;) {
+      RunFast(t, budget);
+      if (stepLimit_ != 0 && budget-- == 0) {
+        Report("(CScript)Error : Step limit reached (%llu).", static_cast<unsigned long long>(t.pc));
+        fault_ = FaultKind::StepLimit;
+        return EndTask();
+      }
+      uint32_t word;
+      if (!Fetch(t, &word)) {
+        fault_ = FaultKind::CodeBounds;
+        return EndTask();
+      }
+      const uint32_t op = word >> 24;
+      if (op == 5 || op == 7 || op == 19) {
+        const bool end = Step(t, word);
+        if (pcFault_) {
+          fault_ = FaultKind::CodeBounds;
+          return EndTask();
+        }
+        if (end) return EndTask();
+        break;
+      }
+      Step(t, word);
+      if (pcFault_) {
+        fault_ = FaultKind::CodeBounds;
+        return EndTask();
+      }
     }
-    uint32_t word;
-    bool end = false;
-    if (Fetch(t, &word)) end = Step(t, word);
-    if (pcFault_) {
-      fault_ = FaultKind::CodeBounds;
-      return EndTask();
-    }
-    if (end) return EndTask();
   }
 }

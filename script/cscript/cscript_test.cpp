@@ -571,6 +571,25 @@ TEST_F(ScriptTest, RunawayScriptIsEndedAtTheStepLimit) {
   EXPECT_EQ(s.Run(), 1);
   EXPECT_EQ(GetCapturedStdout(), "(CScript)Error : Step limit reached (0).\n");
   EXPECT_EQ(s.LastFault(), FaultKind::StepLimit);
+
+  // Every instruction counts, the simple ones run back to back included: four
+  // per pass here, so the limit stops the loop at an exact pass and place.
+  struct Case {
+    uint64_t limit;
+    int32_t count;
+    const char* message;
+  };
+  for (const Case& c : {Case{1000, 250, "(CScript)Error : Step limit reached (0).\n"},
+                        Case{1002, 251, "(CScript)Error : Step limit reached (12).\n"}}) {
+    Load("top: global 7 0 n\ncalc pre++\ncalc pop\nbr top\n.data\nn: .word 0\n");
+    s.SetStepLimit(c.limit);
+    CaptureStdout();
+    EXPECT_EQ(s.Run(), 1);
+    EXPECT_EQ(GetCapturedStdout(), c.message);
+    int32_t n;
+    std::memcpy(&n, Text("n"), 4);
+    EXPECT_EQ(n, c.count) << c.limit;
+  }
 }
 
 TEST_F(ScriptTest, StackAndBufferLimitsReportWithoutLeavingTheirMemory) {
