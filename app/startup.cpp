@@ -16,6 +16,7 @@
 #include "battle/present/battle_present.h"
 #include "engine/csys.h"
 #include "engine/file/file_request.h"
+#include "engine/file/file_startup.h"
 #include "engine/frame.h"
 #include "engine/file/fps4.h"
 #include "engine/file/load_file.h"

@@ -63,7 +63,7 @@ TEST_F(SystemTasks, DrawEnvironmentReachesTheFrameOnTheWorkThreadOnly) {
   EXPECT_EQ(ctx.frameInterval, 9);
   EXPECT_EQ(ctx.clearStencil, 3);
   EXPECT_EQ(ctx.menuBackgroundMode, 5);
-  EXPECT_EQ(ctx.clearColor[0], 0.0f);
+  EXPECT_EQ(ctx.clearColor[0], 1.0f);  // as reset: white
   EXPECT_EQ(ctx.envSwitchB, 0);
   EXPECT_EQ(ctx.screenScale[0], 100);  // as reset; SetScreenOffset not called
   ctx.screenScale[0] = 0;

@@ -5,6 +5,8 @@
 //   counter "ratio".
 // - 16 file handles loading archive entries at once (bytes per second).
 // - FindEntry in a sorted pack of 10,000 entries (time per lookup).
+// - Mounting an archive of 10,000 entries through ArchiveTable::Mount, and
+//   resolving game paths into it.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <stdlib.h>
@@ -30,6 +32,14 @@ namespace {
 constexpr size_t kBigEntry = size_t{64} << 20;
 constexpr int kHandles = 16;
 constexpr size_t kHandleEntry = size_t{4} << 20;
+constexpr int kArchiveEntries = 10000;
+
+std::string EntryName(int i) {
+  std::string name = "entry_";
+  name += std::to_string(i);
+  name += ".dat";
+  return name;
+}
 
 tools::Fps4Entry Entry(const std::string& name, size_t n, uint8_t seed) {
   tools::Fps4Entry e;
@@ -60,7 +70,11 @@ struct DataFolder {
       many.push_back(Entry(name, kHandleEntry, uint8_t(i)));
     }
     tools::Fps4Pack handles = tools::WriteFps4(std::move(many), o);
-    if (!tools::WriteFileBytes(dir + "map.svo", big.pack) || !tools::WriteFileBytes(dir + "chara.svo", handles.pack))
+    std::vector<tools::Fps4Entry> tenThousand;
+    for (int i = 0; i < kArchiveEntries; ++i) tenThousand.push_back(Entry(EntryName(i), 16, uint8_t(i)));
+    tools::Fps4Pack large = tools::WriteFps4(std::move(tenThousand), o);
+    if (!tools::WriteFileBytes(dir + "map.svo", big.pack) || !tools::WriteFileBytes(dir + "chara.svo", handles.pack) ||
+        !tools::WriteFileBytes(dir + "btl.svo", large.pack))
       std::abort();
     MemSystemReset();
     TaskSystemInit();
@@ -189,5 +203,34 @@ void BM_FindEntrySorted10000(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_FindEntrySorted10000);
+
+void BM_MountArchiveOf10000Entries(benchmark::State& state) {
+  Folder();
+  ArchiveTable* t = GetArchiveTable();
+  for (auto _ : state) {
+    if (t->Mount("sim:", "btl", "sim:/btl.svo") != 1) std::abort();
+    state.PauseTiming();
+    t->Unmount("sim:", "btl");
+    state.ResumeTiming();
+  }
+}
+BENCHMARK(BM_MountArchiveOf10000Entries)->Unit(benchmark::kMicrosecond);
+
+void BM_ResolveIn10000Entries(benchmark::State& state) {
+  Folder();
+  ArchiveTable* t = GetArchiveTable();
+  if (t->Mount("sim:", "btl", "sim:/btl.svo") != 1) std::abort();
+  std::vector<std::string> paths;
+  for (int i = 0; i < kArchiveEntries; i += 97) paths.push_back("sim:/btl/" + EntryName(i));
+  size_t i = 0;
+  for (auto _ : state) {
+    ArchiveEntry e;
+    if (!t->Resolve(paths[i].c_str(), &e)) std::abort();
+    benchmark::DoNotOptimize(e);
+    if (++i == paths.size()) i = 0;
+  }
+  t->Unmount("sim:", "btl");
+}
+BENCHMARK(BM_ResolveIn10000Entries);
 
 }  // namespace

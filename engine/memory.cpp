@@ -172,16 +172,23 @@ bool FixedPool::Init(FixedPool* pool, void* memory, size_t length, uint32_t bloc
   const uintptr_t mem = reinterpret_cast<uintptr_t>(memory);
   if (length > UINTPTR_MAX - mem) return false;
   const uint64_t align = alignment ? alignment : 1;
+  // The header's 88 bytes start at the memory rounded up to 4 and the first
+  // block follows them. The header holds pointers, so the object itself is
+  // written at the next 8-byte boundary; that still ends before the first
+  // block unless the blocks need no more than 4-byte alignment, and only
+  // then do the blocks move up by the 4 bytes.
   const uint64_t header = RoundUp(mem, 4);
   const uint64_t end = (mem + length) & ~uint64_t(3);
   if (header > end || end - header < sizeof(HeapRangeHeader)) return false;
-  const uint64_t first = RoundUp(header + sizeof(HeapRangeHeader), align);
+  const uint64_t object = RoundUp(header, alignof(HeapRangeHeader));
+  uint64_t first = RoundUp(header + sizeof(HeapRangeHeader), align);
+  if (object + sizeof(HeapRangeHeader) > first) first = RoundUp(object + sizeof(HeapRangeHeader), align);
   const uint64_t size = RoundUp(blockSize, align);
   if (first > end) return false;
   const uint64_t count = (end - first) / size;
   if (count == 0) return false;
 
-  auto* h = new (reinterpret_cast<void*>(header)) HeapRangeHeader{};
+  auto* h = new (reinterpret_cast<void*>(object)) HeapRangeHeader{};
   h->tag = kHeapTagFreeList;
   IntrusiveList::Init(&h->children, static_cast<uint16_t>(offsetof(HeapRangeHeader, link)));
   h->begin = reinterpret_cast<uint8_t*>(first);

@@ -94,6 +94,27 @@ TEST(FixedPool, BytesNeededHoldsTheBlocks) {
   }
 }
 
+// Memory at any address: the range header is a well-aligned object and the
+// first block lies where the rounding puts it, right after the header's 88
+// bytes rounded to the block alignment.
+TEST(FixedPool, MemoryAtAnyAddressKeepsTheBlockLayout) {
+  alignas(16) uint8_t buffer[512];
+  for (uintptr_t offset = 0; offset < 8; ++offset) {
+    for (uint32_t alignment : {8u, 16u}) {
+      SCOPED_TRACE(testing::Message() << "+" << offset << " align " << alignment);
+      uint8_t* mem = buffer + offset;
+      const uintptr_t header = (reinterpret_cast<uintptr_t>(mem) + 3) & ~uintptr_t(3);
+      const uintptr_t first = (header + 88 + alignment - 1) & ~uintptr_t(alignment - 1);
+      FixedPool pool;
+      ASSERT_TRUE(FixedPool::Init(&pool, mem, 200, 24, alignment, 0));
+      EXPECT_EQ(reinterpret_cast<uintptr_t>(pool.range) % alignof(HeapRangeHeader), 0u);
+      EXPECT_EQ(reinterpret_cast<uintptr_t>(pool.range->begin), first);
+      EXPECT_EQ(reinterpret_cast<uintptr_t>(FixedPool::Alloc(&pool)), first);
+      FixedPool::Term(&pool);
+    }
+  }
+}
+
 TEST(FixedPool, InitFailsWhenNothingFits) {
   alignas(16) uint8_t mem[256];
   struct Case {

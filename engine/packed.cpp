@@ -137,6 +137,21 @@ bool ReadHeader(const void* block, size_t size, Header* h) {
 
 }  // namespace
 
+const char* KW::PackedResultText(int result) {
+  switch (result) {
+    case kPackedOk: return "unpacked";
+    case kPackedUnknownMethod: return "unknown packing method";
+    case kPackedTruncated: return "packed data cut short";
+    case kPackedDestTooSmall: return "unpacked size larger than the room";
+    case kPackedCorrupt: return "packed data corrupt";
+    case kPackedOverrun: return "packed data makes more than its unpacked size";
+    case kPackedShort: return "packed data makes less than its unpacked size";
+    case kPackedAborted: return "unpacking stopped";
+    case kPackedNoMemory: return "no memory to unpack";
+    default: return "unpacking failed";
+  }
+}
+
 bool IsKwzcHeader(const void* block, size_t size) {
   return Room(block, size) >= 4 && std::memcmp(block, "KWZC", 4) == 0;
 }
@@ -149,6 +164,38 @@ int64_t GetDecompressedSize(const void* block, size_t size) {
 int64_t GetCompressedSize(const void* block, size_t size) {
   Header h;
   return ReadHeader(block, size, &h) ? int64_t{h.size} : kPackedTruncated;
+}
+
+base::Result<uint64_t> CheckUnpackedSize(const void* block, size_t size) {
+  Header h;
+  if (!ReadHeader(block, size, &h)) return base::Error::At("packed header cut short", Room(block, size));
+  const bool kwzc = IsKwzcHeader(block, size);
+  if (h.unpacked > kMaxUnpackedSize) return base::Error::At("unpacked size beyond the limit", kwzc ? 12 : 5);
+  // The packed bytes the block holds, and the most each method can make of
+  // them.
+  uint64_t packed;
+  uint64_t most;
+  if (kwzc) {
+    packed = h.size > kKwzcHeaderSize ? std::min<uint64_t>(h.size, size) - kKwzcHeaderSize : 0;
+    if (h.method == kKwzcMethodZlib) {
+      most = packed * kZlibMostRatio;
+    } else if (h.method == kKwzcMethodLzma) {
+      // Every 64 KB block has a 2-byte table entry after the properties.
+      most = packed > kLzmaPropsSize ? (packed - kLzmaPropsSize) / 2 * kLzmaBlockSize : 0;
+    } else {
+      return base::Error::At("unknown KWZC method", 5);
+    }
+  } else {
+    packed = std::min<uint64_t>(h.size, size - kPackedHeaderSize);
+    if (h.method == kPackedMethodStored)
+      most = kMaxUnpackedSize;  // copies what it holds and leaves the rest
+    else if (h.method == kPackedMethodLzssA || h.method == kPackedMethodLzssB)
+      most = packed * kLzssMostRatio;
+    else
+      return base::Error::At("unknown packed method", 0);
+  }
+  if (h.unpacked > most) return base::Error::At("unpacked size larger than the packed bytes can make", kwzc ? 12 : 5);
+  return uint64_t{h.unpacked};
 }
 
 int Decompress(void* dst, size_t dstCapacity, const void* src, size_t srcSize,
@@ -165,8 +212,9 @@ int Decompress(void* dst, size_t dstCapacity, const void* src, size_t srcSize,
   uint8_t* out = static_cast<uint8_t*>(dst);
   const uint8_t* packed = static_cast<const uint8_t*>(src) + kPackedHeaderSize;
   if (h.method == kPackedMethodStored) {
+    // Exactly the packed bytes are copied; a block may claim more unpacked
+    // bytes than it holds (the rest of the destination stays as it was).
     if (h.size > h.unpacked) return kPackedOverrun;
-    if (h.size < h.unpacked) return kPackedShort;
     if (h.size != 0) std::memcpy(out, packed, h.size);
     return kPackedOk;
   }
@@ -183,7 +231,7 @@ int KwzcDecompress(void* dst, size_t dstCapacity, const void* block, size_t size
   if (!IsKwzcHeader(block, size)) return kPackedUnknownMethod;
   Header h;
   if (!ReadHeader(block, size, &h)) return kPackedTruncated;
-  if (h.method != kKwzcMethodZlib && h.method != kKwzcMethodLzma) return kPackedOk;
+  if (h.method != kKwzcMethodZlib && h.method != kKwzcMethodLzma) return kPackedUnknownMethod;
   if (h.size < kKwzcHeaderSize) return kPackedCorrupt;
   if (h.size > size) return kPackedTruncated;
   if (h.unpacked > Room(dst, dstCapacity)) return kPackedDestTooSmall;

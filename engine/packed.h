@@ -13,13 +13,16 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "base/result.h"
+
 namespace KW {
 
 // ---- results --------------------------------------------------------------
 
 constexpr int kPackedOk = 0;
-// A 9-byte header whose method is not 0, 1 or 3 (also: KwzcDecompress given
-// a block without the "KWZC" magic). The destination is not written.
+// A 9-byte header whose method is not 0, 1 or 3, a "KWZC" method other than
+// 2 and 4 (also: KwzcDecompress given a block without the "KWZC" magic). The
+// destination is not written.
 constexpr int kPackedUnknownMethod = -1;
 // The header, a block table or the packed data reaches past the bytes given:
 // a cut block, a size field larger than the block, a table whose entries add
@@ -39,6 +42,9 @@ constexpr int kPackedAborted = -7;
 // The zlib stream or the LZMA decoder could not be allocated.
 constexpr int kPackedNoMemory = -8;
 
+// What a result above means, for the log.
+const char* PackedResultText(int result);
+
 // ---- layout ---------------------------------------------------------------
 
 constexpr size_t kKwzcHeaderSize = 24;
@@ -52,6 +58,13 @@ constexpr size_t kLzmaPropsSize = 5;
 constexpr size_t kLzmaBlockSize = 65536;
 constexpr size_t kZlibInputStep = 16384;
 constexpr size_t kLzssWindowSize = 4096;
+
+// The most a block may claim to unpack to, and the largest expansions of the
+// methods: zlib's deflate makes at most 1032 bytes of one; the longest LZSS
+// item (a variant B run) makes 274 bytes of three.
+constexpr uint64_t kMaxUnpackedSize = uint64_t{1} << 30;
+constexpr uint64_t kZlibMostRatio = 1032;
+constexpr uint64_t kLzssMostRatio = 274 / 3 + 1;
 
 }  // namespace KW
 
@@ -67,10 +80,16 @@ int64_t GetDecompressedSize(const void* block, size_t size);
 // 9-byte header (header excluded). kPackedTruncated as above.
 int64_t GetCompressedSize(const void* block, size_t size);
 
+// The unpacked size when the block can plausibly make it: a known method, at
+// most kMaxUnpackedSize, and no more than the packed bytes present can expand
+// to. Loaders call it before they allocate the unpacked size; the error says
+// why and at which header offset.
+base::Result<uint64_t> CheckUnpackedSize(const void* block, size_t size);
+
 // Unpacks the block of `srcSize` bytes into `dst`, which has room for
 // `dstCapacity` bytes; exactly the unpacked size is written on success.
-// "KWZC" goes to KwzcDecompress. The 9-byte methods: 0 copies the packed
-// bytes (packed size must equal the unpacked size), 1 and 3 decode LZSS,
+// "KWZC" goes to KwzcDecompress. The 9-byte methods: 0 copies exactly the
+// packed bytes (not more than the unpacked size), 1 and 3 decode LZSS,
 // which must produce exactly the unpacked size; they ignore `abort`.
 // `abort`, when given, is a byte another thread may set to stop a "KWZC"
 // unpacking early.
@@ -79,7 +98,8 @@ int Decompress(void* dst, size_t dstCapacity, const void* src, size_t srcSize,
 
 // Unpacks a "KWZC" block: method 2 by ZlibDecompressChunked, method 4 by
 // LzmaDecompressChunked, over the packed bytes of the block's total size.
-// Any other method leaves the destination unwritten and returns 0.
+// Any other method leaves the destination unwritten and returns
+// kPackedUnknownMethod.
 int KwzcDecompress(void* dst, size_t dstCapacity, const void* block, size_t size,
                    const volatile uint8_t* abort);
 

@@ -92,10 +92,10 @@ const char* Name(Codec c) { return c == Codec::Zlib ? "zlib" : c == Codec::Lzma 
 
 // Table entries of a method-4 block made by the writer.
 std::vector<uint16_t> LzmaTable(const Bytes& block) {
-  const uint32_t unpacked = LoadU32LE(block.data() + 12);
+  const uint32_t unpacked = base::LoadU32LE(block.data() + 12);
   const size_t n = (unpacked + kLzmaBlockSize - 1) / kLzmaBlockSize;
   std::vector<uint16_t> t;
-  for (size_t i = 0; i < n; ++i) t.push_back(LoadU16LE(block.data() + kKwzcHeaderSize + kLzmaPropsSize + i * 2));
+  for (size_t i = 0; i < n; ++i) t.push_back(base::LoadU16LE(block.data() + kKwzcHeaderSize + kLzmaPropsSize + i * 2));
   return t;
 }
 
@@ -147,12 +147,12 @@ TEST(Packed, LzmaTableHasOneEntryPerBlockAndStoresWhatDoesNotShrink) {
   Bytes manual(kKwzcHeaderSize, 0);
   std::memcpy(manual.data(), "KWZC", 4);
   manual[5] = kKwzcMethodLzma;
-  StoreU32LE(manual.data() + 12, 65536 + 3);
+  base::StoreU32LE(manual.data() + 12, 65536 + 3);
   const uint8_t props[] = {0x5D, 0, 0, 1, 0, 0, 0, 0, 0};  // properties + two 0 entries
   manual.insert(manual.end(), props, props + sizeof props);
   const Bytes raw = RandomBytes(65536 + 3, 5);
   manual.insert(manual.end(), raw.begin(), raw.end());
-  StoreU32LE(manual.data() + 8, static_cast<uint32_t>(manual.size()));
+  base::StoreU32LE(manual.data() + 8, static_cast<uint32_t>(manual.size()));
   const Unpacked m = Unpack(manual, raw.size());
   ASSERT_EQ(m.result, kPackedOk);
   EXPECT_TRUE(m.data == raw);
@@ -215,6 +215,56 @@ TEST(Packed, StoredCopiesExactlyThePackedBytes) {
   EXPECT_TRUE(u.tailIntact);
 }
 
+TEST(Packed, StoredBlockClaimingMoreThanItHoldsCopiesWhatItHolds) {
+  const Bytes data = RandomBytes(100, 11);
+  Bytes block = tools::WritePackedStored(data);
+  base::StoreU32LE(block.data() + 5, 130);
+  const Unpacked u = Unpack(block, 130);
+  ASSERT_EQ(u.result, kPackedOk);
+  EXPECT_TRUE(Bytes(u.data.begin(), u.data.begin() + 100) == data);
+  EXPECT_TRUE(Untouched(Bytes(u.data.begin() + 100, u.data.end())));
+}
+
+// The unpacked size a loader may allocate: what the packed bytes can make.
+TEST(Packed, UnpackedSizeIsCheckedAgainstWhatThePackedBytesCanMake) {
+  const Bytes text = Compressible(200000, 3);
+  auto with32 = [](Bytes b, size_t pos, uint32_t v) {
+    base::StoreU32LE(b.data() + pos, v);
+    return b;
+  };
+  const Bytes zlib = tools::WriteKwzcZlib(text);
+  const Bytes lzma = tools::WriteKwzcLzma(text);
+  const Bytes lzss = tools::WritePackedBlock(3, {0x00, 0xFF, 0x0F, 'x'}, 274);  // one 274-byte run
+  struct Case {
+    const char* what;
+    Bytes block;
+    bool ok;
+    const char* reason;
+  };
+  const Case cases[] = {
+      {"zlib as written", zlib, true, ""},
+      {"lzma as written", lzma, true, ""},
+      {"lzss run at its longest", lzss, true, ""},
+      {"stored claiming more", with32(tools::WritePackedStored(text), 5, 300000), true, ""},
+      {"zlib claiming 4 GiB", with32(zlib, 12, 0xFFFFFFF0u), false, "beyond the limit"},
+      {"zlib claiming past its ratio", with32(tools::WriteKwzcZlib(Bytes(10, 1)), 12, 200000), false, "can make"},
+      {"lzma claiming more blocks than its table", with32(tools::WriteKwzcLzma(Bytes(10, 1)), 12, 1000000), false,
+       "can make"},
+      {"lzss claiming past its ratio", with32(lzss, 5, 100000), false, "can make"},
+      {"unknown 9-byte method", tools::WritePackedBlock(7, {1}, 1), false, "unknown"},
+      {"header cut", Bytes(lzss.begin(), lzss.begin() + 5), false, "cut short"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    base::Result<uint64_t> r = CheckUnpackedSize(c.block.data(), c.block.size());
+    EXPECT_EQ(r.ok(), c.ok);
+    if (r.ok())
+      EXPECT_EQ(int64_t(*r), GetDecompressedSize(c.block.data(), c.block.size()));
+    else
+      EXPECT_NE(r.error().what.find(c.reason), std::string::npos) << r.error().what;
+  }
+}
+
 TEST(Packed, SizeQueriesNeedTheWholeHeader) {
   const Bytes kwzc = tools::WriteKwzcZlib(Compressible(1000, 1));
   const Bytes nine = tools::WritePackedBlock(7, Bytes(5, 0), 1234);  // method not checked by the queries
@@ -267,7 +317,7 @@ std::vector<size_t> CutPoints(const Bytes& block) {
   for (size_t i = 64; i < block.size() - 64; i += 509) cuts.push_back(i);
   if (IsKwzcHeader(block.data(), block.size()) && block[5] == kKwzcMethodLzma) {
     const std::vector<uint16_t> table = LzmaTable(block);
-    const uint32_t unpacked = LoadU32LE(block.data() + 12);
+    const uint32_t unpacked = base::LoadU32LE(block.data() + 12);
     size_t pos = kKwzcHeaderSize + kLzmaPropsSize + table.size() * 2;
     for (size_t i = 0; i < table.size(); ++i) {
       for (size_t d = 0; d < 3; ++d) cuts.push_back(pos + d), cuts.push_back(pos - d);
@@ -309,9 +359,11 @@ TEST(Packed, EveryTruncationIsAnError) {
       const Unpacked plain = Unpack(b, f.size);
       EXPECT_LT(plain.result, 0) << "cut " << cut;
       EXPECT_TRUE(Untouched(plain.data)) << "cut " << cut;
-      if (kwzc && cut >= kKwzcHeaderSize) StoreU32LE(b.data() + 8, static_cast<uint32_t>(cut));
-      else if (!kwzc && cut >= kPackedHeaderSize) StoreU32LE(b.data() + 1, static_cast<uint32_t>(cut - kPackedHeaderSize));
+      if (kwzc && cut >= kKwzcHeaderSize) base::StoreU32LE(b.data() + 8, static_cast<uint32_t>(cut));
+      else if (!kwzc && cut >= kPackedHeaderSize) base::StoreU32LE(b.data() + 1, static_cast<uint32_t>(cut - kPackedHeaderSize));
       else continue;
+      // A stored block whose packed size says it was cut copies what it holds.
+      if (!kwzc && f.block[0] == kPackedMethodStored) continue;
       const Unpacked resized = Unpack(b, f.size);
       EXPECT_LT(resized.result, 0) << "resized cut " << cut;
       EXPECT_TRUE(resized.tailIntact) << "resized cut " << cut;
@@ -338,14 +390,14 @@ TEST(Packed, MalformedBlocksGiveTheirErrors) {
     return b;
   };
   auto with32 = [](Bytes b, size_t pos, uint32_t v) {
-    StoreU32LE(b.data() + pos, v);
+    base::StoreU32LE(b.data() + pos, v);
     return b;
   };
   const uint16_t firstEntry = LzmaTable(lzma)[0];
   const Case cases[] = {
       {"9-byte method 2", tools::WritePackedBlock(2, {1, 2, 3}, 3), 3, kPackedUnknownMethod, true},
       {"9-byte method 0xFF", tools::WritePackedBlock(0xFF, {1, 2, 3}, 3), 3, kPackedUnknownMethod, true},
-      {"KWZC method 3 is left alone", with(zlib, 5, {3}), data.size(), kPackedOk, true},
+      {"KWZC method 3 is refused", with(zlib, 5, {3}), data.size(), kPackedUnknownMethod, true},
       {"zlib larger than the room", zlib, data.size() - 1, kPackedDestTooSmall, true},
       {"lzma larger than the room", lzma, data.size() - 1, kPackedDestTooSmall, true},
       {"lzss larger than the room", lzss, 2, kPackedDestTooSmall, true},
@@ -365,8 +417,6 @@ TEST(Packed, MalformedBlocksGiveTheirErrors) {
       {"lzma table cut", with32(lzma, 8, uint32_t(kKwzcHeaderSize + kLzmaPropsSize + 1)), data.size(),
        kPackedTruncated, true},
       {"stored packed larger than unpacked", with32(tools::WritePackedStored(data), 5, 69999), 69999, kPackedOverrun,
-       true},
-      {"stored packed smaller than unpacked", with32(tools::WritePackedStored(data), 5, 70001), 70001, kPackedShort,
        true},
       {"lzss runs over", tools::WritePackedBlock(1, {0x00, 0xEE, 0xF0}, 2), 2, kPackedOverrun, true},
       {"lzss literal runs over", tools::WritePackedBlock(1, {0x03, 'a', 'b'}, 1), 1, kPackedOverrun, false},

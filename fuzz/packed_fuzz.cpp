@@ -16,6 +16,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   (void)IsKwzcHeader(data, size);
   (void)GetCompressedSize(data, size);
   const int64_t unpacked = GetDecompressedSize(data, size);
+  // A block whose claim passes the check is one a loader allocates for: the
+  // check must never pass a claim past its limit.
+  base::Result<uint64_t> checked = CheckUnpackedSize(data, size);
+  if (checked.ok() && (*checked > KW::kMaxUnpackedSize || int64_t(*checked) != unpacked)) std::abort();
   if (unpacked >= 0) {
     // A claim past the cap gets no room at all: the refusal is the same and
     // no large buffer is made for it.

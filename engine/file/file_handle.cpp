@@ -75,6 +75,7 @@ void ResetSlot(FileSlot* s) {
   s->prev = s->next = nullptr;
   s->sizeKnown = false;
   s->openFailures = 0;
+  s->memoryWaits = 0;
   s->discard = nullptr;
   gUnpackBuffer[IndexOf(s)] = nullptr;
 }
@@ -103,6 +104,11 @@ void FreeSlot(FileSlot* s) {
 // unless it already had it.
 void FailLoad(FileSlot* s) { s->flags &= kFileRelease; }
 
+// Names the file and why its packed data cannot be unpacked, once.
+void ReportUnpackFailure(const FileSlot* s, base::Error e) {
+  DebugPrintf("load file: %s\n", e.In(s->name).ToString().c_str());
+}
+
 void* SerialOf(const FileSlot* s) { return reinterpret_cast<void*>(uintptr_t(uint32_t(s->handle >> 16))); }
 
 // Starts an operation. False when nothing was started (the call could not be
@@ -126,7 +132,10 @@ bool Start(FileSlot* s, int32_t op) {
     case kFileOpReadWhole: {
       MemStats stats;
       MemGetStats(&stats);
-      if (stats.availNow < int64_t(s->fileSize)) {
+      // A file larger than the memory available now waits for memory, but
+      // not for ever: after kFileMemoryWaits tries it is read regardless.
+      if (stats.availNow < int64_t(s->fileSize) && s->memoryWaits < kFileMemoryWaits) {
+        ++s->memoryWaits;
         s->operation = 0;
         s->busy.store(0);
         s->sizeKnown = false;
@@ -338,14 +347,17 @@ Plan PlanStep(FileSlot* s) {
       }
       if (s->data) {
         s->flags &= ~kFileWantUnpack;
-        int64_t n = GetDecompressedSize(s->data, s->dataSize);
-        void* buffer = n >= 0 && n <= int64_t(UINT32_MAX) ? MemAlloc(n ? uint64_t(n) : 1, 16) : nullptr;
+        base::Result<uint64_t> n = CheckUnpackedSize(s->data, s->dataSize);
+        void* buffer = n && *n <= UINT32_MAX ? MemAlloc(*n ? *n : 1, 16) : nullptr;
         if (!buffer) {
+          if (!n) ReportUnpackFailure(s, n.error());
+          FreeBuffer(&s->data);  // as after an unpacking that fails
+          s->dataSize = 0;
           FailLoad(s);
           continue;
         }
         gUnpackBuffer[IndexOf(s)] = buffer;
-        s->unpackedSize = static_cast<uint32_t>(n);
+        s->unpackedSize = static_cast<uint32_t>(*n);
         return Start(s, kFileOpUnpackWhole) ? Plan::kStarted : Plan::kDeferred;
       }
       if (!open) return Start(s, kFileOpOpen) ? Plan::kStarted : Plan::kDeferred;
@@ -560,6 +572,13 @@ bool FileHandleCancel(const uint64_t* handle) {
     s->cancelPending = 0;
     return false;
   }
+  if (s->operation == kFileOpReadPart) {
+    // The worker writes into the caller's buffer: it stops at its next chunk,
+    // and the buffer is the caller's again only once the read has ended.
+    while (s->busy.load()) ThreadSleep(1);
+    FileHandlePoll(s);
+    return true;
+  }
   {
     MutexGuard pg(&gPoolLock);
     s->result = VX::File::CANCELED;
@@ -692,9 +711,11 @@ void FileDecodeTask(TaskHandle self) {
   const bool whole = s->operation == kFileOpUnpackWhole;
   void* destination = whole ? gUnpackBuffer[IndexOf(s)] : s->destination;
   int64_t result = 1;
-  int64_t total = GetDecompressedSize(s->data, s->dataSize);
-  if (total < 0) {
-    result = total;
+  base::Result<uint64_t> checked = CheckUnpackedSize(s->data, s->dataSize);
+  const int64_t total = checked ? int64_t(*checked) : 0;
+  if (!checked) {
+    ReportUnpackFailure(s, checked.error());
+    result = KW::kPackedCorrupt;
   } else {
     uint64_t offset = whole ? 0 : s->partOffset;
     uint64_t n = whole ? uint64_t(total) : (s->partSize ? s->partSize : uint64_t(total) - std::min<uint64_t>(offset, total));

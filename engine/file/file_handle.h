@@ -70,6 +70,8 @@ struct FileSlot {
   bool sizeKnown;
   // Failed opens since the last request was posted.
   uint32_t openFailures;
+  // Whole reads put off for want of memory.
+  uint32_t memoryWaits;
   // The buffer of a cancelled whole read, freed once the file is closed (the
   // read may still be writing into it until then).
   void* discard;
@@ -79,6 +81,8 @@ constexpr int kFileSlotCount = 16;
 // A slot whose file cannot be opened gives up after this many opens: its
 // requests are dropped and waits end with no data.
 constexpr uint32_t kFileOpenAttempts = 4;
+// A whole read waits at most this many steps for memory to become available.
+constexpr uint32_t kFileMemoryWaits = 64;
 
 bool FileHandle(uint64_t* out, const char* name);
 bool FileHandleIsValid(const uint64_t* handle);

@@ -3,11 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "base/bytes.h"
 #include "engine/file/file_test_util.h"
 #include "engine/file/fps4.h"
 #include "engine/memory.h"
@@ -267,31 +270,8 @@ struct Holder {
   std::atomic<bool> running{false};
 };
 
-TEST_F(FileHandleTest, ReleaseDuringAWholeReadCancelsIt) {
-  sim.folder.Write("big.dat", filetest::Pattern(8 << 20));
-  uint64_t h = 0;
-  ASSERT_TRUE(FileHandle(&h, "big.dat"));
-  ASSERT_TRUE(FileHandleLoad(&h, false));
-  FileSlot* slot = FileHandleFirstSlot();
-  ASSERT_NE(slot, nullptr);
-  // Small chunks once the file is open, so that the read takes a while.
-  for (int i = 0; i < 10000 && slot->descriptor <= 0; ++i) {
-    FileTaskPoll(0);
-    ThreadSleep(0);
-  }
-  ASSERT_EQ(VX::File::SetDescriptorChunkSize(slot->descriptor, 64), 0);
-  // Step until the whole read is running and has read its first chunk.
-  VX::File::Descriptor* d = nullptr;
-  for (int i = 0; i < 10000; ++i) {
-    FileTaskPoll(0);
-    if (slot->operation == kFileOpReadWhole && (d = VX::File::GetFileSystem()->FindDescriptor(slot->descriptor)) &&
-        d->position > 0)
-      break;
-    ThreadSleep(0);
-  }
-  ASSERT_NE(d, nullptr);
-  // An urgent request overtakes the read and holds the worker there.
-  Holder holder;
+// Holds the file worker until `release` is set.
+void HoldWorker(Holder* holder) {
   ASSERT_GE(VX::File::OpenAsync(
                 "sim:/missing", VX::File::kAccessRead, VX::File::kOpenExisting, 0, 0,
                 [](int32_t, int64_t, void* user) {
@@ -300,9 +280,53 @@ TEST_F(FileHandleTest, ReleaseDuringAWholeReadCancelsIt) {
                   ThreadSleep(1);
                   return hd->release ? 0 : 1;
                 },
-                &holder),
+                holder),
             0);
-  while (!holder.running) ThreadSleep(1);
+  while (!holder->running) ThreadSleep(1);
+}
+
+// Posts a request on the newest slot while the worker is held, so that the
+// open it starts cannot complete inside the posting call; then lets the
+// worker go, waits for the open, sets small read chunks on the new descriptor
+// before any read is posted, and steps until a read of kind `op` has read its
+// first chunk. Bounded by time, not by a count of steps, so that a loaded
+// machine only makes it slower. Empty when it got there, else where it
+// stopped.
+std::string PostAndStepUntilReading(const std::function<bool()>& post, int32_t op) {
+  Holder holder;
+  HoldWorker(&holder);
+  const bool posted = post();
+  holder.release = true;
+  if (!posted) return "not posted";
+  FileSlot* slot = FileHandleFirstSlot();
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  auto state = [&](const char* where) {
+    return std::string(where) + ": operation " + std::to_string(slot->operation) + " busy " +
+           std::to_string(slot->busy.load()) + " result " + std::to_string(slot->result);
+  };
+  while (slot->operation != kFileOpOpen || slot->busy.load()) {
+    if (std::chrono::steady_clock::now() > deadline) return state("open");
+    ThreadSleep(1);
+  }
+  if (slot->result <= 0) return state("open failed");
+  if (VX::File::SetDescriptorChunkSize(int32_t(slot->result), 64) != 0) return state("chunk size");
+  while (std::chrono::steady_clock::now() < deadline) {
+    FileTaskPoll(0);
+    VX::File::Descriptor* d = VX::File::GetFileSystem()->FindDescriptor(slot->descriptor);
+    if (slot->operation == op && d && d->position > 0) return "";
+    ThreadSleep(1);
+  }
+  return state("read");
+}
+
+TEST_F(FileHandleTest, ReleaseDuringAWholeReadCancelsIt) {
+  sim.folder.Write("big.dat", filetest::Pattern(8 << 20));
+  uint64_t h = 0;
+  ASSERT_TRUE(FileHandle(&h, "big.dat"));
+  ASSERT_EQ(PostAndStepUntilReading([&] { return FileHandleLoad(&h, false); }, kFileOpReadWhole), "");
+  // An urgent request overtakes the read and holds the worker there.
+  Holder holder;
+  HoldWorker(&holder);
   const uint64_t copy = h;
   FileHandleRelease(&h, false);
   EXPECT_EQ(h, 0u);
@@ -311,6 +335,52 @@ TEST_F(FileHandleTest, ReleaseDuringAWholeReadCancelsIt) {
   holder.release = true;
   FileHandleWait(&copy);
   EXPECT_EQ(FileHandleCount(), 0);
+}
+
+// A part read writes into the caller's buffer: once the release returns,
+// the read has ended and the buffer may go back, even when the worker was
+// busy elsewhere and had not yet come back to the read.
+TEST_F(FileHandleTest, ReleaseDuringAPartReadWaitsForTheReadToEnd) {
+  const size_t size = 8 << 20;
+  sim.folder.Write("big.dat", filetest::Pattern(size));
+  uint64_t h = 0;
+  ASSERT_TRUE(FileHandle(&h, "big.dat"));
+  std::vector<uint8_t> buffer(size, 0xEE);
+  ASSERT_EQ(PostAndStepUntilReading(
+                [&] { return FileHandleReadPart(&h, buffer.data(), 0, uint32_t(size), false, false); },
+                kFileOpReadPart),
+            "");
+  const int32_t read = FileHandleFirstSlot()->requestId;
+  // An urgent request overtakes the read and holds the worker for a while.
+  Holder holder;
+  HoldWorker(&holder);
+  std::thread later([&] {
+    ThreadSleep(100);
+    holder.release = true;
+  });
+  const uint64_t copy = h;
+  FileHandleRelease(&h, false);
+  EXPECT_FALSE(VX::File::IsRequestPending(read));
+  const std::vector<uint8_t> after = buffer;
+  later.join();
+  ThreadSleep(20);
+  EXPECT_TRUE(buffer == after);
+  EXPECT_NE(buffer.back(), filetest::Pattern(size).back());  // the read did not run to its end
+  FileHandleWait(&copy);
+}
+
+// Packed data that claims more than it can unpack to is refused before the
+// unpacked size is allocated, and the refusal names the file.
+TEST_F(FileHandleTest, ImplausibleUnpackedSizeIsRefusedWithItsReason) {
+  tools::Bytes packed = tools::WriteKwzcZlib(filetest::Pattern(100));
+  base::StoreU32LE(packed.data() + 12, 0xFFFFFF00u);
+  sim.folder.Write("claim.dat", packed);
+  uint64_t h = 0;
+  ASSERT_TRUE(FileHandle(&h, "claim.dat"));
+  ASSERT_TRUE(FileHandleLoadDecompress(&h, true));
+  EXPECT_FALSE(FileHandleHasData(&h));
+  ASSERT_EQ(gLines.size(), 1u);
+  EXPECT_NE(gLines[0].find("claim.dat: unpacked size beyond the limit at offset 12"), std::string::npos) << gLines[0];
 }
 
 }  // namespace

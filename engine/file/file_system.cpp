@@ -400,6 +400,8 @@ int64_t DriverWin::StoreError(int err, int64_t notFound, int64_t exists) const {
       return notFound;
     case plat::FileErrorKind::kExists:
       return exists;
+    case plat::FileErrorKind::kNotAFile:
+      return INVALID_OPERATION;
     default:
       return SYSTEM;
   }

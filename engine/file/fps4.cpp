@@ -4,10 +4,8 @@
 #include <cstring>
 
 #include "base/bytes.h"
-#include "engine/file/file_handle.h"
 #include "engine/file/sim_file.h"
 #include "engine/memory.h"
-#include "engine/task.h"
 
 namespace {
 
@@ -57,19 +55,28 @@ uint32_t FPS4FieldPosition(uint32_t mask, uint32_t field) {
 
 void FPS4Reader::Clear() { *this = FPS4Reader{}; }
 
+base::Status FPS4CheckHeader(const void* header, size_t size) {
+  const uint8_t* h = static_cast<const uint8_t*>(header);
+  if (!FPS4IsPack(h, size)) return base::Error::At("no FPS4 magic", 0);
+  if (size < kFPS4HeaderSize) return base::Error::At("FPS4 header cut short", size);
+  const uint32_t count = base::LoadU32LE(h + 4);
+  const uint32_t table = base::LoadU32LE(h + 8);
+  const uint32_t stride = base::LoadU16LE(h + 16);
+  const uint32_t mask = base::LoadU16LE(h + 18);
+  if (count == 0) return base::Error::At("FPS4 entry count is 0", 4);
+  if (stride < FieldsSize(mask)) return base::Error::At("FPS4 entries shorter than their fields", 16);
+  if (!base::InBounds(size, table, uint64_t(count) * stride))
+    return base::Error::At("FPS4 entry table reaches past the header block", table);
+  return {};
+}
+
 void FPS4Reader::Open(void* pack, size_t size, bool convert) {
   Clear();
   header = static_cast<uint8_t*>(pack);
   headerSize = pack ? size : 0;
   if (!FPS4IsPack(header, headerSize) || headerSize < kFPS4HeaderSize) return;
   if (convert) SwapFPS4Header(header, headerSize);
-  uint32_t count = base::LoadU32LE(header + 4);
-  uint32_t table = base::LoadU32LE(header + 8);
-  uint32_t stride = base::LoadU16LE(header + 16);
-  uint32_t mask = base::LoadU16LE(header + 18);
-  if (count == 0 || stride < FieldsSize(mask)) return;
-  if (!base::InBounds(headerSize, table, uint64_t(count) * stride)) return;
-  valid = true;
+  valid = FPS4CheckHeader(header, headerSize).ok();
 }
 
 void FPS4Reader::Init(void* pack, size_t size, const void* dataBlock, size_t dataBlockSize, const void* secondBlock,
@@ -238,64 +245,85 @@ void ArchiveTable::Init() {
   MutexInit(&lock_);
 }
 
+namespace {
+
+// The header block of an archive file: the first min(file size, 2048) bytes
+// give its size (+12), then the whole block is read and checked. *code gets
+// the file call's result or INVALID_ARGUMENT; the error says why.
+base::Result<void*> ReadHeaderBlock(int32_t fd, int64_t fileSize, const ArchiveTable& table, uint32_t* blockSize,
+                                    int64_t* code) {
+  *code = VX::File::INVALID_ARGUMENT;
+  if (fileSize < 0) {
+    *code = fileSize;
+    return base::Error::At("size unknown", 0);
+  }
+  uint8_t probe[kFPS4ProbeSize];
+  const uint32_t first = fileSize < int64_t{kFPS4ProbeSize} ? static_cast<uint32_t>(fileSize) : kFPS4ProbeSize;
+  int64_t n = first ? SimFileRead(fd, probe, first) : 0;
+  if (n < 0) *code = n;
+  if (n != first) return base::Error::At("header cannot be read", 0);
+  if (!FPS4IsPack(probe, first)) return base::Error::At("no FPS4 magic", 0);
+  if (first < kFPS4HeaderSize) return base::Error::At("FPS4 header cut short", first);
+  SwapFPS4Header(probe, first);
+  const uint32_t size = base::LoadU32LE(probe + 12);
+  if (size < kFPS4HeaderSize) return base::Error::At("FPS4 header block smaller than its header", 12);
+  if (size > uint64_t(fileSize)) return base::Error::At("FPS4 header block larger than the file", 12);
+  if (size > kFPS4MaxHeaderBlock) return base::Error::At("FPS4 header block beyond the size limit", 12);
+  n = SimFileSeek(fd, 0, 0);
+  if (n < 0) {
+    *code = n;
+    return base::Error::At("cannot seek back to the start", 0);
+  }
+  void* block = table.allocate ? table.allocate(size, 32) : nullptr;
+  if (!block) {
+    *code = VX::File::ALLOC_MEMORY_FAILED;
+    return base::Error::At("no memory for the FPS4 header block", 12);
+  }
+  n = SimFileRead(fd, block, size);
+  base::Status checked = n == size ? base::Status{} : base::Error::At("FPS4 header block cut short", size_t(n > 0 ? n : 0));
+  if (n < 0) *code = n;
+  if (checked) {
+    SwapFPS4Header(block, size);
+    checked = FPS4CheckHeader(block, size);
+  }
+  if (!checked) {
+    table.free(block);
+    return checked.error();
+  }
+  *blockSize = size;
+  *code = 0;
+  return block;
+}
+
+}  // namespace
+
 int64_t ArchiveTable::Mount(const char* device, const char* archiveName, const char* archivePath) {
+  return Mount(device, archiveName, archivePath, nullptr);
+}
+
+int64_t ArchiveTable::Mount(const char* device, const char* archiveName, const char* archivePath, base::Error* why) {
+  auto fail = [&](int64_t code, base::Error e) {
+    if (why) *why = std::move(e.In(archivePath ? archivePath : ""));
+    return code;
+  };
   if (!device || !archiveName || !archivePath || std::strlen(archivePath) >= sizeof(Archive{}.path))
-    return VX::File::INVALID_ARGUMENT;
+    return fail(VX::File::INVALID_ARGUMENT, base::Error::At("archive path missing or too long", 0));
   int64_t d = SimFileOpen(archivePath, VX::File::kAccessRead, VX::File::kOpenExisting, 4, 0);
-  if (d < 0) return d;
-  int32_t fd = static_cast<int32_t>(d);
-  int64_t fileSize = SimFileGetSize(fd);
-  uint8_t* temp = nullptr;
-  void* block = nullptr;
-  int64_t result = fileSize < 0 ? fileSize : 0;
+  if (d < 0) return fail(d, base::Error::At("cannot be opened (" + std::to_string(d) + ")", 0));
+  const int32_t fd = static_cast<int32_t>(d);
+  const int64_t fileSize = SimFileGetSize(fd);
   uint32_t blockSize = 0;
-  if (result == 0) {
-    uint32_t first = fileSize < 2048 ? static_cast<uint32_t>(fileSize) : 2048u;
-    temp = static_cast<uint8_t*>(MemAlloc(2048, 16));
-    if (!temp) result = VX::File::ALLOC_MEMORY_FAILED;
-    if (result == 0) {
-      int64_t n = first ? SimFileRead(fd, temp, first) : 0;
-      if (n < 0) result = n;
-      else if (n != first) result = VX::File::INVALID_ARGUMENT;
-    }
-    if (result == 0) {
-      FPS4Reader probe;
-      probe.Open(temp, first, true);
-      blockSize = probe.GetHeaderBlockSize();
-      // The header block must hold the header and lie inside the file.
-      if (!probe.valid || blockSize < kFPS4HeaderSize || blockSize > uint64_t(fileSize))
-        result = VX::File::INVALID_ARGUMENT;
-    }
-  }
-  if (result == 0) {
-    int64_t s = SimFileSeek(fd, 0, 0);
-    if (s < 0) result = s;
-  }
-  if (result == 0) {
-    block = allocate(blockSize, 32);
-    if (!block) result = VX::File::ALLOC_MEMORY_FAILED;
-  }
-  if (result == 0) {
-    int64_t n = SimFileRead(fd, block, blockSize);
-    if (n < 0) result = n;
-    else if (n != blockSize) result = VX::File::INVALID_ARGUMENT;
-  }
-  if (temp) MemFree(temp);
+  int64_t code = 0;
+  base::Result<void*> block = ReadHeaderBlock(fd, fileSize, *this, &blockSize, &code);
   SimFileClose(fd);
+  if (!block) return fail(code, block.error());
   Archive a;
-  if (result == 0) {
-    a.reader.Open(block, blockSize, true);
-    if (!a.reader.valid) result = VX::File::INVALID_ARGUMENT;
-  }
-  if (result != 0) {
-    if (block) free(block);
-    return result;
-  }
-  a.headerBlock = block;
+  a.reader.Open(*block, blockSize, false);
+  a.headerBlock = *block;
   a.fileSize = static_cast<uint64_t>(fileSize);
   std::strncpy(a.path, archivePath, sizeof a.path - 1);
   MutexGuard g(&lock_);
-  if (!archives_.emplace(MakeKey(device, archiveName), a).second) free(block);  // the first mount stays
+  if (!archives_.emplace(MakeKey(device, archiveName), a).second) free(*block);  // the first mount stays
   return 1;
 }
 
@@ -365,18 +393,4 @@ ArchiveTable* GetArchiveTable() {
     return t;
   }();
   return table;
-}
-
-int64_t MountArchives() {
-  static const char* const kArchives[] = {"mg",     "chat", "ai",   "btl", "chara", "common", "effect", "item",
-                                          "map",    "menu", "mg",   "npc", "string", "snd",   "UI"};
-  FileHandlePoolInit();
-  KW::FileHandleStartPollTask();
-  ArchiveTable* table = GetArchiveTable();
-  int64_t result = 0;
-  for (const char* name : kArchives) {
-    std::string path = std::string("sim:/") + name + ".svo";
-    result = table->Mount("sim:", name, path.c_str());
-  }
-  return result;
 }

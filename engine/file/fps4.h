@@ -13,9 +13,16 @@
 #include <map>
 #include <string>
 
+#include "base/result.h"
 #include "engine/thread.h"
 
 constexpr size_t kFPS4HeaderSize = 28;
+// Mounting reads this much of an archive to learn its header block size.
+constexpr uint32_t kFPS4ProbeSize = 2048;
+// The largest header block an archive may have (a table of a million
+// entries fits many times over); a larger claim is refused before any
+// allocation.
+constexpr uint32_t kFPS4MaxHeaderBlock = 64u << 20;
 
 // Entry field bits of the field mask.
 constexpr uint32_t kFPS4FieldOffset = 0x001;
@@ -41,6 +48,11 @@ bool SwapFPS4Header(void* pack, size_t size);
 // Byte offset of a field inside an entry: the sizes of the present fields of
 // lower bits added up.
 uint32_t FPS4FieldPosition(uint32_t mask, uint32_t field);
+
+// Whether a header (already in machine order) of `size` bytes can be read:
+// the magic, the fixed header, and an entry table inside the bytes with
+// entries long enough for their fields. The error says what and where.
+base::Status FPS4CheckHeader(const void* header, size_t size);
 
 struct FPS4Reader {
   uint8_t* header = nullptr;  // the pack start, or its header block
@@ -116,7 +128,11 @@ class ArchiveTable {
 
   void Init();
   // 1, or the failing FileResult; a key mounted before keeps its first mount.
+  // The header block may hold any number of entries (up to
+  // kFPS4MaxHeaderBlock bytes). With `why`, a failure also says what was
+  // wrong, where, and in which file.
   int64_t Mount(const char* device, const char* archiveName, const char* archivePath);
+  int64_t Mount(const char* device, const char* archiveName, const char* archivePath, base::Error* why);
   bool Unmount(const char* device, const char* archiveName);
   bool Resolve(const char* path, ArchiveEntry* out) const;
 
@@ -137,7 +153,3 @@ class ArchiveTable {
 
 // The one table, created on first use.
 ArchiveTable* GetArchiveTable();
-
-// Start-up: the file-handle pool and its task, then the fifteen archives of
-// the data folder. Returns the result of the last mount.
-int64_t MountArchives();

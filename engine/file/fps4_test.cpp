@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -298,32 +299,60 @@ TEST_F(ArchiveTest, BrokenArchivesDoNotMount) {
   EXPECT_FALSE(t->Resolve("sim:/npc/b", &e));
 }
 
-TEST_F(ArchiveTest, FifteenArchivesWithTheFirstMountOfMgKept) {
-  const char* names[] = {"mg",   "chat", "ai",  "btl",    "chara", "common", "effect",
-                         "item", "map",  "menu", "npc",   "string", "snd",   "ui"};
-  for (const char* n : names)
-    WriteArchive(std::string(n) + ".svo", {Entry(std::string(n) + ".dat", {uint8_t(n[0])})});
-  EXPECT_EQ(MountArchives(), 1);  // the last, "UI", found as "ui.svo"
-  ArchiveEntry e;
-  for (const char* n : names) {
-    std::string archive = std::strcmp(n, "ui") == 0 ? "UI" : n;
-    EXPECT_TRUE(GetArchiveTable()->Resolve(("sim:/" + archive + "/" + n + ".dat").c_str(), &e)) << n;
+// An archive of many entries: the header block is far larger than the
+// first bytes read to learn its size, and every entry reads back through the
+// archive-aware calls.
+TEST_F(ArchiveTest, ArchiveOfAThousandEntriesMountsAndReads) {
+  std::vector<tools::Fps4Entry> entries;
+  for (int i = 0; i < 1000; ++i)
+    entries.push_back(Entry("file" + std::to_string(i) + ".dat", filetest::Pattern(size_t(i % 50 + 1), uint8_t(i))));
+  tools::Fps4Options o;
+  o.sorted = true;
+  const tools::Fps4Pack pack = tools::WriteFps4(entries, o);
+  ASSERT_GT(pack.headerBlockSize, kFPS4ProbeSize * 10);
+  sim.folder.Write("map.svo", pack.pack);
+  ASSERT_EQ(GetArchiveTable()->Mount("sim:", "map", "sim:/map.svo"), 1);
+  for (int i = 0; i < 1000; i += 37) {
+    SCOPED_TRACE(i);
+    const std::string path = "sim:/map/file" + std::to_string(i) + ".dat";
+    int64_t d = SimFileOpen(path.c_str(), VX::File::kAccessRead, VX::File::kOpenExisting, 4, 0);
+    ASSERT_GT(d, 0);
+    const tools::Bytes want = filetest::Pattern(size_t(i % 50 + 1), uint8_t(i));
+    EXPECT_EQ(SimFileGetSize(int32_t(d)), int64_t(want.size()));
+    tools::Bytes got(want.size());
+    EXPECT_EQ(SimFileRead(int32_t(d), got.data(), uint32_t(got.size())), int64_t(want.size()));
+    EXPECT_EQ(got, want);
+    SimFileClose(int32_t(d));
   }
-  // Mounting "mg" again from another file keeps the first mount.
-  WriteArchive("mg2.svo", {Entry("other.dat", {1})});
-  EXPECT_EQ(GetArchiveTable()->Mount("sim:", "mg", "sim:/mg2.svo"), 1);
-  EXPECT_TRUE(GetArchiveTable()->Resolve("sim:/mg/mg.dat", &e));
-  EXPECT_STREQ(e.path, "sim:/mg.svo");
-  EXPECT_FALSE(GetArchiveTable()->Resolve("sim:/mg/other.dat", &e));
-  // The file-handle pool and its task came up with the archives.
-  TaskHandle poll = 0;
-  TaskFindByCallback(&poll, FileTaskPoll);
-  EXPECT_NE(poll, 0u);
-  EXPECT_EQ(FileHandleCount(), 0);
 }
 
-TEST_F(ArchiveTest, MissingLastArchiveIsReported) {
-  EXPECT_EQ(MountArchives(), VX::File::NO_SUCH_FILE);
+// Header blocks that claim more than the file or the limit holds are refused
+// before they are allocated, and the refusal says why and where.
+TEST_F(ArchiveTest, HeaderBlockClaimsAreRefusedWithTheirReason) {
+  ArchiveTable* t = GetArchiveTable();
+  struct Case {
+    const char* what;
+    uint32_t claim;
+    uint64_t fileSize;  // the file is made this large (sparse past the pack)
+    const char* reason;
+  };
+  const Case cases[] = {
+      {"past the file", 0x10000, 0, "larger than the file"},
+      {"past the limit in a large file", 0xF0000000u, uint64_t(0xF0000000u) + 16, "beyond the size limit"},
+      {"smaller than the header", 20, 0, "smaller than its header"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    tools::Bytes pack = tools::WriteFps4({Entry("a", {1, 2, 3})}, {}).pack;
+    base::StoreU32BE(pack.data() + 12, c.claim);
+    sim.folder.Write("npc.svo", pack);
+    if (c.fileSize) std::filesystem::resize_file(sim.folder.Path("npc.svo"), c.fileSize);
+    base::Error why;
+    EXPECT_EQ(t->Mount("sim:", "npc", "sim:/npc.svo", &why), VX::File::INVALID_ARGUMENT);
+    EXPECT_NE(why.what.find(c.reason), std::string::npos) << why.what;
+    EXPECT_EQ(why.offset, 12u);
+    EXPECT_EQ(why.file, "sim:/npc.svo");
+  }
 }
 
 }  // namespace

@@ -83,22 +83,22 @@ bool FindFileHook(const char* name, FileHookEntry* out) {
   return false;
 }
 
-void* LoadFile(const char* name, uint32_t* outSize, bool unpack, bool toMainHeap) {
-  if (!name) return nullptr;
+base::Result<void*> LoadFileWithReason(const char* name, uint32_t* outSize, bool unpack, bool toMainHeap) {
+  if (!name) return base::Error::At("no file name", 0);
   char path[kLoadPathSize];
-  if (std::snprintf(path, sizeof path, "sim:/%s", name) >= static_cast<int>(sizeof path)) return nullptr;
+  if (std::snprintf(path, sizeof path, "sim:/%s", name) >= static_cast<int>(sizeof path))
+    return base::Error::At("path too long", 0, name);
   FileHookEntry hook;
   const bool hooked = FindFileHook(name, &hook);
-  if (hooked && hook.callback && !hook.callback(path, sizeof path, 0, hook.user)) {
-    DebugPrintf("LoadFile(): %s failed\n", name);
-    return nullptr;
-  }
+  if (hooked && hook.callback && !hook.callback(path, sizeof path, 0, hook.user))
+    return base::Error::At(kLoadFileHookRefused, 0, name);
   int64_t d = SimFileOpen(path, VX::File::kAccessRead, VX::File::kOpenExisting, 4, 0);
   for (int attempt = 1; d == VX::File::INVALID_ARGUMENT && attempt < kOpenAttempts; ++attempt) {
     ThreadSleep(10);
     d = SimFileOpen(path, VX::File::kAccessRead, VX::File::kOpenExisting, 4, 0);
   }
-  if (d < 0) return nullptr;
+  if (d == VX::File::NO_SUCH_FILE) return base::Error::At(kLoadFileMissing, 0, path);
+  if (d < 0) return base::Error::At("cannot be opened (" + std::to_string(d) + ")", 0, path);
   const int32_t fd = static_cast<int32_t>(d);
   const int64_t size = SimFileGetSize(fd);
   uint8_t* buffer = nullptr;
@@ -106,40 +106,56 @@ void* LoadFile(const char* name, uint32_t* outSize, bool unpack, bool toMainHeap
     buffer = static_cast<uint8_t*>(MemAlloc(uint64_t(size) + kSpareBytes, 16));
   // A read that fails or comes up short is a failed load: the caller would
   // otherwise get bytes that were never read.
-  bool ok = buffer && (size == 0 || SimFileRead(fd, buffer, static_cast<uint32_t>(size)) == size);
+  const int64_t n = buffer && size > 0 ? SimFileRead(fd, buffer, static_cast<uint32_t>(size)) : 0;
   SimFileClose(fd);
-  if (!ok) {
-    if (buffer) MemFree(buffer);
-    return nullptr;
+  if (!buffer) return base::Error::At(size < 0 ? "size unknown" : "no memory for the file", 0, path);
+  if (n != size) {
+    MemFree(buffer);
+    return base::Error::At("read cut short", size_t(n > 0 ? n : 0), path);
   }
   uint32_t dataSize = static_cast<uint32_t>(size);
   if (hooked && hook.callback) hook.callback(path, sizeof path, 1, hook.user);
   if (unpack) {
-    int64_t n = GetDecompressedSize(buffer, dataSize);
-    uint8_t* unpacked = nullptr;
-    if (n >= 0 && uint64_t(n) <= UINT32_MAX - kSpareBytes)
-      unpacked = static_cast<uint8_t*>(MemAlloc(uint64_t(n) + kSpareBytes, 16));
-    if (!unpacked || Decompress(unpacked, static_cast<size_t>(n), buffer, dataSize) != KW::kPackedOk) {
-      if (unpacked) MemFree(unpacked);
-      MemFree(buffer);
-      return nullptr;
-    }
+    // The unpacked size is checked against what the packed bytes can make
+    // before it is allocated.
+    base::Result<uint64_t> unpacked = CheckUnpackedSize(buffer, dataSize);
+    uint8_t* out = nullptr;
+    if (unpacked && *unpacked <= UINT32_MAX - kSpareBytes)
+      out = static_cast<uint8_t*>(MemAlloc(*unpacked + kSpareBytes, 16));
+    const int r = out ? Decompress(out, static_cast<size_t>(*unpacked), buffer, dataSize) : KW::kPackedNoMemory;
     MemFree(buffer);
-    buffer = unpacked;
-    dataSize = static_cast<uint32_t>(n);
+    if (!unpacked) return std::move(unpacked.error().In(path));
+    if (r != KW::kPackedOk) {
+      if (out) MemFree(out);
+      return base::Error::At(KW::PackedResultText(r), 0, path);
+    }
+    buffer = out;
+    dataSize = static_cast<uint32_t>(*unpacked);
   }
   if (toMainHeap) {
     void* block = MainHeapAlloc(dataSize);
     if (!block) {
       MemFree(buffer);
-      return nullptr;
+      return base::Error::At("no room in the main heap", 0, path);
     }
     std::memcpy(block, buffer, dataSize);
     MemFree(buffer);
     buffer = static_cast<uint8_t*>(block);
   }
   if (outSize) *outSize = dataSize;
-  return buffer;
+  return static_cast<void*>(buffer);
+}
+
+void* LoadFile(const char* name, uint32_t* outSize, bool unpack, bool toMainHeap) {
+  base::Result<void*> r = LoadFileWithReason(name, outSize, unpack, toMainHeap);
+  if (r) return *r;
+  // A missing file is an answer many callers ask for; anything else is a
+  // fault in the data, named once.
+  if (r.error().what == kLoadFileHookRefused)
+    DebugPrintf("LoadFile(): %s failed\n", r.error().file.c_str());
+  else if (r.error().what != kLoadFileMissing)
+    DebugPrintf("LoadFile: %s\n", r.error().ToString().c_str());
+  return nullptr;
 }
 
 uint32_t WriteSimFile(const char* name, const void* buffer, uint32_t size) {

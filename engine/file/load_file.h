@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "base/result.h"
+
 // A hook redirects the opening of one file. Phase 0 runs before the open and
 // may rewrite the path (room for `capacity` bytes, the terminator included);
 // false means failure. Phase 1 runs after LoadFile has read the file.
@@ -36,8 +38,18 @@ bool FindFileHook(const char* name, FileHookEntry* out);
 // bytes after the data (not cleared). With unpack the data is unpacked into a
 // new block of the same kind; with toMainHeap it is then copied into an
 // exact-size main-heap block. Null, with *outSize untouched, when the file is
-// missing, cannot be read in full, or does not unpack.
+// missing, cannot be read in full, or does not unpack; every failure but a
+// missing file is named once in the debug output with its reason. The
+// unpacked size is checked against what the packed bytes can make before it
+// is allocated.
 void* LoadFile(const char* name, uint32_t* outSize, bool unpack, bool toMainHeap);
+
+// LoadFile with the reason of a failure given back instead of logged; a
+// missing file's error reads kLoadFileMissing, a refusal by the file's hook
+// kLoadFileHookRefused.
+constexpr const char* kLoadFileMissing = "no such file";
+constexpr const char* kLoadFileHookRefused = "refused by its file hook";
+base::Result<void*> LoadFileWithReason(const char* name, uint32_t* outSize, bool unpack, bool toMainHeap);
 
 // Writes "sim:/" + name (created or truncated); the bytes written, 0 when the
 // file cannot be opened or written.

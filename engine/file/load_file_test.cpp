@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "base/bytes.h"
 #include "engine/file/file_test_util.h"
 #include "engine/file/fps4.h"
 #include "engine/memory.h"
@@ -98,9 +99,19 @@ TEST_F(LoadFileTest, DataThatDoesNotUnpackIsAFailedLoad) {
   sim.folder.Write("common/broken.dat", packed);
   sim.folder.WriteText("common/short.dat", "KWZ");
   uint32_t size = 5;
+  tools::Bytes claim = tools::WriteKwzcZlib(filetest::Pattern(100));
+  base::StoreU32LE(claim.data() + 12, 0xFFFFFF00u);  // 4 GiB from 100 bytes
+  sim.folder.Write("common/claim.dat", claim);
   EXPECT_EQ(LoadFile("common/broken.dat", &size, true, false), nullptr);
   EXPECT_EQ(LoadFile("common/short.dat", &size, true, false), nullptr);
+  EXPECT_EQ(LoadFile("common/claim.dat", &size, true, false), nullptr);
+  EXPECT_EQ(LoadFile("common/none.dat", &size, true, false), nullptr);  // missing: no line
   EXPECT_EQ(size, 5u);
+  // Each failure but the missing file is named once, with where it failed.
+  EXPECT_EQ(gLines, (std::vector<std::string>{
+                        "LoadFile: sim:/common/broken.dat: packed data corrupt at offset 0\n",
+                        "LoadFile: sim:/common/short.dat: packed header cut short at offset 3\n",
+                        "LoadFile: sim:/common/claim.dat: unpacked size beyond the limit at offset 12\n"}));
   void* raw = LoadFile("common/short.dat", &size, false, false);  // as it is: fine
   EXPECT_NE(raw, nullptr);
   MemFree(raw);

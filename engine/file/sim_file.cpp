@@ -70,6 +70,12 @@ int BridgeCallback(int32_t requestId, int64_t result, void* user) {
   }
   int r = b->callback ? b->callback(requestId, result, b->user) : 0;
   if (result < 0 && r == 1) return 1;  // the request runs again; the bridge stays
+  if (result < 0 && b->kind == Bridge::kSeekAfterOpen) {
+    // The archive file opened but could not be positioned: the caller has
+    // only heard of the failure, so nobody else would close it.
+    GetArchiveTable()->ForgetDescriptor(b->descriptor);
+    KW::FileCloseOnWorker(b->descriptor);
+  }
   delete b;
   return 0;
 }

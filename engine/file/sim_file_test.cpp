@@ -1,6 +1,7 @@
 #include "engine/file/sim_file.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <cstring>
@@ -158,6 +159,58 @@ TEST_F(SimFileTest, AsyncArchiveOpenThatCannotBePositionedClosesItsFile) {
     EXPECT_EQ(GetFileSystem()->FindDescriptor(n), nullptr) << n;
     EXPECT_FALSE(GetArchiveTable()->LookupDescriptor(n, &e)) << n;
   }
+}
+
+// The archive file opens, but its positioning seek fails: the caller hears
+// of the failure, and the archive file is closed again on the worker.
+TEST_F(SimFileTest, AsyncArchiveOpenWhoseSeekFailsClosesItsFile) {
+  MountMap();
+  struct Swap {
+    int pipeEnds[2] = {-1, -1};
+    int realHandle = -1;
+    int32_t descriptor = 0;
+  } swap;
+  ASSERT_EQ(pipe(swap.pipeEnds), 0);
+  Holder holder;
+  ASSERT_GE(OpenAsync(
+                "sim:/missing", kAccessRead, kOpenExisting, 0, 0,
+                [](int32_t, int64_t, void* user) {
+                  Holder* h = static_cast<Holder*>(user);
+                  h->running = true;
+                  ThreadSleep(1);
+                  return h->release ? 0 : 1;
+                },
+                &holder),
+            0);
+  while (!holder.running) ThreadSleep(1);
+  Result open;
+  ASSERT_GT(SimFileOpenAsync("sim:/map/mapobject.dat", kAccessRead, kOpenExisting, 4, 0, Record, &open), 0);
+  // Runs after the archive open and before its seek: the archive file's
+  // handle becomes a pipe, on which the seek fails.
+  ASSERT_GE(OpenAsync(
+                "sim:/none", kAccessRead, kOpenExisting, 4, 0,
+                [](int32_t, int64_t, void* user) {
+                  Swap* w = static_cast<Swap*>(user);
+                  for (int32_t n = 1; n < 10; ++n) {
+                    if (Descriptor* d = GetFileSystem()->FindDescriptor(n)) {
+                      w->descriptor = n;
+                      w->realHandle = d->handle;
+                      d->handle = w->pipeEnds[0];
+                    }
+                  }
+                  return 0;
+                },
+                &swap),
+            0);
+  holder.release = true;
+  EXPECT_EQ(Await(open), SYSTEM);
+  ASSERT_GT(swap.descriptor, 0);
+  EXPECT_EQ(GetFileSystem()->FindDescriptor(swap.descriptor), nullptr);
+  ArchiveEntry e;
+  EXPECT_FALSE(GetArchiveTable()->LookupDescriptor(swap.descriptor, &e));
+  close(swap.realHandle);
+  close(swap.pipeEnds[1]);
+  MediaErrorFlag.store(0);
 }
 
 TEST_F(SimFileTest, SystemErrorsRaiseTheMediaFlag) {

@@ -60,6 +60,7 @@ struct FrontEnd {
   IDirect3DTexture9* mainTexture = nullptr;
   IDirect3DSurface9* depthSurface = nullptr;
   IDirect3DVolumeTexture9* colourLookup = nullptr;
+  KW::CTextureSystem colourLookupTexture;  // the volume as the texture system binds it
   std::atomic<uint32_t> deviceOwner{0};
   int32_t sceneDepth = 0;
   std::atomic<uint32_t> presentCount{0};
@@ -67,7 +68,10 @@ struct FrontEnd {
   size_t scratchUsed = 0, scratchHigh = 0, scratchHighLast = 0;
   uint8_t* scratch2 = nullptr;
   size_t scratch2Used = 0, scratch2High = 0, scratch2HighLast = 0;
-  int32_t graphicsMemory = 0;
+  // Bytes the device allocations took, as the machine's available memory
+  // fell around them; a mark where it rose adds nothing, and the sum stops
+  // at its largest value rather than wrapping.
+  int64_t graphicsMemory = 0;
   uint64_t memoryMark = 0;
   int32_t screenOffset[2] = {0, 0};
   int32_t screenScale[2] = {100, 100};
@@ -82,6 +86,14 @@ FrontEnd gFront;
 constexpr size_t RoundUp128(size_t n) { return (n + 127) & ~size_t(127); }
 
 uint64_t AvailablePhysicalMemory() { return plat::GetMemoryStatus().availPhys; }
+
+// Adds what the available memory fell by since `before`.
+void AddGraphicsMemory(uint64_t before) {
+  const uint64_t now = AvailablePhysicalMemory();
+  const uint64_t consumed = before > now ? before - now : 0;
+  const uint64_t room = uint64_t(INT64_MAX) - uint64_t(gFront.graphicsMemory);
+  gFront.graphicsMemory += int64_t(consumed < room ? consumed : room);
+}
 
 template <class T>
 void SafeRelease(T*& object) {
@@ -273,8 +285,7 @@ void GfxCreateDevice(plat::HWND window) {
   gFront.scratch2 = new (std::align_val_t{128}) uint8_t[kGfxScratch2Bytes];
   gFront.scratch = new (std::align_val_t{128}) uint8_t[kGfxScratchBytes];
   gFront.scratchUsed = gFront.scratch2Used = 0;
-  uint64_t memoryAfter = AvailablePhysicalMemory();
-  gFront.graphicsMemory += static_cast<int32_t>(static_cast<int64_t>(memoryBefore) - static_cast<int64_t>(memoryAfter));
+  AddGraphicsMemory(memoryBefore);
   gFront.screenOffset[0] = gFront.screenOffset[1] = 0;
   gFront.screenScale[0] = gFront.screenScale[1] = 100;
   gFront.texelOffset = false;
@@ -285,6 +296,7 @@ void GfxCreateDevice(plat::HWND window) {
   // 12. The colour look-up volume for the texture system.
   uint32_t w = 0, h = 0, depth = 0;
   MakeColourLookupVolume(&gFront.colourLookup, &w, &h, &depth);
+  gFront.colourLookupTexture.Init(gFront.colourLookup, w, h);
 
   // 13. Statistics.
   gFront.scratchHigh = gFront.scratchHighLast = 0;
@@ -443,12 +455,9 @@ void GfxEndDeviceAccess() {}
 
 void GfxMemoryMarkBegin() { gFront.memoryMark = AvailablePhysicalMemory(); }
 
-void GfxMemoryMarkEnd() {
-  int64_t consumed = static_cast<int64_t>(gFront.memoryMark) - static_cast<int64_t>(AvailablePhysicalMemory());
-  gFront.graphicsMemory += static_cast<int32_t>(consumed);
-}
+void GfxMemoryMarkEnd() { AddGraphicsMemory(gFront.memoryMark); }
 
-int32_t GfxGetGraphicsMemory() { return gFront.graphicsMemory; }
+int64_t GfxGetGraphicsMemory() { return gFront.graphicsMemory; }
 
 // ---- drawing from user memory -----------------------------------------------------------
 
@@ -693,3 +702,4 @@ IDirect3DSurface9* GfxGetColourTarget() { return gFront.colourTarget; }
 IDirect3DTexture9* GfxGetMainTexture() { return gFront.mainTexture; }
 IDirect3DSurface9* GfxGetDepthSurface() { return gFront.depthSurface; }
 IDirect3DVolumeTexture9* GfxGetColourLookupVolume() { return gFront.colourLookup; }
+KW::CTextureSystem* GfxGetColourLookupTexture() { return &gFront.colourLookupTexture; }

@@ -15,6 +15,7 @@
 
 namespace KW {
 class CTextureBase;
+class CTextureSystem;
 }
 
 // The device, or null before GfxCreateDevice.
@@ -95,7 +96,8 @@ void GfxEndDeviceAccess();
 // Measure the physical memory device allocations consume between them.
 void GfxMemoryMarkBegin();
 void GfxMemoryMarkEnd();
-int32_t GfxGetGraphicsMemory();
+// Bytes; never negative, and it saturates rather than wraps.
+int64_t GfxGetGraphicsMemory();
 
 // ---- drawing from user memory ------------------------------------------------------
 
@@ -157,3 +159,6 @@ IDirect3DTexture9* GfxGetMainTexture();
 IDirect3DSurface9* GfxGetDepthSurface();
 // The 24 x 5 x 5 colour look-up volume made at device creation.
 IDirect3DVolumeTexture9* GfxGetColourLookupVolume();
+// The texture system the volume was handed to (24 wide, 5 high): binding it
+// binds the volume.
+KW::CTextureSystem* GfxGetColourLookupTexture();

@@ -5,9 +5,11 @@
 #include <cmath>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "gfx/device/d3d9on11/resources.h"
 #include "gfx/device/front_test_env.h"
+#include "gfx/device/texture.h"
 #include "platform/win32/thread.h"
 
 namespace {
@@ -247,6 +249,33 @@ TEST_F(FrontEndTest, LocksAndScreenOffset) {
   SetDisplayModeChanged(true);
   GfxApplyWindowMode();
   EXPECT_FALSE(IsDisplayModeChanged());
+}
+
+// Each mark adds what the machine's available memory fell by; many large
+// marks must neither wrap the sum nor take it below zero.
+TEST_F(FrontEndTest, GraphicsMemoryAddsUpWithoutWrapping) {
+  const int64_t start = GfxGetGraphicsMemory();
+  EXPECT_GE(start, 0);
+  constexpr size_t kChunk = size_t(200) << 20;
+  for (int i = 0; i < 16; ++i) {  // about 3 GiB in all, past a 32-bit sum
+    GfxMemoryMarkBegin();
+    std::vector<uint8_t> taken(kChunk, uint8_t(i + 1));  // touched, so the pages are really taken
+    GfxMemoryMarkEnd();
+    EXPECT_GE(GfxGetGraphicsMemory(), start);
+  }
+  EXPECT_GT(GfxGetGraphicsMemory(), start + int64_t(INT32_MAX) / 4);
+}
+
+// The colour look-up volume is handed to a texture system 24 wide and 5
+// high, which binds the volume itself.
+TEST_F(FrontEndTest, ColourLookupVolumeIsHandedToTheTextureSystem) {
+  KW::CTextureSystem* lookup = GfxGetColourLookupTexture();
+  ASSERT_NE(lookup, nullptr);
+  EXPECT_EQ(lookup->GetWidth(), 24u);
+  EXPECT_EQ(lookup->GetHeight(), 5u);
+  lookup->Bind(5);
+  EXPECT_EQ(Dev()->pixelStages[5], static_cast<IDirect3DBaseTexture9*>(GfxGetColourLookupVolume()));
+  Dev()->SetTexture(5, nullptr);
 }
 
 }  // namespace

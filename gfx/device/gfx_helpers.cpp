@@ -185,7 +185,9 @@ void InitPostAntialiasShaders() {
 int32_t GetPostAntialiasVertexShader() { return gPostAntialiasVS; }
 int32_t GetPostAntialiasPixelShaderBase() { return gPostAntialiasPSBase; }
 
-void RenderPostAntialias(KW::CTextureBase* capture) {
+void RenderPostAntialias(KW::CTextureBase* capture, uint32_t width, uint32_t height) {
+  (void)width;  // the pass draws over the viewport, which the caller sized to the picture
+  (void)height;
   int32_t level = GetDisplaySettings().antialiasing;
   if (level < 2 || IsPostAntialiasSuppressed()) return;
   // A level from the settings file past the pack's pass variants has no

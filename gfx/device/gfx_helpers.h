@@ -68,9 +68,9 @@ const PerfTimer* GetRenderPerfTimer(int index);
 void InitPostAntialiasShaders();
 int32_t GetPostAntialiasVertexShader();
 int32_t GetPostAntialiasPixelShaderBase();
-// The pass over the capture texture, for antialiasing 2 and up unless
-// suppressed.
-void RenderPostAntialias(KW::CTextureBase* capture);
+// The pass over the screen capture (a picture of width x height), for
+// antialiasing 2 and up unless suppressed; it covers the whole viewport.
+void RenderPostAntialias(KW::CTextureBase* capture, uint32_t width, uint32_t height);
 
 // ---- colour look-up volume -------------------------------------------------------------
 

@@ -99,7 +99,7 @@ TEST_F(HelpersTest, PostAntialiasPassPicksTheShaderOfTheLevel) {
     SetShaderPair(0, 0);
     GfxSetCullMode(3);
     d11::ClearDraws(Dev()->context);
-    RenderPostAntialias(nullptr);
+    RenderPostAntialias(nullptr, 1280, 720);
     if (c.pixelShader < 0) {
       EXPECT_TRUE(Draws().empty()) << c.level;
       EXPECT_EQ(GetShaderState().currentPS, 0) << c.level;

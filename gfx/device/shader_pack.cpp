@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "base/bytes.h"
@@ -50,6 +51,12 @@ struct Pack {
   std::vector<Range> vertexCode;
   std::vector<Range> pixelCode;
   std::vector<GeometryRecord> geometry;
+  // Register lists derived from each shader's bytecode (rows of 2 / 161 and
+  // 65 / 145 words), kept as long as the shaders that read them.
+  std::vector<std::array<int32_t, 2>> vertexBools;
+  std::vector<std::array<int32_t, 161>> vertexFloats;
+  std::vector<std::array<int32_t, 65>> pixelBools;
+  std::vector<std::array<int32_t, 145>> pixelFloats;
 };
 
 Pack* gPack = nullptr;
@@ -71,49 +78,52 @@ bool SelfTable(const std::vector<uint8_t>& b, size_t field, uint64_t length, siz
   return true;
 }
 
-bool Parse(Pack* p) {
+base::Status Parse(Pack* p) {
   const std::vector<uint8_t>& b = p->bytes;
-  if (b.size() < kHeaderBytes) return false;
+  auto fail = [](const char* what, size_t at) { return base::Error::At(what, at); };
+  if (b.size() < kHeaderBytes) return fail("shader pack header cut short", b.size());
   auto word = [&](size_t at) { return base::LoadU32BE(b.data() + at); };
   uint32_t programCount = word(8), vselCount = word(16), pselCount = word(24);
   uint32_t rv = word(32), rp = word(40), nv = word(68), np = word(76);
-  if (nv > kShaderPackVertexShaders || np > kShaderPackPixelShaders) return false;
+  if (nv > kShaderPackVertexShaders) return fail("more vertex shaders than the register lists hold", 68);
+  if (np > kShaderPackPixelShaders) return fail("more pixel shaders than the register lists hold", 76);
   size_t pos = 0;
 
-  if (!SelfTable(b, 12, uint64_t(programCount) * 8, &pos)) return false;
+  if (!SelfTable(b, 12, uint64_t(programCount) * 8, &pos)) return fail("program table outside the pack", 12);
   for (uint32_t i = 0; i < programCount; ++i) {
     const uint8_t* r = b.data() + pos + 8 * size_t(i);
     Program prog{int32_t(base::LoadU32BE(r)), base::LoadU16BE(r + 4), base::LoadU16BE(r + 6)};
-    if (prog.vertexSelector >= vselCount || prog.pixelSelector >= pselCount) return false;
+    if (prog.vertexSelector >= vselCount || prog.pixelSelector >= pselCount)
+      return fail("program selector past its table", pos + 8 * size_t(i));
     p->programs.push_back(prog);
   }
-  if (!SelfTable(b, 20, uint64_t(vselCount) * 2, &pos)) return false;
+  if (!SelfTable(b, 20, uint64_t(vselCount) * 2, &pos)) return fail("vertex selector table outside the pack", 20);
   for (uint32_t i = 0; i < vselCount; ++i) p->vertexSelectors.push_back(base::LoadU16BE(b.data() + pos + 2 * size_t(i)));
-  if (!SelfTable(b, 28, uint64_t(pselCount) * 2, &pos)) return false;
+  if (!SelfTable(b, 28, uint64_t(pselCount) * 2, &pos)) return fail("pixel selector table outside the pack", 28);
   for (uint32_t i = 0; i < pselCount; ++i) p->pixelSelectors.push_back(base::LoadU16BE(b.data() + pos + 2 * size_t(i)));
-  if (!SelfTable(b, 36, uint64_t(rv) * 12, &pos)) return false;
+  if (!SelfTable(b, 36, uint64_t(rv) * 12, &pos)) return fail("vertex rule table outside the pack", 36);
   for (uint32_t i = 0; i < rv; ++i) {
     std::array<int32_t, 3> r;
     for (int k = 0; k < 3; ++k) r[k] = int32_t(word(pos + 12 * size_t(i) + 4 * k));
     p->vertexRules.push_back(r);
   }
-  if (!SelfTable(b, 44, uint64_t(rp) * 44, &pos)) return false;
+  if (!SelfTable(b, 44, uint64_t(rp) * 44, &pos)) return fail("pixel rule table outside the pack", 44);
   for (uint32_t i = 0; i < rp; ++i) {
     std::array<int32_t, 11> r;
     for (int k = 0; k < 11; ++k) r[k] = int32_t(word(pos + 44 * size_t(i) + 4 * k));
     p->pixelRules.push_back(r);
   }
   // Variant tables have no usable length: each lookup checks its entry.
-  if (!SelfTable(b, 52, 0, &p->variantsA) || !SelfTable(b, 56, 0, &p->variantsB) ||
-      !SelfTable(b, 64, 0, &p->variantsPixel))
-    return false;
+  if (!SelfTable(b, 52, 0, &p->variantsA)) return fail("variant table outside the pack", 52);
+  if (!SelfTable(b, 56, 0, &p->variantsB)) return fail("variant table outside the pack", 56);
+  if (!SelfTable(b, 64, 0, &p->variantsPixel)) return fail("variant table outside the pack", 64);
 
   uint32_t geometryOffset = base::LoadU32LE(b.data() + 84);
   uint32_t geometryCount = base::LoadU32LE(b.data() + 88);
-  if (geometryOffset > b.size()) return false;
+  if (geometryOffset > b.size()) return fail("geometry shaders start past the pack", 84);
 
   size_t vt = 0;
-  if (!SelfTable(b, 72, uint64_t(nv + 1) * 4, &vt)) return false;
+  if (!SelfTable(b, 72, uint64_t(nv + 1) * 4, &vt)) return fail("vertex code table outside the pack", 72);
   auto entryTarget = [&](size_t entry, size_t* out) {
     int64_t at = int64_t(entry) + int32_t(word(entry));
     if (at < 0 || uint64_t(at) > b.size()) return false;
@@ -124,31 +134,31 @@ bool Parse(Pack* p) {
     Range r;
     if (!entryTarget(vt + 4 * size_t(i), &r.begin) || !entryTarget(vt + 4 * size_t(i + 1), &r.end) ||
         r.end < r.begin)
-      return false;
+      return fail("vertex shader code outside the pack", vt + 4 * size_t(i));
     p->vertexCode.push_back(r);
   }
   size_t pt = 0;
-  if (!SelfTable(b, 80, uint64_t(np) * 4, &pt)) return false;
+  if (!SelfTable(b, 80, uint64_t(np) * 4, &pt)) return fail("pixel code table outside the pack", 80);
   for (uint32_t i = 0; i < np; ++i) {
     Range r;
-    if (!entryTarget(pt + 4 * size_t(i), &r.begin)) return false;
-    if (i + 1 < np) {
-      if (!entryTarget(pt + 4 * size_t(i + 1), &r.end)) return false;
-    } else {
+    bool ok = entryTarget(pt + 4 * size_t(i), &r.begin);
+    if (ok && i + 1 < np)
+      ok = entryTarget(pt + 4 * size_t(i + 1), &r.end);
+    else
       r.end = geometryOffset;
-    }
-    if (r.end < r.begin) return false;
+    if (!ok || r.end < r.begin) return fail("pixel shader code outside the pack", pt + 4 * size_t(i));
     p->pixelCode.push_back(r);
   }
   size_t at = geometryOffset;
   for (uint32_t i = 0; i < geometryCount; ++i) {
-    if (!base::InBounds(b.size(), at, 8)) return false;
+    if (!base::InBounds(b.size(), at, 8)) return fail("geometry shader record past the pack", at);
     GeometryRecord g{base::LoadU32LE(b.data() + at), at + 8, base::LoadU32LE(b.data() + at + 4)};
-    if (g.vertexShader >= nv || !base::InBounds(b.size(), g.begin, g.size)) return false;
+    if (g.vertexShader >= nv) return fail("geometry shader of no vertex shader", at);
+    if (!base::InBounds(b.size(), g.begin, g.size)) return fail("geometry shader code past the pack", at + 4);
     p->geometry.push_back(g);
     at = g.begin + g.size;
   }
-  return true;
+  return {};
 }
 
 // Entry `index` of a big-endian variant table; 0 (the fallback) when it
@@ -173,6 +183,10 @@ void CreateShaders() {
   const std::vector<uint8_t>& b = gPack->bytes;
   gVertexShaders.assign(gPack->vertexCode.size(), nullptr);
   gPixelShaders.assign(gPack->pixelCode.size(), nullptr);
+  gPack->vertexBools.resize(gPack->vertexCode.size());
+  gPack->vertexFloats.resize(gPack->vertexCode.size());
+  gPack->pixelBools.resize(gPack->pixelCode.size());
+  gPack->pixelFloats.resize(gPack->pixelCode.size());
   if (!device) return;
   for (size_t i = 0; i < gPack->vertexCode.size(); ++i) {
     const Range& r = gPack->vertexCode[i];
@@ -181,8 +195,15 @@ void CreateShaders() {
       if (vs) vs->Release();
       continue;
     }
-    vs->SetConstantRegisterLists(GetVertexBoolRegisterList(uint32_t(i)), 2, GetVertexFloatRegisterList(uint32_t(i)),
-                                 161);
+    // The lists come from the shader's own bytecode; one that cannot be read
+    // that way keeps the built-in row.
+    auto& bools = gPack->vertexBools[i];
+    auto& floats = gPack->vertexFloats[i];
+    if (DeriveRegisterLists(b.data() + r.begin, r.end - r.begin, 2, bools.data(), 161, floats.data()))
+      vs->SetConstantRegisterLists(bools.data(), 2, floats.data(), 161);
+    else
+      vs->SetConstantRegisterLists(GetVertexBoolRegisterList(uint32_t(i)), 2, GetVertexFloatRegisterList(uint32_t(i)),
+                                   161);
     gVertexShaders[i] = vs;
   }
   for (size_t i = 0; i < gPack->pixelCode.size(); ++i) {
@@ -192,8 +213,13 @@ void CreateShaders() {
       if (ps) ps->Release();
       continue;
     }
-    ps->SetConstantRegisterLists(GetPixelBoolRegisterList(uint32_t(i)), 65, GetPixelFloatRegisterList(uint32_t(i)),
-                                 145);
+    auto& bools = gPack->pixelBools[i];
+    auto& floats = gPack->pixelFloats[i];
+    if (DeriveRegisterLists(b.data() + r.begin, r.end - r.begin, 65, bools.data(), 145, floats.data()))
+      ps->SetConstantRegisterLists(bools.data(), 65, floats.data(), 145);
+    else
+      ps->SetConstantRegisterLists(GetPixelBoolRegisterList(uint32_t(i)), 65, GetPixelFloatRegisterList(uint32_t(i)),
+                                   145);
     gPixelShaders[i] = ps;
   }
   for (const GeometryRecord& g : gPack->geometry)
@@ -254,31 +280,36 @@ bool IsShaderPackLoaded() { return gPack != nullptr; }
 
 // ---- loading ---------------------------------------------------------------------
 
-bool LoadShaderPackFromMemory(const void* bytes, size_t size) {
+base::Status LoadShaderPackWithReason(const void* bytes, size_t size) {
   ReleaseShaders();
   // The indices of the former pack name other shaders now.
   gState.boundVS = gState.boundPS = -1;
   delete gPack;
   gPack = nullptr;
-  if (!bytes) return false;
+  if (!bytes) return base::Error::At("no shader pack", 0);
   Pack* p = new Pack;
   p->bytes.assign(static_cast<const uint8_t*>(bytes), static_cast<const uint8_t*>(bytes) + size);
-  if (!Parse(p)) {
+  if (base::Status st = Parse(p); !st) {
     delete p;
-    return false;
+    return st;
   }
   gPack = p;
   CreateShaders();
-  return true;
+  return {};
 }
 
+bool LoadShaderPackFromMemory(const void* bytes, size_t size) { return LoadShaderPackWithReason(bytes, size).ok(); }
+
 bool LoadShaderPack() {
+  static constexpr const char* kName = "lib_data/shaderpcdx11.dat";
   uint32_t size = 0;
-  void* file = LoadFile("lib_data/shaderpcdx11.dat", &size, false, false);
+  void* file = LoadFile(kName, &size, false, false);
   if (!file) return LoadShaderPackFromMemory(nullptr, 0);
-  bool ok = LoadShaderPackFromMemory(file, size);
+  base::Status st = LoadShaderPackWithReason(file, size);
   MemFree(file);
-  return ok;
+  // A damaged pack is named once; the game goes on with the fallback pair.
+  if (!st) DebugPrintf("shader pack refused: %s\n", st.error().In(std::string("sim:/") + kName).ToString().c_str());
+  return st.ok();
 }
 
 void InitShaderPack() {

@@ -12,6 +12,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "base/result.h"
 #include "engine/math.h"
 
 constexpr uint32_t kShaderPackVertexShaders = 175;
@@ -24,14 +25,23 @@ const int32_t* GetVertexBoolRegisterList(uint32_t shader);
 const int32_t* GetVertexFloatRegisterList(uint32_t shader);
 const int32_t* GetPixelBoolRegisterList(uint32_t shader);
 const int32_t* GetPixelFloatRegisterList(uint32_t shader);
+// The lists of one shader from its DXBC bytecode: the float registers
+// 0 .. n-1 for a declared cb0 of n float4s, the booleans 0 .. 4m-1 for a
+// declared cb1 of m, each cut to its row's room (count word included). The
+// error says what in the bytecode could not be read, and where.
+base::Status DeriveRegisterLists(const void* bytecode, size_t size, uint32_t boolWords, int32_t* boolRow,
+                                 uint32_t floatWords, int32_t* floatRow);
 
 // Loads the pack, creates the shaders and declarations, resolves program 0
 // and binds declaration 0 (format 0x10).
 void InitShaderPack();
 // Loads the pack from the file; false (no pack) when it is missing or damaged.
 bool LoadShaderPack();
-// The same from bytes in memory (copied); used by LoadShaderPack.
+// The same from bytes in memory (copied); used by LoadShaderPack, which
+// names a damaged pack once in the debug output.
 bool LoadShaderPackFromMemory(const void* bytes, size_t size);
+// The same with the reason a pack is refused (what, and at which offset).
+base::Status LoadShaderPackWithReason(const void* bytes, size_t size);
 // Releases the shaders, the declarations and the pack (tests, shutdown).
 void TermShaderPack();
 bool IsShaderPackLoaded();

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "base/bytes.h"
@@ -10,11 +11,27 @@
 #include "gfx/device/device.h"
 #include "gfx/device/render_state.h"
 #include "platform/d3d11/shader_blob.h"
+#include "tools/dxbc_writer.h"
 #include "tools/shader_pack_writer.h"
 
 namespace {
 
 namespace d11 = plat::d3d11;
+
+// A shader that declares cb0 of `floats` and cb1 of `bools` float4s and
+// returns.
+tools::Bytes DeclaringShader(bool vertex, uint32_t floats, uint32_t bools) {
+  std::string source = vertex ? "vs_4_0\n" : "ps_4_0\n";
+  if (floats) source += "dcl_constantbuffer cb0[" + std::to_string(floats) + "], immediateIndexed\n";
+  if (bools) source += "dcl_constantbuffer cb1[" + std::to_string(bools) + "], immediateIndexed\n";
+  source += "ret\n";
+  tools::DxbcProgram program;
+  if (vertex) program.inputs = {{"POSITION", 0, tools::kSvNone, tools::kCompFloat, 0, 0xF, 0xF}};
+  program.source = source;
+  base::Result<tools::Bytes> blob = tools::AssembleDxbc(program);
+  EXPECT_TRUE(blob.ok());
+  return blob ? *blob : tools::Bytes{};
+}
 
 // Six vertex and six pixel shaders; vertex shader 3 carries a geometry
 // shader. Programs:
@@ -38,6 +55,9 @@ tools::ShaderPackDesc SamplePack() {
     d.pixelShaders.push_back(d11::BuildShaderBlob(d11::ShaderStage::kPixel, {}));
   }
   d.geometry.push_back({3, d11::BuildShaderBlob(d11::ShaderStage::kGeometry, {})});
+  // Two shaders that declare constant buffers: their lists come from them.
+  d.vertexShaders[3] = DeclaringShader(true, 64, 1);
+  d.pixelShaders[2] = DeclaringShader(false, 3, 16);
   return d;
 }
 
@@ -183,8 +203,24 @@ TEST_F(ShaderPackTest, ShadersCarryTheirRegisterListsAndGeometry) {
   IDirect3DVertexShader9Wrapper* vs = BoundVS();
   ASSERT_NE(nullptr, vs);
   EXPECT_NE(nullptr, vs->geometryShader);
-  EXPECT_EQ(GetVertexFloatRegisterList(3), vs->floatList);
+  // Lists from the shader's own declarations: cb0[64] is c0..c63, and cb1
+  // holds more booleans than a vertex row has room for (one).
   EXPECT_EQ(161, vs->floatCapacity);
+  EXPECT_EQ(64, vs->floatList[0]);
+  EXPECT_EQ(63, vs->floatList[64]);
+  EXPECT_EQ(-1, vs->floatList[65]);
+  EXPECT_EQ((std::vector<int32_t>{1, 0}), std::vector<int32_t>(vs->boolList, vs->boolList + 2));
+  auto* ps = static_cast<IDirect3DPixelShader9Wrapper*>(BoundPS());
+  ASSERT_NE(nullptr, ps);
+  EXPECT_EQ((std::vector<int32_t>{3, 0, 1, 2, -1}), std::vector<int32_t>(ps->floatList, ps->floatList + 5));
+  EXPECT_EQ(64, ps->boolList[0]);
+  EXPECT_EQ(63, ps->boolList[64]);
+  // A shader without constant buffers reads none.
+  SetShaderPair(1, 0);
+  ApplyShaderConstants();
+  EXPECT_EQ(0, BoundVS()->floatList[0]);
+
+  // The built-in rows, for a shader whose bytecode cannot be read.
 
   const int32_t* vs0 = GetVertexFloatRegisterList(0);
   EXPECT_EQ((std::vector<int32_t>{4, 0, 1, 2, 3, -1}), std::vector<int32_t>(vs0, vs0 + 6));
@@ -201,6 +237,42 @@ TEST_F(ShaderPackTest, ShadersCarryTheirRegisterListsAndGeometry) {
   EXPECT_EQ((std::vector<int32_t>{5, 56, 57, 58, 59, 63, -1}), std::vector<int32_t>(ps2, ps2 + 7));
   const int32_t* ps2f = GetPixelFloatRegisterList(2);
   EXPECT_EQ((std::vector<int32_t>{2, 0, 2, -1}), std::vector<int32_t>(ps2f, ps2f + 4));
+}
+
+// Lists from bytecode: every register up to the declared sizes, cut to the
+// row's room; a container that cannot be read says what and where.
+TEST(ShaderRegisterLists, DerivedFromTheDeclaredConstantBuffers) {
+  struct Case {
+    const char* what;
+    tools::Bytes code;
+    int32_t floats;  // count, or -1: refused
+    int32_t bools;
+  };
+  tools::Bytes cut = DeclaringShader(true, 4, 0);
+  cut.resize(cut.size() - 8);
+  tools::Bytes longProgram = DeclaringShader(true, 4, 0);
+  base::StoreU32LE(longProgram.data() + longProgram.size() - 3 * 4 - 4 * 4 + 4, 1000);  // program length
+  const Case cases[] = {
+      {"world-view-projection only", DeclaringShader(true, 4, 0), 4, 0},
+      {"the largest vertex row", DeclaringShader(true, 160, 0), 160, 0},
+      {"more than the row holds", DeclaringShader(true, 300, 0), 160, 0},
+      {"no constants", DeclaringShader(true, 0, 0), 0, 0},
+      {"booleans", DeclaringShader(true, 1, 1), 1, 1},
+      {"not a container", tools::Bytes(64, 0), -1, -1},
+      {"container cut", cut, -1, -1},
+      {"program longer than its chunk", longProgram, -1, -1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    int32_t bools[2], floats[161];
+    base::Status st = DeriveRegisterLists(c.code.data(), c.code.size(), 2, bools, 161, floats);
+    ASSERT_EQ(st.ok(), c.floats >= 0) << (st ? "" : st.error().ToString());
+    if (!st) continue;
+    EXPECT_EQ(floats[0], c.floats);
+    EXPECT_EQ(bools[0], c.bools);
+    for (int32_t i = 0; i < c.floats; ++i) EXPECT_EQ(floats[1 + i], i);
+    if (c.floats < 160) EXPECT_EQ(floats[1 + c.floats], -1);
+  }
 }
 
 TEST_F(ShaderPackTest, DamagedPacksAreRefused) {

@@ -176,7 +176,9 @@ void CSysPrimitive::AddQuadListColors(const void* records, int n) {
 void CSysPrimitive::Draw(int queue, int32_t key, int textureKind, uint32_t passFlags) {
   if (!vertices_ || !indices_ || vertexCount_ <= 0 || indexCount_ <= 0) return;
   if (texture0_ && !texture0_->IsValid()) return;  // still loading or missing: dropped
-  if (kind_ < 0 || kind_ > 6) return;
+  // A kind outside 0..6 still posts its matrix and texture commands, but no
+  // draw.
+  const bool drawn = kind_ >= 0 && kind_ <= 6;
 
   uint32_t format = 0x50;
   int slot = 0;
@@ -199,7 +201,7 @@ void CSysPrimitive::Draw(int queue, int32_t key, int textureKind, uint32_t passF
   auto* vcopy = static_cast<SysPrimitiveVertex*>(RenderQueueCopyVertices(queue, vertices_, vertexBytes));
   if (!vcopy) return;
   const uint16_t* icopy = nullptr;
-  if (kind_ != kPoints) {
+  if (drawn && kind_ != kPoints) {
     icopy = static_cast<const uint16_t*>(
         RenderQueueCopyIndices(queue, indices_, static_cast<uint32_t>(indexCount_) * sizeof(uint16_t)));
     if (!icopy) return;
@@ -223,9 +225,9 @@ void CSysPrimitive::Draw(int queue, int32_t key, int textureKind, uint32_t passF
     }
   }
 
-  if (kind_ == kPoints) {
+  if (drawn && kind_ == kPoints) {
     PostDrawCommand(queue, key, &PrimitiveDrawCallback, vcopy, 1, vertexCount_, 0x50, 32, slot, passFlags);
-  } else {
+  } else if (drawn) {
     static constexpr int kPrimitiveType[7] = {1, 2, 3, 4, 5, 5, 5};
     PostIndexedDrawCommand(queue, key, &PrimitiveDrawIndexedCallback, vcopy, icopy, vertexCount_, kPrimitiveType[kind_],
                            indexCount_, format, 32, slot, passFlags);

@@ -182,7 +182,7 @@ TEST_F(SysPrimitiveDrawTest, KindsPickTheirPrimitiveTypeAndPointsDrawUnindexed) 
   prim_.Draw(7, 0, 0, 0);  // the ring
   prim_.Begin(9);
   prim_.AddVertices(two, 2);
-  prim_.Draw(3, 0, 0, 0);  // no such kind: nothing
+  prim_.Draw(3, 0, 0, 0);  // no such kind: the matrix, but no draw
   RenderQueuesEndFrame();
   FrameHandOverAcquire(FrameHandOverSubmit());
   for (const Case& c : cases) {
@@ -198,7 +198,15 @@ TEST_F(SysPrimitiveDrawTest, KindsPickTheirPrimitiveTypeAndPointsDrawUnindexed) 
     std::memcpy(&type, posted[1].body + 24 + 4, 4);
     EXPECT_EQ(type, c.primitiveType);
   }
-  EXPECT_EQ(GetRenderListForQueue(3)->GetDrawCount(), 0u);
+  std::vector<Posted> noDraw;
+  GetRenderListForQueue(3)->VisitDrawRecords(
+      [](int32_t, uint8_t* e, void* user) {
+        static_cast<std::vector<Posted>*>(user)->push_back(Posted{0, LoadCommandField<RenderExecutor>(e), e + 8});
+      },
+      &noDraw);
+  ASSERT_EQ(noDraw.size(), 1u);
+  EXPECT_NE(noDraw[0].executor, &RunIndexedDrawCommand);
+  EXPECT_NE(noDraw[0].executor, &RunDrawCommand);
   // Points: matrix data, matrix command, vertex data, draw command in the
   // ring (no index copy).
   RenderRing* ring = GetRenderRing();

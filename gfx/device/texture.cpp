@@ -51,19 +51,21 @@ bool CountsFit(const Counts& c, size_t size) {
   return size >= kHeaderBytes && c.RecordBytes() <= size - kHeaderBytes;
 }
 
-// Swaps once when the version word shows big-endian storage; false when the
-// header cannot hold its records (left as it was).
-bool SwapIfNeeded(uint8_t* h, size_t size) {
-  if (size < kHeaderBytes) return false;
+// Swaps once when the version word shows big-endian storage; refuses a
+// header that cannot hold its records (left as it was).
+base::Status SwapChecked(uint8_t* h, size_t size) {
+  if (size < kHeaderBytes) return base::Error::At("texture block header cut short", size);
   bool bigEndian = base::LoadU32LE(h) == 0x00000200u;
   Counts c = ReadCounts(h, bigEndian);
-  if (!CountsFit(c, size)) return false;
+  if (!CountsFit(c, size)) return base::Error::At("texture records reach past the header", 12);
   if (bigEndian) {
     base::Swap32Array(h, kHeaderBytes / 4);
     base::Swap32Array(h + kHeaderBytes, size_t(c.RecordBytes() / 4));
   }
-  return true;
+  return {};
 }
+
+bool SwapIfNeeded(uint8_t* h, size_t size) { return SwapChecked(h, size).ok(); }
 
 // The name whose offset lies at `field`: "" for 0, null when it points
 // outside the header or is not terminated inside it.
@@ -83,18 +85,25 @@ size_t NameFieldVolume(const Counts& c, uint32_t i) {
 }
 
 // Swaps if needed and checks the records and every name; fills the counts.
-bool Check(uint8_t* h, size_t size, Counts* out) {
-  if (!h || !SwapIfNeeded(h, size)) return false;
+base::Status CheckWithReason(uint8_t* h, size_t size, Counts* out) {
+  if (!h) return base::Error::At("no texture block header", 0);
+  if (base::Status st = SwapChecked(h, size); !st) return st;
   Counts c = ReadCounts(h, false);
+  auto name = [&](size_t field) -> base::Status {
+    if (NameAt(h, size, field)) return {};
+    return base::Error::At("texture name outside the header", field);
+  };
   for (uint32_t i = 0; i < c.n2D; ++i)
-    if (!NameAt(h, size, NameField2D(i))) return false;
+    if (base::Status st = name(NameField2D(i)); !st) return st;
   for (uint32_t i = 0; i < c.nCube; ++i)
-    if (!NameAt(h, size, NameFieldCube(c, i))) return false;
+    if (base::Status st = name(NameFieldCube(c, i)); !st) return st;
   for (uint32_t i = 0; i < c.nVolume; ++i)
-    if (!NameAt(h, size, NameFieldVolume(c, i))) return false;
+    if (base::Status st = name(NameFieldVolume(c, i)); !st) return st;
   *out = c;
-  return true;
+  return {};
 }
+
+bool Check(uint8_t* h, size_t size, Counts* out) { return CheckWithReason(h, size, out).ok(); }
 
 bool EndsWith(const char* s, size_t len, const char* suffix) {
   size_t n = std::strlen(suffix);
@@ -162,60 +171,94 @@ bool BlankSizeFits(uint32_t width, uint32_t height, uint32_t levels) {
   return levels <= chain;
 }
 
-IDirect3DTexture9Wrapper* CreateBlockTexture2D(const uint8_t* record, const void* data, size_t dataSize) {
+// Why a DDS image made no texture: its header's fault when it has one, else
+// what the loader answered.
+base::Error DdsError(const uint8_t* image, uint32_t n, HRESULT hr, size_t at) {
+  base::Status header = CheckDDSFileHeader(image, n);
+  if (!header) return base::Error::At(header.error().what, at + header.error().offset);
+  return base::Error::At(DDSResultText(hr), at);
+}
+
+// The image of a record, or the reason it is not in the data file.
+bool RecordImage(const void* data, size_t dataSize, uint32_t offsetWord, const uint8_t** image, uint32_t* n,
+                 base::Error* why) {
+  if (ImageAt(data, dataSize, offsetWord, image, n)) return true;
+  *why = base::Error::At("texture image outside the data file", offsetWord);
+  return false;
+}
+
+IDirect3DTexture9Wrapper* CreateBlockTexture2D(const uint8_t* record, const void* data, size_t dataSize,
+                                               base::Error* why) {
   IDirect3DDevice9Wrapper* device = Device();
   const uint8_t* image = nullptr;
   uint32_t n = 0;
-  if (!device || !ImageAt(data, dataSize, base::LoadU32LE(record + 20), &image, &n)) return nullptr;
+  const uint32_t at = base::LoadU32LE(record + 20);
+  if (!device || !RecordImage(data, dataSize, at, &image, &n, why)) return nullptr;
   if (n == 0) {
     uint32_t width = base::LoadU32LE(record), height = base::LoadU32LE(record + 4), levels = base::LoadU32LE(record + 8);
-    if (!BlankSizeFits(width, height, levels)) return nullptr;
+    if (!BlankSizeFits(width, height, levels)) {
+      *why = base::Error::At("blank texture size out of range", at);
+      return nullptr;
+    }
     IDirect3DTexture9* t = nullptr;
     HRESULT hr = device->CreateTexture(width, height, levels, 0, D3DFMT_A8R8G8B8, D3DPOOL_DEFAULT, &t, nullptr);
     if (FAILED(hr)) {
-      if (t) t->Release();
+      ReleaseUnbound(t);
+      *why = base::Error::At("the device refused the blank texture", at);
       return nullptr;
     }
     return static_cast<IDirect3DTexture9Wrapper*>(t);
   }
-  if (n < 3 || std::memcmp(image, "DDS", 3) != 0 || n == kImageRefused) return nullptr;
+  if (n < 3 || std::memcmp(image, "DDS", 3) != 0 || n == kImageRefused) {
+    *why = base::Error::At("not a DDS image", size_t(at) + 4);
+    return nullptr;
+  }
   IDirect3DTexture9Wrapper* t = nullptr;
-  if (FAILED(CreateTextureFromDDS(device, image, n, &t))) {
-    if (t) t->Release();
+  if (HRESULT hr = CreateTextureFromDDS(device, image, n, &t); FAILED(hr)) {
+    ReleaseUnbound(t);
+    *why = DdsError(image, n, hr, size_t(at) + 4);
     return nullptr;
   }
   return t;
 }
 
-IDirect3DCubeTexture9Wrapper* CreateBlockCubeTexture(const uint8_t* record, const void* data, size_t dataSize) {
+IDirect3DCubeTexture9Wrapper* CreateBlockCubeTexture(const uint8_t* record, const void* data, size_t dataSize,
+                                                     base::Error* why) {
   IDirect3DDevice9Wrapper* device = Device();
   const uint8_t* image = nullptr;
   uint32_t n = 0;
-  if (!device || !ImageAt(data, dataSize, base::LoadU32LE(record + 16), &image, &n)) return nullptr;
+  const uint32_t at = base::LoadU32LE(record + 16);
+  if (!device || !RecordImage(data, dataSize, at, &image, &n, why)) return nullptr;
   DDS_HEADER header;
   DDS_HEADER_DXT10 ext;
   bool hasExt = false;
   size_t offset = 0;
-  if (FAILED(ReadDDSFileHeader(image, n, &header, &ext, &hasExt, &offset))) return nullptr;
+  if (HRESULT hr = ReadDDSFileHeader(image, n, &header, &ext, &hasExt, &offset); FAILED(hr)) {
+    *why = DdsError(image, n, hr, size_t(at) + 4);
+    return nullptr;
+  }
   IDirect3DCubeTexture9Wrapper* t = nullptr;
   CreateCubeTextureFromDDS(device, image, n, header.width, header.mipMapCount ? header.mipMapCount : 1, 0,
                            D3DFMT_DXT1, D3DPOOL_DEFAULT, &t);
   if (t && !t->texture) {
-    t->Release();
+    ReleaseUnbound(t);
     t = nullptr;
+    *why = base::Error::At("cube faces cannot be made from the DDS image", size_t(at) + 4);
   }
   return t;
 }
 
-IDirect3DVolumeTexture9Wrapper* CreateBlockVolumeTexture(const uint8_t* record, const void* data,
-                                                         size_t dataSize) {
+IDirect3DVolumeTexture9Wrapper* CreateBlockVolumeTexture(const uint8_t* record, const void* data, size_t dataSize,
+                                                         base::Error* why) {
   IDirect3DDevice9Wrapper* device = Device();
   const uint8_t* image = nullptr;
   uint32_t n = 0;
-  if (!device || !ImageAt(data, dataSize, base::LoadU32LE(record + 24), &image, &n)) return nullptr;
+  const uint32_t at = base::LoadU32LE(record + 24);
+  if (!device || !RecordImage(data, dataSize, at, &image, &n, why)) return nullptr;
   IDirect3DVolumeTexture9Wrapper* t = nullptr;
-  if (FAILED(CreateVolumeTextureFromDDS(device, image, n, &t))) {
-    if (t) t->Release();
+  if (HRESULT hr = CreateVolumeTextureFromDDS(device, image, n, &t); FAILED(hr)) {
+    ReleaseUnbound(t);
+    *why = DdsError(image, n, hr, size_t(at) + 4);
     return nullptr;
   }
   return t;
@@ -326,12 +369,26 @@ void KW::CCubeTextureIF::Bind(int stage) { block_->BindCube(stage, index_); }
 void KW::CVolumeTextureIF::Bind(int stage) { block_->BindVolume(stage, index_); }
 uint32_t KW::CVolumeTextureIF::GetWidth() { return block_->GetWidthVolume(index_); }
 uint32_t KW::CVolumeTextureIF::GetHeight() { return block_->GetHeightVolume(index_); }
-void KW::CTextureSystem::Bind(int stage) { SetStage(stage, texture_); }
+void KW::CTextureSystem::Bind(int stage) { SetStage(stage, bound_); }
+void KW::CTextureSystem::Set(IDirect3DTexture9Wrapper* texture, uint32_t width, uint32_t height) {
+  Init(texture, width, height);
+  texture_ = texture;
+}
 
 // ---- creation and release ---------------------------------------------------------
 
+base::Status CheckTextureBlockHeader(void* header, size_t size) {
+  Counts c;
+  return header ? CheckWithReason(static_cast<uint8_t*>(header), size, &c) : base::Status{};
+}
+
 void* CreateTexturesFromBlock(TextureBlock* block, void* header, size_t headerSize, const void* data,
                               size_t dataSize, void* work) {
+  return CreateTexturesFromBlock(block, header, headerSize, data, dataSize, work, nullptr);
+}
+
+void* CreateTexturesFromBlock(TextureBlock* block, void* header, size_t headerSize, const void* data,
+                              size_t dataSize, void* work, std::vector<base::Error>* problems) {
   *block = TextureBlock{};
   if (!header) {
     header = gEmptyHeader;
@@ -339,7 +396,10 @@ void* CreateTexturesFromBlock(TextureBlock* block, void* header, size_t headerSi
   }
   uint8_t* h = static_cast<uint8_t*>(header);
   Counts c;
-  if (!Check(h, headerSize, &c)) return nullptr;
+  if (base::Status st = CheckWithReason(h, headerSize, &c); !st) {
+    if (problems) problems->push_back(st.error());
+    return nullptr;
+  }
   uint64_t total = c.Total();
   if (total > 0 && !work) return nullptr;
   block->header = h;
@@ -372,16 +432,31 @@ void* CreateTexturesFromBlock(TextureBlock* block, void* header, size_t headerSi
   const uint8_t* recordsCube = records2D + kRecord2D * c.n2D;
   const uint8_t* recordsVolume = recordsCube + kRecordCube * c.nCube;
   // Device allocations of the block are measured as graphics memory.
+  // A texture that cannot be made is left empty; its name and reason go to
+  // the caller's list.
+  auto note = [&](const base::Error& e, const char* name) {
+    if (problems && !e.what.empty()) problems->push_back(base::Error::At("texture " + std::string(name) + ": " + e.what, e.offset));
+  };
   GfxMemoryMarkBegin();
-  for (uint32_t i = 0; i < c.n2D; ++i)
-    if (src2D[i] >= 0) block->textures2D[i] = CreateBlockTexture2D(records2D + kRecord2D * src2D[i], data, dataSize);
-  for (uint32_t i = 0; i < c.nCube; ++i)
-    if (srcCube[i] >= 0)
-      block->texturesCube[i] = CreateBlockCubeTexture(recordsCube + kRecordCube * srcCube[i], data, dataSize);
-  for (uint32_t i = 0; i < c.nVolume; ++i)
-    if (srcVolume[i] >= 0)
-      block->texturesVolume[i] =
-          CreateBlockVolumeTexture(recordsVolume + kRecordVolume * srcVolume[i], data, dataSize);
+  for (uint32_t i = 0; i < c.n2D; ++i) {
+    if (src2D[i] < 0) continue;
+    base::Error why;
+    block->textures2D[i] = CreateBlockTexture2D(records2D + kRecord2D * src2D[i], data, dataSize, &why);
+    note(why, names2D[i]);
+  }
+  for (uint32_t i = 0; i < c.nCube; ++i) {
+    if (srcCube[i] < 0) continue;
+    base::Error why;
+    block->texturesCube[i] = CreateBlockCubeTexture(recordsCube + kRecordCube * srcCube[i], data, dataSize, &why);
+    note(why, namesCube[i]);
+  }
+  for (uint32_t i = 0; i < c.nVolume; ++i) {
+    if (srcVolume[i] < 0) continue;
+    base::Error why;
+    block->texturesVolume[i] =
+        CreateBlockVolumeTexture(recordsVolume + kRecordVolume * srcVolume[i], data, dataSize, &why);
+    note(why, namesVolume[i]);
+  }
   GfxMemoryMarkEnd();
 
   // Every record gets its object so that no slot of the work area is left

@@ -12,7 +12,11 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
+#include "base/result.h"
+
+class IDirect3DBaseTexture9;
 class IDirect3DTexture9Wrapper;
 class IDirect3DCubeTexture9Wrapper;
 class IDirect3DVolumeTexture9Wrapper;
@@ -79,10 +83,13 @@ class CVolumeTextureIF : public CTextureBase {
 class CTextureSystem : public CTextureBase {
  public:
   CTextureSystem() = default;
-  CTextureSystem(IDirect3DTexture9Wrapper* texture, uint32_t width, uint32_t height)
-      : texture_(texture), width_(width), height_(height) {}
-  void Set(IDirect3DTexture9Wrapper* texture, uint32_t width, uint32_t height) {
-    texture_ = texture;
+  CTextureSystem(IDirect3DTexture9Wrapper* texture, uint32_t width, uint32_t height) { Set(texture, width, height); }
+  void Set(IDirect3DTexture9Wrapper* texture, uint32_t width, uint32_t height);
+  // Any device texture (the colour look-up volume, for one): bound as it is;
+  // GetTexture answers only a 2D texture given through Set.
+  void Init(IDirect3DBaseTexture9* texture, uint32_t width, uint32_t height) {
+    texture_ = nullptr;
+    bound_ = texture;
     width_ = width;
     height_ = height;
   }
@@ -93,6 +100,7 @@ class CTextureSystem : public CTextureBase {
 
  private:
   IDirect3DTexture9Wrapper* texture_ = nullptr;
+  IDirect3DBaseTexture9* bound_ = nullptr;
   uint32_t width_ = 0;
   uint32_t height_ = 0;
 };
@@ -152,6 +160,8 @@ struct TextureBlock {
 bool TextureBlockSwapHeader(void* header, size_t size);
 // True when the header (swapped if needed) holds its records and names.
 bool TextureBlockIsValid(void* header, size_t size);
+// The same with the reason and the header offset of a refusal.
+base::Status CheckTextureBlockHeader(void* header, size_t size);
 // (n2D + nCube + nVol) x 32 bytes; 0 for a null or refused header.
 uint32_t GetTextureBlockWorkSize(void* header, size_t size);
 uint32_t GetTextureBlockWorkSizeB(void* header, size_t size);
@@ -167,6 +177,11 @@ const char* GetTextureBlockName(void* header, size_t size, uint32_t i);
 // block is then empty). Images are read from `data` only while creating.
 void* CreateTexturesFromBlock(TextureBlock* block, void* header, size_t headerSize, const void* data,
                               size_t dataSize, void* work);
+// The same, adding to `problems` a refused header's reason, or one error per
+// texture that could not be made ("texture NAME: why", at its offset in the
+// data file).
+void* CreateTexturesFromBlock(TextureBlock* block, void* header, size_t headerSize, const void* data,
+                              size_t dataSize, void* work, std::vector<base::Error>* problems);
 // The same with the work address read from and written back to *cursor.
 void* CreateTexturesFromBlockRef(TextureBlock* block, void* header, size_t headerSize, const void* data,
                                  size_t dataSize, void** cursor);

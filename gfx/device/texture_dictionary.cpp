@@ -2,8 +2,11 @@
 
 #include <cstring>
 #include <new>
+#include <string>
+#include <vector>
 
 #include "engine/file/file_handle.h"
+#include "engine/file/load_file.h"
 #include "gfx/device/d3d9on11/device.h"
 #include "gfx/device/d3d9on11/resources.h"
 #include "gfx/device/device.h"
@@ -241,14 +244,21 @@ bool CSysTexDic::Build(const void* header, size_t headerSize, const void* data, 
   std::memcpy(r->header, header, headerSize);
   std::memcpy(r->data, data, dataSize);
   uint32_t workSize = 0;
-  if (!TextureBlockSwapHeader(r->header, headerSize) ||
-      !TextureBlockIsValid(r->header, headerSize)) {
+  // A damaged header or image is named once, with the file and the offset.
+  const std::string headerName = headerPath_.empty() ? "texture block" : headerPath_;
+  const std::string dataName = dataPath_.empty() ? "texture data" : dataPath_;
+  if (base::Status st = CheckTextureBlockHeader(r->header, headerSize); !st) {
+    DebugPrintf("texture block refused: %s\n", st.error().In(headerName).ToString().c_str());
     FreeRecord(r);
     return false;
   }
   workSize = GetTextureBlockWorkSize(r->header, headerSize);
   r->work = MemAlloc(workSize ? workSize : 16, 16);
-  if (!r->work || !CreateTexturesFromBlock(&r->block, r->header, headerSize, r->data, dataSize, r->work)) {
+  std::vector<base::Error> problems;
+  void* end = r->work ? CreateTexturesFromBlock(&r->block, r->header, headerSize, r->data, dataSize, r->work, &problems)
+                      : nullptr;
+  for (base::Error& e : problems) DebugPrintf("texture not made: %s\n", e.In(dataName).ToString().c_str());
+  if (!end) {
     FreeRecord(r);
     return false;
   }

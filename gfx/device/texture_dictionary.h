@@ -104,6 +104,12 @@ class CSysTexDic {
   // Builds the block from copies of the two files. False, leaving the
   // dictionary unloaded, when the header is damaged or memory is short.
   bool Build(const void* header, size_t headerSize, const void* data, size_t dataSize);
+  // Names the header and data that Build is given (a pack's members, say),
+  // for the log line that reports a damaged one; Load names its files.
+  void NameSources(const char* headerName, const char* dataName) {
+    headerPath_ = headerName ? headerName : "";
+    dataPath_ = dataName ? dataName : "";
+  }
   // Stops a load, releases the files, and unregisters and frees the block
   // after the frame being drawn (on the draw thread, then the work thread).
   void Release();

@@ -9,6 +9,7 @@
 #include "base/bytes.h"
 #include "engine/file/file_handle.h"
 #include "engine/file/file_test_util.h"
+#include "engine/file/load_file.h"
 #include "engine/memory.h"
 #include "engine/task.h"
 #include "engine/thread.h"
@@ -194,6 +195,37 @@ TEST_F(SysTexDicTest, DamagedHeaderLeavesTheDictionaryUnloaded) {
   EXPECT_FALSE(dic.IsLoaded());
   EXPECT_EQ(nullptr, GetSharedTexDic()->Find("BROKEN_ICON"));
   dic.Release();
+}
+
+std::vector<std::string> gLog;
+void Collect(const char* text) { gLog.emplace_back(text); }
+
+// A damaged header, or an image that makes no texture, is named once in the
+// log with its file, the reason and the offset; the game goes on.
+TEST_F(SysTexDicTest, DamagedFilesAreNamedOnceWithTheirReason) {
+  filetest::SimDevice sim;
+  gLog.clear();
+  KW::SetDebugPrintSink(Collect);
+  tools::TextureBlockFiles bad = SampleBlock("BAD_HEADER");
+  base::StoreU32BE(bad.header.data() + 12, 1000);
+  sim.folder.Write("tex/bad.txm", bad.header);
+  sim.folder.Write("tex/bad.txv", bad.data);
+  tools::TextureBlockFiles cut = SampleBlock("CUT_IMAGE");
+  base::StoreU32BE(cut.data.data(), 150);  // the image's own size: the DDS keeps 22 of its 64 pixel bytes
+  sim.folder.Write("tex/cut.txm", cut.header);
+  sim.folder.Write("tex/cut.txv", cut.data);
+
+  CSysTexDic badDic, cutDic;
+  badDic.Load("sim:/tex/bad.txm", "sim:/tex/bad.txv", true);
+  cutDic.Load("sim:/tex/cut.txm", "sim:/tex/cut.txv", true);
+  KW::SetDebugPrintSink(nullptr);
+  EXPECT_FALSE(badDic.IsLoaded());
+  EXPECT_TRUE(cutDic.IsLoaded()) << "the block loads without the texture";
+  EXPECT_EQ(gLog, (std::vector<std::string>{
+                      "texture block refused: tex/bad.txm: texture records reach past the header at offset 12\n",
+                      "texture not made: tex/cut.txv: texture CUT_IMAGE: DDS pixel data cut short at offset 4\n"}));
+  badDic.Release();
+  cutDic.Release();
 }
 
 TEST_F(SysTexDicTest, SetFadesInOverTenCalls) {

@@ -19,7 +19,7 @@
 struct RenderFrameContext {
   int32_t frameInterval = 1;
   int32_t clearStencil = 0;
-  float clearColor[3] = {0.0f, 0.0f, 0.0f};
+  float clearColor[3] = {1.0f, 1.0f, 1.0f};
   int32_t screenOffset[2] = {0, 0};
   int32_t screenScale[2] = {100, 100};
   int32_t menuBackgroundMode = 0;

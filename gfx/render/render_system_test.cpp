@@ -39,6 +39,13 @@ class HandOverTest : public ::testing::Test {
   }
 };
 
+TEST(RenderFrameContextTest, SceneIsClearedToWhiteUntilTheGameSetsAColour) {
+  const RenderFrameContext context;
+  EXPECT_EQ(context.clearColor[0], 1.0f);
+  EXPECT_EQ(context.clearColor[1], 1.0f);
+  EXPECT_EQ(context.clearColor[2], 1.0f);
+}
+
 TEST_F(HandOverTest, NothingToDrawBeforeTheFirstFrame) {
   EXPECT_FALSE(AcquireRenderFrame(3));
   EXPECT_FALSE(AcquireRenderFrame(0));

@@ -19,7 +19,9 @@ void SystemTexturesInit() {
   reader.Init(file, size, nullptr, 0, nullptr, 0, true);
   const void* header = reader.GetEntryData(0);
   const void* data = reader.GetEntryData(1);
-  if (reader.valid && header && data)
+  if (reader.valid && header && data) {
+    GetSystemTexDic().NameSources("common/texture.dat (texture header)", "common/texture.dat (texture data)");
     GetSystemTexDic().Build(header, reader.GetEntrySize(0), data, reader.GetEntrySize(1));
+  }
   MemFree(file);
 }

@@ -142,6 +142,8 @@ FileErrorKind ClassifyFileError(int err) {
       return FileErrorKind::kNotFound;
     case EEXIST:
       return FileErrorKind::kExists;
+    case kErrNotAFile:
+      return FileErrorKind::kNotAFile;
     default:
       return FileErrorKind::kOther;
   }
@@ -171,13 +173,18 @@ int FileOpen(const char* path, int access, int disposition, int* outFd) {
       return EINVAL;
   }
   std::string host = ResolvePath(path);
+  // Only plain files are opened: a device, pipe or socket is refused before
+  // the open (which could block or act on the device), and the open itself
+  // does not block in case one takes the path's place in between.
+  struct stat st;
+  if (stat(host.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) return S_ISDIR(st.st_mode) ? EISDIR : kErrNotAFile;
   int fd;
   do {
-    fd = open(host.c_str(), flags, 0644);
+    fd = open(host.c_str(), flags | O_NONBLOCK, 0644);
   } while (fd < 0 && errno == EINTR);
-  if (fd < 0) return errno;
-  struct stat st;
-  int err = fstat(fd, &st) != 0 ? errno : S_ISDIR(st.st_mode) ? EISDIR : 0;
+  if (fd < 0) return errno == ENXIO ? kErrNotAFile : errno;
+  int err = fstat(fd, &st) != 0 ? errno : S_ISDIR(st.st_mode) ? EISDIR : !S_ISREG(st.st_mode) ? kErrNotAFile : 0;
+  if (!err && fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0) err = errno;
   if (err) {
     close(fd);
     return err;

@@ -7,6 +7,7 @@
 //
 // The calls return 0 on success or the errno value of the failing call.
 #pragma once
+#include <cerrno>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -14,7 +15,10 @@
 namespace plat {
 
 // What a failure means to the callers.
-enum class FileErrorKind { kNone, kNotFound, kExists, kOther };
+enum class FileErrorKind { kNone, kNotFound, kExists, kNotAFile, kOther };
+// FileOpen's error for a path that names neither a plain file nor a folder
+// (a device, pipe or socket).
+constexpr int kErrNotAFile = ENODEV;
 FileErrorKind ClassifyFileError(int err);
 
 // Access bits of FileOpen.
@@ -30,7 +34,8 @@ enum FileDisposition : int {
   kFileTruncateExisting = 5  // opens and truncates; fails when missing
 };
 
-// Opens a file (never a folder); *outFd receives the descriptor.
+// Opens a plain file (never a folder, device, pipe or socket: EISDIR or
+// kErrNotAFile); *outFd receives the descriptor. Never blocks on the path.
 int FileOpen(const char* path, int access, int disposition, int* outFd);
 int FileClose(int fd);
 // Reads up to size bytes at pos; fewer only at the end of the file.

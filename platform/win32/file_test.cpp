@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <sys/stat.h>
 
 #include <cerrno>
 #include <filesystem>
@@ -77,6 +78,20 @@ TEST_F(PlatformFileTest, OpenDispositionsAndErrors) {
   EXPECT_EQ(plat::ClassifyFileError(EEXIST), plat::FileErrorKind::kExists);
   EXPECT_EQ(plat::ClassifyFileError(EACCES), plat::FileErrorKind::kOther);
   EXPECT_EQ(plat::ClassifyFileError(0), plat::FileErrorKind::kNone);
+}
+
+// A pipe with no writer would block an open for read for ever; devices and
+// pipes are refused at once, whatever the access.
+TEST_F(PlatformFileTest, SpecialFilesAreRefusedWithoutBlocking) {
+  ASSERT_EQ(mkfifo((root + "pipe").c_str(), 0600), 0);
+  const std::string paths[] = {root + "pipe", "/dev/null", "/dev/zero"};
+  for (const std::string& path : paths) {
+    for (int disposition : {plat::kFileOpenExisting, plat::kFileCreateAlways}) {
+      int fd = -1;
+      EXPECT_EQ(plat::FileOpen(path.c_str(), plat::kFileAccessRead, disposition, &fd), plat::kErrNotAFile) << path;
+    }
+  }
+  EXPECT_EQ(plat::ClassifyFileError(plat::kErrNotAFile), plat::FileErrorKind::kNotAFile);
 }
 
 TEST_F(PlatformFileTest, PositionedReadsAndWrites) {

@@ -4,7 +4,9 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 namespace plat {
 
@@ -21,13 +23,33 @@ void ReleaseMemory(void* p, size_t size) {
   if (p) munmap(p, size);
 }
 
+bool ParseMemAvailable(const char* meminfo, uint64_t* outBytes) {
+  const char* line = meminfo ? std::strstr(meminfo, "MemAvailable:") : nullptr;
+  if (!line || (line != meminfo && line[-1] != '\n')) return false;
+  unsigned long long kib = 0;
+  if (std::sscanf(line, "MemAvailable: %llu kB", &kib) != 1 || kib > UINT64_MAX / 1024) return false;
+  *outBytes = static_cast<uint64_t>(kib) * 1024;
+  return true;
+}
+
 MemoryStatus GetMemoryStatus() {
   long pages = sysconf(_SC_PHYS_PAGES);
-  long avail = sysconf(_SC_AVPHYS_PAGES);
   long page = sysconf(_SC_PAGESIZE);
   MemoryStatus s{};
   if (pages > 0 && page > 0) s.totalPhys = static_cast<uint64_t>(pages) * static_cast<uint64_t>(page);
-  if (avail > 0 && page > 0) s.availPhys = static_cast<uint64_t>(avail) * static_cast<uint64_t>(page);
+  // Available memory counts the page cache the system can drop, as Windows
+  // does; the free pages alone leave it out and shrink as files are read.
+  char text[4096];
+  size_t n = 0;
+  if (FILE* f = std::fopen("/proc/meminfo", "r")) {
+    n = std::fread(text, 1, sizeof text - 1, f);
+    std::fclose(f);
+  }
+  text[n] = 0;
+  if (!ParseMemAvailable(text, &s.availPhys)) {
+    long avail = sysconf(_SC_AVPHYS_PAGES);
+    if (avail > 0 && page > 0) s.availPhys = static_cast<uint64_t>(avail) * static_cast<uint64_t>(page);
+  }
   return s;
 }
 

@@ -16,11 +16,14 @@ size_t HeapBlockSize(const void* p);
 void* ReserveMemory(size_t size);
 void ReleaseMemory(void* p, size_t size);
 
-// Physical memory: total and available bytes.
+// Physical memory: total and available bytes. Available is what the system
+// can hand out without swapping, the page cache it can drop included.
 struct MemoryStatus {
   uint64_t totalPhys;
   uint64_t availPhys;
 };
 MemoryStatus GetMemoryStatus();
+// The "MemAvailable:" figure of /proc/meminfo text, in bytes.
+bool ParseMemAvailable(const char* meminfo, uint64_t* outBytes);
 
 }  // namespace plat

@@ -8,7 +8,9 @@
 // the loose shader pack "lib_data/shaderpcdx11.dat" (the "sim:" device
 // reads paths outside the archives as files under the folder), and the
 // demo model pack: "model/demo_model.dat" with its texture file
-// "model/demo_model.txd".
+// "model/demo_model.txd". Like the game's own, every archive holds hundreds
+// of entries (small filler files beside the real ones), sorted by name, so
+// that its header block runs to many kilobytes.
 #include <sys/stat.h>
 
 #include <cerrno>
@@ -17,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "base/bytes.h"
 #include "platform/d3d11/shader_blob.h"
 #include "tools/dds_writer.h"
 #include "tools/demo_model.h"
@@ -29,6 +32,8 @@
 #include "tools/writer_util.h"
 
 namespace {
+
+std::string gDamage;
 
 bool MakeFolder(const std::string& path) {
   std::string partial;
@@ -59,7 +64,9 @@ tools::Bytes SystemTexturePack() {
   tools::TextureBlockDesc block;
   block.textures2D.push_back({"U_USUALLOAD00", 32, 32, 1, SpinnerImage(3)});
   block.textures2D.push_back({"U_USUALLOAD01", 32, 32, 1, SpinnerImage(6)});
+  if (gDamage == "dds") block.textures2D[1].image.resize(block.textures2D[1].image.size() - 100);
   tools::TextureBlockFiles files = tools::WriteTextureBlock(block);
+  if (gDamage == "texblock") base::StoreU32BE(files.header.data() + 12, 0x10000);
   std::vector<tools::Fps4Entry> entries(2);
   entries[0].name = "texdic";
   entries[0].data = files.header;
@@ -161,16 +168,28 @@ tools::Bytes DemoShaderPack() {
   d.vertexVariantsA = {1};
   d.vertexVariantsB = {2};
   d.pixelVariants = {1};
-  return tools::WriteShaderPack(d);
+  tools::Bytes pack = tools::WriteShaderPack(d);
+  if (gDamage == "shaders") base::StoreU32BE(pack.data() + tools::kPackVertexCodeTable, 0x7FFFFF00u);
+  return pack;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+  // --damage=KIND writes one damaged file, to try how the game reports it:
+  // archive (chat.svo's header block claims more than the file), dds (a
+  // spinner image loses pixel bytes), texblock (the texture header's counts
+  // reach past it), shaders (the shader pack's code table points outside).
+  std::string damage;
+  if (argc == 3 && std::string(argv[2]).rfind("--damage=", 0) == 0) {
+    damage = std::string(argv[2]).substr(9);
+    --argc;
+  }
   if (argc != 2) {
-    std::fprintf(stderr, "usage: demodata FOLDER\n");
+    std::fprintf(stderr, "usage: demodata FOLDER [--damage=archive|dds|texblock|shaders]\n");
     return 2;
   }
+  gDamage = damage;
   std::string folder = argv[1];
   while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
   if (!MakeFolder(folder)) {
@@ -179,6 +198,7 @@ int main(int argc, char** argv) {
   }
   static const char* const kArchives[] = {"mg",   "chat", "ai",  "btl",    "chara", "common", "effect",
                                           "item", "map",  "menu", "npc",   "string", "snd",  "UI"};
+  constexpr int kFillerEntries = 400;
   for (const char* name : kArchives) {
     std::vector<tools::Fps4Entry> entries;
     if (std::string(name) == "common") {
@@ -193,10 +213,20 @@ int main(int argc, char** argv) {
       titles.data = tools::WriteFameData({{0, 0, 0, 0, "", 0}, {1, 100, 101, 1, "", 10}, {2, 102, 103, 2, "COSTUME2", 20}});
       entries.push_back(titles);
     }
+    for (int i = 0; i < kFillerEntries; ++i) {
+      tools::Fps4Entry filler;
+      char entryName[32];
+      std::snprintf(entryName, sizeof entryName, "%.8s_%04d.dat", name, i);
+      filler.name = entryName;
+      filler.data.assign(size_t(16 + i % 64), uint8_t(i));
+      entries.push_back(filler);
+    }
     tools::Fps4Options options;
     options.archiveName = name;
+    options.sorted = true;
     tools::Fps4Pack pack = tools::WriteFps4(entries, options);
     std::string path = folder + "/" + name + ".svo";
+    if (gDamage == "archive" && std::string(name) == "chat") base::StoreU32BE(pack.pack.data() + 12, 0x7FFFFFF0u);
     if (pack.pack.empty() || !tools::WriteFileBytes(path, pack.pack)) {
       std::fprintf(stderr, "demodata: cannot write %s\n", path.c_str());
       return 1;

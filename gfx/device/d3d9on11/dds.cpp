@@ -143,20 +143,44 @@ HRESULT CreateDDSResources(ID3D11Device* device, uint32_t resDim, size_t width, 
 
 }  // namespace
 
+base::Status CheckDDSFileHeader(const void* image, size_t size) {
+  base::ByteReader r(image, image ? size : 0);
+  if (r.U32("DDS magic") != DDS_MAGIC) return r.ok() ? base::Error::At("not a DDS image", 0) : base::Error::From(r.error());
+  if (r.U32("DDS header") != DDS_HEADER_SIZE) return r.ok() ? base::Error::At("DDS header size is not 124", 4) : base::Error::From(r.error());
+  r.Skip(68, "DDS header");
+  if (r.U32("DDS pixel format") != DDS_PIXELFORMAT_SIZE)
+    return r.ok() ? base::Error::At("DDS pixel format size is not 32", 76) : base::Error::From(r.error());
+  const uint32_t flags = r.U32("DDS pixel format");
+  const uint32_t fourCC = r.U32("DDS pixel format");
+  r.Skip(4 + DDS_HEADER_SIZE - 88, "DDS header");
+  if ((flags & DDPF_FOURCC) && fourCC == FourCC('D', 'X', '1', '0')) r.Skip(sizeof(DDS_HEADER_DXT10), "DX10 header");
+  if (!r.ok()) return base::Error::From(r.error());
+  return {};
+}
+
+const char* DDSResultText(HRESULT hr) {
+  switch (hr) {
+    case S_OK: return "made";
+    case kInvalidData: return "DDS header fields contradict each other";
+    case kNotSupported: return "DDS format, dimension or size not supported";
+    case kEndOfFile: return "DDS pixel data cut short";
+    case E_OUTOFMEMORY: return "no memory for the DDS image";
+    case E_FAIL: return "not a usable DDS image";
+    default: return "the device refused the DDS texture";
+  }
+}
+
 HRESULT ReadDDSFileHeader(const void* image, size_t size, DDS_HEADER* header, DDS_HEADER_DXT10* ext, bool* hasExt,
                           size_t* dataOffset) {
+  if (!CheckDDSFileHeader(image, size)) return E_FAIL;
   const uint8_t* p = static_cast<const uint8_t*>(image);
-  if (!p || size < 4 + DDS_HEADER_SIZE) return E_FAIL;
-  if (base::LoadU32LE(p) != DDS_MAGIC) return E_FAIL;
   uint32_t words[DDS_HEADER_SIZE / 4];
   for (size_t i = 0; i < DDS_HEADER_SIZE / 4; ++i) words[i] = base::LoadU32LE(p + 4 + 4 * i);
   static_assert(sizeof words == sizeof(DDS_HEADER), "header words");
   std::memcpy(header, words, sizeof words);
-  if (header->size != DDS_HEADER_SIZE || header->ddspf.size != DDS_PIXELFORMAT_SIZE) return E_FAIL;
   *hasExt = (header->ddspf.flags & DDPF_FOURCC) && header->ddspf.fourCC == FourCC('D', 'X', '1', '0');
   *dataOffset = 4 + DDS_HEADER_SIZE;
   if (*hasExt) {
-    if (size < 4 + DDS_HEADER_SIZE + sizeof(DDS_HEADER_DXT10)) return E_FAIL;
     const uint8_t* e = p + 4 + DDS_HEADER_SIZE;
     ext->dxgiFormat = base::LoadU32LE(e);
     ext->resourceDimension = base::LoadU32LE(e + 4);

@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "base/result.h"
 #include "platform/d3d11/d3d11.h"
 
 constexpr uint32_t DDS_MAGIC = 0x20534444;  // "DDS "
@@ -55,6 +56,13 @@ struct DDS_HEADER_DXT10 {
   uint32_t arraySize;
   uint32_t miscFlags2;
 };
+
+// Whether a DDS file image's headers can be read: the magic, the 124-byte
+// header and pixel format with their size fields, and the DX10 extension
+// when the pixel format names it. The error says what and where.
+base::Status CheckDDSFileHeader(const void* image, size_t size);
+// What a result of the calls below means, for the log.
+const char* DDSResultText(HRESULT hr);
 
 // Reads the magic, header and (when the four-character code says "DX10")
 // the extension of a DDS file image. E_FAIL when the image is shorter than

@@ -185,6 +185,40 @@ TEST_F(DdsTest, BadFilesGiveTheirErrorCodes) {
       << "no pixel data";
 }
 
+// A header that cannot be read says what and where.
+TEST(DdsHeader, RefusalsSayWhatAndWhere) {
+  const std::vector<uint8_t> ok = tools::WriteDds(tools::DdsBgra32(4, 4, 1), std::vector<uint8_t>(64));
+  tools::DdsDesc dx10 = tools::DdsBgra32(4, 4, 1);
+  dx10.hasExt = true;
+  dx10.dxgiFormat = 28;
+  const std::vector<uint8_t> ext = tools::WriteDds(dx10, {});
+  auto with = [](std::vector<uint8_t> b, size_t pos, uint32_t v) {
+    base::StoreU32LE(b.data() + pos, v);
+    return b;
+  };
+  struct Case {
+    std::vector<uint8_t> file;
+    size_t size;
+    const char* what;
+    size_t offset;
+  } cases[] = {
+      {with(ok, 0, 0x12345678), ok.size(), "not a DDS image", 0},
+      {with(ok, 4, 100), ok.size(), "DDS header size is not 124", 4},
+      {with(ok, 76, 31), ok.size(), "DDS pixel format size is not 32", 76},
+      {ok, 127, "truncated DDS header", 88},
+      {ext, 140, "truncated DX10 header", 128},
+      {ok, 2, "truncated DDS magic", 0},
+  };
+  for (const Case& c : cases) {
+    base::Status st = CheckDDSFileHeader(c.file.data(), c.size);
+    ASSERT_FALSE(st) << c.what;
+    EXPECT_EQ(st.error().what, c.what);
+    EXPECT_EQ(st.error().offset, c.offset) << c.what;
+  }
+  EXPECT_TRUE(CheckDDSFileHeader(ok.data(), ok.size()));
+  EXPECT_TRUE(CheckDDSFileHeader(ext.data(), ext.size()));
+}
+
 TEST_F(DdsTest, TwoDimensionalLevelsAndBytes) {
   std::vector<uint8_t> data;
   for (int i = 0; i < 64 + 16 + 4; ++i) data.push_back(uint8_t(i));

@@ -6,6 +6,7 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <mutex>
 #include <vector>
 
 #include "gfx/device/d3d9on11/d3d9.h"
@@ -336,6 +337,16 @@ class IDirect3DDevice9Wrapper : public D3D9RefCounted<IDirect3DDevice9> {
   // Called by a wrapper being destroyed: drops the device's non-owning
   // pointers to it (render-target, depth, texture-stage and current slots).
   void ForgetObject(const void* object);
+  // The vertex declarations alive on this device, whose input layouts are
+  // built per vertex shader. A shader being destroyed drops its layouts from
+  // every declaration, so that a later shader at the same address never
+  // finds a layout made for another input signature. The lock also guards
+  // each declaration's layouts.
+  void AddDeclaration(IDirect3DVertexDeclaration9Wrapper* declaration);
+  void RemoveDeclaration(IDirect3DVertexDeclaration9Wrapper* declaration);
+  void DropInputLayouts(ID3D11VertexShader* shader);
+  std::mutex declarationLock;
+  std::vector<IDirect3DVertexDeclaration9Wrapper*> declarations;
   // The Direct3D 11 view of a texture object of any kind (null for null).
   static ID3D11ShaderResourceView* ViewOf(IDirect3DBaseTexture9* texture);
 

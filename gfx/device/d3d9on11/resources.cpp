@@ -106,7 +106,7 @@ HRESULT IDirect3DSurface9Wrapper::ReleaseDC(HDC) { return S_OK; }
 
 
 IDirect3DTexture9Wrapper::~IDirect3DTexture9Wrapper() {
-  device->ForgetObject(static_cast<IDirect3DBaseTexture9*>(this));
+  if (device) device->ForgetObject(static_cast<IDirect3DBaseTexture9*>(this));
   if (staging) staging->Release();
   for (IDirect3DSurface9Wrapper* s : levelSurfaces)
     if (s) s->Release();
@@ -213,7 +213,7 @@ HRESULT IDirect3DTexture9Wrapper::UnlockRect(UINT) {
 
 
 IDirect3DCubeTexture9Wrapper::~IDirect3DCubeTexture9Wrapper() {
-  device->ForgetObject(static_cast<IDirect3DBaseTexture9*>(this));
+  if (device) device->ForgetObject(static_cast<IDirect3DBaseTexture9*>(this));
   for (int i = 0; i < 6; ++i) {
     if (faceStaging[i]) faceStaging[i]->Release();
     if (faceSurfaces[i]) faceSurfaces[i]->Release();
@@ -300,7 +300,7 @@ HRESULT IDirect3DCubeTexture9Wrapper::UnlockRect(D3DCUBEMAP_FACES face, UINT Lev
 
 
 IDirect3DVolumeTexture9Wrapper::~IDirect3DVolumeTexture9Wrapper() {
-  device->ForgetObject(static_cast<IDirect3DBaseTexture9*>(this));
+  if (device) device->ForgetObject(static_cast<IDirect3DBaseTexture9*>(this));
   if (staging) staging->Release();
   if (view) view->Release();
   if (texture) texture->Release();
@@ -672,6 +672,21 @@ HRESULT CreateResourceFromDDS(IDirect3DDevice9Wrapper* device, const void* image
 
 }  // namespace
 
+void ReleaseUnbound(IDirect3DBaseTexture9* texture) {
+  if (!texture) return;
+  switch (texture->GetType()) {
+    case D3DRTYPE_TEXTURE: static_cast<IDirect3DTexture9Wrapper*>(static_cast<IDirect3DTexture9*>(texture))->device = nullptr; break;
+    case D3DRTYPE_CUBETEXTURE:
+      static_cast<IDirect3DCubeTexture9Wrapper*>(static_cast<IDirect3DCubeTexture9*>(texture))->device = nullptr;
+      break;
+    case D3DRTYPE_VOLUMETEXTURE:
+      static_cast<IDirect3DVolumeTexture9Wrapper*>(static_cast<IDirect3DVolumeTexture9*>(texture))->device = nullptr;
+      break;
+    default: break;
+  }
+  texture->Release();
+}
+
 HRESULT CreateTextureFromDDS(IDirect3DDevice9Wrapper* device, const void* image, size_t size,
                              IDirect3DTexture9Wrapper** ppTexture) {
   IDirect3DTexture9Wrapper* t = new IDirect3DTexture9Wrapper(device);
@@ -728,13 +743,15 @@ bool FillInitialDataFromDDS(const uint8_t* image, size_t size, D3D11_TEXTURE2D_D
   const UINT slices = desc->ArraySize;
   if (h.ddspf.flags == DDPF_RGB) {
     // 24-bit rows (padded to 4 bytes) become 32-bit texels with alpha 0xFF.
-    uint64_t total = 0;
+    // The image must hold every level's rows before the expansion is made.
+    uint64_t total = 0, need = 0;
     for (UINT s = 0; s < slices; ++s)
       for (UINT l = 0; l < desc->MipLevels; ++l) {
         uint64_t w = desc->Width >> l ? desc->Width >> l : 1, hh = desc->Height >> l ? desc->Height >> l : 1;
         total += 4 * w * hh;
+        need += ((3 * w + 3) & ~uint64_t(3)) * hh;
       }
-    if (total > (uint64_t(1) << 30)) return false;
+    if (total > (uint64_t(1) << 30) || need > avail) return false;
     expanded->assign(static_cast<size_t>(total), 0);
     size_t in = 0, out = 0;
     for (UINT s = 0; s < slices; ++s)

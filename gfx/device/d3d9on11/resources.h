@@ -206,6 +206,12 @@ class IDirect3DQuery9Wrapper : public D3D9DeviceChild<IDirect3DQuery9> {
 // Makes a 2D (or volume) texture object from a DDS file image in memory. The
 // object is stored in the out-pointer whatever the result; on failure it
 // has no resource and binds a null view.
+// Releases a texture wrapper that was never bound (one whose creation
+// failed) without the device forgetting it: it is in none of the device's
+// slots, and the draw thread may be binding textures at this moment, so the
+// release touches nothing of the device's. Any thread may call it.
+void ReleaseUnbound(IDirect3DBaseTexture9* texture);
+
 HRESULT CreateTextureFromDDS(IDirect3DDevice9Wrapper* device, const void* image, size_t size,
                              IDirect3DTexture9Wrapper** ppTexture);
 HRESULT CreateVolumeTextureFromDDS(IDirect3DDevice9Wrapper* device, const void* image, size_t size,

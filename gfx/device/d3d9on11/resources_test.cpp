@@ -1,4 +1,6 @@
 #include "gfx/device/d3d9on11/test_device.h"
+#include <sys/resource.h>
+
 #include "tools/dds_writer.h"
 
 using namespace d3dtest;
@@ -338,6 +340,26 @@ TEST_F(ResourceTest, CubeFromTwentyFourBitDdsExpandsTexels) {
   std::vector<uint8_t> face0 = ReadPacked(cube->texture, 0, 16, 4);
   EXPECT_EQ((std::vector<uint8_t>{0, 1, 2, 255, 3, 4, 5, 255}), std::vector<uint8_t>(face0.begin(), face0.begin() + 8));
   EXPECT_EQ(12, face0[16]) << "second row starts at source byte 12";
+}
+
+// A short image claiming huge 24-bit faces is refused before the 32-bit
+// expansion of its texels is made.
+TEST_F(ResourceTest, CubeFromTwentyFourBitDdsClaimingMoreThanItHoldsMakesNothing) {
+  tools::DdsDesc d;
+  d.width = 16384;
+  d.height = 1792;
+  d.mipCount = 1;
+  d.pfFlags = 0x40;
+  d.bitCount = 24;
+  std::vector<uint8_t> file = tools::WriteDds(d, {});
+  rusage before{}, after{};
+  getrusage(RUSAGE_SELF, &before);
+  IDirect3DCubeTexture9Wrapper* cube = nullptr;
+  CreateCubeTextureFromDDS(dev_, file.data(), file.size(), ~0u, ~0u, 0, D3DFMT_A8R8G8B8, D3DPOOL_DEFAULT, &cube);
+  Own(cube);
+  getrusage(RUSAGE_SELF, &after);
+  EXPECT_EQ(nullptr, cube->texture);
+  EXPECT_LT(after.ru_maxrss - before.ru_maxrss, 100 * 1024) << "kilobytes taken at the peak";
 }
 
 }  // namespace

@@ -172,6 +172,7 @@ void ShaderRegisterLists::ClearConstantRegisterLists() {
 
 IDirect3DVertexShader9Wrapper::~IDirect3DVertexShader9Wrapper() {
   if (device) device->ForgetObject(this);
+  if (device && shader) device->DropInputLayouts(shader);
   delete geometryShader;
   delete[] bytecode;
   if (shader) shader->Release();
@@ -242,6 +243,7 @@ HRESULT IDirect3DDevice9Wrapper::SetPixelShader(IDirect3DPixelShader9* pShader) 
 
 IDirect3DVertexDeclaration9Wrapper::~IDirect3DVertexDeclaration9Wrapper() {
   if (device) device->ForgetObject(this);
+  if (device) device->RemoveDeclaration(this);
   for (auto& entry : layouts)
     if (entry.second) entry.second->Release();
   layouts.clear();
@@ -251,6 +253,7 @@ IDirect3DVertexDeclaration9Wrapper::~IDirect3DVertexDeclaration9Wrapper() {
 HRESULT IDirect3DVertexDeclaration9Wrapper::InitFromElements(IDirect3DDevice9Wrapper* d,
                                                              const D3DVERTEXELEMENT9* list) {
   device = d;
+  if (device) device->AddDeclaration(this);
   if (!list) return D3DERR_INVALIDCALL;
   UINT n = 0;
   while (list[n].Stream != 0xFF) {
@@ -266,6 +269,7 @@ HRESULT IDirect3DVertexDeclaration9Wrapper::InitFromElements(IDirect3DDevice9Wra
 
 void IDirect3DVertexDeclaration9Wrapper::ResolveInputLayout(IDirect3DDevice9Wrapper* d, ID3D11DeviceContext* ctx,
                                                             IDirect3DVertexShader9Wrapper* vs) {
+  std::lock_guard<std::mutex> g(d->declarationLock);
   auto found = layouts.find(vs->shader);
   if (found != layouts.end()) {
     ctx->IASetInputLayout(found->second);
@@ -282,6 +286,31 @@ void IDirect3DVertexDeclaration9Wrapper::ResolveInputLayout(IDirect3DDevice9Wrap
     layout = nullptr;
   layouts.emplace(vs->shader, layout);
   ctx->IASetInputLayout(layout);
+}
+
+void IDirect3DDevice9Wrapper::AddDeclaration(IDirect3DVertexDeclaration9Wrapper* declaration) {
+  std::lock_guard<std::mutex> g(declarationLock);
+  declarations.push_back(declaration);
+}
+
+void IDirect3DDevice9Wrapper::RemoveDeclaration(IDirect3DVertexDeclaration9Wrapper* declaration) {
+  std::lock_guard<std::mutex> g(declarationLock);
+  for (auto it = declarations.begin(); it != declarations.end(); ++it) {
+    if (*it == declaration) {
+      declarations.erase(it);
+      break;
+    }
+  }
+}
+
+void IDirect3DDevice9Wrapper::DropInputLayouts(ID3D11VertexShader* shader) {
+  std::lock_guard<std::mutex> g(declarationLock);
+  for (IDirect3DVertexDeclaration9Wrapper* declaration : declarations) {
+    auto found = declaration->layouts.find(shader);
+    if (found == declaration->layouts.end()) continue;
+    if (found->second) found->second->Release();
+    declaration->layouts.erase(found);
+  }
 }
 
 HRESULT IDirect3DDevice9Wrapper::CreateVertexDeclaration(const D3DVERTEXELEMENT9* pElements,

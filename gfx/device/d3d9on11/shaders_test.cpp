@@ -129,6 +129,25 @@ TEST_F(ShaderTest, OneInputLayoutPerDeclarationAndShader) {
   EXPECT_EQ(2u, d11::CallCount(d11::Call::kCreateInputLayout));
 }
 
+// A released shader takes its layouts with it: a shader made afterwards
+// (perhaps at the same address) gets a layout of its own.
+TEST_F(ShaderTest, ReleasedShaderDropsItsLayouts) {
+  auto* decl = static_cast<IDirect3DVertexDeclaration9Wrapper*>(decl_);
+  std::vector<uint8_t> code = VertexBlob({{"POSITION", 0}});
+  IDirect3DVertexShader9Wrapper* a = nullptr;  // released here, not by the fixture
+  ASSERT_EQ(S_OK, dev_->CreateVertexShaderFromBytecode(code.data(), UINT(code.size()), &a));
+  dev_->SetVertexShader(a);
+  ASSERT_NE(nullptr, Draw().layout);
+  EXPECT_EQ(1u, decl->layouts.size());
+  dev_->SetVertexShader(nullptr);
+  a->Release();
+  EXPECT_TRUE(decl->layouts.empty());
+  IDirect3DVertexShader9Wrapper* b = MakeVertexShader({{"POSITION", 0}});
+  dev_->SetVertexShader(b);
+  EXPECT_NE(nullptr, Draw().layout);
+  EXPECT_EQ(2u, d11::CallCount(d11::Call::kCreateInputLayout));
+}
+
 TEST_F(ShaderTest, FailedLayoutIsRememberedAsNone) {
   allowErrors_ = true;  // the stand-in reports the mismatch
   IDirect3DVertexShader9Wrapper* vs = MakeVertexShader({{"NORMAL", 0}});
