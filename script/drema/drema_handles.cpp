@@ -147,6 +147,10 @@ uint64_t Lookup(uint32_t value) {
 }
 }  // namespace
 
+namespace script::drema {
+uint64_t HandleTarget(uint32_t value) { return value == 0xFFFFFFFFu ? 0 : Lookup(value); }
+}  // namespace script::drema
+
 bool DremaIsHandle(uint32_t value) {
   if ((value & kHandleBits) != kHandleBits || value == 0xFFFFFFFFu) return false;
   return Lookup(value) != 0;

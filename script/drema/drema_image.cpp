@@ -199,8 +199,18 @@ uint8_t* DremaFindEntry(DremaContext* context, uint32_t id) {
   return nullptr;
 }
 
-base::Status DremaSwapImage(uint8_t* image, size_t size) {
-  if (base::Status s = ValidateImage(image, size); !s) return s;
+namespace script::drema {
+namespace {
+base::Status SwapValidData(uint8_t* image) {
+  uint8_t* data = image + HeaderField(image, kHdrDataStart);
+  return WalkAll(OrderLayout(image), [data](uint64_t at, uint32_t stride) {
+    if (OrderElementSize(stride)) Reverse(data + at, stride);
+    return false;
+  });
+}
+}  // namespace
+
+base::Status SwapValidImage(uint8_t* image) {
   for (uint32_t f : kSwappedFields) Reverse(image + f, 4);
   image[kHdrBigEndian] = image[kHdrBigEndian] ? 0 : 1;
   // Every field the conversion needs, read before any table changes.
@@ -225,20 +235,10 @@ base::Status DremaSwapImage(uint8_t* image, size_t size) {
     Reverse(rows + 8 * i, 2);
     Reverse(rows + 8 * i + 4, 4);
   }
-  return DremaSwapData(image, size);
+  return SwapValidData(image);
 }
 
-base::Status DremaSwapData(uint8_t* image, size_t size) {
-  if (base::Status s = ValidateImage(image, size); !s) return s;
-  uint8_t* data = image + HeaderField(image, kHdrDataStart);
-  return WalkAll(OrderLayout(image), [data](uint64_t at, uint32_t stride) {
-    if (OrderElementSize(stride)) Reverse(data + at, stride);
-    return false;
-  });
-}
-
-base::Status DremaRelocate(uint8_t* image, size_t size, uint64_t delta) {
-  if (base::Status s = ValidateImage(image, size); !s) return s;
+base::Status RelocateValidImage(uint8_t* image, uint64_t delta) {
   if (HeaderField(image, kHdrPointerSize) / 20 == 0 || uint32_t(delta) == 0) return {};
   uint32_t first[5];
   PointerLayout(image).Record(0, first);
@@ -246,11 +246,25 @@ base::Status DremaRelocate(uint8_t* image, size_t size, uint64_t delta) {
   // Every slot's target is checked before any slot is rewritten.
   uint8_t* data = image + HeaderField(image, kHdrDataStart);
   const uint64_t low = reinterpret_cast<uint64_t>(image), high = low + HeaderField(image, kHdrTotalSize);
+  // Slots come in rising order in a plain table: a slot is new when it lies
+  // above the last; only a table that goes back needs the set.
   std::set<uint64_t> seen;
+  uint64_t last = 0;
+  bool rising = true, any = false;
   std::vector<std::pair<uint8_t*, uint64_t>> slots;
   const char* bad = nullptr;
   base::Status walked = WalkAll(PointerLayout(image), [&](uint64_t at, uint32_t) {
-    if (!seen.insert(at).second) return false;
+    if (rising && (!any || at > last)) {
+      any = true;
+      last = at;
+    } else {
+      if (rising) {
+        rising = false;
+        for (const auto& slot : slots) seen.insert(uint64_t(slot.first - data));
+        seen.insert(last);
+      }
+      if (!seen.insert(at).second) return false;
+    }
     const uint32_t stored = base::LoadU32BE(data + at);
     if (stored == 0) return false;
     const uint64_t target = uint64_t(int64_t(int32_t(stored))) + delta;
@@ -263,6 +277,23 @@ base::Status DremaRelocate(uint8_t* image, size_t size, uint64_t delta) {
   NormalisePointerTable(image);
   for (auto& [slot, target] : slots) base::StoreU32LE(slot, DremaRegisterHandle(target, 1));
   return {};
+}
+
+}  // namespace script::drema
+
+base::Status DremaSwapImage(uint8_t* image, size_t size) {
+  if (base::Status s = ValidateImage(image, size); !s) return s;
+  return SwapValidImage(image);
+}
+
+base::Status DremaSwapData(uint8_t* image, size_t size) {
+  if (base::Status s = ValidateImage(image, size); !s) return s;
+  return SwapValidData(image);
+}
+
+base::Status DremaRelocate(uint8_t* image, size_t size, uint64_t delta) {
+  if (base::Status s = ValidateImage(image, size); !s) return s;
+  return RelocateValidImage(image, delta);
 }
 
 bool DremaIsPointerSlot(const uint8_t* image, size_t size, uint64_t address) {

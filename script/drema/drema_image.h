@@ -47,6 +47,11 @@ base::Status ValidateImage(const uint8_t* image, size_t size);
 // The pointer layout table's records put in the order relocation reads them.
 void NormalisePointerTable(uint8_t* image);
 
+// The conversion and relocation of an image ValidateImage has just accepted
+// (a converted image is as valid as its original), without checking it again.
+base::Status SwapValidImage(uint8_t* image);
+base::Status RelocateValidImage(uint8_t* image, uint64_t delta);
+
 }  // namespace script::drema
 
 int DremaCheckImage(const void* image);

@@ -271,14 +271,14 @@ uint32_t DremaBind(DremaContext* c, uint8_t* image, size_t imageSize, bool reloc
     DebugPrintf("DREMA image refused: %s\n", s.error().ToString().c_str());
     return c->error = kDremaErrGeneral;
   }
-  if (image[kHdrBigEndian] != 0) (void)DremaSwapImage(image, imageSize);
+  if (image[kHdrBigEndian] != 0) (void)SwapValidImage(image);
   c->image = image;
   c->imageSize = imageSize;
   c->error = 0;
   if (relocate) {
     const uint64_t dataStart = U(image) + HeaderField(image, kHdrDataStart);
     const uint64_t delta = dataStart - uint64_t(HeaderField(image, kHdrLinkAddress));
-    if (base::Status s = DremaRelocate(image, imageSize, delta); !s) {
+    if (base::Status s = RelocateValidImage(image, delta); !s) {
       DebugPrintf("DREMA image refused: %s\n", s.error().ToString().c_str());
       return c->error = kDremaErrGeneral;
     }

@@ -17,10 +17,4 @@ uint64_t KnownBlockEnd(const DremaContext* c, uint64_t a) {
   return NativeBlockEnd(a, 1);
 }
 
-bool IsKnown(const DremaContext* c, uint64_t a, uint64_t size) {
-  if (a == 0) return false;
-  const uint64_t end = KnownBlockEnd(c, a);
-  return end != 0 && size <= end - a;
-}
-
 }  // namespace script::drema

@@ -56,7 +56,19 @@ uint64_t Uf(float f) {
 }
 
 uint64_t Resolve(uint64_t v) {
-  return IsHandle(uint32_t(v)) ? DremaGetHandlePtr(uint32_t(v)) : v;
+  const uint64_t target = HandleAddress(uint32_t(v));
+  return target ? target : v;
+}
+
+// DremaIsStackAddress and DremaIsScriptAddress for a live context, with the
+// context's own blocks tested inline.
+bool OnStack(const DremaContext* c, uint64_t a) {
+  const uint64_t top = reinterpret_cast<uint64_t>(c->stackTop);
+  return a < top && a >= top - c->stackSize;
+}
+bool InScript(const DremaContext* c, uint64_t a) {
+  if (a >= reinterpret_cast<uint64_t>(c->dataStart) && a < reinterpret_cast<uint64_t>(c->dataEnd)) return true;
+  return DremaIsLoadedImageAddress(a);
 }
 
 void Reverse(uint8_t* p, size_t n) {
@@ -310,34 +322,42 @@ void HandleForm(DremaContext* c, uint32_t p, bool handleA, bool handleB) {
 
 void WriteBack(DremaContext* c, uint64_t value) {
   const DremaOperand& A = c->operand[0];
-  if (A.address == 0 || !DremaIsHandle(uint32_t(A.address))) {
+  const uint64_t dest = A.address == 0 ? 0 : HandleAddress(uint32_t(A.address));
+  if (dest == 0) {
     c->error = kDremaErrNull;
     return;
   }
-  const uint64_t dest = DremaGetHandlePtr(uint32_t(A.address));
   const uint32_t size = SizeOf(A.type);
   if (size == 0 || !IsKnown(c, dest, size)) {
     c->error = kDremaErrNull;
     return;
   }
+  // The bytes are put together in a register and stored once.
   auto* to = reinterpret_cast<uint8_t*>(dest);
+  uint64_t out = value;
   if (A.type == 14) {
-    uint8_t bytes[4];
-    std::memcpy(bytes, &value, 4);
-    if (std::isnan(AsF(value))) Reverse(bytes, 4);
-    std::memcpy(to, bytes, 4);
+    out = uint32_t(value);
+    if (std::isnan(AsF(value))) out = __builtin_bswap32(uint32_t(out));
   } else if (A.type == 18) {
     const double d = AsF(value);
-    std::memcpy(to, &d, 8);
-  } else {
-    std::memcpy(to, &value, size);
+    std::memcpy(&out, &d, 8);
   }
-  const bool script = DremaIsScriptAddress(c, dest);
+  const bool script = InScript(c, dest);
   if (script && size > 1) {
     uint32_t word = uint32_t(value);
-    if (size == 2) word = IsKnown(c, dest, 4) ? base::LoadU32LE(to) : 0;
+    if (size == 2) word = IsKnown(c, dest, 4) ? uint32_t(uint16_t(out)) | uint32_t(base::LoadU16LE(to + 2)) << 16 : 0;
     else if (A.type == 18) word = 0;
-    if (!DremaIsHandle(word)) Reverse(to, size);
+    if (!IsHandle(word)) {
+      if (size == 2) out = __builtin_bswap16(uint16_t(out));
+      else if (size == 4) out = __builtin_bswap32(uint32_t(out));
+      else out = __builtin_bswap64(out);
+    }
+  }
+  switch (size) {
+    case 1: to[0] = uint8_t(out); break;
+    case 2: { const uint16_t x = uint16_t(out); std::memcpy(to, &x, 2); break; }
+    case 4: { const uint32_t x = uint32_t(out); std::memcpy(to, &x, 4); break; }
+    default: std::memcpy(to, &out, 8); break;
   }
   DremaStructWriteBack(dest, size, script, c);
 }
@@ -389,24 +409,31 @@ uint64_t DremaLoad(DremaContext* c, const uint64_t* cell, uint32_t type) {
   const uint64_t at = Resolve(*cell);
   if (!IsKnown(c, at, size)) return c->error = kDremaErrNull, 1;
   bool big;
-  if (DremaIsStackAddress(c, at)) {
+  if (OnStack(c, at)) {
     big = DremaInRangeSet(c, at, size);
   } else {
-    big = DremaIsScriptAddress(c, at);
+    big = InScript(c, at);
     DremaStructRefresh(at, size, big);
   }
   if (IsFloat(type) && size < 4) return 0;
-  uint8_t raw[8] = {};
-  std::memcpy(raw, reinterpret_cast<const void*>(at), size);
-  uint32_t low;
-  std::memcpy(&low, raw, 4);
-  if (big && !DremaIsHandle(size >= 4 ? low : 0)) Reverse(raw, size);
-  uint64_t v = 0;
-  std::memcpy(&v, raw, 8);
+  // Whole-width loads and byte swaps: no byte buffer read back at another width.
+  const auto* from = reinterpret_cast<const uint8_t*>(at);
+  uint64_t v;
+  switch (size) {
+    case 1: v = from[0]; break;
+    case 2: { uint16_t x; std::memcpy(&x, from, 2); v = x; break; }
+    case 4: { uint32_t x; std::memcpy(&x, from, 4); v = x; break; }
+    default: std::memcpy(&v, from, 8); break;
+  }
+  if (big && !IsHandle(size >= 4 ? uint32_t(v) : 0)) {
+    if (size == 2) v = __builtin_bswap16(uint16_t(v));
+    else if (size == 4) v = __builtin_bswap32(uint32_t(v));
+    else if (size == 8) v = __builtin_bswap64(v);
+  }
   if (IsFloat(type)) {
     if (size == 4) return v & 0xFFFFFFFFu;
     double d;
-    std::memcpy(&d, raw, 8);
+    std::memcpy(&d, &v, 8);
     return FromF(float(d));
   }
   if (Kind(type) == 0 && size < 8) {
