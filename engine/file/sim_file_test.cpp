@@ -205,6 +205,9 @@ TEST_F(SimFileTest, AsyncArchiveOpenWhoseSeekFailsClosesItsFile) {
   holder.release = true;
   EXPECT_EQ(Await(open), SYSTEM);
   ASSERT_GT(swap.descriptor, 0);
+  // The worker closes the file right after the caller has heard of the
+  // failure (the caller's answer decides whether the request runs again).
+  for (int waited = 0; waited < 1000 && GetFileSystem()->FindDescriptor(swap.descriptor); ++waited) ThreadSleep(1);
   EXPECT_EQ(GetFileSystem()->FindDescriptor(swap.descriptor), nullptr);
   ArchiveEntry e;
   EXPECT_FALSE(GetArchiveTable()->LookupDescriptor(swap.descriptor, &e));
