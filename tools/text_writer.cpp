@@ -54,47 +54,47 @@ base::Result<Bytes> WriteStringDictionary(const std::vector<DictionaryRow>& rows
   return std::move(image->bytes);
 }
 
-Bytes WriteStringTable(const StringTableSpec& spec) {
-  const uint32_t columns = uint32_t(spec.codes.size());
-  const uint32_t rows = columns ? uint32_t(spec.cells[0].size()) : uint32_t(spec.ids.size());
+Bytes WriteStringTable(const StringTableSpec& table) {
+  const uint32_t columns = uint32_t(table.codes.size());
+  const uint32_t rows = columns ? uint32_t(table.cells[0].size()) : uint32_t(table.ids.size());
   Bytes b(64, 0);
   std::memcpy(b.data(), "KZRSTRD", 8);
-  Put32(&b, 8, spec.version);
-  Put32(&b, 12, spec.value12);
+  Put32(&b, 8, table.version);
+  Put32(&b, 12, table.value12);
   Put32(&b, 16, rows);
-  uint32_t flags = (spec.ranges.empty() ? 0 : 1) | (spec.rowNames.empty() ? 0 : 2);
+  uint32_t flags = (table.ranges.empty() ? 0 : 1) | (table.rowNames.empty() ? 0 : 2);
   Put32(&b, 56, flags);
 
-  const size_t ids = Append(&b, 4 * spec.ids.size());
-  for (size_t i = 0; i < spec.ids.size(); ++i) Put32(&b, ids + 4 * i, uint32_t(spec.ids[i]));
+  const size_t ids = Append(&b, 4 * table.ids.size());
+  for (size_t i = 0; i < table.ids.size(); ++i) Put32(&b, ids + 4 * i, uint32_t(table.ids[i]));
   Put32(&b, 20, uint32_t(ids));
-  const size_t names = Append(&b, 8 * spec.rowNames.size());
+  const size_t names = Append(&b, 8 * table.rowNames.size());
   Put32(&b, 24, uint32_t(names));
   const size_t columnTable = Append(&b, 32 * size_t(columns));
   Put32(&b, 28, uint32_t(columnTable));
   Put32(&b, 32, columns);
   const size_t cells = Append(&b, 8 * size_t(columns) * rows);
   Put32(&b, 36, uint32_t(cells));
-  const size_t ranges = Append(&b, 32 * spec.ranges.size());
-  for (size_t i = 0; i < spec.ranges.size(); ++i) {
-    Put32(&b, ranges + 32 * i, uint32_t(spec.ranges[i].firstRow));
-    Put32(&b, ranges + 32 * i + 8, uint32_t(spec.ranges[i].firstId));
-    Put32(&b, ranges + 32 * i + 12, uint32_t(spec.ranges[i].lastId));
+  const size_t ranges = Append(&b, 32 * table.ranges.size());
+  for (size_t i = 0; i < table.ranges.size(); ++i) {
+    Put32(&b, ranges + 32 * i, uint32_t(table.ranges[i].firstRow));
+    Put32(&b, ranges + 32 * i + 8, uint32_t(table.ranges[i].firstId));
+    Put32(&b, ranges + 32 * i + 12, uint32_t(table.ranges[i].lastId));
   }
   Put32(&b, 48, uint32_t(ranges));
-  Put32(&b, 52, uint32_t(spec.ranges.size()));
+  Put32(&b, 52, uint32_t(table.ranges.size()));
 
   const size_t strings = b.size();
   Put32(&b, 44, uint32_t(strings));
-  for (size_t r = 0; r < spec.rowNames.size(); ++r) Put64(&b, names + 8 * r, AppendText(&b, spec.rowNames[r]) - strings);
+  for (size_t r = 0; r < table.rowNames.size(); ++r) Put64(&b, names + 8 * r, AppendText(&b, table.rowNames[r]) - strings);
   for (uint32_t c = 0; c < columns; ++c) {
     const size_t record = columnTable + 32 * size_t(c);
-    std::memcpy(b.data() + record, spec.codes[c].c_str(), std::min<size_t>(spec.codes[c].size(), 3));
+    std::memcpy(b.data() + record, table.codes[c].c_str(), std::min<size_t>(table.codes[c].size(), 3));
     Put32(&b, record + 4, c * rows);
     const size_t base = b.size() - strings;
     Put32(&b, record + 8, uint32_t(base));
     for (uint32_t r = 0; r < rows; ++r) {
-      const size_t at = AppendText(&b, spec.cells[c][r]);
+      const size_t at = AppendText(&b, table.cells[c][r]);
       Put64(&b, cells + 8 * (size_t(c) * rows + r), at - strings - base);
     }
   }

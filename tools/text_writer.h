@@ -37,7 +37,7 @@ struct StringTableSpec {
 };
 // Each column's texts lie in their own block of the string area, reached
 // through the column's offset.
-Bytes WriteStringTable(const StringTableSpec& spec);
+Bytes WriteStringTable(const StringTableSpec& table);
 // Where row `row`'s name lies (the key of a lookup by name).
 uint64_t StringTableNameKey(const Bytes& table, uint32_t row);
 

@@ -39,7 +39,7 @@ struct Sink {
 
 // One conversion's flags, width and precision, rebuilt from the format with
 // widths and precisions cut to 255.
-struct Spec {
+struct Conversion {
   bool left = false;
   bool zero = false;
   int width = -1;
@@ -54,17 +54,17 @@ struct Spec {
   }
 };
 
-const char* ParseSpec(const char* f, Spec* spec) {
+const char* ParseConversion(const char* f, Conversion* item) {
   if (*f == '-') {
-    spec->left = true;
+    item->left = true;
     ++f;
   }
-  if (*f == '0') spec->zero = true;
+  if (*f == '0') item->zero = true;
   // The run of digits and dots: a width, then a precision after the first dot.
-  int* field = &spec->width;
+  int* field = &item->width;
   while ((*f >= '0' && *f <= '9') || *f == '.') {
     if (*f == '.') {
-      field = (field == &spec->width) ? &spec->precision : nullptr;
+      field = (field == &item->width) ? &item->precision : nullptr;
       if (field) *field = 0;
     } else if (field) {
       unsigned v = (*field < 0 ? 0u : static_cast<unsigned>(*field)) * 10 + static_cast<unsigned>(*f - '0');
@@ -96,8 +96,8 @@ void FormatInto(Sink& sink, const char* format, size_t formatLen, const uint64_t
       if (copyText) sink.Put("%", 1);
       return;
     }
-    Spec spec;
-    f = ParseSpec(f, &spec);
+    Conversion item;
+    f = ParseConversion(f, &item);
     if (f >= end) return;
     const char letter = *f++;
     const uint64_t v = slot < count ? slots[slot] : 0;
@@ -105,19 +105,19 @@ void FormatInto(Sink& sink, const char* format, size_t formatLen, const uint64_t
     int n = -1;
     switch (letter) {
       case 'd': case 'i': case 'o':
-        spec.Text(letter == 'o' ? 'o' : 'd', conv, sizeof conv);
+        item.Text(letter == 'o' ? 'o' : 'd', conv, sizeof conv);
         n = letter == 'o' ? std::snprintf(text, sizeof text, conv, static_cast<unsigned>(v))
                           : std::snprintf(text, sizeof text, conv, static_cast<int>(static_cast<uint32_t>(v)));
         break;
       case 'u': case 'x': case 'X':
-        spec.Text(letter, conv, sizeof conv);
+        item.Text(letter, conv, sizeof conv);
         n = std::snprintf(text, sizeof text, conv, static_cast<unsigned>(v));
         break;
       case 'e': case 'f': {
         uint32_t u = static_cast<uint32_t>(v);
         float fl;
         std::memcpy(&fl, &u, 4);
-        spec.Text(letter, conv, sizeof conv);
+        item.Text(letter, conv, sizeof conv);
         n = std::snprintf(text, sizeof text, conv, static_cast<double>(fl));
         break;
       }
@@ -125,13 +125,13 @@ void FormatInto(Sink& sink, const char* format, size_t formatLen, const uint64_t
         size_t len = 0;
         const char* s = stringAt(v, &len);
         if (s == nullptr) break;
-        if (spec.precision >= 0 && static_cast<size_t>(spec.precision) < len) len = static_cast<size_t>(spec.precision);
-        const size_t pad = spec.width > 0 && static_cast<size_t>(spec.width) > len ? spec.width - len : 0;
+        if (item.precision >= 0 && static_cast<size_t>(item.precision) < len) len = static_cast<size_t>(item.precision);
+        const size_t pad = item.width > 0 && static_cast<size_t>(item.width) > len ? item.width - len : 0;
         char spaces[kMaxField + 1];
         std::memset(spaces, ' ', sizeof spaces);
-        if (!spec.left) sink.Put(spaces, pad);
+        if (!item.left) sink.Put(spaces, pad);
         sink.Put(s, len);
-        if (spec.left) sink.Put(spaces, pad);
+        if (item.left) sink.Put(spaces, pad);
         break;
       }
       case 'c':
