@@ -135,9 +135,10 @@ std::vector<uint8_t> Is14Speech(uint16_t channels) {
 // An engine with `channels` channels playing a mix of sources.
 struct Load {
   std::shared_ptr<platform::xaudio2::TestDevice> device = sound::library::mixer::test::NextTestDevice();
-  VoiceCallback engine;
+  // Sources and the reverb's state outlive the engine and its mixing thread.
   std::deque<std::vector<uint8_t>> keep;
   std::unique_ptr<unsigned char[]> reverb{new unsigned char[woMixReverbSize()]};
+  VoiceCallback engine;
 
   explicit Load(uint32_t channels, Mix mix = Mix::Mixed) {
     // The mixing thread fills its ring and then waits for the device, which

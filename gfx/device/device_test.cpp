@@ -10,6 +10,7 @@
 #include "gfx/device/d3d9on11/resources.h"
 #include "gfx/device/front_test_env.h"
 #include "gfx/device/texture.h"
+#include "platform/win32/heap.h"
 #include "platform/win32/thread.h"
 
 namespace {
@@ -252,18 +253,24 @@ TEST_F(FrontEndTest, LocksAndScreenOffset) {
 }
 
 // Each mark adds what the machine's available memory fell by; many large
-// marks must neither wrap the sum nor take it below zero.
+// marks must neither wrap the sum nor take it below zero, and a mark over
+// which memory rose adds nothing.
 TEST_F(FrontEndTest, GraphicsMemoryAddsUpWithoutWrapping) {
+  plat::MemoryStatus status{uint64_t(64) << 30, uint64_t(32) << 30};
+  plat::SetMemoryStatusForTest(&status);
   const int64_t start = GfxGetGraphicsMemory();
-  EXPECT_GE(start, 0);
-  constexpr size_t kChunk = size_t(200) << 20;
-  for (int i = 0; i < 16; ++i) {  // about 3 GiB in all, past a 32-bit sum
+  constexpr uint64_t kChunk = uint64_t(200) << 20;
+  for (int i = 0; i < 16; ++i) {  // 3.2 GB in all, past a 32-bit sum
     GfxMemoryMarkBegin();
-    std::vector<uint8_t> taken(kChunk, uint8_t(i + 1));  // touched, so the pages are really taken
+    status.availPhys -= kChunk;
     GfxMemoryMarkEnd();
-    EXPECT_GE(GfxGetGraphicsMemory(), start);
+    EXPECT_EQ(GfxGetGraphicsMemory(), start + int64_t(kChunk) * (i + 1));
   }
-  EXPECT_GT(GfxGetGraphicsMemory(), start + int64_t(INT32_MAX) / 4);
+  GfxMemoryMarkBegin();
+  status.availPhys += kChunk * 4;
+  GfxMemoryMarkEnd();
+  EXPECT_EQ(GfxGetGraphicsMemory(), start + int64_t(kChunk) * 16);
+  plat::SetMemoryStatusForTest(nullptr);
 }
 
 // The colour look-up volume is handed to a texture system 24 wide and 5

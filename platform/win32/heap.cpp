@@ -1,5 +1,7 @@
 #include "platform/win32/heap.h"
 
+#include <atomic>
+
 #include <malloc.h>
 #include <sys/mman.h>
 #include <unistd.h>
@@ -32,7 +34,14 @@ bool ParseMemAvailable(const char* meminfo, uint64_t* outBytes) {
   return true;
 }
 
+namespace {
+std::atomic<const MemoryStatus*> gTestStatus{nullptr};
+}
+
+void SetMemoryStatusForTest(const MemoryStatus* status) { gTestStatus.store(status); }
+
 MemoryStatus GetMemoryStatus() {
+  if (const MemoryStatus* test = gTestStatus.load()) return *test;
   long pages = sysconf(_SC_PHYS_PAGES);
   long page = sysconf(_SC_PAGESIZE);
   MemoryStatus s{};

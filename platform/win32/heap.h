@@ -23,6 +23,9 @@ struct MemoryStatus {
   uint64_t availPhys;
 };
 MemoryStatus GetMemoryStatus();
+// Tests: GetMemoryStatus answers *status (read at each call) until called
+// again with null.
+void SetMemoryStatusForTest(const MemoryStatus* status);
 // The "MemAvailable:" figure of /proc/meminfo text, in bytes.
 bool ParseMemAvailable(const char* meminfo, uint64_t* outBytes);
 

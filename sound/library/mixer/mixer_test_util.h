@@ -62,9 +62,11 @@ inline bool ConsumeOne(VoiceCallback& engine, platform::xaudio2::TestDevice& dev
 
 struct Mixer {
   std::shared_ptr<platform::xaudio2::TestDevice> device;
-  VoiceCallback engine;
-  // Keeps every header and sample buffer alive while channels play them.
+  // Keeps every header and sample buffer alive while channels play them:
+  // declared before the engine, so it goes only after the engine (and its
+  // mixing thread) has stopped.
   std::deque<std::vector<uint8_t>> keep;
+  VoiceCallback engine;
 
   explicit Mixer(void* window = TestWindow()) : device(NextTestDevice()) {
     engine.Init(192, 8, 10, window);
