@@ -188,27 +188,15 @@ bool MaterialAnimSet::Sample(const MotionClip* clip, float time, float weight, i
     SampleDefaultChannels(out, descriptors_.size(), descriptors_.data(), defaults_.data(), weight, mode);
     return true;
   }
-  CacheSlot* slot = nullptr;
-  for (CacheSlot& s : cache_)
-    if (!s.row.empty() && s.serial == clip->serial()) slot = &s;
-  if (!slot) {
-    slot = &cache_[0];
-    for (CacheSlot& s : cache_)
-      if (s.stamp < slot->stamp) slot = &s;
-    slot->serial = clip->serial();
-    slot->row.clear();
+  const auto* slot = &cache_.Bind(*clip, [&](std::vector<const MotionTrack*>& row) {
     for (const Material& mat : materials_) {
       const uint32_t id = base::LoadU32LE(mat.record + 4);
-      slot->row.push_back(clip->FindTrack(0x201, id, 0));
-      slot->row.push_back(clip->FindTrack(0x202, id, 0));
+      row.push_back(clip->FindTrack(0x201, id, 0));
+      row.push_back(clip->FindTrack(0x202, id, 0));
       for (uint32_t k = 0; k < mat.layers.size(); ++k)
-        for (uint32_t kind : {0x212u, 0x213u, 0x211u, 0x214u}) slot->row.push_back(clip->FindTrack(kind, id, k));
+        for (uint32_t kind : {0x212u, 0x213u, 0x211u, 0x214u}) row.push_back(clip->FindTrack(kind, id, k));
     }
-    slot->empty = true;
-    for (const MotionTrack* t : slot->row)
-      if (t) slot->empty = false;
-  }
-  slot->stamp = cacheCounter_++;
+  });
   if (mode != kSampleBase && slot->empty) return false;
   clip->SampleBones(out, descriptors_.size(), descriptors_.data(), slot->row.data(), time, defaults_.data(), weight,
                     mode);

@@ -13,6 +13,7 @@
 
 #include "base/bytes.h"
 #include "base/result.h"
+#include "gfx/model/track_row_cache.h"
 
 class MotionClip;
 struct MotionTrack;
@@ -98,11 +99,6 @@ class MaterialAnimSet {
     uint32_t vertexColumn = 0, pixelColumn = 0;
     bool noCustomShader = false;
   };
-  struct CacheSlot {
-    uint32_t serial = 0, stamp = 0;
-    bool empty = true;
-    std::vector<const MotionTrack*> row;
-  };
   const Material* At(int n) const { return n >= 0 && size_t(n) < materials_.size() ? &materials_[size_t(n)] : nullptr; }
   uint8_t* WorkCopy() const;
   const uint8_t* DrawCopy() const;
@@ -116,8 +112,7 @@ class MaterialAnimSet {
   std::vector<uint8_t> ownWork_;
   FrameTripleBuffer* frame_ = nullptr;
   uint32_t workOffset_ = 0;
-  CacheSlot cache_[4];
-  uint32_t cacheCounter_ = 1;
+  gfx::model::TrackRowCache<4> cache_;
   uint32_t serial_ = 0;
   uint32_t rotationRecomputes_ = 0;
 };

@@ -273,32 +273,22 @@ bool ModelDescription::Sample(const MotionClip* clip, float time, float weight, 
     SampleDefaultChannels(out, descriptors_.size(), descriptors_.data(), defaults_.data(), weight, mode);
     return true;
   }
-  CacheSlot* slot = nullptr;
-  for (CacheSlot& s : cache_)
-    if (!s.row.empty() && s.serial == clip->serial()) slot = &s;
-  if (!slot) {
-    slot = &cache_[0];
-    for (CacheSlot& s : cache_)
-      if (s.stamp < slot->stamp) slot = &s;
-    slot->serial = clip->serial();
-    slot->row.clear();
+  const auto* slot = &cache_.Bind(*clip, [&](std::vector<const MotionTrack*>& row) {
     for (const Node& n : nodes_) {
       const uint32_t id = base::LoadU32LE(n.record + 4);
-      slot->row.push_back(clip->FindTrack(0x402, id, 0));
-      slot->row.push_back(clip->FindTrack(0x401, id, 0));
+      row.push_back(clip->FindTrack(0x402, id, 0));
+      row.push_back(clip->FindTrack(0x401, id, 0));
     }
     for (const Emitter& em : emitters_) {
       const uint32_t id = base::LoadU32LE(em.record + 8);
-      slot->row.push_back(clip->FindTrack(0x501, id, 0));
-      slot->row.push_back(clip->FindTrack(0x502, id, 0));
+      row.push_back(clip->FindTrack(0x501, id, 0));
+      row.push_back(clip->FindTrack(0x502, id, 0));
     }
     for (const Effect& x : effects_) {
       const uint32_t id = base::LoadU32LE(x.record);
-      for (uint32_t k = 1; k <= 3; ++k) slot->row.push_back(clip->FindTrack(0x600 + k, id, 0));
+      for (uint32_t k = 1; k <= 3; ++k) row.push_back(clip->FindTrack(0x600 + k, id, 0));
     }
-    slot->empty = std::all_of(slot->row.begin(), slot->row.end(), [](const MotionTrack* t) { return !t; });
-  }
-  slot->stamp = cacheCounter_++;
+  });
   if (mode != kSampleBase && slot->empty) return false;
   clip->SampleBones(out, descriptors_.size(), descriptors_.data(), slot->row.data(), time, defaults_.data(), weight,
                     mode);

@@ -21,6 +21,7 @@
 #include "gfx/device/gfx_helpers.h"
 #include "gfx/render/mesh/model_mesh.h"
 #include "gfx/render/mesh/particle_emitter.h"
+#include "gfx/model/track_row_cache.h"
 
 class MotionClip;
 class MaterialAnimSet;
@@ -218,11 +219,6 @@ class ModelDescription {
     const uint8_t* record;
     int32_t bone = -1;
   };
-  struct CacheSlot {
-    uint32_t serial = 0, stamp = 0;
-    bool empty = true;
-    std::vector<const MotionTrack*> row;
-  };
   const char* NameAt(const uint8_t* field) const;
   float Output(size_t index) const;
   float EffectParam(int n, int k) const;
@@ -239,8 +235,7 @@ class ModelDescription {
   std::vector<float> defaults_;
   std::vector<float> ownOutputs_;
   std::vector<uint8_t> emitterWork_;  // 16-byte aligned records
-  std::array<CacheSlot, 2> cache_;
-  uint32_t cacheCounter_ = 1;
+  gfx::model::TrackRowCache<2> cache_;
   FrameTripleBuffer* frame_ = nullptr;
   uint32_t workOffset_ = 0;  // the visibility word, outputs after 16 bytes
   std::vector<int32_t> order0_, order1_;

@@ -75,22 +75,9 @@ bool TrackSet3::Sample(const MotionClip* clip, float time, float weight, int mod
     SampleDefaultChannels(Weights(), records_.size(), descriptors_.data(), defaults_.data(), weight, mode);
     return true;
   }
-  CacheSlot* slot = nullptr;
-  for (CacheSlot& s : cache_)
-    if (!s.row.empty() && s.serial == clip->serial()) slot = &s;
-  if (!slot) {
-    slot = &cache_[0];
-    for (CacheSlot& s : cache_)
-      if (s.stamp < slot->stamp) slot = &s;
-    slot->serial = clip->serial();
-    slot->row.clear();
-    slot->empty = true;
-    for (const Record& r : records_) {
-      slot->row.push_back(clip->FindTrack(0x301, r.key, 0));
-      if (slot->row.back()) slot->empty = false;
-    }
-  }
-  slot->stamp = cacheCounter_++;
+  const auto* slot = &cache_.Bind(*clip, [&](std::vector<const MotionTrack*>& row) {
+    for (const Record& r : records_) row.push_back(clip->FindTrack(0x301, r.key, 0));
+  });
   if (mode != kSampleBase && slot->empty) return false;
   clip->SampleBones(Weights(), records_.size(), descriptors_.data(), slot->row.data(), time, defaults_.data(), weight,
                     mode);

@@ -11,6 +11,7 @@
 
 #include "base/bytes.h"
 #include "base/result.h"
+#include "gfx/model/track_row_cache.h"
 
 class MotionClip;
 struct MotionTrack;
@@ -63,13 +64,7 @@ class TrackSet3 {
   std::vector<float> own_;
   FrameTripleBuffer* frame_ = nullptr;
   uint32_t workOffset_ = 0;
-  struct CacheSlot {
-    uint32_t serial = 0, stamp = 0;
-    bool empty = true;
-    std::vector<const MotionTrack*> row;
-  };
-  CacheSlot cache_[4];
-  uint32_t cacheCounter_ = 1;
+  gfx::model::TrackRowCache<4> cache_;
   uint32_t serial_ = 0;
 };
 
