@@ -129,6 +129,12 @@ TEST(MixerSetupText, Cases) {
        }},
       {"gap ends the buses", v + "BUS0 = NONE\nBUS01 = BUS0\nBUS3 = BUS0\n", 0,
        [](auto& r) { EXPECT_EQ(r.busCount, 2); }},
+      {"float presets out of range", v + "FX1 = 3e27.\nFX2 = nan.f\nFX3 = 7.9\n", 0,
+       [](auto& r) {
+         EXPECT_EQ(r.effects[0].preset, -1);
+         EXPECT_EQ(r.effects[1].preset, -1);
+         EXPECT_EQ(r.effects[2].preset, 7);
+       }},
       {"FX bus effects", v + "FX_BUS0 = NONE 0 FX3\nFX_BUS1 = NONE 0 NONE\nFX1 = 2, 0.5, 1.0f\n", 0,
        [](auto& r) {
          EXPECT_EQ(r.fxBuses[0].effect, 2);

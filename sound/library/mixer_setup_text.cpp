@@ -12,6 +12,13 @@
 namespace sound::library {
 namespace {
 
+// A float read as a preset number: truncated, with values no preset can be
+// (out of the integer range, NaN) read as -1, no preset.
+int32_t FloatToPreset(float v) {
+  if (!(v > -2147483648.0f && v < 2147483648.0f)) return -1;
+  return int32_t(v);
+}
+
 bool IsSeparator(char c) { return c == ' ' || c == '\t' || c == ','; }
 bool StartsWith(std::string_view s, std::string_view p) { return s.substr(0, p.size()) == p; }
 
@@ -187,7 +194,7 @@ bool Fill(const Keys& keys, Tables& t, Failure& f) {
       // preset number, or a float taken as one) reaches the record.
       std::string v = Text(*k, 0);
       bool isFloat = v.find_first_of(".f") != std::string::npos;
-      t.effects[n - 1] = {true, isFloat ? int32_t(std::strtof(v.c_str(), nullptr)) : Int(*k, 0)};
+      t.effects[n - 1] = {true, isFloat ? FloatToPreset(std::strtof(v.c_str(), nullptr)) : Int(*k, 0)};
     }
   }
   for (int n = 0; n < 64; ++n) {
