@@ -45,9 +45,31 @@ bool Fits(size_t size, uint64_t offset, uint64_t count, uint64_t record) {
   return offset <= size && count <= (size - offset) / record;
 }
 
-// Whether a zero-terminated text starts at `at` and ends inside the image.
-bool TextFits(const uint8_t* image, size_t size, uint64_t at) {
-  return at < size && std::memchr(image + at, 0, size - at) != nullptr;
+// One past the image's last zero byte: a zero-terminated text starting at
+// `at` ends inside the image exactly when `at` is below it.
+uint64_t TextLimit(const uint8_t* image, size_t size) {
+  for (size_t i = size; i > 0; --i)
+    if (image[i - 1] == 0) return i;
+  return 0;
+}
+
+// The largest of every run of `rows` consecutive cells, by the run's first
+// cell, so that each column's cells are checked in one comparison however
+// many columns share them.
+std::vector<uint64_t> RunMaxima(const uint8_t* cells, size_t count, uint32_t rows) {
+  std::vector<uint64_t> maxima;
+  if (rows == 0 || rows > count) return maxima;
+  maxima.resize(count - rows + 1);
+  std::vector<size_t> window;  // indices of falling cell values
+  size_t head = 0;
+  for (size_t i = 0; i < count; ++i) {
+    const uint64_t value = LoadU64LE(cells + i * 8);
+    while (window.size() > head && LoadU64LE(cells + window.back() * 8) <= value) window.pop_back();
+    window.push_back(i);
+    if (window[head] + rows <= i) ++head;
+    if (i + 1 >= rows) maxima[i + 1 - rows] = LoadU64LE(cells + window[head] * 8);
+  }
+  return maxima;
 }
 
 }  // namespace
@@ -124,6 +146,12 @@ base::Status KzrStrdTable::Bind(const uint8_t* image, size_t size) {
   // lookups find nothing.
   const bool idsFit = Fits(size, LoadU32LE(image + kIds), rows, 4);
   if (!(flags & kStringTableRanges) && !idsFit) return Error::At("id table outside the table", kIds);
+  const uint64_t textLimit = TextLimit(image, size);
+  const auto textFits = [&](uint64_t cell, uint64_t add) {
+    return cell <= size && uint64_t(strings) + cell + add < textLimit;
+  };
+  const std::vector<uint64_t> runMaxima =
+      columns > 0 && cells <= size ? RunMaxima(image + cells, (size - cells) / 8, rows) : std::vector<uint64_t>();
   for (uint32_t c = 0; c < columns; ++c) {
     const size_t at = LoadU32LE(image + kColumns) + size_t(c) * kStringTableColumnSize;
     if (!std::memchr(image + at, 0, 4)) return Error::At("column code longer than three characters", at);
@@ -131,9 +159,10 @@ base::Status KzrStrdTable::Bind(const uint8_t* image, size_t size) {
     const uint32_t add = LoadU32LE(image + at + 8);
     if (!Fits(size, uint64_t(cells) + uint64_t(first) * 8, rows, 8))
       return Error::At("column cells outside the table", at + 4);
+    if (rows == 0 || textFits(runMaxima[first], add)) continue;
     for (uint32_t r = 0; r < rows; ++r) {
       const uint64_t cell = LoadU64LE(image + cells + (uint64_t(first) + r) * 8);
-      if (cell > size || !TextFits(image, size, uint64_t(strings) + cell + add))
+      if (!textFits(cell, add))
         return Error::At("text of row " + std::to_string(r) + " does not end inside the table",
                          cells + (uint64_t(first) + r) * 8);
     }
@@ -156,7 +185,7 @@ base::Status KzrStrdTable::Bind(const uint8_t* image, size_t size) {
     for (uint32_t r = 0; r < rows; ++r) {
       const size_t at = LoadU32LE(image + kNames) + size_t(r) * 8;
       const uint64_t name = LoadU64LE(image + at);
-      if (name > size || !TextFits(image, size, strings + name)) return Error::At("row name outside the table", at);
+      if (!textFits(name, 0)) return Error::At("row name outside the table", at);
     }
   }
 

@@ -111,6 +111,7 @@ TEST_F(StringTableTest, DamagedImagesAreRefusedAndUnloadTheTable) {
       {"column first cell", edit(good, columns + 4, 1000)},
       {"column offset", edit(good, columns + 8, uint32_t(good.size()))},
       {"cell offset", edit(good, cells, 0xFFFFFF00)},
+      {"later row's cell", edit(good, cells + 2 * 8, uint32_t(good.size()))},
       {"string area", edit(good, 44, uint32_t(good.size() + 1))},
       {"code without end", edit(good, columns, 0x41414141)},
       {"range rows", tools::WriteStringTable(ranged)},
