@@ -42,9 +42,9 @@ void InstallGameStateHooks() {
   };
   game::state::SetGameDataHooks(gameData);
   std::string statsFile;
-  MakeConfigPathSplit(&statsFile, std::string(KW::kMakerFolderName) + "/" + KW::kProductFolderName +
+  MakeConfigPathSplit(&statsFile, std::string(engine::kMakerFolderName) + "/" + engine::kProductFolderName +
                                       "/OnlineServices/UserStats.txt");
-  plat::SetUserStatsFile(statsFile);
+  platform::steam::SetUserStatsFile(statsFile);
 }
 
 void AppendMissingGameStateHooks(std::vector<std::string>* missing) {

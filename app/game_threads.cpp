@@ -5,17 +5,17 @@
 #include "engine/task.h"
 #include "engine/timer.h"
 #include "field/event/event_system.h"
-#include "gfx/device/device.h"
-#include "gfx/device/display_settings.h"
+#include "gfx/device/front/device.h"
+#include "gfx/device/front/display_settings.h"
 #include "gfx/render/loading_spinner.h"
 #include "gfx/render/render_system.h"
 #include "menu/framework/menu_system.h"
 #include "platform/steam/steam_api.h"
 #include "platform/win32/thread.h"
 
-std::atomic<uint8_t> drawStop{0};
-std::atomic<uint8_t> workStop{0};
-std::atomic<uint8_t> busyStop{0};
+std::atomic<uint8_t> gDrawStop{0};
+std::atomic<uint8_t> gWorkStop{0};
+std::atomic<uint8_t> gBusyStop{0};
 std::atomic<bool> gHoldLoading{false};
 
 const GameThreadSpec kGameThreads[3] = {
@@ -24,7 +24,6 @@ const GameThreadSpec kGameThreads[3] = {
     {"DrawThread", DrawThreadMain, 0, 0x20000},
 };
 ThreadRecord gGameThreadRecords[3];
-
 
 void WorkThreadStep(uint64_t stepStart) {
   LoadingWatchdog(stepStart);
@@ -49,9 +48,9 @@ void WorkThreadPace(uint64_t stepStart) {
 }
 
 uint32_t WorkThreadMain(void*) {
-  gWorkThreadId = plat::CurrentThreadId();
+  gWorkThreadId = platform::win32::CurrentThreadId();
   ThreadSleep(100);
-  while (!workStop) {
+  while (!gWorkStop) {
     uint64_t stepStart = TimerGetTicks();
     if (gHoldLoading.load(std::memory_order_relaxed)) SetLoadingIndicator(true, true);
     WorkThreadStep(stepStart);
@@ -61,13 +60,13 @@ uint32_t WorkThreadMain(void*) {
 }
 
 uint32_t DrawThreadMain(void*) {
-  gDrawThreadId = plat::CurrentThreadId();
+  gDrawThreadId = platform::win32::CurrentThreadId();
   SetSkitMovieOption(gDrawThreadId);
   RenderSystem& rs = RenderSystem::Get();
   rs.SetDrawSideRunning(true);
   GfxLockDevice();
-  DrawBootLogos(&drawStop);
-  while (!drawStop) {
+  DrawBootLogos(&gDrawStop);
+  while (!gDrawStop) {
     bool spinner = LoadingSpinnerDue();
     if (AcquireRenderFrame(3)) {
       GfxBeginDeviceAccess();
@@ -87,8 +86,8 @@ uint32_t DrawThreadMain(void*) {
 }
 
 uint32_t BusyThreadMain(void*) {
-  gBusyThreadId = plat::CurrentThreadId();
-  while (!busyStop) {
+  gBusyThreadId = platform::win32::CurrentThreadId();
+  while (!gBusyStop) {
     TaskRunQueue(2);
     ThreadSleep(1);
   }
@@ -96,19 +95,19 @@ uint32_t BusyThreadMain(void*) {
 }
 
 void StartGameThreads(const GameThreadSpec* specs) {
-  drawStop = 0;
-  workStop = 0;
-  busyStop = 0;
+  gDrawStop = 0;
+  gWorkStop = 0;
+  gBusyStop = 0;
   for (int i = 0; i < 3; ++i)
     ThreadCreate(&gGameThreadRecords[i], specs[i].entry, nullptr, specs[i].priority, specs[i].stackSize, specs[i].name);
 }
 
 void StopGameThreads() {
-  drawStop = 1;
+  gDrawStop = 1;
   ThreadJoin(&gGameThreadRecords[2]);
-  workStop = 1;
+  gWorkStop = 1;
   ThreadJoin(&gGameThreadRecords[1]);
-  busyStop = 1;
+  gBusyStop = 1;
   ThreadJoin(&gGameThreadRecords[0]);
 }
 

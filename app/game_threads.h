@@ -13,9 +13,9 @@ uint32_t DrawThreadMain(void* unused);
 uint32_t BusyThreadMain(void* unused);
 
 // Stop flags, each polled by its thread.
-extern std::atomic<uint8_t> drawStop;
-extern std::atomic<uint8_t> workStop;
-extern std::atomic<uint8_t> busyStop;
+extern std::atomic<uint8_t> gDrawStop;
+extern std::atomic<uint8_t> gWorkStop;
+extern std::atomic<uint8_t> gBusyStop;
 // Test aid (the test build's "--hold-loading"): while set, every work step
 // keeps a load in progress, the loading indicator asserted at once.
 extern std::atomic<bool> gHoldLoading;

@@ -12,7 +12,7 @@
 #include "engine/sysflag.h"
 #include "engine/task.h"
 #include "engine/timer.h"
-#include "gfx/device/device.h"
+#include "gfx/device/front/device.h"
 #include "gfx/render/render_system.h"
 #include "platform/win32/thread.h"
 
@@ -31,7 +31,7 @@ void Note(std::vector<std::string>* v, const std::string& s) {
 
 uint32_t FakeBody(std::atomic<uint8_t>* stop, const char* label) {
   char name[32];
-  plat::GetCurrentThreadName(name, sizeof name);
+  platform::win32::GetCurrentThreadName(name, sizeof name);
   Note(&gNames, name);
   while (!stop->load()) ThreadSleep(1);
   Note(&gExitOrder, label);
@@ -53,16 +53,16 @@ TEST(GameThreads, StartBusyWorkDrawAndStopDrawWorkBusy) {
   EXPECT_EQ(kGameThreads[2].entry, &DrawThreadMain);
 
   GameThreadSpec fakes[3] = {kGameThreads[0], kGameThreads[1], kGameThreads[2]};
-  fakes[0].entry = [](void*) { return FakeBody(&busyStop, "busy"); };
-  fakes[1].entry = [](void*) { return FakeBody(&workStop, "work"); };
-  fakes[2].entry = [](void*) { return FakeBody(&drawStop, "draw"); };
+  fakes[0].entry = [](void*) { return FakeBody(&gBusyStop, "busy"); };
+  fakes[1].entry = [](void*) { return FakeBody(&gWorkStop, "work"); };
+  fakes[2].entry = [](void*) { return FakeBody(&gDrawStop, "draw"); };
   StartGameThreads(fakes);
   for (int i = 0; i < 3; ++i) {
     EXPECT_STREQ(gGameThreadRecords[i].name, kGameThreads[i].name);
-    EXPECT_EQ(plat::ThreadStackSize(gGameThreadRecords[i].handle) >= kGameThreads[i].stackSize, true);
+    EXPECT_EQ(platform::win32::ThreadStackSize(gGameThreadRecords[i].handle) >= kGameThreads[i].stackSize, true);
   }
   EXPECT_EQ(gGameThreadRecords[0].priority, -1);  // one step below normal
-  EXPECT_EQ(gGameThreadRecords[1].priority, plat::CurrentThreadPriority());
+  EXPECT_EQ(gGameThreadRecords[1].priority, platform::win32::CurrentThreadPriority());
   StopGameThreads();
   EXPECT_EQ(gExitOrder, (std::vector<std::string>{"draw", "work", "busy"}));
   std::sort(gNames.begin(), gNames.end());
@@ -111,8 +111,10 @@ class RunningThreads : public ::testing::Test {
     TaskSystemInit();
     TaskHandle h;
     TaskCreate(&h, 1, WorkTask, 100, nullptr, "TaskWorkTest");
-    TaskCreate(&h, 6, [](TaskHandle) { gQueue6Runs.fetch_add(1); }, 100, nullptr, "TaskDrawListTest");
-    TaskCreate(&h, 5, [](TaskHandle) { gQueue5Runs.fetch_add(1); }, 100, nullptr, "TaskAfterPresentTest");
+    TaskCreate(
+        &h, 6, [](TaskHandle) { gQueue6Runs.fetch_add(1); }, 100, nullptr, "TaskDrawListTest");
+    TaskCreate(
+        &h, 5, [](TaskHandle) { gQueue5Runs.fetch_add(1); }, 100, nullptr, "TaskAfterPresentTest");
     gSteps.clear();
     // The draw thread shows the boot logos first; a short logo phase.
     SetSystemFlag(kFlagBootLogos, 1);

@@ -16,11 +16,11 @@ void SetSaveImageOption(const std::string& path) { gPath = path; }
 
 void RunSaveImageOption() {
   if (gPath.empty()) return;
-  if (plat::PathExists(gPath)) {
-    base::Result<std::string> bytes = plat::ReadRegularFile(gPath, kMaxImageBytes);
-    base::Status loaded = bytes ? game::save::ReadSaveImageChecked(reinterpret_cast<const uint8_t*>(bytes->data()),
-                                                                   bytes->size())
-                                : base::Status(bytes.error());
+  if (platform::win32::PathExists(gPath)) {
+    base::Result<std::string> bytes = platform::win32::ReadRegularFile(gPath, kMaxImageBytes);
+    base::Status loaded =
+        bytes ? game::save::ReadSaveImageChecked(reinterpret_cast<const uint8_t*>(bytes->data()), bytes->size())
+              : base::Status(bytes.error());
     if (loaded) {
       DebugPrintf("save image loaded from %s\n", gPath.c_str());
     } else {
@@ -29,7 +29,7 @@ void RunSaveImageOption() {
     }
   }
   std::vector<uint8_t> image(GetSaveImageSize());
-  if (WriteSaveImage(image.data(), image.size()) && plat::WriteFileAtomic(gPath, image.data(), image.size()))
+  if (WriteSaveImage(image.data(), image.size()) && platform::win32::WriteFileAtomic(gPath, image.data(), image.size()))
     DebugPrintf("save image written to %s (%zu bytes)\n", gPath.c_str(), image.size());
   else
     DebugPrintf("save image could not be written to %s\n", gPath.c_str());

@@ -42,9 +42,9 @@
 #include "game/state/save_storage.h"
 #include "game/state/state_services.h"
 #include "platform/steam/steam_context.h"
-#include "gfx/device/device.h"
-#include "gfx/device/display_settings.h"
-#include "gfx/device/texture_dictionary.h"
+#include "gfx/device/front/device.h"
+#include "gfx/device/front/display_settings.h"
+#include "gfx/device/texture/texture_dictionary.h"
 #include "gfx/model/camera_hooks.h"
 #include "gfx/model/collision/shape_world.h"
 #include "gfx/model/field_hooks.h"
@@ -85,7 +85,7 @@ void PrintToStandardError(const char* text) {
 alignas(16) uint8_t gStartupScratch[16];
 
 constexpr uint32_t kRenderSizes[RenderSystem::kSizeCount] = {0x40000, 0x40000, 0x200000, 0x100000, 0x40000,
-                                                              0x80000, 0x80000, 1024,     512};
+                                                             0x80000, 0x80000, 1024,     512};
 
 struct InitStep {
   const char* name;
@@ -248,23 +248,25 @@ void InstallDremaWaits() {
 }  // namespace
 
 void InstallServiceHooks() {
-  KW::SetDebugPrintSink(PrintToStandardError);
+  engine::file::SetDebugPrintSink(PrintToStandardError);
   InstallRenderHooks();
   SetSystemFlagHooks(SystemFlagHooks{SuppressPostAntialias, ResetCameraHistory, BattleActive});
-  SetLoginHooks(LoginHooks{ReadActivePad, PollSaveStorage, SteamAPI_Init, SteamLoggedOn, IsSystemBusyFlagSet,
-                           SetActiveUser});
+  SetLoginHooks(
+      LoginHooks{ReadActivePad, PollSaveStorage, SteamAPI_Init, SteamLoggedOn, IsSystemBusyFlagSet, SetActiveUser});
   TitleBootSetGameDataInit(GameDataInit);
   InstallFieldScriptHooks();
   InstallGameStateHooks();
   InstallCollisionHooks();
   InstallDremaWaits();
-  SetModelFieldHooks(ModelFieldHooks{[] { return CurrentMapRecord.mapId; }, [](MapWind* out) {
+  SetModelFieldHooks(ModelFieldHooks{[] { return CurrentMapRecord.mapId; },
+                                     [](MapWind* out) {
                                        const MapWindEntry* e = CurrentMapWindEntry();
                                        if (!e) return false;
-                                       *out = MapWind{e->phase,      {e->direction[0], e->direction[1], e->direction[2]},
-                                                      e->strength,   e->gustPeriod,
-                                                      e->gustAmount, {e->periods[0], e->periods[1], e->periods[2]},
-                                                      e->amplitude,  {e->scales[0], e->scales[1], e->scales[2]}};
+                                       *out =
+                                           MapWind{e->phase,      {e->direction[0], e->direction[1], e->direction[2]},
+                                                   e->strength,   e->gustPeriod,
+                                                   e->gustAmount, {e->periods[0], e->periods[1], e->periods[2]},
+                                                   e->amplitude,  {e->scales[0], e->scales[1], e->scales[2]}};
                                        return true;
                                      }});
   SetModelCameraHooks(ModelCameraHooks{[](int queue, int32_t key, const Matrix4& world) {
@@ -295,7 +297,7 @@ void KW::CSys::Init() {
 
 namespace {
 
-plat::HWND gInitWindow = nullptr;
+HWND gInitWindow = nullptr;
 
 void SteamStart() {
   SteamAPI_Init();
@@ -304,8 +306,8 @@ void SteamStart() {
     SteamContextInit(ctx);
     if (ctx->utils && ctx->utils->IsSteamInBigPictureMode()) {
       DisplaySettings& ds = GetDisplaySettings();
-      ds.resX = plat::GetSystemMetrics(plat::SM_CXSCREEN);
-      ds.resY = plat::GetSystemMetrics(plat::SM_CYSCREEN);
+      ds.resX = platform::window::GetSystemMetrics(platform::window::SM_CXSCREEN);
+      ds.resY = platform::window::GetSystemMetrics(platform::window::SM_CYSCREEN);
       ds.windowMode = 1;
     }
   }
@@ -316,7 +318,7 @@ void ReportDataFolder() {
   std::error_code error;
   std::filesystem::path cwd = std::filesystem::current_path(error);
   std::string folder = (error ? std::string(".") : cwd.string()) + "/Data64";
-  DebugPrintf("data folder %s%s\n", folder.c_str(), plat::PathExists(folder) ? "" : " (missing)");
+  DebugPrintf("data folder %s%s\n", folder.c_str(), platform::win32::PathExists(folder) ? "" : " (missing)");
 }
 
 const InitStep kSystemInitSteps[] = {
@@ -352,12 +354,12 @@ const InitStep kSystemInitSteps[] = {
 
 }  // namespace
 
-void SystemInit(plat::HWND window) {
+void SystemInit(HWND window) {
   gInitWindow = window;
   gStartupInterrupted = false;
   for (const InitStep& s : kSystemInitSteps) {
     // A quit asked for during start-up is honoured between its steps.
-    if (plat::IsQuitRequested()) {
+    if (platform::window::IsQuitRequested()) {
       DebugPrintf("quit requested during start-up, before %s\n", s.name);
       gStartupInterrupted = true;
       return;
@@ -392,7 +394,7 @@ std::vector<std::string> MissingServiceHooks() {
   auto need = [&missing](bool set, const char* name) {
     if (!set) missing.emplace_back(name);
   };
-  need(KW::GetDebugPrintSink() != nullptr, "debug print sink");
+  need(engine::file::GetDebugPrintSink() != nullptr, "debug print sink");
   const SystemFlagHooks& flags = GetSystemFlagHooks();
   need(flags.setPostAntialiasSuppressed, "system flags: setPostAntialiasSuppressed");
   need(flags.resetCameraHistory, "system flags: resetCameraHistory");
@@ -435,4 +437,3 @@ void CheckServiceHooks() {
   if (!missing.empty()) std::abort();
 #endif
 }
-

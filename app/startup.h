@@ -22,14 +22,13 @@ void CheckServiceHooks();
 // Start-up of the services, on the main thread before any game thread; it
 // ends by checking the hooks. A quit asked for during start-up (SIGTERM)
 // stops it between steps: SystemInitInterrupted then answers true.
-void SystemInit(plat::HWND window);
+void SystemInit(HWND window);
 bool SystemInitInterrupted();
 // The game-data start-up (run by the title boot task on the work thread);
 // true when the party models of mode 1 are loaded.
 bool GameDataInit();
 // The terminations, on the main thread after the game threads have ended.
 void SystemShutdown();
-
 
 // The default light set made by SystemInit.
 extern KW::CRenderModelManager::LightSet* gDefaultLightSet;

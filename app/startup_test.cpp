@@ -11,7 +11,7 @@
 #include "engine/system_state.h"
 #include "engine/task.h"
 #include "game/save/save_image.h"
-#include "gfx/device/texture_dictionary.h"
+#include "gfx/device/texture/texture_dictionary.h"
 #include "tools/fps4_writer.h"
 #include "tools/packed_writer.h"
 #include "tools/texture_block_writer.h"
@@ -56,12 +56,11 @@ TEST(Startup, StepsRunInOrder) {
   EXPECT_EQ(MissingServiceHooks(), std::vector<std::string>{});
   EXPECT_FALSE(SystemInitInterrupted());
   const std::vector<std::string> systemInit = {
-      "SteamAPI_Init",   "KW::CSys::Init",      "MemSystemReset", "VX::File::Initialize",
-      "VX::File::Mount", "TimerInit",           "InitInput",      "ScratchSet",
-      "MemSystemInit",   "InitSaveStorage",     "TaskSystemInit", "MountArchives",
-      "RenderSystem::Init", "LoginTaskInit",    "ResetSaveBlockRegistry", "MenuModeInit",
-      "InitGameSound",   "LogSystemInit",       "SystemTexturesInit", "CommonRenderTarget::Create",
-      "InitScreenBlur",  "CreateLightSet",      "TitleBootRegister"};
+      "SteamAPI_Init",  "KW::CSys::Init", "MemSystemReset",     "VX::File::Initialize", "VX::File::Mount",
+      "TimerInit",      "InitInput",      "ScratchSet",         "MemSystemInit",        "InitSaveStorage",
+      "TaskSystemInit", "MountArchives",  "RenderSystem::Init", "LoginTaskInit",        "ResetSaveBlockRegistry",
+      "MenuModeInit",   "InitGameSound",  "LogSystemInit",      "SystemTexturesInit",   "CommonRenderTarget::Create",
+      "InitScreenBlur", "CreateLightSet", "TitleBootRegister"};
   EXPECT_EQ(gSteps, systemInit);
   EXPECT_EQ(gFrameInterval, 1);
   EXPECT_NE(gDefaultLightSet, nullptr);
@@ -74,40 +73,104 @@ TEST(Startup, StepsRunInOrder) {
 
   gSteps.clear();
   EXPECT_TRUE(GameDataInit());
-  const std::vector<std::string> gameData = {
-      "ResetGameSound", "InitStringTables", "DremaInit", "InitAchievementFlags", "StartCameraTask",
-      "FieldMapSystemInit", "FieldModeInit", "InitCharaDataTables", "InitMotionSystem", "InitCharaSystem",
-      "FieldGameInit", "EffectSystemStart", "EffectSystemInit", "LoadItemData", "LoadWorldNavi",
-      "BTL::InitBattleSystem", "BTL::LoadBtlSystemBgData", "BTL::LoadBtl2DResidentData", "MenuModeInit2",
-      "InitWindowSystem", "InitSetModelPC", "InitMacroCameras", "InitMapEnvOverrides", "InitStencilOrder",
-      "InitCharaMoves", "StartMoveOnNpcTask", "InitFootmarkTable", "StartRingShotReady", "ClearLadders",
-      "ClearDragObjects", "AiObjectPoolInit", "FieldNpcInit", "ChatSystemInit", "SystemTasksInit", "EncounterInit",
-      "ClearDoors", "StartActInfoTasks", "FieldColliderPoolInit", "TreasureInit", "ShowPauseOverlay",
-      "InitAttachmentSystem", "InitPartyModelSystem", "InitConfigData", "CreateCookData", "CreateFameData",
-      "CreateWorldData", "CreateSynopsisData", "CreateBattleBookData", "SoundTheaterInit", "InitFootmarks",
-      "StartFadeDrawTasks", "InitScreenCapture", "PokerInit", "InitLeaderboards", "StartNetworkTask",
-      "InitMenuBackground", "StartUnhealthyGadgetTask", "StartEventSkipTasks", "InitItemInfo",
-      "RegisterSnowBoardSaveBlock", "GameDataReset", "SaveSystemInit", "UpdatePartyModels",
-      "CommitPartyModelChanges"};
+  const std::vector<std::string> gameData = {"ResetGameSound",
+                                             "InitStringTables",
+                                             "DremaInit",
+                                             "InitAchievementFlags",
+                                             "StartCameraTask",
+                                             "FieldMapSystemInit",
+                                             "FieldModeInit",
+                                             "InitCharaDataTables",
+                                             "InitMotionSystem",
+                                             "InitCharaSystem",
+                                             "FieldGameInit",
+                                             "EffectSystemStart",
+                                             "EffectSystemInit",
+                                             "LoadItemData",
+                                             "LoadWorldNavi",
+                                             "BTL::InitBattleSystem",
+                                             "BTL::LoadBtlSystemBgData",
+                                             "BTL::LoadBtl2DResidentData",
+                                             "MenuModeInit2",
+                                             "InitWindowSystem",
+                                             "InitSetModelPC",
+                                             "InitMacroCameras",
+                                             "InitMapEnvOverrides",
+                                             "InitStencilOrder",
+                                             "InitCharaMoves",
+                                             "StartMoveOnNpcTask",
+                                             "InitFootmarkTable",
+                                             "StartRingShotReady",
+                                             "ClearLadders",
+                                             "ClearDragObjects",
+                                             "AiObjectPoolInit",
+                                             "FieldNpcInit",
+                                             "ChatSystemInit",
+                                             "SystemTasksInit",
+                                             "EncounterInit",
+                                             "ClearDoors",
+                                             "StartActInfoTasks",
+                                             "FieldColliderPoolInit",
+                                             "TreasureInit",
+                                             "ShowPauseOverlay",
+                                             "InitAttachmentSystem",
+                                             "InitPartyModelSystem",
+                                             "InitConfigData",
+                                             "CreateCookData",
+                                             "CreateFameData",
+                                             "CreateWorldData",
+                                             "CreateSynopsisData",
+                                             "CreateBattleBookData",
+                                             "SoundTheaterInit",
+                                             "InitFootmarks",
+                                             "StartFadeDrawTasks",
+                                             "InitScreenCapture",
+                                             "PokerInit",
+                                             "InitLeaderboards",
+                                             "StartNetworkTask",
+                                             "InitMenuBackground",
+                                             "StartUnhealthyGadgetTask",
+                                             "StartEventSkipTasks",
+                                             "InitItemInfo",
+                                             "RegisterSnowBoardSaveBlock",
+                                             "GameDataReset",
+                                             "SaveSystemInit",
+                                             "UpdatePartyModels",
+                                             "CommitPartyModelChanges"};
   EXPECT_EQ(gSteps, gameData);
   // The save blocks in the order of the game's block table.
   std::vector<std::string> blocks;
-  for (int i = 0; i < game::save::RegisteredBlockCount(); ++i) blocks.emplace_back(game::save::RegisteredBlock(i)->name);
+  for (int i = 0; i < game::save::RegisteredBlockCount(); ++i)
+    blocks.emplace_back(game::save::RegisteredBlock(i)->name);
   const std::vector<std::string> blockOrder = {
-      "Situation", "FieldCamera", "FieldArea", "FieldGadget", "FieldCar", "Camp", "Scenario", "FIELD_SAVE",
-      "STANDBYENEMY", "SymbolEncount", "TreasureSaveData", "CUSTOM_DATA", "SoundTheater", "SavePoint", "MG2Poker",
-      "SnowBoard", "PARTY_DATA", "PC_STATUS1", "PC_STATUS2", "PC_STATUS3", "PC_STATUS4", "PC_STATUS5",
-      "PC_STATUS6", "PC_STATUS7", "PC_STATUS8", "PC_STATUS9"};
+      "Situation",  "FieldCamera",  "FieldArea",     "FieldGadget",      "FieldCar",    "Camp",         "Scenario",
+      "FIELD_SAVE", "STANDBYENEMY", "SymbolEncount", "TreasureSaveData", "CUSTOM_DATA", "SoundTheater", "SavePoint",
+      "MG2Poker",   "SnowBoard",    "PARTY_DATA",    "PC_STATUS1",       "PC_STATUS2",  "PC_STATUS3",   "PC_STATUS4",
+      "PC_STATUS5", "PC_STATUS6",   "PC_STATUS7",    "PC_STATUS8",       "PC_STATUS9"};
   EXPECT_EQ(blocks, blockOrder);
   EXPECT_EQ(GetSaveImageSize(), 838320u);
 
   gSteps.clear();
   SystemShutdown();
-  const std::vector<std::string> shutdown = {
-      "TermInput", "SaveSystemTerm", "TermMenuBackground", "StopNetworkTask", "DeleteCookData", "DestroyFameData",
-      "DestroyWorldData", "DestroySynopsisData", "DestroyBattleBookData", "SoundTheaterTerm",
-      "TermPartyModelSystem", "TermAttachmentSystem", "ReleaseWorldNavi", "TermStringTables", "TermFontManager", "DeleteStringDic", "TermGameSound",
-      "FieldScenarioShutdown", "ResetPartyModelSystem"};
+  const std::vector<std::string> shutdown = {"TermInput",
+                                             "SaveSystemTerm",
+                                             "TermMenuBackground",
+                                             "StopNetworkTask",
+                                             "DeleteCookData",
+                                             "DestroyFameData",
+                                             "DestroyWorldData",
+                                             "DestroySynopsisData",
+                                             "DestroyBattleBookData",
+                                             "SoundTheaterTerm",
+                                             "TermPartyModelSystem",
+                                             "TermAttachmentSystem",
+                                             "ReleaseWorldNavi",
+                                             "TermStringTables",
+                                             "TermFontManager",
+                                             "DeleteStringDic",
+                                             "TermGameSound",
+                                             "FieldScenarioShutdown",
+                                             "ResetPartyModelSystem"};
   EXPECT_EQ(gSteps, shutdown);
   SetStartupObserver(nullptr);
   std::system(("rm -rf " + root).c_str());

@@ -49,7 +49,7 @@ void UpdateDrawEnvironment() {
   for (int i = 0; i < 3; ++i) ctx.worldMapValues[i] = worldMap ? gWorldMapDrawValues[i] : 0.0;
   rs.SetClearStencil(64);
   KW::CRenderModelManager::Get()->SetPassMode(0);
-  CameraApplyToRenderer(&CurrentFieldCamera, 1);
+  CameraApplyToRenderer(&gCurrentFieldCamera, 1);
   rs.SetClearColor(gSceneClearColor[0], gSceneClearColor[1], gSceneClearColor[2]);
   ctx.envSwitchA = gDrawEnvValues.switchA;
   ctx.envSwitchB = gDrawEnvValues.switchB;

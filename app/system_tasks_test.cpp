@@ -55,7 +55,7 @@ TEST_F(SystemTasks, DrawEnvironmentReachesTheFrameOnTheWorkThreadOnly) {
   RenderFrameContext& ctx = RenderSystem::Get().GetFrameContext();
 
   // On the draw thread nothing changes.
-  gDrawThreadId = plat::CurrentThreadId();
+  gDrawThreadId = platform::win32::CurrentThreadId();
   ctx.frameInterval = 9;
   ctx.clearStencil = 3;
   ctx.menuBackgroundMode = 5;
@@ -74,7 +74,9 @@ TEST_F(SystemTasks, DrawEnvironmentReachesTheFrameOnTheWorkThreadOnly) {
     bool movie, worldMap, battle;
     int interval;
     double worldValue;
-  } cases[] = {{false, false, false, 2, 0.0}, {true, false, false, 1, 0.0}, {false, true, false, 2, 7.0},
+  } cases[] = {{false, false, false, 2, 0.0},
+               {true, false, false, 1, 0.0},
+               {false, true, false, 2, 7.0},
                {false, true, true, 2, 0.0}};
   for (const Case& c : cases) {
     SetSystemFlag(kFlagMovie, c.movie);

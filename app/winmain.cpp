@@ -8,8 +8,8 @@
 #include "app/startup.h"
 #include "engine/sysflag.h"
 #include "engine/system_state.h"
-#include "gfx/device/device.h"
-#include "gfx/device/display_settings.h"
+#include "gfx/device/front/device.h"
+#include "gfx/device/front/display_settings.h"
 #include "gfx/render/render_services.h"
 #include "input/input.h"
 #include "menu/book/book_data.h"
@@ -17,11 +17,11 @@
 #include "sound/game/game_sound.h"
 #include "sound/library/sound_library.h"
 
-using namespace plat;
+using namespace platform::window;
 
 std::atomic<uint32_t> gSoundReattachLatch{1};
-uint8_t skipNextSize = 0;
-uint8_t inSizeMove = 0;
+uint8_t gSkipNextSize = 0;
+uint8_t gInSizeMove = 0;
 CMMNotificationClient gNotificationClient;
 
 namespace {
@@ -84,9 +84,9 @@ void SoundAttachWindow() { SoundStartOutput(gMainWindow); }
 void SoundSuspend() { woSoundSuspendOutput(); }
 void SoundResume() { SoundResumeOutput(); }
 
-plat::HRESULT CMMNotificationClient::QueryInterface(const GUID& iid, void** out) {
+HRESULT CMMNotificationClient::QueryInterface(const GUID& iid, void** out) {
   if (!out) return E_NOINTERFACE;
-  if (iid == plat::IID_IUnknown || iid == IID_IMMNotificationClient) {
+  if (iid == platform::window::IID_IUnknown || iid == IID_IMMNotificationClient) {
     *out = this;
     AddRef();
     return S_OK;
@@ -97,16 +97,16 @@ plat::HRESULT CMMNotificationClient::QueryInterface(const GUID& iid, void** out)
 
 uint32_t CMMNotificationClient::AddRef() { return refs_.fetch_add(1) + 1; }
 uint32_t CMMNotificationClient::Release() { return refs_.fetch_sub(1) - 1; }
-plat::HRESULT CMMNotificationClient::OnDeviceStateChanged(const wchar_t*, uint32_t) { return 0; }
-plat::HRESULT CMMNotificationClient::OnDeviceAdded(const wchar_t*) { return 0; }
-plat::HRESULT CMMNotificationClient::OnDeviceRemoved(const wchar_t*) { return 0; }
+HRESULT CMMNotificationClient::OnDeviceStateChanged(const wchar_t*, uint32_t) { return 0; }
+HRESULT CMMNotificationClient::OnDeviceAdded(const wchar_t*) { return 0; }
+HRESULT CMMNotificationClient::OnDeviceRemoved(const wchar_t*) { return 0; }
 
-plat::HRESULT CMMNotificationClient::OnDefaultDeviceChanged(EDataFlow flow, ERole role, const wchar_t*) {
+HRESULT CMMNotificationClient::OnDefaultDeviceChanged(EDataFlow flow, ERole role, const wchar_t*) {
   if (flow == eRender && role == eConsole) gSoundReattachLatch.fetch_and(~1u);
   return 0;
 }
 
-plat::HRESULT CMMNotificationClient::OnPropertyValueChanged(const wchar_t*, const PROPERTYKEY key) {
+HRESULT CMMNotificationClient::OnPropertyValueChanged(const wchar_t*, const PROPERTYKEY key) {
   if (key.fmtid.Data1 == kDeviceFormatKey) {
     SoundSuspend();
     gSoundReattachLatch.fetch_and(~1u);
@@ -135,14 +135,12 @@ LRESULT WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
       ClipCursor(nullptr);
       PostQuitMessage(0);
       return 0;
-    case WM_CLOSE:
-      DestroyWindow(window);
-      return 0;
+    case WM_CLOSE: DestroyWindow(window); return 0;
     case WM_SIZE:
       if (wParam == SIZE_MINIMIZED) {
         gMinimised = 1;
         SoundSuspend();
-        if (!skipNextSize) skipNextSize = 1;
+        if (!gSkipNextSize) gSkipNextSize = 1;
       } else if (wParam == SIZE_MAXIMIZED) {
         gMinimised = 0;
         SoundResume();
@@ -153,9 +151,9 @@ LRESULT WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
         if (GetDisplaySettings().windowMode == 1) {
           if (IDirect3DDevice9Wrapper* device = GfxGetDevice()) device->SetFullscreenRequest(1);
         }
-      } else if (skipNextSize) {
-        skipNextSize = 0;
-      } else if (!inSizeMove) {
+      } else if (gSkipNextSize) {
+        gSkipNextSize = 0;
+      } else if (!gInSizeMove) {
         ClientSizeUpdate(window);
       }
       break;
@@ -184,9 +182,7 @@ LRESULT WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
       MouseMove(window);
       break;
     }
-    case WM_MOUSEMOVE:
-      MouseMove(window);
-      break;
+    case WM_MOUSEMOVE: MouseMove(window); break;
     case WM_KILLFOCUS:
       ClipCursor(nullptr);
       if (GetDisplaySettings().windowMode == 1) {
@@ -227,14 +223,9 @@ LRESULT WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
       for (int i = 0; i < 2; ++i)
         if (DeviceChangeCallback cb = GetDeviceChangeCallback(i)) cb(wParam, lParam);
       break;
-    case WM_ENTERSIZEMOVE:
-      inSizeMove = 1;
-      break;
-    case WM_EXITSIZEMOVE:
-      inSizeMove = 0;
-      break;
-    default:
-      break;
+    case WM_ENTERSIZEMOVE: gInSizeMove = 1; break;
+    case WM_EXITSIZEMOVE: gInSizeMove = 0; break;
+    default: break;
   }
   return DefWindowProcA(window, message, wParam, lParam);
 }
@@ -268,8 +259,7 @@ int WinMain(void*, void*, const char* commandLine, int showCommand) {
     ds = defaults;
     window = CreateGameWindow();
     if (!window) {
-      std::fprintf(stderr, "zandu: can't create the window (error %d); giving up\n",
-                   static_cast<int>(GetLastError()));
+      std::fprintf(stderr, "zandu: can't create the window (error %d); giving up\n", static_cast<int>(GetLastError()));
       return 1;
     }
   }

@@ -9,7 +9,8 @@
 #include "platform/window/window.h"
 
 int WinMain(void* instance, void* previousInstance, const char* commandLine, int showCommand);
-plat::LRESULT WindowProc(plat::HWND window, plat::UINT message, plat::WPARAM wParam, plat::LPARAM lParam);
+platform::window::LRESULT WindowProc(HWND window, UINT message, platform::window::WPARAM wParam,
+                                     platform::window::LPARAM lParam);
 
 // Forwarders to game sound and the sound library.
 void SoundAttachWindow();
@@ -20,24 +21,25 @@ void SoundResume();
 // endpoint watcher clears it; the message loop re-attaches and sets it.
 extern std::atomic<uint32_t> gSoundReattachLatch;
 // Window state of the procedure.
-extern uint8_t skipNextSize;
-extern uint8_t inSizeMove;
+extern uint8_t gSkipNextSize;
+extern uint8_t gInSizeMove;
 
 // What the message loop does after dispatching each message: re-attach the
 // sound output when the latch was cleared, and follow an overlay change.
 void AfterMessage();
 
 // The audio-endpoint watcher; one instance lives for the whole process.
-class CMMNotificationClient final : public plat::IMMNotificationClient {
+class CMMNotificationClient final : public platform::window::IMMNotificationClient {
  public:
-  plat::HRESULT QueryInterface(const plat::GUID& iid, void** out) override;
+  HRESULT QueryInterface(const GUID& iid, void** out) override;
   uint32_t AddRef() override;
   uint32_t Release() override;
-  plat::HRESULT OnDeviceStateChanged(const wchar_t* deviceId, uint32_t newState) override;
-  plat::HRESULT OnDeviceAdded(const wchar_t* deviceId) override;
-  plat::HRESULT OnDeviceRemoved(const wchar_t* deviceId) override;
-  plat::HRESULT OnDefaultDeviceChanged(plat::EDataFlow flow, plat::ERole role, const wchar_t* deviceId) override;
-  plat::HRESULT OnPropertyValueChanged(const wchar_t* deviceId, const plat::PROPERTYKEY key) override;
+  HRESULT OnDeviceStateChanged(const wchar_t* deviceId, uint32_t newState) override;
+  HRESULT OnDeviceAdded(const wchar_t* deviceId) override;
+  HRESULT OnDeviceRemoved(const wchar_t* deviceId) override;
+  HRESULT OnDefaultDeviceChanged(platform::window::EDataFlow flow, platform::window::ERole role,
+                                 const wchar_t* deviceId) override;
+  HRESULT OnPropertyValueChanged(const wchar_t* deviceId, const platform::window::PROPERTYKEY key) override;
 
  private:
   std::atomic<uint32_t> refs_{1};

@@ -4,8 +4,8 @@
 
 #include "engine/sysflag.h"
 #include "engine/system_state.h"
-#include "gfx/device/device.h"
-#include "gfx/device/display_settings.h"
+#include "gfx/device/front/device.h"
+#include "gfx/device/front/display_settings.h"
 #include "input/input.h"
 #include "input/input_manager_windows.h"
 #include "platform/input/input_system.h"
@@ -15,7 +15,7 @@
 
 namespace {
 
-using namespace plat;
+using namespace platform::window;
 
 class WindowProcTest : public ::testing::Test {
  protected:
@@ -23,7 +23,7 @@ class WindowProcTest : public ::testing::Test {
     ResetSystemFlags();
     InitInput();
     if (!woSoundIsInitialised()) woSoundInitNoWindow(nullptr, 0);
-    skipNextSize = inSizeMove = 0;
+    gSkipNextSize = gInSizeMove = 0;
     SetDisplayModeChanged(false);
     GetDisplaySettings().windowMode = 0;
   }
@@ -91,7 +91,7 @@ TEST_F(WindowProcTest, FocusLossPausesAndRegainingFocusResumes) {
 TEST_F(WindowProcTest, OverlayPausesThroughTheMessageLoop) {
   auto overlay = [](uint8_t shown) {
     const GameOverlayActivated_t record{shown};
-    RaiseSteamCallback(GameOverlayActivated_t::k_iCallback, &record, sizeof record);
+    platform::steam::RaiseSteamCallback(GameOverlayActivated_t::k_iCallback, &record, sizeof record);
     SteamAPI_RunCallbacks();
   };
   overlay(1);
@@ -113,7 +113,7 @@ TEST_F(WindowProcTest, MinimiseSuspendsSoundAndSkipsTheNextSize) {
   Send(WM_SIZE, 3);
   EXPECT_TRUE(IsDisplayModeChanged());
   SetDisplayModeChanged(false);
-  inSizeMove = 0;
+  gInSizeMove = 0;
   Send(WM_ENTERSIZEMOVE);
   Send(WM_SIZE, 3);
   EXPECT_FALSE(IsDisplayModeChanged());

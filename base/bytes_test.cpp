@@ -41,7 +41,7 @@ TEST(Bytes, BoundsNeverOverflow) {
     size_t size, pos, len;
     bool ok;
   } cases[] = {
-      {10, 0, 10, true}, {10, 10, 0, true}, {10, 11, 0, false}, {10, 5, 6, false},
+      {10, 0, 10, true},    {10, 10, 0, true},    {10, 11, 0, false},         {10, 5, 6, false},
       {10, 1, kMax, false}, {10, kMax, 1, false}, {kMax, kMax - 1, 2, false}, {0, 0, 0, true},
   };
   for (const Case& c : cases) EXPECT_EQ(InBounds(c.size, c.pos, c.len), c.ok) << c.pos << "+" << c.len;

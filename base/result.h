@@ -12,9 +12,9 @@
 namespace base {
 
 struct Error {
-  std::string what;  // what was being read or checked, and why it failed
-  size_t offset = 0; // byte offset in the file or block where it failed
-  std::string file;  // the file it came from, when known
+  std::string what;   // what was being read or checked, and why it failed
+  size_t offset = 0;  // byte offset in the file or block where it failed
+  std::string file;   // the file it came from, when known
 
   static Error At(std::string what, size_t offset, std::string file = {}) {
     return Error{std::move(what), offset, std::move(file)};

@@ -15,7 +15,7 @@
 
 namespace {
 
-namespace d11 = plat::d3d11;
+namespace d11 = platform::d3d11;
 
 const int32_t kVsFloats[] = {6, 0, 1, 2, 3, 8, 9};
 const int32_t kPsFloats[] = {2, 0, 1};
@@ -56,9 +56,10 @@ struct Scene {
     dev->CreateVertexBuffer(20 * 1024, 0, 0, D3DPOOL_DEFAULT, &vb, nullptr);
     dev->CreateIndexBuffer(2 * 300, 0, D3DFMT_INDEX16, D3DPOOL_DEFAULT, &ib, nullptr);
     const std::pair<D3DRENDERSTATETYPE, DWORD> states[] = {
-        {D3DRS_ZENABLE, 1},     {D3DRS_ZWRITEENABLE, 1}, {D3DRS_ZFUNC, 4},          {D3DRS_FILLMODE, 3},
-        {D3DRS_CULLMODE, 1},    {D3DRS_SRCBLEND, 5},     {D3DRS_DESTBLEND, 6},      {D3DRS_BLENDOP, 1},
-        {D3DRS_STENCILFAIL, 1}, {D3DRS_STENCILZFAIL, 1}, {D3DRS_STENCILPASS, 1},    {D3DRS_STENCILFUNC, 8},
+        {D3DRS_ZENABLE, 1},           {D3DRS_ZWRITEENABLE, 1},    {D3DRS_ZFUNC, 4},
+        {D3DRS_FILLMODE, 3},          {D3DRS_CULLMODE, 1},        {D3DRS_SRCBLEND, 5},
+        {D3DRS_DESTBLEND, 6},         {D3DRS_BLENDOP, 1},         {D3DRS_STENCILFAIL, 1},
+        {D3DRS_STENCILZFAIL, 1},      {D3DRS_STENCILPASS, 1},     {D3DRS_STENCILFUNC, 8},
         {D3DRS_COLORWRITEENABLE, 15}, {D3DRS_CCW_STENCILFAIL, 1}, {D3DRS_CCW_STENCILZFAIL, 1},
         {D3DRS_CCW_STENCILPASS, 1},   {D3DRS_CCW_STENCILFUNC, 8}};
     for (const auto& s : states) dev->SetRenderState(s.first, s.second);

@@ -14,7 +14,7 @@
 #include "engine/sysflag.h"
 #include "engine/task.h"
 #include "engine/timer.h"
-#include "gfx/device/device.h"
+#include "gfx/device/front/device.h"
 #include "gfx/render/render_system.h"
 
 namespace {

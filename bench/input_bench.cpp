@@ -14,18 +14,21 @@
 
 namespace {
 
-plat::LRESULT Proc(HWND hwnd, plat::UINT m, plat::WPARAM w, plat::LPARAM l) { return plat::DefWindowProcA(hwnd, m, w, l); }
+platform::window::LRESULT Proc(HWND hwnd, UINT m, platform::window::WPARAM w, platform::window::LPARAM l) {
+  return platform::window::DefWindowProcA(hwnd, m, w, l);
+}
 
 struct Setup {
   std::vector<SDL_GameController*> controllers;
 
   Setup() {
-    plat::WNDCLASSEXA wc{};
+    platform::window::WNDCLASSEXA wc{};
     wc.cbSize = sizeof wc;
     wc.lpfnWndProc = Proc;
     wc.lpszClassName = "InputBench";
-    plat::RegisterClassExA(&wc);
-    HWND window = plat::CreateWindowExA(0, "InputBench", "bench", 0, 0, 0, 640, 480, nullptr, nullptr, nullptr, nullptr);
+    platform::window::RegisterClassExA(&wc);
+    HWND window = platform::window::CreateWindowExA(0, "InputBench", "bench", 0, 0, 0, 640, 480, nullptr, nullptr,
+                                                    nullptr, nullptr);
     SetInputWindow(window);
     InitInput();
     for (int i = 0; i < 4; ++i) {
@@ -41,7 +44,7 @@ struct Setup {
     SDL_Event e{};
     e.type = SDL_WINDOWEVENT;
     e.window.event = SDL_WINDOWEVENT_FOCUS_GAINED;
-    e.window.windowID = plat::GetWindowSdlId(window);
+    e.window.windowID = platform::window::GetWindowSdlId(window);
     SDL_PushEvent(&e);
     Pump();
     for (int i = 0; i < SDL_NumJoysticks(); ++i)

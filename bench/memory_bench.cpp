@@ -33,7 +33,7 @@ const Pattern& GetPattern() {
 bool MainHeapReady() {
   MemSystemReset();
   MainHeapInit();
-  return KW::MainHeapGet() != nullptr;
+  return engine::MainHeapGet() != nullptr;
 }
 
 struct Pool {

@@ -12,9 +12,9 @@
 
 #include <glm/glm.hpp>
 
-#include "gfx/device/device.h"
-#include "gfx/device/display_settings.h"
-#include "gfx/device/shader_pack.h"
+#include "gfx/device/front/device.h"
+#include "gfx/device/front/display_settings.h"
+#include "gfx/device/shader/shader_pack.h"
 #include "gfx/model/material_anim_set.h"
 #include "gfx/model/model_deform.h"
 #include "gfx/model/model_description.h"
@@ -214,10 +214,10 @@ void BM_DrawModel(benchmark::State& state) {
     ds.resY = 360;
     ds.windowMode = 0;
     ds.vsync = 0;
-    GfxInit(reinterpret_cast<plat::HWND>(uintptr_t(0x5150)));
+    GfxInit(reinterpret_cast<HWND>(uintptr_t(0x5150)));
     if (!GfxGetDevice()) return false;
-    plat::d3d11::SetDrawRecording(GfxGetDevice()->GetImmediateContext(), false);
-    namespace d11 = plat::d3d11;
+    platform::d3d11::SetDrawRecording(GfxGetDevice()->GetImmediateContext(), false);
+    namespace d11 = platform::d3d11;
     tools::ShaderPackDesc d;
     d.programs = {{0, 0, 0}, {2000, 0, 0}};
     d.vertexSelectors = {0x8001};

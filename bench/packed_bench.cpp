@@ -23,7 +23,8 @@ using tools::Bytes;
 constexpr size_t kSize = size_t{8} << 20;
 
 Bytes MakeData() {
-  static const char* const kWords[] = {"sword ", "shield ", "potion ", "the ", "of ", "gald ", "arte ", "\n",
+  static const char* const kWords[] = {"sword ",     "shield ",     "potion ",      "the ",
+                                       "of ",        "gald ",       "arte ",        "\n",
                                        "apple gel ", "orange gel ", "life bottle ", "holy bottle "};
   std::mt19937 rng(42);
   Bytes out;
@@ -54,24 +55,26 @@ void* Alloc(void*, size_t size) { return std::malloc(size); }
 void Free(void*, void* address) { std::free(address); }
 ISzAlloc gAlloc = {Alloc, Free};
 
-bool Ours(const Bytes& block, Bytes& dst) { return Decompress(dst.data(), dst.size(), block.data(), block.size()) == 0; }
+bool Ours(const Bytes& block, Bytes& dst) {
+  return Decompress(dst.data(), dst.size(), block.data(), block.size()) == 0;
+}
 
 bool RawZlib(const Bytes& block, Bytes& dst) {
   uLongf len = static_cast<uLongf>(dst.size());
-  return uncompress(dst.data(), &len, block.data() + KW::kKwzcHeaderSize,
-                    static_cast<uLong>(block.size() - KW::kKwzcHeaderSize)) == Z_OK &&
+  return uncompress(dst.data(), &len, block.data() + engine::kKwzcHeaderSize,
+                    static_cast<uLong>(block.size() - engine::kKwzcHeaderSize)) == Z_OK &&
          len == dst.size();
 }
 
 bool RawLzma(const Bytes& block, Bytes& dst) {
-  const uint8_t* props = block.data() + KW::kKwzcHeaderSize;
-  const size_t blocks = (dst.size() + KW::kLzmaBlockSize - 1) / KW::kLzmaBlockSize;
-  const uint8_t* table = props + KW::kLzmaPropsSize;
+  const uint8_t* props = block.data() + engine::kKwzcHeaderSize;
+  const size_t blocks = (dst.size() + engine::kLzmaBlockSize - 1) / engine::kLzmaBlockSize;
+  const uint8_t* table = props + engine::kLzmaPropsSize;
   const uint8_t* in = table + blocks * 2;
   for (size_t i = 0; i < blocks; ++i) {
-    const size_t out = std::min(KW::kLzmaBlockSize, dst.size() - i * KW::kLzmaBlockSize);
+    const size_t out = std::min(engine::kLzmaBlockSize, dst.size() - i * engine::kLzmaBlockSize);
     const size_t packed = base::LoadU16LE(table + i * 2);
-    uint8_t* o = dst.data() + i * KW::kLzmaBlockSize;
+    uint8_t* o = dst.data() + i * engine::kLzmaBlockSize;
     if (packed == 0) {
       std::memcpy(o, in, out);
       in += out;
@@ -79,7 +82,7 @@ bool RawLzma(const Bytes& block, Bytes& dst) {
     }
     SizeT outLen = out, inLen = packed;
     ELzmaStatus status;
-    if (LzmaDecode(o, &outLen, in, &inLen, props, KW::kLzmaPropsSize, LZMA_FINISH_ANY, &status, &gAlloc) != SZ_OK ||
+    if (LzmaDecode(o, &outLen, in, &inLen, props, engine::kLzmaPropsSize, LZMA_FINISH_ANY, &status, &gAlloc) != SZ_OK ||
         outLen != out)
       return false;
     in += packed;

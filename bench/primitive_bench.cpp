@@ -7,12 +7,12 @@
 
 #include <cstdint>
 
-#include "gfx/device/device.h"
-#include "gfx/device/render_queue.h"
-#include "gfx/device/shader_pack.h"
-#include "gfx/device/sys_primitive.h"
-#include "gfx/device/texture.h"
-#include "gfx/device/texture_dictionary.h"
+#include "gfx/device/front/device.h"
+#include "gfx/device/queue/render_queue.h"
+#include "gfx/device/shader/shader_pack.h"
+#include "gfx/device/front/sys_primitive.h"
+#include "gfx/device/texture/texture.h"
+#include "gfx/device/texture/texture_dictionary.h"
 #include "gfx/render/render_system.h"
 #include "platform/d3d11/shader_blob.h"
 #include "platform/d3d11/standin.h"
@@ -27,8 +27,8 @@ struct Setup {
   KW::CTextureSystem texture;
   CSysTexObj object;
   Setup() {
-    GfxInitDevice(reinterpret_cast<plat::HWND>(uintptr_t(0x5150)));
-    namespace d11 = plat::d3d11;
+    GfxInitDevice(reinterpret_cast<HWND>(uintptr_t(0x5150)));
+    namespace d11 = platform::d3d11;
     tools::ShaderPackDesc desc;
     desc.programs = {{1000, 0, 0}};
     desc.vertexSelectors = {0x8000};

@@ -21,8 +21,8 @@ void BM_RunQueue1000Tasks(benchmark::State& state) {
   TaskRunQueue(1);  // applies the additions
   for (auto _ : state) TaskRunQueue(1);
   // Seconds per task (printed with an SI suffix: "35n" is 35 ns).
-  state.counters["per_task"] = benchmark::Counter(
-      count, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+  state.counters["per_task"] =
+      benchmark::Counter(count, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_RunQueue1000Tasks)->Arg(1000);
 

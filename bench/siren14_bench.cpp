@@ -37,8 +37,7 @@ void BM_Siren14Decode(benchmark::State& state) {
   }
   state.SetItemsProcessed(state.iterations());
   // Each frame is 20 ms of audio.
-  state.counters["realtime"] =
-      benchmark::Counter(double(state.iterations()) * 0.020, benchmark::Counter::kIsRate);
+  state.counters["realtime"] = benchmark::Counter(double(state.iterations()) * 0.020, benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_Siren14Decode)->Arg(24000)->Arg(32000)->Arg(48000)->Unit(benchmark::kMicrosecond);
 

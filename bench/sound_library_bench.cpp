@@ -119,8 +119,8 @@ void BM_SdlMixAudioFormat(benchmark::State& state) {
   std::vector<float> block = Block8(), out(256 * 8);
   for (auto _ : state) {
     std::fill(out.begin(), out.end(), 0.0f);
-    SDL_MixAudioFormat(reinterpret_cast<Uint8*>(out.data()), reinterpret_cast<const Uint8*>(block.data()),
-                       AUDIO_F32SYS, 8192, SDL_MIX_MAXVOLUME);
+    SDL_MixAudioFormat(reinterpret_cast<Uint8*>(out.data()), reinterpret_cast<const Uint8*>(block.data()), AUDIO_F32SYS,
+                       8192, SDL_MIX_MAXVOLUME);
     benchmark::DoNotOptimize(out.data());
   }
 }

@@ -55,7 +55,7 @@ BENCHMARK(BM_Reverb);
 // The LADSPA descriptor, as far as it is used here.
 struct LadspaDescriptor {
   unsigned long uniqueId;
-  const char *label;
+  const char* label;
   int properties;
   const char *name, *maker, *copyright;
   unsigned long portCount;
@@ -116,8 +116,7 @@ enum class Mix { Mixed, PcmMono, Is14Mono, Is14Stereo };
 // one or two channels.
 std::vector<uint8_t> Is14Speech(uint16_t channels) {
   std::string error;
-  std::vector<uint8_t> frames =
-      platform::siren14::reference::Load(KW_IS14_REFERENCE_DIR, "speech_32000.bit", &error);
+  std::vector<uint8_t> frames = platform::siren14::reference::Load(KW_IS14_REFERENCE_DIR, "speech_32000.bit", &error);
   if (!error.empty()) return {};
   platform::siren14::reference::SwapWords(frames);
   tools::KrsfDesc d;
@@ -128,7 +127,8 @@ std::vector<uint8_t> Is14Speech(uint16_t channels) {
   d.loopStart = 0;
   d.loopEnd = d.sampleCount - 1;
   for (size_t f = 0; f < 75; ++f)
-    for (uint16_t c = 0; c < channels; ++c) d.data.insert(d.data.end(), frames.begin() + f * 80, frames.begin() + f * 80 + 80);
+    for (uint16_t c = 0; c < channels; ++c)
+      d.data.insert(d.data.end(), frames.begin() + f * 80, frames.begin() + f * 80 + 80);
   return tools::WriteKrsf(d);
 }
 
@@ -158,23 +158,23 @@ struct Load {
     std::vector<int16_t> shortTone(tone.begin(), tone.begin() + 28 * 2000);
     keep.push_back(tools::WriteVagImage(44100, 0, 28 * 2000, tools::EncodeVag(shortTone)));
     const std::vector<uint8_t>& vag = keep.back();
-    keep.push_back(mix == Mix::Is14Mono ? Is14Speech(1) : mix == Mix::Is14Stereo ? Is14Speech(2) : std::vector<uint8_t>{});
+    keep.push_back(mix == Mix::Is14Mono     ? Is14Speech(1)
+                   : mix == Mix::Is14Stereo ? Is14Speech(2)
+                                            : std::vector<uint8_t>{});
     const std::vector<uint8_t>& speech = keep.back();
     for (uint32_t i = 0; i < channels; ++i) {
       int32_t index = engine.AllocChannel();
       MixerChannel* ch = engine.Channel(uint32_t(index));
       const uint32_t kind = mix == Mix::Mixed ? i % 3 : mix == Mix::PcmMono ? 0 : 3;
       switch (kind) {
-        case 3:
-          ch->SetSource(ChunkId("IS14"), speech.data(), uint32_t(speech.size()), nullptr, 0, false);
-          break;
+        case 3: ch->SetSource(ChunkId("IS14"), speech.data(), uint32_t(speech.size()), nullptr, 0, false); break;
         case 0:
           ch->SetSource(ChunkId("PCML"), mono.data(), 20, const_cast<uint8_t*>(pcm.data()), uint32_t(pcm.size()),
                         false);
           break;
         case 1:
-          ch->SetSource(ChunkId("PCML"), stereo.data(), 20, const_cast<uint8_t*>(pcm.data()),
-                        uint32_t(pcm.size()), false);
+          ch->SetSource(ChunkId("PCML"), stereo.data(), 20, const_cast<uint8_t*>(pcm.data()), uint32_t(pcm.size()),
+                        false);
           break;
         default:
           ch->SetSource(ChunkId("VAG "), vag.data(), uint32_t(vag.size()), nullptr, 0, false);

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "gfx/device/texture_dictionary.h"
+#include "gfx/device/texture/texture_dictionary.h"
 
 namespace {
 

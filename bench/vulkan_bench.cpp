@@ -12,7 +12,7 @@
 #include "platform/d3d11/vk_gpu.h"
 #include "tools/dxbc_writer.h"
 
-using namespace plat::d3d11;
+using namespace platform::d3d11;
 
 namespace {
 
@@ -61,29 +61,38 @@ struct Scene {
     ID3D11PixelShader* ps = nullptr;
     dev->CreateVertexShader(vsb->data(), vsb->size(), nullptr, &vs);
     dev->CreatePixelShader(psb->data(), psb->size(), nullptr, &ps);
-    D3D11_INPUT_ELEMENT_DESC el[] = {{"POSITION", 0, DXGI_FORMAT_R32G32B32A32_FLOAT, 0, 0, D3D11_INPUT_PER_VERTEX_DATA, 0},
-                                     {"TEXCOORD", 0, DXGI_FORMAT_R32G32_FLOAT, 0, 16, D3D11_INPUT_PER_VERTEX_DATA, 0}};
+    D3D11_INPUT_ELEMENT_DESC el[] = {
+        {"POSITION", 0, DXGI_FORMAT_R32G32B32A32_FLOAT, 0, 0, D3D11_INPUT_PER_VERTEX_DATA, 0},
+        {"TEXCOORD", 0, DXGI_FORMAT_R32G32_FLOAT, 0, 16, D3D11_INPUT_PER_VERTEX_DATA, 0}};
     ID3D11InputLayout* layout = nullptr;
     dev->CreateInputLayout(el, 2, vsb->data(), vsb->size(), &layout);
-    D3D11_TEXTURE2D_DESC td{kSize, kHeight, 1, 1, DXGI_FORMAT_R8G8B8A8_UNORM, {1, 0}, D3D11_USAGE_DEFAULT,
-                            D3D11_BIND_RENDER_TARGET, 0, 0};
+    D3D11_TEXTURE2D_DESC td{
+        kSize, kHeight, 1, 1, DXGI_FORMAT_R8G8B8A8_UNORM, {1, 0}, D3D11_USAGE_DEFAULT, D3D11_BIND_RENDER_TARGET, 0, 0};
     dev->CreateTexture2D(&td, nullptr, &target);
     dev->CreateRenderTargetView(target, nullptr, &rtv);
     std::vector<uint32_t> texels(64 * 64);
     for (size_t i = 0; i < texels.size(); ++i) texels[i] = 0xFF000000u | uint32_t(i * 2654435761u >> 8);
-    D3D11_TEXTURE2D_DESC xd{64, 64, 1, 1, DXGI_FORMAT_R8G8B8A8_UNORM, {1, 0}, D3D11_USAGE_IMMUTABLE,
-                            D3D11_BIND_SHADER_RESOURCE, 0, 0};
+    D3D11_TEXTURE2D_DESC xd{
+        64, 64, 1, 1, DXGI_FORMAT_R8G8B8A8_UNORM, {1, 0}, D3D11_USAGE_IMMUTABLE, D3D11_BIND_SHADER_RESOURCE, 0, 0};
     D3D11_SUBRESOURCE_DATA init{texels.data(), 256, 0};
     ID3D11Texture2D* tex = nullptr;
     dev->CreateTexture2D(&xd, &init, &tex);
     ID3D11ShaderResourceView* srv = nullptr;
     dev->CreateShaderResourceView(tex, nullptr, &srv);
-    D3D11_SAMPLER_DESC sd{D3D11_FILTER_MIN_MAG_MIP_LINEAR, D3D11_TEXTURE_ADDRESS_WRAP, D3D11_TEXTURE_ADDRESS_WRAP,
-                          D3D11_TEXTURE_ADDRESS_WRAP, 0, 1, D3D11_COMPARISON_NEVER, {0, 0, 0, 0}, 0, 1000};
+    D3D11_SAMPLER_DESC sd{D3D11_FILTER_MIN_MAG_MIP_LINEAR,
+                          D3D11_TEXTURE_ADDRESS_WRAP,
+                          D3D11_TEXTURE_ADDRESS_WRAP,
+                          D3D11_TEXTURE_ADDRESS_WRAP,
+                          0,
+                          1,
+                          D3D11_COMPARISON_NEVER,
+                          {0, 0, 0, 0},
+                          0,
+                          1000};
     ID3D11SamplerState* sampler = nullptr;
     dev->CreateSamplerState(&sd, &sampler);
-    D3D11_BUFFER_DESC bd{UINT(sizeof(Vertex) * 4 * kQuads), D3D11_USAGE_DYNAMIC, D3D11_BIND_VERTEX_BUFFER,
-                         D3D11_CPU_ACCESS_WRITE, 0, 0};
+    D3D11_BUFFER_DESC bd{
+        UINT(sizeof(Vertex) * 4 * kQuads), D3D11_USAGE_DYNAMIC, D3D11_BIND_VERTEX_BUFFER, D3D11_CPU_ACCESS_WRITE, 0, 0};
     dev->CreateBuffer(&bd, nullptr, &vb);
     D3D11_RASTERIZER_DESC rs{D3D11_FILL_SOLID, D3D11_CULL_NONE, FALSE, 0, 0, 0, TRUE, FALSE, FALSE, FALSE};
     ID3D11RasterizerState* raster = nullptr;

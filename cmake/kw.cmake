@@ -1,23 +1,33 @@
-# kw_library(NAME DIR DEPS ...)
-#   One static library per folder: every .cpp/.c in DIR except *_test.cpp.
-#   Every *_test.cpp in DIR becomes its own test executable that links NAME
-#   (plus TEST_DEPS) and GoogleTest.
+# kw_library(NAME [SUBDIRS DIR...] DEPS ... PRIVATE_DEPS ... TEST_DEPS ...)
+#   One static library per folder: every .cpp/.c in the folder and in the
+#   SUBDIRS it names, except *_test.cpp. Every *_test.cpp there becomes its
+#   own test executable that links NAME (plus TEST_DEPS) and GoogleTest.
 function(kw_library name)
-  cmake_parse_arguments(KW "" "" "DEPS;PRIVATE_DEPS;TEST_DEPS" ${ARGN})
-  file(GLOB _srcs CONFIGURE_DEPENDS
-       ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.c)
+  cmake_parse_arguments(KW "" "" "SUBDIRS;DEPS;PRIVATE_DEPS;TEST_DEPS" ${ARGN})
+  set(_dirs ${CMAKE_CURRENT_SOURCE_DIR})
+  foreach(_d ${KW_SUBDIRS})
+    list(APPEND _dirs ${CMAKE_CURRENT_SOURCE_DIR}/${_d})
+  endforeach()
+  set(_srcs)
+  set(_tests)
+  foreach(_d ${_dirs})
+    file(GLOB _found CONFIGURE_DEPENDS ${_d}/*.cpp ${_d}/*.c)
+    list(APPEND _srcs ${_found})
+    file(GLOB _found CONFIGURE_DEPENDS ${_d}/*_test.cpp)
+    list(APPEND _tests ${_found})
+  endforeach()
   list(FILTER _srcs EXCLUDE REGEX "_test\\.cpp$")
   add_library(${name} STATIC ${_srcs})
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
   target_link_libraries(${name} PUBLIC ${KW_DEPS} PRIVATE ${KW_PRIVATE_DEPS})
   if(KW_TESTS)
-    file(GLOB _tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*_test.cpp)
     foreach(_t ${_tests})
       get_filename_component(_tn ${_t} NAME_WE)
+      get_filename_component(_td ${_t} DIRECTORY)
       set(_exe ${name}_${_tn})
       add_executable(${_exe} ${_t})
       target_link_libraries(${_exe} PRIVATE ${name} ${KW_TEST_DEPS} GTest::gtest GTest::gtest_main)
-      target_compile_definitions(${_exe} PRIVATE KW_TEST_DATA_DIR="${CMAKE_CURRENT_SOURCE_DIR}/testdata")
+      target_compile_definitions(${_exe} PRIVATE KW_TEST_DATA_DIR="${_td}/testdata")
       add_test(NAME ${_exe} COMMAND ${_exe})
       set_tests_properties(${_exe} PROPERTIES
         ENVIRONMENT "SDL_VIDEODRIVER=dummy;SDL_AUDIODRIVER=dummy;ASAN_OPTIONS=detect_leaks=1;LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/cmake/lsan.supp;UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1;XDG_DATA_HOME=${CMAKE_BINARY_DIR}/test-userdata;KW_D3D11_BACKEND=headless;LP_NUM_THREADS=2"

@@ -33,7 +33,7 @@ std::string* ConfigFile::GetPath(std::string* out) const {
 void ConfigFile::Load() { (void)LoadChecked(); }
 
 base::Status ConfigFile::LoadChecked() {
-  base::Result<std::string> data = plat::ReadRegularFile(path_, kMaxFileBytes);
+  base::Result<std::string> data = platform::win32::ReadRegularFile(path_, kMaxFileBytes);
   if (!data) {
     status_ = SI_FILE;
     return std::move(data.error());
@@ -47,7 +47,7 @@ bool ConfigFile::Save() {
   if (mode_ != 0) return false;
   std::string data;
   if (CSimpleIniA::Save(data, true) < 0) return false;
-  return plat::WriteFileAtomic(path_, data.data(), data.size());
+  return platform::win32::WriteFileAtomic(path_, data.data(), data.size());
 }
 
 std::string* ConfigFile::GetValue(std::string* out, const char* section, const char* key) const {
@@ -129,9 +129,7 @@ void ConfigFile::SetFloat(const char* section, const char* key, float value) {
   Store(section, key, buf, true);
 }
 
-void ConfigFile::SetCString(const char* section, const char* key, const char* text) {
-  Store(section, key, text, true);
-}
+void ConfigFile::SetCString(const char* section, const char* key, const char* text) { Store(section, key, text, true); }
 
 void ConfigFile::SetCharValue(const char* section, const char* key, uint16_t value) {
   Store(section, key, std::to_string(value).c_str(), true);
@@ -156,7 +154,7 @@ std::string* MakeConfigPath(std::string* out, const std::string& relative, bool 
   for (char& c : rel) {
     if (c == '\\') c = '/';
   }
-  const std::string folder = plat::GetLocalAppDataFolder();
+  const std::string folder = platform::win32::GetLocalAppDataFolder();
   std::string tail;
   if (split) {
     // A relative path without a folder part names a file directly in the
@@ -174,7 +172,7 @@ std::string* MakeConfigPath(std::string* out, const std::string& relative, bool 
     tail = "/config.ini";
   }
   // Made once per path build; a failure shows later when the file is used.
-  if (!plat::PathExists(*out)) plat::CreateDirectories(*out);
+  if (!platform::win32::PathExists(*out)) platform::win32::CreateDirectories(*out);
   *out += tail;
   return out;
 }
@@ -189,7 +187,7 @@ std::string IntToString(uint32_t value, bool uppercase) {
   return buf;
 }
 
-namespace KW {
+namespace engine {
 
 ConfigFile& KeyBindingFile() {
   static ConfigFile file = [] {
@@ -200,4 +198,4 @@ ConfigFile& KeyBindingFile() {
   return file;
 }
 
-}  // namespace KW
+}  // namespace engine

@@ -9,7 +9,7 @@
 
 #include "base/result.h"
 
-namespace KW {
+namespace engine {
 
 // The maker's and the product's folders under the user's local
 // application-data folder.
@@ -18,7 +18,7 @@ inline constexpr const char kProductFolderName[] = "Zandu of Quorvane";
 inline constexpr const char kKeyBindingFileName[] = "ZanduOfQuorvaneKeys.ini";
 inline constexpr int32_t kKeyBindingFileVersion = 13;
 
-}  // namespace KW
+}  // namespace engine
 
 // An ini document (narrow text, one value per key, no multi-line values).
 // In file mode (0) every setter except SetUInt writes the whole file back
@@ -109,10 +109,10 @@ std::string* MakeConfigPathSplit(std::string* out, const std::string& relative);
 // The value in hexadecimal digits without prefix.
 std::string IntToString(uint32_t value, bool uppercase);
 
-namespace KW {
+namespace engine {
 
 // The process-wide key-binding and player-settings file, version 13, made
 // (and its folders created) on first use; it lives until the process ends.
 ConfigFile& KeyBindingFile();
 
-}  // namespace KW
+}  // namespace engine

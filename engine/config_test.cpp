@@ -56,10 +56,10 @@ void LoadText(ConfigFile* doc, const std::string& text) {
 TEST(ConfigFileGetters, IntBoolAndFriends) {
   ConfigFile doc(1, 1);
   LoadText(&doc,
-      "[S]\n"
-      "zero=0\nzeros=00\nneg=-7\nlead=12abc\nword=abc\nempty=\n"
-      "cap=On\nlow=on\nyes=true\nno=off\nnay=false\nNAY2=FALSE\ntwo=2\n"
-      "pi=3.25\nname=Quorvane\n");
+           "[S]\n"
+           "zero=0\nzeros=00\nneg=-7\nlead=12abc\nword=abc\nempty=\n"
+           "cap=On\nlow=on\nyes=true\nno=off\nnay=false\nNAY2=FALSE\ntwo=2\n"
+           "pi=3.25\nname=Quorvane\n");
 
   struct IntCase {
     const char* key;
@@ -244,8 +244,8 @@ TEST_F(ConfigFolder, SetUIntAloneDoesNotWrite) {
 }
 
 TEST_F(ConfigFolder, KeyBindingFileLivesUnderMakerAndProduct) {
-  ConfigFile& keys = KW::KeyBindingFile();
-  EXPECT_EQ(&keys, &KW::KeyBindingFile());
+  ConfigFile& keys = engine::KeyBindingFile();
+  EXPECT_EQ(&keys, &engine::KeyBindingFile());
   std::string path;
   keys.GetPath(&path);
   EXPECT_EQ(path, (root_ / "KOTEMI RUVAL Entertainment/Zandu of Quorvane/ZanduOfQuorvaneKeys.ini").string());

@@ -2,7 +2,7 @@
 
 #include <atomic>
 
-namespace KW {
+namespace engine {
 
 namespace {
 std::atomic<unsigned> gRandState{1};
@@ -40,4 +40,4 @@ int _strnicmp(const char* a, const char* b, unsigned long n) {
   return 0;
 }
 
-}  // namespace KW
+}  // namespace engine

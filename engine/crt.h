@@ -1,7 +1,7 @@
 // C run-time behaviour the game relies on, independent of the host's libc.
 #pragma once
 
-namespace KW {
+namespace engine {
 
 // The classic 15-bit generator: state = state * 214013 + 2531011,
 // result (state >> 16) & 0x7FFF; the state starts as if seeded with 1.
@@ -14,4 +14,4 @@ void srand(unsigned seed);
 int _stricmp(const char* a, const char* b);
 int _strnicmp(const char* a, const char* b, unsigned long n);
 
-}  // namespace KW
+}  // namespace engine

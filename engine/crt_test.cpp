@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-namespace KW {
+namespace engine {
 namespace {
 
 TEST(Crt, RandIsTheFifteenBitGenerator) {
@@ -28,4 +28,4 @@ TEST(Crt, CaseInsensitiveCompare) {
 }
 
 }  // namespace
-}  // namespace KW
+}  // namespace engine

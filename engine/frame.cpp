@@ -46,9 +46,7 @@ class FrameLockGuard {
 
 }  // namespace
 
-float WorkStepLength() {
-  return (GetSystemFlag(kFlagPaused) || GetSystemFlag(kFlagStepFrozen)) ? 0.0f : kStepSeconds;
-}
+float WorkStepLength() { return (GetSystemFlag(kFlagPaused) || GetSystemFlag(kFlagStepFrozen)) ? 0.0f : kStepSeconds; }
 
 void SetFrameRenderHooks(const FrameRenderHooks& hooks) { gHooks = hooks; }
 const FrameRenderHooks& GetFrameRenderHooks() { return gHooks; }

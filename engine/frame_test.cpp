@@ -131,7 +131,8 @@ TEST(FrameStep, RunFrameSyncPushesOneFrameThrough) {
   TaskSystemInit();
   gCalls.clear();
   TaskHandle h = 0;
-  ASSERT_TRUE(TaskCreate(&h, 6, [](TaskHandle) { gCalls.push_back("queue6"); }, 10, nullptr, "TaskDrawList"));
+  ASSERT_TRUE(TaskCreate(
+      &h, 6, [](TaskHandle) { gCalls.push_back("queue6"); }, 10, nullptr, "TaskDrawList"));
   TaskRunQueue(6);  // a new task first runs on the queue's next run
   gCalls.clear();
   SetFrameRenderHooks(FrameRenderHooks{nullptr, nullptr,

@@ -146,7 +146,8 @@ void LogSetVisible(bool show, float time, float hideAt) {
 int32_t LogGetScroll() { return gScroll; }
 
 LogView LogGetView() {
-  return LogView{gCurrent, gAlpha, gClock, gFadeInDuration, gFadeInStart, gFadeOutDuration, gHideTime, gScroll, gEnabled};
+  return LogView{gCurrent,         gAlpha,    gClock,  gFadeInDuration, gFadeInStart,
+                 gFadeOutDuration, gHideTime, gScroll, gEnabled};
 }
 
 const char* LogGetLine(int index) { return (index >= 0 && index < kLogLines) ? gLines[index] : ""; }

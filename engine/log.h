@@ -14,8 +14,8 @@ constexpr float kLogFadeInDefault = 0.06666667f;
 constexpr float kLogFadeOutDefault = 0.26666668f;
 
 // Pad bits the log task reads from the active user's pad.
-constexpr uint32_t kLogPadBack = 0x1;      // show / scroll back
-constexpr uint32_t kLogPadForward = 0x2;   // hide / scroll forward
+constexpr uint32_t kLogPadBack = 0x1;     // show / scroll back
+constexpr uint32_t kLogPadForward = 0x2;  // hide / scroll forward
 constexpr uint32_t kLogPadButtons = 0x3F000;
 
 void LogSystemInit();

@@ -142,8 +142,8 @@ TEST_F(LogTest, LoginQueries) {
   static int* pollCount;
   pollCount = &polls;
   static bool steamUp;
-  SetLoginHooks(LoginHooks{nullptr, [] { ++*pollCount; }, [] { return steamUp; }, [] { return true; }, nullptr,
-                           nullptr});
+  SetLoginHooks(
+      LoginHooks{nullptr, [] { ++*pollCount; }, [] { return steamUp; }, [] { return true; }, nullptr, nullptr});
   steamUp = false;
   EXPECT_FALSE(IsSteamUserLoggedOn());
   steamUp = true;

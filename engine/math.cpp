@@ -81,10 +81,13 @@ void ScalarSinCos(float* sinOut, float* cosOut, float x) {
   }
   const float s = x * x;
   if (sinOut) {
-    *sinOut = x * (1.0f + s * (-0.16666667f + s * (0.008333331f + s * (-0.00019840874f + s * (2.7525562e-6f + s * -2.3889859e-8f)))));
+    *sinOut = x * (1.0f + s * (-0.16666667f +
+                               s * (0.008333331f + s * (-0.00019840874f + s * (2.7525562e-6f + s * -2.3889859e-8f)))));
   }
   if (cosOut) {
-    *cosOut = sign * (1.0f + s * (-0.5f + s * (0.041666638f + s * (-0.0013888378f + s * (2.4760495e-5f + s * -2.6051615e-7f)))));
+    *cosOut =
+        sign *
+        (1.0f + s * (-0.5f + s * (0.041666638f + s * (-0.0013888378f + s * (2.4760495e-5f + s * -2.6051615e-7f)))));
   }
 }
 
@@ -255,9 +258,7 @@ Matrix4* SetRows(Matrix4* out, const float (&v)[16]) {
 
 }  // namespace
 
-Matrix4* MtxIdentity(Matrix4* out) {
-  return SetRows(out, {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1});
-}
+Matrix4* MtxIdentity(Matrix4* out) { return SetRows(out, {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1}); }
 
 Matrix4* MtxTranspose(Matrix4* out, const Matrix4* m) {
   Matrix4 t;
@@ -287,22 +288,22 @@ Matrix4* MtxInverse(Matrix4* out, const Matrix4* m) {
            a[12] * a[1] * a[11] + a[12] * a[3] * a[9];
   inv[13] = a[0] * a[9] * a[14] - a[0] * a[10] * a[13] - a[8] * a[1] * a[14] + a[8] * a[2] * a[13] +
             a[12] * a[1] * a[10] - a[12] * a[2] * a[9];
-  inv[2] = a[1] * a[6] * a[15] - a[1] * a[7] * a[14] - a[5] * a[2] * a[15] + a[5] * a[3] * a[14] +
-           a[13] * a[2] * a[7] - a[13] * a[3] * a[6];
+  inv[2] = a[1] * a[6] * a[15] - a[1] * a[7] * a[14] - a[5] * a[2] * a[15] + a[5] * a[3] * a[14] + a[13] * a[2] * a[7] -
+           a[13] * a[3] * a[6];
   inv[6] = -a[0] * a[6] * a[15] + a[0] * a[7] * a[14] + a[4] * a[2] * a[15] - a[4] * a[3] * a[14] -
            a[12] * a[2] * a[7] + a[12] * a[3] * a[6];
   inv[10] = a[0] * a[5] * a[15] - a[0] * a[7] * a[13] - a[4] * a[1] * a[15] + a[4] * a[3] * a[13] +
             a[12] * a[1] * a[7] - a[12] * a[3] * a[5];
   inv[14] = -a[0] * a[5] * a[14] + a[0] * a[6] * a[13] + a[4] * a[1] * a[14] - a[4] * a[2] * a[13] -
             a[12] * a[1] * a[6] + a[12] * a[2] * a[5];
-  inv[3] = -a[1] * a[6] * a[11] + a[1] * a[7] * a[10] + a[5] * a[2] * a[11] - a[5] * a[3] * a[10] -
-           a[9] * a[2] * a[7] + a[9] * a[3] * a[6];
-  inv[7] = a[0] * a[6] * a[11] - a[0] * a[7] * a[10] - a[4] * a[2] * a[11] + a[4] * a[3] * a[10] +
-           a[8] * a[2] * a[7] - a[8] * a[3] * a[6];
-  inv[11] = -a[0] * a[5] * a[11] + a[0] * a[7] * a[9] + a[4] * a[1] * a[11] - a[4] * a[3] * a[9] -
-            a[8] * a[1] * a[7] + a[8] * a[3] * a[5];
-  inv[15] = a[0] * a[5] * a[10] - a[0] * a[6] * a[9] - a[4] * a[1] * a[10] + a[4] * a[2] * a[9] +
-            a[8] * a[1] * a[6] - a[8] * a[2] * a[5];
+  inv[3] = -a[1] * a[6] * a[11] + a[1] * a[7] * a[10] + a[5] * a[2] * a[11] - a[5] * a[3] * a[10] - a[9] * a[2] * a[7] +
+           a[9] * a[3] * a[6];
+  inv[7] = a[0] * a[6] * a[11] - a[0] * a[7] * a[10] - a[4] * a[2] * a[11] + a[4] * a[3] * a[10] + a[8] * a[2] * a[7] -
+           a[8] * a[3] * a[6];
+  inv[11] = -a[0] * a[5] * a[11] + a[0] * a[7] * a[9] + a[4] * a[1] * a[11] - a[4] * a[3] * a[9] - a[8] * a[1] * a[7] +
+            a[8] * a[3] * a[5];
+  inv[15] = a[0] * a[5] * a[10] - a[0] * a[6] * a[9] - a[4] * a[1] * a[10] + a[4] * a[2] * a[9] + a[8] * a[1] * a[6] -
+            a[8] * a[2] * a[5];
 
   const float det = a[0] * inv[0] + a[1] * inv[4] + a[2] * inv[8] + a[3] * inv[12];
   if (det == 0.0f) return nullptr;
@@ -397,8 +398,8 @@ Matrix4* MtxLookAt(Matrix4* out, const Vec3* eye, const Vec3* target, const Vec3
 }
 
 Matrix4* MtxOrthoOffCenter(Matrix4* out, float l, float r, float b, float t, float zn, float zf) {
-  return SetRows(out, {2.0f / (r - l), 0, 0, 0,  //
-                       0, 2.0f / (t - b), 0, 0,  //
+  return SetRows(out, {2.0f / (r - l), 0, 0, 0,    //
+                       0, 2.0f / (t - b), 0, 0,    //
                        0, 0, 1.0f / (zf - zn), 0,  //
                        -(l + r) / (r - l), -(t + b) / (t - b), -zn / (zf - zn), 1.0f});
 }
@@ -555,14 +556,10 @@ void SwapHeaderWords(void* header) { base::Swap32Array(static_cast<uint8_t*>(hea
 int64_t SignExtendByType(int32_t type, int64_t value) {
   switch (type) {
     case 3:
-    case 14:
-      return static_cast<int8_t>(value);
-    case 5:
-      return static_cast<int16_t>(value);
-    case 7:
-      return static_cast<int32_t>(value);
-    default:
-      return value;
+    case 14: return static_cast<int8_t>(value);
+    case 5: return static_cast<int16_t>(value);
+    case 7: return static_cast<int32_t>(value);
+    default: return value;
   }
 }
 
@@ -576,7 +573,6 @@ uint32_t NarrowScriptValue(uint32_t* typeWord, int32_t value) {
     case 5:
       if (v + 0x8000u > 0xFFFFu) *typeWord = (*typeWord & ~0xFu) | 7u;
       return v + 0x8000u;
-    default:
-      return v;
+    default: return v;
   }
 }

@@ -155,12 +155,12 @@ TEST(Seg2, IntersectAndCross) {
     bool crosses;
   };
   const Case cases[] = {
-      {{0, 0}, {2, 2}, {0, 2}, {2, 0}, true, true},     // X through (1, 1)
-      {{0, 0}, {4, 0}, {2, 0}, {6, 0}, false, false},   // collinear, overlapping
-      {{0, 0}, {4, 0}, {0, 1}, {4, 1}, false, false},   // parallel
-      {{0, 0}, {1, 1}, {3, 0}, {2, 1}, false, false},   // lines cross outside both
-      {{0, 0}, {2, 0}, {1, 0}, {1, 2}, true, false},    // touching at an end point
-      {{1, 1}, {1, 1}, {0, 0}, {2, 2}, false, false},   // degenerate first segment
+      {{0, 0}, {2, 2}, {0, 2}, {2, 0}, true, true},    // X through (1, 1)
+      {{0, 0}, {4, 0}, {2, 0}, {6, 0}, false, false},  // collinear, overlapping
+      {{0, 0}, {4, 0}, {0, 1}, {4, 1}, false, false},  // parallel
+      {{0, 0}, {1, 1}, {3, 0}, {2, 1}, false, false},  // lines cross outside both
+      {{0, 0}, {2, 0}, {1, 0}, {1, 2}, true, false},   // touching at an end point
+      {{1, 1}, {1, 1}, {0, 0}, {2, 2}, false, false},  // degenerate first segment
   };
   for (const Case& c : cases) {
     EXPECT_EQ(Seg2Intersect(&c.p1, &c.p2, &c.p3, &c.p4, nullptr), c.intersect) << c.p3.x << "," << c.p3.y;
@@ -235,7 +235,8 @@ TEST(Mtx, ViewAndProjectionMatrices) {
   EXPECT_NEAR(Vec3TransformCoord(&out, &nearPt, &m)->z, 0.0f, kEps);
   EXPECT_NEAR(Vec3TransformCoord(&out, &farPt, &m)->z, 1.0f, kEps);
 
-  ExpectMatrixNear(*MtxPerspective(&m, 4.0f, 2.0f, 1.0f, 11.0f), {0.5f, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1.1f, 1, 0, 0, -1.1f, 0});
+  ExpectMatrixNear(*MtxPerspective(&m, 4.0f, 2.0f, 1.0f, 11.0f),
+                   {0.5f, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1.1f, 1, 0, 0, -1.1f, 0});
 
   ExpectMatrixNear(*MtxOrthoOffCenter(&m, -2, 6, -1, 3, 1, 5),
                    {0.25f, 0, 0, 0, 0, 0.5f, 0, 0, 0, 0, 0.25f, 0, -0.5f, -0.5f, -0.25f, 1});
@@ -364,10 +365,12 @@ TEST(ScriptValues, SignExtendAndNarrow) {
     uint32_t result, typeAfter;
   };
   const Nar cases[] = {
-      {3, 0, 128, 3},          {3, 127, 255, 3},        {3, -128, 0, 3},
-      {3, 128, 0xFFFD, 5},     {3, -129, 0xFFFD, 5},    {0x123, 200, 0xFFFD, 0x125},
-      {5, 32767, 0xFFFF, 5},   {5, -32768, 0, 5},       {5, 32768, 0x10000, 7},
-      {5, -32769, 0xFFFFFFFF, 7}, {7, -5, 0xFFFFFFFB, 7}, {1, 42, 42, 1},
+      {3, 0, 128, 3},         {3, 127, 255, 3},
+      {3, -128, 0, 3},        {3, 128, 0xFFFD, 5},
+      {3, -129, 0xFFFD, 5},   {0x123, 200, 0xFFFD, 0x125},
+      {5, 32767, 0xFFFF, 5},  {5, -32768, 0, 5},
+      {5, 32768, 0x10000, 7}, {5, -32769, 0xFFFFFFFF, 7},
+      {7, -5, 0xFFFFFFFB, 7}, {1, 42, 42, 1},
   };
   for (const Nar& c : cases) {
     uint32_t type = c.type;

@@ -41,7 +41,7 @@ Mutex* MemLock() {
   return lock;
 }
 
-uint64_t g_heapBytes = 0;  // under MemLock
+uint64_t gHeapBytes = 0;  // under MemLock
 
 struct MemStatsState {
   int64_t availAtReset;
@@ -51,13 +51,13 @@ struct MemStatsState {
   int64_t systemUsed;
   int64_t nodePoolSize;
 };
-MemStatsState g_stats{};  // under MemLock
+MemStatsState gStats{};  // under MemLock
 
-int64_t AvailablePhysical() { return static_cast<int64_t>(plat::GetMemoryStatus().availPhys); }
+int64_t AvailablePhysical() { return static_cast<int64_t>(platform::win32::GetMemoryStatus().availPhys); }
 
 // ---- registry ----
 
-IntrusiveList g_registry{nullptr, nullptr, 0, static_cast<uint16_t>(offsetof(HeapRangeHeader, link))};
+IntrusiveList gRegistry{nullptr, nullptr, 0, static_cast<uint16_t>(offsetof(HeapRangeHeader, link))};
 
 // Pools may be set up and torn down on any thread, so the registry has a
 // lock of its own.
@@ -68,7 +68,7 @@ Mutex* RegistryLock() {
 }
 
 IntrusiveList* FindRangeList(uintptr_t a) {
-  IntrusiveList* list = &g_registry;
+  IntrusiveList* list = &gRegistry;
   for (;;) {
     HeapRangeHeader* found = nullptr;
     for (void* r = list->head; r; r = IntrusiveList::Next(list, r)) {
@@ -85,8 +85,8 @@ IntrusiveList* FindRangeList(uintptr_t a) {
 
 // ---- main heap ----
 
-BlockHeap g_mainHeap;
-std::atomic<bool> g_mainHeapReady{false};
+BlockHeap gMainHeap;
+std::atomic<bool> gMainHeapReady{false};
 
 }  // namespace
 
@@ -95,12 +95,12 @@ std::atomic<bool> g_mainHeapReady{false};
 void* MemAlloc(uint64_t size, uint32_t alignment) {
   const uint64_t mask = alignment < 9 ? 7 : uint64_t(alignment) - 1;
   if (size > SIZE_MAX - mask - 8) return nullptr;
-  auto* raw = static_cast<uint8_t*>(plat::HeapAlloc(static_cast<size_t>(size + mask + 8)));
+  auto* raw = static_cast<uint8_t*>(platform::win32::HeapAlloc(static_cast<size_t>(size + mask + 8)));
   if (!raw) return nullptr;
-  const uint64_t bytes = plat::HeapBlockSize(raw);
+  const uint64_t bytes = platform::win32::HeapBlockSize(raw);
   {
     MutexGuard g(MemLock());
-    g_heapBytes += bytes;
+    gHeapBytes += bytes;
   }
   const uintptr_t base = reinterpret_cast<uintptr_t>(raw);
   const uintptr_t result = static_cast<uintptr_t>(RoundDown(base + mask + 8, mask + 1));
@@ -112,23 +112,23 @@ void* MemAlloc(uint64_t size, uint32_t alignment) {
 int MemFree(void* p) {
   if (!p) return 0;
   void* raw = LoadPtr(static_cast<uint8_t*>(p) - 8);
-  const uint64_t bytes = plat::HeapBlockSize(raw);
+  const uint64_t bytes = platform::win32::HeapBlockSize(raw);
   {
     MutexGuard g(MemLock());
-    g_heapBytes -= bytes;
+    gHeapBytes -= bytes;
   }
-  plat::HeapFree(raw);
+  platform::win32::HeapFree(raw);
   return 1;
 }
 
 void MemCountAdd(uint64_t bytes) {
   MutexGuard g(MemLock());
-  g_heapBytes += bytes;
+  gHeapBytes += bytes;
 }
 
 void MemCountSub(uint64_t bytes) {
   MutexGuard g(MemLock());
-  g_heapBytes -= bytes;
+  gHeapBytes -= bytes;
 }
 
 // ---- registry ------------------------------------------------------------------
@@ -394,8 +394,10 @@ bool BlockHeap::Check(BlockHeap* heap) {
     if (!n->used && n->next && !n->next->used) fail("two free neighbours", n);
     if (n->used) {
       const uint64_t user = reinterpret_cast<uintptr_t>(n->user);
-      if (!n->user) fail("used block without a user address", n);
-      else if (user < n->start || user + n->requested > n->start + n->size) fail("user area outside its block", n);
+      if (!n->user)
+        fail("used block without a user address", n);
+      else if (user < n->start || user + n->requested > n->start + n->size)
+        fail("user area outside its block", n);
       usedSum += n->size;
     } else {
       if (n->user) fail("free block with a user address", n);
@@ -410,46 +412,46 @@ bool BlockHeap::Check(BlockHeap* heap) {
 // ---- the main heap -----------------------------------------------------------------
 
 void MainHeapInit() {
-  if (g_mainHeapReady.load(std::memory_order_acquire)) return;
+  if (gMainHeapReady.load(std::memory_order_acquire)) return;
   const size_t nodeBytes = FixedPool::BytesNeeded(sizeof(BlockHeapNode), kMainHeapNodes, 4);
-  void* memory = plat::ReserveMemory(kMainHeapSize);
+  void* memory = platform::win32::ReserveMemory(kMainHeapSize);
   void* nodes = memory ? MemAlloc(nodeBytes, 16) : nullptr;
   if (!nodes) {
-    plat::ReleaseMemory(memory, kMainHeapSize);
+    platform::win32::ReleaseMemory(memory, kMainHeapSize);
     std::fprintf(stderr, "MainHeapInit: cannot reserve %u bytes; the main heap is unavailable\n",
                  unsigned(kMainHeapSize));
     return;
   }
-  BlockHeap::Init(&g_mainHeap, BlockHeapDesc{memory, kMainHeapSize, nodes, kMainHeapNodes,
-                                             static_cast<uint32_t>(nodeBytes)});
-  BlockHeap::SetAlignment(&g_mainHeap, 4096);
+  BlockHeap::Init(&gMainHeap,
+                  BlockHeapDesc{memory, kMainHeapSize, nodes, kMainHeapNodes, static_cast<uint32_t>(nodeBytes)});
+  BlockHeap::SetAlignment(&gMainHeap, 4096);
   {
     MutexGuard g(MemLock());
-    g_stats.availAtHeapStart = AvailablePhysical();
-    g_stats.mainHeapSize = kMainHeapSize;
-    g_stats.nodePoolSize = static_cast<int64_t>(nodeBytes);
+    gStats.availAtHeapStart = AvailablePhysical();
+    gStats.mainHeapSize = kMainHeapSize;
+    gStats.nodePoolSize = static_cast<int64_t>(nodeBytes);
   }
-  g_mainHeapReady.store(true, std::memory_order_release);
+  gMainHeapReady.store(true, std::memory_order_release);
 }
 
 void* MainHeapAlloc(uint64_t size) {
-  if (!g_mainHeapReady.load(std::memory_order_acquire)) return nullptr;
-  return BlockHeap::Alloc(&g_mainHeap, size, 0);
+  if (!gMainHeapReady.load(std::memory_order_acquire)) return nullptr;
+  return BlockHeap::Alloc(&gMainHeap, size, 0);
 }
 
 void MainHeapFree(void* p) {
-  if (!g_mainHeapReady.load(std::memory_order_acquire)) return;
-  BlockHeap::Free(&g_mainHeap, p);
+  if (!gMainHeapReady.load(std::memory_order_acquire)) return;
+  BlockHeap::Free(&gMainHeap, p);
 }
 
-BlockHeap* KW::MainHeapGet() { return g_mainHeapReady.load(std::memory_order_acquire) ? &g_mainHeap : nullptr; }
+BlockHeap* engine::MainHeapGet() { return gMainHeapReady.load(std::memory_order_acquire) ? &gMainHeap : nullptr; }
 
 // ---- statistics ------------------------------------------------------------------
 
 void* MemSystemReset() {
   const int64_t avail = AvailablePhysical();
   MutexGuard g(MemLock());
-  g_stats.availAtReset = avail;
+  gStats.availAtReset = avail;
   return nullptr;
 }
 
@@ -459,27 +461,27 @@ void MemSystemInit() { MainHeapInit(); }
 
 void MemUpdateStats() {
   const int64_t avail = AvailablePhysical();
-  BlockHeap* heap = KW::MainHeapGet();
+  BlockHeap* heap = engine::MainHeapGet();
   // The system-used estimate is what the main heap has handed out.
   const int64_t used = heap ? int64_t(kMainHeapSize) - int64_t(BlockHeap::GetFreeTotal(heap)) : 0;
   MutexGuard g(MemLock());
-  g_stats.availAtUpdate = avail;
-  g_stats.systemUsed = used;
+  gStats.availAtUpdate = avail;
+  gStats.systemUsed = used;
 }
 
 void MemGetStats(MemStats* out) {
   const int64_t availNow = AvailablePhysical();
-  BlockHeap* heap = KW::MainHeapGet();
+  BlockHeap* heap = engine::MainHeapGet();
   const int64_t heapFree = heap ? BlockHeap::GetFreeTotal(heap) : 0;
   const int64_t heapLargest = heap ? BlockHeap::GetLargestFree(heap) : 0;
   MutexGuard g(MemLock());
   *out = MemStats{};
-  out->reserveEstimate = int64_t(0x20000000) - g_stats.availAtReset;
-  out->systemUsed = g_stats.systemUsed;
-  out->availAtUpdate = g_stats.availAtUpdate;
+  out->reserveEstimate = int64_t(0x20000000) - gStats.availAtReset;
+  out->systemUsed = gStats.systemUsed;
+  out->availAtUpdate = gStats.availAtUpdate;
   out->availNow = availNow;
-  out->heapBytes = static_cast<int64_t>(g_heapBytes);
-  out->mainHeapRemaining = int64_t(kMainHeapSize) - g_stats.systemUsed;
+  out->heapBytes = static_cast<int64_t>(gHeapBytes);
+  out->mainHeapRemaining = int64_t(kMainHeapSize) - gStats.systemUsed;
   out->mainHeapFree = heapFree;
   out->mainHeapLargestFree = heapLargest;
 }
@@ -502,4 +504,4 @@ void ScratchReset() {
   t_scratch.remaining = t_scratch.size;
 }
 
-ScratchArea* KW::ScratchCurrent() { return &t_scratch; }
+ScratchArea* engine::ScratchCurrent() { return &t_scratch; }

@@ -60,8 +60,7 @@ struct FixedPool {
   // False when the block size is below 8 or not one block fits after the
   // 88-byte header; the pool is then unusable. The header is written at the
   // start of the memory, which should be 8-byte aligned (MemAlloc's minimum).
-  static bool Init(FixedPool* pool, void* memory, size_t length, uint32_t blockSize, uint32_t alignment,
-                   uint8_t kind);
+  static bool Init(FixedPool* pool, void* memory, size_t length, uint32_t blockSize, uint32_t alignment, uint8_t kind);
   // Unregisters the range and deletes the lock; the pool is unusable after.
   static void Term(FixedPool* pool);
   static void* Alloc(FixedPool* pool);
@@ -166,11 +165,11 @@ struct ScratchArea {
 void ScratchSet(void* area, uint32_t size);
 void ScratchReset();
 
-namespace KW {
+namespace engine {
 
 // The main heap, or null before MainHeapInit or when it failed.
 BlockHeap* MainHeapGet();
 // The calling thread's scratch area.
 ScratchArea* ScratchCurrent();
 
-}  // namespace KW
+}  // namespace engine

@@ -226,7 +226,7 @@ struct TestHeap {
   bool reserved = false;
 
   TestHeap(uint32_t bytes, uint32_t nodeCount, bool reserve = false) : size(bytes), reserved(reserve) {
-    memory = reserve ? plat::ReserveMemory(bytes) : MemAlloc(bytes, 4096);
+    memory = reserve ? platform::win32::ReserveMemory(bytes) : MemAlloc(bytes, 4096);
     const size_t nodeBytes = FixedPool::BytesNeeded(sizeof(BlockHeapNode), nodeCount, 4);
     nodes = MemAlloc(nodeBytes, 16);
     BlockHeap::Init(&heap, BlockHeapDesc{memory, bytes, nodes, nodeCount, static_cast<uint32_t>(nodeBytes)});
@@ -236,7 +236,7 @@ struct TestHeap {
     MutexTerm(&heap.lock);
     MemFree(nodes);
     if (reserved)
-      plat::ReleaseMemory(memory, size);
+      platform::win32::ReleaseMemory(memory, size);
     else
       MemFree(memory);
   }
@@ -304,8 +304,8 @@ TEST(BlockHeap, UnknownPointersAndHugeSizesChangeNothing) {
   auto* b = static_cast<uint8_t*>(BlockHeap::Alloc(&t.heap, 64, 0));
   BlockHeap::Free(&t.heap, b);
   int local = 0;
-  for (void* bad : {static_cast<void*>(a + 4), static_cast<void*>(b), static_cast<void*>(&local),
-                    static_cast<void*>(nullptr)}) {
+  for (void* bad :
+       {static_cast<void*>(a + 4), static_cast<void*>(b), static_cast<void*>(&local), static_cast<void*>(nullptr)}) {
     BlockHeap::Free(&t.heap, bad);
     EXPECT_EQ(BlockHeap::GetUsedTotal(&t.heap), 64u);
     EXPECT_TRUE(BlockHeap::Check(&t.heap));
@@ -397,8 +397,7 @@ TEST(BlockHeap, RandomAllocFreeAgainstAModel) {
       freeOne(it);
     } else {
       const uint8_t key = static_cast<uint8_t>(1 + rng() % 3);
-      for (auto it = live.begin(); it != live.end();)
-        it = it->second.key == key ? live.erase(it) : std::next(it);
+      for (auto it = live.begin(); it != live.end();) it = it->second.key == key ? live.erase(it) : std::next(it);
       BlockHeap::FreeGroup(&t.heap, key);
     }
     ASSERT_TRUE(BlockHeap::Check(&t.heap)) << "step " << step;
@@ -425,7 +424,8 @@ uint32_t Churn(void* arg) {
   std::vector<uint8_t*> mine;
   for (int round = 0; round < 300; ++round) {
     for (int i = 0; i < 8; ++i) {
-      auto* p = static_cast<uint8_t*>(job->pool ? FixedPool::Alloc(job->pool) : BlockHeap::Alloc(job->heap, 48, job->id));
+      auto* p =
+          static_cast<uint8_t*>(job->pool ? FixedPool::Alloc(job->pool) : BlockHeap::Alloc(job->heap, 48, job->id));
       if (!p) continue;
       std::memset(p, job->id, 48);
       mine.push_back(p);
@@ -475,7 +475,7 @@ TEST(MainHeap, PageAlignedBlocksAndStatistics) {
   MemSystemReset();
   MemSystemInit();
   MainHeapInit();  // a second call keeps the heap
-  BlockHeap* heap = KW::MainHeapGet();
+  BlockHeap* heap = engine::MainHeapGet();
   ASSERT_NE(heap, nullptr);
   ASSERT_EQ(BlockHeap::GetFreeTotal(heap), kMainHeapSize);
 
@@ -509,7 +509,7 @@ TEST(MainHeap, PageAlignedBlocksAndStatistics) {
 TEST(Scratch, SetAndResetArePerThread) {
   alignas(16) static uint8_t area[16];
   ScratchSet(area, sizeof area);
-  ScratchArea* s = KW::ScratchCurrent();
+  ScratchArea* s = engine::ScratchCurrent();
   EXPECT_EQ(s->base, area);
   s->current += 12;
   s->remaining -= 12;
@@ -523,7 +523,7 @@ TEST(Scratch, SetAndResetArePerThread) {
   ThreadCreate(
       &th,
       [](void*) -> uint32_t {
-        other = KW::ScratchCurrent();
+        other = engine::ScratchCurrent();
         return other->base == nullptr ? 0 : 1;
       },
       nullptr, 0, 0, "scratch");

@@ -9,7 +9,7 @@
 #include "LzmaDec.h"
 #include "base/bytes.h"
 
-using namespace KW;
+using namespace engine;
 using namespace base;
 
 namespace {
@@ -51,8 +51,8 @@ void FillLzssWindow(uint8_t (&w)[kLzssWindowSize]) {
 // 0 = a two-byte window reference; variant B also has runs. Every byte that
 // goes out also goes into the window at the write position.
 template <bool kRuns>
-int64_t LzssDecode(uint8_t* dst, size_t dstSize, const uint8_t* src, size_t srcSize,
-                   uint8_t (&window)[kLzssWindowSize], unsigned writePos) {
+int64_t LzssDecode(uint8_t* dst, size_t dstSize, const uint8_t* src, size_t srcSize, uint8_t (&window)[kLzssWindowSize],
+                   unsigned writePos) {
   FillLzssWindow(window);
   size_t in = 0;
   size_t out = 0;
@@ -137,7 +137,7 @@ bool ReadHeader(const void* block, size_t size, Header* h) {
 
 }  // namespace
 
-const char* KW::PackedResultText(int result) {
+const char* engine::PackedResultText(int result) {
   switch (result) {
     case kPackedOk: return "unpacked";
     case kPackedUnknownMethod: return "unknown packing method";
@@ -198,13 +198,11 @@ base::Result<uint64_t> CheckUnpackedSize(const void* block, size_t size) {
   return uint64_t{h.unpacked};
 }
 
-int Decompress(void* dst, size_t dstCapacity, const void* src, size_t srcSize,
-               const volatile uint8_t* abort) {
+int Decompress(void* dst, size_t dstCapacity, const void* src, size_t srcSize, const volatile uint8_t* abort) {
   if (IsKwzcHeader(src, srcSize)) return KwzcDecompress(dst, dstCapacity, src, srcSize, abort);
   Header h;
   if (!ReadHeader(src, srcSize, &h)) return kPackedTruncated;
-  if (h.method != kPackedMethodStored && h.method != kPackedMethodLzssA &&
-      h.method != kPackedMethodLzssB)
+  if (h.method != kPackedMethodStored && h.method != kPackedMethodLzssA && h.method != kPackedMethodLzssB)
     return kPackedUnknownMethod;
   if (h.size > srcSize - kPackedHeaderSize) return kPackedTruncated;
   if (h.unpacked > Room(dst, dstCapacity)) return kPackedDestTooSmall;
@@ -219,15 +217,13 @@ int Decompress(void* dst, size_t dstCapacity, const void* src, size_t srcSize,
     return kPackedOk;
   }
   uint8_t window[kLzssWindowSize];
-  const int64_t n = h.method == kPackedMethodLzssA
-                        ? LzssDecodeType1(out, h.unpacked, packed, h.size, window)
-                        : LzssDecodeType3(out, h.unpacked, packed, h.size, window);
+  const int64_t n = h.method == kPackedMethodLzssA ? LzssDecodeType1(out, h.unpacked, packed, h.size, window)
+                                                   : LzssDecodeType3(out, h.unpacked, packed, h.size, window);
   if (n < 0) return static_cast<int>(n);
   return n == int64_t{h.unpacked} ? kPackedOk : kPackedShort;
 }
 
-int KwzcDecompress(void* dst, size_t dstCapacity, const void* block, size_t size,
-                   const volatile uint8_t* abort) {
+int KwzcDecompress(void* dst, size_t dstCapacity, const void* block, size_t size, const volatile uint8_t* abort) {
   if (!IsKwzcHeader(block, size)) return kPackedUnknownMethod;
   Header h;
   if (!ReadHeader(block, size, &h)) return kPackedTruncated;
@@ -237,8 +233,7 @@ int KwzcDecompress(void* dst, size_t dstCapacity, const void* block, size_t size
   if (h.unpacked > Room(dst, dstCapacity)) return kPackedDestTooSmall;
   const uint8_t* packed = static_cast<const uint8_t*>(block) + kKwzcHeaderSize;
   const size_t packedSize = h.size - kKwzcHeaderSize;
-  if (h.method == kKwzcMethodZlib)
-    return ZlibDecompressChunked(dst, h.unpacked, packed, packedSize, abort);
+  if (h.method == kKwzcMethodZlib) return ZlibDecompressChunked(dst, h.unpacked, packed, packedSize, abort);
   return LzmaDecompressChunked(dst, h.unpacked, packed, packedSize, abort);
 }
 
@@ -363,12 +358,12 @@ int LzmaDecompressChunked(void* dst, size_t unpackedSize, const void* src, size_
 
 int64_t LzssDecodeType1(void* dst, size_t dstSize, const void* src, size_t srcSize,
                         uint8_t (&window)[kLzssWindowSize]) {
-  return LzssDecode<false>(static_cast<uint8_t*>(dst), Room(dst, dstSize),
-                           static_cast<const uint8_t*>(src), Room(src, srcSize), window, 0xFEE);
+  return LzssDecode<false>(static_cast<uint8_t*>(dst), Room(dst, dstSize), static_cast<const uint8_t*>(src),
+                           Room(src, srcSize), window, 0xFEE);
 }
 
 int64_t LzssDecodeType3(void* dst, size_t dstSize, const void* src, size_t srcSize,
                         uint8_t (&window)[kLzssWindowSize]) {
-  return LzssDecode<true>(static_cast<uint8_t*>(dst), Room(dst, dstSize),
-                          static_cast<const uint8_t*>(src), Room(src, srcSize), window, 0xFEF);
+  return LzssDecode<true>(static_cast<uint8_t*>(dst), Room(dst, dstSize), static_cast<const uint8_t*>(src),
+                          Room(src, srcSize), window, 0xFEF);
 }

@@ -15,7 +15,7 @@
 
 #include "base/result.h"
 
-namespace KW {
+namespace engine {
 
 // ---- results --------------------------------------------------------------
 
@@ -66,7 +66,7 @@ constexpr uint64_t kMaxUnpackedSize = uint64_t{1} << 30;
 constexpr uint64_t kZlibMostRatio = 1032;
 constexpr uint64_t kLzssMostRatio = 274 / 3 + 1;
 
-}  // namespace KW
+}  // namespace engine
 
 // True when the block holds at least four bytes and they are "KWZC".
 bool IsKwzcHeader(const void* block, size_t size);
@@ -93,15 +93,13 @@ base::Result<uint64_t> CheckUnpackedSize(const void* block, size_t size);
 // which must produce exactly the unpacked size; they ignore `abort`.
 // `abort`, when given, is a byte another thread may set to stop a "KWZC"
 // unpacking early.
-int Decompress(void* dst, size_t dstCapacity, const void* src, size_t srcSize,
-               const volatile uint8_t* abort = nullptr);
+int Decompress(void* dst, size_t dstCapacity, const void* src, size_t srcSize, const volatile uint8_t* abort = nullptr);
 
 // Unpacks a "KWZC" block: method 2 by ZlibDecompressChunked, method 4 by
 // LzmaDecompressChunked, over the packed bytes of the block's total size.
 // Any other method leaves the destination unwritten and returns
 // kPackedUnknownMethod.
-int KwzcDecompress(void* dst, size_t dstCapacity, const void* block, size_t size,
-                   const volatile uint8_t* abort);
+int KwzcDecompress(void* dst, size_t dstCapacity, const void* block, size_t size, const volatile uint8_t* abort);
 
 // Inflates one zlib stream (15 window bits, with header) of `srcSize` bytes
 // into exactly `unpackedSize` bytes, feeding the input in 16 KB steps and
@@ -123,6 +121,6 @@ int LzmaDecompressChunked(void* dst, size_t unpackedSize, const void* src, size_
 // bytes written to `dst`, kPackedOverrun when the stream would write more
 // than `dstSize`, or kPackedTruncated when an item is cut by the packed end.
 int64_t LzssDecodeType1(void* dst, size_t dstSize, const void* src, size_t srcSize,
-                        uint8_t (&window)[KW::kLzssWindowSize]);
+                        uint8_t (&window)[engine::kLzssWindowSize]);
 int64_t LzssDecodeType3(void* dst, size_t dstSize, const void* src, size_t srcSize,
-                        uint8_t (&window)[KW::kLzssWindowSize]);
+                        uint8_t (&window)[engine::kLzssWindowSize]);

@@ -11,13 +11,13 @@
 #include "base/bytes.h"
 #include "tools/packed_writer.h"
 
-namespace KW {
+namespace engine {
 namespace {
 
-using tools::Bytes;
 using base::LoadU16LE;
 using base::LoadU32LE;
 using base::StoreU32LE;
+using tools::Bytes;
 
 Bytes RandomBytes(size_t n, uint32_t seed) {
   std::mt19937 rng(seed);
@@ -177,11 +177,15 @@ TEST(Packed, LzssDecodesWindowReferencesLiteralsAndRuns) {
       {"A: zeros at 0xFEE", 1, {0x00, 0xEE, 0xF0}, {0, 0, 0}},
       {"A: the 8-byte rows", 1, {0x00, 0x08, 0x01}, {1, 0, 1, 0}},
       {"A: the 7-byte rows at 2048", 1, {0x00, 0x00, 0x80}, {0, 0xFF, 0}},
-      {"A: 7-byte rows, across a row end", 1, {0x00, 0xE4, 0x8D},
+      {"A: 7-byte rows, across a row end",
+       1,
+       {0x00, 0xE4, 0x8D},
        {0x20, 0xFF, 0x20, 0x21, 0xFF, 0x21, 0xFF, 0x21, 0xFF, 0x21, 0x22, 0xFF, 0x22, 0xFF, 0x22, 0xFF}},
       {"A: copy re-reads what it writes", 1, {0x03, 'a', 'b', 0xEE, 0xF3}, Text("abababab")},
-      {"A: nine literals take a second flag byte", 1,
-       {0xFF, '1', '2', '3', '4', '5', '6', '7', '8', 0x01, '9'}, Text("123456789")},
+      {"A: nine literals take a second flag byte",
+       1,
+       {0xFF, '1', '2', '3', '4', '5', '6', '7', '8', 0x01, '9'},
+       Text("123456789")},
       {"A: write position wraps to window start", 1,
        Concat(Concat({0xFF}, Text("abcdefgh")),
               Concat(Concat({0xFF}, Text("ijklmnop")), Concat({0x07}, Concat(Text("qrs"), {0xFE, 0xF2})))),
@@ -344,11 +348,12 @@ TEST(Packed, EveryTruncationIsAnError) {
       {"lzma", tools::WriteKwzcLzma(twoBlocks), twoBlocks.size()},
       {"lzma stored block", tools::WriteKwzcLzma(noise), noise.size()},
       {"stored", tools::WritePackedStored(text), text.size()},
-      {"lzss A", tools::WritePackedBlock(1, {0x9A, 0xEE, 0xF0, 'a', 0xEE, 0xFF, 'b', 'c', 0x00, 0x80, 0x08, 0x01, 'f'},
-                                         32), 32},
-      {"lzss B", tools::WritePackedBlock(3, {0x3C, 0x41, 0x2F, 0x05, 0x0F, 0x20, 'q', 'r', 's', 't', 0x00, 0x80, 0x05,
-                                             0x0F, 0x20},
-                                         60), 60},
+      {"lzss A",
+       tools::WritePackedBlock(1, {0x9A, 0xEE, 0xF0, 'a', 0xEE, 0xFF, 'b', 'c', 0x00, 0x80, 0x08, 0x01, 'f'}, 32), 32},
+      {"lzss B",
+       tools::WritePackedBlock(
+           3, {0x3C, 0x41, 0x2F, 0x05, 0x0F, 0x20, 'q', 'r', 's', 't', 0x00, 0x80, 0x05, 0x0F, 0x20}, 60),
+       60},
   };
   for (const Fixture& f : fixtures) {
     SCOPED_TRACE(f.what);
@@ -359,9 +364,12 @@ TEST(Packed, EveryTruncationIsAnError) {
       const Unpacked plain = Unpack(b, f.size);
       EXPECT_LT(plain.result, 0) << "cut " << cut;
       EXPECT_TRUE(Untouched(plain.data)) << "cut " << cut;
-      if (kwzc && cut >= kKwzcHeaderSize) base::StoreU32LE(b.data() + 8, static_cast<uint32_t>(cut));
-      else if (!kwzc && cut >= kPackedHeaderSize) base::StoreU32LE(b.data() + 1, static_cast<uint32_t>(cut - kPackedHeaderSize));
-      else continue;
+      if (kwzc && cut >= kKwzcHeaderSize)
+        base::StoreU32LE(b.data() + 8, static_cast<uint32_t>(cut));
+      else if (!kwzc && cut >= kPackedHeaderSize)
+        base::StoreU32LE(b.data() + 1, static_cast<uint32_t>(cut - kPackedHeaderSize));
+      else
+        continue;
       // A stored block whose packed size says it was cut copies what it holds.
       if (!kwzc && f.block[0] == kPackedMethodStored) continue;
       const Unpacked resized = Unpack(b, f.size);
@@ -406,7 +414,8 @@ TEST(Packed, MalformedBlocksGiveTheirErrors) {
       {"zlib stream ends early", with32(zlib, 12, uint32_t(data.size() + 1)), data.size() + 1, kPackedShort, false},
       {"zlib stream runs over", with32(zlib, 12, uint32_t(data.size() - 1)), data.size() - 1, kPackedOverrun, false},
       {"zlib bad stream header", with(zlib, kKwzcHeaderSize, {0x79}), data.size(), kPackedCorrupt, true},
-      {"zlib bad checksum", with(zlib, zlib.size() - 1, {uint8_t(zlib.back() ^ 1)}), data.size(), kPackedCorrupt, false},
+      {"zlib bad checksum", with(zlib, zlib.size() - 1, {uint8_t(zlib.back() ^ 1)}), data.size(), kPackedCorrupt,
+       false},
       {"lzma bad properties", with(lzma, kKwzcHeaderSize, {0xFF}), data.size(), kPackedCorrupt, true},
       {"lzma stream not starting with 0", with(lzma, lzmaData, {1}), data.size(), kPackedCorrupt, true},
       {"lzma table past the data", with(lzma, kKwzcHeaderSize + kLzmaPropsSize + 2, {0xFF, 0xFF}), data.size(),
@@ -414,8 +423,8 @@ TEST(Packed, MalformedBlocksGiveTheirErrors) {
       {"lzma block cut by its table entry",
        with(lzma, kKwzcHeaderSize + kLzmaPropsSize, {uint8_t(firstEntry / 2), uint8_t((firstEntry / 2) >> 8)}),
        data.size(), kPackedTruncated, false},
-      {"lzma table cut", with32(lzma, 8, uint32_t(kKwzcHeaderSize + kLzmaPropsSize + 1)), data.size(),
-       kPackedTruncated, true},
+      {"lzma table cut", with32(lzma, 8, uint32_t(kKwzcHeaderSize + kLzmaPropsSize + 1)), data.size(), kPackedTruncated,
+       true},
       {"stored packed larger than unpacked", with32(tools::WritePackedStored(data), 5, 69999), 69999, kPackedOverrun,
        true},
       {"lzss runs over", tools::WritePackedBlock(1, {0x00, 0xEE, 0xF0}, 2), 2, kPackedOverrun, true},
@@ -441,4 +450,4 @@ TEST(Packed, MalformedBlocksGiveTheirErrors) {
 }
 
 }  // namespace
-}  // namespace KW
+}  // namespace engine

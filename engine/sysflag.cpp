@@ -91,15 +91,11 @@ bool Computed(const Flags& f, int index, bool* out) {
   switch (index) {
     case kFlagFieldControllable:
     case kFlagFieldControllableAny:
-      *out = !BattleActive() && !f(kFlagPaused) && !f(kFlagBattle) && !f(kFlagNoAutoResume) &&
-             !f(kFlagControlLock) && (index == kFlagFieldControllableAny || !f(kFlagLadder)) && !f(kFlagSkit) &&
-             f(kFlagGameRunning);
+      *out = !BattleActive() && !f(kFlagPaused) && !f(kFlagBattle) && !f(kFlagNoAutoResume) && !f(kFlagControlLock) &&
+             (index == kFlagFieldControllableAny || !f(kFlagLadder)) && !f(kFlagSkit) && f(kFlagGameRunning);
       return true;
-    case kFlagSaveInfoBusy:
-      *out = f(17) || f(10);
-      return true;
-    default:
-      return false;
+    case kFlagSaveInfoBusy: *out = f(17) || f(10); return true;
+    default: return false;
   }
 }
 

@@ -23,8 +23,8 @@ class SystemFlagTest : public ::testing::Test {
     ResetSystemFlags();
     gLockCalls = gTitleCalls = gCameraResets = gAaCalls = 0;
     gBattle = false;
-    SetSystemFlagHooks(SystemFlagHooks{[](bool v) { ++gAaCalls, gAaValue = v; }, [] { ++gCameraResets; },
-                                       [] { return gBattle; }});
+    SetSystemFlagHooks(
+        SystemFlagHooks{[](bool v) { ++gAaCalls, gAaValue = v; }, [] { ++gCameraResets; }, [] { return gBattle; }});
   }
   void TearDown() override { SetSystemFlagHooks(SystemFlagHooks{}); }
 };
@@ -134,8 +134,10 @@ TEST(SystemFlagUtilities, PathPart) {
     int mode;
     const char* want;
   } cases[] = {
-      {"map\\field/Town01.dat", 0, "Town01"}, {"a/b\\Chara.Model.dat", 1, "CHARA.MODEL"},
-      {"Name", 2, "name"},                    {nullptr, 0, ""},
+      {"map\\field/Town01.dat", 0, "Town01"},
+      {"a/b\\Chara.Model.dat", 1, "CHARA.MODEL"},
+      {"Name", 2, "name"},
+      {nullptr, 0, ""},
       {"dir.x/file", 0, "file"},
   };
   for (const Case& c : cases) EXPECT_STREQ(GetPathPart(c.path, c.mode), c.want) << (c.path ? c.path : "null");

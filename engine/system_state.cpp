@@ -1,6 +1,6 @@
 #include "engine/system_state.h"
 
-plat::HWND gMainWindow = nullptr;
+HWND gMainWindow = nullptr;
 Mutex gFrameLock;
 uint8_t gMinimised = 0;
 int32_t gMouseLayoutX = 0;

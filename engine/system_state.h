@@ -10,7 +10,7 @@
 #include "platform/window/window.h"
 
 // The game window (null when it could not be created).
-extern plat::HWND gMainWindow;
+extern HWND gMainWindow;
 // Guards the loading-indicator state; created by the start-up before any
 // other service and deleted last.
 extern Mutex gFrameLock;

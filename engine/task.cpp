@@ -120,8 +120,8 @@ bool TaskCreate(TaskHandle* out, int queue, TaskCallback callback, int priority,
   uint32_t serial = static_cast<uint32_t>(q.serial);
   if (++q.serial >= kSerialWrap) q.serial = 1;
   ++q.liveCount;
-  TaskHandle h = (static_cast<TaskHandle>(queue) << 44) | (static_cast<TaskHandle>(serial) << 12) |
-                 static_cast<TaskHandle>(slot);
+  TaskHandle h =
+      (static_cast<TaskHandle>(queue) << 44) | (static_cast<TaskHandle>(serial) << 12) | static_cast<TaskHandle>(slot);
   Task* t = &q.slots[slot];
   t->callback = callback;
   t->active.store(1, std::memory_order_relaxed);
@@ -149,7 +149,7 @@ void TaskKill(const TaskHandle* handle) {
   Task* t = &q.slots[TaskHandleSlot(h)];
   // Wait while another thread runs this task's callback; a thread never
   // waits for a run of the queue it is itself in the middle of.
-  if (TaskGetCurrentQueue() != qi && q.runnerThread != plat::CurrentThreadId()) {
+  if (TaskGetCurrentQueue() != qi && q.runnerThread != platform::win32::CurrentThreadId()) {
     while (*handle != 0 && q.current == t && t->handle == h) ThreadSleep(1);
   }
   MutexGuard g(&q.lock);
@@ -225,7 +225,7 @@ void TaskRunQueue(int queue) {
   }
   TaskQueue& q = gQueues[queue];
   const uint32_t outerRunner = q.runnerThread;
-  q.runnerThread.store(plat::CurrentThreadId(), std::memory_order_release);
+  q.runnerThread.store(platform::win32::CurrentThreadId(), std::memory_order_release);
   float freq = TimerGetFrequency();
   for (int p = kTaskPriorities - 1; p >= 0; --p) {
     for (Task* t = q.heads[p]; t;) {

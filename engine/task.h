@@ -62,8 +62,7 @@ struct TaskQueueStats {
   std::atomic<int64_t> runCount;
 };
 
-bool TaskCreate(TaskHandle* out, int queue, TaskCallback callback, int priority, void* userData,
-                const char* debugName);
+bool TaskCreate(TaskHandle* out, int queue, TaskCallback callback, int priority, void* userData, const char* debugName);
 void TaskKill(const TaskHandle* handle);
 bool TaskIsAlive(const TaskHandle* handle);
 void TaskSetActive(const TaskHandle* handle, uint8_t value);

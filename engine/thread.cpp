@@ -9,7 +9,7 @@ namespace {
 uint32_t ThreadEntryTrampoline(void* p) {
   ThreadRecord* rec = static_cast<ThreadRecord*>(p);
   // The thread's own priority and name, as the record says.
-  plat::SetCurrentThreadName(rec->name);
+  platform::win32::SetCurrentThreadName(rec->name);
   return rec->entry(rec->argument);
 }
 
@@ -22,32 +22,31 @@ int ThreadCreate(ThreadRecord* rec, ThreadEntryFn entry, void* arg, int priority
   return 1;
 }
 
-int ThreadStart(ThreadRecord* rec, ThreadEntryFn entry, void* arg, int priority, uint32_t stackSize,
-                const char* name) {
-  rec->priority = priority != 0 ? priority - 3 : plat::CurrentThreadPriority();
+int ThreadStart(ThreadRecord* rec, ThreadEntryFn entry, void* arg, int priority, uint32_t stackSize, const char* name) {
+  rec->priority = priority != 0 ? priority - 3 : platform::win32::CurrentThreadPriority();
   rec->name = name;
   rec->stackSize = stackSize;
   rec->entry = entry;
   rec->argument = arg;
-  rec->handle = plat::ThreadCreateSuspended(ThreadEntryTrampoline, rec, stackSize, &rec->threadId);
+  rec->handle = platform::win32::ThreadCreateSuspended(ThreadEntryTrampoline, rec, stackSize, &rec->threadId);
   if (!rec->handle) return -1;
-  plat::ThreadSetPriority(rec->handle, rec->priority);
-  return plat::ThreadResume(rec->handle);
+  platform::win32::ThreadSetPriority(rec->handle, rec->priority);
+  return platform::win32::ThreadResume(rec->handle);
 }
 
 uint32_t ThreadJoin(ThreadRecord* rec) {
   if (!rec || !rec->handle) return 0;
-  uint32_t code = plat::ThreadJoin(rec->handle);
+  uint32_t code = platform::win32::ThreadJoin(rec->handle);
   // The thread object is gone: the record forgets it, so a second join
   // answers 0 instead of following a freed handle.
   rec->handle = nullptr;
   return code;
 }
 
-void ThreadSleep(uint32_t ms) { plat::Sleep(ms); }
+void ThreadSleep(uint32_t ms) { platform::win32::Sleep(ms); }
 
 bool MutexInit(Mutex* m) {
-  m->cs = new plat::CriticalSection;
+  m->cs = new platform::win32::CriticalSection;
   m->initialised = 1;
   return true;
 }
@@ -63,7 +62,7 @@ void MutexLock(Mutex* m) { m->cs->Enter(); }
 void MutexUnlock(Mutex* m) { m->cs->Leave(); }
 
 int SemaphoreCreate(SemaphoreRecord* s, int initial, int maximum) {
-  s->handle = new plat::Semaphore(initial, maximum);
+  s->handle = new platform::win32::Semaphore(initial, maximum);
   s->initialised = 1;
   return 1;
 }
@@ -80,7 +79,7 @@ int SemaphoreDestroy(SemaphoreRecord* s) {
 }
 
 int EventCreate(EventRecord* e) {
-  e->handle = new plat::Event;
+  e->handle = new platform::win32::Event;
   e->initialised = 1;
   return 1;
 }

@@ -19,7 +19,7 @@ constexpr int THREAD_PRIORITY_HIGHEST = 2;
 using ThreadEntryFn = uint32_t (*)(void* arg);
 
 struct ThreadRecord {
-  plat::Thread* handle;
+  platform::win32::Thread* handle;
   uint32_t threadId;
   uint32_t stackSize;
   int32_t priority;
@@ -30,10 +30,8 @@ struct ThreadRecord {
 
 // Zeroes the record and starts the thread. Priority number 0 takes the
 // calling thread's priority; 1..5 are lowest..highest.
-int ThreadCreate(ThreadRecord* rec, ThreadEntryFn entry, void* arg, int priority, uint32_t stackSize,
-                 const char* name);
-int ThreadStart(ThreadRecord* rec, ThreadEntryFn entry, void* arg, int priority, uint32_t stackSize,
-                const char* name);
+int ThreadCreate(ThreadRecord* rec, ThreadEntryFn entry, void* arg, int priority, uint32_t stackSize, const char* name);
+int ThreadStart(ThreadRecord* rec, ThreadEntryFn entry, void* arg, int priority, uint32_t stackSize, const char* name);
 // Waits for the thread, returns its exit code and clears the record's handle
 // (0 for a never-started or already joined record).
 uint32_t ThreadJoin(ThreadRecord* rec);
@@ -42,7 +40,7 @@ void ThreadSleep(uint32_t ms);
 
 // Recursive lock.
 struct Mutex {
-  plat::CriticalSection* cs = nullptr;
+  platform::win32::CriticalSection* cs = nullptr;
   uint32_t initialised = 0;
 };
 bool MutexInit(Mutex* m);
@@ -63,7 +61,7 @@ class MutexGuard {
 };
 
 struct SemaphoreRecord {
-  plat::Semaphore* handle = nullptr;
+  platform::win32::Semaphore* handle = nullptr;
   uint32_t initialised = 0;
 };
 int SemaphoreCreate(SemaphoreRecord* s, int initial, int maximum);
@@ -72,7 +70,7 @@ int SemaphoreSignal(SemaphoreRecord* s);
 int SemaphoreDestroy(SemaphoreRecord* s);
 
 struct EventRecord {
-  plat::Event* handle = nullptr;
+  platform::win32::Event* handle = nullptr;
   uint32_t initialised = 0;
 };
 int EventCreate(EventRecord* e);

@@ -15,8 +15,8 @@ struct Seen {
 
 uint32_t Observe(void* p) {
   Seen* s = static_cast<Seen*>(p);
-  s->priority = plat::CurrentThreadPriority();
-  plat::GetCurrentThreadName(s->name, sizeof s->name);
+  s->priority = platform::win32::CurrentThreadPriority();
+  platform::win32::GetCurrentThreadName(s->name, sizeof s->name);
   return 7;
 }
 
@@ -24,9 +24,9 @@ TEST(Thread, PriorityNumbersNamesAndExitCode) {
   struct Case {
     int number;
     int expected;
-  } cases[] = {{1, THREAD_PRIORITY_LOWEST},       {2, THREAD_PRIORITY_BELOW_NORMAL},
-               {3, THREAD_PRIORITY_NORMAL},       {4, THREAD_PRIORITY_ABOVE_NORMAL},
-               {5, THREAD_PRIORITY_HIGHEST},      {0, THREAD_PRIORITY_NORMAL /* the creator's */}};
+  } cases[] = {{1, THREAD_PRIORITY_LOWEST},  {2, THREAD_PRIORITY_BELOW_NORMAL},
+               {3, THREAD_PRIORITY_NORMAL},  {4, THREAD_PRIORITY_ABOVE_NORMAL},
+               {5, THREAD_PRIORITY_HIGHEST}, {0, THREAD_PRIORITY_NORMAL /* the creator's */}};
   for (const Case& c : cases) {
     Seen seen;
     ThreadRecord rec;
@@ -59,11 +59,12 @@ TEST(Thread, PriorityZeroTakesTheCreatorsPriorityAndLongNamesAreCut) {
 }
 
 TEST(Thread, SmallStacksAreRaisedAndJoinOfAnUnstartedRecordIsZero) {
-  plat::Thread* t = plat::ThreadCreateSuspended([](void*) -> uint32_t { return 3; }, nullptr, 8192, nullptr);
+  platform::win32::Thread* t =
+      platform::win32::ThreadCreateSuspended([](void*) -> uint32_t { return 3; }, nullptr, 8192, nullptr);
   ASSERT_NE(t, nullptr);
-  EXPECT_GE(plat::ThreadStackSize(t), size_t(64 * 1024));
-  plat::ThreadResume(t);
-  EXPECT_EQ(plat::ThreadJoin(t), 3u);
+  EXPECT_GE(platform::win32::ThreadStackSize(t), size_t(64 * 1024));
+  platform::win32::ThreadResume(t);
+  EXPECT_EQ(platform::win32::ThreadJoin(t), 3u);
 
   ThreadRecord never;
   std::memset(&never, 0, sizeof never);

@@ -9,7 +9,7 @@ thread_local int64_t tlsBase = 0;
 thread_local int64_t tlsOffset = 0;
 
 uint64_t Frequency() {
-  if (gFrequency == 0) gFrequency = plat::QueryFrequency();
+  if (gFrequency == 0) gFrequency = platform::win32::QueryFrequency();
   return gFrequency;
 }
 }  // namespace
@@ -19,17 +19,17 @@ uint32_t gDrawThreadId = 0;
 uint32_t gBusyThreadId = 0;
 
 void TimerInit() {
-  plat::TimeBeginPeriod(1);
-  gFrequency = plat::QueryFrequency();
+  platform::win32::TimeBeginPeriod(1);
+  gFrequency = platform::win32::QueryFrequency();
   tlsOffset = 0;
 }
 
-void TimerTerm() { plat::TimeEndPeriod(1); }
+void TimerTerm() { platform::win32::TimeEndPeriod(1); }
 
-void TimerReset() { tlsBase = static_cast<int64_t>(plat::QueryCounter()); }
+void TimerReset() { tlsBase = static_cast<int64_t>(platform::win32::QueryCounter()); }
 
 uint64_t TimerGetTicks() {
-  return static_cast<uint64_t>(static_cast<int64_t>(plat::QueryCounter()) - tlsBase + tlsOffset);
+  return static_cast<uint64_t>(static_cast<int64_t>(platform::win32::QueryCounter()) - tlsBase + tlsOffset);
 }
 
 uint64_t TimerGetMicroseconds() {
@@ -47,7 +47,7 @@ float TimerSecondsBetween(uint64_t earlier, uint64_t later) {
 }
 
 int GetThreadKind() {
-  uint32_t id = plat::CurrentThreadId();
+  uint32_t id = platform::win32::CurrentThreadId();
   if (id == gWorkThreadId) return 1;
   if (id == gBusyThreadId) return 2;
   if (id == gDrawThreadId) return 0;

@@ -28,7 +28,7 @@ uint32_t KindOnThread(void* p) {
 
 TEST(Timer, ThreadKindFollowsTheRegisteredIds) {
   EXPECT_EQ(GetThreadKind(), 1);  // any other thread counts as work
-  uint32_t self = plat::CurrentThreadId();
+  uint32_t self = platform::win32::CurrentThreadId();
   gDrawThreadId = self;
   EXPECT_EQ(GetThreadKind(), 0);
   gDrawThreadId = 0;

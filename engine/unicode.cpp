@@ -34,10 +34,14 @@ bool IsSurrogate(char32_t ch) { return ch >= kSurrogateHighStart && ch <= kSurro
 void SecondByteRange(uint8_t lead, uint8_t& lo, uint8_t& hi) {
   lo = 0x80;
   hi = 0xBF;
-  if (lead == 0xE0) lo = 0xA0;
-  else if (lead == 0xED) hi = 0x9F;
-  else if (lead == 0xF0) lo = 0x90;
-  else if (lead == 0xF4) hi = 0x8F;
+  if (lead == 0xE0)
+    lo = 0xA0;
+  else if (lead == 0xED)
+    hi = 0x9F;
+  else if (lead == 0xF0)
+    lo = 0x90;
+  else if (lead == 0xF4)
+    hi = 0x8F;
 }
 
 // Legality of the `length` bytes at source (the caller has checked that they
@@ -77,8 +81,7 @@ void EncodeUtf8(char32_t ch, int bytes, uint8_t* target) {
       target[1] = static_cast<uint8_t>((ch & 0x3F) | 0x80);
       ch >>= 6;
       [[fallthrough]];
-    default:
-      target[0] = static_cast<uint8_t>(ch | kFirstByteMark[bytes]);
+    default: target[0] = static_cast<uint8_t>(ch | kFirstByteMark[bytes]);
   }
 }
 
@@ -113,8 +116,8 @@ bool PutUnit(char32_t ch, char16_t*& target, char16_t* targetEnd) {
 
 // UTF-8 decoding into UTF-16 or UTF-32 units.
 template <typename Unit>
-ConversionResult DecodeUtf8(const uint8_t** sourceStart, const uint8_t* sourceEnd, Unit** targetStart,
-                            Unit* targetEnd, ConversionMode mode, bool cutOffIsExhausted) {
+ConversionResult DecodeUtf8(const uint8_t** sourceStart, const uint8_t* sourceEnd, Unit** targetStart, Unit* targetEnd,
+                            ConversionMode mode, bool cutOffIsExhausted) {
   ConversionResult result = ConversionResult::Ok;
   const uint8_t* source = *sourceStart;
   Unit* target = *targetStart;

@@ -103,5 +103,4 @@ constexpr size_t kSprintfSmallSize = 40;
 // printf-style formatting into a 40-byte buffer. Returns the length written,
 // or -1 when the text (with its terminator) does not fit; the buffer then
 // holds the truncated, terminated text.
-int SprintfSmall(char (&buffer)[kSprintfSmallSize], const char* format, ...)
-    __attribute__((format(printf, 2, 3)));
+int SprintfSmall(char (&buffer)[kSprintfSmallSize], const char* format, ...) __attribute__((format(printf, 2, 3)));

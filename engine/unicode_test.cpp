@@ -14,7 +14,8 @@
 
 namespace {
 
-static_assert(std::endian::native == std::endian::little, "UTF-16LE / UTF-32LE reference data assumes a little-endian host");
+static_assert(std::endian::native == std::endian::little,
+              "UTF-16LE / UTF-32LE reference data assumes a little-endian host");
 
 using Bytes = std::vector<uint8_t>;
 using Units16 = std::vector<char16_t>;
@@ -58,7 +59,8 @@ Bytes ToBytes(const std::vector<Unit>& v) {
 
 Bytes Hex(const char* hex) {
   Bytes b;
-  for (size_t i = 0; hex[i] && hex[i + 1]; i += 2) b.push_back(static_cast<uint8_t>(std::stoi(std::string(hex + i, 2), nullptr, 16)));
+  for (size_t i = 0; hex[i] && hex[i + 1]; i += 2)
+    b.push_back(static_cast<uint8_t>(std::stoi(std::string(hex + i, 2), nullptr, 16)));
   return b;
 }
 
@@ -114,7 +116,8 @@ void CheckValid(StepFn<In, Out> step, const std::vector<In>& in, const std::vect
   const std::vector<In> rest(in.begin() + static_cast<std::ptrdiff_t>(cut.consumed), in.end());
   const Outcome<Out> tail = RunStep(step, rest, expected.size() - cut.out.size(), kStrict);
   ASSERT_EQ(tail.result, ConversionResult::Ok);
-  ASSERT_TRUE(std::equal(tail.out.begin(), tail.out.end(), expected.begin() + static_cast<std::ptrdiff_t>(cut.out.size())));
+  ASSERT_TRUE(
+      std::equal(tail.out.begin(), tail.out.end(), expected.begin() + static_cast<std::ptrdiff_t>(cut.out.size())));
 }
 
 std::u32string U32(const Units32& v) { return std::u32string(v.begin(), v.end()); }
@@ -230,14 +233,16 @@ const MalformedCase kMalformed[] = {
     {"eda080", {kFFFD, kFFFD, kFFFD}, ConversionResult::SourceIllegal, 0},  // surrogate
     {"eda080eda080", {kFFFD, kFFFD, kFFFD, kFFFD, kFFFD, kFFFD}, ConversionResult::SourceIllegal, 0},
     {"c0af", {kFFFD, kFFFD}, ConversionResult::SourceIllegal, 0},
-    {"f888808080", {kFFFD, kFFFD, kFFFD, kFFFD, kFFFD}, ConversionResult::SourceIllegal, 0},             // 5-byte form
-    {"fc8480808080", {kFFFD, kFFFD, kFFFD, kFFFD, kFFFD, kFFFD}, ConversionResult::SourceIllegal, 0},    // 6-byte form
-    {"f4908080", {kFFFD, kFFFD, kFFFD, kFFFD}, ConversionResult::SourceIllegal, 0},  // above U+10FFFF
+    {"f888808080", {kFFFD, kFFFD, kFFFD, kFFFD, kFFFD}, ConversionResult::SourceIllegal, 0},           // 5-byte form
+    {"fc8480808080", {kFFFD, kFFFD, kFFFD, kFFFD, kFFFD, kFFFD}, ConversionResult::SourceIllegal, 0},  // 6-byte form
+    {"f4908080", {kFFFD, kFFFD, kFFFD, kFFFD}, ConversionResult::SourceIllegal, 0},                    // above U+10FFFF
     {"f0808080", {kFFFD, kFFFD, kFFFD, kFFFD}, ConversionResult::SourceIllegal, 0},
     {"80bf", {kFFFD, kFFFD}, ConversionResult::SourceIllegal, 0},
     {"41e18042", {0x41, kFFFD, 0x42}, ConversionResult::SourceIllegal, 1},
-    {"61f18080e180c262806380bf64", {0x61, kFFFD, kFFFD, kFFFD, 0x62, kFFFD, 0x63, kFFFD, kFFFD, 0x64},
-     ConversionResult::SourceIllegal, 1},
+    {"61f18080e180c262806380bf64",
+     {0x61, kFFFD, kFFFD, kFFFD, 0x62, kFFFD, 0x63, kFFFD, kFFFD, 0x64},
+     ConversionResult::SourceIllegal,
+     1},
     // Lead bytes announcing more bytes than remain.
     {"e180", {kFFFD}, ConversionResult::SourceExhausted, 0},
     {"f09f98", {kFFFD}, ConversionResult::SourceExhausted, 0},
@@ -350,7 +355,12 @@ TEST(Unicode, Utf16Surrogates) {
       {{0xD800, 0x41}, kStrict, ConversionResult::SourceIllegal, 0, "", {}},
       {{0xD800, 0x41}, kLenient, ConversionResult::Ok, 2, "eda08041", {0xD800, 0x41}},
       {{0xDC00}, kStrict, ConversionResult::SourceIllegal, 0, "", {}},
-      {{0xDC00, 0xD800, 0xD800, 0xDC00}, kLenient, ConversionResult::Ok, 4, "edb080eda080f0908080", {0xDC00, 0xD800, 0x10000}},
+      {{0xDC00, 0xD800, 0xD800, 0xDC00},
+       kLenient,
+       ConversionResult::Ok,
+       4,
+       "edb080eda080f0908080",
+       {0xDC00, 0xD800, 0x10000}},
       {{0xD83D, 0xDE00}, kStrict, ConversionResult::Ok, 2, "f09f9880", {0x1F600}},
   };
   for (const Case& c : cases) {
@@ -440,9 +450,8 @@ TEST(Unicode, StringConverters) {
 // ---- UTF-8 sequence helpers -------------------------------------------------
 
 TEST(Unicode, Utf8TrailingBytes) {
-  const std::pair<uint8_t, int> cases[] = {{0x00, 1}, {0x41, 1}, {0xBF, 1}, {0xC0, 2}, {0xDF, 2}, {0xE0, 3},
-                                           {0xE3, 3}, {0xEF, 3}, {0xF0, 4}, {0xF7, 4}, {0xF8, 5}, {0xFB, 5},
-                                           {0xFC, 6}, {0xFF, 6}};
+  const std::pair<uint8_t, int> cases[] = {{0x00, 1}, {0x41, 1}, {0xBF, 1}, {0xC0, 2}, {0xDF, 2}, {0xE0, 3}, {0xE3, 3},
+                                           {0xEF, 3}, {0xF0, 4}, {0xF7, 4}, {0xF8, 5}, {0xFB, 5}, {0xFC, 6}, {0xFF, 6}};
   for (auto [lead, length] : cases) EXPECT_EQ(Utf8TrailingBytes(lead), length) << int(lead);
 }
 
@@ -452,10 +461,9 @@ TEST(Unicode, SequenceLengthAndLegality) {
     size_t length;
     bool legal;
   } const cases[] = {
-      {"41", 1, true},        {"c3a9", 2, true},    {"f09f9880", 4, true}, {"f09f98", 3, false},
-      {"e180", 2, false},     {"e08080", 1, false}, {"eda080", 1, false},  {"ed9fbf", 3, true},
-      {"f4908080", 1, false}, {"f48f", 2, false},   {"80", 1, false},      {"ff", 1, false},
-      {"f888808080", 1, false}, {"c241", 1, false},
+      {"41", 1, true},      {"c3a9", 2, true},    {"f09f9880", 4, true},    {"f09f98", 3, false},   {"e180", 2, false},
+      {"e08080", 1, false}, {"eda080", 1, false}, {"ed9fbf", 3, true},      {"f4908080", 1, false}, {"f48f", 2, false},
+      {"80", 1, false},     {"ff", 1, false},     {"f888808080", 1, false}, {"c241", 1, false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.hex);

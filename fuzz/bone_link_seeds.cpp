@@ -2,7 +2,7 @@
 #include "fuzz/fuzz_seeds.h"
 #include "tools/bone_table_writer.h"
 
-static fuzzseeds::Register r("bone_link_fuzz", [](const fuzzseeds::Emit& emit) {
+static fuzz::Register r("bone_link_fuzz", [](const fuzz::Emit& emit) {
   tools::BoneLink floor;
   floor.boneId = 1;
   floor.triangles.push_back({0, -2, -10, 0, -2, 10, 20, -2, 10});

@@ -19,7 +19,7 @@ IDirect3DDevice9Wrapper* Device() {
     pp.Windowed = TRUE;
     IDirect3DDevice9* out = nullptr;
     factory->CreateDevice(0, D3DDEVTYPE_HAL, pp.hDeviceWindow, 0, &pp, &out);
-    KW::SetD3DDebugOutput([](const char*) {});
+    gfx::device::d3d9on11::SetD3DDebugOutput([](const char*) {});
     return static_cast<IDirect3DDevice9Wrapper*>(out);
   }();
   return device;
@@ -38,6 +38,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   IDirect3DCubeTexture9Wrapper* cube = nullptr;
   CreateCubeTextureFromDDS(device, data, size, ~0u, ~0u, 0, D3DFMT_DXT1, D3DPOOL_DEFAULT, &cube);
   cube->Release();
-  plat::d3d11::ClearValidationErrors();
+  platform::d3d11::ClearValidationErrors();
   return 0;
 }

@@ -9,7 +9,7 @@ tools::Bytes Fill(size_t n) {
   return out;
 }
 
-fuzzseeds::Register r("dds_fuzz", [](const fuzzseeds::Emit& emit) {
+fuzz::Register r("dds_fuzz", [](const fuzz::Emit& emit) {
   emit("bgra_mips", tools::WriteDds(tools::DdsBgra32(8, 8, 4), Fill(256 + 64 + 16 + 4)));
   emit("dxt1", tools::WriteDds(tools::DdsFourCCDesc("DXT1", 8, 8, 1), Fill(32)));
   emit("dxt5_mips", tools::WriteDds(tools::DdsFourCCDesc("DXT5", 8, 8, 4), Fill(64 + 16 + 16 + 16)));

@@ -77,7 +77,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       for (const char* c = name; *c; ++c) upper = upper && !(*c >= 'a' && *c <= 'z');
       // Unsorted packs find the first equal name; sorted ones any equal one.
       if (upper && !r.IsSorted() && (found < 0 || uint32_t(found) > i)) std::abort();
-      if (found >= 0 && KW::_stricmp(r.GetEntryName(uint32_t(found)), name) != 0) std::abort();
+      if (found >= 0 && engine::_stricmp(r.GetEntryName(uint32_t(found)), name) != 0) std::abort();
     }
     if (const void* f = r.GetEntryField4(i)) Touch(f, 4);
     if (const char* t = r.GetEntryTypeTag(i)) Touch(t, 4);

@@ -6,7 +6,7 @@
 #include "fuzz/fuzz_seeds.h"
 #include "tools/fps4_writer.h"
 
-static fuzzseeds::Register r("fps4_fuzz", [](const fuzzseeds::Emit& emit) {
+static fuzz::Register r("fps4_fuzz", [](const fuzz::Emit& emit) {
   auto entry = [](const std::string& name, size_t n) {
     tools::Fps4Entry e;
     e.name = name;
@@ -28,12 +28,11 @@ static fuzzseeds::Register r("fps4_fuzz", [](const fuzzseeds::Emit& emit) {
   separate.separateData = true;
   separate.fieldMask = 0x0FF;
   const Seed seeds[] = {
-      {"plain", 0x01, plain}, {"sorted", 0x01, sorted},      {"all_fields", 0x01, all},
+      {"plain", 0x01, plain}, {"sorted", 0x01, sorted},     {"all_fields", 0x01, all},
       {"units", 0x01, units}, {"separate", 0x03, separate},
   };
   for (const Seed& s : seeds) {
-    std::vector<tools::Fps4Entry> entries = {entry("mapobject.dat", 300), entry("alpha.bin", 17),
-                                             entry("zeta.txt", 0)};
+    std::vector<tools::Fps4Entry> entries = {entry("mapobject.dat", 300), entry("alpha.bin", 17), entry("zeta.txt", 0)};
     entries[1].path = "name=alpha;offset";
     entries[1].typeTag = "BTL";
     entries[2].secondBlock = (s.options.fieldMask & 0x080) != 0;

@@ -5,7 +5,7 @@
 #include <fstream>
 #include <utility>
 
-namespace fuzzseeds {
+namespace fuzz {
 namespace {
 std::vector<std::pair<const char*, Writer>>& Registry() {
   static std::vector<std::pair<const char*, Writer>> r;
@@ -15,7 +15,7 @@ std::vector<std::pair<const char*, Writer>>& Registry() {
 
 Register::Register(const char* target, Writer w) { Registry().emplace_back(target, w); }
 
-}  // namespace fuzzseeds
+}  // namespace fuzz
 
 int main(int argc, char** argv) {
   if (argc != 2) {
@@ -23,7 +23,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   namespace fs = std::filesystem;
-  for (auto& [target, writer] : fuzzseeds::Registry()) {
+  for (auto& [target, writer] : fuzz::Registry()) {
     fs::path dir = fs::path(argv[1]) / target;
     fs::create_directories(dir);
     writer([&](const std::string& name, const std::vector<uint8_t>& bytes) {

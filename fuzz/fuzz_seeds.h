@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-namespace fuzzseeds {
+namespace fuzz {
 
 using Emit = std::function<void(const std::string& name, const std::vector<uint8_t>& bytes)>;
 using Writer = void (*)(const Emit& emit);
@@ -15,4 +15,4 @@ struct Register {
   Register(const char* target, Writer w);
 };
 
-}  // namespace fuzzseeds
+}  // namespace fuzz

@@ -5,11 +5,11 @@
 
 #include "fuzz/fuzz_seeds.h"
 
-static fuzzseeds::Register r("gamepath_fuzz", [](const fuzzseeds::Emit& emit) {
+static fuzz::Register r("gamepath_fuzz", [](const fuzz::Emit& emit) {
   const char* const paths[] = {
-      "sim:/map/mapobject.dat", "sim:/UI/font.dat",       "SIM:/map/MAPOBJECT.DAT", "sim:/map/sub/mapobject.dat",
-      "sim:\\map\\z.bin",       "sim:/movie/%s.dat",      "/map/../../etc/passwd",  "sim:/../Data64/x",
-      "data64\\chat_swf\\",     "sim: map  a",            "/a/b/./../c/...",        "nodevice",
+      "sim:/map/mapobject.dat", "sim:/UI/font.dat",  "SIM:/map/MAPOBJECT.DAT", "sim:/map/sub/mapobject.dat",
+      "sim:\\map\\z.bin",       "sim:/movie/%s.dat", "/map/../../etc/passwd",  "sim:/../Data64/x",
+      "data64\\chat_swf\\",     "sim: map  a",       "/a/b/./../c/...",        "nodevice",
   };
   int i = 0;
   for (const char* p : paths) {

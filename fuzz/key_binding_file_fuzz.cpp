@@ -12,12 +12,12 @@
 #include "input/bindings/key_binding_file.h"
 #include "input/devices/fake_device_test_util.h"
 
-using input::devices::kNoCode;
-using input::devices::BindingPair;
 using input::bindings::kActionCount;
+using input::bindings::kBindingSetDirectInput;
 using input::bindings::kBindingSetKeyboardMouse;
 using input::bindings::kBindingSetXInput;
-using input::bindings::kBindingSetDirectInput;
+using input::devices::BindingPair;
+using input::devices::kNoCode;
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include "fuzz/fuzz_seeds.h"
 #include "input/bindings/key_binding_file.h"
 
-static fuzzseeds::Register r("key_binding_file_fuzz", [](const fuzzseeds::Emit& emit) {
+static fuzz::Register r("key_binding_file_fuzz", [](const fuzz::Emit& emit) {
   auto bytes = [](const std::string& s) { return std::vector<uint8_t>(s.begin(), s.end()); };
   {
     ConfigFile doc(13, 1);

@@ -18,7 +18,8 @@ std::vector<uint8_t> Joined(const tools::ModelPackFiles& f) {
   return b;
 }
 
-std::vector<uint8_t> Deform(bool skin, const uint32_t counts[4], const tools::Bytes& source, const tools::Bytes& deltas) {
+std::vector<uint8_t> Deform(bool skin, const uint32_t counts[4], const tools::Bytes& source,
+                            const tools::Bytes& deltas) {
   std::vector<uint8_t> b(19);
   b[0] = uint8_t((skin ? 1 : 0) | (4 << 1));
   for (int k = 0; k < 4; ++k) base::StoreU32LE(&b[1 + 4 * size_t(k)], counts[k]);
@@ -31,7 +32,7 @@ std::vector<uint8_t> Deform(bool skin, const uint32_t counts[4], const tools::By
 
 }  // namespace
 
-static fuzzseeds::Register r("model_pack_fuzz", [](const fuzzseeds::Emit& emit) {
+static fuzz::Register r("model_pack_fuzz", [](const fuzz::Emit& emit) {
   emit("demo", Joined(tools::DemoModelPack()));
   std::array<tools::Bytes, 10> e = tools::DemoModelEntries();
   for (size_t i = 0; i < 36; i += 4) std::swap(e[1][i], e[1][i + 3]), std::swap(e[1][i + 1], e[1][i + 2]);
@@ -42,9 +43,9 @@ static fuzzseeds::Register r("model_pack_fuzz", [](const fuzzseeds::Emit& emit) 
   emit("no_clip_no_morphs", Joined(tools::WriteModelPack(e)));
 });
 
-static fuzzseeds::Register d("model_deform_fuzz", [](const fuzzseeds::Emit& emit) {
-  const std::vector<std::vector<tools::DeformVertex>> batches = {
-      {{{1, 2, 3}, {0, 0, 1}}, {{4, 5, 6}, {0, 1, 0}}}, {{{7, 8, 9}, {1, 0, 0}}}};
+static fuzz::Register d("model_deform_fuzz", [](const fuzz::Emit& emit) {
+  const std::vector<std::vector<tools::DeformVertex>> batches = {{{{1, 2, 3}, {0, 0, 1}}, {{4, 5, 6}, {0, 1, 0}}},
+                                                                 {{{7, 8, 9}, {1, 0, 0}}}};
   const uint32_t morphCounts[4] = {2, 0, 0, 0};
   emit("morph", Deform(false, morphCounts, tools::WriteMorphSource(batches), tools::WriteMorphDeltas(batches)));
   tools::SkinVertexDesc v{};

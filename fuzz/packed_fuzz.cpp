@@ -19,17 +19,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // A block whose claim passes the check is one a loader allocates for: the
   // check must never pass a claim past its limit.
   base::Result<uint64_t> checked = CheckUnpackedSize(data, size);
-  if (checked.ok() && (*checked > KW::kMaxUnpackedSize || int64_t(*checked) != unpacked)) std::abort();
+  if (checked.ok() && (*checked > engine::kMaxUnpackedSize || int64_t(*checked) != unpacked)) std::abort();
   if (unpacked >= 0) {
     // A claim past the cap gets no room at all: the refusal is the same and
     // no large buffer is made for it.
     const size_t room = static_cast<size_t>(unpacked <= kMaxRoom ? unpacked : 0);
     std::unique_ptr<uint8_t[]> dst(new uint8_t[room]);
     const int r = Decompress(dst.get(), room, data, size);
-    if (r > KW::kPackedOk || r < KW::kPackedNoMemory) std::abort();
+    if (r > engine::kPackedOk || r < engine::kPackedNoMemory) std::abort();
   }
 
-  uint8_t window[KW::kLzssWindowSize];
+  uint8_t window[engine::kLzssWindowSize];
   uint8_t out[4096];
   for (int variant = 0; variant < 2; ++variant) {
     const int64_t n = variant == 0 ? LzssDecodeType1(out, sizeof out, data, size, window)

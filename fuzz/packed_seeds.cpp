@@ -19,7 +19,7 @@ tools::Bytes Noise(size_t n) {
   return out;
 }
 
-fuzzseeds::Register r("packed_fuzz", [](const fuzzseeds::Emit& emit) {
+fuzz::Register r("packed_fuzz", [](const fuzz::Emit& emit) {
   emit("zlib_small", tools::WriteKwzcZlib(Text(300)));
   emit("zlib_two_steps", tools::WriteKwzcZlib(Noise(20000)));
   emit("zlib_empty", tools::WriteKwzcZlib({}));
@@ -27,10 +27,10 @@ fuzzseeds::Register r("packed_fuzz", [](const fuzzseeds::Emit& emit) {
   emit("lzma_stored_block", tools::WriteKwzcLzma(Noise(65536 + 5)));
   emit("lzma_small", tools::WriteKwzcLzma(Text(500)));
   emit("stored", tools::WritePackedStored(Text(64)));
-  emit("lzss_a", tools::WritePackedBlock(1, {0x9A, 0xEE, 0xF0, 'a', 0xEE, 0xFF, 'b', 'c', 0x00, 0x80, 0x08, 0x01, 'f'}, 32));
-  emit("lzss_b", tools::WritePackedBlock(3, {0x3C, 0x41, 0x2F, 0x05, 0x0F, 0x20, 'q', 'r', 's', 't', 0x00, 0x80, 0x05,
-                                             0x0F, 0x20},
-                                         60));
+  emit("lzss_a",
+       tools::WritePackedBlock(1, {0x9A, 0xEE, 0xF0, 'a', 0xEE, 0xFF, 'b', 'c', 0x00, 0x80, 0x08, 0x01, 'f'}, 32));
+  emit("lzss_b", tools::WritePackedBlock(
+                     3, {0x3C, 0x41, 0x2F, 0x05, 0x0F, 0x20, 'q', 'r', 's', 't', 0x00, 0x80, 0x05, 0x0F, 0x20}, 60));
 });
 
 }  // namespace

@@ -21,19 +21,19 @@ std::vector<tools::SaveImageBlock> SmallGameBlocks() {
           {"Unregistered", tools::Bytes(3, 6), 128}};
 }
 
-fuzzseeds::Register gImages("save_image_fuzz", [](const fuzzseeds::Emit& emit) {
+fuzz::Register gImages("save_image_fuzz", [](const fuzz::Emit& emit) {
   using D = tools::SaveImageDamage;
   const auto blocks = SmallGameBlocks();
   emit("good", tools::WriteSaveImage(blocks));
   emit("empty", tools::WriteSaveImage({}));
   const std::pair<const char*, D> damaged[] = {
-      {"cut", D::kCut},         {"magic", D::kWrongMagic},       {"total", D::kTotalBeyond},
-      {"count", D::kCountBeyond}, {"data", D::kDataOutOfRange},  {"size", D::kSizeOutOfRange},
-      {"overlap", D::kOverlap}, {"name", D::kNameOutOfRange},    {"unterminated", D::kUnterminatedName}};
+      {"cut", D::kCut},           {"magic", D::kWrongMagic},    {"total", D::kTotalBeyond},
+      {"count", D::kCountBeyond}, {"data", D::kDataOutOfRange}, {"size", D::kSizeOutOfRange},
+      {"overlap", D::kOverlap},   {"name", D::kNameOutOfRange}, {"unterminated", D::kUnterminatedName}};
   for (const auto& [name, damage] : damaged) emit(name, tools::WriteSaveImage(blocks, damage));
 });
 
-fuzzseeds::Register gParty("party_data_fuzz", [](const fuzzseeds::Emit& emit) {
+fuzz::Register gParty("party_data_fuzz", [](const fuzz::Emit& emit) {
   tools::PartyDataFields full;
   full.party = {7, 1, 5};
   full.leader = 7;
@@ -44,7 +44,7 @@ fuzzseeds::Register gParty("party_data_fuzz", [](const fuzzseeds::Emit& emit) {
   emit("short", tools::WritePartyData(full));
 });
 
-fuzzseeds::Register gStats("user_stats_fuzz", [](const fuzzseeds::Emit& emit) {
+fuzz::Register gStats("user_stats_fuzz", [](const fuzz::Emit& emit) {
   const std::string good = "TROP000\nTROP053\nTROP019\n";
   emit("good", tools::Bytes(good.begin(), good.end()));
   const std::string bad = "TROP054\n";

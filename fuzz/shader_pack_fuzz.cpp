@@ -7,14 +7,14 @@
 #include <cstdint>
 #include <cstring>
 
-#include "gfx/device/shader_pack.h"
+#include "gfx/device/shader/shader_pack.h"
 #include "platform/d3d11/shader_blob.h"
 #include "platform/d3d11/shader_translate.h"
 
 namespace {
 
 void TranslateContainers(const uint8_t* data, size_t size) {
-  namespace d11 = plat::d3d11;
+  namespace d11 = platform::d3d11;
   for (size_t i = 0; size >= 32 && i <= size - 32; ++i) {
     if (std::memcmp(data + i, "DXBC", 4) != 0) continue;
     uint32_t declared;

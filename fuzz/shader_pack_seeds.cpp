@@ -5,7 +5,7 @@
 
 namespace {
 
-fuzzseeds::Register r("shader_pack_fuzz", [](const fuzzseeds::Emit& emit) {
+fuzz::Register r("shader_pack_fuzz", [](const fuzz::Emit& emit) {
   tools::ShaderPackDesc d;
   d.programs = {{100, 0, 0}, {200, 1, 1}, {300, 1, 0}};
   d.vertexSelectors = {0x8001, 0x0000};
@@ -22,7 +22,7 @@ fuzzseeds::Register r("shader_pack_fuzz", [](const fuzzseeds::Emit& emit) {
   d.geometry.push_back({1, tools::Bytes(16, 0x30)});
   emit("variants", tools::WriteShaderPack(d));
   // Real programs: the layer's built containers and an assembled one.
-  namespace d11 = plat::d3d11;
+  namespace d11 = platform::d3d11;
   tools::ShaderPackDesc real = d;
   real.vertexShaders = {d11::BuildShaderBlob(d11::ShaderStage::kVertex, {{"POSITION", 0}}),
                         d11::BuildShaderBlob(d11::ShaderStage::kVertex, {})};

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "gfx/device/shader_pack.h"
+#include "gfx/device/shader/shader_pack.h"
 
 namespace {
 

@@ -16,7 +16,7 @@ tools::Bytes Declaring(const char* profile, uint32_t floats, uint32_t bools) {
   return blob ? *blob : tools::Bytes{};
 }
 
-fuzzseeds::Register r("shader_registers_fuzz", [](const fuzzseeds::Emit& emit) {
+fuzz::Register r("shader_registers_fuzz", [](const fuzz::Emit& emit) {
   emit("vertex", Declaring("vs_4_0", 64, 1));
   emit("pixel", Declaring("ps_4_0", 3, 16));
   emit("none", Declaring("vs_4_0", 0, 0));

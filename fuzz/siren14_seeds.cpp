@@ -12,7 +12,7 @@ std::vector<uint8_t> Frames(uint8_t rateIndex, size_t frameBytes, int frames, ui
   return out;
 }
 
-fuzzseeds::Register r("siren14_fuzz", [](const fuzzseeds::Emit& emit) {
+fuzz::Register r("siren14_fuzz", [](const fuzz::Emit& emit) {
   emit("ones_24000", Frames(0, 60, 3, 0, 0xFF));
   emit("ones_48000", Frames(2, 120, 3, 0, 0xFF));
   emit("sparse_32000", Frames(1, 80, 3, 0, 0x01));

@@ -8,7 +8,7 @@
 #include "tools/bone_table_writer.h"
 #include "tools/motion_clip_writer.h"
 
-static fuzzseeds::Register r("skeleton_fuzz", [](const fuzzseeds::Emit& emit) {
+static fuzz::Register r("skeleton_fuzz", [](const fuzz::Emit& emit) {
   tools::BoneTable table;
   for (uint32_t i = 0; i < 6; ++i) {
     tools::BoneTableBone b;

@@ -19,7 +19,7 @@ using namespace sound::library::mixer;
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 2) return 0;
   static const uint32_t kTags[] = {ChunkId("PCM "), ChunkId("PCML"), ChunkId("WAV "),
-                                   ChunkId("AIFF"), ChunkId("VAG "),  ChunkId("IS14")};
+                                   ChunkId("AIFF"), ChunkId("VAG "), ChunkId("IS14")};
   static bool registered = (RegisterBuiltInDecoders(), true);
   (void)registered;
   const DecoderEntry* d = FindDecoder(kTags[data[0] % 6]);

@@ -22,8 +22,8 @@ tools::Bytes Wav(uint16_t channels, bool loop) {
   d.loop = loop;
   d.loopStart = 10;
   d.loopEnd = 60;
-  d.extraChunks = {tools::SoundGroup("LIST", "INFO", {tools::SoundChunk("ISFT", tools::Bytes(3, 'k'),
-                                                                         tools::ChunkOrder::Little)},
+  d.extraChunks = {tools::SoundGroup("LIST", "INFO",
+                                     {tools::SoundChunk("ISFT", tools::Bytes(3, 'k'), tools::ChunkOrder::Little)},
                                      tools::ChunkOrder::Little)};
   return tools::WriteWav(d);
 }
@@ -79,7 +79,7 @@ tools::Bytes Pick(uint8_t decoder, uint8_t how, tools::Bytes image, const tools:
   return b;
 }
 
-fuzzseeds::Register chunks("sound_chunk_fuzz", [](const fuzzseeds::Emit& emit) {
+fuzz::Register chunks("sound_chunk_fuzz", [](const fuzz::Emit& emit) {
   emit("wav_list", Wav(2, true));
   emit("aiff", Aiff());
   emit("krsf_loop", Krsf(true, false));
@@ -89,7 +89,7 @@ fuzzseeds::Register chunks("sound_chunk_fuzz", [](const fuzzseeds::Emit& emit) {
   emit("krsf_head", head);
 });
 
-fuzzseeds::Register decoders("sound_decoder_fuzz", [](const fuzzseeds::Emit& emit) {
+fuzz::Register decoders("sound_decoder_fuzz", [](const fuzz::Emit& emit) {
   tools::Bytes pcmBig = tools::PcmSamples(Tone(200), tools::ChunkOrder::Big);
   tools::Bytes pcmLittle = tools::PcmSamples(Tone(200), tools::ChunkOrder::Little);
   tools::Bytes vag = tools::EncodeVag(Tone(28 * 8));

@@ -13,7 +13,7 @@ std::vector<uint8_t> Tagged(uint8_t tag, const std::vector<uint8_t>& body) {
   return out;
 }
 
-fuzzseeds::Register setup("sound_setup_fuzz", [](const fuzzseeds::Emit& emit) {
+fuzz::Register setup("sound_setup_fuzz", [](const fuzz::Emit& emit) {
   tools::MixerSetupDesc d = tools::DemoMixerSetup();
   emit("block", Tagged(0, tools::WriteMixerSetup(d)));
   std::string text = tools::WriteMixerSetupText(d);

@@ -2,7 +2,7 @@
 #include "fuzz/fuzz_seeds.h"
 #include "tools/text_writer.h"
 
-static fuzzseeds::Register r("string_dic_fuzz", [](const fuzzseeds::Emit& emit) {
+static fuzz::Register r("string_dic_fuzz", [](const fuzz::Emit& emit) {
   auto small = tools::WriteStringDictionary({{1, "ichi", "one"}, {2, "", "two"}, {0xFFFFF, "max", ""}});
   if (small.ok()) emit("small", *small);
   auto control = tools::WriteStringDictionary({{100, "\x01(3)a\x0A", "\x0B(0)\xE3\x81\x82"}});

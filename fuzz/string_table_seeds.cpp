@@ -4,7 +4,7 @@
 #include "tools/packed_writer.h"
 #include "tools/text_writer.h"
 
-static fuzzseeds::Register r("string_table_fuzz", [](const fuzzseeds::Emit& emit) {
+static fuzz::Register r("string_table_fuzz", [](const fuzz::Emit& emit) {
   tools::StringTableSpec ids;
   ids.codes = {"jp", "US", "fr"};
   ids.ids = {-5, 7, 40};

@@ -7,15 +7,15 @@
 #include <vector>
 
 #include "gfx/device/d3d9on11/resources.h"
-#include "gfx/device/device.h"
-#include "gfx/device/texture.h"
-#include "gfx/device/texture_dictionary.h"
+#include "gfx/device/front/device.h"
+#include "gfx/device/texture/texture.h"
+#include "gfx/device/texture/texture_dictionary.h"
 #include "platform/d3d11/standin.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static bool ready = [] {
-    KW::SetD3DDebugOutput([](const char*) {});
-    GfxCreateDevice(reinterpret_cast<plat::HWND>(uintptr_t(1)));
+    gfx::device::d3d9on11::SetD3DDebugOutput([](const char*) {});
+    GfxCreateDevice(reinterpret_cast<HWND>(uintptr_t(1)));
     return true;
   }();
   (void)ready;
@@ -43,6 +43,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     ReleaseTexturesFromBlock(&block);
   }
   if (IDirect3DDevice9Wrapper* d = GfxGetDevice()) d->SetTexture(0, nullptr);
-  plat::d3d11::ClearValidationErrors();
+  platform::d3d11::ClearValidationErrors();
   return 0;
 }

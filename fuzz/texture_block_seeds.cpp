@@ -23,7 +23,7 @@ tools::TextureBlockImage Image(const char* name, uint32_t side, bool blank) {
   return t;
 }
 
-fuzzseeds::Register r("texture_block_fuzz", [](const fuzzseeds::Emit& emit) {
+fuzz::Register r("texture_block_fuzz", [](const fuzz::Emit& emit) {
   tools::TextureBlockDesc plain;
   plain.textures2D = {Image("A", 4, false), Image("B", 2, true)};
   emit("two_2d", Input(plain));

@@ -5,7 +5,7 @@
 #include "fuzz/fuzz_seeds.h"
 #include "tools/trsh_writer.h"
 
-static fuzzseeds::Register r("trsh_fuzz", [](const fuzzseeds::Emit& emit) {
+static fuzz::Register r("trsh_fuzz", [](const fuzz::Emit& emit) {
   std::vector<tools::TrshTriangle> tris;
   for (int i = 0; i < 6; ++i) {
     const float x = float(i * 20);

@@ -16,12 +16,12 @@
 
 namespace {
 
-#define CHECK(cond)                                                        \
-  do {                                                                     \
-    if (!(cond)) {                                                         \
+#define CHECK(cond)                                                          \
+  do {                                                                       \
+    if (!(cond)) {                                                           \
       std::fprintf(stderr, "check failed: %s (line %d)\n", #cond, __LINE__); \
-      std::abort();                                                        \
-    }                                                                      \
+      std::abort();                                                          \
+    }                                                                        \
   } while (0)
 
 template <typename In, typename Out>
@@ -61,8 +61,7 @@ Outcome<Out> Run(StepFn<In, Out> step, const std::vector<In>& in, size_t targetS
 // Runs a step with a worst-case target and with a tiny one; the tiny run is a
 // prefix of the full one, or the same run when it did not run out of room.
 template <typename In, typename Out>
-Outcome<Out> RunSizes(StepFn<In, Out> step, const std::vector<In>& in, size_t worst, size_t tiny,
-                      ConversionMode mode) {
+Outcome<Out> RunSizes(StepFn<In, Out> step, const std::vector<In>& in, size_t worst, size_t tiny, ConversionMode mode) {
   const Outcome<Out> full = Run(step, in, worst, mode);
   CHECK(full.result != ConversionResult::TargetExhausted);
   for (size_t size : {size_t(0), tiny, worst / 2}) {

@@ -6,7 +6,8 @@
 #include "platform/steam/steam_user_stats.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  const base::Result<uint64_t> set = plat::ParseUserStatsFile(std::string(reinterpret_cast<const char*>(data), size));
-  if (set && (*set >> plat::kAchievementCount) != 0) std::abort();
+  const base::Result<uint64_t> set =
+      platform::steam::ParseUserStatsFile(std::string(reinterpret_cast<const char*>(data), size));
+  if (set && (*set >> platform::steam::kAchievementCount) != 0) std::abort();
   return 0;
 }

@@ -109,7 +109,7 @@ DeviceChangeCallback GetDeviceChangeCallback(int index) {
 void SetInputWindow(HWND window) { gWindow = window; }
 
 void InitInput() {
-  SetBindingManager(std::make_unique<VBindingInfoMgrWindowsOrbit>(KW::KeyBindingFile()));
+  SetBindingManager(std::make_unique<VBindingInfoMgrWindowsOrbit>(engine::KeyBindingFile()));
   GetBindingManager()->Load();
   platform::input::SetScanCodeConverter(ScanCodeToVirtualKey);
   SetInputManager(std::make_unique<VInputMgrWindowsOrbit>(gWindow));
@@ -199,15 +199,21 @@ bool FillPadState(int player, PadState* r) {
 
 float GetPadAxisValue(const PadState& r, int code) {
   static constexpr int16_t PadState::*kSource[14] = {
-      &PadState::leftY,  &PadState::leftY,  &PadState::leftX,       &PadState::leftX,        &PadState::rightY,
-      &PadState::rightY, &PadState::rightX, &PadState::rightX,      &PadState::leftTrigger,  &PadState::rightTrigger,
-      &PadState::leftX,  &PadState::leftY,  &PadState::rightX,      &PadState::rightY};
+      &PadState::leftY,  &PadState::leftY,  &PadState::leftX,  &PadState::leftX,       &PadState::rightY,
+      &PadState::rightY, &PadState::rightX, &PadState::rightX, &PadState::leftTrigger, &PadState::rightTrigger,
+      &PadState::leftX,  &PadState::leftY,  &PadState::rightX, &PadState::rightY};
   if (code < 0 || code > 13) return 0.0f;
   const float v = static_cast<float>(r.*kSource[code] / 32767.0);
   if (std::fabs(v) < 0.2f) return 0.0f;
   switch (code) {
-    case 0: case 3: case 4: case 7: return v > 0 ? v : 0.0f;
-    case 1: case 2: case 5: case 6: return v < 0 ? -v : 0.0f;
+    case 0:
+    case 3:
+    case 4:
+    case 7: return v > 0 ? v : 0.0f;
+    case 1:
+    case 2:
+    case 5:
+    case 6: return v < 0 ? -v : 0.0f;
     default: return v;
   }
 }

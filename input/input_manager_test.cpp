@@ -38,10 +38,16 @@ TEST_F(InputLayer, CastsGiveEachBoundActionItsValue) {
   const Case cases[] = {
       {"W", [] { pt::SetKey('W', true); }, 0, 1.0f},
       {"S", [] { pt::SetKey('S', true); }, 1, -1.0f},
-      {"stick up", [] { pt::SetPad(0, true, XINPUT_GAMEPAD{0, 0, 0, 0, 32767, 0, 0}); }, 0,
-       static_cast<float>(32767 * static_cast<float>(1 / 32767.5))},
-      {"stick down", [] { pt::SetPad(0, true, XINPUT_GAMEPAD{0, 0, 0, 0, -32768, 0, 0}); }, 1,
-       -static_cast<float>(32768 * static_cast<float>(1 / 32767.5))},
+      {"stick up",
+       [] {
+         pt::SetPad(0, true, XINPUT_GAMEPAD{0, 0, 0, 0, 32767, 0, 0});
+       },
+       0, static_cast<float>(32767 * static_cast<float>(1 / 32767.5))},
+      {"stick down",
+       [] {
+         pt::SetPad(0, true, XINPUT_GAMEPAD{0, 0, 0, 0, -32768, 0, 0});
+       },
+       1, -static_cast<float>(32768 * static_cast<float>(1 / 32767.5))},
       {"two mouse counts", [] { pt::MoveMouse(2, 0); }, 7, 10000.0f},
       {"idle", [] {}, 0, 0.0f},
   };
@@ -134,7 +140,7 @@ TEST_F(InputLayer, BackgroundClearsEveryDeviceWithOneRelease) {
 TEST_F(InputLayer, OverlayStopsPollingAndMasksOnTheThirdUpdate) {
   auto overlay = [](uint8_t shown) {
     const GameOverlayActivated_t record{shown};
-    plat::RaiseSteamCallback(GameOverlayActivated_t::k_iCallback, &record, sizeof record);
+    platform::steam::RaiseSteamCallback(GameOverlayActivated_t::k_iCallback, &record, sizeof record);
     SteamAPI_RunCallbacks();
   };
   auto masked = [&] { return Bindings().GetBindingSet(0)->mask.all(); };

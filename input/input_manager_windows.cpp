@@ -23,8 +23,7 @@ bool IsInterfaceBroadcast(int64_t lParam) {
 VInputMgrWindows::VInputMgrWindows(HWND window) : window(window) {
   SteamAPI_RegisterCallback(&overlayCallback_, GameOverlayActivated_t::k_iCallback);
   if (VBindingInfoMgr* bindings = GetBindingManager()) {
-    onDirectInputDevice = [bindings](const std::string& instance, const std::string& product,
-                                     const std::string& name) {
+    onDirectInputDevice = [bindings](const std::string& instance, const std::string& product, const std::string& name) {
       bindings->LoadDirectInputProfiles(instance, product, name);
     };
   }

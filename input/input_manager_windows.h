@@ -39,8 +39,8 @@ class VInputMgrWindows : public VInputMgr {
   bool IsDirectInputAttached(const std::string& instanceGuid) const;
   // The first DirectInput slot without an open controller; -1 when none.
   int32_t FindFreeDirectInputSlot() const;
-  void OpenDirectInputDevice(const std::string& instanceGuid, const std::string& productGuid,
-                             const std::string& name, int32_t index);
+  void OpenDirectInputDevice(const std::string& instanceGuid, const std::string& productGuid, const std::string& name,
+                             int32_t index);
   void RemoveLostDirectInputDevices();
 
   HWND window;

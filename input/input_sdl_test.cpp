@@ -15,7 +15,7 @@
 
 namespace {
 
-using namespace plat;
+using namespace platform::window;
 
 LRESULT TestProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   if (message == WM_DEVICECHANGE) {

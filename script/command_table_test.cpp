@@ -85,9 +85,8 @@ TEST(CommandTable, HostsPassTheirKindAndClearTheErrorWord) {
 
 TEST(CommandTable, ScriptCallsReachTheTableWithTheirArguments) {
   script::ClearCommands();
-  ASSERT_TRUE(script::RegisterCommand(13, [](ScriptCall* c) -> uint64_t {
-    return c->argc == 2 ? c->args[0] - c->args[1] : 0;
-  }));
+  ASSERT_TRUE(script::RegisterCommand(
+      13, [](ScriptCall* c) -> uint64_t { return c->argc == 2 ? c->args[0] - c->args[1] : 0; }));
   base::Result<tools::CScriptImage> img =
       tools::AssembleCScript("const 7 50\ncalc pop\npush\nconst 7 8\ncalc pop\npush\nnative 2 rand\ndrop 16\nend\n");
   ASSERT_TRUE(img.ok());

@@ -11,9 +11,7 @@ uint32_t gFallbackErrorWord = 0;
 
 void SetFieldScriptHooks(const FieldScriptHooks& hooks) { gFieldHooks = hooks; }
 
-uint32_t& ScriptErrorWord() {
-  return gFieldHooks.errorWord != nullptr ? *gFieldHooks.errorWord : gFallbackErrorWord;
-}
+uint32_t& ScriptErrorWord() { return gFieldHooks.errorWord != nullptr ? *gFieldHooks.errorWord : gFallbackErrorWord; }
 
 uint64_t CallFromScript(int32_t hostKind, uint32_t id, int32_t argc, const uint64_t* args, CScript* script) {
   ScriptCall call;

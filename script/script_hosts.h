@@ -18,9 +18,9 @@ namespace script {
 
 // What the hosts need of field mode.
 struct FieldScriptHooks {
-  uint32_t* errorWord = nullptr;              // the script error word of the script work area
-  bool (*scenarioHalted)() = nullptr;         // the field scenario's halt flag
-  bool (*eventContextCurrent)() = nullptr;    // the current scenario context is the event one
+  uint32_t* errorWord = nullptr;            // the script error word of the script work area
+  bool (*scenarioHalted)() = nullptr;       // the field scenario's halt flag
+  bool (*eventContextCurrent)() = nullptr;  // the current scenario context is the event one
 };
 void SetFieldScriptHooks(const FieldScriptHooks& hooks);
 

@@ -15,21 +15,20 @@ namespace tools {
 namespace {
 
 struct Fixup {
-  size_t at;          // byte offset of the word in its area
-  bool inCode;        // which area holds the word
+  size_t at;    // byte offset of the word in its area
+  bool inCode;  // which area holds the word
   std::string label;
-  bool relative;      // 16-bit branch displacement from at + 4 (low half of an instruction word)
+  bool relative;  // 16-bit branch displacement from at + 4 (low half of an instruction word)
   int line;
 };
 
 const std::map<std::string, int> kOperators = {
-    {"pop", 0},   {"post++", 1}, {"post--", 2}, {"pre++", 3}, {"pre--", 4}, {"neg", 5},  {"~", 7},
-    {"!", 8},     {"=", 9},      {"+=", 10},    {"-=", 11},    {"*=", 12},   {"/=", 13},   {"%=", 14},
-    {"&=", 15},   {"|=", 16},    {"^=", 17},    {"<<=", 18},   {">>=", 19},  {"==", 20},   {"!=", 21},
-    {"<=", 22},   {">=", 23},    {">", 24},     {"<", 25},     {"&&", 26},   {"||", 27},   {"*", 28},
-    {"/", 29},    {"%", 30},     {"+", 31},     {"-", 32},     {"&", 33},    {"|", 34},    {"^", 35},
-    {"<<", 36},   {">>", 37},    {"[]", 38},    {"deref", 39}, {"addr", 40}, {"cast", 41}, {".", 42},
-    {"->", 43},   {"?:", 44},
+    {"pop", 0},   {"post++", 1}, {"post--", 2}, {"pre++", 3}, {"pre--", 4}, {"neg", 5}, {"~", 7},      {"!", 8},
+    {"=", 9},     {"+=", 10},    {"-=", 11},    {"*=", 12},   {"/=", 13},   {"%=", 14}, {"&=", 15},    {"|=", 16},
+    {"^=", 17},   {"<<=", 18},   {">>=", 19},   {"==", 20},   {"!=", 21},   {"<=", 22}, {">=", 23},    {">", 24},
+    {"<", 25},    {"&&", 26},    {"||", 27},    {"*", 28},    {"/", 29},    {"%", 30},  {"+", 31},     {"-", 32},
+    {"&", 33},    {"|", 34},     {"^", 35},     {"<<", 36},   {">>", 37},   {"[]", 38}, {"deref", 39}, {"addr", 40},
+    {"cast", 41}, {".", 42},     {"->", 43},    {"?:", 44},
 };
 
 class Assembler {
@@ -74,7 +73,8 @@ bool Assembler::Number(const std::string& s, int64_t* out) {
   if (s.empty()) return false;
   char* end = nullptr;
   errno = 0;
-  long long v = (s[0] == '-') ? std::strtoll(s.c_str(), &end, 0) : static_cast<long long>(std::strtoull(s.c_str(), &end, 0));
+  long long v =
+      (s[0] == '-') ? std::strtoll(s.c_str(), &end, 0) : static_cast<long long>(std::strtoull(s.c_str(), &end, 0));
   if (*end != 0 || errno != 0) return false;
   *out = v;
   return true;
@@ -111,8 +111,10 @@ bool Assembler::Code(std::istringstream& in, const std::string& op) {
   } else if (op == "calc") {
     in >> a >> b >> c;
     auto it = kOperators.find(a);
-    if (it != kOperators.end()) x = it->second;
-    else if (!num(a, &x)) return false;
+    if (it != kOperators.end())
+      x = it->second;
+    else if (!num(a, &x))
+      return false;
     if (!b.empty() && !num(b, &y)) return false;
     word(1, x, y);
     if (x == 42 || x == 43) return Operand(c.empty() ? "0" : c);
@@ -154,9 +156,12 @@ bool Assembler::Code(std::istringstream& in, const std::string& op) {
     }
     static const std::map<std::string, int> kBuiltins = {
         {"printf", 0xFFFF}, {"sprintf", 0xFFFE}, {"wait", 0xFFFD}, {"waitobj", 0xFFFC}};
-    if (kBuiltins.count(b)) y = kBuiltins.at(b);
-    else if (int id = script::CommandId(b.c_str()); id >= 0) y = id;
-    else if (!num(b, &y)) return false;
+    if (kBuiltins.count(b))
+      y = kBuiltins.at(b);
+    else if (int id = script::CommandId(b.c_str()); id >= 0)
+      y = id;
+    else if (!num(b, &y))
+      return false;
     word(5, x, y);
     Put32(code_, 0xFFFFFFFF);
   } else if (op == "ret" || op == "retype") {
@@ -221,7 +226,8 @@ bool Assembler::Data(std::istringstream& in, const std::string& op) {
   } else if (op == ".space" || op == ".align") {
     in >> a;
     if (!Number(a, &v) || v < 0 || v > (1 << 24)) return Fail("bad size '" + a + "'");
-    if (op == ".space") data_.resize(data_.size() + static_cast<size_t>(v));
+    if (op == ".space")
+      data_.resize(data_.size() + static_cast<size_t>(v));
     else if (v > 0)
       while (data_.size() % static_cast<size_t>(v)) data_.push_back(0);
   } else {
@@ -271,8 +277,10 @@ base::Result<CScriptImage> Assembler::Run(const std::string& text) {
     if (op.back() == ':' && op.size() > 1) {
       std::string name = op.substr(0, op.size() - 1);
       if (codeLabels_.count(name) || dataLabels_.count(name)) Fail("label '" + name + "' defined twice");
-      if (inCode_) codeLabels_[name] = static_cast<uint32_t>(code_.size());
-      else dataLabels_[name] = static_cast<uint32_t>(data_.size());
+      if (inCode_)
+        codeLabels_[name] = static_cast<uint32_t>(code_.size());
+      else
+        dataLabels_[name] = static_cast<uint32_t>(data_.size());
       if (!(in >> op)) continue;
     }
     if (op == ".word" && inCode_) {
@@ -285,9 +293,12 @@ base::Result<CScriptImage> Assembler::Run(const std::string& text) {
   for (const Fixup& f : fixups_) {
     uint32_t target;
     const bool isCode = codeLabels_.count(f.label) != 0;
-    if (isCode) target = codeLabels_[f.label];
-    else if (dataLabels_.count(f.label)) target = dataLabels_[f.label];
-    else return base::Error::At("line " + std::to_string(f.line) + ": unknown label '" + f.label + "'", 0);
+    if (isCode)
+      target = codeLabels_[f.label];
+    else if (dataLabels_.count(f.label))
+      target = dataLabels_[f.label];
+    else
+      return base::Error::At("line " + std::to_string(f.line) + ": unknown label '" + f.label + "'", 0);
     std::vector<uint8_t>& area = f.inCode ? code_ : data_;
     if (f.relative) {
       const int64_t d = int64_t(target) - int64_t(f.at + 4);
@@ -325,8 +336,10 @@ base::Result<CScriptImage> Assembler::Run(const std::string& text) {
   for (auto& [n, v] : headerOverrides_) words[n] = v;
   image.bytes.resize(image.dataOffset + data_.size());
   for (int i = 0; i < 8; ++i) {
-    if (big_ && i > 0) base::StoreU32BE(&image.bytes[i * 4], words[i]);
-    else base::StoreU32LE(&image.bytes[i * 4], words[i]);
+    if (big_ && i > 0)
+      base::StoreU32BE(&image.bytes[i * 4], words[i]);
+    else
+      base::StoreU32LE(&image.bytes[i * 4], words[i]);
   }
   std::memcpy(&image.bytes[0x20], code_.data(), code_.size());
   std::memcpy(&image.bytes[image.dataOffset], data_.data(), data_.size());

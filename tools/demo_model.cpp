@@ -102,7 +102,8 @@ std::array<Bytes, 10> DemoModelEntries() {
   face.materialId = 10;
   face.geometry = Geometry({{0, 0}, {1, 0}, {0.5f, 1}}, {0, 1, 2});
   face.subsets = OneSubset(3);
-  face.source = WriteMorphSource({{{{-0.25f, 0, 0}, {0, 0, -1}}, {{0.25f, 0, 0}, {0, 0, -1}}, {{0, 0.5f, 0}, {0, 0, -1}}}});
+  face.source =
+      WriteMorphSource({{{{-0.25f, 0, 0}, {0, 0, -1}}, {{0.25f, 0, 0}, {0, 0, -1}}, {{0, 0.5f, 0}, {0, 0, -1}}}});
   face.name = "face";
   ModelMeshDesc glow;  // plain, blended
   glow.vertexFormat = 0x30 | 1;
@@ -110,8 +111,8 @@ std::array<Bytes, 10> DemoModelEntries() {
   glow.boneId = 1;
   glow.materialId = 11;
   glow.orderGroup = 1;
-  glow.geometry = Geometry({{-1, 0, 0.5f, 0, 0, -1, 0, 0}, {1, 0, 0.5f, 0, 0, -1, 1, 0}, {0, 2, 0.5f, 0, 0, -1, 0.5f, 1}},
-                           {0, 1, 2});
+  glow.geometry = Geometry(
+      {{-1, 0, 0.5f, 0, 0, -1, 0, 0}, {1, 0, 0.5f, 0, 0, -1, 1, 0}, {0, 2, 0.5f, 0, 0, -1, 0.5f, 1}}, {0, 1, 2});
   glow.subsets = OneSubset(3);
   glow.name = "glow";
   d.meshes = {quad, face, glow};

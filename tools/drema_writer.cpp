@@ -8,7 +8,6 @@
 #include <cstring>
 #include <sstream>
 
-
 namespace tools {
 namespace {
 
@@ -35,7 +34,9 @@ void Set32(std::vector<uint8_t>& out, uint32_t at, uint32_t v, bool big) {
   for (int i = 0; i < 4; ++i) out[at + i] = uint8_t(v >> (8 * (big ? 3 - i : i)));
 }
 
-base::Error Fail(int line, const std::string& what) { return base::Error::At("line " + std::to_string(line) + ": " + what, 0); }
+base::Error Fail(int line, const std::string& what) {
+  return base::Error::At("line " + std::to_string(line) + ": " + what, 0);
+}
 
 }  // namespace
 
@@ -74,18 +75,36 @@ base::Result<DremaImage> AssembleDrema(const std::string& text) {
     auto num = [&](size_t i, int64_t* v) { return i < w.size() && Number(w[i], v); };
     int64_t a = 0, b = 0, c = 0;
     if (op == ".big") continue;
-    if (op == ".data") { inData = true; continue; }
-    if (op == ".code") { inData = false; continue; }
+    if (op == ".data") {
+      inData = true;
+      continue;
+    }
+    if (op == ".code") {
+      inData = false;
+      continue;
+    }
     if (op == ".entry") {
       if (!num(1, &a) || w.size() < 3) return Fail(lineNo, ".entry ID LABEL");
       entryIds.push_back(uint16_t(a));
       entryLabels.emplace_back(w[2], lineNo);
       continue;
     }
-    if (op == ".extra" && num(1, &a)) { extra = uint32_t(a); continue; }
-    if (op == ".version" && num(1, &a)) { version = uint32_t(a); continue; }
-    if (op == ".link" && num(1, &a)) { link = uint32_t(a); continue; }
-    if (op == ".header" && num(1, &a) && num(2, &b)) { headerSets.emplace_back(uint32_t(a), uint32_t(b)); continue; }
+    if (op == ".extra" && num(1, &a)) {
+      extra = uint32_t(a);
+      continue;
+    }
+    if (op == ".version" && num(1, &a)) {
+      version = uint32_t(a);
+      continue;
+    }
+    if (op == ".link" && num(1, &a)) {
+      link = uint32_t(a);
+      continue;
+    }
+    if (op == ".header" && num(1, &a) && num(2, &b)) {
+      headerSets.emplace_back(uint32_t(a), uint32_t(b));
+      continue;
+    }
     if (op == ".order" && num(1, &a) && num(2, &b) && num(3, &c)) {
       order.push_back({uint32_t(a), uint32_t(b), uint32_t(c)});
       continue;
@@ -98,13 +117,21 @@ base::Result<DremaImage> AssembleDrema(const std::string& text) {
         data.push_back(0);
         continue;
       }
-      if (op == ".space" && num(1, &a)) { data.resize(data.size() + size_t(a)); continue; }
+      if (op == ".space" && num(1, &a)) {
+        data.resize(data.size() + size_t(a));
+        continue;
+      }
       if (op == ".ptr" && w.size() == 2) {
         dataPtr.push_back(Fixup{uint32_t(data.size()), w[1], lineNo});
         Put(data, 0, 4, true);
         continue;
       }
-      const int width = op == ".byte" ? 1 : op == ".be16" ? 2 : op == ".be32" ? 4 : op == ".be64" ? 8 : op == ".float" ? -4 : 0;
+      const int width = op == ".byte"    ? 1
+                        : op == ".be16"  ? 2
+                        : op == ".be32"  ? 4
+                        : op == ".be64"  ? 8
+                        : op == ".float" ? -4
+                                         : 0;
       if (!width) return Fail(lineNo, "unknown data statement " + op);
       for (size_t i = 1; i < w.size(); ++i) {
         if (width < 0) {
@@ -151,7 +178,8 @@ base::Result<DremaImage> AssembleDrema(const std::string& text) {
         Put(code, 0, 4, big);
         continue;
       }
-      if (!length) length = (a >= -128 && a < 128) ? 2 : (a >= -32768 && a < 32768) ? 3 : (a >= 0 && a <= 0xFFFFFFFFll) ? 5 : 9;
+      if (!length)
+        length = (a >= -128 && a < 128) ? 2 : (a >= -32768 && a < 32768) ? 3 : (a >= 0 && a <= 0xFFFFFFFFll) ? 5 : 9;
       emit(uint32_t(length), 6);
       if (length > 1) Put(code, uint64_t(a), length - 1, big && length > 2);
     } else if (name == "pushaddr") {
@@ -203,8 +231,10 @@ base::Result<DremaImage> AssembleDrema(const std::string& text) {
   for (size_t i = 0; i < entryIds.size(); ++i) {
     auto it = img.codeLabels.find(entryLabels[i].first);
     if (it == img.codeLabels.end()) return Fail(entryLabels[i].second, "unknown entry label " + entryLabels[i].first);
-    if (entryIds[i] == 0) defaultEntry = it->second;
-    else rows.emplace_back(entryIds[i], it->second);
+    if (entryIds[i] == 0)
+      defaultEntry = it->second;
+    else
+      rows.emplace_back(entryIds[i], it->second);
   }
   std::sort(rows.begin(), rows.end());
   const uint32_t entrySize = uint32_t(rows.size()) * 8;
@@ -241,7 +271,8 @@ base::Result<DremaImage> AssembleDrema(const std::string& text) {
   };
   if (pointerSize) {
     record(pointerOffset, {0, 0, 0, uint32_t(dataPtr.size()), 1});
-    for (size_t i = 0; i < dataPtr.size(); ++i) record(pointerOffset + 20 * uint32_t(i + 1), {dataPtr[i].at, 0, 4, 0, 1});
+    for (size_t i = 0; i < dataPtr.size(); ++i)
+      record(pointerOffset + 20 * uint32_t(i + 1), {dataPtr[i].at, 0, 4, 0, 1});
   }
   if (orderSize) {
     record(orderOffset, {0, 0, 0, uint32_t(order.size()), 1});

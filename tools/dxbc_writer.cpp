@@ -17,15 +17,49 @@ namespace {
 // ---- assembler ----------------------------------------------------------------
 
 enum Opcode : uint32_t {
-  kOpAdd = 0, kOpDiscard = 13, kOpDiv = 14, kOpDp2 = 15, kOpDp3 = 16, kOpDp4 = 17, kOpFrc = 26, kOpFtoi = 27,
-  kOpFtou = 28, kOpItof = 43, kOpLd = 45, kOpLdMs = 46, kOpMad = 50, kOpMin = 51, kOpMax = 52, kOpMov = 54,
-  kOpMul = 56, kOpRet = 62, kOpRsq = 68, kOpSample = 69, kOpSampleL = 72, kOpSqrt = 75, kOpUtof = 86,
-  kOpDclResource = 88, kOpDclConstantBuffer = 89, kOpDclSampler = 90, kOpDclInput = 95, kOpDclInputPs = 98,
-  kOpDclInputPsSiv = 100, kOpDclOutput = 101, kOpDclOutputSiv = 103, kOpDclTemps = 104, kOpDclGlobalFlags = 106,
+  kOpAdd = 0,
+  kOpDiscard = 13,
+  kOpDiv = 14,
+  kOpDp2 = 15,
+  kOpDp3 = 16,
+  kOpDp4 = 17,
+  kOpFrc = 26,
+  kOpFtoi = 27,
+  kOpFtou = 28,
+  kOpItof = 43,
+  kOpLd = 45,
+  kOpLdMs = 46,
+  kOpMad = 50,
+  kOpMin = 51,
+  kOpMax = 52,
+  kOpMov = 54,
+  kOpMul = 56,
+  kOpRet = 62,
+  kOpRsq = 68,
+  kOpSample = 69,
+  kOpSampleL = 72,
+  kOpSqrt = 75,
+  kOpUtof = 86,
+  kOpDclResource = 88,
+  kOpDclConstantBuffer = 89,
+  kOpDclSampler = 90,
+  kOpDclInput = 95,
+  kOpDclInputPs = 98,
+  kOpDclInputPsSiv = 100,
+  kOpDclOutput = 101,
+  kOpDclOutputSiv = 103,
+  kOpDclTemps = 104,
+  kOpDclGlobalFlags = 106,
 };
 
 enum OperandType : uint32_t {
-  kTemp = 0, kInput = 1, kOutput = 2, kImmediate = 4, kSampler = 6, kResource = 7, kConstantBuffer = 8,
+  kTemp = 0,
+  kInput = 1,
+  kOutput = 2,
+  kImmediate = 4,
+  kSampler = 6,
+  kResource = 7,
+  kConstantBuffer = 8,
   kOutputDepth = 12,
 };
 
@@ -35,10 +69,14 @@ struct Failure {
 
 uint32_t ComponentIndex(char c) {
   switch (c) {
-    case 'x': case 'r': return 0;
-    case 'y': case 'g': return 1;
-    case 'z': case 'b': return 2;
-    case 'w': case 'a': return 3;
+    case 'x':
+    case 'r': return 0;
+    case 'y':
+    case 'g': return 1;
+    case 'z':
+    case 'b': return 2;
+    case 'w':
+    case 'a': return 3;
     default: throw Failure{std::string("bad component '") + c + "'"};
   }
 }
@@ -128,7 +166,10 @@ void EmitOperand(const std::string& text, Use use, std::vector<uint32_t>* out) {
       case 'v': type = kInput; break;
       case 'o': type = kOutput; break;
       case 't': type = kResource; break;
-      case 's': type = kSampler; fourComponents = false; break;
+      case 's':
+        type = kSampler;
+        fourComponents = false;
+        break;
       default: throw Failure{"bad operand '" + s + "'"};
     }
     if (type == kResource && use == Use::kDeclaration) fourComponents = false;
@@ -164,12 +205,29 @@ struct InstructionInfo {
 
 const std::map<std::string, InstructionInfo>& Instructions() {
   static const std::map<std::string, InstructionInfo> k = {
-      {"add", {kOpAdd, 3}},   {"div", {kOpDiv, 3}},   {"dp2", {kOpDp2, 3}},   {"dp3", {kOpDp3, 3}},
-      {"dp4", {kOpDp4, 3}},   {"frc", {kOpFrc, 2}},   {"ftoi", {kOpFtoi, 2}}, {"ftou", {kOpFtou, 2}},
-      {"itof", {kOpItof, 2}}, {"ld", {kOpLd, 3}},     {"ld_ms", {kOpLdMs, 4}}, {"mad", {kOpMad, 4}},
-      {"min", {kOpMin, 3}},   {"max", {kOpMax, 3}},   {"mov", {kOpMov, 2}},   {"mul", {kOpMul, 3}},
-      {"ret", {kOpRet, 0}},   {"rsq", {kOpRsq, 2}},   {"sample", {kOpSample, 4}}, {"sample_l", {kOpSampleL, 5}},
-      {"sqrt", {kOpSqrt, 2}}, {"utof", {kOpUtof, 2}}, {"discard_nz", {kOpDiscard, 1}},
+      {"add", {kOpAdd, 3}},
+      {"div", {kOpDiv, 3}},
+      {"dp2", {kOpDp2, 3}},
+      {"dp3", {kOpDp3, 3}},
+      {"dp4", {kOpDp4, 3}},
+      {"frc", {kOpFrc, 2}},
+      {"ftoi", {kOpFtoi, 2}},
+      {"ftou", {kOpFtou, 2}},
+      {"itof", {kOpItof, 2}},
+      {"ld", {kOpLd, 3}},
+      {"ld_ms", {kOpLdMs, 4}},
+      {"mad", {kOpMad, 4}},
+      {"min", {kOpMin, 3}},
+      {"max", {kOpMax, 3}},
+      {"mov", {kOpMov, 2}},
+      {"mul", {kOpMul, 3}},
+      {"ret", {kOpRet, 0}},
+      {"rsq", {kOpRsq, 2}},
+      {"sample", {kOpSample, 4}},
+      {"sample_l", {kOpSampleL, 5}},
+      {"sqrt", {kOpSqrt, 2}},
+      {"utof", {kOpUtof, 2}},
+      {"discard_nz", {kOpDiscard, 1}},
       {"discard_z", {kOpDiscard, 1}},
   };
   return k;
@@ -178,10 +236,14 @@ const std::map<std::string, InstructionInfo>& Instructions() {
 uint32_t InterpolationMode(const std::vector<std::string>& words) {
   bool linear = false, noperspective = false, constant = false, centroid = false;
   for (const std::string& w : words) {
-    if (w == "linear") linear = true;
-    else if (w == "noperspective") noperspective = true;
-    else if (w == "constant") constant = true;
-    else if (w == "centroid") centroid = true;
+    if (w == "linear")
+      linear = true;
+    else if (w == "noperspective")
+      noperspective = true;
+    else if (w == "constant")
+      constant = true;
+    else if (w == "centroid")
+      centroid = true;
   }
   if (constant) return 1;
   if (noperspective) return centroid ? 5 : 4;
@@ -231,9 +293,12 @@ void AssembleLine(const std::string& line, std::vector<uint32_t>* out) {
     size_t close = rest.find(')');
     std::string reg = Trim(close == std::string::npos ? rest : rest.substr(close + 1));
     uint32_t type = 5;  // float
-    if (rest.find("uint") != std::string::npos) type = 4;
-    else if (rest.find("sint") != std::string::npos) type = 3;
-    else if (rest.find("unorm") != std::string::npos) type = 1;
+    if (rest.find("uint") != std::string::npos)
+      type = 4;
+    else if (rest.find("sint") != std::string::npos)
+      type = 3;
+    else if (rest.find("unorm") != std::string::npos)
+      type = 1;
     head = kOpDclResource | (dim << 11) | (samples << 16);
     EmitOperand(reg, Use::kDeclaration, &body);
     body.push_back(type | (type << 4) | (type << 8) | (type << 12));
@@ -246,8 +311,10 @@ void AssembleLine(const std::string& line, std::vector<uint32_t>* out) {
     std::string w;
     std::string operands;
     while (words >> w) {
-      if (w == "linear" || w == "noperspective" || w == "constant" || w == "centroid") modes.push_back(w);
-      else operands += w + " ";
+      if (w == "linear" || w == "noperspective" || w == "constant" || w == "centroid")
+        modes.push_back(w);
+      else
+        operands += w + " ";
     }
     std::vector<std::string> parts = SplitOperands(operands);
     head = (op == "dcl_input_ps" ? kOpDclInputPs : kOpDclInputPsSiv) | (InterpolationMode(modes) << 11);
@@ -303,9 +370,12 @@ base::Result<std::vector<uint32_t>> AssembleDxbcTokens(const std::string& source
       if (line.empty()) continue;
       if (tokens.empty()) {
         uint32_t type;
-        if (line == "vs_4_0") type = 1;
-        else if (line == "ps_4_0") type = 0;
-        else throw Failure{"the first line names the program: vs_4_0 or ps_4_0"};
+        if (line == "vs_4_0")
+          type = 1;
+        else if (line == "ps_4_0")
+          type = 0;
+        else
+          throw Failure{"the first line names the program: vs_4_0 or ps_4_0"};
         tokens = {(type << 16) | 0x40u, 0};
         continue;
       }
@@ -352,7 +422,7 @@ Bytes WriteDxbcSignature(const std::vector<DxbcSignatureElement>& elements) {
   return b;
 }
 
-void SetDxbcChecksum(Bytes* container) { plat::d3d11::SetContainerChecksum(container); }
+void SetDxbcChecksum(Bytes* container) { platform::d3d11::SetContainerChecksum(container); }
 
 Bytes WriteDxbcContainer(const std::vector<DxbcChunk>& chunks) {
   Bytes b = {'D', 'X', 'B', 'C'};

@@ -91,8 +91,13 @@ TEST(DxbcWriter, ChecksumOfEveryTailLength) {
 }
 
 TEST(DxbcWriter, AssemblyErrorsNameTheLine) {
-  const char* bad[] = {"", "xs_4_0\nret", "ps_4_0\nfoo r0, r1", "ps_4_0\nmov r0", "ps_4_0\nmov r0.xyzw, q1",
-                       "ps_4_0\nmov r0.xyzw, v0.xy", "ps_4_0\nmov r0.xyzw, l(1, 2)"};
+  const char* bad[] = {"",
+                       "xs_4_0\nret",
+                       "ps_4_0\nfoo r0, r1",
+                       "ps_4_0\nmov r0",
+                       "ps_4_0\nmov r0.xyzw, q1",
+                       "ps_4_0\nmov r0.xyzw, v0.xy",
+                       "ps_4_0\nmov r0.xyzw, l(1, 2)"};
   for (const char* src : bad) {
     auto r = AssembleDxbcTokens(src);
     EXPECT_FALSE(r.ok()) << src;

@@ -120,12 +120,12 @@ Fps4Pack WriteFps4(std::vector<Fps4Entry> entries, const Fps4Options& o) {
     put(2, e.fileSize);
     if ((mask & 0x008) && FieldPosition(mask, 3) + 32 <= stride)
       std::memcpy(rec + FieldPosition(mask, 3), e.name.data(), e.name.size());
-    put(4, e.field4);
+    put(4, e.ownerPointer);
     if ((mask & 0x020) && FieldPosition(mask, 5) + 4 <= stride)
       std::memcpy(rec + FieldPosition(mask, 5), e.typeTag.data(), std::min<size_t>(4, e.typeTag.size()));
     put(6, pathOffsets[i]);
     put(7, e.secondBlock ? 1 : 0);
-    put(8, e.field8);
+    put(8, e.ownerValue);
   }
   return out;
 }

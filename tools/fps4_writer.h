@@ -17,8 +17,8 @@ struct Fps4Entry {
   uint32_t fileSize = 0;
   std::string typeTag;  // up to 4 characters
   std::string path;     // written to the string area; empty = offset 0
-  uint32_t field4 = 0;
-  uint32_t field8 = 0;
+  uint32_t ownerPointer = 0;
+  uint32_t ownerValue = 0;
   bool secondBlock = false;  // data goes to the second block (needs mask 0x080)
   bool noData = false;       // offset 0xFFFFFFFF
 };

@@ -25,9 +25,9 @@ struct ModelMeshDesc {
   uint32_t boneId = 0, materialId = 0;
   uint32_t value32 = 0, vertexFormat = 0, vertexCount = 0, value44 = 0;
   uint32_t passWord = 0;
-  Bytes geometry;  // appended to entry 2 (its offset goes into the record)
-  Bytes subsets;   // placed after the tables; empty = offset 0
-  Bytes source;    // deformation source; empty = offset 0
+  Bytes geometry;           // appended to entry 2 (its offset goes into the record)
+  Bytes subsets;            // placed after the tables; empty = offset 0
+  Bytes source;             // deformation source; empty = offset 0
   std::string name, name2;  // empty = offset 0
 };
 
@@ -40,8 +40,8 @@ struct ModelNodeDesc {
 
 struct ModelEmitterDesc {
   uint32_t word0 = 0, boneId = 0, materialId = 0;
-  Bytes body;             // the emitter definition after the 16-byte head
-  uint32_t sizeField = 0; // 0: the record's real size
+  Bytes body;              // the emitter definition after the 16-byte head
+  uint32_t sizeField = 0;  // 0: the record's real size
   float defaults[2] = {0, 0};
 };
 
@@ -86,8 +86,8 @@ Bytes WriteMorphDeltas(const std::vector<std::vector<DeformVertex>>& batches);
 struct SkinVertexDesc {
   float position[3];
   float normal[3];
-  uint8_t bones[4];   // A, B, C, D (palette slots)
-  float weights[3];   // as stored: 2 bones B's; 3 bones A's, B's; 4 bones A's, B's, C's
+  uint8_t bones[4];  // A, B, C, D (palette slots)
+  float weights[3];  // as stored: 2 bones B's; 3 bones A's, B's; 4 bones A's, B's, C's
 };
 // Skinned source: per batch the records of each kind (1..4 bones), each
 // batch followed by the next batch's four counts.

@@ -96,15 +96,16 @@ Bytes WriteTrack(const ClipTrack& t) {
         }
         for (int8_t v : c.groups8) b.push_back(uint8_t(v));
         for (size_t pair = 0; pair + 8 <= c.groups4.size(); pair += 8)
-          for (size_t k = 0; k < 4; ++k) b.push_back(uint8_t((c.groups4[pair + k] << 4) | (c.groups4[pair + 4 + k] & 15)));
+          for (size_t k = 0; k < 4; ++k)
+            b.push_back(uint8_t((c.groups4[pair + k] << 4) | (c.groups4[pair + 4 + k] & 15)));
       }
       Pad4(b);
     }
     return b;
   }
   PutValues(b, t.values, t.short16);
-  for (const ClipResidualComponent& c : t.blocks.empty() ? std::vector<ClipResidualComponent>{}
-                                                          : t.blocks[0].components) {
+  for (const ClipResidualComponent& c :
+       t.blocks.empty() ? std::vector<ClipResidualComponent>{} : t.blocks[0].components) {
     const size_t at = b.size();
     b.resize(at + 8);
     base::StoreU16LE(&b[at], c.a);
@@ -155,8 +156,7 @@ Bytes WriteMotionClip(const ClipImage& clip) {
   return b;
 }
 
-void EncodeCompressedTrack(ClipTrack* t, const std::vector<float>& curve, uint32_t keys,
-                           const ClipCompression& o) {
+void EncodeCompressedTrack(ClipTrack* t, const std::vector<float>& curve, uint32_t keys, const ClipCompression& o) {
   const int C = t->components;
   const uint32_t blocks = keys < 2 ? 1 : (keys - 2) / kBlockKeys + 1;
   t->type = (blocks > 1 || o.severalBlocks) ? 9 : 8;
@@ -193,7 +193,8 @@ void EncodeCompressedTrack(ClipTrack* t, const std::vector<float>& curve, uint32
       Coefs coefs{L, std::vector<double>(size_t(L), 0.0)};
       for (int k = 0; k < L; ++k) {
         double sum = 0.0;
-        for (int j = 0; j < L; ++j) sum += std::sqrt(2.0 / L) * std::cos(M_PI / L * (j + 0.5) * (k + 0.5)) * r[size_t(j)];
+        for (int j = 0; j < L; ++j)
+          sum += std::sqrt(2.0 / L) * std::cos(M_PI / L * (j + 0.5) * (k + 0.5)) * r[size_t(j)];
         coefs.c[size_t(k)] = sum;
         scale = std::max(scale, std::fabs(sum));
       }
@@ -223,7 +224,8 @@ void EncodeCompressedTrack(ClipTrack* t, const std::vector<float>& curve, uint32
         const float w = m < o.weighted1 ? W1 : (m < o.weighted1 + o.weighted2 ? W2 : W3);
         for (int k = 0; k < 4; ++k) {
           const double x = w > 0.0f ? coefs.c[size_t(4 * m + k)] / w : 0.0;
-          if (kinds[size_t(m)] == 16) comp.groups16.push_back(int16_t(std::clamp(std::lround(x * 32767.0), -32767L, 32767L)));
+          if (kinds[size_t(m)] == 16)
+            comp.groups16.push_back(int16_t(std::clamp(std::lround(x * 32767.0), -32767L, 32767L)));
           if (kinds[size_t(m)] == 8) comp.groups8.push_back(int8_t(std::clamp(std::lround(x * 127.0), -127L, 127L)));
           if (kinds[size_t(m)] == 4) comp.groups4.push_back(uint8_t(std::clamp(std::lround(x * 7.0) + 8, 1L, 15L)));
         }

@@ -14,10 +14,10 @@ namespace tools {
 struct ClipResidualComponent {
   uint16_t a = 65535, b = 65535;
   uint8_t c = 255;
-  uint8_t weights = 0x80;          // high nibble: groups weighted W1, low: W2
-  std::vector<int16_t> groups16;   // 4 per group
-  std::vector<int8_t> groups8;     // 4 per group
-  std::vector<uint8_t> groups4;    // nibbles 0..15, 4 per group, an even number of groups
+  uint8_t weights = 0x80;         // high nibble: groups weighted W1, low: W2
+  std::vector<int16_t> groups16;  // 4 per group
+  std::vector<int8_t> groups8;    // 4 per group
+  std::vector<uint8_t> groups4;   // nibbles 0..15, 4 per group, an even number of groups
   int zeroGroups = 0;
 };
 
@@ -34,15 +34,15 @@ struct ClipTrack {
   bool relative = false;
   uint8_t timeFormat = 1;
   int components = 1;
-  float tick = 1.0f;              // tick length or key spacing
-  std::vector<float> times;       // format 1
-  std::vector<uint32_t> ticks;    // formats 2 and 3
-  uint32_t keyCount = 0;          // formats 1-4; 0 = from times/ticks/values
-  std::vector<float> values;      // keys x components (anchors for compressed tracks)
+  float tick = 1.0f;            // tick length or key spacing
+  std::vector<float> times;     // format 1
+  std::vector<uint32_t> ticks;  // formats 2 and 3
+  uint32_t keyCount = 0;        // formats 1-4; 0 = from times/ticks/values
+  std::vector<float> values;    // keys x components (anchors for compressed tracks)
   // Compressed tracks.
   float residualScale = 1.0f;
   std::vector<ClipResidualBlock> blocks;
-  std::vector<uint8_t> raw;       // when set, written as the track instead
+  std::vector<uint8_t> raw;  // when set, written as the track instead
 };
 
 struct ClipImage {

@@ -67,9 +67,7 @@ Bytes WriteSaveImage(const std::vector<SaveImageBlock>& blocks, SaveImageDamage 
     case SaveImageDamage::kNameOutOfRange:
       if (n) base::StoreU32LE(&out[256], total - m);
       break;
-    case SaveImageDamage::kUnterminatedName:
-      std::fill(out.begin() + m, out.end(), uint8_t('A'));
-      break;
+    case SaveImageDamage::kUnterminatedName: std::fill(out.begin() + m, out.end(), uint8_t('A')); break;
   }
   return out;
 }

@@ -110,8 +110,9 @@ void AddTarget(std::string& t, int32_t parent) {
 }  // namespace
 
 std::string WriteMixerSetupText(const MixerSetupDesc& d) {
-  static const char* const kGlobals[6] = {"HEADROOM",           "ZERO_LEVEL",            "DOWNMIX_REAR_VOL_OFFSET",
-                                          "PROG_VOL_TARGET_GAIN", "PROG_VOL_TARGET_POINT", "WII_CONTROLLER_GAIN"};
+  static const char* const kGlobals[6] = {
+      "HEADROOM",           "ZERO_LEVEL", "DOWNMIX_REAR_VOL_OFFSET", "PROG_VOL_TARGET_GAIN", "PROG_VOL_TARGET_POINT",
+      "WII_CONTROLLER_GAIN"};
   std::string t;
   Add(t, "//version=%d.%d\r\n// mixer set-up\n", d.major, d.minor);
   for (int i = 0; i < 6; ++i) Add(t, "%s = %.9g\n", kGlobals[i], double(d.globals[size_t(i)]));

@@ -27,8 +27,8 @@ void PutU16(Bytes& b, uint16_t v, ChunkOrder o) {
 }
 void PutId(Bytes& b, const char* id) { PutBytes(b, reinterpret_cast<const uint8_t*>(id), 4); }
 
-const double kVagFilter[5][2] = {{0, 0}, {60 / 64.0, 0}, {115 / 64.0, -52 / 64.0}, {98 / 64.0, -55 / 64.0},
-                                 {122 / 64.0, -60 / 64.0}};
+const double kVagFilter[5][2] = {
+    {0, 0}, {60 / 64.0, 0}, {115 / 64.0, -52 / 64.0}, {98 / 64.0, -55 / 64.0}, {122 / 64.0, -60 / 64.0}};
 
 }  // namespace
 

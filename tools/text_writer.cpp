@@ -86,7 +86,8 @@ Bytes WriteStringTable(const StringTableSpec& table) {
 
   const size_t strings = b.size();
   Put32(&b, 44, uint32_t(strings));
-  for (size_t r = 0; r < table.rowNames.size(); ++r) Put64(&b, names + 8 * r, AppendText(&b, table.rowNames[r]) - strings);
+  for (size_t r = 0; r < table.rowNames.size(); ++r)
+    Put64(&b, names + 8 * r, AppendText(&b, table.rowNames[r]) - strings);
   for (uint32_t c = 0; c < columns; ++c) {
     const size_t record = columnTable + 32 * size_t(c);
     std::memcpy(b.data() + record, table.codes[c].c_str(), std::min<size_t>(table.codes[c].size(), 3));
@@ -102,7 +103,8 @@ Bytes WriteStringTable(const StringTableSpec& table) {
 }
 
 uint64_t StringTableNameKey(const Bytes& table, uint32_t row) {
-  return base::LoadU32LE(table.data() + 44) + base::LoadU64LE(table.data() + base::LoadU32LE(table.data() + 24) + 8 * row);
+  return base::LoadU32LE(table.data() + 44) +
+         base::LoadU64LE(table.data() + base::LoadU32LE(table.data() + 24) + 8 * row);
 }
 
 Bytes WriteGlyphMap(const std::vector<GlyphMapEntry>& entries) {

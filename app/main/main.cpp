@@ -8,8 +8,8 @@
 #ifdef KW_REPORT_WORK_STEPS
 #include "app/game_threads.h"
 #include "app/startup.h"
-#include "gfx/device/device.h"
-#include "gfx/device/shader_pack.h"
+#include "gfx/device/front/device.h"
+#include "gfx/device/shader/shader_pack.h"
 #include "input/devices/mouse.h"
 #include "input/input.h"
 #include "platform/d3d11/standin.h"
@@ -34,7 +34,7 @@ int main(int argc, char** argv) {
     if (!commandLine.empty()) commandLine += ' ';
     commandLine += argv[i];
   }
-  int code = WinMain(nullptr, nullptr, commandLine.c_str(), plat::SW_SHOWDEFAULT);
+  int code = WinMain(nullptr, nullptr, commandLine.c_str(), platform::window::SW_SHOWDEFAULT);
 #ifdef KW_REPORT_WORK_STEPS
   // The test build reports how many work steps ran.
   std::fprintf(stderr, "zandu: work steps %lld\n", static_cast<long long>(TaskQueueGetFrameCount(1)));
@@ -44,8 +44,9 @@ int main(int argc, char** argv) {
   // And how many frames the device front end presented, next to the count
   // of the swap chain under it.
   if (IDirect3DDevice9Wrapper* device = GfxGetDevice()) {
-    std::fprintf(stderr, "zandu: presents %u swap chain %llu\n", GfxGetPresentCount() - 1,
-                 static_cast<unsigned long long>(device->swapChain ? plat::d3d11::PresentCount(device->swapChain) : 0));
+    std::fprintf(
+        stderr, "zandu: presents %u swap chain %llu\n", GfxGetPresentCount() - 1,
+        static_cast<unsigned long long>(device->swapChain ? platform::d3d11::PresentCount(device->swapChain) : 0));
   }
   // What start-up loaded: the shader pack and the system textures.
   const TextureBlock* system = GetSystemTexDic().GetBlock();

@@ -22,7 +22,8 @@ base::Status Walk(Table* t, size_t first, uint32_t count, uint32_t idAt, uint32_
   for (uint32_t i = 0; i < count; ++i) {
     if (!base::InBounds(size, at, 4)) return base::Error::At("record past the end of the set", at);
     const uint32_t length = base::LoadU32LE(&t->set[at]);
-    if (length < minLength || !base::InBounds(size, at, length)) return base::Error::At("record length out of range", at);
+    if (length < minLength || !base::InBounds(size, at, length))
+      return base::Error::At("record length out of range", at);
     const uint8_t* record = &t->set[at];
     const uint32_t id = base::LoadU32LE(record + idAt);
     if (id >= (1u << 16)) return base::Error::At("record id out of range", at + idAt);
@@ -51,7 +52,9 @@ const uint8_t* ById(const Table& t, uint32_t id) { return id < t.byId.size() ? t
 
 }  // namespace
 
-base::Status CKz5BtlFileEMST::Load(const uint8_t* set, size_t size) { return LoadTable(&gEnemies, set, size, 8, 16, 28, 260); }
+base::Status CKz5BtlFileEMST::Load(const uint8_t* set, size_t size) {
+  return LoadTable(&gEnemies, set, size, 8, 16, 28, 260);
+}
 void CKz5BtlFileEMST::Unload() { gEnemies = Table{}; }
 uint32_t CKz5BtlFileEMST::GetCount() { return uint32_t(gEnemies.byIndex.size()); }
 const uint8_t* CKz5BtlFileEMST::GetRecordByIndex(uint32_t index) {
@@ -61,7 +64,9 @@ const uint8_t* CKz5BtlFileEMST::GetRecordById(uint32_t id) { return ById(gEnemie
 uint32_t CKz5BtlFileEMST::Id(const uint8_t* record) { return record ? base::LoadU32LE(record + 28) : 0; }
 bool CKz5BtlFileEMST::IsBookListed(const uint8_t* record) { return record && base::LoadU32LE(record + 256) != 0; }
 
-base::Status CKz5BtlFileTA::Load(const uint8_t* set, size_t size) { return LoadTable(&gStrategies, set, size, 8, 20, 4, 316); }
+base::Status CKz5BtlFileTA::Load(const uint8_t* set, size_t size) {
+  return LoadTable(&gStrategies, set, size, 8, 20, 4, 316);
+}
 void CKz5BtlFileTA::Unload() { gStrategies = Table{}; }
 const uint8_t* CKz5BtlFileTA::GetRecordById(uint32_t id) { return ById(gStrategies, id); }
 uint32_t CKz5BtlFileTA::DefaultNameText(const uint8_t* record) { return record ? base::LoadU32LE(record + 16) : 0; }

@@ -123,12 +123,9 @@ bool Start(FileSlot* s, int32_t op) {
     case kFileOpOpen:
       if (s->hasHook && s->hook.callback && !s->hook.callback(s->path, sizeof s->path, 0, s->hook.user))
         DebugPrintf("File::Load:%d: %s failed\n", __LINE__, s->name);
-      id = SimFileOpenAsync(s->path, VX::File::kAccessRead, VX::File::kOpenExisting, 4, 0, FileIoCallback,
-                            SerialOf(s));
+      id = SimFileOpenAsync(s->path, VX::File::kAccessRead, VX::File::kOpenExisting, 4, 0, FileIoCallback, SerialOf(s));
       break;
-    case kFileOpSeek:
-      id = SimFileSeekAsync(s->descriptor, s->partOffset, 0, FileIoCallback, SerialOf(s));
-      break;
+    case kFileOpSeek: id = SimFileSeekAsync(s->descriptor, s->partOffset, 0, FileIoCallback, SerialOf(s)); break;
     case kFileOpReadWhole: {
       MemStats stats;
       MemGetStats(&stats);
@@ -170,9 +167,7 @@ bool Start(FileSlot* s, int32_t op) {
       }
       id = SimFileReadAsync(s->descriptor, s->destination, s->partSize, FileIoCallback, SerialOf(s));
       break;
-    case kFileOpClose:
-      id = SimFileCloseAsync(s->descriptor, FileIoCallback, SerialOf(s));
-      break;
+    case kFileOpClose: id = SimFileCloseAsync(s->descriptor, FileIoCallback, SerialOf(s)); break;
     case kFileOpUnpackPart:
     case kFileOpUnpackWhole: {
       TaskHandle t = 0;
@@ -182,8 +177,7 @@ bool Start(FileSlot* s, int32_t op) {
       }
       return true;
     }
-    default:
-      break;
+    default: break;
   }
   if (id < 0) {
     s->operation = 0;
@@ -283,8 +277,7 @@ void Finish(FileSlot* s, int32_t op) {
       s->decompressed = 1;
       break;
     }
-    default:
-      break;
+    default: break;
   }
 }
 
@@ -427,12 +420,12 @@ void FileHandlePoolInit() {
   }
 }
 
-namespace KW {
+namespace engine::file {
 void FileHandleStartPollTask() {
   if (TaskIsAlive(&gPollTask)) return;
   TaskCreate(&gPollTask, 1, FileTaskPoll, 128, nullptr, "TaskWorkFile");
 }
-}  // namespace KW
+}  // namespace engine::file
 
 bool FileHandle(uint64_t* out, const char* name) {
   if (!out) return false;
@@ -564,8 +557,7 @@ bool FileHandleCancel(const uint64_t* handle) {
   FileSlot* s = SlotFor(handle);
   if (!s) return false;
   MutexGuard g(&s->lock);
-  if (s->descriptor <= 0 || !s->busy.load() ||
-      (s->operation != kFileOpReadWhole && s->operation != kFileOpReadPart))
+  if (s->descriptor <= 0 || !s->busy.load() || (s->operation != kFileOpReadWhole && s->operation != kFileOpReadPart))
     return true;
   s->cancelPending = 1;
   if (VX::File::CancelDescriptor(s->descriptor) < 0) {
@@ -673,8 +665,7 @@ bool FileHandlePoll(FileSlot* s) {
   }
   if (s->operation != noteOp || s->flags != noteFlags) {
     if (s->callback) s->callback(h);
-    if (s->handle == h && Live(s) && s->waitingTask && TaskIsAlive(&s->waitingTask))
-      TaskSetActive(&s->waitingTask, 1);
+    if (s->handle == h && Live(s) && s->waitingTask && TaskIsAlive(&s->waitingTask)) TaskSetActive(&s->waitingTask, 1);
   }
   return false;
 }
@@ -715,19 +706,20 @@ void FileDecodeTask(TaskHandle self) {
   const int64_t total = checked ? int64_t(*checked) : 0;
   if (!checked) {
     ReportUnpackFailure(s, checked.error());
-    result = KW::kPackedCorrupt;
+    result = engine::kPackedCorrupt;
   } else {
     uint64_t offset = whole ? 0 : s->partOffset;
-    uint64_t n = whole ? uint64_t(total) : (s->partSize ? s->partSize : uint64_t(total) - std::min<uint64_t>(offset, total));
+    uint64_t n =
+        whole ? uint64_t(total) : (s->partSize ? s->partSize : uint64_t(total) - std::min<uint64_t>(offset, total));
     if (!destination || offset > uint64_t(total) || n > uint64_t(total) - offset) {
       result = VX::File::INVALID_ARGUMENT;
     } else if (offset == 0 && n == uint64_t(total)) {
       int r = Decompress(destination, n, s->data, s->dataSize);
-      if (r != KW::kPackedOk) result = r;
+      if (r != engine::kPackedOk) result = r;
     } else {
       void* temp = MemAlloc(total ? uint64_t(total) : 1, 16);
-      int r = temp ? Decompress(temp, uint64_t(total), s->data, s->dataSize) : KW::kPackedNoMemory;
-      if (r == KW::kPackedOk)
+      int r = temp ? Decompress(temp, uint64_t(total), s->data, s->dataSize) : engine::kPackedNoMemory;
+      if (r == engine::kPackedOk)
         std::memcpy(destination, static_cast<uint8_t*>(temp) + offset, n);
       else
         result = r;

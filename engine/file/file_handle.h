@@ -123,7 +123,7 @@ void FileDecodeTask(TaskHandle self);
 // Completion of the slots' asynchronous file calls (user value: the serial).
 int FileIoCallback(int32_t requestId, int64_t result, void* user);
 
-namespace KW {
+namespace engine::file {
 // Registers "TaskWorkFile" on queue 1 at priority 128 (once).
 void FileHandleStartPollTask();
-}  // namespace KW
+}  // namespace engine::file

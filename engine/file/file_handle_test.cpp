@@ -49,9 +49,9 @@ class FileHandleTest : public ::testing::Test {
     gLines.clear();
     gCallbacks = 0;
     gOpenAtCallback = -1;
-    KW::SetDebugPrintSink(Collect);
+    engine::file::SetDebugPrintSink(Collect);
     busy = std::thread([this] {
-      gBusyThreadId = plat::CurrentThreadId();
+      gBusyThreadId = platform::win32::CurrentThreadId();
       while (!stop) {
         TaskRunQueue(2);
         ThreadSleep(1);
@@ -67,11 +67,11 @@ class FileHandleTest : public ::testing::Test {
     EXPECT_EQ(FileHandleCount(), 0);
     stop = true;
     busy.join();
-    KW::SetDebugPrintSink(nullptr);
+    engine::file::SetDebugPrintSink(nullptr);
     GetFileHookTable().entries.clear();
   }
 
-  filetest::SimDevice sim;
+  engine::file::SimDevice sim;
   std::atomic<bool> stop{false};
   std::thread busy;  // runs queue 2 as the busy thread does
 };
@@ -106,7 +106,7 @@ TEST_F(FileHandleTest, SeventeenthHandleOverflowsAndSlotsAreReused) {
 }
 
 TEST_F(FileHandleTest, WholeLoadCallsBackOnceAfterTheClose) {
-  tools::Bytes bytes = filetest::Pattern(70000);
+  tools::Bytes bytes = engine::file::Pattern(70000);
   sim.folder.Write("chara/a.dat", bytes);
   uint64_t h = 0;
   ASSERT_TRUE(FileHandle(&h, "chara/a.dat"));
@@ -136,10 +136,11 @@ TEST_F(FileHandleTest, WholeLoadCallsBackOnceAfterTheClose) {
 }
 
 TEST_F(FileHandleTest, TheWorkTaskDrivesRequestsWithoutWaiting) {
-  tools::Bytes bytes = filetest::Pattern(5000);
+  tools::Bytes bytes = engine::file::Pattern(5000);
   sim.folder.Write("a.dat", bytes);
   TaskHandle waiter = 0;
-  ASSERT_TRUE(TaskCreate(&waiter, 3, [](TaskHandle) {}, 10, nullptr, "TaskWaiter"));
+  ASSERT_TRUE(TaskCreate(
+      &waiter, 3, [](TaskHandle) {}, 10, nullptr, "TaskWaiter"));
   uint64_t h = 0;
   ASSERT_TRUE(FileHandle(&h, "a.dat"));
   FileHandleSetWaitingTask(&h, waiter);
@@ -158,7 +159,7 @@ TEST_F(FileHandleTest, TheWorkTaskDrivesRequestsWithoutWaiting) {
 }
 
 TEST_F(FileHandleTest, PartReadsFromTheFile) {
-  tools::Bytes bytes = filetest::Pattern(100000, 4);
+  tools::Bytes bytes = engine::file::Pattern(100000, 4);
   sim.folder.Write("p.dat", bytes);
   uint64_t h = 0;
   ASSERT_TRUE(FileHandle(&h, "p.dat"));
@@ -171,7 +172,7 @@ TEST_F(FileHandleTest, PartReadsFromTheFile) {
 }
 
 TEST_F(FileHandleTest, PackedFilesUnpackOnTheBusyThread) {
-  tools::Bytes plain = filetest::Pattern(150000, 9);
+  tools::Bytes plain = engine::file::Pattern(150000, 9);
   tools::Bytes packed = tools::WriteKwzcLzma(plain);
   sim.folder.Write("effect/e.dat", packed);
   uint64_t h = 0;
@@ -201,7 +202,7 @@ TEST_F(FileHandleTest, PackedFilesUnpackOnTheBusyThread) {
 
 TEST_F(FileHandleTest, FailedLoadsEndTheirWaitsWithoutData) {
   sim.folder.WriteText("empty.dat", "");
-  tools::Bytes broken = tools::WriteKwzcZlib(filetest::Pattern(9000));
+  tools::Bytes broken = tools::WriteKwzcZlib(engine::file::Pattern(9000));
   broken[30] ^= 0x55;
   sim.folder.Write("broken.dat", broken);
 
@@ -244,13 +245,13 @@ TEST_F(FileHandleTest, HookedNamesOpenTheirReplacement) {
 TEST_F(FileHandleTest, ArchiveEntriesLoadThroughTheArchive) {
   tools::Fps4Entry e;
   e.name = "item.dat";
-  e.data = filetest::Pattern(12345, 6);
+  e.data = engine::file::Pattern(12345, 6);
   tools::Fps4Options o;
   o.sorted = true;
   o.offsetUnits = true;
   tools::Fps4Entry before;
   before.name = "aaa.dat";
-  before.data = filetest::Pattern(999);
+  before.data = engine::file::Pattern(999);
   sim.folder.Write("item.svo", tools::WriteFps4({before, e}, o).pack);
   ASSERT_EQ(GetArchiveTable()->Mount("sim:", "item", "sim:/item.svo"), 1);
   uint64_t h = 0;
@@ -320,7 +321,7 @@ std::string PostAndStepUntilReading(const std::function<bool()>& post, int32_t o
 }
 
 TEST_F(FileHandleTest, ReleaseDuringAWholeReadCancelsIt) {
-  sim.folder.Write("big.dat", filetest::Pattern(8 << 20));
+  sim.folder.Write("big.dat", engine::file::Pattern(8 << 20));
   uint64_t h = 0;
   ASSERT_TRUE(FileHandle(&h, "big.dat"));
   ASSERT_EQ(PostAndStepUntilReading([&] { return FileHandleLoad(&h, false); }, kFileOpReadWhole), "");
@@ -342,14 +343,14 @@ TEST_F(FileHandleTest, ReleaseDuringAWholeReadCancelsIt) {
 // busy elsewhere and had not yet come back to the read.
 TEST_F(FileHandleTest, ReleaseDuringAPartReadWaitsForTheReadToEnd) {
   const size_t size = 8 << 20;
-  sim.folder.Write("big.dat", filetest::Pattern(size));
+  sim.folder.Write("big.dat", engine::file::Pattern(size));
   uint64_t h = 0;
   ASSERT_TRUE(FileHandle(&h, "big.dat"));
   std::vector<uint8_t> buffer(size, 0xEE);
-  ASSERT_EQ(PostAndStepUntilReading(
-                [&] { return FileHandleReadPart(&h, buffer.data(), 0, uint32_t(size), false, false); },
-                kFileOpReadPart),
-            "");
+  ASSERT_EQ(
+      PostAndStepUntilReading([&] { return FileHandleReadPart(&h, buffer.data(), 0, uint32_t(size), false, false); },
+                              kFileOpReadPart),
+      "");
   const int32_t read = FileHandleFirstSlot()->requestId;
   // An urgent request overtakes the read and holds the worker for a while.
   Holder holder;
@@ -365,14 +366,14 @@ TEST_F(FileHandleTest, ReleaseDuringAPartReadWaitsForTheReadToEnd) {
   later.join();
   ThreadSleep(20);
   EXPECT_TRUE(buffer == after);
-  EXPECT_NE(buffer.back(), filetest::Pattern(size).back());  // the read did not run to its end
+  EXPECT_NE(buffer.back(), engine::file::Pattern(size).back());  // the read did not run to its end
   FileHandleWait(&copy);
 }
 
 // Packed data that claims more than it can unpack to is refused before the
 // unpacked size is allocated, and the refusal names the file.
 TEST_F(FileHandleTest, ImplausibleUnpackedSizeIsRefusedWithItsReason) {
-  tools::Bytes packed = tools::WriteKwzcZlib(filetest::Pattern(100));
+  tools::Bytes packed = tools::WriteKwzcZlib(engine::file::Pattern(100));
   base::StoreU32LE(packed.data() + 12, 0xFFFFFF00u);
   sim.folder.Write("claim.dat", packed);
   uint64_t h = 0;

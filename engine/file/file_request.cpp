@@ -41,8 +41,7 @@ class RequestMount : public FileRequestBase {
 
 class RequestOpen : public FileRequestBase {
  public:
-  RequestOpen(const char* path, int access, int disposition, int priority, int32_t value, FileCallback cb,
-              void* user)
+  RequestOpen(const char* path, int access, int disposition, int priority, int32_t value, FileCallback cb, void* user)
       : FileRequestBase(priority, cb, user),
         path_(path),
         access_(access),
@@ -69,8 +68,7 @@ class RequestOpen : public FileRequestBase {
 // built and must still carry the same number when it runs.
 class DescriptorRequest : public FileRequestBase {
  public:
-  DescriptorRequest(int32_t number, FileCallback cb, void* user)
-      : DescriptorRequest(number, Find(number), cb, user) {}
+  DescriptorRequest(int32_t number, FileCallback cb, void* user) : DescriptorRequest(number, Find(number), cb, user) {}
 
  protected:
   bool Valid() const { return record_ && record_->number == number_; }
@@ -276,8 +274,7 @@ int64_t RunBlocking(Args&&... args) {
 }
 
 bool OpenArgsValid(const char* path, int access, int disposition, int priority) {
-  return path && access >= 0 && access <= 3 && disposition >= 1 && disposition <= 5 && priority >= 0 &&
-         priority <= 4;
+  return path && access >= 0 && access <= 3 && disposition >= 1 && disposition <= 5 && priority >= 0 && priority <= 4;
 }
 
 int32_t NoteOpenFailure(int32_t r) {
@@ -455,8 +452,7 @@ int64_t Open(const char* path, int access, int disposition, int priority, int32_
   if (!OpenArgsValid(path, access, disposition, priority)) return INVALID_ARGUMENT;
   Waiter w;
   SemaphoreCreate(&w.semaphore, 0, 1);
-  int32_t id =
-      NoteOpenFailure(SubmitNew<RequestOpen>(path, access, disposition, priority, value, WakeWaiter, &w));
+  int32_t id = NoteOpenFailure(SubmitNew<RequestOpen>(path, access, disposition, priority, value, WakeWaiter, &w));
   if (id >= 0) SemaphoreWait(&w.semaphore);
   SemaphoreDestroy(&w.semaphore);
   return id >= 0 ? w.result : id;
@@ -558,7 +554,7 @@ int32_t FindCloseAsync(int32_t findDescriptor, FileCallback cb, void* user) {
 
 }  // namespace VX::File
 
-namespace KW {
+namespace engine::file {
 
 int64_t FileCloseOnWorker(int32_t descriptor) {
   VX::File::FileSystem* fs = VX::File::GetFileSystem();
@@ -566,4 +562,4 @@ int64_t FileCloseOnWorker(int32_t descriptor) {
   return d ? d->driver->Close(descriptor) : VX::File::BAD_FILE_DESCRIPTOR;
 }
 
-}  // namespace KW
+}  // namespace engine::file

@@ -109,8 +109,8 @@ int32_t FindCloseAsync(int32_t findDescriptor, FileCallback cb, void* user);
 
 }  // namespace VX::File
 
-namespace KW {
+namespace engine::file {
 // Closes a descriptor at once. Only for code running on the request worker
 // (inside a completion callback), where the file system may be used directly.
 int64_t FileCloseOnWorker(int32_t descriptor);
-}  // namespace KW
+}  // namespace engine::file

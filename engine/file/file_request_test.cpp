@@ -52,14 +52,14 @@ void WaitFor(const Result& r) {
 
 class RequestTest : public ::testing::Test {
  protected:
-  filetest::SimDevice sim;
-  const filetest::ScratchFolder& folder = sim.folder;
+  engine::file::SimDevice sim;
+  const engine::file::ScratchFolder& folder = sim.folder;
 };
 
 TEST_F(RequestTest, ReadReportsBytesAskedOrUpToTheEnd) {
-  tools::Bytes bytes = filetest::Pattern(100000);
+  tools::Bytes bytes = engine::file::Pattern(100000);
   folder.Write("big.dat", bytes);
-  folder.Write("half.dat", filetest::Pattern(50000));
+  folder.Write("half.dat", engine::file::Pattern(50000));
   int64_t d = Open("sim:/big.dat", kAccessRead, kOpenExisting, 4, 0);
   ASSERT_GT(d, 0);
   tools::Bytes got(100000);
@@ -79,7 +79,7 @@ TEST_F(RequestTest, ReadReportsBytesAskedOrUpToTheEnd) {
 
 TEST_F(RequestTest, UrgentRequestOvertakesALongReadBetweenChunks) {
   const size_t size = 16 << 20;
-  folder.Write("long.dat", filetest::Pattern(size));
+  folder.Write("long.dat", engine::file::Pattern(size));
   folder.WriteText("small.dat", "small");
   int64_t slow = Open("sim:/long.dat", kAccessRead, kOpenExisting, 4, 0);
   int64_t fast = Open("sim:/small.dat", kAccessRead, kOpenExisting, 2, 0);
@@ -203,7 +203,7 @@ TEST_F(RequestTest, WriteAndACallbackThatRetries) {
 }
 
 TEST_F(RequestTest, CancelledDescriptorStopsReading) {
-  folder.Write("c.dat", filetest::Pattern(1000));
+  folder.Write("c.dat", engine::file::Pattern(1000));
   int64_t d = Open("sim:/c.dat", kAccessRead, kOpenExisting, 4, 0);
   ASSERT_GT(d, 0);
   EXPECT_EQ(CancelDescriptor(static_cast<int32_t>(d)), 0);

@@ -8,17 +8,18 @@
 #include "engine/file/sim_file.h"
 
 int64_t MountArchives() {
-  static const char* const kArchives[] = {"mg",  "chat", "ai",  "btl", "chara",  "common", "effect", "item",
-                                          "map", "menu", "mg",  "npc", "string", "snd",    "UI"};
+  static const char* const kArchives[] = {"mg",  "chat", "ai", "btl", "chara",  "common", "effect", "item",
+                                          "map", "menu", "mg", "npc", "string", "snd",    "UI"};
   FileHandlePoolInit();
-  KW::FileHandleStartPollTask();
+  engine::file::FileHandleStartPollTask();
   ArchiveTable* table = GetArchiveTable();
   int64_t result = 0;
   for (const char* name : kArchives) {
     std::string path = std::string("sim:/") + name + ".svo";
     base::Error why;
     result = table->Mount("sim:", name, path.c_str(), &why);
-    if (result < 0 && result != VX::File::NO_SUCH_FILE) DebugPrintf("archive not mounted: %s\n", why.ToString().c_str());
+    if (result < 0 && result != VX::File::NO_SUCH_FILE)
+      DebugPrintf("archive not mounted: %s\n", why.ToString().c_str());
   }
   return result;
 }

@@ -25,12 +25,12 @@ class MountArchivesTest : public ::testing::Test {
     TaskSetRenderHooks(TaskRenderHooks{});
     TaskSystemInit();
     gLines.clear();
-    KW::SetDebugPrintSink(Collect);
+    engine::file::SetDebugPrintSink(Collect);
   }
   void TearDown() override {
-    KW::SetDebugPrintSink(nullptr);
-    for (const char* n : {"mg", "chat", "ai", "btl", "chara", "common", "effect", "item", "map", "menu", "npc",
-                          "string", "snd", "UI"})
+    engine::file::SetDebugPrintSink(nullptr);
+    for (const char* n :
+         {"mg", "chat", "ai", "btl", "chara", "common", "effect", "item", "map", "menu", "npc", "string", "snd", "UI"})
       GetArchiveTable()->Unmount("sim:", n);
   }
   void WriteArchive(const std::string& file, const std::string& entry, uint8_t byte) {
@@ -41,12 +41,12 @@ class MountArchivesTest : public ::testing::Test {
     o.sorted = true;
     sim.folder.Write(file, tools::WriteFps4({e}, o).pack);
   }
-  filetest::SimDevice sim;
+  engine::file::SimDevice sim;
 };
 
 TEST_F(MountArchivesTest, FifteenArchivesWithTheFirstMountOfMgKept) {
-  const char* names[] = {"mg",   "chat", "ai",  "btl",    "chara", "common", "effect",
-                         "item", "map",  "menu", "npc",   "string", "snd",   "ui"};
+  const char* names[] = {"mg",   "chat", "ai",   "btl", "chara",  "common", "effect",
+                         "item", "map",  "menu", "npc", "string", "snd",    "ui"};
   for (const char* n : names) WriteArchive(std::string(n) + ".svo", std::string(n) + ".dat", uint8_t(n[0]));
   EXPECT_EQ(MountArchives(), 1);  // the last, "UI", found as "ui.svo"
   ArchiveEntry e;

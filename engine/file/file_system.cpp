@@ -102,7 +102,7 @@ bool MatchFilter(const char* f, const char* n) {
   return *n == 0;
 }
 
-FileTime ToFileTime(const plat::LocalTime& t) {
+FileTime ToFileTime(const platform::win32::LocalTime& t) {
   FileTime f{};
   f.second = static_cast<uint8_t>(t.second);
   f.minute = static_cast<uint8_t>(t.minute);
@@ -113,11 +113,11 @@ FileTime ToFileTime(const plat::LocalTime& t) {
   return f;
 }
 
-plat::LocalTime FromFileTime(const FileTime& f) {
-  return plat::LocalTime{static_cast<int16_t>(f.year) + 2000, f.month, f.day, f.hour, f.minute, f.second};
+platform::win32::LocalTime FromFileTime(const FileTime& f) {
+  return platform::win32::LocalTime{static_cast<int16_t>(f.year) + 2000, f.month, f.day, f.hour, f.minute, f.second};
 }
 
-void FillInformation(const plat::PathInfo& pi, const char* name, FileInformation* out) {
+void FillInformation(const platform::win32::PathInfo& pi, const char* name, FileInformation* out) {
   std::memset(out, 0, sizeof *out);
   out->size = pi.size;
   out->creation = ToFileTime(pi.creation);
@@ -224,12 +224,12 @@ void FileSystem::Term() {
   if (!initialised_) return;
   // Host handles still open are closed so that nothing outlives the object.
   for (int i = 0; i < open_.count; ++i) {
-    if (open_.items[i]->handle >= 0) plat::FileClose(open_.items[i]->handle);
+    if (open_.items[i]->handle >= 0) platform::win32::FileClose(open_.items[i]->handle);
     open_.items[i]->handle = -1;
     open_.items[i]->number = -1;
   }
   for (int i = 0; i < openFinds_.count; ++i) {
-    plat::FolderSearchClose(openFinds_.items[i]->search);
+    platform::win32::FolderSearchClose(openFinds_.items[i]->search);
     openFinds_.items[i]->search = nullptr;
     openFinds_.items[i]->number = -1;
   }
@@ -247,8 +247,7 @@ int64_t FileSystem::Mount(const char* deviceSpec, const char* targetPath) {
   std::string target(targetPath, tLen);
   bool drive = tLen == 1 && std::isalpha(static_cast<unsigned char>(targetPath[0]));
   bool smb = target == "smb";
-  if (!(tLen == 0 || drive || target == "game" || target == "cache" || smb || target == "rom"))
-    return NO_SUCH_DEVICE;
+  if (!(tLen == 0 || drive || target == "game" || target == "cache" || smb || target == "rom")) return NO_SUCH_DEVICE;
   DriverWin* d = TakeDriver();
   if (!d) return TOO_MANY_MOUNT_DEVICE;
   std::string name(deviceSpec, nameLen);
@@ -393,17 +392,12 @@ Descriptor* DriverWin::Lookup(int32_t descriptor) const {
 
 int64_t DriverWin::StoreError(int err, int64_t notFound, int64_t exists) const {
   owner_->SetLastSystemError(static_cast<uint32_t>(err));
-  switch (plat::ClassifyFileError(err)) {
-    case plat::FileErrorKind::kNone:
-      return 0;
-    case plat::FileErrorKind::kNotFound:
-      return notFound;
-    case plat::FileErrorKind::kExists:
-      return exists;
-    case plat::FileErrorKind::kNotAFile:
-      return INVALID_OPERATION;
-    default:
-      return SYSTEM;
+  switch (platform::win32::ClassifyFileError(err)) {
+    case platform::win32::FileErrorKind::kNone: return 0;
+    case platform::win32::FileErrorKind::kNotFound: return notFound;
+    case platform::win32::FileErrorKind::kExists: return exists;
+    case platform::win32::FileErrorKind::kNotAFile: return INVALID_OPERATION;
+    default: return SYSTEM;
   }
 }
 
@@ -420,11 +414,11 @@ int64_t DriverWin::Open(const char* path, int access, int disposition, int prior
   char host[kPathMax];
   if (!BuildPath(path, host)) return INVALID_ARGUMENT;
   int fd = -1;
-  int err = plat::FileOpen(host, access, disposition, &fd);
+  int err = platform::win32::FileOpen(host, access, disposition, &fd);
   if (int64_t r = StoreError(err, NO_SUCH_FILE, EXISTENT_FILE); r != 0) return r;
   Descriptor* d = owner_->TakeDescriptor();
   if (!d) {
-    plat::FileClose(fd);
+    platform::win32::FileClose(fd);
     return TOO_MANY_OPEN_FILE;
   }
   d->number = owner_->NextDescriptorNumber();
@@ -441,7 +435,7 @@ int64_t DriverWin::Open(const char* path, int access, int disposition, int prior
 int64_t DriverWin::Close(int32_t descriptor) {
   Descriptor* d = Lookup(descriptor);
   if (!d) return BAD_FILE_DESCRIPTOR;
-  int err = plat::FileClose(d->handle);
+  int err = platform::win32::FileClose(d->handle);
   owner_->SetLastSystemError(static_cast<uint32_t>(err));
   d->handle = -1;
   owner_->ReturnDescriptor(d);
@@ -454,7 +448,7 @@ int64_t DriverWin::Read(int32_t descriptor, void* buffer, uint32_t size) {
   const uint32_t chunk = d->chunkSize;
   uint32_t n = (chunk == 0 || chunk > size) ? size : chunk;
   size_t got = 0;
-  int err = plat::FileReadAt(d->handle, d->position, buffer, n, &got);
+  int err = platform::win32::FileReadAt(d->handle, d->position, buffer, n, &got);
   owner_->SetLastSystemError(static_cast<uint32_t>(err));
   if (err) return SYSTEM;
   d->position += static_cast<int64_t>(got);
@@ -465,7 +459,7 @@ int64_t DriverWin::Write(int32_t descriptor, const void* buffer, uint32_t size) 
   Descriptor* d = Lookup(descriptor);
   if (!d) return BAD_FILE_DESCRIPTOR;
   size_t done = 0;
-  int err = plat::FileWriteAt(d->handle, d->position, buffer, size, &done);
+  int err = platform::win32::FileWriteAt(d->handle, d->position, buffer, size, &done);
   owner_->SetLastSystemError(static_cast<uint32_t>(err));
   d->position += static_cast<int64_t>(done);
   if (err) return SYSTEM;
@@ -479,7 +473,7 @@ int64_t DriverWin::Seek(int32_t descriptor, int64_t offset, int origin) {
   if (origin == 1) {
     base = d->position;
   } else if (origin == 2) {
-    int err = plat::FileGetSize(d->handle, &base);
+    int err = platform::win32::FileGetSize(d->handle, &base);
     if (err) {
       owner_->SetLastSystemError(static_cast<uint32_t>(err));
       return SYSTEM;
@@ -492,7 +486,7 @@ int64_t DriverWin::Seek(int32_t descriptor, int64_t offset, int origin) {
     return SYSTEM;
   }
   int64_t pos = 0;
-  int err = plat::FileSeek(d->handle, base + offset, 0, &pos);
+  int err = platform::win32::FileSeek(d->handle, base + offset, 0, &pos);
   owner_->SetLastSystemError(static_cast<uint32_t>(err));
   if (err) return SYSTEM;
   d->position = pos;
@@ -503,7 +497,7 @@ int64_t DriverWin::GetSize(int32_t descriptor) {
   Descriptor* d = Lookup(descriptor);
   if (!d) return BAD_FILE_DESCRIPTOR;
   int64_t size = 0;
-  int err = plat::FileGetSize(d->handle, &size);
+  int err = platform::win32::FileGetSize(d->handle, &size);
   owner_->SetLastSystemError(static_cast<uint32_t>(err));
   return err ? SYSTEM : size;
 }
@@ -511,21 +505,21 @@ int64_t DriverWin::GetSize(int32_t descriptor) {
 int64_t DriverWin::Delete(const char* path) {
   char host[kPathMax];
   if (!BuildPath(path, host)) return INVALID_ARGUMENT;
-  return StoreError(plat::PathDelete(host), NO_SUCH_FILE, SYSTEM);
+  return StoreError(platform::win32::PathDelete(host), NO_SUCH_FILE, SYSTEM);
 }
 
 int64_t DriverWin::Copy(const char* path, VraxFileDriver* other, const char* otherPath) {
   DriverWin* o = dynamic_cast<DriverWin*>(other);
   char from[kPathMax], to[kPathMax];
   if (!o || !BuildPath(path, from) || !o->BuildPath(otherPath, to)) return INVALID_ARGUMENT;
-  return StoreError(plat::PathCopy(from, to), SYSTEM, SYSTEM);
+  return StoreError(platform::win32::PathCopy(from, to), SYSTEM, SYSTEM);
 }
 
 int64_t DriverWin::Move(const char* path, VraxFileDriver* other, const char* otherPath) {
   DriverWin* o = dynamic_cast<DriverWin*>(other);
   char from[kPathMax], to[kPathMax];
   if (!o || !BuildPath(path, from) || !o->BuildPath(otherPath, to)) return INVALID_ARGUMENT;
-  return StoreError(plat::PathMove(from, to), SYSTEM, SYSTEM);
+  return StoreError(platform::win32::PathMove(from, to), SYSTEM, SYSTEM);
 }
 
 int64_t DriverWin::SetCurrentDirectory(const char* path) {
@@ -533,8 +527,8 @@ int64_t DriverWin::SetCurrentDirectory(const char* path) {
   if ((p.empty() || !IsSep(p.back())) && p.size() < 258) p += '/';
   if (!StaysInside(p)) return INVALID_ARGUMENT;
   std::string host = std::string(root_) + p;
-  plat::PathInfo info{};
-  int64_t r = StoreError(plat::PathGetInfo(host.c_str(), &info), NO_SUCH_FILE, SYSTEM);
+  platform::win32::PathInfo info{};
+  int64_t r = StoreError(platform::win32::PathGetInfo(host.c_str(), &info), NO_SUCH_FILE, SYSTEM);
   if (r != 0) return r;
   if (!info.isFolder) return INVALID_ARGUMENT;
   CopyPath(currentDirectory_, p.c_str());
@@ -544,8 +538,8 @@ int64_t DriverWin::SetCurrentDirectory(const char* path) {
 int64_t DriverWin::GetInformation(const char* path, FileInformation* out) {
   char host[kPathMax];
   if (!BuildPath(path, host)) return INVALID_ARGUMENT;
-  plat::PathInfo info{};
-  int64_t r = StoreError(plat::PathGetInfo(host, &info), NO_SUCH_FILE, SYSTEM);
+  platform::win32::PathInfo info{};
+  int64_t r = StoreError(platform::win32::PathGetInfo(host, &info), NO_SUCH_FILE, SYSTEM);
   if (r != 0) return r;
   const char* name = path;
   for (const char* s = path; *s; ++s)
@@ -557,28 +551,28 @@ int64_t DriverWin::GetInformation(const char* path, FileInformation* out) {
 int64_t DriverWin::SetFileTime(const char* path, const FileInformation* info) {
   char host[kPathMax];
   if (!BuildPath(path, host)) return INVALID_ARGUMENT;
-  int err = plat::PathSetTimes(host, FromFileTime(info->lastAccess), FromFileTime(info->lastWrite));
+  int err = platform::win32::PathSetTimes(host, FromFileTime(info->lastAccess), FromFileTime(info->lastWrite));
   return StoreError(err, SYSTEM, SYSTEM);
 }
 
 int64_t DriverWin::CreateDirectory(const char* path) {
   char host[kPathMax];
   if (!BuildPath(path, host)) return INVALID_ARGUMENT;
-  return StoreError(plat::FolderCreate(host), NO_SUCH_FILE, EXISTENT_FILE);
+  return StoreError(platform::win32::FolderCreate(host), NO_SUCH_FILE, EXISTENT_FILE);
 }
 
 int64_t DriverWin::RemoveDirectory(const char* path) {
   char host[kPathMax];
   if (!BuildPath(path, host)) return INVALID_ARGUMENT;
-  return StoreError(plat::FolderRemove(host), NO_SUCH_FILE, SYSTEM);
+  return StoreError(platform::win32::FolderRemove(host), NO_SUCH_FILE, SYSTEM);
 }
 
 int64_t DriverWin::FindFirst(const char* path, const char* pattern, FileInformation* out) {
   char host[kPathMax];
   if (!BuildPath(path, host)) return INVALID_ARGUMENT;
   std::string folder, filter;
-  plat::PathInfo info{};
-  const bool wholeFolder = plat::PathGetInfo(host, &info) == 0 && info.isFolder;
+  platform::win32::PathInfo info{};
+  const bool wholeFolder = platform::win32::PathGetInfo(host, &info) == 0 && info.isFolder;
   if (wholeFolder) {
     if (std::strlen(host) + 2 > kPathMax - 1) return INVALID_ARGUMENT;
     folder = host;
@@ -588,15 +582,15 @@ int64_t DriverWin::FindFirst(const char* path, const char* pattern, FileInformat
     folder = slash ? std::string(host, static_cast<size_t>(slash - host) + 1) : std::string();
     filter = slash ? slash + 1 : host;
   }
-  plat::FolderSearch* search = nullptr;
-  int err = plat::FolderSearchOpen(folder.c_str(), &search);
+  platform::win32::FolderSearch* search = nullptr;
+  int err = platform::win32::FolderSearchOpen(folder.c_str(), &search);
   if (err) return StoreError(err, wholeFolder ? NO_FILE_ENTRY : NO_SUCH_FILE, SYSTEM);
   bool filterHit = false;
   std::string name;
   for (;;) {
-    err = plat::FolderSearchNext(search, &name, &info);
+    err = platform::win32::FolderSearchNext(search, &name, &info);
     if (err) {
-      plat::FolderSearchClose(search);
+      platform::win32::FolderSearchClose(search);
       if (err != ENOENT) return StoreError(err, SYSTEM, SYSTEM);
       owner_->SetLastSystemError(ENOENT);
       return (wholeFolder || filterHit) ? NO_FILE_ENTRY : NO_SUCH_FILE;
@@ -607,7 +601,7 @@ int64_t DriverWin::FindFirst(const char* path, const char* pattern, FileInformat
   }
   ::VX::File::FindDescriptor* fd = owner_->TakeFindDescriptor();
   if (!fd) {
-    plat::FolderSearchClose(search);
+    platform::win32::FolderSearchClose(search);
     return TOO_MANY_FIND_FILE;
   }
   FillInformation(info, name.c_str(), out);
@@ -625,9 +619,9 @@ int64_t DriverWin::FindNext(int32_t findDescriptor, FileInformation* out) {
   ::VX::File::FindDescriptor* fd = owner_->FindFindDescriptor(findDescriptor);
   if (!fd || fd->driver != this) return BAD_FIND_DESCRIPTOR;
   std::string name;
-  plat::PathInfo info{};
+  platform::win32::PathInfo info{};
   for (;;) {
-    int err = plat::FolderSearchNext(fd->search, &name, &info);
+    int err = platform::win32::FolderSearchNext(fd->search, &name, &info);
     if (err == ENOENT) return NO_FILE_ENTRY;
     if (err) return StoreError(err, SYSTEM, SYSTEM);
     if (MatchFilter(fd->filter, name.c_str()) && MatchPattern(fd->pattern, name.c_str())) break;
@@ -639,7 +633,7 @@ int64_t DriverWin::FindNext(int32_t findDescriptor, FileInformation* out) {
 int64_t DriverWin::FindClose(int32_t findDescriptor) {
   ::VX::File::FindDescriptor* fd = owner_->FindFindDescriptor(findDescriptor);
   if (!fd || fd->driver != this) return BAD_FIND_DESCRIPTOR;
-  plat::FolderSearchClose(fd->search);
+  platform::win32::FolderSearchClose(fd->search);
   fd->search = nullptr;
   owner_->ReturnFindDescriptor(fd);
   return 0;

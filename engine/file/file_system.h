@@ -11,7 +11,7 @@
 
 #include "engine/thread.h"
 
-namespace plat {
+namespace platform::win32 {
 struct FolderSearch;
 }
 
@@ -64,13 +64,7 @@ constexpr uint32_t kDefaultChunkSize = 32768;
 // Open access bits and dispositions.
 constexpr int kAccessRead = 1;
 constexpr int kAccessWrite = 2;
-enum Disposition : int {
-  kCreateNew = 1,
-  kCreateAlways = 2,
-  kOpenExisting = 3,
-  kOpenAlways = 4,
-  kTruncateExisting = 5
-};
+enum Disposition : int { kCreateNew = 1, kCreateAlways = 2, kOpenExisting = 3, kOpenAlways = 4, kTruncateExisting = 5 };
 
 // Local time of a file: year counted from 2000.
 struct FileTime {
@@ -130,7 +124,7 @@ struct FindDescriptor : FindDescriptorBase {
   char pattern[kPathMax] = {};
   // The host search and the name filter of a search started on a path that is
   // not a folder ("*" for a folder).
-  plat::FolderSearch* search = nullptr;
+  platform::win32::FolderSearch* search = nullptr;
   char filter[kPathMax] = {};
 };
 

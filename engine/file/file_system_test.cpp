@@ -14,21 +14,36 @@ namespace {
 
 TEST(FileResultTest, NamesOfAllCodes) {
   const std::vector<std::pair<uint32_t, const char*>> table = {
-      {0xFEFFFFFF, "NO_SUCH_DEVICE"},          {0xFEFFFFFE, "NO_SUCH_FILE"},
-      {0xFEFFFFFD, "EXISTENT_FILE"},           {0xFEFFFFFC, "TOO_MANY_MOUNT_DEVICE"},
-      {0xFEFFFFFB, "INVALID_ARGUMENT"},        {0xFEFFFFFA, "TOO_MANY_OPEN_FILE"},
-      {0xFEFFFFF9, "BAD_FILE_DESCRIPTOR"},     {0xFEFFFFF8, "TOO_MANY_REQUEST"},
-      {0xFEFFFFF7, "INVALID_SAVE_MODE"},       {0xFEFFFFF6, "NOT_IMPLEMENTED"},
-      {0xFEFFFFF5, "TOO_MANY_FIND_FILE"},      {0xFEFFFFF4, "BAD_FIND_DESCRIPTOR"},
-      {0xFEFFFFF3, "ALLOC_MEMORY_FAILED"},     {0xFEFFFFF2, "INVALID_OPERATION"},
-      {0xFEFFFFF1, "NO_FILE_ENTRY"},           {0xFEFFFFEF, "INTERNAL"},
-      {0xFEFFFFEE, "SYSTEM"},                  {0xFEFFFFED, "CANCELED"},
-      {0xFEFFFFEC, "FATAL"},                   {0xFDFFFFFF, "SAVE_UNFORMATTED"},
-      {0xFDFFFFFE, "SAVE_NOT_ENOUGH_SPACE"},   {0xFDFFFFFD, "SAVE_EXISTENT_ENTRY"},
-      {0xFDFFFFFC, "SAVE_INVALID_DEVICE"},     {0xFDFFFFFB, "SAVE_DEVICE_UNAVAILABLE"},
-      {0xFDFFFFFA, "SAVE_NON_EXISTENT_ENTRY"}, {0xFDFFFFF9, "SAVE_NO_ENTRY"},
-      {0xFDFFFFF8, "SAVE_NOT_PERMITTED"},      {0xFDFFFFF7, "SAVE_BROKEN_ENTRY"},
-      {0xFDFFFFF6, "SAVE_INTERNAL"},           {0xFDFFFFF5, "SAVE_NOT_OPENED"},
+      {0xFEFFFFFF, "NO_SUCH_DEVICE"},
+      {0xFEFFFFFE, "NO_SUCH_FILE"},
+      {0xFEFFFFFD, "EXISTENT_FILE"},
+      {0xFEFFFFFC, "TOO_MANY_MOUNT_DEVICE"},
+      {0xFEFFFFFB, "INVALID_ARGUMENT"},
+      {0xFEFFFFFA, "TOO_MANY_OPEN_FILE"},
+      {0xFEFFFFF9, "BAD_FILE_DESCRIPTOR"},
+      {0xFEFFFFF8, "TOO_MANY_REQUEST"},
+      {0xFEFFFFF7, "INVALID_SAVE_MODE"},
+      {0xFEFFFFF6, "NOT_IMPLEMENTED"},
+      {0xFEFFFFF5, "TOO_MANY_FIND_FILE"},
+      {0xFEFFFFF4, "BAD_FIND_DESCRIPTOR"},
+      {0xFEFFFFF3, "ALLOC_MEMORY_FAILED"},
+      {0xFEFFFFF2, "INVALID_OPERATION"},
+      {0xFEFFFFF1, "NO_FILE_ENTRY"},
+      {0xFEFFFFEF, "INTERNAL"},
+      {0xFEFFFFEE, "SYSTEM"},
+      {0xFEFFFFED, "CANCELED"},
+      {0xFEFFFFEC, "FATAL"},
+      {0xFDFFFFFF, "SAVE_UNFORMATTED"},
+      {0xFDFFFFFE, "SAVE_NOT_ENOUGH_SPACE"},
+      {0xFDFFFFFD, "SAVE_EXISTENT_ENTRY"},
+      {0xFDFFFFFC, "SAVE_INVALID_DEVICE"},
+      {0xFDFFFFFB, "SAVE_DEVICE_UNAVAILABLE"},
+      {0xFDFFFFFA, "SAVE_NON_EXISTENT_ENTRY"},
+      {0xFDFFFFF9, "SAVE_NO_ENTRY"},
+      {0xFDFFFFF8, "SAVE_NOT_PERMITTED"},
+      {0xFDFFFFF7, "SAVE_BROKEN_ENTRY"},
+      {0xFDFFFFF6, "SAVE_INTERNAL"},
+      {0xFDFFFFF5, "SAVE_NOT_OPENED"},
   };
   ASSERT_EQ(table.size(), 30u);  // with "SUCCEEDED", 31 names
   for (const auto& [code, name] : table)
@@ -56,7 +71,7 @@ TEST(MatchPatternTest, Table) {
       {"[a-c]?x.dat", "d1x.dat", false},
       {"[^a-c]*", "d", true},
       {"[^a-c]*", "b", false},
-      {"[x-]", "z", true},   // '-' before ']' reaches up from 'x'
+      {"[x-]", "z", true},  // '-' before ']' reaches up from 'x'
       {"[x-]", "a", false},
       {"[abc", "a", false},  // unterminated set
       {"\\*", "*", true},
@@ -77,7 +92,7 @@ class DriverTest : public ::testing::Test {
   }
   void TearDown() override { fs.Term(); }
 
-  filetest::ScratchFolder folder;
+  engine::file::ScratchFolder folder;
   FileSystem fs;
   VraxFileDriver* driver = nullptr;
 };
@@ -107,7 +122,7 @@ TEST_F(DriverTest, MountRules) {
 }
 
 TEST_F(DriverTest, ReadsInChunksAndSeeks) {
-  tools::Bytes bytes = filetest::Pattern(100000);
+  tools::Bytes bytes = engine::file::Pattern(100000);
   folder.Write("map/big.dat", bytes);
   int64_t d = driver->Open("/map/big.dat", kAccessRead, kOpenExisting, 4);
   ASSERT_GT(d, 0);

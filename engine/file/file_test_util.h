@@ -10,7 +10,7 @@
 #include "engine/file/file_request.h"
 #include "tools/writer_util.h"
 
-namespace filetest {
+namespace engine::file {
 
 // A folder under the system's temporary folder, removed with everything in
 // it at the end.
@@ -59,4 +59,4 @@ class SimDevice {
   ScratchFolder folder;
 };
 
-}  // namespace filetest
+}  // namespace engine::file

@@ -23,9 +23,7 @@ uint32_t EntriesBeforeLast(uint32_t count) { return count ? count - 1 : 0; }
 
 }  // namespace
 
-bool FPS4IsPack(const void* data, size_t size) {
-  return data && size >= 4 && std::memcmp(data, "FPS4", 4) == 0;
-}
+bool FPS4IsPack(const void* data, size_t size) { return data && size >= 4 && std::memcmp(data, "FPS4", 4) == 0; }
 
 bool SwapFPS4Header(void* pack, size_t size) {
   if (!pack || size < kFPS4HeaderSize) return false;
@@ -173,7 +171,7 @@ const char* FPS4Reader::GetEntryName(uint32_t index) const {
 }
 
 const void* FPS4Reader::GetEntryField4(uint32_t index) const {
-  return Field(index, kFPS4Field4, EntriesBeforeLast(GetEntryCount()));
+  return Field(index, kFPS4FieldOwnerPointer, EntriesBeforeLast(GetEntryCount()));
 }
 
 const char* FPS4Reader::GetEntryTypeTag(uint32_t index) const {
@@ -189,7 +187,7 @@ uint32_t FPS4Reader::IsInSecondBlock(uint32_t index) const {
 }
 
 uint32_t FPS4Reader::GetEntryField8(uint32_t index) const {
-  return FieldU32(index, kFPS4Field8, EntriesBeforeLast(GetEntryCount()));
+  return FieldU32(index, kFPS4FieldOwnerValue, EntriesBeforeLast(GetEntryCount()));
 }
 
 int32_t FPS4Reader::FindEntry(const char* name) const {
@@ -280,7 +278,8 @@ base::Result<void*> ReadHeaderBlock(int32_t fd, int64_t fileSize, const ArchiveT
     return base::Error::At("no memory for the FPS4 header block", 12);
   }
   n = SimFileRead(fd, block, size);
-  base::Status checked = n == size ? base::Status{} : base::Error::At("FPS4 header block cut short", size_t(n > 0 ? n : 0));
+  base::Status checked =
+      n == size ? base::Status{} : base::Error::At("FPS4 header block cut short", size_t(n > 0 ? n : 0));
   if (n < 0) *code = n;
   if (checked) {
     SwapFPS4Header(block, size);

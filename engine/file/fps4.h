@@ -29,11 +29,11 @@ constexpr uint32_t kFPS4FieldOffset = 0x001;
 constexpr uint32_t kFPS4FieldSize = 0x002;
 constexpr uint32_t kFPS4FieldFileSize = 0x004;
 constexpr uint32_t kFPS4FieldName = 0x008;
-constexpr uint32_t kFPS4Field4 = 0x010;
+constexpr uint32_t kFPS4FieldOwnerPointer = 0x010;
 constexpr uint32_t kFPS4FieldTypeTag = 0x020;
 constexpr uint32_t kFPS4FieldPath = 0x040;
 constexpr uint32_t kFPS4FieldSecondBlock = 0x080;
-constexpr uint32_t kFPS4Field8 = 0x100;
+constexpr uint32_t kFPS4FieldOwnerValue = 0x100;
 constexpr uint32_t kFPS4NoData = 0xFFFFFFFF;
 
 // True when the block holds at least four bytes and they are "FPS4".
@@ -112,8 +112,8 @@ struct ArchiveEntry {
   uint32_t size = 0;
   uint32_t offset = 0;  // as stored
   uint32_t reserved = 0;
-  char path[64] = {};   // the archive file ("sim:/map.svo")
-  uint8_t units = 0;    // offsets in 128-byte units
+  char path[64] = {};  // the archive file ("sim:/map.svo")
+  uint8_t units = 0;   // offsets in 128-byte units
   uint64_t ByteOffset() const { return units ? uint64_t(offset) * 128 : offset; }
 };
 

@@ -24,8 +24,8 @@ tools::Fps4Entry Entry(const std::string& name, const tools::Bytes& data) {
 }
 
 std::vector<tools::Fps4Entry> ThreeEntries() {
-  return {Entry("zeta.dat", filetest::Pattern(40, 1)), Entry("alpha.dat", filetest::Pattern(300, 2)),
-          Entry("mid.dat", filetest::Pattern(7, 3))};
+  return {Entry("zeta.dat", engine::file::Pattern(40, 1)), Entry("alpha.dat", engine::file::Pattern(300, 2)),
+          Entry("mid.dat", engine::file::Pattern(7, 3))};
 }
 
 TEST(FPS4ReaderTest, HeaderIsConvertedOnce) {
@@ -67,7 +67,7 @@ TEST(FPS4ReaderTest, EntriesByIndexAndName) {
   EXPECT_EQ(r.GetEntrySize(1), 300u);
   EXPECT_EQ(r.GetEntryFileSize(1), 300u);
   ASSERT_NE(r.GetEntryData(1), nullptr);
-  EXPECT_EQ(std::memcmp(r.GetEntryData(1), filetest::Pattern(300, 2).data(), 300), 0);
+  EXPECT_EQ(std::memcmp(r.GetEntryData(1), engine::file::Pattern(300, 2).data(), 300), 0);
   // The closing entry: the offset accessors take its index, the others not.
   EXPECT_EQ(r.GetEntryOffsetRaw(3), p.pack.size());
   EXPECT_EQ(r.GetEntryOffset(3), p.pack.size());
@@ -81,7 +81,8 @@ TEST(FPS4ReaderTest, EntriesByIndexAndName) {
 
 TEST(FPS4ReaderTest, SortedBinarySearchFindsEveryEntry) {
   std::vector<tools::Fps4Entry> entries;
-  for (int i = 0; i < 300; ++i) entries.push_back(Entry("file" + std::to_string(i * 7919 % 1000) + ".bin", {uint8_t(i)}));
+  for (int i = 0; i < 300; ++i)
+    entries.push_back(Entry("file" + std::to_string(i * 7919 % 1000) + ".bin", {uint8_t(i)}));
   tools::Fps4Options o;
   o.sorted = true;
   tools::Fps4Pack p = tools::WriteFps4(entries, o);
@@ -111,16 +112,16 @@ TEST(FPS4ReaderTest, FieldMaskPositionsAndAllFields) {
   EXPECT_EQ(FPS4FieldPosition(0x0FF, kFPS4FieldName), 12u);
   EXPECT_EQ(FPS4FieldPosition(0x0FF, kFPS4FieldPath), 52u);
   EXPECT_EQ(FPS4FieldPosition(0x009, kFPS4FieldName), 4u);
-  EXPECT_EQ(FPS4FieldPosition(0x1FF, kFPS4Field8), 60u);
+  EXPECT_EQ(FPS4FieldPosition(0x1FF, kFPS4FieldOwnerValue), 60u);
 
-  tools::Fps4Entry a = Entry("model.dat", filetest::Pattern(100));
+  tools::Fps4Entry a = Entry("model.dat", engine::file::Pattern(100));
   a.typeTag = "MDL";
   a.path = "name=model;offset";
-  a.field4 = 0x11223344;
-  a.field8 = 77;
+  a.ownerPointer = 0x11223344;
+  a.ownerValue = 77;
   a.hasFileSize = true;
   a.fileSize = 4096;
-  tools::Fps4Entry b = Entry("tex.dat", filetest::Pattern(64, 9));
+  tools::Fps4Entry b = Entry("tex.dat", engine::file::Pattern(64, 9));
   b.secondBlock = true;
   tools::Fps4Entry c = Entry("empty", {});
   c.noData = true;
@@ -169,7 +170,7 @@ TEST(FPS4ReaderTest, OffsetUnitsAndSeparateData) {
 TEST(FPS4ReaderTest, MalformedPacksAreRefused) {
   tools::Fps4Options o;
   o.fieldMask = 0x04B;  // offset, size, name, path
-  auto fresh = [&] { return tools::WriteFps4({Entry("a", filetest::Pattern(64)), Entry("b", {1, 2})}, o).pack; };
+  auto fresh = [&] { return tools::WriteFps4({Entry("a", engine::file::Pattern(64)), Entry("b", {1, 2})}, o).pack; };
   auto open = [](tools::Bytes& b) {
     FPS4Reader r;
     r.Open(b.data(), b.size(), true);
@@ -239,21 +240,21 @@ class ArchiveTest : public ::testing::Test {
     TaskSystemInit();
   }
   void TearDown() override {
-    for (const char* n : {"mg", "chat", "ai", "btl", "chara", "common", "effect", "item", "map", "menu", "npc",
-                          "string", "snd", "UI"})
+    for (const char* n :
+         {"mg", "chat", "ai", "btl", "chara", "common", "effect", "item", "map", "menu", "npc", "string", "snd", "UI"})
       GetArchiveTable()->Unmount("sim:", n);
   }
   void WriteArchive(const std::string& file, std::vector<tools::Fps4Entry> entries, tools::Fps4Options o = {}) {
     o.sorted = true;
     sim.folder.Write(file, tools::WriteFps4(std::move(entries), o).pack);
   }
-  filetest::SimDevice sim;
+  engine::file::SimDevice sim;
 };
 
 TEST_F(ArchiveTest, GamePathsResolveIntoArchiveEntries) {
   tools::Fps4Options o;
   o.offsetUnits = true;
-  WriteArchive("map.svo", {Entry("mapobject.dat", filetest::Pattern(1000)), Entry("other.dat", {1})}, o);
+  WriteArchive("map.svo", {Entry("mapobject.dat", engine::file::Pattern(1000)), Entry("other.dat", {1})}, o);
   ArchiveTable* t = GetArchiveTable();
   ASSERT_EQ(t->Mount("sim:", "map", "sim:/map.svo"), 1);
   ArchiveEntry e;
@@ -291,7 +292,7 @@ TEST_F(ArchiveTest, BrokenArchivesDoNotMount) {
   ArchiveEntry e;
   EXPECT_FALSE(t->Resolve("sim:/npc/a", &e));
   // A cut archive mounts, but its entries past the end do not resolve.
-  pack = tools::WriteFps4({Entry("a", {1, 2, 3}), Entry("b", filetest::Pattern(500))}, {}).pack;
+  pack = tools::WriteFps4({Entry("a", {1, 2, 3}), Entry("b", engine::file::Pattern(500))}, {}).pack;
   pack.resize(pack.size() - 100);
   sim.folder.Write("npc.svo", pack);
   ASSERT_EQ(t->Mount("sim:", "npc", "sim:/npc.svo"), 1);
@@ -305,7 +306,8 @@ TEST_F(ArchiveTest, BrokenArchivesDoNotMount) {
 TEST_F(ArchiveTest, ArchiveOfAThousandEntriesMountsAndReads) {
   std::vector<tools::Fps4Entry> entries;
   for (int i = 0; i < 1000; ++i)
-    entries.push_back(Entry("file" + std::to_string(i) + ".dat", filetest::Pattern(size_t(i % 50 + 1), uint8_t(i))));
+    entries.push_back(
+        Entry("file" + std::to_string(i) + ".dat", engine::file::Pattern(size_t(i % 50 + 1), uint8_t(i))));
   tools::Fps4Options o;
   o.sorted = true;
   const tools::Fps4Pack pack = tools::WriteFps4(entries, o);
@@ -317,7 +319,7 @@ TEST_F(ArchiveTest, ArchiveOfAThousandEntriesMountsAndReads) {
     const std::string path = "sim:/map/file" + std::to_string(i) + ".dat";
     int64_t d = SimFileOpen(path.c_str(), VX::File::kAccessRead, VX::File::kOpenExisting, 4, 0);
     ASSERT_GT(d, 0);
-    const tools::Bytes want = filetest::Pattern(size_t(i % 50 + 1), uint8_t(i));
+    const tools::Bytes want = engine::file::Pattern(size_t(i % 50 + 1), uint8_t(i));
     EXPECT_EQ(SimFileGetSize(int32_t(d)), int64_t(want.size()));
     tools::Bytes got(want.size());
     EXPECT_EQ(SimFileRead(int32_t(d), got.data(), uint32_t(got.size())), int64_t(want.size()));

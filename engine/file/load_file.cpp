@@ -12,7 +12,7 @@
 
 namespace {
 
-std::atomic<KW::DebugPrintSink> gDebugSink{nullptr};
+std::atomic<engine::file::DebugPrintSink> gDebugSink{nullptr};
 
 constexpr size_t kLoadPathSize = 272;
 constexpr uint32_t kSpareBytes = 1024;
@@ -29,13 +29,13 @@ void CopyCut(char* out, size_t room, const char* in) {
 
 }  // namespace
 
-namespace KW {
+namespace engine::file {
 void SetDebugPrintSink(DebugPrintSink sink) { gDebugSink.store(sink); }
 DebugPrintSink GetDebugPrintSink() { return gDebugSink.load(); }
-}  // namespace KW
+}  // namespace engine::file
 
 void DebugPrintf(const char* format, ...) {
-  KW::DebugPrintSink sink = gDebugSink.load();
+  engine::file::DebugPrintSink sink = gDebugSink.load();
   if (!sink) return;
   char text[1024];
   va_list args;
@@ -75,7 +75,7 @@ void RemoveFileHook(const char* key) {
 bool FindFileHook(const char* name, FileHookEntry* out) {
   if (!name) return false;
   for (const FileHookEntry& e : GetFileHookTable().entries) {
-    if (KW::_stricmp(e.name, name) == 0) {
+    if (engine::_stricmp(e.name, name) == 0) {
       *out = e;
       return true;
     }
@@ -122,12 +122,12 @@ base::Result<void*> LoadFileWithReason(const char* name, uint32_t* outSize, bool
     uint8_t* out = nullptr;
     if (unpacked && *unpacked <= UINT32_MAX - kSpareBytes)
       out = static_cast<uint8_t*>(MemAlloc(*unpacked + kSpareBytes, 16));
-    const int r = out ? Decompress(out, static_cast<size_t>(*unpacked), buffer, dataSize) : KW::kPackedNoMemory;
+    const int r = out ? Decompress(out, static_cast<size_t>(*unpacked), buffer, dataSize) : engine::kPackedNoMemory;
     MemFree(buffer);
     if (!unpacked) return std::move(unpacked.error().In(path));
-    if (r != KW::kPackedOk) {
+    if (r != engine::kPackedOk) {
       if (out) MemFree(out);
-      return base::Error::At(KW::PackedResultText(r), 0, path);
+      return base::Error::At(engine::PackedResultText(r), 0, path);
     }
     buffer = out;
     dataSize = static_cast<uint32_t>(*unpacked);
@@ -179,7 +179,7 @@ bool IsRegionNotJapanese() {
   if (text) {
     std::memset(text, 0, kTextSize);
     std::memcpy(text, data, size < kTextSize - 1 ? size : kTextSize - 1);
-    result = KW::_stricmp(text, "JAPANESE") != 0;
+    result = engine::_stricmp(text, "JAPANESE") != 0;
     MemFree(text);
   }
   MemFree(data);

@@ -62,9 +62,9 @@ bool IsRegionNotJapanese();
 // Diagnostic output of the file code; shown nowhere unless a sink is set.
 void DebugPrintf(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
-namespace KW {
+namespace engine::file {
 using DebugPrintSink = void (*)(const char* text);
 // Receives every DebugPrintf line (null: none).
 void SetDebugPrintSink(DebugPrintSink sink);
 DebugPrintSink GetDebugPrintSink();
-}  // namespace KW
+}  // namespace engine::file

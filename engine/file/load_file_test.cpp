@@ -32,20 +32,20 @@ class LoadFileTest : public ::testing::Test {
     MainHeapInit();
     gLines.clear();
     gCalls.clear();
-    KW::SetDebugPrintSink(Collect);
+    engine::file::SetDebugPrintSink(Collect);
   }
   void TearDown() override {
-    KW::SetDebugPrintSink(nullptr);
+    engine::file::SetDebugPrintSink(nullptr);
     GetFileHookTable().entries.clear();
     GetArchiveTable()->Unmount("sim:", "common");
   }
-  filetest::SimDevice sim;
+  engine::file::SimDevice sim;
 };
 
 TEST_F(LoadFileTest, ArchiveEntryWithSpareBytes) {
   tools::Fps4Entry e;
   e.name = "table.dat";
-  e.data = filetest::Pattern(3000);
+  e.data = engine::file::Pattern(3000);
   tools::Fps4Entry next;
   next.name = "zz.dat";
   next.data = tools::Bytes(64, 0xEE);
@@ -73,7 +73,7 @@ TEST_F(LoadFileTest, MissingFileLeavesSizeAlone) {
 }
 
 TEST_F(LoadFileTest, UnpackedIntoTheMainHeap) {
-  tools::Bytes plain = filetest::Pattern(200000, 3);
+  tools::Bytes plain = engine::file::Pattern(200000, 3);
   sim.folder.Write("common/packed.dat", tools::WriteKwzcLzma(plain));
   sim.folder.Write("common/zpacked.dat", tools::WriteKwzcZlib(plain));
   for (const char* name : {"common/packed.dat", "common/zpacked.dat"}) {
@@ -94,12 +94,12 @@ TEST_F(LoadFileTest, UnpackedIntoTheMainHeap) {
 }
 
 TEST_F(LoadFileTest, DataThatDoesNotUnpackIsAFailedLoad) {
-  tools::Bytes packed = tools::WriteKwzcZlib(filetest::Pattern(5000));
+  tools::Bytes packed = tools::WriteKwzcZlib(engine::file::Pattern(5000));
   packed[40] ^= 0xFF;
   sim.folder.Write("common/broken.dat", packed);
   sim.folder.WriteText("common/short.dat", "KWZ");
   uint32_t size = 5;
-  tools::Bytes claim = tools::WriteKwzcZlib(filetest::Pattern(100));
+  tools::Bytes claim = tools::WriteKwzcZlib(engine::file::Pattern(100));
   base::StoreU32LE(claim.data() + 12, 0xFFFFFF00u);  // 4 GiB from 100 bytes
   sim.folder.Write("common/claim.dat", claim);
   EXPECT_EQ(LoadFile("common/broken.dat", &size, true, false), nullptr);

@@ -7,9 +7,9 @@
 
 using namespace VX::File;
 
-std::atomic<int32_t> MediaErrorFlag{0};
+std::atomic<int32_t> gMediaErrorFlag{0};
 
-void SetMediaError() { MediaErrorFlag.store(1); }
+void SetMediaError() { gMediaErrorFlag.store(1); }
 
 namespace {
 
@@ -56,16 +56,12 @@ int BridgeCallback(int32_t requestId, int64_t result, void* user) {
         // run on the worker) so that the descriptor does not stay open with
         // nobody to close it.
         GetArchiveTable()->ForgetDescriptor(d);
-        KW::FileCloseOnWorker(d);
+        engine::file::FileCloseOnWorker(d);
         result = id;
         break;
       }
-      case Bridge::kSeek:
-        result -= static_cast<int64_t>(b->entry.ByteOffset());
-        break;
-      case Bridge::kSeekAfterOpen:
-        result = b->descriptor;
-        break;
+      case Bridge::kSeek: result -= static_cast<int64_t>(b->entry.ByteOffset()); break;
+      case Bridge::kSeekAfterOpen: result = b->descriptor; break;
     }
   }
   int r = b->callback ? b->callback(requestId, result, b->user) : 0;
@@ -74,7 +70,7 @@ int BridgeCallback(int32_t requestId, int64_t result, void* user) {
     // The archive file opened but could not be positioned: the caller has
     // only heard of the failure, so nobody else would close it.
     GetArchiveTable()->ForgetDescriptor(b->descriptor);
-    KW::FileCloseOnWorker(b->descriptor);
+    engine::file::FileCloseOnWorker(b->descriptor);
   }
   delete b;
   return 0;
@@ -133,9 +129,7 @@ int64_t SimFileRead(int32_t descriptor, void* buffer, uint32_t size) {
   return NoteMedia(Read(descriptor, buffer, size));
 }
 
-int64_t SimFileWrite(int32_t descriptor, const void* buffer, uint32_t size) {
-  return Write(descriptor, buffer, size);
-}
+int64_t SimFileWrite(int32_t descriptor, const void* buffer, uint32_t size) { return Write(descriptor, buffer, size); }
 
 int64_t SimFileSeek(int32_t descriptor, int64_t offset, int origin) {
   // The table's lock is not held across the blocking seek: the worker may

@@ -11,7 +11,7 @@
 #include "engine/file/file_request.h"
 
 // Set whenever a file call ends with SYSTEM; never cleared by the file code.
-extern std::atomic<int32_t> MediaErrorFlag;
+extern std::atomic<int32_t> gMediaErrorFlag;
 void SetMediaError();
 
 int64_t SimFileOpen(const char* path, int access, int disposition, int priority, int32_t value);
@@ -32,12 +32,10 @@ int32_t SimFileOpenAsync(const char* path, int access, int disposition, int prio
                          VX::File::FileCallback cb, void* user);
 int32_t SimFileCloseAsync(int32_t descriptor, VX::File::FileCallback cb, void* user);
 int32_t SimFileReadAsync(int32_t descriptor, void* buffer, uint32_t size, VX::File::FileCallback cb, void* user);
-int32_t SimFileWriteAsync(int32_t descriptor, const void* buffer, uint32_t size, VX::File::FileCallback cb,
-                          void* user);
+int32_t SimFileWriteAsync(int32_t descriptor, const void* buffer, uint32_t size, VX::File::FileCallback cb, void* user);
 int32_t SimFileSeekAsync(int32_t descriptor, int64_t offset, int origin, VX::File::FileCallback cb, void* user);
 int32_t SimFileGetSizeAsync(int32_t descriptor, VX::File::FileCallback cb, void* user);
-int32_t SimFileGetInfoAsync(const char* path, VX::File::FileInformation* out, VX::File::FileCallback cb,
-                            void* user);
+int32_t SimFileGetInfoAsync(const char* path, VX::File::FileInformation* out, VX::File::FileCallback cb, void* user);
 int32_t SimFileFindFirstAsync(const char* pattern, VX::File::FileInformation* out, VX::File::FileCallback cb,
                               void* user);
 int32_t SimFileFindNextAsync(int32_t findDescriptor, VX::File::FileInformation* out, VX::File::FileCallback cb,

@@ -37,7 +37,7 @@ class SimFileTest : public ::testing::Test {
   void SetUp() override {
     tools::Fps4Entry first, object;
     first.name = "first.dat";
-    first.data = filetest::Pattern(333, 5);
+    first.data = engine::file::Pattern(333, 5);
     object.name = "mapobject.dat";
     object.data = entry;
     tools::Fps4Options o;
@@ -49,8 +49,8 @@ class SimFileTest : public ::testing::Test {
   void TearDown() override { GetArchiveTable()->Unmount("sim:", "map"); }
   void MountMap() { ASSERT_EQ(GetArchiveTable()->Mount("sim:", "map", "sim:/map.svo"), 1); }
 
-  const tools::Bytes entry = filetest::Pattern(5000, 11);
-  filetest::SimDevice sim;
+  const tools::Bytes entry = engine::file::Pattern(5000, 11);
+  engine::file::SimDevice sim;
 };
 
 TEST_F(SimFileTest, ArchiveDescriptorsAreRelativeToTheEntry) {
@@ -213,7 +213,7 @@ TEST_F(SimFileTest, AsyncArchiveOpenWhoseSeekFailsClosesItsFile) {
   EXPECT_FALSE(GetArchiveTable()->LookupDescriptor(swap.descriptor, &e));
   close(swap.realHandle);
   close(swap.pipeEnds[1]);
-  MediaErrorFlag.store(0);
+  gMediaErrorFlag.store(0);
 }
 
 TEST_F(SimFileTest, SystemErrorsRaiseTheMediaFlag) {
@@ -224,10 +224,10 @@ TEST_F(SimFileTest, SystemErrorsRaiseTheMediaFlag) {
   ASSERT_NE(record, nullptr);
   int saved = record->handle;
   record->handle = 1 << 20;
-  MediaErrorFlag = 0;
+  gMediaErrorFlag = 0;
   char buf[4];
   EXPECT_EQ(SimFileRead(static_cast<int32_t>(d), buf, 4), SYSTEM);
-  EXPECT_EQ(MediaErrorFlag.load(), 1);
+  EXPECT_EQ(gMediaErrorFlag.load(), 1);
   EXPECT_NE(GetLastSystemError(), 0u);
   record->handle = saved;
   EXPECT_EQ(SimFileClose(static_cast<int32_t>(d)), 0);

@@ -9,7 +9,7 @@ std::atomic<uint32_t> gSkitRenderThread{0};
 // Event blocks saved as plain bytes until the events come.
 uint8_t gSavePoint[1024];
 uint8_t gSnowBoard[655360];
-}
+}  // namespace
 
 void ChatSystemInit() {}
 void SetSkitMovieOption(uint32_t threadId) { gSkitRenderThread.store(threadId); }

@@ -1,6 +1,6 @@
 // Field events and skits as the engine core uses them: the start-ups that
 // game-data start-up runs, the skit movie player's render thread, and the
-// fade colour. Events and skits come with their issues; until then no fade
+// fade color. Events and skits come with their issues; until then no fade
 // runs.
 #pragma once
 #include <cstdint>
@@ -9,7 +9,7 @@ void ChatSystemInit();
 // The draw thread's id, used by the skit movie player as its render thread.
 void SetSkitMovieOption(uint32_t threadId);
 uint32_t GetSkitMovieRenderThread();
-// The current fade colour (ARGB), 0 without a fade.
+// The current fade color (ARGB), 0 without a fade.
 uint32_t GetFadeColor();
 
 void InitSetModelPC();

@@ -4,8 +4,8 @@
 #pragma once
 #include <cstdint>
 
-bool WaitFade(uint64_t* kind, uint64_t* param);         // kind 11
-bool WaitSkit(uint64_t* kind, uint64_t* param);         // kind 17
-bool WaitMovie(uint64_t* kind, uint64_t* param);        // kind 20
-bool IsSetModelPCIdle(uint64_t* kind, uint64_t* param); // kind 30 (poll only)
-bool WaitEventTask(uint64_t* kind, uint64_t* param);    // kind 34
+bool WaitFade(uint64_t* kind, uint64_t* param);          // kind 11
+bool WaitSkit(uint64_t* kind, uint64_t* param);          // kind 17
+bool WaitMovie(uint64_t* kind, uint64_t* param);         // kind 20
+bool IsSetModelPCIdle(uint64_t* kind, uint64_t* param);  // kind 30 (poll only)
+bool WaitEventTask(uint64_t* kind, uint64_t* param);     // kind 34

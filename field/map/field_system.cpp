@@ -58,7 +58,7 @@ bool IsPcModelRefreshPending(int32_t id) { return id >= 0 && id <= 9 && ((gPcRef
 
 void ClearPcModelRefresh() { gPcRefreshPending = 0; }
 
-uint64_t CurrentFieldCamera = 0;
+uint64_t gCurrentFieldCamera = 0;
 float gSceneClearColor[3] = {0.0f, 0.0f, 0.0f};
 double gWorldMapDrawValues[3] = {0.0, 0.0, 0.0};
 MapRecord CurrentMapRecord;

@@ -15,19 +15,32 @@ namespace game::online {
 namespace {
 
 constexpr AchievementRow kFixedRows[] = {
-    {104, 54, "PLATINIUM", "TROP000"},           {25, 1, "COMPOUND", "TROP001"},
-    {27, 2, "FINISHBLOW", "TROP002"},            {29, 3, "LLMONSTER", "TROP003"},
-    {34, 5, "PLAYTIME", "TROP005"},              {35, 6, "WALK", "TROP006"},
-    {36, 7, "ENEMY", "TROP007"},                 {38, 8, "COIN", "TROP008"},
-    {42, 10, "DOLM", "TROP010"},                 {43, 44, "COMPLETEFAME", "TROP044"},
-    {44, 11, "COMPLETECHAT", "TROP011"},         {45, 12, "LEVELMAXPARTY", "TROP012"},
-    {46, 45, "COMPLETELLMONSTER", "TROP045"},    {49, 46, "COMPLETEWORLDMAP", "TROP046"},
-    {50, 47, "COMPLETEMONSTERBOOK", "TROP047"},  {51, 48, "COMPLETECOLECTORBOOK", "TROP048"},
-    {54, 14, "LEVELMAXCOMPOUND", "TROP014"},     {58, 15, "LOWLEVEL", "TROP015"},
-    {59, 16, "LOWTIME", "TROP016"},              {60, 49, "CLEAREXTRADUNGEON", "TROP049"},
-    {4, 51, "CLEARFIRSTEPISODE", "TROP051"},     {5, 52, "CLEARSECONDEPISODE", "TROP052"},
-    {0, 53, "CLEARGAME", "TROP053"},             {61, 9, "CLEARQUIZ", "TROP009"},
-    {62, 13, "COMPLETESAVEPOINT", "TROP013"},    {71, 17, "USAMIMI", "TROP017"},
+    {104, 54, "PLATINIUM", "TROP000"},
+    {25, 1, "COMPOUND", "TROP001"},
+    {27, 2, "FINISHBLOW", "TROP002"},
+    {29, 3, "LLMONSTER", "TROP003"},
+    {34, 5, "PLAYTIME", "TROP005"},
+    {35, 6, "WALK", "TROP006"},
+    {36, 7, "ENEMY", "TROP007"},
+    {38, 8, "COIN", "TROP008"},
+    {42, 10, "DOLM", "TROP010"},
+    {43, 44, "COMPLETEFAME", "TROP044"},
+    {44, 11, "COMPLETECHAT", "TROP011"},
+    {45, 12, "LEVELMAXPARTY", "TROP012"},
+    {46, 45, "COMPLETELLMONSTER", "TROP045"},
+    {49, 46, "COMPLETEWORLDMAP", "TROP046"},
+    {50, 47, "COMPLETEMONSTERBOOK", "TROP047"},
+    {51, 48, "COMPLETECOLECTORBOOK", "TROP048"},
+    {54, 14, "LEVELMAXCOMPOUND", "TROP014"},
+    {58, 15, "LOWLEVEL", "TROP015"},
+    {59, 16, "LOWTIME", "TROP016"},
+    {60, 49, "CLEAREXTRADUNGEON", "TROP049"},
+    {4, 51, "CLEARFIRSTEPISODE", "TROP051"},
+    {5, 52, "CLEARSECONDEPISODE", "TROP052"},
+    {0, 53, "CLEARGAME", "TROP053"},
+    {61, 9, "CLEARQUIZ", "TROP009"},
+    {62, 13, "COMPLETESAVEPOINT", "TROP013"},
+    {71, 17, "USAMIMI", "TROP017"},
     {73, 4, "COMBO", "TROP004"},
 };
 
@@ -138,7 +151,7 @@ void CSteamAchievements::OnAchievementStored(UserAchievementStored_t* notice) {
 
 void InitAchievements() {
   if (!SteamAPI_Init()) return;
-  const base::Status& file = plat::UserStatsFileStatus();
+  const base::Status& file = platform::steam::UserStatsFileStatus();
   if (!file) DebugPrintf("achievement state refused, nothing unlocked: %s\n", file.error().ToString().c_str());
   if (!game::online::gAchievements) game::online::gAchievements = std::make_unique<CSteamAchievements>();
   if (!TaskIsAlive(&game::online::gAchievementTask))

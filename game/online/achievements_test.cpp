@@ -30,22 +30,22 @@ class Achievements : public ::testing::Test {
     dir_ = fs::temp_directory_path() / ("kw_achievements_" + std::to_string(::getpid()));
     fs::remove_all(dir_);
     path_ = (dir_ / "OnlineServices" / "UserStats.txt").string();
-    plat::SetUserStatsFile(path_);
-    plat::ResetUserStatsForTest();
-    plat::SetSteamInitFails(false);
+    platform::steam::SetUserStatsFile(path_);
+    platform::steam::ResetUserStatsForTest();
+    platform::steam::SetSteamInitFails(false);
     game::online::DestroyAchievementsForTest();
     game::online::ClearFlagListeners();
     ResetSaveBlockRegistry();
     InitAchievementFlags();
-    KW::SetDebugPrintSink(Capture);
+    engine::file::SetDebugPrintSink(Capture);
     gLog.clear();
     SetSystemFlag(kFlagGameRunning, 1);
     SetSystemFlag(kFlagReturnToTitle, 0);
   }
   void TearDown() override {
-    KW::SetDebugPrintSink(nullptr);
+    engine::file::SetDebugPrintSink(nullptr);
     game::online::DestroyAchievementsForTest();
-    plat::SetUserStatsFile("");
+    platform::steam::SetUserStatsFile("");
     fs::remove_all(dir_);
   }
   void Start() {
@@ -104,7 +104,7 @@ TEST_F(Achievements, FlagsUnlockUnderTheSystemConditionsAndPersist) {
   EXPECT_EQ(text, "TROP053");
   // A later start reads the file back.
   game::online::DestroyAchievementsForTest();
-  plat::ResetUserStatsForTest();
+  platform::steam::ResetUserStatsForTest();
   Start();
   EXPECT_TRUE(IsAchievementUnlocked(0));
   EXPECT_FALSE(IsAchievementUnlocked(25));
@@ -128,12 +128,12 @@ TEST_F(Achievements, RowZeroFollowsTheOthersLocally) {
 TEST_F(Achievements, Notices) {
   Start();
   gLog.clear();
-  const uint64_t us = plat::kStandInAppId, other = plat::kStandInAppId + 7;
-  plat::QueueNoticeForTest(UserStatsStored_t{us, k_EResultFail});
-  plat::QueueNoticeForTest(UserStatsStored_t{other, k_EResultFail});
-  plat::QueueNoticeForTest(UserStatsReceived_t{us, EResult(5)});
-  plat::QueueNoticeForTest(UserStatsReceived_t{other, EResult(5)});
-  plat::QueueNoticeForTest(UserAchievementStored_t{other, false, "TROP001", 0, 0});
+  const uint64_t us = platform::steam::kStandInAppId, other = platform::steam::kStandInAppId + 7;
+  platform::steam::QueueNoticeForTest(UserStatsStored_t{us, k_EResultFail});
+  platform::steam::QueueNoticeForTest(UserStatsStored_t{other, k_EResultFail});
+  platform::steam::QueueNoticeForTest(UserStatsReceived_t{us, EResult(5)});
+  platform::steam::QueueNoticeForTest(UserStatsReceived_t{other, EResult(5)});
+  platform::steam::QueueNoticeForTest(UserAchievementStored_t{other, false, "TROP001", 0, 0});
   EXPECT_TRUE(gLog.empty());  // only the callback dispatch delivers
   SteamAPI_RunCallbacks();
   EXPECT_EQ(gLog, (std::vector<std::string>{"StatsStored - failed, 2\n", "RequestStats - failed, 5\n"}));
@@ -145,13 +145,13 @@ TEST_F(Achievements, Notices) {
   EXPECT_EQ(gLog, (std::vector<std::string>{"StatsStored - failed, 2\n"}));
   // A received-stats notice for us reads the list again.
   ASSERT_TRUE(SteamUserStats()->SetAchievement("TROP001"));
-  plat::QueueNoticeForTest(UserStatsReceived_t{us, k_EResultOK});
+  platform::steam::QueueNoticeForTest(UserStatsReceived_t{us, k_EResultOK});
   SteamAPI_RunCallbacks();
   EXPECT_TRUE(IsAchievementUnlocked(25));
 }
 
 TEST_F(Achievements, WithoutThePlatformNothingIsUnlocked) {
-  plat::SetSteamInitFails(true);
+  platform::steam::SetSteamInitFails(true);
   InitAchievements();
   EXPECT_EQ(game::online::GetSteamAchievements(), nullptr);
   EXPECT_EQ(SteamUserStats(), nullptr);
@@ -170,7 +170,7 @@ TEST_F(Achievements, ADamagedStateFileReadsAsNothingUnlocked) {
   for (const std::string& l : gLog) lines += l.find(path_) != std::string::npos;
   EXPECT_EQ(lines, 1);
   for (const char* text : {"TROP000\n", "TROP053\r\n", "TROP53\n", "trop001\n", "TROP0011\n"}) {
-    base::Result<uint64_t> r = plat::ParseUserStatsFile(text);
+    base::Result<uint64_t> r = platform::steam::ParseUserStatsFile(text);
     EXPECT_EQ(r.ok(), std::string(text) == "TROP000\n") << text;
   }
 }

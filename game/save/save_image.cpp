@@ -94,7 +94,8 @@ base::Result<ImageLayout> CheckSaveImage(const uint8_t* image, size_t size) {
   l.dataOffset = base::LoadU32LE(image + 40);
   l.namesOffset = base::LoadU32LE(image + 44);
   if (l.count > (l.total - kHeaderSize) / kDirEntrySize) return Error::At("block count beyond the image", 36);
-  if (l.dataOffset != kHeaderSize + l.count * kDirEntrySize) return Error::At("data offset does not follow the directory", 40);
+  if (l.dataOffset != kHeaderSize + l.count * kDirEntrySize)
+    return Error::At("data offset does not follow the directory", 40);
   if (l.namesOffset < l.dataOffset || l.namesOffset > l.total) return Error::At("names offset outside the image", 44);
   const uint32_t dataSize = l.namesOffset - l.dataOffset;
   const base::ByteView names(image + l.namesOffset, l.total - l.namesOffset);
@@ -104,7 +105,8 @@ base::Result<ImageLayout> CheckSaveImage(const uint8_t* image, size_t size) {
     const uint32_t nameOffset = base::LoadU32LE(image + at);
     const uint32_t blockOffset = base::LoadU32LE(image + at + 4);
     const uint32_t blockSize = base::LoadU32LE(image + at + 8);
-    if (blockOffset > dataSize || blockSize > dataSize - blockOffset) return Error::At("block data outside the data area", at + 4);
+    if (blockOffset > dataSize || blockSize > dataSize - blockOffset)
+      return Error::At("block data outside the data area", at + 4);
     if (blockOffset < dataEnd) return Error::At("block data overlaps the block before it", at + 4);
     dataEnd = uint64_t(blockOffset) + blockSize;
     if (!names.CString(nameOffset, nullptr)) return Error::At("block name outside the names area or unterminated", at);
@@ -152,9 +154,7 @@ bool PlainBlockCallback(int32_t op, const SaveBlockEntry* entry, void* data, uin
   if (!entry || !storage) return false;
   const uint32_t n = std::min(size, entry->size);
   switch (op) {
-    case 0:
-      std::memset(storage, 0, entry->size);
-      return true;
+    case 0: std::memset(storage, 0, entry->size); return true;
     case 1: {
       const uint32_t copied = data ? n : 0;
       if (copied) std::memcpy(storage, data, copied);
@@ -164,8 +164,7 @@ bool PlainBlockCallback(int32_t op, const SaveBlockEntry* entry, void* data, uin
     case 2:
       if (data) std::memcpy(data, storage, n);
       return true;
-    default:
-      return false;
+    default: return false;
   }
 }
 

@@ -25,8 +25,7 @@ struct SaveBlockEntry;
 // op 0 reset (data null, size 0), 1 load (the stored bytes, or null and 0
 // when the image holds no such block), 2 save (a zero-filled area of the
 // registered size). False aborts the whole operation.
-using SaveBlockCallback = bool (*)(int32_t op, const SaveBlockEntry* entry, void* data, uint32_t size,
-                                   uint64_t user);
+using SaveBlockCallback = bool (*)(int32_t op, const SaveBlockEntry* entry, void* data, uint32_t size, uint64_t user);
 
 struct SaveBlockEntry {
   char name[64];
@@ -69,9 +68,9 @@ inline constexpr char kMagic[8] = {'K', 'Z', '5', 'S', 'A', 'V', 'E', '\0'};
 // The checked shape of an image.
 struct ImageLayout {
   uint32_t total = 0;
-  uint32_t count = 0;      // N
-  uint32_t dataOffset = 0; // D
-  uint32_t namesOffset = 0;// M
+  uint32_t count = 0;        // N
+  uint32_t dataOffset = 0;   // D
+  uint32_t namesOffset = 0;  // M
 };
 
 // Checks the header, the directory and the names of an image of `size`

@@ -27,12 +27,11 @@ struct BlockDef {
 
 // The game's registrations in registration order.
 const BlockDef kGameBlocks[] = {
-    {"Situation", 0, 128},     {"FieldCamera", 256, 128},      {"FieldArea", 2048, 128},
-    {"FieldGadget", 512, 123}, {"FieldCar", 256, 128},         {"Camp", 256, 128},
-    {"Scenario", 4864, 200},   {"FIELD_SAVE", 1244, 128},      {"STANDBYENEMY", 3112, 128},
-    {"SymbolEncount", 0, 128}, {"TreasureSaveData", 588, 128}, {"CUSTOM_DATA", 292, 128},
-    {"SoundTheater", 544, 128},{"SavePoint", 1024, 128},       {"MG2Poker", 128, 128},
-    {"SnowBoard", 655360, 128},{"PARTY_DATA", 18904, 128},
+    {"Situation", 0, 128},       {"FieldCamera", 256, 128}, {"FieldArea", 2048, 128},       {"FieldGadget", 512, 123},
+    {"FieldCar", 256, 128},      {"Camp", 256, 128},        {"Scenario", 4864, 200},        {"FIELD_SAVE", 1244, 128},
+    {"STANDBYENEMY", 3112, 128}, {"SymbolEncount", 0, 128}, {"TreasureSaveData", 588, 128}, {"CUSTOM_DATA", 292, 128},
+    {"SoundTheater", 544, 128},  {"SavePoint", 1024, 128},  {"MG2Poker", 128, 128},         {"SnowBoard", 655360, 128},
+    {"PARTY_DATA", 18904, 128},
 };
 
 // Plain blocks that also record every callback.
@@ -203,11 +202,11 @@ TEST_F(SaveImage, DamagedImagesAreRefusedWithNothingTouched) {
   Add("Scenario", 32, 200);
   Fill();
   const auto before = rec_.storage;
-  const std::vector<tools::SaveImageBlock> blocks = {
-      {"Scenario", std::vector<uint8_t>(32, 1), 200}, {"PARTY_DATA", std::vector<uint8_t>(64, 2), 128}};
+  const std::vector<tools::SaveImageBlock> blocks = {{"Scenario", std::vector<uint8_t>(32, 1), 200},
+                                                     {"PARTY_DATA", std::vector<uint8_t>(64, 2), 128}};
   using D = tools::SaveImageDamage;
-  for (D damage : {D::kCut, D::kWrongMagic, D::kTotalBeyond, D::kCountBeyond, D::kDataOutOfRange,
-                   D::kSizeOutOfRange, D::kOverlap, D::kNameOutOfRange, D::kUnterminatedName}) {
+  for (D damage : {D::kCut, D::kWrongMagic, D::kTotalBeyond, D::kCountBeyond, D::kDataOutOfRange, D::kSizeOutOfRange,
+                   D::kOverlap, D::kNameOutOfRange, D::kUnterminatedName}) {
     const std::vector<uint8_t> image = tools::WriteSaveImage(blocks, damage);
     rec_.calls.clear();
     const base::Status s = game::save::ReadSaveImageChecked(image.data(), image.size());
@@ -242,8 +241,8 @@ TEST_F(SaveImage, FailingCallbacks) {
 }
 
 TEST_F(SaveImage, FindAndIsSaveImage) {
-  const std::vector<uint8_t> image = tools::WriteSaveImage(
-      {{"First", {1, 2, 3}, 128}, {"Second", {4, 5}, 128}, {"Empty", {}, 128}});
+  const std::vector<uint8_t> image =
+      tools::WriteSaveImage({{"First", {1, 2, 3}, 128}, {"Second", {4, 5}, 128}, {"Empty", {}, 128}});
   const uint8_t* data = nullptr;
   uint32_t size = 0;
   ASSERT_TRUE(FindSaveBlock("Second", &data, &size, image.data(), image.size()));
@@ -263,7 +262,8 @@ TEST_F(SaveImage, FindAndIsSaveImage) {
 TEST_F(SaveImage, PythonAnchor) {
   const std::string script = std::string(KW_TEST_DATA_DIR) + "/kz5save.py";
   const std::filesystem::path dir = std::filesystem::temp_directory_path();
-  const std::string ours = (dir / ("kz5_ours_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + ".img")).string();
+  const std::string ours =
+      (dir / ("kz5_ours_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + ".img")).string();
   const std::string theirs = ours + ".py";
   AddGameBlocks();
   Fill();

@@ -541,7 +541,9 @@ void CGameData::SetMaxHits(int32_t v) { data.maxHits = ClampCounter(v); }
 void CGameData::SetDamageTaken(int32_t v) { data.damageTaken = ClampCounter(v); }
 void CGameData::AddDamageTaken(int32_t d) { data.damageTaken = ClampCounter(int64_t(data.damageTaken) + d); }
 void CGameData::SetTotalBattleTime(int32_t v) { data.totalBattleTime = ClampCounter(v); }
-void CGameData::AddTotalBattleTime(int32_t d) { data.totalBattleTime = ClampCounter(int64_t(data.totalBattleTime) + d); }
+void CGameData::AddTotalBattleTime(int32_t d) {
+  data.totalBattleTime = ClampCounter(int64_t(data.totalBattleTime) + d);
+}
 void CGameData::SetFastestBattle(int32_t v) { data.fastestBattle = ClampCounter(v); }
 void CGameData::SetPartyDataI(int32_t v) { data.partyDataI = ClampCounter(v); }
 void CGameData::AddPartyDataI(int32_t d) { data.partyDataI = ClampCounter(int64_t(data.partyDataI) + d); }
@@ -564,7 +566,9 @@ void CGameData::SetEnemyKilled(int32_t bit, bool on) {
   else
     data.specialEnemyBits &= ~(1u << bit);
 }
-bool CGameData::IsEnemyKilled(int32_t bit) const { return bit >= 0 && bit < 32 && ((data.specialEnemyBits >> bit) & 1); }
+bool CGameData::IsEnemyKilled(int32_t bit) const {
+  return bit >= 0 && bit < 32 && ((data.specialEnemyBits >> bit) & 1);
+}
 int32_t CGameData::CountEnemiesKilled() const {
   int32_t n = 0;
   for (int32_t b = 0; b <= 10; ++b) n += IsEnemyKilled(b);
@@ -670,9 +674,7 @@ bool PartyDataSaveCallback(int32_t op, const SaveBlockEntry*, void* buffer, uint
   CGameData& g = GetGameData();
   const uint32_t n = std::min(length, kPartyDataSize);
   switch (op) {
-    case 0:
-      g.ResetFields();
-      break;
+    case 0: g.ResetFields(); break;
     case 1:
       std::memset(&g.data, 0, sizeof g.data);
       if (buffer) std::memcpy(&g.data, buffer, n);
@@ -683,8 +685,7 @@ bool PartyDataSaveCallback(int32_t op, const SaveBlockEntry*, void* buffer, uint
     case 2:
       if (buffer) std::memcpy(buffer, &g.data, n);
       break;
-    default:
-      break;
+    default: break;
   }
   return true;
 }
@@ -694,9 +695,7 @@ bool MemberStatusSaveCallback(int32_t op, const SaveBlockEntry*, void* buffer, u
   uint8_t* record = GetGameData().members[k - 1];
   const uint32_t n = std::min(length, kMemberRecordSize);
   switch (op) {
-    case 0:
-      std::memset(record, 0, kMemberRecordSize);
-      break;
+    case 0: std::memset(record, 0, kMemberRecordSize); break;
     case 1:
       std::memset(record, 0, kMemberRecordSize);
       if (buffer) std::memcpy(record, buffer, n);
@@ -704,8 +703,7 @@ bool MemberStatusSaveCallback(int32_t op, const SaveBlockEntry*, void* buffer, u
     case 2:
       if (buffer) std::memcpy(buffer, record, n);
       break;
-    default:
-      break;
+    default: break;
   }
   return true;
 }

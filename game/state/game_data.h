@@ -34,9 +34,9 @@ void SetItemColumnsSource(ItemColumnsSource source);
 // Services of higher layers the game data reads; the start-up installs
 // them. Missing ones answer nothing (0, none).
 struct GameDataHooks {
-  int32_t (*storyValue)() = nullptr;              // first word of the scenario work area
+  int32_t (*storyValue)() = nullptr;  // first word of the scenario work area
   void (*requestPcModelRefresh)(int32_t member) = nullptr;
-  float (*chatCompletionRate)() = nullptr;         // percent of skits seen
+  float (*chatCompletionRate)() = nullptr;  // percent of skits seen
   // The strategy table's default-name text of a strategy (0: none).
   uint32_t (*strategyDefaultName)(int32_t index) = nullptr;
   // Text of a text id (null: none).

@@ -172,9 +172,9 @@ TEST_F(GameData, GradeBonusExclusions) {
     int set;
     std::vector<int> before, cleared, kept;
   };
-  for (const Case& c : {Case{15, {12, 14}, {12, 14}, {}}, Case{12, {15, 21, 38, 39, 14}, {15, 21, 38, 39}, {14}},
-                        Case{23, {22}, {22}, {}}, Case{29, {28, 30, 33, 31}, {28, 30, 33}, {31}},
-                        Case{40, {12, 15}, {}, {12, 15}}}) {
+  for (const Case& c :
+       {Case{15, {12, 14}, {12, 14}, {}}, Case{12, {15, 21, 38, 39, 14}, {15, 21, 38, 39}, {14}},
+        Case{23, {22}, {22}, {}}, Case{29, {28, 30, 33, 31}, {28, 30, 33}, {31}}, Case{40, {12, 15}, {}, {12, 15}}}) {
     std::memset(g.data.gradeBonus, 0, sizeof g.data.gradeBonus);
     for (int b : c.before) g.data.gradeBonus[b / 32] |= 1u << (b % 32);
     g.SetGradeBonus(c.set, true);

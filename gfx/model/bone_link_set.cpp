@@ -6,8 +6,8 @@
 #include <cmath>
 #include <string>
 
-#include "gfx/device/device.h"
-#include "gfx/device/render_queue.h"
+#include "gfx/device/front/device.h"
+#include "gfx/device/queue/render_queue.h"
 #include "gfx/model/collision/geometry.h"
 #include "gfx/model/skeleton.h"
 

@@ -38,8 +38,7 @@ class BoneLinkSet {
   bool SweepTest(const Vec3& prevModelTip, Vec3* worldTip, const Matrix4& world, const Matrix4& worldInv) const;
   // Pushes a world tip out of every triangle nearer than the radius and
   // takes the velocity's component along each push away.
-  bool SphereTest(Vec3* worldTip, Vec3* velocity, float radius, const Matrix4& world,
-                  const Matrix4& worldInv) const;
+  bool SphereTest(Vec3* worldTip, Vec3* velocity, float radius, const Matrix4& world, const Matrix4& worldInv) const;
   // Draws every link's triangles where their bones were last drawn.
   void DebugDraw(float r, float g, float b) const;
 

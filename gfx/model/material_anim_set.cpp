@@ -4,11 +4,11 @@
 #include <cmath>
 #include <cstring>
 
-#include "gfx/device/device.h"
-#include "gfx/device/frame_triple_buffer.h"
-#include "gfx/device/render_state.h"
-#include "gfx/device/shader_pack.h"
-#include "gfx/device/texture_dictionary.h"
+#include "gfx/device/front/device.h"
+#include "gfx/device/queue/frame_triple_buffer.h"
+#include "gfx/device/front/render_state.h"
+#include "gfx/device/shader/shader_pack.h"
+#include "gfx/device/texture/texture_dictionary.h"
 #include "gfx/model/model_draw_state.h"
 #include "gfx/model/motion_clip.h"
 #include "gfx/render/mesh/model_switches.h"
@@ -263,12 +263,12 @@ void MaterialAnimSet::Apply(int n) {
     GfxSetSamplerAddress(uint32_t(k), layer.addressU, layer.addressV, 1);
     GfxSetSamplerBorderColor(uint32_t(k), layer.border);
   }
-  float* colour = GetShaderState().materialColour;
+  float* color = GetShaderState().materialColour;
   const int mode = int(flags & 0xFF);
   if (GfxGetRenderStateCache().modelDrawModeEnable)
-    ApplyModelDrawMode(mode, colour[3], layer0 && layer0->UsesStrictAlphaTest());
-  const float a = colour[3] * out[3];
-  float c[4] = {colour[0], colour[1], colour[2], a};
+    ApplyModelDrawMode(mode, color[3], layer0 && layer0->UsesStrictAlphaTest());
+  const float a = color[3] * out[3];
+  float c[4] = {color[0], color[1], color[2], a};
   if (mode == 9 || mode == 10) {
     c[0] *= a, c[1] *= a, c[2] *= a;
   } else if (mode == 1) {
@@ -326,6 +326,4 @@ void MaterialAnimSet::SetTrackKey(int n, int k, KW::UTIL::TexDicEntry* entry) {
   if (!At(n) || k < 0 || size_t(k) >= At(n)->layers.size()) return;
   Entries(WorkCopy())[At(n)->layerBase + size_t(k)] = entry;
 }
-float* MaterialAnimSet::MaterialOutputs(int n) {
-  return At(n) ? OutputsOf(WorkCopy()) + At(n)->outputBase : nullptr;
-}
+float* MaterialAnimSet::MaterialOutputs(int n) { return At(n) ? OutputsOf(WorkCopy()) + At(n)->outputBase : nullptr; }

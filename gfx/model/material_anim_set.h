@@ -1,6 +1,6 @@
 // The material animation set of a model pack (entry 6): per material its
 // draw mode and shader switches, texture layers with their texture names
-// and address modes, and the animated colour, alpha and per-layer UV
+// and address modes, and the animated color, alpha and per-layer UV
 // transform and pattern frame. Texture names are resolved once into shared
 // dictionary entries; the draw thread applies a material just before its
 // meshes are drawn.
@@ -50,7 +50,7 @@ class MaterialAnimSet {
   void ResolveTextures();
   bool Sample(const MotionClip* clip, float time, float weight, int mode);
   // Draw thread: shader variant, textures, constants, samplers, draw mode,
-  // the global material colour.
+  // the global material color.
   void Apply(int material);
   // Chooses the shader variant; true when the material has no custom shader.
   bool SelectShader(int material);
@@ -70,7 +70,7 @@ class MaterialAnimSet {
   KW::UTIL::TexDicEntry* GetTrackKeyB(int n, int k) const;
   KW::UTIL::TexDicEntry* GetTrackKeyC(int n, int k) const { return GetTrackKeyB(n, k); }
   void SetTrackKey(int n, int k, KW::UTIL::TexDicEntry* entry);
-  // Address modes (D3D9 values) and border colour of a layer.
+  // Address modes (D3D9 values) and border color of a layer.
   uint32_t GetLayerAddressU(int n, int k) const;
   uint32_t GetLayerAddressV(int n, int k) const;
   // The work side's channel outputs of a material (4 + 6n floats).
@@ -92,8 +92,8 @@ class MaterialAnimSet {
     const uint8_t* defaults = nullptr;
     const char* name = nullptr;
     const char* envName = nullptr;
-    uint32_t layerBase = 0;    // first layer's index in the texture entries
-    uint32_t outputBase = 0;   // first output float
+    uint32_t layerBase = 0;   // first layer's index in the texture entries
+    uint32_t outputBase = 0;  // first output float
     KW::UTIL::TexDicEntry* env = nullptr;
     std::vector<Layer> layers;
     uint32_t vertexColumn = 0, pixelColumn = 0;

@@ -2,9 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include "gfx/device/render_state.h"
-#include "gfx/device/shader_pack.h"
-#include "gfx/device/texture_dictionary.h"
+#include "gfx/device/front/render_state.h"
+#include "gfx/device/shader/shader_pack.h"
+#include "gfx/device/texture/texture_dictionary.h"
 #include "gfx/model/motion_clip.h"
 #include "tools/model_pack_writer.h"
 #include "tools/motion_clip_writer.h"
@@ -107,7 +107,7 @@ TEST(MaterialAnimSet, TextureNamesWithLightMapSubstitution) {
   GetSharedTexDic()->Unregister("B_HIS_D00_LMAP", &lmap0);
 }
 
-TEST(MaterialAnimSet, ApplyBindsPatternFramesAndSetsColour) {
+TEST(MaterialAnimSet, ApplyBindsPatternFramesAndSetsColor) {
   FakeTexture tex;
   GetSharedTexDic()->Register("PATTERN", &tex);
   std::vector<tools::MaterialDesc> mats(2);
@@ -130,7 +130,7 @@ TEST(MaterialAnimSet, ApplyBindsPatternFramesAndSetsColour) {
   l.set.Apply(0);
   EXPECT_EQ(tex.frame, 2);
   l.set.Apply(1);
-  EXPECT_EQ(tex.frame, -1);  // not a pattern: plain bind
+  EXPECT_EQ(tex.frame, -1);                                   // not a pattern: plain bind
   EXPECT_FLOAT_EQ(GetShaderState().materialColour[3], 1.0f);  // mode 1: alpha 1
   GetSharedTexDic()->Unregister("PATTERN", &tex);
 }

@@ -7,7 +7,7 @@
 #include <new>
 #include <set>
 
-#include "gfx/device/render_jobs.h"
+#include "gfx/device/queue/render_jobs.h"
 #include "gfx/model/model_deform.h"
 #include "gfx/model/model_description.h"
 #include "gfx/model/morph_target_set.h"
@@ -101,8 +101,8 @@ bool ModelDescription::AddDeformJob(DeformJobs* jobs, int index) {
     const bool scaled = skeleton_ && skeleton_->NeedsScaledSkinning(palette_.data(), int(g));
     Matrix4* skin = static_cast<Matrix4*>(ModelScratchAllocAligned(sizeof(Matrix4) * (g ? g : 1), 16));
     Matrix4* normal = scaled ? static_cast<Matrix4*>(ModelScratchAllocAligned(sizeof(Matrix4) * g, 16)) : nullptr;
-    SkinEntry* entries = static_cast<SkinEntry*>(
-        ModelScratchAllocAligned(sizeof(SkinEntry) * size_t(skinned_ > 0 ? skinned_ : 1), 16));
+    SkinEntry* entries =
+        static_cast<SkinEntry*>(ModelScratchAllocAligned(sizeof(SkinEntry) * size_t(skinned_ > 0 ? skinned_ : 1), 16));
     if (!skin || (scaled && !normal) || !entries) {
       jobs->skinFailed = true;
       return false;

@@ -19,19 +19,13 @@ MeshPassBits DerivePassBits(uint32_t b, uint32_t a) {
 float CullRadiusFactor(int bone) {
   switch (bone) {
     case 20:
-    case 55:
-      return 0.0f;
-    case 53:
-      return 5.0f;
+    case 55: return 0.0f;
+    case 53: return 5.0f;
     case 62:
-    case 63:
-      return 3.0f;
-    case 105:
-      return 2.5f;
-    case 248:
-      return 7.0f;
-    default:
-      return 1.5f;
+    case 63: return 3.0f;
+    case 105: return 2.5f;
+    case 248: return 7.0f;
+    default: return 1.5f;
   }
 }
 
@@ -87,9 +81,8 @@ void ModelDescription::SortByDepth(const Matrix4& wv) {
 }
 
 void ModelDescription::SortByKey() {
-  std::stable_sort(order1_.begin(), order1_.end(), [this](int32_t a, int32_t b) {
-    return meshes_[size_t(a)].sortKey > meshes_[size_t(b)].sortKey;
-  });
+  std::stable_sort(order1_.begin(), order1_.end(),
+                   [this](int32_t a, int32_t b) { return meshes_[size_t(a)].sortKey > meshes_[size_t(b)].sortKey; });
 }
 
 void ModelDescription::UpdateHiddenBits() {

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "gfx/device/render_state.h"
+#include "gfx/device/front/render_state.h"
 #include "gfx/model/model_description.h"
 #include "gfx/model/skeleton.h"
 #include "tools/bone_table_writer.h"
@@ -39,10 +39,10 @@ TEST(MeshOrder, PassBitsFromPassWordAndModeWord) {
   struct Case {
     uint32_t word, mode, passBit, layerBit, passMask;
   } cases[] = {
-      {0x00000000, 0x10001000, 1u << 1, 1u << 0, 0x00000000},    // both numbers from the mode word
-      {0x20003005, 0x10001000, 1u << 3, 1u << 1, 0x00000005},    // the word's own pass and layer
-      {0x00000000, 0x00000FFF, 1u << 0, 1u << 31, 0x00000FFF},   // layer 0: bit 31
-      {0x000F0000, 0x10001FFF, 1u << 1, 1u << 0, 0x00000FF0},    // bits 16-27 remove mask bits
+      {0x00000000, 0x10001000, 1u << 1, 1u << 0, 0x00000000},   // both numbers from the mode word
+      {0x20003005, 0x10001000, 1u << 3, 1u << 1, 0x00000005},   // the word's own pass and layer
+      {0x00000000, 0x00000FFF, 1u << 0, 1u << 31, 0x00000FFF},  // layer 0: bit 31
+      {0x000F0000, 0x10001FFF, 1u << 1, 1u << 0, 0x00000FF0},   // bits 16-27 remove mask bits
       {0x00000801, 0x00000000, 1u << 0, 1u << 31, 0x00000801},
   };
   for (const Case& c : cases) {
@@ -94,10 +94,10 @@ TEST(MeshOrder, CullFactorsAndFrustum) {
   Matrix4 proj;
   MtxPerspectiveFov(&proj, 1.0f, 1.0f, 1.0f, 100.0f);
   EXPECT_TRUE(SphereInFrustum(proj, {0, 0, 10}, 1, 0, 1));
-  EXPECT_FALSE(SphereInFrustum(proj, {0, 0, -10}, 1, 0, 1));   // behind
-  EXPECT_FALSE(SphereInFrustum(proj, {100, 0, 10}, 1, 0, 1));  // far to the side
-  EXPECT_TRUE(SphereInFrustum(proj, {100, 0, 10}, 200, 0, 1)); // a big sphere reaches in
-  EXPECT_FALSE(SphereInFrustum(proj, {0, 0, 200}, 1, 0, 1));   // past the far plane
+  EXPECT_FALSE(SphereInFrustum(proj, {0, 0, -10}, 1, 0, 1));    // behind
+  EXPECT_FALSE(SphereInFrustum(proj, {100, 0, 10}, 1, 0, 1));   // far to the side
+  EXPECT_TRUE(SphereInFrustum(proj, {100, 0, 10}, 200, 0, 1));  // a big sphere reaches in
+  EXPECT_FALSE(SphereInFrustum(proj, {0, 0, 200}, 1, 0, 1));    // past the far plane
 
   // Meshes: an untested skinned mesh, a forced one on bone 20, radius 0.
   tools::ModelDescriptionDesc desc;

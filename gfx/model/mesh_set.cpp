@@ -4,11 +4,11 @@
 #include <cmath>
 #include <cstring>
 
-#include "gfx/device/device.h"
-#include "gfx/device/frame_triple_buffer.h"
-#include "gfx/device/gfx_helpers.h"
-#include "gfx/device/render_state.h"
-#include "gfx/device/shader_pack.h"
+#include "gfx/device/front/device.h"
+#include "gfx/device/queue/frame_triple_buffer.h"
+#include "gfx/device/front/gfx_helpers.h"
+#include "gfx/device/front/render_state.h"
+#include "gfx/device/shader/shader_pack.h"
 #include "gfx/model/material_anim_set.h"
 #include "gfx/model/model_description.h"
 #include "gfx/model/model_draw_state.h"
@@ -69,8 +69,7 @@ void ModelDescription::BindTrackSet(TrackSet3* set, int slot) {
   if (!open_ || slot < 0 || slot > 3) return;
   trackSets_[slot] = set;
   for (ModelMeshRuntime& m : meshes_)
-    m.morphSlots[slot] =
-        set ? set->FindMeshTarget(base::LoadU32LE(m.record + 4), base::LoadU32LE(m.record + 8)) : -1;
+    m.morphSlots[slot] = set ? set->FindMeshTarget(base::LoadU32LE(m.record + 4), base::LoadU32LE(m.record + 8)) : -1;
 }
 
 uint32_t* ModelDescription::VisibilityWord() const {
@@ -129,9 +128,9 @@ void ModelDescription::DrawMeshes(uint32_t modeMask, MeshDrawCallback callback, 
   if (meshes_.empty()) return;
   RenderStateCache& cache = GfxGetRenderStateCache();
   const uint32_t cull = cache.cullMode, zwrite = cache.zWriteEnable, zfunc = cache.zFunc,
-                 writes = cache.colourWriteEnable;
-  float colour[4];
-  std::memcpy(colour, GetShaderState().materialColour, sizeof colour);
+                 writes = cache.colorWriteEnable;
+  float color[4];
+  std::memcpy(color, GetShaderState().materialColour, sizeof color);
   const uint32_t present = GfxGetPresentCount();
   if (present != pendingPresent_) {
     // The entries and the lists they went to belong to the frame drawn last.
@@ -188,7 +187,7 @@ void ModelDescription::DrawMeshes(uint32_t modeMask, MeshDrawCallback callback, 
       }
     }
     if (m.material != lastMaterial) {
-      GfxSetMaterialColor(colour[0], colour[1], colour[2], colour[3]);
+      GfxSetMaterialColor(color[0], color[1], color[2], color[3]);
       if (materials_) materials_->Apply(m.material);
       lastMaterial = m.material;
     }
@@ -209,7 +208,7 @@ void ModelDescription::DrawMeshes(uint32_t modeMask, MeshDrawCallback callback, 
     GfxResetWorldMatrix();
   }
   GfxResetStreams();
-  GfxSetMaterialColor(colour[0], colour[1], colour[2], colour[3]);
+  GfxSetMaterialColor(color[0], color[1], color[2], color[3]);
   GfxSetCullMode(cull);
   GfxSetZWriteEnable(zwrite);
   GfxSetZFunc(zfunc);

@@ -2,9 +2,9 @@
 // checked in the stand-in's draw records.
 #include <gtest/gtest.h>
 
-#include "gfx/device/front_test_env.h"
-#include "gfx/device/render_jobs.h"
-#include "gfx/device/texture_dictionary.h"
+#include "gfx/device/front/front_test_env.h"
+#include "gfx/device/queue/render_jobs.h"
+#include "gfx/device/texture/texture_dictionary.h"
 #include "gfx/model/camera_hooks.h"
 #include "gfx/model/material_anim_set.h"
 #include "gfx/model/model_deform.h"
@@ -16,7 +16,7 @@
 
 namespace {
 
-namespace d11 = plat::d3d11;
+namespace d11 = platform::d3d11;
 
 tools::Bytes Shaders() {
   tools::ShaderPackDesc d;
@@ -33,7 +33,7 @@ tools::Bytes Shaders() {
 class MeshSet : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    fronttest::StartDevice(640, 360, 0);
+    gfx::device::StartDevice(640, 360, 0);
     tools::Bytes pack = Shaders();
     ASSERT_TRUE(LoadShaderPackFromMemory(pack.data(), pack.size()));
     InitModelShader();
@@ -48,8 +48,8 @@ class MeshSet : public ::testing::Test {
 
 tools::Bytes Triangle() {
   tools::Bytes b(3 * 32, 0);  // format 0x31: position, normal, one uv
-  for (uint32_t w : {3u, 0x00010000u, 2u}) b.push_back(uint8_t(w)), b.push_back(uint8_t(w >> 8)),
-                                              b.push_back(uint8_t(w >> 16)), b.push_back(uint8_t(w >> 24));
+  for (uint32_t w : {3u, 0x00010000u, 2u})
+    b.push_back(uint8_t(w)), b.push_back(uint8_t(w >> 8)), b.push_back(uint8_t(w >> 16)), b.push_back(uint8_t(w >> 24));
   return b;  // index count 3, indices 0, 1, 2 (and padding)
 }
 
@@ -163,7 +163,7 @@ TEST_F(MeshSet, DrawPassCallbacksAndStatesRestored) {
   EXPECT_EQ(c.cullMode, 3u);
   EXPECT_EQ(c.zWriteEnable, 1);
   EXPECT_EQ(c.zFunc, 4u);
-  EXPECT_EQ(c.colourWriteEnable, 5u);
+  EXPECT_EQ(c.colorWriteEnable, 5u);
   SetModelDrawPass(nullptr);
   GfxSetColorWriteEnable(15);
 }
@@ -357,7 +357,7 @@ TEST_F(MeshSet, LoopingMorphChainsAndAFullArena) {
   obj.SetMorphWeight("a", 0.0f);
   m.PrepareDeformed();
   EXPECT_FLOAT_EQ(face[6 * 2 + 1], 2.5f);  // not rewritten
-  EXPECT_EQ(ModelScratchUsed(), 0u);        // the pass still empties the arena
+  EXPECT_EQ(ModelScratchUsed(), 0u);       // the pass still empties the arena
 }
 
 TEST_F(MeshSet, ModelDataFreedAfterItsLastInstance) {
@@ -410,7 +410,8 @@ TEST_F(MeshSet, DamagedPacksFailCleanly) {
     c.damage(entries[size_t(c.entry)]);
     tools::ModelPackFiles files = tools::WriteModelPack(entries);
     CSysModelData data;
-    ASSERT_TRUE(data.Create(files.model.data(), files.model.size(), files.texture.data(), 0, files.texture.size()).ok());
+    ASSERT_TRUE(
+        data.Create(files.model.data(), files.model.size(), files.texture.data(), 0, files.texture.size()).ok());
     CSysModelObj obj;
     base::Status s = obj.Create(&data);
     EXPECT_FALSE(s.ok()) << c.name;

@@ -87,7 +87,8 @@ TEST(SkinVertices, MatchesTheWeightedMatrixSum) {
   // The same records split over two batches: the second starts from the
   // first batch's trailing counts.
   std::array<std::vector<tools::SkinVertexDesc>, 4> first{batch[0], batch[1], {}, {}};
-  std::array<std::vector<tools::SkinVertexDesc>, 4> second{std::vector<tools::SkinVertexDesc>{}, {}, batch[2], batch[3]};
+  std::array<std::vector<tools::SkinVertexDesc>, 4> second{
+      std::vector<tools::SkinVertexDesc>{}, {}, batch[2], batch[3]};
   tools::Bytes src = tools::WriteSkinSource({first, second});
   const uint32_t counts[4] = {1, 1, 0, 0};
   float out[4 * 6];
@@ -110,10 +111,10 @@ TEST(SkinVertices, WeightRulesAndMissingBones) {
     float stored[3];
     float x;  // skinned x of a vertex at the origin
   } cases[] = {
-      {2, {0, 1}, {1.0f}, 20.0f},                       // weight 1.0 follows B only
-      {4, {0, 1, 2, 0}, {0.5f, 0.25f, 0.25f}, 17.5f},   // D gets weight 0
-      {1, {7}, {}, 0.0f},                               // slot outside the palette: identity
-      {2, {0, 200}, {0.5f}, 5.0f},                      // B outside: identity for its half
+      {2, {0, 1}, {1.0f}, 20.0f},                      // weight 1.0 follows B only
+      {4, {0, 1, 2, 0}, {0.5f, 0.25f, 0.25f}, 17.5f},  // D gets weight 0
+      {1, {7}, {}, 0.0f},                              // slot outside the palette: identity
+      {2, {0, 200}, {0.5f}, 5.0f},                     // B outside: identity for its half
   };
   for (const Case& c : cases) {
     std::array<std::vector<tools::SkinVertexDesc>, 4> b;
@@ -142,7 +143,7 @@ TEST(MorphVertices, SkinnedByTheBoneWithItsNormalMatrix) {
                                                kMorphSource[0][3], kMorphSource[0][4], kMorphSource[0][5]),
                                              V(kMorphSource[1][0], kMorphSource[1][1], kMorphSource[1][2],
                                                kMorphSource[1][3], kMorphSource[1][4], kMorphSource[1][5])}});
-  auto deltas = [](const float (*d)[6]) {
+  auto deltas = [](const float(*d)[6]) {
     return tools::WriteMorphDeltas({{V(d[0][0], d[0][1], d[0][2], d[0][3], d[0][4], d[0][5]),
                                      V(d[1][0], d[1][1], d[1][2], d[1][3], d[1][4], d[1][5])}});
   };

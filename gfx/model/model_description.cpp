@@ -4,7 +4,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "gfx/device/frame_triple_buffer.h"
+#include "gfx/device/queue/frame_triple_buffer.h"
 #include "gfx/model/model_deform.h"
 #include "gfx/model/motion_clip.h"
 #include "gfx/model/skeleton.h"
@@ -36,7 +36,9 @@ bool ReadCounts(const uint8_t* e, size_t size, Counts* c) {
 
 uint32_t OutputFloats(const Counts& c) { return 4 * c.n + 2 * c.p + 3 * c.x; }
 
-base::Error Bad(const std::string& what, size_t offset) { return base::Error::At("model description: " + what, offset); }
+base::Error Bad(const std::string& what, size_t offset) {
+  return base::Error::At("model description: " + what, offset);
+}
 
 // Target of an offset counted from its field (0 = none); false when it
 // points outside the entry.
@@ -157,8 +159,10 @@ base::Result<ModelDescription> ModelDescription::Open(uint8_t* entry1, size_t si
         m.mesh.SeedVertices(rest.data(), m.vertexCount);
       }
     }
-    if (m.flags & MeshFlag::kMorphed) ++d.morphed_;
-    else if (m.flags & MeshFlag::kSkinned) ++d.skinned_;
+    if (m.flags & MeshFlag::kMorphed)
+      ++d.morphed_;
+    else if (m.flags & MeshFlag::kSkinned)
+      ++d.skinned_;
   }
   d.palette_.assign(c.g, -1);
   for (uint32_t i = 0; i < c.n; ++i) {
@@ -196,8 +200,8 @@ base::Result<ModelDescription> ModelDescription::Open(uint8_t* entry1, size_t si
   d.workOffset_ = options.workOffset;
   if (!d.frame_) d.ownOutputs_.assign(16 / 4 + d.defaults_.size(), 0.0f);
   uint32_t visibility = 1;
-  std::memcpy(d.frame_ ? d.frame_->work + d.workOffset_ : reinterpret_cast<uint8_t*>(d.ownOutputs_.data()),
-              &visibility, 4);
+  std::memcpy(d.frame_ ? d.frame_->work + d.workOffset_ : reinterpret_cast<uint8_t*>(d.ownOutputs_.data()), &visibility,
+              4);
   for (size_t i = 0; i < d.emitters_.size(); ++i) {
     ParticleEmitter::Init(d.emitters_[i].record, d.EmitterWork(int(i)), c.emitterLayout);
   }
@@ -310,10 +314,10 @@ void ModelDescription::Update(float dt, const Matrix4* world, int flag) {
 
 // ---- emitter control ---------------------------------------------------------------
 
-#define FOR_EACH_EMITTER(call)                                                       \
-  for (size_t i = 0; open_ && i < emitters_.size(); ++i) {                           \
-    void* w = EmitterWork(int(i));                                                   \
-    call;                                                                            \
+#define FOR_EACH_EMITTER(call)                             \
+  for (size_t i = 0; open_ && i < emitters_.size(); ++i) { \
+    void* w = EmitterWork(int(i));                         \
+    call;                                                  \
   }
 void ModelDescription::StopAll() { FOR_EACH_EMITTER(ParticleEmitter::KillParticles(w)) }
 void ModelDescription::Pause() { FOR_EACH_EMITTER(ParticleEmitter::Pause(w)) }

@@ -18,7 +18,7 @@
 #include "base/result.h"
 #include "engine/math.h"
 #include "engine/thread.h"
-#include "gfx/device/gfx_helpers.h"
+#include "gfx/device/front/gfx_helpers.h"
 #include "gfx/render/mesh/model_mesh.h"
 #include "gfx/render/mesh/particle_emitter.h"
 #include "gfx/model/track_row_cache.h"
@@ -45,14 +45,14 @@ struct ModelMeshRuntime {
   uint32_t passBit = 0, layerBit = 0, passMask = 0;
   uint32_t sortKey = 0;
   int32_t morphSlots[4] = {-1, -1, -1, -1};
-  uint32_t vertexFormat = 0;  // record +36
-  uint32_t vertexCount = 0;   // record +40
-  const uint8_t* header = nullptr;  // 32 bytes
+  uint32_t vertexFormat = 0;            // record +36
+  uint32_t vertexCount = 0;             // record +40
+  const uint8_t* header = nullptr;      // 32 bytes
   const uint8_t* tableEntry = nullptr;  // 16 bytes
-  const uint8_t* record = nullptr;  // 60 bytes
-  base::ByteView geometry;   // entry 2 from the mesh's offset
-  base::ByteView subsets;    // first sub-table (to the entry's end)
-  base::ByteView source;     // deformation source (to the entry's end)
+  const uint8_t* record = nullptr;      // 60 bytes
+  base::ByteView geometry;              // entry 2 from the mesh's offset
+  base::ByteView subsets;               // first sub-table (to the entry's end)
+  base::ByteView source;                // deformation source (to the entry's end)
   ModelMesh mesh;
 };
 

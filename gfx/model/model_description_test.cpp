@@ -21,8 +21,10 @@ struct Opened {
     auto r = ModelDescription::Open(files.entry1.data(), files.entry1.size(),
                                     base::ByteView(files.entry2.data(), files.entry2.size()));
     ok = r.ok();
-    if (ok) d = std::move(r.value());
-    else error = r.error();
+    if (ok)
+      d = std::move(r.value());
+    else
+      error = r.error();
   }
 };
 
@@ -161,10 +163,14 @@ TEST(ModelDescription, MeshAccessorsGiveNeutralValuesOutOfRange) {
   };
   for (const Row& r : rows) {
     SCOPED_TRACE(r.n);
-    if (r.name) EXPECT_STREQ(d.GetMeshName(r.n), r.name);
-    else EXPECT_EQ(d.GetMeshName(r.n), nullptr);
-    if (r.name2) EXPECT_STREQ(d.GetMeshName2(r.n), r.name2);
-    else EXPECT_EQ(d.GetMeshName2(r.n), nullptr);
+    if (r.name)
+      EXPECT_STREQ(d.GetMeshName(r.n), r.name);
+    else
+      EXPECT_EQ(d.GetMeshName(r.n), nullptr);
+    if (r.name2)
+      EXPECT_STREQ(d.GetMeshName2(r.n), r.name2);
+    else
+      EXPECT_EQ(d.GetMeshName2(r.n), nullptr);
     EXPECT_EQ(d.GetMeshDrawWord(r.n), r.drawWord);
     EXPECT_EQ(d.GetMeshBoneIndex(r.n), r.bone);
     EXPECT_EQ(d.GetMeshMaterialIndex(r.n), -1);  // no material set bound
@@ -189,8 +195,8 @@ TEST(ModelDescription, ClipTracksLandOnTheirChannels) {
   Opened o(Sample());
   ASSERT_TRUE(o.ok);
   tools::ClipImage image;
-  image.tracks = {Single(8, 0x501, 10), Single(8, 0x502, 20), Single(7, 0x601, 31), Single(7, 0x602, 32),
-                  Single(7, 0x603, 33), Single(99, 0x603, 66)};
+  image.tracks = {Single(8, 0x501, 10), Single(8, 0x502, 20), Single(7, 0x601, 31),
+                  Single(7, 0x602, 32), Single(7, 0x603, 33), Single(99, 0x603, 66)};
   tools::Bytes bytes = tools::WriteMotionClip(image);
   MotionClip clip;
   ASSERT_TRUE(MotionClip::Init(&clip, bytes.data(), bytes.size()).ok());
@@ -244,22 +250,20 @@ TEST(ModelDescription, DamagedEntriesAreRefused) {
   } cases[] = {
       {"mesh count", [](tools::ModelDescriptionFiles& f, size_t) { base::StoreU32LE(&f.entry1[12], 0x10000000); }},
       {"node count", [](tools::ModelDescriptionFiles& f, size_t) { base::StoreU32LE(&f.entry1[20], 0xFFFFFFFF); }},
-      {"emitter size 0", [](tools::ModelDescriptionFiles& f, size_t r) {
-         base::StoreU32LE(&f.entry1[r + 60 + 8 + 24 + 4], 0);
-       }},
-      {"emitter past end", [](tools::ModelDescriptionFiles& f, size_t r) {
-         base::StoreU32LE(&f.entry1[r + 60 + 8 + 24 + 4], 0x7FFFFFFF);
-       }},
+      {"emitter size 0",
+       [](tools::ModelDescriptionFiles& f, size_t r) { base::StoreU32LE(&f.entry1[r + 60 + 8 + 24 + 4], 0); }},
+      {"emitter past end",
+       [](tools::ModelDescriptionFiles& f, size_t r) { base::StoreU32LE(&f.entry1[r + 60 + 8 + 24 + 4], 0x7FFFFFFF); }},
       {"geometry offset", [](tools::ModelDescriptionFiles& f, size_t r) { base::StoreU32LE(&f.entry1[r + 20], 5000); }},
-      {"negative geometry", [](tools::ModelDescriptionFiles& f, size_t r) {
-         base::StoreU32LE(&f.entry1[r + 20], 0xFFFFFFF0);
-       }},
-      {"subset offset", [](tools::ModelDescriptionFiles& f, size_t r) { base::StoreU32LE(&f.entry1[r + 24], 1 << 20); }},
-      {"source offset", [](tools::ModelDescriptionFiles& f, size_t r) {
-         base::StoreU32LE(&f.entry1[r + 28], uint32_t(-int32_t(r) - 100));
-       }},
+      {"negative geometry",
+       [](tools::ModelDescriptionFiles& f, size_t r) { base::StoreU32LE(&f.entry1[r + 20], 0xFFFFFFF0); }},
+      {"subset offset",
+       [](tools::ModelDescriptionFiles& f, size_t r) { base::StoreU32LE(&f.entry1[r + 24], 1 << 20); }},
+      {"source offset", [](tools::ModelDescriptionFiles& f,
+                           size_t r) { base::StoreU32LE(&f.entry1[r + 28], uint32_t(-int32_t(r) - 100)); }},
       {"mesh name", [](tools::ModelDescriptionFiles& f, size_t r) { base::StoreU32LE(&f.entry1[r + 52], 1 << 24); }},
-      {"unterminated name", [](tools::ModelDescriptionFiles& f, size_t r) {
+      {"unterminated name",
+       [](tools::ModelDescriptionFiles& f, size_t r) {
          f.entry1.back() = 'x';  // the mesh name points at the entry's last byte, not a zero
          base::StoreU32LE(&f.entry1[r + 52], uint32_t(f.entry1.size() - 1 - (r + 52)));
        }},

@@ -1,14 +1,21 @@
 #include "gfx/model/model_draw_state.h"
 
-#include "gfx/device/render_state.h"
-#include "gfx/device/shader_pack.h"
+#include "gfx/device/front/render_state.h"
+#include "gfx/device/shader/shader_pack.h"
 
 namespace {
 
 // Direct3D 9 blend, blend-operation and comparison numbers.
 enum : uint32_t {
-  kZero = 1, kOne = 2, kSrcColor = 3, kInvSrcColor = 4, kSrcAlpha = 5, kInvSrcAlpha = 6, kDestColor = 9,
-  kBlendFactor = 14, kInvBlendFactor = 15,
+  kZero = 1,
+  kOne = 2,
+  kSrcColor = 3,
+  kInvSrcColor = 4,
+  kSrcAlpha = 5,
+  kInvSrcAlpha = 6,
+  kDestColor = 9,
+  kBlendFactor = 14,
+  kInvBlendFactor = 15,
 };
 enum : uint32_t { kAdd = 1, kSubtract = 2, kRevSubtract = 3 };
 constexpr uint32_t kCmpGreater = 5;
@@ -16,7 +23,7 @@ constexpr uint32_t kCmpGreater = 5;
 struct ModeRow {
   int alphaMode;
   uint32_t alphaRef;  // GREATER with this reference when alphaMode is 1
-  uint32_t colourWrites;
+  uint32_t colorWrites;
   uint32_t blend[6];
 };
 // Modes 2..13 (modes 0 and 1 depend on the alpha).
@@ -46,10 +53,10 @@ uint32_t GetModelShaderProgram() { return gModelProgram; }
 
 void BeginModelDrawState() {
   SetShaderProgram(gModelProgram);
-  ShaderConstantFlags = uint32_t(-101);
+  gShaderConstantFlags = uint32_t(-101);
 }
 
-void EndModelDrawState() { ShaderConstantFlags = 0xFFFFFFFFu; }
+void EndModelDrawState() { gShaderConstantFlags = 0xFFFFFFFFu; }
 
 void ApplyModelDrawMode(int mode, float alpha, int strict) {
   GfxSetColorWriteEnable(7);
@@ -71,7 +78,7 @@ void ApplyModelDrawMode(int mode, float alpha, int strict) {
   }
   if (mode < 0 || mode > 13) return;
   const ModeRow& row = kRows[mode - 2];
-  if (row.colourWrites != 7) GfxSetColorWriteEnable(row.colourWrites);
+  if (row.colorWrites != 7) GfxSetColorWriteEnable(row.colorWrites);
   GfxSetAlphaTestMode(row.alphaMode);
   if (row.alphaMode == 1) GfxSetAlphaFunc(kCmpGreater, row.alphaRef);
   GfxSetAlphaBlendEnable(1);
@@ -102,6 +109,4 @@ int SaveModelDrawPasses(ModelDrawPassFn* out) {
 }
 
 int GetModelDrawPassCount() { return gPassCount; }
-ModelDrawPassFn GetModelDrawPass(int slot) {
-  return slot >= 0 && slot < kModelDrawPassSlots ? gPasses[slot] : nullptr;
-}
+ModelDrawPassFn GetModelDrawPass(int slot) { return slot >= 0 && slot < kModelDrawPassSlots ? gPasses[slot] : nullptr; }

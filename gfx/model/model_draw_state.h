@@ -13,8 +13,8 @@ uint32_t GetModelShaderProgram();
 void BeginModelDrawState();
 void EndModelDrawState();
 
-// Sets colour writes, the alpha test and blending of a model draw mode
-// (0..13); a mode above 13 only sets the colour writes. `strict` raises
+// Sets color writes, the alpha test and blending of a model draw mode
+// (0..13); a mode above 13 only sets the color writes. `strict` raises
 // mode 1's alpha reference from 128 to 254.
 void ApplyModelDrawMode(int mode, float alpha, int strict);
 

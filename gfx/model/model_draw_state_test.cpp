@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "gfx/device/render_state.h"
-#include "gfx/device/shader_pack.h"
+#include "gfx/device/front/render_state.h"
+#include "gfx/device/shader/shader_pack.h"
 
 namespace {
 
@@ -19,16 +19,11 @@ TEST(ModelDrawMode, BlendAndAlphaTestPerMode) {
     uint32_t writes;
     uint32_t src, op, dest, srcA, opA, destA;
   } cases[] = {
-      {1, 0.5f, 1, 1, 1, 254, 7, 14, 1, 15, 1, 1, 2},
-      {1, 1.0f, 0, 0, 1, 128, 7, 0, 0, 0, 0, 0, 0},
-      {0, 1.0f, 1, 0, 0, 0, 7, 0, 0, 0, 0, 0, 0},
-      {2, 1.0f, 0, 1, 1, 0, 7, 5, 1, 6, 1, 1, 2},
-      {4, 1.0f, 0, 1, 1, 0, 7, 5, 3, 2, 1, 1, 2},
-      {7, 1.0f, 0, 1, 2, 0, 7, 2, 1, 1, 1, 1, 2},
-      {8, 1.0f, 0, 1, 3, 0, 7, 2, 1, 1, 1, 1, 2},
-      {10, 1.0f, 0, 1, 0, 0, 7, 2, 1, 6, 1, 1, 2},
-      {12, 1.0f, 0, 1, 1, 0, 15, 5, 1, 6, 1, 1, 6},
-      {13, 1.0f, 0, 1, 1, 0, 15, 5, 1, 2, 1, 1, 6},
+      {1, 0.5f, 1, 1, 1, 254, 7, 14, 1, 15, 1, 1, 2}, {1, 1.0f, 0, 0, 1, 128, 7, 0, 0, 0, 0, 0, 0},
+      {0, 1.0f, 1, 0, 0, 0, 7, 0, 0, 0, 0, 0, 0},     {2, 1.0f, 0, 1, 1, 0, 7, 5, 1, 6, 1, 1, 2},
+      {4, 1.0f, 0, 1, 1, 0, 7, 5, 3, 2, 1, 1, 2},     {7, 1.0f, 0, 1, 2, 0, 7, 2, 1, 1, 1, 1, 2},
+      {8, 1.0f, 0, 1, 3, 0, 7, 2, 1, 1, 1, 1, 2},     {10, 1.0f, 0, 1, 0, 0, 7, 2, 1, 6, 1, 1, 2},
+      {12, 1.0f, 0, 1, 1, 0, 15, 5, 1, 6, 1, 1, 6},   {13, 1.0f, 0, 1, 1, 0, 15, 5, 1, 2, 1, 1, 6},
   };
   for (const Case& k : cases) {
     GfxSetAlphaBlendEnable(7);  // a value no mode writes
@@ -39,7 +34,7 @@ TEST(ModelDrawMode, BlendAndAlphaTestPerMode) {
       EXPECT_EQ(c.alphaFunc, 5u) << k.mode;
       EXPECT_EQ(c.alphaRef, k.ref) << k.mode;
     }
-    EXPECT_EQ(c.colourWriteEnable, k.writes) << k.mode;
+    EXPECT_EQ(c.colorWriteEnable, k.writes) << k.mode;
     if (k.blend) {
       const uint32_t got[6] = {c.srcBlend, c.blendOp, c.destBlend, c.srcBlendAlpha, c.blendOpAlpha, c.destBlendAlpha};
       const uint32_t want[6] = {k.src, k.op, k.dest, k.srcA, k.opA, k.destA};
@@ -51,11 +46,11 @@ TEST(ModelDrawMode, BlendAndAlphaTestPerMode) {
   EXPECT_FLOAT_EQ(c.blendFactor[3], 0.5f);
   ApplyModelDrawMode(0, 0.25f, 0);
   for (float f : c.blendFactor) EXPECT_FLOAT_EQ(f, 0.25f);
-  // Above 13 only the colour writes change.
+  // Above 13 only the color writes change.
   GfxSetColorWriteEnable(15);
   GfxSetAlphaTestMode(3);
   ApplyModelDrawMode(14, 1.0f, 0);
-  EXPECT_EQ(c.colourWriteEnable, 7u);
+  EXPECT_EQ(c.colorWriteEnable, 7u);
   EXPECT_EQ(c.alphaTestMode, 3);
 }
 
@@ -65,9 +60,9 @@ TEST(ModelDrawMode, PassMasksAndDrawState) {
   EXPECT_EQ(ModelPassModeMask(0), 1u);
   EXPECT_EQ(ModelPassModeMask(37), 1u << 5);
   BeginModelDrawState();
-  EXPECT_EQ(ShaderConstantFlags, uint32_t(-101));
+  EXPECT_EQ(gShaderConstantFlags, uint32_t(-101));
   EndModelDrawState();
-  EXPECT_EQ(ShaderConstantFlags, 0xFFFFFFFFu);
+  EXPECT_EQ(gShaderConstantFlags, 0xFFFFFFFFu);
 }
 
 TEST(ModelDrawPasses, SetSaveAndCount) {

@@ -13,7 +13,7 @@
 
 #include "base/bytes.h"
 #include "base/result.h"
-#include "gfx/device/frame_triple_buffer.h"
+#include "gfx/device/queue/frame_triple_buffer.h"
 #include "gfx/model/bone_link_set.h"
 #include "gfx/model/material_anim_set.h"
 #include "gfx/model/model_description.h"

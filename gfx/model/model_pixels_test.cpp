@@ -12,10 +12,10 @@
 
 #include "gfx/device/d3d9on11/device.h"
 #include "gfx/device/d3d9on11/resources.h"
-#include "gfx/device/front_test_env.h"
-#include "gfx/device/frame_triple_buffer.h"
-#include "gfx/device/render_queue.h"
-#include "gfx/device/render_state.h"
+#include "gfx/device/front/front_test_env.h"
+#include "gfx/device/queue/frame_triple_buffer.h"
+#include "gfx/device/queue/render_queue.h"
+#include "gfx/device/front/render_state.h"
 #include "gfx/model/model_draw_state.h"
 #include "gfx/model/model_instance.h"
 #include "gfx/model/sys_model.h"
@@ -24,7 +24,7 @@
 
 namespace {
 
-namespace d11 = plat::d3d11;
+namespace d11 = platform::d3d11;
 
 constexpr UINT kSize = 16;
 constexpr uint32_t kClear = 0xFF204080;
@@ -98,7 +98,7 @@ class ModelPixels : public ::testing::Test {
     ds.antialiasing = 0;
     ds.windowMode = 0;
     ds.vsync = 0;
-    GfxInit(fronttest::FakeWindow());
+    GfxInit(gfx::device::FakeWindow());
     if (!GfxGetDevice()) return;
     tools::Bytes pack = ModelShaderPack();
     ASSERT_TRUE(LoadShaderPackFromMemory(pack.data(), pack.size()));
@@ -114,8 +114,7 @@ TEST_F(ModelPixels, DemoModelSilhouette) {
   ASSERT_TRUE(RenderQueuesInit());
   IDirect3DDevice9Wrapper* dev = GfxGetDevice();
   IDirect3DSurface9* target = nullptr;
-  ASSERT_EQ(S_OK, dev->CreateRenderTarget(kSize, kSize, D3DFMT_A8R8G8B8, 0, 0, FALSE, &target,
-                                          nullptr));
+  ASSERT_EQ(S_OK, dev->CreateRenderTarget(kSize, kSize, D3DFMT_A8R8G8B8, 0, 0, FALSE, &target, nullptr));
 
   tools::ModelPackFiles files = tools::DemoModelPack();
   CSysModelData data;
@@ -149,8 +148,8 @@ TEST_F(ModelPixels, DemoModelSilhouette) {
 
   std::vector<uint8_t> raw;
   UINT pitch = 0;
-  ASSERT_TRUE(d11::ReadSubresource(static_cast<IDirect3DSurface9Wrapper*>(target)->texture, 0, 0, &raw, &pitch,
-                                   nullptr));
+  ASSERT_TRUE(
+      d11::ReadSubresource(static_cast<IDirect3DSurface9Wrapper*>(target)->texture, 0, 0, &raw, &pitch, nullptr));
   // Opaque in pass 0: the skinned quad (x -0.5..0.5, y 0..1) and the face
   // on the arm bone one unit up ((-0.25, 1), (0.25, 1), (0, 1.5)); then
   // in pass 101 the glow ((-1, 0), (1, 0), (0, 2)) blended at alpha 0.5 over

@@ -3,7 +3,7 @@
 #include <atomic>
 #include <cstring>
 
-#include "gfx/device/frame_triple_buffer.h"
+#include "gfx/device/queue/frame_triple_buffer.h"
 #include "gfx/model/motion_clip.h"
 #include "gfx/model/skeleton.h"
 
@@ -11,7 +11,9 @@ namespace {
 
 std::atomic<uint32_t> gSerials{1};
 
-base::Error Bad(const char* what, size_t offset) { return base::Error::At(std::string("morph target set: ") + what, offset); }
+base::Error Bad(const char* what, size_t offset) {
+  return base::Error::At(std::string("morph target set: ") + what, offset);
+}
 
 bool Target(base::ByteView e, size_t field, size_t* at) {
   const int32_t off = int32_t(base::LoadU32LE(e.data() + field));
@@ -111,9 +113,7 @@ base::ByteView TrackSet3::GetDelta(int i) const {
   return i >= 0 && size_t(i) < records_.size() ? records_[size_t(i)].delta : base::ByteView();
 }
 float TrackSet3::GetWeight(int i) const { return i >= 0 && size_t(i) < records_.size() ? Weights()[i] : 0.0f; }
-float TrackSet3::GetDrawWeight(int i) const {
-  return i >= 0 && size_t(i) < records_.size() ? DrawWeights()[i] : 0.0f;
-}
+float TrackSet3::GetDrawWeight(int i) const { return i >= 0 && size_t(i) < records_.size() ? DrawWeights()[i] : 0.0f; }
 
 base::Result<TrackSet4> TrackSet4::Init(base::ByteView e) {
   TrackSet4 set;

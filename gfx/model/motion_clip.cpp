@@ -218,8 +218,8 @@ void MotionClip::Locate(const MotionTrack& t, float time, uint32_t* index, float
   uint32_t i = 0;
   if (t.timeFormat == 1 || t.timeFormat == 2 || t.timeFormat == 3) {
     uint32_t lo = 0, hi = bound;
-    const float q = t.timeFormat == 1 ? time
-                                      : std::min(std::trunc(time / t.tick), t.timeFormat == 2 ? 65535.0f : 255.0f);
+    const float q =
+        t.timeFormat == 1 ? time : std::min(std::trunc(time / t.tick), t.timeFormat == 2 ? 65535.0f : 255.0f);
     auto at = [&](uint32_t k) -> float {
       if (t.timeFormat == 1) return base::LoadF32LE(t.times + 4 * size_t(k));
       if (t.timeFormat == 2) return base::LoadU16LE(t.times + 2 * size_t(k));
@@ -227,8 +227,10 @@ void MotionClip::Locate(const MotionTrack& t, float time, uint32_t* index, float
     };
     while (lo + 1 < hi) {
       const uint32_t mid = (lo + hi) / 2;
-      if (at(mid) > q) hi = mid;
-      else lo = mid;
+      if (at(mid) > q)
+        hi = mid;
+      else
+        lo = mid;
     }
     i = lo;
     const uint32_t last = stepped ? K - 1 : K - 2;
@@ -317,8 +319,8 @@ float ATanPositive(float x) {
   const float y = inverted ? 1.0f / x : x;
   const float y2 = y * y;
   float r = 0.0028662257f;
-  for (float k : {-0.0161657367f, 0.0429096138f, -0.0752896400f, 0.1065626393f, -0.1420889944f, 0.1999355085f,
-                  -0.3333314528f})
+  for (float k :
+       {-0.0161657367f, 0.0429096138f, -0.0752896400f, 0.1065626393f, -0.1420889944f, 0.1999355085f, -0.3333314528f})
     r = r * y2 + k;
   r = (r * y2 + 1.0f) * y;
   return inverted ? kHalfPi - r : r;

@@ -32,16 +32,16 @@ constexpr int kSampleBase = 0, kSampleOverlay = 1, kSampleAdditive = 2;
 struct MotionTrack {
   struct Block {
     bool present = false;
-    int size[4] = {};        // transform size L per component
-    uint32_t coefficients;   // index of the component 0 coefficients (32 per component)
+    int size[4] = {};       // transform size L per component
+    uint32_t coefficients;  // index of the component 0 coefficients (32 per component)
   };
-  uint8_t type = 0;          // 0 linear, 2 stepped, 3 single, 8/9 compressed
-  bool short16 = false;      // 16-bit normalised components
-  bool relative = false;     // combined with the channel's default
+  uint8_t type = 0;       // 0 linear, 2 stepped, 3 single, 8/9 compressed
+  bool short16 = false;   // 16-bit normalised components
+  bool relative = false;  // combined with the channel's default
   uint8_t timeFormat = 0;
-  uint8_t components = 0;    // 1..4
-  uint32_t keys = 0;         // keys that may be read (at least 1)
-  float tick = 0.0f;         // tick length or key spacing
+  uint8_t components = 0;  // 1..4
+  uint32_t keys = 0;       // keys that may be read (at least 1)
+  float tick = 0.0f;       // tick length or key spacing
   const uint8_t* times = nullptr;
   const uint8_t* values = nullptr;  // keys, or the anchors of a compressed track
   std::vector<Block> blocks;        // compressed tracks
@@ -95,8 +95,8 @@ class MotionClip {
 
 // Blends given values into outputs by the mode-0 rule (copying at weight
 // exactly 1); does nothing unless mode is 0.
-void SampleDefaultChannels(float* outputs, size_t count, const uint32_t* descriptors, const float* values,
-                           float weight, int mode);
+void SampleDefaultChannels(float* outputs, size_t count, const uint32_t* descriptors, const float* values, float weight,
+                           int mode);
 // Blends one decoded value into an output channel.
 void BlendChannelValue(float* output, uint32_t descriptor, const float* value, float weight, int mode);
 

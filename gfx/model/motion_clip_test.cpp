@@ -85,13 +85,19 @@ TEST(MotionClip, TimeFormatsLocateKeysAndEndAtTheClipLength) {
     float time, value;
   };
   const Case cases[] = {
-      {1, 50, 5},    {1, 300, 30},  // float times extrapolate past the last key
-      {1, -5, 0},                   // negative times clamp to 0
+      {1, 50, 5},
+      {1, 300, 30},  // float times extrapolate past the last key
+      {1, -5, 0},    // negative times clamp to 0
       // Ticks and uniform spacing: the last key sits at the clip's length, so
       // the last interval runs from key 1 (100 ms) to 400 ms.
-      {2, 50, 5},    {2, 150, 10 + 10.0f / 6},  {2, 400, 20},
-      {3, 300, 10 + 20.0f / 3},  {4, 300, 10 + 20.0f / 3},  {4, 50, 5},
-      {5, 150, 10},  {5, 250, 20},  // stepped holds its key
+      {2, 50, 5},
+      {2, 150, 10 + 10.0f / 6},
+      {2, 400, 20},
+      {3, 300, 10 + 20.0f / 3},
+      {4, 300, 10 + 20.0f / 3},
+      {4, 50, 5},
+      {5, 150, 10},
+      {5, 250, 20},  // stepped holds its key
       {6, 123, 7},
   };
   for (const Case& c : cases) EXPECT_NEAR(At(l.clip, c.id, c.time), c.value, 1e-4f) << c.id << " at " << c.time;
@@ -149,9 +155,10 @@ tools::ClipTrack AnchorTrack() {
     return r;
   };
   tools::ClipResidualBlock b0, b1;
-  b0.components = {comp(65535, 40000, 200, 0x21, {1000, -2000, 32767, -32768, 5, 0, -7, 100},
-                        {10, -20, 127, -128, 1, 2, 3, 4}, {0, 15, 8, 9, 1, 2, 3, 4}, 2),
-                   comp(30000, 65535, 255, 0x80, {-12000, 15000, 0, 7}, {-5, 6, -7, 8}, {7, 8, 9, 10, 11, 12, 13, 14}, 4)};
+  b0.components = {
+      comp(65535, 40000, 200, 0x21, {1000, -2000, 32767, -32768, 5, 0, -7, 100}, {10, -20, 127, -128, 1, 2, 3, 4},
+           {0, 15, 8, 9, 1, 2, 3, 4}, 2),
+      comp(30000, 65535, 255, 0x80, {-12000, 15000, 0, 7}, {-5, 6, -7, 8}, {7, 8, 9, 10, 11, 12, 13, 14}, 4)};
   b1.components = {comp(65535, 65535, 255, 0x20, {}, {}, {12, 4, 8, 1, 3, 15, 0, 9}, 0),
                    comp(65535, 20000, 100, 0x11, {20000, -20000, 10000, -10000}, {}, {}, 1)};
   t.blocks = {b0, b1};
@@ -224,8 +231,10 @@ TEST(MotionClip, EncodedCurvesRoundTripAndMalformedBlocksReadAsMissing) {
     ASSERT_NE(l.clip.FindTrack(0x101, 1, 0), nullptr);
     for (uint32_t k = 0; k < keys; ++k) {
       const float v = At(l.clip, 1, float(k));
-      if (k % 33 == 0 || k == keys - 1) EXPECT_EQ(v, curve[k]) << k;
-      else EXPECT_NEAR(v, curve[k], c.tolerance) << k;
+      if (k % 33 == 0 || k == keys - 1)
+        EXPECT_EQ(v, curve[k]) << k;
+      else
+        EXPECT_NEAR(v, curve[k], c.tolerance) << k;
     }
   }
   // Spoiled copies: nine groups in a component, too few rows for a block,

@@ -8,7 +8,7 @@
 #include <cstring>
 #include <string>
 
-#include "gfx/device/frame_triple_buffer.h"
+#include "gfx/device/queue/frame_triple_buffer.h"
 #include "gfx/model/collision/geometry.h"
 #include "gfx/model/motion_clip.h"
 
@@ -49,8 +49,8 @@ base::Result<TableLayout> ReadLayout(base::ByteView v, size_t tableIndex) {
   if (!r.ok()) return base::Error::From(r.error());
   if (version < kMinVersion) return Bad("version " + std::to_string(version) + " below 15", 8);
   const uint64_t C = l.bones, E = l.dynamics, A = l.constraints, F = l.follows;
-  const uint64_t need = 28 + 4 * C + kBoneRecord * C + kDynamicsRecord * E + kConstraintRecord * A + kPoseRecord * C +
-                        12 * A + 4 * F;
+  const uint64_t need =
+      28 + 4 * C + kBoneRecord * C + kDynamicsRecord * E + kConstraintRecord * A + kPoseRecord * C + 12 * A + 4 * F;
   if (C > v.size() || E > v.size() || need > v.size())
     return Bad("records outside the table (table " + std::to_string(tableIndex) + ")", 12);
   l.ids = 28;
@@ -145,8 +145,8 @@ base::Result<Skeleton> Skeleton::Init(const std::vector<base::ByteView>& tables,
         w.bone = int(s.bones_.size());
         float f[16];
         for (int k = 0; k < 16; ++k) f[k] = base::LoadF32LE(p + 4 * k);
-        w.record = DynamicsRecord{f[0], f[1], f[2], f[3], f[4], f[5], f[6], {f[7], f[8], f[9], f[10]}, f[11],
-                                  {f[12], f[13], f[14], f[15]}};
+        w.record = DynamicsRecord{
+            f[0], f[1], f[2], f[3], f[4], f[5], f[6], {f[7], f[8], f[9], f[10]}, f[11], {f[12], f[13], f[14], f[15]}};
         b.dynamics = int(s.dynamics_.size());
         s.dynamics_.push_back(w);
       }
@@ -191,7 +191,8 @@ base::Result<Skeleton> Skeleton::Init(const std::vector<base::ByteView>& tables,
     if (layouts.size() == 1) continue;
     const TableLayout& l = layouts[size_t(b.table)];
     const uint32_t local = uint32_t(i - firstBone[size_t(b.table)]);
-    const int32_t parentId = int32_t(base::LoadU32LE(tables[size_t(b.table)].data() + l.records + kBoneRecord * local + 4));
+    const int32_t parentId =
+        int32_t(base::LoadU32LE(tables[size_t(b.table)].data() + l.records + kBoneRecord * local + 4));
     b.parent = parentId == -1 ? -1 : findIn(uint32_t(parentId), b.table);
     if (b.parent >= int(i)) return Bad("parent bone not before its child", l.records + kBoneRecord * local + 4);
   }
@@ -222,14 +223,13 @@ base::Result<Skeleton> Skeleton::Init(const std::vector<base::ByteView>& tables,
     const Bone& b = s.bones_[i];
     const bool follows = (b.flags & kFollow) || (b.parent >= 0 && (s.bones_[size_t(b.parent)].flags & kFollow));
     s.descriptors_.insert(s.descriptors_.end(),
-                          {follows ? 0x503u : 0x303u,
-                           follows ? 0x504u : ((b.flags & kDynamic) ? 0x10204u : 0x204u), follows ? 0x503u : 0x103u,
-                           0x101u, 0x101u});
+                          {follows ? 0x503u : 0x303u, follows ? 0x504u : ((b.flags & kDynamic) ? 0x10204u : 0x204u),
+                           follows ? 0x503u : 0x103u, 0x101u, 0x101u});
     for (uint32_t kind : {0x101u, 0x102u, 0x103u, 0x106u, 0x107u}) s.lookups_.push_back({kind, b.id});
     const BonePose& p = s.bindPose_[i];
-    s.defaults_.insert(s.defaults_.end(), {p.scale.x, p.scale.y, p.scale.z, p.rotation.x, p.rotation.y, p.rotation.z,
-                                           p.rotation.w, p.translation.x, p.translation.y, p.translation.z,
-                                           p.compensation, p.hidden});
+    s.defaults_.insert(s.defaults_.end(),
+                       {p.scale.x, p.scale.y, p.scale.z, p.rotation.x, p.rotation.y, p.rotation.z, p.rotation.w,
+                        p.translation.x, p.translation.y, p.translation.z, p.compensation, p.hidden});
   }
   for (uint32_t c = 0; c < A; ++c) {
     s.descriptors_.push_back(0x103);
@@ -281,7 +281,8 @@ base::Result<Skeleton> Skeleton::Init(const std::vector<base::ByteView>& tables,
   s.ApplyDynamics(nullptr, 0, nullptr, 0.0f);
   s.PostSteps(MatrixUpdate::kGroundAlign | MatrixUpdate::kGroundBoneOnly);
   for (Bone& b : s.bones_)
-    if ((b.flags & kDynamic) || (b.parent >= 0 && (s.bones_[size_t(b.parent)].flags & kSimulated))) b.flags |= kSimulated;
+    if ((b.flags & kDynamic) || (b.parent >= 0 && (s.bones_[size_t(b.parent)].flags & kSimulated)))
+      b.flags |= kSimulated;
   for (uint32_t i = 0; i < C; ++i) s.inversePrev_[i] = s.Inverses()[i];
   s.serial_ = ++gSkeletonSerial;
   return s;
@@ -336,8 +337,10 @@ bool Skeleton::SampleMotion(const MotionClip* clip, float time, float weight, in
     } else {
       clip->SampleBones(Layer(layer), channels, descriptors_.data(), row, time, defaults_.data(), weight, mode);
       for (size_t i = 0; i < bones_.size(); ++i) {
-        if (row[5 * i + 1]) bones_[i].flags |= kRotationAnimated;
-        else if (mode == kSampleBase) bones_[i].flags &= ~kRotationAnimated;
+        if (row[5 * i + 1])
+          bones_[i].flags |= kRotationAnimated;
+        else if (mode == kSampleBase)
+          bones_[i].flags &= ~kRotationAnimated;
         bones_[i].flags |= kDirty;
       }
       if (mode == kSampleBase) state_ &= ~1u;
@@ -528,7 +531,9 @@ void Skeleton::PostSteps(uint32_t flags) {
     for (float s : {p.scale.x, p.scale.y, p.scale.z})
       if (s < 0.999f || s > 1.001f) scaled = true;
     wf[i] = scaled ? (wf[i] | 2) : (wf[i] & ~2u);
-    if (p.hidden > 0.999f) wf[i] |= 1;
-    else if (p.hidden < 0.001f) wf[i] &= ~1u;
+    if (p.hidden > 0.999f)
+      wf[i] |= 1;
+    else if (p.hidden < 0.001f)
+      wf[i] &= ~1u;
   }
 }

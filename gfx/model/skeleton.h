@@ -56,9 +56,9 @@ struct DynamicsRecord {
 };
 
 struct SkeletonOptions {
-  int layers = 1;                          // pose layers, 1 or 2
-  FrameTripleBuffer* frame = nullptr;      // per-frame block holding the work area, or none
-  uint32_t workOffset = 0;                 // where in each copy (a multiple of 16)
+  int layers = 1;                      // pose layers, 1 or 2
+  FrameTripleBuffer* frame = nullptr;  // per-frame block holding the work area, or none
+  uint32_t workOffset = 0;             // where in each copy (a multiple of 16)
 };
 
 // Bytes of the work area of `bones` bones (flags, matrices, inverses).

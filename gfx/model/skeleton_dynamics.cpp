@@ -76,15 +76,16 @@ void Skeleton::ApplyMapWind() {
   }
   Vec3 dir{w.direction[0], w.direction[1], w.direction[2]};
   Vec3Normalize(&dir, &dir);
-  SetWind(w.phase, dir.x * w.strength, dir.y * w.strength, dir.z * w.strength, w.gustPeriod, w.gustAmount,
-          w.periods[0], w.periods[1], w.periods[2], w.amplitude, w.scales[0], w.scales[1], w.scales[2]);
+  SetWind(w.phase, dir.x * w.strength, dir.y * w.strength, dir.z * w.strength, w.gustPeriod, w.gustAmount, w.periods[0],
+          w.periods[1], w.periods[2], w.amplitude, w.scales[0], w.scales[1], w.scales[2]);
   wind_.enabled = true;
 }
 
 Vec3 Skeleton::WindAt(const Vec3& p) const {
   if (!wind_.enabled) return {0, 0, 0};
   const SkeletonWind& w = wind_;
-  const double b = double(p.x) / w.scales[0] + w.phase + double(p.y) / w.scales[1] + double(p.z) / w.scales[2] + 100000.0;
+  const double b =
+      double(p.x) / w.scales[0] + w.phase + double(p.y) / w.scales[1] + double(p.z) / w.scales[2] + 100000.0;
   const double f = Cycle(b, w.gustPeriod), g = Cycle(b, 1.5 * double(w.gustPeriod));
   const float gust = float(1.0 - (f * g * 0.5 + 0.5) * w.gustAmount);
   return {float(Cycle(b, w.periods[0]) * w.amplitude) + gust * w.direction.x,
@@ -149,8 +150,8 @@ void Skeleton::SimulateBone(DynamicsWork& d, const Matrix4& world, const Matrix4
   const Vec3 before = d.worldTip;
   const Vec3 wind = WindAt(d.worldTip);
   const bool limited = rec.limits[0] != 0.0f || rec.limits[1] != 0.0f || rec.limits[2] != 0.0f || rec.limits[3] != 0.0f;
-  const bool wideA2 = single && ((i == 81 && bones_.size() == 120 && dynamics_.size() == 28) ||
-                                 ModelCurrentMapId() == kWindMapId);
+  const bool wideA2 =
+      single && ((i == 81 && bones_.size() == 120 && dynamics_.size() == 28) || ModelCurrentMapId() == kWindMapId);
   Vec3 v = d.velocity;
   // Steps 2 to 6 from a start tip; returns the new tip.
   auto step = [&](const Vec3& start) {

@@ -2,8 +2,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "gfx/device/device.h"
-#include "gfx/device/render_state.h"
+#include "gfx/device/front/device.h"
+#include "gfx/device/front/render_state.h"
 #include "gfx/model/collision/geometry.h"
 #include "gfx/model/motion_clip.h"
 #include "gfx/model/skeleton.h"
@@ -88,9 +88,7 @@ void Skeleton::GetBoneInversePrevUpdate(Matrix4* out, int i) const {
   *out = Valid(i) ? inversePrev_[size_t(i)] : Identity();
 }
 
-void Skeleton::GetBonePosition(Vec3* out, int i) const {
-  *out = Valid(i) ? Position(Matrices()[i]) : Vec3{0, 0, 0};
-}
+void Skeleton::GetBonePosition(Vec3* out, int i) const { *out = Valid(i) ? Position(Matrices()[i]) : Vec3{0, 0, 0}; }
 
 void Skeleton::GetBoneMatrixPrev(Matrix4* out, int i) const {
   *out = Valid(i) ? reinterpret_cast<const Matrix4*>(DrawWork() + flagBytes_)[i] : Identity();
@@ -269,14 +267,18 @@ void Skeleton::SetConstraintValue(int i, const Vec3& v, float w) {
 void Skeleton::SetBoneHidden(int i, bool hidden) {
   if (!Valid(i)) return;
   PoseRecord(i)->hidden = hidden ? 1.0f : 0.0f;
-  if (hidden) WorkFlags()[i] |= 1;
-  else WorkFlags()[i] &= ~1u;
+  if (hidden)
+    WorkFlags()[i] |= 1;
+  else
+    WorkFlags()[i] &= ~1u;
 }
 
 void Skeleton::SetConstraintSuspend(int i, bool on) {
   if (!Valid(i)) return;
-  if (on) bones_[size_t(i)].flags |= BoneFlag::kSuspendWhileBlended;
-  else bones_[size_t(i)].flags &= ~BoneFlag::kSuspendWhileBlended;
+  if (on)
+    bones_[size_t(i)].flags |= BoneFlag::kSuspendWhileBlended;
+  else
+    bones_[size_t(i)].flags &= ~BoneFlag::kSuspendWhileBlended;
 }
 
 void Skeleton::SetBoneMatrix(int i, const Matrix4& matrix, const Matrix4& inverse) {

@@ -130,14 +130,24 @@ TEST(Skeleton, RefusesMalformedTables) {
       {"version 14", [](tools::BoneTable& t) { t.version = 14; }, none, "below 15"},
       {"parent after its bone", [](tools::BoneTable& t) { t.bones[0].parentIndex = 1; }, none, "parent index"},
       {"parent is itself", [](tools::BoneTable& t) { t.bones[1].parentIndex = 1; }, none, "parent index"},
-      {"dynamics index", [](tools::BoneTable& t) { t.bones[1].flags = 0x4; t.bones[1].dynamicsIndex = 3; }, none,
-       "dynamics record"},
+      {"dynamics index",
+       [](tools::BoneTable& t) {
+         t.bones[1].flags = 0x4;
+         t.bones[1].dynamicsIndex = 3;
+       },
+       none, "dynamics record"},
       {"constraint index", [](tools::BoneTable& t) { t.bones[1].flags = 0x10; }, none, "constraint record"},
       {"follow without record", [](tools::BoneTable& t) { t.bones[1].flags = 0x80; }, none, "follow"},
       {"name outside", [](tools::BoneTable& t) { t.bones[0].name = "root"; },
        [](tools::Bytes& b) { base::StoreU32LE(&b[28 + 8 + 24], 0x7FFFFF00u); }, "name"},
       {"unterminated name", [](tools::BoneTable& t) { t.bones[1].name = "tail"; },
-       [](tools::Bytes& b) { b.back() = 'x'; b[b.size() - 2] = 'x'; b[b.size() - 3] = 'x'; b[b.size() - 4] = 'x'; }, "name"},
+       [](tools::Bytes& b) {
+         b.back() = 'x';
+         b[b.size() - 2] = 'x';
+         b[b.size() - 3] = 'x';
+         b[b.size() - 4] = 'x';
+       },
+       "name"},
       {"bind matrices outside", [](tools::BoneTable&) {}, [](tools::Bytes& b) { base::StoreU32LE(&b[24], 4000); },
        "bind matrices"},
       {"counts beyond the table", [](tools::BoneTable&) {}, [](tools::Bytes& b) { base::StoreU32LE(&b[16], 1000); },
@@ -419,8 +429,10 @@ TEST(SkeletonSampling, DiscreteGroundBoneBlendedAtHalfBecomesZero) {
     float weight;
     float rootY;
   };
-  const Case cases[] = {{"no overlay", nullptr, 0, 5}, {"other id at 0.5", &five.clip, 0.5f, 7},
-                        {"same id at 0.5", &eight.clip, 0.5f, 5}, {"other id at 0.005", &five.clip, 0.005f, 5},
+  const Case cases[] = {{"no overlay", nullptr, 0, 5},
+                        {"other id at 0.5", &five.clip, 0.5f, 7},
+                        {"same id at 0.5", &eight.clip, 0.5f, 5},
+                        {"other id at 0.005", &five.clip, 0.005f, 5},
                         {"other id at full weight", &five.clip, 1.0f, 7}};
   for (const Case& c : cases) {
     Skeleton s = Build({bytes});
@@ -439,7 +451,8 @@ TEST(SkeletonSampling, CacheReusesTheLeastRecentlyUsedSlot) {
   const tools::Bytes bytes = tools::WriteBoneTable(t);
   Skeleton s = Build({bytes});
   std::vector<std::unique_ptr<Clip>> clips;
-  for (int i = 0; i < 10; ++i) clips.push_back(std::make_unique<Clip>(std::vector<ClipValue>{{0x103, 1, {float(i), 0, 0}}}));
+  for (int i = 0; i < 10; ++i)
+    clips.push_back(std::make_unique<Clip>(std::vector<ClipValue>{{0x103, 1, {float(i), 0, 0}}}));
   for (int i = 0; i < 10; ++i) {
     s.SampleMotion(&clips[size_t(i)]->clip, 0, 1, kSampleBase);
     Vec3 tr;

@@ -7,9 +7,9 @@
 #include "engine/file/fps4.h"
 #include "engine/file/load_file.h"
 #include "engine/memory.h"
-#include "gfx/device/render_queue.h"
-#include "gfx/device/render_state.h"
-#include "gfx/device/sys_primitive.h"
+#include "gfx/device/queue/render_queue.h"
+#include "gfx/device/front/render_state.h"
+#include "gfx/device/front/sys_primitive.h"
 #include "gfx/model/camera_hooks.h"
 #include "gfx/model/model_draw_state.h"
 #include "gfx/model/model_instance.h"
@@ -32,8 +32,8 @@ base::Status ReadWhole(const char* path, std::vector<uint8_t>* out) {
 // Opens the pack of a record: model image as header and data, texture image
 // as the second block.
 bool OpenPack(CSysModelData::Record* r, FPS4Reader* reader) {
-  reader->Init(r->model.data(), r->model.size(), r->model.data(), r->model.size(), r->texture.data(),
-               r->texture.size(), true);
+  reader->Init(r->model.data(), r->model.size(), r->model.data(), r->model.size(), r->texture.data(), r->texture.size(),
+               true);
   return reader->valid;
 }
 
@@ -65,7 +65,8 @@ base::Status CSysModelData::Load(const char* modelPath, const char* texturePath)
 base::Status CSysModelData::Create(const void* model, size_t size, const void* texture, int, size_t textureSize) {
   auto r = std::make_unique<Record>();
   r->model.assign(static_cast<const uint8_t*>(model), static_cast<const uint8_t*>(model) + size);
-  if (texture) r->texture.assign(static_cast<const uint8_t*>(texture), static_cast<const uint8_t*>(texture) + textureSize);
+  if (texture)
+    r->texture.assign(static_cast<const uint8_t*>(texture), static_cast<const uint8_t*>(texture) + textureSize);
   FPS4Reader reader;
   if (!OpenPack(r.get(), &reader)) return base::Error::At("model pack: not a usable FPS4 pack", 0);
   base::ByteView header = Entry(reader, 8), data = Entry(reader, 9);
@@ -238,10 +239,10 @@ void CSysModelObj::Draw(int queue, int32_t priority) {
     if (!world) return;
     PostRenderDataCallback(queue, priority, &DrawWorld, world);
   }
-  void* colour = RenderQueueCopyData(queue, color_, sizeof color_);
-  if (!colour) return;
+  void* color = RenderQueueCopyData(queue, color_, sizeof color_);
+  if (!color) return;
   ModelDescription* model = &instance_->model;
-  PostRenderDataCallback(queue, priority, &DrawColor, colour);
+  PostRenderDataCallback(queue, priority, &DrawColor, color);
   PushDrawCallbackB(queue, priority, &DrawBegin, 0);
   PostRenderObjectCallback(queue, priority, &DrawPrepare, model);
   for (uint32_t pass : {0u, 1u, 101u}) PostRenderObjectCallbackInt(queue, priority, &DrawPass, model, pass);

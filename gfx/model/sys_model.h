@@ -1,6 +1,6 @@
 // The simple way to show a model: CSysModelData loads a model pack once
 // (model file, texture file, textures created); CSysModelObj makes an
-// instance of it with its own world matrix, colour and playback of the
+// instance of it with its own world matrix, color and playback of the
 // model's own clip, and posts the draw commands for it.
 #pragma once
 #include <cstdint>
@@ -9,7 +9,7 @@
 
 #include "base/result.h"
 #include "engine/math.h"
-#include "gfx/device/texture.h"
+#include "gfx/device/texture/texture.h"
 
 struct ModelInstance;
 

@@ -3,11 +3,11 @@
 #include <cmath>
 
 #include "engine/math.h"
-#include "gfx/device/device.h"
-#include "gfx/device/display_settings.h"
-#include "gfx/device/render_queue.h"
-#include "gfx/device/render_state.h"
-#include "gfx/device/texture_dictionary.h"
+#include "gfx/device/front/device.h"
+#include "gfx/device/front/display_settings.h"
+#include "gfx/device/queue/render_queue.h"
+#include "gfx/device/front/render_state.h"
+#include "gfx/device/texture/texture_dictionary.h"
 #include "gfx/model/model_draw_state.h"
 #include "gfx/model/model_services.h"
 
@@ -25,11 +25,16 @@ void BuildSpinnerQuad(const SpinnerRow& row, float level, float width, float hei
   float left = width / 1280.0f * row.x;
   float top = height / 720.0f * row.y;
   float side = height / 720.0f * 128.0f;
-  uint32_t colour = GfxColorFromFloat4(1.0f, 1.0f, 1.0f, row.alphaBase + level * row.alphaRange);
+  uint32_t color = GfxColorFromFloat4(1.0f, 1.0f, 1.0f, row.alphaBase + level * row.alphaRange);
   const float corners[4][2] = {{0, 0}, {1, 0}, {0, 1}, {1, 1}};
   for (int i = 0; i < 4; ++i) {
-    out[i] = SpinnerVertex{left + corners[i][0] * side, top + corners[i][1] * side, 0.0f, colour, corners[i][0],
-                           corners[i][1], {0.0f, 0.0f}};
+    out[i] = SpinnerVertex{left + corners[i][0] * side,
+                           top + corners[i][1] * side,
+                           0.0f,
+                           color,
+                           corners[i][0],
+                           corners[i][1],
+                           {0.0f, 0.0f}};
   }
 }
 

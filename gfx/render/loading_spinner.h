@@ -4,7 +4,7 @@
 #pragma once
 #include <cstdint>
 
-// Spinner rows and their quad: four 32-byte vertices {x, y, z, colour, u, v}.
+// Spinner rows and their quad: four 32-byte vertices {x, y, z, color, u, v}.
 struct SpinnerRow {
   const char* texture;
   float x;
@@ -16,7 +16,7 @@ struct SpinnerRow {
 extern const SpinnerRow kSpinnerRows[2];
 struct SpinnerVertex {
   float x, y, z;
-  uint32_t colour;
+  uint32_t color;
   float u, v;
   float pad[2];
 };
@@ -34,6 +34,6 @@ void SetSpinnerPixelSpace(float width, float height);
 
 // Draw thread, inside the scene: the two rows at pulse `level` in pixel
 // space, inside the model draw state. Each row keeps its own blend mode
-// unless the fade colour (0xAARRGGBB) is bright; a row whose texture is not
+// unless the fade color (0xAARRGGBB) is bright; a row whose texture is not
 // in the system textures is skipped.
 void DrawSpinnerRows(float level, uint32_t fadeColor);

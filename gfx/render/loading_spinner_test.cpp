@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/math.h"
-#include "gfx/device/render_state.h"
+#include "gfx/device/front/render_state.h"
 
 namespace {
 
@@ -22,11 +22,11 @@ TEST(LoadingSpinner, TriangleWaveAndQuad) {
   EXPECT_FLOAT_EQ(q[3].y, 672.0f);
   EXPECT_EQ(q[1].u, 1.0f);
   EXPECT_EQ(q[2].v, 1.0f);
-  EXPECT_EQ(q[0].colour, 0x78FFFFFFu);  // alpha 120/255
+  EXPECT_EQ(q[0].color, 0x78FFFFFFu);  // alpha 120/255
   BuildSpinnerQuad(kSpinnerRows[1], 1.0f, 2560.0f, 1440.0f, q);
   EXPECT_FLOAT_EQ(q[0].x, 2048.0f);
   EXPECT_FLOAT_EQ(q[3].y, 1088.0f + 256.0f);
-  EXPECT_EQ(q[0].colour >> 24, static_cast<uint32_t>((0.19607843f + 0.70588237f) * 255.0f));
+  EXPECT_EQ(q[0].color >> 24, static_cast<uint32_t>((0.19607843f + 0.70588237f) * 255.0f));
 }
 
 TEST(LoadingSpinner, PixelSpaceMapsTheRenderSizeOntoTheScreenWithYDown) {

@@ -6,9 +6,9 @@
 
 #include "engine/file/file_test_util.h"
 #include "engine/memory.h"
-#include "gfx/device/front_test_env.h"
-#include "gfx/device/render_queue.h"
-#include "gfx/device/texture_dictionary.h"
+#include "gfx/device/front/front_test_env.h"
+#include "gfx/device/queue/render_queue.h"
+#include "gfx/device/texture/texture_dictionary.h"
 #include "gfx/model/model_draw_state.h"
 #include "gfx/model/model_instance.h"
 #include "gfx/model/sys_model.h"
@@ -18,13 +18,13 @@
 
 namespace {
 
-namespace d11 = plat::d3d11;
+namespace d11 = platform::d3d11;
 
 class ModelDraw : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
     MainHeapInit();
-    fronttest::StartDevice(640, 360, 0);
+    gfx::device::StartDevice(640, 360, 0);
     tools::ShaderPackDesc d;
     d.programs = {{0, 0, 0}, {2000, 0, 0}};
     d.vertexSelectors = {0x8001};
@@ -42,7 +42,7 @@ class ModelDraw : public ::testing::Test {
 };
 
 TEST_F(ModelDraw, DemoModelFromTheDataFolderDrawsThroughTheQueues) {
-  filetest::SimDevice sim;
+  engine::file::SimDevice sim;
   tools::ModelPackFiles files = tools::DemoModelPack();
   sim.folder.Write(tools::kDemoModelPath, files.model);
   sim.folder.Write(tools::kDemoModelTexturePath, files.texture);
@@ -91,7 +91,7 @@ TEST_F(ModelDraw, LoadingSpinnerDrawsInTheModelDrawState) {
   const std::vector<d11::DrawRecord>& draws = d11::Draws(Ctx());
   ASSERT_EQ(draws.size(), 2u);
   // Row blend modes 2 and 3: source alpha over inverse source alpha / one,
-  // colour writes red, green and blue only.
+  // color writes red, green and blue only.
   const D3D11_BLEND dest[2] = {D3D11_BLEND_INV_SRC_ALPHA, D3D11_BLEND_ONE};
   for (int i = 0; i < 2; ++i) {
     ASSERT_TRUE(draws[size_t(i)].hasBlend);
@@ -101,7 +101,7 @@ TEST_F(ModelDraw, LoadingSpinnerDrawsInTheModelDrawState) {
     EXPECT_EQ(t.DestBlend, dest[i]);
     EXPECT_EQ(t.RenderTargetWriteMask, 7);
   }
-  EXPECT_EQ(ShaderConstantFlags, 0xFFFFFFFFu);  // the model draw state was ended
+  EXPECT_EQ(gShaderConstantFlags, 0xFFFFFFFFu);  // the model draw state was ended
   GetSharedTexDic()->Unregister(kSpinnerRows[0].texture, &a);
   GetSharedTexDic()->Unregister(kSpinnerRows[1].texture, &b);
 }

@@ -3,7 +3,7 @@
 #include <atomic>
 #include <cstring>
 
-#include "gfx/device/device.h"
+#include "gfx/device/front/device.h"
 #include "gfx/model/model_draw_state.h"
 
 KW::CRenderModelManager* KW::CRenderModelManager::Get() {

@@ -7,9 +7,9 @@
 #include "engine/frame.h"
 #include "engine/task.h"
 #include "engine/thread.h"
-#include "gfx/device/device.h"
-#include "gfx/device/render_jobs.h"
-#include "gfx/device/render_state.h"
+#include "gfx/device/front/device.h"
+#include "gfx/device/queue/render_jobs.h"
+#include "gfx/device/front/render_state.h"
 #include "gfx/render/render_services.h"
 
 namespace {
@@ -64,7 +64,7 @@ RenderSystem& RenderSystem::Get() {
   return instance;
 }
 
-void RenderSystem::Init(plat::HWND window, int mode, const uint32_t sizes[kSizeCount]) {
+void RenderSystem::Init(HWND window, int mode, const uint32_t sizes[kSizeCount]) {
   if (initialised_) return;
   window_ = window;
   mode_ = mode;
@@ -117,23 +117,23 @@ void RenderSystem::RenderFrame() {
   // default render states are applied again, so none leaks into the next.
   if (preRenderRing_.HasCommands()) {
     preRenderRing_.RunAll();
-    GfxApplyRenderStateBlock(&GfxDefaultRenderStates);
+    GfxApplyRenderStateBlock(&gDefaultRenderStates);
   }
   if (RenderRing* ring = GetRenderRing()) ring->RunAll();
   // The 3D pass, the render lists, then the 2D pass on top of it.
   if (callbacks_[1].fn) {
     callbacks_[1].fn(callbacks_[1].data);
-    GfxApplyRenderStateBlock(&GfxDefaultRenderStates);
+    GfxApplyRenderStateBlock(&gDefaultRenderStates);
   }
   for (int i = 0; i < 6; ++i) {
     RenderList* list = GetRenderList(i);
     if (!list || list->GetDrawCount() == 0) continue;
     list->RunAll();
-    GfxApplyRenderStateBlock(&GfxDefaultRenderStates);
+    GfxApplyRenderStateBlock(&gDefaultRenderStates);
   }
   if (callbacks_[0].fn) {
     callbacks_[0].fn(callbacks_[0].data);
-    GfxApplyRenderStateBlock(&GfxDefaultRenderStates);
+    GfxApplyRenderStateBlock(&gDefaultRenderStates);
   }
   ++renderedFrames_;
 }
@@ -174,7 +174,7 @@ void RenderSystem::RequestCaptureInto(KW::CCaptureTexture* texture, int32_t poin
   captureSyncRequest_.store(GetFrameCount());
 }
 
-RenderStateCache* RenderSystem::GetDefaultRenderStates() { return &GfxDefaultRenderStates; }
+RenderStateCache* RenderSystem::GetDefaultRenderStates() { return &gDefaultRenderStates; }
 
 void RenderSystem::SetCameraPosition(const float position[3]) {
   for (int i = 0; i < 3; ++i) cameraPosition_[i] = position[i];
@@ -275,5 +275,6 @@ void InstallRenderHooks() {
   GfxSetRendererHooks(GfxRendererHooks{InitFeatureRenderers, LoadSysPack, InitCustomScreenTextures, RenderWorkerInit,
                                        GfxResetTextureStage8Impl});
   TaskSetRenderHooks(TaskRenderHooks{RenderFrameHook, SetRenderCallbackHook});
-  SetFrameRenderHooks(FrameRenderHooks{FrameCountHook, DrawnFrameHook, BeginUpdateHook, EndUpdateHook, SubmitRenderFrame});
+  SetFrameRenderHooks(
+      FrameRenderHooks{FrameCountHook, DrawnFrameHook, BeginUpdateHook, EndUpdateHook, SubmitRenderFrame});
 }

@@ -8,11 +8,11 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "gfx/device/frame_triple_buffer.h"
-#include "gfx/device/render_queue.h"
-#include "gfx/device/render_ring.h"
-#include "gfx/device/render_state.h"
-#include "gfx/device/texture.h"
+#include "gfx/device/queue/frame_triple_buffer.h"
+#include "gfx/device/queue/render_queue.h"
+#include "gfx/device/queue/render_ring.h"
+#include "gfx/device/front/render_state.h"
+#include "gfx/device/texture/texture.h"
 #include "platform/window/window.h"
 
 // What the draw environment hands to the renderer for the frame.
@@ -42,9 +42,9 @@ class RenderSystem {
 
   // Stores the window and the nine sizes, creates the graphics device on
   // the window and refreshes the memory statistics. Once.
-  void Init(plat::HWND window, int mode, const uint32_t sizes[kSizeCount]);
+  void Init(HWND window, int mode, const uint32_t sizes[kSizeCount]);
   bool IsInitialised() const { return initialised_; }
-  plat::HWND GetWindow() const { return window_; }
+  HWND GetWindow() const { return window_; }
   const uint32_t* GetSizes() const { return sizes_; }
 
   // Creates the render lists, the immediate ring and the pre-render ring
@@ -128,7 +128,7 @@ class RenderSystem {
   Slot callbacks_[2];
   uint32_t renderedFrames_ = 0;
   bool initialised_ = false;
-  plat::HWND window_ = nullptr;
+  HWND window_ = nullptr;
   int mode_ = 0;
   uint32_t sizes_[kSizeCount] = {};
   std::atomic<uint32_t> frameCount_{0};

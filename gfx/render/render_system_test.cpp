@@ -11,9 +11,9 @@
 #include "engine/thread.h"
 #include "engine/timer.h"
 #include "platform/win32/thread.h"
-#include "gfx/device/device.h"
-#include "gfx/device/shader_pack.h"
-#include "gfx/device/sys_primitive.h"
+#include "gfx/device/front/device.h"
+#include "gfx/device/shader/shader_pack.h"
+#include "gfx/device/front/sys_primitive.h"
 #include "platform/d3d11/shader_blob.h"
 #include "platform/d3d11/standin.h"
 #include "tools/shader_pack_writer.h"
@@ -39,7 +39,7 @@ class HandOverTest : public ::testing::Test {
   }
 };
 
-TEST(RenderFrameContextTest, SceneIsClearedToWhiteUntilTheGameSetsAColour) {
+TEST(RenderFrameContextTest, SceneIsClearedToWhiteUntilTheGameSetsAColor) {
   const RenderFrameContext context;
   EXPECT_EQ(context.clearColor[0], 1.0f);
   EXPECT_EQ(context.clearColor[1], 1.0f);
@@ -116,13 +116,16 @@ TEST_F(HandOverTest, OnlyACaptureMakesTheWorkSideWaitForTheDrawSide) {
   rs.BeginUpdateFrame(1.0f / 60.0f);
   std::atomic<bool> presented{false};
   ThreadRecord drawSide;
-  ThreadCreate(&drawSide, [](void* p) -> uint32_t {
-    ThreadSleep(30);
-    EXPECT_TRUE(AcquireRenderFrame(3));
-    static_cast<std::atomic<bool>*>(p)->store(true);
-    RenderSystem::Get().PresentFrame(false);
-    return 0;
-  }, &presented, 0, 0x20000, "DrawThread");
+  ThreadCreate(
+      &drawSide,
+      [](void* p) -> uint32_t {
+        ThreadSleep(30);
+        EXPECT_TRUE(AcquireRenderFrame(3));
+        static_cast<std::atomic<bool>*>(p)->store(true);
+        RenderSystem::Get().PresentFrame(false);
+        return 0;
+      },
+      &presented, 0, 0x20000, "DrawThread");
   rs.EndUpdateFrame(0);
   EXPECT_TRUE(presented.load());
   EXPECT_EQ(rs.GetDrawnFrameCount(), 5u);
@@ -135,11 +138,14 @@ TEST_F(HandOverTest, OnlyACaptureMakesTheWorkSideWaitForTheDrawSide) {
   rs.EndUpdateFrame(0);
   SubmitRenderFrame();
   rs.BeginUpdateFrame(1.0f / 60.0f);
-  ThreadCreate(&drawSide, [](void*) -> uint32_t {
-    ThreadSleep(30);
-    RenderSystem::Get().SetDrawSideRunning(false);
-    return 0;
-  }, nullptr, 0, 0x20000, "DrawThread");
+  ThreadCreate(
+      &drawSide,
+      [](void*) -> uint32_t {
+        ThreadSleep(30);
+        RenderSystem::Get().SetDrawSideRunning(false);
+        return 0;
+      },
+      nullptr, 0, 0x20000, "DrawThread");
   rs.EndUpdateFrame(0);
   EXPECT_FALSE(rs.IsDrawSideRunning());
   ThreadJoin(&drawSide);
@@ -150,8 +156,10 @@ TEST_F(HandOverTest, RenderCallbacksRunThreeDThenTwoD) {
   order.clear();
   RenderSystem& rs = RenderSystem::Get();
   EXPECT_FALSE(rs.SetRenderCallback(2, nullptr, nullptr));
-  rs.SetRenderCallback(0, [](void*) { order += "2d"; }, nullptr);
-  rs.SetRenderCallback(1, [](void*) { order += "3d,"; }, nullptr);
+  rs.SetRenderCallback(
+      0, [](void*) { order += "2d"; }, nullptr);
+  rs.SetRenderCallback(
+      1, [](void*) { order += "3d,"; }, nullptr);
   rs.RenderFrame();
   EXPECT_EQ(order, "3d,2d");
 }
@@ -261,7 +269,7 @@ TEST_F(CommandFrameTest, MovieCommandsReachThePlayerOnTheDrawSide) {
 // known as the draw thread.
 void RunQueue5() {
   uint32_t saved = gDrawThreadId;
-  gDrawThreadId = plat::CurrentThreadId();
+  gDrawThreadId = platform::win32::CurrentThreadId();
   TaskRunQueue(3);
   TaskRunQueue(4);
   TaskRunQueue(5);
@@ -298,10 +306,10 @@ TEST_F(CommandFrameTest, DeferredJobsWaitForTheirFrameToBeDrawn) {
 }
 
 TEST_F(CommandFrameTest, BatchedQuadsReachTheDeviceAsOneStripDraw) {
-  if (!GfxGetDevice()) GfxInitDevice(reinterpret_cast<plat::HWND>(uintptr_t(0x5150)));
+  if (!GfxGetDevice()) GfxInitDevice(reinterpret_cast<HWND>(uintptr_t(0x5150)));
   ASSERT_NE(GfxGetDevice(), nullptr);
   // One program (id 1000) for the untextured slot.
-  namespace d11 = plat::d3d11;
+  namespace d11 = platform::d3d11;
   tools::ShaderPackDesc desc;
   desc.programs = {{1000, 0, 0}};
   desc.vertexSelectors = {0x8000};
@@ -320,25 +328,25 @@ TEST_F(CommandFrameTest, BatchedQuadsReachTheDeviceAsOneStripDraw) {
     prim.Draw(6, 0, 0, 0);
   });
   ID3D11DeviceContext* ctx = GfxGetDevice()->context;
-  plat::d3d11::SetDrawRecording(ctx, true);
-  plat::d3d11::ClearDraws(ctx);
+  platform::d3d11::SetDrawRecording(ctx, true);
+  platform::d3d11::ClearDraws(ctx);
   ASSERT_TRUE(AcquireRenderFrame(3));
   RenderSystem::Get().RenderFrame();
-  const std::vector<plat::d3d11::DrawRecord>& draws = plat::d3d11::Draws(ctx);
-  for (const std::string& e : plat::d3d11::ValidationErrors()) ADD_FAILURE() << e;
+  const std::vector<platform::d3d11::DrawRecord>& draws = platform::d3d11::Draws(ctx);
+  for (const std::string& e : platform::d3d11::ValidationErrors()) ADD_FAILURE() << e;
   ASSERT_EQ(draws.size(), 1u);
   EXPECT_TRUE(draws[0].indexed);
   EXPECT_EQ(draws[0].count, 12u);
   EXPECT_EQ(draws[0].topology, D3D11_PRIMITIVE_TOPOLOGY_TRIANGLESTRIP);
   // A pass that asks for flags the batch does not carry skips it.
   SetPrimitivePassMasks(0x10, 0);
-  plat::d3d11::ClearDraws(ctx);
+  platform::d3d11::ClearDraws(ctx);
   ASSERT_TRUE(AcquireRenderFrame(3));  // the same frame again
   RenderSystem::Get().RenderFrame();
-  EXPECT_TRUE(plat::d3d11::Draws(ctx).empty());
+  EXPECT_TRUE(platform::d3d11::Draws(ctx).empty());
   SetPrimitivePassMasks(0, 0);
   SetPrimitiveProgram(0, -1);
-  plat::d3d11::SetDrawRecording(ctx, false);
+  platform::d3d11::SetDrawRecording(ctx, false);
   LoadShaderPackFromMemory(nullptr, 0);
   prim.Destroy();
 }

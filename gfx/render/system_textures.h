@@ -3,7 +3,7 @@
 // dictionary at start-up.
 #pragma once
 
-#include "gfx/device/texture_dictionary.h"
+#include "gfx/device/texture/texture_dictionary.h"
 
 // Loads "common/texture.dat" whole (unpacked) and builds the system texture
 // dictionary from its two entries (dictionary header, texture data); a

@@ -8,12 +8,12 @@
 #include "input/devices/input_manager.h"
 #include "input/devices/key_codes.h"
 
-using input::devices::kNoCode;
-using input::devices::BindingPair;
 using input::bindings::kActionCount;
+using input::bindings::kBindingSetDirectInput;
 using input::bindings::kBindingSetKeyboardMouse;
 using input::bindings::kBindingSetXInput;
-using input::bindings::kBindingSetDirectInput;
+using input::devices::BindingPair;
+using input::devices::kNoCode;
 
 using input::bindings::IsActionId;
 using input::devices::kActiveDeviceIndex;
@@ -213,8 +213,8 @@ double VBindingInfoMgrWindows::AskMouse(Query query, int32_t action, VInputDevic
     const BindingPair pair = set.GetBinding(action);
     if (pair.code < kMouseCodeBase || pair.code == kNoCode) continue;
     const double r = ReadCode(query, mouse, pair.code - kMouseCodeBase);
-    const bool modifierOk =
-        pair.modifier == kNoCode || (pair.modifier >= kMouseCodeBase && CodeHeld(mouse, pair.modifier - kMouseCodeBase));
+    const bool modifierOk = pair.modifier == kNoCode ||
+                            (pair.modifier >= kMouseCodeBase && CodeHeld(mouse, pair.modifier - kMouseCodeBase));
     if (r != 0 && modifierOk) return r;
   }
   return 0;
@@ -302,12 +302,9 @@ bool VBindingInfoMgrWindows::IsReservedCodeForKind(BindingPair pair, int32_t kin
   switch (kind) {
     case kInputDeviceKeyboard:
       return listed({27, 12, 44, 92, 91, 164, 165, 145, 19, 144}) || (pair.code >= 227 && pair.code <= 255);
-    case kInputDeviceXInputPad:
-      return listed({2, 16, 17, 18, 19, 20, 21, 22, 23});
-    case kInputDeviceDirectInputPad:
-      return listed({25, 1, 0, 3, 2, 11, 10, 4, 5}) || pair.code >= 28;
-    default:
-      return false;
+    case kInputDeviceXInputPad: return listed({2, 16, 17, 18, 19, 20, 21, 22, 23});
+    case kInputDeviceDirectInputPad: return listed({25, 1, 0, 3, 2, 11, 10, 4, 5}) || pair.code >= 28;
+    default: return false;
   }
 }
 

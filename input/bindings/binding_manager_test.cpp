@@ -8,10 +8,10 @@
 #include "input/bindings/key_binding_file.h"
 #include "input/devices/fake_device_test_util.h"
 
-using input::devices::kNoCode;
-using input::devices::BindingPair;
 using input::bindings::kActionCount;
 using input::bindings::kBindingSetKeyboardMouse;
+using input::devices::BindingPair;
+using input::devices::kNoCode;
 
 using input::devices::testing::FakeDevices;
 using input::devices::testing::InstallFakeDevices;
@@ -210,11 +210,11 @@ TEST(ReservedCodes, PerDeviceKind) {
     bool reserved;
   };
   const Case cases[] = {
-      {{164, 300}, 2, true},  {{65, 300}, 2, false}, {{257, 300}, 2, false}, {{27, 300}, 2, true},
-      {{227, 300}, 2, true},  {{255, 300}, 2, true}, {{226, 300}, 2, false}, {{164, 160}, 2, false},
-      {{2, 300}, 3, true},    {{16, 300}, 3, true},  {{23, 300}, 3, true},   {{12, 300}, 3, false},
-      {{30, 300}, 4, true},   {{28, 300}, 4, true},  {{25, 300}, 4, true},   {{12, 300}, 4, false},
-      {{27, 300}, 1, false},  {{164, 300}, 0, false},
+      {{164, 300}, 2, true}, {{65, 300}, 2, false},  {{257, 300}, 2, false}, {{27, 300}, 2, true},
+      {{227, 300}, 2, true}, {{255, 300}, 2, true},  {{226, 300}, 2, false}, {{164, 160}, 2, false},
+      {{2, 300}, 3, true},   {{16, 300}, 3, true},   {{23, 300}, 3, true},   {{12, 300}, 3, false},
+      {{30, 300}, 4, true},  {{28, 300}, 4, true},   {{25, 300}, 4, true},   {{12, 300}, 4, false},
+      {{27, 300}, 1, false}, {{164, 300}, 0, false},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(VBindingInfoMgrWindows::IsReservedCodeForKind(c.pair, c.kind), c.reserved)

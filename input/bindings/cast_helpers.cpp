@@ -38,7 +38,8 @@ void CastRule(VInputCastHelperMgrWindowsOrbit* mgr, int32_t action, const InputC
     return;
   }
   if (e.value == 0) return;
-  const bool analog = e.inputType == analogType || (analogType == kInputTypeStickHalfAxis && e.inputType == kInputTypeTrigger);
+  const bool analog =
+      e.inputType == analogType || (analogType == kInputTypeStickHalfAxis && e.inputType == kInputTypeTrigger);
   if (analog && entry.kind == input::bindings::kCastDigital) {
     cell->i |= entry.constant;
   } else if (e.inputType == stickType && entry.kind == input::bindings::kCastAnalog) {

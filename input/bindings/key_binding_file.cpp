@@ -4,11 +4,11 @@
 #include "engine/log.h"
 #include "input/devices/key_codes.h"
 
-using input::devices::kNoCode;
 using input::bindings::kActionCount;
+using input::bindings::kBindingSetDirectInput;
 using input::bindings::kBindingSetKeyboardMouse;
 using input::bindings::kBindingSetXInput;
-using input::bindings::kBindingSetDirectInput;
+using input::devices::kNoCode;
 
 namespace input::bindings {
 
@@ -58,8 +58,14 @@ std::vector<int32_t> Concat(std::initializer_list<std::vector<int32_t>> parts) {
 
 // The order shared by the keyboard and the pads up to action 80.
 std::vector<int32_t> CommonLoadOrder() {
-  return Concat({Range(0, 31), Range(34, 39), {32, 33}, Range(40, 50), {60, 51, 52, 62, 63, 53, 54, 57, 58, 59, 61, 64, 70, 71},
-                 Range(65, 68), {55, 69}, Range(76, 80)});
+  return Concat({Range(0, 31),
+                 Range(34, 39),
+                 {32, 33},
+                 Range(40, 50),
+                 {60, 51, 52, 62, 63, 53, 54, 57, 58, 59, 61, 64, 70, 71},
+                 Range(65, 68),
+                 {55, 69},
+                 Range(76, 80)});
 }
 
 }  // namespace
@@ -160,14 +166,16 @@ void VBindingInfoMgrWindowsOrbit::LoadKeyboardProfiles() {
   VBindingInfo set(kBindingSetKeyboardMouse, kKeyboardTextId);
   set.displayName = "Keyboard & Mouse";
   set.name = "KEYBOARD_AND_MOUSE";
-  for (int32_t a : kKeyboardLoadOrder) LoadKeyboardBinding(set, a, kProfileDefaults[a].keyboard, kNoCode, !IsActionOptional(a));
+  for (int32_t a : kKeyboardLoadOrder)
+    LoadKeyboardBinding(set, a, kProfileDefaults[a].keyboard, kNoCode, !IsActionOptional(a));
   set.shareable.push_back({16, 17});
   AddBindingSet(set);
 
   VBindingInfo alt(kBindingSetKeyboardMouse, kKeyboardTextId);
   alt.displayName = "Keyboard & Mouse Alt";
   alt.name = "KEYBOARD_AND_MOUSE_ALT";
-  for (const AltBinding& b : kKeyboardAltBindings) LoadKeyboardBinding(alt, b.action, b.code, kNoCode, b.action != ACTION_Confirm);
+  for (const AltBinding& b : kKeyboardAltBindings)
+    LoadKeyboardBinding(alt, b.action, b.code, kNoCode, b.action != ACTION_Confirm);
   AddBindingSet(alt);
   FlushWriteBacks();
 }

@@ -15,8 +15,8 @@
 #include "input/devices/fake_device_test_util.h"
 #include "input/devices/key_codes.h"
 
-using input::devices::kNoCode;
 using input::devices::BindingPair;
+using input::devices::kNoCode;
 
 namespace fs = std::filesystem;
 using input::bindings::kKeyboardLoadOrder;
@@ -59,9 +59,8 @@ std::vector<std::string> Sections(const ConfigFile& file) {
 class KeyFile : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir_ = fs::temp_directory_path() /
-           ("kw_keyfile_" + std::to_string(::getpid()) + "_" +
-            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    dir_ = fs::temp_directory_path() / ("kw_keyfile_" + std::to_string(::getpid()) + "_" +
+                                        ::testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::remove_all(dir_);
     fs::create_directories(dir_);
     path_ = dir_ / "ZanduOfQuorvaneKeys.ini";
@@ -171,21 +170,21 @@ TEST_F(KeyFile, FileValuesBecomeBindings) {
 TEST_F(KeyFile, BadValuesReadAsTheRulesSay) {
   struct Case {
     const char* section;
-    const char* value;  // of ACTION_Jump (keyboard default 0, pads 300)
-    int32_t code;       // binding read
-    const char* stored; // written back
+    const char* value;   // of ACTION_Jump (keyboard default 0, pads 300)
+    int32_t code;        // binding read
+    const char* stored;  // written back
   };
   const Case cases[] = {
-      {"KEYBOARD_AND_MOUSE", "999", kNoCode, "300"},   // beyond mouse codes
+      {"KEYBOARD_AND_MOUSE", "999", kNoCode, "300"},  // beyond mouse codes
       {"KEYBOARD_AND_MOUSE", "-5", kNoCode, "300"},
       {"KEYBOARD_AND_MOUSE", "270", kNoCode, "300"},
-      {"KEYBOARD_AND_MOUSE", "269", 269, "269"},       // mouse wheel down
-      {"KEYBOARD_AND_MOUSE", "abc", 0, "0"},           // not a number: 0
-      {"KEYBOARD_AND_MOUSE", "30x", 0x41, "30"},       // leading digits
-      {"KEYBOARD_AND_MOUSE", "", 0, "0"},              // empty: the default
+      {"KEYBOARD_AND_MOUSE", "269", 269, "269"},  // mouse wheel down
+      {"KEYBOARD_AND_MOUSE", "abc", 0, "0"},      // not a number: 0
+      {"KEYBOARD_AND_MOUSE", "30x", 0x41, "30"},  // leading digits
+      {"KEYBOARD_AND_MOUSE", "", 0, "0"},         // empty: the default
       {"XINPUT_1", "40", kNoCode, "300"},
       {"XINPUT_1", "23", 23, "23"},
-      {"XINPUT_1", "0", kNoCode, "300"},               // "0" reads as missing
+      {"XINPUT_1", "0", kNoCode, "300"},  // "0" reads as missing
       {"XINPUT_1", "99999999999", kNoCode, "300"},
       {"{D}", "31", 31, "31"},
       {"{D}", "32", kNoCode, "300"},
@@ -274,10 +273,10 @@ TEST_F(KeyFile, PadProfilesComeInPlayerOrderAndEachDirectInputTakeUpAddsAnAltern
   EXPECT_EQ(mgr.FindBindingSet("DINPUT_ALT")->displayTextId, 30004094u);
 
   ConfigFile& file = Reread();
-  EXPECT_EQ(Sections(file), (std::vector<std::string>{"KEYBOARD_AND_MOUSE", "KEYBOARD_AND_MOUSE_ALT", "{D}",
-                                                      "DINPUT_ALT", "XINPUT_1", "XINPUT_ALT_1", "XINPUT_2",
-                                                      "XINPUT_ALT_2", "XINPUT_3", "XINPUT_ALT_3", "XINPUT_4",
-                                                      "XINPUT_ALT_4"}));
+  EXPECT_EQ(Sections(file),
+            (std::vector<std::string>{"KEYBOARD_AND_MOUSE", "KEYBOARD_AND_MOUSE_ALT", "{D}", "DINPUT_ALT", "XINPUT_1",
+                                      "XINPUT_ALT_1", "XINPUT_2", "XINPUT_ALT_2", "XINPUT_3", "XINPUT_ALT_3",
+                                      "XINPUT_4", "XINPUT_ALT_4"}));
   std::vector<std::string> padKeys;
   for (int32_t a : kPadLoadOrder) padKeys.push_back(ActionNames[static_cast<size_t>(a)]);
   EXPECT_EQ(Keys(file, "XINPUT_3"), padKeys);

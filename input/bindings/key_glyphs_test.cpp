@@ -23,8 +23,10 @@ TEST(KeyGlyphTable, EveryLayoutHasItsGlyphsInSeparateAtlasCells) {
     EXPECT_LE(r.width, 249.0f) << k;
     rects.push_back(r);
   }
-  EXPECT_EQ(perTag, (std::map<std::string, int>{{"INT", 119}, {"FRA", 40}, {"ITA", 25}, {"GER", 26},
-                                                {"ESP", 26}, {"POR", 1}, {"JPN", 5}, {"SPA", 25}}));
+  EXPECT_EQ(
+      perTag,
+      (std::map<std::string, int>{
+          {"INT", 119}, {"FRA", 40}, {"ITA", 25}, {"GER", 26}, {"ESP", 26}, {"POR", 1}, {"JPN", 5}, {"SPA", 25}}));
   // No two glyphs overlap.
   for (size_t i = 0; i < rects.size(); ++i) {
     for (size_t j = i + 1; j < rects.size(); ++j) {
@@ -44,7 +46,7 @@ TEST(KeyGlyphs, FoundByNameAndLayoutWithTheDefaultSetBehind) {
     GlyphRect rect;
   };
   const Case cases[] = {
-      {"vk41", "FRA", true, {1, 1, 63, 64}},          // no French A: the default
+      {"vk41", "FRA", true, {1, 1, 63, 64}},  // no French A: the default
       {"vk31", "FRA", true, {1856, 261, 63, 64}},
       {"vk31", "INT", true, {1665, 1, 63, 64}},
       {GlyphNameOfCode(268), "GER", true, {1630, 261, 48, 64}},  // wheel up on every layout
@@ -56,7 +58,7 @@ TEST(KeyGlyphs, FoundByNameAndLayoutWithTheDefaultSetBehind) {
       {"vk0Dnum", "ESP", true, {448, 651, 85, 64}},
       {"mouse", "JPN", true, {1287, 261, 48, 64}},
       {GlyphNameOfCode(300), "INT", false, {}},
-      {GlyphNameOfCode(261), "INT", false, {}},      // mouse indexes 5 to 11 have no name
+      {GlyphNameOfCode(261), "INT", false, {}},  // mouse indexes 5 to 11 have no name
       {GlyphNameOfCode(0x07), "INT", false, {}},
       {MouseGlyphName(14), "INT", false, {}},
   };
@@ -69,8 +71,8 @@ TEST(KeyGlyphs, FoundByNameAndLayoutWithTheDefaultSetBehind) {
 
 TEST(KeyGlyphs, GlyphNamesOfBindingCodes) {
   const std::pair<int32_t, const char*> cases[] = {
-      {0x0D, "vk0D"}, {0x09, "vk09"}, {0xA0, "vkA0"}, {256, "mouseleft"}, {260, "mousethumb2"},
-      {262, ""},      {268, "mousewheelup"}, {269, "mousewheeldown"}, {270, "[none]"}, {300, "[NONE]"},
+      {0x0D, "vk0D"}, {0x09, "vk09"},        {0xA0, "vkA0"},          {256, "mouseleft"}, {260, "mousethumb2"},
+      {262, ""},      {268, "mousewheelup"}, {269, "mousewheeldown"}, {270, "[none]"},    {300, "[NONE]"},
   };
   for (const auto& [code, name] : cases) EXPECT_EQ(GlyphNameOfCode(code), name) << code;
   EXPECT_EQ(MouseGlyphName(-1), "[none]");

@@ -74,7 +74,7 @@ TEST_F(Devices, XInputConnectionNoticesAndVibration) {
   pt::SetPad(1, false);
   EXPECT_FALSE(pad.Poll());
   EXPECT_TRUE(GetInputManager()->TakeBindingsDirty());  // one disconnect notice
-  EXPECT_TRUE(Active(pad.states).empty());  // never the stale state
+  EXPECT_TRUE(Active(pad.states).empty());              // never the stale state
   EXPECT_FALSE(pad.Poll());
   EXPECT_FALSE(GetInputManager()->TakeBindingsDirty());
 
@@ -102,12 +102,12 @@ TEST_F(Devices, KeyboardRulesForShiftAltAndCapsLock) {
     std::vector<int> held;
   };
   const Case cases[] = {
-      {{160}, {}, {160}},          // left Shift, never the generic 16
-      {{164, 65}, {}, {164}},      // left Alt + A: only Alt
-      {{20}, {}, {20}},            // Caps Lock
-      {{}, {0xF0}, {20}},          // OEM attention press counts as Caps Lock
-      {{}, {66}, {66}},            // a tap between two polls
-      {{236}, {}, {}},             // above the sampled keys
+      {{160}, {}, {160}},      // left Shift, never the generic 16
+      {{164, 65}, {}, {164}},  // left Alt + A: only Alt
+      {{20}, {}, {20}},        // Caps Lock
+      {{}, {0xF0}, {20}},      // OEM attention press counts as Caps Lock
+      {{}, {66}, {66}},        // a tap between two polls
+      {{236}, {}, {}},         // above the sampled keys
   };
   for (const Case& c : cases) {
     pt::Reset();
@@ -159,8 +159,8 @@ TEST_F(Devices, MouseCountsWheelClicksAndCursor) {
 }
 
 TEST_F(Devices, DirectInputAxesHatRemapAndLoss) {
-  platform::input::JoystickInfo info{"{11111111-0000-0000-0000-000000000001}",
-                                     "{05232563-0000-0000-0000-504944564944}", "pad", false};
+  platform::input::JoystickInfo info{"{11111111-0000-0000-0000-000000000001}", "{05232563-0000-0000-0000-504944564944}",
+                                     "pad", false};
   const int j = pt::AttachJoystick(info, false, true);
   VDirectInputPad pad(kInputDeviceDirectInputPad);
   pad.Init();

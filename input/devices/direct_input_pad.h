@@ -39,7 +39,7 @@ class VDirectInputPad : public VInputDevice<32> {
   void DropLostDevice();
 
   platform::input::DIJOYSTATE2 joystickState{};
-  int32_t device = 0;  // the platform's joystick handle, 0 when none
+  int32_t device = 0;      // the platform's joystick handle, 0 when none
   std::string instanceId;  // "{...}" registry form, names the pad's binding set
   std::string productId;
   int32_t deadZone = 8191;

@@ -73,7 +73,8 @@ inline FakeDevices InstallFakeDevices() {
   d.mouse = static_cast<FakeDevice<14>*>(
       manager->AddDevice(std::make_unique<FakeDevice<14>>(kInputDeviceMouse, kInputTypeButton, 0)));
   for (int32_t c = 8; c < 14; ++c) d.mouse->states.current[static_cast<size_t>(c)].inputType = kInputTypeRelativeAxis;
-  d.keyboard = static_cast<FakeDevice<256>*>(manager->AddDevice(std::make_unique<FakeDevice<256>>(kInputDeviceKeyboard)));
+  d.keyboard =
+      static_cast<FakeDevice<256>*>(manager->AddDevice(std::make_unique<FakeDevice<256>>(kInputDeviceKeyboard)));
   for (auto& pad : d.xinput) {
     pad = static_cast<FakeDevice<24>*>(
         manager->AddDevice(std::make_unique<FakeDevice<24>>(kInputDeviceXInputPad, kInputTypeButton, 0)));

@@ -18,10 +18,10 @@ enum InputDeviceKind : int32_t {
 
 // How a code becomes active (held) and when it counts as newly pressed.
 enum InputType : int32_t {
-  kInputTypeButton = 1,          // `held` byte set
-  kInputTypeStickHalfAxis = 2,   // value > 21000
-  kInputTypeTrigger = 3,         // value > 30
-  kInputTypeRelativeAxis = 4,    // value != 0
+  kInputTypeButton = 1,         // `held` byte set
+  kInputTypeStickHalfAxis = 2,  // value > 21000
+  kInputTypeTrigger = 3,        // value > 30
+  kInputTypeRelativeAxis = 4,   // value != 0
 };
 
 namespace input::devices {

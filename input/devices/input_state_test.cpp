@@ -34,9 +34,9 @@ TEST_F(StateTable, HeldButtonPressesOnceRepeatsAtPressThenAfter300ThenEvery100Ms
     uint32_t holdCount;
   };
   const Step steps[] = {
-      {0, true, true, 0},     {17, false, false, 1},  {150, false, false, 2}, {299, false, false, 3},
-      {300, false, true, 4},  {350, false, false, 5}, {399, false, false, 6}, {400, false, true, 7},
-      {516, false, true, 8},  {600, false, false, 9}, {616, false, true, 10},
+      {0, true, true, 0},    {17, false, false, 1},  {150, false, false, 2}, {299, false, false, 3},
+      {300, false, true, 4}, {350, false, false, 5}, {399, false, false, 6}, {400, false, true, 7},
+      {516, false, true, 8}, {600, false, false, 9}, {616, false, true, 10},
   };
   const uint64_t pressUs = gFakeNowUs;
   for (const Step& step : steps) {
@@ -73,8 +73,11 @@ TEST_F(StateTable, ActiveAndEdgeRulesPerInputType) {
     std::vector<int> released;
   };
   const Case cases[] = {
-      {"stick stays active above 21000", kInputTypeStickHalfAxis, {25000, 30000, 25000, 21001, 21000, 20000},
-       {1, 0, 0, 0, 0, 0}, {0, 0, 0, 0, 1, 0}},
+      {"stick stays active above 21000",
+       kInputTypeStickHalfAxis,
+       {25000, 30000, 25000, 21001, 21000, 20000},
+       {1, 0, 0, 0, 0, 0},
+       {0, 0, 0, 0, 1, 0}},
       {"stick at 21000 is not active", kInputTypeStickHalfAxis, {21000, 32767}, {0, 1}, {0, 0}},
       {"trigger above 30", kInputTypeTrigger, {30, 31, 255, 30}, {0, 1, 0, 0}, {0, 0, 0, 1}},
       {"relative axis any non-zero", kInputTypeRelativeAxis, {-1, 5000, 0, 1}, {1, 0, 0, 1}, {0, 0, 1, 0}},

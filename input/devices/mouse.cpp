@@ -10,7 +10,7 @@ namespace pi = platform::input;
 
 void VMouseWindows::Init() {
   hasDevice = true;
-  plat::SetCursor(nullptr);
+  platform::window::SetCursor(nullptr);
   for (int32_t c = 0; c < 14; ++c)
     states.current[static_cast<size_t>(c)].inputType = c < 8 ? kInputTypeButton : kInputTypeRelativeAxis;
 }
@@ -30,7 +30,7 @@ void VMouseWindows::ClipCursorToClient() {
   int32_t w = 0, h = 0;
   if (!pi::GetClientSize(window, &w, &h)) return;
   POINT tl{0, 0};
-  plat::ClientToScreen(window, &tl);
+  platform::window::ClientToScreen(window, &tl);
   clientSize[0] = w;
   clientSize[1] = h;
   const RECT r{tl.x, tl.y, tl.x + w, tl.y + h};

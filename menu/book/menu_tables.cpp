@@ -10,9 +10,11 @@
 namespace menu::book {
 
 base::Result<MenuTable> MenuTable::Parse(std::vector<uint8_t> image, uint32_t headerSize, uint32_t recordSize) {
-  if (image.size() < headerSize || headerSize < 16) return base::Error::At("table shorter than its header", image.size());
+  if (image.size() < headerSize || headerSize < 16)
+    return base::Error::At("table shorter than its header", image.size());
   const uint32_t count = base::LoadU32LE(&image[12]);
-  if (count > (image.size() - headerSize) / recordSize) return base::Error::At("record count past the end of the table", 12);
+  if (count > (image.size() - headerSize) / recordSize)
+    return base::Error::At("record count past the end of the table", 12);
   MenuTable t;
   t.image_ = std::move(image);
   t.headerSize_ = headerSize;

@@ -28,8 +28,7 @@ TEST(MenuTables, TitleLookups) {
 }
 
 TEST(MenuTables, WorldFindFallsBackToTheFirstRecord) {
-  base::Result<MenuTable> t =
-      MenuTable::Parse(tools::WriteWorldData({{0, 0, 0, {}}, {5, 50, 2, {3, -1}}}), 16, 260);
+  base::Result<MenuTable> t = MenuTable::Parse(tools::WriteWorldData({{0, 0, 0, {}}, {5, 50, 2, {3, -1}}}), 16, 260);
   ASSERT_TRUE(t.ok());
   CWorldData world(std::move(*t));
   EXPECT_EQ(world.Find(5), world.GetRecord(1));

@@ -3,8 +3,8 @@
 
 #include <memory>
 
-#include "gfx/device/render_queue.h"
-#include "gfx/device/render_state.h"
+#include "gfx/device/queue/render_queue.h"
+#include "gfx/device/front/render_state.h"
 
 namespace {
 

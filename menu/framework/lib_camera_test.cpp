@@ -4,9 +4,9 @@
 
 #include <vector>
 
-#include "gfx/device/frame_triple_buffer.h"
-#include "gfx/device/render_queue.h"
-#include "gfx/device/render_state.h"
+#include "gfx/device/queue/frame_triple_buffer.h"
+#include "gfx/device/queue/render_queue.h"
+#include "gfx/device/front/render_state.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 
 #include "platform/d3d11/objects.h"
 
-namespace plat::d3d11 {
+namespace platform::d3d11 {
 
 // Serialises context calls while multithread protection is on.
 class ContextLock {
@@ -238,8 +238,10 @@ void Context::IASetPrimitiveTopology(D3D11_PRIMITIVE_TOPOLOGY t) {
 
 void Context::UnbindOutputsOf(const ViewRange& r) {
   for (UINT i = 0; i < kSRVSlots; ++i) {
-    if (p_.psSRV[i] && RangeOf(p_.psSRV[i]).Overlaps(r)) Set(p_.psSRV[i], static_cast<ID3D11ShaderResourceView*>(nullptr));
-    if (p_.vsSRV[i] && RangeOf(p_.vsSRV[i]).Overlaps(r)) Set(p_.vsSRV[i], static_cast<ID3D11ShaderResourceView*>(nullptr));
+    if (p_.psSRV[i] && RangeOf(p_.psSRV[i]).Overlaps(r))
+      Set(p_.psSRV[i], static_cast<ID3D11ShaderResourceView*>(nullptr));
+    if (p_.vsSRV[i] && RangeOf(p_.vsSRV[i]).Overlaps(r))
+      Set(p_.vsSRV[i], static_cast<ID3D11ShaderResourceView*>(nullptr));
   }
 }
 
@@ -393,8 +395,10 @@ void Context::Draw(UINT count, UINT start) {
   if (!p_.vs) ReportError("Draw: no vertex shader bound");
   if (count && p_.topology == D3D11_PRIMITIVE_TOPOLOGY_UNDEFINED) ReportError("Draw: primitive topology undefined");
   if (recording) RecordDraw(false, count, start, 0);
-  if (Gpu* g = device_->gpu()) g->Draw(p_, false, count, start, 0);
-  else RunReferenceDraw(p_, false, count, start, 0);
+  if (Gpu* g = device_->gpu())
+    g->Draw(p_, false, count, start, 0);
+  else
+    RunReferenceDraw(p_, false, count, start, 0);
 }
 
 void Context::DrawIndexed(UINT count, UINT start, INT base) {
@@ -405,8 +409,10 @@ void Context::DrawIndexed(UINT count, UINT start, INT base) {
   if (count && p_.topology == D3D11_PRIMITIVE_TOPOLOGY_UNDEFINED)
     ReportError("DrawIndexed: primitive topology undefined");
   if (recording) RecordDraw(true, count, start, base);
-  if (Gpu* g = device_->gpu()) g->Draw(p_, true, count, start, base);
-  else RunReferenceDraw(p_, true, count, start, base);
+  if (Gpu* g = device_->gpu())
+    g->Draw(p_, true, count, start, base);
+  else
+    RunReferenceDraw(p_, true, count, start, base);
 }
 
 // ---- maps and copies ---------------------------------------------------------------
@@ -443,8 +449,10 @@ HRESULT Context::Map(ID3D11Resource* res, UINT sub, D3D11_MAP type, UINT flags, 
     }
     default: return bad("default and immutable resources cannot be mapped");
   }
-  if (type == D3D11_MAP_WRITE_DISCARD) CpuWrites(d, true);
-  else if (type != D3D11_MAP_WRITE_NO_OVERWRITE) CpuReads(d);
+  if (type == D3D11_MAP_WRITE_DISCARD)
+    CpuWrites(d, true);
+  else if (type != D3D11_MAP_WRITE_NO_OVERWRITE)
+    CpuReads(d);
   if (type == D3D11_MAP_WRITE || type == D3D11_MAP_READ_WRITE) CpuWrites(d);
   const SubresourceLayout& s = d->subs[sub];
   uint8_t* p = d->SamplePtr(sub, 0);
@@ -467,8 +475,8 @@ void Context::Unmap(ID3D11Resource* res, UINT sub) {
   CpuWrote(d);
 }
 
-void Context::UpdateSubresource(ID3D11Resource* res, UINT sub, const D3D11_BOX* box, const void* src,
-                                UINT rowPitch, UINT depthPitch) {
+void Context::UpdateSubresource(ID3D11Resource* res, UINT sub, const D3D11_BOX* box, const void* src, UINT rowPitch,
+                                UINT depthPitch) {
   ContextLock lock(this);
   CountCall(Call::kUpdateSubresource);
   ResourceData* d = DataOf(res);
@@ -572,8 +580,8 @@ void Context::CopyBytes(ResourceData* dst, UINT dstSub, UINT dx, UINT dy, UINT d
                      size_t(cols) * bytesPerUnit);
 }
 
-void Context::CopySubresourceRegion(ID3D11Resource* dst, UINT dstSub, UINT dx, UINT dy, UINT dz,
-                                    ID3D11Resource* src, UINT srcSub, const D3D11_BOX* box) {
+void Context::CopySubresourceRegion(ID3D11Resource* dst, UINT dstSub, UINT dx, UINT dy, UINT dz, ID3D11Resource* src,
+                                    UINT srcSub, const D3D11_BOX* box) {
   ContextLock lock(this);
   CountCall(Call::kCopySubresourceRegion);
   ResourceData* a = DataOf(dst);
@@ -627,7 +635,7 @@ void Context::ResolveSubresource(ID3D11Resource* dst, UINT dstSub, ID3D11Resourc
 void Context::ClearRenderTargetView(ID3D11RenderTargetView* rtv, const FLOAT rgba[4]) {
   ContextLock lock(this);
   CountCall(Call::kClearRenderTargetView);
-  if (!rtv || !rgba) return ReportError("ClearRenderTargetView: no view or colour");
+  if (!rtv || !rgba) return ReportError("ClearRenderTargetView: no view or color");
   const ViewRange& r = RangeOf(rtv);
   uint8_t texel[16];
   if (!EncodeTexel(r.format, rgba, texel)) return ReportError("ClearRenderTargetView: format the stand-in cannot fill");
@@ -841,7 +849,8 @@ void Context::RSGetViewports(UINT* n, D3D11_VIEWPORT* vps) {
     *n = p_.viewportCount;
     return;
   }
-  for (UINT i = 0; i < *n && i < kViewportSlots; ++i) vps[i] = i < p_.viewportCount ? p_.viewports[i] : D3D11_VIEWPORT{};
+  for (UINT i = 0; i < *n && i < kViewportSlots; ++i)
+    vps[i] = i < p_.viewportCount ? p_.viewports[i] : D3D11_VIEWPORT{};
   *n = p_.viewportCount;
 }
 void Context::RSGetScissorRects(UINT* n, D3D11_RECT* rects) {
@@ -883,4 +892,4 @@ void Context::Flush() {
   if (Gpu* g = device_->gpu()) g->Flush();
 }
 
-}  // namespace plat::d3d11
+}  // namespace platform::d3d11

@@ -6,7 +6,7 @@
 
 #include "platform/d3d11/objects.h"
 
-namespace plat::d3d11 {
+namespace platform::d3d11 {
 namespace {
 
 UINT Align16(UINT v) { return (v + 15u) & ~15u; }
@@ -22,9 +22,8 @@ bool ValidCompare(UINT f) { return f >= 1 && f <= 8; }
 bool ValidStencilOp(UINT o) { return o >= 1 && o <= 8; }
 bool ValidBlend(UINT b) { return (b >= 1 && b <= 11) || (b >= 14 && b <= 19); }
 bool ValidBlendAlpha(UINT b) {
-  return ValidBlend(b) && b != D3D11_BLEND_SRC_COLOR && b != D3D11_BLEND_INV_SRC_COLOR &&
-         b != D3D11_BLEND_DEST_COLOR && b != D3D11_BLEND_INV_DEST_COLOR && b != D3D11_BLEND_SRC1_COLOR &&
-         b != D3D11_BLEND_INV_SRC1_COLOR;
+  return ValidBlend(b) && b != D3D11_BLEND_SRC_COLOR && b != D3D11_BLEND_INV_SRC_COLOR && b != D3D11_BLEND_DEST_COLOR &&
+         b != D3D11_BLEND_INV_DEST_COLOR && b != D3D11_BLEND_SRC1_COLOR && b != D3D11_BLEND_INV_SRC1_COLOR;
 }
 bool ValidBlendOp(UINT o) { return o >= 1 && o <= 5; }
 bool ValidAddress(UINT a) { return a >= 1 && a <= 5; }
@@ -146,8 +145,10 @@ std::unique_ptr<Gpu> PickBackEnd(BackEnd wanted) {
   std::unique_ptr<Gpu> gpu = Gpu::Create(&why);
   static std::atomic<bool> told{false};
   if (!told.exchange(true)) {
-    if (gpu) std::fprintf(stderr, "d3d11: drawing on %s (Vulkan)\n", gpu->DeviceName().c_str());
-    else std::fprintf(stderr, "d3d11: drawing headless (%s)\n", why.c_str());
+    if (gpu)
+      std::fprintf(stderr, "d3d11: drawing on %s (Vulkan)\n", gpu->DeviceName().c_str());
+    else
+      std::fprintf(stderr, "d3d11: drawing headless (%s)\n", why.c_str());
   }
   return gpu;
 }
@@ -265,13 +266,13 @@ HRESULT ValidateTexture(const Device& dev, const TextureRequest& t, const D3D11_
   if ((fi.flags & kFmtPacked422) && t.width % 2) return bad("packed 4:2:2 width not even");
   if (t.mips > FullMipCount(t.width, t.height, t.depth)) return bad("more mip levels than the size allows");
 
-  const UINT allowedBind = D3D11_BIND_SHADER_RESOURCE | D3D11_BIND_RENDER_TARGET | D3D11_BIND_DEPTH_STENCIL |
-                           D3D11_BIND_UNORDERED_ACCESS;
+  const UINT allowedBind =
+      D3D11_BIND_SHADER_RESOURCE | D3D11_BIND_RENDER_TARGET | D3D11_BIND_DEPTH_STENCIL | D3D11_BIND_UNORDERED_ACCESS;
   if (t.bind & ~allowedBind) return bad("buffer bind flags on a texture");
   if ((t.bind & D3D11_BIND_RENDER_TARGET) && !(fi.flags & kFmtRenderTarget))
     return bad("render-target bind with a format that cannot be rendered to");
   if (t.bind & D3D11_BIND_DEPTH_STENCIL) {
-    if (DepthFormatOfFamily(t.format) == DXGI_FORMAT_UNKNOWN) return bad("depth-stencil bind with a colour format");
+    if (DepthFormatOfFamily(t.format) == DXGI_FORMAT_UNKNOWN) return bad("depth-stencil bind with a color format");
     if (t.dimension == D3D11_RESOURCE_DIMENSION_TEXTURE3D) return bad("depth-stencil bind on a 3D texture");
     if (t.bind & D3D11_BIND_RENDER_TARGET) return bad("depth-stencil and render-target bind together");
   }
@@ -391,7 +392,8 @@ HRESULT Device::CreateBuffer(const D3D11_BUFFER_DESC* desc, const D3D11_SUBRESOU
   if (!desc) return E_INVALIDARG;
   const D3D11_BUFFER_DESC& d = *desc;
   const char* why = nullptr;
-  if (d.ByteWidth == 0) why = "zero-size buffer";
+  if (d.ByteWidth == 0)
+    why = "zero-size buffer";
   else if ((d.BindFlags & D3D11_BIND_CONSTANT_BUFFER) &&
            (d.BindFlags != D3D11_BIND_CONSTANT_BUFFER || d.ByteWidth % 16 || d.ByteWidth > 65536))
     why = "constant buffer combined with other binds, not a multiple of 16 bytes or over 64 KiB";
@@ -439,8 +441,19 @@ HRESULT Device::CreateBuffer(const D3D11_BUFFER_DESC* desc, const D3D11_SUBRESOU
 HRESULT Device::CreateTexture1D(const D3D11_TEXTURE1D_DESC* d, const D3D11_SUBRESOURCE_DATA* init,
                                 ID3D11Texture1D** out) {
   if (!d) return E_INVALIDARG;
-  TextureRequest t{D3D11_RESOURCE_DIMENSION_TEXTURE1D, d->Width, 1, 1, d->MipLevels, d->ArraySize, d->Format,
-                   1, 0, d->Usage, d->BindFlags, d->CPUAccessFlags, d->MiscFlags};
+  TextureRequest t{D3D11_RESOURCE_DIMENSION_TEXTURE1D,
+                   d->Width,
+                   1,
+                   1,
+                   d->MipLevels,
+                   d->ArraySize,
+                   d->Format,
+                   1,
+                   0,
+                   d->Usage,
+                   d->BindFlags,
+                   d->CPUAccessFlags,
+                   d->MiscFlags};
   Texture1D* tex = nullptr;
   HRESULT r = CreateTexture(this, Call::kCreateTexture1D, t, init, out ? &tex : nullptr);
   if (out) *out = tex;
@@ -450,9 +463,19 @@ HRESULT Device::CreateTexture1D(const D3D11_TEXTURE1D_DESC* d, const D3D11_SUBRE
 HRESULT Device::CreateTexture2D(const D3D11_TEXTURE2D_DESC* d, const D3D11_SUBRESOURCE_DATA* init,
                                 ID3D11Texture2D** out) {
   if (!d) return E_INVALIDARG;
-  TextureRequest t{D3D11_RESOURCE_DIMENSION_TEXTURE2D, d->Width, d->Height, 1, d->MipLevels, d->ArraySize,
-                   d->Format, d->SampleDesc.Count, d->SampleDesc.Quality, d->Usage, d->BindFlags,
-                   d->CPUAccessFlags, d->MiscFlags};
+  TextureRequest t{D3D11_RESOURCE_DIMENSION_TEXTURE2D,
+                   d->Width,
+                   d->Height,
+                   1,
+                   d->MipLevels,
+                   d->ArraySize,
+                   d->Format,
+                   d->SampleDesc.Count,
+                   d->SampleDesc.Quality,
+                   d->Usage,
+                   d->BindFlags,
+                   d->CPUAccessFlags,
+                   d->MiscFlags};
   Texture2D* tex = nullptr;
   HRESULT r = CreateTexture(this, Call::kCreateTexture2D, t, init, out ? &tex : nullptr);
   if (out) *out = tex;
@@ -460,9 +483,19 @@ HRESULT Device::CreateTexture2D(const D3D11_TEXTURE2D_DESC* d, const D3D11_SUBRE
 }
 
 HRESULT Device::MakeTexture2D(const D3D11_TEXTURE2D_DESC& d, const D3D11_SUBRESOURCE_DATA* init, Texture2D** out) {
-  TextureRequest t{D3D11_RESOURCE_DIMENSION_TEXTURE2D, d.Width, d.Height, 1, d.MipLevels, d.ArraySize,
-                   d.Format, d.SampleDesc.Count, d.SampleDesc.Quality, d.Usage, d.BindFlags,
-                   d.CPUAccessFlags, d.MiscFlags};
+  TextureRequest t{D3D11_RESOURCE_DIMENSION_TEXTURE2D,
+                   d.Width,
+                   d.Height,
+                   1,
+                   d.MipLevels,
+                   d.ArraySize,
+                   d.Format,
+                   d.SampleDesc.Count,
+                   d.SampleDesc.Quality,
+                   d.Usage,
+                   d.BindFlags,
+                   d.CPUAccessFlags,
+                   d.MiscFlags};
   std::string why;
   HRESULT r = ValidateTexture(*this, t, init, &why);
   if (FAILED(r)) return r;
@@ -472,8 +505,19 @@ HRESULT Device::MakeTexture2D(const D3D11_TEXTURE2D_DESC& d, const D3D11_SUBRESO
 HRESULT Device::CreateTexture3D(const D3D11_TEXTURE3D_DESC* d, const D3D11_SUBRESOURCE_DATA* init,
                                 ID3D11Texture3D** out) {
   if (!d) return E_INVALIDARG;
-  TextureRequest t{D3D11_RESOURCE_DIMENSION_TEXTURE3D, d->Width, d->Height, d->Depth, d->MipLevels, 1,
-                   d->Format, 1, 0, d->Usage, d->BindFlags, d->CPUAccessFlags, d->MiscFlags};
+  TextureRequest t{D3D11_RESOURCE_DIMENSION_TEXTURE3D,
+                   d->Width,
+                   d->Height,
+                   d->Depth,
+                   d->MipLevels,
+                   1,
+                   d->Format,
+                   1,
+                   0,
+                   d->Usage,
+                   d->BindFlags,
+                   d->CPUAccessFlags,
+                   d->MiscFlags};
   Texture3D* tex = nullptr;
   HRESULT r = CreateTexture(this, Call::kCreateTexture3D, t, init, out ? &tex : nullptr);
   if (out) *out = tex;
@@ -531,7 +575,8 @@ template <class View>
 bool TargetRange(const ResourceData* d, const View& v, decltype(View::ViewDimension) plain,
                  decltype(View::ViewDimension) array, decltype(View::ViewDimension) ms, ViewRange* range) {
   if (v.ViewDimension == plain)
-    return d->samples == 1 && MipRange(d->mips, v.Texture2D.MipSlice, 1, range) && SliceRange(d->arraySize, 0, 1, range);
+    return d->samples == 1 && MipRange(d->mips, v.Texture2D.MipSlice, 1, range) &&
+           SliceRange(d->arraySize, 0, 1, range);
   if (v.ViewDimension == array)
     return d->samples == 1 && MipRange(d->mips, v.Texture2DArray.MipSlice, 1, range) &&
            SliceRange(d->arraySize, v.Texture2DArray.FirstArraySlice, v.Texture2DArray.ArraySize, range);
@@ -759,8 +804,8 @@ HRESULT Device::CreateDepthStencilState(const D3D11_DEPTH_STENCIL_DESC* desc, ID
   if (!desc) return E_INVALIDARG;
   const D3D11_DEPTH_STENCIL_DESC& d = *desc;
   auto faceOk = [](const D3D11_DEPTH_STENCILOP_DESC& f) {
-    return ValidStencilOp(f.StencilFailOp) && ValidStencilOp(f.StencilDepthFailOp) &&
-           ValidStencilOp(f.StencilPassOp) && ValidCompare(f.StencilFunc);
+    return ValidStencilOp(f.StencilFailOp) && ValidStencilOp(f.StencilDepthFailOp) && ValidStencilOp(f.StencilPassOp) &&
+           ValidCompare(f.StencilFunc);
   };
   if (d.DepthWriteMask > 1 || !ValidCompare(d.DepthFunc) || !faceOk(d.FrontFace) || !faceOk(d.BackFace)) {
     ReportError("CreateDepthStencilState: invalid write mask, comparison or stencil operation");
@@ -888,13 +933,12 @@ HRESULT Device::CreateGeometryShader(const void* code, SIZE_T size, ID3D11ClassL
   return MakeShader<GeometryShader>(this, Call::kCreateGeometryShader, ShaderStage::kGeometry, code, size, linkage,
                                     out);
 }
-HRESULT Device::CreatePixelShader(const void* code, SIZE_T size, ID3D11ClassLinkage* linkage,
-                                  ID3D11PixelShader** out) {
+HRESULT Device::CreatePixelShader(const void* code, SIZE_T size, ID3D11ClassLinkage* linkage, ID3D11PixelShader** out) {
   return MakeShader<PixelShader>(this, Call::kCreatePixelShader, ShaderStage::kPixel, code, size, linkage, out);
 }
 
-HRESULT Device::CreateInputLayout(const D3D11_INPUT_ELEMENT_DESC* elements, UINT count, const void* code,
-                                  SIZE_T size, ID3D11InputLayout** out) {
+HRESULT Device::CreateInputLayout(const D3D11_INPUT_ELEMENT_DESC* elements, UINT count, const void* code, SIZE_T size,
+                                  ID3D11InputLayout** out) {
   HRESULT r = CallResult(Call::kCreateInputLayout);
   if (out) *out = nullptr;
   if (FAILED(r)) return r;
@@ -954,11 +998,11 @@ HRESULT Device::CreateQuery(const D3D11_QUERY_DESC* desc, ID3D11Query** out) {
   return S_OK;
 }
 
-}  // namespace plat::d3d11
+}  // namespace platform::d3d11
 
 // ---- creation ---------------------------------------------------------------------
 
-using namespace plat::d3d11;
+using namespace platform::d3d11;
 
 HRESULT D3D11CreateDevice(IDXGIAdapter* pAdapter, D3D_DRIVER_TYPE DriverType, void* Software, UINT Flags,
                           const D3D_FEATURE_LEVEL* pFeatureLevels, UINT FeatureLevels, UINT SDKVersion,
@@ -973,9 +1017,8 @@ HRESULT D3D11CreateDevice(IDXGIAdapter* pAdapter, D3D_DRIVER_TYPE DriverType, vo
   if ((Software != nullptr) != (DriverType == D3D_DRIVER_TYPE_SOFTWARE)) return E_INVALIDARG;
   const UINT knownFlags = 0x1 | 0x2 | 0x4 | 0x8 | 0x20 | 0x40 | 0x80 | 0x100 | 0x800;
   if (Flags & ~knownFlags) return E_INVALIDARG;
-  static const D3D_FEATURE_LEVEL kDefault[] = {D3D_FEATURE_LEVEL_11_0, D3D_FEATURE_LEVEL_10_1,
-                                               D3D_FEATURE_LEVEL_10_0, D3D_FEATURE_LEVEL_9_3,
-                                               D3D_FEATURE_LEVEL_9_2, D3D_FEATURE_LEVEL_9_1};
+  static const D3D_FEATURE_LEVEL kDefault[] = {D3D_FEATURE_LEVEL_11_0, D3D_FEATURE_LEVEL_10_1, D3D_FEATURE_LEVEL_10_0,
+                                               D3D_FEATURE_LEVEL_9_3,  D3D_FEATURE_LEVEL_9_2,  D3D_FEATURE_LEVEL_9_1};
   if (pFeatureLevels && FeatureLevels == 0) return E_INVALIDARG;
   const D3D_FEATURE_LEVEL* levels = pFeatureLevels ? pFeatureLevels : kDefault;
   UINT n = pFeatureLevels ? FeatureLevels : 6;

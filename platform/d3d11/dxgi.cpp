@@ -5,7 +5,7 @@
 
 #include "platform/d3d11/objects.h"
 
-namespace plat::d3d11 {
+namespace platform::d3d11 {
 
 namespace {
 std::atomic<PresentSink*> gSink{nullptr};
@@ -206,7 +206,8 @@ class SwapChain final : public DxgiObject<IDXGISwapChain> {
     t.Format = d.BufferDesc.Format;
     t.SampleDesc = d.SampleDesc;
     t.Usage = D3D11_USAGE_DEFAULT;
-    t.BindFlags = D3D11_BIND_RENDER_TARGET | ((d.BufferUsage & DXGI_USAGE_SHADER_INPUT) ? UINT(D3D11_BIND_SHADER_RESOURCE) : 0u);
+    t.BindFlags =
+        D3D11_BIND_RENDER_TARGET | ((d.BufferUsage & DXGI_USAGE_SHADER_INPUT) ? UINT(D3D11_BIND_SHADER_RESOURCE) : 0u);
     return device->MakeTexture2D(t, nullptr, out);
   }
 
@@ -249,14 +250,21 @@ HRESULT Factory::CreateSwapChain(IUnknown* device, DXGI_SWAP_CHAIN_DESC* desc, I
   Device* dev = static_cast<Device*>(d3d);
   const DXGI_SWAP_CHAIN_DESC& s = *desc;
   const char* why = nullptr;
-  if (!s.OutputWindow) why = "no output window";
-  else if (s.BufferCount < 1 || s.BufferCount > 16) why = "buffer count outside 1..16";
-  else if (!FormatHas(s.BufferDesc.Format, kFmtDisplay)) why = "format cannot be displayed";
-  else if (s.BufferDesc.Width == 0 || s.BufferDesc.Height == 0) why = "zero size (the stand-in has no window to size from)";
-  else if (!(s.BufferUsage & (DXGI_USAGE_RENDER_TARGET_OUTPUT | DXGI_USAGE_SHADER_INPUT))) why = "no buffer usage";
-  else if (s.SwapEffect > DXGI_SWAP_EFFECT_SEQUENTIAL) why = "unknown swap effect";
+  if (!s.OutputWindow)
+    why = "no output window";
+  else if (s.BufferCount < 1 || s.BufferCount > 16)
+    why = "buffer count outside 1..16";
+  else if (!FormatHas(s.BufferDesc.Format, kFmtDisplay))
+    why = "format cannot be displayed";
+  else if (s.BufferDesc.Width == 0 || s.BufferDesc.Height == 0)
+    why = "zero size (the stand-in has no window to size from)";
+  else if (!(s.BufferUsage & (DXGI_USAGE_RENDER_TARGET_OUTPUT | DXGI_USAGE_SHADER_INPUT)))
+    why = "no buffer usage";
+  else if (s.SwapEffect > DXGI_SWAP_EFFECT_SEQUENTIAL)
+    why = "unknown swap effect";
   else if (s.SampleDesc.Count == 0 || (s.SampleDesc.Count == 1 && s.SampleDesc.Quality != 0) ||
-           (s.SampleDesc.Count > 1 && s.SampleDesc.Quality >= dev->QualityLevels(s.BufferDesc.Format, s.SampleDesc.Count)))
+           (s.SampleDesc.Count > 1 &&
+            s.SampleDesc.Quality >= dev->QualityLevels(s.BufferDesc.Format, s.SampleDesc.Count)))
     why = "sample count or quality not supported";
   Texture2D* buffer = nullptr;
   if (!why && FAILED(SwapChain::MakeBuffer(dev, s, &buffer))) why = "back buffer could not be created";
@@ -295,4 +303,4 @@ uint64_t PresentCount(IDXGISwapChain* swapChain) { return static_cast<SwapChain*
 DXGI_MODE_DESC LastResizeTarget(IDXGISwapChain* swapChain) { return static_cast<SwapChain*>(swapChain)->lastTarget; }
 UINT WindowAssociationFlags(IDXGIFactory1* factory) { return static_cast<Factory*>(factory)->associationFlags; }
 
-}  // namespace plat::d3d11
+}  // namespace platform::d3d11

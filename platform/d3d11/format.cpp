@@ -2,7 +2,7 @@
 
 #include <array>
 
-namespace plat::d3d11 {
+namespace platform::d3d11 {
 namespace {
 
 constexpr uint16_t T = kFmtTexture;
@@ -183,4 +183,4 @@ UINT FullMipCount(UINT width, UINT height, UINT depth) {
   return levels;
 }
 
-}  // namespace plat::d3d11
+}  // namespace platform::d3d11

@@ -4,19 +4,19 @@
 #pragma once
 #include "platform/d3d11/d3d11.h"
 
-namespace plat::d3d11 {
+namespace platform::d3d11 {
 
 enum FormatFlag : uint16_t {
-  kFmtTypeless = 0x1,     // heads a family; a view must name a typed member
-  kFmtDepth = 0x2,        // a depth-stencil view format
-  kFmtRenderTarget = 0x4, // can be bound as a render target
-  kFmtVertex = 0x8,       // can be read by the input assembler
-  kFmtDisplay = 0x10,     // can be a swap-chain format
-  kFmtBlock = 0x20,       // block-compressed (4 x 4 texel blocks)
-  kFmtViewOnly = 0x40,    // a view format that no resource is created with
-  kFmtTexture = 0x80,     // a resource can be created with it
-  kFmtPacked422 = 0x100,  // two texels per 32-bit element
-  kFmtInteger = 0x200,    // UINT / SINT channels (no filtering, no resolve)
+  kFmtTypeless = 0x1,      // heads a family; a view must name a typed member
+  kFmtDepth = 0x2,         // a depth-stencil view format
+  kFmtRenderTarget = 0x4,  // can be bound as a render target
+  kFmtVertex = 0x8,        // can be read by the input assembler
+  kFmtDisplay = 0x10,      // can be a swap-chain format
+  kFmtBlock = 0x20,        // block-compressed (4 x 4 texel blocks)
+  kFmtViewOnly = 0x40,     // a view format that no resource is created with
+  kFmtTexture = 0x80,      // a resource can be created with it
+  kFmtPacked422 = 0x100,   // two texels per 32-bit element
+  kFmtInteger = 0x200,     // UINT / SINT channels (no filtering, no resolve)
 };
 
 struct FormatInfo {
@@ -43,4 +43,4 @@ void SurfaceLayout(DXGI_FORMAT format, UINT width, UINT height, UINT* rowBytes, 
 // Largest mip count for a resource of these dimensions.
 UINT FullMipCount(UINT width, UINT height, UINT depth);
 
-}  // namespace plat::d3d11
+}  // namespace platform::d3d11

@@ -13,7 +13,7 @@
 #include "platform/d3d11/standin.h"
 #include "platform/d3d11/vk_backend.h"
 
-namespace plat::d3d11 {
+namespace platform::d3d11 {
 
 // ---- process-wide bookkeeping (standin.cpp) ---------------------------------
 
@@ -151,9 +151,7 @@ class Texture3D final : public Child<ID3D11Texture3D>, public ResourceData {
  public:
   explicit Texture3D(Device* d) : Child(d) { self = this; }
   void GetType(D3D11_RESOURCE_DIMENSION* p) override { *p = D3D11_RESOURCE_DIMENSION_TEXTURE3D; }
-  void GetDesc(D3D11_TEXTURE3D_DESC* p) override {
-    *p = {width, height, depth, mips, format, usage, bind, cpu, misc};
-  }
+  void GetDesc(D3D11_TEXTURE3D_DESC* p) override { *p = {width, height, depth, mips, format, usage, bind, cpu, misc}; }
 };
 
 // ---- views ------------------------------------------------------------------
@@ -325,8 +323,7 @@ class Context final : public ID3D11DeviceContext, public ID3D11Multithread {
   void RSSetState(ID3D11RasterizerState*) override;
   void RSSetViewports(UINT, const D3D11_VIEWPORT*) override;
   void RSSetScissorRects(UINT, const D3D11_RECT*) override;
-  void CopySubresourceRegion(ID3D11Resource*, UINT, UINT, UINT, UINT, ID3D11Resource*, UINT,
-                             const D3D11_BOX*) override;
+  void CopySubresourceRegion(ID3D11Resource*, UINT, UINT, UINT, UINT, ID3D11Resource*, UINT, const D3D11_BOX*) override;
   void CopyResource(ID3D11Resource*, ID3D11Resource*) override;
   void UpdateSubresource(ID3D11Resource*, UINT, const D3D11_BOX*, const void*, UINT, UINT) override;
   void ClearRenderTargetView(ID3D11RenderTargetView*, const FLOAT[4]) override;
@@ -404,8 +401,7 @@ class Device final : public ID3D11Device {
                                  ID3D11RenderTargetView**) override;
   HRESULT CreateDepthStencilView(ID3D11Resource*, const D3D11_DEPTH_STENCIL_VIEW_DESC*,
                                  ID3D11DepthStencilView**) override;
-  HRESULT CreateInputLayout(const D3D11_INPUT_ELEMENT_DESC*, UINT, const void*, SIZE_T,
-                            ID3D11InputLayout**) override;
+  HRESULT CreateInputLayout(const D3D11_INPUT_ELEMENT_DESC*, UINT, const void*, SIZE_T, ID3D11InputLayout**) override;
   HRESULT CreateVertexShader(const void*, SIZE_T, ID3D11ClassLinkage*, ID3D11VertexShader**) override;
   HRESULT CreateGeometryShader(const void*, SIZE_T, ID3D11ClassLinkage*, ID3D11GeometryShader**) override;
   HRESULT CreatePixelShader(const void*, SIZE_T, ID3D11ClassLinkage*, ID3D11PixelShader**) override;
@@ -529,4 +525,4 @@ void StoreDepth24(uint8_t* p, float depth);
 // reference programs the stand-in has; otherwise does nothing.
 void RunReferenceDraw(const Pipeline& p, bool indexed, UINT count, UINT start, INT base);
 
-}  // namespace plat::d3d11
+}  // namespace platform::d3d11

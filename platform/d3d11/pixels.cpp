@@ -7,7 +7,7 @@
 
 #include "platform/d3d11/objects.h"
 
-namespace plat::d3d11 {
+namespace platform::d3d11 {
 namespace {
 
 float Clamp01(float v) { return v < 0.0f ? 0.0f : (v > 1.0f ? 1.0f : (v == v ? v : 0.0f)); }
@@ -74,15 +74,9 @@ bool Decode(DXGI_FORMAT f, const uint8_t* p, float c[4]) {
   c[0] = c[1] = c[2] = 0.0f;
   c[3] = 1.0f;
   switch (static_cast<uint32_t>(f)) {
-    case 2:
-      std::memcpy(c, p, 16);
-      return true;
-    case 16:
-      std::memcpy(c, p, 8);
-      return true;
-    case 41:
-      std::memcpy(c, p, 4);
-      return true;
+    case 2: std::memcpy(c, p, 16); return true;
+    case 16: std::memcpy(c, p, 8); return true;
+    case 41: std::memcpy(c, p, 4); return true;
     case 10:
       for (int i = 0; i < 4; ++i) c[i] = HalfToFloat(static_cast<uint16_t>(Get16(p + 2 * i)));
       return true;
@@ -265,4 +259,4 @@ void StoreDepth24(uint8_t* p, float depth) {
   p[2] = uint8_t(v >> 16);
 }
 
-}  // namespace plat::d3d11
+}  // namespace platform::d3d11

@@ -5,7 +5,7 @@
 
 #include "platform/d3d11/objects.h"
 
-namespace plat::d3d11 {
+namespace platform::d3d11 {
 namespace {
 
 // The row resolve must give, byte for byte, what averaging texel by texel
@@ -37,4 +37,4 @@ TEST(Pixels, RowResolveMatchesTexelAverages) {
 }
 
 }  // namespace
-}  // namespace plat::d3d11
+}  // namespace platform::d3d11

@@ -15,7 +15,7 @@
 #include "base/bytes.h"
 #include "platform/d3d11/objects.h"
 
-namespace plat::d3d11 {
+namespace platform::d3d11 {
 namespace {
 
 struct ScreenVertex {
@@ -205,4 +205,4 @@ void RunReferenceDraw(const Pipeline& p, bool indexed, UINT count, UINT start, I
   }
 }
 
-}  // namespace plat::d3d11
+}  // namespace platform::d3d11

@@ -4,7 +4,7 @@
 
 #include "base/bytes.h"
 
-namespace plat::d3d11 {
+namespace platform::d3d11 {
 namespace {
 
 using base::FourCC;
@@ -112,10 +112,14 @@ void Md5Block(uint32_t state[4], const uint8_t* block) {
   for (int i = 0; i < 64; ++i) {
     uint32_t f;
     int g;
-    if (i < 16) f = (b & c) | (~b & d), g = i;
-    else if (i < 32) f = (d & b) | (~d & c), g = (5 * i + 1) % 16;
-    else if (i < 48) f = b ^ c ^ d, g = (3 * i + 5) % 16;
-    else f = c ^ (b | ~d), g = (7 * i) % 16;
+    if (i < 16)
+      f = (b & c) | (~b & d), g = i;
+    else if (i < 32)
+      f = (d & b) | (~d & c), g = (5 * i + 1) % 16;
+    else if (i < 48)
+      f = b ^ c ^ d, g = (3 * i + 5) % 16;
+    else
+      f = c ^ (b | ~d), g = (7 * i) % 16;
     uint32_t t = d;
     d = c;
     c = b;
@@ -258,4 +262,4 @@ std::vector<uint8_t> BuildShaderBlob(ShaderStage stage, const std::vector<Signat
   return out;
 }
 
-}  // namespace plat::d3d11
+}  // namespace platform::d3d11

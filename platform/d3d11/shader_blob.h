@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-namespace plat::d3d11 {
+namespace platform::d3d11 {
 
 enum class ShaderStage : uint32_t { kPixel = 0, kVertex = 1, kGeometry = 2 };
 
@@ -29,7 +29,7 @@ struct ShaderInfo {
   ShaderStage stage = ShaderStage::kVertex;
   std::vector<SignatureElement> inputs;
   std::vector<SignatureElement> outputs;  // from "OSGN", when present
-  std::string referenceProgram;  // empty when the blob has none
+  std::string referenceProgram;           // empty when the blob has none
 };
 
 // Reads a container of `size` bytes. False, with the reason in *why, when it
@@ -47,4 +47,4 @@ std::vector<uint8_t> BuildShaderBlob(ShaderStage stage, const std::vector<Signat
 // it at offset 4.
 void SetContainerChecksum(std::vector<uint8_t>* container);
 
-}  // namespace plat::d3d11
+}  // namespace platform::d3d11

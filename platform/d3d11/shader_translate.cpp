@@ -4,7 +4,7 @@
 
 #include <vkd3d/vkd3d_shader.h>
 
-namespace plat::d3d11 {
+namespace platform::d3d11 {
 
 bool TranslateShader(const void* code, size_t size, ShaderStage stage, TranslatedShader* out, std::string* why) {
   vkd3d_shader_compile_info info{};
@@ -116,4 +116,4 @@ bool LinkBySemantic(const std::vector<SignatureElement>& vertexOutputs,
   return moved;
 }
 
-}  // namespace plat::d3d11
+}  // namespace platform::d3d11

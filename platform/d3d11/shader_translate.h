@@ -10,7 +10,7 @@
 
 #include "platform/d3d11/shader_blob.h"
 
-namespace plat::d3d11 {
+namespace platform::d3d11 {
 
 struct TranslatedShader {
   std::vector<uint32_t> spirv;
@@ -36,4 +36,4 @@ bool TranslateShader(const void* code, size_t size, ShaderStage stage, Translate
 bool LinkBySemantic(const std::vector<SignatureElement>& vertexOutputs,
                     const std::vector<SignatureElement>& pixelInputs, std::vector<uint32_t>* pixelSpirv);
 
-}  // namespace plat::d3d11
+}  // namespace platform::d3d11

@@ -3,7 +3,7 @@
 
 #include "platform/d3d11/objects.h"
 
-namespace plat::d3d11 {
+namespace platform::d3d11 {
 namespace {
 
 constexpr size_t kCalls = static_cast<size_t>(Call::kCount);
@@ -28,8 +28,17 @@ struct Globals {
 Config DefaultConfig() {
   Config c;
   c.modes = {
-      {1280, 720, {60, 1}, DXGI_FORMAT_B8G8R8A8_UNORM, DXGI_MODE_SCANLINE_ORDER_PROGRESSIVE, DXGI_MODE_SCALING_UNSPECIFIED},
-      {1920, 1080, {60, 1}, DXGI_FORMAT_B8G8R8A8_UNORM, DXGI_MODE_SCANLINE_ORDER_PROGRESSIVE,
+      {1280,
+       720,
+       {60, 1},
+       DXGI_FORMAT_B8G8R8A8_UNORM,
+       DXGI_MODE_SCANLINE_ORDER_PROGRESSIVE,
+       DXGI_MODE_SCALING_UNSPECIFIED},
+      {1920,
+       1080,
+       {60, 1},
+       DXGI_FORMAT_B8G8R8A8_UNORM,
+       DXGI_MODE_SCANLINE_ORDER_PROGRESSIVE,
        DXGI_MODE_SCALING_UNSPECIFIED},
   };
   return c;
@@ -168,4 +177,4 @@ const std::vector<LayoutElement>* InputLayoutElements(ID3D11InputLayout* layout)
   return layout ? &static_cast<InputLayout*>(layout)->elements : nullptr;
 }
 
-}  // namespace plat::d3d11
+}  // namespace platform::d3d11

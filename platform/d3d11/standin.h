@@ -10,7 +10,7 @@
 
 #include "platform/d3d11/d3d11.h"
 
-namespace plat::d3d11 {
+namespace platform::d3d11 {
 
 // Every call the stand-in counts and can be told to fail. Calls that return
 // no result count but cannot fail.
@@ -186,8 +186,8 @@ void SetDrawRecording(ID3D11DeviceContext* context, bool on);
 
 // Copies out one subresource (one sample of a multisampled texture) with the
 // stand-in's pitches. False for a bad resource, subresource or sample.
-bool ReadSubresource(ID3D11Resource* resource, UINT subresource, UINT sample, std::vector<uint8_t>* out,
-                     UINT* rowPitch, UINT* depthPitch);
+bool ReadSubresource(ID3D11Resource* resource, UINT subresource, UINT sample, std::vector<uint8_t>* out, UINT* rowPitch,
+                     UINT* depthPitch);
 // Writes one subresource (one sample) from data laid out with the given
 // pitches, whatever the usage: test set-up of contents no call could make.
 bool WriteSubresource(ID3D11Resource* resource, UINT subresource, UINT sample, const void* data, UINT rowPitch,
@@ -237,4 +237,4 @@ DXGI_MODE_DESC LastResizeTarget(IDXGISwapChain* swapChain);
 // Flags of the last MakeWindowAssociation on the factory.
 UINT WindowAssociationFlags(IDXGIFactory1* factory);
 
-}  // namespace plat::d3d11
+}  // namespace platform::d3d11

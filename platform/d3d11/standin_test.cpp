@@ -6,7 +6,7 @@
 #include "platform/d3d11/shader_blob.h"
 #include "platform/d3d11/standin.h"
 
-using namespace plat::d3d11;
+using namespace platform::d3d11;
 
 namespace {
 
@@ -18,8 +18,8 @@ class StandIn : public ::testing::Test {
     ResetAll();
     baseline_ = LiveObjects();
     D3D_FEATURE_LEVEL fl = D3D_FEATURE_LEVEL_11_0, got{};
-    ASSERT_EQ(S_OK, D3D11CreateDevice(nullptr, D3D_DRIVER_TYPE_HARDWARE, nullptr, 0, &fl, 1, D3D11_SDK_VERSION,
-                                      &dev_, &got, &ctx_));
+    ASSERT_EQ(S_OK, D3D11CreateDevice(nullptr, D3D_DRIVER_TYPE_HARDWARE, nullptr, 0, &fl, 1, D3D11_SDK_VERSION, &dev_,
+                                      &got, &ctx_));
     EXPECT_EQ(D3D_FEATURE_LEVEL_11_0, got);
   }
   void TearDown() override {
@@ -58,8 +58,8 @@ TEST_F(StandIn, DeviceCreationHonoursFlagsAndFailures) {
   EXPECT_EQ(UINT(D3D11_CREATE_DEVICE_DEBUG), d->GetCreationFlags());
   EXPECT_EQ(D3D_FEATURE_LEVEL_11_0, d->GetFeatureLevel());
   d->Release();
-  EXPECT_EQ(E_INVALIDARG, D3D11CreateDevice(nullptr, D3D_DRIVER_TYPE_HARDWARE, nullptr, 0, &fl, 1, 5, &d, nullptr,
-                                            nullptr));
+  EXPECT_EQ(E_INVALIDARG,
+            D3D11CreateDevice(nullptr, D3D_DRIVER_TYPE_HARDWARE, nullptr, 0, &fl, 1, 5, &d, nullptr, nullptr));
   D3D_FEATURE_LEVEL only111 = D3D_FEATURE_LEVEL_11_1;
   EXPECT_EQ(E_INVALIDARG, D3D11CreateDevice(nullptr, D3D_DRIVER_TYPE_HARDWARE, nullptr, 0, &only111, 1,
                                             D3D11_SDK_VERSION, &d, nullptr, nullptr));
@@ -117,7 +117,7 @@ TEST_F(StandIn, TextureDescriptionsAreValidated) {
       {tex(64, 64, 1, DXGI_FORMAT_BC3_UNORM, 1, D3D11_USAGE_DEFAULT, D3D11_BIND_RENDER_TARGET, 0), E_INVALIDARG,
        "render target of a block format"},
       {tex(64, 64, 1, DXGI_FORMAT_R8G8B8A8_UNORM, 1, D3D11_USAGE_DEFAULT, D3D11_BIND_DEPTH_STENCIL, 0), E_INVALIDARG,
-       "depth bind of a colour format"},
+       "depth bind of a color format"},
       {tex(64, 64, 1, DXGI_FORMAT_D24_UNORM_S8_UINT, 1, D3D11_USAGE_DEFAULT,
            D3D11_BIND_DEPTH_STENCIL | D3D11_BIND_SHADER_RESOURCE, 0),
        E_INVALIDARG, "sampled depth format"},
@@ -128,8 +128,8 @@ TEST_F(StandIn, TextureDescriptionsAreValidated) {
        "multisampled with mips"},
       {tex(64, 64, 1, DXGI_FORMAT_R8G8B8A8_UNORM, 3, D3D11_USAGE_DEFAULT, D3D11_BIND_RENDER_TARGET, 0), E_INVALIDARG,
        "three samples"},
-      {tex(64, 64, 1, DXGI_FORMAT_B8G8R8A8_UNORM, 1, D3D11_USAGE_DYNAMIC, D3D11_BIND_SHADER_RESOURCE, 0),
-       E_INVALIDARG, "dynamic without CPU write"},
+      {tex(64, 64, 1, DXGI_FORMAT_B8G8R8A8_UNORM, 1, D3D11_USAGE_DYNAMIC, D3D11_BIND_SHADER_RESOURCE, 0), E_INVALIDARG,
+       "dynamic without CPU write"},
       {tex(64, 64, 1, DXGI_FORMAT_B8G8R8A8_UNORM, 1, D3D11_USAGE_STAGING, D3D11_BIND_SHADER_RESOURCE,
            D3D11_CPU_ACCESS_READ),
        E_INVALIDARG, "staging with bind flags"},
@@ -182,8 +182,7 @@ TEST_F(StandIn, MapsFollowUsageRules) {
 TEST_F(StandIn, TextureBytesRoundTripThroughUpdateCopyAndStaging) {
   // 5 x 3 texels of 4 bytes: the stand-in's pitch is padded to 32 bytes.
   ID3D11Texture2D* tex = MakeTex(5, 3, DXGI_FORMAT_R8G8B8A8_UNORM, D3D11_BIND_SHADER_RESOURCE);
-  ID3D11Texture2D* staging =
-      MakeTex(5, 3, DXGI_FORMAT_R8G8B8A8_UNORM, 0, D3D11_USAGE_STAGING, D3D11_CPU_ACCESS_READ);
+  ID3D11Texture2D* staging = MakeTex(5, 3, DXGI_FORMAT_R8G8B8A8_UNORM, 0, D3D11_USAGE_STAGING, D3D11_CPU_ACCESS_READ);
   uint8_t src[3][24];
   for (int y = 0; y < 3; ++y)
     for (int i = 0; i < 24; ++i) src[y][i] = uint8_t(y * 40 + i);
@@ -210,8 +209,14 @@ TEST_F(StandIn, TextureBytesRoundTripThroughUpdateCopyAndStaging) {
 TEST_F(StandIn, EqualStateDescriptionsShareOneObject) {
   expectErrors_ = true;
   D3D11_BLEND_DESC b{};
-  b.RenderTarget[0] = {TRUE, D3D11_BLEND_SRC_ALPHA, D3D11_BLEND_INV_SRC_ALPHA, D3D11_BLEND_OP_ADD,
-                       D3D11_BLEND_ONE, D3D11_BLEND_ZERO, D3D11_BLEND_OP_ADD, 0xF};
+  b.RenderTarget[0] = {TRUE,
+                       D3D11_BLEND_SRC_ALPHA,
+                       D3D11_BLEND_INV_SRC_ALPHA,
+                       D3D11_BLEND_OP_ADD,
+                       D3D11_BLEND_ONE,
+                       D3D11_BLEND_ZERO,
+                       D3D11_BLEND_OP_ADD,
+                       0xF};
   ID3D11BlendState* a = nullptr;
   ID3D11BlendState* c = nullptr;
   ASSERT_EQ(S_OK, dev_->CreateBlendState(&b, &a));
@@ -384,8 +389,8 @@ TEST_F(StandIn, DxgiModesSwapChainPresentAndResize) {
   EXPECT_EQ(1920u, modes[1].Width);
 
   DXGI_SWAP_CHAIN_DESC sd{};
-  sd.BufferDesc = {64, 32, {0, 0}, DXGI_FORMAT_B8G8R8A8_UNORM, DXGI_MODE_SCANLINE_ORDER_UNSPECIFIED,
-                   DXGI_MODE_SCALING_UNSPECIFIED};
+  sd.BufferDesc = {
+      64, 32, {0, 0}, DXGI_FORMAT_B8G8R8A8_UNORM, DXGI_MODE_SCANLINE_ORDER_UNSPECIFIED, DXGI_MODE_SCALING_UNSPECIFIED};
   sd.SampleDesc = {1, 0};
   sd.BufferUsage = DXGI_USAGE_RENDER_TARGET_OUTPUT;
   sd.BufferCount = 2;
@@ -424,8 +429,8 @@ TEST_F(StandIn, DxgiModesSwapChainPresentAndResize) {
   BOOL fs = FALSE;
   sc->GetFullscreenState(&fs, nullptr);
   EXPECT_TRUE(fs);
-  DXGI_MODE_DESC target{800, 600, {0, 0}, DXGI_FORMAT_UNKNOWN, DXGI_MODE_SCANLINE_ORDER_UNSPECIFIED,
-                        DXGI_MODE_SCALING_UNSPECIFIED};
+  DXGI_MODE_DESC target{
+      800, 600, {0, 0}, DXGI_FORMAT_UNKNOWN, DXGI_MODE_SCANLINE_ORDER_UNSPECIFIED, DXGI_MODE_SCALING_UNSPECIFIED};
   EXPECT_EQ(S_OK, sc->ResizeTarget(&target));
   EXPECT_EQ(800u, LastResizeTarget(sc).Width);
   EXPECT_EQ(S_OK, factory->MakeWindowAssociation(FakeWindow(), DXGI_MWA_NO_PRINT_SCREEN));

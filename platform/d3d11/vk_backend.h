@@ -18,7 +18,7 @@
 
 #include "platform/d3d11/d3d11.h"
 
-namespace plat::d3d11 {
+namespace platform::d3d11 {
 
 class ResourceData;
 class ShaderCode;
@@ -81,4 +81,4 @@ using SurfaceExtensions = std::vector<std::string> (*)();
 void SetSurfaceExtensions(SurfaceExtensions fn);
 SurfaceExtensions GetSurfaceExtensions();
 
-}  // namespace plat::d3d11
+}  // namespace platform::d3d11

@@ -7,7 +7,7 @@
 #include "platform/d3d11/shader_translate.h"
 #include "platform/d3d11/vk_gpu.h"
 
-namespace plat::d3d11 {
+namespace platform::d3d11 {
 
 namespace {
 
@@ -50,10 +50,14 @@ VkBlendOp BlendOp(D3D11_BLEND_OP o) {
 
 VkStencilOpState Stencil(const D3D11_DEPTH_STENCILOP_DESC& s, const D3D11_DEPTH_STENCIL_DESC& d) {
   auto op = [](D3D11_STENCIL_OP o) {
-    static const VkStencilOp k[] = {VK_STENCIL_OP_KEEP,  VK_STENCIL_OP_KEEP,
-                                    VK_STENCIL_OP_ZERO,  VK_STENCIL_OP_REPLACE,
-                                    VK_STENCIL_OP_INCREMENT_AND_CLAMP, VK_STENCIL_OP_DECREMENT_AND_CLAMP,
-                                    VK_STENCIL_OP_INVERT, VK_STENCIL_OP_INCREMENT_AND_WRAP,
+    static const VkStencilOp k[] = {VK_STENCIL_OP_KEEP,
+                                    VK_STENCIL_OP_KEEP,
+                                    VK_STENCIL_OP_ZERO,
+                                    VK_STENCIL_OP_REPLACE,
+                                    VK_STENCIL_OP_INCREMENT_AND_CLAMP,
+                                    VK_STENCIL_OP_DECREMENT_AND_CLAMP,
+                                    VK_STENCIL_OP_INVERT,
+                                    VK_STENCIL_OP_INCREMENT_AND_WRAP,
                                     VK_STENCIL_OP_DECREMENT_AND_WRAP};
     return o <= 8 ? k[o] : VK_STENCIL_OP_KEEP;
   };
@@ -71,18 +75,23 @@ const D3D11_BLEND_DESC& DefaultBlend() {
   static const D3D11_BLEND_DESC d = [] {
     D3D11_BLEND_DESC b{};
     for (auto& t : b.RenderTarget)
-      t = {FALSE, D3D11_BLEND_ONE, D3D11_BLEND_ZERO, D3D11_BLEND_OP_ADD, D3D11_BLEND_ONE, D3D11_BLEND_ZERO,
-           D3D11_BLEND_OP_ADD, 0xF};
+      t = {FALSE,           D3D11_BLEND_ONE,  D3D11_BLEND_ZERO,   D3D11_BLEND_OP_ADD,
+           D3D11_BLEND_ONE, D3D11_BLEND_ZERO, D3D11_BLEND_OP_ADD, 0xF};
     return b;
   }();
   return d;
 }
 const D3D11_DEPTH_STENCIL_DESC kDefaultDepth = {
-    TRUE, D3D11_DEPTH_WRITE_MASK_ALL, D3D11_COMPARISON_LESS, FALSE, 0xFF, 0xFF,
+    TRUE,
+    D3D11_DEPTH_WRITE_MASK_ALL,
+    D3D11_COMPARISON_LESS,
+    FALSE,
+    0xFF,
+    0xFF,
     {D3D11_STENCIL_OP_KEEP, D3D11_STENCIL_OP_KEEP, D3D11_STENCIL_OP_KEEP, D3D11_COMPARISON_ALWAYS},
     {D3D11_STENCIL_OP_KEEP, D3D11_STENCIL_OP_KEEP, D3D11_STENCIL_OP_KEEP, D3D11_COMPARISON_ALWAYS}};
-const D3D11_RASTERIZER_DESC kDefaultRaster = {D3D11_FILL_SOLID, D3D11_CULL_BACK, FALSE, 0, 0, 0, TRUE,
-                                              FALSE, FALSE, FALSE};
+const D3D11_RASTERIZER_DESC kDefaultRaster = {
+    D3D11_FILL_SOLID, D3D11_CULL_BACK, FALSE, 0, 0, 0, TRUE, FALSE, FALSE, FALSE};
 
 VkImageViewType ViewTypeOf(const D3D11_SHADER_RESOURCE_VIEW_DESC& d) {
   switch (d.ViewDimension) {
@@ -137,7 +146,9 @@ HRESULT VulkanGpu::Translate(ShaderCode* shader, std::string* why) {
 }
 
 void VulkanGpu::ForgetShader(ShaderCode* shader) {
-  std::lock_guard<std::recursive_mutex> lock(mutex_); shaders_.erase(shader); }
+  std::lock_guard<std::recursive_mutex> lock(mutex_);
+  shaders_.erase(shader);
+}
 
 // ---- pipelines ------------------------------------------------------------------------
 
@@ -182,7 +193,8 @@ VkPipeline VulkanGpu::PipelineFor(const Pipeline& p, const GpuShader* vs, const 
   Put(&key, ds);
   Put(&key, rs);
   Put(&key, p.sampleMask);
-  for (UINT i = 0; i < kRTSlots; ++i) Put(&key, renderColor_[i] ? Mirror(renderColor_[i])->format : VK_FORMAT_UNDEFINED);
+  for (UINT i = 0; i < kRTSlots; ++i)
+    Put(&key, renderColor_[i] ? Mirror(renderColor_[i])->format : VK_FORMAT_UNDEFINED);
   Put(&key, renderDepth_ ? Mirror(renderDepth_)->format : VK_FORMAT_UNDEFINED);
   Put(&key, renderColor_[0] ? renderColor_[0]->samples : renderDepth_ ? renderDepth_->samples : 1u);
   if (key == lastPipelineKey_) {
@@ -200,7 +212,7 @@ VkPipeline VulkanGpu::PipelineFor(const Pipeline& p, const GpuShader* vs, const 
     auto add = [&](const GpuShader* s, VkShaderStageFlags stage) {
       if (!s) return;
       for (const auto& x : s->bindings) {
-        VkDescriptorType t = x.type == 0 ? VK_DESCRIPTOR_TYPE_UNIFORM_BUFFER
+        VkDescriptorType t = x.type == 0   ? VK_DESCRIPTOR_TYPE_UNIFORM_BUFFER
                              : x.type == 1 ? VK_DESCRIPTOR_TYPE_SAMPLED_IMAGE
                                            : VK_DESCRIPTOR_TYPE_SAMPLER;
         b.push_back({x.binding, t, 1, stage, nullptr});
@@ -266,10 +278,9 @@ VkPipeline VulkanGpu::PipelineFor(const Pipeline& p, const GpuShader* vs, const 
   vi.vertexAttributeDescriptionCount = static_cast<uint32_t>(attrs.size());
   vi.pVertexAttributeDescriptions = attrs.data();
   VkPipelineInputAssemblyStateCreateInfo ia{VK_STRUCTURE_TYPE_PIPELINE_INPUT_ASSEMBLY_STATE_CREATE_INFO};
-  static const VkPrimitiveTopology kTopo[] = {VK_PRIMITIVE_TOPOLOGY_POINT_LIST, VK_PRIMITIVE_TOPOLOGY_POINT_LIST,
-                                              VK_PRIMITIVE_TOPOLOGY_LINE_LIST, VK_PRIMITIVE_TOPOLOGY_LINE_STRIP,
-                                              VK_PRIMITIVE_TOPOLOGY_TRIANGLE_LIST,
-                                              VK_PRIMITIVE_TOPOLOGY_TRIANGLE_STRIP};
+  static const VkPrimitiveTopology kTopo[] = {
+      VK_PRIMITIVE_TOPOLOGY_POINT_LIST, VK_PRIMITIVE_TOPOLOGY_POINT_LIST,    VK_PRIMITIVE_TOPOLOGY_LINE_LIST,
+      VK_PRIMITIVE_TOPOLOGY_LINE_STRIP, VK_PRIMITIVE_TOPOLOGY_TRIANGLE_LIST, VK_PRIMITIVE_TOPOLOGY_TRIANGLE_STRIP};
   ia.topology = kTopo[p.topology <= 5 ? p.topology : 4];
   VkPipelineViewportStateCreateInfo vp{VK_STRUCTURE_TYPE_PIPELINE_VIEWPORT_STATE_CREATE_INFO};
   vp.viewportCount = 1;
@@ -330,14 +341,25 @@ VkPipeline VulkanGpu::PipelineFor(const Pipeline& p, const GpuShader* vs, const 
   ri.pColorAttachmentFormats = colorFormats;
   if (renderDepth_) {
     ri.depthAttachmentFormat = Mirror(renderDepth_)->format;
-    if (Mirror(renderDepth_)->aspects & VK_IMAGE_ASPECT_STENCIL_BIT) ri.stencilAttachmentFormat = ri.depthAttachmentFormat;
+    if (Mirror(renderDepth_)->aspects & VK_IMAGE_ASPECT_STENCIL_BIT)
+      ri.stencilAttachmentFormat = ri.depthAttachmentFormat;
   }
   VkPipelineShaderStageCreateInfo stages[2]{};
-  stages[0] = {VK_STRUCTURE_TYPE_PIPELINE_SHADER_STAGE_CREATE_INFO, nullptr, 0, VK_SHADER_STAGE_VERTEX_BIT,
-               vs->module, "main", nullptr};
+  stages[0] = {VK_STRUCTURE_TYPE_PIPELINE_SHADER_STAGE_CREATE_INFO,
+               nullptr,
+               0,
+               VK_SHADER_STAGE_VERTEX_BIT,
+               vs->module,
+               "main",
+               nullptr};
   if (ps)
-    stages[1] = {VK_STRUCTURE_TYPE_PIPELINE_SHADER_STAGE_CREATE_INFO, nullptr, 0, VK_SHADER_STAGE_FRAGMENT_BIT,
-                 lit->second.linkedPixel ? lit->second.linkedPixel : ps->module, "main", nullptr};
+    stages[1] = {VK_STRUCTURE_TYPE_PIPELINE_SHADER_STAGE_CREATE_INFO,
+                 nullptr,
+                 0,
+                 VK_SHADER_STAGE_FRAGMENT_BIT,
+                 lit->second.linkedPixel ? lit->second.linkedPixel : ps->module,
+                 "main",
+                 nullptr};
   VkGraphicsPipelineCreateInfo gci{VK_STRUCTURE_TYPE_GRAPHICS_PIPELINE_CREATE_INFO, &ri};
   gci.stageCount = ps ? 2 : 1;
   gci.pStages = stages;
@@ -441,8 +463,10 @@ bool VulkanGpu::BeginRenderingFor(const Pipeline& p) {
   rendering_ = true;
   for (UINT i = 0; i < kRTSlots; ++i) lastTargets_[i] = p.rtv[i];
   lastTargets_[kRTSlots] = p.dsv;
-  if (!p.rtv[0] && !p.dsv) lastTargets_[0] = nullptr;
-  else if (!lastTargets_[0]) lastTargets_[0] = p.dsv;  // marks the record as filled
+  if (!p.rtv[0] && !p.dsv)
+    lastTargets_[0] = nullptr;
+  else if (!lastTargets_[0])
+    lastTargets_[0] = p.dsv;  // marks the record as filled
   return true;
 }
 
@@ -463,7 +487,8 @@ void VulkanGpu::Draw(const Pipeline& p, bool indexed, UINT count, UINT start, IN
     if (!s) continue;
     ID3D11ShaderResourceView* const* srvs = s == vs ? p.vsSRV : p.psSRV;
     for (const auto& b : s->bindings)
-      if (b.type == 1 && b.reg < kSRVSlots && srvs[b.reg]) UploadIfStale(static_cast<ShaderResourceView*>(srvs[b.reg])->range.data);
+      if (b.type == 1 && b.reg < kSRVSlots && srvs[b.reg])
+        UploadIfStale(static_cast<ShaderResourceView*>(srvs[b.reg])->range.data);
   }
   if (!BeginRenderingFor(p)) return;
   VkPipelineLayout layout;
@@ -491,7 +516,8 @@ void VulkanGpu::Draw(const Pipeline& p, bool indexed, UINT count, UINT start, IN
     if (!p.scissorCount) return;
     const D3D11_RECT& r = p.scissors[0];
     LONG l = std::max<LONG>(r.left, 0), t = std::max<LONG>(r.top, 0);
-    LONG rr = std::min<LONG>(r.right, LONG(renderExtent_.width)), bb = std::min<LONG>(r.bottom, LONG(renderExtent_.height));
+    LONG rr = std::min<LONG>(r.right, LONG(renderExtent_.width)),
+         bb = std::min<LONG>(r.bottom, LONG(renderExtent_.height));
     if (rr <= l || bb <= t) return;
     sc = {{int32_t(l), int32_t(t)}, {uint32_t(rr - l), uint32_t(bb - t)}};
   }
@@ -562,8 +588,8 @@ void VulkanGpu::Draw(const Pipeline& p, bool indexed, UINT count, UINT start, IN
           VkImageAspectFlags aspect = VK_IMAGE_ASPECT_COLOR_BIT;
           if (GpuResource* m = Mirror(r.data); m && EnsureImage(r.data) && (m->aspects & VK_IMAGE_ASPECT_DEPTH_BIT))
             aspect = VK_IMAGE_ASPECT_DEPTH_BIT;
-          VkImageView got = ViewOf(r.data, r.format, ViewTypeOf(desc), r.firstMip, r.mipCount, r.firstSlice,
-                                   r.sliceCount, aspect);
+          VkImageView got =
+              ViewOf(r.data, r.format, ViewTypeOf(desc), r.firstMip, r.mipCount, r.firstSlice, r.sliceCount, aspect);
           if (got) view = got;
         }
         imgs[n] = {VK_NULL_HANDLE, view, VK_IMAGE_LAYOUT_GENERAL};
@@ -575,8 +601,16 @@ void VulkanGpu::Draw(const Pipeline& p, bool indexed, UINT count, UINT start, IN
         if (smp) {
           desc = static_cast<SamplerState*>(smp)->desc;
         } else {
-          desc = {D3D11_FILTER_MIN_MAG_MIP_LINEAR, D3D11_TEXTURE_ADDRESS_CLAMP, D3D11_TEXTURE_ADDRESS_CLAMP,
-                  D3D11_TEXTURE_ADDRESS_CLAMP, 0, 1, D3D11_COMPARISON_NEVER, {1, 1, 1, 1}, -3.4e38f, 3.4e38f};
+          desc = {D3D11_FILTER_MIN_MAG_MIP_LINEAR,
+                  D3D11_TEXTURE_ADDRESS_CLAMP,
+                  D3D11_TEXTURE_ADDRESS_CLAMP,
+                  D3D11_TEXTURE_ADDRESS_CLAMP,
+                  0,
+                  1,
+                  D3D11_COMPARISON_NEVER,
+                  {1, 1, 1, 1},
+                  -3.4e38f,
+                  3.4e38f};
         }
         imgs[n] = {SamplerFor(desc), VK_NULL_HANDLE, VK_IMAGE_LAYOUT_UNDEFINED};
         w.descriptorType = VK_DESCRIPTOR_TYPE_SAMPLER;
@@ -590,8 +624,10 @@ void VulkanGpu::Draw(const Pipeline& p, bool indexed, UINT count, UINT start, IN
     uint8_t packed[2 * kPixelBindingBase * (sizeof(VkDescriptorBufferInfo) + sizeof(VkDescriptorImageInfo))];
     size_t at = 0;
     for (uint32_t i = 0; i < n; ++i) {
-      if (writes[i].pBufferInfo) std::memcpy(packed + at, &bufs[i], sizeof bufs[i]), at += sizeof bufs[i];
-      else std::memcpy(packed + at, &imgs[i], sizeof imgs[i]), at += sizeof imgs[i];
+      if (writes[i].pBufferInfo)
+        std::memcpy(packed + at, &bufs[i], sizeof bufs[i]), at += sizeof bufs[i];
+      else
+        std::memcpy(packed + at, &imgs[i], sizeof imgs[i]), at += sizeof imgs[i];
     }
     if (layout != lastPushedLayout_ || lastDescriptors_.size() != at ||
         std::memcmp(lastDescriptors_.data(), packed, at) != 0) {
@@ -664,4 +700,4 @@ void VulkanGpu::ForgetQuery(Query* q) {
   queries_.erase(it);
 }
 
-}  // namespace plat::d3d11
+}  // namespace platform::d3d11

@@ -8,7 +8,7 @@
 #include <cstring>
 #include <mutex>
 
-namespace plat::d3d11 {
+namespace platform::d3d11 {
 
 namespace {
 
@@ -267,8 +267,7 @@ bool VulkanGpu::MakeBlock(VkDeviceSize size, VkBufferUsageFlags usage, VkBlock* 
   if (vkCreateBuffer(device_, &bci, nullptr, &out->buffer) != VK_SUCCESS) return false;
   VkMemoryRequirements req;
   vkGetBufferMemoryRequirements(device_, out->buffer, &req);
-  int type = MemoryType(req.memoryTypeBits,
-                        VK_MEMORY_PROPERTY_HOST_VISIBLE_BIT | VK_MEMORY_PROPERTY_HOST_COHERENT_BIT);
+  int type = MemoryType(req.memoryTypeBits, VK_MEMORY_PROPERTY_HOST_VISIBLE_BIT | VK_MEMORY_PROPERTY_HOST_COHERENT_BIT);
   VkMemoryAllocateInfo mai{VK_STRUCTURE_TYPE_MEMORY_ALLOCATE_INFO};
   mai.allocationSize = req.size;
   mai.memoryTypeIndex = static_cast<uint32_t>(type);
@@ -374,7 +373,9 @@ void VulkanGpu::Submit(bool wait, VkSemaphore waitSem, VkSemaphore signalSem) {
 }
 
 void VulkanGpu::Flush() {
-  std::lock_guard<std::recursive_mutex> lock(mutex_); Submit(false); }
+  std::lock_guard<std::recursive_mutex> lock(mutex_);
+  Submit(false);
+}
 
 void VulkanGpu::Later(std::function<void()> fn) {
   Cmd();
@@ -472,4 +473,4 @@ VkImageAspectFlags AspectsOf(VkFormat f) {
   }
 }
 
-}  // namespace plat::d3d11
+}  // namespace platform::d3d11

@@ -18,7 +18,7 @@
 #include "platform/d3d11/objects.h"
 #include "platform/d3d11/vk_backend.h"
 
-namespace plat::d3d11 {
+namespace platform::d3d11 {
 
 // A Vulkan buffer with its own memory, mapped when host-visible.
 struct VkBlock {
@@ -63,8 +63,8 @@ struct GpuShader {
   };
   std::vector<Binding> bindings;
   uint64_t serial = 0;
-  std::vector<uint32_t> spirv;                // kept for pixel programs
-  std::vector<SignatureElement> signature;   // vertex outputs or pixel inputs
+  std::vector<uint32_t> spirv;              // kept for pixel programs
+  std::vector<SignatureElement> signature;  // vertex outputs or pixel inputs
 };
 
 struct PipelineLayoutEntry {
@@ -253,4 +253,4 @@ class VulkanGpu final : public Gpu {
 VkFormat VulkanFormat(DXGI_FORMAT format);
 VkImageAspectFlags AspectsOf(VkFormat format);
 
-}  // namespace plat::d3d11
+}  // namespace platform::d3d11

@@ -5,7 +5,7 @@
 // back when someone asks for its pixels. At most two frames are in flight.
 #include "platform/d3d11/vk_gpu.h"
 
-namespace plat::d3d11 {
+namespace platform::d3d11 {
 
 void VulkanGpu::DestroyWindow(GpuWindow& w) {
   for (VkSemaphore s : w.acquired)
@@ -183,4 +183,4 @@ void VulkanGpu::ForgetWindow(HWND window) {
   windows_.erase(it);
 }
 
-}  // namespace plat::d3d11
+}  // namespace platform::d3d11

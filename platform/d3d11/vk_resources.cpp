@@ -5,7 +5,7 @@
 
 #include "platform/d3d11/vk_gpu.h"
 
-namespace plat::d3d11 {
+namespace platform::d3d11 {
 
 namespace {
 
@@ -39,8 +39,9 @@ HRESULT VulkanGpu::Adopt(ResourceData* d) {
   d->backEnd = this;
   if (IsImage(d) || !(d->bind & kGpuBufferBinds)) return S_OK;
   GpuResource::Slice s;
-  if (!MakeBlock(d->size, VK_BUFFER_USAGE_VERTEX_BUFFER_BIT | VK_BUFFER_USAGE_INDEX_BUFFER_BIT |
-                              VK_BUFFER_USAGE_UNIFORM_BUFFER_BIT | VK_BUFFER_USAGE_TRANSFER_SRC_BIT,
+  if (!MakeBlock(d->size,
+                 VK_BUFFER_USAGE_VERTEX_BUFFER_BIT | VK_BUFFER_USAGE_INDEX_BUFFER_BIT |
+                     VK_BUFFER_USAGE_UNIFORM_BUFFER_BIT | VK_BUFFER_USAGE_TRANSFER_SRC_BIT,
                  &s.block)) {
     Forget(d);
     return E_OUTOFMEMORY;
@@ -108,9 +109,10 @@ void VulkanGpu::CpuWillWrite(ResourceData* d, bool discard) {
     if (m->slices[i].lastUse <= completed_) next = i;
   if (next == m->slices.size()) {
     GpuResource::Slice s;
-    if (!MakeBlock(d->size, cur.block.size ? VK_BUFFER_USAGE_VERTEX_BUFFER_BIT | VK_BUFFER_USAGE_INDEX_BUFFER_BIT |
-                                                 VK_BUFFER_USAGE_UNIFORM_BUFFER_BIT | VK_BUFFER_USAGE_TRANSFER_SRC_BIT
-                                           : 0,
+    if (!MakeBlock(d->size,
+                   cur.block.size ? VK_BUFFER_USAGE_VERTEX_BUFFER_BIT | VK_BUFFER_USAGE_INDEX_BUFFER_BIT |
+                                        VK_BUFFER_USAGE_UNIFORM_BUFFER_BIT | VK_BUFFER_USAGE_TRANSFER_SRC_BIT
+                                  : 0,
                    &s.block)) {
       // Out of memory: wait for the GPU and write in place.
       Submit(true);
@@ -156,9 +158,11 @@ bool VulkanGpu::EnsureImage(ResourceData* d) {
     ici.flags |= VK_IMAGE_CREATE_MUTABLE_FORMAT_BIT;
     VkFormatProperties fp;
     vkGetPhysicalDeviceFormatProperties(physical_, format, &fp);
-    if (fp.optimalTilingFeatures & VK_FORMAT_FEATURE_COLOR_ATTACHMENT_BIT) ici.usage |= VK_IMAGE_USAGE_COLOR_ATTACHMENT_BIT;
+    if (fp.optimalTilingFeatures & VK_FORMAT_FEATURE_COLOR_ATTACHMENT_BIT)
+      ici.usage |= VK_IMAGE_USAGE_COLOR_ATTACHMENT_BIT;
   }
-  if ((d->misc & D3D11_RESOURCE_MISC_TEXTURECUBE) && d->arraySize >= 6) ici.flags |= VK_IMAGE_CREATE_CUBE_COMPATIBLE_BIT;
+  if ((d->misc & D3D11_RESOURCE_MISC_TEXTURECUBE) && d->arraySize >= 6)
+    ici.flags |= VK_IMAGE_CREATE_CUBE_COMPATIBLE_BIT;
   if (vkCreateImage(device_, &ici, nullptr, &m->image) != VK_SUCCESS) {
     m->image = VK_NULL_HANDLE;
     return false;
@@ -186,8 +190,8 @@ bool VulkanGpu::EnsureImage(ResourceData* d) {
   b.srcQueueFamilyIndex = b.dstQueueFamilyIndex = VK_QUEUE_FAMILY_IGNORED;
   b.image = m->image;
   b.subresourceRange = {m->aspects, 0, VK_REMAINING_MIP_LEVELS, 0, VK_REMAINING_ARRAY_LAYERS};
-  vkCmdPipelineBarrier(Cmd(), VK_PIPELINE_STAGE_TOP_OF_PIPE_BIT, VK_PIPELINE_STAGE_ALL_COMMANDS_BIT, 0, 0, nullptr,
-                       0, nullptr, 1, &b);
+  vkCmdPipelineBarrier(Cmd(), VK_PIPELINE_STAGE_TOP_OF_PIPE_BIT, VK_PIPELINE_STAGE_ALL_COMMANDS_BIT, 0, 0, nullptr, 0,
+                       nullptr, 1, &b);
   if (d->samples > 1) {
     // Multisampled contents cannot be copied from the bytes: they start
     // cleared, as the bytes do.
@@ -225,7 +229,8 @@ void VulkanGpu::UploadIfStale(ResourceData* d) {
   for (UINT sub = 0; sub < d->SubCount(); ++sub) {
     const SubresourceLayout& s = d->subs[sub];
     VkBufferImageCopy c{};
-    c.imageSubresource = {m->aspects & ~VkImageAspectFlags(VK_IMAGE_ASPECT_STENCIL_BIT), d->MipOf(sub), d->SliceOf(sub), 1};
+    c.imageSubresource = {m->aspects & ~VkImageAspectFlags(VK_IMAGE_ASPECT_STENCIL_BIT), d->MipOf(sub), d->SliceOf(sub),
+                          1};
     c.imageExtent = {s.width, s.height, s.depth};
     VkBuffer buffer;
     uint8_t* to = nullptr;
@@ -243,7 +248,8 @@ void VulkanGpu::UploadIfStale(ResourceData* d) {
       VkDeviceSize sat = Stage(nullptr, n, &buffer, &to);
       if (sat == ~0ull) return;
       for (UINT y = 0; y < s.height; ++y)
-        for (UINT x = 0; x < s.width; ++x) to[size_t(y) * s.width + x] = d->SamplePtr(sub, 0)[size_t(y) * s.rowPitch + x * 4 + 3];
+        for (UINT x = 0; x < s.width; ++x)
+          to[size_t(y) * s.width + x] = d->SamplePtr(sub, 0)[size_t(y) * s.rowPitch + x * 4 + 3];
       c.bufferOffset = sat;
       c.imageSubresource.aspectMask = VK_IMAGE_ASPECT_STENCIL_BIT;
       vkCmdCopyBufferToImage(cmd, buffer, m->image, VK_IMAGE_LAYOUT_GENERAL, 1, &c);
@@ -269,7 +275,8 @@ void VulkanGpu::Download(ResourceData* d) {
   for (UINT sub = 0; sub < d->SubCount(); ++sub) {
     const SubresourceLayout& s = d->subs[sub];
     VkBufferImageCopy c{};
-    c.imageSubresource = {m->aspects & ~VkImageAspectFlags(VK_IMAGE_ASPECT_STENCIL_BIT), d->MipOf(sub), d->SliceOf(sub), 1};
+    c.imageSubresource = {m->aspects & ~VkImageAspectFlags(VK_IMAGE_ASPECT_STENCIL_BIT), d->MipOf(sub), d->SliceOf(sub),
+                          1};
     c.imageExtent = {s.width, s.height, s.depth};
     VkBuffer buffer;
     Pending p{sub, nullptr, nullptr};
@@ -366,7 +373,7 @@ VkSampler VulkanGpu::SamplerFor(const D3D11_SAMPLER_DESC& desc) {
     sci.compareOp = static_cast<VkCompareOp>(desc.ComparisonFunc - 1);
   }
   const FLOAT* c = desc.BorderColor;
-  sci.borderColor = (c[3] == 0) ? VK_BORDER_COLOR_FLOAT_TRANSPARENT_BLACK
+  sci.borderColor = (c[3] == 0)                             ? VK_BORDER_COLOR_FLOAT_TRANSPARENT_BLACK
                     : (c[0] == 1 && c[1] == 1 && c[2] == 1) ? VK_BORDER_COLOR_FLOAT_OPAQUE_WHITE
                                                             : VK_BORDER_COLOR_FLOAT_OPAQUE_BLACK;
   VkSampler s = VK_NULL_HANDLE;
@@ -449,4 +456,4 @@ bool VulkanGpu::ReadBack(ResourceData* d, std::vector<uint8_t>* pixels) {
   return true;
 }
 
-}  // namespace plat::d3d11
+}  // namespace platform::d3d11

@@ -8,7 +8,7 @@
 #include "platform/d3d11/standin.h"
 #include "tools/dxbc_writer.h"
 
-using namespace plat::d3d11;
+using namespace platform::d3d11;
 
 namespace {
 
@@ -48,12 +48,21 @@ class Vulkan : public ::testing::Test {
                           &ctx_) != S_OK)
       GTEST_SKIP() << "no Vulkan device";
     vs_ = MakeVs(kColorVs);
-    D3D11_INPUT_ELEMENT_DESC el[] = {{"POSITION", 0, DXGI_FORMAT_R32G32B32A32_FLOAT, 0, 0, D3D11_INPUT_PER_VERTEX_DATA, 0},
-                                     {"TEXCOORD", 0, DXGI_FORMAT_R32G32_FLOAT, 0, 16, D3D11_INPUT_PER_VERTEX_DATA, 0}};
+    D3D11_INPUT_ELEMENT_DESC el[] = {
+        {"POSITION", 0, DXGI_FORMAT_R32G32B32A32_FLOAT, 0, 0, D3D11_INPUT_PER_VERTEX_DATA, 0},
+        {"TEXCOORD", 0, DXGI_FORMAT_R32G32_FLOAT, 0, 16, D3D11_INPUT_PER_VERTEX_DATA, 0}};
     auto blob = tools::AssembleDxbc(kColorVs);
     ASSERT_EQ(S_OK, dev_->CreateInputLayout(el, 2, blob->data(), blob->size(), &layout_));
-    D3D11_TEXTURE2D_DESC td{kSize, kSize, 1, 1, DXGI_FORMAT_R8G8B8A8_UNORM, {1, 0}, D3D11_USAGE_DEFAULT,
-                            D3D11_BIND_RENDER_TARGET | D3D11_BIND_SHADER_RESOURCE, 0, 0};
+    D3D11_TEXTURE2D_DESC td{kSize,
+                            kSize,
+                            1,
+                            1,
+                            DXGI_FORMAT_R8G8B8A8_UNORM,
+                            {1, 0},
+                            D3D11_USAGE_DEFAULT,
+                            D3D11_BIND_RENDER_TARGET | D3D11_BIND_SHADER_RESOURCE,
+                            0,
+                            0};
     ASSERT_EQ(S_OK, dev_->CreateTexture2D(&td, nullptr, &target_));
     ASSERT_EQ(S_OK, dev_->CreateRenderTargetView(target_, nullptr, &rtv_));
     D3D11_BUFFER_DESC cb{16, D3D11_USAGE_DYNAMIC, D3D11_BIND_CONSTANT_BUFFER, D3D11_CPU_ACCESS_WRITE, 0, 0};
@@ -186,8 +195,8 @@ std::vector<TextureCase> TextureCases() {
     for (int b = 0; b < 4; ++b) rgba.bytes.push_back(uint8_t(t >> (8 * b)));
   }
   cases.push_back(rgba);
-  // One BC1 block: colour 0 red, colour 1 blue; the left two columns use
-  // colour 0, the right two colour 1.
+  // One BC1 block: color 0 red, color 1 blue; the left two columns use
+  // color 0, the right two color 1.
   TextureCase bc1{"bc1", DXGI_FORMAT_BC1_UNORM, {0x00, 0xF8, 0x1F, 0x00, 0x50, 0x50, 0x50, 0x50}, 8, {}};
   for (int i = 0; i < 16; ++i) bc1.texels.push_back(i % 4 < 2 ? 0xFF0000FFu : 0xFFFF0000u);
   cases.push_back(bc1);
@@ -204,8 +213,16 @@ TEST_F(Vulkan, PointSampledTextureGivesItsTexels) {
     ASSERT_EQ(S_OK, dev_->CreateTexture2D(&td, &init, &tex));
     ID3D11ShaderResourceView* srv = nullptr;
     ASSERT_EQ(S_OK, dev_->CreateShaderResourceView(tex, nullptr, &srv));
-    D3D11_SAMPLER_DESC sd{D3D11_FILTER_MIN_MAG_MIP_POINT, D3D11_TEXTURE_ADDRESS_CLAMP, D3D11_TEXTURE_ADDRESS_CLAMP,
-                          D3D11_TEXTURE_ADDRESS_CLAMP, 0, 1, D3D11_COMPARISON_NEVER, {0, 0, 0, 0}, 0, 1000};
+    D3D11_SAMPLER_DESC sd{D3D11_FILTER_MIN_MAG_MIP_POINT,
+                          D3D11_TEXTURE_ADDRESS_CLAMP,
+                          D3D11_TEXTURE_ADDRESS_CLAMP,
+                          D3D11_TEXTURE_ADDRESS_CLAMP,
+                          0,
+                          1,
+                          D3D11_COMPARISON_NEVER,
+                          {0, 0, 0, 0},
+                          0,
+                          1000};
     ID3D11SamplerState* sampler = nullptr;
     ASSERT_EQ(S_OK, dev_->CreateSamplerState(&sd, &sampler));
     ID3D11PixelShader* ps = MakePs(kTexturePs);
@@ -224,8 +241,8 @@ TEST_F(Vulkan, PointSampledTextureGivesItsTexels) {
 }
 
 TEST_F(Vulkan, DepthTestAndOcclusionQueryCountSamples) {
-  D3D11_TEXTURE2D_DESC dd{kSize, kSize, 1, 1, DXGI_FORMAT_D24_UNORM_S8_UINT, {1, 0}, D3D11_USAGE_DEFAULT,
-                          D3D11_BIND_DEPTH_STENCIL, 0, 0};
+  D3D11_TEXTURE2D_DESC dd{
+      kSize, kSize, 1, 1, DXGI_FORMAT_D24_UNORM_S8_UINT, {1, 0}, D3D11_USAGE_DEFAULT, D3D11_BIND_DEPTH_STENCIL, 0, 0};
   ID3D11Texture2D* depth = nullptr;
   ASSERT_EQ(S_OK, dev_->CreateTexture2D(&dd, nullptr, &depth));
   ID3D11DepthStencilView* dsv = nullptr;
@@ -264,8 +281,14 @@ TEST_F(Vulkan, DepthTestAndOcclusionQueryCountSamples) {
 
 TEST_F(Vulkan, AlphaBlendingMixesWithTheTarget) {
   D3D11_BLEND_DESC bd{};
-  bd.RenderTarget[0] = {TRUE, D3D11_BLEND_SRC_ALPHA, D3D11_BLEND_INV_SRC_ALPHA, D3D11_BLEND_OP_ADD,
-                        D3D11_BLEND_ONE, D3D11_BLEND_ZERO, D3D11_BLEND_OP_ADD, 0xF};
+  bd.RenderTarget[0] = {TRUE,
+                        D3D11_BLEND_SRC_ALPHA,
+                        D3D11_BLEND_INV_SRC_ALPHA,
+                        D3D11_BLEND_OP_ADD,
+                        D3D11_BLEND_ONE,
+                        D3D11_BLEND_ZERO,
+                        D3D11_BLEND_OP_ADD,
+                        0xF};
   ID3D11BlendState* blend = nullptr;
   ASSERT_EQ(S_OK, dev_->CreateBlendState(&bd, &blend));
   const float white[4] = {1, 1, 1, 1}, halfRed[4] = {1, 0, 0, 0.25f};
@@ -295,12 +318,11 @@ TEST_F(Vulkan, VertexOutputsReachPixelInputsBySemantic) {
       "vs_4_0\ndcl_input v0.xyzw\ndcl_output_siv o0.xyzw, position\ndcl_output o1.xyzw\ndcl_output o2.xyzw\n"
       "mov o0.xyzw, v0.xyzw\nmov o1.xyzw, l(0.0, 1.0, 0.0, 1.0)\nmov o2.xyzw, l(1.0, 0.0, 0.0, 1.0)\nret\n",
       {}};
-  const tools::DxbcProgram ps = {
-      {{"SV_Position", 0, tools::kSvPosition, tools::kCompFloat, 0, 0xF, 0},
-       {"TEXCOORD", 0, tools::kSvNone, tools::kCompFloat, 1, 0xF, 0xF}},
-      {{"SV_Target", 0, tools::kSvTarget, tools::kCompFloat, 0, 0xF, 0}},
-      "ps_4_0\ndcl_input_ps linear v1.xyzw\ndcl_output o0.xyzw\nmov o0.xyzw, v1.xyzw\nret\n",
-      {}};
+  const tools::DxbcProgram ps = {{{"SV_Position", 0, tools::kSvPosition, tools::kCompFloat, 0, 0xF, 0},
+                                  {"TEXCOORD", 0, tools::kSvNone, tools::kCompFloat, 1, 0xF, 0xF}},
+                                 {{"SV_Target", 0, tools::kSvTarget, tools::kCompFloat, 0, 0xF, 0}},
+                                 "ps_4_0\ndcl_input_ps linear v1.xyzw\ndcl_output o0.xyzw\nmov o0.xyzw, v1.xyzw\nret\n",
+                                 {}};
   ID3D11VertexShader* v = MakeVs(vs);
   ID3D11PixelShader* p = MakePs(ps);
   ctx_->VSSetShader(v, nullptr, 0);

@@ -75,16 +75,29 @@ constexpr int kControllerAxisCount = 6;
 // fields little-endian as the system writes them.
 std::string GuidText(const uint8_t b[16]) {
   char s[40];
-  std::snprintf(s, sizeof s, "{%02X%02X%02X%02X-%02X%02X-%02X%02X-%02X%02X-%02X%02X%02X%02X%02X%02X}", b[3], b[2],
-                b[1], b[0], b[5], b[4], b[7], b[6], b[8], b[9], b[10], b[11], b[12], b[13], b[14], b[15]);
+  std::snprintf(s, sizeof s, "{%02X%02X%02X%02X-%02X%02X-%02X%02X-%02X%02X-%02X%02X%02X%02X%02X%02X}", b[3], b[2], b[1],
+                b[0], b[5], b[4], b[7], b[6], b[8], b[9], b[10], b[11], b[12], b[13], b[14], b[15]);
   return s;
 }
 
 std::string ProductGuid(uint16_t vendor, uint16_t product) {
   // PPPPVVVV-0000-0000-0000-"PIDVID"
-  const uint8_t b[16] = {static_cast<uint8_t>(vendor), static_cast<uint8_t>(vendor >> 8),
-                         static_cast<uint8_t>(product), static_cast<uint8_t>(product >> 8), 0, 0, 0, 0, 0, 0,
-                         'P', 'I', 'D', 'V', 'I', 'D'};
+  const uint8_t b[16] = {static_cast<uint8_t>(vendor),
+                         static_cast<uint8_t>(vendor >> 8),
+                         static_cast<uint8_t>(product),
+                         static_cast<uint8_t>(product >> 8),
+                         0,
+                         0,
+                         0,
+                         0,
+                         0,
+                         0,
+                         'P',
+                         'I',
+                         'D',
+                         'V',
+                         'I',
+                         'D'};
   return GuidText(b);
 }
 
@@ -211,7 +224,8 @@ void OpenJoystickDevice(int deviceIndex) {
   j->id = id;
   j->sdl = sdl;
   j->info.instanceGuid = InstanceGuid(deviceIndex, sdl);
-  j->info.productGuid = ProductGuid(SDL_JoystickGetDeviceVendor(deviceIndex), SDL_JoystickGetDeviceProduct(deviceIndex));
+  j->info.productGuid =
+      ProductGuid(SDL_JoystickGetDeviceVendor(deviceIndex), SDL_JoystickGetDeviceProduct(deviceIndex));
   const char* name = SDL_JoystickName(sdl);
   j->info.name = name ? name : "";
   if (SDL_WasInit(SDL_INIT_HAPTIC) && SDL_JoystickIsHaptic(sdl) == 1) {
@@ -295,8 +309,8 @@ constexpr DEV_BROADCAST_HDR kInterfaceHeader{sizeof(DEV_BROADCAST_HDR), DBT_DEVT
 
 void NotifyWindow(uint64_t event) {
   if (gState.notifyWindow)
-    plat::PostMessageA(gState.notifyWindow, plat::WM_DEVICECHANGE, event,
-                       reinterpret_cast<plat::LPARAM>(&kInterfaceHeader));
+    platform::window::PostMessageA(gState.notifyWindow, platform::window::WM_DEVICECHANGE, event,
+                                   reinterpret_cast<platform::window::LPARAM>(&kInterfaceHeader));
 }
 
 void Observer(const void* e) { HandleSdlEvent(e); }
@@ -503,7 +517,7 @@ bool GetClientSize(HWND window, int32_t* width, int32_t* height) {
     return true;
   }
   RECT r{};
-  if (!plat::GetClientRect(window, &r)) return false;
+  if (!platform::window::GetClientRect(window, &r)) return false;
   *width = r.right - r.left;
   *height = r.bottom - r.top;
   return true;
@@ -514,11 +528,11 @@ void ShowCursor(bool show) {
     std::lock_guard<std::recursive_mutex> g(gLock);
     ++(show ? gState.counters.cursorShowCalls : gState.counters.cursorHideCalls);
   }
-  plat::ShowCursor(show);
+  platform::window::ShowCursor(show);
 }
 
 void ClipCursorToRect(HWND window, const RECT* rect) {
-  if (plat::GetWindowSdlId(window) != 0) plat::ClipCursor(rect);
+  if (platform::window::GetWindowSdlId(window) != 0) platform::window::ClipCursor(rect);
 }
 
 void RegisterDeviceNotification(HWND window) {
@@ -545,13 +559,14 @@ void Start() {
   if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER | SDL_INIT_JOYSTICK) == 0) {
     for (int i = 0; i < SDL_NumJoysticks(); ++i) OpenDevice(i);
   }
-  if (SDL_Window* focus = SDL_GetKeyboardFocus()) gState.foreground = plat::FindWindowBySdlId(SDL_GetWindowID(focus));
+  if (SDL_Window* focus = SDL_GetKeyboardFocus())
+    gState.foreground = platform::window::FindWindowBySdlId(SDL_GetWindowID(focus));
   gState.started = true;
-  plat::SetSdlEventObserver(Observer);
+  platform::window::SetSdlEventObserver(Observer);
 }
 
 void Stop() {
-  plat::SetSdlEventObserver(nullptr);
+  platform::window::SetSdlEventObserver(nullptr);
   std::lock_guard<std::recursive_mutex> g(gLock);
   for (Pad& p : gState.pads) ClosePad(p);
   for (auto& j : gState.joysticks) CloseJoystickDevice(*j);
@@ -590,7 +605,8 @@ void HandleSdlEvent(const void* event) {
       if (Pad* p = PadById(e.caxis.which)) SetControllerAxis(p->state, e.caxis.axis, e.caxis.value);
       break;
     case SDL_JOYAXISMOTION:
-      if (Joystick* j = ReadableById(e.jaxis.which); j && e.jaxis.axis < kAxisCount) j->raw[e.jaxis.axis] = e.jaxis.value;
+      if (Joystick* j = ReadableById(e.jaxis.which); j && e.jaxis.axis < kAxisCount)
+        j->raw[e.jaxis.axis] = e.jaxis.value;
       break;
     case SDL_JOYHATMOTION:
       if (Joystick* j = ReadableById(e.jhat.which); j && e.jhat.hat == 0) j->hat = e.jhat.value;
@@ -611,7 +627,7 @@ void HandleSdlEvent(const void* event) {
     case SDL_MOUSEMOTION:
       gState.mouse.lX += e.motion.xrel;
       gState.mouse.lY += e.motion.yrel;
-      gState.cursorWindow = plat::FindWindowBySdlId(e.motion.windowID);
+      gState.cursorWindow = platform::window::FindWindowBySdlId(e.motion.windowID);
       gState.cursor = POINT{e.motion.x, e.motion.y};
       break;
     case SDL_MOUSEWHEEL: {
@@ -623,15 +639,15 @@ void HandleSdlEvent(const void* event) {
     case SDL_MOUSEBUTTONUP: {
       const int b = MouseButtonIndex(e.button.button);
       if (b >= 0) gState.mouse.rgbButtons[b] = e.type == SDL_MOUSEBUTTONDOWN ? 0x80 : 0;
-      gState.cursorWindow = plat::FindWindowBySdlId(e.button.windowID);
+      gState.cursorWindow = platform::window::FindWindowBySdlId(e.button.windowID);
       gState.cursor = POINT{e.button.x, e.button.y};
       break;
     }
     case SDL_WINDOWEVENT:
       if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) {
-        gState.foreground = plat::FindWindowBySdlId(e.window.windowID);
+        gState.foreground = platform::window::FindWindowBySdlId(e.window.windowID);
       } else if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST &&
-                 gState.foreground == plat::FindWindowBySdlId(e.window.windowID)) {
+                 gState.foreground == platform::window::FindWindowBySdlId(e.window.windowID)) {
         gState.foreground = nullptr;
       }
       break;

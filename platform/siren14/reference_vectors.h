@@ -113,7 +113,8 @@ inline constexpr FileHash kFiles[] = {
     {"twotone_32000.pcm", "c715655db100b3d4c359208105e883203afed5061abf2d89c2f5dad70e6014a9"},
     {"twotone_48000.bit", "436dd0e2d9191f4fb7a76c7bbd5bff71fb9dbb35efc132d4387e58e8c6b6cf03"},
     {"twotone_48000.pcm", "f7a039ef85f577fd1077dd72eb63b5a1693c66f73b1518e7846adc7f37f87a9d"},
-    {"twotone_input.pcm", "d6128fc88d91bb7d7534ce593e617870d6d6dea684cc8936805dce048e62d422"},};
+    {"twotone_input.pcm", "d6128fc88d91bb7d7534ce593e617870d6d6dea684cc8936805dce048e62d422"},
+};
 
 // Reads `name` from the reference folder; `error` says why it could not be
 // had (missing, or its hash is not the one recorded for it).

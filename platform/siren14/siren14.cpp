@@ -14,9 +14,7 @@ namespace {
 // ---- the reference's arithmetic ------------------------------------------
 
 inline int32_t Sat16(int64_t x) { return x > 32767 ? 32767 : (x < -32768 ? -32768 : int32_t(x)); }
-inline int32_t Sat32(int64_t x) {
-  return x > INT32_MAX ? INT32_MAX : (x < INT32_MIN ? INT32_MIN : int32_t(x));
-}
+inline int32_t Sat32(int64_t x) { return x > INT32_MAX ? INT32_MAX : (x < INT32_MIN ? INT32_MIN : int32_t(x)); }
 inline int32_t Neg16(int32_t a) { return a == -32768 ? 32767 : -a; }
 inline int32_t Wrap16(int32_t x) { return int16_t(uint16_t(uint32_t(x))); }
 // a and b are 16-bit: the product fits in 32 bits and doubling it overflows

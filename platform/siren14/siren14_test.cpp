@@ -137,8 +137,8 @@ TEST(Siren14, TheFillerFrameDecodesCleanlyOnlyInTheGamesWordOrder) {
   const FrameTrace& t = traces[0];
   const int power[kRegions] = {-6,  -13, -13, -14, -12, -12, -12, -13, -12, -12, -12, -12, -11, -12,
                                -12, -11, -11, -11, -11, -11, -11, -10, -10, -10, -11, -11, -10, -11};
-  const int order[31] = {3, 0, 27, 25, 24, 20, 19, 18, 17, 16, 15, 12, 7, 2, 1, 26,
-                         23, 22, 21, 14, 13, 11, 10, 9, 8, 6, 5, 4, 0, 27, 25};
+  const int order[31] = {3,  0,  27, 25, 24, 20, 19, 18, 17, 16, 15, 12, 7, 2,  1, 26,
+                         23, 22, 21, 14, 13, 11, 10, 9,  8,  6,  5,  4,  0, 27, 25};
   std::string cats;
   for (int c : t.category) cats += char('0' + c);
   EXPECT_TRUE(std::equal(power, power + kRegions, t.power));

@@ -34,8 +34,8 @@ Registry& R() {
 }
 }  // namespace
 
-bool SteamAPI_Init() { return plat::InitUserStats(); }
-HSteamPipe SteamAPI_GetHSteamPipe() { return plat::SteamTestPipe(); }
+bool SteamAPI_Init() { return platform::steam::InitUserStats(); }
+HSteamPipe SteamAPI_GetHSteamPipe() { return platform::steam::SteamTestPipe(); }
 
 void SteamAPI_RunCallbacks() {
   gCallbackRuns.fetch_add(1, std::memory_order_relaxed);
@@ -68,12 +68,12 @@ void SteamAPI_UnregisterCallback(CCallbackBase* callback) {
 
 bool ISteamUser::BLoggedOn() { return true; }
 bool ISteamUtils::IsSteamInBigPictureMode() { return false; }
-uint32_t ISteamUtils::GetAppID() { return plat::kStandInAppId; }
+uint32_t ISteamUtils::GetAppID() { return platform::steam::kStandInAppId; }
 
 ISteamUser* SteamUser() { return &gUser; }
 ISteamUtils* SteamUtils() { return &gUtils; }
 
-namespace plat {
+namespace platform::steam {
 uint64_t SteamCallbackRuns() { return gCallbackRuns.load(std::memory_order_relaxed); }
 
 void RaiseSteamCallback(int id, const void* data, size_t size) {
@@ -81,4 +81,4 @@ void RaiseSteamCallback(int id, const void* data, size_t size) {
   std::lock_guard<std::mutex> g(R().lock);
   R().pending.push_back(Pending{id, std::vector<uint8_t>(bytes, bytes + size)});
 }
-}  // namespace plat
+}  // namespace platform::steam

@@ -45,10 +45,10 @@ class ISteamUtils {
 ISteamUser* SteamUser();
 ISteamUtils* SteamUtils();
 
-namespace plat {
+namespace platform::steam {
 // Number of SteamAPI_RunCallbacks calls so far (for tests).
 uint64_t SteamCallbackRuns();
 // Queues a callback record for the next SteamAPI_RunCallbacks (for tests:
 // the client would raise it).
 void RaiseSteamCallback(int id, const void* data, size_t size);
-}  // namespace plat
+}  // namespace platform::steam

@@ -22,10 +22,10 @@ const char* ISteamApps::GetCurrentGameLanguage() {
 
 ISteamApps* SteamApps() { return &gApps; }
 
-HSteamPipe plat::SteamTestPipe() { return gTestPipe.load(std::memory_order_relaxed); }
-void plat::SetSteamTestPipe(HSteamPipe pipe) { gTestPipe.store(pipe, std::memory_order_relaxed); }
+HSteamPipe platform::steam::SteamTestPipe() { return gTestPipe.load(std::memory_order_relaxed); }
+void platform::steam::SetSteamTestPipe(HSteamPipe pipe) { gTestPipe.store(pipe, std::memory_order_relaxed); }
 
-void plat::SetSteamGameLanguage(const char* name) {
+void platform::steam::SetSteamGameLanguage(const char* name) {
   std::lock_guard<std::mutex> g(gLanguageLock);
   std::strncpy(gLanguage, name ? name : "", sizeof gLanguage - 1);
   gLanguage[sizeof gLanguage - 1] = '\0';

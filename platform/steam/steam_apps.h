@@ -12,10 +12,10 @@ class ISteamApps {
 
 ISteamApps* SteamApps();
 
-namespace plat {
+namespace platform::steam {
 // The pipe SteamAPI_GetHSteamPipe answers: 0 (no client) unless a test set one.
 HSteamPipe SteamTestPipe();
 void SetSteamTestPipe(HSteamPipe pipe);
 // The name GetCurrentGameLanguage answers (for tests; cut to 63 characters).
 void SetSteamGameLanguage(const char* name);
-}  // namespace plat
+}  // namespace platform::steam

@@ -12,7 +12,7 @@ namespace {
 
 template <class P>
 void Post(const P& notice) {
-  plat::RaiseSteamCallback(P::k_iCallback, &notice, sizeof notice);
+  platform::steam::RaiseSteamCallback(P::k_iCallback, &notice, sizeof notice);
 }
 
 struct Stats {
@@ -41,13 +41,13 @@ int AchievementIndex(const char* name) {
     if (name[i] < '0' || name[i] > '9') return -1;
     n = n * 10 + (name[i] - '0');
   }
-  return n < plat::kAchievementCount ? n : -1;
+  return n < platform::steam::kAchievementCount ? n : -1;
 }
 
 }  // namespace
 
 bool ISteamUserStats::RequestCurrentStats() {
-  Post(UserStatsReceived_t{plat::kStandInAppId, k_EResultOK});
+  Post(UserStatsReceived_t{platform::steam::kStandInAppId, k_EResultOK});
   return true;
 }
 
@@ -74,20 +74,20 @@ bool ISteamUserStats::StoreStats() {
   bool ok = true;
   if (!s.path.empty()) {
     std::string text;
-    for (int n = 0; n < plat::kAchievementCount; ++n) {
+    for (int n = 0; n < platform::steam::kAchievementCount; ++n) {
       if (!((s.unlocked >> n) & 1)) continue;
       char line[16];
       std::snprintf(line, sizeof line, "TROP%03d\n", n);
       text += line;
     }
-    plat::CreateDirectories(s.path.substr(0, s.path.find_last_of('/')));
-    ok = plat::WriteFileAtomic(s.path, text.data(), text.size());
+    platform::win32::CreateDirectories(s.path.substr(0, s.path.find_last_of('/')));
+    ok = platform::win32::WriteFileAtomic(s.path, text.data(), text.size());
   }
-  Post(UserStatsStored_t{plat::kStandInAppId, ok ? k_EResultOK : k_EResultFail});
+  Post(UserStatsStored_t{platform::steam::kStandInAppId, ok ? k_EResultOK : k_EResultFail});
   if (ok) {
-    for (int n = 0; n < plat::kAchievementCount; ++n) {
+    for (int n = 0; n < platform::steam::kAchievementCount; ++n) {
       if (!((s.pending >> n) & 1)) continue;
-      UserAchievementStored_t notice{plat::kStandInAppId, false, {}, 0, 0};
+      UserAchievementStored_t notice{platform::steam::kStandInAppId, false, {}, 0, 0};
       std::snprintf(notice.m_rgchAchievementName, sizeof notice.m_rgchAchievementName, "TROP%03d", n);
       Post(notice);
     }
@@ -98,7 +98,7 @@ bool ISteamUserStats::StoreStats() {
 
 ISteamUserStats* SteamUserStats() { return S().ready ? &gUserStats : nullptr; }
 
-namespace plat {
+namespace platform::steam {
 
 void SetUserStatsFile(const std::string& path) {
   std::lock_guard<std::mutex> g(S().lock);
@@ -148,8 +148,8 @@ bool InitUserStats() {
   s.ready = true;
   s.unlocked = s.pending = 0;
   s.fileStatus = {};
-  if (s.path.empty() || !PathExists(s.path)) return true;
-  base::Result<std::string> text = ReadRegularFile(s.path, 4096);
+  if (s.path.empty() || !win32::PathExists(s.path)) return true;
+  base::Result<std::string> text = win32::ReadRegularFile(s.path, 4096);
   if (!text) {
     s.fileStatus = text.error().In(s.path);
     return true;
@@ -162,4 +162,4 @@ bool InitUserStats() {
   return true;
 }
 
-}  // namespace plat
+}  // namespace platform::steam

@@ -66,7 +66,7 @@ class ISteamUserStats {
 // Null until SteamAPI_Init succeeded.
 ISteamUserStats* SteamUserStats();
 
-namespace plat {
+namespace platform::steam {
 
 inline constexpr int kAchievementCount = 54;
 inline constexpr AppId_t kStandInAppId = 1;
@@ -90,4 +90,4 @@ void QueueNoticeForTest(const UserAchievementStored_t& notice);
 // own SteamAPI_Init.
 bool InitUserStats();
 
-}  // namespace plat
+}  // namespace platform::steam

@@ -13,7 +13,7 @@
 #include <new>
 #include <vector>
 
-namespace plat {
+namespace platform::win32 {
 
 namespace {
 
@@ -135,17 +135,12 @@ std::string ResolvePath(const char* path) {
 
 FileErrorKind ClassifyFileError(int err) {
   switch (err) {
-    case 0:
-      return FileErrorKind::kNone;
+    case 0: return FileErrorKind::kNone;
     case ENOENT:
-    case ENOTDIR:
-      return FileErrorKind::kNotFound;
-    case EEXIST:
-      return FileErrorKind::kExists;
-    case kErrNotAFile:
-      return FileErrorKind::kNotAFile;
-    default:
-      return FileErrorKind::kOther;
+    case ENOTDIR: return FileErrorKind::kNotFound;
+    case EEXIST: return FileErrorKind::kExists;
+    case kErrNotAFile: return FileErrorKind::kNotAFile;
+    default: return FileErrorKind::kOther;
   }
 }
 
@@ -154,23 +149,15 @@ int FileOpen(const char* path, int access, int disposition, int* outFd) {
   const bool rd = (access & kFileAccessRead) != 0, wr = (access & kFileAccessWrite) != 0;
   flags |= wr ? (rd ? O_RDWR : O_WRONLY) : O_RDONLY;
   switch (disposition) {
-    case kFileCreateNew:
-      flags |= O_CREAT | O_EXCL;
-      break;
-    case kFileCreateAlways:
-      flags |= O_CREAT | O_TRUNC;
-      break;
-    case kFileOpenExisting:
-      break;
-    case kFileOpenAlways:
-      flags |= O_CREAT;
-      break;
+    case kFileCreateNew: flags |= O_CREAT | O_EXCL; break;
+    case kFileCreateAlways: flags |= O_CREAT | O_TRUNC; break;
+    case kFileOpenExisting: break;
+    case kFileOpenAlways: flags |= O_CREAT; break;
     case kFileTruncateExisting:
       if (!wr) return EINVAL;
       flags |= O_TRUNC;
       break;
-    default:
-      return EINVAL;
+    default: return EINVAL;
   }
   std::string host = ResolvePath(path);
   // Only plain files are opened: a device, pipe or socket is refused before
@@ -350,4 +337,4 @@ void FolderSearchClose(FolderSearch* s) {
   delete s;
 }
 
-}  // namespace plat
+}  // namespace platform::win32

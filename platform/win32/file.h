@@ -12,7 +12,7 @@
 #include <cstdint>
 #include <string>
 
-namespace plat {
+namespace platform::win32 {
 
 // What a failure means to the callers.
 enum class FileErrorKind { kNone, kNotFound, kExists, kNotAFile, kOther };
@@ -90,4 +90,4 @@ void FolderSearchClose(FolderSearch* s);
 // not exist in any case are kept as written.
 std::string ResolvePath(const char* path);
 
-}  // namespace plat
+}  // namespace platform::win32

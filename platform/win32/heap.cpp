@@ -10,7 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 
-namespace plat {
+namespace platform::win32 {
 
 void* HeapAlloc(size_t size) { return std::malloc(size ? size : 1); }
 void HeapFree(void* p) { std::free(p); }
@@ -62,4 +62,4 @@ MemoryStatus GetMemoryStatus() {
   return s;
 }
 
-}  // namespace plat
+}  // namespace platform::win32

@@ -3,7 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 
-namespace plat {
+namespace platform::win32 {
 
 // Process heap: null on failure. HeapBlockSize gives the usable size of a
 // live block (at least what was asked).
@@ -29,4 +29,4 @@ void SetMemoryStatusForTest(const MemoryStatus* status);
 // The "MemAvailable:" figure of /proc/meminfo text, in bytes.
 bool ParseMemAvailable(const char* meminfo, uint64_t* outBytes);
 
-}  // namespace plat
+}  // namespace platform::win32

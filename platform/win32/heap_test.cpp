@@ -20,10 +20,10 @@ TEST(MemoryStatus, AvailableMemoryIsReadFromTheSystemsFigure) {
   };
   for (const Case& c : cases) {
     uint64_t bytes = 1;
-    EXPECT_EQ(plat::ParseMemAvailable(c.text, &bytes), c.ok) << c.text;
+    EXPECT_EQ(platform::win32::ParseMemAvailable(c.text, &bytes), c.ok) << c.text;
     if (c.ok) EXPECT_EQ(bytes, c.bytes) << c.text;
   }
-  const plat::MemoryStatus s = plat::GetMemoryStatus();
+  const platform::win32::MemoryStatus s = platform::win32::GetMemoryStatus();
   EXPECT_GT(s.availPhys, 0u);
   EXPECT_LE(s.availPhys, s.totalPhys);
 }

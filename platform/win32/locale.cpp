@@ -24,7 +24,7 @@ std::atomic<uint16_t> gOverride{0};
 
 }  // namespace
 
-uint16_t plat::LangIdOfLocaleName(const char* name) {
+uint16_t platform::win32::LangIdOfLocaleName(const char* name) {
   if (!name) return kEnglishUS;
   std::string base(name, std::strcspn(name, ".@"));
   if (base.empty()) return kEnglishUS;
@@ -42,13 +42,13 @@ uint16_t plat::LangIdOfLocaleName(const char* name) {
   return kEnglishUS;
 }
 
-void plat::SetSystemDefaultLangIdOverride(uint16_t id) { gOverride.store(id, std::memory_order_relaxed); }
+void platform::win32::SetSystemDefaultLangIdOverride(uint16_t id) { gOverride.store(id, std::memory_order_relaxed); }
 
 uint16_t GetSystemDefaultLangID() {
   if (uint16_t id = gOverride.load(std::memory_order_relaxed)) return id;
   for (const char* variable : {"LC_ALL", "LANG"}) {
     const char* value = std::getenv(variable);
-    if (value && *value) return plat::LangIdOfLocaleName(value);
+    if (value && *value) return platform::win32::LangIdOfLocaleName(value);
   }
   return kEnglishUS;
 }

@@ -8,9 +8,9 @@
 
 uint16_t GetSystemDefaultLangID();
 
-namespace plat {
+namespace platform::win32 {
 // The identifier of a locale name ("de_DE", "de_DE.UTF-8@euro", "de").
 uint16_t LangIdOfLocaleName(const char* name);
 // Makes GetSystemDefaultLangID answer `id`; 0 goes back to the locale.
 void SetSystemDefaultLangIdOverride(uint16_t id);
-}  // namespace plat
+}  // namespace platform::win32

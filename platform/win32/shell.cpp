@@ -14,7 +14,7 @@
 #include <cstring>
 #include <vector>
 
-namespace plat {
+namespace platform::win32 {
 
 namespace {
 
@@ -211,4 +211,4 @@ bool WriteFileAtomic(const std::string& path, const void* data, size_t size) {
   return true;
 }
 
-}  // namespace plat
+}  // namespace platform::win32

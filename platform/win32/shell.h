@@ -7,7 +7,7 @@
 
 #include "base/result.h"
 
-namespace plat {
+namespace platform::win32 {
 
 using base::Result;
 
@@ -40,4 +40,4 @@ int RemoveStaleTempFiles(const std::string& path);
 // than `maxBytes`.
 Result<std::string> ReadRegularFile(const std::string& path, size_t maxBytes);
 
-}  // namespace plat
+}  // namespace platform::win32

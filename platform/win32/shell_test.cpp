@@ -80,7 +80,7 @@ TEST(LocalAppDataFolder, FromEnvironment) {
   const passwd* pw = getpwuid(getuid());
   std::string home = pw && pw->pw_dir ? pw->pw_dir : "";
   while (home.size() > 1 && home.back() == '/') home.pop_back();
-  const std::string byUser = home.empty()           ? ".local/share"
+  const std::string byUser = home.empty()         ? ".local/share"
                              : home.back() == '/' ? home + ".local/share"
                                                   : home + "/.local/share";
   struct Case {
@@ -92,29 +92,29 @@ TEST(LocalAppDataFolder, FromEnvironment) {
                  Case{nullptr, "/home/u/", "/home/u/.local/share"}, Case{nullptr, nullptr, byUser.c_str()}}) {
     ScopedEnv xdg("XDG_DATA_HOME", c.xdg);
     ScopedEnv home("HOME", c.home);
-    EXPECT_EQ(plat::GetLocalAppDataFolder(), c.expect) << (c.xdg ? c.xdg : "(unset)");
+    EXPECT_EQ(platform::win32::GetLocalAppDataFolder(), c.expect) << (c.xdg ? c.xdg : "(unset)");
   }
 }
 
 TEST_F(ShellFolder, CreateDirectoriesMakesEveryLevel) {
   const fs::path deep = root_ / "a" / "b" / "c";
-  EXPECT_FALSE(plat::PathExists(deep.string()));
-  EXPECT_TRUE(plat::CreateDirectories(deep.string()));
+  EXPECT_FALSE(platform::win32::PathExists(deep.string()));
+  EXPECT_TRUE(platform::win32::CreateDirectories(deep.string()));
   EXPECT_TRUE(fs::is_directory(deep));
-  EXPECT_TRUE(plat::CreateDirectories(deep.string() + "/"));  // already there
+  EXPECT_TRUE(platform::win32::CreateDirectories(deep.string() + "/"));  // already there
   WriteText(root_ / "file", "x");
-  EXPECT_TRUE(plat::PathExists((root_ / "file").string()));
-  EXPECT_FALSE(plat::CreateDirectories((root_ / "file" / "sub").string()));
-  EXPECT_FALSE(plat::CreateDirectories(""));
+  EXPECT_TRUE(platform::win32::PathExists((root_ / "file").string()));
+  EXPECT_FALSE(platform::win32::CreateDirectories((root_ / "file" / "sub").string()));
+  EXPECT_FALSE(platform::win32::CreateDirectories(""));
 }
 
 TEST_F(ShellFolder, WriteFileAtomicCreatesAndReplaces) {
   const fs::path path = root_ / "settings.ini";
-  ASSERT_TRUE(plat::WriteFileAtomic(path.string(), "first", 5));
+  ASSERT_TRUE(platform::win32::WriteFileAtomic(path.string(), "first", 5));
   EXPECT_EQ(ReadText(path), "first");
-  ASSERT_TRUE(plat::WriteFileAtomic(path.string(), "2nd", 3));
+  ASSERT_TRUE(platform::win32::WriteFileAtomic(path.string(), "2nd", 3));
   EXPECT_EQ(ReadText(path), "2nd");
-  ASSERT_TRUE(plat::WriteFileAtomic(path.string(), "", 0));
+  ASSERT_TRUE(platform::win32::WriteFileAtomic(path.string(), "", 0));
   EXPECT_EQ(ReadText(path), "");
   EXPECT_EQ(Names(root_), std::vector<std::string>{"settings.ini"});
 }
@@ -132,7 +132,7 @@ TEST_F(ShellFolder, FailedWriteLeavesOldFileIntact) {
     rlimit small = saved;
     small.rlim_cur = 16;
     ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
-    const bool ok = plat::WriteFileAtomic(path.string(), big.data(), big.size());
+    const bool ok = platform::win32::WriteFileAtomic(path.string(), big.data(), big.size());
     setrlimit(RLIMIT_FSIZE, &saved);
     signal(SIGXFSZ, oldHandler);
     EXPECT_FALSE(ok);
@@ -142,11 +142,11 @@ TEST_F(ShellFolder, FailedWriteLeavesOldFileIntact) {
 
   // The rename cannot replace what is there (a folder).
   fs::create_directories(root_ / "taken");
-  EXPECT_FALSE(plat::WriteFileAtomic((root_ / "taken").string(), big.data(), big.size()));
+  EXPECT_FALSE(platform::win32::WriteFileAtomic((root_ / "taken").string(), big.data(), big.size()));
   EXPECT_TRUE(fs::is_directory(root_ / "taken"));
 
   // The folder does not exist.
-  EXPECT_FALSE(plat::WriteFileAtomic((root_ / "missing" / "x.ini").string(), "x", 1));
+  EXPECT_FALSE(platform::win32::WriteFileAtomic((root_ / "missing" / "x.ini").string(), "x", 1));
   EXPECT_FALSE(fs::exists(root_ / "missing"));
 
   std::vector<std::string> names = Names(root_);
@@ -163,18 +163,21 @@ TEST_F(ShellFolder, StaleTemporaryFilesOfEndedWritersAreRemovedAtTheNextSave) {
   const std::string dead = std::to_string(child);
   const std::string self = std::to_string(getpid());
   const fs::path path = root_ / "settings.ini";
-  for (const std::string& name : std::vector<std::string>{"settings.ini.tmp." + dead + ".0", "settings.ini.tmp." + dead + ".17",
-                                  "settings.ini.tmp." + self + ".3", "settings.ini.tmp.1.0",
-                                  "settings.ini.tmp." + dead + ".x", "other.ini.tmp." + dead + ".0", "notes"})
+  for (const std::string& name : std::vector<std::string>{
+           "settings.ini.tmp." + dead + ".0", "settings.ini.tmp." + dead + ".17", "settings.ini.tmp." + self + ".3",
+           "settings.ini.tmp.1.0", "settings.ini.tmp." + dead + ".x", "other.ini.tmp." + dead + ".0", "notes"})
     WriteText(root_ / name, "x");
-  EXPECT_EQ(plat::RemoveStaleTempFiles(path.string()), 2);
-  ASSERT_TRUE(plat::WriteFileAtomic(path.string(), "new", 3));
+  EXPECT_EQ(platform::win32::RemoveStaleTempFiles(path.string()), 2);
+  ASSERT_TRUE(platform::win32::WriteFileAtomic(path.string(), "new", 3));
   std::vector<std::string> names = Names(root_);
   std::sort(names.begin(), names.end());
   // Kept: this process's own file, a running process's file (pid 1) and
   // every name that is not of the writer's making.
-  std::vector<std::string> expect{"notes", "other.ini.tmp." + dead + ".0", "settings.ini",
-                                  "settings.ini.tmp." + dead + ".x", "settings.ini.tmp." + self + ".3",
+  std::vector<std::string> expect{"notes",
+                                  "other.ini.tmp." + dead + ".0",
+                                  "settings.ini",
+                                  "settings.ini.tmp." + dead + ".x",
+                                  "settings.ini.tmp." + self + ".3",
                                   "settings.ini.tmp.1.0"};
   std::sort(expect.begin(), expect.end());
   EXPECT_EQ(names, expect);
@@ -188,22 +191,22 @@ TEST_F(ShellFolder, ReadRegularFileRefusesWhatIsNotASmallPlainFile) {
   fs::create_symlink("/dev/zero", root_ / "zero");
   fs::create_symlink(root_ / "small", root_ / "link");
 
-  auto ok = plat::ReadRegularFile((root_ / "small").string(), 64);
+  auto ok = platform::win32::ReadRegularFile((root_ / "small").string(), 64);
   ASSERT_TRUE(ok.ok());
   EXPECT_EQ(*ok, "abc");
-  auto viaLink = plat::ReadRegularFile((root_ / "link").string(), 64);
+  auto viaLink = platform::win32::ReadRegularFile((root_ / "link").string(), 64);
   ASSERT_TRUE(viaLink.ok());
   EXPECT_EQ(*viaLink, "abc");
-  EXPECT_TRUE(plat::ReadRegularFile((root_ / "big").string(), 65).ok());
+  EXPECT_TRUE(platform::win32::ReadRegularFile((root_ / "big").string(), 65).ok());
 
   struct Case {
     const char* name;
     const char* reason;
   };
-  for (Case c : {Case{"big", "larger than 64 bytes"}, Case{"pipe", "not a regular file"},
-                 Case{"folder", "not a regular file"}, Case{"zero", "not a regular file"},
-                 Case{"missing", "cannot open"}}) {
-    auto r = plat::ReadRegularFile((root_ / c.name).string(), 64);
+  for (Case c :
+       {Case{"big", "larger than 64 bytes"}, Case{"pipe", "not a regular file"}, Case{"folder", "not a regular file"},
+        Case{"zero", "not a regular file"}, Case{"missing", "cannot open"}}) {
+    auto r = platform::win32::ReadRegularFile((root_ / c.name).string(), 64);
     ASSERT_FALSE(r.ok()) << c.name;
     EXPECT_NE(r.error().what.find(c.reason), std::string::npos) << c.name << ": " << r.error().what;
     EXPECT_EQ(r.error().file, (root_ / c.name).string());

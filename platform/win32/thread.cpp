@@ -13,7 +13,7 @@
 #include <mutex>
 #include <new>
 
-namespace plat {
+namespace platform::win32 {
 
 namespace {
 // The smallest stack a thread gets. Windows reserves at least its default
@@ -149,13 +149,9 @@ CriticalSection::CriticalSection() {
   pthread_mutex_init(reinterpret_cast<pthread_mutex_t*>(storage_), &a);
   pthread_mutexattr_destroy(&a);
 }
-CriticalSection::~CriticalSection() {
-  pthread_mutex_destroy(reinterpret_cast<pthread_mutex_t*>(storage_));
-}
+CriticalSection::~CriticalSection() { pthread_mutex_destroy(reinterpret_cast<pthread_mutex_t*>(storage_)); }
 void CriticalSection::Enter() { pthread_mutex_lock(reinterpret_cast<pthread_mutex_t*>(storage_)); }
-bool CriticalSection::TryEnter() {
-  return pthread_mutex_trylock(reinterpret_cast<pthread_mutex_t*>(storage_)) == 0;
-}
+bool CriticalSection::TryEnter() { return pthread_mutex_trylock(reinterpret_cast<pthread_mutex_t*>(storage_)) == 0; }
 void CriticalSection::Leave() { pthread_mutex_unlock(reinterpret_cast<pthread_mutex_t*>(storage_)); }
 
 // ---- Event ---------------------------------------------------------------
@@ -184,8 +180,7 @@ void Event::Wait() {
 }
 bool Event::WaitFor(uint32_t ms) {
   std::unique_lock<std::mutex> lk(impl_->m);
-  if (!impl_->cv.wait_for(lk, std::chrono::milliseconds(ms), [this] { return impl_->signalled; }))
-    return false;
+  if (!impl_->cv.wait_for(lk, std::chrono::milliseconds(ms), [this] { return impl_->signalled; })) return false;
   impl_->signalled = false;
   return true;
 }
@@ -221,10 +216,9 @@ void Semaphore::Wait() {
 }
 bool Semaphore::WaitFor(uint32_t ms) {
   std::unique_lock<std::mutex> lk(impl_->m);
-  if (!impl_->cv.wait_for(lk, std::chrono::milliseconds(ms), [this] { return impl_->count > 0; }))
-    return false;
+  if (!impl_->cv.wait_for(lk, std::chrono::milliseconds(ms), [this] { return impl_->count > 0; })) return false;
   --impl_->count;
   return true;
 }
 
-}  // namespace plat
+}  // namespace platform::win32

@@ -3,7 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 
-namespace plat {
+namespace platform::win32 {
 
 using ThreadEntry = uint32_t (*)(void* arg);
 
@@ -92,4 +92,4 @@ class Semaphore {
   Impl* impl_;
 };
 
-}  // namespace plat
+}  // namespace platform::win32

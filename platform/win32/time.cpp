@@ -4,7 +4,7 @@
 
 #include <atomic>
 
-namespace plat {
+namespace platform::win32 {
 
 namespace {
 std::atomic<int> gPeriodRequests{0};
@@ -22,4 +22,4 @@ void TimeBeginPeriod(uint32_t) { gPeriodRequests.fetch_add(1); }
 void TimeEndPeriod(uint32_t) { gPeriodRequests.fetch_sub(1); }
 int TimerPeriodRequests() { return gPeriodRequests.load(); }
 
-}  // namespace plat
+}  // namespace platform::win32

@@ -2,7 +2,7 @@
 #pragma once
 #include <cstdint>
 
-namespace plat {
+namespace platform::win32 {
 
 // Monotonic counter ticks and their frequency (ticks per second).
 uint64_t QueryCounter();
@@ -13,4 +13,4 @@ void TimeBeginPeriod(uint32_t ms);
 void TimeEndPeriod(uint32_t ms);
 int TimerPeriodRequests();
 
-}  // namespace plat
+}  // namespace platform::win32

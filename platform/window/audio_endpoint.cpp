@@ -5,7 +5,7 @@
 
 #include "platform/window/sdl_state.h"
 
-namespace plat {
+namespace platform::window {
 
 struct DeviceEnumerator {
   std::vector<IMMNotificationClient*> clients;
@@ -42,4 +42,4 @@ void NotifyAudioDeviceChange(bool capture) {
   for (IMMNotificationClient* c : clients) c->OnDefaultDeviceChanged(capture ? eCapture : eRender, eConsole, nullptr);
 }
 
-}  // namespace plat
+}  // namespace platform::window

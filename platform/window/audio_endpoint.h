@@ -12,7 +12,7 @@
 
 #include "platform/win32/wintypes.h"
 
-namespace plat {
+namespace platform::window {
 
 using ::GUID;
 using ::HRESULT;
@@ -46,4 +46,4 @@ struct DeviceEnumerator;
 DeviceEnumerator* CreateDeviceEnumerator();
 HRESULT RegisterEndpointNotificationCallback(DeviceEnumerator* enumerator, IMMNotificationClient* client);
 
-}  // namespace plat
+}  // namespace platform::window

@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <mutex>
 
-namespace plat {
+namespace platform::window {
 
 namespace {
 
@@ -81,4 +81,4 @@ void WakeMessageLoop() {
   SDL_PushEvent(&e);
 }
 
-}  // namespace plat
+}  // namespace platform::window

@@ -2,7 +2,7 @@
 // this folder and the audio device of platform/xaudio2 (not for game code).
 #pragma once
 
-namespace plat {
+namespace platform::window {
 
 // Start SDL's event and video subsystems on first use. Without a display
 // the video driver falls back to SDL's dummy driver. False when SDL cannot
@@ -18,4 +18,4 @@ void WakeMessageLoop();
 // Called by the message queue for each audio device that appears or goes.
 void NotifyAudioDeviceChange(bool capture);
 
-}  // namespace plat
+}  // namespace platform::window

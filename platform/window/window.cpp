@@ -22,14 +22,14 @@
 struct HWND__ {
   SDL_Window* sdl = nullptr;
   uint32_t sdlId = 0;
-  plat::WNDPROC proc = nullptr;
+  platform::window::WNDPROC proc = nullptr;
   uint32_t style = 0;
   int minWidth = 0;
   int minHeight = 0;
   bool screenSaverAllowed = false;  // set while DefWindowProcA sees SC_SCREENSAVE
 };
 
-namespace plat {
+namespace platform::window {
 
 using WindowObject = HWND__;
 
@@ -124,32 +124,22 @@ void TranslateEvent(const SDL_Event& e) {
       WindowObject* w = FindBySdlId(e.window.windowID);
       if (!w) break;
       switch (e.window.event) {
-        case SDL_WINDOWEVENT_CLOSE:
-          Enqueue(w, WM_CLOSE, 0, 0);
-          break;
-        case SDL_WINDOWEVENT_MINIMIZED:
-          Enqueue(w, WM_SIZE, SIZE_MINIMIZED, 0);
-          break;
-        case SDL_WINDOWEVENT_MAXIMIZED:
-          Enqueue(w, WM_SIZE, SIZE_MAXIMIZED, PackSize(w->sdl));
-          break;
-        case SDL_WINDOWEVENT_RESTORED:
-          Enqueue(w, WM_SIZE, SIZE_RESTORED, PackSize(w->sdl));
-          break;
-        case SDL_WINDOWEVENT_FOCUS_GAINED:
-          Enqueue(w, WM_ACTIVATE, WA_ACTIVE, 0);
-          break;
+        case SDL_WINDOWEVENT_CLOSE: Enqueue(w, WM_CLOSE, 0, 0); break;
+        case SDL_WINDOWEVENT_MINIMIZED: Enqueue(w, WM_SIZE, SIZE_MINIMIZED, 0); break;
+        case SDL_WINDOWEVENT_MAXIMIZED: Enqueue(w, WM_SIZE, SIZE_MAXIMIZED, PackSize(w->sdl)); break;
+        case SDL_WINDOWEVENT_RESTORED: Enqueue(w, WM_SIZE, SIZE_RESTORED, PackSize(w->sdl)); break;
+        case SDL_WINDOWEVENT_FOCUS_GAINED: Enqueue(w, WM_ACTIVATE, WA_ACTIVE, 0); break;
         case SDL_WINDOWEVENT_FOCUS_LOST:
           Enqueue(w, WM_ACTIVATE, WA_INACTIVE, 0);
           Enqueue(w, WM_KILLFOCUS, 0, 0);
           break;
-        default:
-          break;
+        default: break;
       }
       break;
     }
     case SDL_MOUSEMOTION:
-      if (WindowObject* w = FindBySdlId(e.motion.windowID)) Enqueue(w, WM_MOUSEMOVE, 0, PackPoint(e.motion.x, e.motion.y));
+      if (WindowObject* w = FindBySdlId(e.motion.windowID))
+        Enqueue(w, WM_MOUSEMOVE, 0, PackPoint(e.motion.x, e.motion.y));
       break;
     case SDL_MOUSEWHEEL:
       if (WindowObject* w = FindBySdlId(e.wheel.windowID)) {
@@ -176,11 +166,8 @@ void TranslateEvent(const SDL_Event& e) {
       for (WindowObject* w : gWindows) Enqueue(w, WM_DEVICECHANGE, DBT_DEVNODES_CHANGED, 0);
       break;
     case SDL_AUDIODEVICEADDED:
-    case SDL_AUDIODEVICEREMOVED:
-      NotifyAudioDeviceChange(e.adevice.iscapture != 0);
-      break;
-    default:
-      break;
+    case SDL_AUDIODEVICEREMOVED: NotifyAudioDeviceChange(e.adevice.iscapture != 0); break;
+    default: break;
   }
 }
 
@@ -418,14 +405,11 @@ LRESULT SendMessageA(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
 
 LRESULT DefWindowProcA(HWND hwnd, UINT message, WPARAM wParam, LPARAM) {
   switch (message) {
-    case WM_CLOSE:
-      DestroyWindow(hwnd);
-      return 0;
+    case WM_CLOSE: DestroyWindow(hwnd); return 0;
     case WM_SYSCOMMAND:
       if ((wParam & 0xFFF0) == SC_SCREENSAVE && IsLive(hwnd)) hwnd->screenSaverAllowed = true;
       return 0;
-    default:
-      return 0;
+    default: return 0;
   }
 }
 
@@ -552,4 +536,4 @@ HWND FindWindowBySdlId(uint32_t id) { return id ? FindBySdlId(id) : nullptr; }
 
 void SetSdlEventObserver(SdlEventObserver observer) { gEventObserver.store(observer); }
 
-}  // namespace plat
+}  // namespace platform::window

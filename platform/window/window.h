@@ -26,7 +26,7 @@
 
 #include "platform/win32/wintypes.h"
 
-namespace plat {
+namespace platform::window {
 
 // The window handle, rectangle and point types are the system-wide ones the
 // device layer shares.
@@ -201,4 +201,4 @@ HWND FindWindowBySdlId(uint32_t id);
 using SdlEventObserver = void (*)(const void* sdlEvent);
 void SetSdlEventObserver(SdlEventObserver observer);
 
-}  // namespace plat
+}  // namespace platform::window

@@ -5,7 +5,7 @@
 #include <mutex>
 #include <unordered_map>
 
-namespace plat {
+namespace platform::window {
 
 namespace {
 
@@ -44,4 +44,4 @@ bool SetWindowPos(HWND hwnd, HWND, int x, int y, int width, int height, uint32_t
   return true;
 }
 
-}  // namespace plat
+}  // namespace platform::window

@@ -8,7 +8,7 @@
 
 #include "platform/window/window.h"
 
-namespace plat {
+namespace platform::window {
 
 constexpr int GWL_STYLE = -16;
 constexpr uint32_t SWP_NOSIZE = 0x0001;
@@ -21,4 +21,4 @@ int32_t SetWindowLongW(HWND hwnd, int index, int32_t value);
 // False for a window that does not exist.
 bool SetWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int width, int height, uint32_t flags);
 
-}  // namespace plat
+}  // namespace platform::window

@@ -3,7 +3,7 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
-namespace plat {
+namespace platform::window {
 namespace {
 
 LRESULT Proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -24,7 +24,8 @@ TEST(WindowStyle, StyleIsKeptAndPositionSizesTheWindow) {
   // (The headless video driver keeps no border state, so only the style
   // bookkeeping shows here.)
   EXPECT_EQ(SetWindowLongW(w, GWL_STYLE, static_cast<int32_t>(WS_POPUP)), 0);
-  EXPECT_EQ(SetWindowLongW(w, GWL_STYLE, static_cast<int32_t>(WS_CAPTION | WS_SYSMENU)), static_cast<int32_t>(WS_POPUP));
+  EXPECT_EQ(SetWindowLongW(w, GWL_STYLE, static_cast<int32_t>(WS_CAPTION | WS_SYSMENU)),
+            static_cast<int32_t>(WS_POPUP));
   EXPECT_EQ(SetWindowLongW(w, -20, 5), 0);  // other indices: nothing
 
   ASSERT_TRUE(SetWindowPos(w, nullptr, 0, 0, 800, 600, SWP_SHOWWINDOW));
@@ -41,4 +42,4 @@ TEST(WindowStyle, StyleIsKeptAndPositionSizesTheWindow) {
 }
 
 }  // namespace
-}  // namespace plat
+}  // namespace platform::window

@@ -7,7 +7,7 @@
 
 #include "platform/window/audio_endpoint.h"
 
-namespace plat {
+namespace platform::window {
 namespace {
 
 std::vector<MSG> gSeen;
@@ -16,15 +16,11 @@ bool gPassScreenSaver = false;
 LRESULT RecordingProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   gSeen.push_back(MSG{hwnd, message, wParam, lParam});
   switch (message) {
-    case WM_GETMINMAXINFO:
-      reinterpret_cast<MINMAXINFO*>(lParam)->ptMinTrackSize = POINT{320, 180};
-      return 0;
+    case WM_GETMINMAXINFO: reinterpret_cast<MINMAXINFO*>(lParam)->ptMinTrackSize = POINT{320, 180}; return 0;
     case WM_SYSCOMMAND:
       if ((wParam & 0xFFF0) == SC_SCREENSAVE && !gPassScreenSaver) return 0;
       break;
-    case WM_DESTROY:
-      PostQuitMessage(7);
-      return 0;
+    case WM_DESTROY: PostQuitMessage(7); return 0;
   }
   return DefWindowProcA(hwnd, message, wParam, lParam);
 }
@@ -233,4 +229,4 @@ TEST_F(WindowTest, CursorCountAndScreenMetrics) {
 }
 
 }  // namespace
-}  // namespace plat
+}  // namespace platform::window

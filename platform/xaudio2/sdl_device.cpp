@@ -85,7 +85,7 @@ class SdlDevice final : public Device {
 }  // namespace
 
 std::unique_ptr<Device> MakeSdlDevice() {
-  if (!plat::EnsureSdlAudio()) return nullptr;
+  if (!platform::window::EnsureSdlAudio()) return nullptr;
   const char* driver = SDL_GetCurrentAudioDriver();
   if (driver == nullptr || std::strcmp(driver, "dummy") == 0) return nullptr;
   auto device = std::make_unique<SdlDevice>();

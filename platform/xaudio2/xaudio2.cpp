@@ -126,10 +126,8 @@ class SourceVoice final : public IXAudio2SourceVoice {
  public:
   SourceVoice(Engine* e, uint32_t channels) : engine_(e), channels_(channels) {}
   void GetVoiceDetails(XAUDIO2_VOICE_DETAILS* d) override { *d = XAUDIO2_VOICE_DETAILS{0, channels_, kRate}; }
-  HRESULT SetOutputMatrix(IXAudio2Voice*, UINT32 sources, UINT32 destinations, const float* matrix,
-                          UINT32) override {
-    if (matrix == nullptr || sources != channels_ || destinations != engine_->deviceChannels())
-      return E_INVALIDARG;
+  HRESULT SetOutputMatrix(IXAudio2Voice*, UINT32 sources, UINT32 destinations, const float* matrix, UINT32) override {
+    if (matrix == nullptr || sources != channels_ || destinations != engine_->deviceChannels()) return E_INVALIDARG;
     engine_->SetMatrix(sources, destinations, matrix);
     return S_OK;
   }

@@ -114,8 +114,7 @@ class IXAudio2 {
                                     const void* sendList = nullptr, const void* effectChain = nullptr) = 0;
   // Channel count and rate 0 take the device's.
   virtual HRESULT CreateMasteringVoice(IXAudio2MasteringVoice** voice, UINT32 channels = 0, UINT32 sampleRate = 0,
-                                       UINT32 flags = 0, UINT32 deviceIndex = 0,
-                                       const void* effectChain = nullptr) = 0;
+                                       UINT32 flags = 0, UINT32 deviceIndex = 0, const void* effectChain = nullptr) = 0;
 
  protected:
   ~IXAudio2() = default;

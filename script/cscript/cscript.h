@@ -81,8 +81,8 @@ class CScript {
   // Binds an image of `size` bytes (the object keeps the pointer; the image
   // must outlive the binding). A header that does not fit the image is
   // refused: nothing is bound and the previous binding stays.
-  base::Status Load(uint8_t* image, size_t size, ScriptHostFunction host, const char* name, int taskCount,
-                    bool runNow, size_t stackSize = 4096);
+  base::Status Load(uint8_t* image, size_t size, ScriptHostFunction host, const char* name, int taskCount, bool runNow,
+                    size_t stackSize = 4096);
   base::Status Rebind(uint8_t* image, size_t size, bool runNow, const char* name);
 
   int Run();
@@ -229,8 +229,8 @@ void Report(const char* format, ...) __attribute__((format(printf, 1, 2)));
 // Type classes of a type code.
 inline bool IsPointer(uint8_t t) { return (t & 0xC0) != 0; }
 // Base types by class, one bit per base code.
-constexpr uint16_t kIntegerBases = (1 << 2) | (1 << 3) | (1 << 4) | (1 << 5) | (1 << 6) | (1 << 7) | (1 << 9) |
-                                   (1 << 10) | (1 << 14);
+constexpr uint16_t kIntegerBases =
+    (1 << 2) | (1 << 3) | (1 << 4) | (1 << 5) | (1 << 6) | (1 << 7) | (1 << 9) | (1 << 10) | (1 << 14);
 constexpr uint16_t kUnsignedBases = (1 << 2) | (1 << 4) | (1 << 6) | (1 << 9);
 inline bool IsInteger(uint8_t t) { return IsPointer(t) || ((kIntegerBases >> (t & 0x0F)) & 1); }
 inline bool IsUnsigned(uint8_t t) { return IsPointer(t) || ((kUnsignedBases >> (t & 0x0F)) & 1); }

@@ -21,7 +21,8 @@ void CScript::SetAccVar() {
 uint64_t CScript::VarAddress(uint16_t kind, uint32_t offset) {
   const uint64_t off = static_cast<uint64_t>(static_cast<int64_t>(static_cast<int32_t>(offset)));
   switch (kind >> 8) {
-    case 2: case 4: return reinterpret_cast<uintptr_t>(data_) + off;
+    case 2:
+    case 4: return reinterpret_cast<uintptr_t>(data_) + off;
     case 3: {
       const ScriptTask& t = tasks_[current_];
       return reinterpret_cast<uintptr_t>(t.frameBase) + t.fp - off;

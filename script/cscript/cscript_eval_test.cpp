@@ -77,8 +77,7 @@ TEST(CScriptEval, BinaryOperatorsOnTypedGlobals) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     Calc r;
-    Eval(r,
-         "global " + std::to_string(c.lt) + " 0 a\nglobal " + std::to_string(c.rt) + " 0 b\ncalc " + c.op,
+    Eval(r, "global " + std::to_string(c.lt) + " 0 a\nglobal " + std::to_string(c.rt) + " 0 b\ncalc " + c.op,
          "a: .quad " + std::to_string(c.lv) + "\nb: .quad " + std::to_string(c.rv));
     ASSERT_EQ(r.Count(), 1);
     EXPECT_EQ(r.Top().value, c.value);
@@ -141,13 +140,14 @@ TEST(CScriptEval, UnaryOperators) {
 TEST(CScriptEval, NotIntegerMessages) {
   const std::pair<const char*, const char*> cases[] = {
       {"post++", "( ++)"}, {"post--", "( --)"}, {"pre++", "(++ )"}, {"pre--", "(-- )"}, {"%=", "(!)"},
-      {"&=", "(!)"},       {"<<=", "(!)"},      {"&&", "(&)"},      {"||", "(&)"},     {"%", "(%)"},
-      {"&", "(&)"},        {"|", "(|)"},        {"^", "(^)"},       {"<<", "(<<)"},    {">>", "(>>)"},
+      {"&=", "(!)"},       {"<<=", "(!)"},      {"&&", "(&)"},      {"||", "(&)"},      {"%", "(%)"},
+      {"&", "(&)"},        {"|", "(|)"},        {"^", "(^)"},       {"<<", "(<<)"},     {">>", "(>>)"},
   };
   for (const auto& [op, text] : cases) {
     SCOPED_TRACE(op);
     Calc r;
-    const bool unary = std::string(op).find("++") != std::string::npos || std::string(op).find("--") != std::string::npos;
+    const bool unary =
+        std::string(op).find("++") != std::string::npos || std::string(op).find("--") != std::string::npos;
     Eval(r, std::string("global 8 0 f\n") + (unary ? "" : "const 7 1\n") + "calc " + op, "f: .float 2.5");
     EXPECT_EQ(r.out, std::string("(CScript)Error : ") + text + "Not interger.\n");
     EXPECT_EQ(r.Top().value, FloatBits(2.5f));
@@ -203,8 +203,7 @@ TEST(CScriptEval, PointersSubscriptsAndMembers) {
 TEST(CScriptEval, BadAddressesReadZeroAndWriteNothing) {
   Calc r;
   // A pointer to offset 0x100000 past the data: loads read 0, the store is refused.
-  Eval(r, "const 0x87 0x100000\nretype 0x87 4\nconst 7 0\ncalc []\nconst 7 99\ncalc =\nglobal 7 0 x",
-       "x: .word 1");
+  Eval(r, "const 0x87 0x100000\nretype 0x87 4\nconst 7 0\ncalc []\nconst 7 99\ncalc =\nglobal 7 0 x", "x: .word 1");
   EXPECT_EQ(r.script.task(0).calc[0].value, 99u);  // the entry holds the value, memory does not
   EXPECT_EQ(r.script.task(0).calc[1].value, 1u);
   EXPECT_NE(r.out.find("(CScript)Error : Bad address"), std::string::npos);

@@ -59,16 +59,10 @@ bool CScript::Step(ScriptTask& t, uint32_t word) {
   ScriptCalcEntry& acc = t.calc[t.calcCount];
   uint32_t operand = 0;
   switch (op) {
-    case 1:
-      CalculateOn(t, word);
-      break;
-    case 2:
-      PushConstant(t, word);
-      break;
+    case 1: CalculateOn(t, word); break;
+    case 2: PushConstant(t, word); break;
     case 3:
-    case 4:
-      PushVariable(t, word, op == 3);
-      break;
+    case 4: PushVariable(t, word, op == 3); break;
     case 5:
       if (!Fetch(t, &operand)) break;
       if (operand == 0xFFFFFFFF) {
@@ -91,8 +85,7 @@ bool CScript::Step(ScriptTask& t, uint32_t word) {
       else
         Report("(CScript)Error : Calculate buffer overflow.");
       break;
-    case 7:
-      return true;
+    case 7: return true;
     case 8:
       if (Fetch(t, &operand)) t.pc = operand;
       break;
@@ -114,9 +107,7 @@ bool CScript::Step(ScriptTask& t, uint32_t word) {
       PushOn(t, v);
       break;
     }
-    case 15:
-      acc.value = PopFrom(t);
-      break;
+    case 15: acc.value = PopFrom(t); break;
     case 16:
       if (!Fetch(t, &operand)) break;
       if (t.sp > kStackTop || operand > kStackTop - t.sp)
@@ -131,9 +122,7 @@ bool CScript::Step(ScriptTask& t, uint32_t word) {
       else
         t.sp -= operand;
       break;
-    case 18:
-      Report("(CScript)Debug Code");
-      break;
+    case 18: Report("(CScript)Debug Code"); break;
     case 19:
       if (Fetch(t, &operand)) StartThread(t, static_cast<int>(b), operand);
       break;
@@ -145,8 +134,7 @@ bool CScript::Step(ScriptTask& t, uint32_t word) {
       t.calc[t.calcCount - 1].kind = static_cast<uint16_t>(0x200 + b);
       t.calc[t.calcCount - 1].size = static_cast<uint16_t>(imm);
       break;
-    default:
-      break;  // opcode 0 and codes above 20 do nothing
+    default: break;  // opcode 0 and codes above 20 do nothing
   }
   return false;
 }
@@ -256,14 +244,18 @@ void CScript::RunFast(ScriptTask& t, uint64_t& budget) {
               if (p != nullptr) base::StoreU32LE(p, static_cast<uint32_t>(a.value));
               break;
             }
-            case 20: case 21: {
+            case 20:
+            case 21: {
               const bool same = (a.value & 0xFFFFFFFF) == (rv & 0xFFFFFFFF);
               a.value = same == (b == 20) ? 1 : 0;
               a.kind = 0x207;
               a.size = 4;
               break;
             }
-            case 22: case 23: case 24: case 25: {
+            case 22:
+            case 23:
+            case 24:
+            case 25: {
               const int64_t x = static_cast<int64_t>(a.value), y = static_cast<int64_t>(rv);
               const bool result = b == 22 ? x <= y : b == 23 ? x >= y : b == 24 ? x > y : x < y;
               a.value = result ? 1 : 0;
@@ -381,12 +373,16 @@ void CScript::PushConstant(ScriptTask& t, uint32_t word) {
     value = Addr(data_) + Sext32(operand);
   } else {
     switch (b) {
-      case 1: case 6: case 8: value = operand; break;
+      case 1:
+      case 6:
+      case 8: value = operand; break;
       case 7: value = Sext32(operand); break;
       case 2: value = imm & 0xFF; break;
       case 3: value = static_cast<uint64_t>(static_cast<int64_t>(static_cast<int8_t>(imm))); break;
       case 5: value = static_cast<uint64_t>(static_cast<int64_t>(static_cast<int16_t>(imm))); break;
-      case 9: case 10: case 11: value = 0; break;
+      case 9:
+      case 10:
+      case 11: value = 0; break;
       default: value = imm; break;
     }
   }
@@ -440,12 +436,8 @@ void CScript::NativeCall(ScriptTask& t, int argc, uint32_t id) {
   if (short_) Report("(CScript)Error : Stack underflow.");
   uint64_t result = 0;
   switch (id) {
-    case 0xFFFF:
-      Printf(slots, n);
-      break;
-    case 0xFFFE:
-      Sprintf(slots, n);
-      break;
+    case 0xFFFF: Printf(slots, n); break;
+    case 0xFFFE: Sprintf(slots, n); break;
     case 0xFFFD:
       t.flags |= kTaskWaitTicks;
       t.waitTicks = static_cast<int32_t>(static_cast<uint32_t>(slots[0]));

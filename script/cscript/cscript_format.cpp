@@ -78,8 +78,8 @@ const char* ParseConversion(const char* f, Conversion* item) {
 // Shared by printf and sprintf: formats `format` with the value slots into
 // the sink; copyText copies the text between conversions.
 template <typename StringAt>
-void FormatInto(Sink& sink, const char* format, size_t formatLen, const uint64_t* slots, int count,
-                bool copyText, StringAt stringAt) {
+void FormatInto(Sink& sink, const char* format, size_t formatLen, const uint64_t* slots, int count, bool copyText,
+                StringAt stringAt) {
   const char* f = format;
   const char* end = format + formatLen;
   int slot = 0;
@@ -104,16 +104,21 @@ void FormatInto(Sink& sink, const char* format, size_t formatLen, const uint64_t
     ++slot;
     int n = -1;
     switch (letter) {
-      case 'd': case 'i': case 'o':
+      case 'd':
+      case 'i':
+      case 'o':
         item.Text(letter == 'o' ? 'o' : 'd', conv, sizeof conv);
         n = letter == 'o' ? std::snprintf(text, sizeof text, conv, static_cast<unsigned>(v))
                           : std::snprintf(text, sizeof text, conv, static_cast<int>(static_cast<uint32_t>(v)));
         break;
-      case 'u': case 'x': case 'X':
+      case 'u':
+      case 'x':
+      case 'X':
         item.Text(letter, conv, sizeof conv);
         n = std::snprintf(text, sizeof text, conv, static_cast<unsigned>(v));
         break;
-      case 'e': case 'f': {
+      case 'e':
+      case 'f': {
         uint32_t u = static_cast<uint32_t>(v);
         float fl;
         std::memcpy(&fl, &u, 4);
@@ -140,9 +145,7 @@ void FormatInto(Sink& sink, const char* format, size_t formatLen, const uint64_t
           sink.Put(&c, 1);
         }
         break;
-      default:
-        sink.Put("[Err]", 5);
-        break;
+      default: sink.Put("[Err]", 5); break;
     }
     if (n > 0) sink.Put(text, static_cast<size_t>(n) < sizeof text ? static_cast<size_t>(n) : sizeof text - 1);
   }
@@ -155,8 +158,7 @@ void CScript::Printf(const uint64_t* slots, int count) {
   const char* format = count > 0 ? String(slots[0], &len) : nullptr;
   if (format == nullptr) return;
   Sink sink;
-  FormatInto(sink, format, len, slots + 1, count - 1, false,
-             [this](uint64_t a, size_t* n) { return String(a, n); });
+  FormatInto(sink, format, len, slots + 1, count - 1, false, [this](uint64_t a, size_t* n) { return String(a, n); });
   std::fflush(stdout);
 }
 
@@ -173,7 +175,6 @@ void CScript::Sprintf(const uint64_t* slots, int count) {
   size_t len = 0;
   const char* format = count > 1 ? String(slots[1], &len) : nullptr;
   if (format != nullptr)
-    FormatInto(sink, format, len, slots + 2, count - 2, true,
-               [this](uint64_t a, size_t* n) { return String(a, n); });
+    FormatInto(sink, format, len, slots + 2, count - 2, true, [this](uint64_t a, size_t* n) { return String(a, n); });
   sink.Finish();
 }

@@ -23,9 +23,7 @@ namespace {
 
 constexpr size_t kHeaderSize = 0x20;
 
-uint32_t Reverse(uint32_t v) {
-  return (v >> 24) | ((v >> 8) & 0xFF00) | ((v << 8) & 0xFF0000) | (v << 24);
-}
+uint32_t Reverse(uint32_t v) { return (v >> 24) | ((v >> 8) & 0xFF00) | ((v << 8) & 0xFF0000) | (v << 24); }
 
 // The header as the interpreter uses it, after the byte-order rule.
 struct Header {
@@ -34,8 +32,7 @@ struct Header {
 };
 
 base::Result<Header> ReadHeader(const uint8_t* image, size_t size) {
-  if (image == nullptr || size < kHeaderSize)
-    return base::Error::At("script image shorter than its 32-byte header", 0);
+  if (image == nullptr || size < kHeaderSize) return base::Error::At("script image shorter than its 32-byte header", 0);
   Header h;
   base::ByteReader r(image, size);
   for (uint32_t& w : h.words) w = r.U32("header word");

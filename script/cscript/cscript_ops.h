@@ -47,9 +47,12 @@ inline const char* const kNotInteger[] = {
 };
 
 inline uint64_t Convert(uint8_t t, uint8_t s, uint64_t v) {
-  if (s == 3 || s == 14) v = static_cast<uint64_t>(static_cast<int64_t>(static_cast<int8_t>(v)));
-  else if (s == 5) v = static_cast<uint64_t>(static_cast<int64_t>(static_cast<int16_t>(v)));
-  else if (s == 7) v = static_cast<uint64_t>(static_cast<int64_t>(static_cast<int32_t>(v)));
+  if (s == 3 || s == 14)
+    v = static_cast<uint64_t>(static_cast<int64_t>(static_cast<int8_t>(v)));
+  else if (s == 5)
+    v = static_cast<uint64_t>(static_cast<int64_t>(static_cast<int16_t>(v)));
+  else if (s == 7)
+    v = static_cast<uint64_t>(static_cast<int64_t>(static_cast<int32_t>(v)));
   if (t == s) return v;
   const bool tf = IsFloating(t), sf = IsFloating(s);
   if (tf == sf) return v;
@@ -97,8 +100,7 @@ using namespace script::cscript;
 inline bool CScript::Fetch(ScriptTask& t, uint32_t* word) {
   if (codeSize_ < 4 || t.pc > codeSize_ - 4) {
     if (!pcFault_)
-      Report("(CScript)Error : Program counter outside the code area (%llu).",
-             static_cast<unsigned long long>(t.pc));
+      Report("(CScript)Error : Program counter outside the code area (%llu).", static_cast<unsigned long long>(t.pc));
     pcFault_ = true;
     *word = 0;
     return false;
@@ -157,8 +159,16 @@ inline void CScript::StoreEntry(const ScriptCalcEntry& e) {
   }
   switch (w.bytes) {
     case 1: *p = static_cast<uint8_t>(e.value); break;
-    case 2: { const uint16_t v = static_cast<uint16_t>(e.value); std::memcpy(p, &v, 2); break; }
-    case 4: { const uint32_t v = static_cast<uint32_t>(e.value); std::memcpy(p, &v, 4); break; }
+    case 2: {
+      const uint16_t v = static_cast<uint16_t>(e.value);
+      std::memcpy(p, &v, 2);
+      break;
+    }
+    case 4: {
+      const uint32_t v = static_cast<uint32_t>(e.value);
+      std::memcpy(p, &v, 4);
+      break;
+    }
     default: std::memcpy(p, &e.value, 8); break;
   }
 }
@@ -222,7 +232,10 @@ inline void CScript::Unary(ScriptTask& t, int op, uint32_t instruction, uint32_t
     return;
   }
   switch (op) {
-    case 1: case 2: case 3: case 4: {
+    case 1:
+    case 2:
+    case 3:
+    case 4: {
       const uint64_t step = ElementSizeOf(t.calc[top]);
       const bool up = op == 1 || op == 3;
       e.value = up ? e.value + step : e.value - step;
@@ -308,7 +321,8 @@ inline void CScript::Binary(ScriptTask& t, int op) {
       l.value = r;
       StoreTop(t);
       return;
-    case 10: case 11: {
+    case 10:
+    case 11: {
       if (integer) {
         const uint32_t delta = static_cast<uint32_t>(ElementSizeOf(t.calc[top])) * static_cast<uint32_t>(r);
         const uint64_t d = static_cast<uint64_t>(static_cast<int64_t>(static_cast<int32_t>(delta)));
@@ -341,8 +355,18 @@ inline void CScript::Binary(ScriptTask& t, int op) {
       }
       StoreTop(t);
       return;
-    case 14: case 15: case 16: case 17: case 18: case 19:
-    case 30: case 33: case 34: case 35: case 36: case 37: {
+    case 14:
+    case 15:
+    case 16:
+    case 17:
+    case 18:
+    case 19:
+    case 30:
+    case 33:
+    case 34:
+    case 35:
+    case 36:
+    case 37: {
       if (!integer) {
         static const char* const kMessages[] = {"(%)", "(&)", "(|)", "(^)", "(<<)", "(>>)"};
         const char* which = op <= 19 ? "(!)" : kMessages[op == 30 ? 0 : op - 32];
@@ -351,7 +375,8 @@ inline void CScript::Binary(ScriptTask& t, int op) {
         return;
       }
       switch (op) {
-        case 14: case 30: {
+        case 14:
+        case 30: {
           uint64_t d = raw;
           if (d == 0) {
             Report("(CScript)Error : Zero divide.");
@@ -360,16 +385,21 @@ inline void CScript::Binary(ScriptTask& t, int op) {
           l.value %= d;
           break;
         }
-        case 15: case 33: l.value &= raw; break;
-        case 16: case 34: l.value |= raw; break;
-        case 17: case 35: l.value ^= raw; break;
-        case 18: case 36: l.value <<= (raw & 63); break;
+        case 15:
+        case 33: l.value &= raw; break;
+        case 16:
+        case 34: l.value |= raw; break;
+        case 17:
+        case 35: l.value ^= raw; break;
+        case 18:
+        case 36: l.value <<= (raw & 63); break;
         default: l.value >>= (raw & 63); break;
       }
       if (op <= 19) StoreTop(t);
       return;
     }
-    case 26: case 27:
+    case 26:
+    case 27:
       if (!integer) {
         Report("(CScript)Error : (&)Not interger.");
         return;
@@ -393,8 +423,7 @@ inline void CScript::Binary(ScriptTask& t, int op) {
       if (l.size == 0) Report("(CScript)Error : [] Size = 0");
       return;
     }
-    default:
-      return;
+    default: return;
   }
 }
 
@@ -473,9 +502,7 @@ inline void CScript::Arithmetic(ScriptTask& t, int op) {
   }
   const uint64_t r = Convert(lt, rt, rEntry.value);
   switch (op) {
-    case 28:
-      l.value *= static_cast<uint32_t>(r);
-      break;
+    case 28: l.value *= static_cast<uint32_t>(r); break;
     case 29: {
       uint32_t d = static_cast<uint32_t>(r);
       if (d == 0) {

@@ -140,10 +140,8 @@ TEST_F(ScriptTest, MalformedHeaderIsRefusedAndBindsNothing) {
     uint32_t value;
   };
   const Case cases[] = {
-      {"code offset past the end", 1, 0x100000},
-      {"entry past the code", 2, 0x1000},
-      {"data offset past the end", 3, 0xFFFFFFF0},
-      {"interrupt entry past the code", 4, 0x7FFFFFF0},
+      {"code offset past the end", 1, 0x100000},         {"entry past the code", 2, 0x1000},
+      {"data offset past the end", 3, 0xFFFFFFF0},       {"interrupt entry past the code", 4, 0x7FFFFFF0},
       {"data size larger than the data area", 6, 0x100},
   };
   for (const Case& c : cases) {
@@ -491,9 +489,9 @@ TEST_F(ScriptTest, FormatConversionsMatchTheCLibrary) {
     int kind;  // 0 int, 1 unsigned, 2 double
   };
   const Case cases[] = {
-      {"%5d", 0xFFFFFFD6, 0}, {"%-6i", 0x1FFFFFFFF, 0}, {"%o", 8, 1},      {"%u", 0xFFFFFFFFFFFFFFFF, 1},
-      {"%-8x", 0xBEEF, 1},    {"%X", 0xabc, 1},         {"%08.3f", f(3.14159f), 2}, {"%e", f(1234.5f), 2},
-      {"%.2e", f(-0.5f), 2},
+      {"%5d", 0xFFFFFFD6, 0},        {"%-6i", 0x1FFFFFFFF, 0}, {"%o", 8, 1},
+      {"%u", 0xFFFFFFFFFFFFFFFF, 1}, {"%-8x", 0xBEEF, 1},      {"%X", 0xabc, 1},
+      {"%08.3f", f(3.14159f), 2},    {"%e", f(1234.5f), 2},    {"%.2e", f(-0.5f), 2},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.conv);
@@ -508,8 +506,10 @@ TEST_F(ScriptTest, FormatConversionsMatchTheCLibrary) {
     std::string conv = c.conv;
     Load(".data\nfmt: .string \"" + conv + "\"\nout: .space 64\n.code\n" +
          "const 0x82 fmt\ncalc pop\npush\nglobal 9 0 v\ncalc pop\npush\nnative 2 printf\n"
-         "const 0x82 out\ncalc pop\npush\nconst 0x82 fmt\ncalc pop\npush\nglobal 9 0 v\ncalc pop\npush\nnative 3 sprintf\nend\n"
-         ".data\nv: .quad " + std::to_string(c.slot) + "\n");
+         "const 0x82 out\ncalc pop\npush\nconst 0x82 fmt\ncalc pop\npush\nglobal 9 0 v\ncalc pop\npush\nnative 3 "
+         "sprintf\nend\n"
+         ".data\nv: .quad " +
+         std::to_string(c.slot) + "\n");
     CaptureStdout();
     s.Run();
     EXPECT_EQ(GetCapturedStdout(), expect);

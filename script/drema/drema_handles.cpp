@@ -200,7 +200,8 @@ void DremaReleaseHandles(uint64_t start, uint64_t end) {
 
 bool DremaIsScriptAddress(const DremaContext* context, uint64_t address) {
   if (!context || reinterpret_cast<uintptr_t>(context) == ~uintptr_t(0)) return false;
-  if (address >= reinterpret_cast<uint64_t>(context->dataStart) && address < reinterpret_cast<uint64_t>(context->dataEnd))
+  if (address >= reinterpret_cast<uint64_t>(context->dataStart) &&
+      address < reinterpret_cast<uint64_t>(context->dataEnd))
     return true;
   return DremaIsLoadedImageAddress(address);
 }

@@ -39,9 +39,7 @@ inline bool IsHandle(uint32_t value) { return (value & kHandleBits) == kHandleBi
 // The registered address of a handle, or 0 when `value` is not one: one
 // look-up where DremaIsHandle and DremaGetHandlePtr would take two.
 uint64_t HandleTarget(uint32_t value);
-inline uint64_t HandleAddress(uint32_t value) {
-  return (value & kHandleBits) == kHandleBits ? HandleTarget(value) : 0;
-}
+inline uint64_t HandleAddress(uint32_t value) { return (value & kHandleBits) == kHandleBits ? HandleTarget(value) : 0; }
 }  // namespace script::drema
 uint64_t DremaGetHandlePtr(uint32_t value);
 uint32_t DremaRegisterHandle(uint64_t address, uint32_t kind);

@@ -17,16 +17,26 @@ void (*gSetSituation)(int32_t index, uint8_t value) = nullptr;
 
 bool IsPointerResult(uint32_t id, const uint64_t* args, int32_t argc) {
   switch (id) {
-    case 8: case 17: case 26: case 47: case 49: case 81: case 131: case 366:
-    case 539: case 553: case 843: case 873: case 882: case 910: return true;
+    case 8:
+    case 17:
+    case 26:
+    case 47:
+    case 49:
+    case 81:
+    case 131:
+    case 366:
+    case 539:
+    case 553:
+    case 843:
+    case 873:
+    case 882:
+    case 910: return true;
     case 294: return argc >= 2 && (args[1] == 181 || args[1] == 204);
     default: return false;
   }
 }
 
-uint64_t GenUidFromPtr(ScriptCall* call) {
-  return call->argc >= 1 ? DremaRegisterHandle(call->args[0], 0) : 0;
-}
+uint64_t GenUidFromPtr(ScriptCall* call) { return call->argc >= 1 ? DremaRegisterHandle(call->args[0], 0) : 0; }
 
 uint64_t SetSituation(ScriptCall* call) {
   if (call->argc >= 2 && gSetSituation) gSetSituation(int32_t(uint32_t(call->args[0])), call->args[1] != 0);

@@ -64,14 +64,15 @@ TEST_F(DremaHost, CommandsAndPointerResults) {
   DremaHandle i;
   // Results into r1..r5 through pop: get_weather twice, btl_get_param with
   // 181 and 180, a plain command with three arguments, gen_uid_from_ptr.
-  DremaHandle p = Start("push 47\nnative 0\nadjust 8\npushreg 0\npop 1\n"
-                        "push 47\nnative 0\nadjust 8\npushreg 0\npop 2\n"
-                        "push 294\npush 1\npush 181\nnative 2\nadjust 24\npushreg 0\npop 3\n"
-                        "push 294\npush 1\npush 180\nnative 2\nadjust 24\npushreg 0\npop 4\n"
-                        "push 100\npush 11\npush 22\npush 33\nnative 3\nadjust 32\n"
-                        "push 968\npush 0\nnative 1\nadjust 16\npushreg 0\npop 5\n"
-                        "push 15\npush 0\npush 0\nnative 2\nadjust 24\nret\n",
-                        &i);
+  DremaHandle p = Start(
+      "push 47\nnative 0\nadjust 8\npushreg 0\npop 1\n"
+      "push 47\nnative 0\nadjust 8\npushreg 0\npop 2\n"
+      "push 294\npush 1\npush 181\nnative 2\nadjust 24\npushreg 0\npop 3\n"
+      "push 294\npush 1\npush 180\nnative 2\nadjust 24\npushreg 0\npop 4\n"
+      "push 100\npush 11\npush 22\npush 33\nnative 3\nadjust 32\n"
+      "push 968\npush 0\nnative 1\nadjust 16\npushreg 0\npop 5\n"
+      "push 15\npush 0\npush 0\nnative 2\nadjust 24\nret\n",
+      &i);
   DremaUpdateProgram(p, 1, 1, false);
   const DremaContext& c = static_cast<DremaInstance*>(i.record)->context;
   EXPECT_EQ(uint32_t(c.r[1]) & 0x80808081u, 0x80808081u);
@@ -92,11 +93,12 @@ TEST_F(DremaHost, SetSituationTellsListenersOfChangesOnly) {
   gHeard.clear();
   AddAchievementFlagListener(Listener);
   DremaHandle i;
-  DremaHandle p = Start("push 480\npush 5\npush 7\nnative 2\nadjust 24\n"
-                        "push 480\npush 5\npush 1\nnative 2\nadjust 24\n"
-                        "push 480\npush 104\npush 1\nnative 2\nadjust 24\n"
-                        "push 480\npush 5\npush 0\nnative 2\nadjust 24\nret\n",
-                        &i);
+  DremaHandle p = Start(
+      "push 480\npush 5\npush 7\nnative 2\nadjust 24\n"
+      "push 480\npush 5\npush 1\nnative 2\nadjust 24\n"
+      "push 480\npush 104\npush 1\nnative 2\nadjust 24\n"
+      "push 480\npush 5\npush 0\nnative 2\nadjust 24\nret\n",
+      &i);
   DremaUpdateProgram(p, 1, 1, false);
   EXPECT_EQ(gHeard, (std::vector<std::pair<int, int>>{{5, 1}, {5, 0}}));
 }
@@ -129,13 +131,14 @@ TEST_F(DremaHost, SubInstancesAndEventCalls) {
   // The instance starts another at `child` (a script handle of the code
   // address); the new one first runs in the next pass.
   DremaHandle i;
-  DremaHandle p = Start(".entry 0 main\n.entry 0xFFFF ev\n"
-                        "main: push 0xFFFF\npushaddr 0 20\npush 9\nnative 2\nadjust 24\n"
-                        "push 15\npush 0\npush 0\nnative 2\nadjust 24\nret\n"
-                        "child: pushaddr 4 24\nload 16\npop 1\nret\n"
-                        "ev: pushaddr 4 24\nload 16\npop 1\npushaddr 4 32\nload 16\npop 2\n"
-                        "push 15\npush 0\npush 0\nnative 2\nadjust 24\nret\n",
-                        &i);
+  DremaHandle p = Start(
+      ".entry 0 main\n.entry 0xFFFF ev\n"
+      "main: push 0xFFFF\npushaddr 0 20\npush 9\nnative 2\nadjust 24\n"
+      "push 15\npush 0\npush 0\nnative 2\nadjust 24\nret\n"
+      "child: pushaddr 4 24\nload 16\npop 1\nret\n"
+      "ev: pushaddr 4 24\nload 16\npop 1\npushaddr 4 32\nload 16\npop 2\n"
+      "push 15\npush 0\npush 0\nnative 2\nadjust 24\nret\n",
+      &i);
   DremaUpdateProgram(p, 1, 1, false);
   EXPECT_EQ(DremaGetStatus(p), 2);
   DremaInstanceIterator it(p);

@@ -86,14 +86,22 @@ uint32_t OrderElementSize(uint32_t stride) { return (stride == 2 || stride == 4 
 
 Layout PointerLayout(const uint8_t* image) {
   const uint32_t start = HeaderField(image, kHdrDataStart);
-  return Layout{image + HeaderField(image, kHdrPointerOffset), HeaderField(image, kHdrPointerSize) / 20,
-                BigEndian(image), true, uint64_t(HeaderField(image, kHdrDataEnd)) - start, PointerSlotSize};
+  return Layout{image + HeaderField(image, kHdrPointerOffset),
+                HeaderField(image, kHdrPointerSize) / 20,
+                BigEndian(image),
+                true,
+                uint64_t(HeaderField(image, kHdrDataEnd)) - start,
+                PointerSlotSize};
 }
 
 Layout OrderLayout(const uint8_t* image) {
   const uint32_t start = HeaderField(image, kHdrDataStart);
-  return Layout{image + HeaderField(image, kHdrOrderOffset), HeaderField(image, kHdrOrderSize) / 20,
-                BigEndian(image), false, uint64_t(HeaderField(image, kHdrDataEnd)) - start, OrderElementSize};
+  return Layout{image + HeaderField(image, kHdrOrderOffset),
+                HeaderField(image, kHdrOrderSize) / 20,
+                BigEndian(image),
+                false,
+                uint64_t(HeaderField(image, kHdrDataEnd)) - start,
+                OrderElementSize};
 }
 
 // Runs a whole walk from record 0 when the table has a record.
@@ -125,8 +133,10 @@ base::Status ValidateImage(const uint8_t* image, size_t size) {
   const uint32_t codeOffset = HeaderField(image, kHdrCodeOffset), codeSize = HeaderField(image, kHdrCodeSize);
   if (!Inside(codeOffset, codeSize, total)) return base::Error::At("DREMA code outside the image", 28);
   const uint32_t dataStart = HeaderField(image, kHdrDataStart), dataEnd = HeaderField(image, kHdrDataEnd);
-  if (dataStart > dataEnd || dataEnd > total || (dataEnd > dataStart && dataStart < kImageHeaderSize)) return base::Error::At("DREMA data area outside the image", 32);
-  if (HeaderField(image, kHdrExtraSize) > total - dataEnd) return base::Error::At("DREMA data extra past the image", 20);
+  if (dataStart > dataEnd || dataEnd > total || (dataEnd > dataStart && dataStart < kImageHeaderSize))
+    return base::Error::At("DREMA data area outside the image", 32);
+  if (HeaderField(image, kHdrExtraSize) > total - dataEnd)
+    return base::Error::At("DREMA data extra past the image", 20);
   if (!Inside(HeaderField(image, kHdrEntryOffset), HeaderField(image, kHdrEntrySize), total))
     return base::Error::At("DREMA entry table outside the image", 68);
   if (!Inside(HeaderField(image, kHdrPointerOffset), HeaderField(image, kHdrPointerSize), total))

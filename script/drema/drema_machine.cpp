@@ -134,8 +134,8 @@ void Return(DremaContext* c) {
   }
   const uint8_t* op = c->pc;
   const uint32_t length = op[0] >> 4, opcode = op[0] & 15;
-  if (length == 0 || (!InRange(at, length, c->codeBase, c->codeSize) &&
-                      !InRange(at, length, c->secondBase, c->secondSize))) {
+  if (length == 0 ||
+      (!InRange(at, length, c->codeBase, c->codeSize) && !InRange(at, length, c->secondBase, c->secondSize))) {
     c->error = kDremaErrCodePos;
     return;
   }
@@ -144,8 +144,10 @@ void Return(DremaContext* c) {
     case 1: Call(c, op); return;
     case 2: {
       const uint64_t target = U(c->codeBase) + uint64_t(int64_t(int32_t(base::LoadU32LE(op + 2))));
-      if (length >= 6 && CheckCodeAddress(c, target)) c->pc = P(target);
-      else if (length < 6) c->pc += length;
+      if (length >= 6 && CheckCodeAddress(c, target))
+        c->pc = P(target);
+      else if (length < 6)
+        c->pc += length;
       return;
     }
     case 3: {
@@ -176,10 +178,14 @@ void Return(DremaContext* c) {
     }
     case 6: {
       uint64_t v = 0;
-      if (length == 2) v = uint64_t(Signed(op + 1, 1));
-      else if (length == 3) v = uint64_t(Signed(op + 1, 2));
-      else if (length == 5) v = base::LoadU32LE(op + 1);
-      else if (length == 9) v = base::LoadU64LE(op + 1);
+      if (length == 2)
+        v = uint64_t(Signed(op + 1, 1));
+      else if (length == 3)
+        v = uint64_t(Signed(op + 1, 2));
+      else if (length == 5)
+        v = base::LoadU32LE(op + 1);
+      else if (length == 9)
+        v = base::LoadU64LE(op + 1);
       Push(c, v);
       break;
     }
@@ -189,8 +195,10 @@ void Return(DremaContext* c) {
         c->error = kDremaErrGeneral;
         return;
       }
-      const int64_t offset = length == 3 ? Signed(op + 2, 1) : length == 4 ? Signed(op + 2, 2)
-                           : length == 6 ? Signed(op + 2, 4) : 0;
+      const int64_t offset = length == 3   ? Signed(op + 2, 1)
+                             : length == 4 ? Signed(op + 2, 2)
+                             : length == 6 ? Signed(op + 2, 4)
+                                           : 0;
       Push(c, DremaRegisterPtr(U(BaseRegister(c, index)) + uint64_t(offset)));
       break;
     }
@@ -214,12 +222,17 @@ void Return(DremaContext* c) {
       break;
     }
     case 10: {
-      const int64_t d = length == 2 ? Signed(op + 1, 1) : length == 3 ? Signed(op + 1, 2)
-                      : length == 5 ? Signed(op + 1, 4) : 0;
+      const int64_t d = length == 2   ? Signed(op + 1, 1)
+                        : length == 3 ? Signed(op + 1, 2)
+                        : length == 5 ? Signed(op + 1, 4)
+                                      : 0;
       const uintptr_t to = U(c->sp) + uintptr_t(d);
-      if (to > U(c->stackTop)) c->error = kDremaErrStackUnderflow;
-      else if (to <= U(c->stackTop) - c->stackSize) c->error = kDremaErrStackOverflow;
-      else c->sp = P(to);
+      if (to > U(c->stackTop))
+        c->error = kDremaErrStackUnderflow;
+      else if (to <= U(c->stackTop) - c->stackSize)
+        c->error = kDremaErrStackOverflow;
+      else
+        c->sp = P(to);
       break;
     }
     case 11:
@@ -361,10 +374,26 @@ uint32_t DremaRun(DremaContext* c, bool step) {
 }
 
 const char* DremaErrorText(uint32_t code) {
-  static const char* const kTexts[20] = {
-      "正常終了", "停止", "", "", "", "", "", "", "一般エラー", "マジック不一致", "バージョン不一致",
-      "スタック位置不正", "コード位置不正", "スタックオーバーフロー", "スタックアンダーフロー", "ホスト未登録",
-      "ゼロ除算", "ヌルアクセス", "エントリ未登録", "ホスト関数エラー"};
+  static const char* const kTexts[20] = {"正常終了",
+                                         "停止",
+                                         "",
+                                         "",
+                                         "",
+                                         "",
+                                         "",
+                                         "",
+                                         "一般エラー",
+                                         "マジック不一致",
+                                         "バージョン不一致",
+                                         "スタック位置不正",
+                                         "コード位置不正",
+                                         "スタックオーバーフロー",
+                                         "スタックアンダーフロー",
+                                         "ホスト未登録",
+                                         "ゼロ除算",
+                                         "ヌルアクセス",
+                                         "エントリ未登録",
+                                         "ホスト関数エラー"};
   return kTexts[code < 20 ? code : 8];
 }
 

@@ -13,8 +13,8 @@
 // frame at `entry` (0 = the default entry; a script handle is resolved).
 // Returns the error code (0 on success); a malformed image or an entry that
 // is not a code address is refused (8, 12) without running anything.
-uint32_t DremaBind(DremaContext* context, uint8_t* image, size_t imageSize, bool relocate, uint64_t entry,
-                   void* stack, uint32_t stackSize, DremaHost host);
+uint32_t DremaBind(DremaContext* context, uint8_t* image, size_t imageSize, bool relocate, uint64_t entry, void* stack,
+                   uint32_t stackSize, DremaHost host);
 uint32_t DremaSetArgs(DremaContext* context, int32_t count, const uint64_t* args);
 uint32_t DremaRun(DremaContext* context, bool step);
 const char* DremaErrorText(uint32_t code);
@@ -56,9 +56,12 @@ inline uint64_t Pop(DremaContext* c) {
   uint64_t value = 0;
   if (sp >= reinterpret_cast<uintptr_t>(c->stackMemory) && to <= reinterpret_cast<uintptr_t>(c->stackEnd))
     std::memcpy(&value, c->sp, 8);
-  if (to > top) c->error = kDremaErrStackUnderflow;
-  else if (to <= top - c->stackSize) c->error = kDremaErrStackOverflow;
-  else c->sp = reinterpret_cast<uint8_t*>(to);
+  if (to > top)
+    c->error = kDremaErrStackUnderflow;
+  else if (to <= top - c->stackSize)
+    c->error = kDremaErrStackOverflow;
+  else
+    c->sp = reinterpret_cast<uint8_t*>(to);
   return value;
 }
 // Prints the error line of codes 11-14, 16 and 17.

@@ -16,10 +16,13 @@ inline bool IsKnown(const DremaContext* c, uint64_t a, uint64_t size) {
   if (a == 0) return false;
   uint64_t end = 0;
   if (c) {
-    const uint64_t stack = reinterpret_cast<uint64_t>(c->stackMemory), stackEnd = reinterpret_cast<uint64_t>(c->stackEnd);
+    const uint64_t stack = reinterpret_cast<uint64_t>(c->stackMemory),
+                   stackEnd = reinterpret_cast<uint64_t>(c->stackEnd);
     const uint64_t data = reinterpret_cast<uint64_t>(c->dataStart), limit = reinterpret_cast<uint64_t>(c->dataLimit);
-    if (a >= stack && a < stackEnd) end = stackEnd;
-    else if (a >= data && a < limit) end = limit;
+    if (a >= stack && a < stackEnd)
+      end = stackEnd;
+    else if (a >= data && a < limit)
+      end = limit;
   }
   if (end == 0) end = KnownBlockEnd(c, a);
   return end != 0 && size <= end - a;

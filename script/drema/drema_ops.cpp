@@ -114,8 +114,10 @@ uint64_t Shift(uint32_t p, uint64_t a, uint64_t b, uint32_t ta, uint32_t tb) {
 
 uint64_t Bitwise(uint32_t p, uint64_t a, uint64_t b) {
   switch (p) {
-    case 5: case 30: return a & b;
-    case 6: case 31: return a | b;
+    case 5:
+    case 30: return a & b;
+    case 6:
+    case 31: return a | b;
     default: return a ^ b;
   }
 }
@@ -243,10 +245,13 @@ void Plain(DremaContext* c, uint32_t p) {
     case 0: r = (fa || fb) ? Arith(c, p, a, b, ta, tb, [](float x, float y) { return x + y; }) : a + b; break;
     case 1: r = (fa || fb) ? Arith(c, p, a, b, ta, tb, [](float x, float y) { return x - y; }) : a - b; break;
     case 2: r = (fa || fb) ? Arith(c, p, a, b, ta, tb, [](float x, float y) { return x * y; }) : a * b; break;
-    case 3: r = (fa || fb) ? Arith(c, p, a, b, ta, tb, [](float x, float y) { return x / y; }) : IntDiv(c, a, b, u); break;
+    case 3:
+      r = (fa || fb) ? Arith(c, p, a, b, ta, tb, [](float x, float y) { return x / y; }) : IntDiv(c, a, b, u);
+      break;
     case 4:
     case 29:
-      if (fa) r = FloatRemainder(c, a, b, tb);
+      if (fa)
+        r = FloatRemainder(c, a, b, tb);
       else if (fb) {
         const uint64_t d = uint64_t(S(TruncDivisor(c, AsF(b))));
         r = (p == 29 && !IsUnsigned(ta)) ? IntRem(c, a, d, false) : IntRem(c, a, d, true);
@@ -254,23 +259,48 @@ void Plain(DremaContext* c, uint32_t p) {
         r = IntRem(c, a, b, u);
       }
       break;
-    case 5: case 6: case 7: case 30: case 31: case 32:
-      if (fa) r = FloatRemainder(c, a, b, tb);
-      else r = Bitwise(p, a, fb ? uint64_t(S(AsF(b))) : b);
+    case 5:
+    case 6:
+    case 7:
+    case 30:
+    case 31:
+    case 32:
+      if (fa)
+        r = FloatRemainder(c, a, b, tb);
+      else
+        r = Bitwise(p, a, fb ? uint64_t(S(AsF(b))) : b);
       break;
-    case 8: case 9: case 10: case 11: case 33: case 34: case 35: case 36: r = Shift(p, a, b, ta, tb); break;
+    case 8:
+    case 9:
+    case 10:
+    case 11:
+    case 33:
+    case 34:
+    case 35:
+    case 36: r = Shift(p, a, b, ta, tb); break;
     case 12: r = fa ? (a ^ 0x80000000u) & 0xFFFFFFFFu : uint64_t(0) - a; break;
     case 13: r = fa ? 0 : ~a; break;
     case 14: r = fa ? (S(AsF(a) * 100000000.f) == 0) : (a == 0); break;
-    case 15: case 23: case 25: case 26: case 27: r = Assigned(p, a, b, ta, tb); break;
+    case 15:
+    case 23:
+    case 25:
+    case 26:
+    case 27: r = Assigned(p, a, b, ta, tb); break;
     case 16:
       r = a;
       A.value = Assigned(p, a, b, ta, tb);
       break;
-    case 17: case 18: case 19: case 20: case 21: case 22: r = Compare(p, a, b, ta, tb); break;
+    case 17:
+    case 18:
+    case 19:
+    case 20:
+    case 21:
+    case 22: r = Compare(p, a, b, ta, tb); break;
     case 24:
-      if (a == 0 || b == 0) c->error = kDremaErrNull;
-      else Copy(c, a, b, n, false);
+      if (a == 0 || b == 0)
+        c->error = kDremaErrNull;
+      else
+        Copy(c, a, b, n, false);
       break;
     case 28:
       if (fa) {
@@ -283,8 +313,10 @@ void Plain(DremaContext* c, uint32_t p) {
       }
       break;
     case 37:
-      if (a == 0) c->error = kDremaErrNull;
-      else Fill(c, a, b, n, false);
+      if (a == 0)
+        c->error = kDremaErrNull;
+      else
+        Fill(c, a, b, n, false);
       break;
     default: r = CompareText(c, a, b); break;
   }
@@ -296,7 +328,8 @@ void HandleForm(DremaContext* c, uint32_t p, bool handleA, bool handleB) {
   const uint64_t x = Resolve(a), y = Resolve(b);
   uint64_t& r = c->result.value;
   switch (p) {
-    case 0: case 15: r = DremaRegisterPtr(x + y); break;
+    case 0:
+    case 15: r = DremaRegisterPtr(x + y); break;
     case 1: r = (handleA && handleB) ? x - y : DremaRegisterPtr(x - y); break;
     case 14: r = uint32_t(a) == 0; break;
     case 16:
@@ -308,7 +341,10 @@ void HandleForm(DremaContext* c, uint32_t p, bool handleA, bool handleB) {
     case 23: Plain(c, p); break;
     case 24: Copy(c, x, y, n, true); break;
     case 37: Fill(c, x, b, n, true); break;
-    case 25: case 26: case 27: case 28: {
+    case 25:
+    case 26:
+    case 27:
+    case 28: {
       const uint64_t yy = IsFloat(c->operand[1].type) ? Uf(AsF(b)) : y;
       uint64_t v = p == 25 ? x + yy : p == 26 ? x - yy : p == 27 ? x * yy : IntDiv(c, x, yy, true);
       r = DremaRegisterPtr(v);
@@ -345,18 +381,31 @@ void WriteBack(DremaContext* c, uint64_t value) {
   const bool script = InScript(c, dest);
   if (script && size > 1) {
     uint32_t word = uint32_t(value);
-    if (size == 2) word = IsKnown(c, dest, 4) ? uint32_t(uint16_t(out)) | uint32_t(base::LoadU16LE(to + 2)) << 16 : 0;
-    else if (A.type == 18) word = 0;
+    if (size == 2)
+      word = IsKnown(c, dest, 4) ? uint32_t(uint16_t(out)) | uint32_t(base::LoadU16LE(to + 2)) << 16 : 0;
+    else if (A.type == 18)
+      word = 0;
     if (!IsHandle(word)) {
-      if (size == 2) out = __builtin_bswap16(uint16_t(out));
-      else if (size == 4) out = __builtin_bswap32(uint32_t(out));
-      else out = __builtin_bswap64(out);
+      if (size == 2)
+        out = __builtin_bswap16(uint16_t(out));
+      else if (size == 4)
+        out = __builtin_bswap32(uint32_t(out));
+      else
+        out = __builtin_bswap64(out);
     }
   }
   switch (size) {
     case 1: to[0] = uint8_t(out); break;
-    case 2: { const uint16_t x = uint16_t(out); std::memcpy(to, &x, 2); break; }
-    case 4: { const uint32_t x = uint32_t(out); std::memcpy(to, &x, 4); break; }
+    case 2: {
+      const uint16_t x = uint16_t(out);
+      std::memcpy(to, &x, 2);
+      break;
+    }
+    case 4: {
+      const uint32_t x = uint32_t(out);
+      std::memcpy(to, &x, 4);
+      break;
+    }
     default: std::memcpy(to, &out, 8); break;
   }
   DremaStructWriteBack(dest, size, script, c);
@@ -367,10 +416,15 @@ uint64_t Convert(uint64_t v, uint32_t from, uint32_t to) {
   if (from == to || invalid(from) || invalid(to)) return v;
   auto width = [](uint32_t t) -> uint32_t {  // integer width; 0 for floats and doubles
     switch (t) {
-      case 4: case 5: return 8;
-      case 8: case 9: return 16;
-      case 12: case 13: return 32;
-      case 2: case 14: case 18: return 0;
+      case 4:
+      case 5: return 8;
+      case 8:
+      case 9: return 16;
+      case 12:
+      case 13: return 32;
+      case 2:
+      case 14:
+      case 18: return 0;
       default: return 64;  // the cell integers and 16, 17
     }
   };
@@ -421,14 +475,27 @@ uint64_t DremaLoad(DremaContext* c, const uint64_t* cell, uint32_t type) {
   uint64_t v;
   switch (size) {
     case 1: v = from[0]; break;
-    case 2: { uint16_t x; std::memcpy(&x, from, 2); v = x; break; }
-    case 4: { uint32_t x; std::memcpy(&x, from, 4); v = x; break; }
+    case 2: {
+      uint16_t x;
+      std::memcpy(&x, from, 2);
+      v = x;
+      break;
+    }
+    case 4: {
+      uint32_t x;
+      std::memcpy(&x, from, 4);
+      v = x;
+      break;
+    }
     default: std::memcpy(&v, from, 8); break;
   }
   if (big && !IsHandle(size >= 4 ? uint32_t(v) : 0)) {
-    if (size == 2) v = __builtin_bswap16(uint16_t(v));
-    else if (size == 4) v = __builtin_bswap32(uint32_t(v));
-    else if (size == 8) v = __builtin_bswap64(v);
+    if (size == 2)
+      v = __builtin_bswap16(uint16_t(v));
+    else if (size == 4)
+      v = __builtin_bswap32(uint32_t(v));
+    else if (size == 8)
+      v = __builtin_bswap64(v);
   }
   if (IsFloat(type)) {
     if (size == 4) return v & 0xFFFFFFFFu;
@@ -469,10 +536,14 @@ void DremaExecute(DremaContext* c) {
   if (!IsFloat(c->operand[0].type)) handleA = IsHandle(uint32_t(c->operand[0].value));
   if (n >= 2 && !IsFloat(c->operand[1].type)) handleB = IsHandle(uint32_t(c->operand[1].value));
   const bool handleC = n == 3 && IsHandle(uint32_t(c->operand[2].value));
-  if (handleA || handleB || handleC) HandleForm(c, p, handleA, handleB);
-  else Plain(c, p);
-  if (kStore[p] == 1) WriteBack(c, c->result.value);
-  else if (kStore[p] == 2) WriteBack(c, c->operand[0].value);
+  if (handleA || handleB || handleC)
+    HandleForm(c, p, handleA, handleB);
+  else
+    Plain(c, p);
+  if (kStore[p] == 1)
+    WriteBack(c, c->result.value);
+  else if (kStore[p] == 2)
+    WriteBack(c, c->operand[0].value);
   Push(c, c->result.value);
   c->pc += 4;
 }

@@ -144,7 +144,8 @@ using namespace script::drema;
 bool DremaIsLoadedImageAddress(uint64_t a) {
   for (DremaProgram* p = R().first; p; p = p->next) {
     const uint64_t image = reinterpret_cast<uint64_t>(p->image);
-    if (a >= image + HeaderField(p->image, kHdrDataStart) && a < image + HeaderField(p->image, kHdrDataEnd)) return true;
+    if (a >= image + HeaderField(p->image, kHdrDataStart) && a < image + HeaderField(p->image, kHdrDataEnd))
+      return true;
   }
   return false;
 }
@@ -277,8 +278,8 @@ bool DremaCreateInstance(DremaHandle* out, DremaHandle program, uint64_t entry, 
 DremaHandle DremaCallEntry(DremaHandle program, int32_t event, const void* pointer) {
   DremaProgram* p = ProgramOf(program);
   if (!p || !p->eventEntry) return {};
-  const uint64_t args[2] = {uint64_t(int64_t(event)),
-                            (uint64_t(0xDEADDEADu) << 32) | DremaRegisterHandle(reinterpret_cast<uint64_t>(pointer), 0)};
+  const uint64_t args[2] = {uint64_t(int64_t(event)), (uint64_t(0xDEADDEADu) << 32) |
+                                                          DremaRegisterHandle(reinterpret_cast<uint64_t>(pointer), 0)};
   DremaHandle h;
   DremaCreateInstance(&h, program, reinterpret_cast<uint64_t>(p->eventEntry), 2, args);
   return h;
@@ -386,7 +387,9 @@ DremaInstanceIterator::DremaInstanceIterator(DremaHandle program) {
   DremaProgram* p = ProgramOf(program);
   current_ = p ? p->first : nullptr;
 }
-DremaHandle DremaInstanceIterator::Get() const { return current_ ? DremaHandle{current_->key, current_} : DremaHandle{}; }
+DremaHandle DremaInstanceIterator::Get() const {
+  return current_ ? DremaHandle{current_->key, current_} : DremaHandle{};
+}
 void DremaInstanceIterator::Next() {
   if (current_) current_ = current_->next;
 }

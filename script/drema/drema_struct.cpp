@@ -73,8 +73,12 @@ struct Mapping {
   std::map<const void*, uint32_t> owners;
   bool dirty = false;
   std::unique_ptr<uint8_t[]> allocated;  // whichever side this mapping made
-  uint64_t ScriptEnd(uint32_t n) const { return reinterpret_cast<uint64_t>(script) + uint64_t(n) * Type(type).scriptSize; }
-  uint64_t NativeEnd(uint32_t n) const { return reinterpret_cast<uint64_t>(native) + uint64_t(n) * Type(type).nativeSize; }
+  uint64_t ScriptEnd(uint32_t n) const {
+    return reinterpret_cast<uint64_t>(script) + uint64_t(n) * Type(type).scriptSize;
+  }
+  uint64_t NativeEnd(uint32_t n) const {
+    return reinterpret_cast<uint64_t>(native) + uint64_t(n) * Type(type).nativeSize;
+  }
 };
 
 std::vector<std::unique_ptr<Mapping>>& Mappings() {
@@ -123,8 +127,10 @@ void Convert(const uint8_t* script, uint8_t* native, uint32_t type, uint32_t cou
     for (const Field& f : t.fields) {
       const uint8_t* s = script + size_t(r) * t.scriptSize + f.scriptOffset;
       uint8_t* n = native + size_t(r) * t.nativeSize + f.nativeOffset;
-      if (toNative) FieldToNative(f, s, n, big, c);
-      else FieldToScript(f, n, const_cast<uint8_t*>(s), big);
+      if (toNative)
+        FieldToNative(f, s, n, big, c);
+      else
+        FieldToScript(f, n, const_cast<uint8_t*>(s), big);
     }
 }
 
@@ -206,7 +212,8 @@ uint64_t DremaMapStructRef(const void* owner, uint64_t a, uint32_t type, int32_t
     if (m->type != type) continue;
     const uint64_t n0 = reinterpret_cast<uint64_t>(m->native);
     const uint32_t n = count < 0 ? m->count : uint32_t(count);
-    if (a < n0 || a >= m->NativeEnd(m->capacity) || uint64_t(n) * t.nativeSize > m->NativeEnd(m->capacity) - a) continue;
+    if (a < n0 || a >= m->NativeEnd(m->capacity) || uint64_t(n) * t.nativeSize > m->NativeEnd(m->capacity) - a)
+      continue;
     const uint32_t index = uint32_t((a - n0) / t.nativeSize);
     m->dirty = false;
     if (m->count < index + 1) m->count = index + 1;
@@ -308,8 +315,8 @@ void DremaStructWriteBack(uint64_t a, uint64_t length, bool big, const DremaCont
   const uint64_t from = rel % t.scriptSize, to = std::min<uint64_t>(from + length, t.scriptSize);
   for (uint32_t i = FieldAt(t, uint32_t(from)); i < t.fields.size() && t.fields[i].scriptOffset < to; ++i) {
     const Field& f = t.fields[i];
-    FieldToNative(f, m->script + index * t.scriptSize + f.scriptOffset, m->native + index * t.nativeSize + f.nativeOffset,
-                  big, c);
+    FieldToNative(f, m->script + index * t.scriptSize + f.scriptOffset,
+                  m->native + index * t.nativeSize + f.nativeOffset, big, c);
   }
 }
 
@@ -318,8 +325,10 @@ void DremaReleaseImageStructs(const uint8_t* dataStart, const uint8_t* dataEnd, 
   for (auto it = list.begin(); it != list.end();) {
     const Mapping& m = **it;
     const bool inside = m.script >= dataStart && m.ScriptEnd(m.count) <= reinterpret_cast<uint64_t>(dataEnd);
-    if (inside || (m.dirty && !effectsAlive)) it = list.erase(it);
-    else ++it;
+    if (inside || (m.dirty && !effectsAlive))
+      it = list.erase(it);
+    else
+      ++it;
   }
 }
 

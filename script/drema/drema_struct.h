@@ -17,8 +17,10 @@ size_t StructMappingCount();
 void ResetStructs();
 }  // namespace script::drema
 
-uint64_t DremaMapStruct(const void* owner, uint64_t scriptAddress, uint32_t type, int32_t count, const DremaContext* context);
-uint64_t DremaMapStructRef(const void* owner, uint64_t nativeAddress, uint32_t type, int32_t count, const DremaContext* context);
+uint64_t DremaMapStruct(const void* owner, uint64_t scriptAddress, uint32_t type, int32_t count,
+                        const DremaContext* context);
+uint64_t DremaMapStructRef(const void* owner, uint64_t nativeAddress, uint32_t type, int32_t count,
+                           const DremaContext* context);
 void DremaConvertStruct(uint64_t scriptAddress, uint64_t nativeAddress, uint32_t type, int32_t count, bool bigEndian,
                         const DremaContext* context);
 bool DremaMarkStructDirty(uint64_t nativeAddress);

@@ -43,10 +43,10 @@ class Drema : public ::testing::Test {
     TaskSystemInit();
     DremaInit();
     gLines.clear();
-    KW::SetDebugPrintSink(Sink);
+    engine::file::SetDebugPrintSink(Sink);
   }
   void TearDown() override {
-    KW::SetDebugPrintSink(nullptr);
+    engine::file::SetDebugPrintSink(nullptr);
     script::drema::DremaShutdown();
   }
 };
@@ -277,7 +277,9 @@ TEST_F(Drema, LoadsAndStoresKeepScriptDataBigEndian) {
   // Load a word of the image data (reversed), store a float into it (reversed),
   // copy 6 bytes from the stack into data (one reversed group).
   ASSERT_EQ(m.Bind("pushaddr 1 0\nload 13\npop 1\n"
-                   "pushaddr 1 4\npush " + std::to_string(F32(2.f)) + "\nop 23 14 2\nadjust 8\n"
+                   "pushaddr 1 4\npush " +
+                   std::to_string(F32(2.f)) +
+                   "\nop 23 14 2\nadjust 8\n"
                    "push 0x0403020100\npushaddr 1 8\npushaddr 3 8\npush 6\nop 24 0 0\nadjust 16\n"
                    "pushaddr 1 16\nload 13\npop 3\n"
                    "pushaddr 1 0x7000\nload 13\npop 2\nret\n.data\nv: .be32 0x11223344\n.be32 0\n.space 8\n.ptr v\n"),
@@ -328,9 +330,10 @@ TEST_F(Drema, RuntimeProgramsAndInstances) {
 TEST_F(Drema, HostSuspendsAndStartsInstances) {
   script::drema::RegisterDremaCommands();
   // suspend kind 0: the run ends with 1 and goes on next update.
-  std::vector<uint8_t> img = Build(".entry 0 main\nmain: push 15\npush 0\npush 0\nnative 2\nadjust 24\n"
-                                   "push 15\npush 99\npush 0\nnative 2\nadjust 24\n"
-                                   "push 968\npush 0\nnative 1\nadjust 16\nret\n");
+  std::vector<uint8_t> img = Build(
+      ".entry 0 main\nmain: push 15\npush 0\npush 0\nnative 2\nadjust 24\n"
+      "push 15\npush 99\npush 0\nnative 2\nadjust 24\n"
+      "push 968\npush 0\nnative 1\nadjust 16\nret\n");
   DremaHandle p, i;
   ASSERT_TRUE(DremaLoadProgram(&p, img.data(), img.size(), false));
   ASSERT_TRUE(DremaCreateInstance(&i, p, 0, 0, nullptr));

@@ -19,7 +19,7 @@
 namespace {
 int32_t gMasterVolume = 100;
 std::atomic<int> gAttachCount{0};
-std::atomic<plat::HWND> gOutputWindow{nullptr};
+std::atomic<HWND> gOutputWindow{nullptr};
 TaskHandle gSoundTask = 0;
 double gPendingMs = 0;
 // The set-up block and the sound-check sample stay alive while the library
@@ -60,8 +60,8 @@ void StartSoundCheck() {
   }
   gCheckChannel = woMixAllocChannel();
   if (gCheckChannel < 0) return;
-  int32_t r = woMixSetSample(gCheckChannel, ChunkId("WAV "), gCheckSound.data(),
-                             uint32_t(gCheckSound.size()), nullptr, 0);
+  int32_t r =
+      woMixSetSample(gCheckChannel, ChunkId("WAV "), gCheckSound.data(), uint32_t(gCheckSound.size()), nullptr, 0);
   if (r != 0) {
     std::fprintf(stderr, "sound: sound check: snd/%s refused (0x%08x)\n", name, unsigned(r));
     woMixFreeChannel(gCheckChannel);
@@ -73,7 +73,7 @@ void StartSoundCheck() {
 
 }  // namespace
 
-void SoundStartOutput(plat::HWND window) {
+void SoundStartOutput(HWND window) {
   gOutputWindow.store(window);
   gAttachCount.fetch_add(1);
   void* handle = window;
@@ -116,4 +116,4 @@ void TermGameSound() {
 
 int32_t GetMasterVolume() { return gMasterVolume; }
 int GetSoundOutputAttachCount() { return gAttachCount.load(); }
-plat::HWND GetSoundOutputWindow() { return gOutputWindow.load(); }
+HWND GetSoundOutputWindow() { return gOutputWindow.load(); }

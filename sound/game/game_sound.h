@@ -10,7 +10,7 @@
 #include "platform/window/window.h"
 
 // Hands the game window to the sound library's output again.
-void SoundStartOutput(plat::HWND window);
+void SoundStartOutput(HWND window);
 void SoundResumeOutput();
 // Master volume back to 100.
 void ResetGameSound();
@@ -23,4 +23,4 @@ void TermGameSound();
 int32_t GetMasterVolume();
 // Times the output was handed a window, and the last window (for tests).
 int GetSoundOutputAttachCount();
-plat::HWND GetSoundOutputWindow();
+HWND GetSoundOutputWindow();

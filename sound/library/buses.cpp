@@ -430,8 +430,8 @@ uint32_t woSoundGetCompState(int32_t index, WoSoundCompState* out) {
   SetupCompressor none{};
   if (d == nullptr) d = &none;
   const Comp& c = gComps[index];
-  *out = WoSoundCompState{d->source, d->target,   d->thresholdDb, d->attack, d->release,
-                          d->amountDb, c.active, c.releasing,    c.metered, c.duck};
+  *out = WoSoundCompState{d->source,   d->target, d->thresholdDb, d->attack, d->release,
+                          d->amountDb, c.active,  c.releasing,    c.metered, c.duck};
   return 0;
 }
 
@@ -480,9 +480,9 @@ void FinishBusMeter(int32_t ms, bool anythingMetered) {
 
 bool ReverbPresetParams(int32_t preset, float out[6]) {
   static const float kPresets[9][6] = {
-      {0, 0.7f, 100, 1, 0, 100},  {0, 0.7f, 0, 1, 0, 100},    {0, 0.82f, 82, 1, 0, 100},
-      {0, 0.82f, 30, 1, 0, 100},  {0, 0.866f, 82, 1, 0, 100}, {0, 0.866f, 20, 1, 0, 100},
-      {0, 0.9f, 20, 1, 0, 100},   {0, 0.935f, 60, 1, 0, 100}, {0, 0.97f, 67, 1, 0, 100},
+      {0, 0.7f, 100, 1, 0, 100}, {0, 0.7f, 0, 1, 0, 100},    {0, 0.82f, 82, 1, 0, 100},
+      {0, 0.82f, 30, 1, 0, 100}, {0, 0.866f, 82, 1, 0, 100}, {0, 0.866f, 20, 1, 0, 100},
+      {0, 0.9f, 20, 1, 0, 100},  {0, 0.935f, 60, 1, 0, 100}, {0, 0.97f, 67, 1, 0, 100},
   };
   if (preset < 0 || preset > 8) return false;
   const float* p = kPresets[preset];

@@ -150,7 +150,7 @@ TEST(Buses, CompressorsOnOneTarget) {
     EXPECT_EQ(s0.duckDb, c.duck0);
     EXPECT_EQ(s1.duckDb, c.duck1);
     EXPECT_EQ(woSoundGetBusDuck(2), c.target);
-    EXPECT_EQ(s2.active, 0);  // its source lies outside the buses: off
+    EXPECT_EQ(s2.active, 0);             // its source lies outside the buses: off
     EXPECT_FLOAT_EQ(s0.meteredDb, -10);  // only the buses above the source add their level
     // Below the threshold the duck releases over 100 ms.
     StartBusMeter();

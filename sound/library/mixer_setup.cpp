@@ -15,9 +15,12 @@ struct Section {
 };
 
 constexpr Section kSections[7] = {
-    {"bus records", kSetupBuses, 16, 16},          {"FX bus records", kSetupFxBuses, 16, 24},
-    {"effect records", kSetupEffects, 16, 32},     {"group records", kSetupGroups, 16, 40},
-    {"output-mode records", kSetupOutputModes, 32, 48}, {"compressor records", kSetupCompressors, 32, 56},
+    {"bus records", kSetupBuses, 16, 16},
+    {"FX bus records", kSetupFxBuses, 16, 24},
+    {"effect records", kSetupEffects, 16, 32},
+    {"group records", kSetupGroups, 16, 40},
+    {"output-mode records", kSetupOutputModes, 32, 48},
+    {"compressor records", kSetupCompressors, 32, 56},
     {"microphone curves", kSetupMicCurves, 32, 64},
 };
 

@@ -113,8 +113,11 @@ TEST(MixerSetupText, Cases) {
     std::function<void(const WoSoundMixerSetup&)> check;
   };
   const Case cases[] = {
-      {"version only", v, 0, [](auto& r) { EXPECT_EQ(r.busCount, 0);
-         EXPECT_EQ(r.outputModeCount, 10); }},
+      {"version only", v, 0,
+       [](auto& r) {
+         EXPECT_EQ(r.busCount, 0);
+         EXPECT_EQ(r.outputModeCount, 10);
+       }},
       {"minor 30", "//version=2.30\n", kSetupBadVersion, nullptr},
       {"major 3", "//version=3.3\n", kSetupBadVersion, nullptr},
       {"no version", "BUS0 = NONE 0 0 0\n", kSetupBadVersion, nullptr},
@@ -162,8 +165,10 @@ TEST(MixerSetupText, Cases) {
       {"repeated key ends reading", v + "BUS0 = NONE\nBUS0 = NONE\nHEADROOM = 1\n", 0,
        [](auto& r) { EXPECT_EQ(r.globals[kHeadroom], 6.0f); }},
       {"missing '=' ends reading", v + "BUS0 NONE\nHEADROOM = 1\n", 0,
-       [](auto& r) { EXPECT_EQ(r.globals[kHeadroom], 6.0f);
-         EXPECT_EQ(r.busCount, 0); }},
+       [](auto& r) {
+         EXPECT_EQ(r.globals[kHeadroom], 6.0f);
+         EXPECT_EQ(r.busCount, 0);
+       }},
       {"Wii gain follows headroom", v + "HEADROOM = 3\r\n// comment\n\n  , \n", 0,
        [](auto& r) {
          EXPECT_EQ(r.globals[kHeadroom], 3.0f);

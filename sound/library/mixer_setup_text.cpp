@@ -206,8 +206,9 @@ bool Fill(const Keys& keys, Tables& t, Failure& f) {
     if (!k) continue;
     for (size_t s = 0; s < 6; ++s) t.modes[n][s] = Text(*k, s) == "none" ? 0 : Int(*k, s);
   }
-  static const char* const kGlobalKeys[6] = {"HEADROOM",           "ZERO_LEVEL",            "DOWNMIX_REAR_VOL_OFFSET",
-                                             "PROG_VOL_TARGET_GAIN", "PROG_VOL_TARGET_POINT", "WII_CONTROLLER_GAIN"};
+  static const char* const kGlobalKeys[6] = {
+      "HEADROOM",           "ZERO_LEVEL", "DOWNMIX_REAR_VOL_OFFSET", "PROG_VOL_TARGET_GAIN", "PROG_VOL_TARGET_POINT",
+      "WII_CONTROLLER_GAIN"};
   const float defaults[5] = {6.0f, -90.0f, -3.0f, -45.0f, 0.1f};
   for (int g = 0; g < 6; ++g) {
     const KeyLine* k = keys.Find(kGlobalKeys[g]);

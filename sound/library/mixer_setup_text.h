@@ -7,7 +7,7 @@
 
 namespace sound::library {
 
-constexpr uint32_t kTextBadBus0 = 0x80000003u;     // also: more than 191 keys, an over-long key or field
+constexpr uint32_t kTextBadBus0 = 0x80000003u;  // also: more than 191 keys, an over-long key or field
 constexpr uint32_t kTextBadTarget = 0x80000004u;
 constexpr size_t kTextMaxKeys = 191;
 constexpr size_t kTextMaxKeyLength = 31;

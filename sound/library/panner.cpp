@@ -156,8 +156,7 @@ uint32_t woSoundPanMulti(float azimuth, float depth, float c, float* out) {
   return 0;
 }
 
-uint32_t woSoundPanChannels(int32_t channels, float azimuth, float width, float depth, float c, float lfe,
-                            float* out) {
+uint32_t woSoundPanChannels(int32_t channels, float azimuth, float width, float depth, float c, float lfe, float* out) {
   if (channels < 1 || out == nullptr) return 0x80000000u;
   if (channels == 1) {
     woSoundPan(azimuth, depth, c, out);
@@ -232,8 +231,8 @@ uint32_t woSoundSelectSpeakerLayout(int32_t mode) {
 }
 
 uint32_t woSoundSetSpeakerAngles(float fl, float fr, float c, float sl, float sr) {
-  const float a[6] = {woSoundWrap360(fl), woSoundWrap360(fr), woSoundWrap360(c), 0.0f, woSoundWrap360(sl),
-                      woSoundWrap360(sr)};
+  const float a[6] = {woSoundWrap360(fl), woSoundWrap360(fr), woSoundWrap360(c), 0.0f,
+                      woSoundWrap360(sl), woSoundWrap360(sr)};
   ThePanner().SetCurrent(a);
   return 0;
 }

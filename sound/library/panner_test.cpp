@@ -23,12 +23,9 @@ TEST_F(PannerTest, DefaultLayoutCases) {
     float want[6];
   };
   const Case cases[] = {
-      {0, 1, 0, {kH, kH, 0, 0, 0, 0}},
-      {30, 1, 0, {0, 1, 0, 0, 0, 0}},
-      {70, 1, 0, {0, kH, 0, 0, 0, kH}},
-      {180, 1, 0, {0, 0, 0, 0, kH, kH}},
-      {0, 0, 0, {0.5f, 0.5f, 0, 0, 0.5f, 0.5f}},
-      {0, 1, 1, {0, 0, 1, 0, 0, 0}},
+      {0, 1, 0, {kH, kH, 0, 0, 0, 0}},           {30, 1, 0, {0, 1, 0, 0, 0, 0}},
+      {70, 1, 0, {0, kH, 0, 0, 0, kH}},          {180, 1, 0, {0, 0, 0, 0, kH, kH}},
+      {0, 0, 0, {0.5f, 0.5f, 0, 0, 0.5f, 0.5f}}, {0, 1, 1, {0, 0, 1, 0, 0, 0}},
       {-30, 1, 0, {1, 0, 0, 0, 0, 0}},
   };
   for (const Case& c : cases) {
@@ -86,8 +83,8 @@ TEST_F(PannerTest, ChannelRowsAndLayoutChecks) {
     EXPECT_EQ(rows[6 * r + 3], 0.25f);
   }
   woSoundPanChannels(2, 0, 0, 1, 0, 0, rows);
-  EXPECT_NEAR(rows[0], 1.0f, 1e-6f);   // left at -30
-  EXPECT_NEAR(rows[7], 1.0f, 1e-6f);   // right at +30
+  EXPECT_NEAR(rows[0], 1.0f, 1e-6f);  // left at -30
+  EXPECT_NEAR(rows[7], 1.0f, 1e-6f);  // right at +30
   EXPECT_EQ(rows[12], 0.0f);
   woSoundPanChannels(6, 0, 0, 1, 0, 0, rows);
   EXPECT_NEAR(rows[0], 1.0f, 1e-6f);

@@ -152,13 +152,14 @@ TEST_F(Frame, TextSetUpAppliesLikeTheBlock) {
 // A window that is gone leaves the output detached while start-up succeeds;
 // a later start with the live window sounds.
 TEST(SoundLibraryOutput, DeadWindowThenRestart) {
-  plat::WNDCLASSEXA wc{};
+  platform::window::WNDCLASSEXA wc{};
   wc.cbSize = sizeof wc;
-  wc.lpfnWndProc = plat::DefWindowProcA;
+  wc.lpfnWndProc = platform::window::DefWindowProcA;
   wc.lpszClassName = "LibraryGoneWindow";
-  plat::RegisterClassExA(&wc);
-  void* gone = plat::CreateWindowExA(0, "LibraryGoneWindow", "", 0, 0, 0, 8, 8, nullptr, nullptr, nullptr, nullptr);
-  plat::DestroyWindow(static_cast<HWND>(gone));
+  platform::window::RegisterClassExA(&wc);
+  void* gone =
+      platform::window::CreateWindowExA(0, "LibraryGoneWindow", "", 0, 0, 0, 8, 8, nullptr, nullptr, nullptr, nullptr);
+  platform::window::DestroyWindow(static_cast<HWND>(gone));
   tools::Bytes block = Demo();
   ASSERT_EQ(woSoundInit(block.data(), block.size(), &gone), 0u);
   EXPECT_EQ(woMixAllocChannel(), -1);
@@ -171,9 +172,9 @@ TEST(SoundLibraryOutput, DeadWindowThenRestart) {
   ASSERT_GE(ch, 0);
   std::vector<uint8_t> header = tools::PcmHeader(1, 48000, 512, 0, 512);
   std::vector<uint8_t> data = tools::PcmSamples(std::vector<int16_t>(512, 4000), tools::ChunkOrder::Little);
-  ASSERT_EQ(woMixSetSample(ch, ChunkId("PCML"), header.data(), uint32_t(header.size()),
-                           data.data(), uint32_t(data.size())),
-            0);
+  ASSERT_EQ(
+      woMixSetSample(ch, ChunkId("PCML"), header.data(), uint32_t(header.size()), data.data(), uint32_t(data.size())),
+      0);
   woMixPlay(ch);
   for (int i = 0; i < 10; ++i) ASSERT_TRUE(ConsumeOne(*sound::library::mixer::MixEngine(), *device));
   EXPECT_FLOAT_EQ(device->played()[(9 * 256 + 255) * 2], 4000 / 32768.0f);

@@ -10,13 +10,13 @@ CwoSound2Thread::CwoSound2Thread(uint32_t stackSize) : stackSize_(stackSize) {
 
 CwoSound2Thread::~CwoSound2Thread() {
   RequestStop();
-  if (thread_) plat::ThreadJoin(thread_);
-  if (detached_) plat::ThreadJoin(detached_);
+  if (thread_) platform::win32::ThreadJoin(thread_);
+  if (detached_) platform::win32::ThreadJoin(detached_);
 }
 
 uint32_t CwoSound2Thread::Entry(void* self) {
   auto* t = static_cast<CwoSound2Thread*>(self);
-  plat::SetCurrentThreadName(t->name_);
+  platform::win32::SetCurrentThreadName(t->name_);
   uint32_t code = t->Run();
   t->finished_.store(true);
   return code;
@@ -26,16 +26,16 @@ int CwoSound2Thread::Start() {
   if (thread_) return -1;
   stop_.store(false);
   finished_.store(false);
-  thread_ = plat::ThreadCreateSuspended(Entry, this, stackSize_, nullptr);
+  thread_ = platform::win32::ThreadCreateSuspended(Entry, this, stackSize_, nullptr);
   if (thread_ == nullptr) return -1;
-  plat::ThreadSetPriority(thread_, priority_);
-  plat::ThreadResume(thread_);
+  platform::win32::ThreadSetPriority(thread_, priority_);
+  platform::win32::ThreadResume(thread_);
   return 0;
 }
 
 int CwoSound2Thread::Join() {
   if (thread_ == nullptr) return -1;
-  plat::ThreadJoin(thread_);
+  platform::win32::ThreadJoin(thread_);
   thread_ = nullptr;
   stop_.store(false);
   return 0;
@@ -43,14 +43,14 @@ int CwoSound2Thread::Join() {
 
 void CwoSound2Thread::Detach() {
   if (thread_ == nullptr) return;
-  if (detached_) plat::ThreadJoin(detached_);
+  if (detached_) platform::win32::ThreadJoin(detached_);
   detached_ = thread_;
   thread_ = nullptr;
 }
 
 void CwoSound2Thread::SetPriority(int priority) {
   priority_ = priority;
-  if (thread_ && !stop_.load()) plat::ThreadSetPriority(thread_, priority);
+  if (thread_ && !stop_.load()) platform::win32::ThreadSetPriority(thread_, priority);
 }
 
 void CwoSound2Thread::SetName(const char* name) {
@@ -60,7 +60,7 @@ void CwoSound2Thread::SetName(const char* name) {
 }
 
 uint32_t CwoSound2Thread::Run() {
-  while (!stop_.load()) plat::Sleep(1);
+  while (!stop_.load()) platform::win32::Sleep(1);
   return 0;
 }
 

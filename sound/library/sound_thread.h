@@ -41,8 +41,8 @@ class CwoSound2Thread {
  private:
   static uint32_t Entry(void* self);
 
-  plat::Thread* thread_ = nullptr;
-  plat::Thread* detached_ = nullptr;
+  platform::win32::Thread* thread_ = nullptr;
+  platform::win32::Thread* detached_ = nullptr;
   int priority_ = 3;
   uint32_t stackSize_;
   char name_[32] = {};

@@ -127,27 +127,21 @@ int32_t woSoundChannelsOfFormat(int32_t type, const uint8_t* block, uint32_t siz
   auto has = [&](uint32_t pos, uint32_t len) { return block != nullptr && pos <= size && len <= size - pos; };
   switch (type) {
     case 1:
-    case 3:
-      return has(2, 2) ? int32_t(block[2] | (block[3] << 8)) : -1;
+    case 3: return has(2, 2) ? int32_t(block[2] | (block[3] << 8)) : -1;
     case 2:
-    case 5:
-      return 1;
+    case 5: return 1;
     case 6:
       return has(8, 4) ? int32_t(uint32_t(block[8]) | (uint32_t(block[9]) << 8) | (uint32_t(block[10]) << 16) |
                                  (uint32_t(block[11]) << 24))
                        : -1;
-    case 7:
-      return has(22, 2) ? int32_t((block[22] << 8) | block[23]) : -1;
-    default:
-      return -1;
+    case 7: return has(22, 2) ? int32_t((block[22] << 8) | block[23]) : -1;
+    default: return -1;
   }
 }
 
 // trunc by an integer conversion where the value fits (the common case,
 // and much cheaper than the library call).
-static inline float Trunc(float x) {
-  return std::fabs(x) < 1.0e9f ? float(static_cast<int64_t>(x)) : std::trunc(x);
-}
+static inline float Trunc(float x) { return std::fabs(x) < 1.0e9f ? float(static_cast<int64_t>(x)) : std::trunc(x); }
 
 float woSoundWrap360(float x) {
   // Within one turn either side the formula reduces to these (same results).
@@ -230,5 +224,5 @@ double woSoundExtendedToDouble(const uint8_t b[10]) {
 }
 
 void woSoundSleepMicroseconds(int32_t microseconds) {
-  if (microseconds >= 1000) plat::Sleep(uint32_t(microseconds / 1000));
+  if (microseconds >= 1000) platform::win32::Sleep(uint32_t(microseconds / 1000));
 }

@@ -128,8 +128,8 @@ TEST(SoundUtil, AnglesLawsAndVectors) {
   struct Case {
     float x, w360, w180;
   };
-  for (const Case& c : {Case{-30, 330, -30}, Case{720.5f, 0.5f, 0.5f}, Case{180, 180, 180}, Case{181, 181, -179},
-                        Case{-360, 0, 0}}) {
+  for (const Case& c :
+       {Case{-30, 330, -30}, Case{720.5f, 0.5f, 0.5f}, Case{180, 180, 180}, Case{181, 181, -179}, Case{-360, 0, 0}}) {
     EXPECT_NEAR(woSoundWrap360(c.x), c.w360, 1e-4f) << c.x;
     EXPECT_NEAR(woSoundWrap180(c.x), c.w180, 1e-4f) << c.x;
   }

@@ -67,7 +67,7 @@ void InstallDefaultStreamFiles() {
 void ReleaseDefaultStreamFiles() {
   std::lock_guard<std::mutex> g(gOpenLock);
   for (Slot& s : gSlots) {
-    if (s.used && s.fd >= 0) plat::FileClose(s.fd);
+    if (s.used && s.fd >= 0) platform::win32::FileClose(s.fd);
     s = Slot{};
   }
   gInitialised = false;
@@ -88,7 +88,8 @@ int32_t DefaultStreamOpen(const char* name, uint64_t) {
   }
   if (slot == nullptr) return kNoSlot;
   int fd = -1;
-  if (name == nullptr || plat::FileOpen(name, plat::kFileAccessRead, plat::kFileOpenExisting, &fd) != 0) {
+  if (name == nullptr ||
+      platform::win32::FileOpen(name, platform::win32::kFileAccessRead, platform::win32::kFileOpenExisting, &fd) != 0) {
     std::lock_guard<std::mutex> g(gOpenLock);
     slot->used = false;
     return kOpenFailed;
@@ -100,7 +101,7 @@ int32_t DefaultStreamOpen(const char* name, uint64_t) {
 int32_t DefaultStreamClose(int32_t handle) {
   Slot* s = SlotOf(handle);
   if (s == nullptr) return kBadHandle;
-  if (s->fd >= 0) plat::FileClose(s->fd);
+  if (s->fd >= 0) platform::win32::FileClose(s->fd);
   std::lock_guard<std::mutex> g(gOpenLock);
   *s = Slot{};
   return 0;
@@ -110,7 +111,7 @@ int64_t DefaultStreamRead(int32_t handle, void* destination, uint64_t count) {
   Slot* s = SlotOf(handle);
   if (s == nullptr || destination == nullptr) return kBadHandle;
   size_t done = 0;
-  if (plat::FileReadAt(s->fd, s->position, destination, size_t(count), &done) != 0 && done == 0) return 0;
+  if (platform::win32::FileReadAt(s->fd, s->position, destination, size_t(count), &done) != 0 && done == 0) return 0;
   s->position += int64_t(done);
   return int64_t(done);
 }
@@ -119,7 +120,7 @@ int64_t DefaultStreamSeek(int32_t handle, int64_t offset) {
   Slot* s = SlotOf(handle);
   if (s == nullptr) return kBadHandle;
   int64_t at = 0;
-  if (offset < 0 || plat::FileSeek(s->fd, offset, 0, &at) != 0) return kSeekFailed;
+  if (offset < 0 || platform::win32::FileSeek(s->fd, offset, 0, &at) != 0) return kSeekFailed;
   s->position = offset;
   return offset;
 }

@@ -16,8 +16,8 @@ struct StreamFiles : ::testing::Test {
   std::string dir = ::testing::TempDir() + "stream_files/Sub";
   std::string file = dir + "/Data.bin";
   void SetUp() override {
-    plat::FolderCreate((::testing::TempDir() + "stream_files").c_str());
-    plat::FolderCreate(dir.c_str());
+    platform::win32::FolderCreate((::testing::TempDir() + "stream_files").c_str());
+    platform::win32::FolderCreate(dir.c_str());
     std::FILE* f = std::fopen(file.c_str(), "wb");
     ASSERT_NE(f, nullptr);
     for (int i = 0; i < 100; ++i) std::fputc(i, f);

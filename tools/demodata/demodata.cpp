@@ -152,7 +152,7 @@ tools::DxbcProgram DemoPixelProgram(bool textured) {
 }
 
 tools::Bytes DemoShaderPack() {
-  namespace d11 = plat::d3d11;
+  namespace d11 = platform::d3d11;
   tools::ShaderPackDesc d;
   d.vertexShaders.push_back(d11::BuildShaderBlob(d11::ShaderStage::kVertex, {{"POSITION", 0}}));
   d.pixelShaders.push_back(d11::BuildShaderBlob(d11::ShaderStage::kPixel, {}));
@@ -166,8 +166,8 @@ tools::Bytes DemoShaderPack() {
     int32_t id;
     uint16_t selector;
   };
-  const Program programs[] = {{0, 0},    {1, 1},    {2, 1},     {3, 1},     {4, 0},     {5, 1},
-                              {6, 0},    {1000, 0}, {2000, 2},  {30300, 0}, {54000, 1}};
+  const Program programs[] = {{0, 0}, {1, 1},    {2, 1},    {3, 1},     {4, 0},    {5, 1},
+                              {6, 0}, {1000, 0}, {2000, 2}, {30300, 0}, {54000, 1}};
   for (const Program& p : programs) d.programs.push_back({p.id, p.selector, p.selector});
   d.vertexRules = {{-1, -1, -1}};
   d.pixelRules = {{-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1}};
@@ -212,8 +212,8 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "demodata: cannot create %s\n", folder.c_str());
     return 1;
   }
-  static const char* const kArchives[] = {"mg",   "chat", "ai",  "btl",    "chara", "common", "effect",
-                                          "item", "map",  "menu", "npc",   "string", "snd",  "UI"};
+  static const char* const kArchives[] = {"mg",   "chat", "ai",   "btl", "chara",  "common", "effect",
+                                          "item", "map",  "menu", "npc", "string", "snd",    "UI"};
   constexpr int kFillerEntries = 400;
   for (const char* name : kArchives) {
     std::vector<tools::Fps4Entry> entries;
@@ -235,7 +235,8 @@ int main(int argc, char** argv) {
     if (std::string(name) == "menu") {
       tools::Fps4Entry titles;
       titles.name = "FameData.bin";
-      titles.data = tools::WriteFameData({{0, 0, 0, 0, "", 0}, {1, 100, 101, 1, "", 10}, {2, 102, 103, 2, "COSTUME2", 20}});
+      titles.data =
+          tools::WriteFameData({{0, 0, 0, 0, "", 0}, {1, 100, 101, 1, "", 10}, {2, 102, 103, 2, "COSTUME2", 20}});
       entries.push_back(titles);
     }
     for (int i = 0; i < kFillerEntries; ++i) {

@@ -13,11 +13,19 @@ TEST(PromptGlyphTest, BindingCodesName) {
     const char* xinput;
     const char* directInput;
   } cases[] = {
-      {0, "vk00", "L3", "LTR"},          {7, "vk07", "LBL", ""},         {13, "vk0D", "RBL", "LBR"},
-      {23, "vk17", "RTD", "R2"},         {24, "vk18", "[NONE]", "SEL"},  {31, "vk1F", "[NONE]", ""},
-      {32, "vk20", "[NONE]", "[NONE]"},  {65, "vk41", "[NONE]", "[NONE]"}, {256, "mouseleft", "[NONE]", "[NONE]"},
-      {261, "", "[NONE]", "[NONE]"},     {268, "mousewheelup", "[NONE]", "[NONE]"},
-      {270, "[none]", "[NONE]", "[NONE]"}, {300, "[NONE]", "[NONE]", "[NONE]"},
+      {0, "vk00", "L3", "LTR"},
+      {7, "vk07", "LBL", ""},
+      {13, "vk0D", "RBL", "LBR"},
+      {23, "vk17", "RTD", "R2"},
+      {24, "vk18", "[NONE]", "SEL"},
+      {31, "vk1F", "[NONE]", ""},
+      {32, "vk20", "[NONE]", "[NONE]"},
+      {65, "vk41", "[NONE]", "[NONE]"},
+      {256, "mouseleft", "[NONE]", "[NONE]"},
+      {261, "", "[NONE]", "[NONE]"},
+      {268, "mousewheelup", "[NONE]", "[NONE]"},
+      {270, "[none]", "[NONE]", "[NONE]"},
+      {300, "[NONE]", "[NONE]", "[NONE]"},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(GetKeyboardBindingName(c.code), c.keyboard) << c.code;

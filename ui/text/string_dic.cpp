@@ -18,8 +18,7 @@ std::unique_ptr<CStringDic> gStringDic;
 // The dictionary a running image fills (the process-wide one otherwise).
 CStringDic* gFilling = nullptr;
 
-constexpr const char* kLanguageCodes[] = {"ENG", "ENG", "BRA", "FRA", "ITA", "DEU",
-                                          "ESP", "ESN", "RUS", "KOR", "ZHT"};
+constexpr const char* kLanguageCodes[] = {"ENG", "ENG", "BRA", "FRA", "ITA", "DEU", "ESP", "ESN", "RUS", "KOR", "ZHT"};
 constexpr int kDictionaryTasks = 128;
 constexpr size_t kDictionaryStack = 4096;
 constexpr uint32_t kHostAddText = 1;
@@ -56,7 +55,8 @@ std::vector<uint8_t> ReadWholeSimFile(const char* path) {
 const char* ui::text::DictionaryPath(int language) {
   static char paths[11][32];
   static const bool made = [] {
-    for (int i = 0; i < 11; ++i) std::snprintf(paths[i], sizeof paths[i], "language/string_dic_%s.so", kLanguageCodes[i]);
+    for (int i = 0; i < 11; ++i)
+      std::snprintf(paths[i], sizeof paths[i], "language/string_dic_%s.so", kLanguageCodes[i]);
     return true;
   }();
   (void)made;
@@ -142,7 +142,8 @@ void CStringDic::ReplaceText(StringDicEntry* entry, int shift, const char* text)
   const uint32_t offset = uint32_t((*entry >> shift) & 0x3FFFFF);
   if (!pool_) {
     // Nothing is stored yet: every text is the shared empty one.
-    if (text && *text) *entry = (*entry & ~(StringDicEntry(0x3FFFFF) << shift)) | (StringDicEntry(StoreString(text)) << shift);
+    if (text && *text)
+      *entry = (*entry & ~(StringDicEntry(0x3FFFFF) << shift)) | (StringDicEntry(StoreString(text)) << shift);
     return;
   }
   char* stored = reinterpret_cast<char*>(pool_.get() + size_t(offset) * 4);
@@ -201,8 +202,7 @@ void CStringDic::Load() {
     MemFree(image);
   } else {
     path = ui::text::kFallbackDictionaryPath;
-    DebugPrintf("string dictionary: %s missing, reading %s\n", ui::text::DictionaryPath(dic.GetTextLanguage()),
-                path);
+    DebugPrintf("string dictionary: %s missing, reading %s\n", ui::text::DictionaryPath(dic.GetTextLanguage()), path);
     std::vector<uint8_t> bytes = ReadWholeSimFile(path);
     if (bytes.empty())
       status = base::Error::At("dictionary file missing or empty", 0, path);

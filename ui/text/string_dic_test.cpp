@@ -77,7 +77,7 @@ TEST(StringDicTest, TheTextPoolNeverPassesSixteenMebibytes) {
   EXPECT_LE(dic.PoolUsed(), kPoolCapacity);
   EXPECT_EQ(std::strlen(dic.GetText(14, 0)), mebibyte.size());
   EXPECT_STREQ(dic.GetText(16, 0), "");  // did not fit: kept empty
-  dic.Add(20, "small", "");            // what still fits is stored
+  dic.Add(20, "small", "");              // what still fits is stored
   EXPECT_STREQ(dic.GetText(20, 0), "small");
 }
 
@@ -138,15 +138,15 @@ class LanguageFilesTest : public ::testing::Test {
  protected:
   void TearDown() override {
     DeleteStringDic();
-    plat::SetSteamTestPipe(0);
-    plat::SetSystemDefaultLangIdOverride(0);
+    platform::steam::SetSteamTestPipe(0);
+    platform::win32::SetSystemDefaultLangIdOverride(0);
   }
   void WriteDictionary(const std::string& name, const std::string& localised) {
     auto image = tools::WriteStringDictionary({{10, "jp", localised}, {11, "jp2", localised + "2"}});
     ASSERT_TRUE(image.ok());
     sim.folder.Write(name, *image);
   }
-  filetest::SimDevice sim;
+  engine::file::SimDevice sim;
 };
 
 TEST_F(LanguageFilesTest, CurrentFileAndClientNameDetectTheLanguage) {
@@ -155,24 +155,23 @@ TEST_F(LanguageFilesTest, CurrentFileAndClientNameDetectTheLanguage) {
     uint16_t systemId;
     int language;
   } cases[] = {
-      {"germa", 0x0409, 1},           {"german", 0x0409, 5},         {"german\nspanish", 0x0409, 5},
-      {"spanish", 0x040A, 6},         {"spanish", 0x0C0A, 6},        {"spanish", 0x080A, 7},
-      {"spanish-neutral", 0x0C0A, 7}, {"koreana  ", 0x0409, 9},      {"Koreana", 0x0409, 1},
-      {"tchinese", 0x0409, 10},       {"japanese", 0x0409, 0},       {"klingon", 0x0409, 1},
+      {"germa", 0x0409, 1},   {"german", 0x0409, 5},    {"german\nspanish", 0x0409, 5}, {"spanish", 0x040A, 6},
+      {"spanish", 0x0C0A, 6}, {"spanish", 0x080A, 7},   {"spanish-neutral", 0x0C0A, 7}, {"koreana  ", 0x0409, 9},
+      {"Koreana", 0x0409, 1}, {"tchinese", 0x0409, 10}, {"japanese", 0x0409, 0},        {"klingon", 0x0409, 1},
   };
   for (const auto& c : cases) {
     sim.folder.WriteText("language/current.txt", c.text);
-    plat::SetSystemDefaultLangIdOverride(c.systemId);
+    platform::win32::SetSystemDefaultLangIdOverride(c.systemId);
     EXPECT_EQ(DetectLanguage(), c.language) << c.text << " " << c.systemId;
   }
   std::filesystem::remove(sim.folder.Path("language/current.txt"));
   EXPECT_EQ(DetectLanguage(), 1);
   // A running client decides over the file.
   sim.folder.WriteText("language/current.txt", "german");
-  plat::SetSteamGameLanguage("koreana");
-  plat::SetSteamTestPipe(1);
+  platform::steam::SetSteamGameLanguage("koreana");
+  platform::steam::SetSteamTestPipe(1);
   EXPECT_EQ(DetectLanguage(), 9);
-  plat::SetSteamGameLanguage("english");
+  platform::steam::SetSteamGameLanguage("english");
 }
 
 TEST_F(LanguageFilesTest, LanguageQueriesBeforeLoadLeaveNoDictionary) {

@@ -25,8 +25,8 @@ constexpr size_t kUnpackSpare = 1024;
 constexpr int64_t kMaxUnpackedSize = 64 << 20;
 
 // Header fields.
-constexpr size_t kVersion = 8, kValue12 = 12, kRows = 16, kIds = 20, kNames = 24, kColumns = 28,
-                 kColumnCount = 32, kCells = 36, kStrings = 44, kRanges = 48, kRangeCount = 52, kFlags = 56;
+constexpr size_t kVersion = 8, kValue12 = 12, kRows = 16, kIds = 20, kNames = 24, kColumns = 28, kColumnCount = 32,
+                 kCells = 36, kStrings = 44, kRanges = 48, kRangeCount = 52, kFlags = 56;
 
 std::vector<KzrStrdTable*>& Registry() {
   static std::vector<KzrStrdTable*> tables;
@@ -109,9 +109,8 @@ base::Status KzrStrdTable::LoadChecked(const uint8_t* image, size_t size, bool d
     const int64_t unpackedSize = GetDecompressedSize(image, size);
     if (unpackedSize < 0 || unpackedSize > kMaxUnpackedSize) {
       Unload();
-      return Error::At(unpackedSize < 0 ? "packed string table header does not fit"
-                                        : "packed string table larger than 64 MiB",
-                       0);
+      return Error::At(
+          unpackedSize < 0 ? "packed string table header does not fit" : "packed string table larger than 64 MiB", 0);
     }
     unpacked.reset(new uint8_t[size_t(unpackedSize) + kUnpackSpare]);
     if (Decompress(unpacked.get(), size_t(unpackedSize), image, size) != 0) {
@@ -133,7 +132,8 @@ base::Status KzrStrdTable::LoadChecked(const uint8_t* image, size_t size, bool d
 base::Status KzrStrdTable::Bind(const uint8_t* image, size_t size) {
   if (size < kStringTableHeaderSize || std::memcmp(image, kMagic, sizeof kMagic) != 0)
     return Error::At("not a KZRSTRD string table", 0);
-  if (LoadU32LE(image + kVersion) != kStringTableVersion) return Error::At("string table version is not 10000", kVersion);
+  if (LoadU32LE(image + kVersion) != kStringTableVersion)
+    return Error::At("string table version is not 10000", kVersion);
   const uint32_t rows = LoadU32LE(image + kRows);
   const uint32_t columns = LoadU32LE(image + kColumnCount);
   const uint32_t flags = LoadU32LE(image + kFlags);

@@ -20,7 +20,7 @@ struct NamedLanguage {
 };
 // Compared in this order.
 constexpr NamedLanguage kLanguageNames[] = {
-    {"brazilian", 2}, {"german", 5},   {"english", 1}, {"spanish", 6},  {"spanish-neutral", 7}, {"french", 3},
+    {"brazilian", 2}, {"german", 5},   {"english", 1}, {"spanish", 6}, {"spanish-neutral", 7}, {"french", 3},
     {"italian", 4},   {"japanese", 0}, {"koreana", 9}, {"russian", 8}, {"tchinese", 10},
 };
 constexpr int kEnglish = 1;

@@ -76,8 +76,14 @@ HRESULT CreateDDSResources(ID3D11Device* device, uint32_t resDim, size_t width, 
   HRESULT hr = E_FAIL;
   switch (resDim) {
     case D3D11_RESOURCE_DIMENSION_TEXTURE1D: {
-      D3D11_TEXTURE1D_DESC d{static_cast<UINT>(width), levels, static_cast<UINT>(arraySize), format, usage,
-                             bindFlags, cpuAccessFlags, miscFlags & ~UINT(D3D11_RESOURCE_MISC_TEXTURECUBE)};
+      D3D11_TEXTURE1D_DESC d{static_cast<UINT>(width),
+                             levels,
+                             static_cast<UINT>(arraySize),
+                             format,
+                             usage,
+                             bindFlags,
+                             cpuAccessFlags,
+                             miscFlags & ~UINT(D3D11_RESOURCE_MISC_TEXTURECUBE)};
       ID3D11Texture1D* t = nullptr;
       hr = device->CreateTexture1D(&d, initData, &t);
       resource = t;
@@ -91,9 +97,18 @@ HRESULT CreateDDSResources(ID3D11Device* device, uint32_t resDim, size_t width, 
       break;
     }
     case D3D11_RESOURCE_DIMENSION_TEXTURE2D: {
-      UINT misc = isCube ? (miscFlags | D3D11_RESOURCE_MISC_TEXTURECUBE) : (miscFlags & ~UINT(D3D11_RESOURCE_MISC_TEXTURECUBE));
-      D3D11_TEXTURE2D_DESC d{static_cast<UINT>(width), static_cast<UINT>(height), levels,
-                             static_cast<UINT>(arraySize), format, {1, 0}, usage, bindFlags, cpuAccessFlags, misc};
+      UINT misc =
+          isCube ? (miscFlags | D3D11_RESOURCE_MISC_TEXTURECUBE) : (miscFlags & ~UINT(D3D11_RESOURCE_MISC_TEXTURECUBE));
+      D3D11_TEXTURE2D_DESC d{static_cast<UINT>(width),
+                             static_cast<UINT>(height),
+                             levels,
+                             static_cast<UINT>(arraySize),
+                             format,
+                             {1, 0},
+                             usage,
+                             bindFlags,
+                             cpuAccessFlags,
+                             misc};
       ID3D11Texture2D* t = nullptr;
       hr = device->CreateTexture2D(&d, initData, &t);
       resource = t;
@@ -113,8 +128,14 @@ HRESULT CreateDDSResources(ID3D11Device* device, uint32_t resDim, size_t width, 
       break;
     }
     case D3D11_RESOURCE_DIMENSION_TEXTURE3D: {
-      D3D11_TEXTURE3D_DESC d{static_cast<UINT>(width), static_cast<UINT>(height), static_cast<UINT>(depth), levels,
-                             format, usage, bindFlags, cpuAccessFlags,
+      D3D11_TEXTURE3D_DESC d{static_cast<UINT>(width),
+                             static_cast<UINT>(height),
+                             static_cast<UINT>(depth),
+                             levels,
+                             format,
+                             usage,
+                             bindFlags,
+                             cpuAccessFlags,
                              miscFlags & ~UINT(D3D11_RESOURCE_MISC_TEXTURECUBE)};
       ID3D11Texture3D* t = nullptr;
       hr = device->CreateTexture3D(&d, initData, &t);
@@ -145,8 +166,10 @@ HRESULT CreateDDSResources(ID3D11Device* device, uint32_t resDim, size_t width, 
 
 base::Status CheckDDSFileHeader(const void* image, size_t size) {
   base::ByteReader r(image, image ? size : 0);
-  if (r.U32("DDS magic") != DDS_MAGIC) return r.ok() ? base::Error::At("not a DDS image", 0) : base::Error::From(r.error());
-  if (r.U32("DDS header") != DDS_HEADER_SIZE) return r.ok() ? base::Error::At("DDS header size is not 124", 4) : base::Error::From(r.error());
+  if (r.U32("DDS magic") != DDS_MAGIC)
+    return r.ok() ? base::Error::At("not a DDS image", 0) : base::Error::From(r.error());
+  if (r.U32("DDS header") != DDS_HEADER_SIZE)
+    return r.ok() ? base::Error::At("DDS header size is not 124", 4) : base::Error::From(r.error());
   r.Skip(68, "DDS header");
   if (r.U32("DDS pixel format") != DDS_PIXELFORMAT_SIZE)
     return r.ok() ? base::Error::At("DDS pixel format size is not 32", 76) : base::Error::From(r.error());
@@ -317,8 +340,8 @@ DXGI_FORMAT MakeSRGBFormat(DXGI_FORMAT format) {
 
 HRESULT CreateTextureFromDDSData(ID3D11Device* device, ID3D11DeviceContext* context, const DDS_HEADER* header,
                                  const DDS_HEADER_DXT10* ext, const uint8_t* bits, size_t bitSize, size_t maxSize,
-                                 D3D11_USAGE usage, UINT bindFlags, UINT cpuAccessFlags, UINT miscFlags,
-                                 bool forceSRGB, ID3D11Resource** texture, ID3D11ShaderResourceView** textureView) {
+                                 D3D11_USAGE usage, UINT bindFlags, UINT cpuAccessFlags, UINT miscFlags, bool forceSRGB,
+                                 ID3D11Resource** texture, ID3D11ShaderResourceView** textureView) {
   (void)context;  // building missing levels on the GPU is not done: the game passes no context
   if (!device || !header) return E_INVALIDARG;
   // Sizes are kept in 64 bits so that no product of header fields can wrap.
@@ -412,12 +435,12 @@ HRESULT CreateTextureFromDDSData(ID3D11Device* device, ID3D11DeviceContext* cont
         case D3D_FEATURE_LEVEL_9_3: maxSize = resDim == D3D11_RESOURCE_DIMENSION_TEXTURE3D ? 256 : 4096; break;
         default: maxSize = resDim == D3D11_RESOURCE_DIMENSION_TEXTURE3D ? 2048 : 8192; break;
       }
-      hr = FillDDSInitData(width, height, depth, mipCount, arraySize, format, maxSize, bitSize, bits, &twidth,
-                           &theight, &tdepth, &skipMip, initData.data());
+      hr = FillDDSInitData(width, height, depth, mipCount, arraySize, format, maxSize, bitSize, bits, &twidth, &theight,
+                           &tdepth, &skipMip, initData.data());
       if (SUCCEEDED(hr))
-        hr = CreateDDSResources(device, resDim, twidth, theight, tdepth, mipCount - skipMip, arraySize, format,
-                                usage, bindFlags, cpuAccessFlags, miscFlags, forceSRGB, isCube, initData.data(),
-                                texture, textureView);
+        hr = CreateDDSResources(device, resDim, twidth, theight, tdepth, mipCount - skipMip, arraySize, format, usage,
+                                bindFlags, cpuAccessFlags, miscFlags, forceSRGB, isCube, initData.data(), texture,
+                                textureView);
     }
   }
   return hr;

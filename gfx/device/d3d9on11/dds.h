@@ -84,5 +84,5 @@ DXGI_FORMAT MakeSRGBFormat(DXGI_FORMAT format);
 // HRESULTs, E_POINTER, E_OUTOFMEMORY, E_FAIL, or the device's own.
 HRESULT CreateTextureFromDDSData(ID3D11Device* device, ID3D11DeviceContext* context, const DDS_HEADER* header,
                                  const DDS_HEADER_DXT10* ext, const uint8_t* bits, size_t bitSize, size_t maxSize,
-                                 D3D11_USAGE usage, UINT bindFlags, UINT cpuAccessFlags, UINT miscFlags,
-                                 bool forceSRGB, ID3D11Resource** texture, ID3D11ShaderResourceView** textureView);
+                                 D3D11_USAGE usage, UINT bindFlags, UINT cpuAccessFlags, UINT miscFlags, bool forceSRGB,
+                                 ID3D11Resource** texture, ID3D11ShaderResourceView** textureView);

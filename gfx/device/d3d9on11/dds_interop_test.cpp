@@ -10,7 +10,7 @@
 #include "gfx/device/d3d9on11/dds.h"
 #include "gfx/device/d3d9on11/test_device.h"
 
-using namespace d3dtest;
+using namespace gfx::device::d3d9on11;
 
 namespace {
 
@@ -117,7 +117,7 @@ TEST_F(DdsInterop, Dxt1OneLevelAndWithMipmaps) {
   EXPECT_EQ(1u, d.MipLevels);
   EXPECT_EQ(16u, d.Width);
   ExpectLevelsMatchFile(t, file, d.Format, 1);
-  // The first block's first colour is close to the source's top-left texels.
+  // The first block's first color is close to the source's top-left texels.
   uint16_t c0 = uint16_t(file[128] | (file[129] << 8));
   EXPECT_LE(c0 >> 11, 6) << "red of the top-left block is at most 48 / 255";
 

@@ -7,7 +7,7 @@
 
 namespace {
 
-namespace d11 = plat::d3d11;
+namespace d11 = platform::d3d11;
 
 constexpr HRESULT kInvalidData = static_cast<HRESULT>(0x8007000Du);
 constexpr HRESULT kNotSupported = static_cast<HRESULT>(0x80070032u);
@@ -18,8 +18,8 @@ class DdsTest : public ::testing::Test {
   void SetUp() override {
     d11::ResetAll();
     D3D_FEATURE_LEVEL fl = D3D_FEATURE_LEVEL_11_0;
-    ASSERT_EQ(S_OK, D3D11CreateDevice(nullptr, D3D_DRIVER_TYPE_HARDWARE, nullptr, 0, &fl, 1, D3D11_SDK_VERSION,
-                                      &dev_, nullptr, nullptr));
+    ASSERT_EQ(S_OK, D3D11CreateDevice(nullptr, D3D_DRIVER_TYPE_HARDWARE, nullptr, 0, &fl, 1, D3D11_SDK_VERSION, &dev_,
+                                      nullptr, nullptr));
   }
   void TearDown() override {
     if (tex_) tex_->Release();
@@ -96,18 +96,26 @@ TEST(DdsFormat, PixelFormatTable) {
 }
 
 TEST(DdsFormat, BitsAndSurfaceInfo) {
-  const std::pair<uint32_t, size_t> bits[] = {{0, 0},    {2, 128}, {6, 96},  {10, 64}, {102, 64}, {28, 32},
-                                              {56, 16},  {115, 16}, {61, 8}, {77, 8},  {111, 8},  {66, 1},
-                                              {71, 4},   {103, 12}, {104, 24}, {116, 0}, {87, 32}};
+  const std::pair<uint32_t, size_t> bits[] = {{0, 0},   {2, 128},  {6, 96},   {10, 64}, {102, 64}, {28, 32},
+                                              {56, 16}, {115, 16}, {61, 8},   {77, 8},  {111, 8},  {66, 1},
+                                              {71, 4},  {103, 12}, {104, 24}, {116, 0}, {87, 32}};
   for (const auto& b : bits) EXPECT_EQ(b.second, DDSBitsPerPixel(static_cast<DXGI_FORMAT>(b.first))) << b.first;
   struct Case {
     size_t w, h;
     uint32_t format;
     size_t row, bytes;
   } cases[] = {
-      {5, 3, 71, 16, 16}, {1, 1, 71, 8, 8},     {5, 3, 77, 32, 32},    {7, 2, 107, 16, 32},
-      {7, 2, 108, 32, 64}, {4, 4, 103, 4, 24}, {4, 4, 104, 8, 48},     {5, 3, 110, 8, 48},
-      {5, 3, 28, 20, 60}, {3, 1, 66, 1, 1},     {16384, 1, 2, 262144, 262144},
+      {5, 3, 71, 16, 16},
+      {1, 1, 71, 8, 8},
+      {5, 3, 77, 32, 32},
+      {7, 2, 107, 16, 32},
+      {7, 2, 108, 32, 64},
+      {4, 4, 103, 4, 24},
+      {4, 4, 104, 8, 48},
+      {5, 3, 110, 8, 48},
+      {5, 3, 28, 20, 60},
+      {3, 1, 66, 1, 1},
+      {16384, 1, 2, 262144, 262144},
   };
   for (const Case& c : cases) {
     size_t bytes = 0, row = 0, rows = 0;

@@ -57,13 +57,11 @@ HRESULT IDirect3D9Wrapper::CheckDeviceType(UINT, D3DDEVTYPE, D3DFORMAT, D3DFORMA
 
 HRESULT IDirect3D9Wrapper::CheckDeviceFormat(UINT, D3DDEVTYPE, D3DFORMAT, DWORD Usage, D3DRESOURCETYPE,
                                              D3DFORMAT CheckFormat) {
-  if (Usage == D3DUSAGE_RENDERTARGET && (CheckFormat == D3DFMT_A8R8G8B8 || CheckFormat == D3DFMT_A8B8G8R8))
-    return S_OK;
+  if (Usage == D3DUSAGE_RENDERTARGET && (CheckFormat == D3DFMT_A8R8G8B8 || CheckFormat == D3DFMT_A8B8G8R8)) return S_OK;
   return D3DERR_NOTAVAILABLE;
 }
 
-HRESULT IDirect3D9Wrapper::CheckDeviceMultiSampleType(UINT, D3DDEVTYPE, D3DFORMAT, BOOL, D3DMULTISAMPLE_TYPE,
-                                                      DWORD*) {
+HRESULT IDirect3D9Wrapper::CheckDeviceMultiSampleType(UINT, D3DDEVTYPE, D3DFORMAT, BOOL, D3DMULTISAMPLE_TYPE, DWORD*) {
   return S_OK;
 }
 HRESULT IDirect3D9Wrapper::CheckDepthStencilMatch(UINT, D3DDEVTYPE, D3DFORMAT, D3DFORMAT, D3DFORMAT) { return S_OK; }
@@ -122,7 +120,7 @@ IDirect3DDevice9Wrapper::~IDirect3DDevice9Wrapper() {
   if (d3dDevice) d3dDevice->Release();
   if (dxgiFactory) dxgiFactory->Release();
   DepthCopyObjects& d = depthCopy;
-  IUnknown* objects[] = {d.rasterizerA, d.rasterizerB, d.depthState, d.sourceView, d.vertexShader,
+  IUnknown* objects[] = {d.rasterizerA, d.rasterizerB, d.depthState,   d.sourceView, d.vertexShader,
                          d.pixelShader, d.inputLayout, d.vertexBuffer, d.indexBuffer};
   for (IUnknown* o : objects)
     if (o) o->Release();
@@ -164,10 +162,9 @@ namespace {
 IDirect3DSurface9Wrapper* MakeBackBufferSurface(IDirect3DDevice9Wrapper* device) {
   if (!device->swapChain) return nullptr;
   ID3D11Texture2D* texture = nullptr;
-  if (FAILED(device->swapChain->GetBuffer(0, IID_ID3D11Texture2D, reinterpret_cast<void**>(&texture))))
-    return nullptr;
-  IDirect3DSurface9Wrapper* surface =
-      new IDirect3DSurface9Wrapper(device, texture, D3DUSAGE_RENDERTARGET, device->backBufferFormat, D3DPOOL_DEFAULT, 0);
+  if (FAILED(device->swapChain->GetBuffer(0, IID_ID3D11Texture2D, reinterpret_cast<void**>(&texture)))) return nullptr;
+  IDirect3DSurface9Wrapper* surface = new IDirect3DSurface9Wrapper(device, texture, D3DUSAGE_RENDERTARGET,
+                                                                   device->backBufferFormat, D3DPOOL_DEFAULT, 0);
   texture->Release();
   device->d3dDevice->CreateRenderTargetView(surface->texture, nullptr, &surface->renderTargetView);
   return surface;
@@ -176,8 +173,7 @@ IDirect3DSurface9Wrapper* MakeBackBufferSurface(IDirect3DDevice9Wrapper* device)
 }  // namespace
 
 HRESULT IDirect3DDevice9Wrapper::Initialize(UINT, D3DDEVTYPE DeviceType, HWND hFocusWindow, DWORD BehaviorFlags,
-                                            D3DPRESENT_PARAMETERS* pp, IDirect3DDevice9**,
-                                            IDirect3D9Wrapper* creator) {
+                                            D3DPRESENT_PARAMETERS* pp, IDirect3DDevice9**, IDirect3D9Wrapper* creator) {
   if (!pp) return D3DERR_INVALIDCALL;
   // 1-2. The device and its immediate context.
   backBufferFormat = pp->BackBufferFormat;
@@ -220,8 +216,9 @@ HRESULT IDirect3DDevice9Wrapper::Initialize(UINT, D3DDEVTYPE DeviceType, HWND hF
 
   // 6-7. The swap chain.
   DXGI_SWAP_CHAIN_DESC sd{};
-  sd.BufferDesc = {pp->BackBufferWidth, pp->BackBufferHeight, {0, 0}, format, DXGI_MODE_SCANLINE_ORDER_UNSPECIFIED,
-                   DXGI_MODE_SCALING_UNSPECIFIED};
+  sd.BufferDesc = {
+      pp->BackBufferWidth,          pp->BackBufferHeight, {0, 0}, format, DXGI_MODE_SCANLINE_ORDER_UNSPECIFIED,
+      DXGI_MODE_SCALING_UNSPECIFIED};
   sd.SampleDesc.Count = pp->MultiSampleType ? pp->MultiSampleType : 1;
   UINT maxQuality = multisampleQualityLevels - 1;  // unsigned: no levels means no limit
   sd.SampleDesc.Quality = pp->MultiSampleQuality < maxQuality ? pp->MultiSampleQuality : maxQuality;
@@ -297,8 +294,8 @@ void IDirect3DDevice9Wrapper::CancelFullscreenRequest() { fullscreenRequest.fetc
 void IDirect3DDevice9Wrapper::SetDisplayMode(BOOL fullscreen, UINT width, UINT height) {
   if (!swapChain) return;
   swapChain->SetFullscreenState(fullscreen, nullptr);
-  DXGI_MODE_DESC mode{width, height, {0, 0}, DXGI_FORMAT_UNKNOWN, DXGI_MODE_SCANLINE_ORDER_UNSPECIFIED,
-                      DXGI_MODE_SCALING_UNSPECIFIED};
+  DXGI_MODE_DESC mode{
+      width, height, {0, 0}, DXGI_FORMAT_UNKNOWN, DXGI_MODE_SCANLINE_ORDER_UNSPECIFIED, DXGI_MODE_SCALING_UNSPECIFIED};
   swapChain->ResizeTarget(&mode);
 }
 
@@ -366,8 +363,7 @@ HRESULT IDirect3DDevice9Wrapper::GetDeviceCaps(D3DCAPS9* c) {
   c->DevCaps = 0;
   c->TextureCaps = D3DPTEXTURECAPS_POW2 | D3DPTEXTURECAPS_NONPOW2CONDITIONAL;
   // MaxTextureWidth through ExtentsAdjust.
-  std::memset(&c->MaxTextureWidth, 0,
-              offsetof(D3DCAPS9, StencilCaps) - offsetof(D3DCAPS9, MaxTextureWidth));
+  std::memset(&c->MaxTextureWidth, 0, offsetof(D3DCAPS9, StencilCaps) - offsetof(D3DCAPS9, MaxTextureWidth));
   c->StencilCaps = 0x48;
   c->FVFCaps = 0;
   // TextureOpCaps through MaxStreamStride.

@@ -93,8 +93,7 @@ struct ConstantBufferRecord {
 
 // Packs the registers the current shader lists into the record's buffer and
 // binds it (kinds 0-3); does nothing for a clean record.
-void UploadShaderConstants(ConstantBufferRecord* record, IDirect3DDevice9Wrapper* device,
-                           ID3D11DeviceContext* context);
+void UploadShaderConstants(ConstantBufferRecord* record, IDirect3DDevice9Wrapper* device, ID3D11DeviceContext* context);
 
 // ---- the user-memory ring ----------------------------------------------------------
 
@@ -190,12 +189,11 @@ class IDirect3DDevice9Wrapper : public D3D9RefCounted<IDirect3DDevice9> {
   HRESULT CreateTexture(UINT Width, UINT Height, UINT Levels, DWORD Usage, D3DFORMAT Format, D3DPOOL Pool,
                         IDirect3DTexture9** ppTexture, HANDLE* pSharedHandle) override;
   HRESULT CreateVolumeTexture(UINT Width, UINT Height, UINT Depth, UINT Levels, DWORD Usage, D3DFORMAT Format,
-                              D3DPOOL Pool, IDirect3DVolumeTexture9** ppVolumeTexture,
-                              HANDLE* pSharedHandle) override;
+                              D3DPOOL Pool, IDirect3DVolumeTexture9** ppVolumeTexture, HANDLE* pSharedHandle) override;
   HRESULT CreateCubeTexture(UINT EdgeLength, UINT Levels, DWORD Usage, D3DFORMAT Format, D3DPOOL Pool,
                             IDirect3DCubeTexture9** ppCubeTexture, HANDLE* pSharedHandle) override;
-  HRESULT CreateVertexBuffer(UINT Length, DWORD Usage, DWORD FVF, D3DPOOL Pool,
-                             IDirect3DVertexBuffer9** ppVertexBuffer, HANDLE* pSharedHandle) override;
+  HRESULT CreateVertexBuffer(UINT Length, DWORD Usage, DWORD FVF, D3DPOOL Pool, IDirect3DVertexBuffer9** ppVertexBuffer,
+                             HANDLE* pSharedHandle) override;
   HRESULT CreateIndexBuffer(UINT Length, DWORD Usage, D3DFORMAT Format, D3DPOOL Pool,
                             IDirect3DIndexBuffer9** ppIndexBuffer, HANDLE* pSharedHandle) override;
   HRESULT CreateRenderTarget(UINT Width, UINT Height, D3DFORMAT Format, D3DMULTISAMPLE_TYPE MultiSample,
@@ -398,6 +396,6 @@ class IDirect3DDevice9Wrapper : public D3D9RefCounted<IDirect3DDevice9> {
 
 // Debug event markers and the screen-capture hook: nothing is emitted or
 // written.
-int GfxBeginEvent(D3DCOLOR colour, const wchar_t* name);
+int GfxBeginEvent(D3DCOLOR color, const wchar_t* name);
 int GfxEndEvent();
 int GfxSaveTextureToFile(const char* path);

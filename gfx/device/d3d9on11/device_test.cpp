@@ -1,16 +1,30 @@
 #include "gfx/device/d3d9on11/test_device.h"
 
-using namespace d3dtest;
+using namespace gfx::device::d3d9on11;
 
 namespace {
 
 TEST(D3DFormatToDXGI, TranslatesTheTableAndNothingElse) {
-  const std::pair<uint32_t, uint32_t> table[] = {
-      {21, 87}, {22, 88}, {35, 24}, {50, 61}, {75, 44}, {112, 34}, {113, 10}, {114, 41},
-      {MakeFourCC('D', 'X', 'T', '1'), 71}, {MakeFourCC('D', 'X', 'T', '2'), 74}, {MakeFourCC('D', 'X', 'T', '3'), 74},
-      {MakeFourCC('D', 'X', 'T', '5'), 77},
-      // Others are unknown, among them formats the game names elsewhere.
-      {0, 0}, {20, 0}, {32, 0}, {101, 0}, {MakeFourCC('D', 'X', 'T', '4'), 0}, {111, 0}, {115, 0}};
+  const std::pair<uint32_t, uint32_t> table[] = {{21, 87},
+                                                 {22, 88},
+                                                 {35, 24},
+                                                 {50, 61},
+                                                 {75, 44},
+                                                 {112, 34},
+                                                 {113, 10},
+                                                 {114, 41},
+                                                 {MakeFourCC('D', 'X', 'T', '1'), 71},
+                                                 {MakeFourCC('D', 'X', 'T', '2'), 74},
+                                                 {MakeFourCC('D', 'X', 'T', '3'), 74},
+                                                 {MakeFourCC('D', 'X', 'T', '5'), 77},
+                                                 // Others are unknown, among them formats the game names elsewhere.
+                                                 {0, 0},
+                                                 {20, 0},
+                                                 {32, 0},
+                                                 {101, 0},
+                                                 {MakeFourCC('D', 'X', 'T', '4'), 0},
+                                                 {111, 0},
+                                                 {115, 0}};
   for (const auto& row : table)
     EXPECT_EQ(row.second, uint32_t(D3DFormatToDXGI(static_cast<D3DFORMAT>(row.first)))) << row.first;
 }

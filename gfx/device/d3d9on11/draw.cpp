@@ -174,8 +174,8 @@ HRESULT IDirect3DDevice9Wrapper::GetViewport(D3DVIEWPORT9* vp) {
   if (!vp) return D3DERR_INVALIDCALL;
   auto toDword = [](float f) { return f > 0.0f && f < 4294967040.0f ? DWORD(f) : 0u; };
   auto toOffset = [](float f) { return f > -2147483648.0f && f < 2147483520.0f ? DWORD(int32_t(f)) : 0u; };
-  *vp = {toOffset(viewport.TopLeftX), toOffset(viewport.TopLeftY), toDword(viewport.Width), toDword(viewport.Height),
-         viewport.MinDepth, viewport.MaxDepth};
+  *vp = {toOffset(viewport.TopLeftX), toOffset(viewport.TopLeftY), toDword(viewport.Width),
+         toDword(viewport.Height),    viewport.MinDepth,           viewport.MaxDepth};
   return S_OK;
 }
 
@@ -226,8 +226,8 @@ HRESULT IDirect3DDevice9Wrapper::CreateDepthCopyObjects(ID3D11Texture2D* source)
     ds.DepthFunc = D3D11_COMPARISON_ALWAYS;
     ds.StencilEnable = FALSE;
     ds.StencilReadMask = ds.StencilWriteMask = 0xFF;
-    ds.FrontFace = ds.BackFace = {D3D11_STENCIL_OP_KEEP, D3D11_STENCIL_OP_KEEP, D3D11_STENCIL_OP_KEEP,
-                                  D3D11_COMPARISON_ALWAYS};
+    ds.FrontFace =
+        ds.BackFace = {D3D11_STENCIL_OP_KEEP, D3D11_STENCIL_OP_KEEP, D3D11_STENCIL_OP_KEEP, D3D11_COMPARISON_ALWAYS};
     hr = d3dDevice->CreateDepthStencilState(&ds, &d.depthState);
   }
   if (SUCCEEDED(hr)) {

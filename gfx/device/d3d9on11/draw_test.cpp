@@ -1,6 +1,6 @@
 #include "gfx/device/d3d9on11/test_device.h"
 
-using namespace d3dtest;
+using namespace gfx::device::d3d9on11;
 
 namespace {
 

@@ -14,7 +14,7 @@ namespace {
 // What an open lock did, so the unlock undoes the same thing.
 enum : uint8_t { kLockNone = 0, kLockRead = 1, kLockBlock = 2, kLockMapped = 3 };
 
-KW::DebugOutputFn gDebugOutput = nullptr;
+gfx::device::d3d9on11::DebugOutputFn gDebugOutput = nullptr;
 
 struct UsageMapping {
   D3D11_USAGE usage;
@@ -46,7 +46,7 @@ bool IsBC16(uint32_t f) { return (f >= 73 && f <= 78) || (f >= 82 && f <= 84) ||
 
 }  // namespace
 
-namespace KW {
+namespace gfx::device::d3d9on11 {
 void SetD3DDebugOutput(DebugOutputFn fn) { gDebugOutput = fn; }
 void D3DDebugOutput(const char* text) {
   if (gDebugOutput) {
@@ -55,7 +55,7 @@ void D3DDebugOutput(const char* text) {
     std::fputs(text, stderr);
   }
 }
-}  // namespace KW
+}  // namespace gfx::device::d3d9on11
 
 void ComputeSurfacePitch(UINT width, UINT height, UINT level, DXGI_FORMAT format, UINT* rowPitch, UINT* rows) {
   UINT w = level < 32 ? width >> level : 0;
@@ -74,8 +74,8 @@ void ComputeSurfacePitch(UINT width, UINT height, UINT level, DXGI_FORMAT format
 
 // ---- surfaces ------------------------------------------------------------------
 
-IDirect3DSurface9Wrapper::IDirect3DSurface9Wrapper(IDirect3DDevice9Wrapper* d, ID3D11Texture2D* t, DWORD u,
-                                                   D3DFORMAT f, D3DPOOL p, UINT l)
+IDirect3DSurface9Wrapper::IDirect3DSurface9Wrapper(IDirect3DDevice9Wrapper* d, ID3D11Texture2D* t, DWORD u, D3DFORMAT f,
+                                                   D3DPOOL p, UINT l)
     : D3D9DeviceChild(d), texture(t), usage(u), format(f), pool(p), level(l) {
   if (texture) {
     texture->AddRef();
@@ -103,7 +103,6 @@ HRESULT IDirect3DSurface9Wrapper::GetDC(HDC*) { return S_OK; }
 HRESULT IDirect3DSurface9Wrapper::ReleaseDC(HDC) { return S_OK; }
 
 // ---- 2D textures ---------------------------------------------------------------
-
 
 IDirect3DTexture9Wrapper::~IDirect3DTexture9Wrapper() {
   if (device) device->ForgetObject(static_cast<IDirect3DBaseTexture9*>(this));
@@ -211,7 +210,6 @@ HRESULT IDirect3DTexture9Wrapper::UnlockRect(UINT) {
 
 // ---- cube textures -----------------------------------------------------------------
 
-
 IDirect3DCubeTexture9Wrapper::~IDirect3DCubeTexture9Wrapper() {
   if (device) device->ForgetObject(static_cast<IDirect3DBaseTexture9*>(this));
   for (int i = 0; i < 6; ++i) {
@@ -297,7 +295,6 @@ HRESULT IDirect3DCubeTexture9Wrapper::UnlockRect(D3DCUBEMAP_FACES face, UINT Lev
 }
 
 // ---- volume textures -----------------------------------------------------------------
-
 
 IDirect3DVolumeTexture9Wrapper::~IDirect3DVolumeTexture9Wrapper() {
   if (device) device->ForgetObject(static_cast<IDirect3DBaseTexture9*>(this));
@@ -450,7 +447,8 @@ HRESULT IDirect3DQuery9Wrapper::Issue(DWORD flags) {
 
 HRESULT IDirect3DQuery9Wrapper::GetData(void* pData, DWORD dwSize, DWORD flags) {
   uint64_t block = 0;
-  HRESULT hr = device->context->GetData(query, &block, 8, flags == D3DGETDATA_FLUSH ? 0 : D3D11_ASYNC_GETDATA_DONOTFLUSH);
+  HRESULT hr =
+      device->context->GetData(query, &block, 8, flags == D3DGETDATA_FLUSH ? 0 : D3D11_ASYNC_GETDATA_DONOTFLUSH);
   if (pData && dwSize >= 4) {
     uint32_t low = static_cast<uint32_t>(block);
     std::memcpy(pData, &low, 4);
@@ -563,13 +561,21 @@ HRESULT IDirect3DDevice9Wrapper::CreateRenderTarget(UINT Width, UINT Height, D3D
                                                     D3DMULTISAMPLE_TYPE MultiSample, DWORD Quality, BOOL,
                                                     IDirect3DSurface9** pp, HANDLE*) {
   if (!pp) return D3DERR_INVALIDCALL;
-  D3D11_TEXTURE2D_DESC d{Width, Height, 1, 1, D3DFormatToDXGI(Format),
+  D3D11_TEXTURE2D_DESC d{Width,
+                         Height,
+                         1,
+                         1,
+                         D3DFormatToDXGI(Format),
                          {MultiSample ? MultiSample : 1, ClampQuality(Quality, multisampleQualityLevels)},
-                         D3D11_USAGE_DEFAULT, D3D11_BIND_RENDER_TARGET, 0, 0};
+                         D3D11_USAGE_DEFAULT,
+                         D3D11_BIND_RENDER_TARGET,
+                         0,
+                         0};
   ID3D11Texture2D* tex = nullptr;
   HRESULT hr = d3dDevice->CreateTexture2D(&d, nullptr, &tex);
   if (FAILED(hr)) return hr;
-  IDirect3DSurface9Wrapper* s = new IDirect3DSurface9Wrapper(this, tex, D3DUSAGE_RENDERTARGET, Format, D3DPOOL_DEFAULT, 0);
+  IDirect3DSurface9Wrapper* s =
+      new IDirect3DSurface9Wrapper(this, tex, D3DUSAGE_RENDERTARGET, Format, D3DPOOL_DEFAULT, 0);
   tex->Release();
   hr = d3dDevice->CreateRenderTargetView(s->texture, nullptr, &s->renderTargetView);
   if (FAILED(hr)) {
@@ -584,13 +590,21 @@ HRESULT IDirect3DDevice9Wrapper::CreateDepthStencilSurface(UINT Width, UINT Heig
                                                            D3DMULTISAMPLE_TYPE MultiSample, DWORD Quality, BOOL,
                                                            IDirect3DSurface9** pp, HANDLE*) {
   if (!pp) return D3DERR_INVALIDCALL;
-  D3D11_TEXTURE2D_DESC d{Width, Height, 1, 1, DXGI_FORMAT_R24G8_TYPELESS,
+  D3D11_TEXTURE2D_DESC d{Width,
+                         Height,
+                         1,
+                         1,
+                         DXGI_FORMAT_R24G8_TYPELESS,
                          {MultiSample ? MultiSample : 1, ClampQuality(Quality, multisampleQualityLevels)},
-                         D3D11_USAGE_DEFAULT, D3D11_BIND_SHADER_RESOURCE | D3D11_BIND_DEPTH_STENCIL, 0, 0};
+                         D3D11_USAGE_DEFAULT,
+                         D3D11_BIND_SHADER_RESOURCE | D3D11_BIND_DEPTH_STENCIL,
+                         0,
+                         0};
   ID3D11Texture2D* tex = nullptr;
   HRESULT hr = d3dDevice->CreateTexture2D(&d, nullptr, &tex);
   if (FAILED(hr)) return hr;
-  IDirect3DSurface9Wrapper* s = new IDirect3DSurface9Wrapper(this, tex, D3DUSAGE_DEPTHSTENCIL, Format, D3DPOOL_DEFAULT, 0);
+  IDirect3DSurface9Wrapper* s =
+      new IDirect3DSurface9Wrapper(this, tex, D3DUSAGE_DEPTHSTENCIL, Format, D3DPOOL_DEFAULT, 0);
   tex->Release();
   D3D11_DEPTH_STENCIL_VIEW_DESC dv{};
   dv.Format = DXGI_FORMAT_D24_UNORM_S8_UINT;
@@ -675,7 +689,9 @@ HRESULT CreateResourceFromDDS(IDirect3DDevice9Wrapper* device, const void* image
 void ReleaseUnbound(IDirect3DBaseTexture9* texture) {
   if (!texture) return;
   switch (texture->GetType()) {
-    case D3DRTYPE_TEXTURE: static_cast<IDirect3DTexture9Wrapper*>(static_cast<IDirect3DTexture9*>(texture))->device = nullptr; break;
+    case D3DRTYPE_TEXTURE:
+      static_cast<IDirect3DTexture9Wrapper*>(static_cast<IDirect3DTexture9*>(texture))->device = nullptr;
+      break;
     case D3DRTYPE_CUBETEXTURE:
       static_cast<IDirect3DCubeTexture9Wrapper*>(static_cast<IDirect3DCubeTexture9*>(texture))->device = nullptr;
       break;
@@ -728,7 +744,7 @@ bool FillInitialDataFromDDS(const uint8_t* image, size_t size, D3D11_TEXTURE2D_D
   desc->Height = h.height;
   desc->MipLevels = h.mipMapCount;
   if (desc->MipLevels == 0) {
-    KW::D3DDebugOutput("Error: Texture with dwMipMapCount==0 , assume dwMipMapCount=1\n");
+    gfx::device::d3d9on11::D3DDebugOutput("Error: Texture with dwMipMapCount==0 , assume dwMipMapCount=1\n");
     desc->MipLevels = 1;
   }
   if (desc->MipLevels > D3D11_REQ_MIP_LEVELS || desc->Width > D3D11_REQ_TEXTURECUBE_DIMENSION ||
@@ -799,8 +815,8 @@ void CreateCubeTextureFromDDS(IDirect3DDevice9Wrapper* device, const void* image
   c->format = Format;
   c->pool = Pool;
   UsageMapping m = MapUsage(Usage, false);
-  c->desc = {EdgeLength, EdgeLength, Levels, 6, TextureFormat(Format), {1, 0}, m.usage, m.bind, m.cpu,
-             D3D11_RESOURCE_MISC_TEXTURECUBE};
+  c->desc = {EdgeLength, EdgeLength, Levels, 6,     TextureFormat(Format),
+             {1, 0},     m.usage,    m.bind, m.cpu, D3D11_RESOURCE_MISC_TEXTURECUBE};
   if (!device->d3dDevice) return;
   std::vector<D3D11_SUBRESOURCE_DATA> init;
   std::vector<uint8_t> expanded;

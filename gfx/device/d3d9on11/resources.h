@@ -52,8 +52,8 @@ void ComputeSurfacePitch(UINT width, UINT height, UINT level, DXGI_FORMAT format
 class IDirect3DSurface9Wrapper : public D3D9DeviceChild<D3D9ResourceStubs<IDirect3DSurface9>> {
  public:
   // Takes its own reference on the texture.
-  IDirect3DSurface9Wrapper(IDirect3DDevice9Wrapper* device, ID3D11Texture2D* texture, DWORD usage,
-                           D3DFORMAT format, D3DPOOL pool, UINT level);
+  IDirect3DSurface9Wrapper(IDirect3DDevice9Wrapper* device, ID3D11Texture2D* texture, DWORD usage, D3DFORMAT format,
+                           D3DPOOL pool, UINT level);
 
   D3DRESOURCETYPE GetType() override { return D3DRTYPE_SURFACE; }
   HRESULT GetContainer(REFIID riid, void** ppContainer) override;
@@ -90,7 +90,7 @@ class IDirect3DTexture9Wrapper : public D3D9DeviceChild<D3D9TextureStubs<IDirect
   D3D11_TEXTURE2D_DESC desc = {};
   ID3D11Texture2D* texture = nullptr;
   ID3D11ShaderResourceView* view = nullptr;
-  std::vector<ID3D11ShaderResourceView*> levelViews;   // made on first use
+  std::vector<ID3D11ShaderResourceView*> levelViews;     // made on first use
   std::vector<IDirect3DSurface9Wrapper*> levelSurfaces;  // one per level
   DWORD usage = 0;
   D3DFORMAT format = D3DFMT_UNKNOWN;
@@ -222,10 +222,10 @@ void CreateCubeTextureFromDDS(IDirect3DDevice9Wrapper* device, const void* image
                               UINT Levels, DWORD Usage, D3DFORMAT Format, D3DPOOL Pool,
                               IDirect3DCubeTexture9Wrapper** ppCubeTexture);
 
-namespace KW {
+namespace gfx::device::d3d9on11 {
 // Where the layer's debugger-output messages go (standard error by default);
 // tests may catch them.
 using DebugOutputFn = void (*)(const char* text);
 void SetD3DDebugOutput(DebugOutputFn fn);
 void D3DDebugOutput(const char* text);
-}  // namespace KW
+}  // namespace gfx::device::d3d9on11

@@ -3,7 +3,7 @@
 
 #include "tools/dds_writer.h"
 
-using namespace d3dtest;
+using namespace gfx::device::d3d9on11;
 
 namespace {
 
@@ -294,7 +294,7 @@ std::string gDebugText;
 void CatchDebug(const char* text) { gDebugText += text; }
 
 TEST_F(ResourceTest, CubeFromDdsReadsEveryFace) {
-  KW::SetD3DDebugOutput(CatchDebug);
+  gfx::device::d3d9on11::SetD3DDebugOutput(CatchDebug);
   gDebugText.clear();
   // 8 x 8 DXT1 faces, header level count 0: one level of 4 blocks per face.
   std::vector<uint8_t> data;
@@ -320,7 +320,7 @@ TEST_F(ResourceTest, CubeFromDdsReadsEveryFace) {
   CreateCubeTextureFromDDS(dev_, file.data(), file.size() - 1, ~0u, ~0u, 0, D3DFMT_DXT1, D3DPOOL_DEFAULT, &shortCube);
   Own(shortCube);
   EXPECT_EQ(nullptr, shortCube->texture);
-  KW::SetD3DDebugOutput(nullptr);
+  gfx::device::d3d9on11::SetD3DDebugOutput(nullptr);
 }
 
 TEST_F(ResourceTest, CubeFromTwentyFourBitDdsExpandsTexels) {

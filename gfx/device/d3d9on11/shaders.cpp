@@ -278,8 +278,8 @@ void IDirect3DVertexDeclaration9Wrapper::ResolveInputLayout(IDirect3DDevice9Wrap
   std::vector<D3D11_INPUT_ELEMENT_DESC> descs(elementCount);
   for (UINT i = 0; i < elementCount; ++i) {
     const D3DVERTEXELEMENT9& e = elements[i];
-    descs[i] = {SemanticOf(e.Usage), e.UsageIndex, FormatOf(e.Type), e.Stream, e.Offset,
-                D3D11_INPUT_PER_VERTEX_DATA, 0};
+    descs[i] = {
+        SemanticOf(e.Usage), e.UsageIndex, FormatOf(e.Type), e.Stream, e.Offset, D3D11_INPUT_PER_VERTEX_DATA, 0};
   }
   ID3D11InputLayout* layout = nullptr;
   if (FAILED(d->d3dDevice->CreateInputLayout(descs.data(), elementCount, vs->bytecode, vs->bytecodeSize, &layout)))

@@ -49,9 +49,7 @@ struct RenderStateTable {
 #define BL(s) s.blend.RenderTarget
     h[D3DRS_ZENABLE] = [](DeviceStateShadow& s, DWORD v) { Store(DS(s).DepthEnable, v, s.depthStencilDirty); };
     h[D3DRS_FILLMODE] = [](DeviceStateShadow& s, DWORD v) { Store(s.rasterizer.FillMode, v, s.rasterizerDirty); };
-    h[D3DRS_ZWRITEENABLE] = [](DeviceStateShadow& s, DWORD v) {
-      Store(DS(s).DepthWriteMask, v, s.depthStencilDirty);
-    };
+    h[D3DRS_ZWRITEENABLE] = [](DeviceStateShadow& s, DWORD v) { Store(DS(s).DepthWriteMask, v, s.depthStencilDirty); };
     h[D3DRS_ALPHATESTENABLE] = [](DeviceStateShadow& s, DWORD v) { Store(s.alphaTestEnable, v, s.alphaDirty); };
     h[D3DRS_SRCBLEND] = [](DeviceStateShadow& s, DWORD v) { Store(BL(s)[0].SrcBlend, v, s.blendDirty); };
     h[D3DRS_DESTBLEND] = [](DeviceStateShadow& s, DWORD v) { Store(BL(s)[0].DestBlend, v, s.blendDirty); };
@@ -128,9 +126,7 @@ struct RenderStateTable {
     };
     h[D3DRS_SEPARATEALPHABLENDENABLE] = [](DeviceStateShadow& s, DWORD v) { s.separateAlpha = v == 1; };
     h[D3DRS_SRCBLENDALPHA] = [](DeviceStateShadow& s, DWORD v) { Store(BL(s)[0].SrcBlendAlpha, v, s.blendDirty); };
-    h[D3DRS_DESTBLENDALPHA] = [](DeviceStateShadow& s, DWORD v) {
-      Store(BL(s)[0].DestBlendAlpha, v, s.blendDirty);
-    };
+    h[D3DRS_DESTBLENDALPHA] = [](DeviceStateShadow& s, DWORD v) { Store(BL(s)[0].DestBlendAlpha, v, s.blendDirty); };
     h[D3DRS_BLENDOPALPHA] = [](DeviceStateShadow& s, DWORD v) { Store(BL(s)[0].BlendOpAlpha, v, s.blendDirty); };
 #undef DS
 #undef BL

@@ -1,6 +1,6 @@
 #include "gfx/device/d3d9on11/test_device.h"
 
-using namespace d3dtest;
+using namespace gfx::device::d3d9on11;
 
 namespace {
 
@@ -52,7 +52,7 @@ TEST_F(StateTest, SeparateAlphaAndSampleMaskFollowTheBlendGroup) {
   dev_->SetRenderState(D3DRS_SRCBLENDALPHA, 2);
   dev_->SetRenderState(D3DRS_DESTBLENDALPHA, 2);
   const d11::DrawRecord& a = Draw();
-  EXPECT_EQ(D3D11_BLEND_SRC_ALPHA, a.blend.RenderTarget[0].SrcBlendAlpha) << "separate alpha off: colour factors";
+  EXPECT_EQ(D3D11_BLEND_SRC_ALPHA, a.blend.RenderTarget[0].SrcBlendAlpha) << "separate alpha off: color factors";
   EXPECT_EQ(D3D11_BLEND_INV_SRC_ALPHA, a.blend.RenderTarget[0].DestBlendAlpha);
   d11::ResetCounters();
   dev_->SetRenderState(D3DRS_SEPARATEALPHABLENDENABLE, 1);
@@ -133,7 +133,7 @@ TEST_F(StateTest, SamplerFiltersAndSamplerNumbers) {
   dev_->SetSamplerState(256, D3DSAMP_MINFILTER, 2);
   dev_->SetSamplerState(258, D3DSAMP_BORDERCOLOR, 0xFF0000FF);
   Draw();
-  EXPECT_EQ(0u, d11::CallCount(d11::Call::kCreateSamplerState)) << "16, 256 and an equal colour change nothing";
+  EXPECT_EQ(0u, d11::CallCount(d11::Call::kCreateSamplerState)) << "16, 256 and an equal color change nothing";
   EXPECT_EQ(D3DERR_INVALIDCALL, dev_->SetSamplerState(0, static_cast<D3DSAMPLERSTATETYPE>(14), 0));
   EXPECT_EQ(D3DERR_INVALIDCALL, dev_->SetRenderState(static_cast<D3DRENDERSTATETYPE>(210), 0));
   EXPECT_EQ(S_OK, dev_->SetRenderState(D3DRS_ALPHAFUNC, 3)) << "accepted and ignored";

@@ -14,9 +14,9 @@
 #include "platform/d3d11/shader_blob.h"
 #include "platform/d3d11/standin.h"
 
-namespace d3dtest {
+namespace gfx::device::d3d9on11 {
 
-namespace d11 = plat::d3d11;
+namespace d11 = platform::d3d11;
 
 inline HWND FakeWindow() { return reinterpret_cast<HWND>(uintptr_t(0x5150)); }
 
@@ -101,12 +101,24 @@ class DeviceTest : public ::testing::Test {
   // makes valid state objects.
   void SetValidStates() {
     const std::pair<D3DRENDERSTATETYPE, DWORD> states[] = {
-        {D3DRS_ZENABLE, 1},         {D3DRS_ZWRITEENABLE, 1},      {D3DRS_ZFUNC, 4},
-        {D3DRS_FILLMODE, 3},        {D3DRS_CULLMODE, 1},          {D3DRS_SRCBLEND, 5},
-        {D3DRS_DESTBLEND, 6},       {D3DRS_BLENDOP, 1},           {D3DRS_COLORWRITEENABLE, 0xF},
-        {D3DRS_STENCILFAIL, 1},     {D3DRS_STENCILZFAIL, 1},      {D3DRS_STENCILPASS, 1},
-        {D3DRS_STENCILFUNC, 8},     {D3DRS_CCW_STENCILFAIL, 1},   {D3DRS_CCW_STENCILZFAIL, 1},
-        {D3DRS_CCW_STENCILPASS, 1}, {D3DRS_CCW_STENCILFUNC, 8},   {D3DRS_STENCILMASK, 0xFF},
+        {D3DRS_ZENABLE, 1},
+        {D3DRS_ZWRITEENABLE, 1},
+        {D3DRS_ZFUNC, 4},
+        {D3DRS_FILLMODE, 3},
+        {D3DRS_CULLMODE, 1},
+        {D3DRS_SRCBLEND, 5},
+        {D3DRS_DESTBLEND, 6},
+        {D3DRS_BLENDOP, 1},
+        {D3DRS_COLORWRITEENABLE, 0xF},
+        {D3DRS_STENCILFAIL, 1},
+        {D3DRS_STENCILZFAIL, 1},
+        {D3DRS_STENCILPASS, 1},
+        {D3DRS_STENCILFUNC, 8},
+        {D3DRS_CCW_STENCILFAIL, 1},
+        {D3DRS_CCW_STENCILZFAIL, 1},
+        {D3DRS_CCW_STENCILPASS, 1},
+        {D3DRS_CCW_STENCILFUNC, 8},
+        {D3DRS_STENCILMASK, 0xFF},
         {D3DRS_STENCILWRITEMASK, 0xFF},
     };
     for (const auto& s : states) ASSERT_EQ(S_OK, dev_->SetRenderState(s.first, s.second));
@@ -134,8 +146,9 @@ inline std::vector<uint8_t> ReadPacked(ID3D11Resource* r, UINT sub, UINT rowByte
   std::vector<uint8_t> raw, out;
   UINT pitch = 0;
   if (!d11::ReadSubresource(r, sub, sample, &raw, &pitch, nullptr)) return out;
-  for (UINT y = 0; y < rows; ++y) out.insert(out.end(), raw.begin() + size_t(y) * pitch, raw.begin() + size_t(y) * pitch + rowBytes);
+  for (UINT y = 0; y < rows; ++y)
+    out.insert(out.end(), raw.begin() + size_t(y) * pitch, raw.begin() + size_t(y) * pitch + rowBytes);
   return out;
 }
 
-}  // namespace d3dtest
+}  // namespace gfx::device::d3d9on11

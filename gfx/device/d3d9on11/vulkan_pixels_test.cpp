@@ -10,7 +10,7 @@
 #include "gfx/device/d3d9on11/test_device.h"
 #include "tools/dxbc_writer.h"
 
-using namespace d3dtest;
+using namespace gfx::device::d3d9on11;
 
 namespace {
 
@@ -187,8 +187,14 @@ TEST_F(VulkanPixels, SamplerAddressModes) {
   };
   const Case cases[] = {
       {kWrap, [](int i) { return ((i % 2) + 2) % 2; }},
-      {kClamp, [](int i) { return i < 0 ? 0 : i > 1 ? 1 : i; }},
-      {kMirror, [](int i) { int m = ((i % 4) + 4) % 4; return m < 2 ? m : 3 - m; }},
+      {kClamp, [](int i) { return i < 0   ? 0
+                                  : i > 1 ? 1
+                                          : i; }},
+      {kMirror,
+       [](int i) {
+         int m = ((i % 4) + 4) % 4;
+         return m < 2 ? m : 3 - m;
+       }},
       {kBorder, [](int i) { return i < 0 || i > 1 ? -1 : i; }},
   };
   for (const Case& c : cases) {
@@ -208,14 +214,14 @@ TEST_F(VulkanPixels, SamplerAddressModes) {
 
 // DDS files written by ImageMagick (uncompressed and DXT1), drawn with point
 // sampling one texel per pixel: every pixel is the texel ImageMagick itself
-// reads back from the file (its DXT1 coder may merge the two colours of a
+// reads back from the file (its DXT1 coder may merge the two colors of a
 // block, so the source is not the reference).
 TEST_F(VulkanPixels, TexturedQuadFromImageMagickDds) {
   if (std::system("convert -list format 2>/dev/null | grep -q DXT1") != 0)
     GTEST_SKIP() << "ImageMagick's convert is not installed";
-  // Four 4 x 4 blocks, each a checkerboard of two colours.
-  const uint32_t pairs[4][2] = {{0xFF000000, 0xFFFFFFFF}, {0xFFFF0000, 0xFF00FF00},
-                                {0xFF0000FF, 0xFFFFFF00}, {0xFF00FFFF, 0xFFFF00FF}};
+  // Four 4 x 4 blocks, each a checkerboard of two colors.
+  const uint32_t pairs[4][2] = {
+      {0xFF000000, 0xFFFFFFFF}, {0xFFFF0000, 0xFF00FF00}, {0xFF0000FF, 0xFFFFFF00}, {0xFF00FFFF, 0xFFFF00FF}};
   std::vector<uint8_t> rgba;
   for (int y = 0; y < 8; ++y)
     for (int x = 0; x < 8; ++x) {

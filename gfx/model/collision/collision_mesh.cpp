@@ -43,7 +43,9 @@ Grid ReadGrid(const uint8_t* b) {
   return g;
 }
 
-base::Error Bad(std::string what, size_t offset) { return base::Error::At("collision mesh: " + std::move(what), offset); }
+base::Error Bad(std::string what, size_t offset) {
+  return base::Error::At("collision mesh: " + std::move(what), offset);
+}
 
 }  // namespace
 
@@ -70,7 +72,8 @@ base::Status Validate(base::ByteView block) {
   const uint64_t rows = uint64_t(uint32_t(g.GZ - 1 - g.gz)) / g.csz + 1;
   const uint64_t cells = (rows - 1) * g.perRow + columns;  // highest index the grid reaches, plus one
   const uint32_t cellOffset = base::LoadU32LE(b + kCellOffset);
-  if (cellOffset > size || cells > (size - cellOffset) / kCellSize) return Bad("cell records outside the block", kCellOffset);
+  if (cellOffset > size || cells > (size - cellOffset) / kCellSize)
+    return Bad("cell records outside the block", kCellOffset);
   const uint32_t triCount = base::LoadU32LE(b + kTriangleCount);
   const uint32_t triOffset = base::LoadU32LE(b + kTriangleOffset);
   if (triOffset > size || triCount > (size - triOffset) / kTriangleSize)

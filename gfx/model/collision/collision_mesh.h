@@ -26,12 +26,12 @@ struct CollisionBox {
 
 // A candidate triangle of a query, copied out of its shape.
 struct CollisionTriangle {
-  Vec3 a, b, c;               // world-space corners; front face (b - a) x (c - a)
-  uint32_t groupA = 0;        // exclusion bits against a query's mask A
-  uint32_t groupB = 0;        // exclusion bits against a query's mask B
-  uint64_t attribute = 0;     // reference to the attribute data, 0 for none
+  Vec3 a, b, c;            // world-space corners; front face (b - a) x (c - a)
+  uint32_t groupA = 0;     // exclusion bits against a query's mask A
+  uint32_t groupB = 0;     // exclusion bits against a query's mask B
+  uint64_t attribute = 0;  // reference to the attribute data, 0 for none
   CollisionObject* owner = nullptr;
-  int shapeType = 0;          // the owning shape's type (3 box, 6 mesh)
+  int shapeType = 0;             // the owning shape's type (3 box, 6 mesh)
   const void* record = nullptr;  // the triangle's own record
 };
 

@@ -59,8 +59,8 @@ TEST(CollisionMesh, RefusesMalformedBlocksWithTheirReason) {
       // Records sharing bytes that gathering or loading writes.
       {"triangles over cells", [](tools::Bytes& b) { base::StoreU32LE(&b[96], 112); }, "overlap"},
       {"cells over header", [](tools::Bytes& b) { base::StoreU32LE(&b[92], 92); }, "overlap"},
-      {"list over triangles",
-       [](tools::Bytes& b) { base::StoreU32LE(&b[108 + 8], base::LoadU32LE(&b[96]) + 2); }, "overlaps"},
+      {"list over triangles", [](tools::Bytes& b) { base::StoreU32LE(&b[108 + 8], base::LoadU32LE(&b[96]) + 2); },
+       "overlaps"},
   };
   for (const Case& c : cases) {
     tools::Bytes block = tools::WriteTrsh({Flat(1, 1, 15, 15), Flat(2, 2, 3, 3)}, Grid20());
@@ -104,9 +104,9 @@ TEST(CollisionMesh, CollectsBorderCellsWithinOneUnit) {
     std::vector<uint32_t> expected;
   };
   const Case cases[] = {
-      {{{20.5f, 0, 5}, {20.9f, 0, 5}}, {1}},            // right of the grid, within a unit
-      {{{21.5f, 0, 5}, {22.0f, 0, 5}}, {}},             // beyond the unit
-      {{{-0.9f, 0, -0.9f}, {-0.5f, 0, -0.5f}}, {0}},    // below both minima
+      {{{20.5f, 0, 5}, {20.9f, 0, 5}}, {1}},               // right of the grid, within a unit
+      {{{21.5f, 0, 5}, {22.0f, 0, 5}}, {}},                // beyond the unit
+      {{{-0.9f, 0, -0.9f}, {-0.5f, 0, -0.5f}}, {0}},       // below both minima
       {{{9.5f, 0, 9.5f}, {9.6f, 0, 9.6f}}, {0, 2, 1, 3}},  // widened across the cell corner: column by column
   };
   for (const Case& c : cases) {
@@ -116,13 +116,12 @@ TEST(CollisionMesh, CollectsBorderCellsWithinOneUnit) {
 }
 
 TEST(CollisionMesh, MasksAndBoxDecideWhatIsTaken) {
-  tools::Bytes block = tools::WriteTrsh({Flat(1, 1, 5, 5, 0.0f, 0xFFFFFFFFu, 0), Flat(1, 1, 5, 5, 0.0f, 0x2, 0x10),
-                                         Flat(1, 1, 5, 5, 8.0f)},
-                                        Grid20());
+  tools::Bytes block = tools::WriteTrsh(
+      {Flat(1, 1, 5, 5, 0.0f, 0xFFFFFFFFu, 0), Flat(1, 1, 5, 5, 0.0f, 0x2, 0x10), Flat(1, 1, 5, 5, 8.0f)}, Grid20());
   const CollisionBox low{{0, -1, 0}, {6, 1, 6}};
-  EXPECT_EQ(Gather(block, low), 2u);              // masks 0 take group A 0xFFFFFFFF too
-  EXPECT_EQ(Gather(block, low, 0x1, 0x0), 1u);    // mask A 1 drops the all-ones triangle
-  EXPECT_EQ(Gather(block, low, 0x0, 0x10), 1u);   // mask B drops the second
+  EXPECT_EQ(Gather(block, low), 2u);                      // masks 0 take group A 0xFFFFFFFF too
+  EXPECT_EQ(Gather(block, low, 0x1, 0x0), 1u);            // mask A 1 drops the all-ones triangle
+  EXPECT_EQ(Gather(block, low, 0x0, 0x10), 1u);           // mask B drops the second
   EXPECT_EQ(Gather(block, {{0, -1, 0}, {6, 8, 6}}), 3u);  // closed interval reaches y = 8
 }
 

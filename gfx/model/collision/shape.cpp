@@ -5,7 +5,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "gfx/device/render_queue.h"
+#include "gfx/device/queue/render_queue.h"
 
 void MakeCollisionHit(CollisionHit* hit, const CollisionTriangle& t, const Vec3& origin, const Vec4& plane,
                       const Vec3& move) {
@@ -28,8 +28,8 @@ constexpr int kBoxTriangles[12][3] = {{0, 1, 2}, {2, 1, 3}, {0, 2, 4}, {2, 6, 4}
                                       {3, 1, 7}, {1, 5, 7}, {1, 0, 4}, {1, 4, 5}, {5, 4, 6}, {5, 6, 7}};
 
 bool Overlaps(const CollisionBox& a, const CollisionBox& b) {
-  return a.min.x <= b.max.x && b.min.x <= a.max.x && a.min.y <= b.max.y && b.min.y <= a.max.y &&
-         a.min.z <= b.max.z && b.min.z <= a.max.z;
+  return a.min.x <= b.max.x && b.min.x <= a.max.x && a.min.y <= b.max.y && b.min.y <= a.max.y && a.min.z <= b.max.z &&
+         b.min.z <= a.max.z;
 }
 
 struct DebugVertex {
@@ -40,7 +40,7 @@ uint32_t ColorOf(float r, float g, float b, float a) {
   auto c = [](float v) { return static_cast<uint32_t>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); };
   return (c(a) << 24) | (c(r) << 16) | (c(g) << 8) | c(b);
 }
-constexpr uint32_t kXyzDiffuse = 0x42;  // position and diffuse colour
+constexpr uint32_t kXyzDiffuse = 0x42;  // position and diffuse color
 constexpr int kTriangleList = 4;
 
 void DrawTriangle(const Vec3& a, const Vec3& b, const Vec3& c, uint32_t color) {

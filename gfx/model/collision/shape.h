@@ -12,13 +12,13 @@
 
 // What every query reports (zero-filled first).
 struct CollisionHit {
-  Vec3 origin;           // the query's start (or point)
-  Vec3 move;             // offset from the origin to the contact or the position reached
-  uint8_t hit;           // a triangle was found (cleared by a failed sweep)
-  uint8_t found;         // a triangle was found
-  uint8_t blocked;       // MoveCylinder met a wall
-  uint8_t deflected;     // SweepCylinder moved in another direction than asked
-  Vec3 angles;           // asin(normal z), 0, -atan2(normal x, normal y)
+  Vec3 origin;        // the query's start (or point)
+  Vec3 move;          // offset from the origin to the contact or the position reached
+  uint8_t hit;        // a triangle was found (cleared by a failed sweep)
+  uint8_t found;      // a triangle was found
+  uint8_t blocked;    // MoveCylinder met a wall
+  uint8_t deflected;  // SweepCylinder moved in another direction than asked
+  Vec3 angles;        // asin(normal z), 0, -atan2(normal x, normal y)
   uint64_t groupA;
   uint64_t groupB;
   uint64_t attribute;    // reference to the triangle's attribute data, 0 for none
@@ -124,4 +124,4 @@ struct CollisionObject {
 namespace CollisionPlacement {
 // The object's placement matrix, rebuilt first when a flag asks for it.
 const Matrix4& GetMatrix(CollisionObject* object);
-}
+}  // namespace CollisionPlacement

@@ -45,11 +45,11 @@ TEST(ShapeGeometry, SegmentTestIsOneSided) {
     bool hit;
   };
   const Case cases[] = {
-      {{2, 5, 2}, {2, -5, 2}, true},    // down through the front
-      {{2, -5, 2}, {2, 5, 2}, false},   // up through the back
-      {{2, 5, 2}, {2, 1, 2}, false},    // stops short
-      {{9, 5, 9}, {9, -5, 9}, false},   // beside the triangle
-      {{0, 5, 0}, {0, -5, 0}, true},    // on a corner
+      {{2, 5, 2}, {2, -5, 2}, true},   // down through the front
+      {{2, -5, 2}, {2, 5, 2}, false},  // up through the back
+      {{2, 5, 2}, {2, 1, 2}, false},   // stops short
+      {{9, 5, 9}, {9, -5, 9}, false},  // beside the triangle
+      {{0, 5, 0}, {0, -5, 0}, true},   // on a corner
   };
   for (const Case& c0 : cases) {
     Vec3 x{};

@@ -4,8 +4,8 @@
 
 #include <cstring>
 
-#include "gfx/device/device.h"
-#include "gfx/device/shader_pack.h"
+#include "gfx/device/front/device.h"
+#include "gfx/device/shader/shader_pack.h"
 
 uint32_t ModelMeshStaticStride(uint32_t f) {
   uint32_t base = 0;
@@ -83,17 +83,16 @@ base::Status ModelMesh::Create(ModelMesh* mesh, const ModelMeshCreateInfo& info)
   if (mesh->deformed_) mesh->cpu_.assign(size_t(info.vertexCount) * 6, 0.0f);
   IDirect3DDevice9Wrapper* d = GfxGetDevice();
   if (!d) return {};
-  if (vertexBytes &&
-      d->CreateVertexBufferWithData(UINT(vertexBytes), 0, 0, D3DPOOL_MANAGED, g.data(), &mesh->vb_) < 0)
+  if (vertexBytes && d->CreateVertexBufferWithData(UINT(vertexBytes), 0, 0, D3DPOOL_MANAGED, g.data(), &mesh->vb_) < 0)
     return base::Error::At("mesh vertex buffer refused by the device", 0);
-  if (indexCount && d->CreateIndexBufferWithData(indexCount * 2, 0, D3DFMT_INDEX16, D3DPOOL_MANAGED,
-                                                 indices, &mesh->ib_) < 0) {
+  if (indexCount &&
+      d->CreateIndexBufferWithData(indexCount * 2, 0, D3DFMT_INDEX16, D3DPOOL_MANAGED, indices, &mesh->ib_) < 0) {
     mesh->Release();
     return base::Error::At("mesh index buffer refused by the device", 0);
   }
   if (mesh->deformed_ && info.vertexCount &&
-      d->CreateVertexBuffer(info.vertexCount * 24, D3DUSAGE_DYNAMIC, 0, D3DPOOL_DEFAULT,
-                            &mesh->dynamic_, nullptr) < 0) {
+      d->CreateVertexBuffer(info.vertexCount * 24, D3DUSAGE_DYNAMIC, 0, D3DPOOL_DEFAULT, &mesh->dynamic_, nullptr) <
+          0) {
     mesh->Release();
     return base::Error::At("mesh vertex stream refused by the device", 0);
   }

@@ -20,15 +20,15 @@ class IDirect3DVertexBuffer9;
 class IDirect3DIndexBuffer9;
 
 struct ModelMeshCreateInfo {
-  base::ByteView geometry;     // from the mesh's offset to the end of entry 2
-  base::ByteView source;       // deformation source (not read here)
-  uint32_t vertexFormat = 0;   // mesh record +36
-  uint32_t value32 = 0;        // mesh record +32
-  uint32_t vertexCount = 0;    // mesh record +40
-  uint32_t stride = 24;        // deformed stream stride
-  base::ByteView subsets;      // first sub-table
-  int layoutMode = 5;          // 4 or 5
-  uint32_t value44 = 0;        // mesh record +44
+  base::ByteView geometry;    // from the mesh's offset to the end of entry 2
+  base::ByteView source;      // deformation source (not read here)
+  uint32_t vertexFormat = 0;  // mesh record +36
+  uint32_t value32 = 0;       // mesh record +32
+  uint32_t vertexCount = 0;   // mesh record +40
+  uint32_t stride = 24;       // deformed stream stride
+  base::ByteView subsets;     // first sub-table
+  int layoutMode = 5;         // 4 or 5
+  uint32_t value44 = 0;       // mesh record +44
   const uint8_t* headerWord16 = nullptr;
   int flag = 0;
 };

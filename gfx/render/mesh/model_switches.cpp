@@ -1,6 +1,6 @@
 #include "gfx/render/mesh/model_switches.h"
 
-#include "gfx/device/shader_pack.h"
+#include "gfx/device/shader/shader_pack.h"
 
 namespace {
 ModelRenderSwitches gSwitches;

@@ -1,6 +1,6 @@
 // Particle emitters of model descriptions, as the model code drives them.
 // Until the particle renderer comes these keep what they are told (values,
-// colour, parameters, pause and visibility) and spawn no particles.
+// color, parameters, pause and visibility) and spawn no particles.
 #pragma once
 #include <cstdint>
 

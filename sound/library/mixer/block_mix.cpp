@@ -113,8 +113,7 @@ void VoiceCallback::MixChannel(MixerChannel& ch) {
       float end = v * ch.targetGains[j][c];
       float step = (end - start) / float(kBlockFrames);
       if (start == 0.0f && end == 0.0f) continue;
-      for (uint32_t k = 0; k < kBlockFrames; ++k)
-        out[k * 8 + c] += (start + float(k + 1) * step) * in[k * 8 + j];
+      for (uint32_t k = 0; k < kBlockFrames; ++k) out[k * 8 + c] += (start + float(k + 1) * step) * in[k * 8 + j];
       ch.currentGains[j][c] = end;
     }
   }

@@ -69,19 +69,18 @@ TEST(BlockMix, EndAndBlockCallbacksInOnePass) {
     std::vector<std::string> calls;
   } log;
   MixerChannel& c = m.Ch(m.Play(Constant(100, 3000)));
-  c.blockCallback = {[](void* u, uint32_t frames, int32_t status) {
-                       static_cast<Log*>(u)->calls.push_back("block " + std::to_string(frames) + " " +
-                                                             std::to_string(status));
-                     },
-                     &log};
-  c.endCallback = {[](void* u, uint32_t frames, int32_t status) {
-                     static_cast<Log*>(u)->calls.push_back("end " + std::to_string(frames) + " " +
-                                                           std::to_string(status));
-                   },
-                   &log};
+  c.blockCallback = {
+      [](void* u, uint32_t frames, int32_t status) {
+        static_cast<Log*>(u)->calls.push_back("block " + std::to_string(frames) + " " + std::to_string(status));
+      },
+      &log};
+  c.endCallback = {
+      [](void* u, uint32_t frames, int32_t status) {
+        static_cast<Log*>(u)->calls.push_back("end " + std::to_string(frames) + " " + std::to_string(status));
+      },
+      &log};
   uint32_t engineBlocks = 0;
-  m.engine.SetBlockCallback([](void* u, uint32_t counter) { *static_cast<uint32_t*>(u) = counter + 1; },
-                            &engineBlocks);
+  m.engine.SetBlockCallback([](void* u, uint32_t counter) { *static_cast<uint32_t*>(u) = counter + 1; }, &engineBlocks);
   std::vector<float> out = m.Block();
   EXPECT_EQ(log.calls, (std::vector<std::string>{"block 100 1", "end 100 1"}));
   // The seven blocks that filled the ring came first.

@@ -52,8 +52,7 @@ namespace sound::library::mixer {
 base::Result<KrsfFormat> ReadKrsf(ByteView image) {
   if (image.size() < 12 || base::LoadU32LE(image.data()) != ChunkId("KRSF"))
     return base::Error::At("not a KRSF container", 0);
-  if (base::LoadU32LE(image.data() + 8) != ChunkId("IS14"))
-    return base::Error::At("KRSF form type is not IS14", 8);
+  if (base::LoadU32LE(image.data() + 8) != ChunkId("IS14")) return base::Error::At("KRSF form type is not IS14", 8);
   // The walk ends at the declared container size or at the bytes given,
   // whichever comes first.
   uint64_t declared = uint64_t(base::LoadU32BE(image.data() + 4)) + 8;

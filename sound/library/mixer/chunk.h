@@ -55,15 +55,15 @@ void WalkChunks(base::ByteView image, int mode, Visit&& visit) {
 struct KrsfFormat {
   uint32_t channels = 0;
   uint32_t sampleRate = 0;
-  uint32_t sampleCount = 0;       // per channel
-  uint32_t blockSize = 0;         // bytes of one coded block, all channels
-  uint32_t samplesPerBlock = 0;   // as written (the codec always codes 640)
+  uint32_t sampleCount = 0;      // per channel
+  uint32_t blockSize = 0;        // bytes of one coded block, all channels
+  uint32_t samplesPerBlock = 0;  // as written (the codec always codes 640)
   bool looping = false;
-  uint32_t loopStart = 0;         // samples
-  uint32_t loopEnd = 0;           // samples, inclusive
-  uint32_t dataOffset = 0;        // "sdat" payload in the image; 0 = no "sdat"
-  uint32_t dataSize = 0;          // its declared size, rounded up to even
-  uint32_t dataInImage = 0;       // how much of it lies inside the image given
+  uint32_t loopStart = 0;    // samples
+  uint32_t loopEnd = 0;      // samples, inclusive
+  uint32_t dataOffset = 0;   // "sdat" payload in the image; 0 = no "sdat"
+  uint32_t dataSize = 0;     // its declared size, rounded up to even
+  uint32_t dataInImage = 0;  // how much of it lies inside the image given
 };
 
 // Reads a KRSF image (whole file, or only its head: "sdat" then has no bytes

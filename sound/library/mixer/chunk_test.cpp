@@ -56,19 +56,17 @@ TEST(ChunkWalker, HeaderCases) {
 TEST(ChunkWalker, WalkDescendsListAndStepsOverPadding) {
   Bytes list = tools::SoundGroup("LIST", "INFO", {tools::SoundChunk("INAM", Bytes(5, 'x'), ChunkOrder::Little)},
                                  ChunkOrder::Little);
-  Bytes image = tools::SoundGroup(
-      "RIFF", "WAVE",
-      {tools::SoundChunk("odd ", Bytes(1, 7), ChunkOrder::Little), list,
-       tools::SoundChunk("data", Bytes(4, 9), ChunkOrder::Little)},
-      ChunkOrder::Little);
+  Bytes image = tools::SoundGroup("RIFF", "WAVE",
+                                  {tools::SoundChunk("odd ", Bytes(1, 7), ChunkOrder::Little), list,
+                                   tools::SoundChunk("data", Bytes(4, 9), ChunkOrder::Little)},
+                                  ChunkOrder::Little);
   std::vector<uint32_t> ids;
   std::vector<size_t> sizes;
   WalkChunks(base::ByteView(image.data(), image.size()), 1, [&](const Chunk& c) {
     ids.push_back(c.id);
     sizes.push_back(c.payload.size());
   });
-  std::vector<uint32_t> want = {ChunkId("WAVE"), ChunkId("odd "), ChunkId("INFO"), ChunkId("INAM"),
-                                ChunkId("data")};
+  std::vector<uint32_t> want = {ChunkId("WAVE"), ChunkId("odd "), ChunkId("INFO"), ChunkId("INAM"), ChunkId("data")};
   EXPECT_EQ(ids, want);
   EXPECT_EQ(sizes.back(), 4u);
 }
@@ -99,7 +97,7 @@ TEST(Krsf, ReadsFormatLoopAndData) {
   // A stream player's view: the loop in whole 640-sample blocks.
   auto layout = KrsfStreamRegion(*f);
   ASSERT_TRUE(layout.ok());
-  EXPECT_EQ(layout->loopStartBytes, 120u);  // block 1
+  EXPECT_EQ(layout->loopStartBytes, 120u);       // block 1
   EXPECT_EQ(layout->loopLengthBytes, 4 * 120u);  // through block 4, which holds sample 3199
   EXPECT_EQ(layout->dataSize, 600u);
   EXPECT_EQ(layout->dataOffset, 64u);
@@ -136,8 +134,8 @@ TEST(Krsf, RefusesBadContainers) {
   wrongMagic[0] = 'X';
   Bytes wrongForm = tools::WriteKrsf(good);
   wrongForm[8] = 'X';
-  Bytes noFormat = tools::SoundGroup("KRSF", "IS14", {tools::SoundChunk("sdat", Bytes(8, 0), ChunkOrder::Big)},
-                                     ChunkOrder::Big);
+  Bytes noFormat =
+      tools::SoundGroup("KRSF", "IS14", {tools::SoundChunk("sdat", Bytes(8, 0), ChunkOrder::Big)}, ChunkOrder::Big);
   Bytes noData = tools::WriteKrsf(good);
   noData.resize(40);  // header and "sfmt" only
   const std::vector<std::pair<const char*, Bytes>> cases = {

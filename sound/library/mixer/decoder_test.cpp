@@ -24,7 +24,8 @@ TEST(DecoderRegistry, BuiltInsInOrderAndNineAtMost) {
   RegisterBuiltInDecoders();
   const char* tags[] = {"PCM ", "PCML", "WAV ", "AIFF", "VAG ", "IS14"};
   ASSERT_EQ(DecoderCount(), 6u);
-  for (int i = 0; i < 6; ++i) ASSERT_NE(FindDecoder(base::FourCC(tags[i][0], tags[i][1], tags[i][2], tags[i][3])), nullptr);
+  for (int i = 0; i < 6; ++i)
+    ASSERT_NE(FindDecoder(base::FourCC(tags[i][0], tags[i][1], tags[i][2], tags[i][3])), nullptr);
   DecoderEntry extra = *FindDecoder(ChunkId("PCM "));
   for (uint32_t i = 0; i < 3; ++i) {
     extra.tag = ChunkId("XXX0") + (i << 24);

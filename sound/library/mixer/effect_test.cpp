@@ -95,7 +95,8 @@ TEST(Lhpf, CoefficientsAndCutoffs) {
       LhpfProcess(out.data(), in.data(), n, &b);
       auto response = [&](double hz) {
         std::complex<double> sum = 0;
-        for (uint32_t k = 0; k < n; ++k) sum += double(out[size_t(k) * 8]) * std::polar(1.0, -2 * M_PI * hz * k / 48000);
+        for (uint32_t k = 0; k < n; ++k)
+          sum += double(out[size_t(k) * 8]) * std::polar(1.0, -2 * M_PI * hz * k / 48000);
         return std::abs(sum);
       };
       double pass = response(stage == 0 ? 0.0 : 24000.0);
@@ -149,8 +150,8 @@ TEST(Iirf, CommittedSetTakesOverAtTheNextBlockWithClearHistories) {
   IirfCommit(block.get());
   IirfProcess(out.data(), in.data(), 64, block.get());
   const anchors::IirfCase& c = anchors::kIirfCases[0];
-  EXPECT_NEAR(out[0], c.b0, 1e-6);                            // step response, first frame
-  EXPECT_NEAR(out[8], c.b0 + c.b1 - c.a1 * c.b0, 1e-5);       // second frame
+  EXPECT_NEAR(out[0], c.b0, 1e-6);                       // step response, first frame
+  EXPECT_NEAR(out[8], c.b0 + c.b1 - c.a1 * c.b0, 1e-5);  // second frame
   float settled = out[63 * 8];
 
   // A new set committed while the first runs: histories start from zero.
@@ -171,7 +172,10 @@ TEST(EffectInstances, CreateUpdateDestroy) {
   // The reverb needs more than an instance holds; a registered effect with a
   // small state shows the table's work.
   static int terms = 0;
-  EffectEntry small{ChunkId("SMAL"), MixAdd, 4, 0,
+  EffectEntry small{ChunkId("SMAL"),
+                    MixAdd,
+                    4,
+                    0,
                     [](void* s, void*) -> uint32_t {
                       *static_cast<float*>(s) = 1.0f;
                       return 1;

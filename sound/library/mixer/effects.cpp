@@ -204,8 +204,15 @@ bool IirfAdd(void* block, int32_t type, int32_t frequencyHz, int32_t qTimes1000,
   switch (type) {
     case kIirfLowPass: q2 = G * w * w; break;
     case kIirfHighPass: q0 = G; break;
-    case kIirfPeaking: q0 = 1; q1 = G * d; q2 = w * w; break;
-    case kIirfNotch: q0 = G; q2 = G * w * w; break;
+    case kIirfPeaking:
+      q0 = 1;
+      q1 = G * d;
+      q2 = w * w;
+      break;
+    case kIirfNotch:
+      q0 = G;
+      q2 = G * w * w;
+      break;
   }
   double A = p0 + p1 + p2;
   IirfSection s{1.0f,

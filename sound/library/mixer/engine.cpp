@@ -178,9 +178,7 @@ bool MixerChannel::IsBusy() const {
   return state.load() == kChannelPlaying || priorState.load() == kChannelPlaying || pauseCount > 0;
 }
 
-uint32_t MixerChannel::PlayTimeMs() const {
-  return static_cast<uint32_t>(float(blocksDecoded.load()) * 5.3333335f);
-}
+uint32_t MixerChannel::PlayTimeMs() const { return static_cast<uint32_t>(float(blocksDecoded.load()) * 5.3333335f); }
 
 uint32_t MixerChannel::FreeSpace() {
   const DecoderEntry* d = source ? FindDecoder(decoderTag) : nullptr;

@@ -208,7 +208,7 @@ class VoiceCallback final : public IXAudio2VoiceCallback {
 
   bool initialised_ = false;
   std::atomic<bool> attached_{false};
-  plat::Thread* thread_ = nullptr;
+  platform::win32::Thread* thread_ = nullptr;
   std::atomic<bool> stop_{false};
   uint32_t threadId_ = 0;
   IXAudio2* xaudio_ = nullptr;
@@ -217,7 +217,7 @@ class VoiceCallback final : public IXAudio2VoiceCallback {
   uint32_t ringIndex_ = 0;
   std::unique_ptr<float[]> ring_;
   std::atomic<bool> started_{false};
-  std::unique_ptr<plat::Semaphore> ringSlots_;
+  std::unique_ptr<platform::win32::Semaphore> ringSlots_;
   std::atomic<uint32_t> passes_{0};
   bool comInitialised_ = false;
   std::atomic<uint32_t> blockCounter_{0};

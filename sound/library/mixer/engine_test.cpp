@@ -98,9 +98,8 @@ TEST(MixerEngine, RateClamp) {
     float ratio;
     float stored;
   };
-  const Case cases[] = {{48000, 8.0f, 4.0f},   {48000, -1.0f, 0.01f}, {48000, 0.0f, 0.01f},
-                        {48000, 2.0f, 2.0f},   {32000, 8.0f, 6.0f},   {48000, NAN, 0.01f},
-                        {192000, 1.5f, 1.0f},  {22050, 1.0f, 1.0f}};
+  const Case cases[] = {{48000, 8.0f, 4.0f}, {48000, -1.0f, 0.01f}, {48000, 0.0f, 0.01f}, {48000, 2.0f, 2.0f},
+                        {32000, 8.0f, 6.0f}, {48000, NAN, 0.01f},   {192000, 1.5f, 1.0f}, {22050, 1.0f, 1.0f}};
   for (const Case& c : cases) {
     MixerChannel& ch = m.Ch(m.Play(Constant(64, 1), 1, c.rate));
     ch.SetRate(c.ratio);

@@ -17,10 +17,11 @@
 
 namespace sound::library::mixer {
 
-const uint8_t kIs14FillerFrame[60] = {
-    0x1e, 0x0b, 0x89, 0x40, 0x02, 0x4f, 0x51, 0x35, 0x10, 0xa1, 0xfe, 0xdf, 0x52, 0x51, 0x10, 0x0b, 0xf0, 0x69, 0x7b, 0xae,
-    0x18, 0x17, 0x00, 0x52, 0x07, 0x74, 0xf4, 0x65, 0xa2, 0x58, 0xd8, 0x3f, 0xd9, 0xaa, 0x65, 0x35, 0x2a, 0x14, 0xe3, 0x58,
-    0xd7, 0xc0, 0xd2, 0x02, 0x5b, 0x0e, 0x2a, 0x98, 0xa3, 0x04, 0x5e, 0x51, 0xe5, 0xc5, 0xb2, 0x14, 0xbf, 0x58, 0xff, 0xff};
+const uint8_t kIs14FillerFrame[60] = {0x1e, 0x0b, 0x89, 0x40, 0x02, 0x4f, 0x51, 0x35, 0x10, 0xa1, 0xfe, 0xdf,
+                                      0x52, 0x51, 0x10, 0x0b, 0xf0, 0x69, 0x7b, 0xae, 0x18, 0x17, 0x00, 0x52,
+                                      0x07, 0x74, 0xf4, 0x65, 0xa2, 0x58, 0xd8, 0x3f, 0xd9, 0xaa, 0x65, 0x35,
+                                      0x2a, 0x14, 0xe3, 0x58, 0xd7, 0xc0, 0xd2, 0x02, 0x5b, 0x0e, 0x2a, 0x98,
+                                      0xa3, 0x04, 0x5e, 0x51, 0xe5, 0xc5, 0xb2, 0x14, 0xbf, 0x58, 0xff, 0xff};
 
 namespace {
 
@@ -159,9 +160,9 @@ bool DecodeBlock(Is14State* st) {
     if (st->ring.Underrun(st->blockSize)) return false;
     cursor = st->ring.readCursor.load(std::memory_order_relaxed);
     // After the stream's end only what was written counts as data.
-    const bool written = st->ring.readWrap.load(std::memory_order_relaxed) !=
-                             st->ring.writeWrap.load(std::memory_order_acquire) ||
-                         uint64_t(cursor) + st->blockSize <= st->ring.writeCursor.load(std::memory_order_acquire);
+    const bool written =
+        st->ring.readWrap.load(std::memory_order_relaxed) != st->ring.writeWrap.load(std::memory_order_acquire) ||
+        uint64_t(cursor) + st->blockSize <= st->ring.writeCursor.load(std::memory_order_acquire);
     if (cursor < pEnd && written) block = st->ring.ring + st->ring.ReadRingOffset(cursor);
   } else {
     cursor = st->cursor;
@@ -176,8 +177,8 @@ bool DecodeBlock(Is14State* st) {
       codec::Siren14DecodeFrame(int(st->bitRate), block + size_t(c) * frameBytes, frameBytes, &st->codec->channel[c],
                                 &scratch[0], &scratch[1], out);
     else
-      codec::Siren14DecodeFrame(24000, kIs14FillerFrame, sizeof kIs14FillerFrame, &st->codec->channel[c],
-                                &scratch[0], &scratch[1], out);
+      codec::Siren14DecodeFrame(24000, kIs14FillerFrame, sizeof kIs14FillerFrame, &st->codec->channel[c], &scratch[0],
+                                &scratch[1], out);
   }
   st->left = kBlockSamples;
   st->index = 0;
@@ -280,7 +281,8 @@ uint32_t Submit(DecoderState* s, const void* data, uint32_t size, uint32_t flag)
 }  // namespace
 
 const DecoderEntry& Is14Decoder() {
-  static const DecoderEntry entry = {ChunkId("IS14"), 120, 32, Open, Close, Decode, FreeSpace, Submit, {nullptr, nullptr}};
+  static const DecoderEntry entry = {ChunkId("IS14"),   120, 32, Open, Close, Decode, FreeSpace, Submit,
+                                     {nullptr, nullptr}};
   return entry;
 }
 

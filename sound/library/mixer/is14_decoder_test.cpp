@@ -133,14 +133,14 @@ std::vector<int16_t> CodecRun(const Bytes& data, size_t frameBytes, int rate, in
 TEST(Is14Decoder, TrimsTheLastBlockAndDecodesTheFillerPastTheData) {
   const Bytes speech = Frames("speech_24000");
   struct Case {
-    uint32_t samples;   // sample count of the sound
-    size_t dataFrames;  // frames of data in the image
+    uint32_t samples;             // sample count of the sound
+    size_t dataFrames;            // frames of data in the image
     std::vector<uint32_t> calls;  // frames delivered by successive 640-frame calls
   };
   const Case cases[] = {
-      {1000, 2, {640, 360}},         // 1000 mod 640 = 360 in the last block
-      {1280, 2, {640, 640}},         // a multiple of 640: the last block is whole
-      {1920, 2, {640, 640, 640}},    // the data ends a block early: the filler fills in
+      {1000, 2, {640, 360}},       // 1000 mod 640 = 360 in the last block
+      {1280, 2, {640, 640}},       // a multiple of 640: the last block is whole
+      {1920, 2, {640, 640, 640}},  // the data ends a block early: the filler fills in
   };
   for (const Case& c : cases) {
     const Bytes data(speech.begin() + 40 * 60, speech.begin() + (40 + c.dataFrames) * 60);

@@ -33,9 +33,9 @@ struct MixerInterface : ::testing::Test {
   }
   int32_t Playing() {
     int32_t ch = woMixAllocChannel();
-    EXPECT_EQ(woMixSetSample(ch, ChunkId("PCML"), header.data(), uint32_t(header.size()), data.data(),
-                             uint32_t(data.size())),
-              0);
+    EXPECT_EQ(
+        woMixSetSample(ch, ChunkId("PCML"), header.data(), uint32_t(header.size()), data.data(), uint32_t(data.size())),
+        0);
     woMixPlay(ch);
     return ch;
   }

@@ -11,9 +11,7 @@ void SetMixerAllocator(const MixerAllocator& allocator) {
   gAllocator = (allocator.alloc && allocator.free) ? allocator : MixerAllocator{};
 }
 
-void* MixerAlloc(size_t size) {
-  return gAllocator.alloc ? gAllocator.alloc(size, gAllocator.user) : std::malloc(size);
-}
+void* MixerAlloc(size_t size) { return gAllocator.alloc ? gAllocator.alloc(size, gAllocator.user) : std::malloc(size); }
 
 void MixerFree(void* block) {
   if (!block) return;

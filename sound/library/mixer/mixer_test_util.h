@@ -19,13 +19,13 @@ namespace sound::library::mixer::test {
 // One hidden window for every test of the process.
 inline void* TestWindow() {
   static HWND window = [] {
-    plat::WNDCLASSEXA wc{};
+    platform::window::WNDCLASSEXA wc{};
     wc.cbSize = sizeof wc;
-    wc.lpfnWndProc = plat::DefWindowProcA;
+    wc.lpfnWndProc = platform::window::DefWindowProcA;
     wc.lpszClassName = "MixerTestWindow";
-    plat::RegisterClassExA(&wc);
-    return plat::CreateWindowExA(0, "MixerTestWindow", "mixer", 0, 0, 0, 64, 64, nullptr, nullptr, nullptr,
-                                 nullptr);
+    platform::window::RegisterClassExA(&wc);
+    return platform::window::CreateWindowExA(0, "MixerTestWindow", "mixer", 0, 0, 0, 64, 64, nullptr, nullptr, nullptr,
+                                             nullptr);
   }();
   return window;
 }

@@ -39,9 +39,7 @@ bool OutputMatrix(uint32_t n, float m[64]) {
   std::memset(m, 0, sizeof(float) * 64);
   auto set = [m](uint32_t row, uint32_t channel, float w) { m[row * 8 + channel] = w; };
   switch (n) {
-    case 1:
-      set(0, 0, kHalfPower), set(0, 1, kHalfPower), set(0, 2, 0.5f), set(0, 4, 0.5f), set(0, 5, 0.5f);
-      break;
+    case 1: set(0, 0, kHalfPower), set(0, 1, kHalfPower), set(0, 2, 0.5f), set(0, 4, 0.5f), set(0, 5, 0.5f); break;
     case 2:
     case 3:
       set(0, 0, 1), set(0, 2, kHalfPower), set(0, 4, 0.5f);
@@ -68,7 +66,7 @@ bool OutputMatrix(uint32_t n, float m[64]) {
 }  // namespace sound::library::mixer
 
 bool VoiceCallback::AttachOutput(void* window) {
-  if (window == nullptr || !plat::IsWindow(static_cast<HWND>(window))) return false;
+  if (window == nullptr || !platform::window::IsWindow(static_cast<HWND>(window))) return false;
   if (xaudio_ != nullptr) DetachOutput();
   ringIndex_ = 0;
   started_.store(false);
@@ -97,16 +95,16 @@ bool VoiceCallback::AttachOutput(void* window) {
   if (OutputMatrix(details.InputChannels, matrix))
     sourceVoice_->SetOutputMatrix(mastering_, kOutputChannels, details.InputChannels, matrix);
   buffers_ = std::make_unique<MixBuffers>();
-  ringSlots_ = std::make_unique<plat::Semaphore>(int(kRingBlocks), int(kRingBlocks));
+  ringSlots_ = std::make_unique<platform::win32::Semaphore>(int(kRingBlocks), int(kRingBlocks));
   stop_.store(false);
-  thread_ = plat::ThreadCreateSuspended(MixThreadMain, this, 0, &threadId_);
+  thread_ = platform::win32::ThreadCreateSuspended(MixThreadMain, this, 0, &threadId_);
   if (thread_ == nullptr) {
     DetachOutput();
     return false;
   }
-  plat::ThreadSetPriority(thread_, kMixThreadPriority);
+  platform::win32::ThreadSetPriority(thread_, kMixThreadPriority);
   attached_.store(true);
-  plat::ThreadResume(thread_);
+  platform::win32::ThreadResume(thread_);
   return true;
 }
 
@@ -117,7 +115,7 @@ bool VoiceCallback::DetachOutput() {
   stop_.store(true);
   if (ringSlots_) ringSlots_->Release(1);
   if (thread_ != nullptr) {
-    plat::ThreadJoin(thread_);
+    platform::win32::ThreadJoin(thread_);
     thread_ = nullptr;
   }
   if (sourceVoice_) sourceVoice_->DestroyVoice();
@@ -189,7 +187,7 @@ void VoiceCallback::MixPass() {
 
 uint32_t VoiceCallback::MixThreadMain(void* self) {
   auto* v = static_cast<VoiceCallback*>(self);
-  plat::SetCurrentThreadName("sound mixer");
+  platform::win32::SetCurrentThreadName("sound mixer");
   while (!v->stop_.load()) {
     v->ringSlots_->Wait();
     if (v->stop_.load()) break;

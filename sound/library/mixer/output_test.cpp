@@ -115,14 +115,15 @@ TEST(Output, DevicesHearTheEngineChannelsThroughTheirMatrix) {
 }
 
 TEST(Output, DeadWindowLeavesTheOutputDetachedUntilARestart) {
-  plat::WNDCLASSEXA wc{};
+  platform::window::WNDCLASSEXA wc{};
   wc.cbSize = sizeof wc;
-  wc.lpfnWndProc = plat::DefWindowProcA;
+  wc.lpfnWndProc = platform::window::DefWindowProcA;
   wc.lpszClassName = "MixerGoneWindow";
-  plat::RegisterClassExA(&wc);
-  HWND gone = plat::CreateWindowExA(0, "MixerGoneWindow", "gone", 0, 0, 0, 8, 8, nullptr, nullptr, nullptr, nullptr);
+  platform::window::RegisterClassExA(&wc);
+  HWND gone = platform::window::CreateWindowExA(0, "MixerGoneWindow", "gone", 0, 0, 0, 8, 8, nullptr, nullptr, nullptr,
+                                                nullptr);
   ASSERT_NE(gone, nullptr);
-  plat::DestroyWindow(gone);
+  platform::window::DestroyWindow(gone);
   Mixer m(gone);
   EXPECT_TRUE(m.engine.initialised());
   EXPECT_FALSE(m.engine.attached());
@@ -193,8 +194,9 @@ TEST(Output, FileSinkCapturesWhatItPlays) {
     int32_t ch = engine.AllocChannel();
     std::vector<uint8_t> header = tools::PcmHeader(1, 48000, 256, 0, 256);
     std::vector<uint8_t> data = tools::PcmSamples(Constant(256, 3000), tools::ChunkOrder::Little);
-    ASSERT_EQ(engine.Channel(uint32_t(ch))->SetSource(ChunkId("PCML"), header.data(), uint32_t(header.size()),
-                                                      data.data(), uint32_t(data.size()), false),
+    ASSERT_EQ(engine.Channel(uint32_t(ch))
+                  ->SetSource(ChunkId("PCML"), header.data(), uint32_t(header.size()), data.data(),
+                              uint32_t(data.size()), false),
               0);
     engine.Channel(uint32_t(ch))->Play();
     ASSERT_TRUE(WaitFor([&] { return engine.PassCount() > 30; }));

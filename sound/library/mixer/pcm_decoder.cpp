@@ -15,14 +15,14 @@ namespace sound::library::mixer {
 namespace {
 
 struct PcmState {
-  StreamRing ring;              // streaming only
+  StreamRing ring;  // streaming only
   const uint8_t* data = nullptr;
   uint32_t dataSize = 0;
   uint32_t channels = 0;
-  uint32_t loopStart = 0;       // frames
+  uint32_t loopStart = 0;  // frames
   uint32_t endFrame = 0;
   std::atomic<uint32_t> stopFrame{0};
-  uint32_t cursor = 0;          // read cursor of a source in memory (bytes)
+  uint32_t cursor = 0;  // read cursor of a source in memory (bytes)
   bool looping = false;
   bool streaming = false;
   uint32_t Group() const { return 2 * channels; }
@@ -83,8 +83,8 @@ int32_t OpenPcmHeader(DecoderState* s, const void* image, uint32_t imageSize, vo
 }
 
 template <base::Result<PcmImageFormat> (*Read)(base::ByteView)>
-int32_t OpenImage(DecoderState* s, const void* image, uint32_t imageSize, void* data, uint32_t dataSize,
-                  bool streaming, DecoderInfo* info) {
+int32_t OpenImage(DecoderState* s, const void* image, uint32_t imageSize, void* data, uint32_t dataSize, bool streaming,
+                  DecoderInfo* info) {
   if (image == nullptr) return AsOpenCode(kMixBadFormat);
   base::Result<PcmImageFormat> f = Read(base::ByteView(image, imageSize));
   if (!f) return AsOpenCode(kMixBadFormat);
@@ -186,8 +186,7 @@ uint32_t Submit(DecoderState* s, const void* data, uint32_t size, uint32_t flag)
   if (!st->streaming || (size != 0 && data == nullptr) || FreeSpace(s) < size) return 0;
   st->ring.Write(static_cast<const uint8_t*>(data), size, st->PEnd(), st->PLoop(), st->looping);
   if (flag == kSubmitLast) {
-    st->stopFrame.store(st->ring.writeCursor.load(std::memory_order_relaxed) / st->Group(),
-                        std::memory_order_release);
+    st->stopFrame.store(st->ring.writeCursor.load(std::memory_order_relaxed) / st->Group(), std::memory_order_release);
     st->ring.endOfStream.store(true, std::memory_order_release);
   }
   return size;
@@ -204,13 +203,13 @@ const DecoderEntry& PcmLittleEndianDecoder() {
   return e;
 }
 const DecoderEntry& WavDecoder() {
-  static const DecoderEntry e = {ChunkId("WAV "), 64, 16, OpenImage<ReadWavImage>, Close, Decode<false>,
-                                 FreeSpace, Submit, {}};
+  static const DecoderEntry e = {ChunkId("WAV "), 64,     16, OpenImage<ReadWavImage>, Close, Decode<false>,
+                                 FreeSpace,       Submit, {}};
   return e;
 }
 const DecoderEntry& AiffDecoder() {
-  static const DecoderEntry e = {ChunkId("AIFF"), 64, 16, OpenImage<ReadAiffImage>, Close, Decode<true>,
-                                 FreeSpace, Submit, {}};
+  static const DecoderEntry e = {ChunkId("AIFF"), 64,     16, OpenImage<ReadAiffImage>, Close, Decode<true>,
+                                 FreeSpace,       Submit, {}};
   return e;
 }
 

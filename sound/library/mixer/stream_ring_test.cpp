@@ -116,18 +116,22 @@ TEST(StreamRing, StreamThreadAndMixingThreadHandOverWithoutTearing) {
   Bytes ring(2 * 997);
   Source s("PCML", tools::PcmHeader(1, 48000, 0, 0, 0), &ring, true);
   ASSERT_EQ(s.openResult, 0);
-  Bytes all = tools::PcmSamples([] {
-    std::vector<int16_t> v(kFrames);
-    for (int i = 0; i < kFrames; ++i) v[i] = static_cast<int16_t>(i % 30011);
-    return v;
-  }(), ChunkOrder::Little);
+  Bytes all = tools::PcmSamples(
+      [] {
+        std::vector<int16_t> v(kFrames);
+        for (int i = 0; i < kFrames; ++i) v[i] = static_cast<int16_t>(i % 30011);
+        return v;
+      }(),
+      ChunkOrder::Little);
   std::thread feeder([&] {
     size_t pos = 0;
     for (uint32_t piece = 1; pos < all.size(); piece = piece % 613 + 37) {
       size_t n = std::min<size_t>(piece * 2, all.size() - pos);
       uint32_t flag = pos + n == all.size() ? kSubmitLast : 0;
-      if (s.d->submit(&s.state, all.data() + pos, uint32_t(n), flag) == n) pos += n;
-      else std::this_thread::yield();
+      if (s.d->submit(&s.state, all.data() + pos, uint32_t(n), flag) == n)
+        pos += n;
+      else
+        std::this_thread::yield();
     }
   });
   std::vector<float> out(300 * 8);
@@ -135,8 +139,7 @@ TEST(StreamRing, StreamThreadAndMixingThreadHandOverWithoutTearing) {
   int32_t status = 0;
   while (status != kDecodeEnded) {
     uint32_t got = s.d->decode(&s.state, DecodeTarget{out.data(), 300}, &status);
-    for (uint32_t i = 0; i < got; ++i, ++next)
-      ASSERT_EQ(std::lround(out[i * 8] * 32768.0f), next % 30011) << next;
+    for (uint32_t i = 0; i < got; ++i, ++next) ASSERT_EQ(std::lround(out[i * 8] * 32768.0f), next % 30011) << next;
     if (got == 0) std::this_thread::yield();
   }
   feeder.join();

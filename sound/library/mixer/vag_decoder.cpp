@@ -14,9 +14,11 @@
 
 namespace sound::library::mixer {
 
-const float kVagFilter[5][2] = {
-    {0.0f, 0.0f}, {60.0f / 64.0f, 0.0f}, {115.0f / 64.0f, -52.0f / 64.0f}, {98.0f / 64.0f, -55.0f / 64.0f},
-    {122.0f / 64.0f, -60.0f / 64.0f}};
+const float kVagFilter[5][2] = {{0.0f, 0.0f},
+                                {60.0f / 64.0f, 0.0f},
+                                {115.0f / 64.0f, -52.0f / 64.0f},
+                                {98.0f / 64.0f, -55.0f / 64.0f},
+                                {122.0f / 64.0f, -60.0f / 64.0f}};
 
 namespace {
 

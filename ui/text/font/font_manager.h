@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "base/result.h"
-#include "gfx/device/texture_dictionary.h"
+#include "gfx/device/texture/texture_dictionary.h"
 
 // One glyph of a map: the character's packed UTF-8 bytes, its cell and its
 // advance in texels of the 60-texel glyph box.

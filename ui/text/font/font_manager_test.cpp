@@ -29,7 +29,7 @@ class FontManagerTest : public ::testing::Test {
   void WriteMap(int row, const std::vector<GlyphMapEntry>& glyphs) {
     sim.folder.Write(FontRowInfo(row).glyphMap, tools::WriteGlyphMap(glyphs));
   }
-  filetest::SimDevice sim;
+  engine::file::SimDevice sim;
   CFontManager fonts;
 };
 
@@ -38,7 +38,7 @@ TEST_F(FontManagerTest, RowsFollowLanguageAndOption) {
     int language, option, row;
     const char* header;
   } cases[] = {
-      {9, 2, 5, "sim:/UI/FontTex05.txm"}, {3, 0, 6, "sim:/UI/FontTex10.txm"}, {0, 1, 1, "sim:/UI/FontTex01.txm"},
+      {9, 2, 5, "sim:/UI/FontTex05.txm"},   {3, 0, 6, "sim:/UI/FontTex10.txm"}, {0, 1, 1, "sim:/UI/FontTex01.txm"},
       {10, 2, 11, "sim:/UI/FontTex15.txm"}, {1, 1, 7, "sim:/UI/FontTex11.txm"},
   };
   for (const auto& c : cases) {
@@ -134,7 +134,7 @@ TEST_F(FontManagerTest, RefusedGlyphMapsKeepTheRowsGlyphs) {
   tools::Bytes empty = tools::WriteGlyphMap({});
   EXPECT_TRUE(fonts.LoadGlyphMapBytes(empty.data(), empty.size(), 6).ok());
   EXPECT_EQ(fonts.FindGlyph('D', true, nullptr), nullptr);  // no glyphs: no default
-  EXPECT_FALSE(fonts.HasFontTexture(6));  // no texture files: the row draws nothing
+  EXPECT_FALSE(fonts.HasFontTexture(6));                    // no texture files: the row draws nothing
 }
 
 }  // namespace

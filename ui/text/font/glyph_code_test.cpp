@@ -30,7 +30,7 @@ TEST(GlyphCodeTest, PackedCodesMatchTheAnchorAndAreFoundInTheirRow) {
   MainHeapInit();
   TaskSystemInit();
   FileHandlePoolInit();
-  filetest::SimDevice sim;
+  engine::file::SimDevice sim;
   std::map<int, std::set<uint32_t>> byRow;
   for (const AnchorCode& a : kAnchor) {
     const std::vector<std::string> split = tools::SplitUtf8(a.utf8);

@@ -1,0 +1,133 @@
+#include "gfx/device/queue/render_queue.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
+
+namespace {
+
+struct DrawSeen {
+  const void* vertices;
+  const uint16_t* indices;
+  int vertexCount, primitiveType, indexCount;
+  uint32_t format;
+  int stride, slot;
+  uint32_t pass;
+};
+std::vector<DrawSeen> gDraws;
+std::vector<int> gCalls;
+
+void SeeIndexed(const void* v, const uint16_t* i, int vc, int pt, int ic, uint32_t f, int s, int slot, uint32_t p) {
+  gDraws.push_back(DrawSeen{v, i, vc, pt, ic, f, s, slot, p});
+}
+void SeePlain(const void* v, int pt, int vc, uint32_t f, int s, int slot, uint32_t p) {
+  gDraws.push_back(DrawSeen{v, nullptr, vc, pt, 0, f, s, slot, p});
+}
+void Call3(int32_t a, int32_t b, int32_t c) { gCalls.push_back(a * 100 + b * 10 + c); }
+void CallData(void* data) { gCalls.push_back(*static_cast<int*>(data)); }
+
+class RenderQueueTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    FrameHandOverResetForTest();
+    ASSERT_TRUE(RenderQueuesInit());
+    gDraws.clear();
+    gCalls.clear();
+  }
+  void TearDown() override {
+    RenderQueuesTermForTest();
+    FrameHandOverResetForTest();
+  }
+  // End of the update frame and the draw side's acquire.
+  void HandOver() {
+    RenderQueuesEndFrame();
+    FrameHandOverAcquire(FrameHandOverSubmit());
+  }
+  void RunEverything() {
+    GetRenderRing()->RunAll();
+    for (int i = 0; i < 6; ++i) GetRenderList(i)->RunAll();
+  }
+};
+
+TEST_F(RenderQueueTest, DrawQueuesMapOntoTheirListsAndTheRing) {
+  const int expected[7] = {0, 2, 5, 3, 3, 4, 1};
+  for (int q = 0; q < 7; ++q) EXPECT_EQ(GetRenderListForQueue(q), GetRenderList(expected[q])) << q;
+  EXPECT_EQ(GetRenderListForQueue(7), nullptr);
+  EXPECT_EQ(GetRenderListForQueue(-1), nullptr);
+  EXPECT_EQ(GetRenderList(6), nullptr);
+  EXPECT_NE(GetRenderRing(), nullptr);
+  EXPECT_EQ(RenderQueueAllocCommand(8, 0, &RunNoOpCommand, 0), nullptr);
+}
+
+TEST_F(RenderQueueTest, ListsTakeCommandsOnlyInsideAnUpdateFrame) {
+  int value = 7;
+  EXPECT_FALSE(PostRenderDataCallback(0, 0, &CallData, &value));
+  EXPECT_EQ(RenderQueueCopyData(0, &value, sizeof value), nullptr);
+  RenderQueuesBeginFrame(1);
+  EXPECT_EQ(GetRenderFrameCounter(), 1u);
+  void* copy = RenderQueueCopyData(0, &value, sizeof value);
+  ASSERT_NE(copy, nullptr);
+  EXPECT_EQ(reinterpret_cast<uintptr_t>(copy) % 16, 0u);
+  value = 99;  // the command sees the copy, not the caller's variable
+  EXPECT_TRUE(PostRenderDataCallback(0, 5, &CallData, copy));
+  EXPECT_TRUE(PushDrawCallback3(0, 5, &Call3, 1, 2, 3));
+  EXPECT_EQ(GetRenderList(0)->GetCount(), 2u);
+  RunEverything();  // not handed over yet
+  EXPECT_TRUE(gCalls.empty());
+  HandOver();
+  EXPECT_FALSE(PostRenderDataCallback(0, 0, &CallData, copy));  // closed again
+  RunEverything();
+  EXPECT_EQ(gCalls, (std::vector<int>{7, 123}));
+  // Drawing the same frame again runs its list again.
+  GetRenderList(0)->RunAll();
+  EXPECT_EQ(gCalls.size(), 4u);
+}
+
+TEST_F(RenderQueueTest, DrawRecordsCarryEveryArgumentThroughListsAndRing) {
+  RenderQueuesBeginFrame(1);
+  const float verts[8] = {};
+  const uint16_t idx[4] = {0, 1, 2, 3};
+  for (int q : {6, 7}) {
+    ASSERT_TRUE(PostIndexedDrawCommand(q, 3, &SeeIndexed, verts, idx, 4, 5, 6, 0x51, 32, 3, 0xA5));
+    ASSERT_TRUE(PostDrawCommand(q, 3, &SeePlain, verts, 1, 2, 0x50, 32, 6, 0x5A));
+  }
+  HandOver();
+  RunEverything();
+  ASSERT_EQ(gDraws.size(), 4u);
+  for (int i = 0; i < 4; i += 2) {
+    const DrawSeen& d = gDraws[i];
+    EXPECT_EQ(d.vertices, verts);
+    EXPECT_EQ(d.indices, idx);
+    EXPECT_EQ(d.vertexCount, 4);
+    EXPECT_EQ(d.primitiveType, 5);
+    EXPECT_EQ(d.indexCount, 6);
+    EXPECT_EQ(d.format, 0x51u);
+    EXPECT_EQ(d.stride, 32);
+    EXPECT_EQ(d.slot, 3);
+    EXPECT_EQ(d.pass, 0xA5u);
+    const DrawSeen& p = gDraws[i + 1];
+    EXPECT_EQ(p.primitiveType, 1);
+    EXPECT_EQ(p.vertexCount, 2);
+    EXPECT_EQ(p.format, 0x50u);
+    EXPECT_EQ(p.slot, 6);
+    EXPECT_EQ(p.pass, 0x5Au);
+  }
+}
+
+TEST_F(RenderQueueTest, AFullListRefusesAndKeepsWhatItHas) {
+  RenderQueuesBeginFrame(1);
+  RenderList* list = GetRenderListForQueue(2);
+  int posted = 0;
+  while (PushDrawCallback3(2, 0, &Call3, 0, 0, 1)) ++posted;
+  EXPECT_GT(posted, 1000);
+  EXPECT_EQ(list->GetCount(), static_cast<uint32_t>(posted));
+  while (RenderQueueCopyData(2, nullptr, 4096)) {
+  }
+  EXPECT_EQ(RenderQueueCopyData(2, nullptr, 16), nullptr);
+  HandOver();
+  list->RunAll();
+  EXPECT_EQ(static_cast<int>(gCalls.size()), posted);
+}
+
+}  // namespace
