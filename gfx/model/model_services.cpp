@@ -5,8 +5,6 @@ PartyModelSystem gPartyModels;
 }
 
 void InitCharaDataTables() {}
-void InitMotionSystem() {}
-void InitCharaSystem() {}
 void InitAttachmentSystem() {}
 void TermAttachmentSystem() {}
 
@@ -20,6 +18,3 @@ void UpdatePartyModels(PartyModelSystem* system, int mode) {
   if (system && system->initialised) system->loadedMode = mode;
 }
 bool CommitPartyModelChanges(PartyModelSystem* system, int mode) { return system && system->loadedMode == mode; }
-
-int32_t GetCharaCountA() { return 0; }
-int32_t GetCharaCountB() { return 0; }
