@@ -1,4 +1,5 @@
 // The program entry: hands the command line to WinMain.
+#include <algorithm>
 #include <cstdio>
 #include <string>
 
@@ -10,6 +11,8 @@
 #include "app/startup.h"
 #include "gfx/device/front/device.h"
 #include "gfx/device/shader/shader_pack.h"
+#include "gfx/model/chara_object.h"
+#include "gfx/model/motion_defines.h"
 #include "input/devices/mouse.h"
 #include "input/input.h"
 #include "platform/d3d11/standin.h"
@@ -48,6 +51,14 @@ int main(int argc, char** argv) {
         stderr, "zandu: presents %u swap chain %llu\n", GfxGetPresentCount() - 1,
         static_cast<unsigned long long>(device->swapChain ? platform::d3d11::PresentCount(device->swapChain) : 0));
   }
+  // The motion files game-data start-up loaded, and the fewest runs of the
+  // eight character tasks beside the work steps since they were made.
+  int64_t charaRuns = GetCharaTaskRuns(0);
+  for (int i = 1; i < 8; ++i) charaRuns = std::min(charaRuns, GetCharaTaskRuns(i));
+  std::fprintf(stderr, "zandu: motion definitions %d scripts %d, chara task runs %lld of %lld\n",
+               GetMotionDefineCount(), GetMotionScriptCount(), static_cast<long long>(charaRuns),
+               static_cast<long long>(
+                   GetCharaSystemStartStep() < 0 ? 0 : TaskQueueGetFrameCount(1) - GetCharaSystemStartStep()));
   // What start-up loaded: the shader pack and the system textures.
   const TextureBlock* system = GetSystemTexDic().GetBlock();
   std::fprintf(stderr, "zandu: shader pack %s, system textures %u\n", IsShaderPackLoaded() ? "loaded" : "missing",

@@ -36,3 +36,9 @@ void RegisterSnowBoardSaveBlock() { game::save::RegisterPlainBlock("SnowBoard", 
 
 // No skit table is loaded yet: no skit counts as seen.
 float GetChatCompletionRate() { return 0.0f; }
+
+bool IsFading() { return false; }
+float GetFadeAlpha() { return 0.0f; }
+bool IsMacroCameraActive() { return false; }
+bool MotionCondPlayerEvent(int, uint64_t, float) { return false; }
+bool MotionCondAppeal(uint64_t, float) { return false; }

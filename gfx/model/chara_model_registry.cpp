@@ -104,11 +104,6 @@ bool RegisterCharaModelPack(CharaModelPackHandle* out, void* data, size_t size) 
       if (reader.GetEntrySize(groups * 10 + j) != 0 && !reader.GetEntryData(groups * 10 + j)) return false;
     ++groups;
   }
-  Ensure();
-  *out = AllocCharaModelPackHandle(0);
-  PackRecord* rec = gPacks.Find(*out);
-  if (!rec) return false;
-  MutexGuard guard(&rec->lock);
   uint64_t dataSize = 0, heapSize = 0;
   for (uint32_t g = 0; g < groups; ++g) {
     int kinds[10];
@@ -130,11 +125,11 @@ bool RegisterCharaModelPack(CharaModelPackHandle* out, void* data, size_t size) 
       }
     }
   }
-  if (dataSize == 0 && heapSize == 0) {
-    FreeCharaModelPackHandle(*out);
-    *out = 0;
-    return false;
-  }
+  if (dataSize == 0 && heapSize == 0) return false;  // an empty pack
+  Ensure();
+  *out = AllocCharaModelPackHandle(0);
+  PackRecord* rec = gPacks.Find(*out);
+  if (!rec) return false;
   rec->dataBlock = static_cast<uint8_t*>(MemAlloc(Align(dataSize, 16) + 16, 16));
   rec->heapBlock = heapSize ? static_cast<uint8_t*>(MemAlloc(Align(heapSize, 4096), 4096)) : nullptr;
   if (!rec->dataBlock || (heapSize && !rec->heapBlock)) {
@@ -145,6 +140,7 @@ bool RegisterCharaModelPack(CharaModelPackHandle* out, void* data, size_t size) 
     *out = 0;
     return false;
   }
+  MutexGuard guard(&rec->lock);
   rec->dataSize = dataSize;
   rec->heapSize = heapSize;
   gDataBytes += dataSize;

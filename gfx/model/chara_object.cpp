@@ -27,6 +27,7 @@ int64_t gTaskRuns[8] = {};
 void* gLookAtTable = nullptr;
 uint32_t gLookAtSize = 0;
 TaskHandle gTasks[8] = {};
+int64_t gStartStep = -1;
 
 bool IsLive(const CharaObject* o) { return o && (o->state & kCharaReleasing) == 0; }
 
@@ -132,6 +133,7 @@ void InitCharaSystem() {
   std::fill(std::begin(gTaskRuns), std::end(gTaskRuns), 0);
   if (gLookAtTable) MemFree(gLookAtTable);
   gLookAtTable = LoadFile("common/lookat.dat", &gLookAtSize, true, false);
+  gStartStep = TaskQueueGetFrameCount(1);
   for (int i = 0; i < 8; ++i)
     TaskCreate(&gTasks[i], 1, kCharaTasks[i].callback, kCharaTasks[i].priority, nullptr, kCharaTasks[i].name);
 }
@@ -293,3 +295,6 @@ int32_t GetCharaCountA() { return gCountA; }
 int32_t GetCharaCountB() { return gCountB; }
 int64_t GetCharaTaskRuns(int task) { return task >= 0 && task < 8 ? gTaskRuns[task] : 0; }
 CharaObject* GetCharaListHead() { return gCharas.head(); }
+TaskHandle GetCharaTask(int task) { return task >= 0 && task < 8 ? gTasks[task] : 0; }
+const char* GetCharaTaskName(int task) { return task >= 0 && task < 8 ? kCharaTasks[task].name : nullptr; }
+int64_t GetCharaSystemStartStep() { return gStartStep; }

@@ -164,7 +164,13 @@ void NotifyCharaListeners(CharaHandle handle);
 
 int32_t GetCharaCountA();
 int32_t GetCharaCountB();
+// The eight character tasks (index 0-7) and their names.
+TaskHandle GetCharaTask(int task);
+const char* GetCharaTaskName(int task);
 // Runs of the eight character tasks since start-up (one per task per run).
 int64_t GetCharaTaskRuns(int task);
+// The work step (queue 1 runs) at which the character system started; -1
+// before.
+int64_t GetCharaSystemStartStep();
 // The head of the object list (the newest object), for the per-frame work.
 CharaObject* GetCharaListHead();

@@ -518,6 +518,23 @@ CharaObject* LockCharaObject(const CharaHandle* h) {
   return o;
 }
 
+void CharaPartIterator::Init(CharaPartIterator* it, const CharaHandle* handle) {
+  it->handle = handle ? *handle : 0;
+  it->index = 0;
+}
+bool CharaPartIterator::IsEnd(const CharaPartIterator* it) {
+  CharaModelSet* set = SetOf(&it->handle);
+  return !set || it->index >= set->extraPartCount || it->index >= 20;
+}
+uint64_t* CharaPartIterator::Get(const CharaPartIterator* it, uint64_t* out) {
+  *out = IsEnd(it) ? 0 : SetOf(&it->handle)->extraPartEffects[it->index];
+  return out;
+}
+int32_t CharaPartIterator::GetPartId(const CharaPartIterator* it) {
+  return IsEnd(it) ? 0 : SetOf(&it->handle)->extraPartIds[it->index];
+}
+void CharaPartIterator::Next(CharaPartIterator* it) { ++it->index; }
+
 bool OnCharaMotionEvent(MotionController* c, int event, const MotionEvent* record, uint64_t user) {
   CharaHandle h = user;
   if (event == 1) {

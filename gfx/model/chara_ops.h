@@ -75,6 +75,18 @@ CharaObject* LockCharaObject(const CharaHandle* h);
 void UpdateCharaBoneOverrides(CharaModelSet* set, float weight, float dt);
 void ApplyCharaBoneOverrides(CharaModelSet* set);
 
+// Walks the extra parts of a character's model set (empty for a bad handle).
+struct CharaPartIterator {
+  CharaHandle handle = 0;
+  int32_t index = 0;
+
+  static void Init(CharaPartIterator* it, const CharaHandle* handle);
+  static uint64_t* Get(const CharaPartIterator* it, uint64_t* out);
+  static int32_t GetPartId(const CharaPartIterator* it);
+  static bool IsEnd(const CharaPartIterator* it);
+  static void Next(CharaPartIterator* it);
+};
+
 bool OnCharaMotionEvent(MotionController* controller, int event, const MotionEvent* record, uint64_t handle);
 
 bool IsCharaMotionBusy(void* context, const int32_t* filter);

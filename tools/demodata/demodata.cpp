@@ -4,6 +4,8 @@
 //   common.svo  texture.dat  the system texture pack (packed): a dictionary
 //                            header entry and a texture data entry holding
 //                            the loading-spinner textures.
+//               motiondefines.dat, motionscripts.dat  the motion files.
+//   chara.svo   demo_pc.dat  a character pack.
 //   menu.svo    FameData.bin a small title table.
 // the loose shader pack "lib_data/shaderpcdx11.dat" (the "sim:" device
 // reads paths outside the archives as files under the folder), and the
@@ -26,6 +28,7 @@
 #include "tools/dds_writer.h"
 #include "tools/demodata/demo_text.h"
 #include "tools/demo_model.h"
+#include "tools/demo_motion.h"
 #include "tools/fps4_writer.h"
 #include "tools/menu_table_writer.h"
 #include "tools/packed_writer.h"
@@ -202,7 +205,7 @@ int main(int argc, char** argv) {
     --argc;
   }
   if (argc != 2) {
-    std::fprintf(stderr, "usage: demodata FOLDER [--damage=archive|dds|texblock|shaders]\n");
+    std::fprintf(stderr, "usage: demodata FOLDER [--damage=archive|dds|texblock|shaders|motion]\n");
     return 2;
   }
   gDamage = damage;
@@ -222,6 +225,23 @@ int main(int argc, char** argv) {
       texture.name = "texture.dat";
       texture.data = SystemTexturePack();
       entries.push_back(texture);
+      tools::Fps4Entry defines, scripts;
+      defines.name = "motiondefines.dat";
+      defines.data = tools::DemoMotionDefines();
+      scripts.name = "motionscripts.dat";
+      scripts.data = tools::DemoMotionScripts();
+      if (gDamage == "motion") {
+        base::StoreU32LE(defines.data.data() + 12, 0x7FFFFFF0u);
+        scripts.data.resize(scripts.data.size() / 2);
+      }
+      entries.push_back(defines);
+      entries.push_back(scripts);
+    }
+    if (std::string(name) == "chara") {
+      tools::Fps4Entry pack;
+      pack.name = "demo_pc.dat";
+      pack.data = tools::DemoCharaPack();
+      entries.push_back(pack);
     }
     if (std::string(name) == "snd") {
       tools::Fps4Entry config, tone;

@@ -1,0 +1,41 @@
+#include "tools/demo_motion.h"
+
+#include "tools/chara_pack_writer.h"
+#include "tools/motion_clip_writer.h"
+#include "tools/motion_define_writer.h"
+#include "tools/texture_block_writer.h"
+
+namespace tools {
+
+Bytes DemoMotionDefines() {
+  MotionStepDesc idle{"%s/IDLE", "demo", {}};
+  MotionStepDesc walk{"%s/WALK", "demo", {{22, 1.5f}}};
+  MotionStepDesc turn{"%s/IDLE", "demo", {{23, 0}, {1, 0}}};
+  return WriteMotionDefines(
+      {{"DEMO_PC", {{"IDLE", {idle}}, {"WALK", {walk}}, {"TURN_R", {turn}}}}, {"DEMO_NPC", {{"IDLE", {idle}}}}});
+}
+
+Bytes DemoMotionScripts() {
+  return WriteMotionScripts({{"DEMO_IDLE",
+                              {{"", {{1, 0, "IDLE"}}},
+                               {"IDLE", {{3, 0, "WALK", 1, 0.2f}, {18, 0, "IDLE"}}},
+                               {"WALK", {{2, 0, "IDLE", 1, 0.2f}}}}}});
+}
+
+Bytes DemoCharaPack() {
+  ClipImage clip;
+  clip.length = 1000.0f;
+  CharaPackDesc d;
+  RegistryModel body;
+  body.name = "DEMO_BODY";
+  for (int k = 0; k < 10; ++k) body.entries[k] = Bytes(32, uint8_t(k));
+  body.entries[8] = WriteTextureBlock({}).header;
+  d.models = WriteModelRegistryPack({body});
+  d.motions = WriteMotionLibraryPack({{"demo/IDLE", WriteMotionClip(clip)}, {"demo/WALK", WriteMotionClip(clip)}});
+  d.members = {{"name=DEMO_SWORD", Bytes(16, 1)}};
+  d.textureHeader = WriteTextureBlock({}).header;
+  d.textureData = Bytes(16, 0);
+  return WriteCharaPack(d);
+}
+
+}  // namespace tools
