@@ -167,7 +167,7 @@ end_case
 mkdir -p "$tmp/motion"
 "$demodata" "$tmp/motion/Data64" --damage=motion >/dev/null || fail "demodata --damage=motion failed"
 write_settings motion
-run motion "$tmp/motion" 1
+wait_for="(no motion scripts)" run motion "$tmp/motion" 1
 grep -q "^zandu: motion definitions 0 scripts 0, " "$tmp/motion.err" || fail "motion: damaged motion files were not refused"
 grep -q "motiondefines.dat: .*(no motion definitions)" "$tmp/motion.err" || fail "motion: the damaged definitions were not told"
 end_case

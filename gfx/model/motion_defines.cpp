@@ -13,6 +13,7 @@
 #include "engine/file/fps4.h"
 #include "engine/file/load_file.h"
 #include "engine/memory.h"
+#include "engine/packed.h"
 
 namespace {
 
@@ -215,13 +216,28 @@ base::Result<std::unique_ptr<ScriptsTable>> ParseScripts(const void* data, size_
   return t;
 }
 
+// The whole file, unpacked when it is a "KWZC" block. False when it is
+// missing or does not unpack (said through DebugPrintf).
 bool LoadWhole(const char* name, std::vector<uint8_t>* out) {
   uint32_t size = 0;
-  void* data = LoadFile(name, &size, true, false);
+  void* data = LoadFile(name, &size, false, false);
   if (!data) return false;
-  out->assign(static_cast<uint8_t*>(data), static_cast<uint8_t*>(data) + size);
+  bool ok = true;
+  if (IsKwzcHeader(data, size)) {
+    auto unpacked = CheckUnpackedSize(data, size);
+    if (unpacked) {
+      out->resize(size_t(unpacked.value()));
+      ok = Decompress(out->data(), out->size(), data, size) == engine::kPackedOk;
+    }
+    if (!unpacked || !ok) {
+      DebugPrintf("%s: does not unpack\n", name);
+      ok = false;
+    }
+  } else {
+    out->assign(static_cast<uint8_t*>(data), static_cast<uint8_t*>(data) + size);
+  }
   MemFree(data);
-  return true;
+  return ok;
 }
 
 }  // namespace

@@ -234,6 +234,7 @@ int main(int argc, char** argv) {
         base::StoreU32LE(defines.data.data() + 12, 0x7FFFFFF0u);
         scripts.data.resize(scripts.data.size() / 2);
       }
+      defines.data = tools::WriteKwzcZlib(defines.data);  // packed, as the game's own
       entries.push_back(defines);
       entries.push_back(scripts);
     }
