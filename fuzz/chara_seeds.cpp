@@ -1,7 +1,8 @@
-// Seeds for the character pack, model registry, motion definition and
-// motion script fuzz targets, from the writers.
+// Seeds for the character pack, model registry, motion definition, motion
+// script, character table and base skeleton fuzz targets, from the writers.
 #include "fuzz/fuzz_seeds.h"
 #include "tools/chara_pack_writer.h"
+#include "tools/chr_table_writer.h"
 #include "tools/motion_define_writer.h"
 #include "tools/texture_block_writer.h"
 
@@ -53,6 +54,30 @@ fuzz::Register c("motion_defines_fuzz", [](const fuzz::Emit& emit) {
 fuzz::Register d("motion_scripts_fuzz", [](const fuzz::Emit& emit) {
   emit("scripts", tools::WriteMotionScripts({{"IDLE_ONLY", {{"", {{1, 0, "IDLE"}}}}},
                                              {"RUNNER", {{"RUN", {{6, 4, "WALK", 1, 0.2f}, {18, 0, ""}}}}}}));
+});
+
+}  // namespace
+
+namespace {
+
+fuzz::Register e("chr_table_fuzz", [](const fuzz::Emit& emit) {
+  tools::ChrRowDesc pc;
+  pc.name = "PC";
+  pc.parts[0] = "BODY";
+  pc.skeleton = "BB_PC";
+  pc.extraParts = {"SWORD"};
+  pc.namedValues = {{"HEIGHT", 180}};
+  pc.colors = {{{255, 0, 0, 255}, 0}};
+  pc.partFlags = {1};
+  pc.texturePairs = {{"A", "B"}};
+  pc.records.resize(1);
+  tools::ChrRowDesc npc;
+  npc.name = "NPC";
+  emit("rows", tools::WriteChrTable({pc, npc}));
+});
+
+fuzz::Register f("basebones_fuzz", [](const fuzz::Emit& emit) {
+  emit("two", tools::WriteBaseBones({{"BB_PC", tools::Bytes(32, 7)}, {"E0", tools::Bytes(8, 1)}}));
 });
 
 }  // namespace

@@ -1,6 +1,8 @@
 #include "tools/demo_motion.h"
 
+#include "tools/bone_table_writer.h"
 #include "tools/chara_pack_writer.h"
+#include "tools/chr_table_writer.h"
 #include "tools/motion_clip_writer.h"
 #include "tools/motion_define_writer.h"
 #include "tools/texture_block_writer.h"
@@ -36,6 +38,28 @@ Bytes DemoCharaPack() {
   d.textureHeader = WriteTextureBlock({}).header;
   d.textureData = Bytes(16, 0);
   return WriteCharaPack(d);
+}
+
+Bytes DemoChrTable() {
+  ChrRowDesc row;
+  row.name = "DEMO_PC";
+  row.parts[0] = "DEMO_BODY";
+  row.skeleton = "BB_DEMO";
+  row.motionSet = "DEMO_PC";
+  row.motionScripts[0] = "DEMO_IDLE";
+  return WriteChrTable({row});
+}
+
+Bytes DemoBaseBones() {
+  BoneTable table;
+  for (uint32_t id : {0x1000u, 0x1010u, 0x1015u}) {
+    BoneTableBone b;
+    b.id = id;
+    b.parentIndex = id == 0x1000u ? -1 : int32_t(table.bones.size()) - 1;
+    b.translation[1] = 10.0f;
+    table.bones.push_back(b);
+  }
+  return WriteBaseBones({{"BB_DEMO", WriteBoneTable(table)}});
 }
 
 }  // namespace tools

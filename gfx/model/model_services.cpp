@@ -4,7 +4,6 @@ namespace {
 PartyModelSystem gPartyModels;
 }
 
-void InitCharaDataTables() {}
 void InitAttachmentSystem() {}
 void TermAttachmentSystem() {}
 

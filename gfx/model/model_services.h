@@ -4,10 +4,10 @@
 #pragma once
 #include <cstdint>
 
+#include "gfx/model/chara_model_tables.h"
 #include "gfx/model/chara_object.h"
 #include "gfx/model/motion_library.h"
 
-void InitCharaDataTables();
 void InitAttachmentSystem();
 void TermAttachmentSystem();
 

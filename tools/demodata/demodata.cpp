@@ -4,7 +4,8 @@
 //   common.svo  texture.dat  the system texture pack (packed): a dictionary
 //                            header entry and a texture data entry holding
 //                            the loading-spinner textures.
-//               motiondefines.dat, motionscripts.dat  the motion files.
+//               motiondefines.dat, motionscripts.dat  the motion files;
+//               chr.dat, basebones.dat  the character tables.
 //   chara.svo   demo_pc.dat  a character pack.
 //   menu.svo    FameData.bin a small title table.
 // the loose shader pack "lib_data/shaderpcdx11.dat" (the "sim:" device
@@ -237,6 +238,13 @@ int main(int argc, char** argv) {
       defines.data = tools::WriteKwzcZlib(defines.data);  // packed, as the game's own
       entries.push_back(defines);
       entries.push_back(scripts);
+      tools::Fps4Entry chr, bones;
+      chr.name = "chr.dat";
+      chr.data = tools::DemoChrTable();
+      bones.name = "basebones.dat";
+      bones.data = tools::DemoBaseBones();
+      entries.push_back(chr);
+      entries.push_back(bones);
     }
     if (std::string(name) == "chara") {
       tools::Fps4Entry pack;
