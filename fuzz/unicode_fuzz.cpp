@@ -13,16 +13,9 @@
 #include <vector>
 
 #include "engine/unicode.h"
+#include "fuzz/fuzz_check.h"
 
 namespace {
-
-#define CHECK(cond)                                                          \
-  do {                                                                       \
-    if (!(cond)) {                                                           \
-      std::fprintf(stderr, "check failed: %s (line %d)\n", #cond, __LINE__); \
-      std::abort();                                                          \
-    }                                                                        \
-  } while (0)
 
 template <typename In, typename Out>
 using StepFn = ConversionResult (*)(const In**, const In*, Out**, Out*, ConversionMode);
