@@ -7,7 +7,9 @@ executables made with add_executable + target_link_libraries of plain names.
 A library owns its folder and the SUBDIRS it lists. Then:
   - every `#include "folder/file.h"` of a header owned by another library must
     name a library that the including one links: its DEPS and PRIVATE_DEPS
-    and, through them, their DEPS (a test file may also use its TEST_DEPS);
+    and, through them, their DEPS (a test file may also use its TEST_DEPS,
+    and the includes of another folder's test aid it includes count as its
+    own);
   - the graph of DEPS and PRIVATE_DEPS has no cycle.
 Folders with no library of their own (third_party, fuzz, bench) are not read.
 Prints each offending include as file:line and exits 1; exits 0 when clean.
@@ -138,6 +140,24 @@ def check(root):
     cycle = find_cycle(targets)
     if cycle:
         problems.append("library cycle: " + " -> ".join(cycle))
+    cache = {}
+
+    def includes(rel_file):
+        """The in-tree includes of a file as (line, path), read once."""
+        if rel_file not in cache:
+            found = []
+            with open(os.path.join(root, rel_file), encoding="utf-8", errors="replace") as f:
+                for number, line in enumerate(f, 1):
+                    m = INCLUDE_RE.match(line)
+                    if m and "/" in m.group(1) and os.path.isfile(os.path.join(root, m.group(1))):
+                        found.append((number, m.group(1)))
+            cache[rel_file] = found
+        return cache[rel_file]
+
+    def unlinked(include, links):
+        inc_owner = owner.get(os.path.dirname(include))
+        return inc_owner if inc_owner is not None and inc_owner.name not in links else None
+
     for folder, t in sorted(owner.items()):
         path = os.path.join(root, folder)
         lib_links = public_closure(targets, t.deps + t.private_deps) | {t.name}
@@ -145,22 +165,26 @@ def check(root):
         for file in sorted(os.listdir(path)):
             if not file.endswith(SOURCE_EXT):
                 continue
-            links = test_links if is_test_file(file) else lib_links
+            test = is_test_file(file)
+            links = test_links if test else lib_links
             rel_file = folder + "/" + file if folder != "." else file
-            with open(os.path.join(path, file), encoding="utf-8", errors="replace") as f:
-                for number, line in enumerate(f, 1):
-                    m = INCLUDE_RE.match(line)
-                    if not m or "/" not in m.group(1):
-                        continue
-                    include = m.group(1)
-                    if not os.path.isfile(os.path.join(root, include)):
-                        continue
-                    inc_owner = owner.get(os.path.dirname(include))
-                    if inc_owner is None or inc_owner.name in links:
-                        continue
+            for number, include in includes(rel_file):
+                inc_owner = unlinked(include, links)
+                if inc_owner:
                     problems.append(
                         f'{rel_file}:{number}: includes "{include}" of library {inc_owner.name}, '
                         f"which {t.name} does not link")
+                    continue
+                # A test aid of another folder brings its own includes along:
+                # the test must link their libraries too.
+                if not test or not is_test_file(os.path.basename(include)) or os.path.dirname(include) == folder:
+                    continue
+                for _, inner in includes(include):
+                    inner_owner = unlinked(inner, links)
+                    if inner_owner:
+                        problems.append(
+                            f'{rel_file}:{number}: includes "{inner}" of library {inner_owner.name} through '
+                            f'"{include}", which the tests of {t.name} do not link')
     return problems
 
 

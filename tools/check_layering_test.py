@@ -56,6 +56,17 @@ class LayeringCheck(unittest.TestCase):
         self.assertIn('top/more.cpp:1: includes "hidden/hidden.h" of library hidden, which top does not link', out)
         self.assertIn("2 problem(s)", out)
 
+    def test_a_test_aid_of_another_folder_brings_its_includes(self):
+        write(self.root, "mid/mid_test_util.h", '#include "hidden/hidden.h"\n')
+        write(self.root, "top/top_test.cpp", '#include "mid/mid_test_util.h"\n')
+        code, out = run(self.root)
+        self.assertEqual(code, 1)
+        self.assertIn('top/top_test.cpp:1: includes "hidden/hidden.h" of library hidden through '
+                      '"mid/mid_test_util.h", which the tests of top do not link', out)
+        write(self.root, "top/CMakeLists.txt", "kw_library(top DEPS mid TEST_DEPS hidden)\n")
+        code, out = run(self.root)
+        self.assertEqual(code, 0, out)
+
     def test_library_cycle_fails(self):
         write(self.root, "low/CMakeLists.txt", "kw_library(low DEPS top)\n")
         code, out = run(self.root)
