@@ -14,7 +14,8 @@ namespace tools::demodata {
 
 namespace {
 
-// Language names by text language: Japanese, then English, Korean and French.
+// Names of ten languages in Japanese, English, Korean and French, from the
+// iso-codes translations (demo_texts.py writes demo_texts.inc).
 struct DemoText {
   const char* japanese;
   const char* english;
@@ -22,16 +23,7 @@ struct DemoText {
   const char* french;
 };
 constexpr DemoText kTexts[] = {
-    {"日本語", "Japanese", "일본어", "Japonais"},
-    {"英語", "English", "영어", "Anglais"},
-    {"ポルトガル語", "Portuguese", "포르투갈어", "Portugais"},
-    {"フランス語", "French", "프랑스어", "Français"},
-    {"イタリア語", "Italian", "이탈리아어", "Italien"},
-    {"ドイツ語", "German", "독일어", "Allemand"},
-    {"スペイン語", "Spanish", "스페인어", "Espagnol"},
-    {"ロシア語", "Russian", "러시아어", "Russe"},
-    {"韓国語", "Korean", "한국어", "Coréen"},
-    {"中国語", "Chinese", "중국어", "Chinois"},
+#include "tools/demodata/demo_texts.inc"
 };
 constexpr uint32_t kFirstId = 1;
 
