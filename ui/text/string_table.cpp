@@ -118,7 +118,7 @@ base::Status KzrStrdTable::LoadChecked(const uint8_t* image, size_t size, bool d
   if (!image) return Error::At("no string table image", 0);
   if (image_ && IsLoaded()) Unload();
   // An image from elsewhere replaces a file the table loaded itself.
-  if (file_ && image != FileHandleGetData(&file_)) Unload();
+  if (file_ && (!FileHandleHasData(&file_) || image != FileHandleGetData(&file_))) Unload();
   // The file handle's data comes unpacked already.
   if (file_) decompress = false;
   std::unique_ptr<uint8_t[]> unpacked;

@@ -185,8 +185,12 @@ TEST_F(StringTableFileTest, LoadAsyncBindsTheFileWhenTheRequestCompletes) {
     // A second load replaces the first; unloading releases the handle.
     ASSERT_TRUE(t.LoadAsync("string/plain.dat", true, false));
     EXPECT_STREQ(t.Lookup(40), "u2");
-    t.Unload();
+    // An image from memory replaces the file and gives its handle back.
+    const Bytes other = tools::WriteStringTable(ThreeLanguages());
+    ASSERT_TRUE(t.Load(other.data(), other.size(), false));
     EXPECT_EQ(FileHandleCount(), 0);
+    EXPECT_EQ(t.GetImage(), other.data());
+    t.Unload();
     EXPECT_EQ(t.Lookup(7), nullptr);
   }
 }
