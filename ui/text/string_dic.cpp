@@ -123,22 +123,22 @@ void CStringDic::SortEntries() {
     const uint32_t id = ui::text::EntryId(entries_[i]);
     for (uint32_t slot = IdSlot(id, indexShift_);; slot = (slot + 1) & mask) {
       if (index_[slot] == 0) {
-        index_[slot] = uint32_t(i + 1);
+        index_[slot] = uint64_t(id) << 32 | uint32_t(i + 1);
         break;
       }
-      if (ui::text::EntryId(entries_[index_[slot] - 1]) == id) break;  // equal ids: the first stays
+      if (index_[slot] >> 32 == id) break;  // equal ids: the first stays
     }
   }
 }
 
 const StringDicEntry* CStringDic::Find(uint32_t id) {
   if (!sorted_) SortEntries();
-  if (id > ui::text::kTextIdMask || entries_.empty()) return nullptr;
+  if (id > ui::text::kTextIdMask) return nullptr;
   const uint32_t mask = uint32_t(index_.size() - 1);
   for (uint32_t slot = IdSlot(id, indexShift_);; slot = (slot + 1) & mask) {
-    const uint32_t at = index_[slot];
+    const uint64_t at = index_[slot];
     if (at == 0) return nullptr;
-    if (ui::text::EntryId(entries_[at - 1]) == id) return &entries_[at - 1];
+    if (at >> 32 == id) return &entries_[uint32_t(at) - 1];
   }
 }
 

@@ -93,11 +93,11 @@ class CStringDic {
 
   std::vector<StringDicEntry> entries_;
   bool sorted_ = false;
-  // An open-addressing index over the sorted entries: slot -> entry index
-  // + 1 (0 empty), at most half full, probed linearly from the id's hash.
-  // Built with the sort; lookups find the entry a search of the sorted
-  // array finds, in one or two probes.
-  std::vector<uint32_t> index_;
+  // An open-addressing index over the sorted entries: a slot holds an id
+  // (high 32 bits) and its entry's index + 1 (low; 0 empty); at most half
+  // full, probed linearly from the id's hash. Built with the sort; lookups
+  // find the entry a search of the sorted array finds, in one or two probes.
+  std::vector<uint64_t> index_;
   uint32_t indexShift_ = 32;
 };
 
