@@ -199,7 +199,9 @@ int main(int argc, char** argv) {
   // --damage=KIND writes one damaged file, to try how the game reports it:
   // archive (chat.svo's header block claims more than the file), dds (a
   // spinner image loses pixel bytes), texblock (the texture header's counts
-  // reach past it), shaders (the shader pack's code table points outside).
+  // reach past it), shaders (the shader pack's code table points outside),
+  // motion (the motion definitions' set table points outside, the motion
+  // scripts are cut in half).
   // --is14=FOLDER adds "snd/SPEECH.KRS", the Siren14 reference speech at
   // 32000 bit/s from that reference folder, as an "IS14" image.
   std::string damage, is14;
