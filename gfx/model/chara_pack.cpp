@@ -9,7 +9,7 @@
 #include "engine/file/fps4.h"
 #include "engine/memory.h"
 #include "engine/packed.h"
-#include "engine/sysflag.h"
+#include "engine/text_utils.h"
 #include "gfx/device/texture/texture.h"
 
 namespace {
