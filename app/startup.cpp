@@ -250,6 +250,7 @@ void InstallDremaWaits() {
 void InstallServiceHooks() {
   engine::file::SetDebugPrintSink(PrintToStandardError);
   InstallRenderHooks();
+  RenderSystem::Get().SetGamePhaseSource(GetFieldModeValue);
   SetSystemFlagHooks(SystemFlagHooks{SuppressPostAntialias, ResetCameraHistory, BattleActive});
   SetLoginHooks(
       LoginHooks{ReadActivePad, PollSaveStorage, SteamAPI_Init, SteamLoggedOn, IsSystemBusyFlagSet, SetActiveUser});
@@ -414,6 +415,7 @@ std::vector<std::string> MissingServiceHooks() {
   need(frame.submitRenderFrame, "frame: submitRenderFrame");
   const TaskRenderHooks& tasks = TaskGetRenderHooks();
   need(tasks.renderFrame, "scheduler: renderFrame");
+  need(RenderSystem::Get().HasGamePhaseSource(), "renderer: game phase");
   need(tasks.setRenderCallback, "scheduler: setRenderCallback");
   const GfxRendererHooks& gfx = GfxGetRendererHooks();
   need(gfx.initFeatureRenderers, "renderer: initFeatureRenderers");

@@ -5,6 +5,8 @@
 
 #include "gfx/device/front/device.h"
 #include "gfx/model/model_draw_state.h"
+#include "gfx/render/frame/feature_programs.h"
+#include "gfx/render/render_system.h"
 
 KW::CRenderModelManager* KW::CRenderModelManager::Get() {
   static CRenderModelManager instance;
@@ -37,17 +39,12 @@ namespace {
 int gRenderWorkerEntries = 0;
 }  // namespace
 
-// The model renderer looks up its shader program.
-void InitFeatureRenderers() { InitModelShader(); }
-
-void LoadSysPack() {
-  GfxMemoryMarkBegin();
-  GfxMemoryMarkEnd();
-}
-
-void InitCustomScreenTextures() {
-  GfxMemoryMarkBegin();
-  GfxMemoryMarkEnd();
+// The model renderer and every feature look up their shader programs; then
+// the frame slots.
+void InitFeatureRenderers() {
+  InitModelShader();
+  InitFeaturePrograms();
+  InitFrameSlots();
 }
 
 void RenderWorkerInit(int entries) { gRenderWorkerEntries = entries; }

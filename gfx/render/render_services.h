@@ -47,12 +47,9 @@ CScreenBlur* GetScreenBlur();
 void InitStencilOrder();
 
 // The renderer's parts of the graphics start-up (GfxInit calls them through
-// its renderer hooks). No feature renderer, system pack or custom screen
-// target exists yet: they keep the device-memory bracket and record what
-// they were asked.
+// its renderer hooks; LoadSysPack is in frame/sys_pack.h and
+// InitCustomScreenTextures in frame/screen_targets.h).
 void InitFeatureRenderers();
-void LoadSysPack();
-void InitCustomScreenTextures();
 // The particle render worker with `entries` entries (GfxInit passes 6000).
 void RenderWorkerInit(int entries);
 int GetRenderWorkerEntries();
