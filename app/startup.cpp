@@ -64,7 +64,7 @@
 #include "ui/text/string_table.h"
 #include "ui/text/text_system.h"
 
-KW::CRenderModelManager::LightSet* gDefaultLightSet = nullptr;
+KW::CRenderModelManager::Handle gDefaultLightSet = 0;
 
 namespace {
 

@@ -31,7 +31,7 @@ bool GameDataInit();
 void SystemShutdown();
 
 // The default light set made by SystemInit.
-extern KW::CRenderModelManager::LightSet* gDefaultLightSet;
+extern KW::CRenderModelManager::Handle gDefaultLightSet;
 
 // Called with the name of every step of SystemInit, GameDataInit and
 // SystemShutdown just before the step runs (null: none).

@@ -63,7 +63,7 @@ TEST(Startup, StepsRunInOrder) {
       "InitScreenBlur", "CreateLightSet", "TitleBootRegister"};
   EXPECT_EQ(gSteps, systemInit);
   EXPECT_EQ(gFrameInterval, 1);
-  EXPECT_NE(gDefaultLightSet, nullptr);
+  EXPECT_NE(gDefaultLightSet, 0u);
   EXPECT_EQ(gScriptPadBits[1], 64);
   EXPECT_EQ(gScriptPadBits[4], 16);
   EXPECT_EQ(gUserSlots[1], -1);

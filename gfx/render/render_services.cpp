@@ -8,18 +8,6 @@
 #include "gfx/render/frame/feature_programs.h"
 #include "gfx/render/render_system.h"
 
-KW::CRenderModelManager* KW::CRenderModelManager::Get() {
-  static CRenderModelManager instance;
-  return &instance;
-}
-
-KW::CRenderModelManager::LightSet* KW::CRenderModelManager::CreateLightSet(int kind) {
-  if (used_ >= kLightSets) return nullptr;
-  LightSet* s = &sets_[used_++];
-  *s = LightSet{kind, 0, {50.0f, 50.0f, 50.0f}};
-  return s;
-}
-
 namespace {
 CScreenBlur gScreenBlur;
 bool gScreenBlurReady = false;

@@ -14,6 +14,7 @@
 #include "gfx/device/front/gfx_helpers.h"
 #include "gfx/device/queue/render_jobs.h"
 #include "gfx/device/front/render_state.h"
+#include "gfx/render/frame/model_manager.h"
 #include "gfx/render/frame/screen_targets.h"
 #include "gfx/render/frame/sys_pack.h"
 #include "gfx/render/render_services.h"
@@ -78,6 +79,9 @@ void RenderSystem::Init(HWND window, int multithreaded, const uint32_t sizes[kSi
   multithreaded_ = multithreaded;
   blockFlags_ = multithreaded ? 0 : FrameTripleBuffer::kSingle;
   InitSceneRecord();
+  // The model manager gets twice the two sizes: instances and light sets.
+  const uint32_t instances = sizes_[7] ? sizes_[7] * 2 : 2048, lightSets = sizes_[8] ? sizes_[8] * 2 : 1024;
+  KW::CRenderModelManager::Get()->Init(blockFlags_, instances, lightSets);
   callbacks_[0] = callbacks_[1] = Slot{};
   InitCommandQueues();
   for (uint32_t& f : lastCaptureFrames_) f = 0;
@@ -125,10 +129,12 @@ void RenderSystem::BeginUpdateFrame(float dt) {
   record.frameNumber = frame;
   record.dt = dt;
   record.time += dt;
+  KW::CRenderModelManager::Get()->SetUpdateFrame(frame);
   RenderQueuesBeginFrame(frame);
 }
 
 void RenderSystem::EndUpdateFrame(int) {
+  KW::CRenderModelManager::Get()->EndFrame();
   RenderQueuesEndFrame();
   WaitForCaptureSync();
   preRenderRing_.Publish();
@@ -184,6 +190,7 @@ void RenderSystem::RenderFrame() {
   }
   redrawn_ = drawnFrame_.load() == record.frameNumber && renderedFrames_ != 0;
   drawnFrame_.store(record.frameNumber);
+  KW::CRenderModelManager::Get()->SetDrawnFrame(record.frameNumber);
 
   savedStates_ = GfxGetRenderStateCache();
   listBaseStates_ = gDefaultRenderStates;
@@ -223,7 +230,11 @@ void RenderSystem::RenderFrame() {
 // callback 1) and the capture point after the post effects.
 void RenderSystem::RenderScene3D() {
   ApplySceneCamera();
+  KW::CRenderModelManager* models = KW::CRenderModelManager::Get();
+  models->UpdateVisibility();
+  models->RefreshMasks();
   if (renderedFrames3D_++ == 0) StartRenderWorkers();
+  models->PrepareMeshes();
   RunRenderJobs();
   ClearScreen();
   DrawRenderList(1);

@@ -289,8 +289,7 @@ int main(int argc, char** argv) {
   const tools::SysPackFiles sysFiles = tools::WriteSysPack(sys);
   if (!tools::WriteFileBytes(shaderFolder + "/syspack.dat", sysFiles.dat) ||
       !tools::WriteFileBytes(shaderFolder + "/syspack.dav", sysFiles.dav)) {
-    std::fprintf(stderr, "demodata: cannot write the system pack
-");
+    std::fprintf(stderr, "demodata: cannot write the system pack\n");
     return 1;
   }
   const tools::ModelPackFiles model = tools::DemoModelPack();
