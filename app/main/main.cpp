@@ -10,6 +10,8 @@
 #include "app/startup.h"
 #include "gfx/device/front/device.h"
 #include "gfx/device/shader/shader_pack.h"
+#include "gfx/render/frame/feature_programs.h"
+#include "gfx/render/frame/sys_pack.h"
 #include "input/devices/mouse.h"
 #include "input/input.h"
 #include "platform/d3d11/standin.h"
@@ -52,6 +54,14 @@ int main(int argc, char** argv) {
   const TextureBlock* system = GetSystemTexDic().GetBlock();
   std::fprintf(stderr, "zandu: shader pack %s, system textures %u\n", IsShaderPackLoaded() ? "loaded" : "missing",
                system ? system->count2D : 0u);
+  // The renderer's start-up: the system pack's filled slots and ramp values,
+  // and the feature programs the shader pack lacked.
+  uint32_t missingPrograms = 0;
+  for (int e = 0; e < kFeatureProgramEntries; ++e)
+    for (int k = 0; k < GetFeatureProgramEntry(e).count; ++k)
+      if (GetFeatureProgram(e, k) == kMissingProgram) ++missingPrograms;
+  std::fprintf(stderr, "zandu: system pack slots %u, ramp values %zu, feature programs missing %u\n",
+               GetSysPackFilledSlots(), GetSysRampTable().size(), missingPrograms);
   // The input devices: the list start-up built, the pads present, whether
   // shutdown closed the mouse, and how many input updates ran.
   if (VInputMgr* input = GetInputManager()) {
