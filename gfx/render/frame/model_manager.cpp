@@ -103,9 +103,11 @@ bool MeshStencilHook(uint32_t flags, void* p) {
 CRenderModelManager::CRenderModelManager() = default;
 CRenderModelManager::~CRenderModelManager() { Term(); }
 
+// The game's manager lives for the whole run (its blocks stay registered
+// with the frame hand-over until the process ends).
 CRenderModelManager* CRenderModelManager::Get() {
-  static CRenderModelManager manager;
-  return &manager;
+  static CRenderModelManager* manager = new CRenderModelManager;
+  return manager;
 }
 
 bool CRenderModelManager::Init(uint32_t blockFlags, uint32_t instances, uint32_t lightSets) {

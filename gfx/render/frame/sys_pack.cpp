@@ -61,9 +61,10 @@ struct SysPack {
   uint32_t filled = 0;
 };
 
+// Kept for the whole run, past the end of static objects.
 SysPack& Pack() {
-  static SysPack pack;
-  return pack;
+  static SysPack* pack = new SysPack;
+  return *pack;
 }
 
 KW::CTextureBase* Lookup(const char* name, uint32_t* filled) {
