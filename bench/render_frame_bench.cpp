@@ -9,6 +9,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstring>
 #include <utility>
 #include <vector>
@@ -52,16 +53,18 @@ void Frame() {
 void BM_RenderFrameFullPools(benchmark::State& state) {
   FillPools();
   Frame();
+  double seconds = 0;
   for (auto _ : state) {
     state.PauseTiming();
     Frame();
     AcquireRenderFrame(3);
     state.ResumeTiming();
+    const auto start = std::chrono::steady_clock::now();
     RenderSystem::Get().RenderFrame();
+    seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   }
   // Time per frame over 1/60 s.
-  state.counters["frame_share"] = benchmark::Counter(static_cast<double>(state.iterations()) / 60.0,
-                                                     benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  state.counters["frame_share"] = seconds / static_cast<double>(state.iterations()) * 60.0;
 }
 BENCHMARK(BM_RenderFrameFullPools)->Unit(benchmark::kMicrosecond);
 

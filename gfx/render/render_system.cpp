@@ -17,6 +17,7 @@
 #include "gfx/render/frame/model_manager.h"
 #include "gfx/render/frame/screen_targets.h"
 #include "gfx/render/frame/sys_pack.h"
+#include "gfx/render/post/screen_blends.h"
 #include "gfx/render/render_services.h"
 
 namespace {
@@ -343,8 +344,13 @@ void RenderSystem::CustomCapture(int32_t key) {
     if (i == 0) {
       t.customScreenCapture.Capture(0);
     } else if (i == 1) {
+      // A half-size copy of the picture.
       t.screenColorCapture.Capture(0);
-      CopyToCustomHalfTarget();
+      if (t.customHalfTarget.color) {
+        RenderTarget::BeginRender(&t.customHalfTarget, false);
+        RenderPostCopy(&t.screenColorCapture, false);
+        RenderTarget::EndRender(&t.customHalfTarget);
+      }
     } else if (r.capture2Texture) {
       r.capture2Texture->Capture(0);
     }

@@ -1,7 +1,5 @@
 #include "gfx/render/frame/screen_targets.h"
 
-#include "gfx/device/d3d9on11/device.h"
-#include "gfx/device/d3d9on11/resources.h"
 #include "gfx/device/front/device.h"
 #include "gfx/device/front/display_settings.h"
 #include "gfx/device/texture/texture_dictionary.h"
@@ -105,20 +103,6 @@ void RecreateCustomHalfTarget() {
   ScreenTargets& s = GetScreenTargets();
   MakeTarget(&s.customHalfTarget, RenderW() / 2, RenderH() / 2, ScreenTargets::kTargetFlags);
   s.customHalfPending = false;
-}
-
-void CopyToCustomHalfTarget() {
-  ScreenTargets& s = GetScreenTargets();
-  IDirect3DDevice9Wrapper* device = GfxGetDevice();
-  IDirect3DTexture9Wrapper* source = s.screenColorCapture.GetTexture();
-  if (!device || !source || !s.customHalfTarget.color) return;
-  RenderTarget::BeginRender(&s.customHalfTarget, false);
-  IDirect3DSurface9* level = nullptr;
-  if (SUCCEEDED(source->GetSurfaceLevel(0, &level)) && level) {
-    device->StretchRect(level, nullptr, s.customHalfTarget.color, nullptr, D3DTEXF_LINEAR);
-    level->Release();
-  }
-  RenderTarget::EndRender(&s.customHalfTarget);
 }
 
 bool IsCustomHalfTargetPending() { return GetScreenTargets().customHalfPending; }

@@ -55,8 +55,5 @@ void RecreateShadowMaps();
 // The custom half target again at half the render size; clears the mark.
 void RecreateCustomHalfTarget();
 bool IsCustomHalfTargetPending();
-// Capture 1's half-size copy: the screen colour capture scaled into the
-// custom half target.
-void CopyToCustomHalfTarget();
 // Releases everything (tests).
 void ReleaseScreenTargets();
