@@ -15,7 +15,7 @@ void SetModelDrawHooks(const ModelDrawHooks& hooks) { gHooks = hooks; }
 namespace KW {
 
 struct alignas(16) CRenderModelManager::InstanceRecord {
-  FrameTripleBuffer frame;
+  uint32_t index = 0;  // of its per-frame data in the manager's instance data block
   void* model = nullptr;
   int32_t retireFrame = -1;
   uint32_t group = 0, required = 0, excluded = 0, pass = 0;  // cached unions of the meshes' bits
@@ -28,11 +28,10 @@ struct alignas(16) CRenderModelManager::InstanceRecord {
   InstanceRecord* next = nullptr;
   bool live = false;
   bool listed = false;
-  InstanceData data[3];
 };
 
 struct alignas(16) CRenderModelManager::LightSetRecord {
-  FrameTripleBuffer frame;
+  uint32_t index = 0;  // of its per-frame data in the manager's light-set data block
   int32_t kind = 0;
   int32_t retireFrame = -1;
   InstanceRecord* memberHead = nullptr;
@@ -42,7 +41,6 @@ struct alignas(16) CRenderModelManager::LightSetRecord {
   LightSetRecord* next = nullptr;
   bool live = false;
   bool listed = false;
-  LightSetData data[3];
 };
 
 namespace {
@@ -122,7 +120,9 @@ bool CRenderModelManager::Init(uint32_t blockFlags, uint32_t instances, uint32_t
       !FrameTripleBuffer::Init(&lightSetList_, nullptr, sizeof(void*) * (lightSets ? lightSets : 1),
                                keep | FrameTripleBuffer::kNoCopy) ||
       !FrameTripleBuffer::Init(&members_, nullptr, sizeof(Entry) * (instances ? instances : 1),
-                               keep | FrameTripleBuffer::kNoCopy)) {
+                               keep | FrameTripleBuffer::kNoCopy) ||
+      !FrameTripleBuffer::Init(&instanceData_, nullptr, sizeof(InstanceData) * (instances ? instances : 1), keep) ||
+      !FrameTripleBuffer::Init(&lightSetData_, nullptr, sizeof(LightSetData) * (lightSets ? lightSets : 1), keep)) {
     Term();
     return false;
   }
@@ -133,6 +133,8 @@ bool CRenderModelManager::Init(uint32_t blockFlags, uint32_t instances, uint32_t
   }
   instancePool_ = std::vector<InstanceRecord>(instances);
   lightSetPool_ = std::vector<LightSetRecord>(lightSets);
+  for (uint32_t i = 0; i < instances; ++i) instancePool_[i].index = i;
+  for (uint32_t i = 0; i < lightSets; ++i) lightSetPool_[i].index = i;
   for (uint32_t i = instances; i-- > 0;) freeInstances_.push_back(i);
   for (uint32_t i = lightSets; i-- > 0;) freeLightSets_.push_back(i);
   alphaScale_ = 1.0f;
@@ -140,11 +142,9 @@ bool CRenderModelManager::Init(uint32_t blockFlags, uint32_t instances, uint32_t
 }
 
 void CRenderModelManager::Term() {
-  for (InstanceRecord& r : instancePool_)
-    if (r.live) FrameTripleBuffer::Destroy(&r.frame);
-  for (LightSetRecord& r : lightSetPool_)
-    if (r.live) FrameTripleBuffer::Destroy(&r.frame);
-  for (FrameTripleBuffer* b : {&counts_, &drawList_, &lightSetList_, &members_})
+  for (InstanceRecord& r : instancePool_) r.live = false;
+  for (LightSetRecord& r : lightSetPool_) r.live = false;
+  for (FrameTripleBuffer* b : {&counts_, &drawList_, &lightSetList_, &members_, &instanceData_, &lightSetData_})
     if (b->data) FrameTripleBuffer::Destroy(b);
   instancePool_.clear();
   lightSetPool_.clear();
@@ -168,13 +168,25 @@ CRenderModelManager::LightSetRecord* CRenderModelManager::LightSet(Handle h) con
   return r->live ? r : nullptr;
 }
 
+CRenderModelManager::InstanceData* CRenderModelManager::IData(const InstanceRecord* r) {
+  return WriteCopy<InstanceData>(instanceData_) + r->index;
+}
+CRenderModelManager::InstanceData* CRenderModelManager::DrawnIData(const InstanceRecord* r) {
+  return DrawnCopy<InstanceData>(instanceData_) + r->index;
+}
+CRenderModelManager::LightSetData* CRenderModelManager::LData(const LightSetRecord* r) {
+  return WriteCopy<LightSetData>(lightSetData_) + r->index;
+}
+CRenderModelManager::LightSetData* CRenderModelManager::DrawnLData(const LightSetRecord* r) {
+  return DrawnCopy<LightSetData>(lightSetData_) + r->index;
+}
+
 // ---- life cycle ------------------------------------------------------------------
 
 CRenderModelManager::Handle CRenderModelManager::CreateModelInstance(void* model, uint32_t renderKey,
                                                                      int32_t drawOrder) {
   if (freeInstances_.empty()) return 0;
   InstanceRecord* r = &instancePool_[freeInstances_.back()];
-  if (!FrameTripleBuffer::Init(&r->frame, r->data, sizeof(InstanceData), blockFlags_)) return 0;
   freeInstances_.pop_back();
   r->model = model;
   r->retireFrame = -1;
@@ -184,7 +196,7 @@ CRenderModelManager::Handle CRenderModelManager::CreateModelInstance(void* model
   r->lightSet = nullptr;
   r->memberPrev = r->memberNext = nullptr;
   r->live = r->listed = true;
-  InitInstanceData(WriteCopy<InstanceData>(r->frame), renderKey, drawOrder);
+  InitInstanceData(IData(r), renderKey, drawOrder);
   r->prev = instanceTail_;
   r->next = nullptr;
   (instanceTail_ ? instanceTail_->next : instanceHead_) = r;
@@ -226,7 +238,6 @@ void CRenderModelManager::ReleaseModelInstance(Handle h) {
   InstanceRecord* r = Instance(h);
   if (!r) return;
   RetireModelInstance(h);
-  FrameTripleBuffer::Destroy(&r->frame);
   r->live = false;
   freeInstances_.push_back(static_cast<uint32_t>(r - instancePool_.data()));
 }
@@ -234,14 +245,13 @@ void CRenderModelManager::ReleaseModelInstance(Handle h) {
 CRenderModelManager::Handle CRenderModelManager::CreateLightSet(int32_t kind) {
   if (freeLightSets_.empty()) return 0;
   LightSetRecord* r = &lightSetPool_[freeLightSets_.back()];
-  if (!FrameTripleBuffer::Init(&r->frame, r->data, sizeof(LightSetData), blockFlags_)) return 0;
   freeLightSets_.pop_back();
   r->kind = kind;
   r->retireFrame = -1;
   r->memberHead = r->memberTail = nullptr;
   r->memberCount = 0;
   r->live = r->listed = true;
-  InitLightSetData(WriteCopy<LightSetData>(r->frame));
+  InitLightSetData(LData(r));
   r->prev = lightSetTail_;
   r->next = nullptr;
   (lightSetTail_ ? lightSetTail_->next : lightSetHead_) = r;
@@ -272,7 +282,6 @@ void CRenderModelManager::ReleaseLightSet(Handle h) {
   RetireLightSet(h);
   // Members still in its list leave it.
   while (InstanceRecord* m = r->memberHead) DetachFromLightSet(h, InstanceHandleOf(m));
-  FrameTripleBuffer::Destroy(&r->frame);
   r->live = false;
   freeLightSets_.push_back(static_cast<uint32_t>(r - lightSetPool_.data()));
 }
@@ -288,7 +297,7 @@ void CRenderModelManager::AttachToLightSet(Handle lightSet, Handle instance) {
   (ls->memberTail ? ls->memberTail->memberNext : ls->memberHead) = r;
   ls->memberTail = r;
   ++ls->memberCount;
-  WriteCopy<InstanceData>(r->frame)->lightSet = lightSet;
+  IData(r)->lightSet = lightSet;
 }
 
 void CRenderModelManager::DetachFromLightSet(Handle lightSet, Handle instance) {
@@ -300,7 +309,7 @@ void CRenderModelManager::DetachFromLightSet(Handle lightSet, Handle instance) {
   --ls->memberCount;
   r->lightSet = nullptr;
   r->memberPrev = r->memberNext = nullptr;
-  WriteCopy<InstanceData>(r->frame)->lightSet = 0;
+  IData(r)->lightSet = 0;
 }
 
 void CRenderModelManager::SetPassMode(uint32_t bits) {
@@ -321,7 +330,7 @@ void CRenderModelManager::EndFrame() {
   auto* list = WriteCopy<Entry>(drawList_);
   uint32_t n = 0;
   for (InstanceRecord* r = instanceHead_; r && n < instanceCapacity_; r = r->next)
-    list[n++] = Entry{WriteCopy<InstanceData>(r->frame)->drawOrder, r};
+    list[n++] = Entry{IData(r)->drawOrder, r};
   auto byValue = [](const Entry& a, const Entry& b) { return a.value < b.value; };
   std::stable_sort(list, list + n, byValue);
   auto* sets = WriteCopy<LightSetRecord*>(lightSetList_);
@@ -331,9 +340,9 @@ void CRenderModelManager::EndFrame() {
     sets[s++] = ls;
     const uint32_t first = m;
     for (InstanceRecord* r = ls->memberHead; r && m < instanceCapacity_; r = r->memberNext)
-      members[m++] = Entry{WriteCopy<InstanceData>(r->frame)->drawOrder, r};
+      members[m++] = Entry{IData(r)->drawOrder, r};
     std::stable_sort(members + first, members + m, byValue);
-    LightSetData* d = WriteCopy<LightSetData>(ls->frame);
+    LightSetData* d = LData(ls);
     d->firstMember = first;
     d->memberCount = m - first;
   }
@@ -356,7 +365,7 @@ void CRenderModelManager::UpdateVisibility() {
   const Entry* list = DrawnCopy<Entry>(drawList_);
   for (uint32_t i = 0; i < GetDrawnCounts()->instances; ++i) {
     InstanceRecord* r = list[i].record;
-    GfxSetWorldMatrix(&DrawnCopy<InstanceData>(r->frame)->world);
+    GfxSetWorldMatrix(&DrawnIData(r)->world);
     gHooks.updateVisibility(r->model);
   }
 }
@@ -367,7 +376,7 @@ void CRenderModelManager::RefreshMasks() {
   for (uint32_t i = 0; i < GetDrawnCounts()->instances; ++i) {
     InstanceRecord* r = list[i].record;
     const int32_t m = gHooks.materialFrame ? gHooks.materialFrame(r->model) : 0;
-    const uint32_t k = DrawnCopy<InstanceData>(r->frame)->renderKey;
+    const uint32_t k = DrawnIData(r)->renderKey;
     if (m == r->cachedMaterial && k == r->cachedKey) continue;
     uint32_t group = 0, required = 0, excluded = 0xFFFFFFFFu, pass = 0;
     if (gHooks.meshBits) gHooks.meshBits(r->model, &group, &required, &excluded, &pass);
@@ -404,7 +413,7 @@ bool CRenderModelManager::PassesInstanceTest(const InstanceRecord* r, const Draw
 }
 
 void CRenderModelManager::DrawOne(InstanceRecord* r, const DrawRequest& q, int32_t mode) {
-  const InstanceData* d = DrawnCopy<InstanceData>(r->frame);
+  const InstanceData* d = DrawnIData(r);
   if (d->hidden != 0) return;
   const uint32_t mask = AdjustMaskForAlpha(q.meshPassMask, d->alpha);
   if ((r->pass & mask) == 0 || !(d->alpha > 0.0f)) return;
@@ -446,7 +455,7 @@ void CRenderModelManager::Draw(const DrawRequest& q) {
 void CRenderModelManager::DrawLightSet(Handle lightSet, const DrawRequest& q) {
   LightSetRecord* ls = LightSet(lightSet);
   if (!ls || !IsReady()) return;
-  const LightSetData* d = DrawnCopy<LightSetData>(ls->frame);
+  const LightSetData* d = DrawnLData(ls);
   if (d->firstMember > instanceCapacity_ || d->memberCount > instanceCapacity_ - d->firstMember) return;
   DrawEntries(DrawnCopy<Entry>(members_) + d->firstMember, d->memberCount, q);
 }
@@ -463,7 +472,7 @@ void CRenderModelManager::ForEachInstance(const DrawRequest& q, void (*fn)(Handl
   const Entry* list = DrawnCopy<Entry>(drawList_);
   for (uint32_t i = 0; i < GetDrawnCounts()->instances; ++i) {
     InstanceRecord* r = list[i].record;
-    if (!PassesInstanceTest(r, q) || DrawnCopy<InstanceData>(r->frame)->hidden != 0) continue;
+    if (!PassesInstanceTest(r, q) || DrawnIData(r)->hidden != 0) continue;
     fn(InstanceHandleOf(r), context);
   }
 }
@@ -472,19 +481,19 @@ void CRenderModelManager::ForEachInstance(const DrawRequest& q, void (*fn)(Handl
 
 CRenderModelManager::InstanceData* CRenderModelManager::GetInstanceData(Handle h) {
   InstanceRecord* r = Instance(h);
-  return r ? WriteCopy<InstanceData>(r->frame) : nullptr;
+  return r ? IData(r) : nullptr;
 }
 CRenderModelManager::InstanceData* CRenderModelManager::GetDrawnInstanceData(Handle h) {
   InstanceRecord* r = Instance(h);
-  return r ? DrawnCopy<InstanceData>(r->frame) : nullptr;
+  return r ? DrawnIData(r) : nullptr;
 }
 CRenderModelManager::LightSetData* CRenderModelManager::GetLightSetData(Handle h) {
   LightSetRecord* r = LightSet(h);
-  return r ? WriteCopy<LightSetData>(r->frame) : nullptr;
+  return r ? LData(r) : nullptr;
 }
 CRenderModelManager::LightSetData* CRenderModelManager::GetDrawnLightSetData(Handle h) {
   LightSetRecord* r = LightSet(h);
-  return r ? DrawnCopy<LightSetData>(r->frame) : nullptr;
+  return r ? DrawnLData(r) : nullptr;
 }
 CRenderModelManager::Counts* CRenderModelManager::GetCounts() {
   return counts_.data ? WriteCopy<Counts>(counts_) : nullptr;

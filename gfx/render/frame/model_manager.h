@@ -6,6 +6,8 @@
 // frame's draw list, sorted by draw-order value, and the member lists of
 // the light sets. Handles: an instance is its record + 1, a light set its
 // record + 2; 0 is no object, and every operation takes 0 as nothing.
+// The per-frame data of all instances (and of all light sets) lie in one
+// block, so the frame hand-over copies them in one piece.
 //
 // The model itself is opaque here: what the manager needs of it (its
 // meshes' bits, drawing its meshes, visibility, preparation) goes through
@@ -224,6 +226,12 @@ class CRenderModelManager {
   };
   InstanceRecord* Instance(Handle h) const;
   LightSetRecord* LightSet(Handle h) const;
+  // Per-frame data of a record: write copy / drawn copy (the write copy
+  // before the first hand-over).
+  InstanceData* IData(const InstanceRecord* r);
+  InstanceData* DrawnIData(const InstanceRecord* r);
+  LightSetData* LData(const LightSetRecord* r);
+  LightSetData* DrawnLData(const LightSetRecord* r);
   void DrawEntries(const Entry* entries, uint32_t count, const DrawRequest& r);
   bool PassesInstanceTest(const InstanceRecord* rec, const DrawRequest& r) const;
   void DrawOne(InstanceRecord* rec, const DrawRequest& r, int32_t mode);
@@ -236,6 +244,10 @@ class CRenderModelManager {
   FrameTripleBuffer drawList_;
   FrameTripleBuffer lightSetList_;
   FrameTripleBuffer members_;
+  // Every instance's and light set's per-frame data, one block each, so the
+  // hand-over copies them in one piece.
+  FrameTripleBuffer instanceData_;
+  FrameTripleBuffer lightSetData_;
   std::vector<InstanceRecord> instancePool_;
   std::vector<LightSetRecord> lightSetPool_;
   std::vector<uint32_t> freeInstances_;
