@@ -120,16 +120,7 @@ TEST(ModelDescription, OpensTablesAndAccessors) {
   EXPECT_FALSE(empty.Sample(nullptr, 0, 1, 0));
 }
 
-tools::ClipTrack Single(uint32_t id, uint32_t kind, float v) {
-  tools::ClipTrack t;
-  t.id = id;
-  t.kind = kind;
-  t.type = 3;
-  t.timeFormat = 0;
-  t.components = 1;
-  t.values = {v};
-  return t;
-}
+tools::ClipTrack Single(uint32_t id, uint32_t kind, float v) { return tools::SingleValueTrack(id, 0, kind, v); }
 
 TEST(ModelDescription, MeshAccessorsGiveNeutralValuesOutOfRange) {
   tools::ModelDescriptionDesc desc;

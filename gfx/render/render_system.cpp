@@ -3,9 +3,9 @@
 #include <cstring>
 #include <mutex>
 
-#include "engine/csys.h"
 #include "engine/file/sim_file.h"
 #include "engine/frame.h"
+#include "engine/memory.h"
 #include "engine/task.h"
 #include "engine/thread.h"
 #include "gfx/device/d3d9on11/device.h"
@@ -89,7 +89,7 @@ void RenderSystem::Init(HWND window, int multithreaded, const uint32_t sizes[kSi
   drawnFrame_.store(0);
   captureSyncRequest_.store(0);
   captureSyncTarget_ = 0;
-  KW::CSys::UpdateMemoryStats();
+  MemUpdateStats();
   initialised_ = true;
 }
 

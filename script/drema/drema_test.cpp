@@ -13,7 +13,7 @@
 #include "engine/sysflag.h"
 #include "engine/task.h"
 #include "script/command_table.h"
-#include "script/drema.h"
+#include "script/drema/drema.h"
 #include "script/drema/drema_image.h"
 #include "script/drema/drema_machine.h"
 #include "tools/drema_writer.h"
