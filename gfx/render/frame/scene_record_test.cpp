@@ -6,8 +6,10 @@
 
 #include "gfx/device/front/device.h"
 #include "gfx/device/front/display_settings.h"
+#include "gfx/device/front/render_state.h"
 #include "gfx/device/texture/texture_dictionary.h"
 #include "gfx/device/shader/shader_pack.h"
+#include "gfx/render/frame/depth_only.h"
 #include "gfx/render/frame/feature_programs.h"
 #include "gfx/render/frame/screen_targets.h"
 #include "platform/d3d11/shader_blob.h"
@@ -154,6 +156,20 @@ TEST(FeatureProgramsTest, ThirtyThreeEntriesLookUpTheirIdsInOrder) {
   EXPECT_EQ(GetPostProgramSlot(21), kMissingProgram);
   EXPECT_EQ(GetPostProgramSlotAlt(1), 2u);
   LoadShaderPackFromMemory(nullptr, 0);
+}
+
+TEST(DepthOnlyTest, TheBracketTurnsColourWritesOffAndEveryChannelBackOn) {
+  for (uint32_t before : {0u, 5u, 15u}) {
+    GfxSetColorWriteEnable(before);
+    BeginDepthOnly();
+    EXPECT_EQ(GfxGetRenderStateCache().colorWriteEnable, 0u);
+    EXPECT_EQ(gShaderConstantFlags, 1u);
+    EXPECT_TRUE(IsNoMaterial());
+    EndDepthOnly();
+    EXPECT_EQ(GfxGetRenderStateCache().colorWriteEnable, 15u) << before;
+    EXPECT_EQ(gShaderConstantFlags, 0xFFFFFFFFu);
+    EXPECT_FALSE(IsNoMaterial());
+  }
 }
 
 }  // namespace
