@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "gfx/device/front/device.h"
+#include "gfx/device/front/display_settings.h"
 #include "gfx/device/front/render_state.h"
 #include "gfx/device/shader/shader_pack.h"
 #include "gfx/device/texture/texture.h"
@@ -153,6 +154,36 @@ void RenderPostEffectQuad(KW::CTextureBase* source, int32_t type, float c0, floa
   const RenderStateCache saved = GfxGetRenderStateCache();
   RunPostEffect(source, type, c0, c1, c2, c3, second);
   GfxRenderScreen(0.0f);
+  GfxApplyRenderStateBlock(&saved);
+  GfxSetTexture(0, nullptr);
+  GfxSetTexture(1, nullptr);
+}
+
+RotatedQuad ComputeRotatedQuad(float w, float h, float sourceHeight, float angle, float b, float c, float d, float e) {
+  const float cs = std::cos(angle), sn = std::sin(angle);
+  const float k = h * b / -720.0f;
+  const float a = k - 2.0f * h;
+  const float hh = sourceHeight * d;
+  const float top = 1.0f - 2.0f * h / c;
+  return RotatedQuad{{{(-w * cs + a * sn + w / 2) / w, (a * cs + w * sn + h / 2) / h, top, e + w / hh},
+                      {(w * cs + a * sn + w / 2) / w, (a * cs - w * sn + h / 2) / h, top, e - w / hh},
+                      {(-w * cs + k * sn + w / 2) / w, (k * cs + w * sn + h / 2) / h, 1.0f, e + w / hh},
+                      {(w * cs + k * sn + w / 2) / w, (k * cs - w * sn + h / 2) / h, 1.0f, e - w / hh}}};
+}
+
+void RenderPostEffectRotatedQuad(KW::CTextureBase* source, int32_t type, float angle, float b, float c, float d,
+                                 float e, float c0, float c1, float c2, float c3, KW::CTextureBase* second) {
+  const RenderStateCache saved = GfxGetRenderStateCache();
+  RunPostEffect(source, type, c0, c1, c2, c3 * 0.5f, second);
+  const float sourceHeight = source ? static_cast<float>(source->GetHeight()) : 0.0f;
+  const RotatedQuad q = ComputeRotatedQuad(GetDisplayWidth(), GetDisplayHeight(), sourceHeight, angle, b, c, d, e);
+  GfxPushScreenTransform();
+  SetVertexFormat(0x101);
+  gShaderConstantFlags = 1;
+  ApplyShaderConstants();
+  GfxDrawPrimitiveUP(q.v, 5, 4, 16);
+  gShaderConstantFlags = 0xFFFFFFFFu;
+  GfxPopScreenTransform();
   GfxApplyRenderStateBlock(&saved);
   GfxSetTexture(0, nullptr);
   GfxSetTexture(1, nullptr);

@@ -46,3 +46,16 @@ void RunPostEffect(KW::CTextureBase* source, int32_t type, float c0, float c1, f
                    KW::CTextureBase* second);
 void RenderPostEffectQuad(KW::CTextureBase* source, int32_t type, float c0, float c1, float c2, float c3,
                           KW::CTextureBase* second);
+
+// The rotated quad of a post effect: four vertices of four floats (a
+// triangle strip) for a display of width x height, a source picture of
+// `sourceHeight`, rotation `angle` (radians) and the shape values b..e.
+struct RotatedQuad {
+  float v[4][4];
+};
+RotatedQuad ComputeRotatedQuad(float width, float height, float sourceHeight, float angle, float b, float c, float d,
+                               float e);
+// The effect (c3 halved) through the rotated quad, under the screen-space
+// transform.
+void RenderPostEffectRotatedQuad(KW::CTextureBase* source, int32_t type, float angle, float b, float c, float d,
+                                 float e, float c0, float c1, float c2, float c3, KW::CTextureBase* second);

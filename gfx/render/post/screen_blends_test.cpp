@@ -80,7 +80,25 @@ TEST(ScreenBlendsTest, ASubtractingEffectDrawsOneQuadWithItsBlend) {
   EXPECT_EQ(draws[0].blend.RenderTarget[0].BlendOp, D3D11_BLEND_OP_REV_SUBTRACT);
   EXPECT_EQ(draws[0].blend.RenderTarget[0].SrcBlend, D3D11_BLEND_SRC_ALPHA);
   EXPECT_EQ(draws[0].blend.RenderTarget[0].DestBlend, D3D11_BLEND_ONE);
+  // The rotated quad: one strip of four vertices.
+  platform::d3d11::ClearDraws(ctx);
+  RenderPostEffectRotatedQuad(nullptr, 0, 0.3f, 2, 1440, 0.5f, 0.25f, 1, 1, 1, 1, nullptr);
+  ASSERT_EQ(platform::d3d11::Draws(ctx).size(), 1u);
+  EXPECT_EQ(platform::d3d11::Draws(ctx)[0].count, 4u);
+  EXPECT_EQ(platform::d3d11::Draws(ctx)[0].topology, D3D11_PRIMITIVE_TOPOLOGY_TRIANGLESTRIP);
   platform::d3d11::SetDrawRecording(ctx, false);
+}
+
+TEST(ScreenBlendsTest, RotatedQuadVertices) {
+  // From numpy: display 1280 x 720, source height 360, angle 0.3, b 2,
+  // c 1440, d 0.5, e 0.25.
+  constexpr float kExpected[4][4] = {{-0.7882585f, -0.8879574f, 0.0f, 7.361111f},
+                                     {1.122415f, -1.938696f, 0.0f, -6.861111f},
+                                     {-0.4557982f, 1.022716f, 1.0f, 7.361111f},
+                                     {1.454875f, -0.02802297f, 1.0f, -6.861111f}};
+  const RotatedQuad q = ComputeRotatedQuad(1280, 720, 360, 0.3f, 2, 1440, 0.5f, 0.25f);
+  for (int i = 0; i < 4; ++i)
+    for (int j = 0; j < 4; ++j) EXPECT_NEAR(q.v[i][j], kExpected[i][j], 2e-5f) << i << "," << j;
 }
 
 }  // namespace
