@@ -146,6 +146,7 @@ void AddPart(CharaModelDesc* d, const RegisteredModel* m, int32_t slot, const ch
   p.mesh = m->data[6];
   p.vertices = m->data[7];
   p.bones = m->data[1];
+  p.bonesSize = m->sizes[1];
   p.materials = m->data[4];
   p.clusters = m->data[2];
   p.animation = m->data[0];

@@ -28,6 +28,7 @@ struct CharaModelPart {
   const uint8_t* materials = nullptr;
   const uint8_t* clusters = nullptr;
   const uint8_t* animation = nullptr;
+  uint32_t bonesSize = 0;  // bytes of the .bld bone table
   char name[96] = {};
   int32_t slot = 0;
   float color[4] = {1, 1, 1, 0};

@@ -48,7 +48,7 @@ struct CharaBoneOverride {
 struct CharaModelSet {
   int32_t users = 1;
   uint32_t frameFlags = 0;
-  char modelName[64] = {};
+  char modelName[96] = {};
   int32_t partCount = 0;
   bool detached = false;
   std::unique_ptr<Skeleton> skeleton;

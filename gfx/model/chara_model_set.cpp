@@ -1,0 +1,168 @@
+// Character model sets: load by name, build, detach, enable and sort key.
+#include "gfx/model/chara_model_set.h"
+
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <vector>
+
+#include "engine/file/load_file.h"
+#include "engine/sysflag.h"
+#include "gfx/model/chara_model_tables.h"
+#include "gfx/model/chara_ops.h"
+#include "gfx/model/motion_defines.h"
+#include "gfx/model/skeleton.h"
+
+namespace {
+
+struct Locked {
+  explicit Locked(CharaObject* o) : o_(o) { MutexLock(&o_->lock); }
+  ~Locked() { MutexUnlock(&o_->lock); }
+  Locked(const Locked&) = delete;
+  Locked& operator=(const Locked&) = delete;
+  CharaObject* o_;
+};
+
+// Frees what a build made; the name and the settings stay.
+void FreeBuiltModel(CharaModelSet* set) {
+  set->skeleton.reset();
+  set->partCount = 0;
+  for (auto*& m : set->partMaterials) m = nullptr;
+  set->lightBoneIndex = -1;
+  set->heightBoneIndex = -1;
+  set->detached = false;
+}
+
+}  // namespace
+
+uint32_t ComputeCharaSortKey(const CharaObject* o, uint32_t base) {
+  const uint32_t f = o->flags;
+  auto follow = [&](uint32_t value, uint32_t mask, bool on) { return on ? (value | mask) : (value & ~mask); };
+  uint32_t v = base;
+  v = follow(v, 0x40, f & (1u << 11));
+  v = follow(v, 0x200, !(f & (1u << 25)));
+  v = follow(v, 0x10, f & (1u << 21));
+  v = follow(v, 0x1000000, f & (1u << 22));
+  v = follow(v, 0x2000000, f & (1u << 23));
+  v = follow(v, 0x1, (f & (1u << 10)) || GetSystemFlag(kFlagMovie));
+  v &= ~0xF000u;
+  const float alpha = o->fadeAlpha * o->colorA[3] * gCharaRenderTint[3];
+  uint32_t pass;
+  if (alpha < 1.0f) {
+    const int32_t users = o->modelSet ? RecountModelSetUsers(o->modelSet.get()) : 1;
+    if (users <= 1)
+      pass = (!(f & (1u << 7)) || o->drawDistance * 0.5f > o->cameraDistance) ? 0xD086 : 0x4086;
+    else
+      pass = 0x3086;
+  } else {
+    pass = (f & (1u << 26)) ? 0x1086 : 0x2086;
+  }
+  return v | pass;
+}
+
+void SetCharaHidden(CharaHandle h, CharaObject* o, bool hide) {
+  if (o->hidden == uint8_t(hide) && !o->resetRequest) return;
+  o->hidden = hide;
+  if (IsCharaValid(&h)) {
+    Locked lock(o);
+    o->resetRequest = 1;
+  }
+}
+
+bool BuildCharaModelSet(CharaHandle h, CharaObject* o, const CharaModelDesc& d) {
+  CharaModelSet* set = o->modelSet.get();
+  set->partCount = 0;
+  std::vector<base::ByteView> tables;
+  if (d.hasSkeleton && d.skeleton) tables.emplace_back(d.skeleton, d.skeletonSize);
+  for (int i = 0; i < d.partCount; ++i) tables.emplace_back(d.parts[i].bones, d.parts[i].bonesSize);
+  auto skeleton = Skeleton::Init(tables);
+  if (!skeleton) {
+    DebugPrintf("%s: %s\n", set->modelName, skeleton.error().ToString().c_str());
+    return false;
+  }
+  set->skeleton = std::make_unique<Skeleton>(std::move(skeleton.value()));
+  set->partCount = d.partCount;
+  UpdateCharaWorldMatrix(o);
+  float displacement = 0;
+  set->skeleton->UpdateMatrices(&o->world, MatrixUpdate::kGroundAlign | MatrixUpdate::kGroundBoneOnly, &displacement,
+                                1.0f / 60.0f);
+  for (auto& e : set->overrides) e = CharaBoneOverride();
+  for (auto& p : set->pinned) p = CharaPinnedBone();
+  for (CharaObject* other = GetCharaListHead(); other; other = other->next)
+    if (other->state == 0 && other->modelSet.get() == set) SetCharaHidden(other->handle, other, true);
+  NotifyCharaListeners(h);
+  return true;
+}
+
+bool DetachCharaModel(CharaHandle h, CharaObject* o, bool last, bool immediate) {
+  (void)immediate;
+  CharaModelSet* set = o->modelSet.get();
+  if (!set) return false;
+  int idle = 0;
+  for (CharaObject* other = GetCharaListHead(); other; other = other->next)
+    if (other->modelSet.get() == set && other->state == 0) ++idle;
+  if (idle == 1) last = true;
+  o->hidden = 1;
+  if (last && IsMotionFileLoaded(&set->motion)) UnloadMotionFile(&set->motion);
+  if (last) set->extraPartCount = 0;
+  if (set->partCount == 0) return false;
+  if (set->detached || o->state != 0) return true;
+  for (CharaObject* other = GetCharaListHead(); other; other = other->next) {
+    if (other->modelSet.get() != set || other->state != 0) continue;
+    if (!last && other != o) continue;
+    for (auto*& instance : other->partInstances) instance = nullptr;
+    other->hidden = 1;
+  }
+  if (last) FreeBuiltModel(set);
+  (void)h;
+  return false;
+}
+
+bool SetCharaModel(const CharaHandle* h, const char* name, bool immediate) {
+  CharaObject* o = GetCharaObject(h);
+  if (!o || !o->modelSet) return false;
+  Locked lock(o);
+  CharaModelSet* set = o->modelSet.get();
+  if (name == set->modelName) {
+    // The stored name itself (a reload).
+  } else if (name) {
+    if (std::strlen(name) >= sizeof set->modelName) return false;
+    std::snprintf(set->modelName, sizeof set->modelName, "%s", name);
+  } else if (o->modelEnabled) {
+    set->modelName[0] = '\0';
+  }
+  if (DetachCharaModel(*h, o, true, immediate)) return true;
+  if (!o->modelEnabled) return true;
+  if (!set->modelName[0]) return true;
+  auto desc = std::make_unique<CharaModelDesc>();
+  if (!ResolveCharaModel(desc.get(), set->modelName, false)) return false;
+  if (!BuildCharaModelSet(*h, o, *desc)) return false;
+  const char* motionSet = GetChrMotionSetName(set->modelName);
+  if (!(set->motionDefinePending && IsMotionFileLoaded(&set->motion)) && motionSet)
+    SetCharaMotionDefine(h, 0, motionSet);
+  set->motionDefinePending = 0;
+  for (int slot = 0; slot < 8; ++slot) {
+    const char* script = GetChrMotionScriptName(set->modelName, slot);
+    set->scriptEnabled[slot] = script && LoadMotionScript(&set->scripts[slot], script);
+  }
+  set->extraPartCount = 0;
+  set->lightBoneIndex = -1;
+  ResolveCharaReferenceBones(h, nullptr);
+  if (set->hasPendingMotion) {
+    PlayMotion(&set->motion, set->pendingMotion, 0, 0.0f);
+    set->hasPendingMotion = false;
+    set->pendingMotion[0] = '\0';
+  }
+  ResetCharaDynamicBones(h);
+  return true;
+}
+
+void SetCharaModelEnabled(const CharaHandle* h, bool on) {
+  CharaObject* o = GetCharaObject(h);
+  if (!o) return;
+  Locked lock(o);
+  if (o->modelEnabled == uint8_t(on)) return;
+  o->modelEnabled = on;
+  if (!on) SetCharaModel(h, nullptr, false);
+  ResetCharaDynamicBones(h);
+}

@@ -1,0 +1,140 @@
+// Character model sets: loading by name into shared sets, detaching for a
+// model change, the enabled switch and the sort key's pass values.
+#include "gfx/model/chara_model_set.h"
+
+#include <gtest/gtest.h>
+
+#include "engine/sysflag.h"
+#include "gfx/model/chara_hooks.h"
+#include "gfx/model/chara_model_registry.h"
+#include "gfx/model/chara_model_tables.h"
+#include "gfx/model/chara_ops.h"
+#include "gfx/model/skeleton.h"
+#include "tools/bone_table_writer.h"
+#include "tools/chr_table_writer.h"
+#include "tools/texture_block_writer.h"
+
+namespace {
+
+using tools::Bytes;
+
+tools::RegistryModel Model(const std::string& name, uint32_t boneId) {
+  tools::RegistryModel m;
+  m.name = name;
+  for (int k = 0; k < 10; ++k) m.entries[k] = Bytes(16, uint8_t(k));
+  tools::BoneTable bones;
+  tools::BoneTableBone root;
+  root.id = boneId;
+  bones.bones = {root};
+  m.entries[1] = tools::WriteBoneTable(bones);
+  m.entries[8] = tools::WriteTextureBlock({}).header;
+  return m;
+}
+
+class CharaModelSetTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    TaskSystemInit();
+    ResetSystemFlags();
+    SetCharaServiceHooks({});
+    InitCharaPool();
+    InitCharaModelRegistry();
+    ClearChrAliases();
+    models_ = tools::WriteModelRegistryPack({Model("BODY", 0x1000), Model("HEAD", 0x1015)});
+    ASSERT_TRUE(RegisterCharaModelPack(&pack_, models_.data(), models_.size()));
+    tools::ChrRowDesc a, b;
+    a.name = "HERO";
+    a.parts[0] = "BODY";
+    a.parts[1] = "HEAD";
+    b.name = "GUARD";
+    b.parts[0] = "BODY";
+    table_ = tools::WriteChrTable({a, b});
+    ASSERT_TRUE(LoadChrTableFromMemory(table_.data(), table_.size()).ok());
+  }
+  void TearDown() override {
+    InitCharaPool();
+    InitCharaModelRegistry();
+  }
+  Bytes models_, table_;
+  CharaModelPackHandle pack_ = 0;
+};
+
+TEST_F(CharaModelSetTest, LoadsByNameAndRefusesUnknownOrOverlongNames) {
+  CharaHandle h = 0;
+  ASSERT_TRUE(CreateChara(&h, 20));
+  EXPECT_FALSE(SetCharaModel(&h, "NOBODY", true));
+  EXPECT_STREQ(GetCharaModelName(&h), "NOBODY");  // kept for a later retry
+  EXPECT_FALSE(IsCharaModelReady(&h));
+  EXPECT_FALSE(SetCharaModel(&h, std::string(200, 'X').c_str(), true));
+  ASSERT_TRUE(SetCharaModel(&h, "HERO", true));
+  EXPECT_TRUE(IsCharaModelReady(&h));
+  EXPECT_EQ(GetCharaPartCount(&h), 2);
+  ASSERT_NE(GetCharaSkeleton(&h), nullptr);
+  EXPECT_GE(GetCharaSkeleton(&h)->FindBone(0x1015, -1), 0);
+  // No name on an enabled model: no model at all.
+  EXPECT_TRUE(SetCharaModel(&h, nullptr, true));
+  EXPECT_EQ(GetCharaModelName(&h), nullptr);
+  EXPECT_EQ(GetCharaPartCount(&h), 0);
+  CharaHandle bad = 0;
+  EXPECT_FALSE(SetCharaModel(&bad, "HERO", true));
+}
+
+TEST_F(CharaModelSetTest, SharedSetIsRebuiltForBothUsers) {
+  CharaHandle a = 0, b = 0;
+  ASSERT_TRUE(CreateChara(&a, 20));
+  ASSERT_TRUE(SetCharaModel(&a, "HERO", true));
+  CreateCharaInstance(&a, &b, 21);
+  ASSERT_TRUE(IsCharaModelShared(&b));
+  ASSERT_TRUE(SetCharaModel(&b, "GUARD", true));
+  for (CharaHandle* h : {&a, &b}) {
+    EXPECT_STREQ(GetCharaModelName(h), "GUARD");
+    EXPECT_EQ(GetCharaPartCount(h), 1);
+  }
+  EXPECT_EQ(GetCharaSkeleton(&a), GetCharaSkeleton(&b));
+}
+
+TEST_F(CharaModelSetTest, EnableOffThenOnKeepsTheName) {
+  CharaHandle h = 0;
+  ASSERT_TRUE(CreateChara(&h, 20));
+  ASSERT_TRUE(SetCharaModel(&h, "HERO", true));
+  SetCharaModelEnabled(&h, false);
+  EXPECT_FALSE(IsCharaModelEnabled(&h));
+  EXPECT_EQ(GetCharaPartCount(&h), 0);
+  EXPECT_STREQ(GetCharaModelName(&h), "HERO");
+  EXPECT_TRUE(SetCharaModel(&h, "HERO", true));  // waits while disabled
+  EXPECT_EQ(GetCharaPartCount(&h), 0);
+  SetCharaModelEnabled(&h, true);
+  ASSERT_TRUE(SetCharaModel(&h, GetCharaModelName(&h), true));
+  EXPECT_EQ(GetCharaPartCount(&h), 2);
+}
+
+TEST_F(CharaModelSetTest, SortKeyPassValues) {
+  CharaHandle h = 0, other = 0;
+  ASSERT_TRUE(CreateChara(&h, 20));
+  CharaObject* o = GetCharaObject(&h);
+  o->flags = 1u << 7;
+  o->drawDistance = 5000;
+  struct Case {
+    float fade, camera;
+    uint32_t flags;
+    uint32_t want;
+  } cases[] = {
+      {0.5f, 3000, 1u << 7, 0x4086 | 0x200},
+      {0.5f, 2000, 1u << 7, 0xD086 | 0x200},
+      {0.5f, 3000, 0, 0xD086 | 0x200},
+      {1.0f, 3000, 1u << 26, 0x1086 | 0x200},
+      {1.0f, 3000, (1u << 25) | (1u << 11), 0x2086 | 0x40},
+  };
+  for (const Case& c : cases) {
+    o->fadeAlpha = c.fade;
+    o->cameraDistance = c.camera;
+    o->flags = c.flags;
+    EXPECT_EQ(ComputeCharaSortKey(o, 0x2086), c.want) << c.fade << " " << c.camera;
+  }
+  o->fadeAlpha = 0.5f;
+  o->flags = 0;
+  CreateCharaInstance(&h, &other, 21);
+  EXPECT_EQ(ComputeCharaSortKey(o, 0x2086), 0x3086u | 0x200);  // shared set
+}
+
+}  // namespace
