@@ -175,7 +175,7 @@ SoundBankDesc DemoSoundBank() {
     tone.push_back(static_cast<int16_t>(12000.0 * std::sin(2.0 * M_PI * 440.0 * i / 48000.0)));
   SoundBankSound s;
   s.format = PcmFormatBlock(1, 48000);
-  s.wave = PcmSamples(tone, ChunkOrder::Little);
+  s.wave = PcmSamples(tone, ChunkOrder::Big);
   s.looped = true;
   s.loopStart = 0;
   s.loopLength = uint32_t(s.wave.size());

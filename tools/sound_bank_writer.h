@@ -14,7 +14,7 @@ struct SoundBankSound {
   int32_t formatType = 1;
   uint32_t waveNumber = 0, soundNumber = 0, randomFlags = 0;
   Bytes format;                            // the format block (none when empty)
-  Bytes wave;                              // the wave data
+  Bytes wave;                              // the wave data (PCM: big-endian 16-bit, read as "PCM ")
   uint32_t loopStart = 0, loopLength = 0;  // bytes
   bool looped = false;
   int32_t extraLayers = 0, nextLayer = -1;

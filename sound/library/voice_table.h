@@ -133,6 +133,8 @@ struct VoiceTables {
 
 // The tables; null while the library is not set up.
 VoiceTables* Voices();
+// The last voice id issued (the next play issues the one after it).
+void SetLastVoiceId(uint32_t id);
 
 // ---- voice mixing (voice_mix.cpp) ----
 // Prepares one layer into descriptor `d`: slot, random draws, mix values.

@@ -154,6 +154,7 @@ WoSound3DListener DefaultListener() {
 }
 
 VoiceTables* Voices() { return gTables.get(); }
+void SetLastVoiceId(uint32_t id) { gIdCounter = id; }
 
 void CreateVoiceTables() {
   gTables = std::make_unique<VoiceTables>();
