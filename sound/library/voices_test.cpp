@@ -422,6 +422,39 @@ TEST_F(Voices, SampleFormats) {
   EXPECT_EQ(woMixGetChannel(T().mix[SlotOf(id)].channel)->sourceChannels, 2u);
 }
 
+TEST_F(Voices, ThreeDVoices) {
+  int32_t bank = Load({Tone()});
+  WoSound3DListener l{};
+  l.front[2] = 1.0f;
+  l.up[1] = 1.0f;
+  l.micCurve = -1;
+  float p[3] = {0, 0, 20}, v[3] = {};
+  uint32_t id = 0;
+  // Without a 3D system the layer does not start; the play still succeeds.
+  EXPECT_EQ(woSound3DPlaySimple(bank, 0, &l, p, v, 0, &id), 0u);
+  EXPECT_EQ(woSoundIsAlive(id), 0);
+  EXPECT_EQ(woSound3DPlaySimple(bank, 0, nullptr, p, v, 0, &id), kWoSound3DNoListener);
+  EXPECT_EQ(woSound3DPlaySimple(bank, 0, &l, p, nullptr, 0, &id), kWoSound3DNoVelocity);
+  ASSERT_EQ(woSound3DInit(nullptr, 0), kWoSound3DNoBlock);
+  ASSERT_EQ(woSound3DPlaySimple(bank, 0, &l, p, v, 0, &id), 0u);
+  const Voice& voice = T().voices[SlotOf(id)];
+  EXPECT_EQ(voice.is3D, 1);
+  EXPECT_FLOAT_EQ(voice.gain, std::exp(0.115129255f * (-6.0f - 12.0f)));  // 20 units: -6 dB
+  EXPECT_FLOAT_EQ(voice.result3D.priorityFactor, 0.7f);
+  p[2] = 100.0f;
+  ASSERT_EQ(woSound3DUpdateVoice(id, &l, p, v, 0), 0u);
+  ASSERT_EQ(woSoundUpdate(16), 0u);
+  EXPECT_NEAR(voice.gain, std::exp(0.115129255f * (-20.0f - 12.0f)), 1e-6f);
+  WoSound3DListener bad = l;
+  bad.front[2] = 0.0f;
+  EXPECT_EQ(woSound3DUpdateVoice(id, &bad, p, v, 0), kWoSound3DCalcFailed);
+  EXPECT_EQ(woSound3DUpdateVoice(id + 1, &l, p, v, 0), kWoSoundBadId);
+  float a[3] = {-10, 0, 20}, b[3] = {10, 0, 20};
+  ASSERT_EQ(woSound3DPlayLineSimple(bank, 0, &l, a, b, v, 0, &id), 0u);
+  EXPECT_EQ(T().voices[SlotOf(id)].source.position[0], 0.0f);
+  woSound3DTerm();
+}
+
 // A bank sound through woSoundPlay reaches the device with the formula's
 // gain and pan.
 TEST_F(Voices, PlayedSoundReachesTheOutput) {
