@@ -115,6 +115,11 @@ struct MixVoice {
 };
 
 struct VoiceTables {
+  VoiceTables() = default;
+  VoiceTables(const VoiceTables&) = delete;
+  VoiceTables& operator=(const VoiceTables&) = delete;
+  ~VoiceTables();  // hands the filter pool back to the library's free callback
+
   Voice voices[kVoiceSlots];
   int32_t paused = 0;
   int32_t pauseEverything = 0;

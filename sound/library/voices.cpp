@@ -118,10 +118,19 @@ uint32_t GetFirst(uint32_t id, G get) {
   return 0;
 }
 
+// A priority below 1000 scaled by a 3D priority factor, truncated (kept
+// inside the integer range whatever the factor).
+int32_t ScaledPriority(int32_t p, float factor) {
+  if (p >= 1000) return p;
+  float f = float(p) * factor;
+  if (!(f > -2147483520.0f)) return f > 0.0f ? 2147483520 : (f == f ? -2147483520 : 0);
+  if (f > 2147483520.0f) return 2147483520;
+  return int32_t(f);
+}
+
 int32_t VoicePriority(const Voice& v) {
   int32_t p = v.sound ? v.sound.I32(kEPriority) : 0;
-  if (v.is3D && p < 1000) p = int32_t(float(p) * v.result3D.priorityFactor);
-  return p;
+  return v.is3D ? ScaledPriority(p, v.result3D.priorityFactor) : p;
 }
 
 bool Busy(int32_t state) { return state == kPlaying || state == kStarting || state == kReleasing || state == kPaused; }
@@ -166,10 +175,13 @@ void CreateVoiceTables() {
   gTables->filterPool = static_cast<uint8_t*>(pool);
 }
 
+VoiceTables::~VoiceTables() {
+  if (filterPool) woSoundGetFree()(filterPool);
+}
+
 void DestroyVoiceTables() {
   if (!gTables) return;
   for (int32_t i = 0; i < kVoiceSlots; ++i) MixVoiceStopNow(i);
-  if (gTables->filterPool) woSoundGetFree()(gTables->filterPool);
   gTables.reset();
 }
 
@@ -214,8 +226,7 @@ uint32_t ChooseSlot(const SoundEntry& sound, int32_t group, float factor, int32_
                     uint32_t id, int32_t* slot) {
   VoiceTables& t = T();
   if (group == -1) group = sound.I32(kEGroup);
-  int32_t p = sound.I32(kEPriority);
-  if (p < 1000) p = int32_t(float(p) * factor);
+  int32_t p = ScaledPriority(sound.I32(kEPriority), factor);
   int32_t probability = sound.I32(kEProbability);
   if (probability != 100 && woSoundRand() % 100 >= probability) return kWoSoundRejected;
   if (group < 0 || group >= t.groupCount) return kWoSoundBadGroup;
