@@ -62,6 +62,17 @@ void SetDefaults(WoSound3DSystem& s) {
 bool BadSet(int32_t set) { return set < 0 || set >= kWoSound3DSets; }
 
 Vec3 V(const float* p) { return Vec3{p[0], p[1], p[2]}; }
+// Vector steps of the placement, inlined here (a placement runs for every
+// 3D voice start and update).
+inline Vec3 Sub(const Vec3& a, const Vec3& b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
+inline float Dot(const Vec3& a, const Vec3& b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
+inline Vec3 Cross(const Vec3& a, const Vec3& b) {
+  return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
+}
+inline Vec3 Normalize(const Vec3& a) {
+  float l = std::sqrt(Dot(a, a));
+  return {a.x / l, a.y / l, a.z / l};
+}
 bool HasNaN3(const float* p) { return std::isnan(p[0]) || std::isnan(p[1]) || std::isnan(p[2]); }
 
 // The distance and cone part: gain, level, distance in curve units and the
@@ -120,8 +131,13 @@ DistancePart Distance(const WoSound3DSystem& sys, const float* listenerPos, cons
   }
   if (v < 0.0f) v = 0.0f;
   float level = (v <= 0.0f ? zero : 20.0f * std::log10(v)) + cone;
+  bool scaled = level > set.kneeLevel && sys.levelSlope != 1.0f;
   if (level > set.kneeLevel) level = (level - set.kneeLevel) * sys.levelSlope + set.kneeLevel;
-  r.gain = level <= zero ? 0.0f : std::pow(10.0f, level / 20.0f);
+  // Unscaled and without cone attenuation the gain is the curve's own.
+  if (level <= zero)
+    r.gain = 0.0f;
+  else
+    r.gain = !scaled && cone == 0.0f ? v : std::pow(10.0f, level / 20.0f);
   r.level = level < zero ? zero : level;
   return r;
 }
@@ -164,11 +180,10 @@ uint32_t Calc(int32_t channels, const WoSound3DListener* listener, const WoSound
   const WoSound3DSystem& sys = *gSystem;
   const WoSound3DParamSet& ps = sys.sets[set];
   Vec3 eye = V(l.position);
-  Vec3 zAxis =
-      woSoundVecNormalize(woSoundVecSub(eye, Vec3{eye.x + l.front[0], eye.y + l.front[1], eye.z + l.front[2]}));
-  Vec3 xAxis = woSoundVecNormalize(woSoundVecCross(V(l.up), zAxis));
-  Vec3 rel = woSoundVecSub(V(s.position), eye);
-  float lx = woSoundVecDot(xAxis, rel), lz = woSoundVecDot(zAxis, rel);
+  Vec3 zAxis = Normalize(Sub(eye, Vec3{eye.x + l.front[0], eye.y + l.front[1], eye.z + l.front[2]}));
+  Vec3 xAxis = Normalize(Cross(V(l.up), zAxis));
+  Vec3 rel = Sub(V(s.position), eye);
+  float lx = Dot(xAxis, rel), lz = Dot(zAxis, rel);
   if (std::isnan(lx) || std::isnan(lz)) return kWoSoundFailed;
   DistancePart d = Distance(sys, l.position, s, ps);
   WoSound3DResult& r = *out;
@@ -190,9 +205,8 @@ uint32_t Calc(int32_t channels, const WoSound3DListener* listener, const WoSound
   else
     w = panDepth;
   w = w < -1.0f ? -1.0f : (w > 1.0f ? 1.0f : w);
-  float* g = &r.gains[0][0];
   if (channels == 1) {
-    woSoundPan(az, w, centreMix, g);
+    woSoundPan(az, w, centreMix, r.gains[0]);
     for (int row = 1; row < 6; ++row) std::memcpy(r.gains[row], r.gains[0], sizeof r.gains[0]);
   } else if (channels == 2) {
     woSoundPan(az - 30.0f - width, w, centreMix, r.gains[0]);
@@ -218,19 +232,19 @@ uint32_t Calc(int32_t channels, const WoSound3DListener* listener, const WoSound
   r.highPassLimit = Lerp(a->highPass, b->highPass, t);
   r.priorityFactor = Lerp(a->priority, b->priority, t);
   // Doppler.
-  Vec3 v = woSoundVecSub(V(s.velocity), V(l.velocity));
-  Vec3 u = woSoundVecSub(V(s.position), V(l.position));
-  float vl = woSoundVecLength(v), ul = woSoundVecLength(u);
+  Vec3 v = Sub(V(s.velocity), V(l.velocity));
+  Vec3 u = Sub(V(s.position), V(l.position));
+  float vl = std::sqrt(Dot(v, v)), ul = std::sqrt(Dot(u, u));
   float ratio = 1.0f;
   if (vl > 0.0f && ul > 0.0f) {
-    float c = woSoundVecDot(Vec3{v.x / vl, v.y / vl, v.z / vl}, Vec3{u.x / ul, u.y / ul, u.z / ul});
+    float c = Dot(Vec3{v.x / vl, v.y / vl, v.z / vl}, Vec3{u.x / ul, u.y / ul, u.z / ul});
     c = c < -1.0f ? -1.0f : (c > 1.0f ? 1.0f : c);
     ratio = 1.0f - vl * sys.dopplerFactor * c / (sys.distanceScale * sys.soundSpeed * sys.updateInterval * 0.001f);
   }
   if (ratio > sys.maxPitchRatio) ratio = sys.maxPitchRatio;
   if (ratio < 1.0f / sys.maxPitchRatio) ratio = 1.0f / sys.maxPitchRatio;
   r.pitchRatio = ratio;
-  (void)g;
+
   return 0;
 }
 

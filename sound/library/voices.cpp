@@ -234,37 +234,34 @@ uint32_t ChooseSlot(const SoundEntry& sound, int32_t group, float factor, int32_
   int32_t inGroup = 0;
   for (const Voice& v : t.voices)
     if (Busy(v.state) && v.group == group) ++inGroup;
-  bool candidates[kVoiceSlots] = {};
   int32_t chosen = -1;
+  bool wholeTable = true;  // candidates: every busy voice, or the group's
   if (inGroup < t.groupMax[group]) {
     for (int32_t i = 0; i < kVoiceSlots && chosen < 0; ++i)
       if (t.voices[i].state == kFree) chosen = i;
-    if (chosen < 0)
-      for (int32_t i = 0; i < kVoiceSlots; ++i) candidates[i] = Busy(t.voices[i].state);
   } else if (inGroup > t.groupMax[group]) {
     return kWoSoundFailed;
   } else {
     if (t.groupOld[group]) return kWoSoundGroupOld;
-    for (int32_t i = 0; i < kVoiceSlots; ++i) candidates[i] = Busy(t.voices[i].state) && t.voices[i].group == group;
+    wholeTable = false;
   }
   if (chosen < 0) {
+    auto candidate = [&](const Voice& v) { return Busy(v.state) && (wholeTable || v.group == group); };
     bool releasing = false;
-    for (int32_t i = 0; i < kVoiceSlots; ++i) releasing |= candidates[i] && t.voices[i].state == kReleasing;
-    if (releasing)
-      for (int32_t i = 0; i < kVoiceSlots; ++i) candidates[i] = candidates[i] && t.voices[i].state == kReleasing;
-    int32_t lowest = 0x7fffffff;
-    bool any = false;
-    for (int32_t i = 0; i < kVoiceSlots; ++i)
-      if (candidates[i]) {
-        int32_t q = VoicePriority(t.voices[i]);
-        if (!any || q < lowest) lowest = q;
-        any = true;
-      }
-    if (!any) return kWoSoundFailed;
-    if (p < lowest) return kWoSoundNoSlotForPriority;
-    for (int32_t i = 0; i < kVoiceSlots; ++i)
-      if (candidates[i] && VoicePriority(t.voices[i]) == lowest && (chosen < 0 || t.voices[i].id < t.voices[chosen].id))
+    for (const Voice& v : t.voices) releasing |= v.state == kReleasing && candidate(v);
+    // The lowest priority; among equals the smallest id (the oldest).
+    int32_t lowest = 0;
+    for (int32_t i = 0; i < kVoiceSlots; ++i) {
+      const Voice& v = t.voices[i];
+      if (!candidate(v) || (releasing && v.state != kReleasing)) continue;
+      int32_t q = VoicePriority(v);
+      if (chosen < 0 || q < lowest || (q == lowest && v.id < t.voices[chosen].id)) {
+        lowest = q;
         chosen = i;
+      }
+    }
+    if (chosen < 0) return kWoSoundFailed;
+    if (p < lowest) return kWoSoundNoSlotForPriority;
   }
   ResetVoice(chosen);
   Voice& v = t.voices[chosen];
