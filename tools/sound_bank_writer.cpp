@@ -163,7 +163,7 @@ Sound3DSetDesc DefaultSound3DSet() {
 Sound3DConfigDesc DemoSound3DConfig() {
   Sound3DConfigDesc d;
   d.sets.assign(32, DefaultSound3DSet());
-  d.sets[1].panDistance = -4.0f;
+  d.sets[1].panDistance = 1.0f;
   return d;
 }
 

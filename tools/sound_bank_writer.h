@@ -79,7 +79,7 @@ Bytes WriteSound3DConfig(const Sound3DConfigDesc& d);
 // The library's default curve as a set.
 Sound3DSetDesc DefaultSound3DSet();
 // The demo game's block: 32 sets of the default curve, set 1 with a pan
-// distance of -4 (a source always placed at its direction).
+// distance of 1 (a source placed at its direction from 1 unit away on).
 Sound3DConfigDesc DemoSound3DConfig();
 // The demo bank: sound 0 a 2D tone, sound 1 a 3D tone (set 1), both mono
 // 16-bit PCM at 48000 Hz.

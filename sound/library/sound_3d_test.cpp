@@ -50,7 +50,7 @@ TEST(Sound3DSystem, InitTwiceAndWithoutSystem) {
   EXPECT_EQ(woSound3DGetPanDistance(1), 4.0f);  // nothing changed
   EXPECT_EQ(woSound3DTerm(), 0u);
   EXPECT_EQ(woSound3DInit(block.data(), block.size()), 0u);
-  EXPECT_EQ(woSound3DGetPanDistance(1), -4.0f);
+  EXPECT_EQ(woSound3DGetPanDistance(1), 1.0f);
   EXPECT_EQ(woSound3DTerm(), 0u);
 }
 

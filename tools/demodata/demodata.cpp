@@ -31,6 +31,7 @@
 #include "tools/packed_writer.h"
 #include "tools/dxbc_writer.h"
 #include "tools/shader_pack_writer.h"
+#include "tools/sound_bank_writer.h"
 #include "tools/sound_setup_writer.h"
 #include "tools/sound_writer.h"
 #include "tools/texture_block_writer.h"
@@ -195,14 +196,15 @@ int main(int argc, char** argv) {
   // --damage=KIND writes one damaged file, to try how the game reports it:
   // archive (chat.svo's header block claims more than the file), dds (a
   // spinner image loses pixel bytes), texblock (the texture header's counts
-  // reach past it), shaders (the shader pack's code table points outside).
+  // reach past it), shaders (the shader pack's code table points outside),
+  // config3d (snd/CONFIG_3D.BIN announces more sets than it holds).
   std::string damage;
   if (argc == 3 && std::string(argv[2]).rfind("--damage=", 0) == 0) {
     damage = std::string(argv[2]).substr(9);
     --argc;
   }
   if (argc != 2) {
-    std::fprintf(stderr, "usage: demodata FOLDER [--damage=archive|dds|texblock|shaders]\n");
+    std::fprintf(stderr, "usage: demodata FOLDER [--damage=archive|dds|texblock|shaders|config3d]\n");
     return 2;
   }
   gDamage = damage;
@@ -231,6 +233,16 @@ int main(int argc, char** argv) {
       tone.data = SoundCheckTone();
       entries.push_back(config);
       entries.push_back(tone);
+      // The 3D configuration block and the sound check's bank (a 2D and a
+      // 3D tone).
+      tools::Fps4Entry config3d, bank;
+      config3d.name = "CONFIG_3D.BIN";
+      config3d.data = tools::WriteSound3DConfig(tools::DemoSound3DConfig());
+      if (gDamage == "config3d") base::StoreU32LE(config3d.data.data() + 8, 40);
+      bank.name = "DEMOBANK.BIN";
+      bank.data = tools::WriteSoundBank(tools::DemoSoundBank()).image;
+      entries.push_back(config3d);
+      entries.push_back(bank);
     }
     if (std::string(name) == "menu") {
       tools::Fps4Entry titles;
