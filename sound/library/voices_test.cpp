@@ -260,6 +260,44 @@ TEST_F(Voices, LayerLimits) {
   int voices = 0;
   for (const Voice& v : T().voices) voices += v.id == id;
   EXPECT_EQ(voices, 16);  // group 0 holds 16: the rest steal among themselves
+  // A sound that names itself as its next layer with a huge layer count: the
+  // walk ends after 2048 layers.
+  tools::SoundBankSound loop = Tone(1, 0, 256);
+  loop.delay = 100;
+  loop.extraLayers = 0x7FFFFFFF;
+  loop.nextLayer = 0;
+  int32_t self = Load({loop});
+  woSoundStopAllNow();
+  EXPECT_EQ(woSoundPlaySimple(self, 0, &id), 0u);
+}
+
+// Negative indices from a parameter block fail like ones above their range:
+// the layer does not start (the play succeeds), or the send is 0.
+TEST_F(Voices, NegativeIndicesFromTheSound) {
+  tools::SoundBankSound bus = Tone(), group = Tone(), set = Tone(), fx = Tone();
+  bus.bus = -1;
+  group.group = -2;
+  set.set3D = -1;
+  fx.fxBus = -3;
+  int32_t bank = Load({bus, group, set, fx});
+  ASSERT_EQ(woSound3DInit(nullptr, 0), kWoSound3DNoBlock);
+  WoSound3DListener l{};
+  l.front[2] = 1.0f;
+  l.up[1] = 1.0f;
+  l.micCurve = -1;
+  const float p[3] = {0, 0, 3}, v[3] = {};
+  uint32_t id = 0;
+  for (int32_t sound : {0, 1}) {
+    ASSERT_EQ(woSoundPlaySimple(bank, sound, &id), 0u) << sound;
+    ASSERT_EQ(woSoundUpdate(16), 0u);  // a slot chosen before the chain broke goes here
+    EXPECT_EQ(woSoundIsAlive(id), 0) << sound;
+  }
+  ASSERT_EQ(woSound3DPlaySimple(bank, 2, &l, p, v, 0, &id), 0u);
+  EXPECT_EQ(woSoundIsAlive(id), 0);
+  ASSERT_EQ(woSoundPlaySimple(bank, 3, &id), 0u);
+  ASSERT_EQ(woSoundIsAlive(id), 1);
+  EXPECT_EQ(T().mix[SlotOf(id)].sendLevel, 0.0f);
+  woSound3DTerm();
 }
 
 TEST_F(Voices, FadesPauseAndQueries) {
