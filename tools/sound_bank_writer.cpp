@@ -96,6 +96,21 @@ SoundBankImage WriteSoundBank(const SoundBankDesc& d) {
   return out;
 }
 
+Bytes WriteStreamSoundHeader(const char (&tag)[5], const SoundBankSound& s) {
+  Bytes e = Entry(s, 0);
+  std::memcpy(e.data(), tag, 4);
+  U32(e, 20, uint32_t(s.wave.size()));
+  return e;
+}
+
+Bytes StreamWavFormat(uint16_t channels, uint32_t rate) {
+  Bytes f(16, 0);
+  base::StoreU16LE(f.data() + 2, channels);
+  base::StoreU32LE(f.data() + 4, rate);
+  base::StoreU16LE(f.data() + 12, uint16_t(2 * channels));
+  return f;
+}
+
 Bytes PcmFormatBlock(uint16_t channels, uint32_t rate) {
   Bytes f(18, 0);
   base::StoreU16LE(f.data(), 1);

@@ -53,6 +53,13 @@ struct SoundBankImage {
 constexpr uint32_t kBankHeaderBytes = 32;
 SoundBankImage WriteSoundBank(const SoundBankDesc& d);
 
+// A stream sound header: the entry layout with a four-byte tag at 0 ("wav",
+// "vag", "at3" with a zero fourth byte, or "is14"); the format block at 188.
+Bytes WriteStreamSoundHeader(const char (&tag)[5], const SoundBankSound& s);
+// A stream sound header's "wav" format block: channels at 2, rate at 4,
+// bytes per frame at 12 (the header's 190, 192, 200).
+Bytes StreamWavFormat(uint16_t channels, uint32_t rate);
+
 // Format blocks: PCM (WAVEFORMATEX, 16-bit), VAG (the rate) and "IS14" (a
 // 64-byte KRSF header).
 Bytes PcmFormatBlock(uint16_t channels, uint32_t rate);
