@@ -96,6 +96,21 @@ SoundBankImage WriteSoundBank(const SoundBankDesc& d) {
   return out;
 }
 
+Bytes WriteLabelTable(const std::vector<std::string>& labels, bool english, bool bigEndian) {
+  Bytes b(8 + 48 * labels.size(), 0);
+  uint32_t magic = english ? 0x534C4250u : 0x454C4250u;
+  if (bigEndian) {
+    base::StoreU32BE(b.data(), magic);
+    base::StoreU32BE(b.data() + 4, uint32_t(labels.size()));
+  } else {
+    U32(b, 0, magic);
+    U32(b, 4, uint32_t(labels.size()));
+  }
+  for (size_t i = 0; i < labels.size(); ++i)
+    std::memcpy(b.data() + 8 + 48 * i, labels[i].data(), labels[i].size() < 48 ? labels[i].size() : 48);
+  return b;
+}
+
 Bytes WriteStreamSoundHeader(const char (&tag)[5], const SoundBankSound& s) {
   Bytes e = Entry(s, 0);
   std::memcpy(e.data(), tag, 4);

@@ -4,6 +4,7 @@
 // configuration block, for fixtures, fuzz seeds and the demo data.
 #pragma once
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "tools/writer_util.h"
@@ -65,6 +66,11 @@ Bytes StreamWavFormat(uint16_t channels, uint32_t rate);
 Bytes PcmFormatBlock(uint16_t channels, uint32_t rate);
 Bytes VagFormatBlock(uint32_t rate);
 Bytes Is14FormatBlock(uint16_t channels, uint32_t rate, uint32_t samples);
+
+// A label table block: magic "PBLE" or "PBLS" (file order), count and
+// 48-byte records (labels cut to 48 bytes, NUL-padded); big-endian writes the
+// magic and count byte-swapped, as a console pack holds them.
+Bytes WriteLabelTable(const std::vector<std::string>& labels, bool english, bool bigEndian);
 
 // A 3D configuration block: sets with volume, send and LFE in dB.
 struct Sound3DPointDesc {
