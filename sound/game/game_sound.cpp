@@ -127,15 +127,10 @@ bool StartBankCheck(const char* name) {
   return true;
 }
 
-bool IsWavName(const char* name) {
-  size_t n = std::strlen(name);
-  if (n < 4) return false;
-  const char* e = name + n - 4;
-  return e[0] == '.' && (e[1] | 0x20) == 'w' && (e[2] | 0x20) == 'a' && (e[3] | 0x20) == 'v';
-}
-
-// The sound check ("KW_SOUND_CHECK=NAME"): plays snd/NAME (a WAV file) on a
-// mixer channel, looping when the file loops.
+// The sound check ("KW_SOUND_CHECK=NAME"): a bank image (first byte 1)
+// plays its sound 1 in 3D; anything else plays on a mixer channel, looping
+// when the file loops: a "KRSF" image through the "IS14" decoder, anything
+// else as a WAV file.
 void StartSoundCheck() {
   const char* name = std::getenv("KW_SOUND_CHECK");
   if (name == nullptr || *name == '\0' || std::strchr(name, '/') || std::strchr(name, '\\')) return;
@@ -144,14 +139,15 @@ void StartSoundCheck() {
     std::fprintf(stderr, "sound: sound check: snd/%s not found\n", name);
     return;
   }
-  if (!IsWavName(name)) {
+  if (woSoundIsBankImage(gCheckSound.data(), gCheckSound.size())) {
     if (StartBankCheck(name)) gCheckChannel = -2;  // done with
     return;
   }
   gCheckChannel = woMixAllocChannel();
   if (gCheckChannel < 0) return;
-  int32_t r =
-      woMixSetSample(gCheckChannel, ChunkId("WAV "), gCheckSound.data(), uint32_t(gCheckSound.size()), nullptr, 0);
+  const bool krsf = gCheckSound.size() >= 4 && std::memcmp(gCheckSound.data(), "KRSF", 4) == 0;
+  int32_t r = woMixSetSample(gCheckChannel, krsf ? ChunkId("IS14") : ChunkId("WAV "), gCheckSound.data(),
+                             uint32_t(gCheckSound.size()), nullptr, 0);
   if (r != 0) {
     std::fprintf(stderr, "sound: sound check: snd/%s refused (0x%08x)\n", name, unsigned(r));
     woMixFreeChannel(gCheckChannel);
