@@ -4,6 +4,9 @@
 //   common.svo  texture.dat  the system texture pack (packed): a dictionary
 //                            header entry and a texture data entry holding
 //                            the loading-spinner textures.
+//               motiondefines.dat, motionscripts.dat  the motion files;
+//               chr.dat, basebones.dat  the character tables.
+//   chara.svo   demo_pc.dat  a character pack.
 //   menu.svo    FameData.bin a small title table.
 // the loose shader pack "lib_data/shaderpcdx11.dat" (the "sim:" device
 // reads paths outside the archives as files under the folder), and the
@@ -26,6 +29,7 @@
 #include "tools/dds_writer.h"
 #include "tools/demodata/demo_text.h"
 #include "tools/demo_model.h"
+#include "tools/demo_motion.h"
 #include "tools/fps4_writer.h"
 #include "tools/menu_table_writer.h"
 #include "tools/packed_writer.h"
@@ -209,8 +213,10 @@ int main(int argc, char** argv) {
   // archive (chat.svo's header block claims more than the file), dds (a
   // spinner image loses pixel bytes), texblock (the texture header's counts
   // reach past it), shaders (the shader pack's code table points outside),
-  // syspack (the system pack's ramp count reaches past its entry), config3d
-  // (snd/CONFIG_3D.BIN announces more sets than it holds).
+  // syspack (the system pack's ramp count reaches past its entry), motion
+  // (the motion definitions' set table points outside, the motion scripts
+  // are cut in half), config3d (snd/CONFIG_3D.BIN announces more sets than
+  // it holds).
   // --is14=FOLDER adds "snd/SPEECH.KRS", the Siren14 reference speech at
   // 32000 bit/s from that reference folder, as an "IS14" image.
   std::string damage, is14;
@@ -226,7 +232,7 @@ int main(int argc, char** argv) {
   }
   if (rest.size() != 1) {
     std::fprintf(stderr,
-                 "usage: demodata FOLDER [--damage=archive|dds|texblock|shaders|syspack|config3d] "
+                 "usage: demodata FOLDER [--damage=archive|dds|texblock|shaders|syspack|motion|config3d] "
                  "[--is14=REFERENCE]\n");
     return 2;
   }
@@ -256,6 +262,31 @@ int main(int argc, char** argv) {
       texture.name = "texture.dat";
       texture.data = SystemTexturePack();
       entries.push_back(texture);
+      tools::Fps4Entry defines, scripts;
+      defines.name = "motiondefines.dat";
+      defines.data = tools::DemoMotionDefines();
+      scripts.name = "motionscripts.dat";
+      scripts.data = tools::DemoMotionScripts();
+      if (gDamage == "motion") {
+        base::StoreU32LE(defines.data.data() + 12, 0x7FFFFFF0u);
+        scripts.data.resize(scripts.data.size() / 2);
+      }
+      defines.data = tools::WriteKwzcZlib(defines.data);  // packed, as the game's own
+      entries.push_back(defines);
+      entries.push_back(scripts);
+      tools::Fps4Entry chr, bones;
+      chr.name = "chr.dat";
+      chr.data = tools::DemoChrTable();
+      bones.name = "basebones.dat";
+      bones.data = tools::DemoBaseBones();
+      entries.push_back(chr);
+      entries.push_back(bones);
+    }
+    if (std::string(name) == "chara") {
+      tools::Fps4Entry pack;
+      pack.name = "demo_pc.dat";
+      pack.data = tools::DemoCharaPack();
+      entries.push_back(pack);
     }
     if (std::string(name) == "snd") {
       tools::Fps4Entry config, tone;
