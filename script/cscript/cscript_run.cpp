@@ -371,12 +371,12 @@ void CScript::RunDecoded(ScriptTask& t, uint64_t& budget) {
 #define KW_L20(code) KW_L(2, 0, code)
 #define KW_L21(code) KW_L(2, 1, code)
 #define KW_L22(code) KW_L(2, 2, code)
-#define KW_ALL(X)                                                                                     \
-  KW_CSCRIPT_RUN_OPERATORS(X##00)                                                                     \
-  KW_CSCRIPT_RUN_OPERATORS(X##01)                                                                     \
-  KW_CSCRIPT_RUN_OPERATORS(X##02) KW_CSCRIPT_RUN_OPERATORS(X##10) KW_CSCRIPT_RUN_OPERATORS(X##11)     \
-      KW_CSCRIPT_RUN_OPERATORS(X##12) KW_CSCRIPT_RUN_OPERATORS(X##20) KW_CSCRIPT_RUN_OPERATORS(X##21) \
-          KW_CSCRIPT_RUN_OPERATORS(X##22)
+// clang-format off
+#define KW_ALL(X)                                                                                  \
+  KW_CSCRIPT_RUN_OPERATORS(X##00) KW_CSCRIPT_RUN_OPERATORS(X##01) KW_CSCRIPT_RUN_OPERATORS(X##02) \
+  KW_CSCRIPT_RUN_OPERATORS(X##10) KW_CSCRIPT_RUN_OPERATORS(X##11) KW_CSCRIPT_RUN_OPERATORS(X##12) \
+  KW_CSCRIPT_RUN_OPERATORS(X##20) KW_CSCRIPT_RUN_OPERATORS(X##21) KW_CSCRIPT_RUN_OPERATORS(X##22)
+  // clang-format on
   static const void* const kHandlers[kHandlerCount] = {&&undecoded, &&general, KW_ALL(KW_L)};
   // With the budget short of what the runs up to the next taken branch may
   // use, each run first checks that the budget covers it.
