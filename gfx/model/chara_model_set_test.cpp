@@ -91,6 +91,12 @@ TEST_F(CharaModelSetTest, SharedSetIsRebuiltForBothUsers) {
     EXPECT_EQ(GetCharaPartCount(h), 1);
   }
   EXPECT_EQ(GetCharaSkeleton(&a), GetCharaSkeleton(&b));
+  // Releasing one user leaves the set built for the other.
+  ReleaseChara(&a);
+  EXPECT_EQ(a, 0u);
+  EXPECT_EQ(GetCharaPartCount(&b), 1);
+  ReleaseChara(&b);
+  EXPECT_EQ(CountCharas(0), 0);
 }
 
 TEST_F(CharaModelSetTest, EnableOffThenOnKeepsTheName) {

@@ -8,6 +8,7 @@
 #include "engine/memory.h"
 #include "engine/sysflag.h"
 #include "gfx/model/chara_hooks.h"
+#include "gfx/model/chara_model_set.h"
 #include "gfx/model/chara_ops.h"
 #include "gfx/model/handle_pool.h"
 #include "gfx/model/material_anim_set.h"
@@ -228,7 +229,9 @@ CharaHandle* CreateCharaInstance(const CharaHandle* source, CharaHandle* out, in
 }
 
 void ReleaseChara(CharaHandle* handle) {
-  if (!IsCharaValid(handle)) return;
+  CharaObject* o = GetCharaObject(handle);
+  if (!o) return;
+  DetachCharaModel(*handle, o, false, true);
   FreeCharaSlot(*handle);
   *handle = 0;
 }
