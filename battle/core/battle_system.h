@@ -6,8 +6,16 @@
 
 namespace BTL {
 // Clears the 256-byte battle parameter block (screen point 640, 360,
-// encounter count 1).
+// encounter count 1) and loads the resident status tables (level, skill,
+// arts and strategy sets; a refused set is logged once and stays empty).
 void InitBattleSystem();
+// (RandNext & 0xFFFF) x range / 65535.
+float RandomFloat(float range);
+// The files of the resident status tables.
+inline constexpr const char* kLevelTableFile = "battle/BtlStatusLV.bin";
+inline constexpr const char* kSkillTableFile = "battle/BtlStatusSK.bin";
+inline constexpr const char* kArtsTableFile = "battle/BtlStatusMA.bin";
+inline constexpr const char* kStrategyTableFile = "battle/BtlStatusTA.bin";
 void LoadBtlSystemBgData();
 // Query 4: true while a battle runs; `out` (optional) receives 0.
 bool IsBattleActive(int query, uint32_t* out);

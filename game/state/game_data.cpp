@@ -9,6 +9,8 @@
 #include "base/bytes.h"
 #include "engine/sysflag.h"
 #include "game/online/game_flags.h"
+#include "game/state/item_data.h"
+#include "game/state/pc_status.h"
 
 namespace game::state {
 namespace {
@@ -594,9 +596,14 @@ bool CGameData::IsRecipeLearned(int32_t id) const { return TestBit(data.recipeBi
 void CGameData::SetRecipeLearned(int32_t id, bool on) { PutBit(data.recipeBits, id, on); }
 
 void CGameData::TickMealEffect() {
-  // At 0 the members' parameters are recomputed, which comes with the
-  // member status.
-  if (data.mealCountdown >= 0) --data.mealCountdown;
+  if (data.mealCountdown < 0) return;
+  if (--data.mealCountdown == 0)
+    for (int32_t k = 1; k <= 9; ++k) ::GetPCStatus(k)->Recompute(true, true);
+}
+
+CPCStatus* CGameData::GetPCStatus(int32_t id) const { return ::GetPCStatus(id); }
+CPCStatus* CGameData::GetPartyMemberStatus(int32_t position) const {
+  return ::GetPCStatus(GetPartyMember(position));
 }
 
 void CGameData::SetArenaRecord(int32_t id, int32_t value) {
@@ -663,7 +670,6 @@ void CGameData::ResetFields() {
   std::memcpy(d.strategySelection, selection, sizeof selection);
   for (int32_t i = 0; i < 32; ++i) ResetStrategy(i);
   d.completionLevel = -1;
-  for (int k = 0; k < 9; ++k) std::memset(members[k], 0, kMemberRecordSize);
   regularBattleOption = battleOption = 0;
   framesSinceLoad = 0;
   battleWork = 0;
@@ -674,8 +680,12 @@ bool PartyDataSaveCallback(int32_t op, const SaveBlockEntry*, void* buffer, uint
   CGameData& g = GetGameData();
   const uint32_t n = std::min(length, kPartyDataSize);
   switch (op) {
-    case 0: g.ResetFields(); break;
+    case 0:
+      g.ResetFields();
+      ClearNewItems();
+      break;
     case 1:
+      ClearNewItems();
       std::memset(&g.data, 0, sizeof g.data);
       if (buffer) std::memcpy(&g.data, buffer, n);
       g.framesSinceLoad = 0;
@@ -690,29 +700,8 @@ bool PartyDataSaveCallback(int32_t op, const SaveBlockEntry*, void* buffer, uint
   return true;
 }
 
-bool MemberStatusSaveCallback(int32_t op, const SaveBlockEntry*, void* buffer, uint32_t length, uint64_t k) {
-  if (k < 1 || k > 9) return false;
-  uint8_t* record = GetGameData().members[k - 1];
-  const uint32_t n = std::min(length, kMemberRecordSize);
-  switch (op) {
-    case 0: std::memset(record, 0, kMemberRecordSize); break;
-    case 1:
-      std::memset(record, 0, kMemberRecordSize);
-      if (buffer) std::memcpy(record, buffer, n);
-      break;
-    case 2:
-      if (buffer) std::memcpy(buffer, record, n);
-      break;
-    default: break;
-  }
-  return true;
-}
-
 void GameDataReset() {
   RegisterSaveBlock("PARTY_DATA", PartyDataSaveCallback, kPartyDataSize, 128, 0);
-  for (uint64_t k = 1; k <= 9; ++k) {
-    const std::string name = "PC_STATUS" + std::to_string(k);
-    RegisterSaveBlock(name.c_str(), MemberStatusSaveCallback, kMemberRecordSize, 128, k);
-  }
+  RegisterMemberBlocks();
   PartyDataSaveCallback(0, nullptr, nullptr, 0, 0);
 }

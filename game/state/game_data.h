@@ -154,11 +154,11 @@ static_assert(offsetof(PartyData, cleared) == 18868 && offsetof(PartyData, runTi
 // Registers "PARTY_DATA" and the nine member blocks, then resets the record.
 void GameDataReset();
 
+class CPCStatus;
+
 class CGameData {
  public:
   game::state::PartyData data;
-  // The member records, saved as plain blocks until the member status comes.
-  uint8_t members[9][game::state::kMemberRecordSize];
   // Runtime part, never saved.
   int32_t regularBattleOption;
   int32_t battleOption;
@@ -169,6 +169,11 @@ class CGameData {
   int32_t heldBackup[game::state::kItemIds];
   int32_t sceneKind;
   uint8_t forbidSpecial;
+
+  // The member records by character id (1-9) and by party position; null
+  // otherwise.
+  CPCStatus* GetPCStatus(int32_t id) const;
+  CPCStatus* GetPartyMemberStatus(int32_t position) const;
 
   // Party.
   int32_t GetPartyTop() const { return int32_t(data.leader); }
@@ -388,5 +393,4 @@ class CGameData {
 // The one record; zeroed at process start.
 CGameData& GetGameData();
 bool PartyDataSaveCallback(int32_t op, const SaveBlockEntry* entry, void* data, uint32_t size, uint64_t user);
-bool MemberStatusSaveCallback(int32_t op, const SaveBlockEntry* entry, void* data, uint32_t size, uint64_t user);
 int32_t ClampInt(int32_t value, int32_t low, int32_t high);
