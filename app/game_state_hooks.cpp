@@ -27,13 +27,22 @@ void InstallStatusHooks() {
   game::state::StatusHooks h;
   h.levelTable = [] { return AsRecord(BTL::CKz5BtlFileLV::GetFirstRecord()); };
   h.skillCount = [] { return int32_t(BTL::CKz5BtlFileSK::GetCount()); };
-  h.skillAt = [](int32_t i) { return i < 0 ? TableRecord{} : AsRecord(BTL::CKz5BtlFileSK::GetRecordByIndex(uint32_t(i))); };
-  h.skillById = [](int32_t id) { return id < 0 ? TableRecord{} : AsRecord(BTL::CKz5BtlFileSK::GetRecordById(uint32_t(id))); };
+  h.skillAt = [](int32_t i) {
+    return i < 0 ? TableRecord{} : AsRecord(BTL::CKz5BtlFileSK::GetRecordByIndex(uint32_t(i)));
+  };
+  h.skillById = [](int32_t id) {
+    return id < 0 ? TableRecord{} : AsRecord(BTL::CKz5BtlFileSK::GetRecordById(uint32_t(id)));
+  };
   h.artsCount = [] { return int32_t(BTL::CKz5BtlFileMA::GetCount()); };
-  h.artsAt = [](int32_t i) { return i < 0 ? TableRecord{} : AsRecord(BTL::CKz5BtlFileMA::GetRecordByIndex(uint32_t(i))); };
-  h.artsById = [](int32_t id) { return id < 0 ? TableRecord{} : AsRecord(BTL::CKz5BtlFileMA::GetRecordById(uint32_t(id))); };
+  h.artsAt = [](int32_t i) {
+    return i < 0 ? TableRecord{} : AsRecord(BTL::CKz5BtlFileMA::GetRecordByIndex(uint32_t(i)));
+  };
+  h.artsById = [](int32_t id) {
+    return id < 0 ? TableRecord{} : AsRecord(BTL::CKz5BtlFileMA::GetRecordById(uint32_t(id)));
+  };
   h.formation = [](int32_t record, int32_t chara, float* x, float* z) {
-    return record >= 0 && BTL::CKz5BtlFileTA::FormationPoint(BTL::CKz5BtlFileTA::GetRecordById(uint32_t(record)), chara, x, z);
+    return record >= 0 &&
+           BTL::CKz5BtlFileTA::FormationPoint(BTL::CKz5BtlFileTA::GetRecordById(uint32_t(record)), chara, x, z);
   };
   h.randomFloat = BTL::RandomFloat;
   h.titleModel = [](int32_t title) -> const char* {

@@ -101,13 +101,17 @@ base::Status CKz5BtlFileLV::Load(const uint8_t* set, size_t size) {
 void CKz5BtlFileLV::Unload() { gLevels = Table{}; }
 BtlRecord CKz5BtlFileLV::GetFirstRecord() { return ByIndex(gLevels, 0); }
 
-base::Status CKz5BtlFileSK::Load(const uint8_t* set, size_t size) { return LoadTable(&gSkills, set, size, 8, 16, 8, 60); }
+base::Status CKz5BtlFileSK::Load(const uint8_t* set, size_t size) {
+  return LoadTable(&gSkills, set, size, 8, 16, 8, 60);
+}
 void CKz5BtlFileSK::Unload() { gSkills = Table{}; }
 uint32_t CKz5BtlFileSK::GetCount() { return uint32_t(gSkills.byIndex.size()); }
 BtlRecord CKz5BtlFileSK::GetRecordByIndex(uint32_t index) { return ByIndex(gSkills, index); }
 BtlRecord CKz5BtlFileSK::GetRecordById(uint32_t id) { return AsRecord(ById(gSkills, id)); }
 
-base::Status CKz5BtlFileMA::Load(const uint8_t* set, size_t size) { return LoadTable(&gArts, set, size, 8, 16, 8, 392); }
+base::Status CKz5BtlFileMA::Load(const uint8_t* set, size_t size) {
+  return LoadTable(&gArts, set, size, 8, 16, 8, 392);
+}
 void CKz5BtlFileMA::Unload() { gArts = Table{}; }
 uint32_t CKz5BtlFileMA::GetCount() { return uint32_t(gArts.byIndex.size()); }
 BtlRecord CKz5BtlFileMA::GetRecordByIndex(uint32_t index) { return ByIndex(gArts, index); }

@@ -154,9 +154,7 @@ int32_t CConfigData::StepBack(int32_t v, bool force) {
   return force || next < v ? next : v;
 }
 
-float CConfigData::ScaleCameraAngle(float x) const {
-  return (0.7853982f - x) * 0.09162979f * float(Three(c.naviA));
-}
+float CConfigData::ScaleCameraAngle(float x) const { return (0.7853982f - x) * 0.09162979f * float(Three(c.naviA)); }
 float CConfigData::GetCameraSpeed() const { return 250.0f * float(Three(c.naviB)); }
 
 uint32_t CConfigData::GetKeyAssign(int32_t pad, int32_t action) const {

@@ -74,9 +74,7 @@ TEST_F(ConfigData, StepsAndRanks) {
 }
 
 TEST_F(ConfigData, FontRowByLanguageAndOption) {
-  const struct {
-    int32_t language, option, row;
-  } cases[] = {{9, 1, 4}, {0, 2, 2}, {1, 0, 6}, {10, 0, 9}};
+  const struct { int32_t language, option, row; } cases[] = {{9, 1, 4}, {0, 2, 2}, {1, 0, 6}, {10, 0, 9}};
   for (const auto& c : cases) {
     T().language = c.language;
     config->SetLanguageOption(c.option);

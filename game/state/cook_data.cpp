@@ -228,8 +228,10 @@ bool TryCook(int32_t cook, int32_t recipe) {
       CPCStatus* eater = GetPartyMemberStatus(p);
       if (!eater) continue;
       const uint32_t bit = 1u << (eater->GetCharaId() - 1);
-      const int32_t factor = cook == 8 ? 200 : (liked & bit) ? 120 : (disliked & bit) ? gState.penalty + 80
-                                                                                       : gState.penalty + 100;
+      const int32_t factor = cook == 8          ? 200
+                             : (liked & bit)    ? 120
+                             : (disliked & bit) ? gState.penalty + 80
+                                                : gState.penalty + 100;
       if (eater->GetHp() > 0 || revive) {
         eater->HpPercentAdd(Pct(factor, gState.hpResult), true);
         eater->AddTpPercent(Pct(factor, gState.tpResult), true);

@@ -19,8 +19,8 @@ inline constexpr uint32_t kRecipeHeaderSize = 16;
 struct RecipeField {
   static constexpr uint32_t kId = 0, kNameText = 4, kHp = 16, kTp = 20, kRevive = 24, kCures = 28, kLiked = 32,
                             kDisliked = 36, kGoodCook = 40, kBadCook = 44, kDiscoverers = 48, kDiscovered = 72,
-                            kCategories = 96, kItems = 120, kCategoryCounts = 144, kItemCounts = 168,
-                            kEffectKind = 192, kEffectValue = 196, kEffectTime = 200, kIcon = 204;
+                            kCategories = 96, kItems = 120, kCategoryCounts = 144, kItemCounts = 168, kEffectKind = 192,
+                            kEffectValue = 196, kEffectTime = 200, kIcon = 204;
 };
 
 }  // namespace game::state

@@ -17,8 +17,8 @@ namespace {
 // Recipe 3: one item 600 and two units of category 41; heals 40 % HP.
 // Recipe 42: one item 600. Character 5 likes recipe 3 (bit 4).
 tools::Fields Recipe(int32_t id, int32_t goodCook = 0) {
-  tools::Fields r = {{0, id}, {16, 40}, {20, 20}, {32, 1 << 4}, {40, goodCook}, {120, 600}, {168, 1},
-                     {192, 1}, {196, 10}, {200, 5}};
+  tools::Fields r = {{0, id},    {16, 40}, {20, 20}, {32, 1 << 4}, {40, goodCook},
+                     {120, 600}, {168, 1}, {192, 1}, {196, 10},    {200, 5}};
   if (id == 3) r[96] = 41, r[144] = 2;
   return r;
 }

@@ -602,9 +602,7 @@ void CGameData::TickMealEffect() {
 }
 
 CPCStatus* CGameData::GetPCStatus(int32_t id) const { return ::GetPCStatus(id); }
-CPCStatus* CGameData::GetPartyMemberStatus(int32_t position) const {
-  return ::GetPCStatus(GetPartyMember(position));
-}
+CPCStatus* CGameData::GetPartyMemberStatus(int32_t position) const { return ::GetPCStatus(GetPartyMember(position)); }
 
 void CGameData::SetArenaRecord(int32_t id, int32_t value) {
   if (CharId(id)) data.arenaRecords[id - 1] = ClampCounter(value);

@@ -144,8 +144,7 @@ int32_t CItemData::GetRowValue(int32_t row) const {
   return GetRecord(row) ? GetGameData().GetItemCount(GetId(row)) : 0;
 }
 int32_t CItemData::GetSortId(int32_t order, int32_t position) const {
-  return order >= 1 && order <= 6 && position >= 0 && position < rows_ &&
-                 size_t(position) * 6 + 6 <= sortIds_.size()
+  return order >= 1 && order <= 6 && position >= 0 && position < rows_ && size_t(position) * 6 + 6 <= sortIds_.size()
              ? sortIds_[size_t(position) * 6 + size_t(order - 1)]
              : 0;
 }
@@ -296,7 +295,9 @@ std::string GetItemString(int32_t id, int32_t selector) {
   const uint8_t* r = gItems.GetRecord(row);
   if (!r) return {};
   switch (selector) {
-    case 1: return std::string(reinterpret_cast<const char*>(r + ItemField::kLabel), strnlen(reinterpret_cast<const char*>(r + ItemField::kLabel), 32));
+    case 1:
+      return std::string(reinterpret_cast<const char*>(r + ItemField::kLabel),
+                         strnlen(reinterpret_cast<const char*>(r + ItemField::kLabel), 32));
     case 2: return gItems.GetName(row);
     case 3: return gItems.GetDescription(row);
     case 4: return gItems.GetNote(row);

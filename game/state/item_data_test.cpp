@@ -40,18 +40,18 @@ class ItemData : public ::testing::Test {
 };
 
 TEST_F(ItemData, LoadsBothByteOrdersAndRemapsTextIds) {
-  std::vector<tools::ItemRow> rows = {{0, "", {}}, {5, "five", {{4, 113740}, {68, 113747}, {172, 113956}}}};
+  std::vector<tools::ItemRow> rows = {{0, "", {}}, {3, "five", {{4, 113740}, {68, 113747}, {172, 113956}}}};
   for (bool big : {false, true}) {
     const tools::ItemFiles f = tools::WriteItemFiles(rows, big);
     base::Result<ItemTableImage> t = ParseItemTable(f.sort.data(), f.sort.size(), f.items.data(), f.items.size(), big);
     ASSERT_TRUE(t) << t.error().ToString();
     items.Build(std::move(*t));
-    const uint8_t* r = items.GetRecordById(5);
+    const uint8_t* r = items.GetRecordById(3);
     ASSERT_NE(r, nullptr);
     EXPECT_EQ(base::LoadU32LE(r + 4), 113737u);
     EXPECT_EQ(base::LoadU32LE(r + 68), 113747u);
     EXPECT_EQ(base::LoadU32LE(r + 172), 113953u);
-    EXPECT_EQ(GetItemString(5, 1), "five");
+    EXPECT_EQ(GetItemString(3, 1), "five");
   }
 }
 
@@ -62,15 +62,15 @@ TEST_F(ItemData, DamagedFilesAreRefused) {
     const tools::Bytes& sort;
     const tools::Bytes& items;
     size_t itemsSize;
-  } cases[] = {{more.sort, more.items, more.items.size()},
-               {good.sort, good.items, good.items.size() - 1}};
+  } cases[] = {{more.sort, more.items, more.items.size()}, {good.sort, good.items, good.items.size() - 1}};
   for (const auto& c : cases)
     EXPECT_FALSE(ParseItemTable(c.sort.data(), c.sort.size(), c.items.data(), c.itemsSize, false));
   EXPECT_FALSE(ParseItemTable(good.sort.data(), 3, good.items.data(), good.items.size(), false));
   // Ids not below 2 x N, or outside 0..3071, map to row 0.
   for (int32_t id : {4, 3072, -2}) {
     const tools::ItemFiles f = tools::WriteItemFiles({{0, "", {}}, {id, "", {}}});
-    base::Result<ItemTableImage> t = ParseItemTable(f.sort.data(), f.sort.size(), f.items.data(), f.items.size(), false);
+    base::Result<ItemTableImage> t =
+        ParseItemTable(f.sort.data(), f.sort.size(), f.items.data(), f.items.size(), false);
     ASSERT_TRUE(t);
     items.Build(std::move(*t));
     EXPECT_EQ(items.GetIndex(id), 0) << id;
@@ -122,8 +122,7 @@ TEST_F(ItemData, EquippingReturnsTheOldItem) {
   EXPECT_EQ(g.GetItemCount(500), 1);
   EXPECT_EQ(g.GetItemCount(501), 0);
   EXPECT_EQ(GetPCStatus(1)->GetWeapon(), 501);
-  ASSERT_EQ(items.GetNewCount(), 1);
-  EXPECT_EQ(items.GetId(items.GetNewEntry(0)), 501);
+  EXPECT_EQ(items.GetNewCount(), 0);  // the returned item is not new
 }
 
 TEST_F(ItemData, UseOnMembers) {

@@ -93,13 +93,18 @@ bool UseSpecial(bool apply, int32_t item) {
   const StatusHooks& h = GetStatusHooks();
   CGameData& g = GetGameData();
   switch (item) {
-    case 21: case 22: case 756: {
+    case 21:
+    case 22:
+    case 756: {
       const int32_t type = item == 21 ? 1 : item == 22 ? 2 : 3;
       if (h.isBottleActive && h.isBottleActive(type)) return false;
       if (apply && h.startBottle) h.startBottle(type);
       return true;
     }
-    case 758: case 759: case 760: case 761: {
+    case 758:
+    case 759:
+    case 760:
+    case 761: {
       if (!GetSystemFlag(12) || GetSystemFlag(20) || g.data.campFlag) return false;
       if (apply) {
         g.data.campFlag = 1;
@@ -120,9 +125,18 @@ bool UseSpecial(bool apply, int32_t item) {
         }
       }
       return true;
-    case 1672: case 1692: case 1693: case 1694: RaiseLevels(apply, 5); return true;
-    case 1673: case 1695: case 1696: case 1697: RaiseLevels(apply, 10); return true;
-    case 1679: case 1698: case 1699: case 1700:
+    case 1672:
+    case 1692:
+    case 1693:
+    case 1694: RaiseLevels(apply, 5); return true;
+    case 1673:
+    case 1695:
+    case 1696:
+    case 1697: RaiseLevels(apply, 10); return true;
+    case 1679:
+    case 1698:
+    case 1699:
+    case 1700:
       if (apply) g.AddDolm(300000);
       return true;
     case 1681:
@@ -135,30 +149,48 @@ bool UseSpecial(bool apply, int32_t item) {
     case 1685: GiveEach(apply, {1028, 1029, 601, 1031}, 10); return true;
     case 1686:
       RaiseCompletion(apply, 10);
-      GiveEach(apply, {645, 783, 1109, 838, 790, 598, 1110, 1106, 1107, 845, 840, 841, 842, 843, 1131, 1132, 1157,
-                       1158, 1186, 1187, 782, 780},
+      GiveEach(apply, {645, 783, 1109, 838,  790,  598,  1110, 1106, 1107, 845, 840,
+                       841, 842, 843,  1131, 1132, 1157, 1158, 1186, 1187, 782, 780},
                10);
       return true;
     case 1687:
       RaiseCompletion(apply, 14);
-      GiveEach(apply, {1522, 1100, 1101, 782, 1125, 790, 1176, 1127, 1124, 1109, 838, 1130, 845, 777, 847,
-                       1120, 1114, 1520, 1521, 622, 623, 1188, 1189, 1190, 642, 1153, 1155, 1104, 846, 1156},
+      GiveEach(apply, {1522, 1100, 1101, 782,  1125, 790, 1176, 1127, 1124, 1109, 838,  1130, 845,  777, 847,
+                       1120, 1114, 1520, 1521, 622,  623, 1188, 1189, 1190, 642,  1153, 1155, 1104, 846, 1156},
                5);
       return true;
     case 1688:
       RaiseCompletion(apply, 17);
-      GiveEach(apply, {1138, 1131, 1124, 794, 780, 1154, 1165, 1148, 1146, 1147, 1191, 1192, 840, 838, 1106, 1107,
-                       1126, 622, 623, 645, 1168, 1169, 1142, 1143, 786, 1668, 1170, 1171, 1172, 1173, 1174, 1175,
-                       1164, 1162, 1163, 1166, 1119},
+      GiveEach(apply, {1138, 1131, 1124, 794,  780,  1154, 1165, 1148, 1146, 1147, 1191, 1192, 840,
+                       838,  1106, 1107, 1126, 622,  623,  645,  1168, 1169, 1142, 1143, 786,  1668,
+                       1170, 1171, 1172, 1173, 1174, 1175, 1164, 1162, 1163, 1166, 1119},
                3);
       GiveItems(apply, {{1515, 1}, {1516, 1}});
       return true;
-    case 1689: Titles(apply, 1, {4, 6, 9}); GiveQuiet(apply, {1045, 1049, 1053}); return true;
-    case 1730: Titles(apply, 2, {56, 57, 59}); GiveQuiet(apply, {1054, 1056, 1058}); return true;
-    case 1731: Titles(apply, 3, {106, 109, 110}); GiveQuiet(apply, {1063, 1053, 1066}); return true;
-    case 1732: Titles(apply, 4, {154, 155, 164}); GiveQuiet(apply, {1076, 1077, 1079}); return true;
-    case 1733: Titles(apply, 5, {204, 206, 213}); GiveQuiet(apply, {1084, 1085, 1087}); return true;
-    case 1734: Titles(apply, 6, {255, 256, 260}); GiveQuiet(apply, {1070, 1071, 1703}); return true;
+    case 1689:
+      Titles(apply, 1, {4, 6, 9});
+      GiveQuiet(apply, {1045, 1049, 1053});
+      return true;
+    case 1730:
+      Titles(apply, 2, {56, 57, 59});
+      GiveQuiet(apply, {1054, 1056, 1058});
+      return true;
+    case 1731:
+      Titles(apply, 3, {106, 109, 110});
+      GiveQuiet(apply, {1063, 1053, 1066});
+      return true;
+    case 1732:
+      Titles(apply, 4, {154, 155, 164});
+      GiveQuiet(apply, {1076, 1077, 1079});
+      return true;
+    case 1733:
+      Titles(apply, 5, {204, 206, 213});
+      GiveQuiet(apply, {1084, 1085, 1087});
+      return true;
+    case 1734:
+      Titles(apply, 6, {255, 256, 260});
+      GiveQuiet(apply, {1070, 1071, 1703});
+      return true;
     case 1735: GiveQuiet(apply, {1090, 1091, 1643, 1644, 1645, 1646, 1647, 1704, 1843, 1844}); return true;
     case 1743: GiveItems(apply, {{758, 15}, {759, 10}, {760, 5}, {761, 3}}); return true;
     case 1744: GiveEach(apply, {668, 665, 667, 734, 657}, 1); return true;
@@ -179,8 +211,8 @@ bool UseSpecial(bool apply, int32_t item) {
       Recipes(apply, {11, 12, 13, 15, 16, 17, 18});
       RecipeRange(apply, 20, 33);
       Recipes(apply, {35});
-      GiveEach(apply, {591, 593, 558, 580, 571, 574, 559, 573, 589, 588, 572, 565, 590, 577, 575, 560, 579, 576,
-                       567, 566, 592, 568, 570, 569, 578, 564, 586, 587},
+      GiveEach(apply, {591, 593, 558, 580, 571, 574, 559, 573, 589, 588, 572, 565, 590, 577,
+                       575, 560, 579, 576, 567, 566, 592, 568, 570, 569, 578, 564, 586, 587},
                15);
       return true;
     case 1754:
@@ -188,8 +220,14 @@ bool UseSpecial(bool apply, int32_t item) {
       GiveEach(apply, {589, 590, 581, 582, 583, 584, 585, 1036}, 15);
       return true;
     case 1755: GiveItems(apply, {{1, 10}, {2, 10}, {3, 5}, {4, 5}}); return true;
-    case 1965: Titles(apply, 8, {356, 357, 353}); GiveQuiet(apply, {1861, 1895, 1865}); return true;
-    case 1966: Titles(apply, 9, {413, 406, 405}); GiveQuiet(apply, {1848, 1856, 1885}); return true;
+    case 1965:
+      Titles(apply, 8, {356, 357, 353});
+      GiveQuiet(apply, {1861, 1895, 1865});
+      return true;
+    case 1966:
+      Titles(apply, 9, {413, 406, 405});
+      GiveQuiet(apply, {1848, 1856, 1885});
+      return true;
     default: return false;
   }
 }

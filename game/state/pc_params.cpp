@@ -163,7 +163,7 @@ void CPCStatus::Recompute(bool keepRatio, bool adjustCurrent) {
         O = Pct(R, penalty + 80);
       else
         O = Pct(R, penalty + 100);
-      const float F = float(O / 100);
+      const float F = float(O) / 100.0f;
       auto add = [&](int k) { A[k - 1] += int64_t(float(B[k - 1]) * F); };
       switch (g.GetMealEffectKind()) {
         case 1: add(1), b.guard = 0x800000; break;
@@ -190,8 +190,12 @@ void CPCStatus::Recompute(bool keepRatio, bool adjustCurrent) {
   std::memcpy(b.weaponElement, attackSum, sizeof attackSum);
   std::memcpy(b.armorElement, elementSum, sizeof elementSum);
   b.armorElement[6] = 0;
-  auto limitHp = [party](int64_t v) -> int32_t { return party ? Clamp(v, 0, 9999) : v < 1 ? 0 : Clamp(v, 0, INT32_MAX); };
-  auto limitTp = [party](int64_t v) -> int32_t { return party ? Clamp(v, 0, 999) : v < 1 ? 0 : Clamp(v, 0, INT32_MAX); };
+  auto limitHp = [party](int64_t v) -> int32_t {
+    return party ? Clamp(v, 0, 9999) : v < 1 ? 0 : Clamp(v, 0, INT32_MAX);
+  };
+  auto limitTp = [party](int64_t v) -> int32_t {
+    return party ? Clamp(v, 0, 999) : v < 1 ? 0 : Clamp(v, 0, INT32_MAX);
+  };
   auto limitParam = [](int k, int64_t v) { return Clamp(v, 0, k == 7 ? 100 : 9999); };
   int32_t maxHp = limitHp(int64_t(b.baseMaxHp) + bonusHp + N * b.baseMaxHp / 100);
   int32_t maxTp = limitTp(int64_t(b.baseMaxTp) + bonusTp + N * b.baseMaxTp / 100);

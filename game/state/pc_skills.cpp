@@ -36,9 +36,11 @@ bool ForChara(const TableRecord& r, int32_t id) {
 
 int32_t LearnerId(int32_t id) {
   switch (id) {
-    case 527: case 544: return 1;
+    case 527:
+    case 544: return 1;
     case 528: return 2;
-    case 529: case 530: return 3;
+    case 529:
+    case 530: return 3;
     case 531: return 4;
     case 532: return 5;
     case 534: return 6;
@@ -52,7 +54,8 @@ int32_t LearnerId(int32_t id) {
 bool IsLearner(const TableRecord& r, int32_t id) {
   const int32_t count = r.Word(ArtsWords::kLearnerCount);
   if (count <= 0) return false;
-  const uint32_t n = std::min<uint32_t>(uint32_t(count), r.Words() > ArtsWords::kLearners ? r.Words() - ArtsWords::kLearners : 0);
+  const uint32_t n =
+      std::min<uint32_t>(uint32_t(count), r.Words() > ArtsWords::kLearners ? r.Words() - ArtsWords::kLearners : 0);
   for (uint32_t i = 0; i < n; ++i)
     if (r.Word(ArtsWords::kLearners + i) == id) return true;
   return false;
@@ -68,7 +71,9 @@ bool CPCStatus::SetSkill(int32_t s, bool force, bool keepCurrent, bool pay) {
   const int32_t cost = GetGameData().TestGradeBonus(36) ? 1 : r.Word(SkillWords::kCost);
   if (!force && (!IsSkillLearned(s) || b.skillPoints < cost)) return false;
   Put(b.skillSet, s, true);
-  if (pay) b.skillPoints = std::clamp(int32_t(std::clamp<int64_t>(int64_t(b.skillPoints) - cost, INT32_MIN, INT32_MAX)), 0, std::max(b.maxSkillPoints, 0));
+  if (pay)
+    b.skillPoints = std::clamp(int32_t(std::clamp<int64_t>(int64_t(b.skillPoints) - cost, INT32_MIN, INT32_MAX)), 0,
+                               std::max(b.maxSkillPoints, 0));
   Recompute(true, !keepCurrent);
   return true;
 }
@@ -175,9 +180,7 @@ float CPCStatus::GetSkillLearnProgress(int32_t s) const {
   return p < 1.0f ? p : 1.0f;
 }
 
-bool CPCStatus::IsSkillReadyToLearn(int32_t s) const {
-  return !IsSkillLearned(s) && GetSkillLearnProgress(s) >= 1.0f;
-}
+bool CPCStatus::IsSkillReadyToLearn(int32_t s) const { return !IsSkillLearned(s) && GetSkillLearnProgress(s) >= 1.0f; }
 
 bool CPCStatus::AddSkillLearnPoints(int32_t n) {
   bool ready = false;

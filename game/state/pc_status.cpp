@@ -42,9 +42,7 @@ int32_t ScaleGain(const CPCStatus& s, int32_t skill, int32_t v) {
 int32_t CPCStatus::Sum(int32_t a, int32_t v) { return Clamp64(int64_t(a) + v, INT32_MIN, INT32_MAX); }
 
 CPCStatus* GetPCStatus(int32_t id) { return id >= 1 && id <= 9 ? &gMembers[id - 1] : nullptr; }
-CPCStatus* GetPartyMemberStatus(int32_t position) {
-  return GetPCStatus(GetGameData().GetPartyMember(position));
-}
+CPCStatus* GetPartyMemberStatus(int32_t position) { return GetPCStatus(GetGameData().GetPartyMember(position)); }
 
 // ---- life cycle ---------------------------------------------------------------
 

@@ -14,36 +14,12 @@ using game::state::test_tables::T;
 
 namespace {
 
-
-// A level table for character 1: level-1 values, growth bases 1..9 and
-// ranges 10..90, multiplier 2 for every level, experience 100 x L and
-// maximum skill points 5 x L; the same level-1 values for everyone.
-void InstallLevelTable() {
-  std::map<uint32_t, uint32_t> w;
-  for (uint32_t c = 0; c < 9; ++c) {
-    const float start[9] = {100, 50, 10, 30, 20, 40, 50, 60, 80};
-    for (uint32_t i = 0; i < 9; ++i) {
-      w[2 + 27 * c + i] = tools::FloatBits(start[i]);
-      w[2 + 27 * c + 9 + i] = tools::FloatBits(float(i + 1));
-      w[2 + 27 * c + 18 + i] = tools::FloatBits(float(10 * (i + 1)));
-    }
-    for (uint32_t L = 1; L <= 200; ++L) {
-      w[245 + 200 * c + L - 1] = tools::FloatBits(2.0f);
-      w[2245 + 200 * c + L - 1] = 5 * L;
-    }
-  }
-  for (uint32_t L = 0; L <= 200; ++L) w[2045 + L] = 100 * L;
-  T().levels.Assign(tools::WriteLevelSet(w), 0);
-}
-
 void InstallSkills(const std::vector<tools::SkillRow>& rows) { T().skills.Assign(tools::WriteSkillSet(rows), 2); }
 
 class PcStatus : public ::testing::Test {
  protected:
   void SetUp() override {
     test_tables::ResetGame();
-    InstallLevelTable();
-    for (int32_t k = 1; k <= 9; ++k) GetPCStatus(k)->Init(k);
     s = GetPCStatus(1);
   }
   CPCStatus* s = nullptr;
@@ -103,9 +79,7 @@ TEST_F(PcStatus, HpAndTpOperations) {
 }
 
 TEST_F(PcStatus, ElementResistRanks) {
-  const struct {
-    int32_t v, rank;
-  } cases[] = {{-1, 0}, {0, 1}, {40, 2}, {41, 3}, {60, 3}, {99, 4}, {100, 5}, {101, 6}};
+  const struct { int32_t v, rank; } cases[] = {{-1, 0}, {0, 1}, {40, 2}, {41, 3}, {60, 3}, {99, 4}, {100, 5}, {101, 6}};
   for (const auto& c : cases) EXPECT_EQ(CPCStatus::ResistRank(c.v), c.rank) << c.v;
 }
 
@@ -132,7 +106,7 @@ TEST_F(PcStatus, RecomputeFollowsTheMaximum) {
 TEST_F(PcStatus, SkillsInEffectAndAdjustments) {
   InstallSkills({{435, 1, 1, 10, 0, 0, 0, 0}, {1, 1, 1, 10, 0, 0, 20, 0}, {157, 0x7F, 1, 10, 0, 0, 110, 0}});
   s->LearnSkill(1, false, false);
-  ASSERT_TRUE(s->SetSkill(1, false, false, false));
+  ASSERT_TRUE(s->SetSkill(1, true, false, false));
   EXPECT_EQ(s->GetParam(1), 12);  // 10 + 10 x 20 %
   s->SetTitle(29);
   s->AddAilment(0x40);
@@ -163,7 +137,7 @@ TEST_F(PcStatus, MealKindFiveAddsToParameterSix) {
   g.PushCookHistory(2, 3, 1, 0);
   s->SetGuardBits(0x10);
   s->Recompute(true, true);
-  EXPECT_EQ(s->GetParam(6), 40 + 30);
+  EXPECT_EQ(s->GetParam(6), 60 + 30);
   EXPECT_EQ(s->GetGuardBits(), 0x10u);
   g.SetMealEffect(1, 50, 600);
   s->Recompute(true, true);
@@ -250,8 +224,8 @@ TEST_F(PcStatus, LearningProgressByRate) {
     float progress;
     bool ready;
   } cases[] = {
-      {100, 0, 50, 0.5f, false},  {100, 0, 100, 1.0f, true},  {101, 0, 50, 0.25f, false},
-      {101, 0, 100, 0.5f, false}, {102, 0, 50, 1.0f, true},   {102, 0, 25, 0.5f, false},
+      {100, 0, 50, 0.5f, false},   {100, 0, 100, 1.0f, true},   {101, 0, 50, 0.25f, false},
+      {101, 0, 100, 0.5f, false},  {102, 0, 50, 1.0f, true},    {102, 0, 25, 0.5f, false},
       {102, 104, 50, 0.5f, false}, {102, 104, 100, 1.0f, true}, {103, 0, 100, 0.0f, false},
   };
   for (const Case& c : cases) {
@@ -279,7 +253,7 @@ TEST_F(PcStatus, SkillStyle) {
   for (int i = 0; i < 2; ++i) rows.push_back({40 + i, 1, 0, 1, 1, i == 0 ? 20 : 15});
   InstallSkills(rows);
   for (const auto& r : rows) s->b.skillSet[r.id / 32] |= 1u << (r.id % 32);
-  EXPECT_EQ(s->GetSkillStyle(), 0);  // 4 >= 2 x 2: row 0, column 0
+  EXPECT_EQ(s->GetSkillStyle(), 0);              // 4 >= 2 x 2: row 0, column 0
   s->b.skillSet[33 / 32] &= ~(1u << (33 % 32));  // category 0: sum 30, dropped
   EXPECT_EQ(s->GetSkillStyle(), 1);
 }
@@ -294,9 +268,7 @@ TEST_F(PcStatus, ArtsTpCost) {
   zero.kind = 1;
   zero.learners = {1};
   T().arts.Assign(tools::WriteArtsSet({nine, zero}), 2);
-  const struct {
-    int32_t item, cost9, cost0;
-  } cases[] = {{0, 9, 0}, {473, 4, 0}, {1038, 6, 0}, {1737, 1, 0}};
+  const struct { int32_t item, cost9, cost0; } cases[] = {{0, 9, 0}, {473, 4, 0}, {1038, 6, 0}, {1737, 1, 0}};
   for (const auto& c : cases) {
     s->SetEquip(4, c.item);
     EXPECT_EQ(s->GetArtsTpCost(5), c.cost9) << c.item;

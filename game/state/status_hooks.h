@@ -27,8 +27,8 @@ struct SkillWords {
 };
 // The arts record's fields.
 struct ArtsWords {
-  static constexpr uint32_t kId = 2, kNameText = 3, kKind = 9, kTpCost = 10, kCondType = 24, kCondA = 30,
-                            kCondB = 36, kLearnerCount = 97, kLearners = 98;
+  static constexpr uint32_t kId = 2, kNameText = 3, kKind = 9, kTpCost = 10, kCondType = 24, kCondA = 30, kCondB = 36,
+                            kLearnerCount = 97, kLearners = 98;
 };
 // The level table's words (c = character id - 1, L = level).
 struct LevelWords {

@@ -75,12 +75,36 @@ inline void InstallTestHooks() {
     return it == T().titleModels.end() ? "" : it->second.c_str();
   };
   h.titleCount = [] { return int32_t(T().titleIds.size()); };
-  h.titleId = [](int32_t row) { return row >= 0 && row < int32_t(T().titleIds.size()) ? T().titleIds[size_t(row)] : 0; };
+  h.titleId = [](int32_t row) {
+    return row >= 0 && row < int32_t(T().titleIds.size()) ? T().titleIds[size_t(row)] : 0;
+  };
   h.specialWeapons = [] { return T().specialWeapons; };
   h.startCamp = [](int32_t p) { T().camp = p; };
   h.textLanguage = [] { return T().language; };
   h.setFontRow = [](int32_t row) { T().fontRow = row; };
   SetStatusHooks(h);
+}
+
+// A level table: level-1 values HP 100, TP 50 and parameters (table order
+// 1, 3, 2, 4, 5, 6, 8) 10, 30, 20, 40, 50, 60, 80 for everyone, growth bases
+// 1..9, ranges 10..90, multiplier 2, experience 100 x L, maximum skill
+// points 5 x L.
+inline void InstallLevelTable() {
+  std::map<uint32_t, uint32_t> w;
+  const float start[9] = {100, 50, 10, 30, 20, 40, 50, 60, 80};
+  for (uint32_t c = 0; c < 9; ++c) {
+    for (uint32_t i = 0; i < 9; ++i) {
+      w[2 + 27 * c + i] = tools::FloatBits(start[i]);
+      w[2 + 27 * c + 9 + i] = tools::FloatBits(float(i + 1));
+      w[2 + 27 * c + 18 + i] = tools::FloatBits(float(10 * (i + 1)));
+    }
+    for (uint32_t L = 1; L <= 200; ++L) {
+      w[245 + 200 * c + L - 1] = tools::FloatBits(2.0f);
+      w[2245 + 200 * c + L - 1] = 5 * L;
+    }
+  }
+  for (uint32_t L = 0; L < 200; ++L) w[2045 + L] = 100 * L;
+  T().levels.Assign(tools::WriteLevelSet(w), 0);
 }
 
 // Loads items into the table.
@@ -97,6 +121,7 @@ inline void LoadItems(std::vector<tools::ItemRow> rows) {
 inline void ResetGame() {
   T() = Tables{};
   InstallTestHooks();
+  InstallLevelTable();
   GetItemData().Build(ItemTableImage{});
   SetCookData(CCookData{});
   GetGameData().ResetFields();
