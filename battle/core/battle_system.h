@@ -12,10 +12,10 @@ void InitBattleSystem();
 // (RandNext & 0xFFFF) x range / 65535.
 float RandomFloat(float range);
 // The files of the resident status tables.
-inline constexpr const char* kLevelTableFile = "battle/BtlStatusLV.bin";
-inline constexpr const char* kSkillTableFile = "battle/BtlStatusSK.bin";
-inline constexpr const char* kArtsTableFile = "battle/BtlStatusMA.bin";
-inline constexpr const char* kStrategyTableFile = "battle/BtlStatusTA.bin";
+inline constexpr const char* kLevelTableFile = "btl/BtlStatusLV.bin";
+inline constexpr const char* kSkillTableFile = "btl/BtlStatusSK.bin";
+inline constexpr const char* kArtsTableFile = "btl/BtlStatusMA.bin";
+inline constexpr const char* kStrategyTableFile = "btl/BtlStatusTA.bin";
 void LoadBtlSystemBgData();
 // Query 4: true while a battle runs; `out` (optional) receives 0.
 bool IsBattleActive(int query, uint32_t* out);

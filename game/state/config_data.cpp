@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "engine/file/load_file.h"
 #include "game/state/game_data.h"
 #include "game/state/status_hooks.h"
 
@@ -12,6 +13,14 @@ using namespace game::state;
 namespace {
 constexpr uint32_t kDefaultKeys[8] = {0x2000, 0x1000, 0x4000, 0x8000, 0x200, 0x100, 0x20000, 0x10000};
 int32_t Clamp(int64_t v, int32_t lo, int32_t hi) { return int32_t(std::clamp<int64_t>(v, lo, hi)); }
+
+// Applies the font-set row of the current text language plus `option`.
+void ApplyRow(int32_t option) {
+  const StatusHooks& h = GetStatusHooks();
+  const int32_t row = FontBaseRow(h.textLanguage ? h.textLanguage() : 1) + option;
+  if (h.setFontRow) h.setFontRow(row);
+  DebugPrintf("settings: font row %d\n", row);
+}
 }  // namespace
 
 int32_t game::state::FontBaseRow(int32_t language) {
@@ -23,11 +32,7 @@ CConfigData* CConfigData::Get() {
   return &instance;
 }
 
-void CConfigData::ApplyFontRow() const {
-  const StatusHooks& h = GetStatusHooks();
-  const int32_t language = h.textLanguage ? h.textLanguage() : 1;
-  if (h.setFontRow) h.setFontRow(FontBaseRow(language) + c.fontOption);
-}
+void CConfigData::ApplyFontRow() const { ApplyRow(c.fontOption); }
 
 void CConfigData::SetDefaults() {
   c.messageSpeed = 2;
@@ -38,8 +43,7 @@ void CConfigData::SetDefaults() {
   for (int32_t& v : c.volume) v = 100;
   c.volume6 = c.movieVolume = 100;
   ResetKeyAssign();
-  const StatusHooks& h = GetStatusHooks();
-  if (h.setFontRow) h.setFontRow(FontBaseRow(h.textLanguage ? h.textLanguage() : 1));
+  ApplyRow(0);
 }
 
 void CConfigData::ResetOnLoad() {

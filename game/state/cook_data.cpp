@@ -25,7 +25,8 @@ CookState gState;
 std::vector<CookIngredientEntry> gIngredients;
 std::vector<std::pair<int32_t, int32_t>> gConsumed;
 
-constexpr const char* kCookFile = "sim:/menu/CookData.bin";
+// "sim:/menu/CookData.bin": the file layer adds the device.
+constexpr const char* kCookFile = "menu/CookData.bin";
 
 uint32_t CategoryText(int32_t code) {
   switch (code) {

@@ -702,4 +702,5 @@ void GameDataReset() {
   RegisterSaveBlock("PARTY_DATA", PartyDataSaveCallback, kPartyDataSize, 128, 0);
   RegisterMemberBlocks();
   PartyDataSaveCallback(0, nullptr, nullptr, 0, 0);
+  for (uint64_t k = 1; k <= 9; ++k) MemberStatusSaveCallback(0, nullptr, nullptr, 0, k);
 }

@@ -151,7 +151,8 @@ static_assert(offsetof(PartyData, cleared) == 18868 && offsetof(PartyData, runTi
 
 }  // namespace game::state
 
-// Registers "PARTY_DATA" and the nine member blocks, then resets the record.
+// Registers "PARTY_DATA" and the nine member blocks, then resets the record
+// and initialises the nine members.
 void GameDataReset();
 
 class CPCStatus;

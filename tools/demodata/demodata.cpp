@@ -4,7 +4,9 @@
 //   common.svo  texture.dat  the system texture pack (packed): a dictionary
 //                            header entry and a texture data entry holding
 //                            the loading-spinner textures.
-//   menu.svo    FameData.bin a small title table.
+//   menu.svo    FameData.bin a small title table, CookData.bin recipes.
+//   item.svo    item.dat and itemsort.dat, the demo item table.
+//   btl.svo     the battle status sets (BtlStatusLV/SK/MA/TA.bin).
 // the loose shader pack "lib_data/shaderpcdx11.dat" (the "sim:" device
 // reads paths outside the archives as files under the folder), and the
 // demo model pack: "model/demo_model.dat" with its texture file
@@ -24,6 +26,7 @@
 #include "base/bytes.h"
 #include "platform/d3d11/shader_blob.h"
 #include "tools/dds_writer.h"
+#include "tools/demodata/demo_status.h"
 #include "tools/demodata/demo_text.h"
 #include "tools/demo_model.h"
 #include "tools/fps4_writer.h"
@@ -37,6 +40,13 @@
 #include "tools/writer_util.h"
 
 namespace {
+
+tools::Fps4Entry Entry(const char* name, tools::Bytes data) {
+  tools::Fps4Entry e;
+  e.name = name;
+  e.data = std::move(data);
+  return e;
+}
 
 std::string gDamage;
 
@@ -202,7 +212,7 @@ int main(int argc, char** argv) {
     --argc;
   }
   if (argc != 2) {
-    std::fprintf(stderr, "usage: demodata FOLDER [--damage=archive|dds|texblock|shaders]\n");
+    std::fprintf(stderr, "usage: demodata FOLDER [--damage=archive|dds|texblock|shaders|itemsort]\n");
     return 2;
   }
   gDamage = damage;
@@ -238,6 +248,18 @@ int main(int argc, char** argv) {
       titles.data =
           tools::WriteFameData({{0, 0, 0, 0, "", 0}, {1, 100, 101, 1, "", 10}, {2, 102, 103, 2, "COSTUME2", 20}});
       entries.push_back(titles);
+      entries.push_back(Entry("CookData.bin", tools::demodata::DemoCookData()));
+    }
+    if (std::string(name) == "item") {
+      const tools::ItemFiles items = tools::demodata::DemoItemFiles(gDamage == "itemsort");
+      entries.push_back(Entry("item.dat", items.items));
+      entries.push_back(Entry("itemsort.dat", items.sort));
+    }
+    if (std::string(name) == "btl") {
+      entries.push_back(Entry("BtlStatusLV.bin", tools::demodata::DemoLevelSet()));
+      entries.push_back(Entry("BtlStatusSK.bin", tools::demodata::DemoSkillSet()));
+      entries.push_back(Entry("BtlStatusMA.bin", tools::demodata::DemoArtsSet()));
+      entries.push_back(Entry("BtlStatusTA.bin", tools::demodata::DemoStrategySet()));
     }
     for (int i = 0; i < kFillerEntries; ++i) {
       tools::Fps4Entry filler;
