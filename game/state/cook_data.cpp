@@ -123,10 +123,11 @@ bool CanCook(int32_t recipe, int32_t cook) {
     e.item = id;
     const uint8_t* r = items.GetRecordById(id);
     e.category = r ? int32_t(base::LoadU32LE(r + ItemField::kCategory)) : 0;
-    e.needed = gCook.Field(row, RecipeField::kItemCounts + 4 * i);
+    // A negative count in the file needs nothing (and gives nothing back).
+    e.needed = std::max(0, gCook.Field(row, RecipeField::kItemCounts + 4 * i));
     const int32_t free = std::max(0, g.GetItemCount(id) - taken[id]);
     e.held = free;
-    taken[id] += std::min(free, std::max(e.needed, 0));
+    taken[id] += std::min(free, e.needed);
     itemEntries.push_back(std::move(e));
   }
   for (uint32_t i = 0; i < 6; ++i) {
@@ -135,7 +136,7 @@ bool CanCook(int32_t recipe, int32_t cook) {
     CookIngredientEntry e;
     e.nameText = CategoryText(code);
     e.category = code;
-    e.needed = gCook.Field(row, RecipeField::kCategoryCounts + 4 * i);
+    e.needed = std::max(0, gCook.Field(row, RecipeField::kCategoryCounts + 4 * i));
     e.isCategory = true;
     for (int32_t r = 1; r < items.GetRowCount(); ++r) {
       const uint8_t* rec = items.GetRecord(r);
@@ -207,10 +208,10 @@ bool TryCook(int32_t cook, int32_t recipe) {
     const CPCStatus* five = GetPCStatus(5);
     if (five->IsSkillActive(254)) {
       const TableRecord skill = FindSkill(254);
-      if (int32_t(skill.Float(SkillWords::kValue1)) > engine::rand() % 101) {
-        const float y = skill.Float(SkillWords::kValue2);
-        gState.hpResult = int32_t(float(gState.hpResult) * y / 100.0f);
-        gState.tpResult = int32_t(float(gState.tpResult) * y / 100.0f);
+      if (skill.Trunc(SkillWords::kValue1) > engine::rand() % 101) {
+        const int64_t y = skill.Trunc(SkillWords::kValue2);
+        gState.hpResult = int32_t(std::clamp<int64_t>(gState.hpResult * y / 100, INT32_MIN, INT32_MAX));
+        gState.tpResult = int32_t(std::clamp<int64_t>(gState.tpResult * y / 100, INT32_MIN, INT32_MAX));
       }
     }
     if (!forced) {

@@ -27,8 +27,8 @@ bool TestBitIn(const uint32_t* set, int32_t words, int32_t bit) {
 
 // X(s) and Y(s): a skill's first and second value as integers (0 without
 // a record).
-int32_t X(int32_t s) { return int32_t(FindSkill(s).Float(SkillWords::kValue1)); }
-int32_t Y(int32_t s) { return int32_t(FindSkill(s).Float(SkillWords::kValue2)); }
+int32_t X(int32_t s) { return FindSkill(s).Trunc(SkillWords::kValue1); }
+int32_t Y(int32_t s) { return FindSkill(s).Trunc(SkillWords::kValue2); }
 
 int32_t Pct(int32_t base, int32_t pct) { return int32_t(int64_t(base) * pct / 100); }
 int32_t Field(const uint8_t* r, uint32_t at) { return int32_t(base::LoadU32LE(r + at)); }
@@ -263,7 +263,12 @@ void CPCStatus::Recompute(bool keepRatio, bool adjustCurrent) {
       if (!keepRatio || newMax == oldMax) return std::max(0, std::min(old, newMax));
       if (old == oldMax) return newMax;
       if (old == 0) return 0;
+      // A loaded record may hold any values: no ratio without a maximum,
+      // and the scaled value is limited before it becomes an integer.
+      if (oldMax <= 0) return std::max(0, std::min(old, newMax));
       const float w = float(newMax) / float(oldMax) * float(old);
+      if (!(w < float(newMax))) return std::max(newMax, 0);
+      if (!(w > 0.0f)) return 0;
       int32_t v = int32_t(w);
       if (newMax < oldMax && float(v) != w) ++v;
       return std::max(0, std::min(v, newMax));

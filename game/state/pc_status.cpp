@@ -34,7 +34,7 @@ int32_t Clamp64(int64_t v, int32_t low, int32_t high) { return int32_t(std::clam
 int32_t ScaleGain(const CPCStatus& s, int32_t skill, int32_t v) {
   if (v <= 0 || !s.IsSkillActive(skill)) return v;
   const TableRecord r = FindSkill(skill);
-  return Clamp64(int64_t(v) * int32_t(r.Float(SkillWords::kValue1)) / 100, INT32_MIN, INT32_MAX);
+  return Clamp64(int64_t(v) * r.Trunc(SkillWords::kValue1) / 100, INT32_MIN, INT32_MAX);
 }
 
 }  // namespace

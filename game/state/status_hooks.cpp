@@ -24,6 +24,11 @@ float TableRecord::Float(uint32_t i) const {
   return f;
 }
 
+int32_t TableRecord::Trunc(uint32_t i) const {
+  const float f = Float(i);
+  return f > -2147483648.0f && f < 2147483648.0f ? int32_t(f) : 0;
+}
+
 namespace {
 TableRecord Checked(TableRecord r, uint32_t idWord) { return r.Words() > idWord ? r : TableRecord{}; }
 }  // namespace

@@ -18,6 +18,8 @@ struct TableRecord {
   uint32_t Words() const { return size / 4; }
   int32_t Word(uint32_t i) const;
   float Float(uint32_t i) const;
+  // Float(i) truncated toward zero; NaN or out of the integer range is 0.
+  int32_t Trunc(uint32_t i) const;
 };
 
 // The skill record's fields, by word of the skill table's record.

@@ -26,7 +26,7 @@
 #include "base/bytes.h"
 #include "platform/d3d11/shader_blob.h"
 #include "tools/dds_writer.h"
-#include "tools/demodata/demo_status.h"
+#include "tools/demo_status.h"
 #include "tools/demodata/demo_text.h"
 #include "tools/demo_model.h"
 #include "tools/fps4_writer.h"
@@ -248,18 +248,18 @@ int main(int argc, char** argv) {
       titles.data =
           tools::WriteFameData({{0, 0, 0, 0, "", 0}, {1, 100, 101, 1, "", 10}, {2, 102, 103, 2, "COSTUME2", 20}});
       entries.push_back(titles);
-      entries.push_back(Entry("CookData.bin", tools::demodata::DemoCookData()));
+      entries.push_back(Entry("CookData.bin", tools::DemoCookData()));
     }
     if (std::string(name) == "item") {
-      const tools::ItemFiles items = tools::demodata::DemoItemFiles(gDamage == "itemsort");
+      const tools::ItemFiles items = tools::DemoItemFiles(gDamage == "itemsort");
       entries.push_back(Entry("item.dat", items.items));
       entries.push_back(Entry("itemsort.dat", items.sort));
     }
     if (std::string(name) == "btl") {
-      entries.push_back(Entry("BtlStatusLV.bin", tools::demodata::DemoLevelSet()));
-      entries.push_back(Entry("BtlStatusSK.bin", tools::demodata::DemoSkillSet()));
-      entries.push_back(Entry("BtlStatusMA.bin", tools::demodata::DemoArtsSet()));
-      entries.push_back(Entry("BtlStatusTA.bin", tools::demodata::DemoStrategySet()));
+      entries.push_back(Entry("BtlStatusLV.bin", tools::DemoLevelSet()));
+      entries.push_back(Entry("BtlStatusSK.bin", tools::DemoSkillSet()));
+      entries.push_back(Entry("BtlStatusMA.bin", tools::DemoArtsSet()));
+      entries.push_back(Entry("BtlStatusTA.bin", tools::DemoStrategySet()));
     }
     for (int i = 0; i < kFillerEntries; ++i) {
       tools::Fps4Entry filler;

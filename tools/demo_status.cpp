@@ -1,9 +1,9 @@
 // Demo items, recipes and battle status sets.
-#include "tools/demodata/demo_status.h"
+#include "tools/demo_status.h"
 
 #include "tools/battle_table_writer.h"
 
-namespace tools::demodata {
+namespace tools {
 
 ItemFiles DemoItemFiles(bool damagedSort) {
   std::vector<ItemRow> rows;
@@ -98,4 +98,4 @@ Bytes DemoStrategySet() {
   return WriteTaSet(rows);
 }
 
-}  // namespace tools::demodata
+}  // namespace tools

@@ -3,7 +3,7 @@
 #pragma once
 #include "tools/status_writer.h"
 
-namespace tools::demodata {
+namespace tools {
 
 // 1024 item rows: plain items by id, recovery (1-6, 9), revival (2), the
 // random item 10, camps 758-761, specials 1670, 1686, 1746, and weapons
@@ -15,4 +15,4 @@ Bytes DemoSkillSet();
 Bytes DemoArtsSet();
 Bytes DemoStrategySet();
 
-}  // namespace tools::demodata
+}  // namespace tools
