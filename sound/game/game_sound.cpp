@@ -10,7 +10,6 @@
 #include "engine/file/load_file.h"
 #include "engine/memory.h"
 #include "engine/sysflag.h"
-#include "engine/system_state.h"
 #include "engine/task.h"
 #include "sound/library/mixer/chunk.h"
 #include "sound/library/mixer/mix_interface.h"
@@ -85,7 +84,7 @@ void SoundResumeOutput() { woSoundResumeOutput(); }
 
 void ResetGameSound() { gMasterVolume = 100; }
 
-void InitGameSound() {
+void InitGameSound(HWND window) {
   TaskCreate(&gSoundTask, 1, SoundSystemTask, 1, nullptr, "TaskSoundSystem");
   gMasterVolume = 100;
   AddSystemFlagListener(OnReturnToTitle);
@@ -95,8 +94,8 @@ void InitGameSound() {
     std::fprintf(stderr, "sound: snd/CONFIG.BIN missing; sound is off\n");
     return;
   }
-  void* window = gMainWindow;
-  uint32_t r = woSoundInit(gSetup.data(), gSetup.size(), &window);
+  void* output = window;
+  uint32_t r = woSoundInit(gSetup.data(), gSetup.size(), &output);
   if (r != 0) {
     std::fprintf(stderr, "sound: snd/CONFIG.BIN refused (0x%08x); sound is off\n", unsigned(r));
     woSoundTerm();

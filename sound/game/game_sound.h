@@ -16,8 +16,8 @@ void SoundResumeOutput();
 void ResetGameSound();
 // Registers the sound system task (queue 1, priority 1), sets the library up
 // (a missing or refused set-up leaves it off and the game running) and
-// registers a return-to-title listener.
-void InitGameSound();
+// registers a return-to-title listener; the output follows the given window.
+void InitGameSound(HWND window);
 void TermGameSound();
 
 int32_t GetMasterVolume();
