@@ -291,3 +291,28 @@ TEST_F(PcStatus, TitlesChangeTheModel) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(PcStatus, CarryOverTakesTheChosenBonuses) {
+  // The cleared game's member block: titles 5 learned and worn, cooking
+  // mastery 300 of recipe 2, skill 9 learned, strategy row 0 at 6.
+  const tools::Bytes old = tools::WritePcStatusBlock(
+      {{68, 1}, {92, 5}, {15504, 1 << 5}, {15644 + 8, 300}, {9736, 1 << 9}, {14096, 6}, {15636, 77}});
+  const tools::Bytes image = tools::WriteSaveImage({{"PC_STATUS1", old, 128}});
+  CGameData& g = GetGameData();
+  g.SetGradeBonus(8, true);
+  g.SetGradeBonus(4, true);
+  s->CarryOver(image.data(), image.size());
+  EXPECT_EQ(s->GetCookLevel(2), 300);
+  EXPECT_TRUE(s->IsTitleLearned(5));
+  EXPECT_EQ(s->GetTitle(), 5);
+  EXPECT_FALSE(s->IsSkillLearned(9));  // bonus 14 not chosen
+  EXPECT_EQ(s->GetCarryValue1(), 0);   // bonus 11 not chosen
+  EXPECT_EQ(s->GetStrategyValue(0), 6);
+  // No block of this member: nothing copied.
+  GetPCStatus(2)->CarryOver(image.data(), image.size());
+  EXPECT_EQ(GetPCStatus(2)->GetTitle(), 51);
+}
+
+}  // namespace
