@@ -86,6 +86,12 @@ void InstallGameStateHooks() {
   gameData.strategyDefaultName = [](int32_t index) {
     return BTL::CKz5BtlFileTA::DefaultNameText(BTL::CKz5BtlFileTA::GetRecordById(uint32_t(index)));
   };
+  gameData.strategyPreset = [](int32_t index, int32_t member, int32_t setting, int32_t* value) {
+    const uint8_t* r = index >= 0 ? BTL::CKz5BtlFileTA::GetRecordById(uint32_t(index)) : nullptr;
+    if (!r) return false;
+    *value = BTL::CKz5BtlFileTA::PresetValue(r, member, setting);
+    return true;
+  };
   gameData.worldRowCount = [] { return GetWorldData() ? GetWorldData()->GetCount() : 0; };
   gameData.worldRow = [](int32_t index, int32_t* id, int32_t* region) {
     const CWorldData* world = GetWorldData();
@@ -113,7 +119,7 @@ void AppendMissingGameStateHooks(std::vector<std::string>* missing) {
   need(gameData.chatCompletionRate, "game data: chatCompletionRate");
   need(gameData.worldRowCount && gameData.worldRow, "game data: world table");
   need(gameData.enemyRowCount && gameData.enemyRow && gameData.enemyListing, "game data: enemy table");
-  need(gameData.strategyDefaultName, "game data: strategy table");
+  need(gameData.strategyDefaultName && gameData.strategyPreset, "game data: strategy table");
   need(gameData.textById, "game data: textById");
   const game::state::StatusHooks& status = game::state::GetStatusHooks();
   need(status.levelTable && status.skillById && status.artsById, "status: battle tables");

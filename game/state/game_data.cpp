@@ -198,9 +198,13 @@ int32_t CGameData::ClearFirstStrategyName() {
 }
 
 void CGameData::ResetStrategy(int32_t index) {
-  // The presets go into the member records, which come with the member
-  // status; until then only the name is emptied.
-  if (index >= 0 && index < 32) std::memset(data.strategyNames[index], 0, 64);
+  if (index < 0 || index >= 32) return;
+  std::memset(data.strategyNames[index], 0, 64);
+  int32_t value = 0;
+  if (!gHooks.strategyPreset || !gHooks.strategyPreset(index, 1, 0, &value)) return;
+  for (int32_t k = 1; k <= 9; ++k)
+    for (int32_t j = 0; j < 8; ++j)
+      if (gHooks.strategyPreset(index, k, j, &value)) ::GetPCStatus(k)->SetStrategyValue(index, j, value);
 }
 
 void CGameData::SetBattleOption(int32_t option) {
@@ -223,9 +227,7 @@ void CGameData::FrameTick() {
   if (!GetSystemFlag(kFlagPaused) || GetSystemFlag(kFlagNoAutoResume)) {
     AddPlayFrame();
     ++data.framesSinceCooking;
-    // The special party needs the members' equipment (member status); until
-    // then it never counts as formed.
-    CountSpecialPartyFrame(false);
+    CountSpecialPartyFrame(IsSpecialPartyFormed());
   }
   if (GetSystemFlag(kFlagFieldControllableAny) && data.placeCounter != -1) ++data.placeCounter;
 }
@@ -628,6 +630,14 @@ float CGameData::SetOverLimitsPoint(float value) {
 }
 float CGameData::AddOverLimitsPoint(float value) { return SetOverLimitsPoint(data.overLimitsPoints + value); }
 
+bool CGameData::IsSpecialPartyFormed() const {
+  static constexpr int32_t kPairs[4][2] = {{1, 1052}, {2, 1061}, {4, 1082}, {6, 1074}};
+  if (GetPartyCount() == 0) return false;
+  for (const auto& [chara, item] : kPairs)
+    if (!IsInParty(chara) || ::GetPCStatus(chara)->GetEquip5() != item) return false;
+  return true;
+}
+
 void CGameData::CountSpecialPartyFrame(bool formed) {
   if (!formed) {
     data.specialPartyFrames = 0;
@@ -666,6 +676,7 @@ void CGameData::ResetFields() {
   std::memcpy(d.controlModes, modes, sizeof modes);
   const int32_t selection[3] = {2, 1, 3};
   std::memcpy(d.strategySelection, selection, sizeof selection);
+  for (int32_t k = 1; k <= 9; ++k) ::GetPCStatus(k)->Init(k);
   for (int32_t i = 0; i < 32; ++i) ResetStrategy(i);
   d.completionLevel = -1;
   regularBattleOption = battleOption = 0;

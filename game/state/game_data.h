@@ -39,6 +39,9 @@ struct GameDataHooks {
   float (*chatCompletionRate)() = nullptr;  // percent of skits seen
   // The strategy table's default-name text of a strategy (0: none).
   uint32_t (*strategyDefaultName)(int32_t index) = nullptr;
+  // The strategy table's preset value of member k (1-9) and setting j
+  // (0-7); false when the table has no entry for the strategy.
+  bool (*strategyPreset)(int32_t index, int32_t member, int32_t setting, int32_t* value) = nullptr;
   // Text of a text id (null: none).
   const char* (*textById)(uint32_t id) = nullptr;
   // The world table: its row count and row `index`'s id and region (the
@@ -384,6 +387,9 @@ class CGameData {
   float GetOverLimitsPointLevels() const { return data.overLimitsPoints / 100.0f; }
   int32_t GetOverLimitsWholeLevels() const { return int32_t(data.overLimitsPoints / 100.0f); }
 
+  // Characters 1, 2, 4 and 6 in the party wearing items 1052, 1061, 1082
+  // and 1074 in slot 5.
+  bool IsSpecialPartyFormed() const;
   void CountSpecialPartyFrame(bool formed);
   void AddWalkDistance(double distance);
 

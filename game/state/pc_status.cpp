@@ -344,8 +344,14 @@ void CPCStatus::SetEquip5(int32_t id) {
 
 // ---- strategy and formation ---------------------------------------------------------------
 
-void CPCStatus::SetStrategyValue(int32_t row, int32_t v) {
-  if (row >= 0 && row < 32) b.strategy[row][0] = std::clamp(v, 0, 7);
+void CPCStatus::SetStrategyValue(int32_t row, int32_t setting, int32_t v) {
+  if (row >= 0 && row < 32 && setting >= 0 && setting < 8) b.strategy[row][setting] = v;
+}
+int32_t CPCStatus::GetStrategyValue(int32_t row, int32_t setting) const {
+  return row >= 0 && row < 32 && setting >= 0 && setting < 8 ? b.strategy[row][setting] : 0;
+}
+int32_t CPCStatus::GetCurrentStrategyValue(int32_t slot, int32_t setting) const {
+  return GetStrategyValue(GetGameData().GetFormationValue(slot), setting);
 }
 
 void CPCStatus::SetFormationPoint(int32_t i, const FormationPoint& p) {

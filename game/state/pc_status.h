@@ -215,8 +215,12 @@ class CPCStatus {
   int32_t GetSlot5Aux() const { return b.slot5Aux; }
 
   // Strategy values and formation points (rows and points 0..31).
-  void SetStrategyValue(int32_t row, int32_t v);
-  int32_t GetStrategyValue(int32_t row) const { return row >= 0 && row < 32 ? b.strategy[row][0] : 0; }
+  // Strategy row 0..31, setting 0..7.
+  void SetStrategyValue(int32_t row, int32_t setting, int32_t v);
+  int32_t GetStrategyValue(int32_t row, int32_t setting) const;
+  // The value of `setting` in the row of the strategy chosen for strategy
+  // slot `slot` (0-2).
+  int32_t GetCurrentStrategyValue(int32_t slot, int32_t setting) const;
   void SetFormationPoint(int32_t i, const game::state::FormationPoint& p);
   game::state::FormationPoint GetFormationPoint(int32_t i) const;
   void SetFormationFromStrategy();

@@ -309,10 +309,48 @@ TEST_F(PcStatus, CarryOverTakesTheChosenBonuses) {
   EXPECT_EQ(s->GetTitle(), 5);
   EXPECT_FALSE(s->IsSkillLearned(9));  // bonus 14 not chosen
   EXPECT_EQ(s->GetCarryValue1(), 0);   // bonus 11 not chosen
-  EXPECT_EQ(s->GetStrategyValue(0), 6);
+  EXPECT_EQ(s->GetStrategyValue(0, 0), 6);
   // No block of this member: nothing copied.
   GetPCStatus(2)->CarryOver(image.data(), image.size());
   EXPECT_EQ(GetPCStatus(2)->GetTitle(), 51);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(PcStatus, SpecialPartyNeedsTheFourCostumes) {
+  CGameData& g = GetGameData();
+  for (int32_t k : {2, 4, 6}) g.PartyIn(k);
+  const int32_t items[4][2] = {{1, 1052}, {2, 1061}, {4, 1082}, {6, 1074}};
+  for (int i = 0; i < 4; ++i) {
+    EXPECT_FALSE(g.IsSpecialPartyFormed());
+    GetPCStatus(items[i][0])->SetEquip5(items[i][1]);
+  }
+  EXPECT_TRUE(g.IsSpecialPartyFormed());
+  g.PartyOut(4);
+  EXPECT_FALSE(g.IsSpecialPartyFormed());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(PcStatus, StrategyPresetsReachEveryMember) {
+  GameDataHooks hooks = GetGameDataHooks();
+  hooks.strategyPreset = [](int32_t index, int32_t member, int32_t setting, int32_t* value) {
+    if (index != 4) return false;
+    *value = 10 * member + setting;
+    return true;
+  };
+  SetGameDataHooks(hooks);
+  GetGameData().ResetStrategy(4);
+  EXPECT_EQ(GetPCStatus(3)->GetStrategyValue(4, 7), 37);
+  EXPECT_EQ(GetPCStatus(9)->GetStrategyValue(4, 0), 90);
+  GetGameData().SetFormationValue(1, 4);
+  EXPECT_EQ(GetPCStatus(2)->GetCurrentStrategyValue(1, 5), 25);
+  EXPECT_EQ(GetPCStatus(2)->GetStrategyValue(32, 0), 0);
+  SetGameDataHooks(GameDataHooks{});
 }
 
 }  // namespace
