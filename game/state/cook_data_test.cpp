@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include <set>
+#include <algorithm>
 
 #include "engine/crt.h"
 #include "game/state/status_test_tables.h"
@@ -131,7 +131,7 @@ TEST_F(Cooking, CharacterEightHalvesAndHealsDouble) {
     g.PushCookHistory(1, 0, 0, 0);
     const int32_t before = GetPCStatus(8)->GetCookLevel(5);
     ASSERT_TRUE(TryCook(8, 5));
-    EXPECT_GT(GetPCStatus(8)->GetCookLevel(5), before - 1);
+    EXPECT_GE(GetPCStatus(8)->GetCookLevel(5), std::min(before + 10, 400));  // success or not
     if (GetCookState().success) {
       ++successes;
       EXPECT_EQ(GetPCStatus(3)->GetHp(), 10 + 80);
