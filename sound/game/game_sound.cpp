@@ -47,8 +47,9 @@ void SoundSystemTask(TaskHandle handle) {
 
 void OnReturnToTitle() { gMasterVolume = 100; }
 
-// The sound check ("KW_SOUND_CHECK=NAME"): plays snd/NAME (a WAV file) on a
-// mixer channel, looping when the file loops.
+// The sound check ("KW_SOUND_CHECK=NAME"): plays snd/NAME on a mixer
+// channel, looping when the file loops: a "KRSF" image through the "IS14"
+// decoder, anything else as a WAV file.
 void StartSoundCheck() {
   const char* name = std::getenv("KW_SOUND_CHECK");
   if (name == nullptr || *name == '\0' || std::strchr(name, '/') || std::strchr(name, '\\')) return;
@@ -59,8 +60,9 @@ void StartSoundCheck() {
   }
   gCheckChannel = woMixAllocChannel();
   if (gCheckChannel < 0) return;
-  int32_t r =
-      woMixSetSample(gCheckChannel, ChunkId("WAV "), gCheckSound.data(), uint32_t(gCheckSound.size()), nullptr, 0);
+  const bool krsf = gCheckSound.size() >= 4 && std::memcmp(gCheckSound.data(), "KRSF", 4) == 0;
+  int32_t r = woMixSetSample(gCheckChannel, krsf ? ChunkId("IS14") : ChunkId("WAV "), gCheckSound.data(),
+                             uint32_t(gCheckSound.size()), nullptr, 0);
   if (r != 0) {
     std::fprintf(stderr, "sound: sound check: snd/%s refused (0x%08x)\n", name, unsigned(r));
     woMixFreeChannel(gCheckChannel);

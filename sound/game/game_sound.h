@@ -2,7 +2,7 @@
 // "snd/CONFIG.BIN" and the window, its update from the sound task, shutdown,
 // the reset of the game sound state, and handing the window to the library's
 // output. With KW_SOUND_CHECK=NAME set, start-up plays "snd/NAME" (a WAV
-// file) on a mixer channel. Streams, banks and music come with the
+// file or an "IS14" KRSF image) on a mixer channel. Streams, banks and music come with the
 // game-sound issue.
 #pragma once
 #include <cstdint>
