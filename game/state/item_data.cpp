@@ -290,6 +290,34 @@ int32_t GetItemIdOfRow(int32_t row) { return gItems.GetId(row); }
 int32_t GetRowHeldCount(int32_t row) { return gItems.GetRowValue(row); }
 void ClearNewItems() { gItems.ClearNew(); }
 
+int32_t GetItemParam(int32_t id, int32_t selector) {
+  const int32_t row = gItems.GetIndex(id);
+  const uint8_t* r = gItems.GetRecord(row);
+  if (!r) return 0;
+  auto at = [r](uint32_t offset) { return int32_t(base::LoadU32LE(r + offset)); };
+  switch (selector) {
+    case 1: return row;
+    case 2: return at(ItemField::kNameText);
+    case 3: return at(ItemField::kPrice);
+    case 4: return at(12);
+    case 5: return at(ItemField::kCharaMask);
+    case 6: return at(20);
+    case 7: return at(ItemField::kCategory);
+    case 8: return at(ItemField::kKind);
+    case 9: return at(64);
+    case 10: return at(ItemField::kDescriptionText);
+    case 11: return at(ItemField::kUseClass);
+    case 12: return at(ItemField::kNoteText);
+    case 13: return at(672);
+    case 14: return at(ItemField::kSetMarker);
+    case 15: return at(ItemField::kSortValue);
+    case 16: return at(ItemField::kClearMarker);
+    case 5001: return GetGameData().GetItemCount(id);
+    case 5002: return GetGameData().GetMaxItemCount(id);
+    default: return 0;
+  }
+}
+
 std::string GetItemString(int32_t id, int32_t selector) {
   const int32_t row = gItems.GetIndex(id);
   const uint8_t* r = gItems.GetRecord(row);

@@ -102,6 +102,10 @@ base::Status LoadItemDataChecked();
 int32_t GetItemRowOfId(int32_t id);
 int32_t GetItemIdOfRow(int32_t row);
 int32_t GetRowHeldCount(int32_t row);
+// The item's numeric columns by selector (1 row ... 16 clear marker, 5001
+// held count, 5002 maximum count; others 0) and its texts (1 label, 2 name,
+// 3 description, 4 note).
+int32_t GetItemParam(int32_t id, int32_t selector);
 std::string GetItemString(int32_t id, int32_t selector);
 bool IsEquipmentItem(int32_t id);
 int32_t GetItemTargetKind(int32_t id);

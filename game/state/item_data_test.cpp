@@ -52,6 +52,9 @@ TEST_F(ItemData, LoadsBothByteOrdersAndRemapsTextIds) {
     EXPECT_EQ(base::LoadU32LE(r + 68), 113747u);
     EXPECT_EQ(base::LoadU32LE(r + 172), 113953u);
     EXPECT_EQ(GetItemString(3, 1), "five");
+    EXPECT_EQ(GetItemParam(3, 1), 1);
+    EXPECT_EQ(GetItemParam(3, 2), 113737);
+    EXPECT_EQ(GetItemParam(3, 17), 0);
   }
 }
 
