@@ -115,6 +115,8 @@ grep -q "^zandu: no display, running headless" "$tmp/demo.err" || fail "demo: he
 cmp -s "$tmp/settings.expected" "$(settings_dir demo)/settings.ini" || fail "demo: a valid settings file was rewritten"
 grep -q "^zandu: shader pack loaded, system textures 2$" "$tmp/demo.err" ||
   fail "demo: the demo shader pack and the two system textures were not loaded"
+grep -q "^zandu: system pack slots 137, ramp values 36, feature programs missing 0$" "$tmp/demo.err" ||
+  fail "demo: the system pack did not fill every slot, or a feature program was missing"
 # The menu start-up read the dictionary, the icon textures and font row 0.
 grep -q "^zandu: string dictionary language/string_dic_ENG.so: 10 entries$" "$tmp/demo.err" ||
   fail "demo: the English dictionary and its entry count were not told"
@@ -152,12 +154,16 @@ cp -r "$tmp/demo/Data64" "$tmp/damaged/Data64"
 head -c 10 "$tmp/demo/Data64/common.svo" >"$tmp/damaged/Data64/common.svo"
 printf 'FPS4\377\377\377\377garbage' >"$tmp/damaged/Data64/map.svo"
 rm "$tmp/damaged/Data64/UI.svo"
+head -c 10 "$tmp/demo/Data64/lib_data/syspack.dav" >"$tmp/damaged/Data64/lib_data/syspack.dav"
 write_settings damaged
 printf '[KEYBOARD_AND_MOUSE\nACTION_Confirm = 99999999999\n\377\376garbage\n[PlayerSettings]\nPlayer1 = -7\n' \
   >"$(keys_file damaged)"
 run damaged "$tmp/damaged" 1
 grep -q "^zandu: shader pack loaded, system textures 0$" "$tmp/damaged.err" ||
   fail "damaged: a damaged common archive should leave the system textures empty, the shader pack loaded"
+grep -q "^zandu: system pack not loaded: " "$tmp/damaged.err" || fail "damaged: the damaged system pack was not told"
+grep -q "^zandu: system pack slots 0, ramp values 0, " "$tmp/damaged.err" ||
+  fail "damaged: a damaged system pack should leave its tables empty"
 end_case
 
 # A process id that no longer runs, for the temporary file of a save cut short.

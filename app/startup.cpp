@@ -66,7 +66,7 @@
 #include "ui/text/text_language.h"
 #include "ui/text/text_system.h"
 
-KW::CRenderModelManager::LightSet* gDefaultLightSet = nullptr;
+KW::CRenderModelManager::Handle gDefaultLightSet = 0;
 
 namespace {
 
@@ -247,6 +247,7 @@ void InstallDremaWaits() {
 void InstallServiceHooks() {
   engine::file::SetDebugPrintSink(PrintToStandardError);
   InstallRenderHooks();
+  RenderSystem::Get().SetGamePhaseSource(GetFieldModeValue);
   SetTextureLanguageSource(GetTextLanguage);
   SetSystemFlagHooks(SystemFlagHooks{SuppressPostAntialias, ResetCameraHistory, BattleActive});
   SetLogHooks(LogHooks{ReadActivePad});
@@ -423,6 +424,7 @@ std::vector<std::string> MissingServiceHooks() {
   need(frame.submitRenderFrame, "frame: submitRenderFrame");
   const TaskRenderHooks& tasks = TaskGetRenderHooks();
   need(tasks.renderFrame, "scheduler: renderFrame");
+  need(RenderSystem::Get().HasGamePhaseSource(), "renderer: game phase");
   need(tasks.setRenderCallback, "scheduler: setRenderCallback");
   const GfxRendererHooks& gfx = GfxGetRendererHooks();
   need(gfx.initFeatureRenderers, "renderer: initFeatureRenderers");

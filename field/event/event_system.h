@@ -11,6 +11,10 @@ void SetSkitMovieOption(uint32_t threadId);
 uint32_t GetSkitMovieRenderThread();
 // The current fade color (ARGB), 0 without a fade.
 uint32_t GetFadeColor();
+// The global game phase; the renderer draws its 3D stage only while it is
+// non-zero. 0 until the field sets one.
+int32_t GetFieldModeValue();
+void SetFieldModeValue(int32_t value);
 
 void InitSetModelPC();
 void InitMacroCameras();

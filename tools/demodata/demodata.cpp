@@ -34,6 +34,8 @@
 #include "tools/packed_writer.h"
 #include "tools/dxbc_writer.h"
 #include "tools/shader_pack_writer.h"
+#include "tools/sys_pack_writer.h"
+#include "gfx/render/frame/feature_programs.h"
 #include "tools/sound_setup_writer.h"
 #include "tools/sound_writer.h"
 #include "tools/texture_block_writer.h"
@@ -179,6 +181,16 @@ tools::Bytes DemoShaderPack() {
   const Program programs[] = {{0, 0}, {1, 1},    {2, 1},    {3, 1},     {4, 0},    {5, 1},
                               {6, 0}, {1000, 0}, {2000, 2}, {30300, 0}, {54000, 1}};
   for (const Program& p : programs) d.programs.push_back({p.id, p.selector, p.selector});
+  // Every program the feature renderers look up at start-up, on the
+  // untextured pair (those above keep theirs).
+  for (int e = 0; e < kFeatureProgramEntries; ++e) {
+    const FeatureProgramEntry& entry = GetFeatureProgramEntry(e);
+    for (int k = 0; k < entry.count; ++k) {
+      bool known = false;
+      for (const tools::ShaderPackProgram& have : d.programs) known = known || have.id == entry.ids[k];
+      if (!known) d.programs.push_back({entry.ids[k], 1, 1});
+    }
+  }
   d.vertexRules = {{-1, -1, -1}};
   d.pixelRules = {{-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1}};
   d.vertexVariantsA = {1};
@@ -205,7 +217,8 @@ int main(int argc, char** argv) {
   // --damage=KIND writes one damaged file, to try how the game reports it:
   // archive (chat.svo's header block claims more than the file), dds (a
   // spinner image loses pixel bytes), texblock (the texture header's counts
-  // reach past it), shaders (the shader pack's code table points outside).
+  // reach past it), shaders (the shader pack's code table points outside),
+  // syspack (the system pack's ramp count reaches past its entry).
   // --is14=FOLDER adds "snd/SPEECH.KRS", the Siren14 reference speech at
   // 32000 bit/s from that reference folder, as an "IS14" image.
   std::string damage, is14;
@@ -221,7 +234,8 @@ int main(int argc, char** argv) {
   }
   if (rest.size() != 1) {
     std::fprintf(stderr,
-                 "usage: demodata FOLDER [--damage=archive|dds|texblock|shaders|itemsort] [--is14=REFERENCE]\n");
+                 "usage: demodata FOLDER [--damage=archive|dds|texblock|shaders|syspack|itemsort] "
+                 "[--is14=REFERENCE]\n");
     return 2;
   }
   gDamage = damage;
@@ -308,6 +322,21 @@ int main(int argc, char** argv) {
   std::string shaderPath = shaderFolder + "/shaderpcdx11.dat";
   if (!MakeFolder(shaderFolder) || !tools::WriteFileBytes(shaderPath, DemoShaderPack())) {
     std::fprintf(stderr, "demodata: cannot write %s\n", shaderPath.c_str());
+    return 1;
+  }
+  // The system pack: every "_SYS_" texture and a two-record ramp table
+  // (--damage=syspack: a ramp count past the entry).
+  tools::SysPackDesc sys;
+  sys.textures = tools::AllSysPackTextures();
+  for (int i = 0; i < 36; ++i) sys.ramp.push_back(static_cast<float>(i) * 0.25f);
+  if (gDamage == "syspack") {
+    sys.overrideRampCount = true;
+    sys.rampCount = 0x10000000u;
+  }
+  const tools::SysPackFiles sysFiles = tools::WriteSysPack(sys);
+  if (!tools::WriteFileBytes(shaderFolder + "/syspack.dat", sysFiles.dat) ||
+      !tools::WriteFileBytes(shaderFolder + "/syspack.dav", sysFiles.dav)) {
+    std::fprintf(stderr, "demodata: cannot write the system pack\n");
     return 1;
   }
   const tools::ModelPackFiles model = tools::DemoModelPack();
