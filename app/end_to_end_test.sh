@@ -12,7 +12,8 @@
 #   6. SIGTERM while the game starts: it ends within 1 s;
 #   7. the save-image aid: the new-game image read by the Python reader,
 #      loaded and written back byte-identical, a damaged one refused;
-#   8. without the English dictionary and with a damaged glyph map of font
+#   8. damaged motion files: the game starts and stops cleanly;
+#   9. without the English dictionary and with a damaged glyph map of font
 #      row 0: the fallback dictionary is read, the map refused once by name.
 #   9. with a damaged "item/itemsort.dat": the item table is empty, the file
 #      named once, and the game runs on.
@@ -111,6 +112,13 @@ grep -q "^zandu: settings: font row 6$" "$tmp/demo.err" || fail "demo: the setti
 drema_runs=$(sed -n 's/^zandu: drema task runs \([0-9]*\) programs 0$/\1/p' "$tmp/demo.err")
 [ -n "$drema_runs" ] && [ "$drema_runs" -ge 1 ] || fail "demo: TaskWorkDrema did not run, or programs were left loaded"
 grep -q "^zandu: settings: .*/settings.ini$" "$tmp/demo.err" || fail "demo: the settings file was not named"
+# Game-data start-up loaded both motion files, and the eight character
+# tasks ran in (nearly) every work step since they were made.
+chara_line=$(sed -n 's/^zandu: motion definitions \([0-9]*\) scripts \([0-9]*\), chara task runs \([0-9]*\) of \([0-9]*\)$/\1 \2 \3 \4/p' "$tmp/demo.err")
+read -r defines scripts chara_runs chara_steps <<<"${chara_line:-0 0 0 0}"
+if [ "$defines" -lt 1 ] || [ "$scripts" -lt 1 ] || [ "$chara_runs" -lt 1 ] || [ $((chara_steps - chara_runs)) -gt 3 ]; then
+  fail "demo: motion and character line '${chara_line}' (expected definitions and scripts, task runs within 3 of the steps)"
+fi
 grep -q "^zandu: no display, running headless" "$tmp/demo.err" || fail "demo: headless mode was not told"
 cmp -s "$tmp/settings.expected" "$(settings_dir demo)/settings.ini" || fail "demo: a valid settings file was rewritten"
 grep -q "^zandu: shader pack loaded, system textures 2$" "$tmp/demo.err" ||
@@ -164,6 +172,15 @@ grep -q "^zandu: shader pack loaded, system textures 0$" "$tmp/damaged.err" ||
 grep -q "^zandu: system pack not loaded: " "$tmp/damaged.err" || fail "damaged: the damaged system pack was not told"
 grep -q "^zandu: system pack slots 0, ramp values 0, " "$tmp/damaged.err" ||
   fail "damaged: a damaged system pack should leave its tables empty"
+end_case
+
+# Damaged motion files: the game starts and stops cleanly without them.
+mkdir -p "$tmp/motion"
+"$demodata" "$tmp/motion/Data64" --damage=motion >/dev/null || fail "demodata --damage=motion failed"
+write_settings motion
+wait_for="(no motion scripts)" run motion "$tmp/motion" 1
+grep -q "^zandu: motion definitions 0 scripts 0, " "$tmp/motion.err" || fail "motion: damaged motion files were not refused"
+grep -q "motiondefines.dat: .*(no motion definitions)" "$tmp/motion.err" || fail "motion: the damaged definitions were not told"
 end_case
 
 # A process id that no longer runs, for the temporary file of a save cut short.

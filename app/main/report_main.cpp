@@ -3,8 +3,10 @@
 // standard error of how many work steps ran, the DREMA task's runs and the
 // programs still loaded, how many frames the device front end presented next
 // to the count of the swap chain under it, what start-up loaded (the shader
-// pack, the system textures, the system pack and the feature programs) and
-// the input devices.
+// pack, the system textures, the system pack and the feature programs), the
+// input devices, the motion files and the runs of the eight character tasks
+// beside the work steps since they were made.
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -15,6 +17,8 @@
 #include "engine/task.h"
 #include "gfx/device/front/device.h"
 #include "gfx/device/shader/shader_pack.h"
+#include "gfx/model/chara_object.h"
+#include "gfx/model/motion_defines.h"
 #include "gfx/render/frame/feature_programs.h"
 #include "gfx/render/frame/sys_pack.h"
 #include "input/devices/mouse.h"
@@ -57,5 +61,11 @@ int main(int argc, char** argv) {
                  input->CountConnectedPads() - 1, mouse && mouse->hasDevice ? 1 : 0,
                  static_cast<unsigned long long>(GetInputUpdateCount()));
   }
+  int64_t charaRuns = GetCharaTaskRuns(0);
+  for (int i = 1; i < 8; ++i) charaRuns = std::min(charaRuns, GetCharaTaskRuns(i));
+  std::fprintf(stderr, "zandu: motion definitions %d scripts %d, chara task runs %lld of %lld\n",
+               GetMotionDefineCount(), GetMotionScriptCount(), static_cast<long long>(charaRuns),
+               static_cast<long long>(
+                   GetCharaSystemStartStep() < 0 ? 0 : TaskQueueGetFrameCount(1) - GetCharaSystemStartStep()));
   return code;
 }

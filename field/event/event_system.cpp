@@ -43,3 +43,9 @@ std::atomic<int32_t> gFieldModeValue{0};
 
 int32_t GetFieldModeValue() { return gFieldModeValue.load(std::memory_order_relaxed); }
 void SetFieldModeValue(int32_t value) { gFieldModeValue.store(value, std::memory_order_relaxed); }
+
+bool IsFading() { return false; }
+float GetFadeAlpha() { return 0.0f; }
+bool IsMacroCameraActive() { return false; }
+bool MotionCondPlayerEvent(int, uint64_t, float) { return false; }
+bool MotionCondAppeal(uint64_t, float) { return false; }

@@ -4,6 +4,9 @@
 //   common.svo  texture.dat  the system texture pack (packed): a dictionary
 //                            header entry and a texture data entry holding
 //                            the loading-spinner textures.
+//               motiondefines.dat, motionscripts.dat  the motion files;
+//               chr.dat, basebones.dat  the character tables.
+//   chara.svo   demo_pc.dat  a character pack.
 //   menu.svo    FameData.bin a small title table, CookData.bin recipes.
 //   item.svo    item.dat and itemsort.dat, the demo item table.
 //   btl.svo     the battle status sets (BtlStatusLV/SK/MA/TA.bin).
@@ -29,6 +32,7 @@
 #include "tools/demo_status.h"
 #include "tools/demodata/demo_text.h"
 #include "tools/demo_model.h"
+#include "tools/demo_motion.h"
 #include "tools/fps4_writer.h"
 #include "tools/menu_table_writer.h"
 #include "tools/packed_writer.h"
@@ -218,7 +222,9 @@ int main(int argc, char** argv) {
   // archive (chat.svo's header block claims more than the file), dds (a
   // spinner image loses pixel bytes), texblock (the texture header's counts
   // reach past it), shaders (the shader pack's code table points outside),
-  // syspack (the system pack's ramp count reaches past its entry).
+  // syspack (the system pack's ramp count reaches past its entry), motion
+  // (the motion definitions' set table points outside, the motion scripts
+  // are cut in half).
   // --is14=FOLDER adds "snd/SPEECH.KRS", the Siren14 reference speech at
   // 32000 bit/s from that reference folder, as an "IS14" image.
   std::string damage, is14;
@@ -234,7 +240,7 @@ int main(int argc, char** argv) {
   }
   if (rest.size() != 1) {
     std::fprintf(stderr,
-                 "usage: demodata FOLDER [--damage=archive|dds|texblock|shaders|syspack|itemsort] "
+                 "usage: demodata FOLDER [--damage=archive|dds|texblock|shaders|syspack|motion|itemsort] "
                  "[--is14=REFERENCE]\n");
     return 2;
   }
@@ -264,6 +270,31 @@ int main(int argc, char** argv) {
       texture.name = "texture.dat";
       texture.data = SystemTexturePack();
       entries.push_back(texture);
+      tools::Fps4Entry defines, scripts;
+      defines.name = "motiondefines.dat";
+      defines.data = tools::DemoMotionDefines();
+      scripts.name = "motionscripts.dat";
+      scripts.data = tools::DemoMotionScripts();
+      if (gDamage == "motion") {
+        base::StoreU32LE(defines.data.data() + 12, 0x7FFFFFF0u);
+        scripts.data.resize(scripts.data.size() / 2);
+      }
+      defines.data = tools::WriteKwzcZlib(defines.data);  // packed, as the game's own
+      entries.push_back(defines);
+      entries.push_back(scripts);
+      tools::Fps4Entry chr, bones;
+      chr.name = "chr.dat";
+      chr.data = tools::DemoChrTable();
+      bones.name = "basebones.dat";
+      bones.data = tools::DemoBaseBones();
+      entries.push_back(chr);
+      entries.push_back(bones);
+    }
+    if (std::string(name) == "chara") {
+      tools::Fps4Entry pack;
+      pack.name = "demo_pc.dat";
+      pack.data = tools::DemoCharaPack();
+      entries.push_back(pack);
     }
     if (std::string(name) == "snd") {
       tools::Fps4Entry config, tone;
