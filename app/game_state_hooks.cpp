@@ -8,9 +8,12 @@
 #include "engine/config.h"
 #include "field/event/event_system.h"
 #include "field/map/field_system.h"
+#include "game/save/flow/save_flow.h"
 #include "game/state/game_data.h"
 #include "menu/book/menu_tables.h"
+#include "platform/steam/steam_remote_storage.h"
 #include "platform/steam/steam_user_stats.h"
+#include "ui/text/string_dic.h"
 
 void InstallGameStateHooks() {
   game::state::GameDataHooks gameData;
@@ -45,6 +48,14 @@ void InstallGameStateHooks() {
   MakeConfigPathSplit(&statsFile, std::string(engine::kMakerFolderName) + "/" + engine::kProductFolderName +
                                       "/OnlineServices/UserStats.txt");
   platform::steam::SetUserStatsFile(statsFile);
+  std::string remoteFolder;
+  MakeConfigPath(&remoteFolder, std::string(engine::kMakerFolderName) + "/" + engine::kProductFolderName + "/remote",
+                 false);
+  platform::steam::SetRemoteStorageFolder(remoteFolder.substr(0, remoteFolder.rfind('/')));
+  game::save::SaveInfoSources saveInfo;
+  saveInfo.textById = GetTextById;
+  saveInfo.storyValue = GetStoryValue;
+  game::save::SetSaveInfoSources(saveInfo);
 }
 
 void AppendMissingGameStateHooks(std::vector<std::string>* missing) {

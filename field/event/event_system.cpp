@@ -6,6 +6,7 @@
 
 namespace {
 std::atomic<uint32_t> gSkitRenderThread{0};
+std::atomic<uint32_t> gFadeColor{0};
 // Event blocks saved as plain bytes until the events come.
 uint8_t gSavePoint[1024];
 uint8_t gSnowBoard[655360];
@@ -14,7 +15,9 @@ uint8_t gSnowBoard[655360];
 void ChatSystemInit() {}
 void SetSkitMovieOption(uint32_t threadId) { gSkitRenderThread.store(threadId); }
 uint32_t GetSkitMovieRenderThread() { return gSkitRenderThread.load(); }
-uint32_t GetFadeColor() { return 0; }
+uint32_t GetFadeColor() { return gFadeColor.load(); }
+// No fade draws yet: the screen takes the color at once.
+void StartFadeOut(float, uint32_t color) { gFadeColor.store(color); }
 
 void InitSetModelPC() {}
 void InitMacroCameras() {}

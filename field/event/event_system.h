@@ -11,6 +11,8 @@ void SetSkitMovieOption(uint32_t threadId);
 uint32_t GetSkitMovieRenderThread();
 // The current fade color (ARGB), 0 without a fade.
 uint32_t GetFadeColor();
+// Fades the screen to the color (ARGB) over `seconds`; 0 is immediate.
+void StartFadeOut(float seconds, uint32_t color);
 
 void InitSetModelPC();
 void InitMacroCameras();

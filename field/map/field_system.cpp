@@ -4,12 +4,14 @@
 #include <cstring>
 
 #include "base/bytes.h"
+#include "engine/file/load_file.h"
 #include "game/online/game_flags.h"
 #include "game/save/save_image.h"
 #include "game/state/game_data.h"
 
 namespace {
 std::atomic<int> gCameraHistoryResets{0};
+std::atomic<int> gGameFlowStarts{0};
 
 // Field blocks saved as plain bytes until their owners come.
 uint8_t gFieldCamera[256];
@@ -84,6 +86,12 @@ void FieldColliderPoolInit() {}
 void TreasureInit() { game::save::RegisterPlainBlock("TreasureSaveData", gTreasure, sizeof gTreasure, 128); }
 void StartUnhealthyGadgetTask() {}
 void FieldScenarioShutdown() {}
+
+void StartGameFlow(int32_t mode) {
+  gGameFlowStarts.fetch_add(1);
+  DebugPrintf("game flow start (mode %d), play time %u frames\n", int(mode), GetGameData().GetPlayTime());
+}
+int GameFlowStarts() { return gGameFlowStarts.load(); }
 
 void ResetCameraHistory() { gCameraHistoryResets.fetch_add(1); }
 int GetCameraHistoryResets() { return gCameraHistoryResets.load(); }

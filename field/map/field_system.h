@@ -17,6 +17,10 @@ void FieldColliderPoolInit();
 void TreasureInit();
 void StartUnhealthyGadgetTask();
 void FieldScenarioShutdown();
+// Starts the game flow; mode 1 is the start after a load. The flow comes
+// with the field issues; until then the start is counted and logged.
+void StartGameFlow(int32_t mode);
+int GameFlowStarts();
 
 // The scenario work area (4096 bytes, saved inside the "Scenario" block) and
 // its first word, the story progress value.

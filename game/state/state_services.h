@@ -9,11 +9,7 @@
 #include "game/save/save_image.h"
 #include "game/state/game_data.h"
 
-// Creates the save-storage event and lock and clears its state.
-void InitSaveStorage();
-bool IsSaveStorageReady();
 void LoadItemData();
-void ShowPauseOverlay();
 void InitConfigData();
 void CreateCookData();
 void DeleteCookData();
@@ -21,8 +17,6 @@ void InitLeaderboards();
 // Register / remove the network task (queue 1, priority 129).
 void StartNetworkTask();
 void StopNetworkTask();
-void SaveSystemInit();
-void SaveSystemTerm();
 
 class CConfigData {
  public:
