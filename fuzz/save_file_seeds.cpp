@@ -1,0 +1,35 @@
+// Seeds for save_file_fuzz: save files of a small image, plain and packed,
+// an older version, and files whose stated sizes disagree with their length.
+#include <vector>
+
+#include "fuzz/fuzz_seeds.h"
+#include "tools/save_file_writer.h"
+#include "tools/save_image_writer.h"
+
+namespace {
+
+fuzz::Register gFiles("save_file_fuzz", [](const fuzz::Emit& emit) {
+  tools::SaveFileFields f;
+  f.image = tools::WriteSaveImage({{"Scenario", tools::Bytes(64, 1), 200},
+                                   {"PARTY_DATA", tools::Bytes(96, 2), 128},
+                                   {"SnowBoard", tools::Bytes(40, 3), 128}});
+  f.place = "Harbor";
+  emit("plain", tools::WriteSaveFile(f));
+  tools::SaveFileFields packed = f;
+  packed.packed = true;
+  emit("packed", tools::WriteSaveFile(packed));
+  tools::SaveFileFields old = f;
+  old.version = 101;
+  emit("old", tools::WriteSaveFile(old));
+  tools::SaveFileFields info = f;
+  info.infoSize = 500;
+  emit("info_size", tools::WriteSaveFile(info));
+  tools::SaveFileFields beyond = f;
+  beyond.imageSize = uint32_t(f.image.size() + 1);
+  emit("image_beyond", tools::WriteSaveFile(beyond));
+  tools::SaveFileFields cut = f;
+  cut.cutTo = 551;
+  emit("cut", tools::WriteSaveFile(cut));
+});
+
+}  // namespace
