@@ -11,6 +11,7 @@
 #include "game/save/flow/save_flow.h"
 #include "game/state/game_data.h"
 #include "menu/book/menu_tables.h"
+#include "platform/steam/steam_leaderboards.h"
 #include "platform/steam/steam_remote_storage.h"
 #include "platform/steam/steam_user_stats.h"
 #include "ui/text/string_dic.h"
@@ -48,6 +49,7 @@ void InstallGameStateHooks() {
   MakeConfigPathSplit(&statsFile, std::string(engine::kMakerFolderName) + "/" + engine::kProductFolderName +
                                       "/OnlineServices/UserStats.txt");
   platform::steam::SetUserStatsFile(statsFile);
+  platform::steam::SetLeaderboardFolder(statsFile.substr(0, statsFile.rfind('/')) + "/Leaderboards");
   std::string remoteFolder;
   MakeConfigPath(&remoteFolder, std::string(engine::kMakerFolderName) + "/" + engine::kProductFolderName + "/remote",
                  false);

@@ -39,6 +39,7 @@
 #include "field/map/script_context.h"
 #include "field/npc/npc_system.h"
 #include "field/object/field_objects.h"
+#include "game/online/boards/leaderboards.h"
 #include "game/save/flow/save_flow.h"
 #include "game/save/play_data_manager.h"
 #include "game/state/pause_overlay.h"

@@ -1,8 +1,10 @@
 // Seeds for save_file_fuzz: save files of a small image, plain and packed,
-// an older version, and files whose stated sizes disagree with their length.
+// an older version, and files whose stated sizes disagree with their length;
+// and leaderboard files of the platform stand-in for board_file_fuzz.
 #include <vector>
 
 #include "fuzz/fuzz_seeds.h"
+#include "platform/steam/steam_leaderboards.h"
 #include "tools/save_file_writer.h"
 #include "tools/save_image_writer.h"
 
@@ -30,6 +32,15 @@ fuzz::Register gFiles("save_file_fuzz", [](const fuzz::Emit& emit) {
   tools::SaveFileFields cut = f;
   cut.cutTo = 551;
   emit("cut", tools::WriteSaveFile(cut));
+});
+
+}  // namespace
+
+namespace {
+
+fuzz::Register gBoards("board_file_fuzz", [](const fuzz::Emit& emit) {
+  emit("two", platform::steam::WriteBoardFile({{1, 50, "One"}, {2, 40, "Two"}}));
+  emit("empty", platform::steam::WriteBoardFile({}));
 });
 
 }  // namespace

@@ -16,7 +16,6 @@ void LoadItemData() {}
 void InitConfigData() { game::save::RegisterPlainBlock("CUSTOM_DATA", gCustomData, sizeof gCustomData, 128); }
 void CreateCookData() {}
 void DeleteCookData() {}
-void InitLeaderboards() {}
 
 void StartNetworkTask() {
   if (!TaskIsAlive(&gNetworkTask)) TaskCreate(&gNetworkTask, 1, NetworkTask, 129, nullptr, "TaskNetwork");
