@@ -1,6 +1,7 @@
 #include "field/event/event_system.h"
 
 #include <atomic>
+#include <cstring>
 
 #include "game/save/save_image.h"
 
@@ -35,6 +36,15 @@ void StartFadeDrawTasks() {}
 void InitScreenCapture() {}
 void StartEventSkipTasks() {}
 void InitItemInfo() {}
+bool LoadSnowBoardRecords(const uint8_t* image, size_t size) {
+  const uint8_t* block = nullptr;
+  uint32_t length = 0;
+  if (!FindSaveBlock("SnowBoard", &block, &length, image, size)) return false;
+  std::memset(gSnowBoard, 0, sizeof gSnowBoard);
+  std::memcpy(gSnowBoard, block, length < sizeof gSnowBoard ? length : sizeof gSnowBoard);
+  return true;
+}
+
 void RegisterSnowBoardSaveBlock() { game::save::RegisterPlainBlock("SnowBoard", gSnowBoard, sizeof gSnowBoard, 128); }
 
 // No skit table is loaded yet: no skit counts as seen.

@@ -3,6 +3,7 @@
 // fade color. Events and skits come with their issues; until then no fade
 // runs.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 
 void ChatSystemInit();
@@ -31,5 +32,8 @@ void InitScreenCapture();
 void StartEventSkipTasks();
 void InitItemInfo();
 void RegisterSnowBoardSaveBlock();
+// Reads the "SnowBoard" block of a save image of `size` bytes into the
+// snowboard records; false when the image holds none.
+bool LoadSnowBoardRecords(const uint8_t* image, size_t size);
 // The percentage 0-100 of skits seen.
 float GetChatCompletionRate();

@@ -48,6 +48,7 @@ uint32_t gPcRefreshPending = 0;  // bit 0 the player model, bit k member k
 }  // namespace
 
 uint8_t* ScenarioWorkArea() { return gScenario + kScenarioWorkOffset; }
+uint8_t* ScenarioFlags() { return gScenario + 4352; }
 int32_t GetStoryValue() { return int32_t(base::LoadU32LE(ScenarioWorkArea())); }
 
 void RequestPcModelRefresh(int32_t member) {

@@ -25,6 +25,8 @@ int GameFlowStarts();
 // The scenario work area (4096 bytes, saved inside the "Scenario" block) and
 // its first word, the story progress value.
 uint8_t* ScenarioWorkArea();
+// The 512 scenario flag bytes (bytes 4352-4863 of the "Scenario" block).
+uint8_t* ScenarioFlags();
 int32_t GetStoryValue();
 // Marks member 0-9 for a one-time rebuild of its field model; 0 or the
 // current leader also marks the player model. Whether a rebuild is still
