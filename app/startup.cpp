@@ -40,6 +40,7 @@
 #include "field/npc/npc_system.h"
 #include "field/object/field_objects.h"
 #include "game/online/boards/leaderboards.h"
+#include "game/online/content/dlc.h"
 #include "game/save/flow/save_flow.h"
 #include "game/save/play_data_manager.h"
 #include "game/state/pause_overlay.h"

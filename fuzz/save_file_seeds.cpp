@@ -1,6 +1,8 @@
 // Seeds for save_file_fuzz: save files of a small image, plain and packed,
 // an older version, and files whose stated sizes disagree with their length;
-// and leaderboard files of the platform stand-in for board_file_fuzz.
+// leaderboard files of the platform stand-in for board_file_fuzz; and
+// downloadable-content info texts for dlc_info_fuzz.
+#include <cstring>
 #include <vector>
 
 #include "fuzz/fuzz_seeds.h"
@@ -41,6 +43,19 @@ namespace {
 fuzz::Register gBoards("board_file_fuzz", [](const fuzz::Emit& emit) {
   emit("two", platform::steam::WriteBoardFile({{1, 50, "One"}, {2, 40, "Two"}}));
   emit("empty", platform::steam::WriteBoardFile({}));
+});
+
+}  // namespace
+
+namespace {
+
+tools::Bytes Text(const char* s) { return tools::Bytes(s, s + std::strlen(s)); }
+
+fuzz::Register gDlc("dlc_info_fuzz", [](const fuzz::Emit& emit) {
+  emit("const", Text("FORMAT=CONST\nNUMBER=1700\n"));
+  emit("model", Text("FORMAT=MODEL\r\nITEM_ID=1760\r\nFILE=costume.bin\r\nCHR_NAME=BOK_X\r\nCHR_0=a\r\n"
+                     "CHR_KK_BONE0=3\r\nCHR_KK_GDT0=g\r\nEXPL_ENG=one\\ntwo\r\n"));
+  emit("chat", Text("FORMAT=CHAT\nFILE_J=skit_j.bin\nFILE_US=skit_us.bin\n"));
 });
 
 }  // namespace

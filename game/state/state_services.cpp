@@ -7,21 +7,12 @@
 namespace {
 // The game settings block, plain bytes until the settings come.
 uint8_t gCustomData[292];
-TaskHandle gNetworkTask = 0;
-
-void NetworkTask(TaskHandle) {}
 }  // namespace
 
 void LoadItemData() {}
 void InitConfigData() { game::save::RegisterPlainBlock("CUSTOM_DATA", gCustomData, sizeof gCustomData, 128); }
 void CreateCookData() {}
 void DeleteCookData() {}
-
-void StartNetworkTask() {
-  if (!TaskIsAlive(&gNetworkTask)) TaskCreate(&gNetworkTask, 1, NetworkTask, 129, nullptr, "TaskNetwork");
-}
-
-void StopNetworkTask() { TaskKill(&gNetworkTask); }
 
 CConfigData* CConfigData::Get() {
   static CConfigData instance;

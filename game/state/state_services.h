@@ -13,9 +13,6 @@ void LoadItemData();
 void InitConfigData();
 void CreateCookData();
 void DeleteCookData();
-// Register / remove the network task (queue 1, priority 129).
-void StartNetworkTask();
-void StopNetworkTask();
 
 class CConfigData {
  public:
