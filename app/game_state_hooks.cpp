@@ -9,7 +9,10 @@
 #include "field/event/event_system.h"
 #include "field/map/field_system.h"
 #include "game/save/flow/save_flow.h"
+#include "game/online/content/dlc.h"
+#include "game/state/event_map.h"
 #include "game/state/game_data.h"
+#include "base/bytes.h"
 #include "menu/book/menu_tables.h"
 #include "platform/steam/steam_leaderboards.h"
 #include "platform/steam/steam_remote_storage.h"
@@ -58,6 +61,16 @@ void InstallGameStateHooks() {
   saveInfo.textById = GetTextById;
   saveInfo.storyValue = GetStoryValue;
   game::save::SetSaveInfoSources(saveInfo);
+  game::state::EventMapHooks eventMap;
+  eventMap.currentRoom = [] { return int32_t(base::LoadU32LE(ScenarioWorkArea() + 96)); };
+  eventMap.getFieldInfo = GetFieldInfoEntry;
+  eventMap.setFieldInfo = SetFieldInfoEntry;
+  eventMap.focusMapName = [] { return MapGetName(0); };
+  eventMap.japanese = [] { return GetStringDic() && GetStringDic()->GetTextLanguage() == 0; };
+  game::state::SetEventMapHooks(eventMap);
+  game::online::DLCHooks dlc;
+  dlc.textLanguage = [] { return GetStringDic() ? int32_t(GetStringDic()->GetTextLanguage()) : 1; };
+  game::online::SetDLCHooks(dlc);
 }
 
 void AppendMissingGameStateHooks(std::vector<std::string>* missing) {

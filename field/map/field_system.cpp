@@ -12,6 +12,7 @@
 namespace {
 std::atomic<int> gCameraHistoryResets{0};
 std::atomic<int> gGameFlowStarts{0};
+int32_t gFieldInfo[64];
 
 // Field blocks saved as plain bytes until their owners come.
 uint8_t gFieldCamera[256];
@@ -87,6 +88,12 @@ void FieldColliderPoolInit() {}
 void TreasureInit() { game::save::RegisterPlainBlock("TreasureSaveData", gTreasure, sizeof gTreasure, 128); }
 void StartUnhealthyGadgetTask() {}
 void FieldScenarioShutdown() {}
+
+int32_t GetFieldInfoEntry(int32_t room) { return room >= 0 && room < 64 ? gFieldInfo[room] : 0; }
+void SetFieldInfoEntry(int32_t room, int32_t value) {
+  if (room >= 0 && room < 64) gFieldInfo[room] = value;
+}
+const char* MapGetName(uint64_t) { return *gCurrentMapName ? gCurrentMapName : nullptr; }
 
 void StartGameFlow(int32_t mode) {
   gGameFlowStarts.fetch_add(1);
