@@ -10,6 +10,7 @@
 
 #include "gfx/model/model_services.h"
 #include "app/game_state_hooks.h"
+#include "app/memory_card_option.h"
 #include "app/save_image_option.h"
 #include "app/system_tasks.h"
 #include "battle/core/battle_system.h"
@@ -383,6 +384,7 @@ bool GameDataInit() {
     s.run();
   }
   RunSaveImageOption();
+  RunMemoryCardOption();
   return gPartyModelsLoaded;
 }
 
