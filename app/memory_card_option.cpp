@@ -6,6 +6,8 @@
 #include "engine/file/load_file.h"
 #include "engine/sysflag.h"
 #include "engine/task.h"
+#include "game/online/boards/leaderboards.h"
+#include "game/online/content/dlc.h"
 #include "game/save/flow/save_flow.h"
 #include "game/save/play_data_manager.h"
 #include "game/state/pause_overlay.h"
@@ -58,7 +60,11 @@ void MemoryCardTask(TaskHandle self) {
       const char* what = gKind == 1 ? "save" : "load";
       if (gEndState == 16) {
         DebugPrintf("memory card: %s slot %d succeeded\n", what, gSlot);
-        if (gKind == 2) {
+        if (gKind == 1) {
+          // As the save menu does when it closes.
+          for (int32_t board : {1, 2, 3, 4, -1}) QueueLeaderboardUpdate(board);
+        } else {
+          if (!AreSaveDLCItemsInstalled()) DebugPrintf("memory card: downloaded items of the save are missing\n");
           LoadGame();
           DebugPrintf("memory card: loaded play time %u frames\n", GetSaveInfo()->playTime);
         }

@@ -77,7 +77,9 @@ uint32_t ReadWorker(void*) {
   Storage& s = S();
   char name[32];
   MakeSaveFileName(name, sizeof name, s.user, s.slot);
-  const int32_t got = SteamRemoteStorage()->FileRead(name, s.readBuffer.data(), int32_t(M::kReadBufferSize));
+  // Only the asked bytes are read (a slot header, not the whole file): the
+  // outcome is the same, fewer bytes than asked failing either way.
+  const int32_t got = SteamRemoteStorage()->FileRead(name, s.readBuffer.data(), int32_t(s.count));
   if (got < 0 || uint32_t(got) < s.count) {
     s.result = M::kFailure;
   } else {
