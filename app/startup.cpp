@@ -15,18 +15,18 @@
 #include "app/system_tasks.h"
 #include "battle/core/battle_system.h"
 #include "battle/present/battle_present.h"
-#include "engine/csys.h"
 #include "engine/file/file_request.h"
 #include "engine/file/file_startup.h"
 #include "engine/frame.h"
 #include "engine/file/fps4.h"
 #include "engine/file/load_file.h"
 #include "engine/log.h"
+#include "engine/login.h"
 #include "engine/memory.h"
 #include "engine/sysflag.h"
-#include "engine/system_state.h"
 #include "engine/task.h"
 #include "engine/timer.h"
+#include "engine/user_tables.h"
 #include "field/event/event_system.h"
 #include "field/event/event_waits.h"
 #include "field/map/field_waits.h"
@@ -49,6 +49,7 @@
 #include "platform/steam/steam_context.h"
 #include "gfx/device/front/device.h"
 #include "gfx/device/front/display_settings.h"
+#include "gfx/device/texture/texture.h"
 #include "gfx/device/texture/texture_dictionary.h"
 #include "gfx/model/camera_hooks.h"
 #include "gfx/model/collision/shape_world.h"
@@ -62,11 +63,12 @@
 #include "minigame/poker.h"
 #include "platform/steam/steam_api.h"
 #include "platform/win32/shell.h"
-#include "script/drema.h"
+#include "script/drema/drema.h"
 #include "sound/game/game_sound.h"
 #include "ui/text/font/font_manager.h"
 #include "ui/text/string_dic.h"
 #include "ui/text/string_table.h"
+#include "ui/text/text_language.h"
 #include "ui/text/text_system.h"
 
 KW::CRenderModelManager::LightSet* gDefaultLightSet = nullptr;
@@ -92,14 +94,9 @@ alignas(16) uint8_t gStartupScratch[16];
 constexpr uint32_t kRenderSizes[RenderSystem::kSizeCount] = {0x40000, 0x40000, 0x200000, 0x100000, 0x40000,
                                                              0x80000, 0x80000, 1024,     512};
 
-struct InitStep {
-  const char* name;
-  void (*run)();
-};
-
 bool gPartyModelsLoaded = false;
 
-const InitStep kGameDataInitSteps[] = {
+const StartupStep kGameDataInitSteps[] = {
     {"ResetGameSound", ResetGameSound},
     {"InitStringTables", InitStringTables},
     {"DremaInit", DremaInit},
@@ -166,26 +163,26 @@ const InitStep kGameDataInitSteps[] = {
     {"CommitPartyModelChanges", [] { gPartyModelsLoaded = CommitPartyModelChanges(GetPartyModelSystem(), 1); }},
 };
 
-const InitStep kShutdownSteps[] = {
-    {"TermInput", TermInput},
-    {"SaveSystemTerm", SaveSystemTerm},
-    {"TermMenuBackground", TermMenuBackground},
-    {"StopNetworkTask", StopNetworkTask},
-    {"DeleteCookData", DeleteCookData},
-    {"DestroyFameData", DestroyFameData},
-    {"DestroyWorldData", DestroyWorldData},
-    {"DestroySynopsisData", DestroySynopsisData},
-    {"DestroyBattleBookData", DestroyBattleBookData},
-    {"SoundTheaterTerm", SoundTheaterTerm},
-    {"TermPartyModelSystem", TermPartyModelSystem},
-    {"TermAttachmentSystem", TermAttachmentSystem},
-    {"ReleaseWorldNavi", ReleaseWorldNavi},
-    {"TermStringTables", TermStringTables},
-    {"TermFontManager", TermFontManager},
-    {"DeleteStringDic", DeleteStringDic},
-    {"TermGameSound", TermGameSound},
-    {"FieldScenarioShutdown", FieldScenarioShutdown},
-    {"ResetPartyModelSystem", [] { ResetPartyModelSystem(GetPartyModelSystem()); }},
+const ShutdownStep kShutdownSteps[] = {
+    {"TermInput", TermInput, "InitInput"},
+    {"SaveSystemTerm", SaveSystemTerm, "SaveSystemInit"},
+    {"TermMenuBackground", TermMenuBackground, "InitMenuBackground"},
+    {"StopNetworkTask", StopNetworkTask, "StartNetworkTask"},
+    {"DeleteCookData", DeleteCookData, "CreateCookData"},
+    {"DestroyFameData", DestroyFameData, "CreateFameData"},
+    {"DestroyWorldData", DestroyWorldData, "CreateWorldData"},
+    {"DestroySynopsisData", DestroySynopsisData, "CreateSynopsisData"},
+    {"DestroyBattleBookData", DestroyBattleBookData, "CreateBattleBookData"},
+    {"SoundTheaterTerm", SoundTheaterTerm, "SoundTheaterInit"},
+    {"TermPartyModelSystem", TermPartyModelSystem, "InitPartyModelSystem"},
+    {"TermAttachmentSystem", TermAttachmentSystem, "InitAttachmentSystem"},
+    {"ReleaseWorldNavi", ReleaseWorldNavi, "LoadWorldNavi"},
+    {"TermStringTables", TermStringTables, "InitStringTables"},
+    {"TermFontManager", TermFontManager, "MenuModeInit"},
+    {"DeleteStringDic", DeleteStringDic, "MenuModeInit"},
+    {"TermGameSound", TermGameSound, "InitGameSound"},
+    {"FieldScenarioShutdown", FieldScenarioShutdown, "FieldGameInit"},
+    {"ResetPartyModelSystem", [] { ResetPartyModelSystem(GetPartyModelSystem()); }, "UpdatePartyModels"},
 };
 
 // Hooks: the services above the engine that its flags and log reach.
@@ -255,9 +252,10 @@ void InstallDremaWaits() {
 void InstallServiceHooks() {
   engine::file::SetDebugPrintSink(PrintToStandardError);
   InstallRenderHooks();
+  SetTextureLanguageSource(GetTextLanguage);
   SetSystemFlagHooks(SystemFlagHooks{SuppressPostAntialias, ResetCameraHistory, BattleActive});
-  SetLoginHooks(
-      LoginHooks{ReadActivePad, PollSaveStorage, SteamAPI_Init, SteamLoggedOn, IsSystemBusyFlagSet, SetActiveUser});
+  SetLogHooks(LogHooks{ReadActivePad});
+  SetLoginHooks(LoginHooks{PollSaveStorage, SteamAPI_Init, SteamLoggedOn, IsSystemBusyFlagSet, SetActiveUser});
   TitleBootSetGameDataInit(GameDataInit);
   InstallFieldScriptHooks();
   InstallGameStateHooks();
@@ -280,25 +278,34 @@ void InstallServiceHooks() {
   }});
 }
 
-void KW::CSys::Init() {
-  Step("MemSystemReset");
-  MemSystemReset();
-  Step("VX::File::Initialize");
-  VX::File::Initialize();
-  Step("VX::File::Mount");
-  VX::File::Mount("sim:", ".\\Data64\\");
-  Step("TimerInit");
-  TimerInit();
-  Step("InitInput");
-  InitInput();
-  Step("ScratchSet");
-  ScratchSet(gStartupScratch, sizeof gStartupScratch);
-  ScratchReset();
-  Step("MemSystemInit");
-  MemSystemInit();
-  Step("InitSaveStorage");
-  InitSaveStorage();
+namespace {
+
+// Runs the steps in order, each named to the observer first.
+void RunSteps(std::span<const StartupStep> steps) {
+  for (const StartupStep& s : steps) {
+    Step(s.name);
+    s.run();
+  }
 }
+
+const StartupStep kCSysInitSteps[] = {
+    {"MemSystemReset", [] { MemSystemReset(); }},
+    {"VX::File::Initialize", VX::File::Initialize},
+    {"VX::File::Mount", [] { VX::File::Mount("sim:", ".\\Data64\\"); }},
+    {"TimerInit", TimerInit},
+    {"InitInput", InitInput},
+    {"ScratchSet",
+     [] {
+       ScratchSet(gStartupScratch, sizeof gStartupScratch);
+       ScratchReset();
+     }},
+    {"MemSystemInit", MemSystemInit},
+    {"InitSaveStorage", InitSaveStorage},
+};
+
+}  // namespace
+
+void KW::CSys::Init() { RunSteps(kCSysInitSteps); }
 
 namespace {
 
@@ -326,7 +333,7 @@ void ReportDataFolder() {
   DebugPrintf("data folder %s%s\n", folder.c_str(), platform::win32::PathExists(folder) ? "" : " (missing)");
 }
 
-const InitStep kSystemInitSteps[] = {
+const StartupStep kSystemInitSteps[] = {
     {"SteamAPI_Init", SteamStart},
     {"KW::CSys::Init",
      [] {
@@ -343,7 +350,7 @@ const InitStep kSystemInitSteps[] = {
     {"LoginTaskInit", LoginTaskInit},
     {"ResetSaveBlockRegistry", ResetSaveBlockRegistry},
     {"MenuModeInit", MenuModeInit},
-    {"InitGameSound", InitGameSound},
+    {"InitGameSound", [] { InitGameSound(gInitWindow); }},
     {"LogSystemInit", LogSystemInit},
     {"SystemTexturesInit", SystemTexturesInit},
     {"CommonRenderTarget::Create", [] { GetCommonRenderTarget()->Create(); }},
@@ -362,7 +369,7 @@ const InitStep kSystemInitSteps[] = {
 void SystemInit(HWND window) {
   gInitWindow = window;
   gStartupInterrupted = false;
-  for (const InitStep& s : kSystemInitSteps) {
+  for (const StartupStep& s : kSystemInitSteps) {
     // A quit asked for during start-up is honoured between its steps.
     if (platform::window::IsQuitRequested()) {
       DebugPrintf("quit requested during start-up, before %s\n", s.name);
@@ -379,21 +386,23 @@ bool SystemInitInterrupted() { return gStartupInterrupted; }
 
 bool GameDataInit() {
   gPartyModelsLoaded = false;
-  for (const InitStep& s : kGameDataInitSteps) {
-    Step(s.name);
-    s.run();
-  }
+  RunSteps(kGameDataInitSteps);
   RunSaveImageOption();
   RunMemoryCardOption();
   return gPartyModelsLoaded;
 }
 
 void SystemShutdown() {
-  for (const InitStep& s : kShutdownSteps) {
+  for (const ShutdownStep& s : kShutdownSteps) {
     Step(s.name);
     s.run();
   }
 }
+
+std::span<const StartupStep> SystemInitSteps() { return kSystemInitSteps; }
+std::span<const StartupStep> CSysInitSteps() { return kCSysInitSteps; }
+std::span<const StartupStep> GameDataInitSteps() { return kGameDataInitSteps; }
+std::span<const ShutdownStep> ShutdownSteps() { return kShutdownSteps; }
 
 std::vector<std::string> MissingServiceHooks() {
   std::vector<std::string> missing;
@@ -406,7 +415,7 @@ std::vector<std::string> MissingServiceHooks() {
   need(flags.resetCameraHistory, "system flags: resetCameraHistory");
   need(flags.isBattleActive, "system flags: isBattleActive");
   const LoginHooks& login = GetLoginHooks();
-  need(login.readActivePad, "log-in: readActivePad");
+  need(GetLogHooks().readActivePad, "log: readActivePad");
   need(login.pollSaveStorage, "log-in: pollSaveStorage");
   need(login.steamInit, "log-in: steamInit");
   need(login.steamLoggedOn, "log-in: steamLoggedOn");
@@ -427,6 +436,7 @@ std::vector<std::string> MissingServiceHooks() {
   need(gfx.initCustomScreenTextures, "renderer: initCustomScreenTextures");
   need(gfx.renderWorkerInit, "renderer: renderWorkerInit");
   need(gfx.resetTextureStage8, "renderer: resetTextureStage8");
+  need(GetTextureLanguageSource() != nullptr, "textures: language source");
   need(TitleBootGetGameDataInit() != nullptr, "title boot: GameDataInit");
   need(GetModelCameraHooks().applyWorld, "model: camera applyWorld");
   AppendMissingGameStateHooks(&missing);

@@ -6,6 +6,7 @@
 #include "gfx/render/render_services.h"
 #include "platform/window/window.h"
 
+#include <span>
 #include <string>
 #include <vector>
 
@@ -32,6 +33,34 @@ void SystemShutdown();
 
 // The default light set made by SystemInit.
 extern KW::CRenderModelManager::LightSet* gDefaultLightSet;
+
+// The system object: the start-up of the engine services that exist before
+// the first frame (memory, the file system and the "sim:" device, timers,
+// input, the main heap, the save-storage worker), run as SystemInit's second
+// step.
+namespace KW {
+class CSys {
+ public:
+  static void Init();
+};
+}  // namespace KW
+
+// The steps of SystemInit, of KW::CSys::Init (run as SystemInit's step of
+// that name) and of GameDataInit, in the order they run; the steps of
+// SystemShutdown, each naming the start-up step whose work it undoes.
+struct StartupStep {
+  const char* name;
+  void (*run)();
+};
+struct ShutdownStep {
+  const char* name;
+  void (*run)();
+  const char* undoes;
+};
+std::span<const StartupStep> SystemInitSteps();
+std::span<const StartupStep> CSysInitSteps();
+std::span<const StartupStep> GameDataInitSteps();
+std::span<const ShutdownStep> ShutdownSteps();
 
 // Called with the name of every step of SystemInit, GameDataInit and
 // SystemShutdown just before the step runs (null: none).

@@ -1,8 +1,9 @@
 #include "app/system_tasks.h"
 
 #include "engine/sysflag.h"
-#include "engine/system_state.h"
+#include "engine/frame.h"
 #include "engine/timer.h"
+#include "engine/user_tables.h"
 #include "field/map/field_system.h"
 #include "field/object/field_objects.h"
 #include "game/state/state_services.h"

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/sysflag.h"
-#include "engine/system_state.h"
+#include "engine/frame.h"
 #include "engine/timer.h"
 #include "field/map/field_system.h"
 #include "gfx/render/render_services.h"

@@ -7,7 +7,7 @@
 #include "app/game_threads.h"
 #include "app/startup.h"
 #include "engine/sysflag.h"
-#include "engine/system_state.h"
+#include "engine/frame.h"
 #include "gfx/device/front/device.h"
 #include "gfx/device/front/display_settings.h"
 #include "gfx/render/render_services.h"
@@ -22,6 +22,13 @@ using namespace platform::window;
 std::atomic<uint32_t> gSoundReattachLatch{1};
 uint8_t gSkipNextSize = 0;
 uint8_t gInSizeMove = 0;
+HWND gMainWindow = nullptr;
+uint8_t gMinimised = 0;
+int32_t gMouseLayoutX = 0;
+int32_t gMouseLayoutY = 0;
+int32_t gWheelDownAccum = 0;
+int32_t gWheelUpAccum = 0;
+int32_t gWheelStep = 8;
 CMMNotificationClient gNotificationClient;
 
 namespace {

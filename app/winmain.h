@@ -23,6 +23,18 @@ extern std::atomic<uint32_t> gSoundReattachLatch;
 // Window state of the procedure.
 extern uint8_t gSkipNextSize;
 extern uint8_t gInSizeMove;
+// The game window (null when it could not be created).
+extern HWND gMainWindow;
+// True while the window is minimised (read by battle code).
+extern uint8_t gMinimised;
+// Mouse position in the 1280 x 720 layout space.
+extern int32_t gMouseLayoutX;
+extern int32_t gMouseLayoutY;
+// Wheel accumulators: the first grows for each message with a negative
+// delta, the second for a positive one, by gWheelStep; readers consume them.
+extern int32_t gWheelDownAccum;
+extern int32_t gWheelUpAccum;
+extern int32_t gWheelStep;  // 8 at start
 
 // What the message loop does after dispatching each message: re-attach the
 // sound output when the latch was cleared, and follow an overlay change.

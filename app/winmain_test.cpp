@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include "engine/sysflag.h"
-#include "engine/system_state.h"
 #include "gfx/device/front/device.h"
 #include "gfx/device/front/display_settings.h"
 #include "input/input.h"

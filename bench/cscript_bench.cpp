@@ -8,12 +8,7 @@
 #include <string>
 #include <vector>
 
-extern "C" {
-#include <lauxlib.h>
-#include <lua.h>
-#include <lualib.h>
-}
-
+#include "bench/lua_loop.h"
 #include "script/cscript/cscript.h"
 #include "tools/cscript_writer.h"
 
@@ -68,24 +63,7 @@ const char* const kScript = R"(
   sum: .word 0
 )";
 
-const char* const kLua = R"(
-  local n = ...
-  sum = 0
-  local i = 0
-  while i < n do
-    sum = (sum + i * 3) & 0xFFFFFF
-    if i & 15 == 0 then sum = sum + native(i) end
-    i = i + 1
-  end
-  return sum
-)";
-
 uint64_t Native(uint32_t, int32_t argc, const uint64_t* args, CScript*) { return argc > 0 ? (args[0] >> 4) & 3 : 0; }
-
-int LuaNative(lua_State* L) {
-  lua_pushinteger(L, (luaL_checkinteger(L, 1) >> 4) & 3);
-  return 1;
-}
 
 struct Cs {
   tools::CScriptImage image = *tools::AssembleCScript(kScript);
@@ -101,29 +79,9 @@ struct Cs {
   }
 };
 
-struct Lua {
-  lua_State* L = luaL_newstate();
-  int chunk = LUA_NOREF;
-  Lua() {
-    luaL_openlibs(L);
-    lua_register(L, "native", LuaNative);
-    luaL_loadstring(L, kLua);
-    chunk = luaL_ref(L, LUA_REGISTRYINDEX);
-  }
-  ~Lua() { lua_close(L); }
-  int64_t Run() {
-    lua_rawgeti(L, LUA_REGISTRYINDEX, chunk);
-    lua_pushinteger(L, kIterations);
-    lua_call(L, 1, 1);
-    int64_t r = lua_tointeger(L, -1);
-    lua_pop(L, 1);
-    return r;
-  }
-};
-
 void BM_CScriptLoop(benchmark::State& state) {
   Cs cs;
-  Lua lua;
+  bench::LuaLoop lua(kIterations);
   if (cs.Run() != lua.Run()) state.SkipWithError("CScript and Lua disagree");
   for (auto _ : state) benchmark::DoNotOptimize(cs.Run());
   state.SetItemsProcessed(state.iterations() * kIterations);
@@ -131,7 +89,7 @@ void BM_CScriptLoop(benchmark::State& state) {
 BENCHMARK(BM_CScriptLoop)->Unit(benchmark::kMillisecond);
 
 void BM_LuaLoop(benchmark::State& state) {
-  Lua lua;
+  bench::LuaLoop lua(kIterations);
   for (auto _ : state) benchmark::DoNotOptimize(lua.Run());
   state.SetItemsProcessed(state.iterations() * kIterations);
 }

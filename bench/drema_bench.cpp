@@ -11,15 +11,10 @@
 #include <string>
 #include <vector>
 
-extern "C" {
-#include <lauxlib.h>
-#include <lua.h>
-#include <lualib.h>
-}
-
+#include "bench/lua_loop.h"
 #include "base/bytes.h"
 #include "engine/task.h"
-#include "script/drema.h"
+#include "script/drema/drema.h"
 #include "script/drema/drema_machine.h"
 #include "tools/drema_writer.h"
 
@@ -75,27 +70,10 @@ n: .be32 100000
 sum: .be32 0
 )";
 
-const char* const kLua = R"(
-  local n = ...
-  sum = 0
-  local i = 0
-  while i < n do
-    sum = (sum + i * 3) & 0xFFFFFF
-    if i & 15 == 0 then sum = sum + native(i) end
-    i = i + 1
-  end
-  return sum
-)";
-
 uint64_t Native(uint32_t, int32_t count, uint64_t* cells, int32_t*, DremaContext*) {
   uint64_t a;
   std::memcpy(&a, cells, 8);
   return count > 0 ? (a >> 4) & 3 : 0;
-}
-
-int LuaNative(lua_State* L) {
-  lua_pushinteger(L, (luaL_checkinteger(L, 1) >> 4) & 3);
-  return 1;
 }
 
 struct Drema {
@@ -116,29 +94,9 @@ struct Drema {
   }
 };
 
-struct Lua {
-  lua_State* L = luaL_newstate();
-  int chunk = LUA_NOREF;
-  Lua() {
-    luaL_openlibs(L);
-    lua_register(L, "native", LuaNative);
-    luaL_loadstring(L, kLua);
-    chunk = luaL_ref(L, LUA_REGISTRYINDEX);
-  }
-  ~Lua() { lua_close(L); }
-  int64_t Run() {
-    lua_rawgeti(L, LUA_REGISTRYINDEX, chunk);
-    lua_pushinteger(L, kIterations);
-    lua_call(L, 1, 1);
-    int64_t r = lua_tointeger(L, -1);
-    lua_pop(L, 1);
-    return r;
-  }
-};
-
 void BM_DremaLoop(benchmark::State& state) {
   Drema drema;
-  Lua lua;
+  bench::LuaLoop lua(kIterations);
   if (drema.Run() != lua.Run()) state.SkipWithError("DREMA and Lua disagree");
   for (auto _ : state) benchmark::DoNotOptimize(drema.Run());
   state.SetItemsProcessed(state.iterations() * kIterations);
@@ -146,7 +104,7 @@ void BM_DremaLoop(benchmark::State& state) {
 BENCHMARK(BM_DremaLoop)->Unit(benchmark::kMillisecond);
 
 void BM_LuaLoop(benchmark::State& state) {
-  Lua lua;
+  bench::LuaLoop lua(kIterations);
   for (auto _ : state) benchmark::DoNotOptimize(lua.Run());
   state.SetItemsProcessed(state.iterations() * kIterations);
 }

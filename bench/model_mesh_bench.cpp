@@ -18,7 +18,6 @@
 #include "gfx/model/material_anim_set.h"
 #include "gfx/model/model_deform.h"
 #include "gfx/model/model_description.h"
-#include "platform/d3d11/shader_blob.h"
 #include "platform/d3d11/standin.h"
 #include "tools/model_pack_writer.h"
 #include "tools/shader_pack_writer.h"
@@ -217,16 +216,7 @@ void BM_DrawModel(benchmark::State& state) {
     GfxInit(reinterpret_cast<HWND>(uintptr_t(0x5150)));
     if (!GfxGetDevice()) return false;
     platform::d3d11::SetDrawRecording(GfxGetDevice()->GetImmediateContext(), false);
-    namespace d11 = platform::d3d11;
-    tools::ShaderPackDesc d;
-    d.programs = {{0, 0, 0}, {2000, 0, 0}};
-    d.vertexSelectors = {0x8001};
-    d.pixelSelectors = {0x8001};
-    tools::Bytes vs = d11::BuildShaderBlob(d11::ShaderStage::kVertex, {{"POSITION", 0}});
-    tools::Bytes ps = d11::BuildShaderBlob(d11::ShaderStage::kPixel, {});
-    d.vertexShaders = {vs, vs};
-    d.pixelShaders = {ps, ps};
-    tools::Bytes pack = tools::WriteShaderPack(d);
+    tools::Bytes pack = tools::WritePlainShaderPack({0, 2000});
     return LoadShaderPackFromMemory(pack.data(), pack.size());
   }();
   if (!ready) {

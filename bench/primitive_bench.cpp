@@ -14,7 +14,6 @@
 #include "gfx/device/texture/texture.h"
 #include "gfx/device/texture/texture_dictionary.h"
 #include "gfx/render/render_system.h"
-#include "platform/d3d11/shader_blob.h"
 #include "platform/d3d11/standin.h"
 #include "tools/shader_pack_writer.h"
 
@@ -28,14 +27,7 @@ struct Setup {
   CSysTexObj object;
   Setup() {
     GfxInitDevice(reinterpret_cast<HWND>(uintptr_t(0x5150)));
-    namespace d11 = platform::d3d11;
-    tools::ShaderPackDesc desc;
-    desc.programs = {{1000, 0, 0}};
-    desc.vertexSelectors = {0x8000};
-    desc.pixelSelectors = {0x8000};
-    desc.vertexShaders.push_back(d11::BuildShaderBlob(d11::ShaderStage::kVertex, {{"POSITION", 0}}));
-    desc.pixelShaders.push_back(d11::BuildShaderBlob(d11::ShaderStage::kPixel, {}));
-    tools::Bytes pack = tools::WriteShaderPack(desc);
+    tools::Bytes pack = tools::WritePlainShaderPack({1000});
     LoadShaderPackFromMemory(pack.data(), pack.size());
     int program = static_cast<int>(FindShaderProgram(1000));
     for (int slot = 0; slot < kPrimitiveProgramSlots; ++slot) SetPrimitiveProgram(slot, program);

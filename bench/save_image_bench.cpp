@@ -6,6 +6,7 @@
 #include <cstring>
 #include <vector>
 
+#include "app/save_blocks_test_util.h"
 #include "field/event/event_system.h"
 #include "field/map/field_system.h"
 #include "field/npc/npc_system.h"
@@ -18,27 +19,8 @@
 
 namespace {
 
-void RegisterGameBlocks() {
-  ResetSaveBlockRegistry();
-  InitAchievementFlags();
-  StartCameraTask();
-  FieldMapSystemInit();
-  FieldModeInit();
-  FieldGameInit();
-  LoadWorldNavi();
-  AiObjectPoolInit();
-  EncounterInit();
-  TreasureInit();
-  InitConfigData();
-  SoundTheaterInit();
-  InitFootmarks();
-  PokerInit();
-  RegisterSnowBoardSaveBlock();
-  GameDataReset();
-}
-
 void BM_WriteSaveImage(benchmark::State& state) {
-  RegisterGameBlocks();
+  RegisterGameSaveBlocks();
   std::vector<uint8_t> image(GetSaveImageSize());
   for (auto _ : state) {
     benchmark::DoNotOptimize(WriteSaveImage(image.data(), image.size()));
@@ -49,7 +31,7 @@ void BM_WriteSaveImage(benchmark::State& state) {
 BENCHMARK(BM_WriteSaveImage);
 
 void BM_ReadSaveImage(benchmark::State& state) {
-  RegisterGameBlocks();
+  RegisterGameSaveBlocks();
   std::vector<uint8_t> image(GetSaveImageSize());
   WriteSaveImage(image.data(), image.size());
   for (auto _ : state) {

@@ -1,7 +1,9 @@
 // Mixer speed: the reverb against the cmt Freeverb LADSPA plug-in on the same
 // blocks; block mixes of many channels (mono and stereo PCM, VAG at a pitch
 // other than 1, reverb on FX bus 0) with their p99 block time against the
-// 5.333 ms block budget; and the share of one core that 192 channels take.
+// 5.333 ms block budget (channels started over four successive blocks); the
+// most "IS14" speech channels, mono and stereo, inside that budget against
+// mono PCM channels; and the share of one core that 192 channels take.
 #include <benchmark/benchmark.h>
 
 #include <string>
@@ -183,9 +185,20 @@ struct Load {
       }
       ch->node.volume = 0.01f;
       ch->node.sendLevel = 0.2f;
-      ch->Play();
+      started.push_back(ch);
+    }
+    // As sounds in a game do, the channels start at different times: a
+    // quarter of them on each of four successive blocks, so that codecs
+    // that decode whole frames (640 samples, 3.75 blocks at 32 kHz) do not
+    // all decode in the same block.
+    for (uint32_t group = 0; group < kStartBlocks; ++group) {
+      for (size_t i = group; i < started.size(); i += kStartBlocks) started[i]->Play();
+      engine.MixBlock();
+      engine.AfterBlock();
     }
   }
+  static constexpr uint32_t kStartBlocks = 4;
+  std::vector<MixerChannel*> started;
   // Times `blocks` pumped blocks; answers them in seconds, sorted.
   std::vector<double> Time(int blocks) {
     std::vector<double> t;

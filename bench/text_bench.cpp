@@ -1,6 +1,8 @@
 // Text lookups against the standard containers, side by side:
 // - BM_GetTextById / BM_UnorderedMapLookup: lookups of 100,000 ids in a
-//   sorted dictionary against std::unordered_map lookups of the same ids
+//   sorted dictionary against std::unordered_map lookups of the same ids,
+//   in an order other than the one they were added in (looked up in that
+//   order, the map's nodes would be read one after the other in memory)
 //   (goal: at most 2x).
 // - BM_FirstLookupSort / BM_StdSortEntries: the first lookup after the
 //   entries were added (it sorts them) against std::sort of the same entries
@@ -25,10 +27,12 @@ namespace {
 constexpr uint32_t kEntries = 100'000;
 constexpr uint32_t kGlyphs = 20'000;
 
-std::vector<uint32_t> ShuffledIds() {
+// The ids in an order of their own per seed: entries are added in one
+// order and looked up in another, as the game's texts are.
+std::vector<uint32_t> ShuffledIds(uint32_t seed = 1) {
   std::vector<uint32_t> ids(kEntries);
   for (uint32_t i = 0; i < kEntries; ++i) ids[i] = i * 7 + 3;
-  std::shuffle(ids.begin(), ids.end(), std::mt19937(1));
+  std::shuffle(ids.begin(), ids.end(), std::mt19937(seed));
   return ids;
 }
 
@@ -38,12 +42,13 @@ void FillDictionary(CStringDic* dic, const std::vector<uint32_t>& ids) {
 
 void BM_GetTextById(benchmark::State& state) {
   const std::vector<uint32_t> ids = ShuffledIds();
+  const std::vector<uint32_t> lookups = ShuffledIds(2);
   CStringDic dic;
   FillDictionary(&dic, ids);
   dic.Find(0);
   size_t i = 0;
   for (auto _ : state) {
-    benchmark::DoNotOptimize(dic.GetText(ids[i], -1));
+    benchmark::DoNotOptimize(dic.GetText(lookups[i], -1));
     i = i + 1 == ids.size() ? 0 : i + 1;
   }
 }
@@ -51,11 +56,12 @@ BENCHMARK(BM_GetTextById);
 
 void BM_UnorderedMapLookup(benchmark::State& state) {
   const std::vector<uint32_t> ids = ShuffledIds();
+  const std::vector<uint32_t> lookups = ShuffledIds(2);
   std::unordered_map<uint32_t, const char*> map;
   for (uint32_t id : ids) map.emplace(id, "localised text");
   size_t i = 0;
   for (auto _ : state) {
-    benchmark::DoNotOptimize(map.find(ids[i])->second);
+    benchmark::DoNotOptimize(map.find(lookups[i])->second);
     i = i + 1 == ids.size() ? 0 : i + 1;
   }
 }

@@ -23,21 +23,8 @@ struct Vertex {
   float x, y, z, w, u, v;
 };
 
-const tools::DxbcProgram kVs = {
-    {{"POSITION", 0, tools::kSvNone, tools::kCompFloat, 0, 0xF, 0xF},
-     {"TEXCOORD", 0, tools::kSvNone, tools::kCompFloat, 1, 0x3, 0x3}},
-    {{"SV_Position", 0, tools::kSvPosition, tools::kCompFloat, 0, 0xF, 0},
-     {"TEXCOORD", 0, tools::kSvNone, tools::kCompFloat, 1, 0x3, 0xC}},
-    "vs_4_0\ndcl_input v0.xyzw\ndcl_input v1.xy\ndcl_output_siv o0.xyzw, position\ndcl_output o1.xy\n"
-    "mov o0.xyzw, v0.xyzw\nmov o1.xy, v1.xyxx\nret\n",
-    {}};
-const tools::DxbcProgram kPs = {
-    {{"SV_Position", 0, tools::kSvPosition, tools::kCompFloat, 0, 0xF, 0},
-     {"TEXCOORD", 0, tools::kSvNone, tools::kCompFloat, 1, 0x3, 0x3}},
-    {{"SV_Target", 0, tools::kSvTarget, tools::kCompFloat, 0, 0xF, 0}},
-    "ps_4_0\ndcl_sampler s0, mode_default\ndcl_resource_texture2d (float,float,float,float) t0\n"
-    "dcl_input_ps linear v1.xy\ndcl_output o0.xyzw\nsample o0.xyzw, v1.xyxx, t0.xyzw, s0\nret\n",
-    {}};
+const tools::DxbcProgram kVs = tools::PassThroughVertexProgram();
+const tools::DxbcProgram kPs = tools::TextureSamplePixelProgram();
 
 // The scene: target, texture, programs and a dynamic vertex buffer.
 struct Scene {

@@ -6,45 +6,23 @@
 
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
+
+#include "testsupport/scoped_env.h"
+#include "testsupport/temp_dir.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-std::string ReadText(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
+std::string ReadText(const fs::path& p) { return testsupport::ReadText(p.string()); }
 
 // A fresh folder that stands in for the user's application-data folder.
 class ConfigFolder : public ::testing::Test {
  protected:
-  void SetUp() override {
-    root_ = fs::temp_directory_path() / ("kw_config_test_" + std::to_string(::getpid()) + "_" +
-                                         ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(root_);
-    fs::create_directories(root_);
-    const char* old = getenv("XDG_DATA_HOME");
-    hadOld_ = old != nullptr;
-    if (old) old_ = old;
-    setenv("XDG_DATA_HOME", root_.c_str(), 1);
-  }
-  void TearDown() override {
-    if (hadOld_) {
-      setenv("XDG_DATA_HOME", old_.c_str(), 1);
-    } else {
-      unsetenv("XDG_DATA_HOME");
-    }
-    fs::remove_all(root_);
-  }
-
-  fs::path root_;
-  std::string old_;
-  bool hadOld_ = false;
+  testsupport::TempDir dir_{"kw_config_test_"};
+  fs::path root_ = fs::path(dir_.root()).parent_path();
+  testsupport::ScopedEnv dataHome_{"XDG_DATA_HOME", root_.c_str()};
 };
 
 // Fills a memory-mode document from ini text.

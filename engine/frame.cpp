@@ -4,9 +4,11 @@
 #include <cmath>
 
 #include "engine/sysflag.h"
-#include "engine/system_state.h"
 #include "engine/task.h"
 #include "engine/timer.h"
+
+Mutex gFrameLock;
+int32_t gFrameInterval = 1;
 
 uint8_t gMeshDrawVisible = 1;
 

@@ -5,6 +5,8 @@
 #pragma once
 #include <cstdint>
 
+#include "engine/thread.h"
+
 // 1/60 s as a 32-bit float.
 constexpr float kStepSeconds = 0.016666668f;
 // Below this much of the step the pacing sleeps 1 ms, above it 0 ms.
@@ -12,6 +14,12 @@ constexpr float kStepCoarseSleepSeconds = 0.014666667f;
 
 // The work step's length: 1/60 s, or 0 while flag 9 (paused) or 27 is set.
 float WorkStepLength();
+
+// Guards the loading-indicator state; created by the start-up before any
+// other service and deleted last.
+extern Mutex gFrameLock;
+// Frames per present: 1, 2 or 4.
+extern int32_t gFrameInterval;
 
 // Visibility setting of the mesh drawing: the work thread sets it every step
 // to 1 while flag 11 is clear and 0 while it is set.

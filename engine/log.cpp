@@ -1,3 +1,4 @@
+// The on-screen log: its ring of lines, its visibility and its tasks.
 #include "engine/log.h"
 
 #include <cstdarg>
@@ -5,7 +6,6 @@
 #include <cstring>
 
 #include "engine/sysflag.h"
-#include "engine/system_state.h"
 
 namespace {
 
@@ -21,8 +21,7 @@ float gHideTime = kLogNever;
 int32_t gScroll = 0;
 TaskHandle gWorkTask = 0;
 TaskHandle gDrawTask = 0;
-TaskHandle gLoginTask = 0;
-LoginHooks gHooks{};
+LogHooks gHooks{};
 
 void NextLine() {
   gCurrent = (gCurrent + 1) % kLogLines;
@@ -56,11 +55,7 @@ void Advance() {
   }
 }
 
-void LoginTask(TaskHandle) { LoginPollSaveStorage(); }
-
 }  // namespace
-
-int32_t gLoginSaveWords[2] = {0, 0};
 
 void LogSystemInit() {
   for (auto& line : gLines) line[0] = '\0';
@@ -182,35 +177,5 @@ void LogWorkTask(TaskHandle) {
 
 void LogDrawTask(TaskHandle) { (void)GetSystemFlag(8); }
 
-void SetLoginHooks(const LoginHooks& hooks) { gHooks = hooks; }
-const LoginHooks& GetLoginHooks() { return gHooks; }
-
-void LoginTaskInit() {
-  gLoginSaveWords[0] = gLoginSaveWords[1] = 0;
-  TaskCreate(&gLoginTask, 1, LoginTask, 252, nullptr, "TaskWorkLogin");
-}
-
-void LoginPollSaveStorage() {
-  if (gHooks.pollSaveStorage) gHooks.pollSaveStorage();
-}
-
-bool IsUserSignedIn() { return true; }
-
-bool IsSteamUserLoggedOn() {
-  if (!gHooks.steamInit || !gHooks.steamInit()) return false;
-  return gHooks.steamLoggedOn ? gHooks.steamLoggedOn() : false;
-}
-
-bool GetUserPlatformState() { return gHooks.isSystemBusy ? gHooks.isSystemBusy() : false; }
-
-bool GetActiveUserIndex(int32_t* out) {
-  if (out) *out = gScriptPadBits[kActiveUserWord];
-  return true;
-}
-
-void SelectActiveUser(int index) {
-  if (gHooks.setActiveUser) gHooks.setActiveUser(index);
-}
-
-bool PlatformQueryStubA() { return false; }
-bool PlatformQueryStubB(void*) { return false; }
+void SetLogHooks(const LogHooks& hooks) { gHooks = hooks; }
+const LogHooks& GetLogHooks() { return gHooks; }

@@ -1,7 +1,5 @@
-// The on-screen log (a ring of 1024 text lines with a fade-in / fade-out
-// visibility driven from the active user's pad; its draw task draws nothing),
-// the log-in task that polls the save-storage worker, and the platform
-// session queries (signed in, logged on, active user).
+// The on-screen log: a ring of 1024 text lines with a fade-in / fade-out
+// visibility driven from the active user's pad; its draw task draws nothing.
 #pragma once
 #include <cstdint>
 
@@ -54,29 +52,10 @@ struct LogPadState {
   bool stickTilted;
 };
 
-// Services of higher layers reached by the log and log-in code; the
-// start-up installs them. Missing ones count as "nothing" (no pad input,
-// nothing to poll, Steam not available, not busy).
-struct LoginHooks {
+// The pad reader of a higher layer; the start-up installs it. Without it the
+// log sees no pad input.
+struct LogHooks {
   bool (*readActivePad)(LogPadState* out);
-  void (*pollSaveStorage)();
-  bool (*steamInit)();
-  // Fills the Steam interface context when empty and asks BLoggedOn.
-  bool (*steamLoggedOn)();
-  bool (*isSystemBusy)();
-  void (*setActiveUser)(int index);
 };
-void SetLoginHooks(const LoginHooks& hooks);
-const LoginHooks& GetLoginHooks();
-
-// Two words of the save code that the log-in start clears.
-extern int32_t gLoginSaveWords[2];
-void LoginTaskInit();
-void LoginPollSaveStorage();
-bool IsUserSignedIn();
-bool IsSteamUserLoggedOn();
-bool GetUserPlatformState();
-bool GetActiveUserIndex(int32_t* out);
-void SelectActiveUser(int index);
-bool PlatformQueryStubA();
-bool PlatformQueryStubB(void* unused);
+void SetLogHooks(const LogHooks& hooks);
+const LogHooks& GetLogHooks();

@@ -25,9 +25,9 @@ class LogTest : public ::testing::Test {
     LogReset();
     LogSystemInit();
     gPad = LogPadState{};
-    SetLoginHooks(LoginHooks{kReadPad, nullptr, nullptr, nullptr, nullptr, nullptr});
+    SetLogHooks(LogHooks{kReadPad});
   }
-  void TearDown() override { SetLoginHooks(LoginHooks{}); }
+  void TearDown() override { SetLogHooks(LogHooks{}); }
 };
 
 TEST_F(LogTest, AppendIgnoredBeforeInit) {
@@ -135,28 +135,6 @@ TEST_F(LogTest, TasksAreDelayedFourRuns) {
   TaskRunQueue(1);
   TaskRunQueue(1);
   EXPECT_GT(LogGetView().clock, 0.0f);
-}
-
-TEST_F(LogTest, LoginQueries) {
-  int polls = 0;
-  static int* pollCount;
-  pollCount = &polls;
-  static bool steamUp;
-  SetLoginHooks(
-      LoginHooks{nullptr, [] { ++*pollCount; }, [] { return steamUp; }, [] { return true; }, nullptr, nullptr});
-  steamUp = false;
-  EXPECT_FALSE(IsSteamUserLoggedOn());
-  steamUp = true;
-  EXPECT_TRUE(IsSteamUserLoggedOn());
-  LoginTaskInit();
-  TaskRunQueue(1);  // a new task first runs on the next run
-  TaskRunQueue(1);
-  EXPECT_EQ(polls, 1);
-  EXPECT_TRUE(IsUserSignedIn());
-  EXPECT_FALSE(GetUserPlatformState());
-  int32_t user = -5;
-  EXPECT_TRUE(GetActiveUserIndex(&user));
-  EXPECT_EQ(user, 0);
 }
 
 }  // namespace

@@ -1,9 +1,8 @@
 // System flags: the game-wide modes (paused, battle running, movie, control
 // locked, menu not openable, return to title requested ...), one byte each,
 // read by number. Flag 11 is counted, flags 22 and 23 have side effects, and
-// 1024-1026 are computed from several flags. Also the listener lists, the
-// draw-environment values the script commands change, and small text, path
-// and bit utilities.
+// 1024-1026 are computed from several flags. Also the listener lists and the
+// draw-environment values the script commands change.
 #pragma once
 #include <cstdint>
 
@@ -87,17 +86,3 @@ const SystemFlagHooks& GetSystemFlagHooks();
 
 // Clears every flag, the count, both listener lists and the mini-game mode.
 void ResetSystemFlags();
-
-// Utilities. Each result lives in one static buffer until the next call of
-// the same function; not for use from several threads at once.
-// The base name of a path: what follows the last '\' or '/', cut at the
-// last '.'; caseMode 1 upper case, 2 lower case, else unchanged. Null gives "".
-const char* GetPathPart(const char* path, int caseMode);
-// Position (0..63) of the n-th set bit counting from bit 0 (or from bit 63
-// when fromTop); -1 when there are not that many set bits.
-int FindNthSetBit(uint64_t bits, int n, bool fromTop);
-// Finds `name` as a whole word of an option text (after the start, a tab, a
-// blank or ','; before the end, a tab, a blank, ',' or '='). With '=' the
-// value up to the next tab, blank, ',' or end; without it "". Null when
-// the name is missing or the value is longer than 255 characters.
-const char* FindOption(const char* text, const char* name);

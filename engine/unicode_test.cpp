@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/unicode_step_test_util.h"
+
 namespace {
 
 static_assert(std::endian::native == std::endian::little,
@@ -65,37 +67,8 @@ Bytes Hex(const char* hex) {
 }
 
 // ---- running a step on exact-size heap buffers ------------------------------
-// Source and target are separate heap blocks of exactly the given sizes, so a
-// read or write past either end is reported by AddressSanitizer.
 
-template <typename In, typename Out>
-using StepFn = ConversionResult (*)(const In**, const In*, Out**, Out*, ConversionMode);
-
-const StepFn<uint8_t, char16_t> k8to16 = ConvertUtf8ToUtf16;
-const StepFn<uint8_t, char32_t> k8to32 = ConvertUtf8ToUtf32;
-const StepFn<uint8_t, char32_t> k8to32Partial = ConvertUtf8ToUtf32Partial;
-const StepFn<char16_t, uint8_t> k16to8 = ConvertUtf16ToUtf8;
-const StepFn<char16_t, char32_t> k16to32 = ConvertUtf16ToUtf32;
-const StepFn<char32_t, uint8_t> k32to8 = ConvertUtf32ToUtf8;
-const StepFn<char32_t, char16_t> k32to16 = ConvertUtf32ToUtf16;
-
-template <typename Out>
-struct Outcome {
-  ConversionResult result;
-  size_t consumed;
-  std::vector<Out> out;
-};
-
-template <typename In, typename Out>
-Outcome<Out> RunStep(StepFn<In, Out> step, const std::vector<In>& in, size_t targetSize, ConversionMode mode) {
-  auto src = std::make_unique<In[]>(in.size());
-  std::copy(in.begin(), in.end(), src.get());
-  auto dst = std::make_unique<Out[]>(targetSize);
-  const In* s = src.get();
-  Out* d = dst.get();
-  const ConversionResult r = step(&s, src.get() + in.size(), &d, dst.get() + targetSize, mode);
-  return {r, static_cast<size_t>(s - src.get()), std::vector<Out>(dst.get(), d)};
-}
+using namespace engine::unicode_test;
 
 // Checks one direction on valid input: complete with an exact target in both
 // modes, and with a target one unit short stops with TargetExhausted at a

@@ -12,18 +12,10 @@
 namespace {
 const tools::Bytes& Table() {
   static const tools::Bytes bytes = [] {
-    tools::BoneTable t;
-    tools::BoneTableBone root, tail;
-    root.id = 1;
-    tail.id = 2;
-    tail.parentIndex = 0;
-    tail.flags = 0x4;
-    t.bones = {root, tail};
     tools::BoneTableDynamics d;
     d.gravity = 3.0f;
     d.radius = 1.0f;
-    t.dynamics = {d};
-    return tools::WriteBoneTable(t);
+    return tools::WriteSwingBoneTable(d);
   }();
   return bytes;
 }

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "engine/task.h"
-#include "script/drema.h"
+#include "script/drema/drema.h"
 #include "script/drema/drema_machine.h"
 #include "tools/drema_writer.h"
 

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "engine/config.h"
+#include "fuzz/fuzz_check.h"
 #include "input/bindings/key_binding_file.h"
 #include "input/devices/fake_device_test_util.h"
 
@@ -20,14 +21,6 @@ using input::devices::BindingPair;
 using input::devices::kNoCode;
 
 namespace {
-
-#define CHECK(cond)                                                          \
-  do {                                                                       \
-    if (!(cond)) {                                                           \
-      std::fprintf(stderr, "check failed: %s (line %d)\n", #cond, __LINE__); \
-      std::abort();                                                          \
-    }                                                                        \
-  } while (0)
 
 bool InSpace(int32_t code, int32_t kind) {
   if (code == kNoCode) return true;

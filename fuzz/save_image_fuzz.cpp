@@ -8,6 +8,7 @@
 #include <map>
 #include <string>
 
+#include "app/save_blocks_test_util.h"
 #include "field/event/event_system.h"
 #include "field/map/field_system.h"
 #include "field/npc/npc_system.h"
@@ -36,22 +37,7 @@ bool Checked(int32_t op, const SaveBlockEntry* e, void* data, uint32_t size, uin
 }
 
 void RegisterGameBlocks() {
-  ResetSaveBlockRegistry();
-  InitAchievementFlags();
-  StartCameraTask();
-  FieldMapSystemInit();
-  FieldModeInit();
-  FieldGameInit();
-  LoadWorldNavi();
-  AiObjectPoolInit();
-  EncounterInit();
-  TreasureInit();
-  InitConfigData();
-  SoundTheaterInit();
-  InitFootmarks();
-  PokerInit();
-  RegisterSnowBoardSaveBlock();
-  GameDataReset();
+  RegisterGameSaveBlocks();
   for (int i = 0; i < game::save::RegisteredBlockCount(); ++i) {
     const SaveBlockEntry e = *game::save::RegisteredBlock(i);
     gOriginal[e.name] = e.callback;

@@ -13,49 +13,23 @@
 #include <vector>
 
 #include "engine/unicode.h"
+#include "engine/unicode_step_test_util.h"
+#include "fuzz/fuzz_check.h"
 
 namespace {
 
-#define CHECK(cond)                                                          \
-  do {                                                                       \
-    if (!(cond)) {                                                           \
-      std::fprintf(stderr, "check failed: %s (line %d)\n", #cond, __LINE__); \
-      std::abort();                                                          \
-    }                                                                        \
-  } while (0)
+using namespace engine::unicode_test;
 
-template <typename In, typename Out>
-using StepFn = ConversionResult (*)(const In**, const In*, Out**, Out*, ConversionMode);
-
-const StepFn<uint8_t, char16_t> k8to16 = ConvertUtf8ToUtf16;
-const StepFn<uint8_t, char32_t> k8to32 = ConvertUtf8ToUtf32;
-const StepFn<uint8_t, char32_t> k8to32Partial = ConvertUtf8ToUtf32Partial;
-const StepFn<char16_t, uint8_t> k16to8 = ConvertUtf16ToUtf8;
-const StepFn<char16_t, char32_t> k16to32 = ConvertUtf16ToUtf32;
-const StepFn<char32_t, uint8_t> k32to8 = ConvertUtf32ToUtf8;
-const StepFn<char32_t, char16_t> k32to16 = ConvertUtf32ToUtf16;
-
-template <typename Out>
-struct Outcome {
-  ConversionResult result;
-  size_t consumed;
-  std::vector<Out> out;
-  bool operator==(const Outcome&) const = default;
-};
-
+// One run, with the pointers the step moved kept inside their buffers (a
+// pointer moved backwards reads as a huge count).
 template <typename In, typename Out>
 Outcome<Out> Run(StepFn<In, Out> step, const std::vector<In>& in, size_t targetSize, ConversionMode mode) {
-  auto src = std::make_unique<In[]>(in.size());
-  std::copy(in.begin(), in.end(), src.get());
-  auto dst = std::make_unique<Out[]>(targetSize);
-  const In* s = src.get();
-  Out* d = dst.get();
-  const ConversionResult r = step(&s, src.get() + in.size(), &d, dst.get() + targetSize, mode);
-  CHECK(static_cast<int>(r) >= 0 && static_cast<int>(r) <= 3);
-  CHECK(s >= src.get() && s <= src.get() + in.size());
-  CHECK(d >= dst.get() && d <= dst.get() + targetSize);
-  if (r == ConversionResult::Ok) CHECK(s == src.get() + in.size());
-  return {r, static_cast<size_t>(s - src.get()), std::vector<Out>(dst.get(), d)};
+  const Outcome<Out> o = RunStep(step, in, targetSize, mode);
+  CHECK(static_cast<int>(o.result) >= 0 && static_cast<int>(o.result) <= 3);
+  CHECK(o.consumed <= in.size());
+  CHECK(o.out.size() <= targetSize);
+  if (o.result == ConversionResult::Ok) CHECK(o.consumed == in.size());
+  return o;
 }
 
 // Runs a step with a worst-case target and with a tiny one; the tiny run is a

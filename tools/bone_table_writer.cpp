@@ -128,4 +128,16 @@ Bytes WriteBoneLinkSet(const std::vector<BoneLink>& links) {
   return b;
 }
 
+Bytes WriteSwingBoneTable(const BoneTableDynamics& dynamics) {
+  BoneTable t;
+  BoneTableBone root, tail;
+  root.id = 1;
+  tail.id = 2;
+  tail.parentIndex = 0;
+  tail.flags = 0x4;
+  t.bones = {root, tail};
+  t.dynamics = {dynamics};
+  return WriteBoneTable(t);
+}
+
 }  // namespace tools

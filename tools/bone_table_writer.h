@@ -58,6 +58,9 @@ struct BoneTable {
 };
 
 Bytes WriteBoneTable(const BoneTable& table);
+// A root (id 1) and one dynamic bone (id 2, its child) moved by the given
+// dynamics record.
+Bytes WriteSwingBoneTable(const BoneTableDynamics& dynamics);
 
 struct BoneLink {
   uint32_t boneId = 0;

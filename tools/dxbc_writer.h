@@ -61,6 +61,12 @@ base::Result<std::vector<uint32_t>> AssembleDxbcTokens(const std::string& source
 // A whole container: ISGN, OSGN, SHDR, the extras, and the checksum.
 base::Result<Bytes> AssembleDxbc(const DxbcProgram& program);
 
+// Two programs the drawing tests share: a vertex shader that passes
+// POSITION (v0) and TEXCOORD (v1) through to SV_Position and TEXCOORD, and a
+// pixel shader that writes the texel of t0 (sampler s0) at TEXCOORD.
+DxbcProgram PassThroughVertexProgram();
+DxbcProgram TextureSamplePixelProgram();
+
 // Writes a container from ready chunks and sets its checksum.
 Bytes WriteDxbcContainer(const std::vector<DxbcChunk>& chunks);
 // A signature chunk's bytes.

@@ -38,6 +38,26 @@ void PutValues(Bytes& b, const std::vector<float>& values, bool short16) {
   Pad4(b);
 }
 
+// One residual component: its 8-byte header, then its 16-, 8- and 4-bit
+// groups (4-bit values packed two to a byte, four pairs at a time).
+void PutResidualComponent(Bytes& b, const ClipResidualComponent& c) {
+  const size_t at = b.size();
+  b.resize(at + 8);
+  base::StoreU16LE(&b[at], c.a);
+  base::StoreU16LE(&b[at + 2], c.b);
+  b[at + 4] = c.c;
+  b[at + 5] = uint8_t(((c.groups16.size() / 4) << 4) | (c.groups8.size() / 4));
+  b[at + 6] = uint8_t(((c.groups4.size() / 4) << 4) | size_t(c.zeroGroups));
+  b[at + 7] = c.weights;
+  for (int16_t v : c.groups16) {
+    b.push_back(uint8_t(v));
+    b.push_back(uint8_t(uint16_t(v) >> 8));
+  }
+  for (int8_t v : c.groups8) b.push_back(uint8_t(v));
+  for (size_t pair = 0; pair + 8 <= c.groups4.size(); pair += 8)
+    for (size_t k = 0; k < 4; ++k) b.push_back(uint8_t((c.groups4[pair + k] << 4) | (c.groups4[pair + 4 + k] & 15)));
+}
+
 uint32_t KeyCount(const ClipTrack& t) {
   if (t.keyCount) return t.keyCount;
   if (t.timeFormat == 1) return uint32_t(t.times.size());
@@ -82,22 +102,7 @@ Bytes WriteTrack(const ClipTrack& t) {
       if (g > 0) base::StoreU16LE(&b[table + 2 * g], t.blocks[g].present ? uint16_t((b.size() - area) / 4) : 0);
       if (!t.blocks[g].present && g > 0) continue;
       for (const ClipResidualComponent& c : t.blocks[g].components) {
-        const size_t at = b.size();
-        b.resize(at + 8);
-        base::StoreU16LE(&b[at], c.a);
-        base::StoreU16LE(&b[at + 2], c.b);
-        b[at + 4] = c.c;
-        b[at + 5] = uint8_t(((c.groups16.size() / 4) << 4) | (c.groups8.size() / 4));
-        b[at + 6] = uint8_t(((c.groups4.size() / 4) << 4) | size_t(c.zeroGroups));
-        b[at + 7] = c.weights;
-        for (int16_t v : c.groups16) {
-          b.push_back(uint8_t(v));
-          b.push_back(uint8_t(uint16_t(v) >> 8));
-        }
-        for (int8_t v : c.groups8) b.push_back(uint8_t(v));
-        for (size_t pair = 0; pair + 8 <= c.groups4.size(); pair += 8)
-          for (size_t k = 0; k < 4; ++k)
-            b.push_back(uint8_t((c.groups4[pair + k] << 4) | (c.groups4[pair + 4 + k] & 15)));
+        PutResidualComponent(b, c);
       }
       Pad4(b);
     }
@@ -106,21 +111,7 @@ Bytes WriteTrack(const ClipTrack& t) {
   PutValues(b, t.values, t.short16);
   for (const ClipResidualComponent& c :
        t.blocks.empty() ? std::vector<ClipResidualComponent>{} : t.blocks[0].components) {
-    const size_t at = b.size();
-    b.resize(at + 8);
-    base::StoreU16LE(&b[at], c.a);
-    base::StoreU16LE(&b[at + 2], c.b);
-    b[at + 4] = c.c;
-    b[at + 5] = uint8_t(((c.groups16.size() / 4) << 4) | (c.groups8.size() / 4));
-    b[at + 6] = uint8_t(((c.groups4.size() / 4) << 4) | size_t(c.zeroGroups));
-    b[at + 7] = c.weights;
-    for (int16_t v : c.groups16) {
-      b.push_back(uint8_t(v));
-      b.push_back(uint8_t(uint16_t(v) >> 8));
-    }
-    for (int8_t v : c.groups8) b.push_back(uint8_t(v));
-    for (size_t pair = 0; pair + 8 <= c.groups4.size(); pair += 8)
-      for (size_t k = 0; k < 4; ++k) b.push_back(uint8_t((c.groups4[pair + k] << 4) | (c.groups4[pair + 4 + k] & 15)));
+    PutResidualComponent(b, c);
   }
   Pad4(b);
   return b;
@@ -234,6 +225,18 @@ void EncodeCompressedTrack(ClipTrack* t, const std::vector<float>& curve, uint32
       t->blocks[g].components.push_back(comp);
     }
   }
+}
+
+ClipTrack SingleValueTrack(uint32_t id, uint32_t sub, uint32_t kind, float value) {
+  ClipTrack t;
+  t.id = id;
+  t.sub = sub;
+  t.kind = kind;
+  t.type = 3;
+  t.timeFormat = 0;
+  t.components = 1;
+  t.values = {value};
+  return t;
 }
 
 }  // namespace tools

@@ -54,6 +54,10 @@ struct ClipImage {
 
 Bytes WriteMotionClip(const ClipImage& clip);
 
+// A single-value track (type 3, time format 0, one component) of the given
+// node or material id, sub-index and kind.
+ClipTrack SingleValueTrack(uint32_t id, uint32_t sub, uint32_t kind, float value);
+
 // How a curve is coded into a compressed track.
 struct ClipCompression {
   int groups16 = 8, groups8 = 0, groups4 = 0;  // per full block, at most 8 in all

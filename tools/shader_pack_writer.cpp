@@ -1,6 +1,7 @@
 #include "tools/shader_pack_writer.h"
 
 #include "base/bytes.h"
+#include "platform/d3d11/shader_blob.h"
 
 namespace tools {
 namespace {
@@ -96,6 +97,20 @@ Bytes WriteShaderPack(const ShaderPackDesc& d) {
     b.insert(b.end(), g.code.begin(), g.code.end());
   }
   return b;
+}
+
+Bytes WritePlainShaderPack(const std::vector<int32_t>& programIds) {
+  namespace d11 = platform::d3d11;
+  ShaderPackDesc d;
+  for (int32_t id : programIds) d.programs.push_back({id, 0, 0});
+  const uint16_t selector = static_cast<uint16_t>(0x8000 + programIds.size() - 1);
+  d.vertexSelectors = {selector};
+  d.pixelSelectors = {selector};
+  Bytes vs = d11::BuildShaderBlob(d11::ShaderStage::kVertex, {{"POSITION", 0}});
+  Bytes ps = d11::BuildShaderBlob(d11::ShaderStage::kPixel, {});
+  d.vertexShaders.assign(programIds.size(), vs);
+  d.pixelShaders.assign(programIds.size(), ps);
+  return WriteShaderPack(d);
 }
 
 }  // namespace tools

@@ -56,4 +56,9 @@ enum ShaderPackField : size_t {
 
 Bytes WriteShaderPack(const ShaderPackDesc& desc);
 
+// A pack of plain programs with the given ids: one vertex shader reading
+// POSITION and one pixel shader reading nothing for each program, every
+// program drawing with the last pair (selector 0x8000 + count - 1).
+Bytes WritePlainShaderPack(const std::vector<int32_t>& programIds);
+
 }  // namespace tools

@@ -7,6 +7,7 @@
 #include <limits>
 
 #include "base/bytes.h"
+#include "platform/siren14/reference_vectors.h"
 
 namespace tools {
 namespace {
@@ -194,6 +195,20 @@ Bytes WriteKrsf(const KrsfDesc& d) {
   if (d.loop && !d.loopBeforeFormat) chunks.push_back(SoundChunk("loop", loop, be));
   chunks.push_back(SoundChunk("sdat", d.data, be));
   return SoundGroup("KRSF", "IS14", chunks, be);
+}
+
+base::Result<Bytes> ReferenceSpeechImage(const std::string& folder) {
+  namespace ref = platform::siren14::reference;
+  std::string error;
+  Bytes frames = ref::Load(folder, "speech_32000.bit", &error);
+  if (!error.empty()) return base::Error{error, 0, folder + "/speech_32000.bit"};
+  if (frames.size() != 75 * 80) return base::Error{"not 75 frames of 80 bytes", 0, folder + "/speech_32000.bit"};
+  ref::SwapWords(frames);
+  KrsfDesc d;
+  d.blockSize = 80;
+  d.sampleCount = 75 * 640;
+  d.data = frames;
+  return WriteKrsf(d);
 }
 
 }  // namespace tools

@@ -4,7 +4,10 @@
 // headers, and VAG images from a small ADPCM encoder.
 #pragma once
 #include <cstdint>
+#include <string>
 #include <vector>
+
+#include "base/result.h"
 
 #include "tools/writer_util.h"
 
@@ -66,5 +69,10 @@ struct KrsfDesc {
   Bytes data;
 };
 Bytes WriteKrsf(const KrsfDesc& d);
+
+// The Siren14 reference speech at 32000 bit/s ("speech_32000.bit" in the
+// reference folder, its hash checked) as a mono "IS14" image: 75 frames of
+// 80 bytes in the game's word order, 48000 samples.
+base::Result<Bytes> ReferenceSpeechImage(const std::string& folder);
 
 }  // namespace tools

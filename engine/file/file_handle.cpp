@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "engine/file/sim_file.h"
-#include "engine/log.h"
+#include "engine/login.h"
 #include "engine/memory.h"
 #include "engine/packed.h"
 

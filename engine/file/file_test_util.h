@@ -8,38 +8,14 @@
 #include <string>
 
 #include "engine/file/file_request.h"
+#include "testsupport/temp_dir.h"
 #include "tools/writer_util.h"
 
 namespace engine::file {
 
 // A folder under the system's temporary folder, removed with everything in
 // it at the end.
-class ScratchFolder {
- public:
-  ScratchFolder() {
-    std::string t = (std::filesystem::temp_directory_path() / "kwfileXXXXXX").string();
-    char* made = mkdtemp(t.data());
-    EXPECT_NE(made, nullptr);
-    root_ = t + "/";
-  }
-  ~ScratchFolder() {
-    std::error_code ec;
-    std::filesystem::remove_all(root_, ec);
-  }
-  const std::string& root() const { return root_; }
-  std::string Path(const std::string& rel) const { return root_ + rel; }
-  void Write(const std::string& rel, const tools::Bytes& bytes) const {
-    std::filesystem::path p(root_ + rel);
-    std::filesystem::create_directories(p.parent_path());
-    ASSERT_TRUE(tools::WriteFileBytes(p.string(), bytes));
-  }
-  void WriteText(const std::string& rel, const std::string& text) const {
-    Write(rel, tools::Bytes(text.begin(), text.end()));
-  }
-
- private:
-  std::string root_;
-};
+using ScratchFolder = testsupport::TempDir;
 
 // Bytes 0, 1, 2, ... (mod 251) so that every offset is recognisable.
 inline tools::Bytes Pattern(size_t n, uint8_t seed = 0) {
@@ -56,7 +32,7 @@ class SimDevice {
     EXPECT_EQ(VX::File::Mount("sim:", folder.root().c_str()), 0);
   }
   ~SimDevice() { VX::File::Finalize(); }
-  ScratchFolder folder;
+  ScratchFolder folder{"kwfile"};
 };
 
 }  // namespace engine::file

@@ -125,20 +125,27 @@ struct Holder {
   std::atomic<bool> running{false};
 };
 
-TEST_F(SimFileTest, AsyncArchiveOpenThatCannotBePositionedClosesItsFile) {
-  MountMap();
-  Holder holder;
+// Submits the holding request at the given priority and waits until the
+// worker runs it.
+void HoldWorker(Holder* holder, int priority) {
   ASSERT_GE(OpenAsync(
-                "sim:/missing", kAccessRead, kOpenExisting, 4, 0,
+                "sim:/missing", kAccessRead, kOpenExisting, priority, 0,
                 [](int32_t, int64_t, void* user) {
                   Holder* h = static_cast<Holder*>(user);
                   h->running = true;
                   ThreadSleep(1);
                   return h->release ? 0 : 1;
                 },
-                &holder),
+                holder),
             0);
-  while (!holder.running) ThreadSleep(1);
+  while (!holder->running) ThreadSleep(1);
+}
+
+TEST_F(SimFileTest, AsyncArchiveOpenThatCannotBePositionedClosesItsFile) {
+  MountMap();
+  Holder holder;
+  HoldWorker(&holder, 4);
+  if (HasFatalFailure()) return;
   std::vector<FileInformation> infos(14);
   std::vector<int32_t> ids;
   for (auto& info : infos) {
@@ -172,17 +179,8 @@ TEST_F(SimFileTest, AsyncArchiveOpenWhoseSeekFailsClosesItsFile) {
   } swap;
   ASSERT_EQ(pipe(swap.pipeEnds), 0);
   Holder holder;
-  ASSERT_GE(OpenAsync(
-                "sim:/missing", kAccessRead, kOpenExisting, 0, 0,
-                [](int32_t, int64_t, void* user) {
-                  Holder* h = static_cast<Holder*>(user);
-                  h->running = true;
-                  ThreadSleep(1);
-                  return h->release ? 0 : 1;
-                },
-                &holder),
-            0);
-  while (!holder.running) ThreadSleep(1);
+  HoldWorker(&holder, 0);
+  if (HasFatalFailure()) return;
   Result open;
   ASSERT_GT(SimFileOpenAsync("sim:/map/mapobject.dat", kAccessRead, kOpenExisting, 4, 0, Record, &open), 0);
   // Runs after the archive open and before its seek: the archive file's

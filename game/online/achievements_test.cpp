@@ -14,6 +14,7 @@
 #include "engine/task.h"
 #include "game/online/game_flags.h"
 #include "platform/win32/shell.h"
+#include "testsupport/temp_dir.h"
 
 namespace {
 
@@ -27,9 +28,7 @@ class Achievements : public ::testing::Test {
  protected:
   static void SetUpTestSuite() { TaskSystemInit(); }
   void SetUp() override {
-    dir_ = fs::temp_directory_path() / ("kw_achievements_" + std::to_string(::getpid()));
-    fs::remove_all(dir_);
-    path_ = (dir_ / "OnlineServices" / "UserStats.txt").string();
+    path_ = dir_.Path("OnlineServices/UserStats.txt");
     platform::steam::SetUserStatsFile(path_);
     platform::steam::ResetUserStatsForTest();
     platform::steam::SetSteamInitFails(false);
@@ -46,14 +45,13 @@ class Achievements : public ::testing::Test {
     engine::file::SetDebugPrintSink(nullptr);
     game::online::DestroyAchievementsForTest();
     platform::steam::SetUserStatsFile("");
-    fs::remove_all(dir_);
   }
   void Start() {
     InitAchievements();
     ASSERT_NE(game::online::GetSteamAchievements(), nullptr);
     SteamAPI_RunCallbacks();
   }
-  fs::path dir_;
+  testsupport::TempDir dir_{"kw_achievements_"};
   std::string path_;
 };
 

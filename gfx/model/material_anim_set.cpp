@@ -64,7 +64,11 @@ uint32_t LayerAddressMode(uint32_t flags, bool v) {
 
 uint32_t MaterialAnimSet::GetWorkSize(base::ByteView e) {
   if (e.size() < 20) return 0;
-  const uint64_t bytes = (uint64_t(base::LoadU32LE(e.data() + 12)) + 2ull * base::LoadU32LE(e.data() + 16)) * 16;
+  // Counts the entry cannot hold (32 bytes a material, 40 a layer across its
+  // three records) never open: no work.
+  const uint64_t materials = base::LoadU32LE(e.data() + 12), layers = base::LoadU32LE(e.data() + 16);
+  if (materials * 32 + layers * 40 > e.size() - 20) return 0;
+  const uint64_t bytes = (materials + 2 * layers) * 16;
   return bytes > 0x7FFFFFFF ? 0 : uint32_t(bytes);
 }
 

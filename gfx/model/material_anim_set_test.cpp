@@ -161,17 +161,7 @@ TEST(MaterialAnimSet, SamplesAlphaAndLayerTracks) {
   mats[0].id = 9;
   mats[0].layers = {Layer("a"), Layer("b")};
   Loaded l(mats);
-  auto single = [](uint32_t sub, uint32_t kind, float v) {
-    tools::ClipTrack t;
-    t.id = 9;
-    t.sub = sub;
-    t.kind = kind;
-    t.type = 3;
-    t.timeFormat = 0;
-    t.components = 1;
-    t.values = {v};
-    return t;
-  };
+  auto single = [](uint32_t sub, uint32_t kind, float v) { return tools::SingleValueTrack(9, sub, kind, v); };
   tools::ClipImage image;
   image.tracks = {single(0, 0x202, 0.25f), single(1, 0x214, 3.0f)};
   tools::Bytes bytes = tools::WriteMotionClip(image);

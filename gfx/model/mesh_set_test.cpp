@@ -18,17 +18,7 @@ namespace {
 
 namespace d11 = platform::d3d11;
 
-tools::Bytes Shaders() {
-  tools::ShaderPackDesc d;
-  d.programs = {{0, 0, 0}, {2000, 0, 0}};
-  d.vertexSelectors = {0x8001};
-  d.pixelSelectors = {0x8001};
-  tools::Bytes vs = d11::BuildShaderBlob(d11::ShaderStage::kVertex, {{"POSITION", 0}});
-  tools::Bytes ps = d11::BuildShaderBlob(d11::ShaderStage::kPixel, {});
-  d.vertexShaders = {vs, vs};
-  d.pixelShaders = {ps, ps};
-  return tools::WriteShaderPack(d);
-}
+tools::Bytes Shaders() { return tools::WritePlainShaderPack({0, 2000}); }
 
 class MeshSet : public ::testing::Test {
  protected:

@@ -34,7 +34,7 @@ bool ReadCounts(const uint8_t* e, size_t size, Counts* c) {
   return true;
 }
 
-uint32_t OutputFloats(const Counts& c) { return 4 * c.n + 2 * c.p + 3 * c.x; }
+uint64_t OutputFloats(const Counts& c) { return 4ull * c.n + 2ull * c.p + 3ull * c.x; }
 
 base::Error Bad(const std::string& what, size_t offset) {
   return base::Error::At("model description: " + what, offset);
@@ -53,8 +53,9 @@ bool Relative(size_t size, size_t field, int32_t offset, size_t* out) {
 
 uint32_t ModelDescription::GetWorkSize(const uint8_t* entry1, size_t size1) {
   Counts c;
-  if (!ReadCounts(entry1, size1, &c)) return 0;
-  const uint64_t bytes = 16 + (uint64_t(OutputFloats(c)) * 4 + 15) / 16 * 16;
+  // Counts whose default table cannot fit the entry never open: no work.
+  if (!ReadCounts(entry1, size1, &c) || OutputFloats(c) > size1 / 4) return 0;
+  const uint64_t bytes = 16 + (OutputFloats(c) * 4 + 15) / 16 * 16;
   return bytes > 0xFFFFFFF0u ? 0 : uint32_t(bytes);
 }
 
@@ -90,7 +91,7 @@ base::Result<ModelDescription> ModelDescription::Open(uint8_t* entry1, size_t si
     pos += rs;
   }
   if (!table(c.l, 28, "links", &links) || !table(c.x, 8, "effects", &effects) ||
-      !table(uint64_t(OutputFloats(c)), 4, "defaults", &defaults))
+      !table(OutputFloats(c), 4, "defaults", &defaults))
     return Bad("link, effect or default table runs past the entry", size_t(pos));
 
   // Now convert the header in place (once: afterwards it reads 0x10000).

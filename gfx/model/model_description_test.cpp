@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "gfx/model/material_anim_set.h"
+#include "gfx/model/morph_target_set.h"
 #include "gfx/model/motion_clip.h"
 #include "gfx/model/skeleton.h"
 #include "tools/bone_table_writer.h"
@@ -118,16 +120,7 @@ TEST(ModelDescription, OpensTablesAndAccessors) {
   EXPECT_FALSE(empty.Sample(nullptr, 0, 1, 0));
 }
 
-tools::ClipTrack Single(uint32_t id, uint32_t kind, float v) {
-  tools::ClipTrack t;
-  t.id = id;
-  t.kind = kind;
-  t.type = 3;
-  t.timeFormat = 0;
-  t.components = 1;
-  t.values = {v};
-  return t;
-}
+tools::ClipTrack Single(uint32_t id, uint32_t kind, float v) { return tools::SingleValueTrack(id, 0, kind, v); }
 
 TEST(ModelDescription, MeshAccessorsGiveNeutralValuesOutOfRange) {
   tools::ModelDescriptionDesc desc;
@@ -293,3 +286,19 @@ TEST(ModelDescription, VertexFormatDisagreeingWithTheMorphFlagIsNotDeformed) {
 }
 
 }  // namespace
+
+// Counts that the entries cannot hold ask for no per-frame work, so a damaged
+// pack is refused before a block of their size is allocated and cleared.
+TEST(ModelDescription, WorkSizesIgnoreCountsTheEntryCannotHold) {
+  std::vector<uint8_t> header(64, 0);
+  base::StoreU32LE(header.data(), 0x10000);
+  base::StoreU32LE(header.data() + 20, 0x40000000);  // nodes
+  EXPECT_EQ(ModelDescription::GetWorkSize(header.data(), header.size()), 0u);
+  std::vector<uint8_t> morphs(48, 0);
+  base::StoreU32LE(morphs.data() + 12, 0x0FFFFFFF);
+  EXPECT_EQ(TrackSet3::GetWorkSize(base::ByteView(morphs.data(), morphs.size())), 0u);
+  std::vector<uint8_t> materials(64, 0);
+  base::StoreU32LE(materials.data() + 12, 1);
+  base::StoreU32LE(materials.data() + 16, 0x07FFFFFF);
+  EXPECT_EQ(MaterialAnimSet::GetWorkSize(base::ByteView(materials.data(), materials.size())), 0u);
+}

@@ -27,8 +27,9 @@ bool Target(base::ByteView e, size_t field, size_t* at) {
 
 uint32_t TrackSet3::GetWorkSize(base::ByteView e) {
   if (e.size() < 16) return 0;
+  // A record count the entry cannot hold never opens: no work.
   const uint64_t n = base::LoadU32LE(e.data() + 12);
-  return n > 0x10000000 ? 0 : uint32_t((4 * n + 15) / 16 * 16);
+  return n * 32 > e.size() - 16 ? 0 : uint32_t((4 * n + 15) / 16 * 16);
 }
 
 base::Result<TrackSet3> TrackSet3::Init(base::ByteView e, const TrackSetOptions& options) {

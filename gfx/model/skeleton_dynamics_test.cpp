@@ -12,17 +12,7 @@
 namespace {
 
 // A root (id 1) and a dynamic bone (id 2) whose tip lies 10 along +x.
-tools::Bytes Swing(const tools::BoneTableDynamics& d) {
-  tools::BoneTable t;
-  tools::BoneTableBone root, tail;
-  root.id = 1;
-  tail.id = 2;
-  tail.parentIndex = 0;
-  tail.flags = 0x4;
-  t.bones = {root, tail};
-  t.dynamics = {d};
-  return tools::WriteBoneTable(t);
-}
+tools::Bytes Swing(const tools::BoneTableDynamics& d) { return tools::WriteSwingBoneTable(d); }
 
 Skeleton Make(const tools::Bytes& bytes) {
   auto s = Skeleton::Init({base::ByteView(bytes.data(), bytes.size())});

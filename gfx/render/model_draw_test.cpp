@@ -25,15 +25,7 @@ class ModelDraw : public ::testing::Test {
   static void SetUpTestSuite() {
     MainHeapInit();
     gfx::device::StartDevice(640, 360, 0);
-    tools::ShaderPackDesc d;
-    d.programs = {{0, 0, 0}, {2000, 0, 0}};
-    d.vertexSelectors = {0x8001};
-    d.pixelSelectors = {0x8001};
-    tools::Bytes vs = d11::BuildShaderBlob(d11::ShaderStage::kVertex, {{"POSITION", 0}});
-    tools::Bytes ps = d11::BuildShaderBlob(d11::ShaderStage::kPixel, {});
-    d.vertexShaders = {vs, vs};
-    d.pixelShaders = {ps, ps};
-    tools::Bytes pack = tools::WriteShaderPack(d);
+    tools::Bytes pack = tools::WritePlainShaderPack({0, 2000});
     ASSERT_TRUE(LoadShaderPackFromMemory(pack.data(), pack.size()));
     InitModelShader();
     ASSERT_NE(GetModelShaderProgram(), 0xFFFFFFFFu);

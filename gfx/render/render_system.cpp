@@ -3,8 +3,8 @@
 #include <cstring>
 #include <mutex>
 
-#include "engine/csys.h"
 #include "engine/frame.h"
+#include "engine/memory.h"
 #include "engine/task.h"
 #include "engine/thread.h"
 #include "gfx/device/front/device.h"
@@ -71,7 +71,7 @@ void RenderSystem::Init(HWND window, int mode, const uint32_t sizes[kSizeCount])
   if (sizes) std::memcpy(sizes_, sizes, sizeof sizes_);
   GfxInit(window);
   InitCommandQueues();
-  KW::CSys::UpdateMemoryStats();
+  MemUpdateStats();
   initialised_ = true;
 }
 

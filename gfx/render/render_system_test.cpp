@@ -14,7 +14,6 @@
 #include "gfx/device/front/device.h"
 #include "gfx/device/shader/shader_pack.h"
 #include "gfx/device/front/sys_primitive.h"
-#include "platform/d3d11/shader_blob.h"
 #include "platform/d3d11/standin.h"
 #include "tools/shader_pack_writer.h"
 
@@ -309,14 +308,7 @@ TEST_F(CommandFrameTest, BatchedQuadsReachTheDeviceAsOneStripDraw) {
   if (!GfxGetDevice()) GfxInitDevice(reinterpret_cast<HWND>(uintptr_t(0x5150)));
   ASSERT_NE(GfxGetDevice(), nullptr);
   // One program (id 1000) for the untextured slot.
-  namespace d11 = platform::d3d11;
-  tools::ShaderPackDesc desc;
-  desc.programs = {{1000, 0, 0}};
-  desc.vertexSelectors = {0x8000};
-  desc.pixelSelectors = {0x8000};
-  desc.vertexShaders.push_back(d11::BuildShaderBlob(d11::ShaderStage::kVertex, {{"POSITION", 0}}));
-  desc.pixelShaders.push_back(d11::BuildShaderBlob(d11::ShaderStage::kPixel, {}));
-  tools::Bytes pack = tools::WriteShaderPack(desc);
+  tools::Bytes pack = tools::WritePlainShaderPack({1000});
   ASSERT_TRUE(LoadShaderPackFromMemory(pack.data(), pack.size()));
   SetPrimitiveProgram(0, static_cast<int>(FindShaderProgram(1000)));
   CSysPrimitive prim;

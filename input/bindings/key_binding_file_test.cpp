@@ -7,13 +7,13 @@
 #include <fstream>
 #include <list>
 #include <memory>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "engine/config.h"
 #include "input/devices/fake_device_test_util.h"
 #include "input/devices/key_codes.h"
+#include "testsupport/temp_dir.h"
 
 using input::devices::BindingPair;
 using input::devices::kNoCode;
@@ -26,12 +26,7 @@ using input::devices::testing::InstallFakeDevices;
 
 namespace {
 
-std::string ReadText(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
+std::string ReadText(const fs::path& p) { return testsupport::ReadText(p.string()); }
 
 void WriteText(const fs::path& p, const std::string& text) { std::ofstream(p, std::ios::binary) << text; }
 
@@ -59,17 +54,10 @@ std::vector<std::string> Sections(const ConfigFile& file) {
 class KeyFile : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir_ = fs::temp_directory_path() / ("kw_keyfile_" + std::to_string(::getpid()) + "_" +
-                                        ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
-    path_ = dir_ / "ZanduOfQuorvaneKeys.ini";
+    path_ = dir_.Path("ZanduOfQuorvaneKeys.ini");
     dev_ = InstallFakeDevices();
   }
-  void TearDown() override {
-    SetInputManager(nullptr);
-    fs::remove_all(dir_);
-  }
+  void TearDown() override { SetInputManager(nullptr); }
 
   VBindingInfoMgrWindowsOrbit& Start() {
     files_.push_back(std::make_unique<ConfigFile>(path_.string(), 13));
@@ -84,7 +72,7 @@ class KeyFile : public ::testing::Test {
     return *files_.back();
   }
 
-  fs::path dir_;
+  testsupport::TempDir dir_{"kw_keyfile_"};
   fs::path path_;
   FakeDevices dev_;
   std::vector<std::unique_ptr<ConfigFile>> files_;

@@ -10,6 +10,7 @@
 #include "engine/config.h"
 #include "input/bindings/key_binding_file.h"
 #include "input/devices/fake_device_test_util.h"
+#include "testsupport/temp_dir.h"
 
 namespace fs = std::filesystem;
 using input::devices::testing::FakeDevices;
@@ -21,17 +22,10 @@ namespace {
 class PlayerSlots : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir_ = fs::temp_directory_path() / ("kw_players_" + std::to_string(::getpid()) + "_" +
-                                        ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
-    path_ = (dir_ / "keys.ini").string();
+    path_ = dir_.Path("keys.ini");
     dev_ = InstallFakeDevices();
   }
-  void TearDown() override {
-    SetInputManager(nullptr);
-    fs::remove_all(dir_);
-  }
+  void TearDown() override { SetInputManager(nullptr); }
   VBindingInfoMgrWindowsOrbit& Start(const std::string& text = "") {
     if (!text.empty()) std::ofstream(path_) << text;
     file_ = std::make_unique<ConfigFile>(path_, 13);
@@ -46,7 +40,7 @@ class PlayerSlots : public ::testing::Test {
     return *f.GetValue(&v, "PlayerSettings", ("Player" + std::to_string(n)).c_str());
   }
 
-  fs::path dir_;
+  testsupport::TempDir dir_{"kw_players_"};
   std::string path_;
   FakeDevices dev_;
   std::unique_ptr<ConfigFile> file_;

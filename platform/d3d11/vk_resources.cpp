@@ -216,6 +216,16 @@ struct Plane {
   UINT texelBytes;  // 0: copy the rows as laid out
 };
 
+// The copy of one subresource's color or depth aspect (the stencil goes
+// apart), all of its extent.
+VkBufferImageCopy SubresourceCopy(const GpuResource& m, const ResourceData& d, UINT sub) {
+  const SubresourceLayout& s = d.subs[sub];
+  VkBufferImageCopy c{};
+  c.imageSubresource = {m.aspects & ~VkImageAspectFlags(VK_IMAGE_ASPECT_STENCIL_BIT), d.MipOf(sub), d.SliceOf(sub), 1};
+  c.imageExtent = {s.width, s.height, s.depth};
+  return c;
+}
+
 }  // namespace
 
 void VulkanGpu::UploadIfStale(ResourceData* d) {
@@ -228,10 +238,7 @@ void VulkanGpu::UploadIfStale(ResourceData* d) {
   const bool depthStencil = m->format == VK_FORMAT_D24_UNORM_S8_UINT;
   for (UINT sub = 0; sub < d->SubCount(); ++sub) {
     const SubresourceLayout& s = d->subs[sub];
-    VkBufferImageCopy c{};
-    c.imageSubresource = {m->aspects & ~VkImageAspectFlags(VK_IMAGE_ASPECT_STENCIL_BIT), d->MipOf(sub), d->SliceOf(sub),
-                          1};
-    c.imageExtent = {s.width, s.height, s.depth};
+    VkBufferImageCopy c = SubresourceCopy(*m, *d, sub);
     VkBuffer buffer;
     uint8_t* to = nullptr;
     size_t tight = size_t(s.rowBytes) * s.rows * s.depth;
@@ -274,10 +281,7 @@ void VulkanGpu::Download(ResourceData* d) {
   std::vector<Pending> pending;
   for (UINT sub = 0; sub < d->SubCount(); ++sub) {
     const SubresourceLayout& s = d->subs[sub];
-    VkBufferImageCopy c{};
-    c.imageSubresource = {m->aspects & ~VkImageAspectFlags(VK_IMAGE_ASPECT_STENCIL_BIT), d->MipOf(sub), d->SliceOf(sub),
-                          1};
-    c.imageExtent = {s.width, s.height, s.depth};
+    VkBufferImageCopy c = SubresourceCopy(*m, *d, sub);
     VkBuffer buffer;
     Pending p{sub, nullptr, nullptr};
     c.bufferOffset = Stage(nullptr, size_t(s.rowBytes) * s.rows * s.depth, &buffer, &p.depthOrColor);

@@ -12,27 +12,14 @@ using namespace platform::d3d11;
 
 namespace {
 
-const tools::DxbcProgram kColorVs = {
-    {{"POSITION", 0, tools::kSvNone, tools::kCompFloat, 0, 0xF, 0xF},
-     {"TEXCOORD", 0, tools::kSvNone, tools::kCompFloat, 1, 0x3, 0x3}},
-    {{"SV_Position", 0, tools::kSvPosition, tools::kCompFloat, 0, 0xF, 0},
-     {"TEXCOORD", 0, tools::kSvNone, tools::kCompFloat, 1, 0x3, 0xC}},
-    "vs_4_0\ndcl_input v0.xyzw\ndcl_input v1.xy\ndcl_output_siv o0.xyzw, position\ndcl_output o1.xy\n"
-    "mov o0.xyzw, v0.xyzw\nmov o1.xy, v1.xyxx\nret\n",
-    {}};
+const tools::DxbcProgram kColorVs = tools::PassThroughVertexProgram();
 const tools::DxbcProgram kColorPs = {
     {{"SV_Position", 0, tools::kSvPosition, tools::kCompFloat, 0, 0xF, 0},
      {"TEXCOORD", 0, tools::kSvNone, tools::kCompFloat, 1, 0x3, 0}},
     {{"SV_Target", 0, tools::kSvTarget, tools::kCompFloat, 0, 0xF, 0}},
     "ps_4_0\ndcl_constantbuffer cb0[1], immediateIndexed\ndcl_output o0.xyzw\nmov o0.xyzw, cb0[0].xyzw\nret\n",
     {}};
-const tools::DxbcProgram kTexturePs = {
-    {{"SV_Position", 0, tools::kSvPosition, tools::kCompFloat, 0, 0xF, 0},
-     {"TEXCOORD", 0, tools::kSvNone, tools::kCompFloat, 1, 0x3, 0x3}},
-    {{"SV_Target", 0, tools::kSvTarget, tools::kCompFloat, 0, 0xF, 0}},
-    "ps_4_0\ndcl_sampler s0, mode_default\ndcl_resource_texture2d (float,float,float,float) t0\n"
-    "dcl_input_ps linear v1.xy\ndcl_output o0.xyzw\nsample o0.xyzw, v1.xyxx, t0.xyzw, s0\nret\n",
-    {}};
+const tools::DxbcProgram kTexturePs = tools::TextureSamplePixelProgram();
 
 struct Vertex {
   float x, y, z, w, u, v;

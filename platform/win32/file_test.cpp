@@ -10,26 +10,17 @@
 #include <set>
 #include <string>
 
+#include "testsupport/temp_dir.h"
+
 namespace fs = std::filesystem;
 
 namespace {
 
 class PlatformFileTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    std::string t = (fs::temp_directory_path() / "kwplatXXXXXX").string();
-    ASSERT_NE(mkdtemp(t.data()), nullptr);
-    root = t + "/";
-  }
-  void TearDown() override {
-    std::error_code ec;
-    fs::remove_all(root, ec);
-  }
-  void Make(const std::string& rel, const std::string& text) {
-    fs::create_directories(fs::path(root + rel).parent_path());
-    std::ofstream(root + rel, std::ios::binary) << text;
-  }
-  std::string root;
+  void Make(const std::string& rel, const std::string& text) { dir.WriteText(rel, text); }
+  testsupport::TempDir dir{"kwplat"};
+  const std::string root = dir.root();
 };
 
 TEST_F(PlatformFileTest, PathsResolveWithoutRegardToCase) {

@@ -10,7 +10,7 @@
 #include "engine/task.h"
 #include "game/online/game_flags.h"
 #include "script/command_table.h"
-#include "script/drema.h"
+#include "script/drema/drema.h"
 #include "script/drema/drema_machine.h"
 #include "script/drema/drema_struct.h"
 #include "tools/drema_writer.h"

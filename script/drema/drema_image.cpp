@@ -61,6 +61,8 @@ bool Walk(Layout& layout, uint32_t node, uint64_t base, int depth, Leaf& leaf) {
     if (++layout.steps > kWalkBudget) return layout.failure = "layout walk too long", false;
     if (base > kBaseLimit) return layout.failure = "layout element outside the data", false;
     for (uint32_t m = 0; m < n[3]; ++m) {
+      // Members without elements count too: the budget bounds every read.
+      if (++layout.steps > kWalkBudget) return layout.failure = "layout walk too long", false;
       uint32_t w[5];
       layout.Record(node + 1 + m, w);
       for (uint32_t k = 0; k < w[4]; ++k) {

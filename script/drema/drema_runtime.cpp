@@ -5,10 +5,10 @@
 #include <new>
 #include <vector>
 
+#include "engine/engine_busy.h"
 #include "engine/file/load_file.h"
 #include "engine/memory.h"
 #include "engine/sysflag.h"
-#include "engine/system_state.h"
 #include "engine/task.h"
 #include "script/drema/drema_handles.h"
 #include "script/drema/drema_image.h"

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -11,7 +13,7 @@
 #include "engine/sysflag.h"
 #include "engine/task.h"
 #include "script/command_table.h"
-#include "script/drema.h"
+#include "script/drema/drema.h"
 #include "script/drema/drema_image.h"
 #include "script/drema/drema_machine.h"
 #include "tools/drema_writer.h"
@@ -150,6 +152,19 @@ TEST_F(Drema, MalformedImagesAreRefused) {
   DremaHandle h;
   EXPECT_FALSE(DremaLoadProgram(&h, good.data(), good.size() - 1, false));
   EXPECT_EQ(script::drema::HandleCount(), 0u);
+  EXPECT_EQ(script::drema::LoadedProgramCount(), 0u);
+}
+
+// A layout whose members hold no elements, repeated many times over a long
+// table: the walk's budget counts the members too, so the image is settled
+// at once instead of reading its table for minutes.
+TEST_F(Drema, LayoutWalkBudgetCountsEmptyMembers) {
+  std::ifstream in(std::string(KW_TEST_DATA_DIR) + "/member_walk.bin", std::ios::binary);
+  const std::vector<uint8_t> img{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  ASSERT_FALSE(img.empty());
+  DremaHandle h;
+  ASSERT_TRUE(DremaLoadProgram(&h, img.data(), img.size(), false));
+  DremaReleaseProgram(&h);
   EXPECT_EQ(script::drema::LoadedProgramCount(), 0u);
 }
 

@@ -10,7 +10,6 @@
 #include "engine/file/load_file.h"
 #include "engine/memory.h"
 #include "engine/sysflag.h"
-#include "engine/system_state.h"
 #include "engine/task.h"
 #include "sound/library/mixer/chunk.h"
 #include "sound/library/mixer/mix_interface.h"
@@ -48,8 +47,9 @@ void SoundSystemTask(TaskHandle handle) {
 
 void OnReturnToTitle() { gMasterVolume = 100; }
 
-// The sound check ("KW_SOUND_CHECK=NAME"): plays snd/NAME (a WAV file) on a
-// mixer channel, looping when the file loops.
+// The sound check ("KW_SOUND_CHECK=NAME"): plays snd/NAME on a mixer
+// channel, looping when the file loops: a "KRSF" image through the "IS14"
+// decoder, anything else as a WAV file.
 void StartSoundCheck() {
   const char* name = std::getenv("KW_SOUND_CHECK");
   if (name == nullptr || *name == '\0' || std::strchr(name, '/') || std::strchr(name, '\\')) return;
@@ -60,8 +60,9 @@ void StartSoundCheck() {
   }
   gCheckChannel = woMixAllocChannel();
   if (gCheckChannel < 0) return;
-  int32_t r =
-      woMixSetSample(gCheckChannel, ChunkId("WAV "), gCheckSound.data(), uint32_t(gCheckSound.size()), nullptr, 0);
+  const bool krsf = gCheckSound.size() >= 4 && std::memcmp(gCheckSound.data(), "KRSF", 4) == 0;
+  int32_t r = woMixSetSample(gCheckChannel, krsf ? ChunkId("IS14") : ChunkId("WAV "), gCheckSound.data(),
+                             uint32_t(gCheckSound.size()), nullptr, 0);
   if (r != 0) {
     std::fprintf(stderr, "sound: sound check: snd/%s refused (0x%08x)\n", name, unsigned(r));
     woMixFreeChannel(gCheckChannel);
@@ -85,7 +86,7 @@ void SoundResumeOutput() { woSoundResumeOutput(); }
 
 void ResetGameSound() { gMasterVolume = 100; }
 
-void InitGameSound() {
+void InitGameSound(HWND window) {
   TaskCreate(&gSoundTask, 1, SoundSystemTask, 1, nullptr, "TaskSoundSystem");
   gMasterVolume = 100;
   AddSystemFlagListener(OnReturnToTitle);
@@ -95,8 +96,8 @@ void InitGameSound() {
     std::fprintf(stderr, "sound: snd/CONFIG.BIN missing; sound is off\n");
     return;
   }
-  void* window = gMainWindow;
-  uint32_t r = woSoundInit(gSetup.data(), gSetup.size(), &window);
+  void* output = window;
+  uint32_t r = woSoundInit(gSetup.data(), gSetup.size(), &output);
   if (r != 0) {
     std::fprintf(stderr, "sound: snd/CONFIG.BIN refused (0x%08x); sound is off\n", unsigned(r));
     woSoundTerm();

@@ -2,7 +2,7 @@
 // "snd/CONFIG.BIN" and the window, its update from the sound task, shutdown,
 // the reset of the game sound state, and handing the window to the library's
 // output. With KW_SOUND_CHECK=NAME set, start-up plays "snd/NAME" (a WAV
-// file) on a mixer channel. Streams, banks and music come with the
+// file or an "IS14" KRSF image) on a mixer channel. Streams, banks and music come with the
 // game-sound issue.
 #pragma once
 #include <cstdint>
@@ -16,8 +16,8 @@ void SoundResumeOutput();
 void ResetGameSound();
 // Registers the sound system task (queue 1, priority 1), sets the library up
 // (a missing or refused set-up leaves it off and the game running) and
-// registers a return-to-title listener.
-void InitGameSound();
+// registers a return-to-title listener; the output follows the given window.
+void InitGameSound(HWND window);
 void TermGameSound();
 
 int32_t GetMasterVolume();

@@ -7,11 +7,17 @@
 #      SIGTERM ends with the library stopped and no sanitizer report;
 #   2. the same tone through SDL's disk audio driver;
 #   3. without "snd/CONFIG.BIN": the game starts and ends clean with the
-#      library off.
-# Usage: sound_end_to_end_test.sh ZANDU DEMODATA
+#      library off;
+#   4. demo data made with the Siren14 reference folder: the sound check
+#      playing "SPEECH.KRS" (the reference speech as an "IS14" image) on the
+#      8-channel file sink; the capture equals, block for block after the
+#      silent lead-in, what SOUND_CHECK_MIX mixes from the same image.
+# Usage: sound_end_to_end_test.sh ZANDU DEMODATA SOUND_CHECK_MIX IS14_REFERENCE
 set -u
 zandu=$1
 demodata=$2
+checkmix=$3
+is14=$4
 export SDL_VIDEODRIVER=dummy
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
@@ -117,6 +123,53 @@ rm "$tmp/nosetup/Data64/snd.svo"
 run nosetup "$tmp/nosetup" 2 SDL_AUDIODRIVER=dummy
 grep -q "^sound: snd/CONFIG.BIN missing; sound is off$" "$tmp/nosetup.err" || fail "nosetup: no word of the missing set-up"
 grep -q "^sound: library" "$tmp/nosetup.err" && fail "nosetup: the library ran"
+
+# check_mix CAPTURE EXPECTED: the capture (an 8-channel float WAV) holds the
+# expected blocks (raw, 256 x 8 floats each) exactly, from the first block
+# with sound on; all-silent capture blocks where the device ran ahead of the
+# mixer are passed over.
+check_mix() {
+  python3 - "$1" "$2" <<'PY'
+import struct, sys
+data = open(sys.argv[1], "rb").read()
+assert data[:4] == b"RIFF" and struct.unpack_from("<H", data, 20)[0] == 3, "not a float WAV"
+assert struct.unpack_from("<H", data, 22)[0] == 8, "channel count"
+size = struct.unpack_from("<I", data, 54)[0]
+got = struct.unpack("<%df" % (size // 4), data[58:58 + size - size % 4])
+want = struct.unpack("<%df" % (len(open(sys.argv[2], "rb").read()) // 4), open(sys.argv[2], "rb").read())
+B = 256 * 8
+wblocks = [want[i:i + B] for i in range(0, len(want) - B + 1, B)]
+gblocks = [got[i:i + B] for i in range(0, len(got) - B + 1, B)]
+w0 = next((i for i, b in enumerate(wblocks) if any(b)), None)
+g0 = next((i for i, b in enumerate(gblocks) if any(b)), None)
+assert w0 is not None, "the expected mix is silent"
+assert g0 is not None, "no sound in %d captured blocks" % len(gblocks)
+sounding = sum(1 for b in wblocks if any(b))
+g, gaps, checked = g0, 0, 0
+for w in range(w0, len(wblocks)):
+    while g < len(gblocks) and not any(gblocks[g]) and any(wblocks[w]):
+        g, gaps = g + 1, gaps + 1
+    if g >= len(gblocks):
+        break
+    if gblocks[g] != wblocks[w]:
+        k = next(k for k in range(B) if gblocks[g][k] != wblocks[w][k])
+        sys.exit("expected block %d, frame %d, channel %d: %r, expected %r" % (w - w0, k // 8, k % 8, gblocks[g][k], wblocks[w][k]))
+    g, checked = g + 1, checked + 1
+assert checked >= sounding, "only %d of %d blocks with sound captured" % (checked, sounding)
+print("speech found at block %d, %d blocks equal, %d silent blocks between" % (g0, checked, gaps))
+PY
+}
+
+mkdir -p "$tmp/speech"
+"$demodata" "$tmp/speech/Data64" --is14="$is14" >/dev/null || fail "demodata with the reference folder failed"
+"$checkmix" "$is14" "$tmp/speech-expected.f32" || fail "sound_check_mix failed"
+run speech "$tmp/speech" 4 SDL_AUDIODRIVER=dummy KW_SOUND_CHECK=SPEECH.KRS KW_SOUND_CAPTURE="$tmp/speech.wav" \
+  KW_SOUND_SINK_CHANNELS=8
+grep -q "^sound: library started$" "$tmp/speech.err" || fail "speech: the library did not start"
+grep -q "sound check" "$tmp/speech.err" && fail "speech: $(grep "sound check" "$tmp/speech.err")"
+[ -f "$tmp/speech.wav" ] && [ -f "$tmp/speech-expected.f32" ] &&
+  { check_mix "$tmp/speech.wav" "$tmp/speech-expected.f32" || fail "speech: the capture is not the mixed speech"; }
+[ -f "$tmp/speech.wav" ] || fail "speech: no capture"
 
 if [ $failures -ne 0 ]; then
   echo "$failures failure(s)"

@@ -2,10 +2,10 @@
 
 #include <cstdio>
 #include <filesystem>
-#include <set>
 #include <vector>
 
 #include "tools/dds_writer.h"
+#include "tools/font_writer.h"
 #include "tools/text_writer.h"
 #include "tools/texture_block_writer.h"
 #include "tools/writer_util.h"
@@ -14,7 +14,8 @@ namespace tools::demodata {
 
 namespace {
 
-// Language names by text language: Japanese, then English, Korean and French.
+// Names of ten languages in Japanese, English, Korean and French, from the
+// iso-codes translations (demo_texts.py writes demo_texts.inc).
 struct DemoText {
   const char* japanese;
   const char* english;
@@ -22,16 +23,7 @@ struct DemoText {
   const char* french;
 };
 constexpr DemoText kTexts[] = {
-    {"日本語", "Japanese", "일본어", "Japonais"},
-    {"英語", "English", "영어", "Anglais"},
-    {"ポルトガル語", "Portuguese", "포르투갈어", "Portugais"},
-    {"フランス語", "French", "프랑스어", "Français"},
-    {"イタリア語", "Italian", "이탈리아어", "Italien"},
-    {"ドイツ語", "German", "독일어", "Allemand"},
-    {"スペイン語", "Spanish", "스페인어", "Espagnol"},
-    {"ロシア語", "Russian", "러시아어", "Russe"},
-    {"韓国語", "Korean", "한국어", "Coréen"},
-    {"中国語", "Chinese", "중국어", "Chinois"},
+#include "tools/demodata/demo_texts.inc"
 };
 constexpr uint32_t kFirstId = 1;
 
@@ -55,26 +47,13 @@ bool WriteDictionary(const std::string& path, int column) {
   return image.ok() && Write(path, *image);
 }
 
-// Every character of the demo texts plus "_", ascending by packed code.
-std::vector<GlyphMapEntry> DemoGlyphs() {
-  std::set<uint32_t> codes = {'_', ' '};
+// Every character of the demo texts.
+std::vector<std::string> DemoCharacters() {
+  std::vector<std::string> characters;
   for (const DemoText& t : kTexts)
     for (const char* text : {t.japanese, t.english, t.korean, t.french})
-      for (const std::string& c : SplitUtf8(text)) codes.insert(PackCharCode(c));
-  std::vector<GlyphMapEntry> glyphs;
-  for (uint32_t code : codes) glyphs.push_back({code, uint16_t(glyphs.size()), uint16_t(code < 0x80 ? 32 : 60)});
-  return glyphs;
-}
-
-TextureBlockFiles FontTexture(const std::string& label, uint32_t slices) {
-  DdsDesc desc = DdsBgra32(1024, 1024, 1);
-  desc.flags |= 0x800000;  // depth
-  desc.depth = slices;
-  desc.caps2 = 0x200000;  // volume
-  TextureBlockImage image{label, 1024, 1024, 1, WriteDds(desc, Bytes(size_t(1024) * 1024 * 4 * slices, 0))};
-  TextureBlockDesc block;
-  block.volumes.push_back(image);
-  return WriteTextureBlock(block);
+      for (const std::string& c : SplitUtf8(text)) characters.push_back(c);
+  return characters;
 }
 
 TextureBlockFiles IconTexture(const std::string& label) {
@@ -95,12 +74,19 @@ bool WriteDemoText(const std::string& folder) {
       !WriteDictionary(folder + "/language/string_dic_FRA.so", 2) ||
       !WriteDictionary(folder + "/string/string_dic.so", 0))
     return false;
-  const std::vector<GlyphMapEntry> glyphs = DemoGlyphs();
-  const uint32_t slices = uint32_t(glyphs.size() + 255) / 256;
+  // Font rows 0, 3, 6 and 9 (JPN, KOR, other languages, ZHT at font
+  // option 0), each with every character of the demo texts.
+  base::Result<GlyphRenderer> renderer = GlyphRenderer::Open(DemoFontFiles());
+  base::Result<FontSet> set = renderer.ok() ? RenderFontSet(*renderer, DemoCharacters()) : renderer.error();
+  if (!set.ok()) {
+    std::fprintf(stderr, "demodata: fonts: %s%s%s\n", set.error().file.c_str(), set.error().file.empty() ? "" : ": ",
+                 set.error().what.c_str());
+    return false;
+  }
   for (const char* row : {"00", "03", "10", "13"}) {
     const std::string name = std::string("FontTex") + row;
-    if (!Write(folder + "/UI/" + name + ".vfn", WriteGlyphMap(glyphs)) ||
-        !WritePair(folder, name, FontTexture("FONTTEX" + std::string(row), slices)))
+    if (!Write(folder + "/UI/" + name + ".vfn", WriteGlyphMap(set->glyphs)) ||
+        !WritePair(folder, name, FontTextureFiles(*set, "FONTTEX" + std::string(row))))
       return false;
   }
   return WritePair(folder, "IconBtn360", IconTexture("U_ICONBTN36000")) &&

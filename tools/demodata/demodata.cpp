@@ -196,17 +196,34 @@ int main(int argc, char** argv) {
   // archive (chat.svo's header block claims more than the file), dds (a
   // spinner image loses pixel bytes), texblock (the texture header's counts
   // reach past it), shaders (the shader pack's code table points outside).
-  std::string damage;
-  if (argc == 3 && std::string(argv[2]).rfind("--damage=", 0) == 0) {
-    damage = std::string(argv[2]).substr(9);
-    --argc;
+  // --is14=FOLDER adds "snd/SPEECH.KRS", the Siren14 reference speech at
+  // 32000 bit/s from that reference folder, as an "IS14" image.
+  std::string damage, is14;
+  std::vector<std::string> rest;
+  for (int i = 1; i < argc; ++i) {
+    std::string a = argv[i];
+    if (a.rfind("--damage=", 0) == 0)
+      damage = a.substr(9);
+    else if (a.rfind("--is14=", 0) == 0)
+      is14 = a.substr(7);
+    else
+      rest.push_back(a);
   }
-  if (argc != 2) {
-    std::fprintf(stderr, "usage: demodata FOLDER [--damage=archive|dds|texblock|shaders]\n");
+  if (rest.size() != 1) {
+    std::fprintf(stderr, "usage: demodata FOLDER [--damage=archive|dds|texblock|shaders] [--is14=REFERENCE]\n");
     return 2;
   }
   gDamage = damage;
-  std::string folder = argv[1];
+  tools::Bytes speech;
+  if (!is14.empty()) {
+    base::Result<tools::Bytes> image = tools::ReferenceSpeechImage(is14);
+    if (!image.ok()) {
+      std::fprintf(stderr, "demodata: %s: %s\n", image.error().file.c_str(), image.error().what.c_str());
+      return 1;
+    }
+    speech = *image;
+  }
+  std::string folder = rest[0];
   while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
   if (!MakeFolder(folder)) {
     std::fprintf(stderr, "demodata: cannot create %s\n", folder.c_str());
@@ -231,6 +248,12 @@ int main(int argc, char** argv) {
       tone.data = SoundCheckTone();
       entries.push_back(config);
       entries.push_back(tone);
+      if (!speech.empty()) {
+        tools::Fps4Entry entry;
+        entry.name = "SPEECH.KRS";
+        entry.data = speech;
+        entries.push_back(entry);
+      }
     }
     if (std::string(name) == "menu") {
       tools::Fps4Entry titles;

@@ -106,24 +106,40 @@ void CStringDic::Add(uint32_t id, const char* japanese, const char* localised) {
   sorted_ = false;
 }
 
+namespace {
+uint32_t IdSlot(uint32_t id, uint32_t shift) { return uint32_t((uint64_t(id) * 0x9E3779B1u & 0xFFFFFFFFu) >> shift); }
+}  // namespace
+
+void CStringDic::SortEntries() {
+  std::sort(entries_.begin(), entries_.end(),
+            [](StringDicEntry a, StringDicEntry b) { return ui::text::EntryId(a) < ui::text::EntryId(b); });
+  sorted_ = true;
+  uint32_t bits = 4;
+  while ((size_t(1) << bits) < entries_.size() * 2) ++bits;
+  indexShift_ = 32 - bits;
+  index_.assign(size_t(1) << bits, 0);
+  const uint32_t mask = (1u << bits) - 1;
+  for (size_t i = 0; i < entries_.size(); ++i) {
+    const uint32_t id = ui::text::EntryId(entries_[i]);
+    for (uint32_t slot = IdSlot(id, indexShift_);; slot = (slot + 1) & mask) {
+      if (index_[slot] == 0) {
+        index_[slot] = uint64_t(id) << 32 | uint32_t(i + 1);
+        break;
+      }
+      if (index_[slot] >> 32 == id) break;  // equal ids: the first stays
+    }
+  }
+}
+
 const StringDicEntry* CStringDic::Find(uint32_t id) {
-  if (!sorted_) {
-    std::sort(entries_.begin(), entries_.end(),
-              [](StringDicEntry a, StringDicEntry b) { return ui::text::EntryId(a) < ui::text::EntryId(b); });
-    sorted_ = true;
+  if (!sorted_) SortEntries();
+  if (id > ui::text::kTextIdMask) return nullptr;
+  const uint32_t mask = uint32_t(index_.size() - 1);
+  for (uint32_t slot = IdSlot(id, indexShift_);; slot = (slot + 1) & mask) {
+    const uint64_t at = index_[slot];
+    if (at == 0) return nullptr;
+    if (at >> 32 == id) return &entries_[uint32_t(at) - 1];
   }
-  int64_t low = 0, high = int64_t(entries_.size()) - 1;
-  while (high >= low) {
-    const int64_t mid = (low + high) / 2;
-    const uint32_t at = ui::text::EntryId(entries_[size_t(mid)]);
-    if (at < id)
-      low = mid + 1;
-    else if (at > id)
-      high = mid - 1;
-    else
-      return &entries_[size_t(mid)];
-  }
-  return nullptr;
 }
 
 const char* CStringDic::TextAt(uint32_t offset) const {

@@ -88,8 +88,17 @@ class CStringDic {
   std::unique_ptr<uint8_t[]> pool_;
   uint32_t poolUsed_ = 0;
   uint32_t poolCapacity_ = 0;
+  // Sorts the entries by id and rebuilds the id index over them.
+  void SortEntries();
+
   std::vector<StringDicEntry> entries_;
   bool sorted_ = false;
+  // An open-addressing index over the sorted entries: a slot holds an id
+  // (high 32 bits) and its entry's index + 1 (low; 0 empty); at most half
+  // full, probed linearly from the id's hash. Built with the sort; lookups
+  // find the entry a search of the sorted array finds, in one or two probes.
+  std::vector<uint64_t> index_;
+  uint32_t indexShift_ = 32;
 };
 
 // The host function the dictionary script calls: procedure 1 (id, Japanese

@@ -42,6 +42,31 @@ TEST(StringDicTest, EntriesPackIdAndBothOffsetsInFourByteUnits) {
   EXPECT_STREQ(dic.GetText(8, -1), kNoString);
 }
 
+// Many ids whose hashes collide and wrap around the index: every id added
+// is found at its own entry, no other id is, and entries added after a
+// lookup are found by the next one.
+TEST(StringDicTest, EveryAddedIdIsFoundAndNoOther) {
+  CStringDic dic;
+  const uint32_t count = 5000;
+  for (uint32_t i = 0; i < count; ++i) dic.Add((i * 0x9E37u) & kTextIdMask, "", "");
+  for (uint32_t i = 0; i < count; ++i) {
+    const uint32_t id = (i * 0x9E37u) & kTextIdMask;
+    const StringDicEntry* e = dic.Find(id);
+    ASSERT_NE(e, nullptr) << id;
+    EXPECT_EQ(EntryId(*e), id);
+  }
+  uint32_t found = 0;
+  for (uint32_t id = 0; id <= kTextIdMask; id += 13) found += dic.Find(id) != nullptr;
+  uint32_t expected = 0;
+  for (uint32_t i = 0; i < count; ++i) expected += ((i * 0x9E37u) & kTextIdMask) % 13 == 0;
+  EXPECT_EQ(found, expected);
+  EXPECT_EQ(dic.Find(0xFFFFF - 1), nullptr);
+  dic.Add(0xFFFFF - 1, "late", "");
+  ASSERT_NE(dic.Find(0xFFFFF - 1), nullptr);
+  EXPECT_STREQ(dic.GetText(0xFFFFF - 1, 0), "late");
+  EXPECT_NE(dic.Find(0), nullptr);  // still there after the second sort
+}
+
 TEST(StringDicTest, LookupsFollowTheTextLanguage) {
   CStringDic dic;
   dic.Add(5, "nihongo", "english");

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "base/bytes.h"
+#include "engine/file/file_handle.h"
 #include "engine/packed.h"
 #include "ui/text/text_language.h"
 
@@ -79,7 +80,10 @@ const char* ui::text::StringTableLanguageCode(int language) {
 }
 
 KzrStrdTable::KzrStrdTable() = default;
-KzrStrdTable::~KzrStrdTable() { UnregisterStringTable(this); }
+KzrStrdTable::~KzrStrdTable() {
+  UnregisterStringTable(this);
+  Unload();
+}
 
 uint32_t KzrStrdTable::Header(size_t offset) const { return LoadU32LE(image_ + offset); }
 
@@ -88,6 +92,15 @@ const uint8_t* KzrStrdTable::ColumnRecord(uint32_t column) const {
 }
 
 void KzrStrdTable::Unload() {
+  ResetImage();
+  if (file_) {
+    if (FileHandleIsBusy(&file_)) FileHandleCancel(&file_);
+    FileHandleRelease(&file_, true);
+    file_ = 0;
+  }
+}
+
+void KzrStrdTable::ResetImage() {
   names_.clear();
   owned_.reset();
   image_ = nullptr;
@@ -104,17 +117,21 @@ bool KzrStrdTable::Load(const uint8_t* image, size_t size, bool decompress) {
 base::Status KzrStrdTable::LoadChecked(const uint8_t* image, size_t size, bool decompress) {
   if (!image) return Error::At("no string table image", 0);
   if (image_ && IsLoaded()) Unload();
+  // An image from elsewhere replaces a file the table loaded itself.
+  if (file_ && (!FileHandleHasData(&file_) || image != FileHandleGetData(&file_))) Unload();
+  // The file handle's data comes unpacked already.
+  if (file_) decompress = false;
   std::unique_ptr<uint8_t[]> unpacked;
   if (decompress) {
     const int64_t unpackedSize = GetDecompressedSize(image, size);
     if (unpackedSize < 0 || unpackedSize > kMaxUnpackedSize) {
-      Unload();
+      ResetImage();
       return Error::At(
           unpackedSize < 0 ? "packed string table header does not fit" : "packed string table larger than 64 MiB", 0);
     }
     unpacked.reset(new uint8_t[size_t(unpackedSize) + kUnpackSpare]);
     if (Decompress(unpacked.get(), size_t(unpackedSize), image, size) != 0) {
-      Unload();
+      ResetImage();
       return Error::At("packed string table does not unpack", 0);
     }
     size = size_t(unpackedSize);
@@ -122,7 +139,7 @@ base::Status KzrStrdTable::LoadChecked(const uint8_t* image, size_t size, bool d
   }
   base::Status status = Bind(image, size);
   if (!status.ok()) {
-    Unload();
+    ResetImage();
     return status;
   }
   owned_ = std::move(unpacked);
@@ -206,7 +223,39 @@ base::Status KzrStrdTable::Bind(const uint8_t* image, size_t size) {
   return {};
 }
 
-bool KzrStrdTable::IsLoaded() const { return image_ && column_ >= 0 && uint32_t(column_) < GetColumnCount(); }
+bool KzrStrdTable::LoadAsync(const char* path, bool wait, bool decompress) {
+  if (!path) return false;
+  if (image_ && IsLoaded()) Unload();
+  if (file_) Unload();
+  if (!FileHandle(&file_, path)) {
+    file_ = 0;
+    return false;
+  }
+  FileHandleSetUserData(&file_, reinterpret_cast<uintptr_t>(this));
+  FileHandleSetCallback(&file_, &KzrStrdTable::OnLoaded);
+  fileUnpacked_ = decompress;
+  const bool requested = decompress ? FileHandleLoadDecompress(&file_, wait) : FileHandleLoad(&file_, wait);
+  if (!requested) Unload();
+  return requested;
+}
+
+void KzrStrdTable::OnLoaded(uint64_t handle) {
+  auto* table = reinterpret_cast<KzrStrdTable*>(FileHandleGetUserData(&handle));
+  if (!table || table->file_ != handle || FileHandleIsBusy(&handle) || table->image_) return;
+  // A file that could not be read leaves no data (and asks for none here).
+  if (!FileHandleHasData(&handle)) return;
+  void* data = FileHandleGetData(&handle);
+  if (!data) return;
+  // A refused file leaves the table without an image; the handle keeps the
+  // buffer until the table is unloaded.
+  table->Load(static_cast<const uint8_t*>(data), FileHandleGetSize(&handle, table->fileUnpacked_), false);
+}
+
+bool KzrStrdTable::IsBusy() const { return file_ && FileHandleIsBusy(&file_); }
+
+bool KzrStrdTable::IsLoaded() const {
+  return image_ && !IsBusy() && column_ >= 0 && uint32_t(column_) < GetColumnCount();
+}
 
 const char* KzrStrdTable::Lookup(int32_t id) const {
   if (!image_) return nullptr;

@@ -6,6 +6,10 @@
 // Images are outside input: a load checks every header offset, count,
 // column, cell, range and row name against the image size and refuses the
 // image (as for a wrong magic) when anything lies outside it.
+//
+// A table can also load its file itself: LoadAsync requests the whole file
+// through a file handle (unpacked on request) and binds it when the request
+// completes; until then the table answers nothing.
 #pragma once
 #include <cstddef>
 #include <cstdint>
@@ -38,9 +42,18 @@ class KzrStrdTable {
   bool Load(const uint8_t* image, size_t size, bool decompress);
   // The same with the reason of a refusal.
   base::Status LoadChecked(const uint8_t* image, size_t size, bool decompress);
+  // Requests the file at `path` ("sim:" game path) through a file handle the
+  // table keeps; the completion binds it. `wait` waits for the request.
+  // False for a null path or when no handle or request can be had.
+  bool LoadAsync(const char* path, bool wait, bool decompress);
+  // The file handle's completion: binds the loaded file once the handle is
+  // idle.
+  static void OnLoaded(uint64_t handle);
+  // Releases the image, or cancels and releases the file handle.
   void Unload();
 
   bool IsLoaded() const;
+  bool IsBusy() const;
   const char* Lookup(int32_t id) const;
   const char* LookupById(int32_t id) const;
   const char* LookupByRange(int32_t id) const;
@@ -60,9 +73,13 @@ class KzrStrdTable {
 
  private:
   base::Status Bind(const uint8_t* image, size_t size);
+  // Forgets the bound image (the file handle stays).
+  void ResetImage();
   uint32_t Header(size_t offset) const;
   const uint8_t* ColumnRecord(uint32_t column) const;
 
+  uint64_t file_ = 0;  // the file handle when the table loads its own file
+  bool fileUnpacked_ = false;
   std::unique_ptr<uint8_t[]> owned_;
   const uint8_t* image_ = nullptr;
   size_t size_ = 0;

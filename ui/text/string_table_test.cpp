@@ -2,9 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <string>
+#include <thread>
 
 #include "base/bytes.h"
+#include "engine/file/file_handle.h"
+#include "engine/file/file_test_util.h"
+#include "engine/task.h"
+#include "engine/thread.h"
+#include "engine/timer.h"
 #include "tools/packed_writer.h"
 #include "tools/text_writer.h"
 #include "ui/text/string_dic.h"
@@ -130,6 +137,77 @@ TEST_F(StringTableTest, DamagedImagesAreRefusedAndUnloadTheTable) {
   EXPECT_FALSE(t.Load(nullptr, 0, false));
   EXPECT_EQ(t.Lookup(7), nullptr);
   EXPECT_FALSE(t.SelectColumn("us", true));
+}
+
+// Tables that load their own file: "sim:" on a scratch folder, the file
+// handles, and a thread running the busy queue (where unpacking runs).
+class StringTableFileTest : public StringTableTest {
+ protected:
+  void SetUp() override {
+    StringTableTest::SetUp();
+    TaskSetRenderHooks(TaskRenderHooks{});
+    TaskSystemInit();
+    FileHandlePoolInit();
+    busy = std::thread([this] {
+      gBusyThreadId = platform::win32::CurrentThreadId();
+      while (!stop) {
+        TaskRunQueue(2);
+        ThreadSleep(1);
+      }
+    });
+  }
+  void TearDown() override {
+    EXPECT_EQ(FileHandleCount(), 0);
+    stop = true;
+    busy.join();
+    StringTableTest::TearDown();
+  }
+  engine::file::SimDevice sim;
+  std::atomic<bool> stop{false};
+  std::thread busy;
+};
+
+TEST_F(StringTableFileTest, LoadAsyncBindsTheFileWhenTheRequestCompletes) {
+  const Bytes image = tools::WriteStringTable(ThreeLanguages());
+  sim.folder.Write("string/plain.dat", image);
+  sim.folder.Write("string/packed.dat", tools::WriteKwzcZlib(image));
+  struct Case {
+    const char* path;
+    bool decompress;
+  };
+  for (const Case& c : {Case{"string/plain.dat", false}, Case{"string/packed.dat", true}}) {
+    KzrStrdTable t;
+    ASSERT_TRUE(t.LoadAsync(c.path, true, c.decompress)) << c.path;
+    EXPECT_FALSE(t.IsBusy()) << c.path;
+    EXPECT_TRUE(t.IsLoaded()) << c.path;
+    EXPECT_STREQ(t.Lookup(7), "u1") << c.path;
+    EXPECT_EQ(t.GetHeaderValue12(), 77u) << c.path;
+    // A second load replaces the first; unloading releases the handle.
+    ASSERT_TRUE(t.LoadAsync("string/plain.dat", true, false));
+    EXPECT_STREQ(t.Lookup(40), "u2");
+    // An image from memory replaces the file and gives its handle back.
+    const Bytes other = tools::WriteStringTable(ThreeLanguages());
+    ASSERT_TRUE(t.Load(other.data(), other.size(), false));
+    EXPECT_EQ(FileHandleCount(), 0);
+    EXPECT_EQ(t.GetImage(), other.data());
+    t.Unload();
+    EXPECT_EQ(t.Lookup(7), nullptr);
+  }
+}
+
+TEST_F(StringTableFileTest, LoadAsyncOfAMissingOrDamagedFileLeavesNoTable) {
+  Bytes damaged = tools::WriteStringTable(ThreeLanguages());
+  damaged[0] = 'X';
+  sim.folder.Write("string/damaged.dat", damaged);
+  KzrStrdTable t;
+  EXPECT_FALSE(t.LoadAsync(nullptr, true, false));
+  for (const char* path : {"string/missing.dat", "string/damaged.dat"}) {
+    t.LoadAsync(path, true, false);
+    EXPECT_FALSE(t.IsBusy()) << path;
+    EXPECT_FALSE(t.IsLoaded()) << path;
+    EXPECT_EQ(t.GetImage(), nullptr) << path;
+    EXPECT_EQ(t.Lookup(7), nullptr) << path;
+  }
 }
 
 }  // namespace

@@ -6,9 +6,11 @@
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <memory>
 
 #include "gfx/device/d3d9on11/dds.h"
 #include "gfx/device/d3d9on11/test_device.h"
+#include "testsupport/temp_dir.h"
 
 using namespace gfx::device::d3d9on11;
 
@@ -23,39 +25,33 @@ std::string FindConvert() {
   return {};
 }
 
-std::vector<uint8_t> ReadFile(const std::string& path) {
-  std::ifstream f(path, std::ios::binary);
-  return std::vector<uint8_t>(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
-}
-
 class DdsInterop : public DeviceTest {
  protected:
   void SetUp() override {
     convert_ = FindConvert();
     if (convert_.empty()) GTEST_SKIP() << "ImageMagick's convert is not installed";
     DeviceTest::SetUp();
-    char tmpl[] = "/tmp/dds_interop_XXXXXX";
-    ASSERT_NE(nullptr, mkdtemp(tmpl));
-    dir_ = tmpl;
+    dir_ = std::make_unique<testsupport::TempDir>("dds_interop_");
     // A 16 x 16 RGBA source with a gradient in every channel.
     for (int y = 0; y < 16; ++y)
       for (int x = 0; x < 16; ++x) {
         const uint8_t px[4] = {uint8_t(x * 16), uint8_t(y * 16), uint8_t((x + y) * 8), uint8_t(255 - x * 8)};
         source_.insert(source_.end(), px, px + 4);
       }
-    std::ofstream(dir_ + "/src.raw", std::ios::binary).write(reinterpret_cast<const char*>(source_.data()), 1024);
+    ASSERT_TRUE(dir_->Write("src.raw", source_));
   }
   void TearDown() override {
     if (convert_.empty()) return;
     DeviceTest::TearDown();
-    std::system(("rm -rf '" + dir_ + "'").c_str());
+    dir_.reset();
   }
   // Writes the source through convert with the given DDS options.
   std::vector<uint8_t> Convert(const std::string& options, const std::string& name) {
-    std::string out = dir_ + "/" + name;
-    std::string cmd = convert_ + " -size 16x16 -depth 8 rgba:'" + dir_ + "/src.raw' " + options + " '" + out + "'";
+    std::string out = dir_->Path(name);
+    std::string cmd =
+        convert_ + " -size 16x16 -depth 8 rgba:'" + dir_->Path("src.raw") + "' " + options + " '" + out + "'";
     EXPECT_EQ(0, std::system(cmd.c_str())) << cmd;
-    return ReadFile(out);
+    return testsupport::ReadBytes(out);
   }
   IDirect3DTexture9Wrapper* Load(const std::vector<uint8_t>& file) {
     IDirect3DTexture9Wrapper* t = nullptr;
@@ -84,7 +80,7 @@ class DdsInterop : public DeviceTest {
   }
 
   std::string convert_;
-  std::string dir_;
+  std::unique_ptr<testsupport::TempDir> dir_;
   std::vector<uint8_t> source_;
 };
 

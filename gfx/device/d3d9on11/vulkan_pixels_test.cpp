@@ -8,6 +8,7 @@
 
 #include "gfx/device/d3d9on11/dds.h"
 #include "gfx/device/d3d9on11/test_device.h"
+#include "testsupport/temp_dir.h"
 #include "tools/dxbc_writer.h"
 
 using namespace gfx::device::d3d9on11;
@@ -61,13 +62,7 @@ class VulkanPixels : public DeviceTest {
     v.source =
         "vs_4_0\ndcl_input v0.xyz\ndcl_input v1.xy\ndcl_output_siv o0.xyzw, position\ndcl_output o1.xy\n"
         "mov o0.xyz, v0.xyzx\nmov o0.w, l(1.0)\nmov o1.xy, v1.xyxx\nret\n";
-    tools::DxbcProgram p;
-    p.inputs = {{"SV_Position", 0, tools::kSvPosition, tools::kCompFloat, 0, 0xF, 0},
-                {"TEXCOORD", 0, tools::kSvNone, tools::kCompFloat, 1, 0x3, 0x3}};
-    p.outputs = {{"SV_Target", 0, tools::kSvTarget, tools::kCompFloat, 0, 0xF, 0}};
-    p.source =
-        "ps_4_0\ndcl_sampler s0, mode_default\ndcl_resource_texture2d (float,float,float,float) t0\n"
-        "dcl_input_ps linear v1.xy\ndcl_output o0.xyzw\nsample o0.xyzw, v1.xyxx, t0.xyzw, s0\nret\n";
+    tools::DxbcProgram p = tools::TextureSamplePixelProgram();
     auto vs = tools::AssembleDxbc(v);
     auto ps = tools::AssembleDxbc(p);
     ASSERT_TRUE(vs && ps);
@@ -229,21 +224,17 @@ TEST_F(VulkanPixels, TexturedQuadFromImageMagickDds) {
       const uint8_t px[4] = {uint8_t(c >> 16), uint8_t(c >> 8), uint8_t(c), uint8_t(c >> 24)};
       rgba.insert(rgba.end(), px, px + 4);
     }
-  char tmpl[] = "/tmp/vk_dds_XXXXXX";
-  ASSERT_NE(nullptr, mkdtemp(tmpl));
-  const std::string dir = tmpl;
-  std::ofstream(dir + "/src.raw", std::ios::binary).write(reinterpret_cast<const char*>(rgba.data()), 256);
-  auto read = [](const std::string& path) {
-    std::ifstream f(path, std::ios::binary);
-    return std::vector<uint8_t>((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
-  };
+  testsupport::TempDir folder("vk_dds_");
+  ASSERT_TRUE(folder.Write("src.raw", rgba));
+  const std::string dir = folder.Path("");
+  auto read = testsupport::ReadBytes;
   IDirect3DSurface9Wrapper* rt = Target(0);
   dev_->SetRenderTarget(0, rt);
   UseTexturedPrograms();
   PointSampler(kClamp);
   for (const char* options : {"-define dds:compression=none", "-alpha off -define dds:compression=dxt1"}) {
-    const std::string dds = dir + "/out.dds", decoded = dir + "/decoded.raw";
-    std::string cmd = "convert -size 8x8 -depth 8 rgba:" + dir + "/src.raw " + options + " -define dds:mipmaps=0 " +
+    const std::string dds = dir + "out.dds", decoded = dir + "decoded.raw";
+    std::string cmd = "convert -size 8x8 -depth 8 rgba:" + dir + "src.raw " + options + " -define dds:mipmaps=0 " +
                       dds + " && convert " + dds + " -depth 8 rgba:" + decoded;
     ASSERT_EQ(0, std::system(cmd.c_str())) << cmd;
     std::vector<uint8_t> file = read(dds), want = read(decoded);
@@ -263,7 +254,6 @@ TEST_F(VulkanPixels, TexturedQuadFromImageMagickDds) {
       }
     dev_->SetTexture(0, nullptr);
   }
-  std::system(("rm -rf '" + dir + "'").c_str());
 }
 
 }  // namespace

@@ -15,7 +15,6 @@
 #include "gfx/device/shader/shader_pack.h"
 #include "gfx/device/texture/texture.h"
 #include "platform/d3d11/standin.h"
-#include "platform/steam/steam_api.h"
 #include "platform/win32/heap.h"
 #include "platform/win32/thread.h"
 #include "platform/window/window_style.h"
@@ -180,7 +179,6 @@ const GfxRendererHooks& GfxGetRendererHooks() { return gFront.hooks; }
 
 void GfxInit(HWND window) {
   if (gFront.initialised) return;
-  SteamAPI_Init();
   InitRenderers(window);
   if (gFront.hooks.loadSysPack) gFront.hooks.loadSysPack();
   if (gFront.hooks.initCustomScreenTextures) gFront.hooks.initCustomScreenTextures();

@@ -8,27 +8,23 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <string>
 
 #include "gfx/device/front/device.h"
 #include "gfx/device/front/display_settings.h"
 #include "gfx/device/shader/shader_pack.h"
-#include "platform/d3d11/shader_blob.h"
 #include "platform/d3d11/standin.h"
+#include "testsupport/temp_dir.h"
 #include "tools/shader_pack_writer.h"
 
 namespace gfx::device {
 
+// The user data folder of the whole test program, removed when it ends.
 inline const std::string& DataHome() {
-  static char made[] = "/tmp/kw_front_XXXXXX";
+  static const testsupport::TempDir folder("kw_front_");
   static const std::string dir = [] {
-    std::string path = mkdtemp(made) ? made : "/tmp/kw_front";
+    std::string path = std::filesystem::path(folder.root()).parent_path().string();
     setenv("XDG_DATA_HOME", path.c_str(), 1);
-    std::atexit([] {
-      std::error_code ec;
-      std::filesystem::remove_all(made, ec);
-    });
     return path;
   }();
   return dir;
@@ -43,10 +39,7 @@ inline void WriteSettings(const std::string& text) {
   std::ofstream(SettingsPath(), std::ios::binary) << text;
 }
 
-inline std::string ReadSettings() {
-  std::ifstream in(SettingsPath(), std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
+inline std::string ReadSettings() { return testsupport::ReadText(SettingsPath()); }
 
 inline void RemoveSettings() {
   std::error_code ec;
@@ -56,18 +49,7 @@ inline void RemoveSettings() {
 inline HWND FakeWindow() { return reinterpret_cast<HWND>(uintptr_t(0x5150)); }
 
 // Two programs (54000 and 30300) on vertex shader 1 and pixel shader 1.
-inline tools::Bytes SmallShaderPack() {
-  namespace d11 = platform::d3d11;
-  tools::ShaderPackDesc d;
-  d.programs = {{54000, 0, 0}, {30300, 0, 0}};
-  d.vertexSelectors = {0x8001};
-  d.pixelSelectors = {0x8001};
-  tools::Bytes vs = d11::BuildShaderBlob(d11::ShaderStage::kVertex, {{"POSITION", 0}});
-  tools::Bytes ps = d11::BuildShaderBlob(d11::ShaderStage::kPixel, {});
-  d.vertexShaders = {vs, vs};
-  d.pixelShaders = {ps, ps};
-  return tools::WriteShaderPack(d);
-}
+inline tools::Bytes SmallShaderPack() { return tools::WritePlainShaderPack({54000, 30300}); }
 
 // The front end's device at the given display size and antialiasing, with
 // the small shader pack. Once per process (one device per process).

@@ -1,5 +1,6 @@
 #include "gfx/device/texture/texture.h"
 
+#include <atomic>
 #include <cstring>
 #include <new>
 #include <string>
@@ -11,12 +12,14 @@
 #include "gfx/device/d3d9on11/resources.h"
 #include "gfx/device/front/device.h"
 #include "gfx/device/texture/texture_dictionary.h"
-#include "ui/text/text_language.h"
 
 const char* const kLanguageTextureSuffixes[11] = {"_JP",  "_ENG", "_POR", "_FRA", "_ITA", "_DE",
                                                   "_SPA", "_NSP", "_RUS", "_KOR", "_ZHT"};
 
 namespace {
+
+// The text language source; set at start-up before any block is created.
+std::atomic<int (*)()> gTextureLanguageSource{nullptr};
 
 constexpr size_t kHeaderBytes = 24;
 constexpr size_t kRecord2D = 28;
@@ -374,6 +377,9 @@ void KW::CTextureSystem::Set(IDirect3DTexture9Wrapper* texture, uint32_t width, 
 
 // ---- creation and release ---------------------------------------------------------
 
+void SetTextureLanguageSource(int (*language)()) { gTextureLanguageSource.store(language, std::memory_order_release); }
+int (*GetTextureLanguageSource())() { return gTextureLanguageSource.load(std::memory_order_acquire); }
+
 base::Status CheckTextureBlockHeader(void* header, size_t size) {
   Counts c;
   return header ? CheckWithReason(static_cast<uint8_t*>(header), size, &c) : base::Status{};
@@ -415,7 +421,8 @@ void* CreateTexturesFromBlock(TextureBlock* block, void* header, size_t headerSi
   block->objectsVolume = reinterpret_cast<KW::CVolumeTextureIF*>(objects + 24 * size_t(c.n2D + c.nCube));
   if (total > 0) std::memset(w, 0, 8 * total);
 
-  int language = GetTextLanguage();
+  int (*source)() = gTextureLanguageSource.load(std::memory_order_acquire);
+  int language = source ? source() : 1;
   const char* suffix = kLanguageTextureSuffixes[language >= 0 && language <= 10 ? language : 1];
   std::vector<const char*> names2D(c.n2D), namesCube(c.nCube), namesVolume(c.nVolume);
   for (uint32_t i = 0; i < c.n2D; ++i) names2D[i] = NameAt(h, headerSize, NameField2D(i));

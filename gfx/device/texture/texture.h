@@ -124,6 +124,11 @@ class CCaptureTexture : public CTextureSystem {
 
 // The name suffixes of the language variants, indexed by text language.
 extern const char* const kLanguageTextureSuffixes[11];
+// Where the blocks created from now on read the text language (0..10) whose
+// variants they use: the text system's, installed at start-up. Without a
+// source, or for another value, English (1).
+void SetTextureLanguageSource(int (*language)());
+int (*GetTextureLanguageSource())();
 
 // Runtime record of one created block. The header must outlive it.
 struct TextureBlock {

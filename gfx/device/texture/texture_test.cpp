@@ -11,7 +11,6 @@
 #include "gfx/device/texture/texture_dictionary.h"
 #include "tools/dds_writer.h"
 #include "tools/texture_block_writer.h"
-#include "ui/text/text_language.h"
 
 namespace {
 
@@ -65,14 +64,18 @@ struct Block {
   }
 };
 
+// The text language the blocks read.
+int gLanguage = 1;
+
 class TextureBlockTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() { GfxCreateDevice(reinterpret_cast<HWND>(uintptr_t(0x5150))); }
   void SetUp() override {
     ASSERT_NE(GfxGetDevice(), nullptr);
-    SetTextLanguage(1);
+    gLanguage = 1;
+    SetTextureLanguageSource([] { return gLanguage; });
   }
-  void TearDown() override { SetTextLanguage(1); }
+  void TearDown() override { SetTextureLanguageSource(nullptr); }
   static KW::CTextureBase* Lookup(const char* name) { return TexDicEntryGetTexture(GetSharedTexDic()->Find(name)); }
 };
 
@@ -95,7 +98,7 @@ TEST_F(TextureBlockTest, BigEndianHeaderIsSwappedOnce) {
 
 TEST_F(TextureBlockTest, CurrentLanguageRecordSuppliesThePlainNamesImage) {
   for (int language : {1, 3}) {
-    SetTextLanguage(language);
+    gLanguage = language;
     TextureBlockDesc desc;
     desc.textures2D = {Image("LOGO", 4, Dds2D(4)), Image("LOGO_ENG", 8, Dds2D(8))};
     Block b(desc);

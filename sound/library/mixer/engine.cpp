@@ -225,6 +225,10 @@ bool VoiceCallback::Init(uint32_t channels, uint32_t buses, uint32_t fxBuses, vo
 void VoiceCallback::Term() {
   if (!initialised_) return;
   DetachOutput();
+  // Channels still claimed close their decoders (which may own memory)
+  // while the registry still knows them.
+  for (uint32_t i = 0; i < channelCount_; ++i)
+    if (channels_[i].claimed.load()) channels_[i].Release();
   ClearDecoders();
   ClearEffects();
   output_.reset();

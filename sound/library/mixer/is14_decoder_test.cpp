@@ -9,6 +9,7 @@
 #include "platform/siren14/reference_vectors.h"
 #include "platform/siren14/siren14.h"
 #include "sound/library/mixer/mixer_memory.h"
+#include "sound/library/mixer/mixer_test_util.h"
 #include "sound/library/mixer/test_source.h"
 
 namespace sound::library::mixer {
@@ -263,6 +264,29 @@ TEST(Is14Decoder, RefusesWhatItCannotPlayAndLeavesNothingAllocated) {
     EXPECT_EQ(s.openResult, static_cast<int32_t>(0x80000004u)) << refuse;
     EXPECT_EQ(gFrees, refuse) << "the block that was had is given back";
   }
+}
+
+// An engine shut down while a speech channel still plays closes the
+// channel's decoder: every block the codec took is given back.
+TEST(Is14Decoder, ChannelsStillClaimedAtShutdownGiveTheirMemoryBack) {
+  gAllocs = gFrees = 0;
+  gRefuseAfter = 1 << 30;
+  SetMixerAllocator({CountingAlloc, CountingFree, nullptr});
+  {
+    test::Mixer m;
+    m.keep.push_back(Image(1, 80, 48000, Frames("speech_32000")));
+    const int32_t ch = m.engine.AllocChannel();
+    ASSERT_GE(ch, 0);
+    ASSERT_EQ(
+        m.Ch(ch).SetSource(ChunkId("IS14"), m.keep.back().data(), uint32_t(m.keep.back().size()), nullptr, 0, false),
+        0);
+    m.Ch(ch).Play();
+    EXPECT_FALSE(m.Block().empty());
+    m.engine.Term();
+  }
+  SetMixerAllocator({});
+  EXPECT_GE(gAllocs, 2);
+  EXPECT_EQ(gFrees, gAllocs);
 }
 
 }  // namespace

@@ -1,0 +1,50 @@
+// The game as the end-to-end tests run it: the program, with one more option
+// (--hold-loading: a load held open for the whole run), then a report on
+// standard error of how many work steps ran, the DREMA task's runs and the
+// programs still loaded, how many frames the device front end presented next
+// to the count of the swap chain under it, what start-up loaded (the shader
+// pack and the system textures) and the input devices.
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "app/game_threads.h"
+#include "app/program.h"
+#include "app/startup.h"
+#include "engine/task.h"
+#include "gfx/device/front/device.h"
+#include "gfx/device/shader/shader_pack.h"
+#include "input/devices/mouse.h"
+#include "input/input.h"
+#include "platform/d3d11/standin.h"
+#include "script/drema/drema.h"
+
+int main(int argc, char** argv) {
+  std::vector<char*> args;
+  for (int i = 0; i < argc; ++i) {
+    if (i > 0 && std::string(argv[i]) == "--hold-loading") {
+      gHoldLoading = true;
+      continue;
+    }
+    args.push_back(argv[i]);
+  }
+  int code = RunProgram(static_cast<int>(args.size()), args.data());
+  std::fprintf(stderr, "zandu: work steps %lld\n", static_cast<long long>(TaskQueueGetFrameCount(1)));
+  std::fprintf(stderr, "zandu: drema task runs %lld programs %zu\n",
+               static_cast<long long>(script::drema::DremaTaskRunCount()), script::drema::LoadedProgramCount());
+  if (IDirect3DDevice9Wrapper* device = GfxGetDevice()) {
+    std::fprintf(
+        stderr, "zandu: presents %u swap chain %llu\n", GfxGetPresentCount() - 1,
+        static_cast<unsigned long long>(device->swapChain ? platform::d3d11::PresentCount(device->swapChain) : 0));
+  }
+  const TextureBlock* system = GetSystemTexDic().GetBlock();
+  std::fprintf(stderr, "zandu: shader pack %s, system textures %u\n", IsShaderPackLoaded() ? "loaded" : "missing",
+               system ? system->count2D : 0u);
+  if (VInputMgr* input = GetInputManager()) {
+    const auto* mouse = dynamic_cast<const VMouseWindows*>(input->GetMouse());
+    std::fprintf(stderr, "zandu: input devices %d, pads %d, mouse open %d, updates %llu\n", input->GetDeviceCount(),
+                 input->CountConnectedPads() - 1, mouse && mouse->hasDevice ? 1 : 0,
+                 static_cast<unsigned long long>(GetInputUpdateCount()));
+  }
+  return code;
+}

@@ -1,0 +1,32 @@
+// Test aid of the save-image benchmark and fuzz target: the game-data
+// start-up steps that register save blocks, in the start-up's order, so that
+// the registry holds the game's blocks without the rest of the start-up.
+#pragma once
+
+#include "field/event/event_system.h"
+#include "field/map/field_system.h"
+#include "field/npc/npc_system.h"
+#include "game/online/game_flags.h"
+#include "game/state/game_data.h"
+#include "game/state/state_services.h"
+#include "menu/book/book_data.h"
+#include "minigame/poker.h"
+
+inline void RegisterGameSaveBlocks() {
+  ResetSaveBlockRegistry();
+  InitAchievementFlags();
+  StartCameraTask();
+  FieldMapSystemInit();
+  FieldModeInit();
+  FieldGameInit();
+  LoadWorldNavi();
+  AiObjectPoolInit();
+  EncounterInit();
+  TreasureInit();
+  InitConfigData();
+  SoundTheaterInit();
+  InitFootmarks();
+  PokerInit();
+  RegisterSnowBoardSaveBlock();
+  GameDataReset();
+}

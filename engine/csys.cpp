@@ -1,5 +1,0 @@
-#include "engine/csys.h"
-
-#include "engine/memory.h"
-
-void KW::CSys::UpdateMemoryStats() { MemUpdateStats(); }
