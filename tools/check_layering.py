@@ -35,6 +35,8 @@ class Target:
         self.deps = []  # linked by the target and by everything that links it
         self.private_deps = []  # linked by the target alone
         self.test_deps = []  # linked by the target's tests
+        self.sources = []  # an executable's own files, beside a folder's library
+        self.library = False
 
 
 def strip_comments(text):
@@ -71,12 +73,14 @@ def read_targets(root):
             name = lead[0]
             if call == "kw_library":
                 t = targets.setdefault(name, Target(name, rel))
+                t.library = True
                 t.folders += [rel + "/" + s for s in groups.get("SUBDIRS", [])]
                 t.deps += groups.get("DEPS", [])
                 t.private_deps += groups.get("PRIVATE_DEPS", [])
                 t.test_deps += groups.get("TEST_DEPS", [])
             elif call == "add_executable":
-                targets.setdefault(name, Target(name, rel))
+                t = targets.setdefault(name, Target(name, rel))
+                t.sources += [rel + "/" + w if rel != "." else w for w in lead[1:] if w.endswith(SOURCE_EXT)]
             elif call == "target_link_libraries" and name in targets:
                 t = targets[name]
                 t.deps += lead[1:] + groups.get("PUBLIC", [])
@@ -132,10 +136,14 @@ def find_cycle(targets):
 
 def check(root):
     targets = read_targets(root)
-    owner = {}
-    for t in targets.values():
+    # A folder belongs to its library when it has one; an executable made
+    # beside it owns just its own sources.
+    owner, file_owner = {}, {}
+    for t in sorted(targets.values(), key=lambda t: t.library):
         for folder in t.folders:
             owner[folder] = t
+        for source in t.sources:
+            file_owner[source] = t
     problems = []
     cycle = find_cycle(targets)
     if cycle:
@@ -168,12 +176,15 @@ def check(root):
             test = is_test_file(file)
             links = test_links if test else lib_links
             rel_file = folder + "/" + file if folder != "." else file
+            exe = file_owner.get(rel_file)
+            if exe is not None and exe is not t:
+                links = public_closure(targets, exe.deps + exe.private_deps) | {exe.name}
             for number, include in includes(rel_file):
                 inc_owner = unlinked(include, links)
                 if inc_owner:
                     problems.append(
                         f'{rel_file}:{number}: includes "{include}" of library {inc_owner.name}, '
-                        f"which {t.name} does not link")
+                        f"which {(exe or t).name} does not link")
                     continue
                 # A test aid of another folder brings its own includes along:
                 # the test must link their libraries too.

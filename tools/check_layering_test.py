@@ -67,6 +67,19 @@ class LayeringCheck(unittest.TestCase):
         code, out = run(self.root)
         self.assertEqual(code, 0, out)
 
+    def test_an_executable_beside_a_library_is_checked_against_its_own_links(self):
+        write(self.root, "low/CMakeLists.txt",
+              "kw_library(low TEST_DEPS helpers)\nadd_executable(tool tool.cpp)\ntarget_link_libraries(tool PRIVATE low mid)\n")
+        write(self.root, "low/tool.cpp", '#include "mid/parts/part.h"\n')
+        code, out = run(self.root)
+        self.assertEqual(code, 0, out)
+        write(self.root, "low/low.cpp", '#include "mid/parts/part.h"\n')
+        write(self.root, "low/tool.cpp", '#include "top/top.h"\n')
+        write(self.root, "top/top.h", "#pragma once\n")
+        code, out = run(self.root)
+        self.assertIn('low/low.cpp:1: includes "mid/parts/part.h" of library mid, which low does not link', out)
+        self.assertIn('low/tool.cpp:1: includes "top/top.h" of library top, which tool does not link', out)
+
     def test_library_cycle_fails(self):
         write(self.root, "low/CMakeLists.txt", "kw_library(low DEPS top)\n")
         code, out = run(self.root)
