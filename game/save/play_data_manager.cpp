@@ -271,7 +271,7 @@ bool ReadSaveFileAsync(int32_t user, int32_t slot) {
   if (size <= 0 || uint32_t(size) > M::kMaxFileSize) {
     DebugPrintf("save storage: %s holds %d bytes, not a save file\n", name, int(size));
   } else {
-    s.fileRead.assign(size_t(size), 0);
+    s.fileRead.resize(size_t(size));
     call = remote->FileReadAsync(name, 0, uint32_t(size));
   }
   s.operation = M::kOpRead;

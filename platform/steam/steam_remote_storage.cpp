@@ -19,13 +19,19 @@ namespace {
 
 constexpr char kTempSuffix[] = ".kwtmp";
 
+struct PendingRead {
+  std::string path;
+  uint32_t offset = 0;
+  uint32_t size = 0;
+};
+
 struct Storage {
   std::mutex lock;
   std::string folder;
   uint32_t faults = 0;
   std::vector<std::string> names;  // listing of the last GetFileCount
   std::vector<int32_t> sizes;
-  std::map<SteamAPICall_t, std::vector<uint8_t>> reads;  // finished asynchronous reads
+  std::map<SteamAPICall_t, PendingRead> reads;  // finished asynchronous reads, not fetched yet
 };
 
 Storage& S() {
@@ -183,28 +189,33 @@ SteamAPICall_t ISteamRemoteStorage::FileWriteAsync(const char* name, const void*
 SteamAPICall_t ISteamRemoteStorage::FileReadAsync(const char* name, uint32_t offset, uint32_t size) {
   if (!ValidName(name) || Folder().empty() || (Faults() & platform::steam::kFaultNoCallHandle))
     return k_uAPICallInvalid;
-  std::vector<uint8_t> bytes(size);
-  const int64_t n = ReadAt(PathOf(name), offset, bytes.data(), size);
-  const bool ok = n >= 0 && uint64_t(n) == size && !(Faults() & platform::steam::kFaultReadCode);
-  bytes.resize(n > 0 ? size_t(n) : 0);
+  // The bytes are read when the caller fetches them, straight into its
+  // buffer; the completion reports whether the file holds them.
+  const std::string path = PathOf(name);
+  const int64_t length = FileLength(path);
+  const bool ok = length >= 0 && uint64_t(length) >= uint64_t(offset) + size &&
+                  !(Faults() & (platform::steam::kFaultReadCode | platform::steam::kFaultShortRead));
   const SteamAPICall_t call = platform::steam::NewCallHandle();
-  const RemoteStorageFileReadAsyncComplete_t done{call, ok ? k_EResultOK : k_EResultFail, offset,
-                                                  uint32_t(bytes.size())};
-  {
+  const RemoteStorageFileReadAsyncComplete_t done{call, ok ? k_EResultOK : k_EResultFail, offset, ok ? size : 0};
+  if (ok) {
     std::lock_guard<std::mutex> g(S().lock);
-    S().reads[call] = std::move(bytes);
+    S().reads[call] = PendingRead{path, offset, size};
   }
   platform::steam::PostCallResult(call, &done, sizeof done, false);
   return call;
 }
 
 bool ISteamRemoteStorage::FileReadAsyncComplete(SteamAPICall_t call, void* buffer, uint32_t size) {
-  std::lock_guard<std::mutex> g(S().lock);
-  auto it = S().reads.find(call);
-  if (it == S().reads.end() || (!buffer && size)) return false;
-  std::memcpy(buffer, it->second.data(), std::min<size_t>(size, it->second.size()));
-  S().reads.erase(it);
-  return true;
+  PendingRead read;
+  {
+    std::lock_guard<std::mutex> g(S().lock);
+    auto it = S().reads.find(call);
+    if (it == S().reads.end() || (!buffer && size)) return false;
+    read = it->second;
+    S().reads.erase(it);
+  }
+  const uint32_t want = std::min(size, read.size);
+  return ReadAt(read.path, read.offset, buffer, want) == int64_t(want);
 }
 
 ISteamRemoteStorage* SteamRemoteStorage() { return &gRemoteStorage; }
