@@ -105,6 +105,7 @@ void Wire() {
     std::lock_guard<std::mutex> g(L().lock);
     items = L().items;
   }
+  DebugPrintf("DLC: %zu items\n", items.size());
   for (size_t i = 0; i < items.size(); ++i) {
     const DLCItem& item = items[i];
     const char* format = item.Find("FORMAT");
