@@ -96,7 +96,7 @@ class SaveFlow : public ::testing::Test {
     SetFreeSpaceForTest(-1);
     SetSaveInfoSources({});
     // Lets a worker still running finish before the folder goes.
-    for (int i = 0; i < 1000 && GetSaveStorageState() != 0; ++i) Step();
+    for (int i = 0; i < 30000 && GetSaveStorageState() != 0; ++i) Step();
     platform::steam::SetRemoteStorageFolder("");
     fs::remove_all(dir_);
   }
@@ -105,12 +105,14 @@ class SaveFlow : public ::testing::Test {
     SteamAPI_RunCallbacks();
     PollSaveStorage();
     const int r = a ? a->Update() : 0;
-    if (r == 1) platform::win32::Sleep(0);
+    // While the storage works (a worker thread, the disk), wait a little.
+    if (r == 1 || (!a && GetSaveStorageState() != 0)) platform::win32::Sleep(1);
     return r;
   }
   // Runs until the access reaches `state` (false after many frames).
   static bool RunTo(CMemoryCardAccess* a, int state, int* frames = nullptr) {
-    for (int i = 0; i < 20000; ++i) {
+    // Frames the access counts, plus up to 30 s of a busy storage.
+    for (int i = 0; i < 40000; ++i) {
       if (a->state() == state) return true;
       Step(a);
       if (frames) ++*frames;
@@ -129,7 +131,7 @@ class SaveFlow : public ::testing::Test {
     SaveGame();
     a->Confirm();
     int frames = 0;
-    while (a->state() != 15 && a->state() != 16 && frames < 20000) {
+    while (a->state() != 15 && a->state() != 16 && frames < 40000) {
       Step(a);
       ++frames;
     }
