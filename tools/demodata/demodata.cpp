@@ -226,7 +226,8 @@ int main(int argc, char** argv) {
   // syspack (the system pack's ramp count reaches past its entry), motion
   // (the motion definitions' set table points outside, the motion scripts
   // are cut in half), config3d (snd/CONFIG_3D.BIN announces more sets than
-  // it holds).
+  // it holds), itemsort (item/itemsort.dat names more records than the
+  // item file holds).
   // --is14=FOLDER adds "snd/SPEECH.KRS", the Siren14 reference speech at
   // 32000 bit/s from that reference folder, as an "IS14" image.
   std::string damage, is14;
