@@ -17,6 +17,8 @@
 #      row 0: the fallback dictionary is read, the map refused once by name.
 #   9. with a damaged "item/itemsort.dat": the item table is empty, the file
 #      named once, and the game runs on.
+#  11. saving and loading through the access machine's test aids, a failed
+#      save keeping the earlier file, the agreement and the pause panel.
 # Each run has its own user data folder: the demo and damaged runs read a
 # display settings file (800 x 600 windowed, no multisampling) from it, the
 # missing run writes the defaults there. The demo run presents every frame
@@ -267,5 +269,51 @@ grep -q "^zandu: item table: 1 rows$" "$tmp/items.err" || fail "items: the item 
 [ -n "$steps" ] && [ "$steps" -ge 1 ] || fail "items: the game did not run on"
 end_case
 
-echo "$((10 - failed_cases)) passed, $failed_cases failed"
+
+# 11. The save and load menus' access machine through its test aids: a first
+# run shows the agreement and saves to slot 0 (an 838872-byte file in the
+# remote folder that the Python reader accepts); a second run answers the
+# agreement, lists slot 0 as valid, loads it and logs the play time; a third
+# with the remote storage's rename failing logs the save as failed and
+# leaves the file unchanged; a fourth no longer shows the agreement; paused,
+# the pause panel is drawn.
+kwsave=$(dirname "$0")/../game/save/testdata/kwsavefile.py
+remote() { echo "$(settings_dir "$1")/remote"; }
+write_settings card
+wait_for="^zandu: memory card: save slot 0 \(succeeded\|failed\)"
+run card "$tmp/demo" 1 --memory-card save:0
+grep -q "^zandu: title: end-user agreement shown$" "$tmp/card.err" || fail "card: the agreement was not shown on the first start"
+grep -q "^zandu: memory card: save slot 0 succeeded$" "$tmp/card.err" || fail "card: the save did not succeed"
+save0="$(remote card)/KWSaveData0_00"
+[ "$(stat -c %s "$save0" 2>/dev/null)" = 838872 ] || fail "card: no 838872-byte save file in the remote folder"
+python3 "$kwsave" check "$save0" || fail "card: the Python reader refused the save file"
+cp "$save0" "$tmp/save0.first"
+# The later runs go on with the user data of the one before.
+cp -r "$tmp/user-card" "$tmp/user-card2"
+wait_for="^zandu: memory card: loaded play time"
+run card2 "$tmp/demo" 1 --memory-card load:0 --accept-agreement
+wait_for=
+grep -q "^zandu: title: end-user agreement accepted$" "$tmp/card2.err" || fail "card2: the agreement was not answered"
+python3 -c "import configparser,sys; c=configparser.ConfigParser(); c.read(sys.argv[1]); sys.exit(c['PlayerSettings']['EULAPPaccepted'] != 'on')" \
+  "$(keys_file card2)" || fail "card2: the agreement flag is not 'on' for configparser"
+grep -q "^zandu: memory card: slot 0 valid$" "$tmp/card2.err" || fail "card2: slot 0 not listed as valid"
+grep -q "^zandu: memory card: loaded play time [0-9]* frames$" "$tmp/card2.err" || fail "card2: the load was not logged"
+grep -q "^zandu: game flow start (mode 1)" "$tmp/card2.err" || fail "card2: the game flow did not restart after the load"
+cp -r "$tmp/user-card2" "$tmp/user-card3"
+save0="$(remote card3)/KWSaveData0_00"
+wait_for="^zandu: memory card: save slot 0 \(succeeded\|failed\)"
+run card3 "$tmp/demo" 1 --memory-card save:0 --remote-fault rename
+wait_for=
+grep -q "^zandu: memory card: save slot 0 failed (state 15)$" "$tmp/card3.err" || fail "card3: the failed save was not logged as failed"
+cmp -s "$save0" "$tmp/save0.first" || fail "card3: the earlier save file changed"
+ls "$(remote card3)" | grep -qv '^KWSaveData0_00$' && fail "card3: a temporary file was left behind"
+cp -r "$tmp/user-card3" "$tmp/user-card4"
+wait_for="^zandu: pause: panel drawn"
+run card4 "$tmp/demo" 1 --pause
+wait_for=
+grep -q "end-user agreement shown" "$tmp/card4.err" && fail "card4: the accepted agreement was shown again"
+grep -q "^zandu: pause: panel drawn$" "$tmp/card4.err" || fail "card4: the pause panel was not drawn"
+end_case
+
+echo "$((12 - failed_cases)) passed, $failed_cases failed"
 [ $failures -eq 0 ]

@@ -9,10 +9,16 @@
 #include "engine/config.h"
 #include "field/event/event_system.h"
 #include "field/map/field_system.h"
+#include "game/save/flow/save_flow.h"
+#include "game/online/content/dlc.h"
+#include "game/state/event_map.h"
 #include "game/state/game_data.h"
 #include "game/state/status_hooks.h"
 #include "menu/book/menu_tables.h"
 #include "minigame/poker.h"
+#include "base/bytes.h"
+#include "platform/steam/steam_leaderboards.h"
+#include "platform/steam/steam_remote_storage.h"
 #include "platform/steam/steam_user_stats.h"
 #include "ui/text/font/font_manager.h"
 #include "ui/text/string_dic.h"
@@ -107,6 +113,25 @@ void InstallGameStateHooks() {
   MakeConfigPathSplit(&statsFile, std::string(engine::kMakerFolderName) + "/" + engine::kProductFolderName +
                                       "/OnlineServices/UserStats.txt");
   platform::steam::SetUserStatsFile(statsFile);
+  platform::steam::SetLeaderboardFolder(statsFile.substr(0, statsFile.rfind('/')) + "/Leaderboards");
+  std::string remoteFolder;
+  MakeConfigPath(&remoteFolder, std::string(engine::kMakerFolderName) + "/" + engine::kProductFolderName + "/remote",
+                 false);
+  platform::steam::SetRemoteStorageFolder(remoteFolder.substr(0, remoteFolder.rfind('/')));
+  game::save::SaveInfoSources saveInfo;
+  saveInfo.textById = GetTextById;
+  saveInfo.storyValue = GetStoryValue;
+  game::save::SetSaveInfoSources(saveInfo);
+  game::state::EventMapHooks eventMap;
+  eventMap.currentRoom = [] { return int32_t(base::LoadU32LE(ScenarioWorkArea() + 96)); };
+  eventMap.getFieldInfo = GetFieldInfoEntry;
+  eventMap.setFieldInfo = SetFieldInfoEntry;
+  eventMap.focusMapName = [] { return MapGetName(0); };
+  eventMap.japanese = [] { return GetStringDic() && GetStringDic()->GetTextLanguage() == 0; };
+  game::state::SetEventMapHooks(eventMap);
+  game::online::DLCHooks dlc;
+  dlc.textLanguage = [] { return GetStringDic() ? int32_t(GetStringDic()->GetTextLanguage()) : 1; };
+  game::online::SetDLCHooks(dlc);
 }
 
 void AppendMissingGameStateHooks(std::vector<std::string>* missing) {

@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "app/memory_card_option.h"
 #include "app/save_image_option.h"
 #include "app/winmain.h"
 
@@ -12,6 +13,24 @@ int RunProgram(int argc, char** argv) {
     // A test aid: the save image written after game-data start-up.
     if (std::string(argv[i]) == "--save-image" && i + 1 < argc) {
       SetSaveImageOption(argv[++i]);
+      continue;
+    }
+    // Test aids: the save and load menus' access machine, a failing step of
+    // the remote storage, the agreement answered, the game paused.
+    if (std::string(argv[i]) == "--memory-card" && i + 1 < argc && SetMemoryCardOption(argv[i + 1])) {
+      ++i;
+      continue;
+    }
+    if (std::string(argv[i]) == "--remote-fault" && i + 1 < argc && SetRemoteFaultOption(argv[i + 1])) {
+      ++i;
+      continue;
+    }
+    if (std::string(argv[i]) == "--accept-agreement") {
+      SetAcceptAgreementOption();
+      continue;
+    }
+    if (std::string(argv[i]) == "--pause") {
+      SetPauseOption();
       continue;
     }
     if (!commandLine.empty()) commandLine += ' ';

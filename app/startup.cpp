@@ -10,6 +10,7 @@
 
 #include "gfx/model/model_services.h"
 #include "app/game_state_hooks.h"
+#include "app/memory_card_option.h"
 #include "app/save_image_option.h"
 #include "app/system_tasks.h"
 #include "battle/core/battle_system.h"
@@ -39,7 +40,11 @@
 #include "field/map/script_context.h"
 #include "field/npc/npc_system.h"
 #include "field/object/field_objects.h"
-#include "game/state/save_storage.h"
+#include "game/online/boards/leaderboards.h"
+#include "game/online/content/dlc.h"
+#include "game/save/flow/save_flow.h"
+#include "game/save/play_data_manager.h"
+#include "game/state/pause_overlay.h"
 #include "game/state/state_services.h"
 #include "platform/steam/steam_context.h"
 #include "gfx/device/front/device.h"
@@ -417,6 +422,7 @@ bool GameDataInit() {
   gPartyModelsLoaded = false;
   RunSteps(kGameDataInitSteps);
   RunSaveImageOption();
+  RunMemoryCardOption();
   return gPartyModelsLoaded;
 }
 

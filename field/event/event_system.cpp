@@ -1,11 +1,13 @@
 #include "field/event/event_system.h"
 
 #include <atomic>
+#include <cstring>
 
 #include "game/save/save_image.h"
 
 namespace {
 std::atomic<uint32_t> gSkitRenderThread{0};
+std::atomic<uint32_t> gFadeColor{0};
 // Event blocks saved as plain bytes until the events come.
 uint8_t gSavePoint[1024];
 uint8_t gSnowBoard[655360];
@@ -14,7 +16,9 @@ uint8_t gSnowBoard[655360];
 void ChatSystemInit() {}
 void SetSkitMovieOption(uint32_t threadId) { gSkitRenderThread.store(threadId); }
 uint32_t GetSkitMovieRenderThread() { return gSkitRenderThread.load(); }
-uint32_t GetFadeColor() { return 0; }
+uint32_t GetFadeColor() { return gFadeColor.load(); }
+// No fade draws yet: the screen takes the color at once.
+void StartFadeOut(float, uint32_t color) { gFadeColor.store(color); }
 
 void InitSetModelPC() {}
 void InitMacroCameras() {}
@@ -32,6 +36,15 @@ void StartFadeDrawTasks() {}
 void InitScreenCapture() {}
 void StartEventSkipTasks() {}
 void InitItemInfo() {}
+bool LoadSnowBoardRecords(const uint8_t* image, size_t size) {
+  const uint8_t* block = nullptr;
+  uint32_t length = 0;
+  if (!FindSaveBlock("SnowBoard", &block, &length, image, size)) return false;
+  std::memset(gSnowBoard, 0, sizeof gSnowBoard);
+  std::memcpy(gSnowBoard, block, length < sizeof gSnowBoard ? length : sizeof gSnowBoard);
+  return true;
+}
+
 void RegisterSnowBoardSaveBlock() { game::save::RegisterPlainBlock("SnowBoard", gSnowBoard, sizeof gSnowBoard, 128); }
 
 // No skit table is loaded yet: no skit counts as seen.

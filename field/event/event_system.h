@@ -3,6 +3,7 @@
 // fade color. Events and skits come with their issues; until then no fade
 // runs.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 
 void ChatSystemInit();
@@ -11,6 +12,8 @@ void SetSkitMovieOption(uint32_t threadId);
 uint32_t GetSkitMovieRenderThread();
 // The current fade color (ARGB), 0 without a fade.
 uint32_t GetFadeColor();
+// Fades the screen to the color (ARGB) over `seconds`; 0 is immediate.
+void StartFadeOut(float seconds, uint32_t color);
 // The global game phase; the renderer draws its 3D stage only while it is
 // non-zero. 0 until the field sets one.
 int32_t GetFieldModeValue();
@@ -33,6 +36,9 @@ void InitScreenCapture();
 void StartEventSkipTasks();
 void InitItemInfo();
 void RegisterSnowBoardSaveBlock();
+// Reads the "SnowBoard" block of a save image of `size` bytes into the
+// snowboard records; false when the image holds none.
+bool LoadSnowBoardRecords(const uint8_t* image, size_t size);
 // The percentage 0-100 of skits seen.
 float GetChatCompletionRate();
 

@@ -4,12 +4,15 @@
 #include <cstring>
 
 #include "base/bytes.h"
+#include "engine/file/load_file.h"
 #include "game/online/game_flags.h"
 #include "game/save/save_image.h"
 #include "game/state/game_data.h"
 
 namespace {
 std::atomic<int> gCameraHistoryResets{0};
+std::atomic<int> gGameFlowStarts{0};
+int32_t gFieldInfo[64];
 
 // Field blocks saved as plain bytes until their owners come.
 uint8_t gFieldCamera[256];
@@ -46,6 +49,7 @@ uint32_t gPcRefreshPending = 0;  // bit 0 the player model, bit k member k
 }  // namespace
 
 uint8_t* ScenarioWorkArea() { return gScenario + kScenarioWorkOffset; }
+uint8_t* ScenarioFlags() { return gScenario + 4352; }
 int32_t GetStoryValue() { return int32_t(base::LoadU32LE(ScenarioWorkArea())); }
 uint8_t GetScenarioFlagByte(int32_t index) { return index >= 0 && index < 4096 ? ScenarioWorkArea()[index] : 0; }
 bool IsSpecialWeaponFlag() { return (GetScenarioFlagByte(342) & 0x10) != 0; }
@@ -102,6 +106,18 @@ void FieldColliderPoolInit() {}
 void TreasureInit() { game::save::RegisterPlainBlock("TreasureSaveData", gTreasure, sizeof gTreasure, 128); }
 void StartUnhealthyGadgetTask() {}
 void FieldScenarioShutdown() {}
+
+int32_t GetFieldInfoEntry(int32_t room) { return room >= 0 && room < 64 ? gFieldInfo[room] : 0; }
+void SetFieldInfoEntry(int32_t room, int32_t value) {
+  if (room >= 0 && room < 64) gFieldInfo[room] = value;
+}
+const char* MapGetName(uint64_t) { return *gCurrentMapName ? gCurrentMapName : nullptr; }
+
+void StartGameFlow(int32_t mode) {
+  gGameFlowStarts.fetch_add(1);
+  DebugPrintf("game flow start (mode %d), play time %u frames\n", int(mode), GetGameData().GetPlayTime());
+}
+int GameFlowStarts() { return gGameFlowStarts.load(); }
 
 void ResetCameraHistory() { gCameraHistoryResets.fetch_add(1); }
 int GetCameraHistoryResets() { return gCameraHistoryResets.load(); }

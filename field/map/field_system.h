@@ -17,10 +17,22 @@ void FieldColliderPoolInit();
 void TreasureInit();
 void StartUnhealthyGadgetTask();
 void FieldScenarioShutdown();
+// The field information table (visited rooms of the event map, 64 entries;
+// not saved until the field state comes) and the name of a map (the
+// current map for any handle until maps come; null when none is loaded).
+int32_t GetFieldInfoEntry(int32_t room);
+void SetFieldInfoEntry(int32_t room, int32_t value);
+const char* MapGetName(uint64_t map);
+// Starts the game flow; mode 1 is the start after a load. The flow comes
+// with the field issues; until then the start is counted and logged.
+void StartGameFlow(int32_t mode);
+int GameFlowStarts();
 
 // The scenario work area (4096 bytes, saved inside the "Scenario" block) and
 // its first word, the story progress value.
 uint8_t* ScenarioWorkArea();
+// The 512 scenario flag bytes (bytes 4352-4863 of the "Scenario" block).
+uint8_t* ScenarioFlags();
 int32_t GetStoryValue();
 // A scenario flag byte (0-4095 of the work area; 0 outside).
 uint8_t GetScenarioFlagByte(int32_t index);

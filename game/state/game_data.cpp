@@ -24,6 +24,11 @@ bool Item(int32_t id, ItemColumns* out) {
 }
 
 bool ItemId(int32_t id) { return id >= 0 && id < kItemIds; }
+}  // namespace
+
+bool GetItemColumns(int32_t id, ItemColumns* out) { return Item(id, out); }
+
+namespace {
 bool CharId(int32_t id) { return id >= 1 && id <= 9; }
 
 template <size_t N>

@@ -30,6 +30,8 @@ struct ItemColumns {
 using ItemColumnsSource = bool (*)(int32_t id, ItemColumns* out);
 // Without a source no item has a row.
 void SetItemColumnsSource(ItemColumnsSource source);
+// The columns of item `id`; false (zeros) when it has no row.
+bool GetItemColumns(int32_t id, ItemColumns* out);
 
 // Services of higher layers the game data reads; the start-up installs
 // them. Missing ones answer nothing (0, none).

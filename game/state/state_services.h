@@ -1,6 +1,8 @@
 // Game state, save data and online services as the engine core uses them:
-// the start-ups and shutdowns that system and game-data start-up run, and
-// the headers of the game-state objects they create.
+// the headers of the game-state objects that system and game-data start-up
+// create. The save storage, save system, leaderboards, downloadable content
+// and pause overlay have their own headers (game/save/, game/online/,
+// game/state/pause_overlay.h).
 #pragma once
 #include <cstdint>
 
@@ -11,14 +13,3 @@
 #include "game/state/game_data.h"
 #include "game/state/item_data.h"
 #include "game/state/pc_status.h"
-
-// Creates the save-storage event and lock and clears its state.
-void InitSaveStorage();
-bool IsSaveStorageReady();
-void ShowPauseOverlay();
-void InitLeaderboards();
-// Register / remove the network task (queue 1, priority 129).
-void StartNetworkTask();
-void StopNetworkTask();
-void SaveSystemInit();
-void SaveSystemTerm();

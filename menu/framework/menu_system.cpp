@@ -4,7 +4,10 @@
 #include "engine/sysflag.h"
 #include "engine/task.h"
 #include "engine/thread.h"
+#include "engine/file/load_file.h"
 #include "game/online/achievements.h"
+#include "game/state/player_settings.h"
+#include "game/state/system_sounds.h"
 #include "gfx/device/front/device.h"
 #include "gfx/device/front/sys_primitive.h"
 #include "gfx/render/render_system.h"
@@ -49,6 +52,8 @@ void TitleBootTask(TaskHandle self) {
     default:
       SetSystemFlag(kFlagBootLogos, 0);
       SetSystemFlag(kFlagTitle, 1);
+      // The title shows the end-user agreement until it has been accepted.
+      if (!LoadPlayerSettings()) DebugPrintf("title: end-user agreement shown\n");
       TaskKill(&self);
       gTitleBoot = 0;
       break;
@@ -66,6 +71,7 @@ void MenuModeInit() {
   CreateLibCamera();
   CStringDic::Load();
   CSysInput::GetInstance().Init();
+  InitSystemSounds();
   TaskCreate(&gMenuWork, 1, MenuWorkTask, 129, nullptr, "TaskWorkMenuMode");
   TaskCreate(&gMenuDraw, 6, MenuDrawTask, 129, nullptr, "TaskDrawMenuMode");
 }

@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/steam/steam_call_result.h"
 #include "platform/steam/steam_user_stats.h"
 
 namespace {
@@ -23,10 +24,22 @@ struct Pending {
 };
 // Lives to the process's end: callback objects may unregister during
 // static destruction.
+struct Armed {
+  CCallResultBase* receiver;
+  SteamAPICall_t call;
+};
+struct PendingResult {
+  SteamAPICall_t call;
+  std::vector<uint8_t> data;
+  bool ioFailure;
+};
 struct Registry {
   std::mutex lock;
   std::vector<Registration> registrations;
   std::vector<Pending> pending;
+  std::vector<Armed> armed;
+  std::vector<PendingResult> results;
+  SteamAPICall_t nextCall = 1;
 };
 Registry& R() {
   static Registry* registry = new Registry;
@@ -53,6 +66,36 @@ void SteamAPI_RunCallbacks() {
     }
     for (CCallbackBase* c : targets) c->Run(p.data.data());
   }
+  std::vector<PendingResult> results;
+  {
+    std::lock_guard<std::mutex> g(R().lock);
+    results.swap(R().results);
+  }
+  for (PendingResult& p : results) {
+    CCallResultBase* target = nullptr;
+    {
+      std::lock_guard<std::mutex> g(R().lock);
+      for (auto it = R().armed.begin(); it != R().armed.end(); ++it) {
+        if (it->call != p.call) continue;
+        target = it->receiver;
+        R().armed.erase(it);
+        break;
+      }
+    }
+    if (target) target->Complete(p.data.data(), p.ioFailure);
+  }
+}
+
+void SteamAPI_ArmCallResult(CCallResultBase* receiver, SteamAPICall_t call) {
+  if (!receiver || call == k_uAPICallInvalid) return;
+  std::lock_guard<std::mutex> g(R().lock);
+  std::erase_if(R().armed, [&](const Armed& a) { return a.receiver == receiver; });
+  R().armed.push_back(Armed{receiver, call});
+}
+
+void SteamAPI_DisarmCallResult(CCallResultBase* receiver) {
+  std::lock_guard<std::mutex> g(R().lock);
+  std::erase_if(R().armed, [&](const Armed& a) { return a.receiver == receiver; });
 }
 
 void SteamAPI_RegisterCallback(CCallbackBase* callback, int id) {
@@ -75,6 +118,17 @@ ISteamUtils* SteamUtils() { return &gUtils; }
 
 namespace platform::steam {
 uint64_t SteamCallbackRuns() { return gCallbackRuns.load(std::memory_order_relaxed); }
+
+SteamAPICall_t NewCallHandle() {
+  std::lock_guard<std::mutex> g(R().lock);
+  return R().nextCall++;
+}
+
+void PostCallResult(SteamAPICall_t call, const void* data, size_t size, bool ioFailure) {
+  const auto* bytes = static_cast<const uint8_t*>(data);
+  std::lock_guard<std::mutex> g(R().lock);
+  R().results.push_back(PendingResult{call, std::vector<uint8_t>(bytes, bytes + size), ioFailure});
+}
 
 void RaiseSteamCallback(int id, const void* data, size_t size) {
   const auto* bytes = static_cast<const uint8_t*>(data);

@@ -8,6 +8,13 @@
 
 #include "base/result.h"
 #include "platform/steam/steam_api.h"
+#include "platform/steam/steam_call_result.h"
+
+using SteamLeaderboard_t = uint64_t;
+using SteamLeaderboardEntries_t = uint64_t;
+enum ELeaderboardDataRequest : int32_t;
+enum ELeaderboardUploadScoreMethod : int32_t;
+struct LeaderboardEntry_t;
 
 using AppId_t = uint32_t;
 enum EResult : int32_t { k_EResultOK = 1, k_EResultFail = 2 };
@@ -61,6 +68,15 @@ class ISteamUserStats {
   // with the real result and UserAchievementStored_t for each achievement
   // set since the last store. False when the file could not be written.
   bool StoreStats();
+
+  // Leaderboards (steam_leaderboards.h).
+  SteamAPICall_t FindLeaderboard(const char* name);
+  SteamAPICall_t DownloadLeaderboardEntries(SteamLeaderboard_t board, ELeaderboardDataRequest kind, int32_t first,
+                                            int32_t last);
+  bool GetDownloadedLeaderboardEntry(SteamLeaderboardEntries_t entries, int32_t index, LeaderboardEntry_t* entry,
+                                     int32_t* details, int32_t detailsMax);
+  SteamAPICall_t UploadLeaderboardScore(SteamLeaderboard_t board, ELeaderboardUploadScoreMethod method, int32_t score,
+                                        const int32_t* details, int32_t detailCount);
 };
 
 // Null until SteamAPI_Init succeeded.

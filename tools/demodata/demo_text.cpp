@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "tools/dds_writer.h"
+#include "tools/dlc_writer.h"
 #include "tools/font_writer.h"
 #include "tools/text_writer.h"
 #include "tools/texture_block_writer.h"
@@ -89,9 +90,20 @@ bool WriteDemoText(const std::string& folder) {
         !WritePair(folder, name, FontTextureFiles(*set, "FONTTEX" + std::string(row))))
       return false;
   }
+  // The event map's textures, and a downloadable costume and granted item.
+  const TextureBlockFiles eventMap = WriteEventMapTextures();
+  const DLCRows costume = {
+      {"FORMAT", "MODEL"},  {"ITEM_ID", "1760"},          {"FAME_ID", "3"},
+      {"CHARA", "1"},       {"CHR_NAME", "BOK_DLC"},      {"CHR_BASE", "BOK"},
+      {"CHR_BONE", "BOK"},  {"CHR_0", "BOK_BODY"},        {"FILE", "costume_bok.bin"},
+      {"NAME_JPN", "demo"}, {"NAME_ENG", "Demo costume"}, {"EXPL_ENG", "A costume\nfor the demo."}};
+  const DLCRows granted = {{"FORMAT", "CONST"}, {"NUMBER", "1700"}};
   return WritePair(folder, "IconBtn360", IconTexture("U_ICONBTN36000")) &&
          WritePair(folder, "IconBtnPS3", IconTexture("U_ICONBTNPS300")) &&
-         WritePair(folder, "VRAXFONTPC", IconTexture("U_VRAXFONTPC"));
+         WritePair(folder, "VRAXFONTPC", IconTexture("U_VRAXFONTPC")) && WritePair(folder, "EventMap", eventMap) &&
+         WritePair(folder, "EventMap_E", eventMap) &&
+         WriteDLCFolder(folder + "/DLC", {{"costume_bok.txt", costume}, {"item_1700.txt", granted}},
+                        {{"costume_bok.dat", Bytes(64, 0x11)}});
 }
 
 }  // namespace tools::demodata

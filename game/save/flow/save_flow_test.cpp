@@ -1,0 +1,473 @@
+// The save and load flow over the cloud storage stand-in: listing, the slot
+// scan, saving and loading through the access machine with its frame
+// counts, every write failure ending as a failed save with the old file
+// kept, damaged files, and the information record's text references.
+#include "game/save/flow/save_flow.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <filesystem>
+#include <string>
+
+#include "engine/file/load_file.h"
+#include "engine/sysflag.h"
+#include "field/event/event_system.h"
+#include "field/map/field_system.h"
+#include "field/npc/npc_system.h"
+#include "game/online/game_flags.h"
+#include "game/save/play_data_manager.h"
+#include "game/save/save_image.h"
+#include "game/state/game_data.h"
+#include "game/state/state_services.h"
+#include "menu/book/book_data.h"
+#include "minigame/poker.h"
+#include "platform/steam/steam_remote_storage.h"
+#include "platform/win32/thread.h"
+#include "tools/save_file_writer.h"
+#include "tools/save_image_writer.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace game::save;
+using tools::Bytes;
+
+void RegisterGameBlocks() {
+  ResetSaveBlockRegistry();
+  InitAchievementFlags();
+  StartCameraTask();
+  FieldMapSystemInit();
+  FieldModeInit();
+  FieldGameInit();
+  LoadWorldNavi();
+  AiObjectPoolInit();
+  EncounterInit();
+  TreasureInit();
+  InitConfigData();
+  SoundTheaterInit();
+  InitFootmarks();
+  PokerInit();
+  RegisterSnowBoardSaveBlock();
+  GameDataReset();
+}
+
+bool gFailSave = false;
+uint8_t gExtra[64];
+bool ExtraBlock(int32_t op, const SaveBlockEntry* e, void* data, uint32_t size, uint64_t user) {
+  if (op == 2 && gFailSave) return false;
+  return PlainBlockCallback(op, e, data, size, user);
+}
+
+const char* FakeText(uint32_t id) {
+  switch (id) {
+    case 70005:
+    case 330010: return "Harbor Town";
+    case 70100: return "Old Road";
+    case 20000: return "Bok";
+    default: return "no string";
+  }
+}
+
+class SaveFlow : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = fs::temp_directory_path() / ("kw_saveflow_" + std::to_string(::getpid()));
+    fs::remove_all(dir_);
+    platform::steam::SetRemoteStorageFolder(dir_.string());
+    platform::steam::SetRemoteStorageFaults(0);
+    SetFreeSpaceForTest(int64_t(1) << 40);
+    InitSaveStorage();
+    RegisterGameBlocks();
+    gameImageSize_ = GetSaveImageSize();
+    gFailSave = false;
+    std::memset(gExtra, 0, sizeof gExtra);
+    RegisterSaveBlock("TEST_EXTRA", ExtraBlock, sizeof gExtra, 1, reinterpret_cast<uint64_t>(gExtra));
+    SaveInfoSources sources;
+    sources.textById = FakeText;
+    sources.now = [] { return int64_t(1700000000); };
+    SetSaveInfoSources(sources);
+    SaveSystemInit();
+    SaveSystemRefresh();  // the title's first call marks the list stale
+  }
+  void TearDown() override {
+    platform::steam::SetRemoteStorageFaults(0);
+    SetFreeSpaceForTest(-1);
+    SetSaveInfoSources({});
+    // Lets a worker still running finish before the folder goes.
+    for (int i = 0; i < 30000 && GetSaveStorageState() != 0; ++i) Step();
+    platform::steam::SetRemoteStorageFolder("");
+    fs::remove_all(dir_);
+  }
+  // One work frame: the platform's notices, the storage poll, then the access.
+  static int Step(CMemoryCardAccess* a = nullptr) {
+    SteamAPI_RunCallbacks();
+    PollSaveStorage();
+    const int r = a ? a->Update() : 0;
+    // While the storage works (a worker thread, the disk), wait a little.
+    if (r == 1 || (!a && GetSaveStorageState() != 0)) platform::win32::Sleep(1);
+    return r;
+  }
+  // Runs until the access reaches `state` (false after many frames).
+  static bool RunTo(CMemoryCardAccess* a, int state, int* frames = nullptr) {
+    // Frames the access counts, plus up to 30 s of a busy storage.
+    for (int i = 0; i < 40000; ++i) {
+      if (a->state() == state) return true;
+      Step(a);
+      if (frames) ++*frames;
+    }
+    return a->state() == state;
+  }
+  // A whole save to `slot`; the access's end state (16 saved, 15 failed).
+  int Save(int slot, uint8_t marker) {
+    gExtra[0] = marker;
+    CMemoryCardAccess* a = GetMemoryCardAccess(1);
+    a->Start(1);
+    EXPECT_TRUE(RunTo(a, 8));
+    a->Select(slot);
+    if (a->state() != 9) return a->state();
+    EXPECT_TRUE(RunTo(a, 10));
+    SaveGame();
+    a->Confirm();
+    int frames = 0;
+    while (a->state() != 15 && a->state() != 16 && frames < 40000) {
+      Step(a);
+      ++frames;
+    }
+    const int end = a->state();
+    EXPECT_TRUE(RunTo(a, 17));
+    return end;
+  }
+  int Load(int slot) {
+    CMemoryCardAccess* a = GetMemoryCardAccess(2);
+    a->Start(2);
+    EXPECT_TRUE(RunTo(a, 8));
+    a->Select(slot);
+    if (a->state() != 9) return a->state();
+    EXPECT_TRUE(RunTo(a, 10));
+    a->Confirm();
+    while (a->state() != 15 && a->state() != 16) Step(a);
+    const int end = a->state();
+    EXPECT_TRUE(RunTo(a, 17));
+    return end;
+  }
+  std::string FilePath(int slot) const {
+    char name[32];
+    MakeSaveFileName(name, sizeof name, 0, slot);
+    return (dir_ / name).string();
+  }
+  Bytes ReadFile(int slot) const {
+    Bytes b;
+    tools::ReadFileBytes(FilePath(slot), &b);
+    return b;
+  }
+  void PutFile(int slot, const Bytes& b) const { ASSERT_TRUE(tools::WriteFileBytes(FilePath(slot), b)); }
+  // A whole valid file of the registered blocks.
+  Bytes GoodFile(const tools::SaveFileFields& base = {}) const {
+    tools::SaveFileFields f = base;
+    f.image.assign(GetSaveImageSize(), 0);
+    EXPECT_TRUE(WriteSaveImage(f.image.data(), f.image.size()));
+    return tools::WriteSaveFile(f);
+  }
+  fs::path dir_;
+  uint32_t gameImageSize_ = 0;
+};
+
+TEST_F(SaveFlow, ListsOnlySaveFileNamesUpTo128) {
+  fs::create_directories(dir_);
+  for (const char* name : {"KWSaveData0_05", "KWSaveData0_5", "KWSaveData1_05", "KWSaveData0_050", "Other"})
+    ASSERT_TRUE(tools::WriteFileBytes((dir_ / name).string(), Bytes(4)));
+  SaveStorageRequest(3);
+  EXPECT_EQ(GetSaveStorageState(), 1);
+  PollSaveStorage();
+  ASSERT_EQ(ListedSaveFileCount(), 1);
+  EXPECT_STREQ(ListedSaveFileName(0), "KWSaveData0_05");
+  EXPECT_TRUE(HasSaveFile(0, 5));
+  EXPECT_FALSE(HasSaveFile(1, 5));
+  for (int i = 0; i < 140; ++i) {
+    const std::string name = std::string("KWSaveData0_") + char('a' + i / 26) + char('a' + i % 26);
+    ASSERT_TRUE(tools::WriteFileBytes((dir_ / name).string(), Bytes(1)));
+  }
+  SaveStorageRequest(3);
+  PollSaveStorage();
+  EXPECT_EQ(ListedSaveFileCount(), 128);
+  // A fresh list answers a request of kind 2 at once.
+  SaveStorageRequest(2);
+  EXPECT_EQ(GetSaveStorageState(), 0);
+  EXPECT_EQ(GetSaveStorageResult(), KW::CPlayDataManager::kSuccess);
+}
+
+TEST_F(SaveFlow, EmptyStorageScansNinetyNineEmptySlots) {
+  CMemoryCardAccess* a = GetMemoryCardAccess(2);
+  a->Start(2);
+  int scanFrames = 0;
+  for (int i = 0; i < 200 && a->state() != 8; ++i) {
+    if (Step(a) == 6) ++scanFrames;
+  }
+  ASSERT_EQ(a->state(), 8);
+  EXPECT_EQ(scanFrames, 31);  // the countdown of 30 runs out below 0
+  for (int s = 0; s < kSaveSlots; ++s) EXPECT_EQ(GetMemoryCardData()->GetSlotStatus(s), kSaveSlotEmpty);
+  EXPECT_EQ(FindLatestSave(), 0);
+  // Loading from an empty slot is refused: the state stays 8.
+  a->Select(4);
+  EXPECT_EQ(a->state(), 8);
+  EXPECT_EQ(CMemoryCardAccess::GetRequiredSize(), 851968u);
+}
+
+TEST_F(SaveFlow, SavesAndLoadsThroughTheStorage) {
+  // The game's own blocks make files of 838872 bytes.
+  EXPECT_EQ(gameImageSize_ + kSaveHeadSize, 838872u);
+  CGameData& g = GetGameData();
+  g.SetPlayTime(54321);
+  g.SetDolm(777);
+  CMemoryCardAccess* a = GetMemoryCardAccess(1);
+  a->Start(1);
+  ASSERT_TRUE(RunTo(a, 8));
+  a->Select(0);
+  ASSERT_TRUE(RunTo(a, 10));
+  gExtra[0] = 0x5A;
+  ASSERT_TRUE(SaveGame());
+  a->Confirm();
+  int delay = 0, working = 0;
+  while (a->state() == 12) delay += Step(a) == 12;
+  while (a->state() == 13) working += Step(a) == 13;
+  EXPECT_EQ(delay, 15);
+  EXPECT_GE(working, 121);  // the 120-frame minimum, then the result
+  ASSERT_TRUE(RunTo(a, 17));
+  const Bytes file = ReadFile(0);
+  ASSERT_EQ(file.size(), kSaveHeadSize + GetSaveImageSize());
+  EXPECT_EQ(base::LoadU32LE(&file[0]), 102u);
+  EXPECT_EQ(base::LoadU32LE(&file[8]), 536u);
+  EXPECT_EQ(base::LoadU32LE(&file[12]), GetSaveImageSize());
+  EXPECT_EQ(base::LoadU32LE(&file[16 + 4]), 54321u);
+  EXPECT_EQ(GetMemoryCardData()->GetSlotStatus(0), kSaveSlotValid);
+  EXPECT_TRUE(fs::directory_iterator(dir_)->path().filename() == "KWSaveData0_00");
+
+  // A new game, then the load brings the saved state back.
+  gExtra[0] = 0;
+  g.SetPlayTime(1);
+  CMemoryCardAccess::GetRequiredSize();
+  GetMemoryCardAccess(2)->Reset();
+  const int flows = GameFlowStarts();
+  ASSERT_EQ(Load(0), 16);
+  EXPECT_EQ(GetSaveInfo()->playTime, 54321u);
+  EXPECT_EQ(gExtra[0], 0);  // untouched until LoadGame
+  LoadGame();
+  EXPECT_EQ(gExtra[0], 0x5A);
+  EXPECT_EQ(g.GetPlayTime(), 54321u);
+  EXPECT_EQ(g.GetDolm(), 777);
+  EXPECT_EQ(GameFlowStarts(), flows + 1);
+  EXPECT_EQ(GetFadeColor(), 0xFF000000u);
+}
+
+TEST_F(SaveFlow, FailedWriteEndsFailedAndKeepsTheOldFile) {
+  using namespace platform::steam;
+  ASSERT_EQ(Save(3, 0x11), 16);
+  const Bytes old = ReadFile(3);
+  const struct {
+    uint32_t fault;
+    bool renamed;  // the new file is in place, but the write is not durable
+  } cases[] = {{kFaultTempFile, false},   {kFaultFlush, false},    {kFaultRename, false},
+               {kFaultFolderFlush, true}, {kFaultWriteCode, true}, {kFaultNoCallHandle, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.fault);
+    SetRemoteStorageFaults(c.fault);
+    EXPECT_EQ(Save(3, 0x22), 15);
+    SetRemoteStorageFaults(0);
+    const Bytes now = ReadFile(3);
+    if (!c.renamed) EXPECT_EQ(now, old);
+    std::vector<uint8_t> image(GetSaveImageSize());
+    SaveInfo info;
+    uint32_t used = 0;
+    EXPECT_TRUE(ParseSaveFile(now.data(), now.size(), &info, image.data(), image.size(), &used).ok());
+    for (const auto& e : fs::directory_iterator(dir_)) EXPECT_EQ(e.path().extension(), "") << e.path();
+    // The failure left the storage free for the next request.
+    EXPECT_EQ(GetSaveStorageState(), 0);
+    // Restoring the earlier bytes keeps the next case's starting point.
+    if (c.renamed) PutFile(3, old);
+  }
+}
+
+TEST_F(SaveFlow, FailedSaveGameWritesNothing) {
+  CMemoryCardAccess* a = GetMemoryCardAccess(1);
+  a->Start(1);
+  ASSERT_TRUE(RunTo(a, 8));
+  a->Select(7);
+  ASSERT_TRUE(RunTo(a, 10));
+  gFailSave = true;
+  EXPECT_FALSE(SaveGame());
+  a->Confirm();
+  ASSERT_TRUE(RunTo(a, 15));
+  ASSERT_TRUE(RunTo(a, 17));
+  EXPECT_FALSE(fs::exists(FilePath(7)));
+  EXPECT_EQ(GetMemoryCardData()->GetSlotStatus(7), kSaveSlotEmpty);
+}
+
+TEST_F(SaveFlow, NoSpaceRefusesNewSlotsButNotOverwrites) {
+  PutFile(2, GoodFile());
+  SetFreeSpaceForTest(0);
+  CMemoryCardAccess* a = GetMemoryCardAccess(1);
+  a->Start(1);
+  ASSERT_TRUE(RunTo(a, 8));
+  EXPECT_FALSE(a->enoughSpace());
+  a->Select(5);
+  EXPECT_EQ(a->state(), 11);
+  Step(a);
+  EXPECT_EQ(a->state(), 8);
+  a->Select(2);
+  EXPECT_EQ(a->state(), 9);
+}
+
+TEST_F(SaveFlow, ScanMarksDamagedAndOldSlots) {
+  tools::SaveFileFields old;
+  old.version = 101;
+  old.place = "Somewhere";
+  PutFile(1, GoodFile(old));
+  PutFile(4, Bytes(551, 0));  // a header read under 552 bytes
+  tools::SaveFileFields shortInfo;
+  shortInfo.infoSize = 24;
+  shortInfo.place = "Cut";
+  PutFile(6, GoodFile(shortInfo));
+  CMemoryCardAccess* a = GetMemoryCardAccess(2);
+  a->Start(2);
+  ASSERT_TRUE(RunTo(a, 8));
+  CMemoryCardData* d = GetMemoryCardData();
+  EXPECT_EQ(d->GetSlotStatus(1), kSaveSlotValid);
+  ASSERT_NE(d->GetSlot(1), nullptr);
+  EXPECT_STREQ(d->GetSlot(1)->place, "古いのでロードし直してください");
+  EXPECT_EQ(d->GetSlotStatus(4), kSaveSlotDamaged);
+  EXPECT_EQ(d->GetSlot(4), nullptr);
+  ASSERT_NE(d->GetSlot(6), nullptr);
+  EXPECT_STREQ(d->GetSlot(6)->place, "");  // beyond the stated information size
+  a->Select(4);
+  EXPECT_EQ(a->state(), 8);
+}
+
+TEST_F(SaveFlow, DamagedFilesLoadNothing) {
+  const Bytes good = GoodFile();
+  tools::SaveFileFields f;
+  f.image = Bytes(good.begin() + 552, good.end());
+  struct Case {
+    const char* name;
+    Bytes file;
+  };
+  std::vector<Case> cases;
+  auto with = [&](auto change) {
+    tools::SaveFileFields c = f;
+    change(c);
+    return tools::WriteSaveFile(c);
+  };
+  cases.push_back({"information size", with([](tools::SaveFileFields& c) { c.infoSize = 535; })});
+  cases.push_back({"image beyond the file", with([](tools::SaveFileFields& c) { c.imageSize = 900000; })});
+  cases.push_back({"cut file", with([](tools::SaveFileFields& c) { c.cutTo = 600000; })});
+  cases.push_back({"damaged image", with([](tools::SaveFileFields& c) { c.image[0] = 'X'; })});
+  cases.push_back({"packed beyond the buffer", with([](tools::SaveFileFields& c) {
+                     c.image.resize(c.image.size() + 4096);
+                     c.packed = true;
+                   })});
+  cases.push_back({"above the bound", with([](tools::SaveFileFields& c) { c.image.resize(5 * 1048576); })});
+  int slot = 10;
+  for (Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    gExtra[0] = 0x33;
+    PutFile(slot, c.file);
+    GetMemoryCardAccess(2)->Reset();
+    EXPECT_EQ(Load(slot), 15);
+    LoadGame();
+    EXPECT_EQ(gExtra[0], 0x33) << "nothing of a damaged file reaches the blocks";
+    ++slot;
+  }
+}
+
+TEST_F(SaveFlow, PackedImageLoadsLikePlain) {
+  gExtra[0] = 0x44;
+  tools::SaveFileFields f;
+  f.image.assign(GetSaveImageSize(), 0);
+  ASSERT_TRUE(WriteSaveImage(f.image.data(), f.image.size()));
+  f.packed = true;
+  PutFile(8, tools::WriteSaveFile(f));
+  gExtra[0] = 0;
+  ASSERT_EQ(Load(8), 16);
+  LoadGame();
+  EXPECT_EQ(gExtra[0], 0x44);
+}
+
+TEST_F(SaveFlow, LoadSkipLeavesBlocksForCarryOver) {
+  gExtra[0] = 0x66;
+  tools::SaveFileFields f;
+  PutFile(9, GoodFile(f));
+  gExtra[0] = 1;
+  SetLoadSkip(true);
+  ASSERT_EQ(Load(9), 16);
+  const int flows = GameFlowStarts();
+  LoadGame();
+  EXPECT_EQ(gExtra[0], 1);
+  EXPECT_FALSE(GetLoadSkip());
+  EXPECT_EQ(GameFlowStarts(), flows);
+  const uint8_t* data = nullptr;
+  uint32_t size = 0;
+  ASSERT_TRUE(FindSaveBlock("TEST_EXTRA", &data, &size, GetSaveImage(), GetSaveImageUsed()));
+  EXPECT_EQ(data[0], 0x66);
+}
+
+TEST_F(SaveFlow, LatestSaveTiesToTheLowerSlot) {
+  const int64_t stamps[] = {1000, 5000, 5000, 3000};
+  const int slots[] = {2, 6, 4, 9};
+  for (int i = 0; i < 4; ++i) {
+    tools::SaveFileFields f;
+    f.timeStamp = stamps[i];
+    PutFile(slots[i], GoodFile(f));
+  }
+  CMemoryCardAccess* a = GetMemoryCardAccess(2);
+  a->Start(2);
+  ASSERT_TRUE(RunTo(a, 8));
+  EXPECT_EQ(FindLatestSave(), 4);
+}
+
+TEST_F(SaveFlow, TextReferences) {
+  const uint32_t place[2][2] = {{70000, 70595}, {330000, 331007}};
+  const struct {
+    const char* text;
+    const char* stored;
+  } cases[] = {{"Harbor Town",
+                "\x0B"
+                "330010"},
+               {"Old Road",
+                "\x0B"
+                "70100"},
+               {"Anywhere", "Anywhere"},
+               {"", ""}};
+  for (const auto& c : cases) {
+    char out[64];
+    EncodeTextRef(c.text, out, sizeof out, place, 2);
+    EXPECT_STREQ(out, c.stored) << c.text;
+  }
+  char cut[8];
+  EncodeTextRef("A long place name", cut, sizeof cut, place, 2);
+  EXPECT_STREQ(cut, "A long ");
+
+  // Member 1's default name is stored as its reference; the record fills the
+  // unused members with maximum HP and TP 1.
+  GetGameData().PartyIn(1);
+  SaveInfoSources sources;
+  sources.textById = FakeText;
+  sources.member = [](int32_t, SaveInfoMember* m) {
+    m->level = 12;
+    std::strcpy(m->name, "Bok");
+    return true;
+  };
+  SetSaveInfoSources(sources);
+  SaveInfo info;
+  FillSaveInfo(&info);
+  EXPECT_EQ(info.shownMembers, 1u);
+  EXPECT_EQ(info.members[0].character, 1);
+  EXPECT_EQ(info.members[0].level, 12);
+  EXPECT_STREQ(info.members[0].name,
+               "\x0B"
+               "20000");
+  EXPECT_EQ(info.members[1].maxHp, 1);
+  EXPECT_EQ(info.members[3].maxTp, 1);
+}
+
+}  // namespace
