@@ -14,7 +14,10 @@
 #      loaded and written back byte-identical, a damaged one refused;
 #   8. damaged motion files: the game starts and stops cleanly;
 #   9. without the English dictionary and with a damaged glyph map of font
-#      row 0: the fallback dictionary is read, the map refused once by name.
+#      row 0: the fallback dictionary is read, the map refused once by name;
+#  10. the demo scene with the draw log of frames 3..4: the demo model's
+#      draws (its skinned quad, its morphed face, its glow) in both frames,
+#      and as many presents as frames drawn.
 # Each run has its own user data folder: the demo and damaged runs read a
 # display settings file (800 x 600 windowed, no multisampling) from it, the
 # missing run writes the defaults there. The demo run presents every frame
@@ -229,6 +232,26 @@ cmp -s "$image" "$tmp/first.img" || fail "saveimage3: no new game after the dama
 wait_for=
 end_case
 
+write_settings scene
+wait_for="^zandu: demo scene: "
+run scene "$tmp/demo" 3 --demo-scene --draw-log 3 4 "$tmp/draws.txt"
+wait_for=
+grep -q "^zandu: demo scene: model loaded$" "$tmp/scene.err" || fail "scene: the demo model was not loaded"
+if [ -f "$tmp/draws.txt" ]; then
+  for f in 3 4; do
+    counts=$(sed -n "s/^frame $f draw [0-9]* indexed count \([0-9]*\) .*/\1/p" "$tmp/draws.txt" | tr '\n' ' ')
+    [ "$counts" = "6 3 3 " ] || fail "scene: frame $f indexed draws '$counts' (expected the model's 6 3 3)"
+  done
+  grep -q "^frame [125] " "$tmp/draws.txt" && fail "scene: frames outside 3..4 logged"
+  tally=$(sed -n 's/^frames drawn \([0-9]*\) presents \([0-9]*\)$/\1 \2/p' "$tmp/draws.txt")
+  read -r drawn presented <<<"${tally:-x y}"
+  [ "$drawn" = "$presented" ] && [ "$drawn" -ge 4 ] ||
+    fail "scene: frames drawn ${drawn}, presents ${presented} (expected equal, at least 4)"
+else
+  fail "scene: no draw log written"
+fi
+end_case
+
 mkdir -p "$tmp/text"
 cp -r "$tmp/demo/Data64" "$tmp/text/Data64"
 rm "$tmp/text/Data64/language/string_dic_ENG.so"
@@ -245,5 +268,5 @@ grep -q "^zandu: string dictionary sim:/string/string_dic.so: 10 entries$" "$tmp
 [ -n "$steps" ] && [ "$steps" -ge 1 ] || fail "text: the game did not run on"
 end_case
 
-echo "$((9 - failed_cases)) passed, $failed_cases failed"
+echo "$((10 - failed_cases)) passed, $failed_cases failed"
 [ $failures -eq 0 ]
