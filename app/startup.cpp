@@ -66,6 +66,7 @@
 #include "ui/text/string_table.h"
 #include "ui/text/text_language.h"
 #include "ui/text/text_system.h"
+#include "ui/window/window_conditions.h"
 
 KW::CRenderModelManager::Handle gDefaultLightSet = 0;
 
@@ -259,6 +260,8 @@ void InstallCharaHooks() {
   h.playerVehicleSpeed = GetPlayerVehicleSpeed;
   h.updateSoundListener = UpdateSoundListener;
   h.findSlashSet = BTL::CKz5BtlFileSL::FindSet;
+  h.condition[7] = [](CharaHandle c, float p) { return MotionCondTalkWindowA(7, c, p); };
+  h.condition[8] = [](CharaHandle c, float p) { return MotionCondTalkWindowB(8, c, p); };
   h.condition[9] = [](CharaHandle c, float p) { return MotionCondPlayerEvent(0, c, p); };
   h.condition[10] = [](CharaHandle c, float p) { return MotionCondPlayerEvent(1, c, p); };
   h.condition[11] = [](CharaHandle c, float p) { return MotionCondPlayerEvent(2, c, p); };
