@@ -14,10 +14,13 @@
 #      loaded and written back byte-identical, a damaged one refused;
 #   8. damaged motion files: the game starts and stops cleanly;
 #   9. without the English dictionary and with a damaged glyph map of font
-#      row 0: the fallback dictionary is read, the map refused once by name.
-#   9. with a damaged "item/itemsort.dat": the item table is empty, the file
-#      named once, and the game runs on.
-#  11. saving and loading through the access machine's test aids, a failed
+#      row 0: the fallback dictionary is read, the map refused once by name;
+#  10. the demo scene with the draw log of frames 3..4: the demo model's
+#      draws (its skinned quad, its morphed face, its glow) in both frames,
+#      and as many presents as frames drawn;
+#  11. with a damaged "item/itemsort.dat": the item table is empty, the file
+#      named once, and the game runs on;
+#  12. saving and loading through the access machine's test aids, a failed
 #      save keeping the earlier file, the agreement and the pause panel.
 # Each run has its own user data folder: the demo and damaged runs read a
 # display settings file (800 x 600 windowed, no multisampling) from it, the
@@ -32,6 +35,7 @@ tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
 failures=0
 failed_cases=0
+cases=0
 case_failed=0
 fail() {
   echo "FAIL: $*"
@@ -40,6 +44,7 @@ fail() {
 }
 # Counts the case just checked.
 end_case() {
+  cases=$((cases + 1))
   failed_cases=$((failed_cases + case_failed))
   case_failed=0
 }
@@ -241,6 +246,26 @@ python3 "$kz5save" samegame "$image" "$tmp/first.img" || fail "saveimage3: no ne
 wait_for=
 end_case
 
+write_settings scene
+wait_for="^zandu: demo scene: "
+run scene "$tmp/demo" 3 --demo-scene --draw-log 3 4 "$tmp/draws.txt"
+wait_for=
+grep -q "^zandu: demo scene: model loaded$" "$tmp/scene.err" || fail "scene: the demo model was not loaded"
+if [ -f "$tmp/draws.txt" ]; then
+  for f in 3 4; do
+    counts=$(sed -n "s/^frame $f draw [0-9]* indexed count \([0-9]*\) .*/\1/p" "$tmp/draws.txt" | tr '\n' ' ')
+    [ "$counts" = "6 3 3 " ] || fail "scene: frame $f indexed draws '$counts' (expected the model's 6 3 3)"
+  done
+  grep -q "^frame [125] " "$tmp/draws.txt" && fail "scene: frames outside 3..4 logged"
+  tally=$(sed -n 's/^frames drawn \([0-9]*\) presents \([0-9]*\)$/\1 \2/p' "$tmp/draws.txt")
+  read -r drawn presented <<<"${tally:-x y}"
+  [ "$drawn" = "$presented" ] && [ "$drawn" -ge 4 ] ||
+    fail "scene: frames drawn ${drawn}, presents ${presented} (expected equal, at least 4)"
+else
+  fail "scene: no draw log written"
+fi
+end_case
+
 mkdir -p "$tmp/text"
 cp -r "$tmp/demo/Data64" "$tmp/text/Data64"
 rm "$tmp/text/Data64/language/string_dic_ENG.so"
@@ -270,7 +295,7 @@ grep -q "^zandu: item table: 1 rows$" "$tmp/items.err" || fail "items: the item 
 end_case
 
 
-# 11. The save and load menus' access machine through its test aids: a first
+# 12. The save and load menus' access machine through its test aids: a first
 # run shows the agreement and saves to slot 0 (an 838872-byte file in the
 # remote folder that the Python reader accepts); a second run answers the
 # agreement, lists slot 0 as valid, loads it and logs the play time; a third
@@ -315,5 +340,5 @@ grep -q "end-user agreement shown" "$tmp/card4.err" && fail "card4: the accepted
 grep -q "^zandu: pause: panel drawn$" "$tmp/card4.err" || fail "card4: the pause panel was not drawn"
 end_case
 
-echo "$((12 - failed_cases)) passed, $failed_cases failed"
+echo "$((cases - failed_cases)) passed, $failed_cases failed"
 [ $failures -eq 0 ]

@@ -1,5 +1,7 @@
 #include "app/game_threads.h"
 
+#include "app/demo_scene.h"
+
 #include "engine/frame.h"
 #include "engine/sysflag.h"
 #include "engine/task.h"
@@ -34,6 +36,7 @@ void WorkThreadStep(uint64_t stepStart) {
   rs.BeginUpdateFrame(dt);
   TaskRunQueue(1);
   TaskRunQueue(6);
+  DrawDemoScene();
   rs.EndUpdateFrame(0);
   SubmitRenderFrame();
 }
@@ -69,6 +72,7 @@ uint32_t DrawThreadMain(void*) {
   while (!gDrawStop) {
     bool spinner = LoadingSpinnerDue();
     if (AcquireRenderFrame(3)) {
+      BeginDrawLogFrame();
       GfxBeginDeviceAccess();
       GfxBeginScene();
       TaskRunQueue(0);
@@ -76,6 +80,7 @@ uint32_t DrawThreadMain(void*) {
       GfxEndScene();
       rs.PresentFrame(GetSystemFlag(kFlagPaused));
       GfxEndDeviceAccess();
+      EndDrawLogFrame();
     }
     TaskRunQueue(5);
   }

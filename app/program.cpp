@@ -1,8 +1,10 @@
 // The program entry's work: the program's own options, then WinMain.
 #include "app/program.h"
 
+#include <cstdlib>
 #include <string>
 
+#include "app/demo_scene.h"
 #include "app/memory_card_option.h"
 #include "app/save_image_option.h"
 #include "app/winmain.h"
@@ -31,6 +33,18 @@ int RunProgram(int argc, char** argv) {
     }
     if (std::string(argv[i]) == "--pause") {
       SetPauseOption();
+      continue;
+    }
+    // Test and demo aids: the demo scene, and the draw log of frames FIRST..LAST.
+    if (std::string(argv[i]) == "--demo-scene") {
+      SetDemoSceneOption(true);
+      continue;
+    }
+    if (std::string(argv[i]) == "--draw-log" && i + 3 < argc) {
+      unsigned long first = std::strtoul(argv[i + 1], nullptr, 10);
+      unsigned long last = std::strtoul(argv[i + 2], nullptr, 10);
+      SetDrawLogOption(static_cast<uint32_t>(first), static_cast<uint32_t>(last), argv[i + 3]);
+      i += 3;
       continue;
     }
     if (!commandLine.empty()) commandLine += ' ';

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "app/demo_scene.h"
 #include "app/game_threads.h"
 #include "app/startup.h"
 #include "engine/sysflag.h"
@@ -284,6 +285,7 @@ int WinMain(void*, void*, const char* commandLine, int showCommand) {
     MutexTerm(&gFrameLock);
     return 0;
   }
+  StartDemoScene();
   StartGameThreads();
 
   MSG msg{};
@@ -297,6 +299,8 @@ int WinMain(void*, void*, const char* commandLine, int showCommand) {
   if (msg.message != WM_QUIT) msg.wParam = 0;
 
   StopGameThreads();
+  WriteDrawLog();
+  StopDemoScene();
   GfxLockDevice();
   SystemShutdown();
   MutexTerm(&gFrameLock);

@@ -83,6 +83,7 @@ void RenderSystem::Init(HWND window, int multithreaded, const uint32_t sizes[kSi
   // The model manager gets twice the two sizes: instances and light sets.
   const uint32_t instances = sizes_[7] ? sizes_[7] * 2 : 2048, lightSets = sizes_[8] ? sizes_[8] * 2 : 1024;
   KW::CRenderModelManager::Get()->Init(blockFlags_, instances, lightSets);
+  InitFeatureBlocks();
   callbacks_[0] = callbacks_[1] = Slot{};
   InitCommandQueues();
   for (uint32_t& f : lastCaptureFrames_) f = 0;
@@ -102,6 +103,8 @@ void RenderSystem::InitSceneRecord() {
     std::memcpy(sceneBlock_.data + static_cast<size_t>(sceneBlock_.stride) * i, &record, sizeof record);
   }
 }
+
+void RenderSystem::InitFeatureBlocks() { RunFeatureBlockResets(&GetSceneRecord().featureBlocks); }
 
 SceneRecord& RenderSystem::GetSceneRecord() {
   if (!sceneBlock_.data) InitSceneRecord();

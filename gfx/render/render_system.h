@@ -149,6 +149,32 @@ class RenderSystem {
   SceneRecord& GetDrawnSceneRecord();
   uint32_t GetBlockFlags() const { return blockFlags_; }
 
+  // Each feature's reset of its block in the write copy (start-up).
+  void InitFeatureBlocks();
+  // The blocks of the write copy of the scene record. The indexed ones
+  // answer null for an index out of range.
+  uint8_t* GetDrawEnvHeader() { return Blocks().drawEnvHeader; }
+  uint8_t* GetFogEntryA() { return Blocks().fogEntryA; }
+  uint8_t* GetFogEntryB(int i) { return Indexed(Blocks().fogEntryB, i); }
+  uint8_t* GetFogEntryC() { return Blocks().fogEntryC; }
+  uint8_t* GetFogEntryD() { return Blocks().fogEntryD; }
+  uint8_t* GetFogEntryE() { return Blocks().fogEntryE; }
+  uint8_t* GetFogEntryE2() { return Blocks().fogEntryE2; }
+  uint8_t* GetFogEntryF() { return Blocks().fogEntryF; }
+  uint8_t* GetPostEffectA(int i) { return Indexed(Blocks().postEffectA, i); }
+  uint8_t* GetPostEffectB(int i) { return Indexed(Blocks().postEffectB, i); }
+  uint8_t* GetPostEffectD() { return Blocks().postEffectD; }
+  uint8_t* GetWaterFog() { return Blocks().waterFog; }
+  uint8_t* GetWaterSurfaceA(int i) { return Indexed(Blocks().waterSurfaceA, i); }
+  uint8_t* GetWaterSurfaceB(int i) { return Indexed(Blocks().waterSurfaceB, i); }
+  uint8_t* GetWaterSurfaceC(int i) { return Indexed(Blocks().waterSurfaceC, i); }
+  uint8_t* GetShadowParams() { return Blocks().shadowParams; }
+  uint8_t* GetSkyParams() { return Blocks().skyParams; }
+  uint8_t* GetEnvParams() { return Blocks().envParams; }
+  uint8_t* GetDrawEnvExtra() { return Blocks().drawEnvExtra; }
+  uint8_t* GetDrawEnvExtra2() { return Blocks().drawEnvExtra2; }
+  uint8_t* GetSceneBlock() { return Blocks().sceneBlock; }
+
   // The game phase the 3D stage waits for; without a source it is 0.
   void SetGamePhaseSource(int32_t (*source)()) { gamePhase_ = source; }
   bool HasGamePhaseSource() const { return gamePhase_ != nullptr; }
@@ -161,6 +187,11 @@ class RenderSystem {
     Callback fn = nullptr;
     void* data = nullptr;
   };
+  FeatureBlocks& Blocks() { return GetSceneRecord().featureBlocks; }
+  template <int N>
+  static uint8_t* Indexed(FeatureBlocks::Block (&blocks)[N], int i) {
+    return i >= 0 && i < N ? blocks[i] : nullptr;
+  }
   const SceneRecord& SceneRecordRef() const { return const_cast<RenderSystem*>(this)->GetSceneRecord(); }
   void HandleDisplayChange();
   void RenderScene3D();

@@ -201,6 +201,31 @@ TEST_F(HandOverTest, SceneRecordStartsWithItsInitialValuesAndCarriesOver) {
   EXPECT_NE(&drawn, &rs.GetSceneRecord());
 }
 
+TEST_F(HandOverTest, FeatureBlocksResetAtStartUpAndCarryIntoTheNextSlot) {
+  RenderSystem& rs = RenderSystem::Get();
+  std::memset(rs.GetWaterSurfaceB(5), 0xAB, FeatureBlocks::kBlockBytes);
+  rs.GetSkyParams()[0] = 7;
+  rs.InitFeatureBlocks();
+  EXPECT_EQ(rs.GetWaterSurfaceB(5)[FeatureBlocks::kBlockBytes - 1], 0);
+  EXPECT_EQ(rs.GetSkyParams()[0], 0);
+  // Indexed blocks: out of range is none.
+  EXPECT_EQ(rs.GetWaterSurfaceB(6), nullptr);
+  EXPECT_EQ(rs.GetPostEffectA(-1), nullptr);
+  EXPECT_NE(rs.GetPostEffectA(4), nullptr);
+  EXPECT_EQ(FeatureBlockResets().size(), 25u);
+  EXPECT_STREQ(FeatureBlockResets().front().name, "ModelShadingRecord");
+  EXPECT_STREQ(FeatureBlockResets()[23].name, "ProjectionRecord");
+
+  rs.BeginUpdateFrame(1.0f / 60.0f);
+  rs.GetDrawEnvHeader()[3] = 42;
+  SubmitRenderFrame();
+  rs.BeginUpdateFrame(1.0f / 60.0f);  // the next slot starts as a copy
+  EXPECT_EQ(rs.GetDrawEnvHeader()[3], 42);
+  SubmitRenderFrame();
+  ASSERT_TRUE(AcquireRenderFrame(3));
+  EXPECT_EQ(rs.GetDrawnSceneRecord().featureBlocks.drawEnvHeader[3], 42);
+}
+
 TEST_F(HandOverTest, PassFlagsGamePhaseAndContentChooseTheStages) {
   static std::string order;
   RenderSystem& rs = RenderSystem::Get();

@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "engine/math.h"
+#include "gfx/render/frame/feature_blocks.h"
 
 namespace KW {
 class CCaptureTexture;
@@ -49,6 +50,9 @@ struct SceneRecord {
   float envColorFactors[4];
   uint8_t charaDrawA;
   uint8_t charaDrawB;
+
+  // The feature renderers' parameter blocks.
+  FeatureBlocks featureBlocks;
 
   // The values a new scene record starts with: content, identity matrices,
   // white clear colour, frame interval 1, screen scale 100 %, every pass on.

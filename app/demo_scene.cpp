@@ -1,0 +1,125 @@
+// The demo-scene and draw-log aids.
+#include "app/demo_scene.h"
+
+#include <cinttypes>
+#include <cstdio>
+#include <memory>
+
+#include "engine/file/load_file.h"
+#include "gfx/device/d3d9on11/device.h"
+#include "gfx/device/front/device.h"
+#include "gfx/model/sys_model.h"
+#include "platform/d3d11/standin.h"
+#include "platform/win32/shell.h"
+
+namespace {
+
+constexpr const char* kModelPath = "model/demo_model.dat";
+constexpr const char* kTexturePath = "model/demo_model.txd";
+
+bool gDemoScene = false;
+std::unique_ptr<CSysModelData> gDemoData;
+std::unique_ptr<CSysModelObj> gDemoObj;
+float gDemoTime = 0.0f;
+
+uint32_t gLogFirst = 0;
+uint32_t gLogLast = 0;
+std::string gLogPath;
+uint32_t gLogFrame = 0;
+uint32_t gPresentsBefore = 0;  // the device's presents before the first frame
+std::string gLogText;
+
+ID3D11DeviceContext* Context() {
+  IDirect3DDevice9Wrapper* device = GfxGetDevice();
+  return device ? device->GetImmediateContext() : nullptr;
+}
+
+// FNV-1a over a constant buffer's bytes at the draw.
+uint32_t Hash(const std::vector<uint8_t>& bytes) {
+  uint32_t h = 2166136261u;
+  for (uint8_t b : bytes) h = (h ^ b) * 16777619u;
+  return h;
+}
+
+}  // namespace
+
+void SetDemoSceneOption(bool on) { gDemoScene = on; }
+bool DemoSceneOn() { return gDemoScene; }
+
+void StartDemoScene() {
+  if (!gDemoScene) return;
+  auto data = std::make_unique<CSysModelData>();
+  base::Status loaded = data->Load(kModelPath, kTexturePath);
+  auto obj = std::make_unique<CSysModelObj>();
+  if (loaded) loaded = obj->Create(data.get());
+  if (!loaded) {
+    DebugPrintf("demo scene: no model: %s\n", loaded.error().ToString().c_str());
+    return;
+  }
+  obj->SetLooping(true);
+  gDemoData = std::move(data);
+  gDemoObj = std::move(obj);
+  DebugPrintf("demo scene: model loaded\n");
+}
+
+void DrawDemoScene() {
+  if (!gDemoObj) return;
+  gDemoTime += 1000.0f / 60.0f;
+  float end = gDemoObj->GetEndFrame();
+  if (end > 0.0f && gDemoTime > end) gDemoTime = 0.0f;
+  gDemoObj->SetFrame(gDemoTime);
+  gDemoObj->Draw(0, 0);
+}
+
+void StopDemoScene() {
+  if (gDemoObj) gDemoObj->ReleaseNow();
+  gDemoObj.reset();
+  gDemoData.reset();
+}
+
+void SetDrawLogOption(uint32_t first, uint32_t last, const std::string& path) {
+  gLogFirst = first;
+  gLogLast = last;
+  gLogPath = path;
+}
+
+void BeginDrawLogFrame() {
+  if (gLogPath.empty()) return;
+  if (gLogFrame++ == 0) gPresentsBefore = GfxGetPresentCount();
+  if (ID3D11DeviceContext* ctx = Context()) {
+    platform::d3d11::ClearDraws(ctx);
+    platform::d3d11::SetDrawRecording(ctx, gLogFrame >= gLogFirst && gLogFrame <= gLogLast);
+  }
+}
+
+void EndDrawLogFrame() {
+  if (gLogPath.empty() || gLogFrame < gLogFirst || gLogFrame > gLogLast) return;
+  ID3D11DeviceContext* ctx = Context();
+  if (!ctx) return;
+  const std::vector<platform::d3d11::DrawRecord>& draws = platform::d3d11::Draws(ctx);
+  char line[256];
+  for (size_t i = 0; i < draws.size(); ++i) {
+    const platform::d3d11::DrawRecord& d = draws[i];
+    std::snprintf(line, sizeof line,
+                  "frame %u draw %zu %s count %u start %u base %d topology %d viewport %.0fx%.0f vs0 %zu:%08" PRIx32
+                  " ps0 %zu:%08" PRIx32 " blend %d depth %d\n",
+                  gLogFrame, i, d.indexed ? "indexed" : "plain", d.count, d.start, d.baseVertex,
+                  static_cast<int>(d.topology), d.viewport.Width, d.viewport.Height, d.vsConstants[0].bytes.size(),
+                  Hash(d.vsConstants[0].bytes), d.psConstants[0].bytes.size(), Hash(d.psConstants[0].bytes),
+                  d.hasBlend && d.blend.RenderTarget[0].BlendEnable ? 1 : 0,
+                  d.hasDepthStencil && d.depthStencil.DepthEnable ? 1 : 0);
+    gLogText += line;
+  }
+  platform::d3d11::ClearDraws(ctx);
+}
+
+void WriteDrawLog() {
+  if (gLogPath.empty()) return;
+  char line[128];
+  // Frames the draw loop drew, and the presents made since the first (the
+  // boot logos' presents come before it).
+  std::snprintf(line, sizeof line, "frames drawn %u presents %u\n", gLogFrame, GfxGetPresentCount() - gPresentsBefore);
+  std::string text = gLogText + line;
+  if (!platform::win32::WriteFileAtomic(gLogPath, text.data(), text.size()))
+    DebugPrintf("draw log could not be written to %s\n", gLogPath.c_str());
+}

@@ -1,0 +1,28 @@
+// Test and demo aids of the game program:
+// - "--demo-scene": the demo model (model/demo_model.dat with its texture)
+//   loaded after start-up and drawn in every work step, playing its clip;
+// - "--draw-log FIRST LAST PATH": the draw thread writes the recorded draws
+//   of drawn frames FIRST..LAST (counted from 1) to the text file PATH, one
+//   line per draw, and a last line with the frames the draw loop drew and
+//   the presents made since its first frame.
+#pragma once
+#include <cstdint>
+#include <string>
+
+void SetDemoSceneOption(bool on);
+bool DemoSceneOn();
+// Loads the demo model (before the game threads start); a failure is logged
+// once and the scene stays empty.
+void StartDemoScene();
+// Work thread, inside the update frame: draws the model.
+void DrawDemoScene();
+// After the game threads have stopped: releases the model.
+void StopDemoScene();
+
+void SetDrawLogOption(uint32_t first, uint32_t last, const std::string& path);
+// Draw thread, before a frame is drawn: turns recording on for the range.
+void BeginDrawLogFrame();
+// Draw thread, after a frame has been presented: notes its draws.
+void EndDrawLogFrame();
+// After the game threads have stopped: writes the file.
+void WriteDrawLog();
