@@ -1,0 +1,24 @@
+// What the text layer asks of the menus and the game settings above it. The
+// menu framework installs these at start-up; without a hook a call answers
+// "nothing": no name for a tag, button type clear, no key assignment.
+#pragma once
+#include <cstdint>
+#include <string>
+
+namespace ui::text {
+struct TextMenuHooks {
+  // The name for a party-name tag ("BOK", "BOK_P" ...); false when unknown.
+  bool (*expandNameTags)(const char* tag, std::string* name) = nullptr;
+  // The button-type setting of the game settings.
+  int32_t (*getConfigButtonType)() = nullptr;
+  // The button bit assigned to entry `entry` of pad `pad`'s key assignment.
+  uint32_t (*getConfigKeyAssign)(int32_t pad, int32_t entry) = nullptr;
+};
+void SetTextMenuHooks(const TextMenuHooks& hooks);
+const TextMenuHooks& GetTextMenuHooks();
+
+// Calls through the hooks with their "nothing" answers.
+bool ExpandNameTag(const char* tag, std::string* name);
+int32_t GetConfigButtonType();
+uint32_t GetConfigKeyAssign(int32_t pad, int32_t entry);
+}  // namespace ui::text
