@@ -18,4 +18,14 @@ int32_t GetConfigButtonType() {
 uint32_t GetConfigKeyAssign(int32_t pad, int32_t entry) {
   return gTextMenuHooks.getConfigKeyAssign != nullptr ? gTextMenuHooks.getConfigKeyAssign(pad, entry) : 0;
 }
+bool MenuManagerExists() { return gTextMenuHooks.menuManagerExists != nullptr && gTextMenuHooks.menuManagerExists(); }
+int32_t GetMenuRootIndex() {
+  return gTextMenuHooks.getMenuRootIndex != nullptr ? gTextMenuHooks.getMenuRootIndex() : -1;
+}
+std::string GetFocusedMenuTypeName() {
+  return gTextMenuHooks.getFocusedMenuTypeName != nullptr ? gTextMenuHooks.getFocusedMenuTypeName() : std::string();
+}
+bool AreBattleUnitsActive() {
+  return gTextMenuHooks.battleUnitsActive != nullptr && gTextMenuHooks.battleUnitsActive();
+}
 }  // namespace ui::text
