@@ -12,7 +12,8 @@
 #   6. SIGTERM while the game starts: it ends within 1 s;
 #   7. the save-image aid: the new-game image read by the Python reader,
 #      loaded and written back byte-identical, a damaged one refused;
-#   8. without the English dictionary and with a damaged glyph map of font
+#   8. damaged motion files: the game starts and stops cleanly;
+#   9. without the English dictionary and with a damaged glyph map of font
 #      row 0: the fallback dictionary is read, the map refused once by name.
 # Each run has its own user data folder: the demo and damaged runs read a
 # display settings file (800 x 600 windowed, no multisampling) from it, the
@@ -106,10 +107,19 @@ grep -q "^zandu: data folder .*/Data64$" "$tmp/demo.err" || fail "demo: the data
 drema_runs=$(sed -n 's/^zandu: drema task runs \([0-9]*\) programs 0$/\1/p' "$tmp/demo.err")
 [ -n "$drema_runs" ] && [ "$drema_runs" -ge 1 ] || fail "demo: TaskWorkDrema did not run, or programs were left loaded"
 grep -q "^zandu: settings: .*/settings.ini$" "$tmp/demo.err" || fail "demo: the settings file was not named"
+# Game-data start-up loaded both motion files, and the eight character
+# tasks ran in (nearly) every work step since they were made.
+chara_line=$(sed -n 's/^zandu: motion definitions \([0-9]*\) scripts \([0-9]*\), chara task runs \([0-9]*\) of \([0-9]*\)$/\1 \2 \3 \4/p' "$tmp/demo.err")
+read -r defines scripts chara_runs chara_steps <<<"${chara_line:-0 0 0 0}"
+if [ "$defines" -lt 1 ] || [ "$scripts" -lt 1 ] || [ "$chara_runs" -lt 1 ] || [ $((chara_steps - chara_runs)) -gt 3 ]; then
+  fail "demo: motion and character line '${chara_line}' (expected definitions and scripts, task runs within 3 of the steps)"
+fi
 grep -q "^zandu: no display, running headless" "$tmp/demo.err" || fail "demo: headless mode was not told"
 cmp -s "$tmp/settings.expected" "$(settings_dir demo)/settings.ini" || fail "demo: a valid settings file was rewritten"
 grep -q "^zandu: shader pack loaded, system textures 2$" "$tmp/demo.err" ||
   fail "demo: the demo shader pack and the two system textures were not loaded"
+grep -q "^zandu: system pack slots 137, ramp values 36, feature programs missing 0$" "$tmp/demo.err" ||
+  fail "demo: the system pack did not fill every slot, or a feature program was missing"
 # The menu start-up read the dictionary, the icon textures and font row 0.
 grep -q "^zandu: string dictionary language/string_dic_ENG.so: 10 entries$" "$tmp/demo.err" ||
   fail "demo: the English dictionary and its entry count were not told"
@@ -147,12 +157,25 @@ cp -r "$tmp/demo/Data64" "$tmp/damaged/Data64"
 head -c 10 "$tmp/demo/Data64/common.svo" >"$tmp/damaged/Data64/common.svo"
 printf 'FPS4\377\377\377\377garbage' >"$tmp/damaged/Data64/map.svo"
 rm "$tmp/damaged/Data64/UI.svo"
+head -c 10 "$tmp/demo/Data64/lib_data/syspack.dav" >"$tmp/damaged/Data64/lib_data/syspack.dav"
 write_settings damaged
 printf '[KEYBOARD_AND_MOUSE\nACTION_Confirm = 99999999999\n\377\376garbage\n[PlayerSettings]\nPlayer1 = -7\n' \
   >"$(keys_file damaged)"
 run damaged "$tmp/damaged" 1
 grep -q "^zandu: shader pack loaded, system textures 0$" "$tmp/damaged.err" ||
   fail "damaged: a damaged common archive should leave the system textures empty, the shader pack loaded"
+grep -q "^zandu: system pack not loaded: " "$tmp/damaged.err" || fail "damaged: the damaged system pack was not told"
+grep -q "^zandu: system pack slots 0, ramp values 0, " "$tmp/damaged.err" ||
+  fail "damaged: a damaged system pack should leave its tables empty"
+end_case
+
+# Damaged motion files: the game starts and stops cleanly without them.
+mkdir -p "$tmp/motion"
+"$demodata" "$tmp/motion/Data64" --damage=motion >/dev/null || fail "demodata --damage=motion failed"
+write_settings motion
+wait_for="(no motion scripts)" run motion "$tmp/motion" 1
+grep -q "^zandu: motion definitions 0 scripts 0, " "$tmp/motion.err" || fail "motion: damaged motion files were not refused"
+grep -q "motiondefines.dat: .*(no motion definitions)" "$tmp/motion.err" || fail "motion: the damaged definitions were not told"
 end_case
 
 # A process id that no longer runs, for the temporary file of a save cut short.

@@ -49,6 +49,7 @@
 #include "gfx/device/texture/texture.h"
 #include "gfx/device/texture/texture_dictionary.h"
 #include "gfx/model/camera_hooks.h"
+#include "gfx/model/chara_hooks.h"
 #include "gfx/model/collision/shape_world.h"
 #include "gfx/model/field_hooks.h"
 #include "gfx/render/render_system.h"
@@ -67,8 +68,9 @@
 #include "ui/text/string_table.h"
 #include "ui/text/text_language.h"
 #include "ui/text/text_system.h"
+#include "ui/window/window_conditions.h"
 
-KW::CRenderModelManager::LightSet* gDefaultLightSet = nullptr;
+KW::CRenderModelManager::Handle gDefaultLightSet = 0;
 
 namespace {
 
@@ -244,11 +246,42 @@ void InstallDremaWaits() {
   script::drema::RegisterDremaCommands();
 }
 
+// The character system's calls into events, maps, sound, battle data and
+// NPCs.
+void InstallCharaHooks() {
+  CharaServiceHooks h;
+  h.isFading = IsFading;
+  h.getFadeAlpha = GetFadeAlpha;
+  h.isMacroCameraActive = IsMacroCameraActive;
+  h.mapIsActive = MapIsActive;
+  h.findMapAtPosition = [](const Vec3& p) { return FindMapAtPosition(p.x, p.y, p.z); };
+  h.queryGroundHit = [](MapHandle map, const Vec3& p, float step, float* height) {
+    return QueryMapGroundHit(map, p.x, p.y, p.z, step, height);
+  };
+  h.setGroundQueryFailed = SetGroundQueryFailed;
+  h.playerVehicleSpeed = GetPlayerVehicleSpeed;
+  h.updateSoundListener = UpdateSoundListener;
+  h.findSlashSet = BTL::CKz5BtlFileSL::FindSet;
+  h.condition[7] = [](CharaHandle c, float p) { return MotionCondTalkWindowA(7, c, p); };
+  h.condition[8] = [](CharaHandle c, float p) { return MotionCondTalkWindowB(8, c, p); };
+  h.condition[9] = [](CharaHandle c, float p) { return MotionCondPlayerEvent(0, c, p); };
+  h.condition[10] = [](CharaHandle c, float p) { return MotionCondPlayerEvent(1, c, p); };
+  h.condition[11] = [](CharaHandle c, float p) { return MotionCondPlayerEvent(2, c, p); };
+  h.condition[12] = [](CharaHandle c, float p) { return MotionCondPlayerEvent(3, c, p); };
+  h.condition[13] = [](CharaHandle c, float p) { return MotionCondNpc(0, c, p); };
+  h.condition[14] = [](CharaHandle c, float p) { return MotionCondNpc(1, c, p); };
+  h.condition[15] = [](CharaHandle c, float p) { return MotionCondNpc(2, c, p); };
+  h.condition[16] = [](CharaHandle c, float p) { return MotionCondNpc(3, c, p); };
+  h.condition[20] = MotionCondAppeal;
+  SetCharaServiceHooks(h);
+}
+
 }  // namespace
 
 void InstallServiceHooks() {
   engine::file::SetDebugPrintSink(PrintToStandardError);
   InstallRenderHooks();
+  RenderSystem::Get().SetGamePhaseSource(GetFieldModeValue);
   SetTextureLanguageSource(GetTextLanguage);
   SetSystemFlagHooks(SystemFlagHooks{SuppressPostAntialias, ResetCameraHistory, BattleActive});
   SetLogHooks(LogHooks{ReadActivePad});
@@ -272,6 +305,7 @@ void InstallServiceHooks() {
                                                    e->amplitude,  {e->scales[0], e->scales[1], e->scales[2]}};
                                        return true;
                                      }});
+  InstallCharaHooks();
   SetModelCameraHooks(ModelCameraHooks{[](int queue, int32_t key, const Matrix4& world) {
     CLibCamera* camera = GetLibCamera();
     return camera && camera->Apply(queue, key, world);
@@ -428,6 +462,7 @@ std::vector<std::string> MissingServiceHooks() {
   need(frame.submitRenderFrame, "frame: submitRenderFrame");
   const TaskRenderHooks& tasks = TaskGetRenderHooks();
   need(tasks.renderFrame, "scheduler: renderFrame");
+  need(RenderSystem::Get().HasGamePhaseSource(), "renderer: game phase");
   need(tasks.setRenderCallback, "scheduler: setRenderCallback");
   const GfxRendererHooks& gfx = GfxGetRendererHooks();
   need(gfx.initFeatureRenderers, "renderer: initFeatureRenderers");

@@ -32,7 +32,7 @@ bool GameDataInit();
 void SystemShutdown();
 
 // The default light set made by SystemInit.
-extern KW::CRenderModelManager::LightSet* gDefaultLightSet;
+extern KW::CRenderModelManager::Handle gDefaultLightSet;
 
 // The system object: the start-up of the engine services that exist before
 // the first frame (memory, the file system and the "sim:" device, timers,

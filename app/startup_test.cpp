@@ -107,7 +107,7 @@ TEST(Startup, EachStepRunsOnceInTableOrderAndShutdownUndoesStartUp) {
   EXPECT_EQ(gSteps.front(), "SteamAPI_Init");
   EXPECT_EQ(gSteps.back(), "TitleBootRegister");
   EXPECT_EQ(gFrameInterval, 1);
-  EXPECT_NE(gDefaultLightSet, nullptr);
+  EXPECT_NE(gDefaultLightSet, 0u);
   EXPECT_EQ(gScriptPadBits[1], 64);
   EXPECT_EQ(gScriptPadBits[4], 16);
   EXPECT_EQ(gUserSlots[1], -1);

@@ -39,7 +39,7 @@ void SystemTasksInit() {
 void UpdateDrawEnvironment() {
   if (GetThreadKind() != 1) return;
   RenderSystem& rs = RenderSystem::Get();
-  RenderFrameContext& ctx = rs.GetFrameContext();
+  SceneRecord& ctx = rs.GetSceneRecord();
   const bool movie = GetSystemFlag(kFlagMovie);
   // Frame interval: every frame during a movie.
   rs.SetFrameInterval(movie ? 1 : gFrameInterval);

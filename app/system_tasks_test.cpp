@@ -52,7 +52,7 @@ TEST_F(SystemTasks, DrawEnvironmentReachesTheFrameOnTheWorkThreadOnly) {
   gDrawEnvValues.switchB = 1;
   gDrawEnvValues.colorFactors[2] = 0.5f;
   gWorldMapDrawValues[1] = 7.0;
-  RenderFrameContext& ctx = RenderSystem::Get().GetFrameContext();
+  SceneRecord& ctx = RenderSystem::Get().GetSceneRecord();
 
   // On the draw thread nothing changes.
   gDrawThreadId = platform::win32::CurrentThreadId();

@@ -3,7 +3,10 @@
 // standard error of how many work steps ran, the DREMA task's runs and the
 // programs still loaded, how many frames the device front end presented next
 // to the count of the swap chain under it, what start-up loaded (the shader
-// pack and the system textures) and the input devices.
+// pack, the system textures, the system pack and the feature programs), the
+// input devices, the motion files and the runs of the eight character tasks
+// beside the work steps since they were made.
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -14,6 +17,10 @@
 #include "engine/task.h"
 #include "gfx/device/front/device.h"
 #include "gfx/device/shader/shader_pack.h"
+#include "gfx/model/chara_object.h"
+#include "gfx/model/motion_defines.h"
+#include "gfx/render/frame/feature_programs.h"
+#include "gfx/render/frame/sys_pack.h"
 #include "input/devices/mouse.h"
 #include "input/input.h"
 #include "platform/d3d11/standin.h"
@@ -40,11 +47,25 @@ int main(int argc, char** argv) {
   const TextureBlock* system = GetSystemTexDic().GetBlock();
   std::fprintf(stderr, "zandu: shader pack %s, system textures %u\n", IsShaderPackLoaded() ? "loaded" : "missing",
                system ? system->count2D : 0u);
+  // The renderer's start-up: the system pack's filled slots and ramp values,
+  // and the feature programs the shader pack lacked.
+  uint32_t missingPrograms = 0;
+  for (int e = 0; e < kFeatureProgramEntries; ++e)
+    for (int k = 0; k < GetFeatureProgramEntry(e).count; ++k)
+      if (GetFeatureProgram(e, k) == kMissingProgram) ++missingPrograms;
+  std::fprintf(stderr, "zandu: system pack slots %u, ramp values %zu, feature programs missing %u\n",
+               GetSysPackFilledSlots(), GetSysRampTable().size(), missingPrograms);
   if (VInputMgr* input = GetInputManager()) {
     const auto* mouse = dynamic_cast<const VMouseWindows*>(input->GetMouse());
     std::fprintf(stderr, "zandu: input devices %d, pads %d, mouse open %d, updates %llu\n", input->GetDeviceCount(),
                  input->CountConnectedPads() - 1, mouse && mouse->hasDevice ? 1 : 0,
                  static_cast<unsigned long long>(GetInputUpdateCount()));
   }
+  int64_t charaRuns = GetCharaTaskRuns(0);
+  for (int i = 1; i < 8; ++i) charaRuns = std::min(charaRuns, GetCharaTaskRuns(i));
+  std::fprintf(stderr, "zandu: motion definitions %d scripts %d, chara task runs %lld of %lld\n",
+               GetMotionDefineCount(), GetMotionScriptCount(), static_cast<long long>(charaRuns),
+               static_cast<long long>(
+                   GetCharaSystemStartStep() < 0 ? 0 : TaskQueueGetFrameCount(1) - GetCharaSystemStartStep()));
   return code;
 }

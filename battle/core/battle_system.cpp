@@ -23,3 +23,5 @@ bool BTL::IsBattleActive(int, uint32_t* out) {
   if (out) *out = 0;
   return false;
 }
+
+const void* BTL::CKz5BtlFileSL::FindSet(const char*) { return nullptr; }

@@ -11,4 +11,12 @@ void InitBattleSystem();
 void LoadBtlSystemBgData();
 // Query 4: true while a battle runs; `out` (optional) receives 0.
 bool IsBattleActive(int query, uint32_t* out);
+
+// The SL table of the battle data: the slash set of a name, which motion
+// trails are shaped from. The battle data comes with the battle issues:
+// until then no set is found.
+class CKz5BtlFileSL {
+ public:
+  static const void* FindSet(const char* name);
+};
 }  // namespace BTL

@@ -36,3 +36,16 @@ void RegisterSnowBoardSaveBlock() { game::save::RegisterPlainBlock("SnowBoard", 
 
 // No skit table is loaded yet: no skit counts as seen.
 float GetChatCompletionRate() { return 0.0f; }
+
+namespace {
+std::atomic<int32_t> gFieldModeValue{0};
+}  // namespace
+
+int32_t GetFieldModeValue() { return gFieldModeValue.load(std::memory_order_relaxed); }
+void SetFieldModeValue(int32_t value) { gFieldModeValue.store(value, std::memory_order_relaxed); }
+
+bool IsFading() { return false; }
+float GetFadeAlpha() { return 0.0f; }
+bool IsMacroCameraActive() { return false; }
+bool MotionCondPlayerEvent(int, uint64_t, float) { return false; }
+bool MotionCondAppeal(uint64_t, float) { return false; }

@@ -11,6 +11,10 @@ void SetSkitMovieOption(uint32_t threadId);
 uint32_t GetSkitMovieRenderThread();
 // The current fade color (ARGB), 0 without a fade.
 uint32_t GetFadeColor();
+// The global game phase; the renderer draws its 3D stage only while it is
+// non-zero. 0 until the field sets one.
+int32_t GetFieldModeValue();
+void SetFieldModeValue(int32_t value);
 
 void InitSetModelPC();
 void InitMacroCameras();
@@ -31,3 +35,13 @@ void InitItemInfo();
 void RegisterSnowBoardSaveBlock();
 // The percentage 0-100 of skits seen.
 float GetChatCompletionRate();
+
+// What characters ask of events: whether a screen fade runs and its alpha,
+// whether an event macro camera is active, and the event states that motion
+// scripts test (conditions 9-12 of the player character, 20 of a
+// participant). No event runs yet: no fade, no camera, every state false.
+bool IsFading();
+float GetFadeAlpha();
+bool IsMacroCameraActive();
+bool MotionCondPlayerEvent(int which, uint64_t chara, float parameter);
+bool MotionCondAppeal(uint64_t chara, float parameter);

@@ -89,3 +89,9 @@ void ResetCameraHistory() { gCameraHistoryResets.fetch_add(1); }
 int GetCameraHistoryResets() { return gCameraHistoryResets.load(); }
 
 void CameraApplyToRenderer(uint64_t*, int) {}
+
+bool MapIsActive(uint64_t) { return false; }
+uint64_t FindMapAtPosition(float, float, float) { return 0; }
+bool QueryMapGroundHit(uint64_t, float, float, float, float, float*) { return false; }
+void SetGroundQueryFailed() {}
+bool GetPlayerVehicleSpeed(float*) { return false; }

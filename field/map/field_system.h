@@ -63,3 +63,13 @@ struct MapWindEntry {
 };
 // The current map's wind entry; null while no map with wind is loaded.
 const MapWindEntry* CurrentMapWindEntry();
+
+// What characters ask of maps: whether a map is active, the map under a
+// position, the ground height below a position, the ground-query failure
+// marker, and the speed of the vehicle the player rides. No map is loaded
+// yet: nothing is active or found, no vehicle is ridden.
+bool MapIsActive(uint64_t map);
+uint64_t FindMapAtPosition(float x, float y, float z);
+bool QueryMapGroundHit(uint64_t map, float x, float y, float z, float stepHeight, float* height);
+void SetGroundQueryFailed();
+bool GetPlayerVehicleSpeed(float* speed);

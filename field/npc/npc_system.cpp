@@ -10,3 +10,5 @@ uint8_t gStandbyEnemy[3112];
 }  // namespace
 
 void AiObjectPoolInit() { game::save::RegisterPlainBlock("STANDBYENEMY", gStandbyEnemy, sizeof gStandbyEnemy, 128); }
+
+bool MotionCondNpc(int, uint64_t, float) { return false; }

@@ -1,5 +1,10 @@
 // NPCs and navigation as the engine core uses them: the AI object pool.
 #pragma once
+#include <cstdint>
 
 // Resets the 1024-slot AI object pool.
 void AiObjectPoolInit();
+
+// The NPC states that motion scripts test of a character (conditions 13-16:
+// talking, two NPC kinds, the NPC type). No NPC exists yet: all false.
+bool MotionCondNpc(int which, uint64_t chara, float parameter);

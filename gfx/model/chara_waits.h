@@ -1,7 +1,7 @@
 // The character waits that DREMA scripts suspend on, by person id: turning
 // (kind 9), motion playing (kind 15) and a pending motion state (kind 35).
-// Character objects come with the character issue; until then no character
-// of any person exists and the waits end at once.
+// Turning and motion wait on the character objects of that person (0: any);
+// the motion state has no owner yet and ends at once.
 #pragma once
 #include <cstdint>
 

@@ -4,9 +4,6 @@ namespace {
 PartyModelSystem gPartyModels;
 }
 
-void InitCharaDataTables() {}
-void InitMotionSystem() {}
-void InitCharaSystem() {}
 void InitAttachmentSystem() {}
 void TermAttachmentSystem() {}
 
@@ -20,6 +17,3 @@ void UpdatePartyModels(PartyModelSystem* system, int mode) {
   if (system && system->initialised) system->loadedMode = mode;
 }
 bool CommitPartyModelChanges(PartyModelSystem* system, int mode) { return system && system->loadedMode == mode; }
-
-int32_t GetCharaCountA() { return 0; }
-int32_t GetCharaCountB() { return 0; }

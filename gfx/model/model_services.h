@@ -1,16 +1,13 @@
 // The model, character and party-model services that start-up, shutdown and
-// the loading spinner call. The model issues bring them with their own
-// folder; until then these keep only their start-up state.
+// the loading spinner call. The motion system and the character objects
+// start in their own files; the rest keep only their start-up state here.
 #pragma once
 #include <cstdint>
 
-void InitCharaDataTables();
-void InitMotionSystem();
-void InitCharaSystem();
-// The model-enabled characters with flag bit 22 (A) or 23 (B) counted by the
-// last character update; none until the character objects come.
-int32_t GetCharaCountA();
-int32_t GetCharaCountB();
+#include "gfx/model/chara_model_tables.h"
+#include "gfx/model/chara_object.h"
+#include "gfx/model/motion_library.h"
+
 void InitAttachmentSystem();
 void TermAttachmentSystem();
 

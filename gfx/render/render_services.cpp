@@ -5,18 +5,8 @@
 
 #include "gfx/device/front/device.h"
 #include "gfx/model/model_draw_state.h"
-
-KW::CRenderModelManager* KW::CRenderModelManager::Get() {
-  static CRenderModelManager instance;
-  return &instance;
-}
-
-KW::CRenderModelManager::LightSet* KW::CRenderModelManager::CreateLightSet(int kind) {
-  if (used_ >= kLightSets) return nullptr;
-  LightSet* s = &sets_[used_++];
-  *s = LightSet{kind, 0, {50.0f, 50.0f, 50.0f}};
-  return s;
-}
+#include "gfx/render/frame/feature_programs.h"
+#include "gfx/render/render_system.h"
 
 namespace {
 CScreenBlur gScreenBlur;
@@ -37,17 +27,12 @@ namespace {
 int gRenderWorkerEntries = 0;
 }  // namespace
 
-// The model renderer looks up its shader program.
-void InitFeatureRenderers() { InitModelShader(); }
-
-void LoadSysPack() {
-  GfxMemoryMarkBegin();
-  GfxMemoryMarkEnd();
-}
-
-void InitCustomScreenTextures() {
-  GfxMemoryMarkBegin();
-  GfxMemoryMarkEnd();
+// The model renderer and every feature look up their shader programs; then
+// the frame slots.
+void InitFeatureRenderers() {
+  InitModelShader();
+  InitFeaturePrograms();
+  InitFrameSlots();
 }
 
 void RenderWorkerInit(int entries) { gRenderWorkerEntries = entries; }

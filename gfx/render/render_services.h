@@ -1,34 +1,13 @@
 // Renderer services that start-up, the window procedure and the loading
-// spinner call: the model manager's light sets and pass mode, the screen
-// blur and the stencil-order table. (Drawing user-memory vertices with the
+// spinner call: the screen blur and the stencil-order table (the model
+// manager is frame/model_manager.h). (Drawing user-memory vertices with the
 // program of a slot is DrawWithProgram in gfx/device/render_queue.h.) The
 // scene passes come with the renderer issues; until then these keep their
 // state and draw nothing.
 #pragma once
 #include <cstdint>
 
-namespace KW {
-class CRenderModelManager {
- public:
-  struct LightSet {
-    int32_t kind;
-    int32_t lightCount;
-    float params[3];
-  };
-  static CRenderModelManager* Get();
-  // A light set from the pool: no lights, three parameters of 50.0. Null
-  // when the pool is used up.
-  LightSet* CreateLightSet(int kind);
-  void SetPassMode(int mode) { passMode_ = mode; }
-  int GetPassMode() const { return passMode_; }
-
- private:
-  static constexpr int kLightSets = 64;
-  LightSet sets_[kLightSets] = {};
-  int used_ = 0;
-  int passMode_ = 0;
-};
-}  // namespace KW
+#include "gfx/render/frame/model_manager.h"
 
 class CScreenBlur {
  public:
@@ -47,12 +26,9 @@ CScreenBlur* GetScreenBlur();
 void InitStencilOrder();
 
 // The renderer's parts of the graphics start-up (GfxInit calls them through
-// its renderer hooks). No feature renderer, system pack or custom screen
-// target exists yet: they keep the device-memory bracket and record what
-// they were asked.
+// its renderer hooks; LoadSysPack is in frame/sys_pack.h and
+// InitCustomScreenTextures in frame/screen_targets.h).
 void InitFeatureRenderers();
-void LoadSysPack();
-void InitCustomScreenTextures();
 // The particle render worker with `entries` entries (GfxInit passes 6000).
 void RenderWorkerInit(int entries);
 int GetRenderWorkerEntries();

@@ -3,13 +3,21 @@
 #include <cstring>
 #include <mutex>
 
+#include "engine/file/sim_file.h"
 #include "engine/frame.h"
 #include "engine/memory.h"
 #include "engine/task.h"
 #include "engine/thread.h"
+#include "gfx/device/d3d9on11/device.h"
 #include "gfx/device/front/device.h"
+#include "gfx/device/front/display_settings.h"
+#include "gfx/device/front/gfx_helpers.h"
 #include "gfx/device/queue/render_jobs.h"
 #include "gfx/device/front/render_state.h"
+#include "gfx/render/frame/model_manager.h"
+#include "gfx/render/frame/screen_targets.h"
+#include "gfx/render/frame/sys_pack.h"
+#include "gfx/render/post/screen_blends.h"
 #include "gfx/render/render_services.h"
 
 namespace {
@@ -64,34 +72,75 @@ RenderSystem& RenderSystem::Get() {
   return instance;
 }
 
-void RenderSystem::Init(HWND window, int mode, const uint32_t sizes[kSizeCount]) {
+void RenderSystem::Init(HWND window, int multithreaded, const uint32_t sizes[kSizeCount]) {
   if (initialised_) return;
   window_ = window;
-  mode_ = mode;
   if (sizes) std::memcpy(sizes_, sizes, sizeof sizes_);
   GfxInit(window);
+  multithreaded_ = multithreaded;
+  blockFlags_ = multithreaded ? 0 : FrameTripleBuffer::kSingle;
+  InitSceneRecord();
+  // The model manager gets twice the two sizes: instances and light sets.
+  const uint32_t instances = sizes_[7] ? sizes_[7] * 2 : 2048, lightSets = sizes_[8] ? sizes_[8] * 2 : 1024;
+  KW::CRenderModelManager::Get()->Init(blockFlags_, instances, lightSets);
+  callbacks_[0] = callbacks_[1] = Slot{};
   InitCommandQueues();
+  for (uint32_t& f : lastCaptureFrames_) f = 0;
+  drawnFrame_.store(0);
+  captureSyncRequest_.store(0);
+  captureSyncTarget_ = 0;
   MemUpdateStats();
   initialised_ = true;
 }
 
+void RenderSystem::InitSceneRecord() {
+  if (!sceneBlock_.data && !FrameTripleBuffer::Init(&sceneBlock_, nullptr, sizeof(SceneRecord), blockFlags_)) return;
+  const uint32_t copies = (sceneBlock_.flags & FrameTripleBuffer::kSingle) ? 1 : 3;
+  for (uint32_t i = 0; i < copies; ++i) {
+    SceneRecord record;
+    record.SetDefaults();
+    std::memcpy(sceneBlock_.data + static_cast<size_t>(sceneBlock_.stride) * i, &record, sizeof record);
+  }
+}
+
+SceneRecord& RenderSystem::GetSceneRecord() {
+  if (!sceneBlock_.data) InitSceneRecord();
+  return *reinterpret_cast<SceneRecord*>(sceneBlock_.work);
+}
+
+SceneRecord& RenderSystem::GetDrawnSceneRecord() {
+  if (!sceneBlock_.data) InitSceneRecord();
+  return *reinterpret_cast<SceneRecord*>(sceneBlock_.draw ? sceneBlock_.draw : sceneBlock_.work);
+}
+
 bool RenderSystem::InitCommandQueues() {
-  if (!RenderQueuesInit()) return false;
+  // Lists 0..5 and the ring take the sizes Init was given (built-in ones
+  // when none were).
+  const bool sized = sizes_[0] != 0;
+  if (!RenderQueuesInit(sized ? sizes_ : nullptr, sized ? sizes_[6] : 0)) return false;
   if (!preRenderRing_.IsReady() && !preRenderRing_.Init(kPreRenderRingBytes, 0)) return false;
   return true;
 }
 
 void RenderSystem::BeginUpdateFrame(float dt) {
+  ResetPerfTimers();
   uint32_t frame = frameCount_.fetch_add(1) + 1;
   stepLength_ = dt;
-  frameTime_ += dt;
+  SceneRecord& record = GetSceneRecord();
+  record.frameNumber = frame;
+  record.dt = dt;
+  record.time += dt;
+  KW::CRenderModelManager::Get()->SetUpdateFrame(frame);
   RenderQueuesBeginFrame(frame);
 }
 
 void RenderSystem::EndUpdateFrame(int) {
+  KW::CRenderModelManager::Get()->EndFrame();
   RenderQueuesEndFrame();
   WaitForCaptureSync();
   preRenderRing_.Publish();
+  GfxLatchScratchHighWater();
+  LatchPerfTimers();
 }
 
 // A capture requested in frame N holds the end of frame N + 1 until the draw
@@ -110,42 +159,220 @@ bool RenderSystem::SetRenderCallback(int index, Callback fn, void* data) {
   return true;
 }
 
+void RenderSystem::HandleDisplayChange() {
+  if (!IsDisplayModeChanged()) return;
+  DisplaySettings& ds = GetDisplaySettings();
+  if (ds.windowMode == 2) {
+    DisplaySettings desktop = GetDesktopSize();
+    ds.resX = desktop.resX;
+    ds.resY = desktop.resY;
+  }
+  RecreateScreenCaptures();
+  GfxResetDevice();
+  GfxApplyWindowMode();
+  GfxApplyVsync();
+  SetDisplayModeChanged(false);
+  GfxSetViewport(0, 0, static_cast<uint32_t>(GetRenderWidth()), static_cast<uint32_t>(GetRenderHeight()), 0.0f, 1.0f);
+  if (IsDisplayResetPending()) {
+    RecreateShadowMaps();
+    SetDisplayResetPending(false);
+  }
+}
+
 void RenderSystem::RenderFrame() {
-  if (renderedFrames_ == 0) StartRenderWorkers();
+  HandleDisplayChange();
+  GfxBeginDeviceAccess();
+  SceneRecord& record = GetDrawnSceneRecord();
+  if (!record.hasContent) {
+    // A capture waiting on this frame must not wait for ever.
+    drawnFrame_.store(record.frameNumber);
+    GfxEndDeviceAccess();
+    return;
+  }
+  redrawn_ = drawnFrame_.load() == record.frameNumber && renderedFrames_ != 0;
+  drawnFrame_.store(record.frameNumber);
+  KW::CRenderModelManager::Get()->SetDrawnFrame(record.frameNumber);
+
   savedStates_ = GfxGetRenderStateCache();
-  // After the pre-render ring, each render list and each render callback the
-  // default render states are applied again, so none leaks into the next.
-  if (preRenderRing_.HasCommands()) {
-    preRenderRing_.RunAll();
-    GfxApplyRenderStateBlock(&gDefaultRenderStates);
+  listBaseStates_ = gDefaultRenderStates;
+  GfxApplyRenderStateBlock(&gDefaultRenderStates);
+  GfxSetScreenOffset(record.screenOffset[0], record.screenOffset[1], record.screenScale[0], record.screenScale[1]);
+  GfxResetStencilBits();
+  ApplySceneCamera();
+
+  RunPreRenderRing();
+  if (RenderRing* ring = GetRenderRing()) {
+    if (ring->HasCommands()) {
+      GfxApplyRenderStateBlock(&savedStates_);
+      ring->RunAll();
+      GfxApplyRenderStateBlock(&gDefaultRenderStates);
+    }
   }
-  if (RenderRing* ring = GetRenderRing()) ring->RunAll();
-  // The 3D pass, the render lists, then the 2D pass on top of it.
-  if (callbacks_[1].fn) {
-    callbacks_[1].fn(callbacks_[1].data);
-    GfxApplyRenderStateBlock(&gDefaultRenderStates);
+  DrawRenderList(0);  // "Pre Render"
+
+  const int32_t phase = gamePhase_ ? gamePhase_() : 0;
+  if ((record.passFlags & SceneRecord::kDraw3D) && !gMoviePlayer.playing && phase != 0) {
+    RenderScene3D();
+  } else {
+    ClearScreen();
   }
-  for (int i = 0; i < 6; ++i) {
-    RenderList* list = GetRenderList(i);
-    if (!list || list->GetDrawCount() == 0) continue;
-    list->RunAll();
-    GfxApplyRenderStateBlock(&gDefaultRenderStates);
+  if (record.passFlags & SceneRecord::kDraw2D) {  // "Render 2D"
+    DrawRenderList(2);
+    RunRenderCallback(0);
   }
-  if (callbacks_[0].fn) {
-    callbacks_[0].fn(callbacks_[0].data);
-    GfxApplyRenderStateBlock(&gDefaultRenderStates);
-  }
+  CustomCapture(1);  // "Custom Capture"
+  GfxApplyRenderStateBlock(&savedStates_);
+  GfxEndDeviceAccess();
   ++renderedFrames_;
 }
 
-void RenderSystem::PresentFrame(bool) {
-  GfxPresent();
+// "Render 3D": the model meshes' preparation jobs, then the main pass (the
+// clear, list 1, the callback lists, the debug-primitive list and render
+// callback 1) and the capture point after the post effects.
+void RenderSystem::RenderScene3D() {
+  ApplySceneCamera();
+  KW::CRenderModelManager* models = KW::CRenderModelManager::Get();
+  models->UpdateVisibility();
+  models->RefreshMasks();
+  if (renderedFrames3D_++ == 0) StartRenderWorkers();
+  models->PrepareMeshes();
+  RunRenderJobs();
+  ClearScreen();
+  DrawRenderList(1);
+  RunCallbackList(3, 0, 1, nullptr, 0, 0, 0);  // "CB: Post Fog"
+  RunCallbackList(4, 0, 1, nullptr, 0, 0, 0);  // "CB: Post Water"
+  DrawRenderList(5);                           // "CB: Debug Primitive"
+  RunRenderCallback(1);
+  CustomCapture(0);
+}
+
+void RenderSystem::DrawRenderList(int index) {
+  RenderList* list = GetRenderList(index);
+  if (!list || list->GetDrawCount() == 0) return;
+  Matrix4 view, projection;
+  GfxGetViewMatrix(&view);
+  GfxGetProjectionMatrix(&projection);
+  GfxApplyRenderStateBlock(&savedStates_);
+  list->RunAll();
+  GfxApplyRenderStateBlock(&gDefaultRenderStates);
+  GfxSetViewMatrix(&view);
+  GfxSetProjectionMatrix(&projection);
+}
+
+void RenderSystem::RunCallbackList(int index, int captureSet, int count, const PassCallback* entries, uint32_t include,
+                                   uint32_t exclude, uint32_t colorSlot) {
+  (void)captureSet;
+  (void)colorSlot;
+  RenderList* list = GetRenderList(index);
+  if (!list || list->GetDrawCount() == 0) return;
+  Matrix4 view, projection;
+  GfxGetViewMatrix(&view);
+  GfxGetProjectionMatrix(&projection);
+  SetPrimitivePassMasks(include, exclude);
+  const RenderStateCache kept = GfxGetRenderStateCache();
+  GfxSetAlphaBlendEnable(0);
+  GfxSetAlphaTestEnable(false);
+  for (int i = 0; i < count; ++i) {
+    const PassCallback* e = entries ? &entries[i] : nullptr;
+    if (e && e->pre) e->pre(this, e->preArg);
+    listBaseStates_ = GfxGetRenderStateCache();
+    list->RunAll();
+    if (e && e->post) e->post(this, e->postArg);
+  }
+  GfxApplyRenderStateBlock(&kept);
+  listBaseStates_ = gDefaultRenderStates;
+  SetPrimitivePassMasks(0, 0);
+  GfxSetViewMatrix(&view);
+  GfxSetProjectionMatrix(&projection);
+}
+
+void RenderSystem::RunRenderCallback(int index) {
+  if (index < 0 || index > 1 || !callbacks_[index].fn) return;
+  GfxApplyRenderStateBlock(&savedStates_);
+  callbacks_[index].fn(callbacks_[index].data);
+  GfxApplyRenderStateBlock(&gDefaultRenderStates);
+  ApplySceneCamera();
+}
+
+void RenderSystem::RunPreRenderRing() {
+  if (!preRenderRing_.HasCommands()) return;
+  Matrix4 view, projection;
+  GfxGetViewMatrix(&view);
+  GfxGetProjectionMatrix(&projection);
+  GfxApplyRenderStateBlock(&savedStates_);
+  preRenderRing_.RunAll();
+  GfxApplyRenderStateBlock(&gDefaultRenderStates);
+  GfxSetViewMatrix(&view);
+  GfxSetProjectionMatrix(&projection);
+}
+
+void RenderSystem::ClearScreen() {
+  const SceneRecord& r = GetDrawnSceneRecord();
+  ClearWithColor(r.clearColor[0], r.clearColor[1], r.clearColor[2]);
+}
+
+void RenderSystem::ClearWithColor(float r, float g, float b) {
+  GfxSetClearColor(r, g, b, 1.0f);
+  GfxSetClearStencil(static_cast<uint32_t>(GetDrawnSceneRecord().clearStencil));
+  GfxClear(D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL);
+}
+
+void RenderSystem::ApplySceneCamera() {
+  const SceneRecord& r = GetDrawnSceneRecord();
+  GfxSetViewMatrix(&r.view);
+  GfxSetProjectionMatrix(&r.projection);
+}
+
+void RenderSystem::RequestCapture(int capture, int32_t key) {
+  if (capture < 0 || capture >= SceneRecord::kCaptureCount) return;
+  SceneRecord& r = GetSceneRecord();
+  r.captureKeys[capture] = key;
+  r.captureRequestFrames[capture] = r.frameNumber;
+  captureSyncRequest_.store(r.frameNumber);
+}
+
+void RenderSystem::RequestCaptureInto(KW::CCaptureTexture* texture, int32_t key) {
+  GetSceneRecord().capture2Texture = texture;
+  RequestCapture(2, key);
+}
+
+void RenderSystem::CustomCapture(int32_t key) {
+  const SceneRecord& r = GetDrawnSceneRecord();
+  ScreenTargets& t = GetScreenTargets();
+  for (int i = 0; i < SceneRecord::kCaptureCount; ++i) {
+    if (r.captureKeys[i] != key || r.captureRequestFrames[i] <= lastCaptureFrames_[i]) continue;
+    if (i == 0) {
+      t.customScreenCapture.Capture(0);
+    } else if (i == 1) {
+      // A half-size copy of the picture.
+      t.screenColorCapture.Capture(0);
+      if (t.customHalfTarget.color) {
+        RenderTarget::BeginRender(&t.customHalfTarget, false);
+        RenderPostCopy(&t.screenColorCapture, false);
+        RenderTarget::EndRender(&t.customHalfTarget);
+      }
+    } else if (r.capture2Texture) {
+      r.capture2Texture->Capture(0);
+    }
+    lastCaptureFrames_[i] = r.captureRequestFrames[i];
+  }
+}
+
+void RenderSystem::PresentFrame(bool paused) {
+  const SceneRecord& record = GetDrawnSceneRecord();
+  if (record.hasContent) {
+    GfxBeginDeviceAccess();
+    GfxSetFrameInterval(record.frameInterval);
+    GfxPresent();
+    GfxEndDeviceAccess();
+  }
+  if (IsCustomHalfTargetPending() && !paused) RecreateCustomHalfTarget();
   uint32_t frame;
   {
     std::lock_guard<std::mutex> g(*SlotLock());
     frame = gAcquiredFrame;
   }
-  drawnFrame_.store(frame);
+  if (frame > drawnFrame_.load()) drawnFrame_.store(frame);
   RenderQueuesFrameDrawn(frame);
 }
 
@@ -169,52 +396,62 @@ bool RenderSystem::StopMovie() {
   return RingPostCallback(&preRenderRing_, &MovieStop, nullptr);
 }
 
-void RenderSystem::RequestCaptureInto(KW::CCaptureTexture* texture, int32_t point) {
-  capture_ = CaptureRequest{point, texture, GetFrameCount()};
-  captureSyncRequest_.store(GetFrameCount());
-}
-
-RenderStateCache* RenderSystem::GetDefaultRenderStates() { return &gDefaultRenderStates; }
-
-void RenderSystem::SetCameraPosition(const float position[3]) {
-  for (int i = 0; i < 3; ++i) cameraPosition_[i] = position[i];
-}
-
-void RenderSystem::GetCameraPosition(float out[3]) const {
-  for (int i = 0; i < 3; ++i) out[i] = cameraPosition_[i];
-}
+RenderStateCache* RenderSystem::GetDefaultRenderStates() { return &listBaseStates_; }
 
 bool RenderSystem::PauseMovie() { return RingPostCallback(&preRenderRing_, &MoviePause, nullptr); }
 bool RenderSystem::ResumeMovie() { return RingPostCallback(&preRenderRing_, &MovieResume, nullptr); }
 
-void RenderSystem::SetFrameInterval(int interval) { context_.frameInterval = interval; }
-void RenderSystem::SetClearStencil(int value) { context_.clearStencil = value; }
+void RenderSystem::SetViewMatrix(const Matrix4& view) { GetSceneRecord().SetView(view); }
+void RenderSystem::SetProjectionMatrix(const Matrix4& projection) { GetSceneRecord().SetProjection(projection); }
+void RenderSystem::SetFrameInterval(int interval) { GetSceneRecord().frameInterval = interval; }
+void RenderSystem::SetClearStencil(int value) { GetSceneRecord().clearStencil = value; }
 void RenderSystem::SetClearColor(float r, float g, float b) {
-  context_.clearColor[0] = r;
-  context_.clearColor[1] = g;
-  context_.clearColor[2] = b;
+  SceneRecord& rec = GetSceneRecord();
+  rec.clearColor[0] = r;
+  rec.clearColor[1] = g;
+  rec.clearColor[2] = b;
+}
+void RenderSystem::SetProjectionParams(double a, double b, double c) {
+  SceneRecord& rec = GetSceneRecord();
+  rec.projectionParams[0] = a;
+  rec.projectionParams[1] = b;
+  rec.projectionParams[2] = c;
 }
 void RenderSystem::SetScreenOffset(int x, int y, int scaleX, int scaleY) {
-  context_.screenOffset[0] = x;
-  context_.screenOffset[1] = y;
-  context_.screenScale[0] = scaleX;
-  context_.screenScale[1] = scaleY;
+  SceneRecord& rec = GetSceneRecord();
+  rec.screenOffset[0] = x;
+  rec.screenOffset[1] = y;
+  rec.screenScale[0] = scaleX;
+  rec.screenScale[1] = scaleY;
+}
+void RenderSystem::SetPassFlags(int32_t flags) { GetSceneRecord().passFlags = flags; }
+void RenderSystem::SetExtraDrawFlags(int32_t flags) { GetSceneRecord().extraDrawFlags = flags; }
+void RenderSystem::SetSceneValid(int32_t valid) { GetSceneRecord().hasContent = static_cast<uint8_t>(valid); }
+bool RenderSystem::IsSceneValid() { return GetSceneRecord().hasContent != 0; }
+bool RenderSystem::IsDrawnSceneValid() { return GetDrawnSceneRecord().hasContent != 0; }
+void RenderSystem::GetViewMatrix(Matrix4* out) { *out = GetSceneRecord().view; }
+void RenderSystem::GetProjectionMatrix(Matrix4* out) { *out = GetSceneRecord().projection; }
+void RenderSystem::CopyCameraPosition(float out[3]) {
+  const SceneRecord& rec = GetSceneRecord();
+  for (int i = 0; i < 3; ++i) out[i] = rec.cameraPosition[i];
 }
 
 void RenderSystem::ResetForTest() {
   callbacks_[0] = callbacks_[1] = Slot{};
   renderedFrames_ = 0;
+  renderedFrames3D_ = 0;
   frameCount_.store(0);
   drawnFrame_.store(0);
   drawSideRunning_.store(false);
   stepLength_ = 0.0f;
-  context_ = RenderFrameContext{};
+  redrawn_ = false;
+  InitSceneRecord();
   movieRequested_ = false;
   gMoviePlayer = RenderMoviePlayer{};
-  capture_ = CaptureRequest{};
+  for (uint32_t& f : lastCaptureFrames_) f = 0;
   captureSyncRequest_.store(0);
   captureSyncTarget_ = 0;
-  frameTime_ = 0.0;
+  gamePhase_ = nullptr;
 }
 
 void SubmitRenderFrame() {
@@ -229,6 +466,7 @@ void SubmitRenderFrame() {
 bool AcquireRenderFrame(int mode) {
   {
     std::lock_guard<std::mutex> g(*SlotLock());
+    if (gMediaErrorFlag.load() != 0) mode = 3;
     if (gNewReady) {
       FrameHandOverAcquire(gReadyIndex);
       gNewReady = false;
@@ -237,7 +475,6 @@ bool AcquireRenderFrame(int mode) {
       return true;
     }
     if (mode != 0 && gEverAcquired) return true;
-    if (gEverSubmitted) return false;
   }
   ThreadSleep(1);
   return false;
@@ -249,6 +486,11 @@ int GetDrawCopyIndex() { return FrameHandOverDrawIndex(); }
 uint32_t GetAcquiredFrameNumber() {
   std::lock_guard<std::mutex> g(*SlotLock());
   return gAcquiredFrame;
+}
+
+void InitFrameSlots() {
+  ResetFrameHandOverForTest();
+  gMediaErrorFlag.store(0);
 }
 
 void ResetFrameHandOverForTest() {

@@ -1,8 +1,9 @@
 // The frame renderer object as the engine core and the game threads see it:
 // update frames on the work side, the three-copy frame hand-over between the
-// work and draw threads, the render callbacks that run the 3D and 2D draw
-// queues inside a frame, present, and the per-frame context values the draw
-// environment sets.
+// work and draw threads, the scene record (per-frame scene state in a block
+// of three copies), the frame body of the draw side with its render lists,
+// callbacks and captures, present, and the display-change re-creation of
+// the screen targets.
 #pragma once
 #include <atomic>
 #include <cstddef>
@@ -13,24 +14,8 @@
 #include "gfx/device/queue/render_ring.h"
 #include "gfx/device/front/render_state.h"
 #include "gfx/device/texture/texture.h"
+#include "gfx/render/frame/scene_record.h"
 #include "platform/window/window.h"
-
-// What the draw environment hands to the renderer for the frame.
-struct RenderFrameContext {
-  int32_t frameInterval = 1;
-  int32_t clearStencil = 0;
-  float clearColor[3] = {1.0f, 1.0f, 1.0f};
-  int32_t screenOffset[2] = {0, 0};
-  int32_t screenScale[2] = {100, 100};
-  int32_t menuBackgroundMode = 0;
-  double worldMapValues[3] = {0.0, 0.0, 0.0};
-  uint8_t envSwitchA = 0;
-  uint8_t envSwitchB = 0;
-  uint8_t envSwitchC = 0;
-  float envColorFactors[4] = {1.0f, 1.0f, 1.0f, 1.0f};
-  uint8_t charaDrawA = 0;
-  uint8_t charaDrawB = 0;
-};
 
 class RenderSystem {
  public:
@@ -41,8 +26,13 @@ class RenderSystem {
   static RenderSystem& Get();
 
   // Stores the window and the nine sizes, creates the graphics device on
-  // the window and refreshes the memory statistics. Once.
-  void Init(HWND window, int mode, const uint32_t sizes[kSizeCount]);
+  // the window, sets up the scene record (three copies when multithreaded,
+  // one otherwise) and the render lists and refreshes the memory
+  // statistics. Once.
+  void Init(HWND window, int multithreaded, const uint32_t sizes[kSizeCount]);
+  // The scene record block with its initial values in every copy (Init does
+  // it; tests call it without a device).
+  void InitSceneRecord();
   bool IsInitialised() const { return initialised_; }
   HWND GetWindow() const { return window_; }
   const uint32_t* GetSizes() const { return sizes_; }
@@ -66,12 +56,39 @@ class RenderSystem {
   float GetStepLength() const { return stepLength_; }
 
   // Registers the callback that the frame renderer calls at place `index`
-  // (1 = the 3D pass, 0 = the 2D pass). Other indices are refused.
+  // (1 = the end of the 3D pass, 0 = after the 2D list). Other indices are
+  // refused.
   bool SetRenderCallback(int index, Callback fn, void* data);
-  // Renders the acquired frame: the pre-render ring, the immediate ring, the
-  // 3D pass (callback 1), the render lists 0..5, then the 2D pass
-  // (callback 0).
+  // Renders the acquired frame (draw thread): display change, the scene
+  // record's camera and screen offset, the pre-render ring, list 0, the 3D
+  // stage while pass bit 0 is set and the game phase is non-zero (else a
+  // clear with the record's values), the 2D stage while pass bit 1 is set,
+  // the frame-end captures. A record without content draws nothing.
   void RenderFrame();
+  // Parts of the frame body.
+  void DrawRenderList(int index);
+  // A pass-callback entry: the list runs once between pre and post.
+  struct PassCallback {
+    void (*pre)(RenderSystem* rs, void* arg);
+    void* preArg;
+    void (*post)(RenderSystem* rs, void* arg);
+    void* postArg;
+  };
+  // Runs list `index` once per entry (`count` times without calls when
+  // `entries` is null) with the pass filter masks set.
+  void RunCallbackList(int index, int captureSet, int count, const PassCallback* entries, uint32_t include,
+                       uint32_t exclude, uint32_t colorSlot);
+  void RunRenderCallback(int index);
+  void RunPreRenderRing();
+  // Clears target, depth and stencil with the drawn record's clear values
+  // (alpha 1.0) / with the given colour and the record's stencil.
+  void ClearScreen();
+  void ClearWithColor(float r, float g, float b);
+  // View and projection of the drawn record onto the device.
+  void ApplySceneCamera();
+  // True while the frame being drawn has the frame number of the one
+  // drawn before.
+  bool IsRedrawn() const { return redrawn_; }
   // The renderer's pre-render command ring (movie and text commands).
   RenderRing* GetPreRenderRing() { return &preRenderRing_; }
 
@@ -84,21 +101,21 @@ class RenderSystem {
   bool ResumeMovie();
   bool IsMovieRequested() const { return movieRequested_; }
 
-  // Scene record: a capture request at a capture point of the frame being
-  // built into the caller's capture texture, stamped with the frame number.
-  struct CaptureRequest {
-    int32_t point = 0;
-    KW::CCaptureTexture* texture = nullptr;
-    uint32_t frame = 0;
-  };
-  void RequestCaptureInto(KW::CCaptureTexture* texture, int32_t point);
-  const CaptureRequest& GetCaptureRequest() const { return capture_; }
+  // Capture requests of the frame being built: capture 0..2 at capture
+  // point `key` (0 after the post effects, 1 at frame end). Each request is
+  // served once, at the first drawn frame that carries it. Capture 2 copies
+  // into the caller's texture.
+  void RequestCapture(int capture, int32_t key);
+  void RequestScreenCapture(int32_t key) { RequestCapture(0, key); }
+  void RequestCaptureInto(KW::CCaptureTexture* texture, int32_t key);
+  // Draw side: performs the captures whose key is `key`.
+  void CustomCapture(int32_t key);
+  uint32_t GetLastCaptureFrame(int capture) const { return lastCaptureFrames_[capture]; }
   // Sum of the step lengths of the update frames begun (seconds).
-  double GetFrameTime() const { return frameTime_; }
-  void SetCameraPosition(const float position[3]);
-  void GetCameraPosition(float out[3]) const;
+  double GetFrameTime() const { return SceneRecordRef().time; }
   // The render states as they were at the start of the frame being drawn,
-  // and the defaults re-applied between the parts of a frame.
+  // and what commands restore: the default block, or during a callback list
+  // the states in force when the list began.
   RenderStateCache* GetSavedRenderStates() { return &savedStates_; }
   RenderStateCache* GetDefaultRenderStates();
   uint32_t GetRenderedFrameCount() const { return renderedFrames_; }
@@ -110,12 +127,31 @@ class RenderSystem {
   void SetDrawSideRunning(bool running) { drawSideRunning_.store(running); }
   bool IsDrawSideRunning() const { return drawSideRunning_.load(); }
 
-  // Frame values set by the draw environment.
+  // Scene record setters (write copy).
+  void SetViewMatrix(const Matrix4& view);
+  void SetProjectionMatrix(const Matrix4& projection);
   void SetFrameInterval(int interval);
   void SetClearStencil(int value);
   void SetClearColor(float r, float g, float b);
+  void SetProjectionParams(double a, double b, double c);
   void SetScreenOffset(int x, int y, int scaleX, int scaleY);
-  RenderFrameContext& GetFrameContext() { return context_; }
+  void SetPassFlags(int32_t flags);
+  void SetExtraDrawFlags(int32_t flags);
+  void SetSceneValid(int32_t valid);
+  bool IsSceneValid();
+  bool IsDrawnSceneValid();
+  void GetViewMatrix(Matrix4* out);
+  void GetProjectionMatrix(Matrix4* out);
+  void CopyCameraPosition(float out[3]);
+  // The write copy of the scene record (work side) and the copy being drawn
+  // (draw side; the write copy before the first acquire).
+  SceneRecord& GetSceneRecord();
+  SceneRecord& GetDrawnSceneRecord();
+  uint32_t GetBlockFlags() const { return blockFlags_; }
+
+  // The game phase the 3D stage waits for; without a source it is 0.
+  void SetGamePhaseSource(int32_t (*source)()) { gamePhase_ = source; }
+  bool HasGamePhaseSource() const { return gamePhase_ != nullptr; }
 
   // Back to the state before Init (for tests).
   void ResetForTest();
@@ -125,25 +161,32 @@ class RenderSystem {
     Callback fn = nullptr;
     void* data = nullptr;
   };
+  const SceneRecord& SceneRecordRef() const { return const_cast<RenderSystem*>(this)->GetSceneRecord(); }
+  void HandleDisplayChange();
+  void RenderScene3D();
+
   Slot callbacks_[2];
   uint32_t renderedFrames_ = 0;
   bool initialised_ = false;
   HWND window_ = nullptr;
-  int mode_ = 0;
+  int multithreaded_ = 0;
+  uint32_t blockFlags_ = 0;
+  FrameTripleBuffer sceneBlock_;
+  bool redrawn_ = false;
+  uint32_t renderedFrames3D_ = 0;
+  uint32_t lastCaptureFrames_[SceneRecord::kCaptureCount] = {};
+  int32_t (*gamePhase_)() = nullptr;
   uint32_t sizes_[kSizeCount] = {};
   std::atomic<uint32_t> frameCount_{0};
   std::atomic<uint32_t> drawnFrame_{0};
   std::atomic<bool> drawSideRunning_{false};
   float stepLength_ = 0.0f;
-  RenderFrameContext context_;
   RenderRing preRenderRing_;
   bool movieRequested_ = false;
-  CaptureRequest capture_;
   std::atomic<uint32_t> captureSyncRequest_{0};  // frame of the latest capture request
   uint32_t captureSyncTarget_ = 0;               // frame the next frame end waits to see drawn
-  double frameTime_ = 0.0;
-  float cameraPosition_[3] = {0.0f, 0.0f, 0.0f};
   RenderStateCache savedStates_ = GfxMakeDefaultRenderStates();
+  RenderStateCache listBaseStates_ = GfxMakeDefaultRenderStates();
 };
 
 // The renderer's movie player as the pre-render commands reach it. Movie
@@ -163,10 +206,14 @@ RenderMoviePlayer& GetRenderMoviePlayer();
 // Work side, end of the update frame: marks the frame built as ready and
 // moves the work side to a copy that is neither drawn nor the one just built.
 void SubmitRenderFrame();
-// Draw side: true for a newly submitted frame; with a non-zero mode also
-// true when none is new but one was drawn before (drawn again). Before any
-// frame was submitted it sleeps 1 ms and returns false.
+// Draw side: true for a newly submitted frame; with a non-zero mode (or
+// while the file layer's media-error latch is set) also true when none is
+// new but one was drawn before (drawn again). Otherwise it sleeps 1 ms and
+// returns false.
 bool AcquireRenderFrame(int mode);
+// Start-up: write copy 0, nothing handed over or drawn, the media-error
+// latch cleared.
+void InitFrameSlots();
 // Copy indices and frame numbers, for tests.
 int GetWorkCopyIndex();
 int GetDrawCopyIndex();

@@ -7,11 +7,14 @@
 #include <string>
 #include <vector>
 
+#include "engine/file/sim_file.h"
 #include "engine/task.h"
 #include "engine/thread.h"
 #include "engine/timer.h"
 #include "platform/win32/thread.h"
 #include "gfx/device/front/device.h"
+#include "gfx/device/front/display_settings.h"
+#include "gfx/render/frame/screen_targets.h"
 #include "gfx/device/shader/shader_pack.h"
 #include "gfx/device/front/sys_primitive.h"
 #include "platform/d3d11/standin.h"
@@ -24,6 +27,8 @@ class HandOverTest : public ::testing::Test {
   void SetUp() override {
     ResetFrameHandOverForTest();
     RenderSystem::Get().ResetForTest();
+    RenderSystem::Get().SetGamePhaseSource([] { return int32_t{1}; });
+    gMediaErrorFlag.store(0);
   }
   // One work frame: begin, write `value` into the block, end and submit.
   void BuildFrame(FrameTripleBuffer* block, int value) {
@@ -37,13 +42,6 @@ class HandOverTest : public ::testing::Test {
     return v;
   }
 };
-
-TEST(RenderFrameContextTest, SceneIsClearedToWhiteUntilTheGameSetsAColor) {
-  const RenderFrameContext context;
-  EXPECT_EQ(context.clearColor[0], 1.0f);
-  EXPECT_EQ(context.clearColor[1], 1.0f);
-  EXPECT_EQ(context.clearColor[2], 1.0f);
-}
 
 TEST_F(HandOverTest, NothingToDrawBeforeTheFirstFrame) {
   EXPECT_FALSE(AcquireRenderFrame(3));
@@ -148,6 +146,125 @@ TEST_F(HandOverTest, OnlyACaptureMakesTheWorkSideWaitForTheDrawSide) {
   rs.EndUpdateFrame(0);
   EXPECT_FALSE(rs.IsDrawSideRunning());
   ThreadJoin(&drawSide);
+}
+
+TEST_F(HandOverTest, SubmitsRotateBetweenTheTwoSlotsNotDrawn) {
+  BuildFrame(nullptr, 0);
+  ASSERT_TRUE(AcquireRenderFrame(3));
+  const int drawn = GetDrawCopyIndex();
+  std::vector<int> writes;
+  for (int i = 0; i < 3; ++i) {
+    BuildFrame(nullptr, 0);
+    writes.push_back(GetWorkCopyIndex());
+  }
+  EXPECT_EQ(GetDrawCopyIndex(), drawn);
+  for (int w : writes) EXPECT_NE(w, drawn);
+  EXPECT_NE(writes[0], writes[1]);
+  EXPECT_EQ(writes[0], writes[2]);
+}
+
+TEST_F(HandOverTest, ModeZeroWaitsUnlessTheMediaErrorLatchForcesARedraw) {
+  BuildFrame(nullptr, 0);
+  ASSERT_TRUE(AcquireRenderFrame(0));
+  const uint64_t start = TimerGetTicks();
+  EXPECT_FALSE(AcquireRenderFrame(0));
+  EXPECT_GE(TimerSecondsBetween(start, TimerGetTicks()), 0.001f);
+  EXPECT_TRUE(AcquireRenderFrame(3));
+  gMediaErrorFlag.store(1);
+  EXPECT_TRUE(AcquireRenderFrame(0));
+  InitFrameSlots();
+  EXPECT_EQ(gMediaErrorFlag.load(), 0);
+}
+
+TEST_F(HandOverTest, SceneRecordStartsWithItsInitialValuesAndCarriesOver) {
+  RenderSystem& rs = RenderSystem::Get();
+  const SceneRecord& first = rs.GetSceneRecord();
+  EXPECT_EQ(first.hasContent, 1);
+  EXPECT_EQ(first.clearColor[0], 1.0f);
+  EXPECT_EQ(first.passFlags, -1);
+  EXPECT_EQ(first.frameInterval, 1);
+  EXPECT_EQ(first.screenScale[1], 100);
+
+  rs.BeginUpdateFrame(0.5f);
+  rs.SetClearColor(0.25f, 0.5f, 0.75f);
+  rs.SetClearStencil(64);
+  SubmitRenderFrame();
+  rs.BeginUpdateFrame(0.25f);  // frame 2 sets nothing
+  SubmitRenderFrame();
+  ASSERT_TRUE(AcquireRenderFrame(3));
+  const SceneRecord& drawn = rs.GetDrawnSceneRecord();
+  EXPECT_EQ(drawn.frameNumber, 2u);
+  EXPECT_EQ(drawn.clearColor[1], 0.5f);
+  EXPECT_EQ(drawn.clearStencil, 64);
+  EXPECT_DOUBLE_EQ(drawn.time, 0.75);
+  EXPECT_EQ(drawn.dt, 0.25f);
+  EXPECT_NE(&drawn, &rs.GetSceneRecord());
+}
+
+TEST_F(HandOverTest, PassFlagsGamePhaseAndContentChooseTheStages) {
+  static std::string order;
+  RenderSystem& rs = RenderSystem::Get();
+  rs.SetRenderCallback(
+      0, [](void*) { order += "2d"; }, nullptr);
+  rs.SetRenderCallback(
+      1, [](void*) { order += "3d,"; }, nullptr);
+  struct Case {
+    int32_t passFlags;
+    int32_t phase;
+    uint8_t content;
+    const char* expected;
+  } cases[] = {
+      {-1, 1, 1, "3d,2d"}, {1, 1, 1, "3d,"}, {2, 1, 1, "2d"}, {0, 1, 1, ""}, {-1, 0, 1, "2d"}, {-1, 1, 0, ""},
+  };
+  static int32_t phase;
+  rs.SetGamePhaseSource([] { return phase; });
+  for (const Case& c : cases) {
+    order.clear();
+    phase = c.phase;
+    rs.BeginUpdateFrame(0.0f);
+    rs.SetPassFlags(c.passFlags);
+    rs.SetSceneValid(c.content);
+    SubmitRenderFrame();
+    ASSERT_TRUE(AcquireRenderFrame(3));
+    rs.RenderFrame();
+    EXPECT_EQ(order, c.expected) << c.passFlags << " " << c.phase << " " << int(c.content);
+    // A frame without content still counts as taken, so a capture wait ends.
+    EXPECT_EQ(rs.GetDrawnFrameCount(), rs.GetFrameCount());
+  }
+}
+
+TEST_F(HandOverTest, ACaptureIsServedOnceAtItsKey) {
+  RenderSystem& rs = RenderSystem::Get();
+  rs.BeginUpdateFrame(0.0f);
+  SubmitRenderFrame();
+  rs.BeginUpdateFrame(0.0f);
+  rs.RequestCapture(1, 1);
+  rs.RequestCapture(0, 0);
+  rs.SetPassFlags(2);  // no 3D stage: capture point 0 is never reached
+  SubmitRenderFrame();
+  ASSERT_TRUE(AcquireRenderFrame(3));
+  rs.RenderFrame();
+  EXPECT_EQ(rs.GetLastCaptureFrame(1), 2u);
+  EXPECT_EQ(rs.GetLastCaptureFrame(0), 0u);
+  EXPECT_FALSE(rs.IsRedrawn());
+  ASSERT_TRUE(AcquireRenderFrame(3));  // the same frame again
+  rs.RenderFrame();
+  EXPECT_TRUE(rs.IsRedrawn());
+  EXPECT_EQ(rs.GetLastCaptureFrame(1), 2u);
+}
+
+TEST_F(HandOverTest, ADisplayChangeWhilePausedKeepsTheHalfTargetUntilThePauseEnds) {
+  RenderSystem& rs = RenderSystem::Get();
+  BuildFrame(nullptr, 0);
+  ASSERT_TRUE(AcquireRenderFrame(3));
+  SetDisplayModeChanged(true);
+  rs.RenderFrame();
+  EXPECT_FALSE(IsDisplayModeChanged());
+  EXPECT_TRUE(IsCustomHalfTargetPending());
+  rs.PresentFrame(true);
+  EXPECT_TRUE(IsCustomHalfTargetPending());
+  rs.PresentFrame(false);
+  EXPECT_FALSE(IsCustomHalfTargetPending());
 }
 
 TEST_F(HandOverTest, RenderCallbacksRunThreeDThenTwoD) {

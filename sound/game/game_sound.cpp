@@ -118,3 +118,5 @@ void TermGameSound() {
 int32_t GetMasterVolume() { return gMasterVolume; }
 int GetSoundOutputAttachCount() { return gAttachCount.load(); }
 HWND GetSoundOutputWindow() { return gOutputWindow.load(); }
+
+void UpdateSoundListener() {}

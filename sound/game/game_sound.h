@@ -24,3 +24,7 @@ int32_t GetMasterVolume();
 // Times the output was handed a window, and the last window (for tests).
 int GetSoundOutputAttachCount();
 HWND GetSoundOutputWindow();
+
+// Places the 3D sound listener at the camera (the character update calls it
+// every frame). 3D sound comes with the game-sound issue: nothing to place.
+void UpdateSoundListener();

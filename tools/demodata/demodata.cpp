@@ -4,6 +4,9 @@
 //   common.svo  texture.dat  the system texture pack (packed): a dictionary
 //                            header entry and a texture data entry holding
 //                            the loading-spinner textures.
+//               motiondefines.dat, motionscripts.dat  the motion files;
+//               chr.dat, basebones.dat  the character tables.
+//   chara.svo   demo_pc.dat  a character pack.
 //   menu.svo    FameData.bin a small title table.
 // the loose shader pack "lib_data/shaderpcdx11.dat" (the "sim:" device
 // reads paths outside the archives as files under the folder), and the
@@ -26,11 +29,14 @@
 #include "tools/dds_writer.h"
 #include "tools/demodata/demo_text.h"
 #include "tools/demo_model.h"
+#include "tools/demo_motion.h"
 #include "tools/fps4_writer.h"
 #include "tools/menu_table_writer.h"
 #include "tools/packed_writer.h"
 #include "tools/dxbc_writer.h"
 #include "tools/shader_pack_writer.h"
+#include "tools/sys_pack_writer.h"
+#include "gfx/render/frame/feature_programs.h"
 #include "tools/sound_setup_writer.h"
 #include "tools/sound_writer.h"
 #include "tools/texture_block_writer.h"
@@ -169,6 +175,16 @@ tools::Bytes DemoShaderPack() {
   const Program programs[] = {{0, 0}, {1, 1},    {2, 1},    {3, 1},     {4, 0},    {5, 1},
                               {6, 0}, {1000, 0}, {2000, 2}, {30300, 0}, {54000, 1}};
   for (const Program& p : programs) d.programs.push_back({p.id, p.selector, p.selector});
+  // Every program the feature renderers look up at start-up, on the
+  // untextured pair (those above keep theirs).
+  for (int e = 0; e < kFeatureProgramEntries; ++e) {
+    const FeatureProgramEntry& entry = GetFeatureProgramEntry(e);
+    for (int k = 0; k < entry.count; ++k) {
+      bool known = false;
+      for (const tools::ShaderPackProgram& have : d.programs) known = known || have.id == entry.ids[k];
+      if (!known) d.programs.push_back({entry.ids[k], 1, 1});
+    }
+  }
   d.vertexRules = {{-1, -1, -1}};
   d.pixelRules = {{-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1}};
   d.vertexVariantsA = {1};
@@ -195,7 +211,10 @@ int main(int argc, char** argv) {
   // --damage=KIND writes one damaged file, to try how the game reports it:
   // archive (chat.svo's header block claims more than the file), dds (a
   // spinner image loses pixel bytes), texblock (the texture header's counts
-  // reach past it), shaders (the shader pack's code table points outside).
+  // reach past it), shaders (the shader pack's code table points outside),
+  // syspack (the system pack's ramp count reaches past its entry), motion
+  // (the motion definitions' set table points outside, the motion scripts
+  // are cut in half).
   // --is14=FOLDER adds "snd/SPEECH.KRS", the Siren14 reference speech at
   // 32000 bit/s from that reference folder, as an "IS14" image.
   std::string damage, is14;
@@ -210,7 +229,9 @@ int main(int argc, char** argv) {
       rest.push_back(a);
   }
   if (rest.size() != 1) {
-    std::fprintf(stderr, "usage: demodata FOLDER [--damage=archive|dds|texblock|shaders] [--is14=REFERENCE]\n");
+    std::fprintf(stderr,
+                 "usage: demodata FOLDER [--damage=archive|dds|texblock|shaders|syspack|motion] "
+                 "[--is14=REFERENCE]\n");
     return 2;
   }
   gDamage = damage;
@@ -239,6 +260,31 @@ int main(int argc, char** argv) {
       texture.name = "texture.dat";
       texture.data = SystemTexturePack();
       entries.push_back(texture);
+      tools::Fps4Entry defines, scripts;
+      defines.name = "motiondefines.dat";
+      defines.data = tools::DemoMotionDefines();
+      scripts.name = "motionscripts.dat";
+      scripts.data = tools::DemoMotionScripts();
+      if (gDamage == "motion") {
+        base::StoreU32LE(defines.data.data() + 12, 0x7FFFFFF0u);
+        scripts.data.resize(scripts.data.size() / 2);
+      }
+      defines.data = tools::WriteKwzcZlib(defines.data);  // packed, as the game's own
+      entries.push_back(defines);
+      entries.push_back(scripts);
+      tools::Fps4Entry chr, bones;
+      chr.name = "chr.dat";
+      chr.data = tools::DemoChrTable();
+      bones.name = "basebones.dat";
+      bones.data = tools::DemoBaseBones();
+      entries.push_back(chr);
+      entries.push_back(bones);
+    }
+    if (std::string(name) == "chara") {
+      tools::Fps4Entry pack;
+      pack.name = "demo_pc.dat";
+      pack.data = tools::DemoCharaPack();
+      entries.push_back(pack);
     }
     if (std::string(name) == "snd") {
       tools::Fps4Entry config, tone;
@@ -285,6 +331,21 @@ int main(int argc, char** argv) {
   std::string shaderPath = shaderFolder + "/shaderpcdx11.dat";
   if (!MakeFolder(shaderFolder) || !tools::WriteFileBytes(shaderPath, DemoShaderPack())) {
     std::fprintf(stderr, "demodata: cannot write %s\n", shaderPath.c_str());
+    return 1;
+  }
+  // The system pack: every "_SYS_" texture and a two-record ramp table
+  // (--damage=syspack: a ramp count past the entry).
+  tools::SysPackDesc sys;
+  sys.textures = tools::AllSysPackTextures();
+  for (int i = 0; i < 36; ++i) sys.ramp.push_back(static_cast<float>(i) * 0.25f);
+  if (gDamage == "syspack") {
+    sys.overrideRampCount = true;
+    sys.rampCount = 0x10000000u;
+  }
+  const tools::SysPackFiles sysFiles = tools::WriteSysPack(sys);
+  if (!tools::WriteFileBytes(shaderFolder + "/syspack.dat", sysFiles.dat) ||
+      !tools::WriteFileBytes(shaderFolder + "/syspack.dav", sysFiles.dav)) {
+    std::fprintf(stderr, "demodata: cannot write the system pack\n");
     return 1;
   }
   const tools::ModelPackFiles model = tools::DemoModelPack();

@@ -1,6 +1,8 @@
 #include "gfx/device/queue/render_queue.h"
 
+#include <algorithm>
 #include <cstring>
+#include <vector>
 
 #include "engine/memory.h"
 
@@ -19,22 +21,22 @@ bool RenderList::Init(uint32_t commandBytes, uint32_t dataBytes) {
   // The copies are rebuilt every frame: nothing is carried over.
   if (!FrameTripleBuffer::Init(&block_, nullptr, static_cast<uint32_t>(stride), FrameTripleBuffer::kNoCopy))
     return false;
-  commandBytes_ = commandBytes;
+  // Records grow up and data blocks down through the same room.
+  commandBytes_ = commandBytes + dataBytes;
   return true;
 }
 
 void RenderList::Term() {
   if (block_.data) FrameTripleBuffer::Destroy(&block_);
-  writePos_ = commandEnd_ = dataLow_ = dataFloor_ = open_ = nullptr;
+  writePos_ = dataLow_ = open_ = nullptr;
   count_ = 0;
+  dropped_ = 0;
 }
 
 void RenderList::Open() {
   if (!block_.data) return;
   open_ = block_.work;
   writePos_ = open_ + kCopyHeaderBytes;
-  commandEnd_ = writePos_ + commandBytes_;
-  dataFloor_ = commandEnd_;
   dataLow_ = open_ + block_.stride;
   count_ = 0;
   CopyHeader h{0, 0};
@@ -51,7 +53,12 @@ void RenderList::Close() {
 uint8_t* RenderList::AllocCommand(int32_t key, RenderExecutor executor, uint32_t bodyBytes) {
   if (!writePos_) return nullptr;
   uint64_t size = uint64_t{kRecordHeaderBytes} + kPtr + bodyBytes;
-  if (size > static_cast<uint64_t>(commandEnd_ - writePos_)) return nullptr;
+  // A record that would cross the data blocks is dropped, like one that
+  // does not fit, and counted.
+  if (size > static_cast<uint64_t>(dataLow_ - writePos_)) {
+    ++dropped_;
+    return nullptr;
+  }
   uint8_t* rec = writePos_;
   uint8_t* next = rec + size;
   StoreCommandField<uint8_t*>(rec, next);
@@ -69,7 +76,10 @@ uint8_t* RenderList::AllocCommand(int32_t key, RenderExecutor executor, uint32_t
 uint8_t* RenderList::CopyData(const void* data, uint32_t n) {
   if (!writePos_) return nullptr;
   uint64_t need = (uint64_t{n} + 15u) & ~uint64_t{15};
-  if (need > static_cast<uint64_t>(dataLow_ - dataFloor_)) return nullptr;
+  if (need > static_cast<uint64_t>(dataLow_ - writePos_)) {
+    ++dropped_;
+    return nullptr;
+  }
   dataLow_ -= need;
   if (data && n) std::memcpy(dataLow_, data, n);
   return dataLow_;
@@ -107,7 +117,14 @@ void RenderList::VisitDrawRecords(void (*fn)(int32_t key, uint8_t* executorField
 }
 
 void RenderList::RunAll() {
-  WalkDrawCopy([](int32_t, uint8_t* e) { RunCommandExecutor(e); });
+  // Ascending signed keys, posting order on equal keys. The pairs are taken
+  // before any record runs, so a record that posts into the list (which the
+  // draw side never does) cannot disturb the walk.
+  thread_local std::vector<std::pair<int32_t, uint8_t*>> pairs;
+  pairs.clear();
+  WalkDrawCopy([](int32_t key, uint8_t* e) { pairs.emplace_back(key, e); });
+  std::stable_sort(pairs.begin(), pairs.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  for (const auto& p : pairs) RunCommandExecutor(p.second);
 }
 
 // ---- the renderer's queues ---------------------------------------------------------
@@ -139,12 +156,15 @@ std::atomic<bool> gInitDone{false};
 
 }  // namespace
 
-bool RenderQueuesInit() {
+bool RenderQueuesInit(const uint32_t* listBytes, uint32_t ringBytes) {
   Queues& q = GetQueues();
   if (q.ready) return true;
-  for (int i = 0; i < kListCount; ++i)
-    if (!q.lists[i].Init(kListCommandBytes[i], kListDataBytes[i])) return false;
-  if (!q.ring.Init(kRingBytes, 0)) return false;
+  for (int i = 0; i < kListCount; ++i) {
+    const bool ok =
+        listBytes ? q.lists[i].Init(listBytes[i], 0) : q.lists[i].Init(kListCommandBytes[i], kListDataBytes[i]);
+    if (!ok) return false;
+  }
+  if (!q.ring.Init(listBytes && ringBytes ? ringBytes : kRingBytes, 0)) return false;
   q.ready = true;
   gInitDone.store(true);
   return true;

@@ -27,8 +27,9 @@ class RenderList {
   RenderList(const RenderList&) = delete;
   RenderList& operator=(const RenderList&) = delete;
 
-  // Each of the three copies holds `commandBytes` of records and
-  // `dataBytes` of frame memory. False when the allocation fails.
+  // Each of the three copies holds `commandBytes + dataBytes` of room that
+  // records fill upward and frame memory downward. False when the
+  // allocation fails.
   bool Init(uint32_t commandBytes, uint32_t dataBytes);
   void Term();
   bool IsReady() const { return block_.data != nullptr; }
@@ -48,8 +49,13 @@ class RenderList {
   // Records written this frame (work side).
   uint32_t GetCount() const;
 
-  // Draw side: runs the records of the copy being drawn in order. Running
-  // the same copy again runs the same records again.
+  // Posts and copies refused because the room was used up (records and
+  // data blocks would have crossed).
+  uint32_t GetDroppedCount() const { return dropped_; }
+
+  // Draw side: runs the records of the copy being drawn in ascending order
+  // of their signed keys, posting order on equal keys. Running the same
+  // copy again runs the same records again.
   void RunAll();
   // Records in the copy being drawn.
   uint32_t GetDrawCount() const;
@@ -70,19 +76,20 @@ class RenderList {
   FrameTripleBuffer block_;
   uint32_t commandBytes_ = 0;
   uint8_t* writePos_ = nullptr;  // next record in the work copy; null when closed
-  uint8_t* commandEnd_ = nullptr;
-  uint8_t* dataLow_ = nullptr;  // frame memory grows down from the copy's end
-  uint8_t* dataFloor_ = nullptr;
-  uint8_t* open_ = nullptr;  // the work copy opened
+  uint8_t* dataLow_ = nullptr;   // frame memory grows down from the copy's end
+  uint8_t* open_ = nullptr;      // the work copy opened
   uint32_t count_ = 0;
+  uint32_t dropped_ = 0;
 };
 
 // ---- the renderer's queues ------------------------------------------------------
 
 // Creates the six render lists and the immediate ring (once; later calls
-// return true). The renderer calls it at start-up; the posting calls below
-// refuse everything before.
-bool RenderQueuesInit();
+// return true): with `listBytes`, list n takes listBytes[n] per copy and the
+// ring `ringBytes`; without, built-in sizes. The renderer calls it at
+// start-up with the sizes it was given; the posting calls below refuse
+// everything before.
+bool RenderQueuesInit(const uint32_t* listBytes = nullptr, uint32_t ringBytes = 0);
 bool RenderQueuesReady();
 // Work side: frame `frame` begins (lists opened, frame counter stored) /
 // ends (lists closed, the ring's write position published).

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstring>
 #include <vector>
 
@@ -125,6 +126,40 @@ TEST_F(RenderQueueTest, AFullListRefusesAndKeepsWhatItHas) {
   while (RenderQueueCopyData(2, nullptr, 4096)) {
   }
   EXPECT_EQ(RenderQueueCopyData(2, nullptr, 16), nullptr);
+  HandOver();
+  list->RunAll();
+  EXPECT_EQ(static_cast<int>(gCalls.size()), posted);
+}
+
+TEST_F(RenderQueueTest, ListsRunInAscendingKeyOrderKeepingPostingOrderOnTies) {
+  RenderQueuesBeginFrame(1);
+  // (key, tag): the tag is what Call3 records as its first digit pair.
+  const int32_t keys[] = {5, 0, -32, 0, INT32_MIN, 5};
+  for (int i = 0; i < 6; ++i) ASSERT_TRUE(PushDrawCallback3(6, keys[i], &Call3, i, 0, 0));
+  HandOver();
+  GetRenderList(1)->RunAll();
+  EXPECT_EQ(gCalls, (std::vector<int>{400, 200, 100, 300, 0, 500}));
+  // Drawn again: the same records again, in the same order.
+  gCalls.clear();
+  GetRenderList(1)->RunAll();
+  EXPECT_EQ(gCalls, (std::vector<int>{400, 200, 100, 300, 0, 500}));
+}
+
+TEST_F(RenderQueueTest, RecordsAndDataShareTheRoomAndACrossingIsDroppedAndCounted) {
+  RenderQueuesTermForTest();
+  const uint32_t sizes[6] = {4096, 4096, 4096, 4096, 4096, 4096};
+  ASSERT_TRUE(RenderQueuesInit(sizes, 8192));
+  RenderQueuesBeginFrame(1);
+  RenderList* list = GetRenderList(0);
+  // Data takes most of the room; records fill what is left, then stop.
+  ASSERT_NE(RenderQueueCopyData(0, nullptr, 3072), nullptr);
+  int posted = 0;
+  while (PushDrawCallback3(0, 0, &Call3, 0, 0, 1)) ++posted;
+  EXPECT_GT(posted, 10);
+  EXPECT_LT(posted, 1024 / 16);
+  EXPECT_EQ(list->GetDroppedCount(), 1u);
+  EXPECT_EQ(RenderQueueCopyData(0, nullptr, 64), nullptr);
+  EXPECT_EQ(list->GetDroppedCount(), 2u);
   HandOver();
   list->RunAll();
   EXPECT_EQ(static_cast<int>(gCalls.size()), posted);

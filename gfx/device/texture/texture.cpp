@@ -534,6 +534,27 @@ bool CCaptureTexture::Create(uint32_t flags, uint32_t width, uint32_t height, ui
   return tex != nullptr;
 }
 
+void CCaptureTexture::Capture(uint32_t clearFlags) {
+  IDirect3DDevice9Wrapper* device = GfxGetDevice();
+  if (!device) return;
+  IDirect3DSurface9* source = nullptr;
+  IDirect3DSurface9* dest = nullptr;
+  if (flags_ & 1)
+    device->GetDepthStencilSurface(&source);
+  else
+    device->GetRenderTarget(0, &source);
+  if (IDirect3DTexture9Wrapper* tex = GetTexture()) {
+    if (FAILED(tex->GetSurfaceLevel(0, &dest))) dest = nullptr;
+  }
+  if (source && dest) device->StretchRect(source, nullptr, dest, nullptr, D3DTEXF_NONE);
+  if (source) source->Release();
+  if (dest) dest->Release();
+  uint32_t clear = 0;
+  if (clearFlags & 1) clear |= D3DCLEAR_TARGET;
+  if (clearFlags & 6) clear |= D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL;
+  if (clear) GfxClear(clear);
+}
+
 void CCaptureTexture::Release() {
   if (IDirect3DTexture9Wrapper* tex = GetTexture()) tex->Release();
   Set(nullptr, GetWidth(), GetHeight());

@@ -115,6 +115,11 @@ class CCaptureTexture : public CTextureSystem {
   bool Create(uint32_t flags, uint32_t width, uint32_t height, uint32_t format);  // format: a D3DFORMAT value
   void Release();
   uint32_t GetFlags() const { return flags_; }
+  // Copies the current depth-stencil surface (a depth capture) or colour
+  // target 0 into the texture, then clears the current targets with the
+  // stored clear values: bit 0 of `clearFlags` clears colour, bit 1 or 2
+  // depth and stencil together.
+  void Capture(uint32_t clearFlags);
 
  private:
   uint32_t flags_ = 0;

@@ -9,6 +9,7 @@
 #include "gfx/device/d3d9on11/resources.h"
 #include "gfx/device/front/device.h"
 #include "gfx/device/texture/texture_dictionary.h"
+#include "platform/d3d11/standin.h"
 #include "tools/dds_writer.h"
 #include "tools/texture_block_writer.h"
 
@@ -303,6 +304,27 @@ TEST_F(TextureBlockTest, CaptureTexturesAreColorOrDepthTargets) {
     EXPECT_EQ(capture.GetTexture(), nullptr);
     capture.Release();  // a second release does nothing
   }
+}
+
+TEST_F(TextureBlockTest, CaptureCopiesTheCurrentTargetAndClearsAsAsked) {
+  namespace d11 = platform::d3d11;
+  KW::CCaptureTexture capture;
+  ASSERT_TRUE(capture.Create(0, 64, 32, D3DFMT_A8R8G8B8));
+  struct Case {
+    uint32_t flags;
+    uint64_t colorClears, depthClears;
+  } cases[] = {{0, 0, 0}, {1, 1, 0}, {2, 0, 1}, {4, 0, 1}, {6, 0, 1}, {7, 1, 1}};
+  for (const Case& c : cases) {
+    d11::ResetCounters();
+    capture.Capture(c.flags);
+    EXPECT_EQ(d11::CallCount(d11::Call::kClearRenderTargetView), c.colorClears) << c.flags;
+    EXPECT_EQ(d11::CallCount(d11::Call::kClearDepthStencilView), c.depthClears) << c.flags;
+    const uint64_t copies = d11::CallCount(d11::Call::kCopySubresourceRegion) +
+                            d11::CallCount(d11::Call::kCopyResource) + d11::CallCount(d11::Call::kDraw) +
+                            d11::CallCount(d11::Call::kResolveSubresource);
+    EXPECT_GT(copies, 0u) << c.flags;
+  }
+  capture.Release();
 }
 
 }  // namespace

@@ -1,0 +1,35 @@
+// What the character system needs of the subsystems above it: fades and the
+// event camera, maps and ground queries, the sound listener, the battle
+// heap's slash sets, and the talk-window, event and NPC states that motion
+// scripts test. Those subsystems install these at start-up; without a hook
+// a call answers "nothing" (false, 0, no map, no slash set).
+#pragma once
+#include <cstdint>
+
+#include "engine/math.h"
+
+using CharaHandle = uint64_t;
+using MapHandle = uint64_t;
+
+struct CharaServiceHooks {
+  // Field events (screen fades, the event macro camera).
+  bool (*isFading)() = nullptr;
+  float (*getFadeAlpha)() = nullptr;
+  bool (*isMacroCameraActive)() = nullptr;
+  // Field maps: whether a map is active, the map under a position, the
+  // ground height below a position on a map, the vehicle the player rides.
+  bool (*mapIsActive)(MapHandle map) = nullptr;
+  MapHandle (*findMapAtPosition)(const Vec3& position) = nullptr;
+  bool (*queryGroundHit)(MapHandle map, const Vec3& position, float stepHeight, float* height) = nullptr;
+  void (*setGroundQueryFailed)() = nullptr;
+  bool (*playerVehicleSpeed)(float* speed) = nullptr;
+  // Game sound: the 3D listener follows the camera.
+  void (*updateSoundListener)() = nullptr;
+  // Battle data: the slash set of a name (null when none).
+  const void* (*findSlashSet)(const char* name) = nullptr;
+  // Motion-script conditions of the subsystems above: ids 7-16 and 20.
+  bool (*condition[21])(CharaHandle chara, float parameter) = {};
+};
+
+void SetCharaServiceHooks(const CharaServiceHooks& hooks);
+const CharaServiceHooks& GetCharaServiceHooks();

@@ -1,0 +1,300 @@
+#include "gfx/model/chara_object.h"
+
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+#include "engine/file/load_file.h"
+#include "engine/memory.h"
+#include "engine/sysflag.h"
+#include "gfx/model/chara_hooks.h"
+#include "gfx/model/chara_ops.h"
+#include "gfx/model/handle_pool.h"
+#include "gfx/model/material_anim_set.h"
+#include "gfx/model/skeleton.h"
+
+CharaHandle FocusCharaHandle = 0;
+float gCharaRenderScale[3] = {1, 1, 1};
+float gCharaRenderTint[4] = {1, 1, 1, 1};
+
+namespace {
+
+HandlePool<CharaObject, kCharaCount> gCharas;
+std::vector<CharaListener> gListeners;
+int32_t gCountA = 0, gCountB = 0;
+int32_t gModelLoadHold = 0;
+int64_t gTaskRuns[8] = {};
+void* gLookAtTable = nullptr;
+uint32_t gLookAtSize = 0;
+TaskHandle gTasks[8] = {};
+int64_t gStartStep = -1;
+
+bool IsLive(const CharaObject* o) { return o && (o->state & kCharaReleasing) == 0; }
+
+bool Matches(const CharaObject* o, int32_t filter) { return IsLive(o) && (filter == 0 || o->personId == filter); }
+
+CharaObject* SkipTo(CharaObject* o, int32_t filter) {
+  while (o && !Matches(o, filter)) o = o->next;
+  return o;
+}
+
+void CharaTaskFrameBegin(TaskHandle) {
+  ++gTaskRuns[0];
+  for (CharaObject* o = gCharas.head(); o; o = o->next)
+    if (o->modelSet) o->modelSet->frameFlags = 0;
+}
+
+void CharaTaskCamera(TaskHandle) {
+  ++gTaskRuns[1];
+  if (gModelLoadHold > 0) --gModelLoadHold;
+}
+
+void CharaTaskMove(TaskHandle self) {
+  ++gTaskRuns[2];
+  const float dt = GetSystemFlag(kFlagPaused) ? 0.0f : TaskGetDeltaTime(&self);
+  for (CharaObject* o = gCharas.head(); o; o = o->next) {
+    if (!IsLive(o) || !o->modelEnabled) continue;
+    if (o->flags & (1u << 13)) continue;
+    CharaModelSet* set = o->modelSet.get();
+    if (set && IsMotionFileLoaded(&set->motion) && !(set->frameFlags & 1)) {
+      set->frameFlags |= 1;  // motion advanced once per shared set
+      MutexGuard guard(&o->lock);
+      UpdateMotion(&set->motion, dt);
+    }
+    UpdateCharaWorldMatrix(o);
+  }
+}
+
+void CharaTaskMotion(TaskHandle) { ++gTaskRuns[3]; }
+
+void CharaTaskPose(TaskHandle) {
+  ++gTaskRuns[4];
+  gCountA = gCountB = 0;
+  for (CharaObject* o = gCharas.head(); o; o = o->next) {
+    if (!IsLive(o) || !o->modelEnabled) continue;
+    if (o->flags & (1u << 22)) ++gCountA;
+    if (o->flags & (1u << 23)) ++gCountB;
+  }
+  if (auto fn = GetCharaServiceHooks().updateSoundListener) fn();
+}
+
+void CharaTaskPostPose(TaskHandle) {
+  ++gTaskRuns[5];
+  if (GetSystemFlag(kFlagSaveInfoBusy)) return;
+  for (CharaObject* o = gCharas.head(); o; o = o->next) {
+    if (!IsLive(o) || !o->modelEnabled) continue;
+    if (o->modelSet) o->modelSet->dynamicResetRequest = 0;
+    o->resetRequest = 0;
+  }
+}
+
+void CharaTaskAttachments(TaskHandle) { ++gTaskRuns[6]; }
+
+void CharaTaskFrameEnd(TaskHandle) {
+  ++gTaskRuns[7];
+  for (CharaObject* o = gCharas.head(); o; o = o->next) {
+    if (!IsLive(o) || !o->modelEnabled || !o->modelSet) continue;
+    if (o->modelSet->frameFlags & 2) continue;
+    o->modelSet->frameFlags |= 2;
+    TickMotionTrails(&o->modelSet->motion);
+  }
+}
+
+struct CharaTaskRow {
+  const char* name;
+  TaskCallback callback;
+  int priority;
+};
+
+const CharaTaskRow kCharaTasks[8] = {
+    {"Reset(chara 1/8)", CharaTaskFrameBegin, 200}, {"View(chara 2/8)", CharaTaskCamera, 50},
+    {"Translation(chara 3/8)", CharaTaskMove, 28},  {"Preset(chara 4/8)", CharaTaskMotion, 23},
+    {"Update(chara 5/8)", CharaTaskPose, 22},       {"Postset(chara 6/8)", CharaTaskPostPose, 21},
+    {"KK(chara 7/8)", CharaTaskAttachments, 16},    {"Slash(chara 8/8)", CharaTaskFrameEnd, 12},
+};
+
+}  // namespace
+
+CharaModelSet::CharaModelSet() {
+  for (float& c : extraPartColors) c = 1.0f;
+}
+CharaModelSet::~CharaModelSet() = default;
+
+void InitCharaPool() {
+  while (CharaObject* o = gCharas.head()) FreeCharaSlot(o->handle);
+  gCharas.Init();
+}
+
+void InitCharaSystem() {
+  InitCharaPool();
+  for (float& s : gCharaRenderScale) s = 1.0f;
+  for (float& t : gCharaRenderTint) t = 1.0f;
+  gModelLoadHold = 0;
+  std::fill(std::begin(gTaskRuns), std::end(gTaskRuns), 0);
+  if (gLookAtTable) MemFree(gLookAtTable);
+  gLookAtTable = LoadFile("common/lookat.dat", &gLookAtSize, true, false);
+  gStartStep = TaskQueueGetFrameCount(1);
+  for (int i = 0; i < 8; ++i)
+    TaskCreate(&gTasks[i], 1, kCharaTasks[i].callback, kCharaTasks[i].priority, nullptr, kCharaTasks[i].name);
+}
+
+CharaHandle AllocCharaSlot(uint32_t list) { return gCharas.Alloc(list); }
+
+void FreeCharaSlot(CharaHandle handle) {
+  CharaObject* o = gCharas.Find(handle);
+  if (!o) return;
+  std::shared_ptr<CharaModelSet> set = std::move(o->modelSet);
+  gCharas.Free(handle);
+  if (set) set->users = RecountModelSetUsers(set.get());
+}
+
+bool IsCharaValid(const CharaHandle* handle) { return handle && IsLive(gCharas.Find(*handle)); }
+
+CharaObject* GetCharaObject(const CharaHandle* handle) {
+  if (!handle) return nullptr;
+  CharaObject* o = gCharas.Find(*handle);
+  return IsLive(o) ? o : nullptr;
+}
+
+CharaObject* GetCharaObjectAnyState(const CharaHandle* handle) { return handle ? gCharas.Find(*handle) : nullptr; }
+
+bool LockChara(const CharaHandle* handle) {
+  CharaObject* o = GetCharaObject(handle);
+  if (!o) return false;
+  MutexLock(&o->lock);
+  return true;
+}
+
+void UnlockChara(const CharaHandle* handle) {
+  if (CharaObject* o = GetCharaObject(handle)) MutexUnlock(&o->lock);
+}
+
+void InitCharaObject(CharaObject* o, uint8_t instance) {
+  std::shared_ptr<CharaModelSet> set = std::move(o->modelSet);
+  const CharaHandle handle = o->handle;
+  CharaObject* prev = o->prev;
+  CharaObject* next = o->next;
+  const int32_t person = o->personId;
+  Mutex lock = o->lock;
+  *o = CharaObject();
+  o->lock = lock;
+  o->handle = handle;
+  o->prev = prev;
+  o->next = next;
+  o->personId = person;
+  o->modelSet = std::move(set);
+  MtxIdentity(&o->world);
+  o->flags = instance ? kCharaInstanceFlags : kCharaDefaultFlags;
+  o->instance = instance;
+  if (!GetSystemFlag(kFlagControlLock)) {
+    auto isFading = GetCharaServiceHooks().isFading;
+    if (!(isFading && isFading())) o->fadeAlpha = 0.0f;
+  }
+}
+
+int32_t RecountModelSetUsers(const CharaModelSet* set) {
+  int32_t n = 0;
+  for (CharaObject* o = gCharas.head(); o; o = o->next)
+    if (o->modelSet.get() == set) ++n;
+  return n;
+}
+
+bool CreateChara(CharaHandle* out, int32_t personId) {
+  *out = AllocCharaSlot(0);
+  CharaObject* o = gCharas.Find(*out);
+  if (!o) return false;
+  MutexGuard guard(&o->lock);
+  o->modelSet = std::make_shared<CharaModelSet>();
+  o->modelSet->frameFlags = 0;
+  o->personId = personId;
+  InitCharaObject(o, 0);
+  o->modelSet->users = RecountModelSetUsers(o->modelSet.get());
+  return true;
+}
+
+CharaHandle* CreateCharaInstance(const CharaHandle* source, CharaHandle* out, int32_t personId) {
+  *out = 0;
+  CharaObject* src = GetCharaObject(source);
+  if (!src) return out;
+  *out = AllocCharaSlot(0);
+  CharaObject* o = gCharas.Find(*out);
+  if (!o) return out;
+  MutexGuard guard(&o->lock);
+  o->modelSet = src->modelSet;
+  o->personId = personId;
+  InitCharaObject(o, 1);
+  if (o->modelSet) o->modelSet->users = RecountModelSetUsers(o->modelSet.get());
+  return out;
+}
+
+void ReleaseChara(CharaHandle* handle) {
+  if (!IsCharaValid(handle)) return;
+  FreeCharaSlot(*handle);
+  *handle = 0;
+}
+
+bool IsSameChara(const CharaHandle* a, const CharaHandle* b) {
+  const CharaHandle ha = a ? *a : 0, hb = b ? *b : 0;
+  if (ha == hb) return true;
+  return !IsCharaValid(&ha) && !IsCharaValid(&hb);
+}
+
+int32_t CountCharas(int32_t filter) {
+  int32_t n = 0;
+  CharaIterator it;
+  for (CharaIterator::Begin(&it, filter); !CharaIterator::IsEnd(&it); CharaIterator::Next(&it)) ++n;
+  return n;
+}
+
+CharaIterator* CharaIterator::Begin(CharaIterator* it, int32_t filter) {
+  it->filter = filter;
+  it->count = 0;
+  it->current = filter == INT_MAX ? gCharas.head() : SkipTo(gCharas.head(), filter);
+  return it;
+}
+
+CharaHandle* CharaIterator::GetHandle(const CharaIterator* it, CharaHandle* out) {
+  if (it->filter == INT_MAX)
+    *out = FocusCharaHandle;
+  else
+    *out = it->current ? it->current->handle : 0;
+  return out;
+}
+
+bool CharaIterator::IsEnd(const CharaIterator* it) {
+  if (it->filter == INT_MAX) return !IsCharaValid(&FocusCharaHandle);
+  return it->current == nullptr;
+}
+
+void CharaIterator::Next(CharaIterator* it) {
+  if (it->filter == INT_MAX) {
+    // The focus object is visited once; the walk then goes on unfiltered
+    // from where it stands.
+    it->filter = 0;
+    it->current = nullptr;
+    return;
+  }
+  if (!it->current) return;
+  it->current = SkipTo(it->current->next, it->filter);
+  if (it->current) ++it->count;
+}
+
+void RegisterCharaListener(CharaListener listener) {
+  if (std::find(gListeners.begin(), gListeners.end(), listener) == gListeners.end()) gListeners.push_back(listener);
+}
+
+void UnregisterCharaListener(CharaListener listener) {
+  gListeners.erase(std::remove(gListeners.begin(), gListeners.end(), listener), gListeners.end());
+}
+
+void NotifyCharaListeners(CharaHandle handle) {
+  for (CharaListener l : std::vector<CharaListener>(gListeners)) l(handle);
+}
+
+int32_t GetCharaCountA() { return gCountA; }
+int32_t GetCharaCountB() { return gCountB; }
+int64_t GetCharaTaskRuns(int task) { return task >= 0 && task < 8 ? gTaskRuns[task] : 0; }
+CharaObject* GetCharaListHead() { return gCharas.head(); }
+TaskHandle GetCharaTask(int task) { return task >= 0 && task < 8 ? gTasks[task] : 0; }
+const char* GetCharaTaskName(int task) { return task >= 0 && task < 8 ? kCharaTasks[task].name : nullptr; }
+int64_t GetCharaSystemStartStep() { return gStartStep; }

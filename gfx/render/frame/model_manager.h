@@ -1,0 +1,267 @@
+// The render model manager: the one owner of every drawable model instance
+// and light set. Game code creates an instance for a loaded model and sets
+// its values on the work side; each instance and light set keeps them in a
+// per-frame block of three copies, so the draw side draws the copy of the
+// frame it draws. At the end of every update frame the manager builds the
+// frame's draw list, sorted by draw-order value, and the member lists of
+// the light sets. Handles: an instance is its record + 1, a light set its
+// record + 2; 0 is no object, and every operation takes 0 as nothing.
+// The per-frame data of all instances (and of all light sets) lie in one
+// block, so the frame hand-over copies them in one piece.
+//
+// The model itself is opaque here: what the manager needs of it (its
+// meshes' bits, drawing its meshes, visibility, preparation) goes through
+// ModelDrawHooks, which the model drawing installs. Without hooks models
+// have no meshes and draw nothing.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "engine/math.h"
+#include "gfx/device/queue/frame_triple_buffer.h"
+
+struct ModelDrawHooks {
+  // Current material-animation frame value of the model.
+  int32_t (*materialFrame)(void* model) = nullptr;
+  // Union of the meshes' group bits and pass bits, union of their flag
+  // words (required) and intersection of their flag words (excluded).
+  void (*meshBits)(void* model, uint32_t* group, uint32_t* required, uint32_t* excluded, uint32_t* pass) = nullptr;
+  // Draws the meshes matching `mask`; `hook` is asked per mesh with its flag
+  // word and may refuse it.
+  void (*drawMeshes)(void* model, uint32_t mask, bool (*hook)(uint32_t meshFlags, void* info), void* info,
+                     int32_t mode) = nullptr;
+  void (*updateVisibility)(void* model) = nullptr;
+  void (*prepare)(void* model) = nullptr;
+  void (*requestRepose)(void* model) = nullptr;
+};
+void SetModelDrawHooks(const ModelDrawHooks& hooks);
+
+namespace KW {
+
+class CRenderModelManager {
+ public:
+  using Handle = uintptr_t;
+  static constexpr int kFootPoints = 6;
+
+  struct Counts {
+    uint32_t instances;
+    uint32_t lightSets;
+    uint32_t stencilPassBits;
+    uint32_t stencilIdMask;
+  };
+  struct InstanceData {
+    Matrix4 world;
+    int32_t drawOrder;
+    int32_t hidden;
+    uint32_t renderKey;
+    uintptr_t lightSet;  // handle
+    float alpha;
+    float shaderParam;
+    float shaderFloats[6];
+    float colors[4][3];
+  };
+  struct MainLight {
+    int32_t kind;  // 0 none, 1 small shadow, 2 large shadow
+    float values[3];
+    float color[3];
+    int32_t mode;
+  };
+  struct LightSetData {
+    uint32_t firstMember;
+    uint32_t memberCount;
+    float position[3];
+    float range;
+    uint8_t directional;
+    float direction[3];
+    uint8_t secondSwitch;
+    MainLight main;
+    uint32_t footPointCount;
+    float footPositions[kFootPoints][3];
+    float footDirections[kFootPoints][3];
+    float secondRadii[2];
+    float secondDepth;
+    float secondColor[3];
+  };
+  // What one instance's draw hands to the mesh hook.
+  struct DrawInfo {
+    uint32_t renderKey;
+    uint32_t groupMask;
+    uint32_t drawValue;
+    uint32_t required;
+    uint32_t excluded;
+    Handle instance;
+    uint32_t layerKey;
+    uint32_t lightSetActive;
+    uint32_t stencilPassBits;
+    uint32_t stencilIdMask;
+    uint32_t stencilId;
+  };
+  // The masks of one draw request.
+  struct DrawRequest {
+    uint32_t meshPassMask;
+    uint32_t groupMask;
+    uint32_t drawValue;
+    uint32_t required;
+    uint32_t excluded;
+    uint32_t colorSlot;
+    uint32_t layerKey;
+  };
+
+  static CRenderModelManager* Get();
+  CRenderModelManager();
+  ~CRenderModelManager();
+  CRenderModelManager(const CRenderModelManager&) = delete;
+  CRenderModelManager& operator=(const CRenderModelManager&) = delete;
+
+  // Pools of `instances` and `lightSets` records and the four per-frame
+  // blocks. False when memory fails.
+  bool Init(uint32_t blockFlags, uint32_t instances, uint32_t lightSets);
+  void Term();
+  bool IsReady() const { return !instancePool_.empty(); }
+
+  // ---- life cycle (work side) ----
+  // 0 when the pool is used up (or before Init).
+  Handle CreateModelInstance(void* model, uint32_t renderKey, int32_t drawOrder);
+  void RetireModelInstance(Handle h);
+  bool IsRetireDrawn(Handle h) const;
+  void ReleaseModelInstance(Handle h);
+  Handle CreateLightSet(int32_t kind);
+  void RetireLightSet(Handle h);
+  bool IsLightSetRetireDrawn(Handle h) const;
+  void ReleaseLightSet(Handle h);
+  void AttachToLightSet(Handle lightSet, Handle instance);
+  void DetachFromLightSet(Handle lightSet, Handle instance);
+  void SetPassMode(uint32_t bits);
+  void SetStencilIdMask(uint32_t mask);
+  int GetPassMode();
+
+  // ---- frame ----
+  void SetUpdateFrame(uint32_t n) { updateFrame_ = n; }
+  void SetDrawnFrame(uint32_t n) { drawnFrame_ = n; }
+  uint32_t GetUpdateFrame() const { return updateFrame_; }
+  uint32_t GetDrawnFrame() const { return drawnFrame_; }
+  // Builds the frame's draw list and the light sets' member ranges.
+  void EndFrame();
+  // Draw side, at the start of the 3D stage.
+  void UpdateVisibility();
+  void RefreshMasks();
+  void PrepareMeshes();
+
+  // ---- drawing (draw side) ----
+  void Draw(const DrawRequest& r);
+  void DrawLightSet(Handle lightSet, const DrawRequest& r);
+  void DrawInstance(Handle instance, const DrawRequest& r);
+  // Every instance of the drawn list passing the instance-level test and
+  // not hidden.
+  void ForEachInstance(const DrawRequest& r, void (*fn)(Handle instance, void* context), void* context);
+  // Handles of the drawn draw list in order (tests and iteration).
+  std::vector<Handle> GetDrawnList() const;
+  // The material constant of the instance drawn last: colour slot, alpha
+  // times the alpha scale.
+  const float* GetMaterialConstant() const { return materialConstant_; }
+  void SetAlphaScale(float s) { alphaScale_ = s; }
+
+  // ---- values (Part of the instance and light-set values) ----
+  static Handle InstanceHandleOf(const void* record) { return reinterpret_cast<Handle>(record) + 1; }
+  static Handle LightSetHandleOf(const void* record) { return reinterpret_cast<Handle>(record) + 2; }
+  InstanceData* GetInstanceData(Handle h);
+  InstanceData* GetDrawnInstanceData(Handle h);
+  LightSetData* GetLightSetData(Handle h);
+  LightSetData* GetDrawnLightSetData(Handle h);
+  Counts* GetCounts();
+  Counts* GetDrawnCounts();
+  uint32_t GetInstanceCount() const { return liveInstances_; }
+  uint32_t GetLightSetCount() const { return liveLightSets_; }
+
+  void SetMatrix(Handle h, const Matrix4& m);
+  void GetDrawnMatrix(Matrix4* out, Handle h);
+  void GetDrawnPosition(float out[3], Handle h);
+  void SetInstanceParam(Handle h, int32_t v);
+  int32_t GetInstanceParam(Handle h);
+  int32_t GetDrawnInstanceParam(Handle h);
+  void SetSortKey(Handle h, uint32_t key);
+  uint32_t GetSortKey(Handle h);
+  void SetAlpha(Handle h, float alpha);
+  void SetHidden(Handle h, bool hidden);
+  bool IsHidden(Handle h);
+  bool IsDrawnHidden(Handle h);
+  void* GetInstanceModel(Handle h);
+  Handle GetInstanceLightSet(Handle h);
+  Handle GetDrawnInstanceLightSet(Handle h);
+  void SetShaderParam(Handle h, float v);
+  void SetShaderParams6(Handle h, const float v[6]);
+  void SetMaterialColor0(Handle h, float a, float b, float c) { SetMaterialColor(h, 0, a, b, c); }
+  void SetMaterialColor(Handle h, int slot, float a, float b, float c);
+  void SetDrawValue(Handle h, float v);
+
+  void SetLightSetType(Handle h, int32_t v);
+  int32_t GetLightSetType(Handle h);
+  uint32_t GetLightSetMemberCount(Handle h);
+  uint32_t GetDrawnLightSetMemberCount(Handle h);
+  void SetLightSetPosition(Handle h, float x, float y, float z);
+  void SetLightSetRange(Handle h, float range);
+  void SetLightSetMode(Handle h, uint8_t v);
+  void SetLightSetDirection(Handle h, float x, float y, float z);
+  void SetLightSetFlags(Handle h, uint8_t v);
+  void SetLight(Handle h, const MainLight& light);
+  // Foot points: the count is kept at most 6.
+  void SetLightSetPoints(Handle h, uint32_t count, const float (*positions)[3], const float (*directions)[3]);
+  void SetLightSetSecondLight(Handle h, float radius1, float radius2, float depth, float r, float g, float b);
+
+  // The mask rule for translucent instances: with 0 < alpha <= 0.999,
+  // mask | 3 when the mask has bit 2, else mask & ~3.
+  static uint32_t AdjustMaskForAlpha(uint32_t mask, float alpha);
+  // The effective render key of one node from its entry value b, its
+  // material track key c and the instance's render key d.
+  static uint32_t NodeKey(uint32_t b, uint32_t c, uint32_t d);
+
+  struct InstanceRecord;
+  struct LightSetRecord;
+
+ private:
+  struct Entry {
+    int32_t value;
+    InstanceRecord* record;
+  };
+  InstanceRecord* Instance(Handle h) const;
+  LightSetRecord* LightSet(Handle h) const;
+  // Per-frame data of a record: write copy / drawn copy (the write copy
+  // before the first hand-over).
+  InstanceData* IData(const InstanceRecord* r);
+  InstanceData* DrawnIData(const InstanceRecord* r);
+  LightSetData* LData(const LightSetRecord* r);
+  LightSetData* DrawnLData(const LightSetRecord* r);
+  void DrawEntries(const Entry* entries, uint32_t count, const DrawRequest& r);
+  bool PassesInstanceTest(const InstanceRecord* rec, const DrawRequest& r) const;
+  void DrawOne(InstanceRecord* rec, const DrawRequest& r, int32_t mode);
+  void Unlink(InstanceRecord* rec);
+
+  uint32_t blockFlags_ = 0;
+  uint32_t instanceCapacity_ = 0;
+  uint32_t lightSetCapacity_ = 0;
+  FrameTripleBuffer counts_;
+  FrameTripleBuffer drawList_;
+  FrameTripleBuffer lightSetList_;
+  FrameTripleBuffer members_;
+  // Every instance's and light set's per-frame data, one block each, so the
+  // hand-over copies them in one piece.
+  FrameTripleBuffer instanceData_;
+  FrameTripleBuffer lightSetData_;
+  std::vector<InstanceRecord> instancePool_;
+  std::vector<LightSetRecord> lightSetPool_;
+  std::vector<uint32_t> freeInstances_;
+  std::vector<uint32_t> freeLightSets_;
+  InstanceRecord* instanceHead_ = nullptr;
+  InstanceRecord* instanceTail_ = nullptr;
+  LightSetRecord* lightSetHead_ = nullptr;
+  LightSetRecord* lightSetTail_ = nullptr;
+  uint32_t liveInstances_ = 0;
+  uint32_t liveLightSets_ = 0;
+  uint32_t updateFrame_ = 0;
+  uint32_t drawnFrame_ = 0;
+  float alphaScale_ = 1.0f;
+  float materialConstant_[4] = {1.0f, 1.0f, 1.0f, 1.0f};
+};
+
+}  // namespace KW

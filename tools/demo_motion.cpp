@@ -1,0 +1,65 @@
+#include "tools/demo_motion.h"
+
+#include "tools/bone_table_writer.h"
+#include "tools/chara_pack_writer.h"
+#include "tools/chr_table_writer.h"
+#include "tools/motion_clip_writer.h"
+#include "tools/motion_define_writer.h"
+#include "tools/texture_block_writer.h"
+
+namespace tools {
+
+Bytes DemoMotionDefines() {
+  MotionStepDesc idle{"%s/IDLE", "demo", {}};
+  MotionStepDesc walk{"%s/WALK", "demo", {{22, 1.5f}}};
+  MotionStepDesc turn{"%s/IDLE", "demo", {{23, 0}, {1, 0}}};
+  return WriteMotionDefines(
+      {{"DEMO_PC", {{"IDLE", {idle}}, {"WALK", {walk}}, {"TURN_R", {turn}}}}, {"DEMO_NPC", {{"IDLE", {idle}}}}});
+}
+
+Bytes DemoMotionScripts() {
+  return WriteMotionScripts({{"DEMO_IDLE",
+                              {{"", {{1, 0, "IDLE"}}},
+                               {"IDLE", {{3, 0, "WALK", 1, 0.2f}, {18, 0, "IDLE"}}},
+                               {"WALK", {{2, 0, "IDLE", 1, 0.2f}}}}}});
+}
+
+Bytes DemoCharaPack() {
+  ClipImage clip;
+  clip.length = 1000.0f;
+  CharaPackDesc d;
+  RegistryModel body;
+  body.name = "DEMO_BODY";
+  for (int k = 0; k < 10; ++k) body.entries[k] = Bytes(32, uint8_t(k));
+  body.entries[8] = WriteTextureBlock({}).header;
+  d.models = WriteModelRegistryPack({body});
+  d.motions = WriteMotionLibraryPack({{"demo/IDLE", WriteMotionClip(clip)}, {"demo/WALK", WriteMotionClip(clip)}});
+  d.members = {{"name=DEMO_SWORD", Bytes(16, 1)}};
+  d.textureHeader = WriteTextureBlock({}).header;
+  d.textureData = Bytes(16, 0);
+  return WriteCharaPack(d);
+}
+
+Bytes DemoChrTable() {
+  ChrRowDesc row;
+  row.name = "DEMO_PC";
+  row.parts[0] = "DEMO_BODY";
+  row.skeleton = "BB_DEMO";
+  row.motionSet = "DEMO_PC";
+  row.motionScripts[0] = "DEMO_IDLE";
+  return WriteChrTable({row});
+}
+
+Bytes DemoBaseBones() {
+  BoneTable table;
+  for (uint32_t id : {0x1000u, 0x1010u, 0x1015u}) {
+    BoneTableBone b;
+    b.id = id;
+    b.parentIndex = id == 0x1000u ? -1 : int32_t(table.bones.size()) - 1;
+    b.translation[1] = 10.0f;
+    table.bones.push_back(b);
+  }
+  return WriteBaseBones({{"BB_DEMO", WriteBoneTable(table)}});
+}
+
+}  // namespace tools
