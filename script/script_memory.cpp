@@ -8,23 +8,23 @@
 
 namespace {
 
-bool Allowed(CScript* script, const void* p, size_t len) {
+bool Allowed(CScript* script, const void* p, size_t len, bool store) {
   if (script == nullptr) return true;
   const uint64_t address = reinterpret_cast<uintptr_t>(p);
-  if (script->Access(address, len) != nullptr) return true;
+  if ((store ? script->Writable(address, len) : script->Access(address, len)) != nullptr) return true;
   script::cscript::Report("(CScript)Error : Bad address (%016llx).", static_cast<unsigned long long>(address));
   return false;
 }
 
 void ReadFrom(CScript* script, void* dst, const void* src, size_t len) {
-  if (Allowed(script, src, len))
+  if (Allowed(script, src, len, false))
     std::memmove(dst, src, len);
   else
     std::memset(dst, 0, len);
 }
 
 void* WriteTo(CScript* script, void* dst, const void* src, size_t len) {
-  if (!Allowed(script, dst, len)) return nullptr;
+  if (!Allowed(script, dst, len, true)) return nullptr;
   std::memmove(dst, src, len);
   return dst;
 }

@@ -30,6 +30,8 @@ struct ScriptCalcEntry {
 
 namespace script::cscript {
 
+struct Decoded;
+
 constexpr int kCalcEntries = 512;
 constexpr uint64_t kStackTop = 4096;
 constexpr int kDefaultTaskCount = 128;
@@ -80,7 +82,10 @@ class CScript {
 
   // Binds an image of `size` bytes (the object keeps the pointer; the image
   // must outlive the binding). A header that does not fit the image is
-  // refused: nothing is bound and the previous binding stays.
+  // refused: nothing is bound and the previous binding stays. The code is
+  // decoded as it first runs; stores through the interpreter (scripts, and
+  // commands through Writable) that change it are seen at once, other
+  // changes to a bound image's code only when it is bound again.
   base::Status Load(uint8_t* image, size_t size, ScriptHostFunction host, const char* name, int taskCount, bool runNow,
                     size_t stackSize = 4096);
   base::Status Rebind(uint8_t* image, size_t size, bool runNow, const char* name);
@@ -126,6 +131,9 @@ class CScript {
     }
     return AccessOther(address, len);
   }
+  // Access for a store: the same memory, and any decoded code the store may
+  // change is decoded again.
+  uint8_t* Writable(uint64_t address, size_t len);
   // The bytes from address to the end of the memory area holding it, or null.
   uint8_t* Room(uint64_t address, uint64_t* room);
 
@@ -162,9 +170,13 @@ class CScript {
   // Carries out one instruction; true at an end instruction.
   [[gnu::always_inline]] inline bool Step(ScriptTask& t, uint32_t word);
   inline bool Fetch(ScriptTask& t, uint32_t* word);
-  // Runs the common signed-int instructions up to the first one it leaves to
-  // Step, counting them against budget.
-  void RunFast(ScriptTask& t, uint64_t& budget);
+  // Runs decoded runs of the common instructions up to the first one it
+  // leaves to Step, counting them against budget (cscript_run.cpp).
+  void RunDecoded(ScriptTask& t, uint64_t& budget);
+  void Decode(uint32_t slot);
+  void ResetDecoded();
+  // Drops the decoded runs covering [p, p + len) when that touches the code.
+  void ForgetCode(const uint8_t* p, size_t len);
   void PushOn(ScriptTask& t, uint64_t value);
   uint64_t PopFrom(ScriptTask& t);
   bool ReadStackSlot(ScriptTask& t, uint64_t offset, uint64_t* out);
@@ -215,6 +227,10 @@ class CScript {
   uint64_t stepLimit_ = script::cscript::kDefaultStepLimit;
   script::cscript::FaultKind fault_ = script::cscript::FaultKind::None;
   bool pcFault_ = false;  // a fetch left the code area during this Execute
+  // One slot per code word, plus an end slot; none while code and data share
+  // bytes.
+  std::unique_ptr<script::cscript::Decoded[]> decoded_;
+  uint32_t decodedWords_ = 0;
 };
 
 // Conversion between type codes and the compare mask of two type codes.

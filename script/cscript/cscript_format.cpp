@@ -177,4 +177,5 @@ void CScript::Sprintf(const uint64_t* slots, int count) {
   if (format != nullptr)
     FormatInto(sink, format, len, slots + 2, count - 2, true, [this](uint64_t a, size_t* n) { return String(a, n); });
   sink.Finish();
+  ForgetCode(reinterpret_cast<const uint8_t*>(dest), sink.used + 1);
 }

@@ -7,6 +7,7 @@
 
 #include "base/bytes.h"
 #include "script/cscript/cscript.h"
+#include "script/cscript/cscript_decode.h"
 
 namespace script::cscript {
 
@@ -124,6 +125,7 @@ base::Status CScript::Load(uint8_t* image, size_t size, ScriptHostFunction host,
   codeSize_ = codeSize;
   dataAreaSize_ = dataAreaSize;
   dataSize_ = dataSize;
+  ResetDecoded();
   if (name != nullptr) {
     std::strncpy(name_, name, 128);
     name_[128] = 0;
@@ -209,7 +211,7 @@ bool CScript::Read(uint64_t address, void* out, size_t len) {
 }
 
 bool CScript::Write(uint64_t address, const void* in, size_t len) {
-  uint8_t* p = Access(address, len);
+  uint8_t* p = Writable(address, len);
   if (p == nullptr) {
     Report("(CScript)Error : Bad address (%016llx).", static_cast<unsigned long long>(address));
     return false;

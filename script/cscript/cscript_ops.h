@@ -152,7 +152,7 @@ inline void CScript::StoreEntry(const ScriptCalcEntry& e) {
   }
   const Width w = WidthOf(type);
   if (w.bytes == 0) return;
-  uint8_t* p = Access(e.address, w.bytes);
+  uint8_t* p = Writable(e.address, w.bytes);
   if (p == nullptr) {
     Report("(CScript)Error : Bad address (%016llx).", static_cast<unsigned long long>(e.address));
     return;

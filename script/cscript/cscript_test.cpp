@@ -592,6 +592,46 @@ TEST_F(ScriptTest, RunawayScriptIsEndedAtTheStepLimit) {
   }
 }
 
+// The interpreter keeps a decoded form of code it has run; a store that
+// changes that code (here through a block registered over the code area)
+// must be seen the next time the code runs.
+TEST_F(ScriptTest, StoreIntoRunCodeIsSeenByItsNextRun) {
+  Load(R"(
+    top:
+      global 7 0 n        ; n += 1, the constant patched to 5 by the first pass
+      const 7 1
+      calc +=
+      calc pop
+      global 7 0 done
+      calc pop
+      brnz out
+      global 7 0 done
+      const 7 1
+      calc =
+      calc pop
+      global 0x87 4 p     ; *p = 5
+      const 7 0
+      calc []
+      const 7 5
+      calc =
+      calc pop
+      br top
+    out:
+      end
+    .data
+    n: .word 0
+    done: .word 0
+    p: .quad 0
+  )");
+  ASSERT_TRUE(s.RegisterBlock(s.code(), s.codeSize()));
+  const uint64_t operand = reinterpret_cast<uintptr_t>(s.code() + img.Code("top") + 12);
+  std::memcpy(Text("p"), &operand, 8);
+  EXPECT_EQ(s.Run(), 1);
+  int32_t n;
+  std::memcpy(&n, Text("n"), 4);
+  EXPECT_EQ(n, 6);
+}
+
 TEST_F(ScriptTest, StackAndBufferLimitsReportWithoutLeavingTheirMemory) {
   std::string pushes;
   for (int i = 0; i < 513; ++i) pushes += "const 7 1\npush\n";

@@ -13,7 +13,10 @@
 #include "engine/task.h"
 #include "sound/library/mixer/chunk.h"
 #include "sound/library/mixer/mix_interface.h"
+#include "sound/library/sound_3d.h"
+#include "sound/library/sound_bank.h"
 #include "sound/library/sound_library.h"
+#include "sound/library/voices.h"
 
 namespace {
 int32_t gMasterVolume = 100;
@@ -26,6 +29,10 @@ double gPendingMs = 0;
 std::vector<uint8_t> gSetup;
 std::vector<uint8_t> gCheckSound;
 int32_t gCheckChannel = -1;
+// The bank sound check: its voice and the time since it started.
+uint32_t gCheckVoice = 0;
+double gCheckMs = 0;
+float gCheckPosition[3] = {};
 
 std::vector<uint8_t> ReadGameFile(const char* name) {
   uint32_t size = 0;
@@ -36,26 +43,104 @@ std::vector<uint8_t> ReadGameFile(const char* name) {
   return bytes;
 }
 
+void MoveCheckSource(uint32_t ms);
+
 // The step's milliseconds, whole ones, with the rest carried to the next.
 void SoundSystemTask(TaskHandle handle) {
   gPendingMs += double(TaskGetDeltaTime(&handle)) * 1000.0;
   if (gPendingMs < 1.0) return;
   uint32_t ms = static_cast<uint32_t>(gPendingMs);
   gPendingMs -= ms;
+  MoveCheckSource(ms);
   woSoundUpdate(ms);
 }
 
 void OnReturnToTitle() { gMasterVolume = 100; }
 
-// The sound check ("KW_SOUND_CHECK=NAME"): plays snd/NAME on a mixer
-// channel, looping when the file loops: a "KRSF" image through the "IS14"
-// decoder, anything else as a WAV file.
+// The listener: origin, facing +z, up +y.
+WoSound3DListener CheckListener() {
+  WoSound3DListener l{};
+  l.front[2] = 1.0f;
+  l.up[1] = 1.0f;
+  l.micCurve = -1;
+  return l;
+}
+
+// The bank check's source: 5 units ahead, 2.5 to the listener's left for
+// half a second, then across to 2.5 to the right over two seconds, then
+// held there.
+void CheckSourceAt(double ms, float* p) {
+  double t = ms < 500.0 ? 0.0 : (ms > 2500.0 ? 1.0 : (ms - 500.0) / 2000.0);
+  p[0] = float(2.5 - 5.0 * t);  // the library's +x is the listener's left
+  p[1] = 0.0f;
+  p[2] = 5.0f;
+}
+
+void MoveCheckSource(uint32_t ms) {
+  if (gCheckVoice == 0) return;
+  gCheckMs += ms;
+  float p[3], v[3];
+  CheckSourceAt(gCheckMs, p);
+  for (int i = 0; i < 3; ++i) v[i] = p[i] - gCheckPosition[i];
+  std::memcpy(gCheckPosition, p, sizeof p);
+  WoSound3DListener l = CheckListener();
+  woSound3DUpdateVoice(gCheckVoice, &l, p, v, 0.0f);
+}
+
+// The 3D configuration block: a missing or refused one leaves the defaults.
+void Init3D() {
+  std::vector<uint8_t> block = ReadGameFile("snd/CONFIG_3D.BIN");
+  uint32_t r = woSound3DInit(block.empty() ? nullptr : block.data(), block.size());
+  if (block.empty())
+    std::fprintf(stderr, "sound: snd/CONFIG_3D.BIN missing; 3D defaults\n");
+  else if (r != 0)
+    std::fprintf(stderr, "sound: snd/CONFIG_3D.BIN refused (0x%08x); 3D defaults\n", unsigned(r));
+  else
+    std::fprintf(stderr, "sound: 3D configuration loaded\n");
+}
+
+// A bank image as the sound check: registered, its sound 1 played in 3D
+// from the listener's left to its right.
+bool StartBankCheck(const char* name) {
+  int32_t slot = -1;
+  uint32_t r = woSoundLoadBank(gCheckSound.data(), gCheckSound.size(), &slot);
+  if (r != 0) {
+    std::fprintf(stderr, "sound: sound check: snd/%s refused (0x%08x)\n", name, unsigned(r));
+    gCheckSound.clear();
+    return true;  // not again
+  }
+  WoSound3DListener l = CheckListener();
+  CheckSourceAt(0, gCheckPosition);
+  const float still[3] = {};
+  uint32_t id = 0;
+  r = woSound3DPlaySimple(slot, 1, &l, gCheckPosition, still, 0.0f, &id);
+  if (r != 0 || woSoundIsAlive(id) == 0) {
+    // No output yet: the bank goes, and the check runs again once the
+    // output has a window.
+    std::fprintf(stderr, "sound: sound check: snd/%s sound 1 did not start (0x%08x)\n", name, unsigned(r));
+    woSoundUnloadBank(slot);
+    return false;
+  }
+  gCheckVoice = id;
+  gCheckMs = 0;
+  std::fprintf(stderr, "sound: sound check: snd/%s sound 1 in 3D\n", name);
+  return true;
+}
+
+// The sound check ("KW_SOUND_CHECK=NAME"): a bank image (first byte 1)
+// plays its sound 1 in 3D; anything else plays on a mixer channel, looping
+// when the file loops: a "KRSF" image through the "IS14" decoder, anything
+// else as a WAV file.
 void StartSoundCheck() {
   const char* name = std::getenv("KW_SOUND_CHECK");
   if (name == nullptr || *name == '\0' || std::strchr(name, '/') || std::strchr(name, '\\')) return;
   gCheckSound = ReadGameFile(("snd/" + std::string(name)).c_str());
   if (gCheckSound.empty()) {
     std::fprintf(stderr, "sound: sound check: snd/%s not found\n", name);
+    return;
+  }
+  if (woSoundIsBankImage(gCheckSound.data(), gCheckSound.size())) {
+    if (StartBankCheck(name)) gCheckChannel = -2;  // done with
     return;
   }
   gCheckChannel = woMixAllocChannel();
@@ -79,7 +164,7 @@ void SoundStartOutput(HWND window) {
   gAttachCount.fetch_add(1);
   void* handle = window;
   woSoundStartOutput(&handle);
-  if (gCheckChannel < 0 && woSoundIsInitialised()) StartSoundCheck();
+  if (gCheckChannel == -1 && woSoundIsInitialised()) StartSoundCheck();
 }
 
 void SoundResumeOutput() { woSoundResumeOutput(); }
@@ -104,12 +189,15 @@ void InitGameSound(HWND window) {
     return;
   }
   std::fprintf(stderr, "sound: library started\n");
+  Init3D();
   StartSoundCheck();
 }
 
 void TermGameSound() {
   TaskKill(&gSoundTask);
+  woSound3DTerm();
   if (woSoundTerm() == 0) std::fprintf(stderr, "sound: library stopped\n");
+  gCheckVoice = 0;
   gCheckChannel = -1;
   gCheckSound.clear();
   gSetup.clear();

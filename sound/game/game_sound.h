@@ -1,9 +1,12 @@
 // Game sound as the engine core uses it: start-up of the sound library from
 // "snd/CONFIG.BIN" and the window, its update from the sound task, shutdown,
 // the reset of the game sound state, and handing the window to the library's
-// output. With KW_SOUND_CHECK=NAME set, start-up plays "snd/NAME" (a WAV
-// file or an "IS14" KRSF image) on a mixer channel. Streams, banks and music come with the
-// game-sound issue.
+// output; start-up also loads "snd/CONFIG_3D.BIN" into the 3D system (the
+// listener stays at the origin, facing +z, up +y). With KW_SOUND_CHECK=NAME
+// set, start-up plays "snd/NAME": a WAV file or an "IS14" KRSF image on a
+// mixer channel, or a bank image whose sound 1 plays in 3D, moving from the
+// listener's left to its right over two seconds. Streams, ".SE3" banks and
+// music come later.
 #pragma once
 #include <cstdint>
 

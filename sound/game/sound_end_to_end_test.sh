@@ -8,7 +8,13 @@
 #   2. the same tone through SDL's disk audio driver;
 #   3. without "snd/CONFIG.BIN": the game starts and ends clean with the
 #      library off;
-#   4. demo data made with the Siren14 reference folder: the sound check
+#   4. the sound check on the demo bank: start-up loads "snd/CONFIG_3D.BIN",
+#      the bank's 3D sound moves from the listener's left to its right over
+#      two seconds; in an 8-channel capture the front-left share of the
+#      energy falls while the front-right share rises, and the level at both
+#      ends equals the 3D formula's (distance curve, headroom) within 0.1 dB;
+#   5. a damaged "snd/CONFIG_3D.BIN": 3D defaults, and the game runs on;
+#   6. demo data made with the Siren14 reference folder: the sound check
 #      playing "SPEECH.KRS" (the reference speech as an "IS14" image) on the
 #      8-channel file sink; the capture equals, block for block after the
 #      silent lead-in, what SOUND_CHECK_MIX mixes from the same image.
@@ -116,6 +122,65 @@ run disk "$tmp/demo" 3 SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$tmp/disk.raw" KW
 grep -q "^sound: library started$" "$tmp/disk.err" || fail "disk: the library did not start"
 [ -s "$tmp/disk.raw" ] || fail "disk: SDL's disk driver wrote nothing"
 [ -s "$tmp/disk.raw" ] && { check_tone "$tmp/disk.raw" 8 1 || fail "disk: the device output does not hold the tone"; }
+
+# check_pan FILE: the 3D sound's left-to-right sweep in an 8-channel capture.
+check_pan() {
+  python3 - "$1" <<'PY'
+import math, struct, sys
+data = open(sys.argv[1], "rb").read()
+channels = struct.unpack_from("<H", data, 22)[0]
+assert channels == 8, "channel count"
+size = struct.unpack_from("<I", data, 54)[0]
+raw = data[58:58 + size]
+frames = len(raw) // 32
+s = struct.unpack("<%df" % (frames * 8), raw[:frames * 32])
+first = next((i for i in range(frames) if s[i * 8] != 0.0 or s[i * 8 + 1] != 0.0), None)
+assert first is not None, "no sound"
+win = 2400
+def window(at):
+    fl = sum(s[(at + i) * 8] ** 2 for i in range(win)) / win
+    fr = sum(s[(at + i) * 8 + 1] ** 2 for i in range(win)) / win
+    return fl, fr
+# The formula at the ends: 5.59 units away, between the default curve's
+# points at 5 (0 dB) and 10 (-3 dB), linear gains interpolated; 12 dB of
+# headroom; the tone's RMS 12000 / 32768 / sqrt 2.
+d = math.hypot(2.5, 5.0)
+v = 1.0 + (10 ** (-3 / 20.0) - 1.0) * (d - 5.0) / 5.0
+want = 20 * math.log10(v) - 12.0
+tone = 12000 / 32768 / math.sqrt(2)
+# Held at the left for 0.5 s, moved for 2 s, held at the right: windows at
+# 0.2 s, every 0.25 s of the sweep, and 0.5 s after it.
+starts = [first + 9600] + [first + 24000 + k * 12000 for k in range(9)] + [first + 144000]
+assert starts[-1] + win <= frames, "capture too short"
+shares = []
+for at in starts:
+    fl, fr = window(at)
+    shares.append(fl / (fl + fr))
+for a, b in zip(shares, shares[1:]):
+    assert b <= a + 1e-3, "front-left share rose: %r" % shares
+assert shares[0] > 0.95 and shares[-1] < 0.05, "ends: %r" % shares
+for at in (starts[0], starts[-1]):
+    fl, fr = window(at)
+    level = 10 * math.log10(fl + fr) - 20 * math.log10(tone)
+    assert abs(level - want) < 0.1, "level %.3f dB, formula %.3f dB" % (level, want)
+print("sweep: front-left share %s; ends at %.2f dB (formula %.2f)" % (["%.2f" % x for x in shares], level, want))
+PY
+}
+
+run bank3d "$tmp/demo" 5 SDL_AUDIODRIVER=dummy KW_SOUND_CHECK=DEMOBANK.BIN KW_SOUND_CAPTURE="$tmp/bank3d.wav" \
+  KW_SOUND_SINK_CHANNELS=8
+grep -q "^sound: 3D configuration loaded$" "$tmp/bank3d.err" || fail "bank3d: snd/CONFIG_3D.BIN not loaded"
+grep -q "^sound: sound check: snd/DEMOBANK.BIN sound 1 in 3D$" "$tmp/bank3d.err" || fail "bank3d: the 3D sound did not start"
+[ -f "$tmp/bank3d.wav" ] && { check_pan "$tmp/bank3d.wav" || fail "bank3d: the capture does not sweep as placed"; }
+
+mkdir -p "$tmp/damaged3d"
+"$demodata" "$tmp/damaged3d/Data64" --damage=config3d >/dev/null || fail "demodata --damage=config3d failed"
+run damaged3d "$tmp/damaged3d" 3 SDL_AUDIODRIVER=dummy KW_SOUND_CHECK=DEMOBANK.BIN
+grep -q "^sound: snd/CONFIG_3D.BIN refused (0x80000037); 3D defaults$" "$tmp/damaged3d.err" ||
+  fail "damaged3d: no word of the refused block"
+grep -q "^sound: sound check: snd/DEMOBANK.BIN sound 1 in 3D$" "$tmp/damaged3d.err" ||
+  fail "damaged3d: the 3D sound did not play on the defaults"
+grep -q "^sound: library stopped$" "$tmp/damaged3d.err" || fail "damaged3d: the library was not stopped at the end"
 
 mkdir -p "$tmp/nosetup"
 cp -r "$tmp/demo/Data64" "$tmp/nosetup/Data64"

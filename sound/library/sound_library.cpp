@@ -16,14 +16,15 @@
 #include "sound/library/mixer_setup.h"
 #include "sound/library/mixer_setup_text.h"
 #include "sound/library/panner.h"
+#include "sound/library/sound_3d.h"
+#include "sound/library/sound_bank.h"
 #include "sound/library/sound_util.h"
 #include "sound/library/stream_file.h"
+#include "sound/library/voices.h"
 
 using namespace sound::library;
 
 namespace {
-
-constexpr uint32_t kFilterBlocks = 32;
 
 void* DefaultAlloc(size_t bytes) {
   size_t rounded = (bytes + 15) & ~size_t(15);
@@ -48,11 +49,10 @@ struct Block {
   Block& operator=(const Block&) = delete;
 };
 
+// The output: FX bus 0's reverb state; the mixer voices, the wave table
+// and the filter pool live with the voice and bank tables.
 struct WoSoundOutput {
   std::unique_ptr<Block> reverb;
-  std::unique_ptr<Block> filterPool;  // 32 blocks of 96 bytes
-  uint8_t filterInUse[kFilterBlocks] = {};
-  uint32_t filterStride = 0;
 };
 
 enum GlobalIndex { kGHeadroom, kGZero, kGRear, kGTargetGain, kGTargetPoint, kGWii };
@@ -92,8 +92,7 @@ uint32_t ApplySetup() {
     c.outputMode = 4;
     woSoundSelectSpeakerLayout(4);
   }
-  // The voice-limit groups go to the voice table with the voices.
-  if (s.groupCount > 64) return kWoSoundTooManyGroups;
+  if (uint32_t r = LoadVoiceGroups(s); r != 0) return r;
   if (s.compressorCount > 16 || s.compressorCount < 0) return kWoSoundFailed;
   return 0;
 }
@@ -122,15 +121,16 @@ uint32_t woSoundInit(const void* setup, size_t size, void* const* window) {
     woMixReverbInit(gOutput->reverb->p);
     woMixSetFxBusEffect(0, 0, ChunkId("FRVB"), gOutput->reverb->p);
   }
-  gOutput->filterStride = (woMixLhpfSize() / 16 + 1) * 16;
-  gOutput->filterPool = std::make_unique<Block>(size_t(kFilterBlocks) * gOutput->filterStride);
   if (!gContext) gContext = std::make_unique<WoSoundContext>();
+  CreateBankTables();
+  CreateVoiceTables();
   ResetBusTables();
   ResetPanner();
   gContext->outputMode = 4;
   gContext->voiceIdCounter = 0;
   if (uint32_t r = DecodeMixerSetup(base::ByteView(setup, setup ? size : 0), gContext->setup); r != 0) return r;
   if (uint32_t r = ApplySetup(); r != 0) return r;
+  ClearVoiceQueue();
   for (int32_t i = 0; i < woSoundGetFxBusCount(); ++i) ApplyFxBusPreset(i);
   return 0;
 }
@@ -139,6 +139,10 @@ uint32_t woSoundInitNoWindow(const void* setup, size_t size) { return woSoundIni
 
 uint32_t woSoundTerm() {
   if (!gOutput) return kWoSoundNotSetUp;
+  woSoundStopAllNow();
+  FreeReservedSlots();
+  DestroyBankTables();
+  DestroyVoiceTables();
   gContext.reset();
   ReleaseDefaultStreamFiles();
   woMixTerm();
@@ -153,7 +157,8 @@ uint32_t woSoundUpdate(uint32_t ms) {
   if (!Ready()) return kWoSoundNotSetUp;
   if (ms == 0) return kWoSoundFailed;
   int32_t t = ms > 0x7fffffffu ? 0x7fffffff : int32_t(ms);
-  // 1: voice fades (with the voices). 2: bus volume and mute fades.
+  // 1: voice fades. 2: bus volume and mute fades.
+  StepVoiceFades(t);
   StepBusFades(t);
   // 3: bus meters and compressors; stream players and voices meter their
   // levels here once they exist.
@@ -161,11 +166,14 @@ uint32_t woSoundUpdate(uint32_t ms) {
     StartBusMeter();
     FinishBusMeter(t, false);
   }
-  // 4-7: voice times, delayed starts, prepared layers and mixer voices
-  // (with the voices). 8: FX bus effects that changed.
+  // 4-7: voice times, delayed starts, prepared layers and mixer voices.
+  StepVoices(t);
+  // 8: FX bus effects that changed.
   for (int32_t i = 0; i < woSoundGetFxBusCount(); ++i)
     if (woSoundTakeFxBusEffectChanged(i)) ApplyFxBusPreset(i);
-  // 9-10: voice mix values and the 3D update interval (with voices and 3D).
+  // 9: every voice's mix values. 10: the 3D update interval.
+  MixVoices();
+  woSound3DSetUpdateInterval(float(t));
   return 0;
 }
 
@@ -222,6 +230,7 @@ uint32_t woSoundPauseAll() {
   if (!gContext) return kWoSoundNotSetUp;
   if (gVoicesPaused) return kWoSoundFailed;
   gVoicesPaused = 1;
+  PauseAllVoices();
   gContext->paused = 1;
   return 0;
 }
@@ -230,6 +239,7 @@ uint32_t woSoundResumeAll() {
   if (!gContext) return kWoSoundNotSetUp;
   if (!gVoicesPaused) return kWoSoundFailed;
   gVoicesPaused = 0;
+  ResumeAllVoices();
   gContext->paused = 0;
   return 0;
 }
@@ -238,6 +248,7 @@ int32_t WoSoundIsPaused() { return gVoicesPaused; }
 
 void woSoundSetPauseAllMode(int32_t mode) {
   if (gContext) gContext->pauseEverything = mode;
+  SetVoicePauseEverything(mode);
 }
 
 uint32_t woSoundSetMasterVolume(float linear) {

@@ -73,7 +73,7 @@ float woSoundRandomPitch(int32_t* last, const SoundRandom& s) {
     if (r == *last) r /= 2;
     *last = r;
   }
-  return float(s.basePitchCents + r);
+  return float(s.basePitchCents) + float(r);  // no wrap for far-out values
 }
 
 float woSoundRandomPan(const SoundRandom& s) {

@@ -35,6 +35,7 @@
 #include "tools/packed_writer.h"
 #include "tools/dxbc_writer.h"
 #include "tools/shader_pack_writer.h"
+#include "tools/sound_bank_writer.h"
 #include "tools/sys_pack_writer.h"
 #include "gfx/render/frame/feature_programs.h"
 #include "tools/sound_setup_writer.h"
@@ -214,7 +215,8 @@ int main(int argc, char** argv) {
   // reach past it), shaders (the shader pack's code table points outside),
   // syspack (the system pack's ramp count reaches past its entry), motion
   // (the motion definitions' set table points outside, the motion scripts
-  // are cut in half).
+  // are cut in half), config3d (snd/CONFIG_3D.BIN announces more sets than
+  // it holds).
   // --is14=FOLDER adds "snd/SPEECH.KRS", the Siren14 reference speech at
   // 32000 bit/s from that reference folder, as an "IS14" image.
   std::string damage, is14;
@@ -230,7 +232,7 @@ int main(int argc, char** argv) {
   }
   if (rest.size() != 1) {
     std::fprintf(stderr,
-                 "usage: demodata FOLDER [--damage=archive|dds|texblock|shaders|syspack|motion] "
+                 "usage: demodata FOLDER [--damage=archive|dds|texblock|shaders|syspack|motion|config3d] "
                  "[--is14=REFERENCE]\n");
     return 2;
   }
@@ -294,6 +296,16 @@ int main(int argc, char** argv) {
       tone.data = SoundCheckTone();
       entries.push_back(config);
       entries.push_back(tone);
+      // The 3D configuration block and the sound check's bank (a 2D and a
+      // 3D tone).
+      tools::Fps4Entry config3d, bank;
+      config3d.name = "CONFIG_3D.BIN";
+      config3d.data = tools::WriteSound3DConfig(tools::DemoSound3DConfig());
+      if (gDamage == "config3d") base::StoreU32LE(config3d.data.data() + 8, 40);
+      bank.name = "DEMOBANK.BIN";
+      bank.data = tools::WriteSoundBank(tools::DemoSoundBank()).image;
+      entries.push_back(config3d);
+      entries.push_back(bank);
       if (!speech.empty()) {
         tools::Fps4Entry entry;
         entry.name = "SPEECH.KRS";

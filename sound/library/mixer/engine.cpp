@@ -192,11 +192,28 @@ uint32_t MixerChannel::Submit(const void* data, uint32_t size, uint32_t flag) {
 
 // ---- VoiceCallback ---------------------------------------------------------
 
-VoiceCallback::VoiceCallback() { MutexInit(&claimLock_); }
+VoiceCallback::VoiceCallback() {
+  MutexInit(&claimLock_);
+  MutexInit(&passLock_);
+}
 
 VoiceCallback::~VoiceCallback() {
   Term();
   MutexTerm(&claimLock_);
+  MutexTerm(&passLock_);
+}
+
+bool VoiceCallback::CompleteRelease(uint32_t index, uint32_t serial) {
+  if (index >= channelCount_) return true;
+  MutexGuard guard(&passLock_);
+  MixerChannel& ch = channels_[index];
+  if (ch.IsReleased(serial)) return true;
+  if (!ch.releaseRequested.load(std::memory_order_acquire)) return false;
+  ch.releaseRequested.store(false);
+  ch.priorState.store(kChannelStopped);
+  ch.state.store(kChannelStopped);
+  ch.Release();
+  return true;
 }
 
 bool VoiceCallback::Init(uint32_t channels, uint32_t buses, uint32_t fxBuses, void* window) {

@@ -183,6 +183,10 @@ class VoiceCallback final : public IXAudio2VoiceCallback {
 
   void MixBlock();
   void AfterBlock();
+  // Completes a requested release on the caller's thread, between mixing
+  // passes (for a caller that cannot wait for a mixing thread that is not
+  // making passes); true when the channel is released.
+  bool CompleteRelease(uint32_t index, uint32_t serial);
   void SetBlockCallback(sound::library::mixer::BlockCallback fn, void* user) {
     blockCallback_ = fn;
     blockUser_ = user;
@@ -231,6 +235,7 @@ class VoiceCallback final : public IXAudio2VoiceCallback {
   std::unique_ptr<float[]> output_;
   std::unique_ptr<sound::library::mixer::MixBuffers> buffers_;
   Mutex claimLock_;
+  Mutex passLock_;  // held over a pass's mix and after-block work
   std::atomic<uint32_t> allocFailures_{0};
   std::atomic<uint32_t> channelsInUse_{0};
   double lastTick_ = 0, averageTick_ = 0, peakTick_ = 0;

@@ -163,6 +163,13 @@ bool woMixIsFinished(int32_t channel) {
 }
 
 // A channel the mixer does not have belongs to no caller: released.
+bool woMixCompleteRelease(int32_t channel, uint32_t serial) {
+  if (!gEngine || channel < 0) return true;
+  return gEngine->CompleteRelease(uint32_t(channel), serial);
+}
+
+uint32_t woMixGetPassCount() { return gEngine ? gEngine->PassCount() : 0; }
+
 bool woMixIsReleased(int32_t channel, uint32_t serial) {
   MixerChannel* c = Ch(channel);
   return !c || c->IsReleased(serial);

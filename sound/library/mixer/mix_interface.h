@@ -72,6 +72,11 @@ bool woMixIsBusy(int32_t channel);
 bool woMixIsPaused(int32_t channel);
 bool woMixIsFinished(int32_t channel);
 bool woMixIsReleased(int32_t channel, uint32_t serial);
+// Completes a requested release between mixing passes, on the caller's
+// thread; true when the channel is released.
+bool woMixCompleteRelease(int32_t channel, uint32_t serial);
+// Mixing passes made since the engine was made (0 without a mixer).
+uint32_t woMixGetPassCount();
 uint32_t woMixGetSerial(int32_t channel);
 uint32_t woMixGetPosition(int32_t channel);
 float woMixGetPlayTime(int32_t channel);  // milliseconds

@@ -172,8 +172,11 @@ void VoiceCallback::MixPass() {
   // A refused block never ends: its ring slot is free again at once.
   if (sourceVoice_->SubmitSourceBuffer(&buffer) < 0) ringSlots_->Release(1);
   auto start = std::chrono::steady_clock::now();
-  MixBlock();
-  AfterBlock();
+  {
+    MutexGuard guard(&passLock_);
+    MixBlock();
+    AfterBlock();
+  }
   NoteTick(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
   if (++ringIndex_ == kRingBlocks) {
     ringIndex_ = 0;

@@ -1,0 +1,256 @@
+// The label dictionaries over the engine's fixed pools, intrusive lists and
+// locks; label tables and the voice label tables of stream packs.
+#include "sound/game/label_dictionary.h"
+
+#include <cstring>
+#include <map>
+#include <string>
+
+#include "base/bytes.h"
+
+namespace KW::UTIL {
+
+uint32_t HashMap::LabelHash(std::string_view label) {
+  uint32_t h = 0;
+  for (char c : label) {
+    if (c == '\0') break;
+    h = h * 137u + uint32_t(int32_t(int8_t(c)));
+  }
+  return h;
+}
+
+}  // namespace KW::UTIL
+
+namespace sound::game {
+
+bool LabelBuckets::Init(uint32_t entryBytes, uint32_t entries) {
+  if (ready) return true;
+  if (!MutexInit(&lock)) return false;
+  for (Bucket& b : buckets) {
+    IntrusiveList::Init(&b.list, 0);
+    b.count = 0;
+  }
+  size_t bytes = FixedPool::BytesNeeded(entryBytes, entries, 4);
+  memory = MemAlloc(bytes, 16);
+  if (!memory || !FixedPool::Init(&pool, memory, bytes, entryBytes, 4, 0)) {
+    if (memory) MemFree(memory);
+    memory = nullptr;
+    MutexTerm(&lock);
+    return false;
+  }
+  ready = true;
+  return true;
+}
+
+void LabelBuckets::Term() {
+  if (!ready) return;
+  {
+    MutexGuard guard(&lock);
+    FixedPool::Term(&pool);
+    MemFree(memory);
+    memory = nullptr;
+    for (Bucket& b : buckets) IntrusiveList::Init(&b.list, 0);
+    ready = false;
+  }
+  MutexTerm(&lock);
+}
+
+void* LabelBuckets::FindLocked(uint32_t hash) {
+  IntrusiveList* list = &buckets[KW::UTIL::HashMap::BucketOf(hash)].list;
+  for (void* e = IntrusiveList::Next(list, nullptr); e; e = IntrusiveList::Next(list, e)) {
+    uint32_t h;
+    std::memcpy(&h, static_cast<const char*>(e) + offsetof(SeLabelEntry, hash), 4);
+    if (h == hash) return e;
+  }
+  return nullptr;
+}
+
+}  // namespace sound::game
+
+namespace KW {
+
+// Both entry kinds begin with the links and the hash.
+static_assert(offsetof(SeLabelEntry, hash) == offsetof(VoiceLabelEntry, hash));
+
+const SeLabelEntry* CSeLabelDictionary::Find(std::string_view label) {
+  if (!table_.ready) return nullptr;
+  uint32_t h = Hash(label);
+  MutexGuard guard(&table_.lock);
+  return static_cast<const SeLabelEntry*>(table_.FindLocked(h));
+}
+
+const SeLabelEntry* CSeLabelDictionary::Add(std::string_view label, int32_t bank, int32_t sound) {
+  if (!table_.ready) return nullptr;
+  uint32_t h = Hash(label);
+  MutexGuard guard(&table_.lock);
+  if (void* e = table_.FindLocked(h)) return static_cast<const SeLabelEntry*>(e);
+  auto* e = static_cast<SeLabelEntry*>(FixedPool::Alloc(&table_.pool));
+  if (!e) return nullptr;
+  std::memset(e, 0, sizeof *e);
+  e->hash = h;
+  e->bank = bank;
+  e->sound = sound;
+  auto& b = table_.buckets[BucketOf(h)];
+  b.count += 1;
+  IntrusiveList::PushBack(&b.list, e);
+  return e;
+}
+
+void CSeLabelDictionary::Remove(std::string_view label, int32_t bank) {
+  if (!table_.ready) return;
+  uint32_t h = Hash(label);
+  MutexGuard guard(&table_.lock);
+  auto* e = static_cast<SeLabelEntry*>(table_.FindLocked(h));
+  if (!e || e->bank != bank) return;
+  e->hash = 0;
+  auto& b = table_.buckets[BucketOf(h)];
+  b.count -= 1;
+  IntrusiveList::Remove(&b.list, e);
+  FixedPool::Free(&table_.pool, e);
+}
+
+const VoiceLabelEntry* CVoiceLabelDictionary::Find(std::string_view label) {
+  if (!table_.ready) return nullptr;
+  uint32_t h = Hash(label);
+  MutexGuard guard(&table_.lock);
+  return static_cast<const VoiceLabelEntry*>(table_.FindLocked(h));
+}
+
+const VoiceLabelEntry* CVoiceLabelDictionary::Add(std::string_view label, int16_t channel, int32_t index,
+                                                  int32_t englishIndex) {
+  if (!table_.ready) return nullptr;
+  uint32_t h = Hash(label);
+  MutexGuard guard(&table_.lock);
+  if (void* e = table_.FindLocked(h)) return static_cast<const VoiceLabelEntry*>(e);
+  auto* e = static_cast<VoiceLabelEntry*>(FixedPool::Alloc(&table_.pool));
+  if (!e) return nullptr;
+  std::memset(e, 0, sizeof *e);
+  e->hash = h;
+  e->channel = channel;
+  e->index = index;
+  e->englishIndex = englishIndex;
+  auto& b = table_.buckets[BucketOf(h)];
+  b.count += 1;
+  IntrusiveList::PushBack(&b.list, e);
+  return e;
+}
+
+void CVoiceLabelDictionary::Remove(std::string_view label) {
+  if (!table_.ready) return;
+  uint32_t h = Hash(label);
+  MutexGuard guard(&table_.lock);
+  auto* e = static_cast<VoiceLabelEntry*>(table_.FindLocked(h));
+  if (!e) return;
+  e->hash = 0;
+  e->channel = 0;
+  e->index = 0;
+  e->englishIndex = -1;
+  auto& b = table_.buckets[BucketOf(h)];
+  b.count -= 1;
+  IntrusiveList::Remove(&b.list, e);
+  FixedPool::Free(&table_.pool, e);
+}
+
+}  // namespace KW
+
+KW::CSeLabelDictionary* GetSeLabelDictionary() {
+  static KW::CSeLabelDictionary* d = [] {
+    static KW::CSeLabelDictionary dictionary;
+    dictionary.Init();
+    return &dictionary;
+  }();
+  return d;
+}
+
+KW::CVoiceLabelDictionary* GetVoiceLabelDictionary() {
+  static KW::CVoiceLabelDictionary* d = [] {
+    static KW::CVoiceLabelDictionary dictionary;
+    dictionary.Init();
+    return &dictionary;
+  }();
+  return d;
+}
+
+bool LabelTable::Attach(LabelTable* view, void* block, size_t size) {
+  view->block = nullptr;
+  view->size = 0;
+  if (!block || size < 8) return false;
+  uint8_t* b = static_cast<uint8_t*>(block);
+  if (base::LoadU32LE(b) == 0x50424C53u) {  // "SLBP": written big-endian
+    base::StoreU32LE(b, base::LoadU32BE(b));
+    base::StoreU32LE(b + 4, base::LoadU32BE(b + 4));
+  }
+  uint32_t magic = base::LoadU32LE(b);
+  if (magic != kLabelMagicE && magic != kLabelMagicS) return false;
+  uint64_t count = base::LoadU32LE(b + 4);
+  if (count * kLabelRecordBytes > size - 8) return false;
+  view->block = b;
+  view->size = size;
+  return true;
+}
+
+uint32_t LabelTable::GetCount(const LabelTable* view) {
+  return view && view->block ? base::LoadU32LE(view->block + 4) : 0;
+}
+
+std::string_view LabelTable::GetRecord(const LabelTable* view, uint32_t index) {
+  if (index >= GetCount(view)) return {};
+  const char* r = reinterpret_cast<const char*>(view->block + 8 + size_t(index) * kLabelRecordBytes);
+  size_t n = 0;
+  while (n < kLabelRecordBytes - 1 && r[n] != '\0') ++n;
+  return std::string_view(r, n);
+}
+
+void LabelTable::Clear(LabelTable* view) {
+  view->block = nullptr;
+  view->size = 0;
+}
+
+bool LoadVoiceLabelTable(VoiceLabelTable* holder, void* header, size_t headerSize, const char* path, void* labels,
+                         size_t labelsSize, void* english, size_t englishSize, int16_t channel) {
+  if (!holder || !path || std::strlen(path) > 127 || !header || headerSize < 8) return false;
+  LabelTable main, en;
+  if (!LabelTable::Attach(&main, labels, labelsSize)) return false;
+  if (english && !LabelTable::Attach(&en, english, englishSize)) return false;
+  uint8_t* h = static_cast<uint8_t*>(header);
+  base::StoreU32LE(h, base::LoadU32BE(h));
+  base::StoreU32LE(h + 4, base::LoadU32BE(h + 4));
+  holder->header = h;
+  std::memset(holder->path, 0, sizeof holder->path);
+  std::memcpy(holder->path, path, std::strlen(path));
+  holder->labels = main;
+  holder->english = en;
+  holder->channel = channel;
+  KW::CVoiceLabelDictionary* d = GetVoiceLabelDictionary();
+  std::map<std::string, int32_t> pairs;
+  if (english) {
+    for (uint32_t j = 0; j < LabelTable::GetCount(&en); ++j) {
+      std::string_view l = LabelTable::GetRecord(&en, j);
+      if (l.size() >= 3 && l.substr(0, 3) == "US_") pairs[std::string(l.substr(3))] = int32_t(j);
+    }
+  }
+  for (uint32_t i = 0; i < LabelTable::GetCount(&main); ++i) {
+    std::string_view l = LabelTable::GetRecord(&main, i);
+    int32_t m = -1;
+    if (english) {
+      auto it = pairs.find(std::string(l));
+      if (it != pairs.end()) m = it->second;
+    }
+    d->Add(l, channel, int32_t(i), m);
+  }
+  return true;
+}
+
+void UnloadVoiceLabelTable(VoiceLabelTable* holder) {
+  if (!holder) return;
+  KW::CVoiceLabelDictionary* d = GetVoiceLabelDictionary();
+  for (uint32_t i = 0; i < LabelTable::GetCount(&holder->labels); ++i)
+    d->Remove(LabelTable::GetRecord(&holder->labels, i));
+  holder->header = nullptr;
+  std::memset(holder->path, 0, sizeof holder->path);
+}
+
+uint32_t GetVoiceLabelCount(const VoiceLabelTable* holder) {
+  if (!holder || holder->path[0] == '\0') return 0;
+  return LabelTable::GetCount(&holder->labels);
+}

@@ -1,0 +1,143 @@
+// The two label dictionaries: sound-effect labels to a bank slot and sound
+// index, and streamed sound labels (music, voice lines) to a stream channel,
+// the label's index in its pack and its English counterpart's index. Both
+// keep only a 32-bit hash of each label, in 97 buckets over a fixed entry
+// pool, under a lock. Also the label table blocks of SE banks and stream
+// packs, and a stream pack's labels loaded into the voice dictionary.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+#include "engine/list.h"
+#include "engine/memory.h"
+#include "engine/thread.h"
+
+constexpr uint32_t kLabelBuckets = 97;
+constexpr uint32_t kLabelRecordBytes = 48;
+constexpr uint32_t kLabelMagicE = 0x454C4250u;  // "PBLE" in file order
+constexpr uint32_t kLabelMagicS = 0x534C4250u;  // "PBLS"
+
+struct SeLabelEntry {
+  IntrusiveLink links;
+  uint32_t hash;
+  int32_t bank;
+  int32_t sound;
+};
+
+struct VoiceLabelEntry {
+  IntrusiveLink links;
+  uint32_t hash;
+  int16_t channel;
+  int32_t index;
+  int32_t englishIndex;
+};
+
+namespace KW::UTIL {
+
+class HashMap {
+ public:
+  virtual ~HashMap() = default;
+  virtual bool Init() = 0;
+  virtual void Term() = 0;
+  // h = h x 137 + each character as a signed 8-bit value, up to the
+  // terminator (or the view's end).
+  virtual uint32_t Hash(std::string_view label) const = 0;
+  static uint32_t LabelHash(std::string_view label);
+  static uint32_t BucketOf(uint32_t hash) { return hash % kLabelBuckets; }
+};
+
+}  // namespace KW::UTIL
+
+namespace sound::game {
+
+// The buckets and the fixed entry pool of one dictionary.
+struct LabelBuckets {
+  struct Bucket {
+    IntrusiveList list;
+    uint32_t count;
+  };
+  Bucket buckets[kLabelBuckets] = {};
+  void* memory = nullptr;
+  FixedPool pool;
+  Mutex lock;
+  bool ready = false;
+
+  bool Init(uint32_t entryBytes, uint32_t entries);
+  void Term();
+  void* FindLocked(uint32_t hash);
+};
+
+}  // namespace sound::game
+
+namespace KW {
+
+class CSeLabelDictionary : public UTIL::HashMap {
+ public:
+  static constexpr uint32_t kEntries = 4096;
+  ~CSeLabelDictionary() override { Term(); }
+  bool Init() override { return table_.Init(sizeof(SeLabelEntry), kEntries); }
+  void Term() override { table_.Term(); }
+  uint32_t Hash(std::string_view label) const override { return LabelHash(label); }
+  const SeLabelEntry* Find(std::string_view label);
+  // The new entry, the existing one unchanged, or null when the pool is out.
+  const SeLabelEntry* Add(std::string_view label, int32_t bank, int32_t sound);
+  // Only when the entry's bank matches.
+  void Remove(std::string_view label, int32_t bank);
+
+ private:
+  sound::game::LabelBuckets table_;
+};
+
+class CVoiceLabelDictionary : public UTIL::HashMap {
+ public:
+  static constexpr uint32_t kEntries = 9216;
+  ~CVoiceLabelDictionary() override { Term(); }
+  bool Init() override { return table_.Init(sizeof(VoiceLabelEntry), kEntries); }
+  void Term() override { table_.Term(); }
+  uint32_t Hash(std::string_view label) const override { return LabelHash(label); }
+  const VoiceLabelEntry* Find(std::string_view label);
+  const VoiceLabelEntry* Add(std::string_view label, int16_t channel, int32_t index, int32_t englishIndex);
+  // Whichever channel registered it.
+  void Remove(std::string_view label);
+
+ private:
+  sound::game::LabelBuckets table_;
+};
+
+}  // namespace KW
+
+KW::CSeLabelDictionary* GetSeLabelDictionary();
+KW::CVoiceLabelDictionary* GetVoiceLabelDictionary();
+
+// A view of a label table block: magic, count, 48-byte records.
+struct LabelTable {
+  uint8_t* block = nullptr;
+  size_t size = 0;
+
+  // Takes a block of `size` bytes; a big-endian one ("SLBP") has its magic
+  // and count swapped in place. False for another magic or records that do
+  // not fit the block (the view then holds nothing).
+  static bool Attach(LabelTable* view, void* block, size_t size);
+  // Record i's label (cut at 47 characters when it has no terminator).
+  static std::string_view GetRecord(const LabelTable* view, uint32_t index);
+  static uint32_t GetCount(const LabelTable* view);
+  static void Clear(LabelTable* view);
+};
+
+struct VoiceLabelTable {
+  uint8_t* header = nullptr;
+  char path[128] = {};
+  LabelTable labels;
+  LabelTable english;
+  int16_t channel = 0;
+};
+
+// Registers a pack's labels (with their English counterparts, "US_" + the
+// same text, when an English table is given). False with nothing
+// registered for a refused table, a header block under 8 bytes or a path
+// over 127 characters.
+bool LoadVoiceLabelTable(VoiceLabelTable* holder, void* header, size_t headerSize, const char* path, void* labels,
+                         size_t labelsSize, void* english, size_t englishSize, int16_t channel);
+void UnloadVoiceLabelTable(VoiceLabelTable* holder);
+uint32_t GetVoiceLabelCount(const VoiceLabelTable* holder);
