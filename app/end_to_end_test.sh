@@ -15,6 +15,8 @@
 #   8. damaged motion files: the game starts and stops cleanly;
 #   9. without the English dictionary and with a damaged glyph map of font
 #      row 0: the fallback dictionary is read, the map refused once by name.
+#   9. with a damaged "item/itemsort.dat": the item table is empty, the file
+#      named once, and the game runs on.
 # Each run has its own user data folder: the demo and damaged runs read a
 # display settings file (800 x 600 windowed, no multisampling) from it, the
 # missing run writes the defaults there. The demo run presents every frame
@@ -104,6 +106,9 @@ if [ -z "$presents" ] || [ "$presents" -lt 1 ] || [ "$presents" != "$swapped" ];
   fail "demo: ${presents:-no} presents, ${swapped:-no} reached the swap chain (expected the same, at least one)"
 fi
 grep -q "^zandu: data folder .*/Data64$" "$tmp/demo.err" || fail "demo: the data folder was not named"
+grep -q "^zandu: item table: 1024 rows$" "$tmp/demo.err" || fail "demo: the demo item table was not loaded"
+grep -q "^zandu: recipe table: 5 records$" "$tmp/demo.err" || fail "demo: the demo recipes were not loaded"
+grep -q "^zandu: settings: font row 6$" "$tmp/demo.err" || fail "demo: the settings did not select font row 6 for ENG"
 drema_runs=$(sed -n 's/^zandu: drema task runs \([0-9]*\) programs 0$/\1/p' "$tmp/demo.err")
 [ -n "$drema_runs" ] && [ "$drema_runs" -ge 1 ] || fail "demo: TaskWorkDrema did not run, or programs were left loaded"
 grep -q "^zandu: settings: .*/settings.ini$" "$tmp/demo.err" || fail "demo: the settings file was not named"
@@ -219,13 +224,18 @@ expected="$expected SavePoint MG2Poker SnowBoard PARTY_DATA $(echo PC_STATUS{1..
 [ "$(head -n 24 "$tmp/blocks.txt" | cut -d' ' -f1 | tr '\n' ' ')" = "$expected " ] ||
   fail "saveimage: blocks not in image order"
 grep -q "^leader 1$" "$tmp/blocks.txt" || fail "saveimage: PARTY_DATA without leader 1"
+# The nine member blocks of a new game: id k, level 1, full HP and TP, the
+# first title 1 + 50 (k - 1).
+python3 "$kz5save" members "$image" >"$tmp/members.txt" || fail "saveimage: members not read"
+[ "$(awk '$2 == substr($1, 10) && $3 == 1 && $4 == $6 && $4 > 0 && $5 == $7 && $8 == 1 + 50 * ($2 - 1)' "$tmp/members.txt" | wc -l)" = 9 ] ||
+  fail "saveimage: the nine members are not at level 1 with full HP and TP"
 cp "$image" "$tmp/first.img"
 run saveimage2 "$tmp/demo" 1 --save-image "$image"
 cmp -s "$image" "$tmp/first.img" || fail "saveimage2: the loaded image was not written back byte-identical"
 head -c 1000 "$tmp/first.img" >"$image"
 run saveimage3 "$tmp/demo" 1 --save-image "$image"
 [ "$(grep -c "save image refused" "$tmp/saveimage3.err")" = 1 ] || fail "saveimage3: a damaged image not refused once"
-cmp -s "$image" "$tmp/first.img" || fail "saveimage3: no new game after the damaged image"
+python3 "$kz5save" samegame "$image" "$tmp/first.img" || fail "saveimage3: no new game after the damaged image"
 wait_for=
 end_case
 
@@ -245,5 +255,17 @@ grep -q "^zandu: string dictionary sim:/string/string_dic.so: 10 entries$" "$tmp
 [ -n "$steps" ] && [ "$steps" -ge 1 ] || fail "text: the game did not run on"
 end_case
 
-echo "$((9 - failed_cases)) passed, $failed_cases failed"
+mkdir -p "$tmp/items"
+"$demodata" "$tmp/items/Data64" --damage=itemsort >/dev/null || fail "demodata --damage=itemsort failed"
+write_settings items
+wait_for="^zandu: save image"
+run items "$tmp/items" 1
+wait_for=
+[ "$(grep -c "^zandu: item table refused: item/itemsort.dat: row count past the end of the file at offset 0$" "$tmp/items.err")" = 1 ] ||
+  fail "items: the damaged sort file was not named once with its reason"
+grep -q "^zandu: item table: 1 rows$" "$tmp/items.err" || fail "items: the item table is not empty"
+[ -n "$steps" ] && [ "$steps" -ge 1 ] || fail "items: the game did not run on"
+end_case
+
+echo "$((10 - failed_cases)) passed, $failed_cases failed"
 [ $failures -eq 0 ]

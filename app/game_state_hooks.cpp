@@ -4,13 +4,67 @@
 
 #include <cstdint>
 
+#include "battle/core/battle_system.h"
 #include "battle/core/battle_tables.h"
 #include "engine/config.h"
 #include "field/event/event_system.h"
 #include "field/map/field_system.h"
 #include "game/state/game_data.h"
+#include "game/state/status_hooks.h"
 #include "menu/book/menu_tables.h"
+#include "minigame/poker.h"
 #include "platform/steam/steam_user_stats.h"
+#include "ui/text/font/font_manager.h"
+#include "ui/text/string_dic.h"
+#include "ui/text/text_language.h"
+
+namespace {
+
+game::state::TableRecord AsRecord(BTL::BtlRecord r) { return {r.data, r.size}; }
+
+void InstallStatusHooks() {
+  using game::state::TableRecord;
+  game::state::StatusHooks h;
+  h.levelTable = [] { return AsRecord(BTL::CKz5BtlFileLV::GetFirstRecord()); };
+  h.skillCount = [] { return int32_t(BTL::CKz5BtlFileSK::GetCount()); };
+  h.skillAt = [](int32_t i) {
+    return i < 0 ? TableRecord{} : AsRecord(BTL::CKz5BtlFileSK::GetRecordByIndex(uint32_t(i)));
+  };
+  h.skillById = [](int32_t id) {
+    return id < 0 ? TableRecord{} : AsRecord(BTL::CKz5BtlFileSK::GetRecordById(uint32_t(id)));
+  };
+  h.artsCount = [] { return int32_t(BTL::CKz5BtlFileMA::GetCount()); };
+  h.artsAt = [](int32_t i) {
+    return i < 0 ? TableRecord{} : AsRecord(BTL::CKz5BtlFileMA::GetRecordByIndex(uint32_t(i)));
+  };
+  h.artsById = [](int32_t id) {
+    return id < 0 ? TableRecord{} : AsRecord(BTL::CKz5BtlFileMA::GetRecordById(uint32_t(id)));
+  };
+  h.formation = [](int32_t record, int32_t chara, float* x, float* z) {
+    return record >= 0 &&
+           BTL::CKz5BtlFileTA::FormationPoint(BTL::CKz5BtlFileTA::GetRecordById(uint32_t(record)), chara, x, z);
+  };
+  h.randomFloat = BTL::RandomFloat;
+  h.titleModel = [](int32_t title) -> const char* {
+    static std::string model;
+    const CFameData* fame = GetFameData();
+    model = fame ? fame->GetModelName(fame->IndexOf(title)) : std::string();
+    return model.c_str();
+  };
+  h.titleCount = [] { return GetFameData() ? GetFameData()->GetCount() : 0; };
+  h.titleId = [](int32_t row) { return GetFameData() ? int32_t(GetFameData()->GetId(row)) : 0; };
+  h.specialWeapons = IsSpecialWeaponFlag;
+  h.startCamp = StartCamp;
+  h.startBottle = StartBottle;
+  h.isBottleActive = IsBottleActive;
+  h.addMiniGameValue = AddMiniGameValue;
+  h.textLanguage = [] { return int32_t(GetTextLanguage()); };
+  h.setTextLanguage = [](int32_t language) { SetTextLanguage(language); };
+  h.setFontRow = [](int32_t row) { SetFontLanguage(row); };
+  game::state::SetStatusHooks(h);
+}
+
+}  // namespace
 
 void InstallGameStateHooks() {
   game::state::GameDataHooks gameData;
@@ -32,6 +86,12 @@ void InstallGameStateHooks() {
   gameData.strategyDefaultName = [](int32_t index) {
     return BTL::CKz5BtlFileTA::DefaultNameText(BTL::CKz5BtlFileTA::GetRecordById(uint32_t(index)));
   };
+  gameData.strategyPreset = [](int32_t index, int32_t member, int32_t setting, int32_t* value) {
+    const uint8_t* r = index >= 0 ? BTL::CKz5BtlFileTA::GetRecordById(uint32_t(index)) : nullptr;
+    if (!r) return false;
+    *value = BTL::CKz5BtlFileTA::PresetValue(r, member, setting);
+    return true;
+  };
   gameData.worldRowCount = [] { return GetWorldData() ? GetWorldData()->GetCount() : 0; };
   gameData.worldRow = [](int32_t index, int32_t* id, int32_t* region) {
     const CWorldData* world = GetWorldData();
@@ -40,7 +100,9 @@ void InstallGameStateHooks() {
     *region = world->GetRegion(index);
     return true;
   };
+  gameData.textById = GetTextById;
   game::state::SetGameDataHooks(gameData);
+  InstallStatusHooks();
   std::string statsFile;
   MakeConfigPathSplit(&statsFile, std::string(engine::kMakerFolderName) + "/" + engine::kProductFolderName +
                                       "/OnlineServices/UserStats.txt");
@@ -57,5 +119,13 @@ void AppendMissingGameStateHooks(std::vector<std::string>* missing) {
   need(gameData.chatCompletionRate, "game data: chatCompletionRate");
   need(gameData.worldRowCount && gameData.worldRow, "game data: world table");
   need(gameData.enemyRowCount && gameData.enemyRow && gameData.enemyListing, "game data: enemy table");
-  need(gameData.strategyDefaultName, "game data: strategy table");
+  need(gameData.strategyDefaultName && gameData.strategyPreset, "game data: strategy table");
+  need(gameData.textById, "game data: textById");
+  const game::state::StatusHooks& status = game::state::GetStatusHooks();
+  need(status.levelTable && status.skillById && status.artsById, "status: battle tables");
+  need(status.randomFloat, "status: randomFloat");
+  need(status.titleModel && status.titleCount && status.titleId, "status: title table");
+  need(status.specialWeapons && status.startCamp && status.startBottle && status.isBottleActive, "status: field");
+  need(status.addMiniGameValue, "status: mini-game values");
+  need(status.setFontRow && status.textLanguage, "status: fonts and language");
 }

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "game/state/game_data.h"
+#include "game/state/pc_status.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   uint8_t* block = static_cast<uint8_t*>(std::malloc(size ? size : 1));

@@ -37,6 +37,10 @@ Bytes WriteTaSet(const std::vector<TaRow>& rows) {
     base::StoreU32LE(&out[at + 16], r.nameText);
     for (int j = 0; j < 8; ++j)
       for (int k = 0; k < 9; ++k) base::StoreU32LE(&out[at + 24 + 36 * j + 4 * k], uint32_t(r.presets[j][k]));
+    for (int c = 0; c < 9; ++c) {
+      std::memcpy(&out[at + 4 * (79 + size_t(c))], &r.x[c], 4);
+      std::memcpy(&out[at + 4 * (88 + size_t(c))], &r.z[c], 4);
+    }
   }
   base::StoreU32LE(&out[16], uint32_t(out.size()));
   return out;

@@ -23,6 +23,8 @@ struct TaRow {
   uint32_t nameText = 0;
   // presets[j][k - 1]: setting j of member k.
   int32_t presets[8][9] = {};
+  // Formation position of character c + 1 (words 79 + c and 88 + c).
+  float x[9] = {}, z[9] = {};
 };
 Bytes WriteTaSet(const std::vector<TaRow>& rows);
 

@@ -1,12 +1,26 @@
 #include "battle/core/battle_system.h"
 
 #include <cstring>
+#include <vector>
+
+#include "battle/core/battle_tables.h"
+#include "engine/file/load_file.h"
+#include "engine/math.h"
+#include "engine/memory.h"
 
 namespace {
 struct BattleParams {
   uint8_t bytes[256];
 };
 BattleParams gParams;
+
+void LoadStatusTable(const char* name, base::Status (*load)(const uint8_t*, size_t)) {
+  uint32_t size = 0;
+  base::Result<void*> data = LoadFileWithReason(name, &size, false, false);
+  base::Status s = data ? load(static_cast<const uint8_t*>(*data), size) : base::Status(data.error());
+  if (data) MemFree(*data);
+  if (!s) DebugPrintf("battle table refused: %s\n", s.error().In(name).ToString().c_str());
+}
 }  // namespace
 
 void BTL::InitBattleSystem() {
@@ -15,7 +29,13 @@ void BTL::InitBattleSystem() {
   int32_t encounters = 1;
   std::memcpy(gParams.bytes, point, sizeof point);
   std::memcpy(gParams.bytes + sizeof point, &encounters, sizeof encounters);
+  LoadStatusTable(BTL::kLevelTableFile, BTL::CKz5BtlFileLV::Load);
+  LoadStatusTable(BTL::kSkillTableFile, BTL::CKz5BtlFileSK::Load);
+  LoadStatusTable(BTL::kArtsTableFile, BTL::CKz5BtlFileMA::Load);
+  LoadStatusTable(BTL::kStrategyTableFile, BTL::CKz5BtlFileTA::Load);
 }
+
+float BTL::RandomFloat(float range) { return float(RandNext() & 0xFFFF) * range / 65535.0f; }
 
 void BTL::LoadBtlSystemBgData() {}
 

@@ -6,8 +6,16 @@
 
 namespace BTL {
 // Clears the 256-byte battle parameter block (screen point 640, 360,
-// encounter count 1).
+// encounter count 1) and loads the resident status tables (level, skill,
+// arts and strategy sets; a refused set is logged once and stays empty).
 void InitBattleSystem();
+// (RandNext & 0xFFFF) x range / 65535.
+float RandomFloat(float range);
+// The files of the resident status tables.
+inline constexpr const char* kLevelTableFile = "btl/BtlStatusLV.bin";
+inline constexpr const char* kSkillTableFile = "btl/BtlStatusSK.bin";
+inline constexpr const char* kArtsTableFile = "btl/BtlStatusMA.bin";
+inline constexpr const char* kStrategyTableFile = "btl/BtlStatusTA.bin";
 void LoadBtlSystemBgData();
 // Query 4: true while a battle runs; `out` (optional) receives 0.
 bool IsBattleActive(int query, uint32_t* out);

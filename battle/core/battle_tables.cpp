@@ -47,6 +47,14 @@ base::Status LoadTable(Table* t, const uint8_t* set, size_t size, size_t countAt
 
 Table gEnemies;
 Table gStrategies;
+Table gLevels;
+Table gSkills;
+Table gArts;
+
+BtlRecord AsRecord(const uint8_t* r) { return r ? BtlRecord{r, base::LoadU32LE(r)} : BtlRecord{}; }
+BtlRecord ByIndex(const Table& t, uint32_t index) {
+  return AsRecord(index < t.byIndex.size() ? t.byIndex[index] : nullptr);
+}
 
 const uint8_t* ById(const Table& t, uint32_t id) { return id < t.byId.size() ? t.byId[id] : nullptr; }
 
@@ -74,5 +82,39 @@ int32_t CKz5BtlFileTA::PresetValue(const uint8_t* record, int32_t member, int32_
   if (!record || member < 1 || member > 9 || setting < 0 || setting > 7) return 0;
   return int32_t(base::LoadU32LE(record + 24 + 36 * setting + 4 * (member - 1)));
 }
+
+bool CKz5BtlFileTA::FormationPoint(const uint8_t* record, int32_t chara, float* x, float* z) {
+  if (!record || chara < 1 || chara > 9 || base::LoadU32LE(record) < 388) return false;
+  *x = base::LoadF32LE(record + 4 * (79 + size_t(chara - 1)));
+  *z = base::LoadF32LE(record + 4 * (88 + size_t(chara - 1)));
+  return true;
+}
+
+base::Status CKz5BtlFileLV::Load(const uint8_t* set, size_t size) {
+  base::Status s = LoadTable(&gLevels, set, size, 8, 16, 4, kWords * 4);
+  if (s && gLevels.byIndex.empty()) {
+    gLevels = Table{};
+    return base::Error::At("level table without a record", 8);
+  }
+  return s;
+}
+void CKz5BtlFileLV::Unload() { gLevels = Table{}; }
+BtlRecord CKz5BtlFileLV::GetFirstRecord() { return ByIndex(gLevels, 0); }
+
+base::Status CKz5BtlFileSK::Load(const uint8_t* set, size_t size) {
+  return LoadTable(&gSkills, set, size, 8, 16, 8, 60);
+}
+void CKz5BtlFileSK::Unload() { gSkills = Table{}; }
+uint32_t CKz5BtlFileSK::GetCount() { return uint32_t(gSkills.byIndex.size()); }
+BtlRecord CKz5BtlFileSK::GetRecordByIndex(uint32_t index) { return ByIndex(gSkills, index); }
+BtlRecord CKz5BtlFileSK::GetRecordById(uint32_t id) { return AsRecord(ById(gSkills, id)); }
+
+base::Status CKz5BtlFileMA::Load(const uint8_t* set, size_t size) {
+  return LoadTable(&gArts, set, size, 8, 16, 8, 392);
+}
+void CKz5BtlFileMA::Unload() { gArts = Table{}; }
+uint32_t CKz5BtlFileMA::GetCount() { return uint32_t(gArts.byIndex.size()); }
+BtlRecord CKz5BtlFileMA::GetRecordByIndex(uint32_t index) { return ByIndex(gArts, index); }
+BtlRecord CKz5BtlFileMA::GetRecordById(uint32_t id) { return AsRecord(ById(gArts, id)); }
 
 }  // namespace BTL

@@ -47,6 +47,24 @@ uint32_t gPcRefreshPending = 0;  // bit 0 the player model, bit k member k
 
 uint8_t* ScenarioWorkArea() { return gScenario + kScenarioWorkOffset; }
 int32_t GetStoryValue() { return int32_t(base::LoadU32LE(ScenarioWorkArea())); }
+uint8_t GetScenarioFlagByte(int32_t index) { return index >= 0 && index < 4096 ? ScenarioWorkArea()[index] : 0; }
+bool IsSpecialWeaponFlag() { return (GetScenarioFlagByte(342) & 0x10) != 0; }
+
+namespace {
+int32_t gCampPercent = 0;
+bool gBottles[4] = {};
+}  // namespace
+
+void StartCamp(int32_t percent) { gCampPercent = percent; }
+int32_t GetLastCampPercent() { return gCampPercent; }
+void StartBottle(int32_t type) {
+  if (type >= 1 && type <= 3) gBottles[type] = true;
+}
+bool IsBottleActive(int32_t type) {
+  if (type == 0) return gBottles[1] || gBottles[2] || gBottles[3];
+  return type >= 1 && type <= 3 && gBottles[type];
+}
+void StopBottles() { gBottles[1] = gBottles[2] = gBottles[3] = false; }
 
 void RequestPcModelRefresh(int32_t member) {
   if (member < 0 || member > 9) return;

@@ -22,6 +22,20 @@ void FieldScenarioShutdown();
 // its first word, the story progress value.
 uint8_t* ScenarioWorkArea();
 int32_t GetStoryValue();
+// A scenario flag byte (0-4095 of the work area; 0 outside).
+uint8_t GetScenarioFlagByte(int32_t index);
+// Flag byte 342, bit 4: the special weapons are unlocked.
+bool IsSpecialWeaponFlag();
+
+// Camps and bottles as item use starts them: a camp restoring `percent`
+// (25, 50, 75 or 100), a bottle effect of type 1-3. The field runs them when
+// it comes; until then a started bottle stays active.
+void StartCamp(int32_t percent);
+int32_t GetLastCampPercent();
+void StartBottle(int32_t type);
+// Whether a bottle of that type (0: any) runs.
+bool IsBottleActive(int32_t type);
+void StopBottles();
 // Marks member 0-9 for a one-time rebuild of its field model; 0 or the
 // current leader also marks the player model. Whether a rebuild is still
 // pending (0: the player's).

@@ -9,6 +9,8 @@
 #include "base/bytes.h"
 #include "engine/sysflag.h"
 #include "game/online/game_flags.h"
+#include "game/state/item_data.h"
+#include "game/state/pc_status.h"
 
 namespace game::state {
 namespace {
@@ -196,9 +198,13 @@ int32_t CGameData::ClearFirstStrategyName() {
 }
 
 void CGameData::ResetStrategy(int32_t index) {
-  // The presets go into the member records, which come with the member
-  // status; until then only the name is emptied.
-  if (index >= 0 && index < 32) std::memset(data.strategyNames[index], 0, 64);
+  if (index < 0 || index >= 32) return;
+  std::memset(data.strategyNames[index], 0, 64);
+  int32_t value = 0;
+  if (!gHooks.strategyPreset || !gHooks.strategyPreset(index, 1, 0, &value)) return;
+  for (int32_t k = 1; k <= 9; ++k)
+    for (int32_t j = 0; j < 8; ++j)
+      if (gHooks.strategyPreset(index, k, j, &value)) ::GetPCStatus(k)->SetStrategyValue(index, j, value);
 }
 
 void CGameData::SetBattleOption(int32_t option) {
@@ -221,9 +227,7 @@ void CGameData::FrameTick() {
   if (!GetSystemFlag(kFlagPaused) || GetSystemFlag(kFlagNoAutoResume)) {
     AddPlayFrame();
     ++data.framesSinceCooking;
-    // The special party needs the members' equipment (member status); until
-    // then it never counts as formed.
-    CountSpecialPartyFrame(false);
+    CountSpecialPartyFrame(IsSpecialPartyFormed());
   }
   if (GetSystemFlag(kFlagFieldControllableAny) && data.placeCounter != -1) ++data.placeCounter;
 }
@@ -594,10 +598,13 @@ bool CGameData::IsRecipeLearned(int32_t id) const { return TestBit(data.recipeBi
 void CGameData::SetRecipeLearned(int32_t id, bool on) { PutBit(data.recipeBits, id, on); }
 
 void CGameData::TickMealEffect() {
-  // At 0 the members' parameters are recomputed, which comes with the
-  // member status.
-  if (data.mealCountdown >= 0) --data.mealCountdown;
+  if (data.mealCountdown < 0) return;
+  if (--data.mealCountdown == 0)
+    for (int32_t k = 1; k <= 9; ++k) ::GetPCStatus(k)->Recompute(true, true);
 }
+
+CPCStatus* CGameData::GetPCStatus(int32_t id) const { return ::GetPCStatus(id); }
+CPCStatus* CGameData::GetPartyMemberStatus(int32_t position) const { return ::GetPCStatus(GetPartyMember(position)); }
 
 void CGameData::SetArenaRecord(int32_t id, int32_t value) {
   if (CharId(id)) data.arenaRecords[id - 1] = ClampCounter(value);
@@ -622,6 +629,14 @@ float CGameData::SetOverLimitsPoint(float value) {
   return before;
 }
 float CGameData::AddOverLimitsPoint(float value) { return SetOverLimitsPoint(data.overLimitsPoints + value); }
+
+bool CGameData::IsSpecialPartyFormed() const {
+  static constexpr int32_t kPairs[4][2] = {{1, 1052}, {2, 1061}, {4, 1082}, {6, 1074}};
+  if (GetPartyCount() == 0) return false;
+  for (const auto& [chara, item] : kPairs)
+    if (!IsInParty(chara) || ::GetPCStatus(chara)->GetEquip5() != item) return false;
+  return true;
+}
 
 void CGameData::CountSpecialPartyFrame(bool formed) {
   if (!formed) {
@@ -661,9 +676,9 @@ void CGameData::ResetFields() {
   std::memcpy(d.controlModes, modes, sizeof modes);
   const int32_t selection[3] = {2, 1, 3};
   std::memcpy(d.strategySelection, selection, sizeof selection);
+  for (int32_t k = 1; k <= 9; ++k) ::GetPCStatus(k)->Init(k);
   for (int32_t i = 0; i < 32; ++i) ResetStrategy(i);
   d.completionLevel = -1;
-  for (int k = 0; k < 9; ++k) std::memset(members[k], 0, kMemberRecordSize);
   regularBattleOption = battleOption = 0;
   framesSinceLoad = 0;
   battleWork = 0;
@@ -674,8 +689,12 @@ bool PartyDataSaveCallback(int32_t op, const SaveBlockEntry*, void* buffer, uint
   CGameData& g = GetGameData();
   const uint32_t n = std::min(length, kPartyDataSize);
   switch (op) {
-    case 0: g.ResetFields(); break;
+    case 0:
+      g.ResetFields();
+      ClearNewItems();
+      break;
     case 1:
+      ClearNewItems();
       std::memset(&g.data, 0, sizeof g.data);
       if (buffer) std::memcpy(&g.data, buffer, n);
       g.framesSinceLoad = 0;
@@ -690,29 +709,9 @@ bool PartyDataSaveCallback(int32_t op, const SaveBlockEntry*, void* buffer, uint
   return true;
 }
 
-bool MemberStatusSaveCallback(int32_t op, const SaveBlockEntry*, void* buffer, uint32_t length, uint64_t k) {
-  if (k < 1 || k > 9) return false;
-  uint8_t* record = GetGameData().members[k - 1];
-  const uint32_t n = std::min(length, kMemberRecordSize);
-  switch (op) {
-    case 0: std::memset(record, 0, kMemberRecordSize); break;
-    case 1:
-      std::memset(record, 0, kMemberRecordSize);
-      if (buffer) std::memcpy(record, buffer, n);
-      break;
-    case 2:
-      if (buffer) std::memcpy(buffer, record, n);
-      break;
-    default: break;
-  }
-  return true;
-}
-
 void GameDataReset() {
   RegisterSaveBlock("PARTY_DATA", PartyDataSaveCallback, kPartyDataSize, 128, 0);
-  for (uint64_t k = 1; k <= 9; ++k) {
-    const std::string name = "PC_STATUS" + std::to_string(k);
-    RegisterSaveBlock(name.c_str(), MemberStatusSaveCallback, kMemberRecordSize, 128, k);
-  }
+  RegisterMemberBlocks();
   PartyDataSaveCallback(0, nullptr, nullptr, 0, 0);
+  for (uint64_t k = 1; k <= 9; ++k) MemberStatusSaveCallback(0, nullptr, nullptr, 0, k);
 }

@@ -39,6 +39,9 @@ struct GameDataHooks {
   float (*chatCompletionRate)() = nullptr;  // percent of skits seen
   // The strategy table's default-name text of a strategy (0: none).
   uint32_t (*strategyDefaultName)(int32_t index) = nullptr;
+  // The strategy table's preset value of member k (1-9) and setting j
+  // (0-7); false when the table has no entry for the strategy.
+  bool (*strategyPreset)(int32_t index, int32_t member, int32_t setting, int32_t* value) = nullptr;
   // Text of a text id (null: none).
   const char* (*textById)(uint32_t id) = nullptr;
   // The world table: its row count and row `index`'s id and region (the
@@ -151,14 +154,15 @@ static_assert(offsetof(PartyData, cleared) == 18868 && offsetof(PartyData, runTi
 
 }  // namespace game::state
 
-// Registers "PARTY_DATA" and the nine member blocks, then resets the record.
+// Registers "PARTY_DATA" and the nine member blocks, then resets the record
+// and initialises the nine members.
 void GameDataReset();
+
+class CPCStatus;
 
 class CGameData {
  public:
   game::state::PartyData data;
-  // The member records, saved as plain blocks until the member status comes.
-  uint8_t members[9][game::state::kMemberRecordSize];
   // Runtime part, never saved.
   int32_t regularBattleOption;
   int32_t battleOption;
@@ -169,6 +173,11 @@ class CGameData {
   int32_t heldBackup[game::state::kItemIds];
   int32_t sceneKind;
   uint8_t forbidSpecial;
+
+  // The member records by character id (1-9) and by party position; null
+  // otherwise.
+  CPCStatus* GetPCStatus(int32_t id) const;
+  CPCStatus* GetPartyMemberStatus(int32_t position) const;
 
   // Party.
   int32_t GetPartyTop() const { return int32_t(data.leader); }
@@ -378,6 +387,9 @@ class CGameData {
   float GetOverLimitsPointLevels() const { return data.overLimitsPoints / 100.0f; }
   int32_t GetOverLimitsWholeLevels() const { return int32_t(data.overLimitsPoints / 100.0f); }
 
+  // Characters 1, 2, 4 and 6 in the party wearing items 1052, 1061, 1082
+  // and 1074 in slot 5.
+  bool IsSpecialPartyFormed() const;
   void CountSpecialPartyFrame(bool formed);
   void AddWalkDistance(double distance);
 
@@ -388,5 +400,4 @@ class CGameData {
 // The one record; zeroed at process start.
 CGameData& GetGameData();
 bool PartyDataSaveCallback(int32_t op, const SaveBlockEntry* entry, void* data, uint32_t size, uint64_t user);
-bool MemberStatusSaveCallback(int32_t op, const SaveBlockEntry* entry, void* data, uint32_t size, uint64_t user);
 int32_t ClampInt(int32_t value, int32_t low, int32_t high);

@@ -2,6 +2,7 @@
 // their limits, grade bonuses, meals and over-limits points, the per-frame
 // tick, achievement flags, and the save callbacks.
 #include "game/state/game_data.h"
+#include "game/state/pc_status.h"
 
 #include <gtest/gtest.h>
 
@@ -252,7 +253,7 @@ TEST_F(GameData, RecordsRaiseTheirFlags) {
 TEST_F(GameData, SaveCallbacksAndTheLoadedClearFlag) {
   g.PartyIn(4);
   g.SetDolm(777);
-  g.members[2][5] = 9;
+  GetPCStatus(3)->SetCounter(1, 9);
   std::vector<uint8_t> image(GetSaveImageSize());
   ASSERT_TRUE(WriteSaveImage(image.data(), image.size()));
   GameDataReset();
@@ -260,7 +261,7 @@ TEST_F(GameData, SaveCallbacksAndTheLoadedClearFlag) {
   ASSERT_TRUE(ReadSaveImage(image.data(), image.size()));
   EXPECT_EQ(g.GetDolm(), 777);
   EXPECT_TRUE(g.IsInParty(4));
-  EXPECT_EQ(g.members[2][5], 9);
+  EXPECT_EQ(GetPCStatus(3)->GetCounter(1), 9);
   // A short block leaves the rest of the record zero.
   tools::PartyDataFields fields;
   fields.leader = 3;
@@ -271,7 +272,7 @@ TEST_F(GameData, SaveCallbacksAndTheLoadedClearFlag) {
   EXPECT_EQ(g.GetPartyTop(), 3);
   EXPECT_EQ(g.GetDolm(), 55);
   EXPECT_EQ(g.GetCompLevel(), 0);
-  EXPECT_EQ(g.members[2][5], 0);  // absent member block: loaded with nothing
+  EXPECT_EQ(GetPCStatus(3)->GetCounter(1), 0);  // absent member block: loaded with nothing
   // The cleared value of an image's block, only inside its stored size.
   fields.cleared = 1;
   fields.size = 18904;

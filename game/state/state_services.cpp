@@ -6,8 +6,6 @@
 
 namespace {
 bool gSaveStorageReady = false;
-// The game settings block, plain bytes until the settings come.
-uint8_t gCustomData[292];
 TaskHandle gNetworkTask = 0;
 
 void NetworkTask(TaskHandle) {}
@@ -15,11 +13,7 @@ void NetworkTask(TaskHandle) {}
 
 void InitSaveStorage() { gSaveStorageReady = true; }
 bool IsSaveStorageReady() { return gSaveStorageReady; }
-void LoadItemData() {}
 void ShowPauseOverlay() {}
-void InitConfigData() { game::save::RegisterPlainBlock("CUSTOM_DATA", gCustomData, sizeof gCustomData, 128); }
-void CreateCookData() {}
-void DeleteCookData() {}
 void InitLeaderboards() {}
 
 void StartNetworkTask() {
@@ -32,8 +26,3 @@ void SaveSystemInit() {
   DebugPrintf("save image %u bytes, %d blocks registered\n", GetSaveImageSize(), game::save::RegisteredBlockCount());
 }
 void SaveSystemTerm() {}
-
-CConfigData* CConfigData::Get() {
-  static CConfigData instance;
-  return &instance;
-}

@@ -68,6 +68,13 @@ int32_t CFameData::GetPoints(int32_t index) const {
   return r ? int32_t(base::LoadU32LE(r + 32)) : 0;
 }
 
+std::string CFameData::GetModelName(int32_t index) const {
+  const uint8_t* r = GetRecord(index);
+  if (!r) return {};
+  const char* name = reinterpret_cast<const char*>(r + 16);
+  return std::string(name, strnlen(name, 16));
+}
+
 const uint8_t* CWorldData::Find(int32_t id) const { return GetRecord(IndexOf(id)); }
 
 int32_t CWorldData::GetRegion(int32_t index) const {

@@ -7,6 +7,7 @@
 #pragma once
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "base/result.h"
@@ -37,6 +38,9 @@ class CFameData : public menu::book::MenuTable {
   explicit CFameData(menu::book::MenuTable table) : MenuTable(std::move(table)) {}
   int32_t GetCharacter(int32_t index) const;
   int32_t GetPoints(int32_t index) const;
+  // The model or pack name of row `index` (at most 15 bytes; empty: the
+  // default model).
+  std::string GetModelName(int32_t index) const;
 };
 
 class CWorldData : public menu::book::MenuTable {

@@ -7,7 +7,9 @@
 //               motiondefines.dat, motionscripts.dat  the motion files;
 //               chr.dat, basebones.dat  the character tables.
 //   chara.svo   demo_pc.dat  a character pack.
-//   menu.svo    FameData.bin a small title table.
+//   menu.svo    FameData.bin a small title table, CookData.bin recipes.
+//   item.svo    item.dat and itemsort.dat, the demo item table.
+//   btl.svo     the battle status sets (BtlStatusLV/SK/MA/TA.bin).
 // the loose shader pack "lib_data/shaderpcdx11.dat" (the "sim:" device
 // reads paths outside the archives as files under the folder), and the
 // demo model pack: "model/demo_model.dat" with its texture file
@@ -27,6 +29,7 @@
 #include "base/bytes.h"
 #include "platform/d3d11/shader_blob.h"
 #include "tools/dds_writer.h"
+#include "tools/demo_status.h"
 #include "tools/demodata/demo_text.h"
 #include "tools/demo_model.h"
 #include "tools/demo_motion.h"
@@ -44,6 +47,13 @@
 #include "tools/writer_util.h"
 
 namespace {
+
+tools::Fps4Entry Entry(const char* name, tools::Bytes data) {
+  tools::Fps4Entry e;
+  e.name = name;
+  e.data = std::move(data);
+  return e;
+}
 
 std::string gDamage;
 
@@ -216,7 +226,8 @@ int main(int argc, char** argv) {
   // syspack (the system pack's ramp count reaches past its entry), motion
   // (the motion definitions' set table points outside, the motion scripts
   // are cut in half), config3d (snd/CONFIG_3D.BIN announces more sets than
-  // it holds).
+  // it holds), itemsort (item/itemsort.dat names more records than the
+  // item file holds).
   // --is14=FOLDER adds "snd/SPEECH.KRS", the Siren14 reference speech at
   // 32000 bit/s from that reference folder, as an "IS14" image.
   std::string damage, is14;
@@ -232,7 +243,7 @@ int main(int argc, char** argv) {
   }
   if (rest.size() != 1) {
     std::fprintf(stderr,
-                 "usage: demodata FOLDER [--damage=archive|dds|texblock|shaders|syspack|motion|config3d] "
+                 "usage: demodata FOLDER [--damage=archive|dds|texblock|shaders|syspack|motion|config3d|itemsort] "
                  "[--is14=REFERENCE]\n");
     return 2;
   }
@@ -319,6 +330,18 @@ int main(int argc, char** argv) {
       titles.data =
           tools::WriteFameData({{0, 0, 0, 0, "", 0}, {1, 100, 101, 1, "", 10}, {2, 102, 103, 2, "COSTUME2", 20}});
       entries.push_back(titles);
+      entries.push_back(Entry("CookData.bin", tools::DemoCookData()));
+    }
+    if (std::string(name) == "item") {
+      const tools::ItemFiles items = tools::DemoItemFiles(gDamage == "itemsort");
+      entries.push_back(Entry("item.dat", items.items));
+      entries.push_back(Entry("itemsort.dat", items.sort));
+    }
+    if (std::string(name) == "btl") {
+      entries.push_back(Entry("BtlStatusLV.bin", tools::DemoLevelSet()));
+      entries.push_back(Entry("BtlStatusSK.bin", tools::DemoSkillSet()));
+      entries.push_back(Entry("BtlStatusMA.bin", tools::DemoArtsSet()));
+      entries.push_back(Entry("BtlStatusTA.bin", tools::DemoStrategySet()));
     }
     for (int i = 0; i < kFillerEntries; ++i) {
       tools::Fps4Entry filler;

@@ -6,6 +6,9 @@
   kz5save.py roundtrip IMAGE   parses the image, writes it again from its
                                blocks and exits 1 unless the bytes match
   kz5save.py sample OUT        writes a small image of known blocks
+  kz5save.py members IMAGE     prints "PC_STATUSk id level hp maxhp tp maxtp title"
+  kz5save.py samegame A B      exits 1 unless the images match, apart from
+                               the members' parameter 7 (drawn at random)
 """
 import struct
 import sys
@@ -79,6 +82,25 @@ def main():
             if name == "PARTY_DATA":
                 print("leader", struct.unpack_from("<I", b, 4)[0])
         return 0
+    if cmd == "members":
+        for name, b in blocks:
+            if name.startswith("PC_STATUS"):
+                print(name, *struct.unpack_from("<8i", b, 68)[:8])
+        return 0
+    if cmd == "samegame":
+        other = open(sys.argv[3], "rb").read()
+
+        def masked(image):
+            out = bytearray(image)
+            _, d, m = struct.unpack_from("<3I", image, 36)
+            for i in range(struct.unpack_from("<I", image, 36)[0]):
+                name_off, data_off, size = struct.unpack_from("<3I", image, 256 + 32 * i)
+                end = image.index(b"\0", m + name_off)
+                if image[m + name_off:end].startswith(b"PC_STATUS") and size >= 340:
+                    for at in (132, 336):
+                        out[d + data_off + at:d + data_off + at + 4] = b"\0\0\0\0"
+            return bytes(out)
+        return 0 if masked(data) == masked(other) else 1
     if cmd == "roundtrip":
         return 0 if write(blocks) == data[:total] else 1
     return 2

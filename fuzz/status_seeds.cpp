@@ -1,0 +1,56 @@
+// Seeds for the game-state table and block targets: the demo item files,
+// recipes, title table, battle status sets and member/settings blocks.
+#include <string>
+#include <vector>
+
+#include "fuzz/fuzz_seeds.h"
+#include "tools/demo_status.h"
+#include "tools/menu_table_writer.h"
+#include "tools/status_writer.h"
+
+namespace {
+
+tools::Bytes ItemInput(const tools::ItemFiles& f, bool big) {
+  tools::Bytes out = {uint8_t(big ? 1 : 0), uint8_t(f.sort.size() & 0xFF), uint8_t(f.sort.size() >> 8)};
+  out.insert(out.end(), f.sort.begin(), f.sort.end());
+  out.insert(out.end(), f.items.begin(), f.items.end());
+  return out;
+}
+
+fuzz::Register gItems("item_table_fuzz", [](const fuzz::Emit& emit) {
+  const std::vector<tools::ItemRow> rows = {{0, "", {}}, {1, "herb", {{28, 9}, {704, 3}}}, {3, "sword", {{28, 3}}}};
+  emit("little", ItemInput(tools::WriteItemFiles(rows), false));
+  emit("big", ItemInput(tools::WriteItemFiles(rows, true), true));
+  emit("count", ItemInput(tools::WriteItemFiles(rows, false, 4), false));
+});
+
+fuzz::Register gRecipes("recipe_table_fuzz", [](const fuzz::Emit& emit) {
+  emit("demo", tools::DemoCookData());
+  emit("count", tools::WriteCookData({{}, {{0, 3}}}, 2));
+});
+
+fuzz::Register gTitles("title_table_fuzz", [](const fuzz::Emit& emit) {
+  emit("small", tools::WriteFameData({{0, 0, 0, 0, "", 0}, {1, 100, 101, 1, "MODEL_X", 10}}));
+  emit("count", tools::WriteFameData({{1, 100, 101, 1, "", 10}}, 3));
+});
+
+fuzz::Register gTables("status_tables_fuzz", [](const fuzz::Emit& emit) {
+  const tools::Bytes sk = tools::DemoSkillSet(), ma = tools::DemoArtsSet();
+  const tools::Bytes lv = tools::DemoLevelSet();
+  tools::Bytes skPadded = sk, maPadded = ma;
+  skPadded.resize((sk.size() + 63) / 64 * 64, 0);
+  maPadded.resize((ma.size() + 63) / 64 * 64, 0);
+  tools::Bytes out = {uint8_t(skPadded.size() / 64), uint8_t(maPadded.size() / 64)};
+  out.insert(out.end(), skPadded.begin(), skPadded.end());
+  out.insert(out.end(), maPadded.begin(), maPadded.end());
+  out.insert(out.end(), lv.begin(), lv.end());
+  emit("demo", out);
+});
+
+fuzz::Register gBlocks("status_blocks_fuzz", [](const fuzz::Emit& emit) {
+  emit("member", tools::WritePcStatusBlock({{68, 1}, {72, 5}, {92, 29}, {404, 0x50}, {9432, 500}}));
+  emit("short", tools::WritePcStatusBlock({{68, 2}}, 300));
+  emit("settings", tools::WriteCustomDataBlock(104, {{4, 12}, {132, 7}}));
+});
+
+}  // namespace

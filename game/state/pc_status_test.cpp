@@ -1,0 +1,356 @@
+// Member records: initialisation, block layout, HP/TP operations, the
+// parameter computation, levels, skills, arts and titles.
+#include "game/state/pc_status.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "game/state/status_test_tables.h"
+#include "tools/save_image_writer.h"
+
+using namespace game::state;
+using game::state::test_tables::T;
+
+namespace {
+
+void InstallSkills(const std::vector<tools::SkillRow>& rows) { T().skills.Assign(tools::WriteSkillSet(rows), 2); }
+
+class PcStatus : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    test_tables::ResetGame();
+    s = GetPCStatus(1);
+  }
+  CPCStatus* s = nullptr;
+};
+
+TEST_F(PcStatus, InitGivesLevelOneFullValuesAndTheFirstTitle) {
+  for (int32_t k = 1; k <= 9; ++k) {
+    CPCStatus* m = GetPCStatus(k);
+    EXPECT_EQ(m->GetLevel(), 1);
+    EXPECT_EQ(m->GetMaxHp(), 100);
+    EXPECT_EQ(m->GetHp(), m->GetMaxHp());
+    EXPECT_EQ(m->GetTp(), m->GetMaxTp());
+    EXPECT_EQ(m->GetTitle(), 1 + 50 * (k - 1));
+    EXPECT_TRUE(m->IsTitleLearned(1 + 50 * (k - 1)));
+    EXPECT_LT(m->GetBaseParam(7), 100);
+  }
+  EXPECT_EQ(GetPCStatus(7)->GetModelName(), "NIB_C000");
+  CPCStatus unit;
+  unit.Init(600);
+  EXPECT_EQ(unit.GetBattleName(), "MY_SAMPLE");
+}
+
+TEST_F(PcStatus, BlockLayoutAndLoad) {
+  s->SetEquip(0, 1234);
+  std::vector<uint8_t> block(kPcStatusSize);
+  ASSERT_TRUE(MemberStatusSaveCallback(2, nullptr, block.data(), kPcStatusSize, 1));
+  EXPECT_EQ(base::LoadU32LE(&block[72]), 1u);
+  EXPECT_EQ(base::LoadU32LE(&block[9432]), 1234u);
+  EXPECT_EQ(int32_t(base::LoadU32LE(&block[16396])), -1);
+  EXPECT_EQ(base::LoadU32LE(&block[0]), 100u);
+  // A loaded block keeps its saved derived values; a short block loads
+  // only what it holds; a long one at most 16400 bytes.
+  tools::Bytes stored = tools::WritePcStatusBlock({{68, 1}, {72, 7}, {84, 4321}, {92, 1}}, 100);
+  ASSERT_TRUE(MemberStatusSaveCallback(1, nullptr, stored.data(), uint32_t(stored.size()), 1));
+  EXPECT_EQ(s->GetLevel(), 7);
+  EXPECT_EQ(s->GetMaxHp(), 4321);
+  EXPECT_EQ(s->GetCarryValue1(), 0);
+  std::vector<uint8_t> big(kPcStatusSize + 64, 0xFF);
+  ASSERT_TRUE(MemberStatusSaveCallback(1, nullptr, big.data(), uint32_t(big.size()), 1));
+  EXPECT_EQ(s->GetCharaId(), -1);
+  EXPECT_FALSE(MemberStatusSaveCallback(1, nullptr, nullptr, 0, 10));
+}
+
+TEST_F(PcStatus, HpAndTpOperations) {
+  s->SetHp(5);
+  EXPECT_EQ(s->SetHpRate(10, false), 1);
+  s->SetHp(5);
+  EXPECT_EQ(s->SetHpRate(10, true), 0);
+  s->SetHp(50);
+  EXPECT_EQ(s->HpPercentAdd(1, false), 51);
+  s->SetHp(50);
+  EXPECT_EQ(s->AddHp(100000), 9999);
+  EXPECT_EQ(s->GetHp(), 100);
+  EXPECT_EQ(s->AddTp(-5000), -999);
+  EXPECT_EQ(s->GetTp(), 0);
+  EXPECT_EQ(s->GetTpRate(), 0);
+}
+
+TEST_F(PcStatus, ElementResistRanks) {
+  const struct { int32_t v, rank; } cases[] = {{-1, 0}, {0, 1}, {40, 2}, {41, 3}, {60, 3}, {99, 4}, {100, 5}, {101, 6}};
+  for (const auto& c : cases) EXPECT_EQ(CPCStatus::ResistRank(c.v), c.rank) << c.v;
+}
+
+TEST_F(PcStatus, FullNameJoinsWithTheUtf8MiddleDot) {
+  std::strcpy(s->b.name, "Kai");
+  // Python: b"\x81\x45".decode("shift_jis").encode("utf-8") == b"\xe3\x83\xbb"
+  EXPECT_EQ(s->GetFullName(), "Kai\xE3\x83\xBB");
+}
+
+TEST_F(PcStatus, RecomputeFollowsTheMaximum) {
+  const struct {
+    int32_t hp, newMax, expected;
+  } cases[] = {{40, 150, 60}, {40, 70, 28}, {33, 70, 24}, {100, 70, 70}, {100, 130, 130}, {0, 150, 0}};
+  for (const auto& c : cases) {
+    s->SetBaseMaxHp(100);
+    s->Recompute(true, true);
+    s->SetHp(c.hp);
+    s->SetBaseMaxHp(c.newMax);
+    s->Recompute(true, true);
+    EXPECT_EQ(s->GetHp(), c.expected) << c.hp << " -> " << c.newMax;
+  }
+}
+
+TEST_F(PcStatus, SkillsInEffectAndAdjustments) {
+  InstallSkills({{435, 1, 1, 10, 0, 0, 0, 0}, {1, 1, 1, 10, 0, 0, 20, 0}, {157, 0x7F, 1, 10, 0, 0, 110, 0}});
+  s->LearnSkill(1, false, false);
+  ASSERT_TRUE(s->SetSkill(1, true, false, false));
+  EXPECT_EQ(s->GetParam(1), 12);  // 10 + 10 x 20 %
+  s->SetTitle(29);
+  s->AddAilment(0x40);
+  EXPECT_TRUE(s->IsSkillActive(435));
+  EXPECT_FALSE(s->IsSkillActive(1));
+  s->Recompute(true, true);
+  EXPECT_EQ(s->GetParam(1), 10);
+  // Ailment 0x10 halves the maximum after everything else.
+  s->SetAilmentBits(0x10);
+  s->Recompute(true, true);
+  EXPECT_EQ(s->GetMaxHp(), 50);
+  // Character 7 in the front with skill 157 at 110: +10 % on base values.
+  GetGameData().PartyIn(7);
+  CPCStatus* seven = GetPCStatus(7);
+  seven->b.skillSet[157 / 32] |= 1u << (157 % 32);
+  seven->Recompute(true, true);
+  EXPECT_EQ(seven->GetMaxHp(), 110);
+  EXPECT_EQ(seven->GetParam(1), 11);
+}
+
+TEST_F(PcStatus, MealKindFiveAddsToParameterSix) {
+  tools::Fields recipe;
+  recipe[0] = 3;
+  SetCookData(CCookData::Parse(tools::WriteCookData({{}, recipe})).value());
+  CGameData& g = GetGameData();
+  g.SetCookFlag(1);
+  g.SetMealEffect(5, 30, 600);
+  g.PushCookHistory(2, 3, 1, 0);
+  s->SetGuardBits(0x10);
+  s->Recompute(true, true);
+  EXPECT_EQ(s->GetParam(6), 60 + 30);
+  EXPECT_EQ(s->GetGuardBits(), 0x10u);
+  g.SetMealEffect(1, 50, 600);
+  s->Recompute(true, true);
+  EXPECT_EQ(s->GetParam(1), 10 + 5);
+  EXPECT_EQ(s->GetGuardBits(), 0x800000u);
+}
+
+TEST_F(PcStatus, Levels) {
+  s->SetLevel(0);
+  EXPECT_EQ(s->GetLevel(), 1);
+  EXPECT_EQ(s->GetExp(), 0);
+  EXPECT_EQ(s->GetMaxSkillPoints(), 5);
+  // Growth draws in table order, gain = int((r + base) x multiplier).
+  static std::vector<float> ranges;
+  ranges.clear();
+  StatusHooks h = GetStatusHooks();
+  h.randomFloat = [](float range) {
+    ranges.push_back(range);
+    return 0.5f;
+  };
+  SetStatusHooks(h);
+  s->SetSkillPoints(3);
+  s->SetLevel(2);
+  ASSERT_EQ(ranges.size(), 9u);
+  for (size_t i = 0; i < 9; ++i) EXPECT_EQ(ranges[i], float(10 * (i + 1)));
+  EXPECT_EQ(s->GetBaseMaxHp(), 100 + 3);  // int((0.5 + 1) x 2)
+  EXPECT_EQ(s->GetBaseParam(1), 10 + 7);  // base 3
+  EXPECT_EQ(s->GetBaseParam(3), 30 + 9);  // base 4
+  EXPECT_EQ(s->GetMaxSkillPoints(), 10);
+  EXPECT_EQ(s->GetSkillPoints(), 8);  // rose with the maximum
+  EXPECT_EQ(s->GetExp(), 100);
+  EXPECT_EQ(s->GetLevelProgress(), 0.0f);
+  EXPECT_TRUE(s->AddExp(100));
+  EXPECT_EQ(s->GetLevelForExp(), 3);
+  s->SetLevel(250);
+  EXPECT_EQ(s->GetLevel(), 200);
+  EXPECT_FALSE(s->AddExp(1000000));
+  EXPECT_EQ(s->GetExpToNext(), 0);
+}
+
+TEST_F(PcStatus, WithoutALevelTableValuesStayZero) {
+  T().levels = {};
+  CPCStatus m;
+  m.Init(3);
+  EXPECT_EQ(m.GetLevel(), 1);
+  EXPECT_EQ(m.GetMaxHp(), 0);
+  m.SetLevel(5);
+  EXPECT_EQ(m.GetLevel(), 5);
+  EXPECT_EQ(m.GetExpToNext(), 0);
+}
+
+TEST_F(PcStatus, SkillCostsAndRefunds) {
+  InstallSkills({{10, 1, 6, 10}, {11, 1, 3, 10}});
+  s->SetMaxSkillPoints(20);
+  s->SetSkillPoints(5);
+  s->LearnSkill(10, false, false);
+  EXPECT_FALSE(s->CanSetSkill(10));
+  EXPECT_FALSE(s->SetSkill(10, false, false, true));
+  GetGameData().SetGradeBonus(36, true);
+  EXPECT_FALSE(s->CanSetSkill(10));  // compares the record's cost
+  EXPECT_TRUE(s->SetSkill(10, false, false, true));
+  EXPECT_EQ(s->GetSkillPoints(), 4);
+  EXPECT_TRUE(s->UnsetSkill(10, false, true));
+  EXPECT_EQ(s->GetSkillPoints(), 5);
+  GetGameData().SetGradeBonus(36, false);
+  s->SetSkillPoints(9);
+  EXPECT_TRUE(s->SetSkill(10, false, false, true));
+  EXPECT_EQ(s->GetSkillPoints(), 3);
+  EXPECT_TRUE(s->UnsetSkill(10, false, true));
+  EXPECT_EQ(s->GetSkillPoints(), 9);
+  EXPECT_FALSE(s->SetSkill(5000, true, false, true));
+}
+
+TEST_F(PcStatus, LearningProgressByRate) {
+  // Weapons granting skill 20 (requirement 100) at different rates.
+  InstallSkills({{20, 1, 1, 100}});
+  std::vector<tools::ItemRow> items = {{0, "", {}}};
+  const int32_t rates[] = {100, 50, 200, 0};
+  for (int i = 0; i < 4; ++i) items.push_back({100 + i, "", {{28, 3}, {136, 20}, {140, rates[i]}}});
+  items.push_back({104, "", {{28, 4}, {136, 20}, {140, 50}}});
+  test_tables::LoadItems(items);
+  struct Case {
+    int32_t weapon, armor, points;
+    float progress;
+    bool ready;
+  } cases[] = {
+      {100, 0, 50, 0.5f, false},   {100, 0, 100, 1.0f, true},   {101, 0, 50, 0.25f, false},
+      {101, 0, 100, 0.5f, false},  {102, 0, 50, 1.0f, true},    {102, 0, 25, 0.5f, false},
+      {102, 104, 50, 0.5f, false}, {102, 104, 100, 1.0f, true}, {103, 0, 100, 0.0f, false},
+  };
+  for (const Case& c : cases) {
+    s->SetEquip(0, c.weapon);
+    s->SetEquip(1, c.armor);
+    s->Recompute(true, true);
+    s->b.learnPoints[20] = 0;
+    const bool ready = s->AddSkillLearnPoints(c.points);
+    EXPECT_FLOAT_EQ(s->GetSkillLearnProgress(20), c.progress) << c.weapon << " " << c.armor << " " << c.points;
+    EXPECT_EQ(ready, c.ready) << c.weapon << " " << c.armor << " " << c.points;
+    EXPECT_EQ(s->IsSkillReadyToLearn(20), c.ready);
+  }
+  // Points stop at the requirement.
+  s->SetEquip(0, 101);
+  s->Recompute(true, true);
+  s->AddSkillLearnPoints(1000);
+  EXPECT_EQ(s->GetSkillLearnPoints(20), 100);
+  EXPECT_FLOAT_EQ(s->GetSkillLearnProgress(20), 0.5f);
+}
+
+TEST_F(PcStatus, SkillStyle) {
+  // Category 0 sum 40 over 4 skills, category 1 sum 35 over 2.
+  std::vector<tools::SkillRow> rows;
+  for (int i = 0; i < 4; ++i) rows.push_back({30 + i, 1, 0, 1, 0, 10});
+  for (int i = 0; i < 2; ++i) rows.push_back({40 + i, 1, 0, 1, 1, i == 0 ? 20 : 15});
+  InstallSkills(rows);
+  for (const auto& r : rows) s->b.skillSet[r.id / 32] |= 1u << (r.id % 32);
+  EXPECT_EQ(s->GetSkillStyle(), 0);              // 4 >= 2 x 2: row 0, column 0
+  s->b.skillSet[33 / 32] &= ~(1u << (33 % 32));  // category 0: sum 30, dropped
+  EXPECT_EQ(s->GetSkillStyle(), 1);
+}
+
+TEST_F(PcStatus, ArtsTpCost) {
+  tools::ArtsRow nine, zero;
+  nine.id = 5;
+  nine.kind = 1;
+  nine.tpCost = 9;
+  nine.learners = {1};
+  zero.id = 6;
+  zero.kind = 1;
+  zero.learners = {1};
+  T().arts.Assign(tools::WriteArtsSet({nine, zero}), 2);
+  const struct { int32_t item, cost9, cost0; } cases[] = {{0, 9, 0}, {473, 4, 0}, {1038, 6, 0}, {1737, 1, 0}};
+  for (const auto& c : cases) {
+    s->SetEquip(4, c.item);
+    EXPECT_EQ(s->GetArtsTpCost(5), c.cost9) << c.item;
+    EXPECT_EQ(s->GetArtsTpCost(6), c.cost0) << c.item;
+  }
+  EXPECT_TRUE(s->CanLearnArts(5));
+  s->LearnArts(5, true);
+  EXPECT_TRUE(s->IsArtsLearned(5));
+  EXPECT_FALSE(s->CanLearnArts(5));
+  GetPCStatus(2)->LearnArts(5, true);
+  EXPECT_FALSE(GetPCStatus(2)->IsArtsLearned(5));
+}
+
+TEST_F(PcStatus, TitlesChangeTheModel) {
+  T().titleModels[7] = "BOK_C010";
+  s->SetTitle(7);
+  EXPECT_EQ(s->GetModelName(), "BOK_C010");
+  s->SetTitle(8);
+  EXPECT_EQ(s->GetModelName(), "BOK_C000");
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(PcStatus, CarryOverTakesTheChosenBonuses) {
+  // The cleared game's member block: titles 5 learned and worn, cooking
+  // mastery 300 of recipe 2, skill 9 learned, strategy row 0 at 6.
+  const tools::Bytes old = tools::WritePcStatusBlock(
+      {{68, 1}, {92, 5}, {15504, 1 << 5}, {15644 + 8, 300}, {9736, 1 << 9}, {14096, 6}, {15636, 77}});
+  const tools::Bytes image = tools::WriteSaveImage({{"PC_STATUS1", old, 128}});
+  CGameData& g = GetGameData();
+  g.SetGradeBonus(8, true);
+  g.SetGradeBonus(4, true);
+  s->CarryOver(image.data(), image.size());
+  EXPECT_EQ(s->GetCookLevel(2), 300);
+  EXPECT_TRUE(s->IsTitleLearned(5));
+  EXPECT_EQ(s->GetTitle(), 5);
+  EXPECT_FALSE(s->IsSkillLearned(9));  // bonus 14 not chosen
+  EXPECT_EQ(s->GetCarryValue1(), 0);   // bonus 11 not chosen
+  EXPECT_EQ(s->GetStrategyValue(0, 0), 6);
+  // No block of this member: nothing copied.
+  GetPCStatus(2)->CarryOver(image.data(), image.size());
+  EXPECT_EQ(GetPCStatus(2)->GetTitle(), 51);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(PcStatus, SpecialPartyNeedsTheFourCostumes) {
+  CGameData& g = GetGameData();
+  for (int32_t k : {2, 4, 6}) g.PartyIn(k);
+  const int32_t items[4][2] = {{1, 1052}, {2, 1061}, {4, 1082}, {6, 1074}};
+  for (int i = 0; i < 4; ++i) {
+    EXPECT_FALSE(g.IsSpecialPartyFormed());
+    GetPCStatus(items[i][0])->SetEquip5(items[i][1]);
+  }
+  EXPECT_TRUE(g.IsSpecialPartyFormed());
+  g.PartyOut(4);
+  EXPECT_FALSE(g.IsSpecialPartyFormed());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(PcStatus, StrategyPresetsReachEveryMember) {
+  GameDataHooks hooks = GetGameDataHooks();
+  hooks.strategyPreset = [](int32_t index, int32_t member, int32_t setting, int32_t* value) {
+    if (index != 4) return false;
+    *value = 10 * member + setting;
+    return true;
+  };
+  SetGameDataHooks(hooks);
+  GetGameData().ResetStrategy(4);
+  EXPECT_EQ(GetPCStatus(3)->GetStrategyValue(4, 7), 37);
+  EXPECT_EQ(GetPCStatus(9)->GetStrategyValue(4, 0), 90);
+  GetGameData().SetFormationValue(1, 4);
+  EXPECT_EQ(GetPCStatus(2)->GetCurrentStrategyValue(1, 5), 25);
+  EXPECT_EQ(GetPCStatus(2)->GetStrategyValue(32, 0), 0);
+  SetGameDataHooks(GameDataHooks{});
+}
+
+}  // namespace

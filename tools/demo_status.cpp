@@ -1,0 +1,101 @@
+// Demo items, recipes and battle status sets.
+#include "tools/demo_status.h"
+
+#include "tools/battle_table_writer.h"
+
+namespace tools {
+
+ItemFiles DemoItemFiles(bool damagedSort) {
+  std::vector<ItemRow> rows;
+  for (int32_t id = 0; id < 1024; ++id) rows.push_back({id, "item", {{28, 9}, {4, 30000 + id}, {704, id}}});
+  for (int32_t id : {1, 3, 4, 5, 6, 9}) rows[size_t(id)].fields = {{28, 9}, {76, 8}, {88, 30}, {704, id}};
+  rows[2].fields = {{28, 9}, {76, 8}, {80, 1}, {88, 50}};
+  rows[10].fields = {{28, 9}, {76, 8}, {88, 10}};
+  for (int32_t id = 758; id <= 761; ++id) rows[size_t(id)].fields = {{28, 9}, {72, 2}};
+  const int32_t rates[3] = {50, 100, 200};
+  for (int i = 0; i < 3; ++i)
+    rows[size_t(500 + i)].fields = {{28, 3}, {24, 1}, {72, 1}, {76, 5 + i}, {136, 20}, {140, rates[i]}};
+  rows[1000] = {1670, "bag", {{28, 9}, {72, 2}}};
+  rows[1001] = {1686, "chest", {{28, 9}, {72, 2}}};
+  rows[1002] = {1746, "manual", {{28, 9}, {72, 2}, {16, 1}}};
+  for (int32_t id = 600; id <= 603; ++id) rows[size_t(id)].fields = {{28, 9}, {24, 41 + (id - 600) % 2}};
+  return WriteItemFiles(rows, false, damagedSort ? 5 : 0);
+}
+
+Bytes DemoCookData() {
+  std::vector<Fields> recipes = {{}};
+  for (int32_t id = 1; id <= 3; ++id)
+    recipes.push_back({{0, id},
+                       {16, 20 * id},
+                       {20, 10},
+                       {32, 1 << (id - 1)},
+                       {96, 41},
+                       {144, 1},
+                       {120, 602},
+                       {168, 1},
+                       {192, id},
+                       {196, 10},
+                       {200, 30}});
+  recipes.push_back({{0, 42}, {16, 30}, {120, 603}, {168, 1}, {192, 5}, {196, 20}, {200, 30}});
+  return WriteCookData(recipes);
+}
+
+Bytes DemoLevelSet() {
+  std::map<uint32_t, uint32_t> w;
+  for (uint32_t c = 0; c < 9; ++c) {
+    const float start[9] = {float(300 + 20 * c), float(40 + c), 20, 15, 18, 12, 10, 10, 10};
+    for (uint32_t i = 0; i < 9; ++i) {
+      w[2 + 27 * c + i] = FloatBits(start[i]);
+      w[2 + 27 * c + 9 + i] = FloatBits(i < 2 ? 20.0f : 2.0f);
+      w[2 + 27 * c + 18 + i] = FloatBits(i < 2 ? 10.0f : 2.0f);
+    }
+    for (uint32_t L = 1; L <= 200; ++L) {
+      w[245 + 200 * c + L - 1] = FloatBits(1.0f + float(L) / 100.0f);
+      w[2245 + 200 * c + L - 1] = 10 + 3 * L;
+    }
+  }
+  for (uint32_t L = 0; L < 200; ++L) w[2045 + L] = 50 * L * L;
+  return WriteLevelSet(w);
+}
+
+Bytes DemoSkillSet() {
+  std::vector<SkillRow> rows;
+  // Each member has three skills: a parameter skill, an HP skill and skill 20.
+  rows.push_back({1, 0x1FF, 2, 100, 0, 10, 10.0f, 0.0f});
+  rows.push_back({62, 0x1FF, 3, 150, 1, 15, 50.0f, 0.0f});
+  rows.push_back({20, 0x1FF, 1, 80, 2, 20, 0.0f, 0.0f});
+  for (int32_t s : {81, 82, 254}) rows.push_back({s, 0x1FF, 2, 100, 3, 5, 100.0f, 100.0f});
+  return WriteSkillSet(rows);
+}
+
+Bytes DemoArtsSet() {
+  std::vector<ArtsRow> rows;
+  for (int32_t k = 1; k <= 9; ++k) {
+    ArtsRow a;
+    a.id = 100 + k;
+    a.kind = 1;
+    a.tpCost = 9;
+    a.condType[0] = 1;
+    a.condA[0] = 1;
+    a.learners = {k};
+    rows.push_back(a);
+  }
+  return WriteArtsSet(rows);
+}
+
+Bytes DemoStrategySet() {
+  std::vector<TaRow> rows;
+  for (uint32_t id = 1; id <= 8; ++id) {
+    TaRow r;
+    r.id = id;
+    r.nameText = 900 + id;
+    for (int c = 0; c < 9; ++c) {
+      r.x[c] = float(c) - 4.0f;
+      r.z[c] = float(id);
+    }
+    rows.push_back(r);
+  }
+  return WriteTaSet(rows);
+}
+
+}  // namespace tools

@@ -1,0 +1,66 @@
+// Writers of the game-state data: the item files ("item/itemsort.dat" and
+// "item/item.dat", either byte order), the recipe file ("CookData.bin"),
+// the battle status sets the member records read (LV level table, SK
+// skills, MA arts; 16-byte header with the count at 8, records with their
+// length word first) and the "PC_STATUS" and "CUSTOM_DATA" blocks.
+// Records are given as {byte offset, 32-bit value} pairs over a zeroed
+// record, so a test sets exactly the fields it needs.
+#pragma once
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "tools/writer_util.h"
+
+namespace tools {
+
+using Fields = std::map<uint32_t, int32_t>;  // byte offset -> value
+
+struct ItemRow {
+  int32_t id = 0;
+  std::string label;  // at most 31 bytes
+  Fields fields;      // other columns
+};
+struct ItemFiles {
+  Bytes sort;
+  Bytes items;
+};
+// Row i of the sort file names item id of row i in all six orders.
+// `countDelta` adds to the stored row count (a damaged sort file).
+ItemFiles WriteItemFiles(const std::vector<ItemRow>& rows, bool bigEndian = false, int32_t countDelta = 0);
+
+// Recipes: row 0 is written first as given (the placeholder).
+Bytes WriteCookData(const std::vector<Fields>& recipes, int32_t countDelta = 0);
+
+// The level table: one record of 4045 words (word index -> value bits).
+Bytes WriteLevelSet(const std::map<uint32_t, uint32_t>& words);
+// A float's bits for the level table.
+uint32_t FloatBits(float f);
+
+struct SkillRow {
+  int32_t id = 0;
+  uint32_t charaMask = 0;
+  int32_t cost = 0;
+  int32_t requirement = 0;
+  int32_t category = 0;
+  int32_t stylePoints = 0;
+  float value1 = 0.0f, value2 = 0.0f;
+};
+Bytes WriteSkillSet(const std::vector<SkillRow>& rows);
+
+struct ArtsRow {
+  int32_t id = 0;
+  int32_t kind = 0;
+  int32_t tpCost = 0;
+  int32_t condType[6] = {}, condA[6] = {}, condB[6] = {};
+  std::vector<int32_t> learners;
+};
+Bytes WriteArtsSet(const std::vector<ArtsRow>& rows);
+
+// A member block (16400 bytes) and a settings block (292 bytes) with the
+// given fields; `size` cuts or pads the block.
+Bytes WritePcStatusBlock(const Fields& fields, uint32_t size = 16400);
+Bytes WriteCustomDataBlock(int32_t version, const Fields& fields, uint32_t size = 292);
+
+}  // namespace tools
