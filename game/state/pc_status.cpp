@@ -360,6 +360,20 @@ void CPCStatus::SetFormationPoint(int32_t i, const FormationPoint& p) {
 FormationPoint CPCStatus::GetFormationPoint(int32_t i) const {
   return i >= 0 && i < 32 ? b.formation[i] : FormationPoint{0.0f, 0.0f, 0};
 }
+void CPCStatus::SetFormationPointXZ(int32_t i, float x, float z) {
+  if (i < 0 || i >= 32) return;
+  b.formation[i].x = x;
+  b.formation[i].z = z;
+}
+void CPCStatus::CopyFormationPoint(int32_t i, FormationPoint* out) const {
+  if (out) *out = GetFormationPoint(i);
+}
+FormationPoint CPCStatus::GetFormationPointAt(int32_t slot) const {
+  return GetFormationPoint(GetGameData().GetFormationValue(slot));
+}
+void CPCStatus::GetCurrentFormationPoint(int32_t slot, FormationPoint* out) const {
+  if (out) *out = GetFormationPointAt(slot);
+}
 
 void CPCStatus::SetFormationFromStrategy() {
   const StatusHooks& h = GetStatusHooks();

@@ -222,7 +222,13 @@ class CPCStatus {
   // slot `slot` (0-2).
   int32_t GetCurrentStrategyValue(int32_t slot, int32_t setting) const;
   void SetFormationPoint(int32_t i, const game::state::FormationPoint& p);
+  // Point i's position; its flag stays.
+  void SetFormationPointXZ(int32_t i, float x, float z);
   game::state::FormationPoint GetFormationPoint(int32_t i) const;
+  void CopyFormationPoint(int32_t i, game::state::FormationPoint* out) const;
+  // The point of the strategy chosen for strategy slot `slot` (0-2).
+  game::state::FormationPoint GetFormationPointAt(int32_t slot) const;
+  void GetCurrentFormationPoint(int32_t slot, game::state::FormationPoint* out) const;
   void SetFormationFromStrategy();
 
   // Counters and carried values (0..999999999).

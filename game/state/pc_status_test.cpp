@@ -353,4 +353,21 @@ TEST_F(PcStatus, StrategyPresetsReachEveryMember) {
   SetGameDataHooks(GameDataHooks{});
 }
 
+TEST_F(PcStatus, FormationPointsByIndexAndByChosenStrategy) {
+  s->SetFormationPoint(6, {1.5f, -2.0f, 3});
+  s->SetFormationPointXZ(6, 4.0f, 5.0f);
+  FormationPoint p{};
+  s->CopyFormationPoint(6, &p);
+  EXPECT_EQ(p.x, 4.0f);
+  EXPECT_EQ(p.z, 5.0f);
+  EXPECT_EQ(p.flag, 3);
+  GetGameData().SetFormationValue(2, 6);
+  EXPECT_EQ(s->GetFormationPointAt(2).x, 4.0f);
+  FormationPoint q{};
+  s->GetCurrentFormationPoint(2, &q);
+  EXPECT_EQ(q.z, 5.0f);
+  s->SetFormationPointXZ(32, 9.0f, 9.0f);  // out of range: nothing
+  EXPECT_EQ(s->GetFormationPoint(32).x, 0.0f);
+}
+
 }  // namespace
