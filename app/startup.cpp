@@ -15,6 +15,7 @@
 #include "app/system_tasks.h"
 #include "battle/core/battle_system.h"
 #include "battle/present/battle_present.h"
+#include "battle/unit/battle_units.h"
 #include "engine/file/file_request.h"
 #include "engine/file/file_startup.h"
 #include "engine/frame.h"
@@ -35,6 +36,7 @@
 #include "gfx/model/chara_waits.h"
 #include "menu/framework/menu_waits.h"
 #include "sound/game/sound_waits.h"
+#include "ui/text/text_hooks.h"
 #include "ui/text/window_waits.h"
 #include "field/map/field_system.h"
 #include "field/map/script_context.h"
@@ -292,6 +294,9 @@ void InstallServiceHooks() {
   TitleBootSetGameDataInit(GameDataInit);
   InstallFieldScriptHooks();
   InstallGameStateHooks();
+  ui::text::TextMenuHooks textHooks = MenuTextHooks();
+  textHooks.battleUnitsActive = [] { return BattleUnitsActive != 0; };
+  ui::text::SetTextMenuHooks(textHooks);
   InstallCollisionHooks();
   InstallDremaWaits();
   SetModelFieldHooks(ModelFieldHooks{[] { return CurrentMapRecord.mapId; },

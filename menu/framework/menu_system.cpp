@@ -88,6 +88,20 @@ void TermMenuBackground() {}
 CMenuObjManager* GetMenuObjManager() { return gManager; }
 bool IsMenuSceneOpen() { return false; }
 
+ui::text::TextMenuHooks MenuTextHooks() {
+  ui::text::TextMenuHooks hooks;
+  hooks.menuManagerExists = [] { return GetMenuObjManager() != nullptr; };
+  hooks.getMenuRootIndex = [] {
+    const CMenuObjManager* manager = GetMenuObjManager();
+    return manager != nullptr ? manager->GetRootIndex() : -1;
+  };
+  hooks.getFocusedMenuTypeName = [] {
+    const CMenuObjManager* manager = GetMenuObjManager();
+    return manager != nullptr ? manager->GetFocusedTypeName() : std::string();
+  };
+  return hooks;
+}
+
 void TitleBootSetGameDataInit(bool (*gameDataInit)()) { gGameDataInit = gameDataInit; }
 GameDataInitFn TitleBootGetGameDataInit() { return gGameDataInit; }
 

@@ -7,6 +7,9 @@
 #pragma once
 #include <atomic>
 #include <cstdint>
+#include <string>
+
+#include "ui/text/text_hooks.h"
 
 // Menu system start: its update task (queue 1, priority 129) and draw task
 // (queue 6, priority 129).
@@ -19,9 +22,20 @@ void TermMenuBackground();
 // menu background comes).
 int32_t GetMenuBackgroundMode();
 
-class CMenuObjManager {};
+class CMenuObjManager {
+ public:
+  // The root index 1..26 of the focused node (23 the battle book); -1 when
+  // none is focused.
+  int32_t GetRootIndex() const { return -1; }
+  // The focused menu object's type name ("class " and the class name); ""
+  // when none is focused.
+  std::string GetFocusedTypeName() const { return {}; }
+};
 // The menu object manager, null before MenuModeInit2.
 CMenuObjManager* GetMenuObjManager();
+// The menu answers of the text layer's hooks (manager, focus; names and the
+// button settings come with the game settings and stay "nothing" until then).
+ui::text::TextMenuHooks MenuTextHooks();
 // Any opened menu scene still has a live task.
 bool IsMenuSceneOpen();
 
