@@ -6,7 +6,7 @@
 #include <cstring>
 #include <vector>
 
-#include "app/save_blocks_test_util.h"
+#include "game/save/flow/save_blocks_test_util.h"
 #include "field/event/event_system.h"
 #include "field/map/field_system.h"
 #include "field/npc/npc_system.h"

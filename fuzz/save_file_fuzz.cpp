@@ -12,6 +12,7 @@
 #include "field/map/field_system.h"
 #include "field/npc/npc_system.h"
 #include "game/online/game_flags.h"
+#include "game/save/flow/save_blocks_test_util.h"
 #include "game/save/flow/save_flow.h"
 #include "game/save/save_image.h"
 #include "game/state/game_data.h"
@@ -22,22 +23,7 @@
 namespace {
 
 void RegisterGameBlocks() {
-  ResetSaveBlockRegistry();
-  InitAchievementFlags();
-  StartCameraTask();
-  FieldMapSystemInit();
-  FieldModeInit();
-  FieldGameInit();
-  LoadWorldNavi();
-  AiObjectPoolInit();
-  EncounterInit();
-  TreasureInit();
-  InitConfigData();
-  SoundTheaterInit();
-  InitFootmarks();
-  PokerInit();
-  RegisterSnowBoardSaveBlock();
-  GameDataReset();
+  RegisterGameSaveBlocks();
   SaveSystemInit();
 }
 

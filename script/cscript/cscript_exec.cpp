@@ -10,7 +10,6 @@ using namespace script::cscript;
 
 namespace {
 inline uint64_t Addr(const void* p) { return reinterpret_cast<uintptr_t>(p); }
-inline uint64_t Sext32(uint32_t v) { return static_cast<uint64_t>(static_cast<int64_t>(static_cast<int32_t>(v))); }
 }  // namespace
 
 int CScript::FreeTask() const {
@@ -206,24 +205,7 @@ void CScript::PushConstant(ScriptTask& t, uint32_t word) {
     Report("(CScript)Error : Calculate buffer overflow.");
     return;
   }
-  uint64_t value;
-  if (b & 0x80) {
-    value = Addr(data_) + Sext32(operand);
-  } else {
-    switch (b) {
-      case 1:
-      case 6:
-      case 8: value = operand; break;
-      case 7: value = Sext32(operand); break;
-      case 2: value = imm & 0xFF; break;
-      case 3: value = static_cast<uint64_t>(static_cast<int64_t>(static_cast<int8_t>(imm))); break;
-      case 5: value = static_cast<uint64_t>(static_cast<int64_t>(static_cast<int16_t>(imm))); break;
-      case 9:
-      case 10:
-      case 11: value = 0; break;
-      default: value = imm; break;
-    }
-  }
+  const uint64_t value = PushedConstant(b, operand, imm, Addr(data_));
   ScriptCalcEntry& e = t.calc[t.calcCount++];
   e.value = value;
   e.address = 0;

@@ -24,6 +24,28 @@ inline uint8_t TypeOf(const ScriptCalcEntry& e) { return static_cast<uint8_t>(e.
 inline void SetType(ScriptCalcEntry& e, uint8_t type) { e.kind = static_cast<uint16_t>((e.kind & 0xFF00) | type); }
 constexpr uint64_t kAll = ~0ull;
 
+inline uint64_t Sext32(uint32_t v) { return static_cast<uint64_t>(static_cast<int64_t>(static_cast<int32_t>(v))); }
+
+// The value a push of constant kind `b` puts on the calculate buffer: an
+// address in the data area (bit 7), the operand word or the instruction's
+// immediate byte or half-word as its type reads them.
+inline uint64_t PushedConstant(uint8_t b, uint32_t operand, uint32_t imm, uint64_t dataBase) {
+  if (b & 0x80) return dataBase + Sext32(operand);
+  switch (b) {
+    case 1:
+    case 6:
+    case 8: return operand;
+    case 7: return Sext32(operand);
+    case 2: return imm & 0xFF;
+    case 3: return static_cast<uint64_t>(static_cast<int64_t>(static_cast<int8_t>(imm)));
+    case 5: return static_cast<uint64_t>(static_cast<int64_t>(static_cast<int16_t>(imm)));
+    case 9:
+    case 10:
+    case 11: return 0;
+    default: return imm;
+  }
+}
+
 // A float truncated toward zero into a signed 32-bit integer; NaN and values
 // out of range give 0x80000000 as the x86 conversion does.
 inline int32_t TruncateToInt(float f) {

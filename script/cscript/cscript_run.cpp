@@ -21,7 +21,6 @@ using namespace script::cscript;
 namespace {
 
 inline uint64_t Addr(const void* p) { return reinterpret_cast<uintptr_t>(p); }
-inline uint64_t Sext32(uint32_t v) { return static_cast<uint64_t>(static_cast<int64_t>(static_cast<int32_t>(v))); }
 inline uint32_t Load32(const void* p) {
   uint32_t v;
   std::memcpy(&v, p, 4);
@@ -251,24 +250,7 @@ void CScript::Decode(uint32_t slot) {
         if (!word(pc + 4, &operand)) break;
         length = 8;
       }
-      uint64_t value;
-      if (b & 0x80) {
-        value = Addr(data_) + Sext32(operand);
-      } else {
-        switch (b) {
-          case 1:
-          case 6:
-          case 8: value = operand; break;
-          case 7: value = Sext32(operand); break;
-          case 2: value = imm & 0xFF; break;
-          case 3: value = static_cast<uint64_t>(static_cast<int64_t>(static_cast<int8_t>(imm))); break;
-          case 5: value = static_cast<uint64_t>(static_cast<int64_t>(static_cast<int16_t>(imm))); break;
-          case 9:
-          case 10:
-          case 11: value = 0; break;
-          default: value = imm; break;
-        }
-      }
+      const uint64_t value = PushedConstant(b, operand, imm, Addr(data_));
       p.source = PushSource::Constant;
       p.value = value;
       p.kindSize = KindSize(static_cast<uint16_t>(0x200 | b), 0);

@@ -17,6 +17,7 @@
 #include "field/map/field_system.h"
 #include "field/npc/npc_system.h"
 #include "game/online/game_flags.h"
+#include "game/save/flow/save_blocks_test_util.h"
 #include "game/save/play_data_manager.h"
 #include "game/save/save_image.h"
 #include "game/state/game_data.h"
@@ -34,24 +35,7 @@ namespace fs = std::filesystem;
 using namespace game::save;
 using tools::Bytes;
 
-void RegisterGameBlocks() {
-  ResetSaveBlockRegistry();
-  InitAchievementFlags();
-  StartCameraTask();
-  FieldMapSystemInit();
-  FieldModeInit();
-  FieldGameInit();
-  LoadWorldNavi();
-  AiObjectPoolInit();
-  EncounterInit();
-  TreasureInit();
-  InitConfigData();
-  SoundTheaterInit();
-  InitFootmarks();
-  PokerInit();
-  RegisterSnowBoardSaveBlock();
-  GameDataReset();
-}
+void RegisterGameBlocks() { RegisterGameSaveBlocks(); }
 
 bool gFailSave = false;
 uint8_t gExtra[64];

@@ -1,4 +1,4 @@
-// Test aid of the save-image benchmark and fuzz target: the game-data
+// Test aid of the save tests, benchmarks and fuzz targets: the game-data
 // start-up steps that register save blocks, in the start-up's order, so that
 // the registry holds the game's blocks without the rest of the start-up.
 #pragma once
