@@ -87,12 +87,12 @@ void PauseTask(TaskHandle) {
 
 }  // namespace
 
-bool SetMemoryCardOption(const std::string& spec) {
-  const size_t colon = spec.find(':');
+bool SetMemoryCardOption(const std::string& option) {
+  const size_t colon = option.find(':');
   if (colon == std::string::npos) return false;
-  const std::string kind = spec.substr(0, colon);
+  const std::string kind = option.substr(0, colon);
   gKind = kind == "save" ? 1 : kind == "load" ? 2 : 0;
-  gSlot = std::atoi(spec.c_str() + colon + 1);
+  gSlot = std::atoi(option.c_str() + colon + 1);
   if (gSlot < 0 || gSlot >= game::save::kSaveSlots) gKind = 0;
   return gKind != 0;
 }

@@ -9,7 +9,7 @@
 #include <string>
 
 // False for an option text it does not know.
-bool SetMemoryCardOption(const std::string& spec);
+bool SetMemoryCardOption(const std::string& option);
 bool SetRemoteFaultOption(const std::string& step);
 void SetAcceptAgreementOption();
 void SetPauseOption();
