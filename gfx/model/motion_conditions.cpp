@@ -64,14 +64,14 @@ bool EvaluateMotionCondition(int id, CharaHandle chara, float parameter) {
       if (parameter < 0) return remaining <= parameter;
       return false;
     }
-    case 6: return parameter < 2 || RandomOneIn(int(parameter));
+    case 6: return parameter < 2 || RandomOneIn(MotionParamInt(parameter));
     case 17: {
       MotionController* c = GetCharaMotionController(&chara);
-      return c && !(GetMotionLayerFlags(c, 3) & 1) && RandomOneIn(int(parameter));
+      return c && !(GetMotionLayerFlags(c, 3) & 1) && RandomOneIn(MotionParamInt(parameter));
     }
-    case 18: return LayerEnding(chara, int(parameter));
+    case 18: return LayerEnding(chara, MotionParamInt(parameter));
     case 19: {
-      const int p = int(parameter);
+      const int p = MotionParamInt(parameter);
       const int n = p / 10;
       const int layer = std::abs(p - 10 * n);
       return LayerEnding(chara, layer) && (n < 2 || RandomOneIn(n));

@@ -249,7 +249,7 @@ bool StartMotionStep(MotionController* c, const char* name, const MotionStep* st
   if (name && std::strlen(name) > 31) return false;
   float value = 0;
   int layer = 0;
-  if (step && FindMotionStepParam(step, 4, &value)) layer = int(value);
+  if (step && FindMotionStepParam(step, 4, &value)) layer = MotionParamInt(value);
   if (!GoodLayer(layer)) return false;
   char clipText[kMotionClipNameMax + 1];
   if (!clipName) clipName = FormatMotionStepClip(step);
@@ -342,7 +342,7 @@ bool StartMotionStep(MotionController* c, const char* name, const MotionStep* st
   while (l.current < l.last) {
     MotionStep* next = l.current + 1;
     float target = 0;
-    if (!FindMotionStepParam(next, 4, &target) || int(target) == layer) break;
+    if (!FindMotionStepParam(next, 4, &target) || MotionParamInt(target) == layer) break;
     const MotionStep parallel = *next;
     std::memmove(next, next + 1, sizeof(MotionStep) * size_t(l.last - next));
     --l.last;
@@ -443,8 +443,8 @@ void UpdateLayer(MotionController* c, int i, float dt) {
   if (!waiting && l.current) {
     MotionStep* next = nullptr;
     if (Param(l, 19, &value)) {
-      const ptrdiff_t target = (l.current - l.steps) + ptrdiff_t(int(value));
-      if (target < 0 || l.steps + target > l.last) {  // a jump out of the sequence ends it
+      const ptrdiff_t target = (l.current - l.steps) + ptrdiff_t(MotionParamInt(value));
+      if (target < 0 || target > l.last - l.steps) {  // a jump out of the sequence ends it
         EndLayer(c, i);
         return;
       }
@@ -472,7 +472,8 @@ void UpdateLayer(MotionController* c, int i, float dt) {
     if (Param(l, 11)) {
       l.end = value > 0 ? value : l.start - value;
     } else {
-      if (std::abs(int(value * 1000.0f)) == 33 && l.clip && l.clip->serial() == 171) value *= 0.5f;
+      const int32_t ms = MotionParamInt(value * 1000.0f);
+      if ((ms == 33 || ms == -33) && l.clip && l.clip->serial() == 171) value *= 0.5f;
       l.start = value > 0 ? value : l.end + value;
     }
   }

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 
 #include "engine/crt.h"
@@ -433,3 +434,14 @@ TEST_F(MotionScriptTest, DamagedScriptFilesLoadEmpty) {
 }
 
 }  // namespace
+
+// Parameters from the motion files reach integer uses: NaN and values
+// beyond the int range read as INT32_MIN instead of an undefined conversion.
+TEST(MotionParams, OutOfRangeParametersReadAsTheLowestInt) {
+  EXPECT_EQ(MotionParamInt(3.5f), 3);
+  EXPECT_EQ(MotionParamInt(-3.5f), -3);
+  EXPECT_EQ(MotionParamInt(3.7e19f), INT32_MIN);
+  EXPECT_EQ(MotionParamInt(-3.7e19f), INT32_MIN);
+  EXPECT_EQ(MotionParamInt(std::nanf("")), INT32_MIN);
+  for (int id : {17, 18, 19}) EXPECT_FALSE(EvaluateMotionCondition(id, 0, 5.8e17f)) << id;
+}

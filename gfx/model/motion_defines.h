@@ -53,6 +53,13 @@ const MotionDefineSet* FindMotionDefineSet(const char* name);
 const MotionDefine* FindMotionDefineInSet(const MotionDefineSet* set, const char* name);
 // The first parameter of a step with this code (false when none).
 bool FindMotionStepParam(const MotionStep* step, int code, float* out);
+// A step or condition parameter read as an integer: truncated toward zero;
+// NaN and values outside the int range give INT32_MIN, as the processor's
+// conversion does.
+inline int32_t MotionParamInt(float v) {
+  if (!(v > -2147483904.0f && v < 2147483648.0f)) return INT32_MIN;
+  return int32_t(v);
+}
 // Forms a step's clip name into the shared 256-byte buffer: the format
 // applied to the argument (up to three "%s", and "%%"), at most 127
 // characters. Null for a step without clip or with any other format.
