@@ -10,6 +10,7 @@
 
 using CharaHandle = uint64_t;
 using MapHandle = uint64_t;
+struct ShapeWorld;
 
 struct CharaServiceHooks {
   // Field events (screen fades, the event macro camera).
@@ -23,6 +24,21 @@ struct CharaServiceHooks {
   bool (*queryGroundHit)(MapHandle map, const Vec3& position, float stepHeight, float* height) = nullptr;
   void (*setGroundQueryFailed)() = nullptr;
   bool (*playerVehicleSpeed)(float* speed) = nullptr;
+  // The current field camera: its eye (false without a camera) and whether
+  // a point lies ahead of it with a margin (culling).
+  bool (*fieldCameraEye)(Vec3* eye) = nullptr;
+  bool (*cameraIsPointAhead)(const Vec3& point, float margin) = nullptr;
+  // Map collision for movement: the shape world of a map's environment
+  // (null: no environment), whether the map owns a collision ground, the
+  // map whose ground has an owner value.
+  ShapeWorld* (*mapShapeWorld)(MapHandle map) = nullptr;
+  bool (*mapOwnsGround)(MapHandle map) = nullptr;
+  MapHandle (*findMapByGround)(uint64_t owner) = nullptr;
+  // The world map's wrap-around: half its width and depth (false: none),
+  // and the shift of the world (cameras that follow "myself" move by it and
+  // the world offset decreases by it).
+  bool (*worldHalfSize)(float* halfWidth, float* halfDepth) = nullptr;
+  void (*shiftWorld)(const Vec3& shift) = nullptr;
   // Game sound: the 3D listener follows the camera.
   void (*updateSoundListener)() = nullptr;
   // Battle data: the slash set of a name (null when none).

@@ -52,8 +52,10 @@ struct CharaModelSet {
   int32_t partCount = 0;
   bool detached = false;
   std::unique_ptr<Skeleton> skeleton;
-  MaterialAnimSet* partMaterials[20] = {};
-  void* lightSet = nullptr;
+  std::unique_ptr<MaterialAnimSet> partMaterials[20];
+  uint64_t lightSet = 0;  // render light set, shared by all users
+  TaskHandle drawReleaseTask = 0;
+  float partTimes[20] = {};  // material time of a part; -1 = none running
   MotionController motion;
   uint8_t motionDefinePending = 0;
   char pendingMotion[32] = {};
@@ -109,7 +111,7 @@ struct CharaObject {
   float fadeAlpha = 1;
   float lightColor[4] = {1, 1, 1, 1};
   uint8_t instance = 0;
-  void* partInstances[20] = {};
+  uint64_t partInstances[20] = {};  // render instances of the set's parts
   uint64_t extraPartObjects[20] = {};
   MapHandle map = 0;
   std::shared_ptr<CharaModelSet> modelSet;
@@ -140,9 +142,6 @@ CharaHandle* CreateCharaInstance(const CharaHandle* source, CharaHandle* out, in
 bool IsSameChara(const CharaHandle* a, const CharaHandle* b);
 int32_t CountCharas(int32_t filter);
 void InitCharaObject(CharaObject* object, uint8_t instance);
-// Releases a live object at once (the staged release through the draw
-// thread comes with the release work); out becomes 0.
-void ReleaseChara(CharaHandle* handle);
 // The number of objects whose model set is this one.
 int32_t RecountModelSetUsers(const CharaModelSet* set);
 
