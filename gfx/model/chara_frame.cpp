@@ -57,6 +57,7 @@ bool DecideCharaVisibility(CharaHandle h, CharaObject* o) {
       }
     }
   }
+  o->visible = visible;
   if (visible) {
     SetCharaHidden(h, o, false);
   } else {
@@ -181,6 +182,9 @@ void UpdateCharaPose(CharaObject* o, float dt, uint32_t spread) {
     GetMotionWeights(c, &weight);
     UpdateCharaBoneOverrides(set, weight, dt);
     ApplyCharaBoneOverrides(set);
+    LookAtSolver::Update(&set->lookAt, o->world, dt);
+    sk->ResolveDirtyBones(8);
+    LookAtSolver::Apply(&set->lookAt);
     if (set->dynamicSettleRequest) {
       SettleCharaDynamics(set, o->world, mode);
       set->dynamicSettleRequest = 0;

@@ -12,6 +12,21 @@ using CharaHandle = uint64_t;
 using MapHandle = uint64_t;
 struct ShapeWorld;
 
+// A map's current light record: main colour (0-255), two values, range.
+struct CharaLightRecord {
+  float r = 0, g = 0, b = 0;
+  float value1 = 0, value2 = 0;
+  float range = 0;
+};
+// The light area under a character: its entry's colour (0-255) and shader
+// value, and the ground hit's group A, group B and attribute.
+struct CharaLightArea {
+  bool found = false;
+  float r = 255, g = 255, b = 255;
+  float shader = 0;
+  uint64_t hit[3] = {};
+};
+
 struct CharaServiceHooks {
   // Field events (screen fades, the event macro camera).
   bool (*isFading)() = nullptr;
@@ -39,6 +54,19 @@ struct CharaServiceHooks {
   // the world offset decreases by it).
   bool (*worldHalfSize)(float* halfWidth, float* halfDepth) = nullptr;
   void (*shiftWorld)(const Vec3& shift) = nullptr;
+  // Map lighting: the map under the player, the light direction override,
+  // the current light record of a map, whether the map has light data and
+  // its point-light switch, the vehicle the player rides (-1: none), and
+  // the light area under a position (false without light data or second
+  // environment; `found` false when neither the area's key nor key 0 has
+  // an entry).
+  MapHandle (*playerMap)() = nullptr;
+  bool (*lightDirectionOverride)(Vec3* direction) = nullptr;
+  bool (*mapLightRecord)(MapHandle map, CharaLightRecord* out) = nullptr;
+  bool (*mapHasLightData)(MapHandle map) = nullptr;
+  bool (*mapPointLightsOn)(MapHandle map) = nullptr;
+  int32_t (*riddenVehicle)() = nullptr;
+  bool (*mapLightArea)(MapHandle map, const Vec3& position, CharaLightArea* out) = nullptr;
   // Game sound: the 3D listener follows the camera.
   void (*updateSoundListener)() = nullptr;
   // Battle data: the slash set of a name (null when none).

@@ -120,6 +120,7 @@ bool BuildCharaModelSet(CharaHandle h, CharaObject* o, const CharaModelDesc& d) 
         std::make_unique<MaterialAnimSet>(materials ? std::move(materials.value()) : MaterialAnimSet());
     set->partMaterials[i]->ResolveTextures();
     set->partTimes[i] = d.parts[i].flag ? 0.0f : -1.0f;
+    for (int k = 0; k < 4; ++k) set->partColors[i][k] = d.parts[i].color[k];
   }
   set->partCount = parts;
   UpdateCharaWorldMatrix(o);
@@ -128,6 +129,7 @@ bool BuildCharaModelSet(CharaHandle h, CharaObject* o, const CharaModelDesc& d) 
                                 1.0f / 60.0f);
   for (int i = 0; i < d.texturePairCount && i < 16; ++i)
     ReplaceCharaTexture(&h, d.texturePairs[i].name, d.texturePairs[i].replacement);
+  LookAtSolver::Init(&set->lookAt, set->skeleton.get(), kLookAtHeadBone, nullptr, kLookAtEyeBones);
   for (auto& e : set->overrides) e = CharaBoneOverride();
   for (auto& p : set->pinned) p = CharaPinnedBone();
   for (CharaObject* other = GetCharaListHead(); other; other = other->next)
@@ -205,6 +207,8 @@ bool SetCharaModel(const CharaHandle* h, const char* name, bool immediate) {
     const char* script = GetChrMotionScriptName(set->modelName, slot);
     set->scriptEnabled[slot] = script && LoadMotionScript(&set->scripts[slot], script);
   }
+  set->lookAtDefine = FindLookAtDefine(GetCharaLookAtTable(), GetChrLookAtName(set->modelName));
+  ApplyLookAtDefine(&set->lookAt, set->lookAtDefine, 1.0f, false);
   set->extraPartCount = 0;
   set->lightBoneIndex = -1;
   ResolveCharaReferenceBones(h, nullptr);

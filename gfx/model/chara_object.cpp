@@ -9,6 +9,7 @@
 #include "engine/sysflag.h"
 #include "gfx/model/chara_frame.h"
 #include "gfx/model/chara_hooks.h"
+#include "gfx/model/chara_lighting.h"
 #include "gfx/model/chara_move.h"
 #include "gfx/model/chara_model_set.h"
 #include "gfx/model/chara_ops.h"
@@ -26,8 +27,6 @@ HandlePool<CharaObject, kCharaCount> gCharas;
 std::vector<CharaListener> gListeners;
 int32_t gCountA = 0, gCountB = 0;
 int64_t gTaskRuns[8] = {};
-void* gLookAtTable = nullptr;
-uint32_t gLookAtSize = 0;
 TaskHandle gTasks[8] = {};
 int64_t gStartStep = -1;
 
@@ -72,8 +71,11 @@ void CharaTaskMove(TaskHandle self) {
 
 void CharaTaskMotion(TaskHandle) {
   ++gTaskRuns[3];
-  for (CharaObject* o = gCharas.head(); o; o = o->next)
-    if (Active(o)) ApplyCharaWindDirection(o);
+  for (CharaObject* o = gCharas.head(); o; o = o->next) {
+    if (!Active(o)) continue;
+    UpdateCharaLookAtTarget(o->handle, o);
+    ApplyCharaWindDirection(o);
+  }
 }
 
 void CharaTaskPose(TaskHandle self) {
@@ -96,6 +98,7 @@ void CharaTaskPostPose(TaskHandle) {
   if (GetSystemFlag(kFlagSaveInfoBusy)) return;
   for (CharaObject* o = gCharas.head(); o; o = o->next) {
     if (!Active(o)) continue;
+    UpdateCharaLighting(o);
     if (o->modelSet) o->modelSet->dynamicResetRequest = 0;
     o->resetRequest = 0;
   }
@@ -144,8 +147,7 @@ void InitCharaSystem() {
   for (float& t : gCharaRenderTint) t = 1.0f;
   SetCharaModelLoadHold(0);
   std::fill(std::begin(gTaskRuns), std::end(gTaskRuns), 0);
-  if (gLookAtTable) MemFree(gLookAtTable);
-  gLookAtTable = LoadFile("common/lookat.dat", &gLookAtSize, true, false);
+  LoadCharaLookAtTable();
   gStartStep = TaskQueueGetFrameCount(1);
   for (int i = 0; i < 8; ++i)
     TaskCreate(&gTasks[i], 1, kCharaTasks[i].callback, kCharaTasks[i].priority, nullptr, kCharaTasks[i].name);

@@ -12,6 +12,7 @@
 #include "engine/math.h"
 #include "engine/task.h"
 #include "engine/thread.h"
+#include "gfx/model/look_at.h"
 #include "gfx/model/motion_controller.h"
 #include "gfx/model/motion_defines.h"
 
@@ -55,7 +56,8 @@ struct CharaModelSet {
   std::unique_ptr<MaterialAnimSet> partMaterials[20];
   uint64_t lightSet = 0;  // render light set, shared by all users
   TaskHandle drawReleaseTask = 0;
-  float partTimes[20] = {};  // material time of a part; -1 = none running
+  float partTimes[20] = {};      // material time of a part; -1 = none running
+  float partColors[20][4] = {};  // multiplied into the lighting colours
   MotionController motion;
   uint8_t motionDefinePending = 0;
   char pendingMotion[32] = {};
@@ -71,6 +73,12 @@ struct CharaModelSet {
   int32_t lightMode = 1;
   uint8_t dynamicSettleRequest = 0;
   uint8_t dynamicResetRequest = 0;
+  LookAtSolver lookAt;
+  CharaHandle lookAtTarget = 0;
+  int32_t lookAtBoneId = 0, lookAtBoneIndex = -1;
+  Vec3 lookAtOffset{0, 0, 0};
+  const uint8_t* lookAtDefine = nullptr;
+  float lookAtRate = 1.0f;
   int32_t extraPartCount = 0;
   uint64_t extraPartEffects[20] = {};
   int32_t extraPartIds[20] = {};
@@ -100,7 +108,10 @@ struct CharaObject {
   uint8_t visible = 0;
   float groundHeight = 0;
   float groundAngles[3] = {};
-  const void* lightEntry = nullptr;
+  // The light area entry the character stands in (none until looked up).
+  bool hasLightEntry = false;
+  float lightEntryColor[3] = {255, 255, 255};
+  float lightEntryShader = 0;
   float lightBlendStep = 0.05f;
   float radius = 40, sweepRadius = 15, drawDistance = 5000, detailDistance = 2000, cameraDistance = 0, stepHeight = 50;
   uint32_t collisionMask[2] = {};

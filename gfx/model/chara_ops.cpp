@@ -483,7 +483,7 @@ const float* GetCharaVectorA(const CharaHandle* h) {
 }
 const void* GetCharaUserPointer(const CharaHandle* h) {
   CharaObject* o = GetCharaObject(h);
-  return o ? o->lightEntry : nullptr;
+  return o && o->hasLightEntry ? o->lightEntryColor : nullptr;
 }
 
 uint32_t GetCharaCollisionMask(const CharaHandle* h, int index) {

@@ -49,6 +49,7 @@ void CharaReleaseTask(TaskHandle self) {
 }
 
 void FreeModelData(CharaModelSet* set) {
+  set->lookAt = LookAtSolver();
   set->skeleton.reset();
   for (auto& m : set->partMaterials) m.reset();
   for (float& t : set->partTimes) t = 0.0f;

@@ -13,6 +13,19 @@
 struct CharaModelSet;
 using RenderHandle = uint64_t;
 
+// The main light of a light set: mode, range, the record's value, its
+// reach, the colour (0-1) and the light kind.
+struct CharaMainLight {
+  int32_t mode = 0;
+  float range = 0, value = 0, reach = 0;
+  float r = 0, g = 0, b = 0;
+  int32_t kind = 2;
+};
+struct CharaSecondLight {
+  float inner = 30.0f, outer = 60.0f, value = 0;
+  float r = 0, g = 0, b = 0;
+};
+
 struct CharaRenderHooks {
   RenderHandle (*createLightSet)(int32_t kind) = nullptr;
   // A render instance of part `part` of the set (0 when none is made).
@@ -34,6 +47,15 @@ struct CharaRenderHooks {
   void (*releaseLightSet)(RenderHandle lightSet) = nullptr;
   void (*setLightSetPosition)(RenderHandle lightSet, const Vec3& point) = nullptr;
   void (*setLightSetRange)(RenderHandle lightSet, float range) = nullptr;
+  // Lighting of a light set and the material colours of an instance.
+  void (*setLightSetMode)(RenderHandle lightSet, int32_t mode) = nullptr;
+  void (*setLightSetDirection)(RenderHandle lightSet, const Vec3& direction) = nullptr;
+  void (*setLight)(RenderHandle lightSet, const CharaMainLight& light) = nullptr;
+  void (*setSecondLight)(RenderHandle lightSet, const CharaSecondLight& light) = nullptr;
+  void (*setLightSetPoints)(RenderHandle lightSet, int count, const Vec3* positions, const Vec3* directions) = nullptr;
+  void (*setMaterialColor)(RenderHandle instance, int slot, float r, float g, float b) = nullptr;
+  void (*setShaderParams6)(RenderHandle instance, const float* params) = nullptr;
+  void (*setShaderParam)(RenderHandle instance, float value) = nullptr;
   // True while a draw thread runs the draw-side tasks (queue 5).
   bool (*drawThreadRunning)() = nullptr;
 };

@@ -12,7 +12,11 @@ struct FakeCharaRender {
     uint32_t key = 0;
     float alpha = 1;
     bool retired = false;
+    float color0[3] = {};
   };
+  Vec3 direction{0, 0, 0};
+  int32_t lightSetMode = 0;
+  CharaMainLight main;
   std::map<RenderHandle, Instance> instances;
   int lightSets = 0;
   RenderHandle next = 1;
@@ -57,6 +61,16 @@ struct FakeCharaRender {
     h.isLightSetInDrawList = [](RenderHandle) { return Current()->drawn; };
     h.releaseLightSet = [](RenderHandle) { --Current()->lightSets; };
     h.drawThreadRunning = [] { return Current()->drawThread; };
+    h.setLightSetMode = [](RenderHandle, int32_t mode) { Current()->lightSetMode = mode; };
+    h.setLightSetDirection = [](RenderHandle, const Vec3& d) { Current()->direction = d; };
+    h.setLight = [](RenderHandle, const CharaMainLight& l) { Current()->main = l; };
+    h.setMaterialColor = [](RenderHandle i, int slot, float r, float g, float b) {
+      if (auto* rec = Find(i); rec && slot == 0) {
+        rec->color0[0] = r;
+        rec->color0[1] = g;
+        rec->color0[2] = b;
+      }
+    };
     SetCharaRenderHooks(h);
   }
   ~FakeCharaRender() {
