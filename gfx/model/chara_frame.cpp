@@ -142,7 +142,9 @@ void UpdateCharaPose(CharaObject* o, float dt, uint32_t spread) {
   using namespace CharaFrameFlag;
   CharaModelSet* set = o->modelSet.get();
   if (!set) return;
-  const int32_t users = RecountModelSetUsers(set);
+  // Every object holding the set is a user (the list owns the only
+  // references), so the count is the reference count.
+  const int32_t users = int32_t(o->modelSet.use_count());
   if (o->hidden && users == 1 && !o->resetRequest) return;
   if (set->partCount == 0 || !set->skeleton || (o->state & kStageMask)) return;
   MotionController* c = &set->motion;

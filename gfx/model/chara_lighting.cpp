@@ -25,7 +25,7 @@ void LightSet(CharaObject* o, MapHandle map) {
   const auto& hooks = GetCharaServiceHooks();
   const auto& render = GetCharaRenderHooks();
   const RenderHandle ls = set->lightSet;
-  const int32_t users = RecountModelSetUsers(set);
+  const int32_t users = int32_t(o->modelSet.use_count());
   if (users >= 2) {
     if (render.setLightSetMode) render.setLightSetMode(ls, 1);
     Vec3 dir{kCharaLightDirection[0], kCharaLightDirection[1], kCharaLightDirection[2]};

@@ -49,7 +49,7 @@ uint32_t ComputeCharaSortKey(const CharaObject* o, uint32_t base) {
   const float alpha = o->fadeAlpha * o->colorA[3] * gCharaRenderTint[3];
   uint32_t pass;
   if (alpha < 1.0f) {
-    const int32_t users = o->modelSet ? RecountModelSetUsers(o->modelSet.get()) : 1;
+    const int32_t users = o->modelSet ? int32_t(o->modelSet.use_count()) : 1;
     if (users <= 1)
       pass = (!(f & (1u << 7)) || o->drawDistance * 0.5f > o->cameraDistance) ? 0xD086 : 0x4086;
     else

@@ -168,6 +168,22 @@ void WrapWorld(CharaObject* o) {
   if (o->modelSet && o->modelSet->skeleton) o->modelSet->skeleton->ShiftDynamics(shift);
 }
 
+// Adds the push of one other object out of `self` standing at `at`.
+bool AddPush(Vec3* out, const CharaObject* self, const CharaObject* other, const Vec3& at) {
+  if (other == self || !other->modelEnabled || Bit(other, 5)) return false;
+  const Vec3 p{other->position.x - at.x, other->position.y - at.y, other->position.z - at.z};
+  const float b = other->radius + self->radius;
+  const float c2 = p.x * p.x + p.y * p.y + p.z * p.z;
+  if (c2 > b * b) return false;
+  const float c = std::sqrt(c2);
+  // A zero offset has no direction: no push (as a zero-length normalise).
+  const float scale = c > 0.0f ? -(b - c) / c : 0.0f;
+  out->x += p.x * scale;
+  out->y += p.y * scale;
+  out->z += p.z * scale;
+  return true;
+}
+
 }  // namespace
 
 float WrapCharaAngle(float a) {
@@ -178,15 +194,13 @@ float WrapCharaAngle(float a) {
 void TurnChara(CharaHandle h, CharaObject* o, float dt) {
   (void)h;
   if ((GetSystemFlag(kFlagPaused) && !Bit(o, 3)) || Bit(o, 13)) return;
+  o->yawTarget = WrapCharaAngle(o->yawTarget);
+  o->yaw = WrapCharaAngle(o->yaw);
+  o->tiltTarget = WrapCharaAngle(o->tiltTarget);
+  o->tilt = WrapCharaAngle(o->tilt);
+  if (o->yaw == o->yawTarget && o->tilt == o->tiltTarget) return;
   float attribute = 0.0f;
-  const bool rootMotion = o->modelSet && FindMotionLayerParam(&o->modelSet->motion, 2, &attribute);
-  if (rootMotion) {
-    o->yawTarget = WrapCharaAngle(o->yawTarget);
-    o->yaw = WrapCharaAngle(o->yaw);
-    o->tiltTarget = WrapCharaAngle(o->tiltTarget);
-    o->tilt = WrapCharaAngle(o->tilt);
-    return;
-  }
+  if (o->modelSet && FindMotionLayerParam(&o->modelSet->motion, 2, &attribute)) return;  // root motion turns
   Turn(&o->yaw, &o->yawTarget, o->yawSpeed, dt);
   Turn(&o->tilt, &o->tiltTarget, o->tiltSpeed, dt);
 }
@@ -197,8 +211,6 @@ void MoveChara(CharaHandle h, CharaObject* o, float dt) {
       !(GetSystemFlag(kFlagWorldMap) && !IsLoadingIndicatorVisible(true)))
     return;
   const auto& hooks = GetCharaServiceHooks();
-  Vec3 start;
-  GetCharaPosition(&h, &start, 0);
   Vec3 v = o->velocity;
   const bool floating = Bit(o, 6);
   o->velocity.x += o->acceleration.x * dt;
@@ -207,6 +219,8 @@ void MoveChara(CharaHandle h, CharaObject* o, float dt) {
   if (!Bit(o, 2) && o->yaw != o->yawTarget) v.x = v.z = 0.0f;
   ShapeWorld* world = hooks.mapShapeWorld ? hooks.mapShapeWorld(o->map) : nullptr;
   if (!floating && (!(hooks.mapOwnsGround && hooks.mapOwnsGround(o->map)) || !world)) {
+    Vec3 start;
+    GetCharaPosition(&h, &start, 0);  // where the step starts
     if (hooks.findMapAtPosition) o->map = hooks.findMapAtPosition(start);
     world = hooks.mapShapeWorld ? hooks.mapShapeWorld(o->map) : nullptr;
     float height = 0.0f;
@@ -227,19 +241,16 @@ bool PushCharaOut(Vec3* out, CharaIterator* it, const Vec3& step, CharaHandle h)
   if (!self) return false;
   const Vec3 at{self->position.x + step.x, self->position.y + step.y, self->position.z + step.z};
   bool any = false;
-  for (; !CharaIterator::IsEnd(it); CharaIterator::Next(it)) {
-    CharaObject* other = it->current;
-    if (!other || other == self || !other->modelEnabled || Bit(other, 5)) continue;
-    const Vec3 p{other->position.x - at.x, other->position.y - at.y, other->position.z - at.z};
-    const float c = Length(p);
-    const float b = other->radius + self->radius;
-    if (c > b) continue;
-    // A zero offset has no direction: no push (as a zero-length normalise).
-    const float scale = c > 0.0f ? -(b - c) / c : 0.0f;
-    out->x += p.x * scale;
-    out->y += p.y * scale;
-    out->z += p.z * scale;
-    any = true;
+  // The walk goes on from the iterator's place over every live object.
+  if (it->filter != 0) {
+    for (; !CharaIterator::IsEnd(it); CharaIterator::Next(it)) {
+      CharaObject* other = it->current;
+      if (other) any |= AddPush(out, self, other, at);
+    }
+    return any;
   }
+  for (CharaObject* other = it->current; other; other = other->next)
+    if (!(other->state & kCharaReleasing)) any |= AddPush(out, self, other, at);
+  it->current = nullptr;
   return any;
 }

@@ -89,7 +89,14 @@ struct CharaModelSet {
 };
 
 struct CharaObject {
+  // The fields the walks over the list read together come first.
   Vec3 position = {0, 0, 0};
+  CharaObject* prev = nullptr;
+  CharaObject* next = nullptr;
+  uint32_t state = 0;
+  uint32_t flags = 0;
+  float radius = 40;
+  uint8_t modelEnabled = 1;
   Vec3 velocity = {0, 0, 0};
   Vec3 acceleration = {0, kCharaGravity, 0};
   Vec3 scale = {1, 1, 1};
@@ -98,12 +105,9 @@ struct CharaObject {
   float colorA[4] = {1, 1, 1, 1}, colorB[4] = {1, 1, 1, 1}, colorC[4] = {1, 1, 1, 1};
   float shaderParams[6] = {};
   int32_t personId = 0;
-  uint32_t state = 0;
   TaskHandle releaseTask = 0;
   Matrix4 world;
-  uint32_t flags = 0;
   uint32_t contactFlags = 0;
-  uint8_t modelEnabled = 1;
   uint8_t hidden = 0;
   uint8_t visible = 0;
   float groundHeight = 0;
@@ -113,7 +117,7 @@ struct CharaObject {
   float lightEntryColor[3] = {255, 255, 255};
   float lightEntryShader = 0;
   float lightBlendStep = 0.05f;
-  float radius = 40, sweepRadius = 15, drawDistance = 5000, detailDistance = 2000, cameraDistance = 0, stepHeight = 50;
+  float sweepRadius = 15, drawDistance = 5000, detailDistance = 2000, cameraDistance = 0, stepHeight = 50;
   uint32_t collisionMask[2] = {};
   uint64_t groundHit[3] = {};
   uint64_t lightHit[3] = {};
@@ -128,8 +132,6 @@ struct CharaObject {
   std::shared_ptr<CharaModelSet> modelSet;
   CharaHandle handle = 0;
   Mutex lock;
-  CharaObject* prev = nullptr;
-  CharaObject* next = nullptr;
 };
 
 // The character the game follows (0 = none).
