@@ -68,14 +68,8 @@ void SetCharaHidden(CharaHandle h, CharaObject* o, bool hide) {
   if (render.setHidden)
     for (int i = 0; i < parts && i < 20; ++i)
       if (o->partInstances[i]) render.setHidden(o->partInstances[i], hide);
-  if (set) {
-    for (int layer = 0; layer < 8; ++layer) {
-      if (hide || parts == 0)
-        PauseMotionLayer(&set->motion, layer);
-      else
-        ResumeMotionLayer(&set->motion, layer);
-    }
-  }
+  // The motion controller's layers drive no effects of their own, so
+  // there are no layer effects to pause while hidden.
   o->hidden = hide;
   if (IsCharaValid(&h)) {
     Locked lock(o);
@@ -150,10 +144,7 @@ bool DetachCharaModel(CharaHandle h, CharaObject* o, bool last, bool immediate) 
   if (render.setHidden)
     for (uint64_t instance : o->partInstances)
       if (instance) render.setHidden(instance, true);
-  if (last && IsMotionFileLoaded(&set->motion)) {
-    for (int layer = 0; layer < 8; ++layer) PauseMotionLayer(&set->motion, layer);
-    UnloadMotionFile(&set->motion);
-  }
+  if (last && IsMotionFileLoaded(&set->motion)) UnloadMotionFile(&set->motion);
   if (last) set->extraPartCount = 0;
   if (set->partCount == 0) return false;
   if (set->detached || o->state != 0) return true;
