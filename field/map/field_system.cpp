@@ -129,3 +129,34 @@ uint64_t FindMapAtPosition(float, float, float) { return 0; }
 bool QueryMapGroundHit(uint64_t, float, float, float, float, float*) { return false; }
 void SetGroundQueryFailed() {}
 bool GetPlayerVehicleSpeed(float*) { return false; }
+
+namespace {
+int32_t gWeatherId = 0;
+bool gFieldAreaLocked = false;
+int32_t gVehicleStates[2] = {};
+bool gMapLoaderMode = false;
+int32_t gWaterPerson = 0;
+float gWaterOffset = 0.0f;
+}  // namespace
+
+void SetWeatherId(int32_t id) { gWeatherId = id; }
+int32_t GetWeatherId() { return gWeatherId; }
+void SetFieldAreaLocked(bool locked) { gFieldAreaLocked = locked; }
+bool IsFieldAreaLocked() { return gFieldAreaLocked; }
+void SetVehicleState(int32_t vehicle, int32_t value) {
+  if (vehicle == 0 || vehicle == 1) gVehicleStates[vehicle] = value;
+}
+int32_t GetVehicleState(int32_t vehicle) { return (vehicle == 0 || vehicle == 1) ? gVehicleStates[vehicle] : 0; }
+float GetVehicleParam(int32_t) { return 0.0f; }
+void SetMapLoaderMode(bool on) { gMapLoaderMode = on; }
+bool GetMapLoaderMode() { return gMapLoaderMode; }
+bool IsFieldCharaPackLoading(int32_t) { return false; }
+bool IsCameraShaking(uint64_t) { return false; }
+float CameraGetShake(uint64_t) { return 0.0f; }
+void SetWaterReference(int32_t person, float offset) {
+  gWaterPerson = person;
+  gWaterOffset = offset;
+}
+// No reference person has a field height until the field's characters come.
+float WaterHeightWithOffset(float height) { return height + gWaterOffset; }
+int32_t GetWaterReferencePerson() { return gWaterPerson; }

@@ -60,6 +60,30 @@ void ClearPcModelRefresh();
 void ResetCameraHistory();
 int GetCameraHistoryResets();
 
+// Field settings that scripts set and read: the weather id, the field area
+// lock, two vehicles' states and parameters, the map loader's mode, whether
+// a field character pack loads, the field camera's shake, and the water
+// reference person and height offset that water heights include. Until the
+// field comes the values are only kept; no pack loads and no camera shakes.
+void SetWeatherId(int32_t id);
+int32_t GetWeatherId();
+void SetFieldAreaLocked(bool locked);
+bool IsFieldAreaLocked();
+void SetVehicleState(int32_t vehicle, int32_t value);
+int32_t GetVehicleState(int32_t vehicle);
+float GetVehicleParam(int32_t vehicle);
+void SetMapLoaderMode(bool on);
+bool GetMapLoaderMode();
+bool IsFieldCharaPackLoading(int32_t n);
+bool IsCameraShaking(uint64_t camera);
+// The remaining shake time in seconds (0 without a shake).
+float CameraGetShake(uint64_t camera);
+void SetWaterReference(int32_t person, float offset);
+// height + the reference person's height (when one is set and found) + the
+// offset.
+float WaterHeightWithOffset(float height);
+int32_t GetWaterReferencePerson();
+
 // The field camera (0 = none) and handing it to the renderer.
 extern uint64_t gCurrentFieldCamera;
 void CameraApplyToRenderer(uint64_t* camera, int mode);

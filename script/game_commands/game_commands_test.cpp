@@ -1,0 +1,235 @@
+// The game-side general commands through the command table: environment
+// selectors, the mini-game mode, pads and vibration, and persons.
+#include "script/game_commands/game_commands.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
+
+#include "engine/sysflag.h"
+#include "engine/task.h"
+#include "engine/user_tables.h"
+#include "gfx/model/chara_object.h"
+#include "script/command_table.h"
+#include "script/cscript/cscript.h"
+#include "tools/cscript_writer.h"
+
+namespace {
+
+using namespace script::game_commands;
+
+uint64_t Call(int id, std::vector<uint64_t> args, CScript* script = nullptr) {
+  ScriptCall call;
+  call.id = id;
+  call.argc = int32_t(args.size());
+  call.args = args.data();
+  call.script = script;
+  return script::CallCommand(&call);
+}
+uint64_t F(float f) {
+  uint32_t b;
+  std::memcpy(&b, &f, 4);
+  return b;
+}
+
+std::vector<std::pair<int, int>> gFlags;
+int gRecovered = -1;
+struct Pad {
+  uint32_t held = 0, pressed = 0, repeat = 0;
+} gPad[4];
+std::vector<int> gPadsRead;
+std::vector<int> gRepeatActions;
+std::vector<float> gVibrations;
+std::vector<uint64_t> gTalkRemoved;
+
+class GameCommands : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    TaskSystemInit();
+    ResetGameCommands();
+    RegisterGameCommands();
+    gFlags.clear();
+    gRecovered = -1;
+    gPadsRead.clear();
+    gRepeatActions.clear();
+    gVibrations.clear();
+    gTalkRemoved.clear();
+    for (Pad& p : gPad) p = Pad{};
+    GameCommandHooks h;
+    h.setAchievementFlag = [](int32_t i, uint8_t v) { gFlags.emplace_back(i, v); };
+    h.recoverParty = [](int32_t p) { gRecovered = p; };
+    h.readPad = [](int32_t pad, uint32_t* held, uint32_t* pressed, uint32_t* repeat) {
+      gPadsRead.push_back(pad);
+      if (pad < 0 || pad > 3) return false;
+      *held = gPad[pad].held;
+      *pressed = gPad[pad].pressed;
+      *repeat = gPad[pad].repeat;
+      return true;
+    };
+    h.actionRepeat = [](int32_t action, int32_t) {
+      for (int a : gRepeatActions)
+        if (a == action) return true;
+      return false;
+    };
+    h.vibrate = [](int32_t, int32_t, float s) { gVibrations.push_back(s); };
+    h.unregisterTalkTarget = [](uint64_t c) { gTalkRemoved.push_back(c); };
+    SetGameCommandHooks(h);
+    SetSystemFlag(9, 0);
+  }
+  void TearDown() override {
+    ResetGameCommands();
+    SetGameCommandHooks({});
+    script::ClearCommands();
+    SetSystemFlag(9, 0);
+    gScriptPadBits[kActiveUserWord] = 0;
+  }
+};
+
+TEST_F(GameCommands, EnvironmentSelectors) {
+  gScriptPadBits[kActiveUserWord] = 0;
+  EXPECT_EQ(Call(41, {35}), 1u);
+  gScriptPadBits[kActiveUserWord] = 2;
+  EXPECT_EQ(Call(41, {35}), 3u);
+  Call(40, {2, 4});
+  EXPECT_EQ(gFlags, (std::vector<std::pair<int, int>>{{55, 1}}));
+  gFlags.clear();
+  Call(40, {2, 5});
+  EXPECT_EQ(gFlags, (std::vector<std::pair<int, int>>{{55, 1}, {56, 1}}));
+  EXPECT_EQ(Call(41, {2}), 5u);
+  Call(40, {15, 0});
+  EXPECT_EQ(gRecovered, 100);
+  Call(40, {15, 30});
+  EXPECT_EQ(gRecovered, 30);
+  EXPECT_EQ(Call(41, {15}), 0u);
+  // Stored words read back; selectors without a word give 0 and store nothing.
+  struct Case {
+    int selector;
+    int value;
+    int64_t read;
+  };
+  for (const Case& c : {Case{4, -7, -7}, Case{5, 9, 1}, Case{11, 3, 1}, Case{19, 1, 1}, Case{23, 12, 12},
+                        Case{36, 2, 1}, Case{40, 40, 40}, Case{43, 43, 43}, Case{99, 5, 0}, Case{26, 5, 0}}) {
+    Call(40, {uint64_t(c.selector), uint64_t(uint32_t(c.value))});
+    EXPECT_EQ(int64_t(Call(41, {uint64_t(c.selector)})), c.read) << c.selector;
+  }
+  EXPECT_EQ(int64_t(Call(41, {34})), -1000);  // no movie plays
+  EXPECT_EQ(Call(917, {}), 4u);
+}
+
+TEST_F(GameCommands, MiniGameMode) {
+  Call(410, {3});
+  EXPECT_EQ(gMiniGameMode, 3);
+  EXPECT_EQ(MiniGameActive(), 1);
+  Call(918, {1});
+  EXPECT_EQ(MiniGamePause(), 1);
+  Call(410, {uint64_t(uint32_t(-1))});
+  EXPECT_EQ(gMiniGameMode, -1);
+  EXPECT_EQ(MiniGameActive(), 0);
+  EXPECT_EQ(MiniGamePause(), 0);
+  Call(410, {7});
+  EXPECT_EQ(gMiniGameMode, 0);
+  EXPECT_EQ(MiniGameActive(), 0);  // nothing else changes
+}
+
+TEST_F(GameCommands, PadBitsAndRoles) {
+  // Every row of the map, one bit at a time.
+  const uint32_t rows[24][2] = {
+      {0x20, 0x100},         {0x10, 0x800},         {0x1, 0x1000},         {0x2, 0x4000},        {0x4, 0x8000},
+      {0x8, 0x2000},         {0x8000, 0x10},        {0x1000, 0x40},        {0x4000, 0x80},       {0x2000, 0x20},
+      {0x100, 0x4},          {0x10000, 0x1},        {0x40, 0x200},         {0x200, 0x8},         {0x20000, 0x2},
+      {0x80, 0x400},         {0x100000, 0x10000},   {0x200000, 0x40000},   {0x400000, 0x80000},  {0x800000, 0x20000},
+      {0x1000000, 0x100000}, {0x2000000, 0x400000}, {0x4000000, 0x800000}, {0x8000000, 0x200000}};
+  for (const auto& r : rows) EXPECT_EQ(MapPadBits(r[0]), r[1]) << std::hex << r[0];
+  EXPECT_EQ(MapPadBits(0xF0000C00), 0u);  // bits outside the map
+  // Pad numbers 0 and 1 both read the first pad; the three kinds read their word.
+  gPad[0] = Pad{0x20, 0x10, 0x8};
+  EXPECT_EQ(Call(9, {0}), 0x100u);
+  EXPECT_EQ(Call(9, {1}), 0x100u);
+  EXPECT_EQ(Call(11, {1}), 0x800u);
+  EXPECT_EQ(Call(10, {1}), 0x2000u);
+  EXPECT_EQ(gPadsRead, (std::vector<int>{0, 0, 0, 0}));
+  EXPECT_EQ(Call(9, {7}), 0u);  // an unreadable pad reads as nothing held
+  const uint64_t roleBits[5] = {0, 0x40, 0x20, 0x80, 0x10};
+  for (int role = 0; role < 5; ++role) EXPECT_EQ(Call(79, {uint64_t(role)}), roleBits[role]);
+  EXPECT_EQ(Call(79, {5}), 0u);
+  EXPECT_EQ(Call(79, {uint64_t(uint32_t(-1))}), 0u);
+}
+
+TEST_F(GameCommands, TitleScriptMasksAndMovesByRepeat) {
+  base::Result<tools::CScriptImage> img = tools::AssembleCScript("end\n");
+  ASSERT_TRUE(img.ok());
+  std::vector<uint8_t> bytes = img->bytes;
+  CScript title;
+  ASSERT_TRUE(title.Load(bytes.data(), bytes.size(), nullptr, "title", 4, false).ok());
+  // Held: up (0x1000 script bit), the left trigger and right face button are
+  // masked off; start stays. Menu movement comes as left-stick bits.
+  gPad[0].held = 0x1 | 0x10000 | 0x2000 | 0x10;
+  gRepeatActions = {42, 43};
+  EXPECT_EQ(Call(9, {0}, &title), 0x800u | 0x10000u | 0x40000u);
+  gRepeatActions = {};
+  EXPECT_EQ(Call(11, {0}, &title), 0u);
+}
+
+TEST_F(GameCommands, VibrationEndsAfterItsTimeOrAtAPause) {
+  Call(319, {0, 2, F(0.5f), F(1.0f)});
+  EXPECT_EQ(gVibrations, (std::vector<float>{0.5f, 0.5f}));
+  TaskHandle task = Vibration(0).task;
+  EXPECT_TRUE(TaskIsAlive(&task));
+  TaskRunQueue(1);  // the new task joins the queue at the end of this run
+  int frames = 0;
+  while (TaskIsAlive(&task) && frames < 100) {
+    TaskRunQueue(1);
+    ++frames;
+  }
+  // 60 runs use up one second.
+  EXPECT_EQ(frames, 60);
+  EXPECT_EQ(gVibrations.back(), 0.0f);
+  gVibrations.clear();
+  Call(319, {3, 1, F(1.0f), F(5.0f)});
+  task = Vibration(3).task;
+  TaskRunQueue(1);
+  TaskRunQueue(1);
+  EXPECT_TRUE(TaskIsAlive(&task));
+  SetSystemFlag(9, 1);
+  TaskRunQueue(1);
+  EXPECT_FALSE(TaskIsAlive(&task));
+  EXPECT_EQ(gVibrations, (std::vector<float>{1.0f, 0.0f}));
+  Call(319, {8, 0, F(1.0f), F(1.0f)});  // pads outside 0-7 do nothing
+  EXPECT_EQ(gVibrations.size(), 2u);
+}
+
+TEST_F(GameCommands, PersonsFreeIdsAndDeletion) {
+  InitCharaPool();
+  std::vector<CharaHandle> made;
+  for (int id : {4000, 4001, 4002}) {
+    CharaHandle h = 0;
+    ASSERT_TRUE(CreateChara(&h, id));
+    made.push_back(h);
+  }
+  EXPECT_EQ(Call(263, {}), 4003u);
+  GameCommandHooks h = GetGameCommandHooks();
+  h.effectStateUsed = [](uint32_t s) { return s >= 4003; };
+  SetGameCommandHooks(h);
+  EXPECT_EQ(Call(263, {}), 0u);
+  // delete_person 0 keeps the focus character when the iteration starts with it.
+  CharaIterator it;
+  CharaIterator::Begin(&it, 0);
+  CharaIterator::GetHandle(&it, &FocusCharaHandle);
+  ScriptDeletePerson(0, false);
+  EXPECT_EQ(CountCharas(0), 1);
+  EXPECT_TRUE(IsCharaValid(&FocusCharaHandle));
+  EXPECT_EQ(gTalkRemoved.size(), 2u);
+  Call(970, {2147483647});
+  EXPECT_EQ(CountCharas(0), 0);
+  FocusCharaHandle = 0;
+  for (int id : {10, 20, 30}) {
+    CharaHandle c = 0;
+    ASSERT_TRUE(CreateChara(&c, id));
+  }
+  Call(438, {25, 10});
+  EXPECT_EQ(CountCharas(0), 1);
+  EXPECT_EQ(CountCharas(30), 1);
+}
+
+}  // namespace
