@@ -78,6 +78,29 @@ void InstallGameCommandHooks() {
   h.isCameraShaking = [] { return IsCameraShaking(gCurrentFieldCamera); };
   h.cameraShakeTime = [] { return CameraGetShake(gCurrentFieldCamera); };
   h.scenarioCounters = ScenarioCounters;
+  h.defaultEnvironment = GetDefaultEnvironment;
+  h.liveMaps = [](uint64_t* out, int32_t max) {
+    int32_t n = 0;
+    MapIterator it;
+    for (MapIteratorBegin(&it, 0); !MapIteratorAtEnd(&it) && n < max; MapIteratorNext(&it))
+      out[n++] = MapIteratorHandle(&it);
+    return n;
+  };
+  h.mapPartCount = MapGetPartCount;
+  h.mapPartName = [](uint64_t map, int32_t index) -> const char* {
+    const char* const* part = MapGetPart(map, index);
+    return part ? *part : nullptr;
+  };
+  h.mapPartFlag = MapGetPartFlag;
+  h.mapPartParam = [](uint64_t map, int32_t index, int32_t parameter) {
+    bool exists = false;
+    return MapGetPartParam(map, index, parameter, &exists);
+  };
+  h.mapReplaceDefinition = MapReplaceDefinition;
+  h.colliderCreate = FieldColliderCreate;
+  h.colliderSetGroup = FieldColliderSetGroup;
+  h.colliderMove = FieldColliderMove;
+  h.colliderSetCircle = FieldColliderSetCircle;
   h.setWaterReference = SetWaterReference;
   h.effectGroupLive = EffectGroupLive;
   h.effectStateUsed = EffectStateUsed;

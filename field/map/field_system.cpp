@@ -160,3 +160,25 @@ void SetWaterReference(int32_t person, float offset) {
 // No reference person has a field height until the field's characters come.
 float WaterHeightWithOffset(float height) { return height + gWaterOffset; }
 int32_t GetWaterReferencePerson() { return gWaterPerson; }
+
+ShapeWorld* GetDefaultEnvironment() { return nullptr; }
+
+void MapIteratorBegin(MapIterator* it, int32_t filter) { *it = MapIterator{filter, 0}; }
+bool MapIteratorAtEnd(const MapIterator*) { return true; }
+uint64_t MapIteratorHandle(const MapIterator*) { return 0; }
+void MapIteratorNext(MapIterator* it) { ++it->index; }
+int32_t MapGetPartCount(uint64_t) { return 0; }
+const char* const* MapGetPart(uint64_t, int32_t) { return nullptr; }
+uint8_t MapGetPartFlag(uint64_t, int32_t) { return 0; }
+float MapGetPartParam(uint64_t, int32_t, int32_t, bool* exists) {
+  if (exists) *exists = false;
+  return 0.0f;
+}
+bool MapReplaceDefinition(uint64_t, const char*, const char*) { return false; }
+bool FieldColliderCreate(uint64_t* handle) {
+  *handle = 0;
+  return false;
+}
+void FieldColliderSetGroup(uint64_t, int32_t) {}
+void FieldColliderMove(uint64_t, const float*) {}
+void FieldColliderSetCircle(uint64_t, const float*, float) {}

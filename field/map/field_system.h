@@ -82,6 +82,30 @@ void SetWaterReference(int32_t person, float offset);
 // height + the reference person's height (when one is set and found) + the
 // offset.
 float WaterHeightWithOffset(float height);
+// The live maps (walked by MapIteratorBegin with a filter, 0 = any), their
+// parts (a part's first member is its model name), a part's flag byte and
+// parameters, replacing a map definition entry, and the field colliders.
+// No map lives and no collider is made until maps come.
+struct MapIterator {
+  int32_t filter = 0;
+  int32_t index = 0;
+};
+void MapIteratorBegin(MapIterator* it, int32_t filter);
+bool MapIteratorAtEnd(const MapIterator* it);
+uint64_t MapIteratorHandle(const MapIterator* it);
+void MapIteratorNext(MapIterator* it);
+int32_t MapGetPartCount(uint64_t map);
+const char* const* MapGetPart(uint64_t map, int32_t index);
+uint8_t MapGetPartFlag(uint64_t map, int32_t index);
+float MapGetPartParam(uint64_t map, int32_t index, int32_t parameter, bool* exists);
+bool MapReplaceDefinition(uint64_t map, const char* name, const char* replacement);
+bool FieldColliderCreate(uint64_t* handle);
+void FieldColliderSetGroup(uint64_t handle, int32_t group);
+void FieldColliderMove(uint64_t handle, const float* position);
+void FieldColliderSetCircle(uint64_t handle, const float* size, float angle);
+// The shared default collision environment; none until maps come.
+struct ShapeWorld;
+ShapeWorld* GetDefaultEnvironment();
 int32_t GetWaterReferencePerson();
 
 // The field camera (0 = none) and handing it to the renderer.

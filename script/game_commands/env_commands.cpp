@@ -193,12 +193,12 @@ uint64_t SetReflectionOffset(ScriptCall* call) {
 constexpr size_t kEncounterRecordSize = 132;
 
 uint64_t SetEncountArg(ScriptCall* call) {
-  auto* record = reinterpret_cast<uint8_t*>(SlotArg(call, 0));
+  auto* record = static_cast<uint8_t*>(PointerArg(call, 0));
   if (record == nullptr) return 0;
   uint8_t copy[kEncounterRecordSize];
   if (call->script != nullptr) {
     if (call->script->Access(reinterpret_cast<uintptr_t>(record), kEncounterRecordSize) == nullptr) {
-      cscript::Report("(CScript)Error : Bad address (%016llx).", static_cast<unsigned long long>(SlotArg(call, 0)));
+      cscript::Report("(CScript)Error : Bad address (%016llx).", static_cast<unsigned long long>(uintptr_t(record)));
       return 0;
     }
   }

@@ -6,6 +6,8 @@ namespace script::game_commands {
 void RegisterEnvCommands();
 void RegisterPadCommands();
 void RegisterPersonCommands();
+void RegisterGroundCommands();
+void RegisterMapCommands();
 void ResetEnvironment();
 void StopVibrations();
 
@@ -13,6 +15,8 @@ void RegisterGameCommands() {
   RegisterEnvCommands();
   RegisterPadCommands();
   RegisterPersonCommands();
+  RegisterGroundCommands();
+  RegisterMapCommands();
 }
 
 void ResetGameCommands() {

@@ -1,8 +1,9 @@
 // The game-side general commands: set_env/get_env, is_gamestate,
 // get_last_error, the mini-game mode, pads (get_pad_dat/rep/new,
-// get_pad_bit) and vibration, the person commands (get_free_id, deleting
-// persons, bones, look-at and motion times), colours, the water reflection
-// offset and the encounter block. RegisterGameCommands puts them into the
+// get_pad_bit, get_pad_stick) and vibration, the person commands
+// (get_free_id, deleting persons, instances, bones and motion times), the
+// ground queries (get_y, get_ground_angle, get_ground_normal), colours, the
+// water reflection offset and the encounter block. RegisterGameCommands puts them into the
 // command table once at start-up.
 //
 // The owners above the script engines (game state, field, events, NPCs,
@@ -15,6 +16,8 @@
 
 #include "engine/task.h"
 #include "script/script_call.h"
+
+struct ShapeWorld;
 
 namespace script::game_commands {
 
@@ -40,7 +43,19 @@ struct GameCommandHooks {
   void (*setMapLoaderMode)(bool on) = nullptr;
   bool (*isCameraShaking)() = nullptr;
   float (*cameraShakeTime)() = nullptr;
-  int32_t* scenarioCounters = nullptr;  // four ints
+  int32_t* scenarioCounters = nullptr;            // four ints
+  ShapeWorld* (*defaultEnvironment)() = nullptr;  // the collision environment ground queries probe
+  // The live maps in iteration order (at most `max` written; the count).
+  int32_t (*liveMaps)(uint64_t* out, int32_t max) = nullptr;
+  int32_t (*mapPartCount)(uint64_t map) = nullptr;
+  const char* (*mapPartName)(uint64_t map, int32_t index) = nullptr;
+  uint8_t (*mapPartFlag)(uint64_t map, int32_t index) = nullptr;
+  float (*mapPartParam)(uint64_t map, int32_t index, int32_t parameter) = nullptr;
+  bool (*mapReplaceDefinition)(uint64_t map, const char* name, const char* replacement) = nullptr;
+  bool (*colliderCreate)(uint64_t* handle) = nullptr;
+  void (*colliderSetGroup)(uint64_t handle, int32_t group) = nullptr;
+  void (*colliderMove)(uint64_t handle, const float* position) = nullptr;
+  void (*colliderSetCircle)(uint64_t handle, const float* size, float angle) = nullptr;
   void (*setWaterReference)(int32_t person, float offset) = nullptr;
   // Field objects: whether a live effect object of the group exists (0 =
   // any), and whether one has the state word.

@@ -7,10 +7,12 @@
 #include <cstring>
 #include <vector>
 
+#include "engine/math.h"
 #include "engine/sysflag.h"
 #include "engine/task.h"
 #include "engine/user_tables.h"
 #include "gfx/model/chara_object.h"
+#include "gfx/model/collision/shape.h"
 #include "script/command_table.h"
 #include "script/cscript/cscript.h"
 #include "tools/cscript_writer.h"
@@ -230,6 +232,83 @@ TEST_F(GameCommands, PersonsFreeIdsAndDeletion) {
   Call(438, {25, 10});
   EXPECT_EQ(CountCharas(0), 1);
   EXPECT_EQ(CountCharas(30), 1);
+}
+
+// The ground 10 below any position above x = 0, with a slope about z.
+bool FakeFloor(ShapeWorld*, const Vec3* p, uint32_t, uint32_t, float* height, CollisionHit* hit) {
+  if (p->x < 0) return false;
+  if (height) *height = p->y - 10.0f;
+  if (hit) {
+    hit->angles = Vec3{0.0f, 0.0f, -1.5707964f};
+    hit->groupA = 0x11;
+    hit->groupB = 0x22;
+    hit->attribute = 0x33;
+  }
+  return true;
+}
+
+TEST_F(GameCommands, GroundQueries) {
+  static ShapeWorld* const kWorld = reinterpret_cast<ShapeWorld*>(uintptr_t(0x1000));
+  GameCommandHooks h = GetGameCommandHooks();
+  h.defaultEnvironment = [] { return kWorld; };
+  SetGameCommandHooks(h);
+  SetGroundQueryHooks(GroundQueryHooks{FakeFloor});
+  float position[3] = {1, 50, 2};
+  float y = 0;
+  uint64_t words[3] = {};
+  EXPECT_EQ(Call(397, {uint64_t(uintptr_t(&y)), uint64_t(uintptr_t(position)), uint64_t(uintptr_t(&words[0])),
+                       uint64_t(uintptr_t(&words[1])), uint64_t(uintptr_t(&words[2]))}),
+            1u);
+  EXPECT_EQ(y, 40.0f);
+  EXPECT_EQ(words[0], 0x11u);
+  EXPECT_EQ(words[1], 0x22u);
+  EXPECT_EQ(words[2], 0x33u);
+  // A slope of -90 degrees about z turns the normal to +x.
+  float normal[3] = {};
+  EXPECT_EQ(Call(900, {uint64_t(uintptr_t(normal)), uint64_t(uintptr_t(position))}), 1u);
+  EXPECT_NEAR(normal[0], 1.0f, 1e-6);
+  EXPECT_NEAR(normal[1], 0.0f, 1e-6);
+  position[0] = -1;
+  y = 7;
+  EXPECT_EQ(Call(397, {uint64_t(uintptr_t(&y)), uint64_t(uintptr_t(position))}), 0u);
+  EXPECT_EQ(y, 7.0f);
+  SetGroundQueryHooks(GroundQueryHooks{});
+}
+
+float Bits(uint64_t v) {
+  const uint32_t b = uint32_t(v);
+  float f;
+  std::memcpy(&f, &b, 4);
+  return f;
+}
+
+TEST_F(GameCommands, MapPartSelectorsAndDefinitions) {
+  GameCommandHooks h = GetGameCommandHooks();
+  h.liveMaps = [](uint64_t* out, int32_t) {
+    out[0] = 7;
+    out[1] = 8;
+    return 2;
+  };
+  h.mapPartCount = [](uint64_t map) { return map == 8 ? 2 : 0; };
+  h.mapPartName = [](uint64_t, int32_t i) { return i == 0 ? "rock" : "door"; };
+  h.mapPartFlag = [](uint64_t, int32_t i) { return uint8_t(i); };
+  h.mapPartParam = [](uint64_t, int32_t, int32_t p) { return float(p) * 10.0f; };
+  h.mapReplaceDefinition = [](uint64_t map, const char*, const char*) { return map == 8; };
+  SetGameCommandHooks(h);
+  char door[] = "door", rock[] = "rock", none[] = "none";
+  const auto door_ = uint64_t(uintptr_t(door));
+  struct Case {
+    int selector;
+    float value;
+  };
+  for (const Case& c :
+       {Case{1, 1.0f}, Case{2, 0.0f}, Case{3, 30.0f}, Case{4, 40.0f}, Case{5, 10.0f}, Case{6, 0.0f}, Case{7, 110.0f},
+        Case{8, 110.0f}, Case{9, 120.0f}, Case{16, 190.0f}, Case{17, 0.0f}, Case{0, 0.0f}})
+    EXPECT_EQ(Bits(Call(186, {door_, uint64_t(c.selector)})), c.value) << c.selector;
+  EXPECT_EQ(Bits(Call(186, {uint64_t(uintptr_t(rock)), 1})), 0.0f);  // its flag is clear
+  EXPECT_EQ(Call(186, {uint64_t(uintptr_t(none)), 3}), 0u);
+  EXPECT_EQ(Call(329, {door_, uint64_t(uintptr_t(rock))}), 1u);
+  EXPECT_EQ(Call(329, {0, uint64_t(uintptr_t(rock))}), 0u);
 }
 
 }  // namespace

@@ -91,7 +91,7 @@ uint64_t SetRotateBone(ScriptCall* call) {
     given = rotation;
     blend = FloatArg(call, 5);
   } else {
-    if (const auto* p = reinterpret_cast<const void*>(SlotArg(call, 2))) {
+    if (const void* p = PointerArg(call, 2)) {
       ScriptReadVec3(call->script, rotation, p);
       given = rotation;
     }
@@ -121,6 +121,22 @@ uint64_t GetMotionTime(ScriptCall* call) {
   const int layer = IntArg(call, 1);
   if (layer < 0 || layer > 7) return 0;
   return FloatResult(call->id == 840 ? GetMotionLayerTime(m, layer) : GetMotionLayerTotalTime(m, layer));
+}
+
+uint64_t SetMotionAliasCommand(ScriptCall* call) {
+  const char* name = StringArg(call, 1);
+  if (name == nullptr) return 0;
+  const char* alias = StringArg(call, 2);
+  if (alias == nullptr && PointerArg(call, 2) != nullptr) return 0;  // a refused alias changes nothing
+  for (CharaHandle h : Persons(IntArg(call, 0))) {
+    MotionController* m = GetCharaMotionController(&h);
+    if (m == nullptr) continue;
+    if (alias != nullptr)
+      SetMotionAlias(m, name, alias);
+    else
+      RemoveMotionAlias(m, name);
+  }
+  return 0;
 }
 
 uint64_t IsMotion(ScriptCall* call) {
@@ -166,6 +182,7 @@ void RegisterPersonCommands() {
   RegisterCommand(840, GetMotionTime);
   RegisterCommand(941, GetMotionTime);
   RegisterCommand(905, IsMotion);
+  RegisterCommand(477, SetMotionAliasCommand);
 }
 
 }  // namespace script::game_commands
