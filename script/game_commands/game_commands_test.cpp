@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "engine/math.h"
@@ -268,6 +269,25 @@ TEST_F(GameCommands, GroundQueries) {
   EXPECT_EQ(Call(900, {uint64_t(uintptr_t(normal)), uint64_t(uintptr_t(position))}), 1u);
   EXPECT_NEAR(normal[0], 1.0f, 1e-6);
   EXPECT_NEAR(normal[1], 0.0f, 1e-6);
+  // From a CScript the outputs must lie in memory the script may touch: a
+  // native address is refused and nothing is written.
+  base::Result<tools::CScriptImage> img = tools::AssembleCScript("end\n.data\np: .float 1 50 2\n");
+  ASSERT_TRUE(img.ok());
+  std::vector<uint8_t> bytes = img->bytes;
+  CScript script;
+  ASSERT_TRUE(script.Load(bytes.data(), bytes.size(), nullptr, "s", 4, false).ok());
+  const uint64_t inScript = uint64_t(uintptr_t(script.data() + img->Data("p")));
+  y = 7;
+  words[0] = 0;
+  testing::internal::CaptureStdout();
+  EXPECT_EQ(Call(397, {uint64_t(uintptr_t(&y)), inScript, uint64_t(uintptr_t(&words[0]))}, &script), 1u);
+  EXPECT_NE(testing::internal::GetCapturedStdout().find("Bad address"), std::string::npos);
+  EXPECT_EQ(y, 7.0f);
+  EXPECT_EQ(words[0], 0u);
+  EXPECT_EQ(Call(397, {inScript, inScript}, &script), 1u);  // the height over the position's x
+  float stored;
+  std::memcpy(&stored, script.data() + img->Data("p"), 4);
+  EXPECT_EQ(stored, 40.0f);
   position[0] = -1;
   y = 7;
   EXPECT_EQ(Call(397, {uint64_t(uintptr_t(&y)), uint64_t(uintptr_t(position))}), 0u);
@@ -309,6 +329,33 @@ TEST_F(GameCommands, MapPartSelectorsAndDefinitions) {
   EXPECT_EQ(Call(186, {uint64_t(uintptr_t(none)), 3}), 0u);
   EXPECT_EQ(Call(329, {door_, uint64_t(uintptr_t(rock))}), 1u);
   EXPECT_EQ(Call(329, {0, uint64_t(uintptr_t(rock))}), 0u);
+}
+
+TEST_F(GameCommands, EncounterRecordIsSwappedWhenStoredTheOtherWayAndCopied) {
+  static uint8_t block[256];
+  std::memset(block, 0xAA, sizeof block);
+  GameCommandHooks h = GetGameCommandHooks();
+  h.battleParam = [] { return block; };
+  SetGameCommandHooks(h);
+  uint32_t record[33] = {};
+  for (uint32_t i = 0; i < 33; ++i) record[i] = __builtin_bswap32(i + 1);  // word 6 stored the other way
+  Call(285, {uint64_t(uintptr_t(record))});
+  for (uint32_t i = 0; i < 16; ++i) EXPECT_EQ(record[i], i + 1) << i;  // swapped in place
+  EXPECT_EQ(record[16], __builtin_bswap32(17u));                       // words 16 on stay
+  uint32_t word = 0;
+  std::memcpy(&word, block + 6 * 4, 4);
+  EXPECT_EQ(word, 7u);
+  std::memcpy(&word, block + 128, 4);
+  EXPECT_EQ(word, __builtin_bswap32(33u));
+  for (int i = 136; i < 144; ++i) EXPECT_EQ(block[i], 0) << i;  // the after-battle callback cleared
+  EXPECT_EQ(block[132], 0xAA);
+  // Stored the right way round: nothing is swapped.
+  Call(285, {uint64_t(uintptr_t(record))});
+  EXPECT_EQ(record[0], 1u);
+  const int32_t result = -3;
+  std::memcpy(block + 39 * 4, &result, 4);
+  EXPECT_EQ(int64_t(Call(286, {})), -3);
+  EXPECT_EQ(Call(285, {0}), 0u);
 }
 
 }  // namespace
