@@ -79,6 +79,7 @@ void InstallGameCommandHooks() {
   h.cameraShakeTime = [] { return CameraGetShake(gCurrentFieldCamera); };
   h.scenarioCounters = ScenarioCounters;
   h.defaultEnvironment = GetDefaultEnvironment;
+  h.mapEnvironment = MapGetEnvironment;
   h.liveMaps = [](uint64_t* out, int32_t max) {
     int32_t n = 0;
     MapIterator it;

@@ -182,3 +182,4 @@ bool FieldColliderCreate(uint64_t* handle) {
 void FieldColliderSetGroup(uint64_t, int32_t) {}
 void FieldColliderMove(uint64_t, const float*) {}
 void FieldColliderSetCircle(uint64_t, const float*, float) {}
+ShapeWorld* MapGetEnvironment(uint64_t) { return nullptr; }

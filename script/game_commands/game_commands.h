@@ -2,7 +2,8 @@
 // get_last_error, the mini-game mode, pads (get_pad_dat/rep/new,
 // get_pad_bit, get_pad_stick) and vibration, the person commands
 // (get_free_id, deleting persons, instances, bones and motion times), the
-// ground queries (get_y, get_ground_angle, get_ground_normal), colours, the
+// ground queries (get_y, get_ground_angle, get_ground_normal), set_pos_ex,
+// map parts and colliders, colours, the
 // water reflection offset and the encounter block. RegisterGameCommands puts them into the
 // command table once at start-up.
 //
@@ -43,8 +44,9 @@ struct GameCommandHooks {
   void (*setMapLoaderMode)(bool on) = nullptr;
   bool (*isCameraShaking)() = nullptr;
   float (*cameraShakeTime)() = nullptr;
-  int32_t* scenarioCounters = nullptr;            // four ints
-  ShapeWorld* (*defaultEnvironment)() = nullptr;  // the collision environment ground queries probe
+  int32_t* scenarioCounters = nullptr;                    // four ints
+  ShapeWorld* (*defaultEnvironment)() = nullptr;          // the collision environment ground queries probe
+  ShapeWorld* (*mapEnvironment)(uint64_t map) = nullptr;  // a map's collision environment, or null
   // The live maps in iteration order (at most `max` written; the count).
   int32_t (*liveMaps)(uint64_t* out, int32_t max) = nullptr;
   int32_t (*mapPartCount)(uint64_t map) = nullptr;

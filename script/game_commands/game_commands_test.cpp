@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,8 @@
 #include "engine/user_tables.h"
 #include "gfx/model/chara_object.h"
 #include "gfx/model/collision/shape.h"
+#include "gfx/model/collision/shape_world.h"
+#include "tools/trsh_writer.h"
 #include "script/command_table.h"
 #include "script/cscript/cscript.h"
 #include "tools/cscript_writer.h"
@@ -356,6 +359,80 @@ TEST_F(GameCommands, EncounterRecordIsSwappedWhenStoredTheOtherWayAndCopied) {
   std::memcpy(block + 39 * 4, &result, 4);
   EXPECT_EQ(int64_t(Call(286, {})), -3);
   EXPECT_EQ(Call(285, {0}), 0u);
+}
+
+// A floor at y = 0 over [-100, 100] and, with `wall`, a wall across z = 10
+// facing the start.
+struct FloorWorld {
+  tools::Bytes block;
+  std::unique_ptr<KW::trMeshShape> mesh;
+  CollisionObject object;
+  ShapeWorld world;
+  explicit FloorWorld(bool wall) {
+    std::vector<tools::TrshTriangle> t;
+    t.push_back({{-100, 0, -100}, {-100, 0, 100}, {100, 0, 100}, 0, 0, {}});
+    t.push_back({{-100, 0, -100}, {100, 0, 100}, {100, 0, -100}, 0, 0, {}});
+    if (wall) {
+      t.push_back({{-50, -10, 10}, {-50, 50, 10}, {50, -10, 10}, 0, 0, {}});
+      t.push_back({{50, -10, 10}, {-50, 50, 10}, {50, 50, 10}, 0, 0, {}});
+    }
+    tools::TrshOptions o;
+    o.cellSizeX = o.cellSizeZ = 16;
+    block = tools::WriteTrsh(t, o);
+    mesh = std::make_unique<KW::trMeshShape>(block.data(), block.size());
+    CollisionObjectDesc d;
+    d.shape = mesh.get();
+    CollisionObject::Init(&object, d);
+    ShapeWorld::Create(&world);
+    ShapeWorld::Add(&world, &object);
+  }
+  ~FloorWorld() { ShapeWorld::Destroy(&world); }
+};
+ShapeWorld* gWorld = nullptr;
+
+TEST_F(GameCommands, SetPosExSweepsThroughTheMapsWorld) {
+  InstallCollisionHooks();
+  InitCharaPool();
+  CharaHandle c = 0;
+  ASSERT_TRUE(CreateChara(&c, 77));
+  GetCharaObject(&c)->position = Vec3{0, 10, 0};
+  float target[3] = {0, 99, 20};
+  int32_t blocked = -1;
+  const auto args = [&](int snap) {
+    return std::vector<uint64_t>{77, uint64_t(uintptr_t(target)), uint64_t(uintptr_t(&blocked)), uint64_t(snap),
+                                 F(1.0f)};
+  };
+  EXPECT_EQ(Call(897, args(1)), 0u);  // no collision world: nobody moves
+  EXPECT_EQ(blocked, -1);
+  GameCommandHooks h = GetGameCommandHooks();
+  h.mapEnvironment = [](uint64_t) { return gWorld; };
+  SetGameCommandHooks(h);
+  {
+    FloorWorld open(false);
+    gWorld = &open.world;
+    EXPECT_EQ(Call(897, args(1)), 1u);
+    EXPECT_EQ(blocked, 0);
+    EXPECT_NEAR(target[2], 20.0f, 1e-3f);
+    EXPECT_NEAR(target[1], 0.0f, 1e-3f);  // snapped to the ground
+    const CharaObject* o = GetCharaObject(&c);
+    EXPECT_NEAR(o->velocity.z, 1200.0f, 0.1f);
+    EXPECT_EQ(o->velocity.y, 0.0f);
+    EXPECT_NEAR(o->position.y, 0.0f, 1e-3f);
+  }
+  {
+    FloorWorld walled(true);
+    gWorld = &walled.world;
+    target[0] = 0;
+    target[1] = 5;
+    target[2] = 20;
+    EXPECT_EQ(Call(897, args(0)), 1u);
+    EXPECT_EQ(blocked, 1);
+    EXPECT_LT(target[2], 10.0f);  // it did not pass the wall
+    EXPECT_EQ(target[1], 5.0f);   // without snapping y stays
+  }
+  gWorld = nullptr;
+  SetGroundQueryHooks(GroundQueryHooks{});
+  ReleaseChara(&c);
 }
 
 }  // namespace

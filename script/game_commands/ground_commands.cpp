@@ -3,7 +3,10 @@
 #include <cstring>
 
 #include "engine/math.h"
+#include "gfx/model/chara_object.h"
+#include "gfx/model/chara_ops.h"
 #include "gfx/model/collision/shape.h"
+#include "gfx/model/collision/shape_world.h"
 #include "script/command_table.h"
 #include "script/cscript/cscript.h"
 #include "script/game_commands/command_args.h"
@@ -76,12 +79,74 @@ uint64_t GetGroundNormal(ScriptCall* call) {
   return 1;
 }
 
+// Moves each person towards the target's x and z through the collision
+// world of its map: a1 (in and out) receives where the move ends, a2 (when
+// given) whether it was blocked; with a3 the target's y snaps to the ground.
+uint64_t SetPosEx(ScriptCall* call) {
+  void* targetAt = Pointer(call, 1);
+  if (targetAt == nullptr) return 0;
+  Vec3 target;
+  ScriptReadVec3(call->script, &target, targetAt);
+  const bool snap = IntArg(call, 3) != 0;
+  const float radius = FloatArg(call, 4);
+  const GameCommandHooks& hooks = GetGameCommandHooks();
+  bool moved = false;
+  int32_t blocked = 0;
+  CharaIterator it;
+  for (CharaIterator::Begin(&it, IntArg(call, 0)); !CharaIterator::IsEnd(&it); CharaIterator::Next(&it)) {
+    CharaHandle h = 0;
+    CharaIterator::GetHandle(&it, &h);
+    if (!LockChara(&h)) continue;
+    CharaObject* o = GetCharaObject(&h);
+    MapHandle map = 0;
+    GetCharaMap(&h, &map);
+    ShapeWorld* world = hooks.mapEnvironment ? hooks.mapEnvironment(map) : nullptr;
+    if (o != nullptr && world != nullptr) {
+      const Vec3 old = o->position;
+      float ground = old.y;
+      QueryGroundHit(&ground, world, &old, nullptr, 0, 0);
+      CylinderQuery q;
+      q.start = Vec3{old.x, ground, old.z};
+      q.end = Vec3{target.x, ground, target.z};
+      q.maskA = o->collisionMask[0];
+      q.maskB = o->collisionMask[1];
+      q.radius = radius;
+      q.height = o->stepHeight;
+      CollisionHit hit{};
+      ShapeWorld::SweepCylinder(world, q, &hit);
+      // A sweep that found no placement (hit cleared) did not finish; one
+      // turned aside met something.
+      blocked = (hit.hit == 0 || hit.deflected != 0) ? 1 : 0;
+      target.x = old.x + hit.move.x;
+      target.z = old.z + hit.move.z;
+      if (snap) target.y = q.start.y + hit.move.y;
+      o->velocity.x = (target.x - old.x) * 60.0f;
+      o->velocity.z = (target.z - old.z) * 60.0f;
+      o->velocity.y = 0.0f;
+      o->position.y = target.y;
+      moved = true;
+    }
+    UnlockChara(&h);
+  }
+  if (moved) {
+    ScriptCopyVec3(call->script, targetAt, &target);
+    if (void* flag = Pointer(call, 2)) {
+      if (call->script == nullptr || call->script->Writable(reinterpret_cast<uintptr_t>(flag), 4) != nullptr)
+        std::memcpy(flag, &blocked, 4);
+      else
+        cscript::Report("(CScript)Error : Bad address (%016llx).", static_cast<unsigned long long>(uintptr_t(flag)));
+    }
+  }
+  return moved ? 1 : 0;
+}
+
 }  // namespace
 
 void RegisterGroundCommands() {
   RegisterCommand(397, GetY);
   RegisterCommand(891, GetGroundAngle);
   RegisterCommand(900, GetGroundNormal);
+  RegisterCommand(897, SetPosEx);
 }
 
 }  // namespace script::game_commands
