@@ -159,6 +159,23 @@ TEST_F(GameCommands, PadBitsAndRoles) {
   const uint64_t roleBits[5] = {0, 0x40, 0x20, 0x80, 0x10};
   for (int role = 0; role < 5; ++role) EXPECT_EQ(Call(79, {uint64_t(role)}), roleBits[role]);
   EXPECT_EQ(Call(79, {5}), 0u);
+  // get_pad_stick: of the stick rows in the mask, the last in table order
+  // gives the analog value of its action; an unreadable pad gives 0.
+  GameCommandHooks h = GetGameCommandHooks();
+  h.actionAnalog = [](int32_t action, int32_t) { return float(action) + 0.5f; };
+  SetGameCommandHooks(h);
+  const auto stick = [](uint64_t pad, uint32_t mask) {
+    const uint64_t r = Call(899, {pad, mask});
+    float f;
+    const uint32_t b = uint32_t(r);
+    std::memcpy(&f, &b, 4);
+    return f;
+  };
+  EXPECT_EQ(stick(1, 0x10000), 0.5f);             // forward, action 0
+  EXPECT_EQ(stick(1, 0x10000 | 0x80000), 3.5f);   // left (action 3) comes later
+  EXPECT_EQ(stick(1, 0x200000 | 0x20000), 7.5f);  // camera right is the last row
+  EXPECT_EQ(stick(1, 0x1000), 0.0f);
+  EXPECT_EQ(stick(7, 0x10000), 0.0f);
   EXPECT_EQ(Call(79, {uint64_t(uint32_t(-1))}), 0u);
 }
 
