@@ -103,10 +103,10 @@ bool FieldColliderCreate(uint64_t* handle);
 void FieldColliderSetGroup(uint64_t handle, int32_t group);
 void FieldColliderMove(uint64_t handle, const float* position);
 void FieldColliderSetCircle(uint64_t handle, const float* size, float angle);
-// A map's collision environment, or null; none until maps come.
-ShapeWorld* MapGetEnvironment(uint64_t map);
-// The shared default collision environment; none until maps come.
+// A map's collision environment, or null, and the shared default
+// environment; none until maps come.
 struct ShapeWorld;
+ShapeWorld* MapGetEnvironment(uint64_t map);
 ShapeWorld* GetDefaultEnvironment();
 int32_t GetWaterReferencePerson();
 
