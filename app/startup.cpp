@@ -12,6 +12,7 @@
 #include "app/game_state_hooks.h"
 #include "app/memory_card_option.h"
 #include "app/save_image_option.h"
+#include "app/script_command_hooks.h"
 #include "app/system_tasks.h"
 #include "battle/core/battle_system.h"
 #include "battle/present/battle_present.h"
@@ -48,6 +49,7 @@
 #include "game/save/play_data_manager.h"
 #include "game/state/pause_overlay.h"
 #include "game/state/state_services.h"
+#include "game/state/state_commands.h"
 #include "platform/steam/steam_context.h"
 #include "gfx/device/front/device.h"
 #include "gfx/device/front/display_settings.h"
@@ -250,6 +252,7 @@ void InstallDremaWaits() {
   script::drema::SetLiveEffectCountHook(LiveEffectObjectCount);
   script::drema::SetSituationHook(SetAchievementFlag);
   script::drema::RegisterDremaCommands();
+  game::state::RegisterStateCommands();
 }
 
 // The character system's calls into events, maps, sound, battle data and
@@ -337,6 +340,7 @@ void InstallServiceHooks() {
   InstallCollisionHooks();
   InstallCharaRenderHooks();
   InstallDremaWaits();
+  InstallScriptCommandHooks();
   SetModelFieldHooks(ModelFieldHooks{[] { return CurrentMapRecord.mapId; },
                                      [](MapWind* out) {
                                        const MapWindEntry* e = CurrentMapWindEntry();
