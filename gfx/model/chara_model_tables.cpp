@@ -164,7 +164,7 @@ void AddPart(CharaModelDesc* d, const RegisteredModel* m, int32_t slot, const ch
 }
 
 // Bone, constraint and follow counts of a bone table (0 for a table too
-// short to hold its header).
+// short to hold its header or its counts).
 struct BoneCounts {
   uint64_t bones = 0, constraints = 0, follows = 0;
 };
@@ -174,6 +174,9 @@ BoneCounts ReadBoneCounts(const uint8_t* data, uint32_t size) {
   c.bones = LoadU32LE(data + 12);
   c.constraints = LoadU16LE(data + 20);
   c.follows = LoadU16LE(data + 22);
+  // Counts the table cannot hold (each bone takes more than 4 bytes) are a
+  // damaged table: it adds nothing.
+  if (c.bones > size / 4 || c.constraints > size / 4 || c.follows > size / 4) return BoneCounts();
   return c;
 }
 
