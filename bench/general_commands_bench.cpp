@@ -1,5 +1,5 @@
 // The general commands through the command table. A loop of 50000 native
-// calls of `abs` from a CScript script (through its host) and from a DREMA
+// calls of `abs` (eight a round) from a CScript script (through its host) and from a DREMA
 // instance (through the DREMA host), against Lua 5.4 calling a C function as
 // many times in the same loop; all three must reach the same sum. And
 // `mtx_multiply` and `vec_transform_v3` called through the table by a
@@ -33,12 +33,26 @@ extern "C" {
 namespace {
 
 constexpr int kCalls = 50000;
+constexpr int kRounds = kCalls / 8;  // eight calls a round
+
+std::string Repeat(const char* text, int n) {
+  std::string out;
+  for (int i = 0; i < n; ++i) out += text;
+  return out;
+}
 
 const char* const kLua = R"(
   local n = ...
   local sum = 0
   local i = 0
   while i < n do
+    sum = sum + native(i)
+    sum = sum + native(i)
+    sum = sum + native(i)
+    sum = sum + native(i)
+    sum = sum + native(i)
+    sum = sum + native(i)
+    sum = sum + native(i)
     sum = sum + native(i)
     i = i + 1
   end
@@ -63,7 +77,7 @@ class Lua {
   Lua& operator=(const Lua&) = delete;
   int64_t Run() {
     lua_rawgeti(L_, LUA_REGISTRYINDEX, chunk_);
-    lua_pushinteger(L_, kCalls);
+    lua_pushinteger(L_, kRounds);
     lua_call(L_, 1, 1);
     const int64_t r = lua_tointeger(L_, -1);
     lua_pop(L_, 1);
@@ -75,7 +89,18 @@ class Lua {
   int chunk_ = LUA_NOREF;
 };
 
-const char* const kCScript = R"(
+const char* const kCScriptCall = R"(
+    global 7 0 sum       ; sum += abs(i)
+    local 7 0 8
+    calc pop
+    push
+    native 1 abs
+    drop 8
+    calc +=
+    calc pop
+)";
+
+const std::string kCScript = R"(
     reserve 8
     local 7 0 8          ; i = 0
     const 7 0
@@ -87,14 +112,8 @@ const char* const kCScript = R"(
     calc <
     calc pop
     brz done
-    global 7 0 sum       ; sum += abs(i)
-    local 7 0 8
-    calc pop
-    push
-    native 1 abs
-    drop 8
-    calc +=
-    calc pop
+)" + Repeat(kCScriptCall, 8) +
+                             R"(
     local 7 0 8          ; ++i
     calc pre++
     calc pop
@@ -102,7 +121,7 @@ const char* const kCScript = R"(
   done:
     end
   .data
-  n: .word 50000
+  n: .word 6250
   sum: .word 0
 )";
 
@@ -120,7 +139,18 @@ struct Cs {
   }
 };
 
-const char* const kDrema = R"(
+const char* const kDremaCall = R"(
+  pushaddr 1 4        ; sum += abs(i)
+  push 166
+  pushreg 1
+  native 1
+  adjust 16
+  pushreg 0
+  op 25 12 0
+  adjust 8
+)";
+
+const std::string kDrema = R"(
 .big
 .entry 0 main
 main:
@@ -132,14 +162,8 @@ top:
   load 12
   op 22 0 0
   bz done
-  pushaddr 1 4        ; sum += abs(i)
-  push 166
-  pushreg 1
-  native 1
-  adjust 16
-  pushreg 0
-  op 25 12 0
-  adjust 8
+)" + Repeat(kDremaCall, 8) +
+                           R"(
   pushreg 1           ; ++i
   push 1
   op 0 0 0
@@ -148,7 +172,7 @@ top:
 done:
   ret
 .data
-n: .be32 50000
+n: .be32 6250
 sum: .be32 0
 )";
 
@@ -159,6 +183,7 @@ struct Drema {
     DremaInit();
     const std::vector<uint8_t> image = tools::AssembleDrema(kDrema)->bytes;
     DremaLoadProgram(&program, image.data(), image.size(), false);
+    DremaSetProgramFlags(program, 1, false);  // kept when its instances end
   }
   ~Drema() { script::drema::DremaShutdown(); }
   int64_t Run() {
@@ -167,7 +192,9 @@ struct Drema {
     uint8_t* data = static_cast<DremaInstance*>(instance.record)->context.dataStart;
     base::StoreU32BE(data + 4, 0);
     DremaUpdateInstance(instance, 1, 1, true);
-    return int32_t(base::LoadU32BE(data + 4));
+    const int64_t sum = int32_t(base::LoadU32BE(data + 4));
+    if (DremaInstanceIsValid(instance)) DremaReleaseInstance(&instance);
+    return sum;
   }
 };
 
@@ -191,7 +218,8 @@ void BM_DremaNativeCalls(benchmark::State& state) {
   Drema drema;
   Lua lua;
   if (drema.Run() != lua.Run()) state.SkipWithError("DREMA and Lua disagree");
-  for (auto _ : state) benchmark::DoNotOptimize(drema.Run());
+  for (auto _ : state)
+    if (drema.Run() < 0) state.SkipWithError("no instance");
   state.SetItemsProcessed(state.iterations() * kCalls);
 }
 BENCHMARK(BM_DremaNativeCalls)->Unit(benchmark::kMicrosecond);

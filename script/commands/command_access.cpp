@@ -18,9 +18,7 @@ void ReportBad(const ScriptCall* c, uint64_t address) {
 
 const DremaContext* CallContext(const ScriptCall* c) { return c->drema != nullptr ? &c->drema->context : nullptr; }
 
-uint64_t PointerArg(const ScriptCall* c, int k, bool handles) {
-  const uint64_t slot = Arg(c, k);
-  if (!handles || c->drema == nullptr) return slot;
+uint64_t ResolveHandle(uint64_t slot) {
   const uint64_t target = script::drema::HandleAddress(uint32_t(slot));
   return target != 0 ? target : slot;
 }
@@ -38,7 +36,7 @@ uint64_t Room(const ScriptCall* c, uint64_t address) {
   return UINT64_MAX - address;
 }
 
-const uint8_t* Readable(const ScriptCall* c, uint64_t address, uint64_t len) {
+const uint8_t* ReadableElsewhere(const ScriptCall* c, uint64_t address, uint64_t len) {
   if (address == 0) return nullptr;
   const uint8_t* p = nullptr;
   if (c->script != nullptr)
@@ -87,7 +85,7 @@ const char* Text(const ScriptCall* c, uint64_t address, size_t* len, uint64_t li
   return nullptr;
 }
 
-bool InImage(const ScriptCall* c, uint64_t address) { return DremaIsScriptAddress(CallContext(c), address); }
+bool InDremaImage(const ScriptCall* c, uint64_t address) { return DremaIsScriptAddress(CallContext(c), address); }
 
 bool InInstanceStack(const ScriptCall* c, uint64_t address) { return DremaIsStackAddress(CallContext(c), address); }
 

@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "script/cscript/cscript.h"
 #include "script/script_call.h"
 
 struct DremaContext;
@@ -41,14 +42,24 @@ const DremaContext* CallContext(const ScriptCall* c);
 // Pointer argument k: the whole slot; from a DREMA caller, when `handles` is
 // set and its low 32 bits are a registered script handle, the handle's
 // address.
-uint64_t PointerArg(const ScriptCall* c, int k, bool handles = true);
+uint64_t ResolveHandle(uint64_t slot);
+inline uint64_t PointerArg(const ScriptCall* c, int k, bool handles = true) {
+  const uint64_t slot = Arg(c, k);
+  return (handles && c->drema != nullptr) ? ResolveHandle(slot) : slot;
+}
 
 // The bytes from `address` to the end of the known memory holding it (0 when
 // none; unbounded for a native caller).
 uint64_t Room(const ScriptCall* c, uint64_t address);
 // [address, address + len) for reading or for a store, or null when it leaves
 // known memory (a CScript caller also gets its "Bad address" line).
-const uint8_t* Readable(const ScriptCall* c, uint64_t address, uint64_t len);
+const uint8_t* ReadableElsewhere(const ScriptCall* c, uint64_t address, uint64_t len);
+inline const uint8_t* Readable(const ScriptCall* c, uint64_t address, uint64_t len) {
+  // A CScript's own memory first, inline: most operands lie there.
+  if (c->script != nullptr && address != 0)
+    if (const uint8_t* p = c->script->Access(address, len)) return p;
+  return ReadableElsewhere(c, address, len);
+}
 uint8_t* Writable(const ScriptCall* c, uint64_t address, uint64_t len);
 // The zero-terminated text at `address` with its length, or null when the
 // address is null or no terminator lies in known memory. With `limit`, a text
@@ -58,7 +69,8 @@ const char* Text(const ScriptCall* c, uint64_t address, size_t* len, uint64_t li
 
 // Whether an address lies in a DREMA program image's data (big-endian), in
 // the calling instance's stack, or in its big-endian range set.
-bool InImage(const ScriptCall* c, uint64_t address);
+bool InDremaImage(const ScriptCall* c, uint64_t address);
+inline bool InImage(const ScriptCall* c, uint64_t address) { return c->drema != nullptr && InDremaImage(c, address); }
 bool InInstanceStack(const ScriptCall* c, uint64_t address);
 bool InRangeSet(const ScriptCall* c, uint64_t address, uint64_t len);
 

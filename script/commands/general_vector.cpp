@@ -32,38 +32,39 @@ void SwapWords(float* v, int words) {
   }
 }
 
-bool Load(const ScriptCall* c, uint64_t address, float* out, int words, Order order) {
-  const uint8_t* p = Readable(c, address, uint64_t(words) * 4);
+template <int kWords>
+bool Load(const ScriptCall* c, uint64_t address, float* out, Order order) {
+  const uint8_t* p = Readable(c, address, kWords * 4);
   if (p == nullptr) return false;
-  std::memcpy(out, p, size_t(words) * 4);
-  if (order == Order::ImageSwap && InImage(c, address)) SwapWords(out, words);
+  std::memcpy(out, p, kWords * 4);
+  if (order == Order::ImageSwap && InImage(c, address)) SwapWords(out, kWords);
   return true;
 }
 
 // Stores native words, swapped when the destination lies in an image.
-bool Store(const ScriptCall* c, uint64_t address, const float* in, int words) {
-  uint8_t* p = Writable(c, address, uint64_t(words) * 4);
+template <int kWords>
+bool Store(const ScriptCall* c, uint64_t address, const float* in) {
+  uint8_t* p = Writable(c, address, kWords * 4);
   if (p == nullptr) return false;
+  std::memcpy(p, in, kWords * 4);
   if (InImage(c, address)) {
-    for (int i = 0; i < words; ++i) {
+    for (int i = 0; i < kWords; ++i) {
       uint32_t w;
       std::memcpy(&w, in + i, 4);
       base::StoreU32BE(p + i * 4, w);
     }
-  } else {
-    std::memcpy(p, in, size_t(words) * 4);
   }
   return true;
 }
 
 bool LoadVec(const ScriptCall* c, uint64_t a, Vec3* v, Order order = Order::ImageSwap) {
-  return Load(c, a, &v->x, 3, order);
+  return Load<3>(c, a, &v->x, order);
 }
 bool LoadMtx(const ScriptCall* c, uint64_t a, Matrix4* m, Order order = Order::ImageSwap) {
-  return Load(c, a, &m->m[0][0], 16, order);
+  return Load<16>(c, a, &m->m[0][0], order);
 }
-void StoreVec(const ScriptCall* c, uint64_t a, const Vec3& v) { Store(c, a, &v.x, 3); }
-void StoreMtx(const ScriptCall* c, uint64_t a, const Matrix4& m) { Store(c, a, &m.m[0][0], 16); }
+void StoreVec(const ScriptCall* c, uint64_t a, const Vec3& v) { Store<3>(c, a, &v.x); }
+void StoreMtx(const ScriptCall* c, uint64_t a, const Matrix4& m) { Store<16>(c, a, &m.m[0][0]); }
 
 // Matrix builders: a0 the destination; the result is a0 as passed.
 template <typename Build>
@@ -96,10 +97,12 @@ uint64_t Identity(ScriptCall* c) {
 // Both operands go through the ring (A first); the product is copy of B x
 // copy of A.
 uint64_t Multiply(ScriptCall* c) {
-  Matrix4 a, b;
-  if (LoadMtx(c, PointerArg(c, 1), &a) && LoadMtx(c, PointerArg(c, 2), &b)) {
-    const Matrix4* ca = ScriptTempMatrix(&a);
-    const Matrix4* cb = ScriptTempMatrix(&b);
+  const uint64_t pa = PointerArg(c, 1), pb = PointerArg(c, 2);
+  if (Readable(c, pa, 64) != nullptr && Readable(c, pb, 64) != nullptr) {
+    Matrix4* ca = TakeTempMatrix();
+    LoadMtx(c, pa, ca);
+    Matrix4* cb = TakeTempMatrix();
+    LoadMtx(c, pb, cb);
     Matrix4 out;
     MtxMultiply(&out, cb, ca);
     StoreMtx(c, PointerArg(c, 0), out);
@@ -108,10 +111,12 @@ uint64_t Multiply(ScriptCall* c) {
 }
 
 uint64_t Transpose(ScriptCall* c) {
-  Matrix4 m;
-  if (LoadMtx(c, PointerArg(c, 1), &m)) {
+  const uint64_t pm = PointerArg(c, 1);
+  if (Readable(c, pm, 64) != nullptr) {
+    Matrix4* m = TakeTempMatrix();
+    LoadMtx(c, pm, m);
     Matrix4 out;
-    MtxTranspose(&out, ScriptTempMatrix(&m));
+    MtxTranspose(&out, m);
     StoreMtx(c, PointerArg(c, 0), out);
   }
   return Arg(c, 0);
@@ -218,10 +223,12 @@ uint64_t LengthSq(ScriptCall* c) {
 // The matrix goes through the ring; point and matrix swap as inputs.
 uint64_t TransformV3(ScriptCall* c) {
   Vec3 v;
-  Matrix4 m;
-  if (LoadVec(c, PointerArg(c, 1), &v) && LoadMtx(c, PointerArg(c, 2), &m)) {
+  const uint64_t pm = PointerArg(c, 2);
+  if (LoadVec(c, PointerArg(c, 1), &v) && Readable(c, pm, 64) != nullptr) {
+    Matrix4* m = TakeTempMatrix();
+    LoadMtx(c, pm, m);
     Vec3 out;
-    Vec3TransformPoint(&out, &v, ScriptTempMatrix(&m));
+    Vec3TransformPoint(&out, &v, m);
     StoreVec(c, PointerArg(c, 0), out);
   }
   return Arg(c, 0);

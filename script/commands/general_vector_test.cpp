@@ -9,6 +9,7 @@
 #include "script/commands/anchors/anchors.h"
 #include "script/commands/command_test_fixture.h"
 #include "script/drema/drema_handles.h"
+#include "script/script_hosts.h"
 
 namespace script::commands::test {
 namespace {
@@ -261,6 +262,33 @@ TEST_F(VectorCommands, StoresOutsideScriptMemoryAreRefused) {
   float m[16];
   std::memcpy(m, s.At("m"), 64);
   EXPECT_EQ(m[2], 0.0f);
+}
+
+TEST_F(VectorCommands, NativeCallsFromBothInterpreters) {
+  // A CScript passes native addresses of its globals through its host.
+  base::Result<tools::CScriptImage> cs = tools::AssembleCScript(
+      "const 0x82 out\ncalc pop\npush\nconst 0x82 a\ncalc pop\npush\nconst 0x82 b\ncalc pop\npush\n"
+      "native 3 vec_add\ndrop 24\ncalc pop\nend\n"
+      ".data\na: .float 1 2 3\nb: .float 10 20 30\nout: .space 12\n");
+  ASSERT_TRUE(cs.ok());
+  std::vector<uint8_t> bytes = cs->bytes;
+  CScript script;
+  ASSERT_TRUE(script.Load(bytes.data(), bytes.size(), AIScriptNativeHost, "t", 1, true).ok());
+  const float sum[3] = {11, 22, 33};
+  EXPECT_EQ(std::memcmp(script.data() + cs->Data("out"), sum, 12), 0);
+  // A DREMA program passes addresses in its big-endian data.
+  DremaCaller d("");
+  base::Result<tools::DremaImage> dr = tools::AssembleDrema(
+      ".big\n.entry 0 main\nmain:\npush 195\npushaddr 1 24\npushaddr 1 0\npushaddr 1 12\nnative 3\nadjust 32\nret\n"
+      ".data\na: .float 1 2 3\nb: .float 10 20 30\nout: .space 12\n");
+  ASSERT_TRUE(dr.ok());
+  DremaHandle program, instance;
+  ASSERT_TRUE(DremaLoadProgram(&program, dr->bytes.data(), dr->bytes.size(), false));
+  ASSERT_TRUE(DremaCreateInstance(&instance, program, 0, 0, nullptr));
+  const uint8_t* data = static_cast<DremaInstance*>(instance.record)->context.dataStart;
+  DremaUpdateInstance(instance, 1, 1, false);
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(GetBE(data + 24, i), sum[i]);
+  EXPECT_EQ(GetBE(data, 0), 1.0f);
 }
 
 }  // namespace
