@@ -284,6 +284,7 @@ TEST_F(VectorCommands, NativeCallsFromBothInterpreters) {
   ASSERT_TRUE(dr.ok());
   DremaHandle program, instance;
   ASSERT_TRUE(DremaLoadProgram(&program, dr->bytes.data(), dr->bytes.size(), false));
+  DremaSetProgramFlags(program, 1, false);  // kept when the instance ends
   ASSERT_TRUE(DremaCreateInstance(&instance, program, 0, 0, nullptr));
   const uint8_t* data = static_cast<DremaInstance*>(instance.record)->context.dataStart;
   DremaUpdateInstance(instance, 1, 1, false);
