@@ -43,6 +43,7 @@
 #include "field/map/script_context.h"
 #include "field/npc/npc_system.h"
 #include "field/object/field_objects.h"
+#include "field/object/rot_trans_matrix.h"
 #include "game/online/boards/leaderboards.h"
 #include "game/online/content/dlc.h"
 #include "game/save/flow/save_flow.h"
@@ -69,12 +70,14 @@
 #include "minigame/poker.h"
 #include "platform/steam/steam_api.h"
 #include "platform/win32/shell.h"
+#include "script/commands/general_commands.h"
 #include "script/drema/drema.h"
 #include "sound/game/game_sound.h"
 #include "ui/text/font/font_manager.h"
 #include "ui/text/string_dic.h"
 #include "ui/text/string_table.h"
 #include "ui/text/text_language.h"
+#include "ui/text/text_slots.h"
 #include "ui/text/text_system.h"
 #include "ui/window/window_conditions.h"
 
@@ -341,6 +344,8 @@ void InstallServiceHooks() {
   InstallCharaRenderHooks();
   InstallDremaWaits();
   InstallScriptCommandHooks();
+  script::commands::SetGeneralCommandHooks({CountUtf8Chars, BuildRotTransMatrix});
+  script::commands::RegisterGeneralCommands();
   SetModelFieldHooks(ModelFieldHooks{[] { return CurrentMapRecord.mapId; },
                                      [](MapWind* out) {
                                        const MapWindEntry* e = CurrentMapWindEntry();
