@@ -8,6 +8,7 @@
 #include "sound/library/mixer/mix_interface.h"
 #include "sound/library/mixer/mixer_test_util.h"
 #include "sound/library/sound_library.h"
+#include "sound/library/sound_util.h"
 #include "sound/library/stream_player.h"
 #include "sound/library/stream_test_files.h"
 #include "tools/sound_setup_writer.h"

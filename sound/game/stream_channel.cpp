@@ -388,6 +388,31 @@ void SetStreamChannelsPaused(bool paused) {
 
 // ---- cue packs and lip sync ---------------------------------------------------------------------
 
+namespace {
+
+void SwapWords(uint8_t* at, size_t words) {
+  for (size_t k = 0; k < words; ++k) base::StoreU32LE(at + 4 * k, base::LoadU32BE(at + 4 * k));
+}
+void UnswapWords(uint8_t* at, size_t words) {
+  for (size_t k = 0; k < words; ++k) base::StoreU32BE(at + 4 * k, base::LoadU32LE(at + 4 * k));
+}
+
+// Every cue of the swapped table lies inside the block: its 4-byte head and
+// its (count + 3) / 4 bytes of values.
+bool CuesInside(const uint8_t* b, size_t size, uint32_t table, uint32_t count, uint32_t data) {
+  for (uint32_t i = 0; i < count; ++i) {
+    uint32_t off = base::LoadU32LE(b + table + 4 * size_t(i));
+    if (off == 0xFFFFFFFFu) continue;
+    if (off > size - data || 4 > size - data - off) return false;
+    size_t at = size_t(data) + off;
+    uint32_t entries = base::LoadU16BE(b + at + 2);
+    if ((entries + 3) / 4 > size - at - 4) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
 bool CuePack::Attach(CuePack* view, void* block, size_t size) {
   Reset(view);
   if (block == nullptr) return false;
@@ -395,18 +420,16 @@ bool CuePack::Attach(CuePack* view, void* block, size_t size) {
   base::ByteView v(b, size);
   if (!v.Has(0, 16) || base::LoadU32BE(b) != kCuePackMagic) return false;
   uint32_t count = base::LoadU32BE(b + 4), table = base::LoadU32BE(b + 8), data = base::LoadU32BE(b + 12);
-  if (table > size || uint64_t(count) * 4 > size - table || data > size) return false;
-  for (uint32_t i = 0; i < count; ++i) {
-    uint32_t off = base::LoadU32BE(b + table + 4 * size_t(i));
-    if (off == 0xFFFFFFFFu) continue;
-    if (off > size - data || 4 > size - data - off) return false;
-    size_t at = size_t(data) + off;
-    uint32_t entries = base::LoadU16BE(b + at + 2);
-    if ((entries + 3) / 4 > size - at - 4) return false;
+  // The offset table lies after the header and inside the block; the cues
+  // are checked once it is swapped, on the bytes they will be read from.
+  if (table < 16 || table > size || uint64_t(count) * 4 > size - table || data > size) return false;
+  SwapWords(b, 4);
+  SwapWords(b + table, count);
+  if (!CuesInside(b, size, table, count, data)) {
+    UnswapWords(b + table, count);
+    UnswapWords(b, 4);
+    return false;
   }
-  for (size_t k = 0; k < 4; ++k) base::StoreU32LE(b + 4 * k, base::LoadU32BE(b + 4 * k));
-  for (uint32_t i = 0; i < count; ++i)
-    base::StoreU32LE(b + table + 4 * size_t(i), base::LoadU32BE(b + table + 4 * size_t(i)));
   view->header = b;
   view->offsets = reinterpret_cast<const uint32_t*>(b + table);
   view->data = b + data;

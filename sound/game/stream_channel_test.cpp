@@ -65,6 +65,7 @@ TEST(CuePacks, MagicAndBounds) {
       {"magic", [](tools::Bytes& b) { b[0] = 'x'; }},
       {"count beyond the block", [](tools::Bytes& b) { base::StoreU32BE(b.data() + 4, 1000); }},
       {"table beyond the block", [](tools::Bytes& b) { base::StoreU32BE(b.data() + 8, 0xFFFFFFF0u); }},
+      {"table over the header", [](tools::Bytes& b) { base::StoreU32BE(b.data() + 8, 4); }},
       {"cue beyond the block", [](tools::Bytes& b) { base::StoreU32BE(b.data() + 16, uint32_t(b.size())); }},
       {"entries beyond the block", [](tools::Bytes& b) { base::StoreU16BE(b.data() + 22, 1000); }},
       {"cut header", [](tools::Bytes& b) { b.resize(12); }},
