@@ -171,7 +171,6 @@ TEST_F(StreamPlayers, LoopingSoundCallsItsLoopPointAtEveryPass) {
   std::vector<int32_t> expect = Wide(src);
   for (int pass = 0; pass < 3; ++pass) expect.insert(expect.end(), src.begin() + 1000, src.end());
   std::vector<int32_t> got = Column(0);
-  got.resize(std::min(got.size(), expect.size() + 2048));
   EXPECT_GE(FindRun(got, expect), 0);
   EXPECT_EQ(woStreamStop(0), 0u);
   ASSERT_TRUE(PumpUntil([] { return woStreamGetState(0) == 0; }));
