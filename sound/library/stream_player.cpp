@@ -388,9 +388,13 @@ uint32_t CwoSound2Stream::OpenSound() {
     int64_t got = ReadInto(bankHeader.p, bankBytes);
     if (got < 1 || IsStopRequested()) return kWoStreamReadFailed;
     if (uint64_t(got) < bankBytes) std::memset(bankHeader.p + got, 0, bankBytes - size_t(got));
+    // A bank cut before its count or before the entry's offset is a short
+    // read, not an entry at offset 0.
+    if (got < 20) return kWoStreamReadFailed;
     uint32_t count = base::LoadU32LE(bankHeader.p + 12);
     entryCount.store(int32_t(count), std::memory_order_release);
     if (entryIndex >= count || entryIndex >= (bankBytes - 32) / 4) return kWoStreamBadEntry;
+    if (!headerOnly && uint64_t(got) < 36 + 4 * uint64_t(entryIndex)) return kWoStreamReadFailed;
     dataArea = base::LoadU32LE(bankHeader.p + 16);
     entryOffset = base::LoadU32LE(bankHeader.p + 32 + 4 * size_t(entryIndex));
   }

@@ -110,12 +110,18 @@ TEST_F(StreamPlayers, ReaderErrorsReachTheLastResult) {
   Files().Put("at3", tools::WriteStreamBank({at3}));
   Files().Put("unknown", unknown);
   Files().Put("riff", riff);
+  tools::Bytes cut = tools::WriteStreamBank({at3, at3});
+  cut.resize(36);  // the second entry's offset is missing
+  Files().Put("cut", cut);
   struct {
     const char* name;
     int32_t entry;
     uint32_t result;
-  } cases[] = {
-      {"missing", -1, 0x8000000du}, {"unknown", -1, 0x80000047u}, {"at3", 0, 0x80000046u}, {"riff", -1, 0x80000046u}};
+  } cases[] = {{"missing", -1, 0x8000000du},
+               {"unknown", -1, 0x80000047u},
+               {"at3", 0, 0x80000046u},
+               {"riff", -1, 0x80000046u},
+               {"cut", 1, 0x80000044u}};
   for (auto c : cases) {
     EXPECT_EQ(woStreamPlay(1, c.name, 0, c.entry), 0u);
     ASSERT_TRUE(WaitFor([] { return woStreamGetState(1) == 0; })) << c.name;
