@@ -2,10 +2,12 @@
 // the frame's reaping and pause, cue packs and lip-sync tracks.
 #include "sound/game/stream_channel.h"
 
+#include <cmath>
 #include <cstring>
 
 #include "base/bytes.h"
 #include "engine/file/sim_file.h"
+#include "sound/library/sound_library.h"
 #include "sound/library/stream_player.h"
 
 namespace {
@@ -332,6 +334,16 @@ bool StreamChannel::SetPanByKey(uint32_t key, float pan) {
   StreamRecord* r = FindRecord(key);
   if (r == nullptr) return false;
   woStreamSetPan(r->player, pan);
+  return true;
+}
+
+bool StreamChannel::Apply3DByKey(uint32_t key, const WoSound3DResult& result) {
+  StreamRecord* r = FindRecord(key);
+  if (r == nullptr) return false;
+  float current = 0;
+  woStreamGetVolumeDb(r->player, &current);
+  woStreamSetVolume(r->player, woSoundDecibelToLinear(20.0f * std::log10(result.gain) + current));
+  woStreamSetPan(r->player, result.azimuth);
   return true;
 }
 

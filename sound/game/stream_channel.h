@@ -15,6 +15,7 @@
 #include "engine/memory.h"
 #include "sound/game/label_dictionary.h"
 #include "sound/game/stream_base.h"
+#include "sound/library/sound_3d.h"
 
 constexpr uint32_t kStreamChannels = 16;
 constexpr uint32_t kStreamCategories = 6;
@@ -117,6 +118,8 @@ struct StreamChannel {
   bool PauseByKey(uint32_t key, bool pause);
   bool SetVolumeByKey(uint32_t key, float volume, float fade);
   bool SetPanByKey(uint32_t key, float pan);
+  // The gain and azimuth of a 3D result applied to the key's player.
+  bool Apply3DByKey(uint32_t key, const WoSound3DResult& result);
   bool IsStartedByKey(uint32_t key);
   // The lip-sync cue of the key's stream, or null.
   const uint8_t* FindCue(uint32_t key);
