@@ -48,6 +48,7 @@
 #include "game/save/play_data_manager.h"
 #include "game/state/pause_overlay.h"
 #include "game/state/state_services.h"
+#include "game/state/state_commands.h"
 #include "platform/steam/steam_context.h"
 #include "gfx/device/front/device.h"
 #include "gfx/device/front/display_settings.h"
@@ -249,6 +250,7 @@ void InstallDremaWaits() {
   script::drema::SetLiveEffectCountHook(LiveEffectObjectCount);
   script::drema::SetSituationHook(SetAchievementFlag);
   script::drema::RegisterDremaCommands();
+  game::state::RegisterStateCommands();
 }
 
 // The character system's calls into events, maps, sound, battle data and

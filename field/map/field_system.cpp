@@ -12,7 +12,6 @@
 namespace {
 std::atomic<int> gCameraHistoryResets{0};
 std::atomic<int> gGameFlowStarts{0};
-int32_t gFieldInfo[64];
 
 // Field blocks saved as plain bytes until their owners come.
 uint8_t gFieldCamera[256];
@@ -21,6 +20,9 @@ uint8_t gFieldGadget[512];
 uint8_t gFieldCar[256];
 uint8_t gCamp[256];
 uint8_t gFieldSave[1244];
+// The floor visit flags inside "FIELD_SAVE", saved with it.
+constexpr size_t kFloorVisitOffset = 1180;
+constexpr int32_t kFloorVisits = 61;
 uint8_t gSymbolEncount[1];
 uint8_t gTreasure[588];
 
@@ -107,9 +109,11 @@ void TreasureInit() { game::save::RegisterPlainBlock("TreasureSaveData", gTreasu
 void StartUnhealthyGadgetTask() {}
 void FieldScenarioShutdown() {}
 
-int32_t GetFieldInfoEntry(int32_t room) { return room >= 0 && room < 64 ? gFieldInfo[room] : 0; }
+int32_t GetFieldInfoEntry(int32_t room) {
+  return room >= 0 && room < kFloorVisits ? gFieldSave[kFloorVisitOffset + size_t(room)] : 0;
+}
 void SetFieldInfoEntry(int32_t room, int32_t value) {
-  if (room >= 0 && room < 64) gFieldInfo[room] = value;
+  if (room >= 0 && room < kFloorVisits) gFieldSave[kFloorVisitOffset + size_t(room)] = uint8_t(value);
 }
 const char* MapGetName(uint64_t) { return *gCurrentMapName ? gCurrentMapName : nullptr; }
 

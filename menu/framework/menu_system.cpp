@@ -6,6 +6,7 @@
 #include "engine/thread.h"
 #include "engine/file/load_file.h"
 #include "game/online/achievements.h"
+#include "game/online/content/dlc.h"
 #include "game/state/player_settings.h"
 #include "game/state/system_sounds.h"
 #include "gfx/device/front/device.h"
@@ -52,6 +53,8 @@ void TitleBootTask(TaskHandle self) {
     default:
       SetSystemFlag(kFlagBootLogos, 0);
       SetSystemFlag(kFlagTitle, 1);
+      // Once per run: the installed downloadable content, scanned at once.
+      UpdateDLC(true);
       // The title shows the end-user agreement until it has been accepted.
       if (!LoadPlayerSettings()) DebugPrintf("title: end-user agreement shown\n");
       TaskKill(&self);
