@@ -28,9 +28,12 @@ struct StreamPlayers : ::testing::Test {
   std::shared_ptr<platform::xaudio2::TestDevice> device;
 
   void SetUp() override {
+    // The output attaches once the set-up is applied, so that the mixing
+    // thread starts after the library has written its FX buses.
+    ASSERT_EQ(woSoundInit(setup.data(), setup.size(), nullptr), 0u);
     device = mixer::test::NextTestDevice(8);
     void* window = mixer::test::TestWindow();
-    ASSERT_EQ(woSoundInit(setup.data(), setup.size(), &window), 0u);
+    ASSERT_EQ(woSoundStartOutput(&window), 0u);
     ASSERT_TRUE(mixer::test::WaitForFill(*mixer::MixEngine()));
     MemoryStreamFiles::Install();
     MemoryStreamFiles::Get().SetMaxDelay(0);
