@@ -7,6 +7,7 @@
 
 #include <string>
 
+#include "sound/library/panner.h"
 #include "sound/library/stream_player_test_util.h"
 #include "tools/sound_writer.h"
 #include "tools/stream_bank_writer.h"
@@ -271,6 +272,47 @@ TEST_F(StreamPlayers, WholeFilesTakeDefaultMixValues) {
   woStreamStart(4);
   ASSERT_TRUE(PumpFed([] { return woStreamGetState(4) == 0; }));
   EXPECT_GE(FindRun(Column(1), Wide(src)), 0);
+}
+
+}  // namespace
+
+namespace {
+
+// The claimed channel whose source has `channels` channels.
+MixerChannel* ChannelWith(uint32_t channels) {
+  for (int32_t c = 0; c < int32_t(woMixGetChannelCount()); ++c) {
+    MixerChannel* ch = woMixGetChannel(c);
+    if (ch && ch->claimed.load() && ch->sourceChannels == channels) return ch;
+  }
+  return nullptr;
+}
+
+TEST_F(StreamPlayers, SpeakerRowsByChannelCount) {
+  std::vector<int16_t> six(6 * 2000, 100), seven(7 * 2000, 100);
+  Files().Put("bank",
+              tools::WriteStreamBank({tools::StreamPcmEntry(six, 6, 48000), tools::StreamPcmEntry(seven, 7, 48000)}));
+  ASSERT_EQ(woStreamPrepare(0, "bank", 0, 0), 0u);
+  ASSERT_EQ(woStreamPrepare(1, "bank", 0, 1), 0u);
+  ASSERT_TRUE(WaitFor([] { return woStreamIsReady(0) && woStreamIsReady(1); }));
+  // Six channels: FL, FR, C, LFE, SL, SR; the LFE source feeds the LFE
+  // only, the others are panned at their angles.
+  MixerChannel* c6 = ChannelWith(6);
+  ASSERT_NE(c6, nullptr);
+  EXPECT_EQ(std::vector<float>(c6->targetGains[3], c6->targetGains[3] + 6), (std::vector<float>{0, 0, 0, 1, 0, 0}));
+  const float angles[6] = {-30, 30, 0, 0, -110, 110};
+  for (int row : {0, 1, 2, 4, 5}) {
+    float want[6];
+    woSoundPan(angles[row], 1.0f, 0.0f, want);
+    for (int k : {0, 1, 2, 4, 5}) EXPECT_FLOAT_EQ(c6->targetGains[row][k], want[k]) << row << " " << k;
+    EXPECT_LT(c6->targetGains[row][3], 1e-4f);  // nothing of the panned sources on the LFE
+  }
+  // Seven channels have no speaker table: silent.
+  MixerChannel* c7 = ChannelWith(7);
+  ASSERT_NE(c7, nullptr);
+  for (int row = 0; row < 7; ++row)
+    for (int k = 0; k < 6; ++k) EXPECT_EQ(c7->targetGains[row][k], 0.0f) << row << " " << k;
+  woStreamStop(-1);
+  ASSERT_TRUE(PumpUntil([] { return woStreamGetState(0) == 0 && woStreamGetState(1) == 0; }));
 }
 
 }  // namespace
