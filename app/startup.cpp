@@ -12,6 +12,7 @@
 #include "app/game_state_hooks.h"
 #include "app/memory_card_option.h"
 #include "app/save_image_option.h"
+#include "app/script_command_hooks.h"
 #include "app/system_tasks.h"
 #include "battle/core/battle_system.h"
 #include "battle/present/battle_present.h"
@@ -301,6 +302,7 @@ void InstallServiceHooks() {
   ui::text::SetTextMenuHooks(textHooks);
   InstallCollisionHooks();
   InstallDremaWaits();
+  InstallScriptCommandHooks();
   SetModelFieldHooks(ModelFieldHooks{[] { return CurrentMapRecord.mapId; },
                                      [](MapWind* out) {
                                        const MapWindEntry* e = CurrentMapWindEntry();

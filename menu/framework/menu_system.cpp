@@ -14,6 +14,7 @@
 #include "gfx/render/render_system.h"
 #include "input/input.h"
 #include "menu/framework/lib_camera.h"
+#include "menu/framework/menu_if.h"
 #include "ui/text/font/font_manager.h"
 #include "ui/text/string_dic.h"
 
@@ -93,6 +94,14 @@ bool IsMenuSceneOpen() { return false; }
 
 ui::text::TextMenuHooks MenuTextHooks() {
   ui::text::TextMenuHooks hooks;
+  hooks.expandNameTags = [](const char* tag, std::string* name) {
+    char buffer[256];
+    const bool found = MenuIF::ResolveNameTag(buffer, sizeof buffer, tag);
+    *name = buffer;
+    return found;
+  };
+  hooks.getConfigButtonType = MenuIF::GetConfigButtonType;
+  hooks.getConfigKeyAssign = MenuIF::GetConfigKeyAssign;
   hooks.menuManagerExists = [] { return GetMenuObjManager() != nullptr; };
   hooks.getMenuRootIndex = [] {
     const CMenuObjManager* manager = GetMenuObjManager();
