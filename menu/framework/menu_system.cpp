@@ -15,6 +15,8 @@
 #include "menu/framework/lib_camera.h"
 #include "ui/text/font/font_manager.h"
 #include "ui/text/string_dic.h"
+#include "ui/window/window_demo.h"
+#include "ui/window/window_manager.h"
 
 namespace {
 
@@ -25,6 +27,18 @@ CMenuObjManager* gManager = nullptr;
 bool (*gGameDataInit)() = nullptr;
 int gBootState = 0;
 int gBootFrames = 0;
+bool gDemoWindow = false;
+int32_t gDemoWindowId = -1;
+
+// The demo window: the first demo text in a system frame.
+constexpr uint32_t kDemoTextId = 1;
+void EnterDemoWindow() {
+  CWindowManager& manager = GetWindowManager();
+  int32_t id = manager.GetFreeWindowId(0);
+  manager.Entry(MakeDemoWindow(GetTextById(kDemoTextId), 4, CWindowDemo::Options{}), id);
+  gDemoWindowId = id;
+  DebugPrintf("demo window %d entered\n", id);
+}
 
 // Once per frame, after the input task: the pad records menus read.
 void MenuWorkTask(TaskHandle) { CSysInput::GetInstance().Update(); }
@@ -47,6 +61,7 @@ void TitleBootTask(TaskHandle self) {
       if (IsAchievementListPending()) break;
       SetLoadingIndicator(true, false);
       if (gGameDataInit) gGameDataInit();
+      if (gDemoWindow) EnterDemoWindow();
       gBootState = 3;
       break;
     default:
@@ -104,6 +119,9 @@ ui::text::TextMenuHooks MenuTextHooks() {
 
 void TitleBootSetGameDataInit(bool (*gameDataInit)()) { gGameDataInit = gameDataInit; }
 GameDataInitFn TitleBootGetGameDataInit() { return gGameDataInit; }
+
+void SetMenuDemoWindowOption(bool on) { gDemoWindow = on; }
+int32_t GetMenuDemoWindowId() { return gDemoWindowId; }
 
 void TitleBootRegister() {
   gBootState = 0;
