@@ -11,6 +11,7 @@
 #include "engine/sysflag.h"
 #include "fuzz/fuzz_check.h"
 #include "ui/window/window_manager.h"
+#include "ui/window/window_services.h"
 #include "ui/window/window_style.h"
 
 namespace {
