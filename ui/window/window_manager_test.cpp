@@ -5,6 +5,8 @@
 #include <climits>
 #include <cmath>
 
+#include "engine/task.h"
+#include "ui/window/window_resources.h"
 #include "ui/window/window_sound.h"
 #include "ui/window/window_test_util.h"
 
@@ -268,6 +270,27 @@ TEST(WindowManager, HandlesNamingNothing) {
   m.CloseHandle(&handle);
   EXPECT_EQ(handle, -1);
   EXPECT_FALSE(m.HasWindows());
+}
+
+}  // namespace
+
+namespace {
+
+TEST(WindowSystem, StartRegistersBothTasksAndTheDefaults) {
+  ManagerGuard guard;
+  TaskSystemInit();
+  const int32_t work = TaskQueueGetTaskCount(1), draw = TaskQueueGetTaskCount(6);
+  SetWindowSystemSetting(1, 9);
+  SetWindowSystemSetting(12, 0);
+  InitWindowSystem();
+  EXPECT_EQ(TaskQueueGetTaskCount(1), work + 1);
+  EXPECT_EQ(TaskQueueGetTaskCount(6), draw + 1);
+  EXPECT_EQ(GetWindowSystemSetting(1), 5);
+  EXPECT_EQ(GetWindowSystemSetting(12), 1);
+  EXPECT_STREQ(GetWindowSoundLabel(2, 0), "SEL_KZ5_SYS_CURSOR");
+  EXPECT_EQ(GetWindowResourceSet().GetCount(WindowResourceSet::kModelData), 29);
+  TermWindowSystem();
+  EXPECT_EQ(GetWindowResourceSet().GetCount(WindowResourceSet::kModelData), 0);
 }
 
 }  // namespace
