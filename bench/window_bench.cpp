@@ -69,7 +69,7 @@ void BM_WindowSystemFrame(benchmark::State& state) {
     WindowSystemWorkDraw();
     EndFrame();
   }
-  state.counters["frame_share"] = benchmark::Counter(double(state.iterations()) / 0.0167,
+  state.counters["frame_share"] = benchmark::Counter(double(state.iterations()) * 0.0167,
                                                      benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_WindowSystemFrame)->Unit(benchmark::kMicrosecond);
@@ -100,7 +100,7 @@ void BM_SameStripsDirect(benchmark::State& state) {
     }
     EndFrame();
   }
-  state.counters["frame_share"] = benchmark::Counter(double(state.iterations()) / 0.0167,
+  state.counters["frame_share"] = benchmark::Counter(double(state.iterations()) * 0.0167,
                                                      benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_SameStripsDirect)->Unit(benchmark::kMicrosecond);
