@@ -5,7 +5,7 @@
 //                            header entry and a texture data entry holding
 //                            the loading-spinner textures.
 //               motiondefines.dat, motionscripts.dat  the motion files;
-//               chr.dat, basebones.dat  the character tables.
+//               chr.dat, basebones.dat, lookat.dat  the character tables.
 //   chara.svo   demo_pc.dat  a character pack.
 //   menu.svo    FameData.bin a small title table, CookData.bin recipes.
 //   item.svo    item.dat and itemsort.dat, the demo item table.
@@ -293,6 +293,7 @@ int main(int argc, char** argv) {
       bones.data = tools::DemoBaseBones();
       entries.push_back(chr);
       entries.push_back(bones);
+      entries.push_back(Entry("lookat.dat", tools::DemoLookAtTable()));
     }
     if (std::string(name) == "chara") {
       tools::Fps4Entry pack;
