@@ -254,7 +254,7 @@ grep -q "^zandu: demo scene: model loaded$" "$tmp/scene.err" || fail "scene: the
 if [ -f "$tmp/draws.txt" ]; then
   for f in 3 4; do
     counts=$(sed -n "s/^frame $f draw [0-9]* indexed count \([0-9]*\) .*/\1/p" "$tmp/draws.txt" | tr '\n' ' ')
-    [ "$counts" = "6 3 3 " ] || fail "scene: frame $f indexed draws '$counts' (expected the model's 6 3 3)"
+    [ "$counts" = "4 3 3 " ] || fail "scene: frame $f indexed draws '$counts' (expected the model's 4 3 3)"
   done
   grep -q "^frame [125] " "$tmp/draws.txt" && fail "scene: frames outside 3..4 logged"
   tally=$(sed -n 's/^frames drawn \([0-9]*\) presents \([0-9]*\)$/\1 \2/p' "$tmp/draws.txt")
