@@ -264,14 +264,12 @@ void RenderSystem::DrawRenderList(int index) {
 
 void RenderSystem::RunCallbackList(int index, int captureSet, int count, const PassCallback* entries, uint32_t include,
                                    uint32_t exclude, uint32_t colorSlot) {
-  (void)captureSet;
-  (void)colorSlot;
   RenderList* list = GetRenderList(index);
   if (!list || list->GetDrawCount() == 0) return;
   Matrix4 view, projection;
   GfxGetViewMatrix(&view);
   GfxGetProjectionMatrix(&projection);
-  SetPrimitivePassMasks(include, exclude);
+  SetPassFilter(PassFilter{include, exclude, colorSlot, captureSet});
   const RenderStateCache kept = GfxGetRenderStateCache();
   GfxSetAlphaBlendEnable(0);
   GfxSetAlphaTestEnable(false);
@@ -284,7 +282,7 @@ void RenderSystem::RunCallbackList(int index, int captureSet, int count, const P
   }
   GfxApplyRenderStateBlock(&kept);
   listBaseStates_ = gDefaultRenderStates;
-  SetPrimitivePassMasks(0, 0);
+  SetPassFilter(PassFilter{0, 0, 0, GetPassFilter().captureSet});
   GfxSetViewMatrix(&view);
   GfxSetProjectionMatrix(&projection);
 }

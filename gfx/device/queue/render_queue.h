@@ -160,7 +160,21 @@ void PrimitiveDrawCallback(const void* vertices, int primitiveType, int vertexCo
 void PrimitiveDrawIndexedCallback(const void* vertices, const uint16_t* indices, int vertexCount, int primitiveType,
                                   int indexCount, uint32_t vertexFormat, int stride, int programSlot,
                                   uint32_t passFlags);
-// The current pass's masks (set by the renderer around each pass).
+// The pass filter of the callback lists: set while the renderer runs a
+// callback list. Filter-aware draws draw only when (mask & include) ==
+// include and (mask & exclude) == 0; outside a callback list both masks are
+// 0 and everything draws. The colour slot names the capture the list's
+// commands read; the capture set keeps its last value after the list.
+struct PassFilter {
+  uint32_t include = 0;
+  uint32_t exclude = 0;
+  uint32_t colorSlot = 0;
+  int32_t captureSet = 0;
+};
+void SetPassFilter(const PassFilter& filter);
+PassFilter GetPassFilter();
+bool PassFilterAccepts(uint32_t mask);
+// Sets only the two masks of the pass filter.
 void SetPrimitivePassMasks(uint32_t include, uint32_t exclude);
 // The renderer's primitive program table: program index of each slot 0..7
 // (-1 = keep the current program).
