@@ -67,6 +67,13 @@ void MovieText(void*, const char* text, int32_t value) {
 
 RenderMoviePlayer& GetRenderMoviePlayer() { return gMoviePlayer; }
 
+namespace {
+RenderFrameFeatureHooks gFeatureHooks;
+}  // namespace
+
+void SetRenderFrameFeatureHooks(const RenderFrameFeatureHooks& hooks) { gFeatureHooks = hooks; }
+const RenderFrameFeatureHooks& GetRenderFrameFeatureHooks() { return gFeatureHooks; }
+
 RenderSystem& RenderSystem::Get() {
   static RenderSystem instance;
   return instance;
@@ -139,6 +146,8 @@ void RenderSystem::BeginUpdateFrame(float dt) {
 
 void RenderSystem::EndUpdateFrame(int) {
   KW::CRenderModelManager::Get()->EndFrame();
+  if (stepLength_ != 0.0f && gFeatureHooks.advanceParticles) gFeatureHooks.advanceParticles(stepLength_);
+  if (gFeatureHooks.advanceSky) gFeatureHooks.advanceSky(stepLength_);
   RenderQueuesEndFrame();
   WaitForCaptureSync();
   preRenderRing_.Publish();
@@ -174,6 +183,10 @@ void RenderSystem::HandleDisplayChange() {
   GfxResetDevice();
   GfxApplyWindowMode();
   GfxApplyVsync();
+  if (IDirect3DDevice9Wrapper* device = GfxGetDevice()) {
+    device->SetRenderTarget(0, nullptr);
+    device->SetDepthStencilSurface(nullptr);
+  }
   SetDisplayModeChanged(false);
   GfxSetViewport(0, 0, static_cast<uint32_t>(GetRenderWidth()), static_cast<uint32_t>(GetRenderHeight()), 0.0f, 1.0f);
   if (IsDisplayResetPending()) {
@@ -202,6 +215,8 @@ void RenderSystem::RenderFrame() {
   GfxSetScreenOffset(record.screenOffset[0], record.screenOffset[1], record.screenScale[0], record.screenScale[1]);
   GfxResetStencilBits();
   ApplySceneCamera();
+  if (gFeatureHooks.beginParticleFrame) gFeatureHooks.beginParticleFrame(record.frameNumber);
+  if (gFeatureHooks.gatherLights) gFeatureHooks.gatherLights();
 
   RunPreRenderRing();
   if (RenderRing* ring = GetRenderRing()) {
@@ -212,6 +227,10 @@ void RenderSystem::RenderFrame() {
     }
   }
   DrawRenderList(0);  // "Pre Render"
+  if (gMoviePlayer.playing && gFeatureHooks.updateMovieFrame && gFeatureHooks.updateMovieFrame() == 0) {
+    gMoviePlayer.playing = false;  // "Render Movie": ended, stopped or failed
+    movieRequested_ = false;
+  }
 
   const int32_t phase = gamePhase_ ? gamePhase_() : 0;
   if ((record.passFlags & SceneRecord::kDraw3D) && !gMoviePlayer.playing && phase != 0) {

@@ -408,6 +408,38 @@ TEST_F(CommandFrameTest, ACallbackListRunsOncePerEntryUnderItsPassFilter) {
   SetPassFilter(PassFilter{});
 }
 
+TEST_F(CommandFrameTest, FeatureEntriesRunAtTheirPlacesInTheFrame) {
+  static std::string order;
+  order.clear();
+  RenderFrameFeatureHooks hooks;
+  hooks.advanceParticles = [](float) { order += "particles+,"; };
+  hooks.advanceSky = [](float) { order += "sky+,"; };
+  hooks.beginParticleFrame = [](uint32_t) { order += "particles,"; };
+  hooks.gatherLights = [] { order += "lights,"; };
+  hooks.updateMovieFrame = [] {
+    order += "movie,";
+    return 0;
+  };
+  SetRenderFrameFeatureHooks(hooks);
+  RenderSystem& rs = RenderSystem::Get();
+  rs.SetSceneValid(1);
+  WorkFrame([] {
+    PostRenderDataCallback(
+        7, 0, [](void*) { order += "ring,"; }, nullptr);
+    PostRenderDataCallback(
+        0, 0, [](void*) { order += "list0,"; }, nullptr);
+  });
+  EXPECT_EQ(order, "particles+,sky+,");
+  order.clear();
+  GetRenderMoviePlayer().playing = true;
+  ASSERT_TRUE(AcquireRenderFrame(3));
+  rs.RenderFrame();
+  EXPECT_EQ(order.substr(0, 34), "particles,lights,ring,list0,movie,");
+  EXPECT_FALSE(GetRenderMoviePlayer().playing);  // the movie ended: both marks cleared
+  EXPECT_FALSE(rs.IsMovieRequested());
+  SetRenderFrameFeatureHooks({});
+}
+
 TEST_F(CommandFrameTest, MovieCommandsReachThePlayerOnTheDrawSide) {
   RenderSystem& rs = RenderSystem::Get();
   const char* copy = nullptr;
