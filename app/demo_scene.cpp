@@ -97,17 +97,17 @@ void EndDrawLogFrame() {
   ID3D11DeviceContext* ctx = Context();
   if (!ctx) return;
   const std::vector<platform::d3d11::DrawRecord>& draws = platform::d3d11::Draws(ctx);
-  char line[256];
+  char line[320];
   for (size_t i = 0; i < draws.size(); ++i) {
     const platform::d3d11::DrawRecord& d = draws[i];
     std::snprintf(line, sizeof line,
                   "frame %u draw %zu %s count %u start %u base %d topology %d viewport %.0fx%.0f vs0 %zu:%08" PRIx32
-                  " ps0 %zu:%08" PRIx32 " blend %d depth %d\n",
+                  " ps0 %zu:%08" PRIx32 " blend %d depth %d program %d set %08" PRIx32 "\n",
                   gLogFrame, i, d.indexed ? "indexed" : "plain", d.count, d.start, d.baseVertex,
                   static_cast<int>(d.topology), d.viewport.Width, d.viewport.Height, d.vsConstants[0].bytes.size(),
                   Hash(d.vsConstants[0].bytes), d.psConstants[0].bytes.size(), Hash(d.psConstants[0].bytes),
                   d.hasBlend && d.blend.RenderTarget[0].BlendEnable ? 1 : 0,
-                  d.hasDepthStencil && d.depthStencil.DepthEnable ? 1 : 0);
+                  d.hasDepthStencil && d.depthStencil.DepthEnable ? 1 : 0, static_cast<int32_t>(d.tag[0]), d.tag[1]);
     gLogText += line;
   }
   platform::d3d11::ClearDraws(ctx);
