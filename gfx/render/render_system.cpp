@@ -1,5 +1,7 @@
 #include "gfx/render/render_system.h"
 
+#include <string>
+
 #include <cstring>
 #include <mutex>
 
@@ -531,10 +533,34 @@ uint32_t FrameCountHook() { return RenderSystem::Get().GetFrameCount(); }
 uint32_t DrawnFrameHook() { return RenderSystem::Get().GetDrawnFrameCount(); }
 void BeginUpdateHook(float dt) { RenderSystem::Get().BeginUpdateFrame(dt); }
 void EndUpdateHook() { RenderSystem::Get().EndUpdateFrame(0); }
+
+std::string gStartupTrace;
+void Trace(const char* step) {
+  if (!gStartupTrace.empty()) gStartupTrace += ", ";
+  gStartupTrace += step;
+}
+void FeatureRenderersStep() {
+  Trace("feature renderers");
+  InitFeatureRenderers();
+}
+void SysPackStep() {
+  Trace("system pack");
+  LoadSysPack();
+}
+void ScreenTexturesStep() {
+  Trace("custom screen textures");
+  InitCustomScreenTextures();
+}
+void RenderWorkerStep(int entries) {
+  Trace("render worker");
+  RenderWorkerInit(entries);
+}
 }  // namespace
 
+const std::string& GetRendererStartupTrace() { return gStartupTrace; }
+
 void InstallRenderHooks() {
-  GfxSetRendererHooks(GfxRendererHooks{InitFeatureRenderers, LoadSysPack, InitCustomScreenTextures, RenderWorkerInit,
+  GfxSetRendererHooks(GfxRendererHooks{FeatureRenderersStep, SysPackStep, ScreenTexturesStep, RenderWorkerStep,
                                        GfxResetTextureStage8Impl});
   TaskSetRenderHooks(TaskRenderHooks{RenderFrameHook, SetRenderCallbackHook});
   SetFrameRenderHooks(

@@ -8,6 +8,7 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 #include "gfx/device/queue/frame_triple_buffer.h"
 #include "gfx/device/queue/render_queue.h"
@@ -272,3 +273,6 @@ void ResetFrameHandOverForTest();
 // renders the frame; queues 4 and 3 are the render callbacks) and the frame
 // services' (frame counts, update frames, hand-over).
 void InstallRenderHooks();
+// The renderer's start-up steps in the order the device start-up ran them
+// ("feature renderers, system pack, ..."), for the start-up report.
+const std::string& GetRendererStartupTrace();
