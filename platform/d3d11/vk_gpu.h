@@ -141,6 +141,43 @@ class VulkanGpu final : public Gpu {
   void Later(std::function<void()> fn);  // runs once the recording frame completed
 
   std::recursive_mutex mutex_;
+  // The lock of a call that may change what draws depend on (targets,
+  // buffer slices, texture contents, the command buffer): the next draw
+  // takes the full path.
+  class Changing {
+   public:
+    explicit Changing(VulkanGpu* g) : lock_(g->mutex_) { ++g->changes_; }
+
+   private:
+    std::lock_guard<std::recursive_mutex> lock_;
+  };
+  uint64_t changes_ = 0;
+  // The last draw that took the full path: a draw with the same pipeline
+  // state (by its change serial), nothing changed on the back end since and
+  // the same kind only records the draw.
+  struct LastDraw {
+    const Pipeline* pipeline = nullptr;
+    uint64_t pipelineChanges = 0;
+    uint64_t changes = 0;
+    bool indexed = false;
+  };
+  LastDraw last_;
+  // Draws that repeat the last one's state, held back to be recorded as one
+  // multi-draw (before anything else is recorded: Cmd() records them).
+  union RunDraw {
+    VkMultiDrawInfoEXT plain;
+    VkMultiDrawIndexedInfoEXT indexed;
+  };
+  static constexpr uint32_t kMaxRun = 256;
+  RunDraw run_[kMaxRun];
+  uint32_t runLength_ = 0;
+  bool runIndexed_ = false;
+  uint32_t maxRun_ = 0;  // 0: no multi-draws on this device
+  void RecordRun();
+  PFN_vkCmdDraw cmdDraw_ = nullptr;
+  PFN_vkCmdDrawIndexed cmdDrawIndexed_ = nullptr;
+  PFN_vkCmdDrawMultiEXT drawMulti_ = nullptr;
+  PFN_vkCmdDrawMultiIndexedEXT drawMultiIndexed_ = nullptr;
   VkInstance instance_ = VK_NULL_HANDLE;
   VkPhysicalDevice physical_ = VK_NULL_HANDLE;
   VkDevice device_ = VK_NULL_HANDLE;

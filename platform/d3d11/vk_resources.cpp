@@ -33,7 +33,7 @@ VkSamplerAddressMode Address(D3D11_TEXTURE_ADDRESS_MODE m) {
 GpuResource* VulkanGpu::Mirror(ResourceData* d) const { return d ? d->mirror : nullptr; }
 
 HRESULT VulkanGpu::Adopt(ResourceData* d) {
-  std::lock_guard<std::recursive_mutex> lock(mutex_);
+  Changing lock(this);
   auto* m = new GpuResource;
   d->mirror = m;
   d->backEnd = this;
@@ -55,7 +55,7 @@ HRESULT VulkanGpu::Adopt(ResourceData* d) {
 }
 
 void VulkanGpu::Forget(ResourceData* d) {
-  std::lock_guard<std::recursive_mutex> lock(mutex_);
+  Changing lock(this);
   GpuResource* m = d->mirror;
   if (!m) return;
   if (m->ownBytes) d->bytes = m->ownBytes;
@@ -86,13 +86,13 @@ void VulkanGpu::Forget(ResourceData* d) {
 }
 
 void VulkanGpu::CpuWillRead(ResourceData* d) {
-  std::lock_guard<std::recursive_mutex> lock(mutex_);
+  Changing lock(this);
   GpuResource* m = Mirror(d);
   if (m && m->gpuNewer) Download(d);
 }
 
 void VulkanGpu::CpuWillWrite(ResourceData* d, bool discard) {
-  std::lock_guard<std::recursive_mutex> lock(mutex_);
+  Changing lock(this);
   GpuResource* m = Mirror(d);
   if (!m) return;
   if (IsImage(d)) {
@@ -129,7 +129,9 @@ void VulkanGpu::CpuWillWrite(ResourceData* d, bool discard) {
 }
 
 void VulkanGpu::CpuWrote(ResourceData* d) {
-  std::lock_guard<std::recursive_mutex> lock(mutex_);
+  // A buffer's bytes are the Vulkan memory draws read: nothing to note.
+  if (!IsImage(d)) return;
+  Changing lock(this);
   if (GpuResource* m = Mirror(d)) ++m->cpuVersion;
 }
 
@@ -389,7 +391,7 @@ VkSampler VulkanGpu::SamplerFor(const D3D11_SAMPLER_DESC& desc) {
 // ---- clears and resolves -----------------------------------------------------------
 
 void VulkanGpu::ClearColor(const ViewRange& r, const FLOAT rgba[4]) {
-  std::lock_guard<std::recursive_mutex> lock(mutex_);
+  Changing lock(this);
   ResourceData* d = r.data;
   UploadIfStale(d);
   GpuResource* m = Mirror(d);
@@ -404,7 +406,7 @@ void VulkanGpu::ClearColor(const ViewRange& r, const FLOAT rgba[4]) {
 }
 
 void VulkanGpu::ClearDepthStencil(const ViewRange& r, UINT flags, FLOAT depth, UINT8 stencil) {
-  std::lock_guard<std::recursive_mutex> lock(mutex_);
+  Changing lock(this);
   ResourceData* d = r.data;
   UploadIfStale(d);
   GpuResource* m = Mirror(d);
@@ -422,7 +424,7 @@ void VulkanGpu::ClearDepthStencil(const ViewRange& r, UINT flags, FLOAT depth, U
 }
 
 void VulkanGpu::Resolve(ResourceData* dst, UINT dstSub, ResourceData* src, UINT srcSub) {
-  std::lock_guard<std::recursive_mutex> lock(mutex_);
+  Changing lock(this);
   UploadIfStale(dst);
   if (!EnsureImage(src)) return;
   GpuResource* a = Mirror(dst);
@@ -439,7 +441,7 @@ void VulkanGpu::Resolve(ResourceData* dst, UINT dstSub, ResourceData* src, UINT 
 }
 
 bool VulkanGpu::ReadBack(ResourceData* d, std::vector<uint8_t>* pixels) {
-  std::lock_guard<std::recursive_mutex> lock(mutex_);
+  Changing lock(this);
   if (d->samples == 1) {
     CpuWillRead(d);
     pixels->assign(d->bytes, d->bytes + d->subs[0].sampleBytes());
