@@ -558,6 +558,11 @@ void Context::CopyResource(ID3D11Resource* dst, ID3D11Resource* src) {
   if (a->usage == D3D11_USAGE_IMMUTABLE) return bad("destination is immutable");
   for (UINT i = 0; i < a->SubCount(); ++i)
     if (a->mapped[i] || b->mapped[i]) return bad("a subresource is mapped");
+  // Samples the back end keeps on the device are copied there.
+  if (Gpu* g = device_->gpu(); g && a->samples > 1) {
+    for (UINT i = 0; i < a->SubCount(); ++i) g->CopySamples(a, i, b, i);
+    return;
+  }
   CpuReads(b);
   CpuWrites(a, true);
   std::memcpy(a->bytes, b->bytes, a->size);
@@ -618,6 +623,7 @@ void Context::CopySubresourceRegion(ID3D11Resource* dst, UINT dstSub, UINT dx, U
     return bad("multisampled and depth-stencil resources copy whole subresources only");
   if (a->usage == D3D11_USAGE_IMMUTABLE) return bad("destination is immutable");
   if (a->mapped[dstSub] || b->mapped[srcSub]) return bad("a subresource is mapped");
+  if (Gpu* g = device_->gpu(); g && a->samples > 1) return g->CopySamples(a, dstSub, b, srcSub);
   CpuReads(b);
   CpuWrites(a);
   CopyBytes(a, dstSub, dx, dy, dz, b, srcSub, box);

@@ -109,6 +109,7 @@ class VulkanGpu final : public Gpu {
   void ClearColor(const ViewRange& r, const FLOAT rgba[4]) override;
   void ClearDepthStencil(const ViewRange& r, UINT flags, FLOAT depth, UINT8 stencil) override;
   void Resolve(ResourceData* dst, UINT dstSub, ResourceData* src, UINT srcSub) override;
+  void CopySamples(ResourceData* dst, UINT dstSub, ResourceData* src, UINT srcSub) override;
   void BeginQuery(Query* q) override;
   void EndQuery(Query* q) override;
   bool QueryResult(Query* q, bool flush, uint64_t* samples) override;

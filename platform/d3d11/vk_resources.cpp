@@ -440,6 +440,21 @@ void VulkanGpu::Resolve(ResourceData* dst, UINT dstSub, ResourceData* src, UINT 
   a->gpuNewer = true;
 }
 
+void VulkanGpu::CopySamples(ResourceData* dst, UINT dstSub, ResourceData* src, UINT srcSub) {
+  Changing lock(this);
+  if (!EnsureImage(dst) || !EnsureImage(src)) return;
+  GpuResource* a = Mirror(dst);
+  GpuResource* b = Mirror(src);
+  EndRendering();
+  VkImageCopy c{};
+  c.srcSubresource = {b->aspects, src->MipOf(srcSub), src->SliceOf(srcSub), 1};
+  c.dstSubresource = {a->aspects, dst->MipOf(dstSub), dst->SliceOf(dstSub), 1};
+  c.extent = {dst->subs[dstSub].width, dst->subs[dstSub].height, 1};
+  vkCmdCopyImage(Cmd(), b->image, VK_IMAGE_LAYOUT_GENERAL, a->image, VK_IMAGE_LAYOUT_GENERAL, 1, &c);
+  Barrier();
+  a->gpuNewer = true;
+}
+
 bool VulkanGpu::ReadBack(ResourceData* d, std::vector<uint8_t>* pixels) {
   Changing lock(this);
   if (d->samples == 1) {

@@ -395,4 +395,40 @@ TEST_F(Vulkan, RepeatedDrawsLandInOrderAroundChanges) {
   ps->Release();
 }
 
+// Multisampled contents live on the device: copies between multisampled
+// textures happen there, so that a resolve of the copy shows the source.
+TEST_F(Vulkan, MultisampledCopiesCarryTheSamples) {
+  D3D11_TEXTURE2D_DESC td{
+      kSize, kSize, 1, 1, DXGI_FORMAT_R8G8B8A8_UNORM, {4, 0}, D3D11_USAGE_DEFAULT, D3D11_BIND_RENDER_TARGET, 0, 0};
+  ID3D11Texture2D* tex[2] = {};
+  ID3D11RenderTargetView* view[2] = {};
+  for (int i = 0; i < 2; ++i) {
+    ASSERT_EQ(S_OK, dev_->CreateTexture2D(&td, nullptr, &tex[i]));
+    ASSERT_EQ(S_OK, dev_->CreateRenderTargetView(tex[i], nullptr, &view[i]));
+  }
+  const float blue[4] = {0, 0, 1, 1}, red[4] = {1, 0, 0, 1}, green[4] = {0, 1, 0, 1};
+  struct Case {
+    const char* call;
+    const float* color;
+    uint32_t want;
+  };
+  for (const Case& c : {Case{"CopyResource", red, 0xFF0000FFu}, Case{"CopySubresourceRegion", green, 0xFF00FF00u}}) {
+    SCOPED_TRACE(c.call);
+    ctx_->ClearRenderTargetView(view[0], c.color);
+    ctx_->ClearRenderTargetView(view[1], blue);
+    if (c.color == red)
+      ctx_->CopyResource(tex[1], tex[0]);
+    else
+      ctx_->CopySubresourceRegion(tex[1], 0, 0, 0, 0, tex[0], 0, nullptr);
+    ctx_->ResolveSubresource(target_, 0, tex[1], 0, DXGI_FORMAT_R8G8B8A8_UNORM);
+    EXPECT_EQ(c.want, Pixel(0, 0));
+    EXPECT_EQ(c.want, Pixel(7, 7));
+  }
+  EXPECT_TRUE(ValidationErrors().empty()) << ValidationErrors().front();
+  for (int i = 0; i < 2; ++i) {
+    view[i]->Release();
+    tex[i]->Release();
+  }
+}
+
 }  // namespace
