@@ -48,7 +48,18 @@ struct GpuResource {
   uint64_t uploadedVersion = 0;
   bool gpuNewer = false;  // the GPU drew contents the bytes lack
   uint64_t cpuVersion = 1;
-  std::unordered_map<std::string, VkImageView> views;
+  // Image views by what they show (a resource has a few: searched in turn).
+  struct ViewDesc {
+    DXGI_FORMAT format;
+    VkImageViewType type;
+    UINT firstMip, mips, firstSlice, slices;
+    VkImageAspectFlags aspect;
+    bool operator==(const ViewDesc& o) const {
+      return format == o.format && type == o.type && firstMip == o.firstMip && mips == o.mips &&
+             firstSlice == o.firstSlice && slices == o.slices && aspect == o.aspect;
+    }
+  };
+  std::vector<std::pair<ViewDesc, VkImageView>> views;
 };
 
 // A translated shader.

@@ -319,16 +319,14 @@ VkImageView VulkanGpu::ViewOf(ResourceData* d, DXGI_FORMAT format, VkImageViewTy
     if (lastView_[i] && std::memcmp(&lastViewKey_[i], &vk, sizeof vk) == 0) return lastView_[i];
   GpuResource* m = Mirror(d);
   if (!EnsureImage(d)) return VK_NULL_HANDLE;
-  char key[64];
-  std::snprintf(key, sizeof key, "%u/%d/%u/%u/%u/%u/%u", unsigned(format), int(type), firstMip, mips, firstSlice,
-                slices, unsigned(aspect));
-  auto it = m->views.find(key);
-  if (it != m->views.end()) {
-    lastViewKey_[nextViewSlot_] = vk;
-    lastView_[nextViewSlot_] = it->second;
-    nextViewSlot_ = (nextViewSlot_ + 1) % 4;
-    return it->second;
-  }
+  const GpuResource::ViewDesc key{format, type, firstMip, mips, firstSlice, slices, aspect};
+  for (const auto& [desc, view] : m->views)
+    if (desc == key) {
+      lastViewKey_[nextViewSlot_] = vk;
+      lastView_[nextViewSlot_] = view;
+      nextViewSlot_ = (nextViewSlot_ + 1) % 4;
+      return view;
+    }
   VkImageViewCreateInfo vci{VK_STRUCTURE_TYPE_IMAGE_VIEW_CREATE_INFO};
   vci.image = m->image;
   vci.viewType = type;
@@ -344,7 +342,7 @@ VkImageView VulkanGpu::ViewOf(ResourceData* d, DXGI_FORMAT format, VkImageViewTy
   vci.subresourceRange = {aspect, firstMip, mips, firstSlice, slices};
   VkImageView view = VK_NULL_HANDLE;
   if (vkCreateImageView(device_, &vci, nullptr, &view) != VK_SUCCESS) return VK_NULL_HANDLE;
-  m->views.emplace(key, view);
+  m->views.emplace_back(key, view);
   return view;
 }
 
