@@ -38,7 +38,6 @@
 #include "menu/framework/menu_waits.h"
 #include "sound/game/sound_waits.h"
 #include "ui/text/text_hooks.h"
-#include "ui/text/window_waits.h"
 #include "field/map/field_system.h"
 #include "field/map/script_context.h"
 #include "field/npc/npc_system.h"
@@ -78,8 +77,8 @@
 #include "ui/text/string_table.h"
 #include "ui/text/text_language.h"
 #include "ui/text/text_slots.h"
-#include "ui/text/text_system.h"
 #include "ui/window/window_conditions.h"
+#include "ui/window/window_manager.h"
 
 KW::CRenderModelManager::Handle gDefaultLightSet = 0;
 
@@ -229,7 +228,7 @@ void InstallDremaWaits() {
   SetWaitPoll(2, WaitSceneObjectLive);
   SetWaitPoll(3, WaitObjectScriptRunning);
   SetWaitPoll(4, [](uint64_t*, uint64_t*) { return BTL::IsBattleActive(4, nullptr); });
-  for (int kind : {5, 13, 16, 31, 32}) SetWaitPoll(kind, WindowWaitBusy);
+  for (int kind : {5, 13, 16, 31, 32}) SetWaitPoll(kind, WindowWaitPredicate);
   SetWaitPoll(6, WaitPersonMoving);
   SetWaitPoll(7, WaitPartyPacksLoading);
   SetWaitPoll(8, WaitCameraMove);

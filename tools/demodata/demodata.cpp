@@ -28,6 +28,7 @@
 
 #include "base/bytes.h"
 #include "platform/d3d11/shader_blob.h"
+#include "tools/window_resource_writer.h"
 #include "tools/dds_writer.h"
 #include "tools/demo_status.h"
 #include "tools/demodata/demo_text.h"
@@ -406,6 +407,10 @@ int main(int argc, char** argv) {
     return 1;
   }
   if (!tools::demodata::WriteDemoText(folder)) return 1;
+  if (!tools::WriteWindowResources(folder)) {
+    std::fprintf(stderr, "demodata: cannot write the window resources\n");
+    return 1;
+  }
   std::printf("demodata: wrote %zu archives to %s\n", sizeof kArchives / sizeof kArchives[0], folder.c_str());
   return 0;
 }
