@@ -116,6 +116,7 @@ grep -q "^zandu: data folder .*/Data64$" "$tmp/demo.err" || fail "demo: the data
 grep -q "^zandu: item table: 1024 rows$" "$tmp/demo.err" || fail "demo: the demo item table was not loaded"
 grep -q "^zandu: recipe table: 5 records$" "$tmp/demo.err" || fail "demo: the demo recipes were not loaded"
 grep -q "^zandu: settings: font row 6$" "$tmp/demo.err" || fail "demo: the settings did not select font row 6 for ENG"
+grep -q "^zandu: DLC: 2 items$" "$tmp/demo.err" || fail "demo: the title did not scan the demo DLC folder"
 drema_runs=$(sed -n 's/^zandu: drema task runs \([0-9]*\) programs 0$/\1/p' "$tmp/demo.err")
 [ -n "$drema_runs" ] && [ "$drema_runs" -ge 1 ] || fail "demo: TaskWorkDrema did not run, or programs were left loaded"
 grep -q "^zandu: settings: .*/settings.ini$" "$tmp/demo.err" || fail "demo: the settings file was not named"

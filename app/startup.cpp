@@ -12,6 +12,7 @@
 #include "app/game_state_hooks.h"
 #include "app/memory_card_option.h"
 #include "app/save_image_option.h"
+#include "app/script_command_hooks.h"
 #include "app/system_tasks.h"
 #include "battle/core/battle_system.h"
 #include "battle/present/battle_present.h"
@@ -48,6 +49,7 @@
 #include "game/save/play_data_manager.h"
 #include "game/state/pause_overlay.h"
 #include "game/state/state_services.h"
+#include "game/state/state_commands.h"
 #include "platform/steam/steam_context.h"
 #include "gfx/device/front/device.h"
 #include "gfx/device/front/display_settings.h"
@@ -249,6 +251,7 @@ void InstallDremaWaits() {
   script::drema::SetLiveEffectCountHook(LiveEffectObjectCount);
   script::drema::SetSituationHook(SetAchievementFlag);
   script::drema::RegisterDremaCommands();
+  game::state::RegisterStateCommands();
 }
 
 // The character system's calls into events, maps, sound, battle data and
@@ -299,6 +302,7 @@ void InstallServiceHooks() {
   ui::text::SetTextMenuHooks(textHooks);
   InstallCollisionHooks();
   InstallDremaWaits();
+  InstallScriptCommandHooks();
   SetModelFieldHooks(ModelFieldHooks{[] { return CurrentMapRecord.mapId; },
                                      [](MapWind* out) {
                                        const MapWindEntry* e = CurrentMapWindEntry();

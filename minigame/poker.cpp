@@ -22,3 +22,11 @@ int32_t AddMiniGameValue(int32_t index, int32_t delta) {
   return gMiniGameValues[index];
 }
 int32_t GetMiniGameValue(int32_t index) { return index >= 0 && index < 8 ? gMiniGameValues[index] : 0; }
+
+namespace {
+int32_t gPokerStarts = 0;
+}  // namespace
+
+void StartPoker() { ++gPokerStarts; }
+
+int32_t GetPokerStartCount() { return gPokerStarts; }

@@ -7,7 +7,10 @@ namespace script {
 namespace {
 FieldScriptHooks gFieldHooks;
 uint32_t gFallbackErrorWord = 0;
+EventHostCommands gEventCommands = nullptr;
 }  // namespace
+
+void SetEventHostCommands(EventHostCommands handler) { gEventCommands = handler; }
 
 void SetFieldScriptHooks(const FieldScriptHooks& hooks) { gFieldHooks = hooks; }
 
@@ -36,6 +39,8 @@ uint64_t ArtsScriptNativeHost(uint32_t id, int32_t argc, const uint64_t* args, C
 }
 
 uint64_t EventScriptNativeHost(uint32_t id, int32_t argc, const uint64_t* args, CScript* script) {
+  uint64_t result = 0;
+  if (script::gEventCommands != nullptr && script::gEventCommands(id, argc, args, script, &result)) return result;
   return script::CallFromScript(script::kHostEvent, id, argc, args, script);
 }
 

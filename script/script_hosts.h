@@ -24,6 +24,12 @@ struct FieldScriptHooks {
 };
 void SetFieldScriptHooks(const FieldScriptHooks& hooks);
 
+// The ids EventScriptNativeHost answers itself (suspend and btl_end_event,
+// which belong with the battle event runner): the handler returns true with
+// the result when it took the id. Without one every id goes to the table.
+using EventHostCommands = bool (*)(uint32_t id, int32_t argc, const uint64_t* args, CScript* script, uint64_t* result);
+void SetEventHostCommands(EventHostCommands handler);
+
 // The script error word: commands set it when they fail; every host clears
 // it before a call.
 uint32_t& ScriptErrorWord();

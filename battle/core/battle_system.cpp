@@ -9,7 +9,7 @@
 #include "engine/memory.h"
 
 namespace {
-struct BattleParams {
+struct alignas(16) BattleParams {
   uint8_t bytes[256];
 };
 BattleParams gParams;
@@ -42,6 +42,16 @@ void BTL::LoadBtlSystemBgData() {}
 bool BTL::IsBattleActive(int, uint32_t* out) {
   if (out) *out = 0;
   return false;
+}
+
+uint8_t* BTL::BattleParam() { return gParams.bytes; }
+
+void* BTL::BtlHeapAlloc(const char*, size_t size, const char*, uint32_t alignment) {
+  return MemAlloc(size, alignment < 16 ? 16 : alignment);
+}
+
+void BTL::BtlHeapFree(void* block) {
+  if (block) MemFree(block);
 }
 
 const void* BTL::CKz5BtlFileSL::FindSet(const char*) { return nullptr; }

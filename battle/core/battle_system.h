@@ -2,6 +2,7 @@
 // system, the resident stage records, and whether a battle runs. Battles
 // come with the battle issues; until then none is ever active.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 
 namespace BTL {
@@ -19,6 +20,19 @@ inline constexpr const char* kStrategyTableFile = "btl/BtlStatusTA.bin";
 void LoadBtlSystemBgData();
 // Query 4: true while a battle runs; `out` (optional) receives 0.
 bool IsBattleActive(int query, uint32_t* out);
+
+// The battle parameter block (256 bytes): bytes 0-127 and word 32 hold the
+// encounter arguments a script sets, the after-battle callback pointer sits
+// at byte 136 and word 39 holds the battle result.
+constexpr size_t kBattleParamSize = 256;
+constexpr size_t kBattleParamCallback = 136;
+constexpr size_t kBattleParamResult = 39 * 4;
+uint8_t* BattleParam();
+
+// The battle heap: blocks by category and label (both for the heap's own
+// accounting), at the alignment; null when none is left.
+void* BtlHeapAlloc(const char* category, size_t size, const char* label, uint32_t alignment);
+void BtlHeapFree(void* block);
 
 // The SL table of the battle data: the slash set of a name, which motion
 // trails are shaped from. The battle data comes with the battle issues:

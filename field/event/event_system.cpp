@@ -62,3 +62,21 @@ float GetFadeAlpha() { return 0.0f; }
 bool IsMacroCameraActive() { return false; }
 bool MotionCondPlayerEvent(int, uint64_t, float) { return false; }
 bool MotionCondAppeal(uint64_t, float) { return false; }
+
+namespace {
+bool gEventSkippable = false;
+int32_t gTitleChoice = 0;
+bool gFootmarksVisible = true;
+}  // namespace
+
+void UnregisterTalkTarget(uint64_t) {}
+void ScriptFadeOut() {}
+void ScriptFadeIn() {}
+void SetEventSkippable(bool on) { gEventSkippable = on; }
+bool IsEventSkippable() { return gEventSkippable; }
+void SetTitleChoice(int32_t value) { gTitleChoice = value; }
+int32_t GetTitleChoice() { return gTitleChoice; }
+void SetFootmarkEffectsVisible(bool on) { gFootmarksVisible = on; }
+bool GetFootmarksEnabled() { return gFootmarksVisible; }
+float GetMacroCameraTime() { return 0.0f; }
+float GetMoviePlayTime() { return -1.0f; }

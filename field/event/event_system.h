@@ -48,6 +48,23 @@ float GetChatCompletionRate();
 // participant). No event runs yet: no fade, no camera, every state false.
 bool IsFading();
 float GetFadeAlpha();
+
+// What scripts set and ask of events: talk registrations, the script fades
+// (fadeout and fadein with their default arguments), event skipping, the
+// title choice, footmark effects, and the macro camera's and movie's play
+// times. No event, camera or movie runs yet: the values are only kept.
+void UnregisterTalkTarget(uint64_t chara);
+void ScriptFadeOut();
+void ScriptFadeIn();
+void SetEventSkippable(bool on);
+bool IsEventSkippable();
+void SetTitleChoice(int32_t value);
+int32_t GetTitleChoice();
+void SetFootmarkEffectsVisible(bool on);
+bool GetFootmarksEnabled();
+float GetMacroCameraTime();
+// -1 when no movie plays.
+float GetMoviePlayTime();
 bool IsMacroCameraActive();
 bool MotionCondPlayerEvent(int which, uint64_t chara, float parameter);
 bool MotionCondAppeal(uint64_t chara, float parameter);

@@ -12,7 +12,6 @@
 namespace {
 std::atomic<int> gCameraHistoryResets{0};
 std::atomic<int> gGameFlowStarts{0};
-int32_t gFieldInfo[64];
 
 // Field blocks saved as plain bytes until their owners come.
 uint8_t gFieldCamera[256];
@@ -21,6 +20,9 @@ uint8_t gFieldGadget[512];
 uint8_t gFieldCar[256];
 uint8_t gCamp[256];
 uint8_t gFieldSave[1244];
+// The floor visit flags inside "FIELD_SAVE", saved with it.
+constexpr size_t kFloorVisitOffset = 1180;
+constexpr int32_t kFloorVisits = 61;
 uint8_t gSymbolEncount[1];
 uint8_t gTreasure[588];
 
@@ -107,9 +109,11 @@ void TreasureInit() { game::save::RegisterPlainBlock("TreasureSaveData", gTreasu
 void StartUnhealthyGadgetTask() {}
 void FieldScenarioShutdown() {}
 
-int32_t GetFieldInfoEntry(int32_t room) { return room >= 0 && room < 64 ? gFieldInfo[room] : 0; }
+int32_t GetFieldInfoEntry(int32_t room) {
+  return room >= 0 && room < kFloorVisits ? gFieldSave[kFloorVisitOffset + size_t(room)] : 0;
+}
 void SetFieldInfoEntry(int32_t room, int32_t value) {
-  if (room >= 0 && room < 64) gFieldInfo[room] = value;
+  if (room >= 0 && room < kFloorVisits) gFieldSave[kFloorVisitOffset + size_t(room)] = uint8_t(value);
 }
 const char* MapGetName(uint64_t) { return *gCurrentMapName ? gCurrentMapName : nullptr; }
 
@@ -129,3 +133,57 @@ uint64_t FindMapAtPosition(float, float, float) { return 0; }
 bool QueryMapGroundHit(uint64_t, float, float, float, float, float*) { return false; }
 void SetGroundQueryFailed() {}
 bool GetPlayerVehicleSpeed(float*) { return false; }
+
+namespace {
+int32_t gWeatherId = 0;
+bool gFieldAreaLocked = false;
+int32_t gVehicleStates[2] = {};
+bool gMapLoaderMode = false;
+int32_t gWaterPerson = 0;
+float gWaterOffset = 0.0f;
+}  // namespace
+
+void SetWeatherId(int32_t id) { gWeatherId = id; }
+int32_t GetWeatherId() { return gWeatherId; }
+void SetFieldAreaLocked(bool locked) { gFieldAreaLocked = locked; }
+bool IsFieldAreaLocked() { return gFieldAreaLocked; }
+void SetVehicleState(int32_t vehicle, int32_t value) {
+  if (vehicle == 0 || vehicle == 1) gVehicleStates[vehicle] = value;
+}
+int32_t GetVehicleState(int32_t vehicle) { return (vehicle == 0 || vehicle == 1) ? gVehicleStates[vehicle] : 0; }
+float GetVehicleParam(int32_t) { return 0.0f; }
+void SetMapLoaderMode(bool on) { gMapLoaderMode = on; }
+bool GetMapLoaderMode() { return gMapLoaderMode; }
+bool IsFieldCharaPackLoading(int32_t) { return false; }
+bool IsCameraShaking(uint64_t) { return false; }
+float CameraGetShake(uint64_t) { return 0.0f; }
+void SetWaterReference(int32_t person, float offset) {
+  gWaterPerson = person;
+  gWaterOffset = offset;
+}
+// No reference person has a field height until the field's characters come.
+float WaterHeightWithOffset(float height) { return height + gWaterOffset; }
+int32_t GetWaterReferencePerson() { return gWaterPerson; }
+
+ShapeWorld* GetDefaultEnvironment() { return nullptr; }
+
+void MapIteratorBegin(MapIterator* it, int32_t filter) { *it = MapIterator{filter, 0}; }
+bool MapIteratorAtEnd(const MapIterator*) { return true; }
+uint64_t MapIteratorHandle(const MapIterator*) { return 0; }
+void MapIteratorNext(MapIterator* it) { ++it->index; }
+int32_t MapGetPartCount(uint64_t) { return 0; }
+const char* const* MapGetPart(uint64_t, int32_t) { return nullptr; }
+uint8_t MapGetPartFlag(uint64_t, int32_t) { return 0; }
+float MapGetPartParam(uint64_t, int32_t, int32_t, bool* exists) {
+  if (exists) *exists = false;
+  return 0.0f;
+}
+bool MapReplaceDefinition(uint64_t, const char*, const char*) { return false; }
+bool FieldColliderCreate(uint64_t* handle) {
+  *handle = 0;
+  return false;
+}
+void FieldColliderSetGroup(uint64_t, int32_t) {}
+void FieldColliderMove(uint64_t, const float*) {}
+void FieldColliderSetCircle(uint64_t, const float*, float) {}
+ShapeWorld* MapGetEnvironment(uint64_t) { return nullptr; }

@@ -60,6 +60,56 @@ void ClearPcModelRefresh();
 void ResetCameraHistory();
 int GetCameraHistoryResets();
 
+// Field settings that scripts set and read: the weather id, the field area
+// lock, two vehicles' states and parameters, the map loader's mode, whether
+// a field character pack loads, the field camera's shake, and the water
+// reference person and height offset that water heights include. Until the
+// field comes the values are only kept; no pack loads and no camera shakes.
+void SetWeatherId(int32_t id);
+int32_t GetWeatherId();
+void SetFieldAreaLocked(bool locked);
+bool IsFieldAreaLocked();
+void SetVehicleState(int32_t vehicle, int32_t value);
+int32_t GetVehicleState(int32_t vehicle);
+float GetVehicleParam(int32_t vehicle);
+void SetMapLoaderMode(bool on);
+bool GetMapLoaderMode();
+bool IsFieldCharaPackLoading(int32_t n);
+bool IsCameraShaking(uint64_t camera);
+// The remaining shake time in seconds (0 without a shake).
+float CameraGetShake(uint64_t camera);
+void SetWaterReference(int32_t person, float offset);
+// height + the reference person's height (when one is set and found) + the
+// offset.
+float WaterHeightWithOffset(float height);
+// The live maps (walked by MapIteratorBegin with a filter, 0 = any), their
+// parts (a part's first member is its model name), a part's flag byte and
+// parameters, replacing a map definition entry, and the field colliders.
+// No map lives and no collider is made until maps come.
+struct MapIterator {
+  int32_t filter = 0;
+  int32_t index = 0;
+};
+void MapIteratorBegin(MapIterator* it, int32_t filter);
+bool MapIteratorAtEnd(const MapIterator* it);
+uint64_t MapIteratorHandle(const MapIterator* it);
+void MapIteratorNext(MapIterator* it);
+int32_t MapGetPartCount(uint64_t map);
+const char* const* MapGetPart(uint64_t map, int32_t index);
+uint8_t MapGetPartFlag(uint64_t map, int32_t index);
+float MapGetPartParam(uint64_t map, int32_t index, int32_t parameter, bool* exists);
+bool MapReplaceDefinition(uint64_t map, const char* name, const char* replacement);
+bool FieldColliderCreate(uint64_t* handle);
+void FieldColliderSetGroup(uint64_t handle, int32_t group);
+void FieldColliderMove(uint64_t handle, const float* position);
+void FieldColliderSetCircle(uint64_t handle, const float* size, float angle);
+// A map's collision environment, or null, and the shared default
+// environment; none until maps come.
+struct ShapeWorld;
+ShapeWorld* MapGetEnvironment(uint64_t map);
+ShapeWorld* GetDefaultEnvironment();
+int32_t GetWaterReferencePerson();
+
 // The field camera (0 = none) and handing it to the renderer.
 extern uint64_t gCurrentFieldCamera;
 void CameraApplyToRenderer(uint64_t* camera, int mode);

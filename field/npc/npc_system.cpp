@@ -12,3 +12,6 @@ uint8_t gStandbyEnemy[3112];
 void AiObjectPoolInit() { game::save::RegisterPlainBlock("STANDBYENEMY", gStandbyEnemy, sizeof gStandbyEnemy, 128); }
 
 bool MotionCondNpc(int, uint64_t, float) { return false; }
+
+bool IsNpcChara(uint64_t) { return false; }
+void ReleaseNpcByChara(uint64_t) {}

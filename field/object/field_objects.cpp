@@ -12,3 +12,9 @@ void SetActiveUser(int index) { gActiveUser = (index >= 0 && index <= 3) ? index
 int GetActiveUser() { return gActiveUser; }
 bool GetDrawEnvValueA() { return false; }
 bool GetDrawEnvValueB() { return false; }
+
+void EffectIteratorBegin(EffectIterator* it, int32_t group) { *it = EffectIterator{group, 0}; }
+bool EffectIteratorAtEnd(const EffectIterator*) { return true; }
+uint64_t EffectIteratorHandle(const EffectIterator*) { return 0; }
+void EffectIteratorNext(EffectIterator* it) { ++it->index; }
+uint32_t EffectObjectGetState(uint64_t) { return 0; }

@@ -9,6 +9,8 @@
 
 #include "engine/sysflag.h"
 #include "engine/task.h"
+#include "game/state/state_commands.h"
+#include "script/command_table.h"
 
 namespace {
 
@@ -88,6 +90,22 @@ TEST_F(EventMap, WorkMarksVisitedRoomsAndLeavingTheMapsStops) {
   EXPECT_FALSE(IsEventMapRunning());
   gMap = "mysd01";
   EXPECT_FALSE(EventMapDraw(&quads)) << "a later set_mys_map(1) is needed";
+}
+
+TEST_F(EventMap, ScriptsSwitchTheOverlayThroughTheCommandTable) {
+  RegisterStateCommands();
+  const int id = script::CommandId("set_mys_map");
+  ASSERT_EQ(id, 563);
+  for (uint64_t on : {1u, 0u}) {
+    const uint64_t args[1] = {on};
+    ScriptCall call;
+    call.id = id;
+    call.argc = 1;
+    call.args = args;
+    EXPECT_EQ(script::CallCommand(&call), 0u);
+    EXPECT_EQ(IsEventMapRunning(), on != 0);
+  }
+  script::ClearCommands();
 }
 
 }  // namespace

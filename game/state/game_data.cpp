@@ -76,6 +76,12 @@ int32_t CGameData::GetPartyCount() const {
   return n;
 }
 
+void CGameData::RecoverParty(int32_t percent) {
+  const int32_t n = GetPartyCount();
+  for (int32_t i = 0; i < n; ++i)
+    if (CPCStatus* pc = GetPartyMemberStatus(i)) pc->Recover(percent);
+}
+
 bool CGameData::IsInParty(int32_t id) const { return id != 0 && GetPartyPosition(id) < 9; }
 
 int32_t CGameData::GetPartyPosition(int32_t id) const {

@@ -189,6 +189,9 @@ class CGameData {
   bool PartyOut(int32_t id);
   bool IsInParty(int32_t id) const;
   int32_t GetPartyCount() const;
+  // Clears the ailments of every party member and restores that percentage
+  // of their maximum HP and TP.
+  void RecoverParty(int32_t percent);
   int32_t GetPartyMember(int32_t position) const;
   int32_t GetPartyPosition(int32_t id) const;
   void SetPartyOrder(int32_t position, int32_t id);

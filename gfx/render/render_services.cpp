@@ -14,6 +14,8 @@ bool gScreenBlurReady = false;
 uint8_t gStencilOrder[256];
 }  // namespace
 
+uint8_t RenderEnvBytes[kRenderEnvBytes] = {};
+
 void InitScreenBlur() {
   gScreenBlur.Reset();
   gScreenBlurReady = true;

@@ -6,6 +6,7 @@
 #include "engine/thread.h"
 #include "engine/file/load_file.h"
 #include "game/online/achievements.h"
+#include "game/online/content/dlc.h"
 #include "game/state/player_settings.h"
 #include "game/state/system_sounds.h"
 #include "gfx/device/front/device.h"
@@ -13,6 +14,7 @@
 #include "gfx/render/render_system.h"
 #include "input/input.h"
 #include "menu/framework/lib_camera.h"
+#include "menu/framework/menu_if.h"
 #include "ui/text/font/font_manager.h"
 #include "ui/text/string_dic.h"
 
@@ -52,6 +54,8 @@ void TitleBootTask(TaskHandle self) {
     default:
       SetSystemFlag(kFlagBootLogos, 0);
       SetSystemFlag(kFlagTitle, 1);
+      // Once per run: the installed downloadable content, scanned at once.
+      UpdateDLC(true);
       // The title shows the end-user agreement until it has been accepted.
       if (!LoadPlayerSettings()) DebugPrintf("title: end-user agreement shown\n");
       TaskKill(&self);
@@ -90,6 +94,14 @@ bool IsMenuSceneOpen() { return false; }
 
 ui::text::TextMenuHooks MenuTextHooks() {
   ui::text::TextMenuHooks hooks;
+  hooks.expandNameTags = [](const char* tag, std::string* name) {
+    char buffer[256];
+    const bool found = MenuIF::ResolveNameTag(buffer, sizeof buffer, tag);
+    *name = buffer;
+    return found;
+  };
+  hooks.getConfigButtonType = MenuIF::GetConfigButtonType;
+  hooks.getConfigKeyAssign = MenuIF::GetConfigKeyAssign;
   hooks.menuManagerExists = [] { return GetMenuObjManager() != nullptr; };
   hooks.getMenuRootIndex = [] {
     const CMenuObjManager* manager = GetMenuObjManager();

@@ -166,6 +166,20 @@ TEST_F(Drema, LayoutWalkBudgetCountsEmptyMembers) {
   ASSERT_TRUE(DremaLoadProgram(&h, img.data(), img.size(), false));
   DremaReleaseProgram(&h);
   EXPECT_EQ(script::drema::LoadedProgramCount(), 0u);
+
+  // Forty empty members repeated 40,000 times: few repetitions, but every
+  // member read counts, so the walk runs out of budget and the image is refused.
+  std::string text = ".data\nv: .be32 1\n";
+  for (int i = 0; i < 40; ++i) text += ".order 0 4 0\n";
+  std::vector<uint8_t> wide = Build(text + ".code\nret\n");
+  ASSERT_FALSE(wide.empty());
+  const uint32_t root = base::LoadU32LE(wide.data() + 88);
+  ASSERT_EQ(base::LoadU32LE(wide.data() + root + 12), 40u);
+  base::StoreU32LE(wide.data() + root + 16, 40000);
+  EXPECT_FALSE(DremaLoadProgram(&h, wide.data(), wide.size(), false));
+  base::StoreU32LE(wide.data() + root + 16, 20000);
+  ASSERT_TRUE(DremaLoadProgram(&h, wide.data(), wide.size(), false));
+  DremaReleaseProgram(&h);
 }
 
 TEST_F(Drema, Handles) {

@@ -2,21 +2,19 @@
 #include "game/save/flow/carry_over.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <cstring>
-#include <vector>
 
 #include "field/event/event_system.h"
 #include "field/map/field_system.h"
 #include "game/save/flow/save_flow.h"
 #include "game/save/save_image.h"
+#include "game/state/config_data.h"
 #include "game/state/game_data.h"
+#include "game/state/pc_status.h"
 
 namespace {
 
 using game::state::PartyData;
-
-game::save::MemberCarryOver gMemberCarryOver = nullptr;
 
 // The stored "PARTY_DATA" as a whole record (a shorter block reads as zeros
 // beyond its end).
@@ -97,38 +95,23 @@ void CarryPartyData(CGameData& g, const PartyData& old) {
   g.UpdateRates(3);
 }
 
-// Hands a registered block its stored bytes from the image.
-void LoadBlock(const char* name, const uint8_t* image, size_t size) {
-  const uint8_t* block = nullptr;
-  uint32_t length = 0;
-  if (!FindSaveBlock(name, &block, &length, image, size)) return;
-  for (int i = 0; i < game::save::RegisteredBlockCount(); ++i) {
-    const SaveBlockEntry* e = game::save::RegisteredBlock(i);
-    if (std::strcmp(e->name, name) != 0) continue;
-    std::vector<uint8_t> copy(block, block + length);
-    e->callback(1, e, copy.data(), length, e->user);
-    return;
-  }
-}
-
 }  // namespace
 
 namespace game::save {
-
-void SetMemberCarryOver(MemberCarryOver fn) { gMemberCarryOver = fn; }
 
 bool CarryOverFromImage(const uint8_t* image, size_t size) {
   CGameData& g = GetGameData();
   PartyData old;
   if (StoredPartyData(image, size, &old)) CarryPartyData(g, old);
+  // Each member takes its own stored record by the bonuses, then wears its
+  // title again.
   for (int32_t c = 1; c <= 9; ++c) {
-    char name[16];
-    std::snprintf(name, sizeof name, "PC_STATUS%d", c);
-    const uint8_t* block = nullptr;
-    uint32_t length = 0;
-    if (gMemberCarryOver && FindSaveBlock(name, &block, &length, image, size)) gMemberCarryOver(c, block, length);
+    if (CPCStatus* member = GetPCStatus(c)) {
+      member->CarryOver(image, size);
+      member->ReapplyTitle();
+    }
   }
-  LoadBlock("CUSTOM_DATA", image, size);
+  CConfigData::Get()->CarryOver(image, size);
   const uint8_t* scenario = nullptr;
   uint32_t length = 0;
   if (FindSaveBlock("Scenario", &scenario, &length, image, size)) {

@@ -8,10 +8,6 @@
 #include <cstdint>
 
 namespace game::save {
-// Member records carry over through the member status; the start-up
-// installs it (none: the members keep their new-game records).
-using MemberCarryOver = void (*)(int32_t character, const uint8_t* block, uint32_t size);
-void SetMemberCarryOver(MemberCarryOver fn);
 // The carry-over of an image of `size` bytes (CarryOverGameData uses the
 // image buffer).
 bool CarryOverFromImage(const uint8_t* image, size_t size);

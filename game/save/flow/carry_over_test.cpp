@@ -11,7 +11,11 @@
 #include "field/event/event_system.h"
 #include "field/map/field_system.h"
 #include "game/save/save_image.h"
+#include "game/state/config_data.h"
 #include "game/state/game_data.h"
+#include "game/state/pc_status.h"
+#include "game/state/status_test_tables.h"
+#include "tools/status_writer.h"
 #include "tools/save_image_writer.h"
 
 namespace {
@@ -99,6 +103,24 @@ TEST_F(CarryOver, MissingOrShortBlocksKeepTheNewGame) {
   GetGameData().data.maxHits = 9;
   EXPECT_TRUE(game::save::CarryOverFromImage(cut.data(), cut.size()));
   EXPECT_EQ(GetGameData().data.maxHits, 0);
+}
+
+// Every member takes its own stored record and wears its stored title again;
+// the settings come from the stored "CUSTOM_DATA"; a member without a block
+// keeps its new-game record.
+TEST_F(CarryOver, MembersAndSettingsTakeTheirStoredBlocks) {
+  game::state::test_tables::ResetGame();
+  GetGameData().SetGradeBonus(4, true);  // titles
+  const tools::Bytes member = tools::WritePcStatusBlock({{68, 1}, {92, 5}, {15504, 1 << 5}, {14096, 6}});
+  const tools::Bytes settings = tools::WriteCustomDataBlock(game::state::kConfigVersion, {{4, 7}});
+  const tools::Bytes image = tools::WriteSaveImage(
+      {{"PC_STATUS1", member, 128}, {"CUSTOM_DATA", settings, 128}, {"SnowBoard", tools::Bytes(16, 9), 128}});
+  CConfigData::Get()->c.messageSpeed = 2;
+  EXPECT_TRUE(game::save::CarryOverFromImage(image.data(), image.size()));
+  EXPECT_EQ(GetPCStatus(1)->GetTitle(), 5);
+  EXPECT_EQ(GetPCStatus(1)->GetStrategyValue(0, 0), 6);
+  EXPECT_EQ(GetPCStatus(2)->GetTitle(), 51);
+  EXPECT_EQ(CConfigData::Get()->GetMessageSpeed(), 7);
 }
 
 }  // namespace

@@ -319,7 +319,13 @@ TEST_F(SaveFlow, ScanMarksDamagedAndOldSlots) {
   CMemoryCardData* d = GetMemoryCardData();
   EXPECT_EQ(d->GetSlotStatus(1), kSaveSlotValid);
   ASSERT_NE(d->GetSlot(1), nullptr);
-  EXPECT_STREQ(d->GetSlot(1)->place, "古いのでロードし直してください");
+  // The notice is kept as UTF-8: the bytes below are Python's (and iconv's)
+  // decoding of its Shift-JIS form 8cc382a282cc82c5838d815b836882b5
+  // 92bc82b582c482ad82be82b382a2, written out as UTF-8.
+  const uint8_t notice[] = {0xe5, 0x8f, 0xa4, 0xe3, 0x81, 0x84, 0xe3, 0x81, 0xae, 0xe3, 0x81, 0xa7, 0xe3, 0x83, 0xad,
+                            0xe3, 0x83, 0xbc, 0xe3, 0x83, 0x89, 0xe3, 0x81, 0x97, 0xe7, 0x9b, 0xb4, 0xe3, 0x81, 0x97,
+                            0xe3, 0x81, 0xa6, 0xe3, 0x81, 0x8f, 0xe3, 0x81, 0xa0, 0xe3, 0x81, 0x95, 0xe3, 0x81, 0x84};
+  EXPECT_EQ(std::string(d->GetSlot(1)->place), std::string(reinterpret_cast<const char*>(notice), sizeof notice));
   EXPECT_EQ(d->GetSlotStatus(4), kSaveSlotDamaged);
   EXPECT_EQ(d->GetSlot(4), nullptr);
   ASSERT_NE(d->GetSlot(6), nullptr);
