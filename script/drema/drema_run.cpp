@@ -10,6 +10,7 @@
 // it, error lines included. Code that shares bytes with the data area or the
 // stack memory is never decoded.
 #include <cstring>
+#include <deque>
 #include <memory>
 #include <unordered_map>
 #include <vector>
@@ -62,19 +63,23 @@ struct Op {
   uint8_t index;    // register or base register; a branch: 0 on zero, 1 on non-zero, 2 never
   uint8_t type1, type2;
   uint8_t length;  // a push address and load: the push's length
+  uint16_t slot;   // a fixed address: its entry in the registry's address cache
 };
 
 // A block: the operations of a straight run of instructions, entered at its
 // first one and left by its last (a jump, a branch, a stack adjustment or
 // the instruction before one the general path must run).
 struct Block {
+  const Op* ops;
   uint64_t start;            // the program counter of its first instruction
   uint64_t nextPc, takenPc;  // where it goes on without and with the branch
-  uint32_t first;            // its first operation
-  uint32_t next, taken;      // the blocks there (0: not looked up yet, 1: the general path)
-  uint8_t count;             // instructions
-  uint8_t grow, need;        // cells pushed below and popped above the stack pointer on arrival
+  // The blocks there (null: not looked up yet; &gGeneralPath: the general path).
+  Block* next;
+  Block* taken;
+  uint8_t count;       // instructions
+  uint8_t grow, need;  // cells pushed below and popped above the stack pointer on arrival
 };
+Block gGeneralPath{};
 
 struct Decoded {
   const uint8_t* code;
@@ -84,11 +89,13 @@ struct Decoded {
   const uint8_t* dataStart;
   const uint8_t* dataEnd;
   const uint8_t* dataLimit;
-  // Per code byte: 0 undecoded, 1 the general path, else the index of the
-  // block that starts there.
-  std::vector<uint32_t> index;
-  std::vector<Block> blocks;
-  std::vector<Op> ops;
+  const uint8_t* base6;
+  const uint8_t* base7;
+  // Per code byte: null undecoded, &gGeneralPath, or the block that starts
+  // there. Blocks and their operations never move.
+  std::vector<Block*> index;
+  std::deque<Block> blocks;
+  std::deque<std::vector<Op>> ops;
 };
 
 struct Tables {
@@ -116,7 +123,7 @@ Decoded* TableFor(const DremaContext* c) {
     Decoded* d = it->second.get();
     if (d && d->code == c->codeBase && d->codeSize == c->codeSize && d->second == c->secondBase &&
         d->secondSize == c->secondSize && d->dataStart == c->dataStart && d->dataEnd == c->dataEnd &&
-        d->dataLimit == c->dataLimit)
+        d->dataLimit == c->dataLimit && d->base6 == c->base6 && d->base7 == c->base7)
       return d;
     t.byImage.erase(it);
     ++t.epoch;
@@ -126,9 +133,18 @@ Decoded* TableFor(const DremaContext* c) {
   const uintptr_t code = U(c->codeBase), codeEnd = code + c->codeSize;
   const bool shared = Overlap(code, codeEnd, U(c->dataStart), U(c->dataLimit));
   if (!shared && c->codeSize != 0 && c->codeSize <= kMostCode && c->dataStart <= c->dataEnd) {
-    d = std::make_unique<Decoded>(Decoded{c->codeBase, c->codeSize, c->secondBase, c->secondSize, c->dataStart,
-                                          c->dataEnd, c->dataLimit, std::vector<uint32_t>(c->codeSize),
-                                          std::vector<Block>(2), std::vector<Op>()});
+    d = std::make_unique<Decoded>(Decoded{c->codeBase,
+                                          c->codeSize,
+                                          c->secondBase,
+                                          c->secondSize,
+                                          c->dataStart,
+                                          c->dataEnd,
+                                          c->dataLimit,
+                                          c->base6,
+                                          c->base7,
+                                          std::vector<Block*>(c->codeSize),
+                                          {},
+                                          {}});
     if (code < t.low) t.low = code;
     if (codeEnd > t.high) t.high = codeEnd;
   }
@@ -308,9 +324,12 @@ void Set(uintptr_t at, uint64_t v) { std::memcpy(reinterpret_cast<void*>(at), &v
 }
 
 // DremaLoad of a memory type at `address` when it lies in the data area.
+// kInside: the decoder found [address, address + size) inside the data area.
+template <bool kInside = false>
 [[gnu::always_inline]] inline bool LoadAt(const Bounds& b, uint64_t address, uint32_t type, uint64_t* out) {
   const uint32_t size = SizeOf(type);
-  if (!b.dataFast || size == 0 || address < b.data || address >= b.dataEnd || size > b.dataEnd - address) return false;
+  if (!b.dataFast) return false;
+  if (!kInside && (size == 0 || address < b.data || address >= b.dataEnd || size > b.dataEnd - address)) return false;
   const auto* from = reinterpret_cast<const uint8_t*>(address);
   uint64_t v;
   switch (size) {
@@ -419,11 +438,9 @@ void Set(uintptr_t at, uint64_t v) { std::memcpy(reinterpret_cast<void*>(at), &v
 
 // The write-back of an integer store into the data area; false for the
 // general path.
-[[gnu::always_inline]] inline bool StoreData(const Bounds& b, uint64_t address, uint32_t type, uint64_t value) {
-  if (!b.dataFast || !Pattern(address)) return false;
-  const uint64_t dest = Target(uint32_t(address));
+[[gnu::always_inline]] inline bool StoreAt(const Bounds& b, uint64_t dest, uint32_t type, uint64_t value) {
   const uint32_t size = SizeOf(type);
-  if (dest < b.data || dest >= b.dataEnd || size > b.dataEnd - dest) return false;
+  if (!b.dataFast || dest < b.data || dest >= b.dataEnd || size > b.dataEnd - dest) return false;
   auto* to = reinterpret_cast<uint8_t*>(dest);
   switch (size) {
     case 1: to[0] = uint8_t(value); return true;
@@ -508,6 +525,8 @@ namespace {
 // store into an integer memory operand.
 #define KW_VALUE_OPERATIONS(X) \
   X(0) X(1) X(2) X(3) X(4) X(5) X(6) X(7) X(8) X(9) X(10) X(11) X(12) X(13) X(14) X(17) X(18) X(19) X(20) X(21) X(22)
+#define KW_BINARY_OPERATIONS(X) \
+  X(0) X(1) X(2) X(3) X(4) X(5) X(6) X(7) X(8) X(9) X(10) X(11) X(17) X(18) X(19) X(20) X(21) X(22)
 #define KW_STORE_OPERATIONS(X) X(15) X(16) X(23) X(25) X(26) X(27) X(30) X(31) X(32) X(33) X(34) X(35) X(36)
 
 // The handlers of the other operations.
@@ -516,6 +535,8 @@ enum : uint8_t {
   kOpPushReg,
   kOpPushAddr,
   kOpPushAddrLoad,
+  kOpPushFixed,
+  kOpPushFixedLoad,
   kOpLoad,
   kOpPopReg,
   kOpAdjust,
@@ -528,14 +549,27 @@ struct Handlers {
   const void* op[kOpCount];
   const void* value[39];  // by operation; null: not decoded
   const void* store[39];
+  const void* immediate[39];  // an immediate pushed for a two-operand value operation
 };
+
+// A base register other than the stack and frame pointers.
+const uint8_t* FixedBase(const Decoded& d, uint32_t index) {
+  switch (index) {
+    case 0: return d.code;
+    case 1: return d.dataStart;
+    case 2: return d.dataEnd;
+    case 5: return d.second;
+    case 6: return d.base6;
+    default: return d.base7;
+  }
+}
 
 // Decodes the block that starts at `offset`; false when its first
 // instruction is left to the general path.
 bool BuildBlock(Decoded& d, uint32_t offset, const Handlers& h, Block* out) {
   Block k{};
   k.start = U(d.code) + offset;
-  k.first = uint32_t(d.ops.size());
+  std::vector<Op> ops;
   uint32_t pos = offset;
   int depth = 0, low = 0, high = 0, count = 0;
   auto add = [&](const void* handler, const Slot& s) -> Op& {
@@ -547,8 +581,8 @@ bool BuildBlock(Decoded& d, uint32_t offset, const Handlers& h, Block* out) {
     op.index = s.index;
     op.type1 = s.type1;
     op.type2 = s.type2;
-    d.ops.push_back(op);
-    return d.ops.back();
+    ops.push_back(op);
+    return ops.back();
   };
   auto end = [&](uint64_t nextPc) {
     Slot none{};
@@ -561,17 +595,46 @@ bool BuildBlock(Decoded& d, uint32_t offset, const Handlers& h, Block* out) {
       break;
     }
     const Slot s = pos < d.codeSize ? Decode(d, pos) : Slot{kGeneral, 0, 0, 0, 0, 0, 0};
+    if (s.handler == kPushImm && pos + s.length < d.codeSize) {
+      // An immediate pushed for the operation that follows it.
+      const Slot a = Decode(d, pos + s.length);
+      if (a.handler == kArith && a.count == 2 && h.immediate[a.index] != nullptr) {
+        Op& op = add(h.immediate[a.index], s);
+        op.type1 = a.type1;
+        op.type2 = a.type2;
+        op.length = s.length;
+        // One cell pushed, two popped and one pushed: the depth stays.
+        if (depth + 1 > high) high = depth + 1;
+        if (depth - 1 < low) low = depth - 1;
+        pos += s.length + a.length;
+        count += 2;
+        continue;
+      }
+    }
     if (s.handler == kPushImm || s.handler == kPushReg || s.handler == kPushAddr) {
       const uint32_t after = pos + s.length;
       const Slot l = s.handler == kPushAddr && after < d.codeSize ? Decode(d, after) : Slot{};
+      // Every base register but the stack and frame pointers is the same
+      // for every context the table serves.
+      const bool fixed = s.handler == kPushAddr && s.index != 3 && s.index != 4;
+      const uint64_t address = fixed ? U(FixedBase(d, s.index)) + s.value : 0;
       if (l.handler == kLoad && (l.type1 >> 2) != 0) {
-        Op& op = add(h.op[kOpPushAddrLoad], s);
+        const uint32_t size = SizeOf(l.type1);
+        const bool inside =
+            fixed && size != 0 && address >= U(d.dataStart) && address < U(d.dataEnd) && size <= U(d.dataEnd) - address;
+        Op& op = add(h.op[inside ? kOpPushFixedLoad : kOpPushAddrLoad], s);
         op.type1 = l.type1;
         op.length = s.length;
+        if (inside) op.value = address, op.slot = uint16_t(AddressCacheSlot(address));
         pos = after + l.length;
         count += 2;
       } else {
-        add(h.op[s.handler == kPushImm ? kOpPushImm : s.handler == kPushReg ? kOpPushReg : kOpPushAddr], s);
+        Op& op = add(h.op[s.handler == kPushImm   ? kOpPushImm
+                          : s.handler == kPushReg ? kOpPushReg
+                          : fixed                 ? kOpPushFixed
+                                                  : kOpPushAddr],
+                     s);
+        if (fixed) op.value = address, op.slot = uint16_t(AddressCacheSlot(address));
         pos = after;
         ++count;
       }
@@ -604,6 +667,10 @@ bool BuildBlock(Decoded& d, uint32_t offset, const Handlers& h, Block* out) {
       end(U(d.code) + pos);
     } else if (s.handler == kJump) {
       ++count;
+      if (s.value - U(d.code) < d.codeSize) {  // the block goes on at the target
+        pos = uint32_t(s.value - U(d.code));
+        continue;
+      }
       end(s.value);
     } else if (s.handler == kBranch) {
       Op& op = add(h.op[kOpBranch], s);
@@ -613,14 +680,13 @@ bool BuildBlock(Decoded& d, uint32_t offset, const Handlers& h, Block* out) {
       k.nextPc = U(d.code) + pos + s.length;
       k.takenPc = s.value;
     } else {
-      if (count == 0) {
-        d.ops.resize(k.first);
-        return false;
-      }
+      if (count == 0) return false;
       end(U(d.code) + pos);
     }
     break;
   }
+  d.ops.push_back(std::move(ops));
+  k.ops = d.ops.back().data();
   k.count = uint8_t(count);
   k.grow = uint8_t(high);
   k.need = uint8_t(-low);
@@ -635,13 +701,16 @@ void RunLoop(DremaContext* c, uint64_t* budget) {
   if (!t.on || c->error != 0) return RunLoopGeneral(c, budget);
   static Handlers handlers = [] { return Handlers{}; }();
   if (handlers.op[0] == nullptr) {
-    const void* const ops[kOpCount] = {&&pushImm, &&pushReg, &&pushAddr, &&pushAddrLoad, &&load,
-                                       &&popReg,  &&adjust,  &&end,      &&branch};
+    const void* const ops[kOpCount] = {&&pushImm, &&pushReg, &&pushAddr, &&pushAddrLoad, &&pushFixed, &&pushFixedLoad,
+                                       &&load,    &&popReg,  &&adjust,   &&end,          &&branch};
     for (int i = 0; i < kOpCount; ++i) handlers.op[i] = ops[i];
 #define KW_SET_VALUE(P) handlers.value[P] = &&value_##P;
 #define KW_SET_STORE(P) handlers.store[P] = &&store_##P;
+#define KW_SET_IMMEDIATE(P) handlers.immediate[P] = &&immediate_##P;
     KW_VALUE_OPERATIONS(KW_SET_VALUE)
     KW_STORE_OPERATIONS(KW_SET_STORE)
+    KW_BINARY_OPERATIONS(KW_SET_IMMEDIATE)
+#undef KW_SET_IMMEDIATE
 #undef KW_SET_VALUE
 #undef KW_SET_STORE
   }
@@ -652,12 +721,14 @@ void RunLoop(DremaContext* c, uint64_t* budget) {
   uint64_t epoch = 0;
   Bounds b = BoundsOf(c);
   uintptr_t code = 0;
-  uint32_t codeSize = 0, bi = 1, link = 1;
+  uint32_t codeSize = 0;
+  Block* blk = nullptr;
+  Block* link = nullptr;
   const Op* op = nullptr;
   // The operand area as the last arithmetic instructions left it, kept here
   // until the general path or the caller may look at it.
-  bool arith = false, binary = false;
-  uint8_t type1 = 0, type2 = 0;
+  bool binary = false;
+  const Op* last = nullptr;  // the last arithmetic operation
   uint64_t x0 = 0, x0Address = 0, y0 = 0, result = 0;
 
   auto reload = [&] {
@@ -667,34 +738,32 @@ void RunLoop(DremaContext* c, uint64_t* budget) {
     codeSize = d ? d->codeSize : 0;
     if (d && Overlap(code, code + codeSize, U(c->stackMemory), U(c->stackEnd))) codeSize = 0;
   };
-  // The block that starts at `at`, decoded on arrival; 1: the general path.
-  auto find = [&](uintptr_t at) -> uint32_t {
-    if (at - code >= codeSize) return 1;
-    uint32_t& i = d->index[at - code];
-    if (i == 0) {
+  // The block that starts at `at`, decoded on arrival.
+  auto find = [&](uintptr_t at) -> Block* {
+    if (at - code >= codeSize) return &gGeneralPath;
+    Block*& i = d->index[at - code];
+    if (i == nullptr) {
       Block k;
-      i = 1;
-      if (d->blocks.size() < 0xFFFFFFF0u && BuildBlock(*d, uint32_t(at - code), handlers, &k)) {
-        i = uint32_t(d->blocks.size());
+      i = &gGeneralPath;
+      if (BuildBlock(*d, uint32_t(at - code), handlers, &k)) {
         d->blocks.push_back(k);
+        i = &d->blocks.back();
       }
     }
     return i;
   };
   reload();
-  bi = find(pc);
-  if (bi != 1) goto enter;
+  blk = find(pc);
+  if (blk != &gGeneralPath) goto enter;
   goto leave;
 
-enter : {
-  const Block& k = d->blocks[bi];
-  if (left < k.count || !Fits(b, sp, k.grow, k.need)) {
-    pc = k.start;
+enter:
+  if (left < blk->count || !Fits(b, sp, blk->grow, blk->need)) {
+    pc = blk->start;
     goto leave;
   }
-  op = &d->ops[k.first];
+  op = blk->ops;
   goto * op->handler;
-}
 
 #define KW_NEXT()       \
   do {                  \
@@ -742,6 +811,29 @@ pushAddrLoad : {
   KW_NEXT();
 }
 
+pushFixed : {
+  const HandlePair& p = gHandleByAddress[op->slot];
+  const uint64_t h = (p.address == op->value && p.handle != 0) ? p.handle : DremaRegisterPtr(op->value);
+  sp -= 8;
+  Set(sp, h);
+  KW_NEXT();
+}
+
+pushFixedLoad : {
+  const HandlePair& p = gHandleByAddress[op->slot];
+  const uint64_t h = (p.address == op->value && p.handle != 0) ? p.handle : DremaRegisterPtr(op->value);
+  uint64_t v;
+  sp -= 8;
+  if (h == 0 || h == 0xFFFFFFFFu || !LoadAt<true>(b, op->value, op->type1, &v)) {
+    Set(sp, h);
+    pc = code + op->offset + op->length;
+    left -= op->nth + 1u;
+    goto leave;
+  }
+  Set(sp, v);
+  KW_NEXT();
+}
+
 load : {
   const uint64_t cell = Get(sp);
   const uint32_t type = op->type1;
@@ -773,9 +865,8 @@ adjust : {
     uint64_t v;                                                         \
     if (Pattern(x) || (n == 2 && Pattern(y))) KW_BAIL();                \
     if (!Operate(P, x, y, op->type1, op->type2, &v)) KW_BAIL();         \
-    arith = true;                                                       \
-    type1 = op->type1;                                                  \
-    type2 = op->type2;                                                  \
+                                                                        \
+    last = op;                                                          \
     x0 = x;                                                             \
     x0Address = 0;                                                      \
     if (n == 2) binary = true, y0 = y;                                  \
@@ -787,74 +878,90 @@ adjust : {
   KW_VALUE_OPERATIONS(KW_VALUE)
 #undef KW_VALUE
 
-#define KW_STORE(P)                                                               \
-  store_##P : {                                                                   \
-    const uint64_t cell = Get(sp + 8), y = Get(sp);                               \
-    uint64_t x, v;                                                                \
-    if (!LoadData(b, cell, op->type1, &x) || Pattern(x) || Pattern(y)) KW_BAIL(); \
-    if (!Operate(P == 16 ? 0 : P, x, y, op->type1, op->type2, &v)) KW_BAIL();     \
-    const uint64_t stored = v;                                                    \
-    if (P == 16) v = x;                                                           \
-    if (!StoreData(b, cell, op->type1, stored)) KW_BAIL();                        \
-    arith = binary = true;                                                        \
-    type1 = op->type1;                                                            \
-    type2 = op->type2;                                                            \
-    x0 = P == 16 ? stored : x;                                                    \
-    x0Address = cell;                                                             \
-    y0 = y;                                                                       \
-    result = v;                                                                   \
-    sp += 8;                                                                      \
-    Set(sp, v);                                                                   \
-    KW_NEXT();                                                                    \
+#define KW_STORE(P)                                                                      \
+  store_##P : {                                                                          \
+    const uint64_t cell = Get(sp + 8), y = Get(sp);                                      \
+    /* The load and the store both go where the handle in the cell leads. */             \
+    const uint64_t at = Pattern(cell) ? Target(uint32_t(cell)) : 0;                      \
+    uint64_t x, v;                                                                       \
+    if (at == 0 || !LoadAt(b, at, op->type1, &x) || Pattern(x) || Pattern(y)) KW_BAIL(); \
+    if (!Operate(P == 16 ? 0 : P, x, y, op->type1, op->type2, &v)) KW_BAIL();            \
+    const uint64_t stored = v;                                                           \
+    if (P == 16) v = x;                                                                  \
+    if (!StoreAt(b, at, op->type1, stored)) KW_BAIL();                                   \
+    binary = true;                                                                       \
+    last = op;                                                                           \
+    x0 = P == 16 ? stored : x;                                                           \
+    x0Address = cell;                                                                    \
+    y0 = y;                                                                              \
+    result = v;                                                                          \
+    sp += 8;                                                                             \
+    Set(sp, v);                                                                          \
+    KW_NEXT();                                                                           \
   }
   KW_STORE_OPERATIONS(KW_STORE)
 #undef KW_STORE
 
-end : {
-  Block& k = d->blocks[bi];
-  left -= k.count;
-  pc = k.nextPc;
-  link = k.next;
-  if (link == 0) {
-    link = find(pc);
-    d->blocks[bi].next = link;
+  // A push of an immediate and the operation on it: when the operation
+  // cannot be done here the push is, and the general path goes on at the
+  // operation.
+#define KW_IMMEDIATE(P)                                                            \
+  immediate_##P : {                                                                \
+    const uint64_t x = Get(sp), y = op->value;                                     \
+    uint64_t v;                                                                    \
+    if (Pattern(x) || Pattern(y) || !Operate(P, x, y, op->type1, op->type2, &v)) { \
+      sp -= 8;                                                                     \
+      Set(sp, y);                                                                  \
+      pc = code + op->offset + op->length;                                         \
+      left -= op->nth + 1u;                                                        \
+      goto leave;                                                                  \
+    }                                                                              \
+    Set(sp - 8, y);                                                                \
+    binary = true;                                                                 \
+    last = op;                                                                     \
+    x0 = x;                                                                        \
+    x0Address = 0;                                                                 \
+    y0 = y;                                                                        \
+    result = v;                                                                    \
+    Set(sp, v);                                                                    \
+    KW_NEXT();                                                                     \
   }
-  if (link == 1) goto leave;
-  bi = link;
+  KW_BINARY_OPERATIONS(KW_IMMEDIATE)
+#undef KW_IMMEDIATE
+
+end:
+  left -= blk->count;
+  pc = blk->nextPc;
+  link = blk->next;
+  if (link == nullptr) link = blk->next = find(pc);
+  if (link == &gGeneralPath) goto leave;
+  blk = link;
   goto enter;
-}
 
 branch : {
   const uint64_t top = Get(sp);
   sp += 8;
-  Block& k = d->blocks[bi];
-  left -= k.count;
+  left -= blk->count;
   const bool take = op->index == 2 ? false : (op->index & 1) ? top != 0 : top == 0;
   if (take) {
-    pc = k.takenPc;
-    link = k.taken;
-    if (link == 0) {
-      link = find(pc);
-      d->blocks[bi].taken = link;
-    }
+    pc = blk->takenPc;
+    link = blk->taken;
+    if (link == nullptr) link = blk->taken = find(pc);
   } else {
-    pc = k.nextPc;
-    link = k.next;
-    if (link == 0) {
-      link = find(pc);
-      d->blocks[bi].next = link;
-    }
+    pc = blk->nextPc;
+    link = blk->next;
+    if (link == nullptr) link = blk->next = find(pc);
   }
-  if (link == 1) goto leave;
-  bi = link;
+  if (link == &gGeneralPath) goto leave;
+  blk = link;
   goto enter;
 }
 
 leave:
   // Everything up to pc is done: the general path runs the next instruction.
-  if (arith) {
-    c->operand[0].type = type1;
-    c->operand[1].type = type2;
+  if (last != nullptr) {
+    c->operand[0].type = last->type1;
+    c->operand[1].type = last->type2;
     c->operand[2].type = 0;
     c->operand[0].value = x0;
     c->operand[0].address = x0Address;
@@ -863,7 +970,8 @@ leave:
       c->operand[1].address = 0;
     }
     c->result.value = result;
-    arith = binary = false;
+    last = nullptr;
+    binary = false;
   }
   c->pc = reinterpret_cast<uint8_t*>(pc);
   c->sp = reinterpret_cast<uint8_t*>(sp);
@@ -882,8 +990,8 @@ leave:
   b = BoundsOf(c);
   pc = U(c->pc);
   sp = U(c->sp);
-  bi = find(pc);
-  if (bi != 1) goto enter;
+  blk = find(pc);
+  if (blk != &gGeneralPath) goto enter;
   goto leave;
 #undef KW_NEXT
 #undef KW_BAIL
