@@ -1,12 +1,12 @@
-// The machine's run loop and its decoded form: one slot per code byte of a
-// bound image, filled the first time the loop reaches an instruction there,
-// that carries out the common instructions (pushes, pops, loads and stores
-// in the image's data area, integer arithmetic, jumps, branches and stack
-// adjustments) with the program counter, the stack pointer and the step
-// budget in registers. Everything else, and every case a slot cannot carry
-// out exactly as the general path would, goes to the general path one
-// instruction at a time. Included by the machine's own sources, its tests
-// and its comparison fuzzer.
+// The machine's run loop and its decoded form: the code of a bound image
+// decoded, the first time the loop reaches an instruction, into blocks of
+// operations (pushes, loads and stores in the image's data area, integer
+// arithmetic, pops, stack adjustments, jumps and branches, with the common
+// pairs and triples fused) that run with the program counter, the stack
+// pointer and the step budget in registers. Everything else, and every case
+// a block cannot carry out exactly as the general path would, goes to the
+// general path one instruction at a time. Included by the machine's own
+// sources, its tests and its comparison fuzzer.
 #pragma once
 #include <cstdint>
 

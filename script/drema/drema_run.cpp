@@ -1,275 +1,30 @@
 // The run loop with the decoded form of a bound image's code (see
-// drema_decode.h).
+// drema_decode.h and drema_blocks.h).
 //
-// A slot carries out its instruction only when it can do all of it as the
-// general path would: the stack holds the cells it pops and has room for
-// those it pushes, every memory operand lies in the image's own data area
-// (no stack range set, no struct mapping), no operand value has the handle
-// bit pattern and no division is by zero. Otherwise the loop stops in front
-// of the instruction without touching anything and the general path runs
-// it, error lines included. Code that shares bytes with the data area or the
-// stack memory is never decoded.
+// A block is entered only when the step budget covers all its instructions
+// and the stack holds the cells it pops and has room for those it pushes.
+// Each operation then carries out its instruction (or fused instructions)
+// only when it can do all of it as the general path would: every memory
+// operand lies in the image's own data area (no stack range set, no struct
+// mapping), no operand or loaded value has the handle bit pattern and no
+// division is by zero. Otherwise the loop stops in front of the instruction,
+// with everything before it done, and the general path runs it, error lines
+// included. The operand area of the last arithmetic instruction is written
+// to the context when the loop leaves the decoded path. Code that shares
+// bytes with the data area or the stack memory is never decoded.
 #include <cstring>
-#include <deque>
-#include <memory>
-#include <unordered_map>
-#include <vector>
 
-#include "base/bytes.h"
+#include "script/drema/drema_blocks.h"
 #include "script/drema/drema_decode.h"
 #include "script/drema/drema_handles.h"
 #include "script/drema/drema_machine.h"
 #include "script/drema/drema_struct.h"
 
 namespace script::drema {
+
+using namespace decoded;
+
 namespace {
-
-uintptr_t U(const void* p) { return reinterpret_cast<uintptr_t>(p); }
-
-// The slot handlers, in label order.
-enum : uint8_t {
-  kUndecoded,
-  kGeneral,
-  kPushImm,
-  kPushReg,
-  kPopReg,
-  kPushAddr,
-  kLoad,
-  kAdjust,
-  kJump,
-  kBranch,
-  kArith,
-  kArithStore,
-  kHandlerCount
-};
-
-// One decoded instruction.
-struct Slot {
-  uint8_t handler;
-  uint8_t length;  // bytes the program counter advances
-  uint8_t index;   // register or base register; the operation
-  uint8_t type1;   // the type of the load or operand 1
-  uint8_t type2;
-  uint8_t count;   // operands of the operation; 1: a branch on a non-zero cell
-  uint64_t value;  // the immediate, offset, displacement or target address
-};
-
-// One operation of a block, carried out by the handler it names.
-struct Op {
-  const void* handler;
-  uint64_t value;   // immediate, offset or displacement
-  uint32_t offset;  // where its instruction lies in the code
-  uint8_t nth;      // instructions of the block before it
-  uint8_t index;    // register or base register; a branch: 0 on zero, 1 on non-zero, 2 never
-  uint8_t type1, type2;
-  uint8_t length;  // a push address and load: the push's length
-  uint16_t slot;   // a fixed address: its entry in the registry's address cache
-};
-
-// A block: the operations of a straight run of instructions, entered at its
-// first one and left by its last (a jump, a branch, a stack adjustment or
-// the instruction before one the general path must run).
-struct Block {
-  const Op* ops;
-  uint64_t start;            // the program counter of its first instruction
-  uint64_t nextPc, takenPc;  // where it goes on without and with the branch
-  // The blocks there (null: not looked up yet; &gGeneralPath: the general path).
-  Block* next;
-  Block* taken;
-  uint8_t count;       // instructions
-  uint8_t grow, need;  // cells pushed below and popped above the stack pointer on arrival
-};
-Block gGeneralPath{};
-
-struct Decoded {
-  const uint8_t* code;
-  uint32_t codeSize;
-  const uint8_t* second;
-  uint32_t secondSize;
-  const uint8_t* dataStart;
-  const uint8_t* dataEnd;
-  const uint8_t* dataLimit;
-  const uint8_t* base6;
-  const uint8_t* base7;
-  // Per code byte: null undecoded, &gGeneralPath, or the block that starts
-  // there. Blocks and their operations never move.
-  std::vector<Block*> index;
-  std::deque<Block> blocks;
-  std::deque<std::vector<Op>> ops;
-};
-
-struct Tables {
-  std::unordered_map<const uint8_t*, std::unique_ptr<Decoded>> byImage;
-  uint64_t epoch = 0;                       // raised whenever a table goes
-  uintptr_t low = ~uintptr_t(0), high = 0;  // the code of every table lies in [low, high)
-  bool on = true;
-};
-Tables& T() {
-  static Tables t;
-  return t;
-}
-
-constexpr size_t kMostTables = 64;
-constexpr uint32_t kMostCode = 1u << 24;
-
-bool Overlap(uintptr_t a, uintptr_t aEnd, uintptr_t b, uintptr_t bEnd) { return a < bEnd && b < aEnd; }
-
-// The table of the context's image, made when there is none or the one there
-// was made for other ranges; null when the code is not decoded.
-Decoded* TableFor(const DremaContext* c) {
-  Tables& t = T();
-  auto it = t.byImage.find(c->image);
-  if (it != t.byImage.end()) {
-    Decoded* d = it->second.get();
-    if (d && d->code == c->codeBase && d->codeSize == c->codeSize && d->second == c->secondBase &&
-        d->secondSize == c->secondSize && d->dataStart == c->dataStart && d->dataEnd == c->dataEnd &&
-        d->dataLimit == c->dataLimit && d->base6 == c->base6 && d->base7 == c->base7)
-      return d;
-    t.byImage.erase(it);
-    ++t.epoch;
-  }
-  if (t.byImage.size() >= kMostTables) DropAllDecoded();
-  std::unique_ptr<Decoded> d;
-  const uintptr_t code = U(c->codeBase), codeEnd = code + c->codeSize;
-  const bool shared = Overlap(code, codeEnd, U(c->dataStart), U(c->dataLimit));
-  if (!shared && c->codeSize != 0 && c->codeSize <= kMostCode && c->dataStart <= c->dataEnd) {
-    d = std::make_unique<Decoded>(Decoded{c->codeBase,
-                                          c->codeSize,
-                                          c->secondBase,
-                                          c->secondSize,
-                                          c->dataStart,
-                                          c->dataEnd,
-                                          c->dataLimit,
-                                          c->base6,
-                                          c->base7,
-                                          std::vector<Block*>(c->codeSize),
-                                          {},
-                                          {}});
-    if (code < t.low) t.low = code;
-    if (codeEnd > t.high) t.high = codeEnd;
-  }
-  Decoded* out = d.get();
-  t.byImage.emplace(c->image, std::move(d));  // null: not decoded
-  return out;
-}
-
-int64_t Signed(const uint8_t* p, uint32_t bytes) {
-  switch (bytes) {
-    case 1: return int8_t(p[0]);
-    case 2: return int16_t(base::LoadU16LE(p));
-    case 4: return int32_t(base::LoadU32LE(p));
-    default: return 0;
-  }
-}
-
-bool IsCode(const Decoded& d, uint64_t target) {
-  return (target >= U(d.code) && target - U(d.code) < d.codeSize) ||
-         (target >= U(d.second) && target - U(d.second) < d.secondSize);
-}
-
-bool IsIntegerValue(uint32_t t) { return t == 0 || t == 1; }
-bool IsIntegerMemory(uint32_t t) {
-  return t == 4 || t == 5 || t == 8 || t == 9 || t == 12 || t == 13 || t == 16 || t == 17;
-}
-
-// The operations a slot carries out on integer value operands, and those
-// that store into an integer memory operand.
-bool IsValueOperation(uint32_t p) { return p <= 14 || (p >= 17 && p <= 22); }
-bool IsStoreOperation(uint32_t p) {
-  return p == 15 || p == 16 || p == 23 || (p >= 25 && p <= 27) || (p >= 30 && p <= 36);
-}
-
-// Decodes the instruction at `offset`.
-Slot Decode(const Decoded& d, uint32_t offset) {
-  Slot s{};
-  s.handler = kGeneral;
-  const uint8_t* op = d.code + offset;
-  const uint32_t length = op[0] >> 4, opcode = op[0] & 15;
-  if (length == 0 || length > d.codeSize - offset) return s;
-  s.length = uint8_t(length);
-  switch (opcode) {
-    case 2:
-    case 3: {
-      const uint64_t next = U(op) + length;
-      uint64_t target = next;
-      if (length >= 6) {
-        target = U(d.code) + uint64_t(int64_t(int32_t(base::LoadU32LE(op + 2))));
-        if (!IsCode(d, target)) return s;
-      }
-      s.handler = opcode == 2 ? kJump : kBranch;
-      s.count = op[1] & 1;
-      s.value = target;
-      // A short branch pops and goes on either way.
-      if (opcode == 3 && length < 6) s.count = 2;
-      return s;
-    }
-    case 5:
-      if ((op[1] & 31) >= 20) return s;
-      s.handler = kLoad;
-      s.type1 = op[1] & 31;
-      return s;
-    case 6:
-      s.handler = kPushImm;
-      s.value = length == 2   ? uint64_t(Signed(op + 1, 1))
-                : length == 3 ? uint64_t(Signed(op + 1, 2))
-                : length == 5 ? base::LoadU32LE(op + 1)
-                : length == 9 ? base::LoadU64LE(op + 1)
-                              : 0;
-      return s;
-    case 7: {
-      const uint32_t index = op[1] & 31;
-      if (index > 7) return s;
-      s.handler = kPushAddr;
-      s.index = uint8_t(index);
-      s.value = uint64_t(length == 3   ? Signed(op + 2, 1)
-                         : length == 4 ? Signed(op + 2, 2)
-                         : length == 6 ? Signed(op + 2, 4)
-                                       : 0);
-      return s;
-    }
-    case 8:
-    case 9: {
-      const uint32_t index = length == 2 ? op[1] : 0;
-      if (index > 7) return s;
-      s.handler = opcode == 8 ? kPushReg : kPopReg;
-      s.index = uint8_t(index);
-      return s;
-    }
-    case 10:
-      s.handler = kAdjust;
-      s.value = uint64_t(length == 2   ? Signed(op + 1, 1)
-                         : length == 3 ? Signed(op + 1, 2)
-                         : length == 5 ? Signed(op + 1, 4)
-                                       : 0);
-      return s;
-    case 11: {
-      if (length < 4) {  // does nothing
-        s.handler = kAdjust;
-        return s;
-      }
-      const uint32_t p = op[1] & 63, t1 = op[2] & 31, t2 = op[3] & 31;
-      if (p > 38 || t1 >= 20 || t2 >= 20) return s;
-      const uint32_t n = (p >= 12 && p <= 14) ? 1 : 2;
-      if (IsValueOperation(p) && IsIntegerValue(t1) && (n == 1 || IsIntegerValue(t2))) {
-        s.handler = kArith;
-      } else if (IsStoreOperation(p) && IsIntegerMemory(t1) && IsIntegerValue(t2)) {
-        s.handler = kArithStore;
-      } else {
-        return s;
-      }
-      s.length = 4;
-      s.index = uint8_t(p);
-      s.type1 = uint8_t(t1);
-      s.type2 = uint8_t(t2);
-      s.count = uint8_t(n);
-      return s;
-    }
-    case 12:
-      if (length < 3) s.handler = kAdjust;
-      return s;
-    default: return s;
-  }
-}
 
 constexpr uint32_t kPattern = kHandleBits;
 bool Pattern(uint64_t v) { return (uint32_t(v) & kPattern) == kPattern; }
@@ -316,12 +71,6 @@ uint64_t Get(uintptr_t at) {
   return v;
 }
 void Set(uintptr_t at, uint64_t v) { std::memcpy(reinterpret_cast<void*>(at), &v, 8); }
-
-[[gnu::always_inline]] inline uint32_t SizeOf(uint32_t t) {
-  if ((t & 3) == 3 || t >= 20) return 0;
-  const uint32_t storage = t >> 2;
-  return storage == 0 ? ((t & 3) == 2 ? 4 : 8) : (1u << (storage - 1));
-}
 
 // DremaLoad of a memory type at `address` when it lies in the data area.
 // kInside: the decoder found [address, address + size) inside the data area.
@@ -468,39 +217,6 @@ template <bool kInside = false>
   }
 }
 
-}  // namespace
-
-void SetDecodedRuns(bool on) { T().on = on; }
-
-void DropDecoded(const uint8_t* image) {
-  Tables& t = T();
-  if (t.byImage.erase(image) != 0) ++t.epoch;
-}
-
-void DropAllDecoded() {
-  Tables& t = T();
-  t.byImage.clear();
-  t.low = ~uintptr_t(0);
-  t.high = 0;
-  ++t.epoch;
-}
-
-void NoteStore(uint64_t address, uint64_t size) {
-  Tables& t = T();
-  if (size == 0 || !Overlap(uintptr_t(address), uintptr_t(address + size), t.low, t.high)) return;
-  for (auto it = t.byImage.begin(); it != t.byImage.end();) {
-    const Decoded* d = it->second.get();
-    if (d && Overlap(uintptr_t(address), uintptr_t(address + size), U(d->code), U(d->code) + d->codeSize)) {
-      it = t.byImage.erase(it);
-      ++t.epoch;
-    } else {
-      ++it;
-    }
-  }
-}
-
-namespace {
-
 // The base register `index` with the stack pointer `sp`.
 [[gnu::always_inline]] inline uint64_t BaseOf(const DremaContext* c, uint32_t index, uintptr_t sp) {
   switch (index) {
@@ -521,184 +237,10 @@ namespace {
   return (p.address == address && p.handle != 0) ? p.handle : DremaRegisterPtr(address);
 }
 
-// The operations carried out on integer value operands, and those that
-// store into an integer memory operand.
-#define KW_VALUE_OPERATIONS(X) \
-  X(0) X(1) X(2) X(3) X(4) X(5) X(6) X(7) X(8) X(9) X(10) X(11) X(12) X(13) X(14) X(17) X(18) X(19) X(20) X(21) X(22)
-#define KW_BINARY_OPERATIONS(X) \
-  X(0) X(1) X(2) X(3) X(4) X(5) X(6) X(7) X(8) X(9) X(10) X(11) X(17) X(18) X(19) X(20) X(21) X(22)
-#define KW_STORE_OPERATIONS(X) X(15) X(16) X(23) X(25) X(26) X(27) X(30) X(31) X(32) X(33) X(34) X(35) X(36)
-
-// The handlers of the other operations.
-enum : uint8_t {
-  kOpPushImm,
-  kOpPushReg,
-  kOpPushAddr,
-  kOpPushAddrLoad,
-  kOpPushFixed,
-  kOpPushFixedLoad,
-  kOpLoad,
-  kOpPopReg,
-  kOpAdjust,
-  kOpEnd,
-  kOpBranch,
-  kOpCount
-};
-
-struct Handlers {
-  const void* op[kOpCount];
-  const void* value[39];  // by operation; null: not decoded
-  const void* store[39];
-  const void* immediate[39];  // an immediate pushed for a two-operand value operation
-};
-
-// A base register other than the stack and frame pointers.
-const uint8_t* FixedBase(const Decoded& d, uint32_t index) {
-  switch (index) {
-    case 0: return d.code;
-    case 1: return d.dataStart;
-    case 2: return d.dataEnd;
-    case 5: return d.second;
-    case 6: return d.base6;
-    default: return d.base7;
-  }
-}
-
-// Decodes the block that starts at `offset`; false when its first
-// instruction is left to the general path.
-bool BuildBlock(Decoded& d, uint32_t offset, const Handlers& h, Block* out) {
-  Block k{};
-  k.start = U(d.code) + offset;
-  std::vector<Op> ops;
-  uint32_t pos = offset;
-  int depth = 0, low = 0, high = 0, count = 0;
-  auto add = [&](const void* handler, const Slot& s) -> Op& {
-    Op op{};
-    op.handler = handler;
-    op.value = s.value;
-    op.offset = pos;
-    op.nth = uint8_t(count);
-    op.index = s.index;
-    op.type1 = s.type1;
-    op.type2 = s.type2;
-    ops.push_back(op);
-    return ops.back();
-  };
-  auto end = [&](uint64_t nextPc) {
-    Slot none{};
-    add(h.op[kOpEnd], none);
-    k.nextPc = nextPc;
-  };
-  for (;;) {
-    if (count >= 200) {
-      end(U(d.code) + pos);
-      break;
-    }
-    const Slot s = pos < d.codeSize ? Decode(d, pos) : Slot{kGeneral, 0, 0, 0, 0, 0, 0};
-    if (s.handler == kPushImm && pos + s.length < d.codeSize) {
-      // An immediate pushed for the operation that follows it.
-      const Slot a = Decode(d, pos + s.length);
-      if (a.handler == kArith && a.count == 2 && h.immediate[a.index] != nullptr) {
-        Op& op = add(h.immediate[a.index], s);
-        op.type1 = a.type1;
-        op.type2 = a.type2;
-        op.length = s.length;
-        // One cell pushed, two popped and one pushed: the depth stays.
-        if (depth + 1 > high) high = depth + 1;
-        if (depth - 1 < low) low = depth - 1;
-        pos += s.length + a.length;
-        count += 2;
-        continue;
-      }
-    }
-    if (s.handler == kPushImm || s.handler == kPushReg || s.handler == kPushAddr) {
-      const uint32_t after = pos + s.length;
-      const Slot l = s.handler == kPushAddr && after < d.codeSize ? Decode(d, after) : Slot{};
-      // Every base register but the stack and frame pointers is the same
-      // for every context the table serves.
-      const bool fixed = s.handler == kPushAddr && s.index != 3 && s.index != 4;
-      const uint64_t address = fixed ? U(FixedBase(d, s.index)) + s.value : 0;
-      if (l.handler == kLoad && (l.type1 >> 2) != 0) {
-        const uint32_t size = SizeOf(l.type1);
-        const bool inside =
-            fixed && size != 0 && address >= U(d.dataStart) && address < U(d.dataEnd) && size <= U(d.dataEnd) - address;
-        Op& op = add(h.op[inside ? kOpPushFixedLoad : kOpPushAddrLoad], s);
-        op.type1 = l.type1;
-        op.length = s.length;
-        if (inside) op.value = address, op.slot = uint16_t(AddressCacheSlot(address));
-        pos = after + l.length;
-        count += 2;
-      } else {
-        Op& op = add(h.op[s.handler == kPushImm   ? kOpPushImm
-                          : s.handler == kPushReg ? kOpPushReg
-                          : fixed                 ? kOpPushFixed
-                                                  : kOpPushAddr],
-                     s);
-        if (fixed) op.value = address, op.slot = uint16_t(AddressCacheSlot(address));
-        pos = after;
-        ++count;
-      }
-      high = ++depth > high ? depth : high;
-      continue;
-    }
-    int pops = 0, pushes = 0;
-    const void* handler = nullptr;
-    if (s.handler == kLoad) {
-      handler = h.op[kOpLoad], pops = 1, pushes = 1;
-    } else if (s.handler == kPopReg) {
-      handler = h.op[kOpPopReg], pops = 1;
-    } else if (s.handler == kArith) {
-      handler = h.value[s.index], pops = s.count, pushes = 1;
-    } else if (s.handler == kArithStore) {
-      handler = h.store[s.index], pops = 2, pushes = 1;
-    }
-    if (handler != nullptr) {
-      add(handler, s);
-      if ((depth -= pops) < low) low = depth;
-      depth += pushes;
-      pos += s.length;
-      ++count;
-      continue;
-    }
-    if (s.handler == kAdjust) {
-      add(h.op[kOpAdjust], s);
-      pos += s.length;
-      ++count;
-      end(U(d.code) + pos);
-    } else if (s.handler == kJump) {
-      ++count;
-      if (s.value - U(d.code) < d.codeSize) {  // the block goes on at the target
-        pos = uint32_t(s.value - U(d.code));
-        continue;
-      }
-      end(s.value);
-    } else if (s.handler == kBranch) {
-      Op& op = add(h.op[kOpBranch], s);
-      op.index = s.count;
-      if (--depth < low) low = depth;
-      ++count;
-      k.nextPc = U(d.code) + pos + s.length;
-      k.takenPc = s.value;
-    } else {
-      if (count == 0) return false;
-      end(U(d.code) + pos);
-    }
-    break;
-  }
-  d.ops.push_back(std::move(ops));
-  k.ops = d.ops.back().data();
-  k.count = uint8_t(count);
-  k.grow = uint8_t(high);
-  k.need = uint8_t(-low);
-  *out = k;
-  return true;
-}
-
 }  // namespace
 
 void RunLoop(DremaContext* c, uint64_t* budget) {
-  Tables& t = T();
-  if (!t.on || c->error != 0) return RunLoopGeneral(c, budget);
+  if (!DecodedRunsOn() || c->error != 0) return RunLoopGeneral(c, budget);
   static Handlers handlers = [] { return Handlers{}; }();
   if (handlers.op[0] == nullptr) {
     const void* const ops[kOpCount] = {&&pushImm, &&pushReg, &&pushAddr, &&pushAddrLoad, &&pushFixed, &&pushFixedLoad,
@@ -706,7 +248,9 @@ void RunLoop(DremaContext* c, uint64_t* budget) {
     for (int i = 0; i < kOpCount; ++i) handlers.op[i] = ops[i];
 #define KW_SET_VALUE(P) handlers.value[P] = &&value_##P;
 #define KW_SET_STORE(P) handlers.store[P] = &&store_##P;
-#define KW_SET_IMMEDIATE(P) handlers.immediate[P] = &&immediate_##P;
+#define KW_SET_IMMEDIATE(P)                \
+  handlers.immediate[P] = &&immediate_##P; \
+  handlers.registerImmediate[P] = &&registerImmediate_##P;
     KW_VALUE_OPERATIONS(KW_SET_VALUE)
     KW_STORE_OPERATIONS(KW_SET_STORE)
     KW_BINARY_OPERATIONS(KW_SET_IMMEDIATE)
@@ -733,7 +277,7 @@ void RunLoop(DremaContext* c, uint64_t* budget) {
 
   auto reload = [&] {
     d = TableFor(c);
-    epoch = t.epoch;
+    epoch = DecodedEpoch();
     code = U(c->codeBase);
     codeSize = d ? d->codeSize : 0;
     if (d && Overlap(code, code + codeSize, U(c->stackMemory), U(c->stackEnd))) codeSize = 0;
@@ -929,6 +473,33 @@ adjust : {
   KW_BINARY_OPERATIONS(KW_IMMEDIATE)
 #undef KW_IMMEDIATE
 
+  // A push of a register and of an immediate and the operation on them.
+#define KW_REGISTER_IMMEDIATE(P)                                                   \
+  registerImmediate_##P : {                                                        \
+    const uint64_t x = c->r[op->index], y = op->value;                             \
+    uint64_t v;                                                                    \
+    if (Pattern(x) || Pattern(y) || !Operate(P, x, y, op->type1, op->type2, &v)) { \
+      Set(sp - 8, x);                                                              \
+      sp -= 16;                                                                    \
+      Set(sp, y);                                                                  \
+      pc = code + op->offset + op->length;                                         \
+      left -= op->nth + 2u;                                                        \
+      goto leave;                                                                  \
+    }                                                                              \
+    Set(sp - 16, y);                                                               \
+    sp -= 8;                                                                       \
+    Set(sp, v);                                                                    \
+    binary = true;                                                                 \
+    last = op;                                                                     \
+    x0 = x;                                                                        \
+    x0Address = 0;                                                                 \
+    y0 = y;                                                                        \
+    result = v;                                                                    \
+    KW_NEXT();                                                                     \
+  }
+  KW_BINARY_OPERATIONS(KW_REGISTER_IMMEDIATE)
+#undef KW_REGISTER_IMMEDIATE
+
 end:
   left -= blk->count;
   pc = blk->nextPc;
@@ -986,7 +557,7 @@ leave:
     *budget = left;
     return;
   }
-  if (t.epoch != epoch) reload();
+  if (DecodedEpoch() != epoch) reload();
   b = BoundsOf(c);
   pc = U(c->pc);
   sp = U(c->sp);
