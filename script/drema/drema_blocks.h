@@ -68,8 +68,8 @@ struct Block {
   // The blocks there (null: not looked up yet; &gGeneralPath: the general path).
   Block* next;
   Block* taken;
-  uint8_t count;       // instructions
-  uint8_t grow, need;  // cells pushed below and popped above the stack pointer on arrival
+  uint8_t count;        // instructions
+  uint32_t grow, need;  // cells pushed below and popped above the stack pointer on arrival
 };
 extern Block gGeneralPath;  // the general path runs the instruction there
 
@@ -88,6 +88,7 @@ struct Decoded {
   std::vector<Block*> index;
   std::deque<Block> blocks;
   std::deque<std::vector<Op>> ops;
+  size_t opCount = 0;  // operations in all blocks
 };
 
 // The operations carried out on integer value operands, and those that
@@ -109,6 +110,7 @@ enum : uint8_t {
   kOpLoad,
   kOpPopReg,
   kOpAdjust,
+  kOpAdjustCells,
   kOpEnd,
   kOpBranch,
   kOpCount

@@ -31,6 +31,7 @@ Tables& T() {
 
 constexpr size_t kMostTables = 64;
 constexpr uint32_t kMostCode = 1u << 24;
+constexpr size_t kMostOperations = size_t(1) << 20;
 
 }  // namespace
 
@@ -209,6 +210,9 @@ const uint8_t* FixedBase(const Decoded& d, uint32_t index) {
 }  // namespace
 
 bool BuildBlock(Decoded& d, uint32_t offset, const Handlers& h, Block* out) {
+  // Past this many operations (blocks that jumps into every byte of the code
+  // could make) the rest of the code is left to the general path.
+  if (d.opCount >= kMostOperations) return false;
   Block k{};
   k.start = U(d.code) + offset;
   std::vector<Op> ops;
@@ -322,6 +326,17 @@ bool BuildBlock(Decoded& d, uint32_t offset, const Handlers& h, Block* out) {
       ++count;
       continue;
     }
+    const int64_t shift = int64_t(s.value);
+    if (s.handler == kAdjust && shift % 8 == 0 && shift >= -128 && shift <= 128) {
+      // Whole cells within the block's stack window: no check needed.
+      add(h.op[kOpAdjustCells], s);
+      depth -= int(shift / 8);
+      if (depth < low) low = depth;
+      if (depth > high) high = depth;
+      pos += s.length;
+      ++count;
+      continue;
+    }
     if (s.handler == kAdjust) {
       add(h.op[kOpAdjust], s);
       pos += s.length;
@@ -347,11 +362,12 @@ bool BuildBlock(Decoded& d, uint32_t offset, const Handlers& h, Block* out) {
     }
     break;
   }
+  d.opCount += ops.size();
   d.ops.push_back(std::move(ops));
   k.ops = d.ops.back().data();
   k.count = uint8_t(count);
-  k.grow = uint8_t(high);
-  k.need = uint8_t(-low);
+  k.grow = uint32_t(high);
+  k.need = uint32_t(-low);
   *out = k;
   return true;
 }

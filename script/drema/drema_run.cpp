@@ -244,7 +244,7 @@ void RunLoop(DremaContext* c, uint64_t* budget) {
   static Handlers handlers = [] { return Handlers{}; }();
   if (handlers.op[0] == nullptr) {
     const void* const ops[kOpCount] = {&&pushImm, &&pushReg, &&pushAddr, &&pushAddrLoad, &&pushFixed, &&pushFixedLoad,
-                                       &&load,    &&popReg,  &&adjust,   &&end,          &&branch};
+                                       &&load,    &&popReg,  &&adjust,   &&adjustCells,  &&end,       &&branch};
     for (int i = 0; i < kOpCount; ++i) handlers.op[i] = ops[i];
 #define KW_SET_VALUE(P) handlers.value[P] = &&value_##P;
 #define KW_SET_STORE(P) handlers.store[P] = &&store_##P;
@@ -401,6 +401,10 @@ adjust : {
   sp = to;
   KW_NEXT();
 }
+
+adjustCells:
+  sp += uintptr_t(op->value);
+  KW_NEXT();
 
 #define KW_VALUE(P)                                                     \
   value_##P : {                                                         \
