@@ -76,6 +76,7 @@
 #include "ui/text/text_language.h"
 #include "ui/text/text_system.h"
 #include "ui/window/window_conditions.h"
+#include "platform/criware/libav_kit.h"
 
 KW::CRenderModelManager::Handle gDefaultLightSet = 0;
 
@@ -287,6 +288,8 @@ void InstallCharaHooks() {
 }  // namespace
 
 void InstallServiceHooks() {
+  static platform::criware::LibavKit movieKit;
+  platform::criware::InstallManaKit(&movieKit);
   engine::file::SetDebugPrintSink(PrintToStandardError);
   InstallRenderHooks();
   RenderSystem::Get().SetGamePhaseSource(GetFieldModeValue);

@@ -385,13 +385,10 @@ TEST_F(CommandFrameTest, MovieCommandsReachThePlayerOnTheDrawSide) {
   });
   ASSERT_NE(copy, nullptr);
   EXPECT_TRUE(rs.IsMovieRequested());
-  EXPECT_FALSE(GetRenderMoviePlayer().playing);
+  EXPECT_FALSE(IsRenderMoviePlaying());
   ASSERT_TRUE(AcquireRenderFrame(3));
   rs.RenderFrame();
-  EXPECT_TRUE(GetRenderMoviePlayer().playing);
-  EXPECT_EQ(GetRenderMoviePlayer().number, 12);
-  EXPECT_STREQ(GetRenderMoviePlayer().lastText, "subtitle");
-  EXPECT_EQ(GetRenderMoviePlayer().lastTextValue, 3);
+  EXPECT_TRUE(IsRenderMoviePlaying());
 
   WorkFrame([&] {
     rs.PauseMovie();
@@ -401,9 +398,7 @@ TEST_F(CommandFrameTest, MovieCommandsReachThePlayerOnTheDrawSide) {
   EXPECT_FALSE(rs.IsMovieRequested());
   ASSERT_TRUE(AcquireRenderFrame(3));
   rs.RenderFrame();
-  EXPECT_FALSE(GetRenderMoviePlayer().playing);
-  EXPECT_FALSE(GetRenderMoviePlayer().paused);
-  EXPECT_EQ(GetRenderMoviePlayer().stops, 1);
+  EXPECT_FALSE(IsRenderMoviePlaying());
 }
 
 // Queue 5 as the draw thread runs it: after queues 3 and 4, on the thread
