@@ -127,6 +127,16 @@ read -r defines scripts chara_runs chara_steps <<<"${chara_line:-0 0 0 0}"
 if [ "$defines" -lt 1 ] || [ "$scripts" -lt 1 ] || [ "$chara_runs" -lt 1 ] || [ $((chara_steps - chara_runs)) -gt 3 ]; then
   fail "demo: motion and character line '${chara_line}' (expected definitions and scripts, task runs within 3 of the steps)"
 fi
+# Game-data start-up started the window system: its two tasks ran in
+# (nearly) every work step since, and the 29 window models and the window
+# texture dictionary were loaded.
+window_line=$(sed -n 's/^zandu: window system work \([0-9]*\) draw \([0-9]*\) of \([0-9]*\), resources \([0-9]*\) models \([0-9]*\) textures$/\1 \2 \3 \4 \5/p' "$tmp/demo.err")
+read -r window_work window_draw window_steps window_models window_textures <<<"${window_line:-0 0 0 0 0}"
+if [ "$window_models $window_textures" != "29 1" ] || [ "$window_work" -lt 1 ] ||
+  [ $((window_steps - window_work)) -gt 3 ] || [ $((window_steps - window_draw)) -gt 3 ]; then
+  fail "demo: window system line '${window_line}' (expected 29 models, 1 dictionary, both tasks within 3 of the steps)"
+fi
+grep -q "window resource not loaded" "$tmp/demo.err" && fail "demo: a window resource was not loaded"
 grep -q "^zandu: no display, running headless" "$tmp/demo.err" || fail "demo: headless mode was not told"
 cmp -s "$tmp/settings.expected" "$(settings_dir demo)/settings.ini" || fail "demo: a valid settings file was rewritten"
 grep -q "^zandu: shader pack loaded, system textures 2$" "$tmp/demo.err" ||
@@ -252,10 +262,13 @@ wait_for="^zandu: demo scene: "
 run scene "$tmp/demo" 3 --demo-scene --draw-log 3 4 "$tmp/draws.txt"
 wait_for=
 grep -q "^zandu: demo scene: model loaded$" "$tmp/scene.err" || fail "scene: the demo model was not loaded"
+grep -q "^zandu: demo window 2147483647 entered$" "$tmp/scene.err" || fail "scene: the demo window was not entered"
 if [ -f "$tmp/draws.txt" ]; then
+  # The model's three draws, then the demo window's 42-vertex frame.
   for f in 3 4; do
     counts=$(sed -n "s/^frame $f draw [0-9]* indexed count \([0-9]*\) .*/\1/p" "$tmp/draws.txt" | tr '\n' ' ')
-    [ "$counts" = "6 3 3 " ] || fail "scene: frame $f indexed draws '$counts' (expected the model's 6 3 3)"
+    [ "${counts:0:6}" = "6 3 3 " ] || fail "scene: frame $f indexed draws '$counts' (expected the model's 6 3 3 first)"
+    [ "$counts" = "6 3 3 42 " ] || fail "scene: frame $f indexed draws '$counts' (expected the model's 6 3 3, then the window's 42)"
   done
   grep -q "^frame [125] " "$tmp/draws.txt" && fail "scene: frames outside 3..4 logged"
   tally=$(sed -n 's/^frames drawn \([0-9]*\) presents \([0-9]*\)$/\1 \2/p' "$tmp/draws.txt")
@@ -281,6 +294,18 @@ grep -q "^zandu: string dictionary sim:/string/string_dic.so: 10 entries$" "$tmp
 [ "$(grep -c "^zandu: glyph map UI/FontTex00.vfn: glyph count does not fit the file at offset 8$" "$tmp/text.err")" = 1 ] ||
   fail "text: the damaged glyph map was not named once with its reason"
 [ -n "$steps" ] && [ "$steps" -ge 1 ] || fail "text: the game did not run on"
+end_case
+
+# A window resource file missing: named once, the game runs on.
+mkdir -p "$tmp/window"
+cp -r "$tmp/demo/Data64" "$tmp/window/Data64"
+rm "$tmp/window/Data64/UI/EB03.dat"
+write_settings window
+run window "$tmp/window" 2
+[ "$(grep -c "^zandu: window resource not loaded: sim:/UI/EB03.dat" "$tmp/window.err")" = 1 ] ||
+  fail "window: the missing window model was not named once"
+[ "$(grep -c "window resource not loaded" "$tmp/window.err")" = 1 ] || fail "window: other window resources failed"
+[ -n "$steps" ] && [ "$steps" -ge 1 ] || fail "window: the game did not run on"
 end_case
 
 mkdir -p "$tmp/items"

@@ -8,6 +8,7 @@
 #include "app/memory_card_option.h"
 #include "app/save_image_option.h"
 #include "app/winmain.h"
+#include "menu/framework/menu_system.h"
 
 int RunProgram(int argc, char** argv) {
   std::string commandLine;
@@ -38,6 +39,7 @@ int RunProgram(int argc, char** argv) {
     // Test and demo aids: the demo scene, and the draw log of frames FIRST..LAST.
     if (std::string(argv[i]) == "--demo-scene") {
       SetDemoSceneOption(true);
+      SetMenuDemoWindowOption(true);
       continue;
     }
     if (std::string(argv[i]) == "--draw-log" && i + 3 < argc) {

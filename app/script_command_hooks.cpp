@@ -25,6 +25,7 @@
 #include "script/game_commands/game_commands.h"
 #include "script/runners/runner.h"
 #include "ui/window/window_conditions.h"
+#include "ui/window/window_manager.h"
 
 namespace {
 
@@ -121,7 +122,7 @@ void InstallGameCommandHooks() {
   h.getFootmarksEnabled = GetFootmarksEnabled;
   h.getMacroCameraTime = GetMacroCameraTime;
   h.getMoviePlayTime = GetMoviePlayTime;
-  h.windowCount = CWindowManager::GetWindowCount;
+  h.windowCount = [] { return int32_t(GetWindowManager().GetWindowCount()); };
   h.battleParam = BTL::BattleParam;
   h.startPoker = StartPoker;
   h.readPad = ReadPad;

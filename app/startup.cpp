@@ -38,11 +38,11 @@
 #include "menu/framework/menu_waits.h"
 #include "sound/game/sound_waits.h"
 #include "ui/text/text_hooks.h"
-#include "ui/text/window_waits.h"
 #include "field/map/field_system.h"
 #include "field/map/script_context.h"
 #include "field/npc/npc_system.h"
 #include "field/object/field_objects.h"
+#include "field/object/rot_trans_matrix.h"
 #include "game/online/boards/leaderboards.h"
 #include "game/online/content/dlc.h"
 #include "game/save/flow/save_flow.h"
@@ -57,6 +57,7 @@
 #include "gfx/device/texture/texture_dictionary.h"
 #include "gfx/model/camera_hooks.h"
 #include "gfx/model/chara_hooks.h"
+#include "gfx/model/chara_render_hooks.h"
 #include "gfx/model/collision/shape_world.h"
 #include "gfx/model/field_hooks.h"
 #include "gfx/render/render_system.h"
@@ -68,14 +69,16 @@
 #include "minigame/poker.h"
 #include "platform/steam/steam_api.h"
 #include "platform/win32/shell.h"
+#include "script/commands/general_commands.h"
 #include "script/drema/drema.h"
 #include "sound/game/game_sound.h"
 #include "ui/text/font/font_manager.h"
 #include "ui/text/string_dic.h"
 #include "ui/text/string_table.h"
 #include "ui/text/text_language.h"
-#include "ui/text/text_system.h"
+#include "ui/text/text_slots.h"
 #include "ui/window/window_conditions.h"
+#include "ui/window/window_manager.h"
 #include "platform/criware/libav_kit.h"
 
 KW::CRenderModelManager::Handle gDefaultLightSet = 0;
@@ -226,7 +229,7 @@ void InstallDremaWaits() {
   SetWaitPoll(2, WaitSceneObjectLive);
   SetWaitPoll(3, WaitObjectScriptRunning);
   SetWaitPoll(4, [](uint64_t*, uint64_t*) { return BTL::IsBattleActive(4, nullptr); });
-  for (int kind : {5, 13, 16, 31, 32}) SetWaitPoll(kind, WindowWaitBusy);
+  for (int kind : {5, 13, 16, 31, 32}) SetWaitPoll(kind, WindowWaitPredicate);
   SetWaitPoll(6, WaitPersonMoving);
   SetWaitPoll(7, WaitPartyPacksLoading);
   SetWaitPoll(8, WaitCameraMove);
@@ -285,6 +288,42 @@ void InstallCharaHooks() {
   SetCharaServiceHooks(h);
 }
 
+// The character system's light sets and render instances in the render
+// model manager. Parts get no drawable instance of their own yet (the model
+// sets build no model objects), so no instance hook is installed.
+void InstallCharaRenderHooks() {
+  using Manager = KW::CRenderModelManager;
+  CharaRenderHooks h;
+  h.createLightSet = [](int32_t kind) -> RenderHandle { return Manager::Get()->CreateLightSet(kind); };
+  h.attachToLightSet = [](RenderHandle ls, RenderHandle i) { Manager::Get()->AttachToLightSet(ls, i); };
+  h.setHidden = [](RenderHandle i, bool hide) { Manager::Get()->SetHidden(i, hide); };
+  h.setMatrix = [](RenderHandle i, const Matrix4& m) { Manager::Get()->SetMatrix(i, m); };
+  h.setSortKey = [](RenderHandle i, uint32_t key) { Manager::Get()->SetSortKey(i, key); };
+  h.getSortKey = [](RenderHandle i) { return Manager::Get()->GetSortKey(i); };
+  h.setAlpha = [](RenderHandle i, float a) { Manager::Get()->SetAlpha(i, a); };
+  h.addToDrawList = [](RenderHandle i) { Manager::Get()->RetireModelInstance(i); };
+  h.isInDrawList = [](RenderHandle i) { return Manager::Get()->IsRetireDrawn(i); };
+  h.releaseInstance = [](RenderHandle i) { Manager::Get()->ReleaseModelInstance(i); };
+  h.addLightSetToDrawList = [](RenderHandle ls) { Manager::Get()->RetireLightSet(ls); };
+  h.isLightSetInDrawList = [](RenderHandle ls) { return Manager::Get()->IsLightSetRetireDrawn(ls); };
+  h.releaseLightSet = [](RenderHandle ls) { Manager::Get()->ReleaseLightSet(ls); };
+  h.setLightSetPosition = [](RenderHandle ls, const Vec3& p) {
+    Manager::Get()->SetLightSetPosition(ls, p.x, p.y, p.z);
+  };
+  h.setLightSetRange = [](RenderHandle ls, float r) { Manager::Get()->SetLightSetRange(ls, r); };
+  h.setLightSetMode = [](RenderHandle ls, int32_t mode) { Manager::Get()->SetLightSetMode(ls, uint8_t(mode)); };
+  h.setLightSetDirection = [](RenderHandle ls, const Vec3& d) {
+    Manager::Get()->SetLightSetDirection(ls, d.x, d.y, d.z);
+  };
+  h.setMaterialColor = [](RenderHandle i, int slot, float r, float g, float b) {
+    Manager::Get()->SetMaterialColor(i, slot, r, g, b);
+  };
+  h.setShaderParams6 = [](RenderHandle i, const float* p) { Manager::Get()->SetShaderParams6(i, p); };
+  h.setShaderParam = [](RenderHandle i, float v) { Manager::Get()->SetShaderParam(i, v); };
+  h.drawThreadRunning = [] { return RenderSystem::Get().IsDrawSideRunning(); };
+  SetCharaRenderHooks(h);
+}
+
 }  // namespace
 
 void InstallServiceHooks() {
@@ -304,8 +343,11 @@ void InstallServiceHooks() {
   textHooks.battleUnitsActive = [] { return BattleUnitsActive != 0; };
   ui::text::SetTextMenuHooks(textHooks);
   InstallCollisionHooks();
+  InstallCharaRenderHooks();
   InstallDremaWaits();
   InstallScriptCommandHooks();
+  script::commands::SetGeneralCommandHooks({CountUtf8Chars, BuildRotTransMatrix});
+  script::commands::RegisterGeneralCommands();
   SetModelFieldHooks(ModelFieldHooks{[] { return CurrentMapRecord.mapId; },
                                      [](MapWind* out) {
                                        const MapWindEntry* e = CurrentMapWindEntry();

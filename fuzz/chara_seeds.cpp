@@ -3,6 +3,7 @@
 #include "fuzz/fuzz_seeds.h"
 #include "tools/chara_pack_writer.h"
 #include "tools/chr_table_writer.h"
+#include "tools/lookat_writer.h"
 #include "tools/motion_define_writer.h"
 #include "tools/texture_block_writer.h"
 
@@ -74,6 +75,13 @@ fuzz::Register e("chr_table_fuzz", [](const fuzz::Emit& emit) {
   tools::ChrRowDesc npc;
   npc.name = "NPC";
   emit("rows", tools::WriteChrTable({pc, npc}));
+});
+
+fuzz::Register g("lookat_fuzz", [](const fuzz::Emit& emit) {
+  tools::LookAtEntryDesc a, b;
+  a.name = "LOOK_PC";
+  b.name = "LOOK_NPC";
+  emit("two", tools::WriteLookAtTable({a, b}));
 });
 
 fuzz::Register f("basebones_fuzz", [](const fuzz::Emit& emit) {

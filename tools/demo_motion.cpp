@@ -3,6 +3,7 @@
 #include "tools/bone_table_writer.h"
 #include "tools/chara_pack_writer.h"
 #include "tools/chr_table_writer.h"
+#include "tools/lookat_writer.h"
 #include "tools/motion_clip_writer.h"
 #include "tools/motion_define_writer.h"
 #include "tools/texture_block_writer.h"
@@ -31,6 +32,11 @@ Bytes DemoCharaPack() {
   RegistryModel body;
   body.name = "DEMO_BODY";
   for (int k = 0; k < 10; ++k) body.entries[k] = Bytes(32, uint8_t(k));
+  BoneTable bones;  // one bone of its own under the base skeleton
+  BoneTableBone root;
+  root.id = 0x1100;
+  bones.bones = {root};
+  body.entries[1] = WriteBoneTable(bones);
   body.entries[8] = WriteTextureBlock({}).header;
   d.models = WriteModelRegistryPack({body});
   d.motions = WriteMotionLibraryPack({{"demo/IDLE", WriteMotionClip(clip)}, {"demo/WALK", WriteMotionClip(clip)}});
@@ -47,6 +53,7 @@ Bytes DemoChrTable() {
   row.skeleton = "BB_DEMO";
   row.motionSet = "DEMO_PC";
   row.motionScripts[0] = "DEMO_IDLE";
+  row.lookAt = "DEMO_LOOK";
   return WriteChrTable({row});
 }
 
@@ -56,10 +63,17 @@ Bytes DemoBaseBones() {
     BoneTableBone b;
     b.id = id;
     b.parentIndex = id == 0x1000u ? -1 : int32_t(table.bones.size()) - 1;
+    b.parentId = id == 0x1000u ? -1 : int32_t(table.bones.back().id);
     b.translation[1] = 10.0f;
     table.bones.push_back(b);
   }
   return WriteBaseBones({{"BB_DEMO", WriteBoneTable(table)}});
+}
+
+Bytes DemoLookAtTable() {
+  LookAtEntryDesc look;
+  look.name = "DEMO_LOOK";
+  return WriteLookAtTable({look});
 }
 
 }  // namespace tools

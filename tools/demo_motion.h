@@ -13,5 +13,6 @@ Bytes DemoMotionScripts();
 Bytes DemoCharaPack();
 Bytes DemoChrTable();
 Bytes DemoBaseBones();
+Bytes DemoLookAtTable();
 
 }  // namespace tools

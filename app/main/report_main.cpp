@@ -25,6 +25,8 @@
 #include "input/input.h"
 #include "platform/d3d11/standin.h"
 #include "script/drema/drema.h"
+#include "ui/window/window_manager.h"
+#include "ui/window/window_resources.h"
 
 int main(int argc, char** argv) {
   std::vector<char*> args;
@@ -67,5 +69,16 @@ int main(int argc, char** argv) {
                GetMotionDefineCount(), GetMotionScriptCount(), static_cast<long long>(charaRuns),
                static_cast<long long>(
                    GetCharaSystemStartStep() < 0 ? 0 : TaskQueueGetFrameCount(1) - GetCharaSystemStartStep()));
+  // The window system's two tasks beside the work steps since it started,
+  // and the window resources loaded.
+  const WindowSystemTaskRuns windowRuns = GetWindowSystemTaskRuns();
+  const WindowResourceSet& resources = GetWindowResourceSet();
+  int models = 0;
+  for (int i = 0; i < resources.GetCount(WindowResourceSet::kModelData); ++i)
+    models += resources.GetModelData(i) ? 1 : 0;
+  std::fprintf(stderr, "zandu: window system work %lld draw %lld of %lld, resources %d models %d textures\n",
+               static_cast<long long>(windowRuns.work), static_cast<long long>(windowRuns.draw),
+               static_cast<long long>(windowRuns.startStep < 0 ? 0 : TaskQueueGetFrameCount(1) - windowRuns.startStep),
+               models, resources.GetTextureDictionary(0) ? 1 : 0);
   return code;
 }

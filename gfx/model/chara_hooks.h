@@ -10,6 +10,22 @@
 
 using CharaHandle = uint64_t;
 using MapHandle = uint64_t;
+struct ShapeWorld;
+
+// A map's current light record: main colour (0-255), two values, range.
+struct CharaLightRecord {
+  float r = 0, g = 0, b = 0;
+  float value1 = 0, value2 = 0;
+  float range = 0;
+};
+// The light area under a character: its entry's colour (0-255) and shader
+// value, and the ground hit's group A, group B and attribute.
+struct CharaLightArea {
+  bool found = false;
+  float r = 255, g = 255, b = 255;
+  float shader = 0;
+  uint64_t hit[3] = {};
+};
 
 struct CharaServiceHooks {
   // Field events (screen fades, the event macro camera).
@@ -23,6 +39,34 @@ struct CharaServiceHooks {
   bool (*queryGroundHit)(MapHandle map, const Vec3& position, float stepHeight, float* height) = nullptr;
   void (*setGroundQueryFailed)() = nullptr;
   bool (*playerVehicleSpeed)(float* speed) = nullptr;
+  // The current field camera: its eye (false without a camera) and whether
+  // a point lies ahead of it with a margin (culling).
+  bool (*fieldCameraEye)(Vec3* eye) = nullptr;
+  bool (*cameraIsPointAhead)(const Vec3& point, float margin) = nullptr;
+  // Map collision for movement: the shape world of a map's environment
+  // (null: no environment), whether the map owns a collision ground, the
+  // map whose ground has an owner value.
+  ShapeWorld* (*mapShapeWorld)(MapHandle map) = nullptr;
+  bool (*mapOwnsGround)(MapHandle map) = nullptr;
+  MapHandle (*findMapByGround)(uint64_t owner) = nullptr;
+  // The world map's wrap-around: half its width and depth (false: none),
+  // and the shift of the world (cameras that follow "myself" move by it and
+  // the world offset decreases by it).
+  bool (*worldHalfSize)(float* halfWidth, float* halfDepth) = nullptr;
+  void (*shiftWorld)(const Vec3& shift) = nullptr;
+  // Map lighting: the map under the player, the light direction override,
+  // the current light record of a map, whether the map has light data and
+  // its point-light switch, the vehicle the player rides (-1: none), and
+  // the light area under a position (false without light data or second
+  // environment; `found` false when neither the area's key nor key 0 has
+  // an entry).
+  MapHandle (*playerMap)() = nullptr;
+  bool (*lightDirectionOverride)(Vec3* direction) = nullptr;
+  bool (*mapLightRecord)(MapHandle map, CharaLightRecord* out) = nullptr;
+  bool (*mapHasLightData)(MapHandle map) = nullptr;
+  bool (*mapPointLightsOn)(MapHandle map) = nullptr;
+  int32_t (*riddenVehicle)() = nullptr;
+  bool (*mapLightArea)(MapHandle map, const Vec3& position, CharaLightArea* out) = nullptr;
   // Game sound: the 3D listener follows the camera.
   void (*updateSoundListener)() = nullptr;
   // Battle data: the slash set of a name (null when none).

@@ -1,4 +1,5 @@
-// Character model sets: load by name, build, detach, enable and sort key.
+// Character model sets: load by name, build, render instances, detach,
+// enable, sort key and texture replacement.
 #include "gfx/model/chara_model_set.h"
 
 #include <cstdio>
@@ -7,9 +8,15 @@
 #include <vector>
 
 #include "engine/file/load_file.h"
+#include "engine/frame.h"
 #include "engine/sysflag.h"
+#include "engine/thread.h"
+#include "gfx/device/texture/texture_dictionary.h"
 #include "gfx/model/chara_model_tables.h"
 #include "gfx/model/chara_ops.h"
+#include "gfx/model/chara_release.h"
+#include "gfx/model/chara_render_hooks.h"
+#include "gfx/model/material_anim_set.h"
 #include "gfx/model/motion_defines.h"
 #include "gfx/model/skeleton.h"
 
@@ -23,15 +30,8 @@ struct Locked {
   CharaObject* o_;
 };
 
-// Frees what a build made; the name and the settings stay.
-void FreeBuiltModel(CharaModelSet* set) {
-  set->skeleton.reset();
-  set->partCount = 0;
-  for (auto*& m : set->partMaterials) m = nullptr;
-  set->lightBoneIndex = -1;
-  set->heightBoneIndex = -1;
-  set->detached = false;
-}
+constexpr uint32_t kInstanceBaseKey = 0x2086;
+constexpr int32_t kInstanceLayer = 0x40000000;
 
 }  // namespace
 
@@ -49,7 +49,7 @@ uint32_t ComputeCharaSortKey(const CharaObject* o, uint32_t base) {
   const float alpha = o->fadeAlpha * o->colorA[3] * gCharaRenderTint[3];
   uint32_t pass;
   if (alpha < 1.0f) {
-    const int32_t users = o->modelSet ? RecountModelSetUsers(o->modelSet.get()) : 1;
+    const int32_t users = o->modelSet ? int32_t(o->modelSet.use_count()) : 1;
     if (users <= 1)
       pass = (!(f & (1u << 7)) || o->drawDistance * 0.5f > o->cameraDistance) ? 0xD086 : 0x4086;
     else
@@ -62,11 +62,36 @@ uint32_t ComputeCharaSortKey(const CharaObject* o, uint32_t base) {
 
 void SetCharaHidden(CharaHandle h, CharaObject* o, bool hide) {
   if (o->hidden == uint8_t(hide) && !o->resetRequest) return;
+  const auto& render = GetCharaRenderHooks();
+  CharaModelSet* set = o->modelSet.get();
+  const int parts = set ? set->partCount : 0;
+  if (render.setHidden)
+    for (int i = 0; i < parts && i < 20; ++i)
+      if (o->partInstances[i]) render.setHidden(o->partInstances[i], hide);
+  // The motion controller's layers drive no effects of their own, so
+  // there are no layer effects to pause while hidden.
   o->hidden = hide;
   if (IsCharaValid(&h)) {
     Locked lock(o);
     o->resetRequest = 1;
   }
+}
+
+void CreateCharaRenderInstances(CharaObject* o) {
+  CharaModelSet* set = o->modelSet.get();
+  if (!set || set->partCount == 0) return;
+  const auto& render = GetCharaRenderHooks();
+  if (!set->lightSet && render.createLightSet) set->lightSet = render.createLightSet(0);
+  for (int i = 0; i < set->partCount && i < 20; ++i) {
+    if (o->partInstances[i] || !render.createInstance) continue;
+    o->partInstances[i] = render.createInstance(set, i, ComputeCharaSortKey(o, kInstanceBaseKey), kInstanceLayer);
+    if (!o->partInstances[i]) continue;
+    if (render.setMatrix) render.setMatrix(o->partInstances[i], o->world);
+    if (render.attachToLightSet && set->lightSet) render.attachToLightSet(set->lightSet, o->partInstances[i]);
+  }
+  o->hidden = 0;
+  SetCharaHidden(o->handle, o, true);
+  ResetCharaDynamicBones(&o->handle);
 }
 
 bool BuildCharaModelSet(CharaHandle h, CharaObject* o, const CharaModelDesc& d) {
@@ -81,40 +106,68 @@ bool BuildCharaModelSet(CharaHandle h, CharaObject* o, const CharaModelDesc& d) 
     return false;
   }
   set->skeleton = std::make_unique<Skeleton>(std::move(skeleton.value()));
-  set->partCount = d.partCount;
+  const int parts = d.partCount < 20 ? d.partCount : 20;
+  for (int i = 0; i < parts; ++i) {
+    auto materials = MaterialAnimSet::Init(base::ByteView(d.parts[i].materials, d.parts[i].materialsSize));
+    if (!materials) DebugPrintf("%s: %s\n", d.parts[i].name, materials.error().ToString().c_str());
+    set->partMaterials[i] =
+        std::make_unique<MaterialAnimSet>(materials ? std::move(materials.value()) : MaterialAnimSet());
+    set->partMaterials[i]->ResolveTextures();
+    set->partTimes[i] = d.parts[i].flag ? 0.0f : -1.0f;
+    for (int k = 0; k < 4; ++k) set->partColors[i][k] = d.parts[i].color[k];
+  }
+  set->partCount = parts;
   UpdateCharaWorldMatrix(o);
   float displacement = 0;
   set->skeleton->UpdateMatrices(&o->world, MatrixUpdate::kGroundAlign | MatrixUpdate::kGroundBoneOnly, &displacement,
                                 1.0f / 60.0f);
+  for (int i = 0; i < d.texturePairCount && i < 16; ++i)
+    ReplaceCharaTexture(&h, d.texturePairs[i].name, d.texturePairs[i].replacement);
+  LookAtSolver::Init(&set->lookAt, set->skeleton.get(), kLookAtHeadBone, nullptr, kLookAtEyeBones);
   for (auto& e : set->overrides) e = CharaBoneOverride();
   for (auto& p : set->pinned) p = CharaPinnedBone();
   for (CharaObject* other = GetCharaListHead(); other; other = other->next)
-    if (other->state == 0 && other->modelSet.get() == set) SetCharaHidden(other->handle, other, true);
+    if (other->state == 0 && other->modelSet.get() == set) CreateCharaRenderInstances(other);
   NotifyCharaListeners(h);
   return true;
 }
 
 bool DetachCharaModel(CharaHandle h, CharaObject* o, bool last, bool immediate) {
-  (void)immediate;
+  (void)h;
   CharaModelSet* set = o->modelSet.get();
   if (!set) return false;
   int idle = 0;
   for (CharaObject* other = GetCharaListHead(); other; other = other->next)
     if (other->modelSet.get() == set && other->state == 0) ++idle;
   if (idle == 1) last = true;
-  o->hidden = 1;
+  const auto& render = GetCharaRenderHooks();
+  if (render.setHidden)
+    for (uint64_t instance : o->partInstances)
+      if (instance) render.setHidden(instance, true);
   if (last && IsMotionFileLoaded(&set->motion)) UnloadMotionFile(&set->motion);
   if (last) set->extraPartCount = 0;
   if (set->partCount == 0) return false;
   if (set->detached || o->state != 0) return true;
+  std::vector<CharaObject*> concerned;
   for (CharaObject* other = GetCharaListHead(); other; other = other->next) {
     if (other->modelSet.get() != set || other->state != 0) continue;
     if (!last && other != o) continue;
-    for (auto*& instance : other->partInstances) instance = nullptr;
-    other->hidden = 1;
+    other->state = 1;
+    if (render.addToDrawList)
+      for (uint64_t instance : other->partInstances)
+        if (instance) render.addToDrawList(instance);
+    concerned.push_back(other);
   }
-  if (last) FreeBuiltModel(set);
-  (void)h;
+  if (last && !set->detached) {
+    set->lightBoneIndex = -1;
+    if (set->lightSet && render.addLightSetToDrawList) render.addLightSetToDrawList(set->lightSet);
+    set->detached = true;
+  }
+  if (!immediate || IsReleasingAllCharas()) {
+    for (CharaObject* other : concerned) StartCharaReleaseTask(other);
+    return true;
+  }
+  FinishCharaReleases(concerned);
   return false;
 }
 
@@ -145,6 +198,8 @@ bool SetCharaModel(const CharaHandle* h, const char* name, bool immediate) {
     const char* script = GetChrMotionScriptName(set->modelName, slot);
     set->scriptEnabled[slot] = script && LoadMotionScript(&set->scripts[slot], script);
   }
+  set->lookAtDefine = FindLookAtDefine(GetCharaLookAtTable(), GetChrLookAtName(set->modelName));
+  ApplyLookAtDefine(&set->lookAt, set->lookAtDefine, 1.0f, false);
   set->extraPartCount = 0;
   set->lightBoneIndex = -1;
   ResolveCharaReferenceBones(h, nullptr);
@@ -165,4 +220,27 @@ void SetCharaModelEnabled(const CharaHandle* h, bool on) {
   o->modelEnabled = on;
   if (!on) SetCharaModel(h, nullptr, false);
   ResetCharaDynamicBones(h);
+}
+
+int32_t ReplaceCharaTexture(const CharaHandle* h, const char* name, const char* replacement) {
+  CharaObject* o = GetCharaObject(h);
+  if (!o || !o->modelSet || !name || !replacement) return 0;
+  Locked lock(o);
+  CharaModelSet* set = o->modelSet.get();
+  int32_t count = 0;
+  for (int p = 0; p < set->partCount && p < 20; ++p) {
+    MaterialAnimSet* m = set->partMaterials[p].get();
+    if (!m) continue;
+    for (int n = 0; n < m->MaterialCount(); ++n) {
+      for (uint32_t k = 0; k < m->GetLayerCount(n); ++k) {
+        const char* current = m->GetLayerTextureName(n, int(k));
+        if (!current || std::strcmp(current, name) != 0) continue;
+        if (KW::UTIL::TexDicEntry* entry = GetSharedTexDic()->Find(replacement)) {
+          m->SetTrackKey(n, int(k), entry);
+          ++count;
+        }
+      }
+    }
+  }
+  return count;
 }

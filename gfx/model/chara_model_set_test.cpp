@@ -5,10 +5,15 @@
 #include <gtest/gtest.h>
 
 #include "engine/sysflag.h"
+#include "engine/task.h"
 #include "gfx/model/chara_hooks.h"
 #include "gfx/model/chara_model_registry.h"
 #include "gfx/model/chara_model_tables.h"
 #include "gfx/model/chara_ops.h"
+#include "gfx/model/chara_release.h"
+#include "gfx/model/chara_test_render.h"
+#include "gfx/model/material_anim_set.h"
+#include "gfx/model/model_description.h"
 #include "gfx/model/skeleton.h"
 #include "tools/bone_table_writer.h"
 #include "tools/chr_table_writer.h"
@@ -92,10 +97,10 @@ TEST_F(CharaModelSetTest, SharedSetIsRebuiltForBothUsers) {
   }
   EXPECT_EQ(GetCharaSkeleton(&a), GetCharaSkeleton(&b));
   // Releasing one user leaves the set built for the other.
-  ReleaseChara(&a);
+  ReleaseChara(&a, true);
   EXPECT_EQ(a, 0u);
   EXPECT_EQ(GetCharaPartCount(&b), 1);
-  ReleaseChara(&b);
+  ReleaseChara(&b, true);
   EXPECT_EQ(CountCharas(0), 0);
 }
 
@@ -105,6 +110,7 @@ TEST_F(CharaModelSetTest, EnableOffThenOnKeepsTheName) {
   ASSERT_TRUE(SetCharaModel(&h, "HERO", true));
   SetCharaModelEnabled(&h, false);
   EXPECT_FALSE(IsCharaModelEnabled(&h));
+  for (int frame = 0; frame < 3; ++frame) TaskRunQueue(1);  // the release task
   EXPECT_EQ(GetCharaPartCount(&h), 0);
   EXPECT_STREQ(GetCharaModelName(&h), "HERO");
   EXPECT_TRUE(SetCharaModel(&h, "HERO", true));  // waits while disabled
@@ -144,3 +150,41 @@ TEST_F(CharaModelSetTest, SortKeyPassValues) {
 }
 
 }  // namespace
+
+TEST_F(CharaModelSetTest, InstancesStartHiddenAndComeBackAfterASharedRebuild) {
+  FakeCharaRender render;
+  render.Install();
+  CharaHandle a = 0, b = 0;
+  ASSERT_TRUE(CreateChara(&a, 20));
+  CreateCharaInstance(&a, &b, 21);
+  ASSERT_TRUE(SetCharaModel(&a, "HERO", true));
+  EXPECT_EQ(render.lightSets, 1);  // one light set for the shared set
+  ASSERT_EQ(render.instances.size(), 4u);
+  for (auto& [id, instance] : render.instances) EXPECT_TRUE(instance.hidden);
+  const uint64_t before = GetCharaPartInstance(&b, 1);
+  EXPECT_NE(before, 0u);
+  // A new model on one user detaches both; both get new instances.
+  ASSERT_TRUE(SetCharaModel(&b, "GUARD", true));
+  EXPECT_EQ(render.instances.size(), 2u);
+  EXPECT_EQ(render.lightSets, 1);  // the old light set went back, a new one came
+  EXPECT_NE(GetCharaPartInstance(&a, 0), 0u);
+  EXPECT_NE(GetCharaPartInstance(&b, 0), 0u);
+  EXPECT_EQ(GetCharaPartInstance(&b, 1), 0u);
+}
+
+TEST_F(CharaModelSetTest, DescriptionCountsTheModelSetMemory) {
+  auto desc = std::make_unique<CharaModelDesc>();
+  ASSERT_TRUE(ResolveCharaModel(desc.get(), "HERO", true));
+  // Two one-bone tables: 5 x 2 + 2 channels in the binding cache.
+  const int32_t cache = 8 * (12 + 8 * 12);
+  int32_t partWork = 0, partSize = 0;
+  for (int i = 0; i < 2; ++i) {
+    const RegisteredModel* m = FindRegisteredModel(desc->parts[i].name);
+    ASSERT_NE(m, nullptr);
+    partWork += int32_t(ModelDescription::GetWorkSize(m->data[6], m->sizes[6]) +
+                        MaterialAnimSet::GetWorkSize(base::ByteView(m->data[4], m->sizes[4])));
+    for (int k : {1, 2, 4, 6, 0}) partSize += int32_t(m->sizes[k]);
+  }
+  EXPECT_EQ(desc->workSize, partWork + cache);
+  EXPECT_EQ(desc->size, partSize + int32_t(GetSkeletonWorkSize(2)) + 3 * (partWork + cache));
+}

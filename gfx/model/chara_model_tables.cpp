@@ -1,6 +1,7 @@
 #include "gfx/model/chara_model_tables.h"
 
 #include <array>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <map>
@@ -15,6 +16,9 @@
 #include "engine/memory.h"
 #include "engine/packed.h"
 #include "gfx/model/chara_model_registry.h"
+#include "gfx/model/material_anim_set.h"
+#include "gfx/model/model_description.h"
+#include "gfx/model/skeleton.h"
 
 namespace {
 
@@ -148,12 +152,54 @@ void AddPart(CharaModelDesc* d, const RegisteredModel* m, int32_t slot, const ch
   p.bones = m->data[1];
   p.bonesSize = m->sizes[1];
   p.materials = m->data[4];
+  p.materialsSize = m->sizes[4];
   p.clusters = m->data[2];
   p.animation = m->data[0];
   CopyText(p.name, sizeof p.name, name);
   p.slot = slot;
   for (int k : {1, 2, 4, 6, 0}) d->size += int32_t(m->sizes[k]);
+  d->workSize += int32_t(ModelDescription::GetWorkSize(m->data[6], m->sizes[6]));
+  d->workSize += int32_t(MaterialAnimSet::GetWorkSize(base::ByteView(m->data[4], m->sizes[4])));
   ++d->partCount;
+}
+
+// Bone, constraint and follow counts of a bone table (0 for a table too
+// short to hold its header or its counts).
+struct BoneCounts {
+  uint64_t bones = 0, constraints = 0, follows = 0;
+};
+BoneCounts ReadBoneCounts(const uint8_t* data, uint32_t size) {
+  BoneCounts c;
+  if (!data || size < 24) return c;
+  c.bones = LoadU32LE(data + 12);
+  c.constraints = LoadU16LE(data + 20);
+  c.follows = LoadU16LE(data + 22);
+  // Counts the table cannot hold (each bone takes more than 4 bytes) are a
+  // damaged table: it adds nothing.
+  if (c.bones > size / 4 || c.constraints > size / 4 || c.follows > size / 4) return BoneCounts();
+  return c;
+}
+
+// Per-frame memory of the motion binding cache (8 slots of 12 bytes and a
+// row of track pointers per channel) and the pose work of the skeleton the
+// listed bone tables make.
+void AddSkeletonMemory(CharaModelDesc* d) {
+  BoneCounts sum;
+  auto add = [&](const uint8_t* data, uint32_t size) {
+    BoneCounts c = ReadBoneCounts(data, size);
+    sum.bones += c.bones;
+    sum.constraints += c.constraints;
+    sum.follows += c.follows;
+  };
+  if (d->hasSkeleton) add(d->skeleton, d->skeletonSize);
+  for (int i = 0; i < d->partCount; ++i) add(d->parts[i].bones, d->parts[i].bonesSize);
+  const uint64_t channels = sum.follows + 5 * sum.bones + sum.constraints + 2;
+  const uint64_t cache = 8 * (12 + 8 * channels);
+  const uint64_t pose = sum.bones > 0xFFFFFFu ? 0 : GetSkeletonWorkSize(uint32_t(sum.bones));
+  const uint64_t work = uint64_t(uint32_t(d->workSize)) + cache;
+  const uint64_t size = uint64_t(uint32_t(d->size)) + pose + 3 * work;
+  d->workSize = work > INT32_MAX ? INT32_MAX : int32_t(work);
+  d->size = size > INT32_MAX ? INT32_MAX : int32_t(size);
 }
 
 }  // namespace
@@ -286,6 +332,7 @@ bool ResolveCharaModel(CharaModelDesc* out, const char* name, bool strict) {
   out->recordCount = row[636];
   for (int i = 0; i < row[636]; ++i)
     std::memcpy(out->records[i], gChr->records[LoadU32LE(row + 632) + size_t(i)].data(), 128);
+  AddSkeletonMemory(out);
   return true;
 }
 

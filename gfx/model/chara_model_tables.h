@@ -28,7 +28,8 @@ struct CharaModelPart {
   const uint8_t* materials = nullptr;
   const uint8_t* clusters = nullptr;
   const uint8_t* animation = nullptr;
-  uint32_t bonesSize = 0;  // bytes of the .bld bone table
+  uint32_t bonesSize = 0;      // bytes of the .bld bone table
+  uint32_t materialsSize = 0;  // bytes of the .mtr material set
   char name[96] = {};
   int32_t slot = 0;
   float color[4] = {1, 1, 1, 0};

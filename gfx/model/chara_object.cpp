@@ -7,7 +7,10 @@
 #include "engine/file/load_file.h"
 #include "engine/memory.h"
 #include "engine/sysflag.h"
+#include "gfx/model/chara_frame.h"
 #include "gfx/model/chara_hooks.h"
+#include "gfx/model/chara_lighting.h"
+#include "gfx/model/chara_move.h"
 #include "gfx/model/chara_model_set.h"
 #include "gfx/model/chara_ops.h"
 #include "gfx/model/handle_pool.h"
@@ -23,10 +26,7 @@ namespace {
 HandlePool<CharaObject, kCharaCount> gCharas;
 std::vector<CharaListener> gListeners;
 int32_t gCountA = 0, gCountB = 0;
-int32_t gModelLoadHold = 0;
 int64_t gTaskRuns[8] = {};
-void* gLookAtTable = nullptr;
-uint32_t gLookAtSize = 0;
 TaskHandle gTasks[8] = {};
 int64_t gStartStep = -1;
 
@@ -45,34 +45,48 @@ void CharaTaskFrameBegin(TaskHandle) {
     if (o->modelSet) o->modelSet->frameFlags = 0;
 }
 
+bool Active(const CharaObject* o) { return IsLive(o) && o->modelEnabled; }
+
 void CharaTaskCamera(TaskHandle) {
   ++gTaskRuns[1];
-  if (gModelLoadHold > 0) --gModelLoadHold;
+  if (GetCharaModelLoadHold() > 0) SetCharaModelLoadHold(GetCharaModelLoadHold() - 1);
+  for (CharaObject* o = gCharas.head(); o; o = o->next) {
+    if (!Active(o)) continue;
+    const bool visible = DecideCharaVisibility(o->handle, o);
+    UpdateCharaModelAndFade(o->handle, o, visible);
+  }
 }
 
 void CharaTaskMove(TaskHandle self) {
   ++gTaskRuns[2];
-  const float dt = GetSystemFlag(kFlagPaused) ? 0.0f : TaskGetDeltaTime(&self);
+  const float dt = TaskGetDeltaTime(&self);
   for (CharaObject* o = gCharas.head(); o; o = o->next) {
-    if (!IsLive(o) || !o->modelEnabled) continue;
-    if (o->flags & (1u << 13)) continue;
-    CharaModelSet* set = o->modelSet.get();
-    if (set && IsMotionFileLoaded(&set->motion) && !(set->frameFlags & 1)) {
-      set->frameFlags |= 1;  // motion advanced once per shared set
-      MutexGuard guard(&o->lock);
-      UpdateMotion(&set->motion, dt);
-    }
+    if (!Active(o)) continue;
+    AdvanceCharaMotion(o->handle, o, dt);
+    TurnChara(o->handle, o, dt);
+    MoveChara(o->handle, o, dt);
     UpdateCharaWorldMatrix(o);
   }
 }
 
-void CharaTaskMotion(TaskHandle) { ++gTaskRuns[3]; }
-
-void CharaTaskPose(TaskHandle) {
-  ++gTaskRuns[4];
-  gCountA = gCountB = 0;
+void CharaTaskMotion(TaskHandle) {
+  ++gTaskRuns[3];
   for (CharaObject* o = gCharas.head(); o; o = o->next) {
-    if (!IsLive(o) || !o->modelEnabled) continue;
+    if (!Active(o)) continue;
+    UpdateCharaLookAtTarget(o->handle, o);
+    ApplyCharaWindDirection(o);
+  }
+}
+
+void CharaTaskPose(TaskHandle self) {
+  ++gTaskRuns[4];
+  const float dt = TaskGetDeltaTime(&self);
+  const uint32_t frame = uint32_t(TaskQueueGetFrameCount(1));
+  gCountA = gCountB = 0;
+  uint32_t index = 0;
+  for (CharaObject* o = gCharas.head(); o; o = o->next, ++index) {
+    if (!Active(o)) continue;
+    UpdateCharaPose(o, dt, frame + index);
     if (o->flags & (1u << 22)) ++gCountA;
     if (o->flags & (1u << 23)) ++gCountB;
   }
@@ -83,7 +97,8 @@ void CharaTaskPostPose(TaskHandle) {
   ++gTaskRuns[5];
   if (GetSystemFlag(kFlagSaveInfoBusy)) return;
   for (CharaObject* o = gCharas.head(); o; o = o->next) {
-    if (!IsLive(o) || !o->modelEnabled) continue;
+    if (!Active(o)) continue;
+    UpdateCharaLighting(o);
     if (o->modelSet) o->modelSet->dynamicResetRequest = 0;
     o->resetRequest = 0;
   }
@@ -93,12 +108,8 @@ void CharaTaskAttachments(TaskHandle) { ++gTaskRuns[6]; }
 
 void CharaTaskFrameEnd(TaskHandle) {
   ++gTaskRuns[7];
-  for (CharaObject* o = gCharas.head(); o; o = o->next) {
-    if (!IsLive(o) || !o->modelEnabled || !o->modelSet) continue;
-    if (o->modelSet->frameFlags & 2) continue;
-    o->modelSet->frameFlags |= 2;
-    TickMotionTrails(&o->modelSet->motion);
-  }
+  for (CharaObject* o = gCharas.head(); o; o = o->next)
+    if (Active(o)) FinishCharaMotionFrame(o);
 }
 
 struct CharaTaskRow {
@@ -122,7 +133,11 @@ CharaModelSet::CharaModelSet() {
 CharaModelSet::~CharaModelSet() = default;
 
 void InitCharaPool() {
-  while (CharaObject* o = gCharas.head()) FreeCharaSlot(o->handle);
+  while (CharaObject* o = gCharas.head()) {
+    TaskKill(&o->releaseTask);
+    if (o->modelSet) TaskKill(&o->modelSet->drawReleaseTask);
+    FreeCharaSlot(o->handle);
+  }
   gCharas.Init();
 }
 
@@ -130,10 +145,9 @@ void InitCharaSystem() {
   InitCharaPool();
   for (float& s : gCharaRenderScale) s = 1.0f;
   for (float& t : gCharaRenderTint) t = 1.0f;
-  gModelLoadHold = 0;
+  SetCharaModelLoadHold(0);
   std::fill(std::begin(gTaskRuns), std::end(gTaskRuns), 0);
-  if (gLookAtTable) MemFree(gLookAtTable);
-  gLookAtTable = LoadFile("common/lookat.dat", &gLookAtSize, true, false);
+  LoadCharaLookAtTable();
   gStartStep = TaskQueueGetFrameCount(1);
   for (int i = 0; i < 8; ++i)
     TaskCreate(&gTasks[i], 1, kCharaTasks[i].callback, kCharaTasks[i].priority, nullptr, kCharaTasks[i].name);
@@ -226,14 +240,6 @@ CharaHandle* CreateCharaInstance(const CharaHandle* source, CharaHandle* out, in
   InitCharaObject(o, 1);
   if (o->modelSet) o->modelSet->users = RecountModelSetUsers(o->modelSet.get());
   return out;
-}
-
-void ReleaseChara(CharaHandle* handle) {
-  CharaObject* o = GetCharaObject(handle);
-  if (!o) return;
-  DetachCharaModel(*handle, o, false, true);
-  FreeCharaSlot(*handle);
-  *handle = 0;
 }
 
 bool IsSameChara(const CharaHandle* a, const CharaHandle* b) {

@@ -12,6 +12,7 @@
 #include "engine/math.h"
 #include "engine/task.h"
 #include "engine/thread.h"
+#include "gfx/model/look_at.h"
 #include "gfx/model/motion_controller.h"
 #include "gfx/model/motion_defines.h"
 
@@ -52,8 +53,11 @@ struct CharaModelSet {
   int32_t partCount = 0;
   bool detached = false;
   std::unique_ptr<Skeleton> skeleton;
-  MaterialAnimSet* partMaterials[20] = {};
-  void* lightSet = nullptr;
+  std::unique_ptr<MaterialAnimSet> partMaterials[20];
+  uint64_t lightSet = 0;  // render light set, shared by all users
+  TaskHandle drawReleaseTask = 0;
+  float partTimes[20] = {};      // material time of a part; -1 = none running
+  float partColors[20][4] = {};  // multiplied into the lighting colours
   MotionController motion;
   uint8_t motionDefinePending = 0;
   char pendingMotion[32] = {};
@@ -69,6 +73,12 @@ struct CharaModelSet {
   int32_t lightMode = 1;
   uint8_t dynamicSettleRequest = 0;
   uint8_t dynamicResetRequest = 0;
+  LookAtSolver lookAt;
+  CharaHandle lookAtTarget = 0;
+  int32_t lookAtBoneId = 0, lookAtBoneIndex = -1;
+  Vec3 lookAtOffset{0, 0, 0};
+  const uint8_t* lookAtDefine = nullptr;
+  float lookAtRate = 1.0f;
   int32_t extraPartCount = 0;
   uint64_t extraPartEffects[20] = {};
   int32_t extraPartIds[20] = {};
@@ -79,7 +89,14 @@ struct CharaModelSet {
 };
 
 struct CharaObject {
+  // The fields the walks over the list read together come first.
   Vec3 position = {0, 0, 0};
+  CharaObject* prev = nullptr;
+  CharaObject* next = nullptr;
+  uint32_t state = 0;
+  uint32_t flags = 0;
+  float radius = 40;
+  uint8_t modelEnabled = 1;
   Vec3 velocity = {0, 0, 0};
   Vec3 acceleration = {0, kCharaGravity, 0};
   Vec3 scale = {1, 1, 1};
@@ -88,19 +105,19 @@ struct CharaObject {
   float colorA[4] = {1, 1, 1, 1}, colorB[4] = {1, 1, 1, 1}, colorC[4] = {1, 1, 1, 1};
   float shaderParams[6] = {};
   int32_t personId = 0;
-  uint32_t state = 0;
   TaskHandle releaseTask = 0;
   Matrix4 world;
-  uint32_t flags = 0;
   uint32_t contactFlags = 0;
-  uint8_t modelEnabled = 1;
   uint8_t hidden = 0;
   uint8_t visible = 0;
   float groundHeight = 0;
   float groundAngles[3] = {};
-  const void* lightEntry = nullptr;
+  // The light area entry the character stands in (none until looked up).
+  bool hasLightEntry = false;
+  float lightEntryColor[3] = {255, 255, 255};
+  float lightEntryShader = 0;
   float lightBlendStep = 0.05f;
-  float radius = 40, sweepRadius = 15, drawDistance = 5000, detailDistance = 2000, cameraDistance = 0, stepHeight = 50;
+  float sweepRadius = 15, drawDistance = 5000, detailDistance = 2000, cameraDistance = 0, stepHeight = 50;
   uint32_t collisionMask[2] = {};
   uint64_t groundHit[3] = {};
   uint64_t lightHit[3] = {};
@@ -109,14 +126,12 @@ struct CharaObject {
   float fadeAlpha = 1;
   float lightColor[4] = {1, 1, 1, 1};
   uint8_t instance = 0;
-  void* partInstances[20] = {};
+  uint64_t partInstances[20] = {};  // render instances of the set's parts
   uint64_t extraPartObjects[20] = {};
   MapHandle map = 0;
   std::shared_ptr<CharaModelSet> modelSet;
   CharaHandle handle = 0;
   Mutex lock;
-  CharaObject* prev = nullptr;
-  CharaObject* next = nullptr;
 };
 
 // The character the game follows (0 = none).
@@ -140,9 +155,6 @@ CharaHandle* CreateCharaInstance(const CharaHandle* source, CharaHandle* out, in
 bool IsSameChara(const CharaHandle* a, const CharaHandle* b);
 int32_t CountCharas(int32_t filter);
 void InitCharaObject(CharaObject* object, uint8_t instance);
-// Releases a live object at once (the staged release through the draw
-// thread comes with the release work); out becomes 0.
-void ReleaseChara(CharaHandle* handle);
 // The number of objects whose model set is this one.
 int32_t RecountModelSetUsers(const CharaModelSet* set);
 

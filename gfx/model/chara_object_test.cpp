@@ -10,6 +10,7 @@
 #include "engine/sysflag.h"
 #include "gfx/model/chara_hooks.h"
 #include "gfx/model/chara_ops.h"
+#include "gfx/model/chara_release.h"
 #include "gfx/model/handle_pool.h"
 #include "gfx/model/motion_library.h"
 #include "gfx/model/skeleton.h"
@@ -99,7 +100,7 @@ TEST_F(CharaTest, HandlesAreCheckedOnEveryAccess) {
   EXPECT_FALSE(CreateChara(&extra, 0));  // the 1025th
   EXPECT_EQ(extra, 0u);
   CharaHandle old = all[17];
-  ReleaseChara(&all[17]);
+  ReleaseChara(&all[17], true);
   EXPECT_EQ(all[17], 0u);
   EXPECT_FALSE(IsCharaValid(&old));
   CharaHandle reused;
@@ -200,7 +201,7 @@ TEST_F(CharaTest, DefaultsAndClampedSetters) {
   o->position = {1, 2, 3};
   ASSERT_TRUE(GetCharaPosition(&h, &p, 99));  // no model: the stored position
   EXPECT_FLOAT_EQ(p.y, 2.0f);
-  ReleaseChara(&inst);
+  ReleaseChara(&inst, true);
   EXPECT_FALSE(IsCharaModelShared(&h));
 }
 

@@ -427,15 +427,15 @@ int32_t GetCharaPartCount(const CharaHandle* h) {
 }
 MaterialAnimSet* GetCharaPartMaterials(const CharaHandle* h, int part) {
   CharaModelSet* set = SetOf(h);
-  return set && part >= 0 && part < set->partCount && part < 20 ? set->partMaterials[part] : nullptr;
+  return set && part >= 0 && part < set->partCount && part < 20 ? set->partMaterials[part].get() : nullptr;
 }
-void* GetCharaPartInstance(const CharaHandle* h, int part) {
+uint64_t GetCharaPartInstance(const CharaHandle* h, int part) {
   CharaObject* o = GetCharaObject(h);
-  return o && o->modelSet && part >= 0 && part < o->modelSet->partCount && part < 20 ? o->partInstances[part] : nullptr;
+  return o && o->modelSet && part >= 0 && part < o->modelSet->partCount && part < 20 ? o->partInstances[part] : 0;
 }
-void* GetCharaLightSet(const CharaHandle* h) {
+uint64_t GetCharaLightSet(const CharaHandle* h) {
   CharaModelSet* set = SetOf(h);
-  return set ? set->lightSet : nullptr;
+  return set ? set->lightSet : 0;
 }
 MotionController* GetCharaMotionController(const CharaHandle* h) {
   CharaModelSet* set = SetOf(h);
@@ -483,7 +483,7 @@ const float* GetCharaVectorA(const CharaHandle* h) {
 }
 const void* GetCharaUserPointer(const CharaHandle* h) {
   CharaObject* o = GetCharaObject(h);
-  return o ? o->lightEntry : nullptr;
+  return o && o->hasLightEntry ? o->lightEntryColor : nullptr;
 }
 
 uint32_t GetCharaCollisionMask(const CharaHandle* h, int index) {

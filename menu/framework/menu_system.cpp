@@ -17,6 +17,8 @@
 #include "menu/framework/menu_if.h"
 #include "ui/text/font/font_manager.h"
 #include "ui/text/string_dic.h"
+#include "ui/window/window_demo.h"
+#include "ui/window/window_manager.h"
 
 namespace {
 
@@ -27,6 +29,23 @@ CMenuObjManager* gManager = nullptr;
 bool (*gGameDataInit)() = nullptr;
 int gBootState = 0;
 int gBootFrames = 0;
+bool gDemoWindow = false;
+int32_t gDemoWindowId = -1;
+
+// The demo window: the first demo text in a system frame.
+constexpr uint32_t kDemoTextId = 1;
+void EnterDemoWindow() {
+  CWindowManager& manager = GetWindowManager();
+  int32_t id = manager.GetFreeWindowId(0);
+  std::unique_ptr<CWindowDemo> window = MakeDemoWindow(GetTextById(kDemoTextId), 4, CWindowDemo::Options{});
+  // The line is laid out but not drawn: the font textures are volume
+  // textures, and no primitive program for them is installed yet, so the
+  // draw back end cannot sample them.
+  window->AddDrawMask(0x1);
+  manager.Entry(std::move(window), id);
+  gDemoWindowId = id;
+  DebugPrintf("demo window %d entered\n", id);
+}
 
 // Once per frame, after the input task: the pad records menus read.
 void MenuWorkTask(TaskHandle) { CSysInput::GetInstance().Update(); }
@@ -49,6 +68,7 @@ void TitleBootTask(TaskHandle self) {
       if (IsAchievementListPending()) break;
       SetLoadingIndicator(true, false);
       if (gGameDataInit) gGameDataInit();
+      if (gDemoWindow) EnterDemoWindow();
       gBootState = 3;
       break;
     default:
@@ -116,6 +136,9 @@ ui::text::TextMenuHooks MenuTextHooks() {
 
 void TitleBootSetGameDataInit(bool (*gameDataInit)()) { gGameDataInit = gameDataInit; }
 GameDataInitFn TitleBootGetGameDataInit() { return gGameDataInit; }
+
+void SetMenuDemoWindowOption(bool on) { gDemoWindow = on; }
+int32_t GetMenuDemoWindowId() { return gDemoWindowId; }
 
 void TitleBootRegister() {
   gBootState = 0;

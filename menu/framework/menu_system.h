@@ -46,6 +46,12 @@ constexpr int kBootLogoFrames = 60;
 void TitleBootSetGameDataInit(bool (*gameDataInit)());
 using GameDataInitFn = bool (*)();
 GameDataInitFn TitleBootGetGameDataInit();
+// With the option on, the title boot enters one demo window (system frame,
+// anchor 4, the first demo text) once the game data has started (a demo and
+// test aid of the program).
+void SetMenuDemoWindowOption(bool on);
+// The id of that window, -1 before it was entered.
+int32_t GetMenuDemoWindowId();
 // Registers the title boot task on queue 1 at priority 128.
 void TitleBootRegister();
 // Draw thread: waits (1 ms sleeps) until flag 18 is set, presents boot-logo

@@ -14,6 +14,7 @@
 #include "engine/task.h"
 #include "engine/user_tables.h"
 #include "gfx/model/chara_object.h"
+#include "gfx/model/chara_release.h"
 #include "gfx/model/collision/shape.h"
 #include "gfx/model/collision/shape_world.h"
 #include "tools/trsh_writer.h"
@@ -449,7 +450,7 @@ TEST_F(GameCommands, SetPosExSweepsThroughTheMapsWorld) {
   }
   gWorld = nullptr;
   SetGroundQueryHooks(GroundQueryHooks{});
-  ReleaseChara(&c);
+  ReleaseChara(&c, true);
 }
 
 }  // namespace

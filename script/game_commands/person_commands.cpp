@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "gfx/model/chara_object.h"
+#include "gfx/model/chara_release.h"
 #include "gfx/model/chara_ops.h"
 #include "gfx/model/motion_controller.h"
 #include "script/command_table.h"
@@ -31,7 +32,7 @@ void Delete(CharaHandle h) {
   const GameCommandHooks& hooks = GetGameCommandHooks();
   if (hooks.unregisterTalkTarget) hooks.unregisterTalkTarget(h);
   if (hooks.isNpcChara && hooks.releaseNpcByChara && hooks.isNpcChara(h)) hooks.releaseNpcByChara(h);
-  ReleaseChara(&h);
+  ReleaseChara(&h, false);
 }
 
 uint64_t GetFreeId(ScriptCall*) {

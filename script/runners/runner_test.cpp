@@ -14,6 +14,7 @@
 #include "engine/memory.h"
 #include "engine/sysflag.h"
 #include "gfx/model/chara_object.h"
+#include "gfx/model/chara_release.h"
 #include "script/command_table.h"
 #include "testsupport/temp_dir.h"
 #include "tools/cscript_writer.h"
@@ -128,7 +129,7 @@ TEST_F(Runners, TasksAndConstantsOfTheThreeClasses) {
     EXPECT_FALSE(c.runner->IsLoaded());
     EXPECT_EQ(c.runner->StateWord(), 0x08000000u);
   }
-  ReleaseChara(&unit);
+  ReleaseChara(&unit, true);
 }
 
 TEST_F(Runners, NamesThatCouldLeaveTheFolderAreRefused) {
@@ -215,7 +216,7 @@ TEST_F(Runners, ImagesAreToldApartByTheDremaCheck) {
   EXPECT_TRUE(arts.HasStepped());
   arts.TaskWork();
   EXPECT_FALSE(arts.IsLoaded());
-  ReleaseChara(&unit);
+  ReleaseChara(&unit, true);
 }
 
 TEST_F(Runners, RequestStopEndsTheScriptOrOnlyTheEventTasks) {
@@ -266,7 +267,7 @@ TEST_F(Runners, EventEndsAfterItsTaskAndTaskZeroGoesOn) {
   EXPECT_FALSE(ai.IsEventBusy());  // cleared by the update that ended the interrupt task
   ai.TaskWork();
   EXPECT_EQ(gMarks, (std::vector<uint64_t>{2, 2, 1}));
-  ReleaseChara(&unit);
+  ReleaseChara(&unit, true);
 }
 
 TEST_F(Runners, PauseActiveAndTheUnitHandleDecideWhetherTheTaskRuns) {
@@ -301,7 +302,7 @@ TEST_F(Runners, PauseActiveAndTheUnitHandleDecideWhetherTheTaskRuns) {
   TaskRunQueue(1);
   EXPECT_EQ(gMarks.size(), 2u);
   EXPECT_EQ(FocusCharaHandle, 0u);
-  ReleaseChara(&unit);
+  ReleaseChara(&unit, true);
   TaskRunQueue(1);
   TaskRunQueue(1);
   EXPECT_EQ(gMarks.size(), 2u);  // a dead unit's runner does not update
@@ -339,7 +340,7 @@ TEST_F(Runners, DremaEventsRunWhileTheMainInstanceWaitsAndStopUnloads) {
   EXPECT_FALSE(ai.IsLoaded());
   EXPECT_FALSE(DremaProgramIsValid(ai.program()));
   EXPECT_EQ(gMarks.size(), 2u);
-  ReleaseChara(&unit);
+  ReleaseChara(&unit, true);
 }
 
 TEST_F(Runners, SuspendWaitsOnItsKindAndEndEventStopsTheScript) {

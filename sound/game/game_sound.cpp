@@ -11,11 +11,14 @@
 #include "engine/memory.h"
 #include "engine/sysflag.h"
 #include "engine/task.h"
+#include "sound/game/label_dictionary.h"
+#include "sound/game/stream_channel.h"
 #include "sound/library/mixer/chunk.h"
 #include "sound/library/mixer/mix_interface.h"
 #include "sound/library/sound_3d.h"
 #include "sound/library/sound_bank.h"
 #include "sound/library/sound_library.h"
+#include "sound/library/stream_player.h"
 #include "sound/library/voices.h"
 
 namespace {
@@ -44,6 +47,7 @@ std::vector<uint8_t> ReadGameFile(const char* name) {
 }
 
 void MoveCheckSource(uint32_t ms);
+void ReportStreamCheck();
 
 // The step's milliseconds, whole ones, with the rest carried to the next.
 void SoundSystemTask(TaskHandle handle) {
@@ -53,6 +57,8 @@ void SoundSystemTask(TaskHandle handle) {
   gPendingMs -= ms;
   MoveCheckSource(ms);
   woSoundUpdate(ms);
+  ReapStreamChannels();
+  ReportStreamCheck();
 }
 
 void OnReturnToTitle() { gMasterVolume = 100; }
@@ -127,6 +133,74 @@ bool StartBankCheck(const char* name) {
   return true;
 }
 
+// The stream sound check ("KW_SOUND_CHECK=SOUNDCHECK.wob"): the demo
+// stream pack opens on channel 0 (music players) and channel 1 (voice
+// players); "VO_CHECK_A" is found through the voice label dictionary and
+// plays with "BGM_CHECK" at once, each at unity gain through a speaker
+// matrix (music left and right to the front pair, the voice to the centre).
+struct StreamCheck {
+  std::vector<uint8_t> header, labels, voiceLabels, cues;
+  KW::CStreamBase music, voice;
+};
+StreamCheck* gStreamCheck = nullptr;
+
+void Unity(uint32_t key, uint32_t channels, const int* outputs) {
+  int32_t player = int32_t(key >> 24);
+  for (uint32_t c = 0; c < channels; ++c) {
+    float row[6] = {};
+    row[outputs[c]] = 1.0f;
+    woStreamSetSpeakerGainRow(player, row, 6, int32_t(c));
+  }
+  woStreamSetVolumeDb(player, woSoundGetHeadroom());
+}
+
+bool StartStreamCheck(const char* name) {
+  static StreamCheck check;
+  gStreamCheck = &check;
+  std::string base = "stream/" + std::string(name).substr(0, std::strlen(name) - 4);
+  check.labels = ReadGameFile((base + ".lbl").c_str());
+  check.voiceLabels = check.labels;
+  check.cues = ReadGameFile((base + ".cue").c_str());
+  check.header.assign(16, 0);
+  StreamPackBlocks pack;
+  pack.header = check.header.data();
+  pack.headerSize = check.header.size();
+  std::string path = "sim:/" + base + ".wob";
+  pack.path = path.c_str();
+  pack.labels = check.labels.data();
+  pack.labelsSize = check.labels.size();
+  pack.cues = check.cues.empty() ? nullptr : check.cues.data();
+  pack.cuesSize = check.cues.size();
+  if (!OpenStreamChannel(0, 1, 1, pack, false)) return false;
+  // The voice channel: the same pack (its labels already belong to channel 0).
+  StreamPackBlocks voices = pack;
+  voices.labels = check.voiceLabels.data();
+  voices.cues = nullptr;
+  OpenStreamChannel(1, 4, 2, voices, false);
+  const VoiceLabelEntry* music = GetVoiceLabelDictionary()->Find("BGM_CHECK");
+  const VoiceLabelEntry* voice = GetVoiceLabelDictionary()->Find("VO_CHECK_A");
+  if (music == nullptr || voice == nullptr) {
+    std::fprintf(stderr, "sound: sound check: %s: labels not found\n", path.c_str());
+    return true;
+  }
+  static const int kFront[2] = {0, 1}, kCentre[1] = {2};
+  if (StreamChannel::PlayStream(GetStreamChannel(0), &check.music, music->index, -1, 1, 100, 0, 0))
+    Unity(check.music.key, 2, kFront);
+  if (StreamChannel::PlayStream(GetStreamChannel(1), &check.voice, voice->index, -1, 1, 100, 0, 0))
+    Unity(check.voice.key, 1, kCentre);
+  std::fprintf(stderr, "sound: sound check: %s: music entry %d and voice entry %d\n", path.c_str(), int(music->index),
+               int(voice->index));
+  return true;
+}
+
+// Reports a stream the library gave up (once per frame; the game runs on).
+void ReportStreamCheck() {
+  if (gStreamCheck == nullptr) return;
+  for (int32_t p = 0; p < woStreamGetCount(); ++p)
+    if (uint32_t r = woStreamGetLastResult(p); r != 0)
+      std::fprintf(stderr, "sound: stream player %d: error 0x%08x\n", int(p), unsigned(r));
+}
+
 // The sound check ("KW_SOUND_CHECK=NAME"): a bank image (first byte 1)
 // plays its sound 1 in 3D; anything else plays on a mixer channel, looping
 // when the file loops: a "KRSF" image through the "IS14" decoder, anything
@@ -134,6 +208,10 @@ bool StartBankCheck(const char* name) {
 void StartSoundCheck() {
   const char* name = std::getenv("KW_SOUND_CHECK");
   if (name == nullptr || *name == '\0' || std::strchr(name, '/') || std::strchr(name, '\\')) return;
+  if (std::strlen(name) > 4 && std::strcmp(name + std::strlen(name) - 4, ".wob") == 0) {
+    if (StartStreamCheck(name)) gCheckChannel = -2;
+    return;
+  }
   gCheckSound = ReadGameFile(("snd/" + std::string(name)).c_str());
   if (gCheckSound.empty()) {
     std::fprintf(stderr, "sound: sound check: snd/%s not found\n", name);
@@ -189,12 +267,19 @@ void InitGameSound(HWND window) {
     return;
   }
   std::fprintf(stderr, "sound: library started\n");
+  // Two music players with four 32 KiB blocks, six voice players with two
+  // 8 KiB blocks.
+  if (!StreamPlayersInit(2, 0, 0, 6, 0, 0)) std::fprintf(stderr, "sound: stream players not created\n");
+  StreamChannelsInit();
   Init3D();
   StartSoundCheck();
 }
 
 void TermGameSound() {
   TaskKill(&gSoundTask);
+  for (uint32_t i = 0; i < kStreamChannels; ++i) CloseStreamChannel(i);
+  StreamPlayersTerm();
+  gStreamCheck = nullptr;
   woSound3DTerm();
   if (woSoundTerm() == 0) std::fprintf(stderr, "sound: library stopped\n");
   gCheckVoice = 0;

@@ -57,7 +57,8 @@ void LabelBuckets::Term() {
 
 void* LabelBuckets::FindLocked(uint32_t hash) {
   IntrusiveList* list = &buckets[KW::UTIL::HashMap::BucketOf(hash)].list;
-  for (void* e = IntrusiveList::Next(list, nullptr); e; e = IntrusiveList::Next(list, e)) {
+  // The walk reads the links in place: every lookup passes a whole bucket.
+  for (void* e = list->head; e; e = IntrusiveList::LinkOf(list, e)->next) {
     uint32_t h;
     std::memcpy(&h, static_cast<const char*>(e) + offsetof(SeLabelEntry, hash), 4);
     if (h == hash) return e;

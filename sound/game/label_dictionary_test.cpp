@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "sound/game/anchors/label_anchors.h"
 #include "tools/sound_bank_writer.h"
 
 namespace {
@@ -21,6 +22,15 @@ TEST(LabelHash, Examples) {
     if (c.label != "\xE9") EXPECT_EQ(KW::UTIL::HashMap::BucketOf(h), c.bucket) << c.label;
   }
   EXPECT_EQ(KW::UTIL::HashMap::BucketOf(uint32_t(-23)), uint32_t(-23) % 97);
+}
+
+// Random labels with bytes above 127, hashed by Python.
+TEST(LabelHash, MatchesThePythonReference) {
+  for (const auto& a : sound::game::anchors::kLabelAnchors) {
+    uint32_t h = KW::UTIL::HashMap::LabelHash(a.label);
+    EXPECT_EQ(h, a.hash) << a.label;
+    EXPECT_EQ(KW::UTIL::HashMap::BucketOf(h), a.bucket) << a.label;
+  }
 }
 
 TEST(SeLabels, FirstRegistrationWinsAndRemovalNeedsItsBank) {

@@ -17,7 +17,14 @@
 #   6. demo data made with the Siren14 reference folder: the sound check
 #      playing "SPEECH.KRS" (the reference speech as an "IS14" image) on the
 #      8-channel file sink; the capture equals, block for block after the
-#      silent lead-in, what SOUND_CHECK_MIX mixes from the same image.
+#      silent lead-in, what SOUND_CHECK_MIX mixes from the same image;
+#   7. the stream sound check on the demo stream pack: "VO_CHECK_A" found
+#      through the voice label dictionary streams with the looping music
+#      entry at once; after the lead-in the front pair holds the music (its
+#      loop seamless, back to its loop start at its end) and the centre the
+#      voice, sample for sample through the speaker matrix;
+#   8. a truncated demo stream bank: the player reports an error, nothing
+#      plays, and the game runs on.
 # Usage: sound_end_to_end_test.sh ZANDU DEMODATA SOUND_CHECK_MIX IS14_REFERENCE
 set -u
 zandu=$1
@@ -235,6 +242,93 @@ grep -q "sound check" "$tmp/speech.err" && fail "speech: $(grep "sound check" "$
 [ -f "$tmp/speech.wav" ] && [ -f "$tmp/speech-expected.f32" ] &&
   { check_mix "$tmp/speech.wav" "$tmp/speech-expected.f32" || fail "speech: the capture is not the mixed speech"; }
 [ -f "$tmp/speech.wav" ] || fail "speech: no capture"
+
+# check_streams CAPTURE BANK: the bank's entry 0 (stereo music, looping) on
+# outputs 0-1 and entry 1 (the mono voice) on output 2 of an 8-channel
+# capture, sample for sample from shortly after each starts; all-silent
+# blocks where the device ran ahead of the mixer are passed over.
+check_streams() {
+  python3 - "$1" "$2" <<'PY'
+import struct, sys
+data = open(sys.argv[1], "rb").read()
+assert data[:4] == b"RIFF" and struct.unpack_from("<H", data, 22)[0] == 8, "not an 8-channel capture"
+size = struct.unpack_from("<I", data, 54)[0]
+s = struct.unpack("<%df" % (size // 4), data[58:58 + size - size % 4])
+frames = len(s) // 8
+col = lambda c: [int(round(s[i * 8 + c] * 32768)) for i in range(frames)]
+L, R, C = col(0), col(1), col(2)
+silent = [not any(s[b * 2048:(b + 1) * 2048]) for b in range(frames // 256)]
+
+# The stream bank: entry offsets at 32, each a stream sound header ("wav":
+# data size 20, data offset 24 from the data area, loop start and length
+# 32 and 36 in bytes, channels at 190) over big-endian 16-bit samples.
+bank = open(sys.argv[2], "rb").read()
+area = struct.unpack_from("<I", bank, 16)[0]
+def entry(i):
+    h = struct.unpack_from("<I", bank, 32 + 4 * i)[0]
+    size, off = struct.unpack_from("<II", bank, h + 20)
+    loop_start, loop_len = struct.unpack_from("<II", bank, h + 32)
+    ch = struct.unpack_from("<H", bank, h + 190)[0]
+    samples = struct.unpack(">%dh" % (size // 2), bank[area + off:area + off + size])
+    return [list(samples[c::ch]) for c in range(ch)], (loop_start // (2 * ch) if loop_len else None)
+(music_l, music_r), loop = entry(0)
+(voice,), _ = entry(1)
+
+def follow(got, want, loop, name):
+    first = next((i for i, v in enumerate(got) if v), None)
+    assert first is not None, name + ": silent"
+    p = first + 4096  # past the lead-in, where the levels settle
+    # A long window: the tones nearly repeat every few thousand frames.
+    j = next((j for j in range(len(want) - 2048) if got[p:p + 2048] == want[j:j + 2048]), None)
+    assert j is not None, name + ": not found after its lead-in"
+    matched, wraps = 0, 0
+    while p < frames - 512:
+        if p % 256 == 0 and silent[p // 256]:
+            p += 256
+            continue
+        if j == len(want):
+            if loop is None:
+                break
+            j, wraps = loop, wraps + 1
+        if got[p] != want[j]:
+            break
+        p, j, matched = p + 1, j + 1, matched + 1
+    return matched, wraps, j, p
+
+m, wraps, _, p = follow(L, music_l, loop, "music left")
+assert wraps >= 1 and m >= 96000, "music: %d frames matched, %d loops, stopped at capture frame %d" % (m, wraps, p)
+assert p >= frames - 512 - 4096, "music: broke off at capture frame %d of %d" % (p, frames)
+mr, _, _, _ = follow(R, music_r, loop, "music right")
+assert abs(mr - m) < 1024, "music right: %d frames matched against %d on the left" % (mr, m)
+v, _, end, p = follow(C, list(voice), None, "voice")
+assert end == len(voice), "voice: broke off at entry frame %d" % end
+assert not any(C[p:]), "voice: sound after its end"
+print("music: %d frames equal over %d loops; voice: %d frames equal" % (m, wraps, v))
+PY
+}
+
+# The stream pack is loose files under stream/; the music loops at 1.5 s.
+run streams "$tmp/demo" 5 SDL_AUDIODRIVER=dummy KW_SOUND_CHECK=SOUNDCHECK.wob KW_SOUND_CAPTURE="$tmp/streams.wav" \
+  KW_SOUND_SINK_CHANNELS=8
+grep -q "^sound: sound check: sim:/stream/SOUNDCHECK.wob: music entry 0 and voice entry 1$" "$tmp/streams.err" ||
+  fail "streams: the voice label was not resolved: $(grep "sound" "$tmp/streams.err")"
+grep -q "stream player" "$tmp/streams.err" && fail "streams: $(grep "stream player" "$tmp/streams.err")"
+[ -f "$tmp/streams.wav" ] || fail "streams: no capture"
+[ -f "$tmp/streams.wav" ] && { check_streams "$tmp/streams.wav" "$tmp/demo/Data64/stream/SOUNDCHECK.wob" || fail "streams: the capture does not hold the streams"; }
+
+mkdir -p "$tmp/cutstreams"
+"$demodata" "$tmp/cutstreams/Data64" --damage=streambank >/dev/null || fail "demodata --damage=streambank failed"
+run cutstreams "$tmp/cutstreams" 3 SDL_AUDIODRIVER=dummy KW_SOUND_CHECK=SOUNDCHECK.wob \
+  KW_SOUND_CAPTURE="$tmp/cutstreams.wav" KW_SOUND_SINK_CHANNELS=8
+grep -q "^sound: stream player [0-9]: error 0x80000044$" "$tmp/cutstreams.err" ||
+  fail "cutstreams: no word of the refused bank: $(grep "sound" "$tmp/cutstreams.err")"
+grep -q "^sound: library stopped$" "$tmp/cutstreams.err" || fail "cutstreams: the game did not run on to a clean end"
+[ -f "$tmp/cutstreams.wav" ] && python3 - "$tmp/cutstreams.wav" <<'PY' || fail "cutstreams: something played"
+import struct, sys
+data = open(sys.argv[1], "rb").read()
+size = struct.unpack_from("<I", data, 54)[0]
+assert not any(struct.unpack("<%df" % (size // 4), data[58:58 + size - size % 4]))
+PY
 
 if [ $failures -ne 0 ]; then
   echo "$failures failure(s)"

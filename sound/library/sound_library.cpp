@@ -20,6 +20,7 @@
 #include "sound/library/sound_bank.h"
 #include "sound/library/sound_util.h"
 #include "sound/library/stream_file.h"
+#include "sound/library/stream_player.h"
 #include "sound/library/voices.h"
 
 using namespace sound::library;
@@ -160,11 +161,18 @@ uint32_t woSoundUpdate(uint32_t ms) {
   // 1: voice fades. 2: bus volume and mute fades.
   StepVoiceFades(t);
   StepBusFades(t);
-  // 3: bus meters and compressors; stream players and voices meter their
-  // levels here once they exist.
+  // 3: bus meters and compressors; every playing stream player meters its
+  // last total level on its bus.
   if (BusMeterEnabled()) {
     StartBusMeter();
-    FinishBusMeter(t, false);
+    bool metered = false;
+    for (int32_t i = 0; i < woStreamGetCount(); ++i) {
+      float db = 0;
+      if (woStreamGetTotalDb(i, &db) != 0) continue;
+      MeterBusLevel(uint32_t(woStreamGetBus(i)), db);
+      metered = true;
+    }
+    FinishBusMeter(t, metered);
   }
   // 4-7: voice times, delayed starts, prepared layers and mixer voices.
   StepVoices(t);

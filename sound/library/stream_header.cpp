@@ -197,7 +197,8 @@ uint32_t Aiff(const Head& h, WoStreamFormat* f) {
     uint32_t id = h.Id(pos), size = h.U32BE(pos + 4);
     if (id == Tag("COMM") && h.Has(pos, 26)) {
       f->channels = h.U16BE(pos + 8);
-      f->bytesPerBlock = h.U16BE(pos + 14) / 8;
+      // One block is one frame of every channel.
+      f->bytesPerBlock = f->channels * (h.U16BE(pos + 14) / 8u);
       double rate = woSoundExtendedToDouble(h.v.data() + pos + 16);
       f->sampleRate = rate > 0 && rate < 4294967295.0 ? uint32_t(rate) : 0;
       f->format = Tag("PCM ");

@@ -5,7 +5,7 @@
 //                            header entry and a texture data entry holding
 //                            the loading-spinner textures.
 //               motiondefines.dat, motionscripts.dat  the motion files;
-//               chr.dat, basebones.dat  the character tables.
+//               chr.dat, basebones.dat, lookat.dat  the character tables.
 //   chara.svo   demo_pc.dat  a character pack.
 //   menu.svo    FameData.bin a small title table, CookData.bin recipes.
 //   item.svo    item.dat and itemsort.dat, the demo item table.
@@ -28,6 +28,7 @@
 
 #include "base/bytes.h"
 #include "platform/d3d11/shader_blob.h"
+#include "tools/window_resource_writer.h"
 #include "tools/dds_writer.h"
 #include "tools/demo_status.h"
 #include "tools/demodata/demo_text.h"
@@ -43,6 +44,7 @@
 #include "gfx/render/frame/feature_programs.h"
 #include "tools/sound_setup_writer.h"
 #include "tools/sound_writer.h"
+#include "tools/stream_bank_writer.h"
 #include "tools/texture_block_writer.h"
 #include "tools/writer_util.h"
 
@@ -227,7 +229,7 @@ int main(int argc, char** argv) {
   // (the motion definitions' set table points outside, the motion scripts
   // are cut in half), config3d (snd/CONFIG_3D.BIN announces more sets than
   // it holds), itemsort (item/itemsort.dat names more records than the
-  // item file holds).
+  // item file holds), streambank (the demo stream bank is cut short).
   // --is14=FOLDER adds "snd/SPEECH.KRS", the Siren14 reference speech at
   // 32000 bit/s from that reference folder, as an "IS14" image.
   std::string damage, is14;
@@ -242,9 +244,10 @@ int main(int argc, char** argv) {
       rest.push_back(a);
   }
   if (rest.size() != 1) {
-    std::fprintf(stderr,
-                 "usage: demodata FOLDER [--damage=archive|dds|texblock|shaders|syspack|motion|config3d|itemsort] "
-                 "[--is14=REFERENCE]\n");
+    std::fprintf(
+        stderr,
+        "usage: demodata FOLDER [--damage=archive|dds|texblock|shaders|syspack|motion|config3d|itemsort|streambank] "
+        "[--is14=REFERENCE]\n");
     return 2;
   }
   gDamage = damage;
@@ -292,6 +295,7 @@ int main(int argc, char** argv) {
       bones.data = tools::DemoBaseBones();
       entries.push_back(chr);
       entries.push_back(bones);
+      entries.push_back(Entry("lookat.dat", tools::DemoLookAtTable()));
     }
     if (std::string(name) == "chara") {
       tools::Fps4Entry pack;
@@ -390,7 +394,23 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "demodata: cannot write the demo model\n");
     return 1;
   }
+  // The sound check's stream pack: loose files under stream/, as stream
+  // files are (--damage=streambank: the bank is cut inside its entry table).
+  const tools::DemoStreamPackFiles streams = tools::DemoStreamPack();
+  const std::string streamFolder = folder + "/stream";
+  tools::Bytes streamBank = streams.bank;
+  if (gDamage == "streambank") streamBank.resize(24);
+  if (!MakeFolder(streamFolder) || !tools::WriteFileBytes(streamFolder + "/SOUNDCHECK.wob", streamBank) ||
+      !tools::WriteFileBytes(streamFolder + "/SOUNDCHECK.lbl", streams.labels) ||
+      !tools::WriteFileBytes(streamFolder + "/SOUNDCHECK.cue", streams.cues)) {
+    std::fprintf(stderr, "demodata: cannot write the demo stream pack\n");
+    return 1;
+  }
   if (!tools::demodata::WriteDemoText(folder)) return 1;
+  if (!tools::WriteWindowResources(folder)) {
+    std::fprintf(stderr, "demodata: cannot write the window resources\n");
+    return 1;
+  }
   std::printf("demodata: wrote %zu archives to %s\n", sizeof kArchives / sizeof kArchives[0], folder.c_str());
   return 0;
 }

@@ -3,5 +3,3 @@
 // A character without a message window fails both tests.
 bool MotionCondTalkWindowA(int, uint64_t, float) { return false; }
 bool MotionCondTalkWindowB(int, uint64_t, float) { return false; }
-
-int32_t CWindowManager::GetWindowCount() { return 0; }

@@ -4,11 +4,5 @@
 #pragma once
 #include <cstdint>
 
-// The window system as scripts ask it. No window exists yet: none is open.
-class CWindowManager {
- public:
-  static int32_t GetWindowCount();
-};
-
 bool MotionCondTalkWindowA(int condition, uint64_t chara, float parameter);
 bool MotionCondTalkWindowB(int condition, uint64_t chara, float parameter);

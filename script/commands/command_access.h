@@ -1,0 +1,77 @@
+// How the general commands read their arguments and reach script memory.
+//
+// Arguments are the call's 8-byte slots (a missing one reads 0). Pointers
+// from a DREMA caller may be script handles; the commands that accept them
+// resolve them here. Script memory is what the calling interpreter knows:
+// for a CScript its data area, the running task's stack and the blocks
+// registered with it; for a DREMA instance its stack, its image data, the
+// data of every loaded program, the struct maps and the native blocks owners
+// opened. Everything else is refused: reads give nothing, stores write
+// nothing. A call with neither interpreter comes from native code and is
+// trusted.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+
+#include "script/cscript/cscript.h"
+#include "script/script_call.h"
+
+struct DremaContext;
+
+namespace script::commands {
+
+inline uint64_t Arg(const ScriptCall* c, int k) { return (k < c->argc && c->args != nullptr) ? c->args[k] : 0; }
+inline int32_t IntArg(const ScriptCall* c, int k) { return int32_t(uint32_t(Arg(c, k))); }
+inline float FloatArg(const ScriptCall* c, int k) {
+  const uint32_t bits = uint32_t(Arg(c, k));
+  float f;
+  std::memcpy(&f, &bits, 4);
+  return f;
+}
+inline uint64_t FloatResult(float f) {
+  uint32_t bits;
+  std::memcpy(&bits, &f, 4);
+  return bits;
+}
+inline uint64_t IntResult(int32_t v) { return uint64_t(int64_t(v)); }
+
+// The calling instance's machine context, or null for other callers.
+const DremaContext* CallContext(const ScriptCall* c);
+
+// Pointer argument k: the whole slot; from a DREMA caller, when `handles` is
+// set and its low 32 bits are a registered script handle, the handle's
+// address.
+uint64_t ResolveHandle(uint64_t slot);
+inline uint64_t PointerArg(const ScriptCall* c, int k, bool handles = true) {
+  const uint64_t slot = Arg(c, k);
+  return (handles && c->drema != nullptr) ? ResolveHandle(slot) : slot;
+}
+
+// The bytes from `address` to the end of the known memory holding it (0 when
+// none; unbounded for a native caller).
+uint64_t Room(const ScriptCall* c, uint64_t address);
+// [address, address + len) for reading or for a store, or null when it leaves
+// known memory (a CScript caller also gets its "Bad address" line).
+const uint8_t* ReadableElsewhere(const ScriptCall* c, uint64_t address, uint64_t len);
+inline const uint8_t* Readable(const ScriptCall* c, uint64_t address, uint64_t len) {
+  // A CScript's own memory first, inline: most operands lie there.
+  if (c->script != nullptr && address != 0)
+    if (const uint8_t* p = c->script->Access(address, len)) return p;
+  return ReadableElsewhere(c, address, len);
+}
+uint8_t* Writable(const ScriptCall* c, uint64_t address, uint64_t len);
+// The zero-terminated text at `address` with its length, or null when the
+// address is null or no terminator lies in known memory. With `limit`, a text
+// readable for `limit` bytes also counts (what an n-bounded function reads);
+// *len is then at most `limit`.
+const char* Text(const ScriptCall* c, uint64_t address, size_t* len, uint64_t limit = UINT64_MAX);
+
+// Whether an address lies in a DREMA program image's data (big-endian), in
+// the calling instance's stack, or in its big-endian range set.
+bool InDremaImage(const ScriptCall* c, uint64_t address);
+inline bool InImage(const ScriptCall* c, uint64_t address) { return c->drema != nullptr && InDremaImage(c, address); }
+bool InInstanceStack(const ScriptCall* c, uint64_t address);
+bool InRangeSet(const ScriptCall* c, uint64_t address, uint64_t len);
+
+}  // namespace script::commands

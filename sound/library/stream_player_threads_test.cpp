@@ -1,0 +1,59 @@
+// Eight stream players at once, each with its reader thread on file
+// callbacks that answer after random delays, and the mixing thread run on
+// demand: every player's output is its source, no block lost, repeated or
+// reordered. Built under ThreadSanitizer too.
+#include <gtest/gtest.h>
+
+#include "sound/library/stream_player.h"
+#include "sound/library/stream_player_test_util.h"
+#include "tools/stream_bank_writer.h"
+
+using namespace sound::library;
+using namespace sound::library::test;
+
+namespace {
+
+// Players 0-3 on outputs 0-3 with values 1..127, players 4-7 on the same
+// outputs with values that are multiples of 256, so each output holds two
+// players' samples that can be told apart.
+std::vector<int16_t> Source(int32_t player, size_t n) {
+  std::vector<int16_t> s(n);
+  for (size_t i = 0; i < n; ++i) {
+    int v = 1 + int((i + size_t(player) * 31) % 127);
+    s[i] = int16_t(player < 4 ? v : v * 256);
+  }
+  return s;
+}
+
+TEST_F(StreamPlayers, EightPlayersWithSlowReadsPlayTheirSourcesExactly) {
+  std::vector<std::vector<int16_t>> sources;
+  std::vector<tools::StreamBankEntry> entries;
+  for (int32_t p = 0; p < 8; ++p) {
+    sources.push_back(Source(p, 9000 + size_t(p) * 1700));
+    entries.push_back(tools::StreamPcmEntry(sources.back(), 1, 48000));
+  }
+  MemoryStreamFiles::Get().Put("voices", tools::WriteStreamBank(entries));
+  MemoryStreamFiles::Get().SetMaxDelay(3000);
+  for (int32_t p = 0; p < 8; ++p) ASSERT_EQ(woStreamPrepare(p, "voices", 0, p), 0u);
+  ASSERT_TRUE(WaitFor([] {
+    for (int32_t p = 0; p < 8; ++p)
+      if (!woStreamIsReady(p)) return false;
+    return true;
+  }));
+  for (int32_t p = 0; p < 8; ++p) Route(p, uint32_t(p % 4));
+  ASSERT_EQ(woStreamStart(-1), 0u);
+  ASSERT_TRUE(PumpFed([] {
+    for (int32_t p = 0; p < 8; ++p)
+      if (woStreamGetState(p) != 0) return false;
+    return true;
+  }));
+  for (int32_t p = 0; p < 8; ++p) {
+    std::vector<int32_t> got = Column(uint32_t(p % 4));
+    for (int32_t& v : got) v = p < 4 ? v % 256 : (v / 256) * 256;
+    std::vector<int32_t> want(sources[p].begin(), sources[p].end());
+    EXPECT_GE(FindRun(got, want), 0) << "player " << p;
+    EXPECT_EQ(woStreamGetLastResult(p), 0u);
+  }
+}
+
+}  // namespace

@@ -1,0 +1,100 @@
+#include "tools/window_resource_writer.h"
+
+#include <filesystem>
+
+#include "tools/dds_writer.h"
+#include "tools/demo_model.h"
+
+namespace tools {
+
+const std::vector<std::string> kWindowTextureNames = {"U_WINDOWFUKIDASHI10", "U_WINDOWFUKIDASHI11",
+                                                      "U_COMALLCUR00",       "U_COMALLWIN04",
+                                                      "U_USUALFUKIDASHI00",  "U_USUALFUKIDASHI01"};
+
+namespace {
+
+constexpr const char* kModelNames[29] = {"WindowFukidashi00",
+                                         "WindowFukidashi01",
+                                         "WindowFukidashi20",
+                                         "WindowFukidashi21",
+                                         "WindowFukidashi10",
+                                         "WindowFukidashi11",
+                                         "WindowFukidashi30",
+                                         "WindowFukidashi31",
+                                         "WindowMoya00",
+                                         "WindowMoya01",
+                                         "WindowSankaku00",
+                                         "WindowSankaku01",
+                                         "EB00",
+                                         "EB01",
+                                         "EB02",
+                                         "EB03",
+                                         "EB04",
+                                         "EB05",
+                                         "EB06",
+                                         "EB07",
+                                         "EB08",
+                                         "EB09",
+                                         "EB10",
+                                         "EB11",
+                                         "EB12",
+                                         "EB13",
+                                         "EB14",
+                                         "MenuParticle1",
+                                         "MenuParticle4"};
+
+constexpr uint32_t kSize = 128;
+
+// The slice of a texel: columns split at u 0.25 and 0.28125, rows at v 0.5
+// and 0.5625 (the system frame's cuts).
+int Slice(uint32_t x, uint32_t y) {
+  const float u = (float(x) + 0.5f) / kSize, v = (float(y) + 0.5f) / kSize;
+  const int col = u < 0.25f ? 0 : u < 0.28125f ? 1 : 2;
+  const int row = v < 0.5f ? 0 : v < 0.5625f ? 1 : 2;
+  return row * 3 + col;
+}
+
+Bytes FrameImage() {
+  Bytes pixels(kSize * kSize * 4);
+  for (uint32_t y = 0; y < kSize; ++y)
+    for (uint32_t x = 0; x < kSize; ++x) {
+      const uint32_t c = WindowFrameSliceColor(Slice(x, y));
+      for (int k = 0; k < 4; ++k) pixels[(y * kSize + x) * 4 + uint32_t(k)] = uint8_t(c >> (8 * k));
+    }
+  return pixels;
+}
+
+bool Write(const std::string& path, const Bytes& bytes) {
+  std::error_code ec;
+  std::filesystem::create_directories(std::filesystem::path(path).parent_path(), ec);
+  return WriteFileBytes(path, bytes);
+}
+
+}  // namespace
+
+uint32_t WindowFrameSliceColor(int slice) {
+  // Corners red, edges green, centre light grey; each slice its own shade.
+  static constexpr uint32_t kColors[9] = {0xFFFF2020u, 0xFF20E020u, 0xFFFF4040u, 0xFF20C020u, 0xFFE0E0E0u,
+                                          0xFF20A020u, 0xFFFF6060u, 0xFF208020u, 0xFFFF8080u};
+  return (slice >= 0 && slice < 9) ? kColors[slice] : 0;
+}
+
+TextureBlockFiles WriteWindowTextures() {
+  TextureBlockDesc block;
+  const Bytes image = WriteDds(DdsBgra32(kSize, kSize, 1), FrameImage());
+  for (const std::string& name : kWindowTextureNames) block.textures2D.push_back({name, kSize, kSize, 1, image});
+  return WriteTextureBlock(block);
+}
+
+bool WriteWindowResources(const std::string& folder) {
+  const ModelPackFiles model = DemoModelPack();
+  for (const char* name : kModelNames) {
+    const std::string base = folder + "/UI/" + name;
+    if (!Write(base + ".dat", model.model) || !Write(base + ".dav", model.texture)) return false;
+  }
+  const TextureBlockFiles textures = WriteWindowTextures();
+  return Write(folder + "/UI/WindowFukidashiTexture.txm", textures.header) &&
+         Write(folder + "/UI/WindowFukidashiTexture.txv", textures.data);
+}
+
+}  // namespace tools

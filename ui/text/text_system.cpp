@@ -1,3 +1,0 @@
-#include "ui/text/text_system.h"
-
-void InitWindowSystem() {}

@@ -1,0 +1,296 @@
+#include "ui/window/window_manager.h"
+
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <cmath>
+
+#include "engine/task.h"
+#include "ui/window/window_resources.h"
+#include "ui/window/window_sound.h"
+#include "ui/window/window_test_util.h"
+
+namespace {
+
+using window_test::Counts;
+using window_test::MakeFramed;
+using window_test::ManagerGuard;
+using window_test::TestKind;
+
+TEST(WindowManager, FreeIds) {
+  ManagerGuard guard;
+  CWindowManager& m = GetWindowManager();
+  EXPECT_EQ(m.GetFreeWindowId(0), INT_MAX);
+  EXPECT_EQ(m.GetFreeWindowId(1), INT_MAX - 1);
+  EXPECT_EQ(m.GetFreeWindowId(-1), -1);
+  ASSERT_TRUE(m.Entry(std::make_unique<TestKind>(), INT_MAX));
+  EXPECT_EQ(m.GetFreeWindowId(0), INT_MAX - 1);
+  ASSERT_TRUE(m.Entry(std::make_unique<TestKind>(), INT_MAX - 2));
+  EXPECT_EQ(m.GetFreeWindowId(1), INT_MAX - 3);
+  EXPECT_EQ(m.GetFreeWindowId(INT_MAX - 3), 1);
+  EXPECT_EQ(m.GetFreeWindowId(INT_MAX - 2), -1);           // past the free ids
+  ASSERT_TRUE(m.Entry(std::make_unique<TestKind>(), -5));  // a negative id is no free id
+  EXPECT_EQ(m.GetFreeWindowId(0), INT_MAX - 1);
+  EXPECT_EQ(m.GetFreeBalloonId(0), INT_MAX);
+}
+
+TEST(WindowManager, BusyIdGoesPendingUntilFree) {
+  Counts first, second;
+  ManagerGuard guard;
+  CWindowManager& m = GetWindowManager();
+  ASSERT_TRUE(m.Entry(MakeFramed(&first), 7));
+  auto w = MakeFramed(&second);
+  CWindowBase* pending = w.get();
+  EXPECT_FALSE(m.Entry(std::move(w), 7));
+  EXPECT_EQ(m.GetPendingCount(), 1);
+  m.CloseWindow(7);
+  int frame = 0;
+  while (m.GetWindowById(7) != pending && frame < 10) {
+    m.Work();
+    ++frame;
+  }
+  // Opened (2 updates), closed (1), finished (1): removed in frame 4 and
+  // entered at its end.
+  EXPECT_EQ(frame, 4);
+  EXPECT_EQ(first.destroyed, 1);
+  EXPECT_EQ(second.updates, 0);
+  EXPECT_EQ(pending->GetId(), 7);
+  m.Work();
+  EXPECT_EQ(second.updates, 1);
+}
+
+TEST(WindowManager, ModalEntryAndRemoval) {
+  Counts other, modal;
+  ManagerGuard guard;
+  CWindowManager& m = GetWindowManager();
+  ASSERT_TRUE(m.Entry(MakeFramed(&other), 1));
+  ASSERT_TRUE(m.EntryBalloon(std::make_unique<CEmotionalBalloon>(), 3));
+  auto w = MakeFramed(&modal);
+  CWindowBase* modalWindow = w.get();
+  ASSERT_TRUE(m.EntryModal(std::move(w), 666));
+  EXPECT_TRUE(GetSystemFlag(kFlagModalWindow));
+  EXPECT_TRUE(modalWindow->GetFlag(26));
+  EXPECT_FALSE(m.IsWindowActive(1));
+  m.Work();
+  m.WorkDraw();
+  EXPECT_EQ(other.updates, 0);
+  EXPECT_EQ(modal.updates, 1);
+  EXPECT_EQ(other.draws, 0);
+  EXPECT_EQ(modal.draws, 1);
+  EXPECT_EQ(static_cast<TestKind*>(modalWindow)->drawnPriority, 128);
+  m.RemoveModal(modalWindow);
+  EXPECT_FALSE(GetSystemFlag(kFlagModalWindow));
+  EXPECT_EQ(other.modalClosed, 1);
+  EXPECT_EQ(modal.modalClosed, 0);
+  EXPECT_EQ(modal.destroyed, 1);
+  EXPECT_TRUE(m.IsWindowActive(1));
+  m.Work();
+  EXPECT_EQ(other.updates, 1);
+}
+
+TEST(WindowManager, ReplacedModalEntryIsReleasedOnce) {
+  Counts replaced, entered;
+  ManagerGuard guard;
+  CWindowManager& m = GetWindowManager();
+  ASSERT_TRUE(m.Entry(MakeFramed(&replaced), 666));
+  ASSERT_TRUE(m.EntryModal(MakeFramed(&entered), 666));
+  EXPECT_EQ(replaced.destroyed, 1);
+  EXPECT_EQ(entered.destroyed, 0);
+  EXPECT_EQ(m.GetWindowCount(), 1);
+  m.RemoveModal(m.GetWindowById(666));
+  EXPECT_EQ(replaced.destroyed, 1);
+  EXPECT_EQ(entered.destroyed, 1);
+  EXPECT_EQ(m.GetWindowCount(), 0);
+}
+
+TEST(WindowManager, PausedWindowsWaitUnlessASkitRuns) {
+  Counts counts;
+  ManagerGuard guard;
+  CWindowManager& m = GetWindowManager();
+  ASSERT_TRUE(m.Entry(std::make_unique<TestKind>(&counts), 1));
+  struct Case {
+    bool paused, skit, flag3;
+    int updates;
+  };
+  for (const Case& c : {Case{true, false, false, 0}, Case{true, true, false, 1}, Case{false, false, true, 0},
+                        Case{false, false, false, 1}}) {
+    counts = Counts{};
+    SetSystemFlag(kFlagPaused, c.paused);
+    SetSystemFlag(kFlagSkit, c.skit);
+    SetSystemFlag(kFlagNoAutoResume, c.flag3);
+    m.Work();
+    m.WorkDraw();
+    EXPECT_EQ(counts.updates, c.updates) << c.paused << c.skit << c.flag3;
+    EXPECT_EQ(counts.draws, c.flag3 ? 0 : 1) << c.paused << c.skit << c.flag3;
+  }
+}
+
+TEST(WindowManager, Waits) {
+  ManagerGuard guard;
+  CWindowManager& m = GetWindowManager();
+  for (int kind : {5, 13, 16, 31, 32, 0, 99}) EXPECT_FALSE(WindowWaitCheck(kind, 1)) << kind;
+
+  // Kind 5: held while open; a finished window is removed by the wait.
+  auto w = MakeFramed();
+  CWindowBase* win = w.get();
+  ASSERT_TRUE(m.Entry(std::move(w), 1));
+  EXPECT_TRUE(WindowWaitCheck(5, 1));
+  EXPECT_TRUE(win->IsHeld());
+  m.CloseWindow(1);
+  for (int i = 0; i < 6; ++i) m.Work();
+  ASSERT_EQ(m.GetWindowById(1), win);  // finished, held: the manager leaves it
+  EXPECT_TRUE(win->IsFinished());
+  EXPECT_TRUE(WindowWaitCheck(5, 1));
+  EXPECT_EQ(m.GetWindowById(1), nullptr);
+  EXPECT_FALSE(WindowWaitCheck(5, 1));
+
+  // Kind 16: ends on the advanced mark, clearing it and the hold.
+  ASSERT_TRUE(m.Entry(MakeFramed(), 2));
+  EXPECT_TRUE(WindowWaitCheck(16, 2));
+  m.GetWindowById(2)->SetAdvanced(true);
+  EXPECT_FALSE(WindowWaitCheck(16, 2));
+  EXPECT_FALSE(m.GetWindowById(2)->IsHeld());
+  EXPECT_FALSE(m.GetWindowById(2)->IsAdvanced());
+
+  // Kinds 31 and 32: typing and voice.
+  auto t = std::make_unique<TestKind>();
+  TestKind* talk = t.get();
+  ASSERT_TRUE(m.Entry(std::move(t), 3));
+  struct Case {
+    int kind;
+    bool typing, voice, waits;
+  };
+  for (const Case& c : {Case{31, true, false, true}, Case{31, false, true, true}, Case{31, false, false, false},
+                        Case{32, true, false, false}, Case{32, false, true, true}}) {
+    talk->typing = c.typing;
+    talk->voicePending = c.voice;
+    talk->SetAdvanced(true);
+    EXPECT_EQ(WindowWaitCheck(c.kind, 3), c.waits) << c.kind << c.typing << c.voice;
+    EXPECT_EQ(talk->IsHeld(), c.waits);
+    if (!c.waits) EXPECT_EQ(talk->IsAdvanced(), c.kind == 32);
+  }
+
+  // Kind 13: balloons.
+  auto b = std::make_unique<CEmotionalBalloon>();
+  CEmotionalBalloon* balloon = b.get();
+  ASSERT_TRUE(m.EntryBalloon(std::move(b), 4));
+  EXPECT_TRUE(WindowWaitCheck(13, 4));
+  EXPECT_TRUE(balloon->GetFlag(CEmotionalBalloon::kFlagHeld));
+  balloon->SetFlag(CEmotionalBalloon::kFlagFinished, true);
+  m.Work();
+  EXPECT_TRUE(m.IsValidBalloon(4));
+  EXPECT_TRUE(WindowWaitCheck(13, 4));
+  EXPECT_FALSE(m.IsValidBalloon(4));
+  EXPECT_FALSE(WindowWaitCheck(13, 4));
+
+  uint64_t kind = 5, param = 3;
+  EXPECT_TRUE(WindowWaitPredicate(&kind, &param));
+}
+
+TEST(WindowManager, DeviceChangeReachesEveryWindowOnce) {
+  Counts a, b;
+  ManagerGuard guard;
+  window_test::FakeInput input;
+  CWindowManager& m = GetWindowManager();
+  ASSERT_TRUE(m.Entry(std::make_unique<TestKind>(&a), 1));
+  ASSERT_TRUE(m.Entry(std::make_unique<TestKind>(&b), 2));
+  window_test::Input().device = 2;
+  WindowSystemWork();
+  window_test::Input().device = 3;
+  WindowSystemWork();
+  WindowSystemWork();
+  EXPECT_EQ(a.deviceChanges, 1);
+  EXPECT_EQ(b.deviceChanges, 1);
+}
+
+TEST(WindowManager, BalloonsAtOneDepthAreAllDrawnFarFirst) {
+  ManagerGuard guard;
+  CWindowManager& m = GetWindowManager();
+  static std::vector<int> order;
+  order.clear();
+  class Balloon : public CEmotionalBalloon {
+   public:
+    Balloon(int name, float depth) : name_(name), depth_(depth) {}
+    float GetScreenDepth() const override { return depth_; }
+    void Draw() override { order.push_back(name_); }
+
+   private:
+    int name_;
+    float depth_;
+  };
+  const float depths[] = {5.5f, 5.2f, 5.9f, 20.0f, NAN};
+  for (int i = 0; i < 5; ++i) ASSERT_TRUE(m.EntryBalloon(std::make_unique<Balloon>(i, depths[i]), i + 1));
+  EXPECT_FALSE(m.EntryBalloon(std::make_unique<Balloon>(9, 0), 1));  // busy id refused
+  m.WorkDraw();
+  // Keys: 5, 1005, 1005 (kept), 20, 0.
+  EXPECT_EQ(order, (std::vector<int>{1, 2, 3, 0, 4}));
+}
+
+TEST(WindowManager, SettingsAndReset) {
+  Counts counts;
+  ManagerGuard guard;
+  CWindowManager& m = GetWindowManager();
+  const int defaults[15] = {0, 5, 1, 1, 0, 2, 0, 0, 0, 0, 0, 0, 1, -1, 100};
+  for (int n : {1, 2, 3, 4, 5, 6, 11, 12, 13, 14}) m.ResetSetting(n);
+  for (int n : {1, 2, 3, 4, 5, 6, 11, 12, 13, 14}) EXPECT_EQ(GetWindowSystemSetting(n), defaults[n]) << n;
+  for (int n = 1; n <= 14; ++n) SetWindowSystemSetting(n, 77);
+  SetWindowSystemSetting(0, 5);
+  SetWindowSystemSetting(15, 5);
+  EXPECT_EQ(GetWindowSystemSetting(0), 0);
+  EXPECT_EQ(GetWindowSystemSetting(15), 0);
+  EXPECT_EQ(GetWindowSystemSetting(9), 0);  // answered from the windows
+  ASSERT_TRUE(m.Entry(std::make_unique<TestKind>(&counts), 1));
+  EXPECT_EQ(GetWindowSystemSetting(9), 1);
+  ResetWindowSystem();
+  EXPECT_EQ(counts.destroyed, 1);
+  for (int n : {1, 2}) EXPECT_EQ(GetWindowSystemSetting(n), 77) << n;
+  for (int n : {3, 4, 5, 6, 11, 12, 13, 14}) EXPECT_EQ(GetWindowSystemSetting(n), defaults[n]) << n;
+  EXPECT_FLOAT_EQ(m.GetSettingFactor14(), 1.0f);
+  m.ResetSetting(1);
+  m.ResetSetting(2);
+}
+
+TEST(WindowManager, HandlesNamingNothing) {
+  ManagerGuard guard;
+  CWindowManager& m = GetWindowManager();
+  int32_t handle = 12;
+  m.CloseHandle(&handle);
+  EXPECT_EQ(handle, 12);
+  EXPECT_FALSE(m.IsValidHandle(-1));
+  EXPECT_EQ(m.GetWindowPriority(12), 0);
+  EXPECT_EQ(m.GetWindowStyle(12), nullptr);
+  m.SetWindowValue(12, 3);
+  ASSERT_TRUE(m.Entry(MakeFramed(), 12));
+  m.SetWindowValue(12, 3);
+  EXPECT_EQ(m.GetWindowPriority(12), 28);
+  m.SetWindowParam(12, 10);
+  EXPECT_EQ(m.GetWindowStyle(12)->GetValue(3), 11);
+  m.SetWindowParam(12, 11);
+  EXPECT_EQ(m.GetWindowStyle(12)->GetValue(3), 11);
+  m.CloseHandle(&handle);
+  EXPECT_EQ(handle, -1);
+  EXPECT_FALSE(m.HasWindows());
+}
+
+}  // namespace
+
+namespace {
+
+TEST(WindowSystem, StartRegistersBothTasksAndTheDefaults) {
+  ManagerGuard guard;
+  TaskSystemInit();
+  const int32_t work = TaskQueueGetTaskCount(1), draw = TaskQueueGetTaskCount(6);
+  SetWindowSystemSetting(1, 9);
+  SetWindowSystemSetting(12, 0);
+  InitWindowSystem();
+  EXPECT_EQ(TaskQueueGetTaskCount(1), work + 1);
+  EXPECT_EQ(TaskQueueGetTaskCount(6), draw + 1);
+  EXPECT_EQ(GetWindowSystemSetting(1), 5);
+  EXPECT_EQ(GetWindowSystemSetting(12), 1);
+  EXPECT_STREQ(GetWindowSoundLabel(2, 0), "SEL_KZ5_SYS_CURSOR");
+  EXPECT_EQ(GetWindowResourceSet().GetCount(WindowResourceSet::kModelData), 29);
+  TermWindowSystem();
+  EXPECT_EQ(GetWindowResourceSet().GetCount(WindowResourceSet::kModelData), 0);
+}
+
+}  // namespace

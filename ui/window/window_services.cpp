@@ -1,0 +1,68 @@
+#include "ui/window/window_services.h"
+
+#include "gfx/device/queue/render_queue.h"
+#include "gfx/model/model_draw_state.h"
+#include "input/input.h"
+
+namespace ui::window {
+
+namespace {
+
+WindowSoundHooks gSound;
+WindowInputSource gInput = DefaultWindowInputSource();
+WindowStripSink gSink = nullptr;
+
+void PostStrip(const WindowStrip& s) {
+  CSysPrimitive* p = GetSysPrimitive();
+  if (!p || s.count <= 0) return;
+  p->Begin(CSysPrimitive::kTriangleStrip);
+  p->SetMatrix(s.matrix);
+  p->SetTexture(s.texture, nullptr);
+  if (p->AddVertices(s.vertices, s.count) == 0) return;
+  p->Draw(s.queue, s.priority, 0, 0);
+}
+
+void ApplyMode(void*, uint32_t mode) { ApplyModelDrawMode(int(mode), 1.0f, 0); }
+
+}  // namespace
+
+void SetWindowSoundHooks(const WindowSoundHooks& hooks) { gSound = hooks; }
+const WindowSoundHooks& GetWindowSoundHooks() { return gSound; }
+
+WindowInputSource DefaultWindowInputSource() {
+  WindowInputSource s;
+  s.padRepeat = [] { return CSysInput::GetInstance().GetRepeat(-1); };
+  s.padHeld = [] { return CSysInput::GetInstance().GetHeld(-1); };
+  s.actionPressed = [](int32_t action) { return CSysInput::IsActionPressed(action); };
+  s.activeDeviceKind = []() -> int32_t {
+    VInputMgr* manager = GetInputManager();
+    return manager ? manager->GetActiveKind() : 0;
+  };
+  s.mousePosition = [](float* x, float* y) {
+    VInputMgr* manager = GetInputManager();
+    const int32_t* pos = manager ? manager->GetCursorPos() : nullptr;
+    if (!pos) return false;
+    *x = float(pos[0]);
+    *y = float(pos[1]);
+    return true;
+  };
+  s.clearMousePosition = [] {};
+  return s;
+}
+void SetWindowInputSource(const WindowInputSource& source) { gInput = source; }
+const WindowInputSource& GetWindowInputSource() { return gInput; }
+
+void SetWindowStripSink(WindowStripSink sink) { gSink = sink; }
+void SubmitWindowStrip(const WindowStrip& strip) {
+  if (gSink)
+    gSink(strip);
+  else
+    PostStrip(strip);
+}
+
+void SubmitWindowDrawMode(int queue, int32_t priority, int mode) {
+  if (gSink) return;
+  PostRenderObjectCallbackInt(queue, priority, ApplyMode, nullptr, uint32_t(mode));
+}
+
+}  // namespace ui::window

@@ -1,0 +1,69 @@
+// What the message windows use of the layers below, in one place: the
+// window SE pool and the speaking character's voice (sound is not built yet:
+// without a hook every call answers "nothing"), the pad and action queries
+// of the UI input device (the input layer by default; tests put in their
+// own), and the one path every window strip takes to the 2D batcher.
+#pragma once
+#include <cstdint>
+
+#include "gfx/device/front/sys_primitive.h"
+
+namespace ui::window {
+
+struct WindowSoundHooks {
+  void (*seStart)(int voices) = nullptr;
+  void (*seEnd)() = nullptr;
+  void (*seUpdate)() = nullptr;
+  // A play id, 0 when the label was not played.
+  uint16_t (*sePlay)(const char* label, int volume) = nullptr;
+  bool (*seIsPlaying)(uint16_t playId) = nullptr;
+  void (*seStop)(uint16_t playId) = nullptr;
+  bool (*charaVoicePlaying)(uint64_t chara) = nullptr;
+  bool (*charaVoiceRequest)(uint64_t chara) = nullptr;
+  // The voice-label key of the character's current voice request, 0 none.
+  uint32_t (*charaVoiceLabelKey)(uint64_t chara) = nullptr;
+};
+void SetWindowSoundHooks(const WindowSoundHooks& hooks);
+const WindowSoundHooks& GetWindowSoundHooks();
+
+// Input kinds of the active device, as the input layer numbers them.
+constexpr int kDeviceMouse = 1, kDeviceXInputPad = 3, kDeviceDirectInputPad = 4;
+
+struct WindowInputSource {
+  uint32_t (*padRepeat)() = nullptr;
+  uint32_t (*padHeld)() = nullptr;
+  bool (*actionPressed)(int32_t action) = nullptr;
+  int32_t (*activeDeviceKind)() = nullptr;
+  // The mouse pointer in layout units; false without a mouse.
+  bool (*mousePosition)(float* x, float* y) = nullptr;
+  void (*clearMousePosition)() = nullptr;
+};
+// The input layer's answers.
+WindowInputSource DefaultWindowInputSource();
+void SetWindowInputSource(const WindowInputSource& source);
+const WindowInputSource& GetWindowInputSource();
+
+// One triangle strip of white or coloured vertices with its texture, draw
+// queue, priority and optional world matrix.
+struct WindowStrip {
+  CSysTexObj* texture = nullptr;
+  int queue = 1;
+  int32_t priority = 0;
+  const SysPrimitiveVertex* vertices = nullptr;
+  int count = 0;
+  const Matrix4* matrix = nullptr;
+};
+// Where the strips go: the process-wide batcher unless a sink is set
+// (tests and benchmarks record them).
+using WindowStripSink = void (*)(const WindowStrip& strip);
+void SetWindowStripSink(WindowStripSink sink);
+void SubmitWindowStrip(const WindowStrip& strip);
+// Posts a model draw mode (blending) into a draw queue at a priority.
+void SubmitWindowDrawMode(int queue, int32_t priority, int mode);
+
+// A vertex at depth 0.
+inline SysPrimitiveVertex WindowVertex(float x, float y, float u, float v, uint32_t color = 0xFFFFFFFFu) {
+  return SysPrimitiveVertex{x, y, 0.0f, color, u, v, 0.0f, 0};
+}
+
+}  // namespace ui::window

@@ -1,0 +1,144 @@
+// Test aids of the window tests: a small window kind that counts what the
+// manager calls, a recorder of the strips windows submit, and fake input
+// and sound answers.
+#pragma once
+#include <string>
+#include <vector>
+
+#include "engine/sysflag.h"
+#include "ui/window/window_base.h"
+#include "ui/window/window_manager.h"
+#include "ui/window/window_services.h"
+#include "ui/window/window_style.h"
+
+namespace window_test {
+
+struct Counts {
+  int updates = 0, draws = 0, deviceChanges = 0, modalClosed = 0, setFlags = 0, destroyed = 0;
+};
+
+// A window that counts its calls into `counts` (which outlives it).
+class TestKind : public CWindowBase {
+ public:
+  explicit TestKind(Counts* counts = nullptr) : counts_(counts ? counts : &own_) {}
+  ~TestKind() override { ++counts_->destroyed; }
+  bool Update() override {
+    if (!IsActive()) return false;
+    ++counts_->updates;
+    return CWindowBase::Update();
+  }
+  void Draw() override {
+    ++counts_->draws;
+    drawnPriority = GetValue(2);
+  }
+  void SetFlag(int index, bool on) override {
+    ++counts_->setFlags;
+    CWindowBase::SetFlag(index, on);
+  }
+  void OnInputDeviceChanged() override { ++counts_->deviceChanges; }
+  void OnModalClosed() override { ++counts_->modalClosed; }
+  bool IsTyping() const override { return typing; }
+  bool IsVoicePending() const override { return voicePending; }
+
+  bool typing = false;
+  bool voicePending = false;
+  int drawnPriority = -1;
+
+ private:
+  Counts own_;
+  Counts* counts_;
+};
+
+// A test window with a system frame, created.
+inline std::unique_ptr<TestKind> MakeFramed(Counts* counts = nullptr, uint32_t createFlags = 0) {
+  auto w = std::make_unique<TestKind>(counts);
+  WindowStyleParams style;
+  style.shape = 1;
+  style.placement = 4;
+  WindowCreateParams params;
+  params.flags = createFlags;
+  w->Create(&params);
+  w->SetStyle(CreateWindowStyle(style).release());
+  return w;
+}
+
+struct RecordedStrip {
+  CSysTexObj* texture;
+  int queue;
+  int32_t priority;
+  std::vector<SysPrimitiveVertex> vertices;
+  bool hasMatrix;
+};
+
+inline std::vector<RecordedStrip>& Strips() {
+  static std::vector<RecordedStrip> strips;
+  return strips;
+}
+
+// Records strips while alive.
+class StripRecorder {
+ public:
+  StripRecorder() {
+    Strips().clear();
+    ui::window::SetWindowStripSink([](const ui::window::WindowStrip& s) {
+      Strips().push_back({s.texture, s.queue, s.priority,
+                          std::vector<SysPrimitiveVertex>(s.vertices, s.vertices + s.count), s.matrix != nullptr});
+    });
+  }
+  ~StripRecorder() { ui::window::SetWindowStripSink(nullptr); }
+  const std::vector<RecordedStrip>& strips() const { return Strips(); }
+};
+
+// Input answers the test sets.
+struct FakeInputState {
+  uint32_t repeat = 0, held = 0;
+  std::vector<int32_t> pressed;
+  int32_t device = 2;
+  float mouseX = 0, mouseY = 0;
+  int clears = 0;
+};
+inline FakeInputState& Input() {
+  static FakeInputState state;
+  return state;
+}
+
+class FakeInput {
+ public:
+  FakeInput() {
+    Input() = FakeInputState{};
+    ui::window::WindowInputSource s;
+    s.padRepeat = [] { return Input().repeat; };
+    s.padHeld = [] { return Input().held; };
+    s.actionPressed = [](int32_t action) {
+      for (int32_t a : Input().pressed)
+        if (a == action) return true;
+      return false;
+    };
+    s.activeDeviceKind = [] { return Input().device; };
+    s.mousePosition = [](float* x, float* y) {
+      *x = Input().mouseX;
+      *y = Input().mouseY;
+      return true;
+    };
+    s.clearMousePosition = [] { ++Input().clears; };
+    ui::window::SetWindowInputSource(s);
+  }
+  ~FakeInput() { ui::window::SetWindowInputSource(ui::window::DefaultWindowInputSource()); }
+};
+
+// Clean manager and flags around a test.
+class ManagerGuard {
+ public:
+  ManagerGuard() { Clear(); }
+  ~ManagerGuard() { Clear(); }
+
+ private:
+  static void Clear() {
+    GetWindowManager().DestroyAllWindows();
+    GetWindowManager().DestroyAllBalloons();
+    GetWindowManager().ResetAll();
+    for (int f : {kFlagModalWindow, kFlagPaused, kFlagSkit, kFlagNoAutoResume}) SetSystemFlag(f, 0);
+  }
+};
+
+}  // namespace window_test
