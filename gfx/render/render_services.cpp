@@ -8,13 +8,7 @@
 #include "gfx/render/frame/feature_programs.h"
 #include "gfx/render/render_system.h"
 
-namespace {
-uint8_t gStencilOrder[256];
-}  // namespace
-
 uint8_t RenderEnvBytes[kRenderEnvBytes] = {};
-
-void InitStencilOrder() { std::memset(gStencilOrder, 0, sizeof gStencilOrder); }
 
 namespace {
 int gRenderWorkerEntries = 0;

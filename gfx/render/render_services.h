@@ -8,15 +8,13 @@
 #include <cstdint>
 
 #include "gfx/render/frame/model_manager.h"
+#include "gfx/render/features/stencil_order.h"
 #include "gfx/render/post/screen_blur.h"
 
 // The renderer's per-frame environment parameter bytes; the draw-environment
 // task copies bytes 0, 1 and 52 from bytes that scripts set.
 constexpr int kRenderEnvBytes = 64;
 extern uint8_t RenderEnvBytes[kRenderEnvBytes];
-
-// Clears the stencil-order table.
-void InitStencilOrder();
 
 // The renderer's parts of the graphics start-up (GfxInit calls them through
 // its renderer hooks; LoadSysPack is in frame/sys_pack.h and
