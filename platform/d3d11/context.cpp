@@ -341,6 +341,8 @@ void Context::RecordDraw(bool indexed, UINT count, UINT start, INT base) {
   d.count = count;
   d.start = start;
   d.baseVertex = base;
+  d.tag[0] = drawTag[0];
+  d.tag[1] = drawTag[1];
   d.topology = p_.topology;
   d.vs = p_.vs;
   d.ps = p_.ps;

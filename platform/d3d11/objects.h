@@ -363,6 +363,7 @@ class Context final : public ID3D11DeviceContext, public ID3D11Multithread {
   const Pipeline& pipeline() const { return p_; }
   std::vector<DrawRecord> draws;
   bool recording = true;
+  uint32_t drawTag[2] = {0xFFFFFFFFu, 0};
 
  private:
   friend class ContextLock;

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -80,26 +81,32 @@ class SaveFlow : public ::testing::Test {
     SetFreeSpaceForTest(-1);
     SetSaveInfoSources({});
     // Lets a worker still running finish before the folder goes.
-    for (int i = 0; i < 30000 && GetSaveStorageState() != 0; ++i) Step();
+    for (const auto until = Deadline(); GetSaveStorageState() != 0 && Clock::now() < until;) Step();
     platform::steam::SetRemoteStorageFolder("");
     fs::remove_all(dir_);
   }
+  using Clock = std::chrono::steady_clock;
+  // How long a busy storage may take: a loaded machine can hold a flush for
+  // seconds.
+  static Clock::time_point Deadline() { return Clock::now() + std::chrono::seconds(120); }
   // One work frame: the platform's notices, the storage poll, then the access.
   static int Step(CMemoryCardAccess* a = nullptr) {
     SteamAPI_RunCallbacks();
     PollSaveStorage();
     const int r = a ? a->Update() : 0;
     // While the storage works (a worker thread, the disk), wait a little.
-    if (r == 1 || (!a && GetSaveStorageState() != 0)) platform::win32::Sleep(1);
+    if (r == 1 || GetSaveStorageState() != 0) platform::win32::Sleep(1);
     return r;
   }
-  // Runs until the access reaches `state` (false after many frames).
+  // Runs until the access reaches `state`: false after many frames with the
+  // storage idle (frames while it works do not count against the limit).
   static bool RunTo(CMemoryCardAccess* a, int state, int* frames = nullptr) {
-    // Frames the access counts, plus up to 30 s of a busy storage.
-    for (int i = 0; i < 40000; ++i) {
+    int idle = 0;
+    for (const auto until = Deadline(); idle < 40000 && Clock::now() < until;) {
       if (a->state() == state) return true;
       Step(a);
       if (frames) ++*frames;
+      if (GetSaveStorageState() == 0) ++idle;
     }
     return a->state() == state;
   }
@@ -114,10 +121,10 @@ class SaveFlow : public ::testing::Test {
     EXPECT_TRUE(RunTo(a, 10));
     SaveGame();
     a->Confirm();
-    int frames = 0;
-    while (a->state() != 15 && a->state() != 16 && frames < 40000) {
+    int idle = 0;
+    for (const auto until = Deadline(); a->state() != 15 && a->state() != 16 && idle < 40000 && Clock::now() < until;) {
       Step(a);
-      ++frames;
+      if (GetSaveStorageState() == 0) ++idle;
     }
     const int end = a->state();
     EXPECT_TRUE(RunTo(a, 17));

@@ -98,7 +98,7 @@ void StartTasks() {
     TaskCreate(&gRegistry.drawTask, 6, &StencilOrder::Draw, 255, nullptr, "StencilOrder::Draw");
 }
 
-void ClipPlane(int32_t action, int32_t, int32_t) {
+void ClipPlane(uint32_t action) {
   if (action == 0) {
     const float ground[4] = {0, 1, 0, 0};
     GfxSetClipPlane(3, ground);
@@ -343,5 +343,5 @@ void StencilOrder::Draw(TaskHandle) {
   std::vector<StencilOrderDrawCommand> commands(2 * kStencilOrderEntries + 2);
   const int32_t n = CollectStencilOrderDrawCommands(commands.data(), static_cast<int32_t>(commands.size()));
   for (int32_t i = 0; i < n; ++i)
-    PushDrawCallback3(kPostFogQueue, commands[i].key, &ClipPlane, commands[i].action, 0, 0);
+    PushDrawCallback(kPostFogQueue, commands[i].key, &ClipPlane, static_cast<uint32_t>(commands[i].action));
 }

@@ -57,3 +57,10 @@ MoviePlayer& GetMoviePlayer() {
   static MoviePlayer* player = new MoviePlayer(gfx::render::movie::MakeDeviceTextureStore());
   return *player;
 }
+
+int UpdateRenderMovieFrame() {
+  MoviePlayer& player = GetMoviePlayer();
+  if (!player.UpdateFrame()) return 0;
+  const int32_t status = player.GetStatus();
+  return status == 4 || status == 5 ? 0 : 1;
+}

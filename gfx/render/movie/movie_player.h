@@ -103,3 +103,6 @@ class MoviePlayer {
 
 // The renderer's one movie player (device texture store).
 MoviePlayer& GetMoviePlayer();
+// The frame's "Render Movie" step: the player's UpdateFrame; 0 when the
+// movie has ended, stopped or failed (or no movie is open).
+int UpdateRenderMovieFrame();
