@@ -16,6 +16,25 @@ extern "C" {
 namespace platform::criware {
 namespace {
 
+// The video codecs movies come in. Still-image decoders (which a probe can
+// pick for a damaged file) are not among them: one of the system's crashed
+// on a damaged picture.
+bool IsMovieCodec(AVCodecID id) {
+  switch (id) {
+    case AV_CODEC_ID_MPEG1VIDEO:
+    case AV_CODEC_ID_MPEG2VIDEO:
+    case AV_CODEC_ID_MPEG4:
+    case AV_CODEC_ID_H264:
+    case AV_CODEC_ID_HEVC:
+    case AV_CODEC_ID_VP8:
+    case AV_CODEC_ID_VP9:
+    case AV_CODEC_ID_AV1:
+    case AV_CODEC_ID_THEORA:
+    case AV_CODEC_ID_FFV1: return true;
+    default: return false;
+  }
+}
+
 using Clock = std::chrono::steady_clock;
 
 class LibavPlayer : public ManaPlayer {
@@ -105,7 +124,7 @@ class LibavPlayer : public ManaPlayer {
     if (avformat_find_stream_info(format_, nullptr) < 0) return false;
     const AVCodec* decoder = nullptr;
     stream_ = av_find_best_stream(format_, AVMEDIA_TYPE_VIDEO, -1, -1, &decoder, 0);
-    if (stream_ < 0 || !decoder) return false;
+    if (stream_ < 0 || !decoder || !IsMovieCodec(decoder->id)) return false;
     const AVStream* s = format_->streams[stream_];
     const AVCodecParameters* par = s->codecpar;
     if (par->width <= 0 || par->height <= 0 || static_cast<uint32_t>(par->width) > kManaMaxWidth ||
