@@ -34,27 +34,12 @@ void SwapWords(float* v, int words) {
 
 template <int kWords>
 bool Load(const ScriptCall* c, uint64_t address, float* out, Order order) {
-  const uint8_t* p = Readable(c, address, kWords * 4);
-  if (p == nullptr) return false;
-  std::memcpy(out, p, kWords * 4);
-  if (order == Order::ImageSwap && InImage(c, address)) SwapWords(out, kWords);
-  return true;
+  return LoadWords<kWords>(c, address, out, order == Order::ImageSwap);
 }
 
-// Stores native words, swapped when the destination lies in an image.
 template <int kWords>
 bool Store(const ScriptCall* c, uint64_t address, const float* in) {
-  uint8_t* p = Writable(c, address, kWords * 4);
-  if (p == nullptr) return false;
-  std::memcpy(p, in, kWords * 4);
-  if (InImage(c, address)) {
-    for (int i = 0; i < kWords; ++i) {
-      uint32_t w;
-      std::memcpy(&w, in + i, 4);
-      base::StoreU32BE(p + i * 4, w);
-    }
-  }
-  return true;
+  return StoreWords<kWords>(c, address, in);
 }
 
 bool LoadVec(const ScriptCall* c, uint64_t a, Vec3* v, Order order = Order::ImageSwap) {
@@ -97,14 +82,15 @@ uint64_t Identity(ScriptCall* c) {
 // Both operands go through the ring (A first); the product is copy of B x
 // copy of A.
 uint64_t Multiply(ScriptCall* c) {
-  const uint64_t pa = PointerArg(c, 1), pb = PointerArg(c, 2);
-  if (Readable(c, pa, 64) != nullptr && Readable(c, pb, 64) != nullptr) {
+  Matrix4 a, b;
+  if (LoadMtx(c, PointerArg(c, 1), &a) && LoadMtx(c, PointerArg(c, 2), &b)) {
+    // The operands' copies go to the temporary ring, as the caller may expect.
     Matrix4* ca = TakeTempMatrix();
-    LoadMtx(c, pa, ca);
+    *ca = a;
     Matrix4* cb = TakeTempMatrix();
-    LoadMtx(c, pb, cb);
+    *cb = b;
     Matrix4 out;
-    MtxMultiply(&out, cb, ca);
+    MtxMultiply(&out, &b, &a);
     StoreMtx(c, PointerArg(c, 0), out);
   }
   return Arg(c, 0);
@@ -223,12 +209,11 @@ uint64_t LengthSq(ScriptCall* c) {
 // The matrix goes through the ring; point and matrix swap as inputs.
 uint64_t TransformV3(ScriptCall* c) {
   Vec3 v;
-  const uint64_t pm = PointerArg(c, 2);
-  if (LoadVec(c, PointerArg(c, 1), &v) && Readable(c, pm, 64) != nullptr) {
-    Matrix4* m = TakeTempMatrix();
-    LoadMtx(c, pm, m);
+  Matrix4 m;
+  if (LoadVec(c, PointerArg(c, 1), &v) && LoadMtx(c, PointerArg(c, 2), &m)) {
+    *TakeTempMatrix() = m;
     Vec3 out;
-    Vec3TransformPoint(&out, &v, m);
+    Vec3TransformPoint(&out, &v, &m);
     StoreVec(c, PointerArg(c, 0), out);
   }
   return Arg(c, 0);
