@@ -263,7 +263,8 @@ void CScript::NativeCall(ScriptTask& t, int argc, uint32_t id) {
       if (!ReadStackSlot(t, t.sp + static_cast<uint64_t>(argc - 1 - j) * 8, &slots[j])) short_ = true;
     if (short_) Report("(CScript)Error : Stack underflow.");
   }
-  for (int j = std::max(n, 0); j < kNativeArgFloor; ++j) slots[j] = 0;
+  for (int j = 0; j < kNativeArgFloor; ++j)  // a fixed count: no block fill to start
+    if (j >= n) slots[j] = 0;
   uint64_t result = 0;
   switch (id) {
     case 0xFFFF: Printf(slots, n); break;
