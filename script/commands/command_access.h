@@ -85,10 +85,9 @@ inline const char* TextArg(const ScriptCall* c, int k) {
 // program image is big-endian: with `swapInImage` a source lying in an image
 // is read word-swapped; a destination lying in an image is stored
 // big-endian. False (nothing read or written) outside known memory.
+// The words at `p`, already found readable at `address`.
 template <int kWords>
-bool LoadWords(const ScriptCall* c, uint64_t address, float* out, bool swapInImage = true) {
-  const uint8_t* p = Readable(c, address, kWords * 4);
-  if (p == nullptr) return false;
+inline void CopyWords(const ScriptCall* c, uint64_t address, const uint8_t* p, float* out, bool swapInImage = true) {
   std::memcpy(out, p, kWords * 4);
   if (swapInImage && InImage(c, address)) {
     for (int i = 0; i < kWords; ++i) {
@@ -96,10 +95,16 @@ bool LoadWords(const ScriptCall* c, uint64_t address, float* out, bool swapInIma
       std::memcpy(out + i, &w, 4);
     }
   }
+}
+template <int kWords>
+inline bool LoadWords(const ScriptCall* c, uint64_t address, float* out, bool swapInImage = true) {
+  const uint8_t* p = Readable(c, address, kWords * 4);
+  if (p == nullptr) return false;
+  CopyWords<kWords>(c, address, p, out, swapInImage);
   return true;
 }
 template <int kWords>
-bool StoreWords(const ScriptCall* c, uint64_t address, const float* in) {
+inline bool StoreWords(const ScriptCall* c, uint64_t address, const float* in) {
   uint8_t* p = Writable(c, address, kWords * 4);
   if (p == nullptr) return false;
   std::memcpy(p, in, kWords * 4);

@@ -82,15 +82,16 @@ uint64_t Identity(ScriptCall* c) {
 // Both operands go through the ring (A first); the product is copy of B x
 // copy of A.
 uint64_t Multiply(ScriptCall* c) {
-  Matrix4 a, b;
-  if (LoadMtx(c, PointerArg(c, 1), &a) && LoadMtx(c, PointerArg(c, 2), &b)) {
-    // The operands' copies go to the temporary ring, as the caller may expect.
+  const uint64_t pa = PointerArg(c, 1), pb = PointerArg(c, 2);
+  const uint8_t* ra = Readable(c, pa, 64);
+  const uint8_t* rb = ra != nullptr ? Readable(c, pb, 64) : nullptr;
+  if (rb != nullptr) {
     Matrix4* ca = TakeTempMatrix();
-    *ca = a;
+    CopyWords<16>(c, pa, ra, &ca->m[0][0]);
     Matrix4* cb = TakeTempMatrix();
-    *cb = b;
+    CopyWords<16>(c, pb, rb, &cb->m[0][0]);
     Matrix4 out;
-    MtxMultiply(&out, &b, &a);
+    MtxMultiply(&out, cb, ca);
     StoreMtx(c, PointerArg(c, 0), out);
   }
   return Arg(c, 0);
@@ -209,12 +210,15 @@ uint64_t LengthSq(ScriptCall* c) {
 // The matrix goes through the ring; point and matrix swap as inputs.
 uint64_t TransformV3(ScriptCall* c) {
   Vec3 v;
-  Matrix4 m;
-  if (LoadVec(c, PointerArg(c, 1), &v) && LoadMtx(c, PointerArg(c, 2), &m)) {
-    *TakeTempMatrix() = m;
-    Vec3 out;
-    Vec3TransformPoint(&out, &v, &m);
-    StoreVec(c, PointerArg(c, 0), out);
+  const uint64_t pm = PointerArg(c, 2);
+  if (LoadVec(c, PointerArg(c, 1), &v)) {
+    if (const uint8_t* rm = Readable(c, pm, 64)) {
+      Matrix4* m = TakeTempMatrix();
+      CopyWords<16>(c, pm, rm, &m->m[0][0]);
+      Vec3 out;
+      Vec3TransformPoint(&out, &v, m);
+      StoreVec(c, PointerArg(c, 0), out);
+    }
   }
   return Arg(c, 0);
 }
