@@ -8,7 +8,10 @@
 #include "engine/file/load_file.h"
 #include "gfx/device/d3d9on11/device.h"
 #include "gfx/device/front/device.h"
+#include "engine/math.h"
 #include "gfx/model/sys_model.h"
+#include "gfx/render/frame/model_manager.h"
+#include "gfx/render/render_system.h"
 #include "platform/d3d11/standin.h"
 #include "platform/win32/shell.h"
 
@@ -21,6 +24,38 @@ bool gDemoScene = false;
 std::unique_ptr<CSysModelData> gDemoData;
 std::unique_ptr<CSysModelObj> gDemoObj;
 float gDemoTime = 0.0f;
+KW::CRenderModelManager::Handle gDemoLights = 0;
+
+// The camera: two units in front of the model at its middle height, looking
+// at it with a 60-degree field of view over the 16:9 screen.
+void SetDemoCamera() {
+  RenderSystem& rs = RenderSystem::Get();
+  const Vec3 eye{0.0f, 1.0f, -3.0f}, target{0.0f, 1.0f, 0.0f}, up{0.0f, 1.0f, 0.0f};
+  Matrix4 view, projection;
+  MtxLookAt(&view, &eye, &target, &up);
+  MtxPerspectiveFov(&projection, 3.14159265f / 3.0f, 16.0f / 9.0f, 0.1f, 100.0f);
+  rs.SetViewMatrix(view);
+  rs.SetProjectionMatrix(projection);
+}
+
+// One light set: a directional key light from the camera's upper left,
+// warm, with the model's position as its centre.
+void CreateDemoLights() {
+  KW::CRenderModelManager* mm = KW::CRenderModelManager::Get();
+  if (!mm) return;
+  gDemoLights = mm->CreateLightSet(0);
+  if (!gDemoLights) return;
+  mm->SetLightSetPosition(gDemoLights, 0.0f, 1.0f, 0.0f);
+  mm->SetLightSetRange(gDemoLights, 10.0f);
+  mm->SetLightSetDirection(gDemoLights, 0.5f, -0.5f, 0.7071f);
+  KW::CRenderModelManager::MainLight light{};
+  light.kind = 0;
+  light.values[0] = 1.0f;
+  light.color[0] = 1.0f;
+  light.color[1] = 0.9f;
+  light.color[2] = 0.8f;
+  mm->SetLight(gDemoLights, light);
+}
 
 uint32_t gLogFirst = 0;
 uint32_t gLogLast = 0;
@@ -57,6 +92,7 @@ void StartDemoScene() {
     return;
   }
   obj->SetLooping(true);
+  CreateDemoLights();
   gDemoData = std::move(data);
   gDemoObj = std::move(obj);
   DebugPrintf("demo scene: model loaded\n");
@@ -68,10 +104,14 @@ void DrawDemoScene() {
   float end = gDemoObj->GetEndFrame();
   if (end > 0.0f && gDemoTime > end) gDemoTime = 0.0f;
   gDemoObj->SetFrame(gDemoTime);
+  SetDemoCamera();
   gDemoObj->Draw(0, 0);
 }
 
 void StopDemoScene() {
+  if (gDemoLights)
+    if (KW::CRenderModelManager* mm = KW::CRenderModelManager::Get()) mm->ReleaseLightSet(gDemoLights);
+  gDemoLights = 0;
   if (gDemoObj) gDemoObj->ReleaseNow();
   gDemoObj.reset();
   gDemoData.reset();
@@ -125,17 +165,18 @@ void EndDrawLogFrame() {
   ID3D11DeviceContext* ctx = Context();
   if (!ctx) return;
   const std::vector<platform::d3d11::DrawRecord>& draws = platform::d3d11::Draws(ctx);
-  char line[256];
+  char line[320];
   for (size_t i = 0; i < draws.size(); ++i) {
     const platform::d3d11::DrawRecord& d = draws[i];
     std::snprintf(line, sizeof line,
                   "frame %u draw %zu %s count %u start %u base %d topology %d viewport %.0fx%.0f vs0 %zu:%08" PRIx32
-                  " ps0 %zu:%08" PRIx32 " blend %d depth %d tex0 %s\n",
+                  " ps0 %zu:%08" PRIx32 " blend %d depth %d program %d set %08" PRIx32 " tex0 %s\n",
                   gLogFrame, i, d.indexed ? "indexed" : "plain", d.count, d.start, d.baseVertex,
                   static_cast<int>(d.topology), d.viewport.Width, d.viewport.Height, d.vsConstants[0].bytes.size(),
                   Hash(d.vsConstants[0].bytes), d.psConstants[0].bytes.size(), Hash(d.psConstants[0].bytes),
                   d.hasBlend && d.blend.RenderTarget[0].BlendEnable ? 1 : 0,
-                  d.hasDepthStencil && d.depthStencil.DepthEnable ? 1 : 0, TextureOfDraw(d).c_str());
+                  d.hasDepthStencil && d.depthStencil.DepthEnable ? 1 : 0, static_cast<int32_t>(d.tag[0]), d.tag[1],
+                  TextureOfDraw(d).c_str());
     gLogText += line;
   }
   platform::d3d11::ClearDraws(ctx);

@@ -142,6 +142,8 @@ grep -q "^zandu: no display, running headless" "$tmp/demo.err" || fail "demo: he
 cmp -s "$tmp/settings.expected" "$(settings_dir demo)/settings.ini" || fail "demo: a valid settings file was rewritten"
 grep -q "^zandu: shader pack loaded, system textures 2$" "$tmp/demo.err" ||
   fail "demo: the demo shader pack and the two system textures were not loaded"
+grep -q "^zandu: renderer start-up: feature renderers, system pack, custom screen textures, render worker$" "$tmp/demo.err" ||
+  fail "demo: the renderer's start-up steps did not run in the device start-up's order"
 grep -q "^zandu: system pack slots 137, ramp values 36, feature programs missing 0$" "$tmp/demo.err" ||
   fail "demo: the system pack did not fill every slot, or a feature program was missing"
 # The menu start-up read the dictionary, the icon textures and font row 0.
@@ -270,9 +272,11 @@ if [ -f "$tmp/draws.txt" ]; then
   # the volume font texture.
   for f in 3 4; do
     counts=$(sed -n "s/^frame $f draw [0-9]* indexed count \([0-9]*\) .*/\1/p" "$tmp/draws.txt" | tr '\n' ' ')
-    [ "${counts:0:6}" = "6 3 3 " ] || fail "scene: frame $f indexed draws '$counts' (expected the model's 6 3 3 first)"
-    [ "$counts" = "6 3 3 42 48 " ] ||
-      fail "scene: frame $f indexed draws '$counts' (expected the model's 6 3 3, the window's 42, the text's 48)"
+    [ "${counts:0:6}" = "4 3 3 " ] || fail "scene: frame $f indexed draws '$counts' (expected the model's 4 3 3 first)"
+    [ "$counts" = "4 3 3 42 48 " ] ||
+      fail "scene: frame $f indexed draws '$counts' (expected the model's 4 3 3, the window's 42, the text's 48)"
+    programs=$(sed -n "s/^frame $f draw [0-9]* indexed .* program \([-0-9]*\) set .*/\1/p" "$tmp/draws.txt" | head -n 3 | tr '\n' ' ')
+    [ "$programs" = "2000 2000 2000 " ] || fail "scene: frame $f model draws by programs '$programs' (expected 2000)"
     grep -q "^frame $f draw [0-9]* indexed count 48 .* tex0 volume 1024x1024x[0-9]*$" "$tmp/draws.txt" ||
       fail "scene: frame $f has no glyph batch on the volume font texture"
   done

@@ -171,9 +171,9 @@ struct Model {
       m.vertexFormat = 0x31;
       m.vertexCount = 3;
       m.materialId = uint32_t(i % 4);
+      m.value32 = 32;
       m.geometry = tools::Bytes(3 * 32, 0);
-      for (uint32_t w : {3u, 0x00010000u, 2u})
-        for (int k = 0; k < 4; ++k) m.geometry.push_back(uint8_t(w >> (8 * k)));
+      m.subsets = tools::WriteMeshSubsets({{3, {0, 1, 2}}});
       desc.meshes.push_back(m);
     }
     files = tools::WriteModelDescription(desc);

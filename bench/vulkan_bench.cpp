@@ -1,12 +1,15 @@
 // The Direct3D 11 layer on its Vulkan back end: CPU time per draw of 10,000
 // textured quads (each written into a dynamic vertex buffer with a
 // no-overwrite map, then drawn), against recording the same draws straight
-// into the back end's Vulkan command buffer; and frames per second of that
-// scene, rendering included (lavapipe renders on the CPU).
+// into the back end's Vulkan command buffer (the recording thread's CPU time,
+// ns_per_draw; the goal is the layer at most 1.5 times the direct one); and
+// frames per second of that scene, rendering included (lavapipe renders on
+// the CPU).
 #include <benchmark/benchmark.h>
 
 #include <chrono>
 #include <cstring>
+#include <ctime>
 
 #include "platform/d3d11/standin.h"
 #include "platform/d3d11/vk_gpu.h"
@@ -128,6 +131,14 @@ double Seconds(std::chrono::steady_clock::time_point a) {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - a).count();
 }
 
+// CPU time of the calling thread (the one that records), so that time spent
+// descheduled on a busy machine does not count.
+double ThreadSeconds() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+}
+
 void BM_LayerQuads(benchmark::State& state) {
   Scene s;
   if (!s.Make()) return state.SkipWithError("no Vulkan device");
@@ -137,9 +148,10 @@ void BM_LayerQuads(benchmark::State& state) {
   auto wall = std::chrono::steady_clock::now();
   for (auto _ : state) {
     s.ctx->ClearRenderTargetView(s.rtv, clear);
-    auto t0 = std::chrono::steady_clock::now();
+    const double t0 = ThreadSeconds();
     s.DrawQuads();
-    issue += Seconds(t0);
+    s.gpu()->Cmd();  // draws the layer holds back to record as one are recorded
+    issue += ThreadSeconds() - t0;
     s.gpu()->Submit(true);
     ++frames;
   }
@@ -159,13 +171,13 @@ void BM_RawVulkanQuads(benchmark::State& state) {
     s.ctx->ClearRenderTargetView(s.rtv, clear);
     s.ctx->Draw(4, 0);  // rendering begun, pipeline and descriptors bound
     VkCommandBuffer cmd = s.gpu()->Cmd();
-    auto t0 = std::chrono::steady_clock::now();
+    const double t0 = ThreadSeconds();
     uint8_t* map = m->slices[m->current].block.map;
     for (int i = 0; i < kQuads; ++i) {
       Scene::Quad(i, reinterpret_cast<Vertex*>(map) + 4 * i);
       vkCmdDraw(cmd, 4, 1, uint32_t(4 * i), 0);
     }
-    issue += Seconds(t0);
+    issue += ThreadSeconds() - t0;
     s.gpu()->Submit(true);
     ++frames;
   }

@@ -15,24 +15,12 @@ void PutF(Bytes& b, float v) {
   std::memcpy(x, &v, 4);
   b.insert(b.end(), x, x + 4);
 }
-void PutU(Bytes& b, uint32_t v) {
-  for (int i = 0; i < 4; ++i) b.push_back(uint8_t(v >> (8 * i)));
-}
 
-// Stream-0 data, then the indices.
-Bytes Geometry(const std::vector<std::vector<float>>& vertices, const std::vector<uint16_t>& indices) {
+// The main vertex stream.
+Bytes Geometry(const std::vector<std::vector<float>>& vertices) {
   Bytes b;
   for (const auto& v : vertices)
     for (float f : v) PutF(b, f);
-  PutU(b, uint32_t(indices.size()));
-  for (uint16_t i : indices) b.push_back(uint8_t(i)), b.push_back(uint8_t(i >> 8));
-  while (b.size() % 4) b.push_back(0);
-  return b;
-}
-
-Bytes OneSubset(uint32_t count) {
-  Bytes b;
-  for (uint32_t w : {1u, 0u, count}) PutU(b, w);
   return b;
 }
 
@@ -84,8 +72,9 @@ std::array<Bytes, 10> DemoModelEntries() {
   quad.materialId = 10;
   quad.radius = 2.0f;
   quad.centre[1] = 1.0f;
-  quad.geometry = Geometry({{0, 1}, {1, 1}, {0, 0}, {1, 0}}, {0, 1, 2, 2, 1, 3});
-  quad.subsets = OneSubset(6);
+  quad.value32 = 8;  // one texture coordinate pair; positions and normals are on the second stream
+  quad.geometry = Geometry({{0, 1}, {1, 1}, {0, 0}, {1, 0}});
+  quad.subsets = WriteMeshSubsets({{4, {0, 1, 2, 3}}});  // a strip (mesh kind 0)
   quad.source = WriteSkinSource({{std::vector<SkinVertexDesc>{Skin(-0.5f, 0, 0, 0, 0), Skin(0.5f, 0, 0, 0, 0)},
                                   std::vector<SkinVertexDesc>{Skin(-0.5f, 1, 0, 1, 0.5f), Skin(0.5f, 1, 0, 1, 0.5f)},
                                   {},
@@ -100,8 +89,9 @@ std::array<Bytes, 10> DemoModelEntries() {
   face.morphKeyB = 6;
   face.boneId = 2;
   face.materialId = 10;
-  face.geometry = Geometry({{0, 0}, {1, 0}, {0.5f, 1}}, {0, 1, 2});
-  face.subsets = OneSubset(3);
+  face.value32 = 8;
+  face.geometry = Geometry({{0, 0}, {1, 0}, {0.5f, 1}});
+  face.subsets = WriteMeshSubsets({{3, {0, 1, 2}}});
   face.source =
       WriteMorphSource({{{{-0.25f, 0, 0}, {0, 0, -1}}, {{0.25f, 0, 0}, {0, 0, -1}}, {{0, 0.5f, 0}, {0, 0, -1}}}});
   face.name = "face";
@@ -111,9 +101,10 @@ std::array<Bytes, 10> DemoModelEntries() {
   glow.boneId = 1;
   glow.materialId = 11;
   glow.orderGroup = 1;
-  glow.geometry = Geometry(
-      {{-1, 0, 0.5f, 0, 0, -1, 0, 0}, {1, 0, 0.5f, 0, 0, -1, 1, 0}, {0, 2, 0.5f, 0, 0, -1, 0.5f, 1}}, {0, 1, 2});
-  glow.subsets = OneSubset(3);
+  glow.value32 = 32;
+  glow.geometry =
+      Geometry({{-1, 0, 0.5f, 0, 0, -1, 0, 0}, {1, 0, 0.5f, 0, 0, -1, 1, 0}, {0, 2, 0.5f, 0, 0, -1, 0.5f, 1}});
+  glow.subsets = WriteMeshSubsets({{3, {0, 1, 2}}});
   glow.name = "glow";
   d.meshes = {quad, face, glow};
   d.nodes = {{0x10, 2, "light", {1, 0.5f, 0.25f}, 3.0f}};

@@ -134,6 +134,32 @@ Bytes WriteMorphSource(const std::vector<std::vector<DeformVertex>>& batches) {
   return b;
 }
 
+Bytes WritePlanarMorphSource(const std::vector<std::vector<DeformVertex>>& batches) {
+  Bytes b;
+  for (size_t i = 0; i < batches.size(); ++i) {
+    for (const DeformVertex& v : batches[i])
+      for (float f : v.position) PutF(b, f);
+    for (const DeformVertex& v : batches[i])
+      for (float f : v.normal) PutF(b, f);
+    PutU(b, i + 1 < batches.size() ? uint32_t(batches[i + 1].size()) : 0);
+  }
+  return b;
+}
+
+Bytes WriteMeshSubsets(const std::vector<MeshSubsetDesc>& subsets) {
+  Bytes b;
+  PutU(b, uint32_t(subsets.size()));
+  for (const MeshSubsetDesc& s : subsets) {
+    b.push_back(uint8_t(s.vertexCount)), b.push_back(uint8_t(s.vertexCount >> 8));
+    const uint16_t n = uint16_t(s.indices.size());
+    b.push_back(uint8_t(n)), b.push_back(uint8_t(n >> 8));
+  }
+  for (const MeshSubsetDesc& s : subsets)
+    for (uint16_t i : s.indices) b.push_back(uint8_t(i)), b.push_back(uint8_t(i >> 8));
+  while (b.size() % 4) b.push_back(0);
+  return b;
+}
+
 Bytes WriteMorphDeltas(const std::vector<std::vector<DeformVertex>>& batches) {
   Bytes b;
   for (const auto& batch : batches) {

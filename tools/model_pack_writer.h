@@ -25,8 +25,8 @@ struct ModelMeshDesc {
   uint32_t boneId = 0, materialId = 0;
   uint32_t value32 = 0, vertexFormat = 0, vertexCount = 0, value44 = 0;
   uint32_t passWord = 0;
-  Bytes geometry;           // appended to entry 2 (its offset goes into the record)
-  Bytes subsets;            // placed after the tables; empty = offset 0
+  Bytes geometry;           // main vertex stream (value32 bytes per vertex), appended to entry 2
+  Bytes subsets;            // subset table (WriteMeshSubsets), placed after the tables; empty = offset 0
   Bytes source;             // deformation source; empty = offset 0
   std::string name, name2;  // empty = offset 0
 };
@@ -74,6 +74,15 @@ ModelDescriptionFiles WriteModelDescription(const ModelDescriptionDesc& desc);
 constexpr size_t kModelHeaderBytes = 36;
 inline size_t ModelMeshRecordOffset(size_t meshes, size_t i) { return 36 + 48 * meshes + 60 * i; }
 
+// Subset table of a mesh: u32 count, {u16 vertex count, u16 index count}
+// per subset, then every subset's indices (each counted from the subset's
+// first vertex).
+struct MeshSubsetDesc {
+  uint16_t vertexCount = 0;
+  std::vector<uint16_t> indices;
+};
+Bytes WriteMeshSubsets(const std::vector<MeshSubsetDesc>& subsets);
+
 // Deformation sources.
 struct DeformVertex {
   float position[3];
@@ -81,6 +90,9 @@ struct DeformVertex {
 };
 // Morphed source: batches of vertices, each followed by the next count.
 Bytes WriteMorphSource(const std::vector<std::vector<DeformVertex>>& batches);
+// The same batches in the planar layout: per batch the positions, then the
+// normals, then the next count.
+Bytes WritePlanarMorphSource(const std::vector<std::vector<DeformVertex>>& batches);
 // Morph deltas aligned with a morphed source's batches.
 Bytes WriteMorphDeltas(const std::vector<std::vector<DeformVertex>>& batches);
 struct SkinVertexDesc {

@@ -21,6 +21,7 @@
 #include "gfx/model/motion_defines.h"
 #include "gfx/render/frame/feature_programs.h"
 #include "gfx/render/frame/sys_pack.h"
+#include "gfx/render/render_system.h"
 #include "input/devices/mouse.h"
 #include "input/input.h"
 #include "platform/d3d11/standin.h"
@@ -55,6 +56,7 @@ int main(int argc, char** argv) {
   for (int e = 0; e < kFeatureProgramEntries; ++e)
     for (int k = 0; k < GetFeatureProgramEntry(e).count; ++k)
       if (GetFeatureProgram(e, k) == kMissingProgram) ++missingPrograms;
+  std::fprintf(stderr, "zandu: renderer start-up: %s\n", GetRendererStartupTrace().c_str());
   std::fprintf(stderr, "zandu: system pack slots %u, ramp values %zu, feature programs missing %u\n",
                GetSysPackFilledSlots(), GetSysRampTable().size(), missingPrograms);
   if (VInputMgr* input = GetInputManager()) {

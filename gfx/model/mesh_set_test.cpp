@@ -36,20 +36,15 @@ class MeshSet : public ::testing::Test {
   static const std::vector<d11::DrawRecord>& Draws() { return d11::Draws(Ctx()); }
 };
 
-tools::Bytes Triangle() {
-  tools::Bytes b(3 * 32, 0);  // format 0x31: position, normal, one uv
-  for (uint32_t w : {3u, 0x00010000u, 2u})
-    b.push_back(uint8_t(w)), b.push_back(uint8_t(w >> 8)), b.push_back(uint8_t(w >> 16)), b.push_back(uint8_t(w >> 24));
-  return b;  // index count 3, indices 0, 1, 2 (and padding)
-}
-
 tools::ModelMeshDesc DrawnMesh(uint32_t material, uint32_t flags = 0) {
   tools::ModelMeshDesc m;
   m.flags = flags;
   m.vertexFormat = 0x31;
   m.vertexCount = 3;
   m.materialId = material;
-  m.geometry = Triangle();
+  m.value32 = 32;                        // format 0x31: position, normal, one uv
+  m.geometry = tools::Bytes(3 * 32, 0);  // one triangle
+  m.subsets = tools::WriteMeshSubsets({{3, {0, 1, 2}}});
   return m;
 }
 
@@ -222,7 +217,8 @@ TEST_F(MeshSet, DemoModelPlaysItsClip) {
   // Deformed and drawn: the skinned quad, the morphed face and the glow.
   ModelDescription& m = obj.instance()->model;
   m.PrepareDeformed();
-  const float* face = m.Mesh(1).mesh.cpuVertices();
+  const std::vector<float> face = m.Mesh(1).mesh.ReadSecondStream();
+  ASSERT_EQ(face.size(), 18u);
   EXPECT_FLOAT_EQ(face[6 * 2 + 1], 0.5f + 0.5f * 0.25f);  // tip raised by a quarter of the delta
   d11::ClearDraws(Ctx());
   BeginModelDrawState();
@@ -271,29 +267,41 @@ TEST_F(MeshSet, DeformationSkipsZeroWeightsAndHiddenBones) {
   ModelInstance& inst = *obj.instance();
   ModelDescription& m = inst.model;
   ASSERT_FLOAT_EQ(inst.morphs.GetWeight(0), 0.0f);
-  float* face = const_cast<float*>(m.Mesh(1).mesh.cpuVertices());
-  face[0] = 123.0f;
+  ModelMesh& faceMesh = m.Mesh(1).mesh;
+  auto face0 = [&] { return faceMesh.ReadSecondStream().at(0); };
+  // Marks the stream so that a rewrite shows.
+  auto mark = [&] {
+    float* copy = faceMesh.AcquireVertexUpload();
+    ASSERT_NE(copy, nullptr);
+    copy[0] = 123.0f;
+    faceMesh.UploadVertices();
+  };
+  mark();
   m.PrepareDeformed();
-  EXPECT_FLOAT_EQ(face[0], 123.0f);  // no target with weight and no bone transform: not rewritten
-  EXPECT_FALSE(m.Mesh(1).mesh.IsUploaded());
-  EXPECT_FLOAT_EQ(m.Mesh(0).mesh.cpuVertices()[0], -0.5f);  // the skinned quad was
+  EXPECT_FLOAT_EQ(face0(), 123.0f);  // no target with weight and no bone transform: not rewritten
+  EXPECT_FALSE(faceMesh.IsUploaded());
+  EXPECT_FLOAT_EQ(m.Mesh(0).mesh.ReadSecondStream().at(0), -0.5f);  // the skinned quad was
 
   // The arm bone hidden: the face is neither prepared nor drawn.
   obj.SetMorphWeight(tools::kDemoMorphName, 1.0f);
   inst.skeleton->SetBoneHidden(1, true);
   m.PrepareDeformed();
-  EXPECT_FLOAT_EQ(face[0], 123.0f);
+  EXPECT_FLOAT_EQ(face0(), 123.0f);
   d11::ClearDraws(Ctx());
   m.Draw(0);
   EXPECT_EQ(Draws().size(), 1u);  // the quad only
   inst.skeleton->SetBoneHidden(1, false);
   m.PrepareDeformed();
-  EXPECT_FLOAT_EQ(face[0], -0.25f);
+  EXPECT_FLOAT_EQ(face0(), -0.25f);
 
-  // A mesh's upload is taken once per frame.
-  face[0] = 5.0f;
+  // A granted copy not yet uploaded keeps later grants away.
+  float* held = faceMesh.AcquireVertexUpload();
+  ASSERT_NE(held, nullptr);
+  EXPECT_TRUE(faceMesh.IsUploaded());
+  held[0] = 5.0f;
   m.PrepareDeformed();
-  EXPECT_FLOAT_EQ(face[0], 5.0f);
+  faceMesh.UploadVertices();
+  EXPECT_FLOAT_EQ(face0(), 5.0f);
   GfxPresent();
 
   // Queued preparation runs on the render job queue once per re-arm.
@@ -301,14 +309,13 @@ TEST_F(MeshSet, DeformationSkipsZeroWeightsAndHiddenBones) {
   m.QueuePrepare(7);
   EXPECT_EQ(m.PreparedFrame(), 7u);
   EXPECT_FALSE(m.rearm());
-  face[0] = 5.0f;
   RunRenderJobs();
-  EXPECT_FLOAT_EQ(face[0], -0.25f);
-  face[0] = 5.0f;
+  EXPECT_FLOAT_EQ(face0(), -0.25f);
+  mark();
   GfxPresent();
   m.QueuePrepare(8);  // not re-armed: nothing queued
   RunRenderJobs();
-  EXPECT_FLOAT_EQ(face[0], 5.0f);
+  EXPECT_FLOAT_EQ(face0(), 123.0f);
 }
 
 TEST_F(MeshSet, LoopingMorphChainsAndAFullArena) {
@@ -336,8 +343,8 @@ TEST_F(MeshSet, LoopingMorphChainsAndAFullArena) {
   ModelDescription& m = obj.instance()->model;
   GfxPresent();
   m.PrepareDeformed();
-  const float* face = m.Mesh(1).mesh.cpuVertices();
-  EXPECT_FLOAT_EQ(face[6 * 2 + 1], 0.5f + 1.0f + 1.0f);
+  auto tip = [&] { return m.Mesh(1).mesh.ReadSecondStream().at(6 * 2 + 1); };
+  EXPECT_FLOAT_EQ(tip(), 0.5f + 1.0f + 1.0f);
 
   // A job that does not fit the thread's arena skips the deformation.
   GfxPresent();
@@ -346,8 +353,8 @@ TEST_F(MeshSet, LoopingMorphChainsAndAFullArena) {
   ASSERT_NE(ModelScratchAlloc(kModelScratchBytes - 8), nullptr);
   obj.SetMorphWeight("a", 0.0f);
   m.PrepareDeformed();
-  EXPECT_FLOAT_EQ(face[6 * 2 + 1], 2.5f);  // not rewritten
-  EXPECT_EQ(ModelScratchUsed(), 0u);       // the pass still empties the arena
+  EXPECT_FLOAT_EQ(tip(), 2.5f);       // not rewritten
+  EXPECT_EQ(ModelScratchUsed(), 0u);  // the pass still empties the arena
 }
 
 TEST_F(MeshSet, ModelDataFreedAfterItsLastInstance) {

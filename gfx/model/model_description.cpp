@@ -139,26 +139,26 @@ base::Result<ModelDescription> ModelDescription::Open(uint8_t* entry1, size_t si
     // deformed into jobs sized for the other kind: it is not deformed.
     if (((m.vertexFormat ^ m.flags) & 0x200) != 0) m.flags &= ~(MeshFlag::kSkinned | MeshFlag::kMorphed);
     if (m.vertexCount != 0) {
-      ModelMeshCreateInfo info;
-      info.geometry = m.geometry;
-      info.source = m.source;
-      info.vertexFormat = m.vertexFormat;
-      info.value32 = base::LoadU32LE(entry1 + r + 32);
-      info.vertexCount = m.vertexCount;
-      info.subsets = m.subsets;
-      info.layoutMode = ((m.flags >> 4) & 0xF) == 1 ? 4 : 5;
-      info.value44 = base::LoadU32LE(entry1 + r + 44);
-      info.headerWord16 = m.header + 16;
-      base::Status made = ModelMesh::Create(&m.mesh, info);
-      if (!made.ok()) return Bad(made.error().what, r);
-      // A morph that writes nothing (every weight 0) leaves the stream as
-      // it is, so the stream starts with the rest shape.
-      if ((m.vertexFormat & 0x280) == 0x200 && m.mesh.deformed()) {
-        std::vector<float> rest(size_t(m.vertexCount) * 6, 0.0f);
-        gfx::model::MorphVertices(m.source, base::LoadU32LE(m.header + 16), nullptr, 0, gfx::model::MorphTransform{},
-                                  rest.data(), m.vertexCount);
-        m.mesh.SeedVertices(rest.data(), m.vertexCount);
+      ModelMeshSource source;
+      source.vertices = m.geometry;
+      if (src != 0) {
+        // The source lies in entry 1, which the mesh may rewrite (planar
+        // morph data is interleaved in place).
+        source.second = entry1 + (m.source.data() - entry1);
+        source.secondSize = m.source.size();
       }
+      source.vertexFormat = m.vertexFormat;
+      source.mainStride = base::LoadU32LE(entry1 + r + 32);
+      source.vertexCount = m.vertexCount;
+      source.secondStride = 24;
+      source.subsets = m.subsets;
+      source.primitiveType = ((m.flags >> 4) & 0xF) == 1 ? 4 : 5;
+      source.meshParameter = int32_t(base::LoadU32LE(entry1 + r + 44));
+      source.secondHeader = base::ByteView(m.header + 16, 16);
+      source.fix = ModelMeshFix{options.meshFixMode, int(i)};
+      // A mesh whose data does not fit stays empty and draws nothing; the
+      // rest of the model is still usable.
+      (void)ModelMesh::Create(&m.mesh, source);
     }
     if (m.flags & MeshFlag::kMorphed)
       ++d.morphed_;

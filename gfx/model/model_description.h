@@ -73,6 +73,7 @@ void SetModelPrepareQueueing(bool on);
 struct ModelDescriptionOptions {
   FrameTripleBuffer* frame = nullptr;  // per-frame block holding the work, or none (own memory)
   uint32_t workOffset = 0;
+  int meshFixMode = 0;  // texture fix of two particular models (see ModelMeshFix)
 };
 
 class ModelDescription {

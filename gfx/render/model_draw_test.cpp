@@ -57,14 +57,16 @@ TEST_F(ModelDraw, DemoModelFromTheDataFolderDrawsThroughTheQueues) {
   ASSERT_TRUE(AcquireRenderFrame(3));
   rs.RenderFrame();
   std::vector<UINT> counts;
-  for (const d11::DrawRecord& r : d11::Draws(Ctx()))
-    if (r.indexed) counts.push_back(r.count);
+  for (const d11::DrawRecord& r : d11::Draws(Ctx())) {
+    if (!r.indexed) continue;
+    counts.push_back(r.count);
+    EXPECT_EQ(r.tag[0], 2000u);  // the model program noted by the front end
+  }
   // Passes 0 then 101: the skinned quad and the morphed face, then the glow.
-  EXPECT_EQ(counts, (std::vector<UINT>{6, 3, 3}));
+  EXPECT_EQ(counts, (std::vector<UINT>{4, 3, 3}));
   for (const std::string& e : d11::ValidationErrors()) ADD_FAILURE() << e;
   // The deformed quad took its vertices from the skinning on the draw side.
-  const float* quad = obj.instance()->model.Mesh(0).mesh.cpuVertices();
-  EXPECT_FLOAT_EQ(quad[0], -0.5f);
+  EXPECT_FLOAT_EQ(obj.instance()->model.Mesh(0).mesh.ReadSecondStream().at(0), -0.5f);
   obj.ReleaseNow();
 }
 

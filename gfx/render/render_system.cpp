@@ -1,5 +1,7 @@
 #include "gfx/render/render_system.h"
 
+#include <string>
+
 #include <cstring>
 #include <mutex>
 
@@ -66,6 +68,13 @@ void MovieText(void*, const char* text, int32_t value) {
 }  // namespace
 
 RenderMoviePlayer& GetRenderMoviePlayer() { return gMoviePlayer; }
+
+namespace {
+RenderFrameFeatureHooks gFeatureHooks;
+}  // namespace
+
+void SetRenderFrameFeatureHooks(const RenderFrameFeatureHooks& hooks) { gFeatureHooks = hooks; }
+const RenderFrameFeatureHooks& GetRenderFrameFeatureHooks() { return gFeatureHooks; }
 
 RenderSystem& RenderSystem::Get() {
   static RenderSystem instance;
@@ -139,6 +148,8 @@ void RenderSystem::BeginUpdateFrame(float dt) {
 
 void RenderSystem::EndUpdateFrame(int) {
   KW::CRenderModelManager::Get()->EndFrame();
+  if (stepLength_ != 0.0f && gFeatureHooks.advanceParticles) gFeatureHooks.advanceParticles(stepLength_);
+  if (gFeatureHooks.advanceSky) gFeatureHooks.advanceSky(stepLength_);
   RenderQueuesEndFrame();
   WaitForCaptureSync();
   preRenderRing_.Publish();
@@ -174,6 +185,10 @@ void RenderSystem::HandleDisplayChange() {
   GfxResetDevice();
   GfxApplyWindowMode();
   GfxApplyVsync();
+  if (IDirect3DDevice9Wrapper* device = GfxGetDevice()) {
+    device->SetRenderTarget(0, nullptr);
+    device->SetDepthStencilSurface(nullptr);
+  }
   SetDisplayModeChanged(false);
   GfxSetViewport(0, 0, static_cast<uint32_t>(GetRenderWidth()), static_cast<uint32_t>(GetRenderHeight()), 0.0f, 1.0f);
   if (IsDisplayResetPending()) {
@@ -202,6 +217,8 @@ void RenderSystem::RenderFrame() {
   GfxSetScreenOffset(record.screenOffset[0], record.screenOffset[1], record.screenScale[0], record.screenScale[1]);
   GfxResetStencilBits();
   ApplySceneCamera();
+  if (gFeatureHooks.beginParticleFrame) gFeatureHooks.beginParticleFrame(record.frameNumber);
+  if (gFeatureHooks.gatherLights) gFeatureHooks.gatherLights();
 
   RunPreRenderRing();
   if (RenderRing* ring = GetRenderRing()) {
@@ -212,6 +229,10 @@ void RenderSystem::RenderFrame() {
     }
   }
   DrawRenderList(0);  // "Pre Render"
+  if (gMoviePlayer.playing && gFeatureHooks.updateMovieFrame && gFeatureHooks.updateMovieFrame() == 0) {
+    gMoviePlayer.playing = false;  // "Render Movie": ended, stopped or failed
+    movieRequested_ = false;
+  }
 
   const int32_t phase = gamePhase_ ? gamePhase_() : 0;
   if ((record.passFlags & SceneRecord::kDraw3D) && !gMoviePlayer.playing && phase != 0) {
@@ -264,14 +285,12 @@ void RenderSystem::DrawRenderList(int index) {
 
 void RenderSystem::RunCallbackList(int index, int captureSet, int count, const PassCallback* entries, uint32_t include,
                                    uint32_t exclude, uint32_t colorSlot) {
-  (void)captureSet;
-  (void)colorSlot;
   RenderList* list = GetRenderList(index);
   if (!list || list->GetDrawCount() == 0) return;
   Matrix4 view, projection;
   GfxGetViewMatrix(&view);
   GfxGetProjectionMatrix(&projection);
-  SetPrimitivePassMasks(include, exclude);
+  SetPassFilter(PassFilter{include, exclude, colorSlot, captureSet});
   const RenderStateCache kept = GfxGetRenderStateCache();
   GfxSetAlphaBlendEnable(0);
   GfxSetAlphaTestEnable(false);
@@ -284,7 +303,7 @@ void RenderSystem::RunCallbackList(int index, int captureSet, int count, const P
   }
   GfxApplyRenderStateBlock(&kept);
   listBaseStates_ = gDefaultRenderStates;
-  SetPrimitivePassMasks(0, 0);
+  SetPassFilter(PassFilter{0, 0, 0, GetPassFilter().captureSet});
   GfxSetViewMatrix(&view);
   GfxSetProjectionMatrix(&projection);
 }
@@ -514,10 +533,34 @@ uint32_t FrameCountHook() { return RenderSystem::Get().GetFrameCount(); }
 uint32_t DrawnFrameHook() { return RenderSystem::Get().GetDrawnFrameCount(); }
 void BeginUpdateHook(float dt) { RenderSystem::Get().BeginUpdateFrame(dt); }
 void EndUpdateHook() { RenderSystem::Get().EndUpdateFrame(0); }
+
+std::string gStartupTrace;
+void Trace(const char* step) {
+  if (!gStartupTrace.empty()) gStartupTrace += ", ";
+  gStartupTrace += step;
+}
+void FeatureRenderersStep() {
+  Trace("feature renderers");
+  InitFeatureRenderers();
+}
+void SysPackStep() {
+  Trace("system pack");
+  LoadSysPack();
+}
+void ScreenTexturesStep() {
+  Trace("custom screen textures");
+  InitCustomScreenTextures();
+}
+void RenderWorkerStep(int entries) {
+  Trace("render worker");
+  RenderWorkerInit(entries);
+}
 }  // namespace
 
+const std::string& GetRendererStartupTrace() { return gStartupTrace; }
+
 void InstallRenderHooks() {
-  GfxSetRendererHooks(GfxRendererHooks{InitFeatureRenderers, LoadSysPack, InitCustomScreenTextures, RenderWorkerInit,
+  GfxSetRendererHooks(GfxRendererHooks{FeatureRenderersStep, SysPackStep, ScreenTexturesStep, RenderWorkerStep,
                                        GfxResetTextureStage8Impl});
   TaskSetRenderHooks(TaskRenderHooks{RenderFrameHook, SetRenderCallbackHook});
   SetFrameRenderHooks(

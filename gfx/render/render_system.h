@@ -8,6 +8,7 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 #include "gfx/device/queue/frame_triple_buffer.h"
 #include "gfx/device/queue/render_queue.h"
@@ -16,6 +17,22 @@
 #include "gfx/device/texture/texture.h"
 #include "gfx/render/frame/scene_record.h"
 #include "platform/window/window.h"
+
+// Entries of the frame that belong to the renderer's later features: the
+// particle worker of the scene record (advanced at the end of an update
+// frame, started on the frame at the start of a drawn one), the sky state's
+// advance, the scene lights' gathering and the movie picture's update (0
+// when the movie has ended, stopped or failed). Unset entries do nothing;
+// the features install theirs at start-up.
+struct RenderFrameFeatureHooks {
+  void (*advanceParticles)(float dt) = nullptr;
+  void (*advanceSky)(float dt) = nullptr;
+  void (*beginParticleFrame)(uint32_t frame) = nullptr;
+  void (*gatherLights)() = nullptr;
+  int (*updateMovieFrame)() = nullptr;
+};
+void SetRenderFrameFeatureHooks(const RenderFrameFeatureHooks& hooks);
+const RenderFrameFeatureHooks& GetRenderFrameFeatureHooks();
 
 class RenderSystem {
  public:
@@ -256,3 +273,6 @@ void ResetFrameHandOverForTest();
 // renders the frame; queues 4 and 3 are the render callbacks) and the frame
 // services' (frame counts, update frames, hand-over).
 void InstallRenderHooks();
+// The renderer's start-up steps in the order the device start-up ran them
+// ("feature renderers, system pack, ..."), for the start-up report.
+const std::string& GetRendererStartupTrace();

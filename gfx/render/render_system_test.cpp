@@ -376,6 +376,70 @@ TEST_F(CommandFrameTest, CommandsPostedInAFrameRunInTheNextDrawFrame) {
   EXPECT_EQ(gLog, (std::vector<std::string>{"ring3", "ring4", "list4"}));
 }
 
+TEST_F(CommandFrameTest, ACallbackListRunsOncePerEntryUnderItsPassFilter) {
+  static std::string order;
+  order.clear();
+  WorkFrame([] {
+    PostRenderDataCallback(
+        3, 0,
+        [](void*) {
+          const PassFilter f = GetPassFilter();
+          order += "list(" + std::to_string(f.include) + "," + std::to_string(f.exclude) + "," +
+                   std::to_string(f.colorSlot) + "," + std::to_string(f.captureSet) + ")";
+          order += PassFilterAccepts(0x6) ? "+" : "-";
+        },
+        nullptr);
+  });
+  ASSERT_TRUE(AcquireRenderFrame(3));
+  auto mark = [](RenderSystem*, void* arg) { order += static_cast<const char*>(arg); };
+  char pre1[] = "[1", post1[] = "1]", pre2[] = "[2";
+  const RenderSystem::PassCallback entries[2] = {{mark, pre1, mark, post1}, {mark, pre2, nullptr, nullptr}};
+  RenderSystem::Get().RunCallbackList(3, 7, 2, entries, 0x2, 0x8, 5);
+  EXPECT_EQ(order, "[1list(2,8,5,7)+1][2list(2,8,5,7)+");
+  // Afterwards the masks and the colour slot are 0, the capture set stays.
+  const PassFilter after = GetPassFilter();
+  EXPECT_EQ(after.include, 0u);
+  EXPECT_EQ(after.exclude, 0u);
+  EXPECT_EQ(after.colorSlot, 0u);
+  EXPECT_EQ(after.captureSet, 7);
+  order.clear();
+  RenderSystem::Get().RunCallbackList(3, 7, 1, nullptr, 0x10, 0, 0);  // no entries: the list once
+  EXPECT_EQ(order, "list(16,0,0,7)-");
+  SetPassFilter(PassFilter{});
+}
+
+TEST_F(CommandFrameTest, FeatureEntriesRunAtTheirPlacesInTheFrame) {
+  static std::string order;
+  order.clear();
+  RenderFrameFeatureHooks hooks;
+  hooks.advanceParticles = [](float) { order += "particles+,"; };
+  hooks.advanceSky = [](float) { order += "sky+,"; };
+  hooks.beginParticleFrame = [](uint32_t) { order += "particles,"; };
+  hooks.gatherLights = [] { order += "lights,"; };
+  hooks.updateMovieFrame = [] {
+    order += "movie,";
+    return 0;
+  };
+  SetRenderFrameFeatureHooks(hooks);
+  RenderSystem& rs = RenderSystem::Get();
+  rs.SetSceneValid(1);
+  WorkFrame([] {
+    PostRenderDataCallback(
+        7, 0, [](void*) { order += "ring,"; }, nullptr);
+    PostRenderDataCallback(
+        0, 0, [](void*) { order += "list0,"; }, nullptr);
+  });
+  EXPECT_EQ(order, "particles+,sky+,");
+  order.clear();
+  GetRenderMoviePlayer().playing = true;
+  ASSERT_TRUE(AcquireRenderFrame(3));
+  rs.RenderFrame();
+  EXPECT_EQ(order.substr(0, 34), "particles,lights,ring,list0,movie,");
+  EXPECT_FALSE(GetRenderMoviePlayer().playing);  // the movie ended: both marks cleared
+  EXPECT_FALSE(rs.IsMovieRequested());
+  SetRenderFrameFeatureHooks({});
+}
+
 TEST_F(CommandFrameTest, MovieCommandsReachThePlayerOnTheDrawSide) {
   RenderSystem& rs = RenderSystem::Get();
   const char* copy = nullptr;

@@ -113,6 +113,7 @@ void Context::GetDevice(ID3D11Device** pp) {
 
 void Context::VSSetShader(ID3D11VertexShader* s, ID3D11ClassInstance* const*, UINT n) {
   ContextLock lock(this);
+  ++p_.changes;
   CountCall(Call::kVSSetShader);
   if (n) ReportError("VSSetShader: class instances are not supported");
   Set(p_.vs, s);
@@ -120,6 +121,7 @@ void Context::VSSetShader(ID3D11VertexShader* s, ID3D11ClassInstance* const*, UI
 
 void Context::PSSetShader(ID3D11PixelShader* s, ID3D11ClassInstance* const*, UINT n) {
   ContextLock lock(this);
+  ++p_.changes;
   CountCall(Call::kPSSetShader);
   if (n) ReportError("PSSetShader: class instances are not supported");
   Set(p_.ps, s);
@@ -127,6 +129,7 @@ void Context::PSSetShader(ID3D11PixelShader* s, ID3D11ClassInstance* const*, UIN
 
 void Context::GSSetShader(ID3D11GeometryShader* s, ID3D11ClassInstance* const*, UINT n) {
   ContextLock lock(this);
+  ++p_.changes;
   CountCall(Call::kGSSetShader);
   if (n) ReportError("GSSetShader: class instances are not supported");
   Set(p_.gs, s);
@@ -134,12 +137,14 @@ void Context::GSSetShader(ID3D11GeometryShader* s, ID3D11ClassInstance* const*, 
 
 void Context::VSSetConstantBuffers(UINT start, UINT n, ID3D11Buffer* const* bufs) {
   ContextLock lock(this);
+  ++p_.changes;
   CountCall(Call::kVSSetConstantBuffers);
   SetConstantBuffers("VSSetConstantBuffers", p_.vsCB, start, n, bufs);
 }
 
 void Context::PSSetConstantBuffers(UINT start, UINT n, ID3D11Buffer* const* bufs) {
   ContextLock lock(this);
+  ++p_.changes;
   CountCall(Call::kPSSetConstantBuffers);
   SetConstantBuffers("PSSetConstantBuffers", p_.psCB, start, n, bufs);
 }
@@ -159,6 +164,7 @@ void Context::UnbindHazards(ID3D11ShaderResourceView** slots, UINT count) {
 
 void Context::PSSetShaderResources(UINT start, UINT n, ID3D11ShaderResourceView* const* views) {
   ContextLock lock(this);
+  ++p_.changes;
   CountCall(Call::kPSSetShaderResources);
   if (!SetSlots("PSSetShaderResources", p_.psSRV, kSRVSlots, start, n, views)) return;
   UnbindHazards(p_.psSRV + start, n);
@@ -166,6 +172,7 @@ void Context::PSSetShaderResources(UINT start, UINT n, ID3D11ShaderResourceView*
 
 void Context::VSSetShaderResources(UINT start, UINT n, ID3D11ShaderResourceView* const* views) {
   ContextLock lock(this);
+  ++p_.changes;
   CountCall(Call::kVSSetShaderResources);
   if (!SetSlots("VSSetShaderResources", p_.vsSRV, kSRVSlots, start, n, views)) return;
   UnbindHazards(p_.vsSRV + start, n);
@@ -173,12 +180,14 @@ void Context::VSSetShaderResources(UINT start, UINT n, ID3D11ShaderResourceView*
 
 void Context::PSSetSamplers(UINT start, UINT n, ID3D11SamplerState* const* s) {
   ContextLock lock(this);
+  ++p_.changes;
   CountCall(Call::kPSSetSamplers);
   SetSlots("PSSetSamplers", p_.psSampler, kSamplerSlots, start, n, s);
 }
 
 void Context::VSSetSamplers(UINT start, UINT n, ID3D11SamplerState* const* s) {
   ContextLock lock(this);
+  ++p_.changes;
   CountCall(Call::kVSSetSamplers);
   SetSlots("VSSetSamplers", p_.vsSampler, kSamplerSlots, start, n, s);
 }
@@ -187,6 +196,7 @@ void Context::VSSetSamplers(UINT start, UINT n, ID3D11SamplerState* const* s) {
 
 void Context::IASetInputLayout(ID3D11InputLayout* layout) {
   ContextLock lock(this);
+  ++p_.changes;
   CountCall(Call::kIASetInputLayout);
   Set(p_.layout, layout);
 }
@@ -194,6 +204,7 @@ void Context::IASetInputLayout(ID3D11InputLayout* layout) {
 void Context::IASetVertexBuffers(UINT start, UINT n, ID3D11Buffer* const* bufs, const UINT* strides,
                                  const UINT* offsets) {
   ContextLock lock(this);
+  ++p_.changes;
   CountCall(Call::kIASetVertexBuffers);
   if (BadRange("IASetVertexBuffers", start, n, kVBSlots)) return;
   for (UINT i = 0; i < n; ++i) {
@@ -210,6 +221,7 @@ void Context::IASetVertexBuffers(UINT start, UINT n, ID3D11Buffer* const* bufs, 
 
 void Context::IASetIndexBuffer(ID3D11Buffer* b, DXGI_FORMAT format, UINT offset) {
   ContextLock lock(this);
+  ++p_.changes;
   CountCall(Call::kIASetIndexBuffer);
   if (b && format != DXGI_FORMAT_R16_UINT && format != DXGI_FORMAT_R32_UINT) {
     ReportError("IASetIndexBuffer: index format must be R16_UINT or R32_UINT");
@@ -226,6 +238,7 @@ void Context::IASetIndexBuffer(ID3D11Buffer* b, DXGI_FORMAT format, UINT offset)
 
 void Context::IASetPrimitiveTopology(D3D11_PRIMITIVE_TOPOLOGY t) {
   ContextLock lock(this);
+  ++p_.changes;
   CountCall(Call::kIASetPrimitiveTopology);
   if (t > D3D11_PRIMITIVE_TOPOLOGY_TRIANGLESTRIP) {
     ReportError("IASetPrimitiveTopology: topology the stand-in does not know");
@@ -247,6 +260,7 @@ void Context::UnbindOutputsOf(const ViewRange& r) {
 
 void Context::OMSetRenderTargets(UINT n, ID3D11RenderTargetView* const* rtvs, ID3D11DepthStencilView* dsv) {
   ContextLock lock(this);
+  ++p_.changes;
   CountCall(Call::kOMSetRenderTargets);
   if (n > kRTSlots) {
     ReportError("OMSetRenderTargets: more than 8 targets");
@@ -284,6 +298,7 @@ void Context::OMSetRenderTargets(UINT n, ID3D11RenderTargetView* const* rtvs, ID
 
 void Context::OMSetBlendState(ID3D11BlendState* s, const FLOAT factor[4], UINT mask) {
   ContextLock lock(this);
+  ++p_.changes;
   CountCall(Call::kOMSetBlendState);
   Set(p_.blend, s);
   for (int i = 0; i < 4; ++i) p_.blendFactor[i] = factor ? factor[i] : 1.0f;
@@ -292,6 +307,7 @@ void Context::OMSetBlendState(ID3D11BlendState* s, const FLOAT factor[4], UINT m
 
 void Context::OMSetDepthStencilState(ID3D11DepthStencilState* s, UINT ref) {
   ContextLock lock(this);
+  ++p_.changes;
   CountCall(Call::kOMSetDepthStencilState);
   Set(p_.depthStencil, s);
   p_.stencilRef = ref;
@@ -299,12 +315,14 @@ void Context::OMSetDepthStencilState(ID3D11DepthStencilState* s, UINT ref) {
 
 void Context::RSSetState(ID3D11RasterizerState* s) {
   ContextLock lock(this);
+  ++p_.changes;
   CountCall(Call::kRSSetState);
   Set(p_.rasterizer, s);
 }
 
 void Context::RSSetViewports(UINT n, const D3D11_VIEWPORT* vps) {
   ContextLock lock(this);
+  ++p_.changes;
   CountCall(Call::kRSSetViewports);
   if (n > kViewportSlots || (n && !vps)) {
     ReportError("RSSetViewports: bad count");
@@ -323,6 +341,7 @@ void Context::RSSetViewports(UINT n, const D3D11_VIEWPORT* vps) {
 
 void Context::RSSetScissorRects(UINT n, const D3D11_RECT* rects) {
   ContextLock lock(this);
+  ++p_.changes;
   CountCall(Call::kRSSetScissorRects);
   if (n > kViewportSlots || (n && !rects)) {
     ReportError("RSSetScissorRects: bad count");
@@ -341,6 +360,8 @@ void Context::RecordDraw(bool indexed, UINT count, UINT start, INT base) {
   d.count = count;
   d.start = start;
   d.baseVertex = base;
+  d.tag[0] = drawTag[0];
+  d.tag[1] = drawTag[1];
   d.topology = p_.topology;
   d.vs = p_.vs;
   d.ps = p_.ps;
@@ -539,6 +560,11 @@ void Context::CopyResource(ID3D11Resource* dst, ID3D11Resource* src) {
   if (a->usage == D3D11_USAGE_IMMUTABLE) return bad("destination is immutable");
   for (UINT i = 0; i < a->SubCount(); ++i)
     if (a->mapped[i] || b->mapped[i]) return bad("a subresource is mapped");
+  // Samples the back end keeps on the device are copied there.
+  if (Gpu* g = device_->gpu(); g && a->samples > 1) {
+    for (UINT i = 0; i < a->SubCount(); ++i) g->CopySamples(a, i, b, i);
+    return;
+  }
   CpuReads(b);
   CpuWrites(a, true);
   std::memcpy(a->bytes, b->bytes, a->size);
@@ -599,6 +625,7 @@ void Context::CopySubresourceRegion(ID3D11Resource* dst, UINT dstSub, UINT dx, U
     return bad("multisampled and depth-stencil resources copy whole subresources only");
   if (a->usage == D3D11_USAGE_IMMUTABLE) return bad("destination is immutable");
   if (a->mapped[dstSub] || b->mapped[srcSub]) return bad("a subresource is mapped");
+  if (Gpu* g = device_->gpu(); g && a->samples > 1) return g->CopySamples(a, dstSub, b, srcSub);
   CpuReads(b);
   CpuWrites(a);
   CopyBytes(a, dstSub, dx, dy, dz, b, srcSub, box);
@@ -883,7 +910,9 @@ void Context::ClearState() {
   Set(p.rasterizer, static_cast<ID3D11RasterizerState*>(nullptr));
   for (auto& v : p.rtv) Set(v, static_cast<ID3D11RenderTargetView*>(nullptr));
   Set(p.dsv, static_cast<ID3D11DepthStencilView*>(nullptr));
+  const uint64_t changes = p.changes;
   p = Pipeline{};
+  p.changes = changes + 1;
 }
 
 void Context::Flush() {

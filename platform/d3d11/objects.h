@@ -283,6 +283,9 @@ struct Pipeline {
   D3D11_RECT scissors[kViewportSlots] = {};
   ID3D11RenderTargetView* rtv[kRTSlots] = {};
   ID3D11DepthStencilView* dsv = nullptr;
+  // Counts the calls that set any of the above, so that a back end can tell
+  // in one comparison that nothing changed between two draws.
+  uint64_t changes = 0;
 };
 
 class Context final : public ID3D11DeviceContext, public ID3D11Multithread {
@@ -363,6 +366,7 @@ class Context final : public ID3D11DeviceContext, public ID3D11Multithread {
   const Pipeline& pipeline() const { return p_; }
   std::vector<DrawRecord> draws;
   bool recording = true;
+  uint32_t drawTag[2] = {0xFFFFFFFFu, 0};
 
  private:
   friend class ContextLock;

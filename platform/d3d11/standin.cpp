@@ -137,6 +137,10 @@ void ResetAll() {
 const std::vector<DrawRecord>& Draws(ID3D11DeviceContext* context) { return static_cast<Context*>(context)->draws; }
 void ClearDraws(ID3D11DeviceContext* context) { static_cast<Context*>(context)->draws.clear(); }
 void SetDrawRecording(ID3D11DeviceContext* context, bool on) { static_cast<Context*>(context)->recording = on; }
+void SetDrawTag(ID3D11DeviceContext* context, uint32_t a, uint32_t b) {
+  static_cast<Context*>(context)->drawTag[0] = a;
+  static_cast<Context*>(context)->drawTag[1] = b;
+}
 
 bool ReadSubresource(ID3D11Resource* resource, UINT sub, UINT sample, std::vector<uint8_t>* out, UINT* rowPitch,
                      UINT* depthPitch) {

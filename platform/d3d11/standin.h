@@ -173,6 +173,9 @@ struct DrawRecord {
   D3D11_RECT scissor = {};
   ID3D11RenderTargetView* renderTargets[D3D11_SIMULTANEOUS_RENDER_TARGET_COUNT] = {};
   ID3D11DepthStencilView* depthStencilView = nullptr;
+  // What the caller noted for its draws (SetDrawTag): the device front end
+  // notes the shader-pack program id and the constant-set word.
+  uint32_t tag[2] = {0xFFFFFFFFu, 0};
 };
 
 // Draws recorded on the context since the last ClearDraws. Object pointers
@@ -181,6 +184,8 @@ const std::vector<DrawRecord>& Draws(ID3D11DeviceContext* context);
 void ClearDraws(ID3D11DeviceContext* context);
 // Recording is on by a new context's start; off makes draws cheaper.
 void SetDrawRecording(ID3D11DeviceContext* context, bool on);
+// The tag that every later recorded draw of the context carries.
+void SetDrawTag(ID3D11DeviceContext* context, uint32_t a, uint32_t b);
 
 // ---- resource bytes -----------------------------------------------------------
 

@@ -54,6 +54,8 @@ class Gpu {
   virtual void ClearColor(const ViewRange& r, const FLOAT rgba[4]) = 0;
   virtual void ClearDepthStencil(const ViewRange& r, UINT flags, FLOAT depth, UINT8 stencil) = 0;
   virtual void Resolve(ResourceData* dst, UINT dstSub, ResourceData* src, UINT srcSub) = 0;
+  // Copies a whole multisampled subresource (whose samples live on the GPU).
+  virtual void CopySamples(ResourceData* dst, UINT dstSub, ResourceData* src, UINT srcSub) = 0;
   virtual void BeginQuery(Query* q) = 0;
   virtual void EndQuery(Query* q) = 0;
   // The sample count of an ended occlusion query; false while not known.

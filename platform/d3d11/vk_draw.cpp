@@ -122,7 +122,7 @@ const char* DimensionName(uint32_t d) {
 // ---- shaders --------------------------------------------------------------------------
 
 HRESULT VulkanGpu::Translate(ShaderCode* shader, std::string* why) {
-  std::lock_guard<std::recursive_mutex> lock(mutex_);
+  Changing lock(this);
   std::string key(shader->bytecode.begin(), shader->bytecode.end());
   auto hit = shaderCache_.find(key);
   if (hit != shaderCache_.end()) {
@@ -157,7 +157,7 @@ HRESULT VulkanGpu::Translate(ShaderCode* shader, std::string* why) {
 }
 
 void VulkanGpu::ForgetShader(ShaderCode* shader) {
-  std::lock_guard<std::recursive_mutex> lock(mutex_);
+  Changing lock(this);
   shaders_.erase(shader);
 }
 
@@ -484,6 +484,27 @@ bool VulkanGpu::BeginRenderingFor(const Pipeline& p) {
 void VulkanGpu::Draw(const Pipeline& p, bool indexed, UINT count, UINT start, INT base) {
   std::lock_guard<std::recursive_mutex> lock(mutex_);
   if (lost_ || !count || !p.vs) return;
+  // Nothing changed since the last draw: its pipeline, descriptors, buffers
+  // and targets are bound, and the targets already marked as drawn.
+  if (&p == last_.pipeline && p.changes == last_.pipelineChanges && changes_ == last_.changes &&
+      indexed == last_.indexed) {
+    if (maxRun_) {
+      runIndexed_ = indexed;
+      RunDraw& d = run_[runLength_];
+      if (indexed)
+        d.indexed = {start, count, base};
+      else
+        d.plain = {start, count};
+      if (++runLength_ == maxRun_) RecordRun();
+    } else if (indexed) {
+      cmdDrawIndexed_(frames_[frame_].cmd, count, 1, start, base, 0);
+    } else {
+      cmdDraw_(frames_[frame_].cmd, count, 1, start, 0);
+    }
+    if (++drawsUnsubmitted_ >= 20000) Submit(false);
+    return;
+  }
+  last_.pipeline = nullptr;
   auto vsIt = shaders_.find(static_cast<VertexShader*>(p.vs));
   if (vsIt == shaders_.end()) return;
   const GpuShader* vs = vsIt->second;
@@ -672,6 +693,7 @@ void VulkanGpu::Draw(const Pipeline& p, bool indexed, UINT count, UINT start, IN
   for (ResourceData* d : renderColor_)
     if (d) Mirror(d)->gpuNewer = true;
   if (renderDepth_) Mirror(renderDepth_)->gpuNewer = true;
+  last_ = {&p, p.changes, changes_, indexed};
   // A device that never presents (no swap chain) still has its work
   // submitted, so that recorded commands and scratch memory stay bounded.
   if (++drawsUnsubmitted_ >= 20000) Submit(false);
@@ -680,7 +702,7 @@ void VulkanGpu::Draw(const Pipeline& p, bool indexed, UINT count, UINT start, IN
 // ---- queries ---------------------------------------------------------------------------
 
 void VulkanGpu::BeginQuery(Query* q) {
-  std::lock_guard<std::recursive_mutex> lock(mutex_);
+  Changing lock(this);
   GpuQuery& g = queries_[q];
   if (!g.pool) {
     VkQueryPoolCreateInfo qci{VK_STRUCTURE_TYPE_QUERY_POOL_CREATE_INFO};
@@ -696,7 +718,7 @@ void VulkanGpu::BeginQuery(Query* q) {
 }
 
 void VulkanGpu::EndQuery(Query* q) {
-  std::lock_guard<std::recursive_mutex> lock(mutex_);
+  Changing lock(this);
   auto it = queries_.find(q);
   if (it == queries_.end() || !it->second.active) return;
   EndRendering();
@@ -706,7 +728,7 @@ void VulkanGpu::EndQuery(Query* q) {
 }
 
 bool VulkanGpu::QueryResult(Query* q, bool flush, uint64_t* samples) {
-  std::lock_guard<std::recursive_mutex> lock(mutex_);
+  Changing lock(this);
   auto it = queries_.find(q);
   if (it == queries_.end() || !it->second.serial) return false;
   if (it->second.serial > completed_) {
@@ -720,7 +742,7 @@ bool VulkanGpu::QueryResult(Query* q, bool flush, uint64_t* samples) {
 }
 
 void VulkanGpu::ForgetQuery(Query* q) {
-  std::lock_guard<std::recursive_mutex> lock(mutex_);
+  Changing lock(this);
   auto it = queries_.find(q);
   if (it == queries_.end()) return;
   VkQueryPool pool = it->second.pool;

@@ -135,8 +135,23 @@ bool VulkanGpu::Init(std::string* why) {
   qci.pQueuePriorities = &priority;
   std::vector<const char*> devExts = {VK_KHR_PUSH_DESCRIPTOR_EXTENSION_NAME};
   if (HasExtension(physical_, VK_KHR_SWAPCHAIN_EXTENSION_NAME)) devExts.push_back(VK_KHR_SWAPCHAIN_EXTENSION_NAME);
+  // Runs of draws that repeat the same state are recorded as one multi-draw
+  // where the device has them.
+  VkPhysicalDeviceMultiDrawFeaturesEXT multi{VK_STRUCTURE_TYPE_PHYSICAL_DEVICE_MULTI_DRAW_FEATURES_EXT};
+  VkPhysicalDeviceMultiDrawPropertiesEXT multiLimits{VK_STRUCTURE_TYPE_PHYSICAL_DEVICE_MULTI_DRAW_PROPERTIES_EXT};
+  bool multiDraw = false;
+  if (HasExtension(physical_, VK_EXT_MULTI_DRAW_EXTENSION_NAME)) {
+    VkPhysicalDeviceFeatures2 got{VK_STRUCTURE_TYPE_PHYSICAL_DEVICE_FEATURES_2, &multi};
+    vkGetPhysicalDeviceFeatures2(physical_, &got);
+    VkPhysicalDeviceProperties2 props{VK_STRUCTURE_TYPE_PHYSICAL_DEVICE_PROPERTIES_2, &multiLimits};
+    vkGetPhysicalDeviceProperties2(physical_, &props);
+    multi.pNext = nullptr;
+    multiDraw = multi.multiDraw && multiLimits.maxMultiDrawCount > 2;
+    if (multiDraw) devExts.push_back(VK_EXT_MULTI_DRAW_EXTENSION_NAME);
+  }
   VkPhysicalDeviceVulkan13Features f13{VK_STRUCTURE_TYPE_PHYSICAL_DEVICE_VULKAN_1_3_FEATURES};
   f13.dynamicRendering = VK_TRUE;
+  if (multiDraw) f13.pNext = &multi;
   VkPhysicalDeviceFeatures2 features{VK_STRUCTURE_TYPE_PHYSICAL_DEVICE_FEATURES_2, &f13};
   VkPhysicalDeviceFeatures have{};
   vkGetPhysicalDeviceFeatures(physical_, &have);
@@ -160,6 +175,15 @@ bool VulkanGpu::Init(std::string* why) {
   vkGetPhysicalDeviceMemoryProperties(physical_, &memory_);
   pushDescriptors_ =
       reinterpret_cast<PFN_vkCmdPushDescriptorSetKHR>(vkGetDeviceProcAddr(device_, "vkCmdPushDescriptorSetKHR"));
+  cmdDraw_ = reinterpret_cast<PFN_vkCmdDraw>(vkGetDeviceProcAddr(device_, "vkCmdDraw"));
+  cmdDrawIndexed_ = reinterpret_cast<PFN_vkCmdDrawIndexed>(vkGetDeviceProcAddr(device_, "vkCmdDrawIndexed"));
+  if (multiDraw) {
+    drawMulti_ = reinterpret_cast<PFN_vkCmdDrawMultiEXT>(vkGetDeviceProcAddr(device_, "vkCmdDrawMultiEXT"));
+    drawMultiIndexed_ =
+        reinterpret_cast<PFN_vkCmdDrawMultiIndexedEXT>(vkGetDeviceProcAddr(device_, "vkCmdDrawMultiIndexedEXT"));
+    // A multi-draw holds fewer draws than the device's limit.
+    if (drawMulti_ && drawMultiIndexed_) maxRun_ = std::min<uint32_t>(kMaxRun, multiLimits.maxMultiDrawCount - 1);
+  }
   for (Frame& f : frames_) {
     VkCommandPoolCreateInfo pci{VK_STRUCTURE_TYPE_COMMAND_POOL_CREATE_INFO};
     pci.flags = VK_COMMAND_POOL_CREATE_TRANSIENT_BIT;
@@ -300,6 +324,7 @@ void VulkanGpu::WaitFrame(Frame& f) {
 
 VkCommandBuffer VulkanGpu::Cmd() {
   Frame& f = frames_[frame_];
+  if (runLength_) RecordRun();
   if (!f.begun) {
     WaitFrame(f);
     for (auto& fn : f.garbage) fn();
@@ -321,7 +346,24 @@ VkCommandBuffer VulkanGpu::Cmd() {
   return f.cmd;
 }
 
+void VulkanGpu::RecordRun() {
+  VkCommandBuffer cmd = frames_[frame_].cmd;
+  const uint32_t n = runLength_;
+  runLength_ = 0;
+  if (n == 1) {
+    if (runIndexed_)
+      cmdDrawIndexed_(cmd, run_[0].indexed.indexCount, 1, run_[0].indexed.firstIndex, run_[0].indexed.vertexOffset, 0);
+    else
+      cmdDraw_(cmd, run_[0].plain.vertexCount, 1, run_[0].plain.firstVertex, 0);
+  } else if (runIndexed_) {
+    drawMultiIndexed_(cmd, n, &run_[0].indexed, 1, 0, sizeof run_[0], nullptr);
+  } else {
+    drawMulti_(cmd, n, &run_[0].plain, 1, 0, sizeof run_[0]);
+  }
+}
+
 void VulkanGpu::ForgetBindings() {
+  ++changes_;
   boundPipeline_ = VK_NULL_HANDLE;
   haveDynamic_ = false;
   for (VkBuffer& b : lastVertexBuffer_) b = VK_NULL_HANDLE;
@@ -339,6 +381,7 @@ void VulkanGpu::Barrier() {
 
 void VulkanGpu::EndRendering() {
   if (!rendering_) return;
+  ++changes_;
   vkCmdEndRendering(Cmd());
   rendering_ = false;
   Barrier();
@@ -346,6 +389,7 @@ void VulkanGpu::EndRendering() {
 
 void VulkanGpu::Submit(bool wait, VkSemaphore waitSem, VkSemaphore signalSem) {
   Frame& f = frames_[frame_];
+  ++changes_;
   if (!f.begun && !waitSem && !signalSem) {
     if (wait) WaitFrame(frames_[(frame_ + kFrames - 1) % kFrames]);
     return;
@@ -373,7 +417,7 @@ void VulkanGpu::Submit(bool wait, VkSemaphore waitSem, VkSemaphore signalSem) {
 }
 
 void VulkanGpu::Flush() {
-  std::lock_guard<std::recursive_mutex> lock(mutex_);
+  Changing lock(this);
   Submit(false);
 }
 

@@ -48,7 +48,18 @@ struct GpuResource {
   uint64_t uploadedVersion = 0;
   bool gpuNewer = false;  // the GPU drew contents the bytes lack
   uint64_t cpuVersion = 1;
-  std::unordered_map<std::string, VkImageView> views;
+  // Image views by what they show (a resource has a few: searched in turn).
+  struct ViewDesc {
+    DXGI_FORMAT format;
+    VkImageViewType type;
+    UINT firstMip, mips, firstSlice, slices;
+    VkImageAspectFlags aspect;
+    bool operator==(const ViewDesc& o) const {
+      return format == o.format && type == o.type && firstMip == o.firstMip && mips == o.mips &&
+             firstSlice == o.firstSlice && slices == o.slices && aspect == o.aspect;
+    }
+  };
+  std::vector<std::pair<ViewDesc, VkImageView>> views;
 };
 
 // A translated shader.
@@ -110,6 +121,7 @@ class VulkanGpu final : public Gpu {
   void ClearColor(const ViewRange& r, const FLOAT rgba[4]) override;
   void ClearDepthStencil(const ViewRange& r, UINT flags, FLOAT depth, UINT8 stencil) override;
   void Resolve(ResourceData* dst, UINT dstSub, ResourceData* src, UINT srcSub) override;
+  void CopySamples(ResourceData* dst, UINT dstSub, ResourceData* src, UINT srcSub) override;
   void BeginQuery(Query* q) override;
   void EndQuery(Query* q) override;
   bool QueryResult(Query* q, bool flush, uint64_t* samples) override;
@@ -142,6 +154,43 @@ class VulkanGpu final : public Gpu {
   void Later(std::function<void()> fn);  // runs once the recording frame completed
 
   std::recursive_mutex mutex_;
+  // The lock of a call that may change what draws depend on (targets,
+  // buffer slices, texture contents, the command buffer): the next draw
+  // takes the full path.
+  class Changing {
+   public:
+    explicit Changing(VulkanGpu* g) : lock_(g->mutex_) { ++g->changes_; }
+
+   private:
+    std::lock_guard<std::recursive_mutex> lock_;
+  };
+  uint64_t changes_ = 0;
+  // The last draw that took the full path: a draw with the same pipeline
+  // state (by its change serial), nothing changed on the back end since and
+  // the same kind only records the draw.
+  struct LastDraw {
+    const Pipeline* pipeline = nullptr;
+    uint64_t pipelineChanges = 0;
+    uint64_t changes = 0;
+    bool indexed = false;
+  };
+  LastDraw last_;
+  // Draws that repeat the last one's state, held back to be recorded as one
+  // multi-draw (before anything else is recorded: Cmd() records them).
+  union RunDraw {
+    VkMultiDrawInfoEXT plain;
+    VkMultiDrawIndexedInfoEXT indexed;
+  };
+  static constexpr uint32_t kMaxRun = 256;
+  RunDraw run_[kMaxRun];
+  uint32_t runLength_ = 0;
+  bool runIndexed_ = false;
+  uint32_t maxRun_ = 0;  // 0: no multi-draws on this device
+  void RecordRun();
+  PFN_vkCmdDraw cmdDraw_ = nullptr;
+  PFN_vkCmdDrawIndexed cmdDrawIndexed_ = nullptr;
+  PFN_vkCmdDrawMultiEXT drawMulti_ = nullptr;
+  PFN_vkCmdDrawMultiIndexedEXT drawMultiIndexed_ = nullptr;
   VkInstance instance_ = VK_NULL_HANDLE;
   VkPhysicalDevice physical_ = VK_NULL_HANDLE;
   VkDevice device_ = VK_NULL_HANDLE;

@@ -75,7 +75,7 @@ bool VulkanGpu::MakeSwapchain(GpuWindow& w) {
 }
 
 HRESULT VulkanGpu::Present(ResourceData* backBuffer, HWND window, UINT sync) {
-  std::lock_guard<std::recursive_mutex> lock(mutex_);
+  Changing lock(this);
   if (lost_) return DXGI_ERROR_DEVICE_REMOVED;
   (void)sync;
   GpuWindow* w = nullptr;
@@ -175,7 +175,7 @@ HRESULT VulkanGpu::Present(ResourceData* backBuffer, HWND window, UINT sync) {
 }
 
 void VulkanGpu::ForgetWindow(HWND window) {
-  std::lock_guard<std::recursive_mutex> lock(mutex_);
+  Changing lock(this);
   auto it = windows_.find(window);
   if (it == windows_.end()) return;
   vkDeviceWaitIdle(device_);

@@ -33,7 +33,7 @@ VkSamplerAddressMode Address(D3D11_TEXTURE_ADDRESS_MODE m) {
 GpuResource* VulkanGpu::Mirror(ResourceData* d) const { return d ? d->mirror : nullptr; }
 
 HRESULT VulkanGpu::Adopt(ResourceData* d) {
-  std::lock_guard<std::recursive_mutex> lock(mutex_);
+  Changing lock(this);
   auto* m = new GpuResource;
   d->mirror = m;
   d->backEnd = this;
@@ -55,7 +55,7 @@ HRESULT VulkanGpu::Adopt(ResourceData* d) {
 }
 
 void VulkanGpu::Forget(ResourceData* d) {
-  std::lock_guard<std::recursive_mutex> lock(mutex_);
+  Changing lock(this);
   GpuResource* m = d->mirror;
   if (!m) return;
   if (m->ownBytes) d->bytes = m->ownBytes;
@@ -86,13 +86,13 @@ void VulkanGpu::Forget(ResourceData* d) {
 }
 
 void VulkanGpu::CpuWillRead(ResourceData* d) {
-  std::lock_guard<std::recursive_mutex> lock(mutex_);
+  Changing lock(this);
   GpuResource* m = Mirror(d);
   if (m && m->gpuNewer) Download(d);
 }
 
 void VulkanGpu::CpuWillWrite(ResourceData* d, bool discard) {
-  std::lock_guard<std::recursive_mutex> lock(mutex_);
+  Changing lock(this);
   GpuResource* m = Mirror(d);
   if (!m) return;
   if (IsImage(d)) {
@@ -129,7 +129,9 @@ void VulkanGpu::CpuWillWrite(ResourceData* d, bool discard) {
 }
 
 void VulkanGpu::CpuWrote(ResourceData* d) {
-  std::lock_guard<std::recursive_mutex> lock(mutex_);
+  // A buffer's bytes are the Vulkan memory draws read: nothing to note.
+  if (!IsImage(d)) return;
+  Changing lock(this);
   if (GpuResource* m = Mirror(d)) ++m->cpuVersion;
 }
 
@@ -317,16 +319,14 @@ VkImageView VulkanGpu::ViewOf(ResourceData* d, DXGI_FORMAT format, VkImageViewTy
     if (lastView_[i] && std::memcmp(&lastViewKey_[i], &vk, sizeof vk) == 0) return lastView_[i];
   GpuResource* m = Mirror(d);
   if (!EnsureImage(d)) return VK_NULL_HANDLE;
-  char key[64];
-  std::snprintf(key, sizeof key, "%u/%d/%u/%u/%u/%u/%u", unsigned(format), int(type), firstMip, mips, firstSlice,
-                slices, unsigned(aspect));
-  auto it = m->views.find(key);
-  if (it != m->views.end()) {
-    lastViewKey_[nextViewSlot_] = vk;
-    lastView_[nextViewSlot_] = it->second;
-    nextViewSlot_ = (nextViewSlot_ + 1) % 4;
-    return it->second;
-  }
+  const GpuResource::ViewDesc key{format, type, firstMip, mips, firstSlice, slices, aspect};
+  for (const auto& [desc, view] : m->views)
+    if (desc == key) {
+      lastViewKey_[nextViewSlot_] = vk;
+      lastView_[nextViewSlot_] = view;
+      nextViewSlot_ = (nextViewSlot_ + 1) % 4;
+      return view;
+    }
   VkImageViewCreateInfo vci{VK_STRUCTURE_TYPE_IMAGE_VIEW_CREATE_INFO};
   vci.image = m->image;
   vci.viewType = type;
@@ -342,7 +342,7 @@ VkImageView VulkanGpu::ViewOf(ResourceData* d, DXGI_FORMAT format, VkImageViewTy
   vci.subresourceRange = {aspect, firstMip, mips, firstSlice, slices};
   VkImageView view = VK_NULL_HANDLE;
   if (vkCreateImageView(device_, &vci, nullptr, &view) != VK_SUCCESS) return VK_NULL_HANDLE;
-  m->views.emplace(key, view);
+  m->views.emplace_back(key, view);
   return view;
 }
 
@@ -389,7 +389,7 @@ VkSampler VulkanGpu::SamplerFor(const D3D11_SAMPLER_DESC& desc) {
 // ---- clears and resolves -----------------------------------------------------------
 
 void VulkanGpu::ClearColor(const ViewRange& r, const FLOAT rgba[4]) {
-  std::lock_guard<std::recursive_mutex> lock(mutex_);
+  Changing lock(this);
   ResourceData* d = r.data;
   UploadIfStale(d);
   GpuResource* m = Mirror(d);
@@ -404,7 +404,7 @@ void VulkanGpu::ClearColor(const ViewRange& r, const FLOAT rgba[4]) {
 }
 
 void VulkanGpu::ClearDepthStencil(const ViewRange& r, UINT flags, FLOAT depth, UINT8 stencil) {
-  std::lock_guard<std::recursive_mutex> lock(mutex_);
+  Changing lock(this);
   ResourceData* d = r.data;
   UploadIfStale(d);
   GpuResource* m = Mirror(d);
@@ -422,7 +422,7 @@ void VulkanGpu::ClearDepthStencil(const ViewRange& r, UINT flags, FLOAT depth, U
 }
 
 void VulkanGpu::Resolve(ResourceData* dst, UINT dstSub, ResourceData* src, UINT srcSub) {
-  std::lock_guard<std::recursive_mutex> lock(mutex_);
+  Changing lock(this);
   UploadIfStale(dst);
   if (!EnsureImage(src)) return;
   GpuResource* a = Mirror(dst);
@@ -438,8 +438,23 @@ void VulkanGpu::Resolve(ResourceData* dst, UINT dstSub, ResourceData* src, UINT 
   a->gpuNewer = true;
 }
 
+void VulkanGpu::CopySamples(ResourceData* dst, UINT dstSub, ResourceData* src, UINT srcSub) {
+  Changing lock(this);
+  if (!EnsureImage(dst) || !EnsureImage(src)) return;
+  GpuResource* a = Mirror(dst);
+  GpuResource* b = Mirror(src);
+  EndRendering();
+  VkImageCopy c{};
+  c.srcSubresource = {b->aspects, src->MipOf(srcSub), src->SliceOf(srcSub), 1};
+  c.dstSubresource = {a->aspects, dst->MipOf(dstSub), dst->SliceOf(dstSub), 1};
+  c.extent = {dst->subs[dstSub].width, dst->subs[dstSub].height, 1};
+  vkCmdCopyImage(Cmd(), b->image, VK_IMAGE_LAYOUT_GENERAL, a->image, VK_IMAGE_LAYOUT_GENERAL, 1, &c);
+  Barrier();
+  a->gpuNewer = true;
+}
+
 bool VulkanGpu::ReadBack(ResourceData* d, std::vector<uint8_t>* pixels) {
-  std::lock_guard<std::recursive_mutex> lock(mutex_);
+  Changing lock(this);
   if (d->samples == 1) {
     CpuWillRead(d);
     pixels->assign(d->bytes, d->bytes + d->subs[0].sampleBytes());

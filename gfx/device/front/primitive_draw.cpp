@@ -10,13 +10,11 @@ namespace {
 
 std::atomic<uint32_t> gIncludeMask{0};
 std::atomic<uint32_t> gExcludeMask{0};
+std::atomic<uint32_t> gColorSlot{0};
+std::atomic<int32_t> gCaptureSet{0};
 std::atomic<int> gPrograms[kPrimitiveProgramSlots] = {{-1}, {-1}, {-1}, {-1}, {-1}, {-1}, {-1}, {-1}};
 
-bool PassAccepts(uint32_t passFlags) {
-  uint32_t include = gIncludeMask.load(std::memory_order_relaxed);
-  uint32_t exclude = gExcludeMask.load(std::memory_order_relaxed);
-  return (passFlags & include) == include && (passFlags & exclude) == 0;
-}
+bool PassAccepts(uint32_t passFlags) { return PassFilterAccepts(passFlags); }
 
 // Program of the slot, vertex format and the constants for a primitive draw.
 void PrepareDraw(int slot, uint32_t vertexFormat) {
@@ -29,6 +27,23 @@ void PrepareDraw(int slot, uint32_t vertexFormat) {
 }
 
 }  // namespace
+
+void SetPassFilter(const PassFilter& filter) {
+  gIncludeMask.store(filter.include);
+  gExcludeMask.store(filter.exclude);
+  gColorSlot.store(filter.colorSlot);
+  gCaptureSet.store(filter.captureSet);
+}
+
+PassFilter GetPassFilter() {
+  return PassFilter{gIncludeMask.load(), gExcludeMask.load(), gColorSlot.load(), gCaptureSet.load()};
+}
+
+bool PassFilterAccepts(uint32_t mask) {
+  const uint32_t include = gIncludeMask.load(std::memory_order_relaxed);
+  const uint32_t exclude = gExcludeMask.load(std::memory_order_relaxed);
+  return (mask & include) == include && (mask & exclude) == 0;
+}
 
 void SetPrimitivePassMasks(uint32_t include, uint32_t exclude) {
   gIncludeMask.store(include);

@@ -213,7 +213,7 @@ TEST_F(SysPrimitiveDrawTest, KindsPickTheirPrimitiveTypeAndPointsDrawUnindexed) 
   std::vector<RenderExecutor> seen;
   uint8_t* p = ring->ReadPos();
   while (p != ring->WritePos()) {
-    seen.push_back(LoadCommandField<RenderExecutor>(p + 4));
+    seen.push_back(LoadCommandField<RenderExecutor>(p + RenderRing::kExecutorOffset));
     p += LoadCommandField<uint32_t>(p);
   }
   ASSERT_EQ(seen.size(), 4u);

@@ -73,10 +73,18 @@ uint8_t* RenderList::AllocCommand(int32_t key, RenderExecutor executor, uint32_t
   return rec + kRecordHeaderBytes + kPtr;
 }
 
-uint8_t* RenderList::CopyData(const void* data, uint32_t n) {
+uint8_t* RenderList::CopyData(const void* data, uint32_t n, uint32_t align) {
   if (!writePos_) return nullptr;
-  uint64_t need = (uint64_t{n} + 15u) & ~uint64_t{15};
-  if (need > static_cast<uint64_t>(dataLow_ - writePos_)) {
+  if (align < 4 || (align & (align - 1))) align = 16;
+  // The new data end: n below the old one, rounded down to the alignment.
+  const uintptr_t low = reinterpret_cast<uintptr_t>(dataLow_);
+  const uint64_t room = static_cast<uint64_t>(dataLow_ - writePos_);
+  if (n > room) {
+    ++dropped_;
+    return nullptr;
+  }
+  const uint64_t need = low - ((low - n) & ~uintptr_t{align - 1});
+  if (need > room) {
     ++dropped_;
     return nullptr;
   }
@@ -258,12 +266,39 @@ uint8_t* RunByteCallback(uint8_t* e) {
   return b + kPtr + 4;
 }
 
-uint8_t* RunInt3Callback(uint8_t* e) {
+uint8_t* RunInt4Callback(uint8_t* e) {
   uint8_t* b = e + kPtr;
-  LoadCommandField<void (*)(int32_t, int32_t, int32_t)>(b)(LoadCommandField<int32_t>(b + kPtr),
-                                                           LoadCommandField<int32_t>(b + kPtr + 4),
-                                                           LoadCommandField<int32_t>(b + kPtr + 8));
-  return b + kPtr + 12;
+  LoadCommandField<void (*)(uint32_t, uint32_t, uint32_t, uint32_t)>(b)(
+      LoadCommandField<uint32_t>(b + kPtr), LoadCommandField<uint32_t>(b + kPtr + 4),
+      LoadCommandField<uint32_t>(b + kPtr + 8), LoadCommandField<uint32_t>(b + kPtr + 12));
+  return b + kPtr + 16;
+}
+
+uint8_t* RunU32Callback(uint8_t* e) {
+  uint8_t* b = e + kPtr;
+  LoadCommandField<void (*)(uint32_t)>(b)(LoadCommandField<uint32_t>(b + kPtr));
+  return b + kPtr + 4;
+}
+
+uint8_t* RunU64Callback(uint8_t* e) {
+  uint8_t* b = e + kPtr;
+  LoadCommandField<void (*)(uint64_t)>(b)(LoadCommandField<uint64_t>(b + kPtr));
+  return b + kPtr + 8;
+}
+
+uint8_t* RunArgsCallback(uint8_t* e) {
+  uint8_t* b = e + kPtr;
+  LoadCommandField<void (*)(void*)>(b)(b);
+  return b + kPtr;
+}
+
+template <class T>
+bool PostValue(int queue, int32_t key, RenderExecutor run, void* fn, T value) {
+  uint8_t* b = RenderQueueAllocCommand(queue, key, run, kPtr + sizeof(T));
+  if (!b) return false;
+  StoreCommandField(b, fn);
+  StoreCommandField(b + kPtr, value);
+  return true;
 }
 
 bool PostPointer(int queue, int32_t key, void (*fn)(void*), void* p) {
@@ -302,15 +337,48 @@ bool PushDrawCallbackB(int queue, int32_t key, void (*fn)(uint8_t value), uint8_
   return true;
 }
 
-bool PushDrawCallback3(int queue, int32_t key, void (*fn)(int32_t a, int32_t b, int32_t c), int32_t a, int32_t b,
-                       int32_t c) {
-  uint8_t* body = RenderQueueAllocCommand(queue, key, &RunInt3Callback, kPtr + 12);
+bool PushDrawCallback3(int queue, int32_t key, void (*fn)(uint32_t a, uint32_t b, uint32_t c, uint32_t d), uint32_t a,
+                       uint32_t b, uint32_t c, uint32_t d) {
+  uint8_t* body = RenderQueueAllocCommand(queue, key, &RunInt4Callback, kPtr + 16);
   if (!body) return false;
   StoreCommandField(body, fn);
   StoreCommandField(body + kPtr, a);
   StoreCommandField(body + kPtr + 4, b);
   StoreCommandField(body + kPtr + 8, c);
+  StoreCommandField(body + kPtr + 12, d);
   return true;
+}
+
+bool PushDrawCallback(int queue, int32_t key, void (*fn)(uint32_t value), uint32_t value) {
+  return PostValue(queue, key, &RunU32Callback, reinterpret_cast<void*>(fn), value);
+}
+
+bool PushDrawCallback1(int queue, int32_t key, void (*fn)(uint32_t value), uint32_t value) {
+  return PostValue(queue, key, &RunU32Callback, reinterpret_cast<void*>(fn), value);
+}
+
+bool PushDrawCallback2(int queue, int32_t key, void (*fn)(uint64_t value), uint64_t value) {
+  return PostValue(queue, key, &RunU64Callback, reinterpret_cast<void*>(fn), value);
+}
+
+bool PostRenderCallbackArgs(int queue, int32_t key, void (*fn)(uint64_t value), uint64_t value) {
+  return PostValue(queue, key, &RunU64Callback, reinterpret_cast<void*>(fn), value);
+}
+
+bool PostRenderCallback(int queue, int32_t key, void (*fn)(void* args)) {
+  uint8_t* b = RenderQueueAllocCommand(queue, key, &RunArgsCallback, kPtr);
+  if (!b) return false;
+  StoreCommandField(b, fn);
+  return true;
+}
+
+void* PushDrawData(int queue, const void* data, uint32_t length) {
+  if (queue == 7) {
+    RenderRing* ring = GetRenderRing();
+    return ring ? ring->CopyData(data, length) : nullptr;
+  }
+  RenderList* list = GetRenderListForQueue(queue);
+  return list ? list->CopyData(data, length, 4) : nullptr;
 }
 
 // ---- primitive draw commands ---------------------------------------------------------

@@ -20,7 +20,7 @@
 
 class RenderList {
  public:
-  static constexpr uint32_t kRecordHeaderBytes = 8 + 4;  // link + sort key, then the executor
+  static constexpr uint32_t kRecordHeaderBytes = 8 + 4 + 4;  // link, sort key, 4 unused bytes, then the executor
 
   RenderList() = default;
   ~RenderList() { Term(); }
@@ -43,9 +43,10 @@ class RenderList {
   // Appends a record {link, key, executor, body of `bodyBytes`}, counts it
   // and returns the body; null when the list is closed or full.
   uint8_t* AllocCommand(int32_t key, RenderExecutor executor, uint32_t bodyBytes);
-  // Copies n bytes into the frame memory (16-byte aligned); with null data
-  // the room is only reserved. Null when the list is closed or full.
-  uint8_t* CopyData(const void* data, uint32_t n);
+  // Copies n bytes into the frame memory, `align` (a power of two, 4 or
+  // more) aligned; with null data the room is only reserved. Null when the
+  // list is closed or full (data and records would cross).
+  uint8_t* CopyData(const void* data, uint32_t n, uint32_t align = 16);
   // Records written this frame (work side).
   uint32_t GetCount() const;
 
@@ -129,8 +130,19 @@ bool PostRenderObjectCallback(int queue, int32_t key, void (*fn)(void* object), 
 bool PostRenderObjectCallbackInt(int queue, int32_t key, void (*fn)(void* object, uint32_t n), void* object,
                                  uint32_t n);
 bool PushDrawCallbackB(int queue, int32_t key, void (*fn)(uint8_t value), uint8_t value);
-bool PushDrawCallback3(int queue, int32_t key, void (*fn)(int32_t a, int32_t b, int32_t c), int32_t a, int32_t b,
-                       int32_t c);
+bool PushDrawCallback(int queue, int32_t key, void (*fn)(uint32_t value), uint32_t value);
+bool PushDrawCallback1(int queue, int32_t key, void (*fn)(uint32_t value), uint32_t value);
+bool PushDrawCallback2(int queue, int32_t key, void (*fn)(uint64_t value), uint64_t value);
+bool PushDrawCallback3(int queue, int32_t key, void (*fn)(uint32_t a, uint32_t b, uint32_t c, uint32_t d), uint32_t a,
+                       uint32_t b, uint32_t c, uint32_t d);
+bool PostRenderCallbackArgs(int queue, int32_t key, void (*fn)(uint64_t value), uint64_t value);
+// fn receives the address of the command's own argument block.
+bool PostRenderCallback(int queue, int32_t key, void (*fn)(void* args));
+// Raw data into queue q's frame memory: the data end moves down by the
+// length rounded up to 4 (queue 7: a ring data record). Returns the copy or
+// null. RenderQueueCopyData keeps its copies 16-byte aligned for posters
+// that read them as structures.
+void* PushDrawData(int queue, const void* data, uint32_t length);
 
 // ---- primitive draw commands -----------------------------------------------------
 
@@ -160,7 +172,21 @@ void PrimitiveDrawCallback(const void* vertices, int primitiveType, int vertexCo
 void PrimitiveDrawIndexedCallback(const void* vertices, const uint16_t* indices, int vertexCount, int primitiveType,
                                   int indexCount, uint32_t vertexFormat, int stride, int programSlot,
                                   uint32_t passFlags);
-// The current pass's masks (set by the renderer around each pass).
+// The pass filter of the callback lists: set while the renderer runs a
+// callback list. Filter-aware draws draw only when (mask & include) ==
+// include and (mask & exclude) == 0; outside a callback list both masks are
+// 0 and everything draws. The colour slot names the capture the list's
+// commands read; the capture set keeps its last value after the list.
+struct PassFilter {
+  uint32_t include = 0;
+  uint32_t exclude = 0;
+  uint32_t colorSlot = 0;
+  int32_t captureSet = 0;
+};
+void SetPassFilter(const PassFilter& filter);
+PassFilter GetPassFilter();
+bool PassFilterAccepts(uint32_t mask);
+// Sets only the two masks of the pass filter.
 void SetPrimitivePassMasks(uint32_t include, uint32_t exclude);
 // The renderer's primitive program table: program index of each slot 0..7
 // (-1 = keep the current program).

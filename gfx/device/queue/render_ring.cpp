@@ -64,7 +64,7 @@ uint8_t* RenderRing::Alloc(uint32_t n) {
     return nullptr;
   }
   StoreCommandField<uint32_t>(at, s);
-  StoreCommandField<RenderExecutor>(at + kLengthBytes, &RunNoOpCommand);
+  StoreCommandField<RenderExecutor>(at + kExecutorOffset, &RunNoOpCommand);
   writePos_ = at + s;
   return at;
 }
@@ -73,7 +73,7 @@ uint8_t* RenderRing::AllocCommand(RenderExecutor executor, uint32_t bodyBytes) {
   if (bodyBytes > 0xFFFF0000u) return nullptr;
   uint8_t* rec = Alloc(kHeaderBytes + bodyBytes);
   if (!rec) return nullptr;
-  StoreCommandField<RenderExecutor>(rec + kLengthBytes, executor);
+  StoreCommandField<RenderExecutor>(rec + kExecutorOffset, executor);
   return rec + kHeaderBytes;
 }
 
@@ -136,7 +136,7 @@ uint8_t* RenderRing::CopyData(const void* data, uint32_t n) {
 
 uint8_t* RunRingRecord(uint8_t* record) {
   uint32_t len = LoadCommandField<uint32_t>(record);
-  RunCommandExecutor(record + RenderRing::kLengthBytes);
+  RunCommandExecutor(record + RenderRing::kExecutorOffset);
   return record + len;
 }
 

@@ -43,9 +43,11 @@ inline uint8_t* RunCommandExecutor(uint8_t* executorField) {
 
 class RenderRing {
  public:
+  // Record: u32 length, 4 unused bytes, executor, body.
   static constexpr uint32_t kLengthBytes = 4;
-  static constexpr uint32_t kHeaderBytes = kLengthBytes + sizeof(RenderExecutor);  // 12
-  static constexpr uint32_t kDataHeaderBytes = 16;  // data record: header + 4 spare bytes
+  static constexpr uint32_t kExecutorOffset = 8;
+  static constexpr uint32_t kHeaderBytes = kExecutorOffset + sizeof(RenderExecutor);  // 16
+  static constexpr uint32_t kDataHeaderBytes = 16;  // data record: header, then the data
 
   RenderRing() = default;
   ~RenderRing() { Term(); }

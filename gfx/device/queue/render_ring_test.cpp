@@ -62,29 +62,29 @@ TEST_F(RingTest, CommandsRunOnceInOrderOnlyAfterTheirFrameIsHandedOver) {
 }
 
 TEST_F(RingTest, AllocationWrapsThroughAZeroWordAndRunAllFollows) {
-  ASSERT_TRUE(ring_.Init(144, 0));
-  // 4 records of 32 bytes (length, executor, callback, user, value): 128 of
-  // 144 bytes.
+  ASSERT_TRUE(ring_.Init(160, 0));
+  // 4 records of 36 bytes (length, 4 unused, executor, callback, user,
+  // value): 144 of 160 bytes.
   for (int i = 0; i < 4; ++i) ASSERT_TRUE(RingPostCallbackInt(&ring_, &Record, nullptr, i));
   DrawFrame();
   ASSERT_EQ(run_.size(), 4u);
   uint8_t* tail = ring_.WritePos();
-  ASSERT_EQ(tail, ring_.Base() + 128);
+  ASSERT_EQ(tail, ring_.Base() + 144);
   // 16 bytes remain at the end: the next record starts at the base.
   StoreCommandField<uint32_t>(tail, 0xDEADBEEFu);
   ASSERT_TRUE(RingPostCallbackInt(&ring_, &Record, nullptr, 4));
   EXPECT_EQ(LoadCommandField<uint32_t>(tail), 0u);
-  EXPECT_EQ(ring_.WritePos(), ring_.Base() + 32);
+  EXPECT_EQ(ring_.WritePos(), ring_.Base() + 36);
   ASSERT_TRUE(RingPostCallbackInt(&ring_, &Record, nullptr, 5));
   DrawFrame();
   EXPECT_EQ(run_, (std::vector<int>{0, 1, 2, 3, 4, 5}));
 }
 
 TEST_F(RingTest, AFullRingRefusesWithoutReachingTheReadPosition) {
-  ASSERT_TRUE(ring_.Init(96, 0));
+  ASSERT_TRUE(ring_.Init(108, 0));
   int posted = 0;
   while (RingPostCallbackInt(&ring_, &Record, nullptr, posted)) ++posted;
-  EXPECT_EQ(posted, 3);  // 3 x 32 bytes fill it; a fourth would meet the reader
+  EXPECT_EQ(posted, 3);  // 3 x 36 bytes fill it; a fourth would meet the reader
   EXPECT_TRUE(ring_.Overflowed());
   EXPECT_NE(ring_.WritePos(), ring_.ReadPos());
   DrawFrame();

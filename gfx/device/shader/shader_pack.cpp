@@ -14,6 +14,7 @@
 #include "gfx/device/front/device.h"
 #include "gfx/device/front/gfx_helpers.h"
 #include "gfx/device/front/render_state.h"
+#include "platform/d3d11/standin.h"
 
 uint32_t gShaderConstantFlags = 0xFFFFFFFFu;
 
@@ -509,6 +510,17 @@ void CreateVertexDeclarations() {
 
 // ---- constants -------------------------------------------------------------------
 
+// Every later draw is attributable to the program and constant set that
+// chose it: the device's draw log carries both.
+static void NoteDrawProgram(uint32_t constantSet) {
+  IDirect3DDevice9Wrapper* d = Device();
+  if (!d) return;
+  const uint32_t id = gPack && gState.currentProgram < gPack->programs.size()
+                          ? uint32_t(gPack->programs[gState.currentProgram].id)
+                          : 0xFFFFFFFFu;
+  platform::d3d11::SetDrawTag(d->GetImmediateContext(), id, constantSet);
+}
+
 void ApplyShaderConstants() {
   RenderPerfTimerBegin(7);
   uint32_t flags = gShaderConstantFlags;
@@ -533,6 +545,7 @@ void ApplyShaderConstants() {
   if (flags & 0x100) UploadLights();
   if (flags & 0xC0) ApplyCameraShaderConstants();
   SetPS(0, gState.materialColour, 1);
+  NoteDrawProgram(flags);
   RenderPerfTimerEnd(7);
 }
 
@@ -563,6 +576,7 @@ void ApplyShaderConstantsEx() {
   SetPS(0, gState.materialColour, 1);
   BindVS();
   BindPS();
+  NoteDrawProgram(flags);
 }
 
 void GfxSetVertexShaderConstantF(uint32_t reg, const float* data, uint32_t count) { SetVS(reg, data, count); }

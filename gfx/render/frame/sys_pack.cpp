@@ -5,16 +5,16 @@
 
 #include "base/bytes.h"
 #include "engine/file/fps4.h"
-#include "engine/file/load_file.h"
 #include "engine/memory.h"
 #include "gfx/device/front/device.h"
 #include "gfx/device/texture/texture.h"
 #include "gfx/device/texture/texture_dictionary.h"
+#include "gfx/render/frame/whole_file.h"
 
 namespace {
 
-constexpr const char* kDatName = "lib_data/syspack.dat";
-constexpr const char* kDavName = "lib_data/syspack.dav";
+constexpr const char* kDatName = "sim:/lib_data/syspack.dat";
+constexpr const char* kDavName = "sim:/lib_data/syspack.dav";
 
 enum Table {
   kGradation,
@@ -97,17 +97,14 @@ KW::CTextureBase* Slot(int table, int n) {
   return Pack().tables[table][n];
 }
 
-std::vector<uint8_t> TakeFile(const char* name, base::Error* error) {
-  uint32_t size = 0;
-  base::Result<void*> file = LoadFileWithReason(name, &size, false, false);
-  if (!file.ok()) {
-    *error = file.error();
+std::vector<uint8_t> TakeFile(const char* path, base::Error* error) {
+  WholeFile file;
+  base::Status loaded = LoadWholeFile(&file, path);
+  if (!loaded.ok()) {
+    *error = loaded.error();
     return {};
   }
-  const uint8_t* bytes = static_cast<const uint8_t*>(file.value());
-  std::vector<uint8_t> out(bytes, bytes + size);
-  MemFree(file.value());
-  return out;
+  return std::vector<uint8_t>(file.data(), file.data() + file.size());
 }
 
 }  // namespace

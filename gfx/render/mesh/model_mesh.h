@@ -1,42 +1,55 @@
-// Mesh objects of model descriptions: the device buffers of one mesh built
-// from its geometry, and for meshes whose positions and normals are
-// computed on the CPU, a dynamic stream that the deformation writes each
-// frame through a vertex upload.
+// Device buffers of one model mesh: the main vertex stream made from the
+// model data, an optional second stream of 24-byte vertices that the CPU
+// rewrites while the model deforms, and one 16-bit index buffer per subset.
 //
-// Geometry layout (the data the model-pack writer produces): stream-0
-// vertices (vertex count x the static stride of the vertex-format word),
-// then a u32 index count and that many u16 indices. Subset table: a u32
-// count, then per subset {u32 first index, u32 index count}. Both come from
-// model data and are checked against their blocks before anything is made.
+// Subset table (model data): u32 subset count N, then N entries {u16 vertex
+// count, u16 index count}, then the subsets' indices one after another.
+// Each subset's indices are rebased by the vertex counts of the subsets
+// before it (0xFFFF, a strip cut, is kept).
+//
+// Second-stream sources: bit 0x200 morphed data, either interleaved
+// {position, normal} or planar blocks (g positions, g normals, u32 next g)
+// that creation interleaves in place; bit 0x80 skinned groups (four u32
+// counts, then entries of 24 + 4k bytes for k = 1..4 bone kinds).
+//
+// Every view is the extent that the data may be read in: walks stop at the
+// vertex count and at the end of their source, subsets are checked against
+// their table. A mesh whose data does not fit is left empty and draws
+// nothing.
 #pragma once
 #include <atomic>
+#include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "base/bytes.h"
 #include "base/result.h"
+#include "gfx/device/front/gfx_helpers.h"
 
-class IDirect3DVertexBuffer9;
-class IDirect3DIndexBuffer9;
-
-struct ModelMeshCreateInfo {
-  base::ByteView geometry;    // from the mesh's offset to the end of entry 2
-  base::ByteView source;      // deformation source (not read here)
-  uint32_t vertexFormat = 0;  // mesh record +36
-  uint32_t value32 = 0;       // mesh record +32
-  uint32_t vertexCount = 0;   // mesh record +40
-  uint32_t stride = 24;       // deformed stream stride
-  base::ByteView subsets;     // first sub-table
-  int layoutMode = 5;         // 4 or 5
-  uint32_t value44 = 0;       // mesh record +44
-  const uint8_t* headerWord16 = nullptr;
-  int flag = 0;
+// Texture-coordinate fix the model loader asks for while it builds one of
+// two particular models (mode 1 mesh 49, mode 2 mesh 0).
+struct ModelMeshFix {
+  int mode = 0;
+  int meshIndex = -1;
 };
 
-// Bytes per vertex of stream 0 for a vertex-format word.
-uint32_t ModelMeshStaticStride(uint32_t format);
-// Whether the format draws its positions and normals from the CPU stream.
-inline bool ModelMeshIsDeformed(uint32_t format) { return (format & 0x280) != 0 && (format & 0x530) == 0x30; }
+struct ModelMeshSource {
+  base::ByteView vertices;            // main stream, main stride x vertex count bytes
+  uint8_t* second = nullptr;          // second source inside the model data, or null
+  size_t secondSize = 0;              // its extent
+  uint32_t vertexFormat = 0;          // bit 0x80 or 0x200: the mesh has a second stream
+  uint32_t mainStride = 0;            // bytes per vertex of the main stream
+  uint32_t vertexCount = 0;           //
+  uint32_t secondStride = 24;         // bytes per vertex of the second stream
+  base::ByteView subsets;             // subset table with its indices
+  uint32_t primitiveType = 5;         // 4 triangle list, 5 triangle strip
+  int32_t meshParameter = 0;          // kept for the model runtime
+  base::ByteView secondHeader;        // the first group's four counts or the first block count
+  bool swap = false;                  // main stream big-endian: every 32-bit word swapped
+  GfxVertexBuffer* shared = nullptr;  // adopted main buffer (never released here)
+  ModelMeshFix fix;
+};
 
 class ModelMesh {
  public:
@@ -47,39 +60,60 @@ class ModelMesh {
   ModelMesh(const ModelMesh&) = delete;
   ModelMesh& operator=(const ModelMesh&) = delete;
 
-  // Checks the geometry and subsets and builds the buffers (none without a
-  // device: the mesh then keeps only its CPU copy).
-  static base::Status Create(ModelMesh* mesh, const ModelMeshCreateInfo& info);
+  // Builds every buffer under the resource-creation lock. On an error the
+  // mesh is left empty (it draws nothing).
+  static base::Status Create(ModelMesh* mesh, const ModelMeshSource& source);
+  // Releases the second stream, the main buffer when this mesh made it and
+  // every index buffer. A pending CPU copy is freed as well.
   void Release();
 
-  // Copies the CPU vertex copy into the dynamic stream (lock with discard).
-  void UploadVertices();
-  // The CPU vertex copy (24 bytes per vertex) for the first caller of the
-  // frame, null for later callers and for meshes without a CPU stream.
+  // The CPU copy (vertex count x 24 bytes) for the first caller since the
+  // last upload; null for every later caller and for meshes without a
+  // second stream.
   float* AcquireVertexUpload();
-  // Fills the CPU copy and the dynamic stream with a starting shape, which
-  // stays drawn while no deformation writes the stream.
-  void SeedVertices(const float* vertices, uint32_t count);
+  // Moves a filled CPU copy into the second stream and frees it; keeps the
+  // stamp in every case.
+  void UploadVertices(uint64_t stamp = 0);
   void BindVertexFormat();
   void Draw();
+  // The draw side may still use the mesh: bound for the frame being drawn,
+  // or an upload granted and not yet made.
   bool IsUploaded() const;
 
   uint32_t vertexFormat() const { return format_; }
   uint32_t vertexCount() const { return vertexCount_; }
-  uint32_t subsetCount() const { return uint32_t(subsets_.size() / 2); }
-  bool deformed() const { return deformed_; }
-  const float* cpuVertices() const { return cpu_.data(); }
-  bool hasBuffers() const { return vb_ != nullptr; }
+  uint32_t mainStride() const { return mainStride_; }
+  uint32_t subsetCount() const { return subsetCount_; }
+  uint32_t primitiveType() const { return primitiveType_; }
+  int32_t meshParameter() const { return meshParameter_; }
+  uint32_t indexBytes() const { return indexBytes_; }
+  uint64_t uploadStamp() const { return uploadStamp_; }
+  bool deformed() const { return (format_ & 0x280) != 0 && secondStream_.buffer != nullptr; }
+  bool ownsMainBuffer() const { return ownsMain_; }
+  const GfxVertexBuffer* mainBuffer() const { return main_; }
+  const GfxVertexBuffer& secondStream() const { return secondStream_; }
+  // The second stream's contents as the device holds them (empty without one).
+  std::vector<float> ReadSecondStream() const;
+  const GfxIndexBuffer* indexBuffer(uint32_t subset) const {
+    return subset < subsetCount_ ? &indexBuffers_[subset] : nullptr;
+  }
 
  private:
-  uint32_t format_ = 0, vertexCount_ = 0, staticStride_ = 0;
-  bool deformed_ = false;
-  std::vector<uint32_t> subsets_;  // first, count pairs
-  std::vector<float> cpu_;
-  IDirect3DVertexBuffer9* vb_ = nullptr;
-  IDirect3DVertexBuffer9* dynamic_ = nullptr;
-  IDirect3DIndexBuffer9* ib_ = nullptr;
-  std::atomic<uint32_t> uploadFrame_{0};
-  std::atomic<bool> pending_{false};
-  uint32_t stamp_ = 0;
+  base::Status Build(const ModelMeshSource& source);
+  void FreeCpuCopy();
+
+  uint32_t format_ = 0, mainStride_ = 0, vertexCount_ = 0, secondStride_ = 0;
+  uint32_t primitiveType_ = 5;
+  int32_t meshParameter_ = 0;
+  float* cpuCopy_ = nullptr;
+  bool cpuFromMainHeap_ = false;
+  uint32_t indexBytes_ = 0;
+  uint64_t drawStamp_ = 0;
+  uint64_t uploadStamp_ = 0;
+  GfxVertexBuffer secondStream_;
+  GfxVertexBuffer* main_ = nullptr;
+  bool ownsMain_ = false;
+  std::unique_ptr<GfxIndexBuffer[]> indexBuffers_;
+  uint32_t subsetCount_ = 0;
+  std::atomic<int32_t> uploadCounter_{0};
 };
