@@ -376,102 +376,103 @@ TEST_F(Vulkan, ViewOfAnotherDimensionThanDeclaredSkipsTheDraw) {
   EXPECT_TRUE(ValidationErrors().empty());
   EXPECT_EQ(texel, Pixel(3, 3));
   for (IUnknown* u : std::initializer_list<IUnknown*>{flat, volume, srv, tex}) u->Release();
+}
 
-  // Draws repeating the previous one's state are held back and recorded
-  // together: all of them land, and in order with the calls between them
-  // (new constants, a clear, a read-back).
-  TEST_F(Vulkan, RepeatedDrawsLandInOrderAroundChanges) {
-    ID3D11PixelShader* ps = MakePs(kColorPs);
-    ctx_->PSSetShader(ps, nullptr, 0);
-    constexpr UINT kQuadVertices = 6, kPixels = kSize * kSize;
-    D3D11_BUFFER_DESC d{kPixels * kQuadVertices * sizeof(Vertex),
-                        D3D11_USAGE_DYNAMIC,
-                        D3D11_BIND_VERTEX_BUFFER,
-                        D3D11_CPU_ACCESS_WRITE,
-                        0,
-                        0};
-    ASSERT_EQ(S_OK, dev_->CreateBuffer(&d, nullptr, &vb_));
-    UINT stride = sizeof(Vertex), offset = 0;
-    ctx_->IASetVertexBuffers(0, 1, &vb_, &stride, &offset);
-    // Quad i covers pixel (i % 8, i / 8); written as the draw before it.
-    auto drawPixel = [&](UINT i, D3D11_MAP type) {
-      D3D11_MAPPED_SUBRESOURCE m;
-      ASSERT_EQ(S_OK, ctx_->Map(vb_, 0, type, 0, &m));
-      float x0 = -1 + 0.25f * float(i % kSize), y1 = 1 - 0.25f * float(i / kSize);
-      std::vector<Vertex> v = Rect(x0, y1 - 0.25f, x0 + 0.25f, y1);
-      std::memcpy(static_cast<Vertex*>(m.pData) + i * kQuadVertices, v.data(), v.size() * sizeof(Vertex));
-      ctx_->Unmap(vb_, 0);
-      ctx_->Draw(kQuadVertices, i * kQuadVertices);
-    };
-    const float blue[4] = {0, 0, 1, 1}, red[4] = {1, 0, 0, 1}, green[4] = {0, 1, 0, 1};
-    ctx_->ClearRenderTargetView(rtv_, blue);
-    SetColor(red);
-    // More draws than one held-back run.
-    for (int pass = 0; pass < 5; ++pass)
-      for (UINT i = 0; i < kPixels; ++i)
-        drawPixel(i, pass == 0 && i == 0 ? D3D11_MAP_WRITE_DISCARD : D3D11_MAP_WRITE_NO_OVERWRITE);
-    for (UINT i = 0; i < kPixels; ++i) EXPECT_EQ(0xFF0000FFu, Pixel(i % kSize, i / kSize)) << i;
-    // Draws, then new constants, then more draws: each keeps its colour.
-    ctx_->ClearRenderTargetView(rtv_, blue);
-    for (UINT i = 0; i < 8; ++i) drawPixel(i, D3D11_MAP_WRITE_NO_OVERWRITE);
-    SetColor(green);
-    for (UINT i = 8; i < 16; ++i) drawPixel(i, D3D11_MAP_WRITE_NO_OVERWRITE);
-    // Draws around a clear of another target all land.
-    for (UINT i = 16; i < 24; ++i) drawPixel(i, D3D11_MAP_WRITE_NO_OVERWRITE);
-    const float black[4] = {0, 0, 0, 1};
-    D3D11_TEXTURE2D_DESC td{
-        kSize, kSize, 1, 1, DXGI_FORMAT_R8G8B8A8_UNORM, {1, 0}, D3D11_USAGE_DEFAULT, D3D11_BIND_RENDER_TARGET, 0, 0};
-    ID3D11Texture2D* other = nullptr;
-    ID3D11RenderTargetView* otherView = nullptr;
-    ASSERT_EQ(S_OK, dev_->CreateTexture2D(&td, nullptr, &other));
-    ASSERT_EQ(S_OK, dev_->CreateRenderTargetView(other, nullptr, &otherView));
-    ctx_->ClearRenderTargetView(otherView, black);
-    for (UINT i = 24; i < 32; ++i) drawPixel(i, D3D11_MAP_WRITE_NO_OVERWRITE);
-    for (UINT i = 0; i < 32; ++i) EXPECT_EQ(i < 8 ? 0xFF0000FFu : 0xFF00FF00u, Pixel(i % kSize, i / kSize)) << i;
-    EXPECT_EQ(0xFFFF0000u, Pixel(0, 4));
-    // Draws followed by a clear of their target leave only the clear.
-    for (UINT i = 0; i < 8; ++i) drawPixel(i, D3D11_MAP_WRITE_NO_OVERWRITE);
-    ctx_->ClearRenderTargetView(rtv_, blue);
-    for (UINT i = 0; i < 8; ++i) EXPECT_EQ(0xFFFF0000u, Pixel(i, 0)) << i;
-    otherView->Release();
-    other->Release();
-    ps->Release();
-  }
+// Draws repeating the previous one's state are held back and recorded
+// together: all of them land, and in order with the calls between them
+// (new constants, a clear, a read-back).
+TEST_F(Vulkan, RepeatedDrawsLandInOrderAroundChanges) {
+  ID3D11PixelShader* ps = MakePs(kColorPs);
+  ctx_->PSSetShader(ps, nullptr, 0);
+  constexpr UINT kQuadVertices = 6, kPixels = kSize * kSize;
+  D3D11_BUFFER_DESC d{kPixels * kQuadVertices * sizeof(Vertex),
+                      D3D11_USAGE_DYNAMIC,
+                      D3D11_BIND_VERTEX_BUFFER,
+                      D3D11_CPU_ACCESS_WRITE,
+                      0,
+                      0};
+  ASSERT_EQ(S_OK, dev_->CreateBuffer(&d, nullptr, &vb_));
+  UINT stride = sizeof(Vertex), offset = 0;
+  ctx_->IASetVertexBuffers(0, 1, &vb_, &stride, &offset);
+  // Quad i covers pixel (i % 8, i / 8); written as the draw before it.
+  auto drawPixel = [&](UINT i, D3D11_MAP type) {
+    D3D11_MAPPED_SUBRESOURCE m;
+    ASSERT_EQ(S_OK, ctx_->Map(vb_, 0, type, 0, &m));
+    float x0 = -1 + 0.25f * float(i % kSize), y1 = 1 - 0.25f * float(i / kSize);
+    std::vector<Vertex> v = Rect(x0, y1 - 0.25f, x0 + 0.25f, y1);
+    std::memcpy(static_cast<Vertex*>(m.pData) + i * kQuadVertices, v.data(), v.size() * sizeof(Vertex));
+    ctx_->Unmap(vb_, 0);
+    ctx_->Draw(kQuadVertices, i * kQuadVertices);
+  };
+  const float blue[4] = {0, 0, 1, 1}, red[4] = {1, 0, 0, 1}, green[4] = {0, 1, 0, 1};
+  ctx_->ClearRenderTargetView(rtv_, blue);
+  SetColor(red);
+  // More draws than one held-back run.
+  for (int pass = 0; pass < 5; ++pass)
+    for (UINT i = 0; i < kPixels; ++i)
+      drawPixel(i, pass == 0 && i == 0 ? D3D11_MAP_WRITE_DISCARD : D3D11_MAP_WRITE_NO_OVERWRITE);
+  for (UINT i = 0; i < kPixels; ++i) EXPECT_EQ(0xFF0000FFu, Pixel(i % kSize, i / kSize)) << i;
+  // Draws, then new constants, then more draws: each keeps its colour.
+  ctx_->ClearRenderTargetView(rtv_, blue);
+  for (UINT i = 0; i < 8; ++i) drawPixel(i, D3D11_MAP_WRITE_NO_OVERWRITE);
+  SetColor(green);
+  for (UINT i = 8; i < 16; ++i) drawPixel(i, D3D11_MAP_WRITE_NO_OVERWRITE);
+  // Draws around a clear of another target all land.
+  for (UINT i = 16; i < 24; ++i) drawPixel(i, D3D11_MAP_WRITE_NO_OVERWRITE);
+  const float black[4] = {0, 0, 0, 1};
+  D3D11_TEXTURE2D_DESC td{
+      kSize, kSize, 1, 1, DXGI_FORMAT_R8G8B8A8_UNORM, {1, 0}, D3D11_USAGE_DEFAULT, D3D11_BIND_RENDER_TARGET, 0, 0};
+  ID3D11Texture2D* other = nullptr;
+  ID3D11RenderTargetView* otherView = nullptr;
+  ASSERT_EQ(S_OK, dev_->CreateTexture2D(&td, nullptr, &other));
+  ASSERT_EQ(S_OK, dev_->CreateRenderTargetView(other, nullptr, &otherView));
+  ctx_->ClearRenderTargetView(otherView, black);
+  for (UINT i = 24; i < 32; ++i) drawPixel(i, D3D11_MAP_WRITE_NO_OVERWRITE);
+  for (UINT i = 0; i < 32; ++i) EXPECT_EQ(i < 8 ? 0xFF0000FFu : 0xFF00FF00u, Pixel(i % kSize, i / kSize)) << i;
+  EXPECT_EQ(0xFFFF0000u, Pixel(0, 4));
+  // Draws followed by a clear of their target leave only the clear.
+  for (UINT i = 0; i < 8; ++i) drawPixel(i, D3D11_MAP_WRITE_NO_OVERWRITE);
+  ctx_->ClearRenderTargetView(rtv_, blue);
+  for (UINT i = 0; i < 8; ++i) EXPECT_EQ(0xFFFF0000u, Pixel(i, 0)) << i;
+  otherView->Release();
+  other->Release();
+  ps->Release();
+}
 
-  // Multisampled contents live on the device: copies between multisampled
-  // textures happen there, so that a resolve of the copy shows the source.
-  TEST_F(Vulkan, MultisampledCopiesCarryTheSamples) {
-    D3D11_TEXTURE2D_DESC td{
-        kSize, kSize, 1, 1, DXGI_FORMAT_R8G8B8A8_UNORM, {4, 0}, D3D11_USAGE_DEFAULT, D3D11_BIND_RENDER_TARGET, 0, 0};
-    ID3D11Texture2D* tex[2] = {};
-    ID3D11RenderTargetView* view[2] = {};
-    for (int i = 0; i < 2; ++i) {
-      ASSERT_EQ(S_OK, dev_->CreateTexture2D(&td, nullptr, &tex[i]));
-      ASSERT_EQ(S_OK, dev_->CreateRenderTargetView(tex[i], nullptr, &view[i]));
-    }
-    const float blue[4] = {0, 0, 1, 1}, red[4] = {1, 0, 0, 1}, green[4] = {0, 1, 0, 1};
-    struct Case {
-      const char* call;
-      const float* color;
-      uint32_t want;
-    };
-    for (const Case& c : {Case{"CopyResource", red, 0xFF0000FFu}, Case{"CopySubresourceRegion", green, 0xFF00FF00u}}) {
-      SCOPED_TRACE(c.call);
-      ctx_->ClearRenderTargetView(view[0], c.color);
-      ctx_->ClearRenderTargetView(view[1], blue);
-      if (c.color == red)
-        ctx_->CopyResource(tex[1], tex[0]);
-      else
-        ctx_->CopySubresourceRegion(tex[1], 0, 0, 0, 0, tex[0], 0, nullptr);
-      ctx_->ResolveSubresource(target_, 0, tex[1], 0, DXGI_FORMAT_R8G8B8A8_UNORM);
-      EXPECT_EQ(c.want, Pixel(0, 0));
-      EXPECT_EQ(c.want, Pixel(7, 7));
-    }
-    EXPECT_TRUE(ValidationErrors().empty()) << ValidationErrors().front();
-    for (int i = 0; i < 2; ++i) {
-      view[i]->Release();
-      tex[i]->Release();
-    }
+// Multisampled contents live on the device: copies between multisampled
+// textures happen there, so that a resolve of the copy shows the source.
+TEST_F(Vulkan, MultisampledCopiesCarryTheSamples) {
+  D3D11_TEXTURE2D_DESC td{
+      kSize, kSize, 1, 1, DXGI_FORMAT_R8G8B8A8_UNORM, {4, 0}, D3D11_USAGE_DEFAULT, D3D11_BIND_RENDER_TARGET, 0, 0};
+  ID3D11Texture2D* tex[2] = {};
+  ID3D11RenderTargetView* view[2] = {};
+  for (int i = 0; i < 2; ++i) {
+    ASSERT_EQ(S_OK, dev_->CreateTexture2D(&td, nullptr, &tex[i]));
+    ASSERT_EQ(S_OK, dev_->CreateRenderTargetView(tex[i], nullptr, &view[i]));
   }
+  const float blue[4] = {0, 0, 1, 1}, red[4] = {1, 0, 0, 1}, green[4] = {0, 1, 0, 1};
+  struct Case {
+    const char* call;
+    const float* color;
+    uint32_t want;
+  };
+  for (const Case& c : {Case{"CopyResource", red, 0xFF0000FFu}, Case{"CopySubresourceRegion", green, 0xFF00FF00u}}) {
+    SCOPED_TRACE(c.call);
+    ctx_->ClearRenderTargetView(view[0], c.color);
+    ctx_->ClearRenderTargetView(view[1], blue);
+    if (c.color == red)
+      ctx_->CopyResource(tex[1], tex[0]);
+    else
+      ctx_->CopySubresourceRegion(tex[1], 0, 0, 0, 0, tex[0], 0, nullptr);
+    ctx_->ResolveSubresource(target_, 0, tex[1], 0, DXGI_FORMAT_R8G8B8A8_UNORM);
+    EXPECT_EQ(c.want, Pixel(0, 0));
+    EXPECT_EQ(c.want, Pixel(7, 7));
+  }
+  EXPECT_TRUE(ValidationErrors().empty()) << ValidationErrors().front();
+  for (int i = 0; i < 2; ++i) {
+    view[i]->Release();
+    tex[i]->Release();
+  }
+}
 
 }  // namespace
