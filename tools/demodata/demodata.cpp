@@ -102,7 +102,8 @@ tools::Bytes SystemTexturePack() {
 
 // The shader pack: vertex shader 0 and pixel shader 0 are the fallback
 // pair; the programs the front end, the debug draw, model drawing and the
-// primitive slots look up use pair (1, 1), or (2, 2) when textured; program
+// primitive slots look up use pair (1, 1), or (2, 2) when textured, or
+// (3, 3) for the primitive slots that sample a volume texture; program
 // 2000 (models, and the loading spinner) goes through one-row variant tables
 // to the textured pair. Pairs 1 and 2 are real
 // programs: the position (a row vector, w = 1) times the world-view-
