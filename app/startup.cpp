@@ -66,6 +66,7 @@
 #include "menu/book/book_data.h"
 #include "menu/framework/lib_camera.h"
 #include "menu/framework/menu_system.h"
+#include "menu/framework/text_commands.h"
 #include "minigame/poker.h"
 #include "platform/steam/steam_api.h"
 #include "platform/win32/shell.h"
@@ -259,6 +260,7 @@ void InstallDremaWaits() {
   script::drema::SetSituationHook(SetAchievementFlag);
   script::drema::RegisterDremaCommands();
   game::state::RegisterStateCommands();
+  menu::framework::RegisterTextCommands();
 }
 
 // The character system's calls into events, maps, sound, battle data and
