@@ -46,4 +46,28 @@ void Emit(const fuzz::Emit& emit, bool codeOnly) {
 fuzz::Register gImages("drema_fuzz", [](const fuzz::Emit& emit) { Emit(emit, false); });
 fuzz::Register gCode("drema_code_fuzz", [](const fuzz::Emit& emit) { Emit(emit, true); });
 
+// drema_compare_fuzz: a stack-size byte, a budget byte (bit 0: big-endian),
+// then three bytes per instruction (kind, operands; see the target).
+fuzz::Register gCompare("drema_compare_fuzz", [](const fuzz::Emit& emit) {
+  // The benchmark's loop: compare with the data, sum into it, a native call
+  // every 16 rounds, count in r1.
+  const std::vector<uint8_t> loop = {
+      200, 255,                                     // stack, budget
+      0,   0,   0, 5,  1, 0,                        // push 0, pop 1
+      3,   1,   0, 6,  1, 8, 8,  2,  0, 12, 22, 0,  // L2: r1 < 7 (data)?
+      16,  35,  0,                                  //     else to the end
+      6,   1,   4, 6,  1, 4, 8,  2,  0, 3,  1,  0,  // w = (w + r1 * 3) & 0x7FFFFFFF
+      0,   3,   0, 12, 2, 0, 12, 0,  0, 0,  9,  0,  12, 5, 0, 13, 0,  2, 14, 3,
+      1,   3,   1, 0,  0, 4, 0,  12, 5, 0,  16, 30, 1,  // every 8 rounds a native call that suspends
+      6,   1,   4, 0,  5, 0, 3,  1,  0, 17, 1,  0,  14, 4, 1, 3,  0,  0, 13, 2,
+      2,   14,  3, 1,  3, 1, 0,  0,  1, 0,  12, 0,  0,  5, 1, 0,  15, 2, 0};  // L30: ++r1, jump back
+  emit("loop", loop);
+  std::vector<uint8_t> small = loop;
+  small[0] = 1;  // a 40-byte stack
+  emit("loop_small_stack", small);
+  std::vector<uint8_t> native = loop;
+  native[1] = 254;  // native byte order
+  emit("loop_native", native);
+});
+
 }  // namespace

@@ -28,6 +28,9 @@ std::unique_ptr<uint8_t[]> Copy(const uint8_t* data, size_t size) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static bool ready = [] {
+    // The buffers are what is fuzzed: draws are recorded headless, never
+    // piling up in a driver's command buffer that no frame submits.
+    platform::d3d11::GetConfig().backEnd = platform::d3d11::BackEnd::kHeadless;
     gfx::device::d3d9on11::SetD3DDebugOutput([](const char*) {});
     GfxCreateDevice(reinterpret_cast<HWND>(uintptr_t(1)));
     return true;

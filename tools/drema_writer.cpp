@@ -23,7 +23,7 @@ bool Number(const std::string& s, int64_t* out) {
   const bool negative = s[0] == '-';
   const uint64_t v = std::strtoull(s.c_str() + (negative ? 1 : 0), &end, 0);
   if (*end) return false;
-  *out = negative ? -int64_t(v) : int64_t(v);
+  *out = negative ? int64_t(uint64_t(0) - v) : int64_t(v);
   return true;
 }
 

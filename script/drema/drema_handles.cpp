@@ -16,28 +16,20 @@ struct Target {
   uint32_t kind;
 };
 
-// Both maps sit behind small direct-mapped caches: the machine resolves a
-// handle for nearly every memory operand and registers one for every pushed
-// address. A release or a replaced handle clears the caches.
+// Both maps sit behind small direct-mapped caches (drema_handles.h): the
+// machine resolves a handle for nearly every memory operand and registers one
+// for every pushed address. A release or a replaced handle clears the caches.
 struct Registry {
   std::map<uint32_t, Target> forward;
   std::map<uint64_t, uint32_t> reverse;
   uint32_t counter = 2;
-  struct Pair {
-    uint64_t address;
-    uint32_t handle;
-  };
-  Pair byHandle[1024] = {};
-  Pair byAddress[1024] = {};
-  static size_t HandleSlot(uint32_t h) { return (h ^ (h >> 10) ^ (h >> 20)) & 1023; }
-  static size_t AddressSlot(uint64_t a) { return (a ^ (a >> 10) ^ (a >> 20)) & 1023; }
   void ClearCaches() {
-    std::fill(std::begin(byHandle), std::end(byHandle), Pair{});
-    std::fill(std::begin(byAddress), std::end(byAddress), Pair{});
+    std::fill(std::begin(gHandleByHandle), std::end(gHandleByHandle), HandlePair{});
+    std::fill(std::begin(gHandleByAddress), std::end(gHandleByAddress), HandlePair{});
   }
   void Remember(uint32_t h, uint64_t a) {
-    byHandle[HandleSlot(h)] = Pair{a, h};
-    byAddress[AddressSlot(a)] = Pair{a, h};
+    gHandleByHandle[HandleCacheSlot(h)] = HandlePair{a, h};
+    gHandleByAddress[AddressCacheSlot(a)] = HandlePair{a, h};
   }
 };
 
@@ -58,6 +50,9 @@ std::map<const DremaContext*, Ranges>& RangeSets() {
 }
 
 }  // namespace
+
+HandlePair gHandleByHandle[kHandleCacheSize];
+HandlePair gHandleByAddress[kHandleCacheSize];
 
 void ResetHandles() {
   Handles().forward.clear();
@@ -138,7 +133,7 @@ namespace {
 // The registered address of a handle, or 0.
 uint64_t Lookup(uint32_t value) {
   Registry& r = Handles();
-  const Registry::Pair& cached = r.byHandle[Registry::HandleSlot(value)];
+  const HandlePair& cached = gHandleByHandle[HandleCacheSlot(value)];
   if (cached.handle == value && value != 0) return cached.address;
   auto it = r.forward.find(value);
   if (it == r.forward.end()) return 0;
@@ -165,7 +160,7 @@ uint64_t DremaGetHandlePtr(uint32_t value) {
 uint32_t DremaRegisterHandle(uint64_t address, uint32_t kind) {
   if (address == 0) return 0;
   Registry& r = Handles();
-  const Registry::Pair& cached = r.byAddress[Registry::AddressSlot(address)];
+  const HandlePair& cached = gHandleByAddress[AddressCacheSlot(address)];
   if (cached.address == address && cached.handle != 0) return cached.handle;
   auto known = r.reverse.find(address);
   if (known != r.reverse.end()) {

@@ -40,6 +40,22 @@ inline bool IsHandle(uint32_t value) { return (value & kHandleBits) == kHandleBi
 // look-up where DremaIsHandle and DremaGetHandlePtr would take two.
 uint64_t HandleTarget(uint32_t value);
 inline uint64_t HandleAddress(uint32_t value) { return (value & kHandleBits) == kHandleBits ? HandleTarget(value) : 0; }
+
+// The registry's direct-mapped caches of (address, handle) pairs, by handle
+// and by address; an entry holds a registered pair or zeros.
+struct HandlePair {
+  uint64_t address;
+  uint32_t handle;
+};
+constexpr size_t kHandleCacheSize = 1024;
+extern HandlePair gHandleByHandle[kHandleCacheSize];
+extern HandlePair gHandleByAddress[kHandleCacheSize];
+[[gnu::always_inline]] inline size_t HandleCacheSlot(uint32_t h) {
+  return (h ^ (h >> 10) ^ (h >> 20)) & (kHandleCacheSize - 1);
+}
+[[gnu::always_inline]] inline size_t AddressCacheSlot(uint64_t a) {
+  return (a ^ (a >> 10) ^ (a >> 20)) & (kHandleCacheSize - 1);
+}
 }  // namespace script::drema
 uint64_t DremaGetHandlePtr(uint32_t value);
 uint32_t DremaRegisterHandle(uint64_t address, uint32_t kind);

@@ -6,6 +6,7 @@
 
 #include "base/bytes.h"
 #include "engine/file/load_file.h"
+#include "script/drema/drema_decode.h"
 #include "script/drema/drema_handles.h"
 #include "script/drema/drema_image.h"
 
@@ -250,6 +251,19 @@ void Return(DremaContext* c) {
 
 }  // namespace
 
+void StepGeneral(DremaContext* c) { Step(c); }
+
+void RunLoopGeneral(DremaContext* c, uint64_t* budget) {
+  uint64_t left = *budget;
+  while (c->error == 0 && left != 0) {
+    Step(c);
+    --left;
+    if (c->error) PrintError(c->error);
+    if (c->depth == 0) break;
+  }
+  *budget = left;
+}
+
 bool CheckCodeAddress(DremaContext* c, uint64_t target) {
   if (InRange(uintptr_t(target), 1, c->codeBase, c->codeSize) ||
       InRange(uintptr_t(target), 1, c->secondBase, c->secondSize))
@@ -284,6 +298,7 @@ uint32_t DremaBind(DremaContext* c, uint8_t* image, size_t imageSize, bool reloc
     DebugPrintf("DREMA image refused: %s\n", s.error().ToString().c_str());
     return c->error = kDremaErrGeneral;
   }
+  DropDecoded(image);
   if (image[kHdrBigEndian] != 0) (void)SwapValidImage(image);
   c->image = image;
   c->imageSize = imageSize;
@@ -353,24 +368,36 @@ uint32_t DremaSetArgs(DremaContext* c, int32_t count, const uint64_t* args) {
   return c->error;
 }
 
-uint32_t DremaRun(DremaContext* c, bool step) {
-  if (!c->pc) return c->error = kDremaErrGeneral;
-  c->error = 0;
-  if (step) {
-    if (c->depth != 0) Step(c);
-  } else {
-    while (c->error == 0) {
-      Step(c);
-      if (c->error) PrintError(c->error);
-      if (c->depth == 0) break;
-    }
-  }
+namespace {
+// What DremaRun returns once its loop has ended.
+uint32_t Finish(DremaContext* c, bool step) {
   if (c->error) return c->error;
   if (step && c->depth != 0) return c->error = kDremaStopped;
   if (c->sp == c->stackTop) return 0;
   c->error = kDremaErrLastStackPos;
   PrintError(c->error);
   return kDremaErrLastStackPos;
+}
+}  // namespace
+
+uint32_t DremaRun(DremaContext* c, bool step) {
+  if (!c->pc) return c->error = kDremaErrGeneral;
+  c->error = 0;
+  if (step) {
+    if (c->depth != 0) Step(c);
+  } else {
+    uint64_t budget = ~uint64_t(0);
+    RunLoop(c, &budget);
+  }
+  return Finish(c, step);
+}
+
+uint32_t script::drema::DremaRunSteps(DremaContext* c, uint64_t* budget) {
+  if (!c->pc) return c->error = kDremaErrGeneral;
+  c->error = 0;
+  RunLoop(c, budget);
+  if (*budget == 0 && c->error == 0 && c->depth != 0) return kDremaStopped;
+  return Finish(c, false);
 }
 
 const char* DremaErrorText(uint32_t code) {

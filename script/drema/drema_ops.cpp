@@ -7,6 +7,7 @@
 
 #include "base/bytes.h"
 #include "engine/file/load_file.h"
+#include "script/drema/drema_decode.h"
 #include "script/drema/drema_handles.h"
 #include "script/drema/drema_machine.h"
 #include "script/drema/drema_memory.h"
@@ -185,6 +186,7 @@ void Copy(DremaContext* c, uint64_t a, uint64_t b, uint64_t n, bool handles) {
   }
   auto* to = reinterpret_cast<uint8_t*>(a);
   auto* from = reinterpret_cast<const uint8_t*>(b);
+  NoteStore(a, n);
   if (!handles) {
     std::memmove(to, from, n);
     return;
@@ -210,6 +212,7 @@ void Fill(DremaContext* c, uint64_t a, uint64_t v, uint64_t n, bool handles) {
     c->error = kDremaErrNull;
     return;
   }
+  NoteStore(a, n);
   std::memset(reinterpret_cast<void*>(a), int(v & 0xFF), n);
   if (handles) DremaStructWriteBack(a, n, DremaIsScriptAddress(c, a), c);
 }
@@ -369,6 +372,7 @@ void WriteBack(DremaContext* c, uint64_t value) {
     return;
   }
   // The bytes are put together in a register and stored once.
+  NoteStore(dest, size);
   auto* to = reinterpret_cast<uint8_t*>(dest);
   uint64_t out = value;
   if (A.type == 14) {

@@ -10,6 +10,7 @@
 #include "engine/memory.h"
 #include "engine/sysflag.h"
 #include "engine/task.h"
+#include "script/drema/drema_decode.h"
 #include "script/drema/drema_handles.h"
 #include "script/drema/drema_image.h"
 #include "script/drema/drema_machine.h"
@@ -133,6 +134,7 @@ void DremaShutdown() {
   }
   r.current = nullptr;
   r.taskRuns = 0;
+  DropAllDecoded();
   ResetHandles();
   ResetStructs();
 }
@@ -235,6 +237,7 @@ void DremaReleaseProgram(DremaHandle* handle) {
   DremaReleaseHandles(code, code + HeaderField(p->image, kHdrCodeSize));
   DremaReleaseImageStructs(p->image + HeaderField(p->image, kHdrDataStart),
                            p->image + HeaderField(p->image, kHdrDataEnd), EffectsAlive());
+  DropDecoded(p->image);
   MemFree(p->image);
   (p->prev ? p->prev->next : r.first) = p->next;
   (p->next ? p->next->prev : r.last) = p->prev;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "base/bytes.h"
+#include "script/drema/drema_decode.h"
 #include "script/drema/drema_handles.h"
 #include "script/drema/drema_memory.h"
 
@@ -303,6 +304,7 @@ void DremaStructRefresh(uint64_t a, uint64_t length, bool big) {
   const StructType& t = Type(m->type);
   const uint64_t rel = a - reinterpret_cast<uint64_t>(m->script), index = rel / t.scriptSize;
   const Field& f = t.fields[FieldAt(t, uint32_t(rel % t.scriptSize))];
+  NoteStore(reinterpret_cast<uint64_t>(m->script + index * t.scriptSize + f.scriptOffset), f.scriptSize);
   FieldToScript(f, m->native + index * t.nativeSize + f.nativeOffset, m->script + index * t.scriptSize + f.scriptOffset,
                 big);
 }

@@ -29,6 +29,11 @@ bool LabelBuckets::Init(uint32_t entryBytes, uint32_t entries) {
   for (Bucket& b : buckets) {
     IntrusiveList::Init(&b.list, 0);
     b.count = 0;
+    b.hashes.clear();
+    b.entries.clear();
+    // Room for twice an even share, so adding rarely allocates under the lock.
+    b.hashes.reserve(2 * entries / kLabelBuckets + 8);
+    b.entries.reserve(2 * entries / kLabelBuckets + 8);
   }
   size_t bytes = FixedPool::BytesNeeded(entryBytes, entries, 4);
   memory = MemAlloc(bytes, 16);
@@ -49,21 +54,52 @@ void LabelBuckets::Term() {
     FixedPool::Term(&pool);
     MemFree(memory);
     memory = nullptr;
-    for (Bucket& b : buckets) IntrusiveList::Init(&b.list, 0);
+    for (Bucket& b : buckets) {
+      IntrusiveList::Init(&b.list, 0);
+      b.count = 0;
+      b.hashes.clear();
+      b.entries.clear();
+    }
     ready = false;
   }
   MutexTerm(&lock);
 }
 
 void* LabelBuckets::FindLocked(uint32_t hash) {
-  IntrusiveList* list = &buckets[KW::UTIL::HashMap::BucketOf(hash)].list;
-  // The walk reads the links in place: every lookup passes a whole bucket.
-  for (void* e = list->head; e; e = IntrusiveList::LinkOf(list, e)->next) {
-    uint32_t h;
-    std::memcpy(&h, static_cast<const char*>(e) + offsetof(SeLabelEntry, hash), 4);
-    if (h == hash) return e;
+  const Bucket& b = buckets[KW::UTIL::HashMap::BucketOf(hash)];
+  const uint32_t* h = b.hashes.data();
+  const size_t n = b.hashes.size();
+  size_t i = 0;
+  // Eight at a time without a branch per entry; the first match in list
+  // order wins, as in the walk of the list.
+  for (; i + 8 <= n; i += 8) {
+    uint32_t hit = 0;
+    for (uint32_t k = 0; k < 8; ++k) hit |= uint32_t(h[i + k] == hash) << k;
+    if (hit) return b.entries[i + size_t(__builtin_ctz(hit))];
   }
+  for (; i < n; ++i)
+    if (h[i] == hash) return b.entries[i];
   return nullptr;
+}
+
+void LabelBuckets::LinkLocked(uint32_t hash, void* entry) {
+  Bucket& b = buckets[KW::UTIL::HashMap::BucketOf(hash)];
+  b.count += 1;
+  IntrusiveList::PushBack(&b.list, entry);
+  b.hashes.push_back(hash);
+  b.entries.push_back(entry);
+}
+
+void LabelBuckets::UnlinkLocked(uint32_t hash, void* entry) {
+  Bucket& b = buckets[KW::UTIL::HashMap::BucketOf(hash)];
+  b.count -= 1;
+  IntrusiveList::Remove(&b.list, entry);
+  for (size_t i = 0; i < b.entries.size(); ++i) {
+    if (b.entries[i] != entry) continue;
+    b.hashes.erase(b.hashes.begin() + ptrdiff_t(i));
+    b.entries.erase(b.entries.begin() + ptrdiff_t(i));
+    break;
+  }
 }
 
 }  // namespace sound::game
@@ -91,9 +127,7 @@ const SeLabelEntry* CSeLabelDictionary::Add(std::string_view label, int32_t bank
   e->hash = h;
   e->bank = bank;
   e->sound = sound;
-  auto& b = table_.buckets[BucketOf(h)];
-  b.count += 1;
-  IntrusiveList::PushBack(&b.list, e);
+  table_.LinkLocked(h, e);
   return e;
 }
 
@@ -103,10 +137,8 @@ void CSeLabelDictionary::Remove(std::string_view label, int32_t bank) {
   MutexGuard guard(&table_.lock);
   auto* e = static_cast<SeLabelEntry*>(table_.FindLocked(h));
   if (!e || e->bank != bank) return;
+  table_.UnlinkLocked(h, e);
   e->hash = 0;
-  auto& b = table_.buckets[BucketOf(h)];
-  b.count -= 1;
-  IntrusiveList::Remove(&b.list, e);
   FixedPool::Free(&table_.pool, e);
 }
 
@@ -130,9 +162,7 @@ const VoiceLabelEntry* CVoiceLabelDictionary::Add(std::string_view label, int16_
   e->channel = channel;
   e->index = index;
   e->englishIndex = englishIndex;
-  auto& b = table_.buckets[BucketOf(h)];
-  b.count += 1;
-  IntrusiveList::PushBack(&b.list, e);
+  table_.LinkLocked(h, e);
   return e;
 }
 
@@ -142,13 +172,11 @@ void CVoiceLabelDictionary::Remove(std::string_view label) {
   MutexGuard guard(&table_.lock);
   auto* e = static_cast<VoiceLabelEntry*>(table_.FindLocked(h));
   if (!e) return;
+  table_.UnlinkLocked(h, e);
   e->hash = 0;
   e->channel = 0;
   e->index = 0;
   e->englishIndex = -1;
-  auto& b = table_.buckets[BucketOf(h)];
-  b.count -= 1;
-  IntrusiveList::Remove(&b.list, e);
   FixedPool::Free(&table_.pool, e);
 }
 

@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
+#include <vector>
 
 #include "engine/list.h"
 #include "engine/memory.h"
@@ -56,6 +57,10 @@ struct LabelBuckets {
   struct Bucket {
     IntrusiveList list;
     uint32_t count;
+    // The list's hashes and entries side by side in list order, so a
+    // lookup scans one packed array instead of chasing the links.
+    std::vector<uint32_t> hashes;
+    std::vector<void*> entries;
   };
   Bucket buckets[kLabelBuckets] = {};
   void* memory = nullptr;
@@ -66,13 +71,16 @@ struct LabelBuckets {
   bool Init(uint32_t entryBytes, uint32_t entries);
   void Term();
   void* FindLocked(uint32_t hash);
+  // Appends to / removes from bucket b's list and its packed index.
+  void LinkLocked(uint32_t hash, void* entry);
+  void UnlinkLocked(uint32_t hash, void* entry);
 };
 
 }  // namespace sound::game
 
 namespace KW {
 
-class CSeLabelDictionary : public UTIL::HashMap {
+class CSeLabelDictionary final : public UTIL::HashMap {
  public:
   static constexpr uint32_t kEntries = 4096;
   ~CSeLabelDictionary() override { Term(); }
@@ -89,7 +97,7 @@ class CSeLabelDictionary : public UTIL::HashMap {
   sound::game::LabelBuckets table_;
 };
 
-class CVoiceLabelDictionary : public UTIL::HashMap {
+class CVoiceLabelDictionary final : public UTIL::HashMap {
  public:
   static constexpr uint32_t kEntries = 9216;
   ~CVoiceLabelDictionary() override { Term(); }

@@ -210,6 +210,12 @@ base::Status ModelMesh::Build(const ModelMeshSource& s) {
   drawStamp_ = uploadStamp_ = 0;
   const uint32_t mainFormat = (format_ & kSecondStreamBits) ? (format_ & ~0x30u) : format_;
 
+  // The vertex count is checked before anything is sized by it.
+  // The indices reach vertices below 0xFFFF only, so no mesh has more.
+  if (vertexCount_ > kStripCut) return Fail("mesh vertex count beyond 16-bit indices", 0);
+  if (vertexCount_ && ownsMain_ && uint64_t(mainStride_) * vertexCount_ > s.vertices.size())
+    return Fail("mesh vertices run past their block", 0);
+
   // 7: the second stream.
   if ((format_ & kSecondStreamBits) && vertexCount_) {
     if (secondStride_ < 24 || secondStride_ % 4) return Fail("second-stream stride below 24 bytes", 0);
@@ -239,9 +245,8 @@ base::Status ModelMesh::Build(const ModelMeshSource& s) {
   }
 
   // 8: the main buffer, when this mesh makes it.
-  if (ownsMain_ && vertexCount_ && mainStride_) {
+  if (ownsMain_ && vertexCount_) {
     const uint64_t bytes = uint64_t(mainStride_) * vertexCount_;
-    if (bytes > s.vertices.size()) return Fail("mesh vertices run past their block", 0);
     if (s.swap || FixMatches(s.fix)) {
       std::vector<uint8_t> copy8(s.vertices.data(), s.vertices.data() + bytes);
       if (s.swap) base::Swap32Array(copy8.data(), size_t(bytes / 4));

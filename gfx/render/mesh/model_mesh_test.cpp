@@ -43,11 +43,13 @@ tools::Bytes Floats(const std::vector<float>& v) {
 // A plain mesh of `vertices` 12-byte positions with the given subsets.
 struct Plain {
   tools::Bytes vertices, subsets;
+  uint32_t format = 0;
+  uint32_t mainStride = 12;
   ModelMeshSource Source(uint32_t vertexCount) const {
     ModelMeshSource s;
     s.vertices = base::ByteView(vertices.data(), vertices.size());
-    s.vertexFormat = 0;
-    s.mainStride = 12;
+    s.vertexFormat = format;
+    s.mainStride = mainStride;
     s.vertexCount = vertexCount;
     s.subsets = base::ByteView(subsets.data(), subsets.size());
     s.primitiveType = 4;
@@ -97,6 +99,13 @@ TEST_F(MeshBuffers, DamagedSourcesLeaveAnEmptyMesh) {
       {"index past the vertex count", [](Plain& p, uint32_t*) { base::StoreU16LE(&p.subsets[8 + 2], 3); }},
       {"vertex count below the indices", [](Plain&, uint32_t* n) { *n = 2; }},
       {"vertices past their block", [](Plain& p, uint32_t*) { p.vertices.resize(20); }},
+      // Refused before a second stream of 1.5 GiB is sized by the count.
+      {"a morph stream for more vertices than indices reach",
+       [](Plain& p, uint32_t* n) {
+         p.format = 0x200;
+         p.mainStride = 0;
+         *n = 0x4000000;
+       }},
   };
   for (const Case& c : cases) {
     Plain p;
