@@ -132,6 +132,34 @@ void BeginDrawLogFrame() {
   }
 }
 
+namespace {
+
+// The pixel program's texture 0 of a draw: "none", "2d WxH" or
+// "volume WxHxD".
+std::string TextureOfDraw(const platform::d3d11::DrawRecord& d) {
+  ID3D11ShaderResourceView* view = d.psResources[0];
+  if (!view) return "none";
+  ID3D11Resource* resource = nullptr;
+  view->GetResource(&resource);
+  if (!resource) return "none";
+  D3D11_RESOURCE_DIMENSION kind = D3D11_RESOURCE_DIMENSION_UNKNOWN;
+  resource->GetType(&kind);
+  char text[64] = "other";
+  if (kind == D3D11_RESOURCE_DIMENSION_TEXTURE2D) {
+    D3D11_TEXTURE2D_DESC desc;
+    static_cast<ID3D11Texture2D*>(resource)->GetDesc(&desc);
+    std::snprintf(text, sizeof text, "2d %ux%u", desc.Width, desc.Height);
+  } else if (kind == D3D11_RESOURCE_DIMENSION_TEXTURE3D) {
+    D3D11_TEXTURE3D_DESC desc;
+    static_cast<ID3D11Texture3D*>(resource)->GetDesc(&desc);
+    std::snprintf(text, sizeof text, "volume %ux%ux%u", desc.Width, desc.Height, desc.Depth);
+  }
+  resource->Release();
+  return text;
+}
+
+}  // namespace
+
 void EndDrawLogFrame() {
   if (gLogPath.empty() || gLogFrame < gLogFirst || gLogFrame > gLogLast) return;
   ID3D11DeviceContext* ctx = Context();
@@ -142,12 +170,13 @@ void EndDrawLogFrame() {
     const platform::d3d11::DrawRecord& d = draws[i];
     std::snprintf(line, sizeof line,
                   "frame %u draw %zu %s count %u start %u base %d topology %d viewport %.0fx%.0f vs0 %zu:%08" PRIx32
-                  " ps0 %zu:%08" PRIx32 " blend %d depth %d program %d set %08" PRIx32 "\n",
+                  " ps0 %zu:%08" PRIx32 " blend %d depth %d program %d set %08" PRIx32 " tex0 %s\n",
                   gLogFrame, i, d.indexed ? "indexed" : "plain", d.count, d.start, d.baseVertex,
                   static_cast<int>(d.topology), d.viewport.Width, d.viewport.Height, d.vsConstants[0].bytes.size(),
                   Hash(d.vsConstants[0].bytes), d.psConstants[0].bytes.size(), Hash(d.psConstants[0].bytes),
                   d.hasBlend && d.blend.RenderTarget[0].BlendEnable ? 1 : 0,
-                  d.hasDepthStencil && d.depthStencil.DepthEnable ? 1 : 0, static_cast<int32_t>(d.tag[0]), d.tag[1]);
+                  d.hasDepthStencil && d.depthStencil.DepthEnable ? 1 : 0, static_cast<int32_t>(d.tag[0]), d.tag[1],
+                  TextureOfDraw(d).c_str());
     gLogText += line;
   }
   platform::d3d11::ClearDraws(ctx);

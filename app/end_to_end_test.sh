@@ -16,8 +16,9 @@
 #   9. without the English dictionary and with a damaged glyph map of font
 #      row 0: the fallback dictionary is read, the map refused once by name;
 #  10. the demo scene with the draw log of frames 3..4: the demo model's
-#      draws (its skinned quad, its morphed face, its glow) in both frames,
-#      and as many presents as frames drawn;
+#      draws (its skinned quad, its morphed face, its glow), the demo
+#      window's frame and its text's glyph batch on the volume font texture
+#      in both frames, and as many presents as frames drawn;
 #  11. with a damaged "item/itemsort.dat": the item table is empty, the file
 #      named once, and the game runs on;
 #  12. saving and loading through the access machine's test aids, a failed
@@ -266,13 +267,18 @@ wait_for=
 grep -q "^zandu: demo scene: model loaded$" "$tmp/scene.err" || fail "scene: the demo model was not loaded"
 grep -q "^zandu: demo window 2147483647 entered$" "$tmp/scene.err" || fail "scene: the demo window was not entered"
 if [ -f "$tmp/draws.txt" ]; then
-  # The model's three draws, then the demo window's 42-vertex frame.
+  # The model's three draws, then the demo window's 42-vertex frame, then
+  # its text's glyph batch (the eight glyphs of "Japanese", 48 indices) on
+  # the volume font texture.
   for f in 3 4; do
     counts=$(sed -n "s/^frame $f draw [0-9]* indexed count \([0-9]*\) .*/\1/p" "$tmp/draws.txt" | tr '\n' ' ')
     [ "${counts:0:6}" = "4 3 3 " ] || fail "scene: frame $f indexed draws '$counts' (expected the model's 4 3 3 first)"
-    [ "$counts" = "4 3 3 42 " ] || fail "scene: frame $f indexed draws '$counts' (expected the model's 4 3 3, then the window's 42)"
+    [ "$counts" = "4 3 3 42 48 " ] ||
+      fail "scene: frame $f indexed draws '$counts' (expected the model's 4 3 3, the window's 42, the text's 48)"
     programs=$(sed -n "s/^frame $f draw [0-9]* indexed .* program \([-0-9]*\) set .*/\1/p" "$tmp/draws.txt" | head -n 3 | tr '\n' ' ')
     [ "$programs" = "2000 2000 2000 " ] || fail "scene: frame $f model draws by programs '$programs' (expected 2000)"
+    grep -q "^frame $f draw [0-9]* indexed count 48 .* tex0 volume 1024x1024x[0-9]*$" "$tmp/draws.txt" ||
+      fail "scene: frame $f has no glyph batch on the volume font texture"
   done
   grep -q "^frame [125] " "$tmp/draws.txt" && fail "scene: frames outside 3..4 logged"
   tally=$(sed -n 's/^frames drawn \([0-9]*\) presents \([0-9]*\)$/\1 \2/p' "$tmp/draws.txt")

@@ -66,6 +66,7 @@
 #include "menu/book/book_data.h"
 #include "menu/framework/lib_camera.h"
 #include "menu/framework/menu_system.h"
+#include "menu/framework/text_commands.h"
 #include "minigame/poker.h"
 #include "platform/steam/steam_api.h"
 #include "platform/win32/shell.h"
@@ -80,6 +81,10 @@
 #include "ui/text/text_slots.h"
 #include "ui/window/window_conditions.h"
 #include "ui/window/window_manager.h"
+#include "gfx/model/chara_object.h"
+#include "gfx/model/chara_ops.h"
+#include "gfx/render/features/stencil_order.h"
+#include "platform/criware/libav_kit.h"
 
 KW::CRenderModelManager::Handle gDefaultLightSet = 0;
 
@@ -256,6 +261,7 @@ void InstallDremaWaits() {
   script::drema::SetSituationHook(SetAchievementFlag);
   script::drema::RegisterDremaCommands();
   game::state::RegisterStateCommands();
+  menu::framework::RegisterTextCommands();
 }
 
 // The character system's calls into events, maps, sound, battle data and
@@ -330,6 +336,17 @@ void InstallCharaRenderHooks() {
 }  // namespace
 
 void InstallServiceHooks() {
+  static platform::criware::LibavKit movieKit;
+  platform::criware::InstallManaKit(&movieKit);
+  gfx::render::features::StencilOrderHooks stencilHooks;
+  stencilHooks.isValid = [](uint64_t handle, int32_t kind) { return kind == 0 && IsCharaValid(&handle); };
+  stencilHooks.worldMatrix = [](uint64_t handle, int32_t kind, Matrix4* out) {
+    const Matrix4* m = kind == 0 ? GetCharaWorldMatrix(&handle) : nullptr;
+    if (m) *out = *m;
+    return m != nullptr;
+  };
+  gfx::render::features::SetStencilOrderHooks(stencilHooks);
+  RegisterStencilOrderCommands();
   engine::file::SetDebugPrintSink(PrintToStandardError);
   InstallRenderHooks();
   RenderSystem::Get().SetGamePhaseSource(GetFieldModeValue);

@@ -8,22 +8,7 @@
 #include "gfx/render/frame/feature_programs.h"
 #include "gfx/render/render_system.h"
 
-namespace {
-CScreenBlur gScreenBlur;
-bool gScreenBlurReady = false;
-uint8_t gStencilOrder[256];
-}  // namespace
-
 uint8_t RenderEnvBytes[kRenderEnvBytes] = {};
-
-void InitScreenBlur() {
-  gScreenBlur.Reset();
-  gScreenBlurReady = true;
-}
-
-CScreenBlur* GetScreenBlur() { return gScreenBlurReady ? &gScreenBlur : nullptr; }
-
-void InitStencilOrder() { std::memset(gStencilOrder, 0, sizeof gStencilOrder); }
 
 namespace {
 int gRenderWorkerEntries = 0;

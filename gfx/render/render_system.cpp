@@ -19,6 +19,7 @@
 #include "gfx/render/frame/model_manager.h"
 #include "gfx/render/frame/screen_targets.h"
 #include "gfx/render/frame/sys_pack.h"
+#include "gfx/render/movie/movie_player.h"
 #include "gfx/render/post/screen_blends.h"
 #include "gfx/render/render_services.h"
 
@@ -40,34 +41,27 @@ uint32_t gAcquiredFrame = 0;
 
 constexpr uint32_t kPreRenderRingBytes = 64 << 10;
 
-RenderMoviePlayer gMoviePlayer;
+bool gMoviePlaying = false;  // draw-side playing flag
 
-void MovieStart(void*, int32_t number) {
-  gMoviePlayer.number = number;
-  gMoviePlayer.playing = true;
-  gMoviePlayer.paused = false;
-  ++gMoviePlayer.starts;
+void MovieStart(void*, int32_t loopMode) {
+  GetMoviePlayer().Start(loopMode);
+  gMoviePlaying = true;
 }
 void MovieStop(void*) {
-  gMoviePlayer.playing = false;
-  gMoviePlayer.paused = false;
-  ++gMoviePlayer.stops;
+  GetMoviePlayer().StopAndClose();
+  gMoviePlaying = false;
 }
 void MoviePause(void*) {
-  if (gMoviePlayer.playing) gMoviePlayer.paused = true;
+  if (gMoviePlaying) GetMoviePlayer().Pause();
 }
 void MovieResume(void*) {
-  if (gMoviePlayer.playing) gMoviePlayer.paused = false;
+  if (gMoviePlaying) GetMoviePlayer().Resume();
 }
-void MovieText(void*, const char* text, int32_t value) {
-  std::strncpy(gMoviePlayer.lastText, text ? text : "", sizeof gMoviePlayer.lastText - 1);
-  gMoviePlayer.lastText[sizeof gMoviePlayer.lastText - 1] = '\0';
-  gMoviePlayer.lastTextValue = value;
-}
+void MovieText(void*, const char* text, int32_t value) { GetMoviePlayer().Open(text, value); }
 
 }  // namespace
 
-RenderMoviePlayer& GetRenderMoviePlayer() { return gMoviePlayer; }
+bool IsRenderMoviePlaying() { return gMoviePlaying; }
 
 namespace {
 RenderFrameFeatureHooks gFeatureHooks;
@@ -100,6 +94,7 @@ void RenderSystem::Init(HWND window, int multithreaded, const uint32_t sizes[kSi
   captureSyncRequest_.store(0);
   captureSyncTarget_ = 0;
   MemUpdateStats();
+  GetMoviePlayer().Init();
   initialised_ = true;
 }
 
@@ -229,13 +224,13 @@ void RenderSystem::RenderFrame() {
     }
   }
   DrawRenderList(0);  // "Pre Render"
-  if (gMoviePlayer.playing && gFeatureHooks.updateMovieFrame && gFeatureHooks.updateMovieFrame() == 0) {
-    gMoviePlayer.playing = false;  // "Render Movie": ended, stopped or failed
+  if (gMoviePlaying && gFeatureHooks.updateMovieFrame && gFeatureHooks.updateMovieFrame() == 0) {
+    gMoviePlaying = false;  // "Render Movie": ended, stopped or failed
     movieRequested_ = false;
   }
 
   const int32_t phase = gamePhase_ ? gamePhase_() : 0;
-  if ((record.passFlags & SceneRecord::kDraw3D) && !gMoviePlayer.playing && phase != 0) {
+  if ((record.passFlags & SceneRecord::kDraw3D) && !gMoviePlaying && phase != 0) {
     RenderScene3D();
   } else {
     ClearScreen();
@@ -469,7 +464,7 @@ void RenderSystem::ResetForTest() {
   redrawn_ = false;
   InitSceneRecord();
   movieRequested_ = false;
-  gMoviePlayer = RenderMoviePlayer{};
+  gMoviePlaying = false;
   for (uint32_t& f : lastCaptureFrames_) f = 0;
   captureSyncRequest_.store(0);
   captureSyncTarget_ = 0;
@@ -565,4 +560,7 @@ void InstallRenderHooks() {
   TaskSetRenderHooks(TaskRenderHooks{RenderFrameHook, SetRenderCallbackHook});
   SetFrameRenderHooks(
       FrameRenderHooks{FrameCountHook, DrawnFrameHook, BeginUpdateHook, EndUpdateHook, SubmitRenderFrame});
+  RenderFrameFeatureHooks features = GetRenderFrameFeatureHooks();
+  features.updateMovieFrame = UpdateRenderMovieFrame;
+  SetRenderFrameFeatureHooks(features);
 }

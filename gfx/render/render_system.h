@@ -237,19 +237,9 @@ class RenderSystem {
   RenderStateCache listBaseStates_ = GfxMakeDefaultRenderStates();
 };
 
-// The renderer's movie player as the pre-render commands reach it. Movie
-// playback comes with the movie work; until then the player keeps what it
-// was asked, and the draw side's playing mark.
-struct RenderMoviePlayer {
-  int32_t number = -1;
-  bool playing = false;  // draw-side playing mark
-  bool paused = false;
-  int32_t starts = 0;
-  int32_t stops = 0;
-  char lastText[128] = {};
-  int32_t lastTextValue = 0;
-};
-RenderMoviePlayer& GetRenderMoviePlayer();
+// The draw side's movie-playing flag: set by the start command, cleared by
+// the stop command; pause and resume reach the movie player only while set.
+bool IsRenderMoviePlaying();
 
 // Work side, end of the update frame: marks the frame built as ready and
 // moves the work side to a copy that is neither drawn nor the one just built.

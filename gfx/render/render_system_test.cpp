@@ -423,19 +423,19 @@ TEST_F(CommandFrameTest, FeatureEntriesRunAtTheirPlacesInTheFrame) {
   SetRenderFrameFeatureHooks(hooks);
   RenderSystem& rs = RenderSystem::Get();
   rs.SetSceneValid(1);
-  WorkFrame([] {
+  WorkFrame([&rs] {
     PostRenderDataCallback(
         7, 0, [](void*) { order += "ring,"; }, nullptr);
+    rs.StartMovie(0);  // the draw side's playing mark
     PostRenderDataCallback(
         0, 0, [](void*) { order += "list0,"; }, nullptr);
   });
   EXPECT_EQ(order, "particles+,sky+,");
   order.clear();
-  GetRenderMoviePlayer().playing = true;
   ASSERT_TRUE(AcquireRenderFrame(3));
   rs.RenderFrame();
   EXPECT_EQ(order.substr(0, 34), "particles,lights,ring,list0,movie,");
-  EXPECT_FALSE(GetRenderMoviePlayer().playing);  // the movie ended: both marks cleared
+  EXPECT_FALSE(IsRenderMoviePlaying());  // the movie ended: both marks cleared
   EXPECT_FALSE(rs.IsMovieRequested());
   SetRenderFrameFeatureHooks({});
 }
@@ -449,13 +449,10 @@ TEST_F(CommandFrameTest, MovieCommandsReachThePlayerOnTheDrawSide) {
   });
   ASSERT_NE(copy, nullptr);
   EXPECT_TRUE(rs.IsMovieRequested());
-  EXPECT_FALSE(GetRenderMoviePlayer().playing);
+  EXPECT_FALSE(IsRenderMoviePlaying());
   ASSERT_TRUE(AcquireRenderFrame(3));
   rs.RenderFrame();
-  EXPECT_TRUE(GetRenderMoviePlayer().playing);
-  EXPECT_EQ(GetRenderMoviePlayer().number, 12);
-  EXPECT_STREQ(GetRenderMoviePlayer().lastText, "subtitle");
-  EXPECT_EQ(GetRenderMoviePlayer().lastTextValue, 3);
+  EXPECT_TRUE(IsRenderMoviePlaying());
 
   WorkFrame([&] {
     rs.PauseMovie();
@@ -465,9 +462,7 @@ TEST_F(CommandFrameTest, MovieCommandsReachThePlayerOnTheDrawSide) {
   EXPECT_FALSE(rs.IsMovieRequested());
   ASSERT_TRUE(AcquireRenderFrame(3));
   rs.RenderFrame();
-  EXPECT_FALSE(GetRenderMoviePlayer().playing);
-  EXPECT_FALSE(GetRenderMoviePlayer().paused);
-  EXPECT_EQ(GetRenderMoviePlayer().stops, 1);
+  EXPECT_FALSE(IsRenderMoviePlaying());
 }
 
 // Queue 5 as the draw thread runs it: after queues 3 and 4, on the thread

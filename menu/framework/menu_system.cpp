@@ -38,10 +38,6 @@ void EnterDemoWindow() {
   CWindowManager& manager = GetWindowManager();
   int32_t id = manager.GetFreeWindowId(0);
   std::unique_ptr<CWindowDemo> window = MakeDemoWindow(GetTextById(kDemoTextId), 4, CWindowDemo::Options{});
-  // The line is laid out but not drawn: the font textures are volume
-  // textures, and no primitive program for them is installed yet, so the
-  // draw back end cannot sample them.
-  window->AddDrawMask(0x1);
   manager.Entry(std::move(window), id);
   gDemoWindowId = id;
   DebugPrintf("demo window %d entered\n", id);

@@ -4,7 +4,29 @@
 
 #include <vkd3d/vkd3d_shader.h>
 
+#include "platform/d3d11/d3d11.h"
+
 namespace platform::d3d11 {
+namespace {
+
+// The view dimension a resource declaration asks for.
+uint32_t DeclaredDimension(vkd3d_shader_resource_type type) {
+  switch (type) {
+    case VKD3D_SHADER_RESOURCE_BUFFER: return D3D11_SRV_DIMENSION_BUFFER;
+    case VKD3D_SHADER_RESOURCE_TEXTURE_1D: return D3D11_SRV_DIMENSION_TEXTURE1D;
+    case VKD3D_SHADER_RESOURCE_TEXTURE_2D: return D3D11_SRV_DIMENSION_TEXTURE2D;
+    case VKD3D_SHADER_RESOURCE_TEXTURE_2DMS: return D3D11_SRV_DIMENSION_TEXTURE2DMS;
+    case VKD3D_SHADER_RESOURCE_TEXTURE_3D: return D3D11_SRV_DIMENSION_TEXTURE3D;
+    case VKD3D_SHADER_RESOURCE_TEXTURE_CUBE: return D3D11_SRV_DIMENSION_TEXTURECUBE;
+    case VKD3D_SHADER_RESOURCE_TEXTURE_1DARRAY: return D3D11_SRV_DIMENSION_TEXTURE1DARRAY;
+    case VKD3D_SHADER_RESOURCE_TEXTURE_2DARRAY: return D3D11_SRV_DIMENSION_TEXTURE2DARRAY;
+    case VKD3D_SHADER_RESOURCE_TEXTURE_2DMSARRAY: return D3D11_SRV_DIMENSION_TEXTURE2DMSARRAY;
+    case VKD3D_SHADER_RESOURCE_TEXTURE_CUBEARRAY: return D3D11_SRV_DIMENSION_TEXTURECUBEARRAY;
+    default: return D3D11_SRV_DIMENSION_UNKNOWN;
+  }
+}
+
+}  // namespace
 
 bool TranslateShader(const void* code, size_t size, ShaderStage stage, TranslatedShader* out, std::string* why) {
   vkd3d_shader_compile_info info{};
@@ -41,7 +63,7 @@ bool TranslateShader(const void* code, size_t size, ShaderStage stage, Translate
       break;
     }
     uint32_t binding = base + static_cast<uint32_t>(out->bindings.size());
-    out->bindings.push_back({type, d.register_index, binding});
+    out->bindings.push_back({type, d.register_index, binding, type == 1 ? DeclaredDimension(d.resource_type) : 0u});
     vkd3d_shader_resource_binding b{};
     b.type = d.type;
     b.register_space = 0;

@@ -18,6 +18,9 @@ struct TranslatedShader {
     int type;  // 0 constant buffer, 1 shader resource, 2 sampler
     uint32_t reg;
     uint32_t binding;
+    // For shader resources, the view dimension (a D3D11_SRV_DIMENSION) the
+    // program declares; 0 for the other kinds.
+    uint32_t dimension = 0;
   };
   std::vector<Binding> bindings;
 };

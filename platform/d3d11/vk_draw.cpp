@@ -3,6 +3,7 @@
 // target set-up, descriptors and occlusion queries.
 
 #include <cstring>
+#include <string>
 
 #include "platform/d3d11/shader_translate.h"
 #include "platform/d3d11/vk_gpu.h"
@@ -106,6 +107,16 @@ VkImageViewType ViewTypeOf(const D3D11_SHADER_RESOURCE_VIEW_DESC& d) {
   }
 }
 
+// A shader's declared resource dimension against a bound view's: equal.
+bool ViewMatchesDeclaration(uint32_t declared, uint32_t view) { return declared == view; }
+
+const char* DimensionName(uint32_t d) {
+  static const char* const kNames[] = {"UNKNOWN",   "BUFFER",         "TEXTURE1D",       "TEXTURE1DARRAY",
+                                       "TEXTURE2D", "TEXTURE2DARRAY", "TEXTURE2DMS",     "TEXTURE2DMSARRAY",
+                                       "TEXTURE3D", "TEXTURECUBE",    "TEXTURECUBEARRAY"};
+  return d < sizeof kNames / sizeof kNames[0] ? kNames[d] : "UNKNOWN";
+}
+
 }  // namespace
 
 // ---- shaders --------------------------------------------------------------------------
@@ -124,7 +135,7 @@ HRESULT VulkanGpu::Translate(ShaderCode* shader, std::string* why) {
   if (!TranslateShader(shader->bytecode.data(), shader->bytecode.size(), shader->info.stage, &t, why))
     return E_INVALIDARG;
   GpuShader gs;
-  for (const auto& b : t.bindings) gs.bindings.push_back({b.type, b.reg, b.binding});
+  for (const auto& b : t.bindings) gs.bindings.push_back({b.type, b.reg, b.binding, b.dimension});
   if (vertex) {
     gs.signature = shader->info.outputs;
   } else {
@@ -502,6 +513,24 @@ void VulkanGpu::Draw(const Pipeline& p, bool indexed, UINT count, UINT start, IN
     auto it = shaders_.find(static_cast<PixelShader*>(p.ps));
     if (it == shaders_.end()) return;
     ps = it->second;
+  }
+  // A view whose dimension differs from the one the program declares is
+  // refused, as the Direct3D runtime does: the draw is skipped (the driver
+  // is never handed an image of the wrong kind).
+  for (const GpuShader* s : {vs, ps}) {
+    if (!s) continue;
+    ID3D11ShaderResourceView* const* srvs = s == vs ? p.vsSRV : p.psSRV;
+    for (const auto& b : s->bindings) {
+      if (b.type != 1 || b.reg >= kSRVSlots || !srvs[b.reg]) continue;
+      D3D11_SHADER_RESOURCE_VIEW_DESC desc;
+      srvs[b.reg]->GetDesc(&desc);
+      if (!ViewMatchesDeclaration(b.dimension, desc.ViewDimension)) {
+        ReportError(std::string(indexed ? "DrawIndexed" : "Draw") + ": the " + (s == vs ? "vertex" : "pixel") +
+                    " shader declares resource t" + std::to_string(b.reg) + " as " + DimensionName(b.dimension) +
+                    " but the bound view is " + DimensionName(desc.ViewDimension) + ": draw skipped");
+        return;
+      }
+    }
   }
   // Textures the programs read must be current before rendering starts.
   for (const GpuShader* s : {vs, ps}) {

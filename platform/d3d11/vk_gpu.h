@@ -71,6 +71,7 @@ struct GpuShader {
     int type;
     uint32_t reg;
     uint32_t binding;
+    uint32_t dimension;  // D3D11_SRV_DIMENSION; 0 when not a resource
   };
   std::vector<Binding> bindings;
   uint64_t serial = 0;

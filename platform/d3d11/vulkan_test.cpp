@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "platform/d3d11/d3d11.h"
 #include "platform/d3d11/standin.h"
@@ -332,6 +334,48 @@ TEST_F(Vulkan, RejectedBytecodeFailsCreation) {
   EXPECT_NE(ValidationErrors().back().find("checksum"), std::string::npos) << ValidationErrors().back();
   tools::Bytes cut(blob->begin(), blob->end() - 12);
   EXPECT_EQ(E_INVALIDARG, dev_->CreatePixelShader(cut.data(), cut.size(), nullptr, &ps));
+}
+
+// A volume texture bound where the pixel program declares a 2D texture is a
+// validation error: the draw is skipped with the layer's message, the
+// driver never sees the mismatched image, and the target keeps its pixels.
+// The same view drawn by a program declaring a volume texture draws.
+TEST_F(Vulkan, ViewOfAnotherDimensionThanDeclaredSkipsTheDraw) {
+  const uint32_t texel = 0xFF00FF00u;  // green, RGBA8
+  const std::vector<uint32_t> texels(4 * 4 * 2, texel);
+  D3D11_TEXTURE3D_DESC td{4, 4, 2, 1, DXGI_FORMAT_R8G8B8A8_UNORM, D3D11_USAGE_IMMUTABLE, D3D11_BIND_SHADER_RESOURCE,
+                          0, 0};
+  D3D11_SUBRESOURCE_DATA init{texels.data(), 16, 64};
+  ID3D11Texture3D* tex = nullptr;
+  ASSERT_EQ(S_OK, dev_->CreateTexture3D(&td, &init, &tex));
+  ID3D11ShaderResourceView* srv = nullptr;
+  ASSERT_EQ(S_OK, dev_->CreateShaderResourceView(tex, nullptr, &srv));
+  ctx_->PSSetShaderResources(0, 1, &srv);
+  const float blue[4] = {0, 0, 1, 1};
+  ctx_->ClearRenderTargetView(rtv_, blue);
+  ClearValidationErrors();
+
+  ID3D11PixelShader* flat = MakePs(kTexturePs);
+  ctx_->PSSetShader(flat, nullptr, 0);
+  DrawVertices(Rect(-1, -1, 1, 1));
+  EXPECT_EQ(0xFFFF0000u, Pixel(3, 3));
+  const std::vector<std::string> errors = ValidationErrors();
+  ASSERT_EQ(1u, errors.size());
+  EXPECT_EQ("Draw: the pixel shader declares resource t0 as TEXTURE2D but the bound view is TEXTURE3D: draw skipped",
+            errors[0]);
+
+  tools::DxbcProgram volumeProgram = kTexturePs;
+  volumeProgram.source =
+      "ps_4_0\ndcl_sampler s0, mode_default\ndcl_resource_texture3d (float,float,float,float) t0\n"
+      "dcl_input_ps linear v1.xy\ndcl_output o0.xyzw\ndcl_temps 1\nmov r0.xy, v1.xyxx\nmov r0.z, l(0.25)\n"
+      "sample o0.xyzw, r0.xyzx, t0.xyzw, s0\nret\n";
+  ID3D11PixelShader* volume = MakePs(volumeProgram);
+  ctx_->PSSetShader(volume, nullptr, 0);
+  ClearValidationErrors();
+  DrawVertices(Rect(-1, -1, 1, 1));
+  EXPECT_TRUE(ValidationErrors().empty());
+  EXPECT_EQ(texel, Pixel(3, 3));
+  for (IUnknown* u : std::initializer_list<IUnknown*>{flat, volume, srv, tex}) u->Release();
 }
 
 // Draws repeating the previous one's state are held back and recorded

@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "base/bytes.h"
 #include "script/cscript/cscript.h"
 #include "script/script_call.h"
 
@@ -73,5 +74,55 @@ bool InDremaImage(const ScriptCall* c, uint64_t address);
 inline bool InImage(const ScriptCall* c, uint64_t address) { return c->drema != nullptr && InDremaImage(c, address); }
 bool InInstanceStack(const ScriptCall* c, uint64_t address);
 bool InRangeSet(const ScriptCall* c, uint64_t address, uint64_t len);
+
+// A zero-terminated text argument (see Text), or null.
+inline const char* TextArg(const ScriptCall* c, int k) {
+  size_t len = 0;
+  return Text(c, PointerArg(c, k), &len);
+}
+
+// Vectors and matrices: kWords 32-bit words at `address`. Data inside a DREMA
+// program image is big-endian: with `swapInImage` a source lying in an image
+// is read word-swapped; a destination lying in an image is stored
+// big-endian. False (nothing read or written) outside known memory.
+// The words at `p`, already found readable at `address`.
+template <int kWords>
+inline void CopyWords(const ScriptCall* c, uint64_t address, const uint8_t* p, float* out, bool swapInImage = true) {
+  std::memcpy(out, p, kWords * 4);
+  if (swapInImage && InImage(c, address)) {
+    for (int i = 0; i < kWords; ++i) {
+      const uint32_t w = base::LoadU32BE(p + i * 4);
+      std::memcpy(out + i, &w, 4);
+    }
+  }
+}
+template <int kWords>
+inline bool LoadWords(const ScriptCall* c, uint64_t address, float* out, bool swapInImage = true) {
+  const uint8_t* p = Readable(c, address, kWords * 4);
+  if (p == nullptr) return false;
+  CopyWords<kWords>(c, address, p, out, swapInImage);
+  return true;
+}
+template <int kWords>
+inline bool StoreWords(const ScriptCall* c, uint64_t address, const float* in) {
+  uint8_t* p = Writable(c, address, kWords * 4);
+  if (p == nullptr) return false;
+  std::memcpy(p, in, kWords * 4);
+  if (InImage(c, address)) {
+    for (int i = 0; i < kWords; ++i) {
+      uint32_t w;
+      std::memcpy(&w, in + i, 4);
+      base::StoreU32BE(p + i * 4, w);
+    }
+  }
+  return true;
+}
+// `len` bytes stored as given; false when refused.
+inline bool StoreBytes(const ScriptCall* c, uint64_t address, const void* in, size_t len) {
+  uint8_t* p = Writable(c, address, len);
+  if (p == nullptr) return false;
+  std::memcpy(p, in, len);
+  return true;
+}
 
 }  // namespace script::commands

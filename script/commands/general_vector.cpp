@@ -34,27 +34,12 @@ void SwapWords(float* v, int words) {
 
 template <int kWords>
 bool Load(const ScriptCall* c, uint64_t address, float* out, Order order) {
-  const uint8_t* p = Readable(c, address, kWords * 4);
-  if (p == nullptr) return false;
-  std::memcpy(out, p, kWords * 4);
-  if (order == Order::ImageSwap && InImage(c, address)) SwapWords(out, kWords);
-  return true;
+  return LoadWords<kWords>(c, address, out, order == Order::ImageSwap);
 }
 
-// Stores native words, swapped when the destination lies in an image.
 template <int kWords>
 bool Store(const ScriptCall* c, uint64_t address, const float* in) {
-  uint8_t* p = Writable(c, address, kWords * 4);
-  if (p == nullptr) return false;
-  std::memcpy(p, in, kWords * 4);
-  if (InImage(c, address)) {
-    for (int i = 0; i < kWords; ++i) {
-      uint32_t w;
-      std::memcpy(&w, in + i, 4);
-      base::StoreU32BE(p + i * 4, w);
-    }
-  }
-  return true;
+  return StoreWords<kWords>(c, address, in);
 }
 
 bool LoadVec(const ScriptCall* c, uint64_t a, Vec3* v, Order order = Order::ImageSwap) {
@@ -98,11 +83,13 @@ uint64_t Identity(ScriptCall* c) {
 // copy of A.
 uint64_t Multiply(ScriptCall* c) {
   const uint64_t pa = PointerArg(c, 1), pb = PointerArg(c, 2);
-  if (Readable(c, pa, 64) != nullptr && Readable(c, pb, 64) != nullptr) {
+  const uint8_t* ra = Readable(c, pa, 64);
+  const uint8_t* rb = ra != nullptr ? Readable(c, pb, 64) : nullptr;
+  if (rb != nullptr) {
     Matrix4* ca = TakeTempMatrix();
-    LoadMtx(c, pa, ca);
+    CopyWords<16>(c, pa, ra, &ca->m[0][0]);
     Matrix4* cb = TakeTempMatrix();
-    LoadMtx(c, pb, cb);
+    CopyWords<16>(c, pb, rb, &cb->m[0][0]);
     Matrix4 out;
     MtxMultiply(&out, cb, ca);
     StoreMtx(c, PointerArg(c, 0), out);
@@ -224,12 +211,14 @@ uint64_t LengthSq(ScriptCall* c) {
 uint64_t TransformV3(ScriptCall* c) {
   Vec3 v;
   const uint64_t pm = PointerArg(c, 2);
-  if (LoadVec(c, PointerArg(c, 1), &v) && Readable(c, pm, 64) != nullptr) {
-    Matrix4* m = TakeTempMatrix();
-    LoadMtx(c, pm, m);
-    Vec3 out;
-    Vec3TransformPoint(&out, &v, m);
-    StoreVec(c, PointerArg(c, 0), out);
+  if (LoadVec(c, PointerArg(c, 1), &v)) {
+    if (const uint8_t* rm = Readable(c, pm, 64)) {
+      Matrix4* m = TakeTempMatrix();
+      CopyWords<16>(c, pm, rm, &m->m[0][0]);
+      Vec3 out;
+      Vec3TransformPoint(&out, &v, m);
+      StoreVec(c, PointerArg(c, 0), out);
+    }
   }
   return Arg(c, 0);
 }

@@ -37,6 +37,8 @@ constexpr uint64_t kStackTop = 4096;
 constexpr int kDefaultTaskCount = 128;
 constexpr uint32_t kNoInterrupt = 0xFFFFFFFF;
 constexpr int kMaxNativeArgs = 64;
+// Argument slots a native call always sets (zeros past its argc).
+constexpr int kNativeArgFloor = 8;
 constexpr uint64_t kThreadReturnMarker = 0xDEADBEAFDEADBEAFull;
 constexpr uint64_t kThreadFrameMarker = 0xBEAFDEADDEADBEAFull;
 

@@ -248,12 +248,23 @@ void CScript::PushVariable(ScriptTask& t, uint32_t word, bool local) {
 // ---- calls, threads, interrupts, waits ----------------------------------------
 
 void CScript::NativeCall(ScriptTask& t, int argc, uint32_t id) {
-  uint64_t slots[kMaxNativeArgs] = {};
+  // Only the slots a callee can read are set: the n arguments, and zeros up
+  // to kNativeArgFloor, so a callee reading a first slot past argc (the
+  // built-in waits, hosts indexing without argc) still sees 0.
+  uint64_t slots[kMaxNativeArgs];
   const int n = std::min(argc, kMaxNativeArgs);
-  bool short_ = false;
-  for (int j = 0; j < n; ++j)
-    if (!ReadStackSlot(t, t.sp + static_cast<uint64_t>(argc - 1 - j) * 8, &slots[j])) short_ = true;
-  if (short_) Report("(CScript)Error : Stack underflow.");
+  if (n > 0 && t.sp <= kStackTop - 8 && static_cast<uint64_t>(argc - 1) <= (kStackTop - 8 - t.sp) / 8) {
+    // Every slot lies on the stack: argument j is at sp + (argc - 1 - j) * 8.
+    const uint8_t* top = t.stack.get() + t.sp + static_cast<uint64_t>(argc - 1) * 8;
+    for (int j = 0; j < n; ++j) slots[j] = base::LoadU64LE(top - static_cast<ptrdiff_t>(j) * 8);
+  } else {
+    bool short_ = false;
+    for (int j = 0; j < n; ++j)
+      if (!ReadStackSlot(t, t.sp + static_cast<uint64_t>(argc - 1 - j) * 8, &slots[j])) short_ = true;
+    if (short_) Report("(CScript)Error : Stack underflow.");
+  }
+  for (int j = 0; j < kNativeArgFloor; ++j)  // a fixed count: no block fill to start
+    if (j >= n) slots[j] = 0;
   uint64_t result = 0;
   switch (id) {
     case 0xFFFF: Printf(slots, n); break;

@@ -58,11 +58,25 @@ using namespace script::drema;
 
 uint64_t DremaNativeHost(uint32_t id, int32_t count, uint64_t* cells, int32_t* status, DremaContext* context) {
   // The cells lie in the stack memory: no more are copied than it holds.
-  uint64_t args[32] = {};
-  int32_t copy = std::min(count, 32);
+  // Only what a callee can read is set: the copied cells, then zeros up to
+  // the call's count (at least kArgFloor slots), so a read past the stack or
+  // past argc still sees 0.
+  constexpr int32_t kArgSlots = 32, kArgFloor = 8;
+  uint64_t args[kArgSlots];
+  const int32_t count32 = std::min(count, kArgSlots);
+  int32_t copy = count32;
   const int64_t available = context ? (context->stackEnd - reinterpret_cast<uint8_t*>(cells)) / 8 : 0;
   copy = int32_t(std::max<int64_t>(0, std::min<int64_t>(copy, available)));
-  if (copy > 0) std::memcpy(args, cells, size_t(copy) * 8);
+  if (available >= kArgFloor && count32 <= kArgFloor) {
+    // The usual few arguments: one fixed-size copy (the cells past the
+    // count still lie in the stack), then zeros past the count.
+    std::memcpy(args, cells, kArgFloor * 8);
+    for (int32_t j = 0; j < kArgFloor; ++j)
+      if (j >= copy) args[j] = 0;
+  } else {
+    if (copy > 0) std::memcpy(args, cells, size_t(copy) * 8);
+    for (int32_t j = copy, end = std::max(count32, kArgFloor); j < end; ++j) args[j] = 0;
+  }
   DremaInstance* inst = DremaCurrentInstance();
   ScriptCall call;
   call.id = int32_t(id);

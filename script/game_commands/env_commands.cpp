@@ -9,13 +9,18 @@
 #include "engine/user_tables.h"
 #include "gfx/device/front/display_settings.h"
 #include "script/command_table.h"
+#include "script/commands/command_access.h"
 #include "script/cscript/cscript.h"
-#include "script/game_commands/command_args.h"
 #include "script/game_commands/game_commands.h"
 #include "script/script_hosts.h"
 
 namespace script::game_commands {
 namespace {
+
+using script::commands::FloatArg;
+using script::commands::FloatResult;
+using script::commands::IntArg;
+using script::commands::PointerArg;
 
 GameCommandHooks gHooks;
 EnvironmentWords gEnv;
@@ -193,22 +198,17 @@ uint64_t SetReflectionOffset(ScriptCall* call) {
 constexpr size_t kEncounterRecordSize = 132;
 
 uint64_t SetEncountArg(ScriptCall* call) {
-  auto* record = static_cast<uint8_t*>(PointerArg(call, 0));
-  if (record == nullptr) return 0;
+  const uint64_t record = PointerArg(call, 0);
+  if (record == 0) return 0;
+  const uint8_t* from = script::commands::Readable(call, record, kEncounterRecordSize);
+  if (from == nullptr) return 0;
   uint8_t copy[kEncounterRecordSize];
-  if (call->script != nullptr) {
-    if (call->script->Access(reinterpret_cast<uintptr_t>(record), kEncounterRecordSize) == nullptr) {
-      cscript::Report("(CScript)Error : Bad address (%016llx).", static_cast<unsigned long long>(uintptr_t(record)));
-      return 0;
-    }
-  }
-  std::memcpy(copy, record, sizeof copy);
+  std::memcpy(copy, from, sizeof copy);
   const uint32_t word6 = base::LoadU32LE(copy + 24);
   if (__builtin_bswap32(word6) < word6) {
     for (int i = 0; i < 16; ++i) base::StoreU32LE(copy + i * 4, __builtin_bswap32(base::LoadU32LE(copy + i * 4)));
     // The swap is made in place, like the record's owner expects it.
-    if (call->script == nullptr || call->script->Writable(reinterpret_cast<uintptr_t>(record), 64) != nullptr)
-      std::memcpy(record, copy, 64);
+    script::commands::StoreBytes(call, record, copy, 64);
   }
   if (uint8_t* block = Ask(gHooks.battleParam)) {
     std::memcpy(block, copy, 128);

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -19,6 +20,7 @@
 #include "gfx/model/collision/shape_world.h"
 #include "tools/trsh_writer.h"
 #include "script/command_table.h"
+#include "script/commands/command_test_fixture.h"
 #include "script/cscript/cscript.h"
 #include "tools/cscript_writer.h"
 
@@ -240,7 +242,7 @@ TEST_F(GameCommands, PersonsFreeIdsAndDeletion) {
   CharaIterator it;
   CharaIterator::Begin(&it, 0);
   CharaIterator::GetHandle(&it, &FocusCharaHandle);
-  ScriptDeletePerson(0, false);
+  Call(36, {0});  // delete_person
   EXPECT_EQ(CountCharas(0), 1);
   EXPECT_TRUE(IsCharaValid(&FocusCharaHandle));
   EXPECT_EQ(gTalkRemoved.size(), 2u);
@@ -313,6 +315,30 @@ TEST_F(GameCommands, GroundQueries) {
   y = 7;
   EXPECT_EQ(Call(397, {uint64_t(uintptr_t(&y)), uint64_t(uintptr_t(position))}), 0u);
   EXPECT_EQ(y, 7.0f);
+  // A DREMA image holds its vectors big-endian: the position is read swapped
+  // and the height and normal land big-endian; the input stays as it was.
+  {
+    script::commands::test::DremaCaller d("p: .space 12\nh: .space 4\nn: .space 12\n");
+    const float given[3] = {1, 50, 2};
+    for (int i = 0; i < 3; ++i) base::StoreU32BE(d.At("p") + 4 * i, std::bit_cast<uint32_t>(given[i]));
+    auto call = [&](int id, std::vector<uint64_t> args) {
+      ScriptCall c;
+      c.id = id;
+      c.argc = int32_t(args.size());
+      c.args = args.data();
+      c.drema = d.instance();
+      return script::CallCommand(&c);
+    };
+    const uint64_t p = uint64_t(uintptr_t(d.At("p")));
+    EXPECT_EQ(call(397, {uint64_t(uintptr_t(d.At("h"))), p}), 1u);
+    EXPECT_EQ(std::bit_cast<float>(base::LoadU32BE(d.At("h"))), 40.0f);
+    EXPECT_EQ(call(900, {uint64_t(uintptr_t(d.At("n"))), p}), 1u);
+    EXPECT_NEAR(std::bit_cast<float>(base::LoadU32BE(d.At("n"))), 1.0f, 1e-6);
+    EXPECT_EQ(std::bit_cast<float>(base::LoadU32BE(d.At("p") + 4)), 50.0f);
+    // A native position outside the instance's memory is refused.
+    position[0] = 1;
+    EXPECT_EQ(call(397, {uint64_t(uintptr_t(d.At("h"))), uint64_t(uintptr_t(position))}), 0u);
+  }
   SetGroundQueryHooks(GroundQueryHooks{});
 }
 

@@ -1,39 +1,40 @@
 // Ground queries: get_y, get_ground_angle and get_ground_normal probe the
 // default collision environment below a position.
-#include <cstring>
-
 #include "engine/math.h"
 #include "gfx/model/chara_object.h"
 #include "gfx/model/chara_ops.h"
 #include "gfx/model/collision/shape.h"
 #include "gfx/model/collision/shape_world.h"
 #include "script/command_table.h"
-#include "script/cscript/cscript.h"
-#include "script/game_commands/command_args.h"
+#include "script/commands/command_access.h"
 #include "script/game_commands/game_commands.h"
-#include "script/script_memory.h"
 
 namespace script::game_commands {
 namespace {
 
-void* Pointer(const ScriptCall* call, int i) { return PointerArg(call, i); }
+using script::commands::FloatArg;
+using script::commands::FloatResult;
+using script::commands::IntArg;
+using script::commands::PointerArg;
 
-// A 64-bit store into script memory (refused outside it for a CScript).
-void WriteU64(const ScriptCall* call, void* dst, uint64_t value) {
-  if (dst == nullptr) return;
-  if (call->script != nullptr && call->script->Writable(reinterpret_cast<uintptr_t>(dst), 8) == nullptr) {
-    cscript::Report("(CScript)Error : Bad address (%016llx).", static_cast<unsigned long long>(uintptr_t(dst)));
-    return;
-  }
-  std::memcpy(dst, &value, 8);
+using script::commands::LoadWords;
+using script::commands::StoreBytes;
+using script::commands::StoreWords;
+
+// Vectors follow the byte-order rules of the vector commands: a DREMA
+// program image holds them big-endian.
+bool LoadVec(const ScriptCall* call, uint64_t at, Vec3* v) { return LoadWords<3>(call, at, &v->x); }
+void StoreVec(const ScriptCall* call, uint64_t at, const Vec3& v) { StoreWords<3>(call, at, &v.x); }
+
+// An optional 64-bit output (nothing when a null pointer is given).
+void StoreU64(const ScriptCall* call, uint64_t at, uint64_t value) {
+  if (at != 0) StoreBytes(call, at, &value, 8);
 }
 
 // The ground below the position a1 points to; false without a hit.
 bool Probe(const ScriptCall* call, float* height, CollisionHit* hit) {
-  const void* at = Pointer(call, 1);
-  if (at == nullptr) return false;
   Vec3 position;
-  ScriptReadVec3(call->script, &position, at);
+  if (!LoadVec(call, PointerArg(call, 1), &position)) return false;
   const GameCommandHooks& h = GetGameCommandHooks();
   ShapeWorld* world = h.defaultEnvironment ? h.defaultEnvironment() : nullptr;
   return QueryGroundHit(height, world, &position, hit, 0, 0);
@@ -43,22 +44,22 @@ uint64_t GetY(ScriptCall* call) {
   float height = 0.0f;
   CollisionHit hit{};
   if (!Probe(call, &height, &hit)) return 0;
-  if (void* out = Pointer(call, 0)) ScriptWriteFloat(call->script, out, height);
-  WriteU64(call, Pointer(call, 2), hit.groupA);
-  WriteU64(call, Pointer(call, 3), hit.groupB);
-  WriteU64(call, Pointer(call, 4), hit.attribute);
+  if (const uint64_t out = PointerArg(call, 0)) StoreWords<1>(call, out, &height);
+  StoreU64(call, PointerArg(call, 2), hit.groupA);
+  StoreU64(call, PointerArg(call, 3), hit.groupB);
+  StoreU64(call, PointerArg(call, 4), hit.attribute);
   return 1;
 }
 
 uint64_t GetGroundAngle(ScriptCall* call) {
   CollisionHit hit{};
   if (!Probe(call, nullptr, &hit)) return 0;
-  if (void* out = Pointer(call, 0)) {
+  if (const uint64_t out = PointerArg(call, 0)) {
     Matrix4 rotation;
     MtxRotationY(&rotation, -FloatArg(call, 2));
     Vec3 angles;
     Vec3TransformPoint(&angles, &hit.angles, &rotation);
-    ScriptCopyVec3(call->script, out, &angles);
+    StoreVec(call, out, angles);
   }
   return 1;
 }
@@ -66,7 +67,7 @@ uint64_t GetGroundAngle(ScriptCall* call) {
 uint64_t GetGroundNormal(ScriptCall* call) {
   CollisionHit hit{};
   if (!Probe(call, nullptr, &hit)) return 0;
-  if (void* out = Pointer(call, 0)) {
+  if (const uint64_t out = PointerArg(call, 0)) {
     Matrix4 y, x, z, yx, m;
     MtxRotationY(&y, hit.angles.y);
     MtxRotationX(&x, hit.angles.x);
@@ -74,7 +75,7 @@ uint64_t GetGroundNormal(ScriptCall* call) {
     MtxMultiply(&yx, &y, &x);
     MtxMultiply(&m, &yx, &z);
     const Vec3 normal{m.m[1][0], m.m[1][1], m.m[1][2]};
-    ScriptCopyVec3(call->script, out, &normal);
+    StoreVec(call, out, normal);
   }
   return 1;
 }
@@ -83,10 +84,9 @@ uint64_t GetGroundNormal(ScriptCall* call) {
 // world of its map: a1 (in and out) receives where the move ends, a2 (when
 // given) whether it was blocked; with a3 the target's y snaps to the ground.
 uint64_t SetPosEx(ScriptCall* call) {
-  void* targetAt = Pointer(call, 1);
-  if (targetAt == nullptr) return 0;
+  const uint64_t targetAt = PointerArg(call, 1);
   Vec3 target;
-  ScriptReadVec3(call->script, &target, targetAt);
+  if (!LoadVec(call, targetAt, &target)) return 0;
   const bool snap = IntArg(call, 3) != 0;
   const float radius = FloatArg(call, 4);
   const GameCommandHooks& hooks = GetGameCommandHooks();
@@ -129,13 +129,8 @@ uint64_t SetPosEx(ScriptCall* call) {
     UnlockChara(&h);
   }
   if (moved) {
-    ScriptCopyVec3(call->script, targetAt, &target);
-    if (void* flag = Pointer(call, 2)) {
-      if (call->script == nullptr || call->script->Writable(reinterpret_cast<uintptr_t>(flag), 4) != nullptr)
-        std::memcpy(flag, &blocked, 4);
-      else
-        cscript::Report("(CScript)Error : Bad address (%016llx).", static_cast<unsigned long long>(uintptr_t(flag)));
-    }
+    StoreVec(call, targetAt, target);
+    if (const uint64_t flag = PointerArg(call, 2)) StoreBytes(call, flag, &blocked, 4);
   }
   return moved ? 1 : 0;
 }

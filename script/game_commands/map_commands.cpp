@@ -4,23 +4,27 @@
 #include <cstring>
 
 #include "script/command_table.h"
-#include "script/game_commands/command_args.h"
+#include "script/commands/command_access.h"
 #include "script/game_commands/game_commands.h"
-#include "script/script_memory.h"
 
 namespace script::game_commands {
 namespace {
+
+using script::commands::FloatArg;
+using script::commands::FloatResult;
+using script::commands::IntArg;
+using script::commands::LoadWords;
+using script::commands::PointerArg;
+using script::commands::TextArg;
 
 constexpr int32_t kMostMaps = 64;
 
 uint64_t SetWallBox(ScriptCall* call) {
   const GameCommandHooks& h = GetGameCommandHooks();
-  const void* at = PointerArg(call, 1);
-  const void* size = PointerArg(call, 2);
-  if (!h.colliderCreate || at == nullptr || size == nullptr) return 0;
   float position[3], extent[3];
-  ScriptReadVec3(call->script, position, at);
-  ScriptReadVec3(call->script, extent, size);
+  if (!h.colliderCreate || !LoadWords<3>(call, PointerArg(call, 1), position) ||
+      !LoadWords<3>(call, PointerArg(call, 2), extent))
+    return 0;
   uint64_t collider = 0;
   if (!h.colliderCreate(&collider)) return 0;
   if (h.colliderSetGroup) h.colliderSetGroup(collider, IntArg(call, 0));
@@ -35,9 +39,9 @@ int32_t LiveMaps(uint64_t* maps) {
 }
 
 uint64_t ReplaceMapDef(ScriptCall* call) {
-  const char* name = StringArg(call, 0);
+  const char* name = TextArg(call, 0);
   if (name == nullptr) return 0;
-  const char* replacement = StringArg(call, 1);
+  const char* replacement = TextArg(call, 1);
   const GameCommandHooks& h = GetGameCommandHooks();
   uint64_t maps[kMostMaps];
   const int32_t n = LiveMaps(maps);
@@ -62,7 +66,7 @@ int32_t ParameterOf(int32_t selector) {
 }
 
 uint64_t GetMapLayerParam(ScriptCall* call) {
-  const char* name = StringArg(call, 0);
+  const char* name = TextArg(call, 0);
   const int32_t selector = IntArg(call, 1);
   const GameCommandHooks& h = GetGameCommandHooks();
   if (name == nullptr || selector < 1 || selector > 16 || !h.mapPartCount || !h.mapPartName) return 0;

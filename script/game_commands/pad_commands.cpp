@@ -6,12 +6,17 @@
 #include "engine/sysflag.h"
 #include "engine/user_tables.h"
 #include "script/command_table.h"
+#include "script/commands/command_access.h"
 #include "script/cscript/cscript.h"
-#include "script/game_commands/command_args.h"
 #include "script/game_commands/game_commands.h"
 
 namespace script::game_commands {
 namespace {
+
+using script::commands::FloatArg;
+using script::commands::FloatResult;
+using script::commands::IntArg;
+using script::commands::PointerArg;
 
 // {pad-state bit, script bit}.
 constexpr uint32_t kPadBitMap[24][2] = {

@@ -1,20 +1,28 @@
 // Person commands: get_free_id, deleting persons (ScriptDeletePerson,
-// delete_person_range, delete_person_blocking), set_instance_person,
-// dynamic bones, bone rotations and motion-layer times.
+// delete_person, delete_person_range, delete_person_blocking),
+// set_instance_person, dynamic bones, bone rotations, look-at reset and
+// motion-layer times.
 #include <algorithm>
 #include <vector>
 
 #include "gfx/model/chara_object.h"
 #include "gfx/model/chara_release.h"
+#include "gfx/model/look_at.h"
 #include "gfx/model/chara_ops.h"
 #include "gfx/model/motion_controller.h"
 #include "script/command_table.h"
-#include "script/game_commands/command_args.h"
+#include "script/commands/command_access.h"
 #include "script/game_commands/game_commands.h"
-#include "script/script_memory.h"
 
 namespace script::game_commands {
 namespace {
+
+using script::commands::FloatArg;
+using script::commands::FloatResult;
+using script::commands::IntArg;
+using script::commands::LoadWords;
+using script::commands::PointerArg;
+using script::commands::TextArg;
 
 // The handles the person filter selects, in the iterator's order.
 std::vector<CharaHandle> Persons(int32_t person) {
@@ -59,6 +67,16 @@ uint64_t DeletePersonRange(ScriptCall* call) {
   return 0;
 }
 
+uint64_t DeletePerson(ScriptCall* call) {
+  ScriptDeletePerson(IntArg(call, 0), false);
+  return 0;
+}
+
+uint64_t ResetLookAt(ScriptCall* call) {
+  for (CharaHandle h : Persons(IntArg(call, 0))) ResetCharaLookAt(&h);
+  return 0;
+}
+
 uint64_t DeletePersonBlocking(ScriptCall* call) {
   ScriptDeletePerson(IntArg(call, 0), true);
   return 0;
@@ -92,10 +110,8 @@ uint64_t SetRotateBone(ScriptCall* call) {
     given = rotation;
     blend = FloatArg(call, 5);
   } else {
-    if (const void* p = PointerArg(call, 2)) {
-      ScriptReadVec3(call->script, rotation, p);
-      given = rotation;
-    }
+    // A rotation given but not readable leaves the bone unrotated.
+    if (const uint64_t p = PointerArg(call, 2); p != 0 && LoadWords<3>(call, p, rotation)) given = rotation;
     blend = FloatArg(call, 3);
   }
   for (CharaHandle h : Persons(IntArg(call, 0))) SetCharaBoneRotation(&h, IntArg(call, 1), given, blend);
@@ -125,10 +141,10 @@ uint64_t GetMotionTime(ScriptCall* call) {
 }
 
 uint64_t SetMotionAliasCommand(ScriptCall* call) {
-  const char* name = StringArg(call, 1);
+  const char* name = TextArg(call, 1);
   if (name == nullptr) return 0;
-  const char* alias = StringArg(call, 2);
-  if (alias == nullptr && PointerArg(call, 2) != nullptr) return 0;  // a refused alias changes nothing
+  const char* alias = TextArg(call, 2);
+  if (alias == nullptr && PointerArg(call, 2) != 0) return 0;  // a refused alias changes nothing
   for (CharaHandle h : Persons(IntArg(call, 0))) {
     MotionController* m = GetCharaMotionController(&h);
     if (m == nullptr) continue;
@@ -175,7 +191,9 @@ void RegisterPersonCommands() {
   RegisterCommand(263, GetFreeId);
   RegisterCommand(333, SetInstancePerson);
   RegisterCommand(438, DeletePersonRange);
+  RegisterCommand(36, DeletePerson);
   RegisterCommand(970, DeletePersonBlocking);
+  RegisterCommand(565, ResetLookAt);
   RegisterCommand(540, SetRotateBone);
   RegisterCommand(549, SetRotateBone);
   RegisterCommand(550, ClearRotateBone);

@@ -88,6 +88,8 @@ TEST_F(StreamPlayers, SmplLoopPlaysToItsEndAndBack) {
   ASSERT_EQ(woStreamPrepareFile(1, "loop.wav", 0), 0u);
   ASSERT_TRUE(WaitFor([] { return woStreamIsReady(1) == 1; }));
   RouteEach(1, 1);
+  // Each lap goes to the ring as one short block.
+  submitBytes[1] = 2 * (anchors::kSmplLoopEnd - anchors::kSmplLoopStart);
   woStreamStart(1);
   ASSERT_TRUE(PumpFed([] { return loops.load() >= 3; }));
   // The data after the loop end is never read: 0..899, then 200..899 again.

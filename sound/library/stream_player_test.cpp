@@ -171,6 +171,7 @@ TEST_F(StreamPlayers, LoopingSoundCallsItsLoopPointAtEveryPass) {
   ASSERT_EQ(woStreamPrepare(0, "bank", 0, 0), 0u);
   ASSERT_TRUE(WaitFor([] { return woStreamIsReady(0) == 1; }));
   Route(0, 0);
+  submitBytes[0] = 2 * 2000;  // a lap a submit
   woStreamStart(0);
   ASSERT_TRUE(PumpFed([] { return loops.load() >= 4; }));
   EXPECT_EQ(woStreamGetState(0), kWoStreamStatePlaying);
@@ -237,7 +238,10 @@ TEST_F(StreamPlayers, FadesByTicks) {
   EXPECT_EQ(woStreamFadeOut(0, 100), 0u);
   EXPECT_EQ(woStreamFadeOut(0, 100), 0x80000000u);
   EXPECT_EQ(woStreamSetVolumeFade(0, 0.5f, 100), 0x80000000u);
-  ASSERT_TRUE(PumpUntil([] { return woStreamGetState(0) == 0; }, 40));
+  // The fade ends by the mixing ticks; the reader thread then gives the
+  // channel back in its own time.
+  ASSERT_TRUE(PumpUntil([] { return Stopping(0); }, 40));
+  ASSERT_TRUE(PumpUntil([] { return woStreamGetState(0) == 0; }));
   ASSERT_EQ(woStreamPlay(0, "bank", 0, 0), 0u);
   ASSERT_TRUE(PumpUntil([] { return woStreamGetState(0) == kWoStreamStatePlaying; }));
   EXPECT_EQ(woStreamFadeOut(0, 5.0f), 0u);

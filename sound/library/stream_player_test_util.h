@@ -68,13 +68,20 @@ struct StreamPlayers : ::testing::Test {
     }
     return true;
   }
+  // The shortest block player i's reader submits: a block, or less for a
+  // looping sound whose loop is shorter than a block (one lap a submit).
+  uint32_t submitBytes[8] = {kTestBlockBytes, kTestBlockBytes, kTestBlockBytes, kTestBlockBytes,
+                             kTestBlockBytes, kTestBlockBytes, kTestBlockBytes, kTestBlockBytes};
   // A player whose ring is as full as it gets (or that has no more to give):
-  // the next block will not underrun.
-  static bool Fed(int32_t i) {
+  // the next block will not underrun. The reader submits once a whole block
+  // fits, so the ring is full only when less than its shortest block is free.
+  // (The channel's ring can be shorter than the player's: a looping sound's
+  // ring ends at its loop end; the queued bytes count against the player's.)
+  bool Fed(int32_t i) const {
     int32_t s = woStreamGetState(i);
     if (s == kWoStreamStateIdle || s == kWoStreamStateStopping) return true;
     if (!woStreamIsReady(i)) return false;
-    return woStreamGetQueuedBytes(i) > kTestBlockBytes * (kTestRingBlocks - 1);
+    return woStreamGetQueuedBytes(i) > kTestBlockBytes * kTestRingBlocks - submitBytes[i];
   }
   // Mixes on demand: each block only once every player is fed. Once `done`
   // holds, the blocks still in the output's ring are played out too.
@@ -84,7 +91,7 @@ struct StreamPlayers : ::testing::Test {
         for (uint32_t k = 0; k <= mixer::kRingBlocks; ++k) Pump();
         return true;
       }
-      if (!WaitFor([] {
+      if (!WaitFor([this] {
             for (int32_t p = 0; p < 8; ++p)
               if (!Fed(p)) return false;
             return true;

@@ -102,7 +102,8 @@ tools::Bytes SystemTexturePack() {
 
 // The shader pack: vertex shader 0 and pixel shader 0 are the fallback
 // pair; the programs the front end, the debug draw, model drawing and the
-// primitive slots look up use pair (1, 1), or (2, 2) when textured; program
+// primitive slots look up use pair (1, 1), or (2, 2) when textured, or
+// (3, 3) for the primitive slots that sample a volume texture; program
 // 2000 (models, and the loading spinner) goes through one-row variant tables
 // to the textured pair. Pairs 1 and 2 are real
 // programs: the position (a row vector, w = 1) times the world-view-
@@ -170,6 +171,61 @@ tools::DxbcProgram DemoPixelProgram(bool textured) {
   return p;
 }
 
+// The volume-texture pair (3, 3), for the primitive slots that sample a
+// volume texture (the font glyphs): the position as above, the first
+// texture coordinate with w at the middle of the first slice of a
+// 16-slice texture (the vertex formats of those slots carry no w), and the
+// vertex colour; the pixel program shows texture t0 (a volume, sampler s0)
+// times that colour.
+tools::DxbcProgram VolumeVertexProgram() {
+  tools::DxbcProgram p;
+  p.inputs = {{"POSITION", 0, tools::kSvNone, tools::kCompFloat, 0, 0x7, 0x7},
+              {"COLOR", 0, tools::kSvNone, tools::kCompFloat, 1, 0xF, 0xF},
+              {"TEXCOORD", 0, tools::kSvNone, tools::kCompFloat, 2, 0x3, 0x3}};
+  p.outputs = {{"SV_Position", 0, tools::kSvPosition, tools::kCompFloat, 0, 0xF, 0},
+               {"TEXCOORD", 0, tools::kSvNone, tools::kCompFloat, 1, 0x7, 0x8},
+               {"COLOR", 0, tools::kSvNone, tools::kCompFloat, 2, 0xF, 0}};
+  p.source =
+      "vs_4_0\n"
+      "dcl_constantbuffer cb0[4], immediateIndexed\n"
+      "dcl_input v0.xyz\n"
+      "dcl_input v1.xyzw\n"
+      "dcl_input v2.xy\n"
+      "dcl_output_siv o0.xyzw, position\n"
+      "dcl_output o1.xyz\n"
+      "dcl_output o2.xyzw\n"
+      "dcl_temps 1\n"
+      "mul r0.xyzw, v0.xxxx, cb0[0].xyzw\n"
+      "mad r0.xyzw, v0.yyyy, cb0[1].xyzw, r0.xyzw\n"
+      "mad r0.xyzw, v0.zzzz, cb0[2].xyzw, r0.xyzw\n"
+      "add o0.xyzw, r0.xyzw, cb0[3].xyzw\n"
+      "mov o1.xy, v2.xyxx\n"
+      "mov o1.z, l(0.03125)\n"
+      "mov o2.xyzw, v1.xyzw\n"
+      "ret\n";
+  return p;
+}
+
+tools::DxbcProgram VolumePixelProgram() {
+  tools::DxbcProgram p;
+  p.inputs = {{"SV_Position", 0, tools::kSvPosition, tools::kCompFloat, 0, 0xF, 0},
+              {"TEXCOORD", 0, tools::kSvNone, tools::kCompFloat, 1, 0x7, 0x7},
+              {"COLOR", 0, tools::kSvNone, tools::kCompFloat, 2, 0xF, 0xF}};
+  p.outputs = {{"SV_Target", 0, tools::kSvTarget, tools::kCompFloat, 0, 0xF, 0}};
+  p.source =
+      "ps_4_0\n"
+      "dcl_sampler s0, mode_default\n"
+      "dcl_resource_texture3d (float,float,float,float) t0\n"
+      "dcl_input_ps linear v1.xyz\n"
+      "dcl_input_ps linear v2.xyzw\n"
+      "dcl_output o0.xyzw\n"
+      "dcl_temps 1\n"
+      "sample r0.xyzw, v1.xyzx, t0.xyzw, s0\n"
+      "mul o0.xyzw, r0.xyzw, v2.xyzw\n"
+      "ret\n";
+  return p;
+}
+
 tools::Bytes DemoShaderPack() {
   namespace d11 = platform::d3d11;
   tools::ShaderPackDesc d;
@@ -179,14 +235,31 @@ tools::Bytes DemoShaderPack() {
     d.vertexShaders.push_back(Assembled(DemoVertexProgram(textured)));
     d.pixelShaders.push_back(Assembled(DemoPixelProgram(textured)));
   }
-  d.vertexSelectors = {0x8001, 0x8002, 0x0000};
-  d.pixelSelectors = {0x8001, 0x8002, 0x0000};
+  d.vertexShaders.push_back(Assembled(VolumeVertexProgram()));
+  d.pixelShaders.push_back(Assembled(VolumePixelProgram()));
+  d.vertexSelectors = {0x8001, 0x8002, 0x0000, 0x8003};
+  d.pixelSelectors = {0x8001, 0x8002, 0x0000, 0x8003};
   struct Program {
     int32_t id;
     uint16_t selector;
   };
-  const Program programs[] = {{0, 0}, {1, 1},    {2, 1},    {3, 1},     {4, 0},    {5, 1},
-                              {6, 0}, {1000, 0}, {2000, 2}, {30300, 0}, {54000, 1}};
+  const Program programs[] = {{0, 0},
+                              {1, 1},
+                              {2, 1},
+                              {3, 1},
+                              {4, 0},
+                              {5, 1},
+                              {6, 0},
+                              {1000, 0},
+                              {2000, 2},
+                              {30300, 0},
+                              {54000, 1},
+                              // the primitive slots: 0 untextured, 1 and 5 textured,
+                              // 2 and 3 (glyphs) volume-textured
+                              {30400, 1},
+                              {30500, 3},
+                              {30600, 3},
+                              {30800, 1}};
   for (const Program& p : programs) d.programs.push_back({p.id, p.selector, p.selector});
   // Every program the feature renderers look up at start-up, on the
   // untextured pair (those above keep theirs).

@@ -27,6 +27,12 @@ void ApplyMode(void*, uint32_t mode) { ApplyModelDrawMode(int(mode), 1.0f, 0); }
 }  // namespace
 
 void SetWindowSoundHooks(const WindowSoundHooks& hooks) { gSound = hooks; }
+
+namespace {
+WindowSceneHooks gScene;
+}  // namespace
+void SetWindowSceneHooks(const WindowSceneHooks& hooks) { gScene = hooks; }
+const WindowSceneHooks& GetWindowSceneHooks() { return gScene; }
 const WindowSoundHooks& GetWindowSoundHooks() { return gSound; }
 
 WindowInputSource DefaultWindowInputSource() {

@@ -67,3 +67,21 @@ inline SysPrimitiveVertex WindowVertex(float x, float y, float u, float v, uint3
 }
 
 }  // namespace ui::window
+
+namespace ui::window {
+
+// What the speech balloon asks of the scene: the projection of a world
+// point to the screen (x, y, depth; false when it cannot project) and the
+// field's story value. Without hooks there is no projection (the balloon
+// takes the screen centre) and the story value is 0.
+struct WindowSceneHooks {
+  bool (*worldToScreen)(const Vec3& world, Vec3* screen) = nullptr;
+  int32_t (*storyValue)() = nullptr;
+  // The world point of a speaker's bone (tests stand in for characters;
+  // null: the character objects answer).
+  bool (*speakerPoint)(uint64_t chara, uint32_t boneId, Vec3* out) = nullptr;
+};
+void SetWindowSceneHooks(const WindowSceneHooks& hooks);
+const WindowSceneHooks& GetWindowSceneHooks();
+
+}  // namespace ui::window

@@ -8,6 +8,7 @@
 #include "gfx/device/front/gfx_helpers.h"
 #include "gfx/model/chara_ops.h"
 #include "ui/window/window_services.h"
+#include "ui/window/window_style_basic.h"
 
 namespace {
 
@@ -318,6 +319,7 @@ int BuildTiles(float x, float y, float width, float height, SysPrimitiveVertex* 
 
 std::unique_ptr<IWindowStyle> CreateWindowStyle(const WindowStyleParams& params) {
   std::unique_ptr<IWindowStyle> style;
+  if (params.shape == 0) style = std::make_unique<CWindowStyleBasic>();
   if (params.shape == 1) style = std::make_unique<CWindowStyleSystem>();
   if (style) style->Create(&params);
   return style;

@@ -2,8 +2,7 @@
 // speaker and three size records), the system frame (a nine-slice frame on
 // one of nine screen anchors that opens and closes at once) with the list
 // bars and tiled backgrounds list windows draw inside it, and the style
-// factory. The speech-balloon style comes with the window kinds; until then
-// frame shape 0 makes no style.
+// factory (frame shape 0 makes the speech balloon of window_style_basic.h).
 //
 // Style values 0-9 and flags 0-8 are checked: outside the range they read
 // 0 or false and write nothing.
@@ -142,6 +141,6 @@ int BuildListBar(float left, float right, float top, float bottom, SysPrimitiveV
 // vertices (14 per row of up to three tiles, more for wider rows).
 int BuildTiles(float x, float y, float width, float height, SysPrimitiveVertex* out, int capacity);
 
-// The style of a frame shape (1 system frame; others none), created with
+// The style of a frame shape (0 speech balloon, 1 system frame; others none), created with
 // the record (its result is not tested, as creators do).
 std::unique_ptr<IWindowStyle> CreateWindowStyle(const WindowStyleParams& params);

@@ -58,7 +58,7 @@ TEST(WindowStyle, CreationRecord) {
     EXPECT_EQ(t.GetValue(3), 7);
     EXPECT_EQ(t.GetValue(4), 3);
   }
-  for (uint32_t shape : {0u, 2u, 0xFFFFFFFFu}) {
+  for (uint32_t shape : {2u, 0xFFFFFFFFu}) {
     WindowStyleParams p;
     p.shape = shape;
     EXPECT_EQ(CreateWindowStyle(p), nullptr) << shape;

@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "gfx/device/queue/render_queue.h"
 #include "gfx/device/shader/shader_pack.h"
 
 namespace {
@@ -65,6 +66,12 @@ void InitFeaturePrograms() {
     }
   }
   gLookedUp = true;
+  // The primitive draws (the 2D batcher, DrawWithProgram) select their
+  // programs from the first post slots; a missing one keeps the current.
+  for (int slot = 0; slot < kPrimitiveProgramSlots; ++slot) {
+    const uint32_t program = GetPostProgramSlot(slot);
+    SetPrimitiveProgram(slot, program == kMissingProgram ? -1 : int(program));
+  }
 }
 
 uint32_t GetFeatureProgram(int entry, int k) {

@@ -160,9 +160,7 @@ bool DecodeBlock(Is14State* st) {
     if (st->ring.Underrun(st->blockSize)) return false;
     cursor = st->ring.readCursor.load(std::memory_order_relaxed);
     // After the stream's end only what was written counts as data.
-    const bool written =
-        st->ring.readWrap.load(std::memory_order_relaxed) != st->ring.writeWrap.load(std::memory_order_acquire) ||
-        uint64_t(cursor) + st->blockSize <= st->ring.writeCursor.load(std::memory_order_acquire);
+    const bool written = st->ring.Written(cursor, st->blockSize);
     if (cursor < pEnd && written) block = st->ring.ring + st->ring.ReadRingOffset(cursor);
   } else {
     cursor = st->cursor;

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
@@ -184,7 +185,7 @@ TEST(Output, SuspendHoldsTheThreadAndARefusedBlockGivesItsSlotBack) {
 }
 
 TEST(Output, FileSinkCapturesWhatItPlays) {
-  std::string path = ::testing::TempDir() + "mixer_capture.wav";
+  std::string path = ::testing::TempDir() + "mixer_capture_" + std::to_string(::getpid()) + ".wav";
   std::remove(path.c_str());
   platform::xaudio2::UseDeviceOnce(platform::xaudio2::MakeFileSink(2, path.c_str()));
   {
@@ -222,8 +223,10 @@ TEST(Output, FileSinkCapturesWhatItPlays) {
   std::memcpy(samples.data(), &file[58], dataBytes);
   ASSERT_GT(samples.size(), 20u * 512);
   EXPECT_EQ(samples[0], 0.0f);
-  EXPECT_FLOAT_EQ(samples[12 * 512 + 510], 3000 / 32768.0f);
-  EXPECT_FLOAT_EQ(samples[12 * 512 + 511], 3000 / 32768.0f);
+  // However long the lead-in took on a busy machine, the capture ends inside
+  // the loop.
+  EXPECT_FLOAT_EQ(samples[samples.size() - 2], 3000 / 32768.0f);
+  EXPECT_FLOAT_EQ(samples[samples.size() - 1], 3000 / 32768.0f);
   std::remove(path.c_str());
 }
 

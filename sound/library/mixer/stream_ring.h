@@ -18,12 +18,19 @@ struct StreamRing {
   std::atomic<uint32_t> readWrap{0};
   uint32_t readBase = 0;
   uint32_t readOffset = 0;
-  // Write side (stream thread).
-  std::atomic<uint32_t> writeCursor{0};
-  std::atomic<uint32_t> writeWrap{0};
+  // Write side (stream thread). The write cursor and its wrap count are
+  // published together in one word (count << 32 | cursor): stored apart, the
+  // mixing thread could pair a new lap's cursor with the old lap's count and
+  // stop for an underrun that is not there, or the old lap's cursor with the
+  // new count and read bytes that are not written yet.
+  std::atomic<uint64_t> writeMark{0};
   uint32_t writeBase = 0;
   uint32_t writeOffset = 0;
   std::atomic<bool> endOfStream{false};
+
+  uint32_t WriteCursor(std::memory_order order = std::memory_order_acquire) const {
+    return static_cast<uint32_t>(writeMark.load(order));
+  }
 
   uint32_t ReadRingOffset(uint32_t p) const {
     return static_cast<uint32_t>((uint64_t(p) - readBase + readOffset) % size);
@@ -35,8 +42,9 @@ struct StreamRing {
   // Bytes a submit may write now. pEnd is the stream's end position.
   uint32_t FreeSpace(uint64_t pEnd) const {
     if (endOfStream.load(std::memory_order_acquire)) return 0;
-    uint32_t ww = writeWrap.load(std::memory_order_relaxed);
-    uint32_t wc = writeCursor.load(std::memory_order_relaxed);
+    const uint64_t mark = writeMark.load(std::memory_order_relaxed);
+    uint32_t ww = static_cast<uint32_t>(mark >> 32);
+    uint32_t wc = static_cast<uint32_t>(mark);
     // The wrap count first: a reader that wrapped stored its cursor before.
     uint32_t rw = readWrap.load(std::memory_order_acquire);
     uint32_t rc = readCursor.load(std::memory_order_acquire);
@@ -53,7 +61,9 @@ struct StreamRing {
   // Copies `bytes` in and moves the write cursor, wrapping to pLoop at pEnd
   // for a looping stream. The caller checked the free space.
   void Write(const uint8_t* bytes, uint32_t n, uint64_t pEnd, uint64_t pLoop, bool looping) {
-    uint32_t wc = writeCursor.load(std::memory_order_relaxed);
+    const uint64_t mark = writeMark.load(std::memory_order_relaxed);
+    const uint64_t ww = mark >> 32;
+    uint32_t wc = static_cast<uint32_t>(mark);
     uint32_t off = WriteRingOffset(wc);
     uint32_t first = std::min(n, size - off);
     if (first) std::memcpy(ring + off, bytes, first);
@@ -63,23 +73,30 @@ struct StreamRing {
       if (looping) {
         writeOffset = static_cast<uint32_t>((pEnd - writeBase + writeOffset) % size);
         writeBase = static_cast<uint32_t>(pLoop);
-        writeCursor.store(static_cast<uint32_t>(next % pEnd + pLoop), std::memory_order_release);
-        writeWrap.fetch_add(1, std::memory_order_release);
+        Publish(ww + 1, next % pEnd + pLoop);
       } else {
-        writeCursor.store(static_cast<uint32_t>(pEnd), std::memory_order_release);
+        Publish(ww, pEnd);
       }
     } else {
-      writeCursor.store(static_cast<uint32_t>(next), std::memory_order_release);
+      Publish(ww, next);
     }
+  }
+
+  // True when `need` bytes from `cursor` on the read side's lap are written.
+  bool Written(uint32_t cursor, uint32_t need) const {
+    const uint64_t mark = writeMark.load(std::memory_order_acquire);
+    if (static_cast<uint32_t>(mark >> 32) != readWrap.load(std::memory_order_relaxed)) return true;
+    return uint64_t(cursor) + need <= static_cast<uint32_t>(mark);
   }
 
   // True when `need` bytes from the read cursor are not delivered yet.
   bool Underrun(uint32_t need) const {
     if (endOfStream.load(std::memory_order_acquire)) return false;
-    uint32_t ww = writeWrap.load(std::memory_order_acquire);
-    uint32_t wc = writeCursor.load(std::memory_order_acquire);
-    if (ww != readWrap.load(std::memory_order_relaxed)) return false;
-    return uint64_t(readCursor.load(std::memory_order_relaxed)) + need > wc;
+    return !Written(readCursor.load(std::memory_order_relaxed), need);
+  }
+
+  void Publish(uint64_t wrap, uint64_t cursor) {
+    writeMark.store((wrap << 32) | static_cast<uint32_t>(cursor), std::memory_order_release);
   }
 
   // The reader reached pEnd of a looping stream: go on at pLoop. The cursor

@@ -192,7 +192,7 @@ uint32_t Submit(DecoderState* s, const void* data, uint32_t size, uint32_t flag)
   if (!st->streaming || (size != 0 && data == nullptr) || FreeSpace(s) < size) return 0;
   st->ring.Write(static_cast<const uint8_t*>(data), size, st->PEnd(), st->PLoop(), st->looping);
   if (flag == kSubmitLast) {
-    st->stop.store(st->ring.writeCursor.load(std::memory_order_relaxed) / kBlockBytes * kBlockSamples,
+    st->stop.store(st->ring.WriteCursor(std::memory_order_relaxed) / kBlockBytes * kBlockSamples,
                    std::memory_order_release);
     st->ring.endOfStream.store(true, std::memory_order_release);
   }

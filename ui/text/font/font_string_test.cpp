@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <cstring>
 #include <string>
 
 #include "engine/file/file_handle.h"
@@ -16,6 +19,37 @@
 namespace {
 
 using tools::GlyphMapEntry;
+
+struct BlockMatrixCase {
+  float block[11];  // page width, height, rotation, scale x y z, origin x y z, offset x y
+  float parent[16];
+  float world[16];
+};
+#include "ui/text/font/block_matrix_anchor.inc"
+
+// The block's world matrix against numpy's product of the same steps (row
+// vectors: half-size shift, rotation, shift back, scale, origin, parent).
+TEST(FontBlockMatrix, MatchesTheNumpyProduct) {
+  for (const BlockMatrixCase& c : kBlockMatrixCases) {
+    CFontString text;
+    text.pageWidth = c.block[0];
+    text.pageHeight = c.block[1];
+    text.rotation = c.block[2];
+    text.scaleX = c.block[3];
+    text.scaleY = c.block[4];
+    text.scaleZ = c.block[5];
+    text.originX = c.block[6];
+    text.originY = c.block[7];
+    text.originZ = c.block[8];
+    std::memcpy(text.parent.m, c.parent, sizeof c.parent);
+    const Matrix4 m = text.BlockMatrix(c.block[9], c.block[10]);
+    for (int k = 0; k < 16; ++k) {
+      const float want = c.world[k];
+      EXPECT_NEAR(want, m.m[k / 4][k % 4], 1e-4f * std::max(1.0f, std::fabs(want)))
+          << "rotation " << c.block[2] << " element " << k;
+    }
+  }
+}
 
 class FontTextTest : public ::testing::Test {
  protected:

@@ -1,0 +1,347 @@
+// The stencil-order registry: registration, the per-frame ordering and the
+// ground-clip commands of the draw-list task.
+#include "gfx/render/features/stencil_order.h"
+
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+#include "engine/sysflag.h"
+#include "gfx/device/front/render_state.h"
+#include "gfx/device/queue/render_queue.h"
+
+using gfx::render::features::StencilOrderDrawCommand;
+using gfx::render::features::StencilOrderEntry;
+using gfx::render::features::StencilOrderHooks;
+
+namespace gfx::render::features {
+namespace {
+StencilOrderHooks gHooks;
+}  // namespace
+void SetStencilOrderHooks(const StencilOrderHooks& hooks) { gHooks = hooks; }
+void ForEachStencilOrderChara(uint64_t filter, void (*fn)(uint64_t chara, void* user), void* user) {
+  if (gHooks.forEachChara) gHooks.forEachChara(filter, fn, user);
+}
+}  // namespace gfx::render::features
+
+namespace {
+using gfx::render::features::gHooks;
+using gfx::render::features::kStencilOrderAnchors;
+using gfx::render::features::kStencilOrderAttached;
+using gfx::render::features::kStencilOrderEntries;
+using gfx::render::features::kStencilOrderGroups;
+using gfx::render::features::kStencilOrderMembers;
+
+constexpr int32_t kKeyStep = 65536;
+constexpr int32_t kKeyBase = 0x50000000;
+constexpr int kPostFogQueue = 3;
+
+struct Item {
+  int32_t index;  // entry, or kStencilOrderEntries + group slot
+  float depth;
+};
+struct GroupSlot {
+  uint64_t group;
+  int32_t nextKey;
+};
+struct Member {
+  int32_t entry, slot;
+  float depth;
+};
+
+struct Registry {
+  StencilOrderEntry entries[kStencilOrderEntries];
+  int32_t count = 0;
+  int32_t objectCount = 0;
+  int32_t span = 0;
+  bool enabled = false;
+  TaskHandle updateTask = 0, drawTask = 0;
+  Matrix4 view{};
+};
+Registry gRegistry;
+
+bool Valid(uint64_t handle, int32_t kind) { return handle && gHooks.isValid && gHooks.isValid(handle, kind); }
+
+int32_t Find(uint64_t handle, int32_t kind) {
+  for (int32_t i = 0; i < gRegistry.count; ++i)
+    if (gRegistry.entries[i].handle == handle && gRegistry.entries[i].kind == kind) return i;
+  return -1;
+}
+
+float DepthOf(const Vec3& point) {
+  Vec3 v;
+  Vec3TransformCoord(&v, &point, &gRegistry.view);
+  return v.z < 0 ? 0 : v.z;
+}
+
+float EntryDepth(const StencilOrderEntry& e) {
+  Matrix4 world;
+  if (!gHooks.worldMatrix || !gHooks.worldMatrix(e.handle, e.kind, &world)) MtxIdentity(&world);
+  return DepthOf(Vec3{world.m[3][0], world.m[3][1], world.m[3][2]});
+}
+
+void RemoveAt(int32_t i) {
+  std::memmove(&gRegistry.entries[i], &gRegistry.entries[i + 1],
+               sizeof(StencilOrderEntry) * static_cast<size_t>(gRegistry.count - i - 1));
+  --gRegistry.count;
+  if (gRegistry.count == 0) {
+    TaskKill(&gRegistry.updateTask);
+    TaskKill(&gRegistry.drawTask);
+    gRegistry.updateTask = gRegistry.drawTask = 0;
+  }
+}
+
+void StartTasks() {
+  if (!TaskIsAlive(&gRegistry.updateTask))
+    TaskCreate(&gRegistry.updateTask, 1, &StencilOrder::Update, 9, nullptr, "StencilOrder::Update");
+  if (!TaskIsAlive(&gRegistry.drawTask))
+    TaskCreate(&gRegistry.drawTask, 6, &StencilOrder::Draw, 255, nullptr, "StencilOrder::Draw");
+}
+
+void ClipPlane(uint32_t action) {
+  if (action == 0) {
+    const float ground[4] = {0, 1, 0, 0};
+    GfxSetClipPlane(3, ground);
+    GfxSetClipPlaneEnable(8);
+  } else {
+    GfxSetClipPlaneEnable(action == 2 ? 8 : 0);
+  }
+}
+}  // namespace
+
+void InitStencilOrder() {
+  gRegistry.count = 0;
+  gRegistry.objectCount = 0;
+  gRegistry.span = 0;
+  gRegistry.enabled = false;
+}
+
+void SetStencilOrderEnabled(bool on) { gRegistry.enabled = on; }
+bool IsStencilOrderEnabled() { return gRegistry.enabled; }
+bool IsStencilOrderActive() { return !GetSystemFlag(10) && (GetSystemFlag(2) || GetSystemFlag(1)); }
+
+bool StencilOrderRegister(uint64_t handle, int32_t kind, int32_t mode, uint64_t group, int32_t groupFlag,
+                          uint32_t value, const uint32_t* position, float extra, int32_t order, uint64_t anchorChara,
+                          uint64_t anchorObject) {
+  if (!Valid(handle, kind)) return false;
+  int32_t i = Find(handle, kind);
+  if (i < 0) {
+    if (gRegistry.count >= kStencilOrderEntries) return false;
+    i = gRegistry.count++;
+    gRegistry.entries[i] = StencilOrderEntry{};
+    gRegistry.entries[i].groundClip = kind == 1 && gHooks.startsUnclipped && gHooks.startsUnclipped(handle) ? 0 : 1;
+  }
+  StencilOrderEntry& e = gRegistry.entries[i];
+  e.handle = handle;
+  e.kind = kind;
+  e.mode = mode;
+  e.group = group;
+  e.groupFlag = groupFlag;
+  e.value = value;
+  e.state = value == 0 ? -1 : -2;
+  if (position) std::copy(position, position + 3, e.position);
+  e.extra = extra;
+  e.order = order;
+  e.anchorChara = anchorChara;
+  e.anchorObject = anchorObject;
+  e.frontCount = e.backCount = 0;
+  if (Valid(anchorChara, 0) || Valid(anchorObject, 1)) (order < 0 ? e.backCount : e.frontCount) = 1;
+  e.stencil = e.key = 0;
+  if (gRegistry.count == 1) StartTasks();
+  return true;
+}
+
+bool RegisterStencilOrderForChara(uint64_t h, uint32_t value, const uint32_t* position, float extra) {
+  return StencilOrderRegister(h, 0, 0, 0, 0, value, position, extra, 0, 0, 0);
+}
+bool RegisterStencilOrderForCharaValue(uint64_t h, int32_t order) {
+  return StencilOrderRegister(h, 0, 0, 0, 0, 0, nullptr, 0, order, 0, 0);
+}
+bool RegisterStencilOrderForEffect(uint64_t h, uint32_t value, const uint32_t* position, float extra, int32_t flag) {
+  return StencilOrderRegister(h, 1, flag == 0 ? 1 : 0, 0, 0, value, position, extra, 0, 0, 0);
+}
+bool RegisterStencilOrderForEffectValue(uint64_t h, int32_t order, int32_t flag) {
+  return StencilOrderRegister(h, 1, flag == 0 ? 1 : 0, 0, 0, 0, nullptr, 0, order, 0, 0);
+}
+bool RegisterStencilOrderForEffectGroup(uint64_t h, uint64_t group, int32_t groupFlag, int32_t flag) {
+  return StencilOrderRegister(h, 1, flag == 0 ? 1 : 0, group, groupFlag, 0, nullptr, 0, 0, 0, 0);
+}
+bool RegisterStencilOrderForObject(uint64_t h, uint64_t anchorChara, int32_t order) {
+  return StencilOrderRegister(h, 1, 1, 0, 0, 0, nullptr, 0, order, anchorChara, 0);
+}
+bool RegisterStencilOrderForObjectAlt(uint64_t h, uint64_t anchorObject, int32_t order) {
+  return StencilOrderRegister(h, 1, 1, 0, 0, 0, nullptr, 0, order, 0, anchorObject);
+}
+
+void StencilOrderRemove(uint64_t handle, int32_t kind) {
+  const int32_t i = Find(handle, kind);
+  if (i >= 0) RemoveAt(i);
+}
+void UnregisterStencilOrder(uint64_t chara) { StencilOrderRemove(chara, 0); }
+void UnregisterStencilOrderObject(uint64_t object) { StencilOrderRemove(object, 1); }
+
+int32_t SetStencilOrderClipFlag(uint64_t handle, int32_t kind, bool on) {
+  const int32_t i = Find(handle, kind);
+  if (i >= 0) gRegistry.entries[i].groundClip = on ? 1 : 0;
+  return i;
+}
+
+float GetStencilOrderDepth(uint64_t object) {
+  const int32_t i = Find(object, 1);
+  return i < 0 ? -1.0f : EntryDepth(gRegistry.entries[i]);
+}
+
+void OnStencilOrderCharaReleased(uint64_t chara) {
+  const int32_t i = Find(chara, 0);
+  if (i >= 0) gRegistry.entries[i].state = -2;
+}
+
+int32_t GetStencilOrderCount() { return gRegistry.count; }
+const StencilOrderEntry* GetStencilOrderEntry(int32_t i) {
+  return i >= 0 && i < gRegistry.count ? &gRegistry.entries[i] : nullptr;
+}
+int32_t GetStencilOrderKeySpan() { return gRegistry.span; }
+bool AreStencilOrderTasksAlive() { return TaskIsAlive(&gRegistry.updateTask) && TaskIsAlive(&gRegistry.drawTask); }
+
+void StencilOrder::Update(TaskHandle) {
+  gRegistry.objectCount = 0;
+  for (int32_t i = 0; i < gRegistry.count;) {
+    StencilOrderEntry& e = gRegistry.entries[i];
+    if (!Valid(e.handle, e.kind)) {
+      RemoveAt(i);
+      continue;
+    }
+    e.frontTally = e.backTally = e.frontCursor = e.backCursor = 0;
+    gRegistry.objectCount += e.kind == 1;
+    e.stencil = e.key = 0;
+    ++i;
+  }
+  if (gRegistry.count == 0 || !IsStencilOrderActive()) return;
+  if (gHooks.viewMatrix) {
+    gHooks.viewMatrix(&gRegistry.view);
+  } else {
+    MtxIdentity(&gRegistry.view);
+  }
+
+  std::vector<Item> sorted;
+  std::vector<GroupSlot> groups;
+  std::vector<Member> members;
+  std::vector<int32_t> anchors;  // anchor entry per slot
+  std::vector<Member> attached;  // {entry, anchor slot, depth}
+  for (int32_t i = 0; i < gRegistry.count; ++i) {
+    StencilOrderEntry& e = gRegistry.entries[i];
+    const float depth = EntryDepth(e);
+    int32_t anchor = -1;
+    if (Valid(e.anchorObject, 1)) {
+      anchor = Find(e.anchorObject, 1);
+    } else if (Valid(e.anchorChara, 0)) {
+      anchor = Find(e.anchorChara, 0);
+    }
+    if (anchor >= 0 && gRegistry.entries[anchor].mode == 0 && attached.size() < kStencilOrderAttached) {
+      auto slot = std::find(anchors.begin(), anchors.end(), anchor);
+      if (slot != anchors.end() || anchors.size() < kStencilOrderAnchors) {
+        if (slot == anchors.end()) slot = anchors.insert(anchors.end(), anchor);
+        attached.push_back({i, static_cast<int32_t>(slot - anchors.begin()), depth});
+        (e.backCount ? gRegistry.entries[anchor].backTally : gRegistry.entries[anchor].frontTally) += 1;
+        continue;
+      }
+    }
+    if (e.group && members.size() < kStencilOrderMembers) {
+      auto slot = std::find_if(groups.begin(), groups.end(), [&](const GroupSlot& g) { return g.group == e.group; });
+      if (slot == groups.end() && groups.size() < kStencilOrderGroups) {
+        float groupDepth = depth;
+        Vec3 p;
+        if (!e.groupFlag) groupDepth = gHooks.groupPosition && gHooks.groupPosition(e.group, &p) ? DepthOf(p) : 0;
+        slot = groups.insert(groups.end(), GroupSlot{e.group, 0});
+        sorted.push_back({kStencilOrderEntries + static_cast<int32_t>(slot - groups.begin()), groupDepth});
+      }
+      if (slot != groups.end()) {
+        sorted.push_back({i, depth});
+        members.push_back({i, static_cast<int32_t>(slot - groups.begin()), depth});
+        continue;
+      }
+    }
+    sorted.push_back({i, depth});
+  }
+  auto nearer = [](const auto& a, const auto& b) { return a.depth < b.depth; };
+  std::stable_sort(sorted.begin(), sorted.end(), nearer);
+  std::stable_sort(attached.begin(), attached.end(), nearer);
+  std::stable_sort(members.begin(), members.end(), nearer);
+
+  int32_t sum = 0, s = 15, c = 1;
+  const auto inGroup = [&](int32_t i) {
+    return std::any_of(members.begin(), members.end(), [&](const Member& m) { return m.entry == i; });
+  };
+  for (const Item& item : sorted) {
+    if (item.index >= kStencilOrderEntries) {
+      groups[item.index - kStencilOrderEntries].nextKey = sum;
+      sum += kKeyStep;
+      continue;
+    }
+    StencilOrderEntry& e = gRegistry.entries[item.index];
+    const int32_t m = e.mode;
+    if (m == 0 && e.frontTally > 0) {
+      if (c == 0 && s > 0) --s;
+      sum += e.frontTally * kKeyStep;
+      c = 1;
+    }
+    if (m == 1 && c == 0 && s > 0) --s;
+    e.stencil = s;
+    e.key = sum;
+    if (!inGroup(item.index)) sum += kKeyStep;
+    c = m;
+    if (m == 0 && e.backTally > 0) {
+      sum += e.backTally * kKeyStep;
+      if (s > 0) --s;
+      c = 1;
+    }
+  }
+  gRegistry.span = sum;
+
+  for (const Member& a : attached) {
+    StencilOrderEntry& e = gRegistry.entries[a.entry];
+    StencilOrderEntry& anchor = gRegistry.entries[anchors[a.slot]];
+    if (e.backCount) {
+      e.stencil = anchor.stencil > 0 ? anchor.stencil - 1 : 0;
+      e.key = anchor.key + (anchor.backCursor + 1) * kKeyStep;
+      ++anchor.backCursor;
+    } else {
+      e.stencil = anchor.stencil;
+      e.key = anchor.key + (anchor.frontCursor - anchor.frontTally) * kKeyStep;
+      ++anchor.frontCursor;
+    }
+  }
+  for (const Member& m : members) {
+    gRegistry.entries[m.entry].key = groups[m.slot].nextKey;
+    groups[m.slot].nextKey += 3;
+  }
+  for (int32_t i = 0; i < gRegistry.count; ++i) {
+    StencilOrderEntry& e = gRegistry.entries[i];
+    e.key = gRegistry.span - e.key + kKeyBase;
+    if (gHooks.apply) gHooks.apply(e.handle, e.kind, e.stencil, e.key);
+  }
+}
+
+int32_t CollectStencilOrderDrawCommands(StencilOrderDrawCommand* out, int32_t capacity) {
+  if (gRegistry.count == 0 || gRegistry.objectCount == 0 || !IsStencilOrderActive() || !gRegistry.enabled) return 0;
+  int32_t n = 0;
+  auto add = [&](int32_t key, int32_t action) {
+    if (n < capacity) out[n++] = {key, action};
+  };
+  add(kKeyBase - 1, 0);
+  for (int32_t i = 0; i < gRegistry.count; ++i) {
+    const StencilOrderEntry& e = gRegistry.entries[i];
+    if (e.groundClip != 0) continue;
+    add(e.key - 1, 1);
+    add(e.key + 1, 2);
+  }
+  add(gRegistry.span + kKeyBase + 0x10000, 3);
+  return n;
+}
+
+void StencilOrder::Draw(TaskHandle) {
+  std::vector<StencilOrderDrawCommand> commands(2 * kStencilOrderEntries + 2);
+  const int32_t n = CollectStencilOrderDrawCommands(commands.data(), static_cast<int32_t>(commands.size()));
+  for (int32_t i = 0; i < n; ++i)
+    PushDrawCallback(kPostFogQueue, commands[i].key, &ClipPlane, static_cast<uint32_t>(commands[i].action));
+}

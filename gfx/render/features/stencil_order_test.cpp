@@ -1,0 +1,190 @@
+// The stencil-order registry: keys and stencil values by depth, effects
+// behind characters, attached entries, groups, the key hand-over, the task
+// lifetime, the ground-clip commands and the title screen.
+#include "gfx/render/features/stencil_order.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <map>
+
+#include "engine/sysflag.h"
+#include "engine/task.h"
+#include "script/command_table.h"
+
+namespace {
+using namespace gfx::render::features;
+
+// Objects: handle -> depth along -z... the view is identity, so z is depth.
+std::map<uint64_t, float> gDepth;
+std::map<uint64_t, Vec3> gGroups;
+
+class StencilOrderTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    static const bool tasks = (TaskSystemInit(), true);
+    (void)tasks;
+    gDepth.clear();
+    gGroups.clear();
+    StencilOrderHooks h;
+    h.isValid = [](uint64_t handle, int32_t) { return gDepth.count(handle) != 0; };
+    h.worldMatrix = [](uint64_t handle, int32_t, Matrix4* out) {
+      MtxTranslation(out, 0, 0, gDepth[handle]);
+      return true;
+    };
+    h.groupPosition = [](uint64_t group, Vec3* out) {
+      if (!gGroups.count(group)) return false;
+      *out = gGroups[group];
+      return true;
+    };
+    SetStencilOrderHooks(h);
+    InitStencilOrder();
+    SetSystemFlag(10, 0);
+    SetSystemFlag(2, 1);
+  }
+  void TearDown() override {
+    while (GetStencilOrderCount()) StencilOrderRemove(GetStencilOrderEntry(0)->handle, GetStencilOrderEntry(0)->kind);
+    SetSystemFlag(2, 0);
+    SetStencilOrderHooks({});
+  }
+  const StencilOrderEntry& Entry(uint64_t handle) {
+    for (int32_t i = 0; i < GetStencilOrderCount(); ++i)
+      if (GetStencilOrderEntry(i)->handle == handle) return *GetStencilOrderEntry(i);
+    static StencilOrderEntry none;
+    ADD_FAILURE() << "no entry " << handle;
+    return none;
+  }
+  // Registered keys in drawing order (lowest key first).
+  std::vector<uint64_t> DrawOrder() {
+    std::vector<const StencilOrderEntry*> all;
+    for (int32_t i = 0; i < GetStencilOrderCount(); ++i) all.push_back(GetStencilOrderEntry(i));
+    std::stable_sort(all.begin(), all.end(), [](auto* a, auto* b) { return a->key < b->key; });
+    std::vector<uint64_t> out;
+    for (auto* e : all) out.push_back(e->handle);
+    return out;
+  }
+};
+
+TEST_F(StencilOrderTest, FarthestDrawnFirstWithKeysFromTheSpan) {
+  const struct {
+    uint64_t handle;
+    float depth;
+  } charas[] = {{1, 10}, {2, 5}, {3, 20}};
+  for (const auto& c : charas) {
+    gDepth[c.handle] = c.depth;
+    ASSERT_TRUE(RegisterStencilOrderForCharaValue(c.handle, 0));
+  }
+  StencilOrder::Update(0);
+  EXPECT_EQ(DrawOrder(), (std::vector<uint64_t>{3, 1, 2}));
+  EXPECT_EQ(GetStencilOrderKeySpan(), 3 * 65536);
+  EXPECT_EQ(Entry(2).key, 3 * 65536 - 0 + 0x50000000);  // nearest: span - key + base
+  EXPECT_EQ(Entry(3).key, 3 * 65536 - 2 * 65536 + 0x50000000);
+  for (uint64_t h : {1, 2, 3}) EXPECT_EQ(Entry(h).stencil, 15);
+}
+
+TEST_F(StencilOrderTest, EffectsBehindACharacterShareOneLowerValue) {
+  gDepth = {{1, 5}, {10, 14}, {11, 16}};
+  RegisterStencilOrderForCharaValue(1, 0);
+  RegisterStencilOrderForEffectValue(10, 0, 0);  // flag 0: mode 1
+  RegisterStencilOrderForEffectValue(11, 0, 0);
+  StencilOrder::Update(0);
+  EXPECT_EQ(Entry(1).stencil, 15);
+  EXPECT_EQ(Entry(10).stencil, 14);
+  EXPECT_EQ(Entry(11).stencil, 14);
+  EXPECT_EQ(Entry(10).mode, 1);
+}
+
+TEST_F(StencilOrderTest, AttachedEntriesSitNextToTheirAnchor) {
+  gDepth = {{1, 10}, {2, 30}, {20, 50}, {21, 60}, {22, 1}};
+  RegisterStencilOrderForCharaValue(1, 0);
+  RegisterStencilOrderForCharaValue(2, 0);
+  RegisterStencilOrderForObject(20, 1, 0);   // in front of 1
+  RegisterStencilOrderForObject(21, 1, 0);   // in front of 1
+  RegisterStencilOrderForObject(22, 1, -1);  // behind 1
+  StencilOrder::Update(0);
+  EXPECT_EQ(DrawOrder(), (std::vector<uint64_t>{2, 22, 1, 21, 20}));
+  EXPECT_EQ(Entry(20).stencil, Entry(1).stencil);
+  EXPECT_EQ(Entry(21).stencil, Entry(1).stencil);
+  EXPECT_EQ(Entry(22).stencil, Entry(1).stencil - 1);
+  StencilOrder::Update(0);  // the tallies start from 0 again
+  EXPECT_EQ(DrawOrder(), (std::vector<uint64_t>{2, 22, 1, 21, 20}));
+}
+
+TEST_F(StencilOrderTest, GroupMembersTakeKeysThreeApart) {
+  gDepth = {{1, 10}, {30, 40}, {31, 2}, {32, 90}};
+  gGroups[7] = {0, 0, 20};
+  RegisterStencilOrderForCharaValue(1, 0);
+  for (uint64_t h : {30, 31, 32}) RegisterStencilOrderForEffectGroup(h, 7, 0, 1);
+  StencilOrder::Update(0);
+  const int32_t span = GetStencilOrderKeySpan();
+  EXPECT_EQ(span, 2 * 65536);  // the character and the group item
+  // Members in depth order from the group's key (65536).
+  EXPECT_EQ(Entry(31).key, span - 65536 + 0x50000000);
+  EXPECT_EQ(Entry(30).key, span - (65536 + 3) + 0x50000000);
+  EXPECT_EQ(Entry(32).key, span - (65536 + 6) + 0x50000000);
+}
+
+TEST_F(StencilOrderTest, TasksLiveWhileEntriesExist) {
+  gDepth = {{1, 1}, {2, 2}};
+  EXPECT_FALSE(RegisterStencilOrderForCharaValue(99, 0));  // invalid handle
+  RegisterStencilOrderForCharaValue(1, 0);
+  RegisterStencilOrderForEffectValue(2, 0, 1);
+  EXPECT_TRUE(AreStencilOrderTasksAlive());
+  UnregisterStencilOrderObject(2);
+  EXPECT_TRUE(AreStencilOrderTasksAlive());
+  gDepth.erase(1);
+  StencilOrder::Update(0);  // the invalid entry is purged, the last one: both tasks die
+  EXPECT_EQ(GetStencilOrderCount(), 0);
+  EXPECT_FALSE(AreStencilOrderTasksAlive());
+}
+
+TEST_F(StencilOrderTest, GroundClipCommandsAndTitle) {
+  gDepth = {{1, 5}, {2, 8}};
+  RegisterStencilOrderForCharaValue(1, 0);
+  RegisterStencilOrderForEffectValue(2, 0, 1);
+  EXPECT_EQ(SetStencilOrderClipFlag(2, 1, false), 1);
+  EXPECT_EQ(SetStencilOrderClipFlag(5, 1, false), -1);
+  SetStencilOrderEnabled(true);
+  StencilOrder::Update(0);
+  StencilOrderDrawCommand cmds[8];
+  const int32_t n = CollectStencilOrderDrawCommands(cmds, 8);
+  ASSERT_EQ(n, 4);
+  const int32_t key = Entry(2).key, span = GetStencilOrderKeySpan();
+  const StencilOrderDrawCommand want[4] = {{0x4FFFFFFF, 0}, {key - 1, 1}, {key + 1, 2}, {span + 0x50010000, 3}};
+  for (int i = 0; i < 4; ++i) EXPECT_TRUE(cmds[i].key == want[i].key && cmds[i].action == want[i].action) << i;
+
+  SetSystemFlag(2, 0);  // the title: neither flag 1 nor 2
+  StencilOrder::Update(0);
+  EXPECT_EQ(Entry(1).key, 0);
+  EXPECT_EQ(CollectStencilOrderDrawCommands(cmds, 8), 0);
+  SetStencilOrderEnabled(false);
+}
+
+TEST_F(StencilOrderTest, CapacityAndCommands) {
+  for (uint64_t h = 1; h <= kStencilOrderEntries + 1; ++h) gDepth[h] = float(h);
+  for (uint64_t h = 1; h <= kStencilOrderEntries; ++h) ASSERT_TRUE(RegisterStencilOrderForEffectValue(h, 0, 0));
+  EXPECT_FALSE(RegisterStencilOrderForEffectValue(kStencilOrderEntries + 1, 0, 0));
+  StencilOrder::Update(0);  // more groups/members than the tables hold stay plain
+  InitStencilOrder();
+
+  script::ClearCommands();
+  RegisterStencilOrderCommands();
+  const uint64_t args[3] = {5, 0, 1};
+  ScriptCall call;
+  call.id = script::CommandId("register_stencil_order_effect_value");
+  ASSERT_EQ(call.id, 496);
+  call.argc = 3;
+  call.args = args;
+  script::CallCommand(&call);
+  EXPECT_EQ(GetStencilOrderCount(), 1);
+  call.id = 731;
+  call.argc = 1;
+  const uint64_t z = script::CallCommand(&call);
+  float depth;
+  const uint32_t bits = static_cast<uint32_t>(z);
+  std::memcpy(&depth, &bits, 4);
+  EXPECT_EQ(depth, 5.0f);
+  script::ClearCommands();
+}
+
+}  // namespace

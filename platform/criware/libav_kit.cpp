@@ -1,0 +1,282 @@
+// The libav movie kit.
+#include "platform/criware/libav_kit.h"
+
+#include <chrono>
+#include <cmath>
+#include <string>
+#include <vector>
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavformat/avformat.h>
+#include <libavutil/imgutils.h>
+#include <libswscale/swscale.h>
+}
+
+namespace platform::criware {
+namespace {
+
+// The video codecs movies come in. Still-image decoders (which a probe can
+// pick for a damaged file) are not among them: one of the system's crashed
+// on a damaged picture.
+bool IsMovieCodec(AVCodecID id) {
+  switch (id) {
+    case AV_CODEC_ID_MPEG1VIDEO:
+    case AV_CODEC_ID_MPEG2VIDEO:
+    case AV_CODEC_ID_MPEG4:
+    case AV_CODEC_ID_H264:
+    case AV_CODEC_ID_HEVC:
+    case AV_CODEC_ID_VP8:
+    case AV_CODEC_ID_VP9:
+    case AV_CODEC_ID_AV1:
+    case AV_CODEC_ID_THEORA:
+    case AV_CODEC_ID_FFV1: return true;
+    default: return false;
+  }
+}
+
+using Clock = std::chrono::steady_clock;
+
+class LibavPlayer : public ManaPlayer {
+ public:
+  explicit LibavPlayer(const LibavKit* kit) : kit_(kit) {}
+  ~LibavPlayer() override { CloseFile(); }
+
+  void SetBufferingTime(float) override {}
+  void SetSecondBuffering(int32_t) override {}
+  void SetMetaDataWorkAllocator(ManaAlloc, ManaFree, void*, uint32_t) override {}
+  void SetFile(const char* path) override {
+    path_ = path ? path : "";
+    for (char& c : path_)
+      if (c == '\\') c = '/';
+  }
+  void DecodeHeader() override {
+    CloseFile();
+    state_ = OpenFile() ? kManaWaitPrep : kManaError;
+    if (state_ == kManaError) {
+      kit_->ReportError("E_MOVIE_HEADER");
+      CloseFile();
+    }
+  }
+  bool GetMovieInfo() override { return codec_ != nullptr; }
+  int32_t GetStatus() override { return state_; }
+  void GetTime(uint64_t* count, uint64_t* unit) override {
+    const double t = PlayTime();
+    *count = t > 0 ? static_cast<uint64_t>(t * 1e6) : 0;
+    *unit = 1000000;
+  }
+  int32_t CalcFrameNoFromTime(uint64_t count, uint64_t unit) override {
+    if (!unit) return 0;
+    return static_cast<int32_t>(std::floor(static_cast<double>(count) / static_cast<double>(unit) * fps_));
+  }
+  void SetSeekPosition(int32_t frameNo) override { seekFrame_ = frameNo > 0 ? frameNo : 0; }
+  void Loop(bool on) override { loop_ = on; }
+  void SetAudioTrack(int32_t track) override { audioTrack_ = track; }
+  void SetVolume(float volume) override { volume_ = volume; }
+  void Start() override {
+    if (!codec_ || state_ == kManaError) return;
+    if (state_ == kManaPlaying) return;
+    if (played_ || seekFrame_ > 0) Rewind(seekFrame_);
+    played_ = true;
+    base_ = Clock::now() - ToDuration(seekFrame_ / fps_);
+    pausedAt_ = base_;
+    state_ = kManaPlaying;
+    if (paused_) pausedAt_ = Clock::now();
+  }
+  void Stop() override {
+    if (state_ != kManaError) state_ = kManaStop;
+    held_ = false;
+  }
+  void Pause(bool on) override {
+    if (on == paused_) return;
+    if (on) {
+      pausedAt_ = Clock::now();
+    } else {
+      base_ += Clock::now() - pausedAt_;
+    }
+    paused_ = on;
+  }
+  bool IsPaused() override { return paused_; }
+  bool ReferFrame(ManaFrame* out) override {
+    if (state_ != kManaPlaying) return false;
+    if (!held_ && !DecodeNext()) return false;
+    *out = frame_;
+    return true;
+  }
+  bool IsFrameOnTime(const ManaFrame& frame) override {
+    return held_ && frame.frameNo == frame_.frameNo && frameTime_ <= PlayTime();
+  }
+  void ReleaseFrame(const ManaFrame&) override { held_ = false; }
+  void Fail() override { state_ = kManaError; }
+
+ private:
+  static Clock::duration ToDuration(double seconds) {
+    return std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds));
+  }
+  double PlayTime() const {
+    if (state_ != kManaPlaying && state_ != kManaPlayEnd) return 0;
+    const Clock::time_point now = paused_ ? pausedAt_ : Clock::now();
+    return std::chrono::duration<double>(now - base_).count();
+  }
+
+  bool OpenFile() {
+    if (path_.empty() || avformat_open_input(&format_, path_.c_str(), nullptr, nullptr) < 0) return false;
+    if (avformat_find_stream_info(format_, nullptr) < 0) return false;
+    const AVCodec* decoder = nullptr;
+    stream_ = av_find_best_stream(format_, AVMEDIA_TYPE_VIDEO, -1, -1, &decoder, 0);
+    if (stream_ < 0 || !decoder || !IsMovieCodec(decoder->id)) return false;
+    const AVStream* s = format_->streams[stream_];
+    const AVCodecParameters* par = s->codecpar;
+    if (par->width <= 0 || par->height <= 0 || static_cast<uint32_t>(par->width) > kManaMaxWidth ||
+        static_cast<uint32_t>(par->height) > kManaMaxHeight)
+      return false;
+    codec_ = avcodec_alloc_context3(decoder);
+    if (!codec_ || avcodec_parameters_to_context(codec_, par) < 0) return false;
+    codec_->thread_count = 1;
+    if (avcodec_open2(codec_, decoder, nullptr) < 0) return false;
+    const AVRational rate = s->avg_frame_rate.num > 0 ? s->avg_frame_rate : s->r_frame_rate;
+    fps_ = rate.num > 0 && rate.den > 0 ? av_q2d(rate) : 30.0;
+    if (!(fps_ > 0) || fps_ > 1000) fps_ = 30.0;
+    width_ = static_cast<uint32_t>(par->width);
+    height_ = static_cast<uint32_t>(par->height);
+    packet_ = av_packet_alloc();
+    picture_ = av_frame_alloc();
+    return packet_ && picture_;
+  }
+  void CloseFile() {
+    sws_freeContext(sws_);
+    sws_ = nullptr;
+    av_frame_free(&picture_);
+    av_packet_free(&packet_);
+    avcodec_free_context(&codec_);
+    avformat_close_input(&format_);
+    held_ = eof_ = played_ = false;
+    next_ = skipBelow_ = 0;
+  }
+
+  void Rewind(int32_t toFrame) {
+    const AVStream* s = format_->streams[stream_];
+    const int64_t start = s->start_time == AV_NOPTS_VALUE ? 0 : s->start_time;
+    const int64_t ts =
+        start + av_rescale_q(static_cast<int64_t>(toFrame / fps_ * AV_TIME_BASE), AV_TIME_BASE_Q, s->time_base);
+    av_seek_frame(format_, stream_, ts, AVSEEK_FLAG_BACKWARD);
+    avcodec_flush_buffers(codec_);
+    eof_ = false;
+    held_ = false;
+    skipBelow_ = toFrame;
+  }
+
+  // Receives the next picture of the stream; at its end the movie loops
+  // or ends. False when no picture is there.
+  bool DecodeNext() {
+    bool rewound = false;
+    for (;;) {
+      int rc = avcodec_receive_frame(codec_, picture_);
+      if (rc == 0) {
+        if (!Accept()) continue;
+        return true;
+      }
+      if (rc == AVERROR_EOF || (rc != AVERROR(EAGAIN))) {
+        if (!loop_ || rewound) {
+          state_ = kManaPlayEnd;
+          return false;
+        }
+        Rewind(0);
+        base_ = Clock::now();
+        rewound = true;
+        continue;
+      }
+      if (eof_) {
+        avcodec_send_packet(codec_, nullptr);
+        continue;
+      }
+      if (av_read_frame(format_, packet_) < 0) {
+        eof_ = true;
+        continue;
+      }
+      if (packet_->stream_index == stream_) avcodec_send_packet(codec_, packet_);  // a damaged packet is skipped
+      av_packet_unref(packet_);
+    }
+  }
+
+  // Takes the received picture as the held frame; false to drop it.
+  bool Accept() {
+    const AVStream* s = format_->streams[stream_];
+    int64_t pts = picture_->best_effort_timestamp;
+    if (pts == AV_NOPTS_VALUE) pts = picture_->pts;
+    const int64_t start = s->start_time == AV_NOPTS_VALUE ? 0 : s->start_time;
+    double t = pts == AV_NOPTS_VALUE ? (next_ / fps_) : static_cast<double>(pts - start) * av_q2d(s->time_base);
+    if (!std::isfinite(t) || t < 0) t = 0;
+    const int32_t number = static_cast<int32_t>(std::lround(t * fps_));
+    if (number < skipBelow_) return false;
+    skipBelow_ = 0;
+    if (picture_->width != static_cast<int>(width_) || picture_->height != static_cast<int>(height_)) return false;
+    frameTime_ = t;
+    next_ = number + 1;
+    const uint32_t cw = (width_ + 1) / 2, ch = (height_ + 1) / 2;
+    frame_ = ManaFrame{};
+    frame_.frameNo = number;
+    frame_.width = width_;
+    frame_.height = height_;
+    if (picture_->format == AV_PIX_FMT_YUV420P && picture_->linesize[0] > 0 && picture_->linesize[1] > 0 &&
+        picture_->linesize[2] > 0) {
+      frame_.y = ManaPlane{picture_->data[0], static_cast<uint32_t>(picture_->linesize[0]), width_};
+      frame_.u = ManaPlane{picture_->data[1], static_cast<uint32_t>(picture_->linesize[1]), cw};
+      frame_.v = ManaPlane{picture_->data[2], static_cast<uint32_t>(picture_->linesize[2]), cw};
+    } else {
+      sws_ = sws_getCachedContext(sws_, picture_->width, picture_->height, static_cast<AVPixelFormat>(picture_->format),
+                                  picture_->width, picture_->height, AV_PIX_FMT_YUV420P, SWS_BICUBIC, nullptr, nullptr,
+                                  nullptr);
+      if (!sws_) return false;
+      converted_[0].resize(static_cast<size_t>(width_) * height_);
+      converted_[1].resize(static_cast<size_t>(cw) * ch);
+      converted_[2].resize(static_cast<size_t>(cw) * ch);
+      uint8_t* dst[4] = {converted_[0].data(), converted_[1].data(), converted_[2].data(), nullptr};
+      int pitch[4] = {static_cast<int>(width_), static_cast<int>(cw), static_cast<int>(cw), 0};
+      if (sws_scale(sws_, picture_->data, picture_->linesize, 0, picture_->height, dst, pitch) <= 0) return false;
+      frame_.y = ManaPlane{dst[0], width_, width_};
+      frame_.u = ManaPlane{dst[1], cw, cw};
+      frame_.v = ManaPlane{dst[2], cw, cw};
+    }
+    held_ = true;
+    return true;
+  }
+
+  const LibavKit* kit_;
+  std::string path_;
+  AVFormatContext* format_ = nullptr;
+  AVCodecContext* codec_ = nullptr;
+  AVPacket* packet_ = nullptr;
+  AVFrame* picture_ = nullptr;
+  SwsContext* sws_ = nullptr;
+  std::vector<uint8_t> converted_[3];
+  int stream_ = -1;
+  double fps_ = 30.0;
+  uint32_t width_ = 0, height_ = 0;
+  int32_t state_ = kManaStop;
+  int32_t seekFrame_ = 0, skipBelow_ = 0, next_ = 0;
+  int32_t audioTrack_ = 0;
+  float volume_ = 1.0f;
+  bool loop_ = false, paused_ = false, held_ = false, eof_ = false, played_ = false;
+  double frameTime_ = 0;
+  ManaFrame frame_;
+  Clock::time_point base_{}, pausedAt_{};
+};
+
+}  // namespace
+
+bool LibavKit::InitializeAtom() {
+  av_log_set_level(AV_LOG_QUIET);
+  atomUp_ = true;
+  return true;
+}
+bool LibavKit::InitializeMana() {
+  manaUp_ = true;
+  return true;
+}
+std::unique_ptr<ManaPlayer> LibavKit::CreatePlayer() {
+  if (!atomUp_ || !manaUp_) return nullptr;
+  return std::make_unique<LibavPlayer>(this);
+}
+
+}  // namespace platform::criware
