@@ -72,6 +72,7 @@
 #include "platform/win32/shell.h"
 #include "script/commands/general_commands.h"
 #include "script/drema/drema.h"
+#include "script/drema/drema_handles.h"
 #include "sound/game/game_sound.h"
 #include "ui/text/font/font_manager.h"
 #include "ui/text/string_dic.h"
@@ -290,6 +291,7 @@ void InstallCharaHooks() {
   h.condition[15] = [](CharaHandle c, float p) { return MotionCondNpc(2, c, p); };
   h.condition[16] = [](CharaHandle c, float p) { return MotionCondNpc(3, c, p); };
   h.condition[20] = MotionCondAppeal;
+  h.scriptHandleTarget = [](uint32_t v) -> uint64_t { return DremaIsHandle(v) ? DremaGetHandlePtr(v) : 0; };
   SetCharaServiceHooks(h);
 }
 
@@ -325,6 +327,8 @@ void InstallCharaRenderHooks() {
   };
   h.setShaderParams6 = [](RenderHandle i, const float* p) { Manager::Get()->SetShaderParams6(i, p); };
   h.setShaderParam = [](RenderHandle i, float v) { Manager::Get()->SetShaderParam(i, v); };
+  h.setDrawValue = [](RenderHandle i, int32_t v) { Manager::Get()->SetDrawValue(i, float(v)); };
+  h.setInstanceParam = [](RenderHandle i, int32_t v) { Manager::Get()->SetInstanceParam(i, v); };
   h.drawThreadRunning = [] { return RenderSystem::Get().IsDrawSideRunning(); };
   SetCharaRenderHooks(h);
 }

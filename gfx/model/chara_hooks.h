@@ -71,6 +71,9 @@ struct CharaServiceHooks {
   void (*updateSoundListener)() = nullptr;
   // Battle data: the slash set of a name (null when none).
   const void* (*findSlashSet)(const char* name) = nullptr;
+  // Script handles: the native address a 32-bit script handle stands for,
+  // 0 when the value is not a registered handle.
+  uint64_t (*scriptHandleTarget)(uint32_t value) = nullptr;
   // Motion-script conditions of the subsystems above: ids 7-16 and 20.
   bool (*condition[21])(CharaHandle chara, float parameter) = {};
 };

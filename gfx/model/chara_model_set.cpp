@@ -12,6 +12,7 @@
 #include "engine/sysflag.h"
 #include "engine/thread.h"
 #include "gfx/device/texture/texture_dictionary.h"
+#include "gfx/model/chara_hooks.h"
 #include "gfx/model/chara_model_tables.h"
 #include "gfx/model/chara_ops.h"
 #include "gfx/model/chara_release.h"
@@ -29,6 +30,37 @@ struct Locked {
   Locked& operator=(const Locked&) = delete;
   CharaObject* o_;
 };
+
+// A name argument that is a 32-bit script handle stands for the name it
+// was registered for; anything else is the name itself.
+const char* ResolveScriptName(const char* name) {
+  const uintptr_t value = reinterpret_cast<uintptr_t>(name);
+  const auto& hooks = GetCharaServiceHooks();
+  if (value == 0 || value > 0xFFFFFFFFu || !hooks.scriptHandleTarget) return name;
+  const uint64_t target = hooks.scriptHandleTarget(uint32_t(value));
+  return target ? reinterpret_cast<const char*>(uintptr_t(target)) : name;
+}
+
+void ForEachPartInstance(const CharaHandle* h, void (*fn)(RenderHandle, int32_t), int32_t value) {
+  CharaObject* o = GetCharaObject(h);
+  if (!o || !fn) return;
+  for (RenderHandle instance : o->partInstances)
+    if (instance) fn(instance, value);
+}
+
+// Moves b's part instances into the light set `into` picks of a's and b's.
+bool MoveCharaLightSet(const CharaHandle* a, CharaHandle b, bool intoA) {
+  CharaObject* oa = GetCharaObject(a);
+  CharaObject* ob = GetCharaObject(&b);
+  if (!oa || !ob || !oa->modelSet || !ob->modelSet) return false;
+  const RenderHandle la = oa->modelSet->lightSet, lb = ob->modelSet->lightSet;
+  if (!la || !lb) return false;
+  const auto& render = GetCharaRenderHooks();
+  if (!render.attachToLightSet) return true;
+  for (RenderHandle instance : ob->partInstances)
+    if (instance) render.attachToLightSet(intoA ? la : lb, instance);
+  return true;
+}
 
 constexpr uint32_t kInstanceBaseKey = 0x2086;
 constexpr int32_t kInstanceLayer = 0x40000000;
@@ -224,6 +256,8 @@ void SetCharaModelEnabled(const CharaHandle* h, bool on) {
 
 int32_t ReplaceCharaTexture(const CharaHandle* h, const char* name, const char* replacement) {
   CharaObject* o = GetCharaObject(h);
+  name = ResolveScriptName(name);
+  replacement = ResolveScriptName(replacement);
   if (!o || !o->modelSet || !name || !replacement) return 0;
   Locked lock(o);
   CharaModelSet* set = o->modelSet.get();
@@ -244,3 +278,15 @@ int32_t ReplaceCharaTexture(const CharaHandle* h, const char* name, const char* 
   }
   return count;
 }
+
+void SetCharaPartsFlagA(const CharaHandle* h, int32_t value) {
+  ForEachPartInstance(h, GetCharaRenderHooks().setDrawValue, value);
+}
+
+void SetCharaPartsFlagB(const CharaHandle* h, int32_t value) {
+  ForEachPartInstance(h, GetCharaRenderHooks().setInstanceParam, value);
+}
+
+bool ShareCharaLightSet(const CharaHandle* a, CharaHandle b) { return MoveCharaLightSet(a, b, true); }
+
+bool UnshareCharaLightSet(const CharaHandle* a, CharaHandle b) { return MoveCharaLightSet(a, b, false); }

@@ -25,6 +25,14 @@ bool BuildCharaModelSet(CharaHandle h, CharaObject* o, const CharaModelDesc& des
 void CreateCharaRenderInstances(CharaObject* o);
 void SetCharaHidden(CharaHandle h, CharaObject* o, bool hide);
 uint32_t ComputeCharaSortKey(const CharaObject* o, uint32_t base);
+// Either name may be a 32-bit script handle standing for the name.
 // The number of texture references of the parts' materials now naming
 // `replacement` in place of `name` (found in the shared texture dictionary).
 int32_t ReplaceCharaTexture(const CharaHandle* h, const char* name, const char* replacement);
+// The draw value (A) or instance parameter (B) of every part instance.
+void SetCharaPartsFlagA(const CharaHandle* h, int32_t value);
+void SetCharaPartsFlagB(const CharaHandle* h, int32_t value);
+// Moves b's part instances into a's light set (share) or back into b's own
+// (unshare). False when either object is invalid or its set has no light set.
+bool ShareCharaLightSet(const CharaHandle* a, CharaHandle b);
+bool UnshareCharaLightSet(const CharaHandle* a, CharaHandle b);

@@ -188,3 +188,55 @@ TEST_F(CharaModelSetTest, DescriptionCountsTheModelSetMemory) {
   EXPECT_EQ(desc->workSize, partWork + cache);
   EXPECT_EQ(desc->size, partSize + int32_t(GetSkeletonWorkSize(2)) + 3 * (partWork + cache));
 }
+
+TEST_F(CharaModelSetTest, PartsFlagsAndLightSetSharingReachTheInstances) {
+  FakeCharaRender render;
+  render.Install();
+  CharaHandle a = 0, b = 0, none = 0;
+  ASSERT_TRUE(CreateChara(&a, 20));
+  ASSERT_TRUE(CreateChara(&b, 21));
+  ASSERT_TRUE(CreateChara(&none, 22));
+  ASSERT_TRUE(SetCharaModel(&a, "HERO", true));
+  ASSERT_TRUE(SetCharaModel(&b, "GUARD", true));
+  const RenderHandle partOfB = GetCharaPartInstance(&b, 0);
+  const RenderHandle ownLight = render.instances[partOfB].lightSet;
+  const RenderHandle lightOfA = render.instances[GetCharaPartInstance(&a, 0)].lightSet;
+  ASSERT_NE(ownLight, lightOfA);
+
+  SetCharaPartsFlagA(&a, 7);
+  SetCharaPartsFlagB(&a, 9);
+  for (int part : {0, 1}) {
+    EXPECT_EQ(render.instances[GetCharaPartInstance(&a, part)].drawValue, 7);
+    EXPECT_EQ(render.instances[GetCharaPartInstance(&a, part)].param, 9);
+  }
+  EXPECT_EQ(render.instances[partOfB].drawValue, 0);
+
+  EXPECT_TRUE(ShareCharaLightSet(&a, b));
+  EXPECT_EQ(render.instances[partOfB].lightSet, lightOfA);
+  EXPECT_TRUE(UnshareCharaLightSet(&a, b));
+  EXPECT_EQ(render.instances[partOfB].lightSet, ownLight);
+  // No model (no light set) or a stale handle: nothing moves.
+  EXPECT_FALSE(ShareCharaLightSet(&a, none));
+  EXPECT_FALSE(ShareCharaLightSet(&none, b));
+  const CharaHandle stale = b;
+  ReleaseChara(&b, true);
+  EXPECT_FALSE(ShareCharaLightSet(&a, stale));
+}
+
+TEST_F(CharaModelSetTest, TextureNamesMayBeScriptHandles) {
+  static std::vector<uint32_t> asked;
+  asked.clear();
+  CharaServiceHooks hooks;
+  hooks.scriptHandleTarget = [](uint32_t v) -> uint64_t {
+    asked.push_back(v);
+    return v == 0x80808081u ? reinterpret_cast<uint64_t>("TEX") : 0;
+  };
+  SetCharaServiceHooks(hooks);
+  CharaHandle a = 0;
+  ASSERT_TRUE(CreateChara(&a, 20));
+  ASSERT_TRUE(SetCharaModel(&a, "HERO", true));
+  EXPECT_EQ(ReplaceCharaTexture(&a, reinterpret_cast<const char*>(uintptr_t(0x80808081u)), "NEW"), 0);
+  ASSERT_FALSE(asked.empty());
+  EXPECT_EQ(asked[0], 0x80808081u);
+  SetCharaServiceHooks({});
+}

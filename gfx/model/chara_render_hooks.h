@@ -56,6 +56,9 @@ struct CharaRenderHooks {
   void (*setMaterialColor)(RenderHandle instance, int slot, float r, float g, float b) = nullptr;
   void (*setShaderParams6)(RenderHandle instance, const float* params) = nullptr;
   void (*setShaderParam)(RenderHandle instance, float value) = nullptr;
+  // The instance's draw value and instance parameter (the parts flags).
+  void (*setDrawValue)(RenderHandle instance, int32_t value) = nullptr;
+  void (*setInstanceParam)(RenderHandle instance, int32_t value) = nullptr;
   // True while a draw thread runs the draw-side tasks (queue 5).
   bool (*drawThreadRunning)() = nullptr;
 };

@@ -13,6 +13,8 @@ struct FakeCharaRender {
     float alpha = 1;
     bool retired = false;
     float color0[3] = {};
+    RenderHandle lightSet = 0;
+    int32_t drawValue = 0, param = 0;
   };
   Vec3 direction{0, 0, 0};
   int32_t lightSetMode = 0;
@@ -42,6 +44,15 @@ struct FakeCharaRender {
       RenderHandle id = Current()->next++;
       Current()->instances[id].key = key;
       return id;
+    };
+    h.attachToLightSet = [](RenderHandle ls, RenderHandle i) {
+      if (auto* r = Find(i)) r->lightSet = ls;
+    };
+    h.setDrawValue = [](RenderHandle i, int32_t v) {
+      if (auto* r = Find(i)) r->drawValue = v;
+    };
+    h.setInstanceParam = [](RenderHandle i, int32_t v) {
+      if (auto* r = Find(i)) r->param = v;
     };
     h.setHidden = [](RenderHandle i, bool hide) {
       if (auto* r = Find(i)) r->hidden = hide;
