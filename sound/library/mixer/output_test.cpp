@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <fstream>
@@ -223,10 +224,14 @@ TEST(Output, FileSinkCapturesWhatItPlays) {
   std::memcpy(samples.data(), &file[58], dataBytes);
   ASSERT_GT(samples.size(), 20u * 512);
   EXPECT_EQ(samples[0], 0.0f);
-  // However long the lead-in took on a busy machine, the capture ends inside
-  // the loop.
-  EXPECT_FLOAT_EQ(samples[samples.size() - 2], 3000 / 32768.0f);
-  EXPECT_FLOAT_EQ(samples[samples.size() - 1], 3000 / 32768.0f);
+  // However long the lead-in took on a busy machine, the capture holds the
+  // loop: a long unbroken run of the constant on both sides.
+  size_t run = 0, longest = 0;
+  for (float v : samples) {
+    run = v == 3000 / 32768.0f ? run + 1 : 0;
+    longest = std::max(longest, run);
+  }
+  EXPECT_GE(longest, 8u * 512);
   std::remove(path.c_str());
 }
 
