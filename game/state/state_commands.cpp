@@ -1,19 +1,16 @@
-// The game state's commands, each reading its arguments from the call's
-// 8-byte slots (a missing argument reads as 0).
+// The game state's commands, reading their arguments through the commands'
+// shared readers (a missing argument reads as 0).
 #include "game/state/state_commands.h"
 
 #include "game/state/event_map.h"
 #include "script/command_table.h"
+#include "script/commands/command_access.h"
 
 namespace game::state {
 namespace {
 
-int32_t IntArg(const ScriptCall* call, int index) {
-  return index < call->argc ? int32_t(uint32_t(call->args[index])) : 0;
-}
-
 uint64_t SetMysMap(ScriptCall* call) {
-  set_mys_map(IntArg(call, 0));
+  set_mys_map(script::commands::IntArg(call, 0));
   return 0;
 }
 

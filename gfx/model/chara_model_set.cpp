@@ -23,14 +23,6 @@
 
 namespace {
 
-struct Locked {
-  explicit Locked(CharaObject* o) : o_(o) { MutexLock(&o_->lock); }
-  ~Locked() { MutexUnlock(&o_->lock); }
-  Locked(const Locked&) = delete;
-  Locked& operator=(const Locked&) = delete;
-  CharaObject* o_;
-};
-
 // A name argument that is a 32-bit script handle stands for the name it
 // was registered for; anything else is the name itself.
 const char* ResolveScriptName(const char* name) {
@@ -104,7 +96,7 @@ void SetCharaHidden(CharaHandle h, CharaObject* o, bool hide) {
   // there are no layer effects to pause while hidden.
   o->hidden = hide;
   if (IsCharaValid(&h)) {
-    Locked lock(o);
+    MutexGuard lock(&o->lock);
     o->resetRequest = 1;
   }
 }
@@ -206,7 +198,7 @@ bool DetachCharaModel(CharaHandle h, CharaObject* o, bool last, bool immediate) 
 bool SetCharaModel(const CharaHandle* h, const char* name, bool immediate) {
   CharaObject* o = GetCharaObject(h);
   if (!o || !o->modelSet) return false;
-  Locked lock(o);
+  MutexGuard lock(&o->lock);
   CharaModelSet* set = o->modelSet.get();
   if (name == set->modelName) {
     // The stored name itself (a reload).
@@ -247,7 +239,7 @@ bool SetCharaModel(const CharaHandle* h, const char* name, bool immediate) {
 void SetCharaModelEnabled(const CharaHandle* h, bool on) {
   CharaObject* o = GetCharaObject(h);
   if (!o) return;
-  Locked lock(o);
+  MutexGuard lock(&o->lock);
   if (o->modelEnabled == uint8_t(on)) return;
   o->modelEnabled = on;
   if (!on) SetCharaModel(h, nullptr, false);
@@ -259,7 +251,7 @@ int32_t ReplaceCharaTexture(const CharaHandle* h, const char* name, const char* 
   name = ResolveScriptName(name);
   replacement = ResolveScriptName(replacement);
   if (!o || !o->modelSet || !name || !replacement) return 0;
-  Locked lock(o);
+  MutexGuard lock(&o->lock);
   CharaModelSet* set = o->modelSet.get();
   int32_t count = 0;
   for (int p = 0; p < set->partCount && p < 20; ++p) {

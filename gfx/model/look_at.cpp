@@ -153,22 +153,10 @@ void LoadCharaLookAtTable() {
   if (!s) DebugPrintf("%s (no look-at entries)\n", s.error().ToString().c_str());
 }
 
-namespace {
-
-struct Locked {
-  explicit Locked(CharaObject* o) : o_(o) { MutexLock(&o_->lock); }
-  ~Locked() { MutexUnlock(&o_->lock); }
-  Locked(const Locked&) = delete;
-  Locked& operator=(const Locked&) = delete;
-  CharaObject* o_;
-};
-
-}  // namespace
-
 bool SetCharaLookAtDefine(const CharaHandle* h, const char* name) {
   CharaObject* o = GetCharaObject(h);
   if (!o || !o->modelSet) return false;
-  Locked lock(o);
+  MutexGuard lock(&o->lock);
   CharaModelSet* set = o->modelSet.get();
   set->lookAtDefine = FindLookAtDefine(&gTable, name);
   ApplyLookAtDefine(&set->lookAt, set->lookAtDefine, 1.0f, false);
@@ -178,7 +166,7 @@ bool SetCharaLookAtDefine(const CharaHandle* h, const char* name) {
 void SetCharaLookAt(const CharaHandle* h, CharaHandle target, int32_t bone, float x, float y, float z) {
   CharaObject* o = GetCharaObject(h);
   if (!o || !o->modelSet) return;
-  Locked lock(o);
+  MutexGuard lock(&o->lock);
   CharaModelSet* set = o->modelSet.get();
   set->lookAtTarget = target;
   set->lookAtBoneId = bone;
@@ -189,14 +177,14 @@ void SetCharaLookAt(const CharaHandle* h, CharaHandle target, int32_t bone, floa
 void SetCharaLookAtRate(const CharaHandle* h, float rate) {
   CharaObject* o = GetCharaObject(h);
   if (!o || !o->modelSet) return;
-  Locked lock(o);
+  MutexGuard lock(&o->lock);
   o->modelSet->lookAtRate = rate;
 }
 
 void ResetCharaLookAt(const CharaHandle* h) {
   CharaObject* o = GetCharaObject(h);
   if (!o || !o->modelSet) return;
-  Locked lock(o);
+  MutexGuard lock(&o->lock);
   LookAtSolver::Reset(&o->modelSet->lookAt);
   o->flags &= ~(1u << 8);
 }

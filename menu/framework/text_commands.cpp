@@ -11,13 +11,7 @@ namespace menu::framework {
 namespace {
 
 namespace sc = script::commands;
-
-// Text argument k: null when the pointer is null or its text does not end
-// inside script memory.
-const char* TextArg(const ScriptCall* call, int k) {
-  size_t len = 0;
-  return sc::Text(call, sc::PointerArg(call, k), &len);
-}
+using sc::TextArg;
 
 uint64_t SetString(ScriptCall* call) {
   AddText(uint32_t(sc::Arg(call, 0)), TextArg(call, 1), TextArg(call, 2));

@@ -1,4 +1,4 @@
-// The label dictionaries over the engine's fixed pools, intrusive lists and
+// The label dictionaries over the engine's fixed pools, packed buckets and
 // locks; label tables and the voice label tables of stream packs.
 #include "sound/game/label_dictionary.h"
 
@@ -27,8 +27,6 @@ bool LabelBuckets::Init(uint32_t entryBytes, uint32_t entries) {
   if (ready) return true;
   if (!MutexInit(&lock)) return false;
   for (Bucket& b : buckets) {
-    IntrusiveList::Init(&b.list, 0);
-    b.count = 0;
     b.hashes.clear();
     b.entries.clear();
     // Room for twice an even share, so adding rarely allocates under the lock.
@@ -55,8 +53,6 @@ void LabelBuckets::Term() {
     MemFree(memory);
     memory = nullptr;
     for (Bucket& b : buckets) {
-      IntrusiveList::Init(&b.list, 0);
-      b.count = 0;
       b.hashes.clear();
       b.entries.clear();
     }
@@ -70,8 +66,8 @@ void* LabelBuckets::FindLocked(uint32_t hash) {
   const uint32_t* h = b.hashes.data();
   const size_t n = b.hashes.size();
   size_t i = 0;
-  // Eight at a time without a branch per entry; the first match in list
-  // order wins, as in the walk of the list.
+  // Eight at a time without a branch per entry; the first match in the
+  // order added wins.
   for (; i + 8 <= n; i += 8) {
     uint32_t hit = 0;
     for (uint32_t k = 0; k < 8; ++k) hit |= uint32_t(h[i + k] == hash) << k;
@@ -84,16 +80,12 @@ void* LabelBuckets::FindLocked(uint32_t hash) {
 
 void LabelBuckets::LinkLocked(uint32_t hash, void* entry) {
   Bucket& b = buckets[KW::UTIL::HashMap::BucketOf(hash)];
-  b.count += 1;
-  IntrusiveList::PushBack(&b.list, entry);
   b.hashes.push_back(hash);
   b.entries.push_back(entry);
 }
 
 void LabelBuckets::UnlinkLocked(uint32_t hash, void* entry) {
   Bucket& b = buckets[KW::UTIL::HashMap::BucketOf(hash)];
-  b.count -= 1;
-  IntrusiveList::Remove(&b.list, entry);
   for (size_t i = 0; i < b.entries.size(); ++i) {
     if (b.entries[i] != entry) continue;
     b.hashes.erase(b.hashes.begin() + ptrdiff_t(i));

@@ -54,11 +54,9 @@ namespace sound::game {
 
 // The buckets and the fixed entry pool of one dictionary.
 struct LabelBuckets {
+  // A bucket's hashes and entries side by side in the order they were
+  // added, so a lookup scans one packed array.
   struct Bucket {
-    IntrusiveList list;
-    uint32_t count;
-    // The list's hashes and entries side by side in list order, so a
-    // lookup scans one packed array instead of chasing the links.
     std::vector<uint32_t> hashes;
     std::vector<void*> entries;
   };
@@ -71,7 +69,7 @@ struct LabelBuckets {
   bool Init(uint32_t entryBytes, uint32_t entries);
   void Term();
   void* FindLocked(uint32_t hash);
-  // Appends to / removes from bucket b's list and its packed index.
+  // Appends an entry to its bucket / removes it, keeping the order.
   void LinkLocked(uint32_t hash, void* entry);
   void UnlinkLocked(uint32_t hash, void* entry);
 };
