@@ -182,6 +182,15 @@ TEST_F(Drema, LayoutWalkBudgetCountsEmptyMembers) {
   DremaReleaseProgram(&h);
 }
 
+// The assembler takes the most negative 64-bit value (negating its
+// magnitude as a signed number would overflow).
+TEST_F(Drema, AssemblerTakesTheMostNegativeValue) {
+  base::Result<tools::DremaImage> img = tools::AssembleDrema(".data\nv: .be64 -9223372036854775808\n.code\nret\n");
+  ASSERT_TRUE(img.ok());
+  const uint8_t* v = img->bytes.data() + img->dataStart + img->Data("v");
+  EXPECT_EQ(base::LoadU64BE(v), 0x8000000000000000ull);
+}
+
 TEST_F(Drema, Handles) {
   int a = 0, b = 0;
   EXPECT_EQ(DremaRegisterPtr(reinterpret_cast<uint64_t>(&a)), 0x80808083u);
