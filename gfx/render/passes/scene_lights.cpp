@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <vector>
 
 #include "gfx/device/shader/shader_pack.h"
 #include "gfx/render/frame/model_manager.h"
@@ -22,14 +23,17 @@ bool WeightAt(const SceneLight& l, const float p[3], float weight, float out[3],
     return true;
   }
   const float d3[3] = {p[0] - l.position[0], p[1] - l.position[1], p[2] - l.position[2]};
-  const float d = std::sqrt(d3[0] * d3[0] + d3[1] * d3[1] + d3[2] * d3[2]);
-  if (d == 0.0f) {
+  const float d2 = d3[0] * d3[0] + d3[1] * d3[1] + d3[2] * d3[2];
+  if (d2 == 0.0f) {
     out[0] = 0.0f;
     out[1] = -1.0f;
     out[2] = 0.0f;
     *w = weight;
     return true;
   }
+  // Lights out of reach are told apart before the square root.
+  if (!(l.shadeRadius > 0.0f) || !(d2 < l.shadeRadius * l.shadeRadius * 1.0001f)) return false;
+  const float d = std::sqrt(d2);
   if (!(d < l.shadeRadius)) return false;
   for (int k = 0; k < 3; ++k) out[k] = d3[k] / d;
   const float f = 1.0f - d / l.shadeRadius;
@@ -60,7 +64,7 @@ struct Candidate {
 uint32_t SelectLargest(Candidate* c, uint32_t count, uint32_t n, bool fade) {
   if (count <= n) return count;
   Candidate kept[LightSetLighting::kMaxLights];
-  std::vector<bool> taken(count, false);
+  bool taken[SceneLights::kMaxGathered] = {};
   for (uint32_t i = 0; i < n; ++i) {
     uint32_t best = count;
     for (uint32_t j = 0; j < count; ++j)
@@ -189,8 +193,10 @@ void ComputeLightSetLighting(const SceneLight* lights, uint32_t count, const Lig
     float w = l.shadowWeight;
     if (!in.exclusive) {
       const float d3[3] = {p[0] - l.position[0], p[1] - l.position[1], p[2] - l.position[2]};
-      const float d = std::sqrt(d3[0] * d3[0] + d3[1] * d3[1] + d3[2] * d3[2]);
+      const float d2 = d3[0] * d3[0] + d3[1] * d3[1] + d3[2] * d3[2];
       const float reach = l.vertexRadius + h;
+      if (!(reach > 0.0f) || !(d2 < reach * reach * 1.0001f)) continue;
+      const float d = std::sqrt(d2);
       if (!(d < reach)) continue;
       const float f = 1.0f - d / reach;
       w *= f * f;
