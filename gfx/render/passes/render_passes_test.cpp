@@ -236,4 +236,34 @@ TEST_F(RenderPassesTest, InstanceCommandsArePostedOncePerNewFrame) {
   EXPECT_EQ(GetRenderList(4)->GetDrawCount(), 1u);
 }
 
+TEST_F(RenderPassesTest, ReflectionsAndPostEffectsInOrder) {
+  passes::FeatureEntries f = Recorders();
+  f.waterReflectionOn = [] { return true; };
+  f.renderReflectWorld = [](RenderSystem*) { gTrace.push_back("reflect world"); };
+  f.renderUnderSurface = [](RenderSystem*) { gTrace.push_back("under surface"); };  // refraction off: never
+  f.postModelEffectPasses = [](RenderSystem*) { gTrace.push_back("model effects"); };
+  f.renderFocusGroups = [](RenderSystem*) { gTrace.push_back("focus"); };
+  f.renderWaterParticles = [](RenderSystem*, int32_t n) { gTrace.push_back("water particles " + std::to_string(n)); };
+  f.renderLensFlares = [](RenderSystem*) { gTrace.push_back("lens flares"); };
+  f.renderGradation = [](int32_t n) {
+    if (n == 4) gTrace.push_back("gradation 4");
+  };
+  f.glowBrightPass = [](int32_t n) { return n == 1; };
+  f.renderGlowEntry = [](RenderSystem*, int32_t n) { gTrace.push_back("glow " + std::to_string(n)); };
+  f.renderPostFilterEntry = [](RenderSystem*, int32_t n) {
+    if (n == 4) gTrace.push_back("post filter 4");
+  };
+  f.renderScreenEffects = [](RenderSystem*) { gTrace.push_back("screen effects"); };
+  f.renderScreenFilter = [](RenderSystem*) { gTrace.push_back("screen filter"); };
+  passes::SetFeatureEntries(f);
+  Frame(0);
+  RenderSystem& rs = RenderSystem::Get();
+  rs.RenderShadowsAndReflections();
+  rs.RenderPostEffects();
+  EXPECT_EQ(gTrace,
+            (std::vector<std::string>{"model effects", "reflect world", "focus", "post weather", "water particles 0",
+                                      "water particles 1", "water particles 2", "lens flares", "gradation 4", "glow 0",
+                                      "glow 1", "glow 2", "post filter 4", "screen effects", "screen filter"}));
+}
+
 }  // namespace
