@@ -84,10 +84,28 @@ tools::Bytes SpinnerImage(int thickness) {
   return tools::WriteDds(tools::DdsBgra32(32, 32, 1), pixels);
 }
 
+// The pause panel's texture: the panel takes its top-left 144 x 40 texels
+// (texture coordinates up to (0.5625, 0.625)), an opaque amber
+// (240, 180, 40) that a screenshot tells apart from the demo's other
+// colours; the rest is transparent.
+tools::Bytes PausePanelImage() {
+  tools::Bytes pixels(size_t(256) * 64 * 4, 0);
+  for (int y = 0; y < 40; ++y)
+    for (int x = 0; x < 144; ++x) {
+      uint8_t* p = &pixels[size_t(y * 256 + x) * 4];
+      p[0] = 40;  // blue, green, red, alpha
+      p[1] = 180;
+      p[2] = 240;
+      p[3] = 0xFF;
+    }
+  return tools::WriteDds(tools::DdsBgra32(256, 64, 1), pixels);
+}
+
 tools::Bytes SystemTexturePack() {
   tools::TextureBlockDesc block;
   block.textures2D.push_back({"U_USUALLOAD00", 32, 32, 1, SpinnerImage(3)});
   block.textures2D.push_back({"U_USUALLOAD01", 32, 32, 1, SpinnerImage(6)});
+  block.textures2D.push_back({"U_USUALFIEINFO02", 256, 64, 1, PausePanelImage()});
   if (gDamage == "dds") block.textures2D[1].image.resize(block.textures2D[1].image.size() - 100);
   tools::TextureBlockFiles files = tools::WriteTextureBlock(block);
   if (gDamage == "texblock") base::StoreU32BE(files.header.data() + 12, 0x10000);
