@@ -41,12 +41,15 @@ int gBootFrames = 0;
 bool gDemoWindow = false;
 int32_t gDemoWindowId = -1;
 
-// The demo window: the first demo text in a system frame.
+// The demo window: the first demo text in colour 4 (a red) in a system
+// frame.
 constexpr uint32_t kDemoTextId = 1;
 void EnterDemoWindow() {
   CWindowManager& manager = GetWindowManager();
   int32_t id = manager.GetFreeWindowId(0);
-  std::unique_ptr<CWindowDemo> window = MakeDemoWindow(GetTextById(kDemoTextId), 4, CWindowDemo::Options{});
+  const char* text = GetTextById(kDemoTextId);
+  const std::string line = std::string("\x03(4)") + (text ? text : "");
+  std::unique_ptr<CWindowDemo> window = MakeDemoWindow(line.c_str(), 4, CWindowDemo::Options{});
   manager.Entry(std::move(window), id);
   gDemoWindowId = id;
   DebugPrintf("demo window %d entered\n", id);
