@@ -25,10 +25,11 @@ mode=${3:-}
 here=$(cd "$(dirname "$0")" && pwd)
 args=
 shots=1
+ready=  # a line of the game's log after which the screenshots are due
 case "$mode" in
   --indicator) args=--hold-loading ;;
-  --demo) args=--demo-scene ;;
-  --pause) args=--pause shots=4 ;;
+  --demo) args=--demo-scene ready="^zandu: demo window .* entered$" ;;
+  --pause) args=--pause shots=4 ready="^zandu: pause: panel drawn$" ;;
   "") ;;
   *) echo "usage: screenshot_test.sh ZANDU DEMODATA [--indicator|--demo|--pause]"; exit 2 ;;
 esac
@@ -49,6 +50,12 @@ unset SDL_VIDEODRIVER
 XDG_DATA_HOME="$tmp/user" "$zandu" $args >"$tmp/out.txt" 2>"$tmp/err.txt" &
 pid=\$!
 sleep 6
+# On a loaded machine start-up takes longer: wait for the line (at most a
+# minute more), then two seconds for the frames after it to reach the window.
+if [ -n "$ready" ]; then
+  for _ in \$(seq 1 120); do grep -q "$ready" "$tmp/err.txt" && break; sleep 0.5; done
+  sleep 2
+fi
 for i in \$(seq 1 $shots); do
   [ \$i = 1 ] || sleep 0.5
   import -window root "$tmp/shot\$i.png"
