@@ -48,6 +48,7 @@
 #include "game/save/flow/save_flow.h"
 #include "game/save/play_data_manager.h"
 #include "game/state/pause_overlay.h"
+#include "game/state/pc_status.h"
 #include "game/state/state_services.h"
 #include "game/state/state_commands.h"
 #include "platform/steam/steam_context.h"
@@ -293,6 +294,17 @@ void InstallCharaHooks() {
   h.condition[20] = MotionCondAppeal;
   h.scriptHandleTarget = [](uint32_t v) -> uint64_t { return DremaIsHandle(v) ? DremaGetHandlePtr(v) : 0; };
   SetCharaServiceHooks(h);
+  // The party models read the members' model names and costume keys.
+  CharaPartyHooks party;
+  party.getStatus = [](int32_t member, PartyMemberStatus* out) {
+    const CPCStatus* s = GetPCStatus(member);
+    if (!s) return false;
+    if (s->GetModelName().size() < sizeof out->modelName)
+      std::snprintf(out->modelName, sizeof out->modelName, "%s", s->GetModelName().c_str());
+    out->equip1 = s->GetEquip(1);
+    return true;
+  };
+  SetCharaPartyHooks(party);
 }
 
 // The character system's light sets and render instances in the render
