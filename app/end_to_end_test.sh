@@ -203,7 +203,7 @@ end_case
 mkdir -p "$tmp/party"
 "$demodata" "$tmp/party/Data64" --damage=party >/dev/null || fail "demodata --damage=party failed"
 write_settings party
-run party "$tmp/party" 1
+run party "$tmp/party" 3
 grep -q "^zandu: party model packs 8 of 9, " "$tmp/party.err" || fail "party: expected eight party packs without TOR_C000"
 end_case
 

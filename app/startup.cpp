@@ -111,6 +111,15 @@ constexpr uint32_t kRenderSizes[RenderSystem::kSizeCount] = {0x40000, 0x40000, 0
                                                              0x80000, 0x80000, 1024,     512};
 
 bool gPartyModelsLoaded = false;
+int gPartyPacks = 0;
+
+void CommitPartyModels() {
+  gPartyModelsLoaded = CommitPartyModelChanges(GetPartyModelSystem(), 1);
+  gPartyPacks = 0;
+  for (int32_t m = 1; m <= kPartyMemberCount; ++m)
+    if (const CPCModelSet* set = GetPartyModelSystem()->model.Set(m))
+      gPartyPacks += set->current()->pack().state() == CharaPack::kRegistered ? 1 : 0;
+}
 
 const StartupStep kGameDataInitSteps[] = {
     {"ResetGameSound", ResetGameSound},
@@ -176,7 +185,7 @@ const StartupStep kGameDataInitSteps[] = {
     {"GameDataReset", GameDataReset},
     {"SaveSystemInit", SaveSystemInit},
     {"UpdatePartyModels", [] { UpdatePartyModels(GetPartyModelSystem(), 1); }},
-    {"CommitPartyModelChanges", [] { gPartyModelsLoaded = CommitPartyModelChanges(GetPartyModelSystem(), 1); }},
+    {"CommitPartyModelChanges", CommitPartyModels},
 };
 
 const ShutdownStep kShutdownSteps[] = {
@@ -501,6 +510,8 @@ void SystemInit(HWND window) {
 }
 
 bool SystemInitInterrupted() { return gStartupInterrupted; }
+
+int GetStartupPartyPackCount() { return gPartyPacks; }
 
 bool GameDataInit() {
   gPartyModelsLoaded = false;

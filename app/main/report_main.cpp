@@ -74,12 +74,8 @@ int main(int argc, char** argv) {
                    GetCharaSystemStartStep() < 0 ? 0 : TaskQueueGetFrameCount(1) - GetCharaSystemStartStep()));
   // The party members' model packs registered at game-data start-up, and
   // the live characters.
-  int partyPacks = 0;
-  for (int32_t m = 1; m <= kPartyMemberCount; ++m)
-    if (const CPCModelSet* set = GetPartyModelSystem()->model.Set(m))
-      partyPacks += set->current()->pack().state() == CharaPack::kRegistered ? 1 : 0;
-  std::fprintf(stderr, "zandu: party model packs %d of %d, characters %d\n", partyPacks, kPartyMemberCount,
-               CountCharas(0));
+  std::fprintf(stderr, "zandu: party model packs %d of %d, characters %d\n", GetStartupPartyPackCount(),
+               kPartyMemberCount, CountCharas(0));
   // The window system's two tasks beside the work steps since it started,
   // and the window resources loaded.
   const WindowSystemTaskRuns windowRuns = GetWindowSystemTaskRuns();
