@@ -288,6 +288,7 @@ void InstallCharaHooks() {
   };
   h.setGroundQueryFailed = SetGroundQueryFailed;
   h.playerVehicleSpeed = GetPlayerVehicleSpeed;
+  h.mapShapeWorld = MapGetEnvironment;
   h.updateSoundListener = UpdateSoundListener;
   h.findSlashSet = BTL::CKz5BtlFileSL::FindSet;
   h.condition[7] = [](CharaHandle c, float p) { return MotionCondTalkWindowA(7, c, p); };
