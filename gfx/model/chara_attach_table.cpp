@@ -50,7 +50,6 @@ base::Result<AttachTable> AttachTable::Load(base::ByteView source) {
           !StringAt(file, base::LoadU64LE(p + 8), &entry.namePattern) ||
           !StringAt(file, base::LoadU64LE(p + 20), &entry.gadgetName))
         return Fail("ATCH table: string outside the file or longer than 63 characters", e);
-      if (entry.child < 0) return Fail("ATCH table: negative child", e + 16);
     }
   }
   return table;

@@ -56,7 +56,6 @@ TEST(AttachTable, ReadsRecordsAndRefusesDamagedFiles) {
       {"record offset outside", 8, 0xFFFFFF00},
       {"entry count beyond file", 20 + 20, 1000},
       {"string offset outside", 20 + 24, 0xFFFFFF},
-      {"negative child", 20 + 24 + 16, 0xFFFFFFFF},
   };
   for (const Case& c : cases) {
     Bytes bad = good;
