@@ -6,7 +6,8 @@
 //                            the loading-spinner textures.
 //               motiondefines.dat, motionscripts.dat  the motion files;
 //               chr.dat, basebones.dat, lookat.dat  the character tables.
-//   chara.svo   demo_pc.dat  a character pack.
+//   chara.svo   demo_pc.dat  a character pack; the nine party members'
+//               packs (BOK_C000.dat ...).
 //   menu.svo    FameData.bin a small title table, CookData.bin recipes.
 //   item.svo    item.dat and itemsort.dat, the demo item table.
 //   btl.svo     the battle status sets (BtlStatusLV/SK/MA/TA.bin).
@@ -390,10 +391,10 @@ int main(int argc, char** argv) {
       rest.push_back(a);
   }
   if (rest.size() != 1) {
-    std::fprintf(
-        stderr,
-        "usage: demodata FOLDER [--damage=archive|dds|texblock|shaders|syspack|motion|config3d|itemsort|streambank] "
-        "[--is14=REFERENCE]\n");
+    std::fprintf(stderr,
+                 "usage: demodata FOLDER "
+                 "[--damage=archive|dds|texblock|shaders|syspack|motion|config3d|itemsort|streambank|party] "
+                 "[--is14=REFERENCE]\n");
     return 2;
   }
   gDamage = damage;
@@ -448,6 +449,9 @@ int main(int argc, char** argv) {
       pack.name = "demo_pc.dat";
       pack.data = tools::DemoCharaPack();
       entries.push_back(pack);
+      for (const char* model : tools::kDemoPartyModels)
+        if (gDamage != "party" || std::string(model) != "TOR_C000")
+          entries.push_back(Entry((std::string(model) + ".dat").c_str(), tools::DemoPartyPack(model)));
     }
     if (std::string(name) == "snd") {
       tools::Fps4Entry config, tone;
