@@ -177,6 +177,8 @@ void LoadSoundConfig(const void* setup, size_t setupSize, const void* config3d, 
 }
 
 int32_t GetSoundFrameRate() { return 60; }
+void SetSoundAllocFunc(void* (*alloc)(size_t bytes)) { woSoundSetAllocator(alloc); }
+void SetSoundFreeFunc(void (*free)(void* block)) { woSoundSetFree(free); }
 
 // ---- global states ----
 

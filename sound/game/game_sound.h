@@ -28,6 +28,10 @@ void SoundResumeOutput();
 void SoundSuspendOutput();
 void LoadSoundConfig(const void* setup, size_t setupSize, const void* config3d, size_t config3dSize);
 int32_t GetSoundFrameRate();
+// Forward to the library's allocation callbacks (the game keeps the
+// library's own).
+void SetSoundAllocFunc(void* (*alloc)(size_t bytes));
+void SetSoundFreeFunc(void (*free)(void* block));
 
 // ---- global states ----
 void SetSoundMasterVolume(float percent);
