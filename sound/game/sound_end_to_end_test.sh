@@ -339,7 +339,7 @@ grep -q "^sound: sound check: SEL_KZ5_SYS_CHECK plays through the main SE pool (
   fail "se: the label did not play: $(grep "sound" "$tmp/se.err")"
 grep -q "^sound: library stopped$" "$tmp/se.err" || fail "se: the library was not stopped at the end"
 [ -f "$tmp/se.wav" ] && python3 - "$tmp/se.wav" <<'PY' || fail "se: the capture does not hold the label's tone"
-import struct, sys
+import math, struct, sys
 data = open(sys.argv[1], "rb").read()
 size = struct.unpack_from("<I", data, 54)[0]
 s = struct.unpack("<%df" % (size // 4), data[58:58 + size - size % 4])[0::2]
@@ -350,7 +350,12 @@ assert first is not None, "silent"
 w = s[first + 960:first + 5760]
 rises = sum(1 for a, b in zip(w, w[1:]) if a < 0 <= b)
 assert 70 <= rises <= 78, "%d rising crossings in 100 ms" % rises
-print("SE tone: %d rising crossings in 100 ms, peak %.4f" % (rises, max(abs(v) for v in w)))
+# At the pool's volume 100 (linear 1): amplitude 8000 / 32768, the 12 dB of
+# headroom, and the centre pan's 1 / sqrt 2 on each front speaker.
+peak = max(abs(v) for v in w)
+want = 8000 / 32768 * 10 ** (-12 / 20.0) / math.sqrt(2)
+assert abs(20 * math.log10(peak / want)) < 0.2, "peak %.5f, expected %.5f" % (peak, want)
+print("SE tone: %d rising crossings in 100 ms, peak %.5f (expected %.5f)" % (rises, peak, want))
 PY
 
 if [ $failures -ne 0 ]; then
