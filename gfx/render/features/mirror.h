@@ -6,14 +6,7 @@
 #include <cstdint>
 
 #include "engine/math.h"
-
-// The two mirror values of the scene record, passed to the mirrored full
-// pass as its required and excluded masks.
-struct MirrorRecord {
-  int32_t values[2] = {0, 0};
-
-  void Reset() { *this = MirrorRecord{}; }
-};
+#include "gfx/render/frame/feature_records.h"
 
 // The plane of a mirror whose mesh node has world matrix `m` (its bone
 // matrix of the previous frame times the instance matrix): the translation

@@ -8,17 +8,12 @@
 #include <cstdint>
 #include <vector>
 
+#include "gfx/render/frame/feature_records.h"
+
 class ModelDescription;
 namespace KW {
 class CTextureBase;
 }
-
-struct ModelShadingRecord {
-  uint8_t useTable = 1;  // 0: parametric ramp, else the ramp table
-  float p[6] = {-0.0111f, 1.05f, 0.8f, 0.0f, 1.0f, 1.2f};
-
-  void Reset() { *this = ModelShadingRecord{}; }
-};
 
 // The shading values of the instance being drawn: shade, offset 1, scale 1,
 // scale 2, offset 2, scale 3, scale 4. The model manager sets them before

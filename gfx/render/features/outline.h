@@ -7,25 +7,11 @@
 #include <cstdint>
 
 #include "engine/math.h"
+#include "gfx/render/frame/feature_records.h"
 
 namespace KW {
 class CTextureBase;
 }
-
-struct OutlineParams {
-  float width = 1.0f;  // sampling offset in texels
-  float depthNear = 100.0f;
-  float depthFar = 300.0f;
-  float edgeStart1 = 0.0f;
-  float edgeRange1 = 20.0f;
-  float strength1 = 1.0f;
-  float edgeStart2 = 5.0f;
-  float edgeRange2 = 5.0f;
-  float strength2 = 0.25f;
-  int32_t mode = 1;  // 0 one texture, 1 two textures in one pass, 2 one pass per multisample slot
-
-  void Reset() { *this = OutlineParams{}; }
-};
 
 // Stores the nine values; the caller writes the mode itself.
 void SetOutlineParams(OutlineParams* params, float width, float depthNear, float depthFar, float edgeStart1,

@@ -9,64 +9,11 @@
 #include <span>
 
 #include "engine/math.h"
+#include "gfx/render/frame/feature_records.h"
 
 namespace KW {
 class CTextureBase;
 }
-
-struct ProjectionRecord {
-  // Values of the wave layers: offset u, offset v, frequency u, frequency v,
-  // amplitude u, amplitude v, speed u, speed v; one value per layer 0..2.
-  enum Wave { kOffsetU, kOffsetV, kFrequencyU, kFrequencyV, kAmplitudeU, kAmplitudeV, kSpeedU, kSpeedV };
-
-  struct Volume {
-    uint8_t enabled;
-    float color[4];
-    int32_t blendType;
-    int32_t stencilBits;  // 16 or 0
-  };
-  struct Light {
-    uint8_t enabled;
-    uint32_t textureNumber;  // "_SYS_PROJECTION%d"
-    float origin[3];
-    float up[3];     // normalised by the map
-    float depth[3];  // normalised by the map
-    float size[3];   // x, y, z
-    float layers[8][3];
-    float wave[4];  // A, B, C, D
-    float fadeNear, fadeFar;
-    float pixel[4];
-    float color[4];
-    int32_t blendType;
-    int32_t stencilBits;
-    uint8_t axisBoxes;
-  };
-  struct AnimatedVolume {
-    uint8_t enabled;
-    float layers[6][3];
-    float wave[4];
-    float fadeNear, fadeFar;
-    float pixel[4];
-    float color[4];
-    int32_t blendType;
-    int32_t stencilBits;
-  };
-  Volume volume;
-  Light light;
-  AnimatedVolume animated;
-
-  // Enabled bytes cleared; sizes 1, 100, 100, layer values 0.1, pixel
-  // parameters and colours 1.0; everything else 0.
-  void Reset();
-  void SetVolume(float r, float g, float b, float a, int32_t blendType, int32_t stencilBits);
-  void SetLight(uint32_t textureNumber, const float origin[3], const float up[3], const float depth[3], float sizeX,
-                float sizeY, float sizeZ, const float layers[8][3], float a, float b, float c, float d, float fadeNear,
-                float fadeFar, const float pixel[4], float r, float g, float bl, float al, int32_t blendType,
-                int32_t stencilBits, uint8_t axisBoxes);
-  void SetAnimatedVolume(const float layers[6][3], float a, float b, float c, float d, float fadeNear, float fadeFar,
-                         const float pixel[4], float r, float g, float bl, float al, int32_t blendType,
-                         int32_t stencilBits);
-};
 
 // One volume to project into: the mesh node's world matrix (its bone matrix
 // of the previous frame times the instance matrix) and the texture of its

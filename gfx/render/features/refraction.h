@@ -5,16 +5,11 @@
 #pragma once
 #include <cstdint>
 
+#include "gfx/render/frame/feature_records.h"
+
 namespace KW {
 class CTextureBase;
 }
-
-struct RefractionParams {
-  uint8_t enabled = 0;
-  float scale = 64.0f;  // offset scale in texels
-
-  void Reset() { *this = RefractionParams{}; }
-};
 
 void SetRefractionScale(RefractionParams* params, float scale);
 

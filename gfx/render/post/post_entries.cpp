@@ -81,30 +81,6 @@ void TwoRadiusGlow(const GlowEntry& e, const PostEntryTargets& t) {
 
 }  // namespace
 
-void PostFilterEntry::Set(uint8_t alternate, int32_t type, float strength, int32_t blend, float r, float g, float b,
-                          float a, uint8_t quarter) {
-  alternateCopy = alternate;
-  filterType = type;
-  filterStrength = strength;
-  blendMode = blend;
-  color[0] = r, color[1] = g, color[2] = b, color[3] = a;
-  quarterSize = quarter;
-}
-
-void GlowEntry::Set(int32_t type, float strength, float r, float g, float b, uint8_t model, uint8_t bright,
-                    uint8_t additive, float threshold, float brightR, float brightG, float brightB, float weightR,
-                    float weightG, float weightB) {
-  filterType = type;
-  filterStrength = strength;
-  color[0] = r, color[1] = g, color[2] = b;
-  modelPass = model;
-  brightPass = bright;
-  brightAdditive = additive;
-  brightThreshold = threshold;
-  brightColor[0] = brightR, brightColor[1] = brightG, brightColor[2] = brightB;
-  filterWeights[0] = weightR, filterWeights[1] = weightG, filterWeights[2] = weightB;
-}
-
 void RenderPostFilterEntry(const PostFilterEntry& e, const PostEntryTargets& t) {
   if (!e.enabled) return;
   RenderTarget* target = e.quarterSize ? t.quarterTarget : t.halfTarget;

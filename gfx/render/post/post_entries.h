@@ -7,43 +7,12 @@
 #pragma once
 #include <cstdint>
 
+#include "gfx/render/frame/feature_records.h"
+
 struct RenderTarget;
 namespace KW {
 class CCaptureTexture;
 }
-
-struct PostFilterEntry {
-  uint8_t enabled = 0;
-  uint8_t alternateCopy = 0;  // copy the screen with RenderTextureBlendEx
-  int32_t filterType = 1;
-  float filterStrength = 2.5f;
-  int32_t blendMode = 0;
-  float color[4] = {1.0f, 1.0f, 1.0f, 1.0f};
-  uint8_t quarterSize = 0;
-
-  void Reset() { *this = PostFilterEntry{}; }
-  void Set(uint8_t alternate, int32_t type, float strength, int32_t blend, float r, float g, float b, float a,
-           uint8_t quarter);
-};
-static_assert(sizeof(PostFilterEntry) == 36);
-
-struct GlowEntry {
-  uint8_t enabled = 0;
-  int32_t filterType = 1;
-  float filterStrength = 4.0f;
-  float color[3] = {1.0f, 1.0f, 1.0f};
-  uint8_t modelPass = 1;
-  uint8_t brightPass = 0;
-  uint8_t brightAdditive = 0;
-  float brightThreshold = 0.0f;
-  float brightColor[3] = {1.0f, 1.0f, 1.0f};
-  float filterWeights[3] = {1.0f, 1.0f, 1.0f};
-
-  void Reset() { *this = GlowEntry{}; }
-  void Set(int32_t type, float strength, float r, float g, float b, uint8_t model, uint8_t bright, uint8_t additive,
-           float threshold, float brightR, float brightG, float brightB, float weightR, float weightG, float weightB);
-};
-static_assert(sizeof(GlowEntry) == 56);
 
 // The targets and captures the entries draw through.
 struct PostEntryTargets {
