@@ -89,7 +89,9 @@ RampTableConstants ComputeRampTableConstants(const std::vector<float>& table, ui
   if (entries == 0) return c;
   const size_t e = b < entries ? b : 0;
   const float s = std::clamp(v.shade, -1.0f, 1.0f);
-  const float l = std::clamp(std::trunc(1.0f - s), 0.0f, 1.0f);
+  // The integer part of 1 - s, clamped to 0..1 (a shade that is not a
+  // number takes row 0 rather than an index from it).
+  const float l = (1.0f - s) >= 1.0f ? 1.0f : 0.0f;
   const float m = 1.0f - s - l;
   const float n = 1.0f - m;
   const float* r0 = table.data() + (3 * e + static_cast<size_t>(l)) * kRowValues;
