@@ -99,6 +99,10 @@ void RenderPostFilterEntry(const PostFilterEntry& e, const PostEntryTargets& t) 
   RenderPostEffectQuad(&target->texture, e.blendMode, e.color[0], e.color[1], e.color[2], e.color[3], t.screenColor);
 }
 
+void RenderPostFilterEntries(const PostFilterEntry entries[5], const PostEntryTargets& targets) {
+  for (int i = 0; i < 5; ++i) RenderPostFilterEntry(entries[i], targets);
+}
+
 void RenderGlowEntry(const GlowEntry& e, int k, const PostEntryTargets& t) {
   if (!e.enabled || !t.halfTarget) return;
   RenderTarget::BeginRender(t.halfTarget, false);

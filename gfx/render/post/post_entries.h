@@ -29,6 +29,9 @@ struct PostEntryTargets {
 // One filter entry (when enabled): the screen captured, copied into the
 // half (or quarter) target, filtered there and laid back over the picture.
 void RenderPostFilterEntry(const PostFilterEntry& entry, const PostEntryTargets& targets);
+// The five filter entries in order (the post-effect phase's step, also run
+// on its own).
+void RenderPostFilterEntries(const PostFilterEntry entries[5], const PostEntryTargets& targets);
 // Glow entry k (when enabled): its models (draw value 1 << k, required 16)
 // in colour over the others in black, the bright pass, the filter, then
 // added to the picture.
