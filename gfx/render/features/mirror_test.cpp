@@ -1,6 +1,8 @@
 #include "gfx/render/features/mirror.h"
 
+#include "gfx/device/queue/frame_triple_buffer.h"
 #include "gfx/render/features/feature_draw_test.h"
+#include "gfx/render/frame/model_manager.h"
 
 namespace {
 
@@ -136,6 +138,52 @@ TEST_F(MirrorTest, MirroredPassInsideTheClearedStencilAreaRestoresViewAndCull) {
   EXPECT_TRUE(mirrored.depthStencil.StencilEnable) << "the mirrored scene stays inside the mirror";
   EXPECT_EQ(mirrored.depthStencil.StencilReadMask & 16, 16);
   EXPECT_EQ(mirrored.depthStencil.DepthWriteMask, D3D11_DEPTH_WRITE_MASK_ALL);
+}
+
+// A scene with one mirror surface (group 1024) whose meshes draw a quad in
+// their place: the surface marks stencil bit 16 before the mirrored pass
+// and writes its depth with bits 16 and 64 after it.
+TEST_F(MirrorTest, MirrorSurfaceMarksTheStencilBeforeAndRestoresDepthAfter) {
+  FrameHandOverResetForTest();
+  using Manager = KW::CRenderModelManager;
+  Manager* m = Manager::Get();
+  ASSERT_TRUE(m->Init(0, 4, 2));
+  ModelDrawHooks hooks;
+  hooks.meshBits = [](void*, uint32_t* group, uint32_t* required, uint32_t* excluded, uint32_t* pass) {
+    *group = 1024;
+    *required = *excluded = 0;
+    *pass = 0xFFFF;
+  };
+  hooks.drawMeshes = [](void*, uint32_t, bool (*)(uint32_t, void*), void*, int32_t) { GfxRenderScreen(0.25f); };
+  SetModelDrawHooks(hooks);
+  int model = 0;
+  const Manager::Handle h = m->CreateModelInstance(&model, 0, 0);
+  m->SetAlpha(h, 1.0f);
+  m->EndFrame();
+  FrameHandOverAcquire(FrameHandOverSubmit());
+  m->RefreshMasks();
+
+  FakeRenderer r;
+  MtxTranslation(&r.node, 0.0f, 0.0f, 10.0f);
+  RenderMirror(MirrorRecord{}, r.Hooks());
+  const auto& draws = Draws();
+  // Surface, clear, mirrored scene, surface.
+  ASSERT_EQ(draws.size(), 4u);
+  const uint32_t programs[4] = {1000, 61000, 0xFFFFFFFFu, 1000};
+  const uint8_t writeMasks[4] = {16, 0, 0, 80};
+  for (int i = 0; i < 4; ++i) {
+    const auto& d = draws[size_t(i)];
+    if (programs[i] != 0xFFFFFFFFu) EXPECT_EQ(d.tag[0], programs[i]) << i;
+    EXPECT_EQ(d.depthStencil.StencilWriteMask, writeMasks[i]) << i;
+    if (writeMasks[i]) EXPECT_EQ(d.stencilRef & writeMasks[i], writeMasks[i]) << i;
+  }
+  EXPECT_EQ(draws[0].depthStencil.DepthWriteMask, D3D11_DEPTH_WRITE_MASK_ZERO);
+  EXPECT_EQ(draws[3].depthStencil.DepthWriteMask, D3D11_DEPTH_WRITE_MASK_ALL);
+  EXPECT_EQ(draws[0].blend.RenderTarget[0].RenderTargetWriteMask, 0) << "the surface draws depth only";
+
+  m->Term();
+  SetModelDrawHooks(ModelDrawHooks{});
+  FrameHandOverResetForTest();
 }
 
 }  // namespace
