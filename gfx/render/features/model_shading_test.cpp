@@ -1,7 +1,10 @@
 #include "gfx/render/features/model_shading.h"
 
 #include "gfx/device/texture/texture.h"
+#include "gfx/model/material_anim_set.h"
+#include "gfx/model/model_description.h"
 #include "gfx/model/model_draw_state.h"
+#include "tools/model_pack_writer.h"
 #include "gfx/render/features/feature_draw_test.h"
 
 namespace {
@@ -167,6 +170,59 @@ TEST(ModelShadingRecordTest, ResetDefaults) {
   EXPECT_EQ(r.useTable, 1);
   const float want[6] = {-0.0111f, 1.05f, 0.8f, 0, 1.0f, 1.2f};
   for (int i = 0; i < 6; ++i) EXPECT_EQ(r.p[i], want[i]);
+}
+
+// The hooks read the track of the mesh's material: mesh 0 uses material 9
+// (A 5, B 1), mesh 1 material 7 (A 2, B 4: past the table's two entries).
+TEST_F(ModelShadingDrawTest, HooksReadTheTrackOfTheMeshMaterial) {
+  std::vector<tools::MaterialDesc> materials(2);
+  materials[0].id = 7;
+  materials[0].paramA = 2;
+  materials[0].paramB = 4;
+  materials[1].id = 9;
+  materials[1].paramA = 5;
+  materials[1].paramB = 1;
+  tools::Bytes materialBytes = tools::WriteMaterialAnimSet(materials);
+  auto set = MaterialAnimSet::Init(base::ByteView(materialBytes.data(), materialBytes.size()));
+  ASSERT_TRUE(set.ok());
+  tools::ModelDescriptionDesc desc;
+  for (uint32_t id : {9u, 7u}) {
+    tools::ModelMeshDesc m;
+    m.materialId = id;
+    desc.meshes.push_back(m);
+  }
+  tools::ModelDescriptionFiles files = tools::WriteModelDescription(desc);
+  auto model = ModelDescription::Open(files.entry1.data(), files.entry1.size(),
+                                      base::ByteView(files.entry2.data(), files.entry2.size()));
+  ASSERT_TRUE(model.ok());
+  model.value().BindMaterials(&set.value());
+
+  // Entry e's rows hold 100 e + 10 r + i.
+  std::vector<float> table(36);
+  for (int r = 0; r < 6; ++r)
+    for (int i = 0; i < 6; ++i) table[size_t(r * 6 + i)] = float(100 * (r / 3) + 10 * (r % 3) + i);
+  ModelShadingValues values;
+  values.shade = 1.0f;  // row 0 of the entry
+  SetModelShadingValues(values);
+  ModelShadingRecord record;
+  BeginModelSetShadingWith(record, {&ramp_, &volume_, &table});
+  for (int mesh : {0, 1}) {
+    GetModelDrawPass(0)(&model.value(), mesh);
+    GfxRenderScreen(0.0f);
+  }
+  EndModelSetShading(record);
+  const auto& draws = Draws();
+  ASSERT_EQ(draws.size(), 2u);
+  ExpectReg(Vs(draws[0], 128), {(15 - 1 + 1.5f) / 8, 0, 0, 0}, "mesh 0 row");
+  ExpectReg(Vs(draws[1], 128), {(6 - 1 + 1.5f) / 8, 0, 0, 0}, "mesh 1 row");
+  EXPECT_EQ(Ps(draws[0], 128)[0], 100.0f) << "entry 1";
+  EXPECT_EQ(Ps(draws[1], 128)[0], 0.0f) << "entry 4 is past the table: entry 0";
+
+  RenderFresnelBeginWith(&ramp_);
+  GetModelDrawPass(0)(&model.value(), 0);
+  RenderFresnelEnd();
+  GfxRenderScreen(0.0f);
+  EXPECT_FLOAT_EQ(Vs(Draws().back(), 128)[0], 5.5f / 8);
 }
 
 }  // namespace
