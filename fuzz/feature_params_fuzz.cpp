@@ -14,6 +14,7 @@
 #include "gfx/device/d3d9on11/resources.h"
 #include "gfx/device/front/device.h"
 #include "gfx/device/front/gfx_helpers.h"
+#include "gfx/device/front/render_state.h"
 #include "gfx/device/shader/shader_pack.h"
 #include "gfx/device/texture/texture.h"
 #include "gfx/model/model_draw_state.h"
@@ -49,7 +50,7 @@ struct Input {
 void CheckPutBack() {
   CHECK(GfxGetStencilBits().testMask == 0);
   CHECK(GfxGetStencilBits().writeMask == 0);
-  CHECK(GfxGetMaterialBlendEnable());
+  CHECK(GfxGetRenderStateCache().modelDrawModeEnable == 1);
   CHECK(gShaderConstantFlags == 0xFFFFFFFFu);
   CHECK(GetModelDrawPassCount() == 1 && GetModelDrawPass(0) == nullptr);
 }

@@ -1,6 +1,5 @@
 #include "gfx/model/model_draw_state.h"
 
-#include "gfx/device/front/gfx_helpers.h"
 #include "gfx/device/front/render_state.h"
 #include "gfx/device/shader/shader_pack.h"
 
@@ -60,8 +59,6 @@ void BeginModelDrawState() {
 void EndModelDrawState() { gShaderConstantFlags = 0xFFFFFFFFu; }
 
 void ApplyModelDrawMode(int mode, float alpha, int strict) {
-  // A feature that turned material blending off keeps its own states.
-  if (!GfxGetMaterialBlendEnable()) return;
   GfxSetColorWriteEnable(7);
   if (mode == 0 || mode == 1) {
     GfxSetAlphaTestMode(mode);

@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include "gfx/device/front/gfx_helpers.h"
 #include "gfx/device/front/render_state.h"
 #include "gfx/device/shader/shader_pack.h"
 
@@ -52,15 +51,6 @@ TEST(ModelDrawMode, BlendAndAlphaTestPerMode) {
   GfxSetAlphaTestMode(3);
   ApplyModelDrawMode(14, 1.0f, 0);
   EXPECT_EQ(c.colorWriteEnable, 7u);
-  EXPECT_EQ(c.alphaTestMode, 3);
-  // With material blending off a mode leaves the caller's states alone.
-  GfxSetMaterialBlendEnable(false);
-  GfxSetColorWriteEnable(15);
-  GfxSetAlphaBlendEnable(7);
-  ApplyModelDrawMode(2, 1.0f, 0);
-  GfxSetMaterialBlendEnable(true);
-  EXPECT_EQ(c.colorWriteEnable, 15u);
-  EXPECT_EQ(c.alphaBlendEnable, 7u);
   EXPECT_EQ(c.alphaTestMode, 3);
 }
 

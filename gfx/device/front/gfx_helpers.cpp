@@ -1,6 +1,5 @@
 #include "gfx/device/front/gfx_helpers.h"
 
-#include <atomic>
 #include <cmath>
 #include <cstring>
 
@@ -25,13 +24,6 @@ constexpr uint32_t kOpReplace = 3;
 }  // namespace
 
 const StencilBitState& GfxGetStencilBits() { return gStencil; }
-
-namespace {
-std::atomic<bool> gMaterialBlend{true};
-}  // namespace
-
-void GfxSetMaterialBlendEnable(bool enable) { gMaterialBlend.store(enable); }
-bool GfxGetMaterialBlendEnable() { return gMaterialBlend.load(); }
 
 void GfxResetStencilBits() {
   gStencil = {kCmpEqual, 0, 0, 0, 0};

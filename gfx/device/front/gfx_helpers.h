@@ -36,14 +36,6 @@ void GfxSetStencilBitsFunc(uint32_t compareFunction);
 // write mask through the render-state cache.
 void GfxApplyStencilBits();
 
-// ---- material blend ------------------------------------------------------------------
-
-// While off, model materials leave the caller's blend, alpha-test and
-// colour-write states alone (features turn it off around their model
-// draws). On at start.
-void GfxSetMaterialBlendEnable(bool enable);
-bool GfxGetMaterialBlendEnable();
-
 // ---- CPU timers --------------------------------------------------------------------
 
 struct PerfTimer {

@@ -1,7 +1,6 @@
 #include "gfx/render/features/refraction.h"
 
 #include "gfx/device/front/device.h"
-#include "gfx/device/front/gfx_helpers.h"
 #include "gfx/device/front/render_state.h"
 #include "gfx/device/shader/shader_pack.h"
 #include "gfx/device/texture/texture.h"
@@ -50,8 +49,7 @@ void BeginRefraction(const RefractionParams& params, KW::CTextureBase* capture) 
 }
 
 void EndRefraction(const RefractionParams&) {
-  GfxApplyRenderStateBlock(&gSaved);
   // The materials' own blending comes back with the saved states.
-  GfxSetMaterialBlendEnable(true);
+  GfxApplyRenderStateBlock(&gSaved);
   GfxSetTexture(kCaptureStage, nullptr);
 }

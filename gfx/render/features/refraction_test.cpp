@@ -32,7 +32,7 @@ TEST_F(RefractionTest, BracketDrawsOverTheCaptureOnStage8AndPutsEverythingBack) 
     RefractionParams params;
     SetRefractionScale(&params, c.scale);
     BeginRefraction(params, &capture_);
-    EXPECT_FALSE(GfxGetMaterialBlendEnable());
+    EXPECT_EQ(GfxGetRenderStateCache().modelDrawModeEnable, 0);
     GfxRenderScreen(0.0f);  // stands for the group-512 models
     EndRefraction(params);
     GfxRenderScreen(0.0f);
@@ -55,7 +55,7 @@ TEST_F(RefractionTest, BracketDrawsOverTheCaptureOnStage8AndPutsEverythingBack) 
     // Afterwards: blending as before, stage 8 empty, material blending back on.
     EXPECT_FALSE(draws[1].hasBlend && draws[1].blend.RenderTarget[0].BlendEnable);
     EXPECT_EQ(draws[1].psResources[8], nullptr);
-    EXPECT_TRUE(GfxGetMaterialBlendEnable());
+    EXPECT_EQ(GfxGetRenderStateCache().modelDrawModeEnable, 1);
   }
   RefractionParams reset;
   reset.enabled = 1;
