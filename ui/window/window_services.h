@@ -22,6 +22,12 @@ struct WindowSoundHooks {
   bool (*charaVoiceRequest)(uint64_t chara) = nullptr;
   // The voice-label key of the character's current voice request, 0 none.
   uint32_t (*charaVoiceLabelKey)(uint64_t chara) = nullptr;
+  // The speaker's voice request: prepare a voice label (false when refused),
+  // ask whether the prepared voice is ready, start it, stop and free it.
+  bool (*voicePrepare)(uint64_t chara, const char* label) = nullptr;
+  bool (*voiceReady)(uint64_t chara) = nullptr;
+  void (*voiceStart)(uint64_t chara) = nullptr;
+  void (*voiceStop)(uint64_t chara) = nullptr;
 };
 void SetWindowSoundHooks(const WindowSoundHooks& hooks);
 const WindowSoundHooks& GetWindowSoundHooks();
@@ -37,7 +43,23 @@ struct WindowInputSource {
   // The mouse pointer in layout units; false without a mouse.
   bool (*mousePosition)(float* x, float* y) = nullptr;
   void (*clearMousePosition)() = nullptr;
+  bool (*actionReleased)(int32_t action) = nullptr;
+  bool (*actionRepeat)(int32_t action) = nullptr;
+  bool (*actionHeld)(int32_t action) = nullptr;
+  // The pad layer's direction-merge switch (select windows clear it while
+  // they exist).
+  void (*setSelectSwitch)(bool on) = nullptr;
+  // Moves the system pointer to a layout point (nothing without a window).
+  void (*warpPointer)(float x, float y) = nullptr;
+  // True while the game window has the focus.
+  bool (*windowActive)() = nullptr;
 };
+// Convenience queries on the current source (false without an answer).
+bool ActionPressed(int32_t action);
+bool ActionReleased(int32_t action);
+bool ActionRepeat(int32_t action);
+bool ActionHeld(int32_t action);
+int32_t ActiveDeviceKind();
 // The input layer's answers.
 WindowInputSource DefaultWindowInputSource();
 void SetWindowInputSource(const WindowInputSource& source);
