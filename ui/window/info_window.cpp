@@ -164,7 +164,7 @@ void CWindowInfo::Draw() {
   style->GetDrawPosition(&c);
   const float hw = style->GetHalfWidth(2), hh = style->GetHalfHeight(2);
   if (!TestDrawMask(0x4))
-    CWindowStyleSystem::DrawListBar(c, hw, hh, &barTexture_, priority, body_.text.GetRevealedLineCount(), 0);
+    CWindowStyleSystem::DrawListBar(c, hw, hh, &barTexture_, priority, body_.text.GetRevealedLineCount() + 1, 0);
   if (!TestDrawMask(0x2))
     CWindowStyleSystem::DrawTiledBackground(c.x - hw, c.y - hh, 2 * hw, 2 * hh, &tileTexture_, priority);
   if (!TestDrawMask(0x1)) {

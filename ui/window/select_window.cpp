@@ -151,7 +151,7 @@ void CWindowSelect::RebuildCounterPages() {
 
 bool CWindowSelect::NextPage(bool wrap) {
   CFontString& t = slots_[0].text;
-  const int lines = t.GetRevealedLineCount();
+  const int lines = PageLines();
   if (t.NextPage()) {
     pageStart_ += lines;
     return true;
@@ -166,12 +166,12 @@ bool CWindowSelect::PrevPage(bool wrap) {
   CFontString& t = slots_[0].text;
   if (t.PrevPage()) {
     t.ApplyAlign();
-    pageStart_ = std::max(0, pageStart_ - t.GetRevealedLineCount());
+    pageStart_ = std::max(0, pageStart_ - PageLines());
     return true;
   }
   if (!wrap) return false;
   for (int guard = GetPageCount(); guard > 0; --guard) {
-    const int lines = t.GetRevealedLineCount();
+    const int lines = PageLines();
     if (!t.NextPage()) break;
     pageStart_ += lines;
   }
@@ -332,7 +332,7 @@ bool CWindowSelect::InputStep() {
     if (hasMouse) {
       cursor->pointing = false;
       const CFontString& list = slots_[0].text;
-      const int lines = list.GetRevealedLineCount();
+      const int lines = PageLines();
       const float v = slots_[2].text.pageHeight > 0 && lines > 0 ? list.pageHeight / float(lines) : 40.0f;
       const float top = list.posY - float(lines) * v / 2;
       Vec3 c{0, 0, 0};
@@ -455,8 +455,7 @@ void CWindowSelect::Draw() {
   const float h2 = slots_[2].text.pageHeight;
   DrawFrame();
   if (shown)
-    CWindowStyleSystem::DrawListRows(c, hw, hh, &barTexture_, priority, slots_[0].text.GetRevealedLineCount(),
-                                     h2 > 0 ? h2 + 8 : 0.0f, 0);
+    CWindowStyleSystem::DrawListRows(c, hw, hh, &barTexture_, priority, PageLines(), h2 > 0 ? h2 + 8 : 0.0f, 0);
   CWindowStyleSystem::DrawTiledBackground(c.x - hw, c.y - hh, 2 * hw, 2 * hh, &tileTexture_, priority);
   if (!shown) return;
   slots_[1].text.Draw(1, priority);

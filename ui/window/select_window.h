@@ -63,7 +63,9 @@ class CWindowSelect : public CWindowBase {
   void PlaceCursor();
   void TurnedPage();
   void RebuildCounterPages();
-  int LastRow() const { return slots_[0].text.GetRevealedLineCount() - 1; }
+  // The last line index of the page shown, and its line count.
+  int LastRow() const { return slots_[0].text.GetRevealedLineCount(); }
+  int PageLines() const { return LastRow() + 1; }
   bool MiniGameMode(int mode) const;
 
   WindowTextBlock slots_[4];
