@@ -6,6 +6,7 @@
 #include "ui/text/string_dic.h"
 #include "ui/text/text_language.h"
 #include "ui/window/info_window.h"
+#include "ui/window/number_window.h"
 #include "ui/window/select_window.h"
 #include "ui/window/talk_window.h"
 #include "ui/window/window_manager.h"

@@ -42,6 +42,7 @@ WindowInputSource DefaultWindowInputSource() {
   WindowInputSource s;
   s.padRepeat = [] { return CSysInput::GetInstance().GetRepeat(-1); };
   s.padHeld = [] { return CSysInput::GetInstance().GetHeld(-1); };
+  s.padPressed = [] { return CSysInput::GetInstance().GetPressed(-1); };
   s.actionPressed = [](int32_t action) { return CSysInput::IsActionPressed(action); };
   s.activeDeviceKind = []() -> int32_t {
     VInputMgr* manager = GetInputManager();

@@ -38,6 +38,7 @@ constexpr int kDeviceMouse = 1, kDeviceXInputPad = 3, kDeviceDirectInputPad = 4;
 struct WindowInputSource {
   uint32_t (*padRepeat)() = nullptr;
   uint32_t (*padHeld)() = nullptr;
+  uint32_t (*padPressed)() = nullptr;
   bool (*actionPressed)(int32_t action) = nullptr;
   int32_t (*activeDeviceKind)() = nullptr;
   // The mouse pointer in layout units; false without a mouse.

@@ -91,7 +91,7 @@ class StripRecorder {
 
 // Input answers the test sets.
 struct FakeInputState {
-  uint32_t repeat = 0, held = 0;
+  uint32_t repeat = 0, held = 0, padPressed = 0;
   std::vector<int32_t> pressed, released, repeat_actions, held_actions;
   int32_t device = 2;
   int selectSwitchSets = 0;
@@ -117,6 +117,7 @@ class FakeInput {
     ui::window::WindowInputSource s;
     s.padRepeat = [] { return Input().repeat; };
     s.padHeld = [] { return Input().held; };
+    s.padPressed = [] { return Input().padPressed; };
     s.actionPressed = [](int32_t action) {
       for (int32_t a : Input().pressed)
         if (a == action) return true;
