@@ -7,7 +7,7 @@
 #include "ui/window/window_manager.h"
 #include "ui/window/window_style.h"
 #include "ui/window/window_test_util.h"
-#include "ui/window/window_text_fixture.h"
+#include "ui/window/window_text_test_util.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include "engine/sysflag.h"
 #include "ui/window/window_style.h"
 #include "ui/window/window_test_util.h"
-#include "ui/window/window_text_fixture.h"
+#include "ui/window/window_text_test_util.h"
 
 namespace {
 

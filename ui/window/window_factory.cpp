@@ -6,6 +6,7 @@
 #include "ui/text/string_dic.h"
 #include "ui/text/text_language.h"
 #include "ui/window/info_window.h"
+#include "ui/window/item_window.h"
 #include "ui/window/number_window.h"
 #include "ui/window/select_window.h"
 #include "ui/window/talk_window.h"
@@ -134,5 +135,19 @@ bool OpenInfoWindow(int32_t* outId, int32_t id, uint32_t createFlags, const char
   std::unique_ptr<CWindowBase> w = CreateWindowByKind(2, params, SystemStyle());
   StoreBoth(w.get(), 0, text0);
   StoreBoth(w.get(), 1, text1);
+  return Enter(std::move(w), outId, id);
+}
+
+bool OpenItemWindow(int32_t* outId, int32_t id, uint32_t createFlags, const char* text, const char* header,
+                    const char* footer, const char* separator, const WindowItemEntry* items, int count) {
+  if (!items || count <= 0) return false;
+  WindowCreateParams params;
+  params.flags = createFlags;
+  std::unique_ptr<CWindowBase> w = CreateWindowByKind(4, params, SystemStyle());
+  StoreBoth(w.get(), 2, text);
+  StoreBoth(w.get(), 4, header);
+  StoreBoth(w.get(), 5, footer);
+  StoreBoth(w.get(), 3, separator);
+  static_cast<CWindowItem*>(w.get())->SetItems(items, count);
   return Enter(std::move(w), outId, id);
 }

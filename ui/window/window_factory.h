@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "ui/window/item_window.h"
 #include "ui/window/window_base.h"
 
 // Kind 0 talk, 1 select, 2 info, 3 number, 4 item, 5 craft; null for a kind
@@ -25,13 +26,11 @@ void SetTitleLanguageChangedHook(void (*hook)());
 
 // The openers (each writes the id used, or -1 when the window went to the
 // pending list because the id was busy).
-struct WindowItemEntry {
-  int32_t itemId;
-  int32_t count;
-  uint32_t word2, word3;
-};
 bool OpenMessageWindow(int32_t* outId, int32_t id, int frameKind, int placement, int tail, uint32_t createFlags,
                        uint32_t options, uint64_t chara, const char* text0, const char* text1);
 bool OpenSelectWindow(int32_t* outId, int32_t id, uint32_t createFlags, const char* text, const char* options,
                       const char* third);
 bool OpenInfoWindow(int32_t* outId, int32_t id, uint32_t createFlags, const char* text0, const char* text1);
+// Nothing without items.
+bool OpenItemWindow(int32_t* outId, int32_t id, uint32_t createFlags, const char* text, const char* header,
+                    const char* footer, const char* separator, const WindowItemEntry* items, int count);
