@@ -5,6 +5,7 @@
 #include "ui/text/font/font_manager.h"
 #include "ui/text/string_dic.h"
 #include "ui/text/text_language.h"
+#include "ui/window/craft_window.h"
 #include "ui/window/info_window.h"
 #include "ui/window/item_window.h"
 #include "ui/window/number_window.h"
@@ -149,5 +150,16 @@ bool OpenItemWindow(int32_t* outId, int32_t id, uint32_t createFlags, const char
   StoreBoth(w.get(), 5, footer);
   StoreBoth(w.get(), 3, separator);
   static_cast<CWindowItem*>(w.get())->SetItems(items, count);
+  return Enter(std::move(w), outId, id);
+}
+
+bool OpenCraftWindow(int32_t* outId, int32_t id, uint32_t createFlags, const char* text, const CraftRecord* list,
+                     int count) {
+  if (!list || count <= 0) return false;
+  WindowCreateParams params;
+  params.flags = createFlags;
+  std::unique_ptr<CWindowBase> w = CreateWindowByKind(5, params, SystemStyle());
+  StoreBoth(w.get(), 0, text);
+  static_cast<CWindowCraft*>(w.get())->SetRows(list, count);
   return Enter(std::move(w), outId, id);
 }

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "ui/window/craft_window.h"
 #include "ui/window/item_window.h"
 #include "ui/window/window_base.h"
 
@@ -34,3 +35,6 @@ bool OpenInfoWindow(int32_t* outId, int32_t id, uint32_t createFlags, const char
 // Nothing without items.
 bool OpenItemWindow(int32_t* outId, int32_t id, uint32_t createFlags, const char* text, const char* header,
                     const char* footer, const char* separator, const WindowItemEntry* items, int count);
+// Nothing without records.
+bool OpenCraftWindow(int32_t* outId, int32_t id, uint32_t createFlags, const char* text, const CraftRecord* list,
+                     int count);
