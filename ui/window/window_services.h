@@ -103,6 +103,11 @@ struct WindowSceneHooks {
   // The world point of a speaker's bone (tests stand in for characters;
   // null: the character objects answer).
   bool (*speakerPoint)(uint64_t chara, uint32_t boneId, Vec3* out) = nullptr;
+  // Balloons: the first character with a person id (0 none), whether a
+  // character is drawn now (model enabled, not suspended) and its position.
+  uint64_t (*findCharaByPerson)(int32_t personId) = nullptr;
+  bool (*charaDrawable)(uint64_t chara) = nullptr;
+  bool (*charaPosition)(uint64_t chara, Vec3* out) = nullptr;
 };
 void SetWindowSceneHooks(const WindowSceneHooks& hooks);
 const WindowSceneHooks& GetWindowSceneHooks();
