@@ -81,6 +81,7 @@
 #include "ui/text/text_slots.h"
 #include "ui/window/window_conditions.h"
 #include "ui/window/window_manager.h"
+#include "ui/window/window_services.h"
 #include "gfx/model/chara_object.h"
 #include "gfx/model/chara_ops.h"
 #include "gfx/render/features/stencil_order.h"
@@ -357,6 +358,9 @@ void InstallServiceHooks() {
   TitleBootSetGameDataInit(GameDataInit);
   InstallFieldScriptHooks();
   InstallGameStateHooks();
+  ui::window::WindowSceneHooks windowScene;
+  windowScene.storyValue = GetStoryValue;
+  ui::window::SetWindowSceneHooks(windowScene);
   ui::text::TextMenuHooks textHooks = MenuTextHooks();
   textHooks.battleUnitsActive = [] { return BattleUnitsActive != 0; };
   ui::text::SetTextMenuHooks(textHooks);

@@ -17,7 +17,7 @@
 #include "menu/framework/menu_if.h"
 #include "ui/text/font/font_manager.h"
 #include "ui/text/string_dic.h"
-#include "ui/window/window_demo.h"
+#include "ui/window/window_factory.h"
 #include "ui/window/window_manager.h"
 
 namespace {
@@ -32,15 +32,19 @@ int gBootFrames = 0;
 bool gDemoWindow = false;
 int32_t gDemoWindowId = -1;
 
-// The demo window: the first demo text in a system frame.
-constexpr uint32_t kDemoTextId = 1;
+// The demo windows: a talk window (a two-page voiced line in the speech
+// balloon at the screen centre, under a name) and an info window, both made
+// as system windows and entered.
+constexpr uint32_t kDemoLineId = 11, kDemoNameId = 12, kDemoNoticeId = 13;
 void EnterDemoWindow() {
   CWindowManager& manager = GetWindowManager();
   int32_t id = manager.GetFreeWindowId(0);
-  std::unique_ptr<CWindowDemo> window = MakeDemoWindow(GetTextById(kDemoTextId), 4, CWindowDemo::Options{});
-  manager.Entry(std::move(window), id);
+  manager.Entry(CreateSystemWindow(0, 0, GetTextById(kDemoLineId), GetTextById(kDemoNameId), nullptr), id);
   gDemoWindowId = id;
   DebugPrintf("demo window %d entered\n", id);
+  const int32_t info = manager.GetFreeWindowId(0);
+  manager.Entry(CreateSystemWindow(2, 0, GetTextById(kDemoNoticeId), nullptr, nullptr), info);
+  DebugPrintf("demo info window %d entered\n", info);
 }
 
 // Once per frame, after the input task: the pad records menus read.

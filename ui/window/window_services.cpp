@@ -6,6 +6,7 @@
 
 #include "input/bindings/binding_manager.h"
 #include "input/input.h"
+#include "platform/window/window.h"
 
 namespace ui::window {
 
@@ -64,6 +65,7 @@ WindowInputSource DefaultWindowInputSource() {
   };
   s.actionHeld = [](int32_t action) { return CSysInput::IsActionHeld(action); };
   s.setSelectSwitch = [](bool on) { CSysInput::GetInstance().SetDirectionMerge(on); };
+  s.warpPointer = platform::window::WarpPointerToLayoutPoint;
   s.windowActive = [] {
     VInputMgr* manager = GetInputManager();
     return manager && manager->IsWindowActive();
