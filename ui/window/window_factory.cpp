@@ -55,6 +55,9 @@ std::unique_ptr<CWindowBase> CreateWindowByKind(int kind, const WindowCreatePara
     case 0: window = std::make_unique<CWindowTalk>(); break;
     case 1: window = std::make_unique<CWindowSelect>(); break;
     case 2: window = std::make_unique<CWindowInfo>(); break;
+    case 3: window = std::make_unique<CWindowNumber>(); break;
+    case 4: window = std::make_unique<CWindowItem>(); break;
+    case 5: window = std::make_unique<CWindowCraft>(); break;
     default: return nullptr;
   }
   std::unique_ptr<IWindowStyle> style = CreateWindowStyle(styleParams);
