@@ -95,16 +95,16 @@ void BM_WindowKindsFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_WindowKindsFrame)->Unit(benchmark::kMicrosecond);
 
-// The same frames, bars and text batches posted straight: each window's
-// frame strip, one bar strip and its texts' draws, without the windows'
-// update, layout or input.
+// The same frames, bars, backgrounds and text batches posted straight:
+// each window's frame strip, one bar strip, its tiled background, one quad
+// and its texts' draws, without the windows' update, layout or input.
 void BM_SameBatchesDirect(benchmark::State& state) {
   GetSetup();
   CWindowManager& m = GetWindowManager();
   std::vector<CWindowBase*> windows;
   for (int i = 0; i < 10; ++i)
     if (CWindowBase* w = m.GetWindowById(INT_MAX - i)) windows.push_back(w);
-  std::vector<SysPrimitiveVertex> frame(42), bar(14);
+  std::vector<SysPrimitiveVertex> frame(42), bar(14), tiles(1024), quad(4);
   CSysTexObj texture;
   texture.Init("U_USUALSYSWIN10", nullptr);
   for (auto _ : state) {
@@ -121,6 +121,15 @@ void BM_SameBatchesDirect(benchmark::State& state) {
       BuildListBar(c.x - 100, c.x + 100, c.y, c.y + 40, bar.data());
       p->Begin(CSysPrimitive::kTriangleStrip);
       p->AddVertices(bar.data(), 14);
+      p->Draw(1, 25, 0, 0);
+      const float hw = w->GetStyle()->GetHalfWidth(2), hh = w->GetStyle()->GetHalfHeight(2);
+      const int n = BuildTiles(c.x - hw, c.y - hh, 2 * hw, 2 * hh, tiles.data(), int(tiles.size()));
+      p->Begin(CSysPrimitive::kTriangleStrip);
+      p->AddVertices(tiles.data(), n);
+      p->Draw(1, 25, 0, 0);
+      // The cursor or page icon quad.
+      p->Begin(CSysPrimitive::kTriangleStrip);
+      p->AddVertices(quad.data(), 4);
       p->Draw(1, 25, 0, 0);
       for (int slot = 0; slot < 4; ++slot)
         if (CFontString* t = w->GetTextObject(slot)) t->Draw(1, 25);
