@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/sysflag.h"
+#include "ui/window/window_factory.h"
 #include "ui/window/window_style.h"
 #include "ui/window/window_test_util.h"
 #include "ui/window/window_text_test_util.h"
@@ -229,6 +230,34 @@ TEST_F(TalkWindowTest, PageArrowAndVoiceMark) {
   for (int i = 0; i < 6; ++i) off->Update();
   EXPECT_FALSE(off->GetPageIcon()->IsVisible());
   gVoicePlaying = false;
+}
+
+}  // namespace
+
+namespace {
+
+// The system talk window wears the speech balloon: it pops open, morphs to
+// each new page and shrinks away after the last.
+TEST_F(TalkWindowTest, BalloonTalkWindowPagesThroughAndCloses) {
+  std::unique_ptr<CWindowBase> w = CreateSystemWindow(0, 0,
+                                                      "AB\x0C"
+                                                      "CD",
+                                                      "NAME", nullptr);
+  ASSERT_NE(w, nullptr);
+  auto* talk = static_cast<CWindowTalk*>(w.get());
+  bool sawShown = false, sawMorph = false;
+  Input().pressed = {CWindowBase::kActionConfirm};
+  for (int i = 0; i < 600 && !w->IsFinished(); ++i) {
+    w->Update();
+    const int state = w->GetStyle()->GetState();
+    sawShown = sawShown || state == kStyleShown;
+    sawMorph = sawMorph || (sawShown && state == kStyleOpening);
+  }
+  Input().pressed.clear();
+  EXPECT_TRUE(w->IsFinished());
+  EXPECT_TRUE(sawShown);
+  EXPECT_TRUE(sawMorph);
+  EXPECT_EQ(talk->GetTextObject(0)->pageNumber, 1);
 }
 
 }  // namespace
