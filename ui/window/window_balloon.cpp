@@ -2,6 +2,8 @@
 // and drawing, and the balloon opener.
 #include "ui/window/window_balloon.h"
 
+#include <cstring>
+
 #include "engine/sysflag.h"
 #include "gfx/device/front/gfx_helpers.h"
 #include "gfx/model/chara_object.h"
@@ -212,6 +214,30 @@ std::unique_ptr<CEmotionalBalloon> CreateBalloonFromEntry(BalloonParams params, 
     balloon->SetBone(record[2]);
     balloon->SetScreenOffset(Vec3{float(record[3]), -float(record[4]), float(record[5])});
   }
+  return balloon;
+}
+
+namespace {
+BalloonDataHooks gBalloonData;
+}  // namespace
+
+void SetBalloonDataHooks(const BalloonDataHooks& hooks) { gBalloonData = hooks; }
+
+std::unique_ptr<CEmotionalBalloon> CreateBalloonFromFile(const BalloonParams& params, const char* set, int index) {
+  const uint64_t chara = FindCharaByPerson(params.personId);
+  if (chara == 0) return nullptr;
+  const BalloonDataHooks& h = gBalloonData;
+  if (!set && h.charaModelName) set = h.charaModelName(chara);
+  const int count = set && h.setRecordCount ? h.setRecordCount(set) : 0;
+  int32_t record[6] = {};
+  if (count <= 0 || !h.setRecord || !h.setRecord(set, index >= 0 && index < count ? index : 0, record))
+    return CreateBalloon(params);
+  std::unique_ptr<CEmotionalBalloon> balloon = CreateBalloonFromEntry(params, record);
+  balloon->SetBone(record[2]);
+  float offset[3];
+  std::memcpy(offset, &record[3], sizeof offset);
+  balloon->SetWorldOffset(Vec3{offset[0], offset[1], offset[2]});
+  balloon->SetScreenOffset(Vec3{0, 0, 0});
   return balloon;
 }
 

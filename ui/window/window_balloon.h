@@ -135,6 +135,20 @@ std::unique_ptr<CEmotionalBalloon> CreateBalloon(const BalloonParams& params);
 // A balloon of a motion-table entry: no fixed position, the entry's bone
 // (word 2) and screen offset (word 3, -word 4, word 5).
 std::unique_ptr<CEmotionalBalloon> CreateBalloonFromEntry(BalloonParams params, const int32_t record[6]);
+// The battle data's motion table as balloons read it: the record count of
+// a set (0 when the set is missing) and its record `index` (words 0-5);
+// and a character's model name (the default set name).
+struct BalloonDataHooks {
+  int (*setRecordCount)(const char* set) = nullptr;
+  bool (*setRecord)(const char* set, int index, int32_t out[6]) = nullptr;
+  const char* (*charaModelName)(uint64_t chara) = nullptr;
+};
+void SetBalloonDataHooks(const BalloonDataHooks& hooks);
+// A balloon placed from a motion-table record: null without a character of
+// the person id; a plain balloon when the set (null: the character's model
+// name) or its record is missing; else the record's bone and world offset
+// (words 3-5 as floats) and no screen offset.
+std::unique_ptr<CEmotionalBalloon> CreateBalloonFromFile(const BalloonParams& params, const char* set, int index);
 // Makes and enters a balloon over a character (or at `point` when given);
 // writes the id, -1 when the entry was refused.
 bool OpenBalloonForChara(int32_t* outId, int32_t id, int32_t kind, uint32_t flags, int32_t lifetime, uint64_t chara,

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <string>
+
 #include "engine/sysflag.h"
 #include "ui/window/window_services.h"
 
@@ -117,6 +120,35 @@ TEST(Balloon, LoopFramesAndDesigns) {
     int index;
   } cases[] = {{-1, 12}, {0, 12}, {1, 12}, {2, 13}, {15, 26}, {16, 12}};
   for (const auto& c : cases) EXPECT_EQ(BalloonModelIndex(c.kind), c.index) << c.kind;
+}
+
+TEST_F(BalloonTest, FromFileTakesTheSetRecordOrFallsBack) {
+  BalloonDataHooks h;
+  h.setRecordCount = [](const char* set) { return std::string(set) == "PC01" ? 2 : 0; };
+  h.setRecord = [](const char*, int index, int32_t out[6]) {
+    const float offset[3] = {1.5f, 2.5f, -3.0f};
+    out[0] = out[1] = 0;
+    out[2] = 4200 + index;
+    std::memcpy(&out[3], offset, sizeof offset);
+    return true;
+  };
+  h.charaModelName = [](uint64_t) { return "PC01"; };
+  SetBalloonDataHooks(h);
+  BalloonParams p;
+  p.personId = 3;
+  const struct {
+    const char* set;
+    int index;
+    int32_t bone;
+  } cases[] = {{nullptr, 1, 4201}, {"PC01", 5, 4200}, {"NONE", 1, CEmotionalBalloon::kDefaultBone}};
+  for (const auto& c : cases) {
+    auto b = CreateBalloonFromFile(p, c.set, c.index);
+    ASSERT_NE(b, nullptr);
+    EXPECT_EQ(b->GetBone(), c.bone) << (c.set ? c.set : "(model name)");
+  }
+  p.personId = 4;  // no such character
+  EXPECT_EQ(CreateBalloonFromFile(p, "PC01", 0), nullptr);
+  SetBalloonDataHooks({});
 }
 
 TEST(Balloon, EntryRecordGivesBoneAndNegatedScreenOffset) {
