@@ -15,10 +15,14 @@
 #   8. damaged motion files: the game starts and stops cleanly;
 #   9. without the English dictionary and with a damaged glyph map of font
 #      row 0: the fallback dictionary is read, the map refused once by name;
-#  10. the demo scene with the draw log of frames 3..4: the demo model's
-#      draws (its skinned quad, its morphed face, its glow), the demo
-#      window's frame and its text's glyph batch on the volume font texture
-#      in both frames, and as many presents as frames drawn;
+#  10. the demo scene with the draw log of frames 3..40: the demo model's
+#      draws (its skinned quad, its morphed face, its glow) first, then the
+#      demo talk window's balloon body (two models, no tail: it has no
+#      speaker), its name and its line revealing over the frames on the
+#      volume font texture, then the info window's 42-vertex system frame
+#      with its title and body; as many presents as frames drawn; and with
+#      the balloon body model missing, the talk window goes without frame
+#      and the game runs on;
 #  11. with a damaged "item/itemsort.dat": the item table is empty, the file
 #      named once, and the game runs on;
 #  12. saving and loading through the access machine's test aids, a failed
@@ -150,7 +154,7 @@ grep -q "^zandu: renderer start-up: feature renderers, system pack, custom scree
 grep -q "^zandu: system pack slots 137, ramp values 36, feature programs missing 0$" "$tmp/demo.err" ||
   fail "demo: the system pack did not fill every slot, or a feature program was missing"
 # The menu start-up read the dictionary, the icon textures and font row 0.
-grep -q "^zandu: string dictionary language/string_dic_ENG.so: 10 entries$" "$tmp/demo.err" ||
+grep -q "^zandu: string dictionary language/string_dic_ENG.so: 26 entries$" "$tmp/demo.err" ||
   fail "demo: the English dictionary and its entry count were not told"
 [ "$(grep -c "^zandu: icon texture sim:/UI/.*\.txm loaded$" "$tmp/demo.err")" = 3 ] ||
   fail "demo: the three icon textures were not loaded"
@@ -274,25 +278,36 @@ end_case
 
 write_settings scene
 wait_for="^zandu: demo scene: "
-run scene "$tmp/demo" 3 --demo-scene --draw-log 3 4 "$tmp/draws.txt"
+run scene "$tmp/demo" 3 --demo-scene --draw-log 3 40 "$tmp/draws.txt"
 wait_for=
 grep -q "^zandu: demo scene: model loaded$" "$tmp/scene.err" || fail "scene: the demo model was not loaded"
-grep -q "^zandu: demo window 2147483647 entered$" "$tmp/scene.err" || fail "scene: the demo window was not entered"
+grep -q "^zandu: demo window 2147483647 entered$" "$tmp/scene.err" || fail "scene: the demo talk window was not entered"
+grep -q "^zandu: demo info window 2147483646 entered$" "$tmp/scene.err" || fail "scene: the demo info window was not entered"
+# The indexed draw counts of a logged frame.
+frame_counts() { sed -n "s/^frame $1 draw [0-9]* indexed count \([0-9]*\) .*/\1/p" "$tmp/draws.txt" | tr '\n' ' '; }
 if [ -f "$tmp/draws.txt" ]; then
-  # The model's three draws, then the demo window's 42-vertex frame, then
-  # its text's glyph batch (the eight glyphs of "Japanese", 48 indices) on
-  # the volume font texture.
   for f in 3 4; do
-    counts=$(sed -n "s/^frame $f draw [0-9]* indexed count \([0-9]*\) .*/\1/p" "$tmp/draws.txt" | tr '\n' ' ')
+    counts=$(frame_counts $f)
     [ "${counts:0:6}" = "4 3 3 " ] || fail "scene: frame $f indexed draws '$counts' (expected the model's 4 3 3 first)"
-    [ "$counts" = "4 3 3 42 48 " ] ||
-      fail "scene: frame $f indexed draws '$counts' (expected the model's 4 3 3, the window's 42, the text's 48)"
     programs=$(sed -n "s/^frame $f draw [0-9]* indexed .* program \([-0-9]*\) set .*/\1/p" "$tmp/draws.txt" | head -n 3 | tr '\n' ' ')
     [ "$programs" = "2000 2000 2000 " ] || fail "scene: frame $f model draws by programs '$programs' (expected 2000)"
-    grep -q "^frame $f draw [0-9]* indexed count 48 .* tex0 volume 1024x1024x[0-9]*$" "$tmp/draws.txt" ||
-      fail "scene: frame $f has no glyph batch on the volume font texture"
   done
-  grep -q "^frame [125] " "$tmp/draws.txt" && fail "scene: frames outside 3..4 logged"
+  # From frame 20: the model, the balloon's two body models (4 3 3 each),
+  # the name "Guide" (5 glyphs, 30 indices) and the line's glyphs, ...,
+  # the info frame (42) with its title "Notice" (36) and body (168).
+  line=()
+  for f in 20 40; do
+    counts=$(frame_counts $f)
+    [[ "$counts" =~ ^"4 3 3 4 3 3 4 3 3 30 "([0-9]+)" ".*"42 36 168 "$ ]] ||
+      fail "scene: frame $f indexed draws '$counts' (expected the model, two balloon models, the name, the line, the info window)"
+    line+=("${BASH_REMATCH[1]:-0}")
+    grep -q "^frame $f draw 10 indexed count ${BASH_REMATCH[1]:-x} .* tex0 volume 1024x1024x[0-9]*$" "$tmp/draws.txt" ||
+      fail "scene: frame $f has no line glyph batch on the volume font texture"
+  done
+  [ "${line[0]}" -gt 0 ] && [ "${line[1]}" -gt "${line[0]}" ] ||
+    fail "scene: the talk line did not reveal over the frames (${line[*]} indices at frames 20 and 40)"
+  grep -q "^frame [12] " "$tmp/draws.txt" && fail "scene: frames before 3 logged"
+  grep -q "^frame 41 " "$tmp/draws.txt" && fail "scene: frames after 40 logged"
   tally=$(sed -n 's/^frames drawn \([0-9]*\) presents \([0-9]*\)$/\1 \2/p' "$tmp/draws.txt")
   read -r drawn presented <<<"${tally:-x y}"
   [ "$drawn" = "$presented" ] && [ "$drawn" -ge 4 ] ||
@@ -311,7 +326,7 @@ write_settings text
 wait_for="^zandu: string dictionary sim:"
 run text "$tmp/text" 2
 wait_for=
-grep -q "^zandu: string dictionary sim:/string/string_dic.so: 10 entries$" "$tmp/text.err" ||
+grep -q "^zandu: string dictionary sim:/string/string_dic.so: 26 entries$" "$tmp/text.err" ||
   fail "text: the fallback dictionary was not read"
 [ "$(grep -c "^zandu: glyph map UI/FontTex00.vfn: glyph count does not fit the file at offset 8$" "$tmp/text.err")" = 1 ] ||
   fail "text: the damaged glyph map was not named once with its reason"
@@ -328,6 +343,22 @@ run window "$tmp/window" 2
   fail "window: the missing window model was not named once"
 [ "$(grep -c "window resource not loaded" "$tmp/window.err")" = 1 ] || fail "window: other window resources failed"
 [ -n "$steps" ] && [ "$steps" -ge 1 ] || fail "window: the game did not run on"
+end_case
+
+# The talk balloon's body model missing: named once, the talk window goes
+# without frame, its texts still drawn, and the game runs on.
+mkdir -p "$tmp/balloon"
+cp -r "$tmp/demo/Data64" "$tmp/balloon/Data64"
+rm "$tmp/balloon/Data64/UI/WindowFukidashi00.dat"
+write_settings balloon
+wait_for="^zandu: demo info window"
+run balloon "$tmp/balloon" 3 --demo-scene --draw-log 30 30 "$tmp/balloon-draws.txt"
+wait_for=
+[ "$(grep -c "^zandu: window resource not loaded: sim:/UI/WindowFukidashi00.dat" "$tmp/balloon.err")" = 1 ] ||
+  fail "balloon: the missing balloon model was not named once"
+counts=$(sed -n "s/^frame 30 draw [0-9]* indexed count \([0-9]*\) .*/\1/p" "$tmp/balloon-draws.txt" | tr '\n' ' ')
+[[ "$counts" =~ ^"4 3 3 4 3 3 30 " ]] || fail "balloon: frame 30 indexed draws '$counts' (expected one balloon model left, then the name)"
+[ -n "$steps" ] && [ "$steps" -ge 1 ] || fail "balloon: the game did not run on"
 end_case
 
 mkdir -p "$tmp/items"

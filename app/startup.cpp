@@ -1,5 +1,6 @@
 #include "app/startup.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -15,7 +16,9 @@
 #include "app/script_command_hooks.h"
 #include "app/sound_hooks.h"
 #include "app/system_tasks.h"
+#include "base/bytes.h"
 #include "battle/core/battle_system.h"
+#include "battle/core/battle_tables.h"
 #include "battle/present/battle_present.h"
 #include "battle/unit/battle_units.h"
 #include "engine/file/file_request.h"
@@ -66,6 +69,7 @@
 #include "gfx/render/system_textures.h"
 #include "input/input.h"
 #include "menu/book/book_data.h"
+#include "menu/book/menu_tables.h"
 #include "menu/framework/lib_camera.h"
 #include "menu/framework/menu_system.h"
 #include "menu/framework/text_commands.h"
@@ -84,6 +88,8 @@
 #include "ui/text/text_slots.h"
 #include "ui/window/window_conditions.h"
 #include "ui/window/window_manager.h"
+#include "ui/window/window_services.h"
+#include "ui/window/craft_window.h"
 #include "gfx/model/chara_object.h"
 #include "gfx/model/chara_ops.h"
 #include "gfx/render/features/stencil_order.h"
@@ -359,6 +365,41 @@ void InstallCharaRenderHooks() {
 
 }  // namespace
 
+// What the craft window reads of the world table (place name at +4,
+// encounter count at +16, encounter ids from +36 in 260-byte records) and of
+// the skill table (name text at +20, type at +44). Encounters and enemy
+// groups come with the battle data: until then no source monster is found.
+void InstallCraftDataHooks() {
+  CraftDataHooks hooks;
+  static auto place = [](int32_t id) -> const uint8_t* {
+    const CWorldData* world = GetWorldData();
+    if (!world || id == 0) return nullptr;
+    const int32_t row = world->IndexOf(id);
+    return world->GetId(row) == uint32_t(id) ? world->GetRecord(row) : nullptr;
+  };
+  hooks.placeEncounters = [](int32_t id, int32_t* out, int capacity) {
+    const uint8_t* record = place(id);
+    if (!record) return -1;
+    const int32_t listed = int32_t(base::LoadU32LE(record + 16));
+    const int n = std::clamp(listed, 0, std::min(capacity, (260 - 36) / 4));
+    for (int i = 0; i < n; ++i) out[i] = int32_t(base::LoadU32LE(record + 36 + 4 * i));
+    return n;
+  };
+  hooks.placeName = [](int32_t id, uint32_t* nameText) {
+    const uint8_t* record = place(id);
+    if (record) *nameText = base::LoadU32LE(record + 4);
+    return record != nullptr;
+  };
+  hooks.skill = [](int32_t id, int32_t* type, uint32_t* nameText) {
+    const BTL::BtlRecord r = BTL::CKz5BtlFileSK::GetRecordById(uint32_t(id));
+    if (!r.data || r.size < 48) return false;
+    *nameText = base::LoadU32LE(r.data + 20);
+    *type = int32_t(base::LoadU32LE(r.data + 44));
+    return true;
+  };
+  SetCraftDataHooks(hooks);
+}
+
 void InstallServiceHooks() {
   static platform::criware::LibavKit movieKit;
   platform::criware::InstallManaKit(&movieKit);
@@ -381,6 +422,10 @@ void InstallServiceHooks() {
   TitleBootSetGameDataInit(GameDataInit);
   InstallFieldScriptHooks();
   InstallGameStateHooks();
+  ui::window::WindowSceneHooks windowScene;
+  windowScene.storyValue = GetStoryValue;
+  ui::window::SetWindowSceneHooks(windowScene);
+  InstallCraftDataHooks();
   ui::text::TextMenuHooks textHooks = MenuTextHooks();
   textHooks.battleUnitsActive = [] { return BattleUnitsActive != 0; };
   ui::text::SetTextMenuHooks(textHooks);

@@ -76,6 +76,10 @@ int gCursorCount = 0;
 bool gScreenSaverAllowed = true;
 std::atomic<SdlEventObserver> gEventObserver{nullptr};
 
+// A pointer move asked for by another thread, made by the message loop.
+std::atomic<bool> gWarpPending{false};
+std::atomic<float> gWarpX{0}, gWarpY{0};
+
 bool IsLive(HWND hwnd) {
   for (WindowObject* w : gWindows)
     if (w == hwnd) return true;
@@ -107,6 +111,14 @@ void ApplyCursor() {
   bool visible = gCursorCount >= 0 && gCursor != nullptr;
   if (visible) SDL_SetCursor(SDL_GetDefaultCursor());
   SDL_ShowCursor(visible ? SDL_ENABLE : SDL_DISABLE);
+}
+
+void ApplyPointerWarp() {
+  if (!gWarpPending.exchange(false) || gWindows.empty()) return;
+  SDL_Window* w = gWindows.front()->sdl;
+  int cx = 0, cy = 0;
+  SDL_GetWindowSize(w, &cx, &cy);
+  SDL_WarpMouseInWindow(w, int(gWarpX.load() * float(cx) / 1280.0f), int(gWarpY.load() * float(cy) / 720.0f));
 }
 
 // Turns one SDL event into the messages the window procedure handles.
@@ -246,6 +258,13 @@ HWND CreateWindowExA(uint32_t, const char* className, const char* title, uint32_
 
 bool IsWindow(HWND hwnd) { return hwnd != nullptr && IsLive(hwnd); }
 
+void WarpPointerToLayoutPoint(float x, float y) {
+  if (IsHeadless()) return;
+  gWarpX = x;
+  gWarpY = y;
+  gWarpPending = true;
+}
+
 namespace {
 
 bool MakeVulkanSurface(HWND w, void* instance, uint64_t* surface) {
@@ -371,6 +390,7 @@ int GetMessageA(MSG* msg, HWND, UINT, UINT) {
       TranslateEvent(e);
       continue;
     }
+    ApplyPointerWarp();
     // The timeout keeps signals and cross-thread posts from waiting long.
     if (SDL_WaitEventTimeout(&e, 100)) {
       TranslateEvent(e);

@@ -166,6 +166,11 @@ bool GetCursorPos(POINT* point);
 bool ScreenToClient(HWND hwnd, POINT* point);
 bool ClientToScreen(HWND hwnd, POINT* point);
 
+// Moves the system pointer to a point of the 1280 x 720 layout, scaled to
+// the game window's client size. Any thread: the move is made by the
+// message loop on the main thread. Nothing without a display.
+void WarpPointerToLayoutPoint(float x, float y);
+
 int GetSystemMetrics(int index);
 // Makes SM_CXSCREEN and SM_CYSCREEN answer this size (0 x 0: the system's
 // again), for tests.

@@ -28,6 +28,31 @@ constexpr DemoText kTexts[] = {
 };
 constexpr uint32_t kFirstId = 1;
 
+// The message windows' own texts (the same in every language) and the demo
+// scene's talk line: two pages, the first voiced by a demo voice label.
+struct WindowText {
+  uint32_t id;
+  const char* text;
+};
+constexpr WindowText kWindowTexts[] = {
+    {11, "\x09(VO_CHECK_A)Welcome to the demo.\x0CThis is the second page."},
+    {12, "Guide"},
+    {13, "A notice in the info window."},
+    {10048, "Gald"},
+    {10049, "Cancel"},
+    {10063, "Choose"},
+    {10067, "Notice"},
+    {10102, " x "},
+    {10139, "OK"},
+    {10150, "---"},
+    {10151, "x"},
+    {10152, "---"},
+    {10207, "Materials"},
+    {10208, "Dropped by"},
+    {10209, "Found in"},
+    {10210, "Skills"},
+};
+
 bool Write(const std::string& path, const Bytes& bytes) {
   std::error_code ec;
   std::filesystem::create_directories(std::filesystem::path(path).parent_path(), ec);
@@ -44,6 +69,7 @@ bool WriteDictionary(const std::string& path, int column) {
     const DemoText& t = kTexts[i];
     rows.push_back({kFirstId + uint32_t(i), t.japanese, column == 0 ? t.english : column == 1 ? t.korean : t.french});
   }
+  for (const WindowText& t : kWindowTexts) rows.push_back({t.id, t.text, t.text});
   base::Result<Bytes> image = WriteStringDictionary(rows);
   return image.ok() && Write(path, *image);
 }
@@ -54,6 +80,9 @@ std::vector<std::string> DemoCharacters() {
   for (const DemoText& t : kTexts)
     for (const char* text : {t.japanese, t.english, t.korean, t.french})
       for (const std::string& c : SplitUtf8(text)) characters.push_back(c);
+  for (const WindowText& t : kWindowTexts)
+    for (const std::string& c : SplitUtf8(t.text))
+      if (uint8_t(c[0]) >= 0x20) characters.push_back(c);
   return characters;
 }
 

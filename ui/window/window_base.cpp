@@ -51,7 +51,11 @@ void CWindowBase::Release() {
 
 void CWindowBase::SetStyle(IWindowStyle* style) {
   if (style == style_) return;
-  Release();
+  // Only the old style goes: the kind's own release must not run here.
+  if (style_) {
+    style_->Release();
+    delete style_;
+  }
   style_ = style;
 }
 

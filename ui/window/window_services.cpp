@@ -2,7 +2,11 @@
 
 #include "gfx/device/queue/render_queue.h"
 #include "gfx/model/model_draw_state.h"
+#include <climits>
+
+#include "input/bindings/binding_manager.h"
 #include "input/input.h"
+#include "platform/window/window.h"
 
 namespace ui::window {
 
@@ -39,6 +43,7 @@ WindowInputSource DefaultWindowInputSource() {
   WindowInputSource s;
   s.padRepeat = [] { return CSysInput::GetInstance().GetRepeat(-1); };
   s.padHeld = [] { return CSysInput::GetInstance().GetHeld(-1); };
+  s.padPressed = [] { return CSysInput::GetInstance().GetPressed(-1); };
   s.actionPressed = [](int32_t action) { return CSysInput::IsActionPressed(action); };
   s.activeDeviceKind = []() -> int32_t {
     VInputMgr* manager = GetInputManager();
@@ -53,8 +58,25 @@ WindowInputSource DefaultWindowInputSource() {
     return true;
   };
   s.clearMousePosition = [] {};
+  s.actionReleased = [](int32_t action) { return CSysInput::IsActionReleased(action); };
+  s.actionRepeat = [](int32_t action) {
+    VBindingInfoMgr* b = GetBindingManager();
+    return b && b->IsRepeat(action, INT_MAX);
+  };
+  s.actionHeld = [](int32_t action) { return CSysInput::IsActionHeld(action); };
+  s.setSelectSwitch = [](bool on) { CSysInput::GetInstance().SetDirectionMerge(on); };
+  s.warpPointer = platform::window::WarpPointerToLayoutPoint;
+  s.windowActive = [] {
+    VInputMgr* manager = GetInputManager();
+    return manager && manager->IsWindowActive();
+  };
   return s;
 }
+bool ActionPressed(int32_t action) { return gInput.actionPressed && gInput.actionPressed(action); }
+bool ActionReleased(int32_t action) { return gInput.actionReleased && gInput.actionReleased(action); }
+bool ActionRepeat(int32_t action) { return gInput.actionRepeat && gInput.actionRepeat(action); }
+bool ActionHeld(int32_t action) { return gInput.actionHeld && gInput.actionHeld(action); }
+int32_t ActiveDeviceKind() { return gInput.activeDeviceKind ? gInput.activeDeviceKind() : 0; }
 void SetWindowInputSource(const WindowInputSource& source) { gInput = source; }
 const WindowInputSource& GetWindowInputSource() { return gInput; }
 

@@ -22,6 +22,12 @@ struct WindowSoundHooks {
   bool (*charaVoiceRequest)(uint64_t chara) = nullptr;
   // The voice-label key of the character's current voice request, 0 none.
   uint32_t (*charaVoiceLabelKey)(uint64_t chara) = nullptr;
+  // The speaker's voice request: prepare a voice label (false when refused),
+  // ask whether the prepared voice is ready, start it, stop and free it.
+  bool (*voicePrepare)(uint64_t chara, const char* label) = nullptr;
+  bool (*voiceReady)(uint64_t chara) = nullptr;
+  void (*voiceStart)(uint64_t chara) = nullptr;
+  void (*voiceStop)(uint64_t chara) = nullptr;
 };
 void SetWindowSoundHooks(const WindowSoundHooks& hooks);
 const WindowSoundHooks& GetWindowSoundHooks();
@@ -32,12 +38,29 @@ constexpr int kDeviceMouse = 1, kDeviceXInputPad = 3, kDeviceDirectInputPad = 4;
 struct WindowInputSource {
   uint32_t (*padRepeat)() = nullptr;
   uint32_t (*padHeld)() = nullptr;
+  uint32_t (*padPressed)() = nullptr;
   bool (*actionPressed)(int32_t action) = nullptr;
   int32_t (*activeDeviceKind)() = nullptr;
   // The mouse pointer in layout units; false without a mouse.
   bool (*mousePosition)(float* x, float* y) = nullptr;
   void (*clearMousePosition)() = nullptr;
+  bool (*actionReleased)(int32_t action) = nullptr;
+  bool (*actionRepeat)(int32_t action) = nullptr;
+  bool (*actionHeld)(int32_t action) = nullptr;
+  // The pad layer's direction-merge switch (select windows clear it while
+  // they exist).
+  void (*setSelectSwitch)(bool on) = nullptr;
+  // Moves the system pointer to a layout point (nothing without a window).
+  void (*warpPointer)(float x, float y) = nullptr;
+  // True while the game window has the focus.
+  bool (*windowActive)() = nullptr;
 };
+// Convenience queries on the current source (false without an answer).
+bool ActionPressed(int32_t action);
+bool ActionReleased(int32_t action);
+bool ActionRepeat(int32_t action);
+bool ActionHeld(int32_t action);
+int32_t ActiveDeviceKind();
 // The input layer's answers.
 WindowInputSource DefaultWindowInputSource();
 void SetWindowInputSource(const WindowInputSource& source);
@@ -80,6 +103,11 @@ struct WindowSceneHooks {
   // The world point of a speaker's bone (tests stand in for characters;
   // null: the character objects answer).
   bool (*speakerPoint)(uint64_t chara, uint32_t boneId, Vec3* out) = nullptr;
+  // Balloons: the first character with a person id (0 none), whether a
+  // character is drawn now (model enabled, not suspended) and its position.
+  uint64_t (*findCharaByPerson)(int32_t personId) = nullptr;
+  bool (*charaDrawable)(uint64_t chara) = nullptr;
+  bool (*charaPosition)(uint64_t chara, Vec3* out) = nullptr;
 };
 void SetWindowSceneHooks(const WindowSceneHooks& hooks);
 const WindowSceneHooks& GetWindowSceneHooks();

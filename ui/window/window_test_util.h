@@ -91,9 +91,11 @@ class StripRecorder {
 
 // Input answers the test sets.
 struct FakeInputState {
-  uint32_t repeat = 0, held = 0;
-  std::vector<int32_t> pressed;
+  uint32_t repeat = 0, held = 0, padPressed = 0;
+  std::vector<int32_t> pressed, released, repeat_actions, held_actions;
   int32_t device = 2;
+  int selectSwitchSets = 0;
+  bool selectSwitch = true;
   float mouseX = 0, mouseY = 0;
   int clears = 0;
 };
@@ -103,12 +105,19 @@ inline FakeInputState& Input() {
 }
 
 class FakeInput {
+  static bool Has(const std::vector<int32_t>& list, int32_t action) {
+    for (int32_t a : list)
+      if (a == action) return true;
+    return false;
+  }
+
  public:
   FakeInput() {
     Input() = FakeInputState{};
     ui::window::WindowInputSource s;
     s.padRepeat = [] { return Input().repeat; };
     s.padHeld = [] { return Input().held; };
+    s.padPressed = [] { return Input().padPressed; };
     s.actionPressed = [](int32_t action) {
       for (int32_t a : Input().pressed)
         if (a == action) return true;
@@ -121,6 +130,13 @@ class FakeInput {
       return true;
     };
     s.clearMousePosition = [] { ++Input().clears; };
+    s.actionReleased = [](int32_t action) { return Has(Input().released, action); };
+    s.actionRepeat = [](int32_t action) { return Has(Input().repeat_actions, action); };
+    s.actionHeld = [](int32_t action) { return Has(Input().held_actions, action); };
+    s.setSelectSwitch = [](bool on) {
+      ++Input().selectSwitchSets;
+      Input().selectSwitch = on;
+    };
     ui::window::SetWindowInputSource(s);
   }
   ~FakeInput() { ui::window::SetWindowInputSource(ui::window::DefaultWindowInputSource()); }

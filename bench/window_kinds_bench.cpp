@@ -1,0 +1,144 @@
+// One frame of the window system with ten windows of the real kinds (two
+// each of talk, select, info, number and item) and eight emotion balloons,
+// through both window-system tasks, side by side with posting the same
+// text batches and strips straight through the 2D batcher. Goals: at most
+// 1.5x the direct posting, and at most 0.05 of a 16.7 ms frame (the
+// "frame_share" counter). Time per iteration = one frame. Without model
+// files the balloons and the speech balloon draw no models, on both sides.
+#include <benchmark/benchmark.h>
+
+#include <climits>
+#include <cstdint>
+#include <vector>
+
+#include "gfx/device/front/device.h"
+#include "gfx/device/front/sys_primitive.h"
+#include "gfx/device/queue/render_queue.h"
+#include "gfx/device/shader/shader_pack.h"
+#include "gfx/device/texture/texture.h"
+#include "gfx/device/texture/texture_dictionary.h"
+#include "gfx/render/render_system.h"
+#include "tools/shader_pack_writer.h"
+#include "ui/window/item_window.h"
+#include "ui/window/number_window.h"
+#include "ui/window/window_balloon.h"
+#include "ui/window/window_factory.h"
+#include "ui/window/window_manager.h"
+#include "ui/window/window_style.h"
+
+namespace {
+
+constexpr int kBalloons = 8;
+
+struct Setup {
+  KW::CTextureSystem texture;
+  Setup() {
+    GfxInitDevice(reinterpret_cast<HWND>(uintptr_t(0x5151)));
+    tools::Bytes pack = tools::WritePlainShaderPack({1000});
+    LoadShaderPackFromMemory(pack.data(), pack.size());
+    int program = static_cast<int>(FindShaderProgram(1000));
+    for (int slot = 0; slot < kPrimitiveProgramSlots; ++slot) SetPrimitiveProgram(slot, program);
+    RenderSystem::Get().InitCommandQueues();
+    InitSysPrimitive();
+    for (const char* name : {"U_WINDOWFUKIDASHI10", "U_COMALLCUR00", "U_COMALLWIN04", "U_USUALSYSWIN10",
+                             "U_USUALSYSWIN11", "U_COMALLSCR", "U_ICONKIND00", "U_WINDOWNAME"})
+      GetSharedTexDic()->Register(name, &texture);
+    CWindowManager& m = GetWindowManager();
+    int32_t id = 0;
+    for (int copy = 0; copy < 2; ++copy) {
+      OpenMessageWindow(&id, -1, 0, 4, 0, 0, 0, 0, "A line of the talk window.\x0CA second page.", "Name");
+      OpenSelectWindow(&id, -1, 0, "First\nSecond\nThird", "Title", nullptr);
+      OpenInfoWindow(&id, -1, 0, "A notice of two lines.\nThe second line.", "Notice");
+      const WindowItemEntry items[] = {{INT_MAX, 5, 0, 0}, {INT_MAX, 120, 0, 0}};
+      OpenItemWindow(&id, -1, 0, "Items", "", "", "", items, 2);
+      auto number = std::make_unique<CWindowNumber>();
+      WindowCreateParams params;
+      number->Create(&params);
+      WindowStyleParams style;
+      style.shape = 1;
+      style.placement = 4;
+      number->SetStyle(CreateWindowStyle(style).release());
+      const NumberRowRecord rows[] = {{"Count", 150, 0, 42, 0}, {"Level", 99, 1, 7, 0}};
+      number->SetRows(rows, 2);
+      m.Entry(std::move(number), m.GetFreeWindowId(0));
+    }
+    for (int i = 0; i < kBalloons; ++i) {
+      const Vec3 point{100.0f + 120.0f * float(i), 200, 0};
+      OpenBalloonForChara(&id, -1, 2 + i, 0x4 | 0x1, 0, 0, &point);
+    }
+    // Open every frame and reveal the texts.
+    for (int i = 0; i < 120; ++i) m.Work();
+  }
+};
+
+Setup& GetSetup() {
+  static Setup* s = new Setup;
+  return *s;
+}
+
+void EndFrame() {
+  RenderSystem::Get().EndUpdateFrame(0);
+  SubmitRenderFrame();
+  AcquireRenderFrame(3);
+}
+
+void BM_WindowKindsFrame(benchmark::State& state) {
+  GetSetup();
+  for (auto _ : state) {
+    RenderSystem::Get().BeginUpdateFrame(1.0f / 60.0f);
+    WindowSystemWork();
+    WindowSystemWorkDraw();
+    EndFrame();
+  }
+  state.counters["frame_share"] = benchmark::Counter(double(state.iterations()) * 0.0167,
+                                                     benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_WindowKindsFrame)->Unit(benchmark::kMicrosecond);
+
+// The same frames, bars, backgrounds and text batches posted straight:
+// each window's frame strip, one bar strip, its tiled background, one quad
+// and its texts' draws, without the windows' update, layout or input.
+void BM_SameBatchesDirect(benchmark::State& state) {
+  GetSetup();
+  CWindowManager& m = GetWindowManager();
+  std::vector<CWindowBase*> windows;
+  for (int i = 0; i < 10; ++i)
+    if (CWindowBase* w = m.GetWindowById(INT_MAX - i)) windows.push_back(w);
+  std::vector<SysPrimitiveVertex> frame(42), bar(14), tiles(1024), quad(4);
+  CSysTexObj texture;
+  texture.Init("U_USUALSYSWIN10", nullptr);
+  for (auto _ : state) {
+    RenderSystem::Get().BeginUpdateFrame(1.0f / 60.0f);
+    CSysPrimitive* p = GetSysPrimitive();
+    for (CWindowBase* w : windows) {
+      Vec3 c{0, 0, 0};
+      w->GetDrawPosition(&c);
+      BuildSystemFrame(c, w->GetStyle()->GetHalfWidth(2), w->GetStyle()->GetHalfHeight(2), frame.data());
+      p->Begin(CSysPrimitive::kTriangleStrip);
+      p->SetTexture(&texture, nullptr);
+      p->AddVertices(frame.data(), 42);
+      p->Draw(1, 25, 0, 0);
+      BuildListBar(c.x - 100, c.x + 100, c.y, c.y + 40, bar.data());
+      p->Begin(CSysPrimitive::kTriangleStrip);
+      p->AddVertices(bar.data(), 14);
+      p->Draw(1, 25, 0, 0);
+      const float hw = w->GetStyle()->GetHalfWidth(2), hh = w->GetStyle()->GetHalfHeight(2);
+      const int n = BuildTiles(c.x - hw, c.y - hh, 2 * hw, 2 * hh, tiles.data(), int(tiles.size()));
+      p->Begin(CSysPrimitive::kTriangleStrip);
+      p->AddVertices(tiles.data(), n);
+      p->Draw(1, 25, 0, 0);
+      // The cursor or page icon quad.
+      p->Begin(CSysPrimitive::kTriangleStrip);
+      p->AddVertices(quad.data(), 4);
+      p->Draw(1, 25, 0, 0);
+      for (int slot = 0; slot < 4; ++slot)
+        if (CFontString* t = w->GetTextObject(slot)) t->Draw(1, 25);
+    }
+    EndFrame();
+  }
+  state.counters["frame_share"] = benchmark::Counter(double(state.iterations()) * 0.0167,
+                                                     benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_SameBatchesDirect)->Unit(benchmark::kMicrosecond);
+
+}  // namespace

@@ -1,0 +1,263 @@
+#include "ui/window/talk_window.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/sysflag.h"
+#include "ui/window/window_factory.h"
+#include "ui/window/window_style.h"
+#include "ui/window/window_test_util.h"
+#include "ui/window/window_text_test_util.h"
+
+namespace {
+
+using window_test::Input;
+
+class TalkWindowTest : public window_test::TextFixture {
+ protected:
+  void TearDown() override {
+    ui::window::SetWindowSoundHooks({});
+    SetSystemFlag(kFlagEventSkippable, 0);
+    TextFixture::TearDown();
+  }
+  // A talk window on the system frame (it opens in two updates).
+  static std::unique_ptr<CWindowTalk> Make(uint32_t flags, const char* line, const char* name = "", int wait = 0) {
+    auto w = std::make_unique<CWindowTalk>();
+    WindowStyleParams style;
+    style.shape = 1;
+    style.placement = 4;
+    WindowCreateParams params;
+    params.flags = flags;
+    w->Create(&params);
+    w->SetStyle(CreateWindowStyle(style).release());
+    w->GetTextObject(0)->revealWait = wait;
+    w->SetString(0, line, 0, true, false);
+    w->SetString(1, name, 0, true, false);
+    w->RestartVoice();
+    return w;
+  }
+  // Updates until the window finishes (or `limit` updates), pressing
+  // confirm on every update; returns the advances seen.
+  static int RunToEnd(CWindowTalk* w, int limit = 400) {
+    Input().pressed = {CWindowBase::kActionConfirm};
+    int advances = 0;
+    for (int i = 0; i < limit && !w->IsFinished(); ++i) {
+      const bool before = w->IsAdvanced();
+      w->Update();
+      advances += !before && w->IsAdvanced() ? 1 : 0;
+    }
+    Input().pressed.clear();
+    return advances;
+  }
+  window_test::FakeInput input_;
+};
+
+TEST(TalkWindowReading, FramesByPageSize) {
+  const struct {
+    float w, h;
+    int frames;
+  } cases[] = {{150, 60, 100}, {10, 10, 90}, {0, 0, 90}, {1000, 1000, 320}, {300, 60, 200}};
+  for (const auto& c : cases) {
+    CFontString t;
+    t.pageWidth = c.w;
+    t.pageHeight = c.h;
+    EXPECT_EQ(GetTextReadingFrames(t), c.frames) << c.w << " x " << c.h;
+  }
+}
+
+TEST_F(TalkWindowTest, ThreePagesEndAfterThreeAdvancesAndCountThem) {
+  SetMessageCounter(0, 0);
+  auto w = Make(0,
+                "AB\x0C"
+                "CD\x0C"
+                "EF");
+  EXPECT_EQ(w->GetTextObject(0)->GetPageCount(), 3);
+  EXPECT_EQ(RunToEnd(w.get()), 3);
+  EXPECT_TRUE(w->IsFinished());
+  EXPECT_EQ(w->GetTextObject(0)->pageNumber, 2);
+  EXPECT_EQ(GetMessageCounter(0), 2);  // up 3, down 1 at the end
+  EXPECT_EQ(w->GetPageFrames(), INT_MAX);
+}
+
+TEST_F(TalkWindowTest, AdvanceDelayByFlag) {
+  const struct {
+    uint32_t flags;
+    int delay;
+  } cases[] = {{0, 6}, {0x10000, 26}, {0x20000, 36}};
+  for (const auto& c : cases) {
+    auto w = Make(c.flags, "AB");
+    for (int i = 0; i < 40 && !w->IsAdvanceArmed(); ++i) w->Update();
+    ASSERT_TRUE(w->IsAdvanceArmed());
+    EXPECT_EQ(w->GetAdvanceDelay(), c.delay) << std::hex << c.flags;
+  }
+}
+
+TEST_F(TalkWindowTest, ReadingTimeAdvancesByItself) {
+  auto w = Make(0x10000,
+                "AB\x0C"
+                "CD");
+  int updates = 0;
+  while (!w->IsAdvanced() && updates < 400) {
+    w->Update();
+    ++updates;
+  }
+  ASSERT_TRUE(w->IsAdvanced());
+  EXPECT_EQ(w->GetTextObject(0)->pageNumber, 1);
+  EXPECT_EQ(w->GetPageFrames(), 0);
+  // Page frames must have passed the reading time (90 for a small page).
+  EXPECT_GT(updates, 90);
+}
+
+TEST_F(TalkWindowTest, PressWhileRevealingCompletesAndRecentPressIsIgnored) {
+  auto w = Make(0,
+                "ABCDEF\x0C"
+                "GH",
+                "", 3);
+  w->Update();
+  w->Update();
+  while (!w->IsTyping()) w->Update();
+  Input().pressed = {CWindowBase::kActionConfirm};
+  w->Update();  // completes the page at once
+  Input().pressed.clear();
+  EXPECT_FALSE(w->IsTyping());
+  EXPECT_TRUE(w->IsTypingRecent());
+  EXPECT_EQ(w->GetTextObject(0)->pageNumber, 0);
+  Input().pressed = {CWindowBase::kActionConfirm};
+  w->Update();  // within the ten steps after completion: ignored
+  Input().pressed.clear();
+  EXPECT_FALSE(w->IsAdvanced());
+  EXPECT_EQ(w->GetTextObject(0)->pageNumber, 0);
+  for (int i = 0; i < 30; ++i) w->Update();
+  Input().pressed = {CWindowBase::kActionConfirm};
+  w->Update();
+  EXPECT_TRUE(w->IsAdvanced());
+  EXPECT_EQ(w->GetTextObject(0)->pageNumber, 1);
+}
+
+std::vector<std::string>& Prepared() {
+  static std::vector<std::string> labels;
+  return labels;
+}
+bool gVoicePlaying = false;
+
+TEST_F(TalkWindowTest, VoiceLabelsArePreparedInTextOrder) {
+  Prepared().clear();
+  ui::window::WindowSoundHooks h;
+  h.voicePrepare = [](uint64_t, const char* label) {
+    Prepared().push_back(label);
+    return true;
+  };
+  h.voiceReady = [](uint64_t) { return true; };
+  ui::window::SetWindowSoundHooks(h);
+  auto w = Make(0,
+                "\x09(VO_A)AB\x0C\x09(VO_B)CD\x0C"
+                "EF");
+  EXPECT_EQ(w->GetVoiceCount(), 2);
+  EXPECT_EQ(w->GetVoiceState(), 1);
+  RunToEnd(w.get());
+  EXPECT_EQ(Prepared(), (std::vector<std::string>{"VO_A", "VO_B"}));
+  EXPECT_EQ(w->GetVoiceState(), 7);
+}
+
+TEST_F(TalkWindowTest, RefusedVoiceEndsTheSequenceAndTheTextGoesOn) {
+  ui::window::WindowSoundHooks h;
+  h.voicePrepare = [](uint64_t, const char*) { return false; };
+  ui::window::SetWindowSoundHooks(h);
+  auto w = Make(0, "\x09(VO_A)AB");
+  RunToEnd(w.get());
+  EXPECT_EQ(w->GetVoiceCount(), 0);
+  EXPECT_TRUE(w->IsFinished());
+}
+
+TEST_F(TalkWindowTest, EventSkipFinishesAtOnceCountingPagesLeft) {
+  SetMessageCounter(0, 0);
+  auto w = Make(0,
+                "AB\x0C"
+                "CD\x0C"
+                "EF");
+  w->Update();
+  SetSystemFlag(kFlagEventSkippable, 1);
+  EXPECT_TRUE(w->Update());
+  EXPECT_TRUE(w->IsFinished());
+  EXPECT_EQ(GetMessageCounter(0), 2);
+}
+
+TEST_F(TalkWindowTest, NamePlateOnlyForANonEmptyName) {
+  for (const char* name : {"", "NAME"}) {
+    auto w = Make(0, "AB", name);
+    for (int i = 0; i < 4; ++i) w->Update();
+    window_test::StripRecorder rec;
+    w->Draw();
+    int plates = 0;
+    for (const auto& s : rec.strips()) plates += s.vertices.size() == 8 ? 1 : 0;
+    EXPECT_EQ(plates, name[0] ? 1 : 0) << name;
+  }
+  auto w = Make(0, "AB", "NAME");
+  for (int i = 0; i < 4; ++i) w->Update();
+  const float* plate = w->GetNamePlate();
+  const float nameWidth = w->GetTextObject(1)->pageWidth;
+  EXPECT_GT(nameWidth, 0);
+  EXPECT_FLOAT_EQ(plate[3], nameWidth + 64);
+  EXPECT_FLOAT_EQ(plate[4], w->GetTextObject(1)->pageHeight + 8);
+}
+
+TEST_F(TalkWindowTest, PageArrowAndVoiceMark) {
+  ui::window::WindowSoundHooks h;
+  h.charaVoicePlaying = [](uint64_t) { return gVoicePlaying; };
+  ui::window::SetWindowSoundHooks(h);
+  gVoicePlaying = false;
+  auto w = Make(0,
+                "AB\x0C"
+                "CD");
+  for (int i = 0; i < 4; ++i) w->Update();
+  EXPECT_TRUE(w->GetPageIcon()->IsVisible());  // more pages follow: the arrow
+  EXPECT_EQ(w->GetPageIcon()->GetKind(), 0);
+  w->SetFlag(20, true);  // a script advance
+  w->Update();
+  for (int i = 0; i < 4; ++i) w->Update();
+  EXPECT_EQ(w->GetTextObject(0)->pageNumber, 1);
+  EXPECT_FALSE(w->GetPageIcon()->IsVisible());  // last page: no arrow
+  gVoicePlaying = true;
+  w->Update();
+  EXPECT_TRUE(w->GetPageIcon()->IsVisible());  // the voice mark while the voice plays
+  EXPECT_EQ(w->GetPageIcon()->GetKind(), 1);
+
+  auto off = Make(0x40000,
+                  "AB\x0C"
+                  "CD");
+  for (int i = 0; i < 6; ++i) off->Update();
+  EXPECT_FALSE(off->GetPageIcon()->IsVisible());
+  gVoicePlaying = false;
+}
+
+}  // namespace
+
+namespace {
+
+// The system talk window wears the speech balloon: it pops open, morphs to
+// each new page and shrinks away after the last.
+TEST_F(TalkWindowTest, BalloonTalkWindowPagesThroughAndCloses) {
+  std::unique_ptr<CWindowBase> w = CreateSystemWindow(0, 0,
+                                                      "AB\x0C"
+                                                      "CD",
+                                                      "NAME", nullptr);
+  ASSERT_NE(w, nullptr);
+  auto* talk = static_cast<CWindowTalk*>(w.get());
+  bool sawShown = false, sawMorph = false;
+  Input().pressed = {CWindowBase::kActionConfirm};
+  for (int i = 0; i < 600 && !w->IsFinished(); ++i) {
+    w->Update();
+    const int state = w->GetStyle()->GetState();
+    sawShown = sawShown || state == kStyleShown;
+    sawMorph = sawMorph || (sawShown && state == kStyleOpening);
+  }
+  Input().pressed.clear();
+  EXPECT_TRUE(w->IsFinished());
+  EXPECT_TRUE(sawShown);
+  EXPECT_TRUE(sawMorph);
+  EXPECT_EQ(talk->GetTextObject(0)->pageNumber, 1);
+}
+
+}  // namespace

@@ -1,0 +1,29 @@
+#include "ui/window/window_text_block.h"
+
+#include "ui/text/text_language.h"
+#include "ui/window/window_manager.h"
+
+namespace {
+int32_t gMessageCounters[4] = {};
+bool IsCounter(int index) { return index >= 0 && index < 4; }
+}  // namespace
+
+void ApplyWindowOutline(CFontString* text) {
+  if (!text || GetWindowSystemSetting(11) == 0) return;
+  text->outlineMode = GetWindowSystemSetting(12);
+  text->outlineColor = uint32_t(GetWindowSystemSetting(13));
+  text->outlineWidth = float(GetWindowSystemSetting(14)) / 100.0f;
+}
+
+int GetSecondTextLanguage() {
+  const int language = GetTextLanguage();
+  return language == 0 ? 1 : language;
+}
+
+int32_t GetMessageCounter(int index) { return IsCounter(index) ? gMessageCounters[index] : 0; }
+void SetMessageCounter(int index, int32_t value) {
+  if (IsCounter(index)) gMessageCounters[index] = value;
+}
+void AddMessageCounter(int index, int32_t delta) {
+  if (IsCounter(index)) gMessageCounters[index] += delta;
+}
