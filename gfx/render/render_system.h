@@ -20,7 +20,8 @@
 
 // Entries of the frame that belong to the renderer's later features: the
 // particle worker of the scene record (advanced at the end of an update
-// frame, started on the frame at the start of a drawn one), the sky state's
+// frame, started on the frame at the start of a drawn one, drawn in the 3D
+// pass after the callback lists), the sky state's
 // advance, the scene lights' gathering and the movie picture's update (0
 // when the movie has ended, stopped or failed). Unset entries do nothing;
 // the features install theirs at start-up.
@@ -28,6 +29,7 @@ struct RenderFrameFeatureHooks {
   void (*advanceParticles)(float dt) = nullptr;
   void (*advanceSky)(float dt) = nullptr;
   void (*beginParticleFrame)(uint32_t frame) = nullptr;
+  void (*drawParticles)(uint32_t frame) = nullptr;
   void (*gatherLights)() = nullptr;
   int (*updateMovieFrame)() = nullptr;
 };
@@ -154,6 +156,8 @@ class RenderSystem {
   void SetScreenOffset(int x, int y, int scaleX, int scaleY);
   void SetPassFlags(int32_t flags);
   void SetExtraDrawFlags(int32_t flags);
+  // The particle worker of the scene (null selects the main worker).
+  void SetRenderWorker(RenderWorker* worker);
   void SetSceneValid(int32_t valid);
   bool IsSceneValid();
   bool IsDrawnSceneValid();
