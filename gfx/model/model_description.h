@@ -131,6 +131,8 @@ class ModelDescription {
   void SetEmitterParam(int v);
   int CountParticles();
   bool IsBusy();
+  // Kills the emitters' particles (before the objects they read go).
+  void ReleaseEmitters() { emitterWork_.Release(); }
   void* EmitterWork(int i);
 
   // ---- accessors (neutral values out of range; "not open" values otherwise) ----

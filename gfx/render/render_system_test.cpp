@@ -437,6 +437,26 @@ TEST_F(CommandFrameTest, FeatureEntriesRunAtTheirPlacesInTheFrame) {
   EXPECT_EQ(order.substr(0, 34), "particles,lights,ring,list0,movie,");
   EXPECT_FALSE(IsRenderMoviePlaying());  // the movie ended: both marks cleared
   EXPECT_FALSE(rs.IsMovieRequested());
+
+  // The scene's particles are drawn in the 3D stage, before render callback
+  // 1, with the drawn frame's number.
+  static uint32_t drawnFrame;
+  hooks.drawParticles = [](uint32_t frame) {
+    order += "draw,";
+    drawnFrame = frame;
+  };
+  SetRenderFrameFeatureHooks(hooks);
+  rs.SetGamePhaseSource([] { return 1; });
+  rs.SetRenderCallback(
+      1, [](void*) { order += "3d,"; }, nullptr);
+  order.clear();
+  WorkFrame([] {});
+  ASSERT_TRUE(AcquireRenderFrame(3));
+  rs.RenderFrame();
+  EXPECT_NE(order.find("draw,3d,"), std::string::npos) << order;
+  EXPECT_EQ(drawnFrame, rs.GetDrawnFrameCount());
+  rs.SetRenderCallback(1, nullptr, nullptr);
+  rs.SetGamePhaseSource(nullptr);
   SetRenderFrameFeatureHooks({});
 }
 

@@ -20,7 +20,7 @@ void InstallOps(const Ops& ops) {
 const Ops* GetOps() { return gInstalled ? &gOps : nullptr; }
 
 #define KW_EMITTER_CALL(op, ...) \
-  if (gInstalled && gOps.op) gOps.op(__VA_ARGS__)
+  if (work && gInstalled && gOps.op) gOps.op(__VA_ARGS__)
 
 void Init(const void* record, void* work, uint32_t layout) { KW_EMITTER_CALL(init, record, work, layout); }
 void SetSystem(void* work, void* system) { KW_EMITTER_CALL(setSystem, work, system); }
@@ -29,8 +29,8 @@ void Update(void* work, float dt, const Matrix4* world, const void* materials, i
   KW_EMITTER_CALL(update, work, dt, world, materials, material, skeleton, bone, uint32_t(flag));
 }
 void KillParticles(void* work) { KW_EMITTER_CALL(kill, work); }
-int CountParticles(void* work) { return gInstalled && gOps.count ? gOps.count(work) : 0; }
-bool HasParticles(void* work) { return gInstalled && gOps.has ? gOps.has(work) : false; }
+int CountParticles(void* work) { return work && gInstalled && gOps.count ? gOps.count(work) : 0; }
+bool HasParticles(void* work) { return work && gInstalled && gOps.has ? gOps.has(work) : false; }
 void Pause(void* work) { KW_EMITTER_CALL(pause, work, true); }
 void Resume(void* work) { KW_EMITTER_CALL(pause, work, false); }
 void Hide(void* work) { KW_EMITTER_CALL(hide, work, true); }
