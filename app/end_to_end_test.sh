@@ -16,7 +16,8 @@
 #   9. without the English dictionary and with a damaged glyph map of font
 #      row 0: the fallback dictionary is read, the map refused once by name;
 #  10. the demo scene with the draw log of frames 3..4: the demo model's
-#      draws (its skinned quad, its morphed face, its glow), the demo
+#      draws (its skinned quad, its morphed face, its glow), its emitter's
+#      particle strip, the demo
 #      window's frame and its text's glyph batch on the volume font texture
 #      in both frames, and as many presents as frames drawn;
 #  11. with a damaged "item/itemsort.dat": the item table is empty, the file
@@ -273,8 +274,12 @@ if [ -f "$tmp/draws.txt" ]; then
   for f in 3 4; do
     counts=$(sed -n "s/^frame $f draw [0-9]* indexed count \([0-9]*\) .*/\1/p" "$tmp/draws.txt" | tr '\n' ' ')
     [ "${counts:0:6}" = "4 3 3 " ] || fail "scene: frame $f indexed draws '$counts' (expected the model's 4 3 3 first)"
-    [ "$counts" = "4 3 3 42 48 " ] ||
-      fail "scene: frame $f indexed draws '$counts' (expected the model's 4 3 3, the window's 42, the text's 48)"
+    # The demo emitter's particles: one strip of six indices per particle,
+    # depth-tested, between the model and the 2D pass.
+    [[ "$counts" =~ ^4\ 3\ 3\ ([0-9]+)\ 42\ 48\ $ ]] && [ $((BASH_REMATCH[1] % 6)) = 0 ] ||
+      fail "scene: frame $f indexed draws '$counts' (expected the model's 4 3 3, the particles, the window's 42, the text's 48)"
+    grep -q "^frame $f draw [0-9]* indexed count ${BASH_REMATCH[1]} .* topology 5 .* depth 1 " "$tmp/draws.txt" ||
+      fail "scene: frame $f has no depth-tested particle strip"
     programs=$(sed -n "s/^frame $f draw [0-9]* indexed .* program \([-0-9]*\) set .*/\1/p" "$tmp/draws.txt" | head -n 3 | tr '\n' ' ')
     [ "$programs" = "2000 2000 2000 " ] || fail "scene: frame $f model draws by programs '$programs' (expected 2000)"
     grep -q "^frame $f draw [0-9]* indexed count 48 .* tex0 volume 1024x1024x[0-9]*$" "$tmp/draws.txt" ||
