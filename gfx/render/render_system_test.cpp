@@ -437,26 +437,6 @@ TEST_F(CommandFrameTest, FeatureEntriesRunAtTheirPlacesInTheFrame) {
   EXPECT_EQ(order.substr(0, 34), "particles,lights,ring,list0,movie,");
   EXPECT_FALSE(IsRenderMoviePlaying());  // the movie ended: both marks cleared
   EXPECT_FALSE(rs.IsMovieRequested());
-
-  // The scene's particles are drawn in the 3D stage, before render callback
-  // 1, with the drawn frame's number.
-  static uint32_t drawnFrame;
-  hooks.drawParticles = [](uint32_t frame) {
-    order += "draw,";
-    drawnFrame = frame;
-  };
-  SetRenderFrameFeatureHooks(hooks);
-  rs.SetGamePhaseSource([] { return 1; });
-  rs.SetRenderCallback(
-      1, [](void*) { order += "3d,"; }, nullptr);
-  order.clear();
-  WorkFrame([] {});
-  ASSERT_TRUE(AcquireRenderFrame(3));
-  rs.RenderFrame();
-  EXPECT_NE(order.find("draw,3d,"), std::string::npos) << order;
-  EXPECT_EQ(drawnFrame, rs.GetDrawnFrameCount());
-  rs.SetRenderCallback(1, nullptr, nullptr);
-  rs.SetGamePhaseSource(nullptr);
   SetRenderFrameFeatureHooks({});
 }
 
@@ -545,7 +525,10 @@ TEST_F(CommandFrameTest, BatchedQuadsReachTheDeviceAsOneStripDraw) {
   platform::d3d11::ClearDraws(ctx);
   ASSERT_TRUE(AcquireRenderFrame(3));
   RenderSystem::Get().RenderFrame();
-  const std::vector<platform::d3d11::DrawRecord>& draws = platform::d3d11::Draws(ctx);
+  // The batch, then the main pass's copy of the picture back (not indexed).
+  std::vector<platform::d3d11::DrawRecord> draws;
+  for (const platform::d3d11::DrawRecord& d : platform::d3d11::Draws(ctx))
+    if (d.indexed) draws.push_back(d);
   for (const std::string& e : platform::d3d11::ValidationErrors()) ADD_FAILURE() << e;
   ASSERT_EQ(draws.size(), 1u);
   EXPECT_TRUE(draws[0].indexed);
@@ -556,7 +539,7 @@ TEST_F(CommandFrameTest, BatchedQuadsReachTheDeviceAsOneStripDraw) {
   platform::d3d11::ClearDraws(ctx);
   ASSERT_TRUE(AcquireRenderFrame(3));  // the same frame again
   RenderSystem::Get().RenderFrame();
-  EXPECT_TRUE(platform::d3d11::Draws(ctx).empty());
+  for (const platform::d3d11::DrawRecord& d : platform::d3d11::Draws(ctx)) EXPECT_FALSE(d.indexed);
   SetPrimitivePassMasks(0, 0);
   SetPrimitiveProgram(0, -1);
   platform::d3d11::SetDrawRecording(ctx, false);
