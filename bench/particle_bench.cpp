@@ -44,7 +44,7 @@ void BM_WorkerBuild6000(benchmark::State& state) {
   GfxResetTransformState();
   RenderWorker w;
   w.Init(kParticles);
-  Fill(&w);
+  if (state.range(0)) Fill(&w);
   uint32_t frame = 0;
   for (auto _ : state) {
     w.Advance(1e-4f);
@@ -53,7 +53,8 @@ void BM_WorkerBuild6000(benchmark::State& state) {
     benchmark::DoNotOptimize(w.Batches().data());
   }
 }
-BENCHMARK(BM_WorkerBuild6000)->Unit(benchmark::kMicrosecond);
+// Argument 0: an empty worker, the hand-over between the threads alone.
+BENCHMARK(BM_WorkerBuild6000)->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecond);
 
 void BM_PlainQuadLoop6000(benchmark::State& state) {
   struct P {

@@ -345,6 +345,11 @@ void RenderWorker::BuildBatches(uint32_t frame, const Matrix4& view, const Matri
   };
   using Key = std::tuple<uint64_t, uintptr_t, int32_t>;
   std::map<Key, Group> groups[2];  // depth-tested, overlay
+  // Neighbours in the snapshot mostly share their group: the last one found
+  // is tried before the map.
+  Group* last = nullptr;
+  Key lastKey{};
+  int lastMap = -1;
   for (uint32_t i = 0; i < snapshotCount_; ++i) {
     ParticleEntry* e = snapshot_[i];
     if (e->firstFrame > frame) continue;
@@ -352,7 +357,13 @@ void RenderWorker::BuildBatches(uint32_t frame, const Matrix4& view, const Matri
     e->trackValue = e->trackCopy;
     const uint64_t order = uint64_t(e->param) * 16 + e->drawMode;
     const Key key{order, reinterpret_cast<uintptr_t>(e->texture), e->currentFrame};
-    Group& grp = groups[e->overlay ? 1 : 0][key];
+    const int map = e->overlay ? 1 : 0;
+    if (!last || map != lastMap || key != lastKey) {
+      last = &groups[map][key];
+      lastKey = key;
+      lastMap = map;
+    }
+    Group& grp = *last;
     e->next = grp.first;
     grp.first = e;
     grp.drawMode = e->drawMode;
