@@ -12,8 +12,10 @@
 #include "field/map/field_system.h"
 #include "gfx/device/front/render_state.h"
 #include "gfx/device/queue/render_queue.h"
+#include "gfx/model/model_instance.h"
 #include "gfx/model/sys_model.h"
 #include "gfx/render/frame/model_manager.h"
+#include "gfx/render/particles/particle_pools.h"
 #include "gfx/render/render_system.h"
 #include "platform/d3d11/standin.h"
 #include "platform/win32/shell.h"
@@ -89,6 +91,10 @@ uint32_t Hash(const std::vector<uint8_t>& bytes) {
   return h;
 }
 
+// Draws the main particle worker's batches of the drawn frame (its build was
+// requested at the start of the frame).
+void DrawDemoParticles(uint64_t) { GetRenderWorker()->Draw(RenderSystem::Get().GetDrawnFrameCount()); }
+
 }  // namespace
 
 void SetDemoSceneOption(bool on) { gDemoScene = on; }
@@ -118,12 +124,16 @@ void DrawDemoScene() {
   float end = gDemoObj->GetEndFrame();
   if (end > 0.0f && gDemoTime > end) gDemoTime = 0.0f;
   gDemoObj->SetFrame(gDemoTime);
+  // The model's emitters follow their bones and spawn into the main worker.
+  if (ModelInstance* instance = gDemoObj->instance())
+    instance->model.Update(1.0f / 60.0f, nullptr, int(GetRenderFrameCounter()));
   SetDemoCamera();
   // The demo model's faces are wound counter-clockwise as the camera sees
   // them, which the default cull mode (counter-clockwise) removes: it is
   // drawn without culling.
   PushDrawCallback(kDemoQueue, kDemoPriority, &GfxSetCullMode, 1);
   gDemoObj->Draw(kDemoQueue, kDemoPriority);
+  PostRenderCallbackArgs(kDemoQueue, kDemoPriority + 1, DrawDemoParticles, 0);  // after the model
 }
 
 void StopDemoScene() {

@@ -16,13 +16,13 @@
 #   9. without the English dictionary and with a damaged glyph map of font
 #      row 0: the fallback dictionary is read, the map refused once by name;
 #  10. the demo scene with the draw log of frames 3..40: the demo model's
-#      draws (its skinned quad, its morphed face, its glow) first, then the
-#      demo talk window's balloon body (two models, no tail: it has no
-#      speaker), its name and its line revealing over the frames on the
-#      volume font texture, then the info window's 42-vertex system frame
-#      with its title and body; as many presents as frames drawn; and with
-#      the balloon body model missing, the talk window goes without frame
-#      and the game runs on;
+#      draws (its skinned quad, its morphed face, its glow) first, then its
+#      emitter's depth-tested particle strip, then the demo talk window's
+#      balloon body (two models, no tail: it has no speaker), its name and
+#      its line revealing over the frames on the volume font texture, then
+#      the info window's 42-vertex system frame with its title and body; as
+#      many presents as frames drawn; and with the balloon body model
+#      missing, the talk window goes without frame and the game runs on;
 #  11. with a damaged "item/itemsort.dat": the item table is empty, the file
 #      named once, and the game runs on;
 #  12. saving and loading through the access machine's test aids, a failed
@@ -289,6 +289,12 @@ if [ -f "$tmp/draws.txt" ]; then
   for f in 3 4; do
     counts=$(frame_counts $f)
     [ "${counts:0:6}" = "4 3 3 " ] || fail "scene: frame $f indexed draws '$counts' (expected the model's 4 3 3 first)"
+    # The demo emitter's particles: one strip of six indices per particle,
+    # depth-tested, right after the model.
+    [[ "$counts" =~ ^4\ 3\ 3\ ([0-9]+)\  ]] && [ $((BASH_REMATCH[1] % 6)) = 0 ] ||
+      fail "scene: frame $f indexed draws '$counts' (expected the model's 4 3 3, then the particles)"
+    grep -q "^frame $f draw [0-9]* indexed count ${BASH_REMATCH[1]:-x} .* topology 5 .* depth 1 " "$tmp/draws.txt" ||
+      fail "scene: frame $f has no depth-tested particle strip"
     programs=$(sed -n "s/^frame $f draw [0-9]* indexed .* program \([-0-9]*\) set .*/\1/p" "$tmp/draws.txt" | head -n 3 | tr '\n' ' ')
     [ "$programs" = "2000 2000 2000 " ] || fail "scene: frame $f model draws by programs '$programs' (expected 2000)"
   done
@@ -298,10 +304,10 @@ if [ -f "$tmp/draws.txt" ]; then
   line=()
   for f in 20 40; do
     counts=$(frame_counts $f)
-    [[ "$counts" =~ ^"4 3 3 4 3 3 4 3 3 30 "([0-9]+)" ".*"42 36 168 "$ ]] ||
-      fail "scene: frame $f indexed draws '$counts' (expected the model, two balloon models, the name, the line, the info window)"
-    line+=("${BASH_REMATCH[1]:-0}")
-    grep -q "^frame $f draw 10 indexed count ${BASH_REMATCH[1]:-x} .* tex0 volume 1024x1024x[0-9]*$" "$tmp/draws.txt" ||
+    [[ "$counts" =~ ^"4 3 3 "([0-9]+" ")?"4 3 3 4 3 3 30 "([0-9]+)" ".*"42 36 168 "$ ]] ||
+      fail "scene: frame $f indexed draws '$counts' (expected the model, its particles, two balloon models, the name, the line, the info window)"
+    line+=("${BASH_REMATCH[2]:-0}")
+    grep -q "^frame $f draw [0-9]* indexed count ${BASH_REMATCH[2]:-x} .* tex0 volume 1024x1024x[0-9]*$" "$tmp/draws.txt" ||
       fail "scene: frame $f has no line glyph batch on the volume font texture"
   done
   [ "${line[0]}" -gt 0 ] && [ "${line[1]}" -gt "${line[0]}" ] ||

@@ -5,6 +5,7 @@
 #include "tools/bone_table_writer.h"
 #include "tools/dds_writer.h"
 #include "tools/motion_clip_writer.h"
+#include "tools/particle_emitter_writer.h"
 #include "tools/texture_block_writer.h"
 
 namespace tools {
@@ -109,6 +110,23 @@ std::array<Bytes, 10> DemoModelEntries() {
   d.meshes = {quad, face, glow};
   d.nodes = {{0x10, 2, "light", {1, 0.5f, 0.25f}, 3.0f}};
   d.effects = {{2, {1, 1, 1}}};
+  // A particle emitter on the arm: one small blended particle per update
+  // rising for a second (defaults: one per burst, interval 0).
+  ParticleEmitterDesc sparks;
+  sparks.version = 3;
+  sparks.directionBase[1] = 1;
+  sparks.directionExtent[0] = 0.5f;
+  sparks.speed = 0.5f;
+  sparks.life = 1.0f;
+  sparks.sizeKeys = {{0.2f, 0.2f, 0, 0, 0}};
+  sparks.colorKeys = {{{255, 200, 120, 255}, {0, 0, 0, 0}, 0}, {{255, 80, 0, 0}, {0, 0, 0, 0}, 1}};
+  ModelEmitterDesc emitter;
+  emitter.boneId = 2;
+  emitter.materialId = 11;
+  emitter.body = WriteParticleEmitterBody(sparks);
+  emitter.defaults[0] = 1;
+  d.emitters = {emitter};
+  d.emitterLayout = 3;
   ModelDescriptionFiles files = WriteModelDescription(d);
   e[1] = files.entry1;
   e[2] = files.entry2;

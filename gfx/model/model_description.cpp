@@ -193,7 +193,8 @@ base::Result<ModelDescription> ModelDescription::Open(uint8_t* entry1, size_t si
     em.workOffset = work;
     work += (GetRenderItemSize(em.record) + 15) / 16 * 16;
   }
-  d.emitterWork_.assign(work + 16, 0);
+  d.emitterWork_.bytes.assign(work + 16, 0);
+  for (const Emitter& em : d.emitters_) d.emitterWork_.offsets.push_back(em.workOffset);
 
   d.entry_ = e;
   d.open_ = true;
@@ -213,11 +214,38 @@ base::Result<ModelDescription> ModelDescription::Open(uint8_t* entry1, size_t si
   return d;
 }
 
-ParticleEmitter::Work* ModelDescription::EmitterWork(int i) {
+void* ModelDescription::EmitterWork(int i) {
   if (i < 0 || size_t(i) >= emitters_.size()) return nullptr;
-  uint8_t* base = emitterWork_.data();
+  return emitterWork_.At(size_t(i));
+}
+
+ModelDescription::EmitterArea::EmitterArea(EmitterArea&& o) noexcept
+    : bytes(std::move(o.bytes)), offsets(std::move(o.offsets)) {
+  o.bytes.clear();
+  o.offsets.clear();
+}
+
+ModelDescription::EmitterArea& ModelDescription::EmitterArea::operator=(EmitterArea&& o) noexcept {
+  if (this == &o) return *this;
+  Release();
+  bytes = std::move(o.bytes);
+  offsets = std::move(o.offsets);
+  o.bytes.clear();
+  o.offsets.clear();
+  return *this;
+}
+
+void* ModelDescription::EmitterArea::At(size_t i) {
+  if (i >= offsets.size() || bytes.empty()) return nullptr;
+  uint8_t* base = bytes.data();
   uint8_t* aligned = base + ((16 - reinterpret_cast<uintptr_t>(base) % 16) % 16);
-  return reinterpret_cast<ParticleEmitter::Work*>(aligned + emitters_[size_t(i)].workOffset);
+  return aligned + offsets[i];
+}
+
+void ModelDescription::EmitterArea::Release() {
+  for (size_t i = 0; i < offsets.size(); ++i) ParticleEmitter::Release(At(i));
+  offsets.clear();
+  bytes.clear();
 }
 
 float* ModelDescription::Outputs() {

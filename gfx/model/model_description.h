@@ -131,7 +131,9 @@ class ModelDescription {
   void SetEmitterParam(int v);
   int CountParticles();
   bool IsBusy();
-  ParticleEmitter::Work* EmitterWork(int i);
+  // Kills the emitters' particles (before the objects they read go).
+  void ReleaseEmitters() { emitterWork_.Release(); }
+  void* EmitterWork(int i);
 
   // ---- accessors (neutral values out of range; "not open" values otherwise) ----
   void GetNodeBonePosition(Vec3* out, int n) const;
@@ -235,7 +237,19 @@ class ModelDescription {
   std::vector<uint32_t> descriptors_;
   std::vector<float> defaults_;
   std::vector<float> ownOutputs_;
-  std::vector<uint8_t> emitterWork_;  // 16-byte aligned records
+  // The emitters' work records (16-byte aligned); the emitters kill their
+  // particles, which point into them, before the bytes go.
+  struct EmitterArea {
+    std::vector<uint8_t> bytes;
+    std::vector<uint32_t> offsets;
+    EmitterArea() = default;
+    EmitterArea(EmitterArea&& o) noexcept;
+    EmitterArea& operator=(EmitterArea&& o) noexcept;
+    ~EmitterArea() { Release(); }
+    void* At(size_t i);
+    void Release();
+  };
+  EmitterArea emitterWork_;
   gfx::model::TrackRowCache<2> cache_;
   FrameTripleBuffer* frame_ = nullptr;
   uint32_t workOffset_ = 0;  // the visibility word, outputs after 16 bytes

@@ -65,7 +65,28 @@ tools::Bytes Bones() {
   return tools::WriteBoneTable(t);
 }
 
+// What the model code hands its emitters, recorded by stand-in operations.
+struct EmitterCalls {
+  uint32_t layout = 0;
+  int updates = 0;
+  float interval = 0.0f;
+  int releases = 0;
+} gEmitterCalls;
+
+void RecordEmitterCalls() {
+  gEmitterCalls = {};
+  ParticleEmitter::Ops ops{};
+  ops.init = [](const void*, void*, uint32_t layout) { gEmitterCalls.layout = layout; };
+  ops.update = [](void*, float, const Matrix4*, const void*, int, const void*, int, uint32_t) {
+    ++gEmitterCalls.updates;
+  };
+  ops.setInterval = [](void*, float v) { gEmitterCalls.interval = v; };
+  ops.release = [](void*) { ++gEmitterCalls.releases; };
+  ParticleEmitter::InstallOps(ops);
+}
+
 TEST(ModelDescription, OpensTablesAndAccessors) {
+  RecordEmitterCalls();
   Opened o(Sample());
   ASSERT_TRUE(o.ok) << o.error.ToString();
   ModelDescription& d = o.d;
@@ -95,7 +116,7 @@ TEST(ModelDescription, OpensTablesAndAccessors) {
   EXPECT_EQ(d.FindLinkEntryByBone(9), -1);
   EXPECT_STREQ(d.GetNodeName(5), "");
   ASSERT_NE(d.EmitterWork(0), nullptr);
-  EXPECT_EQ(d.EmitterWork(0)->layout, 3u);
+  EXPECT_EQ(gEmitterCalls.layout, 3u);
   // Binding: bone 99 is missing from the skeleton.
   tools::Bytes bones = Bones();
   auto sk = Skeleton::Init({base::ByteView(bones.data(), bones.size())});
@@ -109,8 +130,16 @@ TEST(ModelDescription, OpensTablesAndAccessors) {
   EXPECT_EQ(d.Palette()[0], 0);
   EXPECT_EQ(d.Palette()[1], -1);
   d.Update(1.0f / 60, nullptr, 0);
-  EXPECT_EQ(d.EmitterWork(0)->updates, 1u);
-  EXPECT_FLOAT_EQ(d.EmitterWork(0)->valueB, 0.75f);
+  EXPECT_EQ(gEmitterCalls.updates, 1);
+  EXPECT_FLOAT_EQ(gEmitterCalls.interval, 0.75f);
+  // The emitters are released (their particles killed) before their bytes
+  // go, once, also through a move.
+  {
+    ModelDescription moved = std::move(d);
+    EXPECT_EQ(gEmitterCalls.releases, 0);
+  }
+  EXPECT_EQ(gEmitterCalls.releases, 1);
+  ParticleEmitter::InstallOps({});
 
   // The empty description answers the "not open" values.
   ModelDescription empty;

@@ -14,6 +14,9 @@ base::Error In(base::Error e, const char* entry) {
 }  // namespace
 
 ModelInstance::~ModelInstance() {
+  // The emitters' particles read the skeleton's and materials' values: they
+  // go first.
+  model.ReleaseEmitters();
   model.ReleaseMeshes();
   FrameTripleBuffer::Destroy(&frame);
 }

@@ -10,10 +10,6 @@
 
 uint8_t RenderEnvBytes[kRenderEnvBytes] = {};
 
-namespace {
-int gRenderWorkerEntries = 0;
-}  // namespace
-
 // The model renderer and every feature look up their shader programs; then
 // the frame slots.
 void InitFeatureRenderers() {
@@ -21,8 +17,5 @@ void InitFeatureRenderers() {
   InitFeaturePrograms();
   InitFrameSlots();
 }
-
-void RenderWorkerInit(int entries) { gRenderWorkerEntries = entries; }
-int GetRenderWorkerEntries() { return gRenderWorkerEntries; }
 
 void GfxResetTextureStage8Impl() { GfxSetTexture(8, nullptr); }

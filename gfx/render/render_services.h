@@ -20,8 +20,5 @@ extern uint8_t RenderEnvBytes[kRenderEnvBytes];
 // its renderer hooks; LoadSysPack is in frame/sys_pack.h and
 // InitCustomScreenTextures in frame/screen_targets.h).
 void InitFeatureRenderers();
-// The particle render worker with `entries` entries (GfxInit passes 6000).
-void RenderWorkerInit(int entries);
-int GetRenderWorkerEntries();
 // Unbinds texture stage 8.
 void GfxResetTextureStage8Impl();

@@ -20,6 +20,9 @@
 #include "gfx/render/frame/screen_targets.h"
 #include "gfx/render/frame/sys_pack.h"
 #include "gfx/render/movie/movie_player.h"
+#include "gfx/render/particles/particle_emitter.h"
+#include "gfx/render/particles/particle_pools.h"
+#include "gfx/render/passes/pass_features.h"
 #include "gfx/render/passes/scene_lights.h"
 #include "gfx/render/post/screen_blends.h"
 #include "gfx/render/render_services.h"
@@ -443,6 +446,7 @@ void RenderSystem::SetScreenOffset(int x, int y, int scaleX, int scaleY) {
 }
 void RenderSystem::SetPassFlags(int32_t flags) { GetSceneRecord().passFlags = flags; }
 void RenderSystem::SetExtraDrawFlags(int32_t flags) { GetSceneRecord().extraDrawFlags = flags; }
+void RenderSystem::SetRenderWorker(RenderWorker* worker) { GetSceneRecord().particleWorker = worker; }
 void RenderSystem::SetSceneValid(int32_t valid) { GetSceneRecord().hasContent = static_cast<uint8_t>(valid); }
 bool RenderSystem::IsSceneValid() { return GetSceneRecord().hasContent != 0; }
 bool RenderSystem::IsDrawnSceneValid() { return GetDrawnSceneRecord().hasContent != 0; }
@@ -546,6 +550,15 @@ void ScreenTexturesStep() {
   Trace("custom screen textures");
   InitCustomScreenTextures();
 }
+// The particle worker of the write copy (work side) or of the drawn copy.
+RenderWorker* SceneWorker(const SceneRecord& record) {
+  return record.particleWorker ? record.particleWorker : GetRenderWorker();
+}
+void AdvanceParticlesHook(float dt) { SceneWorker(RenderSystem::Get().GetSceneRecord())->Advance(dt); }
+void BeginParticleFrameHook(uint32_t frame) {
+  SceneWorker(RenderSystem::Get().GetDrawnSceneRecord())->BeginFrame(frame);
+}
+void DrawParticlesHook(uint32_t frame) { SceneWorker(RenderSystem::Get().GetDrawnSceneRecord())->Draw(frame); }
 void RenderWorkerStep(int entries) {
   Trace("render worker");
   RenderWorkerInit(entries);
@@ -558,11 +571,17 @@ void InstallRenderHooks() {
   GfxSetRendererHooks(GfxRendererHooks{FeatureRenderersStep, SysPackStep, ScreenTexturesStep, RenderWorkerStep,
                                        GfxResetTextureStage8Impl});
   TaskSetRenderHooks(TaskRenderHooks{RenderFrameHook, SetRenderCallbackHook});
+  gfx::render::particles::InstallParticleEmitterOps();
   SetFrameRenderHooks(
       FrameRenderHooks{FrameCountHook, DrawnFrameHook, BeginUpdateHook, EndUpdateHook, SubmitRenderFrame});
   RenderFrameFeatureHooks features = GetRenderFrameFeatureHooks();
   features.updateMovieFrame = UpdateRenderMovieFrame;
+  features.advanceParticles = AdvanceParticlesHook;
+  features.beginParticleFrame = BeginParticleFrameHook;
   features.gatherLights = [] { SceneLights::Get().Gather(); };
   SetRenderFrameFeatureHooks(features);
   SetLightSetBindHook(&SceneLights::BindLightSet);
+  gfx::render::passes::FeatureEntries entries = gfx::render::passes::GetFeatureEntries();
+  entries.drawParticles = DrawParticlesHook;
+  gfx::render::passes::SetFeatureEntries(entries);
 }

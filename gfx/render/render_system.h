@@ -212,6 +212,8 @@ class RenderSystem {
   void SetScreenOffset(int x, int y, int scaleX, int scaleY);
   void SetPassFlags(int32_t flags);
   void SetExtraDrawFlags(int32_t flags);
+  // The particle worker of the scene (null selects the main worker).
+  void SetRenderWorker(RenderWorker* worker);
   void SetSceneValid(int32_t valid);
   bool IsSceneValid();
   bool IsDrawnSceneValid();

@@ -12,6 +12,7 @@
 namespace KW {
 class CCaptureTexture;
 }
+class RenderWorker;
 
 struct SceneRecord {
   // Pass flag bits.
@@ -40,6 +41,7 @@ struct SceneRecord {
   int32_t captureKeys[kCaptureCount];
   uint32_t captureRequestFrames[kCaptureCount];
   KW::CCaptureTexture* capture2Texture;
+  RenderWorker* particleWorker;  // null: the main particle worker
 
   // Draw-environment values the work side's draw environment hands over.
   int32_t menuBackgroundMode;
