@@ -16,6 +16,7 @@
 #include "gfx/device/front/gfx_helpers.h"
 #include "gfx/device/queue/render_jobs.h"
 #include "gfx/device/front/render_state.h"
+#include "gfx/render/features/sky.h"
 #include "gfx/render/frame/model_manager.h"
 #include "gfx/render/frame/screen_targets.h"
 #include "gfx/render/frame/sys_pack.h"
@@ -93,6 +94,7 @@ void RenderSystem::Init(HWND window, int multithreaded, const uint32_t sizes[kSi
   drawnFrame_.store(0);
   captureSyncRequest_.store(0);
   captureSyncTarget_ = 0;
+  SkyGeometry::Init(&GetSkyGeometry());
   MemUpdateStats();
   GetMoviePlayer().Init();
   initialised_ = true;
@@ -554,6 +556,11 @@ void RenderWorkerStep(int entries) {
 
 const std::string& GetRendererStartupTrace() { return gStartupTrace; }
 
+namespace {
+// The sky's animation clock runs on the current state of the write copy.
+void AdvanceSkyHook(float dt) { SkyState::Advance(&RenderSystem::Get().GetSkyParams()->current, dt); }
+}  // namespace
+
 void InstallRenderHooks() {
   GfxSetRendererHooks(GfxRendererHooks{FeatureRenderersStep, SysPackStep, ScreenTexturesStep, RenderWorkerStep,
                                        GfxResetTextureStage8Impl});
@@ -562,5 +569,6 @@ void InstallRenderHooks() {
       FrameRenderHooks{FrameCountHook, DrawnFrameHook, BeginUpdateHook, EndUpdateHook, SubmitRenderFrame});
   RenderFrameFeatureHooks features = GetRenderFrameFeatureHooks();
   features.updateMovieFrame = UpdateRenderMovieFrame;
+  features.advanceSky = AdvanceSkyHook;
   SetRenderFrameFeatureHooks(features);
 }
