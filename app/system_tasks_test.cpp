@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "app/demo_sky.h"
 #include "engine/sysflag.h"
 #include "engine/frame.h"
 #include "engine/timer.h"
@@ -130,6 +131,12 @@ TEST_F(SystemTasks, WithoutAMapTheSkyUploadsSwitchEveryPartOff) {
     EXPECT_FALSE(IsSkyOn());
     EXPECT_EQ(sky.cloud[2].scrollU, 0.5f) << "a layer switched off keeps its animation";
   }
+  // The demo scene sets its sky after the uploads, in the same work step.
+  SetDemoSky();
+  EXPECT_EQ(sky.domeEnabled + sky.sun.enabled + sky.moon.enabled + sky.flareEnabled, 4);
+  EXPECT_EQ(sky.cloud[0].enabled + sky.side[0].enabled + sky.weather[0].enabled, 3);
+  EXPECT_EQ(sky.weather[0].type, 1u) << "rain streaks";
+  EXPECT_GT(sky.domeKeyCount, 1u);
 }
 
 }  // namespace
