@@ -22,7 +22,12 @@ constexpr int kWeatherProgramEntry = 10;
 
 float Random() { return static_cast<float>(engine::rand()) / 32767.0f; }
 
-float Wrap(float v) { return std::fmod(std::fmod(v, 1.0f) + 1.0f, 1.0f); }
+// fmod(fmod(v, 1) + 1, 1): v - floor(v) is the same single rounding of the
+// same exact value, and a result rounded up to 1 wraps to 0.
+float Wrap(float v) {
+  const float r = v - std::floor(v);
+  return r >= 1.0f ? 0.0f : r;
+}
 
 // The cell counts and particle count a layer can use: the setter limits
 // them, and this keeps values written past the setter in range too.
@@ -167,11 +172,12 @@ void SimulateWeather(WeatherParticles* ps, const float grid[3], const float dir[
       p.y += fall + shiftY;
       const float phase = (p.y + p.seed) * kPi;
       const float sway = dt * l.swayAmplitude * 60.0f;
-      p.z +=
-          std::cos(float(l.swayFrequencyZ) * 2 * phase) * sway / cellW + wind[2] * dt / cellW + (old[2] - O[2]) / cellW;
+      // Equal frequencies (the usual case) share one cosine.
+      const float swayZ = std::cos(float(l.swayFrequencyZ) * 2 * phase);
+      const float swayX = l.swayFrequencyX == l.swayFrequencyZ ? swayZ : std::cos(float(l.swayFrequencyX) * 2 * phase);
+      p.z += swayZ * sway / cellW + wind[2] * dt / cellW + (old[2] - O[2]) / cellW;
       p.rotation = std::fmod(p.rotation + dt * l.spinSpeed + 20 * kPi, 2 * kPi);
-      p.x = Wrap(p.x + std::cos(float(l.swayFrequencyX) * 2 * phase) * sway / cellW + wind[0] * dt / cellW +
-                 (old[0] - O[0]) / cellW);
+      p.x = Wrap(p.x + swayX * sway / cellW + wind[0] * dt / cellW + (old[0] - O[0]) / cellW);
       if (!l.noVerticalWrap) p.y = Wrap(p.y);
       p.z = Wrap(p.z);
     } else {
