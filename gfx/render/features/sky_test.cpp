@@ -6,7 +6,10 @@
 #include <memory>
 #include <set>
 
+#include "gfx/device/queue/frame_triple_buffer.h"
+#include "gfx/model/model_draw_state.h"
 #include "gfx/render/features/sky_draw.h"
+#include "gfx/render/frame/model_manager.h"
 #include "gfx/render/features/sky_test_env.h"
 
 namespace gfx::render::features {
@@ -281,6 +284,68 @@ TEST_F(RenderSkyTest, CrossFadeAndViewModeAndBadIndices) {
   RenderSky(*env_, camera_, nullptr, 0.0, geo_.get(), 0);
   ASSERT_EQ(Draws().size(), 1u);
   EXPECT_EQ(Draws()[0].tag[0], 16000u);
+}
+
+// Sky models: every mesh set drawn records its mask and the world matrix the
+// sky's per-mesh hook makes of an identity mesh world.
+std::vector<uint32_t> gSkyMasks;
+std::vector<Matrix4> gSkyWorlds;
+ModelDrawHooks SkyModelHooks() {
+  ModelDrawHooks h;
+  h.materialFrame = [](void*) { return int32_t{0}; };
+  h.meshBits = [](void*, uint32_t* group, uint32_t* required, uint32_t* excluded, uint32_t* pass) {
+    *group = 0xFFFF;
+    *required = *excluded = 0;
+    *pass = 0xFFFF;
+  };
+  h.drawMeshes = [](void*, uint32_t mask, bool (*)(uint32_t, void*), void*, int32_t) {
+    gSkyMasks.push_back(mask);
+    Matrix4 identity;
+    MtxIdentity(&identity);
+    GfxSetWorldMatrix(&identity);
+    if (ModelDrawPassFn fn = GetModelDrawPass(0)) fn(nullptr, 0);
+    gSkyWorlds.push_back(*GfxGetWorldMatrix());
+  };
+  return h;
+}
+
+TEST_F(RenderSkyTest, SkyModelsDrawThroughTheHookMatrix) {
+  FrameHandOverResetForTest();
+  KW::CRenderModelManager m;
+  ASSERT_TRUE(m.Init(0, 8, 4));
+  SetModelDrawHooks(SkyModelHooks());
+  int id = 0;
+  m.CreateModelInstance(&id, 0, 0);
+  m.EndFrame();
+  FrameHandOverAcquire(FrameHandOverSubmit());
+  m.SetDrawnFrame(1);
+  m.RefreshMasks();
+  SkyState& s = env_->current;
+  s.mirrorHeight = 500.0f;
+  s.modelLayerHeight = 7.0f;
+  SkyObjectLayer o = s.object[2];
+  o.height = 50.0f;
+  s.SetObjectLayer(2, o);
+  s.object[2].enabled = 1;
+  gSkyMasks.clear();
+  gSkyWorlds.clear();
+  const int passesBefore = GetModelDrawPassCount();
+  const ModelDrawPassFn firstBefore = GetModelDrawPass(0);
+  // View mode 1 raises the sky-object layer with the sky, not the
+  // sky-model layer, which stays at the camera height.
+  RenderSky(*env_, camera_, &m, 0.0, geo_.get(), 1);
+  ASSERT_EQ(gSkyMasks, (std::vector<uint32_t>{2, 1u << 2, 1}));
+  const float heights[3] = {27.0f, 570.0f, 27.0f};
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_EQ(gSkyWorlds[i].m[3][0], 10.0f) << i;
+    EXPECT_EQ(gSkyWorlds[i].m[3][1], heights[i]) << i;
+    EXPECT_EQ(gSkyWorlds[i].m[3][2], 30.0f) << i;
+  }
+  EXPECT_EQ(GetModelDrawPassCount(), passesBefore) << "the hook is removed after the draws";
+  EXPECT_EQ(GetModelDrawPass(0), firstBefore);
+  m.Term();
+  SetModelDrawHooks(ModelDrawHooks{});
+  FrameHandOverResetForTest();
 }
 
 TEST_F(RenderSkyTest, SunFlickerFollowsTheWave) {
