@@ -10,6 +10,9 @@
 #include "gfx/device/d3d9on11/device.h"
 #include "gfx/device/front/device.h"
 #include "engine/math.h"
+#include "field/map/field_system.h"
+#include "gfx/device/front/render_state.h"
+#include "gfx/device/queue/render_queue.h"
 #include "gfx/model/sys_model.h"
 #include "gfx/render/frame/model_manager.h"
 #include "gfx/render/render_system.h"
@@ -20,6 +23,16 @@ namespace {
 
 constexpr const char* kModelPath = "model/demo_model.dat";
 constexpr const char* kTexturePath = "model/demo_model.txd";
+// The model goes into draw queue 1 (the frame's 2D list, which runs after
+// the frame's clear whether or not a 3D pass runs) at a priority before the
+// menu set-up of that queue (-48), so it is drawn with the scene camera and
+// the menus' layout camera takes over after it. Queue 0 would put it in the
+// pre-render list, which the frame's clear then wipes.
+constexpr int kDemoQueue = 1;
+constexpr int32_t kDemoPriority = -64;
+// The scene's clear colour while the demo runs: a dark blue, so that a
+// screenshot tells the clear from an empty (black) frame.
+constexpr float kDemoClearColor[3] = {0.1f, 0.2f, 0.4f};
 
 bool gDemoScene = false;
 std::unique_ptr<CSysModelData> gDemoData;
@@ -94,6 +107,7 @@ void StartDemoScene() {
   }
   obj->SetLooping(true);
   CreateDemoLights();
+  for (int i = 0; i < 3; ++i) gSceneClearColor[i] = kDemoClearColor[i];
   gDemoData = std::move(data);
   gDemoObj = std::move(obj);
   DebugPrintf("demo scene: model loaded\n");
@@ -107,7 +121,11 @@ void DrawDemoScene() {
   if (end > 0.0f && gDemoTime > end) gDemoTime = 0.0f;
   gDemoObj->SetFrame(gDemoTime);
   SetDemoCamera();
-  gDemoObj->Draw(0, 0);
+  // The demo model's faces are wound counter-clockwise as the camera sees
+  // them, which the default cull mode (counter-clockwise) removes: it is
+  // drawn without culling.
+  PushDrawCallback(kDemoQueue, kDemoPriority, &GfxSetCullMode, 1);
+  gDemoObj->Draw(kDemoQueue, kDemoPriority);
 }
 
 void StopDemoScene() {

@@ -128,6 +128,9 @@ read -r defines scripts chara_runs chara_steps <<<"${chara_line:-0 0 0 0}"
 if [ "$defines" -lt 1 ] || [ "$scripts" -lt 1 ] || [ "$chara_runs" -lt 1 ] || [ $((chara_steps - chara_runs)) -gt 3 ]; then
   fail "demo: motion and character line '${chara_line}' (expected definitions and scripts, task runs within 3 of the steps)"
 fi
+# Game-data start-up registered the nine party members' packs.
+grep -q "^zandu: party model packs 9 of 9, characters [0-9]*$" "$tmp/demo.err" ||
+  fail "demo: the nine party packs were not registered"
 # Game-data start-up started the window system: its two tasks ran in
 # (nearly) every work step since, and the 29 window models and the window
 # texture dictionary were loaded.
@@ -140,8 +143,8 @@ fi
 grep -q "window resource not loaded" "$tmp/demo.err" && fail "demo: a window resource was not loaded"
 grep -q "^zandu: no display, running headless" "$tmp/demo.err" || fail "demo: headless mode was not told"
 cmp -s "$tmp/settings.expected" "$(settings_dir demo)/settings.ini" || fail "demo: a valid settings file was rewritten"
-grep -q "^zandu: shader pack loaded, system textures 2$" "$tmp/demo.err" ||
-  fail "demo: the demo shader pack and the two system textures were not loaded"
+grep -q "^zandu: shader pack loaded, system textures 3$" "$tmp/demo.err" ||
+  fail "demo: the demo shader pack and the three system textures were not loaded"
 grep -q "^zandu: renderer start-up: feature renderers, system pack, custom screen textures, render worker$" "$tmp/demo.err" ||
   fail "demo: the renderer's start-up steps did not run in the device start-up's order"
 grep -q "^zandu: system pack slots 137, ramp values 36, feature programs missing 0$" "$tmp/demo.err" ||
@@ -193,6 +196,15 @@ grep -q "^zandu: shader pack loaded, system textures 0$" "$tmp/damaged.err" ||
 grep -q "^zandu: system pack not loaded: " "$tmp/damaged.err" || fail "damaged: the damaged system pack was not told"
 grep -q "^zandu: system pack slots 0, ramp values 0, " "$tmp/damaged.err" ||
   fail "damaged: a damaged system pack should leave its tables empty"
+end_case
+
+# A party member's pack missing: the game starts and stops cleanly with the
+# other eight.
+mkdir -p "$tmp/party"
+"$demodata" "$tmp/party/Data64" --damage=party >/dev/null || fail "demodata --damage=party failed"
+write_settings party
+run party "$tmp/party" 3
+grep -q "^zandu: party model packs 8 of 9, " "$tmp/party.err" || fail "party: expected eight party packs without TOR_C000"
 end_case
 
 # Damaged motion files: the game starts and stops cleanly without them.

@@ -4,21 +4,42 @@
 # Direct3D 11 layer's Vulkan back end. After a few seconds a screenshot of
 # the display is taken (ImageMagick `import`); the game must then exit
 # cleanly on SIGTERM, say which Vulkan device it drew on, and the screenshot
-# must cover the display. With --indicator the game holds a load open
-# (the test build's "--hold-loading") and the screenshot must also show the
-# loading indicator (a 128-pixel square at (1024, 544) of a 1280 x 720 frame)
-# brighter than the top-left corner, with the dark middle of the demo data's
-# ring texture.
-# Usage: screenshot_test.sh ZANDU DEMODATA [--indicator]
+# must cover the display. The mode adds pixel checks:
+#   --indicator  the game holds a load open (the test build's
+#                "--hold-loading"): the loading indicator (a 128-pixel square
+#                at (1024, 544) of a 1280 x 720 frame) is brighter than the
+#                top-left corner, with the dark middle of the demo data's ring
+#                texture;
+#   --demo       the demo scene ("--demo-scene"): its clear colour, its model,
+#                the demo window's frame with the demo texture's corner and
+#                edge texels, and the demo line's glyphs in text colour 4
+#                (screenshot_pixels.py demo);
+#   --pause      the game paused ("--pause"): four screenshots half a second
+#                apart show the pause panel's texels in its rectangle with a
+#                pulsing alpha (screenshot_pixels.py pause).
+# Usage: screenshot_test.sh ZANDU DEMODATA [--indicator|--demo|--pause]
 set -u
 zandu=$1
 demodata=$2
-indicator=${3:-}
-hold=
-[ "$indicator" = --indicator ] && hold=--hold-loading
+mode=${3:-}
+here=$(cd "$(dirname "$0")" && pwd)
+args=
+shots=1
+ready=  # a line of the game's log after which the screenshots are due
+case "$mode" in
+  --indicator) args=--hold-loading ;;
+  --demo) args=--demo-scene ready="^zandu: demo window .* entered$" ;;
+  --pause) args=--pause shots=4 ready="^zandu: pause: panel drawn$" ;;
+  "") ;;
+  *) echo "usage: screenshot_test.sh ZANDU DEMODATA [--indicator|--demo|--pause]"; exit 2 ;;
+esac
 for tool in xvfb-run import convert; do
   command -v "$tool" >/dev/null || { echo "SKIP: $tool is not installed"; exit 77; }
 done
+python=/usr/bin/python3
+if [ -n "$mode" ] && [ "$mode" != --indicator ]; then
+  "$python" -c "import numpy" 2>/dev/null || { echo "SKIP: $python has no numpy"; exit 77; }
+fi
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
 "$demodata" "$tmp/Data64" >/dev/null || { echo "FAIL: demodata failed"; exit 1; }
@@ -26,16 +47,25 @@ cat >"$tmp/run.sh" <<RUN
 #!/usr/bin/env bash
 cd "$tmp"
 unset SDL_VIDEODRIVER
-XDG_DATA_HOME="$tmp/user" "$zandu" $hold >"$tmp/out.txt" 2>"$tmp/err.txt" &
+XDG_DATA_HOME="$tmp/user" "$zandu" $args >"$tmp/out.txt" 2>"$tmp/err.txt" &
 pid=\$!
-sleep 5
-import -window root "$tmp/shot.png"
+sleep 6
+# On a loaded machine start-up takes longer: wait for the line (at most a
+# minute more), then two seconds for the frames after it to reach the window.
+if [ -n "$ready" ]; then
+  for _ in \$(seq 1 120); do grep -q "$ready" "$tmp/err.txt" && break; sleep 0.5; done
+  sleep 2
+fi
+for i in \$(seq 1 $shots); do
+  [ \$i = 1 ] || sleep 0.5
+  import -window root "$tmp/shot\$i.png"
+done
 kill -TERM \$pid
 wait \$pid
 echo \$? >"$tmp/rc"
 RUN
 chmod +x "$tmp/run.sh"
-timeout 120 xvfb-run -a -s "-screen 0 1280x720x24" "$tmp/run.sh"
+timeout 150 xvfb-run -a -s "-screen 0 1280x720x24" "$tmp/run.sh"
 failures=0
 fail() {
   echo "FAIL: $*"
@@ -48,19 +78,28 @@ if grep -qE "Sanitizer|runtime error:" "$tmp/err.txt"; then
   cat "$tmp/err.txt"
 fi
 grep -q "^d3d11: drawing on .* (Vulkan)$" "$tmp/err.txt" || fail "the game did not draw on a Vulkan device: $(head -3 "$tmp/err.txt")"
-[ -f "$tmp/shot.png" ] || fail "no screenshot"
-if [ -f "$tmp/shot.png" ]; then
-  size=$(convert "$tmp/shot.png" -format "%w %h" info:)
-  [ "$size" = "1280 720" ] || fail "screenshot of $size"
+all=()
+for i in $(seq 1 $shots); do
+  shot=$tmp/shot$i.png
+  [ -f "$shot" ] || { fail "no screenshot $i"; continue; }
+  size=$(convert "$shot" -format "%w %h" info:)
+  [ "$size" = "1280 720" ] || fail "screenshot $i of $size"
+  all+=("$shot")
+done
+if [ -f "$tmp/shot1.png" ] && [ "$mode" = --indicator ]; then
   # Mean brightness (0..1) of the indicator's square and of a corner.
-  inside=$(convert "$tmp/shot.png" -crop 96x96+1040+560 -format "%[fx:mean]" info:)
-  corner=$(convert "$tmp/shot.png" -crop 64x64+0+0 -format "%[fx:mean]" info:)
-  middle=$(convert "$tmp/shot.png" -crop 16x16+1080+600 -format "%[fx:mean]" info:)
+  inside=$(convert "$tmp/shot1.png" -crop 96x96+1040+560 -format "%[fx:mean]" info:)
+  corner=$(convert "$tmp/shot1.png" -crop 64x64+0+0 -format "%[fx:mean]" info:)
+  middle=$(convert "$tmp/shot1.png" -crop 16x16+1080+600 -format "%[fx:mean]" info:)
   echo "indicator square $inside, its middle $middle, corner $corner"
-  if [ "$indicator" = --indicator ]; then
-    awk -v a="$inside" -v b="$corner" 'BEGIN { exit !(a > b + 0.05) }' || fail "no loading indicator on screen"
-    awk -v a="$inside" -v m="$middle" 'BEGIN { exit !(m < a - 0.2) }' || fail "the indicator is not textured"
-  fi
+  awk -v a="$inside" -v b="$corner" 'BEGIN { exit !(a > b + 0.05) }' || fail "no loading indicator on screen"
+  awk -v a="$inside" -v m="$middle" 'BEGIN { exit !(m < a - 0.2) }' || fail "the indicator is not textured"
+fi
+if [ ${#all[@]} = "$shots" ] && { [ "$mode" = --demo ] || [ "$mode" = --pause ]; }; then
+  "$python" "$here/screenshot_pixels.py" "${mode#--}" "${all[@]}" || fail "pixel checks (above)"
+fi
+if [ $failures -ne 0 ] && [ -n "${SCREENSHOT_KEEP:-}" ]; then
+  cp "$tmp"/shot*.png "$SCREENSHOT_KEEP"/ 2>/dev/null && echo "screenshots kept in $SCREENSHOT_KEEP"
 fi
 [ $failures -eq 0 ] && echo "screenshot test passed"
 [ $failures -eq 0 ]

@@ -48,6 +48,7 @@
 #include "game/save/flow/save_flow.h"
 #include "game/save/play_data_manager.h"
 #include "game/state/pause_overlay.h"
+#include "game/state/pc_status.h"
 #include "game/state/state_services.h"
 #include "game/state/state_commands.h"
 #include "platform/steam/steam_context.h"
@@ -110,6 +111,15 @@ constexpr uint32_t kRenderSizes[RenderSystem::kSizeCount] = {0x40000, 0x40000, 0
                                                              0x80000, 0x80000, 1024,     512};
 
 bool gPartyModelsLoaded = false;
+int gPartyPacks = 0;
+
+void CommitPartyModels() {
+  gPartyModelsLoaded = CommitPartyModelChanges(GetPartyModelSystem(), 1);
+  gPartyPacks = 0;
+  for (int32_t m = 1; m <= kPartyMemberCount; ++m)
+    if (const CPCModelSet* set = GetPartyModelSystem()->model.Set(m))
+      gPartyPacks += set->current()->pack().state() == CharaPack::kRegistered ? 1 : 0;
+}
 
 const StartupStep kGameDataInitSteps[] = {
     {"ResetGameSound", ResetGameSound},
@@ -175,7 +185,7 @@ const StartupStep kGameDataInitSteps[] = {
     {"GameDataReset", GameDataReset},
     {"SaveSystemInit", SaveSystemInit},
     {"UpdatePartyModels", [] { UpdatePartyModels(GetPartyModelSystem(), 1); }},
-    {"CommitPartyModelChanges", [] { gPartyModelsLoaded = CommitPartyModelChanges(GetPartyModelSystem(), 1); }},
+    {"CommitPartyModelChanges", CommitPartyModels},
 };
 
 const ShutdownStep kShutdownSteps[] = {
@@ -278,6 +288,7 @@ void InstallCharaHooks() {
   };
   h.setGroundQueryFailed = SetGroundQueryFailed;
   h.playerVehicleSpeed = GetPlayerVehicleSpeed;
+  h.mapShapeWorld = MapGetEnvironment;
   h.updateSoundListener = UpdateSoundListener;
   h.findSlashSet = BTL::CKz5BtlFileSL::FindSet;
   h.condition[7] = [](CharaHandle c, float p) { return MotionCondTalkWindowA(7, c, p); };
@@ -293,6 +304,17 @@ void InstallCharaHooks() {
   h.condition[20] = MotionCondAppeal;
   h.scriptHandleTarget = [](uint32_t v) -> uint64_t { return DremaIsHandle(v) ? DremaGetHandlePtr(v) : 0; };
   SetCharaServiceHooks(h);
+  // The party models read the members' model names and costume keys.
+  CharaPartyHooks party;
+  party.getStatus = [](int32_t member, PartyMemberStatus* out) {
+    const CPCStatus* s = GetPCStatus(member);
+    if (!s) return false;
+    if (s->GetModelName().size() < sizeof out->modelName)
+      std::snprintf(out->modelName, sizeof out->modelName, "%s", s->GetModelName().c_str());
+    out->equip1 = s->GetEquip(1);
+    return true;
+  };
+  SetCharaPartyHooks(party);
 }
 
 // The character system's light sets and render instances in the render
@@ -489,6 +511,8 @@ void SystemInit(HWND window) {
 }
 
 bool SystemInitInterrupted() { return gStartupInterrupted; }
+
+int GetStartupPartyPackCount() { return gPartyPacks; }
 
 bool GameDataInit() {
   gPartyModelsLoaded = false;

@@ -28,6 +28,8 @@ bool SystemInitInterrupted();
 // The game-data start-up (run by the title boot task on the work thread);
 // true when the party models of mode 1 are loaded.
 bool GameDataInit();
+// The party members' model packs the last game-data start-up registered.
+int GetStartupPartyPackCount();
 // The terminations, on the main thread after the game threads have ended.
 void SystemShutdown();
 

@@ -1,6 +1,7 @@
 // Seeds for the character pack, model registry, motion definition, motion
 // script, character table and base skeleton fuzz targets, from the writers.
 #include "fuzz/fuzz_seeds.h"
+#include "tools/attach_writer.h"
 #include "tools/chara_pack_writer.h"
 #include "tools/chr_table_writer.h"
 #include "tools/lookat_writer.h"
@@ -86,6 +87,19 @@ fuzz::Register g("lookat_fuzz", [](const fuzz::Emit& emit) {
 
 fuzz::Register f("basebones_fuzz", [](const fuzz::Emit& emit) {
   emit("two", tools::WriteBaseBones({{"BB_PC", tools::Bytes(32, 7)}, {"E0", tools::Bytes(8, 1)}}));
+});
+
+}  // namespace
+
+namespace {
+
+fuzz::Register h("attach_fuzz", [](const fuzz::Emit& emit) {
+  std::vector<tools::AttachRecordDesc> records(3);
+  records[0].entries = {
+      {"common", "%s", 0x1000, "BELT"}, {"hero", "HERO", 0x1015, "SWORD"}, {"fx_%s", "H*RO", 1, "GLOVE"}};
+  records[1].entries = {{"%s_l", "%s", 0x1020, "%s_L"}};
+  records[2].entries = {{"x", "%s", 2, "LOOP"}};
+  emit("nested", tools::WriteAttachTable(records));
 });
 
 }  // namespace

@@ -1,5 +1,8 @@
 #include "tools/demo_motion.h"
 
+#include <string>
+#include <vector>
+
 #include "tools/bone_table_writer.h"
 #include "tools/chara_pack_writer.h"
 #include "tools/chr_table_writer.h"
@@ -46,6 +49,25 @@ Bytes DemoCharaPack() {
   return WriteCharaPack(d);
 }
 
+const char* const kDemoPartyModels[9] = {"BOK_C000", "MIV_C000", "DUL_C000", "ZEF_C000", "GOW_C000",
+                                         "TAS_C000", "NIB_C000", "TOR_C000", "MNS_C000"};
+
+Bytes DemoPartyPack(const char* model) {
+  CharaPackDesc d;
+  RegistryModel body;
+  body.name = std::string(model) + "_BODY";
+  for (int k = 0; k < 10; ++k) body.entries[k] = Bytes(32, uint8_t(k));
+  BoneTable bones;
+  BoneTableBone root;
+  root.id = 0x1100;
+  bones.bones = {root};
+  body.entries[1] = WriteBoneTable(bones);
+  body.entries[8] = WriteTextureBlock({}).header;
+  d.models = WriteModelRegistryPack({body});
+  d.packing = Fps4Packing::kKwzcZlib;
+  return WriteCharaPack(d);
+}
+
 Bytes DemoChrTable() {
   ChrRowDesc row;
   row.name = "DEMO_PC";
@@ -54,7 +76,15 @@ Bytes DemoChrTable() {
   row.motionSet = "DEMO_PC";
   row.motionScripts[0] = "DEMO_IDLE";
   row.lookAt = "DEMO_LOOK";
-  return WriteChrTable({row});
+  std::vector<ChrRowDesc> rows{row};
+  for (const char* model : kDemoPartyModels) {
+    ChrRowDesc party;
+    party.name = model;
+    party.parts[0] = std::string(model) + "_BODY";
+    party.skeleton = "BB_DEMO";
+    rows.push_back(party);
+  }
+  return WriteChrTable(rows);
 }
 
 Bytes DemoBaseBones() {

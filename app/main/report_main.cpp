@@ -18,6 +18,7 @@
 #include "gfx/device/front/device.h"
 #include "gfx/device/shader/shader_pack.h"
 #include "gfx/model/chara_object.h"
+#include "gfx/model/chara_party.h"
 #include "gfx/model/motion_defines.h"
 #include "gfx/render/frame/feature_programs.h"
 #include "gfx/render/frame/sys_pack.h"
@@ -71,6 +72,10 @@ int main(int argc, char** argv) {
                GetMotionDefineCount(), GetMotionScriptCount(), static_cast<long long>(charaRuns),
                static_cast<long long>(
                    GetCharaSystemStartStep() < 0 ? 0 : TaskQueueGetFrameCount(1) - GetCharaSystemStartStep()));
+  // The party members' model packs registered at game-data start-up, and
+  // the live characters.
+  std::fprintf(stderr, "zandu: party model packs %d of %d, characters %d\n", GetStartupPartyPackCount(),
+               kPartyMemberCount, CountCharas(0));
   // The window system's two tasks beside the work steps since it started,
   // and the window resources loaded.
   const WindowSystemTaskRuns windowRuns = GetWindowSystemTaskRuns();

@@ -12,6 +12,7 @@
 #include "engine/sysflag.h"
 #include "engine/thread.h"
 #include "gfx/device/texture/texture_dictionary.h"
+#include "gfx/model/chara_extra_parts.h"
 #include "gfx/model/chara_hooks.h"
 #include "gfx/model/chara_model_tables.h"
 #include "gfx/model/chara_ops.h"
@@ -169,7 +170,8 @@ bool DetachCharaModel(CharaHandle h, CharaObject* o, bool last, bool immediate) 
     for (uint64_t instance : o->partInstances)
       if (instance) render.setHidden(instance, true);
   if (last && IsMotionFileLoaded(&set->motion)) UnloadMotionFile(&set->motion);
-  if (last) set->extraPartCount = 0;
+  ShowCharaKKDisplays(o, false);
+  if (last && set->extraPartCount > 0) ReleaseCharaModelKK(o, immediate);
   if (set->partCount == 0) return false;
   if (set->detached || o->state != 0) return true;
   std::vector<CharaObject*> concerned;

@@ -7,6 +7,7 @@
 #include "engine/file/load_file.h"
 #include "engine/memory.h"
 #include "engine/sysflag.h"
+#include "gfx/model/chara_extra_parts.h"
 #include "gfx/model/chara_frame.h"
 #include "gfx/model/chara_hooks.h"
 #include "gfx/model/chara_lighting.h"
@@ -104,7 +105,15 @@ void CharaTaskPostPose(TaskHandle) {
   }
 }
 
-void CharaTaskAttachments(TaskHandle) { ++gTaskRuns[6]; }
+void CharaTaskAttachments(TaskHandle) {
+  ++gTaskRuns[6];
+  for (CharaObject* o = gCharas.head(); o; o = o->next) {
+    if (!Active(o) || !o->modelSet) continue;
+    ValidateCharaKK(o->handle, o);
+    SyncCharaKKFlags(o);
+    PlaceCharaKK(o);
+  }
+}
 
 void CharaTaskFrameEnd(TaskHandle) {
   ++gTaskRuns[7];
@@ -127,9 +136,7 @@ const CharaTaskRow kCharaTasks[8] = {
 
 }  // namespace
 
-CharaModelSet::CharaModelSet() {
-  for (float& c : extraPartColors) c = 1.0f;
-}
+CharaModelSet::CharaModelSet() = default;
 CharaModelSet::~CharaModelSet() = default;
 
 void InitCharaPool() {

@@ -44,6 +44,25 @@ struct CharaBoneOverride {
   Quat result = {0, 0, 0, 1};
 };
 
+// Where an extra part sits on its bone: the placement matrix, its colour,
+// the gadget's offset and scale values.
+struct CharaPlacement {
+  Matrix4 matrix = {{{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}}};
+  float color[4] = {1, 1, 1, 1};
+  uint64_t offsets[3] = {};
+  float scales[3] = {1, 1, 1};
+};
+
+// An effect object (a gadget) hanging on a bone of the model.
+struct CharaExtraPart {
+  int32_t partId = 0;
+  int32_t boneIndex = -1;
+  CharaPlacement placement;
+  uint64_t effect = 0;
+  uint8_t fromModel = 0;
+  char name[32] = {};
+};
+
 // The model state the objects of one model share. The model build fills
 // the parts; until then a set has a name at most and no parts.
 struct CharaModelSet {
@@ -80,9 +99,7 @@ struct CharaModelSet {
   const uint8_t* lookAtDefine = nullptr;
   float lookAtRate = 1.0f;
   int32_t extraPartCount = 0;
-  uint64_t extraPartEffects[20] = {};
-  int32_t extraPartIds[20] = {};
-  float extraPartColors[20] = {};
+  CharaExtraPart extraParts[20];
 
   CharaModelSet();
   ~CharaModelSet();

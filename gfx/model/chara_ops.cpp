@@ -527,11 +527,11 @@ bool CharaPartIterator::IsEnd(const CharaPartIterator* it) {
   return !set || it->index >= set->extraPartCount || it->index >= 20;
 }
 uint64_t* CharaPartIterator::Get(const CharaPartIterator* it, uint64_t* out) {
-  *out = IsEnd(it) ? 0 : SetOf(&it->handle)->extraPartEffects[it->index];
+  *out = IsEnd(it) ? 0 : SetOf(&it->handle)->extraParts[it->index].effect;
   return out;
 }
 int32_t CharaPartIterator::GetPartId(const CharaPartIterator* it) {
-  return IsEnd(it) ? 0 : SetOf(&it->handle)->extraPartIds[it->index];
+  return IsEnd(it) ? 0 : SetOf(&it->handle)->extraParts[it->index].partId;
 }
 void CharaPartIterator::Next(CharaPartIterator* it) { ++it->index; }
 

@@ -21,6 +21,7 @@
 #include "gfx/render/frame/screen_targets.h"
 #include "gfx/render/frame/sys_pack.h"
 #include "gfx/render/movie/movie_player.h"
+#include "gfx/render/passes/scene_lights.h"
 #include "gfx/render/post/screen_blends.h"
 #include "gfx/render/render_services.h"
 
@@ -88,6 +89,7 @@ void RenderSystem::Init(HWND window, int multithreaded, const uint32_t sizes[kSi
   const uint32_t instances = sizes_[7] ? sizes_[7] * 2 : 2048, lightSets = sizes_[8] ? sizes_[8] * 2 : 1024;
   KW::CRenderModelManager::Get()->Init(blockFlags_, instances, lightSets);
   InitFeatureBlocks();
+  SceneLights::Get().Init(this, blockFlags_);
   callbacks_[0] = callbacks_[1] = Slot{};
   InitCommandQueues();
   for (uint32_t& f : lastCaptureFrames_) f = 0;
@@ -110,7 +112,10 @@ void RenderSystem::InitSceneRecord() {
   }
 }
 
-void RenderSystem::InitFeatureBlocks() { RunFeatureBlockResets(&GetSceneRecord().featureBlocks); }
+void RenderSystem::InitFeatureBlocks() {
+  RunFeatureBlockResets(&GetSceneRecord().featureBlocks);
+  ResetShadowParams(GetSceneRecord().featureBlocks.shadowParams);
+}
 
 SceneRecord& RenderSystem::GetSceneRecord() {
   if (!sceneBlock_.data) InitSceneRecord();
@@ -247,9 +252,8 @@ void RenderSystem::RenderFrame() {
   ++renderedFrames_;
 }
 
-// "Render 3D": the model meshes' preparation jobs, then the main pass (the
-// clear, list 1, the callback lists, the debug-primitive list and render
-// callback 1) and the capture point after the post effects.
+// "Render 3D": the model meshes' preparation jobs, then the shadow and
+// reflection set-up, the main pass and the post effects.
 void RenderSystem::RenderScene3D() {
   ApplySceneCamera();
   KW::CRenderModelManager* models = KW::CRenderModelManager::Get();
@@ -258,13 +262,9 @@ void RenderSystem::RenderScene3D() {
   if (renderedFrames3D_++ == 0) StartRenderWorkers();
   models->PrepareMeshes();
   RunRenderJobs();
-  ClearScreen();
-  DrawRenderList(1);
-  RunCallbackList(3, 0, 1, nullptr, 0, 0, 0);  // "CB: Post Fog"
-  RunCallbackList(4, 0, 1, nullptr, 0, 0, 0);  // "CB: Post Water"
-  DrawRenderList(5);                           // "CB: Debug Primitive"
-  RunRenderCallback(1);
-  CustomCapture(0);
+  RenderShadowsAndReflections();
+  RenderMainPass();
+  RenderPostEffects();
 }
 
 void RenderSystem::DrawRenderList(int index) {
@@ -570,5 +570,7 @@ void InstallRenderHooks() {
   RenderFrameFeatureHooks features = GetRenderFrameFeatureHooks();
   features.updateMovieFrame = UpdateRenderMovieFrame;
   features.advanceSky = AdvanceSkyHook;
+  features.gatherLights = [] { SceneLights::Get().Gather(); };
   SetRenderFrameFeatureHooks(features);
+  SetLightSetBindHook(&SceneLights::BindLightSet);
 }

@@ -97,6 +97,64 @@ class RenderSystem {
                        uint32_t exclude, uint32_t colorSlot);
   void RunRenderCallback(int index);
   void RunPreRenderRing();
+
+  // ---- the passes of "Render 3D" (passes/render_passes.cpp) ----
+  // Shadow maps, reflections and the instance commands of lists 3 and 4
+  // (a frame drawn again reuses them); the main pass; the post effects.
+  void RenderShadowsAndReflections();
+  void RenderMainPass();
+  void RenderPostEffects();
+  // Every 3D stage in its fixed order, each switched by a bit of `flags`;
+  // the per-entry stages run once per pass-callback entry (`count` times
+  // without calls when `entries` is null).
+  void RenderFullPass(int captureSet, uint32_t flags, uint32_t groupMask, uint32_t required, uint32_t excluded,
+                      uint32_t colorSlot, int32_t skyView, int32_t drawVariant, int count, const PassCallback* entries,
+                      const PassCallback* skyEntries);
+  // Once per entry, a model draw inside the bracket of the draw variant: 0
+  // depth only, 1 the model state then the model-set shading, 2 the model
+  // state; others nothing.
+  void RenderModelSet(uint32_t meshPassMask, uint32_t groupMask, uint32_t drawValue, uint32_t required,
+                      uint32_t excluded, uint32_t colorSlot, uint32_t layerKey, int32_t drawVariant, int count,
+                      const PassCallback* entries);
+  void RenderZPass(uint32_t flags, uint32_t groupMask, uint32_t required, uint32_t excluded, int count,
+                   const PassCallback* entries);
+  void RenderSkyPass(int32_t skyView, int count, const PassCallback* entries);
+  void RenderWater();
+  void RenderShadow(int captureSet, int count, const PassCallback* entries);
+  void RenderFogSet(int captureSet, uint32_t flags);
+  void RenderRefraction(int captureSet, uint32_t required, uint32_t excluded, int count, const PassCallback* entries);
+  void RenderUnderSurfaceStep();
+  void RenderGlowEntries();
+  // Model draws for feature renderers (no hooks).
+  void DrawModels(uint32_t meshPassMask, uint32_t groupMask, uint32_t drawValue, uint32_t required, uint32_t excluded,
+                  uint32_t colorSlot, uint32_t layerKey);
+  void DrawModelInstance(uintptr_t instance, uint32_t meshPassMask, uint32_t groupMask, uint32_t drawValue,
+                         uint32_t required, uint32_t excluded, uint32_t colorSlot, uint32_t layerKey);
+  // Instance commands of the callback lists: one command per matching
+  // instance, appended to the drawn copy of `list` with the instance's
+  // draw-order value as key; it runs `draw` with the stored values.
+  using InstanceDrawFn = void (*)(RenderSystem* rs, uintptr_t instance, uint32_t meshPassMask, uint32_t groupMask,
+                                  uint32_t drawValue, uint32_t required, uint32_t excluded, uint32_t colorSlot,
+                                  uint32_t layerKey);
+  void PostInstanceDraws(int list, InstanceDrawFn draw, uint32_t meshPassMask, uint32_t groupMask, uint32_t drawValue,
+                         uint32_t required, uint32_t excluded, uint32_t colorSlot, uint32_t layerKey);
+  static void DrawInstanceModelState(RenderSystem* rs, uintptr_t instance, uint32_t meshPassMask, uint32_t groupMask,
+                                     uint32_t drawValue, uint32_t required, uint32_t excluded, uint32_t colorSlot,
+                                     uint32_t layerKey);
+  static void DrawInstanceShaded(RenderSystem* rs, uintptr_t instance, uint32_t meshPassMask, uint32_t groupMask,
+                                 uint32_t drawValue, uint32_t required, uint32_t excluded, uint32_t colorSlot,
+                                 uint32_t layerKey);
+  static void DrawInstanceModelStateHooked(RenderSystem* rs, uintptr_t instance, uint32_t meshPassMask,
+                                           uint32_t groupMask, uint32_t drawValue, uint32_t required, uint32_t excluded,
+                                           uint32_t colorSlot, uint32_t layerKey);
+  static void DrawInstanceShadedHooked(RenderSystem* rs, uintptr_t instance, uint32_t meshPassMask, uint32_t groupMask,
+                                       uint32_t drawValue, uint32_t required, uint32_t excluded, uint32_t colorSlot,
+                                       uint32_t layerKey);
+  static void DrawInstanceDepthOnly(RenderSystem* rs, uintptr_t instance, uint32_t meshPassMask, uint32_t groupMask,
+                                    uint32_t drawValue, uint32_t required, uint32_t excluded, uint32_t colorSlot,
+                                    uint32_t layerKey);
+  // Set only while the shadow maps are drawn.
+  static bool IsShadowPass();
   // Clears target, depth and stencil with the drawn record's clear values
   // (alpha 1.0) / with the given colour and the record's stencil.
   void ClearScreen();

@@ -525,7 +525,10 @@ TEST_F(CommandFrameTest, BatchedQuadsReachTheDeviceAsOneStripDraw) {
   platform::d3d11::ClearDraws(ctx);
   ASSERT_TRUE(AcquireRenderFrame(3));
   RenderSystem::Get().RenderFrame();
-  const std::vector<platform::d3d11::DrawRecord>& draws = platform::d3d11::Draws(ctx);
+  // The batch, then the main pass's copy of the picture back (not indexed).
+  std::vector<platform::d3d11::DrawRecord> draws;
+  for (const platform::d3d11::DrawRecord& d : platform::d3d11::Draws(ctx))
+    if (d.indexed) draws.push_back(d);
   for (const std::string& e : platform::d3d11::ValidationErrors()) ADD_FAILURE() << e;
   ASSERT_EQ(draws.size(), 1u);
   EXPECT_TRUE(draws[0].indexed);
@@ -536,7 +539,7 @@ TEST_F(CommandFrameTest, BatchedQuadsReachTheDeviceAsOneStripDraw) {
   platform::d3d11::ClearDraws(ctx);
   ASSERT_TRUE(AcquireRenderFrame(3));  // the same frame again
   RenderSystem::Get().RenderFrame();
-  EXPECT_TRUE(platform::d3d11::Draws(ctx).empty());
+  for (const platform::d3d11::DrawRecord& d : platform::d3d11::Draws(ctx)) EXPECT_FALSE(d.indexed);
   SetPrimitivePassMasks(0, 0);
   SetPrimitiveProgram(0, -1);
   platform::d3d11::SetDrawRecording(ctx, false);

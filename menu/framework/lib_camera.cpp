@@ -11,6 +11,13 @@ namespace {
 std::unique_ptr<CLibCamera> gCamera;
 
 void AdoptWorld(void* matrix) { GfxSetWorldMatrix(static_cast<const Matrix4*>(matrix)); }
+void AdoptView(void* matrix) { GfxSetViewMatrix(static_cast<const Matrix4*>(matrix)); }
+void AdoptProjection(void* matrix) { GfxSetProjectionMatrix(static_cast<const Matrix4*>(matrix)); }
+
+bool Post(int queue, int32_t key, const Matrix4& m, void (*adopt)(void*)) {
+  void* copy = RenderQueueCopyData(queue, &m, sizeof m);
+  return copy && PostRenderDataCallback(queue, key, adopt, copy);
+}
 
 }  // namespace
 
@@ -22,8 +29,17 @@ CLibCamera::CLibCamera() {
 
 bool CLibCamera::Apply(int queue, int32_t key, const Matrix4& matrix) {
   world_ = matrix;
-  void* copy = RenderQueueCopyData(queue, &world_, sizeof world_);
-  return copy && PostRenderDataCallback(queue, key, &AdoptWorld, copy);
+  return Post(queue, key, world_, &AdoptWorld);
+}
+
+bool CLibCamera::SetView(int queue, int32_t key, const Vec3& eye, const Vec3& target, const Vec3& up) {
+  MtxLookAt(&view_, &eye, &target, &up);
+  return Post(queue, key, view_, &AdoptView);
+}
+
+bool CLibCamera::SetProjection(int queue, int32_t key, float fovY, float aspect, float nearZ, float farZ) {
+  MtxPerspectiveFov(&projection_, fovY, aspect, nearZ, farZ);
+  return Post(queue, key, projection_, &AdoptProjection);
 }
 
 void CreateLibCamera() {

@@ -6,7 +6,9 @@
 
 #include "gfx/device/queue/frame_triple_buffer.h"
 #include "gfx/device/queue/render_queue.h"
+#include "gfx/device/front/display_settings.h"
 #include "gfx/device/front/render_state.h"
+#include "menu/framework/menu_system.h"
 
 namespace {
 
@@ -46,6 +48,90 @@ TEST(LibCamera, WorldPostedAsACopyBeforeLaterCommandsOfTheKey) {
     EXPECT_EQ(gSeen, (std::vector<float>{3, 5}));
   }
   EXPECT_FALSE(camera->Apply(9, 0, Translation(1)));  // no such queue
+  RenderQueuesTermForTest();
+  FrameHandOverResetForTest();
+}
+
+// What a probe command saw on the draw side: the layout points
+// (640, 360), (1280, 0) and (0, 720) through view and projection (x / w,
+// y / w), and the depth, cull and blend states.
+struct Seen {
+  float ndc[3][2];
+  uint32_t zEnable, cullMode, blend;
+};
+std::vector<Seen> gSetups;
+
+void ProbeSetup(void*) {
+  Matrix4 view, projection, vp;
+  GfxGetViewMatrix(&view);
+  GfxGetProjectionMatrix(&projection);
+  MtxMultiply(&vp, &view, &projection);
+  Seen s{};
+  const float points[3][2] = {{640, 360}, {1280, 0}, {0, 720}};
+  for (int i = 0; i < 3; ++i) {
+    float c[4];
+    for (int k = 0; k < 4; ++k) c[k] = points[i][0] * vp.m[0][k] + points[i][1] * vp.m[1][k] + vp.m[3][k];
+    s.ndc[i][0] = c[0] / c[3];
+    s.ndc[i][1] = c[1] / c[3];
+  }
+  const RenderStateCache& cache = GfxGetRenderStateCache();
+  s.zEnable = cache.zEnable;
+  s.cullMode = cache.cullMode;
+  s.blend = cache.alphaBlendEnable;
+  gSetups.push_back(s);
+}
+
+// The menu draw set-up puts later commands of queues 6 and 1 into the
+// layout space: its centre on the screen's centre, y down, scaled by the
+// render aspect over 2.4 (the eye 1173.3 units away at 16:9), with depth
+// test off, no culling and blending on. A command before the set-up keeps
+// the earlier camera.
+TEST(MenuRenderSetup, MapsTheLayoutForLaterCommandsOfQueues6And1) {
+  FrameHandOverResetForTest();
+  ASSERT_TRUE(RenderQueuesInit());
+  CreateLibCamera();
+  DisplaySettings& ds = GetDisplaySettings();
+  const DisplaySettings saved = ds;
+  ds.resX = 1920;
+  ds.resY = 1080;
+  gSetups.clear();
+
+  RenderQueuesBeginFrame(1);
+  PostRenderDataCallback(1, -64, &ProbeSetup, nullptr);
+  MenuSystemDraw();
+  EXPECT_NEAR(GetLibCamera()->view().m[3][2], 1173.3f, 0.1f);
+  PostRenderDataCallback(6, -48, &ProbeSetup, nullptr);
+  PostRenderDataCallback(1, 128, &ProbeSetup, nullptr);
+  RenderQueuesEndFrame();
+  FrameHandOverAcquire(FrameHandOverSubmit());
+  for (int i = 0; i < 6; ++i) {
+    // The renderer starts every list from the scene camera and its states.
+    Matrix4 identity;
+    MtxIdentity(&identity);
+    GfxSetViewMatrix(&identity);
+    GfxSetProjectionMatrix(&identity);
+    GfxSetZEnable(1);
+    GetRenderList(i)->RunAll();
+  }
+
+  ASSERT_EQ(gSetups.size(), 3u);  // list 1 (queue 6) runs before list 2 (queue 1)
+  const float k = (16.0f / 9.0f) / 2.4f;
+  EXPECT_EQ(gSetups[1].ndc[1][0], 1280.0f) << "the probe before the set-up keeps the identity camera";
+  EXPECT_EQ(gSetups[1].zEnable, 1u);
+  for (size_t i : {size_t(0), size_t(2)}) {
+    SCOPED_TRACE(i);
+    const Seen& s = gSetups[i];
+    EXPECT_NEAR(s.ndc[0][0], 0.0f, 1e-4f);
+    EXPECT_NEAR(s.ndc[0][1], 0.0f, 1e-4f);
+    EXPECT_NEAR(s.ndc[1][0], k, 1e-4f);
+    EXPECT_NEAR(s.ndc[1][1], k, 1e-4f);
+    EXPECT_NEAR(s.ndc[2][0], -k, 1e-4f);
+    EXPECT_NEAR(s.ndc[2][1], -k, 1e-4f);
+    EXPECT_EQ(s.zEnable, 0u);
+    EXPECT_EQ(s.cullMode, 1u);
+    EXPECT_EQ(s.blend, 1u);
+  }
+  ds = saved;
   RenderQueuesTermForTest();
   FrameHandOverResetForTest();
 }

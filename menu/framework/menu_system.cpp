@@ -1,5 +1,7 @@
 #include "menu/framework/menu_system.h"
 
+#include <cmath>
+
 #include "engine/frame.h"
 #include "engine/sysflag.h"
 #include "engine/task.h"
@@ -9,7 +11,11 @@
 #include "game/online/content/dlc.h"
 #include "game/state/player_settings.h"
 #include "game/state/system_sounds.h"
+#include "gfx/device/d3d9on11/d3d9.h"
 #include "gfx/device/front/device.h"
+#include "gfx/device/front/display_settings.h"
+#include "gfx/device/front/render_state.h"
+#include "gfx/device/queue/render_queue.h"
 #include "gfx/device/front/sys_primitive.h"
 #include "gfx/render/render_system.h"
 #include "input/input.h"
@@ -22,6 +28,9 @@
 
 namespace {
 
+constexpr float kMenuFieldOfView = 3.14159265f / 4.0f;
+constexpr int kSystemFlagMenuClip = 25;  // near and far planes -1 and -10
+
 TaskHandle gMenuWork = 0;
 TaskHandle gMenuDraw = 0;
 TaskHandle gTitleBoot = 0;
@@ -32,12 +41,15 @@ int gBootFrames = 0;
 bool gDemoWindow = false;
 int32_t gDemoWindowId = -1;
 
-// The demo window: the first demo text in a system frame.
+// The demo window: the first demo text in colour 4 (a red) in a system
+// frame.
 constexpr uint32_t kDemoTextId = 1;
 void EnterDemoWindow() {
   CWindowManager& manager = GetWindowManager();
   int32_t id = manager.GetFreeWindowId(0);
-  std::unique_ptr<CWindowDemo> window = MakeDemoWindow(GetTextById(kDemoTextId), 4, CWindowDemo::Options{});
+  const char* text = GetTextById(kDemoTextId);
+  const std::string line = std::string("\x03(4)") + (text ? text : "");
+  std::unique_ptr<CWindowDemo> window = MakeDemoWindow(line.c_str(), 4, CWindowDemo::Options{});
   manager.Entry(std::move(window), id);
   gDemoWindowId = id;
   DebugPrintf("demo window %d entered\n", id);
@@ -45,7 +57,26 @@ void EnterDemoWindow() {
 
 // Once per frame, after the input task: the pad records menus read.
 void MenuWorkTask(TaskHandle) { CSysInput::GetInstance().Update(); }
-void MenuDrawTask(TaskHandle) {}
+void MenuDrawTask(TaskHandle) { MenuSystemDraw(); }
+
+void SetMenuStates(uint8_t) {
+  GfxSetZEnable(0);
+  GfxSetZWriteEnable(0);
+  GfxSetCullMode(1);
+  GfxSetAlphaBlendEnable(1);
+  GfxSetBlendFunc(5, 1, 6, 1, 1, 2);
+  GfxSetSamplerFilter(0, 2, 2, 0);
+}
+
+// One menu render set-up: the states, then the camera.
+void PostMenuRenderSetup(CLibCamera* camera, int queue, int32_t priority, bool clearDepth, const Vec3& eye,
+                         const Vec3& target, float nearZ, float farZ) {
+  if (clearDepth) PushDrawCallback(queue, priority, &GfxClear, D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL);
+  PushDrawCallbackB(queue, priority, &SetMenuStates, 0);
+  const Vec3 up{0.0f, -1.0f, 0.0f};
+  camera->SetView(queue, priority, eye, target, up);
+  camera->SetProjection(queue, priority, kMenuFieldOfView, GetRenderAspect(), nearZ, farZ);
+}
 
 void TitleBootTask(TaskHandle self) {
   switch (gBootState) {
@@ -94,6 +125,22 @@ void MenuModeInit() {
   InitSystemSounds();
   TaskCreate(&gMenuWork, 1, MenuWorkTask, 129, nullptr, "TaskWorkMenuMode");
   TaskCreate(&gMenuDraw, 6, MenuDrawTask, 129, nullptr, "TaskDrawMenuMode");
+}
+
+void MenuSystemDraw() {
+  CLibCamera* camera = GetLibCamera();
+  if (!camera) return;
+  // The eye looks at the layout's centre from the distance at which the
+  // layout's height fills the view at an aspect of 2.4.
+  const float aspect = GetRenderAspect();
+  const float distance = (2.4f / aspect) * (360.0f / std::tan(kMenuFieldOfView / 2.0f));
+  const Vec3 target{640.0f, 360.0f, 0.0f};
+  const Vec3 eye{640.0f, 360.0f, distance};
+  const bool flipped = GetSystemFlag(kSystemFlagMenuClip);
+  const float nearZ = flipped ? -1.0f : 1.0f, farZ = flipped ? -10.0f : 10000.0f;
+  PostMenuRenderSetup(camera, 6, -48, false, eye, target, nearZ, farZ);
+  PostMenuRenderSetup(camera, 1, -48, true, eye, target, nearZ, farZ);
+  PostMenuRenderSetup(camera, 1, 128, true, eye, target, nearZ, farZ);
 }
 
 void MenuModeInit2() {

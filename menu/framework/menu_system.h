@@ -16,6 +16,15 @@
 void MenuModeInit();
 // Scene manager and menu manager.
 void MenuModeInit2();
+// Work thread, once per frame (the menu mode's draw task): the menu camera
+// from the render aspect (layout centre (640, 360), up -y, a vertical field
+// of view of pi/4) and the menu render set-up posted into draw queue 6 at
+// priority -48 and into draw queue 1 at -48 and 128 (queue 1's set-up
+// first clears depth and stencil): depth test and writes off, no culling,
+// source-alpha blending, linear filtering on sampler 0, then the camera's
+// view and projection. Everything posted later at those priorities or above
+// draws in the 1280 x 720 layout space.
+void MenuSystemDraw();
 void InitMenuBackground();
 void TermMenuBackground();
 // The mode the menu background code keeps for the renderer (0 until the

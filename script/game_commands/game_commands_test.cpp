@@ -18,6 +18,8 @@
 #include "gfx/model/chara_release.h"
 #include "gfx/model/collision/shape.h"
 #include "gfx/model/collision/shape_world.h"
+#include "gfx/model/motion_defines.h"
+#include "tools/motion_define_writer.h"
 #include "tools/trsh_writer.h"
 #include "script/command_table.h"
 #include "script/commands/command_test_fixture.h"
@@ -477,6 +479,25 @@ TEST_F(GameCommands, SetPosExSweepsThroughTheMapsWorld) {
   gWorld = nullptr;
   SetGroundQueryHooks(GroundQueryHooks{});
   ReleaseChara(&c, true);
+}
+
+TEST_F(GameCommands, MotionDefineParamIsWrittenOnlyWhenFound) {
+  tools::MotionStepDesc walk{"%s/WALK", "pc", {{22, 1.5f}}};
+  const tools::Bytes file = tools::WriteMotionDefines({{"PC", {{"WALK", {walk}}}}});
+  ASSERT_TRUE(LoadMotionDefinesFromMemory(file.data(), file.size()).ok());
+  struct Case {
+    const char* set;
+    const char* define;
+    int code;
+    float out;
+  } cases[] = {
+      {"PC", "WALK", 22, 1.5f}, {"PC", "WALK", 23, -7.0f}, {"PC", "RUN", 22, -7.0f}, {"NPC", "WALK", 22, -7.0f}};
+  for (const Case& c : cases) {
+    float out = -7.0f;
+    Call(202, {uint64_t(c.set), uint64_t(c.define), uint64_t(c.code), uint64_t(&out)});
+    EXPECT_EQ(out, c.out) << c.set << " " << c.define << " " << c.code;
+  }
+  ClearMotionDefinesAndScripts();
 }
 
 }  // namespace

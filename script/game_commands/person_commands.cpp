@@ -10,6 +10,7 @@
 #include "gfx/model/look_at.h"
 #include "gfx/model/chara_ops.h"
 #include "gfx/model/motion_controller.h"
+#include "gfx/model/motion_defines.h"
 #include "script/command_table.h"
 #include "script/commands/command_access.h"
 #include "script/game_commands/game_commands.h"
@@ -129,6 +130,17 @@ uint64_t SetMotionTime(ScriptCall* call) {
   return 0;
 }
 
+// get_motion_define_param(set, definition, code, out): the out value is
+// written only when the definition has that parameter.
+uint64_t GetMotionDefineParamCommand(ScriptCall* call) {
+  const char* set = TextArg(call, 0);
+  const char* define = TextArg(call, 1);
+  float value = 0;
+  if (set && define && GetMotionDefineParam(set, define, IntArg(call, 2), &value))
+    if (const uint64_t out = PointerArg(call, 3)) script::commands::StoreWords<1>(call, out, &value);
+  return 0;
+}
+
 // get_motion_time (840) and get_motion_totaltime (941) of the first person.
 uint64_t GetMotionTime(ScriptCall* call) {
   const std::vector<CharaHandle> persons = Persons(IntArg(call, 0));
@@ -198,6 +210,7 @@ void RegisterPersonCommands() {
   RegisterCommand(549, SetRotateBone);
   RegisterCommand(550, ClearRotateBone);
   RegisterCommand(839, SetMotionTime);
+  RegisterCommand(202, GetMotionDefineParamCommand);
   RegisterCommand(840, GetMotionTime);
   RegisterCommand(941, GetMotionTime);
   RegisterCommand(905, IsMotion);

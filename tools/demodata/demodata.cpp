@@ -6,7 +6,8 @@
 //                            the loading-spinner textures.
 //               motiondefines.dat, motionscripts.dat  the motion files;
 //               chr.dat, basebones.dat, lookat.dat  the character tables.
-//   chara.svo   demo_pc.dat  a character pack.
+//   chara.svo   demo_pc.dat  a character pack; the nine party members'
+//               packs (BOK_C000.dat ...).
 //   menu.svo    FameData.bin a small title table, CookData.bin recipes.
 //   item.svo    item.dat and itemsort.dat, the demo item table.
 //   btl.svo     the battle status sets (BtlStatusLV/SK/MA/TA.bin).
@@ -84,10 +85,28 @@ tools::Bytes SpinnerImage(int thickness) {
   return tools::WriteDds(tools::DdsBgra32(32, 32, 1), pixels);
 }
 
+// The pause panel's texture: the panel takes its top-left 144 x 40 texels
+// (texture coordinates up to (0.5625, 0.625)), an opaque amber
+// (240, 180, 40) that a screenshot tells apart from the demo's other
+// colours; the rest is transparent.
+tools::Bytes PausePanelImage() {
+  tools::Bytes pixels(size_t(256) * 64 * 4, 0);
+  for (int y = 0; y < 40; ++y)
+    for (int x = 0; x < 144; ++x) {
+      uint8_t* p = &pixels[size_t(y * 256 + x) * 4];
+      p[0] = 40;  // blue, green, red, alpha
+      p[1] = 180;
+      p[2] = 240;
+      p[3] = 0xFF;
+    }
+  return tools::WriteDds(tools::DdsBgra32(256, 64, 1), pixels);
+}
+
 tools::Bytes SystemTexturePack() {
   tools::TextureBlockDesc block;
   block.textures2D.push_back({"U_USUALLOAD00", 32, 32, 1, SpinnerImage(3)});
   block.textures2D.push_back({"U_USUALLOAD01", 32, 32, 1, SpinnerImage(6)});
+  block.textures2D.push_back({"U_USUALFIEINFO02", 256, 64, 1, PausePanelImage()});
   if (gDamage == "dds") block.textures2D[1].image.resize(block.textures2D[1].image.size() - 100);
   tools::TextureBlockFiles files = tools::WriteTextureBlock(block);
   if (gDamage == "texblock") base::StoreU32BE(files.header.data() + 12, 0x10000);
@@ -226,6 +245,59 @@ tools::DxbcProgram VolumePixelProgram() {
   return p;
 }
 
+// The coloured textured pair (4, 4), for the 2D batches of primitive slot 1
+// (windows, the pause panel, the loading indicator): the position as above,
+// the texture coordinate and the vertex colour; the pixel program shows
+// texture t0 (sampler s0) times that colour, so the vertex alpha fades the
+// batch.
+tools::DxbcProgram ColorTexturedVertexProgram() {
+  tools::DxbcProgram p;
+  p.inputs = {{"POSITION", 0, tools::kSvNone, tools::kCompFloat, 0, 0x7, 0x7},
+              {"COLOR", 0, tools::kSvNone, tools::kCompFloat, 1, 0xF, 0xF},
+              {"TEXCOORD", 0, tools::kSvNone, tools::kCompFloat, 2, 0x3, 0x3}};
+  p.outputs = {{"SV_Position", 0, tools::kSvPosition, tools::kCompFloat, 0, 0xF, 0},
+               {"TEXCOORD", 0, tools::kSvNone, tools::kCompFloat, 1, 0x3, 0xC},
+               {"COLOR", 0, tools::kSvNone, tools::kCompFloat, 2, 0xF, 0}};
+  p.source =
+      "vs_4_0\n"
+      "dcl_constantbuffer cb0[4], immediateIndexed\n"
+      "dcl_input v0.xyz\n"
+      "dcl_input v1.xyzw\n"
+      "dcl_input v2.xy\n"
+      "dcl_output_siv o0.xyzw, position\n"
+      "dcl_output o1.xy\n"
+      "dcl_output o2.xyzw\n"
+      "dcl_temps 1\n"
+      "mul r0.xyzw, v0.xxxx, cb0[0].xyzw\n"
+      "mad r0.xyzw, v0.yyyy, cb0[1].xyzw, r0.xyzw\n"
+      "mad r0.xyzw, v0.zzzz, cb0[2].xyzw, r0.xyzw\n"
+      "add o0.xyzw, r0.xyzw, cb0[3].xyzw\n"
+      "mov o1.xy, v2.xyxx\n"
+      "mov o2.xyzw, v1.xyzw\n"
+      "ret\n";
+  return p;
+}
+
+tools::DxbcProgram ColorTexturedPixelProgram() {
+  tools::DxbcProgram p;
+  p.inputs = {{"SV_Position", 0, tools::kSvPosition, tools::kCompFloat, 0, 0xF, 0},
+              {"TEXCOORD", 0, tools::kSvNone, tools::kCompFloat, 1, 0x3, 0x3},
+              {"COLOR", 0, tools::kSvNone, tools::kCompFloat, 2, 0xF, 0xF}};
+  p.outputs = {{"SV_Target", 0, tools::kSvTarget, tools::kCompFloat, 0, 0xF, 0}};
+  p.source =
+      "ps_4_0\n"
+      "dcl_sampler s0, mode_default\n"
+      "dcl_resource_texture2d (float,float,float,float) t0\n"
+      "dcl_input_ps linear v1.xy\n"
+      "dcl_input_ps linear v2.xyzw\n"
+      "dcl_output o0.xyzw\n"
+      "dcl_temps 1\n"
+      "sample r0.xyzw, v1.xyxx, t0.xyzw, s0\n"
+      "mul o0.xyzw, r0.xyzw, v2.xyzw\n"
+      "ret\n";
+  return p;
+}
+
 tools::Bytes DemoShaderPack() {
   namespace d11 = platform::d3d11;
   tools::ShaderPackDesc d;
@@ -237,8 +309,10 @@ tools::Bytes DemoShaderPack() {
   }
   d.vertexShaders.push_back(Assembled(VolumeVertexProgram()));
   d.pixelShaders.push_back(Assembled(VolumePixelProgram()));
-  d.vertexSelectors = {0x8001, 0x8002, 0x0000, 0x8003};
-  d.pixelSelectors = {0x8001, 0x8002, 0x0000, 0x8003};
+  d.vertexShaders.push_back(Assembled(ColorTexturedVertexProgram()));
+  d.pixelShaders.push_back(Assembled(ColorTexturedPixelProgram()));
+  d.vertexSelectors = {0x8001, 0x8002, 0x0000, 0x8003, 0x8004};
+  d.pixelSelectors = {0x8001, 0x8002, 0x0000, 0x8003, 0x8004};
   struct Program {
     int32_t id;
     uint16_t selector;
@@ -254,9 +328,9 @@ tools::Bytes DemoShaderPack() {
                               {2000, 2},
                               {30300, 0},
                               {54000, 1},
-                              // the primitive slots: 0 untextured, 1 and 5 textured,
-                              // 2 and 3 (glyphs) volume-textured
-                              {30400, 1},
+                              // the primitive slots: 0 untextured, 1 textured and
+                              // coloured, 5 textured, 2 and 3 (glyphs) volume-textured
+                              {30400, 4},
                               {30500, 3},
                               {30600, 3},
                               {30800, 1}};
@@ -317,10 +391,10 @@ int main(int argc, char** argv) {
       rest.push_back(a);
   }
   if (rest.size() != 1) {
-    std::fprintf(
-        stderr,
-        "usage: demodata FOLDER [--damage=archive|dds|texblock|shaders|syspack|motion|config3d|itemsort|streambank] "
-        "[--is14=REFERENCE]\n");
+    std::fprintf(stderr,
+                 "usage: demodata FOLDER "
+                 "[--damage=archive|dds|texblock|shaders|syspack|motion|config3d|itemsort|streambank|party] "
+                 "[--is14=REFERENCE]\n");
     return 2;
   }
   gDamage = damage;
@@ -375,6 +449,9 @@ int main(int argc, char** argv) {
       pack.name = "demo_pc.dat";
       pack.data = tools::DemoCharaPack();
       entries.push_back(pack);
+      for (const char* model : tools::kDemoPartyModels)
+        if (gDamage != "party" || std::string(model) != "TOR_C000")
+          entries.push_back(Entry((std::string(model) + ".dat").c_str(), tools::DemoPartyPack(model)));
     }
     if (std::string(name) == "snd") {
       tools::Fps4Entry config, tone;

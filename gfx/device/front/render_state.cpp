@@ -216,6 +216,7 @@ void GfxSetCCWStencilOp(uint32_t fail, uint32_t zfail, uint32_t pass) {
 void GfxSetCCWStencilWriteMask(uint32_t mask) { gCache.ccwStencilWriteMask = mask; }
 void GfxSetFrameInterval(int32_t interval) { StoreFrameInterval(interval); }
 void GfxSetModelDrawModeEnable(bool enable) { gCache.modelDrawModeEnable = enable ? 1 : 0; }
+void GfxSetMaterialBlendEnable(bool enable) { GfxSetModelDrawModeEnable(enable); }
 
 void GfxSetClearColor(float r, float g, float b, float a) {
   gCache.clearColor[0] = r;

@@ -108,6 +108,9 @@ void GfxSetCCWStencilWriteMask(uint32_t mask);
 // 1, 2 or 4; other values are stored and keep the target rate.
 void GfxSetFrameInterval(int32_t interval);
 void GfxSetModelDrawModeEnable(bool enable);
+// Off: model materials leave the caller's blend, alpha-test and colour
+// states alone (features turn it off around their model draws).
+void GfxSetMaterialBlendEnable(bool enable);
 void GfxSetClearColor(float r, float g, float b, float a);
 void GfxSetClearDepth(float depth);
 void GfxSetClearStencil(uint32_t stencil);

@@ -215,4 +215,13 @@ TEST_F(RenderStateTest, SavedBlockAppliesBack) {
   EXPECT_EQ(std::memcmp(&GfxGetRenderStateCache(), &saved, sizeof saved), 0);
 }
 
+TEST_F(RenderStateTest, MaterialBlendSwitchIsKeptInTheSavedBlock) {
+  RenderStateCache saved = GfxGetRenderStateCache();
+  ASSERT_EQ(saved.modelDrawModeEnable, 1);
+  GfxSetMaterialBlendEnable(false);
+  EXPECT_EQ(GfxGetRenderStateCache().modelDrawModeEnable, 0);
+  GfxApplyRenderStateBlock(&saved);  // a feature's end puts it back
+  EXPECT_EQ(GfxGetRenderStateCache().modelDrawModeEnable, 1);
+}
+
 }  // namespace

@@ -33,6 +33,7 @@ class CSysPrimitive {
     kLineStrip = 2,
     kTriangleList = 3,
     kTriangleStrip = 4,  // 5 and 6 are triangle strips as well
+    kQuadBatch = 6,      // quads (AddQuad*), one strip joined through degenerate triangles
   };
   static constexpr int kSysVertexCapacity = 8192;
 

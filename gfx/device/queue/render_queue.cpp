@@ -39,13 +39,13 @@ void RenderList::Open() {
   writePos_ = open_ + kCopyHeaderBytes;
   dataLow_ = open_ + block_.stride;
   count_ = 0;
-  CopyHeader h{0, 0};
+  CopyHeader h{0, 0, block_.stride};
   std::memcpy(open_, &h, sizeof h);
 }
 
 void RenderList::Close() {
   if (!writePos_) return;
-  CopyHeader h{static_cast<uint32_t>(writePos_ - open_), count_};
+  CopyHeader h{static_cast<uint32_t>(writePos_ - open_), count_, static_cast<uint32_t>(dataLow_ - open_)};
   std::memcpy(open_, &h, sizeof h);
   writePos_ = nullptr;
 }
@@ -68,7 +68,7 @@ uint8_t* RenderList::AllocCommand(int32_t key, RenderExecutor executor, uint32_t
   ++count_;
   // Keep the header current so that a list drawn without Close still ends
   // at the last whole record.
-  CopyHeader h{static_cast<uint32_t>(writePos_ - open_), count_};
+  CopyHeader h{static_cast<uint32_t>(writePos_ - open_), count_, static_cast<uint32_t>(dataLow_ - open_)};
   std::memcpy(open_, &h, sizeof h);
   return rec + kRecordHeaderBytes + kPtr;
 }
@@ -90,7 +90,33 @@ uint8_t* RenderList::CopyData(const void* data, uint32_t n, uint32_t align) {
   }
   dataLow_ -= need;
   if (data && n) std::memcpy(dataLow_, data, n);
+  CopyHeader h;
+  std::memcpy(&h, open_, sizeof h);
+  h.dataLow = static_cast<uint32_t>(dataLow_ - open_);
+  std::memcpy(open_, &h, sizeof h);
   return dataLow_;
+}
+
+uint8_t* RenderList::AllocDrawCommand(int32_t key, RenderExecutor executor, uint32_t bodyBytes) {
+  uint8_t* copy = block_.draw;
+  if (!copy) return nullptr;
+  CopyHeader h;
+  std::memcpy(&h, copy, sizeof h);
+  if (h.commandEnd < kCopyHeaderBytes || h.dataLow > block_.stride || h.commandEnd > h.dataLow) return nullptr;
+  const uint64_t size = uint64_t{kRecordHeaderBytes} + kPtr + bodyBytes;
+  if (size > h.dataLow - h.commandEnd) {
+    ++dropped_;
+    return nullptr;
+  }
+  uint8_t* rec = copy + h.commandEnd;
+  uint8_t* next = rec + size;
+  StoreCommandField<uint8_t*>(rec, next);
+  StoreCommandField<int32_t>(rec + 8, key);
+  StoreCommandField<RenderExecutor>(rec + kRecordHeaderBytes, executor);
+  h.commandEnd = static_cast<uint32_t>(next - copy);
+  ++h.count;
+  std::memcpy(copy, &h, sizeof h);
+  return rec + kRecordHeaderBytes + kPtr;
 }
 
 uint32_t RenderList::GetCount() const { return count_; }

@@ -60,6 +60,10 @@ class RenderList {
   void RunAll();
   // Records in the copy being drawn.
   uint32_t GetDrawCount() const;
+  // Draw side: appends a record to the copy being drawn (commands made
+  // while drawing for a later point of the same frame); null when no copy
+  // is drawn or its room is used up.
+  uint8_t* AllocDrawCommand(int32_t key, RenderExecutor executor, uint32_t bodyBytes);
   // Calls fn with the sort key and executor field of each record of the copy
   // being drawn, in order, without running them (inspection, statistics).
   void VisitDrawRecords(void (*fn)(int32_t key, uint8_t* executorField, void* user), void* user) const;
@@ -68,6 +72,7 @@ class RenderList {
   struct CopyHeader {
     uint32_t commandEnd;  // offset past the last record
     uint32_t count;       // records
+    uint32_t dataLow;     // offset of the lowest data block
   };
   static constexpr uint32_t kCopyHeaderBytes = 16;
   // Calls fn(key, executor field) for each record of the copy being drawn.

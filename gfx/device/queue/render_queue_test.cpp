@@ -165,6 +165,42 @@ TEST_F(RenderQueueTest, RecordsAndDataShareTheRoomAndACrossingIsDroppedAndCounte
   EXPECT_EQ(static_cast<int>(gCalls.size()), posted);
 }
 
+// Commands the draw side adds to the copy it draws run with the posted
+// ones, in key order; the data blocks of that copy stay untouched, and
+// nothing is added before a copy is drawn or past its room.
+uint8_t* RunKeyedDrawSideCommand(uint8_t* executorField) {
+  int32_t tag;
+  std::memcpy(&tag, executorField + sizeof(void*), sizeof tag);
+  gCalls.push_back(tag);
+  return nullptr;
+}
+
+TEST_F(RenderQueueTest, DrawSideAppendsToTheCopyItDraws) {
+  RenderQueuesTermForTest();
+  const uint32_t sizes[6] = {4096, 4096, 4096, 4096, 4096, 4096};
+  ASSERT_TRUE(RenderQueuesInit(sizes, 8192));
+  RenderList* list = GetRenderList(3);
+  EXPECT_EQ(list->AllocDrawCommand(0, &RunKeyedDrawSideCommand, 4), nullptr);  // nothing drawn yet
+  RenderQueuesBeginFrame(1);
+  ASSERT_TRUE(PushDrawCallback3(3, 10, &Call3, 0, 0, 7, 0));
+  auto* data = static_cast<uint8_t*>(RenderQueueCopyData(3, nullptr, 3000));
+  ASSERT_NE(data, nullptr);
+  std::memset(data, 0x5A, 3000);
+  HandOver();
+  for (int32_t key : {20, 5}) {
+    uint8_t* body = list->AllocDrawCommand(key, &RunKeyedDrawSideCommand, 4);
+    ASSERT_NE(body, nullptr);
+    std::memcpy(body, &key, sizeof key);
+  }
+  EXPECT_EQ(list->GetDrawCount(), 3u);
+  list->RunAll();
+  EXPECT_EQ(gCalls, (std::vector<int>{5, 7, 20}));
+  int added = 0;
+  while (list->AllocDrawCommand(0, &RunKeyedDrawSideCommand, 4)) ++added;
+  EXPECT_LT(added, (4096 * 2 - 3000) / 16);
+  for (int i = 0; i < 3000; ++i) ASSERT_EQ(data[i], 0x5A) << i;
+}
+
 TEST_F(RenderQueueTest, RecordSizesAndDataRounding) {
   RenderQueuesBeginFrame(1);
   static uint64_t got;

@@ -28,3 +28,5 @@ void EndDepthOnly() {
 }
 
 bool IsNoMaterial() { return gNoMaterial.load(); }
+
+void SetNoMaterial(bool on) { gNoMaterial.store(on); }

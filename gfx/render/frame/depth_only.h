@@ -12,3 +12,5 @@ void EndDepthOnly();
 // While set, the model material set-up binds no material textures and sets
 // no material constants.
 bool IsNoMaterial();
+// The texture-less drawing switch on its own (the shadow casters).
+void SetNoMaterial(bool on);

@@ -8,9 +8,12 @@
 
 namespace {
 ModelDrawHooks gHooks;
+bool (*gBindLightSet)(uintptr_t lightSet) = nullptr;
 }  // namespace
 
 void SetModelDrawHooks(const ModelDrawHooks& hooks) { gHooks = hooks; }
+const ModelDrawHooks& GetModelDrawHooks() { return gHooks; }
+void SetLightSetBindHook(bool (*bind)(uintptr_t lightSet)) { gBindLightSet = bind; }
 
 namespace KW {
 
@@ -360,6 +363,28 @@ std::vector<CRenderModelManager::Handle> CRenderModelManager::GetDrawnList() con
   return out;
 }
 
+void CRenderModelManager::ForEachDrawnLightSet(void (*fn)(Handle, void*), void* context) {
+  if (!IsReady() || !fn) return;
+  LightSetRecord* const* sets = DrawnCopy<LightSetRecord*>(lightSetList_);
+  const uint32_t n = std::min(GetDrawnCounts()->lightSets, lightSetCapacity_);
+  for (uint32_t i = 0; i < n; ++i)
+    if (sets[i]->live) fn(LightSetHandleOf(sets[i]), context);
+}
+
+void CRenderModelManager::ForEachVisibleInstance(void (*fn)(Handle, void*, void*), void* context) {
+  if (!IsReady() || !fn) return;
+  const Entry* list = DrawnCopy<Entry>(drawList_);
+  for (uint32_t i = 0; i < GetDrawnCounts()->instances; ++i) {
+    InstanceRecord* r = list[i].record;
+    if (DrawnIData(r)->hidden == 0) fn(InstanceHandleOf(r), r->model, context);
+  }
+}
+
+int32_t CRenderModelManager::GetLightSetSlot(Handle h) const {
+  const LightSetRecord* r = LightSet(h);
+  return r ? static_cast<int32_t>(r->index) : -1;
+}
+
 void CRenderModelManager::UpdateVisibility() {
   if (!IsReady() || !gHooks.updateVisibility) return;
   const Entry* list = DrawnCopy<Entry>(drawList_);
@@ -420,8 +445,9 @@ void CRenderModelManager::DrawOne(InstanceRecord* r, const DrawRequest& q, int32
   GfxSetWorldMatrix(&d->world);
   DrawInfo info{d->renderKey, q.groupMask, q.drawValue, q.required, q.excluded, InstanceHandleOf(r),
                 q.layerKey,   0,           0,           0,          0};
-  // The lighting of the light set comes with the scene lights; the material
+  // The lighting of the light set comes from the scene lights; the material
   // constant and the stencil set-up are made here.
+  if (d->lightSet && gBindLightSet) info.lightSetActive = gBindLightSet(d->lightSet) ? 1 : 0;
   const uint32_t slot = q.colorSlot < 4 ? q.colorSlot : 0;
   for (int i = 0; i < 3; ++i) materialConstant_[i] = d->colors[slot][i];
   materialConstant_[3] = d->alpha * alphaScale_;

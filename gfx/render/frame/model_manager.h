@@ -21,6 +21,14 @@
 #include "engine/math.h"
 #include "gfx/device/queue/frame_triple_buffer.h"
 
+// A light of a model's data, in model space.
+struct ModelLight {
+  float position[3];
+  float color[3];
+  float range;
+  uint32_t flags;
+};
+
 struct ModelDrawHooks {
   // Current material-animation frame value of the model.
   int32_t (*materialFrame)(void* model) = nullptr;
@@ -34,8 +42,16 @@ struct ModelDrawHooks {
   void (*updateVisibility)(void* model) = nullptr;
   void (*prepare)(void* model) = nullptr;
   void (*requestRepose)(void* model) = nullptr;
+  // The lights the model's data carries: their count, and light i.
+  uint32_t (*lightCount)(void* model) = nullptr;
+  void (*light)(void* model, uint32_t i, ModelLight* out) = nullptr;
 };
 void SetModelDrawHooks(const ModelDrawHooks& hooks);
+const ModelDrawHooks& GetModelDrawHooks();
+
+// Binds the lighting of a light set before one of its members is drawn
+// (the scene lights install it); answers whether point lights are on.
+void SetLightSetBindHook(bool (*bind)(uintptr_t lightSet));
 
 namespace KW {
 
@@ -157,6 +173,13 @@ class CRenderModelManager {
   void ForEachInstance(const DrawRequest& r, void (*fn)(Handle instance, void* context), void* context);
   // Handles of the drawn draw list in order (tests and iteration).
   std::vector<Handle> GetDrawnList() const;
+  // Every light set of the drawn light-set list, in order.
+  void ForEachDrawnLightSet(void (*fn)(Handle lightSet, void* context), void* context);
+  // Every instance of the drawn list that is not hidden, with its model.
+  void ForEachVisibleInstance(void (*fn)(Handle instance, void* model, void* context), void* context);
+  // The pool slot of a light set (0 .. capacity - 1), -1 for none.
+  int32_t GetLightSetSlot(Handle h) const;
+  uint32_t GetLightSetCapacity() const { return lightSetCapacity_; }
   // The material constant of the instance drawn last: colour slot, alpha
   // times the alpha scale.
   const float* GetMaterialConstant() const { return materialConstant_; }

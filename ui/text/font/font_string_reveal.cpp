@@ -227,7 +227,7 @@ void CFontString::Draw(int32_t renderList, int32_t sortKey, CSysPrimitive* primi
     primitive->SetMatrix(nullptr);
   };
   auto glyphBatch = [&](uint32_t rgb, bool fixedColor) {
-    primitive->Begin(CSysPrimitive::kTriangleList);
+    primitive->Begin(CSysPrimitive::kQuadBatch);
     for (int32_t i = begin; i < end; ++i) {
       const CFontSpr& s = items_[size_t(i)];
       if (!isGlyph(s)) continue;
@@ -260,7 +260,7 @@ void CFontString::Draw(int32_t renderList, int32_t sortKey, CSysPrimitive* primi
     for (int32_t i = begin; i < end; ++i) {
       const CFontSpr& s = items_[size_t(i)];
       if (!isGlyph(s) || s.texture >= ui::text::font::kFontRows || !fonts.HasFontTexture(s.texture)) continue;
-      primitive->Begin(CSysPrimitive::kTriangleList);
+      primitive->Begin(CSysPrimitive::kQuadBatch);
       FontQuad q = s.quad;
       for (uint32_t& c : q.colors) c = (c & 0x00FFFFFFu) | (ScaledAlpha(c, textAlpha) << 24);
       primitive->AddQuadListColors(&q, 1);
@@ -269,7 +269,7 @@ void CFontString::Draw(int32_t renderList, int32_t sortKey, CSysPrimitive* primi
   }
   for (const int icon : {0, 2, 1}) {
     if (!fonts.HasIconTexture(icon)) continue;
-    primitive->Begin(CSysPrimitive::kTriangleList);
+    primitive->Begin(CSysPrimitive::kQuadBatch);
     bool any = false;
     for (int32_t i = begin; i < end; ++i) {
       const CFontSpr& s = items_[size_t(i)];

@@ -1,0 +1,168 @@
+#!/usr/bin/env python3
+"""Pixel checks on screenshots of the game's 1280 x 720 window (screenshot_test.sh).
+
+Usage: screenshot_pixels.py demo SHOT | pause SHOT...
+
+demo:  the demo scene's clear colour in the corners; its model in front of it;
+       the demo window's nine-slice frame with the corner and edge texels of
+       the demo window texture; the demo line's glyphs in text colour 4 on the
+       frame's centre.
+pause: the pause panel's amber texels inside its rectangle, nothing around
+       it, and its alpha pulsing between the shots.
+
+Menus and the pause panel draw in the 1280 x 720 layout space through the menu
+camera: at an aspect a (16:9 here) it looks at the layout's centre from the
+distance at which the layout fills the view at an aspect of 2.4, so a layout
+point lands at centre + (point - centre) x a / 2.4 on the screen. Every check
+looks at regions and allows a colour tolerance; rasterisation and filtering
+rules never decide the outcome.
+"""
+
+import subprocess
+import sys
+
+import numpy as np
+
+WIDTH, HEIGHT = 1280, 720
+LAYOUT_SCALE = (16.0 / 9.0) / 2.4
+
+CLEAR = (25.5, 51.0, 102.0)  # the demo scene's clear colour (0.1, 0.2, 0.4)
+TEXT_COLOR = (190, 40, 40)  # text colour table entry 4
+# The demo window texture's slices (tools/window_resource_writer.cpp).
+SLICES = {
+    "top-left corner": (255, 32, 32),
+    "top edge": (32, 224, 32),
+    "top-right corner": (255, 64, 64),
+    "left edge": (32, 192, 32),
+    "centre": (224, 224, 224),
+    "right edge": (32, 160, 32),
+    "bottom-left corner": (255, 96, 96),
+    "bottom edge": (32, 128, 32),
+    "bottom-right corner": (255, 128, 128),
+}
+# The demo window's frame in layout units: left, top, right, bottom, and the
+# layout points inside each slice where its texel is sampled.
+FRAME = (345, 282, 935, 438)
+SLICE_POINTS = {
+    "top-left corner": (365, 302),
+    "top edge": (640, 302),
+    "top-right corner": (915, 302),
+    "left edge": (365, 364),
+    "right edge": (915, 364),
+    "bottom-left corner": (365, 422),
+    "bottom edge": (640, 422),
+    "bottom-right corner": (915, 422),
+}
+PANEL = (568, 340, 712, 380)  # the pause panel in layout units
+PANEL_COLOR = (240, 180, 40)  # its texels in the demo data
+
+failures = []
+
+
+def fail(text):
+    failures.append(text)
+
+
+def load(path):
+    raw = subprocess.run(["convert", path, "-depth", "8", "rgb:-"], capture_output=True, check=True).stdout
+    if len(raw) != WIDTH * HEIGHT * 3:
+        raise SystemExit(f"FAIL: {path} is not a {WIDTH} x {HEIGHT} RGB picture")
+    return np.frombuffer(raw, np.uint8).reshape(HEIGHT, WIDTH, 3).astype(float)
+
+
+def to_screen(x, y):
+    return (WIDTH / 2 + (x - 640) * LAYOUT_SCALE, HEIGHT / 2 + (y - 360) * LAYOUT_SCALE)
+
+
+def patch(img, cx, cy, half=4):
+    """Pixels of a (2 half) square around a screen point."""
+    x, y = int(round(cx)), int(round(cy))
+    return img[y - half:y + half, x - half:x + half].reshape(-1, 3)
+
+
+def layout_region(img, left, top, right, bottom):
+    x0, y0 = to_screen(left, top)
+    x1, y1 = to_screen(right, bottom)
+    return img[int(round(y0)):int(round(y1)), int(round(x0)):int(round(x1))].reshape(-1, 3)
+
+
+def near(pixels, color, tolerance):
+    """Which pixels lie within the tolerance of the colour in every channel."""
+    return np.all(np.abs(pixels - np.array(color, float)) <= tolerance, axis=1)
+
+
+def check_demo(path):
+    img = load(path)
+    for name, (x, y) in {"top-left": (0, 0), "top-right": (WIDTH - 48, 0), "bottom-left": (0, HEIGHT - 48),
+                         "bottom-right": (WIDTH - 48, HEIGHT - 48)}.items():
+        corner = img[y:y + 48, x:x + 48].reshape(-1, 3)
+        if near(corner, CLEAR, 8).mean() < 0.99:
+            fail(f"demo: the {name} corner is {corner.mean(0).round()} (expected the clear colour {CLEAR})")
+    # The model: its textured quad and the glow over it below the window.
+    model = img[445:530, 590:690].reshape(-1, 3)
+    covered = (np.abs(model - np.array(CLEAR)).sum(axis=1) > 40).mean()
+    orange = (model[:, 0] > model[:, 2] + 40).mean()
+    blue = (model[:, 2] > model[:, 0] + 40).mean()
+    if covered < 0.95 or orange < 0.02 or blue < 0.02:
+        fail(f"demo: no textured model below the window (covered {covered:.2f}, orange {orange:.2f}, "
+             f"blue {blue:.2f})")
+    # The window frame: each slice's own texel colour where the slice lies.
+    for name, (x, y) in SLICE_POINTS.items():
+        got = np.median(patch(img, *to_screen(x, y)), axis=0)
+        if not near(got[None, :], SLICES[name], 24)[0]:
+            fail(f"demo: the window's {name} at layout ({x}, {y}) is {got.round()} (expected {SLICES[name]})")
+    # The demo line on the frame's centre: glyphs in colour 4 and the centre
+    # between them.
+    band = layout_region(img, FRAME[0] + 64, 345, FRAME[2] - 64, 385)
+    glyph = near(band, TEXT_COLOR, 40).sum()
+    centre = near(band, SLICES["centre"], 16).sum()
+    if glyph < 300:
+        fail(f"demo: {glyph} pixels of the demo line in colour 4 {TEXT_COLOR} (expected at least 300)")
+    if centre < 2000:
+        fail(f"demo: {centre} pixels of the frame's centre between the glyphs (expected at least 2000)")
+    print(f"demo: clear colour, model (covered {covered:.2f}), frame slices, {glyph} glyph pixels, "
+          f"{centre} centre pixels")
+
+
+def check_pause(paths):
+    alphas = []
+    for path in paths:
+        img = load(path)
+        inside = layout_region(img, PANEL[0] + 16, PANEL[1] + 8, PANEL[2] - 16, PANEL[3] - 8)
+        around = np.concatenate([
+            layout_region(img, PANEL[0] - 60, PANEL[1], PANEL[0] - 20, PANEL[3]),
+            layout_region(img, PANEL[2] + 20, PANEL[1], PANEL[2] + 60, PANEL[3]),
+            layout_region(img, PANEL[0], PANEL[1] - 40, PANEL[2], PANEL[1] - 12),
+            layout_region(img, PANEL[0], PANEL[3] + 12, PANEL[2], PANEL[3] + 40),
+        ])
+        if around.max() > 24:
+            fail(f"pause: {path}: something bright around the panel (up to {around.max():.0f})")
+        got = np.median(inside, axis=0)
+        if np.ptp(inside, axis=0).max() > 24:
+            fail(f"pause: {path}: the panel is not one colour (ranges {np.ptp(inside, axis=0)})")
+        # Over the black clear the panel shows its colour times its alpha.
+        alpha = got[0] / PANEL_COLOR[0]
+        alphas.append(alpha)
+        if alpha > 0.25 and not near(got[None, :], np.array(PANEL_COLOR) * alpha, 12)[0]:
+            fail(f"pause: {path}: the panel is {got.round()} (expected {PANEL_COLOR} at alpha {alpha:.2f})")
+    print("pause: panel alpha " + " ".join(f"{a:.2f}" for a in alphas))
+    if max(alphas) < 0.3:
+        fail(f"pause: no shot shows the panel (alphas {alphas})")
+    if max(alphas) - min(alphas) < 0.03:
+        fail(f"pause: the panel's alpha does not pulse (alphas {alphas})")
+
+
+def main():
+    if len(sys.argv) < 3 or sys.argv[1] not in ("demo", "pause"):
+        raise SystemExit(__doc__)
+    if sys.argv[1] == "demo":
+        check_demo(sys.argv[2])
+    else:
+        check_pause(sys.argv[2:])
+    for text in failures:
+        print("FAIL: " + text)
+    sys.exit(1 if failures else 0)
+
+
+if __name__ == "__main__":
+    main()

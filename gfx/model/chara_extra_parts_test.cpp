@@ -1,0 +1,205 @@
+// Character extra parts: gadgets made from registered pack members through
+// the decoded-member cache, the 20-record limit, the matching rule for
+// effects that have gone, validation, flag mirrors, placement on the bone,
+// displays of shared sets and the release of the model row's parts.
+#include "gfx/model/chara_extra_parts.h"
+
+#include <gtest/gtest.h>
+
+#include "engine/sysflag.h"
+#include "engine/task.h"
+#include "gfx/model/chara_hooks.h"
+#include "gfx/model/chara_model_registry.h"
+#include "gfx/model/chara_model_set.h"
+#include "gfx/model/chara_model_tables.h"
+#include "gfx/model/chara_ops.h"
+#include "gfx/model/chara_pack.h"
+#include "gfx/model/chara_test_effects.h"
+#include "gfx/model/skeleton.h"
+#include "tools/bone_table_writer.h"
+#include "tools/chr_table_writer.h"
+#include "tools/packed_writer.h"
+#include "tools/texture_block_writer.h"
+
+namespace {
+
+using chara_test::Fakes;
+using tools::Bytes;
+
+tools::RegistryModel Model(const std::string& name, uint32_t boneId) {
+  tools::RegistryModel m;
+  m.name = name;
+  for (int k = 0; k < 10; ++k) m.entries[k] = Bytes(16, uint8_t(k));
+  tools::BoneTable bones;
+  tools::BoneTableBone root;
+  root.id = boneId;
+  bones.bones = {root};
+  m.entries[1] = tools::WriteBoneTable(bones);
+  m.entries[8] = tools::WriteTextureBlock({}).header;
+  return m;
+}
+
+class ExtraPartsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    TaskSystemInit();
+    ResetSystemFlags();
+    SetCharaServiceHooks({});
+    InitCharaPool();
+    InitCharaModelRegistry();
+    ClearChrAliases();
+    models_ = tools::WriteModelRegistryPack({Model("BODY", 0x1000), Model("HEAD", 0x1015)});
+    ASSERT_TRUE(RegisterCharaModelPack(&pack_, models_.data(), models_.size()));
+    tools::ChrRowDesc row;
+    row.name = "HERO";
+    row.parts[0] = "BODY";
+    row.parts[1] = "HEAD";
+    chr_ = tools::WriteChrTable({row});
+    ASSERT_TRUE(LoadChrTableFromMemory(chr_.data(), chr_.size()).ok());
+    chara_test::InstallFakeEffects(nullptr);
+    ASSERT_TRUE(CreateChara(&h_, 20));
+    ASSERT_TRUE(SetCharaModel(&h_, "HERO", true));
+    const char text[] = "sword effect";
+    member_ = tools::WritePackedStored(Bytes(text, text + sizeof text));
+    members_.SetData(nullptr, 0, false, false);
+    RegisterCharaPackMember(&members_, "SWORD", member_.data(), uint32_t(member_.size()), {});
+    std::snprintf(sword_.memberName, sizeof sword_.memberName, "SWORD");
+    std::snprintf(sword_.displayName, sizeof sword_.displayName, "Sword");
+    sword_.translation[1] = 10;
+  }
+  void TearDown() override {
+    UnregisterCharaPackMembers(&members_);
+    InitCharaPool();
+    InitCharaModelRegistry();
+    ClearCharaPackCache();
+    chara_test::RemoveFakeEffects();
+  }
+  CharaModelSet* Set() { return GetCharaObject(&h_)->modelSet.get(); }
+  uint64_t Attach(const CharaHandle* h, int32_t bone, bool fromModel = false) {
+    uint64_t e = 0;
+    SetCharaKK(h, &e, bone, &sword_, fromModel, false);
+    return e;
+  }
+  Bytes models_, chr_, member_;
+  CharaModelPackHandle pack_ = 0;
+  CharaPack members_{nullptr, 0, false, false};
+  CharaHandle h_ = 0;
+  GadgetEntry sword_;
+};
+
+TEST_F(ExtraPartsTest, GadgetsComeFromPackMembersThroughTheCacheUpToTwenty) {
+  uint64_t first = Attach(&h_, 0x1015);
+  ASSERT_NE(first, 0u);
+  EXPECT_EQ(Fakes().effects[first].name, "sword effect");
+  void* cached = FindCachedCharaPackMember("SWORD");
+  ASSERT_NE(cached, nullptr);
+  for (int i = 1; i < 20; ++i) ASSERT_NE(Attach(&h_, 0x1000), 0u) << i;
+  EXPECT_EQ(FindCachedCharaPackMember("SWORD"), cached);  // decoded once
+  EXPECT_EQ(Set()->extraPartCount, 20);
+  EXPECT_EQ(Attach(&h_, 0x1000), 0u);  // the 21st is refused and its effect released
+  EXPECT_FALSE(Fakes().effects.rbegin()->second.alive);
+  EXPECT_STREQ(Set()->extraParts[0].name, "Sword");
+  EXPECT_FLOAT_EQ(Set()->extraParts[0].placement.matrix.m[3][1], 10.0f);
+
+  GadgetEntry unknown;
+  std::snprintf(unknown.memberName, sizeof unknown.memberName, "NONE");
+  uint64_t e = 1;
+  SetCharaKK(&h_, &e, 0, &unknown, false, false);
+  EXPECT_EQ(e, 0u);
+  CharaHandle bad = 0;
+  SetCharaKK(&bad, &e, 0, &sword_, false, false);
+  EXPECT_EQ(e, 0u);
+}
+
+TEST_F(ExtraPartsTest, GoneEffectsAreMatchedByAnyGoneHandleAndDroppedAtValidation) {
+  uint64_t a = Attach(&h_, 0x1015), b = Attach(&h_, 0x1000), c = Attach(&h_, 0x1000);
+  GetCharaEffectHooks().release(b, false);
+  EXPECT_EQ(FindCharaKKRecord(Set(), 0), 1);  // handle 0: the first gone record
+  EXPECT_EQ(FindCharaKKRecord(Set(), c), 2);
+  EXPECT_TRUE(SetCharaKKPartId(&h_, 0x1000, a));
+  EXPECT_EQ(Set()->extraParts[0].partId, 0x1000);
+  EXPECT_EQ(Set()->extraParts[0].boneIndex, -1);
+
+  CharaObject* o = GetCharaObject(&h_);
+  ValidateCharaKK(h_, o);
+  ASSERT_EQ(Set()->extraPartCount, 2);
+  EXPECT_EQ(Set()->extraParts[1].effect, c);
+  EXPECT_EQ(Set()->extraParts[0].boneIndex, Set()->skeleton->FindBone(0x1000, -1));
+
+  DeleteCharaKKByName(&h_, "Sword");
+  EXPECT_EQ(Set()->extraPartCount, 1);
+  EXPECT_EQ(Set()->extraParts[0].effect, c);
+  DeleteCharaKK(&h_, c);
+  EXPECT_EQ(Set()->extraPartCount, 0);
+
+  CharaExtraPart records[4];
+  for (int i = 0; i < 4; ++i) records[i].partId = i;
+  struct Case {
+    int32_t index, n, count;
+  } cases[] = {{1, 2, 2}, {0, 4, 0}, {3, 1, 3}, {3, 2, 4}, {-1, 1, 4}, {0, 0, 4}, {5, 1, 4}};
+  for (const Case& k : cases) {
+    CharaExtraPart copy[4];
+    std::copy(records, records + 4, copy);
+    EXPECT_EQ(RemoveCharaKKEntries(copy, 4, k.index, k.n), k.count) << k.index << " " << k.n;
+  }
+  EXPECT_EQ(RemoveCharaKKEntries(records, 4, 1, 2), 2);
+  EXPECT_EQ(records[1].partId, 3);
+}
+
+TEST_F(ExtraPartsTest, FlagsMirrorTheCharacterAndPartsSitOnTheirBones) {
+  uint64_t e = Attach(&h_, 0x1015);
+  CharaObject* o = GetCharaObject(&h_);
+  o->flags |= (1u << 22) | (1u << 3);
+  o->flags &= ~(1u << 13);
+  o->fadeAlpha = 0.5f;
+  o->hidden = 1;
+  Set()->frameFlags = 0;
+  ValidateCharaKK(h_, o);
+  SyncCharaKKFlags(o);
+  EXPECT_TRUE(Fakes().effects[e].flags & 0x20);  // a hidden character hides its parts
+  o->hidden = 0;
+  Set()->frameFlags = 0;
+  ValidateCharaKK(h_, o);
+  SyncCharaKKFlags(o);
+  const uint32_t flags = Fakes().effects[e].flags;
+  EXPECT_TRUE(flags & 0x200000);
+  EXPECT_TRUE(flags & 0x10);
+  EXPECT_FALSE(flags & 0x4000);
+  EXPECT_TRUE(flags & 0x800);  // the only part, translucent
+  EXPECT_FALSE(flags & 0x20);
+
+  Skeleton* s = Set()->skeleton.get();
+  s->SetBoneHidden(s->FindBone(0x1015, -1), true);
+  Set()->frameFlags = 0;
+  SyncCharaKKFlags(o);
+  EXPECT_TRUE(Fakes().effects[e].flags & 0x20);  // its bone is overridden
+
+  MtxTranslation(&o->world, 100, 0, 0);
+  Set()->frameFlags = 0;
+  PlaceCharaKK(o);
+  Matrix4 bone;
+  s->GetBoneMatrix(&bone, s->FindBone(0x1015, -1));
+  EXPECT_FLOAT_EQ(Fakes().effects[e].matrix.m[3][0], 100.0f + bone.m[3][0]);
+  EXPECT_FLOAT_EQ(Fakes().effects[e].matrix.m[3][1], 10.0f + bone.m[3][1]);
+  EXPECT_FLOAT_EQ(Fakes().effects[e].color[3], 0.5f);
+}
+
+TEST_F(ExtraPartsTest, SharedSetsShowDisplaysAndTheLastUserReleasesModelParts) {
+  uint64_t row = Attach(&h_, 0x1015, true);
+  uint64_t script = Attach(&h_, 0x1000, false);
+  CharaHandle second = 0;
+  CreateCharaInstance(&h_, &second, 21);
+  ASSERT_NE(second, 0u);
+  CharaObject* o2 = GetCharaObject(&second);
+  ValidateCharaKK(second, o2);
+  EXPECT_EQ(Fakes().displays.size(), 2u);
+  ShowCharaKKDisplays(o2, false);
+  EXPECT_TRUE(Fakes().displays.empty());
+
+  ASSERT_TRUE(SetCharaModel(&h_, nullptr, true));
+  EXPECT_FALSE(Fakes().effects[row].alive);
+  EXPECT_TRUE(Fakes().effects[script].alive);
+  EXPECT_EQ(Set()->extraPartCount, 0);
+}
+
+}  // namespace
