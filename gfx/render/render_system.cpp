@@ -24,6 +24,7 @@
 #include "gfx/render/passes/scene_lights.h"
 #include "gfx/render/post/screen_blends.h"
 #include "gfx/render/render_services.h"
+#include "gfx/render/sky_stages.h"
 
 namespace {
 
@@ -573,4 +574,5 @@ void InstallRenderHooks() {
   features.gatherLights = [] { SceneLights::Get().Gather(); };
   SetRenderFrameFeatureHooks(features);
   SetLightSetBindHook(&SceneLights::BindLightSet);
+  InstallSkyStages();
 }
