@@ -13,6 +13,7 @@
 #include "app/memory_card_option.h"
 #include "app/save_image_option.h"
 #include "app/script_command_hooks.h"
+#include "app/sound_hooks.h"
 #include "app/system_tasks.h"
 #include "battle/core/battle_system.h"
 #include "battle/present/battle_present.h"
@@ -75,6 +76,7 @@
 #include "script/drema/drema.h"
 #include "script/drema/drema_handles.h"
 #include "sound/game/game_sound.h"
+#include "sound/game/sound_listener.h"
 #include "ui/text/font/font_manager.h"
 #include "ui/text/string_dic.h"
 #include "ui/text/string_table.h"
@@ -400,6 +402,7 @@ void InstallServiceHooks() {
                                        return true;
                                      }});
   InstallCharaHooks();
+  InstallGameSoundHooks();
   SetModelCameraHooks(ModelCameraHooks{[](int queue, int32_t key, const Matrix4& world) {
     CLibCamera* camera = GetLibCamera();
     return camera && camera->Apply(queue, key, world);

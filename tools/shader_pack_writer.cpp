@@ -1,6 +1,7 @@
 #include "tools/shader_pack_writer.h"
 
 #include "base/bytes.h"
+#include "tools/dxbc_writer.h"
 #include "platform/d3d11/shader_blob.h"
 
 namespace tools {
@@ -110,6 +111,25 @@ Bytes WritePlainShaderPack(const std::vector<int32_t>& programIds) {
   Bytes ps = d11::BuildShaderBlob(d11::ShaderStage::kPixel, {});
   d.vertexShaders.assign(programIds.size(), vs);
   d.pixelShaders.assign(programIds.size(), ps);
+  return WriteShaderPack(d);
+}
+
+Bytes WriteDeclaringShaderPack(const std::vector<int32_t>& programIds) {
+  ShaderPackDesc d;
+  for (int32_t id : programIds) d.programs.push_back({id, 0, 0});
+  const uint16_t selector = static_cast<uint16_t>(0x8000 + programIds.size() - 1);
+  d.vertexSelectors = {selector};
+  d.pixelSelectors = {selector};
+  DxbcProgram vs;
+  vs.inputs = {{"POSITION", 0, kSvNone, kCompFloat, 0, 0xF, 0xF}};
+  vs.source = "vs_4_0\ndcl_constantbuffer cb0[160], immediateIndexed\nret\n";
+  DxbcProgram ps;
+  ps.source = "ps_4_0\ndcl_constantbuffer cb0[144], immediateIndexed\nret\n";
+  base::Result<Bytes> vsBlob = AssembleDxbc(vs);
+  base::Result<Bytes> psBlob = AssembleDxbc(ps);
+  if (!vsBlob || !psBlob) return {};
+  d.vertexShaders.assign(programIds.size(), *vsBlob);
+  d.pixelShaders.assign(programIds.size(), *psBlob);
   return WriteShaderPack(d);
 }
 

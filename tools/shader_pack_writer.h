@@ -61,4 +61,10 @@ Bytes WriteShaderPack(const ShaderPackDesc& desc);
 // program drawing with the last pair (selector 0x8000 + count - 1).
 Bytes WritePlainShaderPack(const std::vector<int32_t>& programIds);
 
+// The same with shaders that declare every float register the device packs
+// (vertex c0..c159, pixel c0..c143), so that a draw's constant buffers carry
+// the whole register file and tests can read the constants from the draw
+// log.
+Bytes WriteDeclaringShaderPack(const std::vector<int32_t>& programIds);
+
 }  // namespace tools

@@ -127,6 +127,8 @@ void ResetCameraHistory() { gCameraHistoryResets.fetch_add(1); }
 int GetCameraHistoryResets() { return gCameraHistoryResets.load(); }
 
 void CameraApplyToRenderer(uint64_t*, int) {}
+const float* CameraGetData(uint64_t) { return nullptr; }
+bool IsEventRunning() { return false; }
 
 bool MapIsActive(uint64_t) { return false; }
 uint64_t FindMapAtPosition(float, float, float) { return 0; }

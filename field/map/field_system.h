@@ -112,6 +112,12 @@ int32_t GetWaterReferencePerson();
 
 // The field camera (0 = none) and handing it to the renderer.
 extern uint64_t gCurrentFieldCamera;
+// A valid camera's parameter block (eye, target and up vector as its first
+// three vectors, four floats each), else null; no camera is valid until the field camera comes.
+const float* CameraGetData(uint64_t camera);
+// True while the event script context holds a program or it is still
+// loading; events come with the field events.
+bool IsEventRunning();
 void CameraApplyToRenderer(uint64_t* camera, int mode);
 
 // The scene clear color kept by the field and battle code.

@@ -98,6 +98,15 @@ class CConfigData {
   float GetGroupVolumeF(int32_t group) const { return float(GetGroupVolume(group)); }
   void AddMovieVolume(int32_t v);
   int32_t GetMovieVolume() const { return c.movieVolume; }
+  // The sound settings as game sound reads them (named by their byte in the
+  // block): groups 1, 2, 4, 3, 5, 6 and the movie volume, in percent.
+  float GetFloat104() const { return float(c.volume[0]); }
+  float GetFloat108() const { return float(c.volume[1]); }
+  float GetFloat112() const { return float(c.volume[2]); }
+  float GetFloat116() const { return float(c.volume[3]); }
+  float GetFloat120() const { return float(c.volume[4]); }
+  float GetVolume() const { return float(c.volume6); }
+  float GetFloat276() const { return float(c.movieVolume); }
   float GetMovieVolumeF() const { return float(c.movieVolume); }
   void SetNaviStateA(int32_t v) { c.naviA = Three(v); }
   int32_t GetNaviStateA() const { return c.naviA; }

@@ -16,6 +16,7 @@ void DestroySynopsisData() {}
 void DestroyBattleBookData() {}
 void SoundTheaterInit() { game::save::RegisterPlainBlock("SoundTheater", gSoundTheater, sizeof gSoundTheater, 128); }
 void SoundTheaterTerm() {}
+bool SoundTheaterIsReady() { return false; }
 
 ConfigVideoPage* GetConfigVideoPage() { return &gVideoPage; }
 

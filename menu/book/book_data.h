@@ -15,6 +15,9 @@ void DestroySynopsisData();
 void DestroyBattleBookData();
 void SoundTheaterInit();
 void SoundTheaterTerm();
+// True while the sound theater's list file is loaded and its file handle is
+// idle; the list comes with the sound theater, so false until then.
+bool SoundTheaterIsReady();
 
 struct ConfigVideoPage {
   std::atomic<int32_t> changed{0};

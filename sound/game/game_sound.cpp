@@ -2,294 +2,381 @@
 
 #include <atomic>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
-#include <string>
-#include <vector>
 
 #include "engine/file/load_file.h"
-#include "engine/memory.h"
 #include "engine/sysflag.h"
 #include "engine/task.h"
 #include "sound/game/label_dictionary.h"
+#include "sound/game/se_bank.h"
+#include "sound/game/se_heap.h"
+#include "sound/game/sound_check.h"
+#include "sound/game/sound_listener.h"
+#include "sound/game/sound_parts.h"
+#include "sound/game/sound_services.h"
 #include "sound/game/stream_channel.h"
-#include "sound/library/mixer/chunk.h"
-#include "sound/library/mixer/mix_interface.h"
+#include "sound/library/buses.h"
 #include "sound/library/sound_3d.h"
-#include "sound/library/sound_bank.h"
 #include "sound/library/sound_library.h"
-#include "sound/library/stream_player.h"
-#include "sound/library/voices.h"
 
 namespace {
-int32_t gMasterVolume = 100;
+
+constexpr int kSettings = 6;
+// Bus of each volume setting, in the order the services give them.
+constexpr int32_t kSettingBus[kSettings] = {1, 2, 3, 4, 6, 5};
+
+struct SoundState {
+  uint32_t frameCounter = 0;
+  bool paused = false;
+  int32_t outputMode = 4;
+  int32_t frameRate = 60;
+  int32_t frameStep = 0;
+} gState;
+
+struct SettingsState {
+  float volumes[kSettings] = {100, 100, 100, 100, 100, 100};
+  float movie = 100.0f;
+} gSettings;
+
+int32_t gSkipCounter = 0;
+bool gSkipFlag = false;
+float gMasterPercent = 0.0f;
+TaskHandle gTask = 0;
+HWND gWindow = nullptr;
 std::atomic<int> gAttachCount{0};
 std::atomic<HWND> gOutputWindow{nullptr};
-TaskHandle gSoundTask = 0;
-double gPendingMs = 0;
-// The set-up block and the sound-check sample stay alive while the library
-// runs.
-std::vector<uint8_t> gSetup;
-std::vector<uint8_t> gCheckSound;
-int32_t gCheckChannel = -1;
-// The bank sound check: its voice and the time since it started.
-uint32_t gCheckVoice = 0;
-double gCheckMs = 0;
-float gCheckPosition[3] = {};
 
-std::vector<uint8_t> ReadGameFile(const char* name) {
+// The three sound data files, kept for the whole run.
+struct DataFile {
+  const char* name;
+  void* data = nullptr;
   uint32_t size = 0;
-  void* data = LoadFile(name, &size, false, false);
-  if (data == nullptr) return {};
-  std::vector<uint8_t> bytes(static_cast<uint8_t*>(data), static_cast<uint8_t*>(data) + size);
-  MemFree(data);
-  return bytes;
-}
-
-void MoveCheckSource(uint32_t ms);
-void ReportStreamCheck();
-
-// The step's milliseconds, whole ones, with the rest carried to the next.
-void SoundSystemTask(TaskHandle handle) {
-  gPendingMs += double(TaskGetDeltaTime(&handle)) * 1000.0;
-  if (gPendingMs < 1.0) return;
-  uint32_t ms = static_cast<uint32_t>(gPendingMs);
-  gPendingMs -= ms;
-  MoveCheckSource(ms);
-  woSoundUpdate(ms);
-  ReapStreamChannels();
-  ReportStreamCheck();
-}
-
-void OnReturnToTitle() { gMasterVolume = 100; }
-
-// The listener: origin, facing +z, up +y.
-WoSound3DListener CheckListener() {
-  WoSound3DListener l{};
-  l.front[2] = 1.0f;
-  l.up[1] = 1.0f;
-  l.micCurve = -1;
-  return l;
-}
-
-// The bank check's source: 5 units ahead, 2.5 to the listener's left for
-// half a second, then across to 2.5 to the right over two seconds, then
-// held there.
-void CheckSourceAt(double ms, float* p) {
-  double t = ms < 500.0 ? 0.0 : (ms > 2500.0 ? 1.0 : (ms - 500.0) / 2000.0);
-  p[0] = float(2.5 - 5.0 * t);  // the library's +x is the listener's left
-  p[1] = 0.0f;
-  p[2] = 5.0f;
-}
-
-void MoveCheckSource(uint32_t ms) {
-  if (gCheckVoice == 0) return;
-  gCheckMs += ms;
-  float p[3], v[3];
-  CheckSourceAt(gCheckMs, p);
-  for (int i = 0; i < 3; ++i) v[i] = p[i] - gCheckPosition[i];
-  std::memcpy(gCheckPosition, p, sizeof p);
-  WoSound3DListener l = CheckListener();
-  woSound3DUpdateVoice(gCheckVoice, &l, p, v, 0.0f);
-}
-
-// The 3D configuration block: a missing or refused one leaves the defaults.
-void Init3D() {
-  std::vector<uint8_t> block = ReadGameFile("snd/CONFIG_3D.BIN");
-  uint32_t r = woSound3DInit(block.empty() ? nullptr : block.data(), block.size());
-  if (block.empty())
-    std::fprintf(stderr, "sound: snd/CONFIG_3D.BIN missing; 3D defaults\n");
-  else if (r != 0)
-    std::fprintf(stderr, "sound: snd/CONFIG_3D.BIN refused (0x%08x); 3D defaults\n", unsigned(r));
-  else
-    std::fprintf(stderr, "sound: 3D configuration loaded\n");
-}
-
-// A bank image as the sound check: registered, its sound 1 played in 3D
-// from the listener's left to its right.
-bool StartBankCheck(const char* name) {
-  int32_t slot = -1;
-  uint32_t r = woSoundLoadBank(gCheckSound.data(), gCheckSound.size(), &slot);
-  if (r != 0) {
-    std::fprintf(stderr, "sound: sound check: snd/%s refused (0x%08x)\n", name, unsigned(r));
-    gCheckSound.clear();
-    return true;  // not again
-  }
-  WoSound3DListener l = CheckListener();
-  CheckSourceAt(0, gCheckPosition);
-  const float still[3] = {};
-  uint32_t id = 0;
-  r = woSound3DPlaySimple(slot, 1, &l, gCheckPosition, still, 0.0f, &id);
-  if (r != 0 || woSoundIsAlive(id) == 0) {
-    // No output yet: the bank goes, and the check runs again once the
-    // output has a window.
-    std::fprintf(stderr, "sound: sound check: snd/%s sound 1 did not start (0x%08x)\n", name, unsigned(r));
-    woSoundUnloadBank(slot);
-    return false;
-  }
-  gCheckVoice = id;
-  gCheckMs = 0;
-  std::fprintf(stderr, "sound: sound check: snd/%s sound 1 in 3D\n", name);
-  return true;
-}
-
-// The stream sound check ("KW_SOUND_CHECK=SOUNDCHECK.wob"): the demo
-// stream pack opens on channel 0 (music players) and channel 1 (voice
-// players); "VO_CHECK_A" is found through the voice label dictionary and
-// plays with "BGM_CHECK" at once, each at unity gain through a speaker
-// matrix (music left and right to the front pair, the voice to the centre).
-struct StreamCheck {
-  std::vector<uint8_t> header, labels, voiceLabels, cues;
-  KW::CStreamBase music, voice;
 };
-StreamCheck* gStreamCheck = nullptr;
+DataFile gSetupFile{"snd/CONFIG.BIN"};
+DataFile g3DFile{"snd/CONFIG_3D.BIN"};
+DataFile gStreamFile{"snd/STRCONFIG.STP"};
 
-void Unity(uint32_t key, uint32_t channels, const int* outputs) {
-  int32_t player = int32_t(key >> 24);
-  for (uint32_t c = 0; c < channels; ++c) {
-    float row[6] = {};
-    row[outputs[c]] = 1.0f;
-    woStreamSetSpeakerGainRow(player, row, 6, int32_t(c));
-  }
-  woStreamSetVolumeDb(player, woSoundGetHeadroom());
-}
-
-bool StartStreamCheck(const char* name) {
-  static StreamCheck check;
-  gStreamCheck = &check;
-  std::string base = "stream/" + std::string(name).substr(0, std::strlen(name) - 4);
-  check.labels = ReadGameFile((base + ".lbl").c_str());
-  check.voiceLabels = check.labels;
-  check.cues = ReadGameFile((base + ".cue").c_str());
-  check.header.assign(16, 0);
-  StreamPackBlocks pack;
-  pack.header = check.header.data();
-  pack.headerSize = check.header.size();
-  std::string path = "sim:/" + base + ".wob";
-  pack.path = path.c_str();
-  pack.labels = check.labels.data();
-  pack.labelsSize = check.labels.size();
-  pack.cues = check.cues.empty() ? nullptr : check.cues.data();
-  pack.cuesSize = check.cues.size();
-  if (!OpenStreamChannel(0, 1, 1, pack, false)) return false;
-  // The voice channel: the same pack (its labels already belong to channel 0).
-  StreamPackBlocks voices = pack;
-  voices.labels = check.voiceLabels.data();
-  voices.cues = nullptr;
-  OpenStreamChannel(1, 4, 2, voices, false);
-  const VoiceLabelEntry* music = GetVoiceLabelDictionary()->Find("BGM_CHECK");
-  const VoiceLabelEntry* voice = GetVoiceLabelDictionary()->Find("VO_CHECK_A");
-  if (music == nullptr || voice == nullptr) {
-    std::fprintf(stderr, "sound: sound check: %s: labels not found\n", path.c_str());
+bool Load(DataFile* f) {
+  if (f->data) return true;
+  base::Result<void*> r = LoadFileWithReason(f->name, &f->size, false, false);
+  if (r.ok()) {
+    f->data = *r;
     return true;
   }
-  static const int kFront[2] = {0, 1}, kCentre[1] = {2};
-  if (StreamChannel::PlayStream(GetStreamChannel(0), &check.music, music->index, -1, 1, 100, 0, 0))
-    Unity(check.music.key, 2, kFront);
-  if (StreamChannel::PlayStream(GetStreamChannel(1), &check.voice, voice->index, -1, 1, 100, 0, 0))
-    Unity(check.voice.key, 1, kCentre);
-  std::fprintf(stderr, "sound: sound check: %s: music entry %d and voice entry %d\n", path.c_str(), int(music->index),
-               int(voice->index));
-  return true;
+  if (r.error().what == kLoadFileMissing)
+    std::fprintf(stderr, "sound: %s missing; sound is off\n", f->name);
+  else
+    std::fprintf(stderr, "sound: %s; sound is off\n", r.error().ToString().c_str());
+  return false;
 }
 
-// Reports a stream the library gave up (once per frame; the game runs on).
-void ReportStreamCheck() {
-  if (gStreamCheck == nullptr) return;
-  for (int32_t p = 0; p < woStreamGetCount(); ++p)
-    if (uint32_t r = woStreamGetLastResult(p); r != 0)
-      std::fprintf(stderr, "sound: stream player %d: error 0x%08x\n", int(p), unsigned(r));
+void InitSoundData() {
+  const bool setup = Load(&gSetupFile);
+  const bool config3d = setup && Load(&g3DFile);
+  const bool streams = config3d && Load(&gStreamFile);
+  if (streams) {
+    SoundInit(gSetupFile.data, gSetupFile.size, g3DFile.data, g3DFile.size, 60);
+    if (woSoundIsInitialised()) {
+      InitStreamSystem(60);
+      LoadStreamPackTable(gStreamFile.data, gStreamFile.size);
+    }
+  }
+  gSkipCounter = 0;
+  gSkipFlag = false;
 }
 
-// The sound check ("KW_SOUND_CHECK=NAME"): a bank image (first byte 1)
-// plays its sound 1 in 3D; anything else plays on a mixer channel, looping
-// when the file loops: a "KRSF" image through the "IS14" decoder, anything
-// else as a WAV file.
-void StartSoundCheck() {
-  const char* name = std::getenv("KW_SOUND_CHECK");
-  if (name == nullptr || *name == '\0' || std::strchr(name, '/') || std::strchr(name, '\\')) return;
-  if (std::strlen(name) > 4 && std::strcmp(name + std::strlen(name) - 4, ".wob") == 0) {
-    if (StartStreamCheck(name)) gCheckChannel = -2;
-    return;
-  }
-  gCheckSound = ReadGameFile(("snd/" + std::string(name)).c_str());
-  if (gCheckSound.empty()) {
-    std::fprintf(stderr, "sound: sound check: snd/%s not found\n", name);
-    return;
-  }
-  if (woSoundIsBankImage(gCheckSound.data(), gCheckSound.size())) {
-    if (StartBankCheck(name)) gCheckChannel = -2;  // done with
-    return;
-  }
-  gCheckChannel = woMixAllocChannel();
-  if (gCheckChannel < 0) return;
-  const bool krsf = gCheckSound.size() >= 4 && std::memcmp(gCheckSound.data(), "KRSF", 4) == 0;
-  int32_t r = woMixSetSample(gCheckChannel, krsf ? ChunkId("IS14") : ChunkId("WAV "), gCheckSound.data(),
-                             uint32_t(gCheckSound.size()), nullptr, 0);
-  if (r != 0) {
-    std::fprintf(stderr, "sound: sound check: snd/%s refused (0x%08x)\n", name, unsigned(r));
-    woMixFreeChannel(gCheckChannel);
-    gCheckChannel = -1;
-    return;
-  }
-  woMixPlay(gCheckChannel);
+void RunSoundTask(TaskHandle self) {
+  SoundSystemWorkTask(self);
+  StepSoundCheck(uint32_t(TaskGetDeltaTime(&self) * 1000.0f + 0.5f));
 }
+
+void UpdateEventAndVoices() {
+  UpdateEventSe();
+  UpdateVoiceChannels();
+}
+
+const sound::game::SoundTaskStep kTaskSteps[] = {
+    {"UpdateSoundPause", UpdateSoundPause},
+    {"UpdateSoundListener", UpdateSoundListener},
+    {"SoundFrameUpdate", SoundFrameUpdate},
+    {"ReapStreamChannels", ReapStreamChannels},
+    {"UpdateMusic", UpdateMusic},
+    {"UpdateEventSe, UpdateVoiceChannels", UpdateEventAndVoices},
+    {"UpdateSeBankLoading", UpdateSeBankLoading},
+    {"UpdateScriptSe", UpdateScriptSe},
+    {"ApplySoundSettings", ApplySoundSettings},
+};
+
+const sound::game::SoundTaskStep kTitleSteps[] = {
+    {"StopAllMusic", [] { StopAllMusic(100); }},
+    {"ResetMusicSelection", ResetMusicSelection},
+    {"SeBankHolderUnload",
+     [] {
+       for (int32_t h = 0; h < 3; ++h) SeBankHolderUnload(h);
+     }},
+    {"UnloadAllSeBanks", UnloadAllSeBanks},
+    {"StopAllVoices", StopAllVoices},
+    {"StopAllSe", [] { StopAllSe(150); }},
+    {"ClearAllReverbs", ClearAllReverbs},
+};
 
 }  // namespace
+
+// ---- library lifetime ----
+
+void SoundInit(const void* setup, size_t setupSize, const void* config3d, size_t config3dSize, int32_t frameRate) {
+  if (setup) {
+    void* window = gWindow;
+    const uint32_t r = woSoundInit(setup, setupSize, &window);
+    if (r == 0) {
+      std::fprintf(stderr, "sound: library started\n");
+    } else {
+      std::fprintf(stderr, "sound: snd/CONFIG.BIN refused (0x%08x); sound is off\n", unsigned(r));
+      if (r != kWoSoundAlreadySetUp) woSoundTerm();
+    }
+    woSoundSetMasterVolume(0.0f);
+    gMasterPercent = 0.0f;
+  }
+  if (config3d) {
+    const uint32_t r = woSound3DInit(config3d, config3dSize);
+    if (r == 0)
+      std::fprintf(stderr, "sound: 3D configuration loaded\n");
+    else
+      std::fprintf(stderr, "sound: snd/CONFIG_3D.BIN refused (0x%08x); 3D defaults\n", unsigned(r));
+  }
+  gState.frameRate = frameRate;
+  woSoundSetOutputMode(gState.outputMode);
+  GetSeLabelDictionary();
+  GetVoiceLabelDictionary();
+  const float zero[3] = {}, front[3] = {0.0f, 0.0f, 1.0f}, top[3] = {0.0f, 1.0f, 0.0f};
+  SetListenerResetMic(zero, zero, front, top);
+  InitReverbs();
+  gState.frameCounter = 0;
+}
+
+uint32_t SoundTerm() {
+  woSound3DTerm();
+  const uint32_t r = woSoundTerm();
+  if (r == 0) std::fprintf(stderr, "sound: library stopped\n");
+  return r;
+}
 
 void SoundStartOutput(HWND window) {
   gOutputWindow.store(window);
   gAttachCount.fetch_add(1);
   void* handle = window;
   woSoundStartOutput(&handle);
-  if (gCheckChannel == -1 && woSoundIsInitialised()) StartSoundCheck();
 }
 
 void SoundResumeOutput() { woSoundResumeOutput(); }
+void SoundSuspendOutput() { woSoundSuspendOutput(); }
 
-void ResetGameSound() { gMasterVolume = 100; }
+void LoadSoundConfig(const void* setup, size_t setupSize, const void* config3d, size_t config3dSize) {
+  if (setup) woSoundLoadMixerSetup(setup, setupSize);
+  if (config3d) woSound3DLoadConfig(config3d, config3dSize);
+}
+
+int32_t GetSoundFrameRate() { return 60; }
+void SetSoundAllocFunc(void* (*alloc)(size_t bytes)) { woSoundSetAllocator(alloc); }
+void SetSoundFreeFunc(void (*free)(void* block)) { woSoundSetFree(free); }
+
+// ---- global states ----
+
+void SetSoundMasterVolume(float percent) {
+  gMasterPercent = percent;
+  woSoundSetMasterVolume(percent / 100.0f);
+}
+
+void SetSoundOutputMode(int32_t setting) {
+  const int32_t mode = setting == 0 ? 0 : setting == 1 ? 1 : 4;
+  if (mode == gState.outputMode) return;
+  gState.outputMode = mode;
+  woSoundSetOutputMode(mode);
+}
+
+int32_t GetSoundOutputMode() { return gState.outputMode; }
+
+bool SetSoundPaused(bool paused) {
+  if (paused == gState.paused) return gState.paused;
+  if (paused)
+    woSoundPauseAll();
+  else
+    woSoundResumeAll();
+  gState.paused = paused;
+  return paused;
+}
+
+bool IsSoundPaused() { return gState.paused; }
+
+void SoundFrameUpdate() {
+  if (gState.frameRate == 60) {
+    const uint32_t c = gState.frameCounter;
+    gState.frameCounter = c + 1;
+    if (c % 3 == 0) {
+      gState.frameCounter = 1;
+      gState.frameStep = 16;
+    } else {
+      gState.frameStep = 17;
+    }
+  } else if (gState.frameRate == 50) {
+    gState.frameStep = 20;
+  }
+  woSoundUpdate(uint32_t(gState.frameStep));
+}
+
+int32_t GetSoundFrameStep() { return gState.frameStep; }
+
+bool IsSoundGroupValid(int32_t group) { return group >= 1 && group <= 10; }
+
+float GetSoundGroupVolume(int32_t group) {
+  if (!IsSoundGroupValid(group)) return 0.0f;
+  return woSoundDecibelToLinear(woSoundGetBusVolume(uint32_t(group))) * 100.0f;
+}
+
+void SetSoundGroupVolume(int32_t group, float percent) {
+  if (!IsSoundGroupValid(group)) return;
+  woSoundSetBusVolume(uint32_t(group), woSoundLinearToDecibel(percent / 100.0f));
+}
+
+// ---- game sound lifetime ----
 
 void InitGameSound(HWND window) {
-  TaskCreate(&gSoundTask, 1, SoundSystemTask, 1, nullptr, "TaskSoundSystem");
-  gMasterVolume = 100;
-  AddSystemFlagListener(OnReturnToTitle);
-  // Without a usable set-up the game runs without sound.
-  gSetup = ReadGameFile("snd/CONFIG.BIN");
-  if (gSetup.empty()) {
-    std::fprintf(stderr, "sound: snd/CONFIG.BIN missing; sound is off\n");
-    return;
-  }
-  void* output = window;
-  uint32_t r = woSoundInit(gSetup.data(), gSetup.size(), &output);
-  if (r != 0) {
-    std::fprintf(stderr, "sound: snd/CONFIG.BIN refused (0x%08x); sound is off\n", unsigned(r));
-    woSoundTerm();
-    return;
-  }
-  std::fprintf(stderr, "sound: library started\n");
-  // Two music players with four 32 KiB blocks, six voice players with two
-  // 8 KiB blocks.
-  if (!StreamPlayersInit(2, 0, 0, 6, 0, 0)) std::fprintf(stderr, "sound: stream players not created\n");
-  StreamChannelsInit();
-  Init3D();
-  StartSoundCheck();
+  gWindow = window;
+  InitSeHeap();
+  InitSoundData();
+  if (!TaskIsAlive(&gTask)) TaskCreate(&gTask, 1, RunSoundTask, 1, nullptr, "SoundSystemWorkTask");
+  LoadVoicePack(0, 0);
+  ChangeVoicePack(3, 1, 6, 0);
+  ChangeVoicePack(1, 2, 3, 0);
+  MusicInit();
+  InitFootsteps();
+  InitVoiceChannels();
+  InitEventSe();
+  ResetSoundListener();
+  InitGameReverb();
+  InitScriptSe();
+  ResetMusicSelection();
+  gSettings = SettingsState{};
+  if (auto fn = sound::game::GetGameSoundServices().setMovieVolume) fn(0.4f);
+  AddSystemFlagListener(SoundOnReturnToTitle);
+}
+
+void ResetGameSound() {
+  LoadFixedSeBanks();
+  SetSoundMasterVolume(100.0f);
 }
 
 void TermGameSound() {
-  TaskKill(&gSoundTask);
-  for (uint32_t i = 0; i < kStreamChannels; ++i) CloseStreamChannel(i);
-  StreamPlayersTerm();
-  gStreamCheck = nullptr;
-  woSound3DTerm();
-  if (woSoundTerm() == 0) std::fprintf(stderr, "sound: library stopped\n");
-  gCheckVoice = 0;
-  gCheckChannel = -1;
-  gCheckSound.clear();
-  gSetup.clear();
+  TaskKill(&gTask);
+  SoundResumeOutput();
+  TermScriptSe();
+  TermGameReverb();
+  UnloadEventSeBank();
+  StopAllVoices();
+  UnloadFixedSeBanks();
+  StopSoundCheck();
+  TermStreamSystem();
+  SoundTerm();
 }
 
-int32_t GetMasterVolume() { return gMasterVolume; }
+bool IsJapaneseVoice() {
+  auto fn = sound::game::GetGameSoundServices().getAudioLanguage;
+  return (fn ? fn() : 0) == 0;
+}
+
+void CopySoundLabel(char* out, size_t capacity, const char* label) {
+  if (out == nullptr || capacity == 0) return;
+  std::snprintf(out, capacity, "%s", label ? label : "");
+}
+
+// ---- the sound task ----
+
+void SoundSystemWorkTask(uint64_t) {
+  for (const auto& step : kTaskSteps) step.run();
+}
+
+void UpdateSoundPause() {
+  bool paused;
+  if (GetSystemFlag(kFlagBattle))
+    paused = GetSystemFlag(26);
+  else if (GetSystemFlag(kFlagMiniGame))
+    paused = GetSystemFlag(31) || GetSystemFlag(kFlagPaused);
+  else if (auto ready = sound::game::GetGameSoundServices().soundTheaterIsReady; ready && ready())
+    paused = false;
+  else
+    paused = GetSystemFlag(kFlagPaused);
+  SetSoundPaused(paused);
+  SetStreamChannelsPaused(paused);
+
+  const bool skip = GetSystemFlag(kFlagEventSkippable);
+  if (skip != gSkipFlag) {
+    gSkipCounter = 20;
+    gSkipFlag = skip;
+  }
+  if (gSkipCounter != 0) --gSkipCounter;
+  const float f = float(gSkipCounter) * 100.0f / 20.0f;
+  float volume;
+  if (skip)
+    volume = gSkipCounter != 0 ? f : 0.0f;
+  else
+    volume = gSkipCounter != 0 ? 100.0f - f : 100.0f;
+  SetSoundMasterVolume(volume);
+}
+
+void ApplySoundSettings() {
+  const auto& services = sound::game::GetGameSoundServices();
+  if (services.getSoundSetting) {
+    for (int i = 0; i < kSettings; ++i) {
+      const float v = services.getSoundSetting(i);
+      if (v == gSettings.volumes[i]) continue;
+      gSettings.volumes[i] = v;
+      SetSoundGroupVolume(kSettingBus[i], v == 0.0f ? 0.0f : v + (100.0f - v) * 0.25f);
+    }
+  }
+  if (services.getMovieSetting) {
+    const float v = services.getMovieSetting();
+    if (v != gSettings.movie) {
+      gSettings.movie = v;
+      if (services.setMovieVolume) services.setMovieVolume(v * 40.0f / 10000.0f);
+    }
+  }
+  SetSoundOutputMode(2);
+}
+
+void SoundOnReturnToTitle() {
+  for (const auto& step : kTitleSteps) step.run();
+}
+
+// ---- queries ----
+
 int GetSoundOutputAttachCount() { return gAttachCount.load(); }
 HWND GetSoundOutputWindow() { return gOutputWindow.load(); }
+float GetSoundMasterVolumePercent() { return gMasterPercent; }
+uint64_t GetSoundTask() { return gTask; }
 
-void UpdateSoundListener() {}
+namespace sound::game {
+
+const SoundTaskStep* SoundTaskSteps(size_t* count) {
+  *count = sizeof kTaskSteps / sizeof kTaskSteps[0];
+  return kTaskSteps;
+}
+
+const SoundTaskStep* ReturnToTitleSteps(size_t* count) {
+  *count = sizeof kTitleSteps / sizeof kTitleSteps[0];
+  return kTitleSteps;
+}
+
+void ResetSoundStateForTest() {
+  gState = SoundState{};
+  gSettings = SettingsState{};
+  gSkipCounter = 0;
+  gSkipFlag = false;
+}
+
+namespace {
+GameSoundServices gServices;
+}  // namespace
+void SetGameSoundServices(const GameSoundServices& services) { gServices = services; }
+const GameSoundServices& GetGameSoundServices() { return gServices; }
+
+}  // namespace sound::game

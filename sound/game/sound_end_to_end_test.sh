@@ -24,7 +24,10 @@
 #      loop seamless, back to its loop start at its end) and the centre the
 #      voice, sample for sample through the speaker matrix;
 #   8. a truncated demo stream bank: the player reports an error, nothing
-#      plays, and the game runs on.
+#      plays, and the game runs on;
+#   9. the sound check playing "SEL_KZ5_SYS_CHECK" of "snd/STC_SYS.SE3"
+#      through the main SE pool: "SoundSystemWorkTask" runs, the label's
+#      740 Hz tone arrives in the capture, and shutdown is clean.
 # Usage: sound_end_to_end_test.sh ZANDU DEMODATA SOUND_CHECK_MIX IS14_REFERENCE
 set -u
 zandu=$1
@@ -328,6 +331,31 @@ import struct, sys
 data = open(sys.argv[1], "rb").read()
 size = struct.unpack_from("<I", data, 54)[0]
 assert not any(struct.unpack("<%df" % (size // 4), data[58:58 + size - size % 4]))
+PY
+
+run se "$tmp/demo" 3 SDL_AUDIODRIVER=dummy KW_SOUND_CHECK=SE:SEL_KZ5_SYS_CHECK KW_SOUND_CAPTURE="$tmp/se.wav" \
+  KW_SOUND_SINK_CHANNELS=2
+grep -q "^sound: sound check: SEL_KZ5_SYS_CHECK plays through the main SE pool (id [0-9]*)$" "$tmp/se.err" ||
+  fail "se: the label did not play: $(grep "sound" "$tmp/se.err")"
+grep -q "^sound: library stopped$" "$tmp/se.err" || fail "se: the library was not stopped at the end"
+[ -f "$tmp/se.wav" ] && python3 - "$tmp/se.wav" <<'PY' || fail "se: the capture does not hold the label's tone"
+import math, struct, sys
+data = open(sys.argv[1], "rb").read()
+size = struct.unpack_from("<I", data, 54)[0]
+s = struct.unpack("<%df" % (size // 4), data[58:58 + size - size % 4])[0::2]
+first = next((i for i, v in enumerate(s) if v), None)
+assert first is not None, "silent"
+# Sound 4 of the bank: 200 ms of 740 Hz; count its rising zero crossings
+# over 100 ms from 20 ms in.
+w = s[first + 960:first + 5760]
+rises = sum(1 for a, b in zip(w, w[1:]) if a < 0 <= b)
+assert 70 <= rises <= 78, "%d rising crossings in 100 ms" % rises
+# At the pool's volume 100 (linear 1): amplitude 8000 / 32768, the 12 dB of
+# headroom, and the centre pan's 1 / sqrt 2 on each front speaker.
+peak = max(abs(v) for v in w)
+want = 8000 / 32768 * 10 ** (-12 / 20.0) / math.sqrt(2)
+assert abs(20 * math.log10(peak / want)) < 0.2, "peak %.5f, expected %.5f" % (peak, want)
+print("SE tone: %d rising crossings in 100 ms, peak %.5f (expected %.5f)" % (rises, peak, want))
 PY
 
 if [ $failures -ne 0 ]; then

@@ -40,6 +40,7 @@
 #include "tools/packed_writer.h"
 #include "tools/dxbc_writer.h"
 #include "tools/shader_pack_writer.h"
+#include "tools/se3_writer.h"
 #include "tools/sound_bank_writer.h"
 #include "tools/sys_pack_writer.h"
 #include "gfx/render/frame/feature_programs.h"
@@ -355,6 +356,26 @@ tools::Bytes DemoShaderPack() {
   return pack;
 }
 
+// The sound-effect banks of "snd/": the system sounds (the windows' and the
+// sound check's), footsteps, battle, map and the battle voice bank in both
+// voice languages.
+struct DemoSeBank {
+  const char* file;
+  uint32_t bankId;
+  std::vector<std::string> labels;
+};
+const DemoSeBank kDemoSeBanks[] = {
+    {"STC_SYS.SE3",
+     200,
+     {"SEL_KZ5_SYS_SELECT_WINDOW", "SEL_KZ5_SYS_CURSOR", "SEL_KZ5_SYS_DETERMINATION", "SEL_KZ5_SYS_CANCEL",
+      "SEL_KZ5_SYS_CHECK"}},
+    {"STC_FSP.SE3", 201, {"SEL_KZ5_FS_WOOD_HARD_01", "SEL_KZ5_FS_STONE_HARD_01", "SEL_KZ5_FS_GRASS_SOFT_01"}},
+    {"STC_BTL.SE3", 202, {"SEL_KZ5_BTL_HIT_01", "SEL_KZ5_BTL_GUARD_01"}},
+    {"STC_MAP.SE3", 203, {"SEL_KZ5_MAP_DOOR_OPEN", "SEL_KZ5_MAP_CHEST_OPEN"}},
+    {"BTL_M01.SE3", 204, {"SEL_KZ5_BTL_M01_VOICE_01"}},
+    {"US_BTL_M01.SE3", 205, {"SEL_KZ5_BTL_M01_VOICE_01", "SEL_KZ5_BTL_M01_VOICE_US"}},
+};
+
 // The sound check's tone: 2 s of 440 Hz at 48000 Hz, mono 16-bit WAV,
 // sample i = trunc(12000 sin(2 pi 440 i / 48000 + 0.3)).
 tools::Bytes SoundCheckTone() {
@@ -471,6 +492,11 @@ int main(int argc, char** argv) {
       bank.data = tools::WriteSoundBank(tools::DemoSoundBank()).image;
       entries.push_back(config3d);
       entries.push_back(bank);
+      // The sound-effect banks: a few short tones each, and an empty stream
+      // pack list.
+      entries.push_back(Entry("STRCONFIG.STP", {}));
+      for (const DemoSeBank& se : kDemoSeBanks)
+        entries.push_back(Entry(se.file, tools::WriteSe3(tools::ToneSe3(se.labels, se.bankId))));
       if (!speech.empty()) {
         tools::Fps4Entry entry;
         entry.name = "SPEECH.KRS";

@@ -1,8 +1,11 @@
-// The chain of feature-block resets. Until a feature brings its record, its
-// reset clears its block.
+// The chain of feature-block resets. A block whose feature has a record
+// gets the record's defaults; until a feature brings its record, its reset
+// clears its block.
 #include "gfx/render/frame/feature_blocks.h"
 
 #include <cstring>
+
+#include "gfx/render/frame/feature_records.h"
 
 namespace {
 
@@ -14,18 +17,35 @@ template <auto Member, int I>
 void ClearAt(FeatureBlocks* b) {
   std::memset((b->*Member)[I], 0, FeatureBlocks::kBlockBytes);
 }
+// The block cleared, then the record's defaults written at its start.
+template <class T, auto Member>
+void ResetRecord(FeatureBlocks* b) {
+  static_assert(sizeof(T) <= sizeof(b->*Member));
+  std::memset(&(b->*Member), 0, sizeof(b->*Member));
+  T record;
+  record.Reset();
+  WriteFeatureRecord(b->*Member, record);
+}
+template <class T, auto Member, int I>
+void ResetRecordAt(FeatureBlocks* b) {
+  static_assert(sizeof(T) <= FeatureBlocks::kBlockBytes);
+  std::memset((b->*Member)[I], 0, FeatureBlocks::kBlockBytes);
+  T record;
+  record.Reset();
+  WriteFeatureRecord((b->*Member)[I], record);
+}
 void Nothing(FeatureBlocks*) {}
 
 const FeatureBlockReset kResets[] = {
-    {"ModelShadingRecord", Clear<&FeatureBlocks::modelShading>},
-    {"PostFilterEntry 0", ClearAt<&FeatureBlocks::postEffectA, 0>},
-    {"PostFilterEntry 1", ClearAt<&FeatureBlocks::postEffectA, 1>},
-    {"PostFilterEntry 2", ClearAt<&FeatureBlocks::postEffectA, 2>},
-    {"PostFilterEntry 3", ClearAt<&FeatureBlocks::postEffectA, 3>},
-    {"PostFilterEntry 4", ClearAt<&FeatureBlocks::postEffectA, 4>},
-    {"GlowEntry 0", ClearAt<&FeatureBlocks::postEffectB, 0>},
-    {"GlowEntry 1", ClearAt<&FeatureBlocks::postEffectB, 1>},
-    {"GlowEntry 2", ClearAt<&FeatureBlocks::postEffectB, 2>},
+    {"ModelShadingRecord", ResetRecord<ModelShadingRecord, &FeatureBlocks::modelShading>},
+    {"PostFilterEntry 0", ResetRecordAt<PostFilterEntry, &FeatureBlocks::postEffectA, 0>},
+    {"PostFilterEntry 1", ResetRecordAt<PostFilterEntry, &FeatureBlocks::postEffectA, 1>},
+    {"PostFilterEntry 2", ResetRecordAt<PostFilterEntry, &FeatureBlocks::postEffectA, 2>},
+    {"PostFilterEntry 3", ResetRecordAt<PostFilterEntry, &FeatureBlocks::postEffectA, 3>},
+    {"PostFilterEntry 4", ResetRecordAt<PostFilterEntry, &FeatureBlocks::postEffectA, 4>},
+    {"GlowEntry 0", ResetRecordAt<GlowEntry, &FeatureBlocks::postEffectB, 0>},
+    {"GlowEntry 1", ResetRecordAt<GlowEntry, &FeatureBlocks::postEffectB, 1>},
+    {"GlowEntry 2", ResetRecordAt<GlowEntry, &FeatureBlocks::postEffectB, 2>},
     {"ReflectionRecord", Clear<&FeatureBlocks::postEffectD>},
     {"WaterRecord 0", ClearAt<&FeatureBlocks::waterSurfaceA, 0>},
     {"WaterRecord 1", ClearAt<&FeatureBlocks::waterSurfaceA, 1>},
@@ -39,8 +59,8 @@ const FeatureBlockReset kResets[] = {
     {"WaterParticleRecord 0", ClearAt<&FeatureBlocks::waterSurfaceC, 0>},
     {"WaterParticleRecord 1", ClearAt<&FeatureBlocks::waterSurfaceC, 1>},
     {"WaterParticleRecord 2", ClearAt<&FeatureBlocks::waterSurfaceC, 2>},
-    {"MirrorRecord", Clear<&FeatureBlocks::mirror>},
-    {"ProjectionRecord", Clear<&FeatureBlocks::projection>},
+    {"MirrorRecord", ResetRecord<MirrorRecord, &FeatureBlocks::mirror>},
+    {"ProjectionRecord", ResetRecord<ProjectionRecord, &FeatureBlocks::projection>},
     {"none", Nothing},
 };
 

@@ -46,10 +46,12 @@ struct FeatureBlocks {
   Block drawEnvExtra;
   Block drawEnvExtra2;
   Block sceneBlock;
-  // The model shading, mirror and projection records.
+  // The model shading, mirror and projection records (the projection record
+  // with its three kinds needs more than one block).
+  static constexpr size_t kProjectionBytes = 512;
   Block modelShading;
   Block mirror;
-  Block projection;
+  uint8_t projection[kProjectionBytes];
 };
 
 // One feature's reset of its block.

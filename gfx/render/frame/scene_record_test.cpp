@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstring>
+#include <memory>
 
 #include "gfx/device/front/device.h"
 #include "gfx/device/front/display_settings.h"
@@ -11,6 +13,7 @@
 #include "gfx/device/shader/shader_pack.h"
 #include "gfx/render/frame/depth_only.h"
 #include "gfx/render/frame/feature_programs.h"
+#include "gfx/render/frame/feature_records.h"
 #include "gfx/render/frame/screen_targets.h"
 #include "platform/d3d11/shader_blob.h"
 #include "tools/shader_pack_writer.h"
@@ -170,6 +173,35 @@ TEST(DepthOnlyTest, TheBracketTurnsColourWritesOffAndEveryChannelBackOn) {
     EXPECT_EQ(gShaderConstantFlags, 0xFFFFFFFFu);
     EXPECT_FALSE(IsNoMaterial());
   }
+}
+
+TEST(FeatureBlocksTest, ResetsWriteTheRecordsDefaultsOverWhateverWasThere) {
+  auto blocks = std::make_unique<FeatureBlocks>();
+  std::memset(blocks.get(), 0xAB, sizeof *blocks);
+  RunFeatureBlockResets(blocks.get());
+  const ModelShadingRecord shading = ReadFeatureRecord<ModelShadingRecord>(blocks->modelShading);
+  EXPECT_EQ(shading.useTable, 1);
+  EXPECT_EQ(shading.p[1], 1.05f);
+  for (int i = 0; i < FeatureBlocks::kPostEffectACount; ++i) {
+    const PostFilterEntry e = ReadFeatureRecord<PostFilterEntry>(blocks->postEffectA[i]);
+    EXPECT_EQ(e.enabled, 0) << i;
+    EXPECT_EQ(e.filterType, 1) << i;
+    EXPECT_EQ(e.filterStrength, 2.5f) << i;
+  }
+  for (int i = 0; i < FeatureBlocks::kPostEffectBCount; ++i) {
+    const GlowEntry g = ReadFeatureRecord<GlowEntry>(blocks->postEffectB[i]);
+    EXPECT_EQ(g.enabled, 0) << i;
+    EXPECT_EQ(g.filterStrength, 4.0f) << i;
+    EXPECT_EQ(g.modelPass, 1) << i;
+  }
+  EXPECT_EQ(ReadFeatureRecord<MirrorRecord>(blocks->mirror).values[1], 0);
+  const ProjectionRecord p = ReadFeatureRecord<ProjectionRecord>(blocks->projection);
+  EXPECT_EQ(p.light.enabled, 0);
+  EXPECT_EQ(p.light.size[1], 100.0f);
+  EXPECT_EQ(p.animated.layers[5][2], 0.1f);
+  // Past the records the blocks are cleared.
+  EXPECT_EQ(blocks->postEffectA[0][FeatureBlocks::kBlockBytes - 1], 0);
+  EXPECT_EQ(blocks->projection[FeatureBlocks::kProjectionBytes - 1], 0);
 }
 
 }  // namespace

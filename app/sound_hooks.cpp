@@ -1,0 +1,62 @@
+#include "app/sound_hooks.h"
+
+#include "field/map/field_system.h"
+#include "game/state/config_data.h"
+#include "gfx/render/movie/movie_player.h"
+#include "menu/book/book_data.h"
+#include "sound/game/se_pool.h"
+#include "sound/game/sound_services.h"
+#include "ui/text/text_language.h"
+#include "ui/window/window_services.h"
+
+namespace {
+
+float SoundSetting(int index) {
+  const CConfigData* c = CConfigData::Get();
+  switch (index) {
+    case 0: return c->GetFloat104();
+    case 1: return c->GetFloat108();
+    case 2: return c->GetFloat116();
+    case 3: return c->GetFloat112();
+    case 4: return c->GetVolume();
+    case 5: return c->GetFloat120();
+    default: return 100.0f;
+  }
+}
+
+bool FieldCamera(sound::game::SoundCameraData* out) {
+  const float* data = CameraGetData(gCurrentFieldCamera);
+  if (data == nullptr) return false;
+  for (int i = 0; i < 3; ++i) {
+    out->eye[i] = data[i];
+    out->target[i] = data[4 + i];
+    out->up[i] = data[8 + i];
+  }
+  return true;
+}
+
+// The message windows' SE pool.
+SePool gWindowPool;
+
+}  // namespace
+
+void InstallGameSoundHooks() {
+  sound::game::GameSoundServices s;
+  s.getAudioLanguage = GetAudioLanguage;
+  s.getSoundSetting = SoundSetting;
+  s.getMovieSetting = [] { return CConfigData::Get()->GetFloat276(); };
+  s.soundTheaterIsReady = SoundTheaterIsReady;
+  s.cameraGetData = FieldCamera;
+  s.isEventRunning = IsEventRunning;
+  s.setMovieVolume = [](float v) { GetMoviePlayer().SetVolume(v); };
+  sound::game::SetGameSoundServices(s);
+
+  ui::window::WindowSoundHooks w = ui::window::GetWindowSoundHooks();
+  w.seStart = [](int voices) { gWindowPool.Init(uint32_t(voices > 0 ? voices : 1)); };
+  w.seEnd = [] { gWindowPool.Destroy(); };
+  w.seUpdate = [] { gWindowPool.Update(); };
+  w.sePlay = [](const char* label, int volume) { return gWindowPool.Play(label, 0, float(volume), 0.0f, 0, 0, 0); };
+  w.seIsPlaying = [](uint16_t id) { return gWindowPool.IsPlaying(id); };
+  w.seStop = [](uint16_t id) { gWindowPool.Stop(id, 0); };
+  ui::window::SetWindowSoundHooks(w);
+}

@@ -1,0 +1,6 @@
+// Installs what game sound and the message windows ask of the layers above
+// sound: the voice language, the player's sound settings, the sound theater,
+// the field camera, events, the movie volume, and the window SE pool.
+#pragma once
+
+void InstallGameSoundHooks();

@@ -1,0 +1,101 @@
+// Game-sound speed: one "SoundSystemWorkTask" frame with 48 pool slots
+// playing (half 3D) and four reverbs set, against the 16.7 ms frame (goal:
+// at most 0.02 of it); and a play by label through an SE pool against
+// woSoundPlay of the same sound by bank slot and index (goal: at most 1.5x).
+#include <benchmark/benchmark.h>
+
+#include "sound/game/game_sound.h"
+#include "sound/game/se_bank.h"
+#include "sound/game/se_heap.h"
+#include "sound/game/se_pool.h"
+#include "sound/game/sound_listener.h"
+#include "sound/game/sound_parts.h"
+#include "sound/library/mixer/mix_interface.h"
+#include "sound/library/mixer/mixer_test_util.h"
+#include "sound/library/sound_library.h"
+#include "sound/library/voices.h"
+#include "tools/se3_writer.h"
+#include "tools/sound_bank_writer.h"
+#include "tools/sound_setup_writer.h"
+
+namespace {
+
+constexpr double kFrame = 1.0 / 60.0;
+
+// The library on a test device with the game's SE labels registered.
+struct GameSound {
+  tools::Bytes setup;
+  tools::Bytes bank;
+  tools::Bytes config3d = tools::WriteSound3DConfig(tools::DemoSound3DConfig());
+  std::shared_ptr<platform::xaudio2::TestDevice> device;
+  Se3Attachment attachment;
+  explicit GameSound(bool output) {
+    tools::MixerSetupDesc d = tools::DemoMixerSetup();
+    d.effects.resize(30, 2);
+    d.groups = {{200, 0}};
+    setup = tools::WriteMixerSetup(d);
+    tools::Se3Desc se = tools::ToneSe3({"SE_A", "SE_B", "SE_C"}, 9, 1000);
+    for (auto& s : se.bank.sounds) {
+      s.looped = true;
+      s.loopLength = uint32_t(s.wave.size());
+    }
+    bank = tools::WriteSe3(se);
+    InitSeHeap();
+    SoundInit(setup.data(), setup.size(), config3d.data(), config3d.size(), 60);
+    if (output) {
+      device = sound::library::mixer::test::NextTestDevice(8);
+      void* window = sound::library::mixer::test::TestWindow();
+      woSoundStartOutput(&window);
+      sound::library::mixer::test::WaitForFill(*sound::library::mixer::MixEngine());
+    }
+    AttachSe3Image(&attachment, bank.data(), bank.size());
+    InitScriptSe();
+  }
+  ~GameSound() {
+    TermScriptSe();
+    DetachSe3Image(&attachment);
+    SoundTerm();
+  }
+};
+
+void BM_SoundTaskFrame(benchmark::State& state) {
+  GameSound g(true);
+  for (uint32_t bus = 0; bus < 4; ++bus) SetReverbIfChanged(bus, int32_t(bus) + 1, 60.0f);
+  SePool* pool = GetMainSePool();
+  const float zero[3] = {};
+  for (int i = 0; i < 48; ++i) {
+    const float p[3] = {float(i % 13) - 6.0f, 0.0f, float(i % 17)};
+    if (i % 2)
+      pool->Play3D("SE_A", p, zero, zero, 0, 100.0f, 0, 0, 0);
+    else
+      pool->Play("SE_B", 0, 80.0f, float(i), 0, 0, 0);
+  }
+  for (auto _ : state) SoundSystemWorkTask(0);
+  state.counters["slots"] = double(pool->GetPlayingCount());
+  state.counters["frame_share"] =
+      benchmark::Counter(kFrame, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_SoundTaskFrame);
+
+// Plays without an output, as the voice benchmarks do: the channel start
+// fails after the slot is chosen and the mix values are computed, the same
+// for both; the pool adds the label lookup, its slot and the track.
+void BM_PlayByLabel(benchmark::State& state) {
+  GameSound g(false);
+  SePool pool;
+  pool.Init(48);
+  for (auto _ : state) benchmark::DoNotOptimize(pool.Play("SE_C", 0, 100.0f, 0.0f, 0, 0, 0));
+}
+BENCHMARK(BM_PlayByLabel);
+
+void BM_PlayById(benchmark::State& state) {
+  GameSound g(false);
+  const SeLabelEntry* e = GetSeLabelDictionary()->Find("SE_C");
+  for (auto _ : state) {
+    uint32_t id = 0;
+    benchmark::DoNotOptimize(woSoundPlay(e->bank, e->sound, 1.0f, 0.0f, 0, &id));
+  }
+}
+BENCHMARK(BM_PlayById);
+
+}  // namespace
