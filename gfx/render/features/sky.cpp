@@ -236,6 +236,9 @@ void DrawObjects(const SkyFrame& f) {
     SkyDrawScope scope(true);
     SetGradient(f, l.gradient, l.colorA, l.colorB, l.colorC, l.alpha);
     SetShaderProgram(GetFeatureProgram(kSkyProgramEntry, kObjectProgram));
+    // The layer's gradient states hold over the models' own materials (the
+    // state block brings the switch back).
+    GfxSetMaterialBlendEnable(false);
     MtxRotationY(&gHookMatrix, l.rotation);
     const float pos[3] = {f.centre[0], f.centre[1] + l.height, f.centre[2]};
     SetTranslation(&gHookMatrix, pos);

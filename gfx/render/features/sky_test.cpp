@@ -290,6 +290,7 @@ TEST_F(RenderSkyTest, CrossFadeAndViewModeAndBadIndices) {
 // sky's per-mesh hook makes of an identity mesh world.
 std::vector<uint32_t> gSkyMasks;
 std::vector<Matrix4> gSkyWorlds;
+std::vector<int> gSkyMaterialStates;
 ModelDrawHooks SkyModelHooks() {
   ModelDrawHooks h;
   h.materialFrame = [](void*) { return int32_t{0}; };
@@ -300,6 +301,7 @@ ModelDrawHooks SkyModelHooks() {
   };
   h.drawMeshes = [](void*, uint32_t mask, bool (*)(uint32_t, void*), void*, int32_t) {
     gSkyMasks.push_back(mask);
+    gSkyMaterialStates.push_back(GfxGetRenderStateCache().modelDrawModeEnable);
     Matrix4 identity;
     MtxIdentity(&identity);
     GfxSetWorldMatrix(&identity);
@@ -329,12 +331,16 @@ TEST_F(RenderSkyTest, SkyModelsDrawThroughTheHookMatrix) {
   s.object[2].enabled = 1;
   gSkyMasks.clear();
   gSkyWorlds.clear();
+  gSkyMaterialStates.clear();
   const int passesBefore = GetModelDrawPassCount();
   const ModelDrawPassFn firstBefore = GetModelDrawPass(0);
   // View mode 1 raises the sky-object layer with the sky, not the
   // sky-model layer, which stays at the camera height.
   RenderSky(*env_, camera_, &m, 0.0, geo_.get(), 1);
   ASSERT_EQ(gSkyMasks, (std::vector<uint32_t>{2, 1u << 2, 1}));
+  // The object layer's draw leaves the models' material states off.
+  EXPECT_EQ(gSkyMaterialStates[1], 0);
+  EXPECT_EQ(GfxGetRenderStateCache().modelDrawModeEnable, gSkyMaterialStates[0]);
   const float heights[3] = {27.0f, 570.0f, 27.0f};
   for (int i = 0; i < 3; ++i) {
     EXPECT_EQ(gSkyWorlds[i].m[3][0], 10.0f) << i;
