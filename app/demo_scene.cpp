@@ -1,5 +1,6 @@
 // The demo-scene and draw-log aids.
 #include "app/demo_scene.h"
+#include "app/demo_sky.h"
 
 #include <cinttypes>
 #include <cstdio>
@@ -119,6 +120,7 @@ void StartDemoScene() {
 }
 
 void DrawDemoScene() {
+  if (gDemoScene) SetDemoSky();
   if (!gDemoObj) return;
   gDemoTime += 1000.0f / 60.0f;
   float end = gDemoObj->GetEndFrame();

@@ -34,8 +34,9 @@ void SystemTasksInit() {
   TaskCreate(&gDrawEnvDrawTask, 5, DrawEnvDrawTask, 5, nullptr, "TaskUpdateDrawEnvDraw");
 }
 
-// The map's fog, light, post-effect, water and sky uploads come with the
-// map environment; what the landed services keep is sent here.
+// The map's fog, light, post-effect and water uploads come with the map
+// environment; what the landed services keep is sent here, and the sky's
+// uploads with the current map's records (none without a map).
 void UpdateDrawEnvironment() {
   if (GetThreadKind() != 1) return;
   RenderSystem& rs = RenderSystem::Get();
@@ -52,6 +53,20 @@ void UpdateDrawEnvironment() {
   KW::CRenderModelManager::Get()->SetPassMode(0);
   CameraApplyToRenderer(&gCurrentFieldCamera, 1);
   rs.SetClearColor(gSceneClearColor[0], gSceneClearColor[1], gSceneClearColor[2]);
+  // The sky: main record, colours, gradient and extras, then every sky part
+  // off before the part uploads (not during a movie) and the 2D sky.
+  const MapEnvironment& env = MapEnvironmentRecords();
+  UploadSky(env.sky);
+  UploadSkyColors(env.skyColors);
+  UploadSkyGradient(env.skyGradient);
+  UploadSkyExtra(env.skyExtra[0], env.skyExtra[1]);
+  SkyPartsOff();
+  if (!movie) {
+    void (*const parts[4])(const void*) = {UploadSky2DLayerA, UploadSky2DLayerB, UploadSky2DLayerC, UploadSky2DLayerD};
+    for (int k = 0; k < 4; ++k)
+      for (int32_t i = 0; i < env.skyPartCount[k]; ++i) parts[k](env.skyParts[k][i]);
+  }
+  UpdateSky2D();
   ctx.envSwitchA = gDrawEnvValues.switchA;
   ctx.envSwitchB = gDrawEnvValues.switchB;
   ctx.envSwitchC = gDrawEnvValues.switchC;

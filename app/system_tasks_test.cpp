@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "app/demo_sky.h"
 #include "engine/sysflag.h"
 #include "engine/frame.h"
 #include "engine/timer.h"
@@ -95,6 +96,47 @@ TEST_F(SystemTasks, DrawEnvironmentReachesTheFrameOnTheWorkThreadOnly) {
   gWorldMapDrawValues[1] = 0.0;
   gSceneClearColor[0] = 0.0f;
   gFrameInterval = 1;
+}
+
+TEST_F(SystemTasks, WithoutAMapTheSkyUploadsSwitchEveryPartOff) {
+  SkyState& sky = RenderSystem::Get().GetSkyParams()->current;
+  auto allOn = [&] {
+    sky.domeEnabled = sky.flareEnabled = sky.sun.enabled = sky.moon.enabled = 1;
+    for (SkyCloudLayer& l : sky.cloud) l.enabled = 1;
+    for (SkySideLayer& l : sky.side) l.enabled = 1;
+    for (WeatherLayer& l : sky.weather) l.enabled = 1;
+    for (SkyObjectLayer& l : sky.object) l.enabled = 1;
+  };
+  auto anyOn = [&] {
+    int on = sky.domeEnabled + sky.flareEnabled + sky.sun.enabled + sky.moon.enabled;
+    for (const SkyCloudLayer& l : sky.cloud) on += l.enabled;
+    for (const SkySideLayer& l : sky.side) on += l.enabled;
+    for (const WeatherLayer& l : sky.weather) on += l.enabled;
+    for (const SkyObjectLayer& l : sky.object) on += l.enabled;
+    return on;
+  };
+  // On the draw thread nothing changes.
+  allOn();
+  gDrawThreadId = platform::win32::CurrentThreadId();
+  UpdateDrawEnvironment();
+  EXPECT_EQ(anyOn(), 4 + 4 + 4 + 4 + 7);
+  gDrawThreadId = 0;
+  // With or without a movie, no map means no sky.
+  for (bool movie : {false, true}) {
+    SetSystemFlag(kFlagMovie, movie);
+    allOn();
+    sky.cloud[2].scrollU = 0.5f;
+    UpdateDrawEnvironment();
+    EXPECT_EQ(anyOn(), 0) << movie;
+    EXPECT_FALSE(IsSkyOn());
+    EXPECT_EQ(sky.cloud[2].scrollU, 0.5f) << "a layer switched off keeps its animation";
+  }
+  // The demo scene sets its sky after the uploads, in the same work step.
+  SetDemoSky();
+  EXPECT_EQ(sky.domeEnabled + sky.sun.enabled + sky.moon.enabled + sky.flareEnabled, 4);
+  EXPECT_EQ(sky.cloud[0].enabled + sky.side[0].enabled + sky.weather[0].enabled, 3);
+  EXPECT_EQ(sky.weather[0].type, 1u) << "rain streaks";
+  EXPECT_GT(sky.domeKeyCount, 1u);
 }
 
 }  // namespace

@@ -155,3 +155,37 @@ uint64_t FindMapAtPosition(float x, float y, float z);
 bool QueryMapGroundHit(uint64_t map, float x, float y, float z, float stepHeight, float* height);
 void SetGroundQueryFailed();
 bool GetPlayerVehicleSpeed(float* speed);
+
+// The current map's environment records as the draw environment hands them
+// to the renderer each frame: the sky's main record, colour keys, gradient
+// entries, two extra records and the four lists of sky-part entries. Maps
+// and their environment files come with the field issues; until then there
+// is no map and every record is none.
+struct MapEnvironment {
+  const void* sky = nullptr;
+  const void* skyColors = nullptr;
+  const void* skyGradient = nullptr;
+  const void* skyExtra[2] = {};
+  int32_t skyPartCount[4] = {};
+  const void* const* skyParts[4] = {};
+};
+const MapEnvironment& MapEnvironmentRecords();
+// The sky uploads into the renderer's sky state of the frame being built.
+// With no record the sky is off and each upload switches its part off: the
+// dome (colours), the lens flare (gradient), the sun and the moon (extra);
+// while the sky is off the part uploads do nothing.
+void UploadSky(const void* record);
+void UploadSkyColors(const void* keys);
+void UploadSkyGradient(const void* entries);
+void UploadSkyExtra(const void* record1, const void* record2);
+void UploadSky2DLayerA(const void* entry);
+void UploadSky2DLayerB(const void* entry);
+void UploadSky2DLayerC(const void* entry);
+void UploadSky2DLayerD(const void* entry);
+// Every sky part off (cloud, side, weather and object layers), as the
+// caller does before the part uploads of a frame.
+void SkyPartsOff();
+bool IsSkyOn();
+// Places the 2D sky parts from the sky slots (not while flag 1025 is set);
+// without a map there are none.
+void UpdateSky2D();

@@ -16,6 +16,7 @@
 #include "gfx/device/front/gfx_helpers.h"
 #include "gfx/device/queue/render_jobs.h"
 #include "gfx/device/front/render_state.h"
+#include "gfx/render/features/sky.h"
 #include "gfx/render/frame/model_manager.h"
 #include "gfx/render/frame/screen_targets.h"
 #include "gfx/render/frame/sys_pack.h"
@@ -26,6 +27,7 @@
 #include "gfx/render/passes/scene_lights.h"
 #include "gfx/render/post/screen_blends.h"
 #include "gfx/render/render_services.h"
+#include "gfx/render/sky_stages.h"
 
 namespace {
 
@@ -98,6 +100,7 @@ void RenderSystem::Init(HWND window, int multithreaded, const uint32_t sizes[kSi
   drawnFrame_.store(0);
   captureSyncRequest_.store(0);
   captureSyncTarget_ = 0;
+  SkyGeometry::Init(&GetSkyGeometry());
   MemUpdateStats();
   GetMoviePlayer().Init();
   initialised_ = true;
@@ -567,6 +570,11 @@ void RenderWorkerStep(int entries) {
 
 const std::string& GetRendererStartupTrace() { return gStartupTrace; }
 
+namespace {
+// The sky's animation clock runs on the current state of the write copy.
+void AdvanceSkyHook(float dt) { SkyState::Advance(&RenderSystem::Get().GetSkyParams()->current, dt); }
+}  // namespace
+
 void InstallRenderHooks() {
   GfxSetRendererHooks(GfxRendererHooks{FeatureRenderersStep, SysPackStep, ScreenTexturesStep, RenderWorkerStep,
                                        GfxResetTextureStage8Impl});
@@ -578,10 +586,12 @@ void InstallRenderHooks() {
   features.updateMovieFrame = UpdateRenderMovieFrame;
   features.advanceParticles = AdvanceParticlesHook;
   features.beginParticleFrame = BeginParticleFrameHook;
+  features.advanceSky = AdvanceSkyHook;
   features.gatherLights = [] { SceneLights::Get().Gather(); };
   SetRenderFrameFeatureHooks(features);
   SetLightSetBindHook(&SceneLights::BindLightSet);
   gfx::render::passes::FeatureEntries entries = gfx::render::passes::GetFeatureEntries();
   entries.drawParticles = DrawParticlesHook;
   gfx::render::passes::SetFeatureEntries(entries);
+  InstallSkyStages();
 }

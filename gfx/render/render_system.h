@@ -246,7 +246,7 @@ class RenderSystem {
   uint8_t* GetWaterSurfaceB(int i) { return Indexed(Blocks().waterSurfaceB, i); }
   uint8_t* GetWaterSurfaceC(int i) { return Indexed(Blocks().waterSurfaceC, i); }
   uint8_t* GetShadowParams() { return Blocks().shadowParams; }
-  uint8_t* GetSkyParams() { return Blocks().skyParams; }
+  SkyEnvironment* GetSkyParams() { return &Blocks().skyParams; }
   uint8_t* GetEnvParams() { return Blocks().envParams; }
   uint8_t* GetDrawEnvExtra() { return Blocks().drawEnvExtra; }
   uint8_t* GetDrawEnvExtra2() { return Blocks().drawEnvExtra2; }

@@ -204,10 +204,10 @@ TEST_F(HandOverTest, SceneRecordStartsWithItsInitialValuesAndCarriesOver) {
 TEST_F(HandOverTest, FeatureBlocksResetAtStartUpAndCarryIntoTheNextSlot) {
   RenderSystem& rs = RenderSystem::Get();
   std::memset(rs.GetWaterSurfaceB(5), 0xAB, FeatureBlocks::kBlockBytes);
-  rs.GetSkyParams()[0] = 7;
+  rs.GetSkyParams()->current.domeRadius = 7;
   rs.InitFeatureBlocks();
   EXPECT_EQ(rs.GetWaterSurfaceB(5)[FeatureBlocks::kBlockBytes - 1], 0);
-  EXPECT_EQ(rs.GetSkyParams()[0], 0);
+  EXPECT_EQ(rs.GetSkyParams()->current.domeRadius, 5000.0f);  // the sky's defaults
   // Indexed blocks: out of range is none.
   EXPECT_EQ(rs.GetWaterSurfaceB(6), nullptr);
   EXPECT_EQ(rs.GetPostEffectA(-1), nullptr);

@@ -71,5 +71,6 @@ std::span<const FeatureBlockReset> FeatureBlockResets() { return kResets; }
 void RunFeatureBlockResets(FeatureBlocks* blocks) {
   // The blocks no feature record owns yet start cleared too.
   std::memset(blocks, 0, sizeof *blocks);
+  SkyState::Init(&blocks->skyParams);
   for (const FeatureBlockReset& r : kResets) r.reset(blocks);
 }

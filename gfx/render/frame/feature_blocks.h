@@ -2,13 +2,16 @@
 // draw-environment header, the fog entries, the post effects, the water fog
 // and surfaces, shadow, sky and environment parameters and the further
 // blocks the draw environment writes. Each feature fills its block with its
-// own record; here they are byte areas, reset at start-up by the chain of
-// feature resets (RunFeatureBlockResets) and carried from frame to frame
-// with the rest of the scene record.
+// own record; here they are byte areas (the sky environment has its own
+// record type), reset at start-up by the chain of feature resets
+// (RunFeatureBlockResets) and carried from frame to frame with the rest of
+// the scene record.
 #pragma once
 #include <cstddef>
 #include <cstdint>
 #include <span>
+
+#include "gfx/render/frame/sky_state.h"
 
 struct FeatureBlocks {
   static constexpr size_t kBlockBytes = 256;
@@ -38,7 +41,7 @@ struct FeatureBlocks {
   Block waterSurfaceB[kWaterSurfaceBCount];
   Block waterSurfaceC[kWaterSurfaceCCount];
   Block shadowParams;
-  Block skyParams;
+  SkyEnvironment skyParams;  // the sky and weather record
   Block envParams;
   Block drawEnvExtra;
   Block drawEnvExtra2;

@@ -14,6 +14,7 @@ void SceneRecord::SetDefaults() {
   screenScale[0] = screenScale[1] = 100;
   passFlags = -1;
   for (float& f : envColorFactors) f = 1.0f;
+  SkyState::Init(&featureBlocks.skyParams);
 }
 
 void SceneRecord::SetView(const Matrix4& m) {

@@ -1,0 +1,77 @@
+// The demo scene's built-in sky values.
+#include "app/demo_sky.h"
+
+#include "gfx/render/frame/sky_state.h"
+#include "gfx/render/render_system.h"
+
+namespace {
+constexpr float kDegrees = 0.017453292f;
+}  // namespace
+
+void BuildDemoSky(SkyState* s) {
+  s->SetHeight(0.0f, 0.0f);
+  s->SetTint(0, 1.0f, 1.0f, 1.0f);
+  const SkyDomeKey keys[4] = {{0.0f, {0.10f, 0.25f, 0.60f}},
+                              {0.45f, {0.55f, 0.75f, 0.95f}},
+                              {0.55f, {0.80f, 0.85f, 0.90f}},
+                              {1.0f, {0.30f, 0.30f, 0.30f}}};
+  s->SetDomeGradient(keys, 4, 40000.0f);
+  s->domeEnabled = 1;
+
+  SkyCloudLayer cloud = s->cloud[0];
+  cloud.texture = 0;
+  cloud.alphaMap = 0;
+  cloud.mesh = 1;
+  cloud.height = 2000.0f;
+  cloud.radius = 20000.0f;
+  cloud.capHeight = 3000.0f;
+  cloud.cover = 0.05f;
+  cloud.repeatU = cloud.repeatV = 4.0f;
+  cloud.scrollPeriodU = 120;
+  cloud.rotationPeriod = 600;
+  s->SetCloudLayer(0, cloud);
+  s->cloud[0].enabled = 1;
+
+  SkySideLayer side = s->side[0];
+  side.texture = 0;
+  side.mesh = 0;
+  side.radius = 30000.0f;
+  side.bandHeight = 4000.0f;
+  side.repeatU = 3.0f;
+  side.scrollPeriodU = 300;
+  s->SetSideLayer(0, side);
+  s->side[0].enabled = 1;
+
+  s->SetSun(0, 80 * kDegrees, 20 * kDegrees, 40000.0f, 3000.0f, 1.0f, 0.95f, 0.8f, 1.0f, 0.0f, 0.0f);
+  s->sun.enabled = 1;
+  s->SetMoon(0, 250 * kDegrees, 30 * kDegrees, 40000.0f, 2000.0f, 0.9f, 0.9f, 1.0f, 0.6f);
+  s->moon.enabled = 1;
+
+  const LensFlareElement flare[3] = {{0.0f, 160.0f, {1.0f, 0.9f, 0.7f}, 0.6f, 0},
+                                     {0.5f, 48.0f, {0.6f, 0.8f, 1.0f}, 0.4f, 1},
+                                     {0.9f, 96.0f, {1.0f, 0.6f, 0.4f}, 0.3f, 2}};
+  s->SetLensFlare(1.0f, 1.0f, 0.0f, 0.0f, 3, flare);
+  s->flareEnabled = 1;
+
+  WeatherLayer rain = s->weather[0];
+  rain.type = 1;
+  rain.volumeWidth = 40.0f;
+  rain.volumeHeight = 20.0f;
+  rain.cellsXZ = 4;
+  rain.cellsY = 2;
+  rain.particleCount = 256;
+  rain.lifetime = 0.0f;
+  rain.wind[0] = 0.5f;
+  rain.wind[1] = -20.0f;
+  rain.wind[2] = 0.0f;
+  rain.swayAmplitude = 0.0f;
+  rain.baseWidth = 0.01f;
+  rain.baseLength = 0.3f;
+  rain.texture = 0;
+  rain.fadeNear = 10.0f;
+  rain.fadeFar = 30.0f;
+  s->SetWeatherLayer(0, rain);
+  s->weather[0].enabled = 1;
+}
+
+void SetDemoSky() { BuildDemoSky(&RenderSystem::Get().GetSkyParams()->current); }

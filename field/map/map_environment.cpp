@@ -1,0 +1,47 @@
+// The map environment's sky uploads: what the draw environment hands to the
+// renderer's sky state each frame. Without a map every record is none, and
+// the uploads switch the sky's parts off.
+#include "engine/sysflag.h"
+#include "field/map/field_system.h"
+#include "gfx/render/render_system.h"
+
+namespace {
+bool gSkyOn = false;
+MapEnvironment gNoMap;
+
+SkyState& Sky() { return RenderSystem::Get().GetSkyParams()->current; }
+}  // namespace
+
+const MapEnvironment& MapEnvironmentRecords() { return gNoMap; }
+
+bool IsSkyOn() { return gSkyOn; }
+
+// The record formats come with the map files; until a map keeps records,
+// none reaches these uploads, and a record is taken as switched off.
+void UploadSky(const void*) { gSkyOn = false; }
+
+void UploadSkyColors(const void*) { Sky().domeEnabled = 0; }
+
+void UploadSkyGradient(const void*) { Sky().flareEnabled = 0; }
+
+void UploadSkyExtra(const void*, const void*) {
+  Sky().sun.enabled = 0;
+  Sky().moon.enabled = 0;
+}
+
+void UploadSky2DLayerA(const void*) {}
+void UploadSky2DLayerB(const void*) {}
+void UploadSky2DLayerC(const void*) {}
+void UploadSky2DLayerD(const void*) {}
+
+void SkyPartsOff() {
+  SkyState& s = Sky();
+  for (SkyCloudLayer& l : s.cloud) l.enabled = 0;
+  for (SkySideLayer& l : s.side) l.enabled = 0;
+  for (WeatherLayer& l : s.weather) l.enabled = 0;
+  for (SkyObjectLayer& l : s.object) l.enabled = 0;
+}
+
+void UpdateSky2D() {
+  if (GetSystemFlag(kFlagSaveInfoBusy)) return;
+}
