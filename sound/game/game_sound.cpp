@@ -7,6 +7,7 @@
 #include "engine/file/load_file.h"
 #include "engine/sysflag.h"
 #include "engine/task.h"
+#include "sound/game/footsteps.h"
 #include "sound/game/label_dictionary.h"
 #include "sound/game/se_bank.h"
 #include "sound/game/se_heap.h"

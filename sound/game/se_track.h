@@ -32,6 +32,7 @@ class CSeTrackBase {
   virtual void Update() = 0;
 
   int32_t GetPlayTime() const { return playTime_; }
+  int32_t GetPitch() const { return pitch_; }
   uint32_t GetVoiceId() const { return voice_; }
   const SeLabelEntry* GetLabelEntry() const { return label_; }
   bool IsPaused() const { return paused_ != 0; }

@@ -26,7 +26,6 @@ void MusicInit() {}
 void UpdateMusic() {}
 void StopAllMusic(int32_t) {}
 void ResetMusicSelection() {}
-void InitFootsteps() {}
 void InitVoiceChannels() {}
 void UpdateVoiceChannels() {}
 void StopAllVoices() {}

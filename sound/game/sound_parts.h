@@ -1,5 +1,5 @@
 // Entries of the game-sound parts that the frame, start-up, return to title
-// and shutdown call but that come later (music, music selection, footsteps,
+// and shutdown call but that come later (music, music selection,
 // voice channels, event sound effects, SE bank holders, voice packs and the
 // stream pack table): each does nothing yet. The stream system is the stream
 // players and channels as they stand. The main SE pool of 48 slots serves
@@ -18,7 +18,6 @@ void MusicInit();
 void UpdateMusic();
 void StopAllMusic(int32_t fade);
 void ResetMusicSelection();
-void InitFootsteps();
 void InitVoiceChannels();
 void UpdateVoiceChannels();
 void StopAllVoices();
