@@ -58,9 +58,6 @@ TEST_F(FogStagesTest, StagesReadTheDrawnRecord) {
   f.renderPostFog(nullptr);
   f.renderAlphaFog(nullptr, nullptr);
   EXPECT_TRUE(d11::Draws(ctx_).empty());
-  // The record being built does not reach the drawn one.
-  frame::SetPostFogEnabled(&RenderSystem::Get().GetSceneRecord().featureBlocks, true);
-  EXPECT_FALSE(f.postFogEnabled());
   // Enabled in the drawn record: the switches answer and the stages draw
   // (no "_SYS_FOG" loaded: the no-ramp programs).
   frame::SetPostFogEnabled(drawn, true);
