@@ -16,6 +16,7 @@
 #include "gfx/device/front/gfx_helpers.h"
 #include "gfx/device/queue/render_jobs.h"
 #include "gfx/device/front/render_state.h"
+#include "gfx/render/feature_stages.h"
 #include "gfx/render/features/sky.h"
 #include "gfx/render/frame/model_manager.h"
 #include "gfx/render/frame/screen_targets.h"
@@ -595,5 +596,6 @@ void InstallRenderHooks() {
   entries.drawParticles = DrawParticlesHook;
   gfx::render::passes::SetFeatureEntries(entries);
   InstallSkyStages();
+  InstallFeatureStages();
   InstallFogStages();
 }

@@ -212,9 +212,11 @@ TEST_F(HandOverTest, FeatureBlocksResetAtStartUpAndCarryIntoTheNextSlot) {
   EXPECT_EQ(rs.GetWaterSurfaceB(6), nullptr);
   EXPECT_EQ(rs.GetPostEffectA(-1), nullptr);
   EXPECT_NE(rs.GetPostEffectA(4), nullptr);
-  EXPECT_EQ(FeatureBlockResets().size(), 25u);
+  EXPECT_EQ(FeatureBlockResets().size(), 27u);
   EXPECT_STREQ(FeatureBlockResets().front().name, "ModelShadingRecord");
   EXPECT_STREQ(FeatureBlockResets()[23].name, "ProjectionRecord");
+  EXPECT_STREQ(FeatureBlockResets()[24].name, "OutlineParams");
+  EXPECT_STREQ(FeatureBlockResets()[25].name, "RefractionParams");
 
   rs.BeginUpdateFrame(1.0f / 60.0f);
   rs.GetDrawEnvHeader()[3] = 42;

@@ -62,6 +62,8 @@ const FeatureBlockReset kResets[] = {
     {"WaterParticleRecord 2", ClearAt<&FeatureBlocks::waterSurfaceC, 2>},
     {"MirrorRecord", ResetRecord<MirrorRecord, &FeatureBlocks::mirror>},
     {"ProjectionRecord", ResetRecord<ProjectionRecord, &FeatureBlocks::projection>},
+    {"OutlineParams", ResetRecord<OutlineParams, &FeatureBlocks::outline>},
+    {"RefractionParams", ResetRecord<RefractionParams, &FeatureBlocks::refraction>},
     {"none", Nothing},
 };
 

@@ -46,12 +46,14 @@ struct FeatureBlocks {
   Block drawEnvExtra;
   Block drawEnvExtra2;
   Block sceneBlock;
-  // The model shading, mirror and projection records (the projection record
-  // with its three kinds needs more than one block).
+  // The model shading, mirror, projection, outline and refraction records
+  // (the projection record with its three kinds needs more than one block).
   static constexpr size_t kProjectionBytes = 512;
   Block modelShading;
   Block mirror;
   uint8_t projection[kProjectionBytes];
+  Block outline;
+  Block refraction;
 };
 
 // One feature's reset of its block.
@@ -62,6 +64,6 @@ struct FeatureBlockReset {
 // The resets in the order start-up runs them: model shading, the five
 // post-filter entries, the three glow entries, reflection, the three water
 // records, the six water-side records, the three water-particle records,
-// mirror, projection, then one that does nothing.
+// mirror, projection, outline, refraction, then one that does nothing.
 std::span<const FeatureBlockReset> FeatureBlockResets();
 void RunFeatureBlockResets(FeatureBlocks* blocks);

@@ -9,11 +9,13 @@
 namespace {
 ModelDrawHooks gHooks;
 bool (*gBindLightSet)(uintptr_t lightSet) = nullptr;
+void (*gInstanceShading)(float shaderParam, const float floats[6]) = nullptr;
 }  // namespace
 
 void SetModelDrawHooks(const ModelDrawHooks& hooks) { gHooks = hooks; }
 const ModelDrawHooks& GetModelDrawHooks() { return gHooks; }
 void SetLightSetBindHook(bool (*bind)(uintptr_t lightSet)) { gBindLightSet = bind; }
+void SetInstanceShadingHook(void (*shading)(float shaderParam, const float floats[6])) { gInstanceShading = shading; }
 
 namespace KW {
 
@@ -456,6 +458,7 @@ void CRenderModelManager::DrawOne(InstanceRecord* r, const DrawRequest& q, int32
   info.stencilPassBits = c->stencilPassBits;
   info.stencilIdMask = c->stencilIdMask;
   info.stencilId = static_cast<uint32_t>(d->colors[3][0]);
+  if (gInstanceShading) gInstanceShading(d->shaderParam, d->shaderFloats);
   if (gHooks.drawMeshes) gHooks.drawMeshes(r->model, mask, &MeshStencilHook, &info, mode);
   if (info.layerKey & 2) GfxSetStencilBitsFunc(3);
   if (info.layerKey & 3) GfxSetStencilBits(info.stencilPassBits | info.stencilIdMask | 0xE0u, 0);

@@ -52,6 +52,10 @@ const ModelDrawHooks& GetModelDrawHooks();
 // Binds the lighting of a light set before one of its members is drawn
 // (the scene lights install it); answers whether point lights are on.
 void SetLightSetBindHook(bool (*bind)(uintptr_t lightSet));
+// Hands an instance's shading values (its shader parameter and six floats)
+// to the model shading before its meshes are drawn (the feature stages
+// install it).
+void SetInstanceShadingHook(void (*shading)(float shaderParam, const float floats[6]));
 
 namespace KW {
 

@@ -1,0 +1,134 @@
+// The feature stages of the render passes. Every stage reads its record out
+// of the drawn scene record's feature blocks, so a frame draws the values
+// the update frame set.
+#include "gfx/render/feature_stages.h"
+
+#include "gfx/render/features/mirror.h"
+#include "gfx/render/features/model_shading.h"
+#include "gfx/render/features/outline.h"
+#include "gfx/render/features/projection.h"
+#include "gfx/render/features/refraction.h"
+#include "gfx/render/frame/feature_records.h"
+#include "gfx/render/frame/model_manager.h"
+#include "gfx/render/frame/screen_targets.h"
+#include "gfx/render/passes/pass_features.h"
+#include "gfx/render/post/post_entries.h"
+#include "gfx/render/render_system.h"
+
+namespace {
+
+const FeatureBlocks& Blocks() { return RenderSystem::Get().GetDrawnSceneRecord().featureBlocks; }
+
+// ---- planar mirror ----
+
+// The mirror plane comes from the first group-1024 instance's mesh node
+// (its bone matrix of the previous frame times the instance matrix). The
+// model manager sees models only through the draw hooks, which hand out no
+// node matrices, so no mirror is found and the mirrored pass does not run.
+bool FindMirror(Matrix4*, void*) { return false; }
+
+void MirrorPre(RenderSystem*, void* data) { MirrorBeginView(data); }
+void MirrorPost(RenderSystem*, void* data) { MirrorEndView(data); }
+
+void MirrorFullPassOf(const MirrorFullPass& pass, void* context) {
+  const RenderSystem::PassCallback entry{MirrorPre, pass.entry, MirrorPost, pass.entry};
+  const RenderSystem::PassCallback sky{MirrorPre, pass.skyEntry, MirrorPost, pass.skyEntry};
+  static_cast<RenderSystem*>(context)->RenderFullPass(pass.captureSet, static_cast<uint32_t>(pass.flags),
+                                                      pass.groupMask, pass.required, pass.excluded, pass.colorSlot,
+                                                      pass.skyView, pass.drawVariant, 1, &entry, &sky);
+}
+
+void MirrorStage(RenderSystem* rs) {
+  const MirrorRecord record = ReadFeatureRecord<MirrorRecord>(rs->GetDrawnSceneRecord().featureBlocks.mirror);
+  RenderMirror(record, MirrorRenderer{FindMirror, MirrorFullPassOf, rs});
+}
+
+// ---- outline ----
+
+OutlineParams Outline() { return ReadFeatureRecord<OutlineParams>(Blocks().outline); }
+int32_t OutlineMode() { return Outline().mode; }
+void OutlineStage(RenderSystem*, KW::CTextureBase* depth, KW::CTextureBase* secondDepth) {
+  RenderOutline(Outline(), depth, secondDepth);
+}
+
+// ---- model shading ----
+
+ModelShadingRecord Shading() { return ReadFeatureRecord<ModelShadingRecord>(Blocks().modelShading); }
+void BeginShadingStage() { BeginModelSetShading(Shading()); }
+void EndShadingStage() { EndModelSetShading(Shading()); }
+void InstanceShading(float shaderParam, const float f[6]) {
+  SetModelShadingValues(ModelShadingValues{shaderParam, f[0], f[1], f[2], f[3], f[4], f[5]});
+}
+
+// ---- projected textures ----
+
+// The box volumes of kind 0 are the meshes of the group-2048 instances, each
+// placed by its node's bone matrix; the model manager hands out no node
+// matrices (see FindMirror), so the volumes stay empty and kind 0 draws
+// nothing. The light (kind 1) and the animated volumes run as the record says.
+void ProjectionStage(RenderSystem* rs, KW::CTextureBase* depth) {
+  const SceneRecord& r = rs->GetDrawnSceneRecord();
+  const ProjectionRecord record = ReadFeatureRecord<ProjectionRecord>(r.featureBlocks.projection);
+  RenderProjection(record, r.time, depth, r.projectionParams[0], r.projectionParams[1], r.projectionParams[2], {});
+}
+
+// ---- refraction ----
+
+RefractionParams Refraction() { return ReadFeatureRecord<RefractionParams>(Blocks().refraction); }
+bool RefractionOn() { return Refraction().enabled != 0; }
+void BeginRefractionStage(KW::CTextureBase* source) { BeginRefraction(Refraction(), source); }
+void EndRefractionStage() { EndRefraction(Refraction()); }
+
+// ---- the map's post-effect entries ----
+
+void ClearWithColor(float r, float g, float b) { RenderSystem::Get().ClearWithColor(r, g, b); }
+
+PostEntryTargets Targets() {
+  ScreenTargets& t = GetScreenTargets();
+  PostEntryTargets p;
+  p.halfTarget = &t.postHalfTarget;
+  p.quarterTarget = &t.postQuarterTarget;
+  p.screenColor = &t.screenColorCapture;
+  p.filterCapture = &t.captureSet1Textures[0];
+  p.secondCapture = &t.captureSet1Textures[1];
+  p.quarterCapture = &t.quarterCapture;
+  p.clearWithColor = ClearWithColor;
+  return p;
+}
+
+bool ValidEntry(int32_t i, int count) { return i >= 0 && i < count; }
+
+GlowEntry Glow(int32_t i) { return ReadFeatureRecord<GlowEntry>(Blocks().postEffectB[i]); }
+bool GlowBrightPass(int32_t i) { return ValidEntry(i, FeatureBlocks::kPostEffectBCount) && Glow(i).brightPass != 0; }
+void GlowEntryStage(RenderSystem*, int32_t i) {
+  if (ValidEntry(i, FeatureBlocks::kPostEffectBCount)) RenderGlowEntry(Glow(i), i, Targets());
+}
+void PostFilterEntryStage(RenderSystem*, int32_t i) {
+  if (!ValidEntry(i, FeatureBlocks::kPostEffectACount)) return;
+  RenderPostFilterEntry(ReadFeatureRecord<PostFilterEntry>(Blocks().postEffectA[i]), Targets());
+}
+
+}  // namespace
+
+void InstallFeatureStages() {
+  gfx::render::passes::FeatureEntries e = gfx::render::passes::GetFeatureEntries();
+  e.renderMirror = MirrorStage;
+  e.outlineMode = OutlineMode;
+  e.renderOutline = OutlineStage;
+  e.beginModelSetShading = BeginShadingStage;
+  e.endModelSetShading = EndShadingStage;
+  e.installTwoPassMeshHooks = InstallTwoPassMeshHooks;
+  e.restoreMeshHooks = RestoreMeshHooks;
+  e.renderProjection = ProjectionStage;
+  e.refractionEnabled = RefractionOn;
+  e.beginRefraction = BeginRefractionStage;
+  e.endRefraction = EndRefractionStage;
+  e.beginFresnel = RenderFresnelBegin;
+  e.endFresnel = RenderFresnelEnd;
+  e.glowBrightPass = GlowBrightPass;
+  e.renderGlowEntry = GlowEntryStage;
+  e.renderPostFilterEntry = PostFilterEntryStage;
+  gfx::render::passes::SetFeatureEntries(e);
+  SetInstanceShadingHook(InstanceShading);
+  ClearKeptMeshHook();
+}
