@@ -34,9 +34,9 @@ void SystemTasksInit() {
   TaskCreate(&gDrawEnvDrawTask, 5, DrawEnvDrawTask, 5, nullptr, "TaskUpdateDrawEnvDraw");
 }
 
-// The map's fog, light, post-effect and water uploads come with the map
-// environment; what the landed services keep is sent here, and the sky's
-// uploads with the current map's records (none without a map).
+// The map's light, post-effect and water uploads come with the map
+// environment; what the landed services keep is sent here, and the fog and
+// sky uploads with the current map's records (none without a map).
 void UpdateDrawEnvironment() {
   if (GetThreadKind() != 1) return;
   RenderSystem& rs = RenderSystem::Get();
@@ -52,10 +52,19 @@ void UpdateDrawEnvironment() {
   rs.SetClearStencil(64);
   KW::CRenderModelManager::Get()->SetPassMode(0);
   CameraApplyToRenderer(&gCurrentFieldCamera, 1);
+  const MapEnvironment& env = MapEnvironmentRecords();
+  // The fog entries F to C (none during a movie), then the two fog lists
+  // (not during a movie).
+  void (*const fogUploads[4])(const void*) = {UploadFogEntryF, UploadFogEntryE, UploadFogEntryD, UploadFogEntryC};
+  for (int k = 0; k < 4; ++k) fogUploads[k](movie ? nullptr : env.fogEntries[k]);
+  if (!movie) {
+    void (*const lists[2])(const void*) = {UploadFogEntryB, UploadFogEntryA};
+    for (int k = 0; k < 2; ++k)
+      for (int32_t i = 0; i < env.fogListCount[k]; ++i) lists[k](env.fogLists[k][i]);
+  }
   rs.SetClearColor(gSceneClearColor[0], gSceneClearColor[1], gSceneClearColor[2]);
   // The sky: main record, colours, gradient and extras, then every sky part
   // off before the part uploads (not during a movie) and the 2D sky.
-  const MapEnvironment& env = MapEnvironmentRecords();
   UploadSky(env.sky);
   UploadSkyColors(env.skyColors);
   UploadSkyGradient(env.skyGradient);

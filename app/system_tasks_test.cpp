@@ -7,6 +7,7 @@
 #include "engine/frame.h"
 #include "engine/timer.h"
 #include "field/map/field_system.h"
+#include "gfx/render/frame/fog_records.h"
 #include "gfx/render/render_services.h"
 #include "gfx/render/render_system.h"
 #include "platform/win32/thread.h"
@@ -140,3 +141,32 @@ TEST_F(SystemTasks, WithoutAMapTheSkyUploadsSwitchEveryPartOff) {
 }
 
 }  // namespace
+
+TEST_F(SystemTasks, WithoutAMapTheFogUploadsSwitchEveryFogOff) {
+  namespace frame = gfx::render::frame;
+  FeatureBlocks* b = &RenderSystem::Get().GetSceneRecord().featureBlocks;
+  auto allOn = [&] {
+    frame::SetPostFogEnabled(b, true);
+    frame::SetHsvFogEnabledA(b, true);
+    frame::SetHsvFogEnabledB(b, true);
+    frame::SetSoftFogEnabled(b, true);
+    frame::SetAlphaFogEnabled(b, true);
+    SetPostFogParams(b, 0.5f, 0.5f, 0.5f, 20, 200, 2, 1, true);
+  };
+  auto onCount = [&] {
+    return frame::GetPostFog(*b).enabled + frame::GetHsvFogA(*b).enabled + frame::GetHsvFogB(*b).enabled +
+           frame::GetSoftFog(*b).enabled + frame::GetAlphaFog(*b).enabled;
+  };
+  allOn();
+  gDrawThreadId = platform::win32::CurrentThreadId();
+  UpdateDrawEnvironment();
+  EXPECT_EQ(onCount(), 5);
+  gDrawThreadId = 0;
+  for (bool movie : {false, true}) {
+    SetSystemFlag(kFlagMovie, movie);
+    allOn();
+    UpdateDrawEnvironment();
+    EXPECT_EQ(onCount(), 0) << movie;
+    EXPECT_EQ(frame::GetPostFog(*b).farDistance, 200.0f) << "switching off keeps the values";
+  }
+}

@@ -168,12 +168,27 @@ struct MapEnvironment {
   const void* skyExtra[2] = {};
   int32_t skyPartCount[4] = {};
   const void* const* skyParts[4] = {};
+  // The applied fog data's entries F, E, D and C (null when not applied or
+  // that entry is switched off) and its two record lists (B, then A).
+  const void* fogEntries[4] = {};
+  int32_t fogListCount[2] = {};
+  const void* const* fogLists[2] = {};
 };
 const MapEnvironment& MapEnvironmentRecords();
 // The sky uploads into the renderer's sky state of the frame being built.
 // With no record the sky is off and each upload switches its part off: the
 // dome (colours), the lens flare (gradient), the sun and the moon (extra);
 // while the sky is off the part uploads do nothing.
+// The fog uploads into the fog blocks of the frame being built. Entry C is
+// the alpha fog, D the colour fog, E the two HSV fogs and F the soft fog:
+// a null record switches the effect off. Entries A and B have no effect
+// to feed here yet and leave their blocks as they are.
+void UploadFogEntryA(const void* record);
+void UploadFogEntryB(const void* record);
+void UploadFogEntryC(const void* record);
+void UploadFogEntryD(const void* record);
+void UploadFogEntryE(const void* record);
+void UploadFogEntryF(const void* record);
 void UploadSky(const void* record);
 void UploadSkyColors(const void* keys);
 void UploadSkyGradient(const void* entries);

@@ -1,8 +1,9 @@
-// The map environment's sky uploads: what the draw environment hands to the
-// renderer's sky state each frame. Without a map every record is none, and
-// the uploads switch the sky's parts off.
+// The map environment's fog and sky uploads: what the draw environment hands
+// to the renderer's fog blocks and sky state each frame. Without a map every
+// record is none, and the uploads switch the fogs and the sky's parts off.
 #include "engine/sysflag.h"
 #include "field/map/field_system.h"
+#include "gfx/render/frame/fog_records.h"
 #include "gfx/render/render_system.h"
 
 namespace {
@@ -10,11 +11,24 @@ bool gSkyOn = false;
 MapEnvironment gNoMap;
 
 SkyState& Sky() { return RenderSystem::Get().GetSkyParams()->current; }
+FeatureBlocks* Blocks() { return &RenderSystem::Get().GetSceneRecord().featureBlocks; }
 }  // namespace
 
 const MapEnvironment& MapEnvironmentRecords() { return gNoMap; }
 
 bool IsSkyOn() { return gSkyOn; }
+
+// The fog data's format comes with the map files; until a map keeps it,
+// every record is taken as switched off.
+void UploadFogEntryA(const void*) {}
+void UploadFogEntryB(const void*) {}
+void UploadFogEntryC(const void*) { gfx::render::frame::SetAlphaFogEnabled(Blocks(), false); }
+void UploadFogEntryD(const void*) { gfx::render::frame::SetPostFogEnabled(Blocks(), false); }
+void UploadFogEntryE(const void*) {
+  gfx::render::frame::SetHsvFogEnabledA(Blocks(), false);
+  gfx::render::frame::SetHsvFogEnabledB(Blocks(), false);
+}
+void UploadFogEntryF(const void*) { gfx::render::frame::SetSoftFogEnabled(Blocks(), false); }
 
 // The record formats come with the map files; until a map keeps records,
 // none reaches these uploads, and a record is taken as switched off.

@@ -29,6 +29,7 @@
 #include "gfx/render/post/screen_blends.h"
 #include "gfx/render/render_services.h"
 #include "gfx/render/sky_stages.h"
+#include "gfx/render/fog_stages.h"
 
 namespace {
 
@@ -596,4 +597,5 @@ void InstallRenderHooks() {
   gfx::render::passes::SetFeatureEntries(entries);
   InstallSkyStages();
   InstallFeatureStages();
+  InstallFogStages();
 }

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "gfx/render/frame/feature_records.h"
+#include "gfx/render/frame/fog_records.h"
 
 namespace {
 
@@ -74,5 +75,6 @@ void RunFeatureBlockResets(FeatureBlocks* blocks) {
   // The blocks no feature record owns yet start cleared too.
   std::memset(blocks, 0, sizeof *blocks);
   SkyState::Init(&blocks->skyParams);
+  gfx::render::frame::ResetFogBlocks(blocks);
   for (const FeatureBlockReset& r : kResets) r.reset(blocks);
 }

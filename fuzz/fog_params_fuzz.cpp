@@ -1,0 +1,130 @@
+// Arbitrary bytes as the setter values of the fog set (the map's fog data:
+// colours, distances, ramp rows and offsets, filter radii, HSV values and
+// the switches) under an arbitrary projection: every fog effect is drawn
+// once on the Direct3D 11 stand-in, with and without the "_SYS_FOG" ramp.
+// Afterwards the stencil bits must be released.
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <memory>
+
+#include "fuzz/fuzz_check.h"
+#include "gfx/device/d3d9on11/resources.h"
+#include "gfx/device/front/device.h"
+#include "gfx/device/front/gfx_helpers.h"
+#include "gfx/device/front/render_state.h"
+#include "gfx/device/shader/shader_pack.h"
+#include "gfx/device/texture/texture.h"
+#include "gfx/render/frame/feature_programs.h"
+#include "gfx/render/frame/fog_records.h"
+#include "gfx/render/frame/sys_pack.h"
+#include "gfx/render/post/fog.h"
+#include "platform/d3d11/standin.h"
+#include "tools/shader_pack_writer.h"
+#include "tools/sys_pack_writer.h"
+
+namespace {
+
+// Takes bytes from the input; past its end the rest reads as zeros.
+struct Input {
+  const uint8_t* data;
+  size_t size;
+  template <class T>
+  T Take() {
+    T value;
+    std::memset(&value, 0, sizeof value);
+    const size_t n = size < sizeof value ? size : sizeof value;
+    std::memcpy(&value, data, n);
+    data += n;
+    size -= n;
+    return value;
+  }
+};
+
+void Draw(const FeatureBlocks& b, KW::CTextureBase* capture) {
+  namespace frame = gfx::render::frame;
+  RenderSoftFog(frame::GetSoftFog(b), capture, capture, capture);
+  RenderHsvFogA(frame::GetHsvFogA(b), capture, capture);
+  RenderHsvFogB(frame::GetHsvFogB(b), capture, capture);
+  RenderPostFog(frame::GetPostFog(b), capture);
+  RenderAlphaFog(frame::GetAlphaFog(b), capture, capture);
+  CHECK(GfxGetStencilBits().testMask == 0);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  static KW::CCaptureTexture* capture = nullptr;
+  static tools::SysPackFiles sys;
+  static bool ready = [] {
+    gfx::device::d3d9on11::SetD3DDebugOutput([](const char*) {});
+    platform::d3d11::GetConfig().backEnd = platform::d3d11::BackEnd::kHeadless;
+    GfxCreateDevice(reinterpret_cast<HWND>(uintptr_t(1)));
+    const tools::Bytes pack =
+        tools::WritePlainShaderPack({51000, 51010, 51020, 51030, 51100, 51110, 51120, 51130, 51200, 51210,
+                                     51220, 51230, 52000, 53000, 54000, 54100, 55000, 55010, 55020, 55030});
+    LoadShaderPackFromMemory(pack.data(), pack.size());
+    InitFeaturePrograms();
+    capture = new KW::CCaptureTexture;
+    capture->Create(0, 32, 16, 21);
+    tools::SysPackDesc desc;
+    desc.textures = tools::AllSysPackTextures();
+    sys = tools::WriteSysPack(desc);
+    platform::d3d11::SetDrawRecording(GfxGetDevice()->context, false);
+    return true;
+  }();
+  (void)ready;
+  Input in{data, size};
+  GfxResetStencilBits();
+  const Matrix4 projection = in.Take<Matrix4>();
+  GfxSetProjectionMatrix(&projection);
+
+  auto blocks = std::make_unique<FeatureBlocks>();
+  FeatureBlocks* b = blocks.get();
+  RunFeatureBlockResets(b);
+  namespace frame = gfx::render::frame;
+  const uint8_t switches = in.Take<uint8_t>();
+  frame::SetSoftFogEnabled(b, switches & 1);
+  frame::SetHsvFogEnabledA(b, switches & 2);
+  frame::SetHsvFogEnabledB(b, switches & 4);
+  frame::SetPostFogEnabled(b, switches & 8);
+  frame::SetAlphaFogEnabled(b, switches & 16);
+  auto f = [&] { return in.Take<float>(); };
+  auto i = [&] { return in.Take<int32_t>(); };
+  auto flag = [&] { return (in.Take<uint8_t>() & 1) != 0; };
+  {
+    const bool keepEdge = flag();
+    const float keepRadius = f();
+    const bool median = flag();
+    const float medianRadius = f(), n = f(), fa = f();
+    const int32_t row = i();
+    const float offset = f();
+    SetSoftFogParams(b, keepEdge, keepRadius, median, medianRadius, n, fa, row, offset, flag());
+  }
+  for (int k = 0; k < 2; ++k) {
+    const float h = f(), s = f(), v = f(), n = f(), fa = f();
+    const int32_t row = i();
+    const float offset = f();
+    (k ? SetHsvFogParamsB : SetHsvFogParamsA)(b, h, s, v, n, fa, row, offset, flag());
+  }
+  {
+    const float r = f(), g = f(), bl = f(), n = f(), fa = f();
+    const int32_t row = i();
+    const float offset = f();
+    SetPostFogParams(b, r, g, bl, n, fa, row, offset, flag());
+  }
+  {
+    const float n = f(), fa = f();
+    const int32_t row = i();
+    const float offset = f();
+    SetAlphaFogParams(b, n, fa, row, offset, flag());
+  }
+  // Without the ramp, then with it.
+  Draw(*b, flag() ? capture : nullptr);
+  if (LoadSysPackFrom({sys.dat.begin(), sys.dat.end()}, {sys.dav.begin(), sys.dav.end()}).ok()) {
+    Draw(*b, capture);
+    ReleaseSysPack();
+  }
+  platform::d3d11::ClearValidationErrors();
+  return 0;
+}

@@ -1,0 +1,120 @@
+// The fog set's blocks: defaults, copies in and out and the setters.
+#include "gfx/render/frame/fog_records.h"
+
+#include "gfx/render/frame/feature_records.h"
+
+namespace gfx::render::frame {
+namespace {
+
+template <class T>
+T Read(const uint8_t* block) {
+  return ReadFeatureRecord<T>(block);
+}
+template <class T, class F>
+void Update(uint8_t* block, F&& change) {
+  T r = ReadFeatureRecord<T>(block);
+  change(r);
+  WriteFeatureRecord(block, r);
+}
+
+}  // namespace
+
+void ResetFogBlocks(FeatureBlocks* b) {
+  WriteFeatureRecord(b->fogEntryF, SoftFogParams{});
+  WriteFeatureRecord(b->fogEntryE, HsvFogParams{});
+  WriteFeatureRecord(b->fogEntryE2, HsvFogParams{});
+  WriteFeatureRecord(b->fogEntryD, PostFogParams{});
+  WriteFeatureRecord(b->fogEntryC, AlphaFogParams{});
+}
+
+PostFogParams GetPostFog(const FeatureBlocks& b) { return Read<PostFogParams>(b.fogEntryD); }
+HsvFogParams GetHsvFogA(const FeatureBlocks& b) { return Read<HsvFogParams>(b.fogEntryE); }
+HsvFogParams GetHsvFogB(const FeatureBlocks& b) { return Read<HsvFogParams>(b.fogEntryE2); }
+SoftFogParams GetSoftFog(const FeatureBlocks& b) { return Read<SoftFogParams>(b.fogEntryF); }
+AlphaFogParams GetAlphaFog(const FeatureBlocks& b) { return Read<AlphaFogParams>(b.fogEntryC); }
+
+void SetPostFogEnabled(FeatureBlocks* b, bool on) {
+  Update<PostFogParams>(b->fogEntryD, [&](PostFogParams& p) { p.enabled = on; });
+}
+void SetHsvFogEnabledA(FeatureBlocks* b, bool on) {
+  Update<HsvFogParams>(b->fogEntryE, [&](HsvFogParams& p) { p.enabled = on; });
+}
+void SetHsvFogEnabledB(FeatureBlocks* b, bool on) {
+  Update<HsvFogParams>(b->fogEntryE2, [&](HsvFogParams& p) { p.enabled = on; });
+}
+void SetSoftFogEnabled(FeatureBlocks* b, bool on) {
+  Update<SoftFogParams>(b->fogEntryF, [&](SoftFogParams& p) { p.enabled = on; });
+}
+void SetAlphaFogEnabled(FeatureBlocks* b, bool on) {
+  Update<AlphaFogParams>(b->fogEntryC, [&](AlphaFogParams& p) { p.enabled = on; });
+}
+
+}  // namespace gfx::render::frame
+
+namespace {
+
+void SetHsv(uint8_t* block, float hue, float saturation, float value, float nearDistance, float farDistance,
+            int32_t rampRow, float rampOffset, bool radial) {
+  gfx::render::frame::Update<HsvFogParams>(block, [&](HsvFogParams& p) {
+    p.hue = hue;
+    p.saturation = saturation;
+    p.value = value;
+    p.nearDistance = nearDistance;
+    p.farDistance = farDistance;
+    p.rampRow = rampRow;
+    p.rampOffset = rampOffset;
+    p.radial = radial;
+  });
+}
+
+}  // namespace
+
+void SetPostFogParams(FeatureBlocks* b, float r, float g, float bl, float nearDistance, float farDistance,
+                      int32_t rampRow, float rampOffset, bool radial) {
+  gfx::render::frame::Update<PostFogParams>(b->fogEntryD, [&](PostFogParams& p) {
+    p.color[0] = r;
+    p.color[1] = g;
+    p.color[2] = bl;
+    p.nearDistance = nearDistance;
+    p.farDistance = farDistance;
+    p.rampRow = rampRow;
+    p.rampOffset = rampOffset;
+    p.radial = radial;
+  });
+}
+
+void SetHsvFogParamsA(FeatureBlocks* b, float hue, float saturation, float value, float nearDistance, float farDistance,
+                      int32_t rampRow, float rampOffset, bool radial) {
+  SetHsv(b->fogEntryE, hue, saturation, value, nearDistance, farDistance, rampRow, rampOffset, radial);
+}
+
+void SetHsvFogParamsB(FeatureBlocks* b, float hue, float saturation, float value, float nearDistance, float farDistance,
+                      int32_t rampRow, float rampOffset, bool radial) {
+  SetHsv(b->fogEntryE2, hue, saturation, value, nearDistance, farDistance, rampRow, rampOffset, radial);
+}
+
+void SetSoftFogParams(FeatureBlocks* b, bool keepEdgeSoft, float keepEdgeRadius, bool median, float medianRadius,
+                      float nearDistance, float farDistance, int32_t rampRow, float rampOffset, bool radial) {
+  gfx::render::frame::Update<SoftFogParams>(b->fogEntryF, [&](SoftFogParams& p) {
+    p.keepEdgeSoft = keepEdgeSoft;
+    p.keepEdgeRadius = keepEdgeRadius;
+    p.median = median;
+    p.medianRadius = medianRadius;
+    p.nearDistance = nearDistance;
+    p.farDistance = farDistance;
+    p.rampRow = rampRow;
+    p.rampOffset = rampOffset;
+    p.radial = radial;
+  });
+}
+
+void SetAlphaFogParams(FeatureBlocks* b, float nearDistance, float farDistance, int32_t rampRow, float rampOffset,
+                       bool radial) {
+  gfx::render::frame::Update<AlphaFogParams>(b->fogEntryC, [&](AlphaFogParams& p) {
+    p.nearDistance = nearDistance;
+    p.farDistance = farDistance;
+    p.rampRow = rampRow;
+    p.rampOffset = rampOffset;
+    p.radial = radial;
+  });
+}

@@ -1,0 +1,46 @@
+// The fog set: five full-screen effects that change the picture by
+// distance after the opaque scene: the colour fog, the two
+// hue-saturation-value fogs, the soft fog (an edge-keeping blur and a median
+// filter blended in with distance) and the alpha fog (the picture captured
+// after the sky blended back over the scene). Each draws its quad at the
+// depth where the fog starts, depth test on, and leaves pixels with stencil
+// bit 64 untouched.
+#pragma once
+#include <cstdint>
+
+#include "engine/math.h"
+#include "gfx/render/frame/fog_records.h"
+
+namespace KW {
+class CTextureBase;
+}
+
+namespace gfx::render::post {
+
+// Stored depth where the fog begins for projection p (row vectors): 0 when
+// far <= near or the (radial) near distance is 0 or below; never below 0.
+float FogStartDepth(const Matrix4& p, float nearDistance, float farDistance, bool radial);
+// The ramp row's texture coordinate: (2 row + offset + 0.5) / height; 0
+// without a ramp.
+float FogRampCoordinate(int32_t rampRow, float rampOffset, uint32_t rampHeight);
+// Program id of a fog pass (0 colour, 1 HSV A, 2 HSV B) by ramp and radial.
+int32_t FogProgramId(int pass, bool hasRamp, bool radial);
+
+}  // namespace gfx::render::post
+
+void RenderPostFog(const PostFogParams& params, KW::CTextureBase* depth);
+void RenderHsvFogA(const HsvFogParams& params, KW::CTextureBase* colorCapture, KW::CTextureBase* depth);
+void RenderHsvFogB(const HsvFogParams& params, KW::CTextureBase* colorCapture, KW::CTextureBase* depth);
+void RenderSoftFog(const SoftFogParams& params, KW::CTextureBase* firstCapture, KW::CTextureBase* secondCapture,
+                   KW::CTextureBase* depth);
+void RenderAlphaFog(const AlphaFogParams& params, KW::CTextureBase* skyCapture, KW::CTextureBase* depth);
+
+// The full-screen passes the effects run.
+void PostFogPass(KW::CTextureBase* depth, float nearDistance, float farDistance, const float color[3],
+                 KW::CTextureBase* ramp, int32_t rampRow, float rampOffset, bool radial);
+void HsvFogPassA(KW::CTextureBase* colorCapture, KW::CTextureBase* depth, const HsvFogParams& params,
+                 KW::CTextureBase* ramp);
+void HsvFogPassB(KW::CTextureBase* colorCapture, KW::CTextureBase* depth, const HsvFogParams& params,
+                 KW::CTextureBase* ramp);
+void KeepEdgeSoftPass(KW::CTextureBase* source, float radius, float weight, float z);
+void MedianFilterPass(KW::CTextureBase* source, float radius, float z);
