@@ -1,7 +1,8 @@
 // Arbitrary bytes as the water records of a frame: the bytes overwrite the
-// three water records and the six side records (so every texture number,
+// three water records, the six side records and the three particle
+// streams (so every texture number,
 // period, scale and on-byte takes any value), the rest gives the time and
-// the view, then every water layer, side and depth draw runs on the
+// the view, then every water layer, side, depth draw and stream runs on the
 // headless device.
 #include <cstddef>
 #include <cstdint>
@@ -12,6 +13,7 @@
 #include "gfx/device/front/device.h"
 #include "gfx/device/shader/shader_pack.h"
 #include "gfx/render/features/water.h"
+#include "gfx/render/features/water_particles.h"
 #include "gfx/render/frame/feature_programs.h"
 #include "gfx/render/frame/sys_pack.h"
 #include "platform/d3d11/standin.h"
@@ -60,8 +62,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   size_t left = size;
   WaterRecord waters[3];
   WaterSideRecord sides[6];
+  WaterParticleRecord streams[3];
   for (WaterRecord& w : waters) Fill(&w, &p, &left);
   for (WaterSideRecord& s : sides) Fill(&s, &p, &left);
+  for (WaterParticleRecord& s : streams) Fill(&s, &p, &left);
   WaterDrawInputs in;
   float values[3] = {0, 1, 0};
   std::memcpy(values, p, left < sizeof values ? left : sizeof values);
@@ -76,5 +80,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     RenderWaterRecord(waters[n], n, in);
   }
   for (int32_t n = 0; n < 6; ++n) RenderWaterSide(sides[n], n, in);
+  for (const WaterParticleRecord& s : streams) RenderWaterParticles(s, in.time, in.reflection, 1.0f, 2.0f);
   return 0;
 }

@@ -1,5 +1,6 @@
 // Seeds for water_fuzz: the default water and side records, then all
-// three waters in every layer with both reflections and the sides on.
+// three waters in every layer with both reflections, the sides and the
+// particle streams on.
 #include <cstdint>
 #include <cstring>
 #include <vector>
@@ -12,12 +13,19 @@ static fuzz::Register r("water_fuzz", [](const fuzz::Emit& emit) {
   WaterSideRecord sides[6];
   for (WaterRecord& w : waters) w.Reset();
   for (WaterSideRecord& s : sides) s.Reset();
+  WaterParticleRecord streams[3];
+  for (WaterParticleRecord& s : streams) s.Reset();
   auto bytes = [&](float time) {
-    std::vector<uint8_t> out(sizeof waters + sizeof sides + 12);
-    std::memcpy(out.data(), waters, sizeof waters);
-    std::memcpy(out.data() + sizeof waters, sides, sizeof sides);
+    std::vector<uint8_t> out;
+    auto add = [&out](const void* p, size_t n) {
+      const uint8_t* b = static_cast<const uint8_t*>(p);
+      out.insert(out.end(), b, b + n);
+    };
+    add(waters, sizeof waters);
+    add(sides, sizeof sides);
+    add(streams, sizeof streams);
     const float tail[3] = {time, 1.0f, 0.5f};
-    std::memcpy(out.data() + sizeof waters + sizeof sides, tail, sizeof tail);
+    add(tail, sizeof tail);
     return out;
   };
   emit("defaults", bytes(0.0f));
@@ -25,5 +33,6 @@ static fuzz::Register r("water_fuzz", [](const fuzz::Emit& emit) {
     w.enabled = w.reflectionOn = w.refractionOn = w.addLayerOn = w.modulateLayerOn = w.heightLayerOn = 1;
   for (WaterSideRecord& s : sides) s.enabled = 1;
   sides[1].additive = 1;
+  for (WaterParticleRecord& s : streams) s.enabled = 1;
   emit("all_layers", bytes(12.5f));
 });
