@@ -30,6 +30,7 @@
 #include "gfx/render/render_services.h"
 #include "gfx/render/sky_stages.h"
 #include "gfx/render/fog_stages.h"
+#include "gfx/render/water_stages.h"
 
 namespace {
 
@@ -598,4 +599,5 @@ void InstallRenderHooks() {
   InstallSkyStages();
   InstallFeatureStages();
   InstallFogStages();
+  InstallWaterStages();
 }

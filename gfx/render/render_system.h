@@ -265,8 +265,8 @@ class RenderSystem {
     void* data = nullptr;
   };
   FeatureBlocks& Blocks() { return GetSceneRecord().featureBlocks; }
-  template <int N>
-  static uint8_t* Indexed(FeatureBlocks::Block (&blocks)[N], int i) {
+  template <int N, size_t B>
+  static uint8_t* Indexed(uint8_t (&blocks)[N][B], int i) {
     return i >= 0 && i < N ? blocks[i] : nullptr;
   }
   const SceneRecord& SceneRecordRef() const { return const_cast<RenderSystem*>(this)->GetSceneRecord(); }

@@ -7,16 +7,13 @@
 
 #include "gfx/render/frame/feature_records.h"
 #include "gfx/render/frame/fog_records.h"
+#include "gfx/render/frame/water_records.h"
 
 namespace {
 
 template <auto Member>
 void Clear(FeatureBlocks* b) {
   std::memset(&(b->*Member), 0, sizeof(b->*Member));
-}
-template <auto Member, int I>
-void ClearAt(FeatureBlocks* b) {
-  std::memset((b->*Member)[I], 0, FeatureBlocks::kBlockBytes);
 }
 // The block cleared, then the record's defaults written at its start.
 template <class T, auto Member>
@@ -29,8 +26,8 @@ void ResetRecord(FeatureBlocks* b) {
 }
 template <class T, auto Member, int I>
 void ResetRecordAt(FeatureBlocks* b) {
-  static_assert(sizeof(T) <= FeatureBlocks::kBlockBytes);
-  std::memset((b->*Member)[I], 0, FeatureBlocks::kBlockBytes);
+  static_assert(sizeof(T) <= sizeof((b->*Member)[I]));
+  std::memset((b->*Member)[I], 0, sizeof((b->*Member)[I]));
   T record;
   record.Reset();
   WriteFeatureRecord((b->*Member)[I], record);
@@ -48,18 +45,18 @@ const FeatureBlockReset kResets[] = {
     {"GlowEntry 1", ResetRecordAt<GlowEntry, &FeatureBlocks::postEffectB, 1>},
     {"GlowEntry 2", ResetRecordAt<GlowEntry, &FeatureBlocks::postEffectB, 2>},
     {"ReflectionRecord", Clear<&FeatureBlocks::postEffectD>},
-    {"WaterRecord 0", ClearAt<&FeatureBlocks::waterSurfaceA, 0>},
-    {"WaterRecord 1", ClearAt<&FeatureBlocks::waterSurfaceA, 1>},
-    {"WaterRecord 2", ClearAt<&FeatureBlocks::waterSurfaceA, 2>},
-    {"WaterSideRecord 0", ClearAt<&FeatureBlocks::waterSurfaceB, 0>},
-    {"WaterSideRecord 1", ClearAt<&FeatureBlocks::waterSurfaceB, 1>},
-    {"WaterSideRecord 2", ClearAt<&FeatureBlocks::waterSurfaceB, 2>},
-    {"WaterSideRecord 3", ClearAt<&FeatureBlocks::waterSurfaceB, 3>},
-    {"WaterSideRecord 4", ClearAt<&FeatureBlocks::waterSurfaceB, 4>},
-    {"WaterSideRecord 5", ClearAt<&FeatureBlocks::waterSurfaceB, 5>},
-    {"WaterParticleRecord 0", ClearAt<&FeatureBlocks::waterSurfaceC, 0>},
-    {"WaterParticleRecord 1", ClearAt<&FeatureBlocks::waterSurfaceC, 1>},
-    {"WaterParticleRecord 2", ClearAt<&FeatureBlocks::waterSurfaceC, 2>},
+    {"WaterRecord 0", ResetRecordAt<WaterRecord, &FeatureBlocks::waterSurfaceA, 0>},
+    {"WaterRecord 1", ResetRecordAt<WaterRecord, &FeatureBlocks::waterSurfaceA, 1>},
+    {"WaterRecord 2", ResetRecordAt<WaterRecord, &FeatureBlocks::waterSurfaceA, 2>},
+    {"WaterSideRecord 0", ResetRecordAt<WaterSideRecord, &FeatureBlocks::waterSurfaceB, 0>},
+    {"WaterSideRecord 1", ResetRecordAt<WaterSideRecord, &FeatureBlocks::waterSurfaceB, 1>},
+    {"WaterSideRecord 2", ResetRecordAt<WaterSideRecord, &FeatureBlocks::waterSurfaceB, 2>},
+    {"WaterSideRecord 3", ResetRecordAt<WaterSideRecord, &FeatureBlocks::waterSurfaceB, 3>},
+    {"WaterSideRecord 4", ResetRecordAt<WaterSideRecord, &FeatureBlocks::waterSurfaceB, 4>},
+    {"WaterSideRecord 5", ResetRecordAt<WaterSideRecord, &FeatureBlocks::waterSurfaceB, 5>},
+    {"WaterParticleRecord 0", ResetRecordAt<WaterParticleRecord, &FeatureBlocks::waterSurfaceC, 0>},
+    {"WaterParticleRecord 1", ResetRecordAt<WaterParticleRecord, &FeatureBlocks::waterSurfaceC, 1>},
+    {"WaterParticleRecord 2", ResetRecordAt<WaterParticleRecord, &FeatureBlocks::waterSurfaceC, 2>},
     {"MirrorRecord", ResetRecord<MirrorRecord, &FeatureBlocks::mirror>},
     {"ProjectionRecord", ResetRecord<ProjectionRecord, &FeatureBlocks::projection>},
     {"OutlineParams", ResetRecord<OutlineParams, &FeatureBlocks::outline>},

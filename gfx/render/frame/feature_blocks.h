@@ -37,7 +37,9 @@ struct FeatureBlocks {
   Block postEffectB[kPostEffectBCount];
   Block postEffectD;
   Block waterFog;
-  Block waterSurfaceA[kWaterSurfaceACount];
+  // A water record needs more than one block.
+  static constexpr size_t kWaterRecordBytes = 384;
+  uint8_t waterSurfaceA[kWaterSurfaceACount][kWaterRecordBytes];
   Block waterSurfaceB[kWaterSurfaceBCount];
   Block waterSurfaceC[kWaterSurfaceCCount];
   Block shadowParams;
