@@ -8,11 +8,13 @@
 #include "battle/core/battle_tables.h"
 #include "engine/config.h"
 #include "field/event/event_system.h"
+#include "field/event/event_waits.h"
 #include "field/map/field_system.h"
 #include "game/save/flow/save_flow.h"
 #include "game/online/content/dlc.h"
 #include "game/state/event_map.h"
 #include "game/state/game_data.h"
+#include "game/state/state_commands.h"
 #include "game/state/status_hooks.h"
 #include "menu/book/menu_tables.h"
 #include "minigame/poker.h"
@@ -23,6 +25,7 @@
 #include "ui/text/font/font_manager.h"
 #include "ui/text/string_dic.h"
 #include "ui/text/text_language.h"
+#include "ui/text/text_slots.h"
 
 namespace {
 
@@ -70,6 +73,37 @@ void InstallStatusHooks() {
   game::state::SetStatusHooks(h);
 }
 
+void InstallStateCommandHooks() {
+  game::state::StateCommandHooks h;
+  h.partyTopChanging = [] {
+    uint64_t kind = 30, param = 0;
+    const int32_t leader = GetGameData().GetPartyTop();
+    return IsPcModelRefreshPending(0) || IsPcModelRefreshPending(leader) || IsSetModelPCIdle(&kind, &param);
+  };
+  h.titleRows = [] { return GetFameData() ? GetFameData()->GetCount() : 0; };
+  h.titleRow = [](int32_t row, int32_t* id, int32_t* chara, int32_t* points) {
+    const CFameData* fame = GetFameData();
+    if (!fame || !fame->GetRecord(row)) return false;
+    *id = int32_t(fame->GetId(row));
+    *chara = fame->GetCharacter(row);
+    *points = fame->GetPoints(row);
+    return true;
+  };
+  h.titleName = [](int32_t title) {
+    const CFameData* fame = GetFameData();
+    const uint8_t* r = fame ? fame->GetRecord(fame->IndexOf(title)) : nullptr;
+    const char* text = r ? GetTextById(base::LoadU32LE(r + 4)) : nullptr;
+    return std::string(text ? text : "");
+  };
+  h.stripRuby = [](std::string_view text) { return StripRubyGroups(text); };
+  h.heldSaveImage = [](const uint8_t** image, size_t* size) {
+    *image = GetSaveImage();
+    *size = GetSaveImageUsed();
+    return *image != nullptr;
+  };
+  game::state::SetStateCommandHooks(h);
+}
+
 }  // namespace
 
 void InstallGameStateHooks() {
@@ -109,6 +143,7 @@ void InstallGameStateHooks() {
   gameData.textById = GetTextById;
   game::state::SetGameDataHooks(gameData);
   InstallStatusHooks();
+  InstallStateCommandHooks();
   std::string statsFile;
   MakeConfigPathSplit(&statsFile, std::string(engine::kMakerFolderName) + "/" + engine::kProductFolderName +
                                       "/OnlineServices/UserStats.txt");

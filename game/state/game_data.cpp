@@ -475,7 +475,8 @@ int32_t CGameData::GetWorldPlace() const { return GetSystemFlag(kFlagWorldMap) ?
 int32_t CGameData::GetSceneKind() const { return GetSystemFlag(kFlagWorldMap) ? 3 : sceneKind; }
 
 void CGameData::AddPlaceCounter(int32_t delta) {
-  if (data.placeCounter != -1) data.placeCounter += delta;
+  if (data.placeCounter != -1)
+    data.placeCounter = int32_t(std::clamp<int64_t>(int64_t(data.placeCounter) + delta, INT32_MIN, INT32_MAX));
 }
 
 int32_t CGameData::GetWorldMapRate(int32_t region) const {

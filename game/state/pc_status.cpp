@@ -394,6 +394,10 @@ void CPCStatus::SetCounter(int32_t k, int32_t v) {
 void CPCStatus::AddCounter(int32_t k, int32_t v) {
   if (k >= 1 && k <= 3) SetCounter(k, Sum(b.counters[k - 1], v));
 }
+void CPCStatus::SetCookLevel(int32_t recipe, int32_t level) {
+  if (recipe >= 0 && recipe < 128) b.cookLevel[recipe] = std::clamp(level, 0, 400);
+}
+void CPCStatus::SetBattleCounterA(int32_t v) { b.battleCounterA = std::clamp(v, 0, 9999); }
 void CPCStatus::AddCookLevel(int32_t recipe, int32_t v) {
   if (recipe >= 0 && recipe < 128) b.cookLevel[recipe] = std::clamp(Sum(b.cookLevel[recipe], v), 0, 400);
 }

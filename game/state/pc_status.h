@@ -245,6 +245,11 @@ class CPCStatus {
   void AddCookLevel(int32_t recipe, int32_t v);
   int32_t GetCookTimes() const { return b.cookTimes; }
   void AddCookTimes(int32_t v) { b.cookTimes = Sum(b.cookTimes, v); }
+  void SetCookLevel(int32_t recipe, int32_t level);
+  void SetCookTimes(int32_t v) { b.cookTimes = v < 0 ? 0 : v; }
+  void SetBattleCounterA(int32_t v);
+  void AddBattleCounterA(int32_t v) { SetBattleCounterA(Sum(b.battleCounterA, v)); }
+  int32_t GetBattleCounterA() const { return b.battleCounterA; }
 
   // Arts rows (rows and entries 0..3).
   void SetArtsValue(int32_t row, int32_t value, int32_t entry);
