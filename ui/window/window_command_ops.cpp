@@ -40,7 +40,7 @@ uint64_t GetWindowState(ScriptCall* c) {
   return 0;
 }
 
-uint64_t IsWindow(ScriptCall* c) { return Manager().IsValidHandle(sc::IntArg(c, 0)) ? 1 : 0; }
+uint64_t IsWindow(ScriptCall* c) { return Manager().GetHeldWindow(sc::IntArg(c, 0)) != nullptr ? 1 : 0; }
 
 uint64_t SetVoiceInterval(ScriptCall* c) {
   CWindowBase* w = WindowArg(c, 0);

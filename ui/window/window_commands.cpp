@@ -57,7 +57,7 @@ uint32_t ConvertNumberFlags(uint32_t word) {
   return (word & 0x3) | ((word & 0x4) ? 0x10000u : 0) | ((word & 0x8) ? 0x20000u : 0);
 }
 
-CWindowBase* WindowArg(const ScriptCall* c, int k) { return GetWindowManager().GetWindowById(sc::IntArg(c, k)); }
+CWindowBase* WindowArg(const ScriptCall* c, int k) { return GetWindowManager().GetHeldWindow(sc::IntArg(c, k)); }
 CEmotionalBalloon* BalloonArg(const ScriptCall* c, int k) {
   return GetWindowManager().GetBalloonById(sc::IntArg(c, k));
 }

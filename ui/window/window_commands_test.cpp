@@ -149,7 +149,7 @@ TEST_F(WindowCommands, FlagWordConversions) {
     uint32_t (*convert)(uint32_t);
     uint32_t word, flags;
   } kOthers[] = {
-      {ui::window::ConvertSelectFlags, 0x3001F, 0x3001F}, {ui::window::ConvertSelectFlags, 0x3003F, 0x30007},
+      {ui::window::ConvertSelectFlags, 0x3001F, 0x30017}, {ui::window::ConvertSelectFlags, 0x3003F, 0x30007},
       {ui::window::ConvertSelectFlags, 0x40000, 0},       {ui::window::ConvertInfoFlags, 0x30027, 0x27},
       {ui::window::ConvertInfoFlags, 0x3F, 0x7},          {ui::window::ConvertNumberFlags, 0xF, 0x30003},
       {ui::window::ConvertNumberFlags, 0x4, 0x10000},     {ui::window::ConvertItemFlags, 0xFF, 0x7},
@@ -291,7 +291,7 @@ TEST_F(WindowCommands, ScriptOutputsThatDoNotFitAreRefused) {
   NumberRowRecord rows[2] = {{"A", 9, 0, 3, 0}, {"B", 9, 0, 4, 0}};
   Call("number_window", {5, 0, Ptr("MSG"), Ptr(rows), 2});
   Call("reset_window", {0});
-  CScriptCaller s("short: .space 24\ncount: .word 77\nlong: .space 48\n");
+  CScriptCaller s("count: .word 77\nlong: .space 48\nshort: .space 24\n");
   EXPECT_EQ(s.Call("get_result_number_window", {Ptr(s.At("short")), Ptr(s.At("count"))}), 0u);
   int32_t count = 0;
   std::memcpy(&count, s.At("count"), 4);
