@@ -86,6 +86,7 @@
 #include "ui/text/string_table.h"
 #include "ui/text/text_language.h"
 #include "ui/text/text_slots.h"
+#include "ui/window/window_commands.h"
 #include "ui/window/window_conditions.h"
 #include "ui/window/window_manager.h"
 #include "ui/window/window_services.h"
@@ -279,6 +280,7 @@ void InstallDremaWaits() {
   script::drema::SetSituationHook(SetAchievementFlag);
   script::drema::RegisterDremaCommands();
   game::state::RegisterStateCommands();
+  ui::window::RegisterWindowCommands();
   menu::framework::RegisterTextCommands();
 }
 
@@ -299,8 +301,8 @@ void InstallCharaHooks() {
   h.mapShapeWorld = MapGetEnvironment;
   h.updateSoundListener = UpdateSoundListener;
   h.findSlashSet = BTL::CKz5BtlFileSL::FindSet;
-  h.condition[7] = [](CharaHandle c, float p) { return MotionCondTalkWindowA(7, c, p); };
-  h.condition[8] = [](CharaHandle c, float p) { return MotionCondTalkWindowB(8, c, p); };
+  h.condition[7] = [](CharaHandle c, float p) { return WindowMouthCondition7(7, c, p); };
+  h.condition[8] = [](CharaHandle c, float p) { return WindowMouthCondition8(8, c, p); };
   h.condition[9] = [](CharaHandle c, float p) { return MotionCondPlayerEvent(0, c, p); };
   h.condition[10] = [](CharaHandle c, float p) { return MotionCondPlayerEvent(1, c, p); };
   h.condition[11] = [](CharaHandle c, float p) { return MotionCondPlayerEvent(2, c, p); };

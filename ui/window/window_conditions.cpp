@@ -1,5 +1,73 @@
 #include "ui/window/window_conditions.h"
 
-// A character without a message window fails both tests.
-bool MotionCondTalkWindowA(int, uint64_t, float) { return false; }
-bool MotionCondTalkWindowB(int, uint64_t, float) { return false; }
+#include <algorithm>
+#include <climits>
+#include <cmath>
+#include <cstdlib>
+
+#include "gfx/model/chara_ops.h"
+#include "gfx/model/motion_controller.h"
+#include "ui/text/font/font_string.h"
+#include "ui/window/window_manager.h"
+
+namespace {
+
+// Without a motion controller the mouth does not move.
+bool HasMotion(uint64_t chara) {
+  CharaHandle h = chara;
+  return GetCharaMotionController(&h) != nullptr;
+}
+
+bool Unvoiced(CWindowBase* w, uint64_t chara, int period) {
+  if (!HasMotion(chara)) return false;
+  if (w->GetMouthCounter() != 0) {
+    float width = 0, height = 0;
+    if (CFontString* text = w->GetTextObject(0)) {
+      const CFontString::Size size = text->GetSize();
+      width = size.width;
+      height = size.height;
+    }
+    const int cells = int(std::floor(width / 30.0f)) * int(std::floor(height / 30.0f));
+    const int reading = std::clamp(10 * std::max(1, cells), 90, 320);
+    const int remaining = reading - (w->GetPageFrames() + 20);
+    if (remaining < 0 || remaining % period != 0) return false;
+  }
+  if (w->GetMouthCounter() == INT_MAX) return false;
+  w->AddMouthCounter(1);
+  return true;
+}
+
+bool Voiced(CWindowBase* w, uint64_t chara, bool wide, float x) {
+  if (!w->IsCharaVoicePlaying() || !HasMotion(chara)) return false;
+  const uint32_t key = w->GetMouthLabelKey();
+  if (wide ? (key != 2 && key != 3) : key != 1) return false;
+  if (w->GetFlag(5)) {
+    if (x != w->GetMouthHoldTime()) return false;
+  } else if (key == w->GetPreviousMouthLabelKey()) {
+    if (w->GetMouthSameFrames() <= w->GetVoiceInterval()) return false;
+    w->SetMouthSameFrames(0);
+    static constexpr float kHold[3] = {60.0f, 15.0f, 5.0f};
+    w->SetMouthHoldTime(kHold[std::rand() % 3]);
+    if (x != w->GetMouthHoldTime()) {
+      w->SetFlag(5, true);
+      return false;
+    }
+  }
+  if (w->GetMouthCounter() == INT_MAX) return false;
+  w->AddMouthCounter(1);
+  w->SetFlag(5, false);
+  return true;
+}
+
+bool MouthCondition(uint64_t chara, float x, int basePeriod, bool wide) {
+  CWindowBase* w = GetWindowManager().FindWindowByCharaHandle(chara);
+  if (w == nullptr || !w->IsActive() || !w->IsLipSyncOn()) return false;
+  if (!w->HasVoice()) return Unvoiced(w, chara, basePeriod + std::rand() % 10);
+  (void)std::rand();
+  return Voiced(w, chara, wide, x);
+}
+
+}  // namespace
+
+bool WindowMouthCondition7(int, uint64_t chara, float argument) { return MouthCondition(chara, argument, 40, false); }
+bool WindowMouthCondition8(int, uint64_t chara, float argument) { return MouthCondition(chara, argument, 28, true); }

@@ -1,8 +1,11 @@
-// The message-window states that motion scripts test of a character
-// (conditions 7 and 8: a talking character's window open and showing, with
-// the window's own timing test). No message window exists yet: both false.
+// The lip-sync tests that motion scripts ask of a character (conditions 7
+// and 8): whether the character speaks in an open talk window and its mouth
+// should take the record's shape now. Without voice the mouth moves on a
+// period drawn from the C library generator (40 + r and 28 + r, r < 10);
+// with voice it follows the voice's mouth label (1 for condition 7, 2 or 3
+// for condition 8) and holds each shape for 60, 15 or 5 frames.
 #pragma once
 #include <cstdint>
 
-bool MotionCondTalkWindowA(int condition, uint64_t chara, float parameter);
-bool MotionCondTalkWindowB(int condition, uint64_t chara, float parameter);
+bool WindowMouthCondition7(int kind, uint64_t chara, float argument);
+bool WindowMouthCondition8(int kind, uint64_t chara, float argument);

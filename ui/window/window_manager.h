@@ -48,6 +48,12 @@ class CWindowManager {
   bool IsValidHandle(int32_t id) const { return GetWindowById(id) != nullptr; }
   CWindowBase* GetWindowById(int32_t id) const;
   CWindowBase* GetWindow(int32_t id) const { return GetWindowById(id); }
+  // The window held under any id, -1 included (a script's number window may
+  // be entered under -1).
+  CWindowBase* GetHeldWindow(int32_t id) const {
+    auto it = windows_.find(uint32_t(id));
+    return it == windows_.end() ? nullptr : it->second.get();
+  }
   IWindowStyle* GetWindowStyle(int32_t id) const;
   void CloseWindow(int32_t id);
   void CloseHandle(int32_t* handle);
