@@ -27,6 +27,7 @@
 #include "gfx/render/passes/scene_lights.h"
 #include "gfx/render/post/screen_blends.h"
 #include "gfx/render/render_services.h"
+#include "gfx/render/screen_effect_stages.h"
 #include "gfx/render/sky_stages.h"
 
 namespace {
@@ -594,4 +595,5 @@ void InstallRenderHooks() {
   entries.drawParticles = DrawParticlesHook;
   gfx::render::passes::SetFeatureEntries(entries);
   InstallSkyStages();
+  InstallScreenEffectStages();
 }

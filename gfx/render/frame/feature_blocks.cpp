@@ -72,5 +72,6 @@ void RunFeatureBlockResets(FeatureBlocks* blocks) {
   // The blocks no feature record owns yet start cleared too.
   std::memset(blocks, 0, sizeof *blocks);
   SkyState::Init(&blocks->skyParams);
+  blocks->screenEffects.Reset();
   for (const FeatureBlockReset& r : kResets) r.reset(blocks);
 }
