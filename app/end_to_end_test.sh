@@ -363,7 +363,8 @@ wait_for=
 [ "$(grep -c "^zandu: window resource not loaded: sim:/UI/WindowFukidashi00.dat" "$tmp/balloon.err")" = 1 ] ||
   fail "balloon: the missing balloon model was not named once"
 counts=$(sed -n "s/^frame 30 draw [0-9]* indexed count \([0-9]*\) .*/\1/p" "$tmp/balloon-draws.txt" | tr '\n' ' ')
-[[ "$counts" =~ ^"4 3 3 4 3 3 30 " ]] || fail "balloon: frame 30 indexed draws '$counts' (expected one balloon model left, then the name)"
+[[ "$counts" =~ ^"4 3 3 "([0-9]+" ")?"4 3 3 30 " ]] ||
+  fail "balloon: frame 30 indexed draws '$counts' (expected the model, its particles, one balloon model left, then the name)"
 [ -n "$steps" ] && [ "$steps" -ge 1 ] || fail "balloon: the game did not run on"
 end_case
 
