@@ -58,8 +58,19 @@ TEST_F(ScreenEffectsTest, FocusLayerBIsBlendedBeforeLayerA) {
                     &T().screenDepthCapture);
   const auto blends = WithProgram(kZBlendProgram);
   ASSERT_EQ(blends.size(), 2u);
-  EXPECT_FLOAT_EQ(PS(*blends[0], 1)[0], 0.01f);
-  EXPECT_FLOAT_EQ(PS(*blends[1], 1)[0], 0.02f);
+  const std::vector<float> first = PS(*blends[0], 0), second = PS(*blends[1], 0);
+  // Each layer alone gives the constants of its own depth blend.
+  for (bool a : {false, true}) {
+    d11::ClearDraws(ctx_);
+    FocusParams one = p;
+    one.enabledA = a;
+    one.enabledB = !a;
+    RenderFocusGroups(one, &T().postHalfTarget, &T().captureSet1Textures[0], &T().screenColorCapture,
+                      &T().screenDepthCapture);
+    const auto alone = WithProgram(kZBlendProgram);
+    ASSERT_EQ(alone.size(), 1u);
+    EXPECT_EQ(PS(*alone[0], 0), a ? second : first);
+  }
   // Types 1 and 2 blend the filtered target back with their own blends;
   // an unknown type draws nothing.
   struct Case {
@@ -141,7 +152,8 @@ TEST_F(ScreenEffectsTest, AfterimageDrawsOnlyAboveItsThreshold) {
     const d11::DrawRecord& d = Draws()[0];
     EXPECT_EQ(d.blend.RenderTarget[0].SrcBlend, D3D11_BLEND_BLEND_FACTOR);
     EXPECT_EQ(d.blend.RenderTarget[0].DestBlend, D3D11_BLEND_INV_BLEND_FACTOR);
-    for (float f : d.blendFactor) EXPECT_FLOAT_EQ(f, c.weight);
+    // The blend factor is a colour of 8-bit channels.
+    for (float f : d.blendFactor) EXPECT_NEAR(f, c.weight, 1.0f / 255.0f);
   }
 }
 
@@ -169,7 +181,7 @@ TEST_F(ScreenEffectsTest, WaveIsAStripOfTwoVerticesPerRowLine) {
   EXPECT_EQ(d.count, 10u);
   EXPECT_EQ(d.topology, D3D11_PRIMITIVE_TOPOLOGY_TRIANGLESTRIP);
   EXPECT_EQ(d.tag[1], 1u);  // world-view-projection constants only
-  for (float f : d.blendFactor) EXPECT_FLOAT_EQ(f, 0.25f);
+  for (float f : d.blendFactor) EXPECT_NEAR(f, 0.25f, 1.0f / 255.0f);
   struct V {
     float x, y, u, v;
   };
