@@ -28,6 +28,7 @@
 #include "gfx/render/passes/scene_lights.h"
 #include "gfx/render/post/screen_blends.h"
 #include "gfx/render/render_services.h"
+#include "gfx/render/screen_effect_stages.h"
 #include "gfx/render/sky_stages.h"
 #include "gfx/render/fog_stages.h"
 #include "gfx/render/water_stages.h"
@@ -600,4 +601,5 @@ void InstallRenderHooks() {
   InstallFeatureStages();
   InstallFogStages();
   InstallWaterStages();
+  InstallScreenEffectStages();
 }

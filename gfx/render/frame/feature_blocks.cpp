@@ -73,5 +73,6 @@ void RunFeatureBlockResets(FeatureBlocks* blocks) {
   std::memset(blocks, 0, sizeof *blocks);
   SkyState::Init(&blocks->skyParams);
   gfx::render::frame::ResetFogBlocks(blocks);
+  blocks->screenEffects.Reset();
   for (const FeatureBlockReset& r : kResets) r.reset(blocks);
 }

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <span>
 
+#include "gfx/render/frame/screen_effect_params.h"
 #include "gfx/render/frame/sky_state.h"
 
 struct FeatureBlocks {
@@ -56,6 +57,8 @@ struct FeatureBlocks {
   uint8_t projection[kProjectionBytes];
   Block outline;
   Block refraction;
+  // Focus, gradation, screen effects and the screen filter.
+  ScreenEffectBlocks screenEffects;
 };
 
 // One feature's reset of its block.
