@@ -8,10 +8,12 @@
 #include "game/online/game_flags.h"
 #include "game/save/save_image.h"
 #include "game/state/game_data.h"
+#include "ui/window/window_manager.h"
 
 namespace {
 std::atomic<int> gCameraHistoryResets{0};
 std::atomic<int> gGameFlowStarts{0};
+int gPackTransition = 0;  // 0 idle, 1 releasing for a battle
 
 // Field blocks saved as plain bytes until their owners come.
 uint8_t gFieldCamera[256];
@@ -122,6 +124,16 @@ void StartGameFlow(int32_t mode) {
   DebugPrintf("game flow start (mode %d), play time %u frames\n", int(mode), GetGameData().GetPlayTime());
 }
 int GameFlowStarts() { return gGameFlowStarts.load(); }
+
+void ReleaseFieldPacksForBattle() {
+  ResetWindowSystem();
+  gPackTransition = 1;
+}
+
+bool PollFieldPackTransition() {
+  if (gPackTransition == 1) gPackTransition = 0;  // no packs yet: emptied at once
+  return false;
+}
 
 void ResetCameraHistory() { gCameraHistoryResets.fetch_add(1); }
 int GetCameraHistoryResets() { return gCameraHistoryResets.load(); }

@@ -56,6 +56,12 @@ bool IsPcModelRefreshPending(int32_t id);
 // The field models were rebuilt.
 void ClearPcModelRefresh();
 
+// The field pack release before a battle: resets the window system and marks
+// the transition as releasing. Until field packs come there is nothing to
+// release, so the poll reports idle at once (false: not busy).
+void ReleaseFieldPacksForBattle();
+bool PollFieldPackTransition();
+
 // Forgets the previous frame's camera view (a camera cut).
 void ResetCameraHistory();
 int GetCameraHistoryResets();
