@@ -3,21 +3,22 @@
 // the update frame set.
 #include "gfx/render/feature_stages.h"
 
+#include "gfx/render/drawn_blocks.h"
 #include "gfx/render/features/mirror.h"
 #include "gfx/render/features/model_shading.h"
 #include "gfx/render/features/outline.h"
 #include "gfx/render/features/projection.h"
 #include "gfx/render/features/refraction.h"
-#include "gfx/render/frame/feature_records.h"
 #include "gfx/render/frame/model_manager.h"
 #include "gfx/render/frame/screen_targets.h"
-#include "gfx/render/passes/pass_features.h"
 #include "gfx/render/post/post_entries.h"
 #include "gfx/render/render_system.h"
 
 namespace {
 
-const FeatureBlocks& Blocks() { return RenderSystem::Get().GetDrawnSceneRecord().featureBlocks; }
+using gfx::render::DrawnBlocks;
+using gfx::render::ReadBlock;
+using gfx::render::ReadEntry;
 
 // ---- planar mirror ----
 
@@ -39,13 +40,13 @@ void MirrorFullPassOf(const MirrorFullPass& pass, void* context) {
 }
 
 void MirrorStage(RenderSystem* rs) {
-  const MirrorRecord record = ReadFeatureRecord<MirrorRecord>(rs->GetDrawnSceneRecord().featureBlocks.mirror);
+  const MirrorRecord record = ReadBlock<MirrorRecord>(rs->GetDrawnSceneRecord().featureBlocks.mirror);
   RenderMirror(record, MirrorRenderer{FindMirror, MirrorFullPassOf, rs});
 }
 
 // ---- outline ----
 
-OutlineParams Outline() { return ReadFeatureRecord<OutlineParams>(Blocks().outline); }
+OutlineParams Outline() { return ReadBlock<OutlineParams>(DrawnBlocks().outline); }
 int32_t OutlineMode() { return Outline().mode; }
 void OutlineStage(RenderSystem*, KW::CTextureBase* depth, KW::CTextureBase* secondDepth) {
   RenderOutline(Outline(), depth, secondDepth);
@@ -53,7 +54,7 @@ void OutlineStage(RenderSystem*, KW::CTextureBase* depth, KW::CTextureBase* seco
 
 // ---- model shading ----
 
-ModelShadingRecord Shading() { return ReadFeatureRecord<ModelShadingRecord>(Blocks().modelShading); }
+ModelShadingRecord Shading() { return ReadBlock<ModelShadingRecord>(DrawnBlocks().modelShading); }
 void BeginShadingStage() { BeginModelSetShading(Shading()); }
 void EndShadingStage() { EndModelSetShading(Shading()); }
 void InstanceShading(float shaderParam, const float f[6]) {
@@ -68,13 +69,13 @@ void InstanceShading(float shaderParam, const float f[6]) {
 // nothing. The light (kind 1) and the animated volumes run as the record says.
 void ProjectionStage(RenderSystem* rs, KW::CTextureBase* depth) {
   const SceneRecord& r = rs->GetDrawnSceneRecord();
-  const ProjectionRecord record = ReadFeatureRecord<ProjectionRecord>(r.featureBlocks.projection);
+  const ProjectionRecord record = ReadBlock<ProjectionRecord>(r.featureBlocks.projection);
   RenderProjection(record, r.time, depth, r.projectionParams[0], r.projectionParams[1], r.projectionParams[2], {});
 }
 
 // ---- refraction ----
 
-RefractionParams Refraction() { return ReadFeatureRecord<RefractionParams>(Blocks().refraction); }
+RefractionParams Refraction() { return ReadBlock<RefractionParams>(DrawnBlocks().refraction); }
 bool RefractionOn() { return Refraction().enabled != 0; }
 void BeginRefractionStage(KW::CTextureBase* source) { BeginRefraction(Refraction(), source); }
 void EndRefractionStage() { EndRefraction(Refraction()); }
@@ -96,39 +97,40 @@ PostEntryTargets Targets() {
   return p;
 }
 
-bool ValidEntry(int32_t i, int count) { return i >= 0 && i < count; }
-
-GlowEntry Glow(int32_t i) { return ReadFeatureRecord<GlowEntry>(Blocks().postEffectB[i]); }
-bool GlowBrightPass(int32_t i) { return ValidEntry(i, FeatureBlocks::kPostEffectBCount) && Glow(i).brightPass != 0; }
+std::optional<GlowEntry> Glow(int32_t i) { return ReadEntry<GlowEntry>(DrawnBlocks().postEffectB, i); }
+bool GlowBrightPass(int32_t i) {
+  const std::optional<GlowEntry> glow = Glow(i);
+  return glow && glow->brightPass != 0;
+}
 void GlowEntryStage(RenderSystem*, int32_t i) {
-  if (ValidEntry(i, FeatureBlocks::kPostEffectBCount)) RenderGlowEntry(Glow(i), i, Targets());
+  if (const std::optional<GlowEntry> glow = Glow(i)) RenderGlowEntry(*glow, i, Targets());
 }
 void PostFilterEntryStage(RenderSystem*, int32_t i) {
-  if (!ValidEntry(i, FeatureBlocks::kPostEffectACount)) return;
-  RenderPostFilterEntry(ReadFeatureRecord<PostFilterEntry>(Blocks().postEffectA[i]), Targets());
+  if (const auto entry = ReadEntry<PostFilterEntry>(DrawnBlocks().postEffectA, i))
+    RenderPostFilterEntry(*entry, Targets());
 }
 
 }  // namespace
 
 void InstallFeatureStages() {
-  gfx::render::passes::FeatureEntries e = gfx::render::passes::GetFeatureEntries();
-  e.renderMirror = MirrorStage;
-  e.outlineMode = OutlineMode;
-  e.renderOutline = OutlineStage;
-  e.beginModelSetShading = BeginShadingStage;
-  e.endModelSetShading = EndShadingStage;
-  e.installTwoPassMeshHooks = InstallTwoPassMeshHooks;
-  e.restoreMeshHooks = RestoreMeshHooks;
-  e.renderProjection = ProjectionStage;
-  e.refractionEnabled = RefractionOn;
-  e.beginRefraction = BeginRefractionStage;
-  e.endRefraction = EndRefractionStage;
-  e.beginFresnel = RenderFresnelBegin;
-  e.endFresnel = RenderFresnelEnd;
-  e.glowBrightPass = GlowBrightPass;
-  e.renderGlowEntry = GlowEntryStage;
-  e.renderPostFilterEntry = PostFilterEntryStage;
-  gfx::render::passes::SetFeatureEntries(e);
+  gfx::render::InstallStages([](gfx::render::passes::FeatureEntries& e) {
+    e.renderMirror = MirrorStage;
+    e.outlineMode = OutlineMode;
+    e.renderOutline = OutlineStage;
+    e.beginModelSetShading = BeginShadingStage;
+    e.endModelSetShading = EndShadingStage;
+    e.installTwoPassMeshHooks = InstallTwoPassMeshHooks;
+    e.restoreMeshHooks = RestoreMeshHooks;
+    e.renderProjection = ProjectionStage;
+    e.refractionEnabled = RefractionOn;
+    e.beginRefraction = BeginRefractionStage;
+    e.endRefraction = EndRefractionStage;
+    e.beginFresnel = RenderFresnelBegin;
+    e.endFresnel = RenderFresnelEnd;
+    e.glowBrightPass = GlowBrightPass;
+    e.renderGlowEntry = GlowEntryStage;
+    e.renderPostFilterEntry = PostFilterEntryStage;
+  });
   SetInstanceShadingHook(InstanceShading);
   ClearKeptMeshHook();
 }

@@ -9,12 +9,11 @@
 #include "gfx/model/material_anim_set.h"
 #include "gfx/model/model_description.h"
 #include "gfx/model/model_draw_state.h"
+#include "gfx/render/drawn_blocks.h"
 #include "gfx/render/frame/d3d_values.h"
 #include "gfx/render/frame/feature_programs.h"
 #include "gfx/render/frame/screen_targets.h"
-#include "gfx/render/passes/pass_features.h"
 #include "gfx/render/post/screen_effects.h"
-#include "gfx/render/render_system.h"
 
 namespace {
 
@@ -102,13 +101,14 @@ void DrawEffectMeshSets(RenderSystem* rs, bool screen, uintptr_t instance, uint3
 }
 
 // The entries without a render system read the renderer's drawn record.
-bool ScreenModelsSwitch() { return Blocks(&RenderSystem::Get()).screen.screenModels != 0; }
+const ScreenEffectBlocks& DrawnScreenBlocks() { return gfx::render::DrawnBlocks().screenEffects; }
+bool ScreenModelsSwitch() { return DrawnScreenBlocks().screen.screenModels != 0; }
 
-void ExtraPostFogNegativeStage() { RenderExtraPostFogNegative(Blocks(&RenderSystem::Get()).screen); }
+void ExtraPostFogNegativeStage() { RenderExtraPostFogNegative(DrawnScreenBlocks().screen); }
 
 void GradationStage(int32_t i) {
   if (i < 0 || i >= ScreenEffectBlocks::kGradations) return;
-  RenderGradation(Blocks(&RenderSystem::Get()).gradation[i], &GetScreenTargets().screenColorCapture);
+  RenderGradation(DrawnScreenBlocks().gradation[i], &GetScreenTargets().screenColorCapture);
 }
 
 void FocusGroupsStage(RenderSystem* rs) {
@@ -149,13 +149,13 @@ void PostModelEffectPasses(RenderSystem* rs) {
 }
 
 void InstallScreenEffectStages() {
-  gfx::render::passes::FeatureEntries entries = gfx::render::passes::GetFeatureEntries();
-  entries.postModelEffectPasses = PostModelEffectPasses;
-  entries.screenModels = ScreenModelsSwitch;
-  entries.renderExtraPostFogNegative = ExtraPostFogNegativeStage;
-  entries.renderFocusGroups = FocusGroupsStage;
-  entries.renderGradation = GradationStage;
-  entries.renderScreenEffects = ScreenEffectsStage;
-  entries.renderScreenFilter = ScreenFilterStage;
-  gfx::render::passes::SetFeatureEntries(entries);
+  gfx::render::InstallStages([](gfx::render::passes::FeatureEntries& e) {
+    e.postModelEffectPasses = PostModelEffectPasses;
+    e.screenModels = ScreenModelsSwitch;
+    e.renderExtraPostFogNegative = ExtraPostFogNegativeStage;
+    e.renderFocusGroups = FocusGroupsStage;
+    e.renderGradation = GradationStage;
+    e.renderScreenEffects = ScreenEffectsStage;
+    e.renderScreenFilter = ScreenFilterStage;
+  });
 }

@@ -1,13 +1,12 @@
 // The sky, weather and lens-flare stages of the render passes.
 #include "gfx/render/sky_stages.h"
 
+#include "gfx/render/drawn_blocks.h"
 #include "gfx/render/features/lens_flare.h"
 #include "gfx/render/features/sky.h"
 #include "gfx/render/features/weather.h"
 #include "gfx/render/frame/model_manager.h"
 #include "gfx/render/frame/screen_targets.h"
-#include "gfx/render/passes/pass_features.h"
-#include "gfx/render/render_system.h"
 
 namespace {
 
@@ -31,9 +30,9 @@ void LensFlaresStage(RenderSystem* rs) {
 }  // namespace
 
 void InstallSkyStages() {
-  gfx::render::passes::FeatureEntries entries = gfx::render::passes::GetFeatureEntries();
-  entries.renderSky = SkyStage;
-  entries.renderWeather = WeatherStage;
-  entries.renderLensFlares = LensFlaresStage;
-  gfx::render::passes::SetFeatureEntries(entries);
+  gfx::render::InstallStages([](gfx::render::passes::FeatureEntries& e) {
+    e.renderSky = SkyStage;
+    e.renderWeather = WeatherStage;
+    e.renderLensFlares = LensFlaresStage;
+  });
 }

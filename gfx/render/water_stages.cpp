@@ -1,29 +1,31 @@
 // The water stages of the render passes.
 #include "gfx/render/water_stages.h"
 
+#include "gfx/render/drawn_blocks.h"
 #include "gfx/render/features/water.h"
 #include "gfx/render/features/water_particles.h"
-#include "gfx/render/frame/feature_records.h"
 #include "gfx/render/frame/screen_targets.h"
-#include "gfx/render/passes/pass_features.h"
-#include "gfx/render/render_system.h"
 
 namespace {
 
-const FeatureBlocks& DrawnBlocks() { return RenderSystem::Get().GetDrawnSceneRecord().featureBlocks; }
-WaterRecord Water(int32_t n) { return ReadFeatureRecord<WaterRecord>(DrawnBlocks().waterSurfaceA[n]); }
-bool InRange(int32_t n, int32_t count) { return n >= 0 && n < count; }
+using gfx::render::DrawnBlocks;
+using gfx::render::ReadEntry;
+
+std::optional<WaterRecord> Water(int32_t n) { return ReadEntry<WaterRecord>(DrawnBlocks().waterSurfaceA, n); }
 
 bool AnyWater(uint8_t WaterRecord::*on) {
-  for (int32_t n = 0; n < FeatureBlocks::kWaterSurfaceACount; ++n) {
-    const WaterRecord w = Water(n);
+  for (const auto& block : DrawnBlocks().waterSurfaceA) {
+    const WaterRecord w = gfx::render::ReadBlock<WaterRecord>(block);
     if (w.enabled && w.*on) return true;
   }
   return false;
 }
 bool ReflectionOn() { return AnyWater(&WaterRecord::reflectionOn); }
 bool RefractionOn() { return AnyWater(&WaterRecord::refractionOn); }
-bool Enabled(int32_t n) { return InRange(n, FeatureBlocks::kWaterSurfaceACount) && Water(n).enabled; }
+bool Enabled(int32_t n) {
+  const std::optional<WaterRecord> w = Water(n);
+  return w && w->enabled;
+}
 
 void DrawModels(const KW::CRenderModelManager::DrawRequest& r, void*) {
   if (KW::CRenderModelManager* m = KW::CRenderModelManager::Get()) m->Draw(r);
@@ -42,33 +44,34 @@ WaterDrawInputs Inputs(RenderSystem* rs) {
 }
 
 void RecordStage(RenderSystem* rs, int32_t n) {
-  if (InRange(n, FeatureBlocks::kWaterSurfaceACount)) RenderWaterRecord(Water(n), n, Inputs(rs));
+  if (const std::optional<WaterRecord> w = Water(n)) RenderWaterRecord(*w, n, Inputs(rs));
 }
 void SideStage(RenderSystem* rs, int32_t n) {
-  if (!InRange(n, FeatureBlocks::kWaterSurfaceBCount)) return;
-  RenderWaterSide(ReadFeatureRecord<WaterSideRecord>(DrawnBlocks().waterSurfaceB[n]), n, Inputs(rs));
+  if (const auto side = ReadEntry<WaterSideRecord>(DrawnBlocks().waterSurfaceB, n))
+    RenderWaterSide(*side, n, Inputs(rs));
 }
 void DepthStage(RenderSystem* rs, int32_t n) {
-  if (InRange(n, FeatureBlocks::kWaterSurfaceACount)) RenderWaterDepth(Water(n), n, Inputs(rs));
+  if (const std::optional<WaterRecord> w = Water(n)) RenderWaterDepth(*w, n, Inputs(rs));
 }
 
 void ParticlesStage(RenderSystem* rs, int32_t n) {
-  if (!InRange(n, FeatureBlocks::kWaterSurfaceCCount)) return;
   const SceneRecord& r = rs->GetDrawnSceneRecord();
-  RenderWaterParticles(ReadFeatureRecord<WaterParticleRecord>(r.featureBlocks.waterSurfaceC[n]), r.time,
-                       &GetScreenTargets().screenDepthCapture, r.cameraPosition[0], r.cameraPosition[2]);
+  const auto stream = ReadEntry<WaterParticleRecord>(r.featureBlocks.waterSurfaceC, n);
+  if (!stream) return;
+  RenderWaterParticles(*stream, r.time, &GetScreenTargets().screenDepthCapture, r.cameraPosition[0],
+                       r.cameraPosition[2]);
 }
 
 }  // namespace
 
 void InstallWaterStages() {
-  gfx::render::passes::FeatureEntries entries = gfx::render::passes::GetFeatureEntries();
-  entries.waterReflectionOn = ReflectionOn;
-  entries.waterRefractionOn = RefractionOn;
-  entries.waterEnabled = Enabled;
-  entries.renderWaterRecord = RecordStage;
-  entries.renderWaterSide = SideStage;
-  entries.renderWaterDepth = DepthStage;
-  entries.renderWaterParticles = ParticlesStage;
-  gfx::render::passes::SetFeatureEntries(entries);
+  gfx::render::InstallStages([](gfx::render::passes::FeatureEntries& e) {
+    e.waterReflectionOn = ReflectionOn;
+    e.waterRefractionOn = RefractionOn;
+    e.waterEnabled = Enabled;
+    e.renderWaterRecord = RecordStage;
+    e.renderWaterSide = SideStage;
+    e.renderWaterDepth = DepthStage;
+    e.renderWaterParticles = ParticlesStage;
+  });
 }
