@@ -4,16 +4,11 @@
 
 #include <memory>
 
-#include "gfx/device/front/device.h"
-#include "gfx/device/front/gfx_helpers.h"
-#include "gfx/device/front/render_state.h"
-#include "gfx/device/shader/shader_pack.h"
-#include "gfx/render/frame/feature_programs.h"
+#include "gfx/render/features/feature_draw_test.h"
 #include "gfx/render/frame/fog_records.h"
 #include "gfx/render/passes/pass_features.h"
 #include "gfx/render/render_system.h"
-#include "platform/d3d11/standin.h"
-#include "tools/shader_pack_writer.h"
+#include "gfx/render/stage_test_env.h"
 
 namespace {
 
@@ -21,28 +16,9 @@ namespace d11 = platform::d3d11;
 namespace passes = gfx::render::passes;
 namespace frame = gfx::render::frame;
 
-class FogStagesTest : public ::testing::Test {
+class FogStagesTest : public gfx::render::StagesTest<feature_test::FeatureDrawTest> {
  protected:
-  void SetUp() override {
-    if (!GfxGetDevice()) GfxCreateDevice(reinterpret_cast<HWND>(uintptr_t(0x5150)));
-    ASSERT_NE(GfxGetDevice(), nullptr);
-    const tools::Bytes pack = tools::WriteDeclaringShaderPack({51000, 51020, 51100, 51200, 52000, 53000});
-    ASSERT_TRUE(LoadShaderPackFromMemory(pack.data(), pack.size()));
-    InitFeaturePrograms();
-    const RenderStateCache defaults = GfxMakeDefaultRenderStates();
-    GfxApplyRenderStateBlock(&defaults);
-    GfxResetStencilBits();
-    RenderSystem::Get().ResetForTest();
-    passes::SetFeatureEntries(passes::EmptyFeatureEntries());
-    ctx_ = GfxGetDevice()->context;
-    d11::SetDrawRecording(ctx_, true);
-    d11::ClearDraws(ctx_);
-  }
-  void TearDown() override {
-    d11::SetDrawRecording(ctx_, false);
-    passes::SetFeatureEntries(passes::EmptyFeatureEntries());
-  }
-  ID3D11DeviceContext* ctx_ = nullptr;
+  FogStagesTest() : StagesTest({51000, 51020, 51100, 51200, 52000, 53000}) {}
 };
 
 TEST_F(FogStagesTest, StagesReadTheDrawnRecord) {

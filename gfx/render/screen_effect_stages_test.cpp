@@ -6,28 +6,24 @@
 #include "gfx/render/frame/screen_targets.h"
 #include "gfx/render/passes/pass_features.h"
 #include "gfx/render/render_system.h"
+#include "gfx/render/stage_test_env.h"
 
 namespace gfx::render::features {
 namespace {
 
 using passes::FeatureEntries;
 
-class ScreenEffectStagesTest : public SkyDrawTest {
+class ScreenEffectStagesTest : public StagesTest<SkyDrawTest> {
  protected:
+  ScreenEffectStagesTest() : StagesTest({30100, 54000, 54100, 55000, 58000, 60000}) {}
   void SetUp() override {
-    SkyDrawTest::SetUp();
-    const tools::Bytes pack = RegisterShaderPack({30100, 54000, 54100, 55000, 58000, 60000});
-    ASSERT_TRUE(LoadShaderPackFromMemory(pack.data(), pack.size()));
-    InitFeaturePrograms();
+    StagesTest::SetUp();
     InitCustomScreenTextures();
-    RenderSystem::Get().ResetForTest();
-    passes::SetFeatureEntries(passes::EmptyFeatureEntries());
     d11::ClearDraws(ctx_);
   }
   void TearDown() override {
-    passes::SetFeatureEntries(passes::EmptyFeatureEntries());
     ReleaseScreenTargets();
-    SkyDrawTest::TearDown();
+    StagesTest::TearDown();
   }
 };
 

@@ -6,23 +6,18 @@
 #include "gfx/render/features/sky_test_env.h"
 #include "gfx/render/passes/pass_features.h"
 #include "gfx/render/render_system.h"
+#include "gfx/render/stage_test_env.h"
 
 namespace gfx::render::features {
 namespace {
 
 using passes::FeatureEntries;
 
-class SkyStagesTest : public SkyDrawTest {
+class SkyStagesTest : public StagesTest<SkyDrawTest> {
  protected:
   void SetUp() override {
-    SkyDrawTest::SetUp();
-    RenderSystem::Get().ResetForTest();
+    StagesTest::SetUp();
     SkyGeometry::Init(&GetSkyGeometry());
-    passes::SetFeatureEntries(passes::EmptyFeatureEntries());
-  }
-  void TearDown() override {
-    passes::SetFeatureEntries(passes::EmptyFeatureEntries());
-    SkyDrawTest::TearDown();
   }
 };
 

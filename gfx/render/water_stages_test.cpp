@@ -8,25 +8,18 @@
 #include "gfx/render/frame/water_records.h"
 #include "gfx/render/passes/pass_features.h"
 #include "gfx/render/render_system.h"
+#include "gfx/render/stage_test_env.h"
 
 namespace gfx::render::features {
 namespace {
 
-class WaterStagesTest : public SkyDrawTest {
+class WaterStagesTest : public StagesTest<SkyDrawTest> {
  protected:
+  WaterStagesTest() : StagesTest({1000, 40000, 41000, 40100, 40200, 40300, 40400, 43000, 44000, 42000}) {}
   void SetUp() override {
-    SkyDrawTest::SetUp();
-    const tools::Bytes pack = RegisterShaderPack({1000, 40000, 41000, 40100, 40200, 40300, 40400, 43000, 44000, 42000});
-    ASSERT_TRUE(LoadShaderPackFromMemory(pack.data(), pack.size()));
-    InitFeaturePrograms();
-    RenderSystem::Get().ResetForTest();
+    StagesTest::SetUp();
     RunFeatureBlockResets(&Blocks());
-    passes::SetFeatureEntries(passes::EmptyFeatureEntries());
     InstallWaterStages();
-  }
-  void TearDown() override {
-    passes::SetFeatureEntries(passes::EmptyFeatureEntries());
-    SkyDrawTest::TearDown();
   }
   static FeatureBlocks& Blocks() { return RenderSystem::Get().GetDrawnSceneRecord().featureBlocks; }
   static WaterRecord Water(int n) { return ReadFeatureRecord<WaterRecord>(Blocks().waterSurfaceA[n]); }

@@ -91,12 +91,7 @@ TEST(WaterParticleStream, LargestAtHalfLifeAndTheSameTimeGivesTheSameSizes) {
 
 class WaterParticleDraw : public SkyDrawTest {
  protected:
-  void SetUp() override {
-    SkyDrawTest::SetUp();
-    const tools::Bytes pack = RegisterShaderPack({1000, 42000});
-    ASSERT_TRUE(LoadShaderPackFromMemory(pack.data(), pack.size()));
-    InitFeaturePrograms();
-  }
+  WaterParticleDraw() : SkyDrawTest({1000, 42000}) {}
 };
 
 TEST_F(WaterParticleDraw, DrawsAdditivePointsFromScratchAndPutsStatesBack) {

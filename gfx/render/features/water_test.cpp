@@ -20,12 +20,9 @@ const float kTriangle[9] = {0, 0, 0, 1, 0, 0, 0, 1, 0};
 
 class WaterTest : public SkyDrawTest {
  protected:
+  WaterTest() : SkyDrawTest({1000, 40000, 41000, 40100, 40200, 40300, 40400, 43000, 43100, 44000, 42000}) {}
   void SetUp() override {
     SkyDrawTest::SetUp();
-    const tools::Bytes pack =
-        RegisterShaderPack({1000, 40000, 41000, 40100, 40200, 40300, 40400, 43000, 43100, 44000, 42000});
-    ASSERT_TRUE(LoadShaderPackFromMemory(pack.data(), pack.size()));
-    InitFeaturePrograms();
     in_.time = 0.0;
     in_.reflection = GetSysWeatherTexture(0);
     in_.refraction = GetSysWeatherTexture(1);
