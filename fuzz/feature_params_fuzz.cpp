@@ -11,11 +11,9 @@
 #include <vector>
 
 #include "fuzz/fuzz_check.h"
-#include "gfx/device/d3d9on11/resources.h"
-#include "gfx/device/front/device.h"
+#include "fuzz/feature_fuzz_env.h"
 #include "gfx/device/front/gfx_helpers.h"
 #include "gfx/device/front/render_state.h"
-#include "gfx/device/shader/shader_pack.h"
 #include "gfx/device/texture/texture.h"
 #include "gfx/model/model_draw_state.h"
 #include "gfx/render/features/mirror.h"
@@ -23,29 +21,10 @@
 #include "gfx/render/features/outline.h"
 #include "gfx/render/features/projection.h"
 #include "gfx/render/features/refraction.h"
-#include "gfx/render/frame/feature_programs.h"
 #include "gfx/render/frame/screen_targets.h"
 #include "gfx/render/post/post_entries.h"
-#include "platform/d3d11/standin.h"
-#include "tools/shader_pack_writer.h"
 
 namespace {
-
-// Takes bytes from the input; past its end the rest reads as zeros.
-struct Input {
-  const uint8_t* data;
-  size_t size;
-  template <class T>
-  T Take() {
-    T value;
-    std::memset(&value, 0, sizeof value);
-    const size_t n = size < sizeof value ? size : sizeof value;
-    std::memcpy(&value, data, n);
-    data += n;
-    size -= n;
-    return value;
-  }
-};
 
 void CheckPutBack() {
   CHECK(GfxGetStencilBits().testMask == 0);
@@ -75,24 +54,18 @@ struct Mirror {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static KW::CCaptureTexture* capture = nullptr;
   static bool ready = [] {
-    gfx::device::d3d9on11::SetD3DDebugOutput([](const char*) {});
-    platform::d3d11::GetConfig().backEnd = platform::d3d11::BackEnd::kHeadless;
-    GfxCreateDevice(reinterpret_cast<HWND>(uintptr_t(1)));
-    const tools::Bytes pack = tools::WritePlainShaderPack(
-        {1000,  2000,  3000,  5000,  45000, 46000, 50100, 50110, 57000, 57010, 57020, 57100, 57110, 57120,
-         57200, 57210, 57220, 59000, 61000, 64000, 64010, 30300, 30400, 30500, 30600, 30700, 30800, 31000,
-         54000, 54100, 55000, 55010, 55020, 55030, 58000, 58010, 58040, 58020, 58030, 58050, 58060, 60000});
-    LoadShaderPackFromMemory(pack.data(), pack.size());
-    InitFeaturePrograms();
+    fuzz::StartFeatureDevice({1000,  2000,  3000,  5000,  45000, 46000, 50100, 50110, 57000, 57010, 57020,
+                              57100, 57110, 57120, 57200, 57210, 57220, 59000, 61000, 64000, 64010, 30300,
+                              30400, 30500, 30600, 30700, 30800, 31000, 54000, 54100, 55000, 55010, 55020,
+                              55030, 58000, 58010, 58040, 58020, 58030, 58050, 58060, 60000});
     InitModelShader();
     InitCustomScreenTextures();
     capture = new KW::CCaptureTexture;
     capture->Create(0, 32, 16, 21);
-    platform::d3d11::SetDrawRecording(GfxGetDevice()->context, false);
     return true;
   }();
   (void)ready;
-  Input in{data, size};
+  fuzz::Input in{data, size};
   GfxResetStencilBits();
 
   const OutlineParams outline = in.Take<OutlineParams>();

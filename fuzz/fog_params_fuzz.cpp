@@ -9,37 +9,14 @@
 #include <memory>
 
 #include "fuzz/fuzz_check.h"
-#include "gfx/device/d3d9on11/resources.h"
-#include "gfx/device/front/device.h"
+#include "fuzz/feature_fuzz_env.h"
 #include "gfx/device/front/gfx_helpers.h"
 #include "gfx/device/front/render_state.h"
-#include "gfx/device/shader/shader_pack.h"
 #include "gfx/device/texture/texture.h"
-#include "gfx/render/frame/feature_programs.h"
 #include "gfx/render/frame/fog_records.h"
-#include "gfx/render/frame/sys_pack.h"
 #include "gfx/render/post/fog.h"
-#include "platform/d3d11/standin.h"
-#include "tools/shader_pack_writer.h"
-#include "tools/sys_pack_writer.h"
 
 namespace {
-
-// Takes bytes from the input; past its end the rest reads as zeros.
-struct Input {
-  const uint8_t* data;
-  size_t size;
-  template <class T>
-  T Take() {
-    T value;
-    std::memset(&value, 0, sizeof value);
-    const size_t n = size < sizeof value ? size : sizeof value;
-    std::memcpy(&value, data, n);
-    data += n;
-    size -= n;
-    return value;
-  }
-};
 
 void Draw(const FeatureBlocks& b, KW::CTextureBase* capture) {
   namespace frame = gfx::render::frame;
@@ -57,24 +34,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static KW::CCaptureTexture* capture = nullptr;
   static tools::SysPackFiles sys;
   static bool ready = [] {
-    gfx::device::d3d9on11::SetD3DDebugOutput([](const char*) {});
-    platform::d3d11::GetConfig().backEnd = platform::d3d11::BackEnd::kHeadless;
-    GfxCreateDevice(reinterpret_cast<HWND>(uintptr_t(1)));
-    const tools::Bytes pack =
-        tools::WritePlainShaderPack({51000, 51010, 51020, 51030, 51100, 51110, 51120, 51130, 51200, 51210,
-                                     51220, 51230, 52000, 53000, 54000, 54100, 55000, 55010, 55020, 55030});
-    LoadShaderPackFromMemory(pack.data(), pack.size());
-    InitFeaturePrograms();
+    fuzz::StartFeatureDevice({51000, 51010, 51020, 51030, 51100, 51110, 51120, 51130, 51200, 51210,
+                              51220, 51230, 52000, 53000, 54000, 54100, 55000, 55010, 55020, 55030});
     capture = new KW::CCaptureTexture;
     capture->Create(0, 32, 16, 21);
-    tools::SysPackDesc desc;
-    desc.textures = tools::AllSysPackTextures();
-    sys = tools::WriteSysPack(desc);
-    platform::d3d11::SetDrawRecording(GfxGetDevice()->context, false);
+    sys = fuzz::WriteFullSysPack();
     return true;
   }();
   (void)ready;
-  Input in{data, size};
+  fuzz::Input in{data, size};
   GfxResetStencilBits();
   const Matrix4 projection = in.Take<Matrix4>();
   GfxSetProjectionMatrix(&projection);
@@ -121,7 +89,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   // Without the ramp, then with it.
   Draw(*b, flag() ? capture : nullptr);
-  if (LoadSysPackFrom({sys.dat.begin(), sys.dat.end()}, {sys.dav.begin(), sys.dav.end()}).ok()) {
+  if (fuzz::LoadSysPack(sys)) {
     Draw(*b, capture);
     ReleaseSysPack();
   }

@@ -8,33 +8,16 @@
 #include <cstring>
 
 #include "base/bytes.h"
-#include "gfx/device/d3d9on11/resources.h"
-#include "gfx/device/front/device.h"
-#include "gfx/device/shader/shader_pack.h"
-#include "gfx/render/frame/feature_programs.h"
+#include "fuzz/feature_fuzz_env.h"
 #include "gfx/render/frame/screen_targets.h"
-#include "gfx/render/frame/sys_pack.h"
 #include "gfx/render/post/screen_effects.h"
-#include "platform/d3d11/standin.h"
-#include "tools/shader_pack_writer.h"
-#include "tools/sys_pack_writer.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static bool ready = [] {
-    platform::d3d11::GetConfig().backEnd = platform::d3d11::BackEnd::kHeadless;
-    gfx::device::d3d9on11::SetD3DDebugOutput([](const char*) {});
-    GfxCreateDevice(reinterpret_cast<HWND>(uintptr_t(1)));
-    platform::d3d11::SetDrawRecording(GfxGetDevice()->context, false);
-    const tools::Bytes pack =
-        tools::WritePlainShaderPack({30100, 30300, 30400, 30500, 30600, 30700, 30800, 31000, 54000, 54100,  55000,
-                                     55010, 55020, 55030, 57000, 57010, 57020, 57100, 57110, 57120, 57200,  57210,
-                                     57220, 58000, 58010, 58040, 58020, 58030, 58050, 58060, 60000, 101000, 102000});
-    LoadShaderPackFromMemory(pack.data(), pack.size());
-    InitFeaturePrograms();
-    tools::SysPackDesc desc;
-    desc.textures = tools::AllSysPackTextures();
-    const tools::SysPackFiles f = tools::WriteSysPack(desc);
-    (void)LoadSysPackFrom({f.dat.begin(), f.dat.end()}, {f.dav.begin(), f.dav.end()});
+    fuzz::StartFeatureDevice({30100, 30300, 30400, 30500, 30600, 30700, 30800, 31000, 54000, 54100,  55000,
+                              55010, 55020, 55030, 57000, 57010, 57020, 57100, 57110, 57120, 57200,  57210,
+                              57220, 58000, 58010, 58040, 58020, 58030, 58050, 58060, 60000, 101000, 102000});
+    fuzz::LoadSysPack(fuzz::WriteFullSysPack());
     InitCustomScreenTextures();
     return true;
   }();

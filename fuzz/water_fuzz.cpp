@@ -8,17 +8,9 @@
 #include <cstdint>
 #include <cstring>
 
-#include "base/bytes.h"
-#include "gfx/device/d3d9on11/resources.h"
-#include "gfx/device/front/device.h"
-#include "gfx/device/shader/shader_pack.h"
+#include "fuzz/feature_fuzz_env.h"
 #include "gfx/render/features/water.h"
 #include "gfx/render/features/water_particles.h"
-#include "gfx/render/frame/feature_programs.h"
-#include "gfx/render/frame/sys_pack.h"
-#include "platform/d3d11/standin.h"
-#include "tools/shader_pack_writer.h"
-#include "tools/sys_pack_writer.h"
 
 namespace {
 
@@ -43,18 +35,8 @@ void Fill(T* record, const uint8_t** p, size_t* left) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static bool ready = [] {
-    platform::d3d11::GetConfig().backEnd = platform::d3d11::BackEnd::kHeadless;
-    gfx::device::d3d9on11::SetD3DDebugOutput([](const char*) {});
-    GfxCreateDevice(reinterpret_cast<HWND>(uintptr_t(1)));
-    platform::d3d11::SetDrawRecording(GfxGetDevice()->context, false);
-    const tools::Bytes pack =
-        tools::WritePlainShaderPack({1000, 40000, 41000, 40100, 40200, 40300, 40400, 43000, 43100, 44000, 42000});
-    LoadShaderPackFromMemory(pack.data(), pack.size());
-    InitFeaturePrograms();
-    tools::SysPackDesc desc;
-    desc.textures = tools::AllSysPackTextures();
-    const tools::SysPackFiles f = tools::WriteSysPack(desc);
-    (void)LoadSysPackFrom({f.dat.begin(), f.dat.end()}, {f.dav.begin(), f.dav.end()});
+    fuzz::StartFeatureDevice({1000, 40000, 41000, 40100, 40200, 40300, 40400, 43000, 43100, 44000, 42000});
+    fuzz::LoadSysPack(fuzz::WriteFullSysPack());
     return true;
   }();
   (void)ready;
