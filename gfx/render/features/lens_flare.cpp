@@ -13,6 +13,8 @@
 #include "gfx/render/frame/sys_pack.h"
 
 namespace {
+
+namespace d3d = gfx::render::d3d;
 // Entry of the feature start-up list holding program 63000.
 constexpr int kLensFlareProgramEntry = 30;
 constexpr uint32_t kFlareVertexFormat = 321;
@@ -94,14 +96,14 @@ void DrawLensFlare(const float centre[3], float azimuth, float elevation, float 
     GfxPushScreenTransform();
     SetShaderProgram(GetFeatureProgram(kLensFlareProgramEntry, 0));
     GfxSetTexture(kVertexSampler, depth);
-    GfxApplySamplerAddress(kVertexSampler, kBorder, kBorder, kClamp);
+    GfxApplySamplerAddress(kVertexSampler, d3d::kBorder, d3d::kBorder, d3d::kClamp);
     if (IDirect3DDevice9Wrapper* d = GfxGetDevice()) d->SetSamplerState(kVertexSampler, D3DSAMP_BORDERCOLOR, 0);
     float samples[32][4];
     LensFlareSamples(p, W, H, samples);
     GfxSetVertexShaderConstantF(128, samples[0], 32);
     GfxSetAlphaBlendEnable(1);
-    GfxSetBlendFunc(kBlendSrcAlpha, kBlendOpAdd, kBlendOne, kBlendZero, kBlendOpAdd, kBlendOne);
-    GfxSetCullMode(kCullNone);
+    GfxSetBlendFunc(d3d::kSrcAlpha, d3d::kAdd, d3d::kOne, d3d::kZero, d3d::kAdd, d3d::kOne);
+    GfxSetCullMode(d3d::kCullNone);
     GfxSetZEnable(0);
     GfxSetZWriteEnable(0);
     GfxSetAlphaTestEnable(false);

@@ -16,6 +16,8 @@
 
 namespace {
 
+namespace d3d = gfx::render::d3d;
+
 constexpr float kDomeRatio = 200.0f / 5000.0f;
 constexpr int kProfilePoints = 2 * (SkyGeometry::kDomeSteps + 1);
 
@@ -175,9 +177,9 @@ void DrawClouds(const SkyFrame& f, const SkyGeometry& geo) {
       SetTranslation(&world, pos);
       GfxSetWorldMatrix(&world);
       GfxSetTexture(0, texture);
-      GfxSetSamplerAddress(0, kWrap, kWrap, kWrap);
+      GfxSetSamplerAddress(0, d3d::kWrap, d3d::kWrap, d3d::kWrap);
       GfxSetTexture(kVertexSampler, alphaMap);
-      GfxApplySamplerAddress(kVertexSampler, kWrap, kWrap, kWrap);
+      GfxApplySamplerAddress(kVertexSampler, d3d::kWrap, d3d::kWrap, d3d::kWrap);
       SetShaderProgram(GetFeatureProgram(kSkyProgramEntry, kCloudProgram));
       SetVertexFormat(81);
       ApplyShaderConstants();
@@ -207,7 +209,7 @@ void DrawSides(const SkyFrame& f, const SkyGeometry& geo) {
       SetTranslation(&world, pos);
       GfxSetWorldMatrix(&world);
       GfxSetTexture(0, texture);
-      GfxSetSamplerAddress(0, kWrap, kClamp, kWrap);
+      GfxSetSamplerAddress(0, d3d::kWrap, d3d::kClamp, d3d::kWrap);
       SetShaderProgram(GetFeatureProgram(kSkyProgramEntry, kSideProgram));
       SetVertexFormat(81);
       ApplyShaderConstants();

@@ -8,12 +8,11 @@
 #include "engine/math.h"
 #include "gfx/device/front/device.h"
 #include "gfx/device/front/render_state.h"
+#include "gfx/render/frame/d3d_values.h"
 
-// Direct3D 9 values.
+// Direct3D 9 primitive types and the vertex texture sampler (the other state
+// values are in d3d_values.h).
 constexpr uint32_t kTriangleList = 4, kTriangleStrip = 5, kPointList = 1;
-constexpr uint32_t kBlendZero = 1, kBlendOne = 2, kBlendSrcAlpha = 5, kBlendInvSrcAlpha = 6, kBlendOpAdd = 1;
-constexpr uint32_t kWrap = 1, kClamp = 3, kBorder = 4;
-constexpr uint32_t kCullNone = 1;
 constexpr uint32_t kVertexSampler = 257;
 
 Matrix4 FarPlaneProjection(const Matrix4& projection);
@@ -55,7 +54,8 @@ inline void SetBlendedDepthTested() {
   GfxSetZEnable(1);
   GfxSetZWriteEnable(0);
   GfxSetAlphaBlendEnable(1);
-  GfxSetBlendFunc(kBlendSrcAlpha, kBlendOpAdd, kBlendInvSrcAlpha, kBlendZero, kBlendOpAdd, kBlendOne);
+  namespace d3d = gfx::render::d3d;
+  GfxSetBlendFunc(d3d::kSrcAlpha, d3d::kAdd, d3d::kInvSrcAlpha, d3d::kZero, d3d::kAdd, d3d::kOne);
 }
 
 // The flicker of the sun and the lens flare: 0 unless both speed and amount

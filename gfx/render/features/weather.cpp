@@ -15,6 +15,8 @@
 
 namespace {
 
+namespace d3d = gfx::render::d3d;
+
 constexpr double kMaxStep = 2.0;
 
 // Entry of the feature start-up list holding 15000, 15010, 15100, 15110.
@@ -247,14 +249,14 @@ void DrawWeather(const WeatherParticles& ps, const float grid[3], const float di
   SortWeatherCells(cellsXZ, cellsY, cellW, cellH, dir, cellList);
   {
     SkyDrawScope scope(false);
-    GfxSetCullMode(kCullNone);
+    GfxSetCullMode(d3d::kCullNone);
     GfxSetZWriteEnable(0);
     ApplyModelDrawMode(static_cast<int>(l.drawMode), 1.0f, 0);
     GfxSetTexture(0, texture);
-    GfxSetSamplerAddress(0, kClamp, kClamp, kClamp);
+    GfxSetSamplerAddress(0, d3d::kClamp, d3d::kClamp, d3d::kClamp);
     if (depth) {
       GfxSetTexture(kVertexSampler, depth);
-      GfxApplySamplerAddress(kVertexSampler, kClamp, kClamp, kClamp);
+      GfxApplySamplerAddress(kVertexSampler, d3d::kClamp, d3d::kClamp, d3d::kClamp);
       GfxSetZEnable(0);
     } else {
       GfxSetZEnable(1);
