@@ -7,10 +7,10 @@
 // the mesh hooks.
 #include <cstddef>
 #include <cstdint>
-#include <cstring>
 #include <vector>
 
 #include "fuzz/fuzz_check.h"
+#include "fuzz/fuzz_input.h"
 #include "gfx/device/d3d9on11/resources.h"
 #include "gfx/device/front/device.h"
 #include "gfx/device/front/gfx_helpers.h"
@@ -30,22 +30,6 @@
 #include "tools/shader_pack_writer.h"
 
 namespace {
-
-// Takes bytes from the input; past its end the rest reads as zeros.
-struct Input {
-  const uint8_t* data;
-  size_t size;
-  template <class T>
-  T Take() {
-    T value;
-    std::memset(&value, 0, sizeof value);
-    const size_t n = size < sizeof value ? size : sizeof value;
-    std::memcpy(&value, data, n);
-    data += n;
-    size -= n;
-    return value;
-  }
-};
 
 void CheckPutBack() {
   CHECK(GfxGetStencilBits().testMask == 0);
@@ -92,7 +76,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     return true;
   }();
   (void)ready;
-  Input in{data, size};
+  FuzzInput in{data, size};
   GfxResetStencilBits();
 
   const OutlineParams outline = in.Take<OutlineParams>();

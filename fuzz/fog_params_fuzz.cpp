@@ -5,10 +5,10 @@
 // Afterwards the stencil bits must be released.
 #include <cstddef>
 #include <cstdint>
-#include <cstring>
 #include <memory>
 
 #include "fuzz/fuzz_check.h"
+#include "fuzz/fuzz_input.h"
 #include "gfx/device/d3d9on11/resources.h"
 #include "gfx/device/front/device.h"
 #include "gfx/device/front/gfx_helpers.h"
@@ -24,22 +24,6 @@
 #include "tools/sys_pack_writer.h"
 
 namespace {
-
-// Takes bytes from the input; past its end the rest reads as zeros.
-struct Input {
-  const uint8_t* data;
-  size_t size;
-  template <class T>
-  T Take() {
-    T value;
-    std::memset(&value, 0, sizeof value);
-    const size_t n = size < sizeof value ? size : sizeof value;
-    std::memcpy(&value, data, n);
-    data += n;
-    size -= n;
-    return value;
-  }
-};
 
 void Draw(const FeatureBlocks& b, KW::CTextureBase* capture) {
   namespace frame = gfx::render::frame;
@@ -74,7 +58,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     return true;
   }();
   (void)ready;
-  Input in{data, size};
+  FuzzInput in{data, size};
   GfxResetStencilBits();
   const Matrix4 projection = in.Take<Matrix4>();
   GfxSetProjectionMatrix(&projection);
