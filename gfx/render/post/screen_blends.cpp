@@ -39,6 +39,25 @@ void TextureBlend(int slot, KW::CTextureBase* texture, const float c[4], bool ke
 
 }  // namespace
 
+namespace gfx::render::post {
+
+float FogStartDepth(const Matrix4& p, float nearDistance, float farDistance, bool radial) {
+  float n = nearDistance;
+  if (radial) {
+    const float a = p.m[0][0], b = p.m[1][1];
+    n = nearDistance / std::sqrt(1.0f / (a * a) + 1.0f + 1.0f / (b * b));
+  }
+  const float z = (n > 0.0f && farDistance > nearDistance) ? p.m[3][2] / n + p.m[2][2] : 0.0f;
+  return z > 0.0f ? z : 0.0f;
+}
+
+float FogRampCoordinate(float rampRow, float rampOffset, float rampHeight) {
+  if (rampHeight == 0.0f) return 0.0f;
+  return (2.0f * rampRow + rampOffset + 0.5f) / rampHeight;
+}
+
+}  // namespace gfx::render::post
+
 void RenderPostCopy(KW::CTextureBase* texture, bool keepBlend) {
   const RenderStateCache saved = GfxGetRenderStateCache();
   SetShaderProgram(GetPostProgramSlot(7));
@@ -66,10 +85,9 @@ PostZBlendSetup ComputePostZBlend(const Matrix4& p, float nearDistance, float fa
   PostZBlendSetup s{};
   s.slot = hasRamp ? (radial ? 12 : 10) : (radial ? 10 : 9);
   const float p11 = p.m[0][0], p22 = p.m[1][1], p33 = p.m[2][2], p43 = p.m[3][2];
-  const float g = hasRamp && rampHeight != 0.0f ? (2.0f * rampRow + rampOffset + 0.5f) / rampHeight : 0.0f;
   s.c128[0] = 1.0f / p43;
   s.c128[1] = -p33 / p43;
-  s.c128[2] = g;
+  s.c128[2] = hasRamp ? gfx::render::post::FogRampCoordinate(rampRow, rampOffset, rampHeight) : 0.0f;
   const float span = farDistance - nearDistance;
   s.c129[0] = 1.0f / span;
   s.c129[1] = -nearDistance / span;
@@ -79,9 +97,7 @@ PostZBlendSetup ComputePostZBlend(const Matrix4& p, float nearDistance, float fa
     s.c130[2] = -1.0f / p11;
     s.c130[3] = -1.0f / p22;
   }
-  const float m = radial ? nearDistance / std::sqrt(1.0f / (p11 * p11) + 1.0f + 1.0f / (p22 * p22)) : nearDistance;
-  const float z = (m > 0.0f && nearDistance < farDistance) ? p43 / m + p33 : 0.0f;
-  s.quadDepth = z > 0.0f ? z : 0.0f;
+  s.quadDepth = gfx::render::post::FogStartDepth(p, nearDistance, farDistance, radial);
   return s;
 }
 
