@@ -59,7 +59,8 @@ struct ShadowPass {
   uint32_t counter;
   uint32_t reference;
   float offsetX[4], offsetZ[4];
-  KW::CTextureBase* depth;  // receivers
+  KW::CTextureBase* depth;           // receivers
+  KW::CTextureBase* foot = nullptr;  // receivers: "_SYS_FOOT_SHADOW_CIRCLE"
 };
 
 const LightSetLighting& LightingOf(Manager::Handle ls) {
@@ -227,11 +228,10 @@ void Receiver(Manager::Handle ls, void* context) {
   const float r = l.shadowLength / value2;
   SetWorld(ShadowBoxWorld(l, value2));
   ReceiverPass(sp.depth, &sp.captures[capture], static_cast<int>(channel), r, d->main.color);
-  KW::CTextureBase* foot = TexDicEntryGetTexture(FindTextureEntry(nullptr, "_SYS_FOOT_SHADOW_CIRCLE"));
   for (uint32_t i = 0; i < d->footPointCount && i < Manager::kFootPoints; ++i) {
     SetWorld(FootShadowWorld(d->footPositions[i], d->footDirections[i], d->secondRadii[0], d->secondRadii[1],
                              d->secondDepth));
-    ReceiverPass(sp.depth, foot, 0, 1.0f, d->secondColor);
+    ReceiverPass(sp.depth, sp.foot, 0, 1.0f, d->secondColor);
   }
   ++sp.counter;
 }
@@ -389,12 +389,14 @@ void ShadowReceivers(const ShadowParams& params, RenderSystem* rs, KW::CTextureB
   GfxSetZWriteEnable(0);
   GfxSetClipPlaneEnable(0);
   gShaderConstantFlags = 1;
+  // The foot circle is looked up once for every light set of both passes.
+  KW::CTextureBase* foot = TexDicEntryGetTexture(FindTextureEntry(nullptr, "_SYS_FOOT_SHADOW_CIRCLE"));
   if (smallCaptures) {
-    ShadowPass small{rs, smallCaptures, 1, 8, 1, 0.0f, params.pointLightShadows, 0, 1, {}, {}, depth};
+    ShadowPass small{rs, smallCaptures, 1, 8, 1, 0.0f, params.pointLightShadows, 0, 1, {}, {}, depth, foot};
     Manager::Get()->ForEachDrawnLightSet(&Receiver, &small);
   }
   if (largeCaptures) {
-    ShadowPass large{rs, largeCaptures, 2, 2, 2, 0.0f, params.pointLightShadows, 0, 1, {}, {}, depth};
+    ShadowPass large{rs, largeCaptures, 2, 2, 2, 0.0f, params.pointLightShadows, 0, 1, {}, {}, depth, foot};
     Manager::Get()->ForEachDrawnLightSet(&Receiver, &large);
   }
   gShaderConstantFlags = 0xFFFFFFFFu;
