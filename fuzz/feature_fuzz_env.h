@@ -1,14 +1,13 @@
 // Shared set-up of the feature renderers' fuzz targets: the headless
 // Direct3D 11 stand-in (no debug output, no draw recording) with a shader
 // pack of the programs a target draws with and the feature programs looked
-// up, the system pack of every "_SYS_" texture, and Input, which takes
-// values off the fuzz input.
+// up, and the system pack of every "_SYS_" texture.
 #pragma once
 #include <cstddef>
 #include <cstdint>
-#include <cstring>
 #include <vector>
 
+#include "fuzz/fuzz_input.h"
 #include "gfx/device/d3d9on11/resources.h"
 #include "gfx/device/front/device.h"
 #include "gfx/device/shader/shader_pack.h"
@@ -41,21 +40,5 @@ inline tools::SysPackFiles WriteFullSysPack() {
 inline bool LoadSysPack(const tools::SysPackFiles& f) {
   return LoadSysPackFrom({f.dat.begin(), f.dat.end()}, {f.dav.begin(), f.dav.end()}).ok();
 }
-
-// Takes values off the input; past its end the rest reads as zeros.
-struct Input {
-  const uint8_t* data;
-  size_t size;
-  template <class T>
-  T Take() {
-    T value;
-    std::memset(static_cast<void*>(&value), 0, sizeof value);
-    const size_t n = size < sizeof value ? size : sizeof value;
-    std::memcpy(static_cast<void*>(&value), data, n);
-    data += n;
-    size -= n;
-    return value;
-  }
-};
 
 }  // namespace fuzz

@@ -7,7 +7,6 @@
 // the mesh hooks.
 #include <cstddef>
 #include <cstdint>
-#include <cstring>
 #include <vector>
 
 #include "fuzz/fuzz_check.h"
@@ -65,7 +64,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     return true;
   }();
   (void)ready;
-  fuzz::Input in{data, size};
+  fuzz::FuzzInput in{data, size};
   GfxResetStencilBits();
 
   const OutlineParams outline = in.Take<OutlineParams>();

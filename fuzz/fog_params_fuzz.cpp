@@ -5,7 +5,6 @@
 // Afterwards the stencil bits must be released.
 #include <cstddef>
 #include <cstdint>
-#include <cstring>
 #include <memory>
 
 #include "fuzz/fuzz_check.h"
@@ -42,7 +41,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     return true;
   }();
   (void)ready;
-  fuzz::Input in{data, size};
+  fuzz::FuzzInput in{data, size};
   GfxResetStencilBits();
   const Matrix4 projection = in.Take<Matrix4>();
   GfxSetProjectionMatrix(&projection);

@@ -5,33 +5,15 @@
 // at the given lights.
 #include <cstddef>
 #include <cstdint>
-#include <cstring>
 #include <vector>
 
 #include "fuzz/fuzz_check.h"
+#include "fuzz/fuzz_input.h"
 #include "gfx/render/passes/model_shadows.h"
 #include "gfx/render/passes/scene_lights.h"
 
-namespace {
-
-struct Reader {
-  const uint8_t* p;
-  size_t n;
-  template <class T>
-  T Take() {
-    T v{};
-    const size_t k = n < sizeof v ? n : sizeof v;
-    std::memcpy(&v, p, k);
-    p += k;
-    n -= k;
-    return v;
-  }
-};
-
-}  // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  Reader r{data, size};
+  fuzz::FuzzInput r{data, size};
   const uint32_t count = r.Take<uint8_t>() % (SceneLights::kMaxGathered + 1);
   std::vector<SceneLight> lights(count);
   for (SceneLight& l : lights) {

@@ -25,7 +25,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   SkyState::Init(env.get());
   const size_t raw = size < sizeof(SkyEnvironment) ? size : sizeof(SkyEnvironment);
   std::memcpy(env.get(), data, raw);
-  fuzz::Input v{data + raw, size - raw};
+  fuzz::FuzzInput v{data + raw, size - raw};
   SkyState& s = env->current;
   const int index = v.Take<int32_t>();
   SkyCloudLayer cloud;

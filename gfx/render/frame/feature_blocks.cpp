@@ -15,48 +15,49 @@ template <auto Member>
 void Clear(FeatureBlocks* b) {
   std::memset(&(b->*Member), 0, sizeof(b->*Member));
 }
-// The block cleared, then the record's defaults written at its start.
-template <class T, auto Member>
+// The block (entry I of an indexed block, or the whole block when I < 0)
+// cleared, then the record's defaults written at its start.
+template <class T, auto Member, int I = -1>
 void ResetRecord(FeatureBlocks* b) {
-  static_assert(sizeof(T) <= sizeof(b->*Member));
-  std::memset(&(b->*Member), 0, sizeof(b->*Member));
+  auto& block = [b]() -> auto& {
+    if constexpr (I < 0) {
+      return b->*Member;
+    } else {
+      return (b->*Member)[I];
+    }
+  }
+  ();
+  static_assert(sizeof(T) <= sizeof block);
+  std::memset(block, 0, sizeof block);
   T record;
   record.Reset();
-  WriteFeatureRecord(b->*Member, record);
-}
-template <class T, auto Member, int I>
-void ResetRecordAt(FeatureBlocks* b) {
-  static_assert(sizeof(T) <= sizeof((b->*Member)[I]));
-  std::memset((b->*Member)[I], 0, sizeof((b->*Member)[I]));
-  T record;
-  record.Reset();
-  WriteFeatureRecord((b->*Member)[I], record);
+  WriteFeatureRecord(block, record);
 }
 void Nothing(FeatureBlocks*) {}
 
 const FeatureBlockReset kResets[] = {
     {"ModelShadingRecord", ResetRecord<ModelShadingRecord, &FeatureBlocks::modelShading>},
-    {"PostFilterEntry 0", ResetRecordAt<PostFilterEntry, &FeatureBlocks::postEffectA, 0>},
-    {"PostFilterEntry 1", ResetRecordAt<PostFilterEntry, &FeatureBlocks::postEffectA, 1>},
-    {"PostFilterEntry 2", ResetRecordAt<PostFilterEntry, &FeatureBlocks::postEffectA, 2>},
-    {"PostFilterEntry 3", ResetRecordAt<PostFilterEntry, &FeatureBlocks::postEffectA, 3>},
-    {"PostFilterEntry 4", ResetRecordAt<PostFilterEntry, &FeatureBlocks::postEffectA, 4>},
-    {"GlowEntry 0", ResetRecordAt<GlowEntry, &FeatureBlocks::postEffectB, 0>},
-    {"GlowEntry 1", ResetRecordAt<GlowEntry, &FeatureBlocks::postEffectB, 1>},
-    {"GlowEntry 2", ResetRecordAt<GlowEntry, &FeatureBlocks::postEffectB, 2>},
+    {"PostFilterEntry 0", ResetRecord<PostFilterEntry, &FeatureBlocks::postEffectA, 0>},
+    {"PostFilterEntry 1", ResetRecord<PostFilterEntry, &FeatureBlocks::postEffectA, 1>},
+    {"PostFilterEntry 2", ResetRecord<PostFilterEntry, &FeatureBlocks::postEffectA, 2>},
+    {"PostFilterEntry 3", ResetRecord<PostFilterEntry, &FeatureBlocks::postEffectA, 3>},
+    {"PostFilterEntry 4", ResetRecord<PostFilterEntry, &FeatureBlocks::postEffectA, 4>},
+    {"GlowEntry 0", ResetRecord<GlowEntry, &FeatureBlocks::postEffectB, 0>},
+    {"GlowEntry 1", ResetRecord<GlowEntry, &FeatureBlocks::postEffectB, 1>},
+    {"GlowEntry 2", ResetRecord<GlowEntry, &FeatureBlocks::postEffectB, 2>},
     {"ReflectionRecord", Clear<&FeatureBlocks::postEffectD>},
-    {"WaterRecord 0", ResetRecordAt<WaterRecord, &FeatureBlocks::waterSurfaceA, 0>},
-    {"WaterRecord 1", ResetRecordAt<WaterRecord, &FeatureBlocks::waterSurfaceA, 1>},
-    {"WaterRecord 2", ResetRecordAt<WaterRecord, &FeatureBlocks::waterSurfaceA, 2>},
-    {"WaterSideRecord 0", ResetRecordAt<WaterSideRecord, &FeatureBlocks::waterSurfaceB, 0>},
-    {"WaterSideRecord 1", ResetRecordAt<WaterSideRecord, &FeatureBlocks::waterSurfaceB, 1>},
-    {"WaterSideRecord 2", ResetRecordAt<WaterSideRecord, &FeatureBlocks::waterSurfaceB, 2>},
-    {"WaterSideRecord 3", ResetRecordAt<WaterSideRecord, &FeatureBlocks::waterSurfaceB, 3>},
-    {"WaterSideRecord 4", ResetRecordAt<WaterSideRecord, &FeatureBlocks::waterSurfaceB, 4>},
-    {"WaterSideRecord 5", ResetRecordAt<WaterSideRecord, &FeatureBlocks::waterSurfaceB, 5>},
-    {"WaterParticleRecord 0", ResetRecordAt<WaterParticleRecord, &FeatureBlocks::waterSurfaceC, 0>},
-    {"WaterParticleRecord 1", ResetRecordAt<WaterParticleRecord, &FeatureBlocks::waterSurfaceC, 1>},
-    {"WaterParticleRecord 2", ResetRecordAt<WaterParticleRecord, &FeatureBlocks::waterSurfaceC, 2>},
+    {"WaterRecord 0", ResetRecord<WaterRecord, &FeatureBlocks::waterSurfaceA, 0>},
+    {"WaterRecord 1", ResetRecord<WaterRecord, &FeatureBlocks::waterSurfaceA, 1>},
+    {"WaterRecord 2", ResetRecord<WaterRecord, &FeatureBlocks::waterSurfaceA, 2>},
+    {"WaterSideRecord 0", ResetRecord<WaterSideRecord, &FeatureBlocks::waterSurfaceB, 0>},
+    {"WaterSideRecord 1", ResetRecord<WaterSideRecord, &FeatureBlocks::waterSurfaceB, 1>},
+    {"WaterSideRecord 2", ResetRecord<WaterSideRecord, &FeatureBlocks::waterSurfaceB, 2>},
+    {"WaterSideRecord 3", ResetRecord<WaterSideRecord, &FeatureBlocks::waterSurfaceB, 3>},
+    {"WaterSideRecord 4", ResetRecord<WaterSideRecord, &FeatureBlocks::waterSurfaceB, 4>},
+    {"WaterSideRecord 5", ResetRecord<WaterSideRecord, &FeatureBlocks::waterSurfaceB, 5>},
+    {"WaterParticleRecord 0", ResetRecord<WaterParticleRecord, &FeatureBlocks::waterSurfaceC, 0>},
+    {"WaterParticleRecord 1", ResetRecord<WaterParticleRecord, &FeatureBlocks::waterSurfaceC, 1>},
+    {"WaterParticleRecord 2", ResetRecord<WaterParticleRecord, &FeatureBlocks::waterSurfaceC, 2>},
     {"MirrorRecord", ResetRecord<MirrorRecord, &FeatureBlocks::mirror>},
     {"ProjectionRecord", ResetRecord<ProjectionRecord, &FeatureBlocks::projection>},
     {"OutlineParams", ResetRecord<OutlineParams, &FeatureBlocks::outline>},

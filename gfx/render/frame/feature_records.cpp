@@ -1,12 +1,8 @@
 #include "gfx/render/frame/feature_records.h"
 
-namespace {
+#include <algorithm>
 
-void Copy(float* out, const float* in, int n) {
-  for (int i = 0; i < n; ++i) out[i] = in[i];
-}
-
-}  // namespace
+#include "gfx/render/frame/record_values.h"
 
 void ProjectionRecord::Reset() {
   *this = ProjectionRecord{};
@@ -24,8 +20,7 @@ void ProjectionRecord::Reset() {
 }
 
 void ProjectionRecord::SetVolume(float r, float g, float b, float a, int32_t blendType, int32_t stencilBits) {
-  const float c[4] = {r, g, b, a};
-  Copy(volume.color, c, 4);
+  PutFloats(volume.color, {r, g, b, a});
   volume.blendType = blendType;
   volume.stencilBits = stencilBits;
 }
@@ -35,20 +30,16 @@ void ProjectionRecord::SetLight(uint32_t textureNumber, const float origin[3], c
                                 float c, float d, float fadeNear, float fadeFar, const float pixel[4], float r, float g,
                                 float bl, float al, int32_t blendType, int32_t stencilBits, uint8_t axisBoxes) {
   light.textureNumber = textureNumber;
-  Copy(light.origin, origin, 3);
-  Copy(light.up, up, 3);
-  Copy(light.depth, depth, 3);
-  light.size[0] = sizeX;
-  light.size[1] = sizeY;
-  light.size[2] = sizeZ;
-  for (int j = 0; j < 8; ++j) Copy(light.layers[j], layers[j], 3);
-  const float wave[4] = {a, b, c, d};
-  Copy(light.wave, wave, 4);
+  std::copy_n(origin, 3, light.origin);
+  std::copy_n(up, 3, light.up);
+  std::copy_n(depth, 3, light.depth);
+  PutFloats(light.size, {sizeX, sizeY, sizeZ});
+  for (int j = 0; j < 8; ++j) std::copy_n(layers[j], 3, light.layers[j]);
+  PutFloats(light.wave, {a, b, c, d});
   light.fadeNear = fadeNear;
   light.fadeFar = fadeFar;
-  Copy(light.pixel, pixel, 4);
-  const float color[4] = {r, g, bl, al};
-  Copy(light.color, color, 4);
+  std::copy_n(pixel, 4, light.pixel);
+  PutFloats(light.color, {r, g, bl, al});
   light.blendType = blendType;
   light.stencilBits = stencilBits;
   light.axisBoxes = axisBoxes;
@@ -57,14 +48,12 @@ void ProjectionRecord::SetLight(uint32_t textureNumber, const float origin[3], c
 void ProjectionRecord::SetAnimatedVolume(const float layers[6][3], float a, float b, float c, float d, float fadeNear,
                                          float fadeFar, const float pixel[4], float r, float g, float bl, float al,
                                          int32_t blendType, int32_t stencilBits) {
-  for (int j = 0; j < 6; ++j) Copy(animated.layers[j], layers[j], 3);
-  const float wave[4] = {a, b, c, d};
-  Copy(animated.wave, wave, 4);
+  for (int j = 0; j < 6; ++j) std::copy_n(layers[j], 3, animated.layers[j]);
+  PutFloats(animated.wave, {a, b, c, d});
   animated.fadeNear = fadeNear;
   animated.fadeFar = fadeFar;
-  Copy(animated.pixel, pixel, 4);
-  const float color[4] = {r, g, bl, al};
-  Copy(animated.color, color, 4);
+  std::copy_n(pixel, 4, animated.pixel);
+  PutFloats(animated.color, {r, g, bl, al});
   animated.blendType = blendType;
   animated.stencilBits = stencilBits;
 }
@@ -75,7 +64,7 @@ void PostFilterEntry::Set(uint8_t alternate, int32_t type, float strength, int32
   filterType = type;
   filterStrength = strength;
   blendMode = blend;
-  color[0] = r, color[1] = g, color[2] = b, color[3] = a;
+  PutFloats(color, {r, g, b, a});
   quarterSize = quarter;
 }
 
@@ -84,11 +73,11 @@ void GlowEntry::Set(int32_t type, float strength, float r, float g, float b, uin
                     float weightG, float weightB) {
   filterType = type;
   filterStrength = strength;
-  color[0] = r, color[1] = g, color[2] = b;
+  PutFloats(color, {r, g, b});
   modelPass = model;
   brightPass = bright;
   brightAdditive = additive;
   brightThreshold = threshold;
-  brightColor[0] = brightR, brightColor[1] = brightG, brightColor[2] = brightB;
-  filterWeights[0] = weightR, filterWeights[1] = weightG, filterWeights[2] = weightB;
+  PutFloats(brightColor, {brightR, brightG, brightB});
+  PutFloats(filterWeights, {weightR, weightG, weightB});
 }

@@ -2,14 +2,11 @@
 #include "gfx/render/frame/fog_records.h"
 
 #include "gfx/render/frame/feature_records.h"
+#include "gfx/render/frame/record_values.h"
 
 namespace gfx::render::frame {
 namespace {
 
-template <class T>
-T Read(const uint8_t* block) {
-  return ReadFeatureRecord<T>(block);
-}
 template <class T, class F>
 void Update(uint8_t* block, F&& change) {
   T r = ReadFeatureRecord<T>(block);
@@ -27,11 +24,11 @@ void ResetFogBlocks(FeatureBlocks* b) {
   WriteFeatureRecord(b->fogEntryC, AlphaFogParams{});
 }
 
-PostFogParams GetPostFog(const FeatureBlocks& b) { return Read<PostFogParams>(b.fogEntryD); }
-HsvFogParams GetHsvFogA(const FeatureBlocks& b) { return Read<HsvFogParams>(b.fogEntryE); }
-HsvFogParams GetHsvFogB(const FeatureBlocks& b) { return Read<HsvFogParams>(b.fogEntryE2); }
-SoftFogParams GetSoftFog(const FeatureBlocks& b) { return Read<SoftFogParams>(b.fogEntryF); }
-AlphaFogParams GetAlphaFog(const FeatureBlocks& b) { return Read<AlphaFogParams>(b.fogEntryC); }
+PostFogParams GetPostFog(const FeatureBlocks& b) { return ReadFeatureRecord<PostFogParams>(b.fogEntryD); }
+HsvFogParams GetHsvFogA(const FeatureBlocks& b) { return ReadFeatureRecord<HsvFogParams>(b.fogEntryE); }
+HsvFogParams GetHsvFogB(const FeatureBlocks& b) { return ReadFeatureRecord<HsvFogParams>(b.fogEntryE2); }
+SoftFogParams GetSoftFog(const FeatureBlocks& b) { return ReadFeatureRecord<SoftFogParams>(b.fogEntryF); }
+AlphaFogParams GetAlphaFog(const FeatureBlocks& b) { return ReadFeatureRecord<AlphaFogParams>(b.fogEntryC); }
 
 void SetPostFogEnabled(FeatureBlocks* b, bool on) {
   Update<PostFogParams>(b->fogEntryD, [&](PostFogParams& p) { p.enabled = on; });
@@ -72,9 +69,7 @@ void SetHsv(uint8_t* block, float hue, float saturation, float value, float near
 void SetPostFogParams(FeatureBlocks* b, float r, float g, float bl, float nearDistance, float farDistance,
                       int32_t rampRow, float rampOffset, bool radial) {
   gfx::render::frame::Update<PostFogParams>(b->fogEntryD, [&](PostFogParams& p) {
-    p.color[0] = r;
-    p.color[1] = g;
-    p.color[2] = bl;
+    PutFloats(p.color, {r, g, bl});
     p.nearDistance = nearDistance;
     p.farDistance = farDistance;
     p.rampRow = rampRow;

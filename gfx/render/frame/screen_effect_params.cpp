@@ -1,6 +1,8 @@
 // Setters of the screen-effect blocks.
 #include "gfx/render/frame/screen_effect_params.h"
 
+#include "gfx/render/frame/record_values.h"
+
 namespace {
 
 void SetLayer(FocusLayer* l, int32_t type, int32_t filterType, float filterSize, float farDistance, float nearDistance,
@@ -33,21 +35,12 @@ void ScreenEffectBlocks::SetGradation(int32_t block, int32_t texture, int32_t ki
   e.texture = texture;
   e.kind = kind;
   e.angle = angle;
-  e.p[0] = p0;
-  e.p[1] = p1;
-  e.p[2] = p2;
-  e.p[3] = p3;
-  e.color[0] = r;
-  e.color[1] = g;
-  e.color[2] = b;
-  e.color[3] = a;
+  PutFloats(e.p, {p0, p1, p2, p3});
+  PutFloats(e.color, {r, g, b, a});
 }
 
 void ScreenEffectBlocks::SetScreenOverlayValues(float v0, float v1, float v2, float v3) {
-  screen.overlayValues[0] = v0;
-  screen.overlayValues[1] = v1;
-  screen.overlayValues[2] = v2;
-  screen.overlayValues[3] = v3;
+  PutFloats(screen.overlayValues, {v0, v1, v2, v3});
 }
 
 void ScreenEffectBlocks::SetScreenWave(float count, float speed, float amplitude, uint32_t rows, float blend) {

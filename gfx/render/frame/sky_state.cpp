@@ -6,6 +6,8 @@
 #include <cstddef>
 #include <cstring>
 
+#include "gfx/render/frame/record_values.h"
+
 namespace {
 
 constexpr float kTwoPi = 6.2831853f;
@@ -118,9 +120,7 @@ void SkyState::SetHeight(float base, float mirror) {
 
 void SkyState::SetTint(int mode, float r, float g, float b) {
   if (mode < 0 || mode > 1) return;
-  tint[mode][0] = r;
-  tint[mode][1] = g;
-  tint[mode][2] = b;
+  PutFloats(tint[mode], {r, g, b});
 }
 
 void SkyState::SetDomeGradient(const SkyDomeKey* keys, int count, float radius) {
@@ -164,9 +164,7 @@ void SkyState::SetSun(int32_t texture, float azimuth, float elevation, float dis
   sun.elevation = elevation;
   sun.distance = distance;
   sun.size = size;
-  sun.color[0] = r;
-  sun.color[1] = g;
-  sun.color[2] = b;
+  PutFloats(sun.color, {r, g, b});
   sun.alpha = a;
   sun.flickerSpeed = flickerSpeed;
   sun.flickerAmount = flickerAmount;

@@ -1,15 +1,7 @@
 // Defaults and setters of the water records.
 #include "gfx/render/frame/water_records.h"
 
-#include <initializer_list>
-
-namespace {
-
-void Put(float* out, std::initializer_list<float> v) {
-  for (float f : v) *out++ = f;
-}
-
-}  // namespace
+#include "gfx/render/frame/record_values.h"
 
 void WaterRecord::Reset() {
   *this = WaterRecord{};
@@ -32,21 +24,21 @@ void WaterRecord::SetLayerTextures(uint32_t surface, uint32_t height, float wave
 void WaterRecord::SetBase(float value, float ar, float ag, float ab, float aa, float br, float bg, float bb, float ba,
                           float scroll) {
   surfaceValue = value;
-  Put(colorA, {ar, ag, ab, aa});
-  Put(colorB, {br, bg, bb, ba});
+  PutFloats(colorA, {ar, ag, ab, aa});
+  PutFloats(colorB, {br, bg, bb, ba});
   surfaceScroll = scroll;
 }
 
 void WaterRecord::SetReflection(float offsetX, float offsetY, float param1, float param2, float param3) {
-  Put(reflectionOffset, {offsetX, offsetY});
-  Put(reflectionParams, {param1, param2, param3});
+  PutFloats(reflectionOffset, {offsetX, offsetY});
+  PutFloats(reflectionParams, {param1, param2, param3});
 }
 
-void WaterRecord::SetRefraction(float scaleX, float scaleY) { Put(refractionScale, {scaleX, scaleY}); }
+void WaterRecord::SetRefraction(float scaleX, float scaleY) { PutFloats(refractionScale, {scaleX, scaleY}); }
 
 void WaterRecord::SetAddLayer(float scroll, float r, float g, float b, float intensity) {
   addScroll = scroll;
-  Put(addColor, {r, g, b});
+  PutFloats(addColor, {r, g, b});
   addIntensity = intensity;
 }
 
@@ -55,8 +47,8 @@ void WaterRecord::SetModulateLayer(float scroll, uint32_t row, float rowOffset, 
   modulateScroll = scroll;
   rampRow = row;
   rampRowOffset = rowOffset;
-  Put(colorLow, {lowR, lowG, lowB});
-  Put(colorHigh, {highR, highG, highB});
+  PutFloats(colorLow, {lowR, lowG, lowB});
+  PutFloats(colorHigh, {highR, highG, highB});
 }
 
 void WaterRecord::SetHeightLayer(float factor, float startDown, float endDown, float startLevel, float endLevel,
@@ -67,7 +59,7 @@ void WaterRecord::SetHeightLayer(float factor, float startDown, float endDown, f
   rampStartLevel = startLevel;
   rampEndLevel = endLevel;
   heightParam = param;
-  Put(heightColor, {r, g, b});
+  PutFloats(heightColor, {r, g, b});
   alphaDown = alphaDownValue;
   alphaLevel = alphaLevelValue;
 }
@@ -92,7 +84,7 @@ void WaterSideRecord::Set(uint32_t textureNumber, uint32_t scale, float offset, 
   rampStart = start;
   rampEnd = end;
   rampParam = param;
-  Put(color, {r, g, b, a});
+  PutFloats(color, {r, g, b, a});
   fadeValue = fade;
   fadeLength = fadeLen;
   additive = additiveBlend;
@@ -116,5 +108,5 @@ void WaterParticleRecord::Set(uint32_t textureNumber, float angleRadians, float 
   rate = rateValue;
   sizeBase = base;
   sizeRange = range;
-  Put(color, {r, g, b, a});
+  PutFloats(color, {r, g, b, a});
 }

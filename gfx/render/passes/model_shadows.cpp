@@ -11,6 +11,7 @@
 #include "gfx/device/shader/shader_pack.h"
 #include "gfx/device/texture/texture.h"
 #include "gfx/device/texture/texture_dictionary.h"
+#include "gfx/render/frame/d3d_values.h"
 #include "gfx/render/frame/depth_only.h"
 #include "gfx/render/frame/feature_programs.h"
 #include "gfx/render/frame/model_manager.h"
@@ -24,14 +25,7 @@ using Manager = KW::CRenderModelManager;
 
 // The shadow start-up entry: 1000, 62000..62003, 30400.
 constexpr int kShadowEntry = 8;
-// Direct3D 9 values.
-constexpr uint32_t kCmpGreater = 5;
-constexpr uint32_t kOpKeep = 1, kOpReplace = 3;
-constexpr uint32_t kBlendZero = 1, kBlendOne = 2, kBlendSrcColor = 3, kBlendSrcAlpha = 5, kBlendDestAlpha = 7,
-                   kBlendDestColor = 9, kBlendFactor = 14, kBlendInvFactor = 15, kBlendAdd = 1;
-constexpr uint32_t kCullNone = 1, kCullCCW = 3;
-constexpr uint32_t kClamp = 3, kBorder = 4;
-constexpr uint32_t kStrip = 5;
+namespace d3d = gfx::render::d3d;
 
 constexpr uint32_t kChannelColors[4] = {0x00FF0000u, 0x0000FF00u, 0x000000FFu, 0xFF000000u};
 
@@ -65,7 +59,8 @@ struct ShadowPass {
   uint32_t counter;
   uint32_t reference;
   float offsetX[4], offsetZ[4];
-  KW::CTextureBase* depth;  // receivers
+  KW::CTextureBase* depth;           // receivers
+  KW::CTextureBase* foot = nullptr;  // receivers: "_SYS_FOOT_SHADOW_CIRCLE"
 };
 
 const LightSetLighting& LightingOf(Manager::Handle ls) {
@@ -85,13 +80,13 @@ void CirclePass(const ShadowPass& sp, int count) {
   SetShaderProgram(GetShadowCircleProgram());
   KW::CTextureBase* circle = TexDicEntryGetTexture(FindTextureEntry(nullptr, "_SYS_SHADOW_CIRCLE"));
   GfxSetTexture(0, circle);
-  GfxSetSamplerAddress(0, kClamp, kClamp, kClamp);
-  GfxSetCullMode(kCullNone);
+  GfxSetSamplerAddress(0, d3d::kClamp, d3d::kClamp, d3d::kClamp);
+  GfxSetCullMode(d3d::kCullNone);
   GfxSetAlphaTestEnable(false);
   GfxSetZEnable(0);
   GfxSetZWriteEnable(0);
   GfxSetAlphaBlendEnable(1);
-  GfxSetBlendFunc(kBlendDestColor, kBlendAdd, kBlendInvFactor, kBlendDestAlpha, kBlendAdd, kBlendInvFactor);
+  GfxSetBlendFunc(d3d::kDestColor, d3d::kAdd, d3d::kInvBlendFactor, d3d::kDestAlpha, d3d::kAdd, d3d::kInvBlendFactor);
   for (int i = 0; i < count; ++i) {
     float f[4] = {0, 0, 0, 0};
     f[i] = 1.0f;
@@ -99,7 +94,7 @@ void CirclePass(const ShadowPass& sp, int count) {
     CircleVertex grid[9];
     ShadowCircleGrid(i, sp.offsetX[i], sp.offsetZ[i], grid);
     ApplyShaderConstants();
-    GfxDrawIndexedPrimitiveUP(grid, kShadowCircleIndices, 9, kStrip, 19, sizeof(CircleVertex));
+    GfxDrawIndexedPrimitiveUP(grid, kShadowCircleIndices, 9, d3d::kTriangleStrip, 19, sizeof(CircleVertex));
   }
   GfxSetTexture(0, nullptr);
   GfxPopScreenTransform();
@@ -119,7 +114,7 @@ void ChannelSetup(float weight, int channel, uint32_t reference) {
   float f[4] = {0, 0, 0, 0};
   f[channel] = weight;
   GfxSetBlendFactor(f[0], f[1], f[2], f[3]);
-  GfxSetStencilFunc(kCmpGreater, reference, 0xFFFFFFFFu);
+  GfxSetStencilFunc(d3d::kCmpGreater, reference, 0xFFFFFFFFu);
   SetShaderProgram(GetShadowCasterProgram());
 }
 
@@ -170,9 +165,9 @@ void CasterPass(ShadowPass sp, RenderTarget* target) {
 
 void ReceiverPass(KW::CTextureBase* depth, KW::CTextureBase* shadow, int channel, float r, const float color[3]) {
   GfxSetTexture(0, depth);
-  GfxSetSamplerAddress(0, kClamp, kClamp, kClamp);
+  GfxSetSamplerAddress(0, d3d::kClamp, d3d::kClamp, d3d::kClamp);
   GfxSetTexture(1, shadow);
-  GfxSetSamplerAddress(1, kBorder, kBorder, kClamp);
+  GfxSetSamplerAddress(1, d3d::kBorder, d3d::kBorder, d3d::kClamp);
   GfxSetSamplerBorderColor(1, 0);
   const Matrix4* wvpInverse = GfxGetWorldViewProjInverseMatrix();
   Matrix4 t{};
@@ -207,7 +202,7 @@ void ReceiverPass(KW::CTextureBase* depth, KW::CTextureBase* shadow, int channel
     static constexpr uint16_t kBoxStrip[14] = {6, 7, 4, 5, 1, 7, 3, 6, 2, 4, 0, 1, 2, 3};
     SetVertexFormat(0x10);
     ApplyShaderConstants();
-    GfxDrawIndexedPrimitiveUP(corners, kBoxStrip, 8, kStrip, 14, 12);
+    GfxDrawIndexedPrimitiveUP(corners, kBoxStrip, 8, d3d::kTriangleStrip, 14, 12);
   }
   GfxSetTexture(0, nullptr);
   GfxSetTexture(1, nullptr);
@@ -233,11 +228,10 @@ void Receiver(Manager::Handle ls, void* context) {
   const float r = l.shadowLength / value2;
   SetWorld(ShadowBoxWorld(l, value2));
   ReceiverPass(sp.depth, &sp.captures[capture], static_cast<int>(channel), r, d->main.color);
-  KW::CTextureBase* foot = TexDicEntryGetTexture(FindTextureEntry(nullptr, "_SYS_FOOT_SHADOW_CIRCLE"));
   for (uint32_t i = 0; i < d->footPointCount && i < Manager::kFootPoints; ++i) {
     SetWorld(FootShadowWorld(d->footPositions[i], d->footDirections[i], d->secondRadii[0], d->secondRadii[1],
                              d->secondDepth));
-    ReceiverPass(sp.depth, foot, 0, 1.0f, d->secondColor);
+    ReceiverPass(sp.depth, sp.foot, 0, 1.0f, d->secondColor);
   }
   ++sp.counter;
 }
@@ -360,14 +354,14 @@ void ShadowMaps(const ShadowParams& params, RenderSystem* rs, RenderTarget* smal
   const RenderStateCache saved = GfxGetRenderStateCache();
   GfxSetMaterialBlendEnable(false);
   GfxSetAlphaBlendEnable(1);
-  GfxSetBlendFunc(kBlendFactor, kBlendAdd, kBlendOne, kBlendFactor, kBlendAdd, kBlendOne);
-  GfxSetCullMode(kCullCCW);
+  GfxSetBlendFunc(d3d::kBlendFactor, d3d::kAdd, d3d::kOne, d3d::kBlendFactor, d3d::kAdd, d3d::kOne);
+  GfxSetCullMode(d3d::kCullCCW);
   GfxSetAlphaTestEnable(false);
   GfxSetZEnable(0);
   GfxSetZWriteEnable(0);
   GfxSetStencilEnable(1);
-  GfxSetStencilFunc(kCmpGreater, 0, 0xFFFFFFFFu);
-  GfxSetStencilOp(kOpKeep, kOpKeep, kOpReplace);
+  GfxSetStencilFunc(d3d::kCmpGreater, 0, 0xFFFFFFFFu);
+  GfxSetStencilOp(d3d::kStencilKeep, d3d::kStencilKeep, d3d::kStencilReplace);
   GfxSetStencilWriteMask(0xFFFFFFFFu);
   gShaderConstantFlags = 1;
   SetNoMaterial(true);
@@ -389,18 +383,20 @@ void ShadowReceivers(const ShadowParams& params, RenderSystem* rs, KW::CTextureB
   const RenderStateCache saved = GfxGetRenderStateCache();
   GfxSetAlphaBlendEnable(1);
   // The alpha channel takes source alpha where the colour takes source colour.
-  GfxSetBlendFunc(kBlendZero, kBlendAdd, kBlendSrcColor, kBlendZero, kBlendAdd, kBlendSrcAlpha);
+  GfxSetBlendFunc(d3d::kZero, d3d::kAdd, d3d::kSrcColor, d3d::kZero, d3d::kAdd, d3d::kSrcAlpha);
   GfxSetAlphaTestEnable(false);
   GfxSetZEnable(1);
   GfxSetZWriteEnable(0);
   GfxSetClipPlaneEnable(0);
   gShaderConstantFlags = 1;
+  // The foot circle is looked up once for every light set of both passes.
+  KW::CTextureBase* foot = TexDicEntryGetTexture(FindTextureEntry(nullptr, "_SYS_FOOT_SHADOW_CIRCLE"));
   if (smallCaptures) {
-    ShadowPass small{rs, smallCaptures, 1, 8, 1, 0.0f, params.pointLightShadows, 0, 1, {}, {}, depth};
+    ShadowPass small{rs, smallCaptures, 1, 8, 1, 0.0f, params.pointLightShadows, 0, 1, {}, {}, depth, foot};
     Manager::Get()->ForEachDrawnLightSet(&Receiver, &small);
   }
   if (largeCaptures) {
-    ShadowPass large{rs, largeCaptures, 2, 2, 2, 0.0f, params.pointLightShadows, 0, 1, {}, {}, depth};
+    ShadowPass large{rs, largeCaptures, 2, 2, 2, 0.0f, params.pointLightShadows, 0, 1, {}, {}, depth, foot};
     Manager::Get()->ForEachDrawnLightSet(&Receiver, &large);
   }
   gShaderConstantFlags = 0xFFFFFFFFu;

@@ -14,6 +14,7 @@
 #include "gfx/render/frame/feature_programs.h"
 #include "gfx/render/frame/model_manager.h"
 #include "gfx/render/frame/screen_targets.h"
+#include "gfx/render/passes/pass_test_env.h"
 #include "gfx/render/render_system.h"
 
 namespace {
@@ -120,19 +121,12 @@ ModelDrawHooks DrawingHooks() {
 class ShadowPassTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    MainHeapInit();
-    gfx::device::StartDevice(640, 360, 0);
-    tools::Bytes pack = tools::WritePlainShaderPack(
+    pass_test::StartDevice(
         {0, 1000, 30400, 62000, 62001, 62002, 62003, 57000, 57010, 57020, 57100, 57110, 57120, 57200});
-    ASSERT_TRUE(LoadShaderPackFromMemory(pack.data(), pack.size()));
-    InitFeaturePrograms();
-    InitCustomScreenTextures();
   }
   void SetUp() override {
-    ResetFrameHandOverForTest();
+    pass_test::ResetRenderer();
     RenderSystem& rs = RenderSystem::Get();
-    rs.ResetForTest();
-    rs.InitFeatureBlocks();
     ASSERT_TRUE(Manager::Get()->Init(0, 64, 64));
     ASSERT_TRUE(SceneLights::Get().Init(&rs, 0));
     SetModelDrawHooks(DrawingHooks());

@@ -16,6 +16,7 @@
 #include "gfx/render/frame/model_manager.h"
 #include "gfx/render/frame/screen_targets.h"
 #include "gfx/render/passes/pass_features.h"
+#include "gfx/render/passes/pass_test_env.h"
 #include "gfx/render/render_system.h"
 
 namespace {
@@ -81,20 +82,12 @@ passes::FeatureEntries Recorders() {
 class RenderPassesTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    MainHeapInit();
-    gfx::device::StartDevice(640, 360, 0);
-    tools::Bytes pack = tools::WritePlainShaderPack({0, 1000, 2000, 30400, 62000, 62001, 62002, 62003, 57000});
-    ASSERT_TRUE(LoadShaderPackFromMemory(pack.data(), pack.size()));
-    InitFeaturePrograms();
+    pass_test::StartDevice({0, 1000, 2000, 30400, 62000, 62001, 62002, 62003, 57000});
     InitModelShader();
-    InitCustomScreenTextures();
   }
   void SetUp() override {
-    ResetFrameHandOverForTest();
-    RenderSystem& rs = RenderSystem::Get();
-    rs.ResetForTest();
-    rs.InitFeatureBlocks();
-    ASSERT_TRUE(rs.InitCommandQueues());
+    pass_test::ResetRenderer();
+    ASSERT_TRUE(RenderSystem::Get().InitCommandQueues());
     ASSERT_TRUE(Manager::Get()->Init(0, 16, 4));
     SetModelDrawHooks(FakeHooks());
     passes::SetFeatureEntries(Recorders());

@@ -7,15 +7,12 @@
 #include "gfx/device/front/render_state.h"
 #include "gfx/device/shader/shader_pack.h"
 #include "gfx/device/texture/texture.h"
+#include "gfx/render/frame/d3d_values.h"
 #include "gfx/render/frame/feature_programs.h"
 
 namespace {
 
-// Direct3D 9 values.
-constexpr uint32_t kBlendZero = 1, kBlendOne = 2, kBlendSrcAlpha = 5, kBlendFactor = 14, kBlendInvFactor = 15;
-constexpr uint32_t kOpAdd = 1, kOpMax = 5;
-constexpr uint32_t kClamp = 3;
-constexpr uint32_t kCullNone = 1;
+namespace d3d = gfx::render::d3d;
 
 // Start-up entries holding the filter and bright-pass programs.
 constexpr int kFilterProgramEntry = 26;
@@ -72,7 +69,7 @@ uint32_t FilterProgram(int32_t passType) {
 }
 
 void ScreenQuad() {
-  GfxSetCullMode(kCullNone);
+  GfxSetCullMode(d3d::kCullNone);
   GfxSetZEnable(0);
   GfxSetZWriteEnable(0);
   GfxSetAlphaTestEnable(false);
@@ -87,11 +84,12 @@ FilterPassSetup ComputeFilterPass(float stepX, float stepY, int32_t passType, co
   const uint32_t p = static_cast<uint32_t>(passType);
   s.programId = kFilterProgramIds[p < 22 ? kProgramOfPass[p] : 0];
   if (p >= 10 && p <= 15) {
-    SetBlend(s.blend, kBlendFactor, kOpAdd, kBlendInvFactor, kBlendOne, kOpMax, kBlendOne);
+    SetBlend(s.blend, d3d::kBlendFactor, d3d::kAdd, d3d::kInvBlendFactor, d3d::kOne, d3d::kMax, d3d::kOne);
   } else if (p >= 16 && p <= 21) {
-    SetBlend(s.blend, kBlendOne, kOpMax, kBlendOne, kBlendOne, kOpMax, kBlendOne);
+    SetBlend(s.blend, d3d::kOne, d3d::kMax, d3d::kOne, d3d::kOne, d3d::kMax, d3d::kOne);
   } else {
-    SetBlend(s.blend, kBlendFactor, kOpAdd, kBlendInvFactor, kBlendFactor, kOpAdd, kBlendInvFactor);
+    SetBlend(s.blend, d3d::kBlendFactor, d3d::kAdd, d3d::kInvBlendFactor, d3d::kBlendFactor, d3d::kAdd,
+             d3d::kInvBlendFactor);
   }
   const float x = stepX / width, y = stepY / height;
   // Tap count and axis of the Gaussian families: 1/2, 3/4, 5/6 and the same
@@ -144,7 +142,7 @@ void FilterPassXY(KW::CCaptureTexture* texture, float stepX, float stepY, int32_
   const RenderStateCache saved = GfxGetRenderStateCache();
   SetShaderProgram(FilterProgram(passType));
   GfxSetTexture(0, texture);
-  GfxSetSamplerAddress(0, kClamp, kClamp, kClamp);
+  GfxSetSamplerAddress(0, d3d::kClamp, d3d::kClamp, d3d::kClamp);
   if (s.tapRegisters) GfxSetPixelShaderConstantF(128, &s.taps[0][0], s.tapRegisters);
   if (s.weightRegisters) GfxSetPixelShaderConstantF(136, &s.weights[0][0], s.weightRegisters);
   GfxSetPixelShaderConstantF(144, s.level, 1);
@@ -168,7 +166,7 @@ BrightPassSetup ComputeBrightPass(float threshold, float r, float g, float b, bo
   s.c129[1] = g;
   s.c129[2] = b;
   s.c129[3] = 1.0f;
-  SetBlend(s.blend, additive ? kBlendSrcAlpha : kBlendOne, kOpAdd, kBlendOne, kBlendZero, kOpAdd, kBlendOne);
+  SetBlend(s.blend, additive ? d3d::kSrcAlpha : d3d::kOne, d3d::kAdd, d3d::kOne, d3d::kZero, d3d::kAdd, d3d::kOne);
   return s;
 }
 
@@ -178,7 +176,7 @@ void BrightPass(KW::CCaptureTexture* texture, float threshold, float r, float g,
   const RenderStateCache saved = GfxGetRenderStateCache();
   SetShaderProgram(GetFeatureProgram(kBrightProgramEntry, 0));
   GfxSetTexture(0, texture);
-  GfxSetSamplerAddress(0, kClamp, kClamp, kClamp);
+  GfxSetSamplerAddress(0, d3d::kClamp, d3d::kClamp, d3d::kClamp);
   GfxSetPixelShaderConstantF(128, s.c128, 1);
   GfxSetPixelShaderConstantF(129, s.c129, 1);
   GfxSetAlphaBlendEnable(1);

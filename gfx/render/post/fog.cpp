@@ -1,7 +1,6 @@
 // The fog set's passes: start depth, programs, constants and blend states.
 #include "gfx/render/post/fog.h"
 
-#include <cmath>
 #include <cstring>
 
 #include "gfx/device/front/device.h"
@@ -117,32 +116,14 @@ void FilterPass(int entry, KW::CTextureBase* source, float radius, const float* 
   const float c128[4] = {w ? radius / static_cast<float>(w) : 0.0f, h ? radius / static_cast<float>(h) : 0.0f, 0, 0};
   GfxSetVertexShaderConstantF(128, c128, 1);
   if (pixelConstant) GfxSetPixelShaderConstantF(128, pixelConstant, 1);
-  GfxSetCullMode(d3d::kCullNone);
   GfxSetAlphaBlendEnable(0);
-  GfxSetZEnable(1);
-  GfxSetZWriteEnable(0);
-  GfxSetAlphaTestEnable(false);
+  CommonStates();
   GfxRenderScreen(z);
   GfxApplyRenderStateBlock(&saved);
   Unbind(1);
 }
 
 }  // namespace
-
-float FogStartDepth(const Matrix4& p, float nearDistance, float farDistance, bool radial) {
-  float n = nearDistance;
-  if (radial) {
-    const float a = p.m[0][0], b = p.m[1][1];
-    n = nearDistance / std::sqrt(1.0f / (a * a) + 1.0f + 1.0f / (b * b));
-  }
-  const float z = (n > 0.0f && farDistance > nearDistance) ? p.m[3][2] / n + p.m[2][2] : 0.0f;
-  return z > 0.0f ? z : 0.0f;
-}
-
-float FogRampCoordinate(int32_t rampRow, float rampOffset, uint32_t rampHeight) {
-  if (rampHeight == 0) return 0.0f;
-  return (2.0f * static_cast<float>(rampRow) + rampOffset + 0.5f) / static_cast<float>(rampHeight);
-}
 
 int32_t FogProgramId(int pass, bool hasRamp, bool radial) {
   static constexpr int32_t kIds[4] = {0, 10, 20, 30};

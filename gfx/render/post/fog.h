@@ -10,6 +10,7 @@
 
 #include "engine/math.h"
 #include "gfx/render/frame/fog_records.h"
+#include "gfx/render/post/screen_blends.h"
 
 namespace KW {
 class CTextureBase;
@@ -17,12 +18,8 @@ class CTextureBase;
 
 namespace gfx::render::post {
 
-// Stored depth where the fog begins for projection p (row vectors): 0 when
-// far <= near or the (radial) near distance is 0 or below; never below 0.
-float FogStartDepth(const Matrix4& p, float nearDistance, float farDistance, bool radial);
-// The ramp row's texture coordinate: (2 row + offset + 0.5) / height; 0
-// without a ramp.
-float FogRampCoordinate(int32_t rampRow, float rampOffset, uint32_t rampHeight);
+// FogStartDepth and FogRampCoordinate (screen_blends.h) place the quads and
+// pick the ramp row.
 // Program id of a fog pass (0 colour, 1 HSV A, 2 HSV B) by ramp and radial.
 int32_t FogProgramId(int pass, bool hasRamp, bool radial);
 

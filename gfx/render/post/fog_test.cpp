@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <array>
 #include <cstring>
 #include <vector>
 
@@ -11,6 +10,7 @@
 #include "gfx/device/front/render_state.h"
 #include "gfx/device/shader/shader_pack.h"
 #include "gfx/device/texture/texture.h"
+#include "gfx/render/features/feature_draw_test.h"
 #include "gfx/render/frame/feature_programs.h"
 #include "gfx/render/frame/sys_pack.h"
 #include "platform/d3d11/standin.h"
@@ -21,7 +21,7 @@ namespace gfx::render::post {
 namespace {
 
 namespace d11 = platform::d3d11;
-using Reg = std::array<float, 4>;
+using feature_test::Reg;
 
 // Row-vector perspective: x scale 1.5, y scale 2, near 1, far 100.
 Matrix4 Projection() {
@@ -98,22 +98,10 @@ class FogDrawTest : public ::testing::Test {
     ReleaseSysPack();
   }
   const std::vector<d11::DrawRecord>& Draws() { return d11::Draws(ctx_); }
-  static Reg Ps(const d11::DrawRecord& d, int r) {
-    Reg v{};
-    const std::vector<uint8_t>& b = d.psConstants[0].bytes;
-    if (b.size() >= size_t(r + 1) * 16) std::memcpy(v.data(), b.data() + size_t(r) * 16, 16);
-    return v;
-  }
-  static Reg Vs(const d11::DrawRecord& d, int r) {
-    Reg v{};
-    const std::vector<uint8_t>& b = d.vsConstants[0].bytes;
-    if (b.size() >= size_t(r + 1) * 16) std::memcpy(v.data(), b.data() + size_t(r) * 16, 16);
-    return v;
-  }
+  static Reg Ps(const d11::DrawRecord& d, int r) { return feature_test::Ps(d, r); }
+  static Reg Vs(const d11::DrawRecord& d, int r) { return feature_test::Vs(d, r); }
   static void ExpectReg(const Reg& got, const Reg& want, const char* what) {
-    for (int i = 0; i < 4; ++i)
-      EXPECT_NEAR(got[i], want[i], 1e-5f) << what << "."
-                                          << "xyzw"[i];
+    feature_test::ExpectReg(got, want, what, 1e-5f);
   }
   // Every fog draw tests stencil bit 64 against 0 and runs depth-tested
   // without depth writes; afterwards the bits are released.

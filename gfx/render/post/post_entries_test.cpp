@@ -2,8 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <array>
-#include <cstring>
 #include <vector>
 
 #include "gfx/device/front/device.h"
@@ -12,6 +10,7 @@
 #include "gfx/device/texture/texture.h"
 #include "gfx/device/queue/frame_triple_buffer.h"
 #include "gfx/model/model_draw_state.h"
+#include "gfx/render/features/feature_draw_test.h"
 #include "gfx/render/frame/feature_programs.h"
 #include "gfx/render/frame/model_manager.h"
 #include "gfx/render/frame/screen_targets.h"
@@ -23,11 +22,7 @@ namespace {
 namespace d11 = platform::d3d11;
 using Manager = KW::CRenderModelManager;
 
-std::array<float, 4> Register(const std::vector<uint8_t>& bytes, int r) {
-  std::array<float, 4> v{};
-  if (bytes.size() >= size_t(r + 1) * 16) std::memcpy(v.data(), bytes.data() + size_t(r) * 16, 16);
-  return v;
-}
+using feature_test::Register;
 
 // What a model draw saw: the instance's model id, the request and the
 // states in force.

@@ -7,18 +7,15 @@
 #include "gfx/device/front/render_state.h"
 #include "gfx/device/shader/shader_pack.h"
 #include "gfx/device/texture/texture.h"
+#include "gfx/render/frame/d3d_values.h"
 #include "gfx/render/frame/feature_programs.h"
 
 namespace {
 
-// Direct3D 9 values.
-constexpr uint32_t kBlendZero = 1, kBlendOne = 2, kBlendSrcAlpha = 5, kBlendInvSrcAlpha = 6, kBlendDestColor = 9;
-constexpr uint32_t kOpAdd = 1, kOpRevSubtract = 3;
-constexpr uint32_t kWrap = 1, kClamp = 3, kBorder = 4;
-constexpr uint32_t kCullNone = 1;
+namespace d3d = gfx::render::d3d;
 
 void ScreenStates(bool keepBlend) {
-  GfxSetCullMode(kCullNone);
+  GfxSetCullMode(d3d::kCullNone);
   if (!keepBlend) GfxSetAlphaBlendEnable(0);
   GfxSetAlphaTestEnable(false);
   GfxSetZEnable(0);
@@ -29,7 +26,7 @@ void TextureBlend(int slot, KW::CTextureBase* texture, const float c[4], bool ke
   const RenderStateCache saved = GfxGetRenderStateCache();
   SetShaderProgram(GetPostProgramSlot(slot));
   GfxSetTexture(0, texture);
-  GfxSetSamplerAddress(0, kClamp, kClamp, kClamp);
+  GfxSetSamplerAddress(0, d3d::kClamp, d3d::kClamp, d3d::kClamp);
   if (c) GfxSetPixelShaderConstantF(128, c, 1);
   ScreenStates(keepBlend);
   GfxRenderScreen(0.0f);
@@ -39,11 +36,30 @@ void TextureBlend(int slot, KW::CTextureBase* texture, const float c[4], bool ke
 
 }  // namespace
 
+namespace gfx::render::post {
+
+float FogStartDepth(const Matrix4& p, float nearDistance, float farDistance, bool radial) {
+  float n = nearDistance;
+  if (radial) {
+    const float a = p.m[0][0], b = p.m[1][1];
+    n = nearDistance / std::sqrt(1.0f / (a * a) + 1.0f + 1.0f / (b * b));
+  }
+  const float z = (n > 0.0f && farDistance > nearDistance) ? p.m[3][2] / n + p.m[2][2] : 0.0f;
+  return z > 0.0f ? z : 0.0f;
+}
+
+float FogRampCoordinate(float rampRow, float rampOffset, float rampHeight) {
+  if (rampHeight == 0.0f) return 0.0f;
+  return (2.0f * rampRow + rampOffset + 0.5f) / rampHeight;
+}
+
+}  // namespace gfx::render::post
+
 void RenderPostCopy(KW::CTextureBase* texture, bool keepBlend) {
   const RenderStateCache saved = GfxGetRenderStateCache();
   SetShaderProgram(GetPostProgramSlot(7));
   GfxSetTexture(0, texture);
-  const uint32_t mode = GfxGetTexelOffsetFlag() ? kBorder : kClamp;
+  const uint32_t mode = GfxGetTexelOffsetFlag() ? d3d::kBorder : d3d::kClamp;
   GfxSetSamplerAddress(0, mode, mode, mode);
   ScreenStates(keepBlend);
   GfxRenderScreen(0.0f);
@@ -66,10 +82,9 @@ PostZBlendSetup ComputePostZBlend(const Matrix4& p, float nearDistance, float fa
   PostZBlendSetup s{};
   s.slot = hasRamp ? (radial ? 12 : 10) : (radial ? 10 : 9);
   const float p11 = p.m[0][0], p22 = p.m[1][1], p33 = p.m[2][2], p43 = p.m[3][2];
-  const float g = hasRamp && rampHeight != 0.0f ? (2.0f * rampRow + rampOffset + 0.5f) / rampHeight : 0.0f;
   s.c128[0] = 1.0f / p43;
   s.c128[1] = -p33 / p43;
-  s.c128[2] = g;
+  s.c128[2] = hasRamp ? gfx::render::post::FogRampCoordinate(rampRow, rampOffset, rampHeight) : 0.0f;
   const float span = farDistance - nearDistance;
   s.c129[0] = 1.0f / span;
   s.c129[1] = -nearDistance / span;
@@ -79,9 +94,7 @@ PostZBlendSetup ComputePostZBlend(const Matrix4& p, float nearDistance, float fa
     s.c130[2] = -1.0f / p11;
     s.c130[3] = -1.0f / p22;
   }
-  const float m = radial ? nearDistance / std::sqrt(1.0f / (p11 * p11) + 1.0f + 1.0f / (p22 * p22)) : nearDistance;
-  const float z = (m > 0.0f && nearDistance < farDistance) ? p43 / m + p33 : 0.0f;
-  s.quadDepth = z > 0.0f ? z : 0.0f;
+  s.quadDepth = gfx::render::post::FogStartDepth(p, nearDistance, farDistance, radial);
   return s;
 }
 
@@ -97,20 +110,20 @@ void RenderPostZBlend(KW::CTextureBase* source, KW::CTextureBase* depth, float n
   SetShaderProgram(GetPostProgramSlot(s.slot));
   if (ramp) {
     GfxSetTexture(2, ramp);
-    GfxSetSamplerAddress(2, kClamp, kClamp, kClamp);
+    GfxSetSamplerAddress(2, d3d::kClamp, d3d::kClamp, d3d::kClamp);
   }
   GfxSetTexture(0, source);
-  GfxSetSamplerAddress(0, kClamp, kClamp, kClamp);
+  GfxSetSamplerAddress(0, d3d::kClamp, d3d::kClamp, d3d::kClamp);
   GfxSetTexture(1, depth);
-  GfxSetSamplerAddress(1, kClamp, kClamp, kClamp);
+  GfxSetSamplerAddress(1, d3d::kClamp, d3d::kClamp, d3d::kClamp);
   GfxSetPixelShaderConstantF(128, s.c128, 1);
   GfxSetPixelShaderConstantF(129, s.c129, 1);
   if (radial) GfxSetPixelShaderConstantF(130, s.c130, 1);
   GfxSetAlphaBlendEnable(1);
-  if (blendType == 0) GfxSetBlendFunc(kBlendSrcAlpha, kOpAdd, kBlendInvSrcAlpha, kBlendZero, kOpAdd, kBlendOne);
-  if (blendType == 1) GfxSetBlendFunc(kBlendOne, kOpAdd, kBlendZero, kBlendOne, kOpAdd, kBlendZero);
-  if (blendType == 2) GfxSetBlendFunc(kBlendSrcAlpha, kOpAdd, kBlendZero, kBlendOne, kOpAdd, kBlendZero);
-  GfxSetCullMode(kCullNone);
+  if (blendType == 0) GfxSetBlendFunc(d3d::kSrcAlpha, d3d::kAdd, d3d::kInvSrcAlpha, d3d::kZero, d3d::kAdd, d3d::kOne);
+  if (blendType == 1) GfxSetBlendFunc(d3d::kOne, d3d::kAdd, d3d::kZero, d3d::kOne, d3d::kAdd, d3d::kZero);
+  if (blendType == 2) GfxSetBlendFunc(d3d::kSrcAlpha, d3d::kAdd, d3d::kZero, d3d::kOne, d3d::kAdd, d3d::kZero);
+  GfxSetCullMode(d3d::kCullNone);
   GfxSetZEnable(zTest ? 1 : 0);
   GfxSetZWriteEnable(0);
   GfxSetAlphaTestEnable(false);
@@ -121,11 +134,11 @@ void RenderPostZBlend(KW::CTextureBase* source, KW::CTextureBase* depth, float n
 
 PostEffectBlend PostEffectBlendOf(int32_t type) {
   static constexpr int kSlots[] = {14, 15, 16, 17, 18, 19};  // types 3..8
-  PostEffectBlend b{13, kBlendSrcAlpha, kOpAdd, kBlendInvSrcAlpha};
+  PostEffectBlend b{13, d3d::kSrcAlpha, d3d::kAdd, d3d::kInvSrcAlpha};
   if (type >= 3 && type <= 8) b.slot = kSlots[type - 3];
-  if (type == 1) b = {b.slot, kBlendSrcAlpha, kOpAdd, kBlendOne};
-  if (type == 2) b = {b.slot, kBlendSrcAlpha, kOpRevSubtract, kBlendOne};
-  if (type == 3) b = {b.slot, kBlendDestColor, kOpAdd, kBlendInvSrcAlpha};
+  if (type == 1) b = {b.slot, d3d::kSrcAlpha, d3d::kAdd, d3d::kOne};
+  if (type == 2) b = {b.slot, d3d::kSrcAlpha, d3d::kRevSubtract, d3d::kOne};
+  if (type == 3) b = {b.slot, d3d::kDestColor, d3d::kAdd, d3d::kInvSrcAlpha};
   return b;
 }
 
@@ -134,16 +147,16 @@ void RunPostEffect(KW::CTextureBase* source, int32_t type, float c0, float c1, f
   const PostEffectBlend b = PostEffectBlendOf(type);
   SetShaderProgram(GetPostProgramSlot(b.slot));
   GfxSetTexture(0, source);
-  GfxSetSamplerAddress(0, kClamp, kWrap, kClamp);
+  GfxSetSamplerAddress(0, d3d::kClamp, d3d::kWrap, d3d::kClamp);
   if (second) {
     GfxSetTexture(1, second);
-    GfxSetSamplerAddress(1, kClamp, kWrap, kClamp);
+    GfxSetSamplerAddress(1, d3d::kClamp, d3d::kWrap, d3d::kClamp);
   }
   const float c[4] = {c0, c1, c2, c3};
   GfxSetPixelShaderConstantF(128, c, 1);
   GfxSetAlphaBlendEnable(1);
-  GfxSetBlendFunc(b.src, b.op, b.dest, kBlendZero, kOpAdd, kBlendOne);
-  GfxSetCullMode(kCullNone);
+  GfxSetBlendFunc(b.src, b.op, b.dest, d3d::kZero, d3d::kAdd, d3d::kOne);
+  GfxSetCullMode(d3d::kCullNone);
   GfxSetAlphaTestEnable(false);
   GfxSetZEnable(0);
   GfxSetZWriteEnable(0);

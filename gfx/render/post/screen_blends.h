@@ -19,6 +19,19 @@ void RenderPostCopy(KW::CTextureBase* texture, bool keepBlend);
 void RenderTextureBlend(KW::CTextureBase* texture, float c0, float c1, float c2, float c3, bool keepBlend);
 void RenderTextureBlendEx(KW::CTextureBase* texture, float c0, float c1, float c2, float c3, bool keepBlend);
 
+namespace gfx::render::post {
+
+// Stored depth where a blend by distance begins for projection p (row
+// vectors): 0 when far <= near or the (radial) near distance is 0 or
+// below; never below 0. The depth blend and the fog set draw their quads
+// there.
+float FogStartDepth(const Matrix4& p, float nearDistance, float farDistance, bool radial);
+// The ramp row's texture coordinate: (2 row + offset + 0.5) / height; 0
+// without a ramp (height 0).
+float FogRampCoordinate(float rampRow, float rampOffset, float rampHeight);
+
+}  // namespace gfx::render::post
+
 // The depth blend's constants and quad depth for projection P.
 struct PostZBlendSetup {
   int slot;         // post program slot

@@ -10,11 +10,11 @@
 #include "gfx/device/front/display_settings.h"
 #include "gfx/device/front/render_state.h"
 #include "gfx/device/queue/render_queue.h"
+#include "gfx/render/frame/d3d_values.h"
 
 namespace {
+namespace d3d = gfx::render::d3d;
 constexpr float kDefaultStrength = 0.75f;
-constexpr uint32_t kBlendZero = 1, kBlendOne = 2, kBlendFactor = 14, kBlendInvFactor = 15;
-constexpr uint32_t kOpAdd = 1, kClamp = 3, kCullNone = 1;
 constexpr int kRender2DQueue = 1;
 constexpr uint32_t kFormatA8R8G8B8 = 21;
 
@@ -217,15 +217,15 @@ void CScreenBlur::Draw(const DrawParams& p) {
     GfxSetProjectionMatrix(&projection_);
     GfxSetViewMatrix(&identity);
     GfxSetWorldMatrix(&p.transform);
-    GfxSetCullMode(kCullNone);
+    GfxSetCullMode(d3d::kCullNone);
     GfxSetZEnable(0);
     GfxSetZWriteEnable(0);
     GfxSetAlphaTestEnable(false);
     GfxSetAlphaBlendEnable(1);
-    GfxSetBlendFunc(kBlendFactor, kOpAdd, kBlendInvFactor, kBlendZero, kOpAdd, kBlendOne);
+    GfxSetBlendFunc(d3d::kBlendFactor, d3d::kAdd, d3d::kInvBlendFactor, d3d::kZero, d3d::kAdd, d3d::kOne);
     GfxSetBlendFactor(p.strength, p.strength, p.strength, p.strength);
     GfxSetTexture(0, &capture_);
-    GfxSetSamplerAddress(0, kClamp, kClamp, kClamp);
+    GfxSetSamplerAddress(0, d3d::kClamp, d3d::kClamp, d3d::kClamp);
     DrawWithProgram(quad_, 1, 4, 0x51, sizeof(Vertex), 5);  // triangle strip
     GfxSetTexture(0, nullptr);
     GfxSetWorldMatrix(&world);

@@ -20,7 +20,6 @@ namespace {
 namespace d3d = gfx::render::d3d;
 
 constexpr int kScreenWaveEntry = 31;  // program 30100
-constexpr uint32_t kTriangleStrip = 5;
 constexpr uint32_t kFormatPositionUv = 257;
 
 // Source alpha / add / inverse source alpha, alpha kept.
@@ -98,7 +97,7 @@ void RenderWave(const ScreenEffectParams& p, KW::CTextureBase* picture, double t
   GfxSetZWriteEnable(0);
   FactorBlend(p.waveBlend);
   ApplyShaderConstants();
-  GfxDrawPrimitiveUP(scratch, kTriangleStrip, static_cast<uint32_t>(mesh.size() / 4), 16);
+  GfxDrawPrimitiveUP(scratch, d3d::kTriangleStrip, static_cast<uint32_t>(mesh.size() / 4), 16);
   GfxFrameFree(bytes);
   GfxApplyRenderStateBlock(&saved);
   GfxSetTexture(0, nullptr);
