@@ -89,10 +89,6 @@ fuzz::Register f("basebones_fuzz", [](const fuzz::Emit& emit) {
   emit("two", tools::WriteBaseBones({{"BB_PC", tools::Bytes(32, 7)}, {"E0", tools::Bytes(8, 1)}}));
 });
 
-}  // namespace
-
-namespace {
-
 fuzz::Register h("attach_fuzz", [](const fuzz::Emit& emit) {
   std::vector<tools::AttachRecordDesc> records(3);
   records[0].entries = {

@@ -32,23 +32,26 @@ base::Result<AttachTable> AttachTable::Load(base::ByteView source) {
   for (uint32_t id = 0; id < count; ++id) {
     AttachRecord& record = table.records_[id];
     record.id = -1;
-    size_t at = 8 + size_t(id) * 4;
-    uint32_t offset = r.U32("record offset");
+    const size_t at = r.pos();
+    const uint32_t offset = r.U32("record offset");
     if (offset == 0) continue;
-    if (!file.Has(offset, kEntriesAt)) return Fail("ATCH table: record outside the file", at);
-    int32_t entries = int32_t(base::LoadU32LE(file.data() + offset + 20));
-    if (entries < 0 || size_t(entries) > (file.size() - offset - kEntriesAt) / kEntrySize)
-      return Fail("ATCH table: entry count beyond the file", offset + 20);
+    base::ByteReader rec(file);
+    rec.Seek(offset, "record");
+    rec.Skip(kEntriesAt - 4, "record fields");
+    const int32_t entries = rec.I32("entry count");
+    if (!rec.ok()) return Fail("ATCH table: record outside the file", at);
+    if (entries < 0 || size_t(entries) > rec.remaining() / kEntrySize)
+      return Fail("ATCH table: entry count beyond the file", offset + kEntriesAt - 4);
     record.id = int32_t(id);
     record.entries.resize(size_t(entries));
-    for (int32_t n = 0; n < entries; ++n) {
-      size_t e = offset + kEntriesAt + size_t(n) * kEntrySize;
-      const uint8_t* p = file.data() + e;
-      AttachEntry& entry = record.entries[size_t(n)];
-      entry.child = int32_t(base::LoadU32LE(p + 16));
-      if (!StringAt(file, base::LoadU64LE(p), &entry.effectFile) ||
-          !StringAt(file, base::LoadU64LE(p + 8), &entry.namePattern) ||
-          !StringAt(file, base::LoadU64LE(p + 20), &entry.gadgetName))
+    for (AttachEntry& entry : record.entries) {
+      const size_t e = rec.pos();
+      const uint64_t effectFile = rec.U64("effect file offset");
+      const uint64_t namePattern = rec.U64("name pattern offset");
+      entry.child = rec.I32("child");
+      const uint64_t gadgetName = rec.U64("gadget name offset");
+      if (!StringAt(file, effectFile, &entry.effectFile) || !StringAt(file, namePattern, &entry.namePattern) ||
+          !StringAt(file, gadgetName, &entry.gadgetName))
         return Fail("ATCH table: string outside the file or longer than 63 characters", e);
     }
   }

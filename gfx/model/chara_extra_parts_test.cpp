@@ -6,8 +6,6 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/sysflag.h"
-#include "engine/task.h"
 #include "gfx/model/chara_hooks.h"
 #include "gfx/model/chara_model_registry.h"
 #include "gfx/model/chara_model_set.h"
@@ -15,46 +13,23 @@
 #include "gfx/model/chara_ops.h"
 #include "gfx/model/chara_pack.h"
 #include "gfx/model/chara_test_effects.h"
+#include "gfx/model/chara_test_models.h"
 #include "gfx/model/skeleton.h"
-#include "tools/bone_table_writer.h"
 #include "tools/chr_table_writer.h"
 #include "tools/packed_writer.h"
-#include "tools/texture_block_writer.h"
 
 namespace {
 
 using chara_test::Fakes;
 using tools::Bytes;
 
-tools::RegistryModel Model(const std::string& name, uint32_t boneId) {
-  tools::RegistryModel m;
-  m.name = name;
-  for (int k = 0; k < 10; ++k) m.entries[k] = Bytes(16, uint8_t(k));
-  tools::BoneTable bones;
-  tools::BoneTableBone root;
-  root.id = boneId;
-  bones.bones = {root};
-  m.entries[1] = tools::WriteBoneTable(bones);
-  m.entries[8] = tools::WriteTextureBlock({}).header;
-  return m;
-}
-
 class ExtraPartsTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    TaskSystemInit();
-    ResetSystemFlags();
-    SetCharaServiceHooks({});
-    InitCharaPool();
-    InitCharaModelRegistry();
-    ClearChrAliases();
-    models_ = tools::WriteModelRegistryPack({Model("BODY", 0x1000), Model("HEAD", 0x1015)});
+    chara_test::ResetCharaSystems();
+    models_ = chara_test::BodyAndHeadPack();
     ASSERT_TRUE(RegisterCharaModelPack(&pack_, models_.data(), models_.size()));
-    tools::ChrRowDesc row;
-    row.name = "HERO";
-    row.parts[0] = "BODY";
-    row.parts[1] = "HEAD";
-    chr_ = tools::WriteChrTable({row});
+    chr_ = tools::WriteChrTable({chara_test::ChrRow("HERO", {"BODY", "HEAD"})});
     ASSERT_TRUE(LoadChrTableFromMemory(chr_.data(), chr_.size()).ok());
     chara_test::InstallFakeEffects(nullptr);
     ASSERT_TRUE(CreateChara(&h_, 20));

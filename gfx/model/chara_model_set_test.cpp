@@ -4,56 +4,31 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/sysflag.h"
 #include "engine/task.h"
 #include "gfx/model/chara_hooks.h"
 #include "gfx/model/chara_model_registry.h"
 #include "gfx/model/chara_model_tables.h"
 #include "gfx/model/chara_ops.h"
 #include "gfx/model/chara_release.h"
+#include "gfx/model/chara_test_models.h"
 #include "gfx/model/chara_test_render.h"
 #include "gfx/model/material_anim_set.h"
 #include "gfx/model/model_description.h"
 #include "gfx/model/skeleton.h"
-#include "tools/bone_table_writer.h"
 #include "tools/chr_table_writer.h"
-#include "tools/texture_block_writer.h"
 
 namespace {
 
 using tools::Bytes;
 
-tools::RegistryModel Model(const std::string& name, uint32_t boneId) {
-  tools::RegistryModel m;
-  m.name = name;
-  for (int k = 0; k < 10; ++k) m.entries[k] = Bytes(16, uint8_t(k));
-  tools::BoneTable bones;
-  tools::BoneTableBone root;
-  root.id = boneId;
-  bones.bones = {root};
-  m.entries[1] = tools::WriteBoneTable(bones);
-  m.entries[8] = tools::WriteTextureBlock({}).header;
-  return m;
-}
-
 class CharaModelSetTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    TaskSystemInit();
-    ResetSystemFlags();
-    SetCharaServiceHooks({});
-    InitCharaPool();
-    InitCharaModelRegistry();
-    ClearChrAliases();
-    models_ = tools::WriteModelRegistryPack({Model("BODY", 0x1000), Model("HEAD", 0x1015)});
+    chara_test::ResetCharaSystems();
+    models_ = chara_test::BodyAndHeadPack();
     ASSERT_TRUE(RegisterCharaModelPack(&pack_, models_.data(), models_.size()));
-    tools::ChrRowDesc a, b;
-    a.name = "HERO";
-    a.parts[0] = "BODY";
-    a.parts[1] = "HEAD";
-    b.name = "GUARD";
-    b.parts[0] = "BODY";
-    table_ = tools::WriteChrTable({a, b});
+    table_ =
+        tools::WriteChrTable({chara_test::ChrRow("HERO", {"BODY", "HEAD"}), chara_test::ChrRow("GUARD", {"BODY"})});
     ASSERT_TRUE(LoadChrTableFromMemory(table_.data(), table_.size()).ok());
   }
   void TearDown() override {

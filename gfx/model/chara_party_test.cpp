@@ -10,8 +10,6 @@
 
 #include "engine/file/file_test_util.h"
 #include "engine/memory.h"
-#include "engine/sysflag.h"
-#include "engine/task.h"
 #include "gfx/model/chara_attach.h"
 #include "gfx/model/chara_hooks.h"
 #include "gfx/model/chara_model_registry.h"
@@ -19,11 +17,10 @@
 #include "gfx/model/chara_model_tables.h"
 #include "gfx/model/chara_ops.h"
 #include "gfx/model/chara_test_effects.h"
+#include "gfx/model/chara_test_models.h"
 #include "tools/attach_writer.h"
-#include "tools/bone_table_writer.h"
 #include "tools/chara_pack_writer.h"
 #include "tools/chr_table_writer.h"
-#include "tools/texture_block_writer.h"
 
 namespace {
 
@@ -32,22 +29,9 @@ using tools::Bytes;
 PartyMemberStatus gStatus[10];
 bool gHasStatus[10];
 
-tools::RegistryModel Model(const std::string& name) {
-  tools::RegistryModel m;
-  m.name = name;
-  for (int k = 0; k < 10; ++k) m.entries[k] = Bytes(16, uint8_t(k));
-  tools::BoneTable bones;
-  tools::BoneTableBone root;
-  root.id = 0x1000;
-  bones.bones = {root};
-  m.entries[1] = tools::WriteBoneTable(bones);
-  m.entries[8] = tools::WriteTextureBlock({}).header;
-  return m;
-}
-
 Bytes PartyPack(const std::string& model) {
   tools::CharaPackDesc d;
-  d.models = tools::WriteModelRegistryPack({Model(model + "_BODY")});
+  d.models = tools::WriteModelRegistryPack({chara_test::RegistryModel(model + "_BODY")});
   d.packing = tools::Fps4Packing::kKwzcZlib;
   return tools::WriteCharaPack(d);
 }
@@ -56,12 +40,7 @@ class PartyModelTest : public ::testing::Test {
  protected:
   void SetUp() override {
     MainHeapInit();
-    TaskSystemInit();
-    ResetSystemFlags();
-    SetCharaServiceHooks({});
-    InitCharaPool();
-    InitCharaModelRegistry();
-    ClearChrAliases();
+    chara_test::ResetCharaSystems();
     std::vector<tools::ChrRowDesc> rows;
     for (const char* name : {"PC01", "PC01B", "PC02"}) {
       tools::ChrRowDesc r;

@@ -40,16 +40,20 @@ void SetOwnerKeyCounter(uint32_t value) { gOwnerKeys.store(value); }
 
 base::Result<EmitterRecordLayout> ReadEmitterRecord(base::ByteView record, uint32_t version) {
   auto bad = [](const char* what, size_t at) { return base::Error::At(what, at); };
-  if (!record.Has(0, 8)) return bad("emitter record shorter than its head", 0);
+  base::ByteReader head(record);
+  head.Skip(4, "emitter record head");
   EmitterRecordLayout l;
-  l.recordBytes = base::LoadU32LE(record.data() + 4);
+  l.recordBytes = head.U32("emitter record size");
+  if (!head.ok()) return bad("emitter record shorter than its head", 0);
   if (l.recordBytes > record.size()) return bad("emitter record size runs past its block", 4);
   l.fixedBytes = version >= 3 ? kEmitterFixedBytesV3 : kEmitterFixedBytesV2;
   if (l.fixedBytes > l.recordBytes) return bad("emitter record smaller than its fixed part", 4);
-  const uint8_t* d = record.data();
-  l.points = I32(d, 32);
-  l.sizeKeys = I32(d, 200);
-  l.colorKeys = I32(d, 204);
+  base::ByteReader fields(record.Sub(0, l.fixedBytes));
+  fields.Seek(32, "point count");
+  l.points = fields.I32("point count");
+  fields.Seek(200, "key counts");
+  l.sizeKeys = fields.I32("size key count");
+  l.colorKeys = fields.I32("colour key count");
   if (l.points < 0) return bad("negative emitter point count", 32);
   if (l.sizeKeys < 1 || l.sizeKeys > kParticleMaxKeys) return bad("emitter size key count outside 1..5", 200);
   if (l.colorKeys < 1 || l.colorKeys > kParticleMaxKeys) return bad("emitter colour key count outside 1..5", 204);

@@ -123,7 +123,6 @@ struct ParticleEntry {
   F pendingTime;
   float homingFraction;
   const Vec3* homingTarget;
-  F trackValue;
 
   // What the worker copies at its snapshot, under the list lock, from the
   // objects the entry points into (the emitter's live matrices and target,

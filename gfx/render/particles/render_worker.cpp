@@ -5,7 +5,7 @@
 
 #include <cmath>
 #include <cstdlib>
-#include <map>
+#include <algorithm>
 #include <new>
 #include <tuple>
 
@@ -31,7 +31,7 @@ bool SamePosition(const ParticleEntry* e) {
 uint32_t PackColor(const ParticleEntry* e) {
   auto clamp = [](float v) { return v >= 0.0f ? (v <= 1.0f ? v : 1.0f) : 0.0f; };
   return GfxColorFromFloat4(clamp(e->color[0] * e->tint[0]), clamp(e->color[1] * e->tint[1]),
-                            clamp(e->color[2] * e->tint[2]), clamp(e->color[3] * e->tint[3] * e->trackValue));
+                            clamp(e->color[2] * e->tint[2]), clamp(e->color[3] * e->tint[3] * e->trackCopy));
 }
 
 }  // namespace
@@ -106,6 +106,8 @@ void RenderWorker::Term() {
   vertexArea_ = {};
   indexArea_ = {};
   batches_ = {};
+  groups_[0] = {};
+  groups_[1] = {};
   snapshotCount_ = 0;
   freedCount_ = 0;
   capacity_ = liveCount_ = 0;
@@ -338,32 +340,30 @@ void RenderWorker::BuildBatches(uint32_t frame, const Matrix4& view, const Matri
   const Vec3 right{inv.m[0][0], inv.m[0][1], inv.m[0][2]};
   const Vec3 up{inv.m[1][0], inv.m[1][1], inv.m[1][2]};
 
-  struct Group {
-    ParticleEntry* first = nullptr;
-    uint32_t drawMode = 0;
-    KW::UTIL::TexDicEntry* texture = nullptr;
-  };
-  using Key = std::tuple<uint64_t, uintptr_t, int32_t>;
-  std::map<Key, Group> groups[2];  // depth-tested, overlay
   // Neighbours in the snapshot mostly share their group: the last one found
-  // is tried before the map.
-  Group* last = nullptr;
+  // is tried before the search.
+  using Key = BatchGroup::Key;
+  for (std::vector<BatchGroup>& groups : groups_) groups.clear();
+  size_t last = 0;
   Key lastKey{};
   int lastMap = -1;
   for (uint32_t i = 0; i < snapshotCount_; ++i) {
     ParticleEntry* e = snapshot_[i];
     if (e->firstFrame > frame) continue;
     e->Simulate();
-    e->trackValue = e->trackCopy;
     const uint64_t order = uint64_t(e->param) * 16 + e->drawMode;
     const Key key{order, reinterpret_cast<uintptr_t>(e->texture), e->currentFrame};
     const int map = e->overlay ? 1 : 0;
-    if (!last || map != lastMap || key != lastKey) {
-      last = &groups[map][key];
+    std::vector<BatchGroup>& groups = groups_[map];
+    if (map != lastMap || key != lastKey) {
+      auto at = std::lower_bound(groups.begin(), groups.end(), key,
+                                 [](const BatchGroup& g, const Key& k) { return g.key < k; });
+      if (at == groups.end() || at->key != key) at = groups.insert(at, BatchGroup{key, nullptr, 0, nullptr});
+      last = size_t(at - groups.begin());
       lastKey = key;
       lastMap = map;
     }
-    Group& grp = *last;
+    BatchGroup& grp = groups[last];
     e->next = grp.first;
     grp.first = e;
     grp.drawMode = e->drawMode;
@@ -372,12 +372,12 @@ void RenderWorker::BuildBatches(uint32_t frame, const Matrix4& view, const Matri
 
   batches_.clear();
   batchesFilled_ = 0;
-  const size_t count = groups[0].size() + groups[1].size();
+  const size_t count = groups_[0].size() + groups_[1].size();
   if (count == 0) return;
   batches_.reserve(count);
   size_t vAt = 0, iAt = 0;
   for (int g = 0; g < 2; ++g) {
-    for (auto& [key, grp] : groups[g]) {
+    for (const BatchGroup& grp : groups_[g]) {
       ParticleBatch b{&vertexArea_[vAt], &indexArea_[iAt], 0, 0, 0, nullptr, 0, g == 0 ? 1u : 0u};
       uint16_t c = 0;
       for (ParticleEntry* e = grp.first; e; e = e->next) {

@@ -5,6 +5,7 @@
 // the build of its frame is done.
 #pragma once
 #include <cstdint>
+#include <tuple>
 #include <vector>
 
 #include "engine/math.h"
@@ -130,6 +131,16 @@ class RenderWorker {
   Mutex stateLock_;
   ThreadRecord thread_{};
 
+  // The groups of a build in draw order (sort key: draw order, texture,
+  // frame), depth-tested then overlay; kept between builds for their storage.
+  struct BatchGroup {
+    using Key = std::tuple<uint64_t, uintptr_t, int32_t>;
+    Key key;
+    ParticleEntry* first;
+    uint32_t drawMode;
+    KW::UTIL::TexDicEntry* texture;
+  };
+  std::vector<BatchGroup> groups_[2];
   std::vector<ParticleBatch> batches_;
   uint32_t batchesFilled_ = 0;
   std::vector<ParticleVertex> vertexArea_;
