@@ -19,21 +19,12 @@ namespace {
 
 namespace uw = ui::window;
 
-void StyleText(CFontString* t, uint32_t color, float glyph) {
-  t->colors = {color, color, color, color};
-  t->anchorMode = 5;
-  t->glyphWidth = glyph;
-  t->glyphHeight = glyph;
-  t->proportional = true;
-  t->keepIconSize = true;
-}
-
 }  // namespace
 
 CWindowItem::CWindowItem() {
   for (int s : {0, 1, 3, 4, 5}) {
     CFontString& t = slots_[s].text;
-    StyleText(&t, 0xFF694137u, 30);
+    StyleWindowText(&t, {});
     t.charSpacing = 2;
     t.lineSpacing = 10;
     ApplyWindowOutline(&t);
@@ -41,7 +32,7 @@ CWindowItem::CWindowItem() {
   slots_[1].text.anchorMode = 6;
   slots_[1].text.AlignLines(2);
   slots_[1].text.proportional = false;
-  StyleText(&slots_[2].text, 0xFFE6AA69u, 24);
+  StyleWindowText(&slots_[2].text, {.color = kWindowTitleColor, .glyph = 24});
   barTexture_.Init("U_USUALSYSWIN10", nullptr);
   tileTexture_.Init("U_USUALSYSWIN11", nullptr);
   iconTexture_.Init("U_ICONKIND00", nullptr);

@@ -18,30 +18,20 @@ namespace {
 
 namespace uw = ui::window;
 
-void StyleText(CFontString* t, uint32_t color, float glyph) {
-  t->colors = {color, color, color, color};
-  t->glyphWidth = glyph;
-  t->glyphHeight = glyph;
-  t->revealWait = 0;
-  t->anchorMode = 5;
-  t->proportional = true;
-  t->keepIconSize = true;
-}
-
 bool IsPadDevice(int32_t kind) { return kind == uw::kDeviceXInputPad || kind == uw::kDeviceDirectInputPad; }
 
 }  // namespace
 
 CWindowSelect::CWindowSelect() {
-  StyleText(&slots_[0].text, 0xFF694137u, 30);
+  StyleWindowText(&slots_[0].text, {});
   slots_[0].text.charSpacing = 2;
   slots_[0].text.lineSpacing = 10;
   ApplyWindowOutline(&slots_[0].text);
-  StyleText(&slots_[1].text, 0xFFE6AA69u, 24);
-  StyleText(&slots_[2].text, 0xFF694137u, 30);
+  StyleWindowText(&slots_[1].text, {.color = kWindowTitleColor, .glyph = 24});
+  StyleWindowText(&slots_[2].text, {});
   ApplyWindowOutline(&slots_[2].text);
-  StyleText(&slots_[3].text, 0xFF694137u, 18);
-  StyleText(&counter_, 0xFF694137u, 18);
+  StyleWindowText(&slots_[3].text, {.glyph = 18});
+  StyleWindowText(&counter_, {.glyph = 18});
   SetSizeLimit(640, 360);
   barTexture_.Init("U_USUALSYSWIN10", nullptr);
   tileTexture_.Init("U_USUALSYSWIN11", nullptr);

@@ -21,16 +21,6 @@ int MessageSpeed() {
   return CConfigData::Get()->GetMessageSpeed();
 }
 
-void StyleText(CFontString* t, uint32_t color, int anchor) {
-  t->colors = {color, color, color, color};
-  t->anchorMode = anchor;
-  t->glyphWidth = 28;
-  t->glyphHeight = 28;
-  t->proportional = true;
-  t->fadeIn = true;
-  t->keepIconSize = true;
-}
-
 }  // namespace
 
 int GetTextReadingFrames(const CFontString& text) {
@@ -44,11 +34,11 @@ CWindowTalk::CWindowTalk() {
   CWindowBase::SetValue(5, 1);
   CWindowBase::SetValue(2, 0);
   SetSizeLimit(480, 142);
-  StyleText(&line_.text, 0xFF4B2828u, 5);
+  StyleWindowText(&line_.text, {.color = 0xFF4B2828u, .glyph = 28, .fadeIn = true});
   line_.text.revealWait = MessageSpeed();
   line_.text.rubyBand = true;
   ApplyWindowOutline(&line_.text);
-  StyleText(&name_.text, 0xFFC8D2DCu, 1);
+  StyleWindowText(&name_.text, {.color = 0xFFC8D2DCu, .glyph = 28, .anchor = 1, .fadeIn = true});
   name_.text.revealWait = 0;
   plateTexture_.Init("U_WINDOWNAME", GetWindowResourceSet().GetTextureDictionary(0));
 }

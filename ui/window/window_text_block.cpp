@@ -8,6 +8,16 @@ int32_t gMessageCounters[4] = {};
 bool IsCounter(int index) { return index >= 0 && index < 4; }
 }  // namespace
 
+void StyleWindowText(CFontString* text, const WindowTextStyle& style) {
+  text->colors = {style.color, style.color, style.color, style.color};
+  text->glyphWidth = style.glyph;
+  text->glyphHeight = style.glyph;
+  text->anchorMode = style.anchor;
+  text->proportional = style.proportional;
+  text->keepIconSize = style.keepIconSize;
+  text->fadeIn = style.fadeIn;
+}
+
 void ApplyWindowOutline(CFontString* text) {
   if (!text || GetWindowSystemSetting(11) == 0) return;
   text->outlineMode = GetWindowSystemSetting(12);
