@@ -17,8 +17,6 @@ namespace {
 
 namespace uw = ui::window;
 
-bool IsPad(int32_t kind) { return kind == uw::kDeviceXInputPad || kind == uw::kDeviceDirectInputPad; }
-
 }  // namespace
 
 CWindowNumber::CWindowNumber() {
@@ -323,7 +321,8 @@ void CWindowNumber::Input() {
     }
   } else {
     cursor->SetFlag(CWindowCursorArrow::kKeyBarShown, true);
-    if (IsPad(device) && uw::GetWindowInputSource().clearMousePosition) uw::GetWindowInputSource().clearMousePosition();
+    if (uw::IsPadDevice(device) && uw::GetWindowInputSource().clearMousePosition)
+      uw::GetWindowInputSource().clearMousePosition();
   }
   const bool wrap = GetFlag(kFlagWrap);
   if (cursorLine_ < lo) cursorLine_ = wrap ? hi : lo;

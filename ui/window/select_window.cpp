@@ -18,8 +18,6 @@ namespace {
 
 namespace uw = ui::window;
 
-bool IsPadDevice(int32_t kind) { return kind == uw::kDeviceXInputPad || kind == uw::kDeviceDirectInputPad; }
-
 }  // namespace
 
 CWindowSelect::CWindowSelect() {
@@ -226,7 +224,7 @@ void CWindowSelect::GlideStep() {
   const float t = std::min(moveTime_, 1.0f);
   float p[3];
   for (int i = 0; i < 3; ++i) p[i] = previous_[i] + (target_[i] - previous_[i]) * t;
-  if (IsPadDevice(uw::ActiveDeviceKind())) mouse_[0] = mouse_[1] = -1;
+  if (uw::IsPadDevice(uw::ActiveDeviceKind())) mouse_[0] = mouse_[1] = -1;
   IWindowCursor* cursor = GetWindowCursor();
   if (!(MiniGameMode(6) && row_ == -1)) {
     cursor->SetPosition(p);
@@ -339,7 +337,7 @@ bool CWindowSelect::InputStep() {
         }
       }
     } else {
-      if (IsPadDevice(device)) mouse_[0] = mouse_[1] = -1;
+      if (uw::IsPadDevice(device)) mouse_[0] = mouse_[1] = -1;
       cursor->pointing = !(MiniGameMode(6) && row_ == -1);
     }
     if (!(MiniGameMode(6) && !cursor->pointing)) {
@@ -386,7 +384,7 @@ void CWindowSelect::PlaceCursor() {
     cursor->SetBarPositionXYZ(q[0], q[1], q[2]);
     return;
   }
-  if (IsPadDevice(device)) mouse_[0] = mouse_[1] = -1;
+  if (uw::IsPadDevice(device)) mouse_[0] = mouse_[1] = -1;
   if (MiniGameMode(6) && row_ == -1) return;
   cursor->SetPositionXYZ(q[0], q[1], q[2]);
   cursor->SetBarPositionXYZ(q[0], q[1], q[2]);

@@ -34,6 +34,7 @@ const WindowSoundHooks& GetWindowSoundHooks();
 
 // Input kinds of the active device, as the input layer numbers them.
 constexpr int kDeviceMouse = 1, kDeviceXInputPad = 3, kDeviceDirectInputPad = 4;
+inline bool IsPadDevice(int32_t kind) { return kind == kDeviceXInputPad || kind == kDeviceDirectInputPad; }
 
 struct WindowInputSource {
   uint32_t (*padRepeat)() = nullptr;
