@@ -263,10 +263,7 @@ bool CWindowCraft::Update() {
   FitFrame();
   if (!GetFlag(6) && PlayWindowSound(GetId(), GetWindowSoundLabel(1, GetFlag(8) ? 1 : 0))) SetFlag(6, true);
   if (CWindowBase::Update()) return true;
-  if (!IsAdvanceArmed()) {
-    SetAdvanceArmed(true);
-    SetAdvanceDelay(6);
-  }
+  ArmAdvance();
   Layout();
   const struct {
     int flag;

@@ -95,10 +95,7 @@ bool CWindowInfo::Update() {
   }
   shownState_ = style->GetState();
   Layout();
-  if (!IsAdvanceArmed()) {
-    SetAdvanceArmed(true);
-    SetAdvanceDelay(6);
-  }
+  ArmAdvance();
   if ((!style->IsState(kStyleOpened) && !style->IsState(kStyleShown)) || !IsAdvanceReady() || IsInputWaiting())
     return false;
   bool ended = false;

@@ -125,10 +125,7 @@ bool CWindowItem::Update() {
   const float hh = style->GetHalfHeight(2);
   slots_[2].text.SetPosition(c.x, c.y - (hh - 48), c.z);
   slots_[0].text.SetPosition(c.x + 17, c.y - hh + 79 + list.pageHeight / 2, c.z);
-  if (!IsAdvanceArmed()) {
-    SetAdvanceArmed(true);
-    SetAdvanceDelay(6);
-  }
+  ArmAdvance();
   if (IsInputWaiting() || !IsAdvanceReady() || (!style->IsState(kStyleOpened) && !style->IsState(kStyleShown)))
     return false;
   bool ended = false;

@@ -204,10 +204,7 @@ bool CWindowSelect::Update() {
   }
   shownState_ = style->GetState();
   Layout();
-  if (!IsAdvanceArmed()) {
-    SetAdvanceArmed(true);
-    SetAdvanceDelay(6);
-  }
+  ArmAdvance();
   slots_[1].text.ApplyAlign();
   bool result = false;
   if (!IsInputWaiting() && style->IsState(kStyleShown))

@@ -188,6 +188,13 @@ class CWindowBase {
   int32_t GetAdvanceDelay() const { return advanceDelay_; }
   void SetAdvanceDelay(int32_t frames) { advanceDelay_ = frames; }
   bool IsAdvanceReady() const { return advanceArmed_ && advanceDelay_ <= 0; }
+  // Arms the advance once, with its six-frame delay; while armed the
+  // running delay is kept.
+  void ArmAdvance() {
+    if (advanceArmed_) return;
+    advanceArmed_ = true;
+    advanceDelay_ = 6;
+  }
 
   // Drawing.
   uint32_t GetDrawMask() const { return drawMask_; }
