@@ -101,8 +101,9 @@ class CWindowBase {
  public:
   static constexpr int kValueCount = 6;
   static constexpr int kFlagCount = 27;
-  // Actions the input test asks about.
+  // Actions the input test and the list windows ask about.
   static constexpr int32_t kActionConfirm = 48, kActionCancel = 49, kActionTalkExamine = 15;
+  static constexpr int32_t kActionUp = 42, kActionDown = 43, kActionRight = 44, kActionLeft = 45;
 
   CWindowBase();
   // Releases and deletes the style.
