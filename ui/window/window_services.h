@@ -112,5 +112,9 @@ struct WindowSceneHooks {
 };
 void SetWindowSceneHooks(const WindowSceneHooks& hooks);
 const WindowSceneHooks& GetWindowSceneHooks();
+// The first character the character walk gives for a person id (0 every
+// character, INT_MAX the focus character); 0 when there is none. The scene
+// hook answers when it is set.
+uint64_t FindCharaByPersonId(int32_t person);
 
 }  // namespace ui::window
