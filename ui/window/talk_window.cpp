@@ -23,11 +23,7 @@ int MessageSpeed() {
 
 }  // namespace
 
-int GetTextReadingFrames(const CFontString& text) {
-  const int64_t cells = int64_t(std::floor(text.pageHeight / 30.0f)) * int64_t(std::floor(text.pageWidth / 30.0f));
-  const int64_t frames = 10 * std::max<int64_t>(1, cells);
-  return int(std::clamp<int64_t>(frames, 90, 320));
-}
+int GetTextReadingFrames(const CFontString& text) { return GetReadingFrames(text.pageWidth, text.pageHeight); }
 
 CWindowTalk::CWindowTalk() {
   for (int f : {4, 5, 20}) CWindowBase::SetFlag(f, false);

@@ -1,5 +1,8 @@
 #include "ui/window/window_text_block.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "ui/text/text_language.h"
 #include "ui/window/window_manager.h"
 
@@ -16,6 +19,11 @@ void StyleWindowText(CFontString* text, const WindowTextStyle& style) {
   text->proportional = style.proportional;
   text->keepIconSize = style.keepIconSize;
   text->fadeIn = style.fadeIn;
+}
+
+int GetReadingFrames(float width, float height) {
+  const int64_t cells = int64_t(std::floor(height / 30.0f)) * int64_t(std::floor(width / 30.0f));
+  return int(std::clamp<int64_t>(10 * std::max<int64_t>(1, cells), 90, 320));
 }
 
 void ApplyWindowOutline(CFontString* text) {

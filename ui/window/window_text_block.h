@@ -50,6 +50,10 @@ struct WindowTextStyle {
 };
 void StyleWindowText(CFontString* text, const WindowTextStyle& style);
 
+// The reading time of a text of this size: 10 x max(1, floor(height / 30) x
+// floor(width / 30)) frames, within 90-320.
+int GetReadingFrames(float width, float height);
+
 // Sets the outline of a text object from window-system settings 12-14
 // while setting 11 (the outline override) is on.
 void ApplyWindowOutline(CFontString* text);
