@@ -24,7 +24,6 @@
 #include "minigame/poker.h"
 #include "script/game_commands/game_commands.h"
 #include "script/runners/runner.h"
-#include "ui/window/window_conditions.h"
 #include "ui/window/window_manager.h"
 
 namespace {

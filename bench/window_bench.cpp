@@ -9,14 +9,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "gfx/device/front/device.h"
-#include "gfx/device/front/sys_primitive.h"
-#include "gfx/device/queue/render_queue.h"
-#include "gfx/device/shader/shader_pack.h"
-#include "gfx/device/texture/texture.h"
-#include "gfx/device/texture/texture_dictionary.h"
-#include "gfx/render/render_system.h"
-#include "tools/shader_pack_writer.h"
+#include "bench/window_frame_setup.h"
 #include "ui/window/window_demo.h"
 #include "ui/window/window_manager.h"
 #include "ui/window/window_style.h"
@@ -31,15 +24,7 @@ struct Setup {
   CSysTexObj pointer;
   CSysTexObj bar;
   Setup() {
-    GfxInitDevice(reinterpret_cast<HWND>(uintptr_t(0x5151)));
-    tools::Bytes pack = tools::WritePlainShaderPack({1000});
-    LoadShaderPackFromMemory(pack.data(), pack.size());
-    int program = static_cast<int>(FindShaderProgram(1000));
-    for (int slot = 0; slot < kPrimitiveProgramSlots; ++slot) SetPrimitiveProgram(slot, program);
-    RenderSystem::Get().InitCommandQueues();
-    InitSysPrimitive();
-    for (const char* name : {"U_WINDOWFUKIDASHI10", "U_COMALLCUR00", "U_COMALLWIN04"})
-      GetSharedTexDic()->Register(name, &texture);
+    bench::InitWindowFrameDevice(&texture, {"U_WINDOWFUKIDASHI10", "U_COMALLCUR00", "U_COMALLWIN04"});
     frame.Init("U_WINDOWFUKIDASHI10", nullptr);
     pointer.Init("U_COMALLCUR00", nullptr);
     bar.Init("U_COMALLWIN04", nullptr);
@@ -55,22 +40,15 @@ Setup& GetSetup() {
   return *s;
 }
 
-void EndFrame() {
-  RenderSystem::Get().EndUpdateFrame(0);
-  SubmitRenderFrame();
-  AcquireRenderFrame(3);
-}
-
 void BM_WindowSystemFrame(benchmark::State& state) {
   GetSetup();
   for (auto _ : state) {
     RenderSystem::Get().BeginUpdateFrame(1.0f / 60.0f);
     WindowSystemWork();
     WindowSystemWorkDraw();
-    EndFrame();
+    bench::EndWindowFrame();
   }
-  state.counters["frame_share"] = benchmark::Counter(double(state.iterations()) * 0.0167,
-                                                     benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  bench::SetFrameShareCounter(state);
 }
 BENCHMARK(BM_WindowSystemFrame)->Unit(benchmark::kMicrosecond);
 
@@ -98,10 +76,9 @@ void BM_SameStripsDirect(benchmark::State& state) {
         p->Draw(1, 27, 0, 0);
       }
     }
-    EndFrame();
+    bench::EndWindowFrame();
   }
-  state.counters["frame_share"] = benchmark::Counter(double(state.iterations()) * 0.0167,
-                                                     benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  bench::SetFrameShareCounter(state);
 }
 BENCHMARK(BM_SameStripsDirect)->Unit(benchmark::kMicrosecond);
 

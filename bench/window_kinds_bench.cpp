@@ -11,14 +11,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "gfx/device/front/device.h"
-#include "gfx/device/front/sys_primitive.h"
-#include "gfx/device/queue/render_queue.h"
-#include "gfx/device/shader/shader_pack.h"
-#include "gfx/device/texture/texture.h"
-#include "gfx/device/texture/texture_dictionary.h"
-#include "gfx/render/render_system.h"
-#include "tools/shader_pack_writer.h"
+#include "bench/window_frame_setup.h"
 #include "ui/window/item_window.h"
 #include "ui/window/number_window.h"
 #include "ui/window/window_balloon.h"
@@ -33,16 +26,8 @@ constexpr int kBalloons = 8;
 struct Setup {
   KW::CTextureSystem texture;
   Setup() {
-    GfxInitDevice(reinterpret_cast<HWND>(uintptr_t(0x5151)));
-    tools::Bytes pack = tools::WritePlainShaderPack({1000});
-    LoadShaderPackFromMemory(pack.data(), pack.size());
-    int program = static_cast<int>(FindShaderProgram(1000));
-    for (int slot = 0; slot < kPrimitiveProgramSlots; ++slot) SetPrimitiveProgram(slot, program);
-    RenderSystem::Get().InitCommandQueues();
-    InitSysPrimitive();
-    for (const char* name : {"U_WINDOWFUKIDASHI10", "U_COMALLCUR00", "U_COMALLWIN04", "U_USUALSYSWIN10",
-                             "U_USUALSYSWIN11", "U_COMALLSCR", "U_ICONKIND00", "U_WINDOWNAME"})
-      GetSharedTexDic()->Register(name, &texture);
+    bench::InitWindowFrameDevice(&texture, {"U_WINDOWFUKIDASHI10", "U_COMALLCUR00", "U_COMALLWIN04", "U_USUALSYSWIN10",
+                                            "U_USUALSYSWIN11", "U_COMALLSCR", "U_ICONKIND00", "U_WINDOWNAME"});
     CWindowManager& m = GetWindowManager();
     int32_t id = 0;
     for (int copy = 0; copy < 2; ++copy) {
@@ -76,22 +61,15 @@ Setup& GetSetup() {
   return *s;
 }
 
-void EndFrame() {
-  RenderSystem::Get().EndUpdateFrame(0);
-  SubmitRenderFrame();
-  AcquireRenderFrame(3);
-}
-
 void BM_WindowKindsFrame(benchmark::State& state) {
   GetSetup();
   for (auto _ : state) {
     RenderSystem::Get().BeginUpdateFrame(1.0f / 60.0f);
     WindowSystemWork();
     WindowSystemWorkDraw();
-    EndFrame();
+    bench::EndWindowFrame();
   }
-  state.counters["frame_share"] = benchmark::Counter(double(state.iterations()) * 0.0167,
-                                                     benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  bench::SetFrameShareCounter(state);
 }
 BENCHMARK(BM_WindowKindsFrame)->Unit(benchmark::kMicrosecond);
 
@@ -134,10 +112,9 @@ void BM_SameBatchesDirect(benchmark::State& state) {
       for (int slot = 0; slot < 4; ++slot)
         if (CFontString* t = w->GetTextObject(slot)) t->Draw(1, 25);
     }
-    EndFrame();
+    bench::EndWindowFrame();
   }
-  state.counters["frame_share"] = benchmark::Counter(double(state.iterations()) * 0.0167,
-                                                     benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  bench::SetFrameShareCounter(state);
 }
 BENCHMARK(BM_SameBatchesDirect)->Unit(benchmark::kMicrosecond);
 

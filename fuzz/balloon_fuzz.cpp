@@ -7,29 +7,18 @@
 #include <cstring>
 
 #include "fuzz/fuzz_check.h"
+#include "fuzz/fuzz_reader.h"
 #include "ui/window/window_balloon.h"
 #include "ui/window/window_services.h"
 
 namespace {
 
-struct Reader {
-  const uint8_t* data;
-  size_t size;
-  size_t pos = 0;
-  uint8_t Byte() { return pos < size ? data[pos++] : 0; }
-  int32_t Int() {
-    uint32_t v = 0;
-    for (int i = 0; i < 4; ++i) v = (v << 8) | Byte();
-    return int32_t(v);
-  }
-};
-
-Reader* gReader = nullptr;
+fuzz::FuzzReader* gReader = nullptr;
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  Reader r{data, size};
+  fuzz::FuzzReader r{data, size};
   gReader = &r;
   ui::window::WindowSceneHooks h;
   h.worldToScreen = [](const Vec3& p, Vec3* out) {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "fuzz/fuzz_check.h"
+#include "fuzz/fuzz_reader.h"
 #include "game/state/item_data.h"
 #include "ui/window/craft_window.h"
 #include "ui/window/item_window.h"
@@ -16,16 +17,7 @@
 
 namespace {
 
-struct Reader {
-  const uint8_t* data;
-  size_t size;
-  size_t pos = 0;
-  uint8_t Byte() { return pos < size ? data[pos++] : 0; }
-  int32_t Int() {
-    uint32_t v = 0;
-    for (int i = 0; i < 4; ++i) v = (v << 8) | Byte();
-    return int32_t(v);
-  }
+struct Reader : fuzz::FuzzReader {
   // Mostly small ids so that lists meet the table's items.
   int32_t Id() {
     const uint8_t b = Byte();
@@ -45,7 +37,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     return true;
   }();
   (void)once;
-  Reader r{data, size};
+  Reader r{{data, size}};
   game::state::ItemTableImage image;
   image.rows = 1 + r.Byte() % 8;
   image.records.assign(size_t(image.rows) * 740, 0);

@@ -9,24 +9,9 @@
 #include <cstring>
 
 #include "fuzz/fuzz_check.h"
+#include "fuzz/fuzz_reader.h"
 #include "ui/window/number_window.h"
 #include "ui/window/window_services.h"
-
-namespace {
-
-struct Reader {
-  const uint8_t* data;
-  size_t size;
-  size_t pos = 0;
-  uint8_t Byte() { return pos < size ? data[pos++] : 0; }
-  int32_t Int() {
-    uint32_t v = 0;
-    for (int i = 0; i < 4; ++i) v = (v << 8) | Byte();
-    return int32_t(v);
-  }
-};
-
-}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static bool once = [] {
@@ -34,7 +19,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     return true;
   }();
   (void)once;
-  Reader r{data, size};
+  fuzz::FuzzReader r{data, size};
   NumberRowRecord records[4];
   const int count = 1 + r.Byte() % 4;
   for (int i = 0; i < count; ++i) {

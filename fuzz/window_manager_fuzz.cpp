@@ -10,6 +10,7 @@
 
 #include "engine/sysflag.h"
 #include "fuzz/fuzz_check.h"
+#include "fuzz/fuzz_reader.h"
 #include "ui/window/window_manager.h"
 #include "ui/window/window_services.h"
 #include "ui/window/window_style.h"
@@ -31,16 +32,7 @@ class CountedWindow : public CWindowBase {
   void Draw() override { DrawFrame(); }
 };
 
-struct Reader {
-  const uint8_t* data;
-  size_t size;
-  size_t pos = 0;
-  uint8_t Byte() { return pos < size ? data[pos++] : 0; }
-  int32_t Int() {
-    uint32_t v = 0;
-    for (int i = 0; i < 4; ++i) v = (v << 8) | Byte();
-    return int32_t(v);
-  }
+struct Reader : fuzz::FuzzReader {
   // Mostly small ids so that operations meet the same windows.
   int32_t Id() {
     uint8_t b = Byte();
@@ -72,7 +64,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     return true;
   }();
   (void)once;
-  Reader r{data, size};
+  Reader r{{data, size}};
   CWindowManager& m = GetWindowManager();
   for (int step = 0; step < 512 && r.pos < size; ++step) {
     const uint8_t op = r.Byte() % 16;

@@ -33,14 +33,6 @@ const uint8_t* ItemRecord(int32_t id) {
 }
 int32_t Word(const uint8_t* record, uint32_t offset) { return int32_t(base::LoadU32LE(record + offset)); }
 
-void StyleText(CFontString* t, uint32_t color, float glyph, bool proportional) {
-  t->colors = {color, color, color, color};
-  t->glyphWidth = glyph;
-  t->glyphHeight = glyph;
-  t->anchorMode = 5;
-  t->proportional = proportional;
-}
-
 std::string Text(uint32_t id) { return GetTextById(id); }
 std::string Heading(uint32_t id) {
   std::string t = Text(id);
@@ -81,8 +73,8 @@ int32_t CWindowCraft::FindSourceMonster(int32_t material, int32_t place) {
 }
 
 CWindowCraft::CWindowCraft() {
-  StyleText(&slots_[0].text, 0xFFE6AA69u, 24, true);
-  for (int s = 1; s < kSlots; ++s) StyleText(&slots_[s].text, kBrown, 30, true);
+  StyleWindowText(&slots_[0].text, {.color = kWindowTitleColor, .glyph = 24, .keepIconSize = false});
+  for (int s = 1; s < kSlots; ++s) StyleWindowText(&slots_[s].text, {.keepIconSize = false});
   for (int s : {3, 6, 8, 12}) slots_[s].text.glyphWidth = slots_[s].text.glyphHeight = 24;
   slots_[4].text.glyphWidth = slots_[4].text.glyphHeight = 26;
   slots_[4].text.lineSpacing = 14;
@@ -92,7 +84,7 @@ CWindowCraft::CWindowCraft() {
     slots_[s].text.charSpacing = 2;
   }
   slots_[14].text.glyphWidth = slots_[14].text.glyphHeight = 18;
-  StyleText(&indicator_, kBrown, 18, true);
+  StyleWindowText(&indicator_, {.glyph = 18, .keepIconSize = false});
   for (int s = 1; s <= 13; ++s) ApplyWindowOutline(&slots_[s].text);
   const int language = GetTextLanguage();
   slots_[0].Store(GetTextById(10067), language, true);
@@ -271,10 +263,7 @@ bool CWindowCraft::Update() {
   FitFrame();
   if (!GetFlag(6) && PlayWindowSound(GetId(), GetWindowSoundLabel(1, GetFlag(8) ? 1 : 0))) SetFlag(6, true);
   if (CWindowBase::Update()) return true;
-  if (!IsAdvanceArmed()) {
-    SetAdvanceArmed(true);
-    SetAdvanceDelay(6);
-  }
+  ArmAdvance();
   Layout();
   const struct {
     int flag;

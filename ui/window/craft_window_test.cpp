@@ -47,13 +47,7 @@ class CraftWindowTest : public window_test::TextFixture {
     TextFixture::TearDown();
   }
   static std::unique_ptr<CWindowCraft> Make(int count) {
-    auto w = std::make_unique<CWindowCraft>();
-    WindowStyleParams style;
-    style.shape = 1;
-    style.placement = 4;
-    WindowCreateParams params;
-    w->Create(&params);
-    w->SetStyle(CreateWindowStyle(style).release());
+    auto w = window_test::MakeFramedKind<CWindowCraft>(0);
     const CraftRecord records[] = {{1, {}}, {2, {}}, {3, {}}};
     w->SetRows(records, count);
     return w;

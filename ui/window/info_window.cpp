@@ -14,23 +14,14 @@ namespace {
 
 namespace uw = ui::window;
 
-void StyleText(CFontString* t, uint32_t color, float glyph) {
-  t->colors = {color, color, color, color};
-  t->anchorMode = 5;
-  t->glyphWidth = glyph;
-  t->glyphHeight = glyph;
-  t->proportional = true;
-  t->keepIconSize = true;
-}
-
 }  // namespace
 
 CWindowInfo::CWindowInfo() {
-  StyleText(&body_.text, 0xFF694137u, 30);
+  StyleWindowText(&body_.text, {});
   body_.text.charSpacing = 2;
   body_.text.lineSpacing = 10;
   ApplyWindowOutline(&body_.text);
-  StyleText(&title_.text, 0xFFE6AA69u, 24);
+  StyleWindowText(&title_.text, {.color = kWindowTitleColor, .glyph = 24});
   barTexture_.Init("U_USUALSYSWIN10", nullptr);
   tileTexture_.Init("U_USUALSYSWIN11", nullptr);
   const char* title = GetTextById(10067);
@@ -104,10 +95,7 @@ bool CWindowInfo::Update() {
   }
   shownState_ = style->GetState();
   Layout();
-  if (!IsAdvanceArmed()) {
-    SetAdvanceArmed(true);
-    SetAdvanceDelay(6);
-  }
+  ArmAdvance();
   if ((!style->IsState(kStyleOpened) && !style->IsState(kStyleShown)) || !IsAdvanceReady() || IsInputWaiting())
     return false;
   bool ended = false;

@@ -13,13 +13,7 @@ using window_test::Input;
 class InfoWindowTest : public window_test::TextFixture {
  protected:
   static std::unique_ptr<CWindowInfo> Make(const char* body) {
-    auto w = std::make_unique<CWindowInfo>();
-    WindowStyleParams style;
-    style.shape = 1;
-    style.placement = 4;
-    WindowCreateParams params;
-    w->Create(&params);
-    w->SetStyle(CreateWindowStyle(style).release());
+    auto w = window_test::MakeFramedKind<CWindowInfo>(0);
     w->SetString(0, body, w->GetLanguage(), true, false);
     return w;
   }

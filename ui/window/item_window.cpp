@@ -19,21 +19,12 @@ namespace {
 
 namespace uw = ui::window;
 
-void StyleText(CFontString* t, uint32_t color, float glyph) {
-  t->colors = {color, color, color, color};
-  t->anchorMode = 5;
-  t->glyphWidth = glyph;
-  t->glyphHeight = glyph;
-  t->proportional = true;
-  t->keepIconSize = true;
-}
-
 }  // namespace
 
 CWindowItem::CWindowItem() {
   for (int s : {0, 1, 3, 4, 5}) {
     CFontString& t = slots_[s].text;
-    StyleText(&t, 0xFF694137u, 30);
+    StyleWindowText(&t, {});
     t.charSpacing = 2;
     t.lineSpacing = 10;
     ApplyWindowOutline(&t);
@@ -41,7 +32,7 @@ CWindowItem::CWindowItem() {
   slots_[1].text.anchorMode = 6;
   slots_[1].text.AlignLines(2);
   slots_[1].text.proportional = false;
-  StyleText(&slots_[2].text, 0xFFE6AA69u, 24);
+  StyleWindowText(&slots_[2].text, {.color = kWindowTitleColor, .glyph = 24});
   barTexture_.Init("U_USUALSYSWIN10", nullptr);
   tileTexture_.Init("U_USUALSYSWIN11", nullptr);
   iconTexture_.Init("U_ICONKIND00", nullptr);
@@ -134,10 +125,7 @@ bool CWindowItem::Update() {
   const float hh = style->GetHalfHeight(2);
   slots_[2].text.SetPosition(c.x, c.y - (hh - 48), c.z);
   slots_[0].text.SetPosition(c.x + 17, c.y - hh + 79 + list.pageHeight / 2, c.z);
-  if (!IsAdvanceArmed()) {
-    SetAdvanceArmed(true);
-    SetAdvanceDelay(6);
-  }
+  ArmAdvance();
   if (IsInputWaiting() || !IsAdvanceReady() || (!style->IsState(kStyleOpened) && !style->IsState(kStyleShown)))
     return false;
   bool ended = false;

@@ -32,16 +32,7 @@ class ItemWindowTest : public window_test::TextFixture {
     GetItemData().Release();
     TextFixture::TearDown();
   }
-  static std::unique_ptr<CWindowItem> Make() {
-    auto w = std::make_unique<CWindowItem>();
-    WindowStyleParams style;
-    style.shape = 1;
-    style.placement = 4;
-    WindowCreateParams params;
-    w->Create(&params);
-    w->SetStyle(CreateWindowStyle(style).release());
-    return w;
-  }
+  static std::unique_ptr<CWindowItem> Make() { return window_test::MakeFramedKind<CWindowItem>(0); }
 };
 
 TEST_F(ItemWindowTest, CountsAndIconCells) {

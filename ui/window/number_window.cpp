@@ -17,29 +17,18 @@ namespace {
 
 namespace uw = ui::window;
 
-void StyleText(CFontString* t, uint32_t color, float glyph, int anchor, bool proportional) {
-  t->colors = {color, color, color, color};
-  t->glyphWidth = glyph;
-  t->glyphHeight = glyph;
-  t->anchorMode = anchor;
-  t->proportional = proportional;
-  t->revealWait = 0;
-}
-
-bool IsPad(int32_t kind) { return kind == uw::kDeviceXInputPad || kind == uw::kDeviceDirectInputPad; }
-
 }  // namespace
 
 CWindowNumber::CWindowNumber() {
-  StyleText(&slots_[0].text, 0xFF694137u, 30, 5, true);
-  StyleText(&slots_[1].text, 0xFF694137u, 30, 6, false);
+  StyleWindowText(&slots_[0].text, {.keepIconSize = false});
+  StyleWindowText(&slots_[1].text, {.anchor = 6, .proportional = false, .keepIconSize = false});
   slots_[1].text.AlignLines(2);
   for (int s : {0, 1}) {
     slots_[s].text.charSpacing = 2;
     slots_[s].text.lineSpacing = 10;
   }
-  StyleText(&slots_[2].text, 0xFF694137u, 30, 5, true);
-  StyleText(&slots_[3].text, 0xFFE6AA69u, 24, 5, true);
+  StyleWindowText(&slots_[2].text, {.keepIconSize = false});
+  StyleWindowText(&slots_[3].text, {.color = kWindowTitleColor, .glyph = 24, .keepIconSize = false});
   for (int s : {0, 1, 2}) ApplyWindowOutline(&slots_[s].text);
   barTexture_.Init("U_USUALSYSWIN10", nullptr);
   tileTexture_.Init("U_USUALSYSWIN11", nullptr);
@@ -332,7 +321,8 @@ void CWindowNumber::Input() {
     }
   } else {
     cursor->SetFlag(CWindowCursorArrow::kKeyBarShown, true);
-    if (IsPad(device) && uw::GetWindowInputSource().clearMousePosition) uw::GetWindowInputSource().clearMousePosition();
+    if (uw::IsPadDevice(device) && uw::GetWindowInputSource().clearMousePosition)
+      uw::GetWindowInputSource().clearMousePosition();
   }
   const bool wrap = GetFlag(kFlagWrap);
   if (cursorLine_ < lo) cursorLine_ = wrap ? hi : lo;

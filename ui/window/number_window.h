@@ -58,8 +58,7 @@ class CWindowNumber : public CWindowBase {
  public:
   static constexpr int kFlagWrap = 27, kFlagWrapBack = 28, kFlagOk = 29, kFlagCancel = 30, kFlagCanUp = 31,
                        kFlagCanDown = 32;
-  static constexpr int32_t kActionZoomIn = 9, kActionZoomOut = 10, kActionUp = 42, kActionDown = 43, kActionRight = 44,
-                           kActionLeft = 45;
+  static constexpr int32_t kActionZoomIn = 9, kActionZoomOut = 10;
 
   CWindowNumber();
   ~CWindowNumber() override;

@@ -70,14 +70,7 @@ TEST(NumberRowHandler, EditsDigitByDigit) {
 class NumberWindowTest : public window_test::TextFixture {
  protected:
   static std::unique_ptr<CWindowNumber> Make(const NumberRowRecord* rows, int count, uint32_t flags = 0) {
-    auto w = std::make_unique<CWindowNumber>();
-    WindowStyleParams style;
-    style.shape = 1;
-    style.placement = 4;
-    WindowCreateParams params;
-    params.flags = flags;
-    w->Create(&params);
-    w->SetStyle(CreateWindowStyle(style).release());
+    auto w = window_test::MakeFramedKind<CWindowNumber>(flags);
     w->SetRows(rows, count);
     return w;
   }

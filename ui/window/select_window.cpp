@@ -18,30 +18,18 @@ namespace {
 
 namespace uw = ui::window;
 
-void StyleText(CFontString* t, uint32_t color, float glyph) {
-  t->colors = {color, color, color, color};
-  t->glyphWidth = glyph;
-  t->glyphHeight = glyph;
-  t->revealWait = 0;
-  t->anchorMode = 5;
-  t->proportional = true;
-  t->keepIconSize = true;
-}
-
-bool IsPadDevice(int32_t kind) { return kind == uw::kDeviceXInputPad || kind == uw::kDeviceDirectInputPad; }
-
 }  // namespace
 
 CWindowSelect::CWindowSelect() {
-  StyleText(&slots_[0].text, 0xFF694137u, 30);
+  StyleWindowText(&slots_[0].text, {});
   slots_[0].text.charSpacing = 2;
   slots_[0].text.lineSpacing = 10;
   ApplyWindowOutline(&slots_[0].text);
-  StyleText(&slots_[1].text, 0xFFE6AA69u, 24);
-  StyleText(&slots_[2].text, 0xFF694137u, 30);
+  StyleWindowText(&slots_[1].text, {.color = kWindowTitleColor, .glyph = 24});
+  StyleWindowText(&slots_[2].text, {});
   ApplyWindowOutline(&slots_[2].text);
-  StyleText(&slots_[3].text, 0xFF694137u, 18);
-  StyleText(&counter_, 0xFF694137u, 18);
+  StyleWindowText(&slots_[3].text, {.glyph = 18});
+  StyleWindowText(&counter_, {.glyph = 18});
   SetSizeLimit(640, 360);
   barTexture_.Init("U_USUALSYSWIN10", nullptr);
   tileTexture_.Init("U_USUALSYSWIN11", nullptr);
@@ -216,10 +204,7 @@ bool CWindowSelect::Update() {
   }
   shownState_ = style->GetState();
   Layout();
-  if (!IsAdvanceArmed()) {
-    SetAdvanceArmed(true);
-    SetAdvanceDelay(6);
-  }
+  ArmAdvance();
   slots_[1].text.ApplyAlign();
   bool result = false;
   if (!IsInputWaiting() && style->IsState(kStyleShown))
@@ -236,7 +221,7 @@ void CWindowSelect::GlideStep() {
   const float t = std::min(moveTime_, 1.0f);
   float p[3];
   for (int i = 0; i < 3; ++i) p[i] = previous_[i] + (target_[i] - previous_[i]) * t;
-  if (IsPadDevice(uw::ActiveDeviceKind())) mouse_[0] = mouse_[1] = -1;
+  if (uw::IsPadDevice(uw::ActiveDeviceKind())) mouse_[0] = mouse_[1] = -1;
   IWindowCursor* cursor = GetWindowCursor();
   if (!(MiniGameMode(6) && row_ == -1)) {
     cursor->SetPosition(p);
@@ -349,7 +334,7 @@ bool CWindowSelect::InputStep() {
         }
       }
     } else {
-      if (IsPadDevice(device)) mouse_[0] = mouse_[1] = -1;
+      if (uw::IsPadDevice(device)) mouse_[0] = mouse_[1] = -1;
       cursor->pointing = !(MiniGameMode(6) && row_ == -1);
     }
     if (!(MiniGameMode(6) && !cursor->pointing)) {
@@ -396,7 +381,7 @@ void CWindowSelect::PlaceCursor() {
     cursor->SetBarPositionXYZ(q[0], q[1], q[2]);
     return;
   }
-  if (IsPadDevice(device)) mouse_[0] = mouse_[1] = -1;
+  if (uw::IsPadDevice(device)) mouse_[0] = mouse_[1] = -1;
   if (MiniGameMode(6) && row_ == -1) return;
   cursor->SetPositionXYZ(q[0], q[1], q[2]);
   cursor->SetBarPositionXYZ(q[0], q[1], q[2]);

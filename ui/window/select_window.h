@@ -17,7 +17,6 @@ class CWindowSelect : public CWindowBase {
  public:
   static constexpr int kFlagWrapRows = 27, kFlagWrapPages = 28;
   // Actions of the key-binding table.
-  static constexpr int32_t kActionUp = 42, kActionDown = 43, kActionRight = 44, kActionLeft = 45;
   static constexpr int32_t kActionChangeLeader = 50, kActionCategoryRight = 51, kActionCategoryLeft = 52,
                            kActionSecondaryRight = 53, kActionSecondaryLeft = 54, kActionArtresUse = 56;
 

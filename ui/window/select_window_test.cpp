@@ -20,14 +20,7 @@ constexpr const char* kTwoPages =
 class SelectWindowTest : public window_test::TextFixture {
  protected:
   static std::unique_ptr<CWindowSelect> Make(const char* list, uint32_t flags = 0) {
-    auto w = std::make_unique<CWindowSelect>();
-    WindowStyleParams style;
-    style.shape = 1;
-    style.placement = 4;
-    WindowCreateParams params;
-    params.flags = flags;
-    w->Create(&params);
-    w->SetStyle(CreateWindowStyle(style).release());
+    auto w = window_test::MakeFramedKind<CWindowSelect>(flags);
     w->SetString(0, list, w->GetLanguage(), true, false);
     w->SetString(1, "TITLE", w->GetLanguage(), true, false);
     return w;

@@ -21,34 +21,20 @@ int MessageSpeed() {
   return CConfigData::Get()->GetMessageSpeed();
 }
 
-void StyleText(CFontString* t, uint32_t color, int anchor) {
-  t->colors = {color, color, color, color};
-  t->anchorMode = anchor;
-  t->glyphWidth = 28;
-  t->glyphHeight = 28;
-  t->proportional = true;
-  t->fadeIn = true;
-  t->keepIconSize = true;
-}
-
 }  // namespace
 
-int GetTextReadingFrames(const CFontString& text) {
-  const int64_t cells = int64_t(std::floor(text.pageHeight / 30.0f)) * int64_t(std::floor(text.pageWidth / 30.0f));
-  const int64_t frames = 10 * std::max<int64_t>(1, cells);
-  return int(std::clamp<int64_t>(frames, 90, 320));
-}
+int GetTextReadingFrames(const CFontString& text) { return GetReadingFrames(text.pageWidth, text.pageHeight); }
 
 CWindowTalk::CWindowTalk() {
   for (int f : {4, 5, 20}) CWindowBase::SetFlag(f, false);
   CWindowBase::SetValue(5, 1);
   CWindowBase::SetValue(2, 0);
   SetSizeLimit(480, 142);
-  StyleText(&line_.text, 0xFF4B2828u, 5);
+  StyleWindowText(&line_.text, {.color = 0xFF4B2828u, .glyph = 28, .fadeIn = true});
   line_.text.revealWait = MessageSpeed();
   line_.text.rubyBand = true;
   ApplyWindowOutline(&line_.text);
-  StyleText(&name_.text, 0xFFC8D2DCu, 1);
+  StyleWindowText(&name_.text, {.color = 0xFFC8D2DCu, .glyph = 28, .anchor = 1, .fadeIn = true});
   name_.text.revealWait = 0;
   plateTexture_.Init("U_WINDOWNAME", GetWindowResourceSet().GetTextureDictionary(0));
 }

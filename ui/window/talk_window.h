@@ -74,6 +74,6 @@ class CWindowTalk : public CWindowBase {
   bool released_ = false;
 };
 
-// The reading time of a text object's page: 10 x max(1, floor(h / 30) x
-// floor(w / 30)) frames, within 90-320.
+// The reading time of a text object's page (GetReadingFrames of its page
+// width and height).
 int GetTextReadingFrames(const CFontString& text);

@@ -24,14 +24,7 @@ class TalkWindowTest : public window_test::TextFixture {
   }
   // A talk window on the system frame (it opens in two updates).
   static std::unique_ptr<CWindowTalk> Make(uint32_t flags, const char* line, const char* name = "", int wait = 0) {
-    auto w = std::make_unique<CWindowTalk>();
-    WindowStyleParams style;
-    style.shape = 1;
-    style.placement = 4;
-    WindowCreateParams params;
-    params.flags = flags;
-    w->Create(&params);
-    w->SetStyle(CreateWindowStyle(style).release());
+    auto w = window_test::MakeFramedKind<CWindowTalk>(flags);
     w->GetTextObject(0)->revealWait = wait;
     w->SetString(0, line, 0, true, false);
     w->SetString(1, name, 0, true, false);

@@ -17,18 +17,9 @@ namespace {
 
 namespace uw = ui::window;
 
-uint64_t FindCharaByPerson(int32_t person) {
-  const uw::WindowSceneHooks& scene = uw::GetWindowSceneHooks();
-  if (scene.findCharaByPerson) return scene.findCharaByPerson(person);
-  if (person <= 0) return 0;
-  CharaIterator it;
-  for (CharaIterator::Begin(&it, 0); !CharaIterator::IsEnd(&it); CharaIterator::Next(&it)) {
-    CharaHandle h = 0;
-    CharaIterator::GetHandle(&it, &h);
-    if (GetCharaPersonId(&h) == person) return h;
-  }
-  return 0;
-}
+// The balloon's character: the openers store person id 0 for a balloon
+// without one.
+uint64_t FindCharaByPerson(int32_t person) { return person > 0 ? uw::FindCharaByPersonId(person) : 0; }
 
 // The character's position and the point of its bone (4096 when it has no
 // such bone, bone 0 when it has neither); false while it is not ready.

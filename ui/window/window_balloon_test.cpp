@@ -2,10 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cstring>
 #include <string>
 
 #include "engine/sysflag.h"
+#include "engine/task.h"
+#include "gfx/model/chara_object.h"
 #include "ui/window/window_services.h"
 
 namespace {
@@ -161,3 +164,21 @@ TEST(Balloon, EntryRecordGivesBoneAndNegatedScreenOffset) {
 }
 
 }  // namespace
+
+// Windows and balloons take their character from the character walk with
+// the person id as its filter: 0 every character, INT_MAX the focus one.
+TEST(FindCharaByPersonId, TakesTheFirstCharacterOfTheWalkFilteredByThePersonId) {
+  TaskSystemInit();
+  InitCharaPool();
+  CharaHandle first = 0, second = 0;
+  ASSERT_TRUE(CreateChara(&first, 5));
+  ASSERT_TRUE(CreateChara(&second, 7));
+  FocusCharaHandle = second;
+  EXPECT_EQ(ui::window::FindCharaByPersonId(7), second);
+  EXPECT_EQ(ui::window::FindCharaByPersonId(9), 0u);
+  EXPECT_EQ(ui::window::FindCharaByPersonId(INT_MAX), second);
+  EXPECT_NE(ui::window::FindCharaByPersonId(0), 0u);
+  FocusCharaHandle = 0;
+  EXPECT_EQ(ui::window::FindCharaByPersonId(INT_MAX), 0u);
+  InitCharaPool();
+}

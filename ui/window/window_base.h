@@ -101,8 +101,9 @@ class CWindowBase {
  public:
   static constexpr int kValueCount = 6;
   static constexpr int kFlagCount = 27;
-  // Actions the input test asks about.
+  // Actions the input test and the list windows ask about.
   static constexpr int32_t kActionConfirm = 48, kActionCancel = 49, kActionTalkExamine = 15;
+  static constexpr int32_t kActionUp = 42, kActionDown = 43, kActionRight = 44, kActionLeft = 45;
 
   CWindowBase();
   // Releases and deletes the style.
@@ -188,6 +189,13 @@ class CWindowBase {
   int32_t GetAdvanceDelay() const { return advanceDelay_; }
   void SetAdvanceDelay(int32_t frames) { advanceDelay_ = frames; }
   bool IsAdvanceReady() const { return advanceArmed_ && advanceDelay_ <= 0; }
+  // Arms the advance once, with its six-frame delay; while armed the
+  // running delay is kept.
+  void ArmAdvance() {
+    if (advanceArmed_) return;
+    advanceArmed_ = true;
+    advanceDelay_ = 6;
+  }
 
   // Drawing.
   uint32_t GetDrawMask() const { return drawMask_; }

@@ -12,6 +12,7 @@
 #include "ui/text/text_language.h"
 #include "ui/window/window_command_util.h"
 #include "ui/window/window_manager.h"
+#include "ui/window/window_services.h"
 
 namespace sc = script::commands;
 

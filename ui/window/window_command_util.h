@@ -1,5 +1,5 @@
 // What the window commands share: the window or balloon named by an
-// argument, the first character with a person id, texts read inside the
+// argument, the person id of a character, texts read inside the
 // caller's memory, and the registration of the operation commands.
 #pragma once
 #include <cstdint>
@@ -13,8 +13,6 @@ namespace ui::window {
 // The window held under integer argument k, or null.
 CWindowBase* WindowArg(const ScriptCall* c, int k);
 CEmotionalBalloon* BalloonArg(const ScriptCall* c, int k);
-// The first character whose person id is `person` (0 none).
-uint64_t FindCharaByPersonId(int32_t person);
 // The person id of a character (0 for none).
 int32_t PersonIdOf(uint64_t chara);
 // A text at `address` ending inside the caller's memory, or null.

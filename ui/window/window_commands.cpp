@@ -62,18 +62,6 @@ CEmotionalBalloon* BalloonArg(const ScriptCall* c, int k) {
   return GetWindowManager().GetBalloonById(sc::IntArg(c, k));
 }
 
-uint64_t FindCharaByPersonId(int32_t person) {
-  const WindowSceneHooks& scene = GetWindowSceneHooks();
-  if (scene.findCharaByPerson) return scene.findCharaByPerson(person);
-  CharaIterator it;
-  for (CharaIterator::Begin(&it, 0); !CharaIterator::IsEnd(&it); CharaIterator::Next(&it)) {
-    CharaHandle h = 0;
-    CharaIterator::GetHandle(&it, &h);
-    if (GetCharaPersonId(&h) == person) return h;
-  }
-  return 0;
-}
-
 int32_t PersonIdOf(uint64_t chara) {
   if (chara == 0) return 0;
   CharaHandle h = chara;

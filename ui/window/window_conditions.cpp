@@ -1,14 +1,13 @@
 #include "ui/window/window_conditions.h"
 
-#include <algorithm>
 #include <climits>
-#include <cmath>
 #include <cstdlib>
 
 #include "gfx/model/chara_ops.h"
 #include "gfx/model/motion_controller.h"
 #include "ui/text/font/font_string.h"
 #include "ui/window/window_manager.h"
+#include "ui/window/window_text_block.h"
 
 namespace {
 
@@ -27,9 +26,7 @@ bool Unvoiced(CWindowBase* w, uint64_t chara, int period) {
       width = size.width;
       height = size.height;
     }
-    const int cells = int(std::floor(width / 30.0f)) * int(std::floor(height / 30.0f));
-    const int reading = std::clamp(10 * std::max(1, cells), 90, 320);
-    const int remaining = reading - (w->GetPageFrames() + 20);
+    const int remaining = GetReadingFrames(width, height) - (w->GetPageFrames() + 20);
     if (remaining < 0 || remaining % period != 0) return false;
   }
   if (w->GetMouthCounter() == INT_MAX) return false;

@@ -127,8 +127,7 @@ void CWindowCursorArrow::Draw(int32_t priority) {
   }
   const ui::window::WindowInputSource& in = ui::window::GetWindowInputSource();
   int32_t device = in.activeDeviceKind ? in.activeDeviceKind() : 0;
-  if ((device == ui::window::kDeviceXInputPad || device == ui::window::kDeviceDirectInputPad) && in.clearMousePosition)
-    in.clearMousePosition();
+  if (ui::window::IsPadDevice(device) && in.clearMousePosition) in.clearMousePosition();
   float cx = 0, cy = 0;
   GetPointerCentre(&cx, &cy);
   const float l = cx - halfWidth_ + offsetX_, t = cy - halfHeight_ + offsetY_;

@@ -1,6 +1,7 @@
 #include "ui/window/window_services.h"
 
 #include "gfx/device/queue/render_queue.h"
+#include "gfx/model/chara_object.h"
 #include "gfx/model/model_draw_state.h"
 #include <climits>
 
@@ -37,6 +38,16 @@ WindowSceneHooks gScene;
 }  // namespace
 void SetWindowSceneHooks(const WindowSceneHooks& hooks) { gScene = hooks; }
 const WindowSceneHooks& GetWindowSceneHooks() { return gScene; }
+
+uint64_t FindCharaByPersonId(int32_t person) {
+  if (gScene.findCharaByPerson) return gScene.findCharaByPerson(person);
+  CharaIterator it;
+  CharaIterator::Begin(&it, person);
+  if (CharaIterator::IsEnd(&it)) return 0;
+  CharaHandle h = 0;
+  CharaIterator::GetHandle(&it, &h);
+  return h;
+}
 const WindowSoundHooks& GetWindowSoundHooks() { return gSound; }
 
 WindowInputSource DefaultWindowInputSource() {

@@ -34,6 +34,7 @@ const WindowSoundHooks& GetWindowSoundHooks();
 
 // Input kinds of the active device, as the input layer numbers them.
 constexpr int kDeviceMouse = 1, kDeviceXInputPad = 3, kDeviceDirectInputPad = 4;
+inline bool IsPadDevice(int32_t kind) { return kind == kDeviceXInputPad || kind == kDeviceDirectInputPad; }
 
 struct WindowInputSource {
   uint32_t (*padRepeat)() = nullptr;
@@ -111,5 +112,9 @@ struct WindowSceneHooks {
 };
 void SetWindowSceneHooks(const WindowSceneHooks& hooks);
 const WindowSceneHooks& GetWindowSceneHooks();
+// The first character the character walk gives for a person id (0 every
+// character, INT_MAX the focus character); 0 when there is none. The scene
+// hook answers when it is set.
+uint64_t FindCharaByPersonId(int32_t person);
 
 }  // namespace ui::window

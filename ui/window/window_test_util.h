@@ -2,7 +2,9 @@
 // manager calls, a recorder of the strips windows submit, and fake input
 // and sound answers.
 #pragma once
+#include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/sysflag.h"
@@ -49,9 +51,10 @@ class TestKind : public CWindowBase {
   Counts* counts_;
 };
 
-// A test window with a system frame, created.
-inline std::unique_ptr<TestKind> MakeFramed(Counts* counts = nullptr, uint32_t createFlags = 0) {
-  auto w = std::make_unique<TestKind>(counts);
+// A window of a kind, created with the flags, on a centred system frame.
+template <class Kind, class... Args>
+std::unique_ptr<Kind> MakeFramedKind(uint32_t createFlags, Args&&... args) {
+  auto w = std::make_unique<Kind>(std::forward<Args>(args)...);
   WindowStyleParams style;
   style.shape = 1;
   style.placement = 4;
@@ -60,6 +63,11 @@ inline std::unique_ptr<TestKind> MakeFramed(Counts* counts = nullptr, uint32_t c
   w->Create(&params);
   w->SetStyle(CreateWindowStyle(style).release());
   return w;
+}
+
+// A test window with a system frame, created.
+inline std::unique_ptr<TestKind> MakeFramed(Counts* counts = nullptr, uint32_t createFlags = 0) {
+  return MakeFramedKind<TestKind>(createFlags, counts);
 }
 
 struct RecordedStrip {

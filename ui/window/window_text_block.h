@@ -33,6 +33,27 @@ struct WindowTextBlock {
   }
 };
 
+// The colours of a window's body texts and of its title.
+constexpr uint32_t kWindowBodyColor = 0xFF694137u;
+constexpr uint32_t kWindowTitleColor = 0xFFE6AA69u;
+
+// How a window kind lays out one of its texts: one colour on all four
+// corners, square glyphs of one size, the anchor and the switches the kinds
+// differ in.
+struct WindowTextStyle {
+  uint32_t color = kWindowBodyColor;
+  float glyph = 30;
+  int anchor = 5;
+  bool proportional = true;
+  bool keepIconSize = true;
+  bool fadeIn = false;
+};
+void StyleWindowText(CFontString* text, const WindowTextStyle& style);
+
+// The reading time of a text of this size: 10 x max(1, floor(height / 30) x
+// floor(width / 30)) frames, within 90-320.
+int GetReadingFrames(float width, float height);
+
 // Sets the outline of a text object from window-system settings 12-14
 // while setting 11 (the outline override) is on.
 void ApplyWindowOutline(CFontString* text);
