@@ -80,7 +80,6 @@
 #include "script/drema/drema.h"
 #include "script/drema/drema_handles.h"
 #include "sound/game/game_sound.h"
-#include "sound/game/sound_listener.h"
 #include "ui/text/font/font_manager.h"
 #include "ui/text/string_dic.h"
 #include "ui/text/string_table.h"
@@ -299,7 +298,6 @@ void InstallCharaHooks() {
   h.setGroundQueryFailed = SetGroundQueryFailed;
   h.playerVehicleSpeed = GetPlayerVehicleSpeed;
   h.mapShapeWorld = MapGetEnvironment;
-  h.updateSoundListener = UpdateSoundListener;
   h.findSlashSet = BTL::CKz5BtlFileSL::FindSet;
   h.condition[7] = [](CharaHandle c, float p) { return WindowMouthCondition7(7, c, p); };
   h.condition[8] = [](CharaHandle c, float p) { return WindowMouthCondition8(8, c, p); };

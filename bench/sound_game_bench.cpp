@@ -34,12 +34,7 @@ struct GameSound {
     d.effects.resize(30, 2);
     d.groups = {{200, 0}};
     setup = tools::WriteMixerSetup(d);
-    tools::Se3Desc se = tools::ToneSe3({"SE_A", "SE_B", "SE_C"}, 9, 1000);
-    for (auto& s : se.bank.sounds) {
-      s.looped = true;
-      s.loopLength = uint32_t(s.wave.size());
-    }
-    bank = tools::WriteSe3(se);
+    bank = tools::WriteSe3(tools::ToneSe3({"SE_A", "SE_B", "SE_C"}, 9, 1000, true));
     InitSeHeap();
     SoundInit(setup.data(), setup.size(), config3d.data(), config3d.size(), 60);
     if (output) {

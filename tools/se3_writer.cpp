@@ -37,7 +37,7 @@ std::vector<int16_t> ToneSe3Samples(uint32_t index, uint32_t ms) {
   return samples;
 }
 
-Se3Desc ToneSe3(const std::vector<std::string>& labels, uint32_t bankId, uint32_t ms) {
+Se3Desc ToneSe3(const std::vector<std::string>& labels, uint32_t bankId, uint32_t ms, bool looped) {
   Se3Desc d;
   d.labels = labels;
   d.bank.bankId = bankId;
@@ -45,6 +45,8 @@ Se3Desc ToneSe3(const std::vector<std::string>& labels, uint32_t bankId, uint32_
     SoundBankSound s;
     s.format = PcmFormatBlock(1, 48000);
     s.wave = PcmSamples(ToneSe3Samples(i, ms), ChunkOrder::Big);
+    s.looped = looped;
+    s.loopLength = looped ? uint32_t(s.wave.size()) : 0;
     s.waveNumber = i;
     s.soundNumber = i;
     s.fxBus = -1;

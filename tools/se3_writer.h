@@ -22,9 +22,10 @@ struct Se3Desc {
 };
 Bytes WriteSe3(const Se3Desc& d);
 
-// A bank of short mono tones (16-bit PCM at 48000 Hz, not looped), one per
-// label: sound i lasts `ms` milliseconds at 300 + 110 i Hz, amplitude 8000.
-Se3Desc ToneSe3(const std::vector<std::string>& labels, uint32_t bankId, uint32_t ms = 200);
+// A bank of short mono tones (16-bit PCM at 48000 Hz), one per label: sound
+// i lasts `ms` milliseconds at 300 + 110 i Hz, amplitude 8000; looped over
+// its whole wave when asked.
+Se3Desc ToneSe3(const std::vector<std::string>& labels, uint32_t bankId, uint32_t ms = 200, bool looped = false);
 // The samples of ToneSe3's sound i.
 std::vector<int16_t> ToneSe3Samples(uint32_t index, uint32_t ms = 200);
 

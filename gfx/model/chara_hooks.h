@@ -67,8 +67,6 @@ struct CharaServiceHooks {
   bool (*mapPointLightsOn)(MapHandle map) = nullptr;
   int32_t (*riddenVehicle)() = nullptr;
   bool (*mapLightArea)(MapHandle map, const Vec3& position, CharaLightArea* out) = nullptr;
-  // Game sound: the 3D listener follows the camera.
-  void (*updateSoundListener)() = nullptr;
   // Battle data: the slash set of a name (null when none).
   const void* (*findSlashSet)(const char* name) = nullptr;
   // Script handles: the native address a 32-bit script handle stands for,

@@ -91,7 +91,6 @@ void CharaTaskPose(TaskHandle self) {
     if (o->flags & (1u << 22)) ++gCountA;
     if (o->flags & (1u << 23)) ++gCountB;
   }
-  if (auto fn = GetCharaServiceHooks().updateSoundListener) fn();
 }
 
 void CharaTaskPostPose(TaskHandle) {

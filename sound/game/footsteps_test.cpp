@@ -122,6 +122,33 @@ TEST_F(Footsteps, TableOperations) {
   EXPECT_STREQ(GetFootstepEntry(11, 2)->label, "SEL_KZ5_FS_LADDER_WOOD_01");
 }
 
+// A short step (not looped) ends once the output has played it: its voice
+// dies and gives its slot back.
+TEST_F(Footsteps, AShortStepEndsOnceTheOutputPlaysIt) {
+  Bank({"STEP_SHORT"}, false, 20);
+  FootstepEntry shortStep{"STEP_SHORT", 100.0f, 100.0f};
+  const auto slotsOf = [](uint32_t id) {
+    int n = 0;
+    for (int32_t slot = 0; slot < woSoundGetVoiceCount(); ++slot) n += id != 0 && woSoundGetSlotId(slot) == id;
+    return n;
+  };
+  PlayFootstepSe(Step(1, 0), &shortStep);
+  const KW::CSeTrack3D& t = GetFootstepTrack(0);
+  ASSERT_TRUE(t.IsPlaying());
+  EXPECT_FALSE(t.IsLooped());
+  const uint32_t voice = t.GetVoiceId();
+  EXPECT_EQ(slotsOf(voice), 1);
+  auto& engine = *sound::library::mixer::MixEngine();
+  // 20 ms are under four blocks of 256 frames; give it sixteen.
+  for (int i = 0; i < 16 && IsSeAlive(voice); ++i) {
+    ASSERT_TRUE(sound::library::mixer::test::ConsumeOne(engine, *device));
+    Frame();
+  }
+  EXPECT_FALSE(IsSeAlive(voice));
+  EXPECT_FALSE(t.IsPlaying());
+  EXPECT_EQ(slotsOf(voice), 0);
+}
+
 struct SystemSounds : SoundFixture {
   void SetUp() override {
     SoundFixture::SetUp();

@@ -54,12 +54,7 @@ struct SoundFixture : ::testing::Test {
   }
   // Registers a bank of tones (looped when asked) under the labels.
   Se3Attachment* Bank(const std::vector<std::string>& labels, bool looped = true, uint32_t ms = 1000) {
-    tools::Se3Desc d = tools::ToneSe3(labels, uint32_t(100 + files.size()), ms);
-    for (auto& s : d.bank.sounds) {
-      s.looped = looped;
-      s.loopLength = looped ? uint32_t(s.wave.size()) : 0;
-    }
-    files.push_back(tools::WriteSe3(d));
+    files.push_back(tools::WriteSe3(tools::ToneSe3(labels, uint32_t(100 + files.size()), ms, looped)));
     auto* a = new Se3Attachment;
     EXPECT_TRUE(AttachSe3Image(a, files.back().data(), files.back().size()));
     attached.push_back(a);

@@ -1,14 +1,11 @@
-// The system sound table and its sound objects. Until the stream objects
-// exist, a system sound object plays sound-effect labels on a 2D track (a
-// label only the voice dictionary knows fails to play, like a label in
-// neither dictionary).
+// The system sound table and its five sound slots.
 #include <cstdio>
 #include <cstring>
 #include <memory>
 #include <new>
 
 #include "sound/game/footsteps.h"
-#include "sound/game/se_track.h"
+#include "sound/game/stream_ex.h"
 
 namespace {
 
@@ -17,46 +14,10 @@ struct MenuSeEntry {
   int32_t id;
 };
 
-// One sound object: idle, or playing a label until the sound ends.
-class SystemSeObject {
- public:
-  void Reset() {
-    track_.Reset();
-    active_ = false;
-    label_[0] = '\0';
-  }
-  void Release() {
-    if (active_) track_.Stop(128);
-    Reset();
-  }
-  bool IsActive() const { return active_; }
-  const char* Label() const { return label_; }
-  bool Play(const char* label, float volume, float pan, int32_t fadeIn) {
-    Release();
-    if (!track_.Play(label, volume, fadeIn, pan, 0)) {
-      Reset();
-      return false;
-    }
-    active_ = true;
-    std::snprintf(label_, sizeof label_, "%s", label);
-    return true;
-  }
-  void Update() {
-    if (!active_) return;
-    track_.Update();
-    if (!track_.IsPlaying()) Reset();
-  }
-
- private:
-  KW::CSeTrack2D track_;
-  bool active_ = false;
-  char label_[48] = {};
-};
-
 struct MenuSeState {
   std::unique_ptr<MenuSeEntry[]> entries;
   int32_t count = 0;
-  SystemSeObject objects[kMenuSeObjects];
+  KW::CStreamEx objects[kMenuSeObjects];
 };
 
 MenuSeState& Menu() {
@@ -85,7 +46,7 @@ bool InitMenuSe(int32_t count) {
     for (auto& o : m.objects) o.Release();
   m.entries = std::move(entries);
   m.count = count;
-  for (auto& o : m.objects) o.Reset();
+  for (auto& o : m.objects) o.Init();
   return true;
 }
 
@@ -116,9 +77,9 @@ void PlaySystemSe(int32_t id) {
   if (e == nullptr) return;
   // Only the first three objects are ever chosen.
   for (int32_t i = 0; i < 3; ++i) {
-    SystemSeObject& o = Menu().objects[i];
+    KW::CStreamEx& o = Menu().objects[i];
     if (!o.IsActive()) {
-      o.Play(e->label, 100.0f, 0.0f, 0);
+      o.Play(e->label, 0, 100.0f, 0.0f, 0);
       return;
     }
   }
@@ -132,5 +93,5 @@ bool IsMenuSeObjectActive(int32_t object) {
 
 const char* GetMenuSeObjectLabel(int32_t object) {
   if (object < 0 || object >= kMenuSeObjects) return "";
-  return Menu().objects[object].Label();
+  return Menu().objects[object].GetLabel();
 }

@@ -8,22 +8,6 @@
 #include "sound/library/sound_library.h"
 #include "sound/library/voices.h"
 
-namespace {
-
-void ToLibrary(float* out, const float* in) {
-  out[0] = -in[0];
-  out[1] = in[1];
-  out[2] = in[2];
-}
-void ToGame(float* out, const float* in) {
-  if (out == nullptr) return;
-  out[0] = -in[0];
-  out[1] = in[1];
-  out[2] = in[2];
-}
-
-}  // namespace
-
 const SeLabelEntry* FindSeLabel(const char* label) { return label ? GetSeLabelDictionary()->Find(label) : nullptr; }
 // The entry's bank is the library's bank slot.
 bool IsSeLabelLooped(const SeLabelEntry* entry) { return entry && woSoundIsLoopSound(entry->bank, entry->sound) > 0; }
@@ -140,7 +124,7 @@ bool CSeTrack2D::SetPan(float pan) {
 void CTrack3D::ResetPlace() {
   for (int i = 0; i < 3; ++i) position_[i] = velocity_[i] = 0.0f;
   const float ahead[3] = {1.0f, 0.0f, 0.0f};
-  ToLibrary(direction_, ahead);
+  MirrorX(direction_, ahead);
   set_ = -1;
 }
 
@@ -169,14 +153,14 @@ void CTrack3D::Set(const float* position, const float* direction, const float* v
   SetDirection(direction);
   SetVelocity(velocity);
 }
-void CTrack3D::SetPosition(const float* position) { ToLibrary(position_, position); }
-void CTrack3D::SetDirection(const float* direction) { ToLibrary(direction_, direction); }
-void CTrack3D::SetVelocity(const float* velocity) { ToLibrary(velocity_, velocity); }
+void CTrack3D::SetPosition(const float* position) { MirrorX(position_, position); }
+void CTrack3D::SetDirection(const float* direction) { MirrorX(direction_, direction); }
+void CTrack3D::SetVelocity(const float* velocity) { MirrorX(velocity_, velocity); }
 
 void CTrack3D::Get(float* position, float* direction, float* velocity) const {
-  ToGame(position, position_);
-  ToGame(direction, direction_);
-  ToGame(velocity, velocity_);
+  MirrorX(position, position_);
+  MirrorX(direction, direction_);
+  MirrorX(velocity, velocity_);
 }
 
 // ---- line placement ----
@@ -191,7 +175,7 @@ void CTrackLine::Reset() { ResetLine(); }
 void CTrackLine::Calc() {
   float nearest[3];
   woSound3DNearestOnLine(GetSoundListener()->position, start_, end_, nearest);
-  ToGame(nearest_, nearest);
+  MirrorX(nearest_, nearest);
   inner_.SetPosition(nearest_);
   inner_.Calc();
   angle_ = inner_.GetAngle();
@@ -205,8 +189,8 @@ void CTrackLine::Set(const float* start, const float* end, const float* directio
 }
 
 void CTrackLine::SetLine(const float* start, const float* end) {
-  ToLibrary(start_, start);
-  ToLibrary(end_, end);
+  MirrorX(start_, start);
+  MirrorX(end_, end);
 }
 
 void CTrackLine::SetVelocity(const float* velocity) {
@@ -216,8 +200,8 @@ void CTrackLine::SetVelocity(const float* velocity) {
 
 void CTrackLine::Get(float* start, float* end, float* direction, float* velocity) const {
   if (start && end) {
-    ToGame(start, start_);
-    ToGame(end, end_);
+    MirrorX(start, start_);
+    MirrorX(end, end_);
   }
   inner_.Get(nullptr, direction, velocity);
 }

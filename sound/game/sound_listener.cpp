@@ -24,21 +24,15 @@ struct ReverbState {
   float remembered = 0.0f;
 } gReverb;
 
-void Store(float* out, const float* in) {
-  out[0] = -in[0];
-  out[1] = in[1];
-  out[2] = in[2];
-}
-
 }  // namespace
 
 // ---- listener record ----
 
-void SetListenerPosition(const float* position) { Store(gListener.position, position); }
-void SetListenerVelocity(const float* velocity) { Store(gListener.velocity, velocity); }
+void SetListenerPosition(const float* position) { MirrorX(gListener.position, position); }
+void SetListenerVelocity(const float* velocity) { MirrorX(gListener.velocity, velocity); }
 void SetListenerOrientation(const float* front, const float* top) {
-  Store(gListener.front, front);
-  Store(gListener.up, top);
+  MirrorX(gListener.front, front);
+  MirrorX(gListener.up, top);
 }
 void SetListener(const float* position, const float* velocity, const float* front, const float* top) {
   SetListenerPosition(position);
@@ -50,7 +44,7 @@ void SetListenerResetMic(const float* position, const float* velocity, const flo
   gListener.micCurve = 0;
 }
 void SetListenerMicCurve(int32_t curve) { gListener.micCurve = curve; }
-void GetListenerPosition(float* out) { Store(out, gListener.position); }
+void GetListenerPosition(float* out) { MirrorX(out, gListener.position); }
 const WoSound3DListener* GetSoundListener() { return &gListener; }
 
 // ---- game-side listener ----

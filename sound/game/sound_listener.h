@@ -9,6 +9,15 @@
 
 #include "sound/library/sound_3d.h"
 
+// Game space to library space and back: x negated (the change is its own
+// inverse). Nothing for a null out.
+inline void MirrorX(float* out, const float* in) {
+  if (out == nullptr) return;
+  out[0] = -in[0];
+  out[1] = in[1];
+  out[2] = in[2];
+}
+
 // ---- listener record (game-space arguments) ----
 void SetListenerPosition(const float* position);
 void SetListenerVelocity(const float* velocity);
