@@ -6,6 +6,23 @@
 
 namespace {
 constexpr float kDegrees = 0.017453292f;
+
+// The dome serial the demo sky's values were last set with: a reset of the
+// sky state (or another gradient) gives the dome a new serial.
+bool gBuilt = false;
+uint32_t gBuiltDomeSerial = 0;
+
+// The parts the demo sky shows, switched on.
+void SwitchDemoSkyOn(SkyState* s) {
+  s->domeEnabled = 1;
+  s->cloud[0].enabled = 1;
+  s->side[0].enabled = 1;
+  s->sun.enabled = 1;
+  s->moon.enabled = 1;
+  s->flareEnabled = 1;
+  s->weather[0].enabled = 1;
+}
+
 }  // namespace
 
 void BuildDemoSky(SkyState* s) {
@@ -16,7 +33,6 @@ void BuildDemoSky(SkyState* s) {
                               {0.55f, {0.80f, 0.85f, 0.90f}},
                               {1.0f, {0.30f, 0.30f, 0.30f}}};
   s->SetDomeGradient(keys, 4, 40000.0f);
-  s->domeEnabled = 1;
 
   SkyCloudLayer cloud = s->cloud[0];
   cloud.texture = 0;
@@ -30,7 +46,6 @@ void BuildDemoSky(SkyState* s) {
   cloud.scrollPeriodU = 120;
   cloud.rotationPeriod = 600;
   s->SetCloudLayer(0, cloud);
-  s->cloud[0].enabled = 1;
 
   SkySideLayer side = s->side[0];
   side.texture = 0;
@@ -40,18 +55,14 @@ void BuildDemoSky(SkyState* s) {
   side.repeatU = 3.0f;
   side.scrollPeriodU = 300;
   s->SetSideLayer(0, side);
-  s->side[0].enabled = 1;
 
   s->SetSun(0, 80 * kDegrees, 20 * kDegrees, 40000.0f, 3000.0f, 1.0f, 0.95f, 0.8f, 1.0f, 0.0f, 0.0f);
-  s->sun.enabled = 1;
   s->SetMoon(0, 250 * kDegrees, 30 * kDegrees, 40000.0f, 2000.0f, 0.9f, 0.9f, 1.0f, 0.6f);
-  s->moon.enabled = 1;
 
   const LensFlareElement flare[3] = {{0.0f, 160.0f, {1.0f, 0.9f, 0.7f}, 0.6f, 0},
                                      {0.5f, 48.0f, {0.6f, 0.8f, 1.0f}, 0.4f, 1},
                                      {0.9f, 96.0f, {1.0f, 0.6f, 0.4f}, 0.3f, 2}};
   s->SetLensFlare(1.0f, 1.0f, 0.0f, 0.0f, 3, flare);
-  s->flareEnabled = 1;
 
   WeatherLayer rain = s->weather[0];
   rain.type = 1;
@@ -71,7 +82,20 @@ void BuildDemoSky(SkyState* s) {
   rain.fadeNear = 10.0f;
   rain.fadeFar = 30.0f;
   s->SetWeatherLayer(0, rain);
-  s->weather[0].enabled = 1;
+  SwitchDemoSkyOn(s);
 }
 
-void SetDemoSky() { BuildDemoSky(&RenderSystem::Get().GetSkyParams()->current); }
+void SetDemoSky() {
+  // The values stay in the sky state from frame to frame (setting the
+  // gradient again would rebuild the dome each frame); without a map the
+  // draw environment's uploads switch the parts off every frame, so they
+  // are switched on again here.
+  SkyState* s = &RenderSystem::Get().GetSkyParams()->current;
+  if (gBuilt && s->domeSerial == gBuiltDomeSerial) {
+    SwitchDemoSkyOn(s);
+    return;
+  }
+  BuildDemoSky(s);
+  gBuilt = true;
+  gBuiltDomeSerial = s->domeSerial;
+}

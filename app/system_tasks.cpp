@@ -17,6 +17,14 @@ namespace {
 TaskHandle gInputTask = 0;
 TaskHandle gDrawEnvWorkTask = 0;
 TaskHandle gDrawEnvDrawTask = 0;
+
+// Hands each of the counts[k] records of lists[k] to uploads[k], list by list.
+template <size_t N>
+void UploadLists(void (*const (&uploads)[N])(const void*), const int32_t (&counts)[N],
+                 const void* const* const (&lists)[N]) {
+  for (size_t k = 0; k < N; ++k)
+    for (int32_t i = 0; i < counts[k]; ++i) uploads[k](lists[k][i]);
+}
 }  // namespace
 
 void UpdateInputTask(TaskHandle) {
@@ -57,11 +65,7 @@ void UpdateDrawEnvironment() {
   // (not during a movie).
   void (*const fogUploads[4])(const void*) = {UploadFogEntryF, UploadFogEntryE, UploadFogEntryD, UploadFogEntryC};
   for (int k = 0; k < 4; ++k) fogUploads[k](movie ? nullptr : env.fogEntries[k]);
-  if (!movie) {
-    void (*const lists[2])(const void*) = {UploadFogEntryB, UploadFogEntryA};
-    for (int k = 0; k < 2; ++k)
-      for (int32_t i = 0; i < env.fogListCount[k]; ++i) lists[k](env.fogLists[k][i]);
-  }
+  if (!movie) UploadLists({UploadFogEntryB, UploadFogEntryA}, env.fogListCount, env.fogLists);
   rs.SetClearColor(gSceneClearColor[0], gSceneClearColor[1], gSceneClearColor[2]);
   // The sky: main record, colours, gradient and extras, then every sky part
   // off before the part uploads (not during a movie) and the 2D sky.
@@ -70,11 +74,9 @@ void UpdateDrawEnvironment() {
   UploadSkyGradient(env.skyGradient);
   UploadSkyExtra(env.skyExtra[0], env.skyExtra[1]);
   SkyPartsOff();
-  if (!movie) {
-    void (*const parts[4])(const void*) = {UploadSky2DLayerA, UploadSky2DLayerB, UploadSky2DLayerC, UploadSky2DLayerD};
-    for (int k = 0; k < 4; ++k)
-      for (int32_t i = 0; i < env.skyPartCount[k]; ++i) parts[k](env.skyParts[k][i]);
-  }
+  if (!movie)
+    UploadLists({UploadSky2DLayerA, UploadSky2DLayerB, UploadSky2DLayerC, UploadSky2DLayerD}, env.skyPartCount,
+                env.skyParts);
   UpdateSky2D();
   ctx.envSwitchA = gDrawEnvValues.switchA;
   ctx.envSwitchB = gDrawEnvValues.switchB;

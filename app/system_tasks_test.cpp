@@ -138,6 +138,22 @@ TEST_F(SystemTasks, WithoutAMapTheSkyUploadsSwitchEveryPartOff) {
   EXPECT_EQ(sky.cloud[0].enabled + sky.side[0].enabled + sky.weather[0].enabled, 3);
   EXPECT_EQ(sky.weather[0].type, 1u) << "rain streaks";
   EXPECT_GT(sky.domeKeyCount, 1u);
+  // The next work steps switch the parts on again without setting the
+  // gradient anew (which would rebuild the dome every frame); a reset of
+  // the sky state brings the values back.
+  const uint32_t dome = sky.domeSerial;
+  for (int frame = 0; frame < 2; ++frame) {
+    UpdateDrawEnvironment();
+    SetDemoSky();
+    EXPECT_EQ(sky.domeSerial, dome) << frame;
+    EXPECT_EQ(sky.domeEnabled + sky.sun.enabled + sky.moon.enabled + sky.flareEnabled, 4) << frame;
+    EXPECT_EQ(sky.cloud[0].enabled + sky.side[0].enabled + sky.weather[0].enabled, 3) << frame;
+  }
+  SkyState::Init(RenderSystem::Get().GetSkyParams());
+  SetDemoSky();
+  EXPECT_EQ(sky.weather[0].type, 1u);
+  EXPECT_GT(sky.domeKeyCount, 1u);
+  EXPECT_EQ(sky.domeEnabled, 1);
 }
 
 }  // namespace

@@ -12,6 +12,24 @@
 #include "tools/texture_block_writer.h"
 
 namespace tools {
+namespace {
+
+// A body model of 32-byte stand-in entries, with one bone of its own under
+// the base skeleton and an empty texture block.
+RegistryModel BodyModel(const std::string& name) {
+  RegistryModel body;
+  body.name = name;
+  for (int k = 0; k < 10; ++k) body.entries[k] = Bytes(32, uint8_t(k));
+  BoneTable bones;
+  BoneTableBone root;
+  root.id = 0x1100;
+  bones.bones = {root};
+  body.entries[1] = WriteBoneTable(bones);
+  body.entries[8] = WriteTextureBlock({}).header;
+  return body;
+}
+
+}  // namespace
 
 Bytes DemoMotionDefines() {
   MotionStepDesc idle{"%s/IDLE", "demo", {}};
@@ -32,16 +50,7 @@ Bytes DemoCharaPack() {
   ClipImage clip;
   clip.length = 1000.0f;
   CharaPackDesc d;
-  RegistryModel body;
-  body.name = "DEMO_BODY";
-  for (int k = 0; k < 10; ++k) body.entries[k] = Bytes(32, uint8_t(k));
-  BoneTable bones;  // one bone of its own under the base skeleton
-  BoneTableBone root;
-  root.id = 0x1100;
-  bones.bones = {root};
-  body.entries[1] = WriteBoneTable(bones);
-  body.entries[8] = WriteTextureBlock({}).header;
-  d.models = WriteModelRegistryPack({body});
+  d.models = WriteModelRegistryPack({BodyModel("DEMO_BODY")});
   d.motions = WriteMotionLibraryPack({{"demo/IDLE", WriteMotionClip(clip)}, {"demo/WALK", WriteMotionClip(clip)}});
   d.members = {{"name=DEMO_SWORD", Bytes(16, 1)}};
   d.textureHeader = WriteTextureBlock({}).header;
@@ -54,16 +63,7 @@ const char* const kDemoPartyModels[9] = {"BOK_C000", "MIV_C000", "DUL_C000", "ZE
 
 Bytes DemoPartyPack(const char* model) {
   CharaPackDesc d;
-  RegistryModel body;
-  body.name = std::string(model) + "_BODY";
-  for (int k = 0; k < 10; ++k) body.entries[k] = Bytes(32, uint8_t(k));
-  BoneTable bones;
-  BoneTableBone root;
-  root.id = 0x1100;
-  bones.bones = {root};
-  body.entries[1] = WriteBoneTable(bones);
-  body.entries[8] = WriteTextureBlock({}).header;
-  d.models = WriteModelRegistryPack({body});
+  d.models = WriteModelRegistryPack({BodyModel(std::string(model) + "_BODY")});
   d.packing = Fps4Packing::kKwzcZlib;
   return WriteCharaPack(d);
 }

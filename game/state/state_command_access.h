@@ -1,8 +1,8 @@
-// Shared pieces of the game state's commands: argument readers, results and
-// the text results handed back to the calling interpreter.
+// Shared pieces of the game state's commands: the table entry, short names
+// for the commands' shared argument and result readers (text results
+// included), and the command tables of each group.
 #pragma once
 #include <cstdint>
-#include <string_view>
 
 #include "script/commands/command_access.h"
 #include "script/script_call.h"
@@ -23,10 +23,7 @@ inline int32_t SumClamped(int32_t a, int32_t b) {
   return s > INT32_MAX ? INT32_MAX : s < INT32_MIN ? INT32_MIN : int32_t(s);
 }
 
-// A copy of `text` (cut at 255 bytes) in game-owned memory the caller may
-// read: the pointer for a CScript or native caller, a script handle for a
-// DREMA one. The copy stays valid for the next 15 text results.
-uint64_t TextResult(ScriptCall* c, std::string_view text);
+using script::commands::TextResult;
 
 // The command tables of each group.
 const Entry* PartyItemCommands(int* count);

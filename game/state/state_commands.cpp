@@ -1,5 +1,5 @@
-// The game state's commands: registration, the current place name, text
-// results, and the party, money, item and place commands. Arguments come
+// The game state's commands: registration, the current place name, and the
+// party, money, item and place commands. Arguments and text results go
 // through the commands' shared readers (a missing argument reads as 0); ids,
 // positions and selectors go to the game data's range-checked operations,
 // which refuse what lies outside their tables.
@@ -15,8 +15,6 @@
 #include "game/state/item_data.h"
 #include "game/state/state_command_access.h"
 #include "script/command_table.h"
-#include "script/cscript/cscript.h"
-#include "script/drema/drema_handles.h"
 
 namespace game::state {
 namespace {
@@ -30,24 +28,6 @@ void SetStateCommandHooks(const StateCommandHooks& hooks) { gHooks = hooks; }
 const StateCommandHooks& GetStateCommandHooks() { return gHooks; }
 
 namespace commands {
-
-uint64_t TextResult(ScriptCall* c, std::string_view text) {
-  static char ring[16][256];
-  static int next = 0;
-  char* slot = ring[next];
-  next = (next + 1) % 16;
-  const size_t n = text.size() < 255 ? text.size() : 255;
-  std::memcpy(slot, text.data(), n);
-  slot[n] = '\0';
-  const uint64_t address = reinterpret_cast<uint64_t>(slot);
-  if (c->script != nullptr) c->script->RegisterBlock(ring, sizeof ring);
-  if (c->drema != nullptr) {
-    script::drema::AddNativeBlock(ring, sizeof ring);
-    return DremaRegisterHandle(address, 0);
-  }
-  return address;
-}
-
 namespace {
 
 CGameData& G() { return GetGameData(); }

@@ -14,6 +14,7 @@
 #include "script/drema/drema_handles.h"
 
 using namespace game::state;
+using script::commands::test::NativeCall;
 
 namespace {
 
@@ -169,15 +170,6 @@ class StateCommands : public ::testing::Test {
     script::ClearCommands();
     SetStateCommandHooks({});
   }
-  // A native call (trusted memory).
-  static uint64_t Call(const char* name, std::initializer_list<uint64_t> args = {}) {
-    std::vector<uint64_t> slots(args);
-    ScriptCall c;
-    c.id = script::CommandId(name);
-    c.argc = int32_t(slots.size());
-    c.args = slots.data();
-    return script::CallCommand(&c);
-  }
   static uint64_t N(int32_t v) { return uint64_t(uint32_t(v)); }
   CGameData& g = GetGameData();
   CItemData& items = GetItemData();
@@ -195,59 +187,59 @@ TEST_F(StateCommands, EveryCommandSitsAtItsIdWithItsName) {
 
 TEST_F(StateCommands, PartyDataSelectors) {
   g.SetDolm(500);
-  EXPECT_EQ(Call("get_party_data", {13}), 999999999u);
-  EXPECT_EQ(Call("get_party_data", {14}), 99999u);
-  EXPECT_EQ(Call("get_party_data", {1}), 500u);
-  EXPECT_EQ(Call("get_party_data", {99}), 0u);
+  EXPECT_EQ(NativeCall("get_party_data", {13}), 999999999u);
+  EXPECT_EQ(NativeCall("get_party_data", {14}), 99999u);
+  EXPECT_EQ(NativeCall("get_party_data", {1}), 500u);
+  EXPECT_EQ(NativeCall("get_party_data", {99}), 0u);
 
-  Call("set_party_data", {15, 7});
+  NativeCall("set_party_data", {15, 7});
   g.SetPlaceCounter(30);
-  Call("set_party_data", {15, 7});  // same place: the counter stays
-  EXPECT_EQ(Call("get_party_data", {16}), 30u);
-  Call("add_party_data", {15, 5});  // add does nothing
-  EXPECT_EQ(Call("get_party_data", {15}), 7u);
-  EXPECT_EQ(Call("get_party_data", {16}), 30u);
-  Call("set_party_data", {15, 8});  // a new place resets the counter
-  EXPECT_EQ(Call("get_party_data", {15}), 8u);
-  EXPECT_EQ(Call("get_party_data", {16}), 0u);
+  NativeCall("set_party_data", {15, 7});  // same place: the counter stays
+  EXPECT_EQ(NativeCall("get_party_data", {16}), 30u);
+  NativeCall("add_party_data", {15, 5});  // add does nothing
+  EXPECT_EQ(NativeCall("get_party_data", {15}), 7u);
+  EXPECT_EQ(NativeCall("get_party_data", {16}), 30u);
+  NativeCall("set_party_data", {15, 8});  // a new place resets the counter
+  EXPECT_EQ(NativeCall("get_party_data", {15}), 8u);
+  EXPECT_EQ(NativeCall("get_party_data", {16}), 0u);
 
-  Call("set_party_data", {1, 100});
-  Call("add_party_data", {1, 23});
+  NativeCall("set_party_data", {1, 100});
+  NativeCall("add_party_data", {1, 23});
   EXPECT_EQ(g.GetDolm(), 123);
-  Call("set_party_data", {16, N(INT32_MAX)});
-  Call("add_party_data", {16, 5});  // clamped, not wrapped
-  EXPECT_EQ(int32_t(Call("get_party_data", {16})), INT32_MAX);
-  Call("set_party_data", {6, INT32_MAX});
-  Call("add_party_data", {6, 5});  // no wrap into negatives
-  EXPECT_GE(int32_t(Call("get_party_data", {6})), 0);
+  NativeCall("set_party_data", {16, N(INT32_MAX)});
+  NativeCall("add_party_data", {16, 5});  // clamped, not wrapped
+  EXPECT_EQ(int32_t(NativeCall("get_party_data", {16})), INT32_MAX);
+  NativeCall("set_party_data", {6, INT32_MAX});
+  NativeCall("add_party_data", {6, 5});  // no wrap into negatives
+  EXPECT_GE(int32_t(NativeCall("get_party_data", {6})), 0);
 }
 
 TEST_F(StateCommands, CookLevels) {
   GetPCStatus(2)->SetCookLevel(3, 400);
   GetPCStatus(2)->SetCookLevel(4, 99);
-  EXPECT_EQ(Call("get_cook_level", {2, 3}), 4u);
-  EXPECT_EQ(Call("get_cook_level", {2, 4}), 0u);
+  EXPECT_EQ(NativeCall("get_cook_level", {2, 3}), 4u);
+  EXPECT_EQ(NativeCall("get_cook_level", {2, 4}), 0u);
   const struct { int32_t level, stored; } kCases[] = {{7, 400}, {-2, 0}, {2, 200}};
   for (const auto& k : kCases) {
-    Call("set_cook_level", {2, 5, N(k.level)});
+    NativeCall("set_cook_level", {2, 5, N(k.level)});
     EXPECT_EQ(GetPCStatus(2)->GetCookLevel(5), k.stored) << k.level;
   }
   // No member record, recipe outside the record: nothing, 0.
-  EXPECT_EQ(Call("set_cook_level", {10, 5, 3}), 0u);
-  EXPECT_EQ(Call("get_cook_level", {0, 3}), 0u);
-  Call("set_cook_level", {2, 500, 3});
-  EXPECT_EQ(Call("get_cook_level", {2, 500}), 0u);
+  EXPECT_EQ(NativeCall("set_cook_level", {10, 5, 3}), 0u);
+  EXPECT_EQ(NativeCall("get_cook_level", {0, 3}), 0u);
+  NativeCall("set_cook_level", {2, 500, 3});
+  EXPECT_EQ(NativeCall("get_cook_level", {2, 500}), 0u);
 }
 
 TEST_F(StateCommands, WorldMapBits) {
-  Call("set_world_map", {300});
+  NativeCall("set_world_map", {300});
   EXPECT_TRUE(g.IsWorldMapBit(44));
-  EXPECT_EQ(Call("get_world_map", {44}), 1u);
+  EXPECT_EQ(NativeCall("get_world_map", {44}), 1u);
   EXPECT_EQ(g.GetLastWorldMapBit(), 44);
-  Call("set_world_map", {N(-1)});  // low 8 bits: 255
+  NativeCall("set_world_map", {N(-1)});  // low 8 bits: 255
   EXPECT_TRUE(g.IsWorldMapBit(255));
   g.ResetFields();
-  Call("set_all_world_map");
+  NativeCall("set_all_world_map");
   for (int32_t bit : {0, 128, 255}) EXPECT_TRUE(g.IsWorldMapBit(bit)) << bit;
   EXPECT_EQ(g.GetLastWorldMapBit(), 255);
 }
@@ -259,7 +251,7 @@ TEST_F(StateCommands, ItemsByCategory) {
                           {2, "b", {{24, 4}, {28, 9}}},
                           {3, "c", {{24, 5}, {28, 9}}}});
   g.data.held[2] = 5;
-  Call("get_item_by_category", {4, 3, 0});
+  NativeCall("get_item_by_category", {4, 3, 0});
   EXPECT_EQ(g.GetItemCount(0), 0);
   EXPECT_EQ(g.GetItemCount(1), 3);
   EXPECT_EQ(g.GetItemCount(2), 3);  // set, not added
@@ -268,14 +260,14 @@ TEST_F(StateCommands, ItemsByCategory) {
   EXPECT_EQ(items.GetId(items.GetNewEntry(0)), 1);
 
   items.ClearNew();
-  Call("get_item_by_category", {4, 3, 1});
+  NativeCall("get_item_by_category", {4, 3, 1});
   EXPECT_EQ(g.GetItemCount(0), 0);
   EXPECT_EQ(g.GetItemCount(1), 6);
   EXPECT_EQ(g.GetItemCount(2), 6);
   EXPECT_EQ(g.GetItemCount(3), 0);
   EXPECT_EQ(items.GetNewCount(), 2);
 
-  Call("get_item_by_category2", {9, 1, 1});  // by kind: every item but item 0
+  NativeCall("get_item_by_category2", {9, 1, 1});  // by kind: every item but item 0
   EXPECT_EQ(g.GetItemCount(3), 1);
   EXPECT_EQ(g.GetItemCount(0), 0);
 }
@@ -284,36 +276,36 @@ TEST_F(StateCommands, UnknownItemsAnswerItemZero) {
   test_tables::LoadItems({{0, "zero", {{28, 9}}}, {1, "one", {{28, 9}}}});
   g.data.held[0] = 4;
   g.data.held[1] = 2;
-  EXPECT_EQ(Call("item_getcount", {1}), 2u);
-  EXPECT_EQ(Call("item_getcount", {77}), 4u);
-  EXPECT_EQ(Call("get_item_count", {77}), 4u);
-  EXPECT_EQ(Call("item_getcount", {N(-5)}), 4u);
+  EXPECT_EQ(NativeCall("item_getcount", {1}), 2u);
+  EXPECT_EQ(NativeCall("item_getcount", {77}), 4u);
+  EXPECT_EQ(NativeCall("get_item_count", {77}), 4u);
+  EXPECT_EQ(NativeCall("item_getcount", {N(-5)}), 4u);
   // Unknown items change nothing.
-  Call("item_setcount", {77, 9});
-  Call("item_addcount", {77, 9});
-  Call("add_item_count", {N(-5), 9, 1});
+  NativeCall("item_setcount", {77, 9});
+  NativeCall("item_addcount", {77, 9});
+  NativeCall("add_item_count", {N(-5), 9, 1});
   EXPECT_EQ(g.data.held[0], 4);
   EXPECT_EQ(g.data.held[77], 0);
   EXPECT_EQ(items.GetNewCount(), 0);
-  Call("item_addcount", {1, 3});
+  NativeCall("item_addcount", {1, 3});
   EXPECT_EQ(g.GetItemCount(1), 5);
   EXPECT_EQ(items.GetNewCount(), 1);
 }
 
 TEST_F(StateCommands, SynopsesOnlyInTheTable) {
-  Call("set_synopsis_id", {7, 1});
+  NativeCall("set_synopsis_id", {7, 1});
   EXPECT_FALSE(g.IsSynopsisSeen(7));
-  EXPECT_EQ(Call("get_synopsis_id", {7}), 0u);
+  EXPECT_EQ(NativeCall("get_synopsis_id", {7}), 0u);
   g.SetSynopsisSeen(7);
-  EXPECT_EQ(Call("get_synopsis_id", {7}), 0u);  // not in the table
-  Call("set_synopsis_id", {40, 1});
-  EXPECT_EQ(Call("get_synopsis_id", {40}), 1u);
-  EXPECT_EQ(Call("get_synopsis_param", {40, 3}), 13u);
-  EXPECT_EQ(Call("get_synopsis_param", {40, 5}), 0u);
-  EXPECT_EQ(Call("get_synopsis_param", {7, 1}), 0u);
-  Call("set_all_synopsis", {1});
+  EXPECT_EQ(NativeCall("get_synopsis_id", {7}), 0u);  // not in the table
+  NativeCall("set_synopsis_id", {40, 1});
+  EXPECT_EQ(NativeCall("get_synopsis_id", {40}), 1u);
+  EXPECT_EQ(NativeCall("get_synopsis_param", {40, 3}), 13u);
+  EXPECT_EQ(NativeCall("get_synopsis_param", {40, 5}), 0u);
+  EXPECT_EQ(NativeCall("get_synopsis_param", {7, 1}), 0u);
+  NativeCall("set_all_synopsis", {1});
   EXPECT_TRUE(g.IsSynopsisSeen(5));
-  Call("set_all_synopsis", {0});
+  NativeCall("set_all_synopsis", {0});
   EXPECT_FALSE(g.IsSynopsisSeen(5));
   EXPECT_FALSE(g.IsSynopsisSeen(40));
   EXPECT_TRUE(g.IsSynopsisSeen(7));
@@ -326,21 +318,21 @@ TEST_F(StateCommands, MemberParameters) {
       {22, 1, 1}, {28, 1, 1}, {29, -4, 0}, {30, 12000, 9999}, {31, 0, 0}, {19, 5, 0}, {40, 5, 0},
   };
   for (const auto& k : kCases) {
-    Call("set_pc_param", {3, N(k.selector), N(k.value)});
-    EXPECT_EQ(int32_t(Call("get_pc_param", {3, N(k.selector)})), k.read) << k.selector;
+    NativeCall("set_pc_param", {3, N(k.selector), N(k.value)});
+    EXPECT_EQ(int32_t(NativeCall("get_pc_param", {3, N(k.selector)})), k.read) << k.selector;
   }
   EXPECT_EQ(GetPCStatus(3)->GetAilmentBits(), 1u | 64u);
-  Call("set_pc_param", {3, 22, 0});
+  NativeCall("set_pc_param", {3, 22, 0});
   EXPECT_EQ(GetPCStatus(3)->GetAilmentBits(), 64u);
-  Call("set_pc_param", {3, 21, 1});
-  EXPECT_EQ(Call("get_pc_param", {3, 21}), 127u);
+  NativeCall("set_pc_param", {3, 21, 1});
+  EXPECT_EQ(NativeCall("get_pc_param", {3, 21}), 127u);
   // No member record.
-  EXPECT_EQ(Call("set_pc_param", {0, 21, 1}), 0u);
-  EXPECT_EQ(Call("get_pc_param", {12, 21}), 0u);
+  EXPECT_EQ(NativeCall("set_pc_param", {0, 21, 1}), 0u);
+  EXPECT_EQ(NativeCall("get_pc_param", {12, 21}), 0u);
 }
 
 TEST_F(StateCommands, PlaceNameAndTextResultsPerCaller) {
-  Call("set_place_name", {script::commands::test::Ptr("Harbor")});
+  NativeCall("set_place_name", {script::commands::test::Ptr("Harbor")});
   EXPECT_STREQ(GetPlaceName(), "Harbor");
   const std::string longName(400, 'x');
   SetPlaceName(longName.c_str());

@@ -13,6 +13,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <string_view>
 
 #include "base/bytes.h"
 #include "script/cscript/cscript.h"
@@ -36,6 +37,10 @@ inline uint64_t FloatResult(float f) {
   return bits;
 }
 inline uint64_t IntResult(int32_t v) { return uint64_t(int64_t(v)); }
+// A copy of `text` (cut at 255 bytes) in memory the caller may read: the
+// pointer for a CScript or native caller, a script handle for a DREMA one.
+// The copy stays valid for the next 15 text results.
+uint64_t TextResult(ScriptCall* c, std::string_view text);
 
 // The calling instance's machine context, or null for other callers.
 const DremaContext* CallContext(const ScriptCall* c);

@@ -29,6 +29,16 @@ inline float AsFloat(uint64_t r) {
   return f;
 }
 
+// A call from native code, with no interpreter (trusted memory).
+inline uint64_t NativeCall(const char* name, std::initializer_list<uint64_t> args = {}) {
+  std::vector<uint64_t> slots(args);
+  ScriptCall c;
+  c.id = CommandId(name);
+  c.argc = int32_t(slots.size());
+  c.args = slots.data();
+  return CallCommand(&c);
+}
+
 inline uint64_t NoHost(uint32_t, int32_t, const uint64_t*, CScript*) { return 0; }
 
 // A CScript bound to an image whose data area holds `data` (assembler text).

@@ -9,16 +9,6 @@
 namespace script::commands::test {
 namespace {
 
-// Calls with no interpreter: the math commands touch no script memory.
-uint64_t Call(const char* name, std::initializer_list<uint64_t> args) {
-  std::vector<uint64_t> slots(args);
-  ScriptCall c;
-  c.id = CommandId(name);
-  c.argc = int32_t(slots.size());
-  c.args = slots.data();
-  return CallCommand(&c);
-}
-
 using MathCommands = GeneralCommands;
 
 TEST_F(MathCommands, RandomNumbersFollowTheOneGenerator) {
@@ -27,16 +17,16 @@ TEST_F(MathCommands, RandomNumbersFollowTheOneGenerator) {
   const int r0 = engine::rand(), r1 = engine::rand(), r2 = engine::rand(), r3 = engine::rand(), r4 = engine::rand();
   const int r5 = engine::rand();
   engine::srand(7);
-  EXPECT_EQ(Call("rand", {0}), uint64_t(r0));  // n = 0: the raw value
-  EXPECT_EQ(Call("rand", {10}), uint64_t(r1 % 10));
-  EXPECT_EQ(int64_t(Call("rand", {uint64_t(-7)})), int64_t(r2) % -7);  // the whole slot, signed
-  EXPECT_EQ(AsFloat(Call("rand_f", {F(0.0f)})), float(r3));            // x = 0: the raw value as a float
-  EXPECT_FLOAT_EQ(AsFloat(Call("rand_f", {F(2.0f)})), float(r4) / 32767.0f * 2.0f);
-  EXPECT_EQ(int32_t(Call("rand_range", {uint64_t(-5), 5})), -5 + r5 % 11);
+  EXPECT_EQ(NativeCall("rand", {0}), uint64_t(r0));  // n = 0: the raw value
+  EXPECT_EQ(NativeCall("rand", {10}), uint64_t(r1 % 10));
+  EXPECT_EQ(int64_t(NativeCall("rand", {uint64_t(-7)})), int64_t(r2) % -7);  // the whole slot, signed
+  EXPECT_EQ(AsFloat(NativeCall("rand_f", {F(0.0f)})), float(r3));            // x = 0: the raw value as a float
+  EXPECT_FLOAT_EQ(AsFloat(NativeCall("rand_f", {F(2.0f)})), float(r4) / 32767.0f * 2.0f);
+  EXPECT_EQ(int32_t(NativeCall("rand_range", {uint64_t(-5), 5})), -5 + r5 % 11);
   // b - a + 1 = 0 (the whole range) gives a without dividing by zero.
-  EXPECT_EQ(int32_t(Call("rand_range", {uint32_t(INT_MIN), uint32_t(INT_MAX)})), INT_MIN);
+  EXPECT_EQ(int32_t(NativeCall("rand_range", {uint32_t(INT_MIN), uint32_t(INT_MAX)})), INT_MIN);
   // The raw float stays within the generator's range.
-  for (int i = 0; i < 200; ++i) EXPECT_LE(AsFloat(Call("rand_f", {F(0.0f)})), 32767.0f);
+  for (int i = 0; i < 200; ++i) EXPECT_LE(AsFloat(NativeCall("rand_f", {F(0.0f)})), 32767.0f);
 }
 
 TEST_F(MathCommands, IntegerAndFloatFunctions) {
@@ -60,18 +50,18 @@ TEST_F(MathCommands, IntegerAndFloatFunctions) {
       {"clamp_value", {F(5.0f), F(10.0f), F(0.0f)}, F(10.0f)},
       {"clamp_value", {F(20.0f), F(10.0f), F(0.0f)}, F(0.0f)},
   };
-  for (const Case& c : cases) EXPECT_EQ(Call(c.name, c.args), c.expected) << c.name;
-  EXPECT_NEAR(AsFloat(Call("sinf", {F(0.5f)})), std::sin(0.5f), 1e-4f);
-  EXPECT_NEAR(AsFloat(Call("cosf", {F(2.0f)})), std::cos(2.0f), 1e-4f);
-  EXPECT_FLOAT_EQ(AsFloat(Call("tanf", {F(0.3f)})), std::tan(0.3f));
-  EXPECT_FLOAT_EQ(AsFloat(Call("atan2f", {F(1.0f), F(-1.0f)})), std::atan2(1.0f, -1.0f));
+  for (const Case& c : cases) EXPECT_EQ(NativeCall(c.name, c.args), c.expected) << c.name;
+  EXPECT_NEAR(AsFloat(NativeCall("sinf", {F(0.5f)})), std::sin(0.5f), 1e-4f);
+  EXPECT_NEAR(AsFloat(NativeCall("cosf", {F(2.0f)})), std::cos(2.0f), 1e-4f);
+  EXPECT_FLOAT_EQ(AsFloat(NativeCall("tanf", {F(0.3f)})), std::tan(0.3f));
+  EXPECT_FLOAT_EQ(AsFloat(NativeCall("atan2f", {F(1.0f), F(-1.0f)})), std::atan2(1.0f, -1.0f));
 }
 
 TEST_F(MathCommands, RepeatValueMatchesFmod) {
   for (const anchors::RepeatCase& r : anchors::kRepeat)
-    EXPECT_FLOAT_EQ(AsFloat(Call("repeat_value", {F(r.v), F(r.lo), F(r.hi)})), r.expected)
+    EXPECT_FLOAT_EQ(AsFloat(NativeCall("repeat_value", {F(r.v), F(r.lo), F(r.hi)})), r.expected)
         << r.v << " in " << r.lo << ".." << r.hi;
-  EXPECT_EQ(AsFloat(Call("repeat_value", {F(-1.0f), F(0.0f), F(10.0f)})), 9.0f);
+  EXPECT_EQ(AsFloat(NativeCall("repeat_value", {F(-1.0f), F(0.0f), F(10.0f)})), 9.0f);
 }
 
 }  // namespace
