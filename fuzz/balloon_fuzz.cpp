@@ -7,18 +7,18 @@
 #include <cstring>
 
 #include "fuzz/fuzz_check.h"
-#include "fuzz/fuzz_reader.h"
+#include "fuzz/fuzz_input.h"
 #include "ui/window/window_balloon.h"
 #include "ui/window/window_services.h"
 
 namespace {
 
-fuzz::FuzzReader* gReader = nullptr;
+fuzz::FuzzInput* gReader = nullptr;
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  fuzz::FuzzReader r{data, size};
+  fuzz::FuzzInput r{data, size};
   gReader = &r;
   ui::window::WindowSceneHooks h;
   h.worldToScreen = [](const Vec3& p, Vec3* out) {
@@ -45,7 +45,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   balloon->SetLoopFrames(float(int8_t(r.Byte())), float(int8_t(r.Byte())));
   CHECK(balloon->GetLoopStart() <= balloon->GetLoopEnd());
   bool finished = false;
-  for (int step = 0; step < 128 && r.pos < size; ++step) {
+  for (int step = 0; step < 128 && r.size > 0; ++step) {
     const uint8_t op = r.Byte();
     if (op == 1) balloon->RequestStop();
     if (op == 2) balloon->SetHeld(!balloon->IsHeld());

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "fuzz/fuzz_check.h"
-#include "fuzz/fuzz_reader.h"
+#include "fuzz/fuzz_input.h"
 #include "game/state/item_data.h"
 #include "ui/window/craft_window.h"
 #include "ui/window/item_window.h"
@@ -17,7 +17,7 @@
 
 namespace {
 
-struct Reader : fuzz::FuzzReader {
+struct Reader : fuzz::FuzzInput {
   // Mostly small ids so that lists meet the table's items.
   int32_t Id() {
     const uint8_t b = Byte();
@@ -77,7 +77,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     craft.SetStyle(CreateWindowStyle(style).release());
     craft.SetRows(records.data(), int(records.size()));
     CHECK(craft.GetPageCount() == int(records.size()));
-    for (int i = 0; i < 8 && r.pos < size; ++i) {
+    for (int i = 0; i < 8 && r.size > 0; ++i) {
       const uint8_t op = r.Byte() % 3;
       if (op == 0) craft.NextPage(r.Byte() & 1);
       if (op == 1) craft.PrevPage(r.Byte() & 1);

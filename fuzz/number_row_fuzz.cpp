@@ -9,7 +9,7 @@
 #include <cstring>
 
 #include "fuzz/fuzz_check.h"
-#include "fuzz/fuzz_reader.h"
+#include "fuzz/fuzz_input.h"
 #include "ui/window/number_window.h"
 #include "ui/window/window_services.h"
 
@@ -19,7 +19,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     return true;
   }();
   (void)once;
-  fuzz::FuzzReader r{data, size};
+  fuzz::FuzzInput r{data, size};
   NumberRowRecord records[4];
   const int count = 1 + r.Byte() % 4;
   for (int i = 0; i < count; ++i) {
@@ -31,7 +31,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const bool inside = row.record.value >= row.record.minimum && row.record.value <= row.record.maximum;
   row.digitCount = std::max(CountDecimalDigits(row.record.maximum), CountDecimalDigits(row.record.minimum));
   row.savedValue = row.record.value;
-  for (int step = 0; step < 256 && r.pos < size; ++step) {
+  for (int step = 0; step < 256 && r.size > 0; ++step) {
     const uint8_t op = r.Byte();
     if (op == 0xFF) break;
     NumberRowHandler(nullptr, op % 7, &row, (op & 0x80) != 0);
@@ -44,7 +44,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   params.flags = uint32_t(r.Byte()) << 16;
   window.Create(&params);
   window.SetRows(records, count);
-  for (int step = 0; step < 64 && r.pos < size; ++step) {
+  for (int step = 0; step < 64 && r.size > 0; ++step) {
     NumberRow* target = window.GetRow(r.Byte() % count);
     CHECK(target != nullptr);
     NumberRowHandler(&window, r.Byte() % 7, target, r.Byte() & 1);

@@ -10,7 +10,7 @@
 
 #include "engine/sysflag.h"
 #include "fuzz/fuzz_check.h"
-#include "fuzz/fuzz_reader.h"
+#include "fuzz/fuzz_input.h"
 #include "ui/window/window_manager.h"
 #include "ui/window/window_services.h"
 #include "ui/window/window_style.h"
@@ -32,7 +32,7 @@ class CountedWindow : public CWindowBase {
   void Draw() override { DrawFrame(); }
 };
 
-struct Reader : fuzz::FuzzReader {
+struct Reader : fuzz::FuzzInput {
   // Mostly small ids so that operations meet the same windows.
   int32_t Id() {
     uint8_t b = Byte();
@@ -66,7 +66,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   (void)once;
   Reader r{{data, size}};
   CWindowManager& m = GetWindowManager();
-  for (int step = 0; step < 512 && r.pos < size; ++step) {
+  for (int step = 0; step < 512 && r.size > 0; ++step) {
     const uint8_t op = r.Byte() % 16;
     switch (op) {
       case 0: {
