@@ -16,6 +16,7 @@
 #include "gfx/device/queue/frame_triple_buffer.h"
 #include "gfx/device/queue/render_queue.h"
 #include "gfx/device/shader/shader_pack.h"
+#include "gfx/model/chara_object.h"
 #include "gfx/render/features/feature_draw_test.h"
 #include "script/command_table.h"
 
@@ -198,6 +199,54 @@ TEST_F(StencilOrderTest, CapacityAndCommands) {
   const uint32_t bits = static_cast<uint32_t>(z);
   std::memcpy(&depth, &bits, 4);
   EXPECT_EQ(depth, 5.0f);
+  script::ClearCommands();
+}
+
+// The person commands reach every character of the filter; a released
+// character's entry keeps its place with state -2.
+TEST_F(StencilOrderTest, PersonCommandsAndReleasedCharacters) {
+  gDepth = {{1, 5}, {2, 8}, {3, 9}};
+  StencilOrderHooks h;
+  h.isValid = [](uint64_t handle, int32_t) { return gDepth.count(handle) != 0; };
+  h.forEachChara = [](uint64_t filter, void (*fn)(uint64_t, void*), void* user) {
+    if (filter == 7) {  // person 7: characters 1 and 2
+      fn(1, user);
+      fn(2, user);
+    }
+  };
+  SetStencilOrderHooks(h);
+  script::ClearCommands();
+  RegisterStencilOrderCommands();
+  auto call = [](int32_t id, std::vector<uint64_t> args) {
+    ScriptCall c;
+    c.id = id;
+    c.argc = int32_t(args.size());
+    c.args = args.data();
+    script::CallCommand(&c);
+  };
+  const float extra = 2.5f;
+  uint32_t extraBits;
+  std::memcpy(&extraBits, &extra, 4);
+  call(492, {7, 9, 10, 11, 12, extraBits});  // filter, value, position, float
+  ASSERT_EQ(GetStencilOrderCount(), 2);
+  for (uint64_t c : {1, 2}) {
+    EXPECT_EQ(Entry(c).value, 9u);
+    EXPECT_EQ(Entry(c).position[2], 12u);
+    EXPECT_EQ(Entry(c).extra, 2.5f);
+    EXPECT_EQ(Entry(c).state, -2);
+  }
+  call(493, {7, uint64_t(uint32_t(-3))});
+  EXPECT_EQ(Entry(1).order, -3);
+  EXPECT_EQ(Entry(1).state, -1);  // value 0
+  call(493, {8, 0});              // a filter matching nobody
+  EXPECT_EQ(GetStencilOrderCount(), 2);
+
+  RegisterStencilOrderForCharaValue(3, 0);
+  NotifyCharaListeners(3);  // the character system releases character 3
+  EXPECT_EQ(Entry(3).state, -2);
+  EXPECT_EQ(Entry(1).state, -1);
+  call(494, {7});
+  EXPECT_EQ(GetStencilOrderCount(), 1);
   script::ClearCommands();
 }
 
