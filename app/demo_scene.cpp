@@ -213,6 +213,7 @@ void EndDrawLogFrame() {
     gLogText += line;
   }
   platform::d3d11::ClearDraws(ctx);
+  if (gLogFrame == gLogLast) DebugPrintf("draw log: frames %u to %u recorded\n", gLogFirst, gLogLast);
 }
 
 void WriteDrawLog() {

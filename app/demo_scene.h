@@ -22,7 +22,8 @@ void StopDemoScene();
 void SetDrawLogOption(uint32_t first, uint32_t last, const std::string& path);
 // Draw thread, before a frame is drawn: turns recording on for the range.
 void BeginDrawLogFrame();
-// Draw thread, after a frame has been presented: notes its draws.
+// Draw thread, after a frame has been presented: notes its draws; after the
+// last frame of the range it logs "draw log: frames FIRST to LAST recorded".
 void EndDrawLogFrame();
 // After the game threads have stopped: writes the file.
 void WriteDrawLog();
