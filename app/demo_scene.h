@@ -1,6 +1,8 @@
 // Test and demo aids of the game program:
 // - "--demo-scene": the demo model (model/demo_model.dat with its texture)
-//   loaded after start-up and drawn in every work step, playing its clip;
+//   loaded after start-up and drawn in every work step, playing its clip,
+//   with the demo sky, at game phase 1 so that the frame runs its 3D stage
+//   (the model in the main pass, then the sky, its particles and the rain);
 // - "--draw-log FIRST LAST PATH": the draw thread writes the recorded draws
 //   of drawn frames FIRST..LAST (counted from 1) to the text file PATH, one
 //   line per draw, and a last line with the frames the draw loop drew and
