@@ -31,6 +31,7 @@
 #include "gfx/render/screen_effect_stages.h"
 #include "gfx/render/sky_stages.h"
 #include "gfx/render/fog_stages.h"
+#include "gfx/render/reflection_stages.h"
 #include "gfx/render/water_stages.h"
 
 namespace {
@@ -601,5 +602,6 @@ void InstallRenderHooks() {
   InstallFeatureStages();
   InstallFogStages();
   InstallWaterStages();
+  InstallReflectionStages();
   InstallScreenEffectStages();
 }
