@@ -31,14 +31,15 @@ void EntryPost(RenderSystem*, void* entry) {
 
 void FullPass(const ReflectionFullPass& pass, void* context) {
   constexpr int kMaxEntries = 2;
+  ReflectionEntry views[kMaxEntries], skyViews[kMaxEntries];
   RenderSystem::PassCallback entries[kMaxEntries], sky[kMaxEntries];
   const int n = pass.entryCount < kMaxEntries ? pass.entryCount : kMaxEntries;
   for (int i = 0; i < n; ++i) {
-    void* e = const_cast<ReflectionEntry*>(&pass.entries[i]);
-    entries[i] = {EntryPre, e, EntryPost, e};
+    views[i] = pass.entries[i];
+    entries[i] = {EntryPre, &views[i], EntryPost, &views[i]};
     if (pass.skyEntries) {
-      void* s = const_cast<ReflectionEntry*>(&pass.skyEntries[i]);
-      sky[i] = {EntryPre, s, EntryPost, s};
+      skyViews[i] = pass.skyEntries[i];
+      sky[i] = {EntryPre, &skyViews[i], EntryPost, &skyViews[i]};
     }
   }
   static_cast<RenderSystem*>(context)->RenderFullPass(pass.captureSet, pass.flags, pass.groupMask, pass.required,

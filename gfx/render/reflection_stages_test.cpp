@@ -126,7 +126,17 @@ class ReflectionStagesTest : public ::testing::Test {
 };
 
 TEST_F(ReflectionStagesTest, ViewsRunOnlyForAnEnabledWaterAskingForThem) {
-  EXPECT_EQ(ReadFeatureRecord<ReflectionRecord>(Blocks().waterFog).a.clipOffset, 200.0f) << "start-up defaults";
+  // Start-up defaults of both halves.
+  const ReflectionRecord start = ReadFeatureRecord<ReflectionRecord>(Blocks().waterFog);
+  for (const ReflectionRecord::Half& h : {start.a, start.b}) {
+    EXPECT_EQ(h.clearColor[0] + h.clearColor[1] + h.clearColor[2], 3.0f);
+    EXPECT_EQ(h.planeHeight, 0.0f);
+    EXPECT_EQ(h.clipOffset, 200.0f);
+    EXPECT_EQ(h.filterType, -1);
+    EXPECT_EQ(h.filterStrength, 2.0f);
+    EXPECT_EQ(h.sky, 1);
+    EXPECT_EQ(h.planeFromModel, 0);
+  }
   const struct {
     uint8_t enabled, reflection, refraction;
     std::set<uint32_t> masks;  // clip masks of the draws
