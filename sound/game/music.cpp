@@ -47,9 +47,9 @@ void StartUnlocker(int32_t fade) {
   sound::game::WaitMusicUnlocker();
   // A negative fade stops the piece at once: the gate opens at once too.
   const uintptr_t sleep = fade > 0 ? uintptr_t(fade) : 0;
-  if (ThreadCreate(&m.unlocker, UnlockerThreadMain, reinterpret_cast<void*>(sleep), kUnlockerPriority, kUnlockerStack,
-                   kUnlockerName) == 0 &&
-      m.unlocker.handle != nullptr) {
+  ThreadCreate(&m.unlocker, UnlockerThreadMain, reinterpret_cast<void*>(sleep), kUnlockerPriority, kUnlockerStack,
+               kUnlockerName);
+  if (m.unlocker.handle != nullptr) {
     m.unlockerStarted = true;
   } else if (gGate.open) {
     gGate.open();  // no thread: the gate must not stay closed for good

@@ -76,8 +76,10 @@ void BackToTheField(int32_t fade) {
       if (IsMusicPaused()) ResumeMusic();
       SelectMusicSlot(0, false);
     } else {
+      // The after-battle piece carries over to the field index; leaving the
+      // battle index without carry would stop it as soon as it started.
       PlayMusic(after, fade, 100.0f);
-      SelectMusicSlot(0, false);
+      SelectMusicSlot(0, true);
     }
   }
   ScheduleSeRequestRestart(2000);

@@ -120,6 +120,11 @@ struct MusicFixture : SoundFixture {
     }
     return done();
   }
+  // Until both music players have closed.
+  bool MusicPlayersIdle() {
+    return FramesUntil(
+        [] { return woStreamGetState(0) == kWoStreamStateIdle && woStreamGetState(1) == kWoStreamStateIdle; });
+  }
   // The library player a slot's label streams on, or -1.
   static int32_t PlayerOf(const char* label) {
     const VoiceLabelEntry* e = GetVoiceLabelDictionary()->Find(label);
