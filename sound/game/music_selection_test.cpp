@@ -290,4 +290,25 @@ TEST_F(Selection, VolumeRequestsRaiseShortFades) {
   EXPECT_EQ(GetMusicVolume(), 20.0f);
 }
 
+// The return to the title stops the music with its fade and forgets the
+// overrides and the battle lock.
+TEST_F(Selection, ReturnToTitleStopsTheMusicAndResets) {
+  ASSERT_TRUE(PlayMusic("MUS_FIELD", 0, 100));
+  const int32_t field = PlayerOf("MUS_FIELD");
+  ASSERT_TRUE(FramesUntil([&] { return Playing(field); }));
+  SetEncountMusic(1, "MUS_OTHER");
+  SelectBattleMusic(1, 30, 0, 0);
+  size_t count = 0;
+  const sound::game::SoundTaskStep* steps = sound::game::ReturnToTitleSteps(&count);
+  for (size_t i = 0; i < count; ++i) {
+    const std::string name = steps[i].name;
+    if (name == "StopAllMusic" || name == "ResetMusicSelection") steps[i].run();
+  }
+  EXPECT_FALSE(IsMusicPlaying());
+  EXPECT_EQ(GetMusicIndex(), 0);
+  EXPECT_TRUE(GetStreamPlayerEntry(field)->fading);
+  EXPECT_FALSE(IsMusicBattleLocked());
+  AllDefault();
+}
+
 }  // namespace
