@@ -215,6 +215,7 @@ TEST_F(Selection, MusicRequestStopsPlaysOrChangesTheVolume) {
   MusicCommand("STOP MUSIC", 100, 0, 0);
   EXPECT_EQ(Label(), "(none)");
   EXPECT_EQ(MusicCommand(nullptr, 100, 0, 0), 1);
+  ASSERT_TRUE(MusicPlayersIdle());
 
   // The fade-in flag stops the old piece with the request's fade; without
   // it the old piece fades over 100 ms. During an event skip "STOP" cuts.

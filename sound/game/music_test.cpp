@@ -88,6 +88,7 @@ TEST_F(Music, TheBattleIndexPausesTheFieldMusicAndResumesIt) {
   EXPECT_TRUE(IsMusicPaused());
   ResumeMusic();
   EXPECT_FALSE(IsMusicPaused());
+  for (int i = 0; i < 2; ++i) ASSERT_TRUE(GameFrame());  // the mixer has taken the pause
   const uint32_t before = woStreamGetPositionMs(field);
   for (int i = 0; i < 10; ++i) ASSERT_TRUE(GameFrame());
   EXPECT_EQ(woStreamGetPositionMs(field), before);  // held where it was
