@@ -30,6 +30,14 @@ bool PausedWithoutOverride(const CharaObject* o) { return GetSystemFlag(kFlagPau
 
 bool IsFocus(const CharaObject* o) { return IsSameChara(&o->handle, &FocusCharaHandle); }
 
+bool SampleMaterials(void* target, const MotionClip* clip, float ms, float weight, int mode) {
+  return static_cast<MaterialAnimSet*>(target)->Sample(clip, ms, weight, mode);
+}
+
+bool SampleEffects(void* target, const MotionClip* clip, float ms, float weight, int mode) {
+  return static_cast<ModelDescription*>(target)->Sample(clip, ms, weight, mode);
+}
+
 }  // namespace
 
 int32_t GetCharaModelLoadHold() { return gHold; }
@@ -189,6 +197,19 @@ void UpdateCharaPose(CharaObject* o, float dt, uint32_t spread) {
     }
     for (int layer = 0; layer < 8; ++layer)
       if (ApplyMotionToSkeleton(c, sk, first, layer)) first = false;
+    // The layers' material and effect channels into each part; a part's own
+    // clip sampled above keeps its values under them.
+    for (int i = 0; i < set->partCount && i < 20; ++i) {
+      CharaPartModel* part = set->partModels[i].get();
+      MaterialAnimSet* materials = set->partMaterials[i].get();
+      const bool own = part && part->hasClip && set->partTimes[i] >= 0.0f;
+      bool firstMaterial = !own, firstEffect = !own;
+      for (int layer = 0; layer < 8; ++layer) {
+        if (materials && ApplyMotionToTarget(c, materials, &SampleMaterials, firstMaterial, layer))
+          firstMaterial = false;
+        if (part && ApplyMotionToTarget(c, &part->model, &SampleEffects, firstEffect, layer)) firstEffect = false;
+      }
+    }
     set->frameFlags |= kSampled;
   }
   if (!o->instance && !(set->frameFlags & kPoseUpdated) && !(skip && users <= 1)) {

@@ -201,6 +201,8 @@ bool DetachCharaModel(CharaHandle h, CharaObject* o, bool last, bool immediate) 
   }
   if (last && !set->detached) {
     set->lightBoneIndex = -1;
+    for (auto& part : set->partModels)
+      if (part) part->model.StopAll();
     if (set->lightSet && render.addLightSetToDrawList) render.addLightSetToDrawList(set->lightSet);
     set->detached = true;
   }

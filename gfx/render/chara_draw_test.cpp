@@ -1,11 +1,13 @@
 // A character's model parts drawn by the render model manager: the part
 // instances made from the parts' model objects reach the Direct3D layer's
-// draw log in the main pass, follow the character's world matrix, stay out
-// of it while hidden, and leave the manager with the staged release. A part
-// whose mesh data is unusable gets no instance.
+// draw log in the main pass while the part's own clip and a layer motion
+// pose them, follow the character's world matrix, stay out of it while
+// hidden, and leave the manager with the staged release. A part whose mesh
+// data is unusable gets no instance.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
 #include <vector>
 
 #include "gfx/model/chara_frame.h"
@@ -13,14 +15,17 @@
 #include "gfx/model/chara_model_set.h"
 #include "gfx/model/chara_model_tables.h"
 #include "gfx/model/chara_ops.h"
+#include "gfx/model/chara_pack.h"
 #include "gfx/model/chara_release.h"
 #include "gfx/model/chara_render_hooks.h"
 #include "gfx/model/chara_test_models.h"
 #include "gfx/model/model_description.h"
 #include "gfx/model/model_draw_state.h"
+#include "gfx/model/motion_defines.h"
 #include "gfx/render/frame/model_manager.h"
 #include "gfx/render/model_draw_hooks.h"
 #include "gfx/render/passes/pass_test_env.h"
+#include "tools/demo_motion.h"
 
 namespace {
 
@@ -67,21 +72,35 @@ class CharaDrawTest : public ::testing::Test {
     junk.entries[6] = tools::Bytes(64, 0xEE);
     models_ = tools::WriteModelRegistryPack({chara_test::DrawableRegistryModel("DEMO"), junk});
     ASSERT_TRUE(RegisterCharaModelPack(&pack_, models_.data(), models_.size()));
-    table_ = tools::WriteChrTable({chara_test::ChrRow("SHOWN", {"DEMO", "JUNK"})});
+    // The drawn part runs its own clip; the demo motions play on the layers.
+    tools::ChrRowDesc row = chara_test::ChrRow("SHOWN", {"DEMO", "JUNK"});
+    row.partFlags = {1};
+    row.motionSet = "DEMO_PC";
+    table_ = tools::WriteChrTable({row});
     ASSERT_TRUE(LoadChrTableFromMemory(table_.data(), table_.size()).ok());
+    defines_ = tools::DemoMotionDefines();
+    ASSERT_TRUE(LoadMotionDefinesFromMemory(defines_.data(), defines_.size()).ok());
+    motions_ = tools::DemoCharaPack();
+    motionPack_ = std::make_unique<CharaPack>(motions_.data(), motions_.size(), false, false);
+    ASSERT_TRUE(motionPack_->Register(true));
   }
   void TearDown() override {
     InitCharaPool();
+    if (motionPack_) motionPack_->Unregister();
+    motionPack_.reset();
+    ClearMotionDefinesAndScripts();
     InitCharaModelRegistry();
     SetCharaRenderHooks({});
     SetModelDrawHooks(ModelDrawHooks{});
     Manager::Get()->Term();
   }
-  // The character's part of a frame: visibility and fade, then the pose
-  // update.
+  // The character's part of a frame: visibility and fade, the motion, then
+  // the pose update.
   static void UpdateChara(CharaHandle h) {
     CharaObject* o = GetCharaObject(&h);
     ASSERT_NE(o, nullptr);
+    o->modelSet->frameFlags = 0;
+    AdvanceCharaMotion(h, o, 1.0f / 60.0f);
     UpdateCharaWorldMatrix(o);
     UpdateCharaModelAndFade(h, o, DecideCharaVisibility(h, o));
     UpdateCharaPose(o, 1.0f / 60.0f, 0);
@@ -106,14 +125,16 @@ class CharaDrawTest : public ::testing::Test {
     return counts;
   }
   static ID3D11DeviceContext* Ctx() { return GfxGetDevice()->GetImmediateContext(); }
-  tools::Bytes models_, table_;
+  tools::Bytes models_, table_, defines_, motions_;
   CharaModelPackHandle pack_ = 0;
+  std::unique_ptr<CharaPack> motionPack_;
 };
 
 TEST_F(CharaDrawTest, PartInstancesAreDrawnFollowTheCharacterAndAreReleased) {
   CharaHandle h = 0;
   ASSERT_TRUE(CreateChara(&h, 20));
   ASSERT_TRUE(SetCharaModel(&h, "SHOWN", true));
+  ASSERT_TRUE(SetCharaMotion(&h, "IDLE", 0, 0.0f));
   CharaObject* o = GetCharaObject(&h);
   // Only the part with a model object has an instance.
   EXPECT_NE(o->partInstances[0], 0u);
@@ -128,6 +149,7 @@ TEST_F(CharaDrawTest, PartInstancesAreDrawnFollowTheCharacterAndAreReleased) {
   // Shown, it fades in over ten frames (gradual fades are on by default).
   for (int frame = 0; frame < 10; ++frame) UpdateChara(h);
   EXPECT_FLOAT_EQ(o->fadeAlpha, 1.0f);
+  EXPECT_GT(o->modelSet->partTimes[0], 0.0f);  // the part's own clip runs
   const std::vector<UINT> counts = DrawFrame();
   ASSERT_FALSE(counts.empty());
   EXPECT_NE(std::find(counts.begin(), counts.end(), 4u), counts.end());  // the skinned quad
