@@ -21,6 +21,7 @@
 #include "gfx/render/frame/model_manager.h"
 #include "gfx/render/frame/screen_targets.h"
 #include "gfx/render/frame/sys_pack.h"
+#include "gfx/render/look_at.h"
 #include "gfx/render/movie/movie_player.h"
 #include "gfx/render/particles/particle_emitter.h"
 #include "gfx/render/particles/particle_pools.h"
@@ -584,6 +585,7 @@ void InstallRenderHooks() {
                                        GfxResetTextureStage8Impl});
   TaskSetRenderHooks(TaskRenderHooks{RenderFrameHook, SetRenderCallbackHook});
   gfx::render::particles::InstallParticleEmitterOps();
+  InstallLookAtSolverHooks();
   SetFrameRenderHooks(
       FrameRenderHooks{FrameCountHook, DrawnFrameHook, BeginUpdateHook, EndUpdateHook, SubmitRenderFrame});
   RenderFrameFeatureHooks features = GetRenderFrameFeatureHooks();
