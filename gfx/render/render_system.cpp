@@ -32,6 +32,7 @@
 #include "gfx/render/screen_effect_stages.h"
 #include "gfx/render/sky_stages.h"
 #include "gfx/render/fog_stages.h"
+#include "gfx/render/reflection_stages.h"
 #include "gfx/render/water_stages.h"
 
 namespace {
@@ -603,5 +604,6 @@ void InstallRenderHooks() {
   InstallFeatureStages();
   InstallFogStages();
   InstallWaterStages();
+  InstallReflectionStages();
   InstallScreenEffectStages();
 }
