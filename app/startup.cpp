@@ -65,6 +65,9 @@
 #include "gfx/model/chara_render_hooks.h"
 #include "gfx/model/collision/shape_world.h"
 #include "gfx/model/field_hooks.h"
+#include "gfx/model/chara_model_set.h"
+#include "gfx/model/model_description.h"
+#include "gfx/render/model_draw_hooks.h"
 #include "gfx/render/render_system.h"
 #include "gfx/render/system_textures.h"
 #include "input/input.h"
@@ -328,12 +331,18 @@ void InstallCharaHooks() {
 }
 
 // The character system's light sets and render instances in the render
-// model manager. Parts get no drawable instance of their own yet (the model
-// sets build no model objects), so no instance hook is installed.
+// model manager: a part's instance draws the part's model object (a part
+// without one gets no instance), through the manager's model-description
+// draw hooks.
 void InstallCharaRenderHooks() {
   using Manager = KW::CRenderModelManager;
+  gfx::render::InstallModelDescriptionDrawHooks();
   CharaRenderHooks h;
   h.createLightSet = [](int32_t kind) -> RenderHandle { return Manager::Get()->CreateLightSet(kind); };
+  h.createInstance = [](const CharaModelSet* set, int part, uint32_t key, int32_t layer) -> RenderHandle {
+    ModelDescription* model = GetCharaPartModelObject(set, part);
+    return model ? Manager::Get()->CreateModelInstance(model, key, layer) : 0;
+  };
   h.attachToLightSet = [](RenderHandle ls, RenderHandle i) { Manager::Get()->AttachToLightSet(ls, i); };
   h.setHidden = [](RenderHandle i, bool hide) { Manager::Get()->SetHidden(i, hide); };
   h.setMatrix = [](RenderHandle i, const Matrix4& m) { Manager::Get()->SetMatrix(i, m); };
