@@ -176,6 +176,24 @@ TEST_F(VoicePacks, DamagedTablesHoldNoPacks) {
   EXPECT_TRUE(ChangeVoicePack(1, 1, 3, "sim:/stream/"));
 }
 
+TEST_F(VoicePacks, APackWhoseLabelsAreRefusedOpensWithoutLabels) {
+  // A label block that unpacks but is no label table, after a good pack on
+  // the same channel: the channel opens without labels and closes cleanly.
+  tools::VoicePackFiles good = tools::WriteVoicePack("VOSCE01", {"VS_a"}, 480, true);
+  tools::StreamPackDesc junk = good.desc;
+  junk.name = "JUNK";
+  junk.labels = tools::Bytes(96, 0x33);
+  table = tools::WriteStreamPackTable({good.desc, junk});
+  LoadStreamPackTable(table.data(), uint32_t(table.size()));
+  ASSERT_TRUE(ChangeVoicePack(1, 0, 3, nullptr));
+  ASSERT_TRUE(ChangeVoicePack(1, 1, 3, nullptr));
+  StreamChannel* c = GetStreamChannel(uint32_t(GetStreamPackSlot(1)->channel));
+  EXPECT_EQ(GetVoiceLabelCount(&c->labels), 0u);
+  EXPECT_EQ(LabelTable::GetCount(&c->labels.labels), 0u);
+  EXPECT_EQ(Label("VS_a"), nullptr);
+  EXPECT_TRUE(UnloadVoicePack(1));
+}
+
 // ---- SE bank holders and the event bank ----
 
 sound::game::SeBankFileOps NoFiles() {
