@@ -72,3 +72,41 @@ VoicePackFiles WriteVoicePack(const std::string& name, const std::vector<std::st
 }
 
 }  // namespace tools
+
+namespace tools {
+
+DemoStreamPackTable WriteDemoStreamPackTable() {
+  DemoStreamPackTable out;
+  std::vector<int16_t> second = DemoMusicSamples();
+  for (int16_t& s : second) s = int16_t(s / 2);
+  StreamPackDesc music;
+  music.name = "MUSIC00";
+  music.labels = WriteLabelTable({"MUS_DEMO_A", "MUS_DEMO_B"}, true, true);
+  const uint32_t loop = kDemoMusicFrames - kDemoMusicLoopStart;
+  out.files.push_back(
+      {"MUSIC00.wob", WriteStreamBank({StreamPcmEntry(DemoMusicSamples(), 2, 48000, kDemoMusicLoopStart, loop),
+                                       StreamPcmEntry(second, 2, 48000, kDemoMusicLoopStart, loop)})});
+  std::vector<uint8_t> mouth;
+  for (int i = 0; i < 24; ++i) mouth.push_back(uint8_t((i / 3) % 4));
+  auto voices = [&](const char* name, const std::vector<std::string>& labels) {
+    StreamPackDesc d;
+    d.name = name;
+    d.labels = WriteLabelTable(labels, true, true);
+    std::vector<StreamBankEntry> entries;
+    std::vector<std::optional<CueDesc>> cues;
+    for (size_t i = 0; i < labels.size(); ++i) {
+      entries.push_back(StreamPcmEntry(DemoVoiceSamples(int(i % 2)), 1, 48000));
+      cues.push_back(CueDesc{30, mouth});
+    }
+    d.cues = WriteCuePack(cues);
+    const Bytes bank = WriteStreamBank(entries);
+    out.files.push_back({std::string(name) + ".wob", bank});
+    out.files.push_back({std::string(name) + "_us.wob", bank});
+    return d;
+  };
+  out.table = WriteStreamPackTable(
+      {music, voices("VOSCE00", {"VS_DEMO_01", "VS_DEMO_02"}), voices("VOBTL00", {"VB01_0001"})}, 3);
+  return out;
+}
+
+}  // namespace tools
