@@ -209,7 +209,7 @@ const uint8_t* CStreamEx::GetCue() const {
   return stream_->channel->FindCue(stream_->key);
 }
 
-}  // namespace KW
+uint32_t StreamSlotGetPlayTime(const CStreamEx* slot) { return slot ? slot->GetPlayTime() : 0; }
+const uint8_t* StreamSlotGetCue(CStreamEx* slot) { return slot ? slot->GetCue() : nullptr; }
 
-uint32_t StreamSlotGetPlayTime(const KW::CStreamEx* slot) { return slot ? slot->GetPlayTime() : 0; }
-const uint8_t* StreamSlotGetCue(const KW::CStreamEx* slot) { return slot ? slot->GetCue() : nullptr; }
+}  // namespace KW

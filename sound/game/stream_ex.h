@@ -58,9 +58,9 @@ class CStreamEx {
   CSeTrack2D* track_ = nullptr;
 };
 
-}  // namespace KW
-
 // Milliseconds the slot's sound has played; 0 when idle.
-uint32_t StreamSlotGetPlayTime(const KW::CStreamEx* slot);
+uint32_t StreamSlotGetPlayTime(const CStreamEx* slot);
 // The lip-sync cue of the slot's stream, or null.
-const uint8_t* StreamSlotGetCue(const KW::CStreamEx* slot);
+const uint8_t* StreamSlotGetCue(CStreamEx* slot);
+
+}  // namespace KW
