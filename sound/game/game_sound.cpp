@@ -12,12 +12,15 @@
 #include "sound/game/music.h"
 #include "sound/game/music_selection.h"
 #include "sound/game/se_bank.h"
+#include "sound/game/se_bank_holder.h"
 #include "sound/game/se_heap.h"
 #include "sound/game/sound_check.h"
 #include "sound/game/sound_listener.h"
 #include "sound/game/sound_parts.h"
 #include "sound/game/sound_services.h"
 #include "sound/game/stream_channel.h"
+#include "sound/game/voice_channel.h"
+#include "sound/game/voice_pack.h"
 #include "sound/library/buses.h"
 #include "sound/library/sound_3d.h"
 #include "sound/library/sound_library.h"
@@ -82,6 +85,7 @@ void InitSoundData() {
     if (woSoundIsInitialised()) {
       InitStreamSystem(60);
       LoadStreamPackTable(gStreamFile.data, gStreamFile.size);
+      SetStreamRoot("sim:/stream/");
     }
   }
   gSkipCounter = 0;
@@ -248,9 +252,9 @@ void InitGameSound(HWND window) {
   InitSeHeap();
   InitSoundData();
   if (!TaskIsAlive(&gTask)) TaskCreate(&gTask, 1, RunSoundTask, 1, nullptr, "SoundSystemWorkTask");
-  LoadVoicePack(0, 0);
-  ChangeVoicePack(3, 1, 6, 0);
-  ChangeVoicePack(1, 2, 3, 0);
+  LoadVoicePack(0, 0, 2, false, nullptr, true);
+  ChangeVoicePack(3, 1, 6, nullptr);
+  ChangeVoicePack(1, 2, 3, nullptr);
   MusicInit();
   InitFootsteps();
   InitVoiceChannels();

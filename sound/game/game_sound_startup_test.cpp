@@ -10,10 +10,13 @@
 #include "sound/game/se_bank.h"
 #include "sound/game/se_pool.h"
 #include "sound/game/sound_parts.h"
+#include "sound/game/stream_channel.h"
+#include "sound/game/voice_pack.h"
 #include "sound/library/sound_library.h"
 #include "tools/se3_writer.h"
 #include "tools/sound_bank_writer.h"
 #include "tools/sound_setup_writer.h"
+#include "tools/stream_pack_writer.h"
 
 namespace {
 
@@ -39,6 +42,34 @@ TEST_F(Startup, AMissingFileLeavesTheLibraryOffWhileTheRestRuns) {
   EXPECT_EQ(GetMainSePool()->GetSlotCount(), 48u);
   EXPECT_EQ(GetMainSePool()->Play("SEL_SYS_A", 0, 100.0f, 0.0f, 0, 0, 0), 0);
   TermGameSound();
+}
+
+// Before any test that gives the stream pack table: the data files are read
+// once and kept for the whole run.
+TEST_F(Startup, TheStreamPackTableFillsTheMusicAndVoiceSlots) {
+  ASSERT_TRUE(device.folder.Write("/snd/STRCONFIG.STP", tools::WriteDemoStreamPackTable().table));
+  InitGameSound(nullptr);
+  ASSERT_TRUE(woSoundIsInitialised());
+  EXPECT_STREQ(GetStreamRoot(), "sim:/stream/");
+  struct {
+    int32_t slot, pack, category, capacity;
+    bool exempt;
+  } want[] = {{0, 0, 1, 2, true}, {3, 1, 4, 6, false}, {1, 2, 4, 3, false}};
+  for (const auto& w : want) {
+    const StreamPackSlot* s = GetStreamPackSlot(w.slot);
+    ASSERT_TRUE(s->loaded) << w.slot;
+    EXPECT_EQ(s->pack, w.pack);
+    const StreamChannel* c = GetStreamChannel(uint32_t(s->channel));
+    ASSERT_NE(c, nullptr);
+    EXPECT_EQ(c->category, w.category) << w.slot;
+    EXPECT_EQ(c->capacity, w.capacity) << w.slot;
+    EXPECT_EQ(c->pauseExempt, w.exempt) << w.slot;
+  }
+  EXPECT_NE(GetVoiceLabelDictionary()->Find("MUS_DEMO_B"), nullptr);
+  EXPECT_EQ(GetVoiceLength("VB01_0001"), 48u);  // 24 cue entries at 30 a second
+  TermGameSound();
+  for (int32_t slot = 0; slot < kStreamPackSlots; ++slot) EXPECT_FALSE(GetStreamPackSlot(slot)->loaded);
+  EXPECT_EQ(GetVoiceLabelDictionary()->Find("MUS_DEMO_B"), nullptr);
 }
 
 TEST_F(Startup, TheThreeFilesStartTheLibraryAndTheBanksLoad) {

@@ -280,6 +280,10 @@ void UnloadVoiceLabelTable(VoiceLabelTable* holder) {
   KW::CVoiceLabelDictionary* d = GetVoiceLabelDictionary();
   for (uint32_t i = 0; i < LabelTable::GetCount(&holder->labels); ++i)
     d->Remove(LabelTable::GetRecord(&holder->labels, i));
+  // The views go with the blocks: a later load that fails must not leave
+  // them pointing at blocks already freed.
+  LabelTable::Clear(&holder->labels);
+  LabelTable::Clear(&holder->english);
   holder->header = nullptr;
   std::memset(holder->path, 0, sizeof holder->path);
 }

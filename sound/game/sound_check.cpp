@@ -142,12 +142,16 @@ bool StartStreamCheck(const char* name) {
   pack.labelsSize = check.labels.size();
   pack.cues = check.cues.empty() ? nullptr : check.cues.data();
   pack.cuesSize = check.cues.size();
-  if (!OpenStreamChannel(0, 1, 1, pack, false)) return false;
-  // The voice channel: the same pack (its labels already belong to channel 0).
+  // Channels the game's own packs leave free.
+  const int32_t musicChannel = FindFreeStreamChannel();
+  if (musicChannel < 0 || !OpenStreamChannel(uint32_t(musicChannel), 1, 1, pack, false)) return false;
+  // The voice channel: the same pack (its labels already belong to the music
+  // channel).
   StreamPackBlocks voices = pack;
   voices.labels = check.voiceLabels.data();
   voices.cues = nullptr;
-  OpenStreamChannel(1, 4, 2, voices, false);
+  const int32_t voiceChannel = FindFreeStreamChannel();
+  if (voiceChannel >= 0) OpenStreamChannel(uint32_t(voiceChannel), 4, 2, voices, false);
   const VoiceLabelEntry* music = GetVoiceLabelDictionary()->Find("BGM_CHECK");
   const VoiceLabelEntry* voice = GetVoiceLabelDictionary()->Find("VO_CHECK_A");
   if (music == nullptr || voice == nullptr) {
@@ -155,9 +159,9 @@ bool StartStreamCheck(const char* name) {
     return true;
   }
   static const int kFront[2] = {0, 1}, kCentre[1] = {2};
-  if (StreamChannel::PlayStream(GetStreamChannel(0), &check.music, music->index, -1, 1, 100, 0, 0))
+  if (StreamChannel::PlayStream(GetStreamChannel(uint32_t(musicChannel)), &check.music, music->index, -1, 1, 100, 0, 0))
     Unity(check.music.key, 2, kFront);
-  if (StreamChannel::PlayStream(GetStreamChannel(1), &check.voice, voice->index, -1, 1, 100, 0, 0))
+  if (StreamChannel::PlayStream(GetStreamChannel(uint32_t(voiceChannel)), &check.voice, voice->index, -1, 1, 100, 0, 0))
     Unity(check.voice.key, 1, kCentre);
   std::fprintf(stderr, "sound: sound check: %s: music entry %d and voice entry %d\n", path.c_str(), int(music->index),
                int(voice->index));

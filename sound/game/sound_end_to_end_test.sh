@@ -358,6 +358,19 @@ assert abs(20 * math.log10(peak / want)) < 0.2, "peak %.5f, expected %.5f" % (pe
 print("SE tone: %d rising crossings in 100 ms, peak %.5f (expected %.5f)" % (rises, peak, want))
 PY
 
+grep -q "stream pack" "$tmp/se.err" && fail "se: a demo stream pack failed: $(grep "stream pack" "$tmp/se.err")"
+
+# A damaged stream pack table: every pack fails (slots empty), the rest of
+# sound and the game run on.
+mkdir -p "$tmp/badpacks"
+"$demodata" "$tmp/badpacks/Data64" --damage=strconfig >/dev/null || fail "demodata --damage=strconfig failed"
+run badpacks "$tmp/badpacks" 3 SDL_AUDIODRIVER=dummy KW_SOUND_CHECK=SE:SEL_KZ5_SYS_CHECK
+grep -q "^sound: stream pack 0: snd/STRCONFIG.STP: header block beyond the file" "$tmp/badpacks.err" ||
+  fail "badpacks: no word of the damaged pack: $(grep "sound" "$tmp/badpacks.err")"
+grep -q "^sound: sound check: SEL_KZ5_SYS_CHECK plays through the main SE pool" "$tmp/badpacks.err" ||
+  fail "badpacks: the sound effect did not play"
+grep -q "^sound: library stopped$" "$tmp/badpacks.err" || fail "badpacks: the game did not run on to a clean end"
+
 if [ $failures -ne 0 ]; then
   echo "$failures failure(s)"
   exit 1

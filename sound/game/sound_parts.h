@@ -1,26 +1,10 @@
-// Entries of the game-sound parts that the frame, start-up, return to title
-// and shutdown call but that come later (voice channels, event sound
-// effects, SE bank holders, voice packs, the stream pack table and the
-// script sound effects' battle suspension): each does nothing yet. The
-// stream system is the stream players and channels as they stand. The main
-// SE pool of 48 slots serves the script sound effects.
+// The script sound effects' main pool of 48 slots, and the entries of
+// their battle suspension that the music calls but that come later (each
+// does nothing yet).
 #pragma once
 #include <cstdint>
 
 class SePool;
-
-void InitStreamSystem(int32_t frameRate);
-void TermStreamSystem();
-void LoadStreamPackTable(const void* image, uint32_t size);
-void LoadVoicePack(int32_t pack, int32_t slot);
-void ChangeVoicePack(int32_t a, int32_t b, int32_t c, int32_t d);
-void InitVoiceChannels();
-void UpdateVoiceChannels();
-void StopAllVoices();
-void InitEventSe();
-void UpdateEventSe();
-void UnloadEventSeBank();
-void SeBankHolderUnload(int32_t holder);
 
 // The script sound effects' main pool.
 void InitScriptSe();

@@ -47,6 +47,7 @@
 #include "tools/sound_setup_writer.h"
 #include "tools/sound_writer.h"
 #include "tools/stream_bank_writer.h"
+#include "tools/stream_pack_writer.h"
 #include "tools/texture_block_writer.h"
 #include "tools/writer_util.h"
 
@@ -400,7 +401,8 @@ int main(int argc, char** argv) {
   // (the motion definitions' set table points outside, the motion scripts
   // are cut in half), config3d (snd/CONFIG_3D.BIN announces more sets than
   // it holds), itemsort (item/itemsort.dat names more records than the
-  // item file holds), streambank (the demo stream bank is cut short).
+  // item file holds), streambank (the demo stream bank is cut short),
+  // strconfig (every row of snd/STRCONFIG.STP points past the file).
   // --is14=FOLDER adds "snd/SPEECH.KRS", the Siren14 reference speech at
   // 32000 bit/s from that reference folder, as an "IS14" image.
   std::string damage, is14;
@@ -417,7 +419,7 @@ int main(int argc, char** argv) {
   if (rest.size() != 1) {
     std::fprintf(stderr,
                  "usage: demodata FOLDER "
-                 "[--damage=archive|dds|texblock|shaders|syspack|motion|config3d|itemsort|streambank|party] "
+                 "[--damage=archive|dds|texblock|shaders|syspack|motion|config3d|itemsort|streambank|strconfig|party] "
                  "[--is14=REFERENCE]\n");
     return 2;
   }
@@ -495,9 +497,14 @@ int main(int argc, char** argv) {
       bank.data = tools::WriteSoundBank(tools::DemoSoundBank()).image;
       entries.push_back(config3d);
       entries.push_back(bank);
-      // The sound-effect banks: a few short tones each, and an empty stream
-      // pack list.
-      entries.push_back(Entry("STRCONFIG.STP", {}));
+      // The sound-effect banks: a few short tones each, and the stream pack
+      // table (--damage=strconfig: every pack row's header block lies
+      // beyond the file).
+      tools::Bytes streamTable = tools::WriteDemoStreamPackTable().table;
+      if (gDamage == "strconfig")
+        for (uint32_t i = 0; i < base::LoadU32BE(streamTable.data() + 4); ++i)
+          base::StoreU32BE(streamTable.data() + base::LoadU32BE(streamTable.data() + 12) + 32 * i + 20, 0xFFFFFF00u);
+      entries.push_back(Entry("STRCONFIG.STP", streamTable));
       for (const DemoSeBank& se : kDemoSeBanks)
         entries.push_back(Entry(se.file, tools::WriteSe3(tools::ToneSe3(se.labels, se.bankId))));
       if (!speech.empty()) {
@@ -587,6 +594,12 @@ int main(int argc, char** argv) {
       !tools::WriteFileBytes(streamFolder + "/SOUNDCHECK.cue", streams.cues)) {
     std::fprintf(stderr, "demodata: cannot write the demo stream pack\n");
     return 1;
+  }
+  for (const auto& [name, bytes] : tools::WriteDemoStreamPackTable().files) {
+    if (!tools::WriteFileBytes(streamFolder + "/" + name, bytes)) {
+      std::fprintf(stderr, "demodata: cannot write stream/%s\n", name.c_str());
+      return 1;
+    }
   }
   if (!tools::demodata::WriteDemoText(folder)) return 1;
   if (!tools::WriteWindowResources(folder)) {
