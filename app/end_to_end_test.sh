@@ -21,8 +21,9 @@
 #      strip, then the demo talk window's
 #      balloon body (two models, no tail: it has no speaker), its name and
 #      its line revealing over the frames on the volume font texture, then
-#      the info window's 42-vertex system frame with its title and body; as
-#      many presents as frames drawn; and with the balloon body model
+#      the info window's 42-vertex system frame with its title, its body and
+#      the body's prompt glyph on the prompt texture; as many presents as
+#      frames drawn; and with the balloon body model
 #      missing, the talk window goes without frame and the game runs on;
 #  11. with a damaged "item/itemsort.dat": the item table is empty, the file
 #      named once, and the game runs on;
@@ -304,16 +305,19 @@ if [ -f "$tmp/draws.txt" ]; then
   done
   # From frame 20: the model, the cloud layer and the particles, the
   # balloon's two body models (4 3 3 each), the name "Guide" (5 glyphs, 30
-  # indices) and the line's glyphs, ..., the info frame (42) with its title
-  # "Notice" (36) and body (168).
+  # indices) and the line's glyphs with their ruby, ..., the info frame (42)
+  # with its title "Notice" (36), its body in colour 4 (29 glyphs, 174) and
+  # the confirm prompt's glyph (6) on the 16 x 16 prompt texture.
   line=()
   for f in 20 40; do
     counts=$(frame_counts $f)
-    [[ "$counts" =~ ^"4 3 3 "([0-9]+" "){0,2}"4 3 3 4 3 3 30 "([0-9]+)" ".*"42 36 168 "$ ]] ||
-      fail "scene: frame $f indexed draws '$counts' (expected the model, the cloud layer, its particles, two balloon models, the name, the line, the info window)"
+    [[ "$counts" =~ ^"4 3 3 "([0-9]+" "){0,2}"4 3 3 4 3 3 30 "([0-9]+)" ".*"42 36 174 6 "$ ]] ||
+      fail "scene: frame $f indexed draws '$counts' (expected the model, the cloud layer, its particles, two balloon models, the name, the line, the info window and its prompt glyph)"
     line+=("${BASH_REMATCH[2]:-0}")
     grep -q "^frame $f draw [0-9]* indexed count ${BASH_REMATCH[2]:-x} .* tex0 volume 1024x1024x[0-9]*$" "$tmp/draws.txt" ||
       fail "scene: frame $f has no line glyph batch on the volume font texture"
+    sed -n "s/^frame $f draw [0-9]* indexed count \([0-9]*\) .* tex0 \(.*\)$/\1 \2/p" "$tmp/draws.txt" | tail -n 1 |
+      grep -qx "6 2d 16x16" || fail "scene: frame $f draws its last batch, the prompt glyph, not on the 16 x 16 prompt texture"
   done
   # The line reveals over the logged frames: its first batch after the name
   # is smaller than at frame 40. (The work thread runs on while the draw

@@ -15,7 +15,7 @@
 #                the horizon), its model in front of the sky, and over them
 #                the demo window's frame with the demo texture's corner and
 #                edge texels and the demo line's glyphs in text colour 4
-#                (screenshot_pixels.py demo);
+#                with its prompt glyph (screenshot_pixels.py demo);
 #   --pause      the game paused ("--pause"): four screenshots half a second
 #                apart show the pause panel's texels in its rectangle with a
 #                pulsing alpha (screenshot_pixels.py pause).
