@@ -91,8 +91,10 @@
 #include "ui/window/window_services.h"
 #include "ui/window/craft_window.h"
 #include "gfx/model/chara_object.h"
+#include "gfx/model/chara_model_set.h"
 #include "gfx/model/chara_ops.h"
 #include "gfx/render/features/stencil_order.h"
+#include "gfx/render/frame/model_manager.h"
 #include "platform/criware/libav_kit.h"
 
 KW::CRenderModelManager::Handle gDefaultLightSet = 0;
@@ -365,6 +367,56 @@ void InstallCharaRenderHooks() {
 
 }  // namespace
 
+namespace {
+// The stencil order's objects: characters, and scene objects (none live
+// until the field objects come); keys and stencil values go to their render
+// models.
+void InstallStencilOrderHooks() {
+  gfx::render::features::StencilOrderHooks h;
+  h.isValid = [](uint64_t handle, int32_t kind) {
+    return kind == 0 ? IsCharaValid(&handle) : kind == 1 && SceneObjectIsActive(handle);
+  };
+  h.worldMatrix = [](uint64_t handle, int32_t kind, Matrix4* out) {
+    const Matrix4* m = kind == 0 ? GetCharaWorldMatrix(&handle) : kind == 1 ? SceneObjectGetTransform(handle) : nullptr;
+    if (m) *out = *m;
+    return m != nullptr;
+  };
+  h.groupPosition = [](uint64_t group, Vec3* out) {
+    const Matrix4* m = SceneObjectGetTransform(group);
+    if (m) *out = Vec3{m->m[3][0], m->m[3][1], m->m[3][2]};
+    return m != nullptr;
+  };
+  h.viewMatrix = [](Matrix4* out) { CameraGetViewMatrix(gCurrentFieldCamera, out); };
+  h.apply = [](uint64_t handle, int32_t kind, int32_t stencil, int32_t key) {
+    if (kind == 0) {
+      SetCharaPartsFlagA(&handle, stencil);
+      SetCharaPartsFlagB(&handle, key);
+      return;
+    }
+    const uint8_t* params = SceneObjectGetParams(handle);
+    if (!params) return;
+    const uint64_t model = params[0] == 1   ? SceneObjectGetModel(handle)
+                           : params[0] == 2 ? SceneObjectGetKind2Data(handle)
+                           : params[0] == 3 ? SceneObjectGetKind3Id(handle)
+                                            : 0;
+    if (!model) return;
+    const int32_t bias = int16_t(base::LoadU16LE(params + 16));
+    auto* models = KW::CRenderModelManager::Get();
+    models->SetDrawValue(KW::CRenderModelManager::Handle(model), float(stencil));
+    models->SetInstanceParam(KW::CRenderModelManager::Handle(model), key + bias);
+  };
+  h.forEachChara = [](uint64_t filter, void (*fn)(uint64_t chara, void* user), void* user) {
+    CharaIterator it;
+    for (CharaIterator::Begin(&it, int32_t(filter)); !CharaIterator::IsEnd(&it); CharaIterator::Next(&it)) {
+      CharaHandle chara = 0;
+      CharaIterator::GetHandle(&it, &chara);
+      fn(chara, user);
+    }
+  };
+  gfx::render::features::SetStencilOrderHooks(h);
+}
+}  // namespace
+
 // What the craft window reads of the world table (place name at +4,
 // encounter count at +16, encounter ids from +36 in 260-byte records) and of
 // the skill table (name text at +20, type at +44). Encounters and enemy
@@ -403,14 +455,7 @@ void InstallCraftDataHooks() {
 void InstallServiceHooks() {
   static platform::criware::LibavKit movieKit;
   platform::criware::InstallManaKit(&movieKit);
-  gfx::render::features::StencilOrderHooks stencilHooks;
-  stencilHooks.isValid = [](uint64_t handle, int32_t kind) { return kind == 0 && IsCharaValid(&handle); };
-  stencilHooks.worldMatrix = [](uint64_t handle, int32_t kind, Matrix4* out) {
-    const Matrix4* m = kind == 0 ? GetCharaWorldMatrix(&handle) : nullptr;
-    if (m) *out = *m;
-    return m != nullptr;
-  };
-  gfx::render::features::SetStencilOrderHooks(stencilHooks);
+  InstallStencilOrderHooks();
   RegisterStencilOrderCommands();
   engine::file::SetDebugPrintSink(PrintToStandardError);
   InstallRenderHooks();
