@@ -23,6 +23,7 @@
 #include "menu/framework/menu_if.h"
 #include "ui/text/font/font_manager.h"
 #include "ui/text/string_dic.h"
+#include "ui/window/agreement_window.h"
 #include "ui/window/window_factory.h"
 #include "ui/window/window_manager.h"
 
@@ -158,6 +159,11 @@ void TermMenuBackground() {}
 
 CMenuObjManager* GetMenuObjManager() { return gManager; }
 bool IsMenuSceneOpen() { return false; }
+
+ui::window::HoverScrollCounters* GetHoverScrollCounters() {
+  static ui::window::HoverScrollCounters counters;
+  return &counters;
+}
 
 ui::text::TextMenuHooks MenuTextHooks() {
   ui::text::TextMenuHooks hooks;

@@ -274,10 +274,13 @@ bool CWindowEULA::Update() {
       *hover = {};
     }
   }
-  const int32_t lines = body_.text.GetNewLineCount();
-  scrollLine_ = std::clamp(scrollLine_, 0, std::max(lines, 0));
+  const int32_t lines = std::max(body_.text.GetNewLineCount(), 0);
+  scrollLine_ = std::clamp(scrollLine_, 0, lines);
   if (uw::ActionHeld(kActionUp)) ScrollBody(true);
   if (uw::ActionHeld(kActionDown)) ScrollBody(false);
+  // A page break the body turned to moves its first line without the
+  // scroll line: the thumb stays on its track all the same.
+  scrollLine_ = std::clamp(scrollLine_, 0, lines);
   const bool mouse = uw::ActiveDeviceKind() == uw::kDeviceMouse;
   const bool confirm = uw::ActionPressed(kActionConfirm);
   if (confirm && !mouse) {
