@@ -1,7 +1,8 @@
 // The movie player's picture copy of a 1920 x 1080 picture into the Y, U
 // and V textures (through UpdateFrame, with a kit that always offers the same
-// picture), side by side with memcpy of the three planes. Pitch 0 extra:
-// one block per plane; 64 extra: row by row.
+// picture), side by side with memcpy of the three planes into three sets of
+// destinations in turn, as the player's three texture sets (goal: at most
+// 1.2x). Pitch 0 extra: one block per plane; 64 extra: row by row.
 #include <benchmark/benchmark.h>
 
 #include <cstring>
@@ -101,14 +102,18 @@ void BM_MovieCopyPicture(benchmark::State& state) {
 BENCHMARK(BM_MovieCopyPicture)->Arg(0)->Arg(64);
 
 void BM_MemcpyPlanes(benchmark::State& state) {
-  std::vector<uint8_t> src[3], dst[3];
+  // Into three sets of destinations in turn, as the player fills its three
+  // texture sets.
+  std::vector<uint8_t> src[3], dst[3][3];
   for (int p = 0; p < 3; ++p) {
     const size_t n = p ? 960 * 540 : 1920 * 1080;
     src[p].assign(n, 1);
-    dst[p].assign(n, 0);
+    for (auto& d : dst) d[p].assign(n, 0);
   }
+  int set = 0;
   for (auto _ : state) {
-    for (int p = 0; p < 3; ++p) std::memcpy(dst[p].data(), src[p].data(), src[p].size());
+    set = (set + 1) % 3;
+    for (int p = 0; p < 3; ++p) std::memcpy(dst[set][p].data(), src[p].data(), src[p].size());
     benchmark::ClobberMemory();
   }
 }

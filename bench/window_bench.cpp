@@ -42,13 +42,7 @@ Setup& GetSetup() {
 
 void BM_WindowSystemFrame(benchmark::State& state) {
   GetSetup();
-  for (auto _ : state) {
-    RenderSystem::Get().BeginUpdateFrame(1.0f / 60.0f);
-    WindowSystemWork();
-    WindowSystemWorkDraw();
-    bench::EndWindowFrame();
-  }
-  bench::SetFrameShareCounter(state);
+  bench::MeasureWindowSystemFrames(state);
 }
 BENCHMARK(BM_WindowSystemFrame)->Unit(benchmark::kMicrosecond);
 

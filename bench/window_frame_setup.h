@@ -1,7 +1,8 @@
 // What the window-system benchmarks share: a device whose 2D batcher draws
 // with one plain program, the window textures registered in the shared
-// dictionary, the end of a measured frame and the "frame_share" counter
-// (the share of a 16.7 ms frame one iteration takes).
+// dictionary, the end of a measured frame, the "frame_share" counter (the
+// share of a 16.7 ms frame one iteration takes) and the measured loop of
+// whole window-system frames.
 #pragma once
 #include <benchmark/benchmark.h>
 
@@ -16,6 +17,7 @@
 #include "gfx/device/texture/texture_dictionary.h"
 #include "gfx/render/render_system.h"
 #include "tools/shader_pack_writer.h"
+#include "ui/window/window_manager.h"
 
 namespace bench {
 
@@ -41,6 +43,17 @@ inline void EndWindowFrame() {
 inline void SetFrameShareCounter(benchmark::State& state) {
   state.counters["frame_share"] = benchmark::Counter(double(state.iterations()) * 0.0167,
                                                      benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+
+// Measures whole window-system frames: both tasks, then the frame's end.
+inline void MeasureWindowSystemFrames(benchmark::State& state) {
+  for (auto _ : state) {
+    RenderSystem::Get().BeginUpdateFrame(1.0f / 60.0f);
+    WindowSystemWork();
+    WindowSystemWorkDraw();
+    EndWindowFrame();
+  }
+  SetFrameShareCounter(state);
 }
 
 }  // namespace bench

@@ -63,13 +63,7 @@ Setup& GetSetup() {
 
 void BM_WindowKindsFrame(benchmark::State& state) {
   GetSetup();
-  for (auto _ : state) {
-    RenderSystem::Get().BeginUpdateFrame(1.0f / 60.0f);
-    WindowSystemWork();
-    WindowSystemWorkDraw();
-    bench::EndWindowFrame();
-  }
-  bench::SetFrameShareCounter(state);
+  bench::MeasureWindowSystemFrames(state);
 }
 BENCHMARK(BM_WindowKindsFrame)->Unit(benchmark::kMicrosecond);
 

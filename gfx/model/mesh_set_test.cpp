@@ -2,6 +2,7 @@
 // checked in the stand-in's draw records.
 #include <gtest/gtest.h>
 
+#include "engine/file/file_test_util.h"
 #include "gfx/device/front/front_test_env.h"
 #include "gfx/device/queue/render_jobs.h"
 #include "gfx/device/texture/texture_dictionary.h"
@@ -420,6 +421,59 @@ TEST_F(MeshSet, DamagedPacksFailCleanly) {
   tools::Bytes junk(64, 0x41);
   CSysModelData data;
   EXPECT_FALSE(data.Create(junk.data(), junk.size(), nullptr, 0, 0).ok());
+}
+
+// Two particular models get their first or fiftieth mesh's texture
+// coordinates adjusted on upload; the name the loader read them under
+// decides which.
+TEST_F(MeshSet, TextureFixFollowsTheModelFileName) {
+  struct Name {
+    const char* name;
+    int mode;
+  } names[] = {{"map/EBG_HIS_D01.HRC", 1},
+               {"sim:/map/ebg/EBG_HIS_D00.HRC.dat", 2},
+               {"EBG_HIS_D02.HRC", 0},
+               {"ebg_his_d00.hrc", 0},
+               {"", 0}};
+  for (const Name& n : names) EXPECT_EQ(MeshFixModeForName(n.name), n.mode) << n.name;
+
+  // One mesh of stride 52 whose vertices carry (u, v) = (1, 2) at bytes 44
+  // and 48.
+  tools::ModelMeshDesc mesh = DrawnMesh(0);
+  mesh.value32 = 52;
+  mesh.geometry = tools::Bytes(3 * 52, 0);
+  for (size_t v = 0; v < 3; ++v) {
+    base::StoreF32LE(&mesh.geometry[v * 52 + 44], 1.0f);
+    base::StoreF32LE(&mesh.geometry[v * 52 + 48], 2.0f);
+  }
+  tools::ModelDescriptionDesc desc;
+  desc.meshes = {mesh};
+  tools::ModelDescriptionFiles description = tools::WriteModelDescription(desc);
+  std::array<tools::Bytes, 10> entries = tools::DemoModelEntries();
+  entries[1] = description.entry1;
+  entries[2] = description.entry2;
+  tools::ModelPackFiles files = tools::WriteModelPack(entries);
+
+  engine::file::SimDevice sim;
+  struct Case {
+    const char* path;
+    float u, v;
+  } cases[] = {{"model/EBG_HIS_D00.HRC", 1 * 0.01f + 0.1f, 2 * 0.01f + 0.1f}, {"model/EBG_HIS_D03.HRC", 1, 2}};
+  for (const Case& c : cases) {
+    sim.folder.Write(c.path, files.model);
+    CSysModelData data;
+    ASSERT_TRUE(data.Load(c.path, nullptr).ok()) << c.path;
+    CSysModelObj obj;
+    ASSERT_TRUE(obj.Create(&data).ok()) << c.path;
+    const GfxVertexBuffer* main = obj.instance()->model.GetMeshObject(0)->mainBuffer();
+    ASSERT_TRUE(main && main->buffer) << c.path;
+    void* p = nullptr;
+    ASSERT_GE(main->buffer->Lock(0, 0, &p, 1), 0);
+    ASSERT_NE(p, nullptr);
+    EXPECT_FLOAT_EQ(base::LoadF32LE(static_cast<uint8_t*>(p) + 52 + 44), c.u) << c.path;
+    EXPECT_FLOAT_EQ(base::LoadF32LE(static_cast<uint8_t*>(p) + 52 + 48), c.v) << c.path;
+    main->buffer->Unlock();
+  }
 }
 
 }  // namespace

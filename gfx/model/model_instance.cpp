@@ -13,6 +13,12 @@ base::Error In(base::Error e, const char* entry) {
 
 }  // namespace
 
+int MeshFixModeForName(std::string_view name) {
+  if (name.find("EBG_HIS_D01.HRC") != std::string_view::npos) return 1;
+  if (name.find("EBG_HIS_D00.HRC") != std::string_view::npos) return 2;
+  return 0;
+}
+
 ModelInstance::~ModelInstance() {
   // The emitters' particles read the skeleton's and materials' values: they
   // go first.
@@ -50,7 +56,11 @@ base::Result<std::unique_ptr<ModelInstance>> BuildModelInstance(const ModelPackE
   inst->skeleton.emplace(std::move(skeleton.value()));
   offset += skeletonWork;
 
-  auto model = ModelDescription::Open(e.entry1, e.entry[1].size(), e.entry[2], {&inst->frame, offset});
+  ModelDescriptionOptions mo;
+  mo.frame = &inst->frame;
+  mo.workOffset = offset;
+  mo.meshFixMode = MeshFixModeForName(options.name);
+  auto model = ModelDescription::Open(e.entry1, e.entry[1].size(), e.entry[2], mo);
   if (!model.ok()) return In(model.error(), "entry 1");
   inst->model = std::move(model.value());
   offset += modelWork;

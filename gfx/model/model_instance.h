@@ -10,6 +10,7 @@
 #include <array>
 #include <memory>
 #include <optional>
+#include <string_view>
 
 #include "base/bytes.h"
 #include "base/result.h"
@@ -46,8 +47,13 @@ struct ModelInstance {
 };
 
 struct ModelBuildOptions {
-  bool sourceB = false;  // effect source B instead of A
+  bool sourceB = false;   // effect source B instead of A
+  std::string_view name;  // the model's file name, where the loader knows it
 };
+
+// The texture fix mode of a model by its name: 1 for "EBG_HIS_D01.HRC",
+// 2 for "EBG_HIS_D00.HRC" (anywhere in the name), else 0.
+int MeshFixModeForName(std::string_view name);
 
 // Builds and binds an instance; a damaged entry gives the reason.
 base::Result<std::unique_ptr<ModelInstance>> BuildModelInstance(const ModelPackEntries& entries,

@@ -59,7 +59,9 @@ base::Status CSysModelData::Load(const char* modelPath, const char* texturePath)
     s = ReadWhole(texturePath, &texture);
     if (!s.ok()) return s;
   }
-  return Create(model.data(), model.size(), texture.data(), 0, texture.size());
+  s = Create(model.data(), model.size(), texture.data(), 0, texture.size());
+  if (s.ok()) record_->name = modelPath;
+  return s;
 }
 
 base::Status CSysModelData::Create(const void* model, size_t size, const void* texture, int, size_t textureSize) {
@@ -134,6 +136,7 @@ base::Status CSysModelObj::Create(CSysModelData* data) {
   e.entry1 = const_cast<uint8_t*>(e.entry[1].data());
   ModelBuildOptions options;
   options.sourceB = sourceFlag_ != 0;
+  options.name = r->name;
   auto built = BuildModelInstance(e, options);
   if (!built.ok()) return built.error();
   instance_ = built.value().release();

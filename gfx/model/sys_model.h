@@ -5,6 +5,7 @@
 #pragma once
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "base/result.h"
@@ -16,6 +17,7 @@ struct ModelInstance;
 class CSysModelData {
  public:
   struct Record {
+    std::string name;              // the model file's name, when loaded from a file
     std::vector<uint8_t> model;    // the model file image (the FPS4 pack)
     std::vector<uint8_t> texture;  // the texture file image
     std::vector<uint8_t> textureWork;

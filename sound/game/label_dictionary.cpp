@@ -3,6 +3,9 @@
 #include "sound/game/label_dictionary.h"
 
 #include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 #include <map>
 #include <string>
 
@@ -66,8 +69,18 @@ void* LabelBuckets::FindLocked(uint32_t hash) {
   const uint32_t* h = b.hashes.data();
   const size_t n = b.hashes.size();
   size_t i = 0;
-  // Eight at a time without a branch per entry; the first match in the
-  // order added wins.
+  // Sixteen (with SSE2) or eight at a time without a branch per entry; the
+  // first match in the order added wins.
+#if defined(__SSE2__)
+  const __m128i key = _mm_set1_epi32(int32_t(hash));
+  for (; i + 16 <= n; i += 16) {
+    const auto* p = reinterpret_cast<const __m128i*>(h + i);
+    const __m128i a = _mm_cmpeq_epi32(_mm_loadu_si128(p), key), b1 = _mm_cmpeq_epi32(_mm_loadu_si128(p + 1), key);
+    const __m128i c = _mm_cmpeq_epi32(_mm_loadu_si128(p + 2), key), d = _mm_cmpeq_epi32(_mm_loadu_si128(p + 3), key);
+    const int hit = _mm_movemask_epi8(_mm_packs_epi16(_mm_packs_epi32(a, b1), _mm_packs_epi32(c, d)));
+    if (hit) return b.entries[i + size_t(__builtin_ctz(uint32_t(hit)))];
+  }
+#endif
   for (; i + 8 <= n; i += 8) {
     uint32_t hit = 0;
     for (uint32_t k = 0; k < 8; ++k) hit |= uint32_t(h[i + k] == hash) << k;

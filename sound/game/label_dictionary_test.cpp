@@ -52,6 +52,16 @@ TEST(SeLabels, FirstRegistrationWinsAndRemovalNeedsItsBank) {
   d.Remove("L17", 1);
   EXPECT_NE(d.Add("ONE_MORE", 1, 0), nullptr);
   EXPECT_EQ(d.Find("L4095")->sound, 4095);
+  // Full buckets (about 42 entries each) find every label at its own place,
+  // after one was removed from the middle of its bucket.
+  for (uint32_t i = 0; i < KW::CSeLabelDictionary::kEntries; ++i) {
+    if (i == 17) continue;
+    const SeLabelEntry* e = d.Find("L" + std::to_string(i));
+    ASSERT_NE(e, nullptr) << i;
+    EXPECT_EQ(e->sound, int32_t(i));
+  }
+  EXPECT_EQ(d.Find("L17"), nullptr);
+  EXPECT_EQ(d.Find("ONE_MORE")->sound, 0);
 }
 
 TEST(LabelTables, ByteOrderAndBounds) {

@@ -257,7 +257,7 @@ bool CWindowSelect::InputStep() {
     }
   }
   if (uw::ActionPressed(kActionCancel)) cancelArmed_ = true;
-  if (device == 2 && in.warpPointer && in.windowActive && in.windowActive()) {
+  if (device == uw::kDeviceKeyboard && in.warpPointer && in.windowActive && in.windowActive()) {
     float p[3] = {};
     cursor->GetPosition(p);
     in.warpPointer(p[0], p[1]);

@@ -173,4 +173,36 @@ TEST_F(SelectWindowTest, MouseOverALinePointsAtIt) {
   EXPECT_FALSE(w->GetWindowCursor()->pointing);
 }
 
+// With the keyboard in use and the game window in front, the system
+// pointer follows the arrow cursor; with the mouse or without the focus it
+// stays where it is.
+TEST_F(SelectWindowTest, KeyboardUseMovesThePointerOntoTheCursor) {
+  auto w = Make("A\nB\nC");
+  Open(w.get());
+  struct Case {
+    int32_t device;
+    bool active;
+    bool warps;
+  } cases[] = {{ui::window::kDeviceKeyboard, true, true},
+               {ui::window::kDeviceKeyboard, false, false},
+               {ui::window::kDeviceMouse, true, false},
+               {ui::window::kDeviceXInputPad, true, false}};
+  for (const Case& c : cases) {
+    Input().device = c.device;
+    Input().windowActive = c.active;
+    Input().warps.clear();
+    w->Update();
+    if (!c.warps) {
+      EXPECT_TRUE(Input().warps.empty()) << c.device << " " << c.active;
+      continue;
+    }
+    ASSERT_EQ(Input().warps.size(), 1u);
+    float p[3] = {};
+    w->GetWindowCursor()->GetPosition(p);
+    EXPECT_FLOAT_EQ(Input().warps[0].first, p[0]);
+    EXPECT_FLOAT_EQ(Input().warps[0].second, p[1]);
+    EXPECT_GT(p[0], 0.0f);
+  }
+}
+
 }  // namespace

@@ -33,7 +33,7 @@ void SetWindowSoundHooks(const WindowSoundHooks& hooks);
 const WindowSoundHooks& GetWindowSoundHooks();
 
 // Input kinds of the active device, as the input layer numbers them.
-constexpr int kDeviceMouse = 1, kDeviceXInputPad = 3, kDeviceDirectInputPad = 4;
+constexpr int kDeviceMouse = 1, kDeviceKeyboard = 2, kDeviceXInputPad = 3, kDeviceDirectInputPad = 4;
 inline bool IsPadDevice(int32_t kind) { return kind == kDeviceXInputPad || kind == kDeviceDirectInputPad; }
 
 struct WindowInputSource {

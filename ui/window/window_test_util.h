@@ -106,6 +106,8 @@ struct FakeInputState {
   bool selectSwitch = true;
   float mouseX = 0, mouseY = 0;
   int clears = 0;
+  bool windowActive = true;
+  std::vector<std::pair<float, float>> warps;  // pointer moves asked for
 };
 inline FakeInputState& Input() {
   static FakeInputState state;
@@ -145,6 +147,8 @@ class FakeInput {
       ++Input().selectSwitchSets;
       Input().selectSwitch = on;
     };
+    s.warpPointer = [](float x, float y) { Input().warps.emplace_back(x, y); };
+    s.windowActive = [] { return Input().windowActive; };
     ui::window::SetWindowInputSource(s);
   }
   ~FakeInput() { ui::window::SetWindowInputSource(ui::window::DefaultWindowInputSource()); }

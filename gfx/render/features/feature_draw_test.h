@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/math.h"
 #include "gfx/device/front/device.h"
 #include "gfx/device/front/gfx_helpers.h"
 #include "gfx/device/front/render_state.h"
@@ -29,6 +30,18 @@ using Reg = std::array<float, 4>;
 // A register the draw did not set reads as kUnset in every lane, so it never
 // passes for an expected value.
 inline constexpr float kUnset = -12345.0f;
+
+// A row-vector perspective projection: x scale 1.5, y scale 2, near 1,
+// far 100.
+inline Matrix4 TestProjection() {
+  Matrix4 p = {};
+  p.m[0][0] = 1.5f;
+  p.m[1][1] = 2.0f;
+  p.m[2][2] = 100.0f / 99.0f;
+  p.m[2][3] = 1.0f;
+  p.m[3][2] = -100.0f / 99.0f;
+  return p;
+}
 
 inline Reg Register(const std::vector<uint8_t>& bytes, int r) {
   Reg v{kUnset, kUnset, kUnset, kUnset};

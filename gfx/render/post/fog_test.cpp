@@ -23,17 +23,6 @@ namespace {
 namespace d11 = platform::d3d11;
 using feature_test::Reg;
 
-// Row-vector perspective: x scale 1.5, y scale 2, near 1, far 100.
-Matrix4 Projection() {
-  Matrix4 p = {};
-  p.m[0][0] = 1.5f;
-  p.m[1][1] = 2.0f;
-  p.m[2][2] = 100.0f / 99.0f;
-  p.m[2][3] = 1.0f;
-  p.m[3][2] = -100.0f / 99.0f;
-  return p;
-}
-
 TEST(FogTest, StartDepthByNearFarAndRadial) {
   // Anchors: P[3][2] / n + P[2][2], n along the corner ray when radial.
   struct Case {
@@ -51,7 +40,7 @@ TEST(FogTest, StartDepthByNearFarAndRadial) {
       {-5, 50, true, 0.0f},     // radial near below 0
       {0.5f, 50, false, 0.0f},  // below 0 raised to 0
   };
-  const Matrix4 p = Projection();
+  const Matrix4 p = feature_test::TestProjection();
   for (const Case& c : cases)
     EXPECT_NEAR(FogStartDepth(p, c.nearD, c.farD, c.radial), c.z, 1e-6f) << c.nearD << " " << c.farD << " " << c.radial;
 }
@@ -87,7 +76,7 @@ class FogDrawTest : public ::testing::Test {
     const RenderStateCache defaults = GfxMakeDefaultRenderStates();
     GfxApplyRenderStateBlock(&defaults);
     GfxResetStencilBits();
-    const Matrix4 p = Projection();
+    const Matrix4 p = feature_test::TestProjection();
     GfxSetProjectionMatrix(&p);
     ctx_ = GfxGetDevice()->context;
     d11::SetDrawRecording(ctx_, true);

@@ -6,25 +6,14 @@
 #include <cstdint>
 
 #include "gfx/device/front/device.h"
+#include "gfx/render/features/feature_draw_test.h"
 #include "gfx/device/front/render_state.h"
 #include "platform/d3d11/standin.h"
 
 namespace {
 
-// A perspective projection (row vectors): x scale 1.5, y scale 2.0, near
-// 1, far 100.
-Matrix4 Projection() {
-  Matrix4 p = {};
-  p.m[0][0] = 1.5f;
-  p.m[1][1] = 2.0f;
-  p.m[2][2] = 100.0f / 99.0f;
-  p.m[2][3] = 1.0f;
-  p.m[3][2] = -100.0f / 99.0f;
-  return p;
-}
-
 TEST(ScreenBlendsTest, DepthBlendConstantsAndQuadDepth) {
-  const Matrix4 p = Projection();
+  const Matrix4 p = feature_test::TestProjection();
   const PostZBlendSetup s = ComputePostZBlend(p, 10.0f, 50.0f, true, 3.0f, 1.0f, 16.0f, false);
   EXPECT_EQ(s.slot, 10);
   EXPECT_FLOAT_EQ(s.c128[0], -0.99f);
