@@ -10,6 +10,7 @@
 #include "gfx/device/d3d9on11/device.h"
 #include "gfx/device/front/device.h"
 #include "engine/math.h"
+#include "field/event/event_system.h"
 #include "field/map/field_system.h"
 #include "gfx/device/front/render_state.h"
 #include "gfx/device/queue/render_queue.h"
@@ -25,13 +26,15 @@ namespace {
 
 constexpr const char* kModelPath = "model/demo_model.dat";
 constexpr const char* kTexturePath = "model/demo_model.txd";
-// The model goes into draw queue 1 (the frame's 2D list, which runs after
-// the frame's clear whether or not a 3D pass runs) at a priority before the
-// menu set-up of that queue (-48), so it is drawn with the scene camera and
-// the menus' layout camera takes over after it. Queue 0 would put it in the
-// pre-render list, which the frame's clear then wipes.
-constexpr int kDemoQueue = 1;
+// The model goes into draw queue 6, the main pass's list, which the frame
+// runs right after the main pass's clear and before the sky, the particles
+// and the weather, with the scene camera. Queue 0 would put it in the
+// pre-render list, which that clear wipes.
+constexpr int kDemoQueue = 6;
 constexpr int32_t kDemoPriority = -64;
+// The game phase the demo scene runs at: any non-zero value draws the 3D
+// stage.
+constexpr int32_t kDemoPhase = 1;
 // The scene's clear colour while the demo runs: a dark blue, so that a
 // screenshot tells the clear from an empty (black) frame.
 constexpr float kDemoClearColor[3] = {0.1f, 0.2f, 0.4f};
@@ -92,10 +95,6 @@ uint32_t Hash(const std::vector<uint8_t>& bytes) {
   return h;
 }
 
-// Draws the main particle worker's batches of the drawn frame (its build was
-// requested at the start of the frame).
-void DrawDemoParticles(uint64_t) { GetRenderWorker()->Draw(RenderSystem::Get().GetDrawnFrameCount()); }
-
 }  // namespace
 
 void SetDemoSceneOption(bool on) { gDemoScene = on; }
@@ -114,6 +113,9 @@ void StartDemoScene() {
   obj->SetLooping(true);
   CreateDemoLights();
   for (int i = 0; i < 3; ++i) gSceneClearColor[i] = kDemoClearColor[i];
+  // A non-zero game phase lets the frame run its 3D stage (sky, models,
+  // particles, weather, post effects) under the menus' 2D stage.
+  SetFieldModeValue(kDemoPhase);
   gDemoData = std::move(data);
   gDemoObj = std::move(obj);
   DebugPrintf("demo scene: model loaded\n");
@@ -134,11 +136,12 @@ void DrawDemoScene() {
   // them, which the default cull mode (counter-clockwise) removes: it is
   // drawn without culling.
   PushDrawCallback(kDemoQueue, kDemoPriority, &GfxSetCullMode, 1);
+  // Its emitters' particles are drawn by the 3D stage's particle pass.
   gDemoObj->Draw(kDemoQueue, kDemoPriority);
-  PostRenderCallbackArgs(kDemoQueue, kDemoPriority + 1, DrawDemoParticles, 0);  // after the model
 }
 
 void StopDemoScene() {
+  if (gDemoScene) SetFieldModeValue(0);
   if (gDemoLights)
     if (KW::CRenderModelManager* mm = KW::CRenderModelManager::Get()) mm->ReleaseLightSet(gDemoLights);
   gDemoLights = 0;
@@ -210,6 +213,7 @@ void EndDrawLogFrame() {
     gLogText += line;
   }
   platform::d3d11::ClearDraws(ctx);
+  if (gLogFrame == gLogLast) DebugPrintf("draw log: frames %u to %u recorded\n", gLogFirst, gLogLast);
 }
 
 void WriteDrawLog() {

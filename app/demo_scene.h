@@ -1,6 +1,8 @@
 // Test and demo aids of the game program:
 // - "--demo-scene": the demo model (model/demo_model.dat with its texture)
-//   loaded after start-up and drawn in every work step, playing its clip;
+//   loaded after start-up and drawn in every work step, playing its clip,
+//   with the demo sky, at game phase 1 so that the frame runs its 3D stage
+//   (the model in the main pass, then the sky, its particles and the rain);
 // - "--draw-log FIRST LAST PATH": the draw thread writes the recorded draws
 //   of drawn frames FIRST..LAST (counted from 1) to the text file PATH, one
 //   line per draw, and a last line with the frames the draw loop drew and
@@ -22,7 +24,8 @@ void StopDemoScene();
 void SetDrawLogOption(uint32_t first, uint32_t last, const std::string& path);
 // Draw thread, before a frame is drawn: turns recording on for the range.
 void BeginDrawLogFrame();
-// Draw thread, after a frame has been presented: notes its draws.
+// Draw thread, after a frame has been presented: notes its draws; after the
+// last frame of the range it logs "draw log: frames FIRST to LAST recorded".
 void EndDrawLogFrame();
 // After the game threads have stopped: writes the file.
 void WriteDrawLog();

@@ -16,8 +16,9 @@
 #   9. without the English dictionary and with a damaged glyph map of font
 #      row 0: the fallback dictionary is read, the map refused once by name;
 #  10. the demo scene with the draw log of frames 3..40: the demo model's
-#      draws (its skinned quad, its morphed face, its glow) first, then its
-#      emitter's depth-tested particle strip, then the demo talk window's
+#      draws (its skinned quad, its morphed face, its glow) first, then the
+#      3D stage's sky cloud layer and the emitter's depth-tested particle
+#      strip, then the demo talk window's
 #      balloon body (two models, no tail: it has no speaker), its name and
 #      its line revealing over the frames on the volume font texture, then
 #      the info window's 42-vertex system frame with its title and body; as
@@ -281,8 +282,8 @@ wait_for=
 end_case
 
 write_settings scene
-wait_for="^zandu: demo scene: "
-run scene "$tmp/demo" 3 --demo-scene --accept-agreement --draw-log 3 40 "$tmp/draws.txt"
+wait_for="^zandu: draw log: frames 3 to 40 recorded$"
+run scene "$tmp/demo" 1 --demo-scene --accept-agreement --draw-log 3 40 "$tmp/draws.txt"
 wait_for=
 grep -q "^zandu: demo scene: model loaded$" "$tmp/scene.err" || fail "scene: the demo model was not loaded"
 grep -q "^zandu: demo window 2147483647 entered$" "$tmp/scene.err" || fail "scene: the demo talk window was not entered"
@@ -293,29 +294,41 @@ if [ -f "$tmp/draws.txt" ]; then
   for f in 3 4; do
     counts=$(frame_counts $f)
     [ "${counts:0:6}" = "4 3 3 " ] || fail "scene: frame $f indexed draws '$counts' (expected the model's 4 3 3 first)"
-    # The demo emitter's particles: one strip of six indices per particle,
-    # depth-tested, right after the model.
-    [[ "$counts" =~ ^4\ 3\ 3\ ([0-9]+)\  ]] && [ $((BASH_REMATCH[1] % 6)) = 0 ] ||
-      fail "scene: frame $f indexed draws '$counts' (expected the model's 4 3 3, then the particles)"
+    # The 3D stage after the main pass's list: the sky's cloud layer
+    # (program 12100), then the demo emitter's particles, one strip of six
+    # indices per particle, depth-tested.
+    grep -q "^frame $f draw [0-9]* indexed .* program 12100 " "$tmp/draws.txt" ||
+      fail "scene: frame $f has no cloud layer draw"
+    [[ "$counts" =~ ^4\ 3\ 3\ [0-9]+\ ([0-9]+)\  ]] && [ $((BASH_REMATCH[1] % 6)) = 0 ] ||
+      fail "scene: frame $f indexed draws '$counts' (expected the model's 4 3 3, the cloud layer, then the particles)"
     grep -q "^frame $f draw [0-9]* indexed count ${BASH_REMATCH[1]:-x} .* topology 5 .* depth 1 " "$tmp/draws.txt" ||
       fail "scene: frame $f has no depth-tested particle strip"
     programs=$(sed -n "s/^frame $f draw [0-9]* indexed .* program \([-0-9]*\) set .*/\1/p" "$tmp/draws.txt" | head -n 3 | tr '\n' ' ')
     [ "$programs" = "2000 2000 2000 " ] || fail "scene: frame $f model draws by programs '$programs' (expected 2000)"
   done
-  # From frame 20: the model, the balloon's two body models (4 3 3 each),
-  # the name "Guide" (5 glyphs, 30 indices) and the line's glyphs, ...,
-  # the info frame (42) with its title "Notice" (36) and body (168).
+  # From frame 20: the model, the cloud layer and the particles, the
+  # balloon's two body models (4 3 3 each), the name "Guide" (5 glyphs, 30
+  # indices) and the line's glyphs, ..., the info frame (42) with its title
+  # "Notice" (36) and body (168).
   line=()
   for f in 20 40; do
     counts=$(frame_counts $f)
-    [[ "$counts" =~ ^"4 3 3 "([0-9]+" ")?"4 3 3 4 3 3 30 "([0-9]+)" ".*"42 36 168 "$ ]] ||
-      fail "scene: frame $f indexed draws '$counts' (expected the model, its particles, two balloon models, the name, the line, the info window)"
+    [[ "$counts" =~ ^"4 3 3 "([0-9]+" "){0,2}"4 3 3 4 3 3 30 "([0-9]+)" ".*"42 36 168 "$ ]] ||
+      fail "scene: frame $f indexed draws '$counts' (expected the model, the cloud layer, its particles, two balloon models, the name, the line, the info window)"
     line+=("${BASH_REMATCH[2]:-0}")
     grep -q "^frame $f draw [0-9]* indexed count ${BASH_REMATCH[2]:-x} .* tex0 volume 1024x1024x[0-9]*$" "$tmp/draws.txt" ||
       fail "scene: frame $f has no line glyph batch on the volume font texture"
   done
-  [ "${line[0]}" -gt 0 ] && [ "${line[1]}" -gt "${line[0]}" ] ||
-    fail "scene: the talk line did not reveal over the frames (${line[*]} indices at frames 20 and 40)"
+  # The line reveals over the logged frames: its first batch after the name
+  # is smaller than at frame 40. (The work thread runs on while the draw
+  # thread draws the 3D stage, so how far it has got at a given drawn frame
+  # depends on the machine.)
+  first=
+  for f in $(seq 3 40); do
+    [[ "$(frame_counts $f)" =~ " 30 "([0-9]+)" " ]] && { first=${BASH_REMATCH[1]}; break; }
+  done
+  [ "${first:-0}" -gt 0 ] && [ "${line[1]}" -gt "$first" ] ||
+    fail "scene: the talk line did not reveal over the frames (${first:-no} indices first, ${line[1]} at frame 40)"
   grep -q "^frame [12] " "$tmp/draws.txt" && fail "scene: frames before 3 logged"
   grep -q "^frame 41 " "$tmp/draws.txt" && fail "scene: frames after 40 logged"
   tally=$(sed -n 's/^frames drawn \([0-9]*\) presents \([0-9]*\)$/\1 \2/p' "$tmp/draws.txt")
@@ -361,14 +374,14 @@ mkdir -p "$tmp/balloon"
 cp -r "$tmp/demo/Data64" "$tmp/balloon/Data64"
 rm "$tmp/balloon/Data64/UI/WindowFukidashi00.dat"
 write_settings balloon
-wait_for="^zandu: demo info window"
-run balloon "$tmp/balloon" 3 --demo-scene --accept-agreement --draw-log 30 30 "$tmp/balloon-draws.txt"
+wait_for="^zandu: draw log: frames 30 to 30 recorded$"
+run balloon "$tmp/balloon" 1 --demo-scene --accept-agreement --draw-log 30 30 "$tmp/balloon-draws.txt"
 wait_for=
 [ "$(grep -c "^zandu: window resource not loaded: sim:/UI/WindowFukidashi00.dat" "$tmp/balloon.err")" = 1 ] ||
   fail "balloon: the missing balloon model was not named once"
 counts=$(sed -n "s/^frame 30 draw [0-9]* indexed count \([0-9]*\) .*/\1/p" "$tmp/balloon-draws.txt" | tr '\n' ' ')
-[[ "$counts" =~ ^"4 3 3 "([0-9]+" ")?"4 3 3 30 " ]] ||
-  fail "balloon: frame 30 indexed draws '$counts' (expected the model, its particles, one balloon model left, then the name)"
+[[ "$counts" =~ ^"4 3 3 "([0-9]+" "){0,2}"4 3 3 30 " ]] ||
+  fail "balloon: frame 30 indexed draws '$counts' (expected the model, the cloud layer, its particles, one balloon model left, then the name)"
 [ -n "$steps" ] && [ "$steps" -ge 1 ] || fail "balloon: the game did not run on"
 end_case
 

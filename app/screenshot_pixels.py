@@ -3,10 +3,12 @@
 
 Usage: screenshot_pixels.py demo SHOT | pause SHOT...
 
-demo:  the demo scene's clear colour in the corners; its model in front of it;
-       the demo window's nine-slice frame with the corner and edge texels of
-       the demo window texture; the demo line's glyphs in text colour 4 on the
-       frame's centre.
+demo:  the demo scene's 3D stage: its sky dome over the whole frame (no clear
+       colour left in the corners), blue at the top and lighter towards the
+       horizon, and its model in front of the sky; over them the demo window's
+       nine-slice frame with the corner and edge texels of the demo window
+       texture and the demo line's glyphs in text colour 4 on the frame's
+       centre.
 pause: the pause panel's amber texels inside its rectangle, nothing around
        it, and its alpha pulsing between the shots.
 
@@ -27,6 +29,9 @@ WIDTH, HEIGHT = 1280, 720
 LAYOUT_SCALE = (16.0 / 9.0) / 2.4
 
 CLEAR = (25.5, 51.0, 102.0)  # the demo scene's clear colour (0.1, 0.2, 0.4)
+# Side strips left and right of the model and the window, where only the sky
+# and the demo rain lie: (x0, x1).
+SKY_STRIPS = ((0, 300), (980, WIDTH))
 TEXT_COLOR = (190, 40, 40)  # text colour table entry 4
 # The demo window texture's slices (tools/window_resource_writer.cpp).
 SLICES = {
@@ -93,19 +98,32 @@ def near(pixels, color, tolerance):
 
 def check_demo(path):
     img = load(path)
+    # The sky dome covers the frame: the clear colour shows nowhere in the
+    # corners.
     for name, (x, y) in {"top-left": (0, 0), "top-right": (WIDTH - 48, 0), "bottom-left": (0, HEIGHT - 48),
                          "bottom-right": (WIDTH - 48, HEIGHT - 48)}.items():
         corner = img[y:y + 48, x:x + 48].reshape(-1, 3)
-        if near(corner, CLEAR, 8).mean() < 0.99:
-            fail(f"demo: the {name} corner is {corner.mean(0).round()} (expected the clear colour {CLEAR})")
-    # The model: its textured quad and the glow over it below the window.
+        if near(corner, CLEAR, 8).mean() > 0.01:
+            fail(f"demo: the {name} corner shows the clear colour {CLEAR} (expected the sky)")
+    # The sky's colour in the side strips (medians, so that the rain
+    # streaks do not count): blue at the top, lighter above the horizon.
+    strips = lambda y0, y1: np.concatenate([img[y0:y1, x0:x1].reshape(-1, 3) for x0, x1 in SKY_STRIPS])
+    top = np.median(strips(0, 60), axis=0)
+    above_horizon = np.median(strips(250, 350), axis=0)
+    if not (top[2] > top[0] + 70 and top[2] >= 170):
+        fail(f"demo: the top of the frame is {top.round()} (expected the sky's blue)")
+    if above_horizon.sum() < top.sum() + 60 or above_horizon[2] < top[2]:
+        fail(f"demo: the sky above the horizon {above_horizon.round()} is not lighter than at the top {top.round()}")
+    # The model in front of the sky below the window: its texture's orange
+    # and deep blue, which the sky around it does not have.
     model = img[445:530, 590:690].reshape(-1, 3)
-    covered = (np.abs(model - np.array(CLEAR)).sum(axis=1) > 40).mean()
     orange = (model[:, 0] > model[:, 2] + 40).mean()
-    blue = (model[:, 2] > model[:, 0] + 40).mean()
-    if covered < 0.95 or orange < 0.02 or blue < 0.02:
-        fail(f"demo: no textured model below the window (covered {covered:.2f}, orange {orange:.2f}, "
-             f"blue {blue:.2f})")
+    blue = (model[:, 2] > model[:, 1] + 60).mean()
+    beside = strips(445, 530)
+    beside_colored = ((beside[:, 0] > beside[:, 2] + 40) | (beside[:, 2] > beside[:, 1] + 60)).mean()
+    if orange < 0.05 or blue < 0.03 or beside_colored > 0.01:
+        fail(f"demo: no textured model below the window (orange {orange:.2f}, blue {blue:.2f}, "
+             f"beside it {beside_colored:.2f})")
     # The window frame: each slice's own texel colour where the slice lies.
     for name, (x, y) in SLICE_POINTS.items():
         got = np.median(patch(img, *to_screen(x, y)), axis=0)
@@ -120,8 +138,8 @@ def check_demo(path):
         fail(f"demo: {glyph} pixels of the demo line in colour 4 {TEXT_COLOR} (expected at least 300)")
     if centre < 2000:
         fail(f"demo: {centre} pixels of the frame's centre between the glyphs (expected at least 2000)")
-    print(f"demo: clear colour, model (covered {covered:.2f}), frame slices, {glyph} glyph pixels, "
-          f"{centre} centre pixels")
+    print(f"demo: sky {top.round()} at the top, {above_horizon.round()} above the horizon, model (orange "
+          f"{orange:.2f}, blue {blue:.2f}), frame slices, {glyph} glyph pixels, {centre} centre pixels")
 
 
 def check_pause(paths):

@@ -10,9 +10,11 @@
 #                at (1024, 544) of a 1280 x 720 frame) is brighter than the
 #                top-left corner, with the dark middle of the demo data's ring
 #                texture;
-#   --demo       the demo scene ("--demo-scene"): its clear colour, its model,
+#   --demo       the demo scene ("--demo-scene") with its 3D stage: the sky
+#                dome over the whole frame (blue at the top, lighter towards
+#                the horizon), its model in front of the sky, and over them
 #                the demo window's frame with the demo texture's corner and
-#                edge texels, and the demo line's glyphs in text colour 4
+#                edge texels and the demo line's glyphs in text colour 4
 #                (screenshot_pixels.py demo);
 #   --pause      the game paused ("--pause"): four screenshots half a second
 #                apart show the pause panel's texels in its rectangle with a

@@ -2,8 +2,10 @@
 
 #include "field/map/field_system.h"
 #include "game/state/config_data.h"
+#include "game/state/movie_sound_gate.h"
 #include "gfx/render/movie/movie_player.h"
 #include "menu/book/book_data.h"
+#include "sound/game/music.h"
 #include "sound/game/se_pool.h"
 #include "sound/game/sound_services.h"
 #include "ui/text/text_language.h"
@@ -50,6 +52,12 @@ void InstallGameSoundHooks() {
   s.isEventRunning = IsEventRunning;
   s.setMovieVolume = [](float v) { GetMoviePlayer().SetVolume(v); };
   sound::game::SetGameSoundServices(s);
+
+  sound::game::MusicGateHooks gate;
+  gate.isSpecialMusic = IsSpecialMusic;
+  gate.wait = [] { MovieSoundGate::Wait(); };
+  gate.open = MovieSoundGate::Open;
+  sound::game::SetMusicGateHooks(gate);
 
   ui::window::WindowSoundHooks w = ui::window::GetWindowSoundHooks();
   w.seStart = [](int voices) { gWindowPool.Init(uint32_t(voices > 0 ? voices : 1)); };

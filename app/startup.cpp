@@ -65,6 +65,9 @@
 #include "gfx/model/chara_render_hooks.h"
 #include "gfx/model/collision/shape_world.h"
 #include "gfx/model/field_hooks.h"
+#include "gfx/model/chara_model_set.h"
+#include "gfx/model/model_description.h"
+#include "gfx/render/model_draw_hooks.h"
 #include "gfx/render/render_system.h"
 #include "gfx/render/system_textures.h"
 #include "input/input.h"
@@ -94,8 +97,10 @@
 #include "ui/window/window_services.h"
 #include "ui/window/craft_window.h"
 #include "gfx/model/chara_object.h"
+#include "gfx/model/chara_model_set.h"
 #include "gfx/model/chara_ops.h"
 #include "gfx/render/features/stencil_order.h"
+#include "gfx/render/frame/model_manager.h"
 #include "platform/criware/libav_kit.h"
 
 KW::CRenderModelManager::Handle gDefaultLightSet = 0;
@@ -329,12 +334,18 @@ void InstallCharaHooks() {
 }
 
 // The character system's light sets and render instances in the render
-// model manager. Parts get no drawable instance of their own yet (the model
-// sets build no model objects), so no instance hook is installed.
+// model manager: a part's instance draws the part's model object (a part
+// without one gets no instance), through the manager's model-description
+// draw hooks.
 void InstallCharaRenderHooks() {
   using Manager = KW::CRenderModelManager;
+  gfx::render::InstallModelDescriptionDrawHooks();
   CharaRenderHooks h;
   h.createLightSet = [](int32_t kind) -> RenderHandle { return Manager::Get()->CreateLightSet(kind); };
+  h.createInstance = [](const CharaModelSet* set, int part, uint32_t key, int32_t layer) -> RenderHandle {
+    ModelDescription* model = GetCharaPartModelObject(set, part);
+    return model ? Manager::Get()->CreateModelInstance(model, key, layer) : 0;
+  };
   h.attachToLightSet = [](RenderHandle ls, RenderHandle i) { Manager::Get()->AttachToLightSet(ls, i); };
   h.setHidden = [](RenderHandle i, bool hide) { Manager::Get()->SetHidden(i, hide); };
   h.setMatrix = [](RenderHandle i, const Matrix4& m) { Manager::Get()->SetMatrix(i, m); };
@@ -366,6 +377,56 @@ void InstallCharaRenderHooks() {
   SetCharaRenderHooks(h);
 }
 
+}  // namespace
+
+namespace {
+// The stencil order's objects: characters, and scene objects (none live
+// until the field objects come); keys and stencil values go to their render
+// models.
+void InstallStencilOrderHooks() {
+  gfx::render::features::StencilOrderHooks h;
+  h.isValid = [](uint64_t handle, int32_t kind) {
+    return kind == 0 ? IsCharaValid(&handle) : kind == 1 && SceneObjectIsActive(handle);
+  };
+  h.worldMatrix = [](uint64_t handle, int32_t kind, Matrix4* out) {
+    const Matrix4* m = kind == 0 ? GetCharaWorldMatrix(&handle) : kind == 1 ? SceneObjectGetTransform(handle) : nullptr;
+    if (m) *out = *m;
+    return m != nullptr;
+  };
+  h.groupPosition = [](uint64_t group, Vec3* out) {
+    const Matrix4* m = SceneObjectGetTransform(group);
+    if (m) *out = Vec3{m->m[3][0], m->m[3][1], m->m[3][2]};
+    return m != nullptr;
+  };
+  h.viewMatrix = [](Matrix4* out) { CameraGetViewMatrix(gCurrentFieldCamera, out); };
+  h.apply = [](uint64_t handle, int32_t kind, int32_t stencil, int32_t key) {
+    if (kind == 0) {
+      SetCharaPartsFlagA(&handle, stencil);
+      SetCharaPartsFlagB(&handle, key);
+      return;
+    }
+    const uint8_t* params = SceneObjectGetParams(handle);
+    if (!params) return;
+    const uint64_t model = params[0] == 1   ? SceneObjectGetModel(handle)
+                           : params[0] == 2 ? SceneObjectGetKind2Data(handle)
+                           : params[0] == 3 ? SceneObjectGetKind3Id(handle)
+                                            : 0;
+    if (!model) return;
+    const int32_t bias = int16_t(base::LoadU16LE(params + 16));
+    auto* models = KW::CRenderModelManager::Get();
+    models->SetDrawValue(KW::CRenderModelManager::Handle(model), float(stencil));
+    models->SetInstanceParam(KW::CRenderModelManager::Handle(model), key + bias);
+  };
+  h.forEachChara = [](uint64_t filter, void (*fn)(uint64_t chara, void* user), void* user) {
+    CharaIterator it;
+    for (CharaIterator::Begin(&it, int32_t(filter)); !CharaIterator::IsEnd(&it); CharaIterator::Next(&it)) {
+      CharaHandle chara = 0;
+      CharaIterator::GetHandle(&it, &chara);
+      fn(chara, user);
+    }
+  };
+  gfx::render::features::SetStencilOrderHooks(h);
+}
 }  // namespace
 
 // What the craft window reads of the world table (place name at +4,
@@ -406,14 +467,7 @@ void InstallCraftDataHooks() {
 void InstallServiceHooks() {
   static platform::criware::LibavKit movieKit;
   platform::criware::InstallManaKit(&movieKit);
-  gfx::render::features::StencilOrderHooks stencilHooks;
-  stencilHooks.isValid = [](uint64_t handle, int32_t kind) { return kind == 0 && IsCharaValid(&handle); };
-  stencilHooks.worldMatrix = [](uint64_t handle, int32_t kind, Matrix4* out) {
-    const Matrix4* m = kind == 0 ? GetCharaWorldMatrix(&handle) : nullptr;
-    if (m) *out = *m;
-    return m != nullptr;
-  };
-  gfx::render::features::SetStencilOrderHooks(stencilHooks);
+  InstallStencilOrderHooks();
   RegisterStencilOrderCommands();
   engine::file::SetDebugPrintSink(PrintToStandardError);
   InstallRenderHooks();

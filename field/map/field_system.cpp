@@ -8,6 +8,7 @@
 #include "game/online/game_flags.h"
 #include "game/save/save_image.h"
 #include "game/state/game_data.h"
+#include "gfx/render/render_system.h"
 #include "ui/window/window_manager.h"
 
 namespace {
@@ -140,6 +141,7 @@ int GetCameraHistoryResets() { return gCameraHistoryResets.load(); }
 
 void CameraApplyToRenderer(uint64_t*, int) {}
 const float* CameraGetData(uint64_t) { return nullptr; }
+void CameraGetViewMatrix(uint64_t, Matrix4* out) { *out = RenderSystem::Get().GetSceneRecord().view; }
 bool IsEventRunning() { return false; }
 
 bool MapIsActive(uint64_t) { return false; }

@@ -6,6 +6,8 @@
 #pragma once
 #include <cstdint>
 
+#include "engine/math.h"
+
 void StartCameraTask();
 void FieldMapSystemInit();
 void FieldModeInit();
@@ -118,6 +120,10 @@ int32_t GetWaterReferencePerson();
 
 // The field camera (0 = none) and handing it to the renderer.
 extern uint64_t gCurrentFieldCamera;
+// The view matrix of the game's current camera (the handle names it), with
+// the shake applied. Until the field camera comes this is the view the
+// renderer holds for the frame being built.
+void CameraGetViewMatrix(uint64_t camera, Matrix4* out);
 // A valid camera's parameter block (eye, target and up vector as its first
 // three vectors, four floats each), else null; no camera is valid until the field camera comes.
 const float* CameraGetData(uint64_t camera);

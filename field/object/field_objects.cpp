@@ -18,3 +18,10 @@ bool EffectIteratorAtEnd(const EffectIterator*) { return true; }
 uint64_t EffectIteratorHandle(const EffectIterator*) { return 0; }
 void EffectIteratorNext(EffectIterator* it) { ++it->index; }
 uint32_t EffectObjectGetState(uint64_t) { return 0; }
+
+bool SceneObjectIsActive(uint64_t) { return false; }
+const Matrix4* SceneObjectGetTransform(uint64_t) { return nullptr; }
+const uint8_t* SceneObjectGetParams(uint64_t) { return nullptr; }
+uint64_t SceneObjectGetModel(uint64_t) { return 0; }
+uint64_t SceneObjectGetKind2Data(uint64_t) { return 0; }
+uint64_t SceneObjectGetKind3Id(uint64_t) { return 0; }

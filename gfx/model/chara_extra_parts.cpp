@@ -7,6 +7,7 @@
 #include "engine/memory.h"
 #include "engine/packed.h"
 #include "engine/thread.h"
+#include "gfx/model/chara_model_set.h"
 #include "gfx/model/chara_ops.h"
 #include "gfx/model/chara_pack.h"
 #include "gfx/model/skeleton.h"
@@ -184,6 +185,16 @@ void ShowCharaKKDisplays(CharaObject* o, bool create) {
     o->extraPartObjects[i] = 0;
     if (create && set && i < set->extraPartCount && gHooks.createDisplay)
       o->extraPartObjects[i] = gHooks.createDisplay(set->extraParts[i].effect, o->hidden != 0);
+  }
+}
+
+void BindCharaKKToMotion(CharaObject* o) {
+  CharaModelSet* set = o->modelSet.get();
+  if (!set) return;
+  for (int part = 0; part < set->partCount && part < 20; ++part) {
+    const ModelDescription* model = GetCharaPartModelObject(set, part);
+    if (!o->partInstances[part] || !model) continue;
+    for (int layer = 0; layer < 8; ++layer) AddMotionTrailPoint(GetMotionLayerTrails(&set->motion, layer), model);
   }
 }
 

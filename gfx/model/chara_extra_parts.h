@@ -82,6 +82,10 @@ void CopyCharaPlacement(CharaPlacement* destination, const CharaPlacement* sourc
 int32_t FindCharaKKRecord(const CharaModelSet* set, uint64_t effect);
 
 void ShowCharaKKDisplays(CharaObject* object, bool create);
+// Makes the model of every part instance of the object an attach point of
+// the slash-trail set of each of the 8 motion layers. The effects of extra
+// parts expose no model children here, so they add none.
+void BindCharaKKToMotion(CharaObject* object);
 void ValidateCharaKK(CharaHandle h, CharaObject* object);
 void SyncCharaKKFlags(CharaObject* object);
 void PlaceCharaKK(CharaObject* object);

@@ -5,10 +5,13 @@
 #include <cmath>
 
 #include "engine/sysflag.h"
+#include "gfx/device/queue/render_queue.h"
 #include "gfx/model/chara_hooks.h"
 #include "gfx/model/chara_model_set.h"
 #include "gfx/model/chara_ops.h"
+#include "gfx/model/chara_part_model.h"
 #include "gfx/model/chara_render_hooks.h"
+#include "gfx/model/material_anim_set.h"
 #include "gfx/model/motion_defines.h"
 #include "gfx/model/skeleton.h"
 
@@ -26,6 +29,14 @@ bool Bit(const CharaObject* o, int bit) { return (o->flags >> bit) & 1; }
 bool PausedWithoutOverride(const CharaObject* o) { return GetSystemFlag(kFlagPaused) && !Bit(o, 3) && !Bit(o, 4); }
 
 bool IsFocus(const CharaObject* o) { return IsSameChara(&o->handle, &FocusCharaHandle); }
+
+bool SampleMaterials(void* target, const MotionClip* clip, float ms, float weight, int mode) {
+  return static_cast<MaterialAnimSet*>(target)->Sample(clip, ms, weight, mode);
+}
+
+bool SampleEffects(void* target, const MotionClip* clip, float ms, float weight, int mode) {
+  return static_cast<ModelDescription*>(target)->Sample(clip, ms, weight, mode);
+}
 
 }  // namespace
 
@@ -114,8 +125,13 @@ void AdvanceCharaMotion(CharaHandle h, CharaObject* o, float dt) {
     }
   }
   if (set->frameFlags & kMotionAdvanced) return;
-  for (int i = 0; i < set->partCount && i < 20; ++i)
-    if (set->partTimes[i] >= 0.0f) set->partTimes[i] += dt;  // the parts carry no clip of their own to wrap by
+  for (int i = 0; i < set->partCount && i < 20; ++i) {
+    if (set->partTimes[i] < 0.0f) continue;
+    set->partTimes[i] += dt;
+    const CharaPartModel* part = set->partModels[i].get();
+    const float length = part && part->hasClip ? part->clip.length() / 1000.0f : 0.0f;
+    if (length > 0.0f) set->partTimes[i] = std::fmod(set->partTimes[i], length);
+  }
   if (IsMotionFileLoaded(&set->motion)) UpdateMotion(&set->motion, dt);
   set->frameFlags |= kMotionAdvanced;
 }
@@ -170,8 +186,30 @@ void UpdateCharaPose(CharaObject* o, float dt, uint32_t spread) {
   Skeleton* sk = set->skeleton.get();
   if (!skip && !(set->frameFlags & kSampled)) {
     bool first = true;
+    // The parts' own clips at their material times, then the layers.
+    for (int i = 0; i < set->partCount && i < 20; ++i) {
+      CharaPartModel* part = set->partModels[i].get();
+      if (set->partTimes[i] < 0.0f || !part || !part->hasClip) continue;
+      const float ms = set->partTimes[i] * 1000.0f;
+      if (sk->SampleMotion(&part->clip, ms, 1.0f, first ? kSampleBase : kSampleOverlay)) first = false;
+      if (set->partMaterials[i]) set->partMaterials[i]->Sample(&part->clip, ms, 1.0f, kSampleBase);
+      part->model.Sample(&part->clip, ms, 1.0f, kSampleBase);
+    }
     for (int layer = 0; layer < 8; ++layer)
       if (ApplyMotionToSkeleton(c, sk, first, layer)) first = false;
+    // The layers' material and effect channels into each part; a part's own
+    // clip sampled above keeps its values under them.
+    for (int i = 0; i < set->partCount && i < 20; ++i) {
+      CharaPartModel* part = set->partModels[i].get();
+      MaterialAnimSet* materials = set->partMaterials[i].get();
+      const bool own = part && part->hasClip && set->partTimes[i] >= 0.0f;
+      bool firstMaterial = !own, firstEffect = !own;
+      for (int layer = 0; layer < 8; ++layer) {
+        if (materials && ApplyMotionToTarget(c, materials, &SampleMaterials, firstMaterial, layer))
+          firstMaterial = false;
+        if (part && ApplyMotionToTarget(c, &part->model, &SampleEffects, firstEffect, layer)) firstEffect = false;
+      }
+    }
     set->frameFlags |= kSampled;
   }
   if (!o->instance && !(set->frameFlags & kPoseUpdated) && !(skip && users <= 1)) {
@@ -208,7 +246,12 @@ void UpdateCharaPose(CharaObject* o, float dt, uint32_t spread) {
       if (render.setAlpha) render.setAlpha(instance, alpha);
     }
   }
-  if (!skip) set->frameFlags |= kEffectsUpdated;
+  if (!skip && !(set->frameFlags & kEffectsUpdated)) {
+    for (int i = 0; i < set->partCount && i < 20; ++i)
+      if (CharaPartModel* part = set->partModels[i].get())
+        part->model.Update(dt, &o->world, int(GetRenderFrameCounter()));
+    set->frameFlags |= kEffectsUpdated;
+  }
   if (!o->instance && set->lightSet && !(set->frameFlags & kPoseUpdated)) {
     Vec3 point{o->world.m[3][0], o->world.m[3][1], o->world.m[3][2]};
     if (set->lightBoneIndex >= 0) {

@@ -16,6 +16,7 @@
 #include "gfx/model/chara_hooks.h"
 #include "gfx/model/chara_model_tables.h"
 #include "gfx/model/chara_ops.h"
+#include "gfx/model/chara_part_model.h"
 #include "gfx/model/chara_release.h"
 #include "gfx/model/chara_render_hooks.h"
 #include "gfx/model/material_anim_set.h"
@@ -102,6 +103,11 @@ void SetCharaHidden(CharaHandle h, CharaObject* o, bool hide) {
   }
 }
 
+ModelDescription* GetCharaPartModelObject(const CharaModelSet* set, int part) {
+  if (!set || part < 0 || part >= set->partCount || part >= 20 || !set->partModels[part]) return nullptr;
+  return &set->partModels[part]->model;
+}
+
 void CreateCharaRenderInstances(CharaObject* o) {
   CharaModelSet* set = o->modelSet.get();
   if (!set || set->partCount == 0) return;
@@ -140,6 +146,15 @@ bool BuildCharaModelSet(CharaHandle h, CharaObject* o, const CharaModelDesc& d) 
     set->partMaterials[i]->ResolveTextures();
     set->partTimes[i] = d.parts[i].flag ? 0.0f : -1.0f;
     for (int k = 0; k < 4; ++k) set->partColors[i][k] = d.parts[i].color[k];
+  }
+  const int firstPartTable = int(tables.size()) - d.partCount;
+  for (int i = 0; i < parts; ++i) {
+    auto model = BuildCharaPartModel(d.parts[i], set->skeleton.get(), firstPartTable + i, set->partMaterials[i].get());
+    if (!model) {
+      DebugPrintf("%s: %s\n", set->modelName, model.error().ToString().c_str());
+      continue;
+    }
+    set->partModels[i] = std::move(model.value());
   }
   set->partCount = parts;
   UpdateCharaWorldMatrix(o);
@@ -186,6 +201,8 @@ bool DetachCharaModel(CharaHandle h, CharaObject* o, bool last, bool immediate) 
   }
   if (last && !set->detached) {
     set->lightBoneIndex = -1;
+    for (auto& part : set->partModels)
+      if (part) part->model.StopAll();
     if (set->lightSet && render.addLightSetToDrawList) render.addLightSetToDrawList(set->lightSet);
     set->detached = true;
   }
@@ -217,7 +234,9 @@ bool SetCharaModel(const CharaHandle* h, const char* name, bool immediate) {
   if (!ResolveCharaModel(desc.get(), set->modelName, false)) return false;
   if (!BuildCharaModelSet(*h, o, *desc)) return false;
   const char* motionSet = GetChrMotionSetName(set->modelName);
-  if (!(set->motionDefinePending && IsMotionFileLoaded(&set->motion)) && motionSet)
+  if (set->motionDefinePending && IsMotionFileLoaded(&set->motion))
+    BindCharaKKToMotion(o);
+  else if (motionSet)
     SetCharaMotionDefine(h, 0, motionSet);
   set->motionDefinePending = 0;
   for (int slot = 0; slot < 8; ++slot) {

@@ -11,6 +11,7 @@
 #include "gfx/model/chara_object.h"
 
 struct CharaModelDesc;
+class ModelDescription;
 
 // Loads or replaces the model (null: none). True when loaded or when the
 // load waits (model disabled, old model still being released); false for an
@@ -23,6 +24,9 @@ bool DetachCharaModel(CharaHandle h, CharaObject* o, bool last, bool immediate);
 // False (nothing built) when the skeleton does not build.
 bool BuildCharaModelSet(CharaHandle h, CharaObject* o, const CharaModelDesc& desc);
 void CreateCharaRenderInstances(CharaObject* o);
+// The model object of a part that its render instance draws (null when the
+// part has none: missing or unusable mesh data).
+ModelDescription* GetCharaPartModelObject(const CharaModelSet* set, int part);
 void SetCharaHidden(CharaHandle h, CharaObject* o, bool hide);
 uint32_t ComputeCharaSortKey(const CharaObject* o, uint32_t base);
 // Either name may be a 32-bit script handle standing for the name.

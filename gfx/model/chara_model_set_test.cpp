@@ -16,6 +16,7 @@
 #include "gfx/model/model_description.h"
 #include "gfx/model/skeleton.h"
 #include "tools/chr_table_writer.h"
+#include "tools/demo_motion.h"
 
 namespace {
 
@@ -214,4 +215,50 @@ TEST_F(CharaModelSetTest, TextureNamesMayBeScriptHandles) {
   ASSERT_FALSE(asked.empty());
   EXPECT_EQ(asked[0], 0x80808081u);
   SetCharaServiceHooks({});
+}
+
+// Every part with usable mesh data gets a model object bound to the set's
+// skeleton; filler, truncated or missing mesh data gives none and the rest
+// of the model still builds. The drawn part is an attach point of the
+// motion layers' slash trails. The objects go with the released model.
+TEST_F(CharaModelSetTest, PartsGetModelObjectsOnlyFromUsableMeshData) {
+  FakeCharaRender render;
+  render.Install();
+  tools::RegistryModel junk = chara_test::RegistryModel("JUNK", 0x1020);
+  const tools::RegistryModel demo = chara_test::DrawableRegistryModel("DEMO");
+  junk.entries[6].assign(demo.entries[6].begin(), demo.entries[6].begin() + demo.entries[6].size() / 2);
+  tools::RegistryModel bare = chara_test::RegistryModel("BARE", 0x1030);
+  bare.entries[6].clear();
+  Bytes pack = tools::WriteModelRegistryPack({demo, junk, bare});
+  CharaModelPackHandle handle = 0;
+  ASSERT_TRUE(RegisterCharaModelPack(&handle, pack.data(), pack.size()));
+  tools::ChrRowDesc row = chara_test::ChrRow("SHOWN", {"DEMO", "BODY", "JUNK", "BARE"});
+  row.motionSet = "DEMO_PC";
+  const Bytes table = tools::WriteChrTable({row});
+  ASSERT_TRUE(LoadChrTableFromMemory(table.data(), table.size()).ok());
+  const Bytes defines = tools::DemoMotionDefines();
+  ASSERT_TRUE(LoadMotionDefinesFromMemory(defines.data(), defines.size()).ok());
+
+  CharaHandle h = 0;
+  ASSERT_TRUE(CreateChara(&h, 20));
+  ASSERT_TRUE(SetCharaModel(&h, "SHOWN", true));
+  ASSERT_EQ(GetCharaPartCount(&h), 4);
+  CharaModelSet* set = GetCharaObject(&h)->modelSet.get();
+  const ModelDescription* model = GetCharaPartModelObject(set, 0);
+  ASSERT_NE(model, nullptr);
+  EXPECT_GT(model->MeshCount(), 0);
+  EXPECT_EQ(model->skeleton(), GetCharaSkeleton(&h));
+  for (int part : {1, 2, 3, 4, -1}) EXPECT_EQ(GetCharaPartModelObject(set, part), nullptr) << part;
+  EXPECT_EQ(GetCharaPartModelObject(nullptr, 0), nullptr);
+  // The drawn part is the attach point of every layer's slash trail.
+  for (int layer = 0; layer < 8; ++layer) {
+    const MotionTrailSet* trails = GetMotionLayerTrails(&set->motion, layer);
+    ASSERT_NE(trails, nullptr);
+    ASSERT_EQ(trails->pointCount, 1);
+    EXPECT_EQ(trails->points[0], model);
+  }
+  ReleaseChara(&h, true);
+  EXPECT_EQ(CountCharas(0), 0);
+  UnregisterCharaModelPack(&handle);
+  ClearMotionDefinesAndScripts();
 }

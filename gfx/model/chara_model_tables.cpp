@@ -155,6 +155,10 @@ void AddPart(CharaModelDesc* d, const RegisteredModel* m, int32_t slot, const ch
   p.materialsSize = m->sizes[4];
   p.clusters = m->data[2];
   p.animation = m->data[0];
+  p.meshSize = m->sizes[6];
+  p.verticesSize = m->sizes[7];
+  p.clustersSize = m->sizes[2];
+  p.animationSize = m->sizes[0];
   CopyText(p.name, sizeof p.name, name);
   p.slot = slot;
   for (int k : {1, 2, 4, 6, 0}) d->size += int32_t(m->sizes[k]);

@@ -30,6 +30,7 @@ struct CharaModelPart {
   const uint8_t* animation = nullptr;
   uint32_t bonesSize = 0;      // bytes of the .bld bone table
   uint32_t materialsSize = 0;  // bytes of the .mtr material set
+  uint32_t meshSize = 0, verticesSize = 0, clustersSize = 0, animationSize = 0;
   char name[96] = {};
   int32_t slot = 0;
   float color[4] = {1, 1, 1, 0};

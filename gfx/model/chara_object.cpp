@@ -14,6 +14,7 @@
 #include "gfx/model/chara_move.h"
 #include "gfx/model/chara_model_set.h"
 #include "gfx/model/chara_ops.h"
+#include "gfx/model/chara_part_model.h"
 #include "gfx/model/handle_pool.h"
 #include "gfx/model/material_anim_set.h"
 #include "gfx/model/skeleton.h"

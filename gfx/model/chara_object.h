@@ -18,6 +18,7 @@
 
 class Skeleton;
 class MaterialAnimSet;
+struct CharaPartModel;
 
 using CharaHandle = uint64_t;
 using MapHandle = uint64_t;
@@ -73,6 +74,8 @@ struct CharaModelSet {
   bool detached = false;
   std::unique_ptr<Skeleton> skeleton;
   std::unique_ptr<MaterialAnimSet> partMaterials[20];
+  // The parts' drawable model objects (null: the part draws nothing).
+  std::unique_ptr<CharaPartModel> partModels[20];
   uint64_t lightSet = 0;  // render light set, shared by all users
   TaskHandle drawReleaseTask = 0;
   float partTimes[20] = {};      // material time of a part; -1 = none running

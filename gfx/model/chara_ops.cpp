@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "engine/sysflag.h"
+#include "gfx/model/chara_extra_parts.h"
 #include "gfx/model/chara_hooks.h"
 #include "gfx/model/collision/geometry.h"
 #include "gfx/model/skeleton.h"
@@ -298,7 +299,10 @@ bool SetCharaMotionDefine(const CharaHandle* h, int index, const char* name) {
     replacedMain = true;
     ok = SetMotionSet(c, index, name);
   }
-  if (replacedMain) SetMotionChara(c, *h);
+  if (replacedMain) {
+    BindCharaKKToMotion(o);
+    SetMotionChara(c, *h);
+  }
   return ok;
 }
 

@@ -9,6 +9,7 @@
 #include "engine/thread.h"
 #include "gfx/model/chara_model_set.h"
 #include "gfx/model/chara_ops.h"
+#include "gfx/model/chara_part_model.h"
 #include "gfx/model/chara_render_hooks.h"
 #include "gfx/model/material_anim_set.h"
 #include "gfx/model/skeleton.h"
@@ -32,9 +33,19 @@ bool AnyUserHoldsInstances(const CharaModelSet* set) {
   return false;
 }
 
-// The draw side's part: the parts' mesh resources. The model set keeps no
-// device resources of its own, so the task has nothing to wait for.
-void CharaModelReleaseTask(TaskHandle self) { TaskKill(&self); }
+// The draw side's part: once no part's meshes are in use by the device any
+// more, their resources are released; the work side frees the rest after
+// the task has ended.
+void CharaModelReleaseTask(TaskHandle self) {
+  auto* set = static_cast<CharaModelSet*>(TaskGetUserData(&self));
+  if (set) {
+    for (const auto& part : set->partModels)
+      if (part && part->model.IsMeshBusy()) return;
+    for (const auto& part : set->partModels)
+      if (part) part->model.ReleaseMeshes();
+  }
+  TaskKill(&self);
+}
 
 void CharaReleaseTask(TaskHandle self) {
   auto* o = static_cast<CharaObject*>(TaskGetUserData(&self));
@@ -50,6 +61,7 @@ void CharaReleaseTask(TaskHandle self) {
 
 void FreeModelData(CharaModelSet* set) {
   set->lookAt = LookAtSolver();
+  for (auto& m : set->partModels) m.reset();
   set->skeleton.reset();
   for (auto& m : set->partMaterials) m.reset();
   for (float& t : set->partTimes) t = 0.0f;

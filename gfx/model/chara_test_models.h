@@ -15,6 +15,7 @@
 #include "tools/bone_table_writer.h"
 #include "tools/chara_pack_writer.h"
 #include "tools/chr_table_writer.h"
+#include "tools/demo_model.h"
 #include "tools/texture_block_writer.h"
 
 namespace chara_test {
@@ -30,6 +31,23 @@ inline tools::RegistryModel RegistryModel(const std::string& name, uint32_t bone
   root.id = boneId;
   bones.bones = {root};
   m.entries[1] = tools::WriteBoneTable(bones);
+  m.entries[8] = tools::WriteTextureBlock({}).header;
+  return m;
+}
+
+// A registry model that draws: the demo model's skeleton (.bld), model
+// description (.spm) over its geometry (.spv), bone links (.cls), materials
+// (.mtr) and clip (.anm), with an empty texture block.
+inline tools::RegistryModel DrawableRegistryModel(const std::string& name) {
+  const std::array<tools::Bytes, 10> pack = tools::DemoModelEntries();
+  tools::RegistryModel m;
+  m.name = name;
+  m.entries[1] = pack[0];
+  m.entries[6] = pack[1];
+  m.entries[7] = pack[2];
+  m.entries[2] = pack[5];
+  m.entries[4] = pack[6];
+  m.entries[0] = pack[7];
   m.entries[8] = tools::WriteTextureBlock({}).header;
   return m;
 }

@@ -37,6 +37,8 @@ void LookAtSolver::Init(LookAtSolver* s, Skeleton* skeleton, uint32_t headBone, 
     s->chain[k] = bone;
     bone = skeleton->GetBoneParent(bone);
   }
+  // A head bone without two ancestors leaves the record uninitialised.
+  const bool chain = s->chain[2] >= 0;
   s->eyeTracks = eyeTracks;
   for (int k = 0; k < 4; ++k) s->eyeIds[k] = eyeIds ? eyeIds[k] : 0;
   s->eyeHeight = 10.0f;
@@ -51,7 +53,7 @@ void LookAtSolver::Init(LookAtSolver* s, Skeleton* skeleton, uint32_t headBone, 
     s->yawLimit[k] = yaw[k];
     s->upLimit[k] = s->downLimit[k] = pitch[k];
   }
-  s->initialised = 1;
+  s->initialised = chain ? 1 : 0;
 }
 
 void LookAtSolver::SetParams(LookAtSolver* s, const float* p) {

@@ -536,6 +536,23 @@ bool GetMotionLayerNames(const MotionController* c, int layer, const char** name
   if (clipName) *clipName = l->clipName[0] ? l->clipName : nullptr;
   return true;
 }
+void AddMotionTrailPoint(MotionTrailSet* set, const void* model) {
+  if (!set || !model || set->pointCount >= MotionTrailSet::kMaxPoints) return;
+  for (int i = 0; i < set->pointCount; ++i)
+    if (set->points[i] == model) return;
+  set->points[set->pointCount++] = model;
+}
+
+void RemoveMotionTrailPoint(MotionTrailSet* set, const void* model) {
+  if (!set) return;
+  for (int i = 0; i < set->pointCount; ++i) {
+    if (set->points[i] != model) continue;
+    set->points[i] = set->points[--set->pointCount];
+    set->points[set->pointCount] = nullptr;
+    return;
+  }
+}
+
 MotionTrailSet* GetMotionLayerTrails(MotionController* c, int layer) {
   return c->trails && GoodLayer(layer) ? &c->trails[layer] : nullptr;
 }

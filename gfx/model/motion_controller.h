@@ -19,14 +19,22 @@ class Skeleton;
 struct MotionController;
 
 // The per-layer trail set: the slash set it draws, the draw value handed to
-// its segments, and what it was asked (ticks and draws).
+// its segments, what it was asked (ticks and draws), and the models whose
+// points the trail samples (its attach points, each once).
 struct MotionTrailSet {
+  static constexpr int kMaxPoints = 48;
   const void* slashSet = nullptr;
   uint32_t drawValue = 0;
   float lastTick = 0.0f;
   uint32_t ticks = 0;
   uint32_t draws = 0;
+  const void* points[kMaxPoints] = {};
+  int pointCount = 0;
 };
+// Makes a model an attach point of the trail (nothing when it is one
+// already or the set is full), or removes it.
+void AddMotionTrailPoint(MotionTrailSet* set, const void* model);
+void RemoveMotionTrailPoint(MotionTrailSet* set, const void* model);
 
 struct MotionLayer {
   uint32_t flags = 0;  // 0x1 playing, 0x2 paused, 0x4 step ran out, 0x100 mode 2

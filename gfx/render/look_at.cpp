@@ -6,11 +6,53 @@
 #include <algorithm>
 #include <cmath>
 
+#include "gfx/model/look_at.h"
 #include "gfx/model/skeleton.h"
 
 namespace {
 constexpr float kRest = 0.0001f;
+
+// The model set keeps the controller's state in its solver record: its
+// "active" is the controller's needs-update switch, its target switch the
+// controller's active one. The eyes' share moves with the angles; no
+// material parameters are reached from the record, so no morph is set.
+LookAtController FromSolver(const LookAtSolver& s) {
+  LookAtController c;
+  c.initialised = s.initialised != 0;
+  c.skeleton = s.skeleton;
+  std::copy(s.chain, s.chain + 3, c.bones);
+  c.active = s.targetActive != 0;
+  c.needsUpdate = s.active != 0;
+  c.target = s.target;
+  c.headOffset = s.eyeHeight;
+  c.shareBlend = s.shareRate;
+  c.eyeAngle = s.eyeRange;
+  for (int k = 0; k < LookAtController::kElements; ++k) {
+    c.rates[k] = s.gain[k];
+    c.maxSteps[k] = s.maxStep[k];
+    c.yawLimits[k] = s.yawLimit[k];
+    c.upLimits[k] = s.upLimit[k];
+    c.downLimits[k] = s.downLimit[k];
+    c.yaws[k] = s.yaw[k];
+    c.pitches[k] = s.pitch[k];
+  }
+  std::copy(s.saved, s.saved + 3, c.baseRotations);
+  return c;
+}
+
+void SolverUpdate(LookAtSolver* s, const Matrix4& world, float dt) {
+  LookAtController c = FromSolver(*s);
+  c.Update(world, dt);
+  s->active = c.needsUpdate ? 1 : 0;
+  std::copy(c.yaws, c.yaws + LookAtController::kElements, s->yaw);
+  std::copy(c.pitches, c.pitches + LookAtController::kElements, s->pitch);
+  std::copy(c.baseRotations, c.baseRotations + 3, s->saved);
+}
+
+void SolverRestore(LookAtSolver* s) { FromSolver(*s).RestoreBones(); }
 }  // namespace
+
+void InstallLookAtSolverHooks() { SetLookAtSolverHooks(LookAtSolverHooks{&SolverUpdate, &SolverRestore}); }
 
 void LookAtController::Init(Skeleton* sk, uint32_t headBoneId, LookAtMorphs* m, const uint32_t* names) {
   initialised = false;

@@ -59,3 +59,7 @@ class LookAtController {
   float pitches[kElements] = {};
   Quat baseRotations[3] = {};
 };
+
+// Makes the characters' per-frame look-at steps (the model set's solver
+// record, stepped after the motion is sampled) run this controller.
+void InstallLookAtSolverHooks();

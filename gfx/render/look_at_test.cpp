@@ -1,5 +1,6 @@
 // The look-at controller on a four-bone chain: share weights, step limits,
-// dt 0, the eye morphs and easing back to rest.
+// dt 0, the eye morphs and easing back to rest; and a character's per-frame
+// pose update turning its head through it.
 #include "gfx/render/look_at.h"
 
 #include <gtest/gtest.h>
@@ -7,8 +8,20 @@
 #include <cmath>
 #include <map>
 
+#include "engine/sysflag.h"
+#include "engine/task.h"
+#include "gfx/model/chara_frame.h"
+#include "gfx/model/chara_model_registry.h"
+#include "gfx/model/chara_model_set.h"
+#include "gfx/model/chara_model_tables.h"
+#include "gfx/model/chara_object.h"
+#include "gfx/model/chara_test_render.h"
+#include "gfx/model/look_at.h"
 #include "gfx/model/skeleton.h"
 #include "tools/bone_table_writer.h"
+#include "tools/chara_pack_writer.h"
+#include "tools/chr_table_writer.h"
+#include "tools/texture_block_writer.h"
 
 namespace {
 
@@ -107,6 +120,102 @@ TEST_F(LookAtTest, EasesBackToRestAndStops) {
   EXPECT_FALSE(look.needsUpdate);
   EXPECT_GT(frames, 1);
   for (int k = 0; k < 4; ++k) EXPECT_LE(std::fabs(look.yaws[k]), 0.0001f);
+}
+
+// A character whose skeleton has the head bone with two ancestors, stepped
+// by the per-frame pose update as the character tasks step it.
+class CharaLookAtTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    TaskSystemInit();
+    ResetSystemFlags();
+    InitCharaPool();
+    InitCharaModelRegistry();
+    SetCharaModelLoadHold(0);
+    tools::RegistryModel m;
+    m.name = "BODY";
+    for (int k = 0; k < 10; ++k) m.entries[k] = tools::Bytes(16, uint8_t(k));
+    tools::BoneTable bones;
+    const uint32_t ids[4] = {1, 2, 3, kLookAtHeadBone};
+    for (int i = 0; i < 4; ++i) {
+      tools::BoneTableBone b;
+      b.id = ids[i];
+      b.parentIndex = i - 1;
+      b.parentId = i ? int32_t(ids[i - 1]) : -1;
+      b.translation[1] = i ? 10.0f : 0.0f;
+      bones.bones.push_back(b);
+    }
+    m.entries[1] = tools::WriteBoneTable(bones);
+    m.entries[8] = tools::WriteTextureBlock({}).header;
+    models_ = tools::WriteModelRegistryPack({m});
+    ASSERT_TRUE(RegisterCharaModelPack(&pack_, models_.data(), models_.size()));
+    tools::ChrRowDesc row;
+    row.name = "HERO";
+    row.parts[0] = "BODY";
+    table_ = tools::WriteChrTable({row});
+    ASSERT_TRUE(LoadChrTableFromMemory(table_.data(), table_.size()).ok());
+    render_.Install();
+    ASSERT_TRUE(CreateChara(&h_, 20));
+    ASSERT_TRUE(SetCharaModel(&h_, "HERO", true));
+    o_ = GetCharaObject(&h_);
+    ASSERT_TRUE(o_->modelSet->lookAt.initialised);
+  }
+  void TearDown() override {
+    SetLookAtSolverHooks({});
+    InitCharaPool();
+    InitCharaModelRegistry();
+  }
+  // One frame of the character's pose work.
+  void Frame() {
+    o_->modelSet->frameFlags = 0;
+    o_->resetRequest = 1;
+    UpdateCharaPose(o_, 1.0f / 60.0f, 0);
+  }
+  tools::Bytes models_, table_;
+  CharaModelPackHandle pack_ = 0;
+  FakeCharaRender render_;
+  CharaHandle h_ = 0;
+  CharaObject* o_ = nullptr;
+};
+
+TEST_F(CharaLookAtTest, PoseUpdateTurnsTheHeadAndEasesBack) {
+  LookAtSolver& look = o_->modelSet->lookAt;
+  look.target = {-1000, 40, 0};  // far to the side of the head
+  look.targetActive = 1;
+  Frame();  // no controller installed: nothing turns
+  EXPECT_EQ(look.yaw[0], 0.0f);
+
+  InstallLookAtSolverHooks();
+  for (int i = 0; i < 30; ++i) Frame();
+  EXPECT_GT(std::fabs(look.yaw[3]), 0.1f);
+  EXPECT_LE(std::fabs(look.yaw[0]), kPi / 8 + 1e-6f);
+  EXPECT_EQ(look.active, 1);
+  // The turn reaches the head's matrix: its x axis swings towards z.
+  Matrix4 head;
+  o_->modelSet->skeleton->GetBoneMatrix(&head, look.chain[0]);
+  EXPECT_GT(std::fabs(head.m[0][2]), 0.05f);
+
+  look.targetActive = 0;  // the character stops looking
+  int frames = 0;
+  while (look.active && frames < 100000) {
+    Frame();
+    ++frames;
+  }
+  EXPECT_EQ(look.active, 0);
+  for (int k = 0; k < 4; ++k) EXPECT_LE(std::fabs(look.yaw[k]), 0.0001f) << k;
+}
+
+TEST_F(CharaLookAtTest, HeadWithoutTwoAncestorsStaysUninitialised) {
+  LookAtSolver look;
+  LookAtSolver::Init(&look, o_->modelSet->skeleton.get(), 2, nullptr, nullptr);  // bone 2 has one ancestor
+  EXPECT_FALSE(look.initialised);
+  InstallLookAtSolverHooks();
+  Matrix4 world;
+  MtxIdentity(&world);
+  look.targetActive = 1;
+  LookAtSolver::Update(&look, world, 1.0f / 60);  // no bone is touched
+  LookAtSolver::Apply(&look);
+  EXPECT_EQ(look.yaw[0], 0.0f);
 }
 
 }  // namespace

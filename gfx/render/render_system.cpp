@@ -21,6 +21,7 @@
 #include "gfx/render/frame/model_manager.h"
 #include "gfx/render/frame/screen_targets.h"
 #include "gfx/render/frame/sys_pack.h"
+#include "gfx/render/look_at.h"
 #include "gfx/render/movie/movie_player.h"
 #include "gfx/render/particles/particle_emitter.h"
 #include "gfx/render/particles/particle_pools.h"
@@ -31,6 +32,7 @@
 #include "gfx/render/screen_effect_stages.h"
 #include "gfx/render/sky_stages.h"
 #include "gfx/render/fog_stages.h"
+#include "gfx/render/reflection_stages.h"
 #include "gfx/render/water_stages.h"
 
 namespace {
@@ -584,6 +586,7 @@ void InstallRenderHooks() {
                                        GfxResetTextureStage8Impl});
   TaskSetRenderHooks(TaskRenderHooks{RenderFrameHook, SetRenderCallbackHook});
   gfx::render::particles::InstallParticleEmitterOps();
+  InstallLookAtSolverHooks();
   SetFrameRenderHooks(
       FrameRenderHooks{FrameCountHook, DrawnFrameHook, BeginUpdateHook, EndUpdateHook, SubmitRenderFrame});
   RenderFrameFeatureHooks features = GetRenderFrameFeatureHooks();
@@ -601,5 +604,6 @@ void InstallRenderHooks() {
   InstallFeatureStages();
   InstallFogStages();
   InstallWaterStages();
+  InstallReflectionStages();
   InstallScreenEffectStages();
 }

@@ -123,6 +123,9 @@ class RenderSystem {
   void RenderShadow(int captureSet, int count, const PassCallback* entries);
   void RenderFogSet(int captureSet, uint32_t flags);
   void RenderRefraction(int captureSet, uint32_t required, uint32_t excluded, int count, const PassCallback* entries);
+  // The water views alone: the mirrored one when an enabled water has
+  // reflection on, the one below the surface when one has refraction on.
+  void RenderReflectWorldStep();
   void RenderUnderSurfaceStep();
   void RenderGlowEntries();
   // Model draws for feature renderers (no hooks).

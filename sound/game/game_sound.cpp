@@ -9,6 +9,8 @@
 #include "engine/task.h"
 #include "sound/game/footsteps.h"
 #include "sound/game/label_dictionary.h"
+#include "sound/game/music.h"
+#include "sound/game/music_selection.h"
 #include "sound/game/se_bank.h"
 #include "sound/game/se_heap.h"
 #include "sound/game/sound_check.h"
@@ -276,6 +278,7 @@ void TermGameSound() {
   StopAllVoices();
   UnloadFixedSeBanks();
   StopSoundCheck();
+  MusicTerm();
   TermStreamSystem();
   SoundTerm();
 }

@@ -22,10 +22,6 @@ void TermStreamSystem() {
 void LoadStreamPackTable(const void*, uint32_t) {}
 void LoadVoicePack(int32_t, int32_t) {}
 void ChangeVoicePack(int32_t, int32_t, int32_t, int32_t) {}
-void MusicInit() {}
-void UpdateMusic() {}
-void StopAllMusic(int32_t) {}
-void ResetMusicSelection() {}
 void InitVoiceChannels() {}
 void UpdateVoiceChannels() {}
 void StopAllVoices() {}
@@ -39,3 +35,5 @@ void TermScriptSe() { gMainPool.Destroy(); }
 void UpdateScriptSe() { gMainPool.Update(); }
 void StopAllSe(int32_t fade) { gMainPool.Stop(0, fade); }
 SePool* GetMainSePool() { return &gMainPool; }
+void SuspendSeRequests(int32_t) {}
+void ScheduleSeRequestRestart(int32_t) {}

@@ -103,6 +103,13 @@ tools::Bytes PausePanelImage() {
   return tools::WriteDds(tools::DdsBgra32(256, 64, 1), pixels);
 }
 
+// A 4 x 4 texture of one colour (blue, green, red, alpha).
+tools::Bytes SolidImage(uint8_t b, uint8_t g, uint8_t r, uint8_t a) {
+  tools::Bytes pixels;
+  for (int i = 0; i < 16; ++i) pixels.insert(pixels.end(), {b, g, r, a});
+  return tools::WriteDds(tools::DdsBgra32(4, 4, 1), pixels);
+}
+
 tools::Bytes SystemTexturePack() {
   tools::TextureBlockDesc block;
   block.textures2D.push_back({"U_USUALLOAD00", 32, 32, 1, SpinnerImage(3)});
@@ -252,6 +259,45 @@ tools::DxbcProgram ColorTexturedPixelProgram(bool volume) {
   return p;
 }
 
+// The vertex-colour pair (5, 5), used by the sky dome: the position as above
+// and the vertex colour, shown as it is.
+tools::DxbcProgram VertexColorVertexProgram() {
+  tools::DxbcProgram p;
+  p.inputs = {{"POSITION", 0, tools::kSvNone, tools::kCompFloat, 0, 0x7, 0x7},
+              {"COLOR", 0, tools::kSvNone, tools::kCompFloat, 1, 0xF, 0xF}};
+  p.outputs = {{"SV_Position", 0, tools::kSvPosition, tools::kCompFloat, 0, 0xF, 0},
+               {"COLOR", 0, tools::kSvNone, tools::kCompFloat, 1, 0xF, 0}};
+  p.source =
+      "vs_4_0\n"
+      "dcl_constantbuffer cb0[4], immediateIndexed\n"
+      "dcl_input v0.xyz\n"
+      "dcl_input v1.xyzw\n"
+      "dcl_output_siv o0.xyzw, position\n"
+      "dcl_output o1.xyzw\n"
+      "dcl_temps 1\n"
+      "mul r0.xyzw, v0.xxxx, cb0[0].xyzw\n"
+      "mad r0.xyzw, v0.yyyy, cb0[1].xyzw, r0.xyzw\n"
+      "mad r0.xyzw, v0.zzzz, cb0[2].xyzw, r0.xyzw\n"
+      "add o0.xyzw, r0.xyzw, cb0[3].xyzw\n"
+      "mov o1.xyzw, v1.xyzw\n"
+      "ret\n";
+  return p;
+}
+
+tools::DxbcProgram VertexColorPixelProgram() {
+  tools::DxbcProgram p;
+  p.inputs = {{"SV_Position", 0, tools::kSvPosition, tools::kCompFloat, 0, 0xF, 0},
+              {"COLOR", 0, tools::kSvNone, tools::kCompFloat, 1, 0xF, 0xF}};
+  p.outputs = {{"SV_Target", 0, tools::kSvTarget, tools::kCompFloat, 0, 0xF, 0}};
+  p.source =
+      "ps_4_0\n"
+      "dcl_input_ps linear v1.xyzw\n"
+      "dcl_output o0.xyzw\n"
+      "mov o0.xyzw, v1.xyzw\n"
+      "ret\n";
+  return p;
+}
+
 tools::Bytes DemoShaderPack() {
   namespace d11 = platform::d3d11;
   tools::ShaderPackDesc d;
@@ -265,8 +311,10 @@ tools::Bytes DemoShaderPack() {
     d.vertexShaders.push_back(Assembled(ColorTexturedVertexProgram(volume)));
     d.pixelShaders.push_back(Assembled(ColorTexturedPixelProgram(volume)));
   }
-  d.vertexSelectors = {0x8001, 0x8002, 0x0000, 0x8003, 0x8004};
-  d.pixelSelectors = {0x8001, 0x8002, 0x0000, 0x8003, 0x8004};
+  d.vertexShaders.push_back(Assembled(VertexColorVertexProgram()));
+  d.pixelShaders.push_back(Assembled(VertexColorPixelProgram()));
+  d.vertexSelectors = {0x8001, 0x8002, 0x0000, 0x8003, 0x8004, 0x8005};
+  d.pixelSelectors = {0x8001, 0x8002, 0x0000, 0x8003, 0x8004, 0x8005};
   struct Program {
     int32_t id;
     uint16_t selector;
@@ -287,7 +335,9 @@ tools::Bytes DemoShaderPack() {
                               {30400, 4},
                               {30500, 3},
                               {30600, 3},
-                              {30800, 1}};
+                              {30800, 1},
+                              // the sky dome (vertex colours)
+                              {16000, 5}};
   for (const Program& p : programs) d.programs.push_back({p.id, p.selector, p.selector});
   // Every program the feature renderers look up at start-up, on the
   // untextured pair (those above keep theirs).
@@ -505,6 +555,9 @@ int main(int argc, char** argv) {
   // (--damage=syspack: a ramp count past the entry).
   tools::SysPackDesc sys;
   sys.textures = tools::AllSysPackTextures();
+  // The demo sky's rain streaks: a pale grey (the other slots stay blank).
+  for (tools::TextureBlockImage& t : sys.textures)
+    if (t.name == "_SYS_WEATHER0") t.image = SolidImage(230, 220, 210, 160);
   for (int i = 0; i < 36; ++i) sys.ramp.push_back(static_cast<float>(i) * 0.25f);
   if (gDamage == "syspack") {
     sys.overrideRampCount = true;

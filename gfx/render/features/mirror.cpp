@@ -39,8 +39,10 @@ void MirrorBeginView(void* data) {
   const MirrorViewData* d = static_cast<const MirrorViewData*>(data);
   GfxGetViewMatrix(&gKeptView);
   const Vec3 behind{-d->normal.x, -d->normal.y, -d->normal.z};
+  const Vec3 clipPoint{d->point.x + d->normal.x * d->clipOffset, d->point.y + d->normal.y * d->clipOffset,
+                       d->point.z + d->normal.z * d->clipOffset};
   Vec4 clip;
-  PlaneFromPointNormal(&clip, &d->point, &behind);
+  PlaneFromPointNormal(&clip, &clipPoint, &behind);
   const float plane[4] = {clip.x, clip.y, clip.z, clip.w};
   GfxSetClipPlane(0, plane);
   GfxSetClipPlaneEnable(1);
@@ -96,7 +98,7 @@ void RenderMirror(const MirrorRecord& record, const MirrorRenderer& renderer) {
   } else {
     camera[0] = camera[1] = camera[2] = 0.0f;
   }
-  MirrorViewData sky{{camera[0], camera[1], camera[2]}, entry.normal};
+  MirrorViewData sky{{camera[0], camera[1], camera[2]}, entry.normal, 0.0f};
 
   // Mark the mirror's pixels.
   GfxSetZEnable(1);

@@ -15,15 +15,17 @@
 bool GetMirrorPlane(const Matrix4& m, Vec3* point, Vec3* normal);
 
 // Data of the mirrored pass's callback entries: the plane's point (for the
-// sky entry the camera position) and the mirror normal.
+// sky entry the camera position), the mirror normal and how far along the
+// normal the clip plane lies from the mirror plane (0 for the mirror).
 struct MirrorViewData {
   Vec3 point;
   Vec3 normal;
+  float clipOffset = 0.0f;
 };
-// Around each stage of the mirrored pass: clip plane 0 on the mirror (the
-// side behind it cut away), the view reflected in the plane, cull mode 2;
-// MirrorEndView brings back the view and the cull mode and turns the clip
-// planes off.
+// Around each stage of the mirrored pass: clip plane 0 facing against the
+// normal through point + normal x clipOffset (the side behind it cut away),
+// the view reflected in the plane, cull mode 2; MirrorEndView brings back
+// the view and the cull mode and turns the clip planes off.
 void MirrorBeginView(void* data);
 void MirrorEndView(void* data);
 

@@ -1,14 +1,20 @@
 // The stencil-order registry: registration, the per-frame ordering and the
-// ground-clip commands of the draw-list task.
+// draw-list task: the ground pass around the ordered objects (the depth
+// cleared to far inside the ground disc, the ground clip plane, the disc's
+// depth written back) and the clip toggles of unclipped entries.
 #include "gfx/render/features/stencil_order.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <vector>
 
 #include "engine/sysflag.h"
+#include "gfx/device/front/device.h"
 #include "gfx/device/front/render_state.h"
+#include "gfx/device/front/sys_primitive.h"
 #include "gfx/device/queue/render_queue.h"
+#include "gfx/model/chara_object.h"
 
 using gfx::render::features::StencilOrderDrawCommand;
 using gfx::render::features::StencilOrderEntry;
@@ -35,6 +41,14 @@ using gfx::render::features::kStencilOrderMembers;
 constexpr int32_t kKeyStep = 65536;
 constexpr int32_t kKeyBase = 0x50000000;
 constexpr int kPostFogQueue = 3;
+constexpr int kPrimitiveQueue = 4;  // the same render list as kPostFogQueue
+constexpr int kDiscTriangles = 32;
+constexpr float kDiscRadius = 2000.0f;
+
+// Direct3D 9 values of the ground pass's states.
+constexpr uint32_t kCmpEqual = 3, kCmpAlways = 8;
+constexpr uint32_t kStencilKeep = 1, kStencilReplace = 3;
+constexpr uint32_t kGroundStencil = 240;
 
 struct Item {
   int32_t index;  // entry, or kStencilOrderEntries + group slot
@@ -59,6 +73,43 @@ struct Registry {
   Matrix4 view{};
 };
 Registry gRegistry;
+
+// The ground pass's geometry, built once by InitStencilOrder: the disc at
+// heights 1 (marking) and 0 (depth written back), the screen quad at depth 1.
+struct GroundPass {
+  SysPrimitiveVertex disc[2][kDiscTriangles * 3];
+  SysPrimitiveVertex quad[4];
+  CSysPrimitive builder;
+  bool ready = false;
+  RenderStateCache saved{};  // draw thread: the states around each half
+};
+GroundPass gGround;
+
+SysPrimitiveVertex Vertex(float x, float y, float z, uint32_t color) {
+  SysPrimitiveVertex v{};
+  v.x = x;
+  v.y = y;
+  v.z = z;
+  v.color = color;
+  return v;
+}
+
+void BuildGroundPass() {
+  constexpr float kStep = 2.0f * kPi / kDiscTriangles;
+  for (int h = 0; h < 2; ++h) {
+    const float y = h == 0 ? 1.0f : 0.0f;
+    for (int j = 0; j < kDiscTriangles; ++j) {
+      SysPrimitiveVertex* t = &gGround.disc[h][j * 3];
+      const float a0 = float(j) * kStep, a1 = float(j + 1) * kStep;
+      t[0] = Vertex(0, y, 0, 0x20FFFFFF);
+      t[1] = Vertex(kDiscRadius * std::cos(a0), y, -kDiscRadius * std::sin(a0), 0x80FFFFFF);
+      t[2] = Vertex(kDiscRadius * std::cos(a1), y, -kDiscRadius * std::sin(a1), 0x80FFFFFF);
+    }
+  }
+  const float corners[4][2] = {{0, 0}, {1, 0}, {0, 1}, {1, 1}};
+  for (int i = 0; i < 4; ++i) gGround.quad[i] = Vertex(corners[i][0], corners[i][1], 1.0f, 0xFFFFFFFF);
+  if (!gGround.ready) gGround.ready = gGround.builder.Create(kDiscTriangles * 3);
+}
 
 bool Valid(uint64_t handle, int32_t kind) { return handle && gHooks.isValid && gHooks.isValid(handle, kind); }
 
@@ -98,14 +149,84 @@ void StartTasks() {
     TaskCreate(&gRegistry.drawTask, 6, &StencilOrder::Draw, 255, nullptr, "StencilOrder::Draw");
 }
 
-void ClipPlane(uint32_t action) {
-  if (action == 0) {
-    const float ground[4] = {0, 1, 0, 0};
-    GfxSetClipPlane(3, ground);
-    GfxSetClipPlaneEnable(8);
-  } else {
-    GfxSetClipPlaneEnable(action == 2 ? 8 : 0);
+void EnableGroundClip() {
+  const float ground[4] = {0, 1, 0, 0};
+  GfxSetClipPlane(3, ground);
+  GfxSetClipPlaneEnable(8);
+}
+
+// The draw-thread steps of the ground pass and the clip toggles.
+enum Step : uint32_t {
+  kClipOff = 1,
+  kClipOn = 2,
+  kMarkDisc,   // save, defaults, colour off, Z test without writes, stencil marks 240
+  kClearDisc,  // Z always and written where the mark is, under the screen transform
+  kPrologueEnd,
+  kWriteBack,  // clip off, save, defaults, colour off, Z test and write
+  kEpilogueEnd,
+};
+
+void SaveAndApplyDefaults() {
+  gGround.saved = GfxGetRenderStateCache();
+  GfxApplyRenderStateBlock(&gDefaultRenderStates);
+  GfxSetColorWriteEnable(0);
+  GfxSetZEnable(1);
+}
+
+void RunStep(uint32_t step) {
+  switch (step) {
+    case kClipOff: GfxSetClipPlaneEnable(0); break;
+    case kClipOn: GfxSetClipPlaneEnable(8); break;
+    case kMarkDisc:
+      SaveAndApplyDefaults();
+      GfxSetZWriteEnable(0);
+      GfxSetStencilEnable(1);
+      GfxSetStencilFunc(kCmpAlways, kGroundStencil, 0);
+      GfxSetStencilOp(kStencilKeep, kStencilKeep, kStencilReplace);
+      GfxSetStencilWriteMask(kGroundStencil);
+      break;
+    case kClearDisc:
+      GfxSetZFunc(kCmpAlways);
+      GfxSetZWriteEnable(1);
+      GfxSetStencilFunc(kCmpEqual, kGroundStencil, kGroundStencil);
+      GfxSetStencilOp(kStencilKeep, kStencilKeep, kStencilKeep);
+      GfxPushScreenTransform();
+      break;
+    case kPrologueEnd:
+      GfxPopScreenTransform();
+      GfxApplyRenderStateBlock(&gGround.saved);
+      EnableGroundClip();
+      break;
+    case kWriteBack:
+      GfxSetClipPlaneEnable(0);
+      SaveAndApplyDefaults();
+      GfxSetZWriteEnable(1);
+      break;
+    case kEpilogueEnd: GfxApplyRenderStateBlock(&gGround.saved); break;
   }
+}
+
+void PostStep(int32_t key, uint32_t step) { PushDrawCallback(kPostFogQueue, key, &RunStep, step); }
+
+void PostBatch(int32_t key, int kind, const SysPrimitiveVertex* vertices, int n) {
+  if (!gGround.ready) return;
+  gGround.builder.Begin(kind);
+  gGround.builder.AddVertices(vertices, n);
+  gGround.builder.Draw(kPrimitiveQueue, key, 0, 0);
+}
+
+void PostPrologue(int32_t key) {
+  PostStep(key, kMarkDisc);
+  PostBatch(key, CSysPrimitive::kTriangleList, gGround.disc[0], kDiscTriangles * 3);
+  PostStep(key, kClearDisc);
+  PostBatch(key, CSysPrimitive::kTriangleStrip, gGround.quad, 4);
+  PostStep(key, kPrologueEnd);
+}
+
+void PostEpilogue(int32_t key) {
+  PostStep(key, kWriteBack);
+  PostBatch(key, CSysPrimitive::kTriangleList, gGround.disc[1], kDiscTriangles * 3);
+  PostStep(key, kEpilogueEnd);
 }
 }  // namespace
 
@@ -114,6 +235,8 @@ void InitStencilOrder() {
   gRegistry.objectCount = 0;
   gRegistry.span = 0;
   gRegistry.enabled = false;
+  RegisterCharaListener(&OnStencilOrderCharaReleased);
+  BuildGroundPass();
 }
 
 void SetStencilOrderEnabled(bool on) { gRegistry.enabled = on; }
@@ -342,6 +465,12 @@ int32_t CollectStencilOrderDrawCommands(StencilOrderDrawCommand* out, int32_t ca
 void StencilOrder::Draw(TaskHandle) {
   std::vector<StencilOrderDrawCommand> commands(2 * kStencilOrderEntries + 2);
   const int32_t n = CollectStencilOrderDrawCommands(commands.data(), static_cast<int32_t>(commands.size()));
-  for (int32_t i = 0; i < n; ++i)
-    PushDrawCallback(kPostFogQueue, commands[i].key, &ClipPlane, static_cast<uint32_t>(commands[i].action));
+  for (int32_t i = 0; i < n; ++i) {
+    const StencilOrderDrawCommand& c = commands[i];
+    switch (c.action) {
+      case 0: PostPrologue(c.key); break;
+      case 3: PostEpilogue(c.key); break;
+      default: PostStep(c.key, static_cast<uint32_t>(c.action)); break;
+    }
+  }
 }

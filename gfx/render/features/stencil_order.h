@@ -2,10 +2,12 @@
 // drawn in a controlled order. Each work frame the registered objects are
 // sorted by camera depth and given a draw key and a stencil value (15 down
 // to 0), with effects attached in front of or behind a character and group
-// members kept together; a draw-list task toggles the ground clip plane
-// around the objects that must not be clipped. The object queries come
-// through hooks the game installs at start-up (without them every handle
-// is invalid and nothing is registered).
+// members kept together. A draw-list task brackets the ordered objects with
+// a ground pass: before them the depth is cleared to far wherever a large
+// ground disc shows and the ground becomes clip plane 3 (switched off around
+// the objects that must not be clipped); after them the disc's depth is
+// written back. The object queries come through hooks the game installs at
+// start-up (without them every handle is invalid and nothing is registered).
 #pragma once
 #include <cstdint>
 
@@ -31,9 +33,11 @@ struct StencilOrderHooks {
   void (*forEachChara)(uint64_t filter, void (*fn)(uint64_t chara, void* user), void* user) = nullptr;
 };
 
-// A command of the draw-list task: 0 the prologue (clip plane 3 set to the
-// ground and enabled), 1 clip plane 3 off, 2 clip plane 3 on, 3 the
-// epilogue (clip plane 3 off).
+// A command of the draw-list task: 0 the prologue (the disc marked in the
+// stencil at height 1, the depth set to far under the mark by the screen
+// quad, then clip plane 3 set to the ground and enabled), 1 clip plane 3
+// off, 2 clip plane 3 on, 3 the epilogue (clip plane 3 off, the disc's
+// depth written at height 0).
 struct StencilOrderDrawCommand {
   int32_t key;
   int32_t action;

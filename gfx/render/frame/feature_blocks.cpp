@@ -7,14 +7,11 @@
 
 #include "gfx/render/frame/feature_records.h"
 #include "gfx/render/frame/fog_records.h"
+#include "gfx/render/frame/reflection_record.h"
 #include "gfx/render/frame/water_records.h"
 
 namespace {
 
-template <auto Member>
-void Clear(FeatureBlocks* b) {
-  std::memset(&(b->*Member), 0, sizeof(b->*Member));
-}
 // The block (entry I of an indexed block, or the whole block when I < 0)
 // cleared, then the record's defaults written at its start.
 template <class T, auto Member, int I = -1>
@@ -45,7 +42,7 @@ const FeatureBlockReset kResets[] = {
     {"GlowEntry 0", ResetRecord<GlowEntry, &FeatureBlocks::postEffectB, 0>},
     {"GlowEntry 1", ResetRecord<GlowEntry, &FeatureBlocks::postEffectB, 1>},
     {"GlowEntry 2", ResetRecord<GlowEntry, &FeatureBlocks::postEffectB, 2>},
-    {"ReflectionRecord", Clear<&FeatureBlocks::postEffectD>},
+    {"ReflectionRecord", ResetRecord<ReflectionRecord, &FeatureBlocks::waterFog>},
     {"WaterRecord 0", ResetRecord<WaterRecord, &FeatureBlocks::waterSurfaceA, 0>},
     {"WaterRecord 1", ResetRecord<WaterRecord, &FeatureBlocks::waterSurfaceA, 1>},
     {"WaterRecord 2", ResetRecord<WaterRecord, &FeatureBlocks::waterSurfaceA, 2>},

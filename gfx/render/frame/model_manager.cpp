@@ -406,6 +406,7 @@ void CRenderModelManager::RefreshMasks() {
     const uint32_t k = DrawnIData(r)->renderKey;
     if (m == r->cachedMaterial && k == r->cachedKey) continue;
     uint32_t group = 0, required = 0, excluded = 0xFFFFFFFFu, pass = 0;
+    if (gHooks.updatePassMasks) gHooks.updatePassMasks(r->model, k);
     if (gHooks.meshBits) gHooks.meshBits(r->model, &group, &required, &excluded, &pass);
     r->group = group;
     r->required = required;

@@ -35,6 +35,9 @@ struct ModelDrawHooks {
   // Union of the meshes' group bits and pass bits, union of their flag
   // words (required) and intersection of their flag words (excluded).
   void (*meshBits)(void* model, uint32_t* group, uint32_t* required, uint32_t* excluded, uint32_t* pass) = nullptr;
+  // Derives the meshes' bits under the instance's render key (asked before
+  // meshBits whenever the key or the material frame changed).
+  void (*updatePassMasks)(void* model, uint32_t renderKey) = nullptr;
   // Draws the meshes matching `mask`; `hook` is asked per mesh with its flag
   // word and may refuse it.
   void (*drawMeshes)(void* model, uint32_t mask, bool (*hook)(uint32_t meshFlags, void* info), void* info,

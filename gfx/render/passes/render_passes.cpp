@@ -131,8 +131,13 @@ void RenderSystem::RenderShadowsAndReflections() {
   RenderShadowMaps(GetDrawnShadowParams(), this, &t.shadowTargetSmall, t.smallShadowCaptures, &t.shadowTargetLarge,
                    t.largeShadowCaptures);
   gShadowPass = false;
-  if (f.waterReflectionOn()) f.renderReflectWorld(this);
+  RenderReflectWorldStep();
   RenderUnderSurfaceStep();
+}
+
+void RenderSystem::RenderReflectWorldStep() {
+  const auto& f = GetFeatureEntries();
+  if (f.waterReflectionOn()) f.renderReflectWorld(this);
 }
 
 void RenderSystem::RenderUnderSurfaceStep() {

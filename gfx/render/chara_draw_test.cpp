@@ -1,0 +1,186 @@
+// A character's model parts drawn by the render model manager: the part
+// instances made from the parts' model objects reach the Direct3D layer's
+// draw log in the main pass while the part's own clip and a layer motion
+// pose them, follow the character's world matrix, stay out of it while
+// hidden, and leave the manager with the staged release. A part whose mesh
+// data is unusable gets no instance.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <vector>
+
+#include "gfx/model/chara_frame.h"
+#include "gfx/model/chara_model_registry.h"
+#include "gfx/model/chara_model_set.h"
+#include "gfx/model/chara_model_tables.h"
+#include "gfx/model/chara_ops.h"
+#include "gfx/model/chara_pack.h"
+#include "gfx/model/chara_release.h"
+#include "gfx/model/chara_render_hooks.h"
+#include "gfx/model/chara_test_models.h"
+#include "gfx/model/model_description.h"
+#include "gfx/model/model_draw_state.h"
+#include "gfx/model/motion_defines.h"
+#include "gfx/render/frame/model_manager.h"
+#include "gfx/render/model_draw_hooks.h"
+#include "gfx/render/passes/pass_test_env.h"
+#include "tools/demo_motion.h"
+
+namespace {
+
+namespace d11 = platform::d3d11;
+using Manager = KW::CRenderModelManager;
+
+// The character system's render hooks over the real model manager.
+void InstallManagerHooks() {
+  CharaRenderHooks h;
+  h.createLightSet = [](int32_t kind) -> RenderHandle { return Manager::Get()->CreateLightSet(kind); };
+  h.createInstance = [](const CharaModelSet* set, int part, uint32_t key, int32_t layer) -> RenderHandle {
+    ModelDescription* model = GetCharaPartModelObject(set, part);
+    return model ? Manager::Get()->CreateModelInstance(model, key, layer) : 0;
+  };
+  h.attachToLightSet = [](RenderHandle ls, RenderHandle i) { Manager::Get()->AttachToLightSet(ls, i); };
+  h.setHidden = [](RenderHandle i, bool hide) { Manager::Get()->SetHidden(i, hide); };
+  h.setMatrix = [](RenderHandle i, const Matrix4& m) { Manager::Get()->SetMatrix(i, m); };
+  h.setSortKey = [](RenderHandle i, uint32_t key) { Manager::Get()->SetSortKey(i, key); };
+  h.getSortKey = [](RenderHandle i) { return Manager::Get()->GetSortKey(i); };
+  h.setAlpha = [](RenderHandle i, float a) { Manager::Get()->SetAlpha(i, a); };
+  h.addToDrawList = [](RenderHandle i) { Manager::Get()->RetireModelInstance(i); };
+  h.isInDrawList = [](RenderHandle i) { return Manager::Get()->IsRetireDrawn(i); };
+  h.releaseInstance = [](RenderHandle i) { Manager::Get()->ReleaseModelInstance(i); };
+  h.addLightSetToDrawList = [](RenderHandle ls) { Manager::Get()->RetireLightSet(ls); };
+  h.isLightSetInDrawList = [](RenderHandle ls) { return Manager::Get()->IsLightSetRetireDrawn(ls); };
+  h.releaseLightSet = [](RenderHandle ls) { Manager::Get()->ReleaseLightSet(ls); };
+  SetCharaRenderHooks(h);
+}
+
+class CharaDrawTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    pass_test::StartDevice({0, 1000, 2000});
+    InitModelShader();
+  }
+  void SetUp() override {
+    pass_test::ResetRenderer();
+    ASSERT_TRUE(RenderSystem::Get().InitCommandQueues());
+    ASSERT_TRUE(Manager::Get()->Init(0, 16, 4));
+    gfx::render::InstallModelDescriptionDrawHooks();
+    InstallManagerHooks();
+    chara_test::ResetCharaSystems();
+    tools::RegistryModel junk = chara_test::RegistryModel("JUNK", 0x1020);
+    junk.entries[6] = tools::Bytes(64, 0xEE);
+    models_ = tools::WriteModelRegistryPack({chara_test::DrawableRegistryModel("DEMO"), junk});
+    ASSERT_TRUE(RegisterCharaModelPack(&pack_, models_.data(), models_.size()));
+    // The drawn part runs its own clip; the demo motions play on the layers.
+    tools::ChrRowDesc row = chara_test::ChrRow("SHOWN", {"DEMO", "JUNK"});
+    row.partFlags = {1};
+    row.motionSet = "DEMO_PC";
+    table_ = tools::WriteChrTable({row});
+    ASSERT_TRUE(LoadChrTableFromMemory(table_.data(), table_.size()).ok());
+    defines_ = tools::DemoMotionDefines();
+    ASSERT_TRUE(LoadMotionDefinesFromMemory(defines_.data(), defines_.size()).ok());
+    motions_ = tools::DemoCharaPack();
+    motionPack_ = std::make_unique<CharaPack>(motions_.data(), motions_.size(), false, false);
+    ASSERT_TRUE(motionPack_->Register(true));
+  }
+  void TearDown() override {
+    InitCharaPool();
+    if (motionPack_) motionPack_->Unregister();
+    motionPack_.reset();
+    ClearMotionDefinesAndScripts();
+    InitCharaModelRegistry();
+    SetCharaRenderHooks({});
+    SetModelDrawHooks(ModelDrawHooks{});
+    Manager::Get()->Term();
+  }
+  // The character's part of a frame: visibility and fade, the motion, then
+  // the pose update.
+  static void UpdateChara(CharaHandle h) {
+    CharaObject* o = GetCharaObject(&h);
+    ASSERT_NE(o, nullptr);
+    o->modelSet->frameFlags = 0;
+    AdvanceCharaMotion(h, o, 1.0f / 60.0f);
+    UpdateCharaWorldMatrix(o);
+    UpdateCharaModelAndFade(h, o, DecideCharaVisibility(h, o));
+    UpdateCharaPose(o, 1.0f / 60.0f, 0);
+  }
+  // One frame handed to the draw side and drawn; the indexed draws' counts.
+  static std::vector<UINT> DrawFrame() {
+    RenderSystem& rs = RenderSystem::Get();
+    rs.BeginUpdateFrame(1.0f / 60.0f);
+    Manager::Get()->EndFrame();
+    rs.EndUpdateFrame(0);
+    SubmitRenderFrame();
+    EXPECT_TRUE(AcquireRenderFrame(3));
+    Manager::Get()->SetDrawnFrame(rs.GetDrawnSceneRecord().frameNumber);
+    Manager::Get()->UpdateVisibility();
+    Manager::Get()->RefreshMasks();
+    Manager::Get()->PrepareMeshes();
+    d11::ClearDraws(Ctx());
+    rs.RenderMainPass();
+    std::vector<UINT> counts;
+    for (const d11::DrawRecord& r : d11::Draws(Ctx()))
+      if (r.indexed) counts.push_back(r.count);
+    return counts;
+  }
+  static ID3D11DeviceContext* Ctx() { return GfxGetDevice()->GetImmediateContext(); }
+  tools::Bytes models_, table_, defines_, motions_;
+  CharaModelPackHandle pack_ = 0;
+  std::unique_ptr<CharaPack> motionPack_;
+};
+
+TEST_F(CharaDrawTest, PartInstancesAreDrawnFollowTheCharacterAndAreReleased) {
+  CharaHandle h = 0;
+  ASSERT_TRUE(CreateChara(&h, 20));
+  ASSERT_TRUE(SetCharaModel(&h, "SHOWN", true));
+  ASSERT_TRUE(SetCharaMotion(&h, "IDLE", 0, 0.0f));
+  CharaObject* o = GetCharaObject(&h);
+  // Only the part with a model object has an instance.
+  EXPECT_NE(o->partInstances[0], 0u);
+  EXPECT_EQ(o->partInstances[1], 0u);
+  EXPECT_EQ(Manager::Get()->GetInstanceCount(), 1u);
+  const RenderHandle instance = o->partInstances[0];
+  // New instances start hidden: nothing is drawn before the visibility step.
+  EXPECT_TRUE(DrawFrame().empty());
+
+  o->position = {120.0f, 5.0f, -40.0f};
+  o->yaw = 0.5f;
+  // Shown, it fades in over ten frames (gradual fades are on by default).
+  for (int frame = 0; frame < 10; ++frame) UpdateChara(h);
+  EXPECT_FLOAT_EQ(o->fadeAlpha, 1.0f);
+  EXPECT_GT(o->modelSet->partTimes[0], 0.0f);  // the part's own clip runs
+  const std::vector<UINT> counts = DrawFrame();
+  ASSERT_FALSE(counts.empty());
+  EXPECT_NE(std::find(counts.begin(), counts.end(), 4u), counts.end());  // the skinned quad
+  Matrix4 drawn;
+  Manager::Get()->GetDrawnMatrix(&drawn, instance);
+  for (int r = 0; r < 4; ++r)
+    for (int c = 0; c < 4; ++c) EXPECT_FLOAT_EQ(drawn.m[r][c], o->world.m[r][c]) << r << c;
+  EXPECT_FLOAT_EQ(drawn.m[3][0], 120.0f);
+
+  // Moved: the next drawn frame has the new matrix.
+  o->position.x = -300.0f;
+  UpdateChara(h);
+  EXPECT_FALSE(DrawFrame().empty());
+  Manager::Get()->GetDrawnMatrix(&drawn, instance);
+  EXPECT_FLOAT_EQ(drawn.m[3][0], -300.0f);
+
+  // Hidden by its flag: nothing drawn.
+  SetCharaFlag(&h, 9, true);
+  UpdateChara(h);
+  EXPECT_TRUE(DrawFrame().empty());
+  SetCharaFlag(&h, 9, false);
+  for (int frame = 0; frame < 10; ++frame) UpdateChara(h);
+  EXPECT_FALSE(DrawFrame().empty());
+
+  // Released: the instance and the light set leave the manager.
+  ReleaseChara(&h, true);
+  EXPECT_EQ(h, 0u);
+  EXPECT_EQ(Manager::Get()->GetInstanceCount(), 0u);
+  EXPECT_EQ(Manager::Get()->GetLightSetCount(), 0u);
+  EXPECT_TRUE(DrawFrame().empty());
+  for (const std::string& e : d11::ValidationErrors()) ADD_FAILURE() << e;
+}
+
+}  // namespace

@@ -1,0 +1,72 @@
+// The render model manager's model hooks over model descriptions.
+#include "gfx/render/model_draw_hooks.h"
+
+#include "gfx/model/model_description.h"
+#include "gfx/render/frame/model_manager.h"
+
+namespace gfx::render {
+namespace {
+
+ModelDescription* Model(void* model) { return static_cast<ModelDescription*>(model); }
+
+// The manager's per-mesh hook and its draw information for the walk of one
+// instance (draw thread only).
+struct MeshHookContext {
+  bool (*hook)(uint32_t meshFlags, void* info) = nullptr;
+  void* info = nullptr;
+};
+thread_local MeshHookContext gContext;
+
+bool AskManagerHook(ModelDescription*, int, uint32_t, uint32_t, uint32_t passMask, uint32_t, const MeshFilter&) {
+  return !gContext.hook || gContext.hook(passMask, gContext.info);
+}
+
+void MeshBits(void* model, uint32_t* group, uint32_t* required, uint32_t* excluded, uint32_t* pass) {
+  ModelDescription* m = Model(model);
+  uint32_t g = 0, r = 0, x = 0xFFFFFFFFu, p = 0;
+  for (int i = 0; i < m->MeshCount(); ++i) {
+    const ModelMeshRuntime& mesh = m->Mesh(i);
+    g |= mesh.passBit;
+    r |= mesh.passMask;
+    x &= mesh.passMask;
+    p |= mesh.modeBit;
+  }
+  *group = g;
+  *required = r;
+  *excluded = x;
+  *pass = p;
+}
+
+// The filter of a draw: the instance's render key as the mode word, the
+// request's group mask as the pass bits and its draw value as the layer
+// bits, its required and excluded pass-mask bits.
+void DrawMeshes(void* model, uint32_t mask, bool (*hook)(uint32_t, void*), void* info, int32_t mode) {
+  const auto* d = static_cast<const KW::CRenderModelManager::DrawInfo*>(info);
+  MeshFilter filter;
+  if (d) {
+    filter.modeWord = d->renderKey;
+    filter.passBits = d->groupMask;
+    filter.layerBits = d->drawValue;
+    filter.required = d->required;
+    filter.forbidden = d->excluded;
+  }
+  const MeshHookContext saved = gContext;
+  gContext = {hook, info};
+  Model(model)->DrawMeshes(mask, &AskManagerHook, filter, mode == 1 || mode == 2 ? int(mode) : 0);
+  gContext = saved;
+}
+
+}  // namespace
+
+void InstallModelDescriptionDrawHooks() {
+  ModelDrawHooks h;
+  h.materialFrame = [](void*) { return int32_t{0}; };
+  h.meshBits = &MeshBits;
+  h.updatePassMasks = [](void* model, uint32_t key) { Model(model)->UpdatePassMasks(key); };
+  h.drawMeshes = &DrawMeshes;
+  h.updateVisibility = [](void* model) { Model(model)->UpdateVisibility(); };
+  h.prepare = [](void* model) { Model(model)->PrepareDeformed(); };
+  SetModelDrawHooks(h);
+}
+
+}  // namespace gfx::render

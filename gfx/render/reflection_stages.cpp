@@ -1,0 +1,79 @@
+// The reflection stages of the render passes.
+#include "gfx/render/reflection_stages.h"
+
+#include "gfx/render/drawn_blocks.h"
+#include "gfx/render/features/reflections.h"
+#include "gfx/render/frame/reflection_record.h"
+#include "gfx/render/frame/screen_targets.h"
+
+namespace {
+
+using gfx::render::DrawnBlocks;
+using gfx::render::ReadBlock;
+
+// The plane from the model comes from the first water-surface instance's
+// mesh node (its bone matrix of the previous frame times the instance
+// matrix). The model manager sees models only through the draw hooks, which
+// hand out no node matrices, so no node is found and the plane stays the
+// horizontal one at the record's height.
+bool FindWaterSurface(Matrix4*, void*) { return false; }
+
+void Clear(float r, float g, float b, void* context) { static_cast<RenderSystem*>(context)->ClearWithColor(r, g, b); }
+
+void EntryPre(RenderSystem*, void* entry) {
+  const ReflectionEntry* e = static_cast<const ReflectionEntry*>(entry);
+  e->pre(e->data);
+}
+void EntryPost(RenderSystem*, void* entry) {
+  const ReflectionEntry* e = static_cast<const ReflectionEntry*>(entry);
+  e->post(e->data);
+}
+
+void FullPass(const ReflectionFullPass& pass, void* context) {
+  constexpr int kMaxEntries = 2;
+  ReflectionEntry views[kMaxEntries], skyViews[kMaxEntries];
+  RenderSystem::PassCallback entries[kMaxEntries], sky[kMaxEntries];
+  const int n = pass.entryCount < kMaxEntries ? pass.entryCount : kMaxEntries;
+  for (int i = 0; i < n; ++i) {
+    views[i] = pass.entries[i];
+    entries[i] = {EntryPre, &views[i], EntryPost, &views[i]};
+    if (pass.skyEntries) {
+      skyViews[i] = pass.skyEntries[i];
+      sky[i] = {EntryPre, &skyViews[i], EntryPost, &skyViews[i]};
+    }
+  }
+  static_cast<RenderSystem*>(context)->RenderFullPass(pass.captureSet, pass.flags, pass.groupMask, pass.required,
+                                                      pass.excluded, pass.colorSlot, pass.skyView, pass.drawVariant, n,
+                                                      entries, pass.skyEntries ? sky : nullptr);
+}
+
+ReflectionRenderer Renderer(RenderSystem* rs) {
+  const float* camera = rs->GetDrawnSceneRecord().cameraPosition;
+  ReflectionRenderer r;
+  r.findWaterSurface = FindWaterSurface;
+  r.clearWithColor = Clear;
+  r.renderFullPass = FullPass;
+  r.context = rs;
+  r.cameraPosition = Vec3{camera[0], camera[1], camera[2]};
+  return r;
+}
+
+ReflectionRecord Record() { return ReadBlock<ReflectionRecord>(DrawnBlocks().waterFog); }
+
+void ReflectWorldStage(RenderSystem* rs) {
+  ScreenTargets& t = GetScreenTargets();
+  RenderReflectWorld(Record(), Renderer(rs), &t.reflectionTargetA, &t.captureSet1Textures[0]);
+}
+void UnderSurfaceStage(RenderSystem* rs) {
+  ScreenTargets& t = GetScreenTargets();
+  RenderUnderSurface(Record(), Renderer(rs), &t.reflectionTargetB, &t.captureSet1Textures[0]);
+}
+
+}  // namespace
+
+void InstallReflectionStages() {
+  gfx::render::InstallStages([](gfx::render::passes::FeatureEntries& e) {
+    e.renderReflectWorld = ReflectWorldStage;
+    e.renderUnderSurface = UnderSurfaceStage;
+  });
+}
