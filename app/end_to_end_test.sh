@@ -147,6 +147,10 @@ if [ "$window_models $window_textures" != "29 1" ] || [ "$window_work" -lt 1 ] |
   fail "demo: window system line '${window_line}' (expected 29 models, 1 dictionary, both tasks within 3 of the steps)"
 fi
 grep -q "window resource not loaded" "$tmp/demo.err" && fail "demo: a window resource was not loaded"
+# The first start shows the end-user agreement; the demo data has no
+# document, so the window holds the dictionary's fallback text.
+grep -q "^zandu: title: .*EULA_ENG.txt.*showing the fallback text$" "$tmp/demo.err" ||
+  fail "demo: the agreement window did not fall back on the dictionary text"
 grep -q "^zandu: no display, running headless" "$tmp/demo.err" || fail "demo: headless mode was not told"
 cmp -s "$tmp/settings.expected" "$(settings_dir demo)/settings.ini" || fail "demo: a valid settings file was rewritten"
 grep -q "^zandu: shader pack loaded, system textures 3$" "$tmp/demo.err" ||
@@ -280,7 +284,7 @@ end_case
 
 write_settings scene
 wait_for="^zandu: draw log: frames 3 to 40 recorded$"
-run scene "$tmp/demo" 1 --demo-scene --draw-log 3 40 "$tmp/draws.txt"
+run scene "$tmp/demo" 1 --demo-scene --accept-agreement --draw-log 3 40 "$tmp/draws.txt"
 wait_for=
 grep -q "^zandu: demo scene: model loaded$" "$tmp/scene.err" || fail "scene: the demo model was not loaded"
 grep -q "^zandu: demo window 2147483647 entered$" "$tmp/scene.err" || fail "scene: the demo talk window was not entered"
@@ -375,7 +379,7 @@ cp -r "$tmp/demo/Data64" "$tmp/balloon/Data64"
 rm "$tmp/balloon/Data64/UI/WindowFukidashi00.dat"
 write_settings balloon
 wait_for="^zandu: draw log: frames 30 to 30 recorded$"
-run balloon "$tmp/balloon" 1 --demo-scene --draw-log 30 30 "$tmp/balloon-draws.txt"
+run balloon "$tmp/balloon" 1 --demo-scene --accept-agreement --draw-log 30 30 "$tmp/balloon-draws.txt"
 wait_for=
 [ "$(grep -c "^zandu: window resource not loaded: sim:/UI/WindowFukidashi00.dat" "$tmp/balloon.err")" = 1 ] ||
   fail "balloon: the missing balloon model was not named once"

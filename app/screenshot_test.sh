@@ -29,10 +29,10 @@ args=
 shots=1
 ready=  # a line of the game's log after which the screenshots are due
 case "$mode" in
-  --indicator) args=--hold-loading ;;
-  --demo) args=--demo-scene ready="^zandu: demo window .* entered$" ;;
-  --pause) args=--pause shots=4 ready="^zandu: pause: panel drawn$" ;;
-  "") ;;
+  --indicator) args="--hold-loading --accept-agreement" ;;
+  --demo) args="--demo-scene --accept-agreement" ready="^zandu: demo window .* entered$" ;;
+  --pause) args="--pause --accept-agreement" shots=4 ready="^zandu: pause: panel drawn$" ;;
+  "") args=--accept-agreement ;;
   *) echo "usage: screenshot_test.sh ZANDU DEMODATA [--indicator|--demo|--pause]"; exit 2 ;;
 esac
 for tool in xvfb-run import convert; do
