@@ -1,6 +1,7 @@
 #include "tools/demodata/demo_text.h"
 
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <vector>
 
@@ -52,7 +53,37 @@ constexpr WindowText kWindowTexts[] = {
     {10208, "Dropped by"},
     {10209, "Found in"},
     {10210, "Skills"},
+    // The agreement window's titles and help line where its line files
+    // cannot be read.
+    {30772, "End-user agreement"},
+    {30774, "Privacy policy"},
+    {30775, "%s Scroll   %s Accept   %s Decline"},
 };
+
+// The demo's end-user agreement and privacy policy (the same in every
+// language) and the agreement window's line files: one line without a new
+// line after it serves every language.
+constexpr const char* kAgreementBody =
+    "DEMO END-USER AGREEMENT\n\n"
+    "This is the demo data's agreement text. It is long enough to scroll:\n"
+    "use the arrow keys or the mouse wheel to read it to the end.\n\n"
+    "1. The demo data holds no part of any real game.\n"
+    "2. The demo texts, fonts, models and sounds are made by the demo\n"
+    "   data writer when the game is set up.\n"
+    "3. Accepting stores a flag in the settings, so the agreement is\n"
+    "   shown once.\n"
+    "4. Declining shows the agreement again.\n\n"
+    "Line 14\nLine 15\nLine 16\nLine 17\nLine 18\nLine 19\nLine 20\n"
+    "Line 21\nLine 22\nLine 23\nLine 24\n\nEnd of the agreement.";
+constexpr const char* kPrivacyBody =
+    "DEMO PRIVACY POLICY\n\n"
+    "The demo keeps its settings and saves in the user's data folder and\n"
+    "sends nothing anywhere.";
+constexpr const char* kAgreementTitleLine = "End-user agreement (demo)";
+constexpr const char* kPrivacyTitleLine = "Privacy policy (demo)";
+constexpr const char* kHelpLine = "%s Scroll   %s Accept   %s Decline   %s Switch";
+constexpr const char* kDocumentSuffixes[] = {"JPN", "ENG", "BRA", "FRA", "ITA", "DEU",
+                                             "ESP", "ESN", "RUS", "KOR", "ZHT"};
 
 bool Write(const std::string& path, const Bytes& bytes) {
   std::error_code ec;
@@ -83,6 +114,9 @@ std::vector<std::string> DemoCharacters() {
       for (const std::string& c : SplitUtf8(text)) characters.push_back(c);
   for (const WindowText& t : kWindowTexts)
     for (const std::string& c : SplitUtf8(t.text))
+      if (uint8_t(c[0]) >= 0x20) characters.push_back(c);
+  for (const char* text : {kAgreementBody, kPrivacyBody, kAgreementTitleLine, kPrivacyTitleLine, kHelpLine})
+    for (const std::string& c : SplitUtf8(text))
       if (uint8_t(c[0]) >= 0x20) characters.push_back(c);
   return characters;
 }
@@ -137,6 +171,17 @@ bool WriteDemoText(const std::string& folder) {
       {"CHR_BONE", "BOK"},  {"CHR_0", "BOK_BODY"},        {"FILE", "costume_bok.bin"},
       {"NAME_JPN", "demo"}, {"NAME_ENG", "Demo costume"}, {"EXPL_ENG", "A costume\nfor the demo."}};
   const DLCRows granted = {{"FORMAT", "CONST"}, {"NUMBER", "1700"}};
+  const auto text = [](const char* t) { return Bytes(t, t + std::strlen(t)); };
+  for (const char* suffix : kDocumentSuffixes) {
+    const std::string eula = folder + "/language/EULA/";
+    if (!Write(eula + "EULA_" + suffix + ".txt", text(kAgreementBody)) ||
+        !Write(eula + "PP_" + suffix + ".txt", text(kPrivacyBody)))
+      return false;
+  }
+  if (!Write(folder + "/language/EULA/eulatitle.txt", text(kAgreementTitleLine)) ||
+      !Write(folder + "/language/EULA/pptitle.txt", text(kPrivacyTitleLine)) ||
+      !Write(folder + "/language/EULA/windowhelp.txt", text(kHelpLine)))
+    return false;
   return WritePair(folder, "IconBtn360", IconTexture("U_ICONBTN36000")) &&
          WritePair(folder, "IconBtnPS3", IconTexture("U_ICONBTNPS300")) &&
          WritePair(folder, "VRAXFONTPC", IconTexture("U_VRAXFONTPC")) && WritePair(folder, "EventMap", eventMap) &&
