@@ -22,8 +22,9 @@
 #      emitter's depth-tested particle strip, then the demo talk window's
 #      balloon body (two models, no tail: it has no speaker), its name and
 #      its line revealing over the frames on the volume font texture, then
-#      the info window's 42-vertex system frame with its title and body; as
-#      many presents as frames drawn; and with the balloon body model
+#      the info window's 42-vertex system frame with its title, its body and
+#      the body's prompt glyph on the prompt texture; as many presents as
+#      frames drawn; and with the balloon body model
 #      missing, the talk window goes without frame and the game runs on;
 #  11. with a damaged "item/itemsort.dat": the item table is empty, the file
 #      named once, and the game runs on;
@@ -147,6 +148,10 @@ if [ "$window_models $window_textures" != "29 1" ] || [ "$window_work" -lt 1 ] |
   fail "demo: window system line '${window_line}' (expected 29 models, 1 dictionary, both tasks within 3 of the steps)"
 fi
 grep -q "window resource not loaded" "$tmp/demo.err" && fail "demo: a window resource was not loaded"
+# The first start shows the end-user agreement; the demo data has no
+# document, so the window holds the dictionary's fallback text.
+grep -q "^zandu: title: .*EULA_ENG.txt.*showing the fallback text$" "$tmp/demo.err" ||
+  fail "demo: the agreement window did not fall back on the dictionary text"
 grep -q "^zandu: no display, running headless" "$tmp/demo.err" || fail "demo: headless mode was not told"
 cmp -s "$tmp/settings.expected" "$(settings_dir demo)/settings.ini" || fail "demo: a valid settings file was rewritten"
 grep -q "^zandu: shader pack loaded, system textures 3$" "$tmp/demo.err" ||
@@ -280,7 +285,7 @@ end_case
 
 write_settings scene
 wait_for="^zandu: draw log: frames 3 to 40 recorded$"
-run scene "$tmp/demo" 1 --demo-scene --draw-log 3 40 "$tmp/draws.txt"
+run scene "$tmp/demo" 1 --demo-scene --accept-agreement --draw-log 3 40 "$tmp/draws.txt"
 wait_for=
 grep -q "^zandu: demo scene: model loaded$" "$tmp/scene.err" || fail "scene: the demo model was not loaded"
 grep -q "^zandu: demo window 2147483647 entered$" "$tmp/scene.err" || fail "scene: the demo talk window was not entered"
@@ -309,20 +314,24 @@ if [ -f "$tmp/draws.txt" ]; then
   # From frame 20: the model, the character's face and quad, the cloud
   # layer, the character's second pass and the particles, the balloon's two
   # body models (4 3 3 each), the name "Guide" (5 glyphs, 30 indices) and
-  # the line's glyphs, ..., the info frame (42) with its title "Notice" (36)
-  # and body (168). The character's draws are the render model manager's
-  # (programs 1000 and 3000) on the demo texture, its glow blended.
+  # the line's glyphs with their ruby, ..., the info frame (42) with its
+  # title "Notice" (36), its body in colour 4 (29 glyphs, 174) and the
+  # confirm prompt's glyph (6) on the 16 x 16 prompt texture. The
+  # character's draws are the render model manager's (programs 1000 and
+  # 3000) on the demo texture, its glow blended.
   line=()
   for f in 20 40; do
     counts=$(frame_counts $f)
-    [[ "$counts" =~ ^"4 3 3 3 4 "[0-9]+" 4 3 3 "([0-9]+" ")?"4 3 3 4 3 3 30 "([0-9]+)" ".*"42 36 168 "$ ]] ||
-      fail "scene: frame $f indexed draws '$counts' (expected the model, the character, the cloud layer, the character's second pass, its particles, two balloon models, the name, the line, the info window)"
+    [[ "$counts" =~ ^"4 3 3 3 4 "[0-9]+" 4 3 3 "([0-9]+" ")?"4 3 3 4 3 3 30 "([0-9]+)" ".*"42 36 174 6 "$ ]] ||
+      fail "scene: frame $f indexed draws '$counts' (expected the model, the character, the cloud layer, the character's second pass, its particles, two balloon models, the name, the line, the info window and its prompt glyph)"
     chara=$(sed -n "s/^frame $f draw [0-9]* indexed count \([0-9]*\) .* blend \([01]\) depth 1 program \([13]000\) set [0-9a-f]* tex0 2d 4x4$/\3:\1:\2/p" "$tmp/draws.txt" | tr '\n' ' ')
     [ "$chara" = "1000:3:0 1000:4:0 3000:4:0 3000:3:0 3000:3:1 " ] ||
       fail "scene: frame $f character draws '$chara' (expected its face and quad, then its quad, face and blended glow)"
     line+=("${BASH_REMATCH[2]:-0}")
     grep -q "^frame $f draw [0-9]* indexed count ${BASH_REMATCH[2]:-x} .* tex0 volume 1024x1024x[0-9]*$" "$tmp/draws.txt" ||
       fail "scene: frame $f has no line glyph batch on the volume font texture"
+    sed -n "s/^frame $f draw [0-9]* indexed count \([0-9]*\) .* tex0 \(.*\)$/\1 \2/p" "$tmp/draws.txt" | tail -n 1 |
+      grep -qx "6 2d 16x16" || fail "scene: frame $f draws its last batch, the prompt glyph, not on the 16 x 16 prompt texture"
   done
   # The line reveals over the logged frames: its first batch after the name
   # is smaller than at frame 40. (The work thread runs on while the draw
@@ -380,7 +389,7 @@ cp -r "$tmp/demo/Data64" "$tmp/balloon/Data64"
 rm "$tmp/balloon/Data64/UI/WindowFukidashi00.dat"
 write_settings balloon
 wait_for="^zandu: draw log: frames 30 to 30 recorded$"
-run balloon "$tmp/balloon" 1 --demo-scene --draw-log 30 30 "$tmp/balloon-draws.txt"
+run balloon "$tmp/balloon" 1 --demo-scene --accept-agreement --draw-log 30 30 "$tmp/balloon-draws.txt"
 wait_for=
 [ "$(grep -c "^zandu: window resource not loaded: sim:/UI/WindowFukidashi00.dat" "$tmp/balloon.err")" = 1 ] ||
   fail "balloon: the missing balloon model was not named once"

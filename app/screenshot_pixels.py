@@ -9,7 +9,7 @@ demo:  the demo scene's 3D stage: its sky dome over the whole frame (no clear
        back on its left; over them the demo window's
        nine-slice frame with the corner and edge texels of the demo window
        texture and the demo line's glyphs in text colour 4 on the frame's
-       centre.
+       centre, followed by its prompt glyph in the prompt texture's magenta.
 pause: the pause panel's amber texels inside its rectangle, nothing around
        it, and its alpha pulsing between the shots.
 
@@ -34,6 +34,7 @@ CLEAR = (25.5, 51.0, 102.0)  # the demo scene's clear colour (0.1, 0.2, 0.4)
 # and the demo rain lie: (x0, x1).
 SKY_STRIPS = ((0, 300), (980, WIDTH))
 TEXT_COLOR = (190, 40, 40)  # text colour table entry 4
+PROMPT_COLOR = (224, 16, 224)  # the demo prompt textures' texels
 # The demo window texture's slices (tools/window_resource_writer.cpp).
 SLICES = {
     "top-left corner": (255, 32, 32),
@@ -147,8 +148,14 @@ def check_demo(path):
         fail(f"demo: {glyph} pixels of the demo line in colour 4 {TEXT_COLOR} (expected at least 300)")
     if centre < 2000:
         fail(f"demo: {centre} pixels of the frame's centre between the glyphs (expected at least 2000)")
+    # The confirm prompt's glyph after the line, in the demo prompt
+    # textures' magenta.
+    prompt = near(layout_region(img, FRAME[0] + 16, 345, FRAME[2] - 16, 385), PROMPT_COLOR, 40).sum()
+    if prompt < 100:
+        fail(f"demo: {prompt} pixels of the prompt glyph in {PROMPT_COLOR} (expected at least 100)")
     print(f"demo: sky {top.round()} at the top, {above_horizon.round()} above the horizon, model (orange "
-          f"{orange:.2f}, blue {blue:.2f}), character (orange {chara_orange:.2f}), frame slices, {glyph} glyph pixels, {centre} centre pixels")
+          f"{orange:.2f}, blue {blue:.2f}), character (orange {chara_orange:.2f}), frame slices, {glyph} glyph "
+          f"pixels, {centre} centre pixels, {prompt} prompt glyph pixels")
 
 
 def check_pause(paths):

@@ -16,7 +16,7 @@
 #                character further back on its left, and over them
 #                the demo window's frame with the demo texture's corner and
 #                edge texels and the demo line's glyphs in text colour 4
-#                (screenshot_pixels.py demo);
+#                with its prompt glyph (screenshot_pixels.py demo);
 #   --pause      the game paused ("--pause"): four screenshots half a second
 #                apart show the pause panel's texels in its rectangle with a
 #                pulsing alpha (screenshot_pixels.py pause).
@@ -30,10 +30,10 @@ args=
 shots=1
 ready=  # a line of the game's log after which the screenshots are due
 case "$mode" in
-  --indicator) args=--hold-loading ;;
-  --demo) args=--demo-scene ready="^zandu: demo window .* entered$" ;;
-  --pause) args=--pause shots=4 ready="^zandu: pause: panel drawn$" ;;
-  "") ;;
+  --indicator) args="--hold-loading --accept-agreement" ;;
+  --demo) args="--demo-scene --accept-agreement" ready="^zandu: demo window .* entered$" ;;
+  --pause) args="--pause --accept-agreement" shots=4 ready="^zandu: pause: panel drawn$" ;;
+  "") args=--accept-agreement ;;
   *) echo "usage: screenshot_test.sh ZANDU DEMODATA [--indicator|--demo|--pause]"; exit 2 ;;
 esac
 for tool in xvfb-run import convert; do

@@ -75,6 +75,7 @@
 #include "menu/book/menu_tables.h"
 #include "menu/framework/lib_camera.h"
 #include "menu/framework/menu_system.h"
+#include "menu/framework/title_agreement.h"
 #include "menu/framework/text_commands.h"
 #include "minigame/poker.h"
 #include "platform/steam/steam_api.h"
@@ -88,7 +89,9 @@
 #include "ui/text/string_table.h"
 #include "ui/text/text_language.h"
 #include "ui/text/text_slots.h"
+#include "ui/window/agreement_window.h"
 #include "ui/window/window_commands.h"
+#include "ui/window/window_factory.h"
 #include "ui/window/window_conditions.h"
 #include "ui/window/window_manager.h"
 #include "ui/window/window_services.h"
@@ -479,6 +482,8 @@ void InstallServiceHooks() {
   ui::window::WindowSceneHooks windowScene;
   windowScene.storyValue = GetStoryValue;
   ui::window::SetWindowSceneHooks(windowScene);
+  ui::window::SetHoverScrollCountersHook(GetHoverScrollCounters);
+  SetTitleLanguageChangedHook(TitleSetLanguageChanged);
   InstallCraftDataHooks();
   ui::text::TextMenuHooks textHooks = MenuTextHooks();
   textHooks.battleUnitsActive = [] { return BattleUnitsActive != 0; };

@@ -34,6 +34,7 @@ enum Opcode : uint32_t {
   kOpMax = 52,
   kOpMov = 54,
   kOpMul = 56,
+  kOpResinfo = 61,
   kOpRet = 62,
   kOpRsq = 68,
   kOpSample = 69,
@@ -205,29 +206,12 @@ struct InstructionInfo {
 
 const std::map<std::string, InstructionInfo>& Instructions() {
   static const std::map<std::string, InstructionInfo> k = {
-      {"add", {kOpAdd, 3}},
-      {"div", {kOpDiv, 3}},
-      {"dp2", {kOpDp2, 3}},
-      {"dp3", {kOpDp3, 3}},
-      {"dp4", {kOpDp4, 3}},
-      {"frc", {kOpFrc, 2}},
-      {"ftoi", {kOpFtoi, 2}},
-      {"ftou", {kOpFtou, 2}},
-      {"itof", {kOpItof, 2}},
-      {"ld", {kOpLd, 3}},
-      {"ld_ms", {kOpLdMs, 4}},
-      {"mad", {kOpMad, 4}},
-      {"min", {kOpMin, 3}},
-      {"max", {kOpMax, 3}},
-      {"mov", {kOpMov, 2}},
-      {"mul", {kOpMul, 3}},
-      {"ret", {kOpRet, 0}},
-      {"rsq", {kOpRsq, 2}},
-      {"sample", {kOpSample, 4}},
-      {"sample_l", {kOpSampleL, 5}},
-      {"sqrt", {kOpSqrt, 2}},
-      {"utof", {kOpUtof, 2}},
-      {"discard_nz", {kOpDiscard, 1}},
+      {"add", {kOpAdd, 3}},           {"div", {kOpDiv, 3}},   {"dp2", {kOpDp2, 3}},    {"dp3", {kOpDp3, 3}},
+      {"dp4", {kOpDp4, 3}},           {"frc", {kOpFrc, 2}},   {"ftoi", {kOpFtoi, 2}},  {"ftou", {kOpFtou, 2}},
+      {"itof", {kOpItof, 2}},         {"ld", {kOpLd, 3}},     {"ld_ms", {kOpLdMs, 4}}, {"mad", {kOpMad, 4}},
+      {"min", {kOpMin, 3}},           {"max", {kOpMax, 3}},   {"mov", {kOpMov, 2}},    {"mul", {kOpMul, 3}},
+      {"resinfo", {kOpResinfo, 3}},   {"ret", {kOpRet, 0}},   {"rsq", {kOpRsq, 2}},    {"sample", {kOpSample, 4}},
+      {"sample_l", {kOpSampleL, 5}},  {"sqrt", {kOpSqrt, 2}}, {"utof", {kOpUtof, 2}},  {"discard_nz", {kOpDiscard, 1}},
       {"discard_z", {kOpDiscard, 1}},
   };
   return k;
@@ -471,6 +455,62 @@ DxbcProgram TextureSamplePixelProgram() {
           "ps_4_0\ndcl_sampler s0, mode_default\ndcl_resource_texture2d (float,float,float,float) t0\n"
           "dcl_input_ps linear v1.xy\ndcl_output o0.xyzw\nsample o0.xyzw, v1.xyxx, t0.xyzw, s0\nret\n",
           {}};
+}
+
+DxbcProgram ColorTexturedVertexProgram(bool volume) {
+  const uint8_t coord = volume ? 0x7 : 0x3;
+  DxbcProgram p;
+  p.inputs = {{"POSITION", 0, kSvNone, kCompFloat, 0, 0x7, 0x7},
+              {"COLOR", 0, kSvNone, kCompFloat, 1, 0xF, 0xF},
+              {"TEXCOORD", 0, kSvNone, kCompFloat, 2, coord, coord}};
+  p.outputs = {{"SV_Position", 0, kSvPosition, kCompFloat, 0, 0xF, 0},
+               {"TEXCOORD", 0, kSvNone, kCompFloat, 1, coord, uint8_t(coord ^ 0xF)},
+               {"COLOR", 0, kSvNone, kCompFloat, 2, 0xF, 0}};
+  p.source = std::string(
+                 "vs_4_0\n"
+                 "dcl_constantbuffer cb0[4], immediateIndexed\n"
+                 "dcl_input v0.xyz\n"
+                 "dcl_input v1.xyzw\n") +
+             (volume ? "dcl_input v2.xyz\n" : "dcl_input v2.xy\n") + "dcl_output_siv o0.xyzw, position\n" +
+             (volume ? "dcl_output o1.xyz\n" : "dcl_output o1.xy\n") +
+             "dcl_output o2.xyzw\n"
+             "dcl_temps 1\n"
+             "mul r0.xyzw, v0.xxxx, cb0[0].xyzw\n"
+             "mad r0.xyzw, v0.yyyy, cb0[1].xyzw, r0.xyzw\n"
+             "mad r0.xyzw, v0.zzzz, cb0[2].xyzw, r0.xyzw\n"
+             "add o0.xyzw, r0.xyzw, cb0[3].xyzw\n" +
+             (volume ? "mov o1.xyz, v2.xyzx\n" : "mov o1.xy, v2.xyxx\n") +
+             "mov o2.xyzw, v1.xyzw\n"
+             "ret\n";
+  return p;
+}
+
+DxbcProgram ColorTexturedPixelProgram(bool volume) {
+  const uint8_t coord = volume ? 0x7 : 0x3;
+  DxbcProgram p;
+  p.inputs = {{"SV_Position", 0, kSvPosition, kCompFloat, 0, 0xF, 0},
+              {"TEXCOORD", 0, kSvNone, kCompFloat, 1, coord, coord},
+              {"COLOR", 0, kSvNone, kCompFloat, 2, 0xF, 0xF}};
+  p.outputs = {{"SV_Target", 0, kSvTarget, kCompFloat, 0, 0xF, 0}};
+  p.source = std::string(
+                 "ps_4_0\n"
+                 "dcl_sampler s0, mode_default\n") +
+             (volume ? "dcl_resource_texture3d (float,float,float,float) t0\n"
+                       "dcl_input_ps linear v1.xyz\n"
+                     : "dcl_resource_texture2d (float,float,float,float) t0\n"
+                       "dcl_input_ps linear v1.xy\n") +
+             "dcl_input_ps linear v2.xyzw\n"
+             "dcl_output o0.xyzw\n"
+             "dcl_temps 2\n" +
+             (volume ? "resinfo r1.xyzw, l(0), t0.xyzw\n"  // r1.z = depth
+                       "div r1.z, l(16.0), r1.z\n"
+                       "mul r1.z, r1.z, v1.z\n"
+                       "mov r1.xy, v1.xyxx\n"
+                       "sample r0.xyzw, r1.xyzx, t0.xyzw, s0\n"
+                     : "sample r0.xyzw, v1.xyxx, t0.xyzw, s0\n") +
+             "mul o0.xyzw, r0.xyzw, v2.xyzw\n"
+             "ret\n";
+  return p;
 }
 
 }  // namespace tools

@@ -14,8 +14,8 @@
 //   ret
 //
 // Instructions: mov, add, mul, mad, div, dp2, dp3, dp4, min, max, frc, rsq,
-// sqrt, ftoi, ftou, itof, utof, sample, sample_l, ld, ld_ms, discard_nz,
-// discard_z, ret (a "_sat" suffix saturates). Operands: rN, vN, oN, oDepth,
+// sqrt, ftoi, ftou, itof, utof, sample, sample_l, ld, ld_ms, resinfo (float
+// sizes), discard_nz, discard_z, ret (a "_sat" suffix saturates). Operands: rN, vN, oN, oDepth,
 // cbN[i], tN, sN, l(a[, b, c, d]), with a swizzle or write mask and an
 // optional leading '-' or |...| (abs).
 #pragma once
@@ -66,6 +66,18 @@ base::Result<Bytes> AssembleDxbc(const DxbcProgram& program);
 // pixel shader that writes the texel of t0 (sampler s0) at TEXCOORD.
 DxbcProgram PassThroughVertexProgram();
 DxbcProgram TextureSamplePixelProgram();
+
+// The coloured textured pair of the 2D batcher's vertices (POSITION v0,
+// COLOR v1, TEXCOORD v2): the position, a row vector with w = 1, times the
+// matrix whose rows are cb0[0..3]; the pixel shader writes the texel of t0
+// (sampler s0) times the vertex colour, so the vertex alpha fades the batch.
+// With `volume` t0 is a volume texture and the coordinate has three
+// components: w names the middle of a slice of a 16-slice volume (slice s
+// at (s + 0.5) / 16); the pixel shader scales it by 16 / depth (the depth
+// from resinfo), so a volume of any depth is sampled in the middle of
+// slice s.
+DxbcProgram ColorTexturedVertexProgram(bool volume);
+DxbcProgram ColorTexturedPixelProgram(bool volume);
 
 // Writes a container from ready chunks and sets its checksum.
 Bytes WriteDxbcContainer(const std::vector<DxbcChunk>& chunks);

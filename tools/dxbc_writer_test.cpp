@@ -57,7 +57,9 @@ const DxbcProgram kPixel = {
     {}};
 
 TEST(DxbcWriter, ProgramsTranslate) {
-  for (const DxbcProgram* p : {&kVertex, &kPixel}) {
+  const DxbcProgram shared[] = {ColorTexturedVertexProgram(false), ColorTexturedPixelProgram(false),
+                                ColorTexturedVertexProgram(true), ColorTexturedPixelProgram(true)};
+  for (const DxbcProgram* p : {&kVertex, &kPixel, &shared[0], &shared[1], &shared[2], &shared[3]}) {
     auto blob = AssembleDxbc(*p);
     ASSERT_TRUE(blob.ok()) << blob.error().what;
     std::string messages;

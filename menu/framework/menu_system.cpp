@@ -21,8 +21,10 @@
 #include "input/input.h"
 #include "menu/framework/lib_camera.h"
 #include "menu/framework/menu_if.h"
+#include "menu/framework/title_agreement.h"
 #include "ui/text/font/font_manager.h"
 #include "ui/text/string_dic.h"
+#include "ui/window/agreement_window.h"
 #include "ui/window/window_factory.h"
 #include "ui/window/window_manager.h"
 
@@ -108,7 +110,10 @@ void TitleBootTask(TaskHandle self) {
       // Once per run: the installed downloadable content, scanned at once.
       UpdateDLC(true);
       // The title shows the end-user agreement until it has been accepted.
-      if (!LoadPlayerSettings()) DebugPrintf("title: end-user agreement shown\n");
+      if (!LoadPlayerSettings()) {
+        DebugPrintf("title: end-user agreement shown\n");
+        menu::framework::StartTitleAgreement();
+      }
       TaskKill(&self);
       gTitleBoot = 0;
       break;
@@ -158,6 +163,11 @@ void TermMenuBackground() {}
 
 CMenuObjManager* GetMenuObjManager() { return gManager; }
 bool IsMenuSceneOpen() { return false; }
+
+ui::window::HoverScrollCounters* GetHoverScrollCounters() {
+  static ui::window::HoverScrollCounters counters;
+  return &counters;
+}
 
 ui::text::TextMenuHooks MenuTextHooks() {
   ui::text::TextMenuHooks hooks;

@@ -11,6 +11,10 @@
 
 #include "ui/text/text_hooks.h"
 
+namespace ui::window {
+struct HoverScrollCounters;
+}
+
 // Menu system start: its update task (queue 1, priority 129) and draw task
 // (queue 6, priority 129).
 void MenuModeInit();
@@ -47,6 +51,10 @@ CMenuObjManager* GetMenuObjManager();
 ui::text::TextMenuHooks MenuTextHooks();
 // Any opened menu scene still has a live task.
 bool IsMenuSceneOpen();
+// The two hover counters (upward, downward) that menu lists raise for every
+// frame the pointer rests on their scroll zones; a reader that scrolls
+// clears both. No list raises them yet.
+ui::window::HoverScrollCounters* GetHoverScrollCounters();
 
 // Work frames the boot logos show at least.
 constexpr int kBootLogoFrames = 60;

@@ -378,6 +378,81 @@ TEST_F(Vulkan, ViewOfAnotherDimensionThanDeclaredSkipsTheDraw) {
   for (IUnknown* u : std::initializer_list<IUnknown*>{flat, volume, srv, tex}) u->Release();
 }
 
+// The 2D batcher's volume pair: a glyph's w, the middle of its slice of a
+// 16-slice volume, reaches the sampler as the middle of the same slice of a
+// volume of any depth, with linear filtering between slices.
+TEST_F(Vulkan, VolumeGlyphProgramsSampleTheSliceTheVertexNames) {
+  struct GlyphVertex {
+    float x, y, z;
+    uint32_t color;
+    float u, v, w;
+  };
+  auto vsBlob = tools::AssembleDxbc(tools::ColorTexturedVertexProgram(true));
+  ASSERT_TRUE(vsBlob.ok()) << vsBlob.error().what;
+  ID3D11VertexShader* vs = MakeVs(tools::ColorTexturedVertexProgram(true));
+  ID3D11PixelShader* ps = MakePs(tools::ColorTexturedPixelProgram(true));
+  D3D11_INPUT_ELEMENT_DESC el[] = {{"POSITION", 0, DXGI_FORMAT_R32G32B32_FLOAT, 0, 0, D3D11_INPUT_PER_VERTEX_DATA, 0},
+                                   {"COLOR", 0, DXGI_FORMAT_B8G8R8A8_UNORM, 0, 12, D3D11_INPUT_PER_VERTEX_DATA, 0},
+                                   {"TEXCOORD", 0, DXGI_FORMAT_R32G32B32_FLOAT, 0, 16, D3D11_INPUT_PER_VERTEX_DATA, 0}};
+  ID3D11InputLayout* layout = nullptr;
+  ASSERT_EQ(S_OK, dev_->CreateInputLayout(el, 3, vsBlob->data(), vsBlob->size(), &layout));
+  const float identity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+  D3D11_BUFFER_DESC cbd{sizeof identity, D3D11_USAGE_IMMUTABLE, D3D11_BIND_CONSTANT_BUFFER, 0, 0, 0};
+  D3D11_SUBRESOURCE_DATA cbInit{identity, 0, 0};
+  ID3D11Buffer* matrix = nullptr;
+  ASSERT_EQ(S_OK, dev_->CreateBuffer(&cbd, &cbInit, &matrix));
+  D3D11_SAMPLER_DESC sd{D3D11_FILTER_MIN_MAG_MIP_LINEAR,
+                        D3D11_TEXTURE_ADDRESS_WRAP,
+                        D3D11_TEXTURE_ADDRESS_WRAP,
+                        D3D11_TEXTURE_ADDRESS_WRAP,
+                        0,
+                        1,
+                        D3D11_COMPARISON_NEVER,
+                        {0, 0, 0, 0},
+                        0,
+                        1000};
+  ID3D11SamplerState* sampler = nullptr;
+  ASSERT_EQ(S_OK, dev_->CreateSamplerState(&sd, &sampler));
+  ctx_->IASetInputLayout(layout);
+  ctx_->VSSetShader(vs, nullptr, 0);
+  ctx_->VSSetConstantBuffers(0, 1, &matrix);
+  ctx_->PSSetShader(ps, nullptr, 0);
+  ctx_->PSSetSamplers(0, 1, &sampler);
+  // Slice k of a volume is filled with red k x 15 (RGBA8).
+  auto sliceTexel = [](uint32_t k) { return 0xFF000000u | (k * 15); };
+  for (const UINT depth : {1u, 2u, 16u}) {
+    std::vector<uint32_t> texels;
+    for (UINT k = 0; k < depth; ++k) texels.insert(texels.end(), 16, sliceTexel(k));
+    D3D11_TEXTURE3D_DESC td{
+        4, 4, depth, 1, DXGI_FORMAT_R8G8B8A8_UNORM, D3D11_USAGE_IMMUTABLE, D3D11_BIND_SHADER_RESOURCE, 0, 0};
+    D3D11_SUBRESOURCE_DATA init{texels.data(), 16, 64};
+    ID3D11Texture3D* tex = nullptr;
+    ASSERT_EQ(S_OK, dev_->CreateTexture3D(&td, &init, &tex));
+    ID3D11ShaderResourceView* srv = nullptr;
+    ASSERT_EQ(S_OK, dev_->CreateShaderResourceView(tex, nullptr, &srv));
+    ctx_->PSSetShaderResources(0, 1, &srv);
+    for (UINT slice = 0; slice < depth; ++slice) {
+      const float w = (float(slice) + 0.5f) / 16;
+      const std::vector<GlyphVertex> quad = {{-1, -1, 0.5f, 0xFFFFFFFFu, 0, 1, w}, {-1, 1, 0.5f, 0xFFFFFFFFu, 0, 0, w},
+                                             {1, 1, 0.5f, 0xFFFFFFFFu, 1, 0, w},   {-1, -1, 0.5f, 0xFFFFFFFFu, 0, 1, w},
+                                             {1, 1, 0.5f, 0xFFFFFFFFu, 1, 0, w},   {1, -1, 0.5f, 0xFFFFFFFFu, 1, 1, w}};
+      D3D11_BUFFER_DESC vd{
+          UINT(quad.size() * sizeof(GlyphVertex)), D3D11_USAGE_DEFAULT, D3D11_BIND_VERTEX_BUFFER, 0, 0, 0};
+      D3D11_SUBRESOURCE_DATA vInit{quad.data(), 0, 0};
+      ID3D11Buffer* vb = nullptr;
+      ASSERT_EQ(S_OK, dev_->CreateBuffer(&vd, &vInit, &vb));
+      UINT stride = sizeof(GlyphVertex), offset = 0;
+      ctx_->IASetVertexBuffers(0, 1, &vb, &stride, &offset);
+      ctx_->Draw(UINT(quad.size()), 0);
+      EXPECT_EQ(sliceTexel(slice), Pixel(3, 3)) << "depth " << depth << " slice " << slice;
+      vb->Release();
+    }
+    srv->Release();
+    tex->Release();
+  }
+  for (IUnknown* u : std::initializer_list<IUnknown*>{vs, ps, layout, matrix, sampler}) u->Release();
+}
+
 // Draws repeating the previous one's state are held back and recorded
 // together: all of them land, and in order with the calls between them
 // (new constants, a clear, a read-back).

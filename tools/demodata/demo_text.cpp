@@ -35,9 +35,10 @@ struct WindowText {
   const char* text;
 };
 constexpr WindowText kWindowTexts[] = {
-    {11, "\x09(VO_CHECK_A)Welcome to the demo.\x0CThis is the second page."},
+    {11, "\x09(VO_CHECK_A)Welcome\x0D(7,wel kam) to the demo.\x0CThis is the second page."},
     {12, "Guide"},
-    {13, "A notice in the info window."},
+    // The confirm prompt's glyph after the text.
+    {13, "A notice in the info window. \x06(RBD)"},
     {10048, "Gald"},
     {10049, "Cancel"},
     {10063, "Choose"},
@@ -86,9 +87,18 @@ std::vector<std::string> DemoCharacters() {
   return characters;
 }
 
+// Prompt glyph textures: one opaque magenta that no other part of the demo
+// scene shows, so the glyphs can be found on screen.
 TextureBlockFiles IconTexture(const std::string& label) {
+  Bytes texels(16 * 16 * 4);
+  for (size_t i = 0; i < texels.size(); i += 4) {
+    texels[i] = 0xE0;      // blue
+    texels[i + 1] = 0x10;  // green
+    texels[i + 2] = 0xE0;  // red
+    texels[i + 3] = 0xFF;
+  }
   TextureBlockDesc block;
-  block.textures2D.push_back({label, 16, 16, 1, WriteDds(DdsBgra32(16, 16, 1), Bytes(16 * 16 * 4, 0x80))});
+  block.textures2D.push_back({label, 16, 16, 1, WriteDds(DdsBgra32(16, 16, 1), texels)});
   return WriteTextureBlock(block);
 }
 

@@ -199,66 +199,10 @@ tools::DxbcProgram DemoPixelProgram(bool textured) {
   return p;
 }
 
-// The coloured textured pairs: (3, 3) for the primitive slots that sample a
-// volume texture (the font glyphs), (4, 4) for the 2D batches of primitive
-// slot 1 (windows, the pause panel, the loading indicator). The vertex
-// program passes the position as above, the first texture coordinate and
-// the vertex colour; for a volume the coordinate's w is the middle of the
-// first slice of a 16-slice texture (the vertex formats of those slots carry
-// no w). The pixel program shows texture t0 (sampler s0; a volume or a 2D
-// texture) times that colour, so the vertex alpha fades the batch.
-tools::DxbcProgram ColorTexturedVertexProgram(bool volume) {
-  tools::DxbcProgram p;
-  p.inputs = {{"POSITION", 0, tools::kSvNone, tools::kCompFloat, 0, 0x7, 0x7},
-              {"COLOR", 0, tools::kSvNone, tools::kCompFloat, 1, 0xF, 0xF},
-              {"TEXCOORD", 0, tools::kSvNone, tools::kCompFloat, 2, 0x3, 0x3}};
-  p.outputs = {
-      {"SV_Position", 0, tools::kSvPosition, tools::kCompFloat, 0, 0xF, 0},
-      {"TEXCOORD", 0, tools::kSvNone, tools::kCompFloat, 1, uint8_t(volume ? 0x7 : 0x3), uint8_t(volume ? 0x8 : 0xC)},
-      {"COLOR", 0, tools::kSvNone, tools::kCompFloat, 2, 0xF, 0}};
-  p.source = std::string(
-                 "vs_4_0\n"
-                 "dcl_constantbuffer cb0[4], immediateIndexed\n"
-                 "dcl_input v0.xyz\n"
-                 "dcl_input v1.xyzw\n"
-                 "dcl_input v2.xy\n"
-                 "dcl_output_siv o0.xyzw, position\n") +
-             (volume ? "dcl_output o1.xyz\n" : "dcl_output o1.xy\n") +
-             "dcl_output o2.xyzw\n"
-             "dcl_temps 1\n"
-             "mul r0.xyzw, v0.xxxx, cb0[0].xyzw\n"
-             "mad r0.xyzw, v0.yyyy, cb0[1].xyzw, r0.xyzw\n"
-             "mad r0.xyzw, v0.zzzz, cb0[2].xyzw, r0.xyzw\n"
-             "add o0.xyzw, r0.xyzw, cb0[3].xyzw\n"
-             "mov o1.xy, v2.xyxx\n" +
-             (volume ? "mov o1.z, l(0.03125)\n" : "") +
-             "mov o2.xyzw, v1.xyzw\n"
-             "ret\n";
-  return p;
-}
-
-tools::DxbcProgram ColorTexturedPixelProgram(bool volume) {
-  tools::DxbcProgram p;
-  const uint8_t coord = volume ? 0x7 : 0x3;
-  p.inputs = {{"SV_Position", 0, tools::kSvPosition, tools::kCompFloat, 0, 0xF, 0},
-              {"TEXCOORD", 0, tools::kSvNone, tools::kCompFloat, 1, coord, coord},
-              {"COLOR", 0, tools::kSvNone, tools::kCompFloat, 2, 0xF, 0xF}};
-  p.outputs = {{"SV_Target", 0, tools::kSvTarget, tools::kCompFloat, 0, 0xF, 0}};
-  p.source = std::string(
-                 "ps_4_0\n"
-                 "dcl_sampler s0, mode_default\n") +
-             (volume ? "dcl_resource_texture3d (float,float,float,float) t0\n"
-                       "dcl_input_ps linear v1.xyz\n"
-                     : "dcl_resource_texture2d (float,float,float,float) t0\n"
-                       "dcl_input_ps linear v1.xy\n") +
-             "dcl_input_ps linear v2.xyzw\n"
-             "dcl_output o0.xyzw\n"
-             "dcl_temps 1\n" +
-             (volume ? "sample r0.xyzw, v1.xyzx, t0.xyzw, s0\n" : "sample r0.xyzw, v1.xyxx, t0.xyzw, s0\n") +
-             "mul o0.xyzw, r0.xyzw, v2.xyzw\n"
-             "ret\n";
-  return p;
-}
+// The coloured textured pairs (tools/dxbc_writer.h): (3, 3) for the
+// primitive slots that sample a volume texture (the font glyphs), (4, 4) for
+// the 2D batches of primitive slot 1 (windows, the pause panel, the loading
+// indicator).
 
 // The vertex-colour pair (5, 5), used by the sky dome: the position as above
 // and the vertex colour, shown as it is.
@@ -309,8 +253,8 @@ tools::Bytes DemoShaderPack() {
     d.pixelShaders.push_back(Assembled(DemoPixelProgram(textured)));
   }
   for (bool volume : {true, false}) {
-    d.vertexShaders.push_back(Assembled(ColorTexturedVertexProgram(volume)));
-    d.pixelShaders.push_back(Assembled(ColorTexturedPixelProgram(volume)));
+    d.vertexShaders.push_back(Assembled(tools::ColorTexturedVertexProgram(volume)));
+    d.pixelShaders.push_back(Assembled(tools::ColorTexturedPixelProgram(volume)));
   }
   d.vertexShaders.push_back(Assembled(VertexColorVertexProgram()));
   d.pixelShaders.push_back(Assembled(VertexColorPixelProgram()));

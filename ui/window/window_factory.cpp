@@ -5,6 +5,7 @@
 #include "ui/text/font/font_manager.h"
 #include "ui/text/string_dic.h"
 #include "ui/text/text_language.h"
+#include "ui/window/agreement_window.h"
 #include "ui/window/craft_window.h"
 #include "ui/window/info_window.h"
 #include "ui/window/item_window.h"
@@ -44,6 +45,20 @@ bool Enter(std::unique_ptr<CWindowBase> window, int32_t* outId, int32_t id) {
   return true;
 }
 
+// The agreement window: the document as text 0, "E" or "P" choosing the
+// agreement or the privacy policy.
+std::unique_ptr<CWindowBase> CreateAgreementWindow(uint32_t createFlags, const char* text, const char* extra) {
+  auto w = std::make_unique<CWindowEULA>();
+  w->SetStyle(CreateWindowStyle(SystemStyle()).release());
+  WindowCreateParams params;
+  params.flags = createFlags;
+  w->Create(&params);
+  w->SetString(0, text, GetTextLanguage(), true, false);
+  if (extra && extra[0] == 'E') w->SetDocument(0);
+  if (extra && extra[0] == 'P') w->SetDocument(1);
+  return w;
+}
+
 }  // namespace
 
 void SetTitleLanguageChangedHook(void (*hook)()) { gTitleLanguageChanged = hook; }
@@ -68,8 +83,9 @@ std::unique_ptr<CWindowBase> CreateWindowByKind(int kind, const WindowCreatePara
 
 std::unique_ptr<CWindowBase> CreateSystemWindow(int kind, uint32_t createFlags, const char* text0, const char* text1,
                                                 const char* extra) {
-  if (kind < 0 || kind > 2) return nullptr;
+  if ((kind < 0 || kind > 2) && kind != 6) return nullptr;
   const int language = GetTextLanguage();
+  if (kind == 6) return CreateAgreementWindow(createFlags, text0, extra);
   if (language != GetDisplayLanguage()) {
     if (GetDisplayLanguage() != -1 && gTitleLanguageChanged) gTitleLanguageChanged();
     SetDisplayLanguage(language);

@@ -15,9 +15,10 @@
 std::unique_ptr<CWindowBase> CreateWindowByKind(int kind, const WindowCreateParams& window,
                                                 const WindowStyleParams& style);
 
-// A system window (0 talk on a balloon at placement 4, 1 select, 2 info, on
-// the system frame), its texts stored in the current text language and laid
-// out; not entered. Null for other kinds.
+// A system window (0 talk on a balloon at placement 4, 1 select, 2 info, 6
+// the end-user agreement with the document as text 0 and "E" (agreement) or
+// "P" (privacy policy) as extra, on the system frame), its texts stored in
+// the current text language and laid out; not entered. Null for other kinds.
 std::unique_ptr<CWindowBase> CreateSystemWindow(int kind, uint32_t createFlags, const char* text0, const char* text1,
                                                 const char* extra);
 

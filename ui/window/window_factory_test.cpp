@@ -51,7 +51,7 @@ TEST(WindowFactory, SystemWindows) {
   auto info = CreateSystemWindow(2, 0, "BODY", nullptr, nullptr);
   ASSERT_NE(info, nullptr);
   EXPECT_EQ(std::string(info->GetString(1, info->GetLanguage())), GetTextById(10067));
-  for (int kind : {3, 4, 5, 6, 7}) EXPECT_EQ(CreateSystemWindow(kind, 0, "X", nullptr, nullptr), nullptr) << kind;
+  for (int kind : {3, 4, 5, 7}) EXPECT_EQ(CreateSystemWindow(kind, 0, "X", nullptr, nullptr), nullptr) << kind;
   EXPECT_EQ(GetWindowManager().GetWindowCount(), 0);  // made, not entered
 }
 

@@ -425,7 +425,9 @@ void CWindowManager::UpdateBalloons() {
 
 void CWindowManager::FlushPending() {
   for (size_t i = 0; i < pending_.size();) {
-    if (GetWindowById(pending_[i].first)) {
+    // The id's holder under any id, -1 included (a number window may be held
+    // under -1): a window still waiting for it stays pending.
+    if (GetHeldWindow(pending_[i].first)) {
       ++i;
       continue;
     }

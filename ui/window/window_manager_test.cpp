@@ -59,6 +59,18 @@ TEST(WindowManager, BusyIdGoesPendingUntilFree) {
   EXPECT_EQ(second.updates, 1);
 }
 
+// A window waiting for id -1 (which a script's number window may hold)
+// stays pending while the holder lives: a frame ends.
+TEST(WindowManager, WindowWaitingForMinusOneStaysPending) {
+  ManagerGuard guard;
+  CWindowManager& m = GetWindowManager();
+  ASSERT_TRUE(m.Entry(std::make_unique<TestKind>(), -1));
+  EXPECT_FALSE(m.Entry(std::make_unique<TestKind>(), -1));
+  m.Work();
+  EXPECT_EQ(m.GetPendingCount(), 1);
+  EXPECT_NE(m.GetHeldWindow(-1), nullptr);
+}
+
 TEST(WindowManager, ModalEntryAndRemoval) {
   Counts other, modal;
   ManagerGuard guard;

@@ -186,6 +186,9 @@ void CSysPrimitive::Draw(int queue, int32_t key, int textureKind, uint32_t passF
     format = 0x51;
     slot = 1;
     if (textureMode_) {
+      // A volume texture: the vertex's third coordinate w picks the slice,
+      // so the format carries it.
+      format = 0x850;
       slot = 3;
     } else if (textureKind == 1) {
       format = 0x850;

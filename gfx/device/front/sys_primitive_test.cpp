@@ -242,7 +242,7 @@ TEST_F(SysPrimitiveDrawTest, TexturedBatchesBindAndUnbindAndMissingTexturesDropT
     int format;
     int slot;
   };
-  const Case cases[] = {{0, 0, 0x51, 1}, {1, 1, 0x51, 3}, {0, 1, 0x850, 2}, {0, 2, 0x52, 5}};
+  const Case cases[] = {{0, 0, 0x51, 1}, {1, 1, 0x850, 3}, {0, 1, 0x850, 2}, {0, 2, 0x52, 5}};
   for (const Case& c : cases) {
     prim_.Begin(CSysPrimitive::kTriangleStrip);
     prim_.SetTexture(&found, nullptr);

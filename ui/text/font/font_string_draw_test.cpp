@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "engine/file/file_handle.h"
@@ -22,14 +23,30 @@ namespace {
 
 using namespace ui::text::font;
 
+// U+4E00 + k in UTF-8 (three bytes for k below 0x1200).
+std::string HanCharacter(uint32_t k) {
+  const uint32_t c = 0x4E00 + k;
+  return {char(0xE0 | (c >> 12)), char(0x80 | ((c >> 6) & 0x3F)), char(0x80 | (c & 0x3F))};
+}
+
 // One indexed draw as the render list holds it, with the world matrix
 // posted before its texture bind.
 struct PostedBatch {
   int32_t key;
   Matrix4 world;
   std::vector<SysPrimitiveVertex> vertices;
+  int32_t format;
   int32_t slot;
 };
+
+// Three hundred Han characters from U+4E00: after " ", "A", "B" and "_"
+// (cells 0 to 3) they fill cells 4 to 303, so that U+4E00 + k lies in cell
+// k + 4 and the last 48 on the texture's second slice.
+std::vector<std::string> FontCharacters() {
+  std::vector<std::string> chars = {"A", "B"};
+  for (uint32_t k = 0; k < 300; ++k) chars.push_back(HanCharacter(k));
+  return chars;
+}
 
 class FontStringDrawTest : public ::testing::Test {
  protected:
@@ -48,7 +65,7 @@ class FontStringDrawTest : public ::testing::Test {
     if (GetFontManager().HasFontTexture(6)) return;  // loaded by an earlier test
     base::Result<tools::GlyphRenderer> renderer = tools::GlyphRenderer::Open(tools::DemoFontFiles());
     ASSERT_TRUE(renderer.ok()) << renderer.error().what;
-    base::Result<tools::FontSet> set = tools::RenderFontSet(*renderer, {"A", "B"});
+    base::Result<tools::FontSet> set = tools::RenderFontSet(*renderer, FontCharacters());
     ASSERT_TRUE(set.ok()) << set.error().what;
     const FontRow& files = FontRowInfo(6);
     const tools::TextureBlockFiles texture = tools::FontTextureFiles(*set, files.label);
@@ -86,7 +103,7 @@ class FontStringDrawTest : public ::testing::Test {
       std::memcpy(v, draw + 24, sizeof v);
       const auto* vertices = LoadCommandField<const SysPrimitiveVertex*>(draw + 8);
       PostedBatch b{records[i].key, *LoadCommandField<const Matrix4*>(records[i - 2].body + sizeof(void*)),
-                    std::vector<SysPrimitiveVertex>(vertices, vertices + v[0]), v[5]};
+                    std::vector<SysPrimitiveVertex>(vertices, vertices + v[0]), v[3], v[5]};
       out.push_back(std::move(b));
     }
     return out;
@@ -156,6 +173,29 @@ TEST_F(FontStringDrawTest, OnlyTheRevealedItemsAreDrawn) {
     }
     ASSERT_EQ(batches.size(), 1u) << c.firstVisible << " " << c.revealIndex;
     EXPECT_EQ(batches[0].vertices.size(), c.vertices) << c.firstVisible << " " << c.revealIndex;
+  }
+}
+
+TEST_F(FontStringDrawTest, GlyphsOnLaterSlicesCarryTheirSliceToTheSampler) {
+  CFontString text;
+  // Cells 1 (slice 0), 255 (slice 0), 256 and 264 (slice 1).
+  text.SetText(("A" + HanCharacter(251) + HanCharacter(252) + HanCharacter(260)).c_str());
+  text.revealIndex = text.GetItemCount();
+  text.Draw(6, 0, &prim);
+  const std::vector<PostedBatch> batches = Posted();
+  ASSERT_EQ(batches.size(), 1u);
+  // Position, colour and a three-float texture coordinate (u, v, w).
+  EXPECT_EQ(batches[0].format, 0x850);
+  EXPECT_EQ(batches[0].slot, 3);
+  ASSERT_EQ(batches[0].vertices.size(), 16u);
+  const struct {
+    float u, v, w;  // the quad's top-left corner; w the middle of its slice of 16
+  } expected[] = {
+      {1 / 16.0f, 0, 0.5f / 16}, {15 / 16.0f, 15 / 16.0f, 0.5f / 16}, {0, 0, 1.5f / 16}, {0.5f, 0, 1.5f / 16}};
+  for (size_t q = 0; q < std::size(expected); ++q) {
+    EXPECT_FLOAT_EQ(batches[0].vertices[4 * q].u, expected[q].u) << q;
+    EXPECT_FLOAT_EQ(batches[0].vertices[4 * q].v, expected[q].v) << q;
+    for (size_t i = 0; i < 4; ++i) EXPECT_FLOAT_EQ(batches[0].vertices[4 * q + i].w, expected[q].w) << q << " " << i;
   }
 }
 
