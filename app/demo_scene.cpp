@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "engine/file/load_file.h"
+#include "engine/memory.h"
 #include "gfx/device/d3d9on11/device.h"
 #include "gfx/device/front/device.h"
 #include "engine/math.h"
@@ -14,6 +15,12 @@
 #include "field/map/field_system.h"
 #include "gfx/device/front/render_state.h"
 #include "gfx/device/queue/render_queue.h"
+#include "gfx/model/chara_model_set.h"
+#include "gfx/model/chara_model_tables.h"
+#include "gfx/model/chara_object.h"
+#include "gfx/model/chara_ops.h"
+#include "gfx/model/chara_pack.h"
+#include "gfx/model/chara_release.h"
 #include "gfx/model/model_instance.h"
 #include "gfx/model/sys_model.h"
 #include "gfx/render/frame/model_manager.h"
@@ -39,11 +46,25 @@ constexpr int32_t kDemoPhase = 1;
 // screenshot tells the clear from an empty (black) frame.
 constexpr float kDemoClearColor[3] = {0.1f, 0.2f, 0.4f};
 
+// The demo character: the demo data's character pack, its row's model
+// drawn by the character tasks through the render model manager, standing
+// to the left of the demo model, three units further back and a little
+// lower, so that it shows beside the model and under the talk window.
+// (Characters move in centimetres; here it stands in the scene's units.)
+constexpr const char* kCharaPackPath = "chara/demo_pc.dat";
+constexpr const char* kCharaModel = "DEMO_PC";
+constexpr int32_t kCharaPerson = 20;
+constexpr Vec3 kCharaPosition{-1.8f, -0.6f, 3.0f};
+
 bool gDemoScene = false;
 std::unique_ptr<CSysModelData> gDemoData;
 std::unique_ptr<CSysModelObj> gDemoObj;
 float gDemoTime = 0.0f;
 KW::CRenderModelManager::Handle gDemoLights = 0;
+void* gCharaPackData = nullptr;
+std::unique_ptr<CharaPack> gCharaPack;
+CharaHandle gDemoChara = 0;
+bool gCharaTried = false;
 
 // The camera: two units in front of the model at its middle height, looking
 // at it with a 60-degree field of view over the 16:9 screen.
@@ -95,6 +116,52 @@ uint32_t Hash(const std::vector<uint8_t>& bytes) {
   return h;
 }
 
+// Work thread, once the game data's start-up has loaded the character
+// tables (it resets the character system): registers the demo character
+// pack and creates the character; a failure is logged once and the scene
+// goes on without it.
+void StartDemoChara() {
+  if (gCharaTried || GetChrRowCount() == 0) return;
+  gCharaTried = true;
+  uint32_t size = 0;
+  base::Result<void*> data = LoadFileWithReason(kCharaPackPath, &size, false, false);
+  if (!data) {
+    DebugPrintf("demo scene: no character: %s\n", data.error().ToString().c_str());
+    return;
+  }
+  gCharaPackData = data.value();
+  gCharaPack = std::make_unique<CharaPack>(gCharaPackData, size, false, false);
+  if (!gCharaPack->Register(true)) {
+    DebugPrintf("demo scene: no character: %s not registered\n", kCharaPackPath);
+    return;
+  }
+  if (!CreateChara(&gDemoChara, kCharaPerson) || !SetCharaModel(&gDemoChara, kCharaModel, true)) {
+    DebugPrintf("demo scene: no character: %s not made\n", kCharaModel);
+    if (gDemoChara) ReleaseChara(&gDemoChara, true);
+    return;
+  }
+  // It floats where it is placed: the scene has no ground to stand on.
+  SetCharaFlag(&gDemoChara, 6, true);
+  if (CharaObject* o = GetCharaObject(&gDemoChara)) {
+    o->position = kCharaPosition;
+    o->velocity = {0, 0, 0};
+    UpdateCharaWorldMatrix(o);
+  }
+  SetCharaMotion(&gDemoChara, "IDLE", 0, 0.0f);
+  DebugPrintf("demo scene: character %s created\n", kCharaModel);
+}
+
+// After the game threads have stopped: the character is released at once,
+// then its pack and the pack's bytes.
+void StopDemoChara() {
+  if (gDemoChara) ReleaseChara(&gDemoChara, true);
+  gDemoChara = 0;
+  gCharaPack.reset();
+  if (gCharaPackData) MemFree(gCharaPackData);
+  gCharaPackData = nullptr;
+  gCharaTried = false;
+}
+
 }  // namespace
 
 void SetDemoSceneOption(bool on) { gDemoScene = on; }
@@ -124,6 +191,7 @@ void StartDemoScene() {
 void DrawDemoScene() {
   if (gDemoScene) SetDemoSky();
   if (!gDemoObj) return;
+  StartDemoChara();
   gDemoTime += 1000.0f / 60.0f;
   float end = gDemoObj->GetEndFrame();
   if (end > 0.0f && gDemoTime > end) gDemoTime = 0.0f;
@@ -142,6 +210,7 @@ void DrawDemoScene() {
 
 void StopDemoScene() {
   if (gDemoScene) SetFieldModeValue(0);
+  StopDemoChara();
   if (gDemoLights)
     if (KW::CRenderModelManager* mm = KW::CRenderModelManager::Get()) mm->ReleaseLightSet(gDemoLights);
   gDemoLights = 0;

@@ -3,6 +3,8 @@
 //   loaded after start-up and drawn in every work step, playing its clip,
 //   with the demo sky, at game phase 1 so that the frame runs its 3D stage
 //   (the model in the main pass, then the sky, its particles and the rain);
+//   beside it the demo character ("DEMO_PC" from "chara/demo_pc.dat"),
+//   posed by the character tasks and drawn by the render model manager;
 // - "--draw-log FIRST LAST PATH": the draw thread writes the recorded draws
 //   of drawn frames FIRST..LAST (counted from 1) to the text file PATH, one
 //   line per draw, and a last line with the frames the draw loop drew and
@@ -16,9 +18,11 @@ bool DemoSceneOn();
 // Loads the demo model (before the game threads start); a failure is logged
 // once and the scene stays empty.
 void StartDemoScene();
-// Work thread, inside the update frame: draws the model.
+// Work thread, inside the update frame: draws the model; once the game
+// data's start-up has loaded the character tables, it creates the demo
+// character (a failure is logged once and the scene goes without it).
 void DrawDemoScene();
-// After the game threads have stopped: releases the model.
+// After the game threads have stopped: releases the character and the model.
 void StopDemoScene();
 
 void SetDrawLogOption(uint32_t first, uint32_t last, const std::string& path);

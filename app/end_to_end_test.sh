@@ -17,8 +17,9 @@
 #      row 0: the fallback dictionary is read, the map refused once by name;
 #  10. the demo scene with the draw log of frames 3..40: the demo model's
 #      draws (its skinned quad, its morphed face, its glow) first, then the
-#      3D stage's sky cloud layer and the emitter's depth-tested particle
-#      strip, then the demo talk window's
+#      demo character's opaque parts drawn by the render model manager, the
+#      3D stage's sky cloud layer, the character's second pass and the
+#      emitter's depth-tested particle strip, then the demo talk window's
 #      balloon body (two models, no tail: it has no speaker), its name and
 #      its line revealing over the frames on the volume font texture, then
 #      the info window's 42-vertex system frame with its title, its body and
@@ -290,34 +291,43 @@ wait_for=
 grep -q "^zandu: demo scene: model loaded$" "$tmp/scene.err" || fail "scene: the demo model was not loaded"
 grep -q "^zandu: demo window 2147483647 entered$" "$tmp/scene.err" || fail "scene: the demo talk window was not entered"
 grep -q "^zandu: demo info window 2147483646 entered$" "$tmp/scene.err" || fail "scene: the demo info window was not entered"
+grep -q "^zandu: demo scene: character DEMO_PC created$" "$tmp/scene.err" || fail "scene: the demo character was not created"
 # The indexed draw counts of a logged frame.
 frame_counts() { sed -n "s/^frame $1 draw [0-9]* indexed count \([0-9]*\) .*/\1/p" "$tmp/draws.txt" | tr '\n' ' '; }
 if [ -f "$tmp/draws.txt" ]; then
   for f in 3 4; do
     counts=$(frame_counts $f)
     [ "${counts:0:6}" = "4 3 3 " ] || fail "scene: frame $f indexed draws '$counts' (expected the model's 4 3 3 first)"
-    # The 3D stage after the main pass's list: the sky's cloud layer
-    # (program 12100), then the demo emitter's particles, one strip of six
-    # indices per particle, depth-tested.
+    # The 3D stage after the main pass's list: the demo character's opaque
+    # face and quad (once it is shown), the sky's cloud layer (program
+    # 12100), the character's second pass (quad, face and glow), then the
+    # demo emitter's particles, one strip of six indices per particle,
+    # depth-tested.
     grep -q "^frame $f draw [0-9]* indexed .* program 12100 " "$tmp/draws.txt" ||
       fail "scene: frame $f has no cloud layer draw"
-    [[ "$counts" =~ ^4\ 3\ 3\ [0-9]+\ ([0-9]+)\  ]] && [ $((BASH_REMATCH[1] % 6)) = 0 ] ||
+    [[ "$counts" =~ ^4\ 3\ 3\ (3\ 4\ )?[0-9]+\ (4\ 3\ 3\ )?([0-9]+)\  ]] && [ $((BASH_REMATCH[3] % 6)) = 0 ] ||
       fail "scene: frame $f indexed draws '$counts' (expected the model's 4 3 3, the cloud layer, then the particles)"
-    grep -q "^frame $f draw [0-9]* indexed count ${BASH_REMATCH[1]:-x} .* topology 5 .* depth 1 " "$tmp/draws.txt" ||
+    grep -q "^frame $f draw [0-9]* indexed count ${BASH_REMATCH[3]:-x} .* topology 5 .* depth 1 " "$tmp/draws.txt" ||
       fail "scene: frame $f has no depth-tested particle strip"
     programs=$(sed -n "s/^frame $f draw [0-9]* indexed .* program \([-0-9]*\) set .*/\1/p" "$tmp/draws.txt" | head -n 3 | tr '\n' ' ')
     [ "$programs" = "2000 2000 2000 " ] || fail "scene: frame $f model draws by programs '$programs' (expected 2000)"
   done
-  # From frame 20: the model, the cloud layer and the particles, the
-  # balloon's two body models (4 3 3 each), the name "Guide" (5 glyphs, 30
-  # indices) and the line's glyphs with their ruby, ..., the info frame (42)
-  # with its title "Notice" (36), its body in colour 4 (29 glyphs, 174) and
-  # the confirm prompt's glyph (6) on the 16 x 16 prompt texture.
+  # From frame 20: the model, the character's face and quad, the cloud
+  # layer, the character's second pass and the particles, the balloon's two
+  # body models (4 3 3 each), the name "Guide" (5 glyphs, 30 indices) and
+  # the line's glyphs with their ruby, ..., the info frame (42) with its
+  # title "Notice" (36), its body in colour 4 (29 glyphs, 174) and the
+  # confirm prompt's glyph (6) on the 16 x 16 prompt texture. The
+  # character's draws are the render model manager's (programs 1000 and
+  # 3000) on the demo texture, its glow blended.
   line=()
   for f in 20 40; do
     counts=$(frame_counts $f)
-    [[ "$counts" =~ ^"4 3 3 "([0-9]+" "){0,2}"4 3 3 4 3 3 30 "([0-9]+)" ".*"42 36 174 6 "$ ]] ||
-      fail "scene: frame $f indexed draws '$counts' (expected the model, the cloud layer, its particles, two balloon models, the name, the line, the info window and its prompt glyph)"
+    [[ "$counts" =~ ^"4 3 3 3 4 "[0-9]+" 4 3 3 "([0-9]+" ")?"4 3 3 4 3 3 30 "([0-9]+)" ".*"42 36 174 6 "$ ]] ||
+      fail "scene: frame $f indexed draws '$counts' (expected the model, the character, the cloud layer, the character's second pass, its particles, two balloon models, the name, the line, the info window and its prompt glyph)"
+    chara=$(sed -n "s/^frame $f draw [0-9]* indexed count \([0-9]*\) .* blend \([01]\) depth 1 program \([13]000\) set [0-9a-f]* tex0 2d 4x4$/\3:\1:\2/p" "$tmp/draws.txt" | tr '\n' ' ')
+    [ "$chara" = "1000:3:0 1000:4:0 3000:4:0 3000:3:0 3000:3:1 " ] ||
+      fail "scene: frame $f character draws '$chara' (expected its face and quad, then its quad, face and blended glow)"
     line+=("${BASH_REMATCH[2]:-0}")
     grep -q "^frame $f draw [0-9]* indexed count ${BASH_REMATCH[2]:-x} .* tex0 volume 1024x1024x[0-9]*$" "$tmp/draws.txt" ||
       fail "scene: frame $f has no line glyph batch on the volume font texture"
@@ -385,8 +395,8 @@ wait_for=
 [ "$(grep -c "^zandu: window resource not loaded: sim:/UI/WindowFukidashi00.dat" "$tmp/balloon.err")" = 1 ] ||
   fail "balloon: the missing balloon model was not named once"
 counts=$(sed -n "s/^frame 30 draw [0-9]* indexed count \([0-9]*\) .*/\1/p" "$tmp/balloon-draws.txt" | tr '\n' ' ')
-[[ "$counts" =~ ^"4 3 3 "([0-9]+" "){0,2}"4 3 3 30 " ]] ||
-  fail "balloon: frame 30 indexed draws '$counts' (expected the model, the cloud layer, its particles, one balloon model left, then the name)"
+[[ "$counts" =~ ^"4 3 3 3 4 "[0-9]+" 4 3 3 "([0-9]+" ")?"4 3 3 30 " ]] ||
+  fail "balloon: frame 30 indexed draws '$counts' (expected the model, the character, the cloud layer, its second pass, its particles, one balloon model left, then the name)"
 [ -n "$steps" ] && [ "$steps" -ge 1 ] || fail "balloon: the game did not run on"
 end_case
 

@@ -5,7 +5,8 @@ Usage: screenshot_pixels.py demo SHOT | pause SHOT...
 
 demo:  the demo scene's 3D stage: its sky dome over the whole frame (no clear
        colour left in the corners), blue at the top and lighter towards the
-       horizon, and its model in front of the sky; over them the demo window's
+       horizon, its model in front of the sky and the demo character further
+       back on its left; over them the demo window's
        nine-slice frame with the corner and edge texels of the demo window
        texture and the demo line's glyphs in text colour 4 on the frame's
        centre, followed by its prompt glyph in the prompt texture's magenta.
@@ -59,6 +60,8 @@ SLICE_POINTS = {
     "bottom edge": (640, 422),
     "bottom-right corner": (915, 422),
 }
+# The demo character's quad on the screen: left, top, right, bottom.
+CHARA_BOX = (415, 440, 470, 515)
 PANEL = (568, 340, 712, 380)  # the pause panel in layout units
 PANEL_COLOR = (240, 180, 40)  # its texels in the demo data
 
@@ -125,6 +128,12 @@ def check_demo(path):
     if orange < 0.05 or blue < 0.03 or beside_colored > 0.01:
         fail(f"demo: no textured model below the window (orange {orange:.2f}, blue {blue:.2f}, "
              f"beside it {beside_colored:.2f})")
+    # The demo character further back on the left, under the window's
+    # left end: its quad's texture orange where only the sky would be.
+    chara = img[CHARA_BOX[1]:CHARA_BOX[3], CHARA_BOX[0]:CHARA_BOX[2]].reshape(-1, 3)
+    chara_orange = (chara[:, 0] > chara[:, 2] + 40).mean()
+    if chara_orange < 0.2:
+        fail(f"demo: no textured character left of the model (orange {chara_orange:.2f})")
     # The window frame: each slice's own texel colour where the slice lies.
     for name, (x, y) in SLICE_POINTS.items():
         got = np.median(patch(img, *to_screen(x, y)), axis=0)
@@ -145,8 +154,8 @@ def check_demo(path):
     if prompt < 100:
         fail(f"demo: {prompt} pixels of the prompt glyph in {PROMPT_COLOR} (expected at least 100)")
     print(f"demo: sky {top.round()} at the top, {above_horizon.round()} above the horizon, model (orange "
-          f"{orange:.2f}, blue {blue:.2f}), frame slices, {glyph} glyph pixels, {centre} centre pixels, "
-          f"{prompt} prompt glyph pixels")
+          f"{orange:.2f}, blue {blue:.2f}), character (orange {chara_orange:.2f}), frame slices, {glyph} glyph "
+          f"pixels, {centre} centre pixels, {prompt} prompt glyph pixels")
 
 
 def check_pause(paths):

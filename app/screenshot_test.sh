@@ -12,7 +12,8 @@
 #                texture;
 #   --demo       the demo scene ("--demo-scene") with its 3D stage: the sky
 #                dome over the whole frame (blue at the top, lighter towards
-#                the horizon), its model in front of the sky, and over them
+#                the horizon), its model in front of the sky with the demo
+#                character further back on its left, and over them
 #                the demo window's frame with the demo texture's corner and
 #                edge texels and the demo line's glyphs in text colour 4
 #                with its prompt glyph (screenshot_pixels.py demo);

@@ -1,11 +1,13 @@
 #include "tools/demo_motion.h"
 
+#include <array>
 #include <string>
 #include <vector>
 
 #include "tools/bone_table_writer.h"
 #include "tools/chara_pack_writer.h"
 #include "tools/chr_table_writer.h"
+#include "tools/demo_model.h"
 #include "tools/lookat_writer.h"
 #include "tools/motion_clip_writer.h"
 #include "tools/motion_define_writer.h"
@@ -26,6 +28,24 @@ RegistryModel BodyModel(const std::string& name) {
   bones.bones = {root};
   body.entries[1] = WriteBoneTable(bones);
   body.entries[8] = WriteTextureBlock({}).header;
+  return body;
+}
+
+// A body model that draws: the demo model's skeleton (.bld), model
+// description (.spm) over its geometry (.spv), bone links (.cls), materials
+// (.mtr), clip (.anm) and texture (.txm over .txv).
+RegistryModel DrawableBodyModel(const std::string& name) {
+  const std::array<Bytes, 10> pack = DemoModelEntries();
+  RegistryModel body;
+  body.name = name;
+  body.entries[1] = pack[0];
+  body.entries[6] = pack[1];
+  body.entries[7] = pack[2];
+  body.entries[2] = pack[5];
+  body.entries[4] = pack[6];
+  body.entries[0] = pack[7];
+  body.entries[8] = pack[8];
+  body.entries[9] = pack[9];
   return body;
 }
 
@@ -50,7 +70,7 @@ Bytes DemoCharaPack() {
   ClipImage clip;
   clip.length = 1000.0f;
   CharaPackDesc d;
-  d.models = WriteModelRegistryPack({BodyModel("DEMO_BODY")});
+  d.models = WriteModelRegistryPack({DrawableBodyModel("DEMO_BODY")});
   d.motions = WriteMotionLibraryPack({{"demo/IDLE", WriteMotionClip(clip)}, {"demo/WALK", WriteMotionClip(clip)}});
   d.members = {{"name=DEMO_SWORD", Bytes(16, 1)}};
   d.textureHeader = WriteTextureBlock({}).header;
@@ -72,6 +92,7 @@ Bytes DemoChrTable() {
   ChrRowDesc row;
   row.name = "DEMO_PC";
   row.parts[0] = "DEMO_BODY";
+  row.partFlags = {1};  // the body runs its own clip
   row.skeleton = "BB_DEMO";
   row.motionSet = "DEMO_PC";
   row.motionScripts[0] = "DEMO_IDLE";

@@ -1,8 +1,8 @@
 // The demo data's character files: "common/motiondefines.dat" with a player
 // set, "common/motionscripts.dat" with an idle script, "common/chr.dat" with
 // the demo character's row, "common/basebones.dat" with its skeleton, and
-// one character pack (a model group, two motions, a member and a texture
-// block); and the nine party members' packs ("chara/<model>.dat", packed,
+// one character pack (a model group whose body draws the demo model, two
+// motions, a member and a texture block); and the nine party members' packs ("chara/<model>.dat", packed,
 // one body model each) with their rows.
 #pragma once
 #include "tools/writer_util.h"
