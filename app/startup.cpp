@@ -39,6 +39,7 @@
 #include "field/object/object_waits.h"
 #include "game/online/game_flags.h"
 #include "gfx/model/chara_waits.h"
+#include "gfx/render/chara_manager_hooks.h"
 #include "menu/framework/menu_waits.h"
 #include "sound/game/sound_waits.h"
 #include "ui/text/text_hooks.h"
@@ -333,50 +334,6 @@ void InstallCharaHooks() {
   SetCharaPartyHooks(party);
 }
 
-// The character system's light sets and render instances in the render
-// model manager: a part's instance draws the part's model object (a part
-// without one gets no instance), through the manager's model-description
-// draw hooks.
-void InstallCharaRenderHooks() {
-  using Manager = KW::CRenderModelManager;
-  gfx::render::InstallModelDescriptionDrawHooks();
-  CharaRenderHooks h;
-  h.createLightSet = [](int32_t kind) -> RenderHandle { return Manager::Get()->CreateLightSet(kind); };
-  h.createInstance = [](const CharaModelSet* set, int part, uint32_t key, int32_t layer) -> RenderHandle {
-    ModelDescription* model = GetCharaPartModelObject(set, part);
-    return model ? Manager::Get()->CreateModelInstance(model, key, layer) : 0;
-  };
-  h.attachToLightSet = [](RenderHandle ls, RenderHandle i) { Manager::Get()->AttachToLightSet(ls, i); };
-  h.setHidden = [](RenderHandle i, bool hide) { Manager::Get()->SetHidden(i, hide); };
-  h.setMatrix = [](RenderHandle i, const Matrix4& m) { Manager::Get()->SetMatrix(i, m); };
-  h.setSortKey = [](RenderHandle i, uint32_t key) { Manager::Get()->SetSortKey(i, key); };
-  h.getSortKey = [](RenderHandle i) { return Manager::Get()->GetSortKey(i); };
-  h.setAlpha = [](RenderHandle i, float a) { Manager::Get()->SetAlpha(i, a); };
-  h.addToDrawList = [](RenderHandle i) { Manager::Get()->RetireModelInstance(i); };
-  h.isInDrawList = [](RenderHandle i) { return Manager::Get()->IsRetireDrawn(i); };
-  h.releaseInstance = [](RenderHandle i) { Manager::Get()->ReleaseModelInstance(i); };
-  h.addLightSetToDrawList = [](RenderHandle ls) { Manager::Get()->RetireLightSet(ls); };
-  h.isLightSetInDrawList = [](RenderHandle ls) { return Manager::Get()->IsLightSetRetireDrawn(ls); };
-  h.releaseLightSet = [](RenderHandle ls) { Manager::Get()->ReleaseLightSet(ls); };
-  h.setLightSetPosition = [](RenderHandle ls, const Vec3& p) {
-    Manager::Get()->SetLightSetPosition(ls, p.x, p.y, p.z);
-  };
-  h.setLightSetRange = [](RenderHandle ls, float r) { Manager::Get()->SetLightSetRange(ls, r); };
-  h.setLightSetMode = [](RenderHandle ls, int32_t mode) { Manager::Get()->SetLightSetMode(ls, uint8_t(mode)); };
-  h.setLightSetDirection = [](RenderHandle ls, const Vec3& d) {
-    Manager::Get()->SetLightSetDirection(ls, d.x, d.y, d.z);
-  };
-  h.setMaterialColor = [](RenderHandle i, int slot, float r, float g, float b) {
-    Manager::Get()->SetMaterialColor(i, slot, r, g, b);
-  };
-  h.setShaderParams6 = [](RenderHandle i, const float* p) { Manager::Get()->SetShaderParams6(i, p); };
-  h.setShaderParam = [](RenderHandle i, float v) { Manager::Get()->SetShaderParam(i, v); };
-  h.setDrawValue = [](RenderHandle i, int32_t v) { Manager::Get()->SetDrawValue(i, float(v)); };
-  h.setInstanceParam = [](RenderHandle i, int32_t v) { Manager::Get()->SetInstanceParam(i, v); };
-  h.drawThreadRunning = [] { return RenderSystem::Get().IsDrawSideRunning(); };
-  SetCharaRenderHooks(h);
-}
-
 }  // namespace
 
 namespace {
@@ -489,7 +446,7 @@ void InstallServiceHooks() {
   textHooks.battleUnitsActive = [] { return BattleUnitsActive != 0; };
   ui::text::SetTextMenuHooks(textHooks);
   InstallCollisionHooks();
-  InstallCharaRenderHooks();
+  gfx::render::InstallCharaRenderHooks();
   InstallDremaWaits();
   InstallScriptCommandHooks();
   script::commands::SetGeneralCommandHooks({CountUtf8Chars, BuildRotTransMatrix});

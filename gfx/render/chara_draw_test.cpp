@@ -18,12 +18,12 @@
 #include "gfx/model/chara_pack.h"
 #include "gfx/model/chara_release.h"
 #include "gfx/model/chara_render_hooks.h"
+#include "gfx/render/chara_manager_hooks.h"
 #include "gfx/model/chara_test_models.h"
 #include "gfx/model/model_description.h"
 #include "gfx/model/model_draw_state.h"
 #include "gfx/model/motion_defines.h"
 #include "gfx/render/frame/model_manager.h"
-#include "gfx/render/model_draw_hooks.h"
 #include "gfx/render/passes/pass_test_env.h"
 #include "tools/demo_motion.h"
 
@@ -31,29 +31,6 @@ namespace {
 
 namespace d11 = platform::d3d11;
 using Manager = KW::CRenderModelManager;
-
-// The character system's render hooks over the real model manager.
-void InstallManagerHooks() {
-  CharaRenderHooks h;
-  h.createLightSet = [](int32_t kind) -> RenderHandle { return Manager::Get()->CreateLightSet(kind); };
-  h.createInstance = [](const CharaModelSet* set, int part, uint32_t key, int32_t layer) -> RenderHandle {
-    ModelDescription* model = GetCharaPartModelObject(set, part);
-    return model ? Manager::Get()->CreateModelInstance(model, key, layer) : 0;
-  };
-  h.attachToLightSet = [](RenderHandle ls, RenderHandle i) { Manager::Get()->AttachToLightSet(ls, i); };
-  h.setHidden = [](RenderHandle i, bool hide) { Manager::Get()->SetHidden(i, hide); };
-  h.setMatrix = [](RenderHandle i, const Matrix4& m) { Manager::Get()->SetMatrix(i, m); };
-  h.setSortKey = [](RenderHandle i, uint32_t key) { Manager::Get()->SetSortKey(i, key); };
-  h.getSortKey = [](RenderHandle i) { return Manager::Get()->GetSortKey(i); };
-  h.setAlpha = [](RenderHandle i, float a) { Manager::Get()->SetAlpha(i, a); };
-  h.addToDrawList = [](RenderHandle i) { Manager::Get()->RetireModelInstance(i); };
-  h.isInDrawList = [](RenderHandle i) { return Manager::Get()->IsRetireDrawn(i); };
-  h.releaseInstance = [](RenderHandle i) { Manager::Get()->ReleaseModelInstance(i); };
-  h.addLightSetToDrawList = [](RenderHandle ls) { Manager::Get()->RetireLightSet(ls); };
-  h.isLightSetInDrawList = [](RenderHandle ls) { return Manager::Get()->IsLightSetRetireDrawn(ls); };
-  h.releaseLightSet = [](RenderHandle ls) { Manager::Get()->ReleaseLightSet(ls); };
-  SetCharaRenderHooks(h);
-}
 
 class CharaDrawTest : public ::testing::Test {
  protected:
@@ -65,8 +42,7 @@ class CharaDrawTest : public ::testing::Test {
     pass_test::ResetRenderer();
     ASSERT_TRUE(RenderSystem::Get().InitCommandQueues());
     ASSERT_TRUE(Manager::Get()->Init(0, 16, 4));
-    gfx::render::InstallModelDescriptionDrawHooks();
-    InstallManagerHooks();
+    gfx::render::InstallCharaRenderHooks();
     chara_test::ResetCharaSystems();
     tools::RegistryModel junk = chara_test::RegistryModel("JUNK", 0x1020);
     junk.entries[6] = tools::Bytes(64, 0xEE);

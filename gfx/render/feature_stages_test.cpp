@@ -18,6 +18,7 @@
 #include "gfx/render/frame/model_manager.h"
 #include "gfx/render/frame/screen_targets.h"
 #include "gfx/render/passes/pass_features.h"
+#include "gfx/render/passes/pass_test_env.h"
 #include "gfx/render/render_system.h"
 
 namespace {
@@ -58,22 +59,14 @@ constexpr uint32_t kFlags = 0x20000 | 0x800000 | 0x8 | 0x1000000;
 class FeatureStagesTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    MainHeapInit();
-    gfx::device::StartDevice(640, 360, 0);
-    tools::Bytes pack = tools::WritePlainShaderPack(
-        {0,     1000,  2000,  3000,  5000,  30300, 30400, 30500, 30600, 30700, 30800, 31000, 45000, 46000, 50100,
-         50110, 57000, 57010, 57020, 57100, 57110, 57120, 57200, 57210, 57220, 59000, 61000, 64000, 64010});
-    ASSERT_TRUE(LoadShaderPackFromMemory(pack.data(), pack.size()));
-    InitFeaturePrograms();
+    pass_test::StartDevice({0,     1000,  2000,  3000,  5000,  30300, 30400, 30500, 30600, 30700,
+                            30800, 31000, 45000, 46000, 50100, 50110, 57000, 57010, 57020, 57100,
+                            57110, 57120, 57200, 57210, 57220, 59000, 61000, 64000, 64010});
     InitModelShader();
-    InitCustomScreenTextures();
   }
   void SetUp() override {
-    ResetFrameHandOverForTest();
-    RenderSystem& rs = RenderSystem::Get();
-    rs.ResetForTest();
-    rs.InitFeatureBlocks();
-    ASSERT_TRUE(rs.InitCommandQueues());
+    pass_test::ResetRenderer();
+    ASSERT_TRUE(RenderSystem::Get().InitCommandQueues());
     ASSERT_TRUE(Manager::Get()->Init(0, 16, 4));
     SetModelDrawHooks(FakeHooks());
     passes::SetFeatureEntries(passes::EmptyFeatureEntries());

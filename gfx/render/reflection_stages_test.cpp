@@ -21,6 +21,7 @@
 #include "gfx/render/frame/screen_targets.h"
 #include "gfx/render/frame/water_records.h"
 #include "gfx/render/passes/pass_features.h"
+#include "gfx/render/passes/pass_test_env.h"
 #include "gfx/render/render_system.h"
 #include "gfx/render/water_stages.h"
 
@@ -61,20 +62,12 @@ uint32_t ClipMask(const d11::DrawRecord& d) {
 class ReflectionStagesTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    MainHeapInit();
-    gfx::device::StartDevice(640, 360, 0);
-    tools::Bytes pack = tools::WritePlainShaderPack({0, 1000, 2000, 3000, 57000, 57010, 57020});
-    ASSERT_TRUE(LoadShaderPackFromMemory(pack.data(), pack.size()));
-    InitFeaturePrograms();
+    pass_test::StartDevice({0, 1000, 2000, 3000, 57000, 57010, 57020});
     InitModelShader();
-    InitCustomScreenTextures();
   }
   void SetUp() override {
-    ResetFrameHandOverForTest();
-    RenderSystem& rs = RenderSystem::Get();
-    rs.ResetForTest();
-    rs.InitFeatureBlocks();
-    ASSERT_TRUE(rs.InitCommandQueues());
+    pass_test::ResetRenderer();
+    ASSERT_TRUE(RenderSystem::Get().InitCommandQueues());
     ASSERT_TRUE(Manager::Get()->Init(0, 16, 4));
     SetModelDrawHooks(FakeHooks());
     passes::SetFeatureEntries(passes::EmptyFeatureEntries());
@@ -87,10 +80,10 @@ class ReflectionStagesTest : public ::testing::Test {
     Manager::Get()->CreateModelInstance(&model_, 0, 0);
     RenderSystem::Get().BeginUpdateFrame(1.0f / 60.0f);
     Manager::Get()->EndFrame();
-    rs.EndUpdateFrame(0);
+    RenderSystem::Get().EndUpdateFrame(0);
     SubmitRenderFrame();
     ASSERT_TRUE(AcquireRenderFrame(3));
-    Manager::Get()->SetDrawnFrame(rs.GetDrawnSceneRecord().frameNumber);
+    Manager::Get()->SetDrawnFrame(RenderSystem::Get().GetDrawnSceneRecord().frameNumber);
     Manager::Get()->RefreshMasks();
     d11::ClearDraws(Ctx());
   }
