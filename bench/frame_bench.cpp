@@ -64,8 +64,10 @@ void BM_FramePacing(benchmark::State& state) {
     StopGameThreads();
 
     std::vector<double> dev;
+    double stepSpan = 0;
     {
       std::lock_guard<std::mutex> g(gLock);
+      stepSpan = TimerSecondsBetween(gStarts[first], gStarts[first + kSteps]);
       for (size_t i = first + 1; i <= first + kSteps; ++i) {
         double dt = static_cast<double>(gStarts[i] - gStarts[i - 1]) / static_cast<double>(TimerGetFrequencyTicks());
         dev.push_back(std::fabs(dt - 1.0 / 60.0) * 1e6);
@@ -76,7 +78,9 @@ void BM_FramePacing(benchmark::State& state) {
     state.counters["p99_dev_us"] = dev[dev.size() * 99 / 100];
     state.counters["max_dev_us"] = dev.back();
     state.counters["cpu_s_per_s"] = cpu / wall;
-    state.counters["steps_per_s"] = static_cast<double>(kSteps) / wall;
+    // Measured between the first and the last step's start, so the polling
+    // above does not count against the rate.
+    state.counters["steps_per_s"] = static_cast<double>(kSteps) / stepSpan;
   }
 }
 BENCHMARK(BM_FramePacing)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
