@@ -3,6 +3,8 @@
 // the update frame set.
 #include "gfx/render/feature_stages.h"
 
+#include <vector>
+
 #include "gfx/render/drawn_blocks.h"
 #include "gfx/render/features/mirror.h"
 #include "gfx/render/features/model_shading.h"
@@ -13,8 +15,6 @@
 #include "gfx/render/frame/screen_targets.h"
 #include "gfx/render/post/post_entries.h"
 #include "gfx/render/render_system.h"
-
-#include <vector>
 
 namespace {
 
