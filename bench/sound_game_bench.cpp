@@ -9,7 +9,7 @@
 #include "sound/game/se_heap.h"
 #include "sound/game/se_pool.h"
 #include "sound/game/sound_listener.h"
-#include "sound/game/sound_parts.h"
+#include "sound/game/script_se.h"
 #include "sound/library/mixer/mix_interface.h"
 #include "sound/library/mixer/mixer_test_util.h"
 #include "sound/library/sound_library.h"
