@@ -261,7 +261,9 @@ TEST_F(ScriptSe, PlayingLabelsCountOneShotsUntilTheyEnd) {
   EXPECT_FALSE(IsSeLabelPlaying("LOOP"));  // loops never count
   EXPECT_TRUE(IsSeLabelPlaying("SHOT"));   // the label as asked
   EXPECT_FALSE(IsSeLabelPlaying("SHOT_AL"));
-  for (int i = 0; i < 30 && IsSeLabelPlaying("SHOT"); ++i) {
+  for (int i = 0; i < 300 && IsSeLabelPlaying("SHOT"); ++i) {
+    for (int b = 0; b < 3; ++b)
+      ASSERT_TRUE(sound::library::mixer::test::ConsumeOne(*sound::library::mixer::MixEngine(), *device));
     Frame();
     UpdateScriptSe();
   }
