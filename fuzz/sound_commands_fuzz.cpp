@@ -16,8 +16,8 @@
 
 namespace {
 
-// Every sound command but those that open streams or bank files.
-constexpr int kCommands[] = {237, 271, 272, 273, 655, 277, 283, 284, 400, 401, 402, 403, 404, 405, 406, 407,
+// Every sound command but those that open streams, packs or bank files.
+constexpr int kCommands[] = {237, 271, 272, 273, 655, 277, 284, 400, 401, 402, 403, 404, 405, 406, 407,
                              457, 408, 725, 434, 435, 436, 437, 458, 473, 474, 478, 479, 595, 596, 639};
 constexpr int kCommandCount = int(sizeof kCommands / sizeof kCommands[0]);
 

@@ -19,8 +19,8 @@ void Emit(const fuzz::Emit& emit) {
     bytes.insert(bytes.end(), area.begin(), area.end());
     // Pointers are offsets + 32; small values have 0x8000 set.
     const uint16_t label0 = 32, label8 = 40, vec32 = 64, vec44 = 76, one = 0x8001, two = 0x8002;
-    for (uint8_t cmd = 0; cmd < 31; ++cmd) {
-      const bool shot = cmd >= 19 && cmd <= 22;  // the one-shots take the label first
+    for (uint8_t cmd = 0; cmd < 30; ++cmd) {
+      const bool shot = cmd >= 18 && cmd <= 21;  // the one-shots take the label first
       const uint16_t args[8] = {shot ? label8 : one, shot ? one : label0, one, vec32, vec44, one, two, 0};
       bytes.push_back(uint8_t(cmd | (cmd % 3 == 0 ? 0x80 : 0)));
       for (uint16_t a : args) {
