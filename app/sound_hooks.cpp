@@ -5,9 +5,11 @@
 #include "game/state/movie_sound_gate.h"
 #include "gfx/render/movie/movie_player.h"
 #include "menu/book/book_data.h"
+#include "script/sound_commands/sound_commands.h"
 #include "sound/game/music.h"
 #include "sound/game/se_pool.h"
 #include "sound/game/sound_services.h"
+#include "sound/game/sound_waits.h"
 #include "ui/text/text_language.h"
 #include "ui/window/window_services.h"
 
@@ -67,4 +69,9 @@ void InstallGameSoundHooks() {
   w.seIsPlaying = [](uint16_t id) { return gWindowPool.IsPlaying(id); };
   w.seStop = [](uint16_t id) { gWindowPool.Stop(id, 0); };
   ui::window::SetWindowSoundHooks(w);
+
+  // The sound commands of the command table, and the wait on a playing
+  // label reading its label from script memory.
+  script::sound_commands::RegisterSoundCommands();
+  sound::game::SetWaitLabelReader(script::sound_commands::ReadWaitLabel);
 }
