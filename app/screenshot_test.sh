@@ -101,7 +101,8 @@ fi
 if [ ${#all[@]} = "$shots" ] && { [ "$mode" = --demo ] || [ "$mode" = --pause ]; }; then
   "$python" "$here/screenshot_pixels.py" "${mode#--}" "${all[@]}" || fail "pixel checks (above)"
 fi
-if [ $failures -ne 0 ] && [ -n "${SCREENSHOT_KEEP:-}" ]; then
+# SCREENSHOT_KEEP=FOLDER keeps the screenshots there (to look at them).
+if [ -n "${SCREENSHOT_KEEP:-}" ]; then
   cp "$tmp"/shot*.png "$SCREENSHOT_KEEP"/ 2>/dev/null && echo "screenshots kept in $SCREENSHOT_KEEP"
 fi
 [ $failures -eq 0 ] && echo "screenshot test passed"
