@@ -68,11 +68,11 @@ void BuildDemoSky(SkyState* s) {
             0.0f);
   s->SetMoon(0, kMoonAzimuth * kDegrees, kMoonElevation * kDegrees, 40000.0f, 2500.0f, 0.9f, 0.9f, 1.0f, 0.9f);
 
-  // A glow on the sun, a ring and a hexagon on the line towards the
-  // screen's centre.
+  // A glow on the sun, a ring on the line towards the screen's centre and
+  // a hexagon on the far side of the sun.
   const LensFlareElement flare[3] = {{0.0f, 200.0f, {1.0f, 0.9f, 0.7f}, 0.9f, 0},
-                                     {0.25f, 72.0f, {0.6f, 0.8f, 1.0f}, 0.6f, 1},
-                                     {0.45f, 56.0f, {1.0f, 0.6f, 0.4f}, 0.5f, 2}};
+                                     {0.2f, 72.0f, {0.6f, 0.8f, 1.0f}, 0.6f, 1},
+                                     {-0.15f, 56.0f, {1.0f, 0.6f, 0.4f}, 0.5f, 2}};
   s->SetLensFlare(0.25f, 0.25f, 0.0f, 0.0f, 3, flare);
 
   WeatherLayer rain = s->weather[0];

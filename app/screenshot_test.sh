@@ -12,7 +12,8 @@
 #                texture;
 #   --demo       the demo scene ("--demo-scene") with its 3D stage: the sky
 #                dome over the whole frame (blue at the top, lighter towards
-#                the horizon), its model in front of the sky with the demo
+#                the horizon) with its textured clouds, sun and moon and the
+#                sun's lens flare, its model in front of the sky with the demo
 #                character further back on its left, and over them
 #                the demo window's frame with the demo texture's corner and
 #                edge texels and the demo line's glyphs in text colour 4

@@ -74,12 +74,12 @@ float Fractal(float u, float v, int period, uint32_t seed) {
 
 float Radius(float x, float y) { return std::sqrt(x * x + y * y); }
 
-// Cloud top: white puffs over about two fifths of the texture, opaque in
+// Cloud top: white puffs over about half of the texture, opaque in
 // their middles and thinning out at their edges.
 TextureBlockImage CloudTop() {
   return Draw("_SYS_SKY_CLOUD_TOP0", 128, 128, [](float x, float y) {
     const float n = Fractal(x * 0.5f + 0.5f, y * 0.5f + 0.5f, 4, 11);
-    const float density = Clamp01((n - 0.5f) * 5.0f);
+    const float density = Clamp01((n - 0.44f) * 4.0f);
     const float shade = 1.0f - 0.12f * density;
     return Texel{shade, shade, std::min(1.0f, shade + 0.03f), density * 0.95f};
   });
