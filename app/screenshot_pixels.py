@@ -186,8 +186,10 @@ def check_demo(path):
         fail(f"demo: the sky above the horizon {above_horizon.round()} is not lighter than at the top {top.round()}")
     bodies = check_sky_bodies(img)
     # The model in front of the sky below the window: its texture's orange
-    # and deep blue, which the sky around it does not have.
-    model = img[445:530, 590:690].reshape(-1, 3)
+    # and deep blue, which the sky around it does not have. The box takes in
+    # the model's width right of the character, so that neither its clip nor
+    # the particles in front of it can hide the blue.
+    model = img[440:560, 480:810].reshape(-1, 3)
     orange = (model[:, 0] > model[:, 2] + 40).mean()
     blue = (model[:, 2] > model[:, 1] + 60).mean()
     beside = strips(445, 530)
