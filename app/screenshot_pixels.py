@@ -12,7 +12,9 @@ demo:  the demo scene's 3D stage: its sky dome over the whole frame (no clear
        back on its left; over them the demo window's
        nine-slice frame with the corner and edge texels of the demo window
        texture and the demo line's glyphs in text colour 4 on the frame's
-       centre, followed by its prompt glyph in the prompt texture's magenta.
+       centre, followed by its prompt glyph in the prompt texture's magenta;
+       above the window the demo talk window's first page, its glyphs in
+       the talk line's colour there and nowhere else.
 pause: the pause panel's amber texels inside its rectangle, nothing around
        it, and its alpha pulsing between the shots.
 
@@ -70,6 +72,11 @@ SLICE_POINTS = {
 SUN = (54.0, 15.0)
 MOON = (125.0, 15.0)
 FLARE_RING = (0.2, 72.0, 0.7)
+# The demo talk window's line, raised 220 layout units above the screen
+# centre (menu/framework/menu_system.cpp): its band in layout units and its
+# colour.
+TALK_LINE = (400, 105, 880, 170)
+TALK_COLOR = (75, 40, 40)
 # The demo character's quad on the screen: left, top, right, bottom.
 CHARA_BOX = (415, 440, 470, 515)
 PANEL = (568, 340, 712, 380)  # the pause panel in layout units
@@ -222,10 +229,18 @@ def check_demo(path):
     prompt = near(layout_region(img, FRAME[0] + 16, 345, FRAME[2] - 16, 385), PROMPT_COLOR, 40).sum()
     if prompt < 100:
         fail(f"demo: {prompt} pixels of the prompt glyph in {PROMPT_COLOR} (expected at least 100)")
+    # The talk window's first page above the info window: its glyphs in the
+    # talk line's colour inside the line's band and (nearly) nowhere else.
+    talk = near(layout_region(img, *TALK_LINE), TALK_COLOR, 12).sum()
+    talk_elsewhere = near(img.reshape(-1, 3), TALK_COLOR, 12).sum() - talk
+    if talk < 300 or talk_elsewhere > 50:
+        fail(f"demo: {talk} pixels of the talk line in {TALK_COLOR} in its band (expected at least 300), "
+             f"{talk_elsewhere} elsewhere (expected at most 50)")
     print(f"demo: sky {top.round()} at the top, clouds {clouds.round()}, {above_horizon.round()} above the "
           f"horizon, {bodies}, model (orange "
           f"{orange:.2f}, blue {blue:.2f}), character (orange {chara_orange:.2f}), frame slices, {glyph} glyph "
-          f"pixels, {centre} centre pixels, {prompt} prompt glyph pixels")
+          f"pixels, {centre} centre pixels, {prompt} prompt glyph pixels, {talk} talk line pixels "
+          f"({talk_elsewhere} elsewhere)")
 
 
 def check_pause(paths):

@@ -17,7 +17,9 @@
 #                character further back on its left, and over them
 #                the demo window's frame with the demo texture's corner and
 #                edge texels and the demo line's glyphs in text colour 4
-#                with its prompt glyph (screenshot_pixels.py demo);
+#                with its prompt glyph, and above it the demo talk window's
+#                first page in the talk line's colour (screenshot_pixels.py
+#                demo);
 #   --pause      the game paused ("--pause"): four screenshots half a second
 #                apart show the pause panel's texels in its rectangle with a
 #                pulsing alpha (screenshot_pixels.py pause).
