@@ -29,7 +29,9 @@
 #  11. with a damaged "item/itemsort.dat": the item table is empty, the file
 #      named once, and the game runs on;
 #  12. saving and loading through the access machine's test aids, a failed
-#      save keeping the earlier file, the agreement and the pause panel.
+#      save keeping the earlier file, the agreement and the pause panel;
+#  13. a first start: the end-user agreement window's draws, and its
+#      fallback text without the English document.
 # Each run has its own user data folder: the demo and damaged runs read a
 # display settings file (800 x 600 windowed, no multisampling) from it, the
 # missing run writes the defaults there. The demo run presents every frame
@@ -315,15 +317,16 @@ if [ -f "$tmp/draws.txt" ]; then
   # From frame 20: the model, the character's face and quad, the cloud
   # layer, the character's second pass and the particles, the balloon's two
   # body models (4 3 3 each), the name "Guide" (5 glyphs, 30 indices) and
-  # the line's glyphs with their ruby, ..., the info frame (42) with its
-  # title "Notice" (36), its body in colour 4 (29 glyphs, 174) and the
-  # confirm prompt's glyph (6) on the 16 x 16 prompt texture. The
+  # the line's glyphs with their ruby, ..., the info frame (42), its body
+  # panel (14) and tiled background (44), its title "Notice" (36), its body
+  # in colour 4 (29 glyphs, 174) and the confirm prompt's glyph (6) on the
+  # 16 x 16 prompt texture. The
   # character's draws are the render model manager's (programs 1000 and
   # 3000) on the demo texture, its glow blended.
   line=()
   for f in 20 40; do
     counts=$(frame_counts $f)
-    [[ "$counts" =~ ^"4 3 3 3 4 "[0-9]+" 4 3 3 "([0-9]+" ")?"4 3 3 4 3 3 30 "([0-9]+)" ".*"42 36 174 6 "$ ]] ||
+    [[ "$counts" =~ ^"4 3 3 3 4 "[0-9]+" 4 3 3 "([0-9]+" ")?"4 3 3 4 3 3 30 "([0-9]+)" ".*"42 14 44 36 174 6 "$ ]] ||
       fail "scene: frame $f indexed draws '$counts' (expected the model, the character, the cloud layer, the character's second pass, its particles, two balloon models, the name, the line, the info window and its prompt glyph)"
     chara=$(sed -n "s/^frame $f draw [0-9]* indexed count \([0-9]*\) .* blend \([01]\) depth 1 program \([13]000\) set [0-9a-f]* tex0 2d 4x4$/\3:\1:\2/p" "$tmp/draws.txt" | tr '\n' ' ')
     [ "$chara" = "1000:3:0 1000:4:0 3000:4:0 3000:3:0 3000:3:1 " ] ||
@@ -398,6 +401,41 @@ counts=$(sed -n "s/^frame 30 draw [0-9]* indexed count \([0-9]*\) .*/\1/p" "$tmp
 [[ "$counts" =~ ^"4 3 3 3 4 "[0-9]+" 4 3 3 "([0-9]+" ")?"4 3 3 30 " ]] ||
   fail "balloon: frame 30 indexed draws '$counts' (expected the model, the character, the cloud layer, its second pass, its particles, one balloon model left, then the name)"
 [ -n "$steps" ] && [ "$steps" -ge 1 ] || fail "balloon: the game did not run on"
+end_case
+
+# 13. A first start (no agreement flag): the draw log finds the end-user
+# agreement window in its draw order: its system frame (42 indices), the
+# body panel's list bar (14) and tiled background on the window textures,
+# the title "End-user agreement (demo)" (25 glyphs), the body's lines and
+# the help line on the font texture, the help line's prompt glyphs on the
+# prompt texture, then the scroll thumb's quad.
+write_settings agreement
+wait_for="^zandu: draw log: frames 30 to 40 recorded$"
+run agreement "$tmp/demo" 1 --draw-log 30 40 "$tmp/agreement-draws.txt"
+wait_for=
+grep -q "^zandu: title: end-user agreement shown$" "$tmp/agreement.err" || fail "agreement: the agreement was not shown"
+draw_of() { sed -n "s/^frame 40 draw [0-9]* indexed count \([0-9]*\) .* tex0 \(.*\)$/\1:\2/p" "$tmp/agreement-draws.txt" | sed -n "$1p"; }
+counts=$(sed -n "s/^frame 40 draw [0-9]* indexed count \([0-9]*\) .*/\1/p" "$tmp/agreement-draws.txt" 2>/dev/null | tr '\n' ' ')
+if [[ "$counts" =~ ^"42 14 "[0-9]+" 150 "([0-9]+)" "([0-9]+)" "[0-9]+" 4 "$ ]]; then
+  body=${BASH_REMATCH[1]}
+  [ "$body" -ge 1800 ] && [ $((body % 6)) = 0 ] || fail "agreement: a body batch of $body indices (expected lines of glyphs)"
+  for n in 1 2 3 8; do [[ "$(draw_of $n)" == *":2d 128x128" ]] || fail "agreement: draw $n ($(draw_of $n)) not on a window texture"; done
+  for n in 4 5 6; do [[ "$(draw_of $n)" == *":volume 1024x1024x"* ]] || fail "agreement: text batch $n ($(draw_of $n)) not on the font texture"; done
+  [[ "$(draw_of 7)" == *":2d 16x16" ]] || fail "agreement: the prompt glyphs ($(draw_of 7)) not on the prompt texture"
+else
+  fail "agreement: frame 40 indexed draws '$counts' (expected the frame, the body panel, the tiled background, title, body and help, the prompt glyphs and the thumb)"
+fi
+# Without the English agreement document: named once with its reason, and
+# the window shows the dictionary's fallback text.
+mkdir -p "$tmp/eula"
+cp -r "$tmp/demo/Data64" "$tmp/eula/Data64"
+rm "$tmp/eula/Data64/language/EULA/EULA_ENG.txt"
+write_settings eula
+wait_for="showing the fallback text$"
+run eula "$tmp/eula" 1
+wait_for=
+[ "$(grep -c "^zandu: title: sim:/language/EULA/EULA_ENG.txt: no such file at offset 0, showing the fallback text$" "$tmp/eula.err")" = 1 ] ||
+  fail "eula: the missing document was not named once with the fallback text shown"
 end_case
 
 mkdir -p "$tmp/items"

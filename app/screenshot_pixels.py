@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Pixel checks on screenshots of the game's 1280 x 720 window (screenshot_test.sh).
 
-Usage: screenshot_pixels.py demo SHOT | pause SHOT...
+Usage: screenshot_pixels.py demo SHOT | pause SHOT... | agreement SHOT
 
 demo:  the demo scene's 3D stage: its sky dome over the whole frame (no clear
        colour left in the corners), blue at the top between the clouds and
@@ -17,6 +17,12 @@ demo:  the demo scene's 3D stage: its sky dome over the whole frame (no clear
        the talk line's colour there and nowhere else.
 pause: the pause panel's amber texels inside its rectangle, nothing around
        it, and its alpha pulsing between the shots.
+agreement: the end-user agreement window of a first start: its nine-slice
+       frame with its centre texels where the body panel lies (the demo
+       panel texture is see-through but for the thumb's white corner), the
+       title in its colour above the panel, the body's lines in theirs on it, the help line with its
+       four prompt glyphs below it, and the white scroll thumb at the panel's
+       right end, from the top of its track.
 
 Menus and the pause panel draw in the 1280 x 720 layout space through the menu
 camera: at an aspect a (16:9 here) it looks at the layout's centre from the
@@ -79,6 +85,15 @@ TALK_LINE = (400, 105, 880, 170)
 TALK_COLOR = (75, 40, 40)
 # The demo character's quad on the screen: left, top, right, bottom.
 CHARA_BOX = (415, 440, 470, 515)
+# The agreement window: 780.8 x 576 layout units on the centre anchor; its
+# title and help line above and below the body panel, whose list bar (11
+# rows of 40 units) starts 72 units below the window's top, 32 units in from
+# its sides; the scroll thumb 8 units wide, 44 units in from the right edge.
+AGREEMENT = (640 - 390.4, 360 - 288, 640 + 390.4, 360 + 288)
+AGREEMENT_BAR = (AGREEMENT[0] + 32, AGREEMENT[1] + 72, AGREEMENT[2] - 32, AGREEMENT[1] + 72 + 444)
+THUMB_X = AGREEMENT[2] - 44
+TITLE_COLOR = (230, 170, 105)
+BODY_COLOR = (105, 65, 55)  # the body and the help line
 PANEL = (568, 340, 712, 380)  # the pause panel in layout units
 PANEL_COLOR = (240, 180, 40)  # its texels in the demo data
 
@@ -243,6 +258,73 @@ def check_demo(path):
           f"({talk_elsewhere} elsewhere)")
 
 
+def near_2d(region, color, tolerance):
+    """near() over a rectangle of pixels, keeping its rows and columns."""
+    return near(region.reshape(-1, 3), color, tolerance).reshape(region.shape[:2])
+
+
+def runs(mask):
+    """How many runs of True a 1-D mask holds."""
+    return int(np.sum(mask[1:] & ~mask[:-1]) + mask[0]) if len(mask) else 0
+
+
+def check_agreement(path):
+    img = load(path)
+    left, top, right, bottom = AGREEMENT
+    # The frame: the demo window texture's corner slices at the window's corners.
+    for name, (x, y) in {"top-left corner": (left + 20, top + 20),
+                         "bottom-right corner": (right - 20, bottom - 20)}.items():
+        got = np.median(patch(img, *to_screen(x, y)), axis=0)
+        if not near(got[None, :], SLICES[name], 24)[0]:
+            fail(f"agreement: the frame's {name} at layout ({x:.0f}, {y:.0f}) is {got.round()} "
+                 f"(expected {SLICES[name]})")
+    # The body panel, right of the body's short last lines: the frame's
+    # centre shows through the demo panel texture.
+    bar = AGREEMENT_BAR
+    got = np.median(layout_region(img, 720, bar[3] - 160, 840, bar[3] - 20), axis=0)
+    if not near(got[None, :], SLICES["centre"], 16)[0]:
+        fail(f"agreement: the body panel is {got.round()} (expected the frame's centre {SLICES['centre']})")
+    # The title above the panel, in its colour, and nowhere on the panel.
+    title = near(layout_region(img, left + 150, top + 28, right - 150, bar[1]), TITLE_COLOR, 40).sum()
+    panel = layout_region(img, bar[0], bar[1] + 6, THUMB_X - 4, bar[3])
+    stray = near(panel, TITLE_COLOR, 40).sum()
+    if title < 150 or stray > 20:
+        fail(f"agreement: {title} title pixels in {TITLE_COLOR} above the panel (expected at least 150), "
+             f"{stray} on the panel")
+    # The body on the panel: its colour over many separate lines.
+    x0, y0 = to_screen(bar[0], bar[1] + 6)
+    x1, y1 = to_screen(THUMB_X - 4, bar[3])
+    body = near_2d(img[int(y0):int(y1), int(x0):int(x1)], BODY_COLOR, 40)
+    lines = runs(body.sum(axis=1) >= 3)
+    if body.sum() < 1000 or lines < 15:
+        fail(f"agreement: {body.sum()} body pixels in {BODY_COLOR} on {lines} lines of the panel "
+             f"(expected at least 1000 on 15 lines)")
+    # The help line below the panel: its text and the four prompt glyphs.
+    x0, y0 = to_screen(left + 40, bar[3] + 2)
+    x1, y1 = to_screen(right - 40, bottom - 8)
+    band = img[int(y0):int(y1), int(x0):int(x1)]
+    help_text = near_2d(band, BODY_COLOR, 40).sum()
+    prompts = near_2d(band, PROMPT_COLOR, 40)
+    glyphs = runs(prompts.sum(axis=0) > 0)
+    if help_text < 100 or prompts.sum() < 400 or glyphs < 4:
+        fail(f"agreement: help line with {help_text} text pixels and {prompts.sum()} prompt pixels in {glyphs} "
+             f"glyphs below the panel (expected at least 100, 400 and 4)")
+    # The scroll thumb: white from the top of its track at the panel's right.
+    x0, _ = to_screen(THUMB_X + 1, 0)
+    x1, _ = to_screen(THUMB_X + 7, 0)
+    _, t0 = to_screen(0, bar[1] + 2)
+    _, t1 = to_screen(0, bar[1] + 60)
+    thumb = img[int(round(t0)):int(round(t1)), int(round(x0)):int(round(x1))].reshape(-1, 3)
+    white = np.all(thumb >= 235, axis=1).mean()
+    above = np.all(layout_region(img, THUMB_X + 1, bar[1] - 30, THUMB_X + 7, bar[1] - 6) >= 235, axis=1).mean()
+    if white < 0.9 or above > 0.1:
+        fail(f"agreement: the scroll thumb's top is {white:.2f} white (expected at least 0.9), "
+             f"above the track {above:.2f}")
+    print(f"agreement: frame corners, panel {got.round()}, {title} title pixels, {body.sum()} body pixels on "
+          f"{lines} lines, help line {help_text} text and {prompts.sum()} prompt pixels in {glyphs} glyphs, "
+          f"thumb {white:.2f} white")
+
+
 def check_pause(paths):
     alphas = []
     for path in paths:
@@ -272,10 +354,12 @@ def check_pause(paths):
 
 
 def main():
-    if len(sys.argv) < 3 or sys.argv[1] not in ("demo", "pause"):
+    if len(sys.argv) < 3 or sys.argv[1] not in ("demo", "pause", "agreement"):
         raise SystemExit(__doc__)
     if sys.argv[1] == "demo":
         check_demo(sys.argv[2])
+    elif sys.argv[1] == "agreement":
+        check_agreement(sys.argv[2])
     else:
         check_pause(sys.argv[2:])
     for text in failures:

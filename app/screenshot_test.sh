@@ -22,8 +22,12 @@
 #                demo);
 #   --pause      the game paused ("--pause"): four screenshots half a second
 #                apart show the pause panel's texels in its rectangle with a
-#                pulsing alpha (screenshot_pixels.py pause).
-# Usage: screenshot_test.sh ZANDU DEMODATA [--indicator|--demo|--pause]
+#                pulsing alpha (screenshot_pixels.py pause);
+#   --agreement  a first start (no agreement flag): the end-user agreement
+#                window with its panel, title, body, help line and scroll
+#                thumb where its layout puts them (screenshot_pixels.py
+#                agreement).
+# Usage: screenshot_test.sh ZANDU DEMODATA [--indicator|--demo|--pause|--agreement]
 set -u
 zandu=$1
 demodata=$2
@@ -32,12 +36,14 @@ here=$(cd "$(dirname "$0")" && pwd)
 args=
 shots=1
 ready=  # a line of the game's log after which the screenshots are due
+settle=2  # seconds after that line
 case "$mode" in
   --indicator) args="--hold-loading --accept-agreement" ;;
   --demo) args="--demo-scene --accept-agreement" ready="^zandu: demo window .* entered$" ;;
   --pause) args="--pause --accept-agreement" shots=4 ready="^zandu: pause: panel drawn$" ;;
+  --agreement) args="" ready="^zandu: title: end-user agreement shown$" settle=4 ;;
   "") args=--accept-agreement ;;
-  *) echo "usage: screenshot_test.sh ZANDU DEMODATA [--indicator|--demo|--pause]"; exit 2 ;;
+  *) echo "usage: screenshot_test.sh ZANDU DEMODATA [--indicator|--demo|--pause|--agreement]"; exit 2 ;;
 esac
 for tool in xvfb-run import convert; do
   command -v "$tool" >/dev/null || { echo "SKIP: $tool is not installed"; exit 77; }
@@ -57,10 +63,11 @@ XDG_DATA_HOME="$tmp/user" "$zandu" $args >"$tmp/out.txt" 2>"$tmp/err.txt" &
 pid=\$!
 sleep 6
 # On a loaded machine start-up takes longer: wait for the line (at most a
-# minute more), then two seconds for the frames after it to reach the window.
+# minute more), then a few seconds for the frames after it to reach the window
+# (and the agreement's body to be revealed).
 if [ -n "$ready" ]; then
   for _ in \$(seq 1 120); do grep -q "$ready" "$tmp/err.txt" && break; sleep 0.5; done
-  sleep 2
+  sleep $settle
 fi
 for i in \$(seq 1 $shots); do
   [ \$i = 1 ] || sleep 0.5
@@ -101,7 +108,7 @@ if [ -f "$tmp/shot1.png" ] && [ "$mode" = --indicator ]; then
   awk -v a="$inside" -v b="$corner" 'BEGIN { exit !(a > b + 0.05) }' || fail "no loading indicator on screen"
   awk -v a="$inside" -v m="$middle" 'BEGIN { exit !(m < a - 0.2) }' || fail "the indicator is not textured"
 fi
-if [ ${#all[@]} = "$shots" ] && { [ "$mode" = --demo ] || [ "$mode" = --pause ]; }; then
+if [ ${#all[@]} = "$shots" ] && [ -n "$mode" ] && [ "$mode" != --indicator ]; then
   "$python" "$here/screenshot_pixels.py" "${mode#--}" "${all[@]}" || fail "pixel checks (above)"
 fi
 # SCREENSHOT_KEEP=FOLDER keeps the screenshots there (to look at them).

@@ -79,10 +79,30 @@ uint32_t WindowFrameSliceColor(int slice) {
   return (slice >= 0 && slice < 9) ? kColors[slice] : 0;
 }
 
+namespace {
+
+// The system windows' body panel: see-through (so that the list bar does
+// not hide the frame's slices under a window's body) but for a white patch
+// in each corner, whose top-left one the agreement's scroll thumb samples.
+Bytes PanelImage() {
+  Bytes pixels(kSize * kSize * 4, 0);
+  for (uint32_t y = 0; y < kSize; ++y)
+    for (uint32_t x = 0; x < kSize; ++x)
+      if ((x < 8 || x >= kSize - 8) && (y < 8 || y >= kSize - 8))
+        for (int k = 0; k < 4; ++k) pixels[(y * kSize + x) * 4 + uint32_t(k)] = 0xFF;
+  return pixels;
+}
+
+}  // namespace
+
 TextureBlockFiles WriteWindowTextures() {
   TextureBlockDesc block;
   const Bytes image = WriteDds(DdsBgra32(kSize, kSize, 1), FrameImage());
   for (const std::string& name : kWindowTextureNames) block.textures2D.push_back({name, kSize, kSize, 1, image});
+  // The system windows' body panel and their tiled background (see-through).
+  block.textures2D.push_back({"U_USUALSYSWIN10", kSize, kSize, 1, WriteDds(DdsBgra32(kSize, kSize, 1), PanelImage())});
+  block.textures2D.push_back(
+      {"U_USUALSYSWIN11", kSize, kSize, 1, WriteDds(DdsBgra32(kSize, kSize, 1), Bytes(kSize * kSize * 4, 0))});
   return WriteTextureBlock(block);
 }
 

@@ -2,7 +2,9 @@
 // (the demo model under each name) and the window texture dictionary with
 // the frame, cursor, bar and icon textures, each drawn as a simple frame
 // whose corner, edge and centre texels differ, so that a picture tells the
-// nine slices apart.
+// nine slices apart, and the system windows' body panel (see-through but
+// for white corner patches, which the agreement's scroll thumb shows) and
+// tiled background (see-through).
 #pragma once
 #include <string>
 #include <vector>

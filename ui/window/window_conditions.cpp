@@ -1,8 +1,8 @@
 #include "ui/window/window_conditions.h"
 
 #include <climits>
-#include <cstdlib>
 
+#include "engine/crt.h"
 #include "gfx/model/chara_ops.h"
 #include "gfx/model/motion_controller.h"
 #include "ui/text/font/font_string.h"
@@ -11,14 +11,18 @@
 
 namespace {
 
-// Without a motion controller the mouth does not move.
-bool HasMotion(uint64_t chara) {
+// The character's motion controller; without one the mouth does not move.
+const MotionController* Motion(uint64_t chara) {
   CharaHandle h = chara;
-  return GetCharaMotionController(&h) != nullptr;
+  return GetCharaMotionController(&h);
 }
 
+// A motion playing on layer 5 (its state word odd) has the mouth.
+bool MouthLayerBusy(const MotionController* m) { return (GetMotionLayerFlags(m, 5) & 1) != 0; }
+
 bool Unvoiced(CWindowBase* w, uint64_t chara, int period) {
-  if (!HasMotion(chara)) return false;
+  const MotionController* m = Motion(chara);
+  if (m == nullptr || MouthLayerBusy(m)) return false;
   if (w->GetMouthCounter() != 0) {
     float width = 0, height = 0;
     if (CFontString* text = w->GetTextObject(0)) {
@@ -35,7 +39,9 @@ bool Unvoiced(CWindowBase* w, uint64_t chara, int period) {
 }
 
 bool Voiced(CWindowBase* w, uint64_t chara, bool wide, float x) {
-  if (!w->IsCharaVoicePlaying() || !HasMotion(chara)) return false;
+  if (!w->IsCharaVoicePlaying()) return false;
+  const MotionController* m = Motion(chara);
+  if (m == nullptr || (w->GetFlag(7) && MouthLayerBusy(m))) return false;
   const uint32_t key = w->GetMouthLabelKey();
   if (wide ? (key != 2 && key != 3) : key != 1) return false;
   if (w->GetFlag(5)) {
@@ -44,7 +50,7 @@ bool Voiced(CWindowBase* w, uint64_t chara, bool wide, float x) {
     if (w->GetMouthSameFrames() <= w->GetVoiceInterval()) return false;
     w->SetMouthSameFrames(0);
     static constexpr float kHold[3] = {60.0f, 15.0f, 5.0f};
-    w->SetMouthHoldTime(kHold[std::rand() % 3]);
+    w->SetMouthHoldTime(kHold[engine::rand() % 3]);
     if (x != w->GetMouthHoldTime()) {
       w->SetFlag(5, true);
       return false;
@@ -59,8 +65,8 @@ bool Voiced(CWindowBase* w, uint64_t chara, bool wide, float x) {
 bool MouthCondition(uint64_t chara, float x, int basePeriod, bool wide) {
   CWindowBase* w = GetWindowManager().FindWindowByCharaHandle(chara);
   if (w == nullptr || !w->IsActive() || !w->IsLipSyncOn()) return false;
-  if (!w->HasVoice()) return Unvoiced(w, chara, basePeriod + std::rand() % 10);
-  (void)std::rand();
+  if (!w->HasVoice()) return Unvoiced(w, chara, basePeriod + engine::rand() % 10);
+  (void)engine::rand();
   return Voiced(w, chara, wide, x);
 }
 

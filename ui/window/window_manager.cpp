@@ -8,6 +8,7 @@
 
 #include "engine/file/load_file.h"
 #include "engine/sysflag.h"
+#include "gfx/model/chara_object.h"
 #include "ui/window/window_services.h"
 #include "ui/window/window_sound.h"
 
@@ -311,8 +312,11 @@ bool CWindowManager::IsVoicePending(int32_t id) const {
                      [](const auto& e) { return e.second && e.second->IsVoicePending(); });
 }
 
+// A handle that names no live character finds nothing (a released
+// speaker's window keeps its old handle).
 CWindowBase* CWindowManager::FindWindowByCharaHandle(uint64_t chara) const {
-  if (chara == 0) return nullptr;
+  const CharaHandle h = chara;
+  if (!IsCharaValid(&h)) return nullptr;
   for (const auto& [id, w] : windows_)
     if (w && w->GetChara() == chara) return w.get();
   return nullptr;
@@ -324,7 +328,8 @@ int32_t CWindowManager::FindWindowByChara(uint64_t chara) const {
 }
 
 int32_t CWindowManager::FindBalloonByChara(uint64_t chara) const {
-  if (chara == 0) return -1;
+  const CharaHandle h = chara;
+  if (!IsCharaValid(&h)) return -1;
   for (const auto& [id, b] : balloons_)
     if (b && b->GetChara() == chara) return int32_t(id);
   return -1;
