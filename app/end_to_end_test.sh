@@ -379,7 +379,9 @@ mkdir -p "$tmp/window"
 cp -r "$tmp/demo/Data64" "$tmp/window/Data64"
 rm "$tmp/window/Data64/UI/EB03.dat"
 write_settings window
+wait_for="^zandu: window resource not loaded: sim:/UI/EB03.dat"
 run window "$tmp/window" 2
+wait_for=
 [ "$(grep -c "^zandu: window resource not loaded: sim:/UI/EB03.dat" "$tmp/window.err")" = 1 ] ||
   fail "window: the missing window model was not named once"
 [ "$(grep -c "window resource not loaded" "$tmp/window.err")" = 1 ] || fail "window: other window resources failed"
