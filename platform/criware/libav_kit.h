@@ -1,7 +1,9 @@
 // The game's movie kit on libavformat and libavcodec: the file's first
 // video stream decoded into Y, U and V planes (converted with libswscale
 // when not yuv420p), time from the stream's time base, pictures due by a
-// monotonic play clock that pause freezes. Pictures larger than
+// monotonic play clock that pause freezes, and the chosen audio track
+// (0: the file's first audio stream, 1: its second) played from the start
+// through a voice of its own (libav_audio.h). Pictures larger than
 // 1920 x 1080 and files that do not open or hold no video fail at header
 // decoding (state 7); a damaged stream ends the movie (state 6).
 #pragma once
