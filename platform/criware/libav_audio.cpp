@@ -24,6 +24,8 @@ constexpr uint32_t kRingBlocks = 48;  // below the voice's queue limit
 // sound runs far ahead of its pictures loses the excess.
 constexpr size_t kMaxPendingFrames = kRate * 10;
 
+std::atomic<int> gOpen{0};
+
 struct Ended final : IXAudio2VoiceCallback {
   std::atomic<uint64_t> blocks{0};
   void OnVoiceProcessingPassStart(UINT32) override {}
@@ -118,8 +120,9 @@ struct LibavAudio::Impl {
   }
 };
 
-LibavAudio::LibavAudio(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
-LibavAudio::~LibavAudio() = default;
+LibavAudio::LibavAudio(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) { gOpen.fetch_add(1); }
+LibavAudio::~LibavAudio() { gOpen.fetch_sub(1); }
+int LibavAudio::OpenCount() { return gOpen.load(); }
 
 std::unique_ptr<LibavAudio> LibavAudio::Open(const AVStream* stream) {
   if (!stream || !stream->codecpar || stream->codecpar->codec_type != AVMEDIA_TYPE_AUDIO) return nullptr;

@@ -36,6 +36,8 @@ class LibavAudio {
   void SetVolume(float volume) { volume_ = volume; }
   // Blocks played by the voice so far.
   uint64_t BlocksPlayed() const;
+  // Movie sounds open in the process (audio clients held).
+  static int OpenCount();
 
  private:
   struct Impl;

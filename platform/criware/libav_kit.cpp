@@ -3,12 +3,14 @@
 
 #include <memory>
 
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <string>
 #include <vector>
 
 #include "platform/criware/libav_audio.h"
+#include "platform/window/audio_endpoint.h"
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -40,6 +42,27 @@ bool IsMovieCodec(AVCodecID id) {
 }
 
 using Clock = std::chrono::steady_clock;
+
+// Output-device changes heard since the kit last asked.
+std::atomic<bool> gEndpointChanged{false};
+
+class EndpointWatch final : public platform::window::IMMNotificationClient {
+ public:
+  HRESULT QueryInterface(REFIID, void** out) override {
+    if (out) *out = this;
+    return S_OK;
+  }
+  ULONG AddRef() override { return 1; }
+  ULONG Release() override { return 1; }
+  HRESULT OnDeviceStateChanged(const wchar_t*, uint32_t) override { return S_OK; }
+  HRESULT OnDeviceAdded(const wchar_t*) override { return S_OK; }
+  HRESULT OnDeviceRemoved(const wchar_t*) override { return S_OK; }
+  HRESULT OnDefaultDeviceChanged(platform::window::EDataFlow flow, platform::window::ERole, const wchar_t*) override {
+    if (flow == platform::window::eRender) gEndpointChanged.store(true);
+    return S_OK;
+  }
+  HRESULT OnPropertyValueChanged(const wchar_t*, const platform::window::PROPERTYKEY) override { return S_OK; }
+};
 
 class LibavPlayer : public ManaPlayer {
  public:
@@ -309,6 +332,20 @@ bool LibavKit::InitializeMana() {
   manaUp_ = true;
   return true;
 }
+bool LibavKit::IsAudioDeviceInvalidated() {
+  // A change heard while no movie sound plays concerns no audio client.
+  return gEndpointChanged.exchange(false) && LibavAudio::OpenCount() > 0;
+}
+
+void LibavKit::WatchAudioEndpoints() {
+  static EndpointWatch watch;
+  static const bool registered = [] {
+    platform::window::DeviceEnumerator* e = platform::window::CreateDeviceEnumerator();
+    return e && platform::window::RegisterEndpointNotificationCallback(e, &watch) == S_OK;
+  }();
+  (void)registered;
+}
+
 std::unique_ptr<ManaPlayer> LibavKit::CreatePlayer() {
   if (!atomUp_ || !manaUp_) return nullptr;
   return std::make_unique<LibavPlayer>(this);

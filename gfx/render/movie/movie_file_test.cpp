@@ -13,6 +13,7 @@
 #include "gfx/render/movie/memory_store_test_util.h"
 #include "gfx/render/movie/movie_player.h"
 #include "platform/criware/libav_kit.h"
+#include "platform/window/sdl_state.h"
 #include "platform/xaudio2/xaudio2.h"
 #include "testsupport/temp_dir.h"
 #include "tools/movie_writer.h"
@@ -219,6 +220,56 @@ TEST_F(MovieFileTest, TheChosenTrackPlaysAtTheSetVolume) {
     player->StopAndClose();
     platform::xaudio2::UseDeviceOnce(nullptr);
   }
+}
+
+TEST_F(MovieFileTest, AnOutputDeviceChangeResumesPicturesAndSoundWhereTheyWere) {
+  tools::MovieSpec spec;
+  spec.frames = 20;
+  spec.fps = 20;
+  spec.tonesHz = {440.0f, 660.0f};
+  Write("change", spec);
+  kit.WatchAudioEndpoints();
+  // Heard while no movie sound plays: no audio client, nothing to rebuild.
+  platform::window::NotifyAudioDeviceChange(false);
+  EXPECT_FALSE(kit.IsAudioDeviceInvalidated());
+
+  device = std::make_shared<platform::xaudio2::TestDevice>(2);
+  platform::xaudio2::UseDeviceOnce(device);
+  player->SetVolume(0.5f);
+  ASSERT_EQ(player->Open(MovieSimPath("change").c_str(), 1), 1);
+  player->Start(0);
+  // The picture in the current set, from the pattern's first Y byte.
+  auto shown = [&] { return store->At(static_cast<int>(player->GetCurrentSet()), 0, 0) / 8; };
+  int reached = 0;
+  for (int i = 0; i < 8; ++i) {
+    ASSERT_TRUE(NextPicture());
+    reached = shown();
+  }
+  ASSERT_GE(reached, 7);
+  const size_t heardBefore = heard.size();
+  ASSERT_GT(heardBefore, 0u);
+  // The sound's output device changes: a new kit player, on a new device.
+  device = std::make_shared<platform::xaudio2::TestDevice>(2);
+  platform::xaudio2::UseDeviceOnce(device);
+  heard.clear();
+  platform::window::NotifyAudioDeviceChange(false);
+  ASSERT_TRUE(NextPicture());
+  const int resumed = shown();
+  EXPECT_GE(resumed, reached - 1);
+  EXPECT_LE(resumed, reached + 3);
+  int last = resumed;
+  while (NextPicture()) {
+    EXPECT_EQ(shown(), last + 1);
+    last = shown();
+  }
+  EXPECT_EQ(last, 19);
+  PlayOutSound();
+  float peak = 0;
+  EXPECT_NEAR(ToneHz(heard, &peak), 660.0, 3.0);  // the same track
+  EXPECT_NEAR(peak, 0.25f, 0.02f);                // at the same volume
+  // Only the rest of the track: the new player started at the frame reached.
+  EXPECT_LT(heard.size() / 2, 48000u - static_cast<size_t>(reached - 2) * 2400u);
+  player->StopAndClose();
 }
 
 TEST_F(MovieFileTest, TheDemoMoviePlaysUnderItsGameName) {
