@@ -1,11 +1,10 @@
 // The libav movie kit.
 #include "platform/criware/libav_kit.h"
 
-#include <memory>
-
 #include <atomic>
 #include <chrono>
 #include <cmath>
+#include <memory>
 #include <string>
 #include <vector>
 
