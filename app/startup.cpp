@@ -424,6 +424,7 @@ void InstallCraftDataHooks() {
 void InstallServiceHooks() {
   static platform::criware::LibavKit movieKit;
   platform::criware::InstallManaKit(&movieKit);
+  movieKit.WatchAudioEndpoints();
   InstallStencilOrderHooks();
   RegisterStencilOrderCommands();
   engine::file::SetDebugPrintSink(PrintToStandardError);

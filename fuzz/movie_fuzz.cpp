@@ -1,6 +1,7 @@
 // Arbitrary bytes as a movie file through the libav movie kit: header
 // decoding, then up to 16 pictures taken (every plane byte the picture
-// claims is read), handed back, with the loop switch on.
+// claims is read), handed back, with the loop switch on, while the second
+// audio track plays on a test device that takes a few blocks per picture.
 #include <unistd.h>
 
 #include <cstddef>
@@ -9,6 +10,7 @@
 #include <string>
 
 #include "platform/criware/libav_kit.h"
+#include "platform/xaudio2/xaudio2.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using namespace platform::criware;
@@ -24,6 +26,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   player->SetFile(path.c_str());
   player->DecodeHeader();
   if (player->GetStatus() != kManaError) {
+    auto device = std::make_shared<platform::xaudio2::TestDevice>(2);
+    platform::xaudio2::UseDeviceOnce(device);
+    player->SetAudioTrack(1);
     player->Loop(true);
     player->Start();
     unsigned sum = 0;
@@ -38,8 +43,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
           for (uint32_t x = 0; x < planes[p]->rowWidth; ++x) sum += planes[p]->data[r * planes[p]->pitch + x];
       }
       player->ReleaseFrame(frame);
+      device->Consume(4);
     }
     (void)sum;
+    player->Stop();
+    platform::xaudio2::UseDeviceOnce(nullptr);
   }
   std::remove(path.c_str());
   return 0;

@@ -1,10 +1,15 @@
 // The libav movie kit.
 #include "platform/criware/libav_kit.h"
 
+#include <atomic>
 #include <chrono>
 #include <cmath>
+#include <memory>
 #include <string>
 #include <vector>
+
+#include "platform/criware/libav_audio.h"
+#include "platform/window/audio_endpoint.h"
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -36,6 +41,27 @@ bool IsMovieCodec(AVCodecID id) {
 }
 
 using Clock = std::chrono::steady_clock;
+
+// Output-device changes heard since the kit last asked.
+std::atomic<bool> gEndpointChanged{false};
+
+class EndpointWatch final : public platform::window::IMMNotificationClient {
+ public:
+  HRESULT QueryInterface(REFIID, void** out) override {
+    if (out) *out = this;
+    return S_OK;
+  }
+  ULONG AddRef() override { return 1; }
+  ULONG Release() override { return 1; }
+  HRESULT OnDeviceStateChanged(const wchar_t*, uint32_t) override { return S_OK; }
+  HRESULT OnDeviceAdded(const wchar_t*) override { return S_OK; }
+  HRESULT OnDeviceRemoved(const wchar_t*) override { return S_OK; }
+  HRESULT OnDefaultDeviceChanged(platform::window::EDataFlow flow, platform::window::ERole, const wchar_t*) override {
+    if (flow == platform::window::eRender) gEndpointChanged.store(true);
+    return S_OK;
+  }
+  HRESULT OnPropertyValueChanged(const wchar_t*, const platform::window::PROPERTYKEY) override { return S_OK; }
+};
 
 class LibavPlayer : public ManaPlayer {
  public:
@@ -72,7 +98,10 @@ class LibavPlayer : public ManaPlayer {
   void SetSeekPosition(int32_t frameNo) override { seekFrame_ = frameNo > 0 ? frameNo : 0; }
   void Loop(bool on) override { loop_ = on; }
   void SetAudioTrack(int32_t track) override { audioTrack_ = track; }
-  void SetVolume(float volume) override { volume_ = volume; }
+  void SetVolume(float volume) override {
+    volume_ = volume;
+    if (audio_) audio_->SetVolume(volume);
+  }
   void Start() override {
     if (!codec_ || state_ == kManaError) return;
     if (state_ == kManaPlaying) return;
@@ -82,10 +111,12 @@ class LibavPlayer : public ManaPlayer {
     pausedAt_ = base_;
     state_ = kManaPlaying;
     if (paused_) pausedAt_ = Clock::now();
+    OpenAudio();
   }
   void Stop() override {
     if (state_ != kManaError) state_ = kManaStop;
     held_ = false;
+    audio_.reset();
   }
   void Pause(bool on) override {
     if (on == paused_) return;
@@ -95,9 +126,11 @@ class LibavPlayer : public ManaPlayer {
       base_ += Clock::now() - pausedAt_;
     }
     paused_ = on;
+    if (audio_) audio_->SetPlaying(!on);
   }
   bool IsPaused() override { return paused_; }
   bool ReferFrame(ManaFrame* out) override {
+    if (audio_) audio_->Pump(state_ == kManaPlayEnd);  // the sound plays out after the last picture
     if (state_ != kManaPlaying) return false;
     if (!held_ && !DecodeNext()) return false;
     *out = frame_;
@@ -125,6 +158,9 @@ class LibavPlayer : public ManaPlayer {
     const AVCodec* decoder = nullptr;
     stream_ = av_find_best_stream(format_, AVMEDIA_TYPE_VIDEO, -1, -1, &decoder, 0);
     if (stream_ < 0 || !decoder || !IsMovieCodec(decoder->id)) return false;
+    audioStreams_.clear();
+    for (unsigned i = 0; i < format_->nb_streams; ++i)
+      if (format_->streams[i]->codecpar->codec_type == AVMEDIA_TYPE_AUDIO) audioStreams_.push_back(static_cast<int>(i));
     const AVStream* s = format_->streams[stream_];
     const AVCodecParameters* par = s->codecpar;
     if (par->width <= 0 || par->height <= 0 || static_cast<uint32_t>(par->width) > kManaMaxWidth ||
@@ -144,6 +180,7 @@ class LibavPlayer : public ManaPlayer {
     return packet_ && picture_;
   }
   void CloseFile() {
+    audio_.reset();
     sws_freeContext(sws_);
     sws_ = nullptr;
     av_frame_free(&picture_);
@@ -154,13 +191,26 @@ class LibavPlayer : public ManaPlayer {
     next_ = skipBelow_ = 0;
   }
 
-  void Rewind(int32_t toFrame) {
+  // Plays the audio track (0: the file's first audio stream, 1: its second)
+  // from the current position; a movie without that track stays silent.
+  void OpenAudio() {
+    if (audio_ || audioTrack_ < 0 || static_cast<size_t>(audioTrack_) >= audioStreams_.size()) return;
+    audio_ = LibavAudio::Open(format_->streams[audioStreams_[static_cast<size_t>(audioTrack_)]]);
+    if (!audio_) return;
+    audio_->SetVolume(volume_);
+    audio_->SetPlaying(!paused_);
+  }
+
+  // Back to `toFrame`; `keepSound`: the sound already decoded still plays
+  // (the loop's restart), else it is dropped (a seek).
+  void Rewind(int32_t toFrame, bool keepSound = false) {
     const AVStream* s = format_->streams[stream_];
     const int64_t start = s->start_time == AV_NOPTS_VALUE ? 0 : s->start_time;
     const int64_t ts =
         start + av_rescale_q(static_cast<int64_t>(toFrame / fps_ * AV_TIME_BASE), AV_TIME_BASE_Q, s->time_base);
     av_seek_frame(format_, stream_, ts, AVSEEK_FLAG_BACKWARD);
     avcodec_flush_buffers(codec_);
+    if (audio_) audio_->Flush(!keepSound);
     eof_ = false;
     held_ = false;
     skipBelow_ = toFrame;
@@ -181,7 +231,7 @@ class LibavPlayer : public ManaPlayer {
           state_ = kManaPlayEnd;
           return false;
         }
-        Rewind(0);
+        Rewind(0, true);
         base_ = Clock::now();
         rewound = true;
         continue;
@@ -192,9 +242,14 @@ class LibavPlayer : public ManaPlayer {
       }
       if (av_read_frame(format_, packet_) < 0) {
         eof_ = true;
+        if (audio_) audio_->Decode(nullptr);
         continue;
       }
       if (packet_->stream_index == stream_) avcodec_send_packet(codec_, packet_);  // a damaged packet is skipped
+      if (audio_ && packet_->stream_index == audio_->StreamIndex()) {
+        audio_->Decode(packet_);
+        audio_->Pump();
+      }
       av_packet_unref(packet_);
     }
   }
@@ -249,6 +304,8 @@ class LibavPlayer : public ManaPlayer {
   AVPacket* packet_ = nullptr;
   AVFrame* picture_ = nullptr;
   SwsContext* sws_ = nullptr;
+  std::unique_ptr<LibavAudio> audio_;
+  std::vector<int> audioStreams_;
   std::vector<uint8_t> converted_[3];
   int stream_ = -1;
   double fps_ = 30.0;
@@ -274,6 +331,20 @@ bool LibavKit::InitializeMana() {
   manaUp_ = true;
   return true;
 }
+bool LibavKit::IsAudioDeviceInvalidated() {
+  // A change heard while no movie sound plays concerns no audio client.
+  return gEndpointChanged.exchange(false) && LibavAudio::OpenCount() > 0;
+}
+
+void LibavKit::WatchAudioEndpoints() {
+  static EndpointWatch watch;
+  static const bool registered = [] {
+    platform::window::DeviceEnumerator* e = platform::window::CreateDeviceEnumerator();
+    return e && platform::window::RegisterEndpointNotificationCallback(e, &watch) == S_OK;
+  }();
+  (void)registered;
+}
+
 std::unique_ptr<ManaPlayer> LibavKit::CreatePlayer() {
   if (!atomUp_ || !manaUp_) return nullptr;
   return std::make_unique<LibavPlayer>(this);

@@ -1,9 +1,13 @@
 // The game's movie kit on libavformat and libavcodec: the file's first
 // video stream decoded into Y, U and V planes (converted with libswscale
 // when not yuv420p), time from the stream's time base, pictures due by a
-// monotonic play clock that pause freezes. Pictures larger than
+// monotonic play clock that pause freezes, and the chosen audio track
+// (0: the file's first audio stream, 1: its second) played from the start
+// through a voice of its own (libav_audio.h). Pictures larger than
 // 1920 x 1080 and files that do not open or hold no video fail at header
-// decoding (state 7); a damaged stream ends the movie (state 6).
+// decoding (state 7); a damaged stream ends the movie (state 6). Once the
+// kit watches the audio endpoints, a change of output device (SDL's audio
+// device events) while a movie's sound plays reports the device invalidated.
 #pragma once
 #include "platform/criware/mana.h"
 
@@ -23,7 +27,10 @@ class LibavKit : public ManaKit {
   void ExecuteCommonServer() override {}
   void SyncMasterTimer() override {}
   void ExecuteManaServer() override {}
-  bool IsAudioDeviceInvalidated() override { return false; }
+  bool IsAudioDeviceInvalidated() override;
+  // Registers the kit for the window layer's audio-endpoint changes (once a
+  // process; SDL audio starts for it).
+  void WatchAudioEndpoints();
 
   void ReportError(const char* id) const {
     if (callback_) callback_(id, 0, 0, nullptr);

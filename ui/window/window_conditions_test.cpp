@@ -91,7 +91,10 @@ class MouthConditions : public window_test::TextFixture {
     Voice() = {};
     ui::window::WindowSoundHooks sound;
     sound.charaVoicePlaying = [](uint64_t) { return Voice().playing; };
-    sound.charaVoiceLabelKey = [](uint64_t) { return Voice().key; };
+    sound.charaVoiceLabelKey = [](uint64_t, uint32_t* key) {
+      *key = Voice().key;
+      return true;
+    };
     sound.voicePrepare = [](uint64_t, const char*) { return true; };
     sound.voiceReady = [](uint64_t) { return true; };
     ui::window::SetWindowSoundHooks(sound);

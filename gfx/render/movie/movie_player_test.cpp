@@ -10,37 +10,15 @@
 #include <thread>
 #include <vector>
 
+#include "gfx/render/movie/memory_store_test_util.h"
 #include "platform/criware/libav_kit.h"
 #include "platform/criware/script_kit.h"
 #include "testsupport/temp_dir.h"
 
 namespace {
 using namespace platform::criware;
+using gfx::render::movie::MemoryStore;
 using gfx::render::movie::MovieSimPath;
-using gfx::render::movie::MovieTextureStore;
-
-// Planes in memory, with a pitch wider than the picture rows.
-class MemoryStore : public MovieTextureStore {
- public:
-  static constexpr uint32_t kPad = 24;
-  bool Create(int i, uint32_t w, uint32_t h) override {
-    pitch[i] = w + kPad;
-    width[i] = w;
-    planes[i].assign(static_cast<size_t>(pitch[i]) * h, 0xEE);
-    return true;
-  }
-  bool Lock(int i, Locked* out) override {
-    if (planes[i].empty()) return false;
-    *out = Locked{planes[i].data(), pitch[i]};
-    return true;
-  }
-  void Unlock(int) override {}
-  void Release(int i) override { planes[i].clear(); }
-  IDirect3DTexture9Wrapper* Texture(int) override { return nullptr; }
-  uint8_t At(int i, uint32_t row, uint32_t col) const { return planes[i][row * pitch[i] + col]; }
-  std::vector<uint8_t> planes[9];
-  uint32_t pitch[9] = {}, width[9] = {};
-};
 
 class MovieTest : public ::testing::Test {
  protected:
