@@ -702,3 +702,59 @@ TEST_F(VulkanGeometry, TopologyOtherThanTheProgramTakesSkipsTheDraw) {
   EXPECT_EQ("Draw: the geometry shader takes points but the primitive topology is TRIANGLELIST: draw skipped",
             errors[0]);
 }
+
+// Each triangle drawn twice, the copy moved right by cb0[0].x. The stages
+// link by semantic: TEXCOORD (red) leaves the vertex program at o2 (after
+// COLOR, green), enters the geometry program at v[n][1], leaves it at o3 and
+// enters the pixel program at v1.
+TEST_F(VulkanGeometry, TrianglesDrawnTwiceWithStagesLinkedBySemantic) {
+  const tools::DxbcProgram vs = {
+      {{"POSITION", 0, tools::kSvNone, tools::kCompFloat, 0, 0xF, 0xF}},
+      {{"SV_Position", 0, tools::kSvPosition, tools::kCompFloat, 0, 0xF, 0},
+       {"COLOR", 0, tools::kSvNone, tools::kCompFloat, 1, 0xF, 0},
+       {"TEXCOORD", 0, tools::kSvNone, tools::kCompFloat, 2, 0xF, 0}},
+      "vs_4_0\ndcl_input v0.xyzw\ndcl_output_siv o0.xyzw, position\ndcl_output o1.xyzw\ndcl_output o2.xyzw\n"
+      "mov o0.xyzw, v0.xyzw\nmov o1.xyzw, l(0.0, 1.0, 0.0, 1.0)\nmov o2.xyzw, l(1.0, 0.0, 0.0, 1.0)\nret\n",
+      {}};
+  std::string copies;
+  for (bool moved : {false, true}) {
+    for (int i = 0; i < 3; ++i) {
+      const std::string v = "v[" + std::to_string(i) + "]";
+      copies += "mov r0.xyzw, " + v + "[0].xyzw\n";
+      if (moved) copies += "add r0.x, r0.x, cb0[0].x\n";
+      copies += "mov o0.xyzw, r0.xyzw\nmov o3.xyzw, " + v + "[1].xyzw\nemit\n";
+    }
+    copies += "cut\n";
+  }
+  const tools::DxbcProgram gs = {
+      {{"SV_Position", 0, tools::kSvPosition, tools::kCompFloat, 0, 0xF, 0xF},
+       {"TEXCOORD", 0, tools::kSvNone, tools::kCompFloat, 1, 0xF, 0xF}},
+      {{"SV_Position", 0, tools::kSvPosition, tools::kCompFloat, 0, 0xF, 0},
+       {"TEXCOORD", 0, tools::kSvNone, tools::kCompFloat, 3, 0xF, 0}},
+      "gs_4_0\ndcl_constantbuffer cb0[1], immediateIndexed\ndcl_input_siv v[3][0].xyzw, position\n"
+      "dcl_input v[3][1].xyzw\ndcl_temps 1\ndcl_inputprimitive triangle\ndcl_outputtopology trianglestrip\n"
+      "dcl_output_siv o0.xyzw, position\ndcl_output o3.xyzw\ndcl_maxout 6\n" +
+          copies + "ret\n",
+      {}};
+  const tools::DxbcProgram ps = {{{"SV_Position", 0, tools::kSvPosition, tools::kCompFloat, 0, 0xF, 0},
+                                  {"TEXCOORD", 0, tools::kSvNone, tools::kCompFloat, 1, 0xF, 0xF}},
+                                 {{"SV_Target", 0, tools::kSvTarget, tools::kCompFloat, 0, 0xF, 0}},
+                                 "ps_4_0\ndcl_input_ps linear v1.xyzw\ndcl_output o0.xyzw\nmov o0.xyzw, v1.xyzw\nret\n",
+                                 {}};
+  ID3D11VertexShader* v = MakeVs(vs);
+  ID3D11PixelShader* p = MakePs(ps);
+  auto blob = tools::AssembleDxbc(gs);
+  ASSERT_TRUE(blob.ok()) << blob.error().what;
+  ID3D11GeometryShader* g = nullptr;
+  ASSERT_EQ(S_OK, dev_->CreateGeometryShader(blob->data(), blob->size(), nullptr, &g));
+  ctx_->VSSetShader(v, nullptr, 0);
+  ctx_->GSSetShader(g, nullptr, 0);
+  ctx_->PSSetShader(p, nullptr, 0);
+  ctx_->ClearRenderTargetView(rtv_, kBlueRgba);
+  SetHalfSize(1.0f, 0);  // the copy's move: half the target
+  DrawVertices(Rect(-1, -1, -0.5f, 1));
+  const std::string rows = Coverage(kRed);
+  for (int y = 0; y < 8; ++y) EXPECT_EQ("##..##..", rows.substr(y * 9, 8)) << rows;
+  EXPECT_TRUE(ValidationErrors().empty()) << ValidationErrors().front();
+  for (IUnknown* u : std::initializer_list<IUnknown*>{v, g, p}) u->Release();
+}
