@@ -35,6 +35,7 @@ fuzz::Register r("shader_pack_fuzz", [](const fuzz::Emit& emit) {
                               "mul o0.xyzw, r0.xyzw, cb0[0].xyzw\nret\n",
                               {}};
   if (auto blob = tools::AssembleDxbc(textured)) real.pixelShaders.push_back(*blob);
+  if (auto blob = tools::AssembleDxbc(tools::PointToQuadGeometryProgram())) real.geometry = {{1, *blob}};
   emit("programs", tools::WriteShaderPack(real));
   tools::ShaderPackDesc empty;
   emit("empty", tools::WriteShaderPack(empty));

@@ -18,11 +18,13 @@ namespace {
 
 enum Opcode : uint32_t {
   kOpAdd = 0,
+  kOpCut = 9,
   kOpDiscard = 13,
   kOpDiv = 14,
   kOpDp2 = 15,
   kOpDp3 = 16,
   kOpDp4 = 17,
+  kOpEmit = 19,
   kOpFrc = 26,
   kOpFtoi = 27,
   kOpFtou = 28,
@@ -44,7 +46,11 @@ enum Opcode : uint32_t {
   kOpDclResource = 88,
   kOpDclConstantBuffer = 89,
   kOpDclSampler = 90,
+  kOpDclOutputTopology = 92,
+  kOpDclInputPrimitive = 93,
+  kOpDclMaxOutputVertexCount = 94,
   kOpDclInput = 95,
+  kOpDclInputSiv = 97,
   kOpDclInputPs = 98,
   kOpDclInputPsSiv = 100,
   kOpDclOutput = 101,
@@ -174,7 +180,17 @@ void EmitOperand(const std::string& text, Use use, std::vector<uint32_t>* out) {
       default: throw Failure{"bad operand '" + s + "'"};
     }
     if (type == kResource && use == Use::kDeclaration) fourComponents = false;
-    indices = {ParseUint(s.substr(1))};
+    if (type == kInput && s[1] == '[') {
+      // A geometry program's input: v[vertex][register] (in a declaration,
+      // v[vertex count][register]).
+      size_t close0 = s.find(']'), open1 = s.find('[', close0),
+             close1 = s.find(']', open1 == std::string::npos ? 0 : open1);
+      if (close0 == std::string::npos || open1 != close0 + 1 || close1 != s.size() - 1)
+        throw Failure{"bad input operand '" + s + "'"};
+      indices = {ParseUint(s.substr(2, close0 - 2)), ParseUint(s.substr(open1 + 1, close1 - open1 - 1))};
+    } else {
+      indices = {ParseUint(s.substr(1))};
+    }
   }
   uint32_t tok = (type << 12) | (static_cast<uint32_t>(indices.size()) << 20);
   if (!fourComponents) {
@@ -206,12 +222,19 @@ struct InstructionInfo {
 
 const std::map<std::string, InstructionInfo>& Instructions() {
   static const std::map<std::string, InstructionInfo> k = {
-      {"add", {kOpAdd, 3}},           {"div", {kOpDiv, 3}},   {"dp2", {kOpDp2, 3}},    {"dp3", {kOpDp3, 3}},
-      {"dp4", {kOpDp4, 3}},           {"frc", {kOpFrc, 2}},   {"ftoi", {kOpFtoi, 2}},  {"ftou", {kOpFtou, 2}},
-      {"itof", {kOpItof, 2}},         {"ld", {kOpLd, 3}},     {"ld_ms", {kOpLdMs, 4}}, {"mad", {kOpMad, 4}},
-      {"min", {kOpMin, 3}},           {"max", {kOpMax, 3}},   {"mov", {kOpMov, 2}},    {"mul", {kOpMul, 3}},
-      {"resinfo", {kOpResinfo, 3}},   {"ret", {kOpRet, 0}},   {"rsq", {kOpRsq, 2}},    {"sample", {kOpSample, 4}},
-      {"sample_l", {kOpSampleL, 5}},  {"sqrt", {kOpSqrt, 2}}, {"utof", {kOpUtof, 2}},  {"discard_nz", {kOpDiscard, 1}},
+      {"add", {kOpAdd, 3}},           {"cut", {kOpCut, 0}},
+      {"emit", {kOpEmit, 0}},         {"div", {kOpDiv, 3}},
+      {"dp2", {kOpDp2, 3}},           {"dp3", {kOpDp3, 3}},
+      {"dp4", {kOpDp4, 3}},           {"frc", {kOpFrc, 2}},
+      {"ftoi", {kOpFtoi, 2}},         {"ftou", {kOpFtou, 2}},
+      {"itof", {kOpItof, 2}},         {"ld", {kOpLd, 3}},
+      {"ld_ms", {kOpLdMs, 4}},        {"mad", {kOpMad, 4}},
+      {"min", {kOpMin, 3}},           {"max", {kOpMax, 3}},
+      {"mov", {kOpMov, 2}},           {"mul", {kOpMul, 3}},
+      {"resinfo", {kOpResinfo, 3}},   {"ret", {kOpRet, 0}},
+      {"rsq", {kOpRsq, 2}},           {"sample", {kOpSample, 4}},
+      {"sample_l", {kOpSampleL, 5}},  {"sqrt", {kOpSqrt, 2}},
+      {"utof", {kOpUtof, 2}},         {"discard_nz", {kOpDiscard, 1}},
       {"discard_z", {kOpDiscard, 1}},
   };
   return k;
@@ -250,6 +273,16 @@ uint32_t ResourceDimension(const std::string& name, uint32_t* samples) {
   throw Failure{"unknown resource kind " + name};
 }
 
+// Primitive kinds a geometry program takes, and topologies it writes.
+uint32_t NamedValue(const std::map<std::string, uint32_t>& names, const std::string& name, const char* what) {
+  auto it = names.find(name);
+  if (it == names.end()) throw Failure{std::string("unknown ") + what + " '" + name + "'"};
+  return it->second;
+}
+const std::map<std::string, uint32_t> kInputPrimitives = {
+    {"point", 1}, {"line", 2}, {"triangle", 3}, {"lineadj", 6}, {"triangleadj", 7}};
+const std::map<std::string, uint32_t> kOutputTopologies = {{"pointlist", 1}, {"linestrip", 3}, {"trianglestrip", 5}};
+
 void AssembleLine(const std::string& line, std::vector<uint32_t>* out) {
   size_t sp = line.find_first_of(" \t");
   std::string op = line.substr(0, sp);
@@ -286,6 +319,19 @@ void AssembleLine(const std::string& line, std::vector<uint32_t>* out) {
     head = kOpDclResource | (dim << 11) | (samples << 16);
     EmitOperand(reg, Use::kDeclaration, &body);
     body.push_back(type | (type << 4) | (type << 8) | (type << 12));
+  } else if (op == "dcl_inputprimitive") {
+    head = kOpDclInputPrimitive | (NamedValue(kInputPrimitives, rest, "input primitive") << 11);
+  } else if (op == "dcl_outputtopology") {
+    head = kOpDclOutputTopology | (NamedValue(kOutputTopologies, rest, "output topology") << 11);
+  } else if (op == "dcl_maxout") {
+    head = kOpDclMaxOutputVertexCount;
+    body.push_back(ParseUint(rest));
+  } else if (op == "dcl_input_siv") {
+    std::vector<std::string> parts = SplitOperands(rest);
+    if (parts.size() < 2 || parts[1] != "position") throw Failure{"only the position system value is known"};
+    head = kOpDclInputSiv;
+    EmitOperand(parts[0], Use::kDeclaration, &body);
+    body.push_back(kSvPosition);
   } else if (op == "dcl_input" || op == "dcl_output") {
     head = op == "dcl_input" ? kOpDclInput : kOpDclOutput;
     EmitOperand(rest, Use::kDeclaration, &body);
@@ -358,8 +404,10 @@ base::Result<std::vector<uint32_t>> AssembleDxbcTokens(const std::string& source
           type = 1;
         else if (line == "ps_4_0")
           type = 0;
+        else if (line == "gs_4_0")
+          type = 2;
         else
-          throw Failure{"the first line names the program: vs_4_0 or ps_4_0"};
+          throw Failure{"the first line names the program: vs_4_0, gs_4_0 or ps_4_0"};
         tokens = {(type << 16) | 0x40u, 0};
         continue;
       }
@@ -455,6 +503,46 @@ DxbcProgram TextureSamplePixelProgram() {
           "ps_4_0\ndcl_sampler s0, mode_default\ndcl_resource_texture2d (float,float,float,float) t0\n"
           "dcl_input_ps linear v1.xy\ndcl_output o0.xyzw\nsample o0.xyzw, v1.xyxx, t0.xyzw, s0\nret\n",
           {}};
+}
+
+DxbcProgram PointToQuadGeometryProgram() {
+  DxbcProgram p;
+  p.inputs = {{"SV_Position", 0, kSvPosition, kCompFloat, 0, 0xF, 0xF},
+              {"TEXCOORD", 0, kSvNone, kCompFloat, 1, 0x3, 0x3}};
+  p.outputs = {{"SV_Position", 0, kSvPosition, kCompFloat, 0, 0xF, 0},
+               {"TEXCOORD", 0, kSvNone, kCompFloat, 1, 0x3, 0xC}};
+  p.source =
+      "gs_4_0\n"
+      "dcl_constantbuffer cb0[1], immediateIndexed\n"
+      "dcl_input_siv v[1][0].xyzw, position\n"
+      "dcl_input v[1][1].xy\n"
+      "dcl_temps 1\n"
+      "dcl_inputprimitive point\n"
+      "dcl_outputtopology trianglestrip\n"
+      "dcl_output_siv o0.xyzw, position\n"
+      "dcl_output o1.xy\n"
+      "dcl_maxout 4\n"
+      "mov r0.zw, v[0][0].zzzw\n"
+      "add r0.xy, v[0][0].xyxx, -cb0[0].xyxx\n"
+      "mov o0.xyzw, r0.xyzw\n"
+      "mov o1.xy, v[0][1].xyxx\n"
+      "emit\n"
+      "add r0.y, v[0][0].y, cb0[0].y\n"
+      "mov o0.xyzw, r0.xyzw\n"
+      "mov o1.xy, v[0][1].xyxx\n"
+      "emit\n"
+      "add r0.xy, v[0][0].xyxx, cb0[0].xyxx\n"
+      "add r0.y, v[0][0].y, -cb0[0].y\n"
+      "mov o0.xyzw, r0.xyzw\n"
+      "mov o1.xy, v[0][1].xyxx\n"
+      "emit\n"
+      "add r0.y, v[0][0].y, cb0[0].y\n"
+      "mov o0.xyzw, r0.xyzw\n"
+      "mov o1.xy, v[0][1].xyxx\n"
+      "emit\n"
+      "cut\n"
+      "ret\n";
+  return p;
 }
 
 DxbcProgram ColorTexturedVertexProgram(bool volume) {

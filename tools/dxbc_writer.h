@@ -15,9 +15,14 @@
 //
 // Instructions: mov, add, mul, mad, div, dp2, dp3, dp4, min, max, frc, rsq,
 // sqrt, ftoi, ftou, itof, utof, sample, sample_l, ld, ld_ms, resinfo (float
-// sizes), discard_nz, discard_z, ret (a "_sat" suffix saturates). Operands: rN, vN, oN, oDepth,
-// cbN[i], tN, sN, l(a[, b, c, d]), with a swizzle or write mask and an
-// optional leading '-' or |...| (abs).
+// sizes), discard_nz, discard_z, ret (a "_sat" suffix saturates); for
+// geometry programs (first line "gs_4_0") emit, cut and the
+// declarations dcl_inputprimitive (point, line, triangle, lineadj,
+// triangleadj), dcl_outputtopology (pointlist, linestrip, trianglestrip),
+// dcl_maxout N and dcl_input_siv v[n][m], position. Operands: rN, vN,
+// v[vertex][register] (geometry inputs), oN, oDepth, cbN[i], tN, sN,
+// l(a[, b, c, d]), with a swizzle or write mask and an optional leading '-'
+// or |...| (abs).
 #pragma once
 #include <cstdint>
 #include <string>
@@ -51,7 +56,7 @@ struct DxbcChunk {
 struct DxbcProgram {
   std::vector<DxbcSignatureElement> inputs;
   std::vector<DxbcSignatureElement> outputs;
-  std::string source;             // assembly, first line "vs_4_0" or "ps_4_0"
+  std::string source;             // assembly, first line "vs_4_0", "gs_4_0" or "ps_4_0"
   std::vector<DxbcChunk> extras;  // further chunks (after the program)
 };
 
@@ -78,6 +83,12 @@ DxbcProgram TextureSamplePixelProgram();
 // slice s.
 DxbcProgram ColorTexturedVertexProgram(bool volume);
 DxbcProgram ColorTexturedPixelProgram(bool volume);
+
+// A geometry program that widens each point (SV_Position, TEXCOORD from
+// PassThroughVertexProgram) into a quad: four vertices as a triangle strip at
+// the point's position plus (-x, -y), (-x, +y), (+x, -y), (+x, +y), where
+// cb0[0].xy are the half sizes in clip units; TEXCOORD passes through.
+DxbcProgram PointToQuadGeometryProgram();
 
 // Writes a container from ready chunks and sets its checksum.
 Bytes WriteDxbcContainer(const std::vector<DxbcChunk>& chunks);

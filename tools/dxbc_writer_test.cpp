@@ -56,10 +56,71 @@ const DxbcProgram kPixel = {
        ret)",
     {}};
 
+// A geometry program that draws each triangle twice, the second copy moved
+// right by cb0[0].x.
+const DxbcProgram kTriangleTwice = {{{"SV_Position", 0, kSvPosition, kCompFloat, 0, 0xF, 0xF}},
+                                    {{"SV_Position", 0, kSvPosition, kCompFloat, 0, 0xF, 0}},
+                                    R"(gs_4_0
+       dcl_constantbuffer cb0[1], immediateIndexed
+       dcl_input_siv v[3][0].xyzw, position
+       dcl_temps 1
+       dcl_inputprimitive triangle
+       dcl_outputtopology trianglestrip
+       dcl_output_siv o0.xyzw, position
+       dcl_maxout 6
+       mov o0.xyzw, v[0][0].xyzw
+       emit
+       mov o0.xyzw, v[1][0].xyzw
+       emit
+       mov o0.xyzw, v[2][0].xyzw
+       emit
+       cut
+       mov r0.xyzw, v[0][0].xyzw
+       add r0.x, r0.x, cb0[0].x
+       mov o0.xyzw, r0.xyzw
+       emit
+       mov r0.xyzw, v[1][0].xyzw
+       add r0.x, r0.x, cb0[0].x
+       mov o0.xyzw, r0.xyzw
+       emit
+       mov r0.xyzw, v[2][0].xyzw
+       add r0.x, r0.x, cb0[0].x
+       mov o0.xyzw, r0.xyzw
+       emit
+       cut
+       ret)",
+                                    {}};
+
+TEST(DxbcWriter, GeometryTokens) {
+  // The encodings of the geometry declarations, inputs and stream
+  // instructions, as a compiler writes them.
+  auto t = AssembleDxbcTokens(
+      "gs_4_0\n"
+      "dcl_input_siv v[1][0].xyzw, position\n"
+      "dcl_inputprimitive point\n"
+      "dcl_outputtopology trianglestrip\n"
+      "dcl_maxout 4\n"
+      "mov o0.xyzw, v[0][0].xyzw\n"
+      "emit\n"
+      "cut\n");
+  ASSERT_TRUE(t.ok()) << t.error().what;
+  const std::vector<uint32_t> want = {0x00020040, 19,         0x05000061, 0x002010F2, 1, 0, 1,  // dcl_input_siv
+                                      0x0100085D,                                               // point
+                                      0x0100285C,                                               // triangle strip
+                                      0x0200005E, 4,                                            // max output vertices
+                                      0x06000036, 0x001020F2, 0,          0x00201E46, 0, 0, 0x01000013, 0x01000009};
+  EXPECT_EQ(want, *t);
+  for (const char* bad : {"gs_4_0\ndcl_inputprimitive quad", "gs_4_0\ndcl_outputtopology trianglelist",
+                          "gs_4_0\nmov r0.xyzw, v[0.xyzw", "gs_4_0\nmov r0.xyzw, v[0]x[1].xyzw"})
+    EXPECT_FALSE(AssembleDxbcTokens(bad).ok()) << bad;
+}
+
 TEST(DxbcWriter, ProgramsTranslate) {
   const DxbcProgram shared[] = {ColorTexturedVertexProgram(false), ColorTexturedPixelProgram(false),
-                                ColorTexturedVertexProgram(true), ColorTexturedPixelProgram(true)};
-  for (const DxbcProgram* p : {&kVertex, &kPixel, &shared[0], &shared[1], &shared[2], &shared[3]}) {
+                                ColorTexturedVertexProgram(true),  ColorTexturedPixelProgram(true),
+                                PointToQuadGeometryProgram(),      kTriangleTwice};
+  for (const DxbcProgram* p :
+       {&kVertex, &kPixel, &shared[0], &shared[1], &shared[2], &shared[3], &shared[4], &shared[5]}) {
     auto blob = AssembleDxbc(*p);
     ASSERT_TRUE(blob.ok()) << blob.error().what;
     std::string messages;

@@ -135,6 +135,13 @@ void Context::GSSetShader(ID3D11GeometryShader* s, ID3D11ClassInstance* const*, 
   Set(p_.gs, s);
 }
 
+void Context::GSSetConstantBuffers(UINT start, UINT n, ID3D11Buffer* const* bufs) {
+  ContextLock lock(this);
+  ++p_.changes;
+  CountCall(Call::kGSSetConstantBuffers);
+  SetConstantBuffers("GSSetConstantBuffers", p_.gsCB, start, n, bufs);
+}
+
 void Context::VSSetConstantBuffers(UINT start, UINT n, ID3D11Buffer* const* bufs) {
   ContextLock lock(this);
   ++p_.changes;
@@ -178,6 +185,14 @@ void Context::VSSetShaderResources(UINT start, UINT n, ID3D11ShaderResourceView*
   UnbindHazards(p_.vsSRV + start, n);
 }
 
+void Context::GSSetShaderResources(UINT start, UINT n, ID3D11ShaderResourceView* const* views) {
+  ContextLock lock(this);
+  ++p_.changes;
+  CountCall(Call::kGSSetShaderResources);
+  if (!SetSlots("GSSetShaderResources", p_.gsSRV, kSRVSlots, start, n, views)) return;
+  UnbindHazards(p_.gsSRV + start, n);
+}
+
 void Context::PSSetSamplers(UINT start, UINT n, ID3D11SamplerState* const* s) {
   ContextLock lock(this);
   ++p_.changes;
@@ -190,6 +205,13 @@ void Context::VSSetSamplers(UINT start, UINT n, ID3D11SamplerState* const* s) {
   ++p_.changes;
   CountCall(Call::kVSSetSamplers);
   SetSlots("VSSetSamplers", p_.vsSampler, kSamplerSlots, start, n, s);
+}
+
+void Context::GSSetSamplers(UINT start, UINT n, ID3D11SamplerState* const* s) {
+  ContextLock lock(this);
+  ++p_.changes;
+  CountCall(Call::kGSSetSamplers);
+  SetSlots("GSSetSamplers", p_.gsSampler, kSamplerSlots, start, n, s);
 }
 
 // ---- input assembler --------------------------------------------------------------
@@ -255,6 +277,8 @@ void Context::UnbindOutputsOf(const ViewRange& r) {
       Set(p_.psSRV[i], static_cast<ID3D11ShaderResourceView*>(nullptr));
     if (p_.vsSRV[i] && RangeOf(p_.vsSRV[i]).Overlaps(r))
       Set(p_.vsSRV[i], static_cast<ID3D11ShaderResourceView*>(nullptr));
+    if (p_.gsSRV[i] && RangeOf(p_.gsSRV[i]).Overlaps(r))
+      Set(p_.gsSRV[i], static_cast<ID3D11ShaderResourceView*>(nullptr));
   }
 }
 
@@ -905,6 +929,9 @@ void Context::ClearState() {
   for (auto& v : p.psSRV) Set(v, static_cast<ID3D11ShaderResourceView*>(nullptr));
   for (auto& s : p.vsSampler) Set(s, static_cast<ID3D11SamplerState*>(nullptr));
   for (auto& s : p.psSampler) Set(s, static_cast<ID3D11SamplerState*>(nullptr));
+  for (auto& b : p.gsCB) Set(b, static_cast<ID3D11Buffer*>(nullptr));
+  for (auto& v : p.gsSRV) Set(v, static_cast<ID3D11ShaderResourceView*>(nullptr));
+  for (auto& s : p.gsSampler) Set(s, static_cast<ID3D11SamplerState*>(nullptr));
   Set(p.blend, static_cast<ID3D11BlendState*>(nullptr));
   Set(p.depthStencil, static_cast<ID3D11DepthStencilState*>(nullptr));
   Set(p.rasterizer, static_cast<ID3D11RasterizerState*>(nullptr));

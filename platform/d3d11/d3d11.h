@@ -726,6 +726,7 @@ class ID3D11DeviceContext : public ID3D11DeviceChild {
   virtual void IASetVertexBuffers(UINT StartSlot, UINT NumBuffers, ID3D11Buffer* const* ppVertexBuffers,
                                   const UINT* pStrides, const UINT* pOffsets) = 0;
   virtual void IASetIndexBuffer(ID3D11Buffer* pIndexBuffer, DXGI_FORMAT Format, UINT Offset) = 0;
+  virtual void GSSetConstantBuffers(UINT StartSlot, UINT NumBuffers, ID3D11Buffer* const* ppConstantBuffers) = 0;
   virtual void GSSetShader(ID3D11GeometryShader* pShader, ID3D11ClassInstance* const* ppClassInstances,
                            UINT NumClassInstances) = 0;
   virtual void IASetPrimitiveTopology(D3D11_PRIMITIVE_TOPOLOGY Topology) = 0;
@@ -735,6 +736,9 @@ class ID3D11DeviceContext : public ID3D11DeviceChild {
   virtual void Begin(ID3D11Asynchronous* pAsync) = 0;
   virtual void End(ID3D11Asynchronous* pAsync) = 0;
   virtual HRESULT GetData(ID3D11Asynchronous* pAsync, void* pData, UINT DataSize, UINT GetDataFlags) = 0;
+  virtual void GSSetShaderResources(UINT StartSlot, UINT NumViews,
+                                    ID3D11ShaderResourceView* const* ppShaderResourceViews) = 0;
+  virtual void GSSetSamplers(UINT StartSlot, UINT NumSamplers, ID3D11SamplerState* const* ppSamplers) = 0;
   virtual void OMSetRenderTargets(UINT NumViews, ID3D11RenderTargetView* const* ppRenderTargetViews,
                                   ID3D11DepthStencilView* pDepthStencilView) = 0;
   virtual void OMSetBlendState(ID3D11BlendState* pBlendState, const FLOAT BlendFactor[4], UINT SampleMask) = 0;

@@ -271,6 +271,11 @@ struct Pipeline {
   ID3D11ShaderResourceView* psSRV[kSRVSlots] = {};
   ID3D11SamplerState* vsSampler[kSamplerSlots] = {};
   ID3D11SamplerState* psSampler[kSamplerSlots] = {};
+  // The geometry stage's bindings (used on the Vulkan back end; draw records
+  // keep the vertex and pixel stages').
+  ID3D11Buffer* gsCB[kCBSlots] = {};
+  ID3D11ShaderResourceView* gsSRV[kSRVSlots] = {};
+  ID3D11SamplerState* gsSampler[kSamplerSlots] = {};
   ID3D11BlendState* blend = nullptr;
   FLOAT blendFactor[4] = {1, 1, 1, 1};
   UINT sampleMask = 0xFFFFFFFF;
@@ -313,7 +318,10 @@ class Context final : public ID3D11DeviceContext, public ID3D11Multithread {
   void IASetInputLayout(ID3D11InputLayout*) override;
   void IASetVertexBuffers(UINT, UINT, ID3D11Buffer* const*, const UINT*, const UINT*) override;
   void IASetIndexBuffer(ID3D11Buffer*, DXGI_FORMAT, UINT) override;
+  void GSSetConstantBuffers(UINT, UINT, ID3D11Buffer* const*) override;
   void GSSetShader(ID3D11GeometryShader*, ID3D11ClassInstance* const*, UINT) override;
+  void GSSetShaderResources(UINT, UINT, ID3D11ShaderResourceView* const*) override;
+  void GSSetSamplers(UINT, UINT, ID3D11SamplerState* const*) override;
   void IASetPrimitiveTopology(D3D11_PRIMITIVE_TOPOLOGY) override;
   void VSSetShaderResources(UINT, UINT, ID3D11ShaderResourceView* const*) override;
   void VSSetSamplers(UINT, UINT, ID3D11SamplerState* const*) override;

@@ -1,5 +1,6 @@
 #include "platform/d3d11/shader_blob.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "base/bytes.h"
@@ -46,6 +47,23 @@ bool ParseSignature(const uint8_t* chunk, size_t size, std::vector<SignatureElem
   return true;
 }
 
+// The primitive a geometry program declares (dcl_inputprimitive), found by
+// walking the instruction lengths of the program tokens in [c, c + len).
+uint32_t DeclaredInputPrimitive(const uint8_t* c, size_t len) {
+  constexpr uint32_t kOpCustomData = 53, kOpDclInputPrimitive = 93;
+  size_t words = std::min<size_t>(len / 4, base::LoadU32LE(c + 4));
+  for (size_t i = 2; i < words;) {
+    uint32_t tok = base::LoadU32LE(c + 4 * i);
+    uint32_t op = tok & 0x7FF;
+    size_t n = (tok >> 24) & 0x7F;
+    if (op == kOpCustomData) n = i + 1 < words ? base::LoadU32LE(c + 4 * (i + 1)) : 0;
+    if (op == kOpDclInputPrimitive) return (tok >> 11) & 0x3F;
+    if (n == 0 || n > words - i) break;
+    i += n;
+  }
+  return 0;
+}
+
 void PutU32(std::vector<uint8_t>* b, uint32_t v) {
   size_t at = b->size();
   b->resize(at + 4);
@@ -80,6 +98,7 @@ bool ParseShaderBlob(const void* data, size_t size, ShaderInfo* out, std::string
       uint32_t type = version >> 16;
       if (type > 2) return Fail(why, "program of a stage the stand-in does not know");
       info.stage = static_cast<ShaderStage>(type);
+      if (info.stage == ShaderStage::kGeometry) info.inputPrimitive = DeclaredInputPrimitive(c, len);
       haveProgram = true;
     } else if (tag == FourCC("RFPG")) {
       if (!ReadName(c, len, 0, &info.referenceProgram)) return Fail(why, "reference program name not terminated");

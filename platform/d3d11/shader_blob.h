@@ -30,6 +30,10 @@ struct ShaderInfo {
   std::vector<SignatureElement> inputs;
   std::vector<SignatureElement> outputs;  // from "OSGN", when present
   std::string referenceProgram;           // empty when the blob has none
+  // Geometry programs: the primitive each invocation takes, as the program
+  // declares it (1 point, 2 line, 3 triangle, 6 line and 7 triangle with
+  // adjacency); 0 when not declared.
+  uint32_t inputPrimitive = 0;
 };
 
 // Reads a container of `size` bytes. False, with the reason in *why, when it

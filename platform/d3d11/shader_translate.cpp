@@ -50,7 +50,9 @@ bool TranslateShader(const void* code, size_t size, ShaderStage stage, Translate
   messages = nullptr;
   out->bindings.clear();
   std::vector<vkd3d_shader_resource_binding> bindings;
-  const uint32_t base = stage == ShaderStage::kVertex ? 0 : kPixelBindingBase;
+  const uint32_t base = stage == ShaderStage::kVertex     ? 0
+                        : stage == ShaderStage::kGeometry ? kGeometryBindingBase
+                                                          : kPixelBindingBase;
   bool unsupported = false;
   for (unsigned i = 0; i < scan.descriptor_count; ++i) {
     const vkd3d_shader_descriptor_info& d = scan.descriptors[i];
@@ -58,7 +60,7 @@ bool TranslateShader(const void* code, size_t size, ShaderStage stage, Translate
                : d.type == VKD3D_SHADER_DESCRIPTOR_TYPE_SRV     ? 1
                : d.type == VKD3D_SHADER_DESCRIPTOR_TYPE_SAMPLER ? 2
                                                                 : -1;
-    if (type < 0 || d.register_space != 0 || d.count != 1 || out->bindings.size() >= kPixelBindingBase) {
+    if (type < 0 || d.register_space != 0 || d.count != 1 || out->bindings.size() >= kStageBindings) {
       unsupported = true;
       break;
     }
@@ -89,9 +91,9 @@ bool TranslateShader(const void* code, size_t size, ShaderStage stage, Translate
   return true;
 }
 
-bool LinkBySemantic(const std::vector<SignatureElement>& vertexOutputs,
-                    const std::vector<SignatureElement>& pixelInputs, std::vector<uint32_t>* spirv) {
-  // Pixel input register -> vertex output register of the same semantic.
+bool LinkBySemantic(const std::vector<SignatureElement>& outputs, const std::vector<SignatureElement>& inputs,
+                    std::vector<uint32_t>* spirv) {
+  // Input register -> output register of the same semantic.
   std::vector<std::pair<uint32_t, uint32_t>> moves;
   auto same = [](const std::string& a, const std::string& b) {
     if (a.size() != b.size()) return false;
@@ -102,9 +104,9 @@ bool LinkBySemantic(const std::vector<SignatureElement>& vertexOutputs,
     }
     return true;
   };
-  for (const SignatureElement& in : pixelInputs) {
+  for (const SignatureElement& in : inputs) {
     if (in.systemValue) continue;
-    for (const SignatureElement& out : vertexOutputs)
+    for (const SignatureElement& out : outputs)
       if (!out.systemValue && out.index == in.index && same(out.semantic, in.semantic) && out.reg != in.reg)
         moves.push_back({in.reg, out.reg});
   }
@@ -112,11 +114,11 @@ bool LinkBySemantic(const std::vector<SignatureElement>& vertexOutputs,
   std::vector<uint32_t>& w = *spirv;
   // Input variables (OpVariable, storage class Input), then their Location
   // decorations (OpDecorate id Location n).
-  std::vector<uint32_t> inputs;
+  std::vector<uint32_t> inputIds;
   for (size_t at = 5; at < w.size();) {
     uint32_t op = w[at] & 0xFFFF, len = w[at] >> 16;
     if (len == 0 || len > w.size() - at) return false;
-    if (op == 59 && len >= 4 && w[at + 3] == 1) inputs.push_back(w[at + 2]);
+    if (op == 59 && len >= 4 && w[at + 3] == 1) inputIds.push_back(w[at + 2]);
     at += len;
   }
   bool moved = false;
@@ -124,7 +126,7 @@ bool LinkBySemantic(const std::vector<SignatureElement>& vertexOutputs,
     uint32_t op = w[at] & 0xFFFF, len = w[at] >> 16;
     if (op == 71 && len == 4 && w[at + 2] == 30) {
       bool isInput = false;
-      for (uint32_t id : inputs) isInput = isInput || id == w[at + 1];
+      for (uint32_t id : inputIds) isInput = isInput || id == w[at + 1];
       if (isInput)
         for (const auto& m : moves)
           if (w[at + 3] == m.first) {

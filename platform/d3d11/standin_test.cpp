@@ -5,6 +5,7 @@
 #include "platform/d3d11/d3d11.h"
 #include "platform/d3d11/shader_blob.h"
 #include "platform/d3d11/standin.h"
+#include "tools/dxbc_writer.h"
 
 using namespace platform::d3d11;
 
@@ -341,6 +342,47 @@ TEST_F(StandIn, ShaderResourceBoundAsOutputIsForcedToNull) {
   tex->Release();
 }
 
+// The geometry stage's bindings are checked like the other stages' and
+// released by ClearState (the context's end): no object outlives the device.
+TEST_F(StandIn, GeometryStageBindingsAreCheckedAndReleased) {
+  expectErrors_ = true;
+  ID3D11Buffer* cb = MakeBuffer(16, D3D11_USAGE_DEFAULT, D3D11_BIND_CONSTANT_BUFFER, 0);
+  ID3D11Buffer* vb = MakeBuffer(16, D3D11_USAGE_DEFAULT, D3D11_BIND_VERTEX_BUFFER, 0);
+  ID3D11Texture2D* tex = MakeTex(4, 4, DXGI_FORMAT_R8G8B8A8_UNORM, D3D11_BIND_SHADER_RESOURCE);
+  ID3D11ShaderResourceView* srv = nullptr;
+  ASSERT_EQ(S_OK, dev_->CreateShaderResourceView(tex, nullptr, &srv));
+  D3D11_SAMPLER_DESC sd{D3D11_FILTER_MIN_MAG_MIP_POINT,
+                        D3D11_TEXTURE_ADDRESS_CLAMP,
+                        D3D11_TEXTURE_ADDRESS_CLAMP,
+                        D3D11_TEXTURE_ADDRESS_CLAMP,
+                        0,
+                        1,
+                        D3D11_COMPARISON_NEVER,
+                        {0, 0, 0, 0},
+                        0,
+                        3.4e38f};
+  ID3D11SamplerState* smp = nullptr;
+  ASSERT_EQ(S_OK, dev_->CreateSamplerState(&sd, &smp));
+  auto blob = tools::AssembleDxbc(tools::PointToQuadGeometryProgram());
+  ASSERT_TRUE(blob.ok());
+  ID3D11GeometryShader* gs = nullptr;
+  ASSERT_EQ(S_OK, dev_->CreateGeometryShader(blob->data(), blob->size(), nullptr, &gs));
+  ctx_->GSSetShader(gs, nullptr, 0);
+  ctx_->GSSetConstantBuffers(0, 1, &cb);
+  ctx_->GSSetShaderResources(3, 1, &srv);
+  ctx_->GSSetSamplers(2, 1, &smp);
+  EXPECT_TRUE(ValidationErrors().empty()) << ValidationErrors().front();
+  ctx_->GSSetConstantBuffers(1, 1, &vb);
+  ctx_->GSSetConstantBuffers(D3D11_COMMONSHADER_CONSTANT_BUFFER_API_SLOT_COUNT, 1, &cb);
+  const std::vector<std::string> want = {"GSSetConstantBuffers: buffer is not a constant buffer",
+                                         "GSSetConstantBuffers: slots out of range"};
+  EXPECT_EQ(want, ValidationErrors());
+  EXPECT_EQ(3u, CallCount(Call::kGSSetConstantBuffers));
+  EXPECT_EQ(1u, CallCount(Call::kGSSetShaderResources));
+  EXPECT_EQ(1u, CallCount(Call::kGSSetSamplers));
+  for (IUnknown* u : std::initializer_list<IUnknown*>{cb, vb, srv, tex, smp, gs}) u->Release();
+}
+
 TEST_F(StandIn, QueriesAnswerAfterEnd) {
   D3D11_QUERY_DESC d{D3D11_QUERY_EVENT, 0};
   ID3D11Query* q = nullptr;
@@ -465,6 +507,36 @@ TEST(ShaderBlob, RoundTripsAndRejectsBrokenContainers) {
   std::vector<uint8_t> bad = blob;
   bad[35] = 0x7F;  // first chunk offset far outside
   EXPECT_FALSE(ParseShaderBlob(bad.data(), bad.size(), &info, &why));
+}
+
+TEST(ShaderBlob, GeometryProgramsNameTheirInputPrimitive) {
+  auto blob = tools::AssembleDxbc(tools::PointToQuadGeometryProgram());
+  ASSERT_TRUE(blob.ok());
+  ShaderInfo info;
+  std::string why;
+  ASSERT_TRUE(ParseShaderBlob(blob->data(), blob->size(), &info, &why)) << why;
+  EXPECT_EQ(ShaderStage::kGeometry, info.stage);
+  EXPECT_EQ(1u, info.inputPrimitive);
+  // The walk stays inside the program: a length token claiming more words
+  // than the chunk holds reads to the chunk's end, a shorter one or an
+  // instruction of length 0 ends it before the declaration.
+  struct Case {
+    uint32_t length;
+    bool zeroFirstInstruction;
+    uint32_t primitive;
+  };
+  for (const Case& k : {Case{0x7FFFFFFFu, false, 1}, Case{3, false, 0}, Case{0x7FFFFFFFu, true, 0}}) {
+    auto tokens = tools::AssembleDxbcTokens(tools::PointToQuadGeometryProgram().source);
+    ASSERT_TRUE(tokens.ok());
+    (*tokens)[1] = k.length;
+    if (k.zeroFirstInstruction) (*tokens)[2] &= 0x80FFFFFFu;
+    tools::Bytes code;
+    for (uint32_t t : *tokens)
+      for (int i = 0; i < 4; ++i) code.push_back(uint8_t(t >> (8 * i)));
+    tools::Bytes c = tools::WriteDxbcContainer({{"SHDR", code}});
+    ASSERT_TRUE(ParseShaderBlob(c.data(), c.size(), &info, &why)) << why;
+    EXPECT_EQ(k.primitive, info.inputPrimitive) << k.length << " " << k.zeroFirstInstruction;
+  }
 }
 
 }  // namespace

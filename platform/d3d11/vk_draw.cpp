@@ -110,6 +110,35 @@ VkImageViewType ViewTypeOf(const D3D11_SHADER_RESOURCE_VIEW_DESC& d) {
 // A shader's declared resource dimension against a bound view's: equal.
 bool ViewMatchesDeclaration(uint32_t declared, uint32_t view) { return declared == view; }
 
+// An input-assembler topology against the primitive a geometry program
+// takes (1 point, 2 line, 3 triangle; the adjacency kinds have no topology
+// here).
+bool TopologyFeeds(D3D11_PRIMITIVE_TOPOLOGY t, uint32_t primitive) {
+  switch (primitive) {
+    case 1: return t == D3D11_PRIMITIVE_TOPOLOGY_POINTLIST;
+    case 2: return t == D3D11_PRIMITIVE_TOPOLOGY_LINELIST || t == D3D11_PRIMITIVE_TOPOLOGY_LINESTRIP;
+    case 3: return t == D3D11_PRIMITIVE_TOPOLOGY_TRIANGLELIST || t == D3D11_PRIMITIVE_TOPOLOGY_TRIANGLESTRIP;
+    default: return false;
+  }
+}
+
+const char* PrimitiveName(uint32_t primitive) {
+  switch (primitive) {
+    case 1: return "point";
+    case 2: return "line";
+    case 3: return "triangle";
+    case 6: return "line with adjacency";
+    case 7: return "triangle with adjacency";
+    default: return "undeclared primitive";
+  }
+}
+
+const char* TopologyName(D3D11_PRIMITIVE_TOPOLOGY t) {
+  static const char* const kNames[] = {"UNDEFINED", "POINTLIST",    "LINELIST",
+                                       "LINESTRIP", "TRIANGLELIST", "TRIANGLESTRIP"};
+  return t < sizeof kNames / sizeof kNames[0] ? kNames[t] : "UNKNOWN";
+}
+
 const char* DimensionName(uint32_t d) {
   static const char* const kNames[] = {"UNKNOWN",   "BUFFER",         "TEXTURE1D",       "TEXTURE1DARRAY",
                                        "TEXTURE2D", "TEXTURE2DARRAY", "TEXTURE2DMS",     "TEXTURE2DMSARRAY",
@@ -129,19 +158,20 @@ HRESULT VulkanGpu::Translate(ShaderCode* shader, std::string* why) {
     shaders_[shader] = &hit->second;
     return S_OK;
   }
-  const bool vertex = shader->info.stage == ShaderStage::kVertex;
-  if (!vertex && shader->info.stage != ShaderStage::kPixel) return S_OK;  // geometry programs are not run
-  TranslatedShader t;
-  if (!TranslateShader(shader->bytecode.data(), shader->bytecode.size(), shader->info.stage, &t, why))
+  const ShaderStage stage = shader->info.stage;
+  if (stage == ShaderStage::kGeometry && !geometryShaders_) {
+    *why = "the Vulkan device " + name_ + " does not run geometry shaders";
     return E_INVALIDARG;
+  }
+  TranslatedShader t;
+  if (!TranslateShader(shader->bytecode.data(), shader->bytecode.size(), stage, &t, why)) return E_INVALIDARG;
   GpuShader gs;
   for (const auto& b : t.bindings) gs.bindings.push_back({b.type, b.reg, b.binding, b.dimension});
-  if (vertex) {
-    gs.signature = shader->info.outputs;
-  } else {
-    gs.signature = shader->info.inputs;
-    gs.spirv = t.spirv;
-  }
+  gs.inputs = shader->info.inputs;
+  gs.outputs = shader->info.outputs;
+  gs.inputPrimitive = shader->info.inputPrimitive;
+  // Programs whose inputs may be moved to the previous stage's outputs.
+  if (stage != ShaderStage::kVertex) gs.spirv = t.spirv;
   VkShaderModuleCreateInfo mci{VK_STRUCTURE_TYPE_SHADER_MODULE_CREATE_INFO};
   mci.codeSize = t.spirv.size() * 4;
   mci.pCode = t.spirv.data();
@@ -163,7 +193,7 @@ void VulkanGpu::ForgetShader(ShaderCode* shader) {
 
 // ---- pipelines ------------------------------------------------------------------------
 
-VkPipeline VulkanGpu::PipelineFor(const Pipeline& p, const GpuShader* vs, const GpuShader* ps,
+VkPipeline VulkanGpu::PipelineFor(const Pipeline& p, const GpuShader* vs, const GpuShader* gs, const GpuShader* ps,
                                   VkPipelineLayout* layoutOut) {
   const D3D11_BLEND_DESC& blend = p.blend ? static_cast<BlendState*>(p.blend)->desc : DefaultBlend();
   const D3D11_DEPTH_STENCIL_DESC& ds =
@@ -176,6 +206,7 @@ VkPipeline VulkanGpu::PipelineFor(const Pipeline& p, const GpuShader* vs, const 
   std::memset(&id, 0, sizeof id);
   id.vs = vs;
   id.ps = ps;
+  id.gs = gs;
   id.layout = p.layout;
   for (int i = 0; i < 4; ++i) id.strides[i] = p.vbStride[i];
   id.topology = p.topology;
@@ -196,6 +227,7 @@ VkPipeline VulkanGpu::PipelineFor(const Pipeline& p, const GpuShader* vs, const 
   key.reserve(512);
   Put(&key, vs->serial);
   Put(&key, ps ? ps->serial : 0);
+  Put(&key, gs ? gs->serial : 0);
   Put(&key, p.layout);
   if (il)
     for (const LayoutElement& e : il->elements) Put(&key, p.vbStride[e.slot]);
@@ -213,10 +245,11 @@ VkPipeline VulkanGpu::PipelineFor(const Pipeline& p, const GpuShader* vs, const 
     return lastPipeline_;
   }
 
-  // The layout of the pair of programs.
+  // The layout of the programs.
   std::string lkey;
   Put(&lkey, vs->serial);
   Put(&lkey, ps ? ps->serial : 0);
+  Put(&lkey, gs ? gs->serial : 0);
   auto lit = layouts_.find(lkey);
   if (lit == layouts_.end()) {
     std::vector<VkDescriptorSetLayoutBinding> b;
@@ -230,8 +263,15 @@ VkPipeline VulkanGpu::PipelineFor(const Pipeline& p, const GpuShader* vs, const 
       }
     };
     add(vs, VK_SHADER_STAGE_VERTEX_BIT);
+    add(gs, VK_SHADER_STAGE_GEOMETRY_BIT);
     add(ps, VK_SHADER_STAGE_FRAGMENT_BIT);
     PipelineLayoutEntry e;
+    if (b.size() > maxPushDescriptors_) {
+      haveIdentity_ = false;
+      ReportError("Draw: the shaders read " + std::to_string(b.size()) + " descriptors, more than the device's " +
+                  std::to_string(maxPushDescriptors_) + ": draw skipped");
+      return VK_NULL_HANDLE;
+    }
     VkDescriptorSetLayoutCreateInfo sci{VK_STRUCTURE_TYPE_DESCRIPTOR_SET_LAYOUT_CREATE_INFO};
     sci.flags = VK_DESCRIPTOR_SET_LAYOUT_CREATE_PUSH_DESCRIPTOR_BIT_KHR;
     sci.bindingCount = static_cast<uint32_t>(b.size());
@@ -241,15 +281,17 @@ VkPipeline VulkanGpu::PipelineFor(const Pipeline& p, const GpuShader* vs, const 
     pci.setLayoutCount = 1;
     pci.pSetLayouts = &e.set;
     vkCreatePipelineLayout(device_, &pci, nullptr, &e.layout);
-    if (ps) {
-      std::vector<uint32_t> linked = ps->spirv;
-      if (LinkBySemantic(vs->signature, ps->signature, &linked)) {
-        VkShaderModuleCreateInfo mci{VK_STRUCTURE_TYPE_SHADER_MODULE_CREATE_INFO};
-        mci.codeSize = linked.size() * 4;
-        mci.pCode = linked.data();
-        vkCreateShaderModule(device_, &mci, nullptr, &e.linkedPixel);
-      }
-    }
+    // Each program's inputs linked to the previous stage's outputs.
+    auto link = [&](const GpuShader* from, const GpuShader* to, VkShaderModule* out) {
+      std::vector<uint32_t> linked = to->spirv;
+      if (!LinkBySemantic(from->outputs, to->inputs, &linked)) return;
+      VkShaderModuleCreateInfo mci{VK_STRUCTURE_TYPE_SHADER_MODULE_CREATE_INFO};
+      mci.codeSize = linked.size() * 4;
+      mci.pCode = linked.data();
+      vkCreateShaderModule(device_, &mci, nullptr, out);
+    };
+    if (gs) link(vs, gs, &e.linkedGeometry);
+    if (ps) link(gs ? gs : vs, ps, &e.linkedPixel);
     lit = layouts_.emplace(lkey, e).first;
   }
   *layoutOut = lit->second.layout;
@@ -355,24 +397,17 @@ VkPipeline VulkanGpu::PipelineFor(const Pipeline& p, const GpuShader* vs, const 
     if (Mirror(renderDepth_)->aspects & VK_IMAGE_ASPECT_STENCIL_BIT)
       ri.stencilAttachmentFormat = ri.depthAttachmentFormat;
   }
-  VkPipelineShaderStageCreateInfo stages[2]{};
-  stages[0] = {VK_STRUCTURE_TYPE_PIPELINE_SHADER_STAGE_CREATE_INFO,
-               nullptr,
-               0,
-               VK_SHADER_STAGE_VERTEX_BIT,
-               vs->module,
-               "main",
-               nullptr};
-  if (ps)
-    stages[1] = {VK_STRUCTURE_TYPE_PIPELINE_SHADER_STAGE_CREATE_INFO,
-                 nullptr,
-                 0,
-                 VK_SHADER_STAGE_FRAGMENT_BIT,
-                 lit->second.linkedPixel ? lit->second.linkedPixel : ps->module,
-                 "main",
-                 nullptr};
+  VkPipelineShaderStageCreateInfo stages[3]{};
+  uint32_t stageCount = 0;
+  auto addStage = [&](VkShaderStageFlagBits stage, VkShaderModule module) {
+    stages[stageCount++] = {
+        VK_STRUCTURE_TYPE_PIPELINE_SHADER_STAGE_CREATE_INFO, nullptr, 0, stage, module, "main", nullptr};
+  };
+  addStage(VK_SHADER_STAGE_VERTEX_BIT, vs->module);
+  if (gs) addStage(VK_SHADER_STAGE_GEOMETRY_BIT, lit->second.linkedGeometry ? lit->second.linkedGeometry : gs->module);
+  if (ps) addStage(VK_SHADER_STAGE_FRAGMENT_BIT, lit->second.linkedPixel ? lit->second.linkedPixel : ps->module);
   VkGraphicsPipelineCreateInfo gci{VK_STRUCTURE_TYPE_GRAPHICS_PIPELINE_CREATE_INFO, &ri};
-  gci.stageCount = ps ? 2 : 1;
+  gci.stageCount = stageCount;
   gci.pStages = stages;
   gci.pVertexInputState = &vi;
   gci.pInputAssemblyState = &ia;
@@ -514,18 +549,44 @@ void VulkanGpu::Draw(const Pipeline& p, bool indexed, UINT count, UINT start, IN
     if (it == shaders_.end()) return;
     ps = it->second;
   }
+  const GpuShader* gs = nullptr;
+  if (p.gs) {
+    auto it = shaders_.find(static_cast<GeometryShader*>(p.gs));
+    if (it == shaders_.end()) return;
+    gs = it->second;
+    // The primitives drawn must be those the geometry program takes, as the
+    // runtime requires.
+    if (!TopologyFeeds(p.topology, gs->inputPrimitive)) {
+      ReportError(std::string(indexed ? "DrawIndexed" : "Draw") + ": the geometry shader takes " +
+                  PrimitiveName(gs->inputPrimitive) + "s but the primitive topology is " + TopologyName(p.topology) +
+                  ": draw skipped");
+      return;
+    }
+  }
+  const GpuShader* const programs[] = {vs, gs, ps};
+  // The bindings of a program's stage.
+  struct StageSlots {
+    const char* name;
+    ID3D11Buffer* const* cb;
+    ID3D11ShaderResourceView* const* srv;
+    ID3D11SamplerState* const* sampler;
+  };
+  const StageSlots slots[] = {{"vertex", p.vsCB, p.vsSRV, p.vsSampler},
+                              {"geometry", p.gsCB, p.gsSRV, p.gsSampler},
+                              {"pixel", p.psCB, p.psSRV, p.psSampler}};
   // A view whose dimension differs from the one the program declares is
   // refused, as the Direct3D runtime does: the draw is skipped (the driver
   // is never handed an image of the wrong kind).
-  for (const GpuShader* s : {vs, ps}) {
+  for (int k = 0; k < 3; ++k) {
+    const GpuShader* s = programs[k];
     if (!s) continue;
-    ID3D11ShaderResourceView* const* srvs = s == vs ? p.vsSRV : p.psSRV;
+    ID3D11ShaderResourceView* const* srvs = slots[k].srv;
     for (const auto& b : s->bindings) {
       if (b.type != 1 || b.reg >= kSRVSlots || !srvs[b.reg]) continue;
       D3D11_SHADER_RESOURCE_VIEW_DESC desc;
       srvs[b.reg]->GetDesc(&desc);
       if (!ViewMatchesDeclaration(b.dimension, desc.ViewDimension)) {
-        ReportError(std::string(indexed ? "DrawIndexed" : "Draw") + ": the " + (s == vs ? "vertex" : "pixel") +
+        ReportError(std::string(indexed ? "DrawIndexed" : "Draw") + ": the " + slots[k].name +
                     " shader declares resource t" + std::to_string(b.reg) + " as " + DimensionName(b.dimension) +
                     " but the bound view is " + DimensionName(desc.ViewDimension) + ": draw skipped");
         return;
@@ -533,16 +594,17 @@ void VulkanGpu::Draw(const Pipeline& p, bool indexed, UINT count, UINT start, IN
     }
   }
   // Textures the programs read must be current before rendering starts.
-  for (const GpuShader* s : {vs, ps}) {
+  for (int k = 0; k < 3; ++k) {
+    const GpuShader* s = programs[k];
     if (!s) continue;
-    ID3D11ShaderResourceView* const* srvs = s == vs ? p.vsSRV : p.psSRV;
+    ID3D11ShaderResourceView* const* srvs = slots[k].srv;
     for (const auto& b : s->bindings)
       if (b.type == 1 && b.reg < kSRVSlots && srvs[b.reg])
         UploadIfStale(static_cast<ShaderResourceView*>(srvs[b.reg])->range.data);
   }
   if (!BeginRenderingFor(p)) return;
   VkPipelineLayout layout;
-  VkPipeline pipeline = PipelineFor(p, vs, ps, &layout);
+  VkPipeline pipeline = PipelineFor(p, vs, gs, ps, &layout);
   if (!pipeline) return;
   VkCommandBuffer cmd = Cmd();
   if (pipeline != boundPipeline_) {
@@ -603,20 +665,22 @@ void VulkanGpu::Draw(const Pipeline& p, bool indexed, UINT count, UINT start, IN
                          p.ibFormat == DXGI_FORMAT_R32_UINT ? VK_INDEX_TYPE_UINT32 : VK_INDEX_TYPE_UINT16);
   }
   // Descriptors.
-  VkWriteDescriptorSet writes[2 * kPixelBindingBase];
-  VkDescriptorBufferInfo bufs[2 * kPixelBindingBase];
-  VkDescriptorImageInfo imgs[2 * kPixelBindingBase];
+  constexpr uint32_t kMaxWrites = 3 * kStageBindings;
+  VkWriteDescriptorSet writes[kMaxWrites];
+  VkDescriptorBufferInfo bufs[kMaxWrites];
+  VkDescriptorImageInfo imgs[kMaxWrites];
   uint32_t n = 0;
-  for (const GpuShader* s : {vs, ps}) {
+  for (int k = 0; k < 3; ++k) {
+    const GpuShader* s = programs[k];
     if (!s) continue;
-    const bool v = s == vs;
+    const StageSlots& stage = slots[k];
     for (const auto& b : s->bindings) {
       VkWriteDescriptorSet& w = writes[n];
       w = {VK_STRUCTURE_TYPE_WRITE_DESCRIPTOR_SET};
       w.dstBinding = b.binding;
       w.descriptorCount = 1;
       if (b.type == 0) {
-        ID3D11Buffer* cbuf = b.reg < kCBSlots ? (v ? p.vsCB[b.reg] : p.psCB[b.reg]) : nullptr;
+        ID3D11Buffer* cbuf = b.reg < kCBSlots ? stage.cb[b.reg] : nullptr;
         GpuResource* m = cbuf ? Mirror(static_cast<Buffer*>(cbuf)) : nullptr;
         if (m && !m->slices.empty()) {
           m->slices[m->current].lastUse = serial;
@@ -628,7 +692,7 @@ void VulkanGpu::Draw(const Pipeline& p, bool indexed, UINT count, UINT start, IN
         w.descriptorType = VK_DESCRIPTOR_TYPE_UNIFORM_BUFFER;
         w.pBufferInfo = &bufs[n];
       } else if (b.type == 1) {
-        ID3D11ShaderResourceView* srv = b.reg < kSRVSlots ? (v ? p.vsSRV[b.reg] : p.psSRV[b.reg]) : nullptr;
+        ID3D11ShaderResourceView* srv = b.reg < kSRVSlots ? stage.srv[b.reg] : nullptr;
         VkImageView view = nullView_;
         if (srv) {
           auto* sv = static_cast<ShaderResourceView*>(srv);
@@ -646,7 +710,7 @@ void VulkanGpu::Draw(const Pipeline& p, bool indexed, UINT count, UINT start, IN
         w.descriptorType = VK_DESCRIPTOR_TYPE_SAMPLED_IMAGE;
         w.pImageInfo = &imgs[n];
       } else {
-        ID3D11SamplerState* smp = b.reg < kSamplerSlots ? (v ? p.vsSampler[b.reg] : p.psSampler[b.reg]) : nullptr;
+        ID3D11SamplerState* smp = b.reg < kSamplerSlots ? stage.sampler[b.reg] : nullptr;
         D3D11_SAMPLER_DESC desc{};
         if (smp) {
           desc = static_cast<SamplerState*>(smp)->desc;
@@ -671,7 +735,7 @@ void VulkanGpu::Draw(const Pipeline& p, bool indexed, UINT count, UINT start, IN
   }
   if (n) {
     // Pushed again only when a descriptor or the layout changed.
-    uint8_t packed[2 * kPixelBindingBase * (sizeof(VkDescriptorBufferInfo) + sizeof(VkDescriptorImageInfo))];
+    uint8_t packed[kMaxWrites * (sizeof(VkDescriptorBufferInfo) + sizeof(VkDescriptorImageInfo))];
     size_t at = 0;
     for (uint32_t i = 0; i < n; ++i) {
       if (writes[i].pBufferInfo)

@@ -161,6 +161,10 @@ bool VulkanGpu::Init(std::string* why) {
   features.features.independentBlend = have.independentBlend;
   features.features.fillModeNonSolid = have.fillModeNonSolid;
   features.features.occlusionQueryPrecise = have.occlusionQueryPrecise;
+  // Geometry programs run where the device has the stage; elsewhere their
+  // creation is refused.
+  features.features.geometryShader = have.geometryShader;
+  geometryShaders_ = have.geometryShader;
   VkDeviceCreateInfo dci{VK_STRUCTURE_TYPE_DEVICE_CREATE_INFO, &features};
   dci.queueCreateInfoCount = 1;
   dci.pQueueCreateInfos = &qci;
@@ -175,6 +179,10 @@ bool VulkanGpu::Init(std::string* why) {
   vkGetPhysicalDeviceMemoryProperties(physical_, &memory_);
   pushDescriptors_ =
       reinterpret_cast<PFN_vkCmdPushDescriptorSetKHR>(vkGetDeviceProcAddr(device_, "vkCmdPushDescriptorSetKHR"));
+  VkPhysicalDevicePushDescriptorPropertiesKHR push{VK_STRUCTURE_TYPE_PHYSICAL_DEVICE_PUSH_DESCRIPTOR_PROPERTIES_KHR};
+  VkPhysicalDeviceProperties2 pushProps{VK_STRUCTURE_TYPE_PHYSICAL_DEVICE_PROPERTIES_2, &push};
+  vkGetPhysicalDeviceProperties2(physical_, &pushProps);
+  maxPushDescriptors_ = push.maxPushDescriptors;
   cmdDraw_ = reinterpret_cast<PFN_vkCmdDraw>(vkGetDeviceProcAddr(device_, "vkCmdDraw"));
   cmdDrawIndexed_ = reinterpret_cast<PFN_vkCmdDrawIndexed>(vkGetDeviceProcAddr(device_, "vkCmdDrawIndexed"));
   if (multiDraw) {
@@ -222,6 +230,7 @@ VulkanGpu::~VulkanGpu() {
     for (auto& [k, p] : pipelines_) vkDestroyPipeline(device_, p, nullptr);
     for (auto& [k, l] : layouts_) {
       if (l.linkedPixel) vkDestroyShaderModule(device_, l.linkedPixel, nullptr);
+      if (l.linkedGeometry) vkDestroyShaderModule(device_, l.linkedGeometry, nullptr);
       vkDestroyPipelineLayout(device_, l.layout, nullptr);
       vkDestroyDescriptorSetLayout(device_, l.set, nullptr);
     }

@@ -75,12 +75,15 @@ struct GpuShader {
   };
   std::vector<Binding> bindings;
   uint64_t serial = 0;
-  std::vector<uint32_t> spirv;              // kept for pixel programs
-  std::vector<SignatureElement> signature;  // vertex outputs or pixel inputs
+  std::vector<uint32_t> spirv;  // kept for pixel and geometry programs (linked per pair)
+  std::vector<SignatureElement> inputs;
+  std::vector<SignatureElement> outputs;
+  uint32_t inputPrimitive = 0;  // geometry programs: as ShaderInfo::inputPrimitive
 };
 
 struct PipelineLayoutEntry {
-  VkShaderModule linkedPixel = VK_NULL_HANDLE;  // inputs moved to the vertex outputs
+  VkShaderModule linkedPixel = VK_NULL_HANDLE;     // inputs moved to the previous stage's outputs
+  VkShaderModule linkedGeometry = VK_NULL_HANDLE;  // inputs moved to the vertex outputs
   VkDescriptorSetLayout set = VK_NULL_HANDLE;
   VkPipelineLayout layout = VK_NULL_HANDLE;
 };
@@ -201,6 +204,8 @@ class VulkanGpu final : public Gpu {
   std::string name_;
   bool lost_ = false;
   PFN_vkCmdPushDescriptorSetKHR pushDescriptors_ = nullptr;
+  uint32_t maxPushDescriptors_ = 32;
+  bool geometryShaders_ = false;  // the device runs geometry programs
 
   struct Frame {
     VkCommandPool pool = VK_NULL_HANDLE;
@@ -243,6 +248,7 @@ class VulkanGpu final : public Gpu {
   struct PipelineIdentity {
     const void* vs;
     const void* ps;
+    const void* gs;
     const void* layout;
     UINT strides[4];
     D3D11_PRIMITIVE_TOPOLOGY topology;
@@ -295,7 +301,9 @@ class VulkanGpu final : public Gpu {
   bool InitNulls();
   void DestroyWindow(GpuWindow& w);
   bool MakeSwapchain(GpuWindow& w);
-  VkPipeline PipelineFor(const Pipeline& p, const GpuShader* vs, const GpuShader* ps, VkPipelineLayout* layout);
+  // The pipeline of the bound state; `gs` may be null (no geometry stage).
+  VkPipeline PipelineFor(const Pipeline& p, const GpuShader* vs, const GpuShader* gs, const GpuShader* ps,
+                         VkPipelineLayout* layout);
   bool BeginRenderingFor(const Pipeline& p);
 };
 

@@ -551,3 +551,210 @@ TEST_F(Vulkan, MultisampledCopiesCarryTheSamples) {
 }
 
 }  // namespace
+
+// ---- geometry programs ---------------------------------------------------------------
+
+class VulkanGeometry : public Vulkan {
+ protected:
+  void SetUp() override {
+    Vulkan::SetUp();
+    if (IsSkipped() || HasFatalFailure()) return;
+    auto blob = tools::AssembleDxbc(tools::PointToQuadGeometryProgram());
+    ASSERT_TRUE(blob.ok()) << blob.error().what;
+    ASSERT_EQ(S_OK, dev_->CreateGeometryShader(blob->data(), blob->size(), nullptr, &gs_));
+    D3D11_BUFFER_DESC cb{16, D3D11_USAGE_DYNAMIC, D3D11_BIND_CONSTANT_BUFFER, D3D11_CPU_ACCESS_WRITE, 0, 0};
+    ASSERT_EQ(S_OK, dev_->CreateBuffer(&cb, nullptr, &gsConstants_));
+    ctx_->GSSetConstantBuffers(0, 1, &gsConstants_);
+    ps_ = MakePs(kColorPs);
+    ctx_->PSSetShader(ps_, nullptr, 0);
+  }
+  void TearDown() override {
+    for (IUnknown* u : std::initializer_list<IUnknown*>{gs_, gsConstants_, ps_})
+      if (u) u->Release();
+    Vulkan::TearDown();
+  }
+  // The quads' half sizes in clip units, read by the geometry program.
+  void SetHalfSize(float x, float y) {
+    D3D11_MAPPED_SUBRESOURCE m;
+    ASSERT_EQ(S_OK, ctx_->Map(gsConstants_, 0, D3D11_MAP_WRITE_DISCARD, 0, &m));
+    const float v[4] = {x, y, 0, 0};
+    std::memcpy(m.pData, v, 16);
+    ctx_->Unmap(gsConstants_, 0);
+  }
+  // Which of the 8 x 8 pixels have `color`, as rows of '#' and '.'.
+  std::string Coverage(uint32_t color) {
+    std::string rows;
+    for (int y = 0; y < 8; ++y) {
+      for (int x = 0; x < 8; ++x) rows += Pixel(x, y) == color ? '#' : '.';
+      rows += '\n';
+    }
+    return rows;
+  }
+
+  ID3D11GeometryShader* gs_ = nullptr;
+  ID3D11Buffer* gsConstants_ = nullptr;
+  ID3D11PixelShader* ps_ = nullptr;
+};
+
+constexpr uint32_t kRed = 0xFF0000FFu;
+constexpr uint32_t kGreen = 0xFF00FF00u;
+constexpr float kRedRgba[4] = {1, 0, 0, 1};
+constexpr float kBlueRgba[4] = {0, 0, 1, 1};
+
+// Two points, at pixel corners (2, 2) and (6, 6), each widened by the
+// geometry program into a quad whose half size comes from its constant
+// buffer: one pixel, then two pixels each way.
+TEST_F(VulkanGeometry, PointsWidenIntoQuadsOfTheConstantBuffersSize) {
+  ctx_->ClearRenderTargetView(rtv_, kBlueRgba);
+  SetColor(kRedRgba);
+  ctx_->GSSetShader(gs_, nullptr, 0);
+  ctx_->IASetPrimitiveTopology(D3D11_PRIMITIVE_TOPOLOGY_POINTLIST);
+  const std::vector<Vertex> points = {{-0.5f, 0.5f, 0.5f, 1, 0, 0}, {0.5f, -0.5f, 0.5f, 1, 0, 0}};
+  SetHalfSize(0.25f, 0.25f);
+  DrawVertices(points);
+  EXPECT_EQ(
+      "........\n"
+      ".##.....\n"
+      ".##.....\n"
+      "........\n"
+      "........\n"
+      ".....##.\n"
+      ".....##.\n"
+      "........\n",
+      Coverage(kRed));
+  ctx_->ClearRenderTargetView(rtv_, kBlueRgba);
+  SetHalfSize(0.5f, 0.25f);
+  DrawVertices(points);
+  EXPECT_EQ(
+      "........\n"
+      "####....\n"
+      "####....\n"
+      "........\n"
+      "........\n"
+      "....####\n"
+      "....####\n"
+      "........\n",
+      Coverage(kRed));
+  EXPECT_TRUE(ValidationErrors().empty()) << ValidationErrors().front();
+}
+
+// Unbinding the geometry program gives the plain pipeline back (the cached
+// pipelines differ by their geometry program), and binding it again the
+// widened one.
+TEST_F(VulkanGeometry, DrawsWithoutTheGeometryStageAfterOneWithIt) {
+  ctx_->ClearRenderTargetView(rtv_, kBlueRgba);
+  SetColor(kRedRgba);
+  SetHalfSize(0.25f, 0.25f);
+  const std::vector<Vertex> point = {{-0.5f, 0.5f, 0.5f, 1, 0, 0}};
+  ctx_->IASetPrimitiveTopology(D3D11_PRIMITIVE_TOPOLOGY_POINTLIST);
+  ctx_->GSSetShader(gs_, nullptr, 0);
+  DrawVertices(point);
+  // The right half as two triangles, no geometry program.
+  ctx_->GSSetShader(nullptr, nullptr, 0);
+  ctx_->IASetPrimitiveTopology(D3D11_PRIMITIVE_TOPOLOGY_TRIANGLELIST);
+  const float green[4] = {0, 1, 0, 1};
+  SetColor(green);
+  DrawVertices(Rect(0, -1, 1, 1));
+  EXPECT_EQ(
+      "....####\n"
+      "....####\n"
+      "....####\n"
+      "....####\n"
+      "....####\n"
+      "....####\n"
+      "....####\n"
+      "....####\n",
+      Coverage(kGreen));
+  EXPECT_EQ(
+      "........\n"
+      ".##.....\n"
+      ".##.....\n"
+      "........\n"
+      "........\n"
+      "........\n"
+      "........\n"
+      "........\n",
+      Coverage(kRed));
+  // And with it again, the quad.
+  ctx_->IASetPrimitiveTopology(D3D11_PRIMITIVE_TOPOLOGY_POINTLIST);
+  SetColor(kRedRgba);
+  ctx_->GSSetShader(gs_, nullptr, 0);
+  DrawVertices({{0.5f, 0.5f, 0.5f, 1, 0, 0}});
+  EXPECT_EQ(kRed, Pixel(5, 1));
+  EXPECT_EQ(kRed, Pixel(6, 2));
+  EXPECT_EQ(kGreen, Pixel(7, 1));
+  EXPECT_TRUE(ValidationErrors().empty()) << ValidationErrors().front();
+}
+
+// Primitives other than those the geometry program takes: the draw is
+// skipped with the layer's message, as the runtime refuses it.
+TEST_F(VulkanGeometry, TopologyOtherThanTheProgramTakesSkipsTheDraw) {
+  ctx_->ClearRenderTargetView(rtv_, kBlueRgba);
+  SetColor(kRedRgba);
+  SetHalfSize(0.25f, 0.25f);
+  ctx_->GSSetShader(gs_, nullptr, 0);
+  ctx_->IASetPrimitiveTopology(D3D11_PRIMITIVE_TOPOLOGY_TRIANGLELIST);
+  ClearValidationErrors();
+  DrawVertices(Rect(-1, -1, 1, 1));
+  EXPECT_EQ(0xFFFF0000u, Pixel(4, 4));
+  const std::vector<std::string> errors = ValidationErrors();
+  ASSERT_EQ(1u, errors.size());
+  EXPECT_EQ("Draw: the geometry shader takes points but the primitive topology is TRIANGLELIST: draw skipped",
+            errors[0]);
+}
+
+// Each triangle drawn twice, the copy moved right by cb0[0].x. The stages
+// link by semantic: TEXCOORD (red) leaves the vertex program at o2 (after
+// COLOR, green), enters the geometry program at v[n][1], leaves it at o3 and
+// enters the pixel program at v1.
+TEST_F(VulkanGeometry, TrianglesDrawnTwiceWithStagesLinkedBySemantic) {
+  const tools::DxbcProgram vs = {
+      {{"POSITION", 0, tools::kSvNone, tools::kCompFloat, 0, 0xF, 0xF}},
+      {{"SV_Position", 0, tools::kSvPosition, tools::kCompFloat, 0, 0xF, 0},
+       {"COLOR", 0, tools::kSvNone, tools::kCompFloat, 1, 0xF, 0},
+       {"TEXCOORD", 0, tools::kSvNone, tools::kCompFloat, 2, 0xF, 0}},
+      "vs_4_0\ndcl_input v0.xyzw\ndcl_output_siv o0.xyzw, position\ndcl_output o1.xyzw\ndcl_output o2.xyzw\n"
+      "mov o0.xyzw, v0.xyzw\nmov o1.xyzw, l(0.0, 1.0, 0.0, 1.0)\nmov o2.xyzw, l(1.0, 0.0, 0.0, 1.0)\nret\n",
+      {}};
+  std::string copies;
+  for (bool moved : {false, true}) {
+    for (int i = 0; i < 3; ++i) {
+      const std::string v = "v[" + std::to_string(i) + "]";
+      copies += "mov r0.xyzw, " + v + "[0].xyzw\n";
+      if (moved) copies += "add r0.x, r0.x, cb0[0].x\n";
+      copies += "mov o0.xyzw, r0.xyzw\nmov o3.xyzw, " + v + "[1].xyzw\nemit\n";
+    }
+    copies += "cut\n";
+  }
+  const tools::DxbcProgram gs = {
+      {{"SV_Position", 0, tools::kSvPosition, tools::kCompFloat, 0, 0xF, 0xF},
+       {"TEXCOORD", 0, tools::kSvNone, tools::kCompFloat, 1, 0xF, 0xF}},
+      {{"SV_Position", 0, tools::kSvPosition, tools::kCompFloat, 0, 0xF, 0},
+       {"TEXCOORD", 0, tools::kSvNone, tools::kCompFloat, 3, 0xF, 0}},
+      "gs_4_0\ndcl_constantbuffer cb0[1], immediateIndexed\ndcl_input_siv v[3][0].xyzw, position\n"
+      "dcl_input v[3][1].xyzw\ndcl_temps 1\ndcl_inputprimitive triangle\ndcl_outputtopology trianglestrip\n"
+      "dcl_output_siv o0.xyzw, position\ndcl_output o3.xyzw\ndcl_maxout 6\n" +
+          copies + "ret\n",
+      {}};
+  const tools::DxbcProgram ps = {{{"SV_Position", 0, tools::kSvPosition, tools::kCompFloat, 0, 0xF, 0},
+                                  {"TEXCOORD", 0, tools::kSvNone, tools::kCompFloat, 1, 0xF, 0xF}},
+                                 {{"SV_Target", 0, tools::kSvTarget, tools::kCompFloat, 0, 0xF, 0}},
+                                 "ps_4_0\ndcl_input_ps linear v1.xyzw\ndcl_output o0.xyzw\nmov o0.xyzw, v1.xyzw\nret\n",
+                                 {}};
+  ID3D11VertexShader* v = MakeVs(vs);
+  ID3D11PixelShader* p = MakePs(ps);
+  auto blob = tools::AssembleDxbc(gs);
+  ASSERT_TRUE(blob.ok()) << blob.error().what;
+  ID3D11GeometryShader* g = nullptr;
+  ASSERT_EQ(S_OK, dev_->CreateGeometryShader(blob->data(), blob->size(), nullptr, &g));
+  ctx_->VSSetShader(v, nullptr, 0);
+  ctx_->GSSetShader(g, nullptr, 0);
+  ctx_->PSSetShader(p, nullptr, 0);
+  ctx_->ClearRenderTargetView(rtv_, kBlueRgba);
+  SetHalfSize(1.0f, 0);  // the copy's move: half the target
+  DrawVertices(Rect(-1, -1, -0.5f, 1));
+  const std::string rows = Coverage(kRed);
+  for (int y = 0; y < 8; ++y) EXPECT_EQ("##..##..", rows.substr(y * 9, 8)) << rows;
+  EXPECT_TRUE(ValidationErrors().empty()) << ValidationErrors().front();
+  for (IUnknown* u : std::initializer_list<IUnknown*>{v, g, p}) u->Release();
+}
