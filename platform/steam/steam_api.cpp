@@ -2,6 +2,8 @@
 #include "platform/steam/steam_apps.h"
 
 #include <atomic>
+#include <cstddef>
+#include <iterator>
 #include <mutex>
 #include <utility>
 #include <vector>
@@ -10,6 +12,7 @@
 #include "platform/steam/steam_user_stats.h"
 
 namespace {
+constexpr size_t kMaxUnclaimedResults = 64;
 std::atomic<uint64_t> gCallbackRuns{0};
 ISteamUser gUser;
 ISteamUtils gUtils;
@@ -71,6 +74,7 @@ void SteamAPI_RunCallbacks() {
     std::lock_guard<std::mutex> g(R().lock);
     results.swap(R().results);
   }
+  std::vector<PendingResult> unclaimed;
   for (PendingResult& p : results) {
     CCallResultBase* target = nullptr;
     {
@@ -82,8 +86,21 @@ void SteamAPI_RunCallbacks() {
         break;
       }
     }
-    if (target) target->Complete(p.data.data(), p.ioFailure);
+    if (target)
+      target->Complete(p.data.data(), p.ioFailure);
+    else
+      unclaimed.push_back(std::move(p));
   }
+  if (unclaimed.empty()) return;
+  // A call can complete before its caller arms a receiver for it (a worker
+  // thread issues the call while another thread runs the callbacks): its
+  // result waits for the receiver, ahead of results posted since. Only the
+  // newest few wait, so calls nobody arms cannot pile up.
+  std::lock_guard<std::mutex> g(R().lock);
+  std::vector<PendingResult>& queue = R().results;
+  queue.insert(queue.begin(), std::make_move_iterator(unclaimed.begin()), std::make_move_iterator(unclaimed.end()));
+  if (queue.size() > kMaxUnclaimedResults)
+    queue.erase(queue.begin(), queue.begin() + ptrdiff_t(queue.size() - kMaxUnclaimedResults));
 }
 
 void SteamAPI_ArmCallResult(CCallResultBase* receiver, SteamAPICall_t call) {

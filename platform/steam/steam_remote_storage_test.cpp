@@ -83,6 +83,24 @@ TEST_F(RemoteStorage, WriteCompletesInThePumpWithItsResult) {
   EXPECT_EQ(rs->FileWriteAsync("KWSaveData0_01", "x", 1), k_uAPICallInvalid);
 }
 
+TEST_F(RemoteStorage, ResultWaitsForAReceiverArmedAfterTheCallbacksRan) {
+  // The save worker issues the write and arms its receiver while the main
+  // thread keeps running the callbacks: a run in between must not lose it.
+  ISteamRemoteStorage* rs = SteamRemoteStorage();
+  Receiver r;
+  CCallResult<Receiver, RemoteStorageFileWriteAsyncComplete_t> write;
+  const SteamAPICall_t call = rs->FileWriteAsync("KWSaveData0_02", "late", 4);
+  ASSERT_NE(call, k_uAPICallInvalid);
+  SteamAPI_RunCallbacks();
+  EXPECT_EQ(r.writes, 0);
+  write.Set(call, &r, &Receiver::OnWrite);
+  SteamAPI_RunCallbacks();
+  EXPECT_EQ(r.writes, 1);
+  EXPECT_EQ(r.result, k_EResultOK);
+  SteamAPI_RunCallbacks();
+  EXPECT_EQ(r.writes, 1);
+}
+
 TEST_F(RemoteStorage, ReadsAsyncAndShort) {
   ISteamRemoteStorage* rs = SteamRemoteStorage();
   fs::create_directories(dir_);
