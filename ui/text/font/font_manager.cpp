@@ -138,6 +138,11 @@ base::Status CFontManager::LoadGlyphMapBytes(const uint8_t* data, size_t size, i
   base::Result<std::vector<FontGlyph>> glyphs = ReadGlyphMap(data, size);
   if (!glyphs.ok()) return glyphs.error();
   glyphs_[size_t(row)] = std::move(*glyphs);
+  const std::vector<FontGlyph>& loaded = glyphs_[size_t(row)];
+  for (uint32_t code = 0; code < kDirectCodes; ++code) {
+    const FontGlyph* g = Search(loaded, code);
+    directIndex_[size_t(row)][code] = g != nullptr ? int32_t(g - loaded.data()) : -1;
+  }
   RefreshDefaultGlyph();
   return {};
 }
@@ -185,13 +190,28 @@ void CFontManager::SetFontLanguage(int row) {
   RefreshDefaultGlyph();
 }
 
+std::array<std::array<int32_t, CFontManager::kDirectCodes>, kFontRows> CFontManager::MakeEmptyIndex() {
+  std::array<std::array<int32_t, kDirectCodes>, kFontRows> index;
+  for (auto& row : index) row.fill(-1);
+  return index;
+}
+
+const FontGlyph* CFontManager::FindInRow(int row, uint32_t code) const {
+  const std::vector<FontGlyph>& glyphs = glyphs_[size_t(row)];
+  if (code < kDirectCodes) {
+    const int32_t at = directIndex_[size_t(row)][code];
+    return at >= 0 ? &glyphs[size_t(at)] : nullptr;
+  }
+  return Search(glyphs, code);
+}
+
 const FontGlyph* CFontManager::FindGlyph(uint32_t code, bool useDefault, int* outSet) const {
   if (!ValidRow(currentRow_)) return useDefault ? defaultGlyph_ : nullptr;
   if (!fallback_) {
-    if (const FontGlyph* g = Search(glyphs_[size_t(currentRow_)], code)) return g;
+    if (const FontGlyph* g = FindInRow(currentRow_, code)) return g;
   } else {
     for (int row : kRows[currentRow_].fallback)
-      if (const FontGlyph* g = Search(glyphs_[size_t(row)], code)) {
+      if (const FontGlyph* g = FindInRow(row, code)) {
         if (outSet) *outSet = row;
         return g;
       }

@@ -99,7 +99,13 @@ class CFontManager {
   std::array<bool, ui::text::font::kIconTextures> iconLoaded_{};
   bool fallback_ = false;
   int currentRow_ = -1;
+  // The row's glyph for a code below kDirectCodes, straight by code (its
+  // index in glyphs_, -1 for none): most text never needs the search.
+  static constexpr uint32_t kDirectCodes = 256;
+  const FontGlyph* FindInRow(int row, uint32_t code) const;
   std::array<std::vector<FontGlyph>, ui::text::font::kFontRows> glyphs_;
+  std::array<std::array<int32_t, kDirectCodes>, ui::text::font::kFontRows> directIndex_ = MakeEmptyIndex();
+  static std::array<std::array<int32_t, kDirectCodes>, ui::text::font::kFontRows> MakeEmptyIndex();
   uint32_t defaultCode_ = ui::text::font::kDefaultGlyphCode;
   const FontGlyph* defaultGlyph_ = nullptr;
 };

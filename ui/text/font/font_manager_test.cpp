@@ -78,6 +78,18 @@ TEST_F(FontManagerTest, GlyphsAreFoundInTheCurrentRowWithTheDefaultOnAMiss) {
   EXPECT_EQ(fonts.GetCurrentRow(), 0);
 }
 
+TEST_F(FontManagerTest, AMapLoadedAgainReplacesEveryGlyphOfTheRow) {
+  WriteMap(6, Glyphs({'A', 'B', 0xE38182}));
+  fonts.SetFontLanguage(6);
+  ASSERT_NE(fonts.FindGlyph('A', false, nullptr), nullptr);
+  const std::vector<uint8_t> map = tools::WriteGlyphMap(Glyphs({'B', 'B', 0xE38183}, 7));
+  ASSERT_TRUE(fonts.LoadGlyphMapBytes(map.data(), map.size(), 6).ok());
+  EXPECT_EQ(fonts.FindGlyph('A', false, nullptr), nullptr);
+  EXPECT_EQ(fonts.FindGlyph(0xE38182, false, nullptr), nullptr);
+  ASSERT_NE(fonts.FindGlyph('B', false, nullptr), nullptr);
+  EXPECT_EQ(fonts.FindGlyph(0xE38183, false, nullptr)->cell, 9u);
+}
+
 TEST_F(FontManagerTest, FallbackModeSearchesTheRowsFallbackOrder) {
   const uint32_t hangul = 0xEAB080;  // U+AC00
   WriteMap(6, Glyphs({'A', '_'}));

@@ -45,16 +45,17 @@ class CFontSpr {
   void ApplyProportionalWidth();
   void ResolveIcon(const char* tag, int32_t verticalAlign, bool keepSize, int32_t promptContext);
 
-  FontQuad quad;
+  // What the layout passes read of every item comes first, together.
+  int32_t kind = kSprUnused;
+  uint32_t code = 0;
   // Target placement.
   float x = 0, y = 0, z = 0, width = 0, height = 0;
-  float u = 0, v = 0, w = 0, du = 0, dv = 0;
   float alignX = 0, alignY = 0;
-  std::array<uint32_t, 4> colors{0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu};
   float fade = 0;
-  int32_t kind = kSprUnused;
   int32_t wait = 0;
-  uint32_t code = 0;
+  FontQuad quad;
+  float u = 0, v = 0, w = 0, du = 0, dv = 0;
+  std::array<uint32_t, 4> colors{0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu};
   std::string tag;
   int32_t rubyBase = -1;  // index of the first annotated item
   uint32_t cell = 0;
