@@ -3,6 +3,8 @@
 // the update frame set.
 #include "gfx/render/feature_stages.h"
 
+#include <vector>
+
 #include "gfx/render/drawn_blocks.h"
 #include "gfx/render/features/mirror.h"
 #include "gfx/render/features/model_shading.h"
@@ -22,11 +24,23 @@ using gfx::render::ReadEntry;
 
 // ---- planar mirror ----
 
+using Manager = KW::CRenderModelManager;
+
+// Every mesh of the drawn instances of `group` (any pass, any draw value).
+Manager::DrawRequest GroupRequest(uint32_t group) {
+  return Manager::DrawRequest{0xFFFFFFFFu, group, 0xFFFFFFFFu, 0, 0, 0, 0};
+}
+
 // The mirror plane comes from the first group-1024 instance's mesh node
-// (its bone matrix of the previous frame times the instance matrix). The
-// model manager sees models only through the draw hooks, which hand out no
-// node matrices, so no mirror is found and the mirrored pass does not run.
-bool FindMirror(Matrix4*, void*) { return false; }
+// (its matrix of the handed-over pose times the instance matrix); without
+// such an instance or node there is no mirror this frame.
+bool FindMirror(Matrix4* nodeWorld, void*) {
+  Manager* m = Manager::Get();
+  Manager::Handle instance = 0;
+  int32_t mesh = -1;
+  if (!m->FindFirstInstance(&instance, &mesh, GroupRequest(1024))) return false;
+  return m->GetDrawnNodeWorldMatrix(instance, m->GetInstanceMeshNode(instance, mesh), nodeWorld);
+}
 
 void MirrorPre(RenderSystem*, void* data) { MirrorBeginView(data); }
 void MirrorPost(RenderSystem*, void* data) { MirrorEndView(data); }
@@ -63,14 +77,32 @@ void InstanceShading(float shaderParam, const float f[6]) {
 
 // ---- projected textures ----
 
-// The box volumes of kind 0 are the meshes of the group-2048 instances, each
-// placed by its node's bone matrix; the model manager hands out no node
-// matrices (see FindMirror), so the volumes stay empty and kind 0 draws
-// nothing. The light (kind 1) and the animated volumes run as the record says.
+// The box volumes are the meshes of the group-2048 instances that have a
+// material texture, each placed by its node (a mesh without a node by the
+// instance matrix alone).
+std::vector<ProjectionVolume> ProjectionVolumes() {
+  std::vector<ProjectionVolume> volumes;
+  Manager::Get()->ForEachInstanceMesh(
+      GroupRequest(2048),
+      [](Manager::Handle instance, int32_t mesh, void* c) {
+        Manager* m = Manager::Get();
+        KW::CTextureBase* texture = m->GetInstanceMeshTexture(instance, mesh);
+        if (!texture) return;
+        ProjectionVolume v{Matrix4{}, texture};
+        if (!m->GetDrawnNodeWorldMatrix(instance, m->GetInstanceMeshNode(instance, mesh), &v.world))
+          m->GetDrawnMatrix(&v.world, instance);
+        static_cast<std::vector<ProjectionVolume>*>(c)->push_back(v);
+      },
+      &volumes);
+  return volumes;
+}
+
 void ProjectionStage(RenderSystem* rs, KW::CTextureBase* depth) {
   const SceneRecord& r = rs->GetDrawnSceneRecord();
   const ProjectionRecord record = ReadBlock<ProjectionRecord>(r.featureBlocks.projection);
-  RenderProjection(record, r.time, depth, r.projectionParams[0], r.projectionParams[1], r.projectionParams[2], {});
+  std::vector<ProjectionVolume> volumes;
+  if (record.volume.enabled || record.animated.enabled) volumes = ProjectionVolumes();
+  RenderProjection(record, r.time, depth, r.projectionParams[0], r.projectionParams[1], r.projectionParams[2], volumes);
 }
 
 // ---- refraction ----

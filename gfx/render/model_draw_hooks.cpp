@@ -1,7 +1,12 @@
 // The render model manager's model hooks over model descriptions.
 #include "gfx/render/model_draw_hooks.h"
 
+#include <cstring>
+
+#include "gfx/device/texture/texture_dictionary.h"
+#include "gfx/model/material_anim_set.h"
 #include "gfx/model/model_description.h"
+#include "gfx/model/skeleton.h"
 #include "gfx/render/frame/model_manager.h"
 
 namespace gfx::render {
@@ -40,7 +45,7 @@ void MeshBits(void* model, uint32_t* group, uint32_t* required, uint32_t* exclud
 // The filter of a draw: the instance's render key as the mode word, the
 // request's group mask as the pass bits and its draw value as the layer
 // bits, its required and excluded pass-mask bits.
-void DrawMeshes(void* model, uint32_t mask, bool (*hook)(uint32_t, void*), void* info, int32_t mode) {
+MeshFilter FilterOf(const void* info) {
   const auto* d = static_cast<const KW::CRenderModelManager::DrawInfo*>(info);
   MeshFilter filter;
   if (d) {
@@ -50,10 +55,60 @@ void DrawMeshes(void* model, uint32_t mask, bool (*hook)(uint32_t, void*), void*
     filter.required = d->required;
     filter.forbidden = d->excluded;
   }
+  return filter;
+}
+
+void DrawMeshes(void* model, uint32_t mask, bool (*hook)(uint32_t, void*), void* info, int32_t mode) {
+  const MeshFilter filter = FilterOf(info);
   const MeshHookContext saved = gContext;
   gContext = {hook, info};
   Model(model)->DrawMeshes(mask, &AskManagerHook, filter, mode == 1 || mode == 2 ? int(mode) : 0);
   gContext = saved;
+}
+
+// Every mesh the filter takes: FindMesh asked to go on after each one.
+struct MeshWalk {
+  void (*fn)(int32_t mesh, void* context);
+  void* context;
+};
+thread_local MeshWalk gWalk;
+
+bool VisitMesh(ModelDescription*, int mesh, uint32_t, uint32_t, uint32_t, uint32_t, const MeshFilter&) {
+  gWalk.fn(mesh, gWalk.context);
+  return false;
+}
+
+void ForEachMesh(void* model, uint32_t mask, const void* info, void (*fn)(int32_t, void*), void* context) {
+  const MeshWalk saved = gWalk;
+  gWalk = {fn, context};
+  Model(model)->FindMesh(mask, true, &VisitMesh, FilterOf(info));
+  gWalk = saved;
+}
+
+// A mesh's node is the skeleton bone it hangs on; nodes are the bones.
+int32_t FindNode(void* model, const char* name) {
+  const Skeleton* s = Model(model)->skeleton();
+  if (!s) return -1;
+  for (int i = 0; i < s->BoneCount(); ++i) {
+    const char* bone = s->GetBoneName(i);
+    if (bone && std::strcmp(bone, name) == 0) return i;
+  }
+  return -1;
+}
+
+bool NodeMatrix(void* model, int32_t node, Matrix4* out) {
+  const Skeleton* s = Model(model)->skeleton();
+  if (!s || node < 0 || node >= s->BoneCount()) return false;
+  s->GetBoneMatrixPrev(out, node);
+  return true;
+}
+
+KW::CTextureBase* MeshTexture(void* model, int32_t mesh) {
+  const ModelDescription* m = Model(model);
+  const MaterialAnimSet* materials = m->materials();
+  if (!materials || mesh < 0 || mesh >= m->MeshCount()) return nullptr;
+  const KW::UTIL::TexDicEntry* entry = materials->GetTrackKeyB(m->GetMeshMaterialIndex(mesh), 0);
+  return entry ? TexDicEntryGetTexture(entry) : nullptr;
 }
 
 }  // namespace
@@ -77,6 +132,14 @@ void InstallModelDescriptionDrawHooks() {
     *out = ModelLight{{p.x, p.y, p.z}, {0, 0, 0}, m->GetNodeRange(n), m->GetLightNodeKey(n)};
     m->GetNodeLightColor(&out->color[0], &out->color[1], &out->color[2], n);
   };
+  h.findMesh = [](void* model, uint32_t mask, const void* info) -> int32_t {
+    return Model(model)->FindMesh(mask, true, nullptr, FilterOf(info));
+  };
+  h.forEachMesh = &ForEachMesh;
+  h.meshNode = [](void* model, int32_t mesh) { return Model(model)->GetMeshBoneIndex(mesh); };
+  h.findNode = &FindNode;
+  h.nodeMatrix = &NodeMatrix;
+  h.meshTexture = &MeshTexture;
   SetModelDrawHooks(h);
 }
 

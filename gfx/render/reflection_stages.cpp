@@ -3,6 +3,7 @@
 
 #include "gfx/render/drawn_blocks.h"
 #include "gfx/render/features/reflections.h"
+#include "gfx/render/frame/model_manager.h"
 #include "gfx/render/frame/reflection_record.h"
 #include "gfx/render/frame/screen_targets.h"
 
@@ -11,12 +12,19 @@ namespace {
 using gfx::render::DrawnBlocks;
 using gfx::render::ReadBlock;
 
-// The plane from the model comes from the first water-surface instance's
-// mesh node (its bone matrix of the previous frame times the instance
-// matrix). The model manager sees models only through the draw hooks, which
-// hand out no node matrices, so no node is found and the plane stays the
-// horizontal one at the record's height.
-bool FindWaterSurface(Matrix4*, void*) { return false; }
+// The plane from the model comes from the first water-surface (group 32)
+// instance's mesh node (its matrix of the handed-over pose times the
+// instance matrix); without one the plane stays the horizontal one at the
+// record's height.
+bool FindWaterSurface(Matrix4* nodeWorld, void*) {
+  using Manager = KW::CRenderModelManager;
+  Manager* m = Manager::Get();
+  Manager::Handle instance = 0;
+  int32_t mesh = -1;
+  if (!m->FindFirstInstance(&instance, &mesh, Manager::DrawRequest{0xFFFFFFFFu, 32, 0xFFFFFFFFu, 0, 0, 0, 0}))
+    return false;
+  return m->GetDrawnNodeWorldMatrix(instance, m->GetInstanceMeshNode(instance, mesh), nodeWorld);
+}
 
 void Clear(float r, float g, float b, void* context) { static_cast<RenderSystem*>(context)->ClearWithColor(r, g, b); }
 

@@ -507,6 +507,84 @@ void CRenderModelManager::ForEachInstance(const DrawRequest& q, void (*fn)(Handl
   }
 }
 
+CRenderModelManager::DrawInfo CRenderModelManager::FindInfo(const InstanceRecord* r, const DrawRequest& q) {
+  const InstanceData* d = DrawnIData(r);
+  DrawInfo info{};
+  info.renderKey = d->renderKey;
+  info.groupMask = q.groupMask;
+  info.drawValue = q.drawValue;
+  info.required = q.required;
+  info.excluded = q.excluded;
+  info.instance = InstanceHandleOf(r);
+  return info;
+}
+
+bool CRenderModelManager::FindFirstInstance(Handle* instance, int32_t* mesh, const DrawRequest& q) {
+  *instance = 0;
+  *mesh = -1;
+  if (!IsReady() || !gHooks.findMesh) return false;
+  const Entry* list = DrawnCopy<Entry>(drawList_);
+  for (uint32_t i = 0; i < GetDrawnCounts()->instances; ++i) {
+    InstanceRecord* r = list[i].record;
+    const InstanceData* d = DrawnIData(r);
+    if (!PassesInstanceTest(r, q) || d->hidden != 0 || d->alpha == 0.0f) continue;
+    const DrawInfo info = FindInfo(r, q);
+    const int32_t found = gHooks.findMesh(r->model, AdjustMaskForAlpha(q.meshPassMask, d->alpha), &info);
+    if (found < 0) continue;
+    *instance = InstanceHandleOf(r);
+    *mesh = found;
+    return true;
+  }
+  return false;
+}
+
+void CRenderModelManager::ForEachInstanceMesh(const DrawRequest& q, void (*fn)(Handle, int32_t, void*), void* context) {
+  if (!IsReady() || !fn || !gHooks.forEachMesh) return;
+  struct Walk {
+    void (*fn)(Handle, int32_t, void*);
+    void* context;
+    Handle instance;
+  };
+  const Entry* list = DrawnCopy<Entry>(drawList_);
+  for (uint32_t i = 0; i < GetDrawnCounts()->instances; ++i) {
+    InstanceRecord* r = list[i].record;
+    const InstanceData* d = DrawnIData(r);
+    if (!PassesInstanceTest(r, q) || d->hidden != 0) continue;
+    const DrawInfo info = FindInfo(r, q);
+    Walk walk{fn, context, InstanceHandleOf(r)};
+    gHooks.forEachMesh(
+        r->model, AdjustMaskForAlpha(q.meshPassMask, d->alpha), &info,
+        [](int32_t mesh, void* c) {
+          const Walk* w = static_cast<const Walk*>(c);
+          w->fn(w->instance, mesh, w->context);
+        },
+        &walk);
+  }
+}
+
+int32_t CRenderModelManager::GetInstanceMeshNode(Handle h, int32_t mesh) {
+  const InstanceRecord* r = Instance(h);
+  return r && gHooks.meshNode ? gHooks.meshNode(r->model, mesh) : -1;
+}
+
+int32_t CRenderModelManager::FindInstanceNode(Handle h, const char* name) {
+  const InstanceRecord* r = Instance(h);
+  return r && name && gHooks.findNode ? gHooks.findNode(r->model, name) : -1;
+}
+
+bool CRenderModelManager::GetDrawnNodeWorldMatrix(Handle h, int32_t node, Matrix4* out) {
+  const InstanceRecord* r = Instance(h);
+  Matrix4 local;
+  if (!r || node < 0 || !gHooks.nodeMatrix || !gHooks.nodeMatrix(r->model, node, &local)) return false;
+  MtxMultiply(out, &local, &DrawnIData(r)->world);
+  return true;
+}
+
+KW::CTextureBase* CRenderModelManager::GetInstanceMeshTexture(Handle h, int32_t mesh) {
+  const InstanceRecord* r = Instance(h);
+  return r && gHooks.meshTexture ? gHooks.meshTexture(r->model, mesh) : nullptr;
+}
+
 // ---- values ----------------------------------------------------------------------
 
 CRenderModelManager::InstanceData* CRenderModelManager::GetInstanceData(Handle h) {

@@ -12,7 +12,10 @@
 // The model itself is opaque here: what the manager needs of it (its
 // meshes' bits, drawing its meshes, visibility, preparation) goes through
 // ModelDrawHooks, which the model drawing installs. Without hooks models
-// have no meshes and draw nothing.
+// have no meshes and draw nothing. The same hooks hand out the meshes'
+// nodes and the nodes' matrices of the drawn frame, so the renderer can
+// place what hangs on a node (the mirror, projection volumes, the water
+// surface); without them no instance has nodes.
 #pragma once
 #include <cstddef>
 #include <cstdint>
@@ -20,6 +23,10 @@
 
 #include "engine/math.h"
 #include "gfx/device/queue/frame_triple_buffer.h"
+
+namespace KW {
+class CTextureBase;
+}
 
 // A light of a model's data, in model space.
 struct ModelLight {
@@ -48,6 +55,23 @@ struct ModelDrawHooks {
   // The lights the model's data carries: their count, and light i.
   uint32_t (*lightCount)(void* model) = nullptr;
   void (*light)(void* model, uint32_t i, ModelLight* out) = nullptr;
+  // The first mesh, in table order, that a draw with `mask` and the draw
+  // information `info` (a CRenderModelManager::DrawInfo) would take, hidden
+  // meshes skipped; -1 for none.
+  int32_t (*findMesh)(void* model, uint32_t mask, const void* info) = nullptr;
+  // Every such mesh, in table order.
+  void (*forEachMesh)(void* model, uint32_t mask, const void* info, void (*fn)(int32_t mesh, void* context),
+                      void* context) = nullptr;
+  // The node a mesh hangs on, -1 for none.
+  int32_t (*meshNode)(void* model, int32_t mesh) = nullptr;
+  // The node called `name`, -1 for none.
+  int32_t (*findNode)(void* model, const char* name) = nullptr;
+  // The node's model-space matrix of the frame being drawn (the pose the
+  // last completed update handed over); false when the model has no such
+  // node.
+  bool (*nodeMatrix)(void* model, int32_t node, Matrix4* out) = nullptr;
+  // The texture of a mesh's material track (its first key), null for none.
+  KW::CTextureBase* (*meshTexture)(void* model, int32_t mesh) = nullptr;
 };
 void SetModelDrawHooks(const ModelDrawHooks& hooks);
 const ModelDrawHooks& GetModelDrawHooks();
@@ -178,6 +202,22 @@ class CRenderModelManager {
   // Every instance of the drawn list passing the instance-level test and
   // not hidden.
   void ForEachInstance(const DrawRequest& r, void (*fn)(Handle instance, void* context), void* context);
+  // The first instance of the drawn list that passes the instance-level
+  // test, is not hidden, has alpha != 0 and has a mesh the request takes:
+  // its handle and that mesh. False (0 and -1) when there is none.
+  bool FindFirstInstance(Handle* instance, int32_t* mesh, const DrawRequest& r);
+  // Every mesh the request takes of every instance ForEachInstance visits.
+  void ForEachInstanceMesh(const DrawRequest& r, void (*fn)(Handle instance, int32_t mesh, void* context),
+                           void* context);
+  // Node queries of an instance's model: the node of a mesh and the node
+  // of a name (-1 for none), and a node's world matrix of the frame drawn
+  // (its model-space matrix of the handed-over pose times the instance's
+  // drawn matrix; false when the node does not exist).
+  int32_t GetInstanceMeshNode(Handle h, int32_t mesh);
+  int32_t FindInstanceNode(Handle h, const char* name);
+  bool GetDrawnNodeWorldMatrix(Handle h, int32_t node, Matrix4* out);
+  // The texture of a mesh's material track, null for none.
+  KW::CTextureBase* GetInstanceMeshTexture(Handle h, int32_t mesh);
   // Handles of the drawn draw list in order (tests and iteration).
   std::vector<Handle> GetDrawnList() const;
   // Every light set of the drawn light-set list, in order.
@@ -265,6 +305,8 @@ class CRenderModelManager {
   void DrawEntries(const Entry* entries, uint32_t count, const DrawRequest& r);
   bool PassesInstanceTest(const InstanceRecord* rec, const DrawRequest& r) const;
   void DrawOne(InstanceRecord* rec, const DrawRequest& r, int32_t mode);
+  // What the mesh walks of a request are handed for one instance.
+  DrawInfo FindInfo(const InstanceRecord* rec, const DrawRequest& r);
   void Unlink(InstanceRecord* rec);
 
   uint32_t blockFlags_ = 0;

@@ -179,3 +179,85 @@ TEST_F(ModelManagerTest, AnExhaustedPoolGivesNoObject) {
 }
 
 }  // namespace
+
+// Node queries over fake models: model k's first mesh is k (model 2 has
+// none), its meshes are k and k + 100, mesh k hangs on node 10 x k, and a
+// node n exists when n is 10 or 30, its matrix a move by (n, 0, 0).
+ModelDrawHooks NodeHooks() {
+  ModelDrawHooks h = FakeHooks();
+  h.findMesh = [](void* model, uint32_t, const void*) -> int32_t {
+    const int k = *static_cast<int*>(model);
+    return k == 2 ? -1 : k;
+  };
+  h.forEachMesh = [](void* model, uint32_t, const void*, void (*fn)(int32_t, void*), void* c) {
+    const int k = *static_cast<int*>(model);
+    fn(k, c);
+    fn(k + 100, c);
+  };
+  h.meshNode = [](void*, int32_t mesh) { return 10 * mesh; };
+  h.findNode = [](void*, const char* name) { return name[0] == 'm' ? int32_t{30} : int32_t{-1}; };
+  h.nodeMatrix = [](void*, int32_t node, Matrix4* out) {
+    if (node != 10 && node != 30) return false;
+    MtxTranslation(out, float(node), 0.0f, 0.0f);
+    return true;
+  };
+  return h;
+}
+
+TEST_F(ModelManagerTest, NodeQueriesFindTheFirstMeshAndPlaceItsNodeByTheDrawnMatrix) {
+  SetModelDrawHooks(NodeHooks());
+  Manager::Handle h[4];
+  for (int i = 0; i < 4; ++i) h[i] = m.CreateModelInstance(&ids[i], 0, i);
+  m.SetAlpha(h[0], 0.0f);  // alpha 0, hidden and meshless instances are passed over
+  m.SetHidden(h[1], true);
+  Matrix4 twice, moved;
+  MtxScaling(&twice, 2.0f, 2.0f, 2.0f);
+  m.SetMatrix(h[3], twice);
+  HandOver(1);
+  MtxTranslation(&moved, 0.0f, 5.0f, 0.0f);
+  m.SetMatrix(h[3], moved);  // not handed over yet
+
+  Manager::Handle found = 0;
+  int32_t mesh = -1;
+  ASSERT_TRUE(m.FindFirstInstance(&found, &mesh, All()));
+  EXPECT_EQ(found, h[3]);
+  EXPECT_EQ(mesh, 3);
+  EXPECT_EQ(m.GetInstanceMeshNode(found, mesh), 30);
+  EXPECT_EQ(m.FindInstanceNode(found, "mirror"), 30);
+  EXPECT_EQ(m.FindInstanceNode(found, "other"), -1);
+  // The node's matrix first, then the drawn instance matrix.
+  Matrix4 world;
+  ASSERT_TRUE(m.GetDrawnNodeWorldMatrix(found, 30, &world));
+  EXPECT_FLOAT_EQ(world.m[3][0], 60.0f);
+  EXPECT_FLOAT_EQ(world.m[3][1], 0.0f);
+  EXPECT_FLOAT_EQ(world.m[1][1], 2.0f);
+  for (int32_t missing : {-1, 20}) EXPECT_FALSE(m.GetDrawnNodeWorldMatrix(found, missing, &world)) << missing;
+  EXPECT_FALSE(m.GetDrawnNodeWorldMatrix(0, 30, &world));
+
+  // A group the meshes lack finds nothing.
+  Manager::DrawRequest other = All();
+  other.groupMask = 2;
+  EXPECT_FALSE(m.FindFirstInstance(&found, &mesh, other));
+  EXPECT_EQ(found, 0u);
+  EXPECT_EQ(mesh, -1);
+
+  // Every mesh of every shown instance (alpha 0 included, as ForEachInstance).
+  std::vector<std::pair<Manager::Handle, int32_t>> seen;
+  m.ForEachInstanceMesh(
+      All(),
+      [](Manager::Handle i, int32_t k, void* c) {
+        static_cast<std::vector<std::pair<Manager::Handle, int32_t>>*>(c)->push_back({i, k});
+      },
+      &seen);
+  const std::vector<std::pair<Manager::Handle, int32_t>> expected = {{h[0], 0},   {h[0], 100}, {h[2], 2},
+                                                                     {h[2], 102}, {h[3], 3},   {h[3], 103}};
+  EXPECT_EQ(seen, expected);
+
+  // Without the hooks no instance has meshes or nodes.
+  SetModelDrawHooks(FakeHooks());
+  EXPECT_FALSE(m.FindFirstInstance(&found, &mesh, All()));
+  EXPECT_EQ(m.GetInstanceMeshNode(h[3], 3), -1);
+  EXPECT_EQ(m.FindInstanceNode(h[3], "mirror"), -1);
+  EXPECT_FALSE(m.GetDrawnNodeWorldMatrix(h[3], 30, &world));
+  EXPECT_EQ(m.GetInstanceMeshTexture(h[3], 3), nullptr);
+}
