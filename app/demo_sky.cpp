@@ -6,6 +6,10 @@
 
 namespace {
 constexpr float kDegrees = 0.017453292f;
+// Where the sun and the moon stand, in degrees (app/screenshot_pixels.py
+// finds them on the screen from the same values).
+constexpr float kSunAzimuth = 54.0f, kSunElevation = 15.0f;
+constexpr float kMoonAzimuth = 125.0f, kMoonElevation = 15.0f;
 
 // The dome serial the demo sky's values were last set with: a reset of the
 // sky state (or another gradient) gives the dome a new serial.
@@ -44,7 +48,9 @@ void BuildDemoSky(SkyState* s) {
   cloud.cover = 0.05f;
   cloud.repeatU = cloud.repeatV = 4.0f;
   cloud.scrollPeriodU = 120;
-  cloud.rotationPeriod = 600;
+  // The layer does not turn, so that the clouds lie in the same place in
+  // every screenshot.
+  cloud.rotationPeriod = 0;
   s->SetCloudLayer(0, cloud);
 
   SkySideLayer side = s->side[0];
@@ -56,13 +62,18 @@ void BuildDemoSky(SkyState* s) {
   side.scrollPeriodU = 300;
   s->SetSideLayer(0, side);
 
-  s->SetSun(0, 80 * kDegrees, 20 * kDegrees, 40000.0f, 3000.0f, 1.0f, 0.95f, 0.8f, 1.0f, 0.0f, 0.0f);
-  s->SetMoon(0, 250 * kDegrees, 30 * kDegrees, 40000.0f, 2000.0f, 0.9f, 0.9f, 1.0f, 0.6f);
+  // The sun high on the right and the moon high on the left of the demo
+  // camera's view (it looks along +z), away from the model's particles.
+  s->SetSun(0, kSunAzimuth * kDegrees, kSunElevation * kDegrees, 40000.0f, 3000.0f, 1.0f, 0.95f, 0.8f, 1.0f, 0.0f,
+            0.0f);
+  s->SetMoon(0, kMoonAzimuth * kDegrees, kMoonElevation * kDegrees, 40000.0f, 2500.0f, 0.9f, 0.9f, 1.0f, 0.9f);
 
-  const LensFlareElement flare[3] = {{0.0f, 160.0f, {1.0f, 0.9f, 0.7f}, 0.6f, 0},
-                                     {0.5f, 48.0f, {0.6f, 0.8f, 1.0f}, 0.4f, 1},
-                                     {0.9f, 96.0f, {1.0f, 0.6f, 0.4f}, 0.3f, 2}};
-  s->SetLensFlare(1.0f, 1.0f, 0.0f, 0.0f, 3, flare);
+  // A glow on the sun, a ring on the line towards the screen's centre and
+  // a hexagon on the far side of the sun.
+  const LensFlareElement flare[3] = {{0.0f, 200.0f, {1.0f, 0.9f, 0.7f}, 0.9f, 0},
+                                     {0.2f, 72.0f, {0.6f, 0.8f, 1.0f}, 0.6f, 1},
+                                     {-0.15f, 56.0f, {1.0f, 0.6f, 0.4f}, 0.5f, 2}};
+  s->SetLensFlare(0.25f, 0.25f, 0.0f, 0.0f, 3, flare);
 
   WeatherLayer rain = s->weather[0];
   rain.type = 1;

@@ -4,12 +4,17 @@
 Usage: screenshot_pixels.py demo SHOT | pause SHOT...
 
 demo:  the demo scene's 3D stage: its sky dome over the whole frame (no clear
-       colour left in the corners), blue at the top and lighter towards the
-       horizon, its model in front of the sky and the demo character further
+       colour left in the corners), blue at the top between the clouds and
+       lighter towards the horizon; the textured clouds lighter than that
+       sky, the sun's white disc with the lens flare's glow around it and
+       its ring element on the line to the screen's centre, the moon's pale
+       disc; its model in front of the sky and the demo character further
        back on its left; over them the demo window's
        nine-slice frame with the corner and edge texels of the demo window
        texture and the demo line's glyphs in text colour 4 on the frame's
-       centre, followed by its prompt glyph in the prompt texture's magenta.
+       centre, followed by its prompt glyph in the prompt texture's magenta;
+       above the window the demo talk window's first page, its glyphs in
+       the talk line's colour there and nowhere else.
 pause: the pause panel's amber texels inside its rectangle, nothing around
        it, and its alpha pulsing between the shots.
 
@@ -60,6 +65,18 @@ SLICE_POINTS = {
     "bottom edge": (640, 422),
     "bottom-right corner": (915, 422),
 }
+# The demo sky's sun and moon (azimuth and elevation in degrees,
+# app/demo_sky.cpp) and the lens flare's ring element (its position on the
+# line from the sun through the screen's centre, its size in pixels and the
+# radius of its ring in its texture, tools/demodata/demo_sky_textures.cpp).
+SUN = (54.0, 15.0)
+MOON = (125.0, 15.0)
+FLARE_RING = (0.2, 72.0, 0.7)
+# The demo talk window's line, raised 220 layout units above the screen
+# centre (menu/framework/menu_system.cpp): its band in layout units and its
+# colour.
+TALK_LINE = (400, 105, 880, 170)
+TALK_COLOR = (75, 40, 40)
 # The demo character's quad on the screen: left, top, right, bottom.
 CHARA_BOX = (415, 440, 470, 515)
 PANEL = (568, 340, 712, 380)  # the pause panel in layout units
@@ -100,6 +117,55 @@ def near(pixels, color, tolerance):
     return np.all(np.abs(pixels - np.array(color, float)) <= tolerance, axis=1)
 
 
+def sky_point(azimuth, elevation):
+    """Where a sky body in this direction lies on the screen: the demo camera
+    looks along +z with a 60-degree vertical field of view over 16:9."""
+    a, e = np.radians(azimuth), np.radians(elevation)
+    x, y, z = np.cos(e) * np.cos(a), np.sin(e), np.cos(e) * np.sin(a)
+    t = np.tan(np.radians(30.0))
+    return (1 + x / z / (t * WIDTH / HEIGHT)) * WIDTH / 2, (1 - y / z / t) * HEIGHT / 2
+
+
+def ring(img, cx, cy, r0, r1):
+    """Pixels between radii r0 and r1 around a screen point."""
+    yy, xx = np.mgrid[0:HEIGHT, 0:WIDTH]
+    r = np.hypot(xx + 0.5 - cx, yy + 0.5 - cy)
+    return img[(r >= r0) & (r < r1)]
+
+
+def check_sky_bodies(img):
+    """The sun, its lens flare and the moon, drawn with their textures."""
+    sx, sy = sky_point(*SUN)
+    sun = np.median(patch(img, sx, sy, 6), axis=0)
+    beside = [np.median(patch(img, sx + dx, sy, 20), axis=0) for dx in (-150, 150)]
+    if sun.min() < 235 or any(sun.sum() < b.sum() + 80 for b in beside):
+        fail(f"demo: no white sun disc at ({sx:.0f}, {sy:.0f}): {sun.round()} (beside it "
+             f"{beside[0].round()}, {beside[1].round()})")
+    # The flare's glow element on the sun reaches beyond the sun's own
+    # texture (its quad is some 60 pixels wide).
+    glow = np.median(ring(img, sx, sy, 35, 50), axis=0)
+    far = np.median(ring(img, sx, sy, 110, 130), axis=0)
+    if glow.sum() < far.sum() + 50:
+        fail(f"demo: no lens-flare glow around the sun: {glow.round()} (further out {far.round()})")
+    # The ring element: lighter on its ring than inside it and around it.
+    position, size, radius = FLARE_RING
+    ex, ey = sx + (WIDTH - 2 * sx) * position, sy + (HEIGHT - 2 * sy) * position
+    r = radius * size / 2
+    on = np.median(ring(img, ex, ey, r - 3, r + 3), axis=0)
+    inside = np.median(ring(img, ex, ey, 0, r / 3), axis=0)
+    outside = np.median(ring(img, ex, ey, size / 2 + 4, size / 2 + 14), axis=0)
+    if on.sum() < inside.sum() + 60 or on.sum() < outside.sum() + 60:
+        fail(f"demo: no lens-flare ring at ({ex:.0f}, {ey:.0f}): {on.round()} (inside {inside.round()}, "
+             f"around {outside.round()})")
+    mx, my = sky_point(*MOON)
+    moon = np.median(patch(img, mx, my, 4), axis=0)
+    beside_moon = [np.median(patch(img, mx + dx, my, 12), axis=0) for dx in (-60, 60)]
+    if moon[0] < 180 or any(moon[0] < b[0] + 25 for b in beside_moon):
+        fail(f"demo: no pale moon disc at ({mx:.0f}, {my:.0f}): {moon.round()} (beside it "
+             f"{beside_moon[0].round()}, {beside_moon[1].round()})")
+    return f"sun {sun.round()}, flare glow {glow.round()} and ring {on.round()}, moon {moon.round()}"
+
+
 def check_demo(path):
     img = load(path)
     # The sky dome covers the frame: the clear colour shows nowhere in the
@@ -109,18 +175,28 @@ def check_demo(path):
         corner = img[y:y + 48, x:x + 48].reshape(-1, 3)
         if near(corner, CLEAR, 8).mean() > 0.01:
             fail(f"demo: the {name} corner shows the clear colour {CLEAR} (expected the sky)")
-    # The sky's colour in the side strips (medians, so that the rain
-    # streaks do not count): blue at the top, lighter above the horizon.
+    # The top of the side strips: their darker fifth is the dome between the
+    # clouds, their lighter fifth the clouds, whiter and lighter than the
+    # dome (medians, so that the rain streaks do not count).
     strips = lambda y0, y1: np.concatenate([img[y0:y1, x0:x1].reshape(-1, 3) for x0, x1 in SKY_STRIPS])
-    top = np.median(strips(0, 60), axis=0)
-    above_horizon = np.median(strips(250, 350), axis=0)
+    upper = strips(0, 60)
+    brightness = upper.sum(axis=1)
+    top = np.median(upper[brightness <= np.percentile(brightness, 20)], axis=0)
+    clouds = np.median(upper[brightness >= np.percentile(brightness, 80)], axis=0)
     if not (top[2] > top[0] + 70 and top[2] >= 170):
-        fail(f"demo: the top of the frame is {top.round()} (expected the sky's blue)")
+        fail(f"demo: the sky between the clouds at the top is {top.round()} (expected the sky's blue)")
+    if clouds.sum() < top.sum() + 90 or clouds[2] - clouds[0] > 60:
+        fail(f"demo: no white clouds at the top: {clouds.round()} (the sky between them {top.round()})")
+    # Lighter above the horizon.
+    above_horizon = np.median(strips(250, 350), axis=0)
     if above_horizon.sum() < top.sum() + 60 or above_horizon[2] < top[2]:
         fail(f"demo: the sky above the horizon {above_horizon.round()} is not lighter than at the top {top.round()}")
+    bodies = check_sky_bodies(img)
     # The model in front of the sky below the window: its texture's orange
-    # and deep blue, which the sky around it does not have.
-    model = img[445:530, 590:690].reshape(-1, 3)
+    # and deep blue, which the sky around it does not have. The box takes in
+    # the model's width right of the character, so that neither its clip nor
+    # the particles in front of it can hide the blue.
+    model = img[440:560, 480:810].reshape(-1, 3)
     orange = (model[:, 0] > model[:, 2] + 40).mean()
     blue = (model[:, 2] > model[:, 1] + 60).mean()
     beside = strips(445, 530)
@@ -153,9 +229,18 @@ def check_demo(path):
     prompt = near(layout_region(img, FRAME[0] + 16, 345, FRAME[2] - 16, 385), PROMPT_COLOR, 40).sum()
     if prompt < 100:
         fail(f"demo: {prompt} pixels of the prompt glyph in {PROMPT_COLOR} (expected at least 100)")
-    print(f"demo: sky {top.round()} at the top, {above_horizon.round()} above the horizon, model (orange "
+    # The talk window's first page above the info window: its glyphs in the
+    # talk line's colour inside the line's band and (nearly) nowhere else.
+    talk = near(layout_region(img, *TALK_LINE), TALK_COLOR, 12).sum()
+    talk_elsewhere = near(img.reshape(-1, 3), TALK_COLOR, 12).sum() - talk
+    if talk < 300 or talk_elsewhere > 50:
+        fail(f"demo: {talk} pixels of the talk line in {TALK_COLOR} in its band (expected at least 300), "
+             f"{talk_elsewhere} elsewhere (expected at most 50)")
+    print(f"demo: sky {top.round()} at the top, clouds {clouds.round()}, {above_horizon.round()} above the "
+          f"horizon, {bodies}, model (orange "
           f"{orange:.2f}, blue {blue:.2f}), character (orange {chara_orange:.2f}), frame slices, {glyph} glyph "
-          f"pixels, {centre} centre pixels, {prompt} prompt glyph pixels")
+          f"pixels, {centre} centre pixels, {prompt} prompt glyph pixels, {talk} talk line pixels "
+          f"({talk_elsewhere} elsewhere)")
 
 
 def check_pause(paths):

@@ -12,11 +12,14 @@
 #                texture;
 #   --demo       the demo scene ("--demo-scene") with its 3D stage: the sky
 #                dome over the whole frame (blue at the top, lighter towards
-#                the horizon), its model in front of the sky with the demo
+#                the horizon) with its textured clouds, sun and moon and the
+#                sun's lens flare, its model in front of the sky with the demo
 #                character further back on its left, and over them
 #                the demo window's frame with the demo texture's corner and
 #                edge texels and the demo line's glyphs in text colour 4
-#                with its prompt glyph (screenshot_pixels.py demo);
+#                with its prompt glyph, and above it the demo talk window's
+#                first page in the talk line's colour (screenshot_pixels.py
+#                demo);
 #   --pause      the game paused ("--pause"): four screenshots half a second
 #                apart show the pause panel's texels in its rectangle with a
 #                pulsing alpha (screenshot_pixels.py pause).
@@ -101,7 +104,8 @@ fi
 if [ ${#all[@]} = "$shots" ] && { [ "$mode" = --demo ] || [ "$mode" = --pause ]; }; then
   "$python" "$here/screenshot_pixels.py" "${mode#--}" "${all[@]}" || fail "pixel checks (above)"
 fi
-if [ $failures -ne 0 ] && [ -n "${SCREENSHOT_KEEP:-}" ]; then
+# SCREENSHOT_KEEP=FOLDER keeps the screenshots there (to look at them).
+if [ -n "${SCREENSHOT_KEEP:-}" ]; then
   cp "$tmp"/shot*.png "$SCREENSHOT_KEEP"/ 2>/dev/null && echo "screenshots kept in $SCREENSHOT_KEEP"
 fi
 [ $failures -eq 0 ] && echo "screenshot test passed"

@@ -1,6 +1,9 @@
 #include "menu/framework/menu_system.h"
 
 #include <cmath>
+#include <memory>
+#include <string>
+#include <utility>
 
 #include "engine/frame.h"
 #include "engine/sysflag.h"
@@ -44,13 +47,21 @@ bool gDemoWindow = false;
 int32_t gDemoWindowId = -1;
 
 // The demo windows: a talk window (a two-page voiced line in the speech
-// balloon at the screen centre, under a name) and an info window, both made
-// as system windows and entered.
+// balloon above the screen centre, under a name) and an info window at the
+// centre, both made as system windows and entered.
 constexpr uint32_t kDemoLineId = 11, kDemoNameId = 12, kDemoNoticeId = 13;
+constexpr float kDemoTalkRaise = -220.0f;
 void EnterDemoWindow() {
   CWindowManager& manager = GetWindowManager();
   int32_t id = manager.GetFreeWindowId(0);
-  manager.Entry(CreateSystemWindow(0, 0, GetTextById(kDemoLineId), GetTextById(kDemoNameId), nullptr), id);
+  std::unique_ptr<CWindowBase> talk =
+      CreateSystemWindow(0, 0, GetTextById(kDemoLineId), GetTextById(kDemoNameId), nullptr);
+  // The balloon stands above the info window so that both are seen.
+  if (talk) {
+    talk->GetStyle()->SetFlag(8, true);
+    talk->GetStyle()->SetOffsetXYZ(0.0f, kDemoTalkRaise, 0.0f);
+  }
+  manager.Entry(std::move(talk), id);
   gDemoWindowId = id;
   DebugPrintf("demo window %d entered\n", id);
   const int32_t info = manager.GetFreeWindowId(0);

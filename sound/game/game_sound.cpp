@@ -16,7 +16,7 @@
 #include "sound/game/se_heap.h"
 #include "sound/game/sound_check.h"
 #include "sound/game/sound_listener.h"
-#include "sound/game/sound_parts.h"
+#include "sound/game/script_se.h"
 #include "sound/game/sound_services.h"
 #include "sound/game/stream_channel.h"
 #include "sound/game/voice_channel.h"

@@ -9,7 +9,7 @@
 #include "sound/game/game_sound.h"
 #include "sound/game/se_bank.h"
 #include "sound/game/se_pool.h"
-#include "sound/game/sound_parts.h"
+#include "sound/game/script_se.h"
 #include "sound/game/stream_channel.h"
 #include "sound/game/voice_pack.h"
 #include "sound/library/sound_library.h"

@@ -8,7 +8,7 @@
 
 #include "engine/sysflag.h"
 #include "sound/game/music.h"
-#include "sound/game/sound_parts.h"
+#include "sound/game/script_se.h"
 
 namespace {
 

@@ -17,7 +17,7 @@
 #include "engine/memory.h"
 #include "sound/game/label_dictionary.h"
 #include "sound/game/se_pool.h"
-#include "sound/game/sound_parts.h"
+#include "sound/game/script_se.h"
 #include "sound/game/stream_channel.h"
 #include "sound/library/mixer/chunk.h"
 #include "sound/library/mixer/mix_interface.h"

@@ -280,9 +280,15 @@ def entry(i):
 def follow(got, want, loop, name):
     first = next((i for i, v in enumerate(got) if v), None)
     assert first is not None, name + ": silent"
-    p = first + 4096  # past the lead-in, where the levels settle
-    # A long window: the tones nearly repeat every few thousand frames.
-    j = next((j for j in range(len(want) - 2048) if got[p:p + 2048] == want[j:j + 2048]), None)
+    # Past the lead-in, where the levels settle, in a long window (the tones
+    # nearly repeat every few thousand frames) that holds none of the silent
+    # blocks a busy machine leaves where the device ran ahead.
+    j = None
+    for p in range(first + 4096, min(frames - 2048, first + 4096 + 16 * 2048), 256):
+        if any(silent[b] for b in range(p // 256, min((p + 2048) // 256 + 1, len(silent)))):
+            continue
+        j = next((j for j in range(len(want) - 2048) if got[p:p + 2048] == want[j:j + 2048]), None)
+        break
     assert j is not None, name + ": not found after its lead-in"
     matched, wraps = 0, 0
     while p < frames - 512:

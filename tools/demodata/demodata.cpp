@@ -32,6 +32,7 @@
 #include "tools/window_resource_writer.h"
 #include "tools/dds_writer.h"
 #include "tools/demo_status.h"
+#include "tools/demodata/demo_sky_textures.h"
 #include "tools/demodata/demo_text.h"
 #include "tools/demo_model.h"
 #include "tools/demo_motion.h"
@@ -282,7 +283,13 @@ tools::Bytes DemoShaderPack() {
                               {30600, 3},
                               {30800, 1},
                               // the sky dome (vertex colours)
-                              {16000, 5}};
+                              {16000, 5},
+                              // the sky's side band, clouds, sun and moon and the lens
+                              // flare: their texture times their vertex colour
+                              {12000, 4},
+                              {12100, 4},
+                              {14000, 4},
+                              {63000, 4}};
   for (const Program& p : programs) d.programs.push_back({p.id, p.selector, p.selector});
   // Every program the feature renderers look up at start-up, on the
   // untextured pair (those above keep theirs).
@@ -506,9 +513,11 @@ int main(int argc, char** argv) {
   // (--damage=syspack: a ramp count past the entry).
   tools::SysPackDesc sys;
   sys.textures = tools::AllSysPackTextures();
-  // The demo sky's rain streaks: a pale grey (the other slots stay blank).
+  // The demo sky's rain streaks: a pale grey; its clouds, sun, moon and
+  // lens flare (demo_sky_textures.h); the other slots stay blank.
   for (tools::TextureBlockImage& t : sys.textures)
     if (t.name == "_SYS_WEATHER0") t.image = SolidImage(230, 220, 210, 160);
+  tools::demodata::DrawDemoSkyTextures(&sys.textures);
   for (int i = 0; i < 36; ++i) sys.ramp.push_back(static_cast<float>(i) * 0.25f);
   if (gDamage == "syspack") {
     sys.overrideRampCount = true;

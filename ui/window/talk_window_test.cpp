@@ -164,6 +164,140 @@ TEST_F(TalkWindowTest, RefusedVoiceEndsTheSequenceAndTheTextGoesOn) {
   EXPECT_TRUE(w->IsFinished());
 }
 
+// A speaker's voice request as the window sees it through the hooks: each
+// call logged with the key it was made for.
+struct FakeVoice {
+  std::vector<std::string> log;
+  bool ready = false, playing = false;
+  uint32_t mouth = 0;
+  bool mouthValue = true;
+};
+FakeVoice& Voice() {
+  static FakeVoice v;
+  return v;
+}
+constexpr uint64_t kSpeaker = 42;
+
+void InstallFakeVoice() {
+  Voice() = FakeVoice{};
+  ui::window::WindowSoundHooks h;
+  h.voicePrepare = [](uint64_t chara, const char* label) {
+    Voice().log.push_back("prepare " + std::string(label) + (chara == kSpeaker ? "" : " (other key)"));
+    return true;
+  };
+  h.voiceReady = [](uint64_t chara) { return chara == kSpeaker && Voice().ready; };
+  h.voiceStart = [](uint64_t chara) {
+    Voice().log.push_back(chara == kSpeaker ? "start" : "start (other key)");
+    Voice().playing = true;
+    Voice().ready = false;
+  };
+  h.voiceStop = [](uint64_t chara) {
+    Voice().log.push_back(chara == kSpeaker ? "stop" : "stop (other key)");
+    Voice().playing = false;
+  };
+  h.charaVoicePlaying = [](uint64_t chara) { return chara == kSpeaker && Voice().playing; };
+  h.charaVoiceLabelKey = [](uint64_t chara, uint32_t* key) {
+    if (chara != kSpeaker || !Voice().playing || !Voice().mouthValue) return false;
+    *key = Voice().mouth;
+    return true;
+  };
+  ui::window::SetWindowSoundHooks(h);
+}
+
+// A page's voice is prepared, started once ready, followed by the mouth
+// label while it plays, held for (talk flag 27) and stopped at the advance,
+// after which the next label is prepared; the last page without a label of
+// its own ends the sequence, and the window's release stops the request.
+TEST_F(TalkWindowTest, VoiceStepsDriveTheSpeakersRequest) {
+  InstallFakeVoice();
+  FakeVoice& v = Voice();
+  auto w = Make(0x20000,
+                "\x09(VO_A)AB\x0C\x09(VO_B)CD\x0C"
+                "EF");
+  w->SetChara(kSpeaker);
+  EXPECT_TRUE(w->IsVoicePending());
+  w->Update();
+  EXPECT_EQ(v.log, (std::vector<std::string>{"prepare VO_A"}));
+  EXPECT_EQ(w->GetVoiceState(), 2);
+  for (int i = 0; i < 5; ++i) w->Update();  // not ready: waits
+  EXPECT_EQ(w->GetVoiceState(), 2);
+  EXPECT_FALSE(w->GetFlag(4));
+  EXPECT_EQ(w->GetPlayedIndex(), -1);
+  v.ready = true;
+  v.mouth = 2;
+  w->Update();
+  EXPECT_EQ(w->GetVoiceState(), 4);
+  EXPECT_EQ(w->GetPlayedIndex(), 0);
+  EXPECT_EQ(v.log.back(), "start");
+  EXPECT_EQ(w->GetMouthLabelKey(), 2u);
+  // The mouth follows the voice, a closed mouth (0) included; while the
+  // voice has no value the key stays.
+  const struct {
+    uint32_t mouth;
+    bool value;
+    uint32_t key, previous;
+  } mouths[] = {{1, true, 1, 2}, {0, true, 0, 1}, {3, false, 0, 1}, {3, true, 3, 0}};
+  for (const auto& m : mouths) {
+    v.mouth = m.mouth;
+    v.mouthValue = m.value;
+    w->Update();
+    EXPECT_EQ(w->GetMouthLabelKey(), m.key) << m.mouth;
+    EXPECT_EQ(w->GetPreviousMouthLabelKey(), m.previous) << m.mouth;
+  }
+  // Revealed, but the voice still plays: no advance.
+  for (int i = 0; i < 80; ++i) w->Update();
+  EXPECT_EQ(w->GetTextObject(0)->pageNumber, 0);
+  EXPECT_EQ(v.log.size(), 2u);
+  v.playing = false;  // the voice has ended
+  for (int i = 0; i < 60 && !w->IsAdvanced(); ++i) w->Update();
+  ASSERT_TRUE(w->IsAdvanced());
+  EXPECT_EQ(w->GetTextObject(0)->pageNumber, 1);
+  EXPECT_EQ(v.log, (std::vector<std::string>{"prepare VO_A", "start", "stop", "prepare VO_B"}));
+  EXPECT_EQ(w->GetVoiceIndex(), 1);
+  v.ready = true;
+  w->Update();
+  EXPECT_EQ(w->GetPlayedIndex(), 1);
+  // A script advance while VO_B plays stops it; no label is left.
+  w->SetFlag(20, true);
+  for (int i = 0; i < 60 && w->GetTextObject(0)->pageNumber == 1; ++i) w->Update();
+  EXPECT_EQ(w->GetTextObject(0)->pageNumber, 2);
+  EXPECT_EQ(w->GetVoiceState(), 7);
+  EXPECT_EQ(v.log, (std::vector<std::string>{"prepare VO_A", "start", "stop", "prepare VO_B", "start", "stop"}));
+  w->SetFlag(20, true);
+  for (int i = 0; i < 60 && !w->IsFinished(); ++i) w->Update();
+  EXPECT_EQ(v.log.size(), 6u);  // the end stops nothing more
+  w.reset();
+  EXPECT_EQ(v.log.back(), "stop");  // the release frees the request
+  EXPECT_EQ(v.log.size(), 7u);
+}
+
+// A playing voice stops on the player's advance, on an event skip and when
+// the window goes away.
+TEST_F(TalkWindowTest, PlayingVoiceStopsWhenTheWindowMovesOnOrGoes) {
+  enum class Way { kConfirm, kEventSkip, kDestroy };
+  for (Way way : {Way::kConfirm, Way::kEventSkip, Way::kDestroy}) {
+    InstallFakeVoice();
+    FakeVoice& v = Voice();
+    v.ready = true;
+    auto w = Make(0, "\x09(VO_A)AB");
+    w->SetChara(kSpeaker);
+    for (int i = 0; i < 30; ++i) w->Update();
+    ASSERT_TRUE(v.playing);
+    switch (way) {
+      case Way::kConfirm: RunToEnd(w.get()); break;
+      case Way::kEventSkip:
+        SetSystemFlag(kFlagEventSkippable, 1);
+        w->Update();
+        SetSystemFlag(kFlagEventSkippable, 0);
+        break;
+      case Way::kDestroy: w.reset(); break;
+    }
+    EXPECT_FALSE(v.playing) << int(way);
+    ASSERT_GE(v.log.size(), 3u);
+    EXPECT_EQ(v.log[2], "stop") << int(way);
+  }
+}
+
 TEST_F(TalkWindowTest, EventSkipFinishesAtOnceCountingPagesLeft) {
   SetMessageCounter(0, 0);
   auto w = Make(0,

@@ -121,8 +121,8 @@ bool CWindowBase::HasCharaVoiceRequest() const {
 
 uint32_t CWindowBase::UpdateMouthLabel() {
   const ui::window::WindowSoundHooks& h = ui::window::GetWindowSoundHooks();
-  uint32_t key = h.charaVoiceLabelKey ? h.charaVoiceLabelKey(chara_) : 0;
-  if (key != 0) {
+  uint32_t key = mouthKey_;
+  if (h.charaVoiceLabelKey && h.charaVoiceLabelKey(chara_, &key)) {
     mouthSameFrames_ = key == mouthKey_ ? mouthSameFrames_ + 1 : 0;
     mouthKeyPrevious_ = mouthKey_;
     mouthKey_ = key;

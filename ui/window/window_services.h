@@ -1,6 +1,6 @@
 // What the message windows use of the layers below, in one place: the
-// window SE pool and the speaking character's voice (sound is not built yet:
-// without a hook every call answers "nothing"), the pad and action queries
+// window SE pool and the speaking character's voice (start-up installs the
+// game sound's; without a hook every call answers "nothing"), the pad and action queries
 // of the UI input device (the input layer by default; tests put in their
 // own), and the one path every window strip takes to the 2D batcher.
 #pragma once
@@ -18,10 +18,14 @@ struct WindowSoundHooks {
   uint16_t (*sePlay)(const char* label, int volume) = nullptr;
   bool (*seIsPlaying)(uint16_t playId) = nullptr;
   void (*seStop)(uint16_t playId) = nullptr;
+  // The voice request of a character's person id: whether its voice plays
+  // (started, not freed) and whether the request exists at all.
   bool (*charaVoicePlaying)(uint64_t chara) = nullptr;
   bool (*charaVoiceRequest)(uint64_t chara) = nullptr;
-  // The voice-label key of the character's current voice request, 0 none.
-  uint32_t (*charaVoiceLabelKey)(uint64_t chara) = nullptr;
+  // The voice-label (mouth) key of the character's playing voice request;
+  // false when there is none. `key` comes in holding the current key and is
+  // left alone while the voice has no value yet.
+  bool (*charaVoiceLabelKey)(uint64_t chara, uint32_t* key) = nullptr;
   // The speaker's voice request: prepare a voice label (false when refused),
   // ask whether the prepared voice is ready, start it, stop and free it.
   bool (*voicePrepare)(uint64_t chara, const char* label) = nullptr;
