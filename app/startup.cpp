@@ -329,6 +329,10 @@ void InstallCharaHooks() {
     if (s->GetModelName().size() < sizeof out->modelName)
       std::snprintf(out->modelName, sizeof out->modelName, "%s", s->GetModelName().c_str());
     out->equip1 = s->GetEquip(1);
+    out->weaponAttachId = s->GetEquipAttachId(0);
+    out->equipAttachId = s->GetEquipAttachId(1);
+    out->equipValue0 = s->GetEquipValue0();
+    out->equipValue1 = s->GetEquipValue1();
     return true;
   };
   SetCharaPartyHooks(party);

@@ -22,7 +22,9 @@ inline constexpr int32_t kNewListMax = 46;
 struct ItemField {
   static constexpr uint32_t kId = 0, kNameText = 4, kPrice = 8, kCharaMask = 16, kCategory = 24, kKind = 28,
                             kLabel = 32, kDescriptionText = 68, kUseClass = 72, kParams = 76, kNoteText = 172,
-                            kSetMarker = 700, kCostume = 700, kSortValue = 704, kClearMarker = 708, kCollectable = 712;
+                            kSetMarker = 700, kCostume = 700, kSortValue = 704, kClearMarker = 708, kCollectable = 712,
+                            // Attachment set (ATCH record id) that a worn item puts on the model.
+      kAttachId = 716;
 };
 
 // Item and sort records as stored (little-endian words), plus the text-id

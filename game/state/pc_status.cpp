@@ -11,6 +11,7 @@
 #include "game/state/game_data.h"
 #include "game/state/item_data.h"
 #include "game/state/status_hooks.h"
+#include "gfx/model/chara_party.h"
 
 using namespace game::state;
 
@@ -332,6 +333,11 @@ int32_t CPCStatus::GetEquipCategory(int32_t slot) const {
   return r ? int32_t(base::LoadU32LE(r + ItemField::kCategory)) : 0;
 }
 
+int32_t CPCStatus::GetEquipAttachId(int32_t slot) const {
+  const uint8_t* r = GetEquipRecord(slot);
+  return r ? int32_t(base::LoadU32LE(r + ItemField::kAttachId)) : -1;
+}
+
 void CPCStatus::SetEquip5(int32_t id) {
   if (!IsParty()) return;
   b.equip[5] = id;
@@ -339,7 +345,9 @@ void CPCStatus::SetEquip5(int32_t id) {
   const int32_t row = id > 0 ? items.GetIndex(id) : 0;
   const uint8_t* r = row != 0 ? items.GetRecord(row) : nullptr;
   const int32_t costume = r ? int32_t(base::LoadU32LE(r + ItemField::kCostume)) : -1;
-  b.costume = costume == -1 || !r ? 691 : costume;
+  // The costume parts (slots 2 and 3) come off the member's characters, the
+  // costume changes, and the new parts are put on.
+  ChangePartyCostumeSlots(GetPartyModelSystem(), b.id, [&] { b.costume = costume == -1 || !r ? 691 : costume; });
 }
 
 // ---- strategy and formation ---------------------------------------------------------------

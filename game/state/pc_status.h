@@ -211,6 +211,13 @@ class CPCStatus {
   void SetEquip5(int32_t id);
   int32_t GetEquip5() const { return b.equip[5] < 0 ? 0 : b.equip[5]; }
   int32_t GetCostumeId() const { return b.costume; }
+  // The attachment sets the party models put on the member's model: the
+  // item in equipment slot `slot`'s (0 the weapon; -1 for an empty slot or
+  // an unknown item), and the two costume values (the slot-5 item's
+  // costume and the slot-5 auxiliary value, -1 none).
+  int32_t GetEquipAttachId(int32_t slot) const;
+  int32_t GetEquipValue0() const { return b.costume; }
+  int32_t GetEquipValue1() const { return b.slot5Aux; }
   void SetSlot5Aux(int32_t v) { b.slot5Aux = v; }
   int32_t GetSlot5Aux() const { return b.slot5Aux; }
 

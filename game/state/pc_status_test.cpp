@@ -371,3 +371,34 @@ TEST_F(PcStatus, FormationPointsByIndexAndByChosenStrategy) {
 }
 
 }  // namespace
+
+namespace {
+
+// The attachment sets the party models read: the worn items' attachment
+// column, -1 for an empty slot or an item without a record; the costume
+// values follow the slot-5 item and the auxiliary value.
+TEST_F(PcStatus, EquipmentNamesTheAttachmentSetsOfTheModel) {
+  test_tables::LoadItems({{0, "", {}},
+                          {100, "", {{28, 3}, {ItemField::kAttachId, 27}}},
+                          {200, "", {{28, 4}, {ItemField::kAttachId, 35}}},
+                          {300, "", {{ItemField::kCostume, 402}}}});
+  const struct {
+    int32_t weapon, equip1;
+    int32_t wantWeapon, wantEquip;
+  } cases[] = {{100, 200, 27, 35}, {0, 0, -1, -1}, {999, 100, -1, 27}};
+  for (const auto& c : cases) {
+    s->SetWeapon(c.weapon);
+    s->SetEquip(1, c.equip1);
+    EXPECT_EQ(s->GetEquipAttachId(0), c.wantWeapon) << c.weapon;
+    EXPECT_EQ(s->GetEquipAttachId(1), c.wantEquip) << c.equip1;
+  }
+  s->SetEquip5(300);
+  EXPECT_EQ(s->GetEquipValue0(), 402);
+  s->SetEquip5(0);
+  EXPECT_EQ(s->GetEquipValue0(), 691);
+  EXPECT_EQ(s->GetEquipValue1(), -1);
+  s->SetSlot5Aux(17);
+  EXPECT_EQ(s->GetEquipValue1(), 17);
+}
+
+}  // namespace

@@ -1,7 +1,7 @@
 // Character extra parts: gadgets made from registered pack members through
 // the decoded-member cache, the 20-record limit, the matching rule for
 // effects that have gone, validation, flag mirrors, placement on the bone,
-// displays of shared sets and the release of the model row's parts.
+// displays of shared sets, the model row's gadgets and their release.
 #include "gfx/model/chara_extra_parts.h"
 
 #include <gtest/gtest.h>
@@ -175,6 +175,37 @@ TEST_F(ExtraPartsTest, SharedSetsShowDisplaysAndTheLastUserReleasesModelParts) {
   EXPECT_FALSE(Fakes().effects[row].alive);
   EXPECT_TRUE(Fakes().effects[script].alive);
   EXPECT_EQ(Set()->extraPartCount, 0);
+}
+
+}  // namespace
+
+namespace {
+
+// A model row's gadgets (named values: gadget name, bone id) hang on their
+// bones as parts of the model; a gadget the table does not know is left out.
+TEST_F(ExtraPartsTest, TheModelRowsGadgetsAreAttachedWithTheModelAndGoWithIt) {
+  tools::ChrRowDesc armed = chara_test::ChrRow("ARMED", {"BODY", "HEAD"});
+  armed.namedValues = {{"SWORD", 0x1015}, {"MISSING_SHIELD", 0x1000}};
+  chr_ = tools::WriteChrTable({chara_test::ChrRow("HERO", {"BODY", "HEAD"}), armed});
+  ASSERT_TRUE(LoadChrTableFromMemory(chr_.data(), chr_.size()).ok());
+  CharaHandle h = 0;
+  ASSERT_TRUE(CreateChara(&h, 22));
+  ASSERT_TRUE(SetCharaModel(&h, "ARMED", true));
+  CharaModelSet* set = GetCharaObject(&h)->modelSet.get();
+  ASSERT_EQ(set->extraPartCount, 1);
+  const CharaExtraPart& sword = set->extraParts[0];
+  EXPECT_EQ(sword.partId, 0x1015);
+  EXPECT_TRUE(sword.fromModel);
+  EXPECT_EQ(Fakes().effects[sword.effect].name, "sword effect");
+  const uint64_t effect = sword.effect;
+  // A reload of the same model attaches it once again, not twice.
+  ASSERT_TRUE(SetCharaModel(&h, "ARMED", true));
+  EXPECT_EQ(set->extraPartCount, 1);
+  EXPECT_FALSE(Fakes().effects[effect].alive);
+  const uint64_t again = set->extraParts[0].effect;
+  ASSERT_TRUE(SetCharaModel(&h, "HERO", true));
+  EXPECT_EQ(set->extraPartCount, 0);
+  EXPECT_FALSE(Fakes().effects[again].alive);
 }
 
 }  // namespace

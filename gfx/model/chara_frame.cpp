@@ -186,8 +186,10 @@ void UpdateCharaPose(CharaObject* o, float dt, uint32_t spread) {
   Skeleton* sk = set->skeleton.get();
   if (!skip && !(set->frameFlags & kSampled)) {
     bool first = true;
-    // The parts' own clips at their material times, then the layers.
-    for (int i = 0; i < set->partCount && i < 20; ++i) {
+    // The parts' own clips at their material times (not while the row binds
+    // the parts to the motion layers alone), then the layers.
+    const bool ownClips = !set->extraPartMotionBinding;
+    for (int i = 0; i < set->partCount && i < 20 && ownClips; ++i) {
       CharaPartModel* part = set->partModels[i].get();
       if (set->partTimes[i] < 0.0f || !part || !part->hasClip) continue;
       const float ms = set->partTimes[i] * 1000.0f;
@@ -202,7 +204,7 @@ void UpdateCharaPose(CharaObject* o, float dt, uint32_t spread) {
     for (int i = 0; i < set->partCount && i < 20; ++i) {
       CharaPartModel* part = set->partModels[i].get();
       MaterialAnimSet* materials = set->partMaterials[i].get();
-      const bool own = part && part->hasClip && set->partTimes[i] >= 0.0f;
+      const bool own = ownClips && part && part->hasClip && set->partTimes[i] >= 0.0f;
       bool firstMaterial = !own, firstEffect = !own;
       for (int layer = 0; layer < 8; ++layer) {
         if (materials && ApplyMotionToTarget(c, materials, &SampleMaterials, firstMaterial, layer))

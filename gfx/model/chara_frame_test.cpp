@@ -1,10 +1,13 @@
 // The per-frame character work: fading out and in at the draw distance,
 // the focus character never culled, deferred loads one per two frames,
-// thinned pose updates, motion advanced once per shared set and the
-// dynamic-bone settle loop.
+// thinned pose updates, motion advanced once per shared set, the
+// dynamic-bone settle loop and the row's flag keeping the parts' own clips
+// off the skeleton.
 #include "gfx/model/chara_frame.h"
 
 #include <gtest/gtest.h>
+
+#include <cmath>
 
 #include "engine/sysflag.h"
 #include "engine/task.h"
@@ -13,6 +16,8 @@
 #include "gfx/model/chara_model_set.h"
 #include "gfx/model/chara_model_tables.h"
 #include "gfx/model/chara_ops.h"
+#include "gfx/model/chara_release.h"
+#include "gfx/model/chara_test_models.h"
 #include "gfx/model/chara_test_render.h"
 #include "gfx/model/skeleton.h"
 #include "tools/bone_table_writer.h"
@@ -81,7 +86,7 @@ class CharaFrameTest : public ::testing::Test {
     for (CharaObject* o = GetCharaListHead(); o; o = o->next)
       UpdateCharaModelAndFade(o->handle, o, DecideCharaVisibility(o->handle, o));
   }
-  Bytes models_, table_;
+  Bytes models_, table_, arm_;
   CharaModelPackHandle pack_ = 0;
   FakeCharaRender render_;
 };
@@ -199,6 +204,43 @@ TEST_F(CharaFrameTest, PoseUpdatePassesSortKeyMatrixAndAlphaToInstances) {
   ASSERT_NE(instance, 0u);
   EXPECT_FLOAT_EQ(render_.instances[instance].alpha, 0.5f);
   EXPECT_EQ(render_.instances[instance].key & 0xF000u, 0xD000u);
+}
+
+// A part's own clip poses the skeleton unless the model row's flag binds
+// the parts to the motion layers alone (no layer plays here, so the arm
+// keeps its bind pose).
+TEST_F(CharaFrameTest, TheRowsBindingFlagKeepsThePartsOwnClipOffTheSkeleton) {
+  arm_ = tools::WriteModelRegistryPack({chara_test::DrawableRegistryModel("ARM")});
+  CharaModelPackHandle pack = 0;
+  ASSERT_TRUE(RegisterCharaModelPack(&pack, arm_.data(), arm_.size()));
+  tools::ChrRowDesc free = chara_test::ChrRow("FREE", {"ARM"});
+  free.partFlags = {1};
+  tools::ChrRowDesc bound = free;
+  bound.name = "BOUND";
+  bound.modelFlag = 1;
+  table_ = tools::WriteChrTable({free, bound});
+  ASSERT_TRUE(LoadChrTableFromMemory(table_.data(), table_.size()).ok());
+  const struct {
+    const char* row;
+    float wantSine;  // of the arm's turn about z at half the clip
+  } cases[] = {{"FREE", 0.70710678f}, {"BOUND", 0.0f}};
+  for (const auto& c : cases) {
+    CharaHandle h = 0;
+    ASSERT_TRUE(CreateChara(&h, 30));
+    ASSERT_TRUE(SetCharaModel(&h, c.row, true));
+    CharaObject* o = GetCharaObject(&h);
+    CharaModelSet* set = o->modelSet.get();
+    EXPECT_EQ(set->extraPartMotionBinding, c.wantSine == 0.0f ? 1 : 0) << c.row;
+    set->partTimes[0] = 0.5f;
+    o->resetRequest = 1;
+    UpdateCharaPose(o, 0.0f, 0);
+    const int bone = set->skeleton->FindBone(2, -1);
+    ASSERT_GE(bone, 0);
+    Matrix4 m;
+    set->skeleton->GetBoneMatrix(&m, bone);
+    EXPECT_NEAR(std::fabs(m.m[0][1]), c.wantSine, 1e-3f) << c.row;
+    ReleaseChara(&h, true);
+  }
 }
 
 }  // namespace

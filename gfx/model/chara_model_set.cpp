@@ -59,6 +59,21 @@ bool MoveCharaLightSet(const CharaHandle* a, CharaHandle b, bool intoA) {
 constexpr uint32_t kInstanceBaseKey = 0x2086;
 constexpr int32_t kInstanceLayer = 0x40000000;
 
+// The model row's gadgets (its named values: gadget name and the bone it
+// hangs on) that the gadget table knows become extra parts released with
+// the model.
+void AttachCharaModelGadgets(const CharaHandle* h, const CharaModelDesc& d) {
+  const auto& effects = GetCharaEffectHooks();
+  if (!effects.findGadgetEntry) return;
+  for (int i = 0; i < d.namedValueCount && i < 16; ++i) {
+    GadgetEntry gadget;
+    if (!effects.findGadgetEntry(&gadget, d.namedValues[i].name)) continue;
+    uint64_t effect = 0;
+    SetCharaKK(h, &effect, int32_t(d.namedValues[i].value), &gadget, true, false);
+    if (!effect) DebugPrintf("gadget %s: no effect made\n", d.namedValues[i].name);
+  }
+}
+
 }  // namespace
 
 uint32_t ComputeCharaSortKey(const CharaObject* o, uint32_t base) {
@@ -156,6 +171,7 @@ bool BuildCharaModelSet(CharaHandle h, CharaObject* o, const CharaModelDesc& d) 
     }
     set->partModels[i] = std::move(model.value());
   }
+  set->extraPartMotionBinding = d.modelFlag;
   set->partCount = parts;
   UpdateCharaWorldMatrix(o);
   float displacement = 0;
@@ -246,6 +262,7 @@ bool SetCharaModel(const CharaHandle* h, const char* name, bool immediate) {
   set->lookAtDefine = FindLookAtDefine(GetCharaLookAtTable(), GetChrLookAtName(set->modelName));
   ApplyLookAtDefine(&set->lookAt, set->lookAtDefine, 1.0f, false);
   set->extraPartCount = 0;
+  AttachCharaModelGadgets(h, *desc);
   set->lightBoneIndex = -1;
   ResolveCharaReferenceBones(h, nullptr);
   if (set->hasPendingMotion) {

@@ -101,6 +101,9 @@ struct CharaModelSet {
   Vec3 lookAtOffset{0, 0, 0};
   const uint8_t* lookAtDefine = nullptr;
   float lookAtRate = 1.0f;
+  // The model row's flag: set, the parts' own clips are not sampled (the
+  // motion layers alone pose the set).
+  uint8_t extraPartMotionBinding = 0;
   int32_t extraPartCount = 0;
   CharaExtraPart extraParts[20];
 

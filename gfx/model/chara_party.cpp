@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 #include "engine/file/load_file.h"
 #include "engine/memory.h"
@@ -331,6 +332,33 @@ bool ApplyPartyCostume(CPCEquip* equip, int32_t member, const CharaHandle* chara
 
 bool RemovePartyCostume(CPCEquip* equip, int32_t member, const CharaHandle* character) {
   return EverySlot([&](int32_t s) { return RemovePartyCostumePart(equip, member, s, character); });
+}
+
+bool ChangePartyCostumeSlots(CPCBuild* build, int32_t member, const std::function<void()>& change) {
+  if (!build || member < 1 || member > kPartyMemberCount) {
+    if (change) change();
+    return false;
+  }
+  char name[36];
+  CPCModel::GetModelName(member, name);
+  std::vector<CharaHandle> shown;
+  CharaIterator it;
+  if (name[0])
+    for (CharaIterator::Begin(&it, 0); !CharaIterator::IsEnd(&it); CharaIterator::Next(&it)) {
+      CharaHandle h = 0;
+      CharaIterator::GetHandle(&it, &h);
+      const char* model = GetCharaModelName(&h);
+      if (model && std::strcmp(model, name) == 0) shown.push_back(h);
+    }
+  constexpr int32_t kSlots[] = {2, 3};
+  for (const CharaHandle& h : shown)
+    for (int32_t s : kSlots) RemovePartyCostumePart(&build->equip, member, s, &h);
+  if (change) change();
+  bool ok = true;
+  for (int32_t s : kSlots) ok = SelectPartyCostumePart(&build->equip, member, s, true) && ok;
+  for (const CharaHandle& h : shown)
+    for (int32_t s : kSlots) ok = SetPartyCostumePart(&build->equip, member, s, &h) && ok;
+  return ok;
 }
 
 // ---- the process-wide build ------------------------------------------------

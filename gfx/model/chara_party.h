@@ -11,6 +11,7 @@
 // (separators, "..") or overflow the 36-byte field loads nothing.
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -151,6 +152,11 @@ bool SetPartyCostumePart(CPCEquip* equip, int32_t member, int32_t slot, const Ch
 bool RemovePartyCostumePart(CPCEquip* equip, int32_t member, int32_t slot, const CharaHandle* character);
 bool ApplyPartyCostume(CPCEquip* equip, int32_t member, const CharaHandle* character);
 bool RemovePartyCostume(CPCEquip* equip, int32_t member, const CharaHandle* character);
+// An equipment change of the member's costume: costume slots 2 and 3 come
+// off the live characters that show the member's model, `change` updates
+// the status record, then the slots' new parts are selected (loaded at once)
+// and put on those characters. False when a part failed to load or attach.
+bool ChangePartyCostumeSlots(CPCBuild* build, int32_t member, const std::function<void()>& change);
 // Replaces the textures of a texture-variant table's row for `key` (-1:
 // the table's default); false for an unknown key or a bad handle.
 bool ApplyPartyTextureVariant(int table, int32_t key, const CharaHandle* character);

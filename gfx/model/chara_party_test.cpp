@@ -1,7 +1,8 @@
 // Party character models: start-up loading of the members' packs, a
 // costume change swapping the model on the characters that show it, the
-// texture slots, costume parts attached from the ATCH table, and model
-// names that would leave the "chara/" folder.
+// texture slots, costume parts attached from the ATCH table, a costume
+// change moving slots 2 and 3, and model names that would leave the
+// "chara/" folder.
 #include "gfx/model/chara_party.h"
 
 #include <gtest/gtest.h>
@@ -187,6 +188,47 @@ TEST_F(PartyModelTest, CostumePartsFollowTheMembersModel) {
   EXPECT_TRUE(build_.equip.IsCostumeLoaded(2));
   CharaHandle bad = 0;
   EXPECT_FALSE(BuildPartyMemberModel(&build_, 2, &bad, true));
+}
+
+}  // namespace
+
+namespace {
+
+// An equipment change of member 2's costume: the ring (record 1, slot 2)
+// comes off the two characters showing PC02, the change takes effect, and
+// the new part goes on them; a character of another model is left alone.
+TEST_F(PartyModelTest, ACostumeChangeMovesSlotsTwoAndThreeOnTheMembersCharacters) {
+  ASSERT_TRUE(UpdatePartyModels(&build_, true));
+  ASSERT_TRUE(CommitPartyModelChanges(&build_, true));
+  auto parts = [](CharaHandle* h) {
+    int n = 0;
+    CharaPartIterator it;
+    for (CharaPartIterator::Init(&it, h); !CharaPartIterator::IsEnd(&it); CharaPartIterator::Next(&it)) ++n;
+    return n;
+  };
+  CharaHandle a = 0, b = 0, other = 0;
+  ASSERT_TRUE(CreateChara(&a, 2));
+  ASSERT_TRUE(CreateChara(&b, 31));
+  ASSERT_TRUE(CreateChara(&other, 1));
+  ASSERT_TRUE(SetCharaModel(&a, "PC02", true));
+  ASSERT_TRUE(SetCharaModel(&b, "PC02", true));
+  ASSERT_TRUE(SetCharaModel(&other, "PC01", true));
+  int changes = 0;
+  EXPECT_TRUE(ChangePartyCostumeSlots(&build_, 2, [&] {
+    ++changes;
+    gStatus[2].equipValue0 = 1;
+  }));
+  EXPECT_EQ(changes, 1);
+  EXPECT_EQ(parts(&a), 1);
+  EXPECT_EQ(parts(&b), 1);
+  EXPECT_EQ(parts(&other), 0);
+  EXPECT_TRUE(ChangePartyCostumeSlots(&build_, 2, [] { gStatus[2].equipValue0 = -1; }));
+  EXPECT_EQ(parts(&a), 0);
+  EXPECT_EQ(parts(&b), 0);
+  EXPECT_EQ(GetCharaAttachment()->SetCount(), 0);  // the ring's set is released
+  // Outside the party the change still happens, and nothing else does.
+  EXPECT_FALSE(ChangePartyCostumeSlots(&build_, 10, [&] { ++changes; }));
+  EXPECT_EQ(changes, 2);
 }
 
 }  // namespace

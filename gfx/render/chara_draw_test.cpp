@@ -3,7 +3,8 @@
 // draw log in the main pass while the part's own clip and a layer motion
 // pose them, follow the character's world matrix, stay out of it while
 // hidden, and leave the manager with the staged release. A part whose mesh
-// data is unusable gets no instance.
+// data is unusable gets no instance. The character's lights reach its light
+// set and the part model's light node reaches the scene lights' hooks.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -11,6 +12,8 @@
 #include <vector>
 
 #include "gfx/model/chara_frame.h"
+#include "gfx/model/chara_hooks.h"
+#include "gfx/model/chara_lighting.h"
 #include "gfx/model/chara_model_registry.h"
 #include "gfx/model/chara_model_set.h"
 #include "gfx/model/chara_model_tables.h"
@@ -157,6 +160,65 @@ TEST_F(CharaDrawTest, PartInstancesAreDrawnFollowTheCharacterAndAreReleased) {
   EXPECT_EQ(Manager::Get()->GetLightSetCount(), 0u);
   EXPECT_TRUE(DrawFrame().empty());
   for (const std::string& e : d11::ValidationErrors()) ADD_FAILURE() << e;
+}
+
+// The lights a character is drawn with reach the manager: the main and
+// second light from the map's light record (flag bit 17, one user), and
+// the part model's light node (the demo arm's) through the draw hooks.
+TEST_F(CharaDrawTest, TheCharactersLightsReachTheLightSetAndTheModelsLightNode) {
+  CharaServiceHooks hooks;
+  hooks.mapLightRecord = [](MapHandle, CharaLightRecord* out) {
+    *out = CharaLightRecord{255, 127.5f, 0, 7, 0, 900};
+    return true;
+  };
+  SetCharaServiceHooks(hooks);
+  CharaHandle h = 0;
+  ASSERT_TRUE(CreateChara(&h, 20));
+  ASSERT_TRUE(SetCharaModel(&h, "SHOWN", true));
+  CharaObject* o = GetCharaObject(&h);
+  const RenderHandle ls = o->modelSet->lightSet;
+  ASSERT_NE(ls, 0u);
+  const struct {
+    bool bit17;
+    Manager::MainLight main;
+    float second[6];  // radii, depth, colour
+  } cases[] = {
+      {true, {1, {250, 7, 900}, {1, 0.5f, 0}, 2}, {30, 60, 7, 1, 0.5f, 0}},
+      {false, {0, {250, 50, 50}, {0, 0, 0}, 2}, {30, 60, 50, 0, 0, 0}},
+  };
+  for (const auto& c : cases) {
+    SetCharaFlag(&h, 17, c.bit17);
+    o->visible = 1;
+    o->modelSet->frameFlags = 0;
+    UpdateCharaLighting(o);
+    const Manager::LightSetData* d = Manager::Get()->GetLightSetData(ls);
+    ASSERT_NE(d, nullptr);
+    EXPECT_EQ(d->main.kind, c.main.kind) << c.bit17;
+    EXPECT_EQ(d->main.mode, c.main.mode) << c.bit17;
+    for (int k = 0; k < 3; ++k) {
+      EXPECT_FLOAT_EQ(d->main.values[k], c.main.values[k]) << c.bit17 << k;
+      EXPECT_FLOAT_EQ(d->main.color[k], c.main.color[k]) << c.bit17 << k;
+    }
+    const float second[6] = {d->secondRadii[0], d->secondRadii[1], d->secondDepth,
+                             d->secondColor[0], d->secondColor[1], d->secondColor[2]};
+    for (int k = 0; k < 6; ++k) EXPECT_FLOAT_EQ(second[k], c.second[k]) << c.bit17 << k;
+  }
+
+  // The demo arm's light node, as the scene lights read it after a frame.
+  UpdateChara(h);
+  DrawFrame();
+  const ModelDrawHooks& draw = GetModelDrawHooks();
+  ASSERT_TRUE(draw.lightCount && draw.light);
+  ModelDescription* model = GetCharaPartModelObject(o->modelSet.get(), 0);
+  ASSERT_NE(model, nullptr);
+  ASSERT_EQ(draw.lightCount(model), 1u);
+  ModelLight light{};
+  draw.light(model, 0, &light);
+  EXPECT_EQ(light.flags, 0x10u);
+  EXPECT_FLOAT_EQ(light.range, 3.0f);
+  EXPECT_FLOAT_EQ(light.color[1], 0.5f);
+  EXPECT_FLOAT_EQ(light.position[1], 1.0f);  // the arm's bone, one unit up
+  ReleaseChara(&h, true);
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "gfx/render/chara_manager_hooks.h"
 
+#include <algorithm>
+
 #include "engine/math.h"
 #include "gfx/model/chara_model_set.h"
 #include "gfx/model/chara_render_hooks.h"
@@ -37,6 +39,29 @@ void InstallCharaRenderHooks() {
   h.setLightSetMode = [](RenderHandle ls, int32_t mode) { Manager::Get()->SetLightSetMode(ls, uint8_t(mode)); };
   h.setLightSetDirection = [](RenderHandle ls, const Vec3& d) {
     Manager::Get()->SetLightSetDirection(ls, d.x, d.y, d.z);
+  };
+  // The main light: the set's light mode as the light kind, its range, the
+  // light record's value and reach, the colour, and the light's own mode.
+  h.setLight = [](RenderHandle ls, const CharaMainLight& l) {
+    Manager::Get()->SetLight(ls, Manager::MainLight{l.mode, {l.range, l.value, l.reach}, {l.r, l.g, l.b}, l.kind});
+  };
+  h.setSecondLight = [](RenderHandle ls, const CharaSecondLight& l) {
+    Manager::Get()->SetLightSetSecondLight(ls, l.inner, l.outer, l.value, l.r, l.g, l.b);
+  };
+  h.setLightSetPoints = [](RenderHandle ls, int count, const Vec3* positions, const Vec3* directions) {
+    float p[Manager::kFootPoints][3] = {}, d[Manager::kFootPoints][3] = {};
+    const int n = std::clamp(count, 0, Manager::kFootPoints);
+    for (int i = 0; i < n; ++i) {
+      const Vec3 at = positions ? positions[i] : Vec3{0, 0, 0};
+      const Vec3 along = directions ? directions[i] : Vec3{0, 0, 0};
+      p[i][0] = at.x;
+      p[i][1] = at.y;
+      p[i][2] = at.z;
+      d[i][0] = along.x;
+      d[i][1] = along.y;
+      d[i][2] = along.z;
+    }
+    Manager::Get()->SetLightSetPoints(ls, uint32_t(n), p, d);
   };
   h.setMaterialColor = [](RenderHandle i, int slot, float r, float g, float b) {
     Manager::Get()->SetMaterialColor(i, slot, r, g, b);

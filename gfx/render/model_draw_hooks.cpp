@@ -121,6 +121,17 @@ void InstallModelDescriptionDrawHooks() {
   h.drawMeshes = &DrawMeshes;
   h.updateVisibility = [](void* model) { Model(model)->UpdateVisibility(); };
   h.prepare = [](void* model) { Model(model)->PrepareDeformed(); };
+  // The model's light nodes: at their bones in model space, with the
+  // colour and range their channels hold and their key as the light flags.
+  h.lightCount = [](void* model) { return uint32_t(Model(model)->NodeCount()); };
+  h.light = [](void* model, uint32_t i, ModelLight* out) {
+    const ModelDescription* m = Model(model);
+    const int n = int(i);
+    Vec3 p{0, 0, 0};
+    m->GetNodeBonePosition(&p, n);
+    *out = ModelLight{{p.x, p.y, p.z}, {0, 0, 0}, m->GetNodeRange(n), m->GetLightNodeKey(n)};
+    m->GetNodeLightColor(&out->color[0], &out->color[1], &out->color[2], n);
+  };
   h.findMesh = [](void* model, uint32_t mask, const void* info) -> int32_t {
     return Model(model)->FindMesh(mask, true, nullptr, FilterOf(info));
   };
