@@ -11,19 +11,6 @@
 
 #include "base/bytes.h"
 
-namespace KW::UTIL {
-
-uint32_t HashMap::LabelHash(std::string_view label) {
-  uint32_t h = 0;
-  for (char c : label) {
-    if (c == '\0') break;
-    h = h * 137u + uint32_t(int32_t(int8_t(c)));
-  }
-  return h;
-}
-
-}  // namespace KW::UTIL
-
 namespace sound::game {
 
 bool LabelBuckets::Init(uint32_t entryBytes, uint32_t entries) {
@@ -65,7 +52,7 @@ void LabelBuckets::Term() {
 }
 
 void* LabelBuckets::FindLocked(uint32_t hash) {
-  const Bucket& b = buckets[KW::UTIL::HashMap::BucketOf(hash)];
+  const Bucket& b = buckets[LabelBucketOf(hash)];
   const uint32_t* h = b.hashes.data();
   const size_t n = b.hashes.size();
   size_t i = 0;
@@ -92,13 +79,13 @@ void* LabelBuckets::FindLocked(uint32_t hash) {
 }
 
 void LabelBuckets::LinkLocked(uint32_t hash, void* entry) {
-  Bucket& b = buckets[KW::UTIL::HashMap::BucketOf(hash)];
+  Bucket& b = buckets[LabelBucketOf(hash)];
   b.hashes.push_back(hash);
   b.entries.push_back(entry);
 }
 
 void LabelBuckets::UnlinkLocked(uint32_t hash, void* entry) {
-  Bucket& b = buckets[KW::UTIL::HashMap::BucketOf(hash)];
+  Bucket& b = buckets[LabelBucketOf(hash)];
   for (size_t i = 0; i < b.entries.size(); ++i) {
     if (b.entries[i] != entry) continue;
     b.hashes.erase(b.hashes.begin() + ptrdiff_t(i));

@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/hash_map.h"
 #include "engine/list.h"
 #include "engine/memory.h"
 #include "engine/thread.h"
@@ -34,21 +35,10 @@ struct VoiceLabelEntry {
   int32_t englishIndex;
 };
 
-namespace KW::UTIL {
-
-class HashMap {
- public:
-  virtual ~HashMap() = default;
-  virtual bool Init() = 0;
-  virtual void Term() = 0;
-  // h = h x 137 + each character as a signed 8-bit value, up to the
-  // terminator (or the view's end).
-  virtual uint32_t Hash(std::string_view label) const = 0;
-  static uint32_t LabelHash(std::string_view label);
-  static uint32_t BucketOf(uint32_t hash) { return hash % kLabelBuckets; }
-};
-
-}  // namespace KW::UTIL
+namespace sound::game {
+// The bucket of a label's hash.
+inline uint32_t LabelBucketOf(uint32_t hash) { return hash % kLabelBuckets; }
+}  // namespace sound::game
 
 namespace sound::game {
 

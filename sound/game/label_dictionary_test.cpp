@@ -19,9 +19,9 @@ TEST(LabelHash, Examples) {
   for (const Case& c : {Case{"abc", 1834118, 42}, Case{"a", 97, 0}, Case{"", 0, 0}, Case{"\xE9", uint32_t(-23), 0}}) {
     uint32_t h = KW::UTIL::HashMap::LabelHash(c.label);
     EXPECT_EQ(h, c.hash) << c.label;
-    if (c.label != "\xE9") EXPECT_EQ(KW::UTIL::HashMap::BucketOf(h), c.bucket) << c.label;
+    if (c.label != "\xE9") EXPECT_EQ(sound::game::LabelBucketOf(h), c.bucket) << c.label;
   }
-  EXPECT_EQ(KW::UTIL::HashMap::BucketOf(uint32_t(-23)), uint32_t(-23) % 97);
+  EXPECT_EQ(sound::game::LabelBucketOf(uint32_t(-23)), uint32_t(-23) % 97);
 }
 
 // Random labels with bytes above 127, hashed by Python.
@@ -29,7 +29,7 @@ TEST(LabelHash, MatchesThePythonReference) {
   for (const auto& a : sound::game::anchors::kLabelAnchors) {
     uint32_t h = KW::UTIL::HashMap::LabelHash(a.label);
     EXPECT_EQ(h, a.hash) << a.label;
-    EXPECT_EQ(KW::UTIL::HashMap::BucketOf(h), a.bucket) << a.label;
+    EXPECT_EQ(sound::game::LabelBucketOf(h), a.bucket) << a.label;
   }
 }
 

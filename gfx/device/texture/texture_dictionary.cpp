@@ -45,12 +45,6 @@ void KW::UTIL::TexDic::Term() {
   MutexTerm(&lock_);
 }
 
-uint32_t KW::UTIL::TexDic::Hash(const char* name) const {
-  uint32_t h = 0;
-  for (const char* p = name; *p; ++p) h = h * 137u + uint32_t(int32_t(static_cast<signed char>(*p)));
-  return h;
-}
-
 KW::UTIL::TexDicEntry* KW::UTIL::TexDic::Find(const char* name) {
   if (!ready_ || !name) return nullptr;
   MutexGuard guard(&lock_);

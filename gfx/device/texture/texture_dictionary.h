@@ -17,21 +17,13 @@
 #include "engine/thread.h"
 #include "gfx/device/front/render_state.h"
 #include "gfx/device/front/render_target.h"
+#include "engine/hash_map.h"
 #include "gfx/device/texture/texture.h"
 
 class CSysTexDic;
 
 namespace KW {
 namespace UTIL {
-
-// Base of the game's hash maps.
-class HashMap {
- public:
-  virtual ~HashMap() = default;
-  virtual bool Init() = 0;
-  virtual void Term() = 0;
-  virtual uint32_t Hash(const char* name) const = 0;
-};
 
 // One entry per distinct name hash.
 struct TexDicEntry {
@@ -56,8 +48,7 @@ class TexDic : public HashMap {
   // memory cannot be had (the dictionary then registers nothing).
   bool Init() override;
   void Term() override;
-  // h = h x 137 + c over the name's bytes taken as signed, mod 2^32.
-  uint32_t Hash(const char* name) const override;
+  uint32_t Hash(std::string_view name) const override { return LabelHash(name); }
 
   TexDicEntry* Find(const char* name);
   // The entry now holding the object, or null when the pool is exhausted or
