@@ -20,7 +20,7 @@ std::atomic<uint8_t> gWorkStop{0};
 std::atomic<uint8_t> gBusyStop{0};
 std::atomic<bool> gHoldLoading{false};
 
-const GameThreadSpec kGameThreads[3] = {
+const GameThreadInfo kGameThreads[3] = {
     {"BusyThread", BusyThreadMain, 2, 0x40000},
     {"WorkThread", WorkThreadMain, 0, 0x80000},
     {"DrawThread", DrawThreadMain, 0, 0x20000},
@@ -99,12 +99,13 @@ uint32_t BusyThreadMain(void*) {
   return 0;
 }
 
-void StartGameThreads(const GameThreadSpec* specs) {
+void StartGameThreads(const GameThreadInfo* threads) {
   gDrawStop = 0;
   gWorkStop = 0;
   gBusyStop = 0;
   for (int i = 0; i < 3; ++i)
-    ThreadCreate(&gGameThreadRecords[i], specs[i].entry, nullptr, specs[i].priority, specs[i].stackSize, specs[i].name);
+    ThreadCreate(&gGameThreadRecords[i], threads[i].entry, nullptr, threads[i].priority, threads[i].stackSize,
+                 threads[i].name);
 }
 
 void StopGameThreads() {

@@ -22,20 +22,20 @@ extern std::atomic<bool> gHoldLoading;
 
 // One game thread as it is started: name, body, priority number (0 = the
 // caller's, 2 = one step below normal), stack size.
-struct GameThreadSpec {
+struct GameThreadInfo {
   const char* name;
   ThreadEntryFn entry;
   int priority;
   uint32_t stackSize;
 };
 // In start order: busy, work, draw.
-extern const GameThreadSpec kGameThreads[3];
+extern const GameThreadInfo kGameThreads[3];
 // The thread records, in the order of kGameThreads.
 extern ThreadRecord gGameThreadRecords[3];
 
-// Clears the stop flags and starts the threads in the order of `specs`
+// Clears the stop flags and starts the threads in the order of `threads`
 // (kGameThreads unless a test gives its own bodies).
-void StartGameThreads(const GameThreadSpec* specs = kGameThreads);
+void StartGameThreads(const GameThreadInfo* threads = kGameThreads);
 // Sets each stop flag and joins its thread: draw, then work, then busy.
 void StopGameThreads();
 

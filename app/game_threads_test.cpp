@@ -52,7 +52,7 @@ TEST(GameThreads, StartBusyWorkDrawAndStopDrawWorkBusy) {
   EXPECT_EQ(kGameThreads[1].entry, &WorkThreadMain);
   EXPECT_EQ(kGameThreads[2].entry, &DrawThreadMain);
 
-  GameThreadSpec fakes[3] = {kGameThreads[0], kGameThreads[1], kGameThreads[2]};
+  GameThreadInfo fakes[3] = {kGameThreads[0], kGameThreads[1], kGameThreads[2]};
   fakes[0].entry = [](void*) { return FakeBody(&gBusyStop, "busy"); };
   fakes[1].entry = [](void*) { return FakeBody(&gWorkStop, "work"); };
   fakes[2].entry = [](void*) { return FakeBody(&gDrawStop, "draw"); };

@@ -4,18 +4,18 @@
 #include "tools/movie_writer.h"
 
 static fuzz::Register r("movie_fuzz", [](const fuzz::Emit& emit) {
-  tools::MovieSpec two;
+  tools::MovieSettings two;
   two.width = 16;
   two.height = 12;
   two.frames = 3;
   two.fps = 30;
   two.tonesHz = {440.0f, 660.0f};
-  tools::MovieSpec odd;
+  tools::MovieSettings odd;
   odd.width = 15;
   odd.height = 7;
   odd.frames = 2;
-  for (const auto& [name, spec] : {std::pair{"two_tracks", two}, std::pair{"odd_size", odd}}) {
-    base::Result<tools::Bytes> bytes = tools::MovieBytes(spec);
+  for (const auto& [name, movie] : {std::pair{"two_tracks", two}, std::pair{"odd_size", odd}}) {
+    base::Result<tools::Bytes> bytes = tools::MovieBytes(movie);
     if (bytes.ok()) emit(name, *bytes);
   }
 });

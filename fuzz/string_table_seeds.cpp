@@ -5,12 +5,12 @@
 #include "tools/text_writer.h"
 
 static fuzz::Register r("string_table_fuzz", [](const fuzz::Emit& emit) {
-  tools::StringTableSpec ids;
+  tools::StringTableContent ids;
   ids.codes = {"jp", "US", "fr"};
   ids.ids = {-5, 7, 40};
   ids.cells = {{"a", "b", "c"}, {"d", "e", "f"}, {"g", "h", ""}};
   emit("ids", tools::WriteStringTable(ids));
-  tools::StringTableSpec ranges;
+  tools::StringTableContent ranges;
   ranges.codes = {"us"};
   ranges.cells = {{"r0", "r1", "r2", "r3"}};
   ranges.ranges = {{0, 100, 101}, {2, 105, 106}};

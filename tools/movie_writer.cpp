@@ -73,16 +73,16 @@ bool OpenTrack(Output& out, Track& t) {
   return avcodec_parameters_from_context(t.stream->codecpar, t.codec) >= 0;
 }
 
-bool WritePicture(Output& out, const MovieSpec& spec, Track& t) {
+bool WritePicture(Output& out, const MovieSettings& movie, Track& t) {
   AVFrame* f = out.frame;
   av_frame_unref(f);
   f->format = AV_PIX_FMT_YUV420P;
-  f->width = static_cast<int>(spec.width);
-  f->height = static_cast<int>(spec.height);
+  f->width = static_cast<int>(movie.width);
+  f->height = static_cast<int>(movie.height);
   if (av_frame_get_buffer(f, 0) < 0) return false;
   const uint32_t n = static_cast<uint32_t>(t.written);
   for (int p = 0; p < 3; ++p) {
-    const uint32_t w = p ? (spec.width + 1) / 2 : spec.width, h = p ? (spec.height + 1) / 2 : spec.height;
+    const uint32_t w = p ? (movie.width + 1) / 2 : movie.width, h = p ? (movie.height + 1) / 2 : movie.height;
     for (uint32_t y = 0; y < h; ++y)
       for (uint32_t x = 0; x < w; ++x) f->data[p][y * f->linesize[p] + x] = MoviePatternByte(p, n, x, y);
   }
@@ -91,7 +91,7 @@ bool WritePicture(Output& out, const MovieSpec& spec, Track& t) {
 }
 
 // Writes the track's tone up to sample `until`, in blocks of 1024.
-bool WriteTone(Output& out, const MovieSpec& spec, Track& t, int64_t until) {
+bool WriteTone(Output& out, const MovieSettings& movie, Track& t, int64_t until) {
   while (t.written < until) {
     const int count = static_cast<int>(std::min<int64_t>(1024, until - t.written));
     AVFrame* f = out.frame;
@@ -104,7 +104,7 @@ bool WriteTone(Output& out, const MovieSpec& spec, Track& t, int64_t until) {
     for (int i = 0; i < count; ++i) {
       const double time = static_cast<double>(t.written + i) / kMovieAudioRate;
       s[i] = static_cast<int16_t>(
-          std::lround(32767.0 * spec.toneAmplitude * std::sin(2 * std::numbers::pi * t.toneHz * time)));
+          std::lround(32767.0 * movie.toneAmplitude * std::sin(2 * std::numbers::pi * t.toneHz * time)));
     }
     f->pts = t.written;
     t.written += count;
@@ -123,8 +123,8 @@ uint8_t MoviePatternByte(int plane, uint32_t frame, uint32_t x, uint32_t y) {
   }
 }
 
-base::Status WriteMovie(const std::string& path, const MovieSpec& spec) {
-  if (spec.width == 0 || spec.height == 0 || spec.fps == 0) return Fail("empty movie size or rate", path);
+base::Status WriteMovie(const std::string& path, const MovieSettings& movie) {
+  if (movie.width == 0 || movie.height == 0 || movie.fps == 0) return Fail("empty movie size or rate", path);
   av_log_set_level(AV_LOG_QUIET);
   const std::string temp = path + ".tmp";
   Output out;
@@ -133,20 +133,20 @@ base::Status WriteMovie(const std::string& path, const MovieSpec& spec) {
   const AVCodec* video = avcodec_find_encoder(AV_CODEC_ID_FFV1);
   const AVCodec* audio = avcodec_find_encoder(AV_CODEC_ID_PCM_S16LE);
   if (!video || !audio) return Fail("no FFV1 or PCM encoder", path);
-  out.tracks.resize(1 + spec.tonesHz.size());
+  out.tracks.resize(1 + movie.tonesHz.size());
   Track& v = out.tracks[0];
   if (!AddTrack(out, video, &v)) return Fail("cannot add the video stream", path);
-  v.codec->width = static_cast<int>(spec.width);
-  v.codec->height = static_cast<int>(spec.height);
+  v.codec->width = static_cast<int>(movie.width);
+  v.codec->height = static_cast<int>(movie.height);
   v.codec->pix_fmt = AV_PIX_FMT_YUV420P;
-  v.codec->time_base = AVRational{1, static_cast<int>(spec.fps)};
-  v.codec->framerate = AVRational{static_cast<int>(spec.fps), 1};
+  v.codec->time_base = AVRational{1, static_cast<int>(movie.fps)};
+  v.codec->framerate = AVRational{static_cast<int>(movie.fps), 1};
   v.codec->gop_size = 1;
   if (!OpenTrack(out, v)) return Fail("cannot open the FFV1 encoder", path);
   v.stream->avg_frame_rate = v.codec->framerate;
-  for (size_t i = 0; i < spec.tonesHz.size(); ++i) {
+  for (size_t i = 0; i < movie.tonesHz.size(); ++i) {
     Track& a = out.tracks[1 + i];
-    a.toneHz = spec.tonesHz[i];
+    a.toneHz = movie.tonesHz[i];
     if (!AddTrack(out, audio, &a)) return Fail("cannot add an audio stream", path);
     a.codec->sample_fmt = AV_SAMPLE_FMT_S16;
     a.codec->sample_rate = static_cast<int>(kMovieAudioRate);
@@ -159,11 +159,11 @@ base::Status WriteMovie(const std::string& path, const MovieSpec& spec) {
   if (!out.frame || !out.packet) return Fail("out of memory", path);
   if (avio_open(&out.format->pb, temp.c_str(), AVIO_FLAG_WRITE) < 0) return Fail("cannot create the file", temp);
   if (avformat_write_header(out.format, nullptr) < 0) return Fail("cannot write the header", path);
-  for (uint32_t n = 0; n < spec.frames; ++n) {
-    if (!WritePicture(out, spec, v)) return Fail("cannot encode a picture", path);
-    const int64_t until = static_cast<int64_t>(n + 1) * kMovieAudioRate / spec.fps;
+  for (uint32_t n = 0; n < movie.frames; ++n) {
+    if (!WritePicture(out, movie, v)) return Fail("cannot encode a picture", path);
+    const int64_t until = static_cast<int64_t>(n + 1) * kMovieAudioRate / movie.fps;
     for (size_t i = 1; i < out.tracks.size(); ++i)
-      if (!WriteTone(out, spec, out.tracks[i], until)) return Fail("cannot encode a tone", path);
+      if (!WriteTone(out, movie, out.tracks[i], until)) return Fail("cannot encode a tone", path);
   }
   for (Track& t : out.tracks)
     if (!Drain(out, t, nullptr)) return Fail("cannot flush an encoder", path);
@@ -176,12 +176,12 @@ base::Status WriteMovie(const std::string& path, const MovieSpec& spec) {
   return {};
 }
 
-base::Result<Bytes> MovieBytes(const MovieSpec& spec) {
+base::Result<Bytes> MovieBytes(const MovieSettings& movie) {
   char name[] = "/tmp/kw_movie_XXXXXX";
   const int fd = mkstemp(name);
   if (fd < 0) return base::Error{"cannot make a temporary file", 0, name};
   close(fd);
-  base::Status written = WriteMovie(name, spec);
+  base::Status written = WriteMovie(name, movie);
   Bytes bytes;
   const bool read = written.ok() && ReadFileBytes(name, &bytes);
   std::remove(name);
@@ -190,8 +190,8 @@ base::Result<Bytes> MovieBytes(const MovieSpec& spec) {
   return bytes;
 }
 
-MovieSpec DemoMovieSpec() {
-  MovieSpec s;
+MovieSettings DemoMovieSettings() {
+  MovieSettings s;
   s.width = 160;
   s.height = 90;
   s.frames = 12;

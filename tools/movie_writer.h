@@ -13,7 +13,7 @@
 
 namespace tools {
 
-struct MovieSpec {
+struct MovieSettings {
   uint32_t width = 64;
   uint32_t height = 48;
   uint32_t frames = 8;
@@ -30,12 +30,12 @@ inline constexpr uint32_t kMovieAudioRate = 48000;
 uint8_t MoviePatternByte(int plane, uint32_t frame, uint32_t x, uint32_t y);
 
 // Writes the movie to `path` (a temporary name, renamed into place).
-base::Status WriteMovie(const std::string& path, const MovieSpec& spec);
+base::Status WriteMovie(const std::string& path, const MovieSettings& movie);
 // The movie's bytes (written through a temporary file).
-base::Result<Bytes> MovieBytes(const MovieSpec& spec);
+base::Result<Bytes> MovieBytes(const MovieSettings& movie);
 
 // The demo data's movie: a few small frames and one short tone.
-MovieSpec DemoMovieSpec();
+MovieSettings DemoMovieSettings();
 inline constexpr const char* kDemoMovieName = "demo";
 
 }  // namespace tools

@@ -54,7 +54,7 @@ base::Result<Bytes> WriteStringDictionary(const std::vector<DictionaryRow>& rows
   return std::move(image->bytes);
 }
 
-Bytes WriteStringTable(const StringTableSpec& table) {
+Bytes WriteStringTable(const StringTableContent& table) {
   const uint32_t columns = uint32_t(table.codes.size());
   const uint32_t rows = columns ? uint32_t(table.cells[0].size()) : uint32_t(table.ids.size());
   Bytes b(64, 0);

@@ -26,7 +26,7 @@ struct StringTableRange {
   int32_t firstId = 0;
   int32_t lastId = 0;
 };
-struct StringTableSpec {
+struct StringTableContent {
   std::vector<std::string> codes;               // one per column, any case, at most 3 characters
   std::vector<std::vector<std::string>> cells;  // [column][row]
   std::vector<int32_t> ids;                     // one per row, ascending (when there are no ranges)
@@ -37,7 +37,7 @@ struct StringTableSpec {
 };
 // Each column's texts lie in their own block of the string area, reached
 // through the column's offset.
-Bytes WriteStringTable(const StringTableSpec& table);
+Bytes WriteStringTable(const StringTableContent& table);
 // Where row `row`'s name lies (the key of a lookup by name).
 uint64_t StringTableNameKey(const Bytes& table, uint32_t row);
 

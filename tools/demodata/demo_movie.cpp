@@ -13,7 +13,7 @@ namespace tools::demodata {
 bool WriteDemoMovie(const std::string& folder) {
   const std::string movieFolder = folder + "/movie";
   mkdir(movieFolder.c_str(), 0755);
-  const base::Status s = WriteMovie(movieFolder + "/" + kDemoMovieName + ".dat", DemoMovieSpec());
+  const base::Status s = WriteMovie(movieFolder + "/" + kDemoMovieName + ".dat", DemoMovieSettings());
   if (!s.ok()) {
     std::fprintf(stderr, "demodata: %s: %s\n", s.error().file.c_str(), s.error().what.c_str());
     return false;

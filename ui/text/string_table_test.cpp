@@ -20,10 +20,10 @@
 namespace {
 
 using tools::Bytes;
-using tools::StringTableSpec;
+using tools::StringTableContent;
 
-StringTableSpec ThreeLanguages() {
-  StringTableSpec s;
+StringTableContent ThreeLanguages() {
+  StringTableContent s;
   s.codes = {"JP", "US", "DE", "fr"};
   s.ids = {-5, 7, 40};
   s.cells = {{"j0", "j1", "j2"}, {"u0", "u1", "u2"}, {"d0", "d1", "d2"}, {"f0", "f1", "f2"}};
@@ -64,7 +64,7 @@ TEST_F(StringTableTest, ColumnsFollowTheTextLanguageWhateverTheCase) {
 }
 
 TEST_F(StringTableTest, RangesAndRowNames) {
-  StringTableSpec s;
+  StringTableContent s;
   s.codes = {"us"};
   s.cells.assign(1, {});
   for (int r = 0; r < 40; ++r) s.cells[0].push_back("row" + std::to_string(r));
@@ -93,9 +93,9 @@ TEST_F(StringTableTest, PackedImagesAreUnpackedIntoTheTable) {
 
 TEST_F(StringTableTest, DamagedImagesAreRefusedAndUnloadTheTable) {
   const Bytes good = tools::WriteStringTable(ThreeLanguages());
-  StringTableSpec ranged = ThreeLanguages();
+  StringTableContent ranged = ThreeLanguages();
   ranged.ranges = {{1, 0, 5}};  // rows 1..6 of three
-  StringTableSpec named = ThreeLanguages();
+  StringTableContent named = ThreeLanguages();
   named.rowNames = {"a", "b", "c"};
   const Bytes namedImage = tools::WriteStringTable(named);
   const size_t columns = base::LoadU32LE(good.data() + 28);

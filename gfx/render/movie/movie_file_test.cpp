@@ -41,8 +41,8 @@ class MovieFileTest : public ::testing::Test {
     InstallManaKit(nullptr);
     if (!old.empty()) std::filesystem::current_path(old);
   }
-  static void Write(const std::string& name, const tools::MovieSpec& spec) {
-    const base::Status s = tools::WriteMovie("Data64/movie/" + name + ".dat", spec);
+  static void Write(const std::string& name, const tools::MovieSettings& movie) {
+    const base::Status s = tools::WriteMovie("Data64/movie/" + name + ".dat", movie);
     ASSERT_TRUE(s.ok()) << s.error().what << " " << s.error().file;
   }
   // The test device, when there is one, plays up to four blocks; the
@@ -75,10 +75,10 @@ class MovieFileTest : public ::testing::Test {
     return false;
   }
   // Every byte of the current set against picture `frame` of the pattern.
-  void ExpectPattern(const tools::MovieSpec& spec, uint32_t frame) {
+  void ExpectPattern(const tools::MovieSettings& movie, uint32_t frame) {
     const int set = static_cast<int>(player->GetCurrentSet());
     for (int p = 0; p < 3; ++p) {
-      const uint32_t w = p ? (spec.width + 1) / 2 : spec.width, h = p ? (spec.height + 1) / 2 : spec.height;
+      const uint32_t w = p ? (movie.width + 1) / 2 : movie.width, h = p ? (movie.height + 1) / 2 : movie.height;
       for (uint32_t y = 0; y < h; ++y)
         for (uint32_t x = 0; x < w; ++x)
           ASSERT_EQ(store->At(p * 3 + set, y, x), tools::MoviePatternByte(p, frame, x, y))
@@ -89,11 +89,11 @@ class MovieFileTest : public ::testing::Test {
     }
   }
   // Plays the whole movie, checking each picture; answers the pictures seen.
-  uint32_t PlayAndCheck(const tools::MovieSpec& spec) {
+  uint32_t PlayAndCheck(const tools::MovieSettings& movie) {
     player->Start(0);
     uint32_t seen = 0;
     while (NextPicture()) {
-      ExpectPattern(spec, seen);
+      ExpectPattern(movie, seen);
       if (::testing::Test::HasFatalFailure()) return seen;
       ++seen;
     }
@@ -116,24 +116,24 @@ TEST_F(MovieFileTest, EveryPictureOfWrittenMoviesReachesThePlanes) {
   } cases[] = {{"even", 64, 48, 6}, {"odd", 63, 35, 5}, {"tiny", 1, 1, 3}, {"full", 1920, 1080, 2}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    tools::MovieSpec spec;
-    spec.width = c.w;
-    spec.height = c.h;
-    spec.frames = c.frames;
-    spec.fps = 60;
-    Write(c.name, spec);
+    tools::MovieSettings movie;
+    movie.width = c.w;
+    movie.height = c.h;
+    movie.frames = c.frames;
+    movie.fps = 60;
+    Write(c.name, movie);
     ASSERT_EQ(player->Open(MovieSimPath(c.name).c_str(), 0), 1);
-    EXPECT_EQ(PlayAndCheck(spec), c.frames);
+    EXPECT_EQ(PlayAndCheck(movie), c.frames);
     EXPECT_EQ(player->GetStatus(), 5);
     player->StopAndClose();  // the next movie starts on black textures
   }
 }
 
 TEST_F(MovieFileTest, PicturesAreNumberedAndDueAtTheirTime) {
-  tools::MovieSpec spec;
-  spec.frames = 3;
-  spec.fps = 4;  // 250 ms apart
-  Write("timed", spec);
+  tools::MovieSettings movie;
+  movie.frames = 3;
+  movie.fps = 4;  // 250 ms apart
+  Write("timed", movie);
   std::unique_ptr<ManaPlayer> p;
   ASSERT_TRUE(kit.InitializeAtom() && kit.InitializeMana());
   p = kit.CreatePlayer();
@@ -165,11 +165,11 @@ TEST_F(MovieFileTest, PicturesAreNumberedAndDueAtTheirTime) {
 
 TEST_F(MovieFileTest, PicturesBeyondTheTexturesAreRefused) {
   for (const auto& [w, h] : {std::pair{1922u, 1080u}, std::pair{1920u, 1082u}}) {
-    tools::MovieSpec spec;
-    spec.width = w;
-    spec.height = h;
-    spec.frames = 1;
-    Write("big", spec);
+    tools::MovieSettings movie;
+    movie.width = w;
+    movie.height = h;
+    movie.frames = 1;
+    Write("big", movie);
     EXPECT_EQ(player->Open(MovieSimPath("big").c_str(), 0), 0) << w << "x" << h;
     for (int i = 0; i < 9; ++i) EXPECT_EQ(store->At(i, 0, 0), i < 3 ? 16 : 128);
   }
@@ -192,12 +192,12 @@ double ToneHz(const std::vector<float>& played, float* peak) {
 }
 
 TEST_F(MovieFileTest, TheChosenTrackPlaysAtTheSetVolume) {
-  tools::MovieSpec spec;
-  spec.frames = 12;
-  spec.fps = 24;
-  spec.tonesHz = {440.0f, 660.0f};
-  spec.toneAmplitude = 0.8f;
-  Write("tones", spec);
+  tools::MovieSettings movie;
+  movie.frames = 12;
+  movie.fps = 24;
+  movie.tonesHz = {440.0f, 660.0f};
+  movie.toneAmplitude = 0.8f;
+  Write("tones", movie);
   const struct {
     int32_t audioType;
     float volume;
@@ -210,7 +210,7 @@ TEST_F(MovieFileTest, TheChosenTrackPlaysAtTheSetVolume) {
     platform::xaudio2::UseDeviceOnce(device);
     player->SetVolume(c.volume);
     ASSERT_EQ(player->Open(MovieSimPath("tones").c_str(), c.audioType), 1);
-    EXPECT_EQ(PlayAndCheck(spec), spec.frames);
+    EXPECT_EQ(PlayAndCheck(movie), movie.frames);
     PlayOutSound();
     float peak = 0;
     EXPECT_NEAR(ToneHz(heard, &peak), c.hz, 3.0);
@@ -223,11 +223,11 @@ TEST_F(MovieFileTest, TheChosenTrackPlaysAtTheSetVolume) {
 }
 
 TEST_F(MovieFileTest, AnOutputDeviceChangeResumesPicturesAndSoundWhereTheyWere) {
-  tools::MovieSpec spec;
-  spec.frames = 20;
-  spec.fps = 20;
-  spec.tonesHz = {440.0f, 660.0f};
-  Write("change", spec);
+  tools::MovieSettings movie;
+  movie.frames = 20;
+  movie.fps = 20;
+  movie.tonesHz = {440.0f, 660.0f};
+  Write("change", movie);
   kit.WatchAudioEndpoints();
   // Heard while no movie sound plays: no audio client, nothing to rebuild.
   platform::window::NotifyAudioDeviceChange(false);
@@ -273,18 +273,18 @@ TEST_F(MovieFileTest, AnOutputDeviceChangeResumesPicturesAndSoundWhereTheyWere) 
 }
 
 TEST_F(MovieFileTest, TheDemoMoviePlaysUnderItsGameName) {
-  const tools::MovieSpec spec = tools::DemoMovieSpec();
-  Write(tools::kDemoMovieName, spec);
+  const tools::MovieSettings movie = tools::DemoMovieSettings();
+  Write(tools::kDemoMovieName, movie);
   device = std::make_shared<platform::xaudio2::TestDevice>(2);
   platform::xaudio2::UseDeviceOnce(device);
   ASSERT_EQ(player->Open(MovieSimPath(tools::kDemoMovieName).c_str(), 2), 1);
   EXPECT_EQ(player->GetStatus(), 6);  // waiting to start
-  EXPECT_EQ(PlayAndCheck(spec), spec.frames);
+  EXPECT_EQ(PlayAndCheck(movie), movie.frames);
   EXPECT_EQ(player->GetStatus(), 5);
-  EXPECT_GE(player->GetTimeMs(), 1000u * (spec.frames - 1) / spec.fps);
+  EXPECT_GE(player->GetTimeMs(), 1000u * (movie.frames - 1) / movie.fps);
   PlayOutSound();
   float peak = 0;
-  EXPECT_NEAR(ToneHz(heard, &peak), spec.tonesHz[0], 3.0);
+  EXPECT_NEAR(ToneHz(heard, &peak), movie.tonesHz[0], 3.0);
   player->StopAndClose();
   EXPECT_EQ(player->GetStatus(), 6);
 }
