@@ -24,22 +24,13 @@ using gfx::render::movie::MemoryStore;
 using gfx::render::movie::MovieSimPath;
 using Clock = std::chrono::steady_clock;
 
-class MovieFileTest : public ::testing::Test {
+class MovieFileTest : public gfx::render::movie::KitPlayerTest {
  protected:
-  void SetUp() override {
-    InstallManaKit(&kit);
-    auto s = std::make_unique<MemoryStore>();
-    store = s.get();
-    player = std::make_unique<MoviePlayer>(std::move(s));
-    std::filesystem::create_directories(dir.root() + "/Data64/movie");
-    old = std::filesystem::current_path();
-    std::filesystem::current_path(dir.root());
-  }
+  MovieFileTest() : KitPlayerTest("kw_movie_file_") {}
   void TearDown() override {
     player.reset();
     platform::xaudio2::UseDeviceOnce(nullptr);
-    InstallManaKit(nullptr);
-    if (!old.empty()) std::filesystem::current_path(old);
+    KitPlayerTest::TearDown();
   }
   static void Write(const std::string& name, const tools::MovieSettings& movie) {
     const base::Status s = tools::WriteMovie("Data64/movie/" + name + ".dat", movie);
@@ -100,11 +91,6 @@ class MovieFileTest : public ::testing::Test {
     return seen;
   }
 
-  LibavKit kit;
-  testsupport::TempDir dir{"kw_movie_file_"};
-  std::filesystem::path old;
-  MemoryStore* store = nullptr;
-  std::unique_ptr<MoviePlayer> player;
   std::shared_ptr<platform::xaudio2::TestDevice> device;
   std::vector<float> heard;  // stereo frames
 };

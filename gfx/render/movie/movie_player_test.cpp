@@ -222,22 +222,12 @@ TEST(StatusMapTest, KitStatesMapToGameStatus) {
 }
 
 // Movies written by Debian's ffmpeg decode to ffmpeg's own raw yuv420p.
-class LibavMovieTest : public ::testing::Test {
+class LibavMovieTest : public gfx::render::movie::KitPlayerTest {
  protected:
+  LibavMovieTest() : KitPlayerTest("kw_movie_") {}
   void SetUp() override {
     if (std::system("ffmpeg -version >/dev/null 2>&1") != 0) GTEST_SKIP() << "ffmpeg is not installed";
-    InstallManaKit(&kit);
-    auto s = std::make_unique<MemoryStore>();
-    store = s.get();
-    player = std::make_unique<MoviePlayer>(std::move(s));
-    std::filesystem::create_directories(dir.root() + "/Data64/movie");
-    old = std::filesystem::current_path();
-    std::filesystem::current_path(dir.root());
-  }
-  void TearDown() override {
-    player.reset();
-    InstallManaKit(nullptr);
-    if (!old.empty()) std::filesystem::current_path(old);
+    KitPlayerTest::SetUp();
   }
   // Writes Data64/movie/<name>.dat and its raw yuv420p frames.
   bool Write(const std::string& name, const std::string& size, const std::string& codec) {
@@ -247,11 +237,6 @@ class LibavMovieTest : public ::testing::Test {
                             " -f rawvideo -pix_fmt yuv420p " + name + ".yuv";
     return std::system(cmd.c_str()) == 0;
   }
-  LibavKit kit;
-  testsupport::TempDir dir{"kw_movie_"};
-  std::filesystem::path old;
-  MemoryStore* store = nullptr;
-  std::unique_ptr<MoviePlayer> player;
 };
 
 TEST_F(LibavMovieTest, PlanesEqualFfmpegOutput) {
