@@ -1,4 +1,4 @@
-// Title and world table files.
+// Title, world, synopsis and battle-book table files.
 #include "tools/menu_table_writer.h"
 
 #include <algorithm>
@@ -36,6 +36,35 @@ Bytes WriteWorldData(const std::vector<WorldRow>& rows, int32_t countDelta) {
     const size_t n = std::min<size_t>(row.values.size(), 16);
     base::StoreU32LE(r + 16, uint32_t(n));
     for (size_t j = 0; j < n; ++j) base::StoreU32LE(r + 36 + 4 * j, uint32_t(row.values[j]));
+  }
+  return out;
+}
+
+Bytes WriteSynopsisData(const std::vector<SynopsisRow>& rows, int32_t countDelta) {
+  Bytes out(32 + 64 * rows.size(), 0);
+  base::StoreU32LE(&out[12], uint32_t(int32_t(rows.size()) + countDelta));
+  for (size_t i = 0; i < rows.size(); ++i) {
+    uint8_t* r = &out[32 + 64 * i];
+    const SynopsisRow& row = rows[i];
+    base::StoreU32LE(r, row.id);
+    base::StoreU32LE(r + 4, row.spanStart);
+    base::StoreU32LE(r + 8, row.spanEnd);
+    base::StoreU32LE(r + 12, row.titleText);
+    base::StoreU32LE(r + 16, row.bodyText);
+    std::memcpy(r + 32, row.image1.data(), std::min<size_t>(row.image1.size(), 15));
+    std::memcpy(r + 48, row.image2.data(), std::min<size_t>(row.image2.size(), 15));
+  }
+  return out;
+}
+
+Bytes WriteBattleBookData(const std::vector<BattleBookRow>& rows, int32_t countDelta) {
+  Bytes out(32 + 16 * rows.size(), 0);
+  base::StoreU32LE(&out[12], uint32_t(int32_t(rows.size()) + countDelta));
+  for (size_t i = 0; i < rows.size(); ++i) {
+    uint8_t* r = &out[32 + 16 * i];
+    base::StoreU32LE(r, rows[i].id);
+    base::StoreU32LE(r + 4, rows[i].titleText);
+    base::StoreU32LE(r + 8, rows[i].bodyText);
   }
   return out;
 }

@@ -315,6 +315,9 @@ void CFontString::SetText(const char* text) {
   end.kind = kSprMarker;
   end.code = kMarkerEnd;
   itemCount_ = h + 1;
+  settledBegin_ = settledEnd_ = 0;
+  newLineCount_ = 0;
+  for (int32_t i = 0; i < itemCount_; ++i) newLineCount_ += IsMarker(items_[size_t(i)], kMarkerNewLine) ? 1 : 0;
 
   if (scrollMode) {
     lastWindowStart = 0;
@@ -421,12 +424,6 @@ CFontString::Size CFontString::GetSize() const {
   return size;
 }
 
-int32_t CFontString::GetNewLineCount() const {
-  int32_t count = 0;
-  for (int32_t i = 0; i < itemCount_; ++i) count += IsMarker(items_[size_t(i)], kMarkerNewLine) ? 1 : 0;
-  return count;
-}
-
 int32_t CFontString::CountFittingChars(int32_t start, float width) const {
   float sum = 0;
   int32_t i = std::max(start, 0);
@@ -448,6 +445,7 @@ int32_t CFontString::CountFittingChars(int32_t start, float width) const {
 bool CFontString::AlignLines(int32_t type) {
   alignType = type;
   if (itemCount_ == 0) return false;
+  settledBegin_ = settledEnd_ = 0;
   float e = LineWidthFrom(0), d = LineHeightFrom(0), c = MeasurePage(0).width;
   if (gMiniGameMode == 2 && type > 7) {
     c = float(type);

@@ -37,7 +37,7 @@ class CFontString {
   float LineWidthFrom(int32_t start) const;
   float LineHeightFrom(int32_t start) const;
   Size GetSize() const;
-  int32_t GetNewLineCount() const;
+  int32_t GetNewLineCount() const { return newLineCount_; }
   int32_t GetLineCount() const { return GetNewLineCount() + 1; }
   int32_t CountFittingChars(int32_t start, float width) const;
   int32_t GetExtraStringCount() const { return int32_t(extraStrings_.size()); }
@@ -125,6 +125,10 @@ class CFontString {
   std::string text_;
   std::unique_ptr<CFontSpr[]> items_;
   int32_t itemCount_ = 0;
+  int32_t newLineCount_ = 0;  // counted once per SetText
+  // Items whose quads are final (faded in and placed since the last layout
+  // or alignment): a reveal step leaves them as they are.
+  int32_t settledBegin_ = 0, settledEnd_ = 0;
   int32_t itemCapacity_ = 0;
   bool layoutProportional_ = false;
   std::array<uint32_t, 4> savedColors_{};

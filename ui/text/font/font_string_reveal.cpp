@@ -70,8 +70,22 @@ bool CFontString::RevealStep() {
     busy = stepsSinceStop < kBusyRestSteps;
     ++stepsSinceStop;
   }
-  const int32_t last = std::min(revealIndex, itemCount_);
-  for (int32_t i = std::max(firstVisible, 0); i < last; ++i) items_[size_t(i)].Step();
+  // Stepping a settled item gives the same quad again: only the others step.
+  const int32_t first = std::max(firstVisible, 0), last = std::min(revealIndex, itemCount_);
+  bool settled = true;
+  auto step = [&](int32_t begin, int32_t end) {
+    for (int32_t i = begin; i < end; ++i) {
+      CFontSpr& item = items_[size_t(i)];
+      item.Step();
+      settled = settled && item.fade >= 1.0f;
+    }
+  };
+  step(first, std::min(last, settledBegin_));
+  step(std::max(first, settledEnd_), last);
+  if (settled) {
+    settledBegin_ = first;
+    settledEnd_ = last;
+  }
   return false;
 }
 
