@@ -323,6 +323,7 @@ void CFontString::SetText(const char* text) {
     markersBefore_[size_t(i) + 1] = next;
   }
   settledBegin_ = settledEnd_ = -1;
+  sizeKnown_ = false;
 
   if (scrollMode) {
     lastWindowStart = 0;
@@ -419,6 +420,7 @@ float CFontString::LineHeightFrom(int32_t start) const {
 }
 
 CFontString::Size CFontString::GetSize() const {
+  if (sizeKnown_ && sizeKey_ == CurrentSizeKey()) return size_;
   Size size = MeasurePage(0);
   for (int32_t i = 0; i < itemCount_; ++i) {
     if (!IsMarker(items_[size_t(i)], kMarkerPage)) continue;
@@ -426,6 +428,9 @@ CFontString::Size CFontString::GetSize() const {
     size.width = std::max(size.width, page.width);
     size.height = std::max(size.height, page.height);
   }
+  sizeKnown_ = true;
+  sizeKey_ = CurrentSizeKey();
+  size_ = size;
   return size;
 }
 

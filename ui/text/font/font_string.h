@@ -145,4 +145,16 @@ class CFontString {
   // a reveal step would leave them as they are. Laying out or aligning the
   // items again clears the range.
   int32_t settledBegin_ = -1, settledEnd_ = -1;
+  // GetSize's last answer and what it was measured with; setting the text
+  // clears it.
+  struct SizeKey {
+    int32_t rangeEnd = -1;
+    float charSpacing = 0, widestIconGroup = 0;
+    bool promptLayout = false;
+    bool operator==(const SizeKey&) const = default;
+  };
+  SizeKey CurrentSizeKey() const { return {RangeEnd(), charSpacing, widestIconGroup, promptLayout}; }
+  mutable bool sizeKnown_ = false;
+  mutable SizeKey sizeKey_;
+  mutable Size size_;
 };
