@@ -122,8 +122,8 @@ void ComputeLightSetLighting(const SceneLight* lights, uint32_t count, const Lig
   // vertex reach, or any of them in exclusive mode). The selections below
   // walk only these lights, in gathered order, and still apply every test.
   Offset offsets[SceneLights::kMaxGathered];
-  uint32_t near[SceneLights::kMaxGathered];
-  uint32_t nearCount = 0;
+  uint32_t inReach[SceneLights::kMaxGathered];
+  uint32_t reachCount = 0;
   for (uint32_t i = 0; i < count; ++i) {
     const SceneLight& l = lights[i];
     Offset& o = offsets[i];
@@ -132,14 +132,14 @@ void ComputeLightSetLighting(const SceneLight* lights, uint32_t count, const Lig
     const float reach = l.vertexRadius + h;
     const bool point = l.kind == 2 && (in.exclusive || o.d2 == 0.0f || o.d2 < l.shadeRadius * l.shadeRadius * 1.0001f ||
                                        o.d2 < reach * reach * 1.0001f);
-    near[nearCount] = i;
-    nearCount += (l.kind == 1 || point) ? 1u : 0u;
+    inReach[reachCount] = i;
+    reachCount += (l.kind == 1 || point) ? 1u : 0u;
   }
 
   // Main direction.
   float sum[3] = {0.0f, 0.0f, 0.0f};
-  for (uint32_t j = 0; j < nearCount; ++j) {
-    const uint32_t i = near[j];
+  for (uint32_t j = 0; j < reachCount; ++j) {
+    const uint32_t i = inReach[j];
     const SceneLight& l = lights[i];
     if (!(l.flags & 2) || !(l.shadeWeight > 0.0f) || (l.kind == 2 && in.exclusive)) continue;
     if (l.kind != 1 && l.kind != 2) continue;
@@ -154,8 +154,8 @@ void ComputeLightSetLighting(const SceneLight* lights, uint32_t count, const Lig
     // Shadow lights.
     Candidate c[SceneLights::kMaxGathered];
     uint32_t n = 0;
-    for (uint32_t j = 0; j < nearCount; ++j) {
-      const uint32_t i = near[j];
+    for (uint32_t j = 0; j < reachCount; ++j) {
+      const uint32_t i = inReach[j];
       const SceneLight& l = lights[i];
       if (!(l.flags & 1) || (l.kind != 1 && l.kind != 2) || !(l.shadowWeight > 0.0f)) continue;
       if (WeightAt(l, offsets[i], l.shadowWeight, c[n].direction, &c[n].weight)) c[n++].light = &l;
@@ -212,8 +212,8 @@ void ComputeLightSetLighting(const SceneLight* lights, uint32_t count, const Lig
   // Vertex lights.
   Candidate c[SceneLights::kMaxGathered];
   uint32_t n = 0;
-  for (uint32_t j = 0; j < nearCount; ++j) {
-    const uint32_t i = near[j];
+  for (uint32_t j = 0; j < reachCount; ++j) {
+    const uint32_t i = inReach[j];
     const SceneLight& l = lights[i];
     if (l.kind != 2 || !(l.shadowWeight > 0.0f)) continue;
     if (!(l.flags & 4) && !(in.exclusive && (l.flags & 8))) continue;
