@@ -73,6 +73,15 @@ uint64_t DremaNativeHost(uint32_t id, int32_t count, uint64_t* cells, int32_t* s
     std::memcpy(args, cells, kArgFloor * 8);
     for (int32_t j = 0; j < kArgFloor; ++j)
       if (j >= copy) args[j] = 0;
+  } else if (count32 <= kArgFloor) {
+    // Few arguments near the stack's end: cell by cell over a fixed count,
+    // which stays a handful of moves (a copy of variable length would start
+    // a block move).
+    for (int32_t j = 0; j < kArgFloor; ++j) {
+      uint64_t v = 0;
+      if (j < copy) std::memcpy(&v, cells + j, 8);
+      args[j] = v;
+    }
   } else {
     if (copy > 0) std::memcpy(args, cells, size_t(copy) * 8);
     for (int32_t j = copy, end = std::max(count32, kArgFloor); j < end; ++j) args[j] = 0;
