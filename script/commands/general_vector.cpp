@@ -51,19 +51,6 @@ bool LoadMtx(const ScriptCall* c, uint64_t a, Matrix4* m, Order order = Order::I
 void StoreVec(const ScriptCall* c, uint64_t a, const Vec3& v) { Store<3>(c, a, &v.x); }
 void StoreMtx(const ScriptCall* c, uint64_t a, const Matrix4& m) { Store<16>(c, a, &m.m[0][0]); }
 
-// Copies the matrix at `address` (found readable at p) into the next ring
-// slot, word-swapped when it lies in an image, and returns what to compute
-// with: the source itself when it needed no swap and lies aligned (the
-// same values, without reading back the copy's stores at once), else the
-// slot.
-const Matrix4* ThroughRing(const ScriptCall* c, uint64_t address, const uint8_t* p) {
-  Matrix4* slot = TakeTempMatrix();
-  const bool swap = InImage(c, address);
-  CopyWords<16>(c, address, p, &slot->m[0][0], swap);
-  if (!swap && reinterpret_cast<uintptr_t>(p) % alignof(Matrix4) == 0) return reinterpret_cast<const Matrix4*>(p);
-  return slot;
-}
-
 // Matrix builders: a0 the destination; the result is a0 as passed.
 template <typename Build>
 uint64_t BuildInto(ScriptCall* c, Build build) {
@@ -99,8 +86,10 @@ uint64_t Multiply(ScriptCall* c) {
   const uint8_t* ra = Readable(c, pa, 64);
   const uint8_t* rb = ra != nullptr ? Readable(c, pb, 64) : nullptr;
   if (rb != nullptr) {
-    const Matrix4* ca = ThroughRing(c, pa, ra);
-    const Matrix4* cb = ThroughRing(c, pb, rb);
+    Matrix4* ca = TakeTempMatrix();
+    CopyWords<16>(c, pa, ra, &ca->m[0][0]);
+    Matrix4* cb = TakeTempMatrix();
+    CopyWords<16>(c, pb, rb, &cb->m[0][0]);
     Matrix4 out;
     MtxMultiply(&out, cb, ca);
     StoreMtx(c, PointerArg(c, 0), out);
@@ -224,7 +213,8 @@ uint64_t TransformV3(ScriptCall* c) {
   const uint64_t pm = PointerArg(c, 2);
   if (LoadVec(c, PointerArg(c, 1), &v)) {
     if (const uint8_t* rm = Readable(c, pm, 64)) {
-      const Matrix4* m = ThroughRing(c, pm, rm);
+      Matrix4* m = TakeTempMatrix();
+      CopyWords<16>(c, pm, rm, &m->m[0][0]);
       Vec3 out;
       Vec3TransformPoint(&out, &v, m);
       StoreVec(c, PointerArg(c, 0), out);
