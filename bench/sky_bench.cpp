@@ -26,6 +26,7 @@
 #include "platform/d3d11/standin.h"
 #include "tools/shader_pack_writer.h"
 #include "tools/sys_pack_writer.h"
+#include "bench/sky_setup.h"
 
 namespace {
 
@@ -47,33 +48,7 @@ SkyEnvironment* Sky() {
     (void)LoadSysPackFrom({f.dat.begin(), f.dat.end()}, {f.dav.begin(), f.dav.end()});
     SkyGeometry::Init(&GetSkyGeometry());
     auto e = std::make_unique<SkyEnvironment>();
-    SkyState::Init(e.get());
-    SkyState& s = e->current;
-    SkyDomeKey keys[4] = {{0.0f, {0, 0, 1}}, {0.4f, {0.5f, 0.7f, 1}}, {0.6f, {1, 1, 1}}, {1.0f, {0.3f, 0.3f, 0.3f}}};
-    s.SetDomeGradient(keys, 4, 40000.0f);
-    s.domeEnabled = s.sun.enabled = s.moon.enabled = s.flareEnabled = 1;
-    s.sun.elevation = 0.3f;
-    s.sun.azimuth = 1.4f;
-    s.sun.distance = 40000.0f;
-    LensFlareElement flare[8];
-    for (int i = 0; i < 8; ++i) flare[i] = {i / 8.0f, 64.0f, {1, 1, 1}, 0.5f, i};
-    s.SetLensFlare(1, 1, 0, 0, 8, flare);
-    for (int k = 0; k < 4; ++k) {
-      s.cloud[k].enabled = s.side[k].enabled = 1;
-      s.cloud[k].mesh = s.side[k].mesh = uint32_t(k);
-      WeatherLayer w = s.weather[k];
-      w.type = uint32_t(k % 3);
-      w.cellsXZ = 8;
-      w.cellsY = 4;
-      w.particleCount = 1024;
-      w.lifetime = 3.0f;
-      w.soft = k >= 2;
-      w.sortByDepth = k == 1;
-      s.SetWeatherLayer(k, w);
-      s.weather[k].enabled = 1;
-    }
-    e->BeginCrossFade();
-    e->crossFade = 0.25f;
+    FillBenchSky(e.get());
     return e;
   }();
   return env.get();
