@@ -13,6 +13,7 @@
 #include <chrono>
 #include <cstdint>
 #include <cstdlib>
+#include <memory>
 #include <vector>
 
 #include "bench/sky_setup.h"
@@ -23,6 +24,7 @@
 #include "gfx/render/frame/feature_programs.h"
 #include "gfx/render/frame/feature_records.h"
 #include "gfx/render/frame/fog_records.h"
+#include "engine/math.h"
 #include "gfx/render/frame/model_manager.h"
 #include "gfx/render/frame/reflection_record.h"
 #include "gfx/render/frame/screen_targets.h"
@@ -121,6 +123,10 @@ void FillEnvironmentBlocks(FeatureBlocks* b) {
   WriteFeatureRecord(b->waterFog, r);
 }
 
+// The environment blocks the update frames write: with every feature on,
+// and at their start-up values with the fogs off.
+std::unique_ptr<FeatureBlocks> gEnvironmentOn, gEnvironmentOff;
+
 void SetUpEnvironment() {
   static bool done = false;
   if (done) return;
@@ -153,43 +159,43 @@ void SetUpEnvironment() {
   KW::CRenderModelManager* m = KW::CRenderModelManager::Get();
   for (int i = 0; i < 16; ++i) m->CreateModelInstance(&gScene, 0, i);
   m->CreateModelInstance(&gWater, 0, 100);
+  gEnvironmentOff = std::make_unique<FeatureBlocks>(rs.GetSceneRecord().featureBlocks);
+  SkyState::Init(&gEnvironmentOff->skyParams);
+  gEnvironmentOn = std::make_unique<FeatureBlocks>(*gEnvironmentOff);
+  FillBenchSky(&gEnvironmentOn->skyParams);
+  FillEnvironmentBlocks(gEnvironmentOn.get());
 }
 
-// Every environment feature on, or every one off (the sky state and the
-// feature blocks at their start-up values, the fogs off).
-void SetEnvironment(bool on) {
+// One update frame (the environment written as the map layer writes it
+// every frame, the camera looking along +z from 50 above the water), its
+// hand-over and the drawn frame.
+void Frame(const FeatureBlocks& environment) {
   RenderSystem& rs = RenderSystem::Get();
-  FeatureBlocks* b = &rs.GetSceneRecord().featureBlocks;
-  if (on) {
-    FillBenchSky(rs.GetSkyParams());
-    FillEnvironmentBlocks(b);
-    return;
-  }
-  SkyState::Init(rs.GetSkyParams());
-  rs.InitFeatureBlocks();
-  namespace frame = gfx::render::frame;
-  frame::SetPostFogEnabled(b, false);
-  frame::SetHsvFogEnabledA(b, false);
-  frame::SetHsvFogEnabledB(b, false);
-  frame::SetSoftFogEnabled(b, false);
-  frame::SetAlphaFogEnabled(b, false);
+  rs.BeginUpdateFrame(float(kFrameSeconds));
+  rs.SetPassFlags(SceneRecord::kDraw3D);
+  rs.GetSceneRecord().featureBlocks = environment;
+  Matrix4 view, projection;
+  MtxIdentity(&view);
+  view.m[3][1] = -50.0f;
+  MtxPerspectiveFov(&projection, 1.0f, 16.0f / 9.0f, 1.0f, 20000.0f);
+  rs.SetViewMatrix(view);
+  rs.SetProjectionMatrix(projection);
+  rs.EndUpdateFrame(0);
+  SubmitRenderFrame();
+  AcquireRenderFrame(3);
+  rs.RenderFrame();
 }
 
 // state.range(0): 1 with every environment feature, 0 without any (the
 // same scene and device work otherwise).
 void BM_EnvironmentFrame(benchmark::State& state) {
   SetUpEnvironment();
-  SetEnvironment(state.range(0) != 0);
-  RenderSystem& rs = RenderSystem::Get();
+  const FeatureBlocks& environment = state.range(0) != 0 ? *gEnvironmentOn : *gEnvironmentOff;
+  Frame(environment);
   double seconds = 0.0;
   for (auto _ : state) {
     const auto start = std::chrono::steady_clock::now();
-    rs.BeginUpdateFrame(float(kFrameSeconds));
-    rs.SetPassFlags(SceneRecord::kDraw3D);
-    rs.EndUpdateFrame(0);
-    SubmitRenderFrame();
-    AcquireRenderFrame(3);
-    rs.RenderFrame();
+    Frame(environment);
     seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   }
   state.counters["frame_share"] = seconds / double(state.iterations()) / kFrameSeconds;
