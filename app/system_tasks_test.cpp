@@ -306,7 +306,6 @@ class DrawEnvironmentOnTheDevice : public SystemTasks {
     WaterRecord w = ReadFeatureRecord<WaterRecord>(WriteBlocks().waterSurfaceA[0]);
     w.enabled = w.reflectionOn = w.refractionOn = 1;
     WriteFeatureRecord(WriteBlocks().waterSurfaceA[0], w);
-    KW::CRenderModelManager::Get()->EndFrame();
     rs.EndUpdateFrame(0);
     SubmitRenderFrame();
     EXPECT_TRUE(AcquireRenderFrame(3));
