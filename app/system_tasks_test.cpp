@@ -7,18 +7,13 @@
 #include "engine/frame.h"
 #include "engine/timer.h"
 #include "field/map/field_system.h"
-#include "gfx/model/model_draw_state.h"
 #include "gfx/render/frame/feature_records.h"
 #include "gfx/render/frame/fog_records.h"
-#include "gfx/render/frame/model_manager.h"
 #include "gfx/render/frame/reflection_record.h"
 #include "gfx/render/frame/water_records.h"
-#include "gfx/render/passes/pass_features.h"
-#include "gfx/render/passes/pass_test_env.h"
-#include "gfx/render/reflection_stages.h"
+#include "gfx/render/reflection_test_env.h"
 #include "gfx/render/render_services.h"
 #include "gfx/render/render_system.h"
-#include "gfx/render/water_stages.h"
 #include "platform/d3d11/standin.h"
 #include "platform/win32/thread.h"
 
@@ -268,31 +263,18 @@ TEST_F(SystemTasks, WithoutAMapThePostAndWaterUploadsSwitchTheirPartsOff) {
 
 namespace {
 
-std::vector<int32_t> gSkyViews;
-
 // The reflection views on the headless device after the draw environment
-// of a frame: a water asking for both views, the stages installed, and the
-// sky stage noting its calls.
+// of a frame: a water asking for both views, the water and reflection
+// stages installed, and the sky stage noting its calls.
 class DrawEnvironmentOnTheDevice : public SystemTasks {
  protected:
   static void SetUpTestSuite() { pass_test::StartDevice({0, 1000, 2000, 3000, 57000, 57010, 57020}); }
   void SetUp() override {
     SystemTasks::SetUp();
-    pass_test::ResetRenderer();
-    ASSERT_TRUE(RenderSystem::Get().InitCommandQueues());
-    ASSERT_TRUE(KW::CRenderModelManager::Get()->Init(0, 16, 4));
-    namespace passes = gfx::render::passes;
-    passes::SetFeatureEntries(passes::EmptyFeatureEntries());
-    InstallWaterStages();
-    InstallReflectionStages();
-    passes::FeatureEntries e = passes::GetFeatureEntries();
-    e.renderSky = [](RenderSystem*, int32_t view) { gSkyViews.push_back(view); };
-    passes::SetFeatureEntries(e);
+    reflection_test::StartReflectionStages();
   }
   void TearDown() override {
-    namespace passes = gfx::render::passes;
-    passes::SetFeatureEntries(passes::EmptyFeatureEntries());
-    KW::CRenderModelManager::Get()->Term();
+    reflection_test::StopReflectionStages();
     SystemTasks::TearDown();
   }
   // One work step (the draw environment, then a water switched on as a map
@@ -312,7 +294,7 @@ class DrawEnvironmentOnTheDevice : public SystemTasks {
     KW::CRenderModelManager::Get()->SetDrawnFrame(rs.GetDrawnSceneRecord().frameNumber);
     ID3D11DeviceContext* ctx = GfxGetDevice()->GetImmediateContext();
     platform::d3d11::ClearDraws(ctx);
-    gSkyViews.clear();
+    reflection_test::SkyViews().clear();
     rs.RenderShadowsAndReflections();
     size_t filters = 0;
     for (const platform::d3d11::DrawRecord& d : platform::d3d11::Draws(ctx)) filters += d.tag[0] == 57000u;
@@ -323,12 +305,12 @@ class DrawEnvironmentOnTheDevice : public SystemTasks {
 TEST_F(DrawEnvironmentOnTheDevice, WithoutWaterDataTheViewsRunWithoutFilterOrSky) {
   // No map: neither view filters its picture or draws the sky.
   EXPECT_EQ(FilterDraws(), 0u);
-  EXPECT_TRUE(gSkyViews.empty());
+  EXPECT_TRUE(reflection_test::SkyViews().empty());
   // During a movie the record keeps the values set before: a filter pass
   // after each view, and the sky in both (twice in the mirrored view).
   SetSystemFlag(kFlagMovie, true);
   EXPECT_EQ(FilterDraws(), 2u);
-  EXPECT_EQ(gSkyViews.size(), 3u);
+  EXPECT_EQ(reflection_test::SkyViews().size(), 3u);
 }
 
 }  // namespace

@@ -17,23 +17,19 @@
 #include <vector>
 
 #include "bench/sky_setup.h"
+#include "engine/math.h"
 #include "gfx/device/front/device.h"
 #include "gfx/device/front/display_settings.h"
 #include "gfx/device/front/gfx_helpers.h"
-#include "gfx/device/shader/shader_pack.h"
 #include "gfx/render/frame/feature_programs.h"
 #include "gfx/render/frame/feature_records.h"
 #include "gfx/render/frame/fog_records.h"
-#include "engine/math.h"
 #include "gfx/render/frame/model_manager.h"
 #include "gfx/render/frame/reflection_record.h"
 #include "gfx/render/frame/screen_targets.h"
-#include "gfx/render/frame/sys_pack.h"
 #include "gfx/render/frame/water_records.h"
 #include "gfx/render/render_system.h"
 #include "platform/d3d11/standin.h"
-#include "tools/shader_pack_writer.h"
-#include "tools/sys_pack_writer.h"
 
 namespace {
 
@@ -146,13 +142,7 @@ void SetUpEnvironment() {
   RenderSystem& rs = RenderSystem::Get();
   rs.Init(nullptr, 1, kSizes);
   platform::d3d11::SetDrawRecording(GfxGetDevice()->context, false);
-  const tools::Bytes pack = tools::WritePlainShaderPack(AllFeaturePrograms());
-  LoadShaderPackFromMemory(pack.data(), pack.size());
-  InitFeaturePrograms();
-  tools::SysPackDesc desc;
-  desc.textures = tools::AllSysPackTextures();
-  const tools::SysPackFiles f = tools::WriteSysPack(desc);
-  (void)LoadSysPackFrom({f.dat.begin(), f.dat.end()}, {f.dav.begin(), f.dav.end()});
+  LoadBenchPacks(AllFeaturePrograms());
   InitCustomScreenTextures();
   rs.SetGamePhaseSource([] { return int32_t{1}; });
   SetModelDrawHooks(BenchHooks());

@@ -16,17 +16,13 @@
 #include <memory>
 #include <vector>
 
+#include "bench/sky_setup.h"
 #include "gfx/device/front/device.h"
-#include "gfx/device/shader/shader_pack.h"
 #include "gfx/render/features/lens_flare.h"
 #include "gfx/render/features/sky.h"
 #include "gfx/render/features/weather.h"
 #include "gfx/render/frame/feature_programs.h"
-#include "gfx/render/frame/sys_pack.h"
 #include "platform/d3d11/standin.h"
-#include "tools/shader_pack_writer.h"
-#include "tools/sys_pack_writer.h"
-#include "bench/sky_setup.h"
 
 namespace {
 
@@ -38,14 +34,7 @@ SkyEnvironment* Sky() {
     platform::d3d11::GetConfig().backEnd = platform::d3d11::BackEnd::kHeadless;
     GfxCreateDevice(reinterpret_cast<HWND>(uintptr_t(1)));
     platform::d3d11::SetDrawRecording(GfxGetDevice()->context, false);
-    const tools::Bytes pack =
-        tools::WritePlainShaderPack({16000, 12000, 12100, 13000, 2000, 14000, 15000, 15010, 15100, 15110, 63000});
-    LoadShaderPackFromMemory(pack.data(), pack.size());
-    InitFeaturePrograms();
-    tools::SysPackDesc desc;
-    desc.textures = tools::AllSysPackTextures();
-    const tools::SysPackFiles f = tools::WriteSysPack(desc);
-    (void)LoadSysPackFrom({f.dat.begin(), f.dat.end()}, {f.dav.begin(), f.dav.end()});
+    LoadBenchPacks({16000, 12000, 12100, 13000, 2000, 14000, 15000, 15010, 15100, 15110, 63000});
     SkyGeometry::Init(&GetSkyGeometry());
     auto e = std::make_unique<SkyEnvironment>();
     FillBenchSky(e.get());

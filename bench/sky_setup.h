@@ -1,11 +1,29 @@
-// The sky every environment benchmark draws: both sky states cross-fading
-// at 0.25 with a four-key dome, sun, moon, eight lens-flare elements, four
-// cloud and four side layers, and four weather layers of 1024 particles over
-// 8 x 8 x 4 cells (two soft, one sorted by depth).
+// What the environment benchmarks share: the shader pack of their programs
+// and every system-pack texture loaded on the device, and the sky they draw:
+// both sky states cross-fading at 0.25 with a four-key dome, sun, moon,
+// eight lens-flare elements, four cloud and four side layers, and four
+// weather layers of 1024 particles over 8 x 8 x 4 cells (two soft, one
+// sorted by depth).
 #pragma once
 #include <cstdint>
+#include <vector>
 
+#include "gfx/device/shader/shader_pack.h"
+#include "gfx/render/frame/feature_programs.h"
 #include "gfx/render/frame/sky_state.h"
+#include "gfx/render/frame/sys_pack.h"
+#include "tools/shader_pack_writer.h"
+#include "tools/sys_pack_writer.h"
+
+inline void LoadBenchPacks(const std::vector<int32_t>& programs) {
+  const tools::Bytes pack = tools::WritePlainShaderPack(programs);
+  LoadShaderPackFromMemory(pack.data(), pack.size());
+  InitFeaturePrograms();
+  tools::SysPackDesc desc;
+  desc.textures = tools::AllSysPackTextures();
+  const tools::SysPackFiles f = tools::WriteSysPack(desc);
+  (void)LoadSysPackFrom({f.dat.begin(), f.dat.end()}, {f.dav.begin(), f.dav.end()});
+}
 
 inline void FillBenchSky(SkyEnvironment* e) {
   SkyState::Init(e);
