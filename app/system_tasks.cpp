@@ -42,9 +42,9 @@ void SystemTasksInit() {
   TaskCreate(&gDrawEnvDrawTask, 5, DrawEnvDrawTask, 5, nullptr, "TaskUpdateDrawEnvDraw");
 }
 
-// The map's light, post-effect and water uploads come with the map
-// environment; what the landed services keep is sent here, and the fog and
-// sky uploads with the current map's records (none without a map).
+// The map's light uploads come with the map environment; what the landed
+// services keep is sent here, and the fog, post-effect, water and sky
+// uploads with the current map's records (none without a map).
 void UpdateDrawEnvironment() {
   if (GetThreadKind() != 1) return;
   RenderSystem& rs = RenderSystem::Get();
@@ -67,6 +67,23 @@ void UpdateDrawEnvironment() {
   for (int k = 0; k < 4; ++k) fogUploads[k](movie ? nullptr : env.fogEntries[k]);
   if (!movie) UploadLists({UploadFogEntryB, UploadFogEntryA}, env.fogListCount, env.fogLists);
   rs.SetClearColor(gSceneClearColor[0], gSceneClearColor[1], gSceneClearColor[2]);
+  // The post effects: filter and colour entries off, then the map's entries
+  // (not during a movie); the light-shaft entry always.
+  PostEffectPartsOff();
+  if (!movie) {
+    for (const void* entry : env.postFilters) UploadPostEffectA(entry);
+    UploadPostEffectB(env.postColor);
+    UploadPostEffectC(env.postScreen);
+  }
+  UploadPostEffectD(env.postShaft);
+  // The water: every water part off, then the water fog record and, when
+  // the map has one, its surfaces (not during a movie).
+  WaterPartsOff();
+  if (!movie) {
+    UploadWaterFog(env.waterFog);
+    if (env.waterFog)
+      for (int32_t i = 0; i < env.waterSurfaceCount; ++i) UploadWaterSurface(env.waterSurfaces[i], env.waterHeight);
+  }
   // The sky: main record, colours, gradient and extras, then every sky part
   // off before the part uploads (not during a movie) and the 2D sky.
   UploadSky(env.sky);

@@ -7,9 +7,14 @@
 #include "engine/frame.h"
 #include "engine/timer.h"
 #include "field/map/field_system.h"
+#include "gfx/render/frame/feature_records.h"
 #include "gfx/render/frame/fog_records.h"
+#include "gfx/render/frame/reflection_record.h"
+#include "gfx/render/frame/water_records.h"
+#include "gfx/render/reflection_test_env.h"
 #include "gfx/render/render_services.h"
 #include "gfx/render/render_system.h"
+#include "platform/d3d11/standin.h"
 #include "platform/win32/thread.h"
 
 namespace {
@@ -184,5 +189,162 @@ TEST_F(SystemTasks, WithoutAMapTheFogUploadsSwitchEveryFogOff) {
     UpdateDrawEnvironment();
     EXPECT_EQ(onCount(), 0) << movie;
     EXPECT_EQ(frame::GetPostFog(*b).farDistance, 200.0f) << "switching off keeps the values";
+  }
+}
+
+namespace {
+
+FeatureBlocks& WriteBlocks() { return RenderSystem::Get().GetSceneRecord().featureBlocks; }
+
+// Every post-filter, glow, water, side and particle record switched on, and
+// a reflection record with a filter and the sky in both halves.
+void AllPostAndWaterOn() {
+  FeatureBlocks& b = WriteBlocks();
+  for (auto& block : b.postEffectA) block[0] = 1;
+  for (auto& block : b.postEffectB) block[0] = 1;
+  for (auto& block : b.waterSurfaceA) block[0] = 1;
+  for (auto& block : b.waterSurfaceB) block[0] = 1;
+  for (auto& block : b.waterSurfaceC) block[0] = 1;
+  ReflectionRecord r = ReadFeatureRecord<ReflectionRecord>(b.waterFog);
+  r.SetA(0.5f, 0.5f, 0.5f, 3.0f, 2.0f, 0, 4.0f, 1, 1);
+  r.SetB(0.5f, 0.5f, 0.5f, 3.0f, 2.0f, 0, 4.0f, 1, 1);
+  WriteFeatureRecord(b.waterFog, r);
+}
+
+int PostAndWaterOnCount() {
+  const FeatureBlocks& b = WriteBlocks();
+  int on = 0;
+  for (const auto& block : b.postEffectA) on += ReadFeatureRecord<PostFilterEntry>(block).enabled;
+  for (const auto& block : b.postEffectB) on += ReadFeatureRecord<GlowEntry>(block).enabled;
+  for (const auto& block : b.waterSurfaceA) on += ReadFeatureRecord<WaterRecord>(block).enabled;
+  for (const auto& block : b.waterSurfaceB) on += ReadFeatureRecord<WaterSideRecord>(block).enabled;
+  for (const auto& block : b.waterSurfaceC) on += ReadFeatureRecord<WaterParticleRecord>(block).enabled;
+  return on;
+}
+
+}  // namespace
+
+TEST_F(SystemTasks, WithoutAMapThePostAndWaterUploadsSwitchTheirPartsOff) {
+  // On the draw thread nothing changes.
+  AllPostAndWaterOn();
+  gDrawThreadId = platform::win32::CurrentThreadId();
+  UpdateDrawEnvironment();
+  EXPECT_EQ(PostAndWaterOnCount(), 5 + 3 + 3 + 6 + 3);
+  gDrawThreadId = 0;
+  // The parts go off with or without a movie; the reflection record gets
+  // the values of a map without water data only outside a movie.
+  for (bool movie : {false, true}) {
+    SetSystemFlag(kFlagMovie, movie);
+    AllPostAndWaterOn();
+    UpdateDrawEnvironment();
+    EXPECT_EQ(PostAndWaterOnCount(), 0) << movie;
+    const ReflectionRecord r = ReadFeatureRecord<ReflectionRecord>(WriteBlocks().waterFog);
+    const struct {
+      const ReflectionRecord::Half& half;
+      float clipOffset;
+    } halves[] = {{r.a, 1.0f}, {r.b, 0.0f}};
+    for (const auto& h : halves) {
+      const ReflectionRecord::Half& x = h.half;
+      if (movie) {
+        EXPECT_EQ(x.clearColor[0], 0.5f);
+        EXPECT_EQ(x.filterType, 0);
+        continue;
+      }
+      EXPECT_EQ(x.clearColor[0] + x.clearColor[1] + x.clearColor[2], 3.0f);
+      EXPECT_EQ(x.planeHeight, 0.0f);
+      EXPECT_EQ(x.clipOffset, h.clipOffset);
+      EXPECT_EQ(x.filterType, -1);
+      EXPECT_EQ(x.filterStrength, 1.0f);
+      EXPECT_EQ(x.sky, 0);
+      EXPECT_EQ(x.planeFromModel, 0);
+    }
+  }
+}
+
+namespace {
+
+// The reflection views on the headless device after the draw environment
+// of a frame: a water asking for both views, the water and reflection
+// stages installed, and the sky stage noting its calls.
+class DrawEnvironmentOnTheDevice : public SystemTasks {
+ protected:
+  static void SetUpTestSuite() { pass_test::StartDevice({0, 1000, 2000, 3000, 57000, 57010, 57020}); }
+  void SetUp() override {
+    SystemTasks::SetUp();
+    reflection_test::StartReflectionStages();
+  }
+  void TearDown() override {
+    reflection_test::StopReflectionStages();
+    SystemTasks::TearDown();
+  }
+  // One work step (the draw environment, then a water switched on as a map
+  // surface would) and the drawn frame's reflection views: the filter draws
+  // that reach the device, and the sky stages run.
+  static size_t FilterDraws() {
+    RenderSystem& rs = RenderSystem::Get();
+    rs.BeginUpdateFrame(1.0f / 60.0f);
+    AllPostAndWaterOn();
+    UpdateDrawEnvironment();
+    WaterRecord w = ReadFeatureRecord<WaterRecord>(WriteBlocks().waterSurfaceA[0]);
+    w.enabled = w.reflectionOn = w.refractionOn = 1;
+    WriteFeatureRecord(WriteBlocks().waterSurfaceA[0], w);
+    rs.EndUpdateFrame(0);
+    SubmitRenderFrame();
+    EXPECT_TRUE(AcquireRenderFrame(3));
+    KW::CRenderModelManager::Get()->SetDrawnFrame(rs.GetDrawnSceneRecord().frameNumber);
+    ID3D11DeviceContext* ctx = GfxGetDevice()->GetImmediateContext();
+    platform::d3d11::ClearDraws(ctx);
+    reflection_test::SkyViews().clear();
+    rs.RenderShadowsAndReflections();
+    size_t filters = 0;
+    for (const platform::d3d11::DrawRecord& d : platform::d3d11::Draws(ctx)) filters += d.tag[0] == 57000u;
+    return filters;
+  }
+};
+
+TEST_F(DrawEnvironmentOnTheDevice, WithoutWaterDataTheViewsRunWithoutFilterOrSky) {
+  // No map: neither view filters its picture or draws the sky.
+  EXPECT_EQ(FilterDraws(), 0u);
+  EXPECT_TRUE(reflection_test::SkyViews().empty());
+  // During a movie the record keeps the values set before: a filter pass
+  // after each view, and the sky in both (twice in the mirrored view).
+  SetSystemFlag(kFlagMovie, true);
+  EXPECT_EQ(FilterDraws(), 2u);
+  EXPECT_EQ(reflection_test::SkyViews().size(), 3u);
+}
+
+}  // namespace
+
+// Each fog upload feeds its own block: F the colour fog, E the two HSV
+// fogs, D the soft fog and C the alpha fog; a null record switches only
+// that fog off.
+TEST_F(SystemTasks, EachFogUploadSwitchesOnlyItsOwnFog) {
+  namespace frame = gfx::render::frame;
+  RenderSystem& rs = RenderSystem::Get();
+  FeatureBlocks* b = &rs.GetSceneRecord().featureBlocks;
+  SetPostFogParams(b, 0.5f, 0.5f, 0.5f, 20, 210, 2, 1, true);
+  SetSoftFogParams(b, true, 2.0f, true, 1.0f, 30, 310, 1, 1, false);
+  EXPECT_EQ(ReadFeatureRecord<PostFogParams>(rs.GetFogEntryF()).farDistance, 210.0f);
+  EXPECT_EQ(ReadFeatureRecord<SoftFogParams>(rs.GetFogEntryD()).farDistance, 310.0f);
+  const struct {
+    void (*upload)(const void*);
+    const char* name;
+    int colour, hsvA, hsvB, soft, alpha;  // enabled after the upload
+  } kCases[] = {{UploadFogEntryF, "F", 0, 1, 1, 1, 1},
+                {UploadFogEntryE, "E", 1, 0, 0, 1, 1},
+                {UploadFogEntryD, "D", 1, 1, 1, 0, 1},
+                {UploadFogEntryC, "C", 1, 1, 1, 1, 0}};
+  for (const auto& c : kCases) {
+    frame::SetPostFogEnabled(b, true);
+    frame::SetHsvFogEnabledA(b, true);
+    frame::SetHsvFogEnabledB(b, true);
+    frame::SetSoftFogEnabled(b, true);
+    frame::SetAlphaFogEnabled(b, true);
+    c.upload(nullptr);
+    EXPECT_EQ(frame::GetPostFog(*b).enabled, c.colour) << c.name;
+    EXPECT_EQ(frame::GetHsvFogA(*b).enabled, c.hsvA) << c.name;
+    EXPECT_EQ(frame::GetHsvFogB(*b).enabled, c.hsvB) << c.name;
+    EXPECT_EQ(frame::GetSoftFog(*b).enabled, c.soft) << c.name;
+    EXPECT_EQ(frame::GetAlphaFog(*b).enabled, c.alpha) << c.name;
   }
 }

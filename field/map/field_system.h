@@ -185,6 +185,18 @@ struct MapEnvironment {
   const void* fogEntries[4] = {};
   int32_t fogListCount[2] = {};
   const void* const* fogLists[2] = {};
+  // The post-effect entries: the filter entries of ids 0 to 4, the colour
+  // entry, the screen entry and the light-shaft entry.
+  const void* postFilters[5] = {};
+  const void* postColor = nullptr;
+  const void* postScreen = nullptr;
+  const void* postShaft = nullptr;
+  // The water fog record (null without water), the water surfaces and the
+  // water height they are placed at.
+  const void* waterFog = nullptr;
+  int32_t waterSurfaceCount = 0;
+  const void* const* waterSurfaces = nullptr;
+  float waterHeight = 0.0f;
 };
 const MapEnvironment& MapEnvironmentRecords();
 // The sky uploads into the renderer's sky state of the frame being built.
@@ -192,7 +204,7 @@ const MapEnvironment& MapEnvironmentRecords();
 // dome (colours), the lens flare (gradient), the sun and the moon (extra);
 // while the sky is off the part uploads do nothing.
 // The fog uploads into the fog blocks of the frame being built. Entry C is
-// the alpha fog, D the colour fog, E the two HSV fogs and F the soft fog:
+// the alpha fog, D the soft fog, E the two HSV fogs and F the colour fog:
 // a null record switches the effect off. Entries A and B have no effect
 // to feed here yet and leave their blocks as they are.
 void UploadFogEntryA(const void* record);
@@ -209,6 +221,24 @@ void UploadSky2DLayerA(const void* entry);
 void UploadSky2DLayerB(const void* entry);
 void UploadSky2DLayerC(const void* entry);
 void UploadSky2DLayerD(const void* entry);
+// The post-effect uploads: filter entry A (into the filter entry of its id),
+// colour entry B (glow entry), screen entry C and light-shaft entry D. A
+// null record changes nothing; the caller switches the filter and glow
+// entries off first (PostEffectPartsOff).
+void UploadPostEffectA(const void* record);
+void UploadPostEffectB(const void* record);
+void UploadPostEffectC(const void* record);
+void UploadPostEffectD(const void* record);
+void PostEffectPartsOff();
+// The water uploads. The water fog record feeds both halves of the
+// reflection record: a null record gives the values of a map without water
+// data (white, height 0, clip offsets 1 and 0, no filter at strength 1, no
+// sky, horizontal plane). A surface record switches on its water, side and
+// particle records; a null one changes nothing, and the caller switches
+// them all off first (WaterPartsOff).
+void UploadWaterFog(const void* record);
+void UploadWaterSurface(const void* record, float waterHeight);
+void WaterPartsOff();
 // Every sky part off (cloud, side, weather and object layers), as the
 // caller does before the part uploads of a frame.
 void SkyPartsOff();

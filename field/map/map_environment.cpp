@@ -3,7 +3,10 @@
 // record is none, and the uploads switch the fogs and the sky's parts off.
 #include "engine/sysflag.h"
 #include "field/map/field_system.h"
+#include "gfx/render/frame/feature_records.h"
 #include "gfx/render/frame/fog_records.h"
+#include "gfx/render/frame/reflection_record.h"
+#include "gfx/render/frame/water_records.h"
 #include "gfx/render/render_system.h"
 
 namespace {
@@ -12,6 +15,16 @@ MapEnvironment gNoMap;
 
 SkyState& Sky() { return RenderSystem::Get().GetSkyParams()->current; }
 FeatureBlocks* Blocks() { return &RenderSystem::Get().GetSceneRecord().featureBlocks; }
+
+// Clears the enabled byte of the record of type T in each of the blocks.
+template <class T, class Block, size_t N>
+void SwitchOff(Block (&blocks)[N]) {
+  for (Block& block : blocks) {
+    T record = ReadFeatureRecord<T>(block);
+    record.enabled = 0;
+    WriteFeatureRecord(block, record);
+  }
+}
 }  // namespace
 
 const MapEnvironment& MapEnvironmentRecords() { return gNoMap; }
@@ -23,15 +36,42 @@ bool IsSkyOn() { return gSkyOn; }
 void UploadFogEntryA(const void*) {}
 void UploadFogEntryB(const void*) {}
 void UploadFogEntryC(const void*) { gfx::render::frame::SetAlphaFogEnabled(Blocks(), false); }
-void UploadFogEntryD(const void*) { gfx::render::frame::SetPostFogEnabled(Blocks(), false); }
+void UploadFogEntryD(const void*) { gfx::render::frame::SetSoftFogEnabled(Blocks(), false); }
 void UploadFogEntryE(const void*) {
   gfx::render::frame::SetHsvFogEnabledA(Blocks(), false);
   gfx::render::frame::SetHsvFogEnabledB(Blocks(), false);
 }
-void UploadFogEntryF(const void*) { gfx::render::frame::SetSoftFogEnabled(Blocks(), false); }
+void UploadFogEntryF(const void*) { gfx::render::frame::SetPostFogEnabled(Blocks(), false); }
 
 // The record formats come with the map files; until a map keeps records,
 // none reaches these uploads, and a record is taken as switched off.
+void UploadPostEffectA(const void*) {}
+void UploadPostEffectB(const void*) {}
+// The screen and light-shaft entries have no effect to feed here yet.
+void UploadPostEffectC(const void*) {}
+void UploadPostEffectD(const void*) {}
+
+void PostEffectPartsOff() {
+  SwitchOff<PostFilterEntry>(Blocks()->postEffectA);
+  SwitchOff<GlowEntry>(Blocks()->postEffectB);
+}
+
+void UploadWaterFog(const void*) {
+  ReflectionRecord r = ReadFeatureRecord<ReflectionRecord>(Blocks()->waterFog);
+  r.SetA(1.0f, 1.0f, 1.0f, 0.0f, 1.0f, -1, 1.0f, 0, 0);
+  r.SetB(1.0f, 1.0f, 1.0f, 0.0f, 0.0f, -1, 1.0f, 0, 0);
+  WriteFeatureRecord(Blocks()->waterFog, r);
+}
+
+void UploadWaterSurface(const void*, float) {}
+
+void WaterPartsOff() {
+  FeatureBlocks* b = Blocks();
+  SwitchOff<WaterRecord>(b->waterSurfaceA);
+  SwitchOff<WaterSideRecord>(b->waterSurfaceB);
+  SwitchOff<WaterParticleRecord>(b->waterSurfaceC);
+}
+
 void UploadSky(const void*) { gSkyOn = false; }
 
 void UploadSkyColors(const void*) { Sky().domeEnabled = 0; }

@@ -22,6 +22,7 @@
 #include "gfx/render/frame/water_records.h"
 #include "gfx/render/passes/pass_features.h"
 #include "gfx/render/passes/pass_test_env.h"
+#include "gfx/render/reflection_test_env.h"
 #include "gfx/render/render_system.h"
 #include "gfx/render/water_stages.h"
 
@@ -32,7 +33,7 @@ namespace passes = gfx::render::passes;
 using Manager = KW::CRenderModelManager;
 
 const float kTriangle[9] = {0, 0, 0, 1, 0, 0, 0, 1, 0};
-std::vector<int32_t> gSkyViews;
+std::vector<int32_t>& gSkyViews = reflection_test::SkyViews();
 
 // A model of group 4 whose mesh flag word is 64 (what the mirrored view
 // requires); its meshes draw one triangle.
@@ -66,17 +67,8 @@ class ReflectionStagesTest : public ::testing::Test {
     InitModelShader();
   }
   void SetUp() override {
-    pass_test::ResetRenderer();
-    ASSERT_TRUE(RenderSystem::Get().InitCommandQueues());
-    ASSERT_TRUE(Manager::Get()->Init(0, 16, 4));
+    reflection_test::StartReflectionStages();
     SetModelDrawHooks(FakeHooks());
-    passes::SetFeatureEntries(passes::EmptyFeatureEntries());
-    InstallWaterStages();
-    InstallReflectionStages();
-    passes::FeatureEntries e = passes::GetFeatureEntries();
-    e.renderSky = [](RenderSystem*, int32_t view) { gSkyViews.push_back(view); };
-    passes::SetFeatureEntries(e);
-    gSkyViews.clear();
     Manager::Get()->CreateModelInstance(&model_, 0, 0);
     RenderSystem::Get().BeginUpdateFrame(1.0f / 60.0f);
     Manager::Get()->EndFrame();
@@ -88,9 +80,8 @@ class ReflectionStagesTest : public ::testing::Test {
     d11::ClearDraws(Ctx());
   }
   void TearDown() override {
-    passes::SetFeatureEntries(passes::EmptyFeatureEntries());
     SetModelDrawHooks(ModelDrawHooks{});
-    Manager::Get()->Term();
+    reflection_test::StopReflectionStages();
   }
   static ID3D11DeviceContext* Ctx() { return GfxGetDevice()->GetImmediateContext(); }
   static FeatureBlocks& Blocks() { return RenderSystem::Get().GetDrawnSceneRecord().featureBlocks; }

@@ -212,6 +212,8 @@ TEST_F(HandOverTest, FeatureBlocksResetAtStartUpAndCarryIntoTheNextSlot) {
   EXPECT_EQ(rs.GetWaterSurfaceB(6), nullptr);
   EXPECT_EQ(rs.GetPostEffectA(-1), nullptr);
   EXPECT_NE(rs.GetPostEffectA(4), nullptr);
+  EXPECT_NE(rs.GetFogEntryB(4), nullptr);  // five, one per fog list record slot
+  EXPECT_EQ(rs.GetFogEntryB(5), nullptr);
   EXPECT_EQ(FeatureBlockResets().size(), 27u);
   EXPECT_STREQ(FeatureBlockResets().front().name, "ModelShadingRecord");
   EXPECT_STREQ(FeatureBlockResets()[23].name, "ProjectionRecord");

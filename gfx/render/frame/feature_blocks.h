@@ -16,9 +16,10 @@
 
 struct FeatureBlocks {
   static constexpr size_t kBlockBytes = 256;
-  // Entries of the indexed blocks: one per post-filter entry (A), glow
-  // entry (B), water record, water-side record and water-particle record.
-  static constexpr int kFogEntryBCount = 4;
+  // Entries of the indexed blocks: the five slots of fog entry B, one per
+  // post-filter entry (A), glow entry (B), water record, water-side record
+  // and water-particle record.
+  static constexpr int kFogEntryBCount = 5;
   static constexpr int kPostEffectACount = 5;
   static constexpr int kPostEffectBCount = 3;
   static constexpr int kWaterSurfaceACount = 3;

@@ -17,21 +17,21 @@ void Update(uint8_t* block, F&& change) {
 }  // namespace
 
 void ResetFogBlocks(FeatureBlocks* b) {
-  WriteFeatureRecord(b->fogEntryF, SoftFogParams{});
+  WriteFeatureRecord(b->fogEntryD, SoftFogParams{});
   WriteFeatureRecord(b->fogEntryE, HsvFogParams{});
   WriteFeatureRecord(b->fogEntryE2, HsvFogParams{});
-  WriteFeatureRecord(b->fogEntryD, PostFogParams{});
+  WriteFeatureRecord(b->fogEntryF, PostFogParams{});
   WriteFeatureRecord(b->fogEntryC, AlphaFogParams{});
 }
 
-PostFogParams GetPostFog(const FeatureBlocks& b) { return ReadFeatureRecord<PostFogParams>(b.fogEntryD); }
+PostFogParams GetPostFog(const FeatureBlocks& b) { return ReadFeatureRecord<PostFogParams>(b.fogEntryF); }
 HsvFogParams GetHsvFogA(const FeatureBlocks& b) { return ReadFeatureRecord<HsvFogParams>(b.fogEntryE); }
 HsvFogParams GetHsvFogB(const FeatureBlocks& b) { return ReadFeatureRecord<HsvFogParams>(b.fogEntryE2); }
-SoftFogParams GetSoftFog(const FeatureBlocks& b) { return ReadFeatureRecord<SoftFogParams>(b.fogEntryF); }
+SoftFogParams GetSoftFog(const FeatureBlocks& b) { return ReadFeatureRecord<SoftFogParams>(b.fogEntryD); }
 AlphaFogParams GetAlphaFog(const FeatureBlocks& b) { return ReadFeatureRecord<AlphaFogParams>(b.fogEntryC); }
 
 void SetPostFogEnabled(FeatureBlocks* b, bool on) {
-  Update<PostFogParams>(b->fogEntryD, [&](PostFogParams& p) { p.enabled = on; });
+  Update<PostFogParams>(b->fogEntryF, [&](PostFogParams& p) { p.enabled = on; });
 }
 void SetHsvFogEnabledA(FeatureBlocks* b, bool on) {
   Update<HsvFogParams>(b->fogEntryE, [&](HsvFogParams& p) { p.enabled = on; });
@@ -40,7 +40,7 @@ void SetHsvFogEnabledB(FeatureBlocks* b, bool on) {
   Update<HsvFogParams>(b->fogEntryE2, [&](HsvFogParams& p) { p.enabled = on; });
 }
 void SetSoftFogEnabled(FeatureBlocks* b, bool on) {
-  Update<SoftFogParams>(b->fogEntryF, [&](SoftFogParams& p) { p.enabled = on; });
+  Update<SoftFogParams>(b->fogEntryD, [&](SoftFogParams& p) { p.enabled = on; });
 }
 void SetAlphaFogEnabled(FeatureBlocks* b, bool on) {
   Update<AlphaFogParams>(b->fogEntryC, [&](AlphaFogParams& p) { p.enabled = on; });
@@ -68,7 +68,7 @@ void SetHsv(uint8_t* block, float hue, float saturation, float value, float near
 
 void SetPostFogParams(FeatureBlocks* b, float r, float g, float bl, float nearDistance, float farDistance,
                       int32_t rampRow, float rampOffset, bool radial) {
-  gfx::render::frame::Update<PostFogParams>(b->fogEntryD, [&](PostFogParams& p) {
+  gfx::render::frame::Update<PostFogParams>(b->fogEntryF, [&](PostFogParams& p) {
     PutFloats(p.color, {r, g, bl});
     p.nearDistance = nearDistance;
     p.farDistance = farDistance;
@@ -90,7 +90,7 @@ void SetHsvFogParamsB(FeatureBlocks* b, float hue, float saturation, float value
 
 void SetSoftFogParams(FeatureBlocks* b, bool keepEdgeSoft, float keepEdgeRadius, bool median, float medianRadius,
                       float nearDistance, float farDistance, int32_t rampRow, float rampOffset, bool radial) {
-  gfx::render::frame::Update<SoftFogParams>(b->fogEntryF, [&](SoftFogParams& p) {
+  gfx::render::frame::Update<SoftFogParams>(b->fogEntryD, [&](SoftFogParams& p) {
     p.keepEdgeSoft = keepEdgeSoft;
     p.keepEdgeRadius = keepEdgeRadius;
     p.median = median;

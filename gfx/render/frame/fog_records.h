@@ -1,7 +1,7 @@
 // The fog set's parameter blocks in the scene record: the colour fog, the
 // two hue-saturation-value fogs, the soft fog and the alpha fog. Each lives
-// in one fog-entry block (soft F, HSV A in E and B in E2, colour D, alpha
-// C); the setters store their arguments after the enabled byte, which the
+// in one fog-entry block (colour F, HSV A in E and B in E2, soft D, alpha
+// C, as the map's fog uploads F to C feed them); the setters store their arguments after the enabled byte, which the
 // map layer sets itself, and the getters copy a block out.
 #pragma once
 #include <cstdint>
