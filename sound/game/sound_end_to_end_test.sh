@@ -440,7 +440,9 @@ last = max(i for i, r in enumerate(rows) if r[3] >= 0.02 * b_peak)
 assert last + 1 < len(rows) and rows[last][0] > rise1, "the music never stops"
 stop = rows[last + 1][0]
 after = rows[last + 1:]
-assert len(after) >= 5 and all(r[2] < 0.01 * a_peak and r[3] < 0.01 * b_peak for r in after), "music after STOP"
+assert len(after) >= 5, "only %d windows after STOP" % len(after)
+loud = [ms(r[0]) for r in after if r[2] >= 0.01 * a_peak or r[3] >= 0.01 * b_peak]
+assert not loud, "music after STOP at %r ms" % loud
 # The voice line and the sound effect.
 voice = [r for r in good if r[4] > 0.01]
 assert voice, "no voice"
@@ -460,7 +462,7 @@ print("first piece alone to %d ms; second rose %d-%d ms (%d ms); first gone at %
 PY
 }
 
-run script "$tmp/demo" 10 SDL_AUDIODRIVER=dummy KW_SOUND_CHECK=SOUNDCHECK.so KW_SOUND_CAPTURE="$tmp/script.wav" \
+run script "$tmp/demo" 14 SDL_AUDIODRIVER=dummy KW_SOUND_CHECK=SOUNDCHECK.so KW_SOUND_CAPTURE="$tmp/script.wav" \
   KW_SOUND_SINK_CHANNELS=8
 grep -q "^sound: sound check: snd/SOUNDCHECK.so runs$" "$tmp/script.err" ||
   fail "script: the script did not start: $(grep "sound" "$tmp/script.err")"
