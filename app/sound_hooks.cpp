@@ -6,9 +6,11 @@
 #include "gfx/model/chara_ops.h"
 #include "gfx/render/movie/movie_player.h"
 #include "menu/book/book_data.h"
+#include "script/sound_commands/sound_check_script.h"
 #include "script/sound_commands/sound_commands.h"
 #include "sound/game/music.h"
 #include "sound/game/se_pool.h"
+#include "sound/game/sound_check.h"
 #include "sound/game/sound_services.h"
 #include "sound/game/sound_waits.h"
 #include "sound/game/voice_channel.h"
@@ -119,4 +121,10 @@ void InstallGameSoundHooks() {
   // label reading its label from script memory.
   script::sound_commands::RegisterSoundCommands();
   sound::game::SetWaitLabelReader(script::sound_commands::ReadWaitLabel);
+  // The sound check's scripts run through the same command table.
+  sound::game::SoundCheckScriptHooks check;
+  check.start = script::sound_commands::StartSoundCheckScript;
+  check.step = script::sound_commands::StepSoundCheckScript;
+  check.stop = script::sound_commands::StopSoundCheckScript;
+  sound::game::SetSoundCheckScriptHooks(check);
 }

@@ -1,13 +1,19 @@
 // Label dictionary lookups with full pools (4096 sound-effect labels, 9216
-// stream labels) against std::unordered_map over the same hashes (goal: at
+// stream labels) against std::unordered_map over the same hashes, and the
+// voice tables' lookups (post-battle subtitle ids, skit sound entries) on
+// their own rows against std::unordered_map over the same names (goal: at
 // most 1.5 times its time).
 #include <benchmark/benchmark.h>
+
+#include <fstream>
+#include <iterator>
 
 #include <string>
 #include <unordered_map>
 #include <vector>
 
 #include "sound/game/label_dictionary.h"
+#include "sound/game/voice_tables.h"
 
 namespace {
 
@@ -60,5 +66,56 @@ void BM_UnorderedMapFind(benchmark::State& state) {
 }
 BENCHMARK(BM_UnorderedMapFind<KW::CSeLabelDictionary::kEntries>);
 BENCHMARK(BM_UnorderedMapFind<KW::CVoiceLabelDictionary::kEntries>);
+
+// The rows of a voice table's data file, read as the library reads them.
+std::vector<std::string> TableRows(const char* file, size_t rows) {
+  std::ifstream in(std::string(KW_VOICE_TABLES_DIR) + "/" + file, std::ios::binary);
+  const std::vector<uint8_t> data{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  auto read = sound::game::ReadVoiceTableRows(base::ByteView(data.data(), data.size()), rows, file);
+  std::vector<std::string> out;
+  if (read.ok())
+    for (std::string_view r : *read) out.emplace_back(r);
+  return out;
+}
+
+const std::vector<std::string>& PostBattleRows() {
+  static const std::vector<std::string> rows = TableRows("post_battle_voices.txt", sound::game::kPostBattleVoiceRows);
+  return rows;
+}
+
+const std::vector<std::string>& SkitRows() {
+  static const std::vector<std::string> rows = TableRows("skit_voice_files.txt", sound::game::kSkitVoiceRows);
+  return rows;
+}
+
+// A voice table's lookup on its own rows.
+template <auto kLookup, bool kSkit>
+void BM_VoiceTableLookup(benchmark::State& state) {
+  const auto& rows = kSkit ? SkitRows() : PostBattleRows();
+  if (rows.empty()) return state.SkipWithError("no rows");
+  size_t i = 0;
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(kLookup(rows[i].c_str()));
+    i = (i + 97) % rows.size();
+  }
+}
+BENCHMARK(BM_VoiceTableLookup<FindPostBattleVoiceText, false>)->Name("BM_PostBattleVoiceText");
+BENCHMARK(BM_VoiceTableLookup<GetSkitVoiceEntry, true>)->Name("BM_SkitVoiceEntry");
+
+// The same names in a standard map from the name to its value.
+template <bool kSkit>
+void BM_UnorderedMapByName(benchmark::State& state) {
+  const auto& rows = kSkit ? SkitRows() : PostBattleRows();
+  if (rows.empty()) return state.SkipWithError("no rows");
+  std::unordered_map<std::string, uint32_t> map;
+  for (size_t r = 0; r < rows.size(); ++r) map.emplace(rows[r], uint32_t(r));
+  size_t i = 0;
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(map.find(rows[i]));
+    i = (i + 97) % rows.size();
+  }
+}
+BENCHMARK(BM_UnorderedMapByName<false>)->Name("BM_UnorderedMapByName/post_battle");
+BENCHMARK(BM_UnorderedMapByName<true>)->Name("BM_UnorderedMapByName/skit");
 
 }  // namespace

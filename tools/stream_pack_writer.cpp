@@ -1,5 +1,6 @@
 #include "tools/stream_pack_writer.h"
 
+#include <cmath>
 #include <cstring>
 
 #include "base/bytes.h"
@@ -77,8 +78,13 @@ namespace tools {
 
 DemoStreamPackTable WriteDemoStreamPackTable() {
   DemoStreamPackTable out;
-  std::vector<int16_t> second = DemoMusicSamples();
-  for (int16_t& s : second) s = int16_t(s / 2);
+  // The second piece: the first's loop points, its own tones (260 and 390
+  // Hz, where the first has 220 and 330), so a capture tells them apart.
+  std::vector<int16_t> second;
+  for (uint32_t i = 0; i < kDemoMusicFrames; ++i) {
+    second.push_back(int16_t(6000.0 * std::sin(2.0 * M_PI * 260.0 * i / 48000.0)));
+    second.push_back(int16_t(6000.0 * std::sin(2.0 * M_PI * 390.0 * i / 48000.0)));
+  }
   StreamPackDesc music;
   music.name = "MUSIC00";
   music.labels = WriteLabelTable({"MUS_DEMO_A", "MUS_DEMO_B"}, true, true);

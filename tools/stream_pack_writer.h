@@ -48,7 +48,7 @@ namespace tools {
 
 // The demo data's "snd/STRCONFIG.STP" and its stream files (by file name,
 // for "stream/"): pack 0 "MUSIC00" with two looping music labels
-// ("MUS_DEMO_A", "MUS_DEMO_B"), pack 1 "VOSCE00" (scene voices "VS_DEMO_01",
+// ("MUS_DEMO_A" at 220 and 330 Hz, "MUS_DEMO_B" at 260 and 390 Hz), pack 1 "VOSCE00" (scene voices "VS_DEMO_01",
 // "VS_DEMO_02") and pack 2 "VOBTL00" (battle voice "VB01_0001"), the voice
 // packs with lip-sync cues, and the voice packs' English "_us" files.
 struct DemoStreamPackTable {

@@ -8,6 +8,7 @@
 #endif
 #include <map>
 #include <string>
+#include <vector>
 
 #include "base/bytes.h"
 
@@ -51,7 +52,7 @@ void LabelBuckets::Term() {
   MutexTerm(&lock);
 }
 
-void* LabelBuckets::FindLocked(uint32_t hash) {
+ptrdiff_t LabelBuckets::FindSlotLocked(uint32_t hash) const {
   const Bucket& b = buckets[LabelBucketOf(hash)];
   const uint32_t* h = b.hashes.data();
   const size_t n = b.hashes.size();
@@ -65,17 +66,22 @@ void* LabelBuckets::FindLocked(uint32_t hash) {
     const __m128i a = _mm_cmpeq_epi32(_mm_loadu_si128(p), key), b1 = _mm_cmpeq_epi32(_mm_loadu_si128(p + 1), key);
     const __m128i c = _mm_cmpeq_epi32(_mm_loadu_si128(p + 2), key), d = _mm_cmpeq_epi32(_mm_loadu_si128(p + 3), key);
     const int hit = _mm_movemask_epi8(_mm_packs_epi16(_mm_packs_epi32(a, b1), _mm_packs_epi32(c, d)));
-    if (hit) return b.entries[i + size_t(__builtin_ctz(uint32_t(hit)))];
+    if (hit) return ptrdiff_t(i + size_t(__builtin_ctz(uint32_t(hit))));
   }
 #endif
   for (; i + 8 <= n; i += 8) {
     uint32_t hit = 0;
     for (uint32_t k = 0; k < 8; ++k) hit |= uint32_t(h[i + k] == hash) << k;
-    if (hit) return b.entries[i + size_t(__builtin_ctz(hit))];
+    if (hit) return ptrdiff_t(i + size_t(__builtin_ctz(hit)));
   }
   for (; i < n; ++i)
-    if (h[i] == hash) return b.entries[i];
-  return nullptr;
+    if (h[i] == hash) return ptrdiff_t(i);
+  return -1;
+}
+
+void* LabelBuckets::FindLocked(uint32_t hash) {
+  const ptrdiff_t slot = FindSlotLocked(hash);
+  return slot < 0 ? nullptr : buckets[LabelBucketOf(hash)].entries[size_t(slot)];
 }
 
 void LabelBuckets::LinkLocked(uint32_t hash, void* entry) {
@@ -84,14 +90,10 @@ void LabelBuckets::LinkLocked(uint32_t hash, void* entry) {
   b.entries.push_back(entry);
 }
 
-void LabelBuckets::UnlinkLocked(uint32_t hash, void* entry) {
+void LabelBuckets::UnlinkSlotLocked(uint32_t hash, ptrdiff_t slot) {
   Bucket& b = buckets[LabelBucketOf(hash)];
-  for (size_t i = 0; i < b.entries.size(); ++i) {
-    if (b.entries[i] != entry) continue;
-    b.hashes.erase(b.hashes.begin() + ptrdiff_t(i));
-    b.entries.erase(b.entries.begin() + ptrdiff_t(i));
-    break;
-  }
+  b.hashes.erase(b.hashes.begin() + slot);
+  b.entries.erase(b.entries.begin() + slot);
 }
 
 }  // namespace sound::game
@@ -127,9 +129,11 @@ void CSeLabelDictionary::Remove(std::string_view label, int32_t bank) {
   if (!table_.ready) return;
   uint32_t h = Hash(label);
   MutexGuard guard(&table_.lock);
-  auto* e = static_cast<SeLabelEntry*>(table_.FindLocked(h));
-  if (!e || e->bank != bank) return;
-  table_.UnlinkLocked(h, e);
+  const ptrdiff_t slot = table_.FindSlotLocked(h);
+  if (slot < 0) return;
+  auto* e = static_cast<SeLabelEntry*>(table_.buckets[sound::game::LabelBucketOf(h)].entries[size_t(slot)]);
+  if (e->bank != bank) return;
+  table_.UnlinkSlotLocked(h, slot);
   e->hash = 0;
   FixedPool::Free(&table_.pool, e);
 }
@@ -146,6 +150,11 @@ const VoiceLabelEntry* CVoiceLabelDictionary::Add(std::string_view label, int16_
   if (!table_.ready) return nullptr;
   uint32_t h = Hash(label);
   MutexGuard guard(&table_.lock);
+  return AddLocked(h, channel, index, englishIndex);
+}
+
+const VoiceLabelEntry* CVoiceLabelDictionary::AddLocked(uint32_t h, int16_t channel, int32_t index,
+                                                        int32_t englishIndex) {
   if (void* e = table_.FindLocked(h)) return static_cast<const VoiceLabelEntry*>(e);
   auto* e = static_cast<VoiceLabelEntry*>(FixedPool::Alloc(&table_.pool));
   if (!e) return nullptr;
@@ -162,14 +171,34 @@ void CVoiceLabelDictionary::Remove(std::string_view label) {
   if (!table_.ready) return;
   uint32_t h = Hash(label);
   MutexGuard guard(&table_.lock);
-  auto* e = static_cast<VoiceLabelEntry*>(table_.FindLocked(h));
-  if (!e) return;
-  table_.UnlinkLocked(h, e);
+  RemoveLocked(h);
+}
+
+void CVoiceLabelDictionary::RemoveLocked(uint32_t h) {
+  const ptrdiff_t slot = table_.FindSlotLocked(h);
+  if (slot < 0) return;
+  auto* e = static_cast<VoiceLabelEntry*>(table_.buckets[sound::game::LabelBucketOf(h)].entries[size_t(slot)]);
+  table_.UnlinkSlotLocked(h, slot);
   e->hash = 0;
   e->channel = 0;
   e->index = 0;
   e->englishIndex = -1;
   FixedPool::Free(&table_.pool, e);
+}
+
+void CVoiceLabelDictionary::AddAll(const LabelTable* table, int16_t channel, const int32_t* english) {
+  if (!table_.ready) return;
+  const uint32_t count = LabelTable::GetCount(table);
+  MutexGuard guard(&table_.lock);
+  for (uint32_t i = 0; i < count; ++i)
+    AddLocked(Hash(LabelTable::GetRecord(table, i)), channel, int32_t(i), english ? english[i] : -1);
+}
+
+void CVoiceLabelDictionary::RemoveAll(const LabelTable* table) {
+  if (!table_.ready) return;
+  const uint32_t count = LabelTable::GetCount(table);
+  MutexGuard guard(&table_.lock);
+  for (uint32_t i = 0; i < count; ++i) RemoveLocked(Hash(LabelTable::GetRecord(table, i)));
 }
 
 }  // namespace KW
@@ -242,31 +271,27 @@ bool LoadVoiceLabelTable(VoiceLabelTable* holder, void* header, size_t headerSiz
   holder->labels = main;
   holder->english = en;
   holder->channel = channel;
-  KW::CVoiceLabelDictionary* d = GetVoiceLabelDictionary();
-  std::map<std::string, int32_t> pairs;
+  // Each label's English counterpart: the English record "US_" + the label.
+  std::vector<int32_t> englishIndex;
   if (english) {
+    std::map<std::string, int32_t, std::less<>> pairs;
     for (uint32_t j = 0; j < LabelTable::GetCount(&en); ++j) {
       std::string_view l = LabelTable::GetRecord(&en, j);
       if (l.size() >= 3 && l.substr(0, 3) == "US_") pairs[std::string(l.substr(3))] = int32_t(j);
     }
-  }
-  for (uint32_t i = 0; i < LabelTable::GetCount(&main); ++i) {
-    std::string_view l = LabelTable::GetRecord(&main, i);
-    int32_t m = -1;
-    if (english) {
-      auto it = pairs.find(std::string(l));
-      if (it != pairs.end()) m = it->second;
+    englishIndex.assign(LabelTable::GetCount(&main), -1);
+    for (uint32_t i = 0; i < LabelTable::GetCount(&main); ++i) {
+      auto it = pairs.find(LabelTable::GetRecord(&main, i));
+      if (it != pairs.end()) englishIndex[i] = it->second;
     }
-    d->Add(l, channel, int32_t(i), m);
   }
+  GetVoiceLabelDictionary()->AddAll(&main, channel, english ? englishIndex.data() : nullptr);
   return true;
 }
 
 void UnloadVoiceLabelTable(VoiceLabelTable* holder) {
   if (!holder) return;
-  KW::CVoiceLabelDictionary* d = GetVoiceLabelDictionary();
-  for (uint32_t i = 0; i < LabelTable::GetCount(&holder->labels); ++i)
-    d->Remove(LabelTable::GetRecord(&holder->labels, i));
+  GetVoiceLabelDictionary()->RemoveAll(&holder->labels);
   // The views go with the blocks: a later load that fails must not leave
   // them pointing at blocks already freed.
   LabelTable::Clear(&holder->labels);

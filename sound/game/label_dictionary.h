@@ -59,12 +59,17 @@ struct LabelBuckets {
   bool Init(uint32_t entryBytes, uint32_t entries);
   void Term();
   void* FindLocked(uint32_t hash);
-  // Appends an entry to its bucket / removes it, keeping the order.
+  // The position of the first entry with the hash in its bucket, or -1.
+  ptrdiff_t FindSlotLocked(uint32_t hash) const;
+  // Appends an entry to its bucket / removes the one at a slot, keeping the
+  // order.
   void LinkLocked(uint32_t hash, void* entry);
-  void UnlinkLocked(uint32_t hash, void* entry);
+  void UnlinkSlotLocked(uint32_t hash, ptrdiff_t slot);
 };
 
 }  // namespace sound::game
+
+struct LabelTable;
 
 namespace KW {
 
@@ -96,8 +101,15 @@ class CVoiceLabelDictionary final : public UTIL::HashMap {
   const VoiceLabelEntry* Add(std::string_view label, int16_t channel, int32_t index, int32_t englishIndex);
   // Whichever channel registered it.
   void Remove(std::string_view label);
+  // Add for each label of a table under one lock: label i gets index i and
+  // English index english[i] (-1 for all when english is null).
+  void AddAll(const LabelTable* table, int16_t channel, const int32_t* english);
+  // Remove for each label of a table under one lock.
+  void RemoveAll(const LabelTable* table);
 
  private:
+  const VoiceLabelEntry* AddLocked(uint32_t hash, int16_t channel, int32_t index, int32_t englishIndex);
+  void RemoveLocked(uint32_t hash);
   sound::game::LabelBuckets table_;
 };
 

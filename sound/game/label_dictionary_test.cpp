@@ -16,7 +16,8 @@ TEST(LabelHash, Examples) {
     std::string label;
     uint32_t hash, bucket;
   };
-  for (const Case& c : {Case{"abc", 1834118, 42}, Case{"a", 97, 0}, Case{"", 0, 0}, Case{"\xE9", uint32_t(-23), 0}}) {
+  for (const Case& c : {Case{"abc", 1834118, 42}, Case{"a", 97, 0}, Case{"", 0, 0}, Case{"\xE9", uint32_t(-23), 0},
+                        Case{std::string("ab\0cd", 5), 13387, 1}}) {
     uint32_t h = KW::UTIL::HashMap::LabelHash(c.label);
     EXPECT_EQ(h, c.hash) << c.label;
     if (c.label != "\xE9") EXPECT_EQ(sound::game::LabelBucketOf(h), c.bucket) << c.label;

@@ -4,7 +4,10 @@
 // channel, a bank image whose sound 1 moves in 3D from the listener's left
 // to its right over two seconds, or the demo stream pack ("NAME.wob") with
 // music and a voice line by label. With KW_SOUND_CHECK=SE:LABEL the label
-// plays through the main SE pool once its bank is registered.
+// plays through the main SE pool once its bank is registered. With
+// KW_SOUND_CHECK=NAME.so the CScript image "snd/NAME.so" runs a tick a
+// frame, and while voice key 1 speaks its mouth value is logged with the
+// line's play time around the read.
 #include "sound/game/sound_check.h"
 
 #include <cstdio>
@@ -19,6 +22,7 @@
 #include "sound/game/se_pool.h"
 #include "sound/game/script_se.h"
 #include "sound/game/stream_channel.h"
+#include "sound/game/voice_channel.h"
 #include "sound/library/mixer/chunk.h"
 #include "sound/library/mixer/mix_interface.h"
 #include "sound/library/sound_3d.h"
@@ -36,6 +40,9 @@ double gCheckMs = 0;
 float gCheckPosition[3] = {};
 // The SE check's label until it played.
 std::string gSeLabel;
+// The script check's runner and whether its script still runs.
+sound::game::SoundCheckScriptHooks gScriptHooks;
+std::string gScriptName;
 
 std::vector<uint8_t> ReadGameFile(const char* name) {
   uint32_t size = 0;
@@ -168,6 +175,43 @@ bool StartStreamCheck(const char* name) {
   return true;
 }
 
+// The script check: the image handed to the runner.
+void StartScriptCheck(const char* name) {
+  std::vector<uint8_t> image = ReadGameFile(("snd/" + std::string(name)).c_str());
+  if (image.empty()) {
+    std::fprintf(stderr, "sound: sound check: snd/%s not found\n", name);
+    return;
+  }
+  if (gScriptHooks.start == nullptr || !gScriptHooks.start(std::move(image))) {
+    std::fprintf(stderr, "sound: sound check: snd/%s refused\n", name);
+    return;
+  }
+  gScriptName = name;
+  std::fprintf(stderr, "sound: sound check: snd/%s runs\n", name);
+}
+
+// One tick of the script, then voice key 1's mouth value with the play time
+// read before and after it.
+void StepScriptCheck() {
+  if (gScriptName.empty()) return;
+  if (gScriptHooks.step == nullptr || !gScriptHooks.step()) {
+    std::fprintf(stderr, "sound: sound check: snd/%s ended\n", gScriptName.c_str());
+    gScriptName.clear();
+    return;
+  }
+  const VoiceChannel* voice = nullptr;
+  for (int32_t i = 0; i < kVoiceChannels; ++i)
+    if (const VoiceChannel* v = GetVoiceChannel(i); v->inUse && v->key == 1) voice = v;
+  if (voice == nullptr) return;
+  const uint32_t before = StreamSlotGetPlayTime(&voice->stream);
+  uint8_t mouth = 0xFF;
+  const bool read = GetVoiceMouthValue(1, &mouth);
+  const uint32_t after = StreamSlotGetPlayTime(&voice->stream);
+  if (read && before != 0 && mouth != 0xFF)
+    std::fprintf(stderr, "sound: sound check: voice 1 mouth %u between %u and %u ms\n", unsigned(mouth),
+                 unsigned(before), unsigned(after));
+}
+
 // Reports a stream the library gave up (once per frame; the game runs on).
 void ReportStreamCheck() {
   if (gStreamCheck == nullptr) return;
@@ -185,6 +229,11 @@ void StartCheck() {
   if (name == nullptr || *name == '\0' || std::strchr(name, '/') || std::strchr(name, '\\')) return;
   if (std::strncmp(name, "SE:", 3) == 0) {
     gSeLabel = name + 3;
+    gCheckChannel = -2;
+    return;
+  }
+  if (std::strlen(name) > 3 && std::strcmp(name + std::strlen(name) - 3, ".so") == 0) {
+    StartScriptCheck(name);
     gCheckChannel = -2;
     return;
   }
@@ -223,6 +272,7 @@ void StepSoundCheck(uint32_t ms) {
   if (gCheckChannel == -1 && woSoundIsInitialised()) StartCheck();
   MoveCheckSource(ms);
   ReportStreamCheck();
+  StepScriptCheck();
   if (gSeLabel.empty() || GetSeLabelDictionary()->Find(gSeLabel) == nullptr) return;
   const uint16_t id = GetMainSePool()->Play(gSeLabel.c_str(), 0, 100.0f, 0.0f, 0, 0, 0);
   std::fprintf(stderr, "sound: sound check: %s %s through the main SE pool (id %u)\n", gSeLabel.c_str(),
@@ -231,9 +281,13 @@ void StepSoundCheck(uint32_t ms) {
 }
 
 void StopSoundCheck() {
+  if (!gScriptName.empty() && gScriptHooks.stop) gScriptHooks.stop();
+  gScriptName.clear();
   gStreamCheck = nullptr;
   gCheckVoice = 0;
   gCheckChannel = -1;
   gCheckSound.clear();
   gSeLabel.clear();
 }
+
+void sound::game::SetSoundCheckScriptHooks(const SoundCheckScriptHooks& hooks) { gScriptHooks = hooks; }

@@ -27,7 +27,14 @@
 #      plays, and the game runs on;
 #   9. the sound check playing "SEL_KZ5_SYS_CHECK" of "snd/STC_SYS.SE3"
 #      through the main SE pool: "SoundSystemWorkTask" runs, the label's
-#      740 Hz tone arrives in the capture, and shutdown is clean.
+#      740 Hz tone arrives in the capture, and shutdown is clean;
+#  10. a damaged "snd/STRCONFIG.STP": its packs fail, the rest runs on;
+#  11. the sound check script "snd/SOUNDCHECK.so" on the CScript interpreter,
+#      its sound commands through the command table: in the capture the
+#      first music piece plays, cross-fades to the second over the fade
+#      time, pack 1's voice line sounds with its mouth values read at their
+#      play times, the one-shot sound effect sounds, and "STOP" silences the
+#      music.
 # Usage: sound_end_to_end_test.sh ZANDU DEMODATA SOUND_CHECK_MIX IS14_REFERENCE
 set -u
 zandu=$1
@@ -376,6 +383,93 @@ grep -q "^sound: stream pack 0: snd/STRCONFIG.STP: header block beyond the file"
 grep -q "^sound: sound check: SEL_KZ5_SYS_CHECK plays through the main SE pool" "$tmp/badpacks.err" ||
   fail "badpacks: the sound effect did not play"
 grep -q "^sound: library stopped$" "$tmp/badpacks.err" || fail "badpacks: the game did not run on to a clean end"
+
+# check_script CAPTURE LOG: the script check's music, voice, sound effect
+# and mouth values (tones: first piece 220/330 Hz, second 260/390 Hz, the
+# voice 550 Hz, the sound effect 740 Hz; cross-fade 1000 ms, mouth entry i
+# of the line's cue (i / 3) % 4 at 30 a second, 24 entries).
+check_script() {
+  python3 - "$1" "$2" <<'PY'
+import math, re, struct, sys
+data = open(sys.argv[1], "rb").read()
+channels = struct.unpack_from("<H", data, 22)[0]
+size = struct.unpack_from("<I", data, 54)[0]
+s = struct.unpack("<%df" % (size // 4), data[58:58 + size - size % 4])
+frames = len(s) // channels
+W = 4800  # 100 ms windows: every tone a whole number of cycles, none leaking into another's
+live = [c for c in range(channels) if any(s[c::channels])]
+def level(at, f):
+    # Goertzel amplitude at f, summed in power over the channels with sound.
+    k = 2 * math.cos(2 * math.pi * f / 48000)
+    p = 0.0
+    for c in live:
+        a = b = 0.0
+        for x in s[at * channels + c:(at + W) * channels:channels]:
+            a, b = x + k * a - b, a
+        p += a * a + b * b - k * a * b
+    return math.sqrt(max(p, 0.0)) * 2 / W
+first = next((i for i in range(0, frames, 256) if any(s[i * channels:(i + 256) * channels])), None)
+assert first is not None, "silent capture"
+silent = lambda at: any(not any(s[b * channels:(b + 256) * channels]) for b in range(at, at + W, 256))
+rows = []
+for at in range(first, frames - W, W):
+    rows.append((at, silent(at), level(at, 220), level(at, 260), level(at, 550), level(at, 740)))
+ms = lambda at: (at - first) * 1000 // 48000
+good = [r for r in rows if not r[1]]
+a_peak = max(r[2] for r in good)
+b_peak = max(r[3] for r in good)
+assert a_peak > 0.01 and b_peak > 0.01, "music levels %.4f %.4f" % (a_peak, b_peak)
+# The first piece alone at the start; then, over the fade time, it falls
+# while the second rises, and it is gone once the second is up.
+a_only = [r for r in good if r[2] > 0.9 * a_peak and r[3] < 0.02 * b_peak]
+assert a_only, "the first piece never plays alone"
+rise0 = next(r[0] for r in good if r[0] > a_only[0][0] and r[2] < 0.9 * a_peak)
+rise1 = next(r[0] for r in good if r[0] > rise0 and r[3] > 0.9 * b_peak)
+fade = [r for r in good if rise0 <= r[0] <= rise1]
+for p, q in zip(fade, fade[1:]):
+    # (Within 3 percent of the peaks: a fading tone spreads a little.)
+    assert q[2] <= p[2] + 0.03 * a_peak and q[3] >= p[3] - 0.03 * b_peak, "not a cross-fade at %d ms" % ms(q[0])
+gone = next((r[0] for r in good if r[0] > rise0 and r[2] < 0.02 * a_peak), None)
+assert gone is not None and gone <= rise1 + 9600, "the first piece never ends"
+span = (rise1 - rise0) * 1000 // 48000
+assert 700 <= span <= 1300, "the cross-fade took %d ms (fade 1000)" % span
+# Then "STOP": the second piece ends and the capture stays silent.
+# (A silent block where the device ran ahead is no stop: the music must stay
+# away from there to the end.)
+last = max(i for i, r in enumerate(rows) if r[3] >= 0.02 * b_peak)
+assert last + 1 < len(rows) and rows[last][0] > rise1, "the music never stops"
+stop = rows[last + 1][0]
+after = rows[last + 1:]
+assert len(after) >= 5, "only %d windows after STOP" % len(after)
+loud = [ms(r[0]) for r in after if r[2] >= 0.01 * a_peak or r[3] >= 0.01 * b_peak]
+assert not loud, "music after STOP at %r ms" % loud
+# The voice line and the sound effect.
+voice = [r for r in good if r[4] > 0.01]
+assert voice, "no voice"
+assert 600 <= len(voice) * 100 <= 1100, "voice sounded for %d ms (800)" % (len(voice) * 100)
+assert any(r[5] > 0.005 for r in good), "no sound effect"
+# Mouth values read at their play times.
+lines = re.findall(r"voice 1 mouth (\d+) between (\d+) and (\d+) ms", open(sys.argv[2]).read())
+assert len(lines) >= 10, "%d mouth reads" % len(lines)
+def want(t):
+    i = t * 30 // 1000
+    return (i // 3) % 4 if i < 24 else 0
+for m, t0, t1 in lines:
+    assert int(m) in {want(t) for t in range(int(t0), int(t1) + 1)}, "mouth %s between %s and %s ms" % (m, t0, t1)
+assert len({m for m, _, _ in lines}) >= 3, "mouth values %r" % sorted({m for m, _, _ in lines})
+print("first piece alone to %d ms; second rose %d-%d ms (%d ms); first gone at %d ms; stop at %d ms; "
+      "voice %d ms; %d mouth reads" % (ms(rise0), ms(rise0), ms(rise1), span, ms(gone), ms(stop), len(voice) * 100, len(lines)))
+PY
+}
+
+run script "$tmp/demo" 14 SDL_AUDIODRIVER=dummy KW_SOUND_CHECK=SOUNDCHECK.so KW_SOUND_CAPTURE="$tmp/script.wav" \
+  KW_SOUND_SINK_CHANNELS=8
+grep -q "^sound: sound check: snd/SOUNDCHECK.so runs$" "$tmp/script.err" ||
+  fail "script: the script did not start: $(grep "sound" "$tmp/script.err")"
+grep -q "^sound: sound check: snd/SOUNDCHECK.so ended$" "$tmp/script.err" || fail "script: the script did not end"
+grep -q "stream pack\|stream player" "$tmp/script.err" && fail "script: $(grep "stream pack\|stream player" "$tmp/script.err")"
+[ -f "$tmp/script.wav" ] || fail "script: no capture"
+[ -f "$tmp/script.wav" ] && { check_script "$tmp/script.wav" "$tmp/script.err" || fail "script: the capture does not hold the script's sound"; }
 
 if [ $failures -ne 0 ]; then
   echo "$failures failure(s)"

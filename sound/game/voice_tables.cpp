@@ -1,9 +1,10 @@
 #include "sound/game/voice_tables.h"
 
 #include <cstdio>
+#include <cstring>
 #include <mutex>
 #include <string>
-#include <unordered_map>
+#include <unordered_set>
 
 #include "voice_tables_data.inc"
 
@@ -16,28 +17,113 @@ struct SpeakerRow {
 };
 constexpr SpeakerRow kSpeakerIcons[] = {{1, 0}, {2, 1}, {3, 3}, {4, 4}, {5, 5}, {6, 6}, {7, 7}, {8, 2}, {9, 8}};
 
+// Words of a zero-padded row of kVoiceTableRowMax + 1 bytes.
+constexpr size_t kRowWords = (kVoiceTableRowMax + 1) / 8;
+static_assert((kVoiceTableRowMax + 1) % 8 == 0);
+
+// A name as the words of a zero-padded row (upper-cased when asked; little
+// byte order), with the count of words up to its terminator and their hash;
+// `fits` false for a name longer than any row. The words are gathered in
+// registers, not stored byte by byte and read back.
+struct Key {
+  uint64_t words[kRowWords] = {};
+  size_t count = 0;
+  uint64_t hash = 0;
+  bool fits = true;
+
+  Key(const char* name, bool upper) {
+    size_t n = 0;
+    for (size_t w = 0; w < kRowWords; ++w) {
+      uint64_t v = 0;
+      for (size_t k = 0; k < 8; ++k, ++n) {
+        uint8_t c = uint8_t(name[n]);
+        if (c == 0) {
+          words[w] = v;
+          count = w + 1;
+          Hash();
+          return;
+        }
+        if (upper && c >= 'a' && c <= 'z') c = uint8_t(c - 'a' + 'A');
+        v |= uint64_t(c) << (8 * k);
+      }
+      words[w] = v;
+      if (n == kVoiceTableRowMax + 1) break;  // the last word has no room for the terminator
+    }
+    fits = false;
+  }
+  void Hash() {
+    for (size_t w = 0; w < count; ++w) {
+      hash = (hash ^ words[w]) * 0x9E3779B97F4A7C15ull;
+      hash ^= hash >> 29;
+    }
+  }
+  // Compares the words up to the terminator (the row's are zero-padded, so
+  // a longer row differs there).
+  bool Equals(const uint64_t* row) const {
+    for (size_t w = 0; w < count; ++w)
+      if (words[w] != row[w]) return false;
+    return true;
+  }
+};
+
+// A table's rows, fixed at start-up, in a power-of-two slot array probed
+// linearly from the name's hash (at most half full): each slot holds a row
+// number + 1, 0 when empty.
+class RowIndex {
+ public:
+  void Build(const std::vector<std::string_view>& rows) {
+    size_t n = 16;
+    while (n < 2 * rows.size()) n *= 2;
+    mask_ = n - 1;
+    slots_.assign(n, 0);
+    rows_.assign(rows.size() * kRowWords, 0);
+    for (size_t r = 0; r < rows.size(); ++r) {
+      const std::string text(rows[r]);
+      const Key key(text.c_str(), false);
+      std::memcpy(&rows_[r * kRowWords], key.words, sizeof key.words);
+      size_t i = key.hash & mask_;
+      while (slots_[i] != 0) i = (i + 1) & mask_;
+      slots_[i] = uint32_t(r + 1);
+    }
+  }
+  // The row number of the key, or -1.
+  int64_t Find(const Key& key) const {
+    if (!key.fits || slots_.empty()) return -1;
+    for (size_t i = key.hash & mask_;; i = (i + 1) & mask_) {
+      const uint32_t s = slots_[i];
+      if (s == 0) return -1;
+      if (key.Equals(&rows_[(s - 1) * kRowWords])) return int64_t(s - 1);
+    }
+  }
+  size_t size() const { return rows_.size() / kRowWords; }
+
+ private:
+  std::vector<uint32_t> slots_;
+  std::vector<uint64_t> rows_;
+  size_t mask_ = 0;
+};
+
+// The built-in rows never change, so they are read without a lock; names
+// the skit table did not know are kept beside them under one.
 struct VoiceTables {
-  std::unordered_map<std::string_view, uint32_t> postBattle;
+  RowIndex postBattle;
+  RowIndex skit;
   std::mutex skitLock;
-  std::unordered_map<std::string, int32_t> skit;
+  std::unordered_set<std::string> skitAdded;
 
   VoiceTables() {
     auto post = ReadVoiceTableRows(base::ByteView(kPostBattleVoicesData, sizeof kPostBattleVoicesData),
                                    kPostBattleVoiceRows, "post_battle_voices.txt");
-    if (post.ok()) {
-      postBattle.reserve(post->size());
-      for (size_t i = 0; i < post->size(); ++i) postBattle.emplace((*post)[i], kPostBattleFirstTextId + uint32_t(i));
-    } else {
+    if (post.ok())
+      postBattle.Build(*post);
+    else
       std::fprintf(stderr, "sound: %s; no post-battle subtitles\n", post.error().ToString().c_str());
-    }
     auto files = ReadVoiceTableRows(base::ByteView(kSkitVoiceFilesData, sizeof kSkitVoiceFilesData), kSkitVoiceRows,
                                     "skit_voice_files.txt");
-    if (files.ok()) {
-      skit.reserve(files->size() + 16);
-      for (size_t i = 0; i < files->size(); ++i) skit.emplace(std::string((*files)[i]), int32_t(i));
-    } else {
+    if (files.ok())
+      skit.Build(*files);
+    else
       std::fprintf(stderr, "sound: %s; skit sounds play entry 0\n", files.error().ToString().c_str());
-    }
   }
 };
 
@@ -77,24 +163,16 @@ base::Result<std::vector<std::string_view>> ReadVoiceTableRows(base::ByteView da
 size_t SkitVoiceTableSize() {
   VoiceTables& t = Tables();
   std::lock_guard<std::mutex> lock(t.skitLock);
-  return t.skit.size();
+  return t.skit.size() + t.skitAdded.size();
 }
 
 }  // namespace sound::game
 
 std::optional<uint32_t> FindPostBattleVoiceText(const char* label) {
   if (label == nullptr) return std::nullopt;
-  char upper[sound::game::kVoiceTableRowMax + 1];
-  size_t n = 0;
-  for (; label[n] != '\0'; ++n) {
-    if (n == sound::game::kVoiceTableRowMax) return std::nullopt;  // longer than any row
-    const char c = label[n];
-    upper[n] = c >= 'a' && c <= 'z' ? char(c - 'a' + 'A') : c;
-  }
-  const auto& rows = sound::game::Tables().postBattle;
-  auto it = rows.find(std::string_view(upper, n));
-  if (it == rows.end()) return std::nullopt;
-  return it->second;
+  const int64_t row = sound::game::Tables().postBattle.Find(sound::game::Key(label, true));
+  if (row < 0) return std::nullopt;
+  return sound::game::kPostBattleFirstTextId + uint32_t(row);
 }
 
 int32_t GetSpeakerIconCell(int32_t speaker) {
@@ -110,9 +188,10 @@ SpeakerIconUv GetSpeakerIconUv(int32_t cell) {
 
 int32_t GetSkitVoiceEntry(const char* name) {
   auto& t = sound::game::Tables();
-  const std::string key = name ? name : "";
+  if (name == nullptr) name = "";
+  const int64_t row = t.skit.Find(sound::game::Key(name, false));
+  if (row >= 0) return int32_t(row);
   std::lock_guard<std::mutex> lock(t.skitLock);
-  auto [it, added] = t.skit.emplace(key, 0);
-  (void)added;
-  return it->second;
+  t.skitAdded.emplace(name);
+  return 0;
 }

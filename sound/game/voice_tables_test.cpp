@@ -23,6 +23,7 @@ TEST(VoiceTables, PostBattleAnchors) {
       {"VB90_5913", 962880},  {"VB01_1707", {}},
       {"VB90_5914", {}},      {"", {}},
       {"VB01_1701 ", {}},     {"VB01_1701_AND_A_LABEL_LONGER_THAN_ANY_ROW_THE_TABLE_HOLDS", {}},
+      {"VB01_170", {}},       {"VB01_17011", {}},
   };
   for (const auto& c : kCases) EXPECT_EQ(FindPostBattleVoiceText(c.label), c.id) << c.label;
   EXPECT_EQ(FindPostBattleVoiceText(nullptr), std::nullopt);
@@ -77,6 +78,13 @@ TEST(VoiceTables, SkitEntriesAndUnknownNames) {
   EXPECT_EQ(sound::game::SkitVoiceTableSize(), size + 1);
   EXPECT_EQ(GetSkitVoiceEntry("NOT_A_SKIT.hca"), 0);
   EXPECT_EQ(sound::game::SkitVoiceTableSize(), size + 1);
+  // Longer than any row, and a known name's prefix and extension.
+  const std::string longName = "VC001_JP" + std::string(60, 'X') + ".hca";
+  for (const char* name : {longName.c_str(), "VC001_JP.hc", "VC001_JP.hcaa", "vc001_jp.hca"}) {
+    EXPECT_EQ(GetSkitVoiceEntry(name), 0) << name;
+    EXPECT_EQ(GetSkitVoiceEntry(name), 0) << name;
+  }
+  EXPECT_EQ(sound::game::SkitVoiceTableSize(), size + 5);
 }
 
 TEST(VoiceTables, ReaderRefusesDamagedData) {

@@ -49,6 +49,7 @@
 #include "tools/sys_pack_writer.h"
 #include "gfx/render/frame/feature_programs.h"
 #include "tools/sound_setup_writer.h"
+#include "tools/sound_check_script_writer.h"
 #include "tools/sound_writer.h"
 #include "tools/stream_bank_writer.h"
 #include "tools/stream_pack_writer.h"
@@ -459,6 +460,14 @@ int main(int argc, char** argv) {
         for (uint32_t i = 0; i < base::LoadU32BE(streamTable.data() + 4); ++i)
           base::StoreU32BE(streamTable.data() + base::LoadU32BE(streamTable.data() + 12) + 32 * i + 20, 0xFFFFFF00u);
       entries.push_back(Entry("STRCONFIG.STP", streamTable));
+      // The sound check script: music, a voice line and a sound effect
+      // through the sound commands.
+      base::Result<tools::Bytes> checkScript = tools::WriteSoundCheckScript();
+      if (!checkScript.ok()) {
+        std::fprintf(stderr, "demodata: sound check script: %s\n", checkScript.error().what.c_str());
+        return 1;
+      }
+      entries.push_back(Entry("SOUNDCHECK.so", *checkScript));
       for (const DemoSeBank& se : kDemoSeBanks)
         entries.push_back(Entry(se.file, tools::WriteSe3(tools::ToneSe3(se.labels, se.bankId))));
       if (!speech.empty()) {
