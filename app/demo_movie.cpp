@@ -8,6 +8,9 @@ namespace {
 std::string gDemoMovie;
 enum class DemoMovieState { kOff, kWaiting, kPlaying, kEnded };
 DemoMovieState gState = DemoMovieState::kOff;
+// Steps after the end until the second line.
+constexpr int kStepsAfterEnd = 30;
+int gStepsAfterEnd = 0;
 }  // namespace
 
 void SetDemoMovieOption(const std::string& name) {
@@ -23,5 +26,7 @@ void StepDemoMovie() {
   } else if (gState == DemoMovieState::kPlaying && !IsMoviePlaying()) {
     DebugPrintf("demo movie: ended\n");
     gState = DemoMovieState::kEnded;
+  } else if (gState == DemoMovieState::kEnded && ++gStepsAfterEnd == kStepsAfterEnd) {
+    DebugPrintf("demo movie: %d steps after the end\n", kStepsAfterEnd);
   }
 }

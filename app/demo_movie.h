@@ -3,7 +3,8 @@
 // script command would, in the first work step. The start is logged as
 // "demo movie: NAME started" and the end, once the event has let go of the
 // movie (system flag 4 cleared, nothing requested or playing), as
-// "demo movie: ended".
+// "demo movie: ended", and 30 work steps later as "demo movie: 30 steps
+// after the end".
 #pragma once
 #include <string>
 
