@@ -345,6 +345,28 @@ TEST_F(FontTextTest, MeasureAndAlignLines) {
   EXPECT_EQ(t.CountFittingChars(0, 1000), 2);
 }
 
+// Faded-in items are not stepped again, yet a new alignment or a new text
+// still reaches their quads.
+TEST_F(FontTextTest, SettledQuadsFollowAlignmentAndNewText) {
+  CFontString t;
+  t.SetText(
+      "AB\x0A"
+      "A");
+  for (int i = 0; i < 40; ++i) t.ApplyAlign();
+  ASSERT_EQ(t.revealIndex, t.GetItemCount() - 1);  // at the end marker
+  const CFontSpr& a = t.Items()[3];
+  EXPECT_FLOAT_EQ(a.quad.x, a.x);
+  EXPECT_EQ(a.quad.colors[0] >> 24, 255u);
+  t.AlignLines(2);
+  EXPECT_FLOAT_EQ(t.Items()[3].quad.x, t.Items()[3].x + 62);
+  t.AlignLines(1);
+  EXPECT_FLOAT_EQ(t.Items()[3].quad.x, t.Items()[3].x);
+  t.SetText("BA");
+  for (int i = 0; i < 40; ++i) t.ApplyAlign();
+  ASSERT_GT(t.Items()[1].x, 0);
+  EXPECT_FLOAT_EQ(t.Items()[1].quad.x, t.Items()[1].x);
+}
+
 // The counts kept from the text and the quads of faded-in items (no longer
 // stepped) agree, frame by frame, with scans of the items and with one more
 // step, through a fading reveal, page turns, a realignment half-way
