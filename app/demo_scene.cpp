@@ -5,6 +5,7 @@
 #include <cinttypes>
 #include <cstdio>
 #include <memory>
+#include <vector>
 
 #include "engine/file/load_file.h"
 #include "engine/memory.h"
@@ -236,10 +237,11 @@ void BeginDrawLogFrame() {
 
 namespace {
 
-// The pixel program's texture 0 of a draw: "none", "2d WxH" or
-// "volume WxHxD".
-std::string TextureOfDraw(const platform::d3d11::DrawRecord& d) {
-  ID3D11ShaderResourceView* view = d.psResources[0];
+// The pixel program's texture `slot` of a draw: "none", "2d WxH" or
+// "volume WxHxD"; an 8-bit one-channel 2D texture (a movie plane) adds
+// "byte0 N", its first byte.
+std::string TextureOfDraw(const platform::d3d11::DrawRecord& d, int slot = 0) {
+  ID3D11ShaderResourceView* view = d.psResources[slot];
   if (!view) return "none";
   ID3D11Resource* resource = nullptr;
   view->GetResource(&resource);
@@ -251,6 +253,11 @@ std::string TextureOfDraw(const platform::d3d11::DrawRecord& d) {
     D3D11_TEXTURE2D_DESC desc;
     static_cast<ID3D11Texture2D*>(resource)->GetDesc(&desc);
     std::snprintf(text, sizeof text, "2d %ux%u", desc.Width, desc.Height);
+    std::vector<uint8_t> bytes;
+    UINT pitch = 0, depthPitch = 0;
+    if (desc.Format == DXGI_FORMAT_R8_UNORM &&
+        platform::d3d11::ReadSubresource(resource, 0, 0, &bytes, &pitch, &depthPitch) && !bytes.empty())
+      std::snprintf(text, sizeof text, "2d %ux%u byte0 %u", desc.Width, desc.Height, bytes[0]);
   } else if (kind == D3D11_RESOURCE_DIMENSION_TEXTURE3D) {
     D3D11_TEXTURE3D_DESC desc;
     static_cast<ID3D11Texture3D*>(resource)->GetDesc(&desc);
@@ -260,6 +267,13 @@ std::string TextureOfDraw(const platform::d3d11::DrawRecord& d) {
   return text;
 }
 
+// A draw on movie planes (texture 0 an 8-bit plane) also names textures 1
+// and 2, the chroma planes.
+std::string MoviePlanesOfDraw(const platform::d3d11::DrawRecord& d) {
+  if (TextureOfDraw(d).find(" byte0 ") == std::string::npos) return "";
+  return " tex1 " + TextureOfDraw(d, 1) + " tex2 " + TextureOfDraw(d, 2);
+}
+
 }  // namespace
 
 void EndDrawLogFrame() {
@@ -267,18 +281,18 @@ void EndDrawLogFrame() {
   ID3D11DeviceContext* ctx = Context();
   if (!ctx) return;
   const std::vector<platform::d3d11::DrawRecord>& draws = platform::d3d11::Draws(ctx);
-  char line[320];
+  char line[480];
   for (size_t i = 0; i < draws.size(); ++i) {
     const platform::d3d11::DrawRecord& d = draws[i];
     std::snprintf(line, sizeof line,
                   "frame %u draw %zu %s count %u start %u base %d topology %d viewport %.0fx%.0f vs0 %zu:%08" PRIx32
-                  " ps0 %zu:%08" PRIx32 " blend %d depth %d program %d set %08" PRIx32 " tex0 %s\n",
+                  " ps0 %zu:%08" PRIx32 " blend %d depth %d program %d set %08" PRIx32 " tex0 %s%s\n",
                   gLogFrame, i, d.indexed ? "indexed" : "plain", d.count, d.start, d.baseVertex,
                   static_cast<int>(d.topology), d.viewport.Width, d.viewport.Height, d.vsConstants[0].bytes.size(),
                   Hash(d.vsConstants[0].bytes), d.psConstants[0].bytes.size(), Hash(d.psConstants[0].bytes),
                   d.hasBlend && d.blend.RenderTarget[0].BlendEnable ? 1 : 0,
                   d.hasDepthStencil && d.depthStencil.DepthEnable ? 1 : 0, static_cast<int32_t>(d.tag[0]), d.tag[1],
-                  TextureOfDraw(d).c_str());
+                  TextureOfDraw(d).c_str(), MoviePlanesOfDraw(d).c_str());
     gLogText += line;
   }
   platform::d3d11::ClearDraws(ctx);

@@ -31,7 +31,15 @@
 #  12. saving and loading through the access machine's test aids, a failed
 #      save keeping the earlier file, the agreement and the pause panel;
 #  13. a first start: the end-user agreement window's draws, and its
-#      fallback text without the English document.
+#      fallback text without the English document;
+#  14. the demo movie (12 pictures of the movie writer's frame-numbered
+#      pattern at 12 fps) played through the movie event: the draw log shows
+#      the full-screen quad (a plain strip of 4 corners) on the Y, U and V
+#      planes (1920 x 1080, 960 x 540, 960 x 540) whose first bytes follow
+#      the pattern (Y = 8 f, U = 128 + 4 f, V = 128 - 4 f for picture f,
+#      black 16/128/128 before the first), pictures advancing to the last;
+#      the movie ends by itself and no movie quad is drawn after it; a
+#      missing movie shows only black planes, ends, and the game runs on.
 # Each run has its own user data folder: the demo and damaged runs read a
 # display settings file (800 x 600 windowed, no multisampling) from it, the
 # missing run writes the defaults there. The demo run presents every frame
@@ -496,6 +504,48 @@ run card4 "$tmp/demo" 1 --pause
 wait_for=
 grep -q "end-user agreement shown" "$tmp/card4.err" && fail "card4: the accepted agreement was shown again"
 grep -q "^zandu: pause: panel drawn$" "$tmp/card4.err" || fail "card4: the pause panel was not drawn"
+end_case
+
+# 14. The movie road.
+# The movie quads of a draw log, one line per draw: "Y U V" first bytes.
+movie_planes() {
+  sed -n 's/^frame [0-9]* draw [0-9]* plain count 4 .* topology 5 .* tex0 2d 1920x1080 byte0 \([0-9]*\) tex1 2d 960x540 byte0 \([0-9]*\) tex2 2d 960x540 byte0 \([0-9]*\)$/\1 \2 \3/p' "$1"
+}
+write_settings movie
+wait_for="^zandu: demo movie: 30 steps after the end$"
+run movie "$tmp/demo" 1 --demo-movie demo --draw-log 1 100000 "$tmp/movie.txt"
+grep -q "^zandu: demo movie: demo started$" "$tmp/movie.err" || fail "movie: the demo movie was not started"
+grep -q "^zandu: demo movie: ended$" "$tmp/movie.err" || fail "movie: the demo movie did not end"
+movie_planes "$tmp/movie.txt" >"$tmp/movie.planes" 2>/dev/null
+quads=$(wc -l <"$tmp/movie.planes")
+[ "$quads" -ge 12 ] || fail "movie: $quads movie quads drawn (expected one a frame for about a second)"
+# Every quad shows black or one picture of the pattern; pictures never go
+# back, and they reach the last (11).
+verdict=$(awk '
+  BEGIN { last = -1 }
+  $1 == 16 && $2 == 128 && $3 == 128 { if (last >= 0) bad = bad " black after picture " last; next }
+  {
+    f = $1 / 8
+    if ($1 % 8 != 0 || $2 != 128 + 4 * f || $3 != 128 - 4 * f) { bad = bad " planes " $1 "/" $2 "/" $3; next }
+    if (f < last) bad = bad " picture " f " after " last
+    if (f != last) seen++
+    last = f
+  }
+  END { printf "%s|%d|%d\n", bad, seen, last }' "$tmp/movie.planes")
+IFS='|' read -r bad seen last <<<"$verdict"
+[ -z "$bad" ] || fail "movie: planes off the pattern:$bad"
+[ "$seen" -ge 6 ] || fail "movie: $seen pictures shown (expected the pictures to advance)"
+[ "$last" = 11 ] || fail "movie: the last picture shown is $last (expected 11)"
+# Thirty steps after the end the last logged frame draws no movie quad.
+last_frame=$(sed -n 's/^frame \([0-9]*\) draw .*/\1/p' "$tmp/movie.txt" 2>/dev/null | tail -n 1)
+grep -q "^frame ${last_frame:-x} draw .* tex0 2d 1920x1080 byte0 " "$tmp/movie.txt" 2>/dev/null &&
+  fail "movie: frame $last_frame still draws the movie after its end"
+write_settings nomovie
+run nomovie "$tmp/demo" 1 --demo-movie missing --draw-log 1 100000 "$tmp/nomovie.txt"
+wait_for=
+grep -q "^zandu: demo movie: ended$" "$tmp/nomovie.err" || fail "nomovie: the missing movie did not end"
+grep -q "^zandu: demo movie: 30 steps after the end$" "$tmp/nomovie.err" || fail "nomovie: the game did not run on"
+movie_planes "$tmp/nomovie.txt" | grep -qv "^16 128 128$" && fail "nomovie: a movie quad not black"
 end_case
 
 echo "$((cases - failed_cases)) passed, $failed_cases failed"

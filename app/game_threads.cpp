@@ -1,5 +1,6 @@
 #include "app/game_threads.h"
 
+#include "app/demo_movie.h"
 #include "app/demo_scene.h"
 
 #include "engine/frame.h"
@@ -37,6 +38,7 @@ void WorkThreadStep(uint64_t stepStart) {
   TaskRunQueue(1);
   TaskRunQueue(6);
   DrawDemoScene();
+  StepDemoMovie();
   rs.EndUpdateFrame(0);
   SubmitRenderFrame();
 }

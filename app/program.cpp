@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "app/demo_movie.h"
 #include "app/demo_scene.h"
 #include "app/memory_card_option.h"
 #include "app/save_image_option.h"
@@ -40,6 +41,10 @@ int RunProgram(int argc, char** argv) {
     if (std::string(argv[i]) == "--demo-scene") {
       SetDemoSceneOption(true);
       SetMenuDemoWindowOption(true);
+      continue;
+    }
+    if (std::string(argv[i]) == "--demo-movie" && i + 1 < argc) {
+      SetDemoMovieOption(argv[++i]);
       continue;
     }
     if (std::string(argv[i]) == "--draw-log" && i + 3 < argc) {

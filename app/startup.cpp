@@ -35,6 +35,7 @@
 #include "engine/user_tables.h"
 #include "field/event/event_system.h"
 #include "field/event/event_waits.h"
+#include "field/event/movie_event.h"
 #include "field/map/field_waits.h"
 #include "field/object/object_waits.h"
 #include "game/online/game_flags.h"
@@ -290,6 +291,7 @@ void InstallDremaWaits() {
   game::state::RegisterStateCommands();
   ui::window::RegisterWindowCommands();
   menu::framework::RegisterTextCommands();
+  RegisterMovieCommand();
 }
 
 // The character system's calls into events, maps, sound, battle data and

@@ -79,4 +79,3 @@ int32_t GetTitleChoice() { return gTitleChoice; }
 void SetFootmarkEffectsVisible(bool on) { gFootmarksVisible = on; }
 bool GetFootmarksEnabled() { return gFootmarksVisible; }
 float GetMacroCameraTime() { return 0.0f; }
-float GetMoviePlayTime() { return -1.0f; }

@@ -63,7 +63,7 @@ int32_t GetTitleChoice();
 void SetFootmarkEffectsVisible(bool on);
 bool GetFootmarksEnabled();
 float GetMacroCameraTime();
-// -1 when no movie plays.
+// -1 when no movie plays (field/event/movie_event.h).
 float GetMoviePlayTime();
 bool IsMacroCameraActive();
 bool MotionCondPlayerEvent(int which, uint64_t chara, float parameter);

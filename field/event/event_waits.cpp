@@ -1,9 +1,10 @@
 #include "field/event/event_waits.h"
 
 #include "engine/sysflag.h"
+#include "field/event/movie_event.h"
 
 bool WaitFade(uint64_t*, uint64_t*) { return false; }
 bool WaitSkit(uint64_t*, uint64_t*) { return false; }
-bool WaitMovie(uint64_t*, uint64_t*) { return GetSystemFlag(4); }
+bool WaitMovie(uint64_t*, uint64_t*) { return IsMoviePlaying(); }
 bool IsSetModelPCIdle(uint64_t*, uint64_t*) { return false; }
 bool WaitEventTask(uint64_t*, uint64_t*) { return false; }

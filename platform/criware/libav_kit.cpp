@@ -1,15 +1,18 @@
 // The libav movie kit.
 #include "platform/criware/libav_kit.h"
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cmath>
+#include <deque>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "platform/criware/libav_audio.h"
 #include "platform/window/audio_endpoint.h"
+#include "platform/xaudio2/xaudio2.h"
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -20,6 +23,14 @@ extern "C" {
 
 namespace platform::criware {
 namespace {
+
+// How far (seconds) the sound clock may fall behind the monotonic one
+// before the pictures stop waiting for it.
+constexpr double kSoundLagLimit = 0.25;
+// Sound read past a waiting picture, and the pictures' packets kept
+// meanwhile at most.
+constexpr double kReadAheadSeconds = 0.3;
+constexpr size_t kMaxPacketsAhead = 64;
 
 // The video codecs movies come in. Still-image decoders (which a probe can
 // pick for a damaged file) are not among them: one of the system's crashed
@@ -112,6 +123,7 @@ class LibavPlayer : public ManaPlayer {
     state_ = kManaPlaying;
     if (paused_) pausedAt_ = Clock::now();
     OpenAudio();
+    SetSoundClock(seekFrame_ / fps_);
   }
   void Stop() override {
     if (state_ != kManaError) state_ = kManaStop;
@@ -133,6 +145,7 @@ class LibavPlayer : public ManaPlayer {
     if (audio_) audio_->Pump(state_ == kManaPlayEnd);  // the sound plays out after the last picture
     if (state_ != kManaPlaying) return false;
     if (!held_ && !DecodeNext()) return false;
+    ReadAhead();
     *out = frame_;
     return true;
   }
@@ -146,11 +159,24 @@ class LibavPlayer : public ManaPlayer {
   static Clock::duration ToDuration(double seconds) {
     return std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds));
   }
+  // The play time: by the sound clock (the movie's sound heard so far) while
+  // the movie has sound, else by the monotonic clock. A sound that stalls or
+  // has run out falls behind: the pictures then go on by the monotonic
+  // clock, at most kSoundLagLimit behind it.
   double PlayTime() const {
     if (state_ != kManaPlaying && state_ != kManaPlayEnd) return 0;
     const Clock::time_point now = paused_ ? pausedAt_ : Clock::now();
-    return std::chrono::duration<double>(now - base_).count();
+    const double monotonic = std::chrono::duration<double>(now - base_).count();
+    if (!audio_) return monotonic;
+    return std::max(SoundSeconds() + soundOffset_, monotonic - kSoundLagLimit);
   }
+  double SoundSeconds() const {
+    return audio_ ? static_cast<double>(audio_->BlocksPlayed()) * platform::xaudio2::kBlockFrames /
+                        platform::xaudio2::kRate
+                  : 0.0;
+  }
+  // The sound clock reads `seconds` of movie time now.
+  void SetSoundClock(double seconds) { soundOffset_ = seconds - SoundSeconds(); }
 
   bool OpenFile() {
     if (path_.empty() || avformat_open_input(&format_, path_.c_str(), nullptr, nullptr) < 0) return false;
@@ -180,6 +206,7 @@ class LibavPlayer : public ManaPlayer {
     return packet_ && picture_;
   }
   void CloseFile() {
+    DropReadAhead();
     audio_.reset();
     sws_freeContext(sws_);
     sws_ = nullptr;
@@ -211,6 +238,7 @@ class LibavPlayer : public ManaPlayer {
     av_seek_frame(format_, stream_, ts, AVSEEK_FLAG_BACKWARD);
     avcodec_flush_buffers(codec_);
     if (audio_) audio_->Flush(!keepSound);
+    DropReadAhead();
     eof_ = false;
     held_ = false;
     skipBelow_ = toFrame;
@@ -233,25 +261,65 @@ class LibavPlayer : public ManaPlayer {
         }
         Rewind(0, true);
         base_ = Clock::now();
+        SetSoundClock(0.0);
         rewound = true;
+        continue;
+      }
+      if (!videoAhead_.empty()) {
+        AVPacket* ahead = videoAhead_.front();
+        videoAhead_.pop_front();
+        avcodec_send_packet(codec_, ahead);
+        av_packet_free(&ahead);
         continue;
       }
       if (eof_) {
         avcodec_send_packet(codec_, nullptr);
         continue;
       }
-      if (av_read_frame(format_, packet_) < 0) {
-        eof_ = true;
-        if (audio_) audio_->Decode(nullptr);
-        continue;
-      }
+      if (!ReadPacket()) continue;
       if (packet_->stream_index == stream_) avcodec_send_packet(codec_, packet_);  // a damaged packet is skipped
-      if (audio_ && packet_->stream_index == audio_->StreamIndex()) {
-        audio_->Decode(packet_);
-        audio_->Pump();
+      av_packet_unref(packet_);
+    }
+  }
+
+  // Reads the next packet into packet_, its sound decoded and queued; false
+  // at the file's end.
+  bool ReadPacket() {
+    if (av_read_frame(format_, packet_) < 0) {
+      eof_ = true;
+      if (audio_) audio_->Decode(nullptr);
+      return false;
+    }
+    if (audio_ && packet_->stream_index == audio_->StreamIndex()) {
+      const AVStream* s = format_->streams[packet_->stream_index];
+      if (packet_->pts != AV_NOPTS_VALUE) {
+        const int64_t start = s->start_time == AV_NOPTS_VALUE ? 0 : s->start_time;
+        soundReadTo_ = static_cast<double>(packet_->pts - start + packet_->duration) * av_q2d(s->time_base);
+      }
+      audio_->Decode(packet_);
+      audio_->Pump();
+    }
+    return true;
+  }
+
+  // While a picture waits for the sound clock, the sound must not run dry
+  // short of it: the file is read on, kReadAheadSeconds of sound past the
+  // held picture, the pictures' packets kept for the decoder.
+  void ReadAhead() {
+    while (audio_ && held_ && !eof_ && soundReadTo_ < frameTime_ + kReadAheadSeconds &&
+           videoAhead_.size() < kMaxPacketsAhead) {
+      if (!ReadPacket()) return;
+      if (packet_->stream_index == stream_) {
+        videoAhead_.push_back(av_packet_clone(packet_));
+        if (!videoAhead_.back()) videoAhead_.pop_back();
       }
       av_packet_unref(packet_);
     }
+  }
+  void DropReadAhead() {
+    for (AVPacket*& p : videoAhead_) av_packet_free(&p);
+    videoAhead_.clear();
+    soundReadTo_ = 0;
   }
 
   // Takes the received picture as the held frame; false to drop it.
@@ -316,6 +384,9 @@ class LibavPlayer : public ManaPlayer {
   float volume_ = 1.0f;
   bool loop_ = false, paused_ = false, held_ = false, eof_ = false, played_ = false;
   double frameTime_ = 0;
+  double soundOffset_ = 0;  // movie time = sound heard + this
+  double soundReadTo_ = 0;  // movie time the sound has been read to
+  std::deque<AVPacket*> videoAhead_;
   ManaFrame frame_;
   Clock::time_point base_{}, pausedAt_{};
 };

@@ -58,9 +58,4 @@ MoviePlayer& GetMoviePlayer() {
   return *player;
 }
 
-int UpdateRenderMovieFrame() {
-  MoviePlayer& player = GetMoviePlayer();
-  if (!player.UpdateFrame()) return 0;
-  const int32_t status = player.GetStatus();
-  return status == 4 || status == 5 ? 0 : 1;
-}
+int UpdateRenderMovieFrame() { return GetMoviePlayer().UpdateRenderFrame(); }

@@ -149,6 +149,46 @@ TEST_F(MovieFileTest, PicturesAreNumberedAndDueAtTheirTime) {
   EXPECT_GE(count * 1000 / unit, 500u);
 }
 
+// With sound the pictures go by the sound heard: heard faster than real
+// time, 1.5 s of pictures pass at once; a sound device that plays nothing
+// leaves them to the monotonic clock, at most 0.25 s behind it.
+TEST_F(MovieFileTest, PicturesFollowTheSoundClock) {
+  tools::MovieSettings movie;
+  movie.frames = 4;
+  movie.fps = 2;  // 500 ms apart
+  movie.tonesHz = {440.0f};
+  Write("clocked", movie);
+  for (const bool listening : {true, false}) {
+    SCOPED_TRACE(listening);
+    device = std::make_shared<platform::xaudio2::TestDevice>(2);
+    platform::xaudio2::UseDeviceOnce(device);
+    ASSERT_EQ(player->Open(MovieSimPath("clocked").c_str(), 0), 1);
+    player->Start(0);
+    const Clock::time_point start = Clock::now();
+    uint32_t seen = 0;
+    for (int tries = 0; seen < movie.frames && tries < 20000; ++tries) {
+      const uint32_t before = player->GetCurrentSet();
+      player->UpdateFrame();
+      if (listening) {
+        Listen();
+      } else {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      }
+      if (player->GetCurrentSet() != before) ExpectPattern(movie, seen++);
+    }
+    const auto elapsed = Clock::now() - start;
+    EXPECT_EQ(seen, movie.frames);
+    if (listening) {
+      EXPECT_LT(elapsed, std::chrono::milliseconds(1000));
+    } else {
+      EXPECT_GE(elapsed, std::chrono::milliseconds(1250));
+    }
+    player->StopAndClose();
+    platform::xaudio2::UseDeviceOnce(nullptr);
+    device.reset();
+  }
+}
+
 TEST_F(MovieFileTest, PicturesBeyondTheTexturesAreRefused) {
   for (const auto& [w, h] : {std::pair{1922u, 1080u}, std::pair{1920u, 1082u}}) {
     tools::MovieSettings movie;

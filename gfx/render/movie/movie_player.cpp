@@ -69,6 +69,8 @@ MoviePlayer::~MoviePlayer() {
 
 bool MoviePlayer::Init() {
   kit_ = GetManaKit();
+  // Without a kit nothing can play: the movie task sees the player closed.
+  stopped_.store(true);
   if (!kit_) return false;
   kit_->SetErrorCallback(&OnKitError);
   kit_->SetAtomAllocator(&AlignedAlloc, &AlignedFree, nullptr);
@@ -78,6 +80,7 @@ bool MoviePlayer::Init() {
     kit_->FinalizeAtom();
     return false;
   }
+  stopped_.store(false);
   player_->SetBufferingTime(5.0f);
   player_->SetSecondBuffering(2);
   status_.store(player_->GetStatus());
@@ -192,6 +195,13 @@ int32_t MoviePlayer::UpdateFrame() {
     player_->ReleaseFrame(frame_);
   }
   return 1;
+}
+
+int32_t MoviePlayer::UpdateRenderFrame() {
+  if (!UpdateFrame()) return 0;
+  if (status_.load() == kManaError) return 0;
+  const int32_t status = GetStatus();
+  return status == 4 || status == 5 ? 0 : 1;
 }
 
 void MoviePlayer::RebuildPlayer() {

@@ -62,6 +62,9 @@ class MoviePlayer {
   void StopAndClose();
   void Close();
   int32_t UpdateFrame();
+  // The frame's step: UpdateFrame, then 0 when the movie has ended, was
+  // stopped or failed (the kit's error state), else 1.
+  int32_t UpdateRenderFrame();
   int32_t Update();
   // 1 ready, 2 playing, 4 stopped, 5 ended, 6 closed, preparing or failed.
   int32_t GetStatus() const;

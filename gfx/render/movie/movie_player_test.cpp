@@ -206,6 +206,31 @@ TEST_F(MovieTest, FailuresLeaveBlackAndAnswerZero) {
   EXPECT_EQ(store->At(0, 0, 0), 16);
 }
 
+// The frame's step goes on while a movie plays and answers 0 at its end,
+// on a kit error and when no kit can start, so the renderer drops its
+// playing marks and the movie task sees the movie closed (6).
+TEST_F(MovieTest, TheFrameStepEndsOnEndErrorAndMissingKit) {
+  kit.cues.frames = 2;
+  ASSERT_EQ(player->Open("sim:/movie/op.dat", 0), 1);
+  player->Start(0);
+  EXPECT_EQ(player->UpdateRenderFrame(), 1);
+  EXPECT_EQ(player->UpdateRenderFrame(), 1);
+  EXPECT_EQ(player->UpdateRenderFrame(), 0);  // ended
+  EXPECT_EQ(player->GetStatus(), 5);
+
+  kit.cues.errorWhilePlaying = true;
+  ASSERT_EQ(player->Open("sim:/movie/op.dat", 0), 1);
+  player->Start(0);
+  EXPECT_EQ(player->UpdateRenderFrame(), 0);
+  EXPECT_EQ(player->GetStatus(), 6);
+
+  InstallManaKit(nullptr);
+  MoviePlayer bare(std::make_unique<MemoryStore>());
+  EXPECT_EQ(bare.Open("sim:/movie/op.dat", 0), 0);
+  EXPECT_EQ(bare.GetStatus(), 6);
+  EXPECT_EQ(bare.UpdateRenderFrame(), 0);
+}
+
 TEST(MoviePathTest, NamesAreChecked) {
   EXPECT_EQ(MovieSimPath("op01"), "sim:/movie/op01.dat");
   for (const char* bad : {"", "a/b", "a\\b", "..", "x..y"}) EXPECT_EQ(MovieSimPath(bad), "") << bad;
