@@ -316,7 +316,7 @@ if [ -f "$tmp/draws.txt" ]; then
   done
   # From frame 20: the model, the character's face and quad, the cloud
   # layer, the character's second pass and the particles, the balloon's two
-  # body models (4 3 3 each), the name "Guide" (5 glyphs, 30 indices) and
+  # body models (a strip of 4 each), the name "Guide" (5 glyphs, 30 indices) and
   # the line's glyphs with their ruby, ..., the info frame (42), its body
   # panel (14) and tiled background (44), its title "Notice" (36), its body
   # in colour 4 (29 glyphs, 174) and the confirm prompt's glyph (6) on the
@@ -326,7 +326,7 @@ if [ -f "$tmp/draws.txt" ]; then
   line=()
   for f in 20 40; do
     counts=$(frame_counts $f)
-    [[ "$counts" =~ ^"4 3 3 3 4 "[0-9]+" 4 3 3 "([0-9]+" ")?"4 3 3 4 3 3 30 "([0-9]+)" ".*"42 14 44 36 174 6 "$ ]] ||
+    [[ "$counts" =~ ^"4 3 3 3 4 "[0-9]+" 4 3 3 "([0-9]+" ")?"4 4 30 "([0-9]+)" ".*"42 14 44 36 174 6 "$ ]] ||
       fail "scene: frame $f indexed draws '$counts' (expected the model, the character, the cloud layer, the character's second pass, its particles, two balloon models, the name, the line, the info window and its prompt glyph)"
     chara=$(sed -n "s/^frame $f draw [0-9]* indexed count \([0-9]*\) .* blend \([01]\) depth 1 program \([13]000\) set [0-9a-f]* tex0 2d 4x4$/\3:\1:\2/p" "$tmp/draws.txt" | tr '\n' ' ')
     [ "$chara" = "1000:3:0 1000:4:0 3000:4:0 3000:3:0 3000:3:1 " ] ||
@@ -400,7 +400,7 @@ wait_for=
 [ "$(grep -c "^zandu: window resource not loaded: sim:/UI/WindowFukidashi00.dat" "$tmp/balloon.err")" = 1 ] ||
   fail "balloon: the missing balloon model was not named once"
 counts=$(sed -n "s/^frame 30 draw [0-9]* indexed count \([0-9]*\) .*/\1/p" "$tmp/balloon-draws.txt" | tr '\n' ' ')
-[[ "$counts" =~ ^"4 3 3 3 4 "[0-9]+" 4 3 3 "([0-9]+" ")?"4 3 3 30 " ]] ||
+[[ "$counts" =~ ^"4 3 3 3 4 "[0-9]+" 4 3 3 "([0-9]+" ")?"4 30 " ]] ||
   fail "balloon: frame 30 indexed draws '$counts' (expected the model, the character, the cloud layer, its second pass, its particles, one balloon model left, then the name)"
 [ -n "$steps" ] && [ "$steps" -ge 1 ] || fail "balloon: the game did not run on"
 end_case

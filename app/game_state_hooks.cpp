@@ -95,6 +95,16 @@ void InstallStateCommandHooks() {
     const char* text = r ? GetTextById(base::LoadU32LE(r + 4)) : nullptr;
     return std::string(text ? text : "");
   };
+  h.synopsisRows = [] { return GetSynopsisData() ? GetSynopsisData()->GetCount() : 0; };
+  h.synopsisRow = [](int32_t row, int32_t* id, int32_t words[4]) {
+    const CSynopsisData* synopsis = GetSynopsisData();
+    if (!synopsis || !synopsis->GetRecord(row)) return false;
+    *id = int32_t(synopsis->GetId(row));
+    for (int32_t w = 0; w < 4; ++w) words[w] = synopsis->GetWord(row, w + 1);
+    return true;
+  };
+  h.battleBookRows = [] { return GetBattleBookData() ? GetBattleBookData()->GetCount() : 0; };
+  h.battleBookId = [](int32_t row) { return GetBattleBookData() ? int32_t(GetBattleBookData()->GetId(row)) : 0; };
   h.stripRuby = [](std::string_view text) { return StripRubyGroups(text); };
   h.heldSaveImage = [](const uint8_t** image, size_t* size) {
     *image = GetSaveImage();

@@ -14,7 +14,10 @@ demo:  the demo scene's 3D stage: its sky dome over the whole frame (no clear
        texture and the demo line's glyphs in text colour 4 on the frame's
        centre, followed by its prompt glyph in the prompt texture's magenta;
        above the window the demo talk window's first page, its glyphs in
-       the talk line's colour there and nowhere else.
+       the talk line's colour there and nowhere else, on the speech
+       balloon's body (the demo body model's cream texels, stretched by its
+       shape weights to the line's frame) inside the back body's blue
+       outline.
 pause: the pause panel's amber texels inside its rectangle, nothing around
        it, and its alpha pulsing between the shots.
 agreement: the end-user agreement window of a first start: its nine-slice
@@ -83,6 +86,13 @@ FLARE_RING = (0.2, 72.0, 0.7)
 # colour.
 TALK_LINE = (400, 105, 880, 170)
 TALK_COLOR = (75, 40, 40)
+# The talk balloon's front body inside the line's frame and the band around
+# it that holds the back body's outline, in layout units, and their texels
+# (tools/balloon_model.h).
+BALLOON_BODY = (470, 112, 810, 166)
+BALLOON_AROUND = (430, 90, 850, 190)
+BALLOON_FRONT = (250, 236, 190)
+BALLOON_BACK = (40, 90, 170)
 # The demo character's quad on the screen: left, top, right, bottom.
 CHARA_BOX = (415, 440, 470, 515)
 # The agreement window: 780.8 x 576 layout units on the centre anchor; its
@@ -251,11 +261,22 @@ def check_demo(path):
     if talk < 300 or talk_elsewhere > 50:
         fail(f"demo: {talk} pixels of the talk line in {TALK_COLOR} in its band (expected at least 300), "
              f"{talk_elsewhere} elsewhere (expected at most 50)")
+    # The speech balloon: the front body's texels behind the line (between
+    # its glyphs) and nowhere else, the back body's outline around it.
+    body = near(layout_region(img, *BALLOON_BODY), BALLOON_FRONT, 24).mean()
+    body_elsewhere = near(img.reshape(-1, 3), BALLOON_FRONT, 24).sum() - near(
+        layout_region(img, *BALLOON_AROUND), BALLOON_FRONT, 24).sum()
+    outline = near(layout_region(img, *BALLOON_AROUND), BALLOON_BACK, 30).sum() - near(
+        layout_region(img, *BALLOON_BODY), BALLOON_BACK, 30).sum()
+    if body < 0.6 or body_elsewhere > 50 or outline < 600:
+        fail(f"demo: the balloon body covers {body:.2f} of the line's frame in {BALLOON_FRONT} (expected at least "
+             f"0.6; {body_elsewhere} pixels elsewhere, expected at most 50), {outline} outline pixels in "
+             f"{BALLOON_BACK} around it (expected at least 600)")
     print(f"demo: sky {top.round()} at the top, clouds {clouds.round()}, {above_horizon.round()} above the "
           f"horizon, {bodies}, model (orange "
           f"{orange:.2f}, blue {blue:.2f}), character (orange {chara_orange:.2f}), frame slices, {glyph} glyph "
           f"pixels, {centre} centre pixels, {prompt} prompt glyph pixels, {talk} talk line pixels "
-          f"({talk_elsewhere} elsewhere)")
+          f"({talk_elsewhere} elsewhere), balloon body {body:.2f} with {outline} outline pixels")
 
 
 def near_2d(region, color, tolerance):

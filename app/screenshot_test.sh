@@ -18,8 +18,8 @@
 #                the demo window's frame with the demo texture's corner and
 #                edge texels and the demo line's glyphs in text colour 4
 #                with its prompt glyph, and above it the demo talk window's
-#                first page in the talk line's colour (screenshot_pixels.py
-#                demo);
+#                first page in the talk line's colour on the speech balloon's
+#                body inside its outline (screenshot_pixels.py demo);
 #   --pause      the game paused ("--pause"): four screenshots half a second
 #                apart show the pause panel's texels in its rectangle with a
 #                pulsing alpha (screenshot_pixels.py pause);

@@ -1,8 +1,9 @@
 // What the window-system benchmarks share: a device whose 2D batcher draws
 // with one plain program, the window textures registered in the shared
 // dictionary, the end of a measured frame, the "frame_share" counter (the
-// share of a 16.7 ms frame one iteration takes) and the measured loop of
-// whole window-system frames.
+// share of a 16.7 ms frame one iteration takes), the "records" counter (the
+// render records one frame posts) and the measured loop of whole
+// window-system frames.
 #pragma once
 #include <benchmark/benchmark.h>
 
@@ -34,10 +35,16 @@ inline void InitWindowFrameDevice(KW::CTextureSystem* texture, std::initializer_
   for (const char* name : names) GetSharedTexDic()->Register(name, texture);
 }
 
-inline void EndWindowFrame() {
+// Ends the frame; answers the records the frame posted into the render
+// lists.
+inline uint32_t EndWindowFrame() {
+  uint32_t records = 0;
+  for (int list = 0; list < 6; ++list)
+    if (const RenderList* l = GetRenderList(list)) records += l->GetCount();
   RenderSystem::Get().EndUpdateFrame(0);
   SubmitRenderFrame();
   AcquireRenderFrame(3);
+  return records;
 }
 
 inline void SetFrameShareCounter(benchmark::State& state) {
@@ -47,13 +54,15 @@ inline void SetFrameShareCounter(benchmark::State& state) {
 
 // Measures whole window-system frames: both tasks, then the frame's end.
 inline void MeasureWindowSystemFrames(benchmark::State& state) {
+  uint32_t records = 0;
   for (auto _ : state) {
     RenderSystem::Get().BeginUpdateFrame(1.0f / 60.0f);
     WindowSystemWork();
     WindowSystemWorkDraw();
-    EndWindowFrame();
+    records = EndWindowFrame();
   }
   SetFrameShareCounter(state);
+  state.counters["records"] = double(records);
 }
 
 }  // namespace bench

@@ -1,12 +1,15 @@
 // One frame of the window system with ten windows of the real kinds (two
 // each of talk, select, info, number and item) and eight emotion balloons,
 // through both window-system tasks, side by side with posting the same
-// text batches and strips straight through the 2D batcher. Goals: at most
-// 1.5x the direct posting, and at most 0.05 of a 16.7 ms frame (the
-// "frame_share" counter). Time per iteration = one frame. Without model
-// files the balloons and the speech balloon draw no models, on both sides.
+// strips (recorded from one window-system frame) and text batches straight
+// through the 2D batcher. Goals: at most 1.5x the direct posting, and at
+// most 0.05 of a 16.7 ms frame (the "frame_share" counter); "records"
+// counts the render records one frame posts on each side. Time per
+// iteration = one frame. Without model files the balloons and the speech
+// balloon draw no models, on both sides.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <climits>
 #include <cstdint>
 #include <vector>
@@ -17,6 +20,7 @@
 #include "ui/window/window_balloon.h"
 #include "ui/window/window_factory.h"
 #include "ui/window/window_manager.h"
+#include "ui/window/window_services.h"
 #include "ui/window/window_style.h"
 
 namespace {
@@ -67,48 +71,61 @@ void BM_WindowKindsFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_WindowKindsFrame)->Unit(benchmark::kMicrosecond);
 
-// The same frames, bars, backgrounds and text batches posted straight:
-// each window's frame strip, one bar strip, its tiled background, one quad
-// and its texts' draws, without the windows' update, layout or input.
+// The strips one window-system frame submits, recorded once through the
+// strip sink with their vertices and matrices copied.
+struct RecordedStrip {
+  CSysTexObj* texture = nullptr;
+  int queue = 1;
+  int32_t priority = 0;
+  std::vector<SysPrimitiveVertex> vertices;
+  bool hasMatrix = false;
+  Matrix4 matrix{};
+};
+std::vector<RecordedStrip> gRecorded;
+
+void RecordStrip(const ui::window::WindowStrip& strip) {
+  RecordedStrip r{strip.texture, strip.queue, strip.priority, {}, strip.matrix != nullptr, {}};
+  r.vertices.assign(strip.vertices, strip.vertices + std::max(strip.count, 0));
+  if (strip.matrix != nullptr) r.matrix = *strip.matrix;
+  gRecorded.push_back(std::move(r));
+}
+
+// The same strips (frames, bars, backgrounds, cursors, icons, plates) and
+// text batches posted straight through the 2D batcher, without the
+// windows' update, layout or input.
 void BM_SameBatchesDirect(benchmark::State& state) {
   GetSetup();
   CWindowManager& m = GetWindowManager();
-  std::vector<CWindowBase*> windows;
-  for (int i = 0; i < 10; ++i)
-    if (CWindowBase* w = m.GetWindowById(INT_MAX - i)) windows.push_back(w);
-  std::vector<SysPrimitiveVertex> frame(42), bar(14), tiles(1024), quad(4);
-  CSysTexObj texture;
-  texture.Init("U_USUALSYSWIN10", nullptr);
+  if (gRecorded.empty()) {
+    RenderSystem::Get().BeginUpdateFrame(1.0f / 60.0f);
+    ui::window::SetWindowStripSink(RecordStrip);
+    WindowSystemWork();
+    WindowSystemWorkDraw();
+    ui::window::SetWindowStripSink(nullptr);
+    bench::EndWindowFrame();
+  }
+  std::vector<CFontString*> texts;
+  for (int i = 0; i < 10; ++i) {
+    CWindowBase* w = m.GetWindowById(INT_MAX - i);
+    for (int slot = 0; w != nullptr && slot < 4; ++slot)
+      if (CFontString* t = w->GetTextObject(slot)) texts.push_back(t);
+  }
+  uint32_t records = 0;
   for (auto _ : state) {
     RenderSystem::Get().BeginUpdateFrame(1.0f / 60.0f);
     CSysPrimitive* p = GetSysPrimitive();
-    for (CWindowBase* w : windows) {
-      Vec3 c{0, 0, 0};
-      w->GetDrawPosition(&c);
-      BuildSystemFrame(c, w->GetStyle()->GetHalfWidth(2), w->GetStyle()->GetHalfHeight(2), frame.data());
+    for (const RecordedStrip& r : gRecorded) {
       p->Begin(CSysPrimitive::kTriangleStrip);
-      p->SetTexture(&texture, nullptr);
-      p->AddVertices(frame.data(), 42);
-      p->Draw(1, 25, 0, 0);
-      BuildListBar(c.x - 100, c.x + 100, c.y, c.y + 40, bar.data());
-      p->Begin(CSysPrimitive::kTriangleStrip);
-      p->AddVertices(bar.data(), 14);
-      p->Draw(1, 25, 0, 0);
-      const float hw = w->GetStyle()->GetHalfWidth(2), hh = w->GetStyle()->GetHalfHeight(2);
-      const int n = BuildTiles(c.x - hw, c.y - hh, 2 * hw, 2 * hh, tiles.data(), int(tiles.size()));
-      p->Begin(CSysPrimitive::kTriangleStrip);
-      p->AddVertices(tiles.data(), n);
-      p->Draw(1, 25, 0, 0);
-      // The cursor or page icon quad.
-      p->Begin(CSysPrimitive::kTriangleStrip);
-      p->AddVertices(quad.data(), 4);
-      p->Draw(1, 25, 0, 0);
-      for (int slot = 0; slot < 4; ++slot)
-        if (CFontString* t = w->GetTextObject(slot)) t->Draw(1, 25);
+      p->SetMatrix(r.hasMatrix ? &r.matrix : nullptr);
+      p->SetTexture(r.texture, nullptr);
+      p->AddVertices(r.vertices.data(), int(r.vertices.size()));
+      p->Draw(r.queue, r.priority, 0, 0);
     }
-    bench::EndWindowFrame();
+    for (CFontString* t : texts) t->Draw(1, 25);
+    records = bench::EndWindowFrame();
   }
   bench::SetFrameShareCounter(state);
+  state.counters["records"] = double(records);
 }
 BENCHMARK(BM_SameBatchesDirect)->Unit(benchmark::kMicrosecond);
 

@@ -34,6 +34,12 @@ fuzz::Register gTitles("title_table_fuzz", [](const fuzz::Emit& emit) {
   emit("count", tools::WriteFameData({{1, 100, 101, 1, "", 10}}, 3));
 });
 
+fuzz::Register gBooks("book_table_fuzz", [](const fuzz::Emit& emit) {
+  emit("synopsis", tools::WriteSynopsisData({{0, 0, 0, 0, 0, "", ""}, {3, 10, 20, 100, 101, "IMAGE_A", "IMAGE_B"}}));
+  emit("battlebook", tools::WriteBattleBookData({{0, 0, 0}, {15, 300, 301}}));
+  emit("count", tools::WriteBattleBookData({{1, 2, 3}}, 4));
+});
+
 fuzz::Register gTables("status_tables_fuzz", [](const fuzz::Emit& emit) {
   const tools::Bytes sk = tools::DemoSkillSet(), ma = tools::DemoArtsSet();
   const tools::Bytes lv = tools::DemoLevelSet();

@@ -1,6 +1,9 @@
 // Writers of the menu tables the game state reads: the title table
-// ("FameData.bin": 16-byte header with the count at 12, 48-byte records)
-// and the world table ("WorldData.bin": 16-byte header, 260-byte records).
+// ("FameData.bin": 16-byte header with the count at 12, 48-byte records),
+// the world table ("WorldData.bin": 16-byte header, 260-byte records), the
+// synopsis table ("SynopsisData.bin": 32-byte header, 64-byte records) and
+// the battle-book table ("BattleBookData.bin": 32-byte header, 16-byte
+// records).
 #pragma once
 #include <cstdint>
 #include <string>
@@ -28,5 +31,22 @@ struct WorldRow {
   std::vector<int32_t> values;  // at most 16
 };
 Bytes WriteWorldData(const std::vector<WorldRow>& rows, int32_t countDelta = 0);
+
+struct SynopsisRow {
+  uint32_t id = 0;
+  uint32_t spanStart = 0;
+  uint32_t spanEnd = 0;
+  uint32_t titleText = 0;
+  uint32_t bodyText = 0;
+  std::string image1, image2;  // at most 15 characters each
+};
+Bytes WriteSynopsisData(const std::vector<SynopsisRow>& rows, int32_t countDelta = 0);
+
+struct BattleBookRow {
+  uint32_t id = 0;
+  uint32_t titleText = 0;
+  uint32_t bodyText = 0;
+};
+Bytes WriteBattleBookData(const std::vector<BattleBookRow>& rows, int32_t countDelta = 0);
 
 }  // namespace tools

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 
+#include "tools/balloon_model.h"
 #include "tools/dds_writer.h"
 #include "tools/demo_model.h"
 
@@ -43,6 +44,8 @@ constexpr const char* kModelNames[29] = {"WindowFukidashi00",
                                          "MenuParticle1",
                                          "MenuParticle4"};
 
+// Models 0-7: the balloon bodies, front and back of each frame kind.
+constexpr size_t kBalloonBodies = 8;
 constexpr uint32_t kSize = 128;
 
 // The slice of a texel: columns split at u 0.25 and 0.28125, rows at v 0.5
@@ -107,10 +110,14 @@ TextureBlockFiles WriteWindowTextures() {
 }
 
 bool WriteWindowResources(const std::string& folder) {
+  // The balloon bodies (front and back of each frame kind) get the body
+  // models; the tails and emotion balloons the demo model.
   const ModelPackFiles model = DemoModelPack();
-  for (const char* name : kModelNames) {
-    const std::string base = folder + "/UI/" + name;
-    if (!Write(base + ".dat", model.model) || !Write(base + ".dav", model.texture)) return false;
+  const ModelPackFiles front = BalloonBodyPack(BalloonBody::kFront), back = BalloonBodyPack(BalloonBody::kBack);
+  for (size_t i = 0; i < std::size(kModelNames); ++i) {
+    const ModelPackFiles& files = i >= kBalloonBodies ? model : i % 2 == 0 ? front : back;
+    const std::string base = folder + "/UI/" + kModelNames[i];
+    if (!Write(base + ".dat", files.model) || !Write(base + ".dav", files.texture)) return false;
   }
   const TextureBlockFiles textures = WriteWindowTextures();
   return Write(folder + "/UI/WindowFukidashiTexture.txm", textures.header) &&

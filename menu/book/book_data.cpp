@@ -10,10 +10,6 @@ ConfigVideoPage gVideoPage;
 uint8_t gSoundTheater[544];
 }  // namespace
 
-void CreateSynopsisData() {}
-void CreateBattleBookData() {}
-void DestroySynopsisData() {}
-void DestroyBattleBookData() {}
 void SoundTheaterInit() { game::save::RegisterPlainBlock("SoundTheater", gSoundTheater, sizeof gSoundTheater, 128); }
 void SoundTheaterTerm() {}
 bool SoundTheaterIsReady() { return false; }

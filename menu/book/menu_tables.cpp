@@ -1,4 +1,4 @@
-// Loading and lookups of the title and world tables.
+// Loading and lookups of the title, world, synopsis and battle-book tables.
 #include "menu/book/menu_tables.h"
 
 #include <cstring>
@@ -44,6 +44,8 @@ namespace {
 
 std::unique_ptr<CFameData> gFame;
 std::unique_ptr<CWorldData> gWorld;
+std::unique_ptr<CSynopsisData> gSynopsis;
+std::unique_ptr<CBattleBookData> gBattleBook;
 
 base::Result<menu::book::MenuTable> LoadTable(const char* name, uint32_t headerSize, uint32_t recordSize) {
   uint32_t size = 0;
@@ -54,6 +56,18 @@ base::Result<menu::book::MenuTable> LoadTable(const char* name, uint32_t headerS
   base::Result<menu::book::MenuTable> table = menu::book::MenuTable::Parse(std::move(image), headerSize, recordSize);
   if (!table) table.error().In(name);
   return table;
+}
+
+// Loads one table into its singleton; a refused table leaves it empty and
+// says why once.
+template <typename Table>
+void CreateTable(std::unique_ptr<Table>* slot, const char* name, uint32_t headerSize, uint32_t recordSize,
+                 const char* what) {
+  base::Result<menu::book::MenuTable> t = LoadTable(name, headerSize, recordSize);
+  if (t)
+    *slot = std::make_unique<Table>(std::move(*t));
+  else
+    DebugPrintf("%s table refused: %s\n", what, t.error().ToString().c_str());
 }
 
 }  // namespace
@@ -82,24 +96,27 @@ int32_t CWorldData::GetRegion(int32_t index) const {
   return r ? int32_t(base::LoadU32LE(r + 12)) : 0;
 }
 
-CFameData* GetFameData() { return gFame.get(); }
-CWorldData* GetWorldData() { return gWorld.get(); }
-
-void CreateFameData() {
-  base::Result<menu::book::MenuTable> t = LoadTable("menu/FameData.bin", 16, 48);
-  if (t)
-    gFame = std::make_unique<CFameData>(std::move(*t));
-  else
-    DebugPrintf("title table refused: %s\n", t.error().ToString().c_str());
+int32_t CSynopsisData::GetWord(int32_t index, int32_t word) const {
+  const uint8_t* r = GetRecord(index);
+  return r && word >= 1 && word <= 4 ? int32_t(base::LoadU32LE(r + 4 * word)) : 0;
 }
 
-void CreateWorldData() {
-  base::Result<menu::book::MenuTable> t = LoadTable("menu/WorldData.bin", 16, 260);
-  if (t)
-    gWorld = std::make_unique<CWorldData>(std::move(*t));
-  else
-    DebugPrintf("world table refused: %s\n", t.error().ToString().c_str());
+CFameData* GetFameData() { return gFame.get(); }
+CWorldData* GetWorldData() { return gWorld.get(); }
+CSynopsisData* GetSynopsisData() { return gSynopsis.get(); }
+CBattleBookData* GetBattleBookData() { return gBattleBook.get(); }
+
+void CreateFameData() { CreateTable(&gFame, "menu/FameData.bin", 16, 48, "title"); }
+void CreateWorldData() { CreateTable(&gWorld, "menu/WorldData.bin", 16, 260, "world"); }
+void CreateSynopsisData() {
+  CreateTable(&gSynopsis, "menu/SynopsisData.bin", CSynopsisData::kHeaderSize, CSynopsisData::kRecordSize, "synopsis");
+}
+void CreateBattleBookData() {
+  CreateTable(&gBattleBook, "menu/BattleBookData.bin", CBattleBookData::kHeaderSize, CBattleBookData::kRecordSize,
+              "battle-book");
 }
 
 void DestroyFameData() { gFame.reset(); }
 void DestroyWorldData() { gWorld.reset(); }
+void DestroySynopsisData() { gSynopsis.reset(); }
+void DestroyBattleBookData() { gBattleBook.reset(); }

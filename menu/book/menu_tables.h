@@ -1,7 +1,11 @@
-// The title table (CFameData, "sim:/menu/FameData.bin", 16-byte header,
-// 48-byte records) and the world table (CWorldData, "sim:/menu/WorldData.bin",
-// 16-byte header, 260-byte records) as the game state reads them: the record
-// count at header offset 12, lookups by index and by id. A table whose count
+// The menu data tables as the game state reads them: the title table
+// (CFameData, "sim:/menu/FameData.bin", 16-byte header, 48-byte records),
+// the world table (CWorldData, "sim:/menu/WorldData.bin", 16-byte header,
+// 260-byte records), the synopsis table (CSynopsisData,
+// "sim:/menu/SynopsisData.bin", 32-byte header, 64-byte records) and the
+// battle-book table (CBattleBookData, "sim:/menu/BattleBookData.bin",
+// 32-byte header, 16-byte records). Each holds its record count at header
+// offset 12 and answers lookups by index and by id. A table whose count
 // reaches past its file is refused with its reason; indices outside the
 // table answer nothing.
 #pragma once
@@ -52,6 +56,23 @@ class CWorldData : public menu::book::MenuTable {
   int32_t GetRegion(int32_t index) const;
 };
 
+class CSynopsisData : public menu::book::MenuTable {
+ public:
+  static constexpr uint32_t kHeaderSize = 32, kRecordSize = 64;
+  explicit CSynopsisData(menu::book::MenuTable table) : MenuTable(std::move(table)) {}
+  // Word `word` (1: span start, 2: span end, 3: title text id, 4: body text
+  // id) of record `index`; 0 outside the table or for other words.
+  int32_t GetWord(int32_t index, int32_t word) const;
+};
+
+class CBattleBookData : public menu::book::MenuTable {
+ public:
+  static constexpr uint32_t kHeaderSize = 32, kRecordSize = 16;
+  explicit CBattleBookData(menu::book::MenuTable table) : MenuTable(std::move(table)) {}
+};
+
 // Null before the create functions or when the file is missing or damaged.
 CFameData* GetFameData();
 CWorldData* GetWorldData();
+CSynopsisData* GetSynopsisData();
+CBattleBookData* GetBattleBookData();

@@ -1,9 +1,10 @@
-// The title and world tables: lookups inside the file only, damaged counts
+// The title, world, synopsis and battle-book tables: lookups inside the file only, damaged counts
 // refused.
 #include "menu/book/menu_tables.h"
 
 #include <gtest/gtest.h>
 
+#include "base/bytes.h"
 #include "tools/menu_table_writer.h"
 
 namespace {
@@ -36,7 +37,34 @@ TEST(MenuTables, WorldFindFallsBackToTheFirstRecord) {
   EXPECT_EQ(world.GetRegion(1), 2);
 }
 
+TEST(MenuTables, SynopsisAndBattleBookRows) {
+  base::Result<MenuTable> s = MenuTable::Parse(
+      tools::WriteSynopsisData({{0, 0, 0, 0, 0, "", ""}, {12, 1050000, 1060000, 200, 201, "SYN_A", "SYN_B"}}),
+      CSynopsisData::kHeaderSize, CSynopsisData::kRecordSize);
+  ASSERT_TRUE(s.ok());
+  CSynopsisData synopsis(std::move(*s));
+  EXPECT_EQ(synopsis.GetCount(), 2);
+  EXPECT_EQ(synopsis.IndexOf(12), 1);
+  // Words 1-4: span start and end, title and body text ids.
+  const int32_t words[] = {0, 1050000, 1060000, 200, 201, 0};
+  for (int32_t w = 0; w <= 5; ++w) EXPECT_EQ(synopsis.GetWord(1, w), words[w]) << w;
+  EXPECT_EQ(synopsis.GetWord(2, 1), 0);
+  EXPECT_STREQ(reinterpret_cast<const char*>(synopsis.GetRecord(1) + 48), "SYN_B");
+
+  base::Result<MenuTable> b = MenuTable::Parse(tools::WriteBattleBookData({{0, 0, 0}, {15, 300, 301}, {30, 302, 303}}),
+                                               CBattleBookData::kHeaderSize, CBattleBookData::kRecordSize);
+  ASSERT_TRUE(b.ok());
+  CBattleBookData book(std::move(*b));
+  EXPECT_EQ(book.GetCount(), 3);
+  EXPECT_EQ(book.GetId(2), 30u);
+  EXPECT_EQ(book.GetId(3), 0u);
+  EXPECT_EQ(base::LoadU32LE(book.GetRecord(book.IndexOf(15)) + 8), 301u);
+}
+
 TEST(MenuTables, DamagedTablesAreRefused) {
+  EXPECT_FALSE(MenuTable::Parse(tools::WriteSynopsisData({{1, 0, 0, 0, 0, "", ""}}, 1), 32, 64).ok());
+  EXPECT_FALSE(MenuTable::Parse(tools::WriteBattleBookData({{1, 2, 3}}, -2), 32, 16).ok());
+  EXPECT_FALSE(MenuTable::Parse(tools::Bytes(31, 0), 32, 16).ok());
   EXPECT_FALSE(MenuTable::Parse(tools::WriteFameData({{1, 2, 3, 1, "", 5}}, 1), 16, 48).ok());
   EXPECT_FALSE(MenuTable::Parse(tools::WriteFameData({{1, 2, 3, 1, "", 5}}, -2), 16, 48).ok());  // huge count
   EXPECT_FALSE(MenuTable::Parse(tools::Bytes(15, 0), 16, 48).ok());

@@ -7,14 +7,21 @@
 #include "engine/file/load_file.h"
 #include "engine/memory.h"
 #include "engine/task.h"
+#include "game/state/config_data.h"
 #include "game/state/player_settings.h"
+#include "ui/text/font/font_manager.h"
 #include "ui/text/string_dic.h"
 #include "ui/text/text_language.h"
 #include "ui/window/agreement_window.h"
 #include "ui/window/window_factory.h"
 #include "ui/window/window_manager.h"
+#include "ui/window/window_services.h"
 
 namespace {
+
+constexpr int32_t kActionItemSymbol = 60;
+// The language button's area (right and bottom edges outside).
+constexpr float kLanguageLeft = 750, kLanguageTop = 590, kLanguageRight = 840, kLanguageBottom = 640;
 
 constexpr const char* kSuffixes[] = {"JPN", "ENG", "BRA", "FRA", "ITA", "DEU", "ESP", "ESN", "RUS", "KOR", "ZHT"};
 
@@ -28,17 +35,28 @@ int DocumentLanguage() {
   return language >= 0 && language < 11 ? language : GetTextLanguage();
 }
 
-void OpenDocument() {
+// The shown document in the display language, or the fallback text.
+std::string DocumentText() {
   base::Result<std::string> text = menu::framework::LoadAgreementDocument(gDocument, DocumentLanguage());
-  std::string body;
-  if (text) {
-    body = std::move(*text);
-  } else {
-    DebugPrintf("title: %s, showing the fallback text\n", text.error().ToString().c_str());
-    const char* fallback =
-        GetTextById(gDocument == 0 ? ui::window::kAgreementTitleTextId : ui::window::kPrivacyTitleTextId);
-    body = fallback ? fallback : "";
-  }
+  if (text) return std::move(*text);
+  DebugPrintf("title: %s, showing the fallback text\n", text.error().ToString().c_str());
+  const char* fallback =
+      GetTextById(gDocument == 0 ? ui::window::kAgreementTitleTextId : ui::window::kPrivacyTitleTextId);
+  return fallback ? fallback : "";
+}
+
+bool LanguageButtonPressed() {
+  namespace uw = ui::window;
+  if (uw::ActionPressed(kActionItemSymbol)) return true;
+  if (uw::ActiveDeviceKind() != uw::kDeviceMouse || !uw::ActionPressed(CWindowBase::kActionConfirm)) return false;
+  float x = 0, y = 0;
+  const uw::WindowInputSource& in = uw::GetWindowInputSource();
+  return in.mousePosition && in.mousePosition(&x, &y) && x >= kLanguageLeft && x < kLanguageRight &&
+         y >= kLanguageTop && y < kLanguageBottom;
+}
+
+void OpenDocument() {
+  const std::string body = DocumentText();
   CWindowManager& manager = GetWindowManager();
   const int32_t id = manager.GetFreeWindowId(0);
   manager.Entry(CreateSystemWindow(6, 0x1, body.c_str(), nullptr, gDocument == 0 ? "E" : "P"), id);
@@ -71,7 +89,10 @@ void TitleAgreementTask(TaskHandle self) {
     OpenDocument();
     return;
   }
-  if (window) return;
+  if (window) {
+    if (LanguageButtonPressed()) menu::framework::CycleTitleAgreementLanguage();
+    return;
+  }
   // The window closed: its answer is the last select result.
   const int answer = manager.GetLastSelectResult();
   if (answer == 0 && gDocument == 0) {
@@ -124,4 +145,23 @@ void menu::framework::StartTitleAgreement() {
 bool menu::framework::IsTitleAgreementRunning() { return TaskIsAlive(&gTask); }
 int32_t menu::framework::GetTitleAgreementWindowId() { return gWindowId; }
 
+int menu::framework::NextTitleLanguage(int language) {
+  if (language < 0 || language >= 10) return 0;
+  return language == 6 ? 8 : language + 1;
+}
+
+bool menu::framework::CycleTitleAgreementLanguage() {
+  auto* window = gWindowId != -1 ? dynamic_cast<CWindowEULA*>(GetWindowManager().GetWindowById(gWindowId)) : nullptr;
+  if (!window) return false;
+  SetTitleLanguage(NextTitleLanguage(GetDisplayLanguage()));
+  window->SetString(0, DocumentText().c_str(), GetTextLanguage(), true, false);
+  window->ApplyDocumentSize();
+  return true;
+}
+
 void TitleSetLanguageChanged() { gRebuild = true; }
+
+void SetTitleLanguage(int language) {
+  SetDisplayLanguage(language);
+  GetFontManager().SetFontLanguage(CConfigData::Get()->c.fontOption % 3 + game::state::FontBaseRow(language));
+}

@@ -29,9 +29,20 @@ bool IsTitleAgreementRunning();
 // The window the step shows, -1 for none.
 int32_t GetTitleAgreementWindowId();
 
+// The language the title's language button moves to: the next index, 6
+// going straight to 8 and 10 (or anything outside 0-10) back to 0.
+int NextTitleLanguage(int language);
+// The language button (the item-symbol action, or a mouse confirm inside
+// (750, 590)-(840, 640)): the display language moves on, the shown window
+// takes the document of the new language and its size; false without a
+// window.
+bool CycleTitleAgreementLanguage();
+
 }  // namespace menu::framework
 
 // Marks the title's agreement window for rebuilding in the display language
 // (the window factory calls it when the display language follows the text
 // language).
 void TitleSetLanguageChanged();
+// The title's language choice: the display language and its font row.
+void SetTitleLanguage(int language);

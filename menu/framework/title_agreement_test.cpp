@@ -107,4 +107,40 @@ TEST_F(TitleAgreementTest, AgreementThenPrivacyPolicyThenTheFlag) {
   EXPECT_EQ(GetWindowManager().GetWindowCount(), 0);
 }
 
+TEST_F(TitleAgreementTest, LanguageButtonCyclesTheShownDocument) {
+  const int cases[][2] = {{-1, 0}, {0, 1}, {5, 6}, {6, 8}, {8, 9}, {9, 10}, {10, 0}, {11, 0}};
+  for (const auto& c : cases) EXPECT_EQ(mf::NextTitleLanguage(c[0]), c[1]) << c[0];
+  EXPECT_FALSE(mf::CycleTitleAgreementLanguage());  // no window
+  Write("EULA_ENG.txt", "english terms");
+  Write("EULA_BRA.txt", "termos");
+  Write("eulatitle.txt", "T0\nT1\nT2\nT3");
+  mf::StartTitleAgreement();
+  for (int i = 0; i < 2; ++i) TaskRunQueue(1);
+  ASSERT_NE(Window(), nullptr);
+  CWindowEULA* w = Window();
+  // The item-symbol action is the language button.
+  Input().pressed = {60};
+  TaskRunQueue(1);
+  Input().pressed.clear();
+  EXPECT_EQ(GetDisplayLanguage(), 2);
+  EXPECT_EQ(Window(), w);  // the same window, its document replaced
+  EXPECT_STREQ(w->GetString(0, GetTextLanguage()), "termos");
+  GetWindowManager().Work();
+  EXPECT_STREQ(w->GetString(1, 0), "T2");
+  // The privacy policy takes the width of the new language.
+  Answer(CWindowBase::kActionConfirm, false);
+  ASSERT_NE(Window(), nullptr);
+  ASSERT_EQ(Window()->GetDocument(), 1);
+  float width = 0, height = 0;
+  Window()->GetSizeLimit(&width, &height);
+  EXPECT_FLOAT_EQ(width, ui::window::kPrivacyWidth);
+  SetDisplayLanguage(8);
+  ASSERT_TRUE(mf::CycleTitleAgreementLanguage());
+  EXPECT_EQ(GetDisplayLanguage(), 9);
+  Window()->GetSizeLimit(&width, &height);
+  EXPECT_FLOAT_EQ(width, ui::window::kPrivacyWideWidth);
+  // A document missing in the new language shows the fallback text.
+  EXPECT_STREQ(Window()->GetString(0, GetTextLanguage()), GetTextById(ui::window::kPrivacyTitleTextId));
+}
+
 }  // namespace

@@ -8,7 +8,8 @@
 //               chr.dat, basebones.dat, lookat.dat  the character tables.
 //   chara.svo   demo_pc.dat  a character pack; the nine party members'
 //               packs (BOK_C000.dat ...).
-//   menu.svo    FameData.bin a small title table, CookData.bin recipes.
+//   menu.svo    FameData.bin a small title table, CookData.bin recipes,
+//               SynopsisData.bin and BattleBookData.bin one entry each.
 //   item.svo    item.dat and itemsort.dat, the demo item table.
 //   btl.svo     the battle status sets (BtlStatusLV/SK/MA/TA.bin).
 // the loose shader pack "lib_data/shaderpcdx11.dat" (the "sim:" device
@@ -474,6 +475,8 @@ int main(int argc, char** argv) {
           tools::WriteFameData({{0, 0, 0, 0, "", 0}, {1, 100, 101, 1, "", 10}, {2, 102, 103, 2, "COSTUME2", 20}});
       entries.push_back(titles);
       entries.push_back(Entry("CookData.bin", tools::DemoCookData()));
+      entries.push_back(Entry("SynopsisData.bin", tools::WriteSynopsisData({{}, {1, 0, 1050000, 104, 105, "", ""}})));
+      entries.push_back(Entry("BattleBookData.bin", tools::WriteBattleBookData({{}, {15, 106, 107}})));
     }
     if (std::string(name) == "item") {
       const tools::ItemFiles items = tools::DemoItemFiles(gDamage == "itemsort");

@@ -315,6 +315,15 @@ void CFontString::SetText(const char* text) {
   end.kind = kSprMarker;
   end.code = kMarkerEnd;
   itemCount_ = h + 1;
+  markersBefore_.assign(size_t(itemCount_) + 1, {});
+  for (int32_t i = 0; i < itemCount_; ++i) {
+    MarkersBefore next = markersBefore_[size_t(i)];
+    next.lines += IsMarker(items_[size_t(i)], kMarkerNewLine) ? 1 : 0;
+    next.pages += IsMarker(items_[size_t(i)], kMarkerPage) ? 1 : 0;
+    markersBefore_[size_t(i) + 1] = next;
+  }
+  settledBegin_ = settledEnd_ = -1;
+  sizeKnown_ = false;
 
   if (scrollMode) {
     lastWindowStart = 0;
@@ -411,6 +420,7 @@ float CFontString::LineHeightFrom(int32_t start) const {
 }
 
 CFontString::Size CFontString::GetSize() const {
+  if (sizeKnown_ && sizeKey_ == CurrentSizeKey()) return size_;
   Size size = MeasurePage(0);
   for (int32_t i = 0; i < itemCount_; ++i) {
     if (!IsMarker(items_[size_t(i)], kMarkerPage)) continue;
@@ -418,13 +428,14 @@ CFontString::Size CFontString::GetSize() const {
     size.width = std::max(size.width, page.width);
     size.height = std::max(size.height, page.height);
   }
+  sizeKnown_ = true;
+  sizeKey_ = CurrentSizeKey();
+  size_ = size;
   return size;
 }
 
 int32_t CFontString::GetNewLineCount() const {
-  int32_t count = 0;
-  for (int32_t i = 0; i < itemCount_; ++i) count += IsMarker(items_[size_t(i)], kMarkerNewLine) ? 1 : 0;
-  return count;
+  return markersBefore_.empty() ? 0 : markersBefore_[size_t(itemCount_)].lines;
 }
 
 int32_t CFontString::CountFittingChars(int32_t start, float width) const {
@@ -448,6 +459,7 @@ int32_t CFontString::CountFittingChars(int32_t start, float width) const {
 bool CFontString::AlignLines(int32_t type) {
   alignType = type;
   if (itemCount_ == 0) return false;
+  settledBegin_ = settledEnd_ = -1;
   float e = LineWidthFrom(0), d = LineHeightFrom(0), c = MeasurePage(0).width;
   if (gMiniGameMode == 2 && type > 7) {
     c = float(type);

@@ -7,6 +7,7 @@
 // what the layout makes (never below the byte-scan estimate), ruby counts
 // are cut to the items before the code, arguments to 255 bytes.
 #pragma once
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <memory>
@@ -133,4 +134,27 @@ class CFontString {
   std::vector<std::string> fields_;
   float band_ = 0, rubySize_ = 0;
   size_t layoutStart_ = 0;
+  // The new-line and page-break markers before each item (itemCount_ + 1
+  // entries), counted once when the text is set.
+  struct MarkersBefore {
+    int32_t lines = 0, pages = 0;
+  };
+  std::vector<MarkersBefore> markersBefore_;
+  int32_t MarkerIndex(int32_t i) const { return std::clamp(i, 0, itemCount_); }
+  // Items [settledBegin_, settledEnd_) are faded in at their aligned place:
+  // a reveal step would leave them as they are. Laying out or aligning the
+  // items again clears the range.
+  int32_t settledBegin_ = -1, settledEnd_ = -1;
+  // GetSize's last answer and what it was measured with; setting the text
+  // clears it.
+  struct SizeKey {
+    int32_t rangeEnd = -1;
+    float charSpacing = 0, widestIconGroup = 0;
+    bool promptLayout = false;
+    bool operator==(const SizeKey&) const = default;
+  };
+  SizeKey CurrentSizeKey() const { return {RangeEnd(), charSpacing, widestIconGroup, promptLayout}; }
+  mutable bool sizeKnown_ = false;
+  mutable SizeKey sizeKey_;
+  mutable Size size_;
 };

@@ -70,8 +70,15 @@ bool CFontString::RevealStep() {
     busy = stepsSinceStop < kBusyRestSteps;
     ++stepsSinceStop;
   }
-  const int32_t last = std::min(revealIndex, itemCount_);
-  for (int32_t i = std::max(firstVisible, 0); i < last; ++i) items_[size_t(i)].Step();
+  // Items already faded in at their place are left as they are; the
+  // settled run grows while the items after it reach full fade.
+  const int32_t first = std::max(firstVisible, 0), last = std::min(revealIndex, itemCount_);
+  if (settledBegin_ != first) settledBegin_ = settledEnd_ = first;
+  for (int32_t i = settledEnd_; i < last; ++i) {
+    CFontSpr& item = items_[size_t(i)];
+    item.Step();
+    if (i == settledEnd_ && item.fade >= 1.0f) ++settledEnd_;
+  }
   return false;
 }
 
@@ -125,10 +132,8 @@ bool CFontString::PrevPage() {
 }
 
 int32_t CFontString::GetPageCount() const {
-  int32_t count = 1;
-  const int32_t end = RangeEnd();
-  for (int32_t i = 0; i < end; ++i) count += IsMarker(items_[size_t(i)], kMarkerPage) ? 1 : 0;
-  return count;
+  if (markersBefore_.empty()) return 1;
+  return 1 + markersBefore_[size_t(MarkerIndex(RangeEnd()))].pages;
 }
 
 void CFontString::GoToPage(int32_t n) {
@@ -140,11 +145,9 @@ void CFontString::GoToPage(int32_t n) {
 }
 
 int32_t CFontString::GetRevealedLineCount() const {
-  int32_t count = 0;
-  for (int32_t i = std::max(firstVisible, 0); i < std::min(revealIndex, itemCount_); ++i) {
-    count += IsMarker(items_[size_t(i)], kMarkerNewLine) ? 1 : 0;
-  }
-  return count;
+  const int32_t first = MarkerIndex(firstVisible), last = MarkerIndex(revealIndex);
+  if (markersBefore_.empty() || first >= last) return 0;
+  return markersBefore_[size_t(last)].lines - markersBefore_[size_t(first)].lines;
 }
 
 int32_t CFontString::WindowLength(int32_t start) const {

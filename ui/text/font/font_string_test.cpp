@@ -345,4 +345,96 @@ TEST_F(FontTextTest, MeasureAndAlignLines) {
   EXPECT_EQ(t.CountFittingChars(0, 1000), 2);
 }
 
+// Faded-in items are not stepped again, yet a new alignment or a new text
+// still reaches their quads.
+TEST_F(FontTextTest, SettledQuadsFollowAlignmentAndNewText) {
+  CFontString t;
+  t.SetText(
+      "AB\x0A"
+      "A");
+  for (int i = 0; i < 40; ++i) t.ApplyAlign();
+  ASSERT_EQ(t.revealIndex, t.GetItemCount() - 1);  // at the end marker
+  const CFontSpr& a = t.Items()[3];
+  EXPECT_FLOAT_EQ(a.quad.x, a.x);
+  EXPECT_EQ(a.quad.colors[0] >> 24, 255u);
+  t.AlignLines(2);
+  EXPECT_FLOAT_EQ(t.Items()[3].quad.x, t.Items()[3].x + 62);
+  t.AlignLines(1);
+  EXPECT_FLOAT_EQ(t.Items()[3].quad.x, t.Items()[3].x);
+  t.SetText("BA");
+  for (int i = 0; i < 40; ++i) t.ApplyAlign();
+  ASSERT_GT(t.Items()[1].x, 0);
+  EXPECT_FLOAT_EQ(t.Items()[1].quad.x, t.Items()[1].x);
+}
+
+// The counts kept from the text and the quads of faded-in items (no longer
+// stepped) agree, frame by frame, with scans of the items and with one more
+// step, through a fading reveal, page turns, a realignment half-way
+// and scrolling.
+int32_t ScanMarkers(const CFontString& t, int32_t code, int32_t begin, int32_t end) {
+  int32_t n = 0;
+  for (int32_t i = std::max(begin, 0); i < std::min(end, t.GetItemCount()); ++i)
+    n += t.Items()[i].kind == kSprMarker && int32_t(t.Items()[i].code) == code ? 1 : 0;
+  return n;
+}
+
+void ExpectStepped(const CFontString& t, int frame) {
+  for (int32_t i = std::max(t.firstVisible, 0); i < std::min(t.revealIndex, t.GetItemCount()); ++i) {
+    if (t.Items()[i].fade < 1.0f) continue;  // still fading: stepped every frame
+    CFontSpr again = t.Items()[i];
+    again.Step();
+    const FontQuad &got = t.Items()[i].quad, &want = again.quad;
+    ASSERT_TRUE(got.x == want.x && got.y == want.y && got.colors == want.colors && t.Items()[i].fade == again.fade)
+        << "frame " << frame << " item " << i << ": x " << got.x << " want " << want.x << ", alpha "
+        << (got.colors[0] >> 24) << " want " << (want.colors[0] >> 24);
+  }
+}
+
+TEST_F(FontTextTest, KeptCountsAndSettledItemsFollowTheText) {
+  CFontString t;
+  t.fadeIn = true;
+  t.SetText(
+      "AB\x0A"
+      "ABC\x0C"
+      "A\x0A"
+      "B\x0A"
+      "C\x0C"
+      "XZ");
+  EXPECT_EQ(t.GetNewLineCount(), ScanMarkers(t, 10, 0, t.GetItemCount()));
+  const CFontString::Size first = t.GetSize();
+  for (int frame = 0; frame < 120; ++frame) {
+    if (frame == 25) t.AlignLines(2);  // moves every item already settled
+    if (frame % 30 == 29)
+      t.RequestAdvance(1);
+    else
+      t.ApplyAlign();
+    ASSERT_EQ(t.GetPageCount(), 1 + ScanMarkers(t, 12, 0, t.visibleEnd)) << frame;
+    ASSERT_EQ(t.GetRevealedLineCount(), ScanMarkers(t, 10, t.firstVisible, t.revealIndex)) << frame;
+    ExpectStepped(t, frame);
+  }
+  EXPECT_EQ(t.pageNumber, 2);
+  t.GoToPage(0);
+  t.ApplyAlign();
+  ExpectStepped(t, 120);
+  EXPECT_EQ(t.firstVisible, 0);
+  EXPECT_EQ(t.GetRevealedLineCount(), ScanMarkers(t, 10, 0, t.revealIndex));
+  t.charSpacing = 10;
+  EXPECT_GT(t.GetSize().width, first.width);
+
+  std::string lines;
+  for (int i = 0; i < 12; ++i) lines += std::string(i == 0 ? "" : "\x0A") + (i == 6 ? "ABCABC" : "AB");
+  CFontString s;
+  s.scrollMode = true;
+  s.linesPerWindow = 5;
+  s.SetText(lines.c_str());
+  const float narrow = s.GetSize().width;
+  for (int frame = 0; frame < 40; ++frame) {
+    if (frame % 8 == 7) s.ScrollDown();
+    s.ApplyAlign();
+    ASSERT_EQ(s.GetPageCount(), 1);
+    ASSERT_EQ(s.GetRevealedLineCount(), ScanMarkers(s, 10, s.firstVisible, s.revealIndex)) << frame;
+  }
+  EXPECT_GT(s.GetSize().width, narrow);  // the long line has scrolled into the window
+}
+
 }  // namespace
