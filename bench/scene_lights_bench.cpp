@@ -1,78 +1,144 @@
-// Light-set lighting for 1024 light sets under 128 gathered lights (2
-// directional, 126 point lights spread over the scene), against a plain loop
-// writing the same 1024 records (goal: at most 2x).
+// The scene lights' per-frame work at full load: SceneLights::Gather with
+// 128 gathered lights (2 directional map lights, 126 point lights carried
+// by models spread over the scene) and 1024 light sets, through the model
+// manager, side by side with what it is measured against:
+// - a plain loop writing the same 1024 lighting records from plain arrays
+//   of the same lights and light-set values (goal: Gather at most 2x);
+// - a loop writing records of constant values, the floor that only moving
+//   the records' bytes costs (for reference).
 #include <benchmark/benchmark.h>
 
 #include <cstring>
 #include <vector>
 
+#include "gfx/device/queue/frame_triple_buffer.h"
+#include "gfx/render/frame/model_manager.h"
 #include "gfx/render/passes/scene_lights.h"
 
 namespace {
 
+using Manager = KW::CRenderModelManager;
 constexpr int kLightSets = 1024;
+constexpr int kModelLights = 126;
 
-std::vector<SceneLight> Lights() {
-  std::vector<SceneLight> lights(SceneLights::kMaxGathered);
-  for (size_t i = 0; i < lights.size(); ++i) {
-    SceneLight& l = lights[i];
-    l = SceneLight{};
-    l.kind = i < 2 ? 1 : 2;
-    l.position[0] = i < 2 ? 0.3f : float(i % 16) * 10.0f;
-    l.position[1] = i < 2 ? -0.9f : 5.0f;
-    l.position[2] = i < 2 ? 0.3f : float(i / 16) * 10.0f;
-    l.shadeRadius = l.vertexRadius = 12.0f;
-    l.shadowWeight = l.shadeWeight = 1.0f;
-    l.flags = 7;
-  }
-  return lights;
+// A model's light: the index of the model in the light grid, or -1 for a
+// model without lights.
+struct LightModel {
+  int index;
+};
+std::vector<LightModel> gModels(kLightSets);
+std::vector<Manager::Handle> gSets;
+
+ModelDrawHooks LightHooks() {
+  ModelDrawHooks h;
+  h.lightCount = [](void* model) { return static_cast<LightModel*>(model)->index >= 0 ? 1u : 0u; };
+  h.light = [](void* model, uint32_t, ModelLight* out) {
+    const int i = static_cast<LightModel*>(model)->index;
+    *out = ModelLight{{float(i % 16) * 10.0f, 5.0f, float(i / 16) * 10.0f}, {1, 1, 1}, 12.0f, 7};
+  };
+  return h;
 }
 
-std::vector<LightSetLightingInput> Inputs() {
-  std::vector<LightSetLightingInput> in(kLightSets);
+// The manager and the scene lights in single-buffered mode (the drawn
+// values are the written ones), filled once.
+void Fill() {
+  static bool done = false;
+  if (done) return;
+  done = true;
+  Manager* m = Manager::Get();
+  m->Init(FrameTripleBuffer::kSingle, kLightSets, kLightSets);
+  SetModelDrawHooks(LightHooks());
+  SceneLights& lights = SceneLights::Get();
+  lights.Init(nullptr, FrameTripleBuffer::kSingle);
+  lights.SetModelLightScales(1, 1, 1, 1);
+  const float sun[3] = {0.3f, -0.9f, 0.3f}, sky[3] = {-0.2f, -1.0f, 0.1f};
+  lights.SetDirectionalLight(0, sun, 1.0f, 1.0f, 7);
+  lights.SetDirectionalLight(1, sky, 0.5f, 0.5f, 7);
   for (int i = 0; i < kLightSets; ++i) {
-    in[size_t(i)] = LightSetLightingInput{};
-    in[size_t(i)].position[0] = float(i % 32) * 5.0f;
-    in[size_t(i)].position[2] = float(i / 32) * 5.0f;
-    in[size_t(i)].range = 1.5f;
-    in[size_t(i)].mainKind = i % 3 == 0 ? 0 : 1;
-    in[size_t(i)].mainValues[0] = in[size_t(i)].mainValues[2] = 2.0f;
-    in[size_t(i)].mainValues[1] = 1.0f;
-    in[size_t(i)].mainMode = 4;
+    gModels[size_t(i)].index = i < kModelLights ? i : -1;
+    const Manager::Handle ls = m->CreateLightSet(0);
+    m->SetLightSetPosition(ls, float(i % 32) * 5.0f, 0.0f, float(i / 32) * 5.0f);
+    m->SetLightSetRange(ls, 1.5f);
+    m->SetLight(ls, Manager::MainLight{i % 3 == 0 ? 0 : 1, {2.0f, 1.0f, 2.0f}, {1, 1, 1}, 4});
+    m->AttachToLightSet(ls, m->CreateModelInstance(&gModels[size_t(i)], 0, i));
+    gSets.push_back(ls);
   }
-  return in;
+  m->EndFrame();
 }
 
-void BM_LightSetLighting(benchmark::State& state) {
-  const std::vector<SceneLight> lights = Lights();
-  const std::vector<LightSetLightingInput> in = Inputs();
-  std::vector<LightSetLighting> out(kLightSets);
+void BM_SceneLightsGather(benchmark::State& state) {
+  Fill();
+  SceneLights& lights = SceneLights::Get();
   for (auto _ : state) {
-    for (int i = 0; i < kLightSets; ++i)
-      ComputeLightSetLighting(lights.data(), uint32_t(lights.size()), in[size_t(i)], kDefaultShadowParams,
-                              &out[size_t(i)]);
+    lights.Gather();
+    benchmark::DoNotOptimize(lights.GetLighting(gSets.back()));
+  }
+  state.counters["lights"] = lights.GetGatheredCount();
+  state.counters["records"] = lights.GetLighting(gSets.back()) ? kLightSets : 0;
+}
+BENCHMARK(BM_SceneLightsGather)->Unit(benchmark::kMicrosecond);
+
+// The same lights and light-set values copied out of the manager into
+// plain arrays once.
+struct PlainInput {
+  std::vector<SceneLight> lights;
+  std::vector<LightSetLightingInput> sets;
+};
+PlainInput Plain() {
+  Fill();
+  SceneLights& lights = SceneLights::Get();
+  lights.Gather();
+  PlainInput p;
+  p.lights.assign(lights.GetGathered(), lights.GetGathered() + lights.GetGatheredCount());
+  Manager* m = Manager::Get();
+  for (Manager::Handle ls : gSets) {
+    const Manager::LightSetData* d = m->GetDrawnLightSetData(ls);
+    LightSetLightingInput in{};
+    for (int k = 0; k < 3; ++k) in.position[k] = d->position[k];
+    in.range = d->range;
+    in.handle = ls;
+    in.mainKind = d->main.kind;
+    for (int k = 0; k < 3; ++k) in.mainValues[k] = d->main.values[k];
+    in.mainMode = d->main.mode;
+    p.sets.push_back(in);
+  }
+  return p;
+}
+
+void BM_PlainLightingLoop(benchmark::State& state) {
+  const PlainInput p = Plain();
+  std::vector<LightSetLighting> out(p.sets.size());
+  for (auto _ : state) {
+    for (size_t i = 0; i < p.sets.size(); ++i)
+      ComputeLightSetLighting(p.lights.data(), uint32_t(p.lights.size()), p.sets[i], kDefaultShadowParams, &out[i]);
     benchmark::DoNotOptimize(out.data());
   }
+  // The records match Gather's.
+  const LightSetLighting* g = SceneLights::Get().GetLighting(gSets.back());
+  state.counters["same"] = g && g->shadowLightCount == out.back().shadowLightCount &&
+                                   g->vertexLightCount == out.back().vertexLightCount &&
+                                   std::memcmp(&g->shadowMatrix, &out.back().shadowMatrix, sizeof(Matrix4)) == 0
+                               ? 1
+                               : 0;
 }
-BENCHMARK(BM_LightSetLighting);
+BENCHMARK(BM_PlainLightingLoop)->Unit(benchmark::kMicrosecond);
 
-void BM_PlainRecordLoop(benchmark::State& state) {
-  const std::vector<SceneLight> lights = Lights();
-  const std::vector<LightSetLightingInput> in = Inputs();
-  std::vector<LightSetLighting> out(kLightSets);
+void BM_ConstantRecordLoop(benchmark::State& state) {
+  const PlainInput p = Plain();
+  std::vector<LightSetLighting> out(p.sets.size());
   for (auto _ : state) {
-    for (int i = 0; i < kLightSets; ++i) {
-      LightSetLighting& r = out[size_t(i)];
+    for (size_t i = 0; i < p.sets.size(); ++i) {
+      LightSetLighting& r = out[i];
       std::memset(&r, 0, sizeof r);
       r.mainDirection[1] = -1.0f;
-      r.shadowWidth = in[size_t(i)].mainValues[0];
-      r.shadowLength = in[size_t(i)].mainValues[2];
+      r.shadowWidth = p.sets[i].mainValues[0];
+      r.shadowLength = p.sets[i].mainValues[2];
       r.vertexLightCount = 1;
-      r.vertexLights[0] = LightSetLighting::VertexLight{&lights[size_t(i) % lights.size()], 1.0f};
+      r.vertexLights[0] = LightSetLighting::VertexLight{&p.lights[i % p.lights.size()], 1.0f};
     }
     benchmark::DoNotOptimize(out.data());
   }
 }
-BENCHMARK(BM_PlainRecordLoop);
+BENCHMARK(BM_ConstantRecordLoop)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

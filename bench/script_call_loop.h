@@ -77,15 +77,17 @@ inline std::string CScriptCallLoop(const char* command, CallArgument arg = {}) {
 
 inline std::string DremaCallLoop(int commandId, CallArgument arg = {}) {
   const std::string push = arg.constant >= 0 ? "  push " + std::to_string(arg.constant) + "\n" : "  pushreg 1\n";
-  const std::string call = "  pushaddr 1 4\n  push " + std::to_string(commandId) + "\n" + push +
-                           "  native 1\n  adjust 16\n  pushreg 0\n"
-                           "  op 25 12 0\n  adjust 8\n";
+  const std::string call = "  push " + std::to_string(commandId) + "\n" + push +
+                           "  native 1\n  adjust 16\n  pushreg 2\n  pushreg 0\n"
+                           "  op 0 0 0\n  pop 2\n";
   return R"(
 .big
 .entry 0 main
 main:
   push 0
   pop 1               ; i = 0
+  push 0
+  pop 2               ; sum = 0
 top:
   pushreg 1           ; while i < n
   pushaddr 1 0
@@ -100,6 +102,10 @@ top:
   pop 1
   jmp top
 done:
+  pushaddr 1 4        ; the sum into memory
+  pushreg 2
+  op 15 12 0
+  adjust 8
   ret
 .data
 n: .be32 )" +

@@ -12,9 +12,12 @@ EventHostCommands gEventCommands = nullptr;
 
 void SetEventHostCommands(EventHostCommands handler) { gEventCommands = handler; }
 
-void SetFieldScriptHooks(const FieldScriptHooks& hooks) { gFieldHooks = hooks; }
+uint32_t* gScriptErrorWordAt = &gFallbackErrorWord;
 
-uint32_t& ScriptErrorWord() { return gFieldHooks.errorWord != nullptr ? *gFieldHooks.errorWord : gFallbackErrorWord; }
+void SetFieldScriptHooks(const FieldScriptHooks& hooks) {
+  gFieldHooks = hooks;
+  gScriptErrorWordAt = hooks.errorWord != nullptr ? hooks.errorWord : &gFallbackErrorWord;
+}
 
 uint64_t CallFromScript(int32_t hostKind, uint32_t id, int32_t argc, const uint64_t* args, CScript* script) {
   ScriptCall call;

@@ -31,8 +31,10 @@ using EventHostCommands = bool (*)(uint32_t id, int32_t argc, const uint64_t* ar
 void SetEventHostCommands(EventHostCommands handler);
 
 // The script error word: commands set it when they fail; every host clears
-// it before a call.
-uint32_t& ScriptErrorWord();
+// it before a call. It lies in the field's work area once the hooks are set,
+// else in a word of its own.
+extern uint32_t* gScriptErrorWordAt;
+inline uint32_t& ScriptErrorWord() { return *gScriptErrorWordAt; }
 
 // The generic host: builds the record with the given kind, clears the error
 // word and calls the table.

@@ -1,5 +1,6 @@
 // The stand-in's immediate context: pipeline setters and getters, maps,
 // copies, clears, resolves, queries and recorded draws.
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 
@@ -683,6 +684,38 @@ void Context::ResolveSubresource(ID3D11Resource* dst, UINT dstSub, ID3D11Resourc
 
 // ---- clears -----------------------------------------------------------------------
 
+namespace {
+
+// Writes `texel` (bpp bytes) to every texel of the view's subresources;
+// `write` says which of its bytes are written (null: all of them, which
+// fills the first row and copies it down).
+void FillView(const ViewRange& r, UINT bpp, const uint8_t* texel, const bool* write) {
+  for (UINT slice = r.firstSlice; slice < r.firstSlice + r.sliceCount; ++slice) {
+    UINT sub = slice * r.data->mips + r.firstMip;
+    const SubresourceLayout& s = r.data->subs[sub];
+    if (s.width == 0 || s.height == 0) continue;
+    const size_t rowBytes = size_t(s.width) * bpp;
+    for (UINT smp = 0; smp < r.data->samples; ++smp) {
+      uint8_t* base = r.data->SamplePtr(sub, smp);
+      if (!write) {
+        std::memcpy(base, texel, bpp);
+        for (size_t done = bpp; done < rowBytes; done *= 2)
+          std::memcpy(base + done, base, std::min(done, rowBytes - done));
+        for (UINT y = 1; y < s.height; ++y) std::memcpy(base + size_t(y) * s.rowPitch, base, rowBytes);
+        continue;
+      }
+      for (UINT y = 0; y < s.height; ++y) {
+        uint8_t* row = base + size_t(y) * s.rowPitch;
+        for (UINT x = 0; x < s.width; ++x)
+          for (UINT k = 0; k < bpp; ++k)
+            if (write[k]) row[size_t(x) * bpp + k] = texel[k];
+      }
+    }
+  }
+}
+
+}  // namespace
+
 void Context::ClearRenderTargetView(ID3D11RenderTargetView* rtv, const FLOAT rgba[4]) {
   ContextLock lock(this);
   CountCall(Call::kClearRenderTargetView);
@@ -691,16 +724,7 @@ void Context::ClearRenderTargetView(ID3D11RenderTargetView* rtv, const FLOAT rgb
   uint8_t texel[16];
   if (!EncodeTexel(r.format, rgba, texel)) return ReportError("ClearRenderTargetView: format the stand-in cannot fill");
   if (Gpu* g = device_->gpu()) return g->ClearColor(r, rgba);
-  UINT bpp = GetFormatInfo(r.format).bitsPerTexel / 8;
-  for (UINT slice = r.firstSlice; slice < r.firstSlice + r.sliceCount; ++slice) {
-    UINT sub = slice * r.data->mips + r.firstMip;
-    const SubresourceLayout& s = r.data->subs[sub];
-    for (UINT smp = 0; smp < r.data->samples; ++smp)
-      for (UINT y = 0; y < s.height; ++y) {
-        uint8_t* row = r.data->SamplePtr(sub, smp) + size_t(y) * s.rowPitch;
-        for (UINT x = 0; x < s.width; ++x) std::memcpy(row + size_t(x) * bpp, texel, bpp);
-      }
-  }
+  FillView(r, GetFormatInfo(r.format).bitsPerTexel / 8, texel, nullptr);
 }
 
 void Context::ClearDepthStencilView(ID3D11DepthStencilView* dsv, UINT flags, FLOAT depth, UINT8 stencil) {
@@ -710,37 +734,39 @@ void Context::ClearDepthStencilView(ID3D11DepthStencilView* dsv, UINT flags, FLO
   if (!(depth >= 0.0f && depth <= 1.0f)) return ReportError("ClearDepthStencilView: depth outside 0..1");
   const ViewRange& r = RangeOf(dsv);
   if (Gpu* g = device_->gpu()) return g->ClearDepthStencil(r, flags, depth, stencil);
-  UINT bpp = GetFormatInfo(r.format).bitsPerTexel / 8;
-  for (UINT slice = r.firstSlice; slice < r.firstSlice + r.sliceCount; ++slice) {
-    UINT sub = slice * r.data->mips + r.firstMip;
-    const SubresourceLayout& s = r.data->subs[sub];
-    for (UINT smp = 0; smp < r.data->samples; ++smp)
-      for (UINT y = 0; y < s.height; ++y) {
-        uint8_t* row = r.data->SamplePtr(sub, smp) + size_t(y) * s.rowPitch;
-        for (UINT x = 0; x < s.width; ++x) {
-          uint8_t* t = row + size_t(x) * bpp;
-          switch (r.format) {
-            case DXGI_FORMAT_D24_UNORM_S8_UINT:
-              if (flags & D3D11_CLEAR_DEPTH) StoreDepth24(t, depth);
-              if (flags & D3D11_CLEAR_STENCIL) t[3] = stencil;
-              break;
-            case DXGI_FORMAT_D32_FLOAT:
-              if (flags & D3D11_CLEAR_DEPTH) std::memcpy(t, &depth, 4);
-              break;
-            case DXGI_FORMAT_D16_UNORM:
-              if (flags & D3D11_CLEAR_DEPTH) {
-                uint16_t v = static_cast<uint16_t>(depth * 65535.0f + 0.5f);
-                std::memcpy(t, &v, 2);
-              }
-              break;
-            default:  // D32_FLOAT_S8X24_UINT
-              if (flags & D3D11_CLEAR_DEPTH) std::memcpy(t, &depth, 4);
-              if (flags & D3D11_CLEAR_STENCIL) t[4] = stencil;
-              break;
-          }
-        }
-      }
+  const UINT bpp = GetFormatInfo(r.format).bitsPerTexel / 8;
+  // One texel of the cleared values and the bytes the flags write.
+  uint8_t texel[8] = {};
+  bool write[8] = {};
+  const bool d = (flags & D3D11_CLEAR_DEPTH) != 0, st = (flags & D3D11_CLEAR_STENCIL) != 0;
+  switch (r.format) {
+    case DXGI_FORMAT_D24_UNORM_S8_UINT:
+      StoreDepth24(texel, depth);
+      texel[3] = stencil;
+      write[0] = write[1] = write[2] = d;
+      write[3] = st;
+      break;
+    case DXGI_FORMAT_D32_FLOAT:
+      std::memcpy(texel, &depth, 4);
+      write[0] = write[1] = write[2] = write[3] = d;
+      break;
+    case DXGI_FORMAT_D16_UNORM: {
+      uint16_t v = static_cast<uint16_t>(depth * 65535.0f + 0.5f);
+      std::memcpy(texel, &v, 2);
+      write[0] = write[1] = d;
+      break;
+    }
+    default:  // D32_FLOAT_S8X24_UINT
+      std::memcpy(texel, &depth, 4);
+      texel[4] = stencil;
+      write[0] = write[1] = write[2] = write[3] = d;
+      write[4] = st;
+      break;
   }
+  bool all = bpp <= sizeof write;
+  for (UINT k = 0; k < bpp && k < sizeof write; ++k) all = all && write[k];
+  if (bpp > sizeof texel) return;
+  FillView(r, bpp, texel, all ? nullptr : write);
 }
 
 // ---- queries ----------------------------------------------------------------------

@@ -1,4 +1,5 @@
 // Texel encoding and decoding for clears and resolves.
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -253,7 +254,9 @@ void ResolveTexels(DXGI_FORMAT f, const uint8_t* const* samples, UINT count, siz
 }
 
 void StoreDepth24(uint8_t* p, float depth) {
-  uint32_t v = Unorm(depth, 0xFFFFFF);
+  // 1.0 * 0xFFFFFF + 0.5 rounds up to 2^24 in float: held at the largest
+  // 24-bit value, or depth 1.0 would be stored as 0.
+  uint32_t v = std::min(Unorm(depth, 0xFFFFFF), 0xFFFFFFu);
   p[0] = uint8_t(v);
   p[1] = uint8_t(v >> 8);
   p[2] = uint8_t(v >> 16);

@@ -319,6 +319,37 @@ TEST_F(StandIn, ClearsAndResolvesGiveRealPixels) {
   one->Release();
 }
 
+// A depth-stencil clear fills every texel of every row, and a clear of
+// only depth or only stencil keeps the other's bytes.
+TEST_F(StandIn, DepthStencilClearsWriteOnlyTheirBytes) {
+  ID3D11Texture2D* tex = MakeTex(5, 3, DXGI_FORMAT_D24_UNORM_S8_UINT, D3D11_BIND_DEPTH_STENCIL);
+  ID3D11DepthStencilView* dsv = nullptr;
+  ASSERT_EQ(S_OK, dev_->CreateDepthStencilView(tex, nullptr, &dsv));
+  struct Step {
+    UINT flags;
+    float depth;
+    UINT8 stencil;
+    uint32_t texel;  // depth in the low 24 bits, stencil on top
+  };
+  const Step steps[] = {{D3D11_CLEAR_DEPTH | D3D11_CLEAR_STENCIL, 1.0f, 7, 0x07FFFFFFu},
+                        {D3D11_CLEAR_STENCIL, 0.0f, 9, 0x09FFFFFFu},
+                        {D3D11_CLEAR_DEPTH, 0.0f, 3, 0x09000000u}};
+  for (const Step& st : steps) {
+    ctx_->ClearDepthStencilView(dsv, st.flags, st.depth, st.stencil);
+    std::vector<uint8_t> px;
+    UINT pitch = 0;
+    ASSERT_TRUE(ReadSubresource(tex, 0, 0, &px, &pitch, nullptr));
+    for (UINT y = 0; y < 3; ++y)
+      for (UINT x = 0; x < 5; ++x) {
+        uint32_t v = 0;
+        std::memcpy(&v, px.data() + size_t(y) * pitch + size_t(x) * 4, 4);
+        ASSERT_EQ(v, st.texel) << st.flags << " at " << x << "," << y;
+      }
+  }
+  dsv->Release();
+  tex->Release();
+}
+
 TEST_F(StandIn, ShaderResourceBoundAsOutputIsForcedToNull) {
   expectErrors_ = true;
   ID3D11Texture2D* tex =

@@ -66,7 +66,7 @@ const uint8_t* ReadableElsewhere(const ScriptCall* c, uint64_t address, uint64_t
   return p;
 }
 
-uint8_t* Writable(const ScriptCall* c, uint64_t address, uint64_t len) {
+uint8_t* WritableElsewhere(const ScriptCall* c, uint64_t address, uint64_t len) {
   if (address == 0) return nullptr;
   uint8_t* p = nullptr;
   if (c->script != nullptr)

@@ -66,7 +66,12 @@ inline const uint8_t* Readable(const ScriptCall* c, uint64_t address, uint64_t l
     if (const uint8_t* p = c->script->Access(address, len)) return p;
   return ReadableElsewhere(c, address, len);
 }
-uint8_t* Writable(const ScriptCall* c, uint64_t address, uint64_t len);
+uint8_t* WritableElsewhere(const ScriptCall* c, uint64_t address, uint64_t len);
+inline uint8_t* Writable(const ScriptCall* c, uint64_t address, uint64_t len) {
+  if (c->script != nullptr && address != 0)
+    if (uint8_t* p = c->script->Writable(address, len)) return p;
+  return WritableElsewhere(c, address, len);
+}
 // The zero-terminated text at `address` with its length, or null when the
 // address is null or no terminator lies in known memory. With `limit`, a text
 // readable for `limit` bytes also counts (what an n-bounded function reads);

@@ -135,7 +135,14 @@ class CScript {
   }
   // Access for a store: the same memory, and any decoded code the store may
   // change is decoded again.
-  uint8_t* Writable(uint64_t address, size_t len);
+  uint8_t* Writable(uint64_t address, size_t len) {
+    uint8_t* p = Access(address, len);
+    if (p == nullptr) return nullptr;
+    // Only a store reaching into the code area can change decoded code.
+    const uintptr_t at = reinterpret_cast<uintptr_t>(p), code = reinterpret_cast<uintptr_t>(code_);
+    if (at < code + codeSize_ && at + len > code) ForgetCode(p, len);
+    return p;
+  }
   // The bytes from address to the end of the memory area holding it, or null.
   uint8_t* Room(uint64_t address, uint64_t* room);
 
@@ -173,8 +180,10 @@ class CScript {
   [[gnu::always_inline]] inline bool Step(ScriptTask& t, uint32_t word);
   inline bool Fetch(ScriptTask& t, uint32_t* word);
   // Runs decoded runs of the common instructions up to the first one it
-  // leaves to Step, counting them against budget (cscript_run.cpp).
-  void RunDecoded(ScriptTask& t, uint64_t& budget);
+  // leaves to Step, counting them against budget (cscript_run.cpp); true
+  // when it stopped after a native call that may have stopped the script,
+  // made the task wait or bound the object again.
+  bool RunDecoded(ScriptTask& t, uint64_t& budget);
   void Decode(uint32_t slot);
   void ResetDecoded();
   // Drops the decoded runs covering [p, p + len) when that touches the code.
@@ -233,6 +242,9 @@ class CScript {
   // bytes.
   std::unique_ptr<script::cscript::Decoded[]> decoded_;
   uint32_t decodedWords_ = 0;
+  // Counts the bindings and releases, so that the runner can tell that a
+  // native call replaced the decoded code or the tasks under it.
+  uint32_t bindings_ = 0;
 };
 
 // Conversion between type codes and the compare mask of two type codes.

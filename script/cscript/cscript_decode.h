@@ -30,13 +30,18 @@ constexpr bool IsRunUnary(uint32_t op) { return op >= 1 && op <= 4; }
 constexpr bool IsRunBinary(uint32_t op) { return op >= 9 && RunOperatorIndex(op) >= 0; }
 
 // How a slot runs: decoded on arrival, left to the general path one
-// instruction at a time, or a decoded run with kRunHandler + (branch kind *
+// instruction at a time, a decoded run with kRunHandler + (branch kind *
 // 3 + pushes) * kRunOperatorCount + its operator's index (branch kinds: 0
-// none, 1 conditional, 2 always).
+// none, 1 conditional, 2 always), or one of the single instructions around
+// a native call: the push of the entry above the top to the stack (without
+// a conversion), the drop of stack bytes and the native call itself.
 constexpr uint8_t kUndecoded = 0;
 constexpr uint8_t kGeneral = 1;
 constexpr uint8_t kRunHandler = 2;
-constexpr int kHandlerCount = kRunHandler + 9 * kRunOperatorCount;
+constexpr uint8_t kStackPushHandler = kRunHandler + 9 * kRunOperatorCount;
+constexpr uint8_t kDropHandler = kStackPushHandler + 1;
+constexpr uint8_t kNativeHandler = kStackPushHandler + 2;
+constexpr int kHandlerCount = kNativeHandler + 1;
 
 // Where a decoded push takes its entry from.
 enum class PushSource : uint8_t { Constant, Variable };
@@ -63,7 +68,7 @@ struct Decoded {
   bool ifZero = false;      // a conditional branch is taken when the entry above the top is 0, else when it is not
   Decoded* next = nullptr;  // the slot after the run when no branch is taken
   Decoded* jump = nullptr;  // the branch target's slot, or null outside the decoded code
-  uint64_t target = 0;      // the branch target
+  uint64_t target = 0;      // the branch target; a drop's byte count; a native call's instruction word
   DecodedPush push[2];
 };
 

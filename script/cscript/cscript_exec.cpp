@@ -384,7 +384,7 @@ int CScript::Execute() {
     // thread cannot stop the script or make the task wait, so the checks
     // above hold until the next such call.
     for (;;) {
-      RunDecoded(t, budget);
+      if (RunDecoded(t, budget)) break;
       if (stepLimit_ != 0 && budget-- == 0) {
         Report("(CScript)Error : Step limit reached (%llu).", static_cast<unsigned long long>(t.pc));
         fault_ = FaultKind::StepLimit;

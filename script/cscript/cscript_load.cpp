@@ -60,6 +60,7 @@ CScript::CScript() = default;
 CScript::~CScript() { Release(); }
 
 void CScript::Release() {
+  ++bindings_;
   tasks_.reset();
   taskCount_ = 0;
 }

@@ -190,6 +190,7 @@ void CScript::ResetDecoded() {
   // Code words hold a slot each, plus one past the end that is always left to
   // the general path.
   const uint64_t words = codeSize_ >= 4 ? (codeSize_ - 4) / 4 + 1 : 0;
+  ++bindings_;
   decodedWords_ = 0;
   decoded_.reset();
   // Code and data sharing bytes: stores may change code at any time, so every
@@ -216,12 +217,6 @@ void CScript::ForgetCode(const uint8_t* p, size_t len) {
   uint64_t last = (to - 1) / 4;
   if (last >= decodedWords_) last = decodedWords_ - 1;
   for (uint64_t k = first; k <= last; ++k) decoded_[k].handler = kUndecoded;
-}
-
-uint8_t* CScript::Writable(uint64_t address, size_t len) {
-  uint8_t* p = Access(address, len);
-  if (p != nullptr) ForgetCode(p, len);
-  return p;
 }
 
 void CScript::Decode(uint32_t slot) {
@@ -318,7 +313,30 @@ void CScript::Decode(uint32_t slot) {
       d.jump = (d.target & 3) == 0 && d.target / 4 < decodedWords_ ? &decoded_[d.target / 4] : nullptr;
     }
   }
-  if (steps == 0) return;
+  if (steps == 0) {
+    // The instructions around a native call, one to a slot: a push of the
+    // entry above the top without a conversion, a drop, a native call.
+    pc = static_cast<uint64_t>(slot) * 4;
+    if (!word(pc, &w)) return;
+    const uint32_t op = w >> 24;
+    if (op == 14 && (w & 0xFFFF) == 0) {
+      d.handler = kStackPushHandler;
+      pc += 4;
+    } else if (op == 16 && word(pc + 4, &operand)) {
+      d.handler = kDropHandler;
+      d.target = operand;
+      pc += 8;
+    } else if (op == 5 && word(pc + 4, &operand) && operand == 0xFFFFFFFF) {
+      d.handler = kNativeHandler;
+      d.target = w;
+      pc += 8;
+    } else {
+      return;
+    }
+    d.steps = 1;
+    d.next = &decoded_[pc / 4];
+    return;
+  }
   const int branchKind = d.branch == RunBranch::None ? 0 : d.branch == RunBranch::Always ? 2 : 1;
   d.handler =
       static_cast<uint8_t>(kRunHandler + (branchKind * 3 + pushes) * kRunOperatorCount + RunOperatorIndex(runOp));
@@ -326,8 +344,8 @@ void CScript::Decode(uint32_t slot) {
   d.next = &decoded_[pc / 4];
 }
 
-void CScript::RunDecoded(ScriptTask& t, uint64_t& budget) {
-  if ((t.pc & 3) != 0 || t.pc / 4 >= decodedWords_) return;
+bool CScript::RunDecoded(ScriptTask& t, uint64_t& budget) {
+  if ((t.pc & 3) != 0 || t.pc / 4 >= decodedWords_) return false;
   Decoded* const slots = decoded_.get();
   Decoded* d = slots + t.pc / 4;
   const bool limited = stepLimit_ != 0;
@@ -359,7 +377,8 @@ void CScript::RunDecoded(ScriptTask& t, uint64_t& budget) {
   KW_CSCRIPT_RUN_OPERATORS(X##10) KW_CSCRIPT_RUN_OPERATORS(X##11) KW_CSCRIPT_RUN_OPERATORS(X##12) \
   KW_CSCRIPT_RUN_OPERATORS(X##20) KW_CSCRIPT_RUN_OPERATORS(X##21) KW_CSCRIPT_RUN_OPERATORS(X##22)
   // clang-format on
-  static const void* const kHandlers[kHandlerCount] = {&&undecoded, &&general, KW_ALL(KW_L)};
+  static const void* const kHandlers[kHandlerCount] = {&&undecoded, &&general, KW_ALL(KW_L) && stackPush, &&drop,
+                                                       &&native};
   // With the budget short of what the runs up to the next taken branch may
   // use, each run first checks that the budget covers it.
 #define KW_C00(code) &&checked,
@@ -371,7 +390,8 @@ void CScript::RunDecoded(ScriptTask& t, uint64_t& budget) {
 #define KW_C20(code) &&checked,
 #define KW_C21(code) &&checked,
 #define KW_C22(code) &&checked,
-  static const void* const kChecked[kHandlerCount] = {&&undecoded, &&general, KW_ALL(KW_C)};
+  static const void* const kChecked[kHandlerCount] = {&&undecoded, &&general, KW_ALL(KW_C) && checked, &&checked,
+                                                      &&checked};
   // Without a taken branch the runs go forward, at most one per code word.
   const uint64_t reserve = static_cast<uint64_t>(decodedWords_ + 1) * kMaxRunWords;
   const void* const* table = r.left >= reserve ? kHandlers : kChecked;
@@ -435,6 +455,39 @@ void CScript::RunDecoded(ScriptTask& t, uint64_t& budget) {
 undecoded:
   Decode(static_cast<uint32_t>(d - slots));
   goto* table[d->handler];
+stackPush:
+  // As PushOn: a stack pointer out of range is left to the general path.
+  if (t.sp < 8 || t.sp > kStackTop) goto stop;
+  t.sp -= 8;
+  base::StoreU64LE(t.stack.get() + t.sp, r.calc[r.n].value);
+  r.left -= 1;
+  d = d->next;
+  goto* table[d->handler];
+drop:
+  if (t.sp > kStackTop || d->target > kStackTop - t.sp) goto stop;
+  t.sp += d->target;
+  r.left -= 1;
+  d = d->next;
+  goto* table[d->handler];
+native : {
+  // The task as the general path leaves it in front of the call's step.
+  const uint32_t word = static_cast<uint32_t>(d->target);
+  const uint32_t bindings = bindings_;
+  d = d->next;
+  t.pc = static_cast<uint64_t>(d - slots) * 4;
+  t.calcCount = r.n;
+  r.left -= 1;
+  if (limited) budget = r.left;
+  NativeCall(t, static_cast<int>((word >> 16) & 0xFF), word & 0xFFFF);
+  // The command may have stopped the script, made the task wait or bound
+  // the object again: Execute looks at those before anything runs on.
+  if (stop_ || bindings != bindings_ || (t.flags & (kTaskWaitTicks | kTaskWaitObject)) != 0 ||
+      t.pc != static_cast<uint64_t>(d - slots) * 4)
+    return true;
+  r.n = t.calcCount;
+  r.bias[1] = Addr(t.frameBase) - Addr(t.stack.get()) + t.fp;
+  goto* table[d->handler];
+}
 checked:
   if (r.left < d->steps) goto stop;
   goto* kHandlers[d->handler];
@@ -448,4 +501,5 @@ done:
   t.pc = pc;
   t.calcCount = r.n;
   if (limited) budget = r.left;
+  return false;
 }

@@ -646,6 +646,56 @@ TEST_F(ScriptTest, StackAndBufferLimitsReportWithoutLeavingTheirMemory) {
   EXPECT_EQ(s.task(0).sp, 0u);
 }
 
+// Native calls run inside straight runs of simple instructions: a command
+// that stops the script is obeyed before the next instruction, and the step
+// limit counts the call, the argument push and the drop like any other.
+int gCalls = 0;
+uint64_t StoppingHost(uint32_t id, int32_t, const uint64_t*, CScript* s) {
+  if (id == 5 && ++gCalls == 3) s->RequestStop();
+  return 0;
+}
+
+TEST_F(ScriptTest, NativeCallsInsideRunsStopAndCountSteps) {
+  // Eleven instructions a pass; the call lies at 40, the drop at 48.
+  const char* const kLoop = R"(
+    loop:
+      global 7 0 n
+      const 7 1
+      calc +=
+      calc pop
+      const 7 0
+      calc pop
+      push
+      native 1 5
+      drop 8
+      calc pop
+      br loop
+    .data
+    n: .word 0
+  )";
+  struct Case {
+    uint64_t limit;  // 0: none, the third call stops the script
+    int32_t n;
+    int calls;
+    const char* message;
+  };
+  for (const Case& c : {Case{0, 3, 3, ""}, Case{29, 3, 2, "(CScript)Error : Step limit reached (40).\n"},
+                        Case{30, 3, 3, ""}, Case{18, 2, 1, "(CScript)Error : Step limit reached (40).\n"}}) {
+    Load(kLoop);
+    ASSERT_TRUE(s.Load(image.data(), image.size(), StoppingHost, "test", 8, false).ok());
+    gCalls = 0;
+    s.SetStepLimit(c.limit);
+    CaptureStdout();
+    EXPECT_EQ(s.Run(), 1) << c.limit;
+    EXPECT_EQ(GetCapturedStdout(), c.message) << c.limit;
+    int32_t n;
+    std::memcpy(&n, Text("n"), 4);
+    EXPECT_EQ(n, c.n) << c.limit;
+    EXPECT_EQ(gCalls, c.calls) << c.limit;
+    EXPECT_EQ(s.task(0).sp, 4096u - 8) << c.limit;  // the last argument pushed, not yet dropped
+  }
+}
+
 TEST_F(ScriptTest, StopEndsReachedTasksAndIsClearedAfterTheTick) {
   Load("loop: const 7 1\ncalc pop\npush\nnative 1 wait\ndrop 8\ncalc pop\nbr loop\n");
   Ticks(s, 1);

@@ -73,6 +73,16 @@ uint64_t DremaNativeHost(uint32_t id, int32_t count, uint64_t* cells, int32_t* s
     std::memcpy(args, cells, kArgFloor * 8);
     for (int32_t j = 0; j < kArgFloor; ++j)
       if (j >= copy) args[j] = 0;
+  } else if (count32 <= kArgFloor) {
+    // Few arguments near the stack's end: each slot the cell or 0, written
+    // out so that no library call or block move is made of it.
+    const auto cell = [&](int32_t j) {
+      uint64_t v = 0;
+      if (j < copy) std::memcpy(&v, cells + j, 8);
+      return v;
+    };
+    args[0] = cell(0), args[1] = cell(1), args[2] = cell(2), args[3] = cell(3);
+    args[4] = cell(4), args[5] = cell(5), args[6] = cell(6), args[7] = cell(7);
   } else {
     if (copy > 0) std::memcpy(args, cells, size_t(copy) * 8);
     for (int32_t j = copy, end = std::max(count32, kArgFloor); j < end; ++j) args[j] = 0;

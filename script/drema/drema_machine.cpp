@@ -50,7 +50,7 @@ uint8_t* BaseRegister(const DremaContext* c, uint32_t index) {
 
 // Reorders the n argument cells of a call; false (error 14) when a cell it
 // touches lies outside the stack memory.
-bool Reorder(DremaContext* c, uint32_t n, bool withCell, uint64_t order) {
+[[gnu::always_inline]] inline bool Reorder(DremaContext* c, uint32_t n, bool withCell, uint64_t order) {
   if (!Cell(c, n)) return c->error = kDremaErrStackUnderflow, false;
   if (withCell) {
     uint64_t copy[16];

@@ -150,10 +150,14 @@ const void* OwnerOf(const DremaContext* c) { return c ? static_cast<const void*>
 
 }  // namespace
 
+size_t gStructMappingCount = 0;
+
 uint32_t StructScriptSize(uint32_t type) { return Type(type).scriptSize; }
 uint32_t StructNativeSize(uint32_t type) { return Type(type).nativeSize; }
-size_t StructMappingCount() { return Mappings().size(); }
-void ResetStructs() { Mappings().clear(); }
+void ResetStructs() {
+  Mappings().clear();
+  gStructMappingCount = 0;
+}
 
 uint64_t StructBlockEnd(uint64_t a) {
   auto& list = Mappings();
@@ -203,6 +207,7 @@ uint64_t DremaMapStruct(const void* owner, uint64_t a, uint32_t type, int32_t co
   m->owners[owner] = 1;
   const uint64_t result = reinterpret_cast<uint64_t>(m->native);
   Mappings().push_back(std::move(m));
+  gStructMappingCount = Mappings().size();
   return result;
 }
 
@@ -239,6 +244,7 @@ uint64_t DremaMapStructRef(const void* owner, uint64_t a, uint32_t type, int32_t
   m->owners[owner] = 1;
   const uint64_t result = reinterpret_cast<uint64_t>(m->script);
   Mappings().push_back(std::move(m));
+  gStructMappingCount = Mappings().size();
   return result;
 }
 
@@ -332,6 +338,7 @@ void DremaReleaseImageStructs(const uint8_t* dataStart, const uint8_t* dataEnd, 
     else
       ++it;
   }
+  gStructMappingCount = list.size();
 }
 
 void DremaReleaseInstanceStructs(const DremaContext* c, bool effectsAlive) {
@@ -349,4 +356,5 @@ void DremaReleaseInstanceStructs(const DremaContext* c, bool effectsAlive) {
     const bool keep = effectsAlive && (!m.owners.empty() || !m.dirty);
     it = keep ? std::next(it) : list.erase(it);
   }
+  gStructMappingCount = list.size();
 }

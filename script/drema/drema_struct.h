@@ -12,7 +12,9 @@ namespace script::drema {
 constexpr int kStructTypeCount = 8;
 uint32_t StructScriptSize(uint32_t type);
 uint32_t StructNativeSize(uint32_t type);
-size_t StructMappingCount();
+// The number of mappings (kept by the functions that add and release them).
+extern size_t gStructMappingCount;
+inline size_t StructMappingCount() { return gStructMappingCount; }
 // Releases every mapping.
 void ResetStructs();
 }  // namespace script::drema

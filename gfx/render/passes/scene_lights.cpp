@@ -13,17 +13,23 @@ namespace {
 
 using Manager = KW::CRenderModelManager;
 
+// A light's offset from P: p - position and its squared length, worked out
+// once per light set and shared by the three selections below.
+struct Offset {
+  float d[3];
+  float d2;
+};
+
 // A light's weight and direction at P as the main direction and the shadow
 // selection see it: a directional light by its own direction, a point light
 // from it to P, fading to 0 at the radius. False when it does not reach P.
-bool WeightAt(const SceneLight& l, const float p[3], float weight, float out[3], float* w) {
+bool WeightAt(const SceneLight& l, const Offset& o, float weight, float out[3], float* w) {
   if (l.kind == 1) {
     for (int k = 0; k < 3; ++k) out[k] = l.position[k];
     *w = weight;
     return true;
   }
-  const float d3[3] = {p[0] - l.position[0], p[1] - l.position[1], p[2] - l.position[2]};
-  const float d2 = d3[0] * d3[0] + d3[1] * d3[1] + d3[2] * d3[2];
+  const float d2 = o.d2;
   if (d2 == 0.0f) {
     out[0] = 0.0f;
     out[1] = -1.0f;
@@ -35,7 +41,7 @@ bool WeightAt(const SceneLight& l, const float p[3], float weight, float out[3],
   if (!(l.shadeRadius > 0.0f) || !(d2 < l.shadeRadius * l.shadeRadius * 1.0001f)) return false;
   const float d = std::sqrt(d2);
   if (!(d < l.shadeRadius)) return false;
-  for (int k = 0; k < 3; ++k) out[k] = d3[k] / d;
+  for (int k = 0; k < 3; ++k) out[k] = o.d[k] / d;
   const float f = 1.0f - d / l.shadeRadius;
   *w = weight * f * f;
   return true;
@@ -110,15 +116,35 @@ void ComputeLightSetLighting(const SceneLight* lights, uint32_t count, const Lig
   MtxIdentity(&out->shadowMatrixInverse);
   const float h = in.range;
   const float p[3] = {in.position[0], in.position[1] + h, in.position[2]};
+  count = std::min(count, SceneLights::kMaxGathered);
+  // One pass over every light: its offset, and whether it can reach P at
+  // all (directional lights always; point lights inside their shade or
+  // vertex reach, or any of them in exclusive mode). The selections below
+  // walk only these lights, in gathered order, and still apply every test.
+  Offset offsets[SceneLights::kMaxGathered];
+  uint32_t inReach[SceneLights::kMaxGathered];
+  uint32_t reachCount = 0;
+  for (uint32_t i = 0; i < count; ++i) {
+    const SceneLight& l = lights[i];
+    Offset& o = offsets[i];
+    for (int k = 0; k < 3; ++k) o.d[k] = p[k] - l.position[k];
+    o.d2 = o.d[0] * o.d[0] + o.d[1] * o.d[1] + o.d[2] * o.d[2];
+    const float reach = l.vertexRadius + h;
+    const bool point = l.kind == 2 && (in.exclusive || o.d2 == 0.0f || o.d2 < l.shadeRadius * l.shadeRadius * 1.0001f ||
+                                       o.d2 < reach * reach * 1.0001f);
+    inReach[reachCount] = i;
+    reachCount += (l.kind == 1 || point) ? 1u : 0u;
+  }
 
   // Main direction.
   float sum[3] = {0.0f, 0.0f, 0.0f};
-  for (uint32_t i = 0; i < count; ++i) {
+  for (uint32_t j = 0; j < reachCount; ++j) {
+    const uint32_t i = inReach[j];
     const SceneLight& l = lights[i];
     if (!(l.flags & 2) || !(l.shadeWeight > 0.0f) || (l.kind == 2 && in.exclusive)) continue;
     if (l.kind != 1 && l.kind != 2) continue;
     float d[3], w;
-    if (!WeightAt(l, p, l.shadeWeight, d, &w)) continue;
+    if (!WeightAt(l, offsets[i], l.shadeWeight, d, &w)) continue;
     for (int k = 0; k < 3; ++k) sum[k] += d[k] * w;
   }
   NormaliseOrDown(sum);
@@ -128,10 +154,11 @@ void ComputeLightSetLighting(const SceneLight* lights, uint32_t count, const Lig
     // Shadow lights.
     Candidate c[SceneLights::kMaxGathered];
     uint32_t n = 0;
-    for (uint32_t i = 0; i < count && n < SceneLights::kMaxGathered; ++i) {
+    for (uint32_t j = 0; j < reachCount; ++j) {
+      const uint32_t i = inReach[j];
       const SceneLight& l = lights[i];
       if (!(l.flags & 1) || (l.kind != 1 && l.kind != 2) || !(l.shadowWeight > 0.0f)) continue;
-      if (WeightAt(l, p, l.shadowWeight, c[n].direction, &c[n].weight)) c[n++].light = &l;
+      if (WeightAt(l, offsets[i], l.shadowWeight, c[n].direction, &c[n].weight)) c[n++].light = &l;
     }
     const uint32_t limit = static_cast<uint32_t>(std::clamp(in.mainMode, 0, LightSetLighting::kMaxLights));
     n = SelectLargest(c, n, limit, true);
@@ -185,15 +212,15 @@ void ComputeLightSetLighting(const SceneLight* lights, uint32_t count, const Lig
   // Vertex lights.
   Candidate c[SceneLights::kMaxGathered];
   uint32_t n = 0;
-  for (uint32_t i = 0; i < count && n < SceneLights::kMaxGathered; ++i) {
+  for (uint32_t j = 0; j < reachCount; ++j) {
+    const uint32_t i = inReach[j];
     const SceneLight& l = lights[i];
     if (l.kind != 2 || !(l.shadowWeight > 0.0f)) continue;
     if (!(l.flags & 4) && !(in.exclusive && (l.flags & 8))) continue;
     if (in.ownedOnly && l.owner != in.handle) continue;
     float w = l.shadowWeight;
     if (!in.exclusive) {
-      const float d3[3] = {p[0] - l.position[0], p[1] - l.position[1], p[2] - l.position[2]};
-      const float d2 = d3[0] * d3[0] + d3[1] * d3[1] + d3[2] * d3[2];
+      const float d2 = offsets[i].d2;
       const float reach = l.vertexRadius + h;
       if (!(reach > 0.0f) || !(d2 < reach * reach * 1.0001f)) continue;
       const float d = std::sqrt(d2);
