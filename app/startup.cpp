@@ -308,6 +308,7 @@ void InstallCharaHooks() {
   };
   h.setGroundQueryFailed = SetGroundQueryFailed;
   h.playerVehicleSpeed = GetPlayerVehicleSpeed;
+  h.isFieldCharaPackLoading = IsFieldCharaPackLoading;
   h.mapShapeWorld = MapGetEnvironment;
   h.findSlashSet = BTL::CKz5BtlFileSL::FindSet;
   h.condition[7] = [](CharaHandle c, float p) { return WindowMouthCondition7(7, c, p); };

@@ -13,7 +13,6 @@
 
 #include "game/save/play_data_manager.h"
 #include "platform/steam/steam_remote_storage.h"
-#include "platform/win32/thread.h"
 
 namespace {
 
@@ -34,11 +33,13 @@ struct Folder {
   std::string path;
 };
 
+// Runs the work thread's frame steps until the storage is idle. It keeps
+// its processor (no yield): on a busy machine a yield hands it to another
+// process for a whole time slice, which would measure the scheduler.
 void Pump() {
   do {
     SteamAPI_RunCallbacks();
     PollSaveStorage();
-    if (GetSaveStorageState() != 0) platform::win32::Sleep(0);
   } while (GetSaveStorageState() != 0);
 }
 

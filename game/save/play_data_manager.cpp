@@ -2,9 +2,9 @@
 #include "game/save/play_data_manager.h"
 
 #include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
-#include <mutex>
 
 #include "engine/file/load_file.h"
 #include "platform/steam/steam_remote_storage.h"
@@ -25,9 +25,11 @@ class CSteamCallback {
 };
 
 struct Storage {
-  std::mutex lock;  // guards workerState only
-  int32_t workerState = M::kIdle;
-  int32_t operation = M::kOpNone;
+  // Written by the worker and the work thread, read by the work thread's
+  // poll every frame; the other fields are written before a request starts
+  // or after it has reported here.
+  alignas(64) std::atomic<int32_t> workerState{M::kIdle};
+  alignas(64) int32_t operation = M::kOpNone;
   int32_t result = M::kSuccess;
   int32_t user = 0, slot = 0;
   void* destination = nullptr;
@@ -36,7 +38,6 @@ struct Storage {
   uint32_t bytesRead = 0;
   std::vector<uint8_t> readBuffer;  // synchronous header reads
   std::vector<uint8_t> fileRead;    // the whole-file read
-  platform::win32::Thread* thread = nullptr;
   char names[M::kMaxListed][M::kNameCell] = {};
   int listed = 0;
   bool stale = false;
@@ -52,25 +53,72 @@ Storage& S() {
 
 std::atomic<int64_t> gFreeSpaceForTest{-1};
 
-void SetWorkerState(int32_t state) {
-  std::lock_guard<std::mutex> g(S().lock);
-  S().workerState = state;
+void SetWorkerState(int32_t state) { S().workerState.store(state, std::memory_order_release); }
+
+// The worker: one thread, started with the first request and kept, that
+// runs one request body at a time. A thread per request cost more than the
+// header read it carried; the request states stay those of a short-lived
+// worker. Between requests it watches for the next one a short while
+// before it sleeps, so that back-to-back header reads do not wait for a
+// wake-up each.
+struct Worker {
+  platform::win32::Thread* thread = nullptr;
+  platform::win32::Event wake;
+  alignas(64) std::atomic<platform::win32::ThreadEntry> job{nullptr};
+  std::atomic<bool> busy{false};
+};
+
+Worker& W() {
+  static Worker& worker = *new Worker;
+  return worker;
+}
+
+constexpr auto kWorkerWatch = std::chrono::microseconds(500);
+
+// The next request (marked busy before it leaves the slot).
+platform::win32::ThreadEntry NextJob() {
+  Worker& w = W();
+  for (;;) {
+    const auto until = std::chrono::steady_clock::now() + kWorkerWatch;
+    for (int spin = 0;; ++spin) {
+      if (w.job.load(std::memory_order_acquire)) {
+        w.busy.store(true, std::memory_order_release);
+        return w.job.exchange(nullptr, std::memory_order_acq_rel);
+      }
+      if ((spin & 63) == 63 && std::chrono::steady_clock::now() > until) break;
+    }
+    w.wake.Wait();
+  }
+}
+
+uint32_t WorkerLoop(void*) {
+  platform::win32::SetCurrentThreadName("SaveStorage");
+  for (;;) {
+    const platform::win32::ThreadEntry job = NextJob();
+    job(nullptr);
+    W().busy.store(false, std::memory_order_release);
+  }
 }
 
 void StartWorker(platform::win32::ThreadEntry entry) {
-  S().thread = platform::win32::ThreadCreateSuspended(entry, nullptr, 0, nullptr);
-  if (!S().thread) {
-    DebugPrintf("save storage: the worker thread could not start\n");
-    S().result = M::kFailure;
-    SetWorkerState(M::kFinished);
-    return;
+  Worker& w = W();
+  if (!w.thread) {
+    w.thread = platform::win32::ThreadCreateSuspended(WorkerLoop, nullptr, 0, nullptr);
+    if (!w.thread) {
+      DebugPrintf("save storage: the worker thread could not start\n");
+      S().result = M::kFailure;
+      SetWorkerState(M::kFinished);
+      return;
+    }
+    platform::win32::ThreadResume(w.thread);
   }
-  platform::win32::ThreadResume(S().thread);
+  w.job.store(entry, std::memory_order_release);
+  w.wake.Set();
 }
 
-void CloseWorker() {
-  if (S().thread) platform::win32::ThreadJoin(S().thread);
-  S().thread = nullptr;
+// Waits until the worker has finished the request it was given.
+void WaitWorkerIdle() {
+  while (W().job.load(std::memory_order_acquire) || W().busy.load(std::memory_order_acquire)) platform::win32::Sleep(0);
 }
 
 uint32_t ReadWorker(void*) {
@@ -107,8 +155,10 @@ uint32_t WriteWorker(void*) {
     SetWorkerState(M::kFinished);
     return 0;
   }
-  s.callback.write.Set(call, &s.callback, &CSteamCallback::OnWrite);
+  // The state goes first: the completion can arrive as soon as the receiver
+  // is armed, and its state must not be overwritten.
   SetWorkerState(M::kAwaitingPlatform);
+  s.callback.write.Set(call, &s.callback, &CSteamCallback::OnWrite);
   return 0;
 }
 
@@ -165,7 +215,7 @@ void MakeSaveFileName(char* out, size_t size, int32_t user, int32_t slot) {
 
 void InitSaveStorage() {
   Storage& s = S();
-  CloseWorker();
+  WaitWorkerIdle();
   s.callback.read.Cancel();
   s.callback.write.Cancel();
   SetWorkerState(M::kIdle);
@@ -187,22 +237,14 @@ bool IsSaveStorageReady() { return S().ready; }
 
 void PollSaveStorage() {
   Storage& s = S();
-  int32_t state;
-  {
-    std::lock_guard<std::mutex> g(s.lock);
-    state = s.workerState;
-  }
+  const int32_t state = s.workerState.load(std::memory_order_acquire);
   if (state == M::kRunning) return;
   if (state == M::kFinished) {
     SetWorkerState(M::kIdle);
     s.operation = M::kOpNone;
-    CloseWorker();
     return;
   }
-  if (state == M::kAwaitingPlatform) {
-    SetWorkerState(M::kIdle);
-    CloseWorker();
-  }
+  if (state == M::kAwaitingPlatform) SetWorkerState(M::kIdle);
   if (s.operation == M::kOpRefresh) RefreshList();
 }
 

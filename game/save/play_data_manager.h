@@ -1,7 +1,7 @@
 // The cloud save storage: save files "KWSaveData0_00" to "KWSaveData0_98" in
 // the platform's remote storage. One request runs at a time (a list
-// refresh, a header read on a short-lived worker thread, a whole-file write
-// through a worker that hands it to the platform's asynchronous write, or a
+// refresh, a header read on the storage's worker thread, a whole-file write
+// through the worker, which hands it to the platform's asynchronous write, or a
 // whole-file asynchronous read); the save flow polls the small state below
 // once per frame and reads the result once the storage is idle. A write or
 // read reports success only when the platform says every step succeeded.

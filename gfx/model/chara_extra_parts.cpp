@@ -10,6 +10,7 @@
 #include "gfx/model/chara_model_set.h"
 #include "gfx/model/chara_ops.h"
 #include "gfx/model/chara_pack.h"
+#include "gfx/model/motion_controller.h"
 #include "gfx/model/skeleton.h"
 
 namespace {
@@ -54,6 +55,16 @@ void* DecodeMember(base::ByteView data) {
 
 void SetEffectFlag(uint64_t effect, uint32_t mask, bool on) {
   if (gHooks.setFlags) gHooks.setFlags(effect, mask, on);
+}
+
+// Calls fn with every model child of an effect.
+template <class Fn>
+void ForEachEffectModel(uint64_t effect, Fn fn) {
+  if (!effect || !gHooks.effectModels) return;
+  const void* models[MotionTrailSet::kMaxPoints] = {};
+  const int n = gHooks.effectModels(effect, models, MotionTrailSet::kMaxPoints);
+  for (int i = 0; i < n && i < MotionTrailSet::kMaxPoints; ++i)
+    if (models[i]) fn(models[i]);
 }
 
 bool DisplayActive(const CharaObject* o) {
@@ -157,7 +168,12 @@ void DeleteCharaKK(const CharaHandle* h, uint64_t effect) {
   MutexGuard lock(&o->lock);
   CharaModelSet* set = o->modelSet.get();
   int32_t i = FindCharaKKRecord(set, effect);
-  if (i >= 0) set->extraPartCount = RemoveCharaKKEntries(set->extraParts, set->extraPartCount, i, 1);
+  if (i < 0) return;
+  if (IsMotionFileLoaded(&set->motion))
+    ForEachEffectModel(set->extraParts[i].effect, [&](const void* model) {
+      for (int layer = 0; layer < 8; ++layer) RemoveMotionTrailPoint(GetMotionLayerTrails(&set->motion, layer), model);
+    });
+  set->extraPartCount = RemoveCharaKKEntries(set->extraParts, set->extraPartCount, i, 1);
 }
 
 void DeleteCharaKKByName(const CharaHandle* h, const char* name) {
@@ -196,6 +212,10 @@ void BindCharaKKToMotion(CharaObject* o) {
     if (!o->partInstances[part] || !model) continue;
     for (int layer = 0; layer < 8; ++layer) AddMotionTrailPoint(GetMotionLayerTrails(&set->motion, layer), model);
   }
+  for (int32_t i = 0; i < set->extraPartCount && i < 20; ++i)
+    ForEachEffectModel(set->extraParts[i].effect, [&](const void* model) {
+      for (int layer = 0; layer < 8; ++layer) AddMotionTrailPoint(GetMotionLayerTrails(&set->motion, layer), model);
+    });
 }
 
 void ValidateCharaKK(CharaHandle h, CharaObject* o) {

@@ -61,6 +61,8 @@ struct CharaEffectHooks {
   void (*setDisplayPlacement)(uint64_t scene, float yaw, const Matrix4& matrix, const float* color) = nullptr;
   // Script handle of a native address (0 when scripts cannot hold it).
   uint32_t (*registerScriptHandle)(uint64_t target) = nullptr;
+  // The models of an effect's model children, up to `max`; their count.
+  int (*effectModels)(uint64_t effect, const void** out, int max) = nullptr;
 };
 
 void SetCharaEffectHooks(const CharaEffectHooks& hooks);
@@ -82,9 +84,10 @@ void CopyCharaPlacement(CharaPlacement* destination, const CharaPlacement* sourc
 int32_t FindCharaKKRecord(const CharaModelSet* set, uint64_t effect);
 
 void ShowCharaKKDisplays(CharaObject* object, bool create);
-// Makes the model of every part instance of the object an attach point of
-// the slash-trail set of each of the 8 motion layers. The effects of extra
-// parts expose no model children here, so they add none.
+// Makes the model of every part instance of the object and every model
+// child of every extra part's effect an attach point of the slash-trail set
+// of each of the 8 motion layers. Deleting an extra part takes its models
+// off the trails again.
 void BindCharaKKToMotion(CharaObject* object);
 void ValidateCharaKK(CharaHandle h, CharaObject* object);
 void SyncCharaKKFlags(CharaObject* object);

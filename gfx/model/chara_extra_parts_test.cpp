@@ -6,16 +6,22 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "gfx/model/chara_hooks.h"
 #include "gfx/model/chara_model_registry.h"
 #include "gfx/model/chara_model_set.h"
 #include "gfx/model/chara_model_tables.h"
 #include "gfx/model/chara_ops.h"
 #include "gfx/model/chara_pack.h"
+#include "gfx/model/chara_release.h"
 #include "gfx/model/chara_test_effects.h"
 #include "gfx/model/chara_test_models.h"
+#include "gfx/model/motion_controller.h"
+#include "gfx/model/motion_defines.h"
 #include "gfx/model/skeleton.h"
 #include "tools/chr_table_writer.h"
+#include "tools/demo_motion.h"
 #include "tools/packed_writer.h"
 
 namespace {
@@ -206,6 +212,78 @@ TEST_F(ExtraPartsTest, TheModelRowsGadgetsAreAttachedWithTheModelAndGoWithIt) {
   ASSERT_TRUE(SetCharaModel(&h, "HERO", true));
   EXPECT_EQ(set->extraPartCount, 0);
   EXPECT_FALSE(Fakes().effects[again].alive);
+}
+
+// Every model child of an extra part's effect samples the slash trails of
+// the 8 motion layers once the motion binds, and leaves them with the part.
+TEST_F(ExtraPartsTest, EffectModelsAreTrailAttachPointsUntilThePartGoes) {
+  const Bytes defines = tools::DemoMotionDefines();
+  ASSERT_TRUE(LoadMotionDefinesFromMemory(defines.data(), defines.size()).ok());
+  static const int kModels[2] = {};
+  CharaEffectHooks hooks = GetCharaEffectHooks();
+  hooks.effectModels = [](uint64_t, const void** out, int max) {
+    if (max < 2) return 0;
+    out[0] = &kModels[0];
+    out[1] = &kModels[1];
+    return 2;
+  };
+  SetCharaEffectHooks(hooks);
+  const uint64_t sword = Attach(&h_, 0x1015);
+  ASSERT_NE(sword, 0u);
+  ASSERT_TRUE(SetCharaMotionDefine(&h_, 0, "DEMO_PC"));
+  auto count = [&](int layer, const void* model) {
+    const MotionTrailSet* t = GetMotionLayerTrails(&Set()->motion, layer);
+    return t ? int(std::count(t->points, t->points + t->pointCount, model)) : -1;
+  };
+  for (int layer = 0; layer < 8; ++layer)
+    for (const int& m : kModels) EXPECT_EQ(count(layer, &m), 1) << layer;
+  // Binding again adds each model once only.
+  BindCharaKKToMotion(GetCharaObject(&h_));
+  EXPECT_EQ(count(3, &kModels[1]), 1);
+  DeleteCharaKK(&h_, sword);
+  EXPECT_EQ(Set()->extraPartCount, 0);
+  for (int layer = 0; layer < 8; ++layer)
+    for (const int& m : kModels) EXPECT_EQ(count(layer, &m), 0) << layer;
+  ReleaseChara(&h_, true);
+  ClearMotionDefinesAndScripts();
+}
+
+// While the field's character packs load, a model whose row names a gadget
+// whose pack member is not registered yet waits (false, nothing built) and
+// loads once the member is there or the packs have loaded.
+TEST_F(ExtraPartsTest, AModelWaitsForItsGadgetMembersWhileFieldPacksLoad) {
+  tools::ChrRowDesc armed = chara_test::ChrRow("LANCER", {"BODY", "HEAD"});
+  armed.namedValues = {{"SWORD", 0x1015}, {"MISSING_SHIELD", 0x1000}, {"LANCE", 0x1000}};
+  chr_ = tools::WriteChrTable({chara_test::ChrRow("HERO", {"BODY", "HEAD"}), armed});
+  ASSERT_TRUE(LoadChrTableFromMemory(chr_.data(), chr_.size()).ok());
+  static bool loading;
+  static int32_t askedPack;
+  const CharaServiceHooks saved = GetCharaServiceHooks();
+  CharaServiceHooks hooks = saved;
+  hooks.isFieldCharaPackLoading = [](int32_t pack) {
+    askedPack = pack;
+    return loading;
+  };
+  SetCharaServiceHooks(hooks);
+  CharaPack lances{nullptr, 0, false, false};
+  lances.SetData(nullptr, 0, false, false);
+  const struct {
+    bool loading, lanceRegistered, loads;
+  } cases[] = {{true, false, false}, {false, false, true}, {true, true, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.loading << c.lanceRegistered);
+    loading = c.loading;
+    askedPack = -1;
+    if (c.lanceRegistered) RegisterCharaPackMember(&lances, "LANCE", member_.data(), uint32_t(member_.size()), {});
+    CharaHandle h = 0;
+    ASSERT_TRUE(CreateChara(&h, 23));
+    EXPECT_EQ(SetCharaModel(&h, "LANCER", true), c.loads);
+    EXPECT_EQ(GetCharaObject(&h)->modelSet->partCount > 0, c.loads);
+    if (c.loading) EXPECT_EQ(askedPack, 0);
+    ReleaseChara(&h, true);
+    UnregisterCharaPackMembers(&lances);
+  }
+  SetCharaServiceHooks(saved);
 }
 
 }  // namespace

@@ -39,6 +39,8 @@ struct CharaServiceHooks {
   bool (*queryGroundHit)(MapHandle map, const Vec3& position, float stepHeight, float* height) = nullptr;
   void (*setGroundQueryFailed)() = nullptr;
   bool (*playerVehicleSpeed)(float* speed) = nullptr;
+  // Whether field character pack 0 or 1 is still loading or decoding.
+  bool (*isFieldCharaPackLoading)(int32_t pack) = nullptr;
   // The current field camera: its eye (false without a camera) and whether
   // a point lies ahead of it with a margin (culling).
   bool (*fieldCameraEye)(Vec3* eye) = nullptr;

@@ -16,6 +16,7 @@
 #include "gfx/model/chara_hooks.h"
 #include "gfx/model/chara_model_tables.h"
 #include "gfx/model/chara_ops.h"
+#include "gfx/model/chara_pack.h"
 #include "gfx/model/chara_part_model.h"
 #include "gfx/model/chara_release.h"
 #include "gfx/model/chara_render_hooks.h"
@@ -72,6 +73,20 @@ void AttachCharaModelGadgets(const CharaHandle* h, const CharaModelDesc& d) {
     SetCharaKK(h, &effect, int32_t(d.namedValues[i].value), &gadget, true, false);
     if (!effect) DebugPrintf("gadget %s: no effect made\n", d.namedValues[i].name);
   }
+}
+
+// While the field's character packs still load, a model waits (false) until
+// the pack member of every gadget its row names is registered.
+bool CharaGadgetMembersReady(const CharaModelDesc& d) {
+  const auto& hooks = GetCharaServiceHooks();
+  const auto& effects = GetCharaEffectHooks();
+  if (!hooks.isFieldCharaPackLoading || !effects.findGadgetEntry || !hooks.isFieldCharaPackLoading(0)) return true;
+  for (int i = 0; i < d.namedValueCount && i < 16; ++i) {
+    GadgetEntry gadget;
+    if (effects.findGadgetEntry(&gadget, d.namedValues[i].name) && !FindCharaPackMember(gadget.memberName))
+      return false;
+  }
+  return true;
 }
 
 }  // namespace
@@ -248,6 +263,7 @@ bool SetCharaModel(const CharaHandle* h, const char* name, bool immediate) {
   if (!set->modelName[0]) return true;
   auto desc = std::make_unique<CharaModelDesc>();
   if (!ResolveCharaModel(desc.get(), set->modelName, false)) return false;
+  if (!CharaGadgetMembersReady(*desc)) return false;
   if (!BuildCharaModelSet(*h, o, *desc)) return false;
   const char* motionSet = GetChrMotionSetName(set->modelName);
   if (set->motionDefinePending && IsMotionFileLoaded(&set->motion))

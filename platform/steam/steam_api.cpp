@@ -14,6 +14,7 @@
 namespace {
 constexpr size_t kMaxUnclaimedResults = 64;
 std::atomic<uint64_t> gCallbackRuns{0};
+std::atomic<void (*)()> gArmedHook{nullptr};
 ISteamUser gUser;
 ISteamUtils gUtils;
 
@@ -48,6 +49,10 @@ Registry& R() {
   static Registry* registry = new Registry;
   return *registry;
 }
+// Notices and results queued, kept under the registry's lock, so that a run
+// with nothing to deliver takes no lock.
+std::atomic<size_t> gQueued{0};
+void CountQueued() { gQueued.store(R().pending.size() + R().results.size(), std::memory_order_release); }
 }  // namespace
 
 bool SteamAPI_Init() { return platform::steam::InitUserStats(); }
@@ -55,10 +60,12 @@ HSteamPipe SteamAPI_GetHSteamPipe() { return platform::steam::SteamTestPipe(); }
 
 void SteamAPI_RunCallbacks() {
   gCallbackRuns.fetch_add(1, std::memory_order_relaxed);
+  if (gQueued.load(std::memory_order_acquire) == 0) return;
   std::vector<Pending> pending;
   {
     std::lock_guard<std::mutex> g(R().lock);
     pending.swap(R().pending);
+    CountQueued();
   }
   for (Pending& p : pending) {
     std::vector<CCallbackBase*> targets;
@@ -73,6 +80,7 @@ void SteamAPI_RunCallbacks() {
   {
     std::lock_guard<std::mutex> g(R().lock);
     results.swap(R().results);
+    CountQueued();
   }
   std::vector<PendingResult> unclaimed;
   for (PendingResult& p : results) {
@@ -101,13 +109,17 @@ void SteamAPI_RunCallbacks() {
   queue.insert(queue.begin(), std::make_move_iterator(unclaimed.begin()), std::make_move_iterator(unclaimed.end()));
   if (queue.size() > kMaxUnclaimedResults)
     queue.erase(queue.begin(), queue.begin() + ptrdiff_t(queue.size() - kMaxUnclaimedResults));
+  CountQueued();
 }
 
 void SteamAPI_ArmCallResult(CCallResultBase* receiver, SteamAPICall_t call) {
   if (!receiver || call == k_uAPICallInvalid) return;
-  std::lock_guard<std::mutex> g(R().lock);
-  std::erase_if(R().armed, [&](const Armed& a) { return a.receiver == receiver; });
-  R().armed.push_back(Armed{receiver, call});
+  {
+    std::lock_guard<std::mutex> g(R().lock);
+    std::erase_if(R().armed, [&](const Armed& a) { return a.receiver == receiver; });
+    R().armed.push_back(Armed{receiver, call});
+  }
+  if (auto hook = gArmedHook.load()) hook();
 }
 
 void SteamAPI_DisarmCallResult(CCallResultBase* receiver) {
@@ -145,11 +157,15 @@ void PostCallResult(SteamAPICall_t call, const void* data, size_t size, bool ioF
   const auto* bytes = static_cast<const uint8_t*>(data);
   std::lock_guard<std::mutex> g(R().lock);
   R().results.push_back(PendingResult{call, std::vector<uint8_t>(bytes, bytes + size), ioFailure});
+  CountQueued();
 }
+
+void SetCallResultArmedHookForTest(void (*hook)()) { gArmedHook.store(hook); }
 
 void RaiseSteamCallback(int id, const void* data, size_t size) {
   const auto* bytes = static_cast<const uint8_t*>(data);
   std::lock_guard<std::mutex> g(R().lock);
   R().pending.push_back(Pending{id, std::vector<uint8_t>(bytes, bytes + size)});
+  CountQueued();
 }
 }  // namespace platform::steam

@@ -59,4 +59,7 @@ namespace platform::steam {
 SteamAPICall_t NewCallHandle();
 // Queues the completion record of `call` for the next SteamAPI_RunCallbacks.
 void PostCallResult(SteamAPICall_t call, const void* data, size_t size, bool ioFailure);
+// Tests: runs right after a receiver is armed, on the arming thread, as if
+// the platform's callbacks ran at that moment; null removes it.
+void SetCallResultArmedHookForTest(void (*hook)());
 }  // namespace platform::steam

@@ -19,8 +19,10 @@ namespace {
 
 constexpr char kTempSuffix[] = ".kwtmp";
 
+// A finished asynchronous read: the file stays open until its bytes are
+// fetched.
 struct PendingRead {
-  std::string path;
+  int fd = -1;
   uint32_t offset = 0;
   uint32_t size = 0;
 };
@@ -78,9 +80,9 @@ bool WriteAll(int fd, const uint8_t* data, size_t size) {
   return true;
 }
 
-// Reads up to `size` bytes at `offset`; the count read, -1 when the file
-// cannot be opened.
-int64_t ReadAt(const std::string& path, uint64_t offset, void* data, size_t size) {
+// Opens a plain file for reading; its length in *length. -1 when it cannot
+// be opened or is not a plain file.
+int OpenPlain(const std::string& path, int64_t* length) {
   const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return -1;
   struct stat st;
@@ -88,6 +90,12 @@ int64_t ReadAt(const std::string& path, uint64_t offset, void* data, size_t size
     close(fd);
     return -1;
   }
+  *length = int64_t(st.st_size);
+  return fd;
+}
+
+// Reads up to `size` bytes at `offset` of an open file; the count read.
+int64_t ReadOpen(int fd, uint64_t offset, void* data, size_t size) {
   size_t done = 0;
   while (done < size) {
     const ssize_t n = pread(fd, static_cast<uint8_t*>(data) + done, size - done, off_t(offset + done));
@@ -95,9 +103,24 @@ int64_t ReadAt(const std::string& path, uint64_t offset, void* data, size_t size
     if (n <= 0) break;
     done += size_t(n);
   }
-  close(fd);
   if (Faults() & platform::steam::kFaultShortRead) done /= 2;
   return int64_t(done);
+}
+
+// Reads up to `size` bytes at `offset`; the count read, -1 when the file
+// cannot be opened.
+int64_t ReadAt(const std::string& path, uint64_t offset, void* data, size_t size) {
+  int64_t length = 0;
+  const int fd = OpenPlain(path, &length);
+  if (fd < 0) return -1;
+  const int64_t done = ReadOpen(fd, offset, data, size);
+  close(fd);
+  return done;
+}
+
+void ClosePendingReads() {
+  for (auto& [call, read] : S().reads) close(read.fd);
+  S().reads.clear();
 }
 
 int64_t FileLength(const std::string& path) {
@@ -191,15 +214,17 @@ SteamAPICall_t ISteamRemoteStorage::FileReadAsync(const char* name, uint32_t off
     return k_uAPICallInvalid;
   // The bytes are read when the caller fetches them, straight into its
   // buffer; the completion reports whether the file holds them.
-  const std::string path = PathOf(name);
-  const int64_t length = FileLength(path);
-  const bool ok = length >= 0 && uint64_t(length) >= uint64_t(offset) + size &&
+  int64_t length = 0;
+  const int fd = OpenPlain(PathOf(name), &length);
+  const bool ok = fd >= 0 && uint64_t(length) >= uint64_t(offset) + size &&
                   !(Faults() & (platform::steam::kFaultReadCode | platform::steam::kFaultShortRead));
   const SteamAPICall_t call = platform::steam::NewCallHandle();
   const RemoteStorageFileReadAsyncComplete_t done{call, ok ? k_EResultOK : k_EResultFail, offset, ok ? size : 0};
   if (ok) {
     std::lock_guard<std::mutex> g(S().lock);
-    S().reads[call] = PendingRead{path, offset, size};
+    S().reads[call] = PendingRead{fd, offset, size};
+  } else if (fd >= 0) {
+    close(fd);
   }
   platform::steam::PostCallResult(call, &done, sizeof done, false);
   return call;
@@ -215,7 +240,9 @@ bool ISteamRemoteStorage::FileReadAsyncComplete(SteamAPICall_t call, void* buffe
     S().reads.erase(it);
   }
   const uint32_t want = std::min(size, read.size);
-  return ReadAt(read.path, read.offset, buffer, want) == int64_t(want);
+  const bool ok = ReadOpen(read.fd, read.offset, buffer, want) == int64_t(want);
+  close(read.fd);
+  return ok;
 }
 
 ISteamRemoteStorage* SteamRemoteStorage() { return &gRemoteStorage; }
@@ -237,7 +264,7 @@ void SetRemoteStorageFolder(const std::string& folder) {
   S().folder = folder;
   S().names.clear();
   S().sizes.clear();
-  S().reads.clear();
+  ClosePendingReads();
 }
 
 std::string RemoteStorageFolder() { return Folder(); }

@@ -280,6 +280,20 @@ TEST_F(SaveFlow, FailedWriteEndsFailedAndKeepsTheOldFile) {
   }
 }
 
+TEST_F(SaveFlow, WriteCompletingAsItsReceiverIsArmedStillEnds) {
+  // The platform may deliver the completion the moment the worker arms its
+  // receiver: the save still ends, with the platform's result.
+  platform::steam::SetCallResultArmedHookForTest(SteamAPI_RunCallbacks);
+  const uint8_t data[4] = {1, 2, 3, 4};
+  StartSaveWrite(5, data, sizeof data);
+  const auto until = Clock::now() + std::chrono::seconds(20);
+  while (GetSaveStorageState() != 0 && Clock::now() < until) Step();
+  platform::steam::SetCallResultArmedHookForTest(nullptr);
+  EXPECT_EQ(GetSaveStorageState(), 0);
+  EXPECT_EQ(GetSaveStorageResult(), KW::CPlayDataManager::kSuccess);
+  EXPECT_EQ(ReadFile(5), Bytes(data, data + 4));
+}
+
 TEST_F(SaveFlow, FailedSaveGameWritesNothing) {
   CMemoryCardAccess* a = GetMemoryCardAccess(1);
   a->Start(1);
