@@ -53,7 +53,7 @@ uint32_t gAcquiredFrame = 0;
 
 constexpr uint32_t kPreRenderRingBytes = 64 << 10;
 
-bool gMoviePlaying = false;  // draw-side playing flag
+std::atomic<bool> gMoviePlaying{false};  // set on the draw thread, read by the work thread
 
 void MovieStart(void*, int32_t loopMode) {
   GetMoviePlayer().Start(loopMode);

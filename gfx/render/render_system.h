@@ -293,7 +293,7 @@ class RenderSystem {
   std::atomic<bool> drawSideRunning_{false};
   float stepLength_ = 0.0f;
   RenderRing preRenderRing_;
-  bool movieRequested_ = false;
+  std::atomic<bool> movieRequested_{false};      // set by the work thread, cleared by the draw thread
   std::atomic<uint32_t> captureSyncRequest_{0};  // frame of the latest capture request
   uint32_t captureSyncTarget_ = 0;               // frame the next frame end waits to see drawn
   RenderStateCache savedStates_ = GfxMakeDefaultRenderStates();

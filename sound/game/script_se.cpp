@@ -38,9 +38,10 @@ ScriptSeState& S() {
 
 void CopyLabel(char* out, const char* label) {
   size_t n = 0;
-  if (label != nullptr)
+  if (label != nullptr) {
     while (n < kSeRequestLabelBytes - 1 && label[n] != '\0') ++n;
-  std::memcpy(out, label, n);
+    std::memcpy(out, label, n);
+  }
   out[n] = '\0';
 }
 
