@@ -2,6 +2,7 @@
 #include "app/demo_movie.h"
 
 #include "engine/file/load_file.h"
+#include "engine/sysflag.h"
 #include "field/event/movie_event.h"
 
 namespace {
@@ -20,6 +21,9 @@ void SetDemoMovieOption(const std::string& name) {
 
 void StepDemoMovie() {
   if (gState == DemoMovieState::kWaiting) {
+    // As an opening movie: once the boot logos are over and the title is up
+    // (the logos own the screen until then).
+    if (!GetSystemFlag(kFlagTitle)) return;
     PlayMovie(gDemoMovie.c_str());
     DebugPrintf("demo movie: %s started\n", gDemoMovie.c_str());
     gState = DemoMovieState::kPlaying;

@@ -1,6 +1,7 @@
 // The demo-movie aid of the game program: "--demo-movie NAME" plays the movie
 // "movie/NAME.dat" of the data folder through the movie event, as a "movie"
-// script command would, in the first work step. The start is logged as
+// script command would, in the first work step after the boot logos, once
+// the title is up. The start is logged as
 // "demo movie: NAME started" and the end, once the event has let go of the
 // movie (system flag 4 cleared, nothing requested or playing), as
 // "demo movie: ended", and 30 work steps later as "demo movie: 30 steps

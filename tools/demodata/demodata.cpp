@@ -248,6 +248,41 @@ tools::DxbcProgram VertexColorPixelProgram() {
   return p;
 }
 
+// The movie picture program (pair (6, 6), program 30700 of the primitive
+// slots): the colour-textured vertex program, and a pixel program turning
+// the picture's planes (Y on t0, U on t1, V on t2, each sampled with s0)
+// into colour by BT.601 at studio range.
+tools::DxbcProgram MoviePicturePixelProgram() {
+  tools::DxbcProgram p;
+  p.inputs = {{"SV_Position", 0, tools::kSvPosition, tools::kCompFloat, 0, 0xF, 0},
+              {"TEXCOORD", 0, tools::kSvNone, tools::kCompFloat, 1, 0x3, 0x3},
+              {"COLOR", 0, tools::kSvNone, tools::kCompFloat, 2, 0xF, 0}};
+  p.outputs = {{"SV_Target", 0, tools::kSvTarget, tools::kCompFloat, 0, 0xF, 0}};
+  p.source =
+      "ps_4_0\n"
+      "dcl_sampler s0, mode_default\n"
+      "dcl_resource_texture2d (float,float,float,float) t0\n"
+      "dcl_resource_texture2d (float,float,float,float) t1\n"
+      "dcl_resource_texture2d (float,float,float,float) t2\n"
+      "dcl_input_ps linear v1.xy\n"
+      "dcl_output o0.xyzw\n"
+      "dcl_temps 3\n"
+      "sample r0.xyzw, v1.xyxx, t0.xyzw, s0\n"
+      "sample r1.xyzw, v1.xyxx, t1.xyzw, s0\n"
+      "sample r2.xyzw, v1.xyxx, t2.xyzw, s0\n"
+      "add r0.x, r0.x, l(-0.0627451)\n"
+      "mul r0.x, r0.x, l(1.164383)\n"
+      "add r1.x, r1.x, l(-0.5)\n"
+      "add r2.x, r2.x, l(-0.5)\n"
+      "mad o0.x, r2.x, l(1.596027), r0.x\n"
+      "mad r0.y, r1.x, l(-0.391762), r0.x\n"
+      "mad o0.y, r2.x, l(-0.812968), r0.y\n"
+      "mad o0.z, r1.x, l(2.017232), r0.x\n"
+      "mov o0.w, l(1.0)\n"
+      "ret\n";
+  return p;
+}
+
 tools::Bytes DemoShaderPack() {
   namespace d11 = platform::d3d11;
   tools::ShaderPackDesc d;
@@ -263,8 +298,10 @@ tools::Bytes DemoShaderPack() {
   }
   d.vertexShaders.push_back(Assembled(VertexColorVertexProgram()));
   d.pixelShaders.push_back(Assembled(VertexColorPixelProgram()));
-  d.vertexSelectors = {0x8001, 0x8002, 0x0000, 0x8003, 0x8004, 0x8005};
-  d.pixelSelectors = {0x8001, 0x8002, 0x0000, 0x8003, 0x8004, 0x8005};
+  d.vertexShaders.push_back(Assembled(tools::ColorTexturedVertexProgram(false)));
+  d.pixelShaders.push_back(Assembled(MoviePicturePixelProgram()));
+  d.vertexSelectors = {0x8001, 0x8002, 0x0000, 0x8003, 0x8004, 0x8005, 0x8006};
+  d.pixelSelectors = {0x8001, 0x8002, 0x0000, 0x8003, 0x8004, 0x8005, 0x8006};
   struct Program {
     int32_t id;
     uint16_t selector;
@@ -286,6 +323,8 @@ tools::Bytes DemoShaderPack() {
                               {30500, 3},
                               {30600, 3},
                               {30800, 1},
+                              // the movie's pictures (primitive slot 4)
+                              {30700, 6},
                               // the sky dome (vertex colours)
                               {16000, 5},
                               // the sky's side band, clouds, sun and moon and the lens

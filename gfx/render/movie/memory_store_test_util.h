@@ -4,6 +4,7 @@
 #pragma once
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <memory>
@@ -28,6 +29,8 @@ class MemoryStore : public MovieTextureStore {
   }
   bool Lock(int i, Locked* out) override {
     if (planes[i].empty()) return false;
+    // Like the device's dynamic textures: a lock leaves undefined bytes.
+    if (discardOnLock) std::fill(planes[i].begin(), planes[i].end(), uint8_t(0xCD));
     *out = Locked{planes[i].data(), pitch[i]};
     return true;
   }
@@ -37,6 +40,7 @@ class MemoryStore : public MovieTextureStore {
   uint8_t At(int i, uint32_t row, uint32_t col) const { return planes[i][row * pitch[i] + col]; }
   std::vector<uint8_t> planes[9];
   uint32_t pitch[9] = {}, width[9] = {};
+  bool discardOnLock = false;
 };
 
 class KitPlayerTest : public ::testing::Test {

@@ -45,18 +45,26 @@ int32_t MapStatus(int32_t state) {
 }
 
 // Copies `rows` rows of one plane into a locked texture, never past the
-// texture's `height` rows or its pitch.
+// texture's `height` rows or its pitch. The lock discards the texture's
+// contents, so whatever a smaller picture leaves of the texture's `width` x
+// `height` is filled with `fill` (black), as a set never written shows.
 void CopyPlane(const ManaPlane& src, uint32_t rows, const MovieTextureStore::Locked& dst, uint32_t width,
-               uint32_t height) {
-  if (!src.data || !dst.bits) return;
+               uint32_t height, uint8_t fill) {
+  if (!dst.bits) return;
+  if (!src.data) rows = 0;
   rows = std::min(rows, height);
-  const uint32_t row = std::min({src.rowWidth, src.pitch, width, dst.pitch});
-  if (src.pitch == dst.pitch && row == src.rowWidth) {
+  width = std::min(width, dst.pitch);
+  const uint32_t row = rows ? std::min({src.rowWidth, src.pitch, width}) : 0;
+  if (rows && src.pitch == dst.pitch && row == src.rowWidth && row == width) {
     std::memcpy(dst.bits, src.data, static_cast<size_t>(dst.pitch) * rows);
-    return;
+  } else {
+    for (uint32_t i = 0; i < rows; ++i) {
+      uint8_t* line = dst.bits + static_cast<size_t>(i) * dst.pitch;
+      std::memcpy(line, src.data + static_cast<size_t>(i) * src.pitch, row);
+      std::memset(line + row, fill, width - row);
+    }
   }
-  for (uint32_t i = 0; i < rows; ++i)
-    std::memcpy(dst.bits + static_cast<size_t>(i) * dst.pitch, src.data + static_cast<size_t>(i) * src.pitch, row);
+  for (uint32_t i = rows; i < height; ++i) std::memset(dst.bits + static_cast<size_t>(i) * dst.pitch, fill, width);
 }
 }  // namespace
 
@@ -263,9 +271,9 @@ void MoviePlayer::CopyPicture() {
   MovieTextureStore::Locked y, u, v;
   const bool haveY = store_->Lock(set, &y), haveU = store_->Lock(3 + set, &u), haveV = store_->Lock(6 + set, &v);
   const uint32_t chromaRows = (frame_.height + 1) / 2;
-  if (haveY) CopyPlane(frame_.y, frame_.height, y, kLumaWidth, kLumaHeight);
-  if (haveU) CopyPlane(frame_.u, chromaRows, u, kChromaWidth, kChromaHeight);
-  if (haveV) CopyPlane(frame_.v, chromaRows, v, kChromaWidth, kChromaHeight);
+  if (haveY) CopyPlane(frame_.y, frame_.height, y, kLumaWidth, kLumaHeight, 16);
+  if (haveU) CopyPlane(frame_.u, chromaRows, u, kChromaWidth, kChromaHeight, 128);
+  if (haveV) CopyPlane(frame_.v, chromaRows, v, kChromaWidth, kChromaHeight, 128);
   if (haveY) store_->Unlock(set);
   if (haveU) store_->Unlock(3 + set);
   if (haveV) store_->Unlock(6 + set);

@@ -97,6 +97,27 @@ TEST_F(MovieTest, PlaysPicturesInRotationAndEnds) {
   EXPECT_EQ(player->GetCurrentSet(), 1u);  // nothing copied after the end
 }
 
+// The lock discards the texture: what a small picture leaves shows black,
+// not the discarded bytes.
+TEST_F(MovieTest, ASmallPictureLeavesTheRestOfItsTexturesBlack) {
+  kit.cues.frames = 1;
+  store->discardOnLock = true;
+  ASSERT_EQ(player->Open("sim:/movie/op.dat", 2), 1);
+  ASSERT_EQ(player->Start(0), 1);
+  ASSERT_EQ(player->UpdateFrame(), 1);
+  const uint32_t set = player->GetCurrentSet();
+  ExpectPicture(set, 0);
+  const ScriptKit::Cues& c = kit.cues;
+  for (int p = 0; p < 3; ++p) {
+    const int i = p * 3 + static_cast<int>(set);
+    const uint32_t w = p ? (c.width + 1) / 2 : c.width, h = p ? (c.height + 1) / 2 : c.height;
+    const uint32_t last = p ? 539 : 1079, black = p ? 128 : 16;
+    EXPECT_EQ(store->At(i, 0, w), black) << "plane " << p;
+    EXPECT_EQ(store->At(i, h, 0), black) << "plane " << p;
+    EXPECT_EQ(store->At(i, last, store->width[i] - 1), black) << "plane " << p;
+  }
+}
+
 TEST_F(MovieTest, LoopModeOneLoops) {
   kit.cues.frames = 2;
   ASSERT_EQ(player->Open("sim:/movie/op.dat", 0), 1);
