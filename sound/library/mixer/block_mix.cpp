@@ -61,8 +61,12 @@ void VoiceCallback::MixChannel(MixerChannel& ch) {
 
   std::memcpy(b.decode, ch.history, sizeof ch.history);
   // Source frames this block needs.
+  // At most the rate clamp's 1024 source frames a block: the rate and pitch
+  // are set on other threads, and a source attached at a higher rate can be
+  // seen here before its pitch is clamped again.
+  constexpr double kMaxRateTimesPitch = double(kMixRate) * kMaxSourceFramesPerBlock / kBlockFrames;
   double rateTimesPitch = double(ch.sourceRate) * double(ch.pitch);
-  uint64_t R = rateTimesPitch > 0 ? static_cast<uint64_t>(std::min(rateTimesPitch, 4.0e6)) : 0;
+  uint64_t R = rateTimesPitch > 0 ? static_cast<uint64_t>(std::min(rateTimesPitch, kMaxRateTimesPitch)) : 0;
   uint64_t T = R * kBlockFrames + ch.phase;
   uint64_t whole = T / kMixRate;
   uint32_t newPhase = static_cast<uint32_t>(T % kMixRate);

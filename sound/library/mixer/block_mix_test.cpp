@@ -63,6 +63,18 @@ TEST(BlockMix, LowerRateSourceIsResampledContinuously) {
   EXPECT_NEAR(double(c.Position()) / blocks, 170.67, 0.1);
 }
 
+// A source attached at a higher rate is seen by the mix before its pitch is
+// clamped again: the block still reads at most 1024 source frames.
+TEST(BlockMix, RateAndPitchBeyondTheClampReadAtMost1024FramesABlock) {
+  Mixer m;
+  std::vector<int16_t> src = Ramp(16384, 1);
+  MixerChannel& c = m.Ch(m.Play(src));
+  c.SetRate(4.0f);  // 1024 frames a block at 48000 Hz
+  c.sourceRate = 96000;
+  for (int b = 0; b < 3; ++b) m.Block();
+  EXPECT_NEAR(double(c.Position()), 3 * 1024.0, 4.0);
+}
+
 TEST(BlockMix, EndAndBlockCallbacksInOnePass) {
   Mixer m;
   struct Log {
