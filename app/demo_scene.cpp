@@ -267,10 +267,10 @@ std::string TextureOfDraw(const platform::d3d11::DrawRecord& d, int slot = 0) {
   return text;
 }
 
-// A draw on movie planes (texture 0 an 8-bit plane) also names textures 1
-// and 2, the chroma planes.
-std::string MoviePlanesOfDraw(const platform::d3d11::DrawRecord& d) {
-  if (TextureOfDraw(d).find(" byte0 ") == std::string::npos) return "";
+// A draw on movie planes (its texture 0, `tex0`, an 8-bit plane) also
+// names textures 1 and 2, the chroma planes.
+std::string MoviePlanesOfDraw(const platform::d3d11::DrawRecord& d, const std::string& tex0) {
+  if (tex0.find(" byte0 ") == std::string::npos) return "";
   return " tex1 " + TextureOfDraw(d, 1) + " tex2 " + TextureOfDraw(d, 2);
 }
 
@@ -284,6 +284,7 @@ void EndDrawLogFrame() {
   char line[480];
   for (size_t i = 0; i < draws.size(); ++i) {
     const platform::d3d11::DrawRecord& d = draws[i];
+    const std::string tex0 = TextureOfDraw(d);
     std::snprintf(line, sizeof line,
                   "frame %u draw %zu %s count %u start %u base %d topology %d viewport %.0fx%.0f vs0 %zu:%08" PRIx32
                   " ps0 %zu:%08" PRIx32 " blend %d depth %d program %d set %08" PRIx32 " tex0 %s%s\n",
@@ -292,7 +293,7 @@ void EndDrawLogFrame() {
                   Hash(d.vsConstants[0].bytes), d.psConstants[0].bytes.size(), Hash(d.psConstants[0].bytes),
                   d.hasBlend && d.blend.RenderTarget[0].BlendEnable ? 1 : 0,
                   d.hasDepthStencil && d.depthStencil.DepthEnable ? 1 : 0, static_cast<int32_t>(d.tag[0]), d.tag[1],
-                  TextureOfDraw(d).c_str(), MoviePlanesOfDraw(d).c_str());
+                  tex0.c_str(), MoviePlanesOfDraw(d, tex0).c_str());
     gLogText += line;
   }
   platform::d3d11::ClearDraws(ctx);

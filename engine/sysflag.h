@@ -16,6 +16,7 @@ enum SystemFlag : int {
   kFlagMovie = 4,
   kFlagLoadingSeen = 7,
   kFlagPaused = 9,
+  kFlagMapLoading = 10,
   kFlagControlLock = 11,
   kFlagWorldMap = 12,
   kFlagLadder = 13,

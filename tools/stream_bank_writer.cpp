@@ -105,11 +105,11 @@ Bytes WriteCuePack(const std::vector<std::optional<CueDesc>>& cues) {
 
 namespace tools {
 
-std::vector<int16_t> DemoMusicSamples() {
+std::vector<int16_t> DemoMusicSamples(double leftHz, double rightHz) {
   std::vector<int16_t> s;
   for (uint32_t i = 0; i < kDemoMusicFrames; ++i) {
-    s.push_back(int16_t(6000.0 * std::sin(2.0 * M_PI * 220.0 * i / 48000.0)));
-    s.push_back(int16_t(6000.0 * std::sin(2.0 * M_PI * 330.0 * i / 48000.0)));
+    s.push_back(int16_t(6000.0 * std::sin(2.0 * M_PI * leftHz * i / 48000.0)));
+    s.push_back(int16_t(6000.0 * std::sin(2.0 * M_PI * rightHz * i / 48000.0)));
   }
   return s;
 }

@@ -56,8 +56,9 @@ struct DemoStreamPackFiles {
 };
 constexpr uint32_t kDemoMusicFrames = 72000, kDemoMusicLoopStart = 24000;
 constexpr uint32_t kDemoVoiceFrames = 38400;
-// Sample values of the demo entries (music interleaved left, right).
-std::vector<int16_t> DemoMusicSamples();
+// Sample values of the demo entries (music interleaved left, right: a
+// tone on each side, 220 and 330 Hz unless asked otherwise).
+std::vector<int16_t> DemoMusicSamples(double leftHz = 220.0, double rightHz = 330.0);
 std::vector<int16_t> DemoVoiceSamples(int voice);
 DemoStreamPackFiles DemoStreamPack();
 

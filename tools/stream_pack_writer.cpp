@@ -1,6 +1,5 @@
 #include "tools/stream_pack_writer.h"
 
-#include <cmath>
 #include <cstring>
 
 #include "base/bytes.h"
@@ -80,11 +79,7 @@ DemoStreamPackTable WriteDemoStreamPackTable() {
   DemoStreamPackTable out;
   // The second piece: the first's loop points, its own tones (260 and 390
   // Hz, where the first has 220 and 330), so a capture tells them apart.
-  std::vector<int16_t> second;
-  for (uint32_t i = 0; i < kDemoMusicFrames; ++i) {
-    second.push_back(int16_t(6000.0 * std::sin(2.0 * M_PI * 260.0 * i / 48000.0)));
-    second.push_back(int16_t(6000.0 * std::sin(2.0 * M_PI * 390.0 * i / 48000.0)));
-  }
+  const std::vector<int16_t> second = DemoMusicSamples(260.0, 390.0);
   StreamPackDesc music;
   music.name = "MUSIC00";
   music.labels = WriteLabelTable({"MUS_DEMO_A", "MUS_DEMO_B"}, true, true);

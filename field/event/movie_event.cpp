@@ -1,5 +1,6 @@
 #include "field/event/movie_event.h"
 
+#include <array>
 #include <climits>
 #include <cstdint>
 #include <string>
@@ -24,7 +25,6 @@ namespace {
 
 namespace d3d = gfx::render::d3d;
 
-constexpr int kFlagMapLoading = 10;
 // The check task's first runs are a start-up delay.
 constexpr uint32_t kStartDelayRuns = 8;
 // The 2D list's draw queue.
@@ -38,20 +38,16 @@ TaskHandle gDrawTask = 0;
 uint32_t gFrameCounter = 0;
 uint8_t gLastPause = 0;
 
-MovieQuadVertex gPictureQuad[4];
-MovieQuadVertex gCoverQuad[4];
-bool gQuadsBuilt = false;
-
-void BuildQuads() {
-  if (gQuadsBuilt) return;
-  const float corners[4][2] = {{0, 0}, {1, 0}, {0, 1}, {1, 1}};
-  for (int i = 0; i < 4; ++i) {
-    const float u = corners[i][0], v = corners[i][1];
-    gPictureQuad[i] = MovieQuadVertex{u * 1280.0f, v * 720.0f, 0.0f, 0xFFFFFFFFu, u, v, 0};
-    gCoverQuad[i] = MovieQuadVertex{u * 1280.0f, v * 720.0f, 0.0f, 0xFF000000u, u, v, 0};
-  }
-  gQuadsBuilt = true;
+// The full-screen strip over 1280 x 720 in one colour, corners (0, 0),
+// (1, 0), (0, 1), (1, 1) of the picture.
+constexpr std::array<MovieQuadVertex, 4> ScreenQuad(uint32_t color) {
+  return {{{0.0f, 0.0f, 0.0f, color, 0.0f, 0.0f, 0},
+           {1280.0f, 0.0f, 0.0f, color, 1.0f, 0.0f, 0},
+           {0.0f, 720.0f, 0.0f, color, 0.0f, 1.0f, 0},
+           {1280.0f, 720.0f, 0.0f, color, 1.0f, 1.0f, 0}}};
 }
+constexpr std::array<MovieQuadVertex, 4> kPictureQuad = ScreenQuad(0xFFFFFFFFu);
+constexpr std::array<MovieQuadVertex, 4> kCoverQuad = ScreenQuad(0xFF000000u);
 
 bool MovieRequestedOrPlaying() { return RenderSystem::Get().IsMovieRequested() || IsRenderMoviePlaying(); }
 
@@ -89,10 +85,11 @@ void DrawMovieOnDrawSide(void* data) {
   GfxSetBlendFunc(d3d::kSrcAlpha, d3d::kAdd, d3d::kInvSrcAlpha, d3d::kOne, d3d::kAdd, d3d::kZero);
   if (draw->picture) {
     for (int stage = 0; stage < 3; ++stage) GfxSetTexture(stage, draw->planes[stage]);
-    DrawWithProgram(gPictureQuad, kPictureProgramSlot, 4, kPictureFormat, sizeof(MovieQuadVertex), kTriangleStrip);
+    DrawWithProgram(kPictureQuad.data(), kPictureProgramSlot, 4, kPictureFormat, sizeof(MovieQuadVertex),
+                    kTriangleStrip);
   } else {
     for (int stage = 0; stage < 3; ++stage) GfxSetTexture(stage, nullptr);
-    DrawWithProgram(gCoverQuad, kCoverProgramSlot, 4, kCoverFormat, sizeof(MovieQuadVertex), kTriangleStrip);
+    DrawWithProgram(kCoverQuad.data(), kCoverProgramSlot, 4, kCoverFormat, sizeof(MovieQuadVertex), kTriangleStrip);
   }
   for (int stage = 0; stage < 3; ++stage) GfxSetTexture(stage, nullptr);
   GfxSetWorldMatrix(&world);
@@ -109,7 +106,6 @@ uint64_t MovieCommand(ScriptCall* call) {
 }  // namespace
 
 bool PlayMovie(const char* name) {
-  BuildQuads();
   SetSystemFlag(kFlagEventSkippable, 0);
   RenderSystem& rs = RenderSystem::Get();
   if (MovieRequestedOrPlaying()) rs.StopMovie();
@@ -194,13 +190,7 @@ void TaskDrawMovie(TaskHandle self) {
 
 void RegisterMovieCommand() { script::RegisterCommand(399, &MovieCommand); }
 
-const MovieQuadVertex* MoviePictureQuad() {
-  BuildQuads();
-  return gPictureQuad;
-}
-const MovieQuadVertex* MovieCoverQuad() {
-  BuildQuads();
-  return gCoverQuad;
-}
+const MovieQuadVertex* MoviePictureQuad() { return kPictureQuad.data(); }
+const MovieQuadVertex* MovieCoverQuad() { return kCoverQuad.data(); }
 TaskHandle MovieCheckTask() { return TaskIsAlive(&gCheckTask) ? gCheckTask : 0; }
 TaskHandle MovieDrawTask() { return TaskIsAlive(&gDrawTask) ? gDrawTask : 0; }

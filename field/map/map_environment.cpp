@@ -19,11 +19,7 @@ FeatureBlocks* Blocks() { return &RenderSystem::Get().GetSceneRecord().featureBl
 // Clears the enabled byte of the record of type T in each of the blocks.
 template <class T, class Block, size_t N>
 void SwitchOff(Block (&blocks)[N]) {
-  for (Block& block : blocks) {
-    T record = ReadFeatureRecord<T>(block);
-    record.enabled = 0;
-    WriteFeatureRecord(block, record);
-  }
+  for (Block& block : blocks) UpdateFeatureRecord<T>(block, [](T& record) { record.enabled = 0; });
 }
 }  // namespace
 
@@ -57,10 +53,10 @@ void PostEffectPartsOff() {
 }
 
 void UploadWaterFog(const void*) {
-  ReflectionRecord r = ReadFeatureRecord<ReflectionRecord>(Blocks()->waterFog);
-  r.SetA(1.0f, 1.0f, 1.0f, 0.0f, 1.0f, -1, 1.0f, 0, 0);
-  r.SetB(1.0f, 1.0f, 1.0f, 0.0f, 0.0f, -1, 1.0f, 0, 0);
-  WriteFeatureRecord(Blocks()->waterFog, r);
+  UpdateFeatureRecord<ReflectionRecord>(Blocks()->waterFog, [](ReflectionRecord& r) {
+    r.SetA(1.0f, 1.0f, 1.0f, 0.0f, 1.0f, -1, 1.0f, 0, 0);
+    r.SetB(1.0f, 1.0f, 1.0f, 0.0f, 0.0f, -1, 1.0f, 0, 0);
+  });
 }
 
 void UploadWaterSurface(const void*, float) {}

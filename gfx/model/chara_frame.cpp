@@ -18,7 +18,6 @@
 namespace {
 
 constexpr uint32_t kStageMask = 0xF;
-constexpr int kFlagMapLoading = 10;
 constexpr float kSettleResidual = 0.5f;
 constexpr int kSettleSteps = 60;
 

@@ -7,9 +7,7 @@
 #include "engine/file/load_file.h"
 #include "engine/memory.h"
 #include "engine/task.h"
-#include "game/state/config_data.h"
 #include "game/state/player_settings.h"
-#include "ui/text/font/font_manager.h"
 #include "ui/text/string_dic.h"
 #include "ui/text/text_language.h"
 #include "ui/window/agreement_window.h"
@@ -153,15 +151,10 @@ int menu::framework::NextTitleLanguage(int language) {
 bool menu::framework::CycleTitleAgreementLanguage() {
   auto* window = gWindowId != -1 ? dynamic_cast<CWindowEULA*>(GetWindowManager().GetWindowById(gWindowId)) : nullptr;
   if (!window) return false;
-  SetTitleLanguage(NextTitleLanguage(GetDisplayLanguage()));
+  ApplyDisplayLanguage(NextTitleLanguage(GetDisplayLanguage()));
   window->SetString(0, DocumentText().c_str(), GetTextLanguage(), true, false);
   window->ApplyDocumentSize();
   return true;
 }
 
 void TitleSetLanguageChanged() { gRebuild = true; }
-
-void SetTitleLanguage(int language) {
-  SetDisplayLanguage(language);
-  GetFontManager().SetFontLanguage(CConfigData::Get()->c.fontOption % 3 + game::state::FontBaseRow(language));
-}

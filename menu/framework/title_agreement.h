@@ -44,5 +44,3 @@ bool CycleTitleAgreementLanguage();
 // (the window factory calls it when the display language follows the text
 // language).
 void TitleSetLanguageChanged();
-// The title's language choice: the display language and its font row.
-void SetTitleLanguage(int language);

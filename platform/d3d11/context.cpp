@@ -763,9 +763,8 @@ void Context::ClearDepthStencilView(ID3D11DepthStencilView* dsv, UINT flags, FLO
       write[4] = st;
       break;
   }
-  bool all = bpp <= sizeof write;
-  for (UINT k = 0; k < bpp && k < sizeof write; ++k) all = all && write[k];
   if (bpp > sizeof texel) return;
+  const bool all = std::all_of(write, write + bpp, [](bool w) { return w; });
   FillView(r, bpp, texel, all ? nullptr : write);
 }
 

@@ -13,7 +13,9 @@ namespace {
 
 float Clamp01(float v) { return v < 0.0f ? 0.0f : (v > 1.0f ? 1.0f : (v == v ? v : 0.0f)); }
 
-uint32_t Unorm(float v, uint32_t max) { return static_cast<uint32_t>(Clamp01(v) * float(max) + 0.5f); }
+// Held at `max`: above 2^24, v = 1 gives float(max) + 0.5 rounded past it
+// (1.0 x 0xFFFFFF + 0.5 is 2^24, whose low 24 bits are zero).
+uint32_t Unorm(float v, uint32_t max) { return std::min(static_cast<uint32_t>(Clamp01(v) * float(max) + 0.5f), max); }
 
 float LinearToSrgb(float v) {
   v = Clamp01(v);
@@ -254,9 +256,7 @@ void ResolveTexels(DXGI_FORMAT f, const uint8_t* const* samples, UINT count, siz
 }
 
 void StoreDepth24(uint8_t* p, float depth) {
-  // 1.0 * 0xFFFFFF + 0.5 rounds up to 2^24 in float: held at the largest
-  // 24-bit value, or depth 1.0 would be stored as 0.
-  uint32_t v = std::min(Unorm(depth, 0xFFFFFF), 0xFFFFFFu);
+  const uint32_t v = Unorm(depth, 0xFFFFFF);
   p[0] = uint8_t(v);
   p[1] = uint8_t(v >> 8);
   p[2] = uint8_t(v >> 16);

@@ -79,9 +79,13 @@ ptrdiff_t LabelBuckets::FindSlotLocked(uint32_t hash) const {
   return -1;
 }
 
+void* LabelBuckets::EntryLocked(uint32_t hash, ptrdiff_t slot) const {
+  return buckets[LabelBucketOf(hash)].entries[size_t(slot)];
+}
+
 void* LabelBuckets::FindLocked(uint32_t hash) {
   const ptrdiff_t slot = FindSlotLocked(hash);
-  return slot < 0 ? nullptr : buckets[LabelBucketOf(hash)].entries[size_t(slot)];
+  return slot < 0 ? nullptr : EntryLocked(hash, slot);
 }
 
 void LabelBuckets::LinkLocked(uint32_t hash, void* entry) {
@@ -131,7 +135,7 @@ void CSeLabelDictionary::Remove(std::string_view label, int32_t bank) {
   MutexGuard guard(&table_.lock);
   const ptrdiff_t slot = table_.FindSlotLocked(h);
   if (slot < 0) return;
-  auto* e = static_cast<SeLabelEntry*>(table_.buckets[sound::game::LabelBucketOf(h)].entries[size_t(slot)]);
+  auto* e = static_cast<SeLabelEntry*>(table_.EntryLocked(h, slot));
   if (e->bank != bank) return;
   table_.UnlinkSlotLocked(h, slot);
   e->hash = 0;
@@ -177,7 +181,7 @@ void CVoiceLabelDictionary::Remove(std::string_view label) {
 void CVoiceLabelDictionary::RemoveLocked(uint32_t h) {
   const ptrdiff_t slot = table_.FindSlotLocked(h);
   if (slot < 0) return;
-  auto* e = static_cast<VoiceLabelEntry*>(table_.buckets[sound::game::LabelBucketOf(h)].entries[size_t(slot)]);
+  auto* e = static_cast<VoiceLabelEntry*>(table_.EntryLocked(h, slot));
   table_.UnlinkSlotLocked(h, slot);
   e->hash = 0;
   e->channel = 0;

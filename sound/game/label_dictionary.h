@@ -59,8 +59,10 @@ struct LabelBuckets {
   bool Init(uint32_t entryBytes, uint32_t entries);
   void Term();
   void* FindLocked(uint32_t hash);
-  // The position of the first entry with the hash in its bucket, or -1.
+  // The position of the first entry with the hash in its bucket, or -1, and
+  // the entry at such a position.
   ptrdiff_t FindSlotLocked(uint32_t hash) const;
+  void* EntryLocked(uint32_t hash, ptrdiff_t slot) const;
   // Appends an entry to its bucket / removes the one at a slot, keeping the
   // order.
   void LinkLocked(uint32_t hash, void* entry);

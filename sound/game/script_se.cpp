@@ -12,9 +12,6 @@
 
 namespace {
 
-// Set by the game when every script sound must stop (once, until the next
-// scene set-up).
-constexpr int kFlagStopScriptSe = 10;
 constexpr int16_t kLoopPriority = 0x4000;
 
 constexpr const char* kDistanceCodes[3] = {"L", "M", "N"};
@@ -203,7 +200,7 @@ SePool* GetMainSePool() { return &S().pool; }
 
 void UpdateScriptSe() {
   ScriptSeState& s = S();
-  if (GetSystemFlag(kFlagStopScriptSe) && !s.flag10Latch) {
+  if (GetSystemFlag(kFlagMapLoading) && !s.flag10Latch) {
     s.pool.Stop(0, 1000);
     ResetAll();
     s.flag10Latch = true;

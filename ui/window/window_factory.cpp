@@ -81,6 +81,11 @@ std::unique_ptr<CWindowBase> CreateWindowByKind(int kind, const WindowCreatePara
   return window;
 }
 
+void ApplyDisplayLanguage(int language) {
+  SetDisplayLanguage(language);
+  GetFontManager().SetFontLanguage(CConfigData::Get()->c.fontOption % 3 + game::state::FontBaseRow(language));
+}
+
 std::unique_ptr<CWindowBase> CreateSystemWindow(int kind, uint32_t createFlags, const char* text0, const char* text1,
                                                 const char* extra) {
   if ((kind < 0 || kind > 2) && kind != 6) return nullptr;
@@ -88,8 +93,7 @@ std::unique_ptr<CWindowBase> CreateSystemWindow(int kind, uint32_t createFlags, 
   if (kind == 6) return CreateAgreementWindow(createFlags, text0, extra);
   if (language != GetDisplayLanguage()) {
     if (GetDisplayLanguage() != -1 && gTitleLanguageChanged) gTitleLanguageChanged();
-    SetDisplayLanguage(language);
-    GetFontManager().SetFontLanguage(CConfigData::Get()->c.fontOption % 3 + game::state::FontBaseRow(language));
+    ApplyDisplayLanguage(language);
   }
   WindowStyleParams style = SystemStyle();
   if (kind == 0) style.shape = 0;

@@ -22,6 +22,10 @@ std::unique_ptr<CWindowBase> CreateWindowByKind(int kind, const WindowCreatePara
 std::unique_ptr<CWindowBase> CreateSystemWindow(int kind, uint32_t createFlags, const char* text0, const char* text1,
                                                 const char* extra);
 
+// Sets the display language and the font row of that language (the settings'
+// font option within its set).
+void ApplyDisplayLanguage(int language);
+
 // What the factory asks of the title screen: marks its agreement window for
 // rebuilding when the display language follows the text language.
 void SetTitleLanguageChangedHook(void (*hook)());

@@ -241,7 +241,9 @@ void InitStencilOrder() {
 
 void SetStencilOrderEnabled(bool on) { gRegistry.enabled = on; }
 bool IsStencilOrderEnabled() { return gRegistry.enabled; }
-bool IsStencilOrderActive() { return !GetSystemFlag(10) && (GetSystemFlag(2) || GetSystemFlag(1)); }
+bool IsStencilOrderActive() {
+  return !GetSystemFlag(kFlagMapLoading) && (GetSystemFlag(kFlagBattle) || GetSystemFlag(kFlagGameRunning));
+}
 
 bool StencilOrderRegister(uint64_t handle, int32_t kind, int32_t mode, uint64_t group, int32_t groupFlag,
                           uint32_t value, const uint32_t* position, float extra, int32_t order, uint64_t anchorChara,

@@ -151,3 +151,10 @@ void WriteFeatureRecord(uint8_t* block, const T& record) {
   static_assert(std::is_trivially_copyable_v<T>);
   std::memcpy(block, &record, sizeof record);
 }
+// Reads the record, lets `change` edit it and writes it back.
+template <class T, class F>
+void UpdateFeatureRecord(uint8_t* block, F&& change) {
+  T record = ReadFeatureRecord<T>(block);
+  change(record);
+  WriteFeatureRecord(block, record);
+}

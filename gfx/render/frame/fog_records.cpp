@@ -5,16 +5,6 @@
 #include "gfx/render/frame/record_values.h"
 
 namespace gfx::render::frame {
-namespace {
-
-template <class T, class F>
-void Update(uint8_t* block, F&& change) {
-  T r = ReadFeatureRecord<T>(block);
-  change(r);
-  WriteFeatureRecord(block, r);
-}
-
-}  // namespace
 
 void ResetFogBlocks(FeatureBlocks* b) {
   WriteFeatureRecord(b->fogEntryD, SoftFogParams{});
@@ -31,19 +21,19 @@ SoftFogParams GetSoftFog(const FeatureBlocks& b) { return ReadFeatureRecord<Soft
 AlphaFogParams GetAlphaFog(const FeatureBlocks& b) { return ReadFeatureRecord<AlphaFogParams>(b.fogEntryC); }
 
 void SetPostFogEnabled(FeatureBlocks* b, bool on) {
-  Update<PostFogParams>(b->fogEntryF, [&](PostFogParams& p) { p.enabled = on; });
+  UpdateFeatureRecord<PostFogParams>(b->fogEntryF, [&](PostFogParams& p) { p.enabled = on; });
 }
 void SetHsvFogEnabledA(FeatureBlocks* b, bool on) {
-  Update<HsvFogParams>(b->fogEntryE, [&](HsvFogParams& p) { p.enabled = on; });
+  UpdateFeatureRecord<HsvFogParams>(b->fogEntryE, [&](HsvFogParams& p) { p.enabled = on; });
 }
 void SetHsvFogEnabledB(FeatureBlocks* b, bool on) {
-  Update<HsvFogParams>(b->fogEntryE2, [&](HsvFogParams& p) { p.enabled = on; });
+  UpdateFeatureRecord<HsvFogParams>(b->fogEntryE2, [&](HsvFogParams& p) { p.enabled = on; });
 }
 void SetSoftFogEnabled(FeatureBlocks* b, bool on) {
-  Update<SoftFogParams>(b->fogEntryD, [&](SoftFogParams& p) { p.enabled = on; });
+  UpdateFeatureRecord<SoftFogParams>(b->fogEntryD, [&](SoftFogParams& p) { p.enabled = on; });
 }
 void SetAlphaFogEnabled(FeatureBlocks* b, bool on) {
-  Update<AlphaFogParams>(b->fogEntryC, [&](AlphaFogParams& p) { p.enabled = on; });
+  UpdateFeatureRecord<AlphaFogParams>(b->fogEntryC, [&](AlphaFogParams& p) { p.enabled = on; });
 }
 
 }  // namespace gfx::render::frame
@@ -52,7 +42,7 @@ namespace {
 
 void SetHsv(uint8_t* block, float hue, float saturation, float value, float nearDistance, float farDistance,
             int32_t rampRow, float rampOffset, bool radial) {
-  gfx::render::frame::Update<HsvFogParams>(block, [&](HsvFogParams& p) {
+  UpdateFeatureRecord<HsvFogParams>(block, [&](HsvFogParams& p) {
     p.hue = hue;
     p.saturation = saturation;
     p.value = value;
@@ -68,7 +58,7 @@ void SetHsv(uint8_t* block, float hue, float saturation, float value, float near
 
 void SetPostFogParams(FeatureBlocks* b, float r, float g, float bl, float nearDistance, float farDistance,
                       int32_t rampRow, float rampOffset, bool radial) {
-  gfx::render::frame::Update<PostFogParams>(b->fogEntryF, [&](PostFogParams& p) {
+  UpdateFeatureRecord<PostFogParams>(b->fogEntryF, [&](PostFogParams& p) {
     PutFloats(p.color, {r, g, bl});
     p.nearDistance = nearDistance;
     p.farDistance = farDistance;
@@ -90,7 +80,7 @@ void SetHsvFogParamsB(FeatureBlocks* b, float hue, float saturation, float value
 
 void SetSoftFogParams(FeatureBlocks* b, bool keepEdgeSoft, float keepEdgeRadius, bool median, float medianRadius,
                       float nearDistance, float farDistance, int32_t rampRow, float rampOffset, bool radial) {
-  gfx::render::frame::Update<SoftFogParams>(b->fogEntryD, [&](SoftFogParams& p) {
+  UpdateFeatureRecord<SoftFogParams>(b->fogEntryD, [&](SoftFogParams& p) {
     p.keepEdgeSoft = keepEdgeSoft;
     p.keepEdgeRadius = keepEdgeRadius;
     p.median = median;
@@ -105,7 +95,7 @@ void SetSoftFogParams(FeatureBlocks* b, bool keepEdgeSoft, float keepEdgeRadius,
 
 void SetAlphaFogParams(FeatureBlocks* b, float nearDistance, float farDistance, int32_t rampRow, float rampOffset,
                        bool radial) {
-  gfx::render::frame::Update<AlphaFogParams>(b->fogEntryC, [&](AlphaFogParams& p) {
+  UpdateFeatureRecord<AlphaFogParams>(b->fogEntryC, [&](AlphaFogParams& p) {
     p.nearDistance = nearDistance;
     p.farDistance = farDistance;
     p.rampRow = rampRow;
