@@ -77,7 +77,6 @@ float Fade(const WeatherParticle& p, const WeatherLayer& l) {
   return a;
 }
 
-
 void Respawn(WeatherParticle* p, float range) {
   p->x = Random();
   p->y = Random();

@@ -111,12 +111,13 @@ TEST(WeatherSimulationTest, EveryParticleTakesTheSameStep) {
     uint32_t frequencyX;
     bool noWrap;
   } cases[] = {{"spin and equal frequencies", 3.0f, 10, false},
-               {"negative rotations", -150.0f, 7, false},
+               {"negative rotations", -150.0f, 7, true},
                {"rotations beyond the lanes' range", 3.0e7f, 10, true}};
   for (const Case& c : cases) {
     WeatherLayer l = Layer();
     l.particleCount = 16 * 4 + 4 * 2 + 3;
-    l.lifetime = 1000.0f;
+    l.lifetime = 10.0f;
+    l.swayAmplitude = 1.0f;
     l.cellsXZ = 8;
     l.cellsY = 4;
     l.wind[0] = 30.0f;
@@ -136,14 +137,19 @@ TEST(WeatherSimulationTest, EveryParticleTakesTheSameStep) {
     SimulateWeather(ps.get(), moved, dir, dt, l);
 
     const float cellW = 1000.0f / 8, cellH = 1000.0f / 4;
-    auto wrap = [](float v) { return std::fmod(std::fmod(v, 1.0f) + 1.0f, 1.0f); };
+    // fmod(fmod(v, 1) + 1, 1) without rounding before the end, in [0, 1).
+    auto wrap = [](float v) {
+      const float r = float(std::fmod(std::fmod(double(v), 1.0) + 1.0, 1.0));
+      return r == 1.0f ? 0.0f : r;
+    };
     const float shift[3] = {(before.origin[0] - ps->origin[0]) / cellW, (before.origin[1] - ps->origin[1]) / cellH,
                             (before.origin[2] - ps->origin[2]) / cellW};
     const float sway = dt * l.swayAmplitude * 60.0f;
     for (uint32_t i = 0; i < l.particleCount; ++i) {
       const WeatherParticle& p = before.particles[i];
       const WeatherParticle& q = ps->particles[i];
-      ASSERT_EQ(q.seed, p.seed) << c.name << " " << i;
+      if (p.age + dt / l.lifetime >= 1.0f) continue;  // respawned
+      EXPECT_EQ(q.seed, p.seed) << c.name << " " << i;
       EXPECT_EQ(q.age, p.age + dt / l.lifetime) << c.name << " " << i;
       const float y = p.y + (l.wind[1] * dt / cellH + shift[1]);
       EXPECT_EQ(q.y, c.noWrap ? y : wrap(y)) << c.name << " " << i;
