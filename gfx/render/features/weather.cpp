@@ -29,8 +29,9 @@ constexpr int kWeatherProgramEntry = 10;
 
 float Random() { return static_cast<float>(engine::rand()) / 32767.0f; }
 
-// fmod(fmod(v, 1) + 1, 1): v - floor(v) is the same single rounding of the
-// same exact value, and a result rounded up to 1 wraps to 0.
+// v wrapped into [0, 1): the exact value of fmod(fmod(v, 1) + 1, 1), which
+// evaluated in float would round v + 1 for positive v; v - floor(v) keeps
+// it, and a result rounded up to 1 wraps to 0.
 float Wrap(float v) {
   const float r = v - std::floor(v);
   return r >= 1.0f ? 0.0f : r;
