@@ -598,8 +598,8 @@ void Context::CopyResource(ID3D11Resource* dst, ID3D11Resource* src) {
   }
   // A source whose every subresource is a pending fill covering all its
   // bytes (no row padding, one slice) hands the fills on.
-  std::vector<ResourceData::Fill> fills(b->SubCount());
-  bool allFills = a->dimension != D3D11_RESOURCE_DIMENSION_BUFFER && !device_->gpu();
+  bool allFills = b->fillsKept && a->dimension != D3D11_RESOURCE_DIMENSION_BUFFER && !device_->gpu();
+  std::vector<ResourceData::Fill> fills(allFills ? b->SubCount() : 0);
   for (UINT i = 0; allFills && i < b->SubCount(); ++i) {
     const SubresourceLayout& s = b->subs[i];
     fills[i].bpp = b->PendingFill(i, fills[i].texel);

@@ -14,7 +14,9 @@
 #include <cstring>
 #include <map>
 #include <mutex>
+#include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/win32/shell.h"
@@ -164,21 +166,25 @@ bool WriteReplacing(const std::string& folder, const char* name, const void* dat
 }  // namespace
 
 int32_t ISteamRemoteStorage::GetFileCount() {
-  std::vector<std::string> names;
-  std::vector<int32_t> sizes;
+  // Each plain file once, with the length it had when listed.
+  std::vector<std::pair<std::string, int32_t>> listed;
   const std::string folder = Folder();
   if (DIR* d = folder.empty() ? nullptr : opendir(folder.c_str())) {
     while (const dirent* e = readdir(d)) {
       if (!ValidName(e->d_name)) continue;
       const int64_t length = FileLength((folder + "/" + e->d_name).c_str());
       if (length < 0) continue;
-      names.emplace_back(e->d_name);
+      listed.emplace_back(e->d_name, int32_t(std::min<int64_t>(length, INT32_MAX)));
     }
     closedir(d);
   }
-  std::sort(names.begin(), names.end());
-  for (const std::string& n : names)
-    sizes.push_back(int32_t(std::min<int64_t>(FileLength((folder + "/" + n).c_str()), INT32_MAX)));
+  std::sort(listed.begin(), listed.end());
+  std::vector<std::string> names;
+  std::vector<int32_t> sizes;
+  for (auto& [name, size] : listed) {
+    names.push_back(std::move(name));
+    sizes.push_back(size);
+  }
   std::lock_guard<std::mutex> g(S().lock);
   S().names.swap(names);
   S().sizes.swap(sizes);
