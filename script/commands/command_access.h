@@ -13,13 +13,13 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <initializer_list>
 #include <string_view>
 
 #include "base/bytes.h"
 #include "script/cscript/cscript.h"
+#include "script/drema/drema_runtime.h"
 #include "script/script_call.h"
-
-struct DremaContext;
 
 namespace script::commands {
 
@@ -126,6 +126,70 @@ inline bool StoreWords(const ScriptCall* c, uint64_t address, const float* in) {
     }
   }
   return true;
+}
+// Operands that all lie in the caller's own data: a CScript's data area
+// (stored as they are) or the calling DREMA instance's image data
+// (big-endian, away from its stack). One range test from the lowest operand
+// to the end of the highest stands for a test per operand; kElsewhere sends
+// the command to the per-operand tests, which give the same answer for such
+// operands.
+enum class OwnData { kElsewhere, kScript, kImage };
+struct Operand {
+  uint64_t address;
+  uint64_t len;
+};
+inline OwnData FindOwnData(const ScriptCall* c, std::initializer_list<Operand> operands) {
+  uint64_t lowest = UINT64_MAX, end = 0;
+  for (const Operand& o : operands) {
+    if (o.address > UINT64_MAX - o.len) return OwnData::kElsewhere;
+    lowest = o.address < lowest ? o.address : lowest;
+    end = o.address + o.len > end ? o.address + o.len : end;
+  }
+  if (c->script != nullptr && c->drema == nullptr) {
+    // As Access finds its data area.
+    const uint64_t start = reinterpret_cast<uintptr_t>(c->script->data()), size = c->script->dataAreaSize();
+    return lowest - start < size && end - start <= size ? OwnData::kScript : OwnData::kElsewhere;
+  }
+  if (c->drema == nullptr || c->script != nullptr) return OwnData::kElsewhere;
+  // As IsKnown finds the data area (up to its limit) and InImage the image
+  // data (up to its end).
+  const DremaContext& x = c->drema->context;
+  const uint64_t start = reinterpret_cast<uintptr_t>(x.dataStart), dataEnd = reinterpret_cast<uintptr_t>(x.dataEnd),
+                 limit = reinterpret_cast<uintptr_t>(x.dataLimit);
+  const uint64_t stack = reinterpret_cast<uintptr_t>(x.stackMemory), stackEnd = reinterpret_cast<uintptr_t>(x.stackEnd);
+  uint64_t highest = 0;
+  for (const Operand& o : operands) highest = o.address > highest ? o.address : highest;
+  const bool apart = end <= stack || lowest >= stackEnd;
+  return lowest != 0 && lowest >= start && highest < dataEnd && end <= limit && apart ? OwnData::kImage
+                                                                                      : OwnData::kElsewhere;
+}
+// The words at `address` of own data, as CopyWords reads them.
+template <int kWords>
+inline void ReadOwnWords(OwnData where, uint64_t address, float* out) {
+  const auto* p = reinterpret_cast<const uint8_t*>(address);
+  if (where == OwnData::kScript) {
+    std::memcpy(out, p, kWords * 4);
+    return;
+  }
+  for (int i = 0; i < kWords; ++i) {
+    const uint32_t w = base::LoadU32BE(p + i * 4);
+    std::memcpy(out + i, &w, 4);
+  }
+}
+// The words stored at `address` of own data, as StoreWords stores them.
+template <int kWords>
+inline void StoreOwnWords(const ScriptCall* c, OwnData where, uint64_t address, const float* in) {
+  auto* p = reinterpret_cast<uint8_t*>(address);
+  if (where == OwnData::kScript) {
+    c->script->NoteStore(p, kWords * 4);
+    std::memcpy(p, in, kWords * 4);
+    return;
+  }
+  for (int i = 0; i < kWords; ++i) {
+    uint32_t w;
+    std::memcpy(&w, in + i, 4);
+    base::StoreU32BE(p + i * 4, w);
+  }
 }
 // `len` bytes stored as given; false when refused.
 inline bool StoreBytes(const ScriptCall* c, uint64_t address, const void* in, size_t len) {
