@@ -522,6 +522,7 @@ adjustCells:
 
 end:
   left -= blk->count;
+next:  // the block is done and counted: on to the one after it
   pc = blk->nextPc;
   link = blk->next;
   if (link == nullptr) link = blk->next = find(pc);
@@ -575,12 +576,7 @@ native : {
   }
   // The command may have mapped a struct: the bounds are taken again.
   b = BoundsOf(c);
-  pc = blk->nextPc;
-  link = blk->next;
-  if (link == nullptr) link = blk->next = find(pc);
-  if (link == &gGeneralPath) goto leave;
-  blk = link;
-  goto enter;
+  goto next;
 }
 
 leave:
