@@ -54,6 +54,20 @@ inline uint64_t PointerArg(const ScriptCall* c, int k, bool handles = true) {
   return (handles && c->drema != nullptr) ? ResolveHandle(slot) : slot;
 }
 
+// Pointer arguments 0 to n - 1, each as PointerArg reads it: a CScript or
+// native caller's straight from its slots, the rest through ReadPointerArgs.
+void ReadPointerArgs(const ScriptCall* c, uint64_t* out, int n);
+template <int n>
+inline void PointerArgs(const ScriptCall* c, uint64_t (&out)[n]) {
+  if (c->drema == nullptr && c->argc >= n && c->args != nullptr) {
+    for (int k = 0; k < n; ++k) out[k] = c->args[k];
+    return;
+  }
+  uint64_t read[n];  // out itself stays out of memory the call may reach
+  ReadPointerArgs(c, read, n);
+  for (int k = 0; k < n; ++k) out[k] = read[k];
+}
+
 // The bytes from `address` to the end of the known memory holding it (0 when
 // none; unbounded for a native caller).
 uint64_t Room(const ScriptCall* c, uint64_t address);
@@ -129,36 +143,37 @@ inline bool StoreWords(const ScriptCall* c, uint64_t address, const float* in) {
 }
 // Operands that all lie in the caller's own data: a CScript's data area
 // (stored as they are) or the calling DREMA instance's image data
-// (big-endian, away from its stack). One range test from the lowest operand
-// to the end of the highest stands for a test per operand; kElsewhere sends
-// the command to the per-operand tests, which give the same answer for such
-// operands.
+// (big-endian, away from its stack). For a CScript each operand is tested as
+// Access tests it; for a DREMA instance one range test from the lowest
+// operand to the end of the highest stands for a test per operand.
+// kElsewhere sends the command to the per-operand tests, which give the same
+// answer for such operands.
 enum class OwnData { kElsewhere, kScript, kImage };
 struct Operand {
   uint64_t address;
   uint64_t len;
 };
 inline OwnData FindOwnData(const ScriptCall* c, std::initializer_list<Operand> operands) {
-  uint64_t lowest = UINT64_MAX, end = 0;
+  if (c->script != nullptr && c->drema == nullptr) {
+    const uint64_t start = reinterpret_cast<uintptr_t>(c->script->data()), size = c->script->dataAreaSize();
+    for (const Operand& o : operands)
+      if (o.len > size || o.address - start > size - o.len) return OwnData::kElsewhere;
+    return OwnData::kScript;
+  }
+  if (c->drema == nullptr || c->script != nullptr) return OwnData::kElsewhere;
+  uint64_t lowest = UINT64_MAX, highest = 0, end = 0;
   for (const Operand& o : operands) {
     if (o.address > UINT64_MAX - o.len) return OwnData::kElsewhere;
     lowest = o.address < lowest ? o.address : lowest;
+    highest = o.address > highest ? o.address : highest;
     end = o.address + o.len > end ? o.address + o.len : end;
   }
-  if (c->script != nullptr && c->drema == nullptr) {
-    // As Access finds its data area.
-    const uint64_t start = reinterpret_cast<uintptr_t>(c->script->data()), size = c->script->dataAreaSize();
-    return lowest - start < size && end - start <= size ? OwnData::kScript : OwnData::kElsewhere;
-  }
-  if (c->drema == nullptr || c->script != nullptr) return OwnData::kElsewhere;
   // As IsKnown finds the data area (up to its limit) and InImage the image
   // data (up to its end).
   const DremaContext& x = c->drema->context;
   const uint64_t start = reinterpret_cast<uintptr_t>(x.dataStart), dataEnd = reinterpret_cast<uintptr_t>(x.dataEnd),
                  limit = reinterpret_cast<uintptr_t>(x.dataLimit);
   const uint64_t stack = reinterpret_cast<uintptr_t>(x.stackMemory), stackEnd = reinterpret_cast<uintptr_t>(x.stackEnd);
-  uint64_t highest = 0;
-  for (const Operand& o : operands) highest = o.address > highest ? o.address : highest;
   const bool apart = end <= stack || lowest >= stackEnd;
   return lowest != 0 && lowest >= start && highest < dataEnd && end <= limit && apart ? OwnData::kImage
                                                                                       : OwnData::kElsewhere;

@@ -90,23 +90,8 @@ uint64_t Identity(ScriptCall* c) {
 }
 
 // Both operands go through the ring (A first); the product is copy of B x
-// copy of A.
-uint64_t Multiply(ScriptCall* c) {
-  const uint64_t pd = PointerArg(c, 0), pa = PointerArg(c, 1), pb = PointerArg(c, 2);
-  if (const OwnData own = FindOwnData(c, {{pd, 64}, {pa, 64}, {pb, 64}}); own != OwnData::kElsewhere) {
-    Matrix4* ca = TakeTempMatrix();
-    ReadOwnWords<16>(own, pa, &ca->m[0][0]);
-    Matrix4* cb = TakeTempMatrix();
-    ReadOwnWords<16>(own, pb, &cb->m[0][0]);
-    if (Matrix4* to = InPlace<Matrix4>(c, own, pd)) {
-      MtxMultiply(to, cb, ca);  // the operands are the ring's copies
-    } else {
-      Matrix4 out;
-      MtxMultiply(&out, cb, ca);
-      StoreOwnWords<16>(c, own, pd, &out.m[0][0]);
-    }
-    return Arg(c, 0);
-  }
+// copy of A. Operands not all in own data: a test each.
+[[gnu::noinline]] uint64_t MultiplyElsewhere(ScriptCall* c, uint64_t pd, uint64_t pa, uint64_t pb) {
   const uint8_t* ra = Readable(c, pa, 64);
   const uint8_t* rb = ra != nullptr ? Readable(c, pb, 64) : nullptr;
   if (rb != nullptr) {
@@ -119,6 +104,30 @@ uint64_t Multiply(ScriptCall* c) {
     StoreMtx(c, pd, out);
   }
   return Arg(c, 0);
+}
+
+// The result of a command whose pointers all lie in own data: a0 as passed
+// (a CScript's pointer arguments are its slots as they are).
+uint64_t OwnResult(const ScriptCall* c, OwnData own, uint64_t pd) { return own == OwnData::kScript ? pd : Arg(c, 0); }
+
+uint64_t Multiply(ScriptCall* c) {
+  uint64_t p[3];
+  PointerArgs(c, p);
+  const uint64_t pd = p[0], pa = p[1], pb = p[2];
+  const OwnData own = FindOwnData(c, {{pd, 64}, {pa, 64}, {pb, 64}});
+  if (own == OwnData::kElsewhere) return MultiplyElsewhere(c, pd, pa, pb);
+  Matrix4* ca = TakeTempMatrix();
+  ReadOwnWords<16>(own, pa, &ca->m[0][0]);
+  Matrix4* cb = TakeTempMatrix();
+  ReadOwnWords<16>(own, pb, &cb->m[0][0]);
+  if (Matrix4* to = InPlace<Matrix4>(c, own, pd)) {
+    MtxMultiply(to, cb, ca);  // the operands are the ring's copies
+  } else {
+    Matrix4 out;
+    MtxMultiply(&out, cb, ca);
+    StoreOwnWords<16>(c, own, pd, &out.m[0][0]);
+  }
+  return OwnResult(c, own, pd);
 }
 
 uint64_t Transpose(ScriptCall* c) {
@@ -232,22 +241,9 @@ uint64_t LengthSq(ScriptCall* c) {
 }
 
 // The matrix goes through the ring; point and matrix swap as inputs.
-uint64_t TransformV3(ScriptCall* c) {
+// Operands not all in own data: a test each.
+[[gnu::noinline]] uint64_t TransformV3Elsewhere(ScriptCall* c, uint64_t pd, uint64_t pv, uint64_t pm) {
   Vec3 v;
-  const uint64_t pd = PointerArg(c, 0), pv = PointerArg(c, 1), pm = PointerArg(c, 2);
-  if (const OwnData own = FindOwnData(c, {{pd, 12}, {pv, 12}, {pm, 64}}); own != OwnData::kElsewhere) {
-    ReadOwnWords<3>(own, pv, &v.x);
-    Matrix4* m = TakeTempMatrix();
-    ReadOwnWords<16>(own, pm, &m->m[0][0]);
-    if (Vec3* to = InPlace<Vec3>(c, own, pd)) {
-      Vec3TransformPoint(to, &v, m);  // the operands are copies
-    } else {
-      Vec3 out;
-      Vec3TransformPoint(&out, &v, m);
-      StoreOwnWords<3>(c, own, pd, &out.x);
-    }
-    return Arg(c, 0);
-  }
   if (LoadVec(c, pv, &v)) {
     if (const uint8_t* rm = Readable(c, pm, 64)) {
       Matrix4* m = TakeTempMatrix();
@@ -258,6 +254,22 @@ uint64_t TransformV3(ScriptCall* c) {
     }
   }
   return Arg(c, 0);
+}
+
+uint64_t TransformV3(ScriptCall* c) {
+  uint64_t p[3];
+  PointerArgs(c, p);
+  const uint64_t pd = p[0], pv = p[1], pm = p[2];
+  const OwnData own = FindOwnData(c, {{pd, 12}, {pv, 12}, {pm, 64}});
+  if (own == OwnData::kElsewhere) return TransformV3Elsewhere(c, pd, pv, pm);
+  Vec3 v;
+  ReadOwnWords<3>(own, pv, &v.x);
+  Matrix4* m = TakeTempMatrix();
+  ReadOwnWords<16>(own, pm, &m->m[0][0]);
+  Vec3 out;
+  Vec3TransformPoint(&out, &v, m);
+  StoreOwnWords<3>(c, own, pd, &out.x);
+  return OwnResult(c, own, pd);
 }
 
 // Plain addresses, no byte-order treatment.
