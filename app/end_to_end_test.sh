@@ -9,7 +9,8 @@
 #   4. a settings file that is a link to /dev/zero, beside the temporary
 #      file of a save cut short, and 5. a settings file asking for
 #      30000 x 15000: the game starts with valid settings and ends cleanly;
-#   6. SIGTERM while the game starts: it ends within 1 s;
+#   6. SIGTERM while the game starts: the start-up is cut short at its
+#      next step and the game ends within 10 s;
 #   7. the save-image aid: the new-game image read by the Python reader,
 #      loaded and written back byte-identical, a damaged one refused;
 #   8. damaged motion files: the game starts and stops cleanly;
@@ -68,20 +69,25 @@ end_case() {
 }
 
 # run NAME FOLDER SECONDS: runs the game in FOLDER, stops it with SIGTERM
-# after SECONDS and checks a clean exit; further arguments go to the game.
-# Leaves the step count in $steps.
+# SECONDS after its first work step (up to 120 s for that; with $in_startup
+# set, SECONDS after it starts) and checks a clean exit; further arguments go
+# to the game. Leaves the step count in $steps.
 run() {
   local name=$1 dir=$2 seconds=$3
   shift 3
   mkdir -p "$tmp/user-$name"
   (cd "$dir" && XDG_DATA_HOME="$tmp/user-$name" exec "$zandu" "$@" >"$tmp/$name.out" 2>"$tmp/$name.err") &
   local pid=$!
+  local until=$((SECONDS + 120))
+  while [ -z "${in_startup:-}" ] && ! grep -q "^zandu: work steps begun$" "$tmp/$name.err" &&
+    kill -0 "$pid" 2>/dev/null && [ $SECONDS -lt $until ]; do
+    sleep 0.02
+  done
   sleep "$seconds"
   # With $wait_for set, up to 60 s more until the game logs that pattern.
-  local w=0
-  while [ -n "${wait_for:-}" ] && ! grep -q "$wait_for" "$tmp/$name.err" && [ $w -lt 600 ]; do
-    sleep 0.1
-    w=$((w + 1))
+  until=$((SECONDS + 60))
+  while [ -n "${wait_for:-}" ] && ! grep -q "$wait_for" "$tmp/$name.err" && [ $SECONDS -lt $until ]; do
+    sleep 0.02
   done
   kill -TERM "$pid" 2>/dev/null || fail "$name: the game ended before it was asked to"
   local waited=0
@@ -262,10 +268,15 @@ end_case
 # SIGTERM while the game is still starting: sent as soon as the game has
 # logged its first line (its signal handling is in place before it logs
 # anything; a signal before the program reaches its entry point would end
-# it as it ends any program).
+# it as it ends any program). The start-up stops at its next step rather
+# than running to its end, and says so. A step can take seconds on a busy
+# machine (the device's start-up compiles its programs on the processor):
+# the bound leaves room for one, where an idle machine ends in 0.2-0.5 s.
 write_settings early
-wait_for="^zandu: " run early "$tmp/demo" 0
-[ "$stop_tenths" -le 10 ] || fail "early: ${stop_tenths}00 ms from SIGTERM to the end (expected at most 1 s)"
+in_startup=1 wait_for="^zandu: " run early "$tmp/demo" 0
+grep -q "^zandu: quit requested during start-up, before " "$tmp/early.err" ||
+  fail "early: the start-up was not cut short by the quit request"
+[ "$stop_tenths" -le 100 ] || fail "early: ${stop_tenths}00 ms from SIGTERM to the end (expected at most 10 s)"
 end_case
 
 kz5save=$(dirname "$0")/../game/save/testdata/kz5save.py
