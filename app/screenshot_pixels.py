@@ -9,7 +9,11 @@ demo:  the demo scene's 3D stage: its sky dome over the whole frame (no clear
        sky, the sun's white disc with the lens flare's glow around it and
        its ring element on the line to the screen's centre, the moon's pale
        disc; its model in front of the sky and the demo character further
-       back on its left; over them the demo window's
+       back on its left; the ground under the model, darker in the model's
+       shadow (the key light shines down to the right and away from the
+       camera) just right of the model's foot than the lit ground further
+       right at the same depth and in front of the model; over them the
+       demo window's
        nine-slice frame with the corner and edge texels of the demo window
        texture and the demo line's glyphs in text colour 4 on the frame's
        centre, followed by its prompt glyph in the prompt texture's magenta;
@@ -77,7 +81,7 @@ SLICE_POINTS = {
 # The demo sky's sun and moon (azimuth and elevation in degrees,
 # app/demo_sky.cpp) and the lens flare's ring element (its position on the
 # line from the sun through the screen's centre, its size in pixels and the
-# radius of its ring in its texture, tools/demodata/demo_sky_textures.cpp).
+# radius of its ring in its texture, tools/demodata/demo_system_textures.cpp).
 SUN = (54.0, 15.0)
 MOON = (125.0, 15.0)
 FLARE_RING = (0.2, 72.0, 0.7)
@@ -93,6 +97,11 @@ BALLOON_BODY = (470, 112, 810, 166)
 BALLOON_AROUND = (430, 90, 850, 190)
 BALLOON_FRONT = (250, 236, 190)
 BALLOON_BACK = (40, 90, 170)
+# Ground points (x, z) of the demo stage (app/demo_stage.cpp): one in the
+# shadow of the model's quad, right of the model's foot and behind it, and
+# two on the lit ground.
+SHADOW_POINT = (0.7, 0.5)
+LIT_POINTS = ((1.5, 0.0), (0.0, -1.0))
 # The demo character's quad on the screen: left, top, right, bottom.
 CHARA_BOX = (415, 440, 470, 515)
 # The agreement window: 780.8 x 576 layout units on the centre anchor; its
@@ -149,6 +158,30 @@ def sky_point(azimuth, elevation):
     x, y, z = np.cos(e) * np.cos(a), np.sin(e), np.cos(e) * np.sin(a)
     t = np.tan(np.radians(30.0))
     return (1 + x / z / (t * WIDTH / HEIGHT)) * WIDTH / 2, (1 - y / z / t) * HEIGHT / 2
+
+
+def ground_point(x, z):
+    """Where the ground point (x, 0, z) lies on the screen: the demo camera at
+    (0, 1, -3) looks along +z with a 60-degree vertical field of view."""
+    t = np.tan(np.radians(30.0))
+    d = z + 3.0
+    return (1 + x / d / (t * WIDTH / HEIGHT)) * WIDTH / 2, (1 + 1.0 / d / t) * HEIGHT / 2
+
+
+def check_ground_shadow(img):
+    """The model's shadow on the ground: the ground just right of the model's
+    foot and behind it, under the shadow of its lower half, is darker than
+    the lit ground further right and in front of the model; both keep the
+    ground's grey green (no clear colour, no sky)."""
+    shadow = np.median(patch(img, *ground_point(*SHADOW_POINT), half=3), axis=0)
+    lit = [np.median(patch(img, *ground_point(*p), half=3), axis=0) for p in LIT_POINTS]
+    for point, color in zip(LIT_POINTS, lit):
+        if not (color[1] > color[2] + 15 and color[1] >= 110):
+            fail(f"demo: the lit ground at {point} is {color.round()} (expected its grey green)")
+        if shadow.sum() > 0.75 * color.sum():
+            fail(f"demo: the shadow at {SHADOW_POINT} is {shadow.round()}, not darker than the lit ground at "
+                 f"{point}, {color.round()}")
+    return f"shadow {shadow.round()} on the ground lit at {[c.round() for c in lit]}"
 
 
 def ring(img, cx, cy, r0, r1):
@@ -217,6 +250,7 @@ def check_demo(path):
     if above_horizon.sum() < top.sum() + 60 or above_horizon[2] < top[2]:
         fail(f"demo: the sky above the horizon {above_horizon.round()} is not lighter than at the top {top.round()}")
     bodies = check_sky_bodies(img)
+    ground = check_ground_shadow(img)
     # The model in front of the sky below the window: its texture's orange
     # and deep blue, which the sky around it does not have. The box takes in
     # the model's width right of the character, so that neither its clip nor
@@ -273,7 +307,7 @@ def check_demo(path):
              f"0.6; {body_elsewhere} pixels elsewhere, expected at most 50), {outline} outline pixels in "
              f"{BALLOON_BACK} around it (expected at least 600)")
     print(f"demo: sky {top.round()} at the top, clouds {clouds.round()}, {above_horizon.round()} above the "
-          f"horizon, {bodies}, model (orange "
+          f"horizon, {bodies}, {ground}, model (orange "
           f"{orange:.2f}, blue {blue:.2f}), character (orange {chara_orange:.2f}), frame slices, {glyph} glyph "
           f"pixels, {centre} centre pixels, {prompt} prompt glyph pixels, {talk} talk line pixels "
           f"({talk_elsewhere} elsewhere), balloon body {body:.2f} with {outline} outline pixels")

@@ -63,8 +63,10 @@ std::array<Bytes, 10> DemoModelEntries() {
   // Entry 1 and 2.
   ModelDescriptionDesc d;
   d.palette = {1, 2};
+  // Every mesh is drawn from both sides (flag 1): the faces are wound
+  // counter-clockwise as a camera in front of the model sees them.
   ModelMeshDesc quad;  // skinned: two vertices on the root, two shared with the arm
-  quad.flags = 0x100;
+  quad.flags = 0x101;
   quad.vertexFormat = 0x80 | 0x30 | 1;
   quad.vertexCount = 4;
   quad.counts[0] = 2;
@@ -82,7 +84,7 @@ std::array<Bytes, 10> DemoModelEntries() {
                                   {}}});
   quad.name = "quad";
   ModelMeshDesc face;  // morphed, on the arm
-  face.flags = 0x200;
+  face.flags = 0x201;
   face.vertexFormat = 0x200 | 0x30 | 1;
   face.vertexCount = 3;
   face.counts[0] = 3;
@@ -97,6 +99,7 @@ std::array<Bytes, 10> DemoModelEntries() {
       WriteMorphSource({{{{-0.25f, 0, 0}, {0, 0, -1}}, {{0.25f, 0, 0}, {0, 0, -1}}, {{0, 0.5f, 0}, {0, 0, -1}}}});
   face.name = "face";
   ModelMeshDesc glow;  // plain, blended
+  glow.flags = 0x1;
   glow.vertexFormat = 0x30 | 1;
   glow.vertexCount = 3;
   glow.boneId = 1;
@@ -193,5 +196,61 @@ std::array<Bytes, 10> DemoModelEntries() {
 }
 
 ModelPackFiles DemoModelPack() { return WriteModelPack(DemoModelEntries()); }
+
+ModelPackFiles DemoPlatePack() {
+  std::array<Bytes, 10> e;
+  BoneTable bones;
+  BoneTableBone root;
+  root.id = 1;
+  root.name = "root";
+  bones.bones = {root};
+  bones.bind1 = {Translation(0, 0, 0)};
+  bones.bind2 = {Translation(0, 0, 0)};
+  e[0] = WriteBoneTable(bones);
+
+  ModelDescriptionDesc d;
+  d.palette = {1};
+  ModelMeshDesc plate;  // plain, drawn from both sides
+  plate.flags = 0x1;
+  plate.vertexFormat = 0x30 | 1;
+  plate.vertexCount = 4;
+  plate.boneId = 1;
+  plate.materialId = 10;
+  plate.value32 = 32;
+  plate.geometry = Geometry({{-0.5f, -0.5f, 0, 0, 0, -1, 0, 0},
+                             {0.5f, -0.5f, 0, 0, 0, -1, 4, 0},
+                             {-0.5f, 0.5f, 0, 0, 0, -1, 0, 4},
+                             {0.5f, 0.5f, 0, 0, 0, -1, 4, 4}});
+  plate.subsets = WriteMeshSubsets({{4, {0, 1, 2, 3}}});
+  plate.name = "plate";
+  d.meshes = {plate};
+  ModelDescriptionFiles files = WriteModelDescription(d);
+  e[1] = files.entry1;
+  e[2] = files.entry2;
+
+  MaterialDesc ground;
+  ground.id = 10;
+  ground.name = "ground";
+  MaterialLayerDesc layer;
+  layer.texture = kDemoPlateTexture;
+  ground.layers = {layer};
+  e[6] = WriteMaterialAnimSet({ground});
+
+  // A 4 x 4 checker of two grey greens, repeated four times across.
+  Bytes pixels(4 * 4 * 4);
+  for (int i = 0; i < 16; ++i) {
+    const bool on = ((i % 4) + (i / 4)) % 2 == 0;
+    pixels[size_t(4 * i) + 0] = on ? 105 : 115;  // blue
+    pixels[size_t(4 * i) + 1] = on ? 150 : 160;  // green
+    pixels[size_t(4 * i) + 2] = on ? 120 : 130;  // red
+    pixels[size_t(4 * i) + 3] = 0xFF;
+  }
+  TextureBlockDesc block;
+  block.textures2D.push_back({kDemoPlateTexture, 4, 4, 1, WriteDds(DdsBgra32(4, 4, 1), pixels)});
+  TextureBlockFiles tex = WriteTextureBlock(block);
+  e[8] = tex.header;
+  e[9] = tex.data;
+  return WriteModelPack(e);
+}
 
 }  // namespace tools
