@@ -207,11 +207,9 @@ void BeginDrawLogFrame() {
 
 namespace {
 
-// The pixel program's texture `slot` of a draw: "none", "2d WxH" or
-// "volume WxHxD"; an 8-bit one-channel 2D texture (a movie plane) adds
-// "byte0 N", its first byte.
-std::string TextureOfDraw(const platform::d3d11::DrawRecord& d, int slot = 0) {
-  ID3D11ShaderResourceView* view = d.psResources[slot];
+// A texture or target view: "none", "2d WxH" or "volume WxHxD"; an 8-bit
+// one-channel 2D texture (a movie plane) adds "byte0 N", its first byte.
+std::string DescribeView(ID3D11View* view) {
   if (!view) return "none";
   ID3D11Resource* resource = nullptr;
   view->GetResource(&resource);
@@ -237,30 +235,16 @@ std::string TextureOfDraw(const platform::d3d11::DrawRecord& d, int slot = 0) {
   return text;
 }
 
+// The pixel program's texture `slot` of a draw.
+std::string TextureOfDraw(const platform::d3d11::DrawRecord& d, int slot = 0) {
+  return DescribeView(d.psResources[slot]);
+}
+
 // A draw on movie planes (its texture 0, `tex0`, an 8-bit plane) also
 // names textures 1 and 2, the chroma planes.
 std::string MoviePlanesOfDraw(const platform::d3d11::DrawRecord& d, const std::string& tex0) {
   if (tex0.find(" byte0 ") == std::string::npos) return "";
   return " tex1 " + TextureOfDraw(d, 1) + " tex2 " + TextureOfDraw(d, 2);
-}
-
-// The size of a draw's first colour target, "none" without one.
-std::string TargetOfDraw(const platform::d3d11::DrawRecord& d) {
-  ID3D11RenderTargetView* view = d.renderTargets[0];
-  if (!view) return "none";
-  ID3D11Resource* resource = nullptr;
-  view->GetResource(&resource);
-  if (!resource) return "none";
-  D3D11_RESOURCE_DIMENSION kind = D3D11_RESOURCE_DIMENSION_UNKNOWN;
-  resource->GetType(&kind);
-  char text[32] = "other";
-  if (kind == D3D11_RESOURCE_DIMENSION_TEXTURE2D) {
-    D3D11_TEXTURE2D_DESC desc;
-    static_cast<ID3D11Texture2D*>(resource)->GetDesc(&desc);
-    std::snprintf(text, sizeof text, "%ux%u", desc.Width, desc.Height);
-  }
-  resource->Release();
-  return text;
 }
 
 // The second line of a draw: its colour target, the stencil test (on,
@@ -275,7 +259,7 @@ std::string StateOfDraw(uint32_t frame, size_t index, const platform::d3d11::Dra
   std::snprintf(line, sizeof line,
                 "frame %u state %zu program %d target %s stencil %d func %d ref %u read %u write %u pass %d blend %d "
                 "op %d src %d dst %d\n",
-                frame, index, static_cast<int32_t>(d.tag[0]), TargetOfDraw(d).c_str(), stencil ? 1 : 0,
+                frame, index, static_cast<int32_t>(d.tag[0]), DescribeView(d.renderTargets[0]).c_str(), stencil ? 1 : 0,
                 stencil ? static_cast<int>(ds.FrontFace.StencilFunc) : 0,
                 stencil ? static_cast<unsigned>(d.stencilRef) : 0u,
                 stencil ? static_cast<unsigned>(ds.StencilReadMask) : 0u,

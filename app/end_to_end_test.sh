@@ -20,7 +20,7 @@
 #      the small shadow target; in the full pass the mirror (stencil bit 16)
 #      with its mirrored outline and receivers, the outline subtracting on
 #      stencil bit 128, the two shadow receivers multiplying on the ground's
-#      stencil bit 32 and the projected light, the models by the model
+#      stencil bit 32, the models by the model
 #      state, the sky's cloud layer and the demo character's passes; then
 #      the demo talk window's
 #      balloon body (two models, no tail: it has no speaker), its name and
@@ -316,30 +316,30 @@ if [ -f "$tmp/draws.txt" ]; then
     # factor, stencil greater-than with the replace operation), then the
     # flush: two blur passes (program 57000) and the circle (30400, one
     # draw per used channel); all of it before the first draw on the screen.
-    first_screen=$(frame_states $f | grep -n "target 800x600" | head -n 1 | cut -d: -f1)
-    shadow=$(frame_states $f | head -n $((${first_screen:-1} - 1)) | sed -n 's/^program \([0-9]*\) target 64x64 .*/\1/p' | uniq -c | awk '{print $2 ":" $1}' | tr '\n' ' ')
+    first_screen=$(frame_states $f | grep -vn "target 2d 64x64" | head -n 1 | cut -d: -f1)
+    shadow=$(frame_states $f | head -n $((${first_screen:-1} - 1)) | sed -n 's/^program \([0-9]*\) target 2d 64x64 .*/\1/p' | uniq -c | awk '{print $2 ":" $1}' | tr '\n' ' ')
     [[ "$shadow" =~ ^1000:([0-9]+)\ (57000:[0-9]+\ )+30400:2\ $ ]] && [ "${BASH_REMATCH[1]}" -ge 4 ] ||
       fail "scene: frame $f shadow captures '$shadow' (expected the casters, the blur passes and two circles on the shadow target before the screen)"
-    frame_states $f | grep -q "^program 1000 target 64x64 stencil 1 func 5 ref [0-9]* read 255 write 255 pass 3 blend 1 op 1 src 14 dst 2$" ||
+    frame_states $f | grep -q "^program 1000 target 2d 64x64 stencil 1 func 5 ref [0-9]* read 255 write 255 pass 3 blend 1 op 1 src 14 dst 2$" ||
       fail "scene: frame $f has no caster blended by the blend factor under the stencil reference"
     # The full pass's feature stages in order: the mirror (its clear, 61000)
     # with the mirrored pass's outline (50100) and shadow receivers (62000
-    # and 62001, one per light set), then the main pass's outline, shadow
-    # receivers and the projected light (64010).
-    stages=$(frame_states $f | sed -n 's/^program \(61000\|50100\|6200[0-3]\|6400[01]\) .*/\1/p' | uniq | tr '\n' ' ')
-    [ "$stages" = "61000 50100 62000 62001 50100 62000 62001 64010 " ] ||
-      fail "scene: frame $f feature stages '$stages' (expected the mirror with its outline and receivers, then the outline, the receivers and the projection)"
+    # and 62001, one per light set), then the main pass's outline and
+    # shadow receivers.
+    stages=$(frame_states $f | sed -n 's/^program \(61000\|50100\|6200[0-3]\) .*/\1/p' | uniq | tr '\n' ' ')
+    [ "$stages" = "61000 50100 62000 62001 50100 62000 62001 " ] ||
+      fail "scene: frame $f feature stages '$stages' (expected the mirror with its outline and receivers, then the outline and the receivers)"
     # The mirror marks its pixels with stencil bit 16 and clears them where
     # the test on bit 16 passes; the outline subtracts (reverse subtract,
     # one and one); the receivers multiply (zero, source colour) on the
     # ground's stencil bit 32.
-    frame_states $f | grep -q "^program 1000 target 800x600 stencil 1 func [0-9]* ref 16 read [0-9]* write 16 pass 3 " ||
+    frame_states $f | grep -q "^program 1000 target 2d [0-9]*x[0-9]* stencil 1 func [0-9]* ref 16 read [0-9]* write 16 pass 3 " ||
       fail "scene: frame $f does not mark the mirror with stencil bit 16"
-    frame_states $f | grep -q "^program 61000 target 800x600 stencil 1 func 3 ref 16 read 16 " ||
+    frame_states $f | grep -q "^program 61000 target 2d [0-9]*x[0-9]* stencil 1 func 3 ref 16 read 16 " ||
       fail "scene: frame $f does not clear the mirror where stencil bit 16 is set"
-    frame_states $f | grep -q "^program 50100 target 800x600 stencil 1 func 3 ref 128 read 128 write [0-9]* pass [0-9]* blend 1 op 3 src 2 dst 2$" ||
+    frame_states $f | grep -q "^program 50100 target 2d [0-9]*x[0-9]* stencil 1 func 3 ref 128 read 128 write [0-9]* pass [0-9]* blend 1 op 3 src 2 dst 2$" ||
       fail "scene: frame $f has no subtractive outline on stencil bit 128"
-    frame_states $f | grep -q "^program 62000 target 800x600 stencil 1 func 3 ref 32 read 32 write [0-9]* pass [0-9]* blend 1 op 1 src 1 dst 3$" ||
+    frame_states $f | grep -q "^program 62000 target 2d [0-9]*x[0-9]* stencil 1 func 3 ref 32 read 32 write [0-9]* pass [0-9]* blend 1 op 1 src 1 dst 3$" ||
       fail "scene: frame $f has no multiplying shadow receiver on stencil bit 32"
     # The character's draws are the render model manager's (programs 1000
     # and 3000) on the demo texture, its glow blended (in the mirror too).

@@ -119,14 +119,4 @@ DxbcProgram ConstantColorPixelProgram() {
                       "mov o0.xyzw, cb0[128].xyzw\n");
 }
 
-DxbcProgram ProjectionPixelProgram(bool waves) {
-  std::string body = "dcl_constantbuffer cb0[141], immediateIndexed\n" + std::string(kTwoTextures) + "dcl_temps 3\n" +
-                     PointThroughRows("cb0[140]");
-  if (waves) body += "add r2.xy, r2.xyxx, cb0[132].zwzz\n";
-  body +=
-      "sample r1.xyzw, r2.xyxx, t1.xyzw, s1\n"
-      "mul o0.xyzw, r1.xyzw, cb0[139].xyzw\n";
-  return PixelProgram(false, body);
-}
-
 }  // namespace tools::demodata
