@@ -42,10 +42,11 @@ constexpr Caster kCasters[2] = {{{0.0f, 0.0f, 0.0f}, 1.0f}, {{-0.9f, 0.0f, 1.5f}
 constexpr float kShadowWidth = 4.0f, kShadowHeight = 1.0f, kShadowDepth = 1.0f;
 constexpr float kShadowColor = 0.4f;
 
-// The scene's key light shines down to the right and away from the
-// camera; it casts the shadows (flags 3: shadows and shading). The second
-// light only shades.
-constexpr float kKeyLight[3] = {0.6f, -1.0f, 0.8f};
+// The scene's key light comes from the sun's side (up on the right, ahead
+// of the camera) and throws the models' shadows forward and to the left,
+// onto the ground between them and the camera (flags 3: shadows and
+// shading). The second light only shades.
+constexpr float kKeyLight[3] = {-0.6f, -1.0f, -0.8f};
 constexpr float kFillLight[3] = {-0.6f, -1.0f, 0.6f};
 
 std::unique_ptr<CSysModelData> gPlateData;

@@ -10,9 +10,8 @@ demo:  the demo scene's 3D stage: its sky dome over the whole frame (no clear
        its ring element on the line to the screen's centre, the moon's pale
        disc; its model in front of the sky and the demo character further
        back on its left; the ground under the model, darker in the model's
-       shadow (the key light shines down to the right and away from the
-       camera) just right of the model's foot than the lit ground further
-       right at the same depth and in front of the model; over them the
+       shadow (the key light comes from the sun's side and throws it forward
+       and to the left) than the lit ground right of the model; over them the
        demo window's
        nine-slice frame with the corner and edge texels of the demo window
        texture and the demo line's glyphs in text colour 4 on the frame's
@@ -97,11 +96,15 @@ BALLOON_BODY = (470, 112, 810, 166)
 BALLOON_AROUND = (430, 90, 850, 190)
 BALLOON_FRONT = (250, 236, 190)
 BALLOON_BACK = (40, 90, 170)
-# Ground points (x, z) of the demo stage (app/demo_stage.cpp): one in the
-# shadow of the model's quad, right of the model's foot and behind it, and
-# two on the lit ground.
-SHADOW_POINT = (0.7, 0.5)
-LIT_POINTS = ((1.5, 0.0), (0.0, -1.0))
+# Ground points (x, z) of the demo stage (app/demo_stage.cpp): three in the
+# shadow of the lower half of the model's quad (which the arm's turn does not
+# move), forward and left of its foot, and two on the lit ground to its
+# right.
+SHADOW_POINTS = ((-0.3, -0.4), (-0.5, -0.5), (-0.7, -0.6))
+LIT_POINTS = ((1.5, 0.0), (0.6, -1.0))
+# The ground in the models' shadow, where their sparks drift (left, top,
+# right; down to the frame's bottom), in screen pixels.
+SPARK_GROUND = (200, 480, 800)
 # The demo character's quad on the screen: left, top, right, bottom.
 CHARA_BOX = (415, 440, 470, 515)
 # The agreement window: 780.8 x 576 layout units on the centre anchor; its
@@ -168,20 +171,29 @@ def ground_point(x, z):
     return (1 + x / d / (t * WIDTH / HEIGHT)) * WIDTH / 2, (1 + 1.0 / d / t) * HEIGHT / 2
 
 
+def ground_pixels(img, points):
+    """The ground's pixels (green above red and blue, lit or shadowed) around
+    ground points: the model's sparks, drifting over the ground in front of
+    it, are left out."""
+    pixels = np.concatenate([patch(img, *ground_point(*p), half=6) for p in points])
+    return pixels[(pixels[:, 1] > pixels[:, 0] + 6) & (pixels[:, 1] > pixels[:, 2] + 10)]
+
+
 def check_ground_shadow(img):
-    """The model's shadow on the ground: the ground just right of the model's
-    foot and behind it, under the shadow of its lower half, is darker than
-    the lit ground further right and in front of the model; both keep the
-    ground's grey green (no clear colour, no sky)."""
-    shadow = np.median(patch(img, *ground_point(*SHADOW_POINT), half=3), axis=0)
-    lit = [np.median(patch(img, *ground_point(*p), half=3), axis=0) for p in LIT_POINTS]
-    for point, color in zip(LIT_POINTS, lit):
-        if not (color[1] > color[2] + 15 and color[1] >= 110):
-            fail(f"demo: the lit ground at {point} is {color.round()} (expected its grey green)")
-        if shadow.sum() > 0.75 * color.sum():
-            fail(f"demo: the shadow at {SHADOW_POINT} is {shadow.round()}, not darker than the lit ground at "
-                 f"{point}, {color.round()}")
-    return f"shadow {shadow.round()} on the ground lit at {[c.round() for c in lit]}"
+    """The model's shadow on the ground: the ground forward and left of the
+    model's foot, under the shadow of the quad's lower half, is darker than
+    the lit ground right of the model, which keeps the ground's grey green
+    (no clear colour, no sky)."""
+    shade = ground_pixels(img, SHADOW_POINTS)
+    light = ground_pixels(img, LIT_POINTS)
+    shadow = np.median(shade, axis=0) if len(shade) else np.zeros(3)
+    lit = np.median(light, axis=0) if len(light) else np.zeros(3)
+    if len(light) < 100 or not (lit[1] > lit[2] + 15 and lit[1] >= 110):
+        fail(f"demo: the lit ground at {LIT_POINTS} is {lit.round()} in {len(light)} pixels (expected its grey green)")
+    if len(shade) < 60 or shadow.sum() > 0.7 * lit.sum():
+        fail(f"demo: the ground in the model's shadow at {SHADOW_POINTS} is {shadow.round()} in {len(shade)} pixels, "
+             f"not darker than the lit ground {lit.round()}")
+    return f"shadow {shadow.round()} ({len(shade)} pixels) on the ground lit {lit.round()} ({len(light)} pixels)"
 
 
 def ring(img, cx, cy, r0, r1):
@@ -291,7 +303,12 @@ def check_demo(path):
     # The talk window's first page above the info window: its glyphs in the
     # talk line's colour inside the line's band and (nearly) nowhere else.
     talk = near(layout_region(img, *TALK_LINE), TALK_COLOR, 12).sum()
-    talk_elsewhere = near(img.reshape(-1, 3), TALK_COLOR, 12).sum() - talk
+    # The model's sparks drifting over the shadowed ground below the window
+    # come out in dark reds of their own: that ground is not counted.
+    above_ground = img[:SPARK_GROUND[1]].reshape(-1, 3)
+    beside = np.concatenate([img[SPARK_GROUND[1]:, :SPARK_GROUND[0]].reshape(-1, 3),
+                             img[SPARK_GROUND[1]:, SPARK_GROUND[2]:].reshape(-1, 3)])
+    talk_elsewhere = near(above_ground, TALK_COLOR, 12).sum() + near(beside, TALK_COLOR, 12).sum() - talk
     if talk < 300 or talk_elsewhere > 50:
         fail(f"demo: {talk} pixels of the talk line in {TALK_COLOR} in its band (expected at least 300), "
              f"{talk_elsewhere} elsewhere (expected at most 50)")

@@ -92,10 +92,14 @@ DxbcProgram OutlinePixelProgram() {
                          "dcl_temps 4\n") +
                      kDepthAtPixel;
   // The right and the lower neighbour's depths into r1.y and r1.z.
-  for (const char* step : {"l(1.0, 0.0, 0.0, 0.0)", "l(0.0, 1.0, 0.0, 0.0)"}) {
-    body += std::string("add r2.xy, v0.xyxx, ") + step + "\n";
+  struct Neighbour {
+    const char* step;
+    const char* into;
+  };
+  for (const Neighbour& n : {Neighbour{"l(1.0, 0.0, 0.0, 0.0)", "r1.y"}, Neighbour{"l(0.0, 1.0, 0.0, 0.0)", "r1.z"}}) {
+    body += std::string("add r2.xy, v0.xyxx, ") + n.step + "\n";
     body += "ftoi r2.xy, r2.xyxx\nmov r2.zw, l(0, 0, 0, 0)\nld r3.xyzw, r2.xyzw, t0.xyzw\n";
-    body += step[3] == '1' ? "mov r1.y, r3.x\n" : "mov r1.z, r3.x\n";
+    body += std::string("mov ") + n.into + ", r3.x\n";
   }
   body +=
       // View depth z = 1 / (d c128.x + c128.y).
