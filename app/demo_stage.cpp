@@ -115,10 +115,7 @@ void WriteSceneRecords() {
     const float pixel[4] = {1, 1, 1, 1};
     p.SetLight(0, origin, up, down, 1.0f, 1.5f, 1.5f, layers, 1.2f, 0.4f, 2.5f, 0.2f, 0.0f, 100.0f, pixel, 0.1f, 0.1f,
                0.08f, 1.0f, 0, 0, 0);
-    // Off: the projection programs crash lavapipe's Vulkan driver (a
-    // read through a null pointer in its worker thread) and are left out
-    // of the demo shader pack until that is found.
-    p.light.enabled = 0;
+    p.light.enabled = 1;
   });
 }
 

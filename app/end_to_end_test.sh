@@ -324,11 +324,11 @@ if [ -f "$tmp/draws.txt" ]; then
       fail "scene: frame $f has no caster blended by the blend factor under the stencil reference"
     # The full pass's feature stages in order: the mirror (its clear, 61000)
     # with the mirrored pass's outline (50100) and shadow receivers (62000
-    # and 62001, one per light set), then the main pass's outline and
-    # shadow receivers.
-    stages=$(frame_states $f | sed -n 's/^program \(61000\|50100\|6200[0-3]\) .*/\1/p' | uniq | tr '\n' ' ')
-    [ "$stages" = "61000 50100 62000 62001 50100 62000 62001 " ] ||
-      fail "scene: frame $f feature stages '$stages' (expected the mirror with its outline and receivers, then the outline and the receivers)"
+    # and 62001, one per light set), then the main pass's outline, shadow
+    # receivers and projected light (64010).
+    stages=$(frame_states $f | sed -n 's/^program \(61000\|50100\|6200[0-3]\|640[01]0\) .*/\1/p' | uniq | tr '\n' ' ')
+    [ "$stages" = "61000 50100 62000 62001 50100 62000 62001 64010 " ] ||
+      fail "scene: frame $f feature stages '$stages' (expected the mirror with its outline and receivers, then the outline, the receivers and the projection)"
     # The mirror marks its pixels with stencil bit 16 and clears them where
     # the test on bit 16 passes; the outline subtracts (reverse subtract,
     # one and one); the receivers multiply (zero, source colour) on the
@@ -341,6 +341,9 @@ if [ -f "$tmp/draws.txt" ]; then
       fail "scene: frame $f has no subtractive outline on stencil bit 128"
     frame_states $f | grep -q "^program 62000 target 2d [0-9]*x[0-9]* stencil 1 func 3 ref 32 read 32 write [0-9]* pass [0-9]* blend 1 op 1 src 1 dst 3$" ||
       fail "scene: frame $f has no multiplying shadow receiver on stencil bit 32"
+    # The projected light adds its pattern (one, add, one) over the view.
+    frame_states $f | grep -q "^program 64010 target 2d [0-9]*x[0-9]* .* blend 1 op 1 src 2 dst 2$" ||
+      fail "scene: frame $f has no projected light added over the view"
     # The character's draws are the render model manager's (programs 1000
     # and 3000) on the demo texture, its glow blended (in the mirror too).
     [ $f = 3 ] || chara=$(sed -n "s/^frame $f draw [0-9]* indexed count \([0-9]*\) .* blend \([01]\) depth 1 program \([13]000\) set [0-9a-f]* tex0 2d 4x4$/\3:\1:\2/p" "$tmp/draws.txt" | tr '\n' ' ')

@@ -123,4 +123,19 @@ DxbcProgram ConstantColorPixelProgram() {
                       "mov o0.xyzw, cb0[128].xyzw\n");
 }
 
+DxbcProgram ProjectionPixelProgram(bool waves) {
+  std::string body = "dcl_constantbuffer cb0[141], immediateIndexed\n" + std::string(kTwoTextures) + "dcl_temps 3\n" +
+                     PointThroughRows("cb0[140]");
+  if (waves) body += "add r2.xy, r2.xyxx, cb0[132].zwzz\n";
+  // Nothing where no surface was drawn (the depth still at its clear value
+  // 1: the sky), which the pattern would streak.
+  body +=
+      "add r0.z, -r1.x, l(1.0)\n"
+      "mul_sat r0.z, r0.z, l(1000000.0)\n"
+      "sample r1.xyzw, r2.xyxx, t1.xyzw, s1\n"
+      "mul r1.xyzw, r1.xyzw, cb0[139].xyzw\n"
+      "mul o0.xyzw, r1.xyzw, r0.zzzz\n";
+  return PixelProgram(false, body);
+}
+
 }  // namespace tools::demodata

@@ -1,6 +1,6 @@
 // The demo shader pack's pixel programs for the scene renderer's features:
-// the screen filter passes, the shadow receivers, the outline and the
-// mirror's clear. Each reads the constants and textures
+// the screen filter passes, the shadow receivers, the outline, the mirror's
+// clear and the projected textures. Each reads the constants and textures
 // the renderer binds for it; the vertex side is one of the pack's plain
 // pairs (position only, or position and texture coordinate).
 #pragma once
@@ -25,5 +25,10 @@ DxbcProgram ShadowReceiverPixelProgram(int channel);
 DxbcProgram OutlinePixelProgram();
 // The constant colour of PS c128 (the mirror's clear).
 DxbcProgram ConstantColorPixelProgram();
+// A projected texture: the pixel's depth (t0) taken back through PS
+// c128..c131 into the texture's space, shifted by the first wave layer's
+// offset (PS c132.zw) when `waves`, its texel of t1 times the colour c139;
+// nothing where the depth is still 1 (no surface drawn).
+DxbcProgram ProjectionPixelProgram(bool waves);
 
 }  // namespace tools::demodata

@@ -319,6 +319,8 @@ tools::Bytes DemoShaderPack() {
   for (int32_t id : {50000, 50010, 50020, 50030, 50100, 50110})
     features.push_back({id, 0, tools::demodata::OutlinePixelProgram()});
   features.push_back({61000, 0, tools::demodata::ConstantColorPixelProgram()});
+  features.push_back({64000, 0, tools::demodata::ProjectionPixelProgram(false)});
+  features.push_back({64010, 0, tools::demodata::ProjectionPixelProgram(true)});
   for (const FeatureProgram& f : features) {
     const auto selector = static_cast<uint16_t>(d.pixelSelectors.size());
     d.pixelShaders.push_back(Assembled(f.pixel));
