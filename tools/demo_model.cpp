@@ -29,6 +29,23 @@ std::array<float, 16> Translation(float x, float y, float z) {
   return {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, x, y, z, 1};
 }
 
+// Entries 8 and 9 of a pack: one 4 x 4 checker texture of two colours
+// (blue, green, red bytes).
+void CheckerTexture(const char* name, const std::array<uint8_t, 3>& on, const std::array<uint8_t, 3>& off,
+                    std::array<Bytes, 10>& e) {
+  Bytes pixels(4 * 4 * 4);
+  for (int i = 0; i < 16; ++i) {
+    const std::array<uint8_t, 3>& c = ((i % 4) + (i / 4)) % 2 == 0 ? on : off;
+    for (int k = 0; k < 3; ++k) pixels[size_t(4 * i + k)] = c[size_t(k)];
+    pixels[size_t(4 * i) + 3] = 0xFF;
+  }
+  TextureBlockDesc block;
+  block.textures2D.push_back({name, 4, 4, 1, WriteDds(DdsBgra32(4, 4, 1), pixels)});
+  TextureBlockFiles tex = WriteTextureBlock(block);
+  e[8] = tex.header;
+  e[9] = tex.data;
+}
+
 SkinVertexDesc Skin(float x, float y, uint8_t a, uint8_t b, float weightB) {
   SkinVertexDesc v{};
   v.position[0] = x;
@@ -179,19 +196,7 @@ std::array<Bytes, 10> DemoModelEntries() {
   e[7] = WriteMotionClip(clip);
 
   // Entries 8 and 9: a 4 x 4 checker texture.
-  Bytes pixels(4 * 4 * 4);
-  for (int i = 0; i < 16; ++i) {
-    const bool on = ((i % 4) + (i / 4)) % 2 == 0;
-    pixels[size_t(4 * i) + 0] = on ? 0x20 : 0xE0;
-    pixels[size_t(4 * i) + 1] = on ? 0x80 : 0x40;
-    pixels[size_t(4 * i) + 2] = on ? 0xF0 : 0x10;
-    pixels[size_t(4 * i) + 3] = 0xFF;
-  }
-  TextureBlockDesc block;
-  block.textures2D.push_back({kDemoModelTexture, 4, 4, 1, WriteDds(DdsBgra32(4, 4, 1), pixels)});
-  TextureBlockFiles tex = WriteTextureBlock(block);
-  e[8] = tex.header;
-  e[9] = tex.data;
+  CheckerTexture(kDemoModelTexture, {0x20, 0x80, 0xF0}, {0xE0, 0x40, 0x10}, e);
   return e;
 }
 
@@ -199,14 +204,7 @@ ModelPackFiles DemoModelPack() { return WriteModelPack(DemoModelEntries()); }
 
 ModelPackFiles DemoPlatePack() {
   std::array<Bytes, 10> e;
-  BoneTable bones;
-  BoneTableBone root;
-  root.id = 1;
-  root.name = "root";
-  bones.bones = {root};
-  bones.bind1 = {Translation(0, 0, 0)};
-  bones.bind2 = {Translation(0, 0, 0)};
-  e[0] = WriteBoneTable(bones);
+  e[0] = WriteRootBoneTable();
 
   ModelDescriptionDesc d;
   d.palette = {1};
@@ -237,19 +235,7 @@ ModelPackFiles DemoPlatePack() {
   e[6] = WriteMaterialAnimSet({ground});
 
   // A 4 x 4 checker of two grey greens, repeated four times across.
-  Bytes pixels(4 * 4 * 4);
-  for (int i = 0; i < 16; ++i) {
-    const bool on = ((i % 4) + (i / 4)) % 2 == 0;
-    pixels[size_t(4 * i) + 0] = on ? 105 : 115;  // blue
-    pixels[size_t(4 * i) + 1] = on ? 150 : 160;  // green
-    pixels[size_t(4 * i) + 2] = on ? 120 : 130;  // red
-    pixels[size_t(4 * i) + 3] = 0xFF;
-  }
-  TextureBlockDesc block;
-  block.textures2D.push_back({kDemoPlateTexture, 4, 4, 1, WriteDds(DdsBgra32(4, 4, 1), pixels)});
-  TextureBlockFiles tex = WriteTextureBlock(block);
-  e[8] = tex.header;
-  e[9] = tex.data;
+  CheckerTexture(kDemoPlateTexture, {105, 150, 120}, {115, 160, 130}, e);
   return WriteModelPack(e);
 }
 
