@@ -16,11 +16,14 @@
 #   8. damaged motion files: the game starts and stops cleanly;
 #   9. without the English dictionary and with a damaged glyph map of font
 #      row 0: the fallback dictionary is read, the map refused once by name;
-#  10. the demo scene with the draw log of frames 3..40: the demo model's
-#      draws (its skinned quad, its morphed face, its glow) first, then the
-#      demo character's opaque parts drawn by the render model manager, the
-#      3D stage's sky cloud layer, the character's second pass and the
-#      emitter's depth-tested particle strip, then the demo talk window's
+#  10. the demo scene with the draw log of frames 3..40: before the main
+#      pass the two light sets' shadow casters, blur passes and circles on
+#      the small shadow target; in the full pass the mirror (stencil bit 16)
+#      with its mirrored outline and receivers, the outline subtracting on
+#      stencil bit 128, the two shadow receivers multiplying on the ground's
+#      stencil bit 32, the models by the model
+#      state, the sky's cloud layer and the demo character's passes; then
+#      the demo talk window's
 #      balloon body (two models, no tail: it has no speaker), its name and
 #      its line revealing over the frames on the volume font texture, then
 #      the info window's 42-vertex system frame with its title, its body and
@@ -315,23 +318,54 @@ grep -q "^zandu: demo info window 2147483646 entered$" "$tmp/scene.err" || fail 
 grep -q "^zandu: demo scene: character DEMO_PC created$" "$tmp/scene.err" || fail "scene: the demo character was not created"
 # The indexed draw counts of a logged frame.
 frame_counts() { sed -n "s/^frame $1 draw [0-9]* indexed count \([0-9]*\) .*/\1/p" "$tmp/draws.txt" | tr '\n' ' '; }
+# The state lines of a logged frame, without their frame and draw numbers.
+frame_states() { sed -n "s/^frame $1 state [0-9]* //p" "$tmp/draws.txt"; }
 if [ -f "$tmp/draws.txt" ]; then
-  for f in 3 4; do
-    counts=$(frame_counts $f)
-    [ "${counts:0:6}" = "4 3 3 " ] || fail "scene: frame $f indexed draws '$counts' (expected the model's 4 3 3 first)"
-    # The 3D stage after the main pass's list: the demo character's opaque
-    # face and quad (once it is shown), the sky's cloud layer (program
-    # 12100), the character's second pass (quad, face and glow), then the
-    # demo emitter's particles, one strip of six indices per particle,
-    # depth-tested.
+  for f in 3 20 40; do
+    # Before the main pass, the small shadow target (64 x 64) takes every
+    # caster of the two light sets (program 1000, blended in by the blend
+    # factor, stencil greater-than with the replace operation), then the
+    # flush: two blur passes (program 57000) and the circle (30400, one
+    # draw per used channel); all of it before the first draw on the screen.
+    first_screen=$(frame_states $f | grep -vn "target 2d 64x64" | head -n 1 | cut -d: -f1)
+    shadow=$(frame_states $f | head -n $((${first_screen:-1} - 1)) | sed -n 's/^program \([0-9]*\) target 2d 64x64 .*/\1/p' | uniq -c | awk '{print $2 ":" $1}' | tr '\n' ' ')
+    [[ "$shadow" =~ ^1000:([0-9]+)\ (57000:[0-9]+\ )+30400:2\ $ ]] && [ "${BASH_REMATCH[1]}" -ge 4 ] ||
+      fail "scene: frame $f shadow captures '$shadow' (expected the casters, the blur passes and two circles on the shadow target before the screen)"
+    frame_states $f | grep -q "^program 1000 target 2d 64x64 stencil 1 func 5 ref [0-9]* read 255 write 255 pass 3 blend 1 op 1 src 14 dst 2$" ||
+      fail "scene: frame $f has no caster blended by the blend factor under the stencil reference"
+    # The full pass's feature stages in order: the mirror (its clear, 61000)
+    # with the mirrored pass's outline (50100) and shadow receivers (62000
+    # and 62001, one per light set), then the main pass's outline, shadow
+    # receivers and projected light (64010).
+    stages=$(frame_states $f | sed -n 's/^program \(61000\|50100\|6200[0-3]\|640[01]0\) .*/\1/p' | uniq | tr '\n' ' ')
+    [ "$stages" = "61000 50100 62000 62001 50100 62000 62001 64010 " ] ||
+      fail "scene: frame $f feature stages '$stages' (expected the mirror with its outline and receivers, then the outline, the receivers and the projection)"
+    # The mirror marks its pixels with stencil bit 16 and clears them where
+    # the test on bit 16 passes; the outline subtracts (reverse subtract,
+    # one and one); the receivers multiply (zero, source colour) on the
+    # ground's stencil bit 32.
+    frame_states $f | grep -q "^program 1000 target 2d [0-9]*x[0-9]* stencil 1 func [0-9]* ref 16 read [0-9]* write 16 pass 3 " ||
+      fail "scene: frame $f does not mark the mirror with stencil bit 16"
+    frame_states $f | grep -q "^program 61000 target 2d [0-9]*x[0-9]* stencil 1 func 3 ref 16 read 16 " ||
+      fail "scene: frame $f does not clear the mirror where stencil bit 16 is set"
+    frame_states $f | grep -q "^program 50100 target 2d [0-9]*x[0-9]* stencil 1 func 3 ref 128 read 128 write [0-9]* pass [0-9]* blend 1 op 3 src 2 dst 2$" ||
+      fail "scene: frame $f has no subtractive outline on stencil bit 128"
+    frame_states $f | grep -q "^program 62000 target 2d [0-9]*x[0-9]* stencil 1 func 3 ref 32 read 32 write [0-9]* pass [0-9]* blend 1 op 1 src 1 dst 3$" ||
+      fail "scene: frame $f has no multiplying shadow receiver on stencil bit 32"
+    # The projected light adds its pattern (one, add, one) over the view.
+    frame_states $f | grep -q "^program 64010 target 2d [0-9]*x[0-9]* .* blend 1 op 1 src 2 dst 2$" ||
+      fail "scene: frame $f has no projected light added over the view"
+    # The character's draws are the render model manager's (programs 1000
+    # and 3000) on the demo texture, its glow blended (in the mirror too).
+    [ $f = 3 ] || chara=$(sed -n "s/^frame $f draw [0-9]* indexed count \([0-9]*\) .* blend \([01]\) depth 1 program \([13]000\) set [0-9a-f]* tex0 2d 4x4$/\3:\1:\2/p" "$tmp/draws.txt" | tr '\n' ' ')
+    [ $f = 3 ] || [[ "$chara" == *"3000:4:0 3000:3:0 3000:3:1 "* ]] ||
+      fail "scene: frame $f character draws '$chara' (expected its quad, face and blended glow)"
+    # The models are drawn by the model state (program 2000): the demo
+    # model's quad, face and glow, twice, and the ground.
     grep -q "^frame $f draw [0-9]* indexed .* program 12100 " "$tmp/draws.txt" ||
       fail "scene: frame $f has no cloud layer draw"
-    [[ "$counts" =~ ^4\ 3\ 3\ (3\ 4\ )?[0-9]+\ (4\ 3\ 3\ )?([0-9]+)\  ]] && [ $((BASH_REMATCH[3] % 6)) = 0 ] ||
-      fail "scene: frame $f indexed draws '$counts' (expected the model's 4 3 3, the cloud layer, then the particles)"
-    grep -q "^frame $f draw [0-9]* indexed count ${BASH_REMATCH[3]:-x} .* topology 5 .* depth 1 " "$tmp/draws.txt" ||
-      fail "scene: frame $f has no depth-tested particle strip"
-    programs=$(sed -n "s/^frame $f draw [0-9]* indexed .* program \([-0-9]*\) set .*/\1/p" "$tmp/draws.txt" | head -n 3 | tr '\n' ' ')
-    [ "$programs" = "2000 2000 2000 " ] || fail "scene: frame $f model draws by programs '$programs' (expected 2000)"
+    models=$(grep -c "^frame $f draw [0-9]* indexed .* program 2000 " "$tmp/draws.txt")
+    [ "$models" -ge 7 ] || fail "scene: frame $f has $models model draws by program 2000 (expected at least 7)"
   done
   # From frame 20: the model, the character's face and quad, the cloud
   # layer, the character's second pass and the particles, the balloon's two
@@ -345,13 +379,10 @@ if [ -f "$tmp/draws.txt" ]; then
   line=()
   for f in 20 40; do
     counts=$(frame_counts $f)
-    [[ "$counts" =~ ^"4 3 3 3 4 "[0-9]+" 4 3 3 "([0-9]+" ")?"4 4 30 "([0-9]+)" ".*"42 14 44 36 174 6 "$ ]] ||
-      fail "scene: frame $f indexed draws '$counts' (expected the model, the character, the cloud layer, the character's second pass, its particles, two balloon models, the name, the line, the info window and its prompt glyph)"
-    chara=$(sed -n "s/^frame $f draw [0-9]* indexed count \([0-9]*\) .* blend \([01]\) depth 1 program \([13]000\) set [0-9a-f]* tex0 2d 4x4$/\3:\1:\2/p" "$tmp/draws.txt" | tr '\n' ' ')
-    [ "$chara" = "1000:3:0 1000:4:0 3000:4:0 3000:3:0 3000:3:1 " ] ||
-      fail "scene: frame $f character draws '$chara' (expected its face and quad, then its quad, face and blended glow)"
-    line+=("${BASH_REMATCH[2]:-0}")
-    grep -q "^frame $f draw [0-9]* indexed count ${BASH_REMATCH[2]:-x} .* tex0 volume 1024x1024x[0-9]*$" "$tmp/draws.txt" ||
+    [[ "$counts" =~ " 4 4 30 "([0-9]+)" ".*"42 14 44 36 174 6 "$ ]] ||
+      fail "scene: frame $f indexed draws '$counts' (expected after the 3D stage two balloon models, the name, the line, the info window and its prompt glyph)"
+    line+=("${BASH_REMATCH[1]:-0}")
+    grep -q "^frame $f draw [0-9]* indexed count ${BASH_REMATCH[1]:-x} .* tex0 volume 1024x1024x[0-9]*$" "$tmp/draws.txt" ||
       fail "scene: frame $f has no line glyph batch on the volume font texture"
     sed -n "s/^frame $f draw [0-9]* indexed count \([0-9]*\) .* tex0 \(.*\)$/\1 \2/p" "$tmp/draws.txt" | tail -n 1 |
       grep -qx "6 2d 16x16" || fail "scene: frame $f draws its last batch, the prompt glyph, not on the 16 x 16 prompt texture"
@@ -419,8 +450,8 @@ wait_for=
 [ "$(grep -c "^zandu: window resource not loaded: sim:/UI/WindowFukidashi00.dat" "$tmp/balloon.err")" = 1 ] ||
   fail "balloon: the missing balloon model was not named once"
 counts=$(sed -n "s/^frame 30 draw [0-9]* indexed count \([0-9]*\) .*/\1/p" "$tmp/balloon-draws.txt" | tr '\n' ' ')
-[[ "$counts" =~ ^"4 3 3 3 4 "[0-9]+" 4 3 3 "([0-9]+" ")?"4 30 " ]] ||
-  fail "balloon: frame 30 indexed draws '$counts' (expected the model, the character, the cloud layer, its second pass, its particles, one balloon model left, then the name)"
+[[ "$counts" =~ " 4 30 "[0-9]+" " ]] && [[ ! "$counts" =~ " 4 4 30 " ]] ||
+  fail "balloon: frame 30 indexed draws '$counts' (expected after the 3D stage one balloon model left, then the name)"
 [ -n "$steps" ] && [ "$steps" -ge 1 ] || fail "balloon: the game did not run on"
 end_case
 

@@ -9,7 +9,10 @@ demo:  the demo scene's 3D stage: its sky dome over the whole frame (no clear
        sky, the sun's white disc with the lens flare's glow around it and
        its ring element on the line to the screen's centre, the moon's pale
        disc; its model in front of the sky and the demo character further
-       back on its left; over them the demo window's
+       back on its left; the ground under the model, darker in the model's
+       shadow (the key light comes from the sun's side and throws it forward
+       and to the left) than the lit ground right of the model; over them the
+       demo window's
        nine-slice frame with the corner and edge texels of the demo window
        texture and the demo line's glyphs in text colour 4 on the frame's
        centre, followed by its prompt glyph in the prompt texture's magenta;
@@ -77,7 +80,7 @@ SLICE_POINTS = {
 # The demo sky's sun and moon (azimuth and elevation in degrees,
 # app/demo_sky.cpp) and the lens flare's ring element (its position on the
 # line from the sun through the screen's centre, its size in pixels and the
-# radius of its ring in its texture, tools/demodata/demo_sky_textures.cpp).
+# radius of its ring in its texture, tools/demodata/demo_system_textures.cpp).
 SUN = (54.0, 15.0)
 MOON = (125.0, 15.0)
 FLARE_RING = (0.2, 72.0, 0.7)
@@ -93,6 +96,15 @@ BALLOON_BODY = (470, 112, 810, 166)
 BALLOON_AROUND = (430, 90, 850, 190)
 BALLOON_FRONT = (250, 236, 190)
 BALLOON_BACK = (40, 90, 170)
+# Ground points (x, z) of the demo stage (app/demo_stage.cpp): three in the
+# shadow of the lower half of the model's quad (which the arm's turn does not
+# move), forward and left of its foot, and two on the lit ground to its
+# right.
+SHADOW_POINTS = ((-0.3, -0.4), (-0.5, -0.5), (-0.7, -0.6))
+LIT_POINTS = ((1.5, 0.0), (0.6, -1.0))
+# The ground in the models' shadow, where their sparks drift (left, top,
+# right; down to the frame's bottom), in screen pixels.
+SPARK_GROUND = (200, 480, 800)
 # The demo character's quad on the screen: left, top, right, bottom.
 CHARA_BOX = (415, 440, 470, 515)
 # The agreement window: 780.8 x 576 layout units on the centre anchor; its
@@ -149,6 +161,39 @@ def sky_point(azimuth, elevation):
     x, y, z = np.cos(e) * np.cos(a), np.sin(e), np.cos(e) * np.sin(a)
     t = np.tan(np.radians(30.0))
     return (1 + x / z / (t * WIDTH / HEIGHT)) * WIDTH / 2, (1 - y / z / t) * HEIGHT / 2
+
+
+def ground_point(x, z):
+    """Where the ground point (x, 0, z) lies on the screen: the demo camera at
+    (0, 1, -3) looks along +z with a 60-degree vertical field of view."""
+    t = np.tan(np.radians(30.0))
+    d = z + 3.0
+    return (1 + x / d / (t * WIDTH / HEIGHT)) * WIDTH / 2, (1 + 1.0 / d / t) * HEIGHT / 2
+
+
+def ground_pixels(img, points):
+    """The ground's pixels (green above red and blue, lit or shadowed) around
+    ground points: the model's sparks, drifting over the ground in front of
+    it, are left out."""
+    pixels = np.concatenate([patch(img, *ground_point(*p), half=6) for p in points])
+    return pixels[(pixels[:, 1] > pixels[:, 0] + 6) & (pixels[:, 1] > pixels[:, 2] + 10)]
+
+
+def check_ground_shadow(img):
+    """The model's shadow on the ground: the ground forward and left of the
+    model's foot, under the shadow of the quad's lower half, is darker than
+    the lit ground right of the model, which keeps the ground's grey green
+    (no clear colour, no sky)."""
+    shade = ground_pixels(img, SHADOW_POINTS)
+    light = ground_pixels(img, LIT_POINTS)
+    shadow = np.median(shade, axis=0) if len(shade) else np.zeros(3)
+    lit = np.median(light, axis=0) if len(light) else np.zeros(3)
+    if len(light) < 100 or not (lit[1] > lit[2] + 15 and lit[1] >= 110):
+        fail(f"demo: the lit ground at {LIT_POINTS} is {lit.round()} in {len(light)} pixels (expected its grey green)")
+    if len(shade) < 60 or shadow.sum() > 0.7 * lit.sum():
+        fail(f"demo: the ground in the model's shadow at {SHADOW_POINTS} is {shadow.round()} in {len(shade)} pixels, "
+             f"not darker than the lit ground {lit.round()}")
+    return f"shadow {shadow.round()} ({len(shade)} pixels) on the ground lit {lit.round()} ({len(light)} pixels)"
 
 
 def ring(img, cx, cy, r0, r1):
@@ -217,6 +262,7 @@ def check_demo(path):
     if above_horizon.sum() < top.sum() + 60 or above_horizon[2] < top[2]:
         fail(f"demo: the sky above the horizon {above_horizon.round()} is not lighter than at the top {top.round()}")
     bodies = check_sky_bodies(img)
+    ground = check_ground_shadow(img)
     # The model in front of the sky below the window: its texture's orange
     # and deep blue, which the sky around it does not have. The box takes in
     # the model's width right of the character, so that neither its clip nor
@@ -257,7 +303,12 @@ def check_demo(path):
     # The talk window's first page above the info window: its glyphs in the
     # talk line's colour inside the line's band and (nearly) nowhere else.
     talk = near(layout_region(img, *TALK_LINE), TALK_COLOR, 12).sum()
-    talk_elsewhere = near(img.reshape(-1, 3), TALK_COLOR, 12).sum() - talk
+    # The model's sparks drifting over the shadowed ground below the window
+    # come out in dark reds of their own: that ground is not counted.
+    above_ground = img[:SPARK_GROUND[1]].reshape(-1, 3)
+    beside = np.concatenate([img[SPARK_GROUND[1]:, :SPARK_GROUND[0]].reshape(-1, 3),
+                             img[SPARK_GROUND[1]:, SPARK_GROUND[2]:].reshape(-1, 3)])
+    talk_elsewhere = near(above_ground, TALK_COLOR, 12).sum() + near(beside, TALK_COLOR, 12).sum() - talk
     if talk < 300 or talk_elsewhere > 50:
         fail(f"demo: {talk} pixels of the talk line in {TALK_COLOR} in its band (expected at least 300), "
              f"{talk_elsewhere} elsewhere (expected at most 50)")
@@ -273,7 +324,7 @@ def check_demo(path):
              f"0.6; {body_elsewhere} pixels elsewhere, expected at most 50), {outline} outline pixels in "
              f"{BALLOON_BACK} around it (expected at least 600)")
     print(f"demo: sky {top.round()} at the top, clouds {clouds.round()}, {above_horizon.round()} above the "
-          f"horizon, {bodies}, model (orange "
+          f"horizon, {bodies}, {ground}, model (orange "
           f"{orange:.2f}, blue {blue:.2f}), character (orange {chara_orange:.2f}), frame slices, {glyph} glyph "
           f"pixels, {centre} centre pixels, {prompt} prompt glyph pixels, {talk} talk line pixels "
           f"({talk_elsewhere} elsewhere), balloon body {body:.2f} with {outline} outline pixels")

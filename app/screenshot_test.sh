@@ -69,6 +69,15 @@ if [ -n "$ready" ]; then
   for _ in \$(seq 1 120); do grep -q "$ready" "$tmp/err.txt" && break; sleep 0.5; done
   sleep $settle
 fi
+# Drawn through lavapipe on a busy machine, the first frame can reach the
+# window seconds later still: wait (at most a minute) until the display is
+# no longer black, then as long again for the frames after it.
+for _ in \$(seq 1 60); do
+  import -window root "$tmp/probe.png"
+  [ "\$(convert "$tmp/probe.png" -format "%[fx:maxima.intensity > 0]" info:)" = 1 ] && break
+  sleep 1
+done
+sleep $settle
 for i in \$(seq 1 $shots); do
   [ \$i = 1 ] || sleep 0.5
   import -window root "$tmp/shot\$i.png"
