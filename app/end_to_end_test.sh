@@ -25,7 +25,7 @@
 #      state, the sky's cloud layer and the demo character's passes; then
 #      the demo talk window's
 #      balloon body (two models, no tail: it has no speaker), its name and
-#      its line revealing over the frames on the volume font texture, then
+#      its line growing to the whole line on the volume font texture, then
 #      the info window's 42-vertex system frame with its title, its body and
 #      the body's prompt glyph on the prompt texture; as many presents as
 #      frames drawn; and with the balloon body model
@@ -140,6 +140,7 @@ if [ -z "$presents" ] || [ "$presents" -lt 1 ] || [ "$presents" != "$swapped" ];
   fail "demo: ${presents:-no} presents, ${swapped:-no} reached the swap chain (expected the same, at least one)"
 fi
 grep -q "^zandu: data folder .*/Data64$" "$tmp/demo.err" || fail "demo: the data folder was not named"
+grep -q "(CScript)Error" "$tmp/demo.out" && fail "demo: a script error: $(grep -m1 "(CScript)Error" "$tmp/demo.out")"
 grep -q "^zandu: item table: 1024 rows$" "$tmp/demo.err" || fail "demo: the demo item table was not loaded"
 grep -q "^zandu: recipe table: 5 records$" "$tmp/demo.err" || fail "demo: the demo recipes were not loaded"
 grep -q "^zandu: settings: font row 6$" "$tmp/demo.err" || fail "demo: the settings did not select font row 6 for ENG"
@@ -387,16 +388,21 @@ if [ -f "$tmp/draws.txt" ]; then
     sed -n "s/^frame $f draw [0-9]* indexed count \([0-9]*\) .* tex0 \(.*\)$/\1 \2/p" "$tmp/draws.txt" | tail -n 1 |
       grep -qx "6 2d 16x16" || fail "scene: frame $f draws its last batch, the prompt glyph, not on the 16 x 16 prompt texture"
   done
-  # The line reveals over the logged frames: its first batch after the name
-  # is smaller than at frame 40. (The work thread runs on while the draw
-  # thread draws the 3D stage, so how far it has got at a given drawn frame
-  # depends on the machine.)
-  first=
+  # The line's batch after the name only grows over the logged frames, up
+  # to the whole line (156 indices) at frame 40. (The work thread runs on
+  # while the draw thread draws the 3D stage, so how far the reveal has got
+  # at a given drawn frame depends on the machine: on a busy one it is done
+  # before the first logged frame.)
+  previous=0
+  shrank=
   for f in $(seq 3 40); do
-    [[ "$(frame_counts $f)" =~ " 30 "([0-9]+)" " ]] && { first=${BASH_REMATCH[1]}; break; }
+    if [[ "$(frame_counts $f)" =~ " 30 "([0-9]+)" " ]]; then
+      [ "${BASH_REMATCH[1]}" -lt "$previous" ] && shrank="$f"
+      previous=${BASH_REMATCH[1]}
+    fi
   done
-  [ "${first:-0}" -gt 0 ] && [ "${line[1]}" -gt "$first" ] ||
-    fail "scene: the talk line did not reveal over the frames (${first:-no} indices first, ${line[1]} at frame 40)"
+  [ -z "$shrank" ] && [ "${line[1]}" = 156 ] ||
+    fail "scene: the talk line's batch shrank at frame ${shrank:-none} or is not the whole line at frame 40 (${line[1]} indices)"
   grep -q "^frame [12] " "$tmp/draws.txt" && fail "scene: frames before 3 logged"
   grep -q "^frame 41 " "$tmp/draws.txt" && fail "scene: frames after 40 logged"
   tally=$(sed -n 's/^frames drawn \([0-9]*\) presents \([0-9]*\)$/\1 \2/p' "$tmp/draws.txt")

@@ -115,7 +115,10 @@ if [ -f "$tmp/shot1.png" ] && [ "$mode" = --indicator ]; then
   middle=$(convert "$tmp/shot1.png" -crop 16x16+1080+600 -format "%[fx:mean]" info:)
   echo "indicator square $inside, its middle $middle, corner $corner"
   awk -v a="$inside" -v b="$corner" 'BEGIN { exit !(a > b + 0.05) }' || fail "no loading indicator on screen"
-  awk -v a="$inside" -v m="$middle" 'BEGIN { exit !(m < a - 0.2) }' || fail "the indicator is not textured"
+  # The indicator fades and turns: a ring whose middle is dark whatever its
+  # brightness at the moment of the shot (an untextured square is as bright
+  # in its middle as over the whole).
+  awk -v a="$inside" -v m="$middle" 'BEGIN { exit !(m < a * 0.5) }' || fail "the indicator is not textured"
 fi
 if [ ${#all[@]} = "$shots" ] && [ -n "$mode" ] && [ "$mode" != --indicator ]; then
   "$python" "$here/screenshot_pixels.py" "${mode#--}" "${all[@]}" || fail "pixel checks (above)"
