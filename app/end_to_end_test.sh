@@ -81,15 +81,15 @@ run() {
   mkdir -p "$tmp/user-$name"
   (cd "$dir" && XDG_DATA_HOME="$tmp/user-$name" exec "$zandu" "$@" >"$tmp/$name.out" 2>"$tmp/$name.err") &
   local pid=$!
-  local until=$((SECONDS + 120))
+  local deadline=$((SECONDS + 120))
   while [ -z "${in_startup:-}" ] && ! grep -q "^zandu: work steps begun$" "$tmp/$name.err" &&
-    kill -0 "$pid" 2>/dev/null && [ $SECONDS -lt $until ]; do
+    kill -0 "$pid" 2>/dev/null && [ $SECONDS -lt $deadline ]; do
     sleep 0.02
   done
   sleep "$seconds"
   # With $wait_for set, up to 60 s more until the game logs that pattern.
-  until=$((SECONDS + 60))
-  while [ -n "${wait_for:-}" ] && ! grep -q "$wait_for" "$tmp/$name.err" && [ $SECONDS -lt $until ]; do
+  deadline=$((SECONDS + 60))
+  while [ -n "${wait_for:-}" ] && ! grep -q "$wait_for" "$tmp/$name.err" && [ $SECONDS -lt $deadline ]; do
     sleep 0.02
   done
   kill -TERM "$pid" 2>/dev/null || fail "$name: the game ended before it was asked to"
