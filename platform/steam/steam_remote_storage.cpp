@@ -94,7 +94,8 @@ bool WriteAll(int fd, const uint8_t* data, size_t size) {
 // Opens a plain file for reading; its length in *length. -1 when it cannot
 // be opened or is not a plain file.
 int OpenPlain(const char* path, int64_t* length) {
-  const int fd = open(path, O_RDONLY | O_CLOEXEC);
+  // Without a writer, a pipe would hold a plain open for ever.
+  const int fd = open(path, O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0) return -1;
   struct stat st;
   if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
@@ -119,10 +120,10 @@ int64_t ReadOpen(int fd, uint64_t offset, void* data, size_t size) {
 }
 
 // Reads up to `size` bytes at `offset`; the count read, -1 when the file
-// cannot be opened.
+// cannot be opened. No stat between open and read: a folder or a pipe under
+// the name fails its read, so only a file's bytes are counted.
 int64_t ReadAt(const char* path, uint64_t offset, void* data, size_t size) {
-  int64_t length = 0;
-  const int fd = OpenPlain(path, &length);
+  const int fd = open(path, O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0) return -1;
   const int64_t done = ReadOpen(fd, offset, data, size);
   close(fd);

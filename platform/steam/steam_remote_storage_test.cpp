@@ -4,6 +4,7 @@
 #include "platform/steam/steam_remote_storage.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstring>
@@ -122,6 +123,24 @@ TEST_F(RemoteStorage, ReadsAsyncAndShort) {
   platform::steam::SetRemoteStorageFaults(platform::steam::kFaultShortRead);
   char buf[16];
   EXPECT_EQ(rs->FileRead("file", buf, sizeof buf), 5);
+}
+
+TEST_F(RemoteStorage, OnlyAFileIsRead) {
+  // A folder or a pipe under a save's name reads nothing, and the pipe, with
+  // no writer, does not block the read.
+  ISteamRemoteStorage* rs = SteamRemoteStorage();
+  fs::create_directories(dir_ / "KWSaveData0_03");
+  ASSERT_EQ(::mkfifo((dir_ / "KWSaveData0_04").c_str(), 0600), 0);
+  char buf[16];
+  for (const char* name : {"KWSaveData0_03", "KWSaveData0_04", "KWSaveData0_05"})
+    EXPECT_EQ(rs->FileRead(name, buf, sizeof buf), 0) << name;
+  EXPECT_FALSE(rs->FileExists("KWSaveData0_04"));
+  Receiver r;
+  CCallResult<Receiver, RemoteStorageFileReadAsyncComplete_t> read;
+  read.Set(rs->FileReadAsync("KWSaveData0_04", 0, 4), &r, &Receiver::OnRead);
+  SteamAPI_RunCallbacks();
+  ASSERT_EQ(r.reads, 1);
+  EXPECT_EQ(r.result, k_EResultFail);
 }
 
 TEST_F(RemoteStorage, NamesStayInTheFolderAndStaleTempFilesGo) {
