@@ -113,6 +113,9 @@ struct Config {
   // Largest resource the adapter accepts (bytes); larger ones fail with
   // E_OUTOFMEMORY, as on a card whose memory they would not fit.
   uint64_t maxResourceBytes = 512ull << 20;
+  // How long the Vulkan back end waits for a frame before it says that the
+  // frame is slow and waits on (nanoseconds); a slow frame is never given up.
+  uint64_t slowFrameNs = 5000000000ull;
 };
 Config& GetConfig();
 void ResetConfig();

@@ -3,7 +3,10 @@
 // DXGI-to-Vulkan format table.
 #include "platform/d3d11/vk_gpu.h"
 
+#include "platform/d3d11/standin.h"
+
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
@@ -327,7 +330,17 @@ void VulkanGpu::FreeBlock(VkBlock* b) {
 
 void VulkanGpu::WaitFrame(Frame& f) {
   if (f.serial == 0 || f.serial <= completed_) return;
-  if (vkWaitForFences(device_, 1, &f.fence, VK_TRUE, 5000000000ull) != VK_SUCCESS) lost_ = true;
+  // A renderer on the processor of a busy machine can take seconds over a
+  // frame: its resources are freed only once the frame has finished or the
+  // device is lost, never on a time-out while the frame still reads them.
+  const uint64_t slice = GetConfig().slowFrameNs;
+  VkResult r;
+  while ((r = vkWaitForFences(device_, 1, &f.fence, VK_TRUE, slice)) == VK_TIMEOUT) {
+    if (!saidSlow_) std::fprintf(stderr, "d3d11: a frame is still drawing after %llu ms; waiting on\n",
+                                 static_cast<unsigned long long>(slice / 1000000));
+    saidSlow_ = true;
+  }
+  if (r != VK_SUCCESS) lost_ = true;
   completed_ = std::max(completed_, f.serial);
 }
 

@@ -203,6 +203,7 @@ class VulkanGpu final : public Gpu {
   VkPhysicalDeviceLimits limits_{};
   std::string name_;
   bool lost_ = false;
+  bool saidSlow_ = false;  // the slow-frame message is printed once
   PFN_vkCmdPushDescriptorSetKHR pushDescriptors_ = nullptr;
   uint32_t maxPushDescriptors_ = 32;
   bool geometryShaders_ = false;  // the device runs geometry programs

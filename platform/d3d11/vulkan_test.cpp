@@ -165,6 +165,23 @@ TEST_F(Vulkan, ClearAndTriangleGiveExactPixels) {
   ps->Release();
 }
 
+TEST_F(Vulkan, AFrameStillDrawingAfterTheWaitIsWaitedForNotGivenUp) {
+  // Every frame not finished at once counts as slow: the back end must wait
+  // on and keep drawing, not take the device for lost (and free what the
+  // frame still reads).
+  GetConfig().slowFrameNs = 0;
+  ID3D11PixelShader* ps = MakePs(kColorPs);
+  ctx_->PSSetShader(ps, nullptr, 0);
+  const float colors[3][4] = {{1, 0, 0, 1}, {0, 1, 0, 1}, {0, 0, 1, 1}};
+  const uint32_t expected[3] = {0xFF0000FFu, 0xFF00FF00u, 0xFFFF0000u};
+  for (int i = 0; i < 3; ++i) {
+    SetColor(colors[i]);
+    for (int n = 0; n < 50; ++n) DrawVertices(Rect(-1, -1, 1, 1));
+    EXPECT_EQ(expected[i], Pixel(5, 2)) << i;
+  }
+  ps->Release();
+}
+
 // A 4 x 4 texture drawn over the 8 x 8 target: each texel covers 2 x 2
 // pixels with point sampling.
 struct TextureCase {
