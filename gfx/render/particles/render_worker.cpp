@@ -454,7 +454,7 @@ void RenderWorker::BuildBatches(uint32_t frame, const Matrix4& view, const Matri
   for (const std::vector<BatchGroup>& groups : groups_)
     for (const BatchGroup& grp : groups) filledGroups += grp.quads != 0;
   const bool inPlace = filledGroups <= 1;
-  const ParticleVertex* run = &vertexArea_[size_t(slots - quads) * 4];
+  const ParticleVertex* run = vertexArea_.data() + size_t(slots - quads) * 4;
   ParticleVertex* out = groupedArea_.data();
   for (int g = 0; g < 2; ++g) {
     for (const BatchGroup& grp : groups_[g]) {
@@ -463,12 +463,10 @@ void RenderWorker::BuildBatches(uint32_t frame, const Matrix4& view, const Matri
         for (uint32_t q = grp.firstQuad; q != kNoQuad; q = quadNext_[q], out += 4)
           std::copy_n(&vertexArea_[size_t(q) * 4], 4, out);
       }
-      ParticleBatch b{start, indexArea_.data(), grp.quads * 4, uint64_t(grp.quads) * 6, 0, nullptr,
-                      0,     g == 0 ? 1u : 0u};
-      b.drawMode = grp.drawMode != 0 ? grp.drawMode : 2;
-      b.texture = grp.texture;
-      b.frame = grp.texture ? uint32_t(std::get<2>(grp.key)) : 0;
-      batches_.push_back(b);
+      const uint32_t frameOfKey = grp.texture ? uint32_t(std::get<2>(grp.key)) : 0;
+      batches_.push_back(ParticleBatch{start, indexArea_.data(), grp.quads * 4, uint64_t(grp.quads) * 6,
+                                       grp.drawMode != 0 ? grp.drawMode : 2, grp.texture, frameOfKey,
+                                       g == 0 ? 1u : 0u});
       ++batchesFilled_;
     }
   }
