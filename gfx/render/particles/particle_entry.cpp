@@ -42,19 +42,23 @@ Vec3 TurnKeepingLength(const Vec3& v, const Matrix4& m, const Vec3& s) {
   return Vec3{t.x * len, t.y * len, t.z * len};
 }
 
-// Interpolates `values` floats of each key at `age` (keys hold the values
-// then the time, `stride` floats apart).
-void Interpolate(const float* keys, int count, int stride, int values, float age, float* out) {
+// Interpolates the `Values` floats of each key at `age` (a key holds its
+// values then its time): from the last key down, the first key whose time
+// is below the age and the next one; past the last key its values; before
+// every key nothing changes.
+template <int Values>
+void Interpolate(const float* keys, int count, float age, float* out) {
+  constexpr int kStride = Values + 1;
   for (int i = count - 1; i >= 0; --i) {
-    const float* k = keys + i * stride;
-    if (!(k[values] < age)) continue;
-    if (i + 1 >= count) {  // past the last key: its values
-      for (int v = 0; v < values; ++v) out[v] = k[v];
+    const float* k = keys + i * kStride;
+    if (!(k[Values] < age)) continue;
+    if (i + 1 >= count) {
+      for (int v = 0; v < Values; ++v) out[v] = k[v];
       return;
     }
-    const float* n = k + stride;
-    const float t = (age - k[values]) / (n[values] - k[values]);
-    for (int v = 0; v < values; ++v) out[v] = k[v] + (n[v] - k[v]) * t;
+    const float* n = k + kStride;
+    const float t = (age - k[Values]) / (n[Values] - k[Values]);
+    for (int v = 0; v < Values; ++v) out[v] = k[v] + (n[v] - k[v]) * t;
     return;
   }
 }
@@ -244,7 +248,7 @@ bool ParticleEntry::Simulate() {
   const float a = age;
   float c[4] = {color[0], color[1], color[2], color[3]};
   auto colorStep = [&] {
-    Interpolate(&colorKeys[0].r, colorKeyCount, 5, 4, a, c);
+    Interpolate<4>(&colorKeys[0].r, colorKeyCount, a, c);
     for (int i = 0; i < 4; ++i) color[i] = c[i];
   };
   if (colorOnly) {
@@ -258,7 +262,7 @@ bool ParticleEntry::Simulate() {
       Store3(prevPosition, pos);
   }
   float size[2] = {halfWidth * 2.0f, halfHeight * 2.0f};
-  Interpolate(&sizeKeys[0].width, sizeKeyCount, 3, 2, a, size);
+  Interpolate<2>(&sizeKeys[0].width, sizeKeyCount, a, size);
   halfWidth = size[0] * 0.5f;
   halfHeight = size[1] * 0.5f;
   colorStep();

@@ -100,7 +100,6 @@ struct ParticleEntry {
   gfx::render::particles::Relaxed<uint32_t> prevValid;
   F halfWidth, halfHeight;
   uint8_t rotating;
-  gfx::render::particles::Relaxed<ParticleEntry*> next;
   int32_t colorKeyCount;
   F color[4];
   float tint[4];

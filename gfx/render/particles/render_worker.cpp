@@ -8,6 +8,9 @@
 #include <algorithm>
 #include <new>
 #include <tuple>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "gfx/device/front/device.h"
 #include "gfx/device/front/render_state.h"
@@ -28,10 +31,37 @@ bool SamePosition(const ParticleEntry* e) {
          e->position[2] == e->prevPosition[2];
 }
 
+// The quad's colour: (r, g, b, a x track value) x tint, each channel
+// clamped to 0..1 (a NaN counts as 0), as GfxColorFromFloat4 packs it.
 uint32_t PackColor(const ParticleEntry* e) {
-  auto clamp = [](float v) { return v >= 0.0f ? (v <= 1.0f ? v : 1.0f) : 0.0f; };
-  return GfxColorFromFloat4(clamp(e->color[0] * e->tint[0]), clamp(e->color[1] * e->tint[1]),
-                            clamp(e->color[2] * e->tint[2]), clamp(e->color[3] * e->tint[3] * e->trackCopy));
+#if defined(__SSE2__)
+  const __m128 c = _mm_set_ps(e->color[3], e->color[2], e->color[1], e->color[0]);
+  const __m128 t = _mm_set_ps(e->tint[3], e->tint[2], e->tint[1], e->tint[0]);
+  __m128 v = _mm_mul_ps(_mm_mul_ps(c, t), _mm_set_ps(e->trackCopy, 1.0f, 1.0f, 1.0f));
+  v = _mm_min_ps(_mm_max_ps(v, _mm_setzero_ps()), _mm_set1_ps(1.0f));  // max gives its 0 for a NaN
+  __m128i i = _mm_cvttps_epi32(_mm_mul_ps(v, _mm_set1_ps(255.0f)));
+  i = _mm_shuffle_epi32(i, _MM_SHUFFLE(3, 0, 1, 2));  // b, g, r, a: ARGB in memory order
+  i = _mm_packs_epi32(i, i);
+  return uint32_t(_mm_cvtsi128_si32(_mm_packus_epi16(i, i)));
+#else
+  return GfxColorFromFloat4(e->color[0] * e->tint[0], e->color[1] * e->tint[1], e->color[2] * e->tint[2],
+                            e->color[3] * e->tint[3] * e->trackCopy);
+#endif
+}
+
+// The four corners of a quad at the entry's position, (-W, H), (W, H),
+// (-W, -H), (W, -H) along the axes.
+void WriteQuad(ParticleVertex* v, const ParticleEntry* e, const Vec3& ax, const Vec3& ay) {
+  const float w = e->halfWidth, h = e->halfHeight;
+  const float px = e->position[0], py = e->position[1], pz = e->position[2];
+  const Vec3 r{w * ax.x, w * ax.y, w * ax.z}, u{h * ay.x, h * ay.y, h * ay.z};
+  const uint32_t color = PackColor(e);
+  const float lx = px - r.x, ly = py - r.y, lz = pz - r.z;
+  const float hx = px + r.x, hy = py + r.y, hz = pz + r.z;
+  v[0] = ParticleVertex{lx + u.x, ly + u.y, lz + u.z, color, 0, 0};
+  v[1] = ParticleVertex{hx + u.x, hy + u.y, hz + u.z, color, 1, 0};
+  v[2] = ParticleVertex{lx - u.x, ly - u.y, lz - u.z, color, 0, 1};
+  v[3] = ParticleVertex{hx - u.x, hy - u.y, hz - u.z, color, 1, 1};
 }
 
 }  // namespace
@@ -71,7 +101,16 @@ bool RenderWorker::Init(uint32_t capacity) {
   batches_.clear();
   batchesFilled_ = 0;
   vertexArea_.assign(size_t(capacity) * 4, ParticleVertex{});
+  groupedArea_.assign(size_t(capacity) * 4, ParticleVertex{});
+  quadNext_.assign(capacity, 0);
+  // Every batch is one strip from vertex 0: c, c, c+1, c+2, c+3, c+3 for
+  // its quads, the same for all, written once.
   indexArea_.assign(size_t(capacity) * 6, 0);
+  for (uint32_t q = 0; q < capacity; ++q) {
+    const uint16_t c = uint16_t(q * 4);
+    const uint16_t strip[6] = {c, c, uint16_t(c + 1), uint16_t(c + 2), uint16_t(c + 3), uint16_t(c + 3)};
+    std::copy(strip, strip + 6, &indexArea_[size_t(q) * 6]);
+  }
   snapshot_.assign(capacity, nullptr);
   snapshotCount_ = 0;
   freed_.assign(capacity, nullptr);
@@ -104,6 +143,8 @@ void RenderWorker::Term() {
   snapshot_ = {};
   freed_ = {};
   vertexArea_ = {};
+  groupedArea_ = {};
+  quadNext_ = {};
   indexArea_ = {};
   batches_ = {};
   groups_[0] = {};
@@ -331,6 +372,11 @@ void RenderWorker::ReturnFreed() {
   freedCount_ = 0;
 }
 
+// One pass over the snapshot simulates each entry, files it in its group
+// and writes its quad; the quads fill the vertex area from the end down, so
+// that when one group holds them all they already lie most recent first,
+// as the batch draws them. Otherwise each group's quads are gathered in
+// draw order into the second area.
 void RenderWorker::BuildBatches(uint32_t frame, const Matrix4& view, const Matrix4& viewProj) {
   Matrix4 cam = view;
   cam.m[3][0] = cam.m[3][1] = cam.m[3][2] = 0.0f;
@@ -347,7 +393,9 @@ void RenderWorker::BuildBatches(uint32_t frame, const Matrix4& view, const Matri
   size_t last = 0;
   Key lastKey{};
   int lastMap = -1;
-  for (uint32_t i = 0; i < snapshotCount_; ++i) {
+  const uint32_t slots = snapshotCount_;
+  uint32_t quads = 0;
+  for (uint32_t i = 0; i < slots; ++i) {
     ParticleEntry* e = snapshot_[i];
     if (e->firstFrame > frame) continue;
     e->Simulate();
@@ -358,16 +406,43 @@ void RenderWorker::BuildBatches(uint32_t frame, const Matrix4& view, const Matri
     if (map != lastMap || key != lastKey) {
       auto at = std::lower_bound(groups.begin(), groups.end(), key,
                                  [](const BatchGroup& g, const Key& k) { return g.key < k; });
-      if (at == groups.end() || at->key != key) at = groups.insert(at, BatchGroup{key, nullptr, 0, nullptr});
+      if (at == groups.end() || at->key != key) at = groups.insert(at, BatchGroup{key, 0, nullptr, kNoQuad, 0});
       last = size_t(at - groups.begin());
       lastKey = key;
       lastMap = map;
     }
     BatchGroup& grp = groups[last];
-    e->next = grp.first;
-    grp.first = e;
     grp.drawMode = e->drawMode;
     grp.texture = e->texture;
+
+    if (e->hidden) continue;
+    Vec3 ax = right, ay = up;
+    bool turned = e->rotating != 0;
+    float angle = e->rotationAngle;
+    if (e->trailAligned) {
+      if (!e->prevValid) {
+        e->prevValid = 1;
+        continue;
+      }
+      const Vec3 p{e->position[0], e->position[1], e->position[2]};
+      const Vec3 q{e->prevPosition[0], e->prevPosition[1], e->prevPosition[2]};
+      Vec4 sp, sq;
+      Vec3TransformToVec4(&sp, &p, &viewProj);
+      Vec3TransformToVec4(&sq, &q, &viewProj);
+      angle = std::atan2(sq.y - sp.y, sq.x - sp.x) + 1.5707964f;
+      turned = true;
+    }
+    if (turned) {
+      float s, co;
+      ScalarSinCos(&s, &co, angle);
+      ax = Vec3{co * right.x + s * up.x, co * right.y + s * up.y, co * right.z + s * up.z};
+      ay = Vec3{-s * right.x + co * up.x, -s * right.y + co * up.y, -s * right.z + co * up.z};
+    }
+    const uint32_t slot = slots - 1 - quads++;
+    WriteQuad(&vertexArea_[size_t(slot) * 4], e, ax, ay);
+    quadNext_[slot] = grp.firstQuad;
+    grp.firstQuad = slot;
+    ++grp.quads;
   }
 
   batches_.clear();
@@ -375,58 +450,23 @@ void RenderWorker::BuildBatches(uint32_t frame, const Matrix4& view, const Matri
   const size_t count = groups_[0].size() + groups_[1].size();
   if (count == 0) return;
   batches_.reserve(count);
-  size_t vAt = 0, iAt = 0;
+  size_t filledGroups = 0;
+  for (const std::vector<BatchGroup>& groups : groups_)
+    for (const BatchGroup& grp : groups) filledGroups += grp.quads != 0;
+  const bool inPlace = filledGroups <= 1;
+  const ParticleVertex* run = vertexArea_.data() + size_t(slots - quads) * 4;
+  ParticleVertex* out = groupedArea_.data();
   for (int g = 0; g < 2; ++g) {
     for (const BatchGroup& grp : groups_[g]) {
-      ParticleBatch b{&vertexArea_[vAt], &indexArea_[iAt], 0, 0, 0, nullptr, 0, g == 0 ? 1u : 0u};
-      uint16_t c = 0;
-      for (ParticleEntry* e = grp.first; e; e = e->next) {
-        if (e->hidden) continue;
-        Vec3 ax = right, ay = up;
-        bool turned = e->rotating != 0;
-        float angle = e->rotationAngle;
-        if (e->trailAligned) {
-          const Vec3 p{e->position[0], e->position[1], e->position[2]};
-          const Vec3 q{e->prevPosition[0], e->prevPosition[1], e->prevPosition[2]};
-          Vec4 sp, sq;
-          Vec3TransformToVec4(&sp, &p, &viewProj);
-          Vec3TransformToVec4(&sq, &q, &viewProj);
-          if (!e->prevValid) {
-            e->prevValid = 1;
-            continue;
-          }
-          angle = std::atan2(sq.y - sp.y, sq.x - sp.x) + 1.5707964f;
-          turned = true;
-        }
-        if (turned) {
-          float s, co;
-          ScalarSinCos(&s, &co, angle);
-          ax = Vec3{co * right.x + s * up.x, co * right.y + s * up.y, co * right.z + s * up.z};
-          ay = Vec3{-s * right.x + co * up.x, -s * right.y + co * up.y, -s * right.z + co * up.z};
-        }
-        const float w = e->halfWidth, h = e->halfHeight;
-        const float corner[4][4] = {{-w, h, 0, 0}, {w, h, 1, 0}, {-w, -h, 0, 1}, {w, -h, 1, 1}};
-        const uint32_t color = PackColor(e);
-        const float px = e->position[0], py = e->position[1], pz = e->position[2];
-        for (int k = 0; k < 4; ++k) {
-          const float x = corner[k][0], y = corner[k][1];
-          vertexArea_[vAt++] = ParticleVertex{px + x * ax.x + y * ay.x,
-                                              py + x * ax.y + y * ay.y,
-                                              pz + x * ax.z + y * ay.z,
-                                              color,
-                                              corner[k][2],
-                                              corner[k][3]};
-        }
-        const uint16_t idx[6] = {c, c, uint16_t(c + 1), uint16_t(c + 2), uint16_t(c + 3), uint16_t(c + 3)};
-        for (uint16_t v : idx) indexArea_[iAt++] = v;
-        b.indexCount += 6;
-        c = uint16_t(c + 4);
+      const ParticleVertex* start = inPlace ? run : out;
+      if (!inPlace) {
+        for (uint32_t q = grp.firstQuad; q != kNoQuad; q = quadNext_[q], out += 4)
+          std::copy_n(&vertexArea_[size_t(q) * 4], 4, out);
       }
-      b.vertexCount = c;
-      b.drawMode = grp.drawMode != 0 ? grp.drawMode : 2;
-      b.texture = grp.texture;
-      b.frame = grp.texture && grp.first ? uint32_t(int32_t(grp.first->currentFrame)) : 0;
-      batches_.push_back(b);
+      const uint32_t frameOfKey = grp.texture ? uint32_t(std::get<2>(grp.key)) : 0;
+      batches_.push_back(ParticleBatch{start, indexArea_.data(), grp.quads * 4, uint64_t(grp.quads) * 6,
+                                       grp.drawMode != 0 ? grp.drawMode : 2, grp.texture, frameOfKey,
+                                       g == 0 ? 1u : 0u});
       ++batchesFilled_;
     }
   }

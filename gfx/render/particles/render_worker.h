@@ -133,16 +133,24 @@ class RenderWorker {
 
   // The groups of a build in draw order (sort key: draw order, texture,
   // frame), depth-tested then overlay; kept between builds for their storage.
+  // Its quads are linked through quadNext_ by their slot in the vertex
+  // area, most recently filed first.
+  static constexpr uint32_t kNoQuad = ~0u;
   struct BatchGroup {
     using Key = std::tuple<uint64_t, uintptr_t, int32_t>;
     Key key;
-    ParticleEntry* first;
     uint32_t drawMode;
     KW::UTIL::TexDicEntry* texture;
+    uint32_t firstQuad;
+    uint32_t quads;
   };
   std::vector<BatchGroup> groups_[2];
   std::vector<ParticleBatch> batches_;
   uint32_t batchesFilled_ = 0;
+  // The quads as the build writes them, and (when several groups hold
+  // quads) gathered group by group; the strip indices shared by every batch.
   std::vector<ParticleVertex> vertexArea_;
+  std::vector<ParticleVertex> groupedArea_;
+  std::vector<uint32_t> quadNext_;
   std::vector<uint16_t> indexArea_;
 };

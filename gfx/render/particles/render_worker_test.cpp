@@ -247,4 +247,82 @@ TEST(RenderWorkerStress, OverlappingRequestsDrawTheBuildOfTheirOwnFrame) {
   }
 }
 
+// A mixed scene (keys with spreads, tints, spin, trails, hidden entries,
+// overlay, orbit, falloff) over several builds, for particle counts around
+// the widths that the build steps at once: every byte of the batches must
+// equal what the build wrote when it stepped one particle at a time (the
+// recorded FNV-1a digests).
+uint64_t Digest(uint64_t h, const void* data, size_t n) {
+  const auto* b = static_cast<const uint8_t*>(data);
+  for (size_t i = 0; i < n; ++i) h = (h ^ b[i]) * 1099511628211ull;
+  return h;
+}
+
+uint64_t MixedSceneDigest(int count) {
+  GfxResetTransformState();
+  Matrix4 view;
+  MtxRotationY(&view, 0.7f);
+  view.m[3][0] = 3.0f;
+  GfxSetViewMatrix(&view);
+  RenderWorker w;
+  if (!w.Init(64)) return 0;
+  Matrix4 identity;
+  MtxIdentity(&identity);
+  const Vec3 scale{1, 1, 1};
+  std::vector<uint8_t> size(kParticleSizeKeyBytes * 3, 0), color(kParticleColorKeyBytes * 3, 0);
+  const float sizes[3][5] = {{1, 2, 0.5f, 0.25f, 0}, {3, 1, 0.5f, -1, 0.4f}, {0.5f, 0.5f, 0, 0, 1}};
+  for (int k = 0; k < 3; ++k)
+    for (int f = 0; f < 5; ++f) base::StoreF32LE(size.data() + kParticleSizeKeyBytes * k + 4 * f, sizes[k][f]);
+  const float colors[3][9] = {
+      {255, 128, 64, 255, 10, 20, 30, 0, 0}, {20, 250, 90, 180, 5, 5, 5, 40, 0.3f}, {300, 0, 255, 0, 0, 0, 0, 0, 1}};
+  for (int k = 0; k < 3; ++k)
+    for (int f = 0; f < 9; ++f) base::StoreF32LE(color.data() + kParticleColorKeyBytes * k + 4 * f, colors[k][f]);
+  uint32_t random = 11;
+  uint64_t h = 14695981039346656037ull;
+  uint32_t frame = 0;
+  for (int build = 0; build < 4; ++build) {
+    {
+      MutexGuard g(w.ListLock());
+      for (int i = 0; i < (build == 0 ? count : count / 3); ++i) {
+        const Vec3 pos{float(i % 5), float(i / 5) * 0.5f, -float(i % 3)};
+        const Vec3 vel{0.5f * float(i % 4), 1.0f - 0.25f * float(i % 3), 0.125f * float(i)};
+        ParticleEntry* e = w.Spawn(frame, 1.0f + 0.25f * float(i % 4), &pos, &vel, &identity, nullptr, 0, nullptr,
+                                   1 + uint32_t(i % 2), false, &scale, &identity, false, nullptr);
+        if (!e) break;
+        e->SetTint(1.0f, 0.5f + 0.125f * float(i % 4), 1.0f, 0.75f);
+        e->SetSizeKeys(1 + i % 3, size.data(), &random, 1.0f + 0.5f * float(i % 2));
+        e->SetColorKeys(1 + (i + 1) % 3, color.data(), &random);
+        e->SetSpeedFalloff(&random, i % 5 == 0 ? -1.5f : 0.0f, 0.5f);
+        e->SetOrbit(i % 6 == 4, i % 12 == 4, &random, 90, 10, -5, 1, 2, 0.5f, 1, 0.5f);
+        if (i % 3 == 0) e->SetSpin(0.75f * float(i % 4) - 1.0f);
+        e->trailAligned = i % 5 == 1;
+        e->overlay = i % 4 == 2;
+        e->acceleration = Vec3{0, -2.0f, 0};
+        if (i % 7 == 3) e->hidden = 1;
+      }
+    }
+    w.Advance(0.05f + 0.03f * float(build));
+    w.BeginFrame(++frame);
+    w.WaitBuilt();
+    for (const ParticleBatch& b : w.Batches()) {
+      const uint64_t head[4] = {b.vertexCount, b.indexCount, b.drawMode, b.depthTest};
+      h = Digest(h, head, sizeof head);
+      h = Digest(h, b.vertices, b.vertexCount * sizeof(ParticleVertex));
+      h = Digest(h, b.indices, b.indexCount * sizeof(uint16_t));
+    }
+  }
+  return h;
+}
+
+TEST(RenderWorkerBuild, MixedSceneBuildsTheSameBytesForEveryCount) {
+  const struct {
+    int count;
+    uint64_t digest;
+  } cases[] = {{1, 0x2756fa3f12d23e52ull},  {3, 0x854afe12850726eaull},  {4, 0x2bef390088a45082ull},
+               {5, 0x97127a9812111900ull},  {7, 0x737ce0eef6c2261bull},  {8, 0x607f374fcdec4004ull},
+               {9, 0x46e2c46fdcabe11aull},  {15, 0x53e57718ce07963dull}, {17, 0x6221d4a2918bc7e5ull},
+               {31, 0xde2d0ea6c0820b1eull}, {40, 0x5cec28e673a6f2d5ull}};
+  for (const auto& c : cases) EXPECT_EQ(MixedSceneDigest(c.count), c.digest) << c.count;
+}
+
 }  // namespace
