@@ -42,7 +42,8 @@ constexpr float kQuickLimit = 4194304.0f;  // 2^22
 // lane), Shuffle<imm>, UnpackLo, UnpackHi, LoadRows and StoreRows (row k of
 // block b at 24 b + 4 k floats), kLanes. Ops with kRounds true also have
 // Floor and Trunc (exact for every float) and NegMulAdd (c - a b, rounded
-// once); the others wrap and divide by rounding through 1.5 x 2^23.
+// once); the others wrap by rounding through 1.5 x 2^23 and take the
+// fmod by long division.
 template <class Ops>
 struct Lanes {
   using V = typename Ops::V;
