@@ -11,12 +11,21 @@ int Lower(unsigned char c) { return (c >= 'A' && c <= 'Z') ? c + ('a' - 'A') : c
 }  // namespace
 
 int rand() {
+  int r;
+  rand_fill(&r, 1);
+  return r;
+}
+
+void rand_fill(int* out, unsigned count) {
   unsigned s = gRandState.load(std::memory_order_relaxed);
   unsigned n;
   do {
-    n = s * 214013u + 2531011u;
+    n = s;
+    for (unsigned i = 0; i < count; ++i) {
+      n = n * 214013u + 2531011u;
+      out[i] = static_cast<int>((n >> 16) & 0x7FFF);
+    }
   } while (!gRandState.compare_exchange_weak(s, n, std::memory_order_relaxed));
-  return static_cast<int>((n >> 16) & 0x7FFF);
 }
 
 void srand(unsigned seed) { gRandState.store(seed, std::memory_order_relaxed); }

@@ -8,6 +8,9 @@ namespace engine {
 // One state per process, as in the C run-time.
 constexpr int kRandMax = 0x7FFF;
 int rand();
+// The next count results of rand() into out, taken in one go: no other
+// thread's draw falls between them.
+void rand_fill(int* out, unsigned count);
 void srand(unsigned seed);
 
 // Case-insensitive compare of ASCII letters (<0, 0, >0 like strcmp).

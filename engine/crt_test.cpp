@@ -19,6 +19,24 @@ TEST(Crt, RandIsTheFifteenBitGenerator) {
   }
 }
 
+TEST(Crt, RandFillContinuesTheSameSequence) {
+  srand(1);
+  int first[4];
+  rand_fill(first, 4);
+  EXPECT_EQ(first[0], 41);
+  EXPECT_EQ(first[1], 18467);
+  EXPECT_EQ(first[2], 6334);
+  srand(9);
+  int expected[5];
+  for (int& v : expected) v = rand();
+  srand(9);
+  int got[5];
+  rand_fill(got, 2);
+  rand_fill(got + 2, 0);
+  rand_fill(got + 2, 3);
+  for (int i = 0; i < 5; ++i) EXPECT_EQ(got[i], expected[i]) << i;
+}
+
 TEST(Crt, CaseInsensitiveCompare) {
   EXPECT_EQ(_stricmp("Data64", "DATA64"), 0);
   EXPECT_LT(_stricmp("abc", "ABD"), 0);

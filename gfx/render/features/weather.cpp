@@ -27,7 +27,11 @@ constexpr double kMaxStep = 2.0;
 // Entry of the feature start-up list holding 15000, 15010, 15100, 15110.
 constexpr int kWeatherProgramEntry = 10;
 
-float Random() { return static_cast<float>(engine::rand()) / 32767.0f; }
+// Random values in [0, 1] from a run of rand() results drawn beforehand.
+struct Randoms {
+  const int* next;
+  float operator()() { return static_cast<float>(*next++) / 32767.0f; }
+};
 
 // v wrapped into [0, 1): the exact value of fmod(fmod(v, 1) + 1, 1), which
 // evaluated in float would round v + 1 for positive v; v - floor(v) keeps
@@ -78,23 +82,32 @@ float Fade(const WeatherParticle& p, const WeatherLayer& l) {
   return a;
 }
 
-void Respawn(WeatherParticle* p, float range) {
-  p->x = Random();
-  p->y = Random();
-  p->z = Random();
-  p->rotation = Random() * range - range / 2;
+void Respawn(WeatherParticle* p, float range, Randoms& random) {
+  p->x = random();
+  p->y = random();
+  p->z = random();
+  p->rotation = random() * range - range / 2;
+}
+
+float AgeAfterStep(const WeatherParticle& p, const WeatherStepValues& s) { return s.ages ? p.age + s.ageStep : p.age; }
+
+// The random values StepOne takes for the particle: six for a birth, five
+// for a respawn.
+uint32_t RandomsOfStep(const WeatherParticle& p, const WeatherStepValues& s) {
+  if (!(p.seed >= 0.0f)) return 6;
+  return AgeAfterStep(p, s) >= 1.0f ? 5 : 0;
 }
 
 // One particle: ages, respawns, falls, sways, spins and wraps; a dead one
 // is born.
-void StepOne(WeatherParticle* p, const WeatherStepValues& s, const WeatherLayer& l, float cellH) {
+void StepOne(WeatherParticle* p, const WeatherStepValues& s, const WeatherLayer& l, float cellH, Randoms& random) {
   const float range = l.rotationRange;
   if (p->seed >= 0.0f) {
-    if (s.ages) p->age += s.ageStep;
+    p->age = AgeAfterStep(*p, s);
     if (p->age >= 1.0f) {
-      p->seed = Random();
+      p->seed = random();
       p->age = std::fmod(p->age, 1.0f);
-      Respawn(p, range);
+      Respawn(p, range, random);
       return;
     }
     p->y += s.move;
@@ -108,9 +121,9 @@ void StepOne(WeatherParticle* p, const WeatherStepValues& s, const WeatherLayer&
     if (s.wrapY) p->y = Wrap(p->y);
     p->z = Wrap(p->z);
   } else {
-    p->seed = Random();
-    p->age = Random();
-    Respawn(p, range);
+    p->seed = random();
+    p->age = random();
+    Respawn(p, range, random);
     // Spread over the fall a particle of this age has behind it (the
     // layer's wind as set, not the turned one).
     p->y += l.lifetime * p->age * l.wind[1] / cellH;
@@ -123,6 +136,7 @@ struct Sse2Ops {
   using V = __m128;
   using M = __m128;
   static constexpr int kLanes = 4;
+  static constexpr bool kRounds = false;
   static V Set(float v) { return _mm_set1_ps(v); }
   static V Add(V a, V b) { return _mm_add_ps(a, b); }
   static V Sub(V a, V b) { return _mm_sub_ps(a, b); }
@@ -132,6 +146,7 @@ struct Sse2Ops {
   static V BitOr(V a, V b) { return _mm_or_ps(a, b); }
   static V Keep(M m, V v) { return _mm_and_ps(m, v); }
   static M Lt(V a, V b) { return _mm_cmplt_ps(a, b); }
+  static M NotGe(V a, V b) { return _mm_cmpnge_ps(a, b); }
   static M Ge(V a, V b) { return _mm_cmpge_ps(a, b); }
   static M Gt(V a, V b) { return _mm_cmpgt_ps(a, b); }
   static M Both(M a, M b) { return _mm_and_ps(a, b); }
@@ -150,6 +165,22 @@ struct Sse2Ops {
   }
 };
 #endif
+
+// StepOne for the listed particles in list order, their random values
+// drawn a run at a time.
+void StepInOrder(WeatherParticle* particles, const uint16_t* list, uint32_t count, const WeatherStepValues& s,
+                 const WeatherLayer& l, float cellH) {
+  constexpr uint32_t kRun = 128;
+  int values[6 * kRun];
+  for (uint32_t first = 0; first < count; first += kRun) {
+    const uint32_t end = std::min(count, first + kRun);
+    uint32_t needed = 0;
+    for (uint32_t k = first; k < end; ++k) needed += RandomsOfStep(particles[list[k]], s);
+    engine::rand_fill(values, needed);
+    Randoms random{values};
+    for (uint32_t k = first; k < end; ++k) StepOne(&particles[list[k]], s, l, cellH, random);
+  }
+}
 
 #if defined(__x86_64__)
 bool WeatherSixteenAvailableHere() {
@@ -256,31 +287,29 @@ void SimulateWeather(WeatherParticles* ps, const float grid[3], const float dir[
   s.frequencyZ = float(l.swayFrequencyZ);
   s.wrapY = !l.noVerticalWrap;
   for (uint32_t i = N; i < WeatherLayer::kMaxParticles; ++i) ps->particles[i].seed = -1.0f;
-  // Groups in order, so that the random numbers of respawns are drawn in
-  // particle order whichever step a group takes.
+  // The lane steps first; the particles they leave (dead, due to respawn
+  // or out of their range) then take the general step in order, so that
+  // the random numbers go out in particle order.
+  uint16_t general[WeatherLayer::kMaxParticles];
+  uint32_t count = 0;
+  auto leave = [&](uint32_t first, uint32_t bits) {
+    for (; bits != 0; bits &= bits - 1) general[count++] = uint16_t(first + uint32_t(__builtin_ctz(bits)));
+  };
   uint32_t i = 0;
-  auto general = [&](uint32_t end) {
-    for (; i < end; ++i) StepOne(&ps->particles[i], s, l, cellH);
-  };
-  // The particles a lane step left, in order.
-  auto rest = [&](uint32_t left, uint32_t count) {
-    for (; left != 0; left &= left - 1) StepOne(&ps->particles[i + uint32_t(__builtin_ctz(left))], s, l, cellH);
-    i += count;
-  };
 #if defined(__x86_64__)
-  // The lane steps of all blocks first: the particles they leave, taken
-  // in order afterwards, are the only ones that draw random numbers.
   if (WeatherSixteenAvailableHere()) {
     uint16_t left[WeatherLayer::kMaxParticles / 16];
     const uint32_t blocks = N / 16;
     StepWeatherSixteens(ps->particles, blocks, s, left);
-    for (uint32_t b = 0; b < blocks; ++b) rest(left[b], 16);
+    for (uint32_t b = 0; b < blocks; ++b) leave(16 * b, left[b]);
+    i = 16 * blocks;
   }
 #endif
 #if defined(__SSE2__)
-  while (i + 4 <= N) rest(weather_lanes::Lanes<Sse2Ops>::Step(&ps->particles[i], s), 4);
+  for (; i + 4 <= N; i += 4) leave(i, weather_lanes::Lanes<Sse2Ops>::Step(&ps->particles[i], s));
 #endif
-  general(N);
+  for (; i < N; ++i) general[count++] = uint16_t(i);
+  StepInOrder(ps->particles, general, count, s, l, cellH);
   ps->activeCount = N;
 }
 

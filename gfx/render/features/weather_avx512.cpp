@@ -17,6 +17,7 @@ struct Avx512Ops {
   using V = __m512;
   using M = __mmask16;
   static constexpr int kLanes = 16;
+  static constexpr bool kRounds = true;
   static V Set(float v) { return _mm512_set1_ps(v); }
   static V Add(V a, V b) { return _mm512_add_ps(a, b); }
   static V Sub(V a, V b) { return _mm512_sub_ps(a, b); }
@@ -31,7 +32,11 @@ struct Avx512Ops {
     return _mm512_castsi512_ps(_mm512_or_si512(_mm512_castps_si512(a), _mm512_castps_si512(b)));
   }
   static V Keep(M m, V v) { return _mm512_maskz_mov_ps(m, v); }
+  static V Floor(V v) { return _mm512_roundscale_ps(v, _MM_FROUND_TO_NEG_INF | _MM_FROUND_NO_EXC); }
+  static V Trunc(V v) { return _mm512_roundscale_ps(v, _MM_FROUND_TO_ZERO | _MM_FROUND_NO_EXC); }
+  static V NegMulAdd(V a, V b, V c) { return _mm512_fnmadd_ps(a, b, c); }
   static M Lt(V a, V b) { return _mm512_cmp_ps_mask(a, b, _CMP_LT_OQ); }
+  static M NotGe(V a, V b) { return _mm512_cmp_ps_mask(a, b, _CMP_NGE_UQ); }
   static M Ge(V a, V b) { return _mm512_cmp_ps_mask(a, b, _CMP_GE_OQ); }
   static M Gt(V a, V b) { return _mm512_cmp_ps_mask(a, b, _CMP_GT_OQ); }
   static M Both(M a, M b) { return M(a & b); }

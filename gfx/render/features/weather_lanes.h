@@ -38,8 +38,12 @@ constexpr float kQuickLimit = 4194304.0f;  // 2^22
 
 // Ops: V (the lane vector), M (a lane mask) and static functions: Set,
 // Add, Sub, Mul, BitAnd, BitAndNot, BitOr, Keep (v where the mask is set,
-// else 0), Lt, Ge, Gt, Both, Bits (a bit per lane), Shuffle<imm>, UnpackLo, UnpackHi,
-// LoadRows and StoreRows (row k of block b at 24 b + 4 k floats), kLanes.
+// else 0), Lt, NotGe (a < b or unordered), Ge, Gt, Both, Bits (a bit per
+// lane), Shuffle<imm>, UnpackLo, UnpackHi, LoadRows and StoreRows (row k of
+// block b at 24 b + 4 k floats), kLanes. Ops with kRounds true also have
+// Floor and Trunc (exact for every float) and NegMulAdd (c - a b, rounded
+// once); the others wrap by rounding through 1.5 x 2^23 and take the
+// fmod by long division.
 template <class Ops>
 struct Lanes {
   using V = typename Ops::V;
@@ -56,12 +60,18 @@ struct Lanes {
   }
 
   // v - floor(v), a result rounded up to 1 taken as 0, -0 as 0: the bits
-  // of the scalar wrap.
+  // of the scalar wrap (for every float where Ops rounds exactly, else
+  // below the quick limit).
   static V Wrap(V v) {
-    const V nearest = Nearest(v);
-    const V floor = Ops::Sub(nearest, Ops::Keep(Ops::Gt(nearest, v), Ops::Set(1.0f)));
+    V floor;
+    if constexpr (Ops::kRounds) {
+      floor = Ops::Floor(v);
+    } else {
+      const V nearest = Nearest(v);
+      floor = Ops::Sub(nearest, Ops::Keep(Ops::Gt(nearest, v), Ops::Set(1.0f)));
+    }
     const V r = Ops::Add(Ops::Sub(v, floor), Ops::Set(0.0f));
-    return Ops::Keep(Ops::Lt(r, Ops::Set(1.0f)), r);
+    return Ops::Keep(Ops::NotGe(r, Ops::Set(1.0f)), r);
   }
 
   // cos(2 pi t) for t in turns: 1 - 2 sin^2(pi r) with r = t - nearest(t)
@@ -82,12 +92,24 @@ struct Lanes {
   // by long division with 16, 8, 4, 2 and 1 times 2 pi (each product
   // exact, each subtraction exact as the value lies between the multiple
   // and twice it), signed as a.
+  // With a fused multiply-add: the quotient q from |a| / 2 pi, at most one
+  // off, and |a| - q 2 pi rounded once, exact (the remainder of the right
+  // quotient is a float, and one off it lies within 2 pi of 0 or of 2 pi,
+  // a multiple of 2 pi's last place below 8); one step back into
+  // [0, 2 pi), exact too, as its sum is the remainder itself.
   static V FmodTwoPi(V a) {
-    static constexpr float kMultiples[5] = {16.0f, 8.0f, 4.0f, 2.0f, 1.0f};
     V r = Abs(a);
-    for (float k : kMultiples) {
-      const V m = Ops::Set(k * kTwoPi);
+    if constexpr (Ops::kRounds) {
+      const V m = Ops::Set(kTwoPi);
+      r = Ops::NegMulAdd(Ops::Trunc(Ops::Mul(r, Ops::Set(1.0f / kTwoPi))), m, r);
+      r = Ops::Add(r, Ops::Keep(Ops::Lt(r, Ops::Set(0.0f)), m));
       r = Ops::Sub(r, Ops::Keep(Ops::Ge(r, m), m));
+    } else {
+      static constexpr float kMultiples[5] = {16.0f, 8.0f, 4.0f, 2.0f, 1.0f};
+      for (float k : kMultiples) {
+        const V m = Ops::Set(k * kTwoPi);
+        r = Ops::Sub(r, Ops::Keep(Ops::Ge(r, m), m));
+      }
     }
     return Ops::BitOr(r, Ops::BitAnd(a, Ops::Set(-0.0f)));
   }
@@ -146,9 +168,11 @@ struct Lanes {
     z = Ops::Add(z, Ops::Add(Ops::Add(Ops::Mul(swayZ, swayPerCell), Ops::Set(s.windZ)), Ops::Set(s.shiftZ)));
     x = Ops::Add(Ops::Add(Ops::Add(x, Ops::Mul(swayX, swayPerCell)), Ops::Set(s.windX)), Ops::Set(s.shiftX));
     rotation = Ops::Add(Ops::Add(rotation, Ops::Set(s.spin)), Ops::Set(20 * kPi));
-    ok = Ops::Both(ok, Ops::Both(InQuickRange(x), InQuickRange(z)));
     ok = Ops::Both(ok, Ops::Lt(Abs(rotation), Ops::Set(32 * kTwoPi)));
-    if (s.wrapY) ok = Ops::Both(ok, InQuickRange(y));
+    if constexpr (!Ops::kRounds) {
+      ok = Ops::Both(ok, Ops::Both(InQuickRange(x), InQuickRange(z)));
+      if (s.wrapY) ok = Ops::Both(ok, InQuickRange(y));
+    }
     const uint32_t left = ~Ops::Bits(ok) & ((1u << Ops::kLanes) - 1);
     x = Wrap(x);
     z = Wrap(z);
