@@ -25,9 +25,11 @@ constexpr const char* kPlateTexturePath = "model/demo_plate.txd";
 // Render keys: draw value 1 (bit 28), the group in bits 12-15 and the
 // meshes' pass-mask bits below. The models are in the main pass's group 4
 // with pass bit 4 (their pixels get stencil bit 128, which the outline
-// tests); the ground in group 4 with pass bit 0x20 (stencil bit 32, which
-// the shadow receivers test); the mirror in group 1024.
-constexpr uint32_t kModelKey = 0x10002004u;
+// tests), the second one also with pass bit 16, which the glow entries
+// require (draw value 1: glow entry 0's); the ground in group 4 with pass
+// bit 0x20 (stencil bit 32, which the shadow receivers test); the mirror in
+// group 1024.
+constexpr uint32_t kModelKeys[2] = {0x10002004u, 0x10002014u};
 constexpr uint32_t kGroundKey = 0x10002020u;
 constexpr uint32_t kMirrorKey = 0x1000A000u;
 
@@ -117,6 +119,19 @@ void WriteSceneRecords() {
                0.08f, 1.0f, 0, 0, 0);
     p.light.enabled = 1;
   });
+  // After the map's uploads have switched the post entries off: glow entry
+  // 0 colours the second model and the brightest parts of the screen (above
+  // 0.85, the sun and the clouds' tops), blurs them (filter type 1) and adds
+  // them at a third of their colour; post filter entry 0 lays a blurred
+  // copy of the screen over it at a fifth (blend mode 0, by its alpha).
+  UpdateFeatureRecord<GlowEntry>(blocks.postEffectB[0], [](GlowEntry& g) {
+    g.Set(1, 4.0f, 0.35f, 0.35f, 0.35f, 1, 1, 0, 0.85f, 0.5f, 0.5f, 0.5f, 1.0f, 1.0f, 1.0f);
+    g.enabled = 1;
+  });
+  UpdateFeatureRecord<PostFilterEntry>(blocks.postEffectA[0], [](PostFilterEntry& f) {
+    f.Set(0, 1, 2.5f, 0, 1.0f, 1.0f, 1.0f, 0.2f, 0);
+    f.enabled = 1;
+  });
 }
 
 }  // namespace
@@ -137,7 +152,7 @@ void StartDemoStage(CSysModelObj* model) {
   gGround = mm->CreateModelInstance(plateModel, kGroundKey, 0);
   gMirror = mm->CreateModelInstance(plateModel, kMirrorKey, 0);
   for (int i = 0; i < 2; ++i) {
-    gModels[i] = mm->CreateModelInstance(&instance->model, kModelKey, 1 + i);
+    gModels[i] = mm->CreateModelInstance(&instance->model, kModelKeys[i], 1 + i);
     gLightSets[i] = mm->CreateLightSet(0);
     mm->AttachToLightSet(gLightSets[i], gModels[i]);
     const Caster& c = kCasters[i];

@@ -356,6 +356,23 @@ if [ -f "$tmp/draws.txt" ]; then
     # The projected light adds its pattern (one, add, one) over the view.
     frame_states $f | grep -q "^program 64010 target 2d [0-9]*x[0-9]* .* blend 1 op 1 src 2 dst 2$" ||
       fail "scene: frame $f has no projected light added over the view"
+    # After the main pass (the screen target s, the projection's) and on
+    # the half-size post target h: the glow entry (its instance in its own
+    # colours, program 2000, the screen's bright parts, 59000, and the blur,
+    # 57000) added to the screen (54100, blended), then the post filter
+    # entry (the screen copied in by 54100 and blurred) laid over the screen
+    # by 58000.
+    s=$(frame_states $f | sed -n 's/^program 64010 target 2d \([0-9]*x[0-9]*\) .*/\1/p' | head -n 1)
+    h="$((${s%x*} / 2))x$((${s#*x} / 2))"
+    post=$(frame_states $f | sed -n '/^program 64010 /,$p' |
+      sed -n 's/^program \(2000\|54100\|5[5-9][0-9]00\) target 2d \([0-9]*x[0-9]*\) .* blend \([01]\) .*/\1:\2:\3/p' | uniq | tr '\n' ' ')
+    [[ "$post" == "2000:$h:0 59000:$h:1 57000:$h:1 54100:$s:1 54100:$h:0 57000:$h:1 58000:$s:1 "* ]] ||
+      fail "scene: frame $f post passes '$post' (expected the glow's model, bright pass and blur on the $h target added to the $s screen, then the post filter's copy and blur laid over it)"
+    # Each of these passes covers the whole of its target.
+    cut=$(awk -v f=$f '$2 == f && $3 == "draw" { for (i = 1; i < NF; i++) { if ($i == "viewport") vp[$4] = $(i + 1); if ($i == "program") pr[$4] = $(i + 1) } }
+      $2 == f && $3 == "state" { for (i = 1; i < NF; i++) if ($i == "target") tg[$4] = $(i + 2) }
+      END { for (d in pr) if (pr[d] ~ /^(59000|57000|54100|58000)$/ && vp[d] != tg[d]) print d }' "$tmp/draws.txt" | tr '\n' ' ')
+    [ -z "$cut" ] || fail "scene: frame $f post draws $cut do not cover their target"
     # The character's draws are the render model manager's (programs 1000
     # and 3000) on the demo texture, its glow blended (in the mirror too).
     [ $f = 3 ] || chara=$(sed -n "s/^frame $f draw [0-9]* indexed count \([0-9]*\) .* blend \([01]\) depth 1 program \([13]000\) set [0-9a-f]* tex0 2d 4x4$/\3:\1:\2/p" "$tmp/draws.txt" | tr '\n' ' ')

@@ -123,6 +123,32 @@ DxbcProgram ConstantColorPixelProgram() {
                       "mov o0.xyzw, cb0[128].xyzw\n");
 }
 
+DxbcProgram TextureTimesColorPixelProgram() {
+  return PixelProgram(true,
+                      "dcl_constantbuffer cb0[129], immediateIndexed\n"
+                      "dcl_sampler s0, mode_default\n"
+                      "dcl_resource_texture2d (float,float,float,float) t0\n"
+                      "dcl_input_ps linear v1.xy\n"
+                      "dcl_output o0.xyzw\n"
+                      "dcl_temps 1\n"
+                      "sample r0.xyzw, v1.xyxx, t0.xyzw, s0\n"
+                      "mul o0.xyzw, r0.xyzw, cb0[128].xyzw\n");
+}
+
+DxbcProgram BrightPassPixelProgram() {
+  return PixelProgram(true,
+                      "dcl_constantbuffer cb0[130], immediateIndexed\n"
+                      "dcl_sampler s0, mode_default\n"
+                      "dcl_resource_texture2d (float,float,float,float) t0\n"
+                      "dcl_input_ps linear v1.xy\n"
+                      "dcl_output o0.xyzw\n"
+                      "dcl_temps 1\n"
+                      "sample r0.xyzw, v1.xyxx, t0.xyzw, s0\n"
+                      "mad_sat r0.xyz, r0.xyzx, cb0[128].xxxx, cb0[128].yyyy\n"
+                      "mul o0.xyz, r0.xyzx, cb0[129].xyzx\n"
+                      "mov o0.w, l(1.0)\n");
+}
+
 DxbcProgram ProjectionPixelProgram(bool waves) {
   std::string body = "dcl_constantbuffer cb0[141], immediateIndexed\n" + std::string(kTwoTextures) + "dcl_temps 3\n" +
                      PointThroughRows("cb0[140]");

@@ -1,6 +1,7 @@
 // The demo shader pack's pixel programs for the scene renderer's features:
 // the screen filter passes, the shadow receivers, the outline, the mirror's
-// clear and the projected textures. Each reads the constants and textures
+// clear, the projected textures, the screen blends, the bright pass and the
+// solid colour of the glow. Each reads the constants and textures
 // the renderer binds for it; the vertex side is one of the pack's plain
 // pairs (position only, or position and texture coordinate).
 #pragma once
@@ -25,6 +26,12 @@ DxbcProgram ShadowReceiverPixelProgram(int channel);
 DxbcProgram OutlinePixelProgram();
 // The constant colour of PS c128 (the mirror's clear).
 DxbcProgram ConstantColorPixelProgram();
+// Texture t0 times the colour of PS c128 (the screen blends and the post
+// effect's overlay).
+DxbcProgram TextureTimesColorPixelProgram();
+// The bright pass: texture t0 ramped per channel by PS c128 (scale x,
+// offset y) to 0..1, times the colour c129; alpha 1.
+DxbcProgram BrightPassPixelProgram();
 // A projected texture: the pixel's depth (t0) taken back through PS
 // c128..c131 into the texture's space, shifted by the first wave layer's
 // offset (PS c132.zw) when `waves`, its texel of t1 times the colour c139;

@@ -318,7 +318,13 @@ tools::Bytes DemoShaderPack() {
   for (int c = 0; c < 4; ++c) features.push_back({62000 + c, 0, tools::demodata::ShadowReceiverPixelProgram(c)});
   for (int32_t id : {50000, 50010, 50020, 50030, 50100, 50110})
     features.push_back({id, 0, tools::demodata::OutlinePixelProgram()});
-  features.push_back({61000, 0, tools::demodata::ConstantColorPixelProgram()});
+  // The mirror's clear and the glow's black draws: one constant colour.
+  for (int32_t id : {61000, 5000}) features.push_back({id, 0, tools::demodata::ConstantColorPixelProgram()});
+  // The screen blend (54100 and its alternate 60000) and the post effect's
+  // overlay (58000): the texture times the colour they pass.
+  for (int32_t id : {54100, 60000, 58000})
+    features.push_back({id, 1, tools::demodata::TextureTimesColorPixelProgram()});
+  features.push_back({59000, 1, tools::demodata::BrightPassPixelProgram()});
   features.push_back({64000, 0, tools::demodata::ProjectionPixelProgram(false)});
   features.push_back({64010, 0, tools::demodata::ProjectionPixelProgram(true)});
   for (const FeatureProgram& f : features) {

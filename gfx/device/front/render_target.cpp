@@ -98,4 +98,8 @@ void RenderTarget::EndRender(RenderTarget* t) {
   device->SetDepthStencilSurface(t->savedDepth);
   ReleaseRef(&t->savedColor);
   ReleaseRef(&t->savedDepth);
+  // Binding a target sizes the device's viewport to it; the draws after
+  // this one take it (and the scissor) only once it is applied.
+  GfxResetViewport();
+  GfxResetScissor();
 }

@@ -34,7 +34,7 @@ struct RenderTarget {
   // resets viewport and scissor to its size; with `copy` and a texture the
   // previous picture is first copied into the color surface.
   static void BeginRender(RenderTarget* target, bool copy);
-  // Copies the color surface into the texture and rebinds the saved
-  // targets.
+  // Copies the color surface into the texture, rebinds the saved targets
+  // and resets viewport and scissor to the restored color target's size.
   static void EndRender(RenderTarget* target);
 };

@@ -34,6 +34,20 @@ TEST(RenderTarget, CreateBindAndRestore) {
   RenderTarget::EndRender(&t);
   device->GetRenderTarget(0, &bound);
   EXPECT_EQ(bound, before);
+  // The draws after it cover the restored target again, not the target's
+  // 128 x 64.
+  D3D11_VIEWPORT vp{};
+  UINT count = 1;
+  device->GetImmediateContext()->RSGetViewports(&count, &vp);
+  D3DSURFACE_DESC desc{};
+  if (before) before->GetDesc(&desc);
+  EXPECT_EQ(vp.Width, float(desc.Width));
+  EXPECT_EQ(vp.Height, float(desc.Height));
+  D3D11_RECT scissor{};
+  count = 1;
+  device->GetImmediateContext()->RSGetScissorRects(&count, &scissor);
+  EXPECT_EQ(scissor.right, LONG(desc.Width));
+  EXPECT_EQ(scissor.bottom, LONG(desc.Height));
   if (bound) bound->Release();
   if (before) before->Release();
   RenderTarget::Release(&t);

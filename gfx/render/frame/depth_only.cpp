@@ -1,13 +1,11 @@
 #include "gfx/render/frame/depth_only.h"
 
-#include <atomic>
-
 #include "gfx/device/front/render_state.h"
 #include "gfx/device/shader/shader_pack.h"
 #include "gfx/render/frame/feature_programs.h"
+#include "gfx/render/mesh/model_switches.h"
 
 namespace {
-std::atomic<bool> gNoMaterial{false};
 constexpr uint32_t kAllConstants = 0xFFFFFFFFu;
 constexpr uint32_t kWorldViewProjectionOnly = 1;
 }  // namespace
@@ -18,15 +16,18 @@ void BeginDepthOnly() {
   SetShaderProgram(GetDepthOnlyProgram());
   GfxSetColorWriteEnable(0);
   gShaderConstantFlags = kWorldViewProjectionOnly;
-  gNoMaterial.store(true);
+  SetNoMaterial(true);
 }
 
 void EndDepthOnly() {
   gShaderConstantFlags = kAllConstants;
   GfxSetColorWriteEnable(15);
-  gNoMaterial.store(false);
+  SetNoMaterial(false);
 }
 
-bool IsNoMaterial() { return gNoMaterial.load(); }
+// The model drawing's depth-only switch: its material set-up stops before
+// the textures, the draw mode (which would turn colour writes back on) and
+// the material constants.
+bool IsNoMaterial() { return GetModelRenderSwitches().depthOnly; }
 
-void SetNoMaterial(bool on) { gNoMaterial.store(on); }
+void SetNoMaterial(bool on) { GetModelRenderSwitches().depthOnly = on; }

@@ -11,6 +11,7 @@
 #include "gfx/device/front/render_state.h"
 #include "gfx/device/texture/texture_dictionary.h"
 #include "gfx/device/shader/shader_pack.h"
+#include "gfx/render/mesh/model_switches.h"
 #include "gfx/render/frame/depth_only.h"
 #include "gfx/render/frame/feature_programs.h"
 #include "gfx/render/frame/feature_records.h"
@@ -168,10 +169,14 @@ TEST(DepthOnlyTest, TheBracketTurnsColourWritesOffAndEveryChannelBackOn) {
     EXPECT_EQ(GfxGetRenderStateCache().colorWriteEnable, 0u);
     EXPECT_EQ(gShaderConstantFlags, 1u);
     EXPECT_TRUE(IsNoMaterial());
+    // Model drawing skips its material set-up, whose draw mode would turn
+    // colour writes back on.
+    EXPECT_TRUE(GetModelRenderSwitches().depthOnly);
     EndDepthOnly();
     EXPECT_EQ(GfxGetRenderStateCache().colorWriteEnable, 15u) << before;
     EXPECT_EQ(gShaderConstantFlags, 0xFFFFFFFFu);
     EXPECT_FALSE(IsNoMaterial());
+    EXPECT_FALSE(GetModelRenderSwitches().depthOnly);
   }
 }
 
