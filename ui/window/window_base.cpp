@@ -2,6 +2,8 @@
 // the window-side forwarding of style values and flags.
 #include "ui/window/window_base.h"
 
+#include <algorithm>
+
 #include "engine/sysflag.h"
 #include "ui/text/text_language.h"
 #include "ui/window/window_manager.h"
@@ -173,6 +175,6 @@ void CWindowBase::SetStyleFlag(int index, bool on) {
   }
 }
 
-void CWindowBase::ClearResultFlags() {
-  for (int f = 10; f <= 19; ++f) SetFlag(f, false);
-}
+// The result flags 10-19 are the base's own in every kind: they are cleared
+// in place, without a call per flag.
+void CWindowBase::ClearResultFlags() { std::fill(flags_ + 10, flags_ + 20, uint8_t(0)); }

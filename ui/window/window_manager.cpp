@@ -477,8 +477,14 @@ void CWindowManager::DrawBalloons() {
     bool taken = std::any_of(drawOrder_.begin(), drawOrder_.end(), [key](const auto& e) { return e.first == key; });
     drawOrder_.emplace_back(taken ? key + 1000 : key, b.get());
   }
-  std::stable_sort(drawOrder_.begin(), drawOrder_.end(),
-                   [](const auto& a, const auto& b) { return a.first > b.first; });
+  // Far first, balloons of one key in the order met: an insertion sort in
+  // place, so a frame allocates nothing.
+  for (size_t i = 1; i < drawOrder_.size(); ++i) {
+    const auto entry = drawOrder_[i];
+    size_t j = i;
+    for (; j > 0 && drawOrder_[j - 1].first < entry.first; --j) drawOrder_[j] = drawOrder_[j - 1];
+    drawOrder_[j] = entry;
+  }
   for (auto& [key, b] : drawOrder_) b->Draw();
   drawOrder_.clear();
 }

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
 
@@ -215,27 +216,69 @@ TEST(WindowManager, DeviceChangeReachesEveryWindowOnce) {
   EXPECT_EQ(b.deviceChanges, 1);
 }
 
+// A balloon at a fixed screen depth that notes its name when drawn.
+class DepthBalloon : public CEmotionalBalloon {
+ public:
+  DepthBalloon(int name, float depth) : name_(name), depth_(depth) {}
+  float GetScreenDepth() const override { return depth_; }
+  void Draw() override { Order().push_back(name_); }
+  static std::vector<int>& Order() {
+    static std::vector<int> order;
+    return order;
+  }
+
+ private:
+  int name_;
+  float depth_;
+};
+
 TEST(WindowManager, BalloonsAtOneDepthAreAllDrawnFarFirst) {
   ManagerGuard guard;
   CWindowManager& m = GetWindowManager();
-  static std::vector<int> order;
+  std::vector<int>& order = DepthBalloon::Order();
   order.clear();
-  class Balloon : public CEmotionalBalloon {
-   public:
-    Balloon(int name, float depth) : name_(name), depth_(depth) {}
-    float GetScreenDepth() const override { return depth_; }
-    void Draw() override { order.push_back(name_); }
-
-   private:
-    int name_;
-    float depth_;
-  };
   const float depths[] = {5.5f, 5.2f, 5.9f, 20.0f, NAN};
-  for (int i = 0; i < 5; ++i) ASSERT_TRUE(m.EntryBalloon(std::make_unique<Balloon>(i, depths[i]), i + 1));
-  EXPECT_FALSE(m.EntryBalloon(std::make_unique<Balloon>(9, 0), 1));  // busy id refused
+  for (int i = 0; i < 5; ++i) ASSERT_TRUE(m.EntryBalloon(std::make_unique<DepthBalloon>(i, depths[i]), i + 1));
+  EXPECT_FALSE(m.EntryBalloon(std::make_unique<DepthBalloon>(9, 0), 1));  // busy id refused
   m.WorkDraw();
   // Keys: 5, 1005, 1005 (kept), 20, 0.
   EXPECT_EQ(order, (std::vector<int>{1, 2, 3, 0, 4}));
+}
+
+// The draw order against a reference built with a library stable sort of
+// the same keys, for sets with many balloons on one key, keys that reach
+// past depth + 1000 and more balloons than a small sort handles alone.
+TEST(WindowManager, BalloonDrawOrderMatchesStableSortOfKeys) {
+  std::vector<int>& order = DepthBalloon::Order();
+  const std::vector<std::vector<float>> cases = {
+      {3, 3, 3, 3, 3},
+      {1, 2, 3, 4, 5, 6, 7, 8},
+      {8, 7, 6, 5, 4, 3, 2, 1},
+      {5, 1005, 5, 5, 1005, -3, NAN, 0, 0},
+      {9, 1, 9, 1, 9, 1, 9, 1, 9, 1, 9, 1, 9, 1, 9, 1, 9, 1, 9, 1},
+  };
+  for (const std::vector<float>& depths : cases) {
+    ManagerGuard guard;
+    CWindowManager& m = GetWindowManager();
+    std::vector<std::pair<int32_t, int>> reference;
+    for (size_t i = 0; i < depths.size(); ++i) {
+      ASSERT_TRUE(m.EntryBalloon(std::make_unique<DepthBalloon>(int(i), depths[i]), int32_t(i) + 1));
+      const float d = depths[i];
+      const int32_t key = (d > -2.0e9f && d < 2.0e9f) ? int32_t(d) : 0;
+      const bool taken =
+          std::any_of(reference.begin(), reference.end(), [key](const auto& e) { return e.first == key; });
+      reference.emplace_back(taken ? key + 1000 : key, int(i));
+    }
+    std::stable_sort(reference.begin(), reference.end(),
+                     [](const auto& a, const auto& b) { return a.first > b.first; });
+    std::vector<int> expected;
+    for (const auto& e : reference) expected.push_back(e.second);
+    for (int frame = 0; frame < 2; ++frame) {
+      order.clear();
+      m.WorkDraw();
+      EXPECT_EQ(order, expected) << depths.size() << " balloons, frame " << frame;
+    }
+  }
 }
 
 TEST(WindowManager, SettingsAndReset) {
