@@ -39,7 +39,8 @@
 #      the pattern (Y = 8 f, U = 128 + 4 f, V = 128 - 4 f for picture f,
 #      black 16/128/128 before the first), pictures advancing to the last;
 #      the movie ends by itself and no movie quad is drawn after it; a
-#      missing movie shows only black planes, ends, and the game runs on.
+#      missing movie shows only black planes, ends, and the game runs on;
+#  15. the demo conversation answered by the confirm aid (see there).
 # Each run has its own user data folder: the demo and damaged runs read a
 # display settings file (800 x 600 windowed, no multisampling) from it, the
 # missing run writes the defaults there. The demo run presents every frame
@@ -546,6 +547,66 @@ wait_for=
 grep -q "^zandu: demo movie: ended$" "$tmp/nomovie.err" || fail "nomovie: the missing movie did not end"
 grep -q "^zandu: demo movie: 30 steps after the end$" "$tmp/nomovie.err" || fail "nomovie: the game did not run on"
 movie_planes "$tmp/nomovie.txt" | grep -qv "^16 128 128$" && fail "nomovie: a movie quad not black"
+end_case
+
+# 15. The demo conversation through the command table, answered by the
+# confirm aid (Confirm every 45 work frames): the demo step runs
+# "script/DEMOTALK.so"; its talk and info windows are entered at once and
+# close only after presses (the talk window's two pages take two), the
+# select window opens once both have closed, a press answers it with its
+# first row and the script ends with the answer 0 stored; the draw log
+# shows the talk balloon first and no window once the conversation is
+# over. Without the aid (the scene run) no window closes; without the
+# script file it is named once and the game runs on.
+write_settings talk
+wait_for="^zandu: demo talk: ended"
+run talk "$tmp/demo" 2 --demo-scene --accept-agreement --confirm-every 45 --draw-log 1 100000 "$tmp/talk-draws.txt"
+wait_for=
+grep -q "^zandu: demo talk: script/DEMOTALK.so runs$" "$tmp/talk.err" || fail "talk: the conversation script did not run"
+python3 - "$tmp/talk.err" <<'PY' || fail "talk: the conversation did not run its course"
+import re, sys
+events = []
+for line in open(sys.argv[1], errors="replace"):
+    m = re.match(r"zandu: (demo window|demo info window|demo select window) \d+ (entered|closed)$", line)
+    if m:
+        events.append({"demo window": "T", "demo info window": "I", "demo select window": "S"}[m[1]] + ("+" if m[2] == "entered" else "-"))
+    elif line.startswith("zandu: confirm aid: Confirm pressed"):
+        events.append("P")
+    elif (m := re.match(r"zandu: demo talk: ended, answer (-?\d+)$", line)):
+        events.append("E" + m[1])
+at = {e: i for i, e in reversed(list(enumerate(events)))}
+need = ["T+", "I+", "T-", "I-", "S+", "S-", "E0"]
+missing = [e for e in need if e not in at]
+assert not missing, "events %s missing from %s" % (missing, " ".join(events))
+presses = lambda a, b: events[at[a]:at[b]].count("P")
+assert presses("T+", "T-") >= 2, "the talk window closed after %d presses" % presses("T+", "T-")
+assert presses("I+", "I-") >= 1, "the info window closed without a press"
+assert at["S+"] > max(at["T-"], at["I-"]), "the select window opened before the others closed"
+assert presses("S+", "S-") >= 1 and at["E0"] > at["S-"], "the select window: %s" % " ".join(events)
+print("talk: " + " ".join(events))
+PY
+if [ -f "$tmp/talk-draws.txt" ]; then
+  # The talk balloon's two body models, then its name "Guide" (30 indices).
+  balloon=$(awk '/^frame [0-9]+ draw [0-9]+ indexed count / { f = $2; c = $7; s[f] = s[f] " " c }
+    END { for (f in s) if (s[f] ~ / 4 4 30 /) n++; print n + 0 }' "$tmp/talk-draws.txt")
+  [ "$balloon" -ge 1 ] || fail "talk: no frame draws the talk balloon and its name"
+  last_frame=$(sed -n 's/^frame \([0-9]*\) draw .*/\1/p' "$tmp/talk-draws.txt" | tail -n 1)
+  last=$(sed -n "s/^frame ${last_frame:-x} draw [0-9]* indexed count \([0-9]*\) .*/\1/p" "$tmp/talk-draws.txt" | tr '\n' ' ')
+  [[ " $last" =~ " 4 4 30 " || " $last" =~ " 42 " ]] && fail "talk: the last frame still draws a window: '$last'"
+else
+  fail "talk: no draw log written"
+fi
+grep -q "^zandu: demo .*window [0-9]* closed$" "$tmp/scene.err" && fail "scene: a demo window closed without a press"
+mkdir -p "$tmp/notalk"
+cp -r "$tmp/demo/Data64" "$tmp/notalk/Data64"
+rm "$tmp/notalk/Data64/script/DEMOTALK.so"
+write_settings notalk
+wait_for="^zandu: demo talk: "
+run notalk "$tmp/notalk" 1 --demo-scene --accept-agreement
+wait_for=
+[ "$(grep -c "^zandu: demo talk: sim:/script/DEMOTALK.so: no such file" "$tmp/notalk.err")" = 1 ] ||
+  fail "notalk: the missing script was not named once: $(grep "demo talk" "$tmp/notalk.err")"
+[ -n "$steps" ] && [ "$steps" -ge 1 ] || fail "notalk: the game did not run on"
 end_case
 
 echo "$((cases - failed_cases)) passed, $failed_cases failed"

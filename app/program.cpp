@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "app/confirm_aid.h"
 #include "app/demo_movie.h"
 #include "app/demo_scene.h"
 #include "app/memory_card_option.h"
@@ -20,7 +21,8 @@ int RunProgram(int argc, char** argv) {
       continue;
     }
     // Test aids: the save and load menus' access machine, a failing step of
-    // the remote storage, the agreement answered, the game paused.
+    // the remote storage, the agreement answered, Confirm pressed every N
+    // frames, the game paused.
     if (std::string(argv[i]) == "--memory-card" && i + 1 < argc && SetMemoryCardOption(argv[i + 1])) {
       ++i;
       continue;
@@ -31,6 +33,11 @@ int RunProgram(int argc, char** argv) {
     }
     if (std::string(argv[i]) == "--accept-agreement") {
       SetAcceptAgreementOption();
+      continue;
+    }
+    if (std::string(argv[i]) == "--confirm-every" && i + 1 < argc &&
+        SetConfirmAidOption(int32_t(std::strtol(argv[i + 1], nullptr, 10)))) {
+      ++i;
       continue;
     }
     if (std::string(argv[i]) == "--pause") {
