@@ -35,7 +35,9 @@ void RunConfirmAid() {
   if (gEvery == 0 || TaskIsAlive(&gTask)) return;
   gInput = ui::window::GetWindowInputSource();
   ui::window::WindowInputSource s = gInput;
-  s.actionPressed = [](int32_t a) { return (IsConfirm(a) && gPressed) || (gInput.actionPressed && gInput.actionPressed(a)); };
+  s.actionPressed = [](int32_t a) {
+    return (IsConfirm(a) && gPressed) || (gInput.actionPressed && gInput.actionPressed(a));
+  };
   s.actionHeld = [](int32_t a) { return (IsConfirm(a) && gPressed) || (gInput.actionHeld && gInput.actionHeld(a)); };
   s.actionReleased = [](int32_t a) {
     return (IsConfirm(a) && gReleased) || (gInput.actionReleased && gInput.actionReleased(a));

@@ -64,14 +64,13 @@ TEST(DemoTalkScript, OpensItsWindowsWaitsForThemAndStoresTheAnswer) {
   }
   // The voice pack, the talk window raised over the info window, both at
   // once; the select window once both have closed; the answer last.
-  const std::vector<std::pair<std::string, int32_t>> want = {
-      {"voice_pack_change", 2},
-      {"message_window", script::kDemoTalkWindowId},
-      {"set_window_param", script::kDemoTalkWindowId},
-      {"window_move", script::kDemoTalkWindowId},
-      {"info_window", script::kDemoInfoWindowId},
-      {"select_window", script::kDemoSelectWindowId},
-      {"get_select", 0}};
+  const std::vector<std::pair<std::string, int32_t>> want = {{"voice_pack_change", 2},
+                                                             {"message_window", script::kDemoTalkWindowId},
+                                                             {"set_window_param", script::kDemoTalkWindowId},
+                                                             {"window_move", script::kDemoTalkWindowId},
+                                                             {"info_window", script::kDemoInfoWindowId},
+                                                             {"select_window", script::kDemoSelectWindowId},
+                                                             {"get_select", 0}};
   ASSERT_EQ(gCalls.size(), want.size());
   for (size_t i = 0; i < want.size(); ++i) {
     EXPECT_EQ(gCalls[i].name, want[i].first) << i;
