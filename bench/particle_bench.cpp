@@ -1,6 +1,8 @@
 // The particle worker's build of 6000 live particles on its own thread (the
 // request, the snapshot, the simulation and the quads, as the draw side
-// waits for it), side by side with writing the same quads in a plain loop.
+// waits for it), side by side with writing the same number of quads, in the
+// same vertex format and strip, from a plain array in a plain loop. Each
+// side checks what it wrote (the "quads" counter).
 #include <benchmark/benchmark.h>
 
 #include <vector>
@@ -40,21 +42,40 @@ void Fill(RenderWorker* w) {
   }
 }
 
-void BM_WorkerBuild6000(benchmark::State& state) {
+uint32_t BuiltQuads(const RenderWorker& w) {
+  uint32_t vertices = 0;
+  for (const ParticleBatch& b : w.Batches()) vertices += b.vertexCount;
+  return vertices / 4;
+}
+
+// The work thread's ageing (RenderWorker::Advance) runs outside the timing
+// unless `advanceTimed`: the build on the worker thread is what is measured.
+void RunWorkerBuild(benchmark::State& state, bool filled, bool advanceTimed) {
   GfxResetTransformState();
   RenderWorker w;
   w.Init(kParticles);
-  if (state.range(0)) Fill(&w);
+  if (filled) Fill(&w);
   uint32_t frame = 0;
   for (auto _ : state) {
+    if (!advanceTimed) state.PauseTiming();
     w.Advance(1e-4f);
+    if (!advanceTimed) state.ResumeTiming();
     w.BeginFrame(++frame);
     w.WaitBuilt();
     benchmark::DoNotOptimize(w.Batches().data());
   }
+  const uint32_t quads = BuiltQuads(w);
+  state.counters["quads"] = quads;
+  if (quads != (filled ? uint32_t(kParticles) : 0u)) state.SkipWithError("the build did not write every quad");
 }
+
+void BM_WorkerBuild6000(benchmark::State& state) { RunWorkerBuild(state, state.range(0) != 0, false); }
 // Argument 0: an empty worker, the hand-over between the threads alone.
 BENCHMARK(BM_WorkerBuild6000)->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecond);
+
+// The same with the work thread's ageing of the 6000 particles timed too.
+void BM_WorkerAdvanceAndBuild6000(benchmark::State& state) { RunWorkerBuild(state, true, true); }
+BENCHMARK(BM_WorkerAdvanceAndBuild6000)->Unit(benchmark::kMicrosecond);
 
 void BM_PlainQuadLoop6000(benchmark::State& state) {
   struct P {
@@ -65,9 +86,15 @@ void BM_PlainQuadLoop6000(benchmark::State& state) {
   for (int i = 0; i < kParticles; ++i) ps[size_t(i)] = {float(i % 100), float(i / 100), 0, 1, 1, 0xFFFFFFFFu};
   std::vector<ParticleVertex> v(size_t(kParticles) * 4);
   std::vector<uint16_t> idx(size_t(kParticles) * 6);
-  const Vec3 r{1, 0, 0}, u{0, 1, 0};
+  // The camera axes as the worker has them: values read at run time, not
+  // constants the compiler could fold into the loop.
+  Vec3 r{1, 0, 0}, u{0, 1, 0};
+  benchmark::DoNotOptimize(&r);
+  benchmark::DoNotOptimize(&u);
+  size_t at = 0, ia = 0;
   for (auto _ : state) {
-    size_t at = 0, ia = 0;
+    at = 0;
+    ia = 0;
     uint16_t c = 0;
     for (const P& p : ps) {
       const float corner[4][4] = {{-p.w, p.h, 0, 0}, {p.w, p.h, 1, 0}, {-p.w, -p.h, 0, 1}, {p.w, -p.h, 1, 1}};
@@ -86,6 +113,13 @@ void BM_PlainQuadLoop6000(benchmark::State& state) {
     benchmark::DoNotOptimize(v.data());
     benchmark::DoNotOptimize(idx.data());
   }
+  // Every quad written: the last one is the last particle's, with its strip.
+  const P& last = ps.back();
+  const ParticleVertex& corner = v[at - 1];
+  const bool ok = at == v.size() && ia == idx.size() && corner.x == last.x + last.w && corner.y == last.y - last.h &&
+                  idx[ia - 1] == uint16_t(at - 1) && idx[ia - 6] == uint16_t(at - 4);
+  state.counters["quads"] = double(at / 4);
+  if (!ok) state.SkipWithError("the loop did not write every quad");
 }
 BENCHMARK(BM_PlainQuadLoop6000)->Unit(benchmark::kMicrosecond);
 

@@ -24,18 +24,43 @@ class CSteamCallback {
   CCallResult<CSteamCallback, RemoteStorageFileWriteAsyncComplete_t> write;
 };
 
+// The worker: one thread, started with the first request and kept, that
+// runs one request body at a time. A thread per request cost more than the
+// header read it carried; the request states stay those of a short-lived
+// worker. Between requests it watches for the next one a short while
+// before it sleeps, so that back-to-back header reads do not wait for a
+// wake-up each; a request made while it watches sets no event either (only
+// a worker that said it sleeps is woken).
+//
+// A request is handed over by two counts: the work thread writes the body
+// and the parameters, then raises `posted`; the worker runs the body and
+// raises `done` to the same count. Everything a header read passes between
+// the threads (request, state, result) sits in one cache line, so that the
+// request and its report each cross between the threads' caches once; the
+// hand-over costs a few such crossings and no lock, event or allocation
+// while the worker watches.
 struct Storage {
-  // Written by the worker and the work thread, read by the work thread's
-  // poll every frame; the other fields are written before a request starts
-  // or after it has reported here.
-  alignas(64) std::atomic<int32_t> workerState{M::kIdle};
-  alignas(64) int32_t operation = M::kOpNone;
-  int32_t result = M::kSuccess;
+  // The request, its count and the worker's report. The state is written
+  // by both threads (the poll sets it back to idle); the other fields are
+  // written before a request starts or by the worker before it reports.
+  alignas(64) std::atomic<uint64_t> posted{0};
+  platform::win32::ThreadEntry job = nullptr;
+  std::atomic<bool> workerSleeps{false};  // written by the worker only around its wait
+  int32_t operation = M::kOpNone;         // the work thread's alone
   int32_t user = 0, slot = 0;
   void* destination = nullptr;
   const void* source = nullptr;
   uint32_t count = 0;
+  std::atomic<int32_t> workerState{M::kIdle};
+  int32_t result = M::kSuccess;
   uint32_t bytesRead = 0;
+  // The worker's own line: the requests it has finished, read only while
+  // the storage starts again.
+  alignas(64) std::atomic<uint64_t> done{0};
+  // The rest: written by the work thread, or by the worker before it
+  // reports.
+  alignas(64) platform::win32::Thread* thread = nullptr;
+  platform::win32::Event wake;
   std::vector<uint8_t> readBuffer;  // synchronous header reads
   std::vector<uint8_t> fileRead;    // the whole-file read
   char names[M::kMaxListed][M::kNameCell] = {};
@@ -55,70 +80,64 @@ std::atomic<int64_t> gFreeSpaceForTest{-1};
 
 void SetWorkerState(int32_t state) { S().workerState.store(state, std::memory_order_release); }
 
-// The worker: one thread, started with the first request and kept, that
-// runs one request body at a time. A thread per request cost more than the
-// header read it carried; the request states stay those of a short-lived
-// worker. Between requests it watches for the next one a short while
-// before it sleeps, so that back-to-back header reads do not wait for a
-// wake-up each.
-struct Worker {
-  platform::win32::Thread* thread = nullptr;
-  platform::win32::Event wake;
-  alignas(64) std::atomic<platform::win32::ThreadEntry> job{nullptr};
-  std::atomic<bool> busy{false};
-};
-
-Worker& W() {
-  static Worker& worker = *new Worker;
-  return worker;
-}
-
 constexpr auto kWorkerWatch = std::chrono::microseconds(500);
 
-// The next request (marked busy before it leaves the slot).
-platform::win32::ThreadEntry NextJob() {
-  Worker& w = W();
+// Lets the other hardware thread of the core run while the worker watches.
+inline void SpinPause() {
+#if defined(__x86_64__) || defined(__i386__)
+  __builtin_ia32_pause();
+#endif
+}
+
+// The body of the request after the `taken` ones.
+platform::win32::ThreadEntry NextJob(uint64_t taken) {
+  Storage& s = S();
   for (;;) {
     const auto until = std::chrono::steady_clock::now() + kWorkerWatch;
     for (int spin = 0;; ++spin) {
-      if (w.job.load(std::memory_order_acquire)) {
-        w.busy.store(true, std::memory_order_release);
-        return w.job.exchange(nullptr, std::memory_order_acq_rel);
-      }
+      if (s.posted.load(std::memory_order_acquire) != taken) return s.job;
+      SpinPause();
       if ((spin & 63) == 63 && std::chrono::steady_clock::now() > until) break;
     }
-    w.wake.Wait();
+    // Says it sleeps, then looks once more: a request posted before this
+    // look is seen here, one posted after it finds `workerSleeps` set and
+    // wakes the worker (both sides use sequentially consistent order).
+    s.workerSleeps.store(true);
+    if (s.posted.load() == taken) s.wake.Wait();
+    s.workerSleeps.store(false);
   }
 }
 
 uint32_t WorkerLoop(void*) {
   platform::win32::SetCurrentThreadName("SaveStorage");
-  for (;;) {
-    const platform::win32::ThreadEntry job = NextJob();
+  for (uint64_t taken = 0;;) {
+    const platform::win32::ThreadEntry job = NextJob(taken);
     job(nullptr);
-    W().busy.store(false, std::memory_order_release);
+    S().done.store(++taken, std::memory_order_release);
   }
 }
 
 void StartWorker(platform::win32::ThreadEntry entry) {
-  Worker& w = W();
-  if (!w.thread) {
-    w.thread = platform::win32::ThreadCreateSuspended(WorkerLoop, nullptr, 0, nullptr);
-    if (!w.thread) {
+  Storage& s = S();
+  if (!s.thread) {
+    s.thread = platform::win32::ThreadCreateSuspended(WorkerLoop, nullptr, 0, nullptr);
+    if (!s.thread) {
       DebugPrintf("save storage: the worker thread could not start\n");
-      S().result = M::kFailure;
+      s.result = M::kFailure;
       SetWorkerState(M::kFinished);
       return;
     }
-    platform::win32::ThreadResume(w.thread);
+    platform::win32::ThreadResume(s.thread);
   }
-  w.job.store(entry, std::memory_order_release);
-  w.wake.Set();
+  s.job = entry;
+  s.posted.store(s.posted.load(std::memory_order_relaxed) + 1);
+  if (s.workerSleeps.load()) s.wake.Set();
 }
 
-// Waits until the worker has finished the request it was given.
+// Waits until the worker has finished the requests it was given.
 void WaitWorkerIdle() {
-  while (W().job.load(std::memory_order_acquire) || W().busy.load(std::memory_order_acquire)) platform::win32::Sleep(0);
+  while (S().done.load(std::memory_order_acquire) != S().posted.load(std::memory_order_acquire))
+    platform::win32::Sleep(0);
 }
 
 uint32_t ReadWorker(void*) {

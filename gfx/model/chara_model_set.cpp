@@ -194,7 +194,9 @@ bool BuildCharaModelSet(CharaHandle h, CharaObject* o, const CharaModelDesc& d) 
                                 1.0f / 60.0f);
   for (int i = 0; i < d.texturePairCount && i < 16; ++i)
     ReplaceCharaTexture(&h, d.texturePairs[i].name, d.texturePairs[i].replacement);
-  LookAtSolver::Init(&set->lookAt, set->skeleton.get(), kLookAtHeadBone, nullptr, kLookAtEyeBones);
+  // The eyes turn through part 0's morph targets.
+  TrackSet3* eyes = set->partModels[0] ? &set->partModels[0]->morphs : nullptr;
+  LookAtSolver::Init(&set->lookAt, set->skeleton.get(), kLookAtHeadBone, eyes, kLookAtEyeBones);
   for (auto& e : set->overrides) e = CharaBoneOverride();
   for (auto& p : set->pinned) p = CharaPinnedBone();
   for (CharaObject* other = GetCharaListHead(); other; other = other->next)

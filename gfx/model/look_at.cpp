@@ -28,7 +28,7 @@ using base::LoadU64LE;
 
 void SetLookAtSolverHooks(const LookAtSolverHooks& hooks) { gHooks = hooks; }
 
-void LookAtSolver::Init(LookAtSolver* s, Skeleton* skeleton, uint32_t headBone, const void* eyeTracks,
+void LookAtSolver::Init(LookAtSolver* s, Skeleton* skeleton, uint32_t headBone, TrackSet3* eyeTracks,
                         const int32_t* eyeIds) {
   *s = LookAtSolver();
   s->skeleton = skeleton;

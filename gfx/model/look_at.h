@@ -16,6 +16,7 @@
 #include "engine/math.h"
 
 class Skeleton;
+class TrackSet3;
 using CharaHandle = uint64_t;
 
 constexpr uint32_t kLookAtHeadBone = 0x1015;
@@ -27,7 +28,7 @@ struct LookAtSolver {
   uint8_t initialised = 0;
   Skeleton* skeleton = nullptr;
   int32_t chain[3] = {-1, -1, -1};
-  const void* eyeTracks = nullptr;
+  TrackSet3* eyeTracks = nullptr;  // part 0's morph targets: the eye weights
   int32_t eyeIds[4] = {};
   uint8_t targetActive = 0;
   uint8_t active = 0;
@@ -37,8 +38,7 @@ struct LookAtSolver {
   float yaw[4] = {}, pitch[4] = {};
   Quat saved[3] = {};
 
-  static void Init(LookAtSolver* s, Skeleton* skeleton, uint32_t headBone, const void* eyeTracks,
-                   const int32_t* eyeIds);
+  static void Init(LookAtSolver* s, Skeleton* skeleton, uint32_t headBone, TrackSet3* eyeTracks, const int32_t* eyeIds);
   // eye height, share rate, eye range, then per block 0-3: gain, maximum
   // step, yaw limit, upward limit, downward limit.
   static void SetParams(LookAtSolver* s, const float* params);

@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "gfx/model/look_at.h"
+#include "gfx/model/morph_target_set.h"
 #include "gfx/model/skeleton.h"
 
 namespace {
@@ -14,8 +15,17 @@ constexpr float kRest = 0.0001f;
 
 // The model set keeps the controller's state in its solver record: its
 // "active" is the controller's needs-update switch, its target switch the
-// controller's active one. The eyes' share moves with the angles; no
-// material parameters are reached from the record, so no morph is set.
+// controller's active one. The record's eye tracks (part 0's morph targets)
+// take the eye weights under its four eye-track ids.
+class EyeTracks final : public LookAtMorphs {
+ public:
+  explicit EyeTracks(TrackSet3* set) : set_(set) {}
+  void SetByName(uint32_t name, float value, float blend) override { set_->SetWeightByName(name, value, blend); }
+
+ private:
+  TrackSet3* set_;
+};
+
 LookAtController FromSolver(const LookAtSolver& s) {
   LookAtController c;
   c.initialised = s.initialised != 0;
@@ -42,6 +52,11 @@ LookAtController FromSolver(const LookAtSolver& s) {
 
 void SolverUpdate(LookAtSolver* s, const Matrix4& world, float dt) {
   LookAtController c = FromSolver(*s);
+  EyeTracks eyes(s->eyeTracks);
+  if (s->eyeTracks) {
+    c.morphs = &eyes;
+    for (int k = 0; k < 4; ++k) c.morphNames[k] = uint32_t(s->eyeIds[k]);
+  }
   c.Update(world, dt);
   s->active = c.needsUpdate ? 1 : 0;
   std::copy(c.yaws, c.yaws + LookAtController::kElements, s->yaw);

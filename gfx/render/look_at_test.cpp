@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 
@@ -17,10 +18,12 @@
 #include "gfx/model/chara_object.h"
 #include "gfx/model/chara_test_render.h"
 #include "gfx/model/look_at.h"
+#include "gfx/model/morph_target_set.h"
 #include "gfx/model/skeleton.h"
 #include "tools/bone_table_writer.h"
 #include "tools/chara_pack_writer.h"
 #include "tools/chr_table_writer.h"
+#include "tools/model_pack_writer.h"
 #include "tools/texture_block_writer.h"
 
 namespace {
@@ -203,6 +206,36 @@ TEST_F(CharaLookAtTest, PoseUpdateTurnsTheHeadAndEasesBack) {
   }
   EXPECT_EQ(look.active, 0);
   for (int k = 0; k < 4; ++k) EXPECT_LE(std::fabs(look.yaw[k]), 0.0001f) << k;
+}
+
+// The eye weights reach the eye tracks of the solver record (a model set
+// binds part 0's morph targets) under the four eye-track ids.
+TEST_F(CharaLookAtTest, EyeTracksTakeTheEyeWeights) {
+  std::vector<tools::MorphTargetDesc> targets(4);
+  for (int k = 0; k < 4; ++k) {
+    targets[size_t(k)].key = uint32_t(kLookAtEyeBones[k]);
+    targets[size_t(k)].deltas = tools::Bytes(16, 0);
+  }
+  const tools::Bytes entry = tools::WriteMorphTargetSet(targets);
+  auto tracks = TrackSet3::Init(base::ByteView(entry.data(), entry.size()));
+  ASSERT_TRUE(tracks.ok());
+  LookAtSolver look;
+  LookAtSolver::Init(&look, o_->modelSet->skeleton.get(), kLookAtHeadBone, &tracks.value(), kLookAtEyeBones);
+  ASSERT_TRUE(look.initialised);
+  InstallLookAtSolverHooks();
+  Matrix4 world;
+  MtxIdentity(&world);
+  look.targetActive = 1;
+  look.target = Vec3{50, 60, -50};  // up and to the side
+  for (int i = 0; i < 20; ++i) LookAtSolver::Update(&look, world, 1.0f / 60);
+  LookAtSolver::Update(&look, world, 0.0f);  // the morphs of the angles reached
+  float m = look.yaw[3] / look.eyeRange, l = look.pitch[3] / look.eyeRange;
+  const float len = std::sqrt(m * m + l * l);
+  if (len > 1) m /= len, l /= len;
+  EXPECT_GT(std::fabs(m), 0.01f);
+  EXPECT_GT(std::fabs(l), 0.01f);
+  const float expect[4] = {std::max(-m, 0.0f), std::max(m, 0.0f), std::max(l, 0.0f), std::max(-l, 0.0f)};
+  for (int k = 0; k < 4; ++k) EXPECT_NEAR(tracks.value().GetWeight(k), expect[k], 1e-6f) << k;
 }
 
 TEST_F(CharaLookAtTest, HeadWithoutTwoAncestorsStaysUninitialised) {

@@ -503,7 +503,12 @@ HRESULT Context::Map(ID3D11Resource* res, UINT sub, D3D11_MAP type, UINT flags, 
   const SubresourceLayout& s = d->subs[sub];
   uint8_t* p = d->SamplePtr(sub, 0);
   // Discarded contents are undefined: make reads of stale data visible.
-  if (type == D3D11_MAP_WRITE_DISCARD) std::memset(p, 0xCD, s.sampleBytes());
+  if (type == D3D11_MAP_WRITE_DISCARD) {
+    d->DropFill(sub);
+    std::memset(p, 0xCD, s.sampleBytes());
+  } else {
+    d->Settle(sub);
+  }
   d->mapped[sub] = 1;
   if (out) *out = {p, s.rowPitch, s.depthPitch};
   return S_OK;
@@ -531,6 +536,7 @@ void Context::UpdateSubresource(ID3D11Resource* res, UINT sub, const D3D11_BOX* 
   if (d->usage != D3D11_USAGE_DEFAULT) return bad("resource is not default usage");
   if (d->samples > 1 || (d->bind & D3D11_BIND_DEPTH_STENCIL)) return bad("multisampled or depth-stencil resource");
   if (d->mapped[sub]) return bad("subresource is mapped");
+  d->Settle(sub);
   CpuWrites(d);
   struct Wrote {
     ResourceData* d;
@@ -590,6 +596,21 @@ void Context::CopyResource(ID3D11Resource* dst, ID3D11Resource* src) {
     for (UINT i = 0; i < a->SubCount(); ++i) g->CopySamples(a, i, b, i);
     return;
   }
+  // A source whose every subresource is a pending fill covering all its
+  // bytes (no row padding, one slice) hands the fills on.
+  bool allFills = b->fillsKept && a->dimension != D3D11_RESOURCE_DIMENSION_BUFFER && !device_->gpu();
+  std::vector<ResourceData::Fill> fills(allFills ? b->SubCount() : 0);
+  for (UINT i = 0; allFills && i < b->SubCount(); ++i) {
+    const SubresourceLayout& s = b->subs[i];
+    fills[i].bpp = b->PendingFill(i, fills[i].texel);
+    allFills = fills[i].bpp != 0 && s.rowPitch == size_t(s.width) * fills[i].bpp && s.rows == s.height && s.depth == 1;
+  }
+  if (allFills) {
+    for (UINT i = 0; i < b->SubCount(); ++i) a->KeepFill(i, fills[i].bpp, fills[i].texel);
+    return;
+  }
+  b->SettleAll();
+  for (UINT i = 0; i < a->SubCount(); ++i) a->DropFill(i);
   CpuReads(b);
   CpuWrites(a, true);
   std::memcpy(a->bytes, b->bytes, a->size);
@@ -651,6 +672,8 @@ void Context::CopySubresourceRegion(ID3D11Resource* dst, UINT dstSub, UINT dx, U
   if (a->usage == D3D11_USAGE_IMMUTABLE) return bad("destination is immutable");
   if (a->mapped[dstSub] || b->mapped[srcSub]) return bad("a subresource is mapped");
   if (Gpu* g = device_->gpu(); g && a->samples > 1) return g->CopySamples(a, dstSub, b, srcSub);
+  b->Settle(srcSub);
+  a->Settle(dstSub);
   CpuReads(b);
   CpuWrites(a);
   CopyBytes(a, dstSub, dx, dy, dz, b, srcSub, box);
@@ -676,6 +699,8 @@ void Context::ResolveSubresource(ID3D11Resource* dst, UINT dstSub, ID3D11Resourc
   const SubresourceLayout& ss = b->subs[srcSub];
   if (ds.width != ss.width || ds.height != ss.height) return bad("sizes differ");
   if (Gpu* g = device_->gpu()) return g->Resolve(a, dstSub, b, srcSub);
+  b->Settle(srcSub);
+  a->Settle(dstSub);
   std::vector<const uint8_t*> samples(b->samples);
   for (UINT s = 0; s < b->samples; ++s) samples[s] = b->SamplePtr(srcSub, s);
   ResolveTexels(format, samples.data(), b->samples, ss.rowPitch, a->SamplePtr(dstSub, 0), ds.rowPitch, ss.width,
@@ -686,31 +711,23 @@ void Context::ResolveSubresource(ID3D11Resource* dst, UINT dstSub, ID3D11Resourc
 
 namespace {
 
-// Writes `texel` (bpp bytes) to every texel of the view's subresources;
-// `write` says which of its bytes are written (null: all of them, which
-// fills the first row and copies it down).
+// Clears the view's subresources to `texel` (bpp bytes); `write` says
+// which of its bytes are written (null: all of them). A whole texel is
+// kept as a pending fill; part of one joins a pending fill of the same
+// width, or is written into the settled bytes.
 void FillView(const ViewRange& r, UINT bpp, const uint8_t* texel, const bool* write) {
   for (UINT slice = r.firstSlice; slice < r.firstSlice + r.sliceCount; ++slice) {
     UINT sub = slice * r.data->mips + r.firstMip;
-    const SubresourceLayout& s = r.data->subs[sub];
-    if (s.width == 0 || s.height == 0) continue;
-    const size_t rowBytes = size_t(s.width) * bpp;
-    for (UINT smp = 0; smp < r.data->samples; ++smp) {
-      uint8_t* base = r.data->SamplePtr(sub, smp);
-      if (!write) {
-        std::memcpy(base, texel, bpp);
-        for (size_t done = bpp; done < rowBytes; done *= 2)
-          std::memcpy(base + done, base, std::min(done, rowBytes - done));
-        for (UINT y = 1; y < s.height; ++y) std::memcpy(base + size_t(y) * s.rowPitch, base, rowBytes);
-        continue;
-      }
-      for (UINT y = 0; y < s.height; ++y) {
-        uint8_t* row = base + size_t(y) * s.rowPitch;
-        for (UINT x = 0; x < s.width; ++x)
-          for (UINT k = 0; k < bpp; ++k)
-            if (write[k]) row[size_t(x) * bpp + k] = texel[k];
-      }
+    if (!write && r.data->KeepFill(sub, bpp, texel)) continue;
+    uint8_t pending[16];
+    if (write && r.data->PendingFill(sub, pending) == bpp) {
+      for (UINT k = 0; k < bpp; ++k)
+        if (write[k]) pending[k] = texel[k];
+      r.data->KeepFill(sub, bpp, pending);
+      continue;
     }
+    r.data->Settle(sub);
+    FillSubresource(r.data, sub, bpp, texel, write);
   }
 }
 

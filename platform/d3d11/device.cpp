@@ -1,5 +1,6 @@
 // The stand-in's ID3D11Device: creation of resources, views, state objects,
 // shaders, input layouts and queries, each validated as the runtime does.
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -63,6 +64,68 @@ struct TextureRequest {
 ResourceData::~ResourceData() {
   if (backEnd) backEnd->Forget(this);
   std::free(bytes);
+}
+
+void FillSubresource(ResourceData* d, UINT sub, UINT bpp, const uint8_t* texel, const bool* write) {
+  const SubresourceLayout& s = d->subs[sub];
+  if (s.width == 0 || s.height == 0) return;
+  const size_t rowBytes = size_t(s.width) * bpp;
+  for (UINT smp = 0; smp < d->samples; ++smp) {
+    uint8_t* base = d->SamplePtr(sub, smp);
+    if (!write) {
+      std::memcpy(base, texel, bpp);
+      for (size_t done = bpp; done < rowBytes; done *= 2)
+        std::memcpy(base + done, base, std::min(done, rowBytes - done));
+      for (UINT y = 1; y < s.height; ++y) std::memcpy(base + size_t(y) * s.rowPitch, base, rowBytes);
+      continue;
+    }
+    for (UINT y = 0; y < s.height; ++y) {
+      uint8_t* row = base + size_t(y) * s.rowPitch;
+      for (UINT x = 0; x < s.width; ++x)
+        for (UINT k = 0; k < bpp; ++k)
+          if (write[k]) row[size_t(x) * bpp + k] = texel[k];
+    }
+  }
+}
+
+bool ResourceData::KeepFill(UINT sub, UINT bpp, const uint8_t* texel) {
+  if (dimension == D3D11_RESOURCE_DIMENSION_BUFFER || sub >= SubCount() || bpp == 0 || bpp > sizeof(Fill::texel))
+    return false;
+  std::lock_guard<std::mutex> lock(fillLock);
+  if (fills.empty()) fills.resize(subs.size());
+  fills[sub].bpp = bpp;
+  std::memcpy(fills[sub].texel, texel, bpp);
+  fillsKept = true;
+  return true;
+}
+
+UINT ResourceData::PendingFill(UINT sub, uint8_t texel[16]) {
+  if (!fillsKept) return 0;
+  std::lock_guard<std::mutex> lock(fillLock);
+  if (sub >= fills.size() || fills[sub].bpp == 0) return 0;
+  std::memcpy(texel, fills[sub].texel, sizeof(Fill::texel));
+  return fills[sub].bpp;
+}
+
+void ResourceData::Settle(UINT sub) {
+  if (!fillsKept) return;
+  std::lock_guard<std::mutex> lock(fillLock);
+  if (sub >= fills.size() || fills[sub].bpp == 0) return;
+  FillSubresource(this, sub, fills[sub].bpp, fills[sub].texel, nullptr);
+  fills[sub].bpp = 0;
+}
+
+void ResourceData::SettleAll() {
+  if (!fillsKept) return;
+  for (UINT sub = 0; sub < SubCount(); ++sub) Settle(sub);
+  std::lock_guard<std::mutex> lock(fillLock);
+  fillsKept = false;
+}
+
+void ResourceData::DropFill(UINT sub) {
+  if (!fillsKept) return;
+  std::lock_guard<std::mutex> lock(fillLock);
+  if (sub < fills.size()) fills[sub].bpp = 0;
 }
 
 HRESULT ResourceData::Allocate(uint64_t limit) {

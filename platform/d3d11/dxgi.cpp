@@ -217,6 +217,7 @@ class SwapChain final : public DxgiObject<IDXGISwapChain> {
  private:
   void Show(PresentSink* sink, UINT sync) {
     ResourceData* d = buffer_;
+    d->Settle(0);
     const SubresourceLayout& s = d->subs[0];
     PresentedImage image{s.width, s.height, d->format, s.rowPitch, d->SamplePtr(0, 0)};
     std::vector<uint8_t> resolved;

@@ -91,6 +91,20 @@ class ResourceData {
   // the total is over the adapter's limit or cannot be had.
   HRESULT Allocate(uint64_t limit);
   UINT SubCount() const { return static_cast<UINT>(subs.size()); }
+  // A clear of the headless path keeps its texel as a pending fill of the
+  // subresource (every sample, every texel) instead of writing it out;
+  // Settle writes a pending fill into the bytes, and everything that reads
+  // the bytes, or writes part of them, settles first. Null or a whole
+  // texel of bpp bytes; false (nothing kept) for a buffer, a texel wider
+  // than a fill keeps or a subresource that is not there.
+  bool KeepFill(UINT sub, UINT bpp, const uint8_t* texel);
+  // The pending fill of a subresource: its texel width (0 when the bytes
+  // are current) and texel.
+  UINT PendingFill(UINT sub, uint8_t texel[16]);
+  void Settle(UINT sub);
+  void SettleAll();
+  // Forgets a pending fill whose bytes are about to be overwritten whole.
+  void DropFill(UINT sub);
   uint8_t* SamplePtr(UINT sub, UINT sample) { return bytes + subs[sub].offset + subs[sub].sampleBytes() * sample; }
   UINT MipOf(UINT sub) const { return sub % mips; }
   UINT SliceOf(UINT sub) const { return sub / mips; }
@@ -105,6 +119,16 @@ class ResourceData {
   uint8_t* bytes = nullptr;
   size_t size = 0;
   ID3D11Resource* self = nullptr;
+  // Pending fills, one per subresource once a clear keeps one; `fillsKept`
+  // says whether any is pending. The lock lets readers on several threads
+  // settle the same resource.
+  struct Fill {
+    UINT bpp = 0;
+    uint8_t texel[16] = {};
+  };
+  std::vector<Fill> fills;
+  std::atomic<bool> fillsKept{false};
+  std::mutex fillLock;
   // The Vulkan back end's mirror (none on the headless path).
   Gpu* backEnd = nullptr;
   GpuResource* mirror = nullptr;
@@ -521,6 +545,10 @@ bool EncodeTexel(DXGI_FORMAT format, const FLOAT rgba[4], uint8_t* out);
 void AverageTexels(DXGI_FORMAT format, const uint8_t* const* samples, UINT count, uint8_t* out);
 // Averages `count` sample planes (each starting at samples[i], rows
 // srcRowPitch apart) of width x height texels into `out`.
+// Writes `texel` (bpp bytes) to every texel of every sample of one
+// subresource; `write` says which of its bytes are written (null: all of
+// them, which fills the first row and copies it down).
+void FillSubresource(ResourceData* d, UINT sub, UINT bpp, const uint8_t* texel, const bool* write);
 void ResolveTexels(DXGI_FORMAT format, const uint8_t* const* samples, UINT count, size_t srcRowPitch, uint8_t* out,
                    size_t dstRowPitch, UINT width, UINT height);
 // Depth of a D24_UNORM_S8_UINT / R24G8 texel as a float 0..1.

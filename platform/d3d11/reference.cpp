@@ -183,6 +183,10 @@ void RunReferenceDraw(const Pipeline& p, bool indexed, UINT count, UINT start, I
   for (const LayoutElement& el : static_cast<InputLayout*>(p.layout)->elements)
     if (IsPosition(el.semantic)) pos = &el;
   if (!pos) return;
+  // The depth texture read and the depth target written, as bytes.
+  for (const ViewRange* r : {p.psSRV[0] ? &static_cast<ShaderResourceView*>(p.psSRV[0])->range : nullptr,
+                             &static_cast<DepthStencilView*>(p.dsv)->range})
+    if (r) r->data->Settle(r->firstSlice * r->data->mips + r->firstMip);
   D3D11_RASTERIZER_DESC rs{D3D11_FILL_SOLID, D3D11_CULL_BACK, FALSE, 0, 0, 0, TRUE, FALSE, FALSE, FALSE};
   if (p.rasterizer) p.rasterizer->GetDesc(&rs);
   const D3D11_VIEWPORT& vp = p.viewports[0];

@@ -146,6 +146,7 @@ bool ReadSubresource(ID3D11Resource* resource, UINT sub, UINT sample, std::vecto
                      UINT* depthPitch) {
   ResourceData* d = DataOf(resource);
   if (!d || sub >= d->SubCount() || sample >= d->samples) return false;
+  d->Settle(sub);
   CpuReads(d);
   const SubresourceLayout& s = d->subs[sub];
   const uint8_t* p = d->SamplePtr(sub, sample);
@@ -161,6 +162,7 @@ bool WriteSubresource(ID3D11Resource* resource, UINT sub, UINT sample, const voi
   if (!d || !data || sub >= d->SubCount() || sample >= d->samples) return false;
   const SubresourceLayout& s = d->subs[sub];
   if (rowPitch < s.rowBytes) return false;
+  d->Settle(sub);
   CpuWrites(d);
   uint8_t* dst = d->SamplePtr(sub, sample);
   const uint8_t* src = static_cast<const uint8_t*>(data);

@@ -350,6 +350,74 @@ TEST_F(StandIn, DepthStencilClearsWriteOnlyTheirBytes) {
   tex->Release();
 }
 
+// Clears wait as pending fills until the bytes are read or partly written;
+// whatever reads them sees the bytes an immediate clear would have left.
+TEST_F(StandIn, PendingClearsSettleBeforeAnyRead) {
+  auto texel = [](const std::vector<uint8_t>& px, UINT pitch, UINT x, UINT y) {
+    uint32_t v = 0;
+    std::memcpy(&v, px.data() + size_t(y) * pitch + size_t(x) * 4, 4);
+    return v;
+  };
+  std::vector<uint8_t> px, other;
+  UINT pitch = 0, otherPitch = 0;
+  // 8 x 4 texels fill their rows exactly; 5 x 3 are padded to 32 bytes.
+  for (UINT w : {8u, 5u}) {
+    const UINT h = w == 8 ? 4 : 3;
+    ID3D11Texture2D* a = MakeTex(w, h, DXGI_FORMAT_R8G8B8A8_UNORM, D3D11_BIND_RENDER_TARGET);
+    ID3D11Texture2D* b = MakeTex(w, h, DXGI_FORMAT_R8G8B8A8_UNORM, D3D11_BIND_RENDER_TARGET);
+    ID3D11Texture2D* staging = MakeTex(w, h, DXGI_FORMAT_R8G8B8A8_UNORM, 0, D3D11_USAGE_STAGING, D3D11_CPU_ACCESS_READ);
+    ID3D11RenderTargetView *rtvA = nullptr, *rtvB = nullptr;
+    ASSERT_EQ(S_OK, dev_->CreateRenderTargetView(a, nullptr, &rtvA));
+    ASSERT_EQ(S_OK, dev_->CreateRenderTargetView(b, nullptr, &rtvB));
+    const FLOAT red[4] = {1, 0, 0, 1}, blue[4] = {0, 0, 1, 1};
+    const uint32_t kRed = 0xFF0000FFu, kBlue = 0xFFFF0000u;
+
+    // A clear, a copy of the whole texture, a new clear of the source: the
+    // copy keeps the first colour, padding included.
+    ctx_->ClearRenderTargetView(rtvA, red);
+    ctx_->CopyResource(b, a);
+    ctx_->ClearRenderTargetView(rtvA, blue);
+    ASSERT_TRUE(ReadSubresource(b, 0, 0, &px, &pitch, nullptr));
+    EXPECT_EQ(kRed, texel(px, pitch, w - 1, h - 1)) << w;
+    ctx_->ClearRenderTargetView(rtvA, red);
+    ASSERT_TRUE(ReadSubresource(a, 0, 0, &other, &otherPitch, nullptr));
+    EXPECT_EQ(other, px) << w << ": the copy's bytes are the source's bytes";
+
+    // A clear, then a partial copy into it: the box has the source's
+    // texels, the rest the clear's.
+    ctx_->ClearRenderTargetView(rtvA, blue);
+    ctx_->ClearRenderTargetView(rtvB, red);
+    D3D11_BOX box{1, 1, 0, 3, 2, 1};
+    ctx_->CopySubresourceRegion(a, 0, 2, 0, 0, b, 0, &box);
+    ctx_->CopyResource(staging, a);
+    D3D11_MAPPED_SUBRESOURCE m{};
+    ASSERT_EQ(S_OK, ctx_->Map(staging, 0, D3D11_MAP_READ, 0, &m));
+    std::vector<uint8_t> mapped(static_cast<uint8_t*>(m.pData), static_cast<uint8_t*>(m.pData) + m.RowPitch * h);
+    ctx_->Unmap(staging, 0);
+    for (UINT y = 0; y < h; ++y)
+      for (UINT x = 0; x < w; ++x)
+        ASSERT_EQ(texel(mapped, m.RowPitch, x, y), (y == 0 && x >= 2 && x < 4) ? kRed : kBlue)
+            << w << " at " << x << "," << y;
+    rtvA->Release();
+    rtvB->Release();
+    a->Release();
+    b->Release();
+    staging->Release();
+  }
+
+  // Depth and stencil cleared apart while a full clear is pending.
+  ID3D11Texture2D* depth = MakeTex(4, 2, DXGI_FORMAT_D24_UNORM_S8_UINT, D3D11_BIND_DEPTH_STENCIL);
+  ID3D11DepthStencilView* dsv = nullptr;
+  ASSERT_EQ(S_OK, dev_->CreateDepthStencilView(depth, nullptr, &dsv));
+  ctx_->ClearDepthStencilView(dsv, D3D11_CLEAR_DEPTH | D3D11_CLEAR_STENCIL, 1.0f, 7);
+  ctx_->ClearDepthStencilView(dsv, D3D11_CLEAR_STENCIL, 0.0f, 9);
+  ctx_->ClearDepthStencilView(dsv, D3D11_CLEAR_DEPTH, 0.0f, 3);
+  ASSERT_TRUE(ReadSubresource(depth, 0, 0, &px, &pitch, nullptr));
+  EXPECT_EQ(0x09000000u, texel(px, pitch, 3, 1));
+  dsv->Release();
+  depth->Release();
+}
+
 TEST_F(StandIn, ShaderResourceBoundAsOutputIsForcedToNull) {
   expectErrors_ = true;
   ID3D11Texture2D* tex =

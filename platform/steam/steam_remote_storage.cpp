@@ -7,10 +7,16 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
+#include <climits>
+#include <cstdio>
 #include <cstring>
 #include <map>
 #include <mutex>
+#include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/win32/shell.h"
@@ -30,7 +36,7 @@ struct PendingRead {
 struct Storage {
   std::mutex lock;
   std::string folder;
-  uint32_t faults = 0;
+  std::atomic<uint32_t> faults{0};
   std::vector<std::string> names;  // listing of the last GetFileCount
   std::vector<int32_t> sizes;
   std::map<SteamAPICall_t, PendingRead> reads;  // finished asynchronous reads, not fetched yet
@@ -43,31 +49,36 @@ Storage& S() {
 
 ISteamRemoteStorage gRemoteStorage;
 
-bool EndsWith(const std::string& s, const char* tail) {
-  const size_t n = std::strlen(tail);
-  return s.size() >= n && s.compare(s.size() - n, n, tail) == 0;
+bool EndsWith(std::string_view s, std::string_view tail) {
+  return s.size() >= tail.size() && s.substr(s.size() - tail.size()) == tail;
 }
 
 // A remote file name is one plain name: no separators, not "." or "..", no
 // temporary-file suffix.
 bool ValidName(const char* name) {
-  if (!name || !*name || std::strlen(name) > 259) return false;
-  const std::string s(name);
-  if (s == "." || s == ".." || s.find_first_of("/\\") != std::string::npos) return false;
+  if (!name || !*name || strnlen(name, 260) > 259) return false;
+  const std::string_view s(name);
+  if (s == "." || s == ".." || s.find_first_of("/\\") != std::string_view::npos) return false;
   return !EndsWith(s, kTempSuffix);
 }
 
-uint32_t Faults() {
-  std::lock_guard<std::mutex> g(S().lock);
-  return S().faults;
-}
+uint32_t Faults() { return S().faults.load(std::memory_order_relaxed); }
 
 std::string Folder() {
   std::lock_guard<std::mutex> g(S().lock);
   return S().folder;
 }
 
-std::string PathOf(const char* name) { return Folder() + "/" + name; }
+// The path of a remote file, built in the caller's buffer (a header read of
+// the slot scan allocates nothing); false without a folder or when it does
+// not fit.
+using PathBuffer = char[PATH_MAX];
+bool PathOf(const char* name, PathBuffer& out) {
+  std::lock_guard<std::mutex> g(S().lock);
+  if (S().folder.empty()) return false;
+  const int n = std::snprintf(out, sizeof out, "%s/%s", S().folder.c_str(), name);
+  return n > 0 && size_t(n) < sizeof out;
+}
 
 bool WriteAll(int fd, const uint8_t* data, size_t size) {
   while (size > 0) {
@@ -82,8 +93,8 @@ bool WriteAll(int fd, const uint8_t* data, size_t size) {
 
 // Opens a plain file for reading; its length in *length. -1 when it cannot
 // be opened or is not a plain file.
-int OpenPlain(const std::string& path, int64_t* length) {
-  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+int OpenPlain(const char* path, int64_t* length) {
+  const int fd = open(path, O_RDONLY | O_CLOEXEC);
   if (fd < 0) return -1;
   struct stat st;
   if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
@@ -109,7 +120,7 @@ int64_t ReadOpen(int fd, uint64_t offset, void* data, size_t size) {
 
 // Reads up to `size` bytes at `offset`; the count read, -1 when the file
 // cannot be opened.
-int64_t ReadAt(const std::string& path, uint64_t offset, void* data, size_t size) {
+int64_t ReadAt(const char* path, uint64_t offset, void* data, size_t size) {
   int64_t length = 0;
   const int fd = OpenPlain(path, &length);
   if (fd < 0) return -1;
@@ -123,9 +134,9 @@ void ClosePendingReads() {
   S().reads.clear();
 }
 
-int64_t FileLength(const std::string& path) {
+int64_t FileLength(const char* path) {
   struct stat st;
-  if (stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return -1;
+  if (stat(path, &st) != 0 || !S_ISREG(st.st_mode)) return -1;
   return int64_t(st.st_size);
 }
 
@@ -155,21 +166,25 @@ bool WriteReplacing(const std::string& folder, const char* name, const void* dat
 }  // namespace
 
 int32_t ISteamRemoteStorage::GetFileCount() {
-  std::vector<std::string> names;
-  std::vector<int32_t> sizes;
+  // Each plain file once, with the length it had when listed.
+  std::vector<std::pair<std::string, int32_t>> listed;
   const std::string folder = Folder();
   if (DIR* d = folder.empty() ? nullptr : opendir(folder.c_str())) {
     while (const dirent* e = readdir(d)) {
       if (!ValidName(e->d_name)) continue;
-      const int64_t length = FileLength(folder + "/" + e->d_name);
+      const int64_t length = FileLength((folder + "/" + e->d_name).c_str());
       if (length < 0) continue;
-      names.emplace_back(e->d_name);
+      listed.emplace_back(e->d_name, int32_t(std::min<int64_t>(length, INT32_MAX)));
     }
     closedir(d);
   }
-  std::sort(names.begin(), names.end());
-  for (const std::string& n : names)
-    sizes.push_back(int32_t(std::min<int64_t>(FileLength(folder + "/" + n), INT32_MAX)));
+  std::sort(listed.begin(), listed.end());
+  std::vector<std::string> names;
+  std::vector<int32_t> sizes;
+  for (auto& [name, size] : listed) {
+    names.push_back(std::move(name));
+    sizes.push_back(size);
+  }
   std::lock_guard<std::mutex> g(S().lock);
   S().names.swap(names);
   S().sizes.swap(sizes);
@@ -187,17 +202,20 @@ const char* ISteamRemoteStorage::GetFileNameAndSize(int32_t index, int32_t* size
 }
 
 bool ISteamRemoteStorage::FileExists(const char* name) {
-  return ValidName(name) && !Folder().empty() && FileLength(PathOf(name)) >= 0;
+  PathBuffer path;
+  return ValidName(name) && PathOf(name, path) && FileLength(path) >= 0;
 }
 
 int32_t ISteamRemoteStorage::GetFileSize(const char* name) {
-  if (!ValidName(name) || Folder().empty()) return 0;
-  return int32_t(std::clamp<int64_t>(FileLength(PathOf(name)), 0, INT32_MAX));
+  PathBuffer path;
+  if (!ValidName(name) || !PathOf(name, path)) return 0;
+  return int32_t(std::clamp<int64_t>(FileLength(path), 0, INT32_MAX));
 }
 
 int32_t ISteamRemoteStorage::FileRead(const char* name, void* data, int32_t size) {
-  if (!ValidName(name) || Folder().empty() || !data || size <= 0) return 0;
-  return int32_t(std::max<int64_t>(ReadAt(PathOf(name), 0, data, size_t(size)), 0));
+  PathBuffer path;
+  if (!ValidName(name) || !data || size <= 0 || !PathOf(name, path)) return 0;
+  return int32_t(std::max<int64_t>(ReadAt(path, 0, data, size_t(size)), 0));
 }
 
 SteamAPICall_t ISteamRemoteStorage::FileWriteAsync(const char* name, const void* data, uint32_t size) {
@@ -210,12 +228,13 @@ SteamAPICall_t ISteamRemoteStorage::FileWriteAsync(const char* name, const void*
 }
 
 SteamAPICall_t ISteamRemoteStorage::FileReadAsync(const char* name, uint32_t offset, uint32_t size) {
-  if (!ValidName(name) || Folder().empty() || (Faults() & platform::steam::kFaultNoCallHandle))
+  PathBuffer path;
+  if (!ValidName(name) || !PathOf(name, path) || (Faults() & platform::steam::kFaultNoCallHandle))
     return k_uAPICallInvalid;
   // The bytes are read when the caller fetches them, straight into its
   // buffer; the completion reports whether the file holds them.
   int64_t length = 0;
-  const int fd = OpenPlain(PathOf(name), &length);
+  const int fd = OpenPlain(path, &length);
   const bool ok = fd >= 0 && uint64_t(length) >= uint64_t(offset) + size &&
                   !(Faults() & (platform::steam::kFaultReadCode | platform::steam::kFaultShortRead));
   const SteamAPICall_t call = platform::steam::NewCallHandle();
@@ -269,10 +288,7 @@ void SetRemoteStorageFolder(const std::string& folder) {
 
 std::string RemoteStorageFolder() { return Folder(); }
 
-void SetRemoteStorageFaults(uint32_t faults) {
-  std::lock_guard<std::mutex> g(S().lock);
-  S().faults = faults;
-}
+void SetRemoteStorageFaults(uint32_t faults) { S().faults.store(faults, std::memory_order_relaxed); }
 
 uint32_t RemoteStorageFaults() { return Faults(); }
 

@@ -428,8 +428,10 @@ span = (rise1 - rise0) * 1000 // 48000
 assert 700 <= span <= 1300, "the cross-fade took %d ms (fade 1000)" % span
 # Then "STOP": the second piece ends and the capture stays silent.
 # (A silent block where the device ran ahead is no stop: the music must stay
-# away from there to the end.)
-last = max(i for i, r in enumerate(rows) if r[3] >= 0.02 * b_peak)
+# away from there to the end.) The fade's tail ends where the second piece
+# falls below the level the silence is checked at, so that a window
+# holding the last of the fade is not taken for music after the stop.
+last = max(i for i, r in enumerate(rows) if r[3] >= 0.01 * b_peak)
 assert last + 1 < len(rows) and rows[last][0] > rise1, "the music never stops"
 stop = rows[last + 1][0]
 after = rows[last + 1:]

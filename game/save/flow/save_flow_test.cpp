@@ -355,6 +355,29 @@ TEST_F(SaveFlow, ScanMarksDamagedAndOldSlots) {
   EXPECT_EQ(a->state(), 8);
 }
 
+TEST_F(SaveFlow, HeaderReadsReachTheWorkerWatchingOrAsleep) {
+  // Back-to-back reads find the worker still watching for the next one; a
+  // pause lets it go to sleep, and the next read must wake it. Either way a
+  // read ends with the file's bytes, or fails on a file under 552 bytes.
+  PutFile(2, GoodFile());
+  PutFile(5, Bytes(551, 0));
+  const Bytes good = ReadFile(2);
+  for (int round = 0; round < 40; ++round) {
+    if (round % 2) platform::win32::Sleep(3);
+    const int slot = round % 4 < 2 ? 2 : 5;
+    uint8_t header[kSaveHeadSize] = {};
+    StartSaveRead(0, slot, header, sizeof header);
+    for (const auto until = Deadline(); GetSaveStorageState() != 0 && Clock::now() < until;) PollSaveStorage();
+    ASSERT_EQ(GetSaveStorageState(), 0) << "round " << round;
+    if (slot == 2) {
+      EXPECT_EQ(GetSaveStorageResult(), KW::CPlayDataManager::kSuccess);
+      EXPECT_EQ(GetSaveStorageBytesRead(), kSaveHeadSize);
+      EXPECT_EQ(std::memcmp(header, good.data(), sizeof header), 0);
+    } else {
+      EXPECT_EQ(GetSaveStorageResult(), KW::CPlayDataManager::kFailure);
+    }
+  }
+}
 TEST_F(SaveFlow, DamagedFilesLoadNothing) {
   const Bytes good = GoodFile();
   tools::SaveFileFields f;

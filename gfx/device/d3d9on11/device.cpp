@@ -279,6 +279,7 @@ HRESULT IDirect3DDevice9Wrapper::Present(const RECT*, const RECT*, HWND, const R
   ring.index = (ring.index + 1) % kRingFrames;
   ring.vertexOffset = 0;
   ring.indexOffset = 0;
+  ring.lastVerticesValid = false;
   return S_OK;
 }
 

@@ -107,6 +107,12 @@ struct UserPrimitiveRing {
   UINT vertexOffset = 0;
   UINT indexOffset = 0;
   UINT index = 0;
+  // The last user-memory vertex upload of the frame: a draw of the same
+  // bytes again is drawn from where they lie instead of copying them
+  // anew. Valid until the ring starts over or moves to the next frame.
+  std::vector<uint8_t> lastVertices;
+  UINT lastVertexOffset = 0;
+  bool lastVerticesValid = false;
 };
 
 // Objects of the multisampled depth copy, made on the first copy.

@@ -70,6 +70,7 @@ bool IDirect3DDevice9Wrapper::ReserveRing(bool index, UINT bytes, D3D11_MAP* map
   if (bytes > capacity - offset) {
     offset = 0;
     *mapType = D3D11_MAP_WRITE_DISCARD;
+    if (!index) ring.lastVerticesValid = false;
   } else {
     *mapType = D3D11_MAP_WRITE_NO_OVERWRITE;
   }
@@ -81,22 +82,33 @@ HRESULT IDirect3DDevice9Wrapper::DrawPrimitiveUP(D3DPRIMITIVETYPE type, UINT Pri
   uint64_t n = 0;
   D3D11_PRIMITIVE_TOPOLOGY topology = Topology(type, PrimitiveCount, &n);
   uint64_t bytes = n * stride;
-  D3D11_MAP mapType = D3D11_MAP_WRITE_NO_OVERWRITE;
-  if (bytes > kRingVertexBytes || (bytes && !data) || !ReserveRing(false, UINT(bytes), &mapType))
-    return D3DERR_INVALIDCALL;
+  if (bytes > kRingVertexBytes || (bytes && !data)) return D3DERR_INVALIDCALL;
   ID3D11Buffer* vb = ring.vertexBuffers[ring.index];
-  if (bytes) {
-    D3D11_MAPPED_SUBRESOURCE m{};
-    if (SUCCEEDED(context->Map(vb, 0, mapType, 0, &m))) {
-      std::memcpy(static_cast<uint8_t*>(m.pData) + ring.vertexOffset, data, size_t(bytes));
-      context->Unmap(vb, 0);
+  // The same vertices as the last upload of this frame (a set drawn once
+  // per cell of a grid) are drawn from the ring where they already lie.
+  const bool again = bytes && ring.lastVerticesValid && ring.lastVertices.size() == bytes &&
+                     std::memcmp(ring.lastVertices.data(), data, size_t(bytes)) == 0;
+  UINT offset = ring.lastVertexOffset;
+  if (!again) {
+    D3D11_MAP mapType = D3D11_MAP_WRITE_NO_OVERWRITE;
+    if (!ReserveRing(false, UINT(bytes), &mapType)) return D3DERR_INVALIDCALL;
+    if (bytes) {
+      D3D11_MAPPED_SUBRESOURCE m{};
+      if (SUCCEEDED(context->Map(vb, 0, mapType, 0, &m))) {
+        std::memcpy(static_cast<uint8_t*>(m.pData) + ring.vertexOffset, data, size_t(bytes));
+        context->Unmap(vb, 0);
+        const uint8_t* from = static_cast<const uint8_t*>(data);
+        ring.lastVertices.assign(from, from + bytes);
+        ring.lastVertexOffset = ring.vertexOffset;
+        ring.lastVerticesValid = true;
+      }
     }
+    offset = ring.vertexOffset;
+    ring.vertexOffset += UINT(bytes);
   }
-  UINT offset = ring.vertexOffset;
   context->IASetVertexBuffers(0, 1, &vb, &stride, &offset);
   PreDraw(topology);
   context->Draw(UINT(n), 0);
-  ring.vertexOffset += UINT(bytes);
   return S_OK;
 }
 

@@ -86,6 +86,45 @@ TEST_F(DrawTest, UserMemoryDrawsGoThroughTheRing) {
   EXPECT_EQ(160u, Draws().back().vertexBuffers[0].offset);
 }
 
+// A set of vertices drawn again (once per cell of a grid) is drawn from the
+// ring where its first upload lies; other bytes, a ring started over and
+// the next frame upload again.
+TEST_F(DrawTest, RepeatedUserMemoryDrawsShareTheirUpload) {
+  std::vector<uint8_t> a(30 * 16), b(30 * 16);
+  for (size_t i = 0; i < a.size(); ++i) a[i] = uint8_t(i), b[i] = uint8_t(i + 1);
+  d11::ResetCounters();
+  ASSERT_EQ(S_OK, dev_->DrawPrimitiveUP(D3DPT_POINTLIST, 30, a.data(), 16));
+  std::vector<uint8_t> copy = a;
+  ASSERT_EQ(S_OK, dev_->DrawPrimitiveUP(D3DPT_POINTLIST, 30, copy.data(), 16));
+  EXPECT_EQ(1u, d11::CallCount(d11::Call::kMap)) << "the second draw copies nothing";
+  EXPECT_EQ(0u, Draws().back().vertexBuffers[0].offset);
+  EXPECT_EQ(30u, Draws().back().count);
+  ASSERT_EQ(S_OK, dev_->DrawPrimitiveUP(D3DPT_POINTLIST, 30, b.data(), 16));
+  EXPECT_EQ(480u, Draws().back().vertexBuffers[0].offset);
+  std::vector<uint8_t> ring = ReadPacked(dev_->ring.vertexBuffers[0], 0, 960, 1);
+  EXPECT_TRUE(std::equal(a.begin(), a.end(), ring.begin()));
+  EXPECT_TRUE(std::equal(b.begin(), b.end(), ring.begin() + 480));
+  // The same bytes as the last upload, but after a change to them.
+  b[7] ^= 1;
+  ASSERT_EQ(S_OK, dev_->DrawPrimitiveUP(D3DPT_POINTLIST, 30, b.data(), 16));
+  EXPECT_EQ(960u, Draws().back().vertexBuffers[0].offset);
+  dev_->Present(nullptr, nullptr, nullptr, nullptr);
+  ASSERT_EQ(S_OK, dev_->DrawPrimitiveUP(D3DPT_POINTLIST, 30, b.data(), 16));
+  EXPECT_EQ(dev_->ring.vertexBuffers[1], Draws().back().vertexBuffers[0].buffer);
+  EXPECT_EQ(4u, d11::CallCount(d11::Call::kMap)) << "a new frame uploads again";
+  // A ring started over (discarded, here by an indexed draw's vertices)
+  // holds nothing of the last upload.
+  std::vector<uint8_t> big(kRingVertexBytes - 16, 2);
+  const uint16_t indices[3] = {0, 1, 2};
+  ASSERT_EQ(S_OK, dev_->DrawIndexedPrimitiveUP(D3DPT_TRIANGLELIST, 0, UINT(big.size() / 16), 1, indices, D3DFMT_INDEX16,
+                                               big.data(), 16));
+  ASSERT_EQ(S_OK, dev_->DrawPrimitiveUP(D3DPT_POINTLIST, 30, b.data(), 16));
+  EXPECT_EQ(7u, d11::CallCount(d11::Call::kMap));
+  EXPECT_EQ(0u, Draws().back().vertexBuffers[0].offset) << "the indexed draw's vertices left no room";
+  ring = ReadPacked(dev_->ring.vertexBuffers[1], 0, 480, 1);
+  EXPECT_TRUE(std::equal(b.begin(), b.end(), ring.begin()));
+}
+
 TEST_F(DrawTest, IndexedUserMemoryDraws) {
   const uint16_t indices[6] = {0, 1, 2, 2, 1, 3};
   std::vector<float> verts(4 * 3, 0.5f);

@@ -4,12 +4,17 @@
 #include <algorithm>
 #include <cmath>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "engine/crt.h"
 #include "gfx/device/front/device.h"
 #include "gfx/device/front/render_state.h"
 #include "gfx/device/shader/shader_pack.h"
 #include "gfx/model/model_draw_state.h"
 #include "gfx/render/features/sky_draw.h"
+#include "gfx/render/features/weather_lanes.h"
 #include "gfx/render/frame/feature_programs.h"
 #include "gfx/render/frame/sys_pack.h"
 
@@ -24,8 +29,9 @@ constexpr int kWeatherProgramEntry = 10;
 
 float Random() { return static_cast<float>(engine::rand()) / 32767.0f; }
 
-// fmod(fmod(v, 1) + 1, 1): v - floor(v) is the same single rounding of the
-// same exact value, and a result rounded up to 1 wraps to 0.
+// v wrapped into [0, 1): the exact value of fmod(fmod(v, 1) + 1, 1), which
+// evaluated in float would round v + 1 for positive v; v - floor(v) keeps
+// it, and a result rounded up to 1 wraps to 0.
 float Wrap(float v) {
   const float r = v - std::floor(v);
   return r >= 1.0f ? 0.0f : r;
@@ -71,6 +77,86 @@ float Fade(const WeatherParticle& p, const WeatherLayer& l) {
   }
   return a;
 }
+
+void Respawn(WeatherParticle* p, float range) {
+  p->x = Random();
+  p->y = Random();
+  p->z = Random();
+  p->rotation = Random() * range - range / 2;
+}
+
+// One particle: ages, respawns, falls, sways, spins and wraps; a dead one
+// is born.
+void StepOne(WeatherParticle* p, const WeatherStepValues& s, const WeatherLayer& l, float cellH) {
+  const float range = l.rotationRange;
+  if (p->seed >= 0.0f) {
+    if (s.ages) p->age += s.ageStep;
+    if (p->age >= 1.0f) {
+      p->seed = Random();
+      p->age = std::fmod(p->age, 1.0f);
+      Respawn(p, range);
+      return;
+    }
+    p->y += s.move;
+    const float phase = (p->y + p->seed) * kPi;
+    // Equal frequencies (the usual case) share one cosine.
+    const float swayZ = std::cos(s.frequencyZ * 2 * phase);
+    const float swayX = s.frequencyX == s.frequencyZ ? swayZ : std::cos(s.frequencyX * 2 * phase);
+    p->z += swayZ * s.sway / s.cellW + s.windZ + s.shiftZ;
+    p->rotation = std::fmod(p->rotation + s.spin + 20 * kPi, weather_lanes::kTwoPi);
+    p->x = Wrap(p->x + swayX * s.sway / s.cellW + s.windX + s.shiftX);
+    if (s.wrapY) p->y = Wrap(p->y);
+    p->z = Wrap(p->z);
+  } else {
+    p->seed = Random();
+    p->age = Random();
+    Respawn(p, range);
+    // Spread over the fall a particle of this age has behind it (the
+    // layer's wind as set, not the turned one).
+    p->y += l.lifetime * p->age * l.wind[1] / cellH;
+    if (s.wrapY) p->y = Wrap(p->y);
+  }
+}
+
+#if defined(__SSE2__)
+struct Sse2Ops {
+  using V = __m128;
+  using M = __m128;
+  static constexpr int kLanes = 4;
+  static V Set(float v) { return _mm_set1_ps(v); }
+  static V Add(V a, V b) { return _mm_add_ps(a, b); }
+  static V Sub(V a, V b) { return _mm_sub_ps(a, b); }
+  static V Mul(V a, V b) { return _mm_mul_ps(a, b); }
+  static V BitAnd(V a, V b) { return _mm_and_ps(a, b); }
+  static V BitAndNot(V a, V b) { return _mm_andnot_ps(a, b); }
+  static V BitOr(V a, V b) { return _mm_or_ps(a, b); }
+  static V Keep(M m, V v) { return _mm_and_ps(m, v); }
+  static M Lt(V a, V b) { return _mm_cmplt_ps(a, b); }
+  static M Ge(V a, V b) { return _mm_cmpge_ps(a, b); }
+  static M Gt(V a, V b) { return _mm_cmpgt_ps(a, b); }
+  static M Both(M a, M b) { return _mm_and_ps(a, b); }
+  static uint32_t Bits(M m) { return uint32_t(_mm_movemask_ps(m)); }
+  template <int imm>
+  static V Shuffle(V a, V b) {
+    return _mm_shuffle_ps(a, b, imm);
+  }
+  static V UnpackLo(V a, V b) { return _mm_unpacklo_ps(a, b); }
+  static V UnpackHi(V a, V b) { return _mm_unpackhi_ps(a, b); }
+  static void LoadRows(const float* f, V r[6]) {
+    for (int k = 0; k < 6; ++k) r[k] = _mm_loadu_ps(f + 4 * k);
+  }
+  static void StoreRows(float* f, const V r[6]) {
+    for (int k = 0; k < 6; ++k) _mm_storeu_ps(f + 4 * k, r[k]);
+  }
+};
+#endif
+
+#if defined(__x86_64__)
+bool WeatherSixteenAvailableHere() {
+  static const bool available = __builtin_cpu_supports("avx512f");
+  return available;
+}
+#endif
 
 // Builds the vertices of the listed particles; returns the vertex count.
 uint32_t BuildVertices(const WeatherParticles& ps, const uint16_t* list, uint32_t count, const WeatherLayer& l,
@@ -154,47 +240,47 @@ void SimulateWeather(WeatherParticles* ps, const float grid[3], const float dir[
   const float old[3] = {ps->origin[0], ps->origin[1], ps->origin[2]};
   for (int i = 0; i < 3; ++i) ps->origin[i] = O[i];
   const float cellW = W / float(CellsXZ(l)), cellH = H / float(CellsY(l));
-  const float fall = wind[1] * dt / cellH;
-  const float shiftY = (old[1] - O[1]) / cellH;
+  WeatherStepValues s;
+  s.ages = l.lifetime >= 0.0001f;
+  s.ageStep = dt / l.lifetime;
+  s.move = wind[1] * dt / cellH + (old[1] - O[1]) / cellH;
+  s.sway = dt * l.swayAmplitude * 60.0f;
+  s.swayPerCell = s.sway / cellW;
+  s.cellW = cellW;
+  s.windX = wind[0] * dt / cellW;
+  s.windZ = wind[2] * dt / cellW;
+  s.shiftX = (old[0] - O[0]) / cellW;
+  s.shiftZ = (old[2] - O[2]) / cellW;
+  s.spin = dt * l.spinSpeed;
+  s.frequencyX = float(l.swayFrequencyX);
+  s.frequencyZ = float(l.swayFrequencyZ);
+  s.wrapY = !l.noVerticalWrap;
   for (uint32_t i = N; i < WeatherLayer::kMaxParticles; ++i) ps->particles[i].seed = -1.0f;
-  const float range = l.rotationRange;
-  for (uint32_t i = 0; i < N; ++i) {
-    WeatherParticle& p = ps->particles[i];
-    if (p.seed >= 0.0f) {
-      if (l.lifetime >= 0.0001f) p.age += dt / l.lifetime;
-      if (p.age >= 1.0f) {
-        p.seed = Random();
-        p.age = std::fmod(p.age, 1.0f);
-        p.x = Random();
-        p.y = Random();
-        p.z = Random();
-        p.rotation = Random() * range - range / 2;
-        continue;
-      }
-      p.y += fall + shiftY;
-      const float phase = (p.y + p.seed) * kPi;
-      const float sway = dt * l.swayAmplitude * 60.0f;
-      // Equal frequencies (the usual case) share one cosine.
-      const float swayZ = std::cos(float(l.swayFrequencyZ) * 2 * phase);
-      const float swayX = l.swayFrequencyX == l.swayFrequencyZ ? swayZ : std::cos(float(l.swayFrequencyX) * 2 * phase);
-      p.z += swayZ * sway / cellW + wind[2] * dt / cellW + (old[2] - O[2]) / cellW;
-      p.rotation = std::fmod(p.rotation + dt * l.spinSpeed + 20 * kPi, 2 * kPi);
-      p.x = Wrap(p.x + swayX * sway / cellW + wind[0] * dt / cellW + (old[0] - O[0]) / cellW);
-      if (!l.noVerticalWrap) p.y = Wrap(p.y);
-      p.z = Wrap(p.z);
-    } else {
-      p.seed = Random();
-      p.age = Random();
-      p.x = Random();
-      p.y = Random();
-      p.z = Random();
-      p.rotation = Random() * range - range / 2;
-      // Spread over the fall a particle of this age has behind it (the
-      // layer's wind as set, not the turned one).
-      p.y += l.lifetime * p.age * l.wind[1] / cellH;
-      if (!l.noVerticalWrap) p.y = Wrap(p.y);
-    }
+  // Groups in order, so that the random numbers of respawns are drawn in
+  // particle order whichever step a group takes.
+  uint32_t i = 0;
+  auto general = [&](uint32_t end) {
+    for (; i < end; ++i) StepOne(&ps->particles[i], s, l, cellH);
+  };
+  // The particles a lane step left, in order.
+  auto rest = [&](uint32_t left, uint32_t count) {
+    for (; left != 0; left &= left - 1) StepOne(&ps->particles[i + uint32_t(__builtin_ctz(left))], s, l, cellH);
+    i += count;
+  };
+#if defined(__x86_64__)
+  // The lane steps of all blocks first: the particles they leave, taken
+  // in order afterwards, are the only ones that draw random numbers.
+  if (WeatherSixteenAvailableHere()) {
+    uint16_t left[WeatherLayer::kMaxParticles / 16];
+    const uint32_t blocks = N / 16;
+    StepWeatherSixteens(ps->particles, blocks, s, left);
+    for (uint32_t b = 0; b < blocks; ++b) rest(left[b], 16);
   }
+#endif
+#if defined(__SSE2__)
+  while (i + 4 <= N) rest(weather_lanes::Lanes<Sse2Ops>::Step(&ps->particles[i], s), 4);
+#endif
+  general(N);
   ps->activeCount = N;
 }
 

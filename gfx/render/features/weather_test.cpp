@@ -99,6 +99,72 @@ TEST(WeatherSimulationTest, LifetimeWrapAndWind) {
   }
 }
 
+// The step of every particle, whether it is taken on vector lanes (blocks
+// of 16 and of 4) or one at a time (the last 3), against the step written
+// out here: the same bits for age, y and the rotation's fmod (negative
+// arguments and ones far outside the lanes' range included), x and z
+// within float rounding of std::cos.
+TEST(WeatherSimulationTest, EveryParticleTakesTheSameStep) {
+  struct Case {
+    const char* name;
+    float spinSpeed;
+    uint32_t frequencyX;
+    bool noWrap;
+  } cases[] = {{"spin and equal frequencies", 3.0f, 10, false},
+               {"negative rotations", -150.0f, 7, true},
+               {"rotations beyond the lanes' range", 3.0e7f, 10, true}};
+  for (const Case& c : cases) {
+    WeatherLayer l = Layer();
+    l.particleCount = 16 * 4 + 4 * 2 + 3;
+    l.lifetime = 10.0f;
+    l.swayAmplitude = 1.0f;
+    l.cellsXZ = 8;
+    l.cellsY = 4;
+    l.wind[0] = 30.0f;
+    l.wind[2] = -20.0f;
+    l.rotationRange = 6.0f;
+    l.spinSpeed = c.spinSpeed;
+    l.swayFrequencyX = c.frequencyX;
+    l.swayFrequencyZ = 10;
+    l.noVerticalWrap = c.noWrap;
+    auto ps = Fresh();
+    const float dir[3] = {0, 0, 1};
+    const float first[3] = {0, 0, 0}, moved[3] = {37.0f, -12.0f, 5.0f};
+    engine::srand(7);
+    SimulateWeather(ps.get(), first, dir, 0.0f, l);
+    const WeatherParticles before = *ps;
+    const float dt = 0.5f;
+    SimulateWeather(ps.get(), moved, dir, dt, l);
+
+    const float cellW = 1000.0f / 8, cellH = 1000.0f / 4;
+    // fmod(fmod(v, 1) + 1, 1) without rounding before the end, in [0, 1).
+    auto wrap = [](float v) {
+      const float r = float(std::fmod(std::fmod(double(v), 1.0) + 1.0, 1.0));
+      return r == 1.0f ? 0.0f : r;
+    };
+    const float shift[3] = {(before.origin[0] - ps->origin[0]) / cellW, (before.origin[1] - ps->origin[1]) / cellH,
+                            (before.origin[2] - ps->origin[2]) / cellW};
+    const float sway = dt * l.swayAmplitude * 60.0f;
+    for (uint32_t i = 0; i < l.particleCount; ++i) {
+      const WeatherParticle& p = before.particles[i];
+      const WeatherParticle& q = ps->particles[i];
+      if (p.age + dt / l.lifetime >= 1.0f) continue;  // respawned
+      EXPECT_EQ(q.seed, p.seed) << c.name << " " << i;
+      EXPECT_EQ(q.age, p.age + dt / l.lifetime) << c.name << " " << i;
+      const float y = p.y + (l.wind[1] * dt / cellH + shift[1]);
+      EXPECT_EQ(q.y, c.noWrap ? y : wrap(y)) << c.name << " " << i;
+      const double turns = double(y) + double(p.seed);
+      const double swayX = std::cos(2 * 3.14159265358979 * c.frequencyX * turns) * sway / cellW;
+      const double swayZ = std::cos(2 * 3.14159265358979 * 10 * turns) * sway / cellW;
+      const double x = std::fmod(std::fmod(p.x + swayX + l.wind[0] * dt / cellW + shift[0], 1.0) + 1.0, 1.0);
+      const double z = std::fmod(std::fmod(p.z + swayZ + l.wind[2] * dt / cellW + shift[2], 1.0) + 1.0, 1.0);
+      EXPECT_NEAR(q.x, x, 2e-5) << c.name << " " << i;
+      EXPECT_NEAR(q.z, z, 2e-5) << c.name << " " << i;
+      EXPECT_EQ(q.rotation, std::fmod(p.rotation + dt * l.spinSpeed + 20 * kPi, 2 * kPi)) << c.name << " " << i;
+    }
+  }
+}
+
 TEST(WeatherSimulationTest, CellsSortFarthestFirstKeepingTies) {
   WeatherCell cells[8];
   const float alongX[3] = {1, 0, 0};
