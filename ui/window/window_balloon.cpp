@@ -109,8 +109,9 @@ void CEmotionalBalloon::SetModelKind(int32_t kind) {
   modelMade_ = true;
 }
 
+// Freed once the frame that drew it last has been drawn.
 void CEmotionalBalloon::ReleaseModel() {
-  if (model_.instance()) model_.ReleaseNow();
+  if (model_.instance()) model_.Release();
   modelMade_ = false;
 }
 

@@ -180,10 +180,12 @@ void CWindowStyleBasic::LoadModels() {
   ++loads_;
 }
 
+// The frame that drew the models last may still be on the draw thread: the
+// instances are freed once that frame has been drawn.
 void CWindowStyleBasic::ReleaseModels() {
   if (!loaded_) return;
   for (CSysModelObj& m : models_) {
-    if (m.instance()) m.ReleaseNow();
+    if (m.instance()) m.Release();
   }
   loaded_ = false;
 }
