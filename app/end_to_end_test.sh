@@ -19,13 +19,14 @@
 #      draws (its skinned quad, its morphed face, its glow) first, then the
 #      demo character's opaque parts drawn by the render model manager, the
 #      3D stage's sky cloud layer, the character's second pass and the
-#      emitter's depth-tested particle strip, then the demo talk window's
-#      balloon body (two models, no tail: it has no speaker), its name and
-#      its line revealing over the frames on the volume font texture, then
-#      the info window's 42-vertex system frame with its title, its body and
-#      the body's prompt glyph on the prompt texture; as many presents as
-#      frames drawn; and with the balloon body model
-#      missing, the talk window goes without frame and the game runs on;
+#      emitter's depth-tested particle strip, then, while it is open (the
+#      title advances it on its own), the demo talk window's balloon body
+#      (two models, no tail: it has no speaker), its name and its line
+#      revealing over the frames on the volume font texture, then the info
+#      window's 42-vertex system frame, its body and the body's prompt glyph
+#      on the prompt texture; as many presents as frames drawn; and with the
+#      balloon body model missing, the talk window goes without frame and
+#      the game runs on;
 #  11. with a damaged "item/itemsort.dat": the item table is empty, the file
 #      named once, and the game runs on;
 #  12. saving and loading through the access machine's test aids, a failed
@@ -324,38 +325,39 @@ if [ -f "$tmp/draws.txt" ]; then
     [ "$programs" = "2000 2000 2000 " ] || fail "scene: frame $f model draws by programs '$programs' (expected 2000)"
   done
   # From frame 20: the model, the character's face and quad, the cloud
-  # layer, the character's second pass and the particles, the balloon's two
-  # body models (a strip of 4 each), the name "Guide" (5 glyphs, 30 indices) and
-  # the line's glyphs with their ruby, ..., the info frame (42), its body
-  # panel (14) and tiled background (44), its title "Notice" (36), its body
-  # in colour 4 (29 glyphs, 174) and the confirm prompt's glyph (6) on the
-  # 16 x 16 prompt texture. The
+  # layer, the character's second pass and the particles, while the talk
+  # window is open the balloon's two body models (a strip of 4 each), the
+  # name "Guide" (5 glyphs, 30 indices) and the line's glyphs with their
+  # ruby, ..., the info frame (42), its body panel (14) and tiled background
+  # (52), its body in colour 4 (29 glyphs, 174) and the confirm prompt's
+  # glyph (6) on the 16 x 16 prompt texture. The
   # character's draws are the render model manager's (programs 1000 and
   # 3000) on the demo texture, its glow blended.
-  line=()
   for f in 20 40; do
     counts=$(frame_counts $f)
-    [[ "$counts" =~ ^"4 3 3 3 4 "[0-9]+" 4 3 3 "([0-9]+" ")?"4 4 30 "([0-9]+)" ".*"42 14 44 36 174 6 "$ ]] ||
+    [[ "$counts" =~ ^"4 3 3 3 4 "[0-9]+" 4 3 3 "([0-9]+" ")?("4 4 30 "([0-9]+)" ".*)?"42 14 52 174 6 "$ ]] ||
       fail "scene: frame $f indexed draws '$counts' (expected the model, the character, the cloud layer, the character's second pass, its particles, two balloon models, the name, the line, the info window and its prompt glyph)"
     chara=$(sed -n "s/^frame $f draw [0-9]* indexed count \([0-9]*\) .* blend \([01]\) depth 1 program \([13]000\) set [0-9a-f]* tex0 2d 4x4$/\3:\1:\2/p" "$tmp/draws.txt" | tr '\n' ' ')
     [ "$chara" = "1000:3:0 1000:4:0 3000:4:0 3000:3:0 3000:3:1 " ] ||
       fail "scene: frame $f character draws '$chara' (expected its face and quad, then its quad, face and blended glow)"
-    line+=("${BASH_REMATCH[2]:-0}")
-    grep -q "^frame $f draw [0-9]* indexed count ${BASH_REMATCH[2]:-x} .* tex0 volume 1024x1024x[0-9]*$" "$tmp/draws.txt" ||
+    [ -z "${BASH_REMATCH[3]}" ] ||
+      grep -q "^frame $f draw [0-9]* indexed count ${BASH_REMATCH[3]} .* tex0 volume 1024x1024x[0-9]*$" "$tmp/draws.txt" ||
       fail "scene: frame $f has no line glyph batch on the volume font texture"
     sed -n "s/^frame $f draw [0-9]* indexed count \([0-9]*\) .* tex0 \(.*\)$/\1 \2/p" "$tmp/draws.txt" | tail -n 1 |
       grep -qx "6 2d 16x16" || fail "scene: frame $f draws its last batch, the prompt glyph, not on the 16 x 16 prompt texture"
   done
   # The line reveals over the logged frames: its first batch after the name
-  # is smaller than at frame 40. (The work thread runs on while the draw
+  # is smaller than a later one. (The work thread runs on while the draw
   # thread draws the 3D stage, so how far it has got at a given drawn frame
   # depends on the machine.)
-  first=
+  first= most=0
   for f in $(seq 3 40); do
-    [[ "$(frame_counts $f)" =~ " 30 "([0-9]+)" " ]] && { first=${BASH_REMATCH[1]}; break; }
+    [[ "$(frame_counts $f)" =~ " 4 4 30 "([0-9]+)" " ]] || continue
+    first=${first:-${BASH_REMATCH[1]}}
+    [ "${BASH_REMATCH[1]}" -gt "$most" ] && most=${BASH_REMATCH[1]}
   done
-  [ "${first:-0}" -gt 0 ] && [ "${line[1]}" -gt "$first" ] ||
-    fail "scene: the talk line did not reveal over the frames (${first:-no} indices first, ${line[1]} at frame 40)"
+  [ "${first:-0}" -gt 0 ] && [ "$most" -gt "$first" ] ||
+    fail "scene: the talk line did not reveal over the frames (${first:-no} indices first, at most $most)"
   grep -q "^frame [12] " "$tmp/draws.txt" && fail "scene: frames before 3 logged"
   grep -q "^frame 41 " "$tmp/draws.txt" && fail "scene: frames after 40 logged"
   tally=$(sed -n 's/^frames drawn \([0-9]*\) presents \([0-9]*\)$/\1 \2/p' "$tmp/draws.txt")
@@ -403,14 +405,17 @@ mkdir -p "$tmp/balloon"
 cp -r "$tmp/demo/Data64" "$tmp/balloon/Data64"
 rm "$tmp/balloon/Data64/UI/WindowFukidashi00.dat"
 write_settings balloon
-wait_for="^zandu: draw log: frames 30 to 30 recorded$"
-run balloon "$tmp/balloon" 1 --demo-scene --accept-agreement --draw-log 30 30 "$tmp/balloon-draws.txt"
+wait_for="^zandu: draw log: frames 3 to 30 recorded$"
+run balloon "$tmp/balloon" 1 --demo-scene --accept-agreement --draw-log 3 30 "$tmp/balloon-draws.txt"
 wait_for=
 [ "$(grep -c "^zandu: window resource not loaded: sim:/UI/WindowFukidashi00.dat" "$tmp/balloon.err")" = 1 ] ||
   fail "balloon: the missing balloon model was not named once"
-counts=$(sed -n "s/^frame 30 draw [0-9]* indexed count \([0-9]*\) .*/\1/p" "$tmp/balloon-draws.txt" | tr '\n' ' ')
-[[ "$counts" =~ ^"4 3 3 3 4 "[0-9]+" 4 3 3 "([0-9]+" ")?"4 30 " ]] ||
-  fail "balloon: frame 30 indexed draws '$counts' (expected the model, the character, the cloud layer, its second pass, its particles, one balloon model left, then the name)"
+# While the talk window is open: one balloon model left, then the name.
+named=$(awk '/^frame [0-9]+ draw [0-9]+ indexed count / { f = $2; s[f] = s[f] " " $7 }
+  END { for (f in s) { if (s[f] ~ / 4 30 /) one++; if (s[f] ~ / 4 4 30 /) two++ } print one + 0, two + 0 }' \
+  "$tmp/balloon-draws.txt")
+[[ "$named" =~ ^[1-9][0-9]*" 0"$ ]] ||
+  fail "balloon: frames with one balloon model before the name, with two: '$named' (expected some, none)"
 [ -n "$steps" ] && [ "$steps" -ge 1 ] || fail "balloon: the game did not run on"
 end_case
 
@@ -551,13 +556,14 @@ end_case
 
 # 15. The demo conversation through the command table, answered by the
 # confirm aid (Confirm every 45 work frames): the demo step runs
-# "script/DEMOTALK.so"; its talk and info windows are entered at once and
-# close only after presses (the talk window's two pages take two), the
-# select window opens once both have closed, a press answers it with its
-# first row and the script ends with the answer 0 stored; the draw log
-# shows the talk balloon first and no window once the conversation is
-# over. Without the aid (the scene run) no window closes; without the
-# script file it is named once and the game runs on.
+# "script/DEMOTALK.so"; its talk and info windows are entered at once, the
+# talk window closes (the title advances its pages on its own), the info
+# window only after a press, the select window opens once both have
+# closed, a press answers it with its first row and the script ends with
+# the answer 0 stored; the draw log shows the talk balloon first and no
+# window once the conversation is over. Without the aid (the scene run)
+# the info window does not close; without the script file it is named once
+# and the game runs on.
 write_settings talk
 wait_for="^zandu: demo talk: ended"
 run talk "$tmp/demo" 2 --demo-scene --accept-agreement --confirm-every 45 --draw-log 1 100000 "$tmp/talk-draws.txt"
@@ -579,7 +585,6 @@ need = ["T+", "I+", "T-", "I-", "S+", "S-", "E0"]
 missing = [e for e in need if e not in at]
 assert not missing, "events %s missing from %s" % (missing, " ".join(events))
 presses = lambda a, b: events[at[a]:at[b]].count("P")
-assert presses("T+", "T-") >= 2, "the talk window closed after %d presses" % presses("T+", "T-")
 assert presses("I+", "I-") >= 1, "the info window closed without a press"
 assert at["S+"] > max(at["T-"], at["I-"]), "the select window opened before the others closed"
 assert presses("S+", "S-") >= 1 and at["E0"] > at["S-"], "the select window: %s" % " ".join(events)
@@ -596,7 +601,7 @@ if [ -f "$tmp/talk-draws.txt" ]; then
 else
   fail "talk: no draw log written"
 fi
-grep -q "^zandu: demo .*window [0-9]* closed$" "$tmp/scene.err" && fail "scene: a demo window closed without a press"
+grep -q "^zandu: demo info window [0-9]* closed$" "$tmp/scene.err" && fail "scene: the info window closed without a press"
 mkdir -p "$tmp/notalk"
 cp -r "$tmp/demo/Data64" "$tmp/notalk/Data64"
 rm "$tmp/notalk/Data64/script/DEMOTALK.so"

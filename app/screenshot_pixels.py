@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Pixel checks on screenshots of the game's 1280 x 720 window (screenshot_test.sh).
 
-Usage: screenshot_pixels.py demo SHOT | pause SHOT... | agreement SHOT
+Usage: screenshot_pixels.py demo SHOT... | pause SHOT... | agreement SHOT
 
 demo:  the demo scene's 3D stage: its sky dome over the whole frame (no clear
        colour left in the corners), blue at the top between the clouds and
@@ -12,8 +12,10 @@ demo:  the demo scene's 3D stage: its sky dome over the whole frame (no clear
        back on its left; over them the demo window's
        nine-slice frame with the corner and edge texels of the demo window
        texture and the demo line's glyphs in text colour 4 on the frame's
-       centre, followed by its prompt glyph in the prompt texture's magenta;
-       above the window the demo talk window's first page, its glyphs in
+       centre, followed by its prompt glyph in the prompt texture's magenta
+       (all in the last shot); in one of the shots, above the window, the
+       demo talk window's first page (the title advances it on its own once
+       its voice has ended), its glyphs in
        the talk line's colour there and nowhere else, on the speech
        balloon's body (the demo body model's cream texels, stretched by its
        shape weights to the line's frame) inside the back body's blue
@@ -61,18 +63,19 @@ SLICES = {
     "bottom edge": (32, 128, 32),
     "bottom-right corner": (255, 128, 128),
 }
-# The demo window's frame in layout units: left, top, right, bottom, and the
+# The demo info window's frame in layout units (the script's info_window,
+# sized to its notice and prompt glyph): left, top, right, bottom, and the
 # layout points inside each slice where its texel is sampled.
-FRAME = (345, 282, 935, 438)
+FRAME = (298, 264, 982, 456)
 SLICE_POINTS = {
-    "top-left corner": (365, 302),
-    "top edge": (640, 302),
-    "top-right corner": (915, 302),
-    "left edge": (365, 364),
-    "right edge": (915, 364),
-    "bottom-left corner": (365, 422),
-    "bottom edge": (640, 422),
-    "bottom-right corner": (915, 422),
+    "top-left corner": (318, 284),
+    "top edge": (640, 284),
+    "top-right corner": (962, 284),
+    "left edge": (318, 367),
+    "right edge": (962, 367),
+    "bottom-left corner": (318, 436),
+    "bottom edge": (640, 436),
+    "bottom-right corner": (962, 436),
 }
 # The demo sky's sun and moon (azimuth and elevation in degrees,
 # app/demo_sky.cpp) and the lens flare's ring element (its position on the
@@ -254,13 +257,22 @@ def check_demo(path):
     prompt = near(layout_region(img, FRAME[0] + 16, 345, FRAME[2] - 16, 385), PROMPT_COLOR, 40).sum()
     if prompt < 100:
         fail(f"demo: {prompt} pixels of the prompt glyph in {PROMPT_COLOR} (expected at least 100)")
+    print(f"demo: sky {top.round()} at the top, clouds {clouds.round()}, {above_horizon.round()} above the "
+          f"horizon, {bodies}, model (orange "
+          f"{orange:.2f}, blue {blue:.2f}), character (orange {chara_orange:.2f}), frame slices, {glyph} glyph "
+          f"pixels, {centre} centre pixels, {prompt} prompt glyph pixels")
+
+
+def check_talk(img):
+    """The talk window's first page and balloon in one shot: what is wrong, and a summary."""
+    wrong = []
     # The talk window's first page above the info window: its glyphs in the
     # talk line's colour inside the line's band and (nearly) nowhere else.
     talk = near(layout_region(img, *TALK_LINE), TALK_COLOR, 12).sum()
     talk_elsewhere = near(img.reshape(-1, 3), TALK_COLOR, 12).sum() - talk
     if talk < 300 or talk_elsewhere > 50:
-        fail(f"demo: {talk} pixels of the talk line in {TALK_COLOR} in its band (expected at least 300), "
-             f"{talk_elsewhere} elsewhere (expected at most 50)")
+        wrong.append(f"demo: {talk} pixels of the talk line in {TALK_COLOR} in its band (expected at least 300), "
+                     f"{talk_elsewhere} elsewhere (expected at most 50)")
     # The speech balloon: the front body's texels behind the line (between
     # its glyphs) and nowhere else, the back body's outline around it.
     body = near(layout_region(img, *BALLOON_BODY), BALLOON_FRONT, 24).mean()
@@ -269,14 +281,24 @@ def check_demo(path):
     outline = near(layout_region(img, *BALLOON_AROUND), BALLOON_BACK, 30).sum() - near(
         layout_region(img, *BALLOON_BODY), BALLOON_BACK, 30).sum()
     if body < 0.6 or body_elsewhere > 50 or outline < 600:
-        fail(f"demo: the balloon body covers {body:.2f} of the line's frame in {BALLOON_FRONT} (expected at least "
-             f"0.6; {body_elsewhere} pixels elsewhere, expected at most 50), {outline} outline pixels in "
-             f"{BALLOON_BACK} around it (expected at least 600)")
-    print(f"demo: sky {top.round()} at the top, clouds {clouds.round()}, {above_horizon.round()} above the "
-          f"horizon, {bodies}, model (orange "
-          f"{orange:.2f}, blue {blue:.2f}), character (orange {chara_orange:.2f}), frame slices, {glyph} glyph "
-          f"pixels, {centre} centre pixels, {prompt} prompt glyph pixels, {talk} talk line pixels "
-          f"({talk_elsewhere} elsewhere), balloon body {body:.2f} with {outline} outline pixels")
+        wrong.append(f"demo: the balloon body covers {body:.2f} of the line's frame in {BALLOON_FRONT} (expected at "
+                     f"least 0.6; {body_elsewhere} pixels elsewhere, expected at most 50), {outline} outline pixels "
+                     f"in {BALLOON_BACK} around it (expected at least 600)")
+    return wrong, talk, f"{talk} talk line pixels ({talk_elsewhere} elsewhere), balloon body {body:.2f} with " \
+                        f"{outline} outline pixels"
+
+
+def check_demo_shots(paths):
+    """The scene and the info window in the last shot; the talk window, which
+    advances on its own at the title once its voice has ended, in any shot of
+    the burst taken from its entry."""
+    check_demo(paths[-1])
+    results = [check_talk(load(path)) for path in paths]
+    for i, (_, _, summary) in enumerate(results):
+        print(f"demo: shot {i + 1}: {summary}")
+    if all(wrong for wrong, _, _ in results):
+        best = max(results, key=lambda r: r[1])
+        failures.extend(best[0])
 
 
 def near_2d(region, color, tolerance):
@@ -378,7 +400,7 @@ def main():
     if len(sys.argv) < 3 or sys.argv[1] not in ("demo", "pause", "agreement"):
         raise SystemExit(__doc__)
     if sys.argv[1] == "demo":
-        check_demo(sys.argv[2])
+        check_demo_shots(sys.argv[2:])
     elif sys.argv[1] == "agreement":
         check_agreement(sys.argv[2])
     else:

@@ -17,9 +17,11 @@
 #                character further back on its left, and over them
 #                the demo window's frame with the demo texture's corner and
 #                edge texels and the demo line's glyphs in text colour 4
-#                with its prompt glyph, and above it the demo talk window's
-#                first page in the talk line's colour on the speech balloon's
-#                body inside its outline (screenshot_pixels.py demo);
+#                with its prompt glyph (the last of six screenshots half a
+#                second apart from the talk window's entry), and in one of
+#                them above it the demo talk window's first page in the talk
+#                line's colour on the speech balloon's body inside its
+#                outline (screenshot_pixels.py demo);
 #   --pause      the game paused ("--pause"): four screenshots half a second
 #                apart show the pause panel's texels in its rectangle with a
 #                pulsing alpha (screenshot_pixels.py pause);
@@ -37,9 +39,10 @@ args=
 shots=1
 ready=  # a line of the game's log after which the screenshots are due
 settle=2  # seconds after that line
+start=6  # seconds before looking for it
 case "$mode" in
   --indicator) args="--hold-loading --accept-agreement" ;;
-  --demo) args="--demo-scene --accept-agreement" ready="^zandu: demo window .* entered$" ;;
+  --demo) args="--demo-scene --accept-agreement" shots=6 ready="^zandu: demo window .* entered$" settle=0.5 start=0 ;;
   --pause) args="--pause --accept-agreement" shots=4 ready="^zandu: pause: panel drawn$" ;;
   --agreement) args="" ready="^zandu: title: end-user agreement shown$" settle=4 ;;
   "") args=--accept-agreement ;;
@@ -61,7 +64,7 @@ cd "$tmp"
 unset SDL_VIDEODRIVER
 XDG_DATA_HOME="$tmp/user" "$zandu" $args >"$tmp/out.txt" 2>"$tmp/err.txt" &
 pid=\$!
-sleep 6
+sleep $start
 # On a loaded machine start-up takes longer: wait for the line (at most a
 # minute more), then a few seconds for the frames after it to reach the window
 # (and the agreement's body to be revealed).

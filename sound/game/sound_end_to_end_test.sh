@@ -38,7 +38,7 @@
 #  12. the demo conversation (demo-scene option): the talk window's line is
 #      spoken by the demo character, tied to the window once it exists: the
 #      550 Hz voice of "VS_DEMO_01" sounds in the capture for about its
-#      length while the talk window is open (no Confirm closes it).
+#      length (the title then advances the talk window on its own).
 # Usage: sound_end_to_end_test.sh ZANDU DEMODATA SOUND_CHECK_MIX IS14_REFERENCE
 set -u
 zandu=$1
@@ -472,7 +472,6 @@ game_args="--demo-scene --accept-agreement"
 run talkvoice "$tmp/demo" 8 SDL_AUDIODRIVER=dummy KW_SOUND_CAPTURE="$tmp/talkvoice.wav" KW_SOUND_SINK_CHANNELS=8
 game_args=
 grep -q "^zandu: demo window 2147483647 entered$" "$tmp/talkvoice.err" || fail "talkvoice: the talk window was not entered"
-grep -q "^zandu: demo window 2147483647 closed$" "$tmp/talkvoice.err" && fail "talkvoice: the talk window closed"
 grep -q "stream pack\|stream player" "$tmp/talkvoice.err" && fail "talkvoice: $(grep "stream pack\|stream player" "$tmp/talkvoice.err")"
 [ -f "$tmp/talkvoice.wav" ] || fail "talkvoice: no capture"
 [ -f "$tmp/talkvoice.wav" ] && PYTHONDONTWRITEBYTECODE=1 PYTHONPATH=$here python3 - "$tmp/talkvoice.wav" <<'PY' || fail "talkvoice: the capture does not hold the line's voice"
