@@ -1,6 +1,7 @@
 // The demo-scene and draw-log aids.
 #include "app/demo_scene.h"
 #include "app/demo_sky.h"
+#include "app/demo_stage.h"
 
 #include <cinttypes>
 #include <cstdio>
@@ -34,12 +35,6 @@ namespace {
 
 constexpr const char* kModelPath = "model/demo_model.dat";
 constexpr const char* kTexturePath = "model/demo_model.txd";
-// The model goes into draw queue 6, the main pass's list, which the frame
-// runs right after the main pass's clear and before the sky, the particles
-// and the weather, with the scene camera. Queue 0 would put it in the
-// pre-render list, which that clear wipes.
-constexpr int kDemoQueue = 6;
-constexpr int32_t kDemoPriority = -64;
 // The game phase the demo scene runs at: any non-zero value draws the 3D
 // stage.
 constexpr int32_t kDemoPhase = 1;
@@ -61,7 +56,6 @@ bool gDemoScene = false;
 std::unique_ptr<CSysModelData> gDemoData;
 std::unique_ptr<CSysModelObj> gDemoObj;
 float gDemoTime = 0.0f;
-KW::CRenderModelManager::Handle gDemoLights = 0;
 void* gCharaPackData = nullptr;
 std::unique_ptr<CharaPack> gCharaPack;
 CharaHandle gDemoChara = 0;
@@ -77,25 +71,6 @@ void SetDemoCamera() {
   MtxPerspectiveFov(&projection, 3.14159265f / 3.0f, 16.0f / 9.0f, 0.1f, 100.0f);
   rs.SetViewMatrix(view);
   rs.SetProjectionMatrix(projection);
-}
-
-// One light set: a directional key light from the camera's upper left,
-// warm, with the model's position as its centre.
-void CreateDemoLights() {
-  KW::CRenderModelManager* mm = KW::CRenderModelManager::Get();
-  if (!mm) return;
-  gDemoLights = mm->CreateLightSet(0);
-  if (!gDemoLights) return;
-  mm->SetLightSetPosition(gDemoLights, 0.0f, 1.0f, 0.0f);
-  mm->SetLightSetRange(gDemoLights, 10.0f);
-  mm->SetLightSetDirection(gDemoLights, 0.5f, -0.5f, 0.7071f);
-  KW::CRenderModelManager::MainLight light{};
-  light.kind = 0;
-  light.values[0] = 1.0f;
-  light.color[0] = 1.0f;
-  light.color[1] = 0.9f;
-  light.color[2] = 0.8f;
-  mm->SetLight(gDemoLights, light);
 }
 
 uint32_t gLogFirst = 0;
@@ -141,7 +116,7 @@ void StartDemoChara() {
     if (gDemoChara) ReleaseChara(&gDemoChara, true);
     return;
   }
-  // It floats where it is placed: the scene has no ground to stand on.
+  // It floats where it is placed, behind the end of the ground.
   SetCharaFlag(&gDemoChara, 6, true);
   if (CharaObject* o = GetCharaObject(&gDemoChara)) {
     o->position = kCharaPosition;
@@ -179,7 +154,7 @@ void StartDemoScene() {
     return;
   }
   obj->SetLooping(true);
-  CreateDemoLights();
+  StartDemoStage(obj.get());
   for (int i = 0; i < 3; ++i) gSceneClearColor[i] = kDemoClearColor[i];
   // A non-zero game phase lets the frame run its 3D stage (sky, models,
   // particles, weather, post effects) under the menus' 2D stage.
@@ -201,20 +176,15 @@ void DrawDemoScene() {
   if (ModelInstance* instance = gDemoObj->instance())
     instance->model.Update(1.0f / 60.0f, nullptr, int(GetRenderFrameCounter()));
   SetDemoCamera();
-  // The demo model's faces are wound counter-clockwise as the camera sees
-  // them, which the default cull mode (counter-clockwise) removes: it is
-  // drawn without culling.
-  PushDrawCallback(kDemoQueue, kDemoPriority, &GfxSetCullMode, 1);
-  // Its emitters' particles are drawn by the 3D stage's particle pass.
-  gDemoObj->Draw(kDemoQueue, kDemoPriority);
+  // The model itself is drawn by the passes (demo_stage.h); its emitters'
+  // particles by the 3D stage's particle pass.
+  UpdateDemoStage();
 }
 
 void StopDemoScene() {
   if (gDemoScene) SetFieldModeValue(0);
   StopDemoChara();
-  if (gDemoLights)
-    if (KW::CRenderModelManager* mm = KW::CRenderModelManager::Get()) mm->ReleaseLightSet(gDemoLights);
-  gDemoLights = 0;
+  StopDemoStage();
   if (gDemoObj) gDemoObj->ReleaseNow();
   gDemoObj.reset();
   gDemoData.reset();
@@ -237,11 +207,9 @@ void BeginDrawLogFrame() {
 
 namespace {
 
-// The pixel program's texture `slot` of a draw: "none", "2d WxH" or
-// "volume WxHxD"; an 8-bit one-channel 2D texture (a movie plane) adds
-// "byte0 N", its first byte.
-std::string TextureOfDraw(const platform::d3d11::DrawRecord& d, int slot = 0) {
-  ID3D11ShaderResourceView* view = d.psResources[slot];
+// A texture or target view: "none", "2d WxH" or "volume WxHxD"; an 8-bit
+// one-channel 2D texture (a movie plane) adds "byte0 N", its first byte.
+std::string DescribeView(ID3D11View* view) {
   if (!view) return "none";
   ID3D11Resource* resource = nullptr;
   view->GetResource(&resource);
@@ -267,11 +235,39 @@ std::string TextureOfDraw(const platform::d3d11::DrawRecord& d, int slot = 0) {
   return text;
 }
 
+// The pixel program's texture `slot` of a draw.
+std::string TextureOfDraw(const platform::d3d11::DrawRecord& d, int slot = 0) {
+  return DescribeView(d.psResources[slot]);
+}
+
 // A draw on movie planes (its texture 0, `tex0`, an 8-bit plane) also
 // names textures 1 and 2, the chroma planes.
 std::string MoviePlanesOfDraw(const platform::d3d11::DrawRecord& d, const std::string& tex0) {
   if (tex0.find(" byte0 ") == std::string::npos) return "";
   return " tex1 " + TextureOfDraw(d, 1) + " tex2 " + TextureOfDraw(d, 2);
+}
+
+// The second line of a draw: its colour target, the stencil test (on,
+// front-face function, reference, read and write masks, pass operation)
+// and the colour blend (on, operation, source and destination factors).
+std::string StateOfDraw(uint32_t frame, size_t index, const platform::d3d11::DrawRecord& d) {
+  const D3D11_DEPTH_STENCIL_DESC& ds = d.depthStencil;
+  const bool stencil = d.hasDepthStencil && ds.StencilEnable;
+  const D3D11_RENDER_TARGET_BLEND_DESC& b = d.blend.RenderTarget[0];
+  const bool blend = d.hasBlend && b.BlendEnable;
+  char line[256];
+  std::snprintf(line, sizeof line,
+                "frame %u state %zu program %d target %s stencil %d func %d ref %u read %u write %u pass %d blend %d "
+                "op %d src %d dst %d\n",
+                frame, index, static_cast<int32_t>(d.tag[0]), DescribeView(d.renderTargets[0]).c_str(), stencil ? 1 : 0,
+                stencil ? static_cast<int>(ds.FrontFace.StencilFunc) : 0,
+                stencil ? static_cast<unsigned>(d.stencilRef) : 0u,
+                stencil ? static_cast<unsigned>(ds.StencilReadMask) : 0u,
+                stencil ? static_cast<unsigned>(ds.StencilWriteMask) : 0u,
+                stencil ? static_cast<int>(ds.FrontFace.StencilPassOp) : 0, blend ? 1 : 0,
+                blend ? static_cast<int>(b.BlendOp) : 0, blend ? static_cast<int>(b.SrcBlend) : 0,
+                blend ? static_cast<int>(b.DestBlend) : 0);
+  return line;
 }
 
 }  // namespace
@@ -295,6 +291,7 @@ void EndDrawLogFrame() {
                   d.hasDepthStencil && d.depthStencil.DepthEnable ? 1 : 0, static_cast<int32_t>(d.tag[0]), d.tag[1],
                   tex0.c_str(), MoviePlanesOfDraw(d, tex0).c_str());
     gLogText += line;
+    gLogText += StateOfDraw(gLogFrame, i, d);
   }
   platform::d3d11::ClearDraws(ctx);
   if (gLogFrame == gLogLast) DebugPrintf("draw log: frames %u to %u recorded\n", gLogFirst, gLogLast);

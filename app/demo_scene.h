@@ -1,14 +1,18 @@
 // Test and demo aids of the game program:
 // - "--demo-scene": the demo model (model/demo_model.dat with its texture)
-//   loaded after start-up and drawn in every work step, playing its clip,
-//   with the demo sky, at game phase 1 so that the frame runs its 3D stage
-//   (the model in the main pass, then the sky, its particles and the rain);
-//   beside it the demo character ("DEMO_PC" from "chara/demo_pc.dat"),
-//   posed by the character tasks and drawn by the render model manager;
+//   loaded after start-up and posed in every work step, playing its clip,
+//   with the demo sky, at game phase 1 so that the frame runs its 3D stage;
+//   the model and a smaller copy cast shadows on the ground, are outlined,
+//   show in a mirror and lie under a projected light pattern, all drawn by
+//   the renderer's passes (demo_stage.h); beside them the demo character
+//   ("DEMO_PC" from "chara/demo_pc.dat"), posed by the character tasks and
+//   drawn by the render model manager;
 // - "--draw-log FIRST LAST PATH": the draw thread writes the recorded draws
-//   of drawn frames FIRST..LAST (counted from 1) to the text file PATH, one
-//   line per draw, and a last line with the frames the draw loop drew and
-//   the presents made since its first frame.
+//   of drawn frames FIRST..LAST (counted from 1) to the text file PATH, two
+//   lines per draw ("frame F draw I ...": the draw, its constants, program
+//   and first texture; "frame F state I ...": its target, stencil test and
+//   blend), and a last line with the frames the draw loop drew and the
+//   presents made since its first frame.
 #pragma once
 #include <cstdint>
 #include <string>

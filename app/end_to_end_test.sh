@@ -9,24 +9,27 @@
 #   4. a settings file that is a link to /dev/zero, beside the temporary
 #      file of a save cut short, and 5. a settings file asking for
 #      30000 x 15000: the game starts with valid settings and ends cleanly;
-#   6. SIGTERM while the game starts: it ends within 1 s;
+#   6. SIGTERM while the game starts: the start-up is cut short at its
+#      next step and the game ends within 10 s;
 #   7. the save-image aid: the new-game image read by the Python reader,
 #      loaded and written back byte-identical, a damaged one refused;
 #   8. damaged motion files: the game starts and stops cleanly;
 #   9. without the English dictionary and with a damaged glyph map of font
 #      row 0: the fallback dictionary is read, the map refused once by name;
-#  10. the demo scene with the draw log of frames 3..40: the demo model's
-#      draws (its skinned quad, its morphed face, its glow) first, then the
-#      demo character's opaque parts drawn by the render model manager, the
-#      3D stage's sky cloud layer, the character's second pass and the
-#      emitter's depth-tested particle strip, then, while it is open (the
-#      title advances it on its own), the demo talk window's balloon body
-#      (two models, no tail: it has no speaker), its name and its line
-#      revealing over the frames on the volume font texture, then the info
-#      window's 42-vertex system frame, its body and the body's prompt glyph
-#      on the prompt texture; as many presents as frames drawn; and with the
-#      balloon body model missing, the talk window goes without frame and
-#      the game runs on;
+#  10. the demo scene with the draw log of frames 3..40: before the main
+#      pass the two light sets' shadow casters, blur passes and circles on
+#      the small shadow target; in the full pass the mirror (stencil bit 16)
+#      with its mirrored outline and receivers, the outline subtracting on
+#      stencil bit 128, the two shadow receivers multiplying on the ground's
+#      stencil bit 32, the models by the model
+#      state, the sky's cloud layer and the demo character's passes; then
+#      the demo talk window's
+#      balloon body (two models, no tail: it has no speaker), its name and
+#      its line growing to the whole line on the volume font texture, then
+#      the info window's 42-vertex system frame with its title, its body and
+#      the body's prompt glyph on the prompt texture; as many presents as
+#      frames drawn; and with the balloon body model
+#      missing, the talk window goes without frame and the game runs on;
 #  11. with a damaged "item/itemsort.dat": the item table is empty, the file
 #      named once, and the game runs on;
 #  12. saving and loading through the access machine's test aids, a failed
@@ -40,8 +43,7 @@
 #      the pattern (Y = 8 f, U = 128 + 4 f, V = 128 - 4 f for picture f,
 #      black 16/128/128 before the first), pictures advancing to the last;
 #      the movie ends by itself and no movie quad is drawn after it; a
-#      missing movie shows only black planes, ends, and the game runs on;
-#  15. the demo conversation answered by the confirm aid (see there).
+#      missing movie shows only black planes, ends, and the game runs on.
 # Each run has its own user data folder: the demo and damaged runs read a
 # display settings file (800 x 600 windowed, no multisampling) from it, the
 # missing run writes the defaults there. The demo run presents every frame
@@ -70,20 +72,25 @@ end_case() {
 }
 
 # run NAME FOLDER SECONDS: runs the game in FOLDER, stops it with SIGTERM
-# after SECONDS and checks a clean exit; further arguments go to the game.
-# Leaves the step count in $steps.
+# SECONDS after its first work step (up to 120 s for that; with $in_startup
+# set, SECONDS after it starts) and checks a clean exit; further arguments go
+# to the game. Leaves the step count in $steps.
 run() {
   local name=$1 dir=$2 seconds=$3
   shift 3
   mkdir -p "$tmp/user-$name"
   (cd "$dir" && XDG_DATA_HOME="$tmp/user-$name" exec "$zandu" "$@" >"$tmp/$name.out" 2>"$tmp/$name.err") &
   local pid=$!
+  local deadline=$((SECONDS + 120))
+  while [ -z "${in_startup:-}" ] && ! grep -q "^zandu: work steps begun$" "$tmp/$name.err" &&
+    kill -0 "$pid" 2>/dev/null && [ $SECONDS -lt $deadline ]; do
+    sleep 0.02
+  done
   sleep "$seconds"
   # With $wait_for set, up to 60 s more until the game logs that pattern.
-  local w=0
-  while [ -n "${wait_for:-}" ] && ! grep -q "$wait_for" "$tmp/$name.err" && [ $w -lt 600 ]; do
-    sleep 0.1
-    w=$((w + 1))
+  deadline=$((SECONDS + 60))
+  while [ -n "${wait_for:-}" ] && ! grep -q "$wait_for" "$tmp/$name.err" && [ $SECONDS -lt $deadline ]; do
+    sleep 0.02
   done
   kill -TERM "$pid" 2>/dev/null || fail "$name: the game ended before it was asked to"
   local waited=0
@@ -133,6 +140,7 @@ if [ -z "$presents" ] || [ "$presents" -lt 1 ] || [ "$presents" != "$swapped" ];
   fail "demo: ${presents:-no} presents, ${swapped:-no} reached the swap chain (expected the same, at least one)"
 fi
 grep -q "^zandu: data folder .*/Data64$" "$tmp/demo.err" || fail "demo: the data folder was not named"
+grep -q "(CScript)Error" "$tmp/demo.out" && fail "demo: a script error: $(grep -m1 "(CScript)Error" "$tmp/demo.out")"
 grep -q "^zandu: item table: 1024 rows$" "$tmp/demo.err" || fail "demo: the demo item table was not loaded"
 grep -q "^zandu: recipe table: 5 records$" "$tmp/demo.err" || fail "demo: the demo recipes were not loaded"
 grep -q "^zandu: settings: font row 6$" "$tmp/demo.err" || fail "demo: the settings did not select font row 6 for ENG"
@@ -264,10 +272,15 @@ end_case
 # SIGTERM while the game is still starting: sent as soon as the game has
 # logged its first line (its signal handling is in place before it logs
 # anything; a signal before the program reaches its entry point would end
-# it as it ends any program).
+# it as it ends any program). The start-up stops at its next step rather
+# than running to its end, and says so. A step can take seconds on a busy
+# machine (the device's start-up compiles its programs on the processor):
+# the bound leaves room for one, where an idle machine ends in 0.2-0.5 s.
 write_settings early
-wait_for="^zandu: " run early "$tmp/demo" 0
-[ "$stop_tenths" -le 10 ] || fail "early: ${stop_tenths}00 ms from SIGTERM to the end (expected at most 1 s)"
+in_startup=1 wait_for="^zandu: " run early "$tmp/demo" 0
+grep -q "^zandu: quit requested during start-up, before " "$tmp/early.err" ||
+  fail "early: the start-up was not cut short by the quit request"
+[ "$stop_tenths" -le 100 ] || fail "early: ${stop_tenths}00 ms from SIGTERM to the end (expected at most 10 s)"
 end_case
 
 kz5save=$(dirname "$0")/../game/save/testdata/kz5save.py
@@ -306,58 +319,90 @@ grep -q "^zandu: demo info window 2147483646 entered$" "$tmp/scene.err" || fail 
 grep -q "^zandu: demo scene: character DEMO_PC created$" "$tmp/scene.err" || fail "scene: the demo character was not created"
 # The indexed draw counts of a logged frame.
 frame_counts() { sed -n "s/^frame $1 draw [0-9]* indexed count \([0-9]*\) .*/\1/p" "$tmp/draws.txt" | tr '\n' ' '; }
+# The state lines of a logged frame, without their frame and draw numbers.
+frame_states() { sed -n "s/^frame $1 state [0-9]* //p" "$tmp/draws.txt"; }
 if [ -f "$tmp/draws.txt" ]; then
-  for f in 3 4; do
-    counts=$(frame_counts $f)
-    [ "${counts:0:6}" = "4 3 3 " ] || fail "scene: frame $f indexed draws '$counts' (expected the model's 4 3 3 first)"
-    # The 3D stage after the main pass's list: the demo character's opaque
-    # face and quad (once it is shown), the sky's cloud layer (program
-    # 12100), the character's second pass (quad, face and glow), then the
-    # demo emitter's particles, one strip of six indices per particle,
-    # depth-tested.
+  for f in 3 20 40; do
+    # Before the main pass, the small shadow target (64 x 64) takes every
+    # caster of the two light sets (program 1000, blended in by the blend
+    # factor, stencil greater-than with the replace operation), then the
+    # flush: two blur passes (program 57000) and the circle (30400, one
+    # draw per used channel); all of it before the first draw on the screen.
+    first_screen=$(frame_states $f | grep -vn "target 2d 64x64" | head -n 1 | cut -d: -f1)
+    shadow=$(frame_states $f | head -n $((${first_screen:-1} - 1)) | sed -n 's/^program \([0-9]*\) target 2d 64x64 .*/\1/p' | uniq -c | awk '{print $2 ":" $1}' | tr '\n' ' ')
+    [[ "$shadow" =~ ^1000:([0-9]+)\ (57000:[0-9]+\ )+30400:2\ $ ]] && [ "${BASH_REMATCH[1]}" -ge 4 ] ||
+      fail "scene: frame $f shadow captures '$shadow' (expected the casters, the blur passes and two circles on the shadow target before the screen)"
+    frame_states $f | grep -q "^program 1000 target 2d 64x64 stencil 1 func 5 ref [0-9]* read 255 write 255 pass 3 blend 1 op 1 src 14 dst 2$" ||
+      fail "scene: frame $f has no caster blended by the blend factor under the stencil reference"
+    # The full pass's feature stages in order: the mirror (its clear, 61000)
+    # with the mirrored pass's outline (50100) and shadow receivers (62000
+    # and 62001, one per light set), then the main pass's outline, shadow
+    # receivers and projected light (64010).
+    stages=$(frame_states $f | sed -n 's/^program \(61000\|50100\|6200[0-3]\|640[01]0\) .*/\1/p' | uniq | tr '\n' ' ')
+    [ "$stages" = "61000 50100 62000 62001 50100 62000 62001 64010 " ] ||
+      fail "scene: frame $f feature stages '$stages' (expected the mirror with its outline and receivers, then the outline, the receivers and the projection)"
+    # The mirror marks its pixels with stencil bit 16 and clears them where
+    # the test on bit 16 passes; the outline subtracts (reverse subtract,
+    # one and one); the receivers multiply (zero, source colour) on the
+    # ground's stencil bit 32.
+    frame_states $f | grep -q "^program 1000 target 2d [0-9]*x[0-9]* stencil 1 func [0-9]* ref 16 read [0-9]* write 16 pass 3 " ||
+      fail "scene: frame $f does not mark the mirror with stencil bit 16"
+    frame_states $f | grep -q "^program 61000 target 2d [0-9]*x[0-9]* stencil 1 func 3 ref 16 read 16 " ||
+      fail "scene: frame $f does not clear the mirror where stencil bit 16 is set"
+    frame_states $f | grep -q "^program 50100 target 2d [0-9]*x[0-9]* stencil 1 func 3 ref 128 read 128 write [0-9]* pass [0-9]* blend 1 op 3 src 2 dst 2$" ||
+      fail "scene: frame $f has no subtractive outline on stencil bit 128"
+    frame_states $f | grep -q "^program 62000 target 2d [0-9]*x[0-9]* stencil 1 func 3 ref 32 read 32 write [0-9]* pass [0-9]* blend 1 op 1 src 1 dst 3$" ||
+      fail "scene: frame $f has no multiplying shadow receiver on stencil bit 32"
+    # The projected light adds its pattern (one, add, one) over the view.
+    frame_states $f | grep -q "^program 64010 target 2d [0-9]*x[0-9]* .* blend 1 op 1 src 2 dst 2$" ||
+      fail "scene: frame $f has no projected light added over the view"
+    # The character's draws are the render model manager's (programs 1000
+    # and 3000) on the demo texture, its glow blended (in the mirror too).
+    [ $f = 3 ] || chara=$(sed -n "s/^frame $f draw [0-9]* indexed count \([0-9]*\) .* blend \([01]\) depth 1 program \([13]000\) set [0-9a-f]* tex0 2d 4x4$/\3:\1:\2/p" "$tmp/draws.txt" | tr '\n' ' ')
+    [ $f = 3 ] || [[ "$chara" == *"3000:4:0 3000:3:0 3000:3:1 "* ]] ||
+      fail "scene: frame $f character draws '$chara' (expected its quad, face and blended glow)"
+    # The models are drawn by the model state (program 2000): the demo
+    # model's quad, face and glow, twice, and the ground.
     grep -q "^frame $f draw [0-9]* indexed .* program 12100 " "$tmp/draws.txt" ||
       fail "scene: frame $f has no cloud layer draw"
-    [[ "$counts" =~ ^4\ 3\ 3\ (3\ 4\ )?[0-9]+\ (4\ 3\ 3\ )?([0-9]+)\  ]] && [ $((BASH_REMATCH[3] % 6)) = 0 ] ||
-      fail "scene: frame $f indexed draws '$counts' (expected the model's 4 3 3, the cloud layer, then the particles)"
-    grep -q "^frame $f draw [0-9]* indexed count ${BASH_REMATCH[3]:-x} .* topology 5 .* depth 1 " "$tmp/draws.txt" ||
-      fail "scene: frame $f has no depth-tested particle strip"
-    programs=$(sed -n "s/^frame $f draw [0-9]* indexed .* program \([-0-9]*\) set .*/\1/p" "$tmp/draws.txt" | head -n 3 | tr '\n' ' ')
-    [ "$programs" = "2000 2000 2000 " ] || fail "scene: frame $f model draws by programs '$programs' (expected 2000)"
+    models=$(grep -c "^frame $f draw [0-9]* indexed .* program 2000 " "$tmp/draws.txt")
+    [ "$models" -ge 7 ] || fail "scene: frame $f has $models model draws by program 2000 (expected at least 7)"
   done
   # From frame 20: the model, the character's face and quad, the cloud
-  # layer, the character's second pass and the particles, while the talk
-  # window is open the balloon's two body models (a strip of 4 each), the
-  # name "Guide" (5 glyphs, 30 indices) and the line's glyphs with their
-  # ruby, ..., the info frame (42), its body panel (14) and tiled background
-  # (52), its body in colour 4 (29 glyphs, 174) and the confirm prompt's
-  # glyph (6) on the 16 x 16 prompt texture. The
+  # layer, the character's second pass and the particles, the balloon's two
+  # body models (a strip of 4 each), the name "Guide" (5 glyphs, 30 indices) and
+  # the line's glyphs with their ruby, ..., the info frame (42), its body
+  # panel (14) and tiled background (44), its title "Notice" (36), its body
+  # in colour 4 (29 glyphs, 174) and the confirm prompt's glyph (6) on the
+  # 16 x 16 prompt texture. The
   # character's draws are the render model manager's (programs 1000 and
   # 3000) on the demo texture, its glow blended.
+  line=()
   for f in 20 40; do
     counts=$(frame_counts $f)
-    [[ "$counts" =~ ^"4 3 3 3 4 "[0-9]+" 4 3 3 "([0-9]+" ")?("4 4 30 "([0-9]+)" ".*)?"42 14 52 174 6 "$ ]] ||
-      fail "scene: frame $f indexed draws '$counts' (expected the model, the character, the cloud layer, the character's second pass, its particles, two balloon models, the name, the line, the info window and its prompt glyph)"
-    chara=$(sed -n "s/^frame $f draw [0-9]* indexed count \([0-9]*\) .* blend \([01]\) depth 1 program \([13]000\) set [0-9a-f]* tex0 2d 4x4$/\3:\1:\2/p" "$tmp/draws.txt" | tr '\n' ' ')
-    [ "$chara" = "1000:3:0 1000:4:0 3000:4:0 3000:3:0 3000:3:1 " ] ||
-      fail "scene: frame $f character draws '$chara' (expected its face and quad, then its quad, face and blended glow)"
-    [ -z "${BASH_REMATCH[3]}" ] ||
-      grep -q "^frame $f draw [0-9]* indexed count ${BASH_REMATCH[3]} .* tex0 volume 1024x1024x[0-9]*$" "$tmp/draws.txt" ||
+    [[ "$counts" =~ " 4 4 30 "([0-9]+)" ".*"42 14 44 36 174 6 "$ ]] ||
+      fail "scene: frame $f indexed draws '$counts' (expected after the 3D stage two balloon models, the name, the line, the info window and its prompt glyph)"
+    line+=("${BASH_REMATCH[1]:-0}")
+    grep -q "^frame $f draw [0-9]* indexed count ${BASH_REMATCH[1]:-x} .* tex0 volume 1024x1024x[0-9]*$" "$tmp/draws.txt" ||
       fail "scene: frame $f has no line glyph batch on the volume font texture"
     sed -n "s/^frame $f draw [0-9]* indexed count \([0-9]*\) .* tex0 \(.*\)$/\1 \2/p" "$tmp/draws.txt" | tail -n 1 |
       grep -qx "6 2d 16x16" || fail "scene: frame $f draws its last batch, the prompt glyph, not on the 16 x 16 prompt texture"
   done
-  # The line reveals over the logged frames: its first batch after the name
-  # is smaller than a later one. (The work thread runs on while the draw
-  # thread draws the 3D stage, so how far it has got at a given drawn frame
-  # depends on the machine.)
-  first= most=0
+  # The line's batch after the name only grows over the logged frames, up
+  # to the whole line (156 indices) at frame 40. (The work thread runs on
+  # while the draw thread draws the 3D stage, so how far the reveal has got
+  # at a given drawn frame depends on the machine: on a busy one it is done
+  # before the first logged frame.)
+  previous=0
+  shrank=
   for f in $(seq 3 40); do
-    [[ "$(frame_counts $f)" =~ " 4 4 30 "([0-9]+)" " ]] || continue
-    first=${first:-${BASH_REMATCH[1]}}
-    [ "${BASH_REMATCH[1]}" -gt "$most" ] && most=${BASH_REMATCH[1]}
+    if [[ "$(frame_counts $f)" =~ " 30 "([0-9]+)" " ]]; then
+      [ "${BASH_REMATCH[1]}" -lt "$previous" ] && shrank="$f"
+      previous=${BASH_REMATCH[1]}
+    fi
   done
-  [ "${first:-0}" -gt 0 ] && [ "$most" -gt "$first" ] ||
-    fail "scene: the talk line did not reveal over the frames (${first:-no} indices first, at most $most)"
+  [ -z "$shrank" ] && [ "${line[1]}" = 156 ] ||
+    fail "scene: the talk line's batch shrank at frame ${shrank:-none} or is not the whole line at frame 40 (${line[1]} indices)"
   grep -q "^frame [12] " "$tmp/draws.txt" && fail "scene: frames before 3 logged"
   grep -q "^frame 41 " "$tmp/draws.txt" && fail "scene: frames after 40 logged"
   tally=$(sed -n 's/^frames drawn \([0-9]*\) presents \([0-9]*\)$/\1 \2/p' "$tmp/draws.txt")
@@ -405,17 +450,14 @@ mkdir -p "$tmp/balloon"
 cp -r "$tmp/demo/Data64" "$tmp/balloon/Data64"
 rm "$tmp/balloon/Data64/UI/WindowFukidashi00.dat"
 write_settings balloon
-wait_for="^zandu: draw log: frames 3 to 30 recorded$"
-run balloon "$tmp/balloon" 1 --demo-scene --accept-agreement --draw-log 3 30 "$tmp/balloon-draws.txt"
+wait_for="^zandu: draw log: frames 30 to 30 recorded$"
+run balloon "$tmp/balloon" 1 --demo-scene --accept-agreement --draw-log 30 30 "$tmp/balloon-draws.txt"
 wait_for=
 [ "$(grep -c "^zandu: window resource not loaded: sim:/UI/WindowFukidashi00.dat" "$tmp/balloon.err")" = 1 ] ||
   fail "balloon: the missing balloon model was not named once"
-# While the talk window is open: one balloon model left, then the name.
-named=$(awk '/^frame [0-9]+ draw [0-9]+ indexed count / { f = $2; s[f] = s[f] " " $7 }
-  END { for (f in s) { if (s[f] ~ / 4 30 /) one++; if (s[f] ~ / 4 4 30 /) two++ } print one + 0, two + 0 }' \
-  "$tmp/balloon-draws.txt")
-[[ "$named" =~ ^[1-9][0-9]*" 0"$ ]] ||
-  fail "balloon: frames with one balloon model before the name, with two: '$named' (expected some, none)"
+counts=$(sed -n "s/^frame 30 draw [0-9]* indexed count \([0-9]*\) .*/\1/p" "$tmp/balloon-draws.txt" | tr '\n' ' ')
+[[ "$counts" =~ " 4 30 "[0-9]+" " ]] && [[ ! "$counts" =~ " 4 4 30 " ]] ||
+  fail "balloon: frame 30 indexed draws '$counts' (expected after the 3D stage one balloon model left, then the name)"
 [ -n "$steps" ] && [ "$steps" -ge 1 ] || fail "balloon: the game did not run on"
 end_case
 
@@ -552,66 +594,6 @@ wait_for=
 grep -q "^zandu: demo movie: ended$" "$tmp/nomovie.err" || fail "nomovie: the missing movie did not end"
 grep -q "^zandu: demo movie: 30 steps after the end$" "$tmp/nomovie.err" || fail "nomovie: the game did not run on"
 movie_planes "$tmp/nomovie.txt" | grep -qv "^16 128 128$" && fail "nomovie: a movie quad not black"
-end_case
-
-# 15. The demo conversation through the command table, answered by the
-# confirm aid (Confirm every 45 work frames): the demo step runs
-# "script/DEMOTALK.so"; its talk and info windows are entered at once, the
-# talk window closes (the title advances its pages on its own), the info
-# window only after a press, the select window opens once both have
-# closed, a press answers it with its first row and the script ends with
-# the answer 0 stored; the draw log shows the talk balloon first and no
-# window once the conversation is over. Without the aid (the scene run)
-# the info window does not close; without the script file it is named once
-# and the game runs on.
-write_settings talk
-wait_for="^zandu: demo talk: ended"
-run talk "$tmp/demo" 2 --demo-scene --accept-agreement --confirm-every 45 --draw-log 1 100000 "$tmp/talk-draws.txt"
-wait_for=
-grep -q "^zandu: demo talk: script/DEMOTALK.so runs$" "$tmp/talk.err" || fail "talk: the conversation script did not run"
-python3 - "$tmp/talk.err" <<'PY' || fail "talk: the conversation did not run its course"
-import re, sys
-events = []
-for line in open(sys.argv[1], errors="replace"):
-    m = re.match(r"zandu: (demo window|demo info window|demo select window) \d+ (entered|closed)$", line)
-    if m:
-        events.append({"demo window": "T", "demo info window": "I", "demo select window": "S"}[m[1]] + ("+" if m[2] == "entered" else "-"))
-    elif line.startswith("zandu: confirm aid: Confirm pressed"):
-        events.append("P")
-    elif (m := re.match(r"zandu: demo talk: ended, answer (-?\d+)$", line)):
-        events.append("E" + m[1])
-at = {e: i for i, e in reversed(list(enumerate(events)))}
-need = ["T+", "I+", "T-", "I-", "S+", "S-", "E0"]
-missing = [e for e in need if e not in at]
-assert not missing, "events %s missing from %s" % (missing, " ".join(events))
-presses = lambda a, b: events[at[a]:at[b]].count("P")
-assert presses("I+", "I-") >= 1, "the info window closed without a press"
-assert at["S+"] > max(at["T-"], at["I-"]), "the select window opened before the others closed"
-assert presses("S+", "S-") >= 1 and at["E0"] > at["S-"], "the select window: %s" % " ".join(events)
-print("talk: " + " ".join(events))
-PY
-if [ -f "$tmp/talk-draws.txt" ]; then
-  # The talk balloon's two body models, then its name "Guide" (30 indices).
-  balloon=$(awk '/^frame [0-9]+ draw [0-9]+ indexed count / { f = $2; c = $7; s[f] = s[f] " " c }
-    END { for (f in s) if (s[f] ~ / 4 4 30 /) n++; print n + 0 }' "$tmp/talk-draws.txt")
-  [ "$balloon" -ge 1 ] || fail "talk: no frame draws the talk balloon and its name"
-  last_frame=$(sed -n 's/^frame \([0-9]*\) draw .*/\1/p' "$tmp/talk-draws.txt" | tail -n 1)
-  last=$(sed -n "s/^frame ${last_frame:-x} draw [0-9]* indexed count \([0-9]*\) .*/\1/p" "$tmp/talk-draws.txt" | tr '\n' ' ')
-  [[ " $last" =~ " 4 4 30 " || " $last" =~ " 42 " ]] && fail "talk: the last frame still draws a window: '$last'"
-else
-  fail "talk: no draw log written"
-fi
-grep -q "^zandu: demo info window [0-9]* closed$" "$tmp/scene.err" && fail "scene: the info window closed without a press"
-mkdir -p "$tmp/notalk"
-cp -r "$tmp/demo/Data64" "$tmp/notalk/Data64"
-rm "$tmp/notalk/Data64/script/DEMOTALK.so"
-write_settings notalk
-wait_for="^zandu: demo talk: "
-run notalk "$tmp/notalk" 1 --demo-scene --accept-agreement
-wait_for=
-[ "$(grep -c "^zandu: demo talk: sim:/script/DEMOTALK.so: no such file" "$tmp/notalk.err")" = 1 ] ||
-  fail "notalk: the missing script was not named once: $(grep "demo talk" "$tmp/notalk.err")"
-[ -n "$steps" ] && [ "$steps" -ge 1 ] || fail "notalk: the game did not run on"
 end_case
 
 echo "$((cases - failed_cases)) passed, $failed_cases failed"

@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Pixel checks on screenshots of the game's 1280 x 720 window (screenshot_test.sh).
 
-Usage: screenshot_pixels.py demo SHOT... | pause SHOT... | agreement SHOT
+Usage: screenshot_pixels.py demo SHOT | pause SHOT... | agreement SHOT
 
 demo:  the demo scene's 3D stage: its sky dome over the whole frame (no clear
        colour left in the corners), blue at the top between the clouds and
@@ -9,13 +9,14 @@ demo:  the demo scene's 3D stage: its sky dome over the whole frame (no clear
        sky, the sun's white disc with the lens flare's glow around it and
        its ring element on the line to the screen's centre, the moon's pale
        disc; its model in front of the sky and the demo character further
-       back on its left; over them the demo window's
+       back on its left; the ground under the model, darker in the model's
+       shadow (the key light comes from the sun's side and throws it forward
+       and to the left) than the lit ground right of the model; over them the
+       demo window's
        nine-slice frame with the corner and edge texels of the demo window
        texture and the demo line's glyphs in text colour 4 on the frame's
-       centre, followed by its prompt glyph in the prompt texture's magenta
-       (all in the last shot); in one of the shots, above the window, the
-       demo talk window's first page (the title advances it on its own once
-       its voice has ended), its glyphs in
+       centre, followed by its prompt glyph in the prompt texture's magenta;
+       above the window the demo talk window's first page, its glyphs in
        the talk line's colour there and nowhere else, on the speech
        balloon's body (the demo body model's cream texels, stretched by its
        shape weights to the line's frame) inside the back body's blue
@@ -63,24 +64,23 @@ SLICES = {
     "bottom edge": (32, 128, 32),
     "bottom-right corner": (255, 128, 128),
 }
-# The demo info window's frame in layout units (the script's info_window,
-# sized to its notice and prompt glyph): left, top, right, bottom, and the
+# The demo window's frame in layout units: left, top, right, bottom, and the
 # layout points inside each slice where its texel is sampled.
-FRAME = (298, 264, 982, 456)
+FRAME = (345, 282, 935, 438)
 SLICE_POINTS = {
-    "top-left corner": (318, 284),
-    "top edge": (640, 284),
-    "top-right corner": (962, 284),
-    "left edge": (318, 367),
-    "right edge": (962, 367),
-    "bottom-left corner": (318, 436),
-    "bottom edge": (640, 436),
-    "bottom-right corner": (962, 436),
+    "top-left corner": (365, 302),
+    "top edge": (640, 302),
+    "top-right corner": (915, 302),
+    "left edge": (365, 364),
+    "right edge": (915, 364),
+    "bottom-left corner": (365, 422),
+    "bottom edge": (640, 422),
+    "bottom-right corner": (915, 422),
 }
 # The demo sky's sun and moon (azimuth and elevation in degrees,
 # app/demo_sky.cpp) and the lens flare's ring element (its position on the
 # line from the sun through the screen's centre, its size in pixels and the
-# radius of its ring in its texture, tools/demodata/demo_sky_textures.cpp).
+# radius of its ring in its texture, tools/demodata/demo_system_textures.cpp).
 SUN = (54.0, 15.0)
 MOON = (125.0, 15.0)
 FLARE_RING = (0.2, 72.0, 0.7)
@@ -96,6 +96,15 @@ BALLOON_BODY = (470, 112, 810, 166)
 BALLOON_AROUND = (430, 90, 850, 190)
 BALLOON_FRONT = (250, 236, 190)
 BALLOON_BACK = (40, 90, 170)
+# Ground points (x, z) of the demo stage (app/demo_stage.cpp): three in the
+# shadow of the lower half of the model's quad (which the arm's turn does not
+# move), forward and left of its foot, and two on the lit ground to its
+# right.
+SHADOW_POINTS = ((-0.3, -0.4), (-0.5, -0.5), (-0.7, -0.6))
+LIT_POINTS = ((1.5, 0.0), (0.6, -1.0))
+# The ground in the models' shadow, where their sparks drift (left, top,
+# right; down to the frame's bottom), in screen pixels.
+SPARK_GROUND = (200, 480, 800)
 # The demo character's quad on the screen: left, top, right, bottom.
 CHARA_BOX = (415, 440, 470, 515)
 # The agreement window: 780.8 x 576 layout units on the centre anchor; its
@@ -152,6 +161,39 @@ def sky_point(azimuth, elevation):
     x, y, z = np.cos(e) * np.cos(a), np.sin(e), np.cos(e) * np.sin(a)
     t = np.tan(np.radians(30.0))
     return (1 + x / z / (t * WIDTH / HEIGHT)) * WIDTH / 2, (1 - y / z / t) * HEIGHT / 2
+
+
+def ground_point(x, z):
+    """Where the ground point (x, 0, z) lies on the screen: the demo camera at
+    (0, 1, -3) looks along +z with a 60-degree vertical field of view."""
+    t = np.tan(np.radians(30.0))
+    d = z + 3.0
+    return (1 + x / d / (t * WIDTH / HEIGHT)) * WIDTH / 2, (1 + 1.0 / d / t) * HEIGHT / 2
+
+
+def ground_pixels(img, points):
+    """The ground's pixels (green above red and blue, lit or shadowed) around
+    ground points: the model's sparks, drifting over the ground in front of
+    it, are left out."""
+    pixels = np.concatenate([patch(img, *ground_point(*p), half=6) for p in points])
+    return pixels[(pixels[:, 1] > pixels[:, 0] + 6) & (pixels[:, 1] > pixels[:, 2] + 10)]
+
+
+def check_ground_shadow(img):
+    """The model's shadow on the ground: the ground forward and left of the
+    model's foot, under the shadow of the quad's lower half, is darker than
+    the lit ground right of the model, which keeps the ground's grey green
+    (no clear colour, no sky)."""
+    shade = ground_pixels(img, SHADOW_POINTS)
+    light = ground_pixels(img, LIT_POINTS)
+    shadow = np.median(shade, axis=0) if len(shade) else np.zeros(3)
+    lit = np.median(light, axis=0) if len(light) else np.zeros(3)
+    if len(light) < 100 or not (lit[1] > lit[2] + 15 and lit[1] >= 110):
+        fail(f"demo: the lit ground at {LIT_POINTS} is {lit.round()} in {len(light)} pixels (expected its grey green)")
+    if len(shade) < 60 or shadow.sum() > 0.7 * lit.sum():
+        fail(f"demo: the ground in the model's shadow at {SHADOW_POINTS} is {shadow.round()} in {len(shade)} pixels, "
+             f"not darker than the lit ground {lit.round()}")
+    return f"shadow {shadow.round()} ({len(shade)} pixels) on the ground lit {lit.round()} ({len(light)} pixels)"
 
 
 def ring(img, cx, cy, r0, r1):
@@ -220,6 +262,7 @@ def check_demo(path):
     if above_horizon.sum() < top.sum() + 60 or above_horizon[2] < top[2]:
         fail(f"demo: the sky above the horizon {above_horizon.round()} is not lighter than at the top {top.round()}")
     bodies = check_sky_bodies(img)
+    ground = check_ground_shadow(img)
     # The model in front of the sky below the window: its texture's orange
     # and deep blue, which the sky around it does not have. The box takes in
     # the model's width right of the character, so that neither its clip nor
@@ -257,22 +300,18 @@ def check_demo(path):
     prompt = near(layout_region(img, FRAME[0] + 16, 345, FRAME[2] - 16, 385), PROMPT_COLOR, 40).sum()
     if prompt < 100:
         fail(f"demo: {prompt} pixels of the prompt glyph in {PROMPT_COLOR} (expected at least 100)")
-    print(f"demo: sky {top.round()} at the top, clouds {clouds.round()}, {above_horizon.round()} above the "
-          f"horizon, {bodies}, model (orange "
-          f"{orange:.2f}, blue {blue:.2f}), character (orange {chara_orange:.2f}), frame slices, {glyph} glyph "
-          f"pixels, {centre} centre pixels, {prompt} prompt glyph pixels")
-
-
-def check_talk(img):
-    """The talk window's first page and balloon in one shot: what is wrong, and a summary."""
-    wrong = []
     # The talk window's first page above the info window: its glyphs in the
     # talk line's colour inside the line's band and (nearly) nowhere else.
     talk = near(layout_region(img, *TALK_LINE), TALK_COLOR, 12).sum()
-    talk_elsewhere = near(img.reshape(-1, 3), TALK_COLOR, 12).sum() - talk
+    # The model's sparks drifting over the shadowed ground below the window
+    # come out in dark reds of their own: that ground is not counted.
+    above_ground = img[:SPARK_GROUND[1]].reshape(-1, 3)
+    beside = np.concatenate([img[SPARK_GROUND[1]:, :SPARK_GROUND[0]].reshape(-1, 3),
+                             img[SPARK_GROUND[1]:, SPARK_GROUND[2]:].reshape(-1, 3)])
+    talk_elsewhere = near(above_ground, TALK_COLOR, 12).sum() + near(beside, TALK_COLOR, 12).sum() - talk
     if talk < 300 or talk_elsewhere > 50:
-        wrong.append(f"demo: {talk} pixels of the talk line in {TALK_COLOR} in its band (expected at least 300), "
-                     f"{talk_elsewhere} elsewhere (expected at most 50)")
+        fail(f"demo: {talk} pixels of the talk line in {TALK_COLOR} in its band (expected at least 300), "
+             f"{talk_elsewhere} elsewhere (expected at most 50)")
     # The speech balloon: the front body's texels behind the line (between
     # its glyphs) and nowhere else, the back body's outline around it.
     body = near(layout_region(img, *BALLOON_BODY), BALLOON_FRONT, 24).mean()
@@ -281,24 +320,14 @@ def check_talk(img):
     outline = near(layout_region(img, *BALLOON_AROUND), BALLOON_BACK, 30).sum() - near(
         layout_region(img, *BALLOON_BODY), BALLOON_BACK, 30).sum()
     if body < 0.6 or body_elsewhere > 50 or outline < 600:
-        wrong.append(f"demo: the balloon body covers {body:.2f} of the line's frame in {BALLOON_FRONT} (expected at "
-                     f"least 0.6; {body_elsewhere} pixels elsewhere, expected at most 50), {outline} outline pixels "
-                     f"in {BALLOON_BACK} around it (expected at least 600)")
-    return wrong, talk, f"{talk} talk line pixels ({talk_elsewhere} elsewhere), balloon body {body:.2f} with " \
-                        f"{outline} outline pixels"
-
-
-def check_demo_shots(paths):
-    """The scene and the info window in the last shot; the talk window, which
-    advances on its own at the title once its voice has ended, in any shot of
-    the burst taken from its entry."""
-    check_demo(paths[-1])
-    results = [check_talk(load(path)) for path in paths]
-    for i, (_, _, summary) in enumerate(results):
-        print(f"demo: shot {i + 1}: {summary}")
-    if all(wrong for wrong, _, _ in results):
-        best = max(results, key=lambda r: r[1])
-        failures.extend(best[0])
+        fail(f"demo: the balloon body covers {body:.2f} of the line's frame in {BALLOON_FRONT} (expected at least "
+             f"0.6; {body_elsewhere} pixels elsewhere, expected at most 50), {outline} outline pixels in "
+             f"{BALLOON_BACK} around it (expected at least 600)")
+    print(f"demo: sky {top.round()} at the top, clouds {clouds.round()}, {above_horizon.round()} above the "
+          f"horizon, {bodies}, {ground}, model (orange "
+          f"{orange:.2f}, blue {blue:.2f}), character (orange {chara_orange:.2f}), frame slices, {glyph} glyph "
+          f"pixels, {centre} centre pixels, {prompt} prompt glyph pixels, {talk} talk line pixels "
+          f"({talk_elsewhere} elsewhere), balloon body {body:.2f} with {outline} outline pixels")
 
 
 def near_2d(region, color, tolerance):
@@ -400,7 +429,7 @@ def main():
     if len(sys.argv) < 3 or sys.argv[1] not in ("demo", "pause", "agreement"):
         raise SystemExit(__doc__)
     if sys.argv[1] == "demo":
-        check_demo_shots(sys.argv[2:])
+        check_demo(sys.argv[2])
     elif sys.argv[1] == "agreement":
         check_agreement(sys.argv[2])
     else:

@@ -17,11 +17,9 @@
 #                character further back on its left, and over them
 #                the demo window's frame with the demo texture's corner and
 #                edge texels and the demo line's glyphs in text colour 4
-#                with its prompt glyph (the last of six screenshots half a
-#                second apart from the talk window's entry), and in one of
-#                them above it the demo talk window's first page in the talk
-#                line's colour on the speech balloon's body inside its
-#                outline (screenshot_pixels.py demo);
+#                with its prompt glyph, and above it the demo talk window's
+#                first page in the talk line's colour on the speech balloon's
+#                body inside its outline (screenshot_pixels.py demo);
 #   --pause      the game paused ("--pause"): four screenshots half a second
 #                apart show the pause panel's texels in its rectangle with a
 #                pulsing alpha (screenshot_pixels.py pause);
@@ -39,10 +37,9 @@ args=
 shots=1
 ready=  # a line of the game's log after which the screenshots are due
 settle=2  # seconds after that line
-start=6  # seconds before looking for it
 case "$mode" in
   --indicator) args="--hold-loading --accept-agreement" ;;
-  --demo) args="--demo-scene --accept-agreement" shots=6 ready="^zandu: demo window .* entered$" settle=0.5 start=0 ;;
+  --demo) args="--demo-scene --accept-agreement" ready="^zandu: demo window .* entered$" ;;
   --pause) args="--pause --accept-agreement" shots=4 ready="^zandu: pause: panel drawn$" ;;
   --agreement) args="" ready="^zandu: title: end-user agreement shown$" settle=4 ;;
   "") args=--accept-agreement ;;
@@ -64,7 +61,7 @@ cd "$tmp"
 unset SDL_VIDEODRIVER
 XDG_DATA_HOME="$tmp/user" "$zandu" $args >"$tmp/out.txt" 2>"$tmp/err.txt" &
 pid=\$!
-sleep $start
+sleep 6
 # On a loaded machine start-up takes longer: wait for the line (at most a
 # minute more), then a few seconds for the frames after it to reach the window
 # (and the agreement's body to be revealed).
@@ -72,6 +69,15 @@ if [ -n "$ready" ]; then
   for _ in \$(seq 1 120); do grep -q "$ready" "$tmp/err.txt" && break; sleep 0.5; done
   sleep $settle
 fi
+# Drawn through lavapipe on a busy machine, the first frame can reach the
+# window seconds later still: wait (at most a minute) until the display is
+# no longer black, then as long again for the frames after it.
+for _ in \$(seq 1 60); do
+  import -window root "$tmp/probe.png"
+  [ "\$(convert "$tmp/probe.png" -format "%[fx:maxima.intensity > 0]" info:)" = 1 ] && break
+  sleep 1
+done
+sleep $settle
 for i in \$(seq 1 $shots); do
   [ \$i = 1 ] || sleep 0.5
   import -window root "$tmp/shot\$i.png"
@@ -109,7 +115,10 @@ if [ -f "$tmp/shot1.png" ] && [ "$mode" = --indicator ]; then
   middle=$(convert "$tmp/shot1.png" -crop 16x16+1080+600 -format "%[fx:mean]" info:)
   echo "indicator square $inside, its middle $middle, corner $corner"
   awk -v a="$inside" -v b="$corner" 'BEGIN { exit !(a > b + 0.05) }' || fail "no loading indicator on screen"
-  awk -v a="$inside" -v m="$middle" 'BEGIN { exit !(m < a - 0.2) }' || fail "the indicator is not textured"
+  # The indicator fades and turns: a ring whose middle is dark whatever its
+  # brightness at the moment of the shot (an untextured square is as bright
+  # in its middle as over the whole).
+  awk -v a="$inside" -v m="$middle" 'BEGIN { exit !(m < a * 0.5) }' || fail "the indicator is not textured"
 fi
 if [ ${#all[@]} = "$shots" ] && [ -n "$mode" ] && [ "$mode" != --indicator ]; then
   "$python" "$here/screenshot_pixels.py" "${mode#--}" "${all[@]}" || fail "pixel checks (above)"

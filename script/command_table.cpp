@@ -33,10 +33,4 @@ void ClearCommands() {
   for (ScriptCommand& c : ScriptCommandTable) c = nullptr;
 }
 
-uint64_t CallCommand(ScriptCall* call) {
-  if (call == nullptr || call->id < 0 || call->id >= kCommandCount) return 0;
-  ScriptCommand command = ScriptCommandTable[call->id];
-  return command != nullptr ? command(call) : 0;
-}
-
 }  // namespace script

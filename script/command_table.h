@@ -22,11 +22,19 @@ bool RegisterCommand(int id, ScriptCommand command);
 // Clears every registration (the table as built).
 void ClearCommands();
 
-// Calls the entry for call->id; 0 for an id out of range or without a
-// registered command.
-uint64_t CallCommand(ScriptCall* call);
-
 }  // namespace script
 
 // The table itself: one function per id, null where none is registered.
 extern ScriptCommand ScriptCommandTable[script::kCommandCount];
+
+namespace script {
+
+// Calls the entry for call->id; 0 for an id out of range or without a
+// registered command.
+inline uint64_t CallCommand(ScriptCall* call) {
+  if (call == nullptr || call->id < 0 || call->id >= kCommandCount) return 0;
+  ScriptCommand command = ScriptCommandTable[call->id];
+  return command != nullptr ? command(call) : 0;
+}
+
+}  // namespace script

@@ -43,15 +43,7 @@ ModelPackFiles BalloonBodyPack(BalloonBody body) {
   const bool back = body == BalloonBody::kBack;
   const char* texture = back ? "BALLOON_BACK" : "BALLOON_FRONT";
   std::array<Bytes, 10> e;
-  BoneTable bones;
-  BoneTableBone root;
-  root.id = 1;
-  root.name = "root";
-  bones.bones = {root};
-  const std::array<float, 16> identity = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
-  bones.bind1 = {identity};
-  bones.bind2 = {identity};
-  e[0] = WriteBoneTable(bones);
+  e[0] = WriteRootBoneTable();
 
   // One morphed strip on the root, drawn from both sides (a flipped
   // balloon turns it over).

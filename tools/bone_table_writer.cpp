@@ -93,6 +93,18 @@ Bytes WriteBoneTable(const BoneTable& t) {
   return b;
 }
 
+Bytes WriteRootBoneTable() {
+  BoneTable bones;
+  BoneTableBone root;
+  root.id = 1;
+  root.name = "root";
+  bones.bones = {root};
+  const std::array<float, 16> identity = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+  bones.bind1 = {identity};
+  bones.bind2 = {identity};
+  return WriteBoneTable(bones);
+}
+
 Bytes WriteBoneLinkSet(const std::vector<BoneLink>& links) {
   Bytes b(16, 0);
   base::StoreU32LE(&b[12], uint32_t(links.size()));

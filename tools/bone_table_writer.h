@@ -58,6 +58,8 @@ struct BoneTable {
 };
 
 Bytes WriteBoneTable(const BoneTable& table);
+// A table of one bone, "root" (id 1), bound at the origin.
+Bytes WriteRootBoneTable();
 // A root (id 1) and one dynamic bone (id 2, its child) moved by the given
 // dynamics record.
 Bytes WriteSwingBoneTable(const BoneTableDynamics& dynamics);

@@ -29,6 +29,23 @@ std::array<float, 16> Translation(float x, float y, float z) {
   return {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, x, y, z, 1};
 }
 
+// Entries 8 and 9 of a pack: one 4 x 4 checker texture of two colours
+// (blue, green, red bytes).
+void CheckerTexture(const char* name, const std::array<uint8_t, 3>& on, const std::array<uint8_t, 3>& off,
+                    std::array<Bytes, 10>& e) {
+  Bytes pixels(4 * 4 * 4);
+  for (int i = 0; i < 16; ++i) {
+    const std::array<uint8_t, 3>& c = ((i % 4) + (i / 4)) % 2 == 0 ? on : off;
+    for (int k = 0; k < 3; ++k) pixels[size_t(4 * i + k)] = c[size_t(k)];
+    pixels[size_t(4 * i) + 3] = 0xFF;
+  }
+  TextureBlockDesc block;
+  block.textures2D.push_back({name, 4, 4, 1, WriteDds(DdsBgra32(4, 4, 1), pixels)});
+  TextureBlockFiles tex = WriteTextureBlock(block);
+  e[8] = tex.header;
+  e[9] = tex.data;
+}
+
 SkinVertexDesc Skin(float x, float y, uint8_t a, uint8_t b, float weightB) {
   SkinVertexDesc v{};
   v.position[0] = x;
@@ -63,8 +80,10 @@ std::array<Bytes, 10> DemoModelEntries() {
   // Entry 1 and 2.
   ModelDescriptionDesc d;
   d.palette = {1, 2};
+  // Every mesh is drawn from both sides (flag 1): the faces are wound
+  // counter-clockwise as a camera in front of the model sees them.
   ModelMeshDesc quad;  // skinned: two vertices on the root, two shared with the arm
-  quad.flags = 0x100;
+  quad.flags = 0x101;
   quad.vertexFormat = 0x80 | 0x30 | 1;
   quad.vertexCount = 4;
   quad.counts[0] = 2;
@@ -82,7 +101,7 @@ std::array<Bytes, 10> DemoModelEntries() {
                                   {}}});
   quad.name = "quad";
   ModelMeshDesc face;  // morphed, on the arm
-  face.flags = 0x200;
+  face.flags = 0x201;
   face.vertexFormat = 0x200 | 0x30 | 1;
   face.vertexCount = 3;
   face.counts[0] = 3;
@@ -97,6 +116,7 @@ std::array<Bytes, 10> DemoModelEntries() {
       WriteMorphSource({{{{-0.25f, 0, 0}, {0, 0, -1}}, {{0.25f, 0, 0}, {0, 0, -1}}, {{0, 0.5f, 0}, {0, 0, -1}}}});
   face.name = "face";
   ModelMeshDesc glow;  // plain, blended
+  glow.flags = 0x1;
   glow.vertexFormat = 0x30 | 1;
   glow.vertexCount = 3;
   glow.boneId = 1;
@@ -176,22 +196,47 @@ std::array<Bytes, 10> DemoModelEntries() {
   e[7] = WriteMotionClip(clip);
 
   // Entries 8 and 9: a 4 x 4 checker texture.
-  Bytes pixels(4 * 4 * 4);
-  for (int i = 0; i < 16; ++i) {
-    const bool on = ((i % 4) + (i / 4)) % 2 == 0;
-    pixels[size_t(4 * i) + 0] = on ? 0x20 : 0xE0;
-    pixels[size_t(4 * i) + 1] = on ? 0x80 : 0x40;
-    pixels[size_t(4 * i) + 2] = on ? 0xF0 : 0x10;
-    pixels[size_t(4 * i) + 3] = 0xFF;
-  }
-  TextureBlockDesc block;
-  block.textures2D.push_back({kDemoModelTexture, 4, 4, 1, WriteDds(DdsBgra32(4, 4, 1), pixels)});
-  TextureBlockFiles tex = WriteTextureBlock(block);
-  e[8] = tex.header;
-  e[9] = tex.data;
+  CheckerTexture(kDemoModelTexture, {0x20, 0x80, 0xF0}, {0xE0, 0x40, 0x10}, e);
   return e;
 }
 
 ModelPackFiles DemoModelPack() { return WriteModelPack(DemoModelEntries()); }
+
+ModelPackFiles DemoPlatePack() {
+  std::array<Bytes, 10> e;
+  e[0] = WriteRootBoneTable();
+
+  ModelDescriptionDesc d;
+  d.palette = {1};
+  ModelMeshDesc plate;  // plain, drawn from both sides
+  plate.flags = 0x1;
+  plate.vertexFormat = 0x30 | 1;
+  plate.vertexCount = 4;
+  plate.boneId = 1;
+  plate.materialId = 10;
+  plate.value32 = 32;
+  plate.geometry = Geometry({{-0.5f, -0.5f, 0, 0, 0, -1, 0, 0},
+                             {0.5f, -0.5f, 0, 0, 0, -1, 4, 0},
+                             {-0.5f, 0.5f, 0, 0, 0, -1, 0, 4},
+                             {0.5f, 0.5f, 0, 0, 0, -1, 4, 4}});
+  plate.subsets = WriteMeshSubsets({{4, {0, 1, 2, 3}}});
+  plate.name = "plate";
+  d.meshes = {plate};
+  ModelDescriptionFiles files = WriteModelDescription(d);
+  e[1] = files.entry1;
+  e[2] = files.entry2;
+
+  MaterialDesc ground;
+  ground.id = 10;
+  ground.name = "ground";
+  MaterialLayerDesc layer;
+  layer.texture = kDemoPlateTexture;
+  ground.layers = {layer};
+  e[6] = WriteMaterialAnimSet({ground});
+
+  // A 4 x 4 checker of two grey greens, repeated four times across.
+  CheckerTexture(kDemoPlateTexture, {105, 150, 120}, {115, 160, 130}, e);
+  return WriteModelPack(e);
+}
 
 }  // namespace tools

@@ -15,8 +15,16 @@ ModelPackFiles DemoModelPack();
 // Names the demo model uses.
 constexpr const char* kDemoModelTexture = "DEMO_TEX";
 constexpr const char* kDemoMorphName = "smile";
+// The demo plate: one unit square in the x-y plane facing -z (its
+// centre at the origin, drawn from both sides, on one bone), on a grey
+// green checker texture repeated four times; the demo scene lays it down as
+// its ground and stands it up as its mirror.
+ModelPackFiles DemoPlatePack();
+constexpr const char* kDemoPlateTexture = "DEMO_PLATE";
 // Paths in the demo data folder.
 constexpr const char* kDemoModelPath = "model/demo_model.dat";
 constexpr const char* kDemoModelTexturePath = "model/demo_model.txd";
+constexpr const char* kDemoPlatePath = "model/demo_plate.dat";
+constexpr const char* kDemoPlateTexturePath = "model/demo_plate.txd";
 
 }  // namespace tools

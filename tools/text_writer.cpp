@@ -45,7 +45,9 @@ std::string DictionaryAssembly(const std::vector<DictionaryRow>& rows) {
     code += "const 0x82 l" + n + "\ncalc pop\npush\n";
     code += "native 3 1\ndrop 24\n";
   }
-  return code + "end\n" + data;
+  // The loader starts task 0 at once and then runs one more tick, which goes
+  // on after the first end: the second one is where that tick stops.
+  return code + "end\nend\n" + data;
 }
 
 base::Result<Bytes> WriteStringDictionary(const std::vector<DictionaryRow>& rows) {

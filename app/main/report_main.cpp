@@ -1,5 +1,7 @@
 // The game as the end-to-end tests run it: the program, with one more option
-// (--hold-loading: a load held open for the whole run), then a report on
+// (--hold-loading: a load held open for the whole run), a line on standard
+// error once the first work step has run ("zandu: work steps begun": a test
+// waits for it rather than guessing how long start-up takes), then a report on
 // standard error of how many work steps ran, the DREMA task's runs and the
 // programs still loaded, how many frames the device front end presented next
 // to the count of the swap chain under it, what start-up loaded (the shader
@@ -7,8 +9,11 @@
 // input devices, the motion files and the runs of the eight character tasks
 // beside the work steps since they were made.
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app/game_threads.h"
@@ -39,7 +44,19 @@ int main(int argc, char** argv) {
     }
     args.push_back(argv[i]);
   }
+  std::atomic<bool> ended{false};
+  std::thread watch([&ended] {
+    while (!ended.load()) {
+      if (TaskQueueGetFrameCount(1) > 0) {
+        std::fprintf(stderr, "zandu: work steps begun\n");
+        return;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+  });
   int code = RunProgram(static_cast<int>(args.size()), args.data());
+  ended = true;
+  watch.join();
   std::fprintf(stderr, "zandu: work steps %lld\n", static_cast<long long>(TaskQueueGetFrameCount(1)));
   std::fprintf(stderr, "zandu: drema task runs %lld programs %zu\n",
                static_cast<long long>(script::drema::DremaTaskRunCount()), script::drema::LoadedProgramCount());

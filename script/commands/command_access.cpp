@@ -40,6 +40,10 @@ uint64_t ResolveHandle(uint64_t slot) {
   return target != 0 ? target : slot;
 }
 
+void ReadPointerArgs(const ScriptCall* c, uint64_t* out, int n) {
+  for (int k = 0; k < n; ++k) out[k] = PointerArg(c, k);
+}
+
 uint64_t Room(const ScriptCall* c, uint64_t address) {
   if (address == 0) return 0;
   if (c->script != nullptr) {

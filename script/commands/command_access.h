@@ -13,13 +13,13 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <initializer_list>
 #include <string_view>
 
 #include "base/bytes.h"
 #include "script/cscript/cscript.h"
+#include "script/drema/drema_runtime.h"
 #include "script/script_call.h"
-
-struct DremaContext;
 
 namespace script::commands {
 
@@ -52,6 +52,20 @@ uint64_t ResolveHandle(uint64_t slot);
 inline uint64_t PointerArg(const ScriptCall* c, int k, bool handles = true) {
   const uint64_t slot = Arg(c, k);
   return (handles && c->drema != nullptr) ? ResolveHandle(slot) : slot;
+}
+
+// Pointer arguments 0 to n - 1, each as PointerArg reads it: a CScript or
+// native caller's straight from its slots, the rest through ReadPointerArgs.
+void ReadPointerArgs(const ScriptCall* c, uint64_t* out, int n);
+template <int n>
+inline void PointerArgs(const ScriptCall* c, uint64_t (&out)[n]) {
+  if (c->drema == nullptr && c->argc >= n && c->args != nullptr) {
+    for (int k = 0; k < n; ++k) out[k] = c->args[k];
+    return;
+  }
+  uint64_t read[n];  // out itself stays out of memory the call may reach
+  ReadPointerArgs(c, read, n);
+  for (int k = 0; k < n; ++k) out[k] = read[k];
 }
 
 // The bytes from `address` to the end of the known memory holding it (0 when
@@ -126,6 +140,71 @@ inline bool StoreWords(const ScriptCall* c, uint64_t address, const float* in) {
     }
   }
   return true;
+}
+// Operands that all lie in the caller's own data: a CScript's data area
+// (stored as they are) or the calling DREMA instance's image data
+// (big-endian, away from its stack). For a CScript each operand is tested as
+// Access tests it; for a DREMA instance one range test from the lowest
+// operand to the end of the highest stands for a test per operand.
+// kElsewhere sends the command to the per-operand tests, which give the same
+// answer for such operands.
+enum class OwnData { kElsewhere, kScript, kImage };
+struct Operand {
+  uint64_t address;
+  uint64_t len;
+};
+inline OwnData FindOwnData(const ScriptCall* c, std::initializer_list<Operand> operands) {
+  if (c->script != nullptr && c->drema == nullptr) {
+    const uint64_t start = reinterpret_cast<uintptr_t>(c->script->data()), size = c->script->dataAreaSize();
+    for (const Operand& o : operands)
+      if (o.len > size || o.address - start > size - o.len) return OwnData::kElsewhere;
+    return OwnData::kScript;
+  }
+  if (c->drema == nullptr || c->script != nullptr) return OwnData::kElsewhere;
+  uint64_t lowest = UINT64_MAX, highest = 0, end = 0;
+  for (const Operand& o : operands) {
+    if (o.address > UINT64_MAX - o.len) return OwnData::kElsewhere;
+    lowest = o.address < lowest ? o.address : lowest;
+    highest = o.address > highest ? o.address : highest;
+    end = o.address + o.len > end ? o.address + o.len : end;
+  }
+  // As IsKnown finds the data area (up to its limit) and InImage the image
+  // data (up to its end).
+  const DremaContext& x = c->drema->context;
+  const uint64_t start = reinterpret_cast<uintptr_t>(x.dataStart), dataEnd = reinterpret_cast<uintptr_t>(x.dataEnd),
+                 limit = reinterpret_cast<uintptr_t>(x.dataLimit);
+  const uint64_t stack = reinterpret_cast<uintptr_t>(x.stackMemory), stackEnd = reinterpret_cast<uintptr_t>(x.stackEnd);
+  const bool apart = end <= stack || lowest >= stackEnd;
+  return lowest != 0 && lowest >= start && highest < dataEnd && end <= limit && apart ? OwnData::kImage
+                                                                                      : OwnData::kElsewhere;
+}
+// The words at `address` of own data, as CopyWords reads them.
+template <int kWords>
+inline void ReadOwnWords(OwnData where, uint64_t address, float* out) {
+  const auto* p = reinterpret_cast<const uint8_t*>(address);
+  if (where == OwnData::kScript) {
+    std::memcpy(out, p, kWords * 4);
+    return;
+  }
+  for (int i = 0; i < kWords; ++i) {
+    const uint32_t w = base::LoadU32BE(p + i * 4);
+    std::memcpy(out + i, &w, 4);
+  }
+}
+// The words stored at `address` of own data, as StoreWords stores them.
+template <int kWords>
+inline void StoreOwnWords(const ScriptCall* c, OwnData where, uint64_t address, const float* in) {
+  auto* p = reinterpret_cast<uint8_t*>(address);
+  if (where == OwnData::kScript) {
+    c->script->NoteStore(p, kWords * 4);
+    std::memcpy(p, in, kWords * 4);
+    return;
+  }
+  for (int i = 0; i < kWords; ++i) {
+    uint32_t w;
+    std::memcpy(&w, in + i, 4);
+    base::StoreU32BE(p + i * 4, w);
+  }
 }
 // `len` bytes stored as given; false when refused.
 inline bool StoreBytes(const ScriptCall* c, uint64_t address, const void* in, size_t len) {

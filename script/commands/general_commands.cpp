@@ -8,10 +8,11 @@ namespace script::commands {
 namespace {
 
 GeneralCommandHooks gHooks;
-Matrix4 gRing[kTempMatrixSlots];
-int gRingIndex = 0;
 
 }  // namespace
+
+Matrix4 gTempMatrices[kTempMatrixSlots];
+int gTempMatrixIndex = 0;
 
 void SetGeneralCommandHooks(const GeneralCommandHooks& hooks) { gHooks = hooks; }
 const GeneralCommandHooks& GetGeneralCommandHooks() { return gHooks; }
@@ -23,17 +24,11 @@ void RegisterGeneralCommands() {
   RegisterVectorCommands();
 }
 
-Matrix4* TakeTempMatrix() {
-  Matrix4* slot = &gRing[gRingIndex];
-  gRingIndex = gRingIndex + 1 == kTempMatrixSlots ? 0 : gRingIndex + 1;
-  return slot;
-}
-
-int TempMatrixIndex() { return gRingIndex; }
+int TempMatrixIndex() { return gTempMatrixIndex; }
 
 void ResetTempMatrices() {
-  gRingIndex = 0;
-  for (Matrix4& m : gRing) m = Matrix4{};
+  gTempMatrixIndex = 0;
+  for (Matrix4& m : gTempMatrices) m = Matrix4{};
 }
 
 }  // namespace script::commands

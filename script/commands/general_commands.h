@@ -5,8 +5,7 @@
 #pragma once
 #include <cstdint>
 
-struct Matrix4;
-struct Vec3;
+#include "engine/math.h"
 
 namespace script::commands {
 
@@ -35,8 +34,14 @@ void RegisterVectorCommands();
 
 // The temporary matrix ring: 32 slots and a write index.
 constexpr int kTempMatrixSlots = 32;
+extern Matrix4 gTempMatrices[kTempMatrixSlots];
+extern int gTempMatrixIndex;
 // The slot at the index; the index moves on (from 31 back to 0).
-Matrix4* TakeTempMatrix();
+inline Matrix4* TakeTempMatrix() {
+  Matrix4* slot = &gTempMatrices[gTempMatrixIndex];
+  gTempMatrixIndex = gTempMatrixIndex + 1 == kTempMatrixSlots ? 0 : gTempMatrixIndex + 1;
+  return slot;
+}
 int TempMatrixIndex();
 void ResetTempMatrices();
 

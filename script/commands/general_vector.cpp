@@ -51,6 +51,16 @@ bool LoadMtx(const ScriptCall* c, uint64_t a, Matrix4* m, Order order = Order::I
 void StoreVec(const ScriptCall* c, uint64_t a, const Vec3& v) { Store<3>(c, a, &v.x); }
 void StoreMtx(const ScriptCall* c, uint64_t a, const Matrix4& m) { Store<16>(c, a, &m.m[0][0]); }
 
+// The destination of a result, when the result may be written in its place:
+// own data stored as it is (a CScript's), aligned for T. The store is noted
+// first. Null otherwise: the result goes through StoreOwnWords.
+template <typename T>
+T* InPlace(const ScriptCall* c, OwnData own, uint64_t address) {
+  if (own != OwnData::kScript || address % alignof(T) != 0) return nullptr;
+  c->script->NoteStore(reinterpret_cast<const uint8_t*>(address), sizeof(T));
+  return reinterpret_cast<T*>(address);
+}
+
 // Matrix builders: a0 the destination; the result is a0 as passed.
 template <typename Build>
 uint64_t BuildInto(ScriptCall* c, Build build) {
@@ -80,9 +90,8 @@ uint64_t Identity(ScriptCall* c) {
 }
 
 // Both operands go through the ring (A first); the product is copy of B x
-// copy of A.
-uint64_t Multiply(ScriptCall* c) {
-  const uint64_t pa = PointerArg(c, 1), pb = PointerArg(c, 2);
+// copy of A. Operands not all in own data: a test each.
+[[gnu::noinline]] uint64_t MultiplyElsewhere(ScriptCall* c, uint64_t pd, uint64_t pa, uint64_t pb) {
   const uint8_t* ra = Readable(c, pa, 64);
   const uint8_t* rb = ra != nullptr ? Readable(c, pb, 64) : nullptr;
   if (rb != nullptr) {
@@ -92,9 +101,33 @@ uint64_t Multiply(ScriptCall* c) {
     CopyWords<16>(c, pb, rb, &cb->m[0][0]);
     Matrix4 out;
     MtxMultiply(&out, cb, ca);
-    StoreMtx(c, PointerArg(c, 0), out);
+    StoreMtx(c, pd, out);
   }
   return Arg(c, 0);
+}
+
+// The result of a command whose pointers all lie in own data: a0 as passed
+// (a CScript's pointer arguments are its slots as they are).
+uint64_t OwnResult(const ScriptCall* c, OwnData own, uint64_t pd) { return own == OwnData::kScript ? pd : Arg(c, 0); }
+
+uint64_t Multiply(ScriptCall* c) {
+  uint64_t p[3];
+  PointerArgs(c, p);
+  const uint64_t pd = p[0], pa = p[1], pb = p[2];
+  const OwnData own = FindOwnData(c, {{pd, 64}, {pa, 64}, {pb, 64}});
+  if (own == OwnData::kElsewhere) return MultiplyElsewhere(c, pd, pa, pb);
+  Matrix4* ca = TakeTempMatrix();
+  ReadOwnWords<16>(own, pa, &ca->m[0][0]);
+  Matrix4* cb = TakeTempMatrix();
+  ReadOwnWords<16>(own, pb, &cb->m[0][0]);
+  if (Matrix4* to = InPlace<Matrix4>(c, own, pd)) {
+    MtxMultiply(to, cb, ca);  // the operands are the ring's copies
+  } else {
+    Matrix4 out;
+    MtxMultiply(&out, cb, ca);
+    StoreOwnWords<16>(c, own, pd, &out.m[0][0]);
+  }
+  return OwnResult(c, own, pd);
 }
 
 uint64_t Transpose(ScriptCall* c) {
@@ -208,19 +241,35 @@ uint64_t LengthSq(ScriptCall* c) {
 }
 
 // The matrix goes through the ring; point and matrix swap as inputs.
-uint64_t TransformV3(ScriptCall* c) {
+// Operands not all in own data: a test each.
+[[gnu::noinline]] uint64_t TransformV3Elsewhere(ScriptCall* c, uint64_t pd, uint64_t pv, uint64_t pm) {
   Vec3 v;
-  const uint64_t pm = PointerArg(c, 2);
-  if (LoadVec(c, PointerArg(c, 1), &v)) {
+  if (LoadVec(c, pv, &v)) {
     if (const uint8_t* rm = Readable(c, pm, 64)) {
       Matrix4* m = TakeTempMatrix();
       CopyWords<16>(c, pm, rm, &m->m[0][0]);
       Vec3 out;
       Vec3TransformPoint(&out, &v, m);
-      StoreVec(c, PointerArg(c, 0), out);
+      StoreVec(c, pd, out);
     }
   }
   return Arg(c, 0);
+}
+
+uint64_t TransformV3(ScriptCall* c) {
+  uint64_t p[3];
+  PointerArgs(c, p);
+  const uint64_t pd = p[0], pv = p[1], pm = p[2];
+  const OwnData own = FindOwnData(c, {{pd, 12}, {pv, 12}, {pm, 64}});
+  if (own == OwnData::kElsewhere) return TransformV3Elsewhere(c, pd, pv, pm);
+  Vec3 v;
+  ReadOwnWords<3>(own, pv, &v.x);
+  Matrix4* m = TakeTempMatrix();
+  ReadOwnWords<16>(own, pm, &m->m[0][0]);
+  Vec3 out;
+  Vec3TransformPoint(&out, &v, m);
+  StoreOwnWords<3>(c, own, pd, &out.x);
+  return OwnResult(c, own, pd);
 }
 
 // Plain addresses, no byte-order treatment.

@@ -1,7 +1,9 @@
 // Vector and matrix commands: results against numpy, the byte order of data
 // inside DREMA images, the temporary matrix ring, handles and plain
 // addresses, and stores outside script memory.
+#include <algorithm>
 #include <cmath>
+#include <vector>
 #include <cstring>
 
 #include "base/bytes.h"
@@ -262,6 +264,57 @@ TEST_F(VectorCommands, StoresOutsideScriptMemoryAreRefused) {
   float m[16];
   std::memcpy(m, s.At("m"), 64);
   EXPECT_EQ(m[2], 0.0f);
+}
+
+TEST_F(VectorCommands, MultiplyOperandsAtTheEdgeOfTheDataArea) {
+  // Offsets from the end of the data area: an operand reaching past it is
+  // refused (the inputs go through the ring only when both are readable).
+  struct Case {
+    int out, a, b;
+    bool written;
+    int ring;
+  };
+  const Case cases[] = {
+      {64, 128, 192, true, 2}, {60, 128, 192, false, 2}, {64, 60, 192, false, 0},
+      {64, 128, 60, false, 0}, {192, 64, 128, true, 2},  {64, 64, 128, true, 2},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.out * 1000000 + k.a * 1000 + k.b);
+    CScriptCaller s("m: .space 256\n");
+    uint8_t* end = s.script()->data() + s.script()->dataAreaSize();
+    Matrix4 a, b, expected;
+    MtxRotationY(&a, 0.5f);
+    MtxTranslation(&b, 1.0f, 2.0f, 3.0f);
+    std::memcpy(end - k.a, &a, k.a < 64 ? k.a : 64);
+    std::memcpy(end - k.b, &b, k.b < 64 ? k.b : 64);
+    MtxMultiply(&expected, &b, &a);
+    std::vector<uint8_t> before(end - 256, end);
+    ResetTempMatrices();
+    s.Call("mtx_multiply", {Ptr(end - k.out), Ptr(end - k.a), Ptr(end - k.b)});
+    EXPECT_EQ(TempMatrixIndex(), k.ring);
+    if (k.written) {
+      EXPECT_EQ(std::memcmp(end - k.out, &expected, 64), 0);
+    } else {
+      EXPECT_TRUE(std::equal(before.begin(), before.end(), end - 256));
+    }
+  }
+  // A DREMA caller: operands on its stack are read and stored as they are,
+  // those in its image big-endian, whichever way they mix.
+  DremaCaller d("a: .space 64\nb: .space 64\nout: .space 64\n");
+  const anchors::MatrixCase& m = anchors::kMatrices[0];
+  uint8_t* stack = d.Stack();
+  std::memcpy(stack, m.a, 64);
+  PutBE(d.At("b"), m.b, 16);
+  d.Call("mtx_multiply", {Ptr(d.At("out")), Ptr(stack), Ptr(d.At("b"))});
+  ExpectBE(d.At("out"), m.product, 16, "stack A, image B");
+  PutBE(d.At("a"), m.a, 16);
+  d.Call("mtx_multiply", {Ptr(stack + 64), Ptr(d.At("a")), Ptr(d.At("b"))});
+  for (int i = 0; i < 16; ++i) {
+    float got;
+    std::memcpy(&got, stack + 64 + i * 4, 4);
+    const float e = GetBE(m.product, i);
+    EXPECT_NEAR(got, e, 1e-4f * std::max(1.0f, std::fabs(e))) << "stack out, word " << i;
+  }
 }
 
 TEST_F(VectorCommands, NativeCallsFromBothInterpreters) {

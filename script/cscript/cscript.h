@@ -137,11 +137,15 @@ class CScript {
   // change is decoded again.
   uint8_t* Writable(uint64_t address, size_t len) {
     uint8_t* p = Access(address, len);
-    if (p == nullptr) return nullptr;
+    if (p != nullptr) NoteStore(p, len);
+    return p;
+  }
+  // A store into [p, p + len) of the script's memory: any decoded code it
+  // changes is decoded again.
+  void NoteStore(const uint8_t* p, size_t len) {
     // Only a store reaching into the code area can change decoded code.
     const uintptr_t at = reinterpret_cast<uintptr_t>(p), code = reinterpret_cast<uintptr_t>(code_);
     if (at < code + codeSize_ && at + len > code) ForgetCode(p, len);
-    return p;
   }
   // The bytes from address to the end of the memory area holding it, or null.
   uint8_t* Room(uint64_t address, uint64_t* room);

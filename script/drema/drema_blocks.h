@@ -33,6 +33,7 @@ enum : uint8_t {
   kBranch,
   kArith,
   kArithStore,
+  kNative,
 };
 
 // One decoded instruction.
@@ -42,7 +43,7 @@ struct Slot {
   uint8_t index;   // register or base register; the operation
   uint8_t type1;   // the type of the load or operand 1
   uint8_t type2;
-  uint8_t count;   // operands of the operation; 1: a branch on a non-zero cell
+  uint8_t count;   // operands of the operation; 1: a branch on a non-zero cell; a native call's cells
   uint64_t value;  // the immediate, offset, displacement or target address
 };
 
@@ -52,15 +53,15 @@ struct Op {
   uint64_t value;   // immediate, offset or displacement
   uint32_t offset;  // where its instruction lies in the code
   uint8_t nth;      // instructions of the block before it
-  uint8_t index;    // register or base register; a branch: 0 on zero, 1 on non-zero, 2 never
+  uint8_t index;    // register or base register; a branch: 0 on zero, 1 on non-zero, 2 never; a native call's cells
   uint8_t type1, type2;
   uint8_t length;  // a push address and load: the push's length
   uint16_t slot;   // a fixed address: its entry in the registry's address cache
 };
 
 // A block: the operations of a straight run of instructions, entered at its
-// first one and left by its last (a jump, a branch, a stack adjustment or
-// the instruction before one the general path must run).
+// first one and left by its last (a jump, a branch, a native call, a stack
+// adjustment or the instruction before one the general path must run).
 struct Block {
   const Op* ops;
   uint64_t start;            // the program counter of its first instruction
@@ -113,6 +114,7 @@ enum : uint8_t {
   kOpAdjustCells,
   kOpEnd,
   kOpBranch,
+  kOpNative,
   kOpCount
 };
 
@@ -129,7 +131,8 @@ struct Handlers {
 Decoded* TableFor(const DremaContext* c);
 bool DecodedRunsOn();
 // Raised whenever a table goes.
-uint64_t DecodedEpoch();
+extern uint64_t gDecodedEpoch;
+inline uint64_t DecodedEpoch() { return gDecodedEpoch; }
 // Decodes the block that starts at `offset`; false when its first
 // instruction is left to the general path.
 bool BuildBlock(Decoded& d, uint32_t offset, const Handlers& h, Block* out);

@@ -15,12 +15,12 @@
 namespace script::drema::decoded {
 
 Block gGeneralPath{};
+uint64_t gDecodedEpoch = 0;
 
 namespace {
 
 struct Tables {
   std::unordered_map<const uint8_t*, std::unique_ptr<Decoded>> byImage;
-  uint64_t epoch = 0;                       // raised whenever a table goes
   uintptr_t low = ~uintptr_t(0), high = 0;  // the code of every table lies in [low, high)
   bool on = true;
 };
@@ -45,7 +45,7 @@ Decoded* TableFor(const DremaContext* c) {
         d->dataLimit == c->dataLimit && d->base6 == c->base6 && d->base7 == c->base7)
       return d;
     t.byImage.erase(it);
-    ++t.epoch;
+    ++gDecodedEpoch;
   }
   if (t.byImage.size() >= kMostTables) DropAllDecoded();
   std::unique_ptr<Decoded> d;
@@ -73,7 +73,6 @@ Decoded* TableFor(const DremaContext* c) {
 }
 
 bool DecodedRunsOn() { return T().on; }
-uint64_t DecodedEpoch() { return T().epoch; }
 
 namespace {
 
@@ -112,6 +111,14 @@ Slot Decode(const Decoded& d, uint32_t offset) {
   if (length == 0 || length > d.codeSize - offset) return s;
   s.length = uint8_t(length);
   switch (opcode) {
+    case 0:
+      // A native call of up to 15 cells without an order cell (whose count
+      // is then its cell count).
+      if (length == 2 && op[1] < 16) {
+        s.handler = kNative;
+        s.count = op[1];
+      }
+      return s;
     case 2:
     case 3: {
       const uint64_t next = U(op) + length;
@@ -349,6 +356,13 @@ bool BuildBlock(Decoded& d, uint32_t offset, const Handlers& h, Block* out) {
         continue;
       }
       end(s.value);
+    } else if (s.handler == kNative) {
+      // The cells and the command id above them lie in the block's window.
+      Op& op = add(h.op[kOpNative], s);
+      op.index = s.count;
+      if (depth - (s.count + 1) < low) low = depth - (s.count + 1);
+      ++count;
+      k.nextPc = U(d.code) + pos + s.length;
     } else if (s.handler == kBranch) {
       Op& op = add(h.op[kOpBranch], s);
       op.index = s.count;
@@ -382,7 +396,7 @@ void SetDecodedRuns(bool on) { T().on = on; }
 
 void DropDecoded(const uint8_t* image) {
   Tables& t = T();
-  if (t.byImage.erase(image) != 0) ++t.epoch;
+  if (t.byImage.erase(image) != 0) ++gDecodedEpoch;
 }
 
 void DropAllDecoded() {
@@ -390,7 +404,7 @@ void DropAllDecoded() {
   t.byImage.clear();
   t.low = ~uintptr_t(0);
   t.high = 0;
-  ++t.epoch;
+  ++gDecodedEpoch;
 }
 
 void NoteStore(uint64_t address, uint64_t size) {
@@ -400,7 +414,7 @@ void NoteStore(uint64_t address, uint64_t size) {
     const Decoded* d = it->second.get();
     if (d && Overlap(uintptr_t(address), uintptr_t(address + size), U(d->code), U(d->code) + d->codeSize)) {
       it = t.byImage.erase(it);
-      ++t.epoch;
+      ++gDecodedEpoch;
     } else {
       ++it;
     }

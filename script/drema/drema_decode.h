@@ -17,6 +17,10 @@ namespace script::drema {
 // One instruction by the general path, as the run loop and the step mode
 // carry it out.
 void StepGeneral(DremaContext* context);
+// The end of a native call of `count` cells (no order cell) whose host
+// answered `status`, as the general path carries it out: the status obeyed,
+// the program counter past the call.
+void FinishNativeCall(DremaContext* context, int32_t status, uint32_t count);
 // The run loop on the general path alone.
 void RunLoopGeneral(DremaContext* context, uint64_t* budget);
 

@@ -2,6 +2,7 @@
 // (0xFFFF), the command table for every other id, handles for pointer
 // results; and the runtime's own two commands.
 #include <algorithm>
+#include <array>
 #include <cstring>
 
 #include "script/command_table.h"
@@ -15,25 +16,17 @@ namespace {
 
 void (*gSetSituation)(int32_t index, uint8_t value) = nullptr;
 
+// The commands whose result is a pointer, by id (294 only for two of its
+// selectors).
+constexpr auto kPointerResults = [] {
+  std::array<bool, script::kCommandCount> table{};
+  for (int id : {8, 17, 26, 47, 49, 81, 131, 294, 366, 539, 553, 843, 873, 882, 910}) table[id] = true;
+  return table;
+}();
+
 bool IsPointerResult(uint32_t id, const uint64_t* args, int32_t argc) {
-  switch (id) {
-    case 8:
-    case 17:
-    case 26:
-    case 47:
-    case 49:
-    case 81:
-    case 131:
-    case 366:
-    case 539:
-    case 553:
-    case 843:
-    case 873:
-    case 882:
-    case 910: return true;
-    case 294: return argc >= 2 && (args[1] == 181 || args[1] == 204);
-    default: return false;
-  }
+  if (id >= kPointerResults.size() || !kPointerResults[id]) return false;
+  return id != 294 || (argc >= 2 && (args[1] == 181 || args[1] == 204));
 }
 
 uint64_t GenUidFromPtr(ScriptCall* call) { return call->argc >= 1 ? DremaRegisterHandle(call->args[0], 0) : 0; }
@@ -110,9 +103,11 @@ uint64_t DremaNativeHost(uint32_t id, int32_t count, uint64_t* cells, int32_t* s
       return 0;
     return reinterpret_cast<uint64_t>(created.record);
   }
-  const DremaHandle self = inst ? DremaHandle{inst->key, inst} : DremaHandle{};
+  const uint64_t key = inst ? inst->key : 0;
   const uint64_t result = script::CallCommand(&call);
-  // A command that released the running instance (or its program) ends the run.
-  if (inst && !DremaInstanceIsValid(self)) *status = 3;
+  // A command that released the running instance (or its program) ends the
+  // run: its record (which stays in the pool) no longer holds its key and
+  // its own address.
+  if (inst && (inst->key != key || inst->self != inst)) *status = 3;
   return IsPointerResult(id, args, count) ? DremaRegisterHandle(result, 0) : result;
 }

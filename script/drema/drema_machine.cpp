@@ -79,14 +79,8 @@ int64_t Signed(const uint8_t* p, uint32_t bytes) {
   }
 }
 
-void NativeCall(DremaContext* c, const uint8_t* op) {
-  const uint32_t b = op[1], n = b & 15;
-  const bool withCell = b & 0x40;
-  const uint64_t order = withCell ? Pop(c) : 0;
-  if (c->error || !Reorder(c, n, withCell, order)) return;
-  const uint32_t id = uint32_t(Get(Cell(c, n))) & 0xFFFFFF;
-  int32_t status = 0;
-  c->r[0] = c->host ? c->host(id, int32_t(b & ~0x40u), reinterpret_cast<uint64_t*>(Cell(c, 0)), &status, c) : 0;
+// What a native call does once the host has answered with `status`.
+void AfterHost(DremaContext* c, int32_t status, uint32_t n, bool withCell, uint64_t order) {
   switch (status) {
     case 1: c->error = kDremaStopped; break;
     case 2:
@@ -101,6 +95,17 @@ void NativeCall(DremaContext* c, const uint8_t* op) {
     default: break;
   }
   c->pc += 2;
+}
+
+void NativeCall(DremaContext* c, const uint8_t* op) {
+  const uint32_t b = op[1], n = b & 15;
+  const bool withCell = b & 0x40;
+  const uint64_t order = withCell ? Pop(c) : 0;
+  if (c->error || !Reorder(c, n, withCell, order)) return;
+  const uint32_t id = uint32_t(Get(Cell(c, n))) & 0xFFFFFF;
+  int32_t status = 0;
+  c->r[0] = c->host ? c->host(id, int32_t(b & ~0x40u), reinterpret_cast<uint64_t*>(Cell(c, 0)), &status, c) : 0;
+  AfterHost(c, status, n, withCell, order);
 }
 
 void Call(DremaContext* c, const uint8_t* op) {
@@ -252,6 +257,8 @@ void Return(DremaContext* c) {
 }  // namespace
 
 void StepGeneral(DremaContext* c) { Step(c); }
+
+void FinishNativeCall(DremaContext* c, int32_t status, uint32_t count) { AfterHost(c, status, count, false, 0); }
 
 void RunLoopGeneral(DremaContext* c, uint64_t* budget) {
   uint64_t left = *budget;

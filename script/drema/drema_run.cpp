@@ -243,8 +243,9 @@ void RunLoop(DremaContext* c, uint64_t* budget) {
   if (!DecodedRunsOn() || c->error != 0) return RunLoopGeneral(c, budget);
   static Handlers handlers = [] { return Handlers{}; }();
   if (handlers.op[0] == nullptr) {
-    const void* const ops[kOpCount] = {&&pushImm, &&pushReg, &&pushAddr, &&pushAddrLoad, &&pushFixed, &&pushFixedLoad,
-                                       &&load,    &&popReg,  &&adjust,   &&adjustCells,  &&end,       &&branch};
+    const void* const ops[kOpCount] = {&&pushImm,       &&pushReg, &&pushAddr, &&pushAddrLoad, &&pushFixed,
+                                       &&pushFixedLoad, &&load,    &&popReg,   &&adjust,       &&adjustCells,
+                                       &&end,           &&branch,  &&native};
     for (int i = 0; i < kOpCount; ++i) handlers.op[i] = ops[i];
 #define KW_SET_VALUE(P) handlers.value[P] = &&value_##P;
 #define KW_SET_STORE(P) handlers.store[P] = &&store_##P;
@@ -275,6 +276,21 @@ void RunLoop(DremaContext* c, uint64_t* budget) {
   const Op* last = nullptr;  // the last arithmetic operation
   uint64_t x0 = 0, x0Address = 0, y0 = 0, result = 0;
 
+  // Writes the operand area to the context.
+  auto flush = [&] {
+    c->operand[0].type = last->type1;
+    c->operand[1].type = last->type2;
+    c->operand[2].type = 0;
+    c->operand[0].value = x0;
+    c->operand[0].address = x0Address;
+    if (binary) {
+      c->operand[1].value = y0;
+      c->operand[1].address = 0;
+    }
+    c->result.value = result;
+    last = nullptr;
+    binary = false;
+  };
   auto reload = [&] {
     d = TableFor(c);
     epoch = DecodedEpoch();
@@ -506,6 +522,7 @@ adjustCells:
 
 end:
   left -= blk->count;
+next:  // the block is done and counted: on to the one after it
   pc = blk->nextPc;
   link = blk->next;
   if (link == nullptr) link = blk->next = find(pc);
@@ -532,22 +549,39 @@ branch : {
   goto enter;
 }
 
+native : {
+  // The call as the general path makes it, the last instruction of its
+  // block: its cells put in argument order in place, the context as the
+  // general path leaves it in front of the call, then the host.
+  const uint32_t n = op->index;
+  for (uint32_t i = 0; i + 1 < n - i; ++i) {
+    const uint64_t low = Get(sp + 8 * i);
+    Set(sp + 8 * i, Get(sp + 8 * (n - 1 - i)));
+    Set(sp + 8 * (n - 1 - i), low);
+  }
+  const uint32_t id = uint32_t(Get(sp + 8 * n)) & 0xFFFFFF;
+  if (last != nullptr) flush();
+  uint8_t* const at = reinterpret_cast<uint8_t*>(code + op->offset);
+  const uint32_t depth = c->depth;
+  c->pc = at;
+  c->sp = reinterpret_cast<uint8_t*>(sp);
+  left -= blk->count;
+  int32_t status = 0;
+  c->r[0] = c->host ? c->host(id, int32_t(n), reinterpret_cast<uint64_t*>(sp), &status, c) : 0;
+  // A call that stopped the run, made it wait, released or bound an image,
+  // or moved the machine is finished by the general checks.
+  if (status != 0 || c->error != 0 || c->pc != at || U(c->sp) != sp || c->depth != depth || DecodedEpoch() != epoch) {
+    FinishNativeCall(c, status, n);
+    goto stepped;
+  }
+  // The command may have mapped a struct: the bounds are taken again.
+  b = BoundsOf(c);
+  goto next;
+}
+
 leave:
   // Everything up to pc is done: the general path runs the next instruction.
-  if (last != nullptr) {
-    c->operand[0].type = last->type1;
-    c->operand[1].type = last->type2;
-    c->operand[2].type = 0;
-    c->operand[0].value = x0;
-    c->operand[0].address = x0Address;
-    if (binary) {
-      c->operand[1].value = y0;
-      c->operand[1].address = 0;
-    }
-    c->result.value = result;
-    last = nullptr;
-    binary = false;
-  }
+  if (last != nullptr) flush();
   c->pc = reinterpret_cast<uint8_t*>(pc);
   c->sp = reinterpret_cast<uint8_t*>(sp);
   if (left == 0) {
@@ -556,6 +590,7 @@ leave:
   }
   StepGeneral(c);
   --left;
+stepped:
   if (c->error) PrintError(c->error);
   if (c->error || c->depth == 0) {
     *budget = left;

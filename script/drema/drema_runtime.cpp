@@ -18,6 +18,9 @@
 #include "script/drema/drema_struct.h"
 
 namespace script::drema {
+
+DremaInstance* gCurrentInstance = nullptr;
+
 namespace {
 
 struct Runtime {
@@ -27,7 +30,6 @@ struct Runtime {
   uint32_t keyCounter = 1;
   DremaProgram* first = nullptr;
   DremaProgram* last = nullptr;
-  DremaInstance* current = nullptr;
   TaskHandle task = 0;
   int64_t taskRuns = 0;
   WaitPoll polls[kWaitKindCount] = {};
@@ -77,12 +79,12 @@ void RunOnce(DremaInstance* inst, int32_t hostKind, bool force) {
     inst->waitKind = 0;
   }
   inst->hostKind = hostKind;
-  DremaInstance* saved = R().current;
-  R().current = inst;
+  DremaInstance* saved = gCurrentInstance;
+  gCurrentInstance = inst;
   inst->context.owner = inst;
   const uint64_t key = inst->key;
   const uint32_t result = DremaRun(&inst->context, false);
-  R().current = saved;
+  gCurrentInstance = saved;
   // A command of the run may have released the instance (or its program).
   if (!Live(inst, key)) return;
   ++inst->runCount;
@@ -132,7 +134,7 @@ void DremaShutdown() {
     MemFree(r.block);
     r.block = nullptr;
   }
-  r.current = nullptr;
+  gCurrentInstance = nullptr;
   r.taskRuns = 0;
   DropAllDecoded();
   ResetHandles();
@@ -166,7 +168,7 @@ void DremaInit() {
   FixedPool::Init(&r.programs, bytes, programBytes, sizeof(DremaProgram), 16, 0);
   FixedPool::Init(&r.instances, bytes + programBytes, instanceBytes, sizeof(DremaInstance), 16, 0);
   r.first = r.last = nullptr;
-  r.current = nullptr;
+  gCurrentInstance = nullptr;
   if (!r.polls[21]) r.polls[21] = WaitEngineBusy;
   TaskCreate(&r.task, 1, TaskWorkDrema, 128, nullptr, "TaskWorkDrema");
 }
@@ -365,13 +367,12 @@ uint32_t DremaGetRunCount(DremaHandle instance) {
   return i ? i->runCount : 0;
 }
 DremaHandle DremaGetCurrent() {
-  DremaInstance* i = R().current;
+  DremaInstance* i = gCurrentInstance;
   return i ? DremaHandle{i->key, i} : DremaHandle{};
 }
-DremaInstance* DremaCurrentInstance() { return R().current; }
 
 bool DremaBeginWait(uint64_t kind, uint64_t param) {
-  DremaInstance* i = R().current;
+  DremaInstance* i = gCurrentInstance;
   if (!i) return false;
   i->waitKind = kind;
   i->waitParam = param;

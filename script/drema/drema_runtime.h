@@ -89,7 +89,11 @@ uint16_t DremaGetStatus(DremaHandle program);
 DremaHandle DremaGetParent(DremaHandle instance);
 uint32_t DremaGetRunCount(DremaHandle instance);
 DremaHandle DremaGetCurrent();
-DremaInstance* DremaCurrentInstance();
+namespace script::drema {
+// The instance whose run is under way, or null.
+extern DremaInstance* gCurrentInstance;
+}  // namespace script::drema
+inline DremaInstance* DremaCurrentInstance() { return script::drema::gCurrentInstance; }
 // Stores kind and parameter in the current instance and starts the wait;
 // false (kind cleared) when the wait does not begin.
 bool DremaBeginWait(uint64_t kind, uint64_t param);

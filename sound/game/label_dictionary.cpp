@@ -14,23 +14,34 @@
 
 namespace sound::game {
 
+namespace {
+constexpr uint32_t kGroup = 8;
+uint32_t WholeGroups(uint32_t n) { return (n + kGroup - 1) / kGroup * kGroup; }
+}  // namespace
+
 bool LabelBuckets::Init(uint32_t entryBytes, uint32_t entries) {
   if (ready) return true;
+  if (entryBytes < sizeof(void*) || entries == 0) return false;
   if (!MutexInit(&lock)) return false;
-  for (Bucket& b : buckets) {
-    b.hashes.clear();
-    b.entries.clear();
-    // Room for twice an even share, so adding rarely allocates under the lock.
-    b.hashes.reserve(2 * entries / kLabelBuckets + 8);
-    b.entries.reserve(2 * entries / kLabelBuckets + 8);
-  }
-  size_t bytes = FixedPool::BytesNeeded(entryBytes, entries, 4);
-  memory = MemAlloc(bytes, 16);
-  if (!memory || !FixedPool::Init(&pool, memory, bytes, entryBytes, 4, 0)) {
-    if (memory) MemFree(memory);
-    memory = nullptr;
+  memory = MemAlloc(uint64_t(entryBytes) * entries, 16);
+  if (!memory) {
     MutexTerm(&lock);
     return false;
+  }
+  // The pool hands entries out from the start of the block.
+  auto* block = static_cast<uint8_t*>(memory);
+  freeHead = nullptr;
+  for (uint32_t i = entries; i-- > 0;) {
+    void* e = block + size_t(i) * entryBytes;
+    std::memcpy(e, &freeHead, sizeof freeHead);
+    freeHead = e;
+  }
+  for (Bucket& b : buckets) {
+    // Room for twice an even share, so adding rarely allocates under the lock.
+    const uint32_t room = WholeGroups(2 * entries / kLabelBuckets + 8);
+    b.hashes.assign(room, 0);
+    b.entries.assign(room, nullptr);
+    b.count = 0;
   }
   ready = true;
   return true;
@@ -40,42 +51,51 @@ void LabelBuckets::Term() {
   if (!ready) return;
   {
     MutexGuard guard(&lock);
-    FixedPool::Term(&pool);
     MemFree(memory);
     memory = nullptr;
+    freeHead = nullptr;
     for (Bucket& b : buckets) {
       b.hashes.clear();
       b.entries.clear();
+      b.count = 0;
     }
     ready = false;
   }
   MutexTerm(&lock);
 }
 
+void* LabelBuckets::AllocLocked() {
+  void* e = freeHead;
+  if (e) std::memcpy(&freeHead, e, sizeof freeHead);
+  return e;
+}
+
+void LabelBuckets::FreeLocked(void* entry) {
+  std::memcpy(entry, &freeHead, sizeof freeHead);
+  freeHead = entry;
+}
+
 ptrdiff_t LabelBuckets::FindSlotLocked(uint32_t hash) const {
   const Bucket& b = buckets[LabelBucketOf(hash)];
   const uint32_t* h = b.hashes.data();
-  const size_t n = b.hashes.size();
-  size_t i = 0;
-  // Sixteen (with SSE2) or eight at a time without a branch per entry; the
-  // first match in the order added wins.
+  const uint32_t n = b.count;
+  // A group of eight at a time without a branch per entry (the arrays are
+  // whole groups long; places past the count are masked off); the first
+  // match in the order added wins.
+  for (uint32_t i = 0; i < n; i += kGroup) {
+    uint32_t hit;
 #if defined(__SSE2__)
-  const __m128i key = _mm_set1_epi32(int32_t(hash));
-  for (; i + 16 <= n; i += 16) {
+    const __m128i key = _mm_set1_epi32(int32_t(hash));
     const auto* p = reinterpret_cast<const __m128i*>(h + i);
-    const __m128i a = _mm_cmpeq_epi32(_mm_loadu_si128(p), key), b1 = _mm_cmpeq_epi32(_mm_loadu_si128(p + 1), key);
-    const __m128i c = _mm_cmpeq_epi32(_mm_loadu_si128(p + 2), key), d = _mm_cmpeq_epi32(_mm_loadu_si128(p + 3), key);
-    const int hit = _mm_movemask_epi8(_mm_packs_epi16(_mm_packs_epi32(a, b1), _mm_packs_epi32(c, d)));
-    if (hit) return ptrdiff_t(i + size_t(__builtin_ctz(uint32_t(hit))));
-  }
+    const __m128i a = _mm_cmpeq_epi32(_mm_loadu_si128(p), key), c = _mm_cmpeq_epi32(_mm_loadu_si128(p + 1), key);
+    hit = uint32_t(_mm_movemask_epi8(_mm_packs_epi16(_mm_packs_epi32(a, c), _mm_setzero_si128())));
+#else
+    hit = 0;
+    for (uint32_t k = 0; k < kGroup; ++k) hit |= uint32_t(h[i + k] == hash) << k;
 #endif
-  for (; i + 8 <= n; i += 8) {
-    uint32_t hit = 0;
-    for (uint32_t k = 0; k < 8; ++k) hit |= uint32_t(h[i + k] == hash) << k;
-    if (hit) return ptrdiff_t(i + size_t(__builtin_ctz(hit)));
+    if (n - i < kGroup) hit &= (1u << (n - i)) - 1;
+    if (hit) return ptrdiff_t(i + uint32_t(__builtin_ctz(hit)));
   }
-  for (; i < n; ++i)
-    if (h[i] == hash) return ptrdiff_t(i);
   return -1;
 }
 
@@ -88,16 +108,30 @@ void* LabelBuckets::FindLocked(uint32_t hash) {
   return slot < 0 ? nullptr : EntryLocked(hash, slot);
 }
 
+namespace {
+[[gnu::noinline]] void Grow(LabelBuckets::Bucket& b) {
+  const size_t room = WholeGroups(b.count * 2 + kGroup);
+  b.hashes.resize(room, 0);
+  b.entries.resize(room, nullptr);
+}
+}  // namespace
+
 void LabelBuckets::LinkLocked(uint32_t hash, void* entry) {
   Bucket& b = buckets[LabelBucketOf(hash)];
-  b.hashes.push_back(hash);
-  b.entries.push_back(entry);
+  if (b.count == b.hashes.size()) Grow(b);
+  b.hashes[b.count] = hash;
+  b.entries[b.count] = entry;
+  ++b.count;
 }
 
 void LabelBuckets::UnlinkSlotLocked(uint32_t hash, ptrdiff_t slot) {
   Bucket& b = buckets[LabelBucketOf(hash)];
-  b.hashes.erase(b.hashes.begin() + slot);
-  b.entries.erase(b.entries.begin() + slot);
+  const size_t at = size_t(slot), after = b.count - at - 1;
+  if (after > 0) {
+    std::memmove(b.hashes.data() + at, b.hashes.data() + at + 1, after * sizeof(uint32_t));
+    std::memmove(b.entries.data() + at, b.entries.data() + at + 1, after * sizeof(void*));
+  }
+  --b.count;
 }
 
 }  // namespace sound::game
@@ -119,7 +153,7 @@ const SeLabelEntry* CSeLabelDictionary::Add(std::string_view label, int32_t bank
   uint32_t h = Hash(label);
   MutexGuard guard(&table_.lock);
   if (void* e = table_.FindLocked(h)) return static_cast<const SeLabelEntry*>(e);
-  auto* e = static_cast<SeLabelEntry*>(FixedPool::Alloc(&table_.pool));
+  auto* e = static_cast<SeLabelEntry*>(table_.AllocLocked());
   if (!e) return nullptr;
   std::memset(e, 0, sizeof *e);
   e->hash = h;
@@ -139,7 +173,7 @@ void CSeLabelDictionary::Remove(std::string_view label, int32_t bank) {
   if (e->bank != bank) return;
   table_.UnlinkSlotLocked(h, slot);
   e->hash = 0;
-  FixedPool::Free(&table_.pool, e);
+  table_.FreeLocked(e);
 }
 
 const VoiceLabelEntry* CVoiceLabelDictionary::Find(std::string_view label) {
@@ -160,7 +194,7 @@ const VoiceLabelEntry* CVoiceLabelDictionary::Add(std::string_view label, int16_
 const VoiceLabelEntry* CVoiceLabelDictionary::AddLocked(uint32_t h, int16_t channel, int32_t index,
                                                         int32_t englishIndex) {
   if (void* e = table_.FindLocked(h)) return static_cast<const VoiceLabelEntry*>(e);
-  auto* e = static_cast<VoiceLabelEntry*>(FixedPool::Alloc(&table_.pool));
+  auto* e = static_cast<VoiceLabelEntry*>(table_.AllocLocked());
   if (!e) return nullptr;
   std::memset(e, 0, sizeof *e);
   e->hash = h;
@@ -187,22 +221,22 @@ void CVoiceLabelDictionary::RemoveLocked(uint32_t h) {
   e->channel = 0;
   e->index = 0;
   e->englishIndex = -1;
-  FixedPool::Free(&table_.pool, e);
+  table_.FreeLocked(e);
 }
 
-void CVoiceLabelDictionary::AddAll(const LabelTable* table, int16_t channel, const int32_t* english) {
+void CVoiceLabelDictionary::AddAll(const uint32_t* hashes, uint32_t count, int16_t channel, const int32_t* english) {
   if (!table_.ready) return;
-  const uint32_t count = LabelTable::GetCount(table);
   MutexGuard guard(&table_.lock);
-  for (uint32_t i = 0; i < count; ++i)
-    AddLocked(Hash(LabelTable::GetRecord(table, i)), channel, int32_t(i), english ? english[i] : -1);
+  for (uint32_t i = 0; i < count; ++i) AddLocked(hashes[i], channel, int32_t(i), english ? english[i] : -1);
 }
 
-void CVoiceLabelDictionary::RemoveAll(const LabelTable* table) {
+void CVoiceLabelDictionary::RemoveAll(const uint32_t* hashes, uint32_t count) {
   if (!table_.ready) return;
-  const uint32_t count = LabelTable::GetCount(table);
   MutexGuard guard(&table_.lock);
-  for (uint32_t i = 0; i < count; ++i) RemoveLocked(Hash(LabelTable::GetRecord(table, i)));
+  // Every hash is in the dictionary at most once, so the order of removal
+  // does not change what is removed; the last added go first, from the
+  // ends of their buckets, with nothing behind them to move.
+  for (uint32_t i = count; i-- > 0;) RemoveLocked(hashes[i]);
 }
 
 }  // namespace KW
@@ -250,9 +284,20 @@ uint32_t LabelTable::GetCount(const LabelTable* view) {
 std::string_view LabelTable::GetRecord(const LabelTable* view, uint32_t index) {
   if (index >= GetCount(view)) return {};
   const char* r = reinterpret_cast<const char*>(view->block + 8 + size_t(index) * kLabelRecordBytes);
-  size_t n = 0;
-  while (n < kLabelRecordBytes - 1 && r[n] != '\0') ++n;
-  return std::string_view(r, n);
+#if defined(__SSE2__)
+  // Most labels end within the record's first 16 bytes.
+  const __m128i head = _mm_loadu_si128(reinterpret_cast<const __m128i*>(r));
+  if (const int zero = _mm_movemask_epi8(_mm_cmpeq_epi8(head, _mm_setzero_si128())); zero != 0)
+    return std::string_view(r, size_t(__builtin_ctz(uint32_t(zero))));
+#endif
+  const void* end = std::memchr(r, 0, kLabelRecordBytes - 1);
+  return std::string_view(r, end ? size_t(static_cast<const char*>(end) - r) : kLabelRecordBytes - 1);
+}
+
+void LabelTableHashes(const LabelTable* view, std::vector<uint32_t>* out) {
+  const uint32_t count = LabelTable::GetCount(view);
+  out->resize(count);
+  for (uint32_t i = 0; i < count; ++i) (*out)[i] = KW::UTIL::HashMap::LabelHash(LabelTable::GetRecord(view, i));
 }
 
 void LabelTable::Clear(LabelTable* view) {
@@ -289,13 +334,16 @@ bool LoadVoiceLabelTable(VoiceLabelTable* holder, void* header, size_t headerSiz
       if (it != pairs.end()) englishIndex[i] = it->second;
     }
   }
-  GetVoiceLabelDictionary()->AddAll(&main, channel, english ? englishIndex.data() : nullptr);
+  LabelTableHashes(&main, &holder->hashes);
+  GetVoiceLabelDictionary()->AddAll(holder->hashes.data(), uint32_t(holder->hashes.size()), channel,
+                                    english ? englishIndex.data() : nullptr);
   return true;
 }
 
 void UnloadVoiceLabelTable(VoiceLabelTable* holder) {
   if (!holder) return;
-  GetVoiceLabelDictionary()->RemoveAll(&holder->labels);
+  GetVoiceLabelDictionary()->RemoveAll(holder->hashes.data(), uint32_t(holder->hashes.size()));
+  holder->hashes.clear();
   // The views go with the blocks: a later load that fails must not leave
   // them pointing at blocks already freed.
   LabelTable::Clear(&holder->labels);

@@ -45,19 +45,28 @@ namespace sound::game {
 // The buckets and the fixed entry pool of one dictionary.
 struct LabelBuckets {
   // A bucket's hashes and entries side by side in the order they were
-  // added, so a lookup scans one packed array.
+  // added, so a lookup scans one packed array. The first `count` are in
+  // use; the arrays are longer, a whole number of groups of eight, so a
+  // lookup compares whole groups.
   struct Bucket {
     std::vector<uint32_t> hashes;
     std::vector<void*> entries;
+    uint32_t count = 0;
   };
   Bucket buckets[kLabelBuckets] = {};
+  // The entry pool: one block of fixed-size entries, the free ones chained
+  // through their first word. Taken and given back under `lock`, which
+  // every change of the dictionary holds anyway.
   void* memory = nullptr;
-  FixedPool pool;
+  void* freeHead = nullptr;
   Mutex lock;
   bool ready = false;
 
   bool Init(uint32_t entryBytes, uint32_t entries);
   void Term();
+  // A free entry, or null when the pool is out; giving one back.
+  void* AllocLocked();
+  void FreeLocked(void* entry);
   void* FindLocked(uint32_t hash);
   // The position of the first entry with the hash in its bucket, or -1, and
   // the entry at such a position.
@@ -103,11 +112,12 @@ class CVoiceLabelDictionary final : public UTIL::HashMap {
   const VoiceLabelEntry* Add(std::string_view label, int16_t channel, int32_t index, int32_t englishIndex);
   // Whichever channel registered it.
   void Remove(std::string_view label);
-  // Add for each label of a table under one lock: label i gets index i and
-  // English index english[i] (-1 for all when english is null).
-  void AddAll(const LabelTable* table, int16_t channel, const int32_t* english);
-  // Remove for each label of a table under one lock.
-  void RemoveAll(const LabelTable* table);
+  // Add for each of `count` label hashes (LabelTableHashes) under one lock:
+  // label i gets index i and English index english[i] (-1 for all when
+  // english is null).
+  void AddAll(const uint32_t* hashes, uint32_t count, int16_t channel, const int32_t* english);
+  // Remove for each of `count` label hashes under one lock.
+  void RemoveAll(const uint32_t* hashes, uint32_t count);
 
  private:
   const VoiceLabelEntry* AddLocked(uint32_t hash, int16_t channel, int32_t index, int32_t englishIndex);
@@ -135,12 +145,18 @@ struct LabelTable {
   static void Clear(LabelTable* view);
 };
 
+// The hashes of a table's labels in record order, in `out` (whose room is
+// kept from one table to the next).
+void LabelTableHashes(const LabelTable* view, std::vector<uint32_t>* out);
+
 struct VoiceLabelTable {
   uint8_t* header = nullptr;
   char path[128] = {};
   LabelTable labels;
   LabelTable english;
   int16_t channel = 0;
+  // The registered labels' hashes, for the unload.
+  std::vector<uint32_t> hashes;
 };
 
 // Registers a pack's labels (with their English counterparts, "US_" + the

@@ -55,7 +55,8 @@ fail() {
   failures=$((failures + 1))
 }
 
-# run NAME FOLDER SECONDS [VAR=VALUE...]: the game in FOLDER for SECONDS,
+# run NAME FOLDER SECONDS [VAR=VALUE...]: the game in FOLDER for SECONDS
+# from its first word of sound (start-up takes seconds on a busy machine),
 # then SIGTERM; checks a clean exit without sanitizer reports. $game_args
 # go to the game.
 run() {
@@ -65,6 +66,11 @@ run() {
   # shellcheck disable=SC2086 # $game_args: the game's own arguments, if any
   (cd "$dir" && exec env XDG_DATA_HOME="$tmp/user-$name" "$@" "$zandu" ${game_args:-} >"$tmp/$name.out" 2>"$tmp/$name.err") &
   local pid=$!
+  local started=0
+  while ! grep -q "^sound: " "$tmp/$name.err" 2>/dev/null && kill -0 "$pid" 2>/dev/null && [ $started -lt 600 ]; do
+    sleep 0.1
+    started=$((started + 1))
+  done
   sleep "$seconds"
   kill -TERM "$pid" 2>/dev/null || fail "$name: the game ended before it was asked to"
   local waited=0

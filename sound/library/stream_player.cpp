@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <bit>
 #include <cmath>
 #include <cstring>
 #include <memory>
@@ -32,6 +33,28 @@ constexpr uint32_t kBankHeaderMax = 32768;
 
 enum : int32_t { kFadeNone = 0, kFadeIn = 1, kFadeOutStop = 2, kFadeVolume = 3 };
 enum : int32_t { kEndNone = 0, kEndLast = 1, kEndLoop = 2 };
+
+// A fade's mode, ticks left and step. The three travel as one word (mode in
+// bits 0-1, ticks in bits 2-31, the step's bits above), so that no thread
+// sees or stores one fade's mode with another's ticks or step.
+struct Fade {
+  int32_t mode = kFadeNone;
+  int32_t ticks = 0;
+  float step = 0;
+};
+constexpr int32_t kFadeTicksMax = (1 << 30) - 1;
+static_assert(std::atomic<uint64_t>::is_always_lock_free);
+
+uint64_t PackFade(Fade f) {
+  uint64_t ticks = uint64_t(std::clamp(f.ticks, 0, kFadeTicksMax));
+  return uint64_t(std::bit_cast<uint32_t>(f.step)) << 32 | ticks << 2 | uint64_t(f.mode & 3);
+}
+Fade UnpackFade(uint64_t word) {
+  return {int32_t(word & 3), int32_t((word >> 2) & uint64_t(kFadeTicksMax)),
+          std::bit_cast<float>(uint32_t(word >> 32))};
+}
+
+std::atomic<void (*)(int32_t)> gFadeTickHook{nullptr};
 
 using AF = std::atomic<float>;
 using AI = std::atomic<int32_t>;
@@ -106,8 +129,8 @@ class CwoSound2Stream final : public CwoSound2Thread {
   // ---- control
   AI state{0};
   AB prepareOnly{false}, dataQueued{false}, ended{false}, paused{false}, pauseAllowed{true}, pauseOverride{false};
-  AI fadeMode{kFadeNone}, fadeTicks{0};
-  AF fadeStep{0}, fadeLevel{1.0f}, fadeTarget{0};
+  std::atomic<uint64_t> fade{PackFade({})};
+  AF fadeLevel{1.0f}, fadeTarget{0};
   std::atomic<uint32_t> lastResult{0};
   std::atomic<WoStreamEndFn> endFn{nullptr};
   std::atomic<void*> endUser{nullptr};
@@ -117,11 +140,15 @@ class CwoSound2Stream final : public CwoSound2Thread {
   CwoSound2Cond cond;
   const int32_t index;
 
+  void SetFade(Fade f) { fade.store(PackFade(f)); }
+  Fade CurrentFade() const { return UnpackFade(fade.load()); }
   void ResetFade() {
-    fadeMode.store(kFadeNone);
-    fadeTicks.store(0);
-    fadeStep.store(0);
+    SetFade({});
     fadeLevel.store(1.0f);
+  }
+  void SetFadeIn(int32_t ticks) {
+    fadeLevel.store(0);
+    SetFade({kFadeIn, ticks, 1.0f / float(ticks)});
   }
   void RequestStopping();
   void RecomputeGain();
@@ -287,23 +314,27 @@ bool CwoSound2Stream::TryStartPlaying() {
 void OnTick(void* user, uint32_t, int32_t) {
   auto* p = static_cast<CwoSound2Stream*>(user);
   if (p->channel.load() < 0) return;
-  if (p->fadeTicks.load() > 0 && !p->prepareOnly.load() && !p->paused.load()) {
-    int32_t ticks = p->fadeTicks.fetch_sub(1) - 1;
-    int32_t mode = p->fadeMode.load();
-    if (mode == kFadeVolume)
-      p->volumeDb.store(p->volumeDb.load() + p->fadeStep.load());
-    else
-      p->fadeLevel.store(p->fadeLevel.load() + p->fadeStep.load());
-    if (ticks <= 0) {
-      p->fadeMode.store(kFadeNone);
-      p->fadeTicks.store(0);
-      p->fadeStep.store(0);
-      if (mode == kFadeIn) p->fadeLevel.store(1.0f);
-      if (mode == kFadeOutStop) {
-        p->RequestStopping();
-        return;
+  uint64_t word = p->fade.load();
+  Fade f = UnpackFade(word);
+  // Only the fade read here is advanced or ended: a fade the caller's thread
+  // sets meanwhile replaces the word, the exchange fails, and the new fade
+  // runs from the next tick.
+  if (f.ticks > 0 && !p->prepareOnly.load() && !p->paused.load()) {
+    Fade next = f.ticks > 1 ? Fade{f.mode, f.ticks - 1, f.step} : Fade{};
+    if (auto hook = gFadeTickHook.load()) hook(p->index);
+    if (p->fade.compare_exchange_strong(word, PackFade(next))) {
+      if (f.mode == kFadeVolume)
+        p->volumeDb.store(p->volumeDb.load() + f.step);
+      else
+        p->fadeLevel.store(p->fadeLevel.load() + f.step);
+      if (next.ticks == 0) {
+        if (f.mode == kFadeIn) p->fadeLevel.store(1.0f);
+        if (f.mode == kFadeOutStop) {
+          p->RequestStopping();
+          return;
+        }
+        if (f.mode == kFadeVolume) p->volumeDb.store(p->fadeTarget.exchange(0));
       }
-      if (mode == kFadeVolume) p->volumeDb.store(p->fadeTarget.exchange(0));
     }
   }
   p->RecomputeGain();
@@ -567,12 +598,7 @@ uint32_t Open(int32_t index, const char* name, uint32_t base, int32_t entry, uin
   }
   if (m.fadeIn) {
     WaitIdle(p);
-    if (int32_t ticks = sound::library::StreamTicks(m.fadeMs); ticks > 0) {
-      p->fadeLevel.store(0);
-      p->fadeTicks.store(ticks);
-      p->fadeMode.store(kFadeIn);
-      p->fadeStep.store(1.0f / float(ticks));
-    }
+    if (int32_t ticks = sound::library::StreamTicks(m.fadeMs); ticks > 0) p->SetFadeIn(ticks);
   }
   WaitIdle(p);
   p->state.store(kWoStreamStateOpening, std::memory_order_release);
@@ -646,6 +672,8 @@ bool IsIdle(const CwoSound2Stream* p) { return p->state.load(std::memory_order_a
 namespace sound::library {
 
 int32_t StreamTicks(float ms) { return int32_t(ms / 5.333f); }
+
+void SetStreamFadeTickHookForTest(void (*hook)(int32_t player)) { gFadeTickHook.store(hook); }
 
 int32_t StreamSpeakerOf(uint32_t channels, uint32_t i) {
   static constexpr int8_t kTable[6][6] = {
@@ -786,12 +814,7 @@ uint32_t woStreamStart(int32_t index) { return ForPlayers(index, StartPlayer); }
 uint32_t woStreamFadeIn(int32_t index, float ms) {
   CwoSound2Stream* p = At(index);
   if (p == nullptr) return kWoStreamBadIndex;
-  if (int32_t ticks = sound::library::StreamTicks(ms); ticks > 0) {
-    p->fadeLevel.store(0);
-    p->fadeTicks.store(ticks);
-    p->fadeMode.store(kFadeIn);
-    p->fadeStep.store(1.0f / float(ticks));
-  }
+  if (int32_t ticks = sound::library::StreamTicks(ms); ticks > 0) p->SetFadeIn(ticks);
   return StartPlayer(p);
 }
 
@@ -812,10 +835,8 @@ uint32_t woStreamFadeOut(int32_t index, float ms) {
   if (IsIdle(p)) return Failed(p, kWoStreamIdle);
   int32_t ticks = sound::library::StreamTicks(ms);
   if (p->state.load(std::memory_order_acquire) == kWoStreamStatePlaying && ticks > 0 && !p->paused.load()) {
-    if (p->fadeMode.load() == kFadeOutStop) return kWoSoundFailed;
-    p->fadeStep.store(-(p->fadeLevel.load() / float(ticks)));
-    p->fadeTicks.store(ticks);
-    p->fadeMode.store(kFadeOutStop);
+    if (p->CurrentFade().mode == kFadeOutStop) return kWoSoundFailed;
+    p->SetFade({kFadeOutStop, ticks, -(p->fadeLevel.load() / float(ticks))});
     return 0;
   }
   p->RequestStopping();
@@ -843,7 +864,7 @@ uint32_t woStreamSetVolumeFade(int32_t index, float linear, float ms) {
     p->RecomputeGain();
     return 0;
   }
-  int32_t mode = p->fadeMode.load();
+  int32_t mode = p->CurrentFade().mode;
   if (mode == kFadeOutStop) return kWoSoundFailed;
   if (mode == kFadeIn || mode == kFadeVolume) {
     p->volumeDb.store(p->volumeDb.load() + Curve(p->fadeLevel.load()));
@@ -851,18 +872,14 @@ uint32_t woStreamSetVolumeFade(int32_t index, float linear, float ms) {
   }
   float target = Curve(linear);
   p->fadeTarget.store(target);
-  p->fadeStep.store((target - p->volumeDb.load()) / float(ticks));
-  p->fadeTicks.store(ticks);
-  p->fadeMode.store(kFadeVolume);
+  p->SetFade({kFadeVolume, ticks, (target - p->volumeDb.load()) / float(ticks)});
   return 0;
 }
 
 uint32_t woStreamCancelFade(int32_t index) {
   CwoSound2Stream* p = At(index);
   if (p == nullptr) return kWoStreamBadIndex;
-  p->fadeMode.store(kFadeNone);
-  p->fadeTicks.store(0);
-  p->fadeStep.store(0);
+  p->SetFade({});
   return 0;
 }
 

@@ -108,4 +108,8 @@ int32_t StreamTicks(float ms);
 // The speaker position of source channel `i` of a sound of `channels`
 // channels (0 FL, 1 FR, 2 C, 3 LFE, 4 SL, 5 SR), or -1 (no row: silent).
 int32_t StreamSpeakerOf(uint32_t channels, uint32_t i);
+// Tests: runs on the mixing thread in a player's tick, between reading the
+// player's fade and storing the fade's next state, as if the caller's thread
+// ran at that moment; null removes it.
+void SetStreamFadeTickHookForTest(void (*hook)(int32_t player));
 }  // namespace sound::library

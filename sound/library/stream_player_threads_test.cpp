@@ -1,7 +1,8 @@
 // Eight stream players at once, each with its reader thread on file
 // callbacks that answer after random delays, and the mixing thread run on
 // demand: every player's output is its source, no block lost, repeated or
-// reordered. Built under ThreadSanitizer too.
+// reordered. A fade set by the caller's thread in the instant the mixing
+// thread ends the previous one is kept. Built under ThreadSanitizer too.
 #include <gtest/gtest.h>
 
 #include "sound/library/stream_player.h"
@@ -54,6 +55,30 @@ TEST_F(StreamPlayers, EightPlayersWithSlowReadsPlayTheirSourcesExactly) {
     EXPECT_GE(FindRun(got, want), 0) << "player " << p;
     EXPECT_EQ(woStreamGetLastResult(p), 0u);
   }
+}
+
+// The caller's thread asks for a fade-out just as the mixing thread ends a
+// one-tick fade-in: the fade-out runs and stops the looping sound, which
+// would otherwise play on after its owner let it go.
+TEST_F(StreamPlayers, FadeOutSetAsTheFadeInEndsStopsThePlayer) {
+  std::vector<int16_t> src = Source(0, 3000);
+  MemoryStreamFiles::Get().Put("loop", tools::WriteStreamBank({tools::StreamPcmEntry(src, 1, 48000, 0, 3000)}));
+  static std::atomic<int> ticks;
+  static std::atomic<uint32_t> fadeOut;
+  ticks = 0;
+  fadeOut = ~0u;
+  SetStreamFadeTickHookForTest([](int32_t player) {
+    if (player == 0 && ticks.fetch_add(1) == 0) fadeOut = woStreamFadeOut(0, 54.0f);
+  });
+  struct Unhook {
+    ~Unhook() { SetStreamFadeTickHookForTest(nullptr); }
+  } unhook;
+  ASSERT_EQ(woStreamPlayFadeIn(0, "loop", 0, 0, 6.0f), 0u);
+  ASSERT_TRUE(PumpUntil([] { return ticks.load() > 0; }));
+  EXPECT_EQ(fadeOut.load(), 0u);
+  // Ten ticks of fade-out, then the stop.
+  EXPECT_TRUE(PumpUntil([] { return woStreamGetState(0) == kWoStreamStateIdle; }, 400));
+  EXPECT_EQ(ticks.load(), 11);
 }
 
 }  // namespace

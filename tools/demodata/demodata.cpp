@@ -36,8 +36,9 @@
 #include "tools/dds_writer.h"
 #include "tools/demo_status.h"
 #include "tools/demodata/demo_movie.h"
+#include "tools/demodata/demo_feature_programs.h"
+#include "tools/demodata/demo_system_textures.h"
 #include "tools/demodata/demo_talk.h"
-#include "tools/demodata/demo_sky_textures.h"
 #include "tools/demodata/demo_text.h"
 #include "tools/demo_model.h"
 #include "tools/demo_motion.h"
@@ -304,6 +305,30 @@ tools::Bytes DemoShaderPack() {
   d.pixelShaders.push_back(Assembled(MoviePicturePixelProgram()));
   d.vertexSelectors = {0x8001, 0x8002, 0x0000, 0x8003, 0x8004, 0x8005, 0x8006};
   d.pixelSelectors = {0x8001, 0x8002, 0x0000, 0x8003, 0x8004, 0x8005, 0x8006};
+  // The feature programs (demo_feature_programs.h), each on the plain
+  // vertex program (selector 0, position only) or the textured one (1).
+  struct FeatureProgram {
+    int32_t id;
+    uint16_t vertexSelector;
+    tools::DxbcProgram pixel;
+  };
+  std::vector<FeatureProgram> features;
+  // Filter program k takes 2, 4 or 8 tap registers (k mod 3), as its passes do.
+  const int32_t kFilterIds[9] = {57000, 57010, 57020, 57100, 57110, 57120, 57200, 57210, 57220};
+  for (int k = 0; k < 9; ++k)
+    features.push_back({kFilterIds[k], 1, tools::demodata::FilterPassPixelProgram(2 << (k % 3))});
+  for (int c = 0; c < 4; ++c) features.push_back({62000 + c, 0, tools::demodata::ShadowReceiverPixelProgram(c)});
+  for (int32_t id : {50000, 50010, 50020, 50030, 50100, 50110})
+    features.push_back({id, 0, tools::demodata::OutlinePixelProgram()});
+  features.push_back({61000, 0, tools::demodata::ConstantColorPixelProgram()});
+  features.push_back({64000, 0, tools::demodata::ProjectionPixelProgram(false)});
+  features.push_back({64010, 0, tools::demodata::ProjectionPixelProgram(true)});
+  for (const FeatureProgram& f : features) {
+    const auto selector = static_cast<uint16_t>(d.pixelSelectors.size());
+    d.pixelShaders.push_back(Assembled(f.pixel));
+    d.pixelSelectors.push_back(static_cast<uint16_t>(0x8000u + d.pixelShaders.size() - 1));
+    d.programs.push_back({f.id, f.vertexSelector, selector});
+  }
   struct Program {
     int32_t id;
     uint16_t selector;
@@ -569,10 +594,11 @@ int main(int argc, char** argv) {
   tools::SysPackDesc sys;
   sys.textures = tools::AllSysPackTextures();
   // The demo sky's rain streaks: a pale grey; its clouds, sun, moon and
-  // lens flare (demo_sky_textures.h); the other slots stay blank.
+  // lens flare, the shadow circles and the projected pattern
+  // (demo_system_textures.h); the other slots stay blank.
   for (tools::TextureBlockImage& t : sys.textures)
     if (t.name == "_SYS_WEATHER0") t.image = SolidImage(230, 220, 210, 160);
-  tools::demodata::DrawDemoSkyTextures(&sys.textures);
+  tools::demodata::DrawDemoSystemTextures(&sys.textures);
   for (int i = 0; i < 36; ++i) sys.ramp.push_back(static_cast<float>(i) * 0.25f);
   if (gDamage == "syspack") {
     sys.overrideRampCount = true;
@@ -585,10 +611,13 @@ int main(int argc, char** argv) {
     return 1;
   }
   const tools::ModelPackFiles model = tools::DemoModelPack();
+  const tools::ModelPackFiles plate = tools::DemoPlatePack();
   const std::string modelFolder = folder + "/model";
   if (!MakeFolder(modelFolder) || !tools::WriteFileBytes(folder + "/" + tools::kDemoModelPath, model.model) ||
-      !tools::WriteFileBytes(folder + "/" + tools::kDemoModelTexturePath, model.texture)) {
-    std::fprintf(stderr, "demodata: cannot write the demo model\n");
+      !tools::WriteFileBytes(folder + "/" + tools::kDemoModelTexturePath, model.texture) ||
+      !tools::WriteFileBytes(folder + "/" + tools::kDemoPlatePath, plate.model) ||
+      !tools::WriteFileBytes(folder + "/" + tools::kDemoPlateTexturePath, plate.texture)) {
+    std::fprintf(stderr, "demodata: cannot write the demo models\n");
     return 1;
   }
   // The sound check's stream pack: loose files under stream/, as stream

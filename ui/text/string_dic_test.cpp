@@ -110,7 +110,10 @@ TEST(StringDicTest, AnImageAddsOneEntryPerHostCall) {
   auto image = tools::WriteStringDictionary({{3, "san", "three"}, {1, "ichi", "one"}, {2, "", "two"}});
   ASSERT_TRUE(image.ok()) << image.error().what;
   CStringDic dic;
+  // The program ends at its end instruction, with no script error.
+  testing::internal::CaptureStdout();
   ASSERT_TRUE(dic.RunImage(image->data(), image->size()).ok());
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
   EXPECT_EQ(dic.EntryCount(), 3u);
   EXPECT_STREQ(dic.GetText(1, 1), "one");
   EXPECT_STREQ(dic.GetText(3, 0), "san");

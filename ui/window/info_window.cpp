@@ -148,13 +148,9 @@ void CWindowInfo::Draw() {
   IWindowStyle* style = GetStyle();
   if (shownState_ != kStyleShown || (!style->IsState(kStyleOpened) && !style->IsState(kStyleShown))) return;
   const int32_t priority = GetValue(2);
-  Vec3 c{0, 0, 0};
-  style->GetDrawPosition(&c);
-  const float hw = style->GetHalfWidth(2), hh = style->GetHalfHeight(2);
   if (!TestDrawMask(0x4))
-    CWindowStyleSystem::DrawListBar(c, hw, hh, &barTexture_, priority, body_.text.GetRevealedLineCount() + 1, 0);
-  if (!TestDrawMask(0x2))
-    CWindowStyleSystem::DrawTiledBackground(c.x - hw, c.y - hh, 2 * hw, 2 * hh, &tileTexture_, priority);
+    barStrips_.DrawListBar(*style, &barTexture_, priority, body_.text.GetRevealedLineCount() + 1, 0);
+  if (!TestDrawMask(0x2)) tileStrips_.DrawTiledBackground(*style, &tileTexture_, priority);
   if (!TestDrawMask(0x1)) {
     title_.text.Draw(1, priority);
     body_.text.Draw(1, priority);

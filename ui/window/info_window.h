@@ -4,6 +4,7 @@
 #pragma once
 #include "gfx/device/texture/texture_dictionary.h"
 #include "ui/window/window_base.h"
+#include "ui/window/window_strip_cache.h"
 #include "ui/window/window_text_block.h"
 
 class CWindowInfo : public CWindowBase {
@@ -30,6 +31,9 @@ class CWindowInfo : public CWindowBase {
   WindowTextBlock title_;
   CSysTexObj barTexture_;
   CSysTexObj tileTexture_;
+  // The list strips and the tiled background, kept between frames.
+  CWindowStripCache barStrips_;
+  CWindowStripCache tileStrips_;
   int shownState_ = 0;
   bool confirmArmed_ = false;
   bool cancelArmed_ = false;

@@ -171,11 +171,8 @@ void CWindowItem::Draw() {
   IWindowStyle* style = GetStyle();
   if (!style->IsState(kStyleShown)) return;
   const int32_t priority = GetValue(2);
-  Vec3 c{0, 0, 0};
-  style->GetDrawPosition(&c);
-  const float hw = style->GetHalfWidth(2), hh = style->GetHalfHeight(2);
-  CWindowStyleSystem::DrawListBar(c, hw, hh, &barTexture_, priority, slots_[0].text.GetRevealedLineCount() + 1, 0);
-  CWindowStyleSystem::DrawTiledBackground(c.x - hw, c.y - hh, 2 * hw, 2 * hh, &tileTexture_, priority);
+  barStrips_.DrawListBar(*style, &barTexture_, priority, slots_[0].text.GetRevealedLineCount() + 1, 0);
+  tileStrips_.DrawTiledBackground(*style, &tileTexture_, priority);
   // Each icon is its own strip: the quads are not joined.
   float top = IconTop();
   for (const WindowItemRow& row : rows_) {

@@ -10,6 +10,7 @@
 #include "gfx/device/front/sys_primitive.h"
 #include "gfx/device/texture/texture_dictionary.h"
 #include "ui/window/window_base.h"
+#include "ui/window/window_strip_cache.h"
 #include "ui/window/window_text_block.h"
 
 // One entry of the list handed to the window (four 32-bit words).
@@ -56,6 +57,9 @@ class CWindowItem : public CWindowBase {
   WindowTextBlock slots_[kSlots];
   CSysTexObj barTexture_;
   CSysTexObj tileTexture_;
+  // The list strips and the tiled background, kept between frames.
+  CWindowStripCache barStrips_;
+  CWindowStripCache tileStrips_;
   CSysTexObj iconTexture_;
   std::vector<WindowItemRow> rows_;
   bool released_ = false;

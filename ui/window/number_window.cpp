@@ -399,12 +399,10 @@ void CWindowNumber::Draw() {
   const int32_t priority = GetValue(2);
   IWindowCursor* cursor = GetWindowCursor();
   if (style->IsState(kStyleShown)) {
-    Vec3 c{0, 0, 0};
-    style->GetDrawPosition(&c);
-    const float hw = style->GetHalfWidth(2), hh = style->GetHalfHeight(2);
+    const float hw = style->GetHalfWidth(2);
     const float hs = slots_[2].text.pageHeight;
-    CWindowStyleSystem::DrawListRows(c, hw, hh, &barTexture_, priority, LastLine() + 1, hs > 0 ? hs + 8 : 0.0f, 0);
-    CWindowStyleSystem::DrawTiledBackground(c.x - hw, c.y - hh, 2 * hw, 2 * hh, &tileTexture_, priority);
+    barStrips_.DrawListRows(*style, &barTexture_, priority, LastLine() + 1, hs > 0 ? hs + 8 : 0.0f);
+    tileStrips_.DrawTiledBackground(*style, &tileTexture_, priority);
     slots_[3].text.Draw(1, priority);
     CFontString& second = slots_[2].text;
     if (second.alignType != 5)

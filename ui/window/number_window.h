@@ -14,6 +14,7 @@
 
 #include "gfx/device/texture/texture_dictionary.h"
 #include "ui/window/window_base.h"
+#include "ui/window/window_strip_cache.h"
 #include "ui/window/window_cursor.h"
 #include "ui/window/window_text_block.h"
 
@@ -108,6 +109,9 @@ class CWindowNumber : public CWindowBase {
   WindowTextBlock slots_[4];
   CSysTexObj barTexture_;
   CSysTexObj tileTexture_;
+  // The list strips and the tiled background, kept between frames.
+  CWindowStripCache barStrips_;
+  CWindowStripCache tileStrips_;
   CSysTexObj arrowTexture_;
   float arrows_[2][2] = {};
   float pulse_ = 255.0f;

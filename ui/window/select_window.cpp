@@ -413,9 +413,15 @@ void CWindowSelect::Layout() {
   slots_[0].text.SetPosition(c.x, y0, c.z);
   const float yc = y0 + 7 + h0 / 2 + h3 / 2;
   slots_[3].text.SetPosition(c.x, yc, c.z);
-  char buffer[32];
-  std::snprintf(buffer, sizeof buffer, "%d / %d", slots_[0].text.pageNumber + 1, GetPageCount());
-  if (counter_.GetText() != buffer) counter_.SetText(buffer);
+  // The counter's text is written again only when the page or the page
+  // count changed.
+  const int page = slots_[0].text.pageNumber + 1, pages = GetPageCount();
+  if (page != counterShown_[0] || pages != counterShown_[1]) {
+    char buffer[32];
+    std::snprintf(buffer, sizeof buffer, "%d / %d", page, pages);
+    if (counter_.GetText() != buffer) counter_.SetText(buffer);
+    counterShown_[0] = page, counterShown_[1] = pages;
+  }
   counter_.SetPosition(c.x, yc, c.z);
   blink_ += 0.2f;
   arrows_[0].x = c.x - hw - 60;
@@ -434,14 +440,11 @@ void CWindowSelect::Draw() {
   IWindowStyle* style = GetStyle();
   const bool shown = shownState_ == kStyleShown;
   const int32_t priority = GetValue(2);
-  Vec3 c{0, 0, 0};
-  style->GetDrawPosition(&c);
-  const float hw = style->GetHalfWidth(2), hh = style->GetHalfHeight(2);
+  const float hw = style->GetHalfWidth(2);
   const float h2 = slots_[2].text.pageHeight;
   DrawFrame();
-  if (shown)
-    CWindowStyleSystem::DrawListRows(c, hw, hh, &barTexture_, priority, PageLines(), h2 > 0 ? h2 + 8 : 0.0f, 0);
-  CWindowStyleSystem::DrawTiledBackground(c.x - hw, c.y - hh, 2 * hw, 2 * hh, &tileTexture_, priority);
+  if (shown) barStrips_.DrawListRows(*style, &barTexture_, priority, PageLines(), h2 > 0 ? h2 + 8 : 0.0f);
+  tileStrips_.DrawTiledBackground(*style, &tileTexture_, priority);
   if (!shown) return;
   slots_[1].text.Draw(1, priority);
   for (int slot : {2, 0}) {

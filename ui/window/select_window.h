@@ -10,6 +10,7 @@
 
 #include "gfx/device/texture/texture_dictionary.h"
 #include "ui/window/window_base.h"
+#include "ui/window/window_strip_cache.h"
 #include "ui/window/window_cursor.h"
 #include "ui/window/window_text_block.h"
 
@@ -70,9 +71,13 @@ class CWindowSelect : public CWindowBase {
   WindowTextBlock slots_[4];
   CSysTexObj barTexture_;
   CSysTexObj tileTexture_;
+  // The list strips and the tiled background, kept between frames.
+  CWindowStripCache barStrips_;
+  CWindowStripCache tileStrips_;
   CSysTexObj arrowTexture_;
   std::unique_ptr<IWindowCursor> cursor_;
   CFontString counter_;
+  int counterShown_[2] = {-1, -1};  // the page and page count the counter shows
   ArrowQuad arrows_[2];
   float blink_ = 255.0f;
   uint8_t selectFlags_[2] = {1, 1};

@@ -140,14 +140,13 @@ void CEmotionalBalloon::UpdateScreenPlacement() {
     return;
   }
   onScreen_ = true;
-  if (positionMode_ == 2) {
-    if (!flags_[kFlagFrozen]) {
-      placed_ = boneScreen_;
-      flags_[kFlagFrozen] = true;
-    }
-  } else {
+  if (positionMode_ != 2 || !flags_[kFlagFrozen]) {
+    if (placed_.x != boneScreen_.x || placed_.y != boneScreen_.y) matrixDirty_ = true;
     placed_ = boneScreen_;
+    if (positionMode_ == 2) flags_[kFlagFrozen] = true;
   }
+  if (!matrixDirty_) return;
+  matrixDirty_ = false;
   const float x = placed_.x + screenOffset_.x, y = placed_.y + screenOffset_.y;
   // Distance scaling draws at 1.0; otherwise the scale factor.
   const float s = flags_[kFlagDistanceScale] ? 1.0f : scale_;

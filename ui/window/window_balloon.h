@@ -48,7 +48,9 @@ class CEmotionalBalloon {
   }
   bool GetFlag(int index) const { return index >= 0 && index < kFlagCount && flags_[index]; }
   void SetFlag(int index, bool on) {
-    if (index >= 0 && index < kFlagCount) flags_[index] = on;
+    if (index < 0 || index >= kFlagCount || flags_[index] == on) return;
+    flags_[index] = on;
+    matrixDirty_ = true;
   }
   bool IsEnabled() const { return GetFlag(kFlagEnabled); }
   void SetEnabled(bool on) { SetFlag(kFlagEnabled, on); }
@@ -62,11 +64,14 @@ class CEmotionalBalloon {
   void SetChara(uint64_t chara) { chara_ = chara; }
   float GetScale() const { return scale_; }
   void SetScale(float s) {
-    if (s > 0) scale_ = s;
+    if (s > 0 && s != scale_) scale_ = s, matrixDirty_ = true;
   }
   int32_t GetBone() const { return bone_; }
   void SetBone(int32_t bone) { bone_ = bone; }
-  void SetScreenOffset(const Vec3& v) { screenOffset_ = v; }
+  void SetScreenOffset(const Vec3& v) {
+    screenOffset_ = v;
+    matrixDirty_ = true;
+  }
   void SetWorldOffset(const Vec3& v) { worldOffset_ = v; }
   void SetLoopFrames(float start, float end) {
     loopStart_ = start > end ? end : start;
@@ -92,6 +97,9 @@ class CEmotionalBalloon {
   bool IsUpdated() const { return updated_; }
 
   void UpdateScreenPlacement();
+  // True while the draw matrix must be built again before it is used: every
+  // setter of its inputs (placed point, screen offset, scale, flags) sets it.
+  bool IsMatrixDirty() const { return matrixDirty_; }
   void UpdateWorldPlacement() { UpdateScreenPlacement(); }
 
  private:
@@ -103,6 +111,7 @@ class CEmotionalBalloon {
   Vec3 screenOffset_{0, 0, 0};
   Vec3 worldOffset_{0, 0, 0};
   Matrix4 matrix_{};
+  bool matrixDirty_ = true;
   int32_t values_[4] = {};
   bool flags_[kFlagCount] = {};
   int32_t kind_ = 0;

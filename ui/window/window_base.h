@@ -92,6 +92,10 @@ class IWindowStyle {
   virtual float GetHeight(int) const { return 0.0f; }
   virtual float GetHalfHeight(int) const { return 0.0f; }
   virtual void SetFrameKind(int, int) {}
+  // A number that changes whenever the frame's position, offset, size
+  // records, values or flags change: strips built from them stay valid
+  // while it stays the same (0: a style that never changes).
+  virtual uint64_t GetGeometrySerial() const { return 0; }
 };
 
 // The shared style of windows without one.

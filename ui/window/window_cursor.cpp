@@ -70,12 +70,23 @@ void CWindowCursorArrow::Update() {
   bobPhase_ += 0.2f;
   float s = std::sin(bobPhase_);
   MtxTranslation(&bob_, 4 * s, -4 * s, 0);
-  Matrix4 rotation, move, scale, place;
-  MtxRotationY(&rotation, kPi);
-  MtxTranslation(&move, 30, 30, 0);
-  MtxScaling(&scale, 128.0f / 60.0f, 128.0f / 60.0f, 128.0f / 60.0f);
-  MtxTranslation(&place, position_[0] + offsetX_ - halfWidth_, position_[1] + offsetY_ - halfHeight_, 0);
-  particle_ = Multiply(Multiply(Multiply(rotation, move), scale), place);
+  // The particles are turned about y, moved to the arrow's tip and scaled
+  // (a fixed part built once), then placed at the arrow, again only when
+  // the arrow moved.
+  static const Matrix4 kTurned = [] {
+    Matrix4 rotation, move, scale;
+    MtxRotationY(&rotation, kPi);
+    MtxTranslation(&move, 30, 30, 0);
+    MtxScaling(&scale, 128.0f / 60.0f, 128.0f / 60.0f, 128.0f / 60.0f);
+    return Multiply(Multiply(rotation, move), scale);
+  }();
+  const float px = position_[0] + offsetX_ - halfWidth_, py = position_[1] + offsetY_ - halfHeight_;
+  if (!(px == particlePlace_[0] && py == particlePlace_[1])) {
+    Matrix4 place;
+    MtxTranslation(&place, px, py, 0);
+    particle_ = Multiply(kTurned, place);
+    particlePlace_[0] = px, particlePlace_[1] = py;
+  }
   barPhase_ += 0.1f;
   MtxIdentity(&barParticle_);
 }

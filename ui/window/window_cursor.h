@@ -3,6 +3,7 @@
 // geometry every cursor stores, and the arrow: a bobbing pointer sprite, a
 // pulsing bar under the chosen line and two particle models.
 #pragma once
+#include <cmath>
 #include <cstdint>
 #include <memory>
 
@@ -152,6 +153,7 @@ class CWindowCursorArrow : public CWindowCursor {
   float bobPhase_ = 0;
   float pointerAlpha_ = 255;
   Matrix4 particle_{};
+  float particlePlace_[2] = {NAN, NAN};  // where particle_ was placed (NaN: not yet)
   float barPhase_ = 0;
   Matrix4 barParticle_{};
   float values_[2] = {0, 0};

@@ -150,4 +150,51 @@ TEST(WindowCursor, Matrices) {
   ExpectMatrixNear(b, kBarParticleAnchor, "bar particles");
 }
 
+// The particle matrix is kept between updates and placed again only when
+// the arrow moves: after each kind of move it equals the matrix of a fresh
+// cursor with the same inputs.
+TEST(WindowCursor, KeptParticleMatrixFollowsEveryMove) {
+  window_test::FakeInput input;
+  using Move = void (*)(CWindowCursorArrow*);
+  const struct {
+    const char* name;
+    Move move;
+  } cases[] = {
+      {"none", [](CWindowCursorArrow*) {}},
+      {"position", [](CWindowCursorArrow* c) { c->SetPositionXYZ(120, 80, 5); }},
+      {"current position",
+       [](CWindowCursorArrow* c) {
+         const float p[3] = {300, 410, 0};
+         c->SetCurrentPosition(p);
+       }},
+      {"offset x", [](CWindowCursorArrow* c) { c->SetOffsetX(7); }},
+      {"offset y", [](CWindowCursorArrow* c) { c->SetOffsetY(-12); }},
+      {"width", [](CWindowCursorArrow* c) { c->SetWidth(96); }},
+      {"height", [](CWindowCursorArrow* c) { c->SetHeight(40); }},
+      {"there and back",
+       [](CWindowCursorArrow* c) {
+         c->SetPositionXYZ(10, 10, 0);
+         c->Update();
+         c->SetPositionXYZ(500, 200, 0);
+       }},
+  };
+  for (const auto& k : cases) {
+    CWindowCursorArrow kept;
+    kept.SetPositionXYZ(500, 200, 0);
+    for (int i = 0; i < 3; ++i) kept.Update();
+    k.move(&kept);
+    kept.Update();
+    kept.Update();
+
+    CWindowCursorArrow fresh;
+    fresh.SetPositionXYZ(500, 200, 0);
+    k.move(&fresh);
+    fresh.Update();
+    for (int r = 0; r < 4; ++r)
+      for (int c = 0; c < 4; ++c)
+        EXPECT_EQ(kept.GetParticleMatrix().m[r][c], fresh.GetParticleMatrix().m[r][c])
+            << k.name << " [" << r << "][" << c << "]";
+  }
+}
+
 }  // namespace

@@ -56,6 +56,12 @@ void Submit(CSysTexObj* texture, int32_t priority, const SysPrimitiveVertex* v, 
 
 const Vec3* GetScreenAnchor(int index) { return (index >= 0 && index <= 8) ? &kAnchors[index] : nullptr; }
 
+namespace {
+// Geometry serials are unique across all styles, so that strips built from
+// one style never pass for those of another.
+uint64_t gGeometrySerial = 0;
+}  // namespace
+
 // ---- CWindowStyle ---------------------------------------------------------------------
 
 CWindowStyle::CWindowStyle() {
@@ -64,6 +70,15 @@ CWindowStyle::CWindowStyle() {
   flags_[1] = 1;
   flags_[5] = 1;
   position_ = kAnchors[4];
+  MarkGeometryChanged();
+}
+
+void CWindowStyle::MarkGeometryChanged() { serial_ = ++gGeometrySerial; }
+
+void CWindowStyle::SetVector(Vec3* field, const Vec3& v) {
+  if (field->x == v.x && field->y == v.y && field->z == v.z) return;
+  *field = v;
+  MarkGeometryChanged();
 }
 
 bool CWindowStyle::Create(const WindowStyleParams* params) {
@@ -78,6 +93,7 @@ bool CWindowStyle::Create(const WindowStyleParams* params) {
       break;
     }
   }
+  MarkGeometryChanged();
   state_ = kStyleCreated;
   return true;
 }
@@ -100,11 +116,15 @@ int CWindowStyle::Update() {
 
 int CWindowStyle::GetValue(int index) const { return (index >= 0 && index < kValueCount) ? values_[index] : 0; }
 void CWindowStyle::SetValue(int index, int value) {
-  if (index >= 0 && index < kValueCount) values_[index] = value;
+  if (index < 0 || index >= kValueCount || values_[index] == value) return;
+  values_[index] = value;
+  MarkGeometryChanged();
 }
 bool CWindowStyle::GetFlag(int index) const { return index >= 0 && index < kFlagCount && flags_[index] != 0; }
 void CWindowStyle::SetFlag(int index, bool on) {
-  if (index >= 0 && index < kFlagCount) flags_[index] = on ? 1 : 0;
+  if (index < 0 || index >= kFlagCount || flags_[index] == (on ? 1 : 0)) return;
+  flags_[index] = on ? 1 : 0;
+  MarkGeometryChanged();
 }
 
 void CWindowStyle::GetDrawPosition(Vec3* out) const {
@@ -129,15 +149,17 @@ const CWindowStyle::SizeRecord& CWindowStyle::Size(int record) const {
 }
 
 void CWindowStyle::SetWidth(int record, float w) {
-  if (record < 0 || record >= 3) return;
+  if (record < 0 || record >= 3 || sizes_[record].width == w) return;
   sizes_[record].width = w;
   sizes_[record].halfWidth = w * 0.5f;
+  MarkGeometryChanged();
 }
 
 void CWindowStyle::SetHeight(int record, float h) {
-  if (record < 0 || record >= 3) return;
+  if (record < 0 || record >= 3 || sizes_[record].height == h) return;
   sizes_[record].height = h;
   sizes_[record].halfHeight = h * 0.5f;
+  MarkGeometryChanged();
 }
 
 void CWindowStyle::GetSize(int record, float* w, float* h) const {
@@ -226,9 +248,11 @@ Vec3 CWindowStyleSystem::FrameCentre() const {
 
 void CWindowStyleSystem::Draw() {
   if (IsState(kStyleClosed) || IsState(kStyleCreated)) return;
-  SysPrimitiveVertex v[kFrameVertices];
-  int n = BuildSystemFrame(FrameCentre(), GetHalfWidth(2), GetHalfHeight(2), v);
-  Submit(&texture0_, GetValue(5), v, n);
+  if (frameSerial_ != GetGeometrySerial()) {
+    frameCount_ = BuildSystemFrame(FrameCentre(), GetHalfWidth(2), GetHalfHeight(2), frame_);
+    frameSerial_ = GetGeometrySerial();
+  }
+  Submit(&texture0_, GetValue(5), frame_, frameCount_);
 }
 
 void CWindowStyleSystem::DrawListRows(CSysTexObj* texture, int32_t priority, int count, float yOffset) {
@@ -237,12 +261,19 @@ void CWindowStyleSystem::DrawListRows(CSysTexObj* texture, int32_t priority, int
 
 void CWindowStyleSystem::DrawListRows(const Vec3& centre, float halfWidth, float halfHeight, CSysTexObj* texture,
                                       int32_t priority, int count, float yOffset, int firstRow) {
-  const float left = centre.x - halfWidth, right = centre.x + halfWidth, top = centre.y - halfHeight;
   for (int i = firstRow < 0 ? 0 : firstRow; i < count; ++i) {
     SysPrimitiveVertex v[kRowVertices];
+    BuildListRows(centre, halfWidth, halfHeight, yOffset, i, 1, v);
+    Submit(texture, priority, v, kRowVertices);
+  }
+}
+
+void CWindowStyleSystem::BuildListRows(const Vec3& centre, float halfWidth, float halfHeight, float yOffset,
+                                       int firstRow, int rows, SysPrimitiveVertex* out) {
+  const float left = centre.x - halfWidth, right = centre.x + halfWidth, top = centre.y - halfHeight;
+  for (int i = firstRow; i < firstRow + rows; ++i, out += kRowVertices) {
     float rowTop = top + 72 + yOffset + 40.0f * float(i);
-    int n = BuildListBar(left, right, rowTop, rowTop + 36, v);
-    Submit(texture, priority, v, n);
+    BuildListBar(left, right, rowTop, rowTop + 36, out);
   }
 }
 
@@ -252,18 +283,22 @@ void CWindowStyleSystem::DrawListBar(CSysTexObj* texture, int32_t priority, int 
 
 void CWindowStyleSystem::DrawListBar(const Vec3& centre, float halfWidth, float halfHeight, CSysTexObj* texture,
                                      int32_t priority, int rows, float yOffset) {
-  if (rows <= 0) return;
-  float top = centre.y - halfHeight + 72 + yOffset;
   SysPrimitiveVertex v[kRowVertices];
-  int n = BuildListBar(centre.x - halfWidth, centre.x + halfWidth, top, top + 40.0f * float(rows) + 4, v);
-  Submit(texture, priority, v, n);
+  if (BuildListBarOver(centre, halfWidth, halfHeight, rows, yOffset, v)) Submit(texture, priority, v, kRowVertices);
+}
+
+bool CWindowStyleSystem::BuildListBarOver(const Vec3& centre, float halfWidth, float halfHeight, int rows,
+                                          float yOffset, SysPrimitiveVertex out[kRowVertices]) {
+  if (rows <= 0) return false;
+  float top = centre.y - halfHeight + 72 + yOffset;
+  BuildListBar(centre.x - halfWidth, centre.x + halfWidth, top, top + 40.0f * float(rows) + 4, out);
+  return true;
 }
 
 void CWindowStyleSystem::DrawTiledBackground(float x, float y, float width, float height, CSysTexObj* texture,
                                              int32_t priority) {
-  constexpr int kCapacity = 1024;
-  SysPrimitiveVertex v[kCapacity];
-  int n = BuildTiles(x, y, width, height, v, kCapacity);
+  SysPrimitiveVertex v[kTileCapacity];
+  int n = BuildTiles(x, y, width, height, v, kTileCapacity);
   if (n > 0) Submit(texture, priority, v, n);
 }
 

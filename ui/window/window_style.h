@@ -32,10 +32,10 @@ class CWindowStyle : public IWindowStyle {
   void SetFlag(int index, bool on) override;
   void GetDrawPosition(Vec3* out) const override;
   void GetBasePosition(Vec3* out) const override;
-  void SetBasePosition(const Vec3& p) override { position_ = p; }
+  void SetBasePosition(const Vec3& p) override { SetVector(&position_, p); }
   void GetOffset(Vec3* out) const override;
-  void SetOffset(const Vec3& p) override { offset_ = p; }
-  void SetOffsetXYZ(float x, float y, float z) override { offset_ = Vec3{x, y, z}; }
+  void SetOffset(const Vec3& p) override { SetVector(&offset_, p); }
+  void SetOffsetXYZ(float x, float y, float z) override { SetVector(&offset_, Vec3{x, y, z}); }
   uint64_t GetChara() const override { return chara_; }
   void SetChara(uint64_t chara) override;
   int GetSpeaker() const override { return speaker_; }
@@ -52,6 +52,7 @@ class CWindowStyle : public IWindowStyle {
   float GetHalfWidth(int record) const override { return Size(record).halfWidth; }
   float GetHeight(int record) const override { return Size(record).height; }
   float GetHalfHeight(int record) const override { return Size(record).halfHeight; }
+  uint64_t GetGeometrySerial() const override { return serial_; }
 
   virtual int GetStyleClass() const { return 0; }
   virtual int OnCreated() { return 0; }
@@ -70,8 +71,13 @@ class CWindowStyle : public IWindowStyle {
   const SizeRecord& Size(int record) const;
   const Vec3& Position() const { return position_; }
   const Vec3& OffsetVector() const { return offset_; }
+  // Takes a fresh geometry serial (every setter that changes a stored
+  // position, offset, size, value or flag calls it).
+  void MarkGeometryChanged();
 
  private:
+  void SetVector(Vec3* field, const Vec3& v);
+
   int state_ = 0;
   int32_t values_[kValueCount] = {};
   uint8_t flags_[kFlagCount] = {};
@@ -80,6 +86,7 @@ class CWindowStyle : public IWindowStyle {
   Vec3 position_{0, 0, 0};
   Vec3 offset_{0, 0, 0};
   SizeRecord sizes_[3];
+  uint64_t serial_ = 0;
 };
 
 // Screen anchor 0-8 (column x 3 + row), null otherwise.
@@ -90,6 +97,7 @@ class CWindowStyleSystem : public CWindowStyle {
  public:
   static constexpr int kFrameVertices = 42;
   static constexpr int kRowVertices = 14;
+  static constexpr int kTileCapacity = 1024;
 
   CWindowStyleSystem();
   ~CWindowStyleSystem() override;
@@ -119,6 +127,13 @@ class CWindowStyleSystem : public CWindowStyle {
   static void DrawListBar(const Vec3& centre, float halfWidth, float halfHeight, CSysTexObj* texture, int32_t priority,
                           int rows, float yOffset);
   static void DrawTiledBackground(float x, float y, float width, float height, CSysTexObj* texture, int32_t priority);
+  // The vertices behind the list helpers: `rows` list rows from `firstRow`
+  // (kRowVertices each), and the list bar over `rows` rows (false, nothing
+  // written, for no rows).
+  static void BuildListRows(const Vec3& centre, float halfWidth, float halfHeight, float yOffset, int firstRow,
+                            int rows, SysPrimitiveVertex* out);
+  static bool BuildListBarOver(const Vec3& centre, float halfWidth, float halfHeight, int rows, float yOffset,
+                               SysPrimitiveVertex out[kRowVertices]);
 
   CSysTexObj* FrameTexture() { return &texture0_; }
 
@@ -129,6 +144,11 @@ class CWindowStyleSystem : public CWindowStyle {
   CSysTexObj texture0_;
   CSysTexObj texture1_;
   bool bound_ = false;
+  // The nine-slice frame as last built, and the geometry serial it was
+  // built at (0: not built).
+  SysPrimitiveVertex frame_[kFrameVertices] = {};
+  int frameCount_ = 0;
+  uint64_t frameSerial_ = 0;
 };
 
 // Vertex builders behind the drawing (each returns the vertices written).

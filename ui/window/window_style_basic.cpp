@@ -462,13 +462,23 @@ void CWindowStyleBasic::PlaceBalloon() {
   }
   body.z = 0, tail.z = 0;
   SetBasePosition(body);
-  Matrix4 breathe = (GetFlag(1) && GetValue(2) != 2) ? Scaling(pulse, pulse, 1) : Scaling(1, 1, 1);
-  Matrix4 move;
-  MtxTranslation(&move, body.x, body.y, 0);
-  bodyMatrix_ = Multiply(Multiply(Scaling(scale_[0], flip ? -scale_[1] : scale_[1], scale_[2]), breathe), move);
+  // The matrices are built again only when what they are made of changed.
+  const float breath = (GetFlag(1) && GetValue(2) != 2) ? pulse : 1.0f;
+  const MatrixInputs bodyKey{{scale_[0], flip ? -scale_[1] : scale_[1], scale_[2], breath, body.x, body.y}};
+  if (!(bodyKey == bodyInputs_)) {
+    Matrix4 move;
+    MtxTranslation(&move, body.x, body.y, 0);
+    bodyMatrix_ = Multiply(Multiply(Scaling(scale_[0], bodyKey.v[1], scale_[2]), Scaling(breath, breath, 1)), move);
+    bodyInputs_ = bodyKey;
+  }
   tail_ = tail;
-  MtxTranslation(&move, tail.x, tail.y, 0);
-  tailMatrix_ = Multiply(Scaling(1, flip ? -1.0f : 1.0f, 1), move);
+  const MatrixInputs tailKey{{flip ? -1.0f : 1.0f, tail.x, tail.y, 0, 0, 0}};
+  if (!(tailKey == tailInputs_)) {
+    Matrix4 move;
+    MtxTranslation(&move, tail.x, tail.y, 0);
+    tailMatrix_ = Multiply(Scaling(1, tailKey.v[0], 1), move);
+    tailInputs_ = tailKey;
+  }
 
   float lean;
   if (GetFlag(6) && !GetFlag(7)) {

@@ -5,6 +5,7 @@
 // toward the speaker, pops open, breathes while shown, morphs when its size
 // changes and shrinks away when closed.
 #pragma once
+#include <cmath>
 #include <cstdint>
 
 #include "gfx/model/sys_model.h"
@@ -85,6 +86,17 @@ class CWindowStyleBasic : public CWindowStyle {
   Vec3 projected_{0, 0, 0};
   Matrix4 bodyMatrix_{};
   Matrix4 tailMatrix_{};
+  // What the body and tail matrices were last built from (NaN: not built).
+  struct MatrixInputs {
+    float v[6];
+    bool operator==(const MatrixInputs& o) const {
+      for (int i = 0; i < 6; ++i)
+        if (!(v[i] == o.v[i])) return false;
+      return true;
+    }
+  };
+  MatrixInputs bodyInputs_{{NAN, NAN, NAN, NAN, NAN, NAN}};
+  MatrixInputs tailInputs_{{NAN, NAN, NAN, NAN, NAN, NAN}};
   float scale_[3] = {0, 0, 0};
   float target_[3] = {1, 1, 1};
   bool growing_ = true;

@@ -199,10 +199,9 @@ void ReceiverPass(KW::CTextureBase* depth, KW::CTextureBase* shadow, int channel
       corners[v][1] = (v & 2) ? 0.5f : -0.5f;
       corners[v][2] = (v & 4) ? r / 2.0f : -0.5f;
     }
-    static constexpr uint16_t kBoxStrip[14] = {6, 7, 4, 5, 1, 7, 3, 6, 2, 4, 0, 1, 2, 3};
     SetVertexFormat(0x10);
     ApplyShaderConstants();
-    GfxDrawIndexedPrimitiveUP(corners, kBoxStrip, 8, d3d::kTriangleStrip, 14, 12);
+    GfxDrawIndexedPrimitiveUP(corners, kShadowBoxIndices, 8, d3d::kTriangleStrip, 14, 12);
   }
   GfxSetTexture(0, nullptr);
   GfxSetTexture(1, nullptr);
@@ -238,6 +237,11 @@ void Receiver(Manager::Handle ls, void* context) {
 
 }  // namespace
 
+// Corner v of the box has x, y and z at their upper ends where bits 0, 1 and
+// 2 are set. Every face is wound clockwise as seen from outside, so under the
+// default cull mode the faces towards the camera are drawn: those in front of
+// the receiving surface, which the depth test passes.
+const uint16_t kShadowBoxIndices[14] = {7, 6, 5, 4, 0, 6, 2, 7, 3, 5, 1, 0, 3, 2};
 const uint16_t kShadowCircleIndices[19] = {1, 0, 4, 3, 0xFFFF, 3, 4, 6, 7, 0xFFFF, 1, 2, 4, 5, 0xFFFF, 5, 4, 8, 7};
 
 uint32_t GetShadowCasterProgram() { return GetFeatureProgram(kShadowEntry, 0); }

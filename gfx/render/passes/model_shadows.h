@@ -48,6 +48,8 @@ struct CircleVertex {
 };
 void ShadowCircleGrid(int channel, float offsetX, float offsetZ, CircleVertex out[9]);
 extern const uint16_t kShadowCircleIndices[19];
+// The receiver box's 8 corners as one triangle strip.
+extern const uint16_t kShadowBoxIndices[14];
 
 }  // namespace gfx::render::passes
 

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
 #include <vector>
 
 #include "engine/memory.h"
@@ -36,6 +37,33 @@ TEST(ShadowGeometryTest, CircleGridAndStrip) {
   EXPECT_EQ(sizeof(passes::CircleVertex), 24u);
   const uint16_t strip[19] = {1, 0, 4, 3, 0xFFFF, 3, 4, 6, 7, 0xFFFF, 1, 2, 4, 5, 0xFFFF, 5, 4, 8, 7};
   for (int i = 0; i < 19; ++i) EXPECT_EQ(passes::kShadowCircleIndices[i], strip[i]) << i;
+}
+
+// The receiver box is drawn under the default cull mode (counter-clockwise
+// faces culled): seen from outside, every face of the strip must be
+// clockwise, else only the far faces are drawn, which lie behind the
+// receiving ground, and the depth test leaves no shadow at all. In box space
+// (kept by the box's world, whose determinant is positive) clockwise from
+// outside is a right-handed normal (b - a) x (c - a) pointing out.
+TEST(ShadowGeometryTest, BoxStripFacesOutwards) {
+  auto corner = [](uint16_t v, int axis) { return (v >> axis) & 1 ? 0.5f : -0.5f; };
+  int faces = 0;
+  for (int i = 0; i + 2 < 14; ++i) {
+    uint16_t a = passes::kShadowBoxIndices[i], b = passes::kShadowBoxIndices[i + 1],
+             c = passes::kShadowBoxIndices[i + 2];
+    if (i % 2) std::swap(b, c);  // a strip's odd triangles are wound the other way
+    float e1[3], e2[3], centre[3];
+    for (int k = 0; k < 3; ++k) {
+      e1[k] = corner(b, k) - corner(a, k);
+      e2[k] = corner(c, k) - corner(a, k);
+      centre[k] = corner(a, k) + corner(b, k) + corner(c, k);
+    }
+    const float n[3] = {e1[1] * e2[2] - e1[2] * e2[1], e1[2] * e2[0] - e1[0] * e2[2], e1[0] * e2[1] - e1[1] * e2[0]};
+    EXPECT_GT(n[0] * centre[0] + n[1] * centre[1] + n[2] * centre[2], 0.0f) << "triangle " << i;
+    for (int k = 0; k < 3; ++k)
+      if (n[k] != 0.0f) faces |= 1 << (2 * k + (n[k] > 0));
+  }
+  EXPECT_EQ(faces, 0x3F);  // all six sides
 }
 
 TEST(ShadowGeometryTest, FootPointStraightBelowItsLightIsRound) {

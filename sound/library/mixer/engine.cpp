@@ -132,12 +132,12 @@ void MixerChannel::Stop() {
 void MixerChannel::Pause(bool on) {
   bool playable = decoderTag != 0 && source != nullptr;
   if (on) {
-    if (pauseCount == 0 && playable) state.store(kChannelStopped, std::memory_order_release);
-    ++pauseCount;
+    if (pauseCount.load() == 0 && playable) state.store(kChannelStopped, std::memory_order_release);
+    pauseCount.fetch_add(1);
   } else {
-    --pauseCount;
-    if (pauseCount == 0 && playable) state.store(kChannelPlaying, std::memory_order_release);
-    if (pauseCount < 0) pauseCount = 0;
+    const int32_t left = pauseCount.fetch_sub(1) - 1;
+    if (left == 0 && playable) state.store(kChannelPlaying, std::memory_order_release);
+    if (left < 0) pauseCount.store(0);
   }
 }
 

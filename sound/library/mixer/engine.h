@@ -90,7 +90,9 @@ struct MixerChannel {
   uint32_t sourceChannels = 0;
   uint32_t sourceRate = 48000;
   int32_t loopLimit = 0;
-  int32_t pauseCount = 0;
+  // Set by the caller's and reader threads (play, stop, pause), read by
+  // them and by the mixing thread.
+  std::atomic<int32_t> pauseCount{0};
   float targetGains[8][8] = {};
   float pitch = 1.0f;
   CallbackSlot blockCallback, endCallback, loopCallback;

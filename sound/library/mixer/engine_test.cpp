@@ -84,7 +84,7 @@ TEST(MixerEngine, PlayStopAndNestedPause) {
   c.Pause(false);
   EXPECT_EQ(c.state.load(), kChannelPlaying);
   c.Pause(false);  // below zero: back to 0
-  EXPECT_EQ(c.pauseCount, 0);
+  EXPECT_EQ(c.pauseCount.load(), 0);
   c.Pause(true);
   c.Stop();
   c.Pause(false);  // a stop clears the pause count: the resume does nothing

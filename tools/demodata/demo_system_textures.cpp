@@ -1,7 +1,7 @@
-// The demo sky's textures: each one drawn from a small formula over its
+// The demo scene's system textures: each one drawn from a small formula over its
 // texel centres (coordinates -1 .. 1 across the image), written as a 32-bit
 // BGRA DDS image without mipmaps.
-#include "tools/demodata/demo_sky_textures.h"
+#include "tools/demodata/demo_system_textures.h"
 
 #include <algorithm>
 #include <cmath>
@@ -155,11 +155,40 @@ TextureBlockImage FlareHexagon() {
   });
 }
 
+// Shadow circles: white in the middle, falling off to nothing at 0.9 of
+// the radius (the shadow texture's channel and the foot blob are
+// multiplied by it).
+TextureBlockImage ShadowCircle(const char* name) {
+  return Draw(name, 64, 64, [](float x, float y) {
+    const float g = Clamp01((0.9f - Radius(x, y)) * 2.5f);
+    return Texel{g, g, g, g};
+  });
+}
+
+// The projected light pattern: soft crossing bands, like light through
+// leaves.
+TextureBlockImage ProjectionPattern() {
+  return Draw("_SYS_PROJECTION0", 64, 64, [](float x, float y) {
+    const float a = 0.5f + 0.5f * std::sin(x * 9.4247780f), b = 0.5f + 0.5f * std::sin(y * 9.4247780f);
+    const float g = a * b;
+    return Texel{g, g, g * 0.9f, 1.0f};
+  });
+}
+
 }  // namespace
 
-void DrawDemoSkyTextures(std::vector<TextureBlockImage>* textures) {
-  const TextureBlockImage drawn[] = {CloudTop(), CloudAlphaMap(), CloudSide(), Sun(),
-                                     Moon(),     FlareGlow(),     FlareRing(), FlareHexagon()};
+void DrawDemoSystemTextures(std::vector<TextureBlockImage>* textures) {
+  const TextureBlockImage drawn[] = {CloudTop(),
+                                     CloudAlphaMap(),
+                                     CloudSide(),
+                                     Sun(),
+                                     Moon(),
+                                     FlareGlow(),
+                                     FlareRing(),
+                                     FlareHexagon(),
+                                     ShadowCircle("_SYS_SHADOW_CIRCLE"),
+                                     ShadowCircle("_SYS_FOOT_SHADOW_CIRCLE"),
+                                     ProjectionPattern()};
   for (TextureBlockImage& t : *textures)
     for (const TextureBlockImage& d : drawn)
       if (t.name == d.name) t = d;
