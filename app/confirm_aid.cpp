@@ -1,5 +1,6 @@
 #include "app/confirm_aid.h"
 
+#include "app/talk_hold.h"
 #include "engine/file/load_file.h"
 #include "engine/task.h"
 #include "ui/window/window_base.h"
@@ -15,8 +16,10 @@ ui::window::WindowInputSource gInput;  // the input layer's answers
 
 bool IsConfirm(int32_t action) { return action == CWindowBase::kActionConfirm; }
 
-// Before the window system's work (priority 128), after the input task.
+// Before the window system's work (priority 128), after the input task;
+// counts from the end of the talk hold.
 void ConfirmAidTask(TaskHandle) {
+  if (TalkHoldOn()) return;
   ++gFrame;
   gPressed = gFrame % gEvery == 0;
   gReleased = gFrame % gEvery == 1 && gFrame > 1;

@@ -1,7 +1,7 @@
 // A test aid of the game program: "--confirm-every N" presses Confirm for
-// the message windows every N work frames once game data has started (the
-// press in one frame, its release in the next), so that a headless run can
-// answer the windows a player would.
+// the message windows every N work frames once game data has started and
+// the talk hold (talk_hold.h) is over (the press in one frame, its release in
+// the next), so that a headless run can answer the windows a player would.
 #pragma once
 #include <cstdint>
 

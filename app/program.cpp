@@ -9,6 +9,7 @@
 #include "app/demo_scene.h"
 #include "app/memory_card_option.h"
 #include "app/save_image_option.h"
+#include "app/talk_hold.h"
 #include "app/winmain.h"
 #include "menu/framework/menu_system.h"
 
@@ -22,7 +23,7 @@ int RunProgram(int argc, char** argv) {
     }
     // Test aids: the save and load menus' access machine, a failing step of
     // the remote storage, the agreement answered, Confirm pressed every N
-    // frames, the game paused.
+    // frames, the demo talk window held for N drawn frames, the game paused.
     if (std::string(argv[i]) == "--memory-card" && i + 1 < argc && SetMemoryCardOption(argv[i + 1])) {
       ++i;
       continue;
@@ -37,6 +38,11 @@ int RunProgram(int argc, char** argv) {
     }
     if (std::string(argv[i]) == "--confirm-every" && i + 1 < argc &&
         SetConfirmAidOption(int32_t(std::strtol(argv[i + 1], nullptr, 10)))) {
+      ++i;
+      continue;
+    }
+    if (std::string(argv[i]) == "--hold-talk" && i + 1 < argc &&
+        SetTalkHoldOption(std::strtoll(argv[i + 1], nullptr, 10))) {
       ++i;
       continue;
     }

@@ -28,7 +28,7 @@ base::Result<Bytes> WriteDemoTalkScript() {
   // The balloon stands above the info window so that both are seen.
   code += IntSlot(talk) + IntSlot(52) + IntSlot(1) + NativeResult(3, "set_window_param");
   code += IntSlot(talk) + FloatSlot(0.0f) + FloatSlot(-220.0f) + NativeResult(3, "window_move");
-  code += IntSlot(info) + IntSlot(0) + TextSlot("notice") + NativeResult(3, "info_window");
+  code += IntSlot(info) + IntSlot(0) + TextSlot("title") + TextSlot("notice") + NativeResult(4, "info_window_ex");
   code += WaitClosed("talking", talk) + WaitClosed("reading", info);
   code += IntSlot(select) + IntSlot(0) + TextSlot("question") + TextSlot("choices") + NativeResult(4, "select_window");
   code += WaitClosed("choosing", select);
@@ -37,6 +37,7 @@ base::Result<Bytes> WriteDemoTalkScript() {
   code += DataText("name", "Guide");
   // Two pages, the first voiced; a ruby over "Welcome".
   code += DataText("line", "\x09(VS_DEMO_01)Welcome\x0D(7,wel kam) to the demo.\x0CThis is the second page.");
+  code += DataText("title", "Notice");
   // In colour 4 (a red), which the screenshot check looks for, with the
   // confirm prompt's glyph after it.
   code += DataText("notice", "\x03(4)A notice in the info window. \x06(RBD)");

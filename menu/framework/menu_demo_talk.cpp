@@ -12,6 +12,7 @@
 #include "menu/framework/menu_system.h"
 #include "script/tick_scripts/demo_talk.h"
 #include "script/tick_scripts/tick_script.h"
+#include "ui/window/talk_window.h"
 #include "ui/window/window_manager.h"
 #include "ui/window/window_services.h"
 
@@ -36,10 +37,21 @@ struct DemoTalk {
                               {script::kDemoInfoWindowId, "demo info window"},
                               {script::kDemoSelectWindowId, "demo select window"}};
   bool speakerTied = false;
+  bool voiceNoted = false;
+  // The talk window's own advances (after the voice, after the reading
+  // time) put off while the hold asks; the flags to give back after it.
+  bool holding = false, holdDone = false;
+  bool heldFlags[2] = {false, false};
 };
 std::unique_ptr<DemoTalk> gTalk;
 TaskHandle gTask = 0;
 int32_t gTalkWindowId = -1;
+bool (*gHold)() = nullptr;
+constexpr int kOwnAdvanceFlags[2] = {CWindowTalk::kFlagAdvanceOnVoice, CWindowTalk::kFlagAdvanceOnReading};
+
+CWindowTalk* HeldTalkWindow() {
+  return dynamic_cast<CWindowTalk*>(GetWindowManager().GetHeldWindow(script::kDemoTalkWindowId));
+}
 
 // The talk window opened before the demo character existed has no
 // speaker: once the character is there it becomes the speaker and the
@@ -58,6 +70,44 @@ void TieSpeaker(DemoTalk* talk) {
   w->RestartVoice();
   talk->speakerTied = true;
   DebugPrintf("demo talk: speaker tied to window %d\n", script::kDemoTalkWindowId);
+}
+
+// Once the tied speaker's voice request has taken the page's label (the
+// window waits for it, starts or plays it), the log says so.
+void NoteVoice(DemoTalk* talk) {
+  if (talk->voiceNoted || !talk->speakerTied) return;
+  const CWindowTalk* w = HeldTalkWindow();
+  if (w == nullptr) return;
+  const int state = w->GetVoiceState();
+  if (state < 2 || state > 5) return;
+  talk->voiceNoted = true;
+  DebugPrintf("demo talk: line voice prepared on voice channel %d\n", script::kDemoTalkSpeaker);
+}
+
+// While the hold asks, the talk window advances only on input or a
+// script's request; once it no longer asks, the window's own advances are
+// given back.
+void Hold(DemoTalk* talk) {
+  if (gHold == nullptr || talk->holdDone) return;
+  CWindowTalk* w = HeldTalkWindow();
+  if (w == nullptr) {
+    if (talk->holding) talk->holdDone = true;
+    return;
+  }
+  if (gHold()) {
+    for (int i = 0; i < 2; ++i) {
+      if (!w->GetFlag(kOwnAdvanceFlags[i])) continue;
+      talk->heldFlags[i] = true;
+      w->SetFlag(kOwnAdvanceFlags[i], false);
+    }
+    if (!talk->holding) DebugPrintf("demo talk: window %d held\n", script::kDemoTalkWindowId);
+    talk->holding = true;
+    return;
+  }
+  for (int i = 0; i < 2; ++i)
+    if (talk->heldFlags[i]) w->SetFlag(kOwnAdvanceFlags[i], true);
+  talk->holdDone = true;
+  DebugPrintf("demo talk: window %d released\n", script::kDemoTalkWindowId);
 }
 
 void Watch(DemoTalk* talk) {
@@ -82,6 +132,8 @@ void DemoTalkTask(TaskHandle self) {
   const bool running = gTalk->script->Step();
   Watch(gTalk.get());
   TieSpeaker(gTalk.get());
+  NoteVoice(gTalk.get());
+  Hold(gTalk.get());
   if (running) return;
   const std::optional<int32_t> answer = gTalk->script->DataWord(script::kDemoTalkAnswerOffset);
   DebugPrintf("demo talk: ended, answer %d\n", answer ? *answer : script::kDemoTalkNoAnswer);
@@ -113,6 +165,8 @@ void StartDemoTalk() {
   TaskCreate(&gTask, 1, DemoTalkTask, kDemoTalkPriority, nullptr, "TaskDemoTalk");
   DebugPrintf("demo talk: %s runs\n", script::kDemoTalkPath);
 }
+
+void SetDemoTalkHold(bool (*held)()) { gHold = held; }
 
 void StopDemoTalk() {
   if (TaskIsAlive(&gTask)) TaskKill(&gTask);

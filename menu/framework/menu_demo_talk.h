@@ -9,6 +9,10 @@ namespace menu::framework {
 // after the window system's work); a missing or refused image is logged
 // once with its reason and no conversation runs.
 void StartDemoTalk();
+// A test aid: while `held` answers true, the talk window does not advance
+// by itself (the title's advance after the voice, or after the reading
+// time); input and the script still advance it. Null: no hold.
+void SetDemoTalkHold(bool (*held)());
 // Ends the task and the script (the windows stay with the window system).
 void StopDemoTalk();
 

@@ -40,7 +40,8 @@ uint64_t Spy(ScriptCall* c) {
   if (name == "is_window") return gOpenUntil.count(id) && gTick < gOpenUntil[id] ? 1 : 0;
   gCalls.push_back({gTick, name, id});
   if (name == "get_select") return sc::IntResult(1);
-  if (name == "message_window" || name == "info_window" || name == "select_window") gOpenUntil[id] = gTick + kOpenTicks;
+  if (name == "message_window" || name == "info_window_ex" || name == "select_window")
+    gOpenUntil[id] = gTick + kOpenTicks;
   if (name == "message_window") {
     gSpeaker = sc::IntArg(c, 5);
     gSpeakerLine[0] = sc::TextArg(c, 6) ? sc::TextArg(c, 6) : "";
@@ -50,7 +51,7 @@ uint64_t Spy(ScriptCall* c) {
 }
 
 TEST(DemoTalkScript, OpensItsWindowsWaitsForThemAndStoresTheAnswer) {
-  for (const char* name : {"voice_pack_change", "message_window", "set_window_param", "window_move", "info_window",
+  for (const char* name : {"voice_pack_change", "message_window", "set_window_param", "window_move", "info_window_ex",
                            "is_window", "select_window", "get_select"}) {
     gNames[script::CommandId(name)] = name;
     ASSERT_TRUE(script::RegisterCommand(script::CommandId(name), Spy)) << name;
@@ -68,7 +69,7 @@ TEST(DemoTalkScript, OpensItsWindowsWaitsForThemAndStoresTheAnswer) {
                                                              {"message_window", script::kDemoTalkWindowId},
                                                              {"set_window_param", script::kDemoTalkWindowId},
                                                              {"window_move", script::kDemoTalkWindowId},
-                                                             {"info_window", script::kDemoInfoWindowId},
+                                                             {"info_window_ex", script::kDemoInfoWindowId},
                                                              {"select_window", script::kDemoSelectWindowId},
                                                              {"get_select", 0}};
   ASSERT_EQ(gCalls.size(), want.size());
