@@ -38,7 +38,7 @@
 #  12. the demo conversation (demo-scene option): the talk window's line is
 #      spoken by the demo character, tied to the window once it exists: the
 #      550 Hz voice of "VS_DEMO_01" sounds in the capture for about its
-#      length (the title then advances the talk window on its own).
+#      length while the talk window is held open ("--hold-talk").
 # Usage: sound_end_to_end_test.sh ZANDU DEMODATA SOUND_CHECK_MIX IS14_REFERENCE
 set -u
 zandu=$1
@@ -474,10 +474,11 @@ grep -q "stream pack\|stream player" "$tmp/script.err" && fail "script: $(grep "
 
 # The demo conversation's voice: the talk window's speaker speaks its
 # first page ("VS_DEMO_01", 800 ms of 550 Hz) on the voice channel.
-game_args="--demo-scene --accept-agreement"
+game_args="--demo-scene --accept-agreement --hold-talk 1000000"
 run talkvoice "$tmp/demo" 8 SDL_AUDIODRIVER=dummy KW_SOUND_CAPTURE="$tmp/talkvoice.wav" KW_SOUND_SINK_CHANNELS=8
 game_args=
 grep -q "^zandu: demo window 2147483647 entered$" "$tmp/talkvoice.err" || fail "talkvoice: the talk window was not entered"
+grep -q "^zandu: demo window 2147483647 closed$" "$tmp/talkvoice.err" && fail "talkvoice: the talk window closed"
 grep -q "stream pack\|stream player" "$tmp/talkvoice.err" && fail "talkvoice: $(grep "stream pack\|stream player" "$tmp/talkvoice.err")"
 [ -f "$tmp/talkvoice.wav" ] || fail "talkvoice: no capture"
 [ -f "$tmp/talkvoice.wav" ] && PYTHONDONTWRITEBYTECODE=1 PYTHONPATH=$here python3 - "$tmp/talkvoice.wav" <<'PY' || fail "talkvoice: the capture does not hold the line's voice"
