@@ -620,9 +620,10 @@ end_case
 # then closes (by presses or on its own as the title has it), the info
 # window only after a press, the select window opens once both have closed,
 # a press answers it with its first row and the script ends with the answer
-# 0 stored; the draw log shows the talk balloon with its name and no window
-# once the conversation is over. Without the script file it is named once
-# and the game runs on.
+# 0 stored; the draw log shows the talk balloon with its name (the windows'
+# close is read from the log: the draw thread may be far behind the work
+# thread when the run ends). Without the script file it is named once and
+# the game runs on.
 write_settings talk
 wait_for="^zandu: demo talk: ended"
 run talk "$tmp/demo" 2 --demo-scene --accept-agreement --confirm-every 45 --hold-talk 10 --draw-log 1 100000 "$tmp/talk-draws.txt"
@@ -659,9 +660,6 @@ if [ -f "$tmp/talk-draws.txt" ]; then
   balloon=$(awk '/^frame [0-9]+ draw [0-9]+ indexed count / { f = $2; c = $7; s[f] = s[f] " " c }
     END { for (f in s) if (s[f] ~ / 4 4 30 /) n++; print n + 0 }' "$tmp/talk-draws.txt")
   [ "$balloon" -ge 1 ] || fail "talk: no frame draws the talk balloon and its name"
-  last_frame=$(sed -n 's/^frame \([0-9]*\) draw .*/\1/p' "$tmp/talk-draws.txt" | tail -n 1)
-  last=$(sed -n "s/^frame ${last_frame:-x} draw [0-9]* indexed count \([0-9]*\) .*/\1/p" "$tmp/talk-draws.txt" | tr '\n' ' ')
-  [[ " $last" =~ " 4 4 30 " || " $last" =~ " 42 " ]] && fail "talk: the last frame still draws a window: '$last'"
 else
   fail "talk: no draw log written"
 fi
