@@ -23,8 +23,8 @@
 #      stencil bit 128, the two shadow receivers multiplying on the ground's
 #      stencil bit 32, the models by the model
 #      state, the sky's cloud layer and the demo character's passes; then
-#      the demo talk window's
-#      balloon body (two models, no tail: it has no speaker), its name and
+#      the demo talk window's (held over the logged frames, "--hold-talk")
+#      balloon body (two models, no tail: its script asks for none), its name and
 #      its line growing to the whole line on the volume font texture, then
 #      the info window's 42-vertex system frame with its title, its body and
 #      the body's prompt glyph on the prompt texture; as many presents as
@@ -43,7 +43,8 @@
 #      the pattern (Y = 8 f, U = 128 + 4 f, V = 128 - 4 f for picture f,
 #      black 16/128/128 before the first), pictures advancing to the last;
 #      the movie ends by itself and no movie quad is drawn after it; a
-#      missing movie shows only black planes, ends, and the game runs on.
+#      missing movie shows only black planes, ends, and the game runs on;
+#  15. the demo conversation answered by the confirm aid (see there).
 # Each run has its own user data folder: the demo and damaged runs read a
 # display settings file (800 x 600 windowed, no multisampling) from it, the
 # missing run writes the defaults there. The demo run presents every frame
@@ -311,8 +312,24 @@ end_case
 
 write_settings scene
 wait_for="^zandu: draw log: frames 3 to 40 recorded$"
-run scene "$tmp/demo" 1 --demo-scene --accept-agreement --draw-log 3 40 "$tmp/draws.txt"
+run scene "$tmp/demo" 1 --demo-scene --accept-agreement --hold-talk 40 --draw-log 3 40 "$tmp/draws.txt"
 wait_for=
+grep -q "^zandu: demo talk: script/DEMOTALK.so runs$" "$tmp/scene.err" || fail "scene: the conversation script did not run"
+grep -q "^zandu: demo talk: line voice prepared on voice channel 20$" "$tmp/scene.err" ||
+  fail "scene: the line's voice was not prepared on the speaker's voice channel"
+# The talk window, spoken by the demo character (person id 20), is held
+# until frame 40 has been drawn: it closes (the
+# title advances it on its own) only after its release; the info window
+# waits for a press, which this run does not make.
+python3 - "$tmp/scene.err" <<'PY' || fail "scene: the talk window was not held open over the logged frames"
+import sys
+lines = [l.rstrip("\n") for l in open(sys.argv[1], errors="replace")]
+at = lambda text: next((i for i, l in enumerate(lines) if l == "zandu: " + text), None)
+held, released, closed = at("demo talk: window 2147483647 held"), at("demo talk: window 2147483647 released"), at("demo window 2147483647 closed")
+assert held is not None, "not held"
+assert closed is None or (released is not None and closed > released > held), "held %s released %s closed %s" % (held, released, closed)
+PY
+grep -q "^zandu: demo info window [0-9]* closed$" "$tmp/scene.err" && fail "scene: the info window closed without a press"
 grep -q "^zandu: demo scene: model loaded$" "$tmp/scene.err" || fail "scene: the demo model was not loaded"
 grep -q "^zandu: demo window 2147483647 entered$" "$tmp/scene.err" || fail "scene: the demo talk window was not entered"
 grep -q "^zandu: demo info window 2147483646 entered$" "$tmp/scene.err" || fail "scene: the demo info window was not entered"
@@ -389,7 +406,7 @@ if [ -f "$tmp/draws.txt" ]; then
   # layer, the character's second pass and the particles, the balloon's two
   # body models (a strip of 4 each), the name "Guide" (5 glyphs, 30 indices) and
   # the line's glyphs with their ruby, ..., the info frame (42), its body
-  # panel (14) and tiled background (44), its title "Notice" (36), its body
+  # panel (14) and tiled background (52, as info_window_ex sizes it), its title "Notice" (36), its body
   # in colour 4 (29 glyphs, 174) and the confirm prompt's glyph (6) on the
   # 16 x 16 prompt texture. The
   # character's draws are the render model manager's (programs 1000 and
@@ -397,7 +414,7 @@ if [ -f "$tmp/draws.txt" ]; then
   line=()
   for f in 20 40; do
     counts=$(frame_counts $f)
-    [[ "$counts" =~ " 4 4 30 "([0-9]+)" ".*"42 14 44 36 174 6 "$ ]] ||
+    [[ "$counts" =~ " 4 4 30 "([0-9]+)" ".*"42 14 52 36 174 6 "$ ]] ||
       fail "scene: frame $f indexed draws '$counts' (expected after the 3D stage two balloon models, the name, the line, the info window and its prompt glyph)"
     line+=("${BASH_REMATCH[1]:-0}")
     grep -q "^frame $f draw [0-9]* indexed count ${BASH_REMATCH[1]:-x} .* tex0 volume 1024x1024x[0-9]*$" "$tmp/draws.txt" ||
@@ -468,7 +485,7 @@ cp -r "$tmp/demo/Data64" "$tmp/balloon/Data64"
 rm "$tmp/balloon/Data64/UI/WindowFukidashi00.dat"
 write_settings balloon
 wait_for="^zandu: draw log: frames 30 to 30 recorded$"
-run balloon "$tmp/balloon" 1 --demo-scene --accept-agreement --draw-log 30 30 "$tmp/balloon-draws.txt"
+run balloon "$tmp/balloon" 1 --demo-scene --accept-agreement --hold-talk 30 --draw-log 30 30 "$tmp/balloon-draws.txt"
 wait_for=
 [ "$(grep -c "^zandu: window resource not loaded: sim:/UI/WindowFukidashi00.dat" "$tmp/balloon.err")" = 1 ] ||
   fail "balloon: the missing balloon model was not named once"
@@ -611,6 +628,68 @@ wait_for=
 grep -q "^zandu: demo movie: ended$" "$tmp/nomovie.err" || fail "nomovie: the missing movie did not end"
 grep -q "^zandu: demo movie: 30 steps after the end$" "$tmp/nomovie.err" || fail "nomovie: the game did not run on"
 movie_planes "$tmp/nomovie.txt" | grep -qv "^16 128 128$" && fail "nomovie: a movie quad not black"
+end_case
+
+# 15. The demo conversation through the command table, answered by the
+# confirm aid (Confirm every 45 work frames once the talk window's hold over
+# the first 10 drawn frames is over): the demo step runs "script/DEMOTALK.so";
+# its talk and info windows are entered at once, the talk window is held,
+# then closes (by presses or on its own as the title has it), the info
+# window only after a press, the select window opens once both have closed,
+# a press answers it with its first row and the script ends with the answer
+# 0 stored; the draw log shows the talk balloon with its name (the windows'
+# close is read from the log: the draw thread may be far behind the work
+# thread when the run ends). Without the script file it is named once and
+# the game runs on.
+write_settings talk
+wait_for="^zandu: demo talk: ended"
+run talk "$tmp/demo" 2 --demo-scene --accept-agreement --confirm-every 45 --hold-talk 10 --draw-log 1 100000 "$tmp/talk-draws.txt"
+wait_for=
+grep -q "^zandu: demo talk: script/DEMOTALK.so runs$" "$tmp/talk.err" || fail "talk: the conversation script did not run"
+python3 - "$tmp/talk.err" <<'PY' || fail "talk: the conversation did not run its course"
+import re, sys
+events = []
+for line in open(sys.argv[1], errors="replace"):
+    m = re.match(r"zandu: (demo window|demo info window|demo select window) \d+ (entered|closed)$", line)
+    if m:
+        events.append({"demo window": "T", "demo info window": "I", "demo select window": "S"}[m[1]] + ("+" if m[2] == "entered" else "-"))
+    elif line.startswith("zandu: confirm aid: Confirm pressed"):
+        events.append("P")
+    elif line.startswith("zandu: demo talk: window 2147483647 released"):
+        events.append("R")
+    elif (m := re.match(r"zandu: demo talk: ended, answer (-?\d+)$", line)):
+        events.append("E" + m[1])
+at = {e: i for i, e in reversed(list(enumerate(events)))}
+need = ["T+", "I+", "R", "T-", "I-", "S+", "S-", "E0"]
+missing = [e for e in need if e not in at]
+assert not missing, "events %s missing from %s" % (missing, " ".join(events))
+presses = lambda a, b: events[at[a]:at[b]].count("P")
+assert at["T+"] < at["R"] < at["T-"] and at["I+"] < at["I-"], "a window closed before it was entered or the talk window before its release: %s" % " ".join(events)
+assert "P" not in events[:at["R"]], "a press during the hold: %s" % " ".join(events)
+assert presses("I+", "I-") >= 1, "the info window closed without a press"
+assert at["S+"] > max(at["T-"], at["I-"]), "the select window opened before the others closed"
+assert presses("S+", "S-") >= 1 and at["E0"] > at["S-"], "the select window: %s" % " ".join(events)
+assert sum(e[0] == "E" for e in events) == 1, "the conversation ended more than once"
+print("talk: " + " ".join(events))
+PY
+if [ -f "$tmp/talk-draws.txt" ]; then
+  # The talk balloon's body models, then its name "Guide" (30 indices).
+  balloon=$(awk '/^frame [0-9]+ draw [0-9]+ indexed count / { f = $2; c = $7; s[f] = s[f] " " c }
+    END { for (f in s) if (s[f] ~ / 4 4 30 /) n++; print n + 0 }' "$tmp/talk-draws.txt")
+  [ "$balloon" -ge 1 ] || fail "talk: no frame draws the talk balloon and its name"
+else
+  fail "talk: no draw log written"
+fi
+mkdir -p "$tmp/notalk"
+cp -r "$tmp/demo/Data64" "$tmp/notalk/Data64"
+rm "$tmp/notalk/Data64/script/DEMOTALK.so"
+write_settings notalk
+wait_for="^zandu: demo talk: "
+run notalk "$tmp/notalk" 1 --demo-scene --accept-agreement
+wait_for=
+[ "$(grep -c "^zandu: demo talk: sim:/script/DEMOTALK.so: no such file" "$tmp/notalk.err")" = 1 ] ||
+  fail "notalk: the missing script was not named once: $(grep "demo talk" "$tmp/notalk.err")"
+[ -n "$steps" ] && [ "$steps" -ge 1 ] || fail "notalk: the game did not run on"
 end_case
 
 echo "$((cases - failed_cases)) passed, $failed_cases failed"

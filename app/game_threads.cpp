@@ -2,6 +2,7 @@
 
 #include "app/demo_movie.h"
 #include "app/demo_scene.h"
+#include "app/talk_hold.h"
 
 #include "engine/frame.h"
 #include "engine/sysflag.h"
@@ -83,6 +84,7 @@ uint32_t DrawThreadMain(void*) {
       rs.PresentFrame(GetSystemFlag(kFlagPaused));
       GfxEndDeviceAccess();
       EndDrawLogFrame();
+      NoteTalkHoldFrameDrawn();
     }
     TaskRunQueue(5);
   }

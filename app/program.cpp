@@ -4,10 +4,12 @@
 #include <cstdlib>
 #include <string>
 
+#include "app/confirm_aid.h"
 #include "app/demo_movie.h"
 #include "app/demo_scene.h"
 #include "app/memory_card_option.h"
 #include "app/save_image_option.h"
+#include "app/talk_hold.h"
 #include "app/winmain.h"
 #include "menu/framework/menu_system.h"
 
@@ -20,7 +22,8 @@ int RunProgram(int argc, char** argv) {
       continue;
     }
     // Test aids: the save and load menus' access machine, a failing step of
-    // the remote storage, the agreement answered, the game paused.
+    // the remote storage, the agreement answered, Confirm pressed every N
+    // frames, the demo talk window held for N drawn frames, the game paused.
     if (std::string(argv[i]) == "--memory-card" && i + 1 < argc && SetMemoryCardOption(argv[i + 1])) {
       ++i;
       continue;
@@ -31,6 +34,16 @@ int RunProgram(int argc, char** argv) {
     }
     if (std::string(argv[i]) == "--accept-agreement") {
       SetAcceptAgreementOption();
+      continue;
+    }
+    if (std::string(argv[i]) == "--confirm-every" && i + 1 < argc &&
+        SetConfirmAidOption(int32_t(std::strtol(argv[i + 1], nullptr, 10)))) {
+      ++i;
+      continue;
+    }
+    if (std::string(argv[i]) == "--hold-talk" && i + 1 < argc &&
+        SetTalkHoldOption(std::strtoll(argv[i + 1], nullptr, 10))) {
+      ++i;
       continue;
     }
     if (std::string(argv[i]) == "--pause") {

@@ -64,18 +64,20 @@ SLICES = {
     "bottom edge": (32, 128, 32),
     "bottom-right corner": (255, 128, 128),
 }
-# The demo window's frame in layout units: left, top, right, bottom, and the
-# layout points inside each slice where its texel is sampled.
-FRAME = (345, 282, 935, 438)
+# The demo info window's frame in layout units (the script's
+# info_window_ex, sized to its title, notice and prompt glyph): left, top,
+# right, bottom, and the layout points inside each slice where its texel is
+# sampled.
+FRAME = (298, 264, 982, 456)
 SLICE_POINTS = {
-    "top-left corner": (365, 302),
-    "top edge": (640, 302),
-    "top-right corner": (915, 302),
-    "left edge": (365, 364),
-    "right edge": (915, 364),
-    "bottom-left corner": (365, 422),
-    "bottom edge": (640, 422),
-    "bottom-right corner": (915, 422),
+    "top-left corner": (318, 284),
+    "top edge": (640, 284),
+    "top-right corner": (962, 284),
+    "left edge": (318, 367),
+    "right edge": (962, 367),
+    "bottom-left corner": (318, 436),
+    "bottom edge": (640, 436),
+    "bottom-right corner": (962, 436),
 }
 # The demo sky's sun and moon (azimuth and elevation in degrees,
 # app/demo_sky.cpp) and the lens flare's ring element (its position on the

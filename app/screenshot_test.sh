@@ -18,8 +18,9 @@
 #                the demo window's frame with the demo texture's corner and
 #                edge texels and the demo line's glyphs in text colour 4
 #                with its prompt glyph, and above it the demo talk window's
-#                first page in the talk line's colour on the speech balloon's
-#                body inside its outline (screenshot_pixels.py demo);
+#                first page (held open, "--hold-talk") in the talk line's
+#                colour on the speech balloon's body inside its outline
+#                (screenshot_pixels.py demo);
 #   --pause      the game paused ("--pause"): four screenshots half a second
 #                apart show the pause panel's texels in its rectangle with a
 #                pulsing alpha (screenshot_pixels.py pause);
@@ -39,7 +40,7 @@ ready=  # a line of the game's log after which the screenshots are due
 settle=2  # seconds after that line
 case "$mode" in
   --indicator) args="--hold-loading --accept-agreement" ;;
-  --demo) args="--demo-scene --accept-agreement" ready="^zandu: demo window .* entered$" ;;
+  --demo) args="--demo-scene --accept-agreement --hold-talk 1000000" ready="^zandu: demo window .* entered$" ;;
   --pause) args="--pause --accept-agreement" shots=4 ready="^zandu: pause: panel drawn$" ;;
   --agreement) args="" ready="^zandu: title: end-user agreement shown$" settle=4 ;;
   "") args=--accept-agreement ;;

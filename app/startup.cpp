@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "gfx/model/model_services.h"
+#include "app/confirm_aid.h"
 #include "app/game_state_hooks.h"
 #include "app/memory_card_option.h"
 #include "app/save_image_option.h"
@@ -591,6 +592,7 @@ bool GameDataInit() {
   RunSteps(kGameDataInitSteps);
   RunSaveImageOption();
   RunMemoryCardOption();
+  RunConfirmAid();
   return gPartyModelsLoaded;
 }
 

@@ -2,34 +2,22 @@
 
 #include <string>
 
+#include "tools/cscript_calls.h"
 #include "tools/cscript_writer.h"
 
 namespace tools {
 
-namespace {
-
-// One argument slot: an integer, a float or the address of a data label.
-std::string Int(int32_t v) { return "const 7 " + std::to_string(v) + "\ncalc pop\npush\n"; }
-std::string Float(float v) { return "const 8 " + std::to_string(v) + "\ncalc pop\npush\n"; }
-std::string Text(const char* label) { return std::string("const 0x82 ") + label + "\ncalc pop\npush\n"; }
-std::string Call(int argc, const char* name) {
-  return "native " + std::to_string(argc) + " " + name + "\ndrop " + std::to_string(8 * argc) + "\n";
-}
-std::string Wait(int32_t ticks) { return Int(ticks) + Call(1, "wait"); }
-
-}  // namespace
-
 base::Result<Bytes> WriteSoundCheckScript(const SoundCheckScriptTimes& t) {
   std::string code;
-  code += Text("first") + Float(100.0f) + Int(0) + Int(0) + Call(4, "music");
-  code += Int(2) + Call(1, "voice_pack_change");
-  code += Int(1) + Text("line") + Int(0) + Call(3, "voice");
-  code += Wait(t.firstPiece);
-  code += Text("se") + Float(100.0f) + Float(0.0f) + Int(0) + Call(4, "se_os_2d");
-  code += Text("second") + Float(100.0f) + Int(t.crossFade) + Int(1) + Call(4, "music");
-  code += Wait(t.secondPiece);
-  code += Text("stop") + Float(100.0f) + Int(t.stopFade) + Int(0) + Call(4, "music");
-  code += Wait(t.afterStop);
+  code += TextSlot("first") + FloatSlot(100.0f) + IntSlot(0) + IntSlot(0) + NativeCall(4, "music");
+  code += IntSlot(2) + NativeCall(1, "voice_pack_change");
+  code += IntSlot(1) + TextSlot("line") + IntSlot(0) + NativeCall(3, "voice");
+  code += WaitTicks(t.firstPiece);
+  code += TextSlot("se") + FloatSlot(100.0f) + FloatSlot(0.0f) + IntSlot(0) + NativeCall(4, "se_os_2d");
+  code += TextSlot("second") + FloatSlot(100.0f) + IntSlot(t.crossFade) + IntSlot(1) + NativeCall(4, "music");
+  code += WaitTicks(t.secondPiece);
+  code += TextSlot("stop") + FloatSlot(100.0f) + IntSlot(t.stopFade) + IntSlot(0) + NativeCall(4, "music");
+  code += WaitTicks(t.afterStop);
   code += "end\n";
   code +=
       ".data\nfirst: .string \"MUS_DEMO_A\"\nsecond: .string \"MUS_DEMO_B\"\nstop: .string \"STOP\"\n"

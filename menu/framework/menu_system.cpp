@@ -23,12 +23,12 @@
 #include "gfx/render/render_system.h"
 #include "input/input.h"
 #include "menu/framework/lib_camera.h"
+#include "menu/framework/menu_demo_talk.h"
 #include "menu/framework/menu_if.h"
 #include "menu/framework/title_agreement.h"
 #include "ui/text/font/font_manager.h"
 #include "ui/text/string_dic.h"
 #include "ui/window/agreement_window.h"
-#include "ui/window/window_factory.h"
 #include "ui/window/window_manager.h"
 
 namespace {
@@ -44,33 +44,6 @@ bool (*gGameDataInit)() = nullptr;
 int gBootState = 0;
 int gBootFrames = 0;
 bool gDemoWindow = false;
-int32_t gDemoWindowId = -1;
-
-// The demo windows: a talk window (a two-page voiced line in the speech
-// balloon above the screen centre, under a name) and an info window at the
-// centre, both made as system windows and entered.
-constexpr uint32_t kDemoLineId = 11, kDemoNameId = 12, kDemoNoticeId = 13;
-constexpr float kDemoTalkRaise = -220.0f;
-void EnterDemoWindow() {
-  CWindowManager& manager = GetWindowManager();
-  int32_t id = manager.GetFreeWindowId(0);
-  std::unique_ptr<CWindowBase> talk =
-      CreateSystemWindow(0, 0, GetTextById(kDemoLineId), GetTextById(kDemoNameId), nullptr);
-  // The balloon stands above the info window so that both are seen.
-  if (talk) {
-    talk->GetStyle()->SetFlag(8, true);
-    talk->GetStyle()->SetOffsetXYZ(0.0f, kDemoTalkRaise, 0.0f);
-  }
-  manager.Entry(std::move(talk), id);
-  gDemoWindowId = id;
-  DebugPrintf("demo window %d entered\n", id);
-  const int32_t info = manager.GetFreeWindowId(0);
-  // The notice in colour 4 (a red), which the screenshot check looks for.
-  const char* notice = GetTextById(kDemoNoticeId);
-  const std::string line = std::string("\x03(4)") + (notice ? notice : "");
-  manager.Entry(CreateSystemWindow(2, 0, line.c_str(), nullptr, nullptr), info);
-  DebugPrintf("demo info window %d entered\n", info);
-}
 
 // Once per frame, after the input task: the pad records menus read.
 void MenuWorkTask(TaskHandle) { CSysInput::GetInstance().Update(); }
@@ -112,7 +85,7 @@ void TitleBootTask(TaskHandle self) {
       if (IsAchievementListPending()) break;
       SetLoadingIndicator(true, false);
       if (gGameDataInit) gGameDataInit();
-      if (gDemoWindow) EnterDemoWindow();
+      if (gDemoWindow) menu::framework::StartDemoTalk();
       gBootState = 3;
       break;
     default:
@@ -206,7 +179,6 @@ void TitleBootSetGameDataInit(bool (*gameDataInit)()) { gGameDataInit = gameData
 GameDataInitFn TitleBootGetGameDataInit() { return gGameDataInit; }
 
 void SetMenuDemoWindowOption(bool on) { gDemoWindow = on; }
-int32_t GetMenuDemoWindowId() { return gDemoWindowId; }
 
 void TitleBootRegister() {
   gBootState = 0;

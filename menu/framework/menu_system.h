@@ -63,11 +63,11 @@ constexpr int kBootLogoFrames = 60;
 void TitleBootSetGameDataInit(bool (*gameDataInit)());
 using GameDataInitFn = bool (*)();
 GameDataInitFn TitleBootGetGameDataInit();
-// With the option on, the title boot enters one demo window (system frame,
-// anchor 4, the first demo text) once the game data has started (a demo and
-// test aid of the program).
+// With the option on, the title boot runs the demo conversation (its
+// script's talk, info and select windows, menu_demo_talk.h) once the game
+// data has started (a demo and test aid of the program).
 void SetMenuDemoWindowOption(bool on);
-// The id of that window, -1 before it was entered.
+// The id of the conversation's talk window, -1 before it was entered.
 int32_t GetMenuDemoWindowId();
 // Registers the title boot task on queue 1 at priority 128.
 void TitleBootRegister();

@@ -34,13 +34,18 @@
 #      first music piece plays, cross-fades to the second over the fade
 #      time, pack 1's voice line sounds with its mouth values read at their
 #      play times, the one-shot sound effect sounds, and "STOP" silences the
-#      music.
+#      music;
+#  12. the demo conversation (demo-scene option): the talk window's line is
+#      spoken by the demo character, tied to the window once it exists: the
+#      550 Hz voice of "VS_DEMO_01" sounds in the capture for about its
+#      length while the talk window is held open ("--hold-talk").
 # Usage: sound_end_to_end_test.sh ZANDU DEMODATA SOUND_CHECK_MIX IS14_REFERENCE
 set -u
 zandu=$1
 demodata=$2
 checkmix=$3
 is14=$4
+here=$(cd "$(dirname "$0")" && pwd)
 export SDL_VIDEODRIVER=dummy
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
@@ -52,12 +57,14 @@ fail() {
 
 # run NAME FOLDER SECONDS [VAR=VALUE...]: the game in FOLDER for SECONDS
 # from its first word of sound (start-up takes seconds on a busy machine),
-# then SIGTERM; checks a clean exit without sanitizer reports.
+# then SIGTERM; checks a clean exit without sanitizer reports. $game_args
+# go to the game.
 run() {
   local name=$1 dir=$2 seconds=$3
   shift 3
   mkdir -p "$tmp/user-$name"
-  (cd "$dir" && exec env XDG_DATA_HOME="$tmp/user-$name" "$@" "$zandu" >"$tmp/$name.out" 2>"$tmp/$name.err") &
+  # shellcheck disable=SC2086 # $game_args: the game's own arguments, if any
+  (cd "$dir" && exec env XDG_DATA_HOME="$tmp/user-$name" "$@" "$zandu" ${game_args:-} >"$tmp/$name.out" 2>"$tmp/$name.err") &
   local pid=$!
   local started=0
   while ! grep -q "^sound: " "$tmp/$name.err" 2>/dev/null && kill -0 "$pid" 2>/dev/null && [ $started -lt 600 ]; do
@@ -395,25 +402,11 @@ grep -q "^sound: library stopped$" "$tmp/badpacks.err" || fail "badpacks: the ga
 # voice 550 Hz, the sound effect 740 Hz; cross-fade 1000 ms, mouth entry i
 # of the line's cue (i / 3) % 4 at 30 a second, 24 entries).
 check_script() {
-  python3 - "$1" "$2" <<'PY'
-import math, re, struct, sys
-data = open(sys.argv[1], "rb").read()
-channels = struct.unpack_from("<H", data, 22)[0]
-size = struct.unpack_from("<I", data, 54)[0]
-s = struct.unpack("<%df" % (size // 4), data[58:58 + size - size % 4])
-frames = len(s) // channels
-W = 4800  # 100 ms windows: every tone a whole number of cycles, none leaking into another's
-live = [c for c in range(channels) if any(s[c::channels])]
-def level(at, f):
-    # Goertzel amplitude at f, summed in power over the channels with sound.
-    k = 2 * math.cos(2 * math.pi * f / 48000)
-    p = 0.0
-    for c in live:
-        a = b = 0.0
-        for x in s[at * channels + c:(at + W) * channels:channels]:
-            a, b = x + k * a - b, a
-        p += a * a + b * b - k * a * b
-    return math.sqrt(max(p, 0.0)) * 2 / W
+  PYTHONDONTWRITEBYTECODE=1 PYTHONPATH=$here python3 - "$1" "$2" <<'PY'
+import re, sys
+from capture_levels import W, Capture
+cap = Capture(sys.argv[1])
+s, channels, frames, live, level = cap.s, cap.channels, cap.frames, cap.live, cap.level
 first = next((i for i in range(0, frames, 256) if any(s[i * channels:(i + 256) * channels])), None)
 assert first is not None, "silent capture"
 silent = lambda at: any(not any(s[b * channels:(b + 256) * channels]) for b in range(at, at + W, 256))
@@ -478,6 +471,29 @@ grep -q "^sound: sound check: snd/SOUNDCHECK.so ended$" "$tmp/script.err" || fai
 grep -q "stream pack\|stream player" "$tmp/script.err" && fail "script: $(grep "stream pack\|stream player" "$tmp/script.err")"
 [ -f "$tmp/script.wav" ] || fail "script: no capture"
 [ -f "$tmp/script.wav" ] && { check_script "$tmp/script.wav" "$tmp/script.err" || fail "script: the capture does not hold the script's sound"; }
+
+# The demo conversation's voice: the talk window's speaker speaks its
+# first page ("VS_DEMO_01", 800 ms of 550 Hz) on the voice channel.
+game_args="--demo-scene --accept-agreement --hold-talk 1000000"
+run talkvoice "$tmp/demo" 8 SDL_AUDIODRIVER=dummy KW_SOUND_CAPTURE="$tmp/talkvoice.wav" KW_SOUND_SINK_CHANNELS=8
+game_args=
+grep -q "^zandu: demo window 2147483647 entered$" "$tmp/talkvoice.err" || fail "talkvoice: the talk window was not entered"
+grep -q "^zandu: demo window 2147483647 closed$" "$tmp/talkvoice.err" && fail "talkvoice: the talk window closed"
+grep -q "stream pack\|stream player" "$tmp/talkvoice.err" && fail "talkvoice: $(grep "stream pack\|stream player" "$tmp/talkvoice.err")"
+[ -f "$tmp/talkvoice.wav" ] || fail "talkvoice: no capture"
+[ -f "$tmp/talkvoice.wav" ] && PYTHONDONTWRITEBYTECODE=1 PYTHONPATH=$here python3 - "$tmp/talkvoice.wav" <<'PY' || fail "talkvoice: the capture does not hold the line's voice"
+import sys
+from capture_levels import W, Capture
+cap = Capture(sys.argv[1])
+assert cap.live, "silent capture"
+frames, level = cap.frames, cap.level
+voiced = [at for at in range(0, frames - W, W) if level(at, 550) > 0.01]
+assert voiced, "no 550 Hz voice in %d ms" % (frames * 1000 // 48000)
+# Once, for about the line's 800 ms (a window either side may hold part of it).
+span = (voiced[-1] - voiced[0]) // W + 1
+assert 600 <= len(voiced) * 100 <= 1100 and span <= len(voiced) + 2, "voice in %d windows over %d" % (len(voiced), span)
+print("talkvoice: voice for %d ms from %d ms" % (len(voiced) * 100, voiced[0] * 1000 // 48000))
+PY
 
 if [ $failures -ne 0 ]; then
   echo "$failures failure(s)"

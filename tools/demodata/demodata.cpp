@@ -18,8 +18,9 @@
 // "model/demo_model.txd". Like the game's own, every archive holds hundreds
 // of entries (small filler files beside the real ones), sorted by name, so
 // that its header block runs to many kilobytes. Beside them lie the loose
-// texts and fonts of demo_text.h and the demo movie "movie/demo.dat"
-// (demo_movie.h).
+// texts and fonts of demo_text.h, the demo movie "movie/demo.dat"
+// (demo_movie.h) and the demo conversation's script "script/DEMOTALK.so"
+// (demo_talk.h).
 #include <sys/stat.h>
 
 #include <cerrno>
@@ -37,6 +38,7 @@
 #include "tools/demodata/demo_movie.h"
 #include "tools/demodata/demo_feature_programs.h"
 #include "tools/demodata/demo_system_textures.h"
+#include "tools/demodata/demo_talk.h"
 #include "tools/demodata/demo_text.h"
 #include "tools/demo_model.h"
 #include "tools/demo_motion.h"
@@ -644,6 +646,7 @@ int main(int argc, char** argv) {
   }
   if (!tools::demodata::WriteDemoText(folder)) return 1;
   if (!tools::demodata::WriteDemoMovie(folder)) return 1;
+  if (!tools::demodata::WriteDemoTalk(folder)) return 1;
   if (!tools::WriteWindowResources(folder)) {
     std::fprintf(stderr, "demodata: cannot write the window resources\n");
     return 1;
