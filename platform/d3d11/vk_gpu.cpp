@@ -336,8 +336,9 @@ void VulkanGpu::WaitFrame(Frame& f) {
   const uint64_t slice = GetConfig().slowFrameNs;
   VkResult r;
   while ((r = vkWaitForFences(device_, 1, &f.fence, VK_TRUE, slice)) == VK_TIMEOUT) {
-    if (!saidSlow_) std::fprintf(stderr, "d3d11: a frame is still drawing after %llu ms; waiting on\n",
-                                 static_cast<unsigned long long>(slice / 1000000));
+    if (!saidSlow_)
+      std::fprintf(stderr, "d3d11: a frame is still drawing after %llu ms; waiting on\n",
+                   static_cast<unsigned long long>(slice / 1000000));
     saidSlow_ = true;
   }
   if (r != VK_SUCCESS) lost_ = true;
