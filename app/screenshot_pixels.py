@@ -249,7 +249,9 @@ def check_demo(path):
             fail(f"demo: the {name} corner shows the clear colour {CLEAR} (expected the sky)")
     # The top of the side strips: their darker fifth is the dome between the
     # clouds, their lighter fifth the clouds, whiter and lighter than the
-    # dome (medians, so that the rain streaks do not count).
+    # dome (medians, so that the rain streaks do not count). Whiter is
+    # measured against the dome: the post filter lays a blurred copy of the
+    # screen over it, which tints the clouds with the sky's blue.
     strips = lambda y0, y1: np.concatenate([img[y0:y1, x0:x1].reshape(-1, 3) for x0, x1 in SKY_STRIPS])
     upper = strips(0, 60)
     brightness = upper.sum(axis=1)
@@ -257,7 +259,7 @@ def check_demo(path):
     clouds = np.median(upper[brightness >= np.percentile(brightness, 80)], axis=0)
     if not (top[2] > top[0] + 70 and top[2] >= 170):
         fail(f"demo: the sky between the clouds at the top is {top.round()} (expected the sky's blue)")
-    if clouds.sum() < top.sum() + 90 or clouds[2] - clouds[0] > 60:
+    if clouds.sum() < top.sum() + 90 or clouds[2] - clouds[0] > 0.7 * (top[2] - top[0]):
         fail(f"demo: no white clouds at the top: {clouds.round()} (the sky between them {top.round()})")
     # Lighter above the horizon.
     above_horizon = np.median(strips(250, 350), axis=0)
