@@ -21,7 +21,9 @@ bool IsConfirm(int32_t action) { return action == CWindowBase::kActionConfirm; }
 
 // While the title's agreement step runs, a press waits until its window is
 // shown (the style settled open, as the window reads input): between the
-// two documents, and before the first, no window would take it.
+// two documents, and before the first, no window would take it. The title
+// boot starts the step in the aid's first frame, after the aid's task, and
+// the first press comes in the second frame at the earliest.
 bool AgreementWaiting() {
   if (!menu::framework::IsTitleAgreementRunning()) return false;
   const int32_t id = menu::framework::GetTitleAgreementWindowId();
