@@ -3,27 +3,47 @@
 #include "app/talk_hold.h"
 #include "engine/file/load_file.h"
 #include "engine/task.h"
+#include "menu/framework/title_agreement.h"
 #include "ui/window/window_base.h"
+#include "ui/window/window_manager.h"
 #include "ui/window/window_services.h"
 
 namespace {
 
 int32_t gEvery = 0;
 int32_t gFrame = 0;
+int32_t gSincePress = 0;
 bool gPressed = false, gReleased = false;
 TaskHandle gTask = 0;
 ui::window::WindowInputSource gInput;  // the input layer's answers
 
 bool IsConfirm(int32_t action) { return action == CWindowBase::kActionConfirm; }
 
+// While the title's agreement step runs, a press waits until its window is
+// shown (the style settled open, as the window reads input): between the
+// two documents, and before the first, no window would take it. The title
+// boot starts the step in the aid's first frame, after the aid's task, and
+// the first press comes in the second frame at the earliest.
+bool AgreementWaiting() {
+  if (!menu::framework::IsTitleAgreementRunning()) return false;
+  const int32_t id = menu::framework::GetTitleAgreementWindowId();
+  const CWindowBase* window = id != -1 ? GetWindowManager().GetWindowById(id) : nullptr;
+  return window == nullptr || !window->IsActive() || !window->GetStyle()->IsState(kStyleShown);
+}
+
 // Before the window system's work (priority 128), after the input task;
-// counts from the end of the talk hold.
+// counts from the end of the talk hold. A press lasts one frame and is
+// released in the next.
 void ConfirmAidTask(TaskHandle) {
+  gReleased = gPressed;
+  gPressed = false;
   if (TalkHoldOn()) return;
   ++gFrame;
-  gPressed = gFrame % gEvery == 0;
-  gReleased = gFrame % gEvery == 1 && gFrame > 1;
-  if (gPressed) DebugPrintf("confirm aid: Confirm pressed at frame %d\n", gFrame);
+  if (gSincePress < gEvery) ++gSincePress;
+  if (gSincePress < gEvery || AgreementWaiting()) return;
+  gSincePress = 0;
+  gPressed = true;
+  DebugPrintf("confirm aid: Confirm pressed at frame %d\n", gFrame);
 }
 
 }  // namespace

@@ -44,7 +44,8 @@
 #      black 16/128/128 before the first), pictures advancing to the last;
 #      the movie ends by itself and no movie quad is drawn after it; a
 #      missing movie shows only black planes, ends, and the game runs on;
-#  15. the demo conversation answered by the confirm aid (see there).
+#  15. a first start's agreement and the demo conversation answered by the
+#      confirm aid (see there).
 # Each run has its own user data folder: the demo and damaged runs read a
 # display settings file (800 x 600 windowed, no multisampling) from it, the
 # missing run writes the defaults there. The demo run presents every frame
@@ -630,23 +631,26 @@ grep -q "^zandu: demo movie: 30 steps after the end$" "$tmp/nomovie.err" || fail
 movie_planes "$tmp/nomovie.txt" | grep -qv "^16 128 128$" && fail "nomovie: a movie quad not black"
 end_case
 
-# 15. The demo conversation through the command table, answered by the
-# confirm aid (Confirm every 45 work frames once the talk window's hold over
-# the first 10 drawn frames is over): the demo step runs "script/DEMOTALK.so";
-# its talk and info windows are entered at once, the talk window is held,
-# then closes (by presses or on its own as the title has it), the info
-# window only after a press, the select window opens once both have closed,
-# a press answers it with its first row and the script ends with the answer
-# 0 stored; the draw log shows the talk balloon with its name (the windows'
-# close is read from the log: the draw thread may be far behind the work
-# thread when the run ends). Without the script file it is named once and
-# the game runs on.
+# 15. A first start (no agreement flag) with the demo conversation, all
+# answered by the confirm aid (Confirm every 45 work frames once the hold of
+# the talk window over the first 10 drawn frames is over): the agreement is
+# shown and the aid's presses wait for its window, so that exactly two
+# presses answer it and the privacy policy, and it is accepted; only then
+# the demo step runs "script/DEMOTALK.so" through the command table: its
+# talk and info windows are entered at once, the talk window is released
+# from its hold, then closes (by presses or on its own as the title has it),
+# the info window only after a press, the select window opens once both have
+# closed, a press answers it with its first row and the script ends with
+# the answer 0 stored; the draw log shows the talk balloon with its name (the
+# windows' close is read from the log: the draw thread may be far behind the
+# work thread when the run ends). Without the script file it is named once
+# and the game runs on.
 write_settings talk
 wait_for="^zandu: demo talk: ended"
-run talk "$tmp/demo" 2 --demo-scene --accept-agreement --confirm-every 45 --hold-talk 10 --draw-log 1 100000 "$tmp/talk-draws.txt"
+run talk "$tmp/demo" 2 --demo-scene --confirm-every 45 --hold-talk 10 --draw-log 1 100000 "$tmp/talk-draws.txt"
 wait_for=
 grep -q "^zandu: demo talk: script/DEMOTALK.so runs$" "$tmp/talk.err" || fail "talk: the conversation script did not run"
-python3 - "$tmp/talk.err" <<'PY' || fail "talk: the conversation did not run its course"
+python3 - "$tmp/talk.err" <<'PY' || fail "talk: the agreement or the conversation did not run its course"
 import re, sys
 events = []
 for line in open(sys.argv[1], errors="replace"):
@@ -659,13 +663,18 @@ for line in open(sys.argv[1], errors="replace"):
         events.append("R")
     elif (m := re.match(r"zandu: demo talk: ended, answer (-?\d+)$", line)):
         events.append("E" + m[1])
+    elif (m := re.match(r"zandu: title: end-user agreement (.*)$", line)):
+        events.append({"shown": "A", "accepted": "A!"}.get(m[1], "A?"))
 at = {e: i for i, e in reversed(list(enumerate(events)))}
-need = ["T+", "I+", "R", "T-", "I-", "S+", "S-", "E0"]
+need = ["A", "A!", "T+", "I+", "R", "T-", "I-", "S+", "S-", "E0"]
 missing = [e for e in need if e not in at]
 assert not missing, "events %s missing from %s" % (missing, " ".join(events))
 presses = lambda a, b: events[at[a]:at[b]].count("P")
+assert "A?" not in events and events.count("A!") == 1, "the agreement was not simply accepted: %s" % " ".join(events)
+assert "P" not in events[:at["A"]] and presses("A", "A!") == 2, "not one press for each document: %s" % " ".join(events)
+assert at["A!"] < at["T+"], "the conversation began before the agreement was accepted: %s" % " ".join(events)
 assert at["T+"] < at["R"] < at["T-"] and at["I+"] < at["I-"], "a window closed before it was entered or the talk window before its release: %s" % " ".join(events)
-assert "P" not in events[:at["R"]], "a press during the hold: %s" % " ".join(events)
+assert "P" not in events[at["T+"]:at["R"]], "a press during the hold: %s" % " ".join(events)
 assert presses("I+", "I-") >= 1, "the info window closed without a press"
 assert at["S+"] > max(at["T-"], at["I-"]), "the select window opened before the others closed"
 assert presses("S+", "S-") >= 1 and at["E0"] > at["S-"], "the select window: %s" % " ".join(events)

@@ -44,6 +44,8 @@ bool (*gGameDataInit)() = nullptr;
 int gBootState = 0;
 int gBootFrames = 0;
 bool gDemoWindow = false;
+// The demo conversation waits for the end-user agreement to be accepted.
+bool gDemoWaiting = false;
 
 // Once per frame, after the input task: the pad records menus read.
 void MenuWorkTask(TaskHandle) { CSysInput::GetInstance().Update(); }
@@ -85,10 +87,13 @@ void TitleBootTask(TaskHandle self) {
       if (IsAchievementListPending()) break;
       SetLoadingIndicator(true, false);
       if (gGameDataInit) gGameDataInit();
-      if (gDemoWindow) menu::framework::StartDemoTalk();
+      // A Confirm meant for the agreement must not also answer the
+      // conversation's windows: it starts once the agreement is accepted.
+      gDemoWaiting = gDemoWindow && !IsAgreementAccepted();
+      if (gDemoWindow && !gDemoWaiting) menu::framework::StartDemoTalk();
       gBootState = 3;
       break;
-    default:
+    case 3:
       SetSystemFlag(kFlagBootLogos, 0);
       SetSystemFlag(kFlagTitle, 1);
       // Once per run: the installed downloadable content, scanned at once.
@@ -98,6 +103,17 @@ void TitleBootTask(TaskHandle self) {
         DebugPrintf("title: end-user agreement shown\n");
         menu::framework::StartTitleAgreement();
       }
+      if (gDemoWaiting) {
+        gBootState = 4;
+        break;
+      }
+      TaskKill(&self);
+      gTitleBoot = 0;
+      break;
+    default:
+      if (menu::framework::IsTitleAgreementRunning()) break;
+      gDemoWaiting = false;
+      menu::framework::StartDemoTalk();
       TaskKill(&self);
       gTitleBoot = 0;
       break;

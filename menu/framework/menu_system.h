@@ -65,7 +65,8 @@ using GameDataInitFn = bool (*)();
 GameDataInitFn TitleBootGetGameDataInit();
 // With the option on, the title boot runs the demo conversation (its
 // script's talk, info and select windows, menu_demo_talk.h) once the game
-// data has started (a demo and test aid of the program).
+// data has started and the end-user agreement is accepted (a demo and test
+// aid of the program).
 void SetMenuDemoWindowOption(bool on);
 // The id of the conversation's talk window, -1 before it was entered.
 int32_t GetMenuDemoWindowId();
