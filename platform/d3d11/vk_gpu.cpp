@@ -47,7 +47,9 @@ bool ContainsNoCase(const std::string& hay, const std::string& needle) {
 }
 
 // One instance for the process, made at the first device and kept: the
-// driver stays loaded while devices come and go.
+// driver stays loaded while devices come and go (the loader unloads it with
+// the last instance). The driver's threads belong to the devices and end
+// with them.
 VkInstance SharedInstance() {
   static std::mutex lock;
   static VkInstance instance = VK_NULL_HANDLE;
@@ -221,6 +223,15 @@ bool VulkanGpu::Init(std::string* why) {
 VulkanGpu::~VulkanGpu() {
   if (device_) {
     if (!lost_) vkDeviceWaitIdle(device_);
+    // Resources that outlive the back end (it can go before its device's
+    // children) give their mirrors back with their current contents.
+    while (!adopted_.empty()) {
+      ResourceData* d = *adopted_.begin();
+      const GpuResource* m = d->mirror;
+      if (m->ownBytes && d->bytes != m->ownBytes) std::memcpy(m->ownBytes, d->bytes, d->size);
+      if (m->gpuNewer && !lost_) Download(d);
+      Forget(d);
+    }
     for (Frame& f : frames_) {
       for (auto& fn : f.garbage) fn();
       f.garbage.clear();

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -162,6 +163,49 @@ TEST_F(Vulkan, ClearAndTriangleGiveExactPixels) {
   EXPECT_EQ(0xFF0000FFu, Pixel(0, 4));
   EXPECT_EQ(0xFF0000FFu, Pixel(3, 4));
   EXPECT_EQ(0xFFFF0000u, Pixel(4, 4));
+  ps->Release();
+}
+
+// The threads of the process (the driver's among them).
+size_t ThreadCount() {
+  size_t n = 0;
+  for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator("/proc/self/task")) ++n;
+  return n;
+}
+
+// The driver's threads end with the back end, not with the process: a second
+// device's come and go with it, and a back end ended while its device lives
+// (the end of the process) leaves none running. It finishes its GPU work
+// first: what it drew and the buffers' latest bytes stay readable, and the
+// device goes on without drawing.
+TEST_F(Vulkan, TheDriversThreadsEndWithTheBackEnd) {
+  const size_t withOne = ThreadCount();
+  D3D_FEATURE_LEVEL fl = D3D_FEATURE_LEVEL_11_0;
+  ID3D11Device* second = nullptr;
+  ASSERT_EQ(S_OK, D3D11CreateDevice(nullptr, D3D_DRIVER_TYPE_HARDWARE, nullptr, 0, &fl, 1, D3D11_SDK_VERSION, &second,
+                                    nullptr, nullptr));
+  EXPECT_FALSE(GpuDeviceName(second).empty());
+  const size_t perDevice = ThreadCount() - withOne;
+  EXPECT_GT(perDevice, 0u);
+  EXPECT_EQ(0u, second->Release());
+  EXPECT_EQ(withOne, ThreadCount());
+
+  ID3D11PixelShader* ps = MakePs(kColorPs);
+  ctx_->PSSetShader(ps, nullptr, 0);
+  const float blue[4] = {0, 0, 1, 1}, red[4] = {1, 0, 0, 1};
+  ctx_->ClearRenderTargetView(rtv_, blue);
+  SetColor(red);
+  DrawVertices(Rect(-1, -1, 0, 1));
+  ReleaseGpu(dev_);
+  EXPECT_TRUE(GpuDeviceName(dev_).empty());
+  EXPECT_EQ(withOne - perDevice, ThreadCount());
+  EXPECT_EQ(0xFF0000FFu, Pixel(0, 0));
+  EXPECT_EQ(0xFFFF0000u, Pixel(7, 0));
+  std::vector<uint8_t> bytes;
+  ASSERT_TRUE(ReadSubresource(constants_, 0, 0, &bytes, nullptr, nullptr));
+  ASSERT_EQ(16u, bytes.size());
+  EXPECT_EQ(0, std::memcmp(bytes.data(), red, 16));
+  DrawVertices(Rect(0, -1, 1, 1));  // headless: nothing drawn, nothing fails
   ps->Release();
 }
 
