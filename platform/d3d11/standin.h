@@ -127,8 +127,9 @@ std::string GpuDeviceName(ID3D11Device* device);
 // Ends the device's Vulkan back end at the end of the process, after its last
 // draw and with no other call on the device: waits for the GPU's work, gives
 // the resources' mirrors back (their bytes stay) and destroys the Vulkan
-// device, whose end joins the driver's threads: none runs on while the
-// process exits. The device goes on headless.
+// device (and, with the last one, the instance), whose end joins the
+// driver's threads: none runs on while the process exits. The device goes on
+// headless.
 void ReleaseGpu(ID3D11Device* device);
 
 // ---- draw records ---------------------------------------------------------
