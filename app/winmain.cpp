@@ -240,16 +240,18 @@ LRESULT WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   return DefWindowProcA(window, message, wParam, lParam);
 }
 
+namespace {
+
 // Stops the threads that would otherwise run on while the process exits and
 // its static objects and libraries go: the particle workers, the graphics
 // driver's (with the device's GPU work finished) and the file request worker.
 // On the main thread once no game thread runs.
-namespace {
 void EndServiceThreads() {
   RenderWorkersTerm();
   GfxReleaseDriver();
   VX::File::Finalize();
 }
+
 }  // namespace
 
 int WinMain(void*, void*, const char* commandLine, int showCommand) {
