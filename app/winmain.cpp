@@ -8,9 +8,11 @@
 #include "app/game_threads.h"
 #include "app/startup.h"
 #include "engine/sysflag.h"
+#include "engine/file/file_request.h"
 #include "engine/frame.h"
 #include "gfx/device/front/device.h"
 #include "gfx/device/front/display_settings.h"
+#include "gfx/render/particles/particle_pools.h"
 #include "gfx/render/render_services.h"
 #include "input/input.h"
 #include "menu/book/book_data.h"
@@ -238,6 +240,20 @@ LRESULT WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   return DefWindowProcA(window, message, wParam, lParam);
 }
 
+namespace {
+
+// Stops the threads that would otherwise run on while the process exits and
+// its static objects and libraries go: the particle workers, the graphics
+// driver's (with the device's GPU work finished) and the file request worker.
+// On the main thread once no game thread runs.
+void EndServiceThreads() {
+  RenderWorkersTerm();
+  GfxReleaseDriver();
+  VX::File::Finalize();
+}
+
+}  // namespace
+
 int WinMain(void*, void*, const char* commandLine, int showCommand) {
   // A stop asked for while the game starts is a quit request like any other.
   InstallQuitSignals();
@@ -282,6 +298,7 @@ int WinMain(void*, void*, const char* commandLine, int showCommand) {
   if (SystemInitInterrupted()) {
     // No game thread runs yet: the window goes, and with it the process.
     DestroyWindow(window);
+    EndServiceThreads();
     MutexTerm(&gFrameLock);
     return 0;
   }
@@ -303,6 +320,7 @@ int WinMain(void*, void*, const char* commandLine, int showCommand) {
   StopDemoScene();
   GfxLockDevice();
   SystemShutdown();
+  EndServiceThreads();
   MutexTerm(&gFrameLock);
   return static_cast<int>(msg.wParam);
 }

@@ -183,6 +183,10 @@ std::string GpuDeviceName(ID3D11Device* device) {
   return g ? g->DeviceName() : std::string();
 }
 
+void ReleaseGpu(ID3D11Device* device) {
+  if (device) static_cast<Device*>(device)->ReleaseBackEnd();
+}
+
 UINT Query::GetDataSize() {
   switch (desc.Query) {
     case D3D11_QUERY_EVENT: return sizeof(BOOL);

@@ -459,6 +459,8 @@ class Device final : public ID3D11Device {
   Context* context() { return context_.get(); }
   // The Vulkan back end, or null on the headless path.
   Gpu* gpu() { return gpu_.get(); }
+  // Destroys the back end; the device goes on headless (ReleaseGpu).
+  void ReleaseBackEnd() { gpu_.reset(); }
   Adapter* adapter() { return adapter_; }
   const Config& config() const { return config_; }
   UINT QualityLevels(DXGI_FORMAT format, UINT samples) const;

@@ -124,6 +124,13 @@ void ResetAll();
 
 // The name of the Vulkan device a device draws on; empty on the headless path.
 std::string GpuDeviceName(ID3D11Device* device);
+// Ends the device's Vulkan back end at the end of the process, after its last
+// draw and with no other call on the device: waits for the GPU's work, gives
+// the resources' mirrors back (their bytes stay) and destroys the Vulkan
+// device (and, with the last one, the instance), whose end joins the
+// driver's threads: none runs on while the process exits. The device goes on
+// headless.
+void ReleaseGpu(ID3D11Device* device);
 
 // ---- draw records ---------------------------------------------------------
 

@@ -83,4 +83,9 @@ using SurfaceExtensions = std::vector<std::string> (*)();
 void SetSurfaceExtensions(SurfaceExtensions fn);
 SurfaceExtensions GetSurfaceExtensions();
 
+// Whether the Vulkan instance the back ends share exists (from the first back
+// end to the end of the last), and how many were made in the process.
+bool VulkanInstanceLive();
+int64_t VulkanInstancesMade();
+
 }  // namespace platform::d3d11

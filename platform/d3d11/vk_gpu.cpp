@@ -11,6 +11,8 @@
 #include <cstring>
 #include <mutex>
 
+#include <dlfcn.h>
+
 namespace platform::d3d11 {
 
 namespace {
@@ -46,15 +48,18 @@ bool ContainsNoCase(const std::string& hay, const std::string& needle) {
   return lower(hay).find(lower(needle)) != std::string::npos;
 }
 
-// One instance for the process, made at the first device and kept: the
-// driver stays loaded while devices come and go.
-VkInstance SharedInstance() {
-  static std::mutex lock;
-  static VkInstance instance = VK_NULL_HANDLE;
-  static bool tried = false;
-  std::lock_guard<std::mutex> g(lock);
-  if (tried) return instance;
-  tried = true;
+// The instance the devices share: made at the first device and destroyed
+// with the last one, which ends the driver's own threads (a software
+// driver's rasterizer and compute threads belong to the instance, its queue
+// threads to the devices). A failed creation is not tried again: the driver
+// does not appear later.
+std::mutex gInstanceLock;
+VkInstance gInstance = VK_NULL_HANDLE;
+int gInstanceUsers = 0;
+bool gInstanceFailed = false;
+std::atomic<int64_t> gInstancesMade{0};
+
+VkInstance MakeInstance() {
   VkApplicationInfo app{VK_STRUCTURE_TYPE_APPLICATION_INFO};
   app.pApplicationName = "zandu";
   app.apiVersion = VK_API_VERSION_1_3;
@@ -66,12 +71,44 @@ VkInstance SharedInstance() {
   ici.pApplicationInfo = &app;
   ici.enabledExtensionCount = static_cast<uint32_t>(exts.size());
   ici.ppEnabledExtensionNames = exts.data();
+  VkInstance instance = VK_NULL_HANDLE;
   if (vkCreateInstance(&ici, nullptr, &instance) != VK_SUCCESS) {
     // Without the window's extensions: off-screen only.
     ici.enabledExtensionCount = 0;
-    if (vkCreateInstance(&ici, nullptr, &instance) != VK_SUCCESS) instance = VK_NULL_HANDLE;
+    if (vkCreateInstance(&ici, nullptr, &instance) != VK_SUCCESS) return VK_NULL_HANDLE;
   }
   return instance;
+}
+
+// The shared instance with one user more, or null without a driver.
+VkInstance AcquireInstance() {
+  std::lock_guard<std::mutex> g(gInstanceLock);
+  if (!gInstance && !gInstanceFailed) {
+    gInstance = MakeInstance();
+    gInstanceFailed = !gInstance;
+    if (gInstance) gInstancesMade.fetch_add(1);
+  }
+  if (gInstance) ++gInstanceUsers;
+  return gInstance;
+}
+
+// One user fewer; the last one destroys the instance.
+void ReleaseInstance() {
+  std::lock_guard<std::mutex> g(gInstanceLock);
+  if (--gInstanceUsers > 0) return;
+  vkDestroyInstance(gInstance, nullptr);
+  gInstance = VK_NULL_HANDLE;
+}
+
+// The loader unloads the driver's library with the last instance. It stays
+// loaded instead, once a device was made on it: a driver with a code
+// generator inside is not made to be unloaded and loaded again in one
+// process, and what it keeps to the end of the process (reported by the
+// leak check) keeps its library's name.
+void KeepDriverLoaded(PFN_vkVoidFunction deviceFunction) {
+  Dl_info info{};
+  if (deviceFunction && dladdr(reinterpret_cast<void*>(deviceFunction), &info) && info.dli_fname)
+    dlopen(info.dli_fname, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
 }
 
 }  // namespace
@@ -81,6 +118,12 @@ SurfaceMaker GetSurfaceMaker() { return gSurfaceMaker.load(); }
 void SetSurfaceExtensions(SurfaceExtensions fn) { gSurfaceExtensions.store(fn); }
 SurfaceExtensions GetSurfaceExtensions() { return gSurfaceExtensions.load(); }
 
+bool VulkanInstanceLive() {
+  std::lock_guard<std::mutex> g(gInstanceLock);
+  return gInstance != VK_NULL_HANDLE;
+}
+int64_t VulkanInstancesMade() { return gInstancesMade.load(); }
+
 std::unique_ptr<Gpu> Gpu::Create(std::string* why) {
   auto gpu = std::make_unique<VulkanGpu>();
   if (!gpu->Init(why)) return nullptr;
@@ -88,7 +131,7 @@ std::unique_ptr<Gpu> Gpu::Create(std::string* why) {
 }
 
 bool VulkanGpu::Init(std::string* why) {
-  instance_ = SharedInstance();
+  instance_ = AcquireInstance();
   if (!instance_) {
     *why = "no Vulkan driver";
     return false;
@@ -179,6 +222,7 @@ bool VulkanGpu::Init(std::string* why) {
     return false;
   }
   vkGetDeviceQueue(device_, family_, 0, &queue_);
+  KeepDriverLoaded(vkGetDeviceProcAddr(device_, "vkQueueSubmit"));
   vkGetPhysicalDeviceMemoryProperties(physical_, &memory_);
   pushDescriptors_ =
       reinterpret_cast<PFN_vkCmdPushDescriptorSetKHR>(vkGetDeviceProcAddr(device_, "vkCmdPushDescriptorSetKHR"));
@@ -221,6 +265,15 @@ bool VulkanGpu::Init(std::string* why) {
 VulkanGpu::~VulkanGpu() {
   if (device_) {
     if (!lost_) vkDeviceWaitIdle(device_);
+    // Resources that outlive the back end (it can go before its device's
+    // children) give their mirrors back with their current contents.
+    while (!adopted_.empty()) {
+      ResourceData* d = *adopted_.begin();
+      const GpuResource* m = d->mirror;
+      if (m->ownBytes && d->bytes != m->ownBytes) std::memcpy(m->ownBytes, d->bytes, d->size);
+      if (m->gpuNewer && !lost_) Download(d);
+      Forget(d);
+    }
     for (Frame& f : frames_) {
       for (auto& fn : f.garbage) fn();
       f.garbage.clear();
@@ -245,6 +298,7 @@ VulkanGpu::~VulkanGpu() {
     if (nullImageMemory_) vkFreeMemory(device_, nullImageMemory_, nullptr);
     vkDestroyDevice(device_, nullptr);
   }
+  if (instance_) ReleaseInstance();
 }
 
 bool VulkanGpu::InitNulls() {

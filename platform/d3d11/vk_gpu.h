@@ -13,6 +13,7 @@
 #include <mutex>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "platform/d3d11/objects.h"
@@ -243,6 +244,7 @@ class VulkanGpu final : public Gpu {
   std::unordered_map<std::string, VkSampler> samplers_;
   std::unordered_map<Query*, GpuQuery> queries_;
   std::unordered_map<HWND, GpuWindow> windows_;
+  std::unordered_set<ResourceData*> adopted_;  // resources with a mirror
   uint64_t shaderSerial_ = 0;
   std::string lastPipelineKey_;
   // What the command buffer has bound, so that draws repeating it skip it.

@@ -37,6 +37,7 @@ HRESULT VulkanGpu::Adopt(ResourceData* d) {
   auto* m = new GpuResource;
   d->mirror = m;
   d->backEnd = this;
+  adopted_.insert(d);
   if (IsImage(d) || !(d->bind & kGpuBufferBinds)) return S_OK;
   GpuResource::Slice s;
   if (!MakeBlock(d->size,
@@ -83,6 +84,7 @@ void VulkanGpu::Forget(ResourceData* d) {
   delete m;
   d->mirror = nullptr;
   d->backEnd = nullptr;
+  adopted_.erase(d);
 }
 
 void VulkanGpu::CpuWillRead(ResourceData* d) {

@@ -3,11 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "platform/d3d11/d3d11.h"
 #include "platform/d3d11/standin.h"
+#include "platform/d3d11/vk_backend.h"
 #include "tools/dxbc_writer.h"
 
 using namespace platform::d3d11;
@@ -163,6 +165,67 @@ TEST_F(Vulkan, ClearAndTriangleGiveExactPixels) {
   EXPECT_EQ(0xFF0000FFu, Pixel(3, 4));
   EXPECT_EQ(0xFFFF0000u, Pixel(4, 4));
   ps->Release();
+}
+
+// The threads of the process (the driver's among them).
+size_t ThreadCount() {
+  size_t n = 0;
+  for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator("/proc/self/task")) ++n;
+  return n;
+}
+
+// The driver's threads end with the back ends, not with the process: a
+// second device's queue thread comes and goes with it, and the last back end
+// takes the shared instance and the rest with it; the next one makes a new
+// instance. A back end ended while its device lives (the end of the process)
+// finishes its GPU work first: what it drew and the buffers' latest bytes
+// stay readable, and the device goes on without drawing.
+TEST_F(Vulkan, TheDriversThreadsEndWithTheLastBackEnd) {
+  ASSERT_TRUE(VulkanInstanceLive());
+  const int64_t made = VulkanInstancesMade();
+  const size_t withOne = ThreadCount();
+  D3D_FEATURE_LEVEL fl = D3D_FEATURE_LEVEL_11_0;
+  auto create = [&fl] {
+    ID3D11Device* d = nullptr;
+    EXPECT_EQ(S_OK, D3D11CreateDevice(nullptr, D3D_DRIVER_TYPE_HARDWARE, nullptr, 0, &fl, 1, D3D11_SDK_VERSION, &d,
+                                      nullptr, nullptr));
+    EXPECT_FALSE(GpuDeviceName(d).empty());
+    return d;
+  };
+  ID3D11Device* second = create();
+  EXPECT_GT(ThreadCount(), withOne);
+  EXPECT_EQ(0u, second->Release());
+  EXPECT_EQ(withOne, ThreadCount());
+  EXPECT_TRUE(VulkanInstanceLive());
+  EXPECT_EQ(made, VulkanInstancesMade());
+
+  ID3D11PixelShader* ps = MakePs(kColorPs);
+  ctx_->PSSetShader(ps, nullptr, 0);
+  const float blue[4] = {0, 0, 1, 1}, red[4] = {1, 0, 0, 1};
+  ctx_->ClearRenderTargetView(rtv_, blue);
+  SetColor(red);
+  DrawVertices(Rect(-1, -1, 0, 1));
+  ReleaseGpu(dev_);
+  EXPECT_TRUE(GpuDeviceName(dev_).empty());
+  EXPECT_FALSE(VulkanInstanceLive());
+  const size_t none = ThreadCount();
+  EXPECT_LT(none, withOne);
+  EXPECT_EQ(0xFF0000FFu, Pixel(0, 0));
+  EXPECT_EQ(0xFFFF0000u, Pixel(7, 0));
+  std::vector<uint8_t> bytes;
+  ASSERT_TRUE(ReadSubresource(constants_, 0, 0, &bytes, nullptr, nullptr));
+  ASSERT_EQ(16u, bytes.size());
+  EXPECT_EQ(0, std::memcmp(bytes.data(), red, 16));
+  DrawVertices(Rect(0, -1, 1, 1));  // headless: nothing drawn, nothing fails
+  ps->Release();
+
+  ID3D11Device* third = create();
+  EXPECT_TRUE(VulkanInstanceLive());
+  EXPECT_EQ(made + 1, VulkanInstancesMade());
+  EXPECT_EQ(withOne, ThreadCount());
+  EXPECT_EQ(0u, third->Release());
+  EXPECT_FALSE(VulkanInstanceLive());
+  EXPECT_EQ(none, ThreadCount());
 }
 
 TEST_F(Vulkan, AFrameStillDrawingAfterTheWaitIsWaitedForNotGivenUp) {

@@ -448,6 +448,9 @@ uint32_t GfxLockDevice() {
 }
 
 void GfxUnlockDevice() { MutexUnlock(&Locks().device); }
+void GfxReleaseDriver() {
+  if (IDirect3DDevice9Wrapper* device = GfxGetDevice()) platform::d3d11::ReleaseGpu(device->GetD3D11Device());
+}
 uint32_t GfxGetDeviceOwner() { return gFront.deviceOwner.load(); }
 void GfxEnterResourceLock() { MutexLock(&Locks().resource); }
 void GfxLeaveResourceLock() { MutexUnlock(&Locks().resource); }

@@ -88,6 +88,11 @@ void GfxClear(uint32_t flags);
 uint32_t GfxLockDevice();
 void GfxUnlockDevice();
 uint32_t GfxGetDeviceOwner();
+// The end of the process, on the main thread holding the device lock after
+// the draw thread ended: the device's GPU work is finished and its graphics
+// driver closed (its threads joined); the device object stays, drawing
+// nothing.
+void GfxReleaseDriver();
 void GfxEnterResourceLock();
 void GfxLeaveResourceLock();
 // Markers around device-resource access; they do nothing.

@@ -6,8 +6,8 @@
 
 namespace {
 
-// Made once and kept to the end of the process: their threads wait on
-// their own events until then.
+// Made once and kept to the end of the process; their threads wait on their
+// own events until RenderWorkersTerm.
 RenderWorker& gMainWorker = *new RenderWorker;
 RenderWorker& gModelEffectPool = *new RenderWorker;
 RenderWorker& gScreenPoolA = *new RenderWorker;
@@ -25,6 +25,13 @@ void DrawPoolCommand(uint64_t value) { DrawEffectPool(reinterpret_cast<RenderWor
 RenderWorker* GetRenderWorker() { return &gMainWorker; }
 void RenderWorkerInit(int entries) {
   if (entries > 0) gMainWorker.Init(uint32_t(entries));
+}
+
+void RenderWorkersTerm() {
+  gMainWorker.Term();
+  gModelEffectPool.Term();
+  gScreenPoolA.Term();
+  gScreenPoolB.Term();
 }
 
 void InitModelEffectPool() { gModelEffectPool.Init(1024); }

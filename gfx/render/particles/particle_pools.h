@@ -12,6 +12,9 @@ RenderWorker* GetRenderWorker();
 // Starts the main worker with `entries` entries (the graphics start-up
 // passes 6000).
 void RenderWorkerInit(int entries);
+// The end of the process, after the draw thread ended: every worker's thread
+// stopped and joined, its pool freed.
+void RenderWorkersTerm();
 
 void InitModelEffectPool();
 void TermModelEffectPool();
