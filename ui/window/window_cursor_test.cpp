@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
+#include <vector>
 
 #include "ui/window/window_test_util.h"
 
@@ -107,7 +109,16 @@ TEST(WindowCursor, PointerFollowsTheMouseAndDrawsAbove) {
   c.pointing = true;
   window_test::Input().device = 2;
   window_test::Strips().clear();
+  // The bar draws added (mode 3) and turns the blending back (mode 2);
+  // a draw-mode sink records both in place of posting them.
+  static std::vector<std::array<int, 3>> modes;
+  modes.clear();
+  ui::window::SetWindowDrawModeSink([](int queue, int32_t priority, int mode) {
+    modes.push_back({queue, int(priority), mode});
+  });
   c.Draw(40);
+  ui::window::SetWindowDrawModeSink(nullptr);
+  EXPECT_EQ(modes, (std::vector<std::array<int, 3>>{{1, 40, 3}, {1, 40, 2}}));
   ASSERT_EQ(recorder.strips().size(), 2u);
   EXPECT_EQ(recorder.strips()[0].priority, 40);  // bar first, at p
   EXPECT_EQ(recorder.strips()[0].vertices[0].color >> 24, 96u);
