@@ -121,7 +121,7 @@ class CFontString {
   int32_t WindowLength(int32_t start) const;
   bool IsTerminator(int32_t i) const;
   // The end of the items shown: the visible end, or the window's end.
-  int32_t RangeEnd() const;
+  int32_t RangeEnd() const { return scrollMode ? std::min(itemCount_, firstVisible + visibleEnd) : visibleEnd; }
 
   std::string text_;
   std::unique_ptr<CFontSpr[]> items_;
@@ -145,6 +145,11 @@ class CFontString {
   // a reveal step would leave them as they are. Laying out or aligning the
   // items again clears the range.
   int32_t settledBegin_ = -1, settledEnd_ = -1;
+  // The last answers of GetRevealedLineCount and GetPageCount and the item
+  // indices they were read at (-1: none); setting the text clears them.
+  mutable int32_t linesAt_[2] = {-1, -1}, linesKnown_ = 0, pagesAt_ = -1, pagesKnown_ = 1;
+  // The reveal step with items still to reveal or to fade in.
+  bool RevealWalk();
   // GetSize's last answer and what it was measured with; setting the text
   // clears it.
   struct SizeKey {

@@ -22,6 +22,23 @@ uint32_t ScaledAlpha(uint32_t color, float alpha) {
 }  // namespace
 
 bool CFontString::RevealStep() {
+  // Everything revealed and settled: the step only counts the frames since
+  // the reveal stopped (what the walk below would do).
+  if (revealIndex >= RangeEnd() && settledBegin_ == std::max(firstVisible, 0) &&
+      settledEnd_ >= std::min(revealIndex, itemCount_)) {
+    if (revealing) {
+      busy = true;
+      stepsSinceStop = 0;
+    } else {
+      busy = stepsSinceStop < kBusyRestSteps;
+      ++stepsSinceStop;
+    }
+    return false;
+  }
+  return RevealWalk();
+}
+
+[[gnu::noinline]] bool CFontString::RevealWalk() {
   bool atEnd = false, atPageBreak = false, completing = false;
   while (revealIndex < RangeEnd()) {
     const CFontSpr& item = items_[size_t(revealIndex)];
@@ -133,7 +150,12 @@ bool CFontString::PrevPage() {
 
 int32_t CFontString::GetPageCount() const {
   if (markersBefore_.empty()) return 1;
-  return 1 + markersBefore_[size_t(MarkerIndex(RangeEnd()))].pages;
+  const int32_t end = MarkerIndex(RangeEnd());
+  if (end != pagesAt_) {
+    pagesKnown_ = 1 + markersBefore_[size_t(end)].pages;
+    pagesAt_ = end;
+  }
+  return pagesKnown_;
 }
 
 void CFontString::GoToPage(int32_t n) {
@@ -147,7 +169,11 @@ void CFontString::GoToPage(int32_t n) {
 int32_t CFontString::GetRevealedLineCount() const {
   const int32_t first = MarkerIndex(firstVisible), last = MarkerIndex(revealIndex);
   if (markersBefore_.empty() || first >= last) return 0;
-  return markersBefore_[size_t(last)].lines - markersBefore_[size_t(first)].lines;
+  if (first != linesAt_[0] || last != linesAt_[1]) {
+    linesKnown_ = markersBefore_[size_t(last)].lines - markersBefore_[size_t(first)].lines;
+    linesAt_[0] = first, linesAt_[1] = last;
+  }
+  return linesKnown_;
 }
 
 int32_t CFontString::WindowLength(int32_t start) const {

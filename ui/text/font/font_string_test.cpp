@@ -420,6 +420,27 @@ TEST_F(FontTextTest, KeptCountsAndSettledItemsFollowTheText) {
   EXPECT_EQ(t.GetRevealedLineCount(), ScanMarkers(t, 10, 0, t.revealIndex));
   t.charSpacing = 10;
   EXPECT_GT(t.GetSize().width, first.width);
+  // Another text with its breaks elsewhere, read at the same indices as
+  // the last reading of the old one: the counts are those of the new text.
+  t.firstVisible = 0, t.revealIndex = 5, t.visibleEnd = 9;
+  EXPECT_EQ(t.GetRevealedLineCount(), ScanMarkers(t, 10, 0, 5));
+  EXPECT_EQ(t.GetPageCount(), 1 + ScanMarkers(t, 12, 0, 9));
+  t.SetText(
+      "A\x0A"
+      "B\x0A"
+      "C\x0A"
+      "D\x0A"
+      "E\x0C"
+      "F\x0C"
+      "GHIJ");
+  t.firstVisible = 0, t.revealIndex = 5, t.visibleEnd = 9;
+  EXPECT_EQ(t.GetRevealedLineCount(), ScanMarkers(t, 10, 0, 5));
+  EXPECT_EQ(t.GetPageCount(), 1 + ScanMarkers(t, 12, 0, 9));
+  for (int frame = 0; frame < 60; ++frame) {
+    t.ApplyAlign();
+    ASSERT_EQ(t.GetPageCount(), 1 + ScanMarkers(t, 12, 0, t.visibleEnd)) << frame;
+    ASSERT_EQ(t.GetRevealedLineCount(), ScanMarkers(t, 10, t.firstVisible, t.revealIndex)) << frame;
+  }
 
   std::string lines;
   for (int i = 0; i < 12; ++i) lines += std::string(i == 0 ? "" : "\x0A") + (i == 6 ? "ABCABC" : "AB");
