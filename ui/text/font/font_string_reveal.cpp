@@ -22,20 +22,28 @@ uint32_t ScaledAlpha(uint32_t color, float alpha) {
 }  // namespace
 
 bool CFontString::RevealStep() {
-  // Everything revealed and settled: the step only counts the frames since
-  // the reveal stopped (what the walk below would do).
-  if (revealIndex >= RangeEnd() && settledBegin_ == std::max(firstVisible, 0) &&
-      settledEnd_ >= std::min(revealIndex, itemCount_)) {
-    if (revealing) {
-      busy = true;
-      stepsSinceStop = 0;
-    } else {
-      busy = stepsSinceStop < kBusyRestSteps;
-      ++stepsSinceStop;
-    }
-    return false;
+  // Everything revealed, or the reveal parked on the end or a page break
+  // with no advance asked for, and every item shown settled: the step only
+  // notes that the reveal stopped and counts the frames since (what the
+  // walk below would do).
+  bool parked = false;
+  if (revealIndex < RangeEnd()) {
+    if (waitCounter != 0 || advanceRequest != 0) return RevealWalk();
+    const CFontSpr& item = items_[size_t(revealIndex)];
+    if (!IsMarker(item, kMarkerEnd) && !IsMarker(item, kMarkerPage)) return RevealWalk();
+    parked = true;
   }
-  return RevealWalk();
+  if (settledBegin_ != std::max(firstVisible, 0) || settledEnd_ < std::min(revealIndex, itemCount_))
+    return RevealWalk();
+  if (parked) revealing = false;
+  if (revealing) {
+    busy = true;
+    stepsSinceStop = 0;
+  } else {
+    busy = stepsSinceStop < kBusyRestSteps;
+    ++stepsSinceStop;
+  }
+  return false;
 }
 
 [[gnu::noinline]] bool CFontString::RevealWalk() {

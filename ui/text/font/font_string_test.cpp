@@ -297,6 +297,43 @@ TEST_F(FontTextTest, BusyRestsTenStepsAfterRevealingStops) {
   EXPECT_FALSE(t.busy);
 }
 
+// A reveal parked on a page break and then on the end stays where it is
+// with no advance, rests busy for ten steps counted from the step it
+// stopped in, and moves on when an advance comes.
+TEST_F(FontTextTest, ParkedRevealRestsThenTurns) {
+  CFontString t;
+  t.fadeIn = true;
+  t.revealWait = 3;
+  t.hold = true;
+  t.SetText(
+      "AB\x0C"
+      "CD");
+  t.hold = false;
+  auto stopAndRest = [&t](int32_t parkedAt, const char* where) {
+    int steps = 0;
+    while (t.revealing || t.revealIndex != parkedAt) {
+      t.ApplyAlign();
+      ASSERT_LT(++steps, 100) << where;
+    }
+    int busySteps = 1;  // the step that stopped the reveal
+    for (int step = 0; step < 30; ++step) {
+      t.ApplyAlign();
+      EXPECT_EQ(t.revealIndex, parkedAt) << where;
+      EXPECT_FALSE(t.revealing) << where;
+      if (t.busy) ++busySteps;
+    }
+    EXPECT_EQ(busySteps, 10) << where;
+    for (int32_t i = t.firstVisible; i < parkedAt; ++i) EXPECT_EQ(t.Items()[i].fade, 1.0f) << where << " " << i;
+  };
+  stopAndRest(2, "page break");
+  EXPECT_EQ(t.pageNumber, 0);
+  t.RequestAdvance(1);
+  EXPECT_EQ(t.pageNumber, 1);
+  EXPECT_TRUE(t.revealing);
+  stopAndRest(5, "end");
+  EXPECT_TRUE(t.RequestAdvance(1));
+}
+
 TEST_F(FontTextTest, PagesAndScrolling) {
   CFontString t;
   t.SetText(
