@@ -482,8 +482,18 @@ void CWindowManager::DrawModalWindows() {
 }
 
 void CWindowManager::DrawWindows() {
-  for (const auto& [id, w] : WindowList())
-    if (w) w->Draw();
+  const std::vector<std::pair<uint32_t, CWindowBase*>>& list = WindowList();
+  const uint64_t serial = windowSerial_;
+  for (size_t i = 0; i < list.size(); ++i) {
+    if (windowSerial_ != serial) {
+      // A draw changed the map: the windows after the last one drawn are
+      // taken from the map as it is now.
+      for (auto it = windows_.upper_bound(list[i - 1].first); it != windows_.end(); ++it)
+        if (it->second) it->second->Draw();
+      return;
+    }
+    if (list[i].second) list[i].second->Draw();
+  }
 }
 
 void CWindowManager::DrawBalloons() {

@@ -225,7 +225,11 @@ class HookKind : public TestKind {
     if (onUpdate) onUpdate();
     return TestKind::Update();
   }
-  std::function<void()> onUpdate;
+  void Draw() override {
+    if (onDraw) onDraw();
+    TestKind::Draw();
+  }
+  std::function<void()> onUpdate, onDraw;
 };
 
 // The manager keeps its walk of the windows between frames: windows
@@ -233,7 +237,7 @@ class HookKind : public TestKind {
 // another window's update, are updated and drawn as a walk of the map
 // made afresh would.
 TEST(WindowManager, WindowChangesShowInTheNextWalk) {
-  Counts a, b, c, d, e;
+  Counts a, b, c, d, e, f;
   ManagerGuard guard;
   CWindowManager& m = GetWindowManager();
   ASSERT_TRUE(m.Entry(std::make_unique<TestKind>(&a), 1));
@@ -274,6 +278,18 @@ TEST(WindowManager, WindowChangesShowInTheNextWalk) {
   EXPECT_EQ(e.draws, 1);
   EXPECT_EQ(a.draws, 3);
   EXPECT_EQ(m.GetWindowCount(), 3);
+  // A draw that removes a window after it and enters another: the removed
+  // one is not drawn, the entered one is.
+  hooked->onDraw = [&m, &f] {
+    m.Remove(m.GetWindowById(4));
+    m.Entry(std::make_unique<TestKind>(&f), 5);
+  };
+  m.DrawWindows();
+  hooked->onDraw = nullptr;
+  EXPECT_EQ(e.draws, 2);
+  EXPECT_EQ(d.destroyed, 1);
+  EXPECT_EQ(d.draws, 3);  // as before the draw
+  EXPECT_EQ(f.draws, 1);
 }
 
 // A balloon at a fixed screen depth that notes its name when drawn.
