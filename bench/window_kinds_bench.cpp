@@ -2,11 +2,12 @@
 // each of talk, select, info, number and item) and eight emotion balloons,
 // through both window-system tasks, side by side with posting the same
 // strips and draw modes (recorded in order from one window-system frame)
-// and text batches straight through the 2D batcher. Goals: at most 1.5x the direct posting, and at
-// most 0.05 of a 16.7 ms frame (the "frame_share" counter); "records"
-// counts the render records one frame posts on each side. Time per
-// iteration = one frame. Without model files the balloons and the speech
-// balloon draw no models, on both sides.
+// and text batches straight through the 2D batcher. Goals: at most 1.5x
+// the direct posting, and at most 0.05 of a 16.7 ms frame (the
+// "frame_share" counter); "records" counts the render records one frame
+// posts on each side. Time per iteration = one frame. Without model files
+// the balloons and the speech balloon draw no models, and without a font
+// set the text objects post no glyph batches, on both sides.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
