@@ -324,6 +324,7 @@ void CFontString::SetText(const char* text) {
   }
   settledBegin_ = settledEnd_ = -1;
   linesAt_[0] = linesAt_[1] = pagesAt_ = -1;
+  parkedAt_ = -1;
   sizeKnown_ = false;
 
   if (scrollMode) {

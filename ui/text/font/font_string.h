@@ -150,6 +150,9 @@ class CFontString {
   mutable int32_t linesAt_[2] = {-1, -1}, linesKnown_ = 0, pagesAt_ = -1, pagesKnown_ = 1;
   // The reveal step with items still to reveal or to fade in.
   bool RevealWalk();
+  // The page break or end item the reveal was last found parked on (-1:
+  // none); setting the text clears it.
+  int32_t parkedAt_ = -1;
   // GetSize's last answer and what it was measured with; setting the text
   // clears it.
   struct SizeKey {

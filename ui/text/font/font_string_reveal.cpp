@@ -29,8 +29,11 @@ bool CFontString::RevealStep() {
   bool parked = false;
   if (revealIndex < RangeEnd()) {
     if (waitCounter != 0 || advanceRequest != 0) return RevealWalk();
-    const CFontSpr& item = items_[size_t(revealIndex)];
-    if (!IsMarker(item, kMarkerEnd) && !IsMarker(item, kMarkerPage)) return RevealWalk();
+    if (revealIndex != parkedAt_) {
+      const CFontSpr& item = items_[size_t(revealIndex)];
+      if (!IsMarker(item, kMarkerEnd) && !IsMarker(item, kMarkerPage)) return RevealWalk();
+      parkedAt_ = revealIndex;
+    }
     parked = true;
   }
   if (settledBegin_ != std::max(firstVisible, 0) || settledEnd_ < std::min(revealIndex, itemCount_))

@@ -332,6 +332,12 @@ TEST_F(FontTextTest, ParkedRevealRestsThenTurns) {
   EXPECT_TRUE(t.revealing);
   stopAndRest(5, "end");
   EXPECT_TRUE(t.RequestAdvance(1));
+  // A new text holds letters where the old one parked: its reveal runs on
+  // to its own end.
+  t.hold = true;
+  t.SetText("ABCDEFG");
+  t.hold = false;
+  stopAndRest(7, "new text");
 }
 
 TEST_F(FontTextTest, PagesAndScrolling) {
