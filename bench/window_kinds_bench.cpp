@@ -1,12 +1,13 @@
 // One frame of the window system with ten windows of the real kinds (two
 // each of talk, select, info, number and item) and eight emotion balloons,
 // through both window-system tasks, side by side with posting the same
-// strips (recorded from one window-system frame) and text batches straight
-// through the 2D batcher. Goals: at most 1.5x the direct posting, and at
-// most 0.05 of a 16.7 ms frame (the "frame_share" counter); "records"
-// counts the render records one frame posts on each side. Time per
-// iteration = one frame. Without model files the balloons and the speech
-// balloon draw no models, on both sides.
+// strips and draw modes (recorded in order from one window-system frame)
+// and text batches straight through the 2D batcher. Goals: at most 1.5x
+// the direct posting, and at most 0.05 of a 16.7 ms frame (the
+// "frame_share" counter); "records" counts the render records one frame
+// posts on each side. Time per iteration = one frame. Without model files
+// the balloons and the speech balloon draw no models, and without a font
+// set the text objects post no glyph batches, on both sides.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -15,12 +16,14 @@
 #include <vector>
 
 #include "bench/window_frame_setup.h"
+#include "gfx/model/model_draw_state.h"
 #include "ui/window/item_window.h"
 #include "ui/window/number_window.h"
 #include "ui/window/window_balloon.h"
 #include "ui/window/window_factory.h"
 #include "ui/window/window_manager.h"
 #include "ui/window/window_services.h"
+#include "ui/window/window_sound.h"
 #include "ui/window/window_style.h"
 
 namespace {
@@ -32,6 +35,13 @@ struct Setup {
   Setup() {
     bench::InitWindowFrameDevice(&texture, {"U_WINDOWFUKIDASHI10", "U_COMALLCUR00", "U_COMALLWIN04", "U_USUALSYSWIN10",
                                             "U_USUALSYSWIN11", "U_COMALLSCR", "U_ICONKIND00", "U_WINDOWNAME"});
+    // As in the running game, the window sounds are named and a play
+    // succeeds (here on no device), so a window's opening sound plays once
+    // and is not asked for again every frame.
+    ui::window::WindowSoundHooks sound;
+    sound.sePlay = [](const char*, int) -> uint16_t { return 1; };
+    ui::window::SetWindowSoundHooks(sound);
+    SetDefaultWindowSoundLabels();
     CWindowManager& m = GetWindowManager();
     int32_t id = 0;
     for (int copy = 0; copy < 2; ++copy) {
@@ -71,8 +81,9 @@ void BM_WindowKindsFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_WindowKindsFrame)->Unit(benchmark::kMicrosecond);
 
-// The strips one window-system frame submits, recorded once through the
-// strip sink with their vertices and matrices copied.
+// The strips and draw modes one window-system frame submits, recorded once
+// in order through the sinks with the strips' vertices and matrices copied
+// (a draw mode has mode >= 0 and no vertices).
 struct RecordedStrip {
   CSysTexObj* texture = nullptr;
   int queue = 1;
@@ -80,6 +91,7 @@ struct RecordedStrip {
   std::vector<SysPrimitiveVertex> vertices;
   bool hasMatrix = false;
   Matrix4 matrix{};
+  int mode = -1;
 };
 std::vector<RecordedStrip> gRecorded;
 
@@ -90,17 +102,29 @@ void RecordStrip(const ui::window::WindowStrip& strip) {
   gRecorded.push_back(std::move(r));
 }
 
-// The same strips (frames, bars, backgrounds, cursors, icons, plates) and
-// text batches posted straight through the 2D batcher, without the
-// windows' update, layout or input.
+void RecordDrawMode(int queue, int32_t priority, int mode) {
+  RecordedStrip r;
+  r.queue = queue;
+  r.priority = priority;
+  r.mode = mode;
+  gRecorded.push_back(std::move(r));
+}
+
+void ApplyDrawMode(void*, uint32_t mode) { ApplyModelDrawMode(int(mode), 1.0f, 0); }
+
+// The same strips (frames, bars, backgrounds, cursors, icons, plates), draw
+// modes and text batches posted straight through the 2D batcher, without
+// the windows' update, layout or input.
 void BM_SameBatchesDirect(benchmark::State& state) {
   GetSetup();
   CWindowManager& m = GetWindowManager();
   if (gRecorded.empty()) {
     RenderSystem::Get().BeginUpdateFrame(1.0f / 60.0f);
     ui::window::SetWindowStripSink(RecordStrip);
+    ui::window::SetWindowDrawModeSink(RecordDrawMode);
     WindowSystemWork();
     WindowSystemWorkDraw();
+    ui::window::SetWindowDrawModeSink(nullptr);
     ui::window::SetWindowStripSink(nullptr);
     bench::EndWindowFrame();
   }
@@ -115,6 +139,10 @@ void BM_SameBatchesDirect(benchmark::State& state) {
     RenderSystem::Get().BeginUpdateFrame(1.0f / 60.0f);
     CSysPrimitive* p = GetSysPrimitive();
     for (const RecordedStrip& r : gRecorded) {
+      if (r.mode >= 0) {
+        PostRenderObjectCallbackInt(r.queue, r.priority, ApplyDrawMode, nullptr, uint32_t(r.mode));
+        continue;
+      }
       p->Begin(CSysPrimitive::kTriangleStrip);
       p->SetMatrix(r.hasMatrix ? &r.matrix : nullptr);
       p->SetTexture(r.texture, nullptr);

@@ -125,11 +125,17 @@ void CWindowCursorArrow::Draw(int32_t priority) {
     ui::window::SubmitWindowDrawMode(1, priority, 3);
     ui::window::SubmitWindowStrip(ui::window::WindowStrip{&barTexture_, 1, priority, v, 4, nullptr});
     ui::window::SubmitWindowDrawMode(1, priority, 2);
-    Matrix4 scale, turn, move;
-    MtxScaling(&scale, bar.width / 60.0f, bar.height / 60.0f, 0.0f);
-    MtxRotationX(&turn, kPi);
-    MtxTranslation(&move, bar.left + bar.width / 2.0f, bar.top + 18.0f, 0.0f);
-    barParticle_ = Multiply(Multiply(scale, turn), move);
+    // Built again only when the bar moved or changed size.
+    if (!(bar.left == barPlace_[0] && bar.top == barPlace_[1] && bar.width == barPlace_[2] &&
+          bar.height == barPlace_[3])) {
+      Matrix4 scale, turn, move;
+      MtxScaling(&scale, bar.width / 60.0f, bar.height / 60.0f, 0.0f);
+      MtxRotationX(&turn, kPi);
+      MtxTranslation(&move, bar.left + bar.width / 2.0f, bar.top + 18.0f, 0.0f);
+      barBuilt_ = Multiply(Multiply(scale, turn), move);
+      barPlace_[0] = bar.left, barPlace_[1] = bar.top, barPlace_[2] = bar.width, barPlace_[3] = bar.height;
+    }
+    barParticle_ = barBuilt_;
     if (barParticles_) {
       barParticles_->SetMatrix(barParticle_);
       barParticles_->Update();

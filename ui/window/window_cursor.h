@@ -156,6 +156,10 @@ class CWindowCursorArrow : public CWindowCursor {
   float particlePlace_[2] = {NAN, NAN};  // where particle_ was placed (NaN: not yet)
   float barPhase_ = 0;
   Matrix4 barParticle_{};
+  // The bar particle matrix last built and the bar it was built for
+  // (left, top, width, height; NaN: not yet).
+  Matrix4 barBuilt_{};
+  float barPlace_[4] = {NAN, NAN, NAN, NAN};
   float values_[2] = {0, 0};
   bool flags_[3] = {false, true, false};
 };

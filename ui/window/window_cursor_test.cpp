@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
+#include <vector>
 
 #include "ui/window/window_test_util.h"
 
@@ -107,7 +109,16 @@ TEST(WindowCursor, PointerFollowsTheMouseAndDrawsAbove) {
   c.pointing = true;
   window_test::Input().device = 2;
   window_test::Strips().clear();
+  // The bar draws added (mode 3) and turns the blending back (mode 2);
+  // a draw-mode sink records both in place of posting them.
+  static std::vector<std::array<int, 3>> modes;
+  modes.clear();
+  ui::window::SetWindowDrawModeSink([](int queue, int32_t priority, int mode) {
+    modes.push_back({queue, int(priority), mode});
+  });
   c.Draw(40);
+  ui::window::SetWindowDrawModeSink(nullptr);
+  EXPECT_EQ(modes, (std::vector<std::array<int, 3>>{{1, 40, 3}, {1, 40, 2}}));
   ASSERT_EQ(recorder.strips().size(), 2u);
   EXPECT_EQ(recorder.strips()[0].priority, 40);  // bar first, at p
   EXPECT_EQ(recorder.strips()[0].vertices[0].color >> 24, 96u);
@@ -193,6 +204,62 @@ TEST(WindowCursor, KeptParticleMatrixFollowsEveryMove) {
     for (int r = 0; r < 4; ++r)
       for (int c = 0; c < 4; ++c)
         EXPECT_EQ(kept.GetParticleMatrix().m[r][c], fresh.GetParticleMatrix().m[r][c])
+            << k.name << " [" << r << "][" << c << "]";
+  }
+}
+
+// The bar particle matrix is kept between draws and built again only when
+// the bar moves or changes size: after each change it equals the matrix of
+// a fresh cursor drawn with the same bar.
+TEST(WindowCursor, KeptBarParticleMatrixFollowsEveryChange) {
+  window_test::FakeInput input;
+  using Change = void (*)(CWindowCursorArrow*);
+  const struct {
+    const char* name;
+    Change change;
+  } cases[] = {
+      {"none", [](CWindowCursorArrow*) {}},
+      {"bar position", [](CWindowCursorArrow* c) { c->SetBarPositionXYZ(140, 260, 0); }},
+      {"length", [](CWindowCursorArrow* c) { c->SetValue(CWindowCursorArrow::kKeyMoving, 320); }},
+      {"offset x", [](CWindowCursorArrow* c) { c->SetOffsetX(-40); }},
+      {"moving to the target",
+       [](CWindowCursorArrow* c) {
+         const float target[3] = {60, 420, 0};
+         c->SetBarTargetPosition(target);
+         c->SetFlag(CWindowCursorArrow::kKeyMoving, true);
+       }},
+      {"there and back",
+       [](CWindowCursorArrow* c) {
+         c->SetBarPositionXYZ(10, 10, 0);
+         c->Update();
+         c->Draw(10);
+         c->SetBarPositionXYZ(100, 300, 0);
+       }},
+  };
+  auto start = [](CWindowCursorArrow* c) {
+    c->pointing = true;
+    c->SetValue(CWindowCursorArrow::kKeyMoving, 200);
+    c->SetBarPositionXYZ(100, 300, 0);
+  };
+  for (const auto& k : cases) {
+    CWindowCursorArrow kept;
+    start(&kept);
+    for (int i = 0; i < 3; ++i) {
+      kept.Update();
+      kept.Draw(10);
+    }
+    k.change(&kept);
+    kept.Update();
+    kept.Draw(10);
+
+    CWindowCursorArrow fresh;
+    start(&fresh);
+    k.change(&fresh);
+    fresh.Update();
+    fresh.Draw(10);
+    for (int r = 0; r < 4; ++r)
+      for (int c = 0; c < 4; ++c)
+        EXPECT_EQ(kept.GetBarParticleMatrix().m[r][c], fresh.GetBarParticleMatrix().m[r][c])
             << k.name << " [" << r << "][" << c << "]";
   }
 }

@@ -49,6 +49,7 @@ CWindowManager::~CWindowManager() = default;
 
 void CWindowManager::ResetAll() {
   windows_.clear();
+  WindowsChanged();
   pending_.clear();
   balloons_.clear();
   drawOrder_.clear();
@@ -94,6 +95,7 @@ void CWindowManager::DestroyAllWindows() {
   DestroyPending();
   std::map<uint32_t, WindowPtr> windows = std::move(windows_);
   windows_.clear();
+  WindowsChanged();
   for (auto& [id, window] : windows)
     if (window) window->Release();
   windows.clear();
@@ -126,6 +128,7 @@ bool CWindowManager::Entry(WindowPtr window, int32_t id) {
   }
   window->SetId(id);
   windows_[uint32_t(id)] = std::move(window);
+  WindowsChanged();
   return true;
 }
 
@@ -138,6 +141,7 @@ bool CWindowManager::EntryModal(WindowPtr window, int32_t id) {
   window->SetFlag(26, true);
   WindowPtr replaced = std::move(windows_[uint32_t(id)]);
   windows_[uint32_t(id)] = std::move(window);
+  WindowsChanged();
   if (replaced) replaced->Release();
   return true;
 }
@@ -164,6 +168,7 @@ void CWindowManager::Remove(CWindowBase* window) {
   if (it == windows_.end()) return;
   WindowPtr owned = std::move(it->second);
   windows_.erase(it);
+  WindowsChanged();
   owned->Release();
 }
 
@@ -369,6 +374,15 @@ void CWindowManager::SnapshotIds() {
   for (const auto& [id, w] : windows_) ids_.push_back(id);
 }
 
+const std::vector<std::pair<uint32_t, CWindowBase*>>& CWindowManager::WindowList() {
+  if (listSerial_ != windowSerial_) {
+    list_.clear();
+    for (const auto& [id, w] : windows_) list_.emplace_back(id, w.get());
+    listSerial_ = windowSerial_;
+  }
+  return list_;
+}
+
 void CWindowManager::WatchInputDevice(int32_t kind) {
   if (!deviceSeen_) {
     deviceSeen_ = true;
@@ -395,20 +409,27 @@ void CWindowManager::Work() {
 
 void CWindowManager::UpdateWindows() {
   // Windows may enter or remove windows from their update or release: each
-  // pass walks the ids as they were and looks every window up again.
-  SnapshotIds();
+  // pass walks the windows as they were and, once the map has changed,
+  // looks every one up again by its id.
   const bool changed = deviceChanged_;
-  for (uint32_t key : ids_) {
-    CWindowBase* w = Lookup(windows_, int32_t(key));
-    if (!w) continue;
-    if (changed) w->OnInputDeviceChanged();
-    w->Update();
-  }
-  deviceChanged_ = false;
-  SnapshotIds();
-  for (uint32_t key : ids_) {
-    CWindowBase* w = Lookup(windows_, int32_t(key));
-    if (w && !w->IsHeld() && w->IsFinished()) Remove(w);
+  for (int pass = 0; pass < 2; ++pass) {
+    // A copy: the list is taken again when the map changes under the pass.
+    passIds_.clear();
+    for (const auto& [key, w] : WindowList()) passIds_.push_back(key);
+    const uint64_t serial = windowSerial_;
+    for (size_t i = 0; i < passIds_.size(); ++i) {
+      // A lookup answers no window under id -1.
+      if (passIds_[i] == uint32_t(-1)) continue;
+      CWindowBase* w = windowSerial_ == serial ? list_[i].second : Lookup(windows_, int32_t(passIds_[i]));
+      if (!w) continue;
+      if (pass == 1) {
+        if (!w->IsHeld() && w->IsFinished()) Remove(w);
+        continue;
+      }
+      if (changed) w->OnInputDeviceChanged();
+      w->Update();
+    }
+    if (pass == 0) deviceChanged_ = false;
   }
 }
 
@@ -461,8 +482,18 @@ void CWindowManager::DrawModalWindows() {
 }
 
 void CWindowManager::DrawWindows() {
-  for (auto& [id, w] : windows_)
-    if (w) w->Draw();
+  const std::vector<std::pair<uint32_t, CWindowBase*>>& list = WindowList();
+  const uint64_t serial = windowSerial_;
+  for (size_t i = 0; i < list.size(); ++i) {
+    if (windowSerial_ != serial) {
+      // A draw changed the map: the windows after the last one drawn are
+      // taken from the map as it is now.
+      for (auto it = windows_.upper_bound(list[i - 1].first); it != windows_.end(); ++it)
+        if (it->second) it->second->Draw();
+      return;
+    }
+    if (list[i].second) list[i].second->Draw();
+  }
 }
 
 void CWindowManager::DrawBalloons() {

@@ -139,12 +139,18 @@ class CWindowManager {
   std::map<uint32_t, WindowPtr>::iterator FindEntry(const CWindowBase* window);
   void DestroyPending();
   void SnapshotIds();
+  // The windows in id order with their objects, taken again only when the
+  // window map changed since (windowSerial_ counts its changes).
+  const std::vector<std::pair<uint32_t, CWindowBase*>>& WindowList();
+  void WindowsChanged() { ++windowSerial_; }
 
   std::map<uint32_t, WindowPtr> windows_;
   std::map<uint32_t, BalloonPtr> balloons_;
   std::vector<std::pair<int32_t, WindowPtr>> pending_;
   std::vector<std::pair<int32_t, CEmotionalBalloon*>> drawOrder_;
-  std::vector<uint32_t> ids_;
+  std::vector<uint32_t> ids_, passIds_;
+  std::vector<std::pair<uint32_t, CWindowBase*>> list_;
+  uint64_t windowSerial_ = 1, listSerial_ = 0;
   int lastSelect_ = -1;
   std::vector<NumberRecord> numbers_;
   int numberValue_ = 0;

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <functional>
 
 #include "engine/task.h"
 #include "ui/window/window_resources.h"
@@ -214,6 +215,81 @@ TEST(WindowManager, DeviceChangeReachesEveryWindowOnce) {
   WindowSystemWork();
   EXPECT_EQ(a.deviceChanges, 1);
   EXPECT_EQ(b.deviceChanges, 1);
+}
+
+// A counting window that runs a step of the test in its update.
+class HookKind : public TestKind {
+ public:
+  using TestKind::TestKind;
+  bool Update() override {
+    if (onUpdate) onUpdate();
+    return TestKind::Update();
+  }
+  void Draw() override {
+    if (onDraw) onDraw();
+    TestKind::Draw();
+  }
+  std::function<void()> onUpdate, onDraw;
+};
+
+// The manager keeps its walk of the windows between frames: windows
+// entered, removed or replaced under the same id, between frames or by
+// another window's update, are updated and drawn as a walk of the map
+// made afresh would.
+TEST(WindowManager, WindowChangesShowInTheNextWalk) {
+  Counts a, b, c, d, e, f;
+  ManagerGuard guard;
+  CWindowManager& m = GetWindowManager();
+  ASSERT_TRUE(m.Entry(std::make_unique<TestKind>(&a), 1));
+  auto hook = std::make_unique<HookKind>(&b);
+  HookKind* hooked = hook.get();
+  ASSERT_TRUE(m.Entry(std::move(hook), 2));
+  ASSERT_TRUE(m.Entry(std::make_unique<TestKind>(&c), 3));
+  m.UpdateWindows();
+  m.DrawWindows();
+  EXPECT_EQ(c.updates, 1);
+  // Window 2 removes window 3 and enters window 4 from its update: 3 is
+  // not updated after its removal, 4 waits for the next update but is
+  // drawn in this frame.
+  hooked->onUpdate = [&m, &d] {
+    m.Remove(m.GetWindowById(3));
+    m.Entry(std::make_unique<TestKind>(&d), 4);
+  };
+  m.UpdateWindows();
+  hooked->onUpdate = nullptr;
+  m.DrawWindows();
+  EXPECT_EQ(a.updates, 2);
+  EXPECT_EQ(b.updates, 2);
+  EXPECT_EQ(c.updates, 1);
+  EXPECT_EQ(c.destroyed, 1);
+  EXPECT_EQ(c.draws, 1);
+  EXPECT_EQ(d.updates, 0);
+  EXPECT_EQ(d.draws, 1);
+  m.UpdateWindows();
+  m.DrawWindows();
+  EXPECT_EQ(d.updates, 1);
+  EXPECT_EQ(d.draws, 2);
+  // Between frames window 1 is replaced under its own id.
+  ASSERT_TRUE(m.EntryModal(std::make_unique<TestKind>(&e), 1));
+  EXPECT_EQ(a.destroyed, 1);
+  m.UpdateWindows();
+  m.DrawWindows();
+  EXPECT_EQ(e.updates, 1);
+  EXPECT_EQ(e.draws, 1);
+  EXPECT_EQ(a.draws, 3);
+  EXPECT_EQ(m.GetWindowCount(), 3);
+  // A draw that removes a window after it and enters another: the removed
+  // one is not drawn, the entered one is.
+  hooked->onDraw = [&m, &f] {
+    m.Remove(m.GetWindowById(4));
+    m.Entry(std::make_unique<TestKind>(&f), 5);
+  };
+  m.DrawWindows();
+  hooked->onDraw = nullptr;
+  EXPECT_EQ(e.draws, 2);
+  EXPECT_EQ(d.destroyed, 1);
+  EXPECT_EQ(d.draws, 3);  // as before the draw
+  EXPECT_EQ(f.draws, 1);
 }
 
 // A balloon at a fixed screen depth that notes its name when drawn.

@@ -16,6 +16,7 @@ namespace {
 WindowSoundHooks gSound;
 WindowInputSource gInput = DefaultWindowInputSource();
 WindowStripSink gSink = nullptr;
+WindowDrawModeSink gModeSink = nullptr;
 
 void PostStrip(const WindowStrip& s) {
   CSysPrimitive* p = GetSysPrimitive();
@@ -99,7 +100,9 @@ void SubmitWindowStrip(const WindowStrip& strip) {
     PostStrip(strip);
 }
 
+void SetWindowDrawModeSink(WindowDrawModeSink sink) { gModeSink = sink; }
 void SubmitWindowDrawMode(int queue, int32_t priority, int mode) {
+  if (gModeSink) return gModeSink(queue, priority, mode);
   if (gSink) return;
   PostRenderObjectCallbackInt(queue, priority, ApplyMode, nullptr, uint32_t(mode));
 }

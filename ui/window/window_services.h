@@ -86,8 +86,11 @@ struct WindowStrip {
 using WindowStripSink = void (*)(const WindowStrip& strip);
 void SetWindowStripSink(WindowStripSink sink);
 void SubmitWindowStrip(const WindowStrip& strip);
-// Posts a model draw mode (blending) into a draw queue at a priority.
+// Posts a model draw mode (blending) into a draw queue at a priority; with
+// a strip sink set it is posted nowhere unless a draw-mode sink records it.
 void SubmitWindowDrawMode(int queue, int32_t priority, int mode);
+using WindowDrawModeSink = void (*)(int queue, int32_t priority, int mode);
+void SetWindowDrawModeSink(WindowDrawModeSink sink);
 
 // A vertex at depth 0.
 inline SysPrimitiveVertex WindowVertex(float x, float y, float u, float v, uint32_t color = 0xFFFFFFFFu) {

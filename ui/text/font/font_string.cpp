@@ -323,6 +323,8 @@ void CFontString::SetText(const char* text) {
     markersBefore_[size_t(i) + 1] = next;
   }
   settledBegin_ = settledEnd_ = -1;
+  linesAt_[0] = linesAt_[1] = pagesAt_ = -1;
+  parkedAt_ = -1;
   sizeKnown_ = false;
 
   if (scrollMode) {
@@ -357,10 +359,6 @@ void CFontString::SetScale(float x, float y, float z) {
   scaleY = y;
   scaleZ = z;
   ApplyAlign();
-}
-
-int32_t CFontString::RangeEnd() const {
-  return scrollMode ? std::min(itemCount_, firstVisible + visibleEnd) : visibleEnd;
 }
 
 bool CFontString::IsTerminator(int32_t i) const {

@@ -86,7 +86,6 @@ class CFontString {
   float posX = 0, posY = 0, posZ = 0;
   float scaleX = 1, scaleY = 1, scaleZ = 1;
   float rotation = 0;
-  Matrix4 parent{};
   float textAlpha = 1.0f;
   float outlineWidth = 0;
   int32_t outlineMode = 0;
@@ -121,30 +120,25 @@ class CFontString {
   int32_t WindowLength(int32_t start) const;
   bool IsTerminator(int32_t i) const;
   // The end of the items shown: the visible end, or the window's end.
-  int32_t RangeEnd() const;
+  int32_t RangeEnd() const { return scrollMode ? std::min(itemCount_, firstVisible + visibleEnd) : visibleEnd; }
 
-  std::string text_;
+  // What a frame's reveal and placement read comes first, beside the
+  // layout state above; what only setting and laying out the text uses
+  // comes after.
   std::unique_ptr<CFontSpr[]> items_;
   int32_t itemCount_ = 0;
-  int32_t itemCapacity_ = 0;
-  bool layoutProportional_ = false;
-  std::array<uint32_t, 4> savedColors_{};
-  std::vector<std::string> extraStrings_;
-  std::array<char, 256> args_{};
-  std::vector<std::string> fields_;
-  float band_ = 0, rubySize_ = 0;
-  size_t layoutStart_ = 0;
-  // The new-line and page-break markers before each item (itemCount_ + 1
-  // entries), counted once when the text is set.
-  struct MarkersBefore {
-    int32_t lines = 0, pages = 0;
-  };
-  std::vector<MarkersBefore> markersBefore_;
-  int32_t MarkerIndex(int32_t i) const { return std::clamp(i, 0, itemCount_); }
   // Items [settledBegin_, settledEnd_) are faded in at their aligned place:
   // a reveal step would leave them as they are. Laying out or aligning the
   // items again clears the range.
   int32_t settledBegin_ = -1, settledEnd_ = -1;
+  // The page break or end item the reveal was last found parked on (-1:
+  // none); setting the text clears it.
+  int32_t parkedAt_ = -1;
+  // The last answers of GetRevealedLineCount and GetPageCount and the item
+  // indices they were read at (-1: none); setting the text clears them.
+  mutable int32_t linesAt_[2] = {-1, -1}, linesKnown_ = 0, pagesAt_ = -1, pagesKnown_ = 1;
+  // The reveal step with items still to reveal or to fade in.
+  bool RevealWalk();
   // GetSize's last answer and what it was measured with; setting the text
   // clears it.
   struct SizeKey {
@@ -157,4 +151,26 @@ class CFontString {
   mutable bool sizeKnown_ = false;
   mutable SizeKey sizeKey_;
   mutable Size size_;
+  // The new-line and page-break markers before each item (itemCount_ + 1
+  // entries), counted once when the text is set.
+  struct MarkersBefore {
+    int32_t lines = 0, pages = 0;
+  };
+  std::vector<MarkersBefore> markersBefore_;
+  int32_t MarkerIndex(int32_t i) const { return std::clamp(i, 0, itemCount_); }
+
+ public:
+  // The parent matrix the blocks are drawn under.
+  Matrix4 parent{};
+
+ private:
+  std::string text_;
+  int32_t itemCapacity_ = 0;
+  bool layoutProportional_ = false;
+  std::array<uint32_t, 4> savedColors_{};
+  std::vector<std::string> extraStrings_;
+  std::array<char, 256> args_{};
+  std::vector<std::string> fields_;
+  float band_ = 0, rubySize_ = 0;
+  size_t layoutStart_ = 0;
 };

@@ -22,6 +22,34 @@ uint32_t ScaledAlpha(uint32_t color, float alpha) {
 }  // namespace
 
 bool CFontString::RevealStep() {
+  // Everything revealed, or the reveal parked on the end or a page break
+  // with no advance asked for, and every item shown settled: the step only
+  // notes that the reveal stopped and counts the frames since (what the
+  // walk below would do).
+  bool parked = false;
+  if (revealIndex < RangeEnd()) {
+    if (waitCounter != 0 || advanceRequest != 0) return RevealWalk();
+    if (revealIndex != parkedAt_) {
+      const CFontSpr& item = items_[size_t(revealIndex)];
+      if (!IsMarker(item, kMarkerEnd) && !IsMarker(item, kMarkerPage)) return RevealWalk();
+      parkedAt_ = revealIndex;
+    }
+    parked = true;
+  }
+  if (settledBegin_ != std::max(firstVisible, 0) || settledEnd_ < std::min(revealIndex, itemCount_))
+    return RevealWalk();
+  if (parked) revealing = false;
+  if (revealing) {
+    busy = true;
+    stepsSinceStop = 0;
+  } else {
+    busy = stepsSinceStop < kBusyRestSteps;
+    ++stepsSinceStop;
+  }
+  return false;
+}
+
+[[gnu::noinline]] bool CFontString::RevealWalk() {
   bool atEnd = false, atPageBreak = false, completing = false;
   while (revealIndex < RangeEnd()) {
     const CFontSpr& item = items_[size_t(revealIndex)];
@@ -133,7 +161,12 @@ bool CFontString::PrevPage() {
 
 int32_t CFontString::GetPageCount() const {
   if (markersBefore_.empty()) return 1;
-  return 1 + markersBefore_[size_t(MarkerIndex(RangeEnd()))].pages;
+  const int32_t end = MarkerIndex(RangeEnd());
+  if (end != pagesAt_) {
+    pagesKnown_ = 1 + markersBefore_[size_t(end)].pages;
+    pagesAt_ = end;
+  }
+  return pagesKnown_;
 }
 
 void CFontString::GoToPage(int32_t n) {
@@ -147,7 +180,11 @@ void CFontString::GoToPage(int32_t n) {
 int32_t CFontString::GetRevealedLineCount() const {
   const int32_t first = MarkerIndex(firstVisible), last = MarkerIndex(revealIndex);
   if (markersBefore_.empty() || first >= last) return 0;
-  return markersBefore_[size_t(last)].lines - markersBefore_[size_t(first)].lines;
+  if (first != linesAt_[0] || last != linesAt_[1]) {
+    linesKnown_ = markersBefore_[size_t(last)].lines - markersBefore_[size_t(first)].lines;
+    linesAt_[0] = first, linesAt_[1] = last;
+  }
+  return linesKnown_;
 }
 
 int32_t CFontString::WindowLength(int32_t start) const {

@@ -297,6 +297,49 @@ TEST_F(FontTextTest, BusyRestsTenStepsAfterRevealingStops) {
   EXPECT_FALSE(t.busy);
 }
 
+// A reveal parked on a page break and then on the end stays where it is
+// with no advance, rests busy for ten steps counted from the step it
+// stopped in, and moves on when an advance comes.
+TEST_F(FontTextTest, ParkedRevealRestsThenTurns) {
+  CFontString t;
+  t.fadeIn = true;
+  t.revealWait = 3;
+  t.hold = true;
+  t.SetText(
+      "AB\x0C"
+      "CD");
+  t.hold = false;
+  auto stopAndRest = [&t](int32_t parkedAt, const char* where) {
+    int steps = 0;
+    while (t.revealing || t.revealIndex != parkedAt) {
+      t.ApplyAlign();
+      ASSERT_LT(++steps, 100) << where;
+    }
+    int busySteps = 1;  // the step that stopped the reveal
+    for (int step = 0; step < 30; ++step) {
+      t.ApplyAlign();
+      EXPECT_EQ(t.revealIndex, parkedAt) << where;
+      EXPECT_FALSE(t.revealing) << where;
+      if (t.busy) ++busySteps;
+    }
+    EXPECT_EQ(busySteps, 10) << where;
+    for (int32_t i = t.firstVisible; i < parkedAt; ++i) EXPECT_EQ(t.Items()[i].fade, 1.0f) << where << " " << i;
+  };
+  stopAndRest(2, "page break");
+  EXPECT_EQ(t.pageNumber, 0);
+  t.RequestAdvance(1);
+  EXPECT_EQ(t.pageNumber, 1);
+  EXPECT_TRUE(t.revealing);
+  stopAndRest(5, "end");
+  EXPECT_TRUE(t.RequestAdvance(1));
+  // A new text holds letters where the old one parked: its reveal runs on
+  // to its own end.
+  t.hold = true;
+  t.SetText("ABCDEFG");
+  t.hold = false;
+  stopAndRest(7, "new text");
+}
+
 TEST_F(FontTextTest, PagesAndScrolling) {
   CFontString t;
   t.SetText(
@@ -420,6 +463,27 @@ TEST_F(FontTextTest, KeptCountsAndSettledItemsFollowTheText) {
   EXPECT_EQ(t.GetRevealedLineCount(), ScanMarkers(t, 10, 0, t.revealIndex));
   t.charSpacing = 10;
   EXPECT_GT(t.GetSize().width, first.width);
+  // Another text with its breaks elsewhere, read at the same indices as
+  // the last reading of the old one: the counts are those of the new text.
+  t.firstVisible = 0, t.revealIndex = 5, t.visibleEnd = 9;
+  EXPECT_EQ(t.GetRevealedLineCount(), ScanMarkers(t, 10, 0, 5));
+  EXPECT_EQ(t.GetPageCount(), 1 + ScanMarkers(t, 12, 0, 9));
+  t.SetText(
+      "A\x0A"
+      "B\x0A"
+      "C\x0A"
+      "D\x0A"
+      "E\x0C"
+      "F\x0C"
+      "GHIJ");
+  t.firstVisible = 0, t.revealIndex = 5, t.visibleEnd = 9;
+  EXPECT_EQ(t.GetRevealedLineCount(), ScanMarkers(t, 10, 0, 5));
+  EXPECT_EQ(t.GetPageCount(), 1 + ScanMarkers(t, 12, 0, 9));
+  for (int frame = 0; frame < 60; ++frame) {
+    t.ApplyAlign();
+    ASSERT_EQ(t.GetPageCount(), 1 + ScanMarkers(t, 12, 0, t.visibleEnd)) << frame;
+    ASSERT_EQ(t.GetRevealedLineCount(), ScanMarkers(t, 10, t.firstVisible, t.revealIndex)) << frame;
+  }
 
   std::string lines;
   for (int i = 0; i < 12; ++i) lines += std::string(i == 0 ? "" : "\x0A") + (i == 6 ? "ABCABC" : "AB");
