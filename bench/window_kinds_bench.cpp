@@ -5,9 +5,10 @@
 // and text batches straight through the 2D batcher. Goals: at most 1.5x
 // the direct posting, and at most 0.05 of a 16.7 ms frame (the
 // "frame_share" counter); "records" counts the render records one frame
-// posts on each side. Time per iteration = one frame. Without model files
-// the balloons and the speech balloon draw no models, and without a font
-// set the text objects post no glyph batches, on both sides.
+// posts on each side. Time per iteration = one frame. The texts are laid
+// out in the demo font set (benchmarks fail when it cannot be made); without
+// model files the balloons and the speech balloon draw no models, on both
+// sides.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -15,6 +16,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "bench/demo_font_setup.h"
 #include "bench/window_frame_setup.h"
 #include "gfx/model/model_draw_state.h"
 #include "ui/window/item_window.h"
@@ -32,9 +34,11 @@ constexpr int kBalloons = 8;
 
 struct Setup {
   KW::CTextureSystem texture;
+  // The demo font set, so that the windows' texts post their glyph batches.
+  bench::DemoFontSetup fonts{&texture,
+                             {"U_WINDOWFUKIDASHI10", "U_COMALLCUR00", "U_COMALLWIN04", "U_USUALSYSWIN10",
+                              "U_USUALSYSWIN11", "U_COMALLSCR", "U_ICONKIND00", "U_WINDOWNAME"}};
   Setup() {
-    bench::InitWindowFrameDevice(&texture, {"U_WINDOWFUKIDASHI10", "U_COMALLCUR00", "U_COMALLWIN04", "U_USUALSYSWIN10",
-                                            "U_USUALSYSWIN11", "U_COMALLSCR", "U_ICONKIND00", "U_WINDOWNAME"});
     // As in the running game, the window sounds are named and a play
     // succeeds (here on no device), so a window's opening sound plays once
     // and is not asked for again every frame.
