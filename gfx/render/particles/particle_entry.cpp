@@ -2,6 +2,9 @@
 #include "gfx/render/particles/particle_entry.h"
 
 #include <cmath>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "base/bytes.h"
 #include "gfx/model/material_anim_set.h"
@@ -42,25 +45,58 @@ Vec3 TurnKeepingLength(const Vec3& v, const Matrix4& m, const Vec3& s) {
   return Vec3{t.x * len, t.y * len, t.z * len};
 }
 
-// Interpolates the `Values` floats of each key at `age` (a key holds its
-// values then its time): from the last key down, the first key whose time
-// is below the age and the next one; past the last key its values; before
-// every key nothing changes.
-template <int Values>
-void Interpolate(const float* keys, int count, float age, float* out) {
-  constexpr int kStride = Values + 1;
-  for (int i = count - 1; i >= 0; --i) {
-    const float* k = keys + i * kStride;
-    if (!(k[Values] < age)) continue;
-    if (i + 1 >= count) {
-      for (int v = 0; v < Values; ++v) out[v] = k[v];
-      return;
-    }
-    const float* n = k + kStride;
-    const float t = (age - k[Values]) / (n[Values] - k[Values]);
-    for (int v = 0; v < Values; ++v) out[v] = k[v] + (n[v] - k[v]) * t;
-    return;
+// The key that an age falls after: from the last key down, the first whose
+// time is below the age; -1 when the age is at or before every key.
+template <int Stride>
+int KeyBelow(const float* times, int count, float age) {
+  int i = count - 1;
+  while (i >= 0 && !(times[i * Stride] < age)) --i;
+  return i;
+}
+
+// The colour at `age`: between the key below it and the next one, the last
+// key's past it; before every key the colour stays.
+void StepColor(ParticleEntry* e, float age) {
+  const int count = e->colorKeyCount;
+  const int i = KeyBelow<5>(&e->colorKeys[0].time, count, age);
+  if (i < 0) return;
+  const ParticleEntry::ColorKey& k = e->colorKeys[i];
+  float c[4] = {k.r, k.g, k.b, k.a};
+  if (i + 1 < count) {
+    const ParticleEntry::ColorKey& n = e->colorKeys[i + 1];
+    const float t = (age - k.time) / (n.time - k.time);
+#if defined(__SSE2__)
+    const __m128 kv = _mm_loadu_ps(&k.r);
+    _mm_storeu_ps(c, _mm_add_ps(kv, _mm_mul_ps(_mm_sub_ps(_mm_loadu_ps(&n.r), kv), _mm_set1_ps(t))));
+#else
+    const float* nv = &n.r;
+    for (int v = 0; v < 4; ++v) c[v] = c[v] + (nv[v] - c[v]) * t;
+#endif
   }
+  for (int v = 0; v < 4; ++v) e->color[v] = c[v];
+}
+
+// The half size at `age`, the same way from the size keys (kept halved).
+void StepSize(ParticleEntry* e, float age) {
+  const int count = e->sizeKeyCount;
+  const int i = KeyBelow<3>(&e->sizeKeys[0].time, count, age);
+  float w, h;
+  if (i < 0) {
+    w = e->halfWidth * 2.0f;
+    h = e->halfHeight * 2.0f;
+  } else {
+    const ParticleEntry::SizeKey& k = e->sizeKeys[i];
+    w = k.width;
+    h = k.height;
+    if (i + 1 < count) {
+      const ParticleEntry::SizeKey& n = e->sizeKeys[i + 1];
+      const float t = (age - k.time) / (n.time - k.time);
+      w = w + (n.width - w) * t;
+      h = h + (n.height - h) * t;
+    }
+  }
+  e->halfWidth = w * 0.5f;
+  e->halfHeight = h * 0.5f;
 }
 
 }  // namespace
@@ -246,13 +282,8 @@ bool ParticleEntry::Simulate() {
   const float dt = pendingTime;
   pendingTime = 0.0f;
   const float a = age;
-  float c[4] = {color[0], color[1], color[2], color[3]};
-  auto colorStep = [&] {
-    Interpolate<4>(&colorKeys[0].r, colorKeyCount, a, c);
-    for (int i = 0; i < 4; ++i) color[i] = c[i];
-  };
   if (colorOnly) {
-    colorStep();
+    StepColor(this, a);
     return true;
   }
   Vec3 pos = Load3(position);
@@ -261,11 +292,8 @@ bool ParticleEntry::Simulate() {
     if (!prevValid || (dt != 0.0f && (pos.x != prev.x || pos.y != prev.y || pos.z != prev.z)))
       Store3(prevPosition, pos);
   }
-  float size[2] = {halfWidth * 2.0f, halfHeight * 2.0f};
-  Interpolate<2>(&sizeKeys[0].width, sizeKeyCount, a, size);
-  halfWidth = size[0] * 0.5f;
-  halfHeight = size[1] * 0.5f;
-  colorStep();
+  StepSize(this, a);
+  StepColor(this, a);
 
   float mul = speedMultiplier;
   if (speedMultiplierRate != 0.0f) {

@@ -18,12 +18,17 @@
 #include "gfx/device/texture/texture.h"
 #include "gfx/device/texture/texture_dictionary.h"
 #include "gfx/model/model_draw_state.h"
+#include "gfx/render/particles/particle_sincos.h"
+
+using gfx::render::particles::SinCos4;
 
 namespace {
 
 // One batch holds at most 65535 indices of 16 bits (six per particle).
 constexpr uint32_t kMaxCapacity = 10000;
-constexpr uint32_t kEntryAlign = 16;
+// Entries simulated before their quads are written, as one step of the build.
+constexpr uint32_t kRun = 4;
+constexpr uint32_t kEntryAlign = 64;  // each entry starts a cache line
 constexpr uint32_t kEntryBlock = (sizeof(ParticleEntry) + kEntryAlign - 1) / kEntryAlign * kEntryAlign;
 
 bool SamePosition(const ParticleEntry* e) {
@@ -355,7 +360,7 @@ void RenderWorker::TakeSnapshot() {
     e->pendingTime = n->pendingTime;
     e->age = n->age;
     n->pendingTime = 0.0f;
-    e->TakeSharedInputs();
+    if (e->parentLinear || e->homing || e->materials) e->TakeSharedInputs();  // the others copy nothing
   }
   snapshotCount_ = count;
   ReturnFreed();
@@ -387,7 +392,9 @@ void RenderWorker::BuildBatches(uint32_t frame, const Matrix4& view, const Matri
   const Vec3 up{inv.m[1][0], inv.m[1][1], inv.m[1][2]};
 
   // Neighbours in the snapshot mostly share their group: the last one found
-  // is tried before the search.
+  // is tried before the search. The snapshot goes by in runs of four: the
+  // run is simulated first and the sines and cosines of its turned quads
+  // are taken together, then each entry is filed and its quad written.
   using Key = BatchGroup::Key;
   for (std::vector<BatchGroup>& groups : groups_) groups.clear();
   size_t last = 0;
@@ -395,54 +402,66 @@ void RenderWorker::BuildBatches(uint32_t frame, const Matrix4& view, const Matri
   int lastMap = -1;
   const uint32_t slots = snapshotCount_;
   uint32_t quads = 0;
-  for (uint32_t i = 0; i < slots; ++i) {
-    ParticleEntry* e = snapshot_[i];
-    if (e->firstFrame > frame) continue;
-    e->Simulate();
-    const uint64_t order = uint64_t(e->param) * 16 + e->drawMode;
-    const Key key{order, reinterpret_cast<uintptr_t>(e->texture), e->currentFrame};
-    const int map = e->overlay ? 1 : 0;
-    std::vector<BatchGroup>& groups = groups_[map];
-    if (map != lastMap || key != lastKey) {
-      auto at = std::lower_bound(groups.begin(), groups.end(), key,
-                                 [](const BatchGroup& g, const Key& k) { return g.key < k; });
-      if (at == groups.end() || at->key != key) at = groups.insert(at, BatchGroup{key, 0, nullptr, kNoQuad, 0});
-      last = size_t(at - groups.begin());
-      lastKey = key;
-      lastMap = map;
+  for (uint32_t runStart = 0; runStart < slots; runStart += kRun) {
+    const uint32_t runLength = std::min(kRun, slots - runStart);
+    ParticleEntry* run[kRun] = {};
+    float angles[kRun] = {}, sines[kRun], cosines[kRun];
+    bool turned[kRun] = {};
+    for (uint32_t j = 0; j < runLength; ++j) {
+      ParticleEntry* e = snapshot_[runStart + j];
+      if (e->firstFrame > frame) continue;
+      run[j] = e;
+      e->Simulate();
+      turned[j] = e->rotating != 0;
+      angles[j] = e->rotationAngle;
+      if (e->trailAligned && e->prevValid) {
+        // Turned along the screen motion since the previous position.
+        const Vec3 p{e->position[0], e->position[1], e->position[2]};
+        const Vec3 q{e->prevPosition[0], e->prevPosition[1], e->prevPosition[2]};
+        Vec4 sp, sq;
+        Vec3TransformToVec4(&sp, &p, &viewProj);
+        Vec3TransformToVec4(&sq, &q, &viewProj);
+        angles[j] = std::atan2(sq.y - sp.y, sq.x - sp.x) + 1.5707964f;
+        turned[j] = true;
+      }
     }
-    BatchGroup& grp = groups[last];
-    grp.drawMode = e->drawMode;
-    grp.texture = e->texture;
+    SinCos4(angles, sines, cosines);
+    for (uint32_t j = 0; j < runLength; ++j) {
+      ParticleEntry* e = run[j];
+      if (!e) continue;
+      const uint64_t order = uint64_t(e->param) * 16 + e->drawMode;
+      const Key key{order, reinterpret_cast<uintptr_t>(e->texture), e->currentFrame};
+      const int map = e->overlay ? 1 : 0;
+      std::vector<BatchGroup>& groups = groups_[map];
+      if (map != lastMap || key != lastKey) {
+        auto at = std::lower_bound(groups.begin(), groups.end(), key,
+                                   [](const BatchGroup& g, const Key& k) { return g.key < k; });
+        if (at == groups.end() || at->key != key) at = groups.insert(at, BatchGroup{key, 0, nullptr, kNoQuad, 0});
+        last = size_t(at - groups.begin());
+        lastKey = key;
+        lastMap = map;
+      }
+      BatchGroup& grp = groups[last];
+      grp.drawMode = e->drawMode;
+      grp.texture = e->texture;
 
-    if (e->hidden) continue;
-    Vec3 ax = right, ay = up;
-    bool turned = e->rotating != 0;
-    float angle = e->rotationAngle;
-    if (e->trailAligned) {
-      if (!e->prevValid) {
+      if (e->hidden) continue;
+      if (e->trailAligned && !e->prevValid) {  // no previous position yet: drawn from the next build on
         e->prevValid = 1;
         continue;
       }
-      const Vec3 p{e->position[0], e->position[1], e->position[2]};
-      const Vec3 q{e->prevPosition[0], e->prevPosition[1], e->prevPosition[2]};
-      Vec4 sp, sq;
-      Vec3TransformToVec4(&sp, &p, &viewProj);
-      Vec3TransformToVec4(&sq, &q, &viewProj);
-      angle = std::atan2(sq.y - sp.y, sq.x - sp.x) + 1.5707964f;
-      turned = true;
+      Vec3 ax = right, ay = up;
+      if (turned[j]) {
+        const float s = sines[j], co = cosines[j];
+        ax = Vec3{co * right.x + s * up.x, co * right.y + s * up.y, co * right.z + s * up.z};
+        ay = Vec3{-s * right.x + co * up.x, -s * right.y + co * up.y, -s * right.z + co * up.z};
+      }
+      const uint32_t slot = slots - 1 - quads++;
+      WriteQuad(&vertexArea_[size_t(slot) * 4], e, ax, ay);
+      quadNext_[slot] = grp.firstQuad;
+      grp.firstQuad = slot;
+      ++grp.quads;
     }
-    if (turned) {
-      float s, co;
-      ScalarSinCos(&s, &co, angle);
-      ax = Vec3{co * right.x + s * up.x, co * right.y + s * up.y, co * right.z + s * up.z};
-      ay = Vec3{-s * right.x + co * up.x, -s * right.y + co * up.y, -s * right.z + co * up.z};
-    }
-    const uint32_t slot = slots - 1 - quads++;
-    WriteQuad(&vertexArea_[size_t(slot) * 4], e, ax, ay);
-    quadNext_[slot] = grp.firstQuad;
-    grp.firstQuad = slot;
-    ++grp.quads;
   }
 
   batches_.clear();
