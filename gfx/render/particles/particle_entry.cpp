@@ -2,12 +2,10 @@
 #include "gfx/render/particles/particle_entry.h"
 
 #include <cmath>
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
 #include "base/bytes.h"
 #include "gfx/model/material_anim_set.h"
+#include "gfx/render/particles/particle_step.h"
 
 namespace gfx::render::particles {
 
@@ -20,7 +18,13 @@ float ParticleRandom(uint32_t* state) {
 
 namespace {
 
+using gfx::render::particles::MovesFreely;
+using gfx::render::particles::ParticleLook;
 using gfx::render::particles::ParticleRandom;
+using gfx::render::particles::StepColor;
+using gfx::render::particles::StepFree;
+using gfx::render::particles::StepSize;
+using gfx::render::particles::StepSpeedMultiplier;
 
 // A frame-animation step changes the frame at most this often, so that a
 // tiny frame duration cannot stall the worker.
@@ -43,60 +47,6 @@ Vec3 TurnKeepingLength(const Vec3& v, const Matrix4& m, const Vec3& s) {
   t = Vec3{t.x * s.x, t.y * s.y, t.z * s.z};
   Vec3NormalizeFast(&t, &t);
   return Vec3{t.x * len, t.y * len, t.z * len};
-}
-
-// The key that an age falls after: from the last key down, the first whose
-// time is below the age; -1 when the age is at or before every key.
-template <int Stride>
-int KeyBelow(const float* times, int count, float age) {
-  int i = count - 1;
-  while (i >= 0 && !(times[i * Stride] < age)) --i;
-  return i;
-}
-
-// The colour at `age`: between the key below it and the next one, the last
-// key's past it; before every key the colour stays.
-void StepColor(ParticleEntry* e, float age) {
-  const int count = e->colorKeyCount;
-  const int i = KeyBelow<5>(&e->colorKeys[0].time, count, age);
-  if (i < 0) return;
-  const ParticleEntry::ColorKey& k = e->colorKeys[i];
-  float c[4] = {k.r, k.g, k.b, k.a};
-  if (i + 1 < count) {
-    const ParticleEntry::ColorKey& n = e->colorKeys[i + 1];
-    const float t = (age - k.time) / (n.time - k.time);
-#if defined(__SSE2__)
-    const __m128 kv = _mm_loadu_ps(&k.r);
-    _mm_storeu_ps(c, _mm_add_ps(kv, _mm_mul_ps(_mm_sub_ps(_mm_loadu_ps(&n.r), kv), _mm_set1_ps(t))));
-#else
-    const float* nv = &n.r;
-    for (int v = 0; v < 4; ++v) c[v] = c[v] + (nv[v] - c[v]) * t;
-#endif
-  }
-  for (int v = 0; v < 4; ++v) e->color[v] = c[v];
-}
-
-// The half size at `age`, the same way from the size keys (kept halved).
-void StepSize(ParticleEntry* e, float age) {
-  const int count = e->sizeKeyCount;
-  const int i = KeyBelow<3>(&e->sizeKeys[0].time, count, age);
-  float w, h;
-  if (i < 0) {
-    w = e->halfWidth * 2.0f;
-    h = e->halfHeight * 2.0f;
-  } else {
-    const ParticleEntry::SizeKey& k = e->sizeKeys[i];
-    w = k.width;
-    h = k.height;
-    if (i + 1 < count) {
-      const ParticleEntry::SizeKey& n = e->sizeKeys[i + 1];
-      const float t = (age - k.time) / (n.time - k.time);
-      w = w + (n.width - w) * t;
-      h = h + (n.height - h) * t;
-    }
-  }
-  e->halfWidth = w * 0.5f;
-  e->halfHeight = h * 0.5f;
 }
 
 }  // namespace
@@ -282,8 +232,14 @@ bool ParticleEntry::Simulate() {
   const float dt = pendingTime;
   pendingTime = 0.0f;
   const float a = age;
+  float c[4];
   if (colorOnly) {
-    StepColor(this, a);
+    StepColor(this, a, c);
+    return true;
+  }
+  if (MovesFreely(*this)) {
+    ParticleLook look;
+    StepFree(this, dt, a, &look);
     return true;
   }
   Vec3 pos = Load3(position);
@@ -292,19 +248,10 @@ bool ParticleEntry::Simulate() {
     if (!prevValid || (dt != 0.0f && (pos.x != prev.x || pos.y != prev.y || pos.z != prev.z)))
       Store3(prevPosition, pos);
   }
-  StepSize(this, a);
-  StepColor(this, a);
-
-  float mul = speedMultiplier;
-  if (speedMultiplierRate != 0.0f) {
-    const float before = mul;
-    mul += speedMultiplierRate * dt;
-    if ((before < 0.0f) != (mul < 0.0f)) {
-      mul = 0.0f;
-      speedMultiplierRate = 0.0f;
-    }
-    speedMultiplier = mul;
-  }
+  float halfW, halfH;
+  StepSize(this, a, &halfW, &halfH);
+  StepColor(this, a, c);
+  const float mul = StepSpeedMultiplier(this, dt);
 
   const Vec3 p0 = pos;
   if (orbit) {

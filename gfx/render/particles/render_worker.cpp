@@ -19,8 +19,12 @@
 #include "gfx/device/texture/texture_dictionary.h"
 #include "gfx/model/model_draw_state.h"
 #include "gfx/render/particles/particle_sincos.h"
+#include "gfx/render/particles/particle_step.h"
 
+using gfx::render::particles::MovesFreely;
+using gfx::render::particles::ParticleLook;
 using gfx::render::particles::SinCos4;
+using gfx::render::particles::StepFree;
 
 namespace {
 
@@ -38,31 +42,27 @@ bool SamePosition(const ParticleEntry* e) {
 
 // The quad's colour: (r, g, b, a x track value) x tint, each channel
 // clamped to 0..1 (a NaN counts as 0), as GfxColorFromFloat4 packs it.
-uint32_t PackColor(const ParticleEntry* e) {
+uint32_t PackColor(const float* c, const ParticleEntry* e) {
 #if defined(__SSE2__)
-  const __m128 c = _mm_set_ps(e->color[3], e->color[2], e->color[1], e->color[0]);
-  const __m128 t = _mm_set_ps(e->tint[3], e->tint[2], e->tint[1], e->tint[0]);
-  __m128 v = _mm_mul_ps(_mm_mul_ps(c, t), _mm_set_ps(e->trackCopy, 1.0f, 1.0f, 1.0f));
+  const __m128 t = _mm_loadu_ps(e->tint);
+  __m128 v = _mm_mul_ps(_mm_mul_ps(_mm_loadu_ps(c), t), _mm_set_ps(e->trackCopy, 1.0f, 1.0f, 1.0f));
   v = _mm_min_ps(_mm_max_ps(v, _mm_setzero_ps()), _mm_set1_ps(1.0f));  // max gives its 0 for a NaN
   __m128i i = _mm_cvttps_epi32(_mm_mul_ps(v, _mm_set1_ps(255.0f)));
   i = _mm_shuffle_epi32(i, _MM_SHUFFLE(3, 0, 1, 2));  // b, g, r, a: ARGB in memory order
   i = _mm_packs_epi32(i, i);
   return uint32_t(_mm_cvtsi128_si32(_mm_packus_epi16(i, i)));
 #else
-  return GfxColorFromFloat4(e->color[0] * e->tint[0], e->color[1] * e->tint[1], e->color[2] * e->tint[2],
-                            e->color[3] * e->tint[3] * e->trackCopy);
+  return GfxColorFromFloat4(c[0] * e->tint[0], c[1] * e->tint[1], c[2] * e->tint[2], c[3] * e->tint[3] * e->trackCopy);
 #endif
 }
 
-// The four corners of a quad at the entry's position, (-W, H), (W, H),
+// The four corners of a quad at the particle's position, (-W, H), (W, H),
 // (-W, -H), (W, -H) along the axes.
-void WriteQuad(ParticleVertex* v, const ParticleEntry* e, const Vec3& ax, const Vec3& ay) {
-  const float w = e->halfWidth, h = e->halfHeight;
-  const float px = e->position[0], py = e->position[1], pz = e->position[2];
+void WriteQuad(ParticleVertex* v, const ParticleLook& p, uint32_t color, const Vec3& ax, const Vec3& ay) {
+  const float w = p.halfWidth, h = p.halfHeight;
   const Vec3 r{w * ax.x, w * ax.y, w * ax.z}, u{h * ay.x, h * ay.y, h * ay.z};
-  const uint32_t color = PackColor(e);
-  const float lx = px - r.x, ly = py - r.y, lz = pz - r.z;
-  const float hx = px + r.x, hy = py + r.y, hz = pz + r.z;
+  const float lx = p.x - r.x, ly = p.y - r.y, lz = p.z - r.z;
+  const float hx = p.x + r.x, hy = p.y + r.y, hz = p.z + r.z;
   v[0] = ParticleVertex{lx + u.x, ly + u.y, lz + u.z, color, 0, 0};
   v[1] = ParticleVertex{hx + u.x, hy + u.y, hz + u.z, color, 1, 0};
   v[2] = ParticleVertex{lx - u.x, ly - u.y, lz - u.z, color, 0, 1};
@@ -397,21 +397,36 @@ void RenderWorker::BuildBatches(uint32_t frame, const Matrix4& view, const Matri
   // are taken together, then each entry is filed and its quad written.
   using Key = BatchGroup::Key;
   for (std::vector<BatchGroup>& groups : groups_) groups.clear();
-  size_t last = 0;
+  BatchGroup* grp = nullptr;  // the last one found (the vectors change only on a new group)
   Key lastKey{};
   int lastMap = -1;
   const uint32_t slots = snapshotCount_;
+  ParticleEntry* const* snapshot = snapshot_.data();
+  ParticleVertex* vertices = vertexArea_.data();
+  uint32_t* quadNext = quadNext_.data();
   uint32_t quads = 0;
   for (uint32_t runStart = 0; runStart < slots; runStart += kRun) {
     const uint32_t runLength = std::min(kRun, slots - runStart);
     ParticleEntry* run[kRun] = {};
     float angles[kRun] = {}, sines[kRun], cosines[kRun];
     bool turned[kRun] = {};
+    ParticleLook looks[kRun];
+    uint32_t colors[kRun];
     for (uint32_t j = 0; j < runLength; ++j) {
-      ParticleEntry* e = snapshot_[runStart + j];
+      ParticleEntry* e = snapshot[runStart + j];
       if (e->firstFrame > frame) continue;
       run[j] = e;
-      e->Simulate();
+      ParticleLook& look = looks[j];
+      if (MovesFreely(*e)) {
+        const float dt = e->pendingTime;
+        e->pendingTime = 0.0f;
+        StepFree(e, dt, e->age, &look);
+      } else {
+        e->Simulate();
+        look = ParticleLook{e->position[0], e->position[1], e->position[2],
+                            e->halfWidth,   e->halfHeight,  {e->color[0], e->color[1], e->color[2], e->color[3]}};
+      }
+      colors[j] = PackColor(look.color, e);
       turned[j] = e->rotating != 0;
       angles[j] = e->rotationAngle;
       if (e->trailAligned && e->prevValid) {
@@ -437,13 +452,12 @@ void RenderWorker::BuildBatches(uint32_t frame, const Matrix4& view, const Matri
         auto at = std::lower_bound(groups.begin(), groups.end(), key,
                                    [](const BatchGroup& g, const Key& k) { return g.key < k; });
         if (at == groups.end() || at->key != key) at = groups.insert(at, BatchGroup{key, 0, nullptr, kNoQuad, 0});
-        last = size_t(at - groups.begin());
+        grp = &*at;
         lastKey = key;
         lastMap = map;
       }
-      BatchGroup& grp = groups[last];
-      grp.drawMode = e->drawMode;
-      grp.texture = e->texture;
+      grp->drawMode = e->drawMode;
+      grp->texture = e->texture;
 
       if (e->hidden) continue;
       if (e->trailAligned && !e->prevValid) {  // no previous position yet: drawn from the next build on
@@ -457,10 +471,10 @@ void RenderWorker::BuildBatches(uint32_t frame, const Matrix4& view, const Matri
         ay = Vec3{-s * right.x + co * up.x, -s * right.y + co * up.y, -s * right.z + co * up.z};
       }
       const uint32_t slot = slots - 1 - quads++;
-      WriteQuad(&vertexArea_[size_t(slot) * 4], e, ax, ay);
-      quadNext_[slot] = grp.firstQuad;
-      grp.firstQuad = slot;
-      ++grp.quads;
+      WriteQuad(&vertices[size_t(slot) * 4], looks[j], colors[j], ax, ay);
+      quadNext[slot] = grp->firstQuad;
+      grp->firstQuad = slot;
+      ++grp->quads;
     }
   }
 
