@@ -72,14 +72,16 @@ struct ParticleEntry {
   };
 
   // What every build reads or writes comes first, so that a particle of
-  // free motion with a few keys is built from the first five cache lines;
-  // the matrices, orbit, trail and set-up fields follow.
+  // free motion with a few keys is built from the first five cache lines
+  // (and the snapshot touches the first alone); the matrices, orbit, trail
+  // and set-up fields follow.
   uint32_t firstFrame;
   uint8_t emitting, colorOnly, orbit, orbitKeepDepth, parentLinear, localSpace;
   gfx::render::particles::Relaxed<uint8_t> paused, hidden;
   uint8_t overlay, trailAligned, homing, spare;
   uint8_t rotating;
   uint8_t textureAnimated;
+  const MaterialAnimSet* materials;
   F age;
   F pendingTime;
   gfx::render::particles::Relaxed<uint32_t> simulated;
@@ -95,7 +97,6 @@ struct ParticleEntry {
   float tint[4];
   float trackCopy;
   KW::UTIL::TexDicEntry* texture;
-  const MaterialAnimSet* materials;
   uint32_t drawMode, param;
   gfx::render::particles::Relaxed<int32_t> currentFrame;
   int32_t sizeKeyCount;

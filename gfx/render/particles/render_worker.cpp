@@ -4,6 +4,7 @@
 #include "gfx/render/particles/render_worker.h"
 
 #include <cmath>
+#include <cstddef>
 #include <cstdlib>
 #include <algorithm>
 #include <new>
@@ -32,6 +33,9 @@ namespace {
 constexpr uint32_t kMaxCapacity = 10000;
 // Entries simulated before their quads are written, as one step of the build.
 constexpr uint32_t kRun = 4;
+// The leading bytes of an entry that the build of a particle in free motion
+// reads (its fields up to the first two colour keys).
+constexpr uint32_t kHotEntryBytes = uint32_t(offsetof(ParticleEntry, colorKeys) + 2 * sizeof(ParticleEntry::ColorKey));
 constexpr uint32_t kEntryAlign = 64;  // each entry starts a cache line
 constexpr uint32_t kEntryBlock = (sizeof(ParticleEntry) + kEntryAlign - 1) / kEntryAlign * kEntryAlign;
 
@@ -407,6 +411,11 @@ void RenderWorker::BuildBatches(uint32_t frame, const Matrix4& view, const Matri
   uint32_t quads = 0;
   for (uint32_t runStart = 0; runStart < slots; runStart += kRun) {
     const uint32_t runLength = std::min(kRun, slots - runStart);
+    // The entries two runs ahead are fetched while this one is built.
+    for (uint32_t j = runStart + 2 * kRun; j < std::min(runStart + 3 * kRun, slots); ++j) {
+      const char* at = reinterpret_cast<const char*>(snapshot[j]);
+      for (uint32_t line = 0; line < kHotEntryBytes; line += 64) __builtin_prefetch(at + line);
+    }
     ParticleEntry* run[kRun] = {};
     float angles[kRun] = {}, sines[kRun], cosines[kRun];
     bool turned[kRun] = {};
