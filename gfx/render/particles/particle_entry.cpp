@@ -5,6 +5,7 @@
 
 #include "base/bytes.h"
 #include "gfx/model/material_anim_set.h"
+#include "gfx/render/particles/particle_step.h"
 
 namespace gfx::render::particles {
 
@@ -17,7 +18,13 @@ float ParticleRandom(uint32_t* state) {
 
 namespace {
 
+using gfx::render::particles::MovesFreely;
+using gfx::render::particles::ParticleLook;
 using gfx::render::particles::ParticleRandom;
+using gfx::render::particles::StepColor;
+using gfx::render::particles::StepFree;
+using gfx::render::particles::StepSize;
+using gfx::render::particles::StepSpeedMultiplier;
 
 // A frame-animation step changes the frame at most this often, so that a
 // tiny frame duration cannot stall the worker.
@@ -40,27 +47,6 @@ Vec3 TurnKeepingLength(const Vec3& v, const Matrix4& m, const Vec3& s) {
   t = Vec3{t.x * s.x, t.y * s.y, t.z * s.z};
   Vec3NormalizeFast(&t, &t);
   return Vec3{t.x * len, t.y * len, t.z * len};
-}
-
-// Interpolates the `Values` floats of each key at `age` (a key holds its
-// values then its time): from the last key down, the first key whose time
-// is below the age and the next one; past the last key its values; before
-// every key nothing changes.
-template <int Values>
-void Interpolate(const float* keys, int count, float age, float* out) {
-  constexpr int kStride = Values + 1;
-  for (int i = count - 1; i >= 0; --i) {
-    const float* k = keys + i * kStride;
-    if (!(k[Values] < age)) continue;
-    if (i + 1 >= count) {
-      for (int v = 0; v < Values; ++v) out[v] = k[v];
-      return;
-    }
-    const float* n = k + kStride;
-    const float t = (age - k[Values]) / (n[Values] - k[Values]);
-    for (int v = 0; v < Values; ++v) out[v] = k[v] + (n[v] - k[v]) * t;
-    return;
-  }
 }
 
 }  // namespace
@@ -246,13 +232,14 @@ bool ParticleEntry::Simulate() {
   const float dt = pendingTime;
   pendingTime = 0.0f;
   const float a = age;
-  float c[4] = {color[0], color[1], color[2], color[3]};
-  auto colorStep = [&] {
-    Interpolate<4>(&colorKeys[0].r, colorKeyCount, a, c);
-    for (int i = 0; i < 4; ++i) color[i] = c[i];
-  };
+  float c[4];
   if (colorOnly) {
-    colorStep();
+    StepColor(this, a, c);
+    return true;
+  }
+  if (MovesFreely(*this)) {
+    ParticleLook look;
+    StepFree(this, dt, a, &look);
     return true;
   }
   Vec3 pos = Load3(position);
@@ -261,22 +248,10 @@ bool ParticleEntry::Simulate() {
     if (!prevValid || (dt != 0.0f && (pos.x != prev.x || pos.y != prev.y || pos.z != prev.z)))
       Store3(prevPosition, pos);
   }
-  float size[2] = {halfWidth * 2.0f, halfHeight * 2.0f};
-  Interpolate<2>(&sizeKeys[0].width, sizeKeyCount, a, size);
-  halfWidth = size[0] * 0.5f;
-  halfHeight = size[1] * 0.5f;
-  colorStep();
-
-  float mul = speedMultiplier;
-  if (speedMultiplierRate != 0.0f) {
-    const float before = mul;
-    mul += speedMultiplierRate * dt;
-    if ((before < 0.0f) != (mul < 0.0f)) {
-      mul = 0.0f;
-      speedMultiplierRate = 0.0f;
-    }
-    speedMultiplier = mul;
-  }
+  float halfW, halfH;
+  StepSize(this, a, &halfW, &halfH);
+  StepColor(this, a, c);
+  const float mul = StepSpeedMultiplier(this, dt);
 
   const Vec3 p0 = pos;
   if (orbit) {

@@ -71,67 +71,73 @@ struct ParticleEntry {
     float width, height, time;
   };
 
-  uint32_t inUse;
-  uint32_t ownerKey;
+  // What every build reads or writes comes first, so that a particle of
+  // free motion with a few keys is built from the first five cache lines
+  // (and the snapshot touches the first alone); the matrices, orbit, trail
+  // and set-up fields follow.
   uint32_t firstFrame;
   uint8_t emitting, colorOnly, orbit, orbitKeepDepth, parentLinear, localSpace;
   gfx::render::particles::Relaxed<uint8_t> paused, hidden;
   uint8_t overlay, trailAligned, homing, spare;
+  uint8_t rotating;
+  uint8_t textureAnimated;
+  const MaterialAnimSet* materials;
+  F age;
+  F pendingTime;
+  gfx::render::particles::Relaxed<uint32_t> simulated;
+  float rate;
+  F position[3];
+  F velocity[3];
+  Vec3 acceleration;
+  F speedMultiplier, speedMultiplierRate;
+  F rotationAngle;
+  float spin;
+  F halfWidth, halfHeight;
+  F color[4];
+  float tint[4];
+  float trackCopy;
+  KW::UTIL::TexDicEntry* texture;
+  uint32_t drawMode, param;
+  gfx::render::particles::Relaxed<int32_t> currentFrame;
+  int32_t sizeKeyCount;
+  int32_t colorKeyCount;
+  SizeKey sizeKeys[kParticleMaxKeys];
+  ColorKey colorKeys[kParticleMaxKeys];
+
+  uint32_t inUse;
+  uint32_t ownerKey;
   F orbitSpeed;
   float orbitAcceleration;
   F orbitRadius;
   float orbitRadiusRate;
   float childInterval, childCountdown, childLife;
   float life;
-  F age;
-  gfx::render::particles::Relaxed<uint32_t> simulated;
   Matrix4 parentAtSpawn;
   const Matrix4* liveParent;
   const Matrix4* liveRotation;
   Matrix4 rotationAtSpawn;
   Vec3 origin;
-  F velocity[3];
   F motionOffset[3];
-  Vec3 acceleration;
-  F rotationAngle;
   Vec3 invBoneScale;
-  F position[3];
   F prevPosition[3];
   gfx::render::particles::Relaxed<uint32_t> prevValid;
-  F halfWidth, halfHeight;
-  uint8_t rotating;
-  int32_t colorKeyCount;
-  F color[4];
-  float tint[4];
-  ColorKey colorKeys[kParticleMaxKeys];
-  int32_t sizeKeyCount;
-  SizeKey sizeKeys[kParticleMaxKeys];
-  float spin;
-  const MaterialAnimSet* materials;
   uint32_t row;
-  uint8_t textureAnimated;
   int32_t frameCount;
-  gfx::render::particles::Relaxed<int32_t> currentFrame;
   float frameDuration;
   F frameTimer;
   uint32_t frameMode;
   RenderWorker* worker;
   F orbitAngle;
-  float rate;
-  F speedMultiplier, speedMultiplierRate;
-  F pendingTime;
   float homingFraction;
   const Vec3* homingTarget;
 
   // What the worker copies at its snapshot, under the list lock, from the
   // objects the entry points into (the emitter's live matrices and target,
   // the material set's track), so that it reads none of them while the work
-  // thread may change or free them.
+  // thread may change or free them (the track's texture, draw mode,
+  // parameter and value are among the fields above).
   Matrix4 liveParentCopy, liveRotationCopy;
   Vec3 targetCopy;
-  KW::UTIL::TexDicEntry* texture;
-  uint32_t drawMode, param;
-  float trackCopy;
 
   // Fills a fresh entry (the caller set its local-space flag first).
   void Setup(const ParticleTextureAnim* anim, RenderWorker* owner, float lifeSeconds, const Vec3* pos, const Vec3* vel,

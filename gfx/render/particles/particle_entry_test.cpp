@@ -5,7 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <bit>
 #include <cmath>
+#include <string>
 #include <vector>
 
 #include "base/bytes.h"
@@ -86,6 +89,85 @@ TEST(ParticleEntry, KeyTablesHoldAndInterpolate) {
     EXPECT_FLOAT_EQ(f.e.halfHeight, c.halfHeight) << c.name;
     EXPECT_FLOAT_EQ(f.e.color[0], 1.0f) << c.name;
     EXPECT_FLOAT_EQ(f.e.color[1], 0.2f) << c.name;
+  }
+}
+
+// The key rule written out plainly: from the last key down, the first key
+// whose time is below the age and the next one; past the last key its
+// values; before every key `held`.
+template <int N>
+std::array<float, N> KeyRule(const std::vector<std::array<float, N + 1>>& keys, float age, std::array<float, N> held) {
+  for (int i = int(keys.size()) - 1; i >= 0; --i) {
+    const auto& k = keys[size_t(i)];
+    if (!(k[N] < age)) continue;
+    std::array<float, N> out;
+    for (int v = 0; v < N; ++v) out[size_t(v)] = k[size_t(v)];
+    if (size_t(i) + 1 == keys.size()) return out;
+    const auto& n = keys[size_t(i) + 1];
+    const float t = (age - k[N]) / (n[N] - k[N]);
+    for (int v = 0; v < N; ++v) out[size_t(v)] = k[size_t(v)] + (n[size_t(v)] - k[size_t(v)]) * t;
+    return out;
+  }
+  return held;
+}
+
+uint32_t Bits(float v) { return std::bit_cast<uint32_t>(v); }
+
+// Interpolated sizes and colours are exactly those of the rule, for key
+// times in any order, ages before, on and past the keys, on the free step
+// and on the orbit step.
+TEST(ParticleEntry, KeyStepsFollowTheRuleBitForBit) {
+  using Size = std::array<float, 3>;
+  using Color = std::array<float, 5>;
+  const struct {
+    const char* name;
+    std::vector<Size> sizes;
+    std::vector<Color> colors;
+  } tables[] = {
+      {"one key", {{3, 5, 0}}, {{0.25f, 0.5f, 0.75f, 1, 0}}},
+      {"two keys", {{1, 2, 0}, {7, 0.3f, 3}}, {{0.1f, 0.2f, 0.3f, 0.9f, 0}, {0.7f, 0.3f, 0.1f, 0, 3}}},
+      {"five keys",
+       {{1, 1, 0}, {2, 3, 0.3f}, {0.5f, 4, 1.1f}, {6, 0.1f, 2.2f}, {3, 3, 3}},
+       {{0, 0, 0, 0, 0},
+        {1, 0.5f, 0.25f, 1, 0.7f},
+        {0.3f, 0.3f, 0.9f, 0.6f, 1.3f},
+        {0.2f, 1, 0, 1, 2.9f},
+        {1, 1, 1, 0, 3}}},
+      {"times out of order",
+       {{1, 2, 0}, {4, 4, 2.5f}, {2, 8, 0.5f}, {9, 1, 3}},
+       {{0.5f, 0.5f, 0.5f, 1, 0}, {0.1f, 0.9f, 0.3f, 0.2f, 2.0f}, {1, 0, 1, 0.5f, 1.0f}, {0, 0, 0, 0, 3}}},
+      {"equal times",
+       {{1, 1, 0}, {2, 2, 1.5f}, {5, 6, 1.5f}, {3, 3, 3}},
+       {{0, 0, 0, 1, 0}, {1, 1, 1, 1, 1.5f}, {0.5f, 0.5f, 0.5f, 0.5f, 1.5f}, {0, 0, 0, 0, 3}}},
+  };
+  const float ages[] = {-1.0f, 0.0f, 1e-7f, 0.3f, 0.31f, 1.0f, 1.5f, 1.5000001f, 2.2f, 2.95f, 3.0f, 4.0f};
+  for (const auto& table : tables) {
+    for (bool orbit : {false, true}) {
+      for (float age : ages) {
+        Fixture f(Vec3{0, 0, 0}, Vec3{1, 2, 3}, 3.0f);
+        f.e.orbit = orbit ? 1 : 0;
+        f.e.sizeKeyCount = int32_t(table.sizes.size());
+        for (size_t i = 0; i < table.sizes.size(); ++i)
+          f.e.sizeKeys[i] = {table.sizes[i][0], table.sizes[i][1], table.sizes[i][2]};
+        f.e.colorKeyCount = int32_t(table.colors.size());
+        for (size_t i = 0; i < table.colors.size(); ++i) {
+          const Color& k = table.colors[i];
+          f.e.colorKeys[i] = {k[0], k[1], k[2], k[3], k[4]};
+        }
+        f.e.halfWidth = 0.75f;
+        f.e.halfHeight = 1.25f;
+        for (int ch = 0; ch < 4; ++ch) f.e.color[ch] = 0.125f * float(ch + 1);
+        f.e.age = age;
+        f.e.pendingTime = 0.0f;
+        f.e.Simulate();
+        const auto size = KeyRule<2>(table.sizes, age, {1.5f, 2.5f});
+        const auto color = KeyRule<4>(table.colors, age, {0.125f, 0.25f, 0.375f, 0.5f});
+        const std::string at = std::string(table.name) + (orbit ? " orbit" : " free") + " age " + std::to_string(age);
+        EXPECT_EQ(Bits(f.e.halfWidth), Bits(size[0] * 0.5f)) << at;
+        EXPECT_EQ(Bits(f.e.halfHeight), Bits(size[1] * 0.5f)) << at;
+        for (int ch = 0; ch < 4; ++ch) EXPECT_EQ(Bits(f.e.color[ch]), Bits(color[size_t(ch)])) << at << " ch " << ch;
+      }
+    }
   }
 }
 

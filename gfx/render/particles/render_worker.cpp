@@ -4,6 +4,7 @@
 #include "gfx/render/particles/render_worker.h"
 
 #include <cmath>
+#include <cstddef>
 #include <cstdlib>
 #include <algorithm>
 #include <new>
@@ -18,12 +19,24 @@
 #include "gfx/device/texture/texture.h"
 #include "gfx/device/texture/texture_dictionary.h"
 #include "gfx/model/model_draw_state.h"
+#include "gfx/render/particles/particle_sincos.h"
+#include "gfx/render/particles/particle_step.h"
+
+using gfx::render::particles::MovesFreely;
+using gfx::render::particles::ParticleLook;
+using gfx::render::particles::SinCos4;
+using gfx::render::particles::StepFree;
 
 namespace {
 
 // One batch holds at most 65535 indices of 16 bits (six per particle).
 constexpr uint32_t kMaxCapacity = 10000;
-constexpr uint32_t kEntryAlign = 16;
+// Entries simulated before their quads are written, as one step of the build.
+constexpr uint32_t kRun = 4;
+// The leading bytes of an entry that the build of a particle in free motion
+// reads (its fields up to the first two colour keys).
+constexpr uint32_t kHotEntryBytes = uint32_t(offsetof(ParticleEntry, colorKeys) + 2 * sizeof(ParticleEntry::ColorKey));
+constexpr uint32_t kEntryAlign = 64;  // each entry starts a cache line
 constexpr uint32_t kEntryBlock = (sizeof(ParticleEntry) + kEntryAlign - 1) / kEntryAlign * kEntryAlign;
 
 bool SamePosition(const ParticleEntry* e) {
@@ -33,31 +46,27 @@ bool SamePosition(const ParticleEntry* e) {
 
 // The quad's colour: (r, g, b, a x track value) x tint, each channel
 // clamped to 0..1 (a NaN counts as 0), as GfxColorFromFloat4 packs it.
-uint32_t PackColor(const ParticleEntry* e) {
+uint32_t PackColor(const float* c, const ParticleEntry* e) {
 #if defined(__SSE2__)
-  const __m128 c = _mm_set_ps(e->color[3], e->color[2], e->color[1], e->color[0]);
-  const __m128 t = _mm_set_ps(e->tint[3], e->tint[2], e->tint[1], e->tint[0]);
-  __m128 v = _mm_mul_ps(_mm_mul_ps(c, t), _mm_set_ps(e->trackCopy, 1.0f, 1.0f, 1.0f));
+  const __m128 t = _mm_loadu_ps(e->tint);
+  __m128 v = _mm_mul_ps(_mm_mul_ps(_mm_loadu_ps(c), t), _mm_set_ps(e->trackCopy, 1.0f, 1.0f, 1.0f));
   v = _mm_min_ps(_mm_max_ps(v, _mm_setzero_ps()), _mm_set1_ps(1.0f));  // max gives its 0 for a NaN
   __m128i i = _mm_cvttps_epi32(_mm_mul_ps(v, _mm_set1_ps(255.0f)));
   i = _mm_shuffle_epi32(i, _MM_SHUFFLE(3, 0, 1, 2));  // b, g, r, a: ARGB in memory order
   i = _mm_packs_epi32(i, i);
   return uint32_t(_mm_cvtsi128_si32(_mm_packus_epi16(i, i)));
 #else
-  return GfxColorFromFloat4(e->color[0] * e->tint[0], e->color[1] * e->tint[1], e->color[2] * e->tint[2],
-                            e->color[3] * e->tint[3] * e->trackCopy);
+  return GfxColorFromFloat4(c[0] * e->tint[0], c[1] * e->tint[1], c[2] * e->tint[2], c[3] * e->tint[3] * e->trackCopy);
 #endif
 }
 
-// The four corners of a quad at the entry's position, (-W, H), (W, H),
+// The four corners of a quad at the particle's position, (-W, H), (W, H),
 // (-W, -H), (W, -H) along the axes.
-void WriteQuad(ParticleVertex* v, const ParticleEntry* e, const Vec3& ax, const Vec3& ay) {
-  const float w = e->halfWidth, h = e->halfHeight;
-  const float px = e->position[0], py = e->position[1], pz = e->position[2];
+void WriteQuad(ParticleVertex* v, const ParticleLook& p, uint32_t color, const Vec3& ax, const Vec3& ay) {
+  const float w = p.halfWidth, h = p.halfHeight;
   const Vec3 r{w * ax.x, w * ax.y, w * ax.z}, u{h * ay.x, h * ay.y, h * ay.z};
-  const uint32_t color = PackColor(e);
-  const float lx = px - r.x, ly = py - r.y, lz = pz - r.z;
-  const float hx = px + r.x, hy = py + r.y, hz = pz + r.z;
+  const float lx = p.x - r.x, ly = p.y - r.y, lz = p.z - r.z;
+  const float hx = p.x + r.x, hy = p.y + r.y, hz = p.z + r.z;
   v[0] = ParticleVertex{lx + u.x, ly + u.y, lz + u.z, color, 0, 0};
   v[1] = ParticleVertex{hx + u.x, hy + u.y, hz + u.z, color, 1, 0};
   v[2] = ParticleVertex{lx - u.x, ly - u.y, lz - u.z, color, 0, 1};
@@ -355,7 +364,7 @@ void RenderWorker::TakeSnapshot() {
     e->pendingTime = n->pendingTime;
     e->age = n->age;
     n->pendingTime = 0.0f;
-    e->TakeSharedInputs();
+    if (e->parentLinear || e->homing || e->materials) e->TakeSharedInputs();  // the others copy nothing
   }
   snapshotCount_ = count;
   ReturnFreed();
@@ -387,62 +396,95 @@ void RenderWorker::BuildBatches(uint32_t frame, const Matrix4& view, const Matri
   const Vec3 up{inv.m[1][0], inv.m[1][1], inv.m[1][2]};
 
   // Neighbours in the snapshot mostly share their group: the last one found
-  // is tried before the search.
+  // is tried before the search. The snapshot goes by in runs of four: the
+  // run is simulated first and the sines and cosines of its turned quads
+  // are taken together, then each entry is filed and its quad written.
   using Key = BatchGroup::Key;
   for (std::vector<BatchGroup>& groups : groups_) groups.clear();
-  size_t last = 0;
+  BatchGroup* grp = nullptr;  // the last one found (the vectors change only on a new group)
   Key lastKey{};
   int lastMap = -1;
   const uint32_t slots = snapshotCount_;
+  ParticleEntry* const* snapshot = snapshot_.data();
+  ParticleVertex* vertices = vertexArea_.data();
+  uint32_t* quadNext = quadNext_.data();
   uint32_t quads = 0;
-  for (uint32_t i = 0; i < slots; ++i) {
-    ParticleEntry* e = snapshot_[i];
-    if (e->firstFrame > frame) continue;
-    e->Simulate();
-    const uint64_t order = uint64_t(e->param) * 16 + e->drawMode;
-    const Key key{order, reinterpret_cast<uintptr_t>(e->texture), e->currentFrame};
-    const int map = e->overlay ? 1 : 0;
-    std::vector<BatchGroup>& groups = groups_[map];
-    if (map != lastMap || key != lastKey) {
-      auto at = std::lower_bound(groups.begin(), groups.end(), key,
-                                 [](const BatchGroup& g, const Key& k) { return g.key < k; });
-      if (at == groups.end() || at->key != key) at = groups.insert(at, BatchGroup{key, 0, nullptr, kNoQuad, 0});
-      last = size_t(at - groups.begin());
-      lastKey = key;
-      lastMap = map;
+  for (uint32_t runStart = 0; runStart < slots; runStart += kRun) {
+    const uint32_t runLength = std::min(kRun, slots - runStart);
+    // The entries two runs ahead are fetched while this one is built.
+    for (uint32_t j = runStart + 2 * kRun; j < std::min(runStart + 3 * kRun, slots); ++j) {
+      const char* at = reinterpret_cast<const char*>(snapshot[j]);
+      for (uint32_t line = 0; line < kHotEntryBytes; line += 64) __builtin_prefetch(at + line);
     }
-    BatchGroup& grp = groups[last];
-    grp.drawMode = e->drawMode;
-    grp.texture = e->texture;
+    ParticleEntry* run[kRun] = {};
+    float angles[kRun] = {}, sines[kRun], cosines[kRun];
+    bool turned[kRun] = {};
+    ParticleLook looks[kRun];
+    uint32_t colors[kRun];
+    for (uint32_t j = 0; j < runLength; ++j) {
+      ParticleEntry* e = snapshot[runStart + j];
+      if (e->firstFrame > frame) continue;
+      run[j] = e;
+      ParticleLook& look = looks[j];
+      if (MovesFreely(*e)) {
+        const float dt = e->pendingTime;
+        e->pendingTime = 0.0f;
+        StepFree(e, dt, e->age, &look);
+      } else {
+        e->Simulate();
+        look = ParticleLook{e->position[0], e->position[1], e->position[2],
+                            e->halfWidth,   e->halfHeight,  {e->color[0], e->color[1], e->color[2], e->color[3]}};
+      }
+      colors[j] = PackColor(look.color, e);
+      turned[j] = e->rotating != 0;
+      angles[j] = e->rotationAngle;
+      if (e->trailAligned && e->prevValid) {
+        // Turned along the screen motion since the previous position.
+        const Vec3 p{e->position[0], e->position[1], e->position[2]};
+        const Vec3 q{e->prevPosition[0], e->prevPosition[1], e->prevPosition[2]};
+        Vec4 sp, sq;
+        Vec3TransformToVec4(&sp, &p, &viewProj);
+        Vec3TransformToVec4(&sq, &q, &viewProj);
+        angles[j] = std::atan2(sq.y - sp.y, sq.x - sp.x) + 1.5707964f;
+        turned[j] = true;
+      }
+    }
+    SinCos4(angles, sines, cosines);
+    for (uint32_t j = 0; j < runLength; ++j) {
+      ParticleEntry* e = run[j];
+      if (!e) continue;
+      const uint64_t order = uint64_t(e->param) * 16 + e->drawMode;
+      const Key key{order, reinterpret_cast<uintptr_t>(e->texture), e->currentFrame};
+      const int map = e->overlay ? 1 : 0;
+      std::vector<BatchGroup>& groups = groups_[map];
+      if (map != lastMap || key != lastKey) {
+        auto at = std::lower_bound(groups.begin(), groups.end(), key,
+                                   [](const BatchGroup& g, const Key& k) { return g.key < k; });
+        if (at == groups.end() || at->key != key) at = groups.insert(at, BatchGroup{key, 0, nullptr, kNoQuad, 0});
+        grp = &*at;
+        lastKey = key;
+        lastMap = map;
+      }
+      grp->drawMode = e->drawMode;
+      grp->texture = e->texture;
 
-    if (e->hidden) continue;
-    Vec3 ax = right, ay = up;
-    bool turned = e->rotating != 0;
-    float angle = e->rotationAngle;
-    if (e->trailAligned) {
-      if (!e->prevValid) {
+      if (e->hidden) continue;
+      if (e->trailAligned && !e->prevValid) {  // no previous position yet: drawn from the next build on
         e->prevValid = 1;
         continue;
       }
-      const Vec3 p{e->position[0], e->position[1], e->position[2]};
-      const Vec3 q{e->prevPosition[0], e->prevPosition[1], e->prevPosition[2]};
-      Vec4 sp, sq;
-      Vec3TransformToVec4(&sp, &p, &viewProj);
-      Vec3TransformToVec4(&sq, &q, &viewProj);
-      angle = std::atan2(sq.y - sp.y, sq.x - sp.x) + 1.5707964f;
-      turned = true;
+      Vec3 ax = right, ay = up;
+      if (turned[j]) {
+        const float s = sines[j], co = cosines[j];
+        ax = Vec3{co * right.x + s * up.x, co * right.y + s * up.y, co * right.z + s * up.z};
+        ay = Vec3{-s * right.x + co * up.x, -s * right.y + co * up.y, -s * right.z + co * up.z};
+      }
+      const uint32_t slot = slots - 1 - quads++;
+      WriteQuad(&vertices[size_t(slot) * 4], looks[j], colors[j], ax, ay);
+      quadNext[slot] = grp->firstQuad;
+      grp->firstQuad = slot;
+      ++grp->quads;
     }
-    if (turned) {
-      float s, co;
-      ScalarSinCos(&s, &co, angle);
-      ax = Vec3{co * right.x + s * up.x, co * right.y + s * up.y, co * right.z + s * up.z};
-      ay = Vec3{-s * right.x + co * up.x, -s * right.y + co * up.y, -s * right.z + co * up.z};
-    }
-    const uint32_t slot = slots - 1 - quads++;
-    WriteQuad(&vertexArea_[size_t(slot) * 4], e, ax, ay);
-    quadNext_[slot] = grp.firstQuad;
-    grp.firstQuad = slot;
-    ++grp.quads;
   }
 
   batches_.clear();
