@@ -33,8 +33,13 @@ struct Avx512Ops {
   }
   static V Keep(M m, V v) { return _mm512_maskz_mov_ps(m, v); }
   static V Floor(V v) { return _mm512_roundscale_ps(v, _MM_FROUND_TO_NEG_INF | _MM_FROUND_NO_EXC); }
-  static V Trunc(V v) { return _mm512_roundscale_ps(v, _MM_FROUND_TO_ZERO | _MM_FROUND_NO_EXC); }
+  static V MulAdd(V a, V b, V c) { return _mm512_fmadd_ps(a, b, c); }
   static V NegMulAdd(V a, V b, V c) { return _mm512_fnmadd_ps(a, b, c); }
+  static V AddWhere(M m, V a, V b) { return _mm512_mask_add_ps(a, m, a, b); }
+  // The fix-up table's entry per input class: 8 (+0) for zero (class 2)
+  // and for +1 (class 3), 0 (the value itself) for the rest.
+  static V ZeroEnds(V v) { return _mm512_fixupimm_ps(v, v, _mm512_set1_epi32(0x00008800), 0); }
+  static V KeepRows(uint32_t lanes, V rows, V old) { return _mm512_mask_blend_ps(__mmask16(lanes), rows, old); }
   static M Lt(V a, V b) { return _mm512_cmp_ps_mask(a, b, _CMP_LT_OQ); }
   static M NotGe(V a, V b) { return _mm512_cmp_ps_mask(a, b, _CMP_NGE_UQ); }
   static M Ge(V a, V b) { return _mm512_cmp_ps_mask(a, b, _CMP_GE_OQ); }
@@ -69,18 +74,18 @@ struct Avx512Ops {
 
 void StepWeatherSixteens(WeatherParticle* particles, uint32_t blocks, const WeatherStepValues& s, uint16_t* left) {
   using Lanes = weather_lanes::Lanes<Avx512Ops>;
-  // Two blocks at a time: their steps are independent chains.
-  uint32_t b = 0;
-  for (; b + 2 <= blocks; b += 2) {
-    __m512 first[6], second[6];
-    const uint32_t a = Lanes::Compute(particles + 16 * b, s, first);
-    const uint32_t c = Lanes::Compute(particles + 16 * (b + 1), s, second);
-    Lanes::Store(particles + 16 * b, first, a);
-    Lanes::Store(particles + 16 * (b + 1), second, c);
-    left[b] = uint16_t(a);
-    left[b + 1] = uint16_t(c);
+  if (blocks == 0) return;
+  // The first half of each block's step runs before the second half of
+  // the block before it: two independent chains side by side.
+  Lanes::Part part;
+  Lanes::Begin(particles, s, part);
+  for (uint32_t b = 0; b + 1 < blocks; ++b) {
+    Lanes::Part next;
+    Lanes::Begin(particles + 16 * (b + 1), s, next);
+    left[b] = uint16_t(Lanes::Finish(particles + 16 * b, s, part));
+    part = next;
   }
-  if (b < blocks) left[b] = uint16_t(Lanes::Step(particles + 16 * b, s));
+  left[blocks - 1] = uint16_t(Lanes::Finish(particles + 16 * (blocks - 1), s, part));
 }
 
 #endif
