@@ -106,7 +106,7 @@ void StepOne(WeatherParticle* p, const WeatherStepValues& s, const WeatherLayer&
     p->age = AgeAfterStep(*p, s);
     if (p->age >= 1.0f) {
       p->seed = random();
-      p->age = std::fmod(p->age, 1.0f);
+      p->age -= std::trunc(p->age);  // fmod(age, 1), exact for age >= 1
       Respawn(p, range, random);
       return;
     }

@@ -151,15 +151,6 @@ struct Lanes {
     }
   }
 
-  static void Transpose(V& a, V& b, V& c, V& d) {
-    const V t0 = Ops::UnpackLo(a, b), t1 = Ops::UnpackLo(c, d);
-    const V t2 = Ops::UnpackHi(a, b), t3 = Ops::UnpackHi(c, d);
-    a = Ops::template Shuffle<0x44>(t0, t1);  // t0[0] t0[1] t1[0] t1[1]
-    b = Ops::template Shuffle<0xEE>(t0, t1);  // t0[2] t0[3] t1[2] t1[3]
-    c = Ops::template Shuffle<0x44>(t2, t3);
-    d = Ops::template Shuffle<0xEE>(t2, t3);
-  }
-
   // The step of StepOne for Ops::kLanes particles: the wraps and the
   // rotation's fmod give the same bits, the sway cosine is within float
   // rounding of std::cos. Returns a bit per particle left as it was for
@@ -176,15 +167,17 @@ struct Lanes {
     static_assert(sizeof(WeatherParticle) == 24, "six floats a particle");
     V r[6];
     Ops::LoadRows(&particles->seed, r);
-    // Rows {seed, age, x, y} of the four particles of a block, turned into
-    // one vector a field; {z, rotation} of particles 0 and 1, 2 and 3.
-    p.seed = r[0];
-    p.age = Ops::template Shuffle<0x4E>(r[1], r[2]);
-    p.x = r[3];
-    p.y = Ops::template Shuffle<0x4E>(r[4], r[5]);
-    Transpose(p.seed, p.age, p.x, p.y);
-    const V zr01 = Ops::template Shuffle<0xE4>(r[1], r[2]);
-    const V zr23 = Ops::template Shuffle<0xE4>(r[4], r[5]);
+    // The rows of a block of four are {s0 a0 x0 y0} {z0 r0 s1 a1}
+    // {x1 y1 z1 r1} and the same for particles 2 and 3: each pair of fields
+    // ({seed, age}, {x, y}, {z, rotation}) of particles 0 and 1 (2 and 3)
+    // is gathered into one vector, then split into one vector a field.
+    const V sa01 = Ops::template Shuffle<0xE4>(r[0], r[1]), sa23 = Ops::template Shuffle<0xE4>(r[3], r[4]);
+    const V xy01 = Ops::template Shuffle<0x4E>(r[0], r[2]), xy23 = Ops::template Shuffle<0x4E>(r[3], r[5]);
+    const V zr01 = Ops::template Shuffle<0xE4>(r[1], r[2]), zr23 = Ops::template Shuffle<0xE4>(r[4], r[5]);
+    p.seed = Ops::template Shuffle<0x88>(sa01, sa23);
+    p.age = Ops::template Shuffle<0xDD>(sa01, sa23);
+    p.x = Ops::template Shuffle<0x88>(xy01, xy23);
+    p.y = Ops::template Shuffle<0xDD>(xy01, xy23);
     p.z = Ops::template Shuffle<0x88>(zr01, zr23);
     p.rotation = Ops::template Shuffle<0xDD>(zr01, zr23);
 
@@ -230,16 +223,17 @@ struct Lanes {
     if (s.wrapY) y = Wrap(y);
     const V rotation = FmodTwoPi(p.rotation);
 
-    V seed = p.seed, age = p.age;
-    Transpose(seed, age, x, y);  // back to rows {seed, age, x, y}
-    const V zrLow = Ops::UnpackLo(z, rotation), zrHigh = Ops::UnpackHi(z, rotation);
+    // Back to the pairs, then to the rows.
+    const V sa01 = Ops::UnpackLo(p.seed, p.age), sa23 = Ops::UnpackHi(p.seed, p.age);
+    const V xy01 = Ops::UnpackLo(x, y), xy23 = Ops::UnpackHi(x, y);
+    const V zr01 = Ops::UnpackLo(z, rotation), zr23 = Ops::UnpackHi(z, rotation);
     V r[6];
-    r[0] = seed;
-    r[1] = Ops::template Shuffle<0x44>(zrLow, age);
-    r[2] = Ops::template Shuffle<0xEE>(age, zrLow);
-    r[3] = x;
-    r[4] = Ops::template Shuffle<0x44>(zrHigh, y);
-    r[5] = Ops::template Shuffle<0xEE>(y, zrHigh);
+    r[0] = Ops::template Shuffle<0x44>(sa01, xy01);
+    r[1] = Ops::template Shuffle<0xE4>(zr01, sa01);
+    r[2] = Ops::template Shuffle<0xEE>(xy01, zr01);
+    r[3] = Ops::template Shuffle<0x44>(sa23, xy23);
+    r[4] = Ops::template Shuffle<0xE4>(zr23, sa23);
+    r[5] = Ops::template Shuffle<0xEE>(xy23, zr23);
     if (left != 0) Keep(particles, r, left);
     Ops::StoreRows(&particles->seed, r);
     return left;
