@@ -44,6 +44,8 @@ struct Avx512Ops {
   static M NotGe(V a, V b) { return _mm512_cmp_ps_mask(a, b, _CMP_NGE_UQ); }
   static M Ge(V a, V b) { return _mm512_cmp_ps_mask(a, b, _CMP_GE_OQ); }
   static M Gt(V a, V b) { return _mm512_cmp_ps_mask(a, b, _CMP_GT_OQ); }
+  static M LtWhere(M m, V a, V b) { return _mm512_mask_cmp_ps_mask(m, a, b, _CMP_LT_OQ); }
+  static M GeWhere(M m, V a, V b) { return _mm512_mask_cmp_ps_mask(m, a, b, _CMP_GE_OQ); }
   static M Both(M a, M b) { return M(a & b); }
   static uint32_t Bits(M m) { return m; }
   template <int imm>
@@ -52,13 +54,23 @@ struct Avx512Ops {
   }
   static V UnpackLo(V a, V b) { return _mm512_unpacklo_ps(a, b); }
   static V UnpackHi(V a, V b) { return _mm512_unpackhi_ps(a, b); }
+  // Six whole vectors of the block, regrouped by 128-bit lanes: vector j
+  // holds rows {0 1 2 3}, {4 5 0 1}, {2 3 4 5} of block j / 3 * 2 and +1.
   static void LoadRows(const float* f, V r[6]) {
-    for (int k = 0; k < 6; ++k) {
-      V v = _mm512_zextps128_ps512(_mm_loadu_ps(f + 4 * k));
-      v = _mm512_insertf32x4(v, _mm_loadu_ps(f + 24 + 4 * k), 1);
-      v = _mm512_insertf32x4(v, _mm_loadu_ps(f + 48 + 4 * k), 2);
-      r[k] = _mm512_insertf32x4(v, _mm_loadu_ps(f + 72 + 4 * k), 3);
-    }
+    V v[6];
+    for (int j = 0; j < 6; ++j) v[j] = _mm512_loadu_ps(f + 16 * j);
+    const V a01 = _mm512_shuffle_f32x4(v[0], v[1], _MM_SHUFFLE(3, 2, 1, 0));  // rows 0 1 of blocks 0 1
+    const V a34 = _mm512_shuffle_f32x4(v[3], v[4], _MM_SHUFFLE(3, 2, 1, 0));  // of blocks 2 3
+    r[0] = _mm512_shuffle_f32x4(a01, a34, _MM_SHUFFLE(2, 0, 2, 0));
+    r[1] = _mm512_shuffle_f32x4(a01, a34, _MM_SHUFFLE(3, 1, 3, 1));
+    const V b02 = _mm512_shuffle_f32x4(v[0], v[2], _MM_SHUFFLE(1, 0, 3, 2));  // rows 2 3
+    const V b35 = _mm512_shuffle_f32x4(v[3], v[5], _MM_SHUFFLE(1, 0, 3, 2));
+    r[2] = _mm512_shuffle_f32x4(b02, b35, _MM_SHUFFLE(2, 0, 2, 0));
+    r[3] = _mm512_shuffle_f32x4(b02, b35, _MM_SHUFFLE(3, 1, 3, 1));
+    const V c12 = _mm512_shuffle_f32x4(v[1], v[2], _MM_SHUFFLE(3, 2, 1, 0));  // rows 4 5
+    const V c45 = _mm512_shuffle_f32x4(v[4], v[5], _MM_SHUFFLE(3, 2, 1, 0));
+    r[4] = _mm512_shuffle_f32x4(c12, c45, _MM_SHUFFLE(2, 0, 2, 0));
+    r[5] = _mm512_shuffle_f32x4(c12, c45, _MM_SHUFFLE(3, 1, 3, 1));
   }
   static void StoreRows(float* f, const V r[6]) {
     for (int k = 0; k < 6; ++k) {
@@ -75,17 +87,19 @@ struct Avx512Ops {
 void StepWeatherSixteens(WeatherParticle* particles, uint32_t blocks, const WeatherStepValues& s, uint16_t* left) {
   using Lanes = weather_lanes::Lanes<Avx512Ops>;
   if (blocks == 0) return;
+  // A copy the particles' stores cannot reach: its values stay in registers.
+  const WeatherStepValues values = s;
   // The first half of each block's step runs before the second half of
   // the block before it: two independent chains side by side.
   Lanes::Part part;
-  Lanes::Begin(particles, s, part);
+  Lanes::Begin(particles, values, part);
   for (uint32_t b = 0; b + 1 < blocks; ++b) {
     Lanes::Part next;
-    Lanes::Begin(particles + 16 * (b + 1), s, next);
-    left[b] = uint16_t(Lanes::Finish(particles + 16 * b, s, part));
+    Lanes::Begin(particles + 16 * (b + 1), values, next);
+    left[b] = uint16_t(Lanes::Finish(particles + 16 * b, values, part));
     part = next;
   }
-  left[blocks - 1] = uint16_t(Lanes::Finish(particles + 16 * (blocks - 1), s, part));
+  left[blocks - 1] = uint16_t(Lanes::Finish(particles + 16 * (blocks - 1), values, part));
 }
 
 #endif

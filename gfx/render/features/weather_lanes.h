@@ -44,6 +44,7 @@ constexpr float kQuickLimit = 4194304.0f;  // 2^22
 // block b at 24 b + 4 k floats), kLanes. Ops with kRounds true also have
 // Floor (exact for every float), MulAdd (a b + c) and NegMulAdd (c - a b),
 // each rounded once, AddWhere (a + b where the mask is set, else a),
+// LtWhere and GeWhere (the comparison where the mask is set, else unset),
 // ZeroEnds (-0 and 1 turned into +0, every other value kept) and
 // KeepRows (rows of the given lane bits taken from the second set); the
 // others wrap by rounding through 1.5 x 2^23 and take the fmod by long
@@ -62,7 +63,21 @@ struct Lanes {
   };
 
   static V Abs(V v) { return Ops::BitAndNot(Ops::Set(-0.0f), v); }
-  static M InQuickRange(V v) { return Ops::Lt(Abs(v), Ops::Set(kQuickLimit)); }
+  // m and a < b, m and a >= b.
+  static M AndLt(M m, V a, V b) {
+    if constexpr (Ops::kRounds)
+      return Ops::LtWhere(m, a, b);
+    else
+      return Ops::Both(m, Ops::Lt(a, b));
+  }
+  static M AndGe(M m, V a, V b) {
+    if constexpr (Ops::kRounds)
+      return Ops::GeWhere(m, a, b);
+    else
+      return Ops::Both(m, Ops::Ge(a, b));
+  }
+  // m and |v| below the quick limit.
+  static M AndInQuickRange(M m, V v) { return AndLt(m, Abs(v), Ops::Set(kQuickLimit)); }
 
   // Adding and taking away 1.5 x 2^23 rounds a float below 2^22 to the
   // nearest integer.
@@ -113,16 +128,16 @@ struct Lanes {
     }
   }
 
-  // Where FmodTwoPi is exact: with exact rounding, 0 <= a < 64 pi (-0 and
-  // negative sums go to the general step); else |a| < 64 pi.
-  static M FmodRange(V a) {
+  // m and a within FmodTwoPi's range: with exact rounding 0 <= a < 64 pi
+  // (negative sums go to the general step), else |a| < 64 pi.
+  static M AndInFmodRange(M m, V a) {
     if constexpr (Ops::kRounds)
-      return Ops::Both(Ops::Ge(a, Ops::Set(0.0f)), Ops::Lt(a, Ops::Set(32 * kTwoPi)));
+      return AndLt(AndGe(m, a, Ops::Set(0.0f)), a, Ops::Set(32 * kTwoPi));
     else
-      return Ops::Lt(Abs(a), Ops::Set(32 * kTwoPi));
+      return AndLt(m, Abs(a), Ops::Set(32 * kTwoPi));
   }
 
-  // fmod(a, 2 pi) exactly within FmodRange.
+  // fmod(a, 2 pi) exactly within the range of AndInFmodRange.
   // With exact rounding: the quotient q, the nearest integer to a / 2 pi,
   // is the right one or one above it (a / 2 pi is below 32, its float
   // within 2^-18 of it); a - q 2 pi, rounded once, is exact: the
@@ -183,25 +198,34 @@ struct Lanes {
 
     M ok = Ops::Ge(p.seed, Ops::Set(0.0f));
     if (s.ages) p.age = Ops::Add(p.age, Ops::Set(s.ageStep));
-    ok = Ops::Both(ok, Ops::Lt(p.age, Ops::Set(1.0f)));
+    ok = AndLt(ok, p.age, Ops::Set(1.0f));
     p.y = Ops::Add(p.y, Ops::Set(s.move));
     const V turns = Ops::Add(p.y, p.seed);
     const V turnsZ = Ops::Mul(turns, Ops::Set(s.frequencyZ));
     p.swayZ = CosTurns(turnsZ);
-    ok = Ops::Both(ok, InQuickRange(turnsZ));
+    ok = AndInQuickRange(ok, turnsZ);
     p.swayX = p.swayZ;
     if (s.frequencyX != s.frequencyZ) {
       const V turnsX = Ops::Mul(turns, Ops::Set(s.frequencyX));
       p.swayX = CosTurns(turnsX);
-      ok = Ops::Both(ok, InQuickRange(turnsX));
+      ok = AndInQuickRange(ok, turnsX);
     }
     p.rotation = Ops::Add(Ops::Add(p.rotation, Ops::Set(s.spin)), Ops::Set(20 * kPi));
-    p.ok = Ops::Both(ok, FmodRange(p.rotation));
+    p.ok = AndInFmodRange(ok, p.rotation);
   }
 
   // The second half of Step: moves, wraps and stores the particles (but
   // those left as they were).
   [[gnu::always_inline]] static uint32_t Finish(WeatherParticle* particles, const WeatherStepValues& s, Part& p) {
+    V r[6];
+    const uint32_t left = FinishRows(particles, s, p, r);
+    Ops::StoreRows(&particles->seed, r);
+    return left;
+  }
+
+  // Finish up to the store: the rows to store.
+  [[gnu::always_inline]] static uint32_t FinishRows(const WeatherParticle* particles, const WeatherStepValues& s,
+                                                    Part& p, V r[6]) {
     const V swayPerCell = Ops::Set(s.swayPerCell);
     V x, z;
     M ok = p.ok;
@@ -213,8 +237,8 @@ struct Lanes {
       // z moves by one sum, x by three additions, as in StepOne.
       z = Ops::Add(p.z, Ops::Add(Ops::Add(Ops::Mul(p.swayZ, swayPerCell), Ops::Set(s.windZ)), Ops::Set(s.shiftZ)));
       x = Ops::Add(Ops::Add(Ops::Add(p.x, Ops::Mul(p.swayX, swayPerCell)), Ops::Set(s.windX)), Ops::Set(s.shiftX));
-      ok = Ops::Both(ok, Ops::Both(InQuickRange(x), InQuickRange(z)));
-      if (s.wrapY) ok = Ops::Both(ok, InQuickRange(p.y));
+      ok = AndInQuickRange(AndInQuickRange(ok, x), z);
+      if (s.wrapY) ok = AndInQuickRange(ok, p.y);
     }
     const uint32_t left = ~Ops::Bits(ok) & ((1u << Ops::kLanes) - 1);
     x = Wrap(x);
@@ -227,7 +251,6 @@ struct Lanes {
     const V sa01 = Ops::UnpackLo(p.seed, p.age), sa23 = Ops::UnpackHi(p.seed, p.age);
     const V xy01 = Ops::UnpackLo(x, y), xy23 = Ops::UnpackHi(x, y);
     const V zr01 = Ops::UnpackLo(z, rotation), zr23 = Ops::UnpackHi(z, rotation);
-    V r[6];
     r[0] = Ops::template Shuffle<0x44>(sa01, xy01);
     r[1] = Ops::template Shuffle<0xE4>(zr01, sa01);
     r[2] = Ops::template Shuffle<0xEE>(xy01, zr01);
@@ -235,7 +258,6 @@ struct Lanes {
     r[4] = Ops::template Shuffle<0xE4>(zr23, sa23);
     r[5] = Ops::template Shuffle<0xEE>(xy23, zr23);
     if (left != 0) Keep(particles, r, left);
-    Ops::StoreRows(&particles->seed, r);
     return left;
   }
 
