@@ -36,10 +36,12 @@ struct Avx512Ops {
   static V MulAdd(V a, V b, V c) { return _mm512_fmadd_ps(a, b, c); }
   static V NegMulAdd(V a, V b, V c) { return _mm512_fnmadd_ps(a, b, c); }
   static V AddWhere(M m, V a, V b) { return _mm512_mask_add_ps(a, m, a, b); }
-  // The fix-up table's entry per input class: 8 (+0) for zero (class 2)
-  // and for +1 (class 3), 0 (the value itself) for the rest.
-  static V ZeroEnds(V v) { return _mm512_fixupimm_ps(v, v, _mm512_set1_epi32(0x00008800), 0); }
-  static V KeepRows(uint32_t lanes, V rows, V old) { return _mm512_mask_blend_ps(__mmask16(lanes), rows, old); }
+  static V Choose(M m, V a, V b) { return _mm512_mask_blend_ps(m, b, a); }
+  // The fix-up table's response per class of v: 8 (+0) for zero (class 2)
+  // and for +1 (class 3), 1 (v itself) for the rest.
+  static V ZeroEnds(V v, M m, V other) {
+    return _mm512_mask_fixupimm_ps(other, m, v, _mm512_set1_epi32(0x11118811), 0);
+  }
   static M Lt(V a, V b) { return _mm512_cmp_ps_mask(a, b, _CMP_LT_OQ); }
   static M NotGe(V a, V b) { return _mm512_cmp_ps_mask(a, b, _CMP_NGE_UQ); }
   static M Ge(V a, V b) { return _mm512_cmp_ps_mask(a, b, _CMP_GE_OQ); }

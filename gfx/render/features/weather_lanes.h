@@ -45,18 +45,18 @@ constexpr float kQuickLimit = 4194304.0f;  // 2^22
 // Floor (exact for every float), MulAdd (a b + c) and NegMulAdd (c - a b),
 // each rounded once, AddWhere (a + b where the mask is set, else a),
 // LtWhere and GeWhere (the comparison where the mask is set, else unset),
-// ZeroEnds (-0 and 1 turned into +0, every other value kept) and
-// KeepRows (rows of the given lane bits taken from the second set); the
-// others wrap by rounding through 1.5 x 2^23 and take the fmod by long
-// division.
+// Choose (a where the mask is set, else b) and ZeroEnds (where the mask is
+// set v with -0 and 1 turned into +0, else `other`); the others wrap by
+// rounding through 1.5 x 2^23 and take the fmod by long division.
 template <class Ops>
 struct Lanes {
   using V = typename Ops::V;
   using M = typename Ops::M;
 
-  // The first half of a step: the fields of the block's particles, aged and
-  // fallen, with their sway and the rotation before its fmod; ok where the
-  // quick forms can take the particle so far.
+  // The first half of a step: the fields of the block's particles (with
+  // exact rounding as they were; else aged and fallen, the rotation before
+  // its fmod), their sway, and ok where the quick forms can take the
+  // particle so far.
   struct Part {
     V seed, age, x, y, z, rotation, swayX, swayZ;
     M ok;
@@ -91,7 +91,7 @@ struct Lanes {
   // below the quick limit).
   static V Wrap(V v) {
     if constexpr (Ops::kRounds) {
-      return Ops::ZeroEnds(Ops::Sub(v, Ops::Floor(v)));
+      return WrapWhere(M(~0u), v, v);
     } else {
       const V nearest = Nearest(v);
       const V floor = Ops::Sub(nearest, Ops::Keep(Ops::Gt(nearest, v), Ops::Set(1.0f)));
@@ -99,6 +99,9 @@ struct Lanes {
       return Ops::Keep(Ops::NotGe(r, Ops::Set(1.0f)), r);
     }
   }
+
+  // Wrap(v) where m is set, else `other`.
+  static V WrapWhere(M m, V v, V other) { return Ops::ZeroEnds(Ops::Sub(v, Ops::Floor(v)), m, other); }
 
   // cos(2 pi t) for t in turns, from r = t - nearest(t) in [-0.5, 0.5].
   // With a fused multiply-add: a minimax polynomial in r^2 of degree 6
@@ -197,10 +200,10 @@ struct Lanes {
     p.rotation = Ops::template Shuffle<0xDD>(zr01, zr23);
 
     M ok = Ops::Ge(p.seed, Ops::Set(0.0f));
-    if (s.ages) p.age = Ops::Add(p.age, Ops::Set(s.ageStep));
-    ok = AndLt(ok, p.age, Ops::Set(1.0f));
-    p.y = Ops::Add(p.y, Ops::Set(s.move));
-    const V turns = Ops::Add(p.y, p.seed);
+    const V age = s.ages ? Ops::Add(p.age, Ops::Set(s.ageStep)) : p.age;
+    ok = AndLt(ok, age, Ops::Set(1.0f));
+    const V y = Ops::Add(p.y, Ops::Set(s.move));
+    const V turns = Ops::Add(y, p.seed);
     const V turnsZ = Ops::Mul(turns, Ops::Set(s.frequencyZ));
     p.swayZ = CosTurns(turnsZ);
     ok = AndInQuickRange(ok, turnsZ);
@@ -210,92 +213,70 @@ struct Lanes {
       p.swayX = CosTurns(turnsX);
       ok = AndInQuickRange(ok, turnsX);
     }
-    p.rotation = Ops::Add(Ops::Add(p.rotation, Ops::Set(s.spin)), Ops::Set(20 * kPi));
-    p.ok = AndInFmodRange(ok, p.rotation);
+    const V rotation = Ops::Add(Ops::Add(p.rotation, Ops::Set(s.spin)), Ops::Set(20 * kPi));
+    p.ok = AndInFmodRange(ok, rotation);
+    if constexpr (!Ops::kRounds) {
+      p.age = age;
+      p.y = y;
+      p.rotation = rotation;
+    }
   }
 
   // The second half of Step: moves, wraps and stores the particles (but
   // those left as they were).
   [[gnu::always_inline]] static uint32_t Finish(WeatherParticle* particles, const WeatherStepValues& s, Part& p) {
-    V r[6];
-    const uint32_t left = FinishRows(particles, s, p, r);
-    Ops::StoreRows(&particles->seed, r);
-    return left;
-  }
-
-  // Finish up to the store: the rows to store.
-  [[gnu::always_inline]] static uint32_t FinishRows(const WeatherParticle* particles, const WeatherStepValues& s,
-                                                    Part& p, V r[6]) {
     const V swayPerCell = Ops::Set(s.swayPerCell);
-    V x, z;
+    V age, x, y, z, rotation;
     M ok = p.ok;
     if constexpr (Ops::kRounds) {
-      // The wind and the grid's shift as one sum.
-      z = Ops::Add(Ops::MulAdd(p.swayZ, swayPerCell, p.z), Ops::Set(s.windZ + s.shiftZ));
-      x = Ops::Add(Ops::MulAdd(p.swayX, swayPerCell, p.x), Ops::Set(s.windX + s.shiftX));
+      // Each field takes its new value where ok, else keeps its old one; the
+      // sums of Begin again, the wind and the grid's shift as one sum.
+      age = s.ages ? Ops::AddWhere(ok, p.age, Ops::Set(s.ageStep)) : p.age;
+      z = WrapWhere(ok, Ops::Add(Ops::MulAdd(p.swayZ, swayPerCell, p.z), Ops::Set(s.windZ + s.shiftZ)), p.z);
+      x = WrapWhere(ok, Ops::Add(Ops::MulAdd(p.swayX, swayPerCell, p.x), Ops::Set(s.windX + s.shiftX)), p.x);
+      const V fallen = Ops::Add(p.y, Ops::Set(s.move));
+      y = s.wrapY ? WrapWhere(ok, fallen, p.y) : Ops::Choose(ok, fallen, p.y);
+      const V turned = Ops::Add(Ops::Add(p.rotation, Ops::Set(s.spin)), Ops::Set(20 * kPi));
+      rotation = Ops::Choose(ok, FmodTwoPi(turned), p.rotation);
     } else {
       // z moves by one sum, x by three additions, as in StepOne.
       z = Ops::Add(p.z, Ops::Add(Ops::Add(Ops::Mul(p.swayZ, swayPerCell), Ops::Set(s.windZ)), Ops::Set(s.shiftZ)));
       x = Ops::Add(Ops::Add(Ops::Add(p.x, Ops::Mul(p.swayX, swayPerCell)), Ops::Set(s.windX)), Ops::Set(s.shiftX));
       ok = AndInQuickRange(AndInQuickRange(ok, x), z);
       if (s.wrapY) ok = AndInQuickRange(ok, p.y);
+      age = p.age;
+      x = Wrap(x);
+      z = Wrap(z);
+      y = s.wrapY ? Wrap(p.y) : p.y;
+      rotation = FmodTwoPi(p.rotation);
     }
     const uint32_t left = ~Ops::Bits(ok) & ((1u << Ops::kLanes) - 1);
-    x = Wrap(x);
-    z = Wrap(z);
-    V y = p.y;
-    if (s.wrapY) y = Wrap(y);
-    const V rotation = FmodTwoPi(p.rotation);
 
     // Back to the pairs, then to the rows.
-    const V sa01 = Ops::UnpackLo(p.seed, p.age), sa23 = Ops::UnpackHi(p.seed, p.age);
+    const V sa01 = Ops::UnpackLo(p.seed, age), sa23 = Ops::UnpackHi(p.seed, age);
     const V xy01 = Ops::UnpackLo(x, y), xy23 = Ops::UnpackHi(x, y);
     const V zr01 = Ops::UnpackLo(z, rotation), zr23 = Ops::UnpackHi(z, rotation);
+    V r[6];
     r[0] = Ops::template Shuffle<0x44>(sa01, xy01);
     r[1] = Ops::template Shuffle<0xE4>(zr01, sa01);
     r[2] = Ops::template Shuffle<0xEE>(xy01, zr01);
     r[3] = Ops::template Shuffle<0x44>(sa23, xy23);
     r[4] = Ops::template Shuffle<0xE4>(zr23, sa23);
     r[5] = Ops::template Shuffle<0xEE>(xy23, zr23);
-    if (left != 0) Keep(particles, r, left);
+    if constexpr (!Ops::kRounds)
+      if (left != 0) Keep(particles, r, left);
+    Ops::StoreRows(&particles->seed, r);
     return left;
   }
 
-  // The lanes of row k of a block of four whose particles are the set bits
-  // of `particles`: lane e holds float 4 k + e, of particle (4 k + e) / 6.
-  static constexpr uint32_t RowLanes(uint32_t k, uint32_t particles) {
-    uint32_t lanes = 0;
-    for (uint32_t e = 0; e < 4; ++e) lanes |= ((particles >> ((4 * k + e) / 6)) & 1u) << e;
-    return lanes;
-  }
-  struct RowLaneTable {
-    uint8_t lanes[6][16];
-    constexpr RowLaneTable() : lanes() {
-      for (uint32_t k = 0; k < 6; ++k)
-        for (uint32_t b = 0; b < 16; ++b) lanes[k][b] = uint8_t(RowLanes(k, b));
-    }
-  };
-
-  // Puts the particles left as they were back into the rows.
-  [[gnu::always_inline]] static void Keep(const WeatherParticle* particles, V r[6], uint32_t left) {
-    if constexpr (Ops::kRounds) {
-      static constexpr RowLaneTable kTable;
-      V old[6];
-      Ops::LoadRows(&particles->seed, old);
-      for (uint32_t k = 0; k < 6; ++k) {
-        uint32_t lanes = 0;
-        for (uint32_t block = 0; block < uint32_t(Ops::kLanes) / 4; ++block)
-          lanes |= uint32_t(kTable.lanes[k][(left >> (4 * block)) & 15u]) << (4 * block);
-        r[k] = Ops::KeepRows(lanes, r[k], old[k]);
-      }
-    } else {
-      // Particle k's six floats are floats 6 k to 6 k + 5 of the rows.
-      float rows[6 * Ops::kLanes];
-      Ops::StoreRows(rows, r);
-      for (uint32_t k = 0; k < uint32_t(Ops::kLanes); ++k)
-        if (left & (1u << k)) std::memcpy(&rows[6 * k], &particles[k], sizeof(WeatherParticle));
-      Ops::LoadRows(rows, r);
-    }
+  // Puts the particles left as they were back into the rows: particle k's
+  // six floats are floats 6 k to 6 k + 5 of the rows.
+  [[gnu::noinline]] static void Keep(const WeatherParticle* particles, V r[6], uint32_t left) {
+    float rows[6 * Ops::kLanes];
+    Ops::StoreRows(rows, r);
+    for (uint32_t k = 0; k < uint32_t(Ops::kLanes); ++k)
+      if (left & (1u << k)) std::memcpy(&rows[6 * k], &particles[k], sizeof(WeatherParticle));
+    Ops::LoadRows(rows, r);
   }
 };
 
