@@ -300,8 +300,11 @@ void SimulateWeather(WeatherParticles* ps, const float grid[3], const float dir[
   if (WeatherSixteenAvailableHere()) {
     uint16_t left[WeatherLayer::kMaxParticles / 16];
     const uint32_t blocks = N / 16;
-    StepWeatherSixteens(ps->particles, blocks, s, left);
-    for (uint32_t b = 0; b < blocks; ++b) leave(16 * b, left[b]);
+    // Only the blocks with particles left: few, and no branch per block.
+    for (uint64_t any = StepWeatherSixteens(ps->particles, blocks, s, left); any != 0; any &= any - 1) {
+      const uint32_t b = uint32_t(__builtin_ctzll(any));
+      leave(16 * b, left[b]);
+    }
     i = 16 * blocks;
   }
 #endif

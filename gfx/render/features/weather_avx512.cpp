@@ -86,22 +86,25 @@ struct Avx512Ops {
 
 }  // namespace
 
-void StepWeatherSixteens(WeatherParticle* particles, uint32_t blocks, const WeatherStepValues& s, uint16_t* left) {
+uint64_t StepWeatherSixteens(WeatherParticle* particles, uint32_t blocks, const WeatherStepValues& s, uint16_t* left) {
   using Lanes = weather_lanes::Lanes<Avx512Ops>;
-  if (blocks == 0) return;
+  if (blocks == 0) return 0;
   // A copy the particles' stores cannot reach: its values stay in registers.
   const WeatherStepValues values = s;
   // The first half of each block's step runs before the second half of
   // the block before it: two independent chains side by side.
   Lanes::Part part;
   Lanes::Begin(particles, values, part);
+  uint64_t blocksLeft = 0;
   for (uint32_t b = 0; b + 1 < blocks; ++b) {
     Lanes::Part next;
     Lanes::Begin(particles + 16 * (b + 1), values, next);
     left[b] = uint16_t(Lanes::Finish(particles + 16 * b, values, part));
+    blocksLeft |= uint64_t(left[b] != 0) << b;
     part = next;
   }
   left[blocks - 1] = uint16_t(Lanes::Finish(particles + 16 * (blocks - 1), values, part));
+  return blocksLeft | uint64_t(left[blocks - 1] != 0) << (blocks - 1);
 }
 
 #endif

@@ -27,9 +27,10 @@ struct WeatherStepValues {
 };
 
 // Blocks of sixteen particles with AVX-512 (as Lanes::Step, left[b] the
-// bits of block b's particles left for the general step); to be called
-// only where the processor has it.
-void StepWeatherSixteens(WeatherParticle* particles, uint32_t blocks, const WeatherStepValues& s, uint16_t* left);
+// bits of block b's particles left for the general step); returns a bit per
+// block with any particle left (at most 64 blocks). To be called only where
+// the processor has it.
+uint64_t StepWeatherSixteens(WeatherParticle* particles, uint32_t blocks, const WeatherStepValues& s, uint16_t* left);
 
 namespace weather_lanes {
 

@@ -187,6 +187,8 @@ TEST(WeatherSimulationTest, ParticlesLeftAmongLaneParticlesStepOnce) {
   ps->particles[20].rotation = -200.0f;  // a rotation sum below 0
   ps->particles[33].y = 3.0e6f;          // turns beyond the quick range
   ps->particles[40].age = 0.99f;         // due to respawn
+  ps->particles[49].y = 3.0e6f;          // the same on four lanes
+  ps->particles[50].age = 0.99f;
   const WeatherParticles before = *ps;
   const float dt = 0.5f, step = dt / l.lifetime;
   SimulateWeather(ps.get(), grid, dir, dt, l);
