@@ -93,17 +93,17 @@ uint64_t StepWeatherSixteens(WeatherParticle* particles, uint32_t blocks, const 
   const WeatherStepValues values = s;
   // The first half of each block's step runs before the second half of
   // the block before it: two independent chains side by side.
-  Lanes::Part part;
-  Lanes::Begin(particles, values, part);
+  Lanes::Half half;
+  Lanes::Begin(particles, values, half);
   uint64_t blocksLeft = 0;
   for (uint32_t b = 0; b + 1 < blocks; ++b) {
-    Lanes::Part next;
+    Lanes::Half next;
     Lanes::Begin(particles + 16 * (b + 1), values, next);
-    left[b] = uint16_t(Lanes::Finish(particles + 16 * b, values, part));
+    left[b] = uint16_t(Lanes::Finish(particles + 16 * b, values, half));
     blocksLeft |= uint64_t(left[b] != 0) << b;
-    part = next;
+    half = next;
   }
-  left[blocks - 1] = uint16_t(Lanes::Finish(particles + 16 * (blocks - 1), values, part));
+  left[blocks - 1] = uint16_t(Lanes::Finish(particles + 16 * (blocks - 1), values, half));
   return blocksLeft | uint64_t(left[blocks - 1] != 0) << (blocks - 1);
 }
 

@@ -58,7 +58,7 @@ struct Lanes {
   // exact rounding as they were; else aged and fallen, the rotation before
   // its fmod), their sway, and ok where the quick forms can take the
   // particle so far.
-  struct Part {
+  struct Half {
     V seed, age, x, y, z, rotation, swayX, swayZ;
     M ok;
   };
@@ -176,13 +176,13 @@ struct Lanes {
   // the general step: dead, due to respawn, or with a value outside the
   // ranges of the quick forms.
   static uint32_t Step(WeatherParticle* particles, const WeatherStepValues& s) {
-    Part p;
+    Half p;
     Begin(particles, s, p);
     return Finish(particles, s, p);
   }
 
   // The first half of Step.
-  [[gnu::always_inline]] static void Begin(const WeatherParticle* particles, const WeatherStepValues& s, Part& p) {
+  [[gnu::always_inline]] static void Begin(const WeatherParticle* particles, const WeatherStepValues& s, Half& p) {
     static_assert(sizeof(WeatherParticle) == 24, "six floats a particle");
     V r[6];
     Ops::LoadRows(&particles->seed, r);
@@ -225,7 +225,7 @@ struct Lanes {
 
   // The second half of Step: moves, wraps and stores the particles (but
   // those left as they were).
-  [[gnu::always_inline]] static uint32_t Finish(WeatherParticle* particles, const WeatherStepValues& s, Part& p) {
+  [[gnu::always_inline]] static uint32_t Finish(WeatherParticle* particles, const WeatherStepValues& s, Half& p) {
     const V swayPerCell = Ops::Set(s.swayPerCell);
     V age, x, y, z, rotation;
     M ok = p.ok;
