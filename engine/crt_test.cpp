@@ -37,6 +37,21 @@ TEST(Crt, RandFillContinuesTheSameSequence) {
   for (int i = 0; i < 5; ++i) EXPECT_EQ(got[i], expected[i]) << i;
 }
 
+TEST(Crt, LongRandFillsMatchRandOneAtATime) {
+  // Runs of 8 and more take the four-step path; the rest one step at a time.
+  for (unsigned count : {7u, 8u, 9u, 30u, 37u}) {
+    srand(123 + count);
+    int expected[40];
+    for (unsigned i = 0; i < count; ++i) expected[i] = rand();
+    const int next = rand();
+    srand(123 + count);
+    int got[40];
+    rand_fill(got, count);
+    for (unsigned i = 0; i < count; ++i) EXPECT_EQ(got[i], expected[i]) << count << " " << i;
+    EXPECT_EQ(rand(), next) << count;
+  }
+}
+
 TEST(Crt, CaseInsensitiveCompare) {
   EXPECT_EQ(_stricmp("Data64", "DATA64"), 0);
   EXPECT_LT(_stricmp("abc", "ABD"), 0);

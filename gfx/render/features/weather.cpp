@@ -106,7 +106,7 @@ void StepOne(WeatherParticle* p, const WeatherStepValues& s, const WeatherLayer&
     p->age = AgeAfterStep(*p, s);
     if (p->age >= 1.0f) {
       p->seed = random();
-      p->age = std::fmod(p->age, 1.0f);
+      p->age -= std::trunc(p->age);  // fmod(age, 1), exact for age >= 1
       Respawn(p, range, random);
       return;
     }
@@ -300,8 +300,11 @@ void SimulateWeather(WeatherParticles* ps, const float grid[3], const float dir[
   if (WeatherSixteenAvailableHere()) {
     uint16_t left[WeatherLayer::kMaxParticles / 16];
     const uint32_t blocks = N / 16;
-    StepWeatherSixteens(ps->particles, blocks, s, left);
-    for (uint32_t b = 0; b < blocks; ++b) leave(16 * b, left[b]);
+    // Only the blocks with particles left: few, and no branch per block.
+    for (uint64_t any = StepWeatherSixteens(ps->particles, blocks, s, left); any != 0; any &= any - 1) {
+      const uint32_t b = uint32_t(__builtin_ctzll(any));
+      leave(16 * b, left[b]);
+    }
     i = 16 * blocks;
   }
 #endif

@@ -165,6 +165,62 @@ TEST(WeatherSimulationTest, EveryParticleTakesTheSameStep) {
   }
 }
 
+// Particles the vector lanes leave for the general step (dead, due to
+// respawn, a negative rotation sum, a sway beyond the quick range) sit in
+// the same blocks as particles the lanes take: each must take its step
+// once, from the values it had.
+TEST(WeatherSimulationTest, ParticlesLeftAmongLaneParticlesStepOnce) {
+  WeatherLayer l = Layer();
+  l.particleCount = 16 * 3 + 4 + 1;
+  l.lifetime = 4.0f;
+  l.cellsXZ = 8;
+  l.cellsY = 4;
+  l.rotationRange = 6.0f;
+  l.spinSpeed = 3.0f;
+  l.swayFrequencyX = 10;
+  l.swayFrequencyZ = 10;
+  auto ps = Fresh();
+  const float grid[3] = {0, 0, 0}, dir[3] = {0, 0, 1};
+  engine::srand(11);
+  SimulateWeather(ps.get(), grid, dir, 0.0f, l);
+  ps->particles[5].seed = -1.0f;         // dead: born again
+  ps->particles[20].rotation = -200.0f;  // a rotation sum below 0
+  ps->particles[33].y = 3.0e6f;          // turns beyond the quick range
+  ps->particles[40].age = 0.99f;         // due to respawn
+  ps->particles[49].y = 3.0e6f;          // the same on four lanes
+  ps->particles[50].age = 0.99f;
+  const WeatherParticles before = *ps;
+  const float dt = 0.5f, step = dt / l.lifetime;
+  SimulateWeather(ps.get(), grid, dir, dt, l);
+
+  const float move = l.wind[1] * dt / (1000.0f / 4);
+  auto wrap = [](float v) {
+    const float r = float(std::fmod(std::fmod(double(v), 1.0) + 1.0, 1.0));
+    return r == 1.0f ? 0.0f : r;
+  };
+  int respawned = 0;
+  for (uint32_t i = 0; i < l.particleCount; ++i) {
+    const WeatherParticle& p = before.particles[i];
+    const WeatherParticle& q = ps->particles[i];
+    EXPECT_GE(q.seed, 0.0f) << i;
+    EXPECT_LE(q.seed, 1.0f) << i;
+    EXPECT_GE(q.x, 0.0f) << i;
+    EXPECT_LT(q.x, 1.0f) << i;
+    if (p.seed < 0.0f) continue;  // born: every field drawn
+    if (p.age + step >= 1.0f) {
+      ++respawned;
+      EXPECT_EQ(q.age, std::fmod(p.age + step, 1.0f)) << i;
+      continue;
+    }
+    EXPECT_EQ(q.seed, p.seed) << i;
+    EXPECT_EQ(q.age, p.age + step) << i;
+    EXPECT_EQ(q.y, wrap(p.y + move)) << i;
+    EXPECT_EQ(q.rotation, std::fmod(p.rotation + dt * l.spinSpeed + 20 * kPi, 2 * kPi)) << i;
+  }
+  EXPECT_GE(respawned, 2);
+  EXPECT_GE(ps->particles[5].seed, 0.0f);
+}
+
 TEST(WeatherSimulationTest, CellsSortFarthestFirstKeepingTies) {
   WeatherCell cells[8];
   const float alongX[3] = {1, 0, 0};
