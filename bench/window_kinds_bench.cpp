@@ -18,7 +18,6 @@
 
 #include "bench/demo_font_setup.h"
 #include "bench/window_frame_setup.h"
-#include "gfx/model/model_draw_state.h"
 #include "ui/window/item_window.h"
 #include "ui/window/number_window.h"
 #include "ui/window/window_balloon.h"
@@ -114,8 +113,6 @@ void RecordDrawMode(int queue, int32_t priority, int mode) {
   gRecorded.push_back(std::move(r));
 }
 
-void ApplyDrawMode(void*, uint32_t mode) { ApplyModelDrawMode(int(mode), 1.0f, 0); }
-
 // The same strips (frames, bars, backgrounds, cursors, icons, plates), draw
 // modes and text batches posted straight through the 2D batcher, without
 // the windows' update, layout or input.
@@ -144,7 +141,7 @@ void BM_SameBatchesDirect(benchmark::State& state) {
     CSysPrimitive* p = GetSysPrimitive();
     for (const RecordedStrip& r : gRecorded) {
       if (r.mode >= 0) {
-        PostRenderObjectCallbackInt(r.queue, r.priority, ApplyDrawMode, nullptr, uint32_t(r.mode));
+        ui::window::SubmitWindowDrawMode(r.queue, r.priority, r.mode);
         continue;
       }
       p->Begin(CSysPrimitive::kTriangleStrip);

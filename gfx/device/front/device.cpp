@@ -674,12 +674,8 @@ void GfxDrawDebugBox(float x0, float y0, float z0, float x1, float y1, float z1,
 // ---- colors and text ----------------------------------------------------------------------
 
 uint32_t GfxColorFromFloat4(float r, float g, float b, float a) {
-  auto channel = [](float v) -> uint32_t {
-    if (!(v >= 0.0f)) return 0;  // also NaN
-    if (v > 1.0f) return 255;
-    return static_cast<uint32_t>(v * 255.0f);
-  };
-  return channel(a) << 24 | channel(r) << 16 | channel(g) << 8 | channel(b);
+  const float rgba[4] = {r, g, b, a};
+  return GfxColorFromFloats(rgba);
 }
 
 void GfxColorToFloat4(float* r, float* g, float* b, float* a, uint32_t color) {

@@ -8,6 +8,9 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "gfx/device/d3d9on11/device.h"
 #include "gfx/device/front/render_state.h"
@@ -150,9 +153,27 @@ void GfxDrawDebugBox(float x0, float y0, float z0, float x1, float y1, float z1,
 
 // ---- colors and text ----------------------------------------------------------------
 
-// A << 24 | R << 16 | G << 8 | B; each channel 0 below 0.0, 255 above 1.0,
-// else trunc(value * 255).
+// A << 24 | R << 16 | G << 8 | B; each channel 0 below 0.0 (and for a
+// NaN), 255 above 1.0, else trunc(value * 255).
 uint32_t GfxColorFromFloat4(float r, float g, float b, float a);
+// The same from r, g, b, a in a row, inline for loops over many colours.
+inline uint32_t GfxColorFromFloats(const float* rgba) {
+#if defined(__SSE2__)
+  __m128 v = _mm_loadu_ps(rgba);
+  v = _mm_min_ps(_mm_max_ps(v, _mm_setzero_ps()), _mm_set1_ps(1.0f));  // max gives its 0 for a NaN
+  __m128i i = _mm_cvttps_epi32(_mm_mul_ps(v, _mm_set1_ps(255.0f)));
+  i = _mm_shuffle_epi32(i, _MM_SHUFFLE(3, 0, 1, 2));  // b, g, r, a: the packed word's bytes in memory order
+  i = _mm_packs_epi32(i, i);
+  return uint32_t(_mm_cvtsi128_si32(_mm_packus_epi16(i, i)));
+#else
+  auto channel = [](float v) -> uint32_t {
+    if (!(v >= 0.0f)) return 0;
+    if (v > 1.0f) return 255;
+    return static_cast<uint32_t>(v * 255.0f);
+  };
+  return channel(rgba[3]) << 24 | channel(rgba[0]) << 16 | channel(rgba[1]) << 8 | channel(rgba[2]);
+#endif
+}
 void GfxColorToFloat4(float* r, float* g, float* b, float* a, uint32_t color);
 void GfxDebugPrintf(const char* format, ...);
 const char* GfxGetDebugText();

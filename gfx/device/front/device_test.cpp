@@ -24,8 +24,14 @@ TEST(GfxColor, PackingClampsAndTruncates) {
   } cases[] = {{1.0f, 0.0f, 0.5f, 1.0f, 0xFFFF007Fu},
                {-1.0f, 2.0f, 0.0f, 0.0f, 0x0000FF00u},
                {std::nanf(""), 0.0f, 0.0f, 1.0f, 0xFF000000u},
-               {0.999f, 0.004f, 1.0f, 0.5f, 0x7FFE01FFu}};
-  for (const Case& c : cases) EXPECT_EQ(GfxColorFromFloat4(c.r, c.g, c.b, c.a), c.packed) << c.r;
+               {0.999f, 0.004f, 1.0f, 0.5f, 0x7FFE01FFu},
+               {-0.0f, INFINITY, -INFINITY, std::nanf(""), 0x0000FF00u},
+               {0.5f, 1.0000001f, 0.25f, 0.996f, 0xFD7FFF3Fu}};
+  for (const Case& c : cases) {
+    EXPECT_EQ(GfxColorFromFloat4(c.r, c.g, c.b, c.a), c.packed) << c.r;
+    const float rgba[4] = {c.r, c.g, c.b, c.a};
+    EXPECT_EQ(GfxColorFromFloats(rgba), c.packed) << c.r;
+  }
   float r, g, b, a;
   GfxColorToFloat4(&r, &g, &b, &a, 0x80FF4000u);
   EXPECT_FLOAT_EQ(r, 1.0f);

@@ -213,7 +213,7 @@ void ParticleEntry::ClearOnFree() {
   halfWidth = halfHeight = 0.0f;
 }
 
-void ParticleEntry::TakeSharedInputs() {
+void ParticleEntry::CopySharedInputs() {
   if (parentLinear) {
     if (liveParent) liveParentCopy = *liveParent;
     if (liveRotation) liveRotationCopy = *liveRotation;

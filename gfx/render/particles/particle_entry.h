@@ -153,8 +153,14 @@ struct ParticleEntry {
   void SetSpeedFalloff(uint32_t* random, float base, float spread);
   void SetTint(float r, float g, float b, float a);
   void ClearOnFree();
-  // The copies of the snapshot (worker thread, under the list lock).
-  void TakeSharedInputs();
+  // The copies of the snapshot (worker thread, under the list lock); an
+  // entry that points into nothing shared copies nothing.
+  void TakeSharedInputs() {
+    if (parentLinear || homing || materials) CopySharedInputs();
+  }
   // Advances the entry by its pending time (worker thread).
   bool Simulate();
+
+ private:
+  void CopySharedInputs();
 };

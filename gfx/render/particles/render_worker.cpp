@@ -9,9 +9,6 @@
 #include <algorithm>
 #include <new>
 #include <tuple>
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
 #include "gfx/device/front/device.h"
 #include "gfx/device/front/render_state.h"
@@ -44,20 +41,13 @@ bool SamePosition(const ParticleEntry* e) {
          e->position[2] == e->prevPosition[2];
 }
 
-// The quad's colour: (r, g, b, a x track value) x tint, each channel
-// clamped to 0..1 (a NaN counts as 0), as GfxColorFromFloat4 packs it.
+// The quad's colour: (r, g, b, a x track value) x tint, packed with each
+// channel clamped to 0..1.
 uint32_t PackColor(const float* c, const ParticleEntry* e) {
-#if defined(__SSE2__)
-  const __m128 t = _mm_loadu_ps(e->tint);
-  __m128 v = _mm_mul_ps(_mm_mul_ps(_mm_loadu_ps(c), t), _mm_set_ps(e->trackCopy, 1.0f, 1.0f, 1.0f));
-  v = _mm_min_ps(_mm_max_ps(v, _mm_setzero_ps()), _mm_set1_ps(1.0f));  // max gives its 0 for a NaN
-  __m128i i = _mm_cvttps_epi32(_mm_mul_ps(v, _mm_set1_ps(255.0f)));
-  i = _mm_shuffle_epi32(i, _MM_SHUFFLE(3, 0, 1, 2));  // b, g, r, a: ARGB in memory order
-  i = _mm_packs_epi32(i, i);
-  return uint32_t(_mm_cvtsi128_si32(_mm_packus_epi16(i, i)));
-#else
-  return GfxColorFromFloat4(c[0] * e->tint[0], c[1] * e->tint[1], c[2] * e->tint[2], c[3] * e->tint[3] * e->trackCopy);
-#endif
+  float v[4];
+  for (int i = 0; i < 4; ++i) v[i] = c[i] * e->tint[i];
+  v[3] *= e->trackCopy;
+  return GfxColorFromFloats(v);
 }
 
 // The four corners of a quad at the particle's position, (-W, H), (W, H),
@@ -364,7 +354,7 @@ void RenderWorker::TakeSnapshot() {
     e->pendingTime = n->pendingTime;
     e->age = n->age;
     n->pendingTime = 0.0f;
-    if (e->parentLinear || e->homing || e->materials) e->TakeSharedInputs();  // the others copy nothing
+    e->TakeSharedInputs();
   }
   snapshotCount_ = count;
   ReturnFreed();

@@ -323,8 +323,6 @@ void CFontString::SetText(const char* text) {
     markersBefore_[size_t(i) + 1] = next;
   }
   settledBegin_ = settledEnd_ = -1;
-  linesAt_[0] = linesAt_[1] = pagesAt_ = -1;
-  parkedAt_ = -1;
   sizeKnown_ = false;
 
   if (scrollMode) {

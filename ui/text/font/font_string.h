@@ -131,14 +131,10 @@ class CFontString {
   // a reveal step would leave them as they are. Laying out or aligning the
   // items again clears the range.
   int32_t settledBegin_ = -1, settledEnd_ = -1;
-  // The page break or end item the reveal was last found parked on (-1:
-  // none); setting the text clears it.
-  int32_t parkedAt_ = -1;
-  // The last answers of GetRevealedLineCount and GetPageCount and the item
-  // indices they were read at (-1: none); setting the text clears them.
-  mutable int32_t linesAt_[2] = {-1, -1}, linesKnown_ = 0, pagesAt_ = -1, pagesKnown_ = 1;
   // The reveal step with items still to reveal or to fade in.
   bool RevealWalk();
+  // Busy while revealing and for a few steps after the reveal stopped.
+  void NoteRevealing();
   // GetSize's last answer and what it was measured with; setting the text
   // clears it.
   struct SizeKey {

@@ -29,16 +29,18 @@ bool CFontString::RevealStep() {
   bool parked = false;
   if (revealIndex < RangeEnd()) {
     if (waitCounter != 0 || advanceRequest != 0) return RevealWalk();
-    if (revealIndex != parkedAt_) {
-      const CFontSpr& item = items_[size_t(revealIndex)];
-      if (!IsMarker(item, kMarkerEnd) && !IsMarker(item, kMarkerPage)) return RevealWalk();
-      parkedAt_ = revealIndex;
-    }
+    const CFontSpr& item = items_[size_t(revealIndex)];
+    if (!IsMarker(item, kMarkerEnd) && !IsMarker(item, kMarkerPage)) return RevealWalk();
     parked = true;
   }
   if (settledBegin_ != std::max(firstVisible, 0) || settledEnd_ < std::min(revealIndex, itemCount_))
     return RevealWalk();
   if (parked) revealing = false;
+  NoteRevealing();
+  return false;
+}
+
+void CFontString::NoteRevealing() {
   if (revealing) {
     busy = true;
     stepsSinceStop = 0;
@@ -46,7 +48,6 @@ bool CFontString::RevealStep() {
     busy = stepsSinceStop < kBusyRestSteps;
     ++stepsSinceStop;
   }
-  return false;
 }
 
 [[gnu::noinline]] bool CFontString::RevealWalk() {
@@ -91,13 +92,7 @@ bool CFontString::RevealStep() {
     }
     ++revealIndex;
   }
-  if (revealing) {
-    busy = true;
-    stepsSinceStop = 0;
-  } else {
-    busy = stepsSinceStop < kBusyRestSteps;
-    ++stepsSinceStop;
-  }
+  NoteRevealing();
   // Items already faded in at their place are left as they are; the
   // settled run grows while the items after it reach full fade.
   const int32_t first = std::max(firstVisible, 0), last = std::min(revealIndex, itemCount_);
@@ -161,12 +156,7 @@ bool CFontString::PrevPage() {
 
 int32_t CFontString::GetPageCount() const {
   if (markersBefore_.empty()) return 1;
-  const int32_t end = MarkerIndex(RangeEnd());
-  if (end != pagesAt_) {
-    pagesKnown_ = 1 + markersBefore_[size_t(end)].pages;
-    pagesAt_ = end;
-  }
-  return pagesKnown_;
+  return 1 + markersBefore_[size_t(MarkerIndex(RangeEnd()))].pages;
 }
 
 void CFontString::GoToPage(int32_t n) {
@@ -180,11 +170,7 @@ void CFontString::GoToPage(int32_t n) {
 int32_t CFontString::GetRevealedLineCount() const {
   const int32_t first = MarkerIndex(firstVisible), last = MarkerIndex(revealIndex);
   if (markersBefore_.empty() || first >= last) return 0;
-  if (first != linesAt_[0] || last != linesAt_[1]) {
-    linesKnown_ = markersBefore_[size_t(last)].lines - markersBefore_[size_t(first)].lines;
-    linesAt_[0] = first, linesAt_[1] = last;
-  }
-  return linesKnown_;
+  return markersBefore_[size_t(last)].lines - markersBefore_[size_t(first)].lines;
 }
 
 int32_t CFontString::WindowLength(int32_t start) const {
