@@ -358,6 +358,10 @@ void InstallStencilOrderHooks() {
     if (m) *out = *m;
     return m != nullptr;
   };
+  h.sceneObjectModel = [](uint64_t handle, const ModelDescription** effects, const MaterialAnimSet** materials) {
+    *effects = SceneObjectGetPrimaryMeshes(handle);
+    *materials = SceneObjectGetSecondaryMeshes(handle);
+  };
   h.groupPosition = [](uint64_t group, Vec3* out) {
     const Matrix4* m = SceneObjectGetTransform(group);
     if (m) *out = Vec3{m->m[3][0], m->m[3][1], m->m[3][2]};

@@ -1,14 +1,18 @@
 // The particle worker's build of 6000 live particles on its own thread (the
 // request, the snapshot, the simulation and the quads, as the draw side
 // waits for it), side by side with writing the same number of quads, in the
-// same vertex format and strip, from a plain array in a plain loop. Each
-// side checks what it wrote (the "quads" counter).
+// same vertex format and strip, from a plain array in a plain loop; and, as
+// the floor under any build that moves its particles, the same quads after
+// the same free step taken from plain arrays. Each side checks what it
+// wrote (the "quads" counter).
 #include <benchmark/benchmark.h>
 
 #include <vector>
 
 #include "base/bytes.h"
+#include "gfx/device/front/device.h"
 #include "gfx/device/front/render_state.h"
+#include "gfx/render/particles/particle_sincos.h"
 #include "gfx/render/particles/render_worker.h"
 
 namespace {
@@ -40,6 +44,24 @@ void Fill(RenderWorker* w) {
     e->rotating = i % 2;
     e->spin = 0.5f;
   }
+}
+
+// A quad as the plain loops write it: the corners (-w, h), (w, h), (-w, -h),
+// (w, -h) along the axes, and its strip c, c, c+1, c+2, c+3, c+3.
+inline void PutPlainQuad(ParticleVertex* v, uint16_t* idx, float x, float y, float z, float w, float h, uint32_t color,
+                         const Vec3& ax, const Vec3& ay, uint16_t c) {
+  const float corner[4][4] = {{-w, h, 0, 0}, {w, h, 1, 0}, {-w, -h, 0, 1}, {w, -h, 1, 1}};
+  for (int k = 0; k < 4; ++k) {
+    const float cx = corner[k][0], cy = corner[k][1];
+    v[k] = ParticleVertex{x + cx * ax.x + cy * ay.x,
+                          y + cx * ax.y + cy * ay.y,
+                          z + cx * ax.z + cy * ay.z,
+                          color,
+                          corner[k][2],
+                          corner[k][3]};
+  }
+  const uint16_t strip[6] = {c, c, uint16_t(c + 1), uint16_t(c + 2), uint16_t(c + 3), uint16_t(c + 3)};
+  for (int i = 0; i < 6; ++i) idx[i] = strip[i];
 }
 
 uint32_t BuiltQuads(const RenderWorker& w) {
@@ -97,17 +119,9 @@ void BM_PlainQuadLoop6000(benchmark::State& state) {
     ia = 0;
     uint16_t c = 0;
     for (const P& p : ps) {
-      const float corner[4][4] = {{-p.w, p.h, 0, 0}, {p.w, p.h, 1, 0}, {-p.w, -p.h, 0, 1}, {p.w, -p.h, 1, 1}};
-      for (int k = 0; k < 4; ++k) {
-        const float x = corner[k][0], y = corner[k][1];
-        v[at++] = ParticleVertex{p.x + x * r.x + y * u.x,
-                                 p.y + x * r.y + y * u.y,
-                                 p.z + x * r.z + y * u.z,
-                                 p.color,
-                                 corner[k][2],
-                                 corner[k][3]};
-      }
-      for (uint16_t i : {c, c, uint16_t(c + 1), uint16_t(c + 2), uint16_t(c + 3), uint16_t(c + 3)}) idx[ia++] = i;
+      PutPlainQuad(&v[at], &idx[ia], p.x, p.y, p.z, p.w, p.h, p.color, r, u, c);
+      at += 4;
+      ia += 6;
       c = uint16_t(c + 4);
     }
     benchmark::DoNotOptimize(v.data());
@@ -122,5 +136,109 @@ void BM_PlainQuadLoop6000(benchmark::State& state) {
   if (!ok) state.SkipWithError("the loop did not write every quad");
 }
 BENCHMARK(BM_PlainQuadLoop6000)->Unit(benchmark::kMicrosecond);
+
+// The particles of Fill in plain records, each stepped as the build steps a
+// particle in free motion with two keys (size and colour between the keys
+// with the same divide, velocity by acceleration, position by velocity and
+// speed multiplier, rotation by spin), then its quad written as the plain
+// loop writes it, turned for every other particle with the sines and
+// cosines of four at once, its colour tinted and packed. No thread, snapshot,
+// grouping or entry records: what stepping costs on top of writing quads.
+void BM_PlainStepAndQuadLoop6000(benchmark::State& state) {
+  struct P {
+    float x, y, z, vx, vy, vz, ax, ay, az, mul, angle, spin, age;
+    float w0, h0, t0, w1, h1, t1;
+    float c0[4], ct0, c1[4], ct1;
+    float tint[4];
+    bool turned;
+  };
+  std::vector<P> ps(kParticles);
+  for (int i = 0; i < kParticles; ++i) {
+    ps[size_t(i)] = P{float(i % 100),
+                      float(i / 100),
+                      0,
+                      0.1f,
+                      0.2f,
+                      0.3f,
+                      0,
+                      0,
+                      0,
+                      1,
+                      0,
+                      0.5f,
+                      0,
+                      1,
+                      1,
+                      0,
+                      2,
+                      3,
+                      1e9f,
+                      {255, 255, 255, 255},
+                      0,
+                      {0, 0, 0, 0},
+                      1e9f,
+                      {1, 1, 1, 1},
+                      i % 2 != 0};
+  }
+  std::vector<ParticleVertex> v(size_t(kParticles) * 4);
+  std::vector<uint16_t> idx(size_t(kParticles) * 6);
+  Vec3 r{1, 0, 0}, u{0, 1, 0};
+  float dt = 1e-4f;
+  benchmark::DoNotOptimize(&r);
+  benchmark::DoNotOptimize(&u);
+  benchmark::DoNotOptimize(&dt);
+  size_t at = 0, ia = 0;
+  for (auto _ : state) {
+    at = 0;
+    ia = 0;
+    uint16_t c = 0;
+    for (size_t run = 0; run < ps.size(); run += 4) {
+      float angles[4], sines[4], cosines[4], half[4][2];
+      uint32_t colors[4];
+      for (size_t j = 0; j < 4; ++j) {
+        P& p = ps[run + j];
+        const float age = p.age += dt;
+        const float t = (age - p.t0) / (p.t1 - p.t0);
+        half[j][0] = (p.w0 + (p.w1 - p.w0) * t) * 0.5f;
+        half[j][1] = (p.h0 + (p.h1 - p.h0) * t) * 0.5f;
+        const float tc = (age - p.ct0) / (p.ct1 - p.ct0);
+        float rgba[4];
+        for (int k = 0; k < 4; ++k) rgba[k] = (p.c0[k] + (p.c1[k] - p.c0[k]) * tc) * p.tint[k];
+        colors[j] = GfxColorFromFloats(rgba);
+        p.vx += p.ax * dt;
+        p.vy += p.ay * dt;
+        p.vz += p.az * dt;
+        p.x += p.vx * p.mul * dt;
+        p.y += p.vy * p.mul * dt;
+        p.z += p.vz * p.mul * dt;
+        p.angle += dt * p.spin;
+        angles[j] = p.turned ? p.angle : 0.0f;
+      }
+      gfx::render::particles::SinCos4(angles, sines, cosines);
+      for (size_t j = 0; j < 4; ++j) {
+        const P& p = ps[run + j];
+        Vec3 ax = r, ay = u;
+        if (p.turned) {
+          const float s = sines[j], co = cosines[j];
+          ax = Vec3{co * r.x + s * u.x, co * r.y + s * u.y, co * r.z + s * u.z};
+          ay = Vec3{-s * r.x + co * u.x, -s * r.y + co * u.y, -s * r.z + co * u.z};
+        }
+        PutPlainQuad(&v[at], &idx[ia], p.x, p.y, p.z, half[j][0], half[j][1], colors[j], ax, ay, c);
+        at += 4;
+        ia += 6;
+        c = uint16_t(c + 4);
+      }
+    }
+    benchmark::DoNotOptimize(v.data());
+    benchmark::DoNotOptimize(idx.data());
+  }
+  // Every quad written, the last one white and moved along its velocity.
+  const ParticleVertex& corner = v[at - 1];
+  const bool ok = at == v.size() && ia == idx.size() && corner.color == 0xFFFFFFFFu && corner.z > 0.0f &&
+                  idx[ia - 1] == uint16_t(at - 1);
+  state.counters["quads"] = double(at / 4);
+  if (!ok) state.SkipWithError("the loop did not write every quad");
+}
+BENCHMARK(BM_PlainStepAndQuadLoop6000)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -25,3 +25,5 @@ const uint8_t* SceneObjectGetParams(uint64_t) { return nullptr; }
 uint64_t SceneObjectGetModel(uint64_t) { return 0; }
 uint64_t SceneObjectGetKind2Data(uint64_t) { return 0; }
 uint64_t SceneObjectGetKind3Id(uint64_t) { return 0; }
+const ModelDescription* SceneObjectGetPrimaryMeshes(uint64_t) { return nullptr; }
+const MaterialAnimSet* SceneObjectGetSecondaryMeshes(uint64_t) { return nullptr; }

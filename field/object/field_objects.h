@@ -7,6 +7,9 @@
 
 #include "engine/math.h"
 
+class MaterialAnimSet;
+class ModelDescription;
+
 void EffectSystemStart();
 void EffectSystemInit();
 void FieldNpcInit();
@@ -33,11 +36,14 @@ bool GetDrawEnvValueB();
 // is live and not being released, the world matrix (the first member of
 // its transform node), the parameter block (byte 0 the kind, 1 model, 2
 // data, 3 id; a 16-bit order bias at byte 16) and the render model key of
-// each kind. Scene objects come with the field objects; until then none is
-// active and every query answers none (null, 0).
+// each kind, and the model's effect list (its mesh records) and material
+// animation set. Scene objects come with the field objects; until then none
+// is active and every query answers none (null, 0).
 bool SceneObjectIsActive(uint64_t handle);
 const Matrix4* SceneObjectGetTransform(uint64_t handle);
 const uint8_t* SceneObjectGetParams(uint64_t handle);
 uint64_t SceneObjectGetModel(uint64_t handle);
 uint64_t SceneObjectGetKind2Data(uint64_t handle);
 uint64_t SceneObjectGetKind3Id(uint64_t handle);
+const ModelDescription* SceneObjectGetPrimaryMeshes(uint64_t handle);
+const MaterialAnimSet* SceneObjectGetSecondaryMeshes(uint64_t handle);

@@ -15,6 +15,8 @@
 #include "gfx/device/front/sys_primitive.h"
 #include "gfx/device/queue/render_queue.h"
 #include "gfx/model/chara_object.h"
+#include "gfx/model/material_anim_set.h"
+#include "gfx/model/model_description.h"
 
 using gfx::render::features::StencilOrderDrawCommand;
 using gfx::render::features::StencilOrderEntry;
@@ -112,6 +114,22 @@ void BuildGroundPass() {
 }
 
 bool Valid(uint64_t handle, int32_t kind) { return handle && gHooks.isValid && gHooks.isValid(handle, kind); }
+
+// A scene object starts without the ground clip when a mesh record of its
+// model (an effect id) or a material of its animation set (a track key)
+// carries bit 8.
+bool StartsUnclipped(uint64_t handle) {
+  if (!gHooks.sceneObjectModel) return false;
+  const ModelDescription* effects = nullptr;
+  const MaterialAnimSet* materials = nullptr;
+  gHooks.sceneObjectModel(handle, &effects, &materials);
+  constexpr uint32_t kUnclipped = 0x100;
+  for (int i = 0; effects && i < effects->MeshCount(); ++i)
+    if (effects->GetMeshDrawWord(i) & kUnclipped) return true;
+  for (int i = 0; materials && i < materials->MaterialCount(); ++i)
+    if (materials->GetTexturePassWord(i) & kUnclipped) return true;
+  return false;
+}
 
 int32_t Find(uint64_t handle, int32_t kind) {
   for (int32_t i = 0; i < gRegistry.count; ++i)
@@ -254,7 +272,7 @@ bool StencilOrderRegister(uint64_t handle, int32_t kind, int32_t mode, uint64_t 
     if (gRegistry.count >= kStencilOrderEntries) return false;
     i = gRegistry.count++;
     gRegistry.entries[i] = StencilOrderEntry{};
-    gRegistry.entries[i].groundClip = kind == 1 && gHooks.startsUnclipped && gHooks.startsUnclipped(handle) ? 0 : 1;
+    gRegistry.entries[i].groundClip = kind == 1 && StartsUnclipped(handle) ? 0 : 1;
   }
   StencilOrderEntry& e = gRegistry.entries[i];
   e.handle = handle;

@@ -14,6 +14,9 @@
 #include "engine/math.h"
 #include "engine/task.h"
 
+class MaterialAnimSet;
+class ModelDescription;
+
 namespace gfx::render::features {
 
 struct StencilOrderHooks {
@@ -21,8 +24,10 @@ struct StencilOrderHooks {
   bool (*isValid)(uint64_t handle, int32_t kind) = nullptr;
   // The object's world matrix; false: identity.
   bool (*worldMatrix)(uint64_t handle, int32_t kind, Matrix4* out) = nullptr;
-  // A scene object whose model is drawn without the ground clip.
-  bool (*startsUnclipped)(uint64_t handle) = nullptr;
+  // A scene object's model: its effect list (the mesh records) and its
+  // material animation set, either null when it has none.
+  void (*sceneObjectModel)(uint64_t handle, const ModelDescription** effects,
+                           const MaterialAnimSet** materials) = nullptr;
   // Position of a group object (false: none).
   bool (*groupPosition)(uint64_t group, Vec3* out) = nullptr;
   // The frame's camera view matrix.

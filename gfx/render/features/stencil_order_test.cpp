@@ -17,8 +17,11 @@
 #include "gfx/device/queue/render_queue.h"
 #include "gfx/device/shader/shader_pack.h"
 #include "gfx/model/chara_object.h"
+#include "gfx/model/material_anim_set.h"
+#include "gfx/model/model_description.h"
 #include "gfx/render/features/feature_draw_test.h"
 #include "script/command_table.h"
+#include "tools/model_pack_writer.h"
 
 namespace {
 using namespace gfx::render::features;
@@ -173,6 +176,60 @@ TEST_F(StencilOrderTest, GroundClipCommandsAndTitle) {
   EXPECT_EQ(Entry(1).key, 0);
   EXPECT_EQ(CollectStencilOrderDrawCommands(cmds, 8), 0);
   SetStencilOrderEnabled(false);
+}
+
+// A scene object starts without the ground clip when its model has a mesh
+// record or its material set a material with bit 8 set; characters, objects
+// without a model and later registrations of a known object do not change it.
+TEST_F(StencilOrderTest, SceneObjectsWithTheUnclippedBitStartUnclipped) {
+  struct Case {
+    uint32_t meshWord, materialWord;
+    bool model, materials;
+    int32_t clip;
+  } const cases[] = {
+      {0x100, 0, true, false, 0},          {0x3FF, 0, true, true, 0},    {0, 0x100, false, true, 0},
+      {0, 0x100, true, true, 0},           {0xFF, 0x200, true, true, 1}, {0, 0, false, false, 1},
+      {0xFEFF, 0xFFFFFEFF, true, true, 1},
+  };
+  static const ModelDescription* gModel;
+  static const MaterialAnimSet* gMaterials;
+  StencilOrderHooks h;
+  h.isValid = [](uint64_t handle, int32_t) { return gDepth.count(handle) != 0; };
+  h.sceneObjectModel = [](uint64_t, const ModelDescription** effects, const MaterialAnimSet** materials) {
+    *effects = gModel;
+    *materials = gMaterials;
+  };
+  SetStencilOrderHooks(h);
+  for (const Case& c : cases) {
+    tools::ModelDescriptionDesc desc;
+    for (uint32_t word : {0u, c.meshWord}) {
+      desc.meshes.emplace_back();
+      desc.meshes.back().passWord = word;
+    }
+    tools::ModelDescriptionFiles files = tools::WriteModelDescription(desc);
+    auto model = ModelDescription::Open(files.entry1.data(), files.entry1.size(),
+                                        base::ByteView(files.entry2.data(), files.entry2.size()));
+    ASSERT_TRUE(model.ok()) << model.error().ToString();
+    std::vector<tools::MaterialDesc> mats(2);
+    mats[1].id = 1;
+    mats[1].passWord = c.materialWord;
+    const tools::Bytes matBytes = tools::WriteMaterialAnimSet(mats);
+    auto set = MaterialAnimSet::Init(base::ByteView(matBytes.data(), matBytes.size()));
+    ASSERT_TRUE(set.ok()) << set.error().ToString();
+    gModel = c.model ? &model.value() : nullptr;
+    gMaterials = c.materials ? &set.value() : nullptr;
+    gDepth = {{1, 5}, {2, 8}};
+    RegisterStencilOrderForEffectValue(2, 0, 1);
+    RegisterStencilOrderForCharaValue(1, 0);
+    EXPECT_EQ(Entry(2).groundClip, c.clip) << std::hex << c.meshWord << " " << c.materialWord;
+    EXPECT_EQ(Entry(1).groundClip, 1);
+    gModel = nullptr;
+    gMaterials = nullptr;
+    RegisterStencilOrderForEffectValue(2, 3, 1);  // known: its clip stays
+    EXPECT_EQ(Entry(2).groundClip, c.clip);
+    StencilOrderRemove(2, 1);
+    StencilOrderRemove(1, 0);
+  }
 }
 
 TEST_F(StencilOrderTest, CapacityAndCommands) {
