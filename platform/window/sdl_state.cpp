@@ -1,8 +1,11 @@
 #include "platform/window/sdl_state.h"
 
 #include <SDL.h>
+#include <X11/Xlib.h>
+#include <unistd.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <mutex>
 
 namespace platform::window {
@@ -30,6 +33,22 @@ bool InitWithFallback(uint32_t flag, const char* hint) {
   return SDL_InitSubSystem(flag) == 0;
 }
 
+// Xlib ends the process through exit() when the connection to the X server
+// breaks; the exit handlers would then shut SDL down over the dead
+// connection, which waits on it for ever while the game's threads run on.
+// The program ends at once instead, saying why.
+int OnDisplayLost(Display*) {
+  static const char kMessage[] = "window: the connection to the display was lost; ending\n";
+  const ssize_t written = write(2, kMessage, sizeof kMessage - 1);
+  (void)written;
+  _exit(1);
+}
+
+void WatchDisplayLoss() {
+  const char* driver = SDL_GetCurrentVideoDriver();
+  if (driver && std::strcmp(driver, "x11") == 0) XSetIOErrorHandler(OnDisplayLost);
+}
+
 }  // namespace
 
 bool EnsureSdlEvents() {
@@ -50,6 +69,7 @@ bool EnsureSdlVideo() {
   if (gVideoUp) return true;
   if (!EnsureSdlEvents()) return false;
   if (!InitWithFallback(SDL_INIT_VIDEO, SDL_HINT_VIDEODRIVER)) return false;
+  WatchDisplayLoss();
   gVideoUp = true;
   return true;
 }
