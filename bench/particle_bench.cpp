@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "base/bytes.h"
+#include "engine/sincos4.h"
 #include "gfx/device/front/device.h"
 #include "gfx/device/front/render_state.h"
-#include "gfx/render/particles/particle_sincos.h"
 #include "gfx/render/particles/render_worker.h"
 
 namespace {
@@ -214,7 +214,7 @@ void BM_PlainStepAndQuadLoop6000(benchmark::State& state) {
         p.angle += dt * p.spin;
         angles[j] = p.turned ? p.angle : 0.0f;
       }
-      gfx::render::particles::SinCos4(angles, sines, cosines);
+      SinCos4(angles, sines, cosines);
       for (size_t j = 0; j < 4; ++j) {
         const P& p = ps[run + j];
         Vec3 ax = r, ay = u;

@@ -80,15 +80,13 @@ void ScalarSinCos(float* sinOut, float* cosOut, float x) {
     sign = -1.0f;
   }
   const float s = x * x;
-  if (sinOut) {
-    *sinOut = x * (1.0f + s * (-0.16666667f +
-                               s * (0.008333331f + s * (-0.00019840874f + s * (2.7525562e-6f + s * -2.3889859e-8f)))));
-  }
-  if (cosOut) {
-    *cosOut =
-        sign *
-        (1.0f + s * (-0.5f + s * (0.041666638f + s * (-0.0013888378f + s * (2.4760495e-5f + s * -2.6051615e-7f)))));
-  }
+  auto series = [s](const float(&c)[6]) {
+    float acc = c[5];
+    for (int i = 4; i >= 0; --i) acc = c[i] + s * acc;
+    return acc;
+  };
+  if (sinOut) *sinOut = x * series(kSinSeries);
+  if (cosOut) *cosOut = sign * series(kCosSeries);
 }
 
 float FastSin(float x) {

@@ -59,6 +59,12 @@ int32_t AngleAcos(float x);
 int32_t AngleAtan2(float y, float x);
 
 // ---- polynomial sine and cosine (radians) ------------------------------------
+// On x folded into [-pi/2, pi/2], s = x^2: sin x = x P(s) and cos x = Q(s),
+// with P and Q these series from the constant term up, taken from the last
+// term down (SinCos4 in sincos4.h takes four angles the same way).
+inline constexpr float kSinSeries[6] = {1.0f,          -0.16666667f,  0.008333331f, -0.00019840874f,
+                                        2.7525562e-6f, -2.3889859e-8f};
+inline constexpr float kCosSeries[6] = {1.0f, -0.5f, 0.041666638f, -0.0013888378f, 2.4760495e-5f, -2.6051615e-7f};
 void ScalarSinCos(float* sinOut, float* cosOut, float x);
 float FastSin(float x);
 float FastCos(float x);

@@ -298,6 +298,7 @@ void SimulateWeather(WeatherParticles* ps, const float grid[3], const float dir[
   uint32_t i = 0;
 #if defined(__x86_64__)
   if (WeatherSixteenAvailableHere()) {
+    static_assert(WeatherLayer::kMaxParticles / 16 <= 64, "a bit per block in the sixteen-lane step's answer");
     uint16_t left[WeatherLayer::kMaxParticles / 16];
     const uint32_t blocks = N / 16;
     // Only the blocks with particles left: few, and no branch per block.

@@ -10,18 +10,17 @@
 #include <new>
 #include <tuple>
 
+#include "engine/sincos4.h"
 #include "gfx/device/front/device.h"
 #include "gfx/device/front/render_state.h"
 #include "gfx/device/queue/render_queue.h"
 #include "gfx/device/texture/texture.h"
 #include "gfx/device/texture/texture_dictionary.h"
 #include "gfx/model/model_draw_state.h"
-#include "gfx/render/particles/particle_sincos.h"
 #include "gfx/render/particles/particle_step.h"
 
 using gfx::render::particles::MovesFreely;
 using gfx::render::particles::ParticleLook;
-using gfx::render::particles::SinCos4;
 using gfx::render::particles::StepFree;
 
 namespace {

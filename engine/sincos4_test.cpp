@@ -1,7 +1,7 @@
 // The four-wide sine and cosine against ScalarSinCos, bit for bit: angles at
 // the folding and rounding boundaries, signed zeros, large values, infinities
 // and NaNs, and a dense sweep over several turns.
-#include "gfx/render/particles/particle_sincos.h"
+#include "engine/sincos4.h"
 
 #include <gtest/gtest.h>
 
@@ -12,8 +12,6 @@
 #include <vector>
 
 namespace {
-
-using gfx::render::particles::SinCos4;
 
 void ExpectSameBits(const std::vector<float>& angles) {
   for (size_t at = 0; at < angles.size(); at += 4) {

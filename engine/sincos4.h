@@ -1,15 +1,13 @@
 // Sine and cosine of four angles at once, bit for bit the values of
-// ScalarSinCos (the same folding into [-pi/2, pi/2], the same polynomials,
-// the same operation order), so that quads turned four at a time match the
-// ones turned one by one.
+// ScalarSinCos (the same folding into [-pi/2, pi/2], the same series, the
+// same operation order), so that values taken four at a time match the ones
+// taken one by one.
 #pragma once
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
 
 #include "engine/math.h"
-
-namespace gfx::render::particles {
 
 inline void SinCos4(const float* angles, float* sinOut, float* cosOut) {
 #if defined(__SSE2__)
@@ -37,22 +35,14 @@ inline void SinCos4(const float* angles, float* sinOut, float* cosOut) {
   x = _mm_or_ps(_mm_or_ps(_mm_and_ps(above, xa), _mm_and_ps(below, xb)), _mm_andnot_ps(_mm_or_ps(above, below), x));
   const __m128 sign = _mm_or_ps(one, _mm_and_ps(_mm_or_ps(above, below), signBit));
   const __m128 s = _mm_mul_ps(x, x);
-  auto term = [&](__m128 acc, float c) { return _mm_add_ps(_mm_set1_ps(c), _mm_mul_ps(s, acc)); };
-  __m128 ps = _mm_mul_ps(s, _mm_set1_ps(-2.3889859e-8f));
-  ps = term(_mm_add_ps(_mm_set1_ps(2.7525562e-6f), ps), -0.00019840874f);
-  ps = term(ps, 0.008333331f);
-  ps = term(ps, -0.16666667f);
-  ps = term(ps, 1.0f);
-  _mm_storeu_ps(sinOut, _mm_mul_ps(x, ps));
-  __m128 pc = _mm_mul_ps(s, _mm_set1_ps(-2.6051615e-7f));
-  pc = term(_mm_add_ps(_mm_set1_ps(2.4760495e-5f), pc), -0.0013888378f);
-  pc = term(pc, 0.041666638f);
-  pc = term(pc, -0.5f);
-  pc = term(pc, 1.0f);
-  _mm_storeu_ps(cosOut, _mm_mul_ps(sign, pc));
+  auto series = [s](const float(&c)[6]) {
+    __m128 acc = _mm_set1_ps(c[5]);
+    for (int i = 4; i >= 0; --i) acc = _mm_add_ps(_mm_set1_ps(c[i]), _mm_mul_ps(s, acc));
+    return acc;
+  };
+  _mm_storeu_ps(sinOut, _mm_mul_ps(x, series(kSinSeries)));
+  _mm_storeu_ps(cosOut, _mm_mul_ps(sign, series(kCosSeries)));
 #else
   for (int i = 0; i < 4; ++i) ScalarSinCos(&sinOut[i], &cosOut[i], angles[i]);
 #endif
 }
-
-}  // namespace gfx::render::particles
