@@ -14,17 +14,31 @@
 
 #include "platform/window/sdl_state.h"
 
+// Last: its macros (None, Bool, Status) would clash with the test headers.
+#include <X11/Xlib.h>
+
 extern char** environ;
 
 namespace platform::window {
 namespace {
 
-// An Xvfb server on a display it chose itself; pid 0 when none could be had.
+// An Xvfb server on a display it chose itself that accepts a connection;
+// display empty when none could be had.
 struct Server {
   pid_t pid = 0;
   std::string display;
 
   Server() {
+    // A server that lost its display's socket to another server starting
+    // at the same time is not used: the next one is tried.
+    for (int attempt = 0; attempt < 3 && display.empty(); ++attempt) {
+      Start();
+      if (!display.empty() && !Accepts()) Stop();
+    }
+  }
+  ~Server() { Stop(); }
+
+  void Start() {
     int fds[2];
     if (pipe(fds) != 0) return;
     posix_spawn_file_actions_t actions;
@@ -43,10 +57,18 @@ struct Server {
     close(fds[0]);
     if (n > 0) display = ":" + std::string(number, size_t(n - (number[n - 1] == '\n')));
   }
-  ~Server() {
-    if (!pid) return;
-    kill(pid, SIGKILL);
-    waitpid(pid, nullptr, 0);
+  bool Accepts() const {
+    Display* d = XOpenDisplay(display.c_str());
+    if (d) XCloseDisplay(d);
+    return d != nullptr;
+  }
+  void Stop() {
+    if (pid) {
+      kill(pid, SIGKILL);
+      waitpid(pid, nullptr, 0);
+    }
+    pid = 0;
+    display.clear();
   }
 };
 
