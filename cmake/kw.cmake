@@ -1,7 +1,12 @@
 # kw_library(NAME [SUBDIRS DIR...] DEPS ... PRIVATE_DEPS ... TEST_DEPS ...)
 #   One static library per folder: every .cpp/.c in the folder and in the
-#   SUBDIRS it names, except *_test.cpp. Every *_test.cpp there becomes its
-#   own test executable that links NAME (plus TEST_DEPS) and GoogleTest.
+#   SUBDIRS it names, except *_test.cpp. The *_test.cpp files there make one
+#   test program, NAME_tests, that links NAME (plus TEST_DEPS) and GoogleTest;
+#   each file stays a test of its own for ctest, NAME_<file>, which runs the
+#   program on that file's tests alone (testsupport/main/test_main.cpp). One
+#   program per library instead of one per file saves most of the links, the
+#   costliest step of the sanitizer build. KW_TEST_FILES, when set, names the
+#   only test files to build (paths from the root; the ThreadSanitizer build).
 function(kw_library name)
   cmake_parse_arguments(KW "" "" "SUBDIRS;DEPS;PRIVATE_DEPS;TEST_DEPS" ${ARGN})
   set(_dirs ${CMAKE_CURRENT_SOURCE_DIR})
@@ -17,21 +22,33 @@ function(kw_library name)
     list(APPEND _tests ${_found})
   endforeach()
   list(FILTER _srcs EXCLUDE REGEX "_test\\.cpp$")
+  if(KW_TEST_FILES)
+    set(_chosen)
+    foreach(_t ${_tests})
+      file(RELATIVE_PATH _rel ${PROJECT_SOURCE_DIR} ${_t})
+      if(_rel IN_LIST KW_TEST_FILES)
+        list(APPEND _chosen ${_t})
+      endif()
+    endforeach()
+    set(_tests ${_chosen})
+  endif()
   add_library(${name} STATIC ${_srcs})
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
   target_link_libraries(${name} PUBLIC ${KW_DEPS} PRIVATE ${KW_PRIVATE_DEPS})
-  if(KW_TESTS)
+  if(KW_TESTS AND _tests)
+    set(_exe ${name}_tests)
+    add_executable(${_exe} ${_tests})
+    target_link_libraries(${_exe} PRIVATE ${name} ${KW_TEST_DEPS} testsupport_main GTest::gtest)
+    set_property(GLOBAL APPEND PROPERTY KW_TEST_PROGRAMS ${_exe})
     foreach(_t ${_tests})
       get_filename_component(_tn ${_t} NAME_WE)
       get_filename_component(_td ${_t} DIRECTORY)
-      set(_exe ${name}_${_tn})
-      add_executable(${_exe} ${_t})
-      target_link_libraries(${_exe} PRIVATE ${name} ${KW_TEST_DEPS} GTest::gtest GTest::gtest_main)
-      target_compile_definitions(${_exe} PRIVATE KW_TEST_DATA_DIR="${_td}/testdata")
-      add_test(NAME ${_exe} COMMAND ${_exe})
-      set_tests_properties(${_exe} PROPERTIES
+      file(RELATIVE_PATH _rel ${PROJECT_SOURCE_DIR} ${_t})
+      set_source_files_properties(${_t} PROPERTIES COMPILE_DEFINITIONS KW_TEST_DATA_DIR="${_td}/testdata")
+      add_test(NAME ${name}_${_tn} COMMAND ${_exe} --kw_source=${_rel})
+      set_tests_properties(${name}_${_tn} PROPERTIES
         ENVIRONMENT "SDL_VIDEODRIVER=dummy;SDL_AUDIODRIVER=dummy;ASAN_OPTIONS=detect_leaks=1;LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/cmake/lsan.supp;UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1;XDG_DATA_HOME=${CMAKE_BINARY_DIR}/test-userdata;KW_D3D11_BACKEND=headless;LP_NUM_THREADS=2"
-        TIMEOUT 300)
+        LABELS unit TIMEOUT 300)
     endforeach()
   endif()
 endfunction()
