@@ -92,7 +92,7 @@ chmod +x "$tmp/run.sh"
 timeout 150 xvfb-run -a -s "-screen 0 1280x720x24" "$tmp/run.sh"
 # A machine without a Vulkan device: the game says so as it draws headless.
 headless=$(grep -m1 -E "^d3d11: drawing headless \(no Vulkan (driver|1\.3 device)" "$tmp/err.txt" 2>/dev/null)
-[ -z "$headless" ] || kw_missing "a Vulkan device (lavapipe: mesa-vulkan-drivers); the game said \"$headless\""
+[ -z "$headless" ] || { echo "$headless"; kw_missing "a Vulkan device (lavapipe: mesa-vulkan-drivers)"; }
 failures=0
 fail() {
   echo "FAIL: $*"
