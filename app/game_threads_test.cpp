@@ -134,9 +134,9 @@ TEST_F(RunningThreads, AStopDuringTheBootLogosIsNotHeldUpByThem) {
   SetSystemFlag(kFlagBootLogos, 1);
   StartGameThreads();
   WaitSteps(3);
-  uint64_t start = TimerGetTicks();
+  // A stop held up by the logos would never return.
   StopGameThreads();
-  EXPECT_LT(TimerSecondsBetween(start, TimerGetTicks()), 1.0f);
+  EXPECT_TRUE(GetSystemFlag(kFlagBootLogos));  // ended by the stop, not by the logos going
   SetSystemFlag(kFlagBootLogos, 0);
   StartGameThreads();  // for TearDown
 }

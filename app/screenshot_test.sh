@@ -46,12 +46,13 @@ case "$mode" in
   "") args=--accept-agreement ;;
   *) echo "usage: screenshot_test.sh ZANDU DEMODATA [--indicator|--demo|--pause|--agreement]"; exit 2 ;;
 esac
-for tool in xvfb-run import convert; do
-  command -v "$tool" >/dev/null || { echo "SKIP: $tool is not installed"; exit 77; }
-done
+. "$here/../testsupport/require.sh"
+kw_require_command xvfb-run "xvfb-run (xvfb)"
+kw_require_command import "ImageMagick's import (imagemagick)"
+kw_require_command convert "ImageMagick's convert (imagemagick)"
 python=/usr/bin/python3
 if [ -n "$mode" ] && [ "$mode" != --indicator ]; then
-  "$python" -c "import numpy" 2>/dev/null || { echo "SKIP: $python has no numpy"; exit 77; }
+  "$python" -c "import numpy" 2>/dev/null || kw_missing "numpy for $python (python3-numpy)"
 fi
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
@@ -89,6 +90,9 @@ echo \$? >"$tmp/rc"
 RUN
 chmod +x "$tmp/run.sh"
 timeout 150 xvfb-run -a -s "-screen 0 1280x720x24" "$tmp/run.sh"
+# A machine without a Vulkan device: the game says so as it draws headless.
+headless=$(grep -m1 -E "^d3d11: drawing headless \(no Vulkan (driver|1\.3 device)" "$tmp/err.txt" 2>/dev/null)
+[ -z "$headless" ] || { echo "$headless"; kw_missing "a Vulkan device (lavapipe: mesa-vulkan-drivers)"; }
 failures=0
 fail() {
   echo "FAIL: $*"

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -217,11 +218,14 @@ TEST_F(TaskTest, InactiveTaskStaysAliveAndItsDeltaCoversTheWholeGap) {
   EXPECT_TRUE(TaskIsAlive(&h));
   TaskRunQueue(1);
   EXPECT_EQ(gGatedRuns, 1);
+  // The gap read around the sleep lies inside the one between the two runs.
+  const auto sleepStart = std::chrono::steady_clock::now();
   ThreadSleep(30);
+  const double gap = std::chrono::duration<double>(std::chrono::steady_clock::now() - sleepStart).count();
   TaskSetActive(&h, 1);
   TaskRunQueue(1);
   EXPECT_EQ(gGatedRuns, 2);
-  EXPECT_GE(TaskGetDeltaTime(&h), 0.025f);
+  EXPECT_GE(TaskGetDeltaTime(&h), gap * 0.999);
 }
 
 TEST_F(TaskTest, LoadBusyLatchHoldsThroughTheNextWorkRun) {

@@ -2,22 +2,35 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+
 #include "engine/thread.h"
 #include "platform/win32/thread.h"
 
 namespace {
 
+// The timer's seconds against the standard monotonic clock read around
+// them: at least the span read inside, at most the span read outside.
 TEST(Timer, TicksAdvanceAndConvert) {
+  using Clock = std::chrono::steady_clock;
+  using Seconds = std::chrono::duration<double>;
   TimerInit();
-  uint64_t a = TimerGetTicks();
-  uint64_t us0 = TimerGetMicroseconds();
+  const Clock::time_point outerStart = Clock::now();
+  const uint64_t a = TimerGetTicks();
+  const uint64_t us0 = TimerGetMicroseconds();
+  const Clock::time_point innerStart = Clock::now();
   ThreadSleep(20);
-  uint64_t b = TimerGetTicks();
+  const Clock::time_point innerEnd = Clock::now();
+  const uint64_t b = TimerGetTicks();
+  const uint64_t us1 = TimerGetMicroseconds();
+  const Clock::time_point outerEnd = Clock::now();
   EXPECT_GT(b, a);
-  float s = TimerSecondsBetween(a, b);
-  EXPECT_GE(s, 0.019f);
-  EXPECT_LT(s, 1.0f);
-  EXPECT_GE(TimerGetMicroseconds() - us0, 19000u);
+  const double inner = Seconds(innerEnd - innerStart).count(), outer = Seconds(outerEnd - outerStart).count();
+  const float s = TimerSecondsBetween(a, b);
+  EXPECT_GE(s, inner * 0.999);  // float rounding
+  EXPECT_LE(s, outer * 1.001);
+  EXPECT_GE(double(us1 - us0), inner * 1e6 - 1);
+  EXPECT_LE(double(us1 - us0), outer * 1e6 + 1);
   EXPECT_GT(TimerGetFrequency(), 0.0f);
 }
 

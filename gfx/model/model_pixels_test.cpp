@@ -19,6 +19,7 @@
 #include "gfx/model/model_draw_state.h"
 #include "gfx/model/model_instance.h"
 #include "gfx/model/sys_model.h"
+#include "testsupport/require.h"
 #include "tools/demo_model.h"
 #include "tools/dxbc_writer.h"
 
@@ -105,7 +106,7 @@ class ModelPixels : public ::testing::Test {
     InitModelShader();
   }
   void SetUp() override {
-    if (!GfxGetDevice()) GTEST_SKIP() << "no Vulkan device";
+    KW_REQUIRE_TOOL(GfxGetDevice() != nullptr, "a Vulkan device (lavapipe: mesa-vulkan-drivers)");
   }
 };
 

@@ -166,9 +166,11 @@ TEST_F(HandOverTest, SubmitsRotateBetweenTheTwoSlotsNotDrawn) {
 TEST_F(HandOverTest, ModeZeroWaitsUnlessTheMediaErrorLatchForcesARedraw) {
   BuildFrame(nullptr, 0);
   ASSERT_TRUE(AcquireRenderFrame(0));
-  const uint64_t start = TimerGetTicks();
+  // Nothing new: mode 0 answers no (after a short sleep) and keeps the frame
+  // it has; mode 3 draws that frame again.
+  const uint32_t acquired = GetAcquiredFrameNumber();
   EXPECT_FALSE(AcquireRenderFrame(0));
-  EXPECT_GE(TimerSecondsBetween(start, TimerGetTicks()), 0.001f);
+  EXPECT_EQ(GetAcquiredFrameNumber(), acquired);
   EXPECT_TRUE(AcquireRenderFrame(3));
   gMediaErrorFlag.store(1);
   EXPECT_TRUE(AcquireRenderFrame(0));

@@ -10,6 +10,7 @@
 #include "platform/d3d11/d3d11.h"
 #include "platform/d3d11/standin.h"
 #include "platform/d3d11/vk_backend.h"
+#include "testsupport/require.h"
 #include "tools/dxbc_writer.h"
 
 using namespace platform::d3d11;
@@ -35,9 +36,9 @@ class Vulkan : public ::testing::Test {
     ResetAll();
     GetConfig().backEnd = BackEnd::kVulkan;
     D3D_FEATURE_LEVEL fl = D3D_FEATURE_LEVEL_11_0;
-    if (D3D11CreateDevice(nullptr, D3D_DRIVER_TYPE_HARDWARE, nullptr, 0, &fl, 1, D3D11_SDK_VERSION, &dev_, nullptr,
-                          &ctx_) != S_OK)
-      GTEST_SKIP() << "no Vulkan device";
+    KW_REQUIRE_TOOL(D3D11CreateDevice(nullptr, D3D_DRIVER_TYPE_HARDWARE, nullptr, 0, &fl, 1, D3D11_SDK_VERSION, &dev_,
+                                      nullptr, &ctx_) == S_OK,
+                    "a Vulkan device (lavapipe: mesa-vulkan-drivers)");
     vs_ = MakeVs(kColorVs);
     D3D11_INPUT_ELEMENT_DESC el[] = {
         {"POSITION", 0, DXGI_FORMAT_R32G32B32A32_FLOAT, 0, 0, D3D11_INPUT_PER_VERTEX_DATA, 0},

@@ -13,6 +13,7 @@
 #include <string>
 
 #include "platform/window/sdl_state.h"
+#include "testsupport/require.h"
 
 // Last: its macros (None, Bool, Status) would clash with the test headers.
 #include <X11/Xlib.h>
@@ -74,7 +75,7 @@ struct Server {
 
 TEST(DisplayLoss, TheProgramEndsWithItsReasonWhenTheServerGoes) {
   Server server;
-  if (server.display.empty()) GTEST_SKIP() << "no Xvfb to run against";
+  KW_REQUIRE_TOOL(!server.display.empty(), "an Xvfb server to run against (xvfb)");
   EXPECT_EXIT(
       {
         alarm(30);  // a hang ends the child by the alarm, not by the expected exit

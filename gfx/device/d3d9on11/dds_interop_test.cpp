@@ -10,6 +10,7 @@
 
 #include "gfx/device/d3d9on11/dds.h"
 #include "gfx/device/d3d9on11/test_device.h"
+#include "testsupport/require.h"
 #include "testsupport/temp_dir.h"
 
 using namespace gfx::device::d3d9on11;
@@ -29,7 +30,7 @@ class DdsInterop : public DeviceTest {
  protected:
   void SetUp() override {
     convert_ = FindConvert();
-    if (convert_.empty()) GTEST_SKIP() << "ImageMagick's convert is not installed";
+    KW_REQUIRE_TOOL(!convert_.empty(), "ImageMagick's convert with its DDS coder (imagemagick)");
     DeviceTest::SetUp();
     dir_ = std::make_unique<testsupport::TempDir>("dds_interop_");
     // A 16 x 16 RGBA source with a gradient in every channel.

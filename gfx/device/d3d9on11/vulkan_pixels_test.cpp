@@ -8,6 +8,7 @@
 
 #include "gfx/device/d3d9on11/dds.h"
 #include "gfx/device/d3d9on11/test_device.h"
+#include "testsupport/require.h"
 #include "testsupport/temp_dir.h"
 #include "tools/dxbc_writer.h"
 
@@ -27,8 +28,8 @@ class VulkanPixels : public DeviceTest {
     factory_ = new IDirect3D9Wrapper;
     D3DPRESENT_PARAMETERS pp = PresentParams(8, 8);
     IDirect3DDevice9* out = nullptr;
-    if (factory_->CreateDevice(0, D3DDEVTYPE_HAL, FakeWindow(), 0, &pp, &out) != S_OK)
-      GTEST_SKIP() << "no Vulkan device";
+    KW_REQUIRE_TOOL(factory_->CreateDevice(0, D3DDEVTYPE_HAL, FakeWindow(), 0, &pp, &out) == S_OK,
+                    "a Vulkan device (lavapipe: mesa-vulkan-drivers)");
     dev_ = static_cast<IDirect3DDevice9Wrapper*>(out);
     ReadyToDraw();
   }
@@ -212,8 +213,8 @@ TEST_F(VulkanPixels, SamplerAddressModes) {
 // reads back from the file (its DXT1 coder may merge the two colors of a
 // block, so the source is not the reference).
 TEST_F(VulkanPixels, TexturedQuadFromImageMagickDds) {
-  if (std::system("convert -list format 2>/dev/null | grep -q DXT1") != 0)
-    GTEST_SKIP() << "ImageMagick's convert is not installed";
+  KW_REQUIRE_TOOL(testsupport::CommandSucceeds("convert -list format | grep -q DXT1"),
+                  "ImageMagick's convert with its DDS coder (imagemagick)");
   // Four 4 x 4 blocks, each a checkerboard of two colors.
   const uint32_t pairs[4][2] = {
       {0xFF000000, 0xFFFFFFFF}, {0xFFFF0000, 0xFF00FF00}, {0xFF0000FF, 0xFFFFFF00}, {0xFF00FFFF, 0xFFFF00FF}};

@@ -22,7 +22,6 @@ namespace {
 using namespace platform::criware;
 using gfx::render::movie::MemoryStore;
 using gfx::render::movie::MovieSimPath;
-using Clock = std::chrono::steady_clock;
 
 class MovieFileTest : public gfx::render::movie::KitPlayerTest {
  protected:
@@ -129,7 +128,6 @@ TEST_F(MovieFileTest, PicturesAreNumberedAndDueAtTheirTime) {
   EXPECT_TRUE(p->GetMovieInfo());
   EXPECT_EQ(p->CalcFrameNoFromTime(1500000, 1000000), 6);
   p->Start();
-  const Clock::time_point start = Clock::now();
   for (int32_t n = 0; n < 3; ++n) {
     ManaFrame f;
     ASSERT_TRUE(p->ReferFrame(&f)) << n;
@@ -138,7 +136,11 @@ TEST_F(MovieFileTest, PicturesAreNumberedAndDueAtTheirTime) {
     EXPECT_EQ(f.height, 48u);
     EXPECT_EQ(f.u.rowWidth, 32u);
     while (!p->IsFrameOnTime(f)) std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    EXPECT_GE(Clock::now() - start, std::chrono::milliseconds(250 * n)) << n;
+    // On time only once the play time has reached the picture's.
+    uint64_t count = 0, unit = 0;
+    p->GetTime(&count, &unit);
+    ASSERT_NE(unit, 0u);
+    EXPECT_GE(count * 1000 / unit, 250u * n) << n;
     p->ReleaseFrame(f);
   }
   ManaFrame after;
@@ -149,39 +151,56 @@ TEST_F(MovieFileTest, PicturesAreNumberedAndDueAtTheirTime) {
   EXPECT_GE(count * 1000 / unit, 500u);
 }
 
-// With sound the pictures go by the sound heard: heard faster than real
-// time, 1.5 s of pictures pass at once; a sound device that plays nothing
-// leaves them to the monotonic clock, at most 0.25 s behind it.
+// With sound the pictures go by the sound heard: picture n is shown by the
+// first step after the sound heard passed its time (the test device plays
+// far faster than real time, so a player going by the monotonic clock would
+// lag behind it). A sound device that plays nothing leaves them to the
+// monotonic clock: every picture still comes, none before the player's time
+// reached it.
 TEST_F(MovieFileTest, PicturesFollowTheSoundClock) {
   tools::MovieSettings movie;
   movie.frames = 4;
   movie.fps = 2;  // 500 ms apart
   movie.tonesHz = {440.0f};
   Write("clocked", movie);
+  constexpr size_t kMargin = 2 * platform::xaudio2::kBlockFrames;  // a block the voice may report late, and one more
   for (const bool listening : {true, false}) {
     SCOPED_TRACE(listening);
     device = std::make_shared<platform::xaudio2::TestDevice>(2);
     platform::xaudio2::UseDeviceOnce(device);
+    heard.clear();
     ASSERT_EQ(player->Open(MovieSimPath("clocked").c_str(), 0), 1);
     player->Start(0);
-    const Clock::time_point start = Clock::now();
     uint32_t seen = 0;
-    for (int tries = 0; seen < movie.frames && tries < 20000; ++tries) {
+    int unchecked = -1;  // the picture shown by the last step, its time not yet read
+    for (int tries = 0; tries < 20000 && (seen < movie.frames || unchecked >= 0); ++tries) {
       const uint32_t before = player->GetCurrentSet();
+      const size_t heardFrames = heard.size() / 2;
+      const size_t due = size_t(seen) * platform::xaudio2::kRate / movie.fps;
       player->UpdateFrame();
+      // The time the player read in this step is at least what it was when
+      // the last picture was let through.
+      if (unchecked >= 0) EXPECT_GE(player->GetTimeMs(), 1000u * unchecked / movie.fps) << "picture " << unchecked;
+      unchecked = -1;
+      const bool shown = player->GetCurrentSet() != before;
+      if (listening && seen < movie.frames && heardFrames >= due + kMargin)
+        EXPECT_TRUE(shown) << "picture " << seen << " not shown with " << heardFrames << " frames heard";
+      if (shown) {
+        unchecked = int(seen);
+        ExpectPattern(movie, seen++);
+      }
       if (listening) {
         Listen();
       } else {
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
       }
-      if (player->GetCurrentSet() != before) ExpectPattern(movie, seen++);
     }
-    const auto elapsed = Clock::now() - start;
     EXPECT_EQ(seen, movie.frames);
+    EXPECT_EQ(unchecked, -1);
     if (listening) {
-      EXPECT_LT(elapsed, std::chrono::milliseconds(1000));
+      EXPECT_GE(heard.size() / 2, size_t(movie.frames - 1) * platform::xaudio2::kRate / movie.fps);
     } else {
-      EXPECT_GE(elapsed, std::chrono::milliseconds(1250));
+      EXPECT_TRUE(heard.empty());
     }
     player->StopAndClose();
     platform::xaudio2::UseDeviceOnce(nullptr);

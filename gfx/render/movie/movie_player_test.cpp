@@ -13,6 +13,7 @@
 #include "gfx/render/movie/memory_store_test_util.h"
 #include "platform/criware/libav_kit.h"
 #include "platform/criware/script_kit.h"
+#include "testsupport/require.h"
 #include "testsupport/temp_dir.h"
 
 namespace {
@@ -272,7 +273,7 @@ class LibavMovieTest : public gfx::render::movie::KitPlayerTest {
  protected:
   LibavMovieTest() : KitPlayerTest("kw_movie_") {}
   void SetUp() override {
-    if (std::system("ffmpeg -version >/dev/null 2>&1") != 0) GTEST_SKIP() << "ffmpeg is not installed";
+    KW_REQUIRE_TOOL(testsupport::CommandSucceeds("ffmpeg -version"), "ffmpeg");
     KitPlayerTest::SetUp();
   }
   // Writes Data64/movie/<name>.dat and its raw yuv420p frames.

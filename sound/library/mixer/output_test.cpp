@@ -147,10 +147,16 @@ TEST(Output, DetachIsPromptAndReattachKeepsChannelsAndTheLastBlock) {
   int32_t ch = m.Play(Constant(48000, 2000));
   m.Block();
   std::vector<float> last(m.engine.OutputBlock(), m.engine.OutputBlock() + kBlockFloats);
-  auto start = std::chrono::steady_clock::now();
+  // The ring is full and the mixing thread waits for the device, which plays
+  // nothing more: the detach wakes the thread itself rather than waiting for
+  // a block to be played (a detach that waited would never return here).
+  const uint32_t passes = m.engine.PassCount();
+  const size_t played = m.device->played().size();
   m.engine.DetachOutput();
-  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(500));
   EXPECT_FALSE(m.engine.attached());
+  EXPECT_FALSE(m.engine.started());
+  EXPECT_EQ(m.device->played().size(), played);
+  EXPECT_LE(m.engine.PassCount(), passes + 1);  // at most the pass it was in
   auto device = NextTestDevice(6);
   m.device = device;
   m.engine.AttachOutput(TestWindow());
