@@ -8,9 +8,13 @@
 
 #include "base/bytes.h"
 #include "engine/sysflag.h"
+#include "engine/math.h"
 #include "game/online/game_flags.h"
+#include "game/state/cook_data.h"
 #include "game/state/item_data.h"
 #include "game/state/pc_status.h"
+#include "game/state/status_hooks.h"
+#include "gfx/model/chara_object.h"
 
 namespace game::state {
 namespace {
@@ -82,6 +86,50 @@ void CGameData::RecoverParty(int32_t percent) {
     if (CPCStatus* pc = GetPartyMemberStatus(i)) pc->Recover(percent);
 }
 
+void CGameData::RecomputeParty() {
+  const int32_t n = GetPartyCount();
+  for (int32_t i = 0; i < n; ++i)
+    if (CPCStatus* pc = GetPartyMemberStatus(i)) pc->Recompute(true, true);
+}
+
+bool CGameData::HasActiveFighter() const {
+  const int32_t n = std::min(GetPartyCount(), 4);
+  const CPCStatus* front[4] = {};
+  bool anyWith444 = false;
+  for (int32_t i = 0; i < n; ++i) {
+    front[i] = GetPartyMemberStatus(i);
+    anyWith444 = anyWith444 || (front[i] && front[i]->IsSkillActive(444));
+  }
+  for (int32_t i = 0; i < n; ++i) {
+    const CPCStatus* pc = front[i];
+    if (!pc || (anyWith444 && !pc->IsSkillActive(444))) continue;
+    if (pc->GetHp() > 0 && !pc->TestAilment(8)) return true;
+  }
+  return false;
+}
+
+namespace {
+float PartySkillFactor(const CGameData& g, int32_t skill) {
+  const int32_t n = g.GetPartyCount();
+  for (int32_t i = 0; i < n; ++i) {
+    const CPCStatus* pc = g.GetPartyMemberStatus(i);
+    if (!pc || !pc->IsSkillActive(skill)) continue;
+    // A value that is not a finite number (a damaged table) gives no factor.
+    const float factor = FindSkill(skill).Float(SkillWords::kValue1) * 0.01f;
+    return std::isfinite(factor) ? factor : 1.0f;
+  }
+  return 1.0f;
+}
+}  // namespace
+
+float CGameData::GetPartySkillFactorA() const { return PartySkillFactor(*this, 301); }
+float CGameData::GetPartySkillFactorB() const { return PartySkillFactor(*this, 300); }
+
+const char* CGameData::GetLeaderModelName() const {
+  const CPCStatus* leader = GetPCStatus(int32_t(data.leader));
+  return leader ? leader->GetModelName().c_str() : nullptr;
+}
+
 bool CGameData::IsInParty(int32_t id) const { return id != 0 && GetPartyPosition(id) < 9; }
 
 int32_t CGameData::GetPartyPosition(int32_t id) const {
@@ -115,6 +163,7 @@ void CGameData::PartyIn(int32_t id) {
     if (gHooks.requestPcModelRefresh) gHooks.requestPcModelRefresh(0);
   }
   data.joinedMask |= 1u << (id - 1);
+  RecomputeParty();
 }
 
 bool CGameData::PartyOut(int32_t id) {
@@ -135,6 +184,7 @@ bool CGameData::PartyOut(int32_t id) {
     data.leader = next;
     if (gHooks.requestPcModelRefresh) gHooks.requestPcModelRefresh(0);
   }
+  RecomputeParty();
   return id == oldLeader;
 }
 
@@ -240,6 +290,9 @@ void CGameData::FrameTick() {
     ++data.framesSinceCooking;
     CountSpecialPartyFrame(IsSpecialPartyFormed());
   }
+  // The player's movement this frame adds to the walked distance.
+  if (GetSystemFlag(kFlagFieldControllable))
+    if (const CharaObject* player = GetCharaObject(&FocusCharaHandle)) AddWalkDistance(Vec3Length(&player->velocity));
   if (GetSystemFlag(kFlagFieldControllableAny) && data.placeCounter != -1) ++data.placeCounter;
 }
 
@@ -608,6 +661,27 @@ void CGameData::SetCookCount(int32_t i, int32_t v) {
 }
 bool CGameData::IsRecipeLearned(int32_t id) const { return TestBit(data.recipeBits, id); }
 void CGameData::SetRecipeLearned(int32_t id, bool on) { PutBit(data.recipeBits, id, on); }
+
+namespace {
+int32_t CountLearned(const CGameData& g, bool regular) {
+  const CCookData& table = GetCookData();
+  int32_t n = 0;
+  for (int32_t row = 1; row < table.GetCount(); ++row) {
+    const int32_t id = table.GetRecipeId(row);
+    if ((!regular || id != 42) && g.IsRecipeLearned(id)) ++n;
+  }
+  return n;
+}
+int32_t RecipePercent(int32_t learned) {
+  const int32_t rows = GetCookData().GetCount();
+  return rows > 0 ? int32_t(int64_t(learned) * 100 / rows) : 0;
+}
+}  // namespace
+
+int32_t CGameData::CountLearnedRecipes() const { return CountLearned(*this, false); }
+int32_t CGameData::CountLearnedRegularRecipes() const { return CountLearned(*this, true); }
+int32_t CGameData::GetRecipeLearnRate() const { return RecipePercent(CountLearnedRecipes()); }
+int32_t CGameData::GetRecipeRate() const { return RecipePercent(CountLearnedRegularRecipes()); }
 
 void CGameData::TickMealEffect() {
   if (data.mealCountdown < 0) return;

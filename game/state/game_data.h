@@ -192,6 +192,19 @@ class CGameData {
   // Clears the ailments of every party member and restores that percentage
   // of their maximum HP and TP.
   void RecoverParty(int32_t percent);
+  // Recomputes every party member's derived values.
+  void RecomputeParty();
+  // Whether the front line (the first four members) can still fight: one
+  // with HP above 0 and without ailment 8, among those with skill 444 in
+  // effect when any has it, else among all four.
+  bool HasActiveFighter() const;
+  // Duration factors of the first party member with skill 301 (A) or 300
+  // (B) in effect: the skill's value x 0.01; 1.0 when none has it (or the
+  // value is not a finite number).
+  float GetPartySkillFactorA() const;
+  float GetPartySkillFactorB() const;
+  // The leader's current model name; null without a leader.
+  const char* GetLeaderModelName() const;
   int32_t GetPartyMember(int32_t position) const;
   int32_t GetPartyPosition(int32_t id) const;
   void SetPartyOrder(int32_t position, int32_t id);
@@ -310,6 +323,13 @@ class CGameData {
   void SetCookCount(int32_t i, int32_t v);
   bool IsRecipeLearned(int32_t id) const;
   void SetRecipeLearned(int32_t id, bool on);
+  // Learned recipes among the recipe table's rows (row 0, the placeholder,
+  // left out); "regular" leaves out recipe 42 too. The rates divide by the
+  // table's rows (0 for an empty table).
+  int32_t CountLearnedRecipes() const;
+  int32_t CountLearnedRegularRecipes() const;
+  int32_t GetRecipeLearnRate() const;
+  int32_t GetRecipeRate() const;
   uint8_t GetCookFlag() const { return data.cookFlag; }
   void SetCookFlag(uint8_t v) { data.cookFlag = v; }
   void TickMealEffect();

@@ -1,17 +1,23 @@
 // Game data: the reset, party order and leader, money, held counts and
 // their limits, grade bonuses, meals and over-limits points, the per-frame
-// tick, achievement flags, and the save callbacks.
+// tick and the walked distance, achievement flags, recipe counts and rates,
+// the front line's fighters, the party's skill factors, and the save
+// callbacks.
 #include "game/state/game_data.h"
 #include "game/state/pc_status.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <vector>
 
 #include "base/bytes.h"
 #include "engine/sysflag.h"
 #include "game/online/game_flags.h"
+#include "game/state/cook_data.h"
+#include "game/state/status_test_tables.h"
+#include "gfx/model/chara_object.h"
 #include "tools/save_image_writer.h"
 
 namespace {
@@ -397,6 +403,219 @@ TEST_F(GameData, MonsterBookRateAndStrategyNames) {
   EXPECT_STREQ(g.GetSlotStrategyName(1), "Default six");
   EXPECT_STREQ(g.GetStrategyName(7), "");
   EXPECT_STREQ(g.GetStrategyName(32), "");
+}
+
+// The player's movement adds to the walked distance while the field is
+// controllable; the achievement comes once, when the total first reaches
+// 5e9 on a frame that moved.
+TEST_F(GameData, WalkedDistanceCrossesItsThresholdOnce) {
+  InitCharaPool();
+  FocusCharaHandle = 0;
+  CharaHandle player = 0;
+  ASSERT_TRUE(CreateChara(&player, 1));
+  CharaObject* o = GetCharaObject(&player);
+  o->velocity = {30, 0, 40};  // 50 a frame
+  SetSystemFlag(kFlagGameRunning, 1);
+  g.data.walkedDistance = 5e9 - 120;
+  g.FrameTick();  // no player followed yet
+  EXPECT_EQ(g.data.walkedDistance, 5e9 - 120);
+  FocusCharaHandle = player;
+  SetSystemFlag(kFlagPaused, 1);  // the field is not controllable
+  g.FrameTick();
+  EXPECT_EQ(g.data.walkedDistance, 5e9 - 120);
+  SetSystemFlag(kFlagPaused, 0);
+  std::vector<double> totals;
+  for (int frame = 0; frame < 5; ++frame) {
+    g.FrameTick();
+    totals.push_back(g.data.walkedDistance);
+  }
+  EXPECT_EQ(totals, (std::vector<double>{5e9 - 70, 5e9 - 20, 5e9 + 30, 5e9 + 80, 5e9 + 130}));
+  EXPECT_EQ(gRaised, std::vector<int>{35});
+  EXPECT_EQ(game::online::GetFlag(35), 1);
+  // Standing still past the threshold raises nothing; the next step does.
+  InitAchievementFlags();
+  gRaised.clear();
+  o->velocity = {0, 0, 0};
+  g.FrameTick();
+  EXPECT_TRUE(gRaised.empty());
+  o->velocity = {0, -3, 4};
+  g.FrameTick();
+  EXPECT_EQ(g.data.walkedDistance, 5e9 + 135);
+  EXPECT_EQ(gRaised, std::vector<int>{35});
+  FocusCharaHandle = 0;
+  SetSystemFlag(kFlagGameRunning, 0);
+  InitCharaPool();
+}
+
+// Recipe counts and rates over the recipe table's rows: row 0 is the
+// placeholder, recipe 42 is left out of the regular count, ids without a
+// row are not counted, and the rates divide by every row of the table.
+TEST_F(GameData, RecipeCountsAndRates) {
+  auto recipe = [](int32_t id) { return tools::Fields{{game::state::RecipeField::kId, id}}; };
+  // Rows: placeholder (id 0), 5, 42, 7, 9.
+  const tools::Bytes table = tools::WriteCookData({recipe(0), recipe(5), recipe(42), recipe(7), recipe(9)});
+  struct Case {
+    std::vector<int32_t> learned;
+    int32_t count, regular, learnRate, rate;
+  };
+  const Case cases[] = {
+      {{}, 0, 0, 0, 0},
+      {{5}, 1, 1, 20, 20},
+      {{42}, 1, 0, 20, 0},
+      {{5, 42, 9}, 3, 2, 60, 40},
+      {{0, 100, 600}, 0, 0, 0, 0},  // the placeholder's id and ids without a row
+      {{5, 42, 7, 9}, 4, 3, 80, 60},
+  };
+  for (const bool loaded : {false, true}) {
+    SetCookData(loaded ? CCookData::Parse(table).value() : CCookData{});
+    for (const Case& c : cases) {
+      std::memset(g.data.recipeBits, 0, sizeof g.data.recipeBits);
+      for (int32_t id : c.learned) g.SetRecipeLearned(id, true);
+      SCOPED_TRACE(testing::Message() << "table " << loaded << ", learned " << c.learned.size());
+      EXPECT_EQ(g.CountLearnedRecipes(), loaded ? c.count : 0);
+      EXPECT_EQ(g.CountLearnedRegularRecipes(), loaded ? c.regular : 0);
+      EXPECT_EQ(g.GetRecipeLearnRate(), loaded ? c.learnRate : 0);
+      EXPECT_EQ(g.GetRecipeRate(), loaded ? c.rate : 0);
+    }
+  }
+  SetCookData(CCookData{});
+}
+
+// Party operations that read the member records: a fresh game with level-1
+// members at full HP and a skill table.
+class GameDataParty : public ::testing::Test {
+ protected:
+  void SetUp() override { game::state::test_tables::ResetGame(); }
+  void TearDown() override {
+    game::state::SetStatusHooks({});
+    SetCookData(CCookData{});
+  }
+  static void Skills(const std::vector<tools::SkillRow>& rows) {
+    game::state::test_tables::T().skills.Assign(tools::WriteSkillSet(rows), 2);
+  }
+  static void GiveSkill(int32_t id, int32_t skill) { GetPCStatus(id)->b.skillSet[skill / 32] |= 1u << (skill % 32); }
+  void Form(const std::vector<int32_t>& ids) {
+    std::memset(g.data.party, 0, sizeof g.data.party);
+    g.data.leader = 0;
+    for (int32_t id : ids) g.PartyIn(id);
+  }
+  CGameData& g = GetGameData();
+};
+
+TEST_F(GameDataParty, ActiveFighterOverLineUps) {
+  struct Member {
+    int32_t id;
+    bool down = false;      // HP 0
+    uint32_t ailments = 0;  // lasting
+    uint32_t battle = 0;    // battle-time
+    bool skill444 = false;
+  };
+  struct Case {
+    const char* name;
+    std::vector<Member> lineUp;
+    bool fighter;
+  };
+  const Case cases[] = {
+      {"empty party", {}, false},
+      {"one up", {{1}}, true},
+      {"one down", {{1, true}}, false},
+      {"second up", {{1, true}, {2}}, true},
+      {"lasting ailment 8", {{1, true}, {2, false, 8}}, false},
+      {"battle-time ailment 8", {{1, true}, {2, false, 0, 8}}, false},
+      {"other ailments", {{1, true}, {2, false, 0x1 | 0x2 | 0x4 | 0x10 | 0x100}}, true},
+      {"fifth member not in the front", {{1, true}, {2, true}, {3, true}, {4, true}, {5}}, false},
+      {"444 holder down, others up", {{1}, {2, true, 0, 0, true}, {3}}, false},
+      {"444 holder up", {{1, true}, {2, false, 0, 0, true}}, true},
+      {"444 holders: one down, one up", {{1, true, 0, 0, true}, {2}, {3, false, 0, 0, true}}, true},
+      {"444 suspended by ailment 0x40", {{1}, {2, true, 0x40, 0, true}}, true},
+      {"444 held outside the front", {{1}, {2}, {3}, {4}, {5, false, 0, 0, true}}, true},
+  };
+  for (const Case& c : cases) {
+    game::state::test_tables::ResetGame();
+    std::vector<int32_t> ids;
+    for (const Member& m : c.lineUp) ids.push_back(m.id);
+    Form(ids);
+    for (const Member& m : c.lineUp) {
+      CPCStatus* pc = GetPCStatus(m.id);
+      if (m.down) pc->SetHp(0);
+      pc->SetAilmentBits(m.ailments);
+      pc->SetBattleAilments(m.battle);
+      if (m.skill444) GiveSkill(m.id, 444);
+    }
+    EXPECT_EQ(g.HasActiveFighter(), c.fighter) << c.name;
+  }
+}
+
+TEST_F(GameDataParty, SkillFactorsFromTheFirstMemberWithTheSkill) {
+  Skills({{301, 0x1FF, 0, 0, 0, 0, 150.0f, 0}, {300, 0x1FF, 0, 0, 0, 0, 80.0f, 0}});
+  struct Case {
+    const char* name;
+    std::vector<int32_t> party;
+    std::vector<std::pair<int32_t, int32_t>> skills;  // member, skill
+    uint32_t ailments3;
+    float a, b;
+  };
+  const Case cases[] = {
+      {"nobody", {1, 2, 3}, {}, 0, 1.0f, 1.0f},
+      {"301 on the third", {1, 2, 3}, {{3, 301}}, 0, 1.5f, 1.0f},
+      {"300 on the first", {1, 2, 3}, {{1, 300}}, 0, 1.0f, 0.8f},
+      {"both, beyond the front", {1, 2, 3, 4, 5, 6}, {{6, 301}, {5, 300}}, 0, 1.5f, 0.8f},
+      {"held outside the party", {1, 2}, {{3, 301}, {4, 300}}, 0, 1.0f, 1.0f},
+      {"suspended by ailment 0x40", {1, 2, 3}, {{3, 301}}, 0x40, 1.0f, 1.0f},
+  };
+  for (const Case& c : cases) {
+    for (int32_t k = 1; k <= 9; ++k) {
+      std::memset(GetPCStatus(k)->b.skillSet, 0, sizeof GetPCStatus(k)->b.skillSet);
+      GetPCStatus(k)->SetAilmentBits(0);
+    }
+    Form(c.party);
+    for (const auto& [member, skill] : c.skills) GiveSkill(member, skill);
+    GetPCStatus(3)->SetAilmentBits(c.ailments3);
+    EXPECT_FLOAT_EQ(g.GetPartySkillFactorA(), c.a) << c.name;
+    EXPECT_FLOAT_EQ(g.GetPartySkillFactorB(), c.b) << c.name;
+  }
+  // A damaged table's value gives no factor rather than an endless one.
+  Skills({{301, 0x1FF, 0, 0, 0, 0, std::nanf(""), 0}, {300, 0x1FF, 0, 0, 0, 0, INFINITY, 0}});
+  GiveSkill(1, 301);
+  GiveSkill(1, 300);
+  EXPECT_EQ(g.GetPartySkillFactorA(), 1.0f);
+  EXPECT_EQ(g.GetPartySkillFactorB(), 1.0f);
+}
+
+TEST_F(GameDataParty, LeaderModelName) {
+  game::state::test_tables::T().titleModels[7] = "BOK_C010";
+  ASSERT_NE(g.GetLeaderModelName(), nullptr);
+  EXPECT_STREQ(g.GetLeaderModelName(), "BOK_C000");
+  GetPCStatus(1)->SetTitle(7);
+  EXPECT_STREQ(g.GetLeaderModelName(), "BOK_C010");
+  g.PartyIn(6);
+  g.SetPartyTop(6);
+  EXPECT_STREQ(g.GetLeaderModelName(), "TAS_C000");
+  g.PartyOut(6);
+  g.PartyOut(1);
+  EXPECT_EQ(g.GetLeaderModelName(), nullptr);
+}
+
+// Joining and leaving recompute the members, so a skill that reads the
+// front line (157: character 7 in the front, +10 %) follows at once.
+TEST_F(GameDataParty, JoiningAndLeavingRecomputeTheParty) {
+  Skills({{157, 0x1FF, 1, 10, 0, 0, 110.0f, 0}});
+  GiveSkill(1, 157);
+  CPCStatus* one = GetPCStatus(1);
+  g.RecomputeParty();
+  EXPECT_EQ(one->GetMaxHp(), 100);
+  g.PartyIn(7);
+  EXPECT_EQ(one->GetMaxHp(), 110);
+  EXPECT_EQ(one->GetParam(1), 11);
+  g.PartyOut(7);
+  EXPECT_EQ(one->GetMaxHp(), 100);
+  // RecomputeParty reaches party members only.
+  GiveSkill(2, 157);
+  GetPCStatus(2)->SetBaseMaxHp(200);
+  one->SetBaseMaxHp(300);
+  g.RecomputeParty();
+  EXPECT_EQ(one->GetMaxHp(), 300);
+  EXPECT_EQ(GetPCStatus(2)->GetMaxHp(), 100);
 }
 
 }  // namespace

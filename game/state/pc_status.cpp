@@ -1,6 +1,6 @@
 // The member record's life cycle, block callbacks, carry-over and plain
 // accessors (HP and TP, names, base values, ailments, equipment, strategy,
-// counters and arts rows).
+// counters, battle gauges and arts rows).
 #include "game/state/pc_status.h"
 
 #include <algorithm>
@@ -66,6 +66,7 @@ void CPCStatus::Init(int32_t id) {
   }
   SetLevel(1);
   b.exp = 0;
+  gauges = PcGauges{};
   std::memset(b.name, 0, sizeof b.name);
   BuildFullName();
   for (int r = 0; r < 4; ++r) b.artsValue[r][0] = b.artsPairFirst[r][0] = b.artsPairSecond[r][0] = 0;
@@ -297,6 +298,9 @@ void CPCStatus::SetExtraValue(int32_t k, int32_t v) {
 void CPCStatus::SetBaseAttackElement(int32_t i, int32_t v) {
   if (Element(i)) b.baseAttack[i] = std::clamp(v, 0, 1);
 }
+void CPCStatus::AddBaseAttackElement(int32_t i, int32_t v) {
+  if (Element(i)) SetBaseAttackElement(i, Sum(b.baseAttack[i], v));
+}
 void CPCStatus::SetElementValue(int32_t i, int32_t v) {
   if (Element(i)) b.baseElement[i] = std::clamp(v, -100, 200);
 }
@@ -408,6 +412,48 @@ void CPCStatus::SetCookLevel(int32_t recipe, int32_t level) {
 void CPCStatus::SetBattleCounterA(int32_t v) { b.battleCounterA = std::clamp(v, 0, 9999); }
 void CPCStatus::AddCookLevel(int32_t recipe, int32_t v) {
   if (recipe >= 0 && recipe < 128) b.cookLevel[recipe] = std::clamp(Sum(b.cookLevel[recipe], v), 0, 400);
+}
+void CPCStatus::SetBattleCounterB(int32_t v) { b.battleCounterB = std::clamp(v, 0, 9999); }
+void CPCStatus::SetBattleCounterC(int32_t i, int32_t v) {
+  if (i >= 0 && i < 4) b.battleCounterC[i] = std::clamp(v, 0, 9999);
+}
+void CPCStatus::AddBattleCounterC(int32_t i, int32_t v) {
+  if (i >= 0 && i < 4) SetBattleCounterC(i, Sum(b.battleCounterC[i], v));
+}
+
+// ---- battle gauges --------------------------------------------------------------------------
+
+namespace {
+// Not-a-number counts as 0, so no gauge ever holds one.
+float Num(float v) { return v == v ? v : 0.0f; }
+}  // namespace
+
+float CPCStatus::SetGauge(float v) {
+  v = std::max(Num(v), 0.0f);
+  gauges.gauge = std::min(v, 100.0f);
+  return v;
+}
+float CPCStatus::AddGauge(float v) { return SetGauge(gauges.gauge + Num(v)); }
+void CPCStatus::SetGaugeLevel(int32_t v) { gauges.gaugeLevel = std::clamp(v, 0, 4); }
+
+void CPCStatus::SetSubGauge(int32_t i, float v) {
+  if (!SubGauge(i)) return;
+  v = Num(v);
+  if (v > gauges.subMax[i]) v = gauges.subMax[i];
+  gauges.sub[i] = v < 0.0f ? 0.0f : v;
+}
+void CPCStatus::AddSubGauge(int32_t i, float v) {
+  if (SubGauge(i)) SetSubGauge(i, gauges.sub[i] + Num(v));
+}
+void CPCStatus::SetSubGaugeMax(int32_t i, float v) {
+  if (SubGauge(i)) gauges.subMax[i] = std::max(Num(v), 0.0f);
+}
+float CPCStatus::GetSubGaugeRate(int32_t i) const {
+  if (!SubGauge(i) || !(gauges.subMax[i] > 0.0f)) return 0.0f;
+  return gauges.sub[i] * 100.0f / gauges.subMax[i];
+}
+void CPCStatus::SetFloatStat(int32_t i, float v) {
+  if (i >= 0 && i < 6) gauges.floatStat[i] = std::max(Num(v), 0.0f);
 }
 
 // ---- arts rows ------------------------------------------------------------------------------

@@ -84,6 +84,16 @@ static_assert(offsetof(PcStatusBlock, learnPoints) == 10000 && offsetof(PcStatus
 static_assert(offsetof(PcStatusBlock, cookLevel) == 15644 && offsetof(PcStatusBlock, artsValue) == 16184);
 static_assert(offsetof(PcStatusBlock, carriedIndex) == 16396);
 
+// The battle gauges and values a record keeps while the game runs; never
+// saved, cleared by initialisation.
+struct PcGauges {
+  float gauge = 0.0f;       // 0..100
+  int32_t gaugeLevel = 0;   // 0..4
+  float sub[3] = {};        // each 0..its maximum
+  float subMax[3] = {};     // at least 0
+  float floatStat[6] = {};  // at least 0
+};
+
 }  // namespace game::state
 
 class CPCStatus {
@@ -93,6 +103,7 @@ class CPCStatus {
   std::string fullName;
   std::string modelName;
   std::string defaultModelName;
+  game::state::PcGauges gauges;
 
   // Life cycle.
   void Init(int32_t id);
@@ -165,15 +176,51 @@ class CPCStatus {
   int32_t GetBaseParam(int32_t k) const { return k >= 1 && k <= 9 ? b.baseParam[k - 1] : 0; }
   int32_t GetParam(int32_t k) const { return k >= 1 && k <= 9 ? b.param[k - 1] : 0; }
   int32_t GetParam7() const { return b.param[6]; }
+  // Bonuses of the last recomputation, unclamped; parameter k = 1..9.
+  void SetBonusParam(int32_t k, int32_t v) {
+    if (k >= 1 && k <= 9) b.bonusParam[k - 1] = v;
+  }
   int32_t GetBonusParam(int32_t k) const { return k >= 1 && k <= 9 ? b.bonusParam[k - 1] : 0; }
+  void SetBonusParam1(int32_t v) { SetBonusParam(1, v); }
+  void SetBonusParam2(int32_t v) { SetBonusParam(2, v); }
+  void SetBonusParam3(int32_t v) { SetBonusParam(3, v); }
+  void SetBonusParam4(int32_t v) { SetBonusParam(4, v); }
+  void SetBonusParam5(int32_t v) { SetBonusParam(5, v); }
+  void SetBonusParam6(int32_t v) { SetBonusParam(6, v); }
+  void SetBonusParam7(int32_t v) { SetBonusParam(7, v); }
+  void SetBonusParam8(int32_t v) { SetBonusParam(8, v); }
+  void SetBonusParam9(int32_t v) { SetBonusParam(9, v); }
+  int32_t GetBonusParam1() const { return b.bonusParam[0]; }
+  int32_t GetBonusParam2() const { return b.bonusParam[1]; }
+  int32_t GetBonusParam3() const { return b.bonusParam[2]; }
+  int32_t GetBonusParam4() const { return b.bonusParam[3]; }
+  int32_t GetBonusParam5() const { return b.bonusParam[4]; }
+  int32_t GetBonusParam6() const { return b.bonusParam[5]; }
+  int32_t GetBonusParam7() const { return b.bonusParam[6]; }
+  int32_t GetBonusParam8() const { return b.bonusParam[7]; }
+  int32_t GetBonusParam9() const { return b.bonusParam[8]; }
+  void SetBonusHp(int32_t v) { b.bonusHp = v; }
   int32_t GetBonusHp() const { return b.bonusHp; }
+  void SetBonusTp(int32_t v) { b.bonusTp = v; }
   int32_t GetBonusTp() const { return b.bonusTp; }
   void SetParamBoost(int32_t v) { b.boost = v; }
   int32_t GetParamBoost() const { return b.boost; }
   void SetExtraValue(int32_t k, int32_t v);
   int32_t GetExtraValue(int32_t k) const { return k >= 1 && k <= 3 ? b.extra[k - 1] : 0; }
+  // Elements i = 0..6 (others change nothing and read 0).
   void SetBaseAttackElement(int32_t i, int32_t v);
+  void AddBaseAttackElement(int32_t i, int32_t v);
   int32_t GetBaseAttackElement(int32_t i) const { return Element(i) ? b.baseAttack[i] : 0; }
+  // The equipment's element sums (weapon slots 0-1, armor slots 2-4),
+  // unclamped.
+  void SetWeaponElement(int32_t i, int32_t v) {
+    if (Element(i)) b.weaponElement[i] = v;
+  }
+  int32_t GetWeaponElement(int32_t i) const { return Element(i) ? b.weaponElement[i] : 0; }
+  void SetArmorElement(int32_t i, int32_t v) {
+    if (Element(i)) b.armorElement[i] = v;
+  }
+  int32_t GetArmorElement(int32_t i) const { return Element(i) ? b.armorElement[i] : 0; }
   void SetElementValue(int32_t i, int32_t v);
   void AddElementValue(int32_t i, int32_t v);
   int32_t GetElementValue(int32_t i) const { return Element(i) ? b.baseElement[i] : 0; }
@@ -257,6 +304,38 @@ class CPCStatus {
   void SetBattleCounterA(int32_t v);
   void AddBattleCounterA(int32_t v) { SetBattleCounterA(Sum(b.battleCounterA, v)); }
   int32_t GetBattleCounterA() const { return b.battleCounterA; }
+  void SetBattleCounterB(int32_t v);
+  void AddBattleCounterB(int32_t v) { SetBattleCounterB(Sum(b.battleCounterB, v)); }
+  int32_t GetBattleCounterB() const { return b.battleCounterB; }
+  // Counters i = 0..3.
+  void SetBattleCounterC(int32_t i, int32_t v);
+  void AddBattleCounterC(int32_t i, int32_t v);
+  int32_t GetBattleCounterC(int32_t i) const { return i >= 0 && i < 4 ? b.battleCounterC[i] : 0; }
+  // A battle index carried between battles; -1 none.
+  void SetCarriedIndex(int32_t v) { b.carriedIndex = v; }
+  int32_t GetCarriedIndex() const { return b.carriedIndex; }
+
+  // Battle gauges (runtime). A value that is not a number counts as 0.
+  // The gauge: below 0 becomes 0, then above 100 becomes 100; set and add
+  // return the value before the upper clamp.
+  float SetGauge(float v);
+  float AddGauge(float v);
+  float GetGauge() const { return gauges.gauge; }
+  void SetGaugeLevel(int32_t v);
+  void AddGaugeLevel(int32_t v) { SetGaugeLevel(Sum(gauges.gaugeLevel, v)); }
+  int32_t GetGaugeLevel() const { return gauges.gaugeLevel; }
+  // Sub-gauges i = 0..2: above the maximum becomes the maximum, then below
+  // 0 becomes 0.
+  void SetSubGauge(int32_t i, float v);
+  void AddSubGauge(int32_t i, float v);
+  float GetSubGauge(int32_t i) const { return SubGauge(i) ? gauges.sub[i] : 0.0f; }
+  void SetSubGaugeMax(int32_t i, float v);
+  float GetSubGaugeMax(int32_t i) const { return SubGauge(i) ? gauges.subMax[i] : 0.0f; }
+  // Sub-gauge x 100 / maximum; 0 without a positive maximum.
+  float GetSubGaugeRate(int32_t i) const;
+  // Values i = 0..5; negative becomes 0.
+  void SetFloatStat(int32_t i, float v);
+  float GetFloatStat(int32_t i) const { return i >= 0 && i < 6 ? gauges.floatStat[i] : 0.0f; }
 
   // Arts rows (rows and entries 0..3).
   void SetArtsValue(int32_t row, int32_t value, int32_t entry);
@@ -353,6 +432,7 @@ class CPCStatus {
  private:
   static int32_t Sum(int32_t a, int32_t v);
   static bool Element(int32_t i) { return i >= 0 && i < 7; }
+  static bool SubGauge(int32_t i) { return i >= 0 && i < 3; }
   int32_t ChangeHp(int32_t v);
 };
 

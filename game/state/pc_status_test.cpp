@@ -1,10 +1,14 @@
 // Member records: initialisation, block layout, HP/TP operations, the
-// parameter computation, levels, skills, arts and titles.
+// parameter computation, levels, skills, arts and titles, and the ranges of
+// the bonus, element, counter and gauge accessors.
 #include "game/state/pc_status.h"
 
 #include <gtest/gtest.h>
 
+#include <climits>
+#include <cmath>
 #include <cstring>
+#include <functional>
 
 #include "game/state/status_test_tables.h"
 #include "tools/save_image_writer.h"
@@ -399,6 +403,210 @@ TEST_F(PcStatus, EquipmentNamesTheAttachmentSetsOfTheModel) {
   EXPECT_EQ(s->GetEquipValue1(), -1);
   s->SetSlot5Aux(17);
   EXPECT_EQ(s->GetEquipValue1(), 17);
+}
+
+}  // namespace
+
+namespace {
+
+// Every integer accessor of the bonuses, elements and battle counters
+// against its range: a value below the range reads as the lower bound,
+// above it as the upper bound (unclamped fields keep any value), adding
+// never wraps, and each named accessor lands on its own field of the block.
+TEST_F(PcStatus, IntegerAccessorsKeepTheirRanges) {
+  using Set = std::function<void(CPCStatus&, int32_t)>;
+  using Get = std::function<int32_t(const CPCStatus&)>;
+  struct Case {
+    std::string name;
+    Set set;
+    Set add;  // null: no adder
+    Get get;
+    int32_t low, high;
+    int32_t offset;  // in the saved block
+  };
+  std::vector<Case> cases = {
+      {"bonus HP", &CPCStatus::SetBonusHp, nullptr, &CPCStatus::GetBonusHp, INT_MIN, INT_MAX, 212},
+      {"bonus TP", &CPCStatus::SetBonusTp, nullptr, &CPCStatus::GetBonusTp, INT_MIN, INT_MAX, 216},
+      {"battle counter A", &CPCStatus::SetBattleCounterA, &CPCStatus::AddBattleCounterA, &CPCStatus::GetBattleCounterA,
+       0, 9999, 16180},
+      {"battle counter B", &CPCStatus::SetBattleCounterB, &CPCStatus::AddBattleCounterB, &CPCStatus::GetBattleCounterB,
+       0, 9999, 16376},
+      {"carried index", &CPCStatus::SetCarriedIndex, nullptr, &CPCStatus::GetCarriedIndex, INT_MIN, INT_MAX, 16396},
+  };
+  using SetK = void (CPCStatus::*)(int32_t);
+  using GetK = int32_t (CPCStatus::*)() const;
+  const SetK setBonus[9] = {&CPCStatus::SetBonusParam1, &CPCStatus::SetBonusParam2, &CPCStatus::SetBonusParam3,
+                            &CPCStatus::SetBonusParam4, &CPCStatus::SetBonusParam5, &CPCStatus::SetBonusParam6,
+                            &CPCStatus::SetBonusParam7, &CPCStatus::SetBonusParam8, &CPCStatus::SetBonusParam9};
+  const GetK getBonus[9] = {&CPCStatus::GetBonusParam1, &CPCStatus::GetBonusParam2, &CPCStatus::GetBonusParam3,
+                            &CPCStatus::GetBonusParam4, &CPCStatus::GetBonusParam5, &CPCStatus::GetBonusParam6,
+                            &CPCStatus::GetBonusParam7, &CPCStatus::GetBonusParam8, &CPCStatus::GetBonusParam9};
+  for (int32_t k = 1; k <= 9; ++k) {
+    cases.push_back({"bonus parameter " + std::to_string(k), setBonus[k - 1], nullptr, getBonus[k - 1], INT_MIN,
+                     INT_MAX, 220 + 4 * (k - 1)});
+    // The indexed form reads the same field.
+    cases.push_back({"bonus parameter (indexed) " + std::to_string(k),
+                     [k](CPCStatus& m, int32_t v) { m.SetBonusParam(k, v); }, nullptr,
+                     [k](const CPCStatus& m) { return m.GetBonusParam(k); }, INT_MIN, INT_MAX, 220 + 4 * (k - 1)});
+  }
+  for (int32_t i = 0; i < 7; ++i) {
+    const std::string e = " " + std::to_string(i);
+    cases.push_back({"base attack element" + e, [i](CPCStatus& m, int32_t v) { m.SetBaseAttackElement(i, v); },
+                     [i](CPCStatus& m, int32_t v) { m.AddBaseAttackElement(i, v); },
+                     [i](const CPCStatus& m) { return m.GetBaseAttackElement(i); }, 0, 1, 144 + 4 * i});
+    cases.push_back({"weapon element" + e, [i](CPCStatus& m, int32_t v) { m.SetWeaponElement(i, v); }, nullptr,
+                     [i](const CPCStatus& m) { return m.GetWeaponElement(i); }, INT_MIN, INT_MAX, 256 + 4 * i});
+    cases.push_back({"armor element" + e, [i](CPCStatus& m, int32_t v) { m.SetArmorElement(i, v); }, nullptr,
+                     [i](const CPCStatus& m) { return m.GetArmorElement(i); }, INT_MIN, INT_MAX, 284 + 4 * i});
+  }
+  for (int32_t i = 0; i < 4; ++i)
+    cases.push_back({"battle counter C " + std::to_string(i),
+                     [i](CPCStatus& m, int32_t v) { m.SetBattleCounterC(i, v); },
+                     [i](CPCStatus& m, int32_t v) { m.AddBattleCounterC(i, v); },
+                     [i](const CPCStatus& m) { return m.GetBattleCounterC(i); }, 0, 9999, 16380 + 4 * i});
+
+  std::vector<uint8_t> block(kPcStatusSize);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    // In range, and at the field's place in the block.
+    const int32_t mid = c.low == INT_MIN ? -1234567 : (c.low + c.high + 1) / 2;
+    c.set(*s, mid);
+    EXPECT_EQ(c.get(*s), mid);
+    s->SaveBlock(block.data(), kPcStatusSize);
+    EXPECT_EQ(int32_t(base::LoadU32LE(&block[size_t(c.offset)])), mid);
+    // Past either end.
+    c.set(*s, INT_MIN);
+    EXPECT_EQ(c.get(*s), c.low);
+    c.set(*s, INT_MAX);
+    EXPECT_EQ(c.get(*s), c.high);
+    if (c.low != INT_MIN) {
+      c.set(*s, c.low - 1);
+      EXPECT_EQ(c.get(*s), c.low);
+      c.set(*s, c.high + 1);
+      EXPECT_EQ(c.get(*s), c.high);
+    }
+    if (!c.add) continue;
+    c.set(*s, c.low);
+    c.add(*s, 1);
+    EXPECT_EQ(c.get(*s), c.low + 1);
+    c.add(*s, INT_MAX);
+    EXPECT_EQ(c.get(*s), c.high);
+    c.add(*s, INT_MIN);
+    EXPECT_EQ(c.get(*s), c.low);
+  }
+  // Indices outside the sets change nothing and read 0.
+  const PcStatusBlock before = s->b;
+  s->SetBaseAttackElement(7, 1);
+  s->AddBaseAttackElement(-1, 1);
+  s->SetWeaponElement(7, 5);
+  s->SetArmorElement(-1, 5);
+  s->SetBattleCounterC(4, 5);
+  s->AddBattleCounterC(-1, 5);
+  s->SetBonusParam(10, 5);
+  EXPECT_EQ(std::memcmp(&before, &s->b, sizeof before), 0);
+  EXPECT_EQ(s->GetWeaponElement(7), 0);
+  EXPECT_EQ(s->GetArmorElement(-1), 0);
+  EXPECT_EQ(s->GetBattleCounterC(4), 0);
+  // A new record has counters B and C at 0 and no carried index.
+  s->Init(1);
+  EXPECT_EQ(s->GetBattleCounterB(), 0);
+  EXPECT_EQ(s->GetBattleCounterC(3), 0);
+  EXPECT_EQ(s->GetCarriedIndex(), -1);
+}
+
+// The float gauges: the gauge stops at 0 and 100 and its setters return the
+// value before the upper bound; the gauge level stops at 0 and 4; each
+// sub-gauge stops at 0 and at its maximum, which is never negative; the
+// float values are never negative; a value that is not a number counts as
+// 0; initialisation clears them all.
+TEST_F(PcStatus, GaugesKeepTheirRanges) {
+  const float nan = std::nanf("");
+  struct GaugeCase {
+    float start;
+    bool add;
+    float v;
+    float returned, stored;
+  };
+  const GaugeCase gaugeCases[] = {
+      {0, false, 40, 40, 40},        {0, false, -5, 0, 0},    {0, false, 150, 150, 100},
+      {90, true, 30, 120, 100},      {50, true, -200, 0, 0},  {50, true, 25, 75, 75},
+      {50, false, nan, 0, 0},        {50, true, nan, 50, 50}, {0, false, INFINITY, INFINITY, 100},
+      {100, false, -INFINITY, 0, 0},
+  };
+  for (const GaugeCase& c : gaugeCases) {
+    s->SetGauge(c.start);
+    const float r = c.add ? s->AddGauge(c.v) : s->SetGauge(c.v);
+    EXPECT_EQ(r, c.returned) << c.start << (c.add ? " + " : " := ") << c.v;
+    EXPECT_EQ(s->GetGauge(), c.stored) << c.start << (c.add ? " + " : " := ") << c.v;
+  }
+
+  const struct {
+    int32_t start, v;
+    bool add;
+    int32_t stored;
+  } levelCases[] = {
+      {0, 3, false, 3}, {0, -1, false, 0},     {0, 5, false, 4},      {3, 2, true, 4},
+      {1, -3, true, 0}, {4, INT_MAX, true, 4}, {0, INT_MIN, true, 0},
+  };
+  for (const auto& c : levelCases) {
+    s->SetGaugeLevel(c.start);
+    c.add ? s->AddGaugeLevel(c.v) : s->SetGaugeLevel(c.v);
+    EXPECT_EQ(s->GetGaugeLevel(), c.stored) << c.start << " " << c.v;
+  }
+
+  // Sub-gauges: maximum, start, operation, value -> stored, rate.
+  struct SubCase {
+    float max, start;
+    bool add;
+    float v, stored, rate;
+  };
+  const SubCase subCases[] = {
+      {0, 0, false, 5, 0, 0},      {50, 0, false, 20, 20, 40},  {50, 0, false, 80, 50, 100}, {50, 0, false, -3, 0, 0},
+      {50, 45, true, 10, 50, 100}, {50, 10, true, -30, 0, 0},   {50, 10, true, 15, 25, 50},  {-10, 0, false, 5, 0, 0},
+      {50, 20, false, nan, 0, 0},  {50, 20, true, nan, 20, 40}, {nan, 0, false, 5, 0, 0},
+  };
+  for (int32_t i = 0; i < 3; ++i) {
+    for (const SubCase& c : subCases) {
+      s->SetSubGaugeMax(i, 1000);
+      s->SetSubGauge(i, c.start);
+      s->SetSubGaugeMax(i, c.max);
+      c.add ? s->AddSubGauge(i, c.v) : s->SetSubGauge(i, c.v);
+      const std::string what = std::to_string(i) + ": max " + std::to_string(c.max) + ", " + std::to_string(c.start) +
+                               (c.add ? " + " : " := ") + std::to_string(c.v);
+      EXPECT_EQ(s->GetSubGauge(i), c.stored) << what;
+      EXPECT_EQ(s->GetSubGaugeRate(i), c.rate) << what;
+      EXPECT_GE(s->GetSubGaugeMax(i), 0.0f) << what;
+    }
+  }
+  s->SetSubGaugeMax(3, 10);
+  s->SetSubGauge(3, 5);
+  EXPECT_EQ(s->GetSubGauge(3), 0.0f);
+  EXPECT_EQ(s->GetSubGaugeMax(-1), 0.0f);
+  EXPECT_EQ(s->GetSubGaugeRate(3), 0.0f);
+
+  for (int32_t i = 0; i < 6; ++i) {
+    s->SetFloatStat(i, 2.5f + float(i));
+    EXPECT_EQ(s->GetFloatStat(i), 2.5f + float(i));
+    s->SetFloatStat(i, -1.0f);
+    EXPECT_EQ(s->GetFloatStat(i), 0.0f);
+    s->SetFloatStat(i, nan);
+    EXPECT_EQ(s->GetFloatStat(i), 0.0f);
+  }
+  s->SetFloatStat(6, 9.0f);
+  EXPECT_EQ(s->GetFloatStat(6), 0.0f);
+
+  // Initialisation clears them; they are not part of the saved block.
+  s->SetGauge(60);
+  s->SetGaugeLevel(2);
+  s->SetSubGaugeMax(1, 30);
+  s->SetSubGauge(1, 30);
+  s->SetFloatStat(5, 4);
+  s->Init(1);
+  EXPECT_EQ(s->GetGauge(), 0.0f);
+  EXPECT_EQ(s->GetGaugeLevel(), 0);
+  EXPECT_EQ(s->GetSubGauge(1), 0.0f);
+  EXPECT_EQ(s->GetSubGaugeMax(1), 0.0f);
+  EXPECT_EQ(s->GetFloatStat(5), 0.0f);
 }
 
 }  // namespace
