@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string_view>
 #include <utility>
 
 #include "platform/win32/shell.h"
@@ -16,6 +17,48 @@ constexpr bool kMultiLine = false;
 // A settings or key-binding file is a few hundred bytes; anything over
 // this is not one.
 constexpr size_t kMaxFileBytes = 1 << 20;
+
+bool IsIniSpace(char c) { return c == ' ' || c == '\t' || c == '\v' || c == '\f'; }
+
+// Whether one line (without its line break) is ini text: blank, a comment,
+// a section header closed on its line, or "key=value" with a key. Any other
+// line would leave the ini reader in a state where the keys after it land
+// in a section named by the rest of the text, so it is dropped instead.
+bool IsIniLine(std::string_view line) {
+  size_t i = 0;
+  while (i < line.size() && IsIniSpace(line[i])) ++i;
+  if (i == line.size() || line[i] == ';' || line[i] == '#') return true;
+  if (line[i] == '[') return line.find(']', i + 1) != std::string_view::npos;
+  const size_t eq = line.find('=', i);
+  if (eq == std::string_view::npos) return false;
+  size_t end = eq;
+  while (end > i && IsIniSpace(line[end - 1])) --end;
+  return end > i;
+}
+
+// The text with every line that is not ini text left out (a leading UTF-8
+// byte-order mark kept for the reader). Lines end at '\n', '\r' or "\r\n",
+// as the reader takes them.
+std::string IniTextOnly(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  constexpr std::string_view kBom = "\xEF\xBB\xBF";
+  if (text.substr(0, kBom.size()) == kBom) {
+    out.append(kBom);
+    text.remove_prefix(kBom.size());
+  }
+  while (!text.empty()) {
+    const size_t cut = text.find_first_of("\r\n");
+    const std::string_view line = text.substr(0, cut);
+    if (IsIniLine(line)) {
+      out.append(line);
+      out.push_back('\n');
+    }
+    if (cut == std::string_view::npos) break;
+    text.remove_prefix(cut + (text.compare(cut, 2, "\r\n") == 0 ? 2 : 1));
+  }
+  return out;
+}
 
 }  // namespace
 
@@ -38,7 +81,8 @@ base::Status ConfigFile::LoadChecked() {
     status_ = SI_FILE;
     return std::move(data.error());
   }
-  status_ = LoadData(data->data(), data->size());
+  const std::string text = IniTextOnly(*data);
+  status_ = LoadData(text.data(), text.size());
   if (status_ < 0) return base::Error::At("not an ini document (error " + std::to_string(status_) + ")", 0, path_);
   return {};
 }
@@ -137,7 +181,8 @@ void ConfigFile::SetCharValue(const char* section, const char* key, uint16_t val
 
 int32_t ConfigFile::CheckVersion() {
   if (mode_ == 0) return 0;
-  LoadData(text_.data(), text_.size());
+  const std::string text = IniTextOnly(text_);
+  LoadData(text.data(), text.size());
   int32_t fileVersion = 0;
   GetInt("META", "FILE_VERSION", &fileVersion, 0);
   return fileVersion;

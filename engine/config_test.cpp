@@ -98,6 +98,58 @@ TEST(ConfigFileMemory, CheckVersionAndSaveToText) {
   EXPECT_EQ(*back.GetValue(&k, "A", "k"), "v");
 }
 
+// Lines that are not ini text (a section header without its closing
+// bracket, a bare word, a key-less value) are skipped: every key after them
+// keeps its section and value, and saving twice gives the same bytes.
+TEST_F(ConfigFolder, LinesThatAreNotIniTextAreSkipped) {
+  struct Case {
+    const char* name;
+    const char* text;
+  };
+  for (Case c : {Case{"open header", "[Game]\nlevel=3\n[Broken\nname=Zandu\n[Other]\nc=text\n"},
+                 Case{"bare word", "[Game]\nlevel=3\nnonsense\nname=Zandu\n[Other]\nc=text\n"},
+                 Case{"no key", "[Game]\nlevel=3\n= 5\nname=Zandu\n[Other]\nc=text\n"},
+                 Case{"open header, CR LF", "[Game]\r\nlevel=3\r\n[Broken\r\nname=Zandu\r\n[Other]\r\nc=text\r\n"},
+                 Case{"open header after a byte-order mark",
+                      "\xEF\xBB\xBF[Game]\nlevel=3\n  [Broken ; x\nname=Zandu\n[Other]\nc=text"}}) {
+    SCOPED_TRACE(c.name);
+    const fs::path path = root_ / "settings.ini";
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << c.text;
+    ConfigFile f(path.string(), 13);
+    ASSERT_TRUE(f.LoadChecked().ok());
+    std::string s;
+    int32_t level = 0;
+    f.GetInt("Game", "level", &level, 0);
+    EXPECT_EQ(level, 3);
+    EXPECT_EQ(*f.GetValue(&s, "Game", "name"), "Zandu");
+    EXPECT_EQ(*f.GetValue(&s, "Other", "c"), "text");
+    // Only the sections the text names exist.
+    CSimpleIniA::TNamesDepend sections;
+    f.GetAllSections(sections);
+    EXPECT_EQ(sections.size(), 2u);
+
+    // A setter saves; saving again gives the same bytes, and a re-read
+    // document holds the same values.
+    f.SetInt("Game", "level", 4);
+    const std::string once = ReadText(path);
+    ASSERT_TRUE(f.Save());
+    EXPECT_EQ(ReadText(path), once);
+    ConfigFile g(path.string(), 13);
+    ASSERT_TRUE(g.LoadChecked().ok());
+    g.SetInt("Game", "level", 4);
+    EXPECT_EQ(ReadText(path), once);
+    EXPECT_EQ(*g.GetValue(&s, "Game", "name"), "Zandu");
+  }
+
+  // The memory form reads the same way.
+  ConfigFile doc(13, 1);
+  LoadText(&doc, "[Game]\nlevel=2\n[Broken\nlevel=3\n[META]\nFILE_VERSION=13\n");
+  EXPECT_EQ(doc.CheckVersion(), 13);
+  int32_t level = 0;
+  doc.GetInt("Game", "level", &level, 0);
+  EXPECT_EQ(level, 3);
+}
+
 TEST(IntToStringTest, HexDigits) {
   EXPECT_EQ(IntToString(255, false), "ff");
   EXPECT_EQ(IntToString(255, true), "FF");

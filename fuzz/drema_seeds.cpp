@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "base/bytes.h"
 #include "fuzz/fuzz_seeds.h"
 #include "tools/drema_writer.h"
 
@@ -39,6 +40,12 @@ void Emit(const fuzz::Emit& emit, bool codeOnly) {
         bytes = std::vector<uint8_t>(bytes.begin() + img->codeOffset, bytes.begin() + img->codeOffset + codeSize);
       }
       emit(std::string(p[0]) + (big ? "_big" : ""), bytes);
+      // The first entry row pointing just past the code: refused at load.
+      if (!codeOnly && !big && base::LoadU32LE(bytes.data() + 64) >= 8) {
+        const uint32_t rows = base::LoadU32LE(bytes.data() + 68);
+        base::StoreU32LE(bytes.data() + rows + 4, base::LoadU32LE(bytes.data() + 16));
+        emit(std::string(p[0]) + "_entry_outside", bytes);
+      }
     }
   }
 }

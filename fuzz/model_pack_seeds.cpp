@@ -1,5 +1,6 @@
 // Seeds for model_pack_fuzz and model_deform_fuzz: the demo model pack (as
-// written, with a big-endian description header, and without a clip), and
+// written, with a big-endian description header, without a clip, and with
+// an entry running past the end of its file), and
 // morphed and skinned deformation sources.
 #include <cstdint>
 #include <vector>
@@ -41,6 +42,13 @@ static fuzz::Register r("model_pack_fuzz", [](const fuzz::Emit& emit) {
   e[7].clear();
   e[3].clear();
   emit("no_clip_no_morphs", Joined(tools::WriteModelPack(e)));
+  // Entry 1's size runs past the end of the model file (the writer's header
+  // is big-endian: table offset at 8, entry stride at 16, size field 4
+  // bytes into an entry).
+  tools::ModelPackFiles past = tools::DemoModelPack();
+  const uint32_t row = base::LoadU32BE(past.model.data() + 8) + base::LoadU16BE(past.model.data() + 16);
+  base::StoreU32BE(past.model.data() + row + 4, uint32_t(past.model.size()));
+  emit("entry_past_the_end", Joined(past));
 });
 
 static fuzz::Register d("model_deform_fuzz", [](const fuzz::Emit& emit) {

@@ -1,5 +1,5 @@
 // The command line shared by the text assemblers (cscriptasm, dremaasm):
-// NAME IN OUT reads the text IN, assembles it, and writes the image OUT
+// NAME IN OUT (or NAME --help) reads the text IN, assembles it, and writes the image OUT
 // beside the target first, then renames it over the target.
 #pragma once
 #include <cstdint>

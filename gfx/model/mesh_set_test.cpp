@@ -2,7 +2,9 @@
 // checked in the stand-in's draw records.
 #include <gtest/gtest.h>
 
+#include "base/bytes.h"
 #include "engine/file/file_test_util.h"
+#include "engine/file/fps4.h"
 #include "gfx/device/front/front_test_env.h"
 #include "gfx/device/queue/render_jobs.h"
 #include "gfx/device/texture/texture_dictionary.h"
@@ -421,6 +423,41 @@ TEST_F(MeshSet, DamagedPacksFailCleanly) {
   tools::Bytes junk(64, 0x41);
   CSysModelData data;
   EXPECT_FALSE(data.Create(junk.data(), junk.size(), nullptr, 0, 0).ok());
+}
+
+// An entry whose offset or size runs past the end of its file is damage,
+// not a missing entry: the load fails naming the entry, and no record is
+// kept. Only an entry marked absent reads as empty.
+TEST_F(MeshSet, EntriesRunningPastTheirFileAreDamage) {
+  struct Case {
+    const char* name;
+    uint32_t entry;
+    uint32_t field;
+    uint32_t value;
+  } cases[] = {
+      {"bone table size", 0, kFPS4FieldSize, 0x7FFFFFF0},         {"description size", 1, kFPS4FieldSize, 0x7FFFFFF0},
+      {"geometry offset", 2, kFPS4FieldOffset, 0x7FFFFFF0},       {"clip size", 7, kFPS4FieldSize, 0xFFFFFFF0},
+      {"texture header offset", 8, kFPS4FieldOffset, 0x00FFFFF0},
+  };
+  for (const Case& c : cases) {
+    tools::ModelPackFiles files = tools::DemoModelPack();
+    // The writer's header is big-endian: the table offset at 8, the entry
+    // stride at 16 and the field mask at 18.
+    uint8_t* h = files.model.data();
+    const uint32_t at = base::LoadU32BE(h + 8) + c.entry * base::LoadU16BE(h + 16) +
+                        FPS4FieldPosition(base::LoadU16BE(h + 18), c.field);
+    ASSERT_LE(at + 4, files.model.size()) << c.name;
+    base::StoreU32BE(h + at, c.value);
+    CSysModelData data;
+    base::Status s = data.Create(files.model.data(), files.model.size(), files.texture.data(), 0, files.texture.size());
+    ASSERT_FALSE(s.ok()) << c.name;
+    EXPECT_NE(s.error().ToString().find("entry " + std::to_string(c.entry)), std::string::npos)
+        << c.name << ": " << s.error().ToString();
+    EXPECT_EQ(data.record(), nullptr) << c.name;
+    CSysModelObj obj;
+    EXPECT_FALSE(obj.Create(&data).ok()) << c.name;
+    EXPECT_EQ(obj.instance(), nullptr) << c.name;
+  }
 }
 
 // Two particular models get their first or fiftieth mesh's texture

@@ -1,6 +1,7 @@
 #include "gfx/model/sys_model.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <string>
 
@@ -37,10 +38,28 @@ bool OpenPack(CSysModelData::Record* r, FPS4Reader* reader) {
   return reader->valid;
 }
 
-base::ByteView Entry(const FPS4Reader& reader, uint32_t i) {
-  if (!reader.HasEntry(i)) return {};
+// An entry's bytes. Only an entry marked absent reads as empty (so does one
+// in the texture file when no texture file was given); an entry whose
+// offset or size runs past the end of its file is damage.
+base::Result<base::ByteView> Entry(const FPS4Reader& reader, uint32_t i) {
+  if (!reader.HasEntry(i)) return base::ByteView();
+  const bool inTextureFile = (reader.GetFieldMask() & kFPS4FieldSecondBlock) && reader.IsInSecondBlock(i) != 0;
+  if (inTextureFile && reader.secondSize == 0) return base::ByteView();
   const void* p = reader.GetEntryData(i);
-  return p ? base::ByteView(p, reader.GetEntrySize(i)) : base::ByteView();
+  if (!p)
+    return base::Error::At("model pack: entry " + std::to_string(i) + " runs past the end of its file",
+                           size_t(reader.GetEntryOffset(i)));
+  return base::ByteView(p, reader.GetEntrySize(i));
+}
+
+// Entries 0-9 of a pack, each checked to fit its file.
+base::Status ReadEntries(const FPS4Reader& reader, std::array<base::ByteView, 10>* out) {
+  for (uint32_t i = 0; i < out->size(); ++i) {
+    auto e = Entry(reader, i);
+    if (!e.ok()) return e.error();
+    (*out)[i] = *e;
+  }
+  return {};
 }
 
 }  // namespace
@@ -71,7 +90,9 @@ base::Status CSysModelData::Create(const void* model, size_t size, const void* t
     r->texture.assign(static_cast<const uint8_t*>(texture), static_cast<const uint8_t*>(texture) + textureSize);
   FPS4Reader reader;
   if (!OpenPack(r.get(), &reader)) return base::Error::At("model pack: not a usable FPS4 pack", 0);
-  base::ByteView header = Entry(reader, 8), data = Entry(reader, 9);
+  std::array<base::ByteView, 10> entries;
+  if (base::Status s = ReadEntries(reader, &entries); !s.ok()) return s;
+  base::ByteView header = entries[8], data = entries[9];
   if (!header.empty()) {
     void* h = const_cast<uint8_t*>(header.data());
     if (!TextureBlockSwapHeader(h, header.size()))
@@ -131,8 +152,10 @@ base::Status CSysModelObj::Create(CSysModelData* data) {
   CSysModelData::Record* r = data->record();
   FPS4Reader reader;
   if (!OpenPack(r, &reader)) return base::Error::At("model pack: not a usable FPS4 pack", 0);
+  std::array<base::ByteView, 10> entries;
+  if (base::Status s = ReadEntries(reader, &entries); !s.ok()) return s;
   ModelPackEntries e;
-  for (uint32_t i = 0; i < 8; ++i) e.entry[i] = Entry(reader, i);
+  for (uint32_t i = 0; i < 8; ++i) e.entry[i] = entries[i];
   e.entry1 = const_cast<uint8_t*>(e.entry[1].data());
   ModelBuildOptions options;
   options.sourceB = sourceFlag_ != 0;

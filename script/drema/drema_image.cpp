@@ -147,6 +147,16 @@ base::Status ValidateImage(const uint8_t* image, size_t size) {
     return base::Error::At("DREMA second code range outside the image", 76);
   if (!Inside(HeaderField(image, kHdrOrderOffset), HeaderField(image, kHdrOrderSize), total))
     return base::Error::At("DREMA byte-order layout table outside the image", 88);
+  // Every entry the lookup can hand out lies inside the code: each row of
+  // the entry table, and the default entry unless it is the plain 0.
+  const uint32_t defaultEntry = HeaderField(image, kHdrDefaultEntry);
+  if (defaultEntry != 0 && defaultEntry >= codeSize)
+    return base::Error::At("DREMA default entry outside the code", kHdrDefaultEntry);
+  const uint32_t rows = HeaderField(image, kHdrEntryOffset);
+  for (uint32_t at = rows, end = rows + HeaderField(image, kHdrEntrySize) / 8 * 8; at < end; at += 8) {
+    const uint32_t entry = BigEndian(image) ? base::LoadU32BE(image + at + 4) : base::LoadU32LE(image + at + 4);
+    if (entry >= codeSize) return base::Error::At("DREMA entry row points outside the code", at);
+  }
   for (uint32_t pos = codeOffset, end = codeOffset + codeSize; pos < end;) {
     const uint32_t length = image[pos] >> 4;
     if (length == 0) return base::Error::At("DREMA instruction of length 0", pos);

@@ -2,6 +2,7 @@
 // overflow and underflow checks, calls, returns and native calls.
 #include "script/drema/drema_machine.h"
 
+#include <cstdio>
 #include <cstring>
 
 #include "base/bytes.h"
@@ -291,6 +292,10 @@ void PrintError(uint32_t code) {
     case kDremaErrNull: name = "NULL"; break;
     default: return;
   }
+  // The line goes to standard output, as the script engines report; the
+  // debug log keeps it beside the game's other lines.
+  std::printf(" \n!!![DREMA] error DREMA_ERROR_%s\n", name);
+  std::fflush(stdout);
   DebugPrintf(" \n!!![DREMA] error DREMA_ERROR_%s\n", name);
 }
 

@@ -155,6 +155,73 @@ TEST_F(Drema, MalformedImagesAreRefused) {
   EXPECT_EQ(script::drema::LoadedProgramCount(), 0u);
 }
 
+// The machine's error lines go to standard output, each with its leading
+// space and line break and its closing line break.
+TEST_F(Drema, ErrorLinesGoToStandardOutput) {
+  struct Case {
+    const char* program;
+    uint32_t error;
+    const char* line;
+  } cases[] = {
+      {"push 0\npush 0\npush 0\nret\n", 11, " \n!!![DREMA] error DREMA_ERROR_LASTSTACKPOS\n"},
+      {"push 0x7FFFFFFF\ncall 0\nret\n", 12, " \n!!![DREMA] error DREMA_ERROR_CODEPOS\n"},
+  };
+  for (const Case& k : cases) {
+    Machine m;
+    ASSERT_EQ(m.Bind(k.program), 0u) << k.program;
+    testing::internal::CaptureStdout();
+    const uint32_t result = DremaRun(&m.c, false);
+    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(result, k.error) << k.program;
+    EXPECT_EQ(out, k.line) << k.program;
+  }
+}
+
+// An entry row whose code offset lies outside the code is refused at load
+// with its reason, in either byte order; no lookup hands out its address.
+TEST_F(Drema, EntryRowsOutsideTheCodeAreRefused) {
+  for (bool big : {true, false}) {
+    const std::vector<uint8_t> good = Build(big ? std::string(kSwapProgram) : std::string(kSwapProgram).substr(5));
+    auto load = [&](uint32_t at, uint32_t value) {
+      return [=](std::vector<uint8_t>& img) {
+        big ? base::StoreU32BE(img.data() + at, value) : base::StoreU32LE(img.data() + at, value);
+      };
+    };
+    auto field = [&](uint32_t offset) {
+      return big ? base::LoadU32BE(good.data() + offset) : base::LoadU32LE(good.data() + offset);
+    };
+    const uint32_t codeSize = field(16), rows = field(68);
+    struct Case {
+      const char* what;
+      uint32_t at, value;
+    } cases[] = {
+        {"row just past the code", rows + 4, codeSize},
+        {"row far past the code", rows + 4, 0x7FFFFFF0},
+        {"last row past the code", rows + 8 + 4, codeSize + 1},
+        {"default entry past the code", 40, codeSize + 2},
+    };
+    for (const Case& k : cases) {
+      SCOPED_TRACE(std::string(k.what) + (big ? ", big-endian" : ", little-endian"));
+      std::vector<uint8_t> img = good;
+      load(k.at, k.value)(img);
+      gLines.clear();
+      DremaHandle h;
+      EXPECT_FALSE(DremaLoadProgram(&h, img.data(), img.size(), false));
+      EXPECT_FALSE(DremaProgramIsValid(h));
+      ASSERT_FALSE(gLines.empty());
+      EXPECT_NE(gLines.back().find("entry"), std::string::npos) << gLines.back();
+      Machine m;
+      m.image = img;
+      EXPECT_NE(DremaBind(&m.c, m.image.data(), m.image.size(), true, 0, m.stack, sizeof m.stack, nullptr), 0u);
+    }
+    // The unchanged image loads.
+    DremaHandle h;
+    ASSERT_TRUE(DremaLoadProgram(&h, good.data(), good.size(), false));
+    DremaReleaseProgram(&h);
+  }
+  EXPECT_EQ(script::drema::LoadedProgramCount(), 0u);
+}
+
 // A layout whose members hold no elements, repeated many times over a long
 // table: the walk's budget counts the members too, so the image is settled
 // at once instead of reading its table for minutes.

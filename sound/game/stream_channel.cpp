@@ -8,6 +8,7 @@
 #include "base/bytes.h"
 #include "engine/file/sim_file.h"
 #include "sound/library/sound_library.h"
+#include "sound/library/sound_util.h"
 #include "sound/library/stream_player.h"
 
 namespace {
@@ -17,6 +18,8 @@ int32_t gPlayerCount = 0;
 StreamChannel gChannels[kStreamChannels];
 uint32_t gKeySerial = 1;
 bool gStreamPause = false;
+// How often a hand-over looks whether the old sound's reader has finished.
+constexpr int32_t kHandOverPollMicroseconds = 1000;
 
 }  // namespace
 
@@ -59,7 +62,14 @@ const StreamPlayerEntry* GetStreamPlayerEntry(int32_t player) {
 }
 
 void ResetStreamPlayer(int32_t player) {
-  if (woStreamGetState(player) != 0) woStreamStop(player);
+  // A player taken while its old sound fades out is handed over only once
+  // that sound's reader has finished: the reader's clean-up resets the
+  // player's levels, which must not land on the new stream's. (Opening the
+  // new stream waits for the same moment.)
+  if (woStreamGetState(player) != 0) {
+    woStreamStop(player);
+    while (woStreamGetState(player) != 0) woSoundSleepMicroseconds(kHandOverPollMicroseconds);
+  }
   woStreamSetPan(player, 0);
   woStreamSetVolume(player, 1.0f);
   woStreamSetPitch(player, 0);

@@ -204,6 +204,30 @@ TEST_F(Channels, ThirdMusicRequestTakesTheFadingPlayer) {
   EXPECT_TRUE(GetStreamChannel(0)->StopByKey(12345, 0));  // no record: true
 }
 
+// A fading player handed to a new stream keeps the new stream's volume: the
+// old sound's reader is done with the player before the hand-over,
+// so its clean-up cannot reset them.
+TEST_F(Channels, FadingPlayerHandedOverKeepsTheNewStreamsLevels) {
+  ASSERT_TRUE(Open(0, 1, 3, 3, 96000));
+  KW::CStreamBase a, b, c;
+  ASSERT_TRUE(Play(0, &a, 0, 1));
+  ASSERT_TRUE(Play(0, &b, 1, 1));
+  ASSERT_TRUE(PumpUntil([] { return woStreamGetState(0) == kWoStreamStatePlaying; }));
+  // The old reader is inside a slow read when its sound is stopped, so it
+  // finishes well after the new stream's levels are set.
+  MemoryStreamFiles::Get().StallOnce(50000);
+  ASSERT_TRUE(Pump());
+  std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  ASSERT_TRUE(GetStreamChannel(0)->StopByKey(a.key, 1000));
+  ASSERT_EQ(woStreamGetState(0), kWoStreamStatePlaying);  // fading out
+  ASSERT_TRUE(StreamChannel::PlayStream(GetStreamChannel(0), &c, 2, -1, 1, 50, 0, 0));
+  ASSERT_EQ(c.key >> 24, 0u);  // the fading player
+  ASSERT_TRUE(PumpUntil([] { return woStreamGetState(0) == kWoStreamStatePlaying; }));
+  float volume = 0;
+  ASSERT_EQ(woStreamGetVolume(0, &volume), 0u);
+  EXPECT_NEAR(volume, 0.5f, 1e-3f);
+}
+
 TEST_F(Channels, PauseExemptChannelsPlayOn) {
   ASSERT_TRUE(Open(3, 4, 2, 1, 96000, false));
   ASSERT_TRUE(Open(4, 4, 2, 1, 96000, true));

@@ -361,11 +361,16 @@ void CwoSound2Stream::ReleaseChannel() {
   int32_t ch = channel.load();
   if (ch < 0) return;
   uint32_t s = serial.load();
+  // The channel leaves the player before it is freed, under the lock that
+  // woStreamGetQueuedBytes holds while it reads the channel's ring: no
+  // reader from another thread is left on a channel being released.
+  mutex.Lock();
+  channel.store(-1);
+  mutex.Unlock();
   woMixFreeChannel(ch);
   // The ring is reused by the next sound: the mixing thread must be done
   // with it first.
   while (!woMixCompleteRelease(ch, s)) woSoundSleepMicroseconds(1000);
-  channel.store(-1);
   serial.store(0);
 }
 
@@ -1027,9 +1032,12 @@ uint32_t woStreamGetQueuedBytes(int32_t index) {
   if (p == nullptr || IsIdle(p)) return 0;
   if (p->state.load(std::memory_order_acquire) == kWoStreamStateOpening && !p->dataQueued.load())
     return p->readPos.load();
-  int32_t ch = p->channel.load();
-  if (ch < 0) return 0;
-  uint32_t free = woMixGetFreeSpace(ch);
+  // The channel's ring is set up before the first block is queued, and the
+  // reader thread takes the channel away only under the player's lock.
+  p->mutex.Lock();
+  const int32_t ch = p->dataQueued.load() ? p->channel.load() : -1;
+  const uint32_t free = ch >= 0 ? woMixGetFreeSpace(ch) : p->ringBytes;
+  p->mutex.Unlock();
   return p->ringBytes > free ? p->ringBytes - free : 0;
 }
 

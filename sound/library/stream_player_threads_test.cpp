@@ -81,4 +81,31 @@ TEST_F(StreamPlayers, FadeOutSetAsTheFadeInEndsStopsThePlayer) {
   EXPECT_EQ(ticks.load(), 11);
 }
 
+// The caller's thread reads the queued bytes while the reader thread feeds
+// a looping sound whose loop is shorter than a block (every submit wraps
+// the ring) and the mixing thread drains it: the count never exceeds the
+// ring, and ThreadSanitizer finds the reads ordered with the writer's.
+TEST_F(StreamPlayers, QueuedBytesReadWhileTheRingWrapsAndDrains) {
+  std::vector<int16_t> src = Source(0, 3000);
+  MemoryStreamFiles::Get().Put("loop", tools::WriteStreamBank({tools::StreamPcmEntry(src, 1, 48000, 2000, 700)}));
+  submitBytes[0] = 700 * 2;
+  ASSERT_EQ(woStreamPlay(0, "loop", 0, 0), 0u);
+  uint32_t most = 0;
+  int reads = 0;
+  ASSERT_TRUE(PumpUntil(
+      [&] {
+        for (int i = 0; i < 50; ++i) {
+          most = std::max(most, woStreamGetQueuedBytes(0));
+          ++reads;
+        }
+        return reads >= 50 * 300;
+      },
+      400));
+  EXPECT_GT(most, 0u);
+  EXPECT_LE(most, kTestBlockBytes * kTestRingBlocks);
+  ASSERT_EQ(woStreamStop(0), 0u);
+  EXPECT_TRUE(WaitFor([] { return woStreamGetState(0) == kWoStreamStateIdle; }) ||
+              PumpUntil([] { return woStreamGetState(0) == kWoStreamStateIdle; }));
+}
+
 }  // namespace

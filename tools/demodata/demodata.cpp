@@ -27,11 +27,13 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "base/bytes.h"
 #include "platform/d3d11/shader_blob.h"
+#include "tools/command_line.h"
 #include "tools/window_resource_writer.h"
 #include "tools/dds_writer.h"
 #include "tools/demo_status.h"
@@ -432,24 +434,17 @@ int main(int argc, char** argv) {
   // strconfig (every row of snd/STRCONFIG.STP points past the file).
   // --is14=FOLDER adds "snd/SPEECH.KRS", the Siren14 reference speech at
   // 32000 bit/s from that reference folder, as an "IS14" image.
-  std::string damage, is14;
-  std::vector<std::string> rest;
-  for (int i = 1; i < argc; ++i) {
-    std::string a = argv[i];
-    if (a.rfind("--damage=", 0) == 0)
-      damage = a.substr(9);
-    else if (a.rfind("--is14=", 0) == 0)
-      is14 = a.substr(7);
-    else
-      rest.push_back(a);
-  }
-  if (rest.size() != 1) {
-    std::fprintf(stderr,
-                 "usage: demodata FOLDER "
-                 "[--damage=archive|dds|texblock|shaders|syspack|motion|config3d|itemsort|streambank|strconfig|party] "
-                 "[--is14=REFERENCE]\n");
-    return 2;
-  }
+  static const char kUsage[] =
+      "usage: demodata [options] FOLDER\n"
+      "  writes the demo data archives the game mounts into FOLDER\n"
+      "  --damage=KIND    one damaged file: archive, dds, texblock, shaders, syspack, motion,\n"
+      "                   config3d, itemsort, streambank, strconfig or party\n"
+      "  --is14=FOLDER    adds snd/SPEECH.KRS from the Siren14 reference folder\n"
+      "  --help           this text\n";
+  const tools::CommandLine line = tools::ParseCommandLine(argc, argv, {{"damage", true}, {"is14", true}});
+  if (std::optional<int> status = tools::AnswerCommandLine(line, "demodata", kUsage, 1, 1)) return *status;
+  const std::string damage = line.Value("damage"), is14 = line.Value("is14");
+  const std::vector<std::string>& rest = line.positional;
   gDamage = damage;
   tools::Bytes speech;
   if (!is14.empty()) {

@@ -3,58 +3,48 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <string>
 
+#include "tools/command_line.h"
 #include "tools/fps4_writer.h"
 
 namespace {
 
-int Usage() {
-  std::fputs(
-      "usage: fps4pack [options] FOLDER OUT\n"
-      "  --mask=HEX     entry fields (default F: offset, size, file size, name)\n"
-      "  --unsorted     keep the entries in file-name order without the sorted mark\n"
-      "  --units        entry offsets in 128-byte units\n"
-      "  --zlib         pack every entry as KWZC with zlib\n"
-      "  --lzma         pack every entry as KWZC with LZMA\n"
-      "  --name=TEXT    the pack's own name string\n",
-      stderr);
-  return 2;
-}
+constexpr char kUsage[] =
+    "usage: fps4pack [options] FOLDER OUT\n"
+    "  --mask=HEX     entry fields (default F: offset, size, file size, name)\n"
+    "  --unsorted     keep the entries in file-name order without the sorted mark\n"
+    "  --units        entry offsets in 128-byte units\n"
+    "  --zlib         pack every entry as KWZC with zlib\n"
+    "  --lzma         pack every entry as KWZC with LZMA\n"
+    "  --name=TEXT    the pack's own name string\n"
+    "  --help         this text\n";
 
 }  // namespace
 
 int main(int argc, char** argv) {
+  const tools::CommandLine line = tools::ParseCommandLine(
+      argc, argv,
+      {{"mask", true}, {"unsorted", false}, {"units", false}, {"zlib", false}, {"lzma", false}, {"name", true}});
+  if (std::optional<int> status = tools::AnswerCommandLine(line, "fps4pack", kUsage, 2, 2)) return *status;
   tools::Fps4Options options;
-  options.sorted = true;
-  const char* positional[2] = {nullptr, nullptr};
-  int count = 0;
-  for (int i = 1; i < argc; ++i) {
-    const char* a = argv[i];
-    if (std::strncmp(a, "--mask=", 7) == 0) {
-      char* end = nullptr;
-      unsigned long m = std::strtoul(a + 7, &end, 16);
-      if (!end || *end || m == 0 || m > 0x1FF) return Usage();
-      options.fieldMask = static_cast<uint16_t>(m);
-    } else if (std::strcmp(a, "--unsorted") == 0) {
-      options.sorted = false;
-    } else if (std::strcmp(a, "--units") == 0) {
-      options.offsetUnits = true;
-    } else if (std::strcmp(a, "--zlib") == 0) {
-      options.packing = tools::Fps4Packing::kKwzcZlib;
-    } else if (std::strcmp(a, "--lzma") == 0) {
-      options.packing = tools::Fps4Packing::kKwzcLzma;
-    } else if (std::strncmp(a, "--name=", 7) == 0) {
-      options.archiveName = a + 7;
-    } else if (a[0] == '-' && a[1] == '-') {
-      return Usage();
-    } else if (count < 2) {
-      positional[count++] = a;
-    } else {
-      return Usage();
+  options.sorted = !line.Has("unsorted");
+  options.offsetUnits = line.Has("units");
+  if (line.Has("zlib")) options.packing = tools::Fps4Packing::kKwzcZlib;
+  if (line.Has("lzma")) options.packing = tools::Fps4Packing::kKwzcLzma;
+  if (line.Has("name")) options.archiveName = line.Value("name");
+  if (line.Has("mask")) {
+    const std::string text = line.Value("mask");
+    char* end = nullptr;
+    const unsigned long m = std::strtoul(text.c_str(), &end, 16);
+    if (text.empty() || !end || *end || m == 0 || m > 0x1FF) {
+      std::fprintf(stderr, "fps4pack: bad --mask=%s\n%s", text.c_str(), kUsage);
+      return 2;
     }
+    options.fieldMask = static_cast<uint16_t>(m);
   }
-  if (count != 2) return Usage();
+  const char* positional[2] = {line.positional[0].c_str(), line.positional[1].c_str()};
   if (options.sorted && !(options.fieldMask & 0x008)) {
     std::fputs("fps4pack: a sorted pack needs the name field (mask bit 8)\n", stderr);
     return 2;

@@ -24,7 +24,10 @@ struct StreamRing {
   // stop for an underrun that is not there, or the old lap's cursor with the
   // new count and read bytes that are not written yet.
   std::atomic<uint64_t> writeMark{0};
-  uint32_t writeBase = 0;
+  // Where the write side's current lap began: written by the stream thread
+  // before the mark that starts the lap, read by whoever asks for the free
+  // space after loading that mark.
+  std::atomic<uint32_t> writeBase{0};
   uint32_t writeOffset = 0;
   std::atomic<bool> endOfStream{false};
 
@@ -36,13 +39,16 @@ struct StreamRing {
     return static_cast<uint32_t>((uint64_t(p) - readBase + readOffset) % size);
   }
   uint32_t WriteRingOffset(uint32_t q) const {
-    return static_cast<uint32_t>((uint64_t(q) - writeBase + writeOffset) % size);
+    return static_cast<uint32_t>((uint64_t(q) - writeBase.load(std::memory_order_relaxed) + writeOffset) % size);
   }
 
-  // Bytes a submit may write now. pEnd is the stream's end position.
+  // Bytes a submit may write now. pEnd is the stream's end position. Any
+  // thread may ask: the mark is loaded with acquire, so the lap's base
+  // stored before it is seen with it.
   uint32_t FreeSpace(uint64_t pEnd) const {
     if (endOfStream.load(std::memory_order_acquire)) return 0;
-    const uint64_t mark = writeMark.load(std::memory_order_relaxed);
+    const uint64_t mark = writeMark.load(std::memory_order_acquire);
+    const uint32_t wb = writeBase.load(std::memory_order_relaxed);
     uint32_t ww = static_cast<uint32_t>(mark >> 32);
     uint32_t wc = static_cast<uint32_t>(mark);
     // The wrap count first: a reader that wrapped stored its cursor before.
@@ -53,7 +59,7 @@ struct StreamRing {
     if (k == 0)
       used = int64_t(wc) - int64_t(rc);
     else
-      used = (int64_t(pEnd) - rc) + (int64_t(wc) - writeBase) + int64_t(k - 1) * (int64_t(pEnd) - writeBase);
+      used = (int64_t(pEnd) - rc) + (int64_t(wc) - wb) + int64_t(k - 1) * (int64_t(pEnd) - wb);
     int64_t free = int64_t(size) - used;
     return static_cast<uint32_t>(std::clamp<int64_t>(free, 0, size));
   }
@@ -71,8 +77,8 @@ struct StreamRing {
     uint64_t next = uint64_t(wc) + n;
     if (pEnd != 0 && next >= pEnd) {
       if (looping) {
-        writeOffset = static_cast<uint32_t>((pEnd - writeBase + writeOffset) % size);
-        writeBase = static_cast<uint32_t>(pLoop);
+        writeOffset = static_cast<uint32_t>((pEnd - writeBase.load(std::memory_order_relaxed) + writeOffset) % size);
+        writeBase.store(static_cast<uint32_t>(pLoop), std::memory_order_relaxed);
         Publish(ww + 1, next % pEnd + pLoop);
       } else {
         Publish(ww, pEnd);
