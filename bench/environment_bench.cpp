@@ -7,13 +7,17 @@
 // in for the map's geometry. Side by side: the same frame with every
 // environment feature off. Counter: the share of a 16.7 ms frame (goal at
 // most 0.3 with every feature on), update frame, hand-over and drawn frame
-// together.
+// together. The frame is drawn by the Vulkan back end (lavapipe where no
+// GPU is) and presented off screen, so that the renderer's drawing is in
+// the figure; KW_D3D11_BACKEND=headless gives the headless device's figure
+// (recorded draws, no present), and the label names the device.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "bench/sky_setup.h"
@@ -122,13 +126,15 @@ void FillEnvironmentBlocks(FeatureBlocks* b) {
 // The environment blocks the update frames write: with every feature on,
 // and at their start-up values with the fogs off.
 std::unique_ptr<FeatureBlocks> gEnvironmentOn, gEnvironmentOff;
+std::string gDeviceLabel;
+bool gOnGpu = false;
 
 void SetUpEnvironment() {
   static bool done = false;
   if (done) return;
   done = true;
-  // The headless device unless KW_D3D11_BACKEND asks for another.
-  if (!std::getenv("KW_D3D11_BACKEND")) platform::d3d11::GetConfig().backEnd = platform::d3d11::BackEnd::kHeadless;
+  // The Vulkan back end unless KW_D3D11_BACKEND asks for another.
+  if (!std::getenv("KW_D3D11_BACKEND")) platform::d3d11::GetConfig().backEnd = platform::d3d11::BackEnd::kVulkan;
   // 1280 x 720 without multisampling: the headless device resolves
   // multisampled depth on the CPU, which is the device's cost, not the
   // environment's.
@@ -142,6 +148,9 @@ void SetUpEnvironment() {
   RenderSystem& rs = RenderSystem::Get();
   rs.Init(nullptr, 1, kSizes);
   platform::d3d11::SetDrawRecording(GfxGetDevice()->context, false);
+  const std::string name = platform::d3d11::GpuDeviceName(GfxGetDevice()->GetD3D11Device());
+  gDeviceLabel = name.empty() ? "headless" : name;
+  gOnGpu = !name.empty();
   LoadBenchPacks(AllFeaturePrograms());
   InitCustomScreenTextures();
   rs.SetGamePhaseSource([] { return int32_t{1}; });
@@ -174,12 +183,20 @@ void Frame(const FeatureBlocks& environment) {
   SubmitRenderFrame();
   AcquireRenderFrame(3);
   rs.RenderFrame();
+  // On a drawing device the frame goes to it as the draw thread hands it
+  // over (frames in flight wait for the device, so its drawing is timed).
+  if (gOnGpu) {
+    GfxBeginDeviceAccess();
+    GfxPresent();
+    GfxEndDeviceAccess();
+  }
 }
 
 // state.range(0): 1 with every environment feature, 0 without any (the
 // same scene and device work otherwise).
 void BM_EnvironmentFrame(benchmark::State& state) {
   SetUpEnvironment();
+  state.SetLabel(gDeviceLabel);
   const FeatureBlocks& environment = state.range(0) != 0 ? *gEnvironmentOn : *gEnvironmentOff;
   Frame(environment);
   double seconds = 0.0;
