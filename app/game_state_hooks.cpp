@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "battle/core/battle_math.h"
 #include "battle/core/battle_system.h"
 #include "battle/core/battle_tables.h"
 #include "engine/config.h"

@@ -6,6 +6,7 @@
 
 #include "battle/action/battle_commands.h"
 #include "battle/core/battle_system.h"
+#include "battle/core/fsm/heap.h"
 #include "field/event/event_system.h"
 #include "field/map/field_system.h"
 #include "field/map/field_waits.h"

@@ -18,6 +18,7 @@
 #include "app/sound_hooks.h"
 #include "app/system_tasks.h"
 #include "base/bytes.h"
+#include "battle/core/battle_draw.h"
 #include "battle/core/battle_system.h"
 #include "battle/core/battle_tables.h"
 #include "battle/present/battle_present.h"
@@ -462,6 +463,13 @@ void InstallServiceHooks() {
   gfx::render::InstallCharaRenderHooks();
   InstallDremaWaits();
   InstallScriptCommandHooks();
+  BTL::BtlCameraHooks battleCamera;
+  battleCamera.currentCamera = [] { return gCurrentFieldCamera; };
+  battleCamera.isValid = CameraIsValid;
+  battleCamera.getData = CameraGetData;
+  battleCamera.getView = CameraGetViewMatrix;
+  battleCamera.getProjection = CameraGetProjection;
+  BTL::SetBtlCameraHooks(battleCamera);
   script::commands::SetGeneralCommandHooks({CountUtf8Chars, BuildRotTransMatrix});
   script::commands::RegisterGeneralCommands();
   SetModelFieldHooks(ModelFieldHooks{[] { return CurrentMapRecord.mapId; },
@@ -648,6 +656,10 @@ std::vector<std::string> MissingServiceHooks() {
   need(GetTextureLanguageSource() != nullptr, "textures: language source");
   need(TitleBootGetGameDataInit() != nullptr, "title boot: GameDataInit");
   need(GetModelCameraHooks().applyWorld, "model: camera applyWorld");
+  const BTL::BtlCameraHooks& battleCamera = BTL::GetBtlCameraHooks();
+  need(battleCamera.currentCamera && battleCamera.isValid && battleCamera.getData && battleCamera.getView &&
+           battleCamera.getProjection,
+       "battle: current camera");
   AppendMissingGameStateHooks(&missing);
   return missing;
 }

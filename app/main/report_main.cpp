@@ -7,7 +7,8 @@
 // to the count of the swap chain under it, what start-up loaded (the shader
 // pack, the system textures, the system pack and the feature programs), the
 // input devices, the motion files and the runs of the eight character tasks
-// beside the work steps since they were made.
+// beside the work steps since they were made, and the battle heap's blocks
+// still allocated.
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -19,6 +20,7 @@
 #include "app/game_threads.h"
 #include "app/program.h"
 #include "app/startup.h"
+#include "battle/core/fsm/heap.h"
 #include "engine/task.h"
 #include "gfx/device/front/device.h"
 #include "gfx/device/shader/shader_pack.h"
@@ -104,5 +106,6 @@ int main(int argc, char** argv) {
                static_cast<long long>(windowRuns.work), static_cast<long long>(windowRuns.draw),
                static_cast<long long>(windowRuns.startStep < 0 ? 0 : TaskQueueGetFrameCount(1) - windowRuns.startStep),
                models, resources.GetTextureDictionary(0) ? 1 : 0);
+  std::fprintf(stderr, "zandu: battle heap live blocks %lld\n", static_cast<long long>(BTL::BtlHeapLiveBlocks()));
   return code;
 }

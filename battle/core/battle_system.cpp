@@ -35,8 +35,6 @@ void BTL::InitBattleSystem() {
   LoadStatusTable(BTL::kStrategyTableFile, BTL::CKz5BtlFileTA::Load);
 }
 
-float BTL::RandomFloat(float range) { return float(RandNext() & 0xFFFF) * range / 65535.0f; }
-
 void BTL::LoadBtlSystemBgData() {}
 
 bool BTL::IsBattleActive(int, uint32_t* out) {
@@ -45,13 +43,5 @@ bool BTL::IsBattleActive(int, uint32_t* out) {
 }
 
 uint8_t* BTL::BattleParam() { return gParams.bytes; }
-
-void* BTL::BtlHeapAlloc(const char*, size_t size, const char*, uint32_t alignment) {
-  return MemAlloc(size, alignment < 16 ? 16 : alignment);
-}
-
-void BTL::BtlHeapFree(void* block) {
-  if (block) MemFree(block);
-}
 
 const void* BTL::CKz5BtlFileSL::FindSet(const char*) { return nullptr; }

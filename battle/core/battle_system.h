@@ -10,8 +10,6 @@ namespace BTL {
 // encounter count 1) and loads the resident status tables (level, skill,
 // arts and strategy sets; a refused set is logged once and stays empty).
 void InitBattleSystem();
-// (RandNext & 0xFFFF) x range / 65535.
-float RandomFloat(float range);
 // The files of the resident status tables.
 inline constexpr const char* kLevelTableFile = "btl/BtlStatusLV.bin";
 inline constexpr const char* kSkillTableFile = "btl/BtlStatusSK.bin";
@@ -28,11 +26,6 @@ constexpr size_t kBattleParamSize = 256;
 constexpr size_t kBattleParamCallback = 136;
 constexpr size_t kBattleParamResult = 39 * 4;
 uint8_t* BattleParam();
-
-// The battle heap: blocks by category and label (both for the heap's own
-// accounting), at the alignment; null when none is left.
-void* BtlHeapAlloc(const char* category, size_t size, const char* label, uint32_t alignment);
-void BtlHeapFree(void* block);
 
 // The SL table of the battle data: the slash set of a name, which motion
 // trails are shaped from. The battle data comes with the battle issues:

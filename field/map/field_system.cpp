@@ -142,6 +142,8 @@ int GetCameraHistoryResets() { return gCameraHistoryResets.load(); }
 void CameraApplyToRenderer(uint64_t*, int) {}
 const float* CameraGetData(uint64_t) { return nullptr; }
 void CameraGetViewMatrix(uint64_t, Matrix4* out) { *out = RenderSystem::Get().GetSceneRecord().view; }
+bool CameraIsValid(uint64_t camera) { return camera != 0; }
+void CameraGetProjection(uint64_t, Matrix4* out) { *out = RenderSystem::Get().GetSceneRecord().projection; }
 bool IsEventRunning() { return false; }
 
 bool MapIsActive(uint64_t) { return false; }

@@ -127,6 +127,11 @@ void CameraGetViewMatrix(uint64_t camera, Matrix4* out);
 // A valid camera's parameter block (eye, target and up vector as its first
 // three vectors, four floats each), else null; no camera is valid until the field camera comes.
 const float* CameraGetData(uint64_t camera);
+// False for handle 0.
+bool CameraIsValid(uint64_t camera);
+// The projection of the game's current camera; until the field camera comes,
+// the projection the renderer holds for the frame being built.
+void CameraGetProjection(uint64_t camera, Matrix4* out);
 // True while the event script context holds a program or it is still
 // loading; events come with the field events.
 bool IsEventRunning();

@@ -72,7 +72,6 @@ void ScriptRunner::Term() {
   Unload();
   script_.Release();
   SetStateWord((StateWord() & ~kStateWordLive) | kStateWordEnded);
-  TermFsm();
   initialised_ = false;
 }
 

@@ -115,9 +115,9 @@ class ScriptRunner : public BTL::CFsm {
   // Whether the task may run this frame besides pause and active (the AI
   // and arts runners ask for a live unit).
   virtual bool CanRun() const { return true; }
-  virtual void PreUpdate();
+  void PreUpdate() override;
   virtual void UpdateScript();
-  virtual void PostUpdate();
+  void PostUpdate() override;
   virtual void OnUnload() {}
   // Runs before the script of an update (the event runner polls its
   // suspend slots).

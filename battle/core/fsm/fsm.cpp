@@ -1,22 +1,27 @@
-// The battle objects' state machine.
 #include "battle/core/fsm/fsm.h"
 
 namespace BTL {
 
 void CFsm::InitFsm() {
-  state_ = 0;
-  requested_ = kNoState;
+  InitBase();
+  default_.Set(this, &CFsm::DefaultEnter, &CFsm::DefaultUpdate, &CFsm::DefaultExit);
+  current_ = &default_;
+  requested_ = nullptr;
 }
 
 void CFsm::Update() {
-  if (requested_ != kNoState) {
-    const int32_t next = requested_;
-    requested_ = kNoState;
-    StateExit(state_);
-    state_ = next;
-    StateEnter(state_);
-  }
-  StateUpdate(state_);
+  current_->Update();
+  if (!requested_) return;
+  current_->Exit();
+  current_ = requested_;
+  requested_ = nullptr;
+  current_->Enter();
+}
+
+bool CFsm::RequestState(CFsmState* state) {
+  if (!state) return false;
+  requested_ = state;
+  return true;
 }
 
 }  // namespace BTL

@@ -1,49 +1,97 @@
-// The base of every battle object: its 32-bit state word, and the small
-// state machine battle objects build on (a current state, a requested one,
-// and the enter, update and exit steps of the states).
+// Battle state machines. A state is an object with Enter, Update and Exit;
+// an owner declares its states as CFsmStateTemplate objects that forward
+// them to three of its member functions. A change of state is only
+// requested: it takes effect at the end of the machine's own Update, after
+// the current state's Update, so the successor never runs half a frame early
+// and the old state's Exit never runs inside its own Update.
 #pragma once
 #include <cstdint>
 
+#include "battle/core/fsm/base.h"
+
 namespace BTL {
 
-class CBase {
+class CFsmState {
  public:
-  CBase() = default;
-  virtual ~CBase() = default;
-  CBase(const CBase&) = delete;
-  CBase& operator=(const CBase&) = delete;
+  CFsmState() = default;
+  virtual ~CFsmState() = default;
+  virtual void Enter() {}
+  virtual void Update() {}
+  virtual void Exit() {}
+};
 
-  uint32_t StateWord() const { return stateWord_; }
-  void SetStateWord(uint32_t word) { stateWord_ = word; }
+// A state of owner class T: Enter, Update and Exit call the owner's member
+// functions. The owner fills all four fields before the state can become
+// current; a call left null does nothing.
+template <class T>
+class CFsmStateTemplate : public CFsmState {
+ public:
+  using Step = void (T::*)();
+  CFsmStateTemplate() = default;
+  CFsmStateTemplate(T* owner, Step enter, Step update, Step exit)
+      : owner_(owner), enter_(enter), update_(update), exit_(exit) {}
+  void Set(T* owner, Step enter, Step update, Step exit) {
+    owner_ = owner;
+    enter_ = enter;
+    update_ = update;
+    exit_ = exit;
+  }
+  void Enter() override { Call(enter_); }
+  void Update() override { Call(update_); }
+  void Exit() override { Call(exit_); }
+  T* Owner() const { return owner_; }
 
  private:
-  uint32_t stateWord_ = 0;
+  void Call(Step s) {
+    if (owner_ && s) (owner_->*s)();
+  }
+  T* owner_ = nullptr;
+  Step enter_ = nullptr;
+  Step update_ = nullptr;
+  Step exit_ = nullptr;
 };
 
 class CFsm : public CBase {
  public:
-  static constexpr int32_t kNoState = -1;
+  CFsm() { InitFsm(); }
+  ~CFsm() override = default;
 
-  // State 0, nothing requested.
+  // Base initialisation; the default state (which calls DefaultEnter,
+  // DefaultUpdate and DefaultExit) is current and nothing is requested. The
+  // default state's Enter is not called.
   void InitFsm();
-  // Carries out a requested change (exit of the old state, enter of the
-  // new), then the current state's update.
-  void Update();
-  bool IsState(int32_t state) const { return state_ == state; }
-  void RequestState(int32_t state) { requested_ = state; }
-  int32_t State() const { return state_; }
+
+  virtual void PreUpdate() {}
+  // The current state's Update; then, when a change is pending, the current
+  // state's Exit, the request read again (one made by the Exit wins), the
+  // switch and the new state's Enter.
+  virtual void Update();
+  virtual void PostUpdate() {}
+  // The current state only; a pending request does not count.
+  virtual bool IsState(const CFsmState* state) const { return current_ == state; }
+  // Replaces any earlier pending request; requesting the current state makes
+  // it exit and enter again. A null state is refused (false).
+  virtual bool RequestState(CFsmState* state);
+  // PreUpdate, Update, PostUpdate.
+  void Execute() {
+    PreUpdate();
+    Update();
+    PostUpdate();
+  }
+
+  CFsmState* GetState() const { return current_; }
+  CFsmState* GetRequestedState() const { return requested_; }
+  CFsmState* DefaultState() { return &default_; }
 
  protected:
-  // The default state's steps do nothing.
-  virtual void StateEnter(int32_t) {}
-  virtual void StateUpdate(int32_t) {}
-  virtual void StateExit(int32_t) {}
-  // The tear-down hook the owner calls last; empty.
-  virtual void TermFsm() {}
+  virtual void DefaultEnter() {}
+  virtual void DefaultUpdate() {}
+  virtual void DefaultExit() {}
 
  private:
-  int32_t state_ = 0;
-  int32_t requested_ = kNoState;
+  CFsmState* current_ = nullptr;
+  CFsmState* requested_ = nullptr;
+  CFsmStateTemplate<CFsm> default_;
 };
 
 }  // namespace BTL

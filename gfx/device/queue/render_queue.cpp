@@ -121,6 +121,13 @@ uint8_t* RenderList::AllocDrawCommand(int32_t key, RenderExecutor executor, uint
 
 uint32_t RenderList::GetCount() const { return count_; }
 
+uint32_t RenderList::GetFillPercent() const {
+  if (!writePos_ || block_.stride <= kCopyHeaderBytes) return 0;
+  const uint64_t room = block_.stride - kCopyHeaderBytes;
+  const uint64_t used = uint64_t(writePos_ - open_ - kCopyHeaderBytes) + uint64_t(open_ + block_.stride - dataLow_);
+  return static_cast<uint32_t>(used * 100 / room);
+}
+
 uint32_t RenderList::GetDrawCount() const {
   if (!block_.draw) return 0;
   CopyHeader h;

@@ -49,6 +49,9 @@ class RenderList {
   uint8_t* CopyData(const void* data, uint32_t n, uint32_t align = 16);
   // Records written this frame (work side).
   uint32_t GetCount() const;
+  // How full the work copy is, in percent of its room (records and frame
+  // memory together); 0 while the list is closed.
+  uint32_t GetFillPercent() const;
 
   // Posts and copies refused because the room was used up (records and
   // data blocks would have crossed).

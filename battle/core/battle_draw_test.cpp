@@ -1,0 +1,116 @@
+// Battle drawing: projection with the current camera, the render-state stack
+// bounds, and debug shapes that stop at 80 % of a render list.
+#include "battle/core/battle_draw.h"
+
+#include <gtest/gtest.h>
+
+#include "gfx/device/front/sys_primitive.h"
+#include "gfx/device/queue/frame_triple_buffer.h"
+#include "gfx/device/queue/render_queue.h"
+
+namespace {
+
+uint64_t gCameraHandle = 0;
+Matrix4 gView, gProjection;
+const float gCameraData[8] = {0, 5, -10, 0, 2, 1, 3, 0};  // eye, target
+
+void InstallCamera() {
+  const Vec3 eye{gCameraData[0], gCameraData[1], gCameraData[2]};
+  const Vec3 target{gCameraData[4], gCameraData[5], gCameraData[6]}, up{0, 1, 0};
+  MtxLookAt(&gView, &eye, &target, &up);
+  MtxPerspectiveFov(&gProjection, 0.8f, 16.0f / 9.0f, 1.0f, 1000.0f);
+  BTL::BtlCameraHooks h;
+  h.currentCamera = [] { return gCameraHandle; };
+  h.isValid = [](uint64_t c) { return c != 0; };
+  h.getData = [](uint64_t) { return static_cast<const float*>(gCameraData); };
+  h.getView = [](uint64_t, Matrix4* m) { *m = gView; };
+  h.getProjection = [](uint64_t, Matrix4* m) { *m = gProjection; };
+  BTL::SetBtlCameraHooks(h);
+}
+
+TEST(BattleDraw, TheLookAtPointLandsInTheMiddleOfTheCanvas) {
+  InstallCamera();
+  const Vec3 target{gCameraData[4], gCameraData[5], gCameraData[6]};
+  Vec3 screen{1, 1, 1};
+  gCameraHandle = 0;  // no valid camera
+  EXPECT_FALSE(BTL::WorldToScreen(&screen, &target));
+  EXPECT_EQ(screen.x, 0.0f);
+  EXPECT_EQ(screen.y, 0.0f);
+  EXPECT_EQ(screen.z, 0.0f);
+  Matrix4 m;
+  MtxTranslation(&m, 4, 5, 6);
+  BTL::MtxBillboard(&m, 3, 0.0f);
+  EXPECT_EQ(m.m[3][0], 0.0f);  // no camera: the identity
+  gCameraHandle = 0x10001;
+  ASSERT_TRUE(BTL::WorldToScreen(&screen, &target));
+  EXPECT_NEAR(screen.x, 640.0f, 1e-3f);
+  EXPECT_NEAR(screen.y, 360.0f, 1e-3f);
+  EXPECT_GT(screen.z, 0.0f);
+  // A point above the target shows higher (smaller y).
+  const Vec3 above{target.x, target.y + 1.0f, target.z};
+  Vec3 higher;
+  BTL::WorldToScreen(&higher, &above);
+  EXPECT_LT(higher.y, 360.0f);
+  // A billboard keeps its translation.
+  MtxTranslation(&m, 4, 5, 6);
+  BTL::MtxBillboard(&m, 3, 0.5f);
+  EXPECT_EQ(m.m[3][0], 4.0f);
+  EXPECT_EQ(m.m[3][2], 6.0f);
+  BTL::SetBtlCameraHooks({});
+}
+
+class BattleDrawQueues : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    FrameHandOverResetForTest();
+    const uint32_t lists[6] = {64 * 1024, 64 * 1024, 64 * 1024, 8 * 1024, 64 * 1024, 64 * 1024};
+    ASSERT_TRUE(RenderQueuesInit(lists, 64 * 1024));
+    RenderQueuesBeginFrame(1);
+    ASSERT_TRUE(InitSysPrimitive());
+  }
+  void TearDown() override {
+    TermSysPrimitive();
+    RenderQueuesTermForTest();
+    FrameHandOverResetForTest();
+  }
+};
+
+TEST_F(BattleDrawQueues, RenderStatePushesStopAtFourAndPopsAtEmpty) {
+  RenderList* list = GetRenderListForQueue(1);
+  ASSERT_NE(list, nullptr);
+  EXPECT_FALSE(BTL::PopRenderState(1, 0));  // empty: nothing queued
+  EXPECT_EQ(list->GetCount(), 0u);
+  for (int i = 0; i < 4; ++i) EXPECT_TRUE(BTL::PushRenderState(1, 0));
+  const uint32_t afterFour = list->GetCount();
+  EXPECT_EQ(afterFour, 8u);  // a capture and the defaults each
+  EXPECT_FALSE(BTL::PushRenderState(1, 0));
+  EXPECT_EQ(list->GetCount(), afterFour);
+  EXPECT_EQ(BTL::GetRenderStateDepth(1), 4);
+  for (int i = 0; i < 4; ++i) EXPECT_TRUE(BTL::PopRenderState(1, 0));
+  EXPECT_FALSE(BTL::PopRenderState(1, 0));
+  EXPECT_EQ(list->GetCount(), afterFour + 4);
+  EXPECT_FALSE(BTL::PushRenderState(8, 0));
+}
+
+TEST_F(BattleDrawQueues, DebugShapesStopAtEightyPercentOfTheList) {
+  EXPECT_EQ(BTL::GetDrawQueueUsage(0), 0u);
+  EXPECT_EQ(BTL::GetDrawQueueUsage(7), 0u);
+  RenderList* list = GetRenderListForQueue(3);  // the 8 KB list
+  const Vec3 a{0, 0, 0}, b{1, 1, 1};
+  ASSERT_TRUE(BTL::DebugDrawLine(nullptr, &a, &b, 0xFFFFFFFF, 3, 0));
+  ASSERT_TRUE(BTL::DebugDrawEllipse(nullptr, 2, 1, 0xFF00FF00, 8, 4.0f, 3, 0));
+  ASSERT_TRUE(BTL::DebugDrawBoxWire(nullptr, &a, &b, 0xFF0000FF, 3, 0));
+  EXPECT_GT(BTL::GetDrawQueueUsage(3), 0u);
+  while (BTL::GetDrawQueueUsage(3) < BTL::kDebugDrawLimit)
+    ASSERT_TRUE(BTL::QueueDrawCallback3(
+        3, 0, [](void*) {}, nullptr));
+  const uint32_t count = list->GetCount();
+  EXPECT_FALSE(BTL::DebugDrawLine(nullptr, &a, &b, 0xFFFFFFFF, 3, 0));
+  EXPECT_FALSE(BTL::DebugDrawCapsule(nullptr, &a, &b, 0.5f, 6, 4, 0xFFFFFFFF, 3, 0));
+  EXPECT_EQ(list->GetCount(), count);
+  // Another list still takes shapes.
+  EXPECT_TRUE(BTL::DebugDrawCapsuleWire(nullptr, &a, &b, 0.5f, 6, 4, 0xFFFFFFFF, 1, 0));
+  EXPECT_TRUE(BTL::DebugDrawEllipsoid(nullptr, &b, 6, 4, 0xFFFFFFFF, 1, 0));
+}
+
+}  // namespace
