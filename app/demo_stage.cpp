@@ -79,7 +79,7 @@ struct DemoLightBlocks {
   uint8_t current[100] = {};
   DemoLightBlocks() {
     std::memcpy(ambient, kLightScales, sizeof ambient);
-    const float words[8] = {kKeyWeight,   kFillWeight,  kKeyLight[0],  kKeyLight[1],
+    const float words[8] = {kKeyWeight,   kFillWeight,   kKeyLight[0],  kKeyLight[1],
                             kKeyLight[2], kFillLight[0], kFillLight[1], kFillLight[2]};
     std::memcpy(direction, words, sizeof words);
     std::memcpy(current + 20, &kShadowSize, sizeof kShadowSize);

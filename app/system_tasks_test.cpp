@@ -361,8 +361,8 @@ struct LightBlocks {
   float ambient[4];
   uint8_t direction[128] = {};
   uint8_t current[100] = {};
-  LightBlocks(const float (&scales)[4], float intensity0, const float (&d0)[3], float intensity1,
-              const float (&d1)[3], bool cameraRelative, float shadowSize) {
+  LightBlocks(const float (&scales)[4], float intensity0, const float (&d0)[3], float intensity1, const float (&d1)[3],
+              bool cameraRelative, float shadowSize) {
     std::memcpy(ambient, scales, sizeof ambient);
     const float words[8] = {intensity0, intensity1, d0[0], d0[1], d0[2], d1[0], d1[1], d1[2]};
     std::memcpy(direction, words, sizeof words);
@@ -427,8 +427,7 @@ TEST_F(DrawEnvironmentOnTheDevice, TheMapsLightBlocksReachTheDrawnFrameAndTheDef
   for (const MapEnvironment* env : noLightData) {
     const DrawnLights d = StepWithLights(env);
     const float want[4] = {3.0f, 2.0f, 1.0f, 6.0f};
-    const float got[4] = {d.scales.shadeRadiusScale, d.scales.vertexRadiusScale, d.scales.weight,
-                          d.scales.colorScale};
+    const float got[4] = {d.scales.shadeRadiusScale, d.scales.vertexRadiusScale, d.scales.weight, d.scales.colorScale};
     for (int k = 0; k < 4; ++k) EXPECT_FLOAT_EQ(got[k], want[k]) << k;
     ExpectDirection(d.lights[0], 0.0f, -0.8f, 0.0f, 0.7f, 0.0f, "default light 0");
     ExpectDirection(d.lights[1], 0.6f, -1.0f, 0.6f, 0.0f, 0.7f, "default light 1");
@@ -441,8 +440,7 @@ TEST_F(DrawEnvironmentOnTheDevice, TheMapsLightBlocksReachTheDrawnFrameAndTheDef
   // A map's blocks: the ambient block's four values, light 0 with the first
   // intensity as its shadow weight, light 1 with the second as its shade
   // weight, and the current block's sixth value as the shadow size.
-  const LightBlocks world({4.0f, 1.5f, 0.25f, 2.0f}, 0.9f, {1.0f, -1.0f, 0.0f}, 0.4f, {0.0f, -1.0f, 1.0f}, false,
-                          5.5f);
+  const LightBlocks world({4.0f, 1.5f, 0.25f, 2.0f}, 0.9f, {1.0f, -1.0f, 0.0f}, 0.4f, {0.0f, -1.0f, 1.0f}, false, 5.5f);
   MapEnvironment map;
   map.lightAmbient = world.ambient;
   map.lightDirection = world.direction;
@@ -459,8 +457,7 @@ TEST_F(DrawEnvironmentOnTheDevice, TheMapsLightBlocksReachTheDrawnFrameAndTheDef
   // Light 1 given in the camera's frame turns with the camera: a view
   // turned a quarter about y takes the camera's forward (0, 0, 1) to the
   // world's x axis; light 0 stays as given.
-  const LightBlocks camera({4.0f, 1.5f, 0.25f, 2.0f}, 0.9f, {1.0f, -1.0f, 0.0f}, 0.4f, {0.0f, 0.0f, 1.0f}, true,
-                           5.5f);
+  const LightBlocks camera({4.0f, 1.5f, 0.25f, 2.0f}, 0.9f, {1.0f, -1.0f, 0.0f}, 0.4f, {0.0f, 0.0f, 1.0f}, true, 5.5f);
   map.lightDirection = camera.direction;
   Matrix4 turned, view;
   MtxRotationY(&turned, 3.14159265f / 2.0f);

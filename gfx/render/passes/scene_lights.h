@@ -120,7 +120,6 @@ class SceneLights {
   const SceneLight* DrawnLights() const;
 
  private:
-
   RenderSystem* rs_ = nullptr;
   FrameTripleBuffer scales_;
   FrameTripleBuffer lights_;
