@@ -3,8 +3,9 @@
 //   loaded after start-up and posed in every work step, playing its clip,
 //   with the demo sky, at game phase 1 so that the frame runs its 3D stage;
 //   the model and a smaller copy cast shadows on the ground, are outlined,
-//   show in a mirror and lie under a projected light pattern, all drawn by
-//   the renderer's passes (demo_stage.h); beside them the demo character
+//   show in a mirror and lie under a projected light pattern, with a plain
+//   water beyond the ground fading into a colour fog, all drawn by the
+//   renderer's passes (demo_stage.h); beside them the demo character
 //   ("DEMO_PC" from "chara/demo_pc.dat"), posed by the character tasks and
 //   drawn by the render model manager;
 // - "--draw-log FIRST LAST PATH": the draw thread writes the recorded draws

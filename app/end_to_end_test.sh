@@ -23,6 +23,8 @@
 #      stencil bit 128, the two shadow receivers multiplying on the ground's
 #      stencil bit 32, the models by the model
 #      state, the sky's cloud layer and the demo character's passes; then
+#      the water's surface (program 40100) and the colour fog (51010) in
+#      the mirror and the main pass; then
 #      the demo talk window's (held over the logged frames, "--hold-talk")
 #      balloon body (two models, no tail: its script asks for none), its name and
 #      its line growing to the whole line on the volume font texture, then
@@ -402,6 +404,19 @@ if [ -f "$tmp/draws.txt" ]; then
       fail "scene: frame $f has no cloud layer draw"
     models=$(grep -c "^frame $f draw [0-9]* indexed .* program 2000 " "$tmp/draws.txt")
     [ "$models" -ge 7 ] || fail "scene: frame $f has $models model draws by program 2000 (expected at least 7)"
+    # --- The water and the fog (app/demo_stage.cpp), in the mirror and in
+    # the main pass: water 0's plain surface (program 40100) on its surface
+    # model after the models, then the colour fog (51010: with the ramp
+    # texture) blended by its alpha (source alpha, inverse source alpha)
+    # after the shadow receivers and, in the main pass, the projected light;
+    # the fog leaves the pixels of stencil bit 64 alone (read 64, equal 0).
+    fog_water=$(frame_states $f | sed -n 's/^program \(40100\|6200[01]\|64010\|51010\) .*/\1/p' | uniq | tr '\n' ' ')
+    [ "$fog_water" = "40100 62000 62001 51010 40100 62000 62001 64010 51010 " ] ||
+      fail "scene: frame $f water and fog stages '$fog_water' (expected the water, the receivers and the fog in the mirror, then the water, the receivers, the projection and the fog)"
+    frame_states $f | grep -q "^program 51010 target 2d [0-9]*x[0-9]* stencil 1 func 3 ref 0 read 64 write 0 pass [0-9]* blend 1 op 1 src 5 dst 6$" ||
+      fail "scene: frame $f has no colour fog blended by its alpha outside stencil bit 64"
+    grep -q "^frame $f draw [0-9]* indexed .* program 40100 " "$tmp/draws.txt" ||
+      fail "scene: frame $f draws no water surface model"
   done
   # From frame 20: the model, the character's face and quad, the cloud
   # layer, the character's second pass and the particles, the balloon's two

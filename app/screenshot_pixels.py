@@ -20,7 +20,11 @@ demo:  the demo scene's 3D stage: its sky dome over the whole frame (no clear
        the talk line's colour there and nowhere else, on the speech
        balloon's body (the demo body model's cream texels, stretched by its
        shape weights to the line's frame) inside the back body's blue
-       outline.
+       outline. Beyond the ground the water's plain surface in its own
+       colour where it lies nearer than the fog's start, and further away
+       fogged: its colour between the water's and the fog's, by the share of
+       the fog's range its distance has passed. The model's particles
+       rising into the sky above the windows.
 pause: the pause panel's amber texels inside its rectangle, nothing around
        it, and its alpha pulsing between the shots.
 agreement: the end-user agreement window of a first start: its nine-slice
@@ -118,6 +122,12 @@ AGREEMENT_BAR = (AGREEMENT[0] + 32, AGREEMENT[1] + 72, AGREEMENT[2] - 32, AGREEM
 THUMB_X = AGREEMENT[2] - 44
 TITLE_COLOR = (230, 170, 105)
 BODY_COLOR = (105, 65, 55)  # the body and the help line
+# The demo stage's water and fog (app/demo_stage.cpp): the water's colour
+# and height, the fog's colour and its start and end distances.
+WATER_COLOR = (0.15 * 255, 0.35 * 255, 0.45 * 255)
+WATER_HEIGHT = -0.1
+FOG_COLOR = (0.75 * 255, 0.72 * 255, 0.80 * 255)
+FOG_RANGE = (6.0, 30.0)
 PANEL = (568, 340, 712, 380)  # the pause panel in layout units
 PANEL_COLOR = (240, 180, 40)  # its texels in the demo data
 
@@ -238,6 +248,45 @@ def check_sky_bodies(img):
     return f"sun {sun.round()}, flare glow {glow.round()} and ring {on.round()}, moon {moon.round()}"
 
 
+def water_row(depth):
+    """The screen row where the water lies at a view depth: the demo camera
+    stands 1 unit up, the water WATER_HEIGHT below the ground."""
+    t = np.tan(np.radians(30.0))
+    return HEIGHT / 2 * (1 + (1.0 - WATER_HEIGHT) / depth / t)
+
+
+def check_water_fog(img):
+    """The water in the side strips (nothing else lies there below the
+    horizon but the rain): near, before the fog starts, in the water's own
+    colour; further away its colour between the water's and the fog's by the
+    fog's share. The colour fog blends its colour in by the share of its
+    range the pixel's distance has passed (the demo fog program ramps it
+    linearly); rows are a few pixels tall, so each share is taken over the
+    distances the row spans and the tolerance covers the post effects' soft
+    overlay. The figures follow from the scene's geometry, not from a
+    renderer: any renderer that draws the water plane and blends the fog by
+    depth lands within them."""
+    water, fog = np.array(WATER_COLOR), np.array(FOG_COLOR)
+    results = []
+    for depth in (7.0, 12.0, 18.0):
+        y = int(round(water_row(depth)))
+        pixels = np.concatenate([img[y - 1:y + 2, x0 + 40:x1 - 40].reshape(-1, 3) for x0, x1 in SKY_STRIPS])
+        got = np.median(pixels, axis=0)
+        share = min(max((depth - FOG_RANGE[0]) / (FOG_RANGE[1] - FOG_RANGE[0]), 0.0), 1.0)
+        want = water + (fog - water) * share
+        results.append((depth, got, want, share))
+        if np.abs(got - want).max() > 24:
+            fail(f"demo: the water {depth:.0f} units away (row {y}) is {got.round()} (expected {want.round()}: "
+                 f"{share:.2f} of the way from the water's {water.round()} to the fog's {fog.round()})")
+    # The fogged water lies strictly between the two colours.
+    _, mid, _, _ = results[-1]
+    low, high = np.minimum(water, fog), np.maximum(water, fog)
+    if not (np.all(mid > low + 12) and np.all(mid < high - 12)):
+        fail(f"demo: the fogged water {mid.round()} is not between the water's {water.round()} and the fog's "
+             f"{fog.round()}")
+    return "water " + ", ".join(f"{d:.0f} units {g.round()} (fog {s:.2f})" for d, g, _, s in results)
+
+
 def check_demo(path):
     img = load(path)
     # The sky dome covers the frame: the clear colour shows nowhere in the
@@ -251,7 +300,14 @@ def check_demo(path):
     # clouds, their lighter fifth the clouds, whiter and lighter than the
     # dome (medians, so that the rain streaks do not count). Whiter is
     # measured against the dome: the post filter lays a blurred copy of the
-    # screen over it, which tints the clouds with the sky's blue.
+    # screen over it, which tints the clouds with the sky's blue. The
+    # figures are relative to the sky of the same shot: a cloud texel of
+    # cover a laid over the dome keeps (1 - a) of the dome's blue excess
+    # (blue less red), and the post filter's fifth of blurred screen adds at
+    # most a fifth of it, so the clouds' excess stays under 0.7 of the sky's
+    # wherever the clouds cover more than about 0.4, and their brightness 90
+    # above it; both follow from the blend and the texture, so they hold on
+    # any renderer, however bright its picture comes out overall.
     strips = lambda y0, y1: np.concatenate([img[y0:y1, x0:x1].reshape(-1, 3) for x0, x1 in SKY_STRIPS])
     upper = strips(0, 60)
     brightness = upper.sum(axis=1)
@@ -267,6 +323,14 @@ def check_demo(path):
         fail(f"demo: the sky above the horizon {above_horizon.round()} is not lighter than at the top {top.round()}")
     bodies = check_sky_bodies(img)
     ground = check_ground_shadow(img)
+    water = check_water_fog(img)
+    # The model's particles rising into the sky above the windows: their
+    # warm texels (the demo texture's orange under the sparks' colour),
+    # which the blue sky, the clouds and the balloon's cream do not have.
+    sky = img[0:280, 250:1000].reshape(-1, 3)
+    warm = int(((sky[:, 0] > sky[:, 2] + 40) & (sky[:, 0] > sky[:, 1] + 20)).sum())
+    if warm < 100:
+        fail(f"demo: {warm} warm particle pixels in the sky above the windows (expected at least 100)")
     # The model in front of the sky below the window: its texture's orange
     # and deep blue, which the sky around it does not have. The box takes in
     # the model's width right of the character, so that neither its clip nor
@@ -328,7 +392,7 @@ def check_demo(path):
              f"0.6; {body_elsewhere} pixels elsewhere, expected at most 50), {outline} outline pixels in "
              f"{BALLOON_BACK} around it (expected at least 600)")
     print(f"demo: sky {top.round()} at the top, clouds {clouds.round()}, {above_horizon.round()} above the "
-          f"horizon, {bodies}, {ground}, model (orange "
+          f"horizon, {bodies}, {ground}, {water}, {warm} particle pixels, model (orange "
           f"{orange:.2f}, blue {blue:.2f}), character (orange {chara_orange:.2f}), frame slices, {glyph} glyph "
           f"pixels, {centre} centre pixels, {prompt} prompt glyph pixels, {talk} talk line pixels "
           f"({talk_elsewhere} elsewhere), balloon body {body:.2f} with {outline} outline pixels")

@@ -20,7 +20,8 @@
 #                with its prompt glyph, and above it the demo talk window's
 #                first page (held open, "--hold-talk") in the talk line's
 #                colour on the speech balloon's body inside its outline
-#                (screenshot_pixels.py demo);
+#                (screenshot_pixels.py demo); the water beyond the ground
+#                in its own colour near and fogged further away;
 #   --pause      the game paused ("--pause"): four screenshots half a second
 #                apart show the pause panel's texels in its rectangle with a
 #                pulsing alpha (screenshot_pixels.py pause);
@@ -119,10 +120,20 @@ if [ -f "$tmp/shot1.png" ] && [ "$mode" = --indicator ]; then
   corner=$(convert "$tmp/shot1.png" -crop 64x64+0+0 -format "%[fx:mean]" info:)
   middle=$(convert "$tmp/shot1.png" -crop 16x16+1080+600 -format "%[fx:mean]" info:)
   echo "indicator square $inside, its middle $middle, corner $corner"
+  # The square's mean brightness against the corner's, both on the black
+  # clear of the same shot: the indicator's two rows add the ring's texels
+  # at alphas of at least 0.47 and 0.2 (they pulse above those), so any
+  # renderer that draws them leaves the square some tenths brighter than
+  # the corner; 0.05 only says that something was drawn there, and holds
+  # however a renderer filters or rounds the texels.
   awk -v a="$inside" -v b="$corner" 'BEGIN { exit !(a > b + 0.05) }' || fail "no loading indicator on screen"
   # The indicator fades and turns: a ring whose middle is dark whatever its
   # brightness at the moment of the shot (an untextured square is as bright
-  # in its middle as over the whole).
+  # in its middle as over the whole). The measure is a ratio within one
+  # shot: the pulse scales the middle and the whole alike, and the middle's
+  # texels are black in the ring texture, so the figure does not depend on
+  # the alpha at the moment of the shot or on the renderer's filtering,
+  # which blurs only the ring's edge, far from the middle's 16 pixels.
   awk -v a="$inside" -v m="$middle" 'BEGIN { exit !(m < a * 0.5) }' || fail "the indicator is not textured"
 fi
 if [ ${#all[@]} = "$shots" ] && [ -n "$mode" ] && [ "$mode" != --indicator ]; then

@@ -42,9 +42,9 @@ void SystemTasksInit() {
   TaskCreate(&gDrawEnvDrawTask, 5, DrawEnvDrawTask, 5, nullptr, "TaskUpdateDrawEnvDraw");
 }
 
-// The map's light uploads come with the map environment; what the landed
-// services keep is sent here, and the fog, post-effect, water and sky
-// uploads with the current map's records (none without a map).
+// What the landed services keep is sent here, and the fog, light,
+// post-effect, water and sky uploads with the current map's records (none
+// without a map).
 void UpdateDrawEnvironment() {
   if (GetThreadKind() != 1) return;
   RenderSystem& rs = RenderSystem::Get();
@@ -67,6 +67,10 @@ void UpdateDrawEnvironment() {
   for (int k = 0; k < 4; ++k) fogUploads[k](movie ? nullptr : env.fogEntries[k]);
   if (!movie) UploadLists({UploadFogEntryB, UploadFogEntryA}, env.fogListCount, env.fogLists);
   rs.SetClearColor(gSceneClearColor[0], gSceneClearColor[1], gSceneClearColor[2]);
+  // The map's light blocks, or the lights' defaults without light data.
+  UploadAmbientLight(env.lightAmbient);
+  UploadLightDirection(env.lightDirection);
+  UploadShadowParams(env.lightCurrent);
   // The post effects: filter and colour entries off, then the map's entries
   // (not during a movie); the light-shaft entry always.
   PostEffectPartsOff();

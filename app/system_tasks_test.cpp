@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstring>
+
 #include "app/demo_sky.h"
 #include "engine/sysflag.h"
 #include "engine/frame.h"
@@ -11,6 +14,7 @@
 #include "gfx/render/frame/fog_records.h"
 #include "gfx/render/frame/reflection_record.h"
 #include "gfx/render/frame/water_records.h"
+#include "gfx/render/passes/scene_lights.h"
 #include "gfx/render/reflection_test_env.h"
 #include "gfx/render/render_services.h"
 #include "gfx/render/render_system.h"
@@ -347,4 +351,126 @@ TEST_F(SystemTasks, EachFogUploadSwitchesOnlyItsOwnFog) {
     EXPECT_EQ(frame::GetSoftFog(*b).enabled, c.soft) << c.name;
     EXPECT_EQ(frame::GetAlphaFog(*b).enabled, c.alpha) << c.name;
   }
+}
+
+namespace {
+
+// A map's light blocks as the light data file holds them (little-endian):
+// the ambient block, the direction block and the current block.
+struct LightBlocks {
+  float ambient[4];
+  uint8_t direction[128] = {};
+  uint8_t current[100] = {};
+  LightBlocks(const float (&scales)[4], float intensity0, const float (&d0)[3], float intensity1, const float (&d1)[3],
+              bool cameraRelative, float shadowSize) {
+    std::memcpy(ambient, scales, sizeof ambient);
+    const float words[8] = {intensity0, intensity1, d0[0], d0[1], d0[2], d1[0], d1[1], d1[2]};
+    std::memcpy(direction, words, sizeof words);
+    direction[32] = cameraRelative ? 1 : 0;
+    for (int i = 0; i < 25; ++i) {
+      const float v = i == 5 ? shadowSize : 100.0f + float(i);
+      std::memcpy(current + 4 * i, &v, 4);
+    }
+  }
+};
+
+// The drawn frame's lights after one work step with `env` as the map's
+// records (null: no map).
+struct DrawnLights {
+  SceneLights::Scales scales;
+  SceneLight lights[2];
+  ShadowParams shadow;
+};
+DrawnLights StepWithLights(const MapEnvironment* env) {
+  RenderSystem& rs = RenderSystem::Get();
+  SetMapEnvironmentRecords(env);
+  rs.BeginUpdateFrame(1.0f / 60.0f);
+  UpdateDrawEnvironment();
+  rs.EndUpdateFrame(0);
+  SubmitRenderFrame();
+  EXPECT_TRUE(AcquireRenderFrame(3));
+  SetMapEnvironmentRecords(nullptr);
+  DrawnLights d;
+  d.scales = SceneLights::Get().DrawnScales();
+  std::memcpy(d.lights, SceneLights::Get().DrawnLights(), sizeof d.lights);
+  d.shadow = GetDrawnShadowParams();
+  return d;
+}
+
+void ExpectDirection(const SceneLight& l, float x, float y, float z, float shadow, float shade, const char* what) {
+  const float n = std::sqrt(x * x + y * y + z * z);
+  EXPECT_EQ(l.kind, 1u) << what;
+  EXPECT_NEAR(l.position[0], x / n, 1e-5f) << what;
+  EXPECT_NEAR(l.position[1], y / n, 1e-5f) << what;
+  EXPECT_NEAR(l.position[2], z / n, 1e-5f) << what;
+  EXPECT_FLOAT_EQ(l.shadowWeight, shadow) << what;
+  EXPECT_FLOAT_EQ(l.shadeWeight, shade) << what;
+  EXPECT_EQ(l.flags, 3u) << what;
+}
+
+}  // namespace
+
+// The light uploads reach the frame the draw side takes: the map's blocks
+// when it has light data, the renderer's defaults without.
+TEST_F(DrawEnvironmentOnTheDevice, TheMapsLightBlocksReachTheDrawnFrameAndTheDefaultsWithout) {
+  SceneLights& lights = SceneLights::Get();
+  lights.Term();
+  ASSERT_TRUE(lights.Init(&RenderSystem::Get(), 0));
+  RenderSystem& rs = RenderSystem::Get();
+  Matrix4 identity;
+  MtxIdentity(&identity);
+  rs.SetViewMatrix(identity);
+
+  // No map (and a map without light data): the defaults.
+  const MapEnvironment noLight{};
+  const MapEnvironment* const noLightData[] = {nullptr, &noLight};
+  for (const MapEnvironment* env : noLightData) {
+    const DrawnLights d = StepWithLights(env);
+    const float want[4] = {3.0f, 2.0f, 1.0f, 6.0f};
+    const float got[4] = {d.scales.shadeRadiusScale, d.scales.vertexRadiusScale, d.scales.weight, d.scales.colorScale};
+    for (int k = 0; k < 4; ++k) EXPECT_FLOAT_EQ(got[k], want[k]) << k;
+    ExpectDirection(d.lights[0], 0.0f, -0.8f, 0.0f, 0.7f, 0.0f, "default light 0");
+    ExpectDirection(d.lights[1], 0.6f, -1.0f, 0.6f, 0.0f, 0.7f, "default light 1");
+    EXPECT_FLOAT_EQ(d.shadow.shadowSize, 3.0f);
+    EXPECT_EQ(d.shadow.pointLightShadows, 1);
+    EXPECT_FLOAT_EQ(d.shadow.lightTilt, 1.0f);
+    EXPECT_EQ(d.shadow.stretch, 1);
+  }
+
+  // A map's blocks: the ambient block's four values, light 0 with the first
+  // intensity as its shadow weight, light 1 with the second as its shade
+  // weight, and the current block's sixth value as the shadow size.
+  const LightBlocks world({4.0f, 1.5f, 0.25f, 2.0f}, 0.9f, {1.0f, -1.0f, 0.0f}, 0.4f, {0.0f, -1.0f, 1.0f}, false, 5.5f);
+  MapEnvironment map;
+  map.lightAmbient = world.ambient;
+  map.lightDirection = world.direction;
+  map.lightCurrent = world.current;
+  DrawnLights d = StepWithLights(&map);
+  EXPECT_FLOAT_EQ(d.scales.shadeRadiusScale, 4.0f);
+  EXPECT_FLOAT_EQ(d.scales.vertexRadiusScale, 1.5f);
+  EXPECT_FLOAT_EQ(d.scales.weight, 0.25f);
+  EXPECT_FLOAT_EQ(d.scales.colorScale, 2.0f);
+  ExpectDirection(d.lights[0], 1.0f, -1.0f, 0.0f, 0.9f, 0.0f, "map light 0");
+  ExpectDirection(d.lights[1], 0.0f, -1.0f, 1.0f, 0.0f, 0.4f, "map light 1");
+  EXPECT_FLOAT_EQ(d.shadow.shadowSize, 5.5f);
+
+  // Light 1 given in the camera's frame turns with the camera: a view
+  // turned a quarter about y takes the camera's forward (0, 0, 1) to the
+  // world's x axis; light 0 stays as given.
+  const LightBlocks camera({4.0f, 1.5f, 0.25f, 2.0f}, 0.9f, {1.0f, -1.0f, 0.0f}, 0.4f, {0.0f, 0.0f, 1.0f}, true, 5.5f);
+  map.lightDirection = camera.direction;
+  Matrix4 turned, view;
+  MtxRotationY(&turned, 3.14159265f / 2.0f);
+  MtxTranspose(&view, &turned);  // a view matrix is the camera's inverse
+  view.m[3][0] = 7.0f;           // its translation plays no part
+  rs.SetViewMatrix(view);
+  d = StepWithLights(&map);
+  ExpectDirection(d.lights[0], 1.0f, -1.0f, 0.0f, 0.9f, 0.0f, "light 0 with a turned camera");
+  const float forward[3] = {turned.m[2][0], turned.m[2][1], turned.m[2][2]};
+  ExpectDirection(d.lights[1], forward[0], forward[1], forward[2], 0.0f, 0.4f, "light 1 in the camera's frame");
+  EXPECT_NEAR(std::fabs(forward[0]), 1.0f, 1e-5f) << "the quarter turn puts the camera's forward on the x axis";
+  const Vec3 point = GetLightDirectionPoint();
+  EXPECT_NEAR(point.x, forward[0], 1e-5f);
+  EXPECT_NEAR(point.z, forward[2], 1e-5f);
+  rs.SetViewMatrix(identity);
 }

@@ -202,8 +202,33 @@ struct MapEnvironment {
   int32_t waterSurfaceCount = 0;
   const void* const* waterSurfaces = nullptr;
   float waterHeight = 0.0f;
+  // The light data's blocks chosen by the map's light step (none without
+  // light data): the ambient block (four floats), the direction block
+  // (intensities of lights 0 and 1, their directions, and the byte saying
+  // light 1's direction is given in the camera's frame) and the current
+  // block (25 values; the sixth is the shadow size). Light data is read in
+  // the machine's byte order (little-endian).
+  const void* lightAmbient = nullptr;
+  const void* lightDirection = nullptr;
+  const void* lightCurrent = nullptr;
 };
 const MapEnvironment& MapEnvironmentRecords();
+// Until maps keep their environment, the records a map would choose are
+// handed in here (the demo scene's; tests); null goes back to no map. The
+// records must outlive their use by the draw environment.
+void SetMapEnvironmentRecords(const MapEnvironment* env);
+// The light uploads into the renderer's lighting of the frame being built:
+// the ambient block's four values become the model-light scales (3, 2, 1,
+// 6 without one); the direction block sets directional lights 0 and 1
+// (without one, light 0 shines along (0, -0.8, 0) with shadow weight 0.7
+// and light 1 along (0.6, -1, 0.6) with shade weight 0.7); the current
+// block's sixth value is the shadow size (3 without one).
+void UploadAmbientLight(const void* block);
+void UploadLightDirection(const void* block);
+void UploadShadowParams(const void* block);
+// Light 1's direction as last turned out of the camera's frame into the
+// world (by a direction block with its camera byte set); zero until then.
+Vec3 GetLightDirectionPoint();
 // The sky uploads into the renderer's sky state of the frame being built.
 // With no record the sky is off and each upload switches its part off: the
 // dome (colours), the lens flare (gradient), the sun and the moon (extra);

@@ -1,17 +1,32 @@
-// The map environment's fog and sky uploads: what the draw environment hands
-// to the renderer's fog blocks and sky state each frame. Without a map every
-// record is none, and the uploads switch the fogs and the sky's parts off.
+// The map environment's fog, light and sky uploads: what the draw
+// environment hands to the renderer's fog blocks, lights and sky state each
+// frame. Without a map every record is none, and the uploads switch the
+// fogs and the sky's parts off and give the lights their defaults.
+#include "base/bytes.h"
+#include "engine/math.h"
 #include "engine/sysflag.h"
 #include "field/map/field_system.h"
 #include "gfx/render/frame/feature_records.h"
 #include "gfx/render/frame/fog_records.h"
 #include "gfx/render/frame/reflection_record.h"
 #include "gfx/render/frame/water_records.h"
+#include "gfx/render/passes/scene_lights.h"
 #include "gfx/render/render_system.h"
 
 namespace {
 bool gSkyOn = false;
-MapEnvironment gNoMap;
+const MapEnvironment gNoMap{};
+const MapEnvironment* gMapEnvironment = &gNoMap;
+Vec3 gLightDirectionPoint{0.0f, 0.0f, 0.0f};
+
+// Direction block: the two lights' intensities, then their directions, then
+// the camera byte.
+constexpr size_t kIntensity0 = 0, kIntensity1 = 4, kDirection0 = 8, kDirection1 = 20, kCameraRelative = 32;
+// The shadow size: the current block's sixth value.
+constexpr size_t kShadowSize = 20;
+constexpr uint32_t kLightFlags = 3;  // casts shadows and shades
+
+Vec3 LoadVec3(const uint8_t* p) { return {base::LoadF32LE(p), base::LoadF32LE(p + 4), base::LoadF32LE(p + 8)}; }
 
 SkyState& Sky() { return RenderSystem::Get().GetSkyParams()->current; }
 FeatureBlocks* Blocks() { return &RenderSystem::Get().GetSceneRecord().featureBlocks; }
@@ -23,7 +38,51 @@ void SwitchOff(Block (&blocks)[N]) {
 }
 }  // namespace
 
-const MapEnvironment& MapEnvironmentRecords() { return gNoMap; }
+const MapEnvironment& MapEnvironmentRecords() { return *gMapEnvironment; }
+
+void SetMapEnvironmentRecords(const MapEnvironment* env) { gMapEnvironment = env ? env : &gNoMap; }
+
+void UploadAmbientLight(const void* block) {
+  float v[4] = {3.0f, 2.0f, 1.0f, 6.0f};
+  if (block)
+    for (int k = 0; k < 4; ++k) v[k] = base::LoadF32LE(static_cast<const uint8_t*>(block) + 4 * k);
+  SceneLights::Get().SetModelLightScales(v[0], v[1], v[2], v[3]);
+}
+
+void UploadLightDirection(const void* block) {
+  SceneLights& lights = SceneLights::Get();
+  if (!block) {
+    const float down[3] = {0.0f, -0.8f, 0.0f}, slant[3] = {0.6f, -1.0f, 0.6f};
+    lights.SetDirectionalLight(0, down, 0.7f, 0.0f, kLightFlags);
+    lights.SetDirectionalLight(1, slant, 0.0f, 0.7f, kLightFlags);
+    return;
+  }
+  const auto* b = static_cast<const uint8_t*>(block);
+  const Vec3 d0 = LoadVec3(b + kDirection0);
+  const float first[3] = {d0.x, d0.y, d0.z};
+  lights.SetDirectionalLight(0, first, base::LoadF32LE(b + kIntensity0), 0.0f, kLightFlags);
+  Vec3 d1 = LoadVec3(b + kDirection1);
+  if (b[kCameraRelative]) {
+    // Into the world from the camera's frame: the inverse view without its
+    // translation.
+    Matrix4 view, inverse;
+    CameraGetViewMatrix(gCurrentFieldCamera, &view);
+    MtxInverse(&inverse, &view);
+    inverse.m[3][0] = inverse.m[3][1] = inverse.m[3][2] = 0.0f;
+    const Vec3 local = d1;
+    Vec3TransformPoint(&d1, &local, &inverse);
+    gLightDirectionPoint = d1;
+  }
+  const float second[3] = {d1.x, d1.y, d1.z};
+  lights.SetDirectionalLight(1, second, 0.0f, base::LoadF32LE(b + kIntensity1), kLightFlags);
+}
+
+Vec3 GetLightDirectionPoint() { return gLightDirectionPoint; }
+
+void UploadShadowParams(const void* block) {
+  const float size = block ? base::LoadF32LE(static_cast<const uint8_t*>(block) + kShadowSize) : 3.0f;
+  SetShadowParams(size, 1, 1.0f, 1);
+}
 
 bool IsSkyOn() { return gSkyOn; }
 

@@ -234,6 +234,10 @@ void UpdateCharaPose(CharaObject* o, float dt, uint32_t spread) {
       sk->ApplyDynamics(&o->world, mode, &residual, 1.0f / 60.0f);
     }
     sk->UpdateMatricesOnly(mode);
+    // Flag bit 19 tests the parts' meshes against the view in every frame;
+    // otherwise the test follows the global visibility setting.
+    for (int i = 0; i < set->partCount && i < 20; ++i)
+      if (CharaPartModel* part = set->partModels[i].get()) part->model.SetVisibilityTestMode(Bit(o, 19) ? 2 : 1);
   }
   const auto& render = GetCharaRenderHooks();
   if (o->partInstances[0]) {

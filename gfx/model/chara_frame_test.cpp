@@ -16,6 +16,7 @@
 #include "gfx/model/chara_model_set.h"
 #include "gfx/model/chara_model_tables.h"
 #include "gfx/model/chara_ops.h"
+#include "gfx/model/chara_part_model.h"
 #include "gfx/model/chara_release.h"
 #include "gfx/model/chara_test_models.h"
 #include "gfx/model/chara_test_render.h"
@@ -204,6 +205,31 @@ TEST_F(CharaFrameTest, PoseUpdatePassesSortKeyMatrixAndAlphaToInstances) {
   ASSERT_NE(instance, 0u);
   EXPECT_FLOAT_EQ(render_.instances[instance].alpha, 0.5f);
   EXPECT_EQ(render_.instances[instance].key & 0xF000u, 0xD000u);
+}
+
+// Flag bit 19 gives the parts' mesh sets the visibility test of every
+// frame (mode 2); without it the test follows the global setting (mode 1).
+TEST_F(CharaFrameTest, FlagBit19TestsThePartsMeshesInEveryFrame) {
+  arm_ = tools::WriteModelRegistryPack({chara_test::DrawableRegistryModel("ARM")});
+  CharaModelPackHandle pack = 0;
+  ASSERT_TRUE(RegisterCharaModelPack(&pack, arm_.data(), arm_.size()));
+  table_ = tools::WriteChrTable({chara_test::ChrRow("ARMED", {"ARM"})});
+  ASSERT_TRUE(LoadChrTableFromMemory(table_.data(), table_.size()).ok());
+  CharaHandle h = 0;
+  ASSERT_TRUE(CreateChara(&h, 30));
+  ASSERT_TRUE(SetCharaModel(&h, "ARMED", true));
+  CharaObject* o = GetCharaObject(&h);
+  CharaPartModel* part = o->modelSet->partModels[0].get();
+  ASSERT_NE(part, nullptr);
+  for (const bool on : {true, false, true}) {
+    ASSERT_TRUE(SetCharaFlag(&h, 19, on));
+    part->model.SetVisibilityTestMode(0);
+    o->modelSet->frameFlags = 0;
+    o->resetRequest = 1;
+    UpdateCharaPose(o, 1.0f / 60.0f, 0);
+    EXPECT_EQ(part->model.VisibilityTestMode(), on ? 2u : 1u) << on;
+  }
+  ReleaseChara(&h, true);
 }
 
 // A part's own clip poses the skeleton unless the model row's flag binds

@@ -80,6 +80,9 @@ class CSysModelObj {
   void SetSpeed(float speed) { speed_ = speed; }
   void SetColor(float r, float g, float b, float a) { color_[0] = r, color_[1] = g, color_[2] = b, color_[3] = a; }
   void SetLoopStart(float ms) { loopStart_ = ms; }
+  // The frame (ms) the clip plays to; the clip's length until set.
+  void SetEndFrame(float ms) { end_ = ms; }
+  float endFrame() const { return end_; }
   void SetEffectSource(uint32_t flag) { sourceFlag_ = flag; }
   float currentTime() const { return current_; }
   int32_t userCount() const { return users_; }

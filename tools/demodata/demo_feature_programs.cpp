@@ -164,4 +164,43 @@ DxbcProgram ProjectionPixelProgram(bool waves) {
   return PixelProgram(false, body);
 }
 
+DxbcProgram PostFogPixelProgram() {
+  std::string body = std::string(
+                         "dcl_constantbuffer cb0[130], immediateIndexed\n"
+                         "dcl_resource_texture2d (float,float,float,float) t0\n"
+                         "dcl_input_ps_siv linear noperspective v0.xy, position\n"
+                         "dcl_output o0.xyzw\n"
+                         "dcl_temps 2\n") +
+                     kDepthAtPixel +
+                     "mad r0.x, r1.x, cb0[128].z, cb0[128].w\n"
+                     "div r0.x, l(1.0), r0.x\n"
+                     "add r0.x, r0.x, -cb0[128].x\n"
+                     "div_sat r0.x, r0.x, cb0[128].y\n"
+                     "add r0.z, -r1.x, l(1.0)\n"
+                     "mul_sat r0.z, r0.z, l(1000000.0)\n"
+                     "mul o0.w, r0.x, r0.z\n"
+                     "mov o0.xyz, cb0[129].xyzx\n";
+  return PixelProgram(false, body);
+}
+
+DxbcProgram WaterSurfaceVertexProgram() {
+  DxbcProgram p;
+  p.inputs = {{"POSITION", 0, kSvNone, kCompFloat, 0, 0x7, 0x7}};
+  p.outputs = {{"SV_Position", 0, kSvPosition, kCompFloat, 0, 0xF, 0}, {"COLOR", 0, kSvNone, kCompFloat, 1, 0xF, 0}};
+  p.source =
+      "vs_4_0\n"
+      "dcl_constantbuffer cb0[142], immediateIndexed\n"
+      "dcl_input v0.xyz\n"
+      "dcl_output_siv o0.xyzw, position\n"
+      "dcl_output o1.xyzw\n"
+      "dcl_temps 1\n"
+      "mul r0.xyzw, v0.xxxx, cb0[0].xyzw\n"
+      "mad r0.xyzw, v0.yyyy, cb0[1].xyzw, r0.xyzw\n"
+      "mad r0.xyzw, v0.zzzz, cb0[2].xyzw, r0.xyzw\n"
+      "add o0.xyzw, r0.xyzw, cb0[3].xyzw\n"
+      "mov o1.xyzw, cb0[141].xyzw\n"
+      "ret\n";
+  return p;
+}
+
 }  // namespace tools::demodata

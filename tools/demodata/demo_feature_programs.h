@@ -37,5 +37,16 @@ DxbcProgram BrightPassPixelProgram();
 // offset (PS c132.zw) when `waves`, its texel of t1 times the colour c139;
 // nothing where the depth is still 1 (no surface drawn).
 DxbcProgram ProjectionPixelProgram(bool waves);
+// The colour fog: the pixel's view depth from its depth (t0; 1 / z = d
+// c128.z + c128.w) ramped from the fog's near distance (c128.x) over its
+// range (c128.y) into the alpha the fog colour (c129.rgb) is blended in
+// with; nothing where the depth is still 1 (the sky). The ramp texture the
+// game binds on t1 is not read: the demo fog thickens linearly.
+DxbcProgram PostFogPixelProgram();
+// A water surface's plain layer, vertex side: the position through the
+// world-view-projection rows c0..c3 and the water's first colour (VS c141)
+// handed on as the vertex colour, which the vertex-colour pixel program
+// shows.
+DxbcProgram WaterSurfaceVertexProgram();
 
 }  // namespace tools::demodata

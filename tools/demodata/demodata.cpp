@@ -331,6 +331,8 @@ tools::Bytes DemoShaderPack() {
   features.push_back({59000, 1, tools::demodata::BrightPassPixelProgram()});
   features.push_back({64000, 0, tools::demodata::ProjectionPixelProgram(false)});
   features.push_back({64010, 0, tools::demodata::ProjectionPixelProgram(true)});
+  // The colour fog, without and with its ramp texture.
+  for (int32_t id : {51000, 51010}) features.push_back({id, 0, tools::demodata::PostFogPixelProgram()});
   for (const FeatureProgram& f : features) {
     const auto selector = static_cast<uint16_t>(d.pixelSelectors.size());
     d.pixelShaders.push_back(Assembled(f.pixel));
@@ -369,6 +371,11 @@ tools::Bytes DemoShaderPack() {
                               {14000, 4},
                               {63000, 4}};
   for (const Program& p : programs) d.programs.push_back({p.id, p.selector, p.selector});
+  // A water's plain surface layer: its own vertex program with the
+  // vertex-colour pixel program (pixel selector 5).
+  d.vertexShaders.push_back(Assembled(tools::demodata::WaterSurfaceVertexProgram()));
+  d.vertexSelectors.push_back(static_cast<uint16_t>(0x8000u + d.vertexShaders.size() - 1));
+  d.programs.push_back({40100, static_cast<uint16_t>(d.vertexSelectors.size() - 1), 5});
   // Every program the feature renderers look up at start-up, on the
   // untextured pair (those above keep theirs).
   for (int e = 0; e < kFeatureProgramEntries; ++e) {

@@ -174,6 +174,7 @@ void CEmotionalBalloon::Update() {
     return;
   }
   if (loopStart_ > -1.0f && HasModel()) model_.SetLoopStart(loopStart_);
+  if (loopEnd_ > -1.0f && HasModel()) model_.SetEndFrame(loopEnd_);
   if (lifetime_ == -1) {
     if (stopOnRequest_ && stopRequested_) SetFinished(true);
     return;

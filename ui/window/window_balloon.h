@@ -94,6 +94,7 @@ class CEmotionalBalloon {
   const Vec3& GetScreenPosition() const { return placed_; }
   const Matrix4& GetDrawMatrix() const { return matrix_; }
   bool HasModel() const { return modelMade_ && model_.instance() != nullptr; }
+  const CSysModelObj& GetModel() const { return model_; }
   bool IsUpdated() const { return updated_; }
 
   void UpdateScreenPlacement();

@@ -6,6 +6,7 @@
 // (queue 5) as the game's draw thread does; the test is the work thread.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <functional>
@@ -219,6 +220,49 @@ TEST_F(BalloonRelease, EmotionBalloonKeepsItsModelUntilItsFrameIsDrawn) {
   p.personId = 3;
   std::unique_ptr<CEmotionalBalloon> balloon = CreateBalloon(p);
   ASSERT_TRUE(balloon->HasModel());
+  ReleaseWhileDrawn(
+      GetWindowResourceSet().GetModelData(BalloonModelIndex(3)), [&] { balloon->Update(); }, [&] { balloon->Draw(); },
+      [&] {
+        balloon->Release();
+        balloon.reset();
+      });
+  ui::window::SetWindowSceneHooks({});
+}
+
+// A looping balloon plays between its loop frames: past the loop end frame
+// (not the clip's end, a second) it goes back to the loop start frame.
+TEST_F(BalloonRelease, LoopingBalloonPlaysBetweenItsLoopFrames) {
+  ui::window::WindowSceneHooks h;
+  h.speakerPoint = [](uint64_t, uint32_t, Vec3* out) {
+    *out = Vec3{320, 180, 5};
+    return true;
+  };
+  h.findCharaByPerson = [](int32_t) { return uint64_t(77); };
+  h.charaDrawable = [](uint64_t) { return true; };
+  ui::window::SetWindowSceneHooks(h);
+  BalloonParams p;
+  p.kind = 3;
+  p.personId = 3;
+  p.flags = 0x1;  // loop
+  std::unique_ptr<CEmotionalBalloon> balloon = CreateBalloon(p);
+  ASSERT_TRUE(balloon->HasModel());
+  ASSERT_FLOAT_EQ(balloon->GetModel().GetEndFrame(), 1000.0f);
+  balloon->SetLoopFrames(200.0f, 500.0f);
+  float latest = 0.0f;
+  int wraps = 0;
+  for (int i = 0; i < 120; ++i) {
+    const float before = balloon->GetModel().currentTime();
+    balloon->Update();
+    const float now = balloon->GetModel().currentTime();
+    latest = std::max(latest, now);
+    if (now < before) {
+      ++wraps;
+      EXPECT_FLOAT_EQ(now, 200.0f);
+    }
+  }
+  EXPECT_LE(latest, 500.0f);
+  EXPECT_GE(wraps, 4);  // 2 s of 16.7 ms frames: to 500 ms, then a 300 ms loop
+  EXPECT_FLOAT_EQ(balloon->GetModel().endFrame(), 500.0f);
   ReleaseWhileDrawn(
       GetWindowResourceSet().GetModelData(BalloonModelIndex(3)), [&] { balloon->Update(); }, [&] { balloon->Draw(); },
       [&] {

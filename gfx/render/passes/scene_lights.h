@@ -114,11 +114,12 @@ class SceneLights {
   const LightSetLighting* GetLighting(uintptr_t lightSet) const;
   // Binds a light set's record (the model manager's bind hook).
   static bool BindLightSet(uintptr_t lightSet);
-
- private:
+  // The copies the draw side reads: the model-light scales and the 8 scene
+  // lights.
   const Scales& DrawnScales() const;
   const SceneLight* DrawnLights() const;
 
+ private:
   RenderSystem* rs_ = nullptr;
   FrameTripleBuffer scales_;
   FrameTripleBuffer lights_;
