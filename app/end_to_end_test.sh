@@ -162,9 +162,10 @@ read -r defines scripts chara_runs chara_steps <<<"${chara_line:-0 0 0 0}"
 if [ "$defines" -lt 1 ] || [ "$scripts" -lt 1 ] || [ "$chara_runs" -lt 1 ] || [ $((chara_steps - chara_runs)) -gt 3 ]; then
   fail "demo: motion and character line '${chara_line}' (expected definitions and scripts, task runs within 3 of the steps)"
 fi
-# Game-data start-up registered the nine party members' packs.
-grep -q "^zandu: party model packs 9 of 9, characters CHARS$" "$tmp/demo.err" ||
-  fail "demo: '$(grep "^zandu: party model packs" "$tmp/demo.err")' (expected the nine party packs registered, CHARS characters)"
+# Game-data start-up registered the nine party members' packs; registering
+# a pack makes no character, and nothing else in this run makes one.
+grep -q "^zandu: party model packs 9 of 9, characters 0$" "$tmp/demo.err" ||
+  fail "demo: '$(grep "^zandu: party model packs" "$tmp/demo.err")' (expected the nine party packs registered, no character)"
 # Game-data start-up started the window system: its two tasks ran in
 # (nearly) every work step since, and the 29 window models and the window
 # texture dictionary were loaded.
@@ -497,23 +498,25 @@ if [ -f "$tmp/draws.txt" ]; then
   [ -z "$shrank" ] && [ "${line[1]}" = 156 ] ||
     fail "scene: the talk line's batch shrank at frame ${shrank:-none} or is not the whole line at frame 40 (${line[1]} indices)"
   # The reveal frame by frame, from the work steps' log (the hold's test
-  # aid): at the demo's message speed (2, the configuration's default) one
-  # character every 2 work steps from the first, the ruby's 6 glyphs with
-  # the 7th character ("Welcome"), so the whole line's 26 glyphs (20
-  # characters) show 38 steps after the first.
+  # aid): the first character shows as the balloon opens; once it has
+  # opened, at the demo's message speed (2, the configuration's default), one
+  # character every 2 work steps, the ruby's 6 glyphs with the 7th
+  # character ("Welcome"), so the whole line's 26 glyphs (20 characters)
+  # show 36 steps after the second character.
   reveal=$(python3 - "$tmp/scene.err" <<'PY'
 import re, sys
 seen = [(int(m[2]), int(m[1])) for l in open(sys.argv[1], errors="replace")
         if (m := re.match(r"zandu: demo talk: line glyphs (\d+) at work step (\d+)$", l))]
 speed, characters, ruby_after, ruby = 2, 20, 7, 6
-want = [(speed * k, k + 1 + (ruby if k + 1 >= ruby_after else 0)) for k in range(characters)]
+want = [(speed * (k - 1), k + 1 + (ruby if k + 1 >= ruby_after else 0)) for k in range(1, characters)]
 # The first page's reveal: up to the next page (the count falls).
 page = [e for i, e in enumerate(seen) if all(seen[j][1] < seen[j + 1][1] for j in range(i))]
-got = [(s - page[0][0], g) for s, g in page] if page else []
+got = [(s - page[1][0], g) for s, g in page[1:]] if len(page) > 1 else []
+print("1@%d " % (page[0][0] - page[1][0]) if len(page) > 1 else "", end="")
 print(" ".join("%d@%d" % (g, s) for s, g in got))
-sys.exit(0 if got == want else 1)
+sys.exit(0 if page and page[0][1] == 1 and got == want else 1)
 PY
-  ) || fail "scene: the talk line's reveal (glyphs@step from the first) '$reveal' (expected one character every 2 steps, the whole line's 26 glyphs at step 38)"
+  ) || fail "scene: the talk line's reveal (glyphs@step from the second character) '$reveal' (expected one character every 2 steps, the whole line's 26 glyphs at step 36)"
   grep -q "^frame [12] " "$tmp/draws.txt" && fail "scene: frames before 3 logged"
   grep -q "^frame 41 " "$tmp/draws.txt" && fail "scene: frames after 40 logged"
   tally=$(sed -n 's/^frames drawn \([0-9]*\) presents \([0-9]*\)$/\1 \2/p' "$tmp/draws.txt")
