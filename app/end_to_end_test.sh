@@ -224,7 +224,10 @@ echo "missing: exit $rc"
 [ $rc -eq 1 ] || fail "missing: exit code $rc (expected 1)"
 [ "$(grep -c "^zandu: no game data: the folder $tmp/empty/Data64 is missing .*scripts/run makes the demo data" "$tmp/missing.err")" = 1 ] ||
   fail "missing: where it looked and how to get data not said once: $(head -c 400 "$tmp/missing.err")"
-[ "$(grep -vc "^zandu: no game data" "$tmp/missing.err")" = 0 ] || fail "missing: more than the one line: $(head -n 5 "$tmp/missing.err")"
+# The line comes first, and no start-up step runs (the test build's exit
+# report follows it).
+head -n 1 "$tmp/missing.err" | grep -q "^zandu: no game data: " && ! grep -q "^zandu: step " "$tmp/missing.err" ||
+  fail "missing: the game did more than say it: $(head -n 5 "$tmp/missing.err")"
 end_case
 
 cp -r "$tmp/demo/Data64" "$tmp/damaged/Data64"
