@@ -4,13 +4,16 @@
 #      sanitizer report, work steps advancing and every present reaching
 #      the swap chain (progress, not a rate: a busy machine runs fewer),
 #      the input layer's ten devices built and closed and its task run;
-#   2. without any data folder, and 3. with damaged archives: the game still
-#      starts and shuts down cleanly;
+#   2. without any data folder: one line saying where the game looked and
+#      how to get data, exit status 1; 3. with damaged archives: the game
+#      still starts and shuts down cleanly;
 #   4. a settings file that is a link to /dev/zero, beside the temporary
 #      file of a save cut short, and 5. a settings file asking for
 #      30000 x 15000: the game starts with valid settings and ends cleanly;
-#   6. SIGTERM while the game starts: the start-up is cut short at its
-#      next step and the game ends within 10 s;
+#   6. SIGTERM while the game starts (at its first line, as the device
+#      start-up begins, and raised by the test aid inside the shader
+#      translations and two loads): the step running stops at its next
+#      cancel point and no later step starts;
 #   7. the save-image aid: the new-game image read by the Python reader,
 #      loaded and written back byte-identical, a damaged one refused;
 #   8. damaged motion files: the game starts and stops cleanly;
@@ -27,7 +30,9 @@
 #      the mirror and the main pass; then
 #      the demo talk window's (held over the logged frames, "--hold-talk")
 #      balloon body (two models, no tail: its script asks for none), its name and
-#      its line growing to the whole line on the volume font texture, then
+#      its line growing to the whole line on the volume font texture (and, in
+#      the work steps' log, one character every 2 steps as the demo's
+#      message speed gives), then
 #      the info window's 42-vertex system frame with its title, its body and
 #      the body's prompt glyph on the prompt texture; as many presents as
 #      frames drawn; and with the balloon body model
@@ -49,8 +54,7 @@
 #  15. a first start's agreement and the demo conversation answered by the
 #      confirm aid (see there).
 # Each run has its own user data folder: the demo and damaged runs read a
-# display settings file (800 x 600 windowed, no multisampling) from it, the
-# missing run writes the defaults there. The demo run presents every frame
+# display settings file (800 x 600 windowed, no multisampling) from it. The demo run presents every frame
 # the draw thread draws, through the swap chain.
 # Usage: end_to_end_test.sh ZANDU DEMODATA
 set -u
@@ -96,7 +100,8 @@ run() {
   while [ -n "${wait_for:-}" ] && ! grep -q "$wait_for" "$tmp/$name.err" && [ $SECONDS -lt $deadline ]; do
     sleep 0.02
   done
-  kill -TERM "$pid" 2>/dev/null || fail "$name: the game ended before it was asked to"
+  # With $ends_itself set, the game may have ended by itself (a test aid's quit).
+  kill -TERM "$pid" 2>/dev/null || [ -n "${ends_itself:-}" ] || fail "$name: the game ended before it was asked to"
   local waited=0
   while kill -0 "$pid" 2>/dev/null && [ $waited -lt 300 ]; do
     sleep 0.1
@@ -159,9 +164,10 @@ read -r defines scripts chara_runs chara_steps <<<"${chara_line:-0 0 0 0}"
 if [ "$defines" -lt 1 ] || [ "$scripts" -lt 1 ] || [ "$chara_runs" -lt 1 ] || [ $((chara_steps - chara_runs)) -gt 3 ]; then
   fail "demo: motion and character line '${chara_line}' (expected definitions and scripts, task runs within 3 of the steps)"
 fi
-# Game-data start-up registered the nine party members' packs.
-grep -q "^zandu: party model packs 9 of 9, characters [0-9]*$" "$tmp/demo.err" ||
-  fail "demo: the nine party packs were not registered"
+# Game-data start-up registered the nine party members' packs; registering
+# a pack makes no character, and nothing else in this run makes one.
+grep -q "^zandu: party model packs 9 of 9, characters 0$" "$tmp/demo.err" ||
+  fail "demo: '$(grep "^zandu: party model packs" "$tmp/demo.err")' (expected the nine party packs registered, no character)"
 # Game-data start-up started the window system: its two tasks ran in
 # (nearly) every work step since, and the 29 window models and the window
 # texture dictionary were loaded.
@@ -212,10 +218,18 @@ run again "$tmp/demo" 1
 cmp -s "$(keys_file demo)" "$(keys_file again)" || fail "again: a valid key-binding file was rewritten differently"
 end_case
 
-run missing "$tmp/empty" 1
-[ "$(grep -c '=' "$(settings_dir missing)/settings.ini" 2>/dev/null)" = 9 ] ||
-  fail "missing: no settings file of nine lines written"
-grep -q "^zandu: data folder .*/Data64 (missing)$" "$tmp/missing.err" || fail "missing: the missing data folder was not told"
+# Without a data folder the game says once where it looked and how to get
+# data, and ends at once with status 1, before any window or start-up step.
+(cd "$tmp/empty" && XDG_DATA_HOME="$tmp/user-missing" timeout -s KILL 120 "$zandu" >"$tmp/missing.out" 2>"$tmp/missing.err")
+rc=$?
+echo "missing: exit $rc"
+[ $rc -eq 1 ] || fail "missing: exit code $rc (expected 1)"
+[ "$(grep -c "^zandu: no game data: the folder $tmp/empty/Data64 is missing .*scripts/run makes the demo data" "$tmp/missing.err")" = 1 ] ||
+  fail "missing: where it looked and how to get data not said once: $(head -c 400 "$tmp/missing.err")"
+# The line comes first, and no start-up step runs (the test build's exit
+# report follows it).
+head -n 1 "$tmp/missing.err" | grep -q "^zandu: no game data: " && ! grep -q "^zandu: step " "$tmp/missing.err" ||
+  fail "missing: the game did more than say it: $(head -n 5 "$tmp/missing.err")"
 end_case
 
 cp -r "$tmp/demo/Data64" "$tmp/damaged/Data64"
@@ -273,19 +287,67 @@ grep -q "^resX=30000" "$(settings_dir huge)/settings.ini" && fail "huge: 30000 x
 [ -n "$steps" ] && [ "$steps" -ge 1 ] || fail "huge: the game did not run"
 end_case
 
-# SIGTERM while the game is still starting: sent as soon as the game has
-# logged its first line (its signal handling is in place before it logs
-# anything; a signal before the program reaches its entry point would end
-# it as it ends any program). The start-up stops at its next step rather
-# than running to its end, and says so. A step can take seconds on a busy
-# machine (the device's start-up compiles its programs on the processor):
-# the bound leaves room for one, where an idle machine ends in 0.2-0.5 s.
-write_settings early
-in_startup=1 wait_for="^zandu: " run early "$tmp/demo" 0
-grep -q "^zandu: quit requested during start-up, before " "$tmp/early.err" ||
-  fail "early: the start-up was not cut short by the quit request"
-[ "$stop_tenths" -le 100 ] || fail "early: ${stop_tenths}00 ms from SIGTERM to the end (expected at most 10 s)"
-end_case
+# SIGTERM while the game starts. The long steps stop at their cancel points
+# (each file of a load, each archive, each shader translation): the step
+# running stops at its next point, named in one line, and no later step
+# starts. check_quit NAME [STEP/WHERE/K] checks a run's log: a stop at a
+# cancel point names the step that began last (with the test aid's quit, the
+# point after the one it was raised at), a quit seen between steps names the
+# step it kept from starting, and no start-up step begins after either.
+# (How long the quit takes is a benchmark figure, bench/quit_time.sh, not a
+# check.)
+check_quit() {
+  python3 - "$tmp/$1.err" "${2:-}" <<'PY'
+import re, sys
+lines = [l.rstrip("\n") for l in open(sys.argv[1], errors="replace")]
+steps = [i for i, l in enumerate(lines) if l.startswith("zandu: step ")]
+stops = [(i, m) for i, l in enumerate(lines) if (m := re.match(r"zandu: quit requested: (.*) stops at (.*) \(cancel point (\d+)\)$", l))]
+befores = [(i, m) for i, l in enumerate(lines) if (m := re.match(r"zandu: quit requested during (?:game-data )?start-up, before (.*)$", l))]
+assert len(stops) <= 1 and len(befores) <= 1, "the quit was told more than once"
+assert stops or befores, "the start-up was not stopped"
+at = min(i for i, _ in stops + befores)
+later = [lines[i] for i in steps if i > at]
+assert not later, "steps began after the quit: %s" % later
+if stops:
+    i, stop = stops[0]
+    begun = [k for k in steps if k < i]
+    assert begun, "the stop came before any step"
+    step = lines[begun[-1]][len("zandu: step "):]
+    assert stop[1] == step, "the stop names %s, the step running was %s" % (stop[1], step)
+    told = "%s stops at %s (cancel point %s)" % (stop[1], stop[2], stop[3])
+else:
+    told = "before %s" % befores[0][1][1]
+if sys.argv[2]:
+    raised = [m for l in lines if (m := re.match(r"zandu: quit raised after cancel point (\d+) \((.*), (.*)\)$", l))]
+    assert len(raised) == 1, "the quit was not raised once"
+    assert [raised[0][2], raised[0][3]] == sys.argv[2].split("/")[:2], "raised in %s, %s" % (raised[0][2], raised[0][3])
+    assert stops and int(stops[0][1][3]) == int(raised[0][1]) + 1, "raised after cancel point %s, then %s" % (raised[0][1], told)
+print(told)
+PY
+}
+# As soon as the game has logged its first line (its signal handling is in
+# place before it logs anything), and as soon as the device start-up (the
+# shader translations) begins.
+for moment in "early:^zandu: " "device:^zandu: step RenderSystem::Init$"; do
+  name=${moment%%:*}
+  write_settings "$name"
+  in_startup=1 wait_for="${moment#*:}" run "$name" "$tmp/demo" 0
+  out=$(check_quit "$name" 2>&1) || fail "$name: the quit did not stop the start-up at its next cancel point: $out"
+  echo "$name: $out"
+  end_case
+done
+# The quit raised by the test aid while the piece of a given cancel point
+# runs: the next point stops the step. Inside the shader translations, the
+# files of the menus' start-up and the window system's resources (on the
+# work thread, in the game-data start-up).
+for at in "RenderSystem::Init/vertex shader translation/3" "MenuModeInit/file load/2" "InitWindowSystem/file load/4"; do
+  name=quit-$(echo "${at%%/*}" | tr -c 'a-zA-Z0-9\n' '-')
+  write_settings "$name"
+  ends_itself=1 in_startup=1 wait_for="^zandu: quit requested" run "$name" "$tmp/demo" 0 --quit-in "$at"
+  out=$(check_quit "$name" "$at" 2>&1) || fail "$name: the quit raised in $at did not stop at the next cancel point: $out"
+  echo "$name: $out"
+  end_case
+done
 
 kz5save=$(dirname "$0")/../game/save/testdata/kz5save.py
 image=$tmp/new-game.img
@@ -453,6 +515,26 @@ if [ -f "$tmp/draws.txt" ]; then
   done
   [ -z "$shrank" ] && [ "${line[1]}" = 156 ] ||
     fail "scene: the talk line's batch shrank at frame ${shrank:-none} or is not the whole line at frame 40 (${line[1]} indices)"
+  # The reveal frame by frame, from the work steps' log (the hold's test
+  # aid): the first character shows as the balloon opens; once it has
+  # opened, at the demo's message speed (2, the configuration's default), one
+  # character every 2 work steps, the ruby's 6 glyphs with the 7th
+  # character ("Welcome"), so the whole line's 26 glyphs (20 characters)
+  # show 36 steps after the second character.
+  reveal=$(python3 - "$tmp/scene.err" <<'PY'
+import re, sys
+seen = [(int(m[2]), int(m[1])) for l in open(sys.argv[1], errors="replace")
+        if (m := re.match(r"zandu: demo talk: line glyphs (\d+) at work step (\d+)$", l))]
+speed, characters, ruby_after, ruby = 2, 20, 7, 6
+want = [(speed * (k - 1), k + 1 + (ruby if k + 1 >= ruby_after else 0)) for k in range(1, characters)]
+# The first page's reveal: up to the next page (the count falls).
+page = [e for i, e in enumerate(seen) if all(seen[j][1] < seen[j + 1][1] for j in range(i))]
+got = [(s - page[1][0], g) for s, g in page[1:]] if len(page) > 1 else []
+print("1@%d " % (page[0][0] - page[1][0]) if len(page) > 1 else "", end="")
+print(" ".join("%d@%d" % (g, s) for s, g in got))
+sys.exit(0 if page and page[0][1] == 1 and got == want else 1)
+PY
+  ) || fail "scene: the talk line's reveal (glyphs@step from the second character) '$reveal' (expected one character every 2 steps, the whole line's 26 glyphs at step 36)"
   grep -q "^frame [12] " "$tmp/draws.txt" && fail "scene: frames before 3 logged"
   grep -q "^frame 41 " "$tmp/draws.txt" && fail "scene: frames after 40 logged"
   tally=$(sed -n 's/^frames drawn \([0-9]*\) presents \([0-9]*\)$/\1 \2/p' "$tmp/draws.txt")

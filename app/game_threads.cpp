@@ -38,6 +38,7 @@ void WorkThreadStep(uint64_t stepStart) {
   rs.BeginUpdateFrame(dt);
   TaskRunQueue(1);
   TaskRunQueue(6);
+  NoteTalkRevealStep();
   DrawDemoScene();
   StepDemoMovie();
   rs.EndUpdateFrame(0);

@@ -1,6 +1,7 @@
 #include "app/startup.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -19,6 +20,7 @@
 #include "app/system_tasks.h"
 #include "base/bytes.h"
 #include "battle/core/battle_draw.h"
+#include "engine/cancel.h"
 #include "battle/core/battle_system.h"
 #include "battle/core/battle_tables.h"
 #include "battle/present/battle_present.h"
@@ -84,6 +86,7 @@
 #include "minigame/poker.h"
 #include "platform/steam/steam_api.h"
 #include "platform/win32/shell.h"
+#include "platform/win32/thread.h"
 #include "script/commands/general_commands.h"
 #include "script/drema/drema.h"
 #include "script/drema/drema_handles.h"
@@ -113,9 +116,39 @@ namespace {
 
 void (*gObserver)(const char*) = nullptr;
 bool gStartupInterrupted = false;
+// The start-up step running (null outside the start-up), for the line a
+// quit request leaves.
+std::atomic<const char*> gRunningStep{nullptr};
+// A quit once asked for stays asked, for every thread.
+std::atomic<bool> gQuitAsked{false};
+std::atomic<uint32_t> gMainThread{0};
+std::atomic<bool> gQuitTold{false};
 
 void Step(const char* name) {
+  gRunningStep.store(name);
   if (gObserver) gObserver(name);
+}
+
+// Whether the game is to quit: asked for before, a quit signal caught (any
+// thread) or, on the thread that runs the start-up, a close of the window
+// waiting for the message loop.
+bool QuitAsked() {
+  if (gQuitAsked.load()) return true;
+  const bool asked = platform::window::IsQuitSignalCaught() ||
+                     (platform::win32::CurrentThreadId() == gMainThread.load() && platform::window::IsQuitRequested());
+  if (asked) gQuitAsked.store(true);
+  return asked;
+}
+
+// The cancel points' source: a quit asked for stops the piece about to start,
+// named once.
+bool QuitAtCancelPoint(const char* where, long point) {
+  if (!QuitAsked()) return false;
+  if (!gQuitTold.exchange(true)) {
+    const char* step = gRunningStep.load();
+    DebugPrintf("quit requested: %s stops at %s (cancel point %ld)\n", step ? step : "the game", where, point);
+  }
+  return true;
 }
 
 // The one line per notable event, on standard error.
@@ -435,6 +468,7 @@ void InstallCraftDataHooks() {
 }
 
 void InstallServiceHooks() {
+  engine::SetCancelSource(QuitAtCancelPoint);
   static platform::criware::LibavKit movieKit;
   platform::criware::InstallManaKit(&movieKit);
   movieKit.WatchAudioEndpoints();
@@ -501,6 +535,23 @@ void RunSteps(std::span<const StartupStep> steps) {
   }
 }
 
+// Runs the steps of a start-up (`what`) in order, each named to the
+// observer first; a quit asked for is honoured between steps (and inside
+// one at its cancel points): the steps after it do not start. False then.
+bool RunStartupSteps(std::span<const StartupStep> steps, const char* what) {
+  for (const StartupStep& s : steps) {
+    if (QuitAsked()) {
+      DebugPrintf("quit requested during %s, before %s\n", what, s.name);
+      gRunningStep.store(nullptr);
+      return false;
+    }
+    Step(s.name);
+    s.run();
+  }
+  gRunningStep.store(nullptr);
+  return true;
+}
+
 const StartupStep kCSysInitSteps[] = {
     {"MemSystemReset", [] { MemSystemReset(); }},
     {"VX::File::Initialize", VX::File::Initialize},
@@ -538,11 +589,17 @@ void SteamStart() {
   }
 }
 
-// The data folder the file system mounts, named once in the log.
-void ReportDataFolder() {
+// The data folder the file system mounts: "Data64" in the folder the game
+// runs in.
+std::string DataFolderPath() {
   std::error_code error;
   std::filesystem::path cwd = std::filesystem::current_path(error);
-  std::string folder = (error ? std::string(".") : cwd.string()) + "/Data64";
+  return (error ? std::string(".") : cwd.string()) + "/Data64";
+}
+
+// The data folder the file system mounts, named once in the log.
+void ReportDataFolder() {
+  const std::string folder = DataFolderPath();
   DebugPrintf("data folder %s%s\n", folder.c_str(), platform::win32::PathExists(folder) ? "" : " (missing)");
 }
 
@@ -581,18 +638,21 @@ const StartupStep kSystemInitSteps[] = {
 
 void SystemInit(HWND window) {
   gInitWindow = window;
-  gStartupInterrupted = false;
-  for (const StartupStep& s : kSystemInitSteps) {
-    // A quit asked for during start-up is honoured between its steps.
-    if (platform::window::IsQuitRequested()) {
-      DebugPrintf("quit requested during start-up, before %s\n", s.name);
-      gStartupInterrupted = true;
-      return;
-    }
-    Step(s.name);
-    s.run();
-  }
-  CheckServiceHooks();
+  gMainThread.store(platform::win32::CurrentThreadId());
+  gStartupInterrupted = !RunStartupSteps(kSystemInitSteps, "start-up");
+  if (!gStartupInterrupted) CheckServiceHooks();
+}
+
+void NoteQuitAsked() { gQuitAsked.store(true); }
+
+bool CheckDataFolder() {
+  const std::string folder = DataFolderPath();
+  if (platform::win32::PathExists(folder)) return true;
+  std::fprintf(stderr,
+               "zandu: no game data: the folder %s is missing (the game reads its data from \"Data64\" in the folder "
+               "it is started in); scripts/run makes the demo data there and starts the game\n",
+               folder.c_str());
+  return false;
 }
 
 bool SystemInitInterrupted() { return gStartupInterrupted; }
@@ -601,7 +661,7 @@ int GetStartupPartyPackCount() { return gPartyPacks; }
 
 bool GameDataInit() {
   gPartyModelsLoaded = false;
-  RunSteps(kGameDataInitSteps);
+  if (!RunStartupSteps(kGameDataInitSteps, "game-data start-up")) return false;
   RunSaveImageOption();
   RunMemoryCardOption();
   RunConfirmAid();

@@ -20,13 +20,23 @@ std::vector<std::string> MissingServiceHooks();
 // Names every missing hook on standard error; test builds then abort.
 void CheckServiceHooks();
 
+// True when the data folder ("Data64" in the current folder) is there;
+// else says once on standard error where it looked and how to get data.
+bool CheckDataFolder();
+
 // Start-up of the services, on the main thread before any game thread; it
-// ends by checking the hooks. A quit asked for during start-up (SIGTERM)
-// stops it between steps: SystemInitInterrupted then answers true.
+// ends by checking the hooks. A quit asked for during start-up (SIGTERM,
+// the window's close) stops the step running at its next cancel point (the
+// files of a load, the shader translations) and no later step starts:
+// SystemInitInterrupted then answers true.
 void SystemInit(HWND window);
 bool SystemInitInterrupted();
+// The message loop has taken a quit request: the cancel points of work
+// still running on other threads (the game-data start-up) stop it.
+void NoteQuitAsked();
 // The game-data start-up (run by the title boot task on the work thread);
-// true when the party models of mode 1 are loaded.
+// true when the party models of mode 1 are loaded; false also when a quit
+// asked for stopped it (no step after it started).
 bool GameDataInit();
 // The party members' model packs the last game-data start-up registered.
 int GetStartupPartyPackCount();

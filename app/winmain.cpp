@@ -257,6 +257,9 @@ void EndServiceThreads() {
 int WinMain(void*, void*, const char* commandLine, int showCommand) {
   // A stop asked for while the game starts is a quit request like any other.
   InstallQuitSignals();
+  // Without its data the game has nothing to show: it says where it looked
+  // and ends.
+  if (!CheckDataFolder()) return 1;
   // Then, so that what the start-up reports (the settings read with the
   // window size included) reaches the log.
   InstallServiceHooks();
@@ -315,6 +318,9 @@ int WinMain(void*, void*, const char* commandLine, int showCommand) {
   }
   if (msg.message != WM_QUIT) msg.wParam = 0;
 
+  // Work still loading on the game threads (the game-data start-up) stops
+  // at its next cancel point.
+  NoteQuitAsked();
   StopGameThreads();
   WriteDrawLog();
   StopDemoScene();

@@ -1,5 +1,9 @@
-// The game as the end-to-end tests run it: the program, with one more option
-// (--hold-loading: a load held open for the whole run), a line on standard
+// The game as the end-to-end tests run it: the program, with two more
+// options (--hold-loading: a load held open for the whole run;
+// --quit-in STEP/WHERE/K: SIGTERM raised, and a line logged, once the K-th
+// cancel point named WHERE in start-up step STEP has let its piece start),
+// a line on standard error naming each step of the start-up and shutdown as
+// it begins ("zandu: step NAME", "zandu: shutdown step NAME"), a line on standard
 // error once the first work step has run ("zandu: work steps begun": a test
 // waits for it rather than guessing how long start-up takes), then a report on
 // standard error of how many work steps ran, the DREMA task's runs and the
@@ -12,6 +16,8 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <csignal>
+#include <cstdlib>
 #include <cstdio>
 #include <string>
 #include <thread>
@@ -21,6 +27,7 @@
 #include "app/program.h"
 #include "app/startup.h"
 #include "battle/core/fsm/heap.h"
+#include "engine/cancel.h"
 #include "engine/task.h"
 #include "gfx/device/front/device.h"
 #include "gfx/device/shader/shader_pack.h"
@@ -37,6 +44,44 @@
 #include "ui/window/window_manager.h"
 #include "ui/window/window_resources.h"
 
+namespace {
+
+// --quit-in STEP/WHERE/K: SIGTERM raised once the K-th cancel point named
+// WHERE inside start-up step STEP has let its piece start.
+std::string gQuitStep, gQuitWhere;
+long gQuitCount = 0;
+std::atomic<const char*> gStep{nullptr};
+std::atomic<long> gQuitSeen{0};
+
+bool IsShutdownStep(const char* step) {
+  for (const ShutdownStep& s : ShutdownSteps())
+    if (std::string(s.name) == step) return true;
+  return false;
+}
+
+void PrintStep(const char* step) {
+  std::fprintf(stderr, "zandu: %s %s\n", IsShutdownStep(step) ? "shutdown step" : "step", step);
+  gStep.store(step);
+}
+
+void RaiseQuitIn(const char* where, long point) {
+  const char* step = gStep.load();
+  if (!step || gQuitStep != step || gQuitWhere != where || gQuitSeen.fetch_add(1) + 1 != gQuitCount) return;
+  std::fprintf(stderr, "zandu: quit raised after cancel point %ld (%s, %s)\n", point, step, where);
+  std::raise(SIGTERM);
+}
+
+bool SetQuitIn(const std::string& option) {
+  const size_t a = option.find('/'), b = option.rfind('/');
+  if (a == std::string::npos || a == b) return false;
+  gQuitStep = option.substr(0, a);
+  gQuitWhere = option.substr(a + 1, b - a - 1);
+  gQuitCount = std::strtol(option.c_str() + b + 1, nullptr, 10);
+  return gQuitCount > 0;
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
   std::vector<char*> args;
   for (int i = 0; i < argc; ++i) {
@@ -44,8 +89,14 @@ int main(int argc, char** argv) {
       gHoldLoading = true;
       continue;
     }
+    if (i > 0 && i + 1 < argc && std::string(argv[i]) == "--quit-in" && SetQuitIn(argv[i + 1])) {
+      engine::SetCancelObserver(RaiseQuitIn);
+      ++i;
+      continue;
+    }
     args.push_back(argv[i]);
   }
+  SetStartupObserver(PrintStep);
   std::atomic<bool> ended{false};
   std::thread watch([&ended] {
     while (!ended.load()) {

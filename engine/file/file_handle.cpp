@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "engine/cancel.h"
 #include "engine/file/sim_file.h"
 #include "engine/login.h"
 #include "engine/memory.h"
@@ -121,6 +122,12 @@ bool Start(FileSlot* s, int32_t op) {
   int32_t id = 0;
   switch (op) {
     case kFileOpOpen:
+      // Each file is a cancel point of the start-up: a quit leaves it unread.
+      if (engine::CancelPoint("file load")) {
+        s->result = VX::File::CANCELED;
+        s->busy.store(0);
+        return true;
+      }
       if (s->hasHook && s->hook.callback && !s->hook.callback(s->path, sizeof s->path, 0, s->hook.user))
         DebugPrintf("File::Load:%d: %s failed\n", __LINE__, s->name);
       id = SimFileOpenAsync(s->path, VX::File::kAccessRead, VX::File::kOpenExisting, 4, 0, FileIoCallback, SerialOf(s));
@@ -199,6 +206,8 @@ void Finish(FileSlot* s, int32_t op) {
   const int64_t r = s->result;
   switch (op) {
     case kFileOpOpen:
+      // A file left unread because the game quits is not tried again.
+      if (r == VX::File::CANCELED) s->openFailures = kFileOpenAttempts;
       if (r < 0 && r != VX::File::TOO_MANY_REQUEST) ++s->openFailures;
       if (r < 0 && s->openFailures >= kFileOpenAttempts) {
         s->descriptor = static_cast<int32_t>(r);

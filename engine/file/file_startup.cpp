@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "engine/cancel.h"
 #include "engine/file/file_handle.h"
 #include "engine/file/fps4.h"
 #include "engine/file/load_file.h"
@@ -15,6 +16,9 @@ int64_t MountArchives() {
   ArchiveTable* table = GetArchiveTable();
   int64_t result = 0;
   for (const char* name : kArchives) {
+    // Each archive is a cancel point of the start-up: those after it stay
+    // unmounted.
+    if (engine::CancelPoint("archive mount")) break;
     std::string path = std::string("sim:/") + name + ".svo";
     base::Error why;
     result = table->Mount("sim:", name, path.c_str(), &why);

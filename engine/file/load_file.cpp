@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "engine/cancel.h"
 #include "engine/crt.h"
 #include "engine/file/sim_file.h"
 #include "engine/memory.h"
@@ -85,6 +86,8 @@ bool FindFileHook(const char* name, FileHookEntry* out) {
 
 base::Result<void*> LoadFileWithReason(const char* name, uint32_t* outSize, bool unpack, bool toMainHeap) {
   if (!name) return base::Error::At("no file name", 0);
+  // Each file of a load is a cancel point of the start-up.
+  if (engine::CancelPoint("file load")) return base::Error::At(engine::kCancelledReason, 0, name);
   char path[kLoadPathSize];
   if (std::snprintf(path, sizeof path, "sim:/%s", name) >= static_cast<int>(sizeof path))
     return base::Error::At("path too long", 0, name);
@@ -151,6 +154,7 @@ void* LoadFile(const char* name, uint32_t* outSize, bool unpack, bool toMainHeap
   if (r) return *r;
   // A missing file is an answer many callers ask for; anything else is a
   // fault in the data, named once.
+  if (r.error().what == engine::kCancelledReason) return nullptr;
   if (r.error().what == kLoadFileHookRefused)
     DebugPrintf("LoadFile(): %s failed\n", r.error().file.c_str());
   else if (r.error().what != kLoadFileMissing)

@@ -352,17 +352,20 @@ bool GetWindowRect(HWND hwnd, RECT* rect) {
 uint32_t GetLastError() { return tLastError; }
 
 namespace {
-volatile std::sig_atomic_t gQuitSignal = 0;
-bool gOwnSignals = false;
+// Lock-free, so that the handler may set them and any thread read them: a
+// signal not yet taken by the message loop, and any signal caught.
+std::atomic<int> gQuitSignal{0};
+std::atomic<int> gQuitSignalCaught{0};
+static_assert(std::atomic<int>::is_always_lock_free);
+std::atomic<bool> gOwnSignals{false};
 
-void OnQuitSignal(int) { gQuitSignal = 1; }
+void OnQuitSignal(int) {
+  gQuitSignalCaught.store(1);
+  gQuitSignal.store(1);
+}
 
 // A caught signal becomes SDL's quit event for the loop, once.
-bool TakeQuitSignal() {
-  if (!gQuitSignal) return false;
-  gQuitSignal = 0;
-  return true;
-}
+bool TakeQuitSignal() { return gQuitSignal.exchange(0) != 0; }
 }  // namespace
 
 int GetMessageA(MSG* msg, HWND, UINT, UINT) {
@@ -520,6 +523,8 @@ void InstallQuitSignals() {
   sigaction(SIGTERM, &sa, nullptr);
   gOwnSignals = true;
 }
+
+bool IsQuitSignalCaught() { return gOwnSignals.load() && gQuitSignalCaught.load() != 0; }
 
 bool IsQuitRequested() {
   if (gOwnSignals && gQuitSignal) return true;

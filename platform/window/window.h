@@ -179,6 +179,9 @@ void SetScreenSizeForTest(int width, int height);
 // True when a quit was asked for (SIGINT, SIGTERM) and not yet read by the
 // message loop, which still receives it. Main thread.
 bool IsQuitRequested();
+// True once SIGINT or SIGTERM has been caught (the message loop taking the
+// request does not change it). Any thread.
+bool IsQuitSignalCaught();
 // Makes SIGINT and SIGTERM a quit request from the moment it is called:
 // the message loop turns a caught signal into a close of every window (as
 // a close from the desktop would be), and IsQuitRequested sees it at once.

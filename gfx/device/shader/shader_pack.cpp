@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "base/bytes.h"
+#include "engine/cancel.h"
 #include "engine/file/load_file.h"
 #include "engine/memory.h"
 #include "gfx/device/d3d9on11/device.h"
@@ -189,7 +190,10 @@ void CreateShaders() {
   gPack->pixelBools.resize(gPack->pixelCode.size());
   gPack->pixelFloats.resize(gPack->pixelCode.size());
   if (!device) return;
+  // Each translation is a cancel point of the start-up: a quit leaves the
+  // shaders after it uncreated, as a program the device refused.
   for (size_t i = 0; i < gPack->vertexCode.size(); ++i) {
+    if (engine::CancelPoint("vertex shader translation")) return;
     const Range& r = gPack->vertexCode[i];
     IDirect3DVertexShader9Wrapper* vs = nullptr;
     if (FAILED(device->CreateVertexShaderFromBytecode(b.data() + r.begin, UINT(r.end - r.begin), &vs))) {
@@ -208,6 +212,7 @@ void CreateShaders() {
     gVertexShaders[i] = vs;
   }
   for (size_t i = 0; i < gPack->pixelCode.size(); ++i) {
+    if (engine::CancelPoint("pixel shader translation")) return;
     const Range& r = gPack->pixelCode[i];
     IDirect3DPixelShader9Wrapper* ps = nullptr;
     if (FAILED(device->CreatePixelShaderFromBytecode(b.data() + r.begin, UINT(r.end - r.begin), &ps))) {
