@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "base/bytes.h"
+#include "battle/core/battle_math.h"
 #include "battle/core/battle_system.h"
 #include "battle/core/battle_tables.h"
 #include "engine/math.h"
