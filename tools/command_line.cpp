@@ -24,17 +24,17 @@ CommandLine ParseCommandLine(int argc, char** argv, std::initializer_list<Option
     }
     const size_t eq = a.find('=');
     const std::string name = a.rfind("--", 0) == 0 ? a.substr(2, eq == std::string::npos ? eq : eq - 2) : "";
-    const OptionSpec* spec = nullptr;
+    const OptionSpec* match = nullptr;
     for (const OptionSpec& s : known)
-      if (!name.empty() && name == s.name) spec = &s;
-    if (!spec) {
+      if (!name.empty() && name == s.name) match = &s;
+    if (!match) {
       if (line.error.empty()) line.error = "unknown option " + a;
       continue;
     }
-    if (spec->takesValue != (eq != std::string::npos)) {
+    if (match->takesValue != (eq != std::string::npos)) {
       if (line.error.empty())
-        line.error = spec->takesValue ? "option --" + name + " needs a value (--" + name + "=VALUE)"
-                                      : "option --" + name + " takes no value";
+        line.error = match->takesValue ? "option --" + name + " needs a value (--" + name + "=VALUE)"
+                                       : "option --" + name + " takes no value";
       continue;
     }
     line.options[name] = eq == std::string::npos ? std::string() : a.substr(eq + 1);
