@@ -31,8 +31,11 @@ struct Server {
 
   Server() {
     // A server that lost its display's socket to another server starting
-    // at the same time is not used: the next one is tried.
-    for (int attempt = 0; attempt < 3 && display.empty(); ++attempt) {
+    // at the same time, or that could not take a display while other tests
+    // start servers of their own, is not used: the next one is tried, a
+    // little later each time.
+    for (int attempt = 0; attempt < 20 && display.empty(); ++attempt) {
+      if (attempt > 0) usleep(useconds_t(50000 * attempt));
       Start();
       if (!display.empty() && !Accepts()) Stop();
     }
