@@ -20,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/render_device.h"
 #include "bench/sky_setup.h"
 #include "engine/math.h"
 #include "gfx/device/front/device.h"
@@ -126,8 +127,7 @@ void FillEnvironmentBlocks(FeatureBlocks* b) {
 // The environment blocks the update frames write: with every feature on,
 // and at their start-up values with the fogs off.
 std::unique_ptr<FeatureBlocks> gEnvironmentOn, gEnvironmentOff;
-std::string gDeviceLabel;
-bool gOnGpu = false;
+BenchDevice gDevice;
 
 void SetUpEnvironment() {
   static bool done = false;
@@ -135,22 +135,12 @@ void SetUpEnvironment() {
   done = true;
   // The Vulkan back end unless KW_D3D11_BACKEND asks for another.
   if (!std::getenv("KW_D3D11_BACKEND")) platform::d3d11::GetConfig().backEnd = platform::d3d11::BackEnd::kVulkan;
-  // 1280 x 720 without multisampling: the headless device resolves
-  // multisampled depth on the CPU, which is the device's cost, not the
-  // environment's.
-  DisplaySettings& ds = GetDisplaySettings();
-  ds.resX = 1280;
-  ds.resY = 720;
-  ds.antialiasing = 0;
-  ds.windowMode = 0;
-  ds.vsync = 0;
+  SetBenchDisplay();
   InstallRenderHooks();
   RenderSystem& rs = RenderSystem::Get();
   rs.Init(nullptr, 1, kSizes);
   platform::d3d11::SetDrawRecording(GfxGetDevice()->context, false);
-  const std::string name = platform::d3d11::GpuDeviceName(GfxGetDevice()->GetD3D11Device());
-  gDeviceLabel = name.empty() ? "headless" : name;
-  gOnGpu = !name.empty();
+  gDevice = ReadBenchDevice();
   LoadBenchPacks(AllFeaturePrograms());
   InitCustomScreenTextures();
   rs.SetGamePhaseSource([] { return int32_t{1}; });
@@ -185,18 +175,14 @@ void Frame(const FeatureBlocks& environment) {
   rs.RenderFrame();
   // On a drawing device the frame goes to it as the draw thread hands it
   // over (frames in flight wait for the device, so its drawing is timed).
-  if (gOnGpu) {
-    GfxBeginDeviceAccess();
-    GfxPresent();
-    GfxEndDeviceAccess();
-  }
+  PresentOnDevice(gDevice);
 }
 
 // state.range(0): 1 with every environment feature, 0 without any (the
 // same scene and device work otherwise).
 void BM_EnvironmentFrame(benchmark::State& state) {
   SetUpEnvironment();
-  state.SetLabel(gDeviceLabel);
+  state.SetLabel(gDevice.label);
   const FeatureBlocks& environment = state.range(0) != 0 ? *gEnvironmentOn : *gEnvironmentOff;
   Frame(environment);
   double seconds = 0.0;

@@ -25,6 +25,7 @@
 #include <utility>
 #include <vector>
 
+#include "bench/render_device.h"
 #include "bench/sky_setup.h"
 #include "engine/math.h"
 #include "engine/memory.h"
@@ -52,8 +53,7 @@ struct LoadedModel {
   std::unique_ptr<CSysModelObj> obj;
 };
 LoadedModel gBody, gPlate;
-std::string gDeviceLabel;
-bool gOnGpu = false;
+BenchDevice gDevice;
 std::vector<std::pair<KW::CRenderModelManager::Handle, Matrix4>> gPlaced;
 
 bool LoadModel(const tools::ModelPackFiles& files, LoadedModel* out) {
@@ -75,12 +75,7 @@ bool FillPools() {
   done = true;
   if (!std::getenv("KW_D3D11_BACKEND")) platform::d3d11::GetConfig().backEnd = platform::d3d11::BackEnd::kHeadless;
   MainHeapInit();
-  DisplaySettings& ds = GetDisplaySettings();
-  ds.resX = 1280;
-  ds.resY = 720;
-  ds.antialiasing = 0;
-  ds.windowMode = 0;
-  ds.vsync = 0;
+  SetBenchDisplay();
   InstallRenderHooks();
   RenderSystem& rs = RenderSystem::Get();
   rs.Init(nullptr, 1, kSizes);
@@ -95,9 +90,7 @@ bool FillPools() {
   InitCustomScreenTextures();
   gfx::render::InstallModelDescriptionDrawHooks();
   rs.SetGamePhaseSource([] { return int32_t{1}; });
-  const std::string name = platform::d3d11::GpuDeviceName(GfxGetDevice()->GetD3D11Device());
-  gDeviceLabel = name.empty() ? "headless" : name;
-  gOnGpu = !name.empty();
+  gDevice = ReadBenchDevice();
   if (!LoadModel(tools::DemoModelPack(), &gBody) || !LoadModel(tools::DemoPlatePack(), &gPlate)) return false;
   gBody.obj->SetFrame(500.0f);
   gPlate.obj->SetFrame(0.0f);
@@ -133,7 +126,7 @@ void BM_RenderFrameFullPools(benchmark::State& state) {
     state.SkipWithError("the models did not load");
     return;
   }
-  state.SetLabel(gDeviceLabel);
+  state.SetLabel(gDevice.label);
   Frame();
   double seconds = 0;
   for (auto _ : state) {
@@ -145,11 +138,7 @@ void BM_RenderFrameFullPools(benchmark::State& state) {
     RenderSystem::Get().RenderFrame();
     // On a drawing device the frame is handed to it (the headless device
     // keeps the measure as it was: the frame core alone).
-    if (gOnGpu) {
-      GfxBeginDeviceAccess();
-      GfxPresent();
-      GfxEndDeviceAccess();
-    }
+    PresentOnDevice(gDevice);
     seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   }
   // Time per frame over 1/60 s.

@@ -21,6 +21,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "bench/render_device.h"
+
 #include "engine/memory.h"
 #include "gfx/device/front/device.h"
 #include "gfx/device/front/gfx_helpers.h"
@@ -100,12 +102,7 @@ void Start() {
   // The headless device: the draws are recorded, never rasterized.
   setenv("KW_D3D11_BACKEND", "headless", 1);
   MainHeapInit();
-  DisplaySettings& ds = GetDisplaySettings();
-  ds.resX = 1280;
-  ds.resY = 720;
-  ds.antialiasing = 0;
-  ds.windowMode = 0;
-  ds.vsync = 0;
+  SetBenchDisplay();
   GfxInit(reinterpret_cast<HWND>(uintptr_t(0x5150)));
   const tools::Bytes pack =
       tools::WritePlainShaderPack(std::vector<int32_t>(std::begin(kPrograms), std::end(kPrograms)));
