@@ -31,6 +31,7 @@
 
 #include "app/game_threads.h"
 #include "app/program.h"
+#include "bench/render_device.h"
 #include "engine/sysflag.h"
 #include "engine/task.h"
 #include "engine/timer.h"
@@ -83,12 +84,6 @@ Pacing PacingOf(size_t first) {
   return p;
 }
 
-std::string DeviceLabel() {
-  IDirect3DDevice9Wrapper* device = GfxGetDevice();
-  const std::string name = device ? platform::d3d11::GpuDeviceName(device->GetD3D11Device()) : std::string();
-  return name.empty() ? "headless" : name;
-}
-
 // What the child running the demo scene reports through its pipe.
 struct DemoFigures {
   int ok = 0;
@@ -121,7 +116,7 @@ void WatchDemoScene(int fd) {
       f.pacing = PacingOf(first);
       f.ok = 1;
     }
-    std::snprintf(f.device, sizeof f.device, "%s", DeviceLabel().c_str());
+    std::snprintf(f.device, sizeof f.device, "%s", ReadBenchDevice().label.c_str());
   }
   (void)!write(fd, &f, sizeof f);
   close(fd);
@@ -199,7 +194,7 @@ void BM_FramePacing(benchmark::State& state) {
   InstallRenderHooks();
   TaskSystemInit();
   GfxInit(nullptr);
-  state.SetLabel(DeviceLabel() + ", idle");
+  state.SetLabel(ReadBenchDevice().label + ", idle");
   TaskHandle h;
   TaskCreate(&h, 1, RecordStart, 255, nullptr, "TaskWorkPacing");
   for (auto _ : state) {

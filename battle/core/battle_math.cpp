@@ -145,11 +145,8 @@ Vec3* DirectionToAngles(Vec3* out, float x, float y, float z) {
 
 Vec3* Vec3ToAngles(Vec3* out, const Vec3* v) { return DirectionToAngles(out, v->x, v->y, v->z); }
 
-Vec3* Vec3Normalize(Vec3* out, const Vec3* v) {
-  const float l = Len(*v);
-  *out = l > 0.0f ? Mul(*v, 1.0f / l) : Vec3{0, 0, 0};
-  return out;
-}
+// The engine's fast form is this rule: zero for a zero vector.
+Vec3* Vec3Normalize(Vec3* out, const Vec3* v) { return ::Vec3NormalizeFast(out, v); }
 
 Vec2* Vec2Normalize(Vec2* out, const Vec2* v) {
   const float l = std::sqrt(v->x * v->x + v->y * v->y);
@@ -215,12 +212,12 @@ Vec3* MtxGetScale(Vec3* out, const Matrix4* m) {
   return out;
 }
 
-Vec3* Vec3Lerp(Vec3* out, const Vec3* a, const Vec3* b, float t) {
-  *out = Add(*a, Mul(Sub(*b, *a), t));
-  return out;
-}
+Vec3* Vec3Lerp(Vec3* out, const Vec3* a, const Vec3* b, float t) { return ::Vec3Lerp(out, a, b, t); }
 
-float Vec3Distance(const Vec3* a, const Vec3* b) { return Len(Sub(*a, *b)); }
+float Vec3Distance(const Vec3* a, const Vec3* b) {
+  Vec3 d;
+  return ::Vec3Length(::Vec3Sub(&d, a, b));
+}
 
 // ---- geometric tests --------------------------------------------------------------------
 
