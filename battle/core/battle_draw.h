@@ -73,4 +73,41 @@ bool DebugDrawCapsuleWire(const Matrix4* world, const Vec3* a, const Vec3* b, fl
 bool DebugDrawCapsule(const Matrix4* world, const Vec3* a, const Vec3* b, float radius, int slices, int stacks,
                       uint32_t color, int queue, int32_t key);
 
+// The same shapes with their points and radii as separate values.
+inline bool DebugDrawLine(const Matrix4* world, float ax, float ay, float az, float bx, float by, float bz,
+                          uint32_t color, int queue, int32_t key) {
+  const Vec3 a{ax, ay, az}, b{bx, by, bz};
+  return DebugDrawLine(world, &a, &b, color, queue, key);
+}
+inline bool DebugDrawBoxWire(const Matrix4* world, float minX, float minY, float minZ, float maxX, float maxY,
+                             float maxZ, uint32_t color, int queue, int32_t key) {
+  const Vec3 mn{minX, minY, minZ}, mx{maxX, maxY, maxZ};
+  return DebugDrawBoxWire(world, &mn, &mx, color, queue, key);
+}
+inline bool DebugDrawBox(const Matrix4* world, float minX, float minY, float minZ, float maxX, float maxY, float maxZ,
+                         uint32_t color, int queue, int32_t key) {
+  const Vec3 mn{minX, minY, minZ}, mx{maxX, maxY, maxZ};
+  return DebugDrawBox(world, &mn, &mx, color, queue, key);
+}
+inline bool DebugDrawEllipsoidWire(const Matrix4* world, float rx, float ry, float rz, int slices, int stacks,
+                                   uint32_t color, int queue, int32_t key) {
+  const Vec3 r{rx, ry, rz};
+  return DebugDrawEllipsoidWire(world, &r, slices, stacks, color, queue, key);
+}
+inline bool DebugDrawEllipsoid(const Matrix4* world, float rx, float ry, float rz, int slices, int stacks,
+                               uint32_t color, int queue, int32_t key) {
+  const Vec3 r{rx, ry, rz};
+  return DebugDrawEllipsoid(world, &r, slices, stacks, color, queue, key);
+}
+inline bool DebugDrawCapsuleWire(const Matrix4* world, float ax, float ay, float az, float bx, float by, float bz,
+                                 float radius, int slices, int stacks, uint32_t color, int queue, int32_t key) {
+  const Vec3 a{ax, ay, az}, b{bx, by, bz};
+  return DebugDrawCapsuleWire(world, &a, &b, radius, slices, stacks, color, queue, key);
+}
+inline bool DebugDrawCapsule(const Matrix4* world, float ax, float ay, float az, float bx, float by, float bz,
+                             float radius, int slices, int stacks, uint32_t color, int queue, int32_t key) {
+  const Vec3 a{ax, ay, az}, b{bx, by, bz};
+  return DebugDrawCapsule(world, &a, &b, radius, slices, stacks, color, queue, key);
+}
+
 }  // namespace BTL

@@ -4,6 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <functional>
+#include <vector>
+
 #include "gfx/device/front/sys_primitive.h"
 #include "gfx/device/queue/frame_triple_buffer.h"
 #include "gfx/device/queue/render_queue.h"
@@ -111,6 +115,50 @@ TEST_F(BattleDrawQueues, DebugShapesStopAtEightyPercentOfTheList) {
   // Another list still takes shapes.
   EXPECT_TRUE(BTL::DebugDrawCapsuleWire(nullptr, &a, &b, 0.5f, 6, 4, 0xFFFFFFFF, 1, 0));
   EXPECT_TRUE(BTL::DebugDrawEllipsoid(nullptr, &b, 6, 4, 0xFFFFFFFF, 1, 0));
+}
+
+// Each shape's form with separate values posts what its form with points
+// posts: the same number of commands and the same vertices in the last
+// batch (which holds both corners, both ends or all three radii).
+TEST_F(BattleDrawQueues, SeparateValueFormsDrawTheSameShapes) {
+  RenderList* list = GetRenderListForQueue(1);
+  const Vec3 p{-1.0f, 0.5f, 2.0f}, q{3.0f, 4.5f, -2.5f}, r{1.5f, 2.5f, 0.75f};
+  Matrix4 world;
+  MtxTranslation(&world, 1, 2, 3);
+  struct Shape {
+    const char* name;
+    std::function<bool()> points, values;
+  };
+  const uint32_t c = 0xFF336699;
+  const Shape shapes[] = {
+      {"line", [&] { return BTL::DebugDrawLine(&world, &p, &q, c, 1, 7); },
+       [&] { return BTL::DebugDrawLine(&world, -1.0f, 0.5f, 2.0f, 3.0f, 4.5f, -2.5f, c, 1, 7); }},
+      {"box wire", [&] { return BTL::DebugDrawBoxWire(&world, &p, &q, c, 1, 7); },
+       [&] { return BTL::DebugDrawBoxWire(&world, -1.0f, 0.5f, 2.0f, 3.0f, 4.5f, -2.5f, c, 1, 7); }},
+      {"box", [&] { return BTL::DebugDrawBox(&world, &p, &q, c, 1, 7); },
+       [&] { return BTL::DebugDrawBox(&world, -1.0f, 0.5f, 2.0f, 3.0f, 4.5f, -2.5f, c, 1, 7); }},
+      {"ellipsoid wire", [&] { return BTL::DebugDrawEllipsoidWire(&world, &r, 6, 4, c, 1, 7); },
+       [&] { return BTL::DebugDrawEllipsoidWire(&world, 1.5f, 2.5f, 0.75f, 6, 4, c, 1, 7); }},
+      {"ellipsoid", [&] { return BTL::DebugDrawEllipsoid(&world, &r, 6, 4, c, 1, 7); },
+       [&] { return BTL::DebugDrawEllipsoid(&world, 1.5f, 2.5f, 0.75f, 6, 4, c, 1, 7); }},
+      {"capsule wire", [&] { return BTL::DebugDrawCapsuleWire(&world, &p, &q, 0.5f, 6, 4, c, 1, 7); },
+       [&] { return BTL::DebugDrawCapsuleWire(&world, -1.0f, 0.5f, 2.0f, 3.0f, 4.5f, -2.5f, 0.5f, 6, 4, c, 1, 7); }},
+      {"capsule", [&] { return BTL::DebugDrawCapsule(&world, &p, &q, 0.5f, 6, 4, c, 1, 7); },
+       [&] { return BTL::DebugDrawCapsule(&world, -1.0f, 0.5f, 2.0f, 3.0f, 4.5f, -2.5f, 0.5f, 6, 4, c, 1, 7); }},
+  };
+  for (const Shape& s : shapes) {
+    SCOPED_TRACE(s.name);
+    const CSysPrimitive* prim = GetSysPrimitive();
+    uint32_t before = list->GetCount();
+    ASSERT_TRUE(s.points());
+    const uint32_t pointCommands = list->GetCount() - before;
+    const std::vector<SysPrimitiveVertex> pointBatch(prim->GetVertices(), prim->GetVertices() + prim->GetVertexCount());
+    before = list->GetCount();
+    ASSERT_TRUE(s.values());
+    EXPECT_EQ(list->GetCount() - before, pointCommands);
+    ASSERT_EQ(prim->GetVertexCount(), int(pointBatch.size()));
+    EXPECT_EQ(std::memcmp(prim->GetVertices(), pointBatch.data(), pointBatch.size() * sizeof(SysPrimitiveVertex)), 0);
+  }
 }
 
 }  // namespace

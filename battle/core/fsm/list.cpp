@@ -79,4 +79,44 @@ bool CList::Contains(const CListItem* item) const {
   return false;
 }
 
+// ---- the singly linked form ----
+
+void CSList::InitList() {
+  head_ = nullptr;
+  tail_ = nullptr;
+  count_ = 0;
+}
+
+void CSList::PushFront(CSListItem* item) {
+  if (!item) return;
+  item->next_ = head_;
+  head_ = item;
+  if (!tail_) tail_ = item;
+  ++count_;
+}
+
+void CSList::Append(CSListItem* item) {
+  if (!item) return;
+  item->next_ = nullptr;
+  if (tail_)
+    tail_->next_ = item;
+  else
+    head_ = item;
+  tail_ = item;
+  ++count_;
+}
+
+CSListItem* CSList::TakeNext(CSListItem* after) {
+  CSListItem* item = after ? after->next_ : head_;
+  if (!item) return nullptr;
+  if (after)
+    after->next_ = item->next_;
+  else
+    head_ = item->next_;
+  if (tail_ == item) tail_ = after;
+  item->next_ = nullptr;
+  --count_;
+  return item;
+}
+
 }  // namespace BTL

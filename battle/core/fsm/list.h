@@ -1,6 +1,7 @@
-// The battle's intrusive doubly linked list. Items carry their own links and
-// a 64-bit user value; they belong to whoever made them, and a list never
-// frees one.
+// The battle's intrusive lists: the doubly linked list, whose items carry
+// both links and a 64-bit user value, and a singly linked form whose items
+// carry only a next link. Items belong to whoever made them, and a list
+// never frees one.
 #pragma once
 #include <cstdint>
 
@@ -48,6 +49,39 @@ class CList : public CBase {
  private:
   CListItem* head_ = nullptr;
   CListItem* tail_ = nullptr;
+  uint32_t count_ = 0;
+};
+
+class CSList;
+
+class CSListItem : public CBase {
+ public:
+  CSListItem() = default;
+  CSListItem* GetNext() const { return next_; }
+
+ private:
+  friend class CSList;
+  CSListItem* next_ = nullptr;
+};
+
+// Head, tail and count, as CList; an item's removal goes through the item
+// before it, the only link an item has.
+class CSList : public CBase {
+ public:
+  CSList() = default;
+  void InitList();
+  void PushFront(CSListItem* item);
+  void Append(CSListItem* item);
+  // Unlinks and returns the item after `after` (the head when `after` is
+  // null); null when there is none.
+  CSListItem* TakeNext(CSListItem* after);
+  CSListItem* GetHead() const { return head_; }
+  CSListItem* GetTail() const { return tail_; }
+  uint32_t GetCount() const { return count_; }
+
+ private:
+  CSListItem* head_ = nullptr;
+  CSListItem* tail_ = nullptr;
   uint32_t count_ = 0;
 };
 

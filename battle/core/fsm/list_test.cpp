@@ -58,4 +58,40 @@ TEST(List, PopsTakeTheEndsAndAnEmptyListGivesNull) {
   EXPECT_EQ(Walk(l).size(), 0u);
 }
 
+// The singly linked form: the tail follows every change, taking the item
+// after the tail's predecessor moves the tail back, and taking past the
+// end gives null.
+std::vector<BTL::CSListItem*> Walk(const BTL::CSList& l) {
+  std::vector<BTL::CSListItem*> out;
+  for (BTL::CSListItem* i = l.GetHead(); i; i = i->GetNext()) out.push_back(i);
+  EXPECT_EQ(l.GetTail(), out.empty() ? nullptr : out.back());
+  EXPECT_EQ(out.size(), l.GetCount());
+  return out;
+}
+
+TEST(SList, PushAppendAndTakeFromEveryPosition) {
+  BTL::CSListItem a, b, c, d;
+  BTL::CSList l;
+  EXPECT_EQ(l.TakeNext(nullptr), nullptr);
+  l.Append(&b);
+  l.PushFront(&a);
+  l.Append(&c);
+  l.Append(&d);
+  EXPECT_EQ(Walk(l), (std::vector<BTL::CSListItem*>{&a, &b, &c, &d}));
+  EXPECT_EQ(l.TakeNext(&b), &c);  // from the middle
+  EXPECT_EQ(c.GetNext(), nullptr);
+  EXPECT_EQ(Walk(l), (std::vector<BTL::CSListItem*>{&a, &b, &d}));
+  EXPECT_EQ(l.TakeNext(&b), &d);  // the tail: b becomes the tail
+  EXPECT_EQ(Walk(l), (std::vector<BTL::CSListItem*>{&a, &b}));
+  EXPECT_EQ(l.TakeNext(&b), nullptr);  // nothing after the tail
+  l.Append(&c);
+  EXPECT_EQ(Walk(l), (std::vector<BTL::CSListItem*>{&a, &b, &c}));
+  EXPECT_EQ(l.TakeNext(nullptr), &a);  // the head
+  EXPECT_EQ(l.TakeNext(nullptr), &b);
+  EXPECT_EQ(l.TakeNext(nullptr), &c);  // the last item: head and tail null
+  EXPECT_EQ(Walk(l).size(), 0u);
+  l.PushFront(&d);  // into the emptied list: head and tail both d
+  EXPECT_EQ(Walk(l), (std::vector<BTL::CSListItem*>{&d}));
+}
+
 }  // namespace
