@@ -12,6 +12,11 @@ DemoMovieState gState = DemoMovieState::kOff;
 // Steps after the end until the second line.
 constexpr int kStepsAfterEnd = 30;
 int gStepsAfterEnd = 0;
+// "--hold-movie": the game is paused once this much of the movie has played,
+// and stays paused, so that the movie's frame stays on screen.
+constexpr float kHoldAtSeconds = 0.5f;
+bool gHold = false;
+bool gHeld = false;
 }  // namespace
 
 void SetDemoMovieOption(const std::string& name) {
@@ -19,7 +24,13 @@ void SetDemoMovieOption(const std::string& name) {
   gState = DemoMovieState::kWaiting;
 }
 
+void SetDemoMovieHoldOption() { gHold = true; }
+
 void StepDemoMovie() {
+  if (gHeld) {
+    SetSystemFlag(kFlagPaused, 1);
+    return;
+  }
   if (gState == DemoMovieState::kWaiting) {
     // As an opening movie: once the boot logos are over and the title is up
     // (the logos own the screen until then).
@@ -27,6 +38,10 @@ void StepDemoMovie() {
     PlayMovie(gDemoMovie.c_str());
     DebugPrintf("demo movie: %s started\n", gDemoMovie.c_str());
     gState = DemoMovieState::kPlaying;
+  } else if (gState == DemoMovieState::kPlaying && gHold && GetMoviePlayTime() >= kHoldAtSeconds) {
+    SetSystemFlag(kFlagPaused, 1);
+    gHeld = true;
+    DebugPrintf("demo movie: held at %.2f s (paused)\n", GetMoviePlayTime());
   } else if (gState == DemoMovieState::kPlaying && !IsMoviePlaying()) {
     DebugPrintf("demo movie: ended\n");
     gState = DemoMovieState::kEnded;

@@ -60,6 +60,10 @@ int RunProgram(int argc, char** argv) {
       SetDemoMovieOption(argv[++i]);
       continue;
     }
+    if (std::string(argv[i]) == "--hold-movie") {
+      SetDemoMovieHoldOption();
+      continue;
+    }
     if (std::string(argv[i]) == "--draw-log" && i + 3 < argc) {
       unsigned long first = std::strtoul(argv[i + 1], nullptr, 10);
       unsigned long last = std::strtoul(argv[i + 2], nullptr, 10);

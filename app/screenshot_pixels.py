@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Pixel checks on screenshots of the game's 1280 x 720 window (screenshot_test.sh).
 
-Usage: screenshot_pixels.py demo SHOT | pause SHOT... | agreement SHOT
+Usage: screenshot_pixels.py demo SHOT | pause SHOT... | agreement SHOT | movie SHOT
 
 demo:  the demo scene's 3D stage: its sky dome over the whole frame (no clear
        colour left in the corners), blue at the top between the clouds and
@@ -33,6 +33,13 @@ agreement: the end-user agreement window of a first start: its nine-slice
        title in its colour above the panel, the body's lines in theirs on it, the help line with its
        four prompt glyphs below it, and the white scroll thumb at the panel's
        right end, from the top of its track.
+movie: a frame of the demo movie held on screen (the game paused half a second
+       into it): the movie writer's frame-numbered pattern (luma 8f + x + 2y,
+       chroma 128 + 4f + x and 128 - 4f + y on the 160 x 90 picture), turned
+       into colour by the picture program's BT.601 at studio range, matches
+       one frame f after the first in the top left of the screen, where the
+       picture quad puts the small picture (its textures are of full size),
+       away from the pause panel.
 
 Menus and the pause panel draw in the 1280 x 720 layout space through the menu
 camera: at an aspect a (16:9 here) it looks at the layout's centre from the
@@ -493,13 +500,64 @@ def check_pause(paths):
         fail(f"pause: the panel's alpha does not pulse (alphas {alphas})")
 
 
+MOVIE_SIZE = (160, 90)  # the demo movie's picture (tools/movie_writer.cpp)
+MOVIE_TEXTURE = (1920, 1080)  # the player's luma textures; chroma is half of it
+MOVIE_FRAMES = 12
+# The picture quad stretches the whole luma texture over the 1280 x 720
+# frame, so the demo movie's small picture fills its top-left corner at two
+# thirds of a texel a pixel, about 107 x 60 pixels (the rest of the textures
+# holds the player's black). The points checked lie in the corner where the
+# luma, a byte, does not wrap (8f + x + 2y < 256 for x < 90, y < 36 texels)
+# and the filtered samples stay inside the picture.
+MOVIE_POINTS = [(x, y) for y in range(2, 24, 2) for x in range(2, 60, 2)]
+
+
+def movie_colors(frame):
+    """The colour the picture program gives each checked point in this frame:
+    each plane sampled at the point's centre, filtered linearly between its
+    texels (the pattern is linear in x and y, so the filtered value is the
+    pattern at the sample's position)."""
+    px = (np.array([p[0] for p in MOVIE_POINTS], float) + 0.5) / WIDTH
+    py = (np.array([p[1] for p in MOVIE_POINTS], float) + 0.5) / HEIGHT
+    tw, th = MOVIE_TEXTURE
+    luma = frame * 8 + (px * tw - 0.5) + 2 * (py * th - 0.5)
+    u = 128 + frame * 4 + (px * tw / 2 - 0.5)
+    v = 128 - frame * 4 + (py * th / 2 - 0.5)
+    y = (luma / 255 - 0.0627451) * 1.164383
+    u, v = u / 255 - 0.5, v / 255 - 0.5
+    rgb = np.stack([y + 1.596027 * v, y - 0.391762 * u - 0.812968 * v, y + 2.017232 * u], axis=1)
+    return np.clip(rgb, 0, 1) * 255
+
+
+def check_movie(path):
+    img = load(path)
+    got = np.array([img[y, x] for x, y in MOVIE_POINTS])
+    errors = [np.abs(got - movie_colors(f)).mean() for f in range(MOVIE_FRAMES)]
+    best = int(np.argmin(errors))
+    worst = np.abs(got - movie_colors(best)).max()
+    others = min(e for f, e in enumerate(errors) if f != best)
+    print(f"movie: frame {best} of the demo movie, mean error {errors[best]:.1f}, largest {worst:.0f} "
+          f"(the next nearest frame {others:.1f})")
+    # A renderer's rounding and filtering stay within a few levels; the
+    # frames lie 8 luma and 4 chroma levels apart, about 9 levels of colour.
+    if errors[best] > 3 or worst > 12:
+        fail(f"movie: no frame of the demo movie on screen (nearest frame {best}, mean error "
+             f"{errors[best]:.1f}, largest {worst:.0f}; expected at most 3 and 12)")
+    elif others < 2 * errors[best] + 3:
+        fail(f"movie: the frame is not told apart from the next ({errors[best]:.1f} against {others:.1f})")
+    if best == 0:
+        fail("movie: the first frame is held (expected a frame half a second in)")
+
+
 def main():
-    if len(sys.argv) < 3 or sys.argv[1] not in ("demo", "pause", "agreement"):
+    if len(sys.argv) < 3 or sys.argv[1] not in ("demo", "pause", "agreement", "movie"):
         raise SystemExit(__doc__)
     if sys.argv[1] == "demo":
         check_demo(sys.argv[2])
     elif sys.argv[1] == "agreement":
         check_agreement(sys.argv[2])
+    elif sys.argv[1] == "movie":
+        check_movie(sys.argv[2])
     else:
         check_pause(sys.argv[2:])
     for text in failures:

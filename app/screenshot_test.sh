@@ -28,8 +28,13 @@
 #   --agreement  a first start (no agreement flag): the end-user agreement
 #                window with its panel, title, body, help line and scroll
 #                thumb where its layout puts them (screenshot_pixels.py
-#                agreement).
-# Usage: screenshot_test.sh ZANDU DEMODATA [--indicator|--demo|--pause|--agreement]
+#                agreement);
+#   --movie      the demo movie ("--demo-movie demo") held half a second in
+#                ("--hold-movie" pauses the game there): its frame's pattern
+#                in the picture program's colours in the top-left corner,
+#                where the full-size movie textures put its small picture
+#                (screenshot_pixels.py movie).
+# Usage: screenshot_test.sh ZANDU DEMODATA [--indicator|--demo|--pause|--agreement|--movie]
 set -u
 zandu=$1
 demodata=$2
@@ -44,8 +49,9 @@ case "$mode" in
   --demo) args="--demo-scene --accept-agreement --hold-talk 1000000" ready="^zandu: demo window .* entered$" ;;
   --pause) args="--pause --accept-agreement" shots=4 ready="^zandu: pause: panel drawn$" ;;
   --agreement) args="" ready="^zandu: title: end-user agreement shown$" settle=4 ;;
+  --movie) args="--demo-movie demo --hold-movie --accept-agreement" ready="^zandu: demo movie: held at " ;;
   "") args=--accept-agreement ;;
-  *) echo "usage: screenshot_test.sh ZANDU DEMODATA [--indicator|--demo|--pause|--agreement]"; exit 2 ;;
+  *) echo "usage: screenshot_test.sh ZANDU DEMODATA [--indicator|--demo|--pause|--agreement|--movie]"; exit 2 ;;
 esac
 . "$here/../testsupport/require.sh"
 kw_require_command xvfb-run "xvfb-run (xvfb)"
