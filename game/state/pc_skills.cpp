@@ -196,8 +196,12 @@ bool CPCStatus::AddSkillLearnPoints(int32_t n) {
 }
 
 int32_t CPCStatus::GetSkillStyle() const {
+  // Style points come from the skill table: summed wide, so that no table
+  // can wrap a category's sum.
   struct Entry {
-    int32_t category, sum, count;
+    int32_t category;
+    int64_t sum;
+    int32_t count;
   };
   Entry e[4] = {{0, 0, 0}, {1, 0, 0}, {2, 0, 0}, {3, 0, 0}};
   for (int32_t s = 0; s < 1024; ++s) {

@@ -260,6 +260,15 @@ TEST_F(PcStatus, SkillStyle) {
   EXPECT_EQ(s->GetSkillStyle(), 0);              // 4 >= 2 x 2: row 0, column 0
   s->b.skillSet[33 / 32] &= ~(1u << (33 % 32));  // category 0: sum 30, dropped
   EXPECT_EQ(s->GetSkillStyle(), 1);
+  // Style points are table data: two near the top of the range in one
+  // category add up past a 32-bit sum and still count as one category over
+  // 30 (a negative wrapped sum dropped it).
+  rows.push_back({50, 1, 0, 1, 2, 0x7F000000});
+  rows.push_back({51, 1, 0, 1, 2, 0x7F000000});
+  InstallSkills(rows);
+  for (int id : {50, 51}) s->b.skillSet[id / 32] |= 1u << (id % 32);
+  for (int id : {30, 31, 32, 40, 41}) s->b.skillSet[id / 32] &= ~(1u << (id % 32));
+  EXPECT_EQ(s->GetSkillStyle(), 2);
 }
 
 TEST_F(PcStatus, ArtsTpCost) {
