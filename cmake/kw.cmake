@@ -39,6 +39,14 @@ function(kw_library name)
     set(_exe ${name}_tests)
     add_executable(${_exe} ${_tests})
     target_link_libraries(${_exe} PRIVATE ${name} ${KW_TEST_DEPS} testsupport_main GTest::gtest)
+    # The tests' own code does little work: in the sanitizer builds it is
+    # compiled without optimisation and without the fuzzers' coverage, which
+    # halves its compile time (the libraries under test keep theirs), and
+    # GoogleTest's headers are read once per program.
+    if(KW_SANITIZE OR KW_TSAN)
+      target_compile_options(${_exe} PRIVATE -O0 $<$<BOOL:${KW_FUZZ}>:-fno-sanitize=fuzzer-no-link>)
+    endif()
+    target_precompile_headers(${_exe} PRIVATE <gtest/gtest.h>)
     set_property(GLOBAL APPEND PROPERTY KW_TEST_PROGRAMS ${_exe})
     foreach(_t ${_tests})
       get_filename_component(_tn ${_t} NAME_WE)

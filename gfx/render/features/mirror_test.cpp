@@ -36,6 +36,8 @@ struct FakeRenderer {
   Matrix4 node;
   int fullPasses = 0;
   MirrorFullPass pass;
+  // The pass's entries live only during the pass: their values, kept.
+  MirrorViewData sky{};
   Matrix4 viewInside;
   uint32_t cullInside = 0;
   uint32_t clipInside = 0;
@@ -49,6 +51,7 @@ struct FakeRenderer {
     FakeRenderer* r = static_cast<FakeRenderer*>(c);
     ++r->fullPasses;
     r->pass = p;
+    if (p.skyEntry) r->sky = *p.skyEntry;
     MirrorBeginView(p.entry);
     GfxGetViewMatrix(&r->viewInside);
     r->cullInside = GfxGetRenderStateCache().cullMode;
@@ -98,8 +101,8 @@ TEST_F(MirrorTest, MirroredPassInsideTheClearedStencilAreaRestoresViewAndCull) {
   EXPECT_EQ(r.pass.entryCount, 1);
   ASSERT_NE(r.pass.skyEntry, nullptr);
   // The sky entry carries the camera position (the view's inverse).
-  EXPECT_FLOAT_EQ(r.pass.skyEntry->point.y, 1.0f);
-  EXPECT_FLOAT_EQ(r.pass.skyEntry->normal.z, -1.0f);
+  EXPECT_FLOAT_EQ(r.sky.point.y, 1.0f);
+  EXPECT_FLOAT_EQ(r.sky.normal.z, -1.0f);
   // Inside: the view reflected in z = 10 (a point at z = 0 lands at z = 20),
   // front faces culled the other way, clip plane 0 on.
   const Vec3 origin{0, 0, 0};
