@@ -85,18 +85,13 @@ Bytes WriteBtlSet(const char* magic, BtlShape shape, const std::vector<BtlRec>& 
   for (const BtlRec& r : secondary) Append(&out, r, &strings);
   const uint32_t area = uint32_t(out.size());
   switch (shape) {
-    case BtlShape::kStrings:
-      base::StoreU32LE(&out[12], area);
-      break;
-    case BtlShape::kBodies:
-      base::StoreU32LE(&out[12], uint32_t(secondary.size()));
-      break;
+    case BtlShape::kStrings: base::StoreU32LE(&out[12], area); break;
+    case BtlShape::kBodies: base::StoreU32LE(&out[12], uint32_t(secondary.size())); break;
     case BtlShape::kStrategy:
       base::StoreU32LE(&out[12], uint32_t(secondary.size()));
       base::StoreU32LE(&out[16], area);
       break;
-    case BtlShape::kPlain:
-      break;
+    case BtlShape::kPlain: break;
   }
   if (shape == BtlShape::kStrings || shape == BtlShape::kStrategy)
     out.insert(out.end(), strings.bytes.begin(), strings.bytes.end());

@@ -21,14 +21,14 @@ struct MemberTable {
 };
 
 const MemberTable kMembers[kBtlPackMembers] = {
-    {"MO", CKz5BtlFileMO::Load},     {"AT", CKz5BtlFileAT::Load},       {"SL", CKz5BtlFileSL::Load},
-    {"scripts", LoadBtlScriptArchive}, {"MA", CKz5BtlFileMA::Load},     {"EMST", CKz5BtlFileEMST::Load},
-    {"EMGP", CKz5BtlFileEMGP::Load}, {"EMEG", CKz5BtlFileEMEG::Load},   {"AS", CKz5BtlFileAS::Load},
-    {"definitions", LoadBtlDefEntries}, {"SK", CKz5BtlFileSK::Load},    {"TA", CKz5BtlFileTA::Load},
-    {"BS", CKz5BtlFileBS::Load},     {"EF", CKz5BtlFileEF::Load},       {"BG", CKz5BtlFileBG::Load},
-    {"LV", CKz5BtlFileLV::Load},     {"GR", CKz5BtlFileGR::Load},       {"BTGR", CKz5BtlFileBTGR::Load},
-    {"EV", CKz5BtlFileEV::Load},     {"VA", CKz5BtlFileVA::Load},       {"ATCH", CKz5BtlFileATCH::Load},
-    {"XTMA", CKz5BtlFileXTMA::Load}, {"XTMT", CKz5BtlFileXTMT::Load},   {"XTMM", CKz5BtlFileXTMM::Load},
+    {"MO", CKz5BtlFileMO::Load},        {"AT", CKz5BtlFileAT::Load},     {"SL", CKz5BtlFileSL::Load},
+    {"scripts", LoadBtlScriptArchive},  {"MA", CKz5BtlFileMA::Load},     {"EMST", CKz5BtlFileEMST::Load},
+    {"EMGP", CKz5BtlFileEMGP::Load},    {"EMEG", CKz5BtlFileEMEG::Load}, {"AS", CKz5BtlFileAS::Load},
+    {"definitions", LoadBtlDefEntries}, {"SK", CKz5BtlFileSK::Load},     {"TA", CKz5BtlFileTA::Load},
+    {"BS", CKz5BtlFileBS::Load},        {"EF", CKz5BtlFileEF::Load},     {"BG", CKz5BtlFileBG::Load},
+    {"LV", CKz5BtlFileLV::Load},        {"GR", CKz5BtlFileGR::Load},     {"BTGR", CKz5BtlFileBTGR::Load},
+    {"EV", CKz5BtlFileEV::Load},        {"VA", CKz5BtlFileVA::Load},     {"ATCH", CKz5BtlFileATCH::Load},
+    {"XTMA", CKz5BtlFileXTMA::Load},    {"XTMT", CKz5BtlFileXTMT::Load}, {"XTMM", CKz5BtlFileXTMM::Load},
 };
 
 struct Member {
@@ -43,9 +43,7 @@ size_t gEffectLength = 0;
 
 }  // namespace
 
-const char* BtlPackMemberName(int index) {
-  return index >= 0 && index < kBtlPackMembers ? kMembers[index].name : "";
-}
+const char* BtlPackMemberName(int index) { return index >= 0 && index < kBtlPackMembers ? kMembers[index].name : ""; }
 
 void StoreBtlPackMember(int index, const void* source, size_t length, std::vector<std::string>* log) {
   if (index < 0 || index >= kBtlPackMembers) return;

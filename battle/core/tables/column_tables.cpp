@@ -166,7 +166,7 @@ constexpr uint32_t kEfHeader = 88;
 // Column fields of the header (offset in the header, width in the row).
 constexpr struct {
   uint32_t at, width;
-} kEfColumns[] = {{28, 4}, {32, 4}, {36, 4}, {40, 4}, {44, 4}, {48, 4},  {52, 12}, {56, 4},
+} kEfColumns[] = {{28, 4},  {32, 4},  {36, 4}, {40, 4}, {44, 4}, {48, 4}, {52, 12}, {56, 4},
                   {60, 12}, {64, 12}, {68, 0}, {72, 4}, {76, 4}, {80, 4}, {84, 4}};
 }  // namespace
 

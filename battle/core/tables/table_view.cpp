@@ -10,12 +10,9 @@ namespace {
 
 size_t HeaderSize(BtlSetHeader h) {
   switch (h) {
-    case BtlSetHeader::kPlain:
-      return 12;
-    case BtlSetHeader::kStrategy:
-      return 20;
-    default:
-      return 16;
+    case BtlSetHeader::kPlain: return 12;
+    case BtlSetHeader::kStrategy: return 20;
+    default: return 16;
   }
 }
 bool HasStrings(BtlSetHeader h) { return h == BtlSetHeader::kStrings || h == BtlSetHeader::kStrategy; }
@@ -117,8 +114,8 @@ void FixUp(uint8_t* set, const BtlTableLayout& t) {
   }
 }
 
-void Fill(std::vector<const uint8_t*>* byIndex, std::vector<const uint8_t*>* byId, const uint8_t* first,
-          uint32_t count, uint32_t idAt) {
+void Fill(std::vector<const uint8_t*>* byIndex, std::vector<const uint8_t*>* byId, const uint8_t* first, uint32_t count,
+          uint32_t idAt) {
   byIndex->clear();
   byId->clear();
   const uint8_t* r = first;

@@ -52,9 +52,9 @@ struct BtlTableLayout {
   const char* code;   // "EMST"
   const char* magic;  // 8 characters
   BtlSetHeader header;
-  bool bindsAll;       // binds the global view to the set "ALL"
-  uint32_t nameAt;     // 0: no name field
-  uint32_t numberAt;   // what GetNoById and GetNoByName return
+  bool bindsAll;      // binds the global view to the set "ALL"
+  uint32_t nameAt;    // 0: no name field
+  uint32_t numberAt;  // what GetNoById and GetNoByName return
   BtlRecordLayout main;
   BtlRecordLayout sub;  // secondary records (bodies, strategies)
   uint32_t subNameAt;

@@ -29,8 +29,8 @@ struct Member {
 
 TEST(BtlTableView, RecordsByIndexAndByIdWithGapsAndDuplicates) {
   Member m{tools::WriteBtlMember({{"ALL", tools::WriteBtlSet("Z5BTSK  ", BtlShape::kStrings,
-                                                               {Skill(0, "ZERO", 10), Skill(5, "FIVE", 15),
-                                                                Skill(2, "TWO", 12), Skill(5, "LATER_FIVE", 25)})}})};
+                                                             {Skill(0, "ZERO", 10), Skill(5, "FIVE", 15),
+                                                              Skill(2, "TWO", 12), Skill(5, "LATER_FIVE", 25)})}})};
   ASSERT_TRUE(m.Load(BTL::CKz5BtlFileSK::Load));
   using SK = BTL::CKz5BtlFileSK;
   EXPECT_EQ(SK::GetCount(), 4u);
@@ -53,8 +53,8 @@ TEST(BtlTableView, RecordsByIndexAndByIdWithGapsAndDuplicates) {
 }
 
 TEST(BtlTableView, ByIdListHoldsLargestIdPlusOne) {
-  Member m{tools::WriteBtlMember({{"ALL", tools::WriteBtlSet("Z5BTSK  ", BtlShape::kStrings,
-                                                               {Skill(0, "A"), Skill(5, "B"), Skill(2, "C")})}})};
+  Member m{tools::WriteBtlMember(
+      {{"ALL", tools::WriteBtlSet("Z5BTSK  ", BtlShape::kStrings, {Skill(0, "A"), Skill(5, "B"), Skill(2, "C")})}})};
   ASSERT_TRUE(m.Load(BTL::CKz5BtlFileSK::Load));
   BTL::CKz5BtlFileSK view;
   view.Bind(BTL::CKz5BtlFileSK::FindSet("ALL"));

@@ -10,15 +10,15 @@
 
 namespace BTL {
 
-#define KW_BTL_INDEXED(Name)                                  \
-  class Name : public BtlIndexedTable<Name> {                 \
-   public:                                                    \
-    static const BtlTableLayout kLayout;                      \
+#define KW_BTL_INDEXED(Name)                  \
+  class Name : public BtlIndexedTable<Name> { \
+   public:                                    \
+    static const BtlTableLayout kLayout;      \
   };
-#define KW_BTL_SETS(Name)                                     \
-  class Name : public BtlSetTable<Name> {                     \
-   public:                                                    \
-    static const BtlTableLayout kLayout;                      \
+#define KW_BTL_SETS(Name)                 \
+  class Name : public BtlSetTable<Name> { \
+   public:                                \
+    static const BtlTableLayout kLayout;  \
   };
 
 // Artes (member 4), enemies (5), groups (6), encounters (7), hit reactions
