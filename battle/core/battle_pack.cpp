@@ -102,7 +102,7 @@ void LoadBtlPack() {
     for (int i = 0; i < kBtlPackMembers; ++i) StoreBtlPackMember(i, nullptr, 0, nullptr);
     log.push_back(pack.error().In(kBtlPackFile).ToString());
   }
-  for (const std::string& line : log) DebugPrintf("battle data refused: %s\n", line.c_str());
+  for (const std::string& line : log) ::DebugPrintf("battle data refused: %s\n", line.c_str());
 
   if (gEffectData) MemFree(gEffectData);
   gEffectData = nullptr;
@@ -113,7 +113,7 @@ void LoadBtlPack() {
     gEffectData = *effect;
     SetBtlEffectDataRange(gEffectData, effectSize);
   } else {
-    DebugPrintf("battle data refused: %s\n", effect.error().In(kBtlEffectFile).ToString().c_str());
+    ::DebugPrintf("battle data refused: %s\n", effect.error().In(kBtlEffectFile).ToString().c_str());
   }
 }
 

@@ -11,6 +11,7 @@
 #include "battle/core/tables/column_tables.h"
 #include "battle/core/tables/tables.h"
 #include "tools/btl_pack_writer.h"
+#include "tools/demo_btl_pack.h"
 
 namespace {
 
@@ -208,6 +209,24 @@ TEST(BtlPack, EffectDataRange) {
   EXPECT_FALSE(BTL::IsInBtlEffectData(block));
   BTL::SetBtlEffectDataRange(nullptr, 0);
   EXPECT_FALSE(BTL::IsInBtlEffectData(data));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(BtlPack, TheDemoPackLoadsWholeAndItsDamagedFormIsNamed) {
+  tools::Bytes pack = tools::DemoBtlPack();
+  EXPECT_EQ(BTL::LoadBtlPackImage(pack.data(), pack.size()), std::vector<std::string>{});
+  EXPECT_NE(BTL::CKz5BtlFileLV::GetFirstRecord(), nullptr);
+  EXPECT_EQ(BTL::CKz5BtlFileSK::GetCount(), 6u);
+  pack = tools::DemoBtlPack(true);
+  const std::vector<std::string> log = BTL::LoadBtlPackImage(pack.data(), pack.size());
+  ASSERT_EQ(log.size(), 1u);
+  EXPECT_EQ(log[0], "btl/BTL_PACK.dat member 10 (SK) set \"ALL\": record runs past the end of its set at offset 84");
+  EXPECT_EQ(BTL::CKz5BtlFileSK::GetCount(), 0u);
+  EXPECT_NE(BTL::CKz5BtlFileLV::GetFirstRecord(), nullptr);
+  BTL::ReleaseBtlPack();
 }
 
 }  // namespace

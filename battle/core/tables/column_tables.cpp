@@ -30,7 +30,7 @@ bool OpenMember(FPS4Reader* reader, uint8_t* member, size_t size, BtlLoadReport*
 bool FindAll(uint8_t* member, size_t size, base::ByteView* out, BtlLoadReport* report) {
   FPS4Reader reader;
   if (!OpenMember(&reader, member, size, report)) return false;
-  const uint32_t count = reader.GetEntryCount();
+  const uint32_t count = BtlEntryWalkCount(reader.GetEntryCount(), reader.GetFieldMask(), size);
   for (uint32_t i = 0; i + 1 < count; ++i) {
     if (!reader.HasEntry(i)) continue;
     const char* name = EntryName(reader, i);
@@ -96,7 +96,8 @@ base::Status CKz5BtlFileBG::Bind(base::ByteView entry) {
   for (uint32_t i = 0; i < rows; ++i) {
     const uint8_t* row = entry.data() + 20 + size_t(i) * rowSize;
     for (uint32_t at : {4u, 12u})
-      if (!TextAt(entry, uint64_t(strings) + base::LoadU64LE(row + at)))
+      if (base::LoadU64LE(row + at) >= entry.size() - strings ||
+          !TextAt(entry, uint64_t(strings) + base::LoadU64LE(row + at)))
         return base::Error::At("stage name outside the string area", 20 + size_t(i) * rowSize + at);
   }
   header_ = entry.data();
@@ -188,6 +189,11 @@ base::Status CKz5BtlFileEF::Bind(base::ByteView entry) {
   for (const auto& c : kEfColumns)
     if (uint64_t(base::LoadU32LE(entry.data() + c.at)) + c.width > rowSize)
       return base::Error::At("effect column outside its row", c.at);
+  // The float columns are handed out as float pointers: they must be aligned.
+  const bool aligned = reinterpret_cast<uintptr_t>(entry.data()) % 4 == 0 && first % 4 == 0 && rowSize % 4 == 0;
+  if (!aligned) return base::Error::At("effect rows not 4-byte aligned", 12);
+  for (const auto& c : kEfColumns)
+    if (base::LoadU32LE(entry.data() + c.at) % 4 != 0) return base::Error::At("effect column not 4-byte aligned", c.at);
   const uint32_t keyAt = base::LoadU32LE(entry.data() + 28), nameAt = base::LoadU32LE(entry.data() + 32);
   for (uint32_t i = 0; i < count; ++i) {
     const size_t row = first + size_t(i) * rowSize;
@@ -275,7 +281,7 @@ BtlLoadReport LoadNames(uint8_t* member, size_t size, NameMap* map) {
   map->reserve(8);
   FPS4Reader reader;
   if (!OpenMember(&reader, member, size, &report)) return report;
-  const uint32_t count = reader.GetEntryCount();
+  const uint32_t count = BtlEntryWalkCount(reader.GetEntryCount(), reader.GetFieldMask(), size);
   for (uint32_t i = 0; i + 1 < count; ++i) {
     const char* name = EntryName(reader, i);
     if (!name || map->count(name)) continue;

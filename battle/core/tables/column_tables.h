@@ -2,8 +2,9 @@
 // stage and stage-effect file names) and the effects (EF: effect number ->
 // file name, flags, rates and colour vectors). Each is a singleton bound to
 // its member's "ALL" entry, whose header gives the rows; the header, every
-// row, column and string is checked at load, and a table that does not fit
-// stays unbound. Lookups on an unbound table or a missing row answer null,
+// row, column and string is checked at load (the effect rows and columns
+// 4-byte aligned, as their floats are handed out by pointer), and a table
+// that does not fit stays unbound. Lookups on an unbound table or a missing row answer null,
 // false or 0; the path makers take their buffer's size and answer null when
 // the name does not fit.
 #pragma once

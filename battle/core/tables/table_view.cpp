@@ -1,6 +1,7 @@
 // Checking, registering and fixing up sets, and filling views.
 #include "battle/core/tables/table_view.h"
 
+#include <algorithm>
 #include <map>
 
 #include "engine/file/fps4.h"
@@ -168,7 +169,7 @@ BtlLoadReport LoadBtlSets(uint8_t* member, size_t size, const BtlTableLayout& t,
   }
   const bool text = HasText(t.main) || HasText(t.sub);
   std::map<const uint8_t*, const uint8_t*> fixedUp;  // start -> end of sets fixed up
-  const uint32_t count = reader.GetEntryCount();
+  const uint32_t count = BtlEntryWalkCount(reader.GetEntryCount(), reader.GetFieldMask(), size);
   for (uint32_t i = 0; i + 1 < count; ++i) {
     uint8_t* data = static_cast<uint8_t*>(const_cast<void*>(reader.GetEntryData(i)));
     if (!data) continue;
@@ -196,6 +197,11 @@ BtlLoadReport LoadBtlSets(uint8_t* member, size_t size, const BtlTableLayout& t,
     }
   }
   return report;
+}
+
+uint32_t BtlEntryWalkCount(uint32_t count, uint16_t fieldMask, size_t size) {
+  if (!(fieldMask & kFPS4FieldOffset)) return 0;
+  return uint32_t(std::min<uint64_t>(count, uint64_t(size / 4) + 1));
 }
 
 const uint8_t* FindBtlSet(const BtlSetMap& map, const char* name) {

@@ -108,6 +108,11 @@ base::Status CheckBtlSet(base::ByteView set, const BtlTableLayout& t);
 // every set (the first of a name wins).
 BtlLoadReport LoadBtlSets(uint8_t* member, size_t size, const BtlTableLayout& t, BtlSetMap* map);
 const uint8_t* FindBtlSet(const BtlSetMap& map, const char* name);
+// The entries worth walking in an opened archive of `size` bytes: none
+// without an offset field (no entry has data), else no more than the entry
+// table can hold (an entry with an offset takes at least 4 bytes), so a
+// count of entries of no size cannot make a walk of billions.
+uint32_t BtlEntryWalkCount(uint32_t count, uint16_t fieldMask, size_t size);
 
 void ResetBtlView(BtlView* v);
 void BindBtlView(BtlView* v, const uint8_t* set, const BtlTableLayout& t);

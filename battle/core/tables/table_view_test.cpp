@@ -7,8 +7,10 @@
 #include <string>
 
 #include "base/bytes.h"
+#include "battle/core/tables/column_tables.h"
 #include "battle/core/tables/tables.h"
 #include "tools/btl_pack_writer.h"
+#include "tools/fps4_writer.h"
 
 namespace {
 
@@ -206,6 +208,30 @@ TEST(BtlTableView, SetsSharingTheirBytesAreFixedUpOnce) {
   ASSERT_EQ(report.refused.size(), 1u);
   EXPECT_EQ(report.refused[0].file, "B");
   EXPECT_STREQ(BTL::BtlText(BTL::CKz5BtlFileSK::GetRecordById(1), 12), "ONE");
+}
+
+}  // namespace
+
+namespace {
+
+TEST(BtlTableView, AnArchiveOfBillionsOfEmptyEntriesIsNotWalked) {
+  // Entries without fields take no bytes, so any count fits the entry
+  // table; none of them has data.
+  auto endless = [] {
+    tools::Fps4Options o;
+    o.fieldMask = 0;
+    tools::Fps4Entry e;
+    e.name = "ALL";
+    e.data = {1, 2, 3};
+    tools::Bytes member = tools::WriteFps4({e}, o).pack;
+    base::StoreU32BE(&member[4], 0xFFFFFFFFu);
+    return member;
+  };
+  tools::Bytes sk = endless(), scripts = endless(), ef = endless();
+  EXPECT_TRUE(BTL::CKz5BtlFileSK::Load(sk.data(), sk.size()));
+  EXPECT_EQ(BTL::CKz5BtlFileSK::FindSet("ALL"), nullptr);
+  EXPECT_TRUE(BTL::LoadBtlScriptArchive(scripts.data(), scripts.size()));
+  EXPECT_TRUE(BTL::CKz5BtlFileEF::Load(ef.data(), ef.size()));
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <string>
 
+#include "base/bytes.h"
 #include "battle/core/tables/column_tables.h"
 #include "battle/core/tables/record_reads.h"
 #include "tools/btl_pack_writer.h"
@@ -168,6 +169,13 @@ TEST(BtlTables, EffectRowsByNumberInEitherColumnOrder) {
     EXPECT_EQ(ef->GetName(0), nullptr);
     EXPECT_EQ(ef->GetFloat1(99), 0.0f);
   }
+  // A float column off its 4-byte alignment refuses the table: its values
+  // are handed out as float pointers.
+  tools::Bytes odd = tools::WriteEfSet(rows);
+  base::StoreU32LE(&odd[56], base::LoadU32LE(&odd[56]) + 1);
+  const BTL::BtlLoadReport oddReport = LoadSets(BTL::CKz5BtlFileEF::Load, {{"ALL", odd}});
+  ASSERT_EQ(oddReport.refused.size(), 1u);
+  EXPECT_NE(oddReport.refused[0].what.find("aligned"), std::string::npos) << oddReport.refused[0].what;
   // Effect number 65536 refuses the table instead of sizing its rows by it.
   rows[0].number = 65536;
   EXPECT_EQ(LoadSets(BTL::CKz5BtlFileEF::Load, {{"ALL", tools::WriteEfSet(rows)}}).refused.size(), 1u);
