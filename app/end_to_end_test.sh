@@ -649,7 +649,7 @@ mkdir -p "$tmp/btlpack"
 write_settings btlpack
 run btlpack "$tmp/btlpack" 1
 [ "$(grep -c "^zandu: battle data refused: " "$tmp/btlpack.err")" = 1 ] ||
-  fail "btlpack: the damaged pack was not named exactly once"
+  { fail "btlpack: the damaged pack was not named exactly once"; grep -i "battle\|btl" "$tmp/btlpack.err"; }
 grep -q '^zandu: battle data refused: btl/BTL_PACK.dat member 10 (SK) set "ALL": record runs past the end of its set at offset 84$' \
   "$tmp/btlpack.err" || fail "btlpack: the file, member, set and offset were not named"
 [ -n "$steps" ] && [ "$steps" -ge 1 ] || fail "btlpack: the game did not run on"

@@ -22,6 +22,8 @@
 #include "battle/core/battle_draw.h"
 #include "engine/cancel.h"
 #include "battle/core/battle_system.h"
+#include "app/battle_table_hooks.h"
+#include "battle/action/table_commands.h"
 #include "battle/core/tables/tables.h"
 #include "battle/present/battle_present.h"
 #include "battle/unit/battle_units.h"
@@ -329,6 +331,7 @@ void InstallDremaWaits() {
   ui::window::RegisterWindowCommands();
   menu::framework::RegisterTextCommands();
   RegisterMovieCommand();
+  BTL::RegisterBattleTableCommands();
 }
 
 // The character system's calls into events, maps, sound, battle data and
@@ -438,37 +441,6 @@ void InstallStencilOrderHooks() {
 // encounter count at +16, encounter ids from +36 in 260-byte records) and of
 // the skill table (name text at +20, type at +44). Encounters and enemy
 // groups come with the battle data: until then no source monster is found.
-// The attachment records of the pack's ATCH table, rebuilt when the table
-// was loaded anew: each 28-byte entry gives the third-name format (+0), the
-// model-name pattern (+8), the nested id or final value (+16) and the
-// second-name format (+20).
-const AttachRecord* FindPackAttachRecord(int32_t id) {
-  static const uint8_t* builtFrom = nullptr;
-  static uint32_t builtCount = 0;
-  static std::vector<AttachRecord> records;
-  const uint8_t* first = BTL::CKz5BtlFileATCH::GetRecordByIndex(0);
-  const uint32_t count = BTL::CKz5BtlFileATCH::GetCount();
-  if (first != builtFrom || count != builtCount) {
-    records.clear();
-    for (uint32_t i = 0; i < count; ++i) {
-      const uint8_t* r = BTL::CKz5BtlFileATCH::GetRecordByIndex(i);
-      const uint32_t rid = BTL::BtlU32(r, 8);
-      if (records.size() <= rid) records.resize(rid + 1, AttachRecord{-1, {}});
-      AttachRecord& out = records[rid];
-      out = AttachRecord{int32_t(rid), {}};
-      for (uint32_t k = 0; k < BTL::BtlU32(r, 20); ++k) {
-        const uint8_t* e = r + 24 + 28 * k;
-        out.entries.push_back(
-            AttachEntry{BTL::BtlText(e, 0), BTL::BtlText(e, 8), BTL::BtlI32(e, 16), BTL::BtlText(e, 20)});
-      }
-    }
-    builtFrom = first;
-    builtCount = count;
-  }
-  if (id < 0 || size_t(id) >= records.size() || records[size_t(id)].id < 0) return nullptr;
-  return &records[size_t(id)];
-}
-
 void InstallCraftDataHooks() {
   CraftDataHooks hooks;
   static auto place = [](int32_t id) -> const uint8_t* {

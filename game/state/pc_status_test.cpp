@@ -182,6 +182,26 @@ TEST_F(PcStatus, Levels) {
   EXPECT_EQ(s->GetExpToNext(), 0);
 }
 
+TEST_F(PcStatus, LevelTableFromThePackLayout) {
+  // The level-1 row of character 1 at +8, its growth at +980, the
+  // experience at +8180 and the per-level values at +8980 of the record.
+  std::map<uint32_t, uint32_t> w;
+  w[2] = tools::FloatBits(12000.0f);  // HP at level 1: taken as 9999
+  w[3] = tools::FloatBits(50.0f);
+  for (uint32_t L = 1; L <= 200; ++L) w[245 + L - 1] = tools::FloatBits(1.0f);
+  T().levels.Assign(tools::WriteLevelSet(w), 0, 12);
+  CPCStatus m;
+  m.Init(1);
+  EXPECT_EQ(m.GetMaxHp(), 9999);
+  EXPECT_EQ(m.GetMaxTp(), 50);
+  m.SetLevel(199);
+  ASSERT_EQ(m.GetLevel(), 199);
+  m.LevelUp();
+  EXPECT_EQ(m.GetLevel(), 200);
+  m.LevelUp();
+  EXPECT_EQ(m.GetLevel(), 200);
+}
+
 TEST_F(PcStatus, WithoutALevelTableValuesStayZero) {
   T().levels = {};
   CPCStatus m;

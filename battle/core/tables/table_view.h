@@ -132,12 +132,16 @@ class BtlSetTable {
 
   static bool CheckMagic(const void* data) { return data && std::memcmp(data, T::kLayout.magic, 8) == 0; }
   static BtlLoadReport Load(uint8_t* member, size_t size) {
+    ++LoadCount();
     BtlLoadReport report = LoadBtlSets(member, size, T::kLayout, &Map());
     ResetBtlView(&Global());
     if (T::kLayout.bindsAll) BindBtlView(&Global(), FindSet("ALL"), T::kLayout);
     return report;
   }
   static const uint8_t* FindSet(const char* name) { return FindBtlSet(Map(), name); }
+  // Counts the loads, so that a reader keeping what it built from the
+  // table knows when to build it again.
+  static uint32_t Generation() { return LoadCount(); }
 
   void Reset() { ResetBtlView(&view_); }
   void Bind(const uint8_t* set) { BindBtlView(&view_, set, T::kLayout); }
@@ -157,6 +161,10 @@ class BtlSetTable {
   static BtlSetMap& Map() {
     static BtlSetMap map;
     return map;
+  }
+  static uint32_t& LoadCount() {
+    static uint32_t count = 0;
+    return count;
   }
   static BtlView& Global() {
     static BtlView view;
