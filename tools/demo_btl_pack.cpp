@@ -4,6 +4,8 @@
 #include <string>
 
 #include "tools/btl_pack_writer.h"
+#include "tools/chara_pack_writer.h"
+#include "tools/cscript_writer.h"
 #include "tools/demo_status.h"
 #include "tools/drema_writer.h"
 #include "tools/runner_image_writer.h"
@@ -38,6 +40,45 @@ Bytes DremaScript() {
   base::Result<DremaImage> image = AssembleDrema(".code\nstart:\n  ret\n.entry 0 start\n");
   return image ? WriteRunnerImage(image->bytes) : Bytes{};
 }
+Bytes CScriptScript() {
+  base::Result<CScriptImage> image = AssembleCScript("end\n");
+  return image ? WriteRunnerImage(image->bytes, RunnerPacking::Lzma) : Bytes{};
+}
+
+// The artes the party characters' pad inputs name (input kinds 1-15, 0 =
+// none) and their three fatal strikes, each learnable by its character.
+constexpr uint32_t kInputArtes[9][15] = {{1, 2, 3, 4, 5, 0, 6, 7, 8, 9, 10, 11, 0, 12, 13},
+                                         {52, 53, 54, 55, 56, 0, 57, 58, 59, 60, 61, 62, 0, 63, 64},
+                                         {97, 98, 99, 100, 101, 0, 102, 103, 104, 105, 106, 107, 0, 108, 109},
+                                         {139, 140, 141, 142, 143, 0, 144, 145, 146, 147, 148, 149, 0, 150, 151},
+                                         {184, 185, 186, 187, 188, 0, 189, 190, 191, 192, 193, 194, 0, 195, 196},
+                                         {231, 232, 233, 234, 235, 244, 236, 237, 238, 239, 240, 241, 245, 242, 243},
+                                         {276, 277, 278, 279, 280, 0, 281, 282, 283, 284, 285, 286, 0, 287, 288},
+                                         {319, 320, 321, 322, 323, 0, 324, 325, 326, 327, 328, 329, 0, 330, 331},
+                                         {335, 336, 337, 338, 339, 0, 340, 341, 342, 343, 344, 345, 0, 346, 347}};
+constexpr uint32_t kFatalStrikes[9] = {14, 65, 110, 152, 197, 246, 289, 332, 348};
+
+BtlRec Arte(uint32_t id, uint32_t kind, uint32_t tp, int32_t chara) {
+  BtlRec r(4 * 98 + 4);
+  r.U32(4, id).U32(8, id).Text(12, "MA_" + std::to_string(id)).Text(20, "ARTE_" + std::to_string(id));
+  r.U32(28, 50000 + id).U32(32, 51000 + id).U32(36, kind).U32(40, tp).F32(48, 1.0f);
+  r.U32(76, 0).U32(80, 150).U32(244, uint32_t(chara)).I32(268, 3).I32(272, -1);
+  for (uint32_t k = 0; k < 3; ++k) r.U32(376 + 4 * k, 150);
+  r.U32(388, 1).I32(392, chara);
+  return r;
+}
+
+Bytes DemoArtes() {
+  std::vector<BtlRec> artes;
+  for (int32_t c = 1; c <= 9; ++c) {
+    for (uint32_t k = 0; k < 15; ++k) {
+      const uint32_t id = kInputArtes[c - 1][k];
+      if (id) artes.push_back(Arte(id, k < 5 ? 0 : 1 + k % 3, k < 5 ? 0 : 4 + k, c));
+    }
+    for (uint32_t i = 0; i < 3; ++i) artes.push_back(Arte(kFatalStrikes[c - 1] + i, 12, 0, c));
+  }
+  return WriteBtlSet("Z5BTMA  ", BtlShape::kStrings, artes);
+}
 
 }  // namespace
 
@@ -64,9 +105,8 @@ std::vector<Bytes> DemoBtlPackMembers(bool damaged) {
   BtlRec trail(32 + 28);
   trail.U32(8, 1).U32(28, 1).F32(36, 0.1f).F32(40, 0.2f).F32(44, 0.4f).F32(48, 0.5f);
   m[2] = WriteBtlMember({{"BOK_SLASH", WriteBtlSet("Z5BTSL  ", BtlShape::kPlain, {trail})}});
-  const Bytes script = DremaScript();
-  m[3] = WriteBtlArchive({{"AI_COMMON", script}, {"BTL_EVENT_DEFAULT", script}});
-  m[4] = WriteBtlMember({{"ALL", DemoArtsSet()}});
+  m[3] = WriteBtlArchive({{"AI_COMMON", DremaScript()}, {"BTL_EVENT_DEFAULT", CScriptScript()}});
+  m[4] = WriteBtlMember({{"ALL", DemoArtes()}});
   m[5] = WriteBtlMember({{"ALL", WriteBtlSet("Z5BTEMST", BtlShape::kStrings,
                                              {Enemy(100, kEnemies[0], 400, 0), Enemy(101, kEnemies[1], 900, 1),
                                               Enemy(102, kEnemies[2], 3000, 3)})}});
@@ -90,7 +130,9 @@ std::vector<Bytes> DemoBtlPackMembers(bool damaged) {
   BtlRec reaction(72);
   reaction.U32(4, 0).U32(8, 703).Text(12, "AS_HIT_LIGHT").U32(20, 1).I32(24, 20).F32(48, 5.0f).F32(52, 2.0f).U32(68, 1);
   m[8] = WriteBtlMember({{"ALL", WriteBtlSet("Z5BTAS  ", BtlShape::kStrings, {reaction})}});
-  m[9] = WriteBtlArchive({{"BTL_COMMON", Bytes(64, 0)}});
+  CharaPackDesc common;
+  common.models = Bytes(16, 0);
+  m[9] = WriteBtlArchive({{"BTL_COMMON", WriteCharaPack(common)}});
   Bytes skills = DemoSkillSet();
   if (damaged) {
     // The second skill record's length word runs past the member's end.

@@ -220,6 +220,11 @@ TEST(BtlPack, TheDemoPackLoadsWholeAndItsDamagedFormIsNamed) {
   EXPECT_EQ(BTL::LoadBtlPackImage(pack.data(), pack.size()), std::vector<std::string>{});
   EXPECT_NE(BTL::CKz5BtlFileLV::GetFirstRecord(), nullptr);
   EXPECT_EQ(BTL::CKz5BtlFileSK::GetCount(), 6u);
+  EXPECT_NE(BTL::CKz5BtlFileMA::GetRecordById(347), nullptr) << "the last pad arte of character 9";
+  EXPECT_FALSE(BTL::FindBtlScript("AI_COMMON").empty());
+  EXPECT_FALSE(BTL::FindBtlScript("BTL_EVENT_DEFAULT").empty());
+  EXPECT_NE(BTL::FindBtlDefEntry("BTL_COMMON"), nullptr);
+  EXPECT_STREQ(BTL::BtlText(BTL::CKz5BtlFileEV::GetRecordById(0), 20), "BTL_EVENT_DEFAULT");
   pack = tools::DemoBtlPack(true);
   const std::vector<std::string> log = BTL::LoadBtlPackImage(pack.data(), pack.size());
   ASSERT_EQ(log.size(), 1u);
