@@ -11,6 +11,7 @@
 #include <functional>
 
 #include "game/state/status_test_tables.h"
+#include "tools/btl_pack_writer.h"
 #include "tools/save_image_writer.h"
 
 using namespace game::state;
@@ -233,6 +234,24 @@ TEST_F(PcStatus, SkillCostsAndRefunds) {
   EXPECT_TRUE(s->UnsetSkill(10, false, true));
   EXPECT_EQ(s->GetSkillPoints(), 9);
   EXPECT_FALSE(s->SetSkill(5000, true, false, true));
+}
+
+TEST_F(PcStatus, SkillMaskCostAndLearningPointsAtTheirRecordOffsets) {
+  // A record laid out by offset: character mask +32, point cost +36,
+  // learning points +40 (the name text field fills +12 to +19).
+  tools::BtlRec r(68);
+  r.U32(8, 30).Text(12, "SK_30").U32(32, 0x2).U32(36, 6).U32(40, 10);
+  T().skills.Assign(tools::WriteBtlSet("Z5BTSK  ", tools::BtlShape::kStrings, {r}), 2);
+  CPCStatus* second = GetPCStatus(2);
+  s->LearnAllSkills(true);
+  second->LearnAllSkills(true);
+  EXPECT_FALSE(s->IsSkillLearned(30)) << "character 1 is not in the mask";
+  ASSERT_TRUE(second->IsSkillLearned(30));
+  second->SetMaxSkillPoints(20);
+  second->SetSkillPoints(5);
+  EXPECT_FALSE(second->CanSetSkill(30));
+  second->SetSkillPoints(6);
+  EXPECT_TRUE(second->CanSetSkill(30));
 }
 
 TEST_F(PcStatus, LearningProgressByRate) {

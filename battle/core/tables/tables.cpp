@@ -145,7 +145,7 @@ bool IsAttackShapeActive(const uint8_t* r, float frame) {
 
 // ---- script-command reads ---------------------------------------------------
 
-uint32_t MagicArtsParamWord(const uint8_t*, int32_t p) {
+uint32_t MagicArtsParamWord(int32_t p) {
   if (p == 2) return 9;
   if (p == 3) return 10;
   if (p >= 4 && p <= 16) return uint32_t(p + 7);  // 11-18, then 19-23
@@ -165,12 +165,12 @@ bool IsFloatWord(uint32_t w) { return (w >= 11 && w <= 18) || (w >= 86 && w <= 9
 
 int32_t GetMagicArtsParam(uint32_t arte, int32_t param) {
   const uint8_t* r = CKz5BtlFileMA::GetRecordById(arte);
-  const uint32_t w = MagicArtsParamWord(r, param);
+  const uint32_t w = MagicArtsParamWord(param);
   return r && w ? BtlI32(r, 4 * w) : 0;
 }
 float GetMagicArtsParamF(uint32_t arte, int32_t param) {
   const uint8_t* r = CKz5BtlFileMA::GetRecordById(arte);
-  const uint32_t w = MagicArtsParamWord(r, param);
+  const uint32_t w = MagicArtsParamWord(param);
   if (!r || !w) return 0.0f;
   return IsFloatWord(w) ? BtlF32(r, 4 * w) : float(BtlU32(r, 4 * w));
 }

@@ -92,9 +92,10 @@ const uint8_t* FindMotionAttackSet(const char* name, int32_t motion);
 // (0, 0) or holds f.
 bool IsAttackShapeActive(const uint8_t* atRecord, float frame);
 
+// The record word an arte parameter number reads (0: none).
+uint32_t MagicArtsParamWord(int32_t param);
 // The script-command reads of the artes, skills and XTM tables; 0 for
 // anything outside.
-uint32_t MagicArtsParamWord(const uint8_t* record, int32_t param);
 int32_t GetMagicArtsParam(uint32_t arte, int32_t param);
 float GetMagicArtsParamF(uint32_t arte, int32_t param);
 int32_t GetSkillParam(uint32_t skill, int32_t type);
