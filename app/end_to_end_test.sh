@@ -647,9 +647,12 @@ end_case
 mkdir -p "$tmp/btlpack"
 "$demodata" "$tmp/btlpack/Data64" --damage=btlpack >/dev/null || fail "demodata --damage=btlpack failed"
 write_settings btlpack
+# Game-data start-up runs after the boot logos: wait for the battle system's step.
+wait_for="^zandu: step BTL::LoadBtlSystemBgData$"
 run btlpack "$tmp/btlpack" 1
+wait_for=
 [ "$(grep -c "^zandu: battle data refused: " "$tmp/btlpack.err")" = 1 ] ||
-  { fail "btlpack: the damaged pack was not named exactly once"; grep -i "battle\|btl" "$tmp/btlpack.err"; }
+  fail "btlpack: the damaged pack was not named exactly once"
 grep -q '^zandu: battle data refused: btl/BTL_PACK.dat member 10 (SK) set "ALL": record runs past the end of its set at offset 84$' \
   "$tmp/btlpack.err" || fail "btlpack: the file, member, set and offset were not named"
 [ -n "$steps" ] && [ "$steps" -ge 1 ] || fail "btlpack: the game did not run on"

@@ -122,6 +122,27 @@ bool CKz5BtlFileTA::FormationPoint(const uint8_t* record, int32_t c, float* x, f
   return true;
 }
 
+// ---- parameters and trails --------------------------------------------------
+
+const uint8_t* LookupParamRecord(const char* battleName) {
+  CKz5BtlFileBS view;
+  view.Bind(CKz5BtlFileBS::FindSet(battleName));
+  return view.FirstRecord();
+}
+
+float TrailStrength(const uint8_t* e, float t, bool* emitting) {
+  const float start = BtlF32(e, 4), fullFrom = BtlF32(e, 8), fullUntil = BtlF32(e, 12), end = BtlF32(e, 16);
+  const float stop = BtlF32(e, 20);
+  if (!(t >= start && t <= end)) {
+    if (emitting) *emitting = false;
+    return 0.0f;
+  }
+  if (emitting) *emitting = !(stop != 0.0f && t > stop);
+  if (t < fullFrom) return fullFrom > start ? (t - start) / (fullFrom - start) : 1.0f;
+  if (t <= fullUntil) return 1.0f;
+  return end > fullUntil ? 1.0f - (t - fullUntil) / (end - fullUntil) : 0.0f;
+}
+
 // ---- attack shapes ----------------------------------------------------------
 
 const uint8_t* FindMotionAttackSet(const char* name, int32_t motion) {

@@ -86,6 +86,16 @@ class CKz5BtlFileTA : public BtlIndexedTable<CKz5BtlFileTA> {
   static bool FormationPoint(const uint8_t* record, int32_t c, float* x, float* y);
 };
 
+// The parameter record of a battle name: the first record of its BS set,
+// null when the set is missing or empty.
+const uint8_t* LookupParamRecord(const char* battleName);
+
+// A trail window (a 28-byte SL entry) at motion time t: its strength, 0
+// outside start..end, rising to 1 at "full from", 1 until "full until",
+// then falling to 0 at the end; `emitting` is false outside the window and
+// past a nonzero stop time (inside it, before the stop, it is true).
+float TrailStrength(const uint8_t* slEntry, float t, bool* emitting);
+
 // An AT set of a battle motion: "%s_B%03d", else "%s_B%02d".
 const uint8_t* FindMotionAttackSet(const char* name, int32_t motion);
 // An attack shape is active at frame f (motion time x 60) when a window is

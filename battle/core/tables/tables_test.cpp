@@ -108,6 +108,40 @@ TEST(BtlTables, AttackSetsByMotionAndTheirWindows) {
   }
 }
 
+TEST(BtlTables, ParameterRecordsByBattleName) {
+  BtlRec first(380), second(380);
+  first.U32(4, 1).F32(16, 3.5f);
+  second.U32(4, 2);
+  for (BtlRec* r : {&first, &second})
+    for (uint32_t t : {8u, 132u, 140u, 148u, 156u, 196u, 204u}) r->Text(t, "");
+  ASSERT_TRUE(
+      LoadSets(BTL::CKz5BtlFileBS::Load, {{"BOK", tools::WriteBtlSet("Z5BTBS  ", BtlShape::kStrings, {first, second})},
+                                          {"EMPTY", tools::WriteBtlSet("Z5BTBS  ", BtlShape::kStrings, {})}}));
+  const uint8_t* r = BTL::LookupParamRecord("BOK");
+  ASSERT_NE(r, nullptr);
+  EXPECT_EQ(BTL::BtlF32(r, 16), 3.5f);
+  EXPECT_EQ(BTL::LookupParamRecord("ZAK"), nullptr);
+  EXPECT_EQ(BTL::LookupParamRecord("EMPTY"), nullptr);
+  EXPECT_EQ(BTL::LookupParamRecord(nullptr), nullptr);
+}
+
+TEST(BtlTables, TrailWindowStrength) {
+  // Window 1..5, full from 2 to 3, emission stop at 4.
+  uint8_t entry[28] = {};
+  const float fields[6] = {7.0f, 1.0f, 2.0f, 3.0f, 5.0f, 4.0f};
+  std::memcpy(entry, fields, sizeof fields);
+  struct {
+    float t, strength;
+    bool emitting;
+  } cases[] = {{0.5f, 0.0f, false}, {1.0f, 0.0f, true}, {1.5f, 0.5f, true},   {2.5f, 1.0f, true},
+               {3.0f, 1.0f, true},  {4.0f, 0.5f, true}, {4.5f, 0.25f, false}, {5.5f, 0.0f, false}};
+  for (const auto& c : cases) {
+    bool emitting = !c.emitting;
+    EXPECT_FLOAT_EQ(BTL::TrailStrength(entry, c.t, &emitting), c.strength) << c.t;
+    EXPECT_EQ(emitting, c.emitting) << c.t;
+  }
+}
+
 TEST(BtlTables, StagePathsAndMissingEffects) {
   BTL::CKz5BtlFileBG::DestroyInstance();
   char buffer[64];
