@@ -38,7 +38,10 @@
 #      frames drawn; and with the balloon body model
 #      missing, the talk window goes without frame and the game runs on;
 #  11. with a damaged "item/itemsort.dat": the item table is empty, the file
-#      named once, and the game runs on;
+#      named once, and the game runs on; with a damaged battle data pack
+#      (a skill record running past its member) the pack, the member, the
+#      set and the offset are named once, the other members load, and the
+#      game runs on;
 #  12. saving and loading through the access machine's test aids, a failed
 #      save keeping the earlier file, the agreement and the pause panel;
 #  13. a first start: the end-user agreement window's draws, and its
@@ -142,6 +145,7 @@ mkdir -p "$tmp/demo" "$tmp/empty" "$tmp/damaged"
 write_settings demo
 cp "$(settings_dir demo)/settings.ini" "$tmp/settings.expected"
 run demo "$tmp/demo" 3
+grep -q "battle data refused" "$tmp/demo.err" && fail "demo: the demo battle data pack was refused: $(grep "battle data refused" "$tmp/demo.err")"
 if [ -z "$steps" ] || [ "$steps" -lt 10 ]; then
   fail "demo: ${steps:-no} work steps in about 3 s (expected them to advance)"
 fi
@@ -638,6 +642,20 @@ wait_for=
   fail "items: the damaged sort file was not named once with its reason"
 grep -q "^zandu: item table: 1 rows$" "$tmp/items.err" || fail "items: the item table is not empty"
 [ -n "$steps" ] && [ "$steps" -ge 1 ] || fail "items: the game did not run on"
+end_case
+
+mkdir -p "$tmp/btlpack"
+"$demodata" "$tmp/btlpack/Data64" --damage=btlpack >/dev/null || fail "demodata --damage=btlpack failed"
+write_settings btlpack
+# Game-data start-up runs after the boot logos: wait for the battle system's step.
+wait_for="^zandu: step BTL::LoadBtlSystemBgData$"
+run btlpack "$tmp/btlpack" 1
+wait_for=
+[ "$(grep -c "^zandu: battle data refused: " "$tmp/btlpack.err")" = 1 ] ||
+  fail "btlpack: the damaged pack was not named exactly once"
+grep -q '^zandu: battle data refused: btl/BTL_PACK.dat member 10 (SK) set "ALL": record runs past the end of its set at offset 84$' \
+  "$tmp/btlpack.err" || fail "btlpack: the file, member, set and offset were not named"
+[ -n "$steps" ] && [ "$steps" -ge 1 ] || fail "btlpack: the game did not run on"
 end_case
 
 

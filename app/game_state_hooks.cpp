@@ -6,7 +6,7 @@
 
 #include "battle/core/battle_math.h"
 #include "battle/core/battle_system.h"
-#include "battle/core/battle_tables.h"
+#include "battle/core/tables/tables.h"
 #include "engine/config.h"
 #include "field/event/event_system.h"
 #include "field/event/event_waits.h"
@@ -30,7 +30,9 @@
 
 namespace {
 
-game::state::TableRecord AsRecord(BTL::BtlRecord r) { return {r.data, r.size}; }
+game::state::TableRecord AsRecord(const uint8_t* r) {
+  return r ? game::state::TableRecord{r, BTL::BtlLength(r)} : game::state::TableRecord{};
+}
 
 void InstallStatusHooks() {
   using game::state::TableRecord;
@@ -126,21 +128,22 @@ void InstallGameStateHooks() {
   gameData.enemyRow = [](int32_t index, int32_t* id, bool* listed) {
     const uint8_t* r = BTL::CKz5BtlFileEMST::GetRecordByIndex(uint32_t(index));
     if (!r) return false;
-    *id = int32_t(BTL::CKz5BtlFileEMST::Id(r));
-    *listed = BTL::CKz5BtlFileEMST::IsBookListed(r);
+    *id = int32_t(BTL::BtlU32(r, 28));
+    *listed = BTL::BtlU32(r, 256) != 0;
     return true;
   };
   gameData.enemyListing = [](int32_t id) {
     const uint8_t* r = id >= 0 ? BTL::CKz5BtlFileEMST::GetRecordById(uint32_t(id)) : nullptr;
-    return r ? int32_t(BTL::CKz5BtlFileEMST::IsBookListed(r)) : -1;
+    return r ? int32_t(BTL::BtlU32(r, 256) != 0) : -1;
   };
   gameData.strategyDefaultName = [](int32_t index) {
-    return BTL::CKz5BtlFileTA::DefaultNameText(BTL::CKz5BtlFileTA::GetRecordById(uint32_t(index)));
+    const uint8_t* r = index >= 0 ? BTL::CKz5BtlFileTA::GetRecordById(uint32_t(index)) : nullptr;
+    return r ? BTL::BtlU32(r, 16) : 0u;
   };
   gameData.strategyPreset = [](int32_t index, int32_t member, int32_t setting, int32_t* value) {
     const uint8_t* r = index >= 0 ? BTL::CKz5BtlFileTA::GetRecordById(uint32_t(index)) : nullptr;
     if (!r) return false;
-    *value = BTL::CKz5BtlFileTA::PresetValue(r, member, setting);
+    *value = BTL::CKz5BtlFileTA::DefaultParam(r, setting, member);
     return true;
   };
   gameData.worldRowCount = [] { return GetWorldData() ? GetWorldData()->GetCount() : 0; };

@@ -22,7 +22,9 @@
 #include "battle/core/battle_draw.h"
 #include "engine/cancel.h"
 #include "battle/core/battle_system.h"
-#include "battle/core/battle_tables.h"
+#include "app/battle_table_hooks.h"
+#include "battle/action/table_commands.h"
+#include "battle/core/tables/tables.h"
 #include "battle/present/battle_present.h"
 #include "battle/unit/battle_units.h"
 #include "engine/file/file_request.h"
@@ -97,6 +99,7 @@
 #include "ui/text/text_language.h"
 #include "ui/text/text_slots.h"
 #include "ui/window/agreement_window.h"
+#include "ui/window/window_balloon.h"
 #include "ui/window/window_commands.h"
 #include "ui/window/window_factory.h"
 #include "ui/window/window_conditions.h"
@@ -105,6 +108,7 @@
 #include "ui/window/craft_window.h"
 #include "gfx/model/chara_object.h"
 #include "gfx/model/chara_model_set.h"
+#include "gfx/model/chara_attach.h"
 #include "gfx/model/chara_ops.h"
 #include "gfx/render/features/stencil_order.h"
 #include "gfx/render/frame/model_manager.h"
@@ -327,6 +331,7 @@ void InstallDremaWaits() {
   ui::window::RegisterWindowCommands();
   menu::framework::RegisterTextCommands();
   RegisterMovieCommand();
+  BTL::RegisterBattleTableCommands();
 }
 
 // The character system's calls into events, maps, sound, battle data and
@@ -345,7 +350,7 @@ void InstallCharaHooks() {
   h.playerVehicleSpeed = GetPlayerVehicleSpeed;
   h.isFieldCharaPackLoading = IsFieldCharaPackLoading;
   h.mapShapeWorld = MapGetEnvironment;
-  h.findSlashSet = BTL::CKz5BtlFileSL::FindSet;
+  h.findSlashSet = [](const char* name) -> const void* { return BTL::CKz5BtlFileSL::FindSet(name); };
   h.condition[7] = [](CharaHandle c, float p) { return WindowMouthCondition7(7, c, p); };
   h.condition[8] = [](CharaHandle c, float p) { return WindowMouthCondition8(8, c, p); };
   h.condition[9] = [](CharaHandle c, float p) { return MotionCondPlayerEvent(0, c, p); };
@@ -458,13 +463,58 @@ void InstallCraftDataHooks() {
     return record != nullptr;
   };
   hooks.skill = [](int32_t id, int32_t* type, uint32_t* nameText) {
-    const BTL::BtlRecord r = BTL::CKz5BtlFileSK::GetRecordById(uint32_t(id));
-    if (!r.data || r.size < 48) return false;
-    *nameText = base::LoadU32LE(r.data + 20);
-    *type = int32_t(base::LoadU32LE(r.data + 44));
+    const uint8_t* r = id >= 0 ? BTL::CKz5BtlFileSK::GetRecordById(uint32_t(id)) : nullptr;
+    if (!r) return false;
+    *nameText = BTL::BtlU32(r, 20);
+    *type = BTL::BtlI32(r, 44);
+    return true;
+  };
+  // Encounters list their groups at +24 (ten), groups their enemies at +24
+  // (eight); an enemy's name text is at +8 and its drops at +156.
+  hooks.encounterGroups = [](int32_t id, int32_t out[10]) {
+    const uint8_t* r = id >= 0 ? BTL::CKz5BtlFileEMEG::GetRecordById(uint32_t(id)) : nullptr;
+    for (uint32_t i = 0; r && i < 10; ++i) out[i] = BTL::BtlI32(r, 24 + 4 * i);
+    return r != nullptr;
+  };
+  hooks.groupEnemies = [](int32_t id, int32_t out[8]) {
+    const uint8_t* r = id >= 0 ? BTL::CKz5BtlFileEMGP::GetRecordById(uint32_t(id)) : nullptr;
+    for (uint32_t i = 0; r && i < 8; ++i) out[i] = BTL::BtlI32(r, 24 + 4 * i);
+    return r != nullptr;
+  };
+  hooks.enemyStatus = [](int32_t id, int32_t drops[4], int32_t* iconCell, uint32_t* nameText) {
+    const uint8_t* r = id >= 0 ? BTL::CKz5BtlFileEMST::GetRecordById(uint32_t(id)) : nullptr;
+    if (!r) return false;
+    for (uint32_t i = 0; i < 4; ++i) drops[i] = BTL::BtlI32(r, 156 + 4 * i);
+    *iconCell = int32_t(BTL::BtlU32(r, 4));  // the monster-book number
+    *nameText = BTL::BtlU32(r, 8);
     return true;
   };
   SetCraftDataHooks(hooks);
+
+  // Balloons over characters take a body point of the character's MO set:
+  // words 0-5 of the record (bone id at word 2, offset at words 3-5).
+  BalloonDataHooks balloons;
+  balloons.setRecordCount = [](const char* set) {
+    BTL::CKz5BtlFileMO view;
+    view.Bind(BTL::CKz5BtlFileMO::FindSet(set));
+    return int(view.Count());
+  };
+  balloons.setRecord = [](const char* set, int index, int32_t out[6]) {
+    BTL::CKz5BtlFileMO view;
+    view.Bind(BTL::CKz5BtlFileMO::FindSet(set));
+    const uint8_t* r = index >= 0 ? view.RecordByIndex(uint32_t(index)) : nullptr;
+    if (r) std::memcpy(out, r, 24);
+    return r != nullptr;
+  };
+  balloons.charaModelName = [](uint64_t chara) -> const char* {
+    const CharaHandle h = chara;
+    return GetCharaModelName(&h);
+  };
+  SetBalloonDataHooks(balloons);
+
+  CharaAttachHooks attach;
+  attach.getRecord = FindPackAttachRecord;
+  SetCharaAttachHooks(attach);
 }
 
 void InstallServiceHooks() {

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "fuzz/fuzz_seeds.h"
+#include "tools/btl_pack_writer.h"
 #include "tools/demo_status.h"
 #include "tools/menu_table_writer.h"
 #include "tools/status_writer.h"
@@ -41,8 +42,9 @@ fuzz::Register gBooks("book_table_fuzz", [](const fuzz::Emit& emit) {
 });
 
 fuzz::Register gTables("status_tables_fuzz", [](const fuzz::Emit& emit) {
-  const tools::Bytes sk = tools::DemoSkillSet(), ma = tools::DemoArtsSet();
-  const tools::Bytes lv = tools::DemoLevelSet();
+  const tools::Bytes sk = tools::WriteBtlMember({{"ALL", tools::DemoSkillSet()}});
+  const tools::Bytes ma = tools::WriteBtlMember({{"ALL", tools::DemoArtsSet()}});
+  const tools::Bytes lv = tools::WriteBtlMember({{"ALL", tools::DemoLevelSet()}});
   tools::Bytes skPadded = sk, maPadded = ma;
   skPadded.resize((sk.size() + 63) / 64 * 64, 0);
   maPadded.resize((ma.size() + 63) / 64 * 64, 0);

@@ -1,16 +1,18 @@
-// Arbitrary bytes as the level, skill and arts sets (split in three by the
-// first two bytes) behind the status hooks: a member initialised, levelled,
+// Arbitrary bytes as the level, skill and arts members of the battle data
+// pack (split in three by the first two bytes) behind the status hooks: a member initialised, levelled,
 // taught every skill and arts and recomputed reads only inside the records.
 #include <algorithm>
 #include <cstdint>
 #include <vector>
 
-#include "battle/core/battle_tables.h"
+#include "battle/core/tables/tables.h"
 #include "game/state/pc_status.h"
 #include "game/state/status_hooks.h"
 
 namespace {
-game::state::TableRecord AsRecord(BTL::BtlRecord r) { return {r.data, r.size}; }
+game::state::TableRecord AsRecord(const uint8_t* r) {
+  return r ? game::state::TableRecord{r, BTL::BtlLength(r)} : game::state::TableRecord{};
+}
 
 void Install() {
   game::state::StatusHooks h;
@@ -33,9 +35,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const size_t a = std::min<size_t>(size - 2, size_t(data[0]) * 64);
   const size_t b = std::min<size_t>(size - 2 - a, size_t(data[1]) * 64);
   const uint8_t* p = data + 2;
-  (void)BTL::CKz5BtlFileSK::Load(p, a);
-  (void)BTL::CKz5BtlFileMA::Load(p + a, b);
-  (void)BTL::CKz5BtlFileLV::Load(p + a + b, size - 2 - a - b);
+  // The tables keep pointers into their members (and fix them up in place).
+  static std::vector<uint8_t> sk, ma, lv;
+  sk.assign(p, p + a);
+  ma.assign(p + a, p + a + b);
+  lv.assign(p + a + b, data + size);
+  (void)BTL::CKz5BtlFileSK::Load(sk.data(), sk.size());
+  (void)BTL::CKz5BtlFileMA::Load(ma.data(), ma.size());
+  (void)BTL::CKz5BtlFileLV::Load(lv.data(), lv.size());
   CPCStatus s;
   s.Init(1 + int32_t(size % 9));
   s.SetLevel(int32_t(size % 13));

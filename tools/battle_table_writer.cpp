@@ -2,48 +2,37 @@
 #include "tools/battle_table_writer.h"
 
 #include <algorithm>
-#include <cstring>
+#include <string>
 
-#include "base/bytes.h"
+#include "tools/btl_pack_writer.h"
 
 namespace tools {
 
 Bytes WriteEmstSet(const std::vector<EmstRow>& rows, int32_t countDelta) {
-  Bytes out(16, 0);
-  std::memcpy(out.data(), "Z5BTEMST", 8);
-  base::StoreU32LE(&out[8], uint32_t(int32_t(rows.size()) + countDelta));
-  base::StoreU32LE(&out[12], 0);
+  std::vector<BtlRec> records;
   for (const EmstRow& r : rows) {
-    const size_t at = out.size();
     // A length word above 64 KiB is a damaged form: it claims more than is written.
-    out.resize(at + (r.length > 65536 ? 260 : std::max<uint32_t>(r.length, 260)), 0);
-    base::StoreU32LE(&out[at], r.length);
-    base::StoreU32LE(&out[at + 28], r.id);
-    base::StoreU32LE(&out[at + 256], r.listed ? 1 : 0);
+    BtlRec rec(r.length > 65536 ? 328 : std::max<uint32_t>(r.length, 328));
+    if (r.length > 65536 || r.length < 328) rec.lengthWord = r.length;
+    const std::string name = "EM" + std::to_string(r.id);
+    rec.Text(12, name).Text(20, name).U32(28, r.id).Text(32, name).Text(232, "").Text(248, "");
+    rec.U32(256, r.listed ? 1 : 0);
+    records.push_back(rec);
   }
-  base::StoreU32LE(&out[12], uint32_t(out.size()));  // an empty string area at the end
-  return out;
+  return WriteBtlSet("Z5BTEMST", BtlShape::kStrings, records, {}, countDelta);
 }
 
 Bytes WriteTaSet(const std::vector<TaRow>& rows) {
-  Bytes out(20, 0);
-  std::memcpy(out.data(), "Z5BTTA  ", 8);
-  base::StoreU32LE(&out[8], uint32_t(rows.size()));
+  std::vector<BtlRec> records;
   for (const TaRow& r : rows) {
-    const size_t at = out.size();
-    out.resize(at + 388, 0);
-    base::StoreU32LE(&out[at], 388);
-    base::StoreU32LE(&out[at + 4], r.id);
-    base::StoreU32LE(&out[at + 16], r.nameText);
-    for (int j = 0; j < 8; ++j)
-      for (int k = 0; k < 9; ++k) base::StoreU32LE(&out[at + 24 + 36 * j + 4 * k], uint32_t(r.presets[j][k]));
-    for (int c = 0; c < 9; ++c) {
-      std::memcpy(&out[at + 4 * (79 + size_t(c))], &r.x[c], 4);
-      std::memcpy(&out[at + 4 * (88 + size_t(c))], &r.z[c], 4);
-    }
+    BtlRec rec(388);
+    rec.U32(4, r.id).Text(8, "TA" + std::to_string(r.id)).U32(16, r.nameText).U32(312, r.id);
+    for (uint32_t j = 0; j < 8; ++j)
+      for (uint32_t k = 0; k < 9; ++k) rec.I32(24 + 36 * j + 4 * k, r.presets[j][k]);
+    for (uint32_t c = 0; c < 9; ++c) rec.F32(316 + 4 * c, r.x[c]).F32(352 + 4 * c, r.z[c]);
+    records.push_back(rec);
   }
-  base::StoreU32LE(&out[16], uint32_t(out.size()));
-  return out;
+  return WriteBtlSet("Z5BTTA  ", BtlShape::kStrategy, records);
 }
 
 }  // namespace tools

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "base/bytes.h"
+#include "tools/btl_pack_writer.h"
 
 namespace tools {
 namespace {
@@ -19,20 +20,6 @@ void Put(Bytes& out, size_t at, uint32_t v, bool bigEndian) {
 
 void PutFields(Bytes& out, size_t base, const Fields& fields, bool bigEndian = false) {
   for (const auto& [offset, value] : fields) Put(out, base + offset, uint32_t(value), bigEndian);
-}
-
-Bytes SetHeader(const char* magic, uint32_t count) {
-  Bytes out(16, 0);
-  std::memcpy(out.data(), magic, 8);
-  base::StoreU32LE(&out[8], count);
-  return out;
-}
-
-void AppendRecord(Bytes& out, const std::vector<uint32_t>& words) {
-  const size_t at = out.size();
-  out.resize(at + 4 * words.size(), 0);
-  for (size_t i = 0; i < words.size(); ++i) base::StoreU32LE(&out[at + 4 * i], words[i]);
-  base::StoreU32LE(&out[at], uint32_t(4 * words.size()));
 }
 
 uint32_t Bits(float f) {
@@ -70,50 +57,40 @@ Bytes WriteCookData(const std::vector<Fields>& recipes, int32_t countDelta) {
 }
 
 Bytes WriteLevelSet(const std::map<uint32_t, uint32_t>& words) {
-  Bytes out = SetHeader("Z5BTLV  ", 1);
-  std::vector<uint32_t> record(4045, 0);
+  BtlRec record(4045 * 4);
   for (const auto& [i, v] : words)
-    if (i >= 2 && i < record.size()) record[i] = v;
-  AppendRecord(out, record);
-  return out;
+    if (i >= 2 && i < 4045) record.U32(4 * i, v);
+  return WriteBtlSet("Z5BTLV  ", BtlShape::kPlain, {record});
 }
 
 Bytes WriteSkillSet(const std::vector<SkillRow>& rows) {
-  Bytes out = SetHeader("Z5BTSK  ", uint32_t(rows.size()));
+  std::vector<BtlRec> records;
   for (const SkillRow& r : rows) {
-    std::vector<uint32_t> w(15, 0);
-    w[2] = uint32_t(r.id);
-    w[3] = r.charaMask;
-    w[4] = uint32_t(r.cost);
-    w[5] = 40000 + uint32_t(r.id);
-    w[6] = uint32_t(r.requirement);
-    w[11] = uint32_t(r.category);
-    w[12] = uint32_t(r.stylePoints);
-    w[13] = Bits(r.value1);
-    w[14] = Bits(r.value2);
-    AppendRecord(out, w);
+    BtlRec w(68);
+    w.U32(8, uint32_t(r.id)).Text(12, "SK_" + std::to_string(r.id)).U32(20, 40000 + uint32_t(r.id));
+    w.U32(32, r.charaMask).I32(36, r.cost).I32(40, r.requirement).I32(44, r.category).I32(48, r.stylePoints);
+    w.F32(52, r.value1).F32(56, r.value2);
+    records.push_back(w);
   }
-  return out;
+  return WriteBtlSet("Z5BTSK  ", BtlShape::kStrings, records);
 }
 
 Bytes WriteArtsSet(const std::vector<ArtsRow>& rows) {
-  Bytes out = SetHeader("Z5BTMA  ", uint32_t(rows.size()));
+  std::vector<BtlRec> records;
   for (const ArtsRow& r : rows) {
-    std::vector<uint32_t> w(98 + std::max<size_t>(r.learners.size(), 9), 0);
-    w[2] = uint32_t(r.id);
-    w[3] = 50000 + uint32_t(r.id);
-    w[9] = uint32_t(r.kind);
-    w[10] = uint32_t(r.tpCost);
-    for (int i = 0; i < 6; ++i) {
-      w[24 + size_t(i)] = uint32_t(r.condType[i]);
-      w[30 + size_t(i)] = uint32_t(r.condA[i]);
-      w[36 + size_t(i)] = uint32_t(r.condB[i]);
+    BtlRec w(4 * (98 + std::max<uint32_t>(uint32_t(r.learners.size()), 9)));
+    w.U32(8, uint32_t(r.id)).Text(12, "MA_" + std::to_string(r.id)).Text(20, "");
+    w.U32(28, 50000 + uint32_t(r.id)).I32(36, r.kind).I32(40, r.tpCost);
+    for (uint32_t i = 0; i < 6; ++i) {
+      w.I32(4 * (24 + i), r.condType[i]);
+      w.I32(4 * (30 + i), r.condA[i]);
+      w.I32(4 * (36 + i), r.condB[i]);
     }
-    w[97] = uint32_t(r.learners.size());
-    for (size_t i = 0; i < r.learners.size(); ++i) w[98 + i] = uint32_t(r.learners[i]);
-    AppendRecord(out, w);
+    w.U32(4 * 97, uint32_t(r.learners.size()));
+    for (uint32_t i = 0; i < r.learners.size(); ++i) w.I32(4 * (98 + i), r.learners[i]);
+    records.push_back(w);
   }
-  return out;
+  return WriteBtlSet("Z5BTMA  ", BtlShape::kStrings, records);
 }
 
 Bytes WritePcStatusBlock(const Fields& fields, uint32_t size) {

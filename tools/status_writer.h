@@ -1,8 +1,7 @@
 // Writers of the game-state data: the item files ("item/itemsort.dat" and
 // "item/item.dat", either byte order), the recipe file ("CookData.bin"),
-// the battle status sets the member records read (LV level table, SK
-// skills, MA arts; 16-byte header with the count at 8, records with their
-// length word first) and the "PC_STATUS" and "CUSTOM_DATA" blocks.
+// the battle table sets the member records read (LV level table, SK
+// skills and MA arts, as the battle data pack holds them) and the "PC_STATUS" and "CUSTOM_DATA" blocks.
 // Records are given as {byte offset, 32-bit value} pairs over a zeroed
 // record, so a test sets exactly the fields it needs.
 #pragma once

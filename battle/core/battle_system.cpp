@@ -3,7 +3,7 @@
 #include <cstring>
 #include <vector>
 
-#include "battle/core/battle_tables.h"
+#include "battle/core/battle_pack.h"
 #include "engine/file/load_file.h"
 #include "engine/math.h"
 #include "engine/memory.h"
@@ -14,13 +14,6 @@ struct alignas(16) BattleParams {
 };
 BattleParams gParams;
 
-void LoadStatusTable(const char* name, base::Status (*load)(const uint8_t*, size_t)) {
-  uint32_t size = 0;
-  base::Result<void*> data = LoadFileWithReason(name, &size, false, false);
-  base::Status s = data ? load(static_cast<const uint8_t*>(*data), size) : base::Status(data.error());
-  if (data) MemFree(*data);
-  if (!s) DebugPrintf("battle table refused: %s\n", s.error().In(name).ToString().c_str());
-}
 }  // namespace
 
 void BTL::InitBattleSystem() {
@@ -29,10 +22,7 @@ void BTL::InitBattleSystem() {
   int32_t encounters = 1;
   std::memcpy(gParams.bytes, point, sizeof point);
   std::memcpy(gParams.bytes + sizeof point, &encounters, sizeof encounters);
-  LoadStatusTable(BTL::kLevelTableFile, BTL::CKz5BtlFileLV::Load);
-  LoadStatusTable(BTL::kSkillTableFile, BTL::CKz5BtlFileSK::Load);
-  LoadStatusTable(BTL::kArtsTableFile, BTL::CKz5BtlFileMA::Load);
-  LoadStatusTable(BTL::kStrategyTableFile, BTL::CKz5BtlFileTA::Load);
+  BTL::LoadBtlPack();
 }
 
 void BTL::LoadBtlSystemBgData() {}
@@ -43,5 +33,3 @@ bool BTL::IsBattleActive(int, uint32_t* out) {
 }
 
 uint8_t* BTL::BattleParam() { return gParams.bytes; }
-
-const void* BTL::CKz5BtlFileSL::FindSet(const char*) { return nullptr; }

@@ -7,14 +7,9 @@
 
 namespace BTL {
 // Clears the 256-byte battle parameter block (screen point 640, 360,
-// encounter count 1) and loads the resident status tables (level, skill,
-// arts and strategy sets; a refused set is logged once and stays empty).
+// encounter count 1) and loads the battle data pack and the resident effect
+// data (a refused set is logged once and stays empty).
 void InitBattleSystem();
-// The files of the resident status tables.
-inline constexpr const char* kLevelTableFile = "btl/BtlStatusLV.bin";
-inline constexpr const char* kSkillTableFile = "btl/BtlStatusSK.bin";
-inline constexpr const char* kArtsTableFile = "btl/BtlStatusMA.bin";
-inline constexpr const char* kStrategyTableFile = "btl/BtlStatusTA.bin";
 void LoadBtlSystemBgData();
 // Query 4: true while a battle runs; `out` (optional) receives 0.
 bool IsBattleActive(int query, uint32_t* out);
@@ -27,11 +22,4 @@ constexpr size_t kBattleParamCallback = 136;
 constexpr size_t kBattleParamResult = 39 * 4;
 uint8_t* BattleParam();
 
-// The SL table of the battle data: the slash set of a name, which motion
-// trails are shaped from. The battle data comes with the battle issues:
-// until then no set is found.
-class CKz5BtlFileSL {
- public:
-  static const void* FindSet(const char* name);
-};
 }  // namespace BTL

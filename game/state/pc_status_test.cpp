@@ -11,6 +11,7 @@
 #include <functional>
 
 #include "game/state/status_test_tables.h"
+#include "tools/btl_pack_writer.h"
 #include "tools/save_image_writer.h"
 
 using namespace game::state;
@@ -182,6 +183,26 @@ TEST_F(PcStatus, Levels) {
   EXPECT_EQ(s->GetExpToNext(), 0);
 }
 
+TEST_F(PcStatus, LevelTableFromThePackLayout) {
+  // The level-1 row of character 1 at +8, its growth at +980, the
+  // experience at +8180 and the per-level values at +8980 of the record.
+  std::map<uint32_t, uint32_t> w;
+  w[2] = tools::FloatBits(12000.0f);  // HP at level 1: taken as 9999
+  w[3] = tools::FloatBits(50.0f);
+  for (uint32_t L = 1; L <= 200; ++L) w[245 + L - 1] = tools::FloatBits(1.0f);
+  T().levels.Assign(tools::WriteLevelSet(w), 0, 12);
+  CPCStatus m;
+  m.Init(1);
+  EXPECT_EQ(m.GetMaxHp(), 9999);
+  EXPECT_EQ(m.GetMaxTp(), 50);
+  m.SetLevel(199);
+  ASSERT_EQ(m.GetLevel(), 199);
+  m.LevelUp();
+  EXPECT_EQ(m.GetLevel(), 200);
+  m.LevelUp();
+  EXPECT_EQ(m.GetLevel(), 200);
+}
+
 TEST_F(PcStatus, WithoutALevelTableValuesStayZero) {
   T().levels = {};
   CPCStatus m;
@@ -213,6 +234,24 @@ TEST_F(PcStatus, SkillCostsAndRefunds) {
   EXPECT_TRUE(s->UnsetSkill(10, false, true));
   EXPECT_EQ(s->GetSkillPoints(), 9);
   EXPECT_FALSE(s->SetSkill(5000, true, false, true));
+}
+
+TEST_F(PcStatus, SkillMaskCostAndLearningPointsAtTheirRecordOffsets) {
+  // A record laid out by offset: character mask +32, point cost +36,
+  // learning points +40 (the name text field fills +12 to +19).
+  tools::BtlRec r(68);
+  r.U32(8, 30).Text(12, "SK_30").U32(32, 0x2).U32(36, 6).U32(40, 10);
+  T().skills.Assign(tools::WriteBtlSet("Z5BTSK  ", tools::BtlShape::kStrings, {r}), 2);
+  CPCStatus* second = GetPCStatus(2);
+  s->LearnAllSkills(true);
+  second->LearnAllSkills(true);
+  EXPECT_FALSE(s->IsSkillLearned(30)) << "character 1 is not in the mask";
+  ASSERT_TRUE(second->IsSkillLearned(30));
+  second->SetMaxSkillPoints(20);
+  second->SetSkillPoints(5);
+  EXPECT_FALSE(second->CanSetSkill(30));
+  second->SetSkillPoints(6);
+  EXPECT_TRUE(second->CanSetSkill(30));
 }
 
 TEST_F(PcStatus, LearningProgressByRate) {

@@ -22,14 +22,16 @@ struct TableRecord {
   int32_t Trunc(uint32_t i) const;
 };
 
-// The skill record's fields, by word of the skill table's record.
+// The skill record's fields, by word of the skill table's record (words 3
+// and 4 hold its name text field).
 struct SkillWords {
-  static constexpr uint32_t kId = 2, kCharaMask = 3, kCost = 4, kNameText = 5, kRequirement = 6, kCategory = 11,
-                            kStylePoints = 12, kValue1 = 13, kValue2 = 14, kCount = 15;
+  static constexpr uint32_t kId = 2, kNameText = 5, kCharaMask = 8, kCost = 9, kRequirement = 10, kCategory = 11,
+                            kStylePoints = 12, kValue1 = 13, kValue2 = 14, kCount = 17;
 };
-// The arts record's fields.
+// The arts record's fields (words 3-6 hold its symbol and script name text
+// fields).
 struct ArtsWords {
-  static constexpr uint32_t kId = 2, kNameText = 3, kKind = 9, kTpCost = 10, kCondType = 24, kCondA = 30, kCondB = 36,
+  static constexpr uint32_t kId = 2, kNameText = 7, kKind = 9, kTpCost = 10, kCondType = 24, kCondA = 30, kCondB = 36,
                             kLearnerCount = 97, kLearners = 98;
 };
 // The level table's words (c = character id - 1, L = level).

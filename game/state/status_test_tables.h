@@ -20,12 +20,14 @@ struct Set {
   std::vector<TableRecord> records;
   std::map<int32_t, TableRecord> byId;
 
-  void Assign(tools::Bytes set, uint32_t idWord) {
+  // Records start at `first` (16 after a string-area header, 12 after a
+  // plain one).
+  void Assign(tools::Bytes set, uint32_t idWord, size_t first = 16) {
     bytes = std::move(set);
     records.clear();
     byId.clear();
     const uint32_t count = base::LoadU32LE(&bytes[8]);
-    size_t at = 16;
+    size_t at = first;
     for (uint32_t i = 0; i < count; ++i) {
       const uint32_t length = base::LoadU32LE(&bytes[at]);
       TableRecord r{&bytes[at], length};
@@ -104,7 +106,7 @@ inline void InstallLevelTable() {
     }
   }
   for (uint32_t L = 0; L < 200; ++L) w[2045 + L] = 100 * L;
-  T().levels.Assign(tools::WriteLevelSet(w), 0);
+  T().levels.Assign(tools::WriteLevelSet(w), 0, 12);
 }
 
 // Loads items into the table.

@@ -11,7 +11,8 @@
 //   menu.svo    FameData.bin a small title table, CookData.bin recipes,
 //               SynopsisData.bin and BattleBookData.bin one entry each.
 //   item.svo    item.dat and itemsort.dat, the demo item table.
-//   btl.svo     the battle status sets (BtlStatusLV/SK/MA/TA.bin).
+//   btl.svo     the battle data pack and the resident effect data (BTL_PACK.dat,
+//               BTL_EFFECT.dav).
 // the loose shader pack "lib_data/shaderpcdx11.dat" (the "sim:" device
 // reads paths outside the archives as files under the folder), and the
 // demo model pack: "model/demo_model.dat" with its texture file
@@ -36,6 +37,7 @@
 #include "tools/command_line.h"
 #include "tools/window_resource_writer.h"
 #include "tools/dds_writer.h"
+#include "tools/demo_btl_pack.h"
 #include "tools/demo_status.h"
 #include "tools/demodata/demo_movie.h"
 #include "tools/demodata/demo_feature_programs.h"
@@ -438,14 +440,16 @@ int main(int argc, char** argv) {
   // are cut in half), config3d (snd/CONFIG_3D.BIN announces more sets than
   // it holds), itemsort (item/itemsort.dat names more records than the
   // item file holds), streambank (the demo stream bank is cut short),
-  // strconfig (every row of snd/STRCONFIG.STP points past the file).
+  // strconfig (every row of snd/STRCONFIG.STP points past the file),
+  // btlpack (a record of the battle data pack's skill set runs past its
+  // member).
   // --is14=FOLDER adds "snd/SPEECH.KRS", the Siren14 reference speech at
   // 32000 bit/s from that reference folder, as an "IS14" image.
   static const char kUsage[] =
       "usage: demodata [options] FOLDER\n"
       "  writes the demo data archives the game mounts into FOLDER\n"
       "  --damage=KIND    one damaged file: archive, dds, texblock, shaders, syspack, motion,\n"
-      "                   config3d, itemsort, streambank, strconfig or party\n"
+      "                   config3d, itemsort, streambank, strconfig, party or btlpack\n"
       "  --is14=FOLDER    adds snd/SPEECH.KRS from the Siren14 reference folder\n"
       "  --help           this text\n";
   const tools::CommandLine line = tools::ParseCommandLine(argc, argv, {{"damage", true}, {"is14", true}});
@@ -567,10 +571,8 @@ int main(int argc, char** argv) {
       entries.push_back(Entry("itemsort.dat", items.sort));
     }
     if (std::string(name) == "btl") {
-      entries.push_back(Entry("BtlStatusLV.bin", tools::DemoLevelSet()));
-      entries.push_back(Entry("BtlStatusSK.bin", tools::DemoSkillSet()));
-      entries.push_back(Entry("BtlStatusMA.bin", tools::DemoArtsSet()));
-      entries.push_back(Entry("BtlStatusTA.bin", tools::DemoStrategySet()));
+      entries.push_back(Entry("BTL_PACK.dat", tools::DemoBtlPack(gDamage == "btlpack")));
+      entries.push_back(Entry("BTL_EFFECT.dav", tools::DemoBtlEffectData()));
     }
     for (int i = 0; i < kFillerEntries; ++i) {
       tools::Fps4Entry filler;

@@ -1,0 +1,174 @@
+// Sets, members and the pack of the battle data.
+#include "tools/btl_pack_writer.h"
+
+#include <algorithm>
+#include <cstring>
+#include <map>
+
+#include "base/bytes.h"
+#include "tools/fps4_writer.h"
+
+namespace tools {
+namespace {
+
+void Grow(Bytes* b, size_t size) {
+  if (b->size() < size) b->resize(size, 0);
+}
+
+// The string area: each distinct string once, NUL-terminated.
+struct Strings {
+  Bytes bytes;
+  std::map<std::string, uint32_t> at;
+  uint32_t Add(const std::string& s) {
+    auto it = at.find(s);
+    if (it != at.end()) return it->second;
+    const uint32_t offset = uint32_t(bytes.size());
+    bytes.insert(bytes.end(), s.begin(), s.end());
+    bytes.push_back(0);
+    at.emplace(s, offset);
+    return offset;
+  }
+};
+
+void Append(Bytes* out, const BtlRec& r, Strings* strings) {
+  Bytes b = r.bytes;
+  Grow(&b, 4);
+  base::StoreU32LE(b.data(), r.lengthWord ? r.lengthWord : uint32_t(b.size()));
+  for (const auto& [at, s] : r.texts) {
+    Grow(&b, at + 8);
+    base::StoreU64LE(&b[at], strings->Add(s));
+  }
+  out->insert(out->end(), b.begin(), b.end());
+}
+
+Bytes Archive(const std::vector<BtlSet>& sets) {
+  std::vector<Fps4Entry> entries;
+  for (const BtlSet& s : sets) {
+    Fps4Entry e;
+    e.name = s.name.substr(0, 31);
+    e.path = s.name;
+    e.data = s.data;
+    entries.push_back(std::move(e));
+  }
+  Fps4Options o;
+  o.fieldMask = 0x004F;  // offset, size, file size, name, path
+  return WriteFps4(std::move(entries), o).pack;
+}
+
+}  // namespace
+
+BtlRec& BtlRec::U32(uint32_t at, uint32_t v) {
+  Grow(&bytes, at + 4);
+  base::StoreU32LE(&bytes[at], v);
+  return *this;
+}
+BtlRec& BtlRec::F32(uint32_t at, float v) {
+  Grow(&bytes, at + 4);
+  base::StoreF32LE(&bytes[at], v);
+  return *this;
+}
+BtlRec& BtlRec::Text(uint32_t at, std::string s) {
+  Grow(&bytes, at + 8);
+  texts.emplace_back(at, std::move(s));
+  return *this;
+}
+
+Bytes WriteBtlSet(const char* magic, BtlShape shape, const std::vector<BtlRec>& records,
+                  const std::vector<BtlRec>& secondary, int32_t countDelta) {
+  const size_t header = shape == BtlShape::kPlain ? 12 : shape == BtlShape::kStrategy ? 20 : 16;
+  Bytes out(header, 0);
+  std::memcpy(out.data(), magic, std::min<size_t>(8, std::strlen(magic)));
+  for (size_t i = std::strlen(magic); i < 8; ++i) out[i] = ' ';
+  base::StoreU32LE(&out[8], uint32_t(int32_t(records.size()) + countDelta));
+  Strings strings;
+  for (const BtlRec& r : records) Append(&out, r, &strings);
+  for (const BtlRec& r : secondary) Append(&out, r, &strings);
+  const uint32_t area = uint32_t(out.size());
+  switch (shape) {
+    case BtlShape::kStrings: base::StoreU32LE(&out[12], area); break;
+    case BtlShape::kBodies: base::StoreU32LE(&out[12], uint32_t(secondary.size())); break;
+    case BtlShape::kStrategy:
+      base::StoreU32LE(&out[12], uint32_t(secondary.size()));
+      base::StoreU32LE(&out[16], area);
+      break;
+    case BtlShape::kPlain: break;
+  }
+  if (shape == BtlShape::kStrings || shape == BtlShape::kStrategy)
+    out.insert(out.end(), strings.bytes.begin(), strings.bytes.end());
+  return out;
+}
+
+Bytes WriteBtlMember(const std::vector<BtlSet>& sets) { return Archive(sets); }
+Bytes WriteBtlArchive(const std::vector<BtlSet>& entries) { return Archive(entries); }
+
+Bytes WriteBtlPack(const std::vector<Bytes>& members) {
+  std::vector<BtlSet> sets;
+  for (size_t i = 0; i < members.size(); ++i) sets.push_back({"MEMBER" + std::to_string(i), members[i]});
+  return Archive(sets);
+}
+
+Bytes WriteBgSet(const std::vector<BgRow>& rows) {
+  const uint32_t rowSize = 20;
+  Bytes out(20 + rowSize * rows.size(), 0);
+  std::memcpy(out.data(), "Z5BTBG  ", 8);
+  base::StoreU32LE(&out[8], rowSize);
+  base::StoreU32LE(&out[12], uint32_t(rows.size()));
+  Strings strings;
+  for (size_t i = 0; i < rows.size(); ++i) {
+    uint8_t* row = &out[20 + rowSize * i];
+    base::StoreU32LE(row, uint32_t(rows[i].key));
+    base::StoreU64LE(row + 4, strings.Add(rows[i].stage));
+    base::StoreU64LE(row + 12, strings.Add(rows[i].effect));
+  }
+  base::StoreU32LE(&out[16], uint32_t(out.size()));
+  out.insert(out.end(), strings.bytes.begin(), strings.bytes.end());
+  return out;
+}
+
+Bytes WriteEfSet(const std::vector<EfRow>& rows, uint32_t patternCount, bool reversedColumns) {
+  // Column widths in header order: number, name, four flags, degeneration
+  // colour, speed, vector 2, base vector, patterns, three floats, mode.
+  const uint32_t widths[15] = {4, 4, 4, 4, 4, 4, 12, 4, 12, 12, 12 * patternCount, 4, 4, 4, 4};
+  uint32_t column[15];
+  uint32_t rowSize = 0;
+  for (int k = 0; k < 15; ++k) {
+    const int c = reversedColumns ? 14 - k : k;
+    column[c] = rowSize;
+    rowSize += widths[c];
+  }
+  const uint32_t first = 88;
+  Bytes out(first + rowSize * rows.size(), 0);
+  std::memcpy(out.data(), "Z5BTEFF ", 8);
+  base::StoreU32LE(&out[8], uint32_t(rows.size()));
+  base::StoreU32LE(&out[12], rowSize);
+  base::StoreU32LE(&out[16], first);
+  for (int c = 0; c < 15; ++c) base::StoreU32LE(&out[28 + 4 * c], column[c]);
+  Strings strings;
+  auto vec = [](uint8_t* p, const std::array<float, 3>& v) {
+    for (int i = 0; i < 3; ++i) base::StoreF32LE(p + 4 * i, v[size_t(i)]);
+  };
+  for (size_t i = 0; i < rows.size(); ++i) {
+    const EfRow& r = rows[i];
+    uint8_t* row = &out[first + rowSize * i];
+    base::StoreU32LE(row + column[0], r.number);
+    base::StoreU32LE(row + column[1], strings.Add(r.name));
+    base::StoreU32LE(row + column[2], r.resident);
+    base::StoreU32LE(row + column[3], r.flag2);
+    base::StoreU32LE(row + column[4], r.flag3);
+    base::StoreU32LE(row + column[5], r.camera);
+    vec(row + column[6], r.degeneration);
+    base::StoreF32LE(row + column[7], r.speed);
+    vec(row + column[8], r.vector2);
+    vec(row + column[9], r.base);
+    for (size_t p = 0; p < r.patterns.size() && p < patternCount; ++p) vec(row + column[10] + 12 * p, r.patterns[p]);
+    base::StoreF32LE(row + column[11], r.float1);
+    base::StoreF32LE(row + column[12], r.float2);
+    base::StoreF32LE(row + column[13], r.float3);
+    base::StoreU32LE(row + column[14], r.mode);
+  }
+  base::StoreU32LE(&out[20], uint32_t(out.size()));
+  out.insert(out.end(), strings.bytes.begin(), strings.bytes.end());
+  return out;
+}
+
+}  // namespace tools

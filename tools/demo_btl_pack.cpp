@@ -1,0 +1,214 @@
+// The demo battle data pack.
+#include "tools/demo_btl_pack.h"
+
+#include <string>
+
+#include "tools/btl_pack_writer.h"
+#include "tools/chara_pack_writer.h"
+#include "tools/cscript_writer.h"
+#include "tools/demo_status.h"
+#include "tools/drema_writer.h"
+#include "tools/runner_image_writer.h"
+
+namespace tools {
+namespace {
+
+constexpr const char* kParty[9] = {"BOK", "MIV", "DUL", "ZEF", "GOW", "TAS", "NIB", "TOR", "MNS"};
+constexpr const char* kEnemies[3] = {"EN_SLIME", "EN_WOLF", "EN_GOLEM"};
+
+BtlRec ParamRecord(const std::string& name) {
+  BtlRec r(380);
+  r.U32(4, 0).Text(8, "AI_" + name).F32(16, 3.0f).F32(20, 6.0f).F32(24, 4.0f).F32(28, 1.0f).F32(32, 1.0f);
+  r.F32(36, 12.0f).F32(40, 8.0f).F32(44, 10.0f).U32(56, 30).F32(72, 100.0f).F32(76, 1.0f).F32(84, -0.5f).F32(88, 0.9f);
+  for (uint32_t k = 0; k < 4; ++k) r.Text(132 + 8 * k, name).U32(164 + 4 * k, 0).U32(180 + 4 * k, 0);
+  r.Text(196, "").Text(204, "");
+  for (uint32_t k = 0; k < 3; ++k) r.F32(356 + 4 * k, 6.0f).F32(368 + 4 * k, 0.9f);
+  return r;
+}
+
+BtlRec Enemy(uint32_t id, const std::string& name, uint32_t hp, uint32_t size) {
+  BtlRec r(328);
+  r.U32(4, id).U32(8, 60000 + id).Text(12, name).Text(20, name).U32(28, id).Text(32, name);
+  r.U32(40, 3 * id).U32(44, hp).U32(48, 20);
+  for (uint32_t k = 0; k < 6; ++k) r.U32(52 + 4 * k, 20 + 5 * k);
+  r.U32(76, 50).U32(112, size).U32(144, 30 * id).U32(148, 20 * id).U32(152, 2);
+  r.U32(156, 1).U32(172, 50).Text(232, "SCR_" + name).U32(240, 1).Text(248, "").U32(256, 1);
+  return r;
+}
+
+Bytes DremaScript() {
+  base::Result<DremaImage> image = AssembleDrema(".code\nstart:\n  ret\n.entry 0 start\n");
+  return image ? WriteRunnerImage(image->bytes) : Bytes{};
+}
+Bytes CScriptScript() {
+  base::Result<CScriptImage> image = AssembleCScript("end\n");
+  return image ? WriteRunnerImage(image->bytes, RunnerPacking::Lzma) : Bytes{};
+}
+
+// The artes the party characters' pad inputs name (input kinds 1-15, 0 =
+// none) and their three fatal strikes, each learnable by its character.
+constexpr uint32_t kInputArtes[9][15] = {{1, 2, 3, 4, 5, 0, 6, 7, 8, 9, 10, 11, 0, 12, 13},
+                                         {52, 53, 54, 55, 56, 0, 57, 58, 59, 60, 61, 62, 0, 63, 64},
+                                         {97, 98, 99, 100, 101, 0, 102, 103, 104, 105, 106, 107, 0, 108, 109},
+                                         {139, 140, 141, 142, 143, 0, 144, 145, 146, 147, 148, 149, 0, 150, 151},
+                                         {184, 185, 186, 187, 188, 0, 189, 190, 191, 192, 193, 194, 0, 195, 196},
+                                         {231, 232, 233, 234, 235, 244, 236, 237, 238, 239, 240, 241, 245, 242, 243},
+                                         {276, 277, 278, 279, 280, 0, 281, 282, 283, 284, 285, 286, 0, 287, 288},
+                                         {319, 320, 321, 322, 323, 0, 324, 325, 326, 327, 328, 329, 0, 330, 331},
+                                         {335, 336, 337, 338, 339, 0, 340, 341, 342, 343, 344, 345, 0, 346, 347}};
+constexpr uint32_t kFatalStrikes[9] = {14, 65, 110, 152, 197, 246, 289, 332, 348};
+
+BtlRec Arte(uint32_t id, uint32_t kind, uint32_t tp, int32_t chara) {
+  BtlRec r(4 * 98 + 4);
+  r.U32(4, id).U32(8, id).Text(12, "MA_" + std::to_string(id)).Text(20, "ARTE_" + std::to_string(id));
+  r.U32(28, 50000 + id).U32(32, 51000 + id).U32(36, kind).U32(40, tp).F32(48, 1.0f);
+  r.U32(76, 0).U32(80, 150).U32(244, uint32_t(chara)).I32(268, 3).I32(272, -1);
+  for (uint32_t k = 0; k < 3; ++k) r.U32(376 + 4 * k, 150);
+  r.U32(388, 1).I32(392, chara);
+  return r;
+}
+
+Bytes DemoArtes() {
+  std::vector<BtlRec> artes;
+  for (int32_t c = 1; c <= 9; ++c) {
+    for (uint32_t k = 0; k < 15; ++k) {
+      const uint32_t id = kInputArtes[c - 1][k];
+      if (id) artes.push_back(Arte(id, k < 5 ? 0 : 1 + k % 3, k < 5 ? 0 : 4 + k, c));
+    }
+    for (uint32_t i = 0; i < 3; ++i) artes.push_back(Arte(kFatalStrikes[c - 1] + i, 12, 0, c));
+  }
+  return WriteBtlSet("Z5BTMA  ", BtlShape::kStrings, artes);
+}
+
+}  // namespace
+
+std::vector<Bytes> DemoBtlPackMembers(bool damaged) {
+  std::vector<Bytes> m(24);
+  // 0 MO: one body point and two spheres per model; 1 AT: a shape for the
+  // first battle motion; 12 BS: a parameter set per battle name.
+  std::vector<BtlSet> bodies, shapes, params;
+  std::vector<std::string> names(kParty, kParty + 9);
+  names.insert(names.end(), kEnemies, kEnemies + 3);
+  for (const std::string& n : names) {
+    const std::vector<BtlRec> points = {BtlRec(24).U32(4, 0).I32(8, 4096).F32(16, 150.0f)};
+    const std::vector<BtlRec> spheres = {
+        BtlRec(40).U32(4, 0).I32(8, 4096).F32(16, 80.0f).F32(24, 40.0f).U32(28, 1).U32(32, 1),
+        BtlRec(40).U32(4, 1).I32(8, 4096).F32(16, 160.0f).F32(24, 30.0f).U32(28, 1)};
+    bodies.push_back({n, WriteBtlSet("Z5BTMO  ", BtlShape::kBodies, points, spheres)});
+    BtlRec shape(48 + 12);
+    shape.U32(4, 0).I32(8, 4096).F32(16, 100.0f).F32(24, 60.0f).U32(44, 1).F32(48, 5.0f).F32(52, 15.0f);
+    shapes.push_back({n + "_B001", WriteBtlSet("Z5BTAT  ", BtlShape::kPlain, {shape})});
+    params.push_back({n, WriteBtlSet("Z5BTBS  ", BtlShape::kStrings, {ParamRecord(n)})});
+  }
+  m[0] = WriteBtlMember(bodies);
+  m[1] = WriteBtlMember(shapes);
+  BtlRec trail(32 + 28);
+  trail.U32(8, 1).U32(28, 1).F32(36, 0.1f).F32(40, 0.2f).F32(44, 0.4f).F32(48, 0.5f);
+  m[2] = WriteBtlMember({{"BOK_SLASH", WriteBtlSet("Z5BTSL  ", BtlShape::kPlain, {trail})}});
+  m[3] = WriteBtlArchive({{"AI_COMMON", DremaScript()}, {"BTL_EVENT_DEFAULT", CScriptScript()}});
+  m[4] = WriteBtlMember({{"ALL", DemoArtes()}});
+  m[5] = WriteBtlMember({{"ALL", WriteBtlSet("Z5BTEMST", BtlShape::kStrings,
+                                             {Enemy(100, kEnemies[0], 400, 0), Enemy(101, kEnemies[1], 900, 1),
+                                              Enemy(102, kEnemies[2], 3000, 3)})}});
+  std::vector<BtlRec> groups;
+  for (uint32_t g = 0; g < 3; ++g) {
+    BtlRec r(220);
+    r.U32(4, g).U32(12, 200 + g).Text(16, "GROUP_" + std::to_string(g));
+    for (uint32_t s = 0; s < 8; ++s) r.I32(24 + 4 * s, s <= g ? int32_t(100 + g) : -1).F32(152 + 4 * s, 1.0f);
+    r.F32(88, 0.0f).F32(120, 0.5f).F32(92, -0.5f).F32(124, 0.3f).F32(96, 0.5f).F32(128, 0.3f);
+    groups.push_back(r);
+  }
+  m[6] = WriteBtlMember({{"ALL", WriteBtlSet("Z5BTEMGP", BtlShape::kStrings, groups)}});
+  std::vector<BtlRec> encounters;
+  for (uint32_t e = 0; e < 2; ++e) {
+    BtlRec r(64);
+    r.U32(4, e).U32(12, 300 + e).Text(16, "ENCOUNT_" + std::to_string(e));
+    for (uint32_t k = 0; k < 10; ++k) r.I32(24 + 4 * k, k < 2 ? int32_t(200 + e + k) : -1);
+    encounters.push_back(r);
+  }
+  m[7] = WriteBtlMember({{"ALL", WriteBtlSet("Z5BTEMEG", BtlShape::kStrings, encounters)}});
+  BtlRec reaction(72);
+  reaction.U32(4, 0).U32(8, 703).Text(12, "AS_HIT_LIGHT").U32(20, 1).I32(24, 20).F32(48, 5.0f).F32(52, 2.0f).U32(68, 1);
+  m[8] = WriteBtlMember({{"ALL", WriteBtlSet("Z5BTAS  ", BtlShape::kStrings, {reaction})}});
+  CharaPackDesc common;
+  common.models = Bytes(16, 0);
+  m[9] = WriteBtlArchive({{"BTL_COMMON", WriteCharaPack(common)}});
+  Bytes skills = DemoSkillSet();
+  if (damaged) {
+    // The second skill record's length word runs past the member's end.
+    const size_t second = 16 + 68;
+    skills[second] = 0x00;
+    skills[second + 1] = 0x40;
+  }
+  m[10] = WriteBtlMember({{"ALL", skills}});
+  m[11] = WriteBtlMember({{"ALL", DemoStrategySet()}});
+  m[12] = WriteBtlMember(params);
+  std::vector<EfRow> effects;
+  for (uint32_t n = 1; n <= 8; ++n) {
+    EfRow r;
+    r.number = n;
+    r.name = "btl_ef" + std::to_string(n);
+    r.resident = n <= 4 ? 1 : 0;
+    r.patterns = {{255, 0, 0}, {0, 255, 0}, {0, 0, 255}};
+    effects.push_back(r);
+  }
+  m[13] = WriteBtlMember({{"ALL", WriteEfSet(effects)}});
+  m[14] = WriteBtlMember({{"ALL", WriteBgSet({{1000000, "demo_field", ""},
+                                              {1000001, "demo_cave", "ebg_cave_dust"},
+                                              {1000002, "demo_town", ""}})}});
+  m[15] = WriteBtlMember({{"ALL", DemoLevelSet()}});
+  std::vector<BtlRec> shop;
+  for (uint32_t i = 0; i < 3; ++i)
+    shop.push_back(BtlRec(32)
+                       .U32(4, i)
+                       .U32(8, 32 + i)
+                       .Text(12, "GRADE_" + std::to_string(i))
+                       .U32(20, 70000 + i)
+                       .U32(24, 70100 + i)
+                       .U32(28, 100 * (i + 1)));
+  m[16] = WriteBtlMember({{"ALL", WriteBtlSet("Z5BTGR  ", BtlShape::kStrings, shop)}});
+  std::vector<BtlRec> awards;
+  for (uint32_t i = 0; i < 3; ++i)
+    awards.push_back(BtlRec(28)
+                         .U32(4, i)
+                         .U32(8, i)
+                         .Text(12, "AWARD_" + std::to_string(i))
+                         .U32(20, 71000 + i)
+                         .F32(24, i == 2 ? -1.0f : 0.5f));
+  m[17] = WriteBtlMember({{"ALL", WriteBtlSet("Z5BTBTGR", BtlShape::kStrings, awards)}});
+  BtlRec event(36);
+  event.U32(8, 0).Text(12, "EV_DEFAULT").Text(20, "BTL_EVENT_DEFAULT").Text(28, "");
+  m[18] = WriteBtlMember({{"ALL", WriteBtlSet("Z5BTEV  ", BtlShape::kStrings, {event})}});
+  std::vector<BtlSet> phases;
+  for (const char* phase : {"START", "MIDDLE", "END"}) {
+    BtlRec entry(60 + 152);
+    entry.U32(8, 1).Text(12, std::string("VA_") + phase).U32(56, 1);
+    for (uint32_t k = 0; k < 9; ++k) entry.Text(60 + 28 + 8 * k, "");
+    entry.I32(60 + 120, 1).Text(60 + 124, "VO_BOK_0001");
+    phases.push_back({phase, WriteBtlSet("Z5BTVA  ", BtlShape::kStrings, {entry})});
+  }
+  m[19] = WriteBtlMember(phases);
+  BtlRec attach(24 + 28);
+  attach.U32(8, 1).Text(12, "ATCH_WEAPON").U32(20, 1).Text(24, "%s").Text(32, "BOK").U32(40, 4096).Text(44, "%s");
+  m[20] = WriteBtlMember({{"ALL", WriteBtlSet("Z5BTATCH", BtlShape::kStrings, {attach})}});
+  BtlRec area(24 + 8);
+  area.U32(8, 1).Text(12, "XTM_AREA_1").U32(20, 1).Text(24, "XTM_MAP_1");
+  m[21] = WriteBtlMember({{"ALL", WriteBtlSet("Z5BTXTMA", BtlShape::kStrings, {area})}});
+  BtlRec treasure(164);
+  treasure.U32(8, 1).Text(12, "XTM_TREASURE_1").I32(20, 5).F32(36, 0.5f);
+  m[22] = WriteBtlMember({{"ALL", WriteBtlSet("Z5BTXTMT", BtlShape::kStrings, {treasure})}});
+  BtlRec map(24 + 40 * 4);
+  map.U32(8, 1).I32(12, 2).I32(16, 2).I32(24, 1);
+  m[23] = WriteBtlMember({{"XTM_MAP_1", WriteBtlSet("Z5BTXTMM", BtlShape::kPlain, {map})}});
+  return m;
+}
+
+Bytes DemoBtlPack(bool damaged) { return WriteBtlPack(DemoBtlPackMembers(damaged)); }
+
+Bytes DemoBtlEffectData() {
+  Bytes out(256, 0);
+  for (size_t i = 0; i < out.size(); ++i) out[i] = uint8_t(i);
+  return out;
+}
+
+}  // namespace tools
