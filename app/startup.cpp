@@ -334,6 +334,19 @@ void InstallDremaWaits() {
   BTL::RegisterBattleTableCommands();
 }
 
+// The battle's calls into the field, its events and its objects.
+void InstallBattleFieldHooks() {
+  BTL::BtlFieldHooks h;
+  h.scenarioSuspend = ScenarioSuspend;
+  h.startFadeOut = StartFadeOut;
+  h.startFadeIn = StartFadeIn;
+  h.getFadeAlpha = GetFadeAlpha;
+  h.setFadeOnTop = SetFadeOnTop;
+  h.isSystemBusy = IsSystemBusyFlagSet;
+  h.pollFieldPackTransition = PollFieldPackTransition;
+  BTL::SetBtlFieldHooks(h);
+}
+
 // The character system's calls into events, maps, sound, battle data and
 // NPCs.
 void InstallCharaHooks() {
@@ -546,6 +559,7 @@ void InstallServiceHooks() {
   InstallCollisionHooks();
   gfx::render::InstallCharaRenderHooks();
   InstallDremaWaits();
+  InstallBattleFieldHooks();
   InstallScriptCommandHooks();
   BTL::BtlCameraHooks battleCamera;
   battleCamera.currentCamera = [] { return gCurrentFieldCamera; };
