@@ -70,6 +70,7 @@ BTL::CBtlMainRoot::CBtlMainRoot(CTask* parent) : CTask(parent) {
   menu_.queue.reserve(kMenuTargetMax);
   state_.Init();
   pad_.Init();
+  exec_.Init();
 }
 
 BTL::CBtlMainRoot::~CBtlMainRoot() {
@@ -115,7 +116,7 @@ void BTL::CBtlMainRoot::ApplyGroupMask(int32_t mask) {
 void BTL::CBtlMainRoot::PreUpdate() {
   UpdateCurrentPad();
   UpdateBtlMenuRequest(&menu_);
-  if (flowStep_) flowStep_(this);
+  exec_.Execute();
   const int32_t kept = pauseMask_;
   const int32_t mask =
       ChooseFrameMask(GetSystemFlag(kFlagPaused), GetSystemFlag(kSystemFlagBattleHold), state_.GetBattleState(), kept);

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "battle/core/fsm/id_manager.h"
+#include "battle/core/main_exec.h"
 #include "battle/core/main_state.h"
 #include "battle/core/pad.h"
 #include "battle/core/task.h"
@@ -114,8 +115,7 @@ class CBtlMainRoot : public CTask {
   void SetBattleRunning(bool on);
   void SetStartUpFinished(bool on);
 
-  // The flow's step, run once a frame before the pause mask is chosen.
-  void SetFlowStep(void (*step)(CBtlMainRoot*)) { flowStep_ = step; }
+  CBtlMainExec& Exec() { return exec_; }
 
   BtlMessageRecord* AllocMessageRecord();
   uint32_t GetMessageIndex() const { return messageIndex_; }
@@ -137,12 +137,12 @@ class CBtlMainRoot : public CTask {
   CPad* previousPad_ = nullptr;
   int32_t pauseMask_ = 0;
   uint8_t paused_ = 0;
+  CBtlMainExec exec_{this};
   BtlMenuRequestBlock menu_;
   CBtlMainState state_;
   ScopeTable scopes_;
   BtlMessageRecord* messages_ = nullptr;
   uint32_t messageIndex_ = 0;
-  void (*flowStep_)(CBtlMainRoot*) = nullptr;
 };
 
 CBtlMainRoot* GetBtlMainRoot();

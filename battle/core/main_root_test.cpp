@@ -81,6 +81,8 @@ TEST_F(MainRootTest, GroupsFrozenAndHiddenByTheMask) {
 
 TEST_F(MainRootTest, ClocksRunOnlyWhileFightingUnpaused) {
   BTL::CBtlMainState& s = root->State();
+  // The flow stays in its default state and leaves the battle state alone.
+  root->Exec().InitFsm();
   struct Case {
     int32_t state;
     bool flag9, flag17;
