@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "battle/core/fsm/heap.h"
+#include "battle/core/main_root.h"
 #include "engine/sysflag.h"
 #include "engine/task.h"
 #include "engine/user_tables.h"
@@ -190,6 +191,34 @@ TEST_F(BattleSystemTest, ARestartKeepsTheChoicesAndStartsAgainAfterThreeFrames) 
   env->EndBattle();
   EXPECT_FALSE(env->IsRestarted());
   ASSERT_GT(FramesUntilOver(20), 0);
+}
+
+TEST_F(BattleSystemTest, AScriptedEndRunsTheFlowToTheFieldAndGivesBackEveryBlock) {
+  BTL::BtlFieldHooks h = BTL::GetBtlFieldHooks();
+  h.getFadeAlpha = [] { return 1.0f; };
+  BTL::SetBtlFieldHooks(h);
+  BTL::SetAfterBattleCallback(ClearingCallback);
+  const int64_t blocks = BTL::BtlHeapLiveBlocks();
+  ASSERT_EQ(BTL::StartBattle(), 1);
+  Frame();
+  BTL::CBtlMainRoot* root = BTL::GetBtlMainRoot();
+  ASSERT_NE(root, nullptr);
+  EXPECT_EQ(BTL::GetCurrentPad(), &root->Pad());
+  EXPECT_EQ(BTL::GetStageGroupTask()->GetParent(), root);
+  // Asked before the start-up has finished, the end waits for it.
+  root->Exec().RequestEnd(3, 0);
+  for (int i = 0; i < 3; ++i) Frame();
+  EXPECT_TRUE(root->IsStartUpFinished());
+  EXPECT_TRUE(root->IsBattleRunning());
+  ASSERT_GT(FramesUntilOver(30), 0);
+  EXPECT_EQ(BTL::GetParamWord(156), 3u);
+  EXPECT_EQ(gCallbacks, 1);
+  EXPECT_EQ(BTL::GetBtlMainRoot(), nullptr);
+  EXPECT_EQ(BTL::GetCurrentPad(), nullptr);
+  EXPECT_FALSE(GetSystemFlag(kFlagBattle));
+  for (int i = 0; i < 2; ++i) Frame();
+  EXPECT_EQ(BTL::BtlHeapLiveBlocks(), blocks);
+  EXPECT_EQ(env->GetRoot()->CountDescendants(), 1u);
 }
 
 TEST(PlayerSlots, SlotZeroAndNewPads) {

@@ -56,7 +56,7 @@ class FlowTest : public ::testing::Test {
     BTL::SetBtlStateHooks({});
     BTL::SetCurrentPad(nullptr);
   }
-  void Frame() { root->PreUpdate(); }
+  void Frame() { root->Prepare(); }
   // Frames until state k is current; false when it never is.
   bool RunTo(int k, int limit = 20) {
     for (int i = 0; i < limit; ++i) {

@@ -113,7 +113,7 @@ void BTL::CBtlMainRoot::ApplyGroupMask(int32_t mask) {
   }
 }
 
-void BTL::CBtlMainRoot::PreUpdate() {
+void BTL::CBtlMainRoot::Prepare() {
   UpdateCurrentPad();
   UpdateBtlMenuRequest(&menu_);
   exec_.Execute();
@@ -140,6 +140,38 @@ void BTL::CBtlMainRoot::PreUpdate() {
   }
   state_.AdvanceFrame(1);
   pauseMask_ = kept;
+}
+
+void BTL::CBtlMainRoot::BeginBattleMode() {
+  if (GetSystemFlag(kFlagBattle)) return;
+  const BtlFieldHooks& field = GetBtlFieldHooks();
+  if (field.postBattleResultToScript) field.postBattleResultToScript(1);
+  SetSystemFlag(kFlagLoadingSeen, 0);
+  if (!(GetParamWord(bp::kMode) & 0x40)) FieldStartFadeIn(0.0f);
+  SetSystemFlag(kFlagBattle, 1);
+  SetSystemFlag(kFlagNoAutoResume, 0);
+  SetSystemFlag(kSystemFlagBattlePaused, 0);
+  previousPad_ = GetCurrentPad();
+  SetCurrentPad(&pad_);
+  if (GetParamWord(bp::kMode) & 0x40) pad_.SetDisabled(true);
+  pad_.ClearAll();
+  pad_.StopAllVibration();
+  CBtlEnv* env = FindBtlEnv();
+  if (!(env && env->IsRestarted())) PickEnemyGroups();
+  BattleParam()[bp::kVictory] = 0;
+}
+
+void BTL::CBtlMainRoot::EndBattleMode() {
+  if (!GetSystemFlag(kFlagBattle)) return;
+  pad_.ClearAll();
+  pad_.StopAllVibration();
+  if (GetCurrentPad() == &pad_) SetCurrentPad(previousPad_);
+  SetSystemFlag(kFlagBattle, 0);
+  SetSystemFlag(kFlagNoAutoResume, 0);
+  SetSystemFlag(kSystemFlagBattlePaused, 0);
+  SetSystemFlag(33, 1);
+  const BtlFieldHooks& field = GetBtlFieldHooks();
+  if (field.postBattleResultToScript) field.postBattleResultToScript(0);
 }
 
 BTL::BtlMessageRecord* BTL::CBtlMainRoot::AllocMessageRecord() {

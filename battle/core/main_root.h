@@ -99,7 +99,7 @@ class CBtlMainRoot : public CTask {
   explicit CBtlMainRoot(CTask* parent);
   ~CBtlMainRoot() override;
 
-  void PreUpdate() override;
+  void Prepare() override;
 
   CTask* GetGroup(int g) const { return g >= 0 && g < kGroups ? groups_[g] : nullptr; }
   CBtlMainState& State() { return state_; }
@@ -116,6 +116,11 @@ class CBtlMainRoot : public CTask {
   void SetStartUpFinished(bool on);
 
   CBtlMainExec& Exec() { return exec_; }
+  // Puts the game into battle mode and back (nothing when system flag 2 is
+  // already in the wanted state): the battle pad made current, the pause
+  // and battle flags, the result handed to the scenario script.
+  void BeginBattleMode();
+  void EndBattleMode();
 
   BtlMessageRecord* AllocMessageRecord();
   uint32_t GetMessageIndex() const { return messageIndex_; }

@@ -96,7 +96,7 @@ TEST_F(MainRootTest, ClocksRunOnlyWhileFightingUnpaused) {
     s.SetBattleState(c.state);
     SetSystemFlag(kFlagPaused, c.flag9);
     SetSystemFlag(17, c.flag17);
-    root->PreUpdate();
+    root->Prepare();
     EXPECT_EQ(s.GetBattleTime(), c.battleTime) << "state " << c.state << c.flag9 << c.flag17;
     EXPECT_EQ(s.GetStateFrames(), c.stateFrames) << "state " << c.state << c.flag9 << c.flag17;
     EXPECT_EQ(s.GetFrame(), 1) << "the frame counter always runs";
@@ -112,11 +112,11 @@ TEST_F(MainRootTest, ClocksRunOnlyWhileFightingUnpaused) {
   s.SetTimeStop(0, 2);
   s.ResetEscapeStep(10);
   s.ResetEscape(true);
-  root->PreUpdate();
+  root->Prepare();
   EXPECT_EQ(s.GetTimeStop(0), 1);
   EXPECT_EQ(s.GetEscapeGauge(), 11.0f);
   s.SetMysticSuspendAct(true);
-  root->PreUpdate();
+  root->Prepare();
   EXPECT_EQ(s.GetTimeStop(0), 0) << "a mystic suspension clears the time stops";
   EXPECT_EQ(s.GetEscapeGauge(), 11.0f) << "and stops the escape gauge";
 }
