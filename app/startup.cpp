@@ -22,7 +22,10 @@
 #include "battle/core/battle_draw.h"
 #include "engine/cancel.h"
 #include "battle/core/battle_system.h"
+#include "battle/core/main_exec.h"
+#include "battle/core/main_state.h"
 #include "app/battle_table_hooks.h"
+#include "battle/action/battle_commands.h"
 #include "battle/action/table_commands.h"
 #include "battle/core/tables/tables.h"
 #include "battle/present/battle_present.h"
@@ -332,6 +335,7 @@ void InstallDremaWaits() {
   menu::framework::RegisterTextCommands();
   RegisterMovieCommand();
   BTL::RegisterBattleTableCommands();
+  BTL::RegisterBattleCommands();
 }
 
 // The battle's calls into the field, its events and its objects.
@@ -345,6 +349,20 @@ void InstallBattleFieldHooks() {
   h.isSystemBusy = IsSystemBusyFlagSet;
   h.pollFieldPackTransition = PollFieldPackTransition;
   BTL::SetBtlFieldHooks(h);
+  // Game flag bits are the scenario flag bytes' bits.
+  BTL::BtlStateHooks s;
+  s.getGameFlag = [](int32_t bit) {
+    return bit >= 0 && bit < 512 * 8 && (ScenarioFlags()[bit >> 3] & (1u << (bit & 7))) != 0;
+  };
+  s.setGameFlag = [](int32_t bit, bool on) {
+    if (bit < 0 || bit >= 512 * 8) return;
+    uint8_t& b = ScenarioFlags()[bit >> 3];
+    b = on ? uint8_t(b | (1u << (bit & 7))) : uint8_t(b & ~(1u << (bit & 7)));
+  };
+  BTL::SetBtlStateHooks(s);
+  BTL::BtlFlowHooks f;
+  f.stateEntered = [](int k) { DebugPrintf("battle: flow k%d\n", k); };
+  BTL::SetBtlFlowHooks(f);
 }
 
 // The character system's calls into events, maps, sound, battle data and
