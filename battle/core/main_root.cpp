@@ -50,9 +50,16 @@ void BTL::ScopeTable::Remove(int32_t id) {
 }
 
 int32_t BTL::ScopeTable::FindScopeAt(const Vec3& position) const {
+  // The polygon test counts only triangles that face upwards; a script may
+  // list a scope's points in either direction, so the other winding is
+  // tried as well.
   for (const ScopeRecord& r : scopes_) {
+    if (r.count < 3) continue;
     Vec3 out{};
-    if (r.count >= 3 && ProjectOntoPolygon(&out, r.points, r.count, &position, true)) return r.id;
+    if (ProjectOntoPolygon(&out, r.points, r.count, &position, true)) return r.id;
+    Vec3 reversed[16];
+    for (int32_t i = 0; i < r.count; ++i) reversed[i] = r.points[r.count - 1 - i];
+    if (ProjectOntoPolygon(&out, reversed, r.count, &position, true)) return r.id;
   }
   return 0;
 }

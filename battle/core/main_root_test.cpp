@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "battle/core/battle_system.h"
+#include "battle/core/scope_anchors.h"
 #include "battle/core/tables/tables.h"
 #include "engine/sysflag.h"
 #include "tools/btl_pack_writer.h"
@@ -227,6 +228,25 @@ TEST_F(MainRootTest, ScopesAreRefusedBeyondSixteenPointsAndIdsReused) {
   EXPECT_EQ(root->SetScope(square, 4), a) << "a deleted id is handed out again";
   for (int i = 0; i < 300; ++i) root->SetScope(square, 4);
   EXPECT_EQ(root->Scopes().Count(), 255u);
+}
+
+// Convex areas in either winding against shapely's Polygon.contains.
+TEST(ScopeTable, ConvexAreasAgreeWithShapely) {
+  int checked = 0;
+  for (const scope_anchors::Area& a : scope_anchors::kAreas) {
+    BTL::ScopeTable table;
+    Vec3 points[16];
+    for (int i = 0; i < a.count; ++i) points[i] = Vec3{a.points[i][0], 0.0f, a.points[i][1]};
+    const int32_t id = table.Add(points, a.count);
+    ASSERT_NE(id, 0);
+    for (const scope_anchors::Probe& p : a.probes) {
+      EXPECT_EQ(table.FindScopeAt(Vec3{p.x, 25.0f, p.z}) == id, p.inside)
+          << "area of " << a.count << " points starting " << a.points[0][0] << "," << a.points[0][1] << "; probe "
+          << p.x << "," << p.z;
+      ++checked;
+    }
+  }
+  EXPECT_GT(checked, 0);
 }
 
 TEST(EnemyGroups, ChosenFromTheEncounterListOrMinusOne) {
