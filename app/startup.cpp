@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "gfx/model/model_services.h"
+#include "app/demo_battle.h"
 #include "app/confirm_aid.h"
 #include "app/game_state_hooks.h"
 #include "app/memory_card_option.h"
@@ -567,6 +568,9 @@ void InstallServiceHooks() {
   InstallGameStateHooks();
   ui::window::WindowSceneHooks windowScene;
   windowScene.storyValue = GetStoryValue;
+  // Balloons project through the battle's camera view; without a valid
+  // camera the projection fails and a balloon stays where it was given.
+  windowScene.worldToScreen = [](const Vec3& world, Vec3* screen) { return BTL::WorldToScreen(screen, &world); };
   ui::window::SetWindowSceneHooks(windowScene);
   ui::window::SetHoverScrollCountersHook(GetHoverScrollCounters);
   SetTitleLanguageChangedHook(TitleSetLanguageChanged);
@@ -747,6 +751,7 @@ bool GameDataInit() {
   RunSaveImageOption();
   RunMemoryCardOption();
   RunConfirmAid();
+  RunDemoBattle();
   return gPartyModelsLoaded;
 }
 
