@@ -14,6 +14,7 @@
 #include "engine/task.h"
 #include "engine/user_tables.h"
 #include "game/state/config_data.h"
+#include "game/state/game_data.h"
 
 namespace {
 
@@ -219,6 +220,36 @@ TEST_F(BattleSystemTest, AScriptedEndRunsTheFlowToTheFieldAndGivesBackEveryBlock
   for (int i = 0; i < 2; ++i) Frame();
   EXPECT_EQ(BTL::BtlHeapLiveBlocks(), blocks);
   EXPECT_EQ(env->GetRoot()->CountDescendants(), 1u);
+}
+
+TEST_F(BattleSystemTest, ThePartyLineUpIsSavedAtTheStartAndPutBackAtTheEnd) {
+  CGameData& game = GetGameData();
+  for (int32_t id = 1; id <= 9; ++id) {
+    if (game.IsInParty(id)) game.PartyOut(id);
+  }
+  game.PartyIn(3);
+  game.PartyIn(5);
+  game.SetPartyTop(5);
+  ASSERT_EQ(game.GetPartyCount(), 2);
+  BTL::SetParamWord(176, 77);
+  ASSERT_EQ(BTL::StartBattle(), 1);
+  Frame();
+  EXPECT_EQ(BTL::GetParamWord(168), 3u);
+  EXPECT_EQ(BTL::GetParamWord(172), 5u);
+  EXPECT_EQ(BTL::GetParamWord(176), 0u) << "the rest of the line-up is cleared";
+  EXPECT_EQ(BTL::GetParamWord(240), 5u);
+  game.PartyOut(3);
+  game.PartyIn(7);
+  for (int i = 0; i < 5; ++i) Frame();
+  env->EndBattle();
+  ASSERT_GT(FramesUntilOver(20), 0);
+  EXPECT_EQ(game.GetPartyCount(), 2);
+  EXPECT_EQ(game.GetPartyMember(0), 3);
+  EXPECT_EQ(game.GetPartyMember(1), 5);
+  EXPECT_FALSE(game.IsInParty(7));
+  EXPECT_EQ(game.GetPartyTop(), 5);
+  game.PartyOut(3);
+  game.PartyOut(5);
 }
 
 TEST(PlayerSlots, SlotZeroAndNewPads) {

@@ -6,6 +6,7 @@
 #include "battle/core/tables/record_reads.h"
 #include "battle/core/tables/tables.h"
 #include "engine/sysflag.h"
+#include "game/state/game_data.h"
 
 namespace {
 BTL::CBtlMainRoot* gRoot = nullptr;
@@ -149,6 +150,38 @@ void BTL::CBtlMainRoot::Prepare() {
   pauseMask_ = kept;
 }
 
+void BTL::SaveParty() {
+  CGameData& game = GetGameData();
+  game.SetBattleOption(0);
+  CBtlEnv* env = FindBtlEnv();
+  if (env && env->IsRestarted()) return;
+  for (size_t at = bp::kLineUp; at < bp::kLeaderClear + 4; at += 4) SetParamWord(at, 0);
+  const int32_t count = game.GetPartyCount();
+  for (int32_t i = 0; i < count && i < 9; ++i) {
+    SetParamWord(bp::kLineUp + 4 * size_t(i), uint32_t(game.GetPartyMember(i)));
+  }
+  SetParamWord(bp::kLeader, uint32_t(game.GetPartyTop()));
+}
+
+void BTL::RestoreParty() {
+  CGameData& game = GetGameData();
+  game.SetBattleOption(0);
+  game.RecomputeParty();
+  CBtlEnv* env = FindBtlEnv();
+  if (env && env->IsRestarted()) return;
+  const uint32_t f = GetParamWord(bp::kFormation);
+  if ((f == 2 || f == 3 || f == 6) && GetParamWord(bp::kResult) == 1) return;
+  for (int32_t id = 1; id <= 9; ++id) {
+    if (game.IsInParty(id)) game.PartyOut(id);
+  }
+  for (int i = 0; i < 9; ++i) {
+    const int32_t id = int32_t(GetParamWord(bp::kLineUp + 4 * size_t(i)));
+    if (id > 0) game.PartyIn(id);
+  }
+  const int32_t leader = int32_t(GetParamWord(bp::kLeader));
+  if (leader > 0) game.SetPartyTop(leader);
+}
+
 void BTL::CBtlMainRoot::BeginBattleMode() {
   if (GetSystemFlag(kFlagBattle)) return;
   const BtlFieldHooks& field = GetBtlFieldHooks();
@@ -164,6 +197,7 @@ void BTL::CBtlMainRoot::BeginBattleMode() {
   pad_.ClearAll();
   pad_.StopAllVibration();
   CBtlEnv* env = FindBtlEnv();
+  SaveParty();
   if (!(env && env->IsRestarted())) PickEnemyGroups();
   BattleParam()[bp::kVictory] = 0;
 }
@@ -173,6 +207,7 @@ void BTL::CBtlMainRoot::EndBattleMode() {
   pad_.ClearAll();
   pad_.StopAllVibration();
   if (GetCurrentPad() == &pad_) SetCurrentPad(previousPad_);
+  RestoreParty();
   SetSystemFlag(kFlagBattle, 0);
   SetSystemFlag(kFlagNoAutoResume, 0);
   SetSystemFlag(kSystemFlagBattlePaused, 0);

@@ -168,6 +168,12 @@ bool RequestBtlMenu(BtlMenuRequestBlock* block, const BtlMenuRequest& request);
 bool IsBtlMenuRequested(const BtlMenuRequestBlock* block);
 void UpdateBtlMenuRequest(BtlMenuRequestBlock* block);
 
+// The party line-up and leader at battle start into the parameter block,
+// and back into the party at the end (neither while restarting; no
+// restore after a surprised party's defeat).
+void SaveParty();
+void RestoreParty();
+
 // Chosen EMGP id of an EMEG id: entry r mod n of its id list; -1 when the
 // record is missing or lists nothing.
 int32_t GetRandomEnemyGroupId(int32_t encounterId);
