@@ -6,6 +6,7 @@
 
 #include "app/confirm_aid.h"
 #include "app/demo_movie.h"
+#include "app/demo_battle.h"
 #include "app/demo_scene.h"
 #include "app/memory_card_option.h"
 #include "app/save_image_option.h"
@@ -54,6 +55,10 @@ int RunProgram(int argc, char** argv) {
     if (std::string(argv[i]) == "--demo-scene") {
       SetDemoSceneOption(true);
       SetMenuDemoWindowOption(true);
+      continue;
+    }
+    if (std::string(argv[i]) == "--demo-battle") {
+      SetDemoBattleOption(true);
       continue;
     }
     if (std::string(argv[i]) == "--demo-movie" && i + 1 < argc) {

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "gfx/model/model_services.h"
+#include "app/demo_battle.h"
 #include "app/confirm_aid.h"
 #include "app/game_state_hooks.h"
 #include "app/memory_card_option.h"
@@ -22,7 +23,10 @@
 #include "battle/core/battle_draw.h"
 #include "engine/cancel.h"
 #include "battle/core/battle_system.h"
+#include "battle/core/main_exec.h"
+#include "battle/core/main_state.h"
 #include "app/battle_table_hooks.h"
+#include "battle/action/battle_commands.h"
 #include "battle/action/table_commands.h"
 #include "battle/core/tables/tables.h"
 #include "battle/present/battle_present.h"
@@ -332,6 +336,34 @@ void InstallDremaWaits() {
   menu::framework::RegisterTextCommands();
   RegisterMovieCommand();
   BTL::RegisterBattleTableCommands();
+  BTL::RegisterBattleCommands();
+}
+
+// The battle's calls into the field, its events and its objects.
+void InstallBattleFieldHooks() {
+  BTL::BtlFieldHooks h;
+  h.scenarioSuspend = ScenarioSuspend;
+  h.startFadeOut = StartFadeOut;
+  h.startFadeIn = StartFadeIn;
+  h.getFadeAlpha = GetFadeAlpha;
+  h.setFadeOnTop = SetFadeOnTop;
+  h.isSystemBusy = IsSystemBusyFlagSet;
+  h.pollFieldPackTransition = PollFieldPackTransition;
+  BTL::SetBtlFieldHooks(h);
+  // Game flag bits are the scenario flag bytes' bits.
+  BTL::BtlStateHooks s;
+  s.getGameFlag = [](int32_t bit) {
+    return bit >= 0 && bit < 512 * 8 && (ScenarioFlags()[bit >> 3] & (1u << (bit & 7))) != 0;
+  };
+  s.setGameFlag = [](int32_t bit, bool on) {
+    if (bit < 0 || bit >= 512 * 8) return;
+    uint8_t& b = ScenarioFlags()[bit >> 3];
+    b = on ? uint8_t(b | (1u << (bit & 7))) : uint8_t(b & ~(1u << (bit & 7)));
+  };
+  BTL::SetBtlStateHooks(s);
+  BTL::BtlFlowHooks f;
+  f.stateEntered = [](int k) { DebugPrintf("battle: flow k%d\n", k); };
+  BTL::SetBtlFlowHooks(f);
 }
 
 // The character system's calls into events, maps, sound, battle data and
@@ -536,6 +568,9 @@ void InstallServiceHooks() {
   InstallGameStateHooks();
   ui::window::WindowSceneHooks windowScene;
   windowScene.storyValue = GetStoryValue;
+  // Balloons project through the battle's camera view; without a valid
+  // camera the projection fails and a balloon stays where it was given.
+  windowScene.worldToScreen = [](const Vec3& world, Vec3* screen) { return BTL::WorldToScreen(screen, &world); };
   ui::window::SetWindowSceneHooks(windowScene);
   ui::window::SetHoverScrollCountersHook(GetHoverScrollCounters);
   SetTitleLanguageChangedHook(TitleSetLanguageChanged);
@@ -546,6 +581,7 @@ void InstallServiceHooks() {
   InstallCollisionHooks();
   gfx::render::InstallCharaRenderHooks();
   InstallDremaWaits();
+  InstallBattleFieldHooks();
   InstallScriptCommandHooks();
   BTL::BtlCameraHooks battleCamera;
   battleCamera.currentCamera = [] { return gCurrentFieldCamera; };
@@ -715,6 +751,7 @@ bool GameDataInit() {
   RunSaveImageOption();
   RunMemoryCardOption();
   RunConfirmAid();
+  RunDemoBattle();
   return gPartyModelsLoaded;
 }
 

@@ -143,6 +143,8 @@ int GetActivePlayerSlot() {
   return 0;
 }
 
+int32_t GetPlayerDeviceIndex(int32_t slot) { return PlayerDevice(slot); }
+
 bool FillPadState(int player, PadState* r) {
   if (!gPadReadingEnabled || !r || player < -1 || player > 3) return false;
   VInputMgr* input = GetInputManager();

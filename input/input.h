@@ -60,6 +60,8 @@ int GetActivePlayerSlot();
 // Fills the record of a player slot 0..3 or of the active device (-1); false
 // when reading is off, the player is outside -1..3 or its device is absent.
 bool FillPadState(int player, PadState* record);
+// The input device of a player slot 0..3; -1 when the slots are not loaded.
+int32_t GetPlayerDeviceIndex(int32_t slot);
 // An axis 0..13 of a record with a 0.2 dead zone; 0 for other codes.
 float GetPadAxisValue(const PadState& record, int code);
 // Vibration of 300 microseconds at the strength on a device (INT_MAX: active).

@@ -8,6 +8,8 @@
 namespace {
 std::atomic<uint32_t> gSkitRenderThread{0};
 std::atomic<uint32_t> gFadeColor{0};
+std::atomic<float> gFadeAlpha{0.0f};
+std::atomic<bool> gFadeOnTop{true};
 // Event blocks saved as plain bytes until the events come.
 uint8_t gSavePoint[1024];
 uint8_t gSnowBoard[655360];
@@ -18,7 +20,18 @@ void SetSkitMovieOption(uint32_t threadId) { gSkitRenderThread.store(threadId); 
 uint32_t GetSkitMovieRenderThread() { return gSkitRenderThread.load(); }
 uint32_t GetFadeColor() { return gFadeColor.load(); }
 // No fade draws yet: the screen takes the color at once.
-void StartFadeOut(float, uint32_t color) { gFadeColor.store(color); }
+void StartFadeOut(float, uint32_t color) {
+  gFadeColor.store(color);
+  gFadeAlpha.store(1.0f);
+}
+
+void StartFadeIn(float) {
+  gFadeColor.store(0);
+  gFadeAlpha.store(0.0f);
+}
+
+void SetFadeOnTop(bool onTop) { gFadeOnTop.store(onTop); }
+bool IsFadeOnTop() { return gFadeOnTop.load(); }
 
 void InitSetModelPC() {}
 void InitMacroCameras() {}
@@ -58,7 +71,7 @@ int32_t GetFieldModeValue() { return gFieldModeValue.load(std::memory_order_rela
 void SetFieldModeValue(int32_t value) { gFieldModeValue.store(value, std::memory_order_relaxed); }
 
 bool IsFading() { return false; }
-float GetFadeAlpha() { return 0.0f; }
+float GetFadeAlpha() { return gFadeAlpha.load(); }
 bool IsMacroCameraActive() { return false; }
 bool MotionCondPlayerEvent(int, uint64_t, float) { return false; }
 bool MotionCondAppeal(uint64_t, float) { return false; }

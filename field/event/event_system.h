@@ -14,6 +14,13 @@ uint32_t GetSkitMovieRenderThread();
 uint32_t GetFadeColor();
 // Fades the screen to the color (ARGB) over `seconds`; 0 is immediate.
 void StartFadeOut(float seconds, uint32_t color);
+// Fades the screen back in over `seconds`; 0 stops the fade at once. Until
+// fades are timed, a fade reaches its end at once: fully opaque after
+// StartFadeOut, clear after StartFadeIn.
+void StartFadeIn(float seconds);
+// Draws the fade above everything (true) or in the normal pass.
+void SetFadeOnTop(bool onTop);
+bool IsFadeOnTop();
 // The global game phase; the renderer draws its 3D stage only while it is
 // non-zero. 0 until the field sets one.
 int32_t GetFieldModeValue();

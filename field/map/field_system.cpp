@@ -9,6 +9,7 @@
 #include "game/save/save_image.h"
 #include "game/state/game_data.h"
 #include "gfx/render/render_system.h"
+#include "script/drema/drema_runtime.h"
 #include "ui/window/window_manager.h"
 
 namespace {
@@ -125,6 +126,10 @@ void StartGameFlow(int32_t mode) {
   DebugPrintf("game flow start (mode %d), play time %u frames\n", int(mode), GetGameData().GetPlayTime());
 }
 int GameFlowStarts() { return gGameFlowStarts.load(); }
+
+void ScenarioSuspend(int kind, int value) {
+  if (DremaCurrentInstance()) DremaBeginWait(static_cast<uint64_t>(kind), static_cast<uint64_t>(value));
+}
 
 void ReleaseFieldPacksForBattle() {
   ResetWindowSystem();

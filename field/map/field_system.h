@@ -62,6 +62,9 @@ void ClearPcModelRefresh();
 // the transition as releasing. Until field packs come there is nothing to
 // release, so the poll reports idle at once (false: not busy).
 void ReleaseFieldPacksForBattle();
+// Suspends the running scenario script with a wait of the kind (4: until
+// the battle ends); nothing when no scenario script runs.
+void ScenarioSuspend(int kind, int value);
 bool PollFieldPackTransition();
 
 // Forgets the previous frame's camera view (a camera cut).

@@ -1,0 +1,304 @@
+// The battle environment and the battle parameter block: what the field and
+// scripts may rely on when they start a battle and read its end.
+#include "battle/core/battle_system.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "battle/core/fsm/heap.h"
+#include "battle/core/main_root.h"
+#include "engine/sysflag.h"
+#include "engine/task.h"
+#include "engine/user_tables.h"
+#include "game/state/config_data.h"
+#include "game/state/game_data.h"
+
+namespace {
+
+std::vector<std::string> gLog;
+int gCallbacks = 0;
+
+void ClearingCallback() {
+  ++gCallbacks;
+  BTL::SetAfterBattleCallback(nullptr);
+}
+
+class BattleSystemTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    // The scheduler is set up once: the environment's hooks live in it for
+    // the whole program, as in the game.
+    static const bool scheduler = [] {
+      TaskSetRenderHooks(TaskRenderHooks{});
+      TaskSystemInit();
+      return true;
+    }();
+    (void)scheduler;
+    for (int i = 0; i < kSystemFlagCount; ++i) SetSystemFlag(i, 0);
+    gLog.clear();
+    gCallbacks = 0;
+    BTL::BtlFieldHooks h;
+    h.scenarioSuspend = [](int kind, int value) {
+      gLog.push_back("suspend " + std::to_string(kind) + " " + std::to_string(value));
+    };
+    h.startFadeOut = [](float s, uint32_t c) {
+      gLog.push_back("fadeout " + std::to_string(s) + " " + std::to_string(c));
+    };
+    h.startFadeIn = [](float s) { gLog.push_back("fadein " + std::to_string(s)); };
+    BTL::SetBtlFieldHooks(h);
+    BTL::InitBattleSystem();
+    env = BTL::GetBtlEnv();
+    ASSERT_NE(env, nullptr);
+    // Leave no battle of an earlier test running.
+    for (int i = 0; i < 40 && BTL::IsBattleActive(); ++i) Frame();
+    // and let the reap take its finished sequences.
+    Frame();
+  }
+  void TearDown() override { BTL::SetBtlFieldHooks({}); }
+
+  void Frame() {
+    env->RunInput();
+    env->RunWork();
+    env->RunDraw();
+  }
+  // Frames until the battle is over; -1 when it never is.
+  int FramesUntilOver(int limit) {
+    for (int i = 1; i <= limit; ++i) {
+      Frame();
+      if (!BTL::IsBattleActive()) return i;
+    }
+    return -1;
+  }
+  int Count(const std::string& line) const {
+    int n = 0;
+    for (const std::string& l : gLog) n += l == line;
+    return n;
+  }
+
+  BTL::CBtlEnv* env = nullptr;
+};
+
+TEST_F(BattleSystemTest, InitLeavesTheBlockZeroButForThePointAndTheCount) {
+  uint8_t* block = BTL::BattleParam();
+  std::memset(block, 0xAB, BTL::kBattleParamSize);
+  BTL::InitBattleSystem();
+  EXPECT_EQ(BTL::GetParamFloat(36), 640.0f);
+  EXPECT_EQ(BTL::GetParamFloat(40), 360.0f);
+  EXPECT_EQ(BTL::GetParamWord(24), 1u);
+  for (size_t off : {0u, 4u, 8u, 12u, 16u, 20u, 28u, 32u, 44u, 136u, 144u, 156u, 164u, 168u, 240u, 248u}) {
+    EXPECT_EQ(BTL::GetParamWord(off), 0u) << "offset " << off;
+  }
+  EXPECT_EQ(reinterpret_cast<uintptr_t>(block) % 16, 0u);
+  // A second start-up keeps the one environment.
+  EXPECT_EQ(BTL::GetBtlEnv(), env);
+}
+
+TEST_F(BattleSystemTest, TheThreeHooksSitInTheirQueuesAtTheirPriorities) {
+  struct Case {
+    int index, queue, priority;
+  };
+  for (const Case& c : {Case{0, 1, 252}, Case{1, 1, 127}, Case{2, 6, 128}}) {
+    const TaskHandle* h = &env->GetHookHandles()[c.index];
+    EXPECT_TRUE(TaskIsAlive(h)) << c.index;
+    EXPECT_EQ(TaskHandleQueue(*h), c.queue) << c.index;
+    EXPECT_EQ(TaskGetPriority(h), c.priority) << c.index;
+    EXPECT_EQ(TaskGetUserData(h), env) << c.index;
+  }
+  // Between battles the tree holds the root and the data server alone.
+  ASSERT_NE(env->GetRoot(), nullptr);
+  EXPECT_EQ(env->GetRoot()->CountDescendants(), 1u);
+}
+
+TEST_F(BattleSystemTest, StartTakesTheBlockAndASecondStartIsRefused) {
+  BTL::SetParamWord(164, 77);
+  BTL::SetParamWord(156, 9);
+  BTL::SetParamWord(4, 1234);
+  SetSystemFlag(16, 0);
+  EXPECT_EQ(BTL::StartBattle(), 1);
+  EXPECT_EQ(BTL::StartBattle(), 0);
+  EXPECT_TRUE(BTL::IsBattleActive());
+  uint32_t out = 7;
+  EXPECT_TRUE(BTL::IsBattleActive(4, &out));
+  EXPECT_EQ(out, 1u);
+  EXPECT_EQ(BTL::GetParamWord(164), 0u);
+  EXPECT_EQ(BTL::GetParamWord(4), 1234u);
+  EXPECT_EQ(Count("suspend 4 0"), 1);
+  EXPECT_TRUE(GetSystemFlag(16)) << "menus stay shut while a battle starts";
+  Frame();
+  EXPECT_TRUE(GetSystemFlag(kFlagBattle));
+  for (int i = 0; i < 5; ++i) Frame();
+  EXPECT_FALSE(GetSystemFlag(16)) << "the last start-up step gives flag 16 back";
+  EXPECT_FALSE(GetSystemFlag(kFlagPaused));
+  env->EndBattle();
+  EXPECT_GT(FramesUntilOver(20), 0);
+  EXPECT_FALSE(GetSystemFlag(kFlagBattle));
+}
+
+TEST_F(BattleSystemTest, TheEndCallsTheCallbackOnceAndFadesBackIn) {
+  BTL::SetAfterBattleCallback(ClearingCallback);
+  const int64_t blocks = BTL::BtlHeapLiveBlocks();
+  ASSERT_EQ(BTL::StartBattle(), 1);
+  for (int i = 0; i < 5; ++i) Frame();
+  env->EndBattle();
+  EXPECT_TRUE(BTL::IsBattleActive());
+  ASSERT_GT(FramesUntilOver(20), 0);
+  EXPECT_EQ(gCallbacks, 1);
+  ASSERT_FALSE(gLog.empty());
+  EXPECT_EQ(gLog.back(), "fadein 1.000000");
+  for (int i = 0; i < 3; ++i) Frame();
+  EXPECT_EQ(gCallbacks, 1);
+  EXPECT_EQ(BTL::BtlHeapLiveBlocks(), blocks) << "sequences are reaped after the battle";
+}
+
+TEST_F(BattleSystemTest, ARestartKeepsTheChoicesAndStartsAgainAfterThreeFrames) {
+  BTL::SetAfterBattleCallback(ClearingCallback);
+  ASSERT_EQ(BTL::StartBattle(), 1);
+  for (int i = 0; i < 5; ++i) Frame();
+  BTL::SetParamWord(144, 501);
+  BTL::SetParamWord(148, 502);
+  BTL::SetParamWord(168, 3);
+  BTL::SetParamWord(240, 3);
+  env->Restart();
+  EXPECT_TRUE(env->IsRestarted());
+  // The tear-down runs first; once flag 2 is clear the restart task counts
+  // three frames and starts the battle again.
+  int frames = 0;
+  while (GetSystemFlag(kFlagBattle) && frames < 20) {
+    Frame();
+    ++frames;
+  }
+  ASSERT_FALSE(GetSystemFlag(kFlagBattle));
+  EXPECT_EQ(gCallbacks, 1);
+  EXPECT_FALSE(BTL::IsBattleActive());
+  int waited = 0;
+  while (!BTL::IsBattleActive() && waited < 10) {
+    Frame();
+    ++waited;
+    EXPECT_TRUE(GetSystemFlag(kFlagPaused)) << "the restart keeps the game paused";
+  }
+  // The frame that clears flag 2 already counts (the tear-down runs before
+  // the restart task), two more count down, the third starts.
+  EXPECT_EQ(waited, 3) << "three counted frames, then the start";
+  EXPECT_TRUE(BTL::IsBattleActive());
+  EXPECT_EQ(BTL::GetParamWord(144), 501u);
+  EXPECT_EQ(BTL::GetParamWord(148), 502u);
+  EXPECT_EQ(BTL::GetParamWord(168), 3u);
+  EXPECT_EQ(BTL::GetParamWord(240), 3u);
+  for (int i = 0; i < 5; ++i) Frame();
+  EXPECT_EQ(gCallbacks, 1) << "the callback cleared itself";
+  env->EndBattle();
+  EXPECT_FALSE(env->IsRestarted());
+  ASSERT_GT(FramesUntilOver(20), 0);
+}
+
+TEST_F(BattleSystemTest, AScriptedEndRunsTheFlowToTheFieldAndGivesBackEveryBlock) {
+  BTL::BtlFieldHooks h = BTL::GetBtlFieldHooks();
+  h.getFadeAlpha = [] { return 1.0f; };
+  BTL::SetBtlFieldHooks(h);
+  BTL::SetAfterBattleCallback(ClearingCallback);
+  const int64_t blocks = BTL::BtlHeapLiveBlocks();
+  ASSERT_EQ(BTL::StartBattle(), 1);
+  Frame();
+  BTL::CBtlMainRoot* root = BTL::GetBtlMainRoot();
+  ASSERT_NE(root, nullptr);
+  EXPECT_EQ(BTL::GetCurrentPad(), &root->Pad());
+  EXPECT_EQ(BTL::GetStageGroupTask()->GetParent(), root);
+  // Asked before the start-up has finished, the end waits for it.
+  root->Exec().RequestEnd(3, 0);
+  for (int i = 0; i < 3; ++i) Frame();
+  EXPECT_TRUE(root->IsStartUpFinished());
+  EXPECT_TRUE(root->IsBattleRunning());
+  ASSERT_GT(FramesUntilOver(30), 0);
+  EXPECT_EQ(BTL::GetParamWord(156), 3u);
+  EXPECT_EQ(gCallbacks, 1);
+  EXPECT_EQ(BTL::GetBtlMainRoot(), nullptr);
+  EXPECT_EQ(BTL::GetCurrentPad(), nullptr);
+  EXPECT_FALSE(GetSystemFlag(kFlagBattle));
+  for (int i = 0; i < 2; ++i) Frame();
+  EXPECT_EQ(BTL::BtlHeapLiveBlocks(), blocks);
+  EXPECT_EQ(env->GetRoot()->CountDescendants(), 1u);
+}
+
+TEST_F(BattleSystemTest, ThePartyLineUpIsSavedAtTheStartAndPutBackAtTheEnd) {
+  CGameData& game = GetGameData();
+  for (int32_t id = 1; id <= 9; ++id) {
+    if (game.IsInParty(id)) game.PartyOut(id);
+  }
+  game.PartyIn(3);
+  game.PartyIn(5);
+  game.SetPartyTop(5);
+  ASSERT_EQ(game.GetPartyCount(), 2);
+  BTL::SetParamWord(176, 77);
+  ASSERT_EQ(BTL::StartBattle(), 1);
+  Frame();
+  EXPECT_EQ(BTL::GetParamWord(168), 3u);
+  EXPECT_EQ(BTL::GetParamWord(172), 5u);
+  EXPECT_EQ(BTL::GetParamWord(176), 0u) << "the rest of the line-up is cleared";
+  EXPECT_EQ(BTL::GetParamWord(240), 5u);
+  game.PartyOut(3);
+  game.PartyIn(7);
+  for (int i = 0; i < 5; ++i) Frame();
+  env->EndBattle();
+  ASSERT_GT(FramesUntilOver(20), 0);
+  EXPECT_EQ(game.GetPartyCount(), 2);
+  EXPECT_EQ(game.GetPartyMember(0), 3);
+  EXPECT_EQ(game.GetPartyMember(1), 5);
+  EXPECT_FALSE(game.IsInParty(7));
+  EXPECT_EQ(game.GetPartyTop(), 5);
+  game.PartyOut(3);
+  game.PartyOut(5);
+}
+
+TEST(PlayerSlots, SlotZeroAndNewPads) {
+  struct Case {
+    const char* name;
+    int32_t slots[4];
+    bool connected[4];
+    int32_t activeUser;
+    int32_t want[4];
+  };
+  const Case cases[] = {
+      {"steady", {0, -1, -1, -1}, {true, false, false, false}, 0, {0, -1, -1, -1}},
+      {"active user 4 loses slot 0", {0, -1, -1, -1}, {false, false, false, false}, 4, {-1, -1, -1, -1}},
+      {"active user 4, the pad refills the slot", {0, -1, -1, -1}, {true, false, false, false}, 4, {0, -1, -1, -1}},
+      {"slot 0 keeps a gone pad", {2, -1, -1, -1}, {false, false, false, false}, 0, {2, -1, -1, -1}},
+      {"new pad into the lowest free slot", {0, -1, 1, -1}, {true, true, true, false}, 0, {0, 2, 1, -1}},
+      {"gone pads leave slots 1-3", {0, 1, 2, 3}, {true, false, true, false}, 0, {0, -1, 2, -1}},
+      {"pads in order", {-1, -1, -1, -1}, {false, true, false, true}, 5, {1, 3, -1, -1}},
+  };
+  for (const Case& c : cases) {
+    int32_t slots[4];
+    std::memcpy(slots, c.slots, sizeof slots);
+    BTL::UpdatePlayerSlots(slots, c.connected, c.activeUser);
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(slots[i], c.want[i]) << c.name << " slot " << i;
+  }
+}
+
+TEST(BattleRank, RatesPerRankAndColumn) {
+  struct Case {
+    int rank, column, rate;
+  };
+  for (const Case& c : {Case{3, 0, 500}, Case{0, 8, 70}, Case{2, 2, 120}, Case{3, 2, 350}, Case{1, 5, 100},
+                        Case{2, 1, 100}, Case{4, 0, 100}, Case{3, 9, 100}, Case{-1, 0, 100}}) {
+    EXPECT_EQ(BTL::GetBattleRankRate(c.rank, c.column), c.rate) << c.rank << "," << c.column;
+  }
+  CConfigData* config = CConfigData::Get();
+  ASSERT_NE(config, nullptr);
+  const int32_t saved = config->c.battleRank;
+  config->c.battleRank = 3;
+  EXPECT_EQ(BTL::GetBattleRankRate(0), 500);
+  EXPECT_EQ(1000 * BTL::GetBattleRankRate(0) / 100, 5000);
+  config->c.battleRank = saved;
+}
+
+TEST(EncounterCount, UsedWithinOneToThree) {
+  for (auto [stored, used] : std::vector<std::pair<uint32_t, int>>{{0, 1}, {1, 1}, {3, 3}, {4, 3}, {0xFFFFFFFF, 3}}) {
+    BTL::SetParamWord(24, stored);
+    EXPECT_EQ(BTL::GetEncounterCount(), used) << stored;
+  }
+}
+
+}  // namespace
