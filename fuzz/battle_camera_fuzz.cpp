@@ -5,6 +5,7 @@
 // outside the fixed mode, and the fixed camera's queue within its limit.
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
@@ -15,6 +16,7 @@
 #include "battle/present/camera_task.h"
 #include "battle/present/camera_world.h"
 #include "engine/sysflag.h"
+#include "engine/task.h"
 #include "gfx/render/named_camera.h"
 
 namespace {
@@ -36,9 +38,12 @@ struct Reader {
   }
 };
 
-void Check(bool ok) {
-  if (!ok) std::abort();
+void CheckAt(bool ok, int line) {
+  if (ok) return;
+  std::fprintf(stderr, "camera fuzz: check at line %d failed\n", line);
+  std::abort();
 }
+#define Check(ok) CheckAt(ok, __LINE__)
 
 class World : public BTL::CameraWorld {
  public:
@@ -64,6 +69,8 @@ bool Finite(const Vec3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  static const bool scheduler = (TaskSystemInit(), true);
+  (void)scheduler;
   Reader in{data, size};
   for (int i = 0; i < kSystemFlagCount; ++i) SetSystemFlag(i, 0);
   gfx::render::ResetNamedCameras();
@@ -157,7 +164,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       for (int i = 0; i < 3; ++i) Check(std::fabs((&cam->GetRotation().x)[i]) <= 3.1416f);
       Check(cam->GetFixMover()->QueuedCommands() <= 32 && cam->GetFocusMover()->QueuedCommands() <= 32);
       const Vec3 eye = cam->GetEyePoint();
-      if (cam->GetMode() != BTL::CameraMode::Fix) Check(std::sqrt(eye.x * eye.x + eye.z * eye.z) <= 2600.5f);
+      if (cam->GetMode() != BTL::CameraMode::Fix)
+        Check(std::sqrt(double(eye.x) * eye.x + double(eye.z) * eye.z) <= 2600.5);
       Vec2 o;
       cam->GetQuakeScreenOffset(&o);
       Check(std::isfinite(o.x) && std::isfinite(o.y));

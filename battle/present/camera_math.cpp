@@ -1,5 +1,6 @@
 #include "battle/present/camera_math.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "battle/core/battle_math.h"
@@ -102,7 +103,10 @@ float VerticalFactor(float fovDeg) { return std::tan((90.0f - fovDeg * 0.5f) * k
 
 float WrapPi(float a) {
   if (!std::isfinite(a)) return 0.0f;
-  return WrapAngle(a, kPi);
+  // Far outside a few turns the float fold loses the angle; the remainder
+  // in double keeps it within the half turn.
+  if (std::fabs(a) > 1024.0f) a = float(std::remainder(double(a), 2.0 * 3.14159265358979));
+  return std::clamp(WrapAngle(a, kPi), -kPi, kPi);
 }
 
 float YawOfDirection(const Vec3& s) {

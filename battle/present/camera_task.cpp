@@ -296,6 +296,9 @@ void CBtlCameraTask::ChangeMode(CameraMode mode) {
   }
   if (old == CameraMode::Freerun) SetTurnWindow(40);
   mode_ = mode;
+  // The eye's limits depend on the mode: an eye left outside the arena by
+  // the fixed camera is brought back by the next one.
+  flags_ |= camflag::kEyeDirty;
   bool suspend = false;
   int pitchFlag = 0, distFlag = 0;  // 1 set, 0 clear, -1 unchanged
   switch (mode) {

@@ -264,6 +264,12 @@ TEST_F(CameraTask, EyeStaysInTheArenaAndAboveGroundExceptFixed) {
   const Vec3 f = cam->GetEyePoint();
   EXPECT_GT(std::sqrt(f.x * f.x + f.z * f.z), 2700.0f);
   EXPECT_LT(f.y, 0.0f);
+  // Leaving the fixed mode brings the eye back at once, even when nothing
+  // else moves the camera.
+  cam->ChangeMode(CameraMode::None);
+  const Vec3 g = cam->GetEyePoint();
+  EXPECT_NEAR(std::sqrt(g.x * g.x + g.z * g.z), 2600.0f, 0.5f);
+  EXPECT_EQ(g.y, 320.0f);
 }
 
 TEST_F(CameraTask, NothingIsWrittenOnTheCrossFadesFirstFrame) {
