@@ -132,7 +132,14 @@ TEST_F(CameraQuakes, ResultEndsHeldQuakesOverThirtyFrames) {
   cam->StartActQuake(9000);
   BTL::CBtlCameraQuakeTask* q = cam->FindActQuake(9000);
   q->SetActQuakeStep(10, 10, 0.5f, 0);
+  static int resets = 0;
+  const SystemFlagHooks kept = GetSystemFlagHooks();
+  SystemFlagHooks hooks = kept;
+  hooks.resetCameraHistory = [] { ++resets; };
+  SetSystemFlagHooks(hooks);
   cam->StartResult();
+  SetSystemFlagHooks(kept);
+  EXPECT_EQ(resets, 1);  // the result cuts: the previous view is forgotten
   EXPECT_EQ(q->GetLength(), 30u);
   EXPECT_EQ(q->GetFade(), 30u);
   EXPECT_TRUE(q->IsHeldActQuake());

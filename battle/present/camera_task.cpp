@@ -432,6 +432,7 @@ void CBtlCameraTask::StartEnding() {
 }
 void CBtlCameraTask::StartResult() {
   flags_ &= ~(camflag::kFocus | camflag::kFix);
+  if (const auto reset = GetSystemFlagHooks().resetCameraHistory) reset();
   for (CTask* t = quakes_ ? quakes_->GetFirstChild() : nullptr; t; t = t->GetNext()) {
     auto* q = static_cast<CBtlCameraQuakeTask*>(t);
     if (!t->IsDead() && q->IsHeldActQuake()) q->EndQuakeOver(30, 30);
