@@ -11,9 +11,11 @@
 #include <vector>
 
 #include "battle/core/main_root.h"
+#include "battle/present/camera_quake.h"
 #include "battle/present/camera_task.h"
 #include "battle/present/camera_world.h"
 #include "engine/sysflag.h"
+#include "engine/task.h"
 #include "gfx/render/named_camera.h"
 
 namespace {
@@ -42,6 +44,8 @@ class World : public BTL::CameraWorld {
 volatile float gSink = 0;
 
 void CameraFrame(benchmark::State& state, bool all) {
+  static const bool scheduler = (TaskSystemInit(), true);
+  (void)scheduler;
   for (int i = 0; i < kSystemFlagCount; ++i) SetSystemFlag(i, 0);
   gfx::render::ResetNamedCameras();
   World world;
