@@ -30,6 +30,7 @@
 #include "battle/action/table_commands.h"
 #include "battle/core/tables/tables.h"
 #include "battle/present/battle_present.h"
+#include "battle/present/camera_task.h"
 #include "battle/unit/battle_units.h"
 #include "engine/file/file_request.h"
 #include "engine/file/file_startup.h"
@@ -363,7 +364,21 @@ void InstallBattleFieldHooks() {
   BTL::SetBtlStateHooks(s);
   BTL::BtlFlowHooks f;
   f.stateEntered = [](int k) { DebugPrintf("battle: flow k%d\n", k); };
+  f.startOpeningCamera = [] {
+    if (BTL::CBtlCameraTask* c = BTL::GetCameraTask()) c->StartOpening();
+  };
+  f.isOpeningCamera = [] {
+    const BTL::CBtlCameraTask* c = BTL::GetCameraTask();
+    return c && c->IsOpening();
+  };
+  f.startEndingCamera = [] {
+    if (BTL::CBtlCameraTask* c = BTL::GetCameraTask()) c->StartEnding();
+  };
+  f.setCameraActive = [](bool on) {
+    if (BTL::CBtlCameraTask* c = BTL::GetCameraTask()) c->SetActive(on);
+  };
   BTL::SetBtlFlowHooks(f);
+  BTL::SetCameraLogSink([](const char* line) { DebugPrintf("%s", line); });
 }
 
 // The character system's calls into events, maps, sound, battle data and

@@ -23,6 +23,9 @@ BtlRec ParamRecord(const std::string& name) {
   for (uint32_t k = 0; k < 4; ++k) r.Text(132 + 8 * k, name).U32(164 + 4 * k, 0).U32(180 + 4 * k, 0);
   r.Text(196, "").Text(204, "");
   for (uint32_t k = 0; k < 3; ++k) r.F32(356 + 4 * k, 6.0f).F32(368 + 4 * k, 0.9f);
+  // The camera of a unit focus: 100 above the unit, 600 away, which keeps a
+  // demo member and the enemy before it in view.
+  r.F32(212, 0.0f).F32(216, 100.0f).F32(220, 0.0f).F32(224, 600.0f);
   return r;
 }
 
