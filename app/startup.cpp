@@ -46,6 +46,9 @@
 #include "field/event/event_system.h"
 #include "field/event/event_waits.h"
 #include "field/event/movie_event.h"
+#include "field/skit/skit_commands.h"
+#include "field/skit/skit_player.h"
+#include "field/skit/skit_system.h"
 #include "field/map/field_waits.h"
 #include "field/object/object_waits.h"
 #include "game/online/game_flags.h"
@@ -315,7 +318,7 @@ void InstallDremaWaits() {
   SetWaitPoll(12, WaitMapChange);
   SetWaitPoll(14, WaitMapPartByName);
   SetWaitPoll(15, WaitCharaMotion);
-  SetWaitPoll(17, WaitSkit);
+  SetWaitPoll(17, WaitChatPlayer);
   SetWaitPoll(18, WaitFieldTimerFrame);
   SetWaitPoll(19, WaitFieldTimer);
   SetWaitPoll(20, WaitMovie);
@@ -335,6 +338,7 @@ void InstallDremaWaits() {
   ui::window::RegisterWindowCommands();
   menu::framework::RegisterTextCommands();
   RegisterMovieCommand();
+  RegisterChatCommands();
   BTL::RegisterBattleTableCommands();
   BTL::RegisterBattleCommands();
 }
