@@ -55,7 +55,10 @@
 #      the movie ends by itself and no movie quad is drawn after it; a
 #      missing movie shows only black planes, ends, and the game runs on;
 #  15. a first start's agreement and the demo conversation answered by the
-#      confirm aid (see there).
+#      confirm aid (see there);
+#  16. the skit list: the demo's three skits indexed; a damaged
+#      "chat/chat.dat" named once with its reason, no skit played, and the
+#      game runs on.
 # Each run has its own user data folder: the demo and damaged runs read a
 # display settings file (800 x 600 windowed, no multisampling) from it. The demo run presents every frame
 # the draw thread draws, through the swap chain.
@@ -656,6 +659,22 @@ wait_for=
 grep -q '^zandu: battle data refused: btl/BTL_PACK.dat member 10 (SK) set "ALL": record runs past the end of its set at offset 84$' \
   "$tmp/btlpack.err" || fail "btlpack: the file, member, set and offset were not named"
 [ -n "$steps" ] && [ "$steps" -ge 1 ] || fail "btlpack: the game did not run on"
+end_case
+
+[ "$(grep -c "^zandu: skit list: 3 records, 3 labels$" "$tmp/demo.err")" = 1 ] ||
+  fail "demo: the demo skit list was not indexed once"
+mkdir -p "$tmp/chatlist"
+"$demodata" "$tmp/chatlist/Data64" --damage=chatlist >/dev/null || fail "demodata --damage=chatlist failed"
+write_settings chatlist
+wait_for="^zandu: save image"
+run chatlist "$tmp/chatlist" 1
+wait_for=
+[ "$(grep -c "^zandu: skit list refused: " "$tmp/chatlist.err")" = 1 ] ||
+  fail "chatlist: the damaged skit list was not named exactly once"
+grep -q "^zandu: skit list refused: chat/chat.dat: condition sets outside their table at offset 96$" \
+  "$tmp/chatlist.err" || fail "chatlist: the file, the reason and the offset were not named"
+grep -q "^zandu: skit .*: boot" "$tmp/chatlist.err" && fail "chatlist: a skit was played"
+[ -n "$steps" ] && [ "$steps" -ge 1 ] || fail "chatlist: the game did not run on"
 end_case
 
 

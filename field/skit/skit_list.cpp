@@ -256,6 +256,7 @@ bool ChatListSetup(std::vector<uint8_t> image) {
     DebugPrintf("skit list refused: %s\n", s.error().ToString().c_str());
     return false;
   }
+  DebugPrintf("skit list: %u records, %zu labels\n", GetChatFileMap().RecordCount(), GetChatFileMap().LabelCount());
   return true;
 }
 
