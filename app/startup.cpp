@@ -13,6 +13,7 @@
 #include "gfx/model/model_services.h"
 #include "app/demo_battle.h"
 #include "app/confirm_aid.h"
+#include "app/skit_aid.h"
 #include "app/game_state_hooks.h"
 #include "app/memory_card_option.h"
 #include "app/save_image_option.h"
@@ -755,6 +756,7 @@ bool GameDataInit() {
   RunSaveImageOption();
   RunMemoryCardOption();
   RunConfirmAid();
+  RunSkitAid();
   RunDemoBattle();
   return gPartyModelsLoaded;
 }

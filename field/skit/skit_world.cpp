@@ -96,4 +96,5 @@ ChatWorld* gWorld = &gLive;
 }  // namespace
 
 ChatWorld& GetChatWorld() { return *gWorld; }
+ChatWorld& GetLiveChatWorld() { return gLive; }
 void SetChatWorld(ChatWorld* world) { gWorld = world != nullptr ? world : &gLive; }

@@ -93,5 +93,7 @@ class ChatWorld {
 };
 
 ChatWorld& GetChatWorld();
+// The world that reads the game, whatever is installed.
+ChatWorld& GetLiveChatWorld();
 // Null restores the live world.
 void SetChatWorld(ChatWorld* world);
