@@ -200,6 +200,7 @@ bool BootChatPlayer(const char* label, uint32_t flags) {
   gPlayer.runEndRoutine = (flags & kChatBootNoEndRoutine) == 0;
   gPlayer.notReadyFrames = 0;
   gPlayer.scriptBound = false;
+  gPlayer.packDone = gPlayer.scriptDone = false;
   const std::string pack = "chat/" + gPlayer.label + ChatPackSuffix(0) + ".dat";
   Chat::SetSkitMovieLabel(gPlayer.label.c_str());
   gPlayer.packFile = gOps->load(pack.c_str(), pack != "chat/VC329J.dat", CallbackLoadChat);
@@ -216,7 +217,8 @@ bool BootChatPlayer(const char* label, uint32_t flags) {
 }
 
 void CallbackLoadChat(uint64_t handle) {
-  if (handle == 0 || Busy(handle)) return;
+  if (handle == 0 || Busy(handle) || gPlayer.packDone) return;
+  gPlayer.packDone = true;
   size_t size = 0;
   const void* bytes = gOps->data(handle, &size);
   FPS4Reader reader;
@@ -243,7 +245,8 @@ void CallbackLoadChat(uint64_t handle) {
 }
 
 void ChatScriptLoaded(uint64_t handle) {
-  if (handle == 0 || Busy(handle)) return;
+  if (handle == 0 || Busy(handle) || gPlayer.scriptDone) return;
+  gPlayer.scriptDone = true;
   size_t size = 0;
   const void* bytes = gOps->data(handle, &size);
   if (bytes == nullptr) return;
@@ -262,6 +265,9 @@ void ChatPlayerWork(TaskHandle) {
     case 0: {
       if (gPlayer.startDelay && --gPlayer.delayCounter <= 0) gPlayer.startDelay = false;
       if (Busy(gPlayer.packFile) || Busy(gPlayer.scriptFile)) return;
+      // A completion that was not reported is taken here.
+      if (!gPlayer.packDone && gPlayer.packFile != 0) CallbackLoadChat(gPlayer.packFile);
+      if (!gPlayer.scriptDone && gPlayer.scriptFile != 0) ChatScriptLoaded(gPlayer.scriptFile);
       if (!p.IsReady()) {
         // Both loads are done; a presentation that never becomes ready ends
         // the skit as a skip would, unmarked.

@@ -55,6 +55,9 @@ struct ChatPlayerState {
   ChatEndRecord endRecord{nullptr, -1};
   bool scriptBound = false;
   bool soundBank = false;
+  // The completion callbacks of this boot have run (a load reports once).
+  bool packDone = false;
+  bool scriptDone = false;
 };
 
 // The file loads of the player, and the skip window; the live ones use the
