@@ -96,6 +96,24 @@ TEST(SkitList, CompletionRateWithSharedNumbersAndKindSeven) {
   EXPECT_FLOAT_EQ(GetChatCompletionRate(), 100.0f);
 }
 
+TEST(SkitList, NoCountableSkitIsNoCompletion) {
+  SkitGuard g;
+  InitAchievementFlags();
+  game::state::GameDataHooks hooks = game::state::GetGameDataHooks();
+  game::state::GameDataHooks mine = hooks;
+  mine.chatCompletionRate = GetChatCompletionRate;
+  game::state::SetGameDataHooks(mine);
+  // Only a kind-7 skit: nothing counts, and 0 seen of 0 is a rate of 0,
+  // not 0 / 0 taken as 100 % (which would unlock the achievement).
+  tools::SkitListDesc d;
+  d.records = {SkitRecord("A", 1, 7)};
+  ASSERT_TRUE(g.Load(d));
+  SetChatSeen(5, true);
+  EXPECT_FLOAT_EQ(GetChatCompletionRate(), 0.0f);
+  EXPECT_EQ(game::online::GetFlag(44), 0);
+  game::state::SetGameDataHooks(hooks);
+}
+
 TEST(SkitList, SeenFlagsAndAchievement) {
   SkitGuard g;
   InitAchievementFlags();

@@ -161,6 +161,32 @@ TEST_F(SkitPlayerTest, PlaysToTheEndMarksSeenAndRunsTheEndRoutine) {
   EXPECT_EQ(GetChatEnv(1), 0);
 }
 
+TEST_F(SkitPlayerTest, NoticeStartRefreshesAndCoolsDown) {
+  SetChatEnv(2, 300);
+  SetChatEnv(3, 600);
+  tools::SkitListDesc d;
+  d.records = {SkitRecord("VC001", 11), SkitRecord("VC002", 12)};
+  d.schedule = {{0, 1000, {0, 1}}};
+  ASSERT_TRUE(g.Load(d));
+  RefreshChatList(true, false, false);
+  ASSERT_STREQ(GetChatOfferLabel(0), "VC001");
+  ASSERT_TRUE(BootChatPlayer("VC001", 0x30));
+  RunToEnd();
+  // Refreshed: the seen skit left the slots, the other is offered at once.
+  EXPECT_STREQ(GetChatOfferLabel(GetChatOfferCursor()), "VC002");
+  EXPECT_GE(GetChatEnv(1), 300);
+  EXPECT_LT(GetChatEnv(1), 600);
+  // Stopped from outside without refresh: the offer stays, the cooldown starts.
+  SetChatEnv(1, 0);
+  ASSERT_TRUE(BootChatPlayer("VC002", 0x30));
+  StopChatPlayer(false);
+  EXPECT_STREQ(GetChatOfferLabel(GetChatOfferCursor()), "VC002");
+  EXPECT_GE(GetChatEnv(1), 300);
+  // DLDELETE and DLUPDATE answer true and play nothing.
+  EXPECT_TRUE(BootChatPlayer("dldelete", 0));
+  EXPECT_FALSE(IsChatPlayerBusy());
+}
+
 TEST_F(SkitPlayerTest, BootFlagCases) {
   EXPECT_FALSE(BootChatPlayer("NOPE", 0));
   SetChatSeen(11, true);
@@ -225,6 +251,8 @@ TEST_F(SkitPlayerTest, APresentationNeverReadyStopsAfterTheBoundUnmarked) {
   EXPECT_FALSE(IsChatSeen(11));
   EXPECT_FALSE(GetSystemFlag(kFlagSkit));
   EXPECT_EQ(GetControlLockCount(), 0);
+  EXPECT_EQ(ScriptedMovie::closes, 1);  // the movie that never opened is closed too
+  EXPECT_FALSE(GetChatPresenter().HoldsMovie());
   // Damaged subtitles: not loaded, so the same bound applies.
   ScriptedMovie::ready = true;
   gFiles.pack = tools::WriteSkitPack(tools::Bytes(30, 0xFF), {});
