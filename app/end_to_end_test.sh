@@ -192,8 +192,8 @@ grep -qE "showing the fallback text|using the dictionary text" "$tmp/demo.err" &
   fail "demo: the agreement window fell back on the dictionary text"
 grep -q "^zandu: no display, running headless" "$tmp/demo.err" || fail "demo: headless mode was not told"
 cmp -s "$tmp/settings.expected" "$(settings_dir demo)/settings.ini" || fail "demo: a valid settings file was rewritten"
-grep -q "^zandu: shader pack loaded, system textures 3$" "$tmp/demo.err" ||
-  fail "demo: the demo shader pack and the three system textures were not loaded"
+grep -q "^zandu: shader pack loaded, system textures 4$" "$tmp/demo.err" ||
+  fail "demo: the demo shader pack and the four system textures (the skit notice's plate among them) were not loaded"
 grep -q "^zandu: renderer start-up: feature renderers, system pack, custom screen textures, render worker$" "$tmp/demo.err" ||
   fail "demo: the renderer's start-up steps did not run in the device start-up's order"
 grep -q "^zandu: system pack slots 137, ramp values 36, feature programs missing 0$" "$tmp/demo.err" ||

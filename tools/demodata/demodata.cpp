@@ -129,6 +129,8 @@ tools::Bytes SystemTexturePack() {
   block.textures2D.push_back({"U_USUALLOAD00", 32, 32, 1, SpinnerImage(3)});
   block.textures2D.push_back({"U_USUALLOAD01", 32, 32, 1, SpinnerImage(6)});
   block.textures2D.push_back({"U_USUALFIEINFO02", 256, 64, 1, PausePanelImage()});
+  // The skit notice's plate (its colour comes with the vertices).
+  block.textures2D.push_back({"U_USUALFIEINFO01", 4, 4, 1, SolidImage(255, 255, 255, 255)});
   if (gDamage == "dds") block.textures2D[1].image.resize(block.textures2D[1].image.size() - 100);
   tools::TextureBlockFiles files = tools::WriteTextureBlock(block);
   if (gDamage == "texblock") base::StoreU32BE(files.header.data() + 12, 0x10000);
