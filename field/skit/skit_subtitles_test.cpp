@@ -4,6 +4,8 @@
 
 #include "field/skit/skit_presenter.h"
 #include "field/skit/skit_test_util.h"
+#include "game/state/pc_status.h"
+#include "ui/text/string_dic.h"
 #include "ui/text/text_language.h"
 
 namespace {
@@ -181,6 +183,34 @@ TEST(SkitPresenter, FrameClockMovie) {
   EXPECT_TRUE(m->IsFinished());  // unsigned: -1 is past the end
   m->Close();
   EXPECT_EQ(Chat::GetSkitMovieLabel(), "");
+}
+
+}  // namespace
+
+namespace {
+
+TEST(SkitSpeakerNames, CharacterTwoByTheNameWindow) {
+  SkitGuard g;
+  GameDataReset();
+  AddText(10132, "W", "Window name");
+  AddText(20027, "S", "Someone");
+  SetChatEnv(5, 10);
+  SetChatEnv(6, 20);
+  SetChatEnv(7, 30);
+  ASSERT_NE(GetGameData().GetPCStatus(2), nullptr);
+  const std::string display = GetGameData().GetPCStatus(2)->GetDisplayName();
+  const std::string second = GetGameData().GetPCStatus(2)->GetLastName();
+  struct Case {
+    int64_t progress;
+    std::string want;
+  };
+  for (const Case& c :
+       {Case{9, display}, Case{10, "Window name"}, Case{20, "Window name"}, Case{21, display}, Case{30, second}}) {
+    g.world.Set(ChatFact::StoryProgress, c.progress);
+    EXPECT_EQ(ChatSpeakerName(2), c.want) << c.progress;
+  }
+  EXPECT_EQ(ChatSpeakerName(255), "Someone");
+  EXPECT_EQ(ChatSpeakerName(3), GetGameData().GetPCStatus(3)->GetDisplayName());
 }
 
 }  // namespace
