@@ -1,7 +1,9 @@
 // Writer of skit lists and skit packs.
 #include "tools/skit_list_writer.h"
 
+#include <cstdlib>
 #include <cstring>
+#include <sstream>
 #include <map>
 
 #include "base/bytes.h"
@@ -100,6 +102,119 @@ Bytes WriteSkitList(const SkitListDesc& desc) {
     at = out.size();
   }
   return out;
+}
+
+namespace {
+
+bool ParseNumber(const std::string& word, int64_t* out) {
+  if (word.empty()) return false;
+  char* end = nullptr;
+  const long long v = std::strtoll(word.c_str(), &end, 0);
+  if (*end != '\0') return false;
+  *out = v;
+  return true;
+}
+
+std::vector<std::string> Words(const std::string& line) {
+  std::istringstream in(line);
+  std::vector<std::string> words;
+  for (std::string w; in >> w;) words.push_back(w);
+  return words;
+}
+
+}  // namespace
+
+base::Result<SkitListDesc> ParseSkitListDesc(const std::string& text) {
+  SkitListDesc desc;
+  std::istringstream lines(text);
+  std::string line;
+  for (size_t number = 1; std::getline(lines, line); ++number) {
+    auto fail = [&](const std::string& what) {
+      return base::Error::At("line " + std::to_string(number) + ": " + what, number);
+    };
+    const size_t hash = line.find('#');
+    if (hash != std::string::npos) line.resize(hash);
+    std::vector<std::string> w = Words(line);
+    if (w.empty()) continue;
+    if (w[0] == "skit") {
+      if (w.size() < 2) return fail("a skit needs a label");
+      SkitRecordDesc r;
+      r.label = w[1];
+      for (size_t i = 2; i < w.size(); ++i) {
+        const size_t eq = w[i].find('=');
+        int64_t v = 0;
+        if (eq == std::string::npos || !ParseNumber(w[i].substr(eq + 1), &v)) return fail("bad field " + w[i]);
+        const std::string key = w[i].substr(0, eq);
+        if (key == "seen")
+          r.seenNumber = int32_t(v);
+        else if (key == "kind")
+          r.kind = int32_t(v);
+        else if (key == "order")
+          r.order = uint16_t(v);
+        else if (key == "sub")
+          r.subNumber = uint16_t(v);
+        else if (key == "first")
+          r.firstProgress = uint32_t(v);
+        else if (key == "last")
+          r.lastProgress = uint32_t(v);
+        else if (key == "party")
+          r.partyMask = uint32_t(v);
+        else if (key == "flags")
+          r.flags = uint32_t(v);
+        else if (key == "title")
+          r.titleText = uint32_t(v);
+        else if (key == "explanation")
+          r.explanationText = uint32_t(v);
+        else
+          return fail("unknown field " + key);
+      }
+      desc.records.push_back(r);
+    } else if (w[0] == "set") {
+      if (desc.records.empty()) return fail("a set before any skit");
+      std::vector<SkitConditionDesc> set;
+      std::string rest = line.substr(line.find("set") + 3);
+      std::istringstream parts(rest);
+      for (std::string part; std::getline(parts, part, ';');) {
+        std::vector<std::string> c = Words(part);
+        if (c.empty()) continue;
+        if (c.size() < 3 || c.size() > 5) return fail("a condition is KIND OP A [B [C]]");
+        SkitConditionDesc cond;
+        int64_t v[5] = {};
+        for (size_t i = 0; i < c.size(); ++i) {
+          const bool textArg = i == 2 && (v[0] == 2 || v[0] == 3 || v[0] == 4 || v[0] == 51);
+          if (textArg) {
+            cond.text = c[i];
+          } else if (!ParseNumber(c[i], &v[i])) {
+            return fail("bad number " + c[i]);
+          }
+        }
+        cond.kind = int16_t(v[0]);
+        cond.op = int16_t(v[1]);
+        cond.a = int32_t(v[2]);
+        cond.b = int32_t(v[3]);
+        cond.c = int32_t(v[4]);
+        set.push_back(cond);
+      }
+      desc.records.back().sets.push_back(set);
+    } else if (w[0] == "schedule") {
+      int64_t first = 0, last = 0;
+      if (w.size() < 4 || w[3] != ":" || !ParseNumber(w[1], &first) || !ParseNumber(w[2], &last))
+        return fail("a schedule is FIRST LAST : INDEX ...");
+      SkitScheduleDesc s{uint32_t(first), uint32_t(last), {}};
+      for (size_t i = 4; i < w.size(); ++i) {
+        int64_t index = 0;
+        if (w[i] == "none")
+          index = int64_t(kSkitNone);
+        else if (!ParseNumber(w[i], &index))
+          return fail("bad index " + w[i]);
+        s.candidates.push_back(uint64_t(index));
+      }
+      desc.schedule.push_back(s);
+    } else {
+      return fail("unknown statement " + w[0]);
+    }
+  }
+  return desc;
 }
 
 Bytes WriteSkitSubtitles(const std::vector<SkitLineDesc>& lines) {

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "base/result.h"
 #include "tools/writer_util.h"
 
 namespace tools {
@@ -47,6 +48,15 @@ struct SkitListDesc {
 };
 
 Bytes WriteSkitList(const SkitListDesc& desc);
+
+// The description as text, one statement a line ("#" starts a comment):
+//   skit LABEL [seen=N] [kind=N] [order=N] [sub=N] [first=N] [last=N]
+//        [party=N] [flags=N] [title=N] [explanation=N]
+//   set KIND OP A [B [C]] ; KIND OP A ...   (a condition set of the last
+//        skit; for the text kinds 2, 3, 4 and 51, A is the text)
+//   schedule FIRST LAST : INDEX INDEX ...  (record indexes; "none" too)
+// Numbers are decimal or 0x hexadecimal. The error names the line.
+base::Result<SkitListDesc> ParseSkitListDesc(const std::string& text);
 
 struct SkitLineDesc {
   std::string name;

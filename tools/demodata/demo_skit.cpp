@@ -34,6 +34,16 @@ constexpr const char kSkitScript[] = R"(
 )";
 
 // Packed, as the game's own: the player and the list load them unpacking.
+constexpr const char kDemoSkitList[] = R"(
+  skit VC001 seen=1 kind=3 order=1 title=14
+    set 10 3 -1 ; 8 5 0
+  skit VC002 seen=2 kind=0 order=2 title=15
+    set 10 3 -1 ; 8 5 0
+  skit VC003 seen=3 kind=2 order=3 title=16
+    set 10 3 -1 ; 8 5 0
+  schedule 0 9999998 : 0 1 2
+)";
+
 Fps4Entry Entry(const std::string& name, const Bytes& data) {
   Fps4Entry e;
   e.name = name;
@@ -44,24 +54,16 @@ Fps4Entry Entry(const std::string& name, const Bytes& data) {
 }  // namespace
 
 bool AddDemoSkitEntries(std::vector<Fps4Entry>* entries, bool damaged) {
-  SkitListDesc list;
-  const char* const labels[3] = {"VC001", "VC002", "VC003"};
-  const int32_t kinds[3] = {3, 0, 2};
-  for (int i = 0; i < 3; ++i) {
-    SkitRecordDesc r;
-    r.label = labels[i];
-    r.order = uint16_t(i + 1);
-    r.kind = kinds[i];
-    r.seenNumber = i + 1;
-    r.titleText = uint32_t(14 + i);
-    // Conditions that hold from the start: 0 > -1, and money >= 0.
-    r.sets = {{{10, 3, -1, 0, 0, ""}, {8, 5, 0, 0, 0, ""}}};
-    list.records.push_back(r);
+  // Conditions that hold from the start: 0 > -1, and money >= 0.
+  base::Result<SkitListDesc> list = ParseSkitListDesc(kDemoSkitList);
+  if (!list.ok()) {
+    std::fprintf(stderr, "demodata: skit list: %s\n", list.error().what.c_str());
+    return false;
   }
-  list.schedule = {{0, 9999998, {0, 1, 2}}};
-  Bytes image = WriteSkitList(list);
+  Bytes image = WriteSkitList(*list);
   if (damaged) base::StoreU32LE(image.data() + 56 + 40, 0x7FFF);
   entries->push_back(Entry("chat.dat", image));
+  const char* const labels[3] = {"VC001", "VC002", "VC003"};
   for (int i = 0; i < 3; ++i) {
     std::vector<SkitLineDesc> lines(2);
     lines[0].name = "Zandu";
