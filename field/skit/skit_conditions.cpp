@@ -1,6 +1,7 @@
 // The 100 skit condition kinds and their combination into sets.
 #include "field/skit/skit_conditions.h"
 
+#include <cstdint>
 #include <cstring>
 
 #include "engine/crt.h"
@@ -137,10 +138,19 @@ bool MapNameTest(const ChatCondition& c, bool prefix, const char* who) {
   return c.op == 0 ? same : !same;
 }
 
+// A float truncated to an integer; values past the 32-bit range saturate
+// and NaN reads 0 (a plain conversion of those is undefined).
+int32_t Truncate(double v) {
+  if (!(v == v)) return 0;
+  if (v >= 2147483647.0) return INT32_MAX;
+  if (v <= -2147483648.0) return INT32_MIN;
+  return int32_t(v);
+}
+
 bool PositionTest(const ChatCondition& c, int axis) {
   float p[3];
   if (!W().PlayerPosition(p)) return false;
-  return Cmp(c, int32_t(p[axis]), c.a);
+  return Cmp(c, Truncate(p[axis]), c.a);
 }
 
 bool MeterTest(const ChatCondition& c, int vehicle) {
@@ -216,7 +226,7 @@ bool K19(const ChatCondition& c) { return Has(c.a) && Cmp(c, Get(F::CarryValue, 
 bool K20(const ChatCondition& c) {
   const int32_t counter = Get(F::PartyDataA);
   if (counter <= 0 || !Has(c.a)) return false;
-  return Cmp(c, int32_t(float(Get(F::CarryValue, c.a)) / float(counter) * 100.0f), c.b);
+  return Cmp(c, Truncate(float(Get(F::CarryValue, c.a)) / float(counter) * 100.0f), c.b);
 }
 bool K21(const ChatCondition& c) { return Eq(c, Get(F::SaveCounter), c.a); }
 bool K22(const ChatCondition& c) { return Flag(c, uint32_t(Get(F::PartyMask)) == 127u); }

@@ -89,6 +89,27 @@ TEST(SkitConditions, KindsTable) {
   for (int16_t op : {0, 2, 3, 4, 5}) EXPECT_FALSE(TestChatCondition(C(67, op, 3)));
 }
 
+TEST(SkitConditions, FloatsPastTheIntegerRangeSaturate) {
+  SkitGuard g;
+  FakeChatWorld& w = g.world;
+  // Kind 20: 2e9 / 1 x 100 does not fit 32 bits; it compares as the largest.
+  w.Set(F::HasChara, 1, 2);
+  w.Set(F::CarryValue, 2000000000, 2);
+  w.Set(F::PartyDataA, 1);
+  EXPECT_TRUE(TestChatCondition(C(20, 0, 2, INT32_MAX)));
+  w.Set(F::PartyDataA, 0);
+  EXPECT_FALSE(TestChatCondition(C(20, 5, 2, 0)));  // a counter of 0: false
+  // Kinds 5-7: positions far out or NaN.
+  w.position[0] = -1e20f;
+  w.position[1] = std::numeric_limits<float>::quiet_NaN();
+  w.position[2] = 12.9f;
+  EXPECT_TRUE(TestChatCondition(C(5, 0, INT32_MIN)));
+  EXPECT_TRUE(TestChatCondition(C(6, 0, 0)));
+  EXPECT_TRUE(TestChatCondition(C(7, 0, 12)));
+  w.hasPlayer = false;
+  EXPECT_FALSE(TestChatCondition(C(7, 0, 12)));
+}
+
 TEST(SkitConditions, KindThirtySevenSetsItsFlagOnEveryTrueTest) {
   SkitGuard g;
   FakeChatWorld& w = g.world;
