@@ -55,7 +55,10 @@
 #      the movie ends by itself and no movie quad is drawn after it; a
 #      missing movie shows only black planes, ends, and the game runs on;
 #  15. a first start's agreement and the demo conversation answered by the
-#      confirm aid (see there).
+#      confirm aid (see there);
+#  16. the skit list: the demo's three skits indexed; a damaged
+#      "chat/chat.dat" named once with its reason, no skit played, and the
+#      game runs on.
 # Each run has its own user data folder: the demo and damaged runs read a
 # display settings file (800 x 600 windowed, no multisampling) from it. The demo run presents every frame
 # the draw thread draws, through the swap chain.
@@ -189,14 +192,14 @@ grep -qE "showing the fallback text|using the dictionary text" "$tmp/demo.err" &
   fail "demo: the agreement window fell back on the dictionary text"
 grep -q "^zandu: no display, running headless" "$tmp/demo.err" || fail "demo: headless mode was not told"
 cmp -s "$tmp/settings.expected" "$(settings_dir demo)/settings.ini" || fail "demo: a valid settings file was rewritten"
-grep -q "^zandu: shader pack loaded, system textures 3$" "$tmp/demo.err" ||
-  fail "demo: the demo shader pack and the three system textures were not loaded"
+grep -q "^zandu: shader pack loaded, system textures 4$" "$tmp/demo.err" ||
+  fail "demo: the demo shader pack and the four system textures (the skit notice's plate among them) were not loaded"
 grep -q "^zandu: renderer start-up: feature renderers, system pack, custom screen textures, render worker$" "$tmp/demo.err" ||
   fail "demo: the renderer's start-up steps did not run in the device start-up's order"
 grep -q "^zandu: system pack slots 137, ramp values 36, feature programs missing 0$" "$tmp/demo.err" ||
   fail "demo: the system pack did not fill every slot, or a feature program was missing"
 # The menu start-up read the dictionary, the icon textures and font row 0.
-grep -q "^zandu: string dictionary language/string_dic_ENG.so: 29 entries$" "$tmp/demo.err" ||
+grep -q "^zandu: string dictionary language/string_dic_ENG.so: 34 entries$" "$tmp/demo.err" ||
   fail "demo: the English dictionary and its entry count were not told"
 [ "$(grep -c "^zandu: icon texture sim:/UI/.*\.txm loaded$" "$tmp/demo.err")" = 3 ] ||
   fail "demo: the three icon textures were not loaded"
@@ -559,7 +562,7 @@ write_settings text
 wait_for="^zandu: string dictionary sim:"
 run text "$tmp/text" 2
 wait_for=
-grep -q "^zandu: string dictionary sim:/string/string_dic.so: 29 entries$" "$tmp/text.err" ||
+grep -q "^zandu: string dictionary sim:/string/string_dic.so: 34 entries$" "$tmp/text.err" ||
   fail "text: the fallback dictionary was not read"
 [ "$(grep -c "^zandu: glyph map UI/FontTex00.vfn: glyph count does not fit the file at offset 8$" "$tmp/text.err")" = 1 ] ||
   fail "text: the damaged glyph map was not named once with its reason"
@@ -656,6 +659,22 @@ wait_for=
 grep -q '^zandu: battle data refused: btl/BTL_PACK.dat member 10 (SK) set "ALL": record runs past the end of its set at offset 84$' \
   "$tmp/btlpack.err" || fail "btlpack: the file, member, set and offset were not named"
 [ -n "$steps" ] && [ "$steps" -ge 1 ] || fail "btlpack: the game did not run on"
+end_case
+
+[ "$(grep -c "^zandu: skit list: 3 records, 3 labels$" "$tmp/demo.err")" = 1 ] ||
+  fail "demo: the demo skit list was not indexed once"
+mkdir -p "$tmp/chatlist"
+"$demodata" "$tmp/chatlist/Data64" --damage=chatlist >/dev/null || fail "demodata --damage=chatlist failed"
+write_settings chatlist
+wait_for="^zandu: save image"
+run chatlist "$tmp/chatlist" 1
+wait_for=
+[ "$(grep -c "^zandu: skit list refused: " "$tmp/chatlist.err")" = 1 ] ||
+  fail "chatlist: the damaged skit list was not named exactly once"
+grep -q "^zandu: skit list refused: chat/chat.dat: condition sets outside their table at offset 96$" \
+  "$tmp/chatlist.err" || fail "chatlist: the file, the reason and the offset were not named"
+grep -q "^zandu: skit .*: boot" "$tmp/chatlist.err" && fail "chatlist: a skit was played"
+[ -n "$steps" ] && [ "$steps" -ge 1 ] || fail "chatlist: the game did not run on"
 end_case
 
 

@@ -10,6 +10,7 @@
 #include "engine/config.h"
 #include "field/event/event_system.h"
 #include "field/event/event_waits.h"
+#include "field/skit/skit_list.h"
 #include "field/map/field_system.h"
 #include "game/save/flow/save_flow.h"
 #include "game/online/content/dlc.h"

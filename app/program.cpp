@@ -5,6 +5,7 @@
 #include <string>
 
 #include "app/confirm_aid.h"
+#include "app/skit_aid.h"
 #include "app/demo_movie.h"
 #include "app/demo_battle.h"
 #include "app/demo_scene.h"
@@ -39,6 +40,11 @@ int RunProgram(int argc, char** argv) {
     }
     if (std::string(argv[i]) == "--confirm-every" && i + 1 < argc &&
         SetConfirmAidOption(int32_t(std::strtol(argv[i + 1], nullptr, 10)))) {
+      ++i;
+      continue;
+    }
+    if (std::string(argv[i]) == "--start-skit-at" && i + 1 < argc &&
+        SetSkitAidOption(int32_t(std::strtol(argv[i + 1], nullptr, 10)))) {
       ++i;
       continue;
     }

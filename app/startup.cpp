@@ -13,6 +13,7 @@
 #include "gfx/model/model_services.h"
 #include "app/demo_battle.h"
 #include "app/confirm_aid.h"
+#include "app/skit_aid.h"
 #include "app/game_state_hooks.h"
 #include "app/memory_card_option.h"
 #include "app/save_image_option.h"
@@ -47,6 +48,9 @@
 #include "field/event/event_system.h"
 #include "field/event/event_waits.h"
 #include "field/event/movie_event.h"
+#include "field/skit/skit_commands.h"
+#include "field/skit/skit_player.h"
+#include "field/skit/skit_system.h"
 #include "field/map/field_waits.h"
 #include "field/object/object_waits.h"
 #include "game/online/game_flags.h"
@@ -316,7 +320,7 @@ void InstallDremaWaits() {
   SetWaitPoll(12, WaitMapChange);
   SetWaitPoll(14, WaitMapPartByName);
   SetWaitPoll(15, WaitCharaMotion);
-  SetWaitPoll(17, WaitSkit);
+  SetWaitPoll(17, WaitChatPlayer);
   SetWaitPoll(18, WaitFieldTimerFrame);
   SetWaitPoll(19, WaitFieldTimer);
   SetWaitPoll(20, WaitMovie);
@@ -336,6 +340,7 @@ void InstallDremaWaits() {
   ui::window::RegisterWindowCommands();
   menu::framework::RegisterTextCommands();
   RegisterMovieCommand();
+  RegisterChatCommands();
   BTL::RegisterBattleTableCommands();
   BTL::RegisterBattleCommands();
 }
@@ -766,6 +771,7 @@ bool GameDataInit() {
   RunSaveImageOption();
   RunMemoryCardOption();
   RunConfirmAid();
+  RunSkitAid();
   RunDemoBattle();
   return gPartyModelsLoaded;
 }

@@ -15,7 +15,6 @@ uint8_t gSavePoint[1024];
 uint8_t gSnowBoard[655360];
 }  // namespace
 
-void ChatSystemInit() {}
 void SetSkitMovieOption(uint32_t threadId) { gSkitRenderThread.store(threadId); }
 uint32_t GetSkitMovieRenderThread() { return gSkitRenderThread.load(); }
 uint32_t GetFadeColor() { return gFadeColor.load(); }
@@ -59,9 +58,6 @@ bool LoadSnowBoardRecords(const uint8_t* image, size_t size) {
 }
 
 void RegisterSnowBoardSaveBlock() { game::save::RegisterPlainBlock("SnowBoard", gSnowBoard, sizeof gSnowBoard, 128); }
-
-// No skit table is loaded yet: no skit counts as seen.
-float GetChatCompletionRate() { return 0.0f; }
 
 namespace {
 std::atomic<int32_t> gFieldModeValue{0};

@@ -1,12 +1,10 @@
-// Field events and skits as the engine core uses them: the start-ups that
-// game-data start-up runs, the skit movie player's render thread, and the
-// fade color. Events and skits come with their issues; until then no fade
-// runs.
+// Field events as the engine core uses them: the start-ups that game-data
+// start-up runs, the skit movie player's render thread, and the fade color.
+// Events come with their issues; until then no fade runs.
 #pragma once
 #include <cstddef>
 #include <cstdint>
 
-void ChatSystemInit();
 // The draw thread's id, used by the skit movie player as its render thread.
 void SetSkitMovieOption(uint32_t threadId);
 uint32_t GetSkitMovieRenderThread();
@@ -46,8 +44,6 @@ void RegisterSnowBoardSaveBlock();
 // Reads the "SnowBoard" block of a save image of `size` bytes into the
 // snowboard records; false when the image holds none.
 bool LoadSnowBoardRecords(const uint8_t* image, size_t size);
-// The percentage 0-100 of skits seen.
-float GetChatCompletionRate();
 
 // What characters ask of events: whether a screen fade runs and its alpha,
 // whether an event macro camera is active, and the event states that motion

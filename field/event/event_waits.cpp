@@ -4,7 +4,6 @@
 #include "field/event/movie_event.h"
 
 bool WaitFade(uint64_t*, uint64_t*) { return false; }
-bool WaitSkit(uint64_t*, uint64_t*) { return false; }
 bool WaitMovie(uint64_t*, uint64_t*) { return IsMoviePlaying(); }
 bool IsSetModelPCIdle(uint64_t*, uint64_t*) { return false; }
 bool WaitEventTask(uint64_t*, uint64_t*) { return false; }

@@ -40,6 +40,12 @@ constexpr WindowText kWindowTexts[] = {
     {12, "Guide"},
     // The confirm prompt's glyph after the text.
     {13, "A notice in the info window. \x06(RBD)"},
+    // The demo skits' titles and the skit skip question.
+    {14, "A word about the road"},
+    {15, "Supper plans"},
+    {16, "The old map"},
+    {10017, "Skip this skit?"},
+    {10036, "Skip\nWatch"},
     {10048, "Gald"},
     {10049, "Cancel"},
     {10063, "Choose"},

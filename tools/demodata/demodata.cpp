@@ -40,6 +40,7 @@
 #include "tools/demo_btl_pack.h"
 #include "tools/demo_status.h"
 #include "tools/demodata/demo_movie.h"
+#include "tools/demodata/demo_skit.h"
 #include "tools/demodata/demo_feature_programs.h"
 #include "tools/demodata/demo_system_textures.h"
 #include "tools/demodata/demo_talk.h"
@@ -128,6 +129,8 @@ tools::Bytes SystemTexturePack() {
   block.textures2D.push_back({"U_USUALLOAD00", 32, 32, 1, SpinnerImage(3)});
   block.textures2D.push_back({"U_USUALLOAD01", 32, 32, 1, SpinnerImage(6)});
   block.textures2D.push_back({"U_USUALFIEINFO02", 256, 64, 1, PausePanelImage()});
+  // The skit notice's plate (its colour comes with the vertices).
+  block.textures2D.push_back({"U_USUALFIEINFO01", 4, 4, 1, SolidImage(255, 255, 255, 255)});
   if (gDamage == "dds") block.textures2D[1].image.resize(block.textures2D[1].image.size() - 100);
   tools::TextureBlockFiles files = tools::WriteTextureBlock(block);
   if (gDamage == "texblock") base::StoreU32BE(files.header.data() + 12, 0x10000);
@@ -442,14 +445,15 @@ int main(int argc, char** argv) {
   // item file holds), streambank (the demo stream bank is cut short),
   // strconfig (every row of snd/STRCONFIG.STP points past the file),
   // btlpack (a record of the battle data pack's skill set runs past its
-  // member).
+  // member), chatlist (the skit list's first record names condition sets
+  // past their table).
   // --is14=FOLDER adds "snd/SPEECH.KRS", the Siren14 reference speech at
   // 32000 bit/s from that reference folder, as an "IS14" image.
   static const char kUsage[] =
       "usage: demodata [options] FOLDER\n"
       "  writes the demo data archives the game mounts into FOLDER\n"
       "  --damage=KIND    one damaged file: archive, dds, texblock, shaders, syspack, motion,\n"
-      "                   config3d, itemsort, streambank, strconfig, party or btlpack\n"
+      "                   config3d, itemsort, streambank, strconfig, party, btlpack or chatlist\n"
       "  --is14=FOLDER    adds snd/SPEECH.KRS from the Siren14 reference folder\n"
       "  --help           this text\n";
   const tools::CommandLine line = tools::ParseCommandLine(argc, argv, {{"damage", true}, {"is14", true}});
@@ -570,6 +574,7 @@ int main(int argc, char** argv) {
       entries.push_back(Entry("item.dat", items.items));
       entries.push_back(Entry("itemsort.dat", items.sort));
     }
+    if (std::string(name) == "chat" && !tools::demodata::AddDemoSkitEntries(&entries, gDamage == "chatlist")) return 1;
     if (std::string(name) == "btl") {
       entries.push_back(Entry("BTL_PACK.dat", tools::DemoBtlPack(gDamage == "btlpack")));
       entries.push_back(Entry("BTL_EFFECT.dav", tools::DemoBtlEffectData()));

@@ -1,0 +1,48 @@
+#include "app/skit_aid.h"
+
+#include "engine/file/load_file.h"
+#include "engine/task.h"
+#include "field/skit/skit_system.h"
+#include "field/skit/skit_world.h"
+
+namespace {
+
+int32_t gAt = 0;
+int32_t gFrame = 0;
+TaskHandle gTask = 0;
+
+// The live world, with the skit button held in the chosen frame.
+class AidWorld final : public ChatWorld {
+ public:
+  int64_t Get(ChatFact f, int32_t a, int32_t b) override {
+    if (f == ChatFact::ActionHeld && a == kChatStartAction && gFrame == gAt) return 1;
+    return GetLiveChatWorld().Get(f, a, b);
+  }
+  void SetGameFlag(int32_t bit, bool on) override { GetLiveChatWorld().SetGameFlag(bit, on); }
+  bool PlayerPosition(float out[3]) override { return GetLiveChatWorld().PlayerPosition(out); }
+  float VehicleParam(int32_t v) override { return GetLiveChatWorld().VehicleParam(v); }
+  const char* MapName() override { return GetLiveChatWorld().MapName(); }
+  const char* WeatherName() override { return GetLiveChatWorld().WeatherName(); }
+  float FadeAlpha() override { return GetLiveChatWorld().FadeAlpha(); }
+  void StopPlayer() override { GetLiveChatWorld().StopPlayer(); }
+};
+AidWorld gWorld;
+
+// Before the skit system's work task (priority 96).
+void SkitAidTask(TaskHandle) {
+  if (++gFrame == gAt) DebugPrintf("skit aid: ACTION_Start_Skit held at frame %d\n", gFrame);
+}
+
+}  // namespace
+
+bool SetSkitAidOption(int32_t frame) {
+  if (frame < 1) return false;
+  gAt = frame;
+  return true;
+}
+
+void RunSkitAid() {
+  if (gAt == 0 || TaskIsAlive(&gTask)) return;
+  SetChatWorld(&gWorld);
+  TaskCreate(&gTask, 1, SkitAidTask, 200, nullptr, "TaskTestSkit");
+}

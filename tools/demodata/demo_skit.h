@@ -1,0 +1,16 @@
+// The demo skits: the skit list "chat/chat.dat" with three skits offered from
+// the start of the story, their packs (subtitles in English and Japanese)
+// and the skit script "chat/chat.so" with its end routine. Their title
+// texts (ids 14-16) and the skip question (10017, 10036) are demo texts.
+#pragma once
+#include <vector>
+
+#include "tools/fps4_writer.h"
+
+namespace tools::demodata {
+
+// Appends the entries of the "chat" archive; with `damaged` the skit list's
+// first record names a condition set past its table.
+bool AddDemoSkitEntries(std::vector<Fps4Entry>* entries, bool damaged);
+
+}  // namespace tools::demodata
