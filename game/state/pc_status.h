@@ -268,6 +268,26 @@ class CPCStatus {
   void SetSlot5Aux(int32_t v) { b.slot5Aux = v; }
   int32_t GetSlot5Aux() const { return b.slot5Aux; }
 
+  // The battle's names for the base slots and equipment slot 4 (the
+  // accessory), by the record offsets the battle tables give them: 108,
+  // 112, 116, 120, 124, 128 and 140 are base parameters 1-6 and 9, 132 the
+  // 0-100 rate (parameter 7).
+  void SetBaseStat108(int32_t v) { SetBaseParam(1, v); }
+  void SetBaseStat112(int32_t v) { SetBaseParam(2, v); }
+  void SetBaseStat116(int32_t v) { SetBaseParam(3, v); }
+  void SetBaseStat120(int32_t v) { SetBaseParam(4, v); }
+  void SetBaseStat124(int32_t v) { SetBaseParam(5, v); }
+  void SetBaseStat128(int32_t v) { SetBaseParam(6, v); }
+  void SetBaseStat140(int32_t v) { SetBaseParam(9, v); }
+  void SetRate132(int32_t v) { SetBaseParam(7, v); }
+  int32_t GetRate132() const { return b.baseParam[6]; }
+  void SetEquip4(int32_t id) { SetEquip(4, id); }
+  int32_t GetEquip4() const { return b.equip[4]; }
+  // The counters raised by downs, kills and fatal strikes (counters 1-3).
+  void AddCount16156(int32_t v) { AddCounter(1, v); }
+  void AddCount16160(int32_t v) { AddCounter(2, v); }
+  void AddCount16164(int32_t v) { AddCounter(3, v); }
+
   // Strategy values and formation points (rows and points 0..31).
   // Strategy row 0..31, setting 0..7.
   void SetStrategyValue(int32_t row, int32_t setting, int32_t v);
@@ -344,6 +364,10 @@ class CPCStatus {
   void ClearArtsPair(int32_t row, int32_t entry) { SetArtsPair(row, 0, 0, entry); }
   int32_t GetArtsPairFirst(int32_t row, int32_t entry) const;
   int32_t GetArtsPairSecond(int32_t row, int32_t entry) const;
+  // The pair of value index j (0-3) in arts slot `entry`: its first half
+  // (a character id) and its second (an arte id).
+  int32_t GetArtsValue16(int32_t j, int32_t entry) const { return GetArtsPairFirst(j, entry); }
+  int32_t GetArtsValue32(int32_t j, int32_t entry) const { return GetArtsPairSecond(j, entry); }
 
   // Party position (9 outside the party) and control mode.
   int32_t GetPartySlot() const;
