@@ -134,11 +134,12 @@ int32_t CAStar::FindNearestCell(float x, float z) const {
   if (cellCount_ == 0 || !std::isfinite(x) || !std::isfinite(z)) return -1;
   const int32_t inside = GetCellIndex(x, z);
   if (inside >= 0) return inside;
+  // In double: the squares of far positions would overflow a float.
   int32_t best = -1;
-  float bestDistance = 0.0f;
+  double bestDistance = 0.0;
   for (int32_t i = 0; i < cellCount_; ++i) {
-    const float dx = cells_[i].x - x, dz = cells_[i].z - z;
-    const float d = std::sqrt(dx * dx + dz * dz);
+    const double dx = double(cells_[i].x) - x, dz = double(cells_[i].z) - z;
+    const double d = std::sqrt(dx * dx + dz * dz);
     if (best < 0 || d < bestDistance) {
       best = i;
       bestDistance = d;

@@ -30,7 +30,10 @@ class CAStar : public CBase {
   };
 
   CAStar() { Init(); }
-  ~CAStar() override = default;
+  // Frees the arrays (Release) if the owner has not.
+  ~CAStar() override { Release(); }
+  CAStar(const CAStar&) = delete;
+  CAStar& operator=(const CAStar&) = delete;
 
   // Empty: no arrays, nothing ready.
   void Init();

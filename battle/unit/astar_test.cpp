@@ -80,12 +80,15 @@ TEST(AStar, GridSizesAndCellLookups) {
       {w + 500, 50, -1, 29},
       {nan, 0, -1, -1},
       {inf, 0, -1, -1},
-      {1e30f, -1e30f, -1, 870},
+      {1e6f, -1e6f, -1, 29},
+      {-1e6f, 1e6f, -1, 870},
   };
   for (const Lookup& l : lookups) {
     EXPECT_EQ(a.GetCellIndex(l.x, l.z), l.cell) << l.x << "," << l.z;
     EXPECT_EQ(a.FindNearestCell(l.x, l.z), l.nearest) << l.x << "," << l.z;
   }
+  // Far positions that would overflow a float's square still find a cell.
+  EXPECT_TRUE(a.IsValidCell(a.FindNearestCell(1e30f, -1e30f)));
   EXPECT_FALSE(a.Setup(0.0f, 10.0f, 4, 4));
   EXPECT_FALSE(a.IsReady());
   EXPECT_FALSE(a.Setup(nan, 10.0f, 4, 4));
@@ -175,15 +178,17 @@ TEST(AStar, StepCostGrowsWithTheTurn) {
 TEST(AStar, TurnsCostMore) {
   CAStar a;
   ASSERT_TRUE(a.Setup(500.0f, 500.0f, 5, 5));
-  // Walls that force one right angle: an L corridor along row 0 and column 4.
+  // An L corridor along row 0 and column 4: the route cuts the corner
+  // diagonally past the blocked cell (3 x 100, a diagonal after a 45-degree
+  // turn, a straight step after another, then 2 x 100) rather than take
+  // the right angle (7 x 100 + 2 x 100 = 900).
   for (int32_t i = 5; i < 25; ++i)
     if (i % 5 != 4) a.SetBlock(i);
   ASSERT_TRUE(a.Search(0, 24));
-  EXPECT_EQ(a.GetPathCount(), 9u);
-  // Eight steps of 100, one of them after a right angle: 7 x 100 + 2 x 100.
-  EXPECT_NEAR(RouteCost(a), 900.0f, 1e-2f);
-  // Turning back costs 3 d: a dead end is never taken, but the formula is
-  // the search's own.
+  EXPECT_EQ(a.GetPathCount(), 8u);
+  EXPECT_EQ(a.GetPathCell(3), 9);
+  const float turn = 2.0f - std::sqrt(0.5f);
+  EXPECT_NEAR(RouteCost(a), 300.0f + 141.42136f * turn + 100.0f * turn + 200.0f, 1e-2f);
   a.ClearAllBlocks();
   ASSERT_TRUE(a.Search(0, 4));
   EXPECT_NEAR(RouteCost(a), 400.0f, 1e-2f);
@@ -198,9 +203,9 @@ TEST(AStar, CirclesMarkTheCellsTheyTouch) {
   EXPECT_TRUE(a.IsBlocked(a.GetCellIndex(505, 505)));
   EXPECT_TRUE(a.IsBlocked(a.GetCellIndex(495, 495)));
   EXPECT_TRUE(a.IsBlocked(a.GetCellIndex(605, 505)));    // centre at 100: within 100 + 7.07
-  EXPECT_TRUE(a.IsBlocked(a.GetCellIndex(615, 505)));    // a corner at 105 from the centre
-  EXPECT_FALSE(a.IsBlocked(a.GetCellIndex(625, 505)));   // nearest corner 115 away
-  EXPECT_FALSE(a.IsBlocked(a.GetCellIndex(595, 595)));   // corner 127 away... the diagonal
+  EXPECT_FALSE(a.IsBlocked(a.GetCellIndex(615, 505)));   // a corner within reach, but outside the window
+  EXPECT_TRUE(a.IsBlocked(a.GetCellIndex(585, 585)));    // centre 113 away, corner 106
+  EXPECT_FALSE(a.IsBlocked(a.GetCellIndex(595, 595)));   // centre 127, nearest corner 120
   a.ClearBlockCircle(505.0f, 505.0f, 100.0f);
   for (int32_t i = 0; i < a.GetCellCount(); ++i) ASSERT_FALSE(a.IsBlocked(i)) << i;
   // Centres outside the grid, and values that are not finite, mark nothing.

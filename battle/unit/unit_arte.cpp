@@ -11,7 +11,7 @@
 namespace BTL {
 namespace {
 
-constexpr uint32_t kMaKind = 36, kMaUserCount = 388, kMaUsers = 392;
+constexpr uint32_t kMaId = 8, kMaKind = 36, kMaUserCount = 388, kMaUsers = 392;
 
 constexpr int32_t kInputArtes[9][15] = {
     {1, 2, 3, 4, 5, 0, 6, 7, 8, 9, 10, 11, 0, 12, 13},
@@ -151,7 +151,7 @@ void CBtlUnitChara::LearnMagicArts() {
     for (uint32_t u = 0; u < users; ++u) {
       if (BtlI32(r, kMaUsers + 4 * u) != c) continue;
       const int32_t kind = BtlI32(r, kMaKind);
-      const int32_t id = BtlI32(r, 4);
+      const int32_t id = BtlI32(r, kMaId);
       if (kind < 1 || kind > 7 || status_->IsArtsLearned(id)) usableArtes_.push_back(id);
       break;
     }

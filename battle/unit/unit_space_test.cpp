@@ -37,24 +37,22 @@ TEST(UnitSpace, DiscsRaiseCostsKeepingTheLarger) {
   } cases[] = {{1, 300.0f}, {2, 600.0f}, {0, 100.0f}, {7, 100.0f}};
   for (const Case& c : cases) {
     s.Reset();
+    float base[15][15];
+    for (int row = 0; row < 15; ++row)
+      for (int column = 0; column < 15; ++column) base[row][column] = s.GetCost(row, column);
     s.AddUnit({0, 0, 0}, c.kind);
-    // The unit's own cell (7, 7) gets the disc's peak; the formula puts the
-    // window's first cell half a cell in from the disc's edge.
-    const float h = s.GetCellSize() * 0.5f;
-    int32_t n = 0;
-    while ((n + 1) * s.GetCellSize() <= c.radius) ++n;
+    const int reach = int(c.radius / s.GetCellSize()) + 1;
     float peak = 0.0f;
     for (int row = 0; row < 15; ++row)
       for (int column = 0; column < 15; ++column) {
         const float cost = s.GetCost(row, column);
         EXPECT_LE(cost, 10.0f);
-        peak = std::max(peak, cost);
-        if (std::abs(row - 7) > int(c.radius / s.GetCellSize()) + 1 ||
-            std::abs(column - 7) > int(c.radius / s.GetCellSize()) + 1)
-          EXPECT_EQ(cost, 0.0f) << c.kind << " " << row << "," << column;
+        EXPECT_GE(cost, base[row][column]);
+        if (base[row][column] == 0.0f) peak = std::max(peak, cost);
+        if (std::abs(row - 7) > reach || std::abs(column - 7) > reach)
+          EXPECT_EQ(cost, base[row][column]) << c.kind << " " << row << "," << column;
       }
     EXPECT_GT(peak, 0.0f) << c.kind;
-    (void)h;
   }
   // Kind 2 reaches farther than kind 1.
   s.Reset();
