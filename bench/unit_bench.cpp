@@ -71,9 +71,7 @@ struct Plain {
   void From(const BTL::CAStar& a) {
     for (int32_t i = 0; i < kN * kN; ++i) blocked[size_t(i)] = a.IsBlocked(i);
   }
-  float H(int32_t a, int32_t b) const {
-    return std::hypot(float(a % kN - b % kN), float(a / kN - b / kN)) * size;
-  }
+  float H(int32_t a, int32_t b) const { return std::hypot(float(a % kN - b % kN), float(a / kN - b / kN)) * size; }
   bool Search(int32_t start, int32_t goal) {
     std::fill(g.begin(), g.end(), INFINITY);
     std::fill(closed.begin(), closed.end(), 0);

@@ -55,7 +55,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
           Check(n >= 1 && a.GetPathCell(0) == g && a.GetPathCell(n - 1) == s);
           for (uint32_t i = 0; i + 1 < n; ++i) {
             const int32_t p = a.GetPathCell(i), q = a.GetPathCell(i + 1);
-            Check(!a.IsBlocked(p) && std::abs(p % columns - q % columns) <= 1 && std::abs(p / columns - q / columns) <= 1);
+            Check(!a.IsBlocked(p) && std::abs(p % columns - q % columns) <= 1 &&
+                  std::abs(p / columns - q / columns) <= 1);
           }
         } else if (a.IsValidCell(s) && a.IsValidCell(g) && !a.IsBlocked(s) && !a.IsBlocked(g)) {
           Check(a.GetOpenCount() == 0 && a.GetCloseCount() == 0);

@@ -49,12 +49,26 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       default: value = double(in.Int()) / 16.0; break;
     }
     switch (op) {
-      case 0: case 1: case 2: BTL::SetUnitParam(unit, n % 256, value); break;
+      case 0:
+      case 1:
+      case 2: BTL::SetUnitParam(unit, n % 256, value); break;
       case 3: (void)BTL::GetUnitParam(*unit, n); break;
-      case 4: unit->SetWorkInt(n, int32_t(in.Int())); Check(unit->GetWorkInt(n) == 0 || (n >= 0 && n < 1024)); break;
-      case 5: unit->SetWorkFloat(n, float(value)); (void)unit->GetWorkFloat(n); break;
-      case 6: unit->SetParam27(n); Check(unit->TestFlagBit(n) == (n >= 0 && n < 1056)); break;
-      case 7: unit->SetParam28(n); Check(!unit->TestFlagBit(n)); break;
+      case 4:
+        unit->SetWorkInt(n, int32_t(in.Int()));
+        Check(unit->GetWorkInt(n) == 0 || (n >= 0 && n < 1024));
+        break;
+      case 5:
+        unit->SetWorkFloat(n, float(value));
+        (void)unit->GetWorkFloat(n);
+        break;
+      case 6:
+        unit->SetParam27(n);
+        Check(unit->TestFlagBit(n) == (n >= 0 && n < 1056));
+        break;
+      case 7:
+        unit->SetParam28(n);
+        Check(!unit->TestFlagBit(n));
+        break;
     }
     Check(unit->GetParam150() >= 0 && unit->GetParam150() <= 100);
     Check(unit->GetParam108() >= 0 && unit->GetParam108() <= 4);

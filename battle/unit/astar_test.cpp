@@ -72,16 +72,9 @@ TEST(AStar, GridSizesAndCellLookups) {
     float x, z;
     int32_t cell, nearest;
   } lookups[] = {
-      {0, 0, 0, 0},
-      {150, 10, 1, 1},
-      {w, w, 899, 899},  // the far edge belongs to the last cell
-      {w, 0, 29, 29},
-      {-1, 0, -1, 0},
-      {w + 500, 50, -1, 29},
-      {nan, 0, -1, -1},
-      {inf, 0, -1, -1},
-      {1e6f, -1e6f, -1, 29},
-      {-1e6f, 1e6f, -1, 870},
+      {0, 0, 0, 0},     {150, 10, 1, 1},       {w, w, 899, 899},  // the far edge belongs to the last cell
+      {w, 0, 29, 29},   {-1, 0, -1, 0},        {w + 500, 50, -1, 29},  {nan, 0, -1, -1},
+      {inf, 0, -1, -1}, {1e6f, -1e6f, -1, 29}, {-1e6f, 1e6f, -1, 870},
   };
   for (const Lookup& l : lookups) {
     EXPECT_EQ(a.GetCellIndex(l.x, l.z), l.cell) << l.x << "," << l.z;
@@ -161,10 +154,10 @@ TEST(AStar, StepCostGrowsWithTheTurn) {
   struct Case {
     float x, z, cost;
   } cases[] = {
-      {200, 0, 100.0f},                                   // straight on
-      {100, 100, 200.0f},                                 // right angle
-      {0, 0, 300.0f},                                     // back
-      {200, 100, 141.42136f * (2.0f - 0.70710678f)},      // 45 degrees
+      {200, 0, 100.0f},                               // straight on
+      {100, 100, 200.0f},                             // right angle
+      {0, 0, 300.0f},                                 // back
+      {200, 100, 141.42136f * (2.0f - 0.70710678f)},  // 45 degrees
   };
   for (const Case& c : cases) {
     to.x = c.x, to.z = c.z;
@@ -202,10 +195,10 @@ TEST(AStar, CirclesMarkTheCellsTheyTouch) {
   a.SetBlockCircle(505.0f, 505.0f, 100.0f);
   EXPECT_TRUE(a.IsBlocked(a.GetCellIndex(505, 505)));
   EXPECT_TRUE(a.IsBlocked(a.GetCellIndex(495, 495)));
-  EXPECT_TRUE(a.IsBlocked(a.GetCellIndex(605, 505)));    // centre at 100: within 100 + 7.07
-  EXPECT_FALSE(a.IsBlocked(a.GetCellIndex(615, 505)));   // a corner within reach, but outside the window
-  EXPECT_TRUE(a.IsBlocked(a.GetCellIndex(585, 585)));    // centre 113 away, corner 106
-  EXPECT_FALSE(a.IsBlocked(a.GetCellIndex(595, 595)));   // centre 127, nearest corner 120
+  EXPECT_TRUE(a.IsBlocked(a.GetCellIndex(605, 505)));   // centre at 100: within 100 + 7.07
+  EXPECT_FALSE(a.IsBlocked(a.GetCellIndex(615, 505)));  // a corner within reach, but outside the window
+  EXPECT_TRUE(a.IsBlocked(a.GetCellIndex(585, 585)));   // centre 113 away, corner 106
+  EXPECT_FALSE(a.IsBlocked(a.GetCellIndex(595, 595)));  // centre 127, nearest corner 120
   a.ClearBlockCircle(505.0f, 505.0f, 100.0f);
   for (int32_t i = 0; i < a.GetCellCount(); ++i) ASSERT_FALSE(a.IsBlocked(i)) << i;
   // Centres outside the grid, and values that are not finite, mark nothing.

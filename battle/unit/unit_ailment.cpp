@@ -39,7 +39,14 @@ int32_t Scale(int32_t s, int32_t percent) { return int32_t(uint32_t(s) * uint32_
 
 bool InGroup2(int32_t t) {
   switch (t) {
-    case 9: case 11: case 13: case 15: case 16: case 18: case 19: case 27: return true;
+    case 9:
+    case 11:
+    case 13:
+    case 15:
+    case 16:
+    case 18:
+    case 19:
+    case 27: return true;
     default: return false;
   }
 }
@@ -95,10 +102,13 @@ bool CBtlUnitChara::ApplyStatusChange(int32_t t, int32_t d, int32_t s, uint8_t k
     case 3:
       if (blocked(460, 461)) return false;
       break;
-    case 4: case 6: case 7:
+    case 4:
+    case 6:
+    case 7:
       if (blocked(462, 463)) return false;
       break;
-    case 2: case 5:
+    case 2:
+    case 5:
       if (blocked(464, 465)) return false;
       break;
     case 19:
@@ -107,8 +117,7 @@ bool CBtlUnitChara::ApplyStatusChange(int32_t t, int32_t d, int32_t s, uint8_t k
       if (st->IsSkillActive(353) && st->GetGaugeLevel() != 0) return false;
       st->AddCount16164(1);
       break;
-    default:
-      break;
+    default: break;
   }
   if (t == 4) {
     ResetAilments();

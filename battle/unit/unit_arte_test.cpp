@@ -56,13 +56,10 @@ TEST(UnitArte, PatternsCountWithoutOverlap) {
     std::initializer_list<int32_t> chain;
     int32_t a, b, count;
   } cases[] = {
-      {{40, 41, 40, 41}, 4, 4, 2},
-      {{40, 41, 40}, 4, 4, 1},
+      {{40, 41, 40, 41}, 4, 4, 2}, {{40, 41, 40}, 4, 4, 1},
       {{10, 11, 20}, 1, 2, 1},  // the walk restarts at the second entry
-      {{10, 20, 10, 20}, 1, 2, 2},
-      {{20, 10}, 1, 2, 0},
-      {{10, 50, 20}, 1, 2, 0},
-      {{999, 10, 20}, 1, 2, 1},  // an arte without a record matches no kind
+      {{10, 20, 10, 20}, 1, 2, 2}, {{20, 10}, 1, 2, 0},
+      {{10, 50, 20}, 1, 2, 0},     {{999, 10, 20}, 1, 2, 1},  // an arte without a record matches no kind
   };
   for (const Case& c : cases) {
     Chain(u, c.chain);
@@ -82,11 +79,7 @@ TEST(UnitArte, LimitsRiseWithSkills) {
     int32_t variant;
     int32_t limit1, limit2;
   } cases[] = {
-      {{}, 0, 3, 1},
-      {{59, 115}, 0, 7, 1},
-      {{59, 114, 115, 421}, 1, 10, 1},
-      {{421}, 2, 3, 1},
-      {{14, 260, 261}, 0, 3, 7},
+      {{}, 0, 3, 1}, {{59, 115}, 0, 7, 1}, {{59, 114, 115, 421}, 1, 10, 1}, {{421}, 2, 3, 1}, {{14, 260, 261}, 0, 3, 7},
   };
   int32_t id = 9000;
   for (const Case& c : cases) {
@@ -188,9 +181,8 @@ TEST(UnitArte, BuiltInTables) {
   struct Case {
     int32_t chara, kind, arte;
   } cases[] = {
-      {1, 1, 1},     {1, 15, 13},  {6, 6, 244},  {6, 13, 245}, {9, 15, 347},
-      {2, 6, 0},     {529, 1, 97}, {544, 2, 2},  {369, 1, 0},  {600, 1, 0},
-      {1, 16, 0},    {1, 0, 0},    {1, 24, 0},   {0, 3, 0},
+      {1, 1, 1},   {1, 15, 13}, {6, 6, 244}, {6, 13, 245}, {9, 15, 347}, {2, 6, 0},  {529, 1, 97},
+      {544, 2, 2}, {369, 1, 0}, {600, 1, 0}, {1, 16, 0},   {1, 0, 0},    {1, 24, 0}, {0, 3, 0},
   };
   int32_t id = 9000;
   for (const Case& c : cases) {

@@ -635,8 +635,6 @@ class CBtlUnitChara : public CBtlUnitCharaStatus {
   void FillTarget(TargetSlot* slot, int32_t unitId);
   bool IsLiveUnit(int32_t unitId) const;
 
-
-
   // Members outside the reset.
   uint64_t taskHandles_[5] = {};
   uint64_t charaHandle_ = 0;

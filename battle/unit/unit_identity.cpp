@@ -32,14 +32,16 @@ constexpr int32_t kBossAccessory = 470;
 // Enemy doubles of party characters, for the voice set.
 int32_t VoiceSetCharacter(int32_t id) {
   switch (id) {
-    case 527: case 544: return 1;
+    case 527:
+    case 544: return 1;
     case 528: return 2;
     case 530: return 3;
     case 531: return 4;
     case 532: return 5;
     case 534: return 6;
     case 535: return 7;
-    case 536: case 369: return 8;
+    case 536:
+    case 369: return 8;
     case 537: return 9;
     default: return 0;
   }

@@ -15,7 +15,9 @@ using BTL::CBtlUnitChara;
 
 struct RankGuard {
   int32_t saved;
-  explicit RankGuard(int32_t rank) : saved(CConfigData::Get()->c.battleRank) { CConfigData::Get()->c.battleRank = rank; }
+  explicit RankGuard(int32_t rank) : saved(CConfigData::Get()->c.battleRank) {
+    CConfigData::Get()->c.battleRank = rank;
+  }
   ~RankGuard() { CConfigData::Get()->c.battleRank = saved; }
 };
 
@@ -29,15 +31,12 @@ TEST(UnitIdentity, ConfusionSwapsSidesOnlyWhereTheRuleHolds) {
     bool confused, honour;
     int32_t ally, opponent;
   } cases[] = {
-      {2, 600, -1, true, true, 1, 2},   // enemy (control mode 3), confused
-      {2, 600, -1, true, false, 2, 1},  // not honoured
-      {2, 600, -1, false, true, 2, 1},
-      {1, 1, 0, true, true, 1, 2},  // manual: never swapped
-      {1, 1, 1, true, true, 1, 2},  // semi-automatic: never swapped
-      {1, 1, 2, true, true, 2, 1},  // automatic: swapped
-      {3, 600, -1, false, true, 3, 0},
-      {3, 600, -1, true, true, 3, 3},
-      {0, 600, -1, false, true, 0, 0},
+      {2, 600, -1, true, true, 1, 2},                                // enemy (control mode 3), confused
+      {2, 600, -1, true, false, 2, 1},                               // not honoured
+      {2, 600, -1, false, true, 2, 1}, {1, 1, 0, true, true, 1, 2},  // manual: never swapped
+      {1, 1, 1, true, true, 1, 2},                                   // semi-automatic: never swapped
+      {1, 1, 2, true, true, 2, 1},                                   // automatic: swapped
+      {3, 600, -1, false, true, 3, 0}, {3, 600, -1, true, true, 3, 3}, {0, 600, -1, false, true, 0, 0},
   };
   for (const Case& c : cases) {
     CBtlUnitChara* u = units.Add(9000, c.side, c.chara);

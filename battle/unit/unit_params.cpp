@@ -74,7 +74,10 @@ double GetUnitParam(const CBtlUnitChara& u, int32_t n) {
     case 89: return u.GetParam89();
     case 90: return u.GetParam90();
     case 92: return u.GetParam92();
-    case 93: case 94: case 95: case 96: return u.GetColourLayer(1)[n - 93];
+    case 93:
+    case 94:
+    case 95:
+    case 96: return u.GetColourLayer(1)[n - 93];
     case 99: return u.GetAllySide(true);
     case 100: return u.GetOpponentSide(true);
     case 102: return u.GetParam102();
@@ -128,7 +131,8 @@ double GetUnitParam(const CBtlUnitChara& u, int32_t n) {
     case 178: return u.GetParam178();
     case 180: return u.GetParam180();
     case 184: return u.GetParam184();
-    case 187: case 198: return u.GetVariant();
+    case 187:
+    case 198: return u.GetVariant();
     case 190: return u.GetParam190();
     case 191: return u.GetParam191();
     case 192: return u.GetParam192();
@@ -179,7 +183,10 @@ bool SetUnitParam(CBtlUnitChara* u, int32_t n, double value) {
     case 89: u->SetParam89(b); break;
     case 90: u->SetParam90(b); break;
     case 92: u->SetParam92(b); break;
-    case 93: case 94: case 95: case 96: {
+    case 93:
+    case 94:
+    case 95:
+    case 96: {
       float rgba[4];
       for (int k = 0; k < 4; ++k) rgba[k] = u->GetColourLayer(1)[k];
       rgba[n - 93] = f;
@@ -231,7 +238,8 @@ bool SetUnitParam(CBtlUnitChara* u, int32_t n, double value) {
     case 182: u->AddPushExempt(i); break;
     case 183: u->RemovePushExempt(i); break;
     case 184: u->SetParam184(i); break;
-    case 187: case 198: u->SetVariant(i); break;
+    case 187:
+    case 198: u->SetVariant(i); break;
     case 190: u->SetParam190(i); break;
     case 191: u->SetParam191(b); break;
     case 196: u->SetParam196(b); break;

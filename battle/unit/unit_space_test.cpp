@@ -95,8 +95,7 @@ TEST(UnitSpace, FindSpotModes) {
   // Modes 1 and 2: the nearest cell below 3, below 1.
   for (int32_t mode : {1, 2}) {
     s.FindSpot(&out, {0, 0, 0}, mode, 1100.0f);
-    const float cost =
-        s.GetCost(int((out.z + 1100.0f) / s.GetCellSize()), int((out.x + 1100.0f) / s.GetCellSize()));
+    const float cost = s.GetCost(int((out.z + 1100.0f) / s.GetCellSize()), int((out.x + 1100.0f) / s.GetCellSize()));
     EXPECT_LT(cost, mode == 1 ? 3.0f : 1.0f) << mode;
     EXPECT_GT(Length(out), 0.0f);
   }

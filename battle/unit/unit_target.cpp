@@ -87,8 +87,8 @@ void CBtlUnitChara::FillTarget(TargetSlot* slot, int32_t unitId) {
     return;
   }
   Vec2 a, b;
-  slot->distance = ComputeApproach(&a, &b, {boundsMin_.x, boundsMin_.z}, {boundsMax_.x, boundsMax_.z},
-                                   GetWorldMatrix(), {other->boundsMin_.x, other->boundsMin_.z},
+  slot->distance = ComputeApproach(&a, &b, {boundsMin_.x, boundsMin_.z}, {boundsMax_.x, boundsMax_.z}, GetWorldMatrix(),
+                                   {other->boundsMin_.x, other->boundsMin_.z},
                                    {other->boundsMax_.x, other->boundsMax_.z}, other->GetWorldMatrix());
   slot->unitId = unitId;
   Vec3 d;
