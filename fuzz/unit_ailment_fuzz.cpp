@@ -54,7 +54,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (ok) {
           Check(unit->GetAilmentSlot(type)->duration != 0);
         } else if (type >= 0 && type < 32) {
-          Check(std::memcmp(unit->GetAilmentSlot(type), &before, sizeof before) == 0);
+          const BTL::AilmentSlot* after = unit->GetAilmentSlot(type);
+          Check(after->duration == before.duration && after->strength == before.strength &&
+                after->value == before.value && after->lock == before.lock);
           Check(unit->GetStatus()->GetAilmentBits() == ailments && unit->GetStatus()->GetGuardBits() == guard);
         }
         break;
