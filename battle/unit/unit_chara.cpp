@@ -93,6 +93,32 @@ void CBtlUnitChara::ResetStatus() {
   status_ = &embedded_;
 }
 
+void CBtlUnitChara::ClearForStand(bool mysticSuspended) {
+  ResetChain();
+  stateCounters_.Set(1, 0);
+  for (int32_t i = 7; i <= 9; ++i) behaviour_.Set(i, 0);
+  for (int32_t i = 1; i <= 3; ++i) arteInputs_[i] = 0;
+  pendingArte_ = 0;
+  arteState_.Set(0, 0);
+  value131_ = 0;
+  hitCount_.Set(0);
+  statusCounters_.Set(3, 0);
+  statusBytes_.Set(4, 0);
+  for (int32_t i = 0; i < 3; ++i) byteFlags_.Set(i, 0);
+  chainResetFlags2_.Set(0, prevActionState_ == 30 ? 1 : 0);
+  tallyFlags_.Set(0, 0);
+  tallyFlags_.Set(1, 0);
+  tallyFlags_.Set(3, 0);
+  hitTallies2_.Set(0, 0);
+  hitTallies2_.Set(1, 0);
+  skill394Counter_.Set(0);
+  if (!mysticSuspended) {
+    hitTallies_.Set(0, 0);
+    hitTallies_.Set(2, 0);
+    damageTallies_.Set(0, 0);
+  }
+}
+
 Matrix4 CBtlUnitChara::GetWorldMatrix() const {
   Matrix4 m;
   if (modelInstance_) return *modelInstance_;

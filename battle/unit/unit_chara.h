@@ -193,6 +193,16 @@ class CBtlUnitChara : public CBtlUnitCharaStatus {
   // the previous chain.
   void ResetStatus();
 
+  // What entering the stand state clears: the chain (ResetChain), state
+  // counter 2, the behaviour flags from 174 on, arte inputs 2-4, the
+  // pending arte, the first arte state flag, value 131, the hit count, the
+  // unit-state counter and last byte of the status values, the first three
+  // byte flags after them, the hit flags of the flags-and-tallies row and,
+  // unless a mystic arte suspends the battle, hit tallies 1 and 3 and
+  // damage tally 1. The first byte of chain reset flags 2 records whether
+  // the previous action state was 30.
+  void ClearForStand(bool mysticSuspended);
+
   // ---- records and status (unit_identity.cpp) --------------------------------
   const uint8_t* GetParamRecord() const { return paramRecord_; }
   const uint8_t* GetEnemyRecord() const { return enemyRecord_; }

@@ -127,6 +127,34 @@ TEST(UnitChara, ResetKeepsTheLastNonEmptyChain) {
   EXPECT_EQ(u->GetPreviousChain(), (std::vector<int32_t>{10, 11}));
 }
 
+TEST(UnitChara, StandClearsTheChainAndHitTalliesOutsideASuspension) {
+  unit_test::Units units;
+  CBtlUnitChara* u = units.Add(9000, 1);
+  for (bool suspended : {false, true}) {
+    u->StartMagicArts(10);
+    u->SetStateCounter(1, 5);
+    u->SetStateCounter(2, 5);
+    u->SetPendingArte(33);
+    u->SetParam109(1);
+    u->SetParam174(1);
+    u->SetHitCount(4);
+    u->SetDamageTally(0, 70);
+    u->SetDamageTally(1, 70);
+    u->SetPrevActionState(30);
+    u->ClearForStand(suspended);
+    EXPECT_EQ(u->GetParam33(), 0);
+    EXPECT_EQ(u->GetPreviousChain(), (std::vector<int32_t>{10}));
+    EXPECT_EQ(u->GetStateCounter(1), 0);
+    EXPECT_EQ(u->GetStateCounter(2), 5);
+    EXPECT_EQ(u->GetPendingArte(), 0);
+    EXPECT_EQ(u->GetParam109(), 0);
+    EXPECT_EQ(u->GetParam174(), 0);
+    EXPECT_EQ(u->GetHitCount(), 0);
+    EXPECT_EQ(u->GetDamageTally(0), suspended ? 70u : 0u);
+    EXPECT_EQ(u->GetDamageTally(1), 70u);
+  }
+}
+
 TEST(UnitChara, WorkSlotsAndFlagBitsStayInsideTheirArrays) {
   unit_test::Units units;
   CBtlUnitChara* u = units.Add(9000, 1);
