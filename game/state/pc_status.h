@@ -83,6 +83,10 @@ static_assert(offsetof(PcStatusBlock, artsUse) == 1240 && offsetof(PcStatusBlock
 static_assert(offsetof(PcStatusBlock, learnPoints) == 10000 && offsetof(PcStatusBlock, formation) == 15120);
 static_assert(offsetof(PcStatusBlock, cookLevel) == 15644 && offsetof(PcStatusBlock, artsValue) == 16184);
 static_assert(offsetof(PcStatusBlock, carriedIndex) == 16396);
+// The battle's accessors are named by these offsets.
+static_assert(offsetof(PcStatusBlock, baseParam) == 108 && offsetof(PcStatusBlock, param) + 20 == 332);
+static_assert(offsetof(PcStatusBlock, counters) == 16156 && offsetof(PcStatusBlock, battleCounterA) == 16180);
+static_assert(offsetof(PcStatusBlock, equip) + 16 == 9448);
 
 // The battle gauges and values a record keeps while the game runs; never
 // saved, cleared by initialisation.
@@ -287,6 +291,11 @@ class CPCStatus {
   void AddCount16156(int32_t v) { AddCounter(1, v); }
   void AddCount16160(int32_t v) { AddCounter(2, v); }
   void AddCount16164(int32_t v) { AddCounter(3, v); }
+  void AddCounter16180(int32_t v) { AddBattleCounterA(v); }
+  // Derived parameters 6 and 7 (the fortune roll, money steal and mystic
+  // arte tests read them).
+  int32_t GetStatus332() const { return b.param[5]; }
+  int32_t GetStatusValue336() const { return b.param[6]; }
 
   // Strategy values and formation points (rows and points 0..31).
   // Strategy row 0..31, setting 0..7.
