@@ -83,6 +83,10 @@ static_assert(offsetof(PcStatusBlock, artsUse) == 1240 && offsetof(PcStatusBlock
 static_assert(offsetof(PcStatusBlock, learnPoints) == 10000 && offsetof(PcStatusBlock, formation) == 15120);
 static_assert(offsetof(PcStatusBlock, cookLevel) == 15644 && offsetof(PcStatusBlock, artsValue) == 16184);
 static_assert(offsetof(PcStatusBlock, carriedIndex) == 16396);
+// The battle's accessors are named by these offsets.
+static_assert(offsetof(PcStatusBlock, baseParam) == 108 && offsetof(PcStatusBlock, param) + 20 == 332);
+static_assert(offsetof(PcStatusBlock, counters) == 16156 && offsetof(PcStatusBlock, battleCounterA) == 16180);
+static_assert(offsetof(PcStatusBlock, equip) + 16 == 9448);
 
 // The battle gauges and values a record keeps while the game runs; never
 // saved, cleared by initialisation.
@@ -268,6 +272,31 @@ class CPCStatus {
   void SetSlot5Aux(int32_t v) { b.slot5Aux = v; }
   int32_t GetSlot5Aux() const { return b.slot5Aux; }
 
+  // The battle's names for the base slots and equipment slot 4 (the
+  // accessory), by the record offsets the battle tables give them: 108,
+  // 112, 116, 120, 124, 128 and 140 are base parameters 1-6 and 9, 132 the
+  // 0-100 rate (parameter 7).
+  void SetBaseStat108(int32_t v) { SetBaseParam(1, v); }
+  void SetBaseStat112(int32_t v) { SetBaseParam(2, v); }
+  void SetBaseStat116(int32_t v) { SetBaseParam(3, v); }
+  void SetBaseStat120(int32_t v) { SetBaseParam(4, v); }
+  void SetBaseStat124(int32_t v) { SetBaseParam(5, v); }
+  void SetBaseStat128(int32_t v) { SetBaseParam(6, v); }
+  void SetBaseStat140(int32_t v) { SetBaseParam(9, v); }
+  void SetRate132(int32_t v) { SetBaseParam(7, v); }
+  int32_t GetRate132() const { return b.baseParam[6]; }
+  void SetEquip4(int32_t id) { SetEquip(4, id); }
+  int32_t GetEquip4() const { return b.equip[4]; }
+  // The counters raised by downs, kills and fatal strikes (counters 1-3).
+  void AddCount16156(int32_t v) { AddCounter(1, v); }
+  void AddCount16160(int32_t v) { AddCounter(2, v); }
+  void AddCount16164(int32_t v) { AddCounter(3, v); }
+  void AddCounter16180(int32_t v) { AddBattleCounterA(v); }
+  // Derived parameters 6 and 7 (the fortune roll, money steal and mystic
+  // arte tests read them).
+  int32_t GetStatus332() const { return b.param[5]; }
+  int32_t GetStatusValue336() const { return b.param[6]; }
+
   // Strategy values and formation points (rows and points 0..31).
   // Strategy row 0..31, setting 0..7.
   void SetStrategyValue(int32_t row, int32_t setting, int32_t v);
@@ -344,6 +373,10 @@ class CPCStatus {
   void ClearArtsPair(int32_t row, int32_t entry) { SetArtsPair(row, 0, 0, entry); }
   int32_t GetArtsPairFirst(int32_t row, int32_t entry) const;
   int32_t GetArtsPairSecond(int32_t row, int32_t entry) const;
+  // The pair of value index j (0-3) in arts slot `entry`: its first half
+  // (a character id) and its second (an arte id).
+  int32_t GetArtsValue16(int32_t j, int32_t entry) const { return GetArtsPairFirst(j, entry); }
+  int32_t GetArtsValue32(int32_t j, int32_t entry) const { return GetArtsPairSecond(j, entry); }
 
   // Party position (9 outside the party) and control mode.
   int32_t GetPartySlot() const;

@@ -192,6 +192,49 @@ void DeleteCharaKKByName(const CharaHandle* h, const char* name) {
   DeleteCharaKK(h, effect);
 }
 
+namespace {
+
+bool MoveNamedParts(const CharaHandle* source, const CharaHandle* target) {
+  CharaObject* from = GetCharaObject(source);
+  CharaObject* to = GetCharaObject(target);
+  if (!from || !to || !from->modelSet || !to->modelSet) return false;
+  if (from->modelSet == to->modelSet) return true;
+  MutexGuard lockFrom(&from->lock);
+  MutexGuard lockTo(&to->lock);
+  CharaModelSet* a = from->modelSet.get();
+  CharaModelSet* b = to->modelSet.get();
+  auto moveTrails = [](CharaModelSet* set, uint64_t effect, bool add) {
+    if (!IsMotionFileLoaded(&set->motion)) return;
+    ForEachEffectModel(effect, [&](const void* model) {
+      for (int layer = 0; layer < 8; ++layer) {
+        if (add)
+          AddMotionTrailPoint(GetMotionLayerTrails(&set->motion, layer), model);
+        else
+          RemoveMotionTrailPoint(GetMotionLayerTrails(&set->motion, layer), model);
+      }
+    });
+  };
+  for (int32_t i = 0; i < a->extraPartCount && i < 20;) {
+    if (a->extraParts[i].name[0] == '\0' || b->extraPartCount >= 20) {
+      ++i;
+      continue;
+    }
+    CharaExtraPart part = a->extraParts[i];
+    moveTrails(a, part.effect, false);
+    a->extraPartCount = RemoveCharaKKEntries(a->extraParts, a->extraPartCount, i, 1);
+    part.boneIndex = -1;
+    b->extraParts[b->extraPartCount++] = part;
+    moveTrails(b, part.effect, true);
+  }
+  b->frameFlags &= ~kValidated;
+  return true;
+}
+
+}  // namespace
+
+bool CopyCharaState(const CharaHandle* from, const CharaHandle* to) { return MoveNamedParts(from, to); }
+bool CopyCharaStateEx(const CharaHandle* from, const CharaHandle* to) { return MoveNamedParts(to, from); }
+
 void CopyCharaPlacement(CharaPlacement* destination, const CharaPlacement* source) { *destination = *source; }
 
 void ShowCharaKKDisplays(CharaObject* o, bool create) {

@@ -78,6 +78,13 @@ bool AddCharaKKEntry(const CharaHandle* h, int32_t partId, uint64_t effect, bool
 bool SetCharaKKPartId(const CharaHandle* h, int32_t partId, uint64_t effect);
 void DeleteCharaKK(const CharaHandle* h, uint64_t effect);
 void DeleteCharaKKByName(const CharaHandle* h, const char* name);
+// Binding one character object to another: CopyCharaState moves every named
+// extra part of `from`'s model set to `to`'s, in order, while `to` has room
+// (a part finds its bone again on `to`'s skeleton); CopyCharaStateEx moves
+// them back, from `to` to `from`. False when either object or its model set
+// is missing; objects that share one set have nothing to move.
+bool CopyCharaState(const CharaHandle* from, const CharaHandle* to);
+bool CopyCharaStateEx(const CharaHandle* from, const CharaHandle* to);
 int32_t RemoveCharaKKEntries(CharaExtraPart* records, int32_t count, int32_t index, int32_t n);
 void CopyCharaPlacement(CharaPlacement* destination, const CharaPlacement* source);
 // The index of the first record matching an effect handle, -1 when none.

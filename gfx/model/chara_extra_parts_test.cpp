@@ -183,6 +183,32 @@ TEST_F(ExtraPartsTest, SharedSetsShowDisplaysAndTheLastUserReleasesModelParts) {
   EXPECT_EQ(Set()->extraPartCount, 0);
 }
 
+// Binding one character to another moves the named parts over, in order,
+// and the other direction moves them back; unnamed parts stay.
+TEST_F(ExtraPartsTest, CopyCharaStateMovesTheNamedPartsAndTheExFormMovesThemBack) {
+  const uint64_t first = Attach(&h_, 0x1015), unnamed = Attach(&h_, 0x1000), second = Attach(&h_, 0x1000);
+  Set()->extraParts[1].name[0] = '\0';
+  CharaHandle other = 0;
+  ASSERT_TRUE(CreateChara(&other, 23));
+  ASSERT_TRUE(SetCharaModel(&other, "HERO", true));
+  CharaModelSet* otherSet = GetCharaObject(&other)->modelSet.get();
+  ASSERT_NE(otherSet, Set());
+  ASSERT_TRUE(CopyCharaState(&h_, &other));
+  ASSERT_EQ(otherSet->extraPartCount, 2);
+  EXPECT_EQ(otherSet->extraParts[0].effect, first);
+  EXPECT_EQ(otherSet->extraParts[1].effect, second);
+  ASSERT_EQ(Set()->extraPartCount, 1);
+  EXPECT_EQ(Set()->extraParts[0].effect, unnamed);
+  ASSERT_TRUE(CopyCharaStateEx(&h_, &other));
+  EXPECT_EQ(otherSet->extraPartCount, 0);
+  ASSERT_EQ(Set()->extraPartCount, 3);
+  EXPECT_EQ(Set()->extraParts[1].effect, first);
+  EXPECT_EQ(Set()->extraParts[2].effect, second);
+  CharaHandle none = 0;
+  EXPECT_FALSE(CopyCharaState(&none, &other));
+  EXPECT_FALSE(CopyCharaStateEx(&h_, &none));
+}
+
 }  // namespace
 
 namespace {
