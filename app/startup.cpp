@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "gfx/model/model_services.h"
+#include "app/battle_hooks.h"
 #include "app/demo_battle.h"
 #include "app/confirm_aid.h"
 #include "app/game_state_hooks.h"
@@ -339,33 +340,6 @@ void InstallDremaWaits() {
   BTL::RegisterBattleCommands();
 }
 
-// The battle's calls into the field, its events and its objects.
-void InstallBattleFieldHooks() {
-  BTL::BtlFieldHooks h;
-  h.scenarioSuspend = ScenarioSuspend;
-  h.startFadeOut = StartFadeOut;
-  h.startFadeIn = StartFadeIn;
-  h.getFadeAlpha = GetFadeAlpha;
-  h.setFadeOnTop = SetFadeOnTop;
-  h.isSystemBusy = IsSystemBusyFlagSet;
-  h.pollFieldPackTransition = PollFieldPackTransition;
-  BTL::SetBtlFieldHooks(h);
-  // Game flag bits are the scenario flag bytes' bits.
-  BTL::BtlStateHooks s;
-  s.getGameFlag = [](int32_t bit) {
-    return bit >= 0 && bit < 512 * 8 && (ScenarioFlags()[bit >> 3] & (1u << (bit & 7))) != 0;
-  };
-  s.setGameFlag = [](int32_t bit, bool on) {
-    if (bit < 0 || bit >= 512 * 8) return;
-    uint8_t& b = ScenarioFlags()[bit >> 3];
-    b = on ? uint8_t(b | (1u << (bit & 7))) : uint8_t(b & ~(1u << (bit & 7)));
-  };
-  BTL::SetBtlStateHooks(s);
-  BTL::BtlFlowHooks f;
-  f.stateEntered = [](int k) { DebugPrintf("battle: flow k%d\n", k); };
-  BTL::SetBtlFlowHooks(f);
-}
-
 // The character system's calls into events, maps, sound, battle data and
 // NPCs.
 void InstallCharaHooks() {
@@ -546,6 +520,7 @@ void InstallCraftDataHooks() {
 
   CharaAttachHooks attach;
   attach.getRecord = FindPackAttachRecord;
+  InstallBattleDataBank(&attach);
   SetCharaAttachHooks(attach);
 }
 
@@ -581,7 +556,7 @@ void InstallServiceHooks() {
   InstallCollisionHooks();
   gfx::render::InstallCharaRenderHooks();
   InstallDremaWaits();
-  InstallBattleFieldHooks();
+  InstallBattleHooks();
   InstallScriptCommandHooks();
   BTL::BtlCameraHooks battleCamera;
   battleCamera.currentCamera = [] { return gCurrentFieldCamera; };
