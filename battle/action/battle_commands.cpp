@@ -91,7 +91,7 @@ uint64_t btl_get_random_enemy_group_id(ScriptCall* c) { return IntResult(GetRand
 uint64_t btl_end_event(ScriptCall*) {
   if (CBtlMainState* s = State()) {
     s->SetEventFlag(false);
-    DebugPrintf("battle: btl_end_event\n");
+    ::DebugPrintf("battle: btl_end_event\n");
   }
   return 0;
 }
@@ -99,7 +99,7 @@ uint64_t btl_end_event(ScriptCall*) {
 uint64_t btl_start_event(ScriptCall*) {
   if (CBtlMainState* s = State()) {
     s->SetEventFlag(true);
-    DebugPrintf("battle: btl_start_event\n");
+    ::DebugPrintf("battle: btl_start_event\n");
   }
   return 0;
 }

@@ -319,7 +319,7 @@ void BTL::PrepareBattle() {
     for (int32_t id : order) {
       bool keep = false;
       for (int32_t a : alone) keep = keep || a == id;
-      if (!keep) DebugPrintf("battle: party out by the stand-alone skill: %d\n", id);
+      if (!keep) DebugPrintf("スキル(スタンドアロン)によりパーティアウト --> [%d]\n", id);
     }
     SetPartyOrder(alone);
   }

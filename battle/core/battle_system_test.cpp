@@ -13,6 +13,8 @@
 #include "battle/core/init_sequence.h"
 #include "battle/core/main_exec.h"
 #include "battle/core/main_root.h"
+#include "battle/core/pad.h"
+#include "battle/core/test_scheduler.h"
 #include "script/command_table.h"
 #include "script/runners/runner.h"
 #include "sound/game/music_selection.h"
@@ -38,12 +40,7 @@ class BattleSystemTest : public ::testing::Test {
   void SetUp() override {
     // The scheduler is set up once: the environment's hooks live in it for
     // the whole program, as in the game.
-    static const bool scheduler = [] {
-      TaskSetRenderHooks(TaskRenderHooks{});
-      TaskSystemInit();
-      return true;
-    }();
-    (void)scheduler;
+    BTL::EnsureTestScheduler();
     for (int i = 0; i < kSystemFlagCount; ++i) SetSystemFlag(i, 0);
     gLog.clear();
     gCallbacks = 0;
@@ -287,9 +284,10 @@ TEST_F(BattleSystemTest, EveryStepOnceInOrderAndTheFramesTheyTake) {
   EXPECT_EQ(frames, kStartUpFrames) << "the placeholder and fifteen steps";
   env->EndBattle();
   const int tearDown = FramesUntilOver(40);
-  // Ten steps, each done at once, the draw-sync task needing the queue-5
-  // run of its frame.
-  EXPECT_EQ(tearDown, 11);
+  // Ten steps, each done at once but the draw-sync task's: it first runs
+  // in the frame after the one that made it (a new task waits for its gate
+  // queue's next run), so the tear-down takes one frame more.
+  EXPECT_EQ(tearDown, 12);
   std::vector<std::string> want;
   for (int i = 1; i <= 15; ++i) want.push_back("start-up " + std::to_string(i));
   for (int i = 1; i <= 10; ++i) want.push_back("tear-down " + std::to_string(i));
@@ -301,9 +299,10 @@ TEST_F(BattleSystemTest, EveryStepOnceInOrderAndTheFramesTheyTake) {
 // environment: the start-up waits for btl_start_event, the tear-down for
 // btl_end_event, which answers the battle-end message.
 int gStartEvents = 0, gEndEvents = 0;
+bool gStartSetsFlag = true;
 uint64_t StartEvent(ScriptCall*) {
   ++gStartEvents;
-  if (BTL::GetBtlMainRoot()) BTL::GetBtlMainRoot()->State().SetEventFlag(true);
+  if (BTL::GetBtlMainRoot() && gStartSetsFlag) BTL::GetBtlMainRoot()->State().SetEventFlag(true);
   return 0;
 }
 uint64_t EndEvent(ScriptCall*) {
@@ -325,6 +324,7 @@ class BattleEventTest : public BattleSystemTest {
     script::runners::SetRunnerHooks(r);
     script::RegisterCommand(script::CommandId("btl_start_event"), StartEvent);
     gStartEvents = gEndEvents = 0;
+    gStartSetsFlag = true;
     BTL::BtlFieldHooks h = BTL::GetBtlFieldHooks();
     h.getFadeAlpha = [] { return 1.0f; };
     BTL::SetBtlFieldHooks(h);
@@ -350,12 +350,16 @@ TEST_F(BattleEventTest, TheEventScriptOpensTheBattleAndAnswersItsEnd) {
   const int64_t blocks = BTL::BtlHeapLiveBlocks();
   BTL::SetParamWord(BTL::bp::kEvent, 0);
   ASSERT_EQ(BTL::StartBattle(), 1);
-  // The script's first tick, run in the frame step 10 starts, calls
-  // btl_start_event; the step sees it the frame after.
-  EXPECT_EQ(FramesToStartUp(40), kStartUpFrames + 1);
+  // The script's first tick runs after the work hook in the frame step 10
+  // starts; until the event flag is set the step waits.
+  gStartSetsFlag = false;
+  EXPECT_EQ(FramesToStartUp(40), -1);
   EXPECT_EQ(gStartEvents, 1);
   BTL::CBtlMainRoot* root = BTL::GetBtlMainRoot();
   ASSERT_NE(root, nullptr);
+  EXPECT_EQ(root->Runner().GetRunWhilePaused(), 1) << "the script runs while the start-up pauses the game";
+  root->State().SetEventFlag(true);
+  EXPECT_EQ(FramesToStartUp(40), 6) << "steps 10 to 15";
   EXPECT_TRUE(root->State().GetEventFlag());
   EXPECT_EQ(root->Runner().GetRunWhilePaused(), 0) << "the skip byte is cleared once the script is ready";
   env->EndBattle();
@@ -376,7 +380,7 @@ TEST_F(BattleEventTest, WithoutAnEventScriptNothingWaits) {
     EXPECT_EQ(FramesToStartUp(40), kStartUpFrames) << event;
     EXPECT_FALSE(BTL::GetBtlMainRoot()->State().GetEventFlag()) << event;
     env->EndBattle();
-    EXPECT_EQ(FramesUntilOver(40), 11) << "the tear-down does not wait, event " << event;
+    EXPECT_EQ(FramesUntilOver(40), 12) << "the tear-down does not wait, event " << event;
     EXPECT_EQ(gStartEvents + gEndEvents, 0) << event;
   }
 }
@@ -385,7 +389,12 @@ TEST_F(BattleSystemTest, MusicAtTheBattleStartTheDefeatAndBackOnTheField) {
   BTL::BtlFieldHooks h = BTL::GetBtlFieldHooks();
   h.getFadeAlpha = [] { return 1.0f; };
   BTL::SetBtlFieldHooks(h);
+  static std::string flow;
+  BTL::BtlFlowHooks f;
+  f.stateEntered = [](int k) { flow += " k" + std::to_string(k); };
+  BTL::SetBtlFlowHooks(f);
   for (bool toTitle : {false, true}) {
+    flow.clear();
     ResetMusicSelection();
     ASSERT_EQ(BTL::StartBattle(), 1);
     Frame();
@@ -393,9 +402,11 @@ TEST_F(BattleSystemTest, MusicAtTheBattleStartTheDefeatAndBackOnTheField) {
     Frame();
     EXPECT_TRUE(IsMusicBattleLocked()) << "start-up 2 begins the battle music";
     StartUp();
-    BTL::GetBtlMainRoot()->Exec().RequestEnd(1, 0);
-    for (int i = 0; i < 5 && !IsMusicDefeat(); ++i) Frame();
-    EXPECT_TRUE(IsMusicDefeat()) << "the defeat's exit marks the music lost";
+    // No unit is up: the fight ends in defeat at once, shown until button 9
+    // is held (after 120 frames).
+    BTL::PadSetAutoRepeat(0, 9, 1);
+    for (int i = 0; i < 140 && !IsMusicDefeat(); ++i) Frame();
+    EXPECT_TRUE(IsMusicDefeat()) << "the defeat's exit marks the music lost; flow" << flow;
     if (toTitle) SetSystemFlag(kFlagReturnToTitle, 1);
     ASSERT_GT(FramesUntilOver(40), 0);
     EXPECT_EQ(BTL::GetParamWord(BTL::bp::kResult), 1u);
@@ -404,6 +415,7 @@ TEST_F(BattleSystemTest, MusicAtTheBattleStartTheDefeatAndBackOnTheField) {
     EXPECT_EQ(IsMusicBattleLocked(), toTitle);
     SetSystemFlag(kFlagReturnToTitle, 0);
   }
+  BTL::SetBtlFlowHooks({});
   ResetMusicSelection();
 }
 

@@ -125,12 +125,19 @@ BTL::CBtlMainRoot::~CBtlMainRoot() {
   if (gRoot == this) gRoot = nullptr;
   if (GetCurrentPad() == &pad_) SetCurrentPad(previousPad_);
   if (GetBtlMainState() == &state_) SetBtlMainState(nullptr);
+  // Script handles of the message records must not outlive them.
+  if (messages_) {
+    const uint64_t start = reinterpret_cast<uintptr_t>(messages_);
+    DremaReleaseHandles(start, start + sizeof(BtlMessageRecord) * kMessageRecords);
+  }
   BtlHeapFree(messages_);
 }
 
 void BTL::CBtlMainRoot::Term() {
   if (termed_) return;
   termed_ = true;
+  if (auto* bindings = dynamic_cast<VBindingInfoMgrWindowsOrbit*>(GetBindingManager()))
+    bindings->CompactPlayerDevices();
   runner_.Term();
   if (captureMade_) capture_.Release();
   captureMade_ = false;
@@ -278,16 +285,16 @@ bool BTL::CBtlMainRoot::LoadEventScript() {
   const uint8_t* r = id >= 0 ? CKz5BtlFileEV::GetRecordById(uint32_t(id)) : nullptr;
   const char* name = r ? BtlText(r, 20) : nullptr;
   if (!name || !*name) {
-    DebugPrintf("battle: no event script for event %d\n", id);
+    ::DebugPrintf("battle: no event script for event %d\n", id);
     return false;
   }
   runner_.SetRunWhilePaused(1);
   if (!runner_.LoadScript(name)) {
-    DebugPrintf("battle: event script %s not loaded\n", name);
+    ::DebugPrintf("battle: event script %s not loaded\n", name);
     runner_.SetRunWhilePaused(0);
     return false;
   }
-  DebugPrintf("battle: event script %s\n", name);
+  ::DebugPrintf("battle: event script %s\n", name);
   return true;
 }
 
@@ -324,7 +331,7 @@ void BTL::CBtlMainRoot::RegisterEffectPack() {
       resident ? base::ByteView(static_cast<const uint8_t*>(resident), residentSize) : base::ByteView();
   if (!effectPack_->SetData(effectData_->GetData(), effectData_->GetSize(), false, false, base) ||
       !effectPack_->Register(true)) {
-    DebugPrintf("battle: btl/BTL_EFFECT.dat is not a character pack\n");
+    ::DebugPrintf("battle: btl/BTL_EFFECT.dat is not a character pack\n");
   }
 }
 
@@ -332,12 +339,12 @@ void BTL::CBtlMainRoot::RegisterCommonPack() {
   if (commonPack_) return;
   const base::ByteView entry = FindBtlDefEntryView("BTL_COMMON");
   if (entry.empty()) {
-    DebugPrintf("battle: no BTL_COMMON definition\n");
+    ::DebugPrintf("battle: no BTL_COMMON definition\n");
     return;
   }
   commonPack_ = new CharaPack(nullptr, 0, false, false);
   if (!commonPack_->SetData(entry.data(), entry.size(), false, false) || !commonPack_->Register(true)) {
-    DebugPrintf("battle: BTL_COMMON is not a character pack\n");
+    ::DebugPrintf("battle: BTL_COMMON is not a character pack\n");
   }
 }
 
