@@ -468,6 +468,50 @@ TEST_F(BattleSystemTest, TheControlLockIsLiftedForTheBattleAndPutBack) {
   SetSystemFlagForce(kFlagControlLock, 0);
 }
 
+TEST_F(BattleSystemTest, TheFieldIsPutAwayAndBroughtBack) {
+  static BTL::MapEnvValues values;
+  static std::vector<std::string> field;
+  field.clear();
+  values = BTL::MapEnvValues{};
+  values.renderMode = 3;
+  values.charaColor[0] = 0.5f;
+  values.charaColor[3] = 0.25f;
+  values.charaWords[1] = 7;
+  values.renderSwitch = 1;
+  BTL::BtlFieldHooks h = BTL::GetBtlFieldHooks();
+  h.getFadeAlpha = [] { return 1.0f; };
+  h.mapEnvValues = [] { return &values; };
+  h.setMapsShown = [](bool shown) { field.push_back(shown ? "maps shown" : "maps hidden"); };
+  h.releaseFieldPacksForBattle = [] { field.push_back("packs released"); };
+  h.isFieldPackTransitionDone = [](int) { return false; };
+  h.startFieldPackTransition = [](int kind) { field.push_back("reload " + std::to_string(kind)); };
+  h.restoreFieldPacksAfterBattle = [] { field.push_back("packs restored"); };
+  h.postBattleResultToScript = [](int start) { field.push_back("result to script " + std::to_string(start)); };
+  BTL::SetBtlFieldHooks(h);
+  ASSERT_EQ(BTL::StartBattle(), 1);
+  StartUp();
+  EXPECT_EQ(values.renderMode, 1);
+  for (float c : values.charaColor) EXPECT_EQ(c, 1.0f);
+  for (uint32_t w : values.charaWords) EXPECT_EQ(w, 1u);
+  EXPECT_EQ(values.renderSwitch, 0);
+  values.renderMode = 9;  // the battle's own changes go
+  values.charaColor[1] = 0.75f;
+  values.renderSwitch = 1;  // the result flow's
+  env->EndBattle();
+  ASSERT_GT(FramesUntilOver(40), 0);
+  EXPECT_EQ(values.renderMode, 3);
+  EXPECT_EQ(values.charaColor[0], 0.5f);
+  EXPECT_EQ(values.charaColor[1], 0.0f);
+  EXPECT_EQ(values.charaColor[3], 0.25f);
+  EXPECT_EQ(values.charaWords[1], 7u);
+  EXPECT_EQ(values.charaWords[0], 0u);
+  EXPECT_EQ(values.renderSwitch, 1);
+  const std::vector<std::string> want = {"result to script 1", "maps hidden",       "packs released",
+                                         "reload 0",           "reload 1",          "packs restored",
+                                         "maps shown",         "result to script 0"};
+  EXPECT_EQ(field, want);
+}
+
 TEST(PlayerSlots, SlotZeroAndNewPads) {
   struct Case {
     const char* name;
