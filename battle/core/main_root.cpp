@@ -460,7 +460,10 @@ void BTL::CBtlMainRoot::EndBattleMode() {
   pad_.StopAllVibration();
   if (GetCurrentPad() == &pad_) SetCurrentPad(previousPad_);
   RestoreParty();
-  if (env && envSaved_) env->renderMode = savedEnv_.renderMode;
+  if (env && envSaved_) {
+    env->renderMode = savedEnv_.renderMode;
+    env->timeStop = savedEnv_.timeStop;
+  }
   SetSystemFlag(kFlagBattle, 0);
   SetSystemFlag(kFlagNoAutoResume, 0);
   SetSystemFlag(kSystemFlagBattlePaused, 0);
