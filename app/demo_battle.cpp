@@ -1,20 +1,39 @@
 #include "app/demo_battle.h"
 
 #include "battle/core/battle_system.h"
+#include "battle/core/fsm/heap.h"
+#include "battle/core/pad.h"
 #include "engine/file/load_file.h"
 #include "engine/sysflag.h"
+#include "engine/task.h"
 
 namespace {
 bool gDemoBattle = false;
 bool gStarted = false;
+bool gEnded = false;
+int gFramesSinceEnd = 0;
+TaskHandle gWatch = 0;
 
 // The demo pack's first encounter.
 constexpr uint32_t kDemoEncounter = 300;
 constexpr uint32_t kDemoStage = 0;
+// The defeat's skip button (the battle pad's button 9).
+constexpr int kSkipButton = 9;
 
 void AfterDemoBattle() {
   DebugPrintf("battle: end, result %u\n", BTL::GetParamWord(BTL::bp::kResult));
   BTL::SetAfterBattleCallback(nullptr);
+  gEnded = true;
+}
+
+// After the work hooks (queue 1, below their priority): once the battle
+// has ended and the next work hook has reaped its tasks, the battle heap
+// is where it was before the battle.
+void WatchDemoBattle(TaskHandle self) {
+  if (!gEnded) return;
+  if (++gFramesSinceEnd < 2) return;
+  DebugPrintf("battle: heap live blocks %lld after the tear-down\n", static_cast<long long>(BTL::BtlHeapLiveBlocks()));
+  TaskKill(&self);
 }
 }  // namespace
 
@@ -34,6 +53,17 @@ void RunDemoBattle() {
   BTL::SetParamWord(BTL::bp::kEvent, 0);
   BTL::SetAfterBattleCallback(AfterDemoBattle);
   SetSystemFlag(16, 0);
+  DebugPrintf("battle: heap live blocks %lld at the start\n", static_cast<long long>(BTL::BtlHeapLiveBlocks()));
   DebugPrintf("battle: start\n");
+  TaskCreate(&gWatch, 1, WatchDemoBattle, 5, nullptr, "TaskDemoBattleWatch");
   if (!BTL::StartBattle()) DebugPrintf("battle: not started, a battle runs\n");
+}
+
+void DemoBattleStateEntered(int k) {
+  // No unit fights yet, so the demo battle ends in defeat; the aid holds
+  // the defeat's skip button as a player would, and the flow takes it once
+  // the defeat has shown for its 120 frames.
+  if (!gDemoBattle || k != 9) return;
+  BTL::PadSetAutoRepeat(0, kSkipButton, 1);
+  DebugPrintf("battle: demo aid holds button %d\n", kSkipButton);
 }

@@ -6,5 +6,8 @@
 
 void SetDemoBattleOption(bool on);
 bool DemoBattleOn();
-// Starts the demo battle when the option is on (once per run).
+// Starts the demo battle when the option is on (once per run); logs the
+// battle heap's live blocks then and after the tear-down.
 void RunDemoBattle();
+// The flow entered state k: at the defeat the aid holds the skip button.
+void DemoBattleStateEntered(int k);

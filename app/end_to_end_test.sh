@@ -59,6 +59,7 @@
 #  16. the skit list: the demo's three skits indexed; a damaged
 #      "chat/chat.dat" named once with its reason, no skit played, and the
 #      game runs on.
+#  17. the demo battle entered, run to its defeat and left (see there).
 # Each run has its own user data folder: the demo and damaged runs read a
 # display settings file (800 x 600 windowed, no multisampling) from it. The demo run presents every frame
 # the draw thread draws, through the swap chain.
@@ -833,6 +834,41 @@ wait_for=
 [ "$(grep -c "^zandu: demo talk: sim:/script/DEMOTALK.so: no such file" "$tmp/notalk.err")" = 1 ] ||
   fail "notalk: the missing script was not named once: $(grep "demo talk" "$tmp/notalk.err")"
 [ -n "$steps" ] && [ "$steps" -ge 1 ] || fail "notalk: the game did not run on"
+end_case
+
+# 17. The demo battle: after the game-data start-up --demo-battle fills the
+# parameter block as a field encounter does and starts a battle. The log
+# shows the fifteen start-up steps in order, the event script (EV record 0)
+# calling btl_start_event before the fight, the flow through the opening
+# (k1 to k4) to the defeat (k9: no unit is up), the end (k11) once the aid
+# holds the defeat's skip button, the ten tear-down steps with the script
+# answering the battle-end message (btl_end_event) in the first, the
+# after-battle callback once with result 1, and the battle heap's live
+# blocks after the tear-down equal to those at the start.
+write_settings battle
+wait_for="^zandu: battle: heap live blocks [0-9]* after the tear-down$"
+run battle "$tmp/demo" 1 --demo-battle
+wait_for=
+battle_log=$(sed -n 's/^zandu: battle: //p' "$tmp/battle.err")
+steps_seen=$(printf '%s\n' "$battle_log" | sed -n 's/^\(start-up\|tear-down\) step \([0-9]*\)$/\1 \2/p' | tr '\n' ',')
+want_steps=""
+for i in $(seq 1 15); do want_steps="${want_steps}start-up $i,"; done
+for i in $(seq 1 10); do want_steps="${want_steps}tear-down $i,"; done
+[ "$steps_seen" = "$want_steps" ] || fail "battle: steps '$steps_seen' (expected start-up 1-15, then tear-down 1-10)"
+flow=$(printf '%s\n' "$battle_log" | sed -n 's/^flow \(k[0-9]*\)$/\1/p' | tr '\n' ' ')
+[ "$flow" = "k1 k2 k3 k4 k9 k11 " ] || fail "battle: flow '$flow' (expected k1 k2 k3 k4 k9 k11)"
+order=$(printf '%s\n' "$battle_log" | sed -n \
+  -e 's/^start$/S/p' -e 's/^event script BTL_EVENT_DEFAULT$/L/p' -e 's/^btl_start_event$/B/p' \
+  -e 's/^start-up step 15$/F/p' -e 's/^flow k9$/D/p' -e 's/^demo aid holds button 9$/P/p' \
+  -e 's/^tear-down step 1$/T/p' -e 's/^btl_end_event$/E/p' -e 's/^tear-down step 2$/U/p' \
+  -e 's/^end, result \([0-9]*\)$/R\1/p' | tr -d '\n')
+[ "$order" = "SLBFDPTEUR1" ] ||
+  fail "battle: events '$order' (expected start, script, btl_start_event, start-up done, defeat, button, tear-down 1, btl_end_event, tear-down 2, result 1)"
+start_blocks=$(printf '%s\n' "$battle_log" | sed -n 's/^heap live blocks \([0-9]*\) at the start$/\1/p')
+end_blocks=$(printf '%s\n' "$battle_log" | sed -n 's/^heap live blocks \([0-9]*\) after the tear-down$/\1/p')
+[ -n "$start_blocks" ] && [ "$start_blocks" = "$end_blocks" ] ||
+  fail "battle: battle heap live blocks ${start_blocks:-?} at the start, ${end_blocks:-?} after the tear-down"
+[ -n "$steps" ] && [ "$steps" -ge 1 ] || fail "battle: the game did not run on"
 end_case
 
 echo "$((cases - failed_cases)) passed, $failed_cases failed"

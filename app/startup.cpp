@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "gfx/model/model_services.h"
+#include "app/battle_hooks.h"
 #include "app/demo_battle.h"
 #include "app/confirm_aid.h"
 #include "app/skit_aid.h"
@@ -31,7 +32,6 @@
 #include "battle/action/table_commands.h"
 #include "battle/core/tables/tables.h"
 #include "battle/present/battle_present.h"
-#include "battle/present/camera_task.h"
 #include "battle/unit/battle_units.h"
 #include "engine/file/file_request.h"
 #include "engine/file/file_startup.h"
@@ -345,47 +345,6 @@ void InstallDremaWaits() {
   BTL::RegisterBattleCommands();
 }
 
-// The battle's calls into the field, its events and its objects.
-void InstallBattleFieldHooks() {
-  BTL::BtlFieldHooks h;
-  h.scenarioSuspend = ScenarioSuspend;
-  h.startFadeOut = StartFadeOut;
-  h.startFadeIn = StartFadeIn;
-  h.getFadeAlpha = GetFadeAlpha;
-  h.setFadeOnTop = SetFadeOnTop;
-  h.isSystemBusy = IsSystemBusyFlagSet;
-  h.pollFieldPackTransition = PollFieldPackTransition;
-  BTL::SetBtlFieldHooks(h);
-  // Game flag bits are the scenario flag bytes' bits.
-  BTL::BtlStateHooks s;
-  s.getGameFlag = [](int32_t bit) {
-    return bit >= 0 && bit < 512 * 8 && (ScenarioFlags()[bit >> 3] & (1u << (bit & 7))) != 0;
-  };
-  s.setGameFlag = [](int32_t bit, bool on) {
-    if (bit < 0 || bit >= 512 * 8) return;
-    uint8_t& b = ScenarioFlags()[bit >> 3];
-    b = on ? uint8_t(b | (1u << (bit & 7))) : uint8_t(b & ~(1u << (bit & 7)));
-  };
-  BTL::SetBtlStateHooks(s);
-  BTL::BtlFlowHooks f;
-  f.stateEntered = [](int k) { DebugPrintf("battle: flow k%d\n", k); };
-  f.startOpeningCamera = [] {
-    if (BTL::CBtlCameraTask* c = BTL::GetCameraTask()) c->StartOpening();
-  };
-  f.isOpeningCamera = [] {
-    const BTL::CBtlCameraTask* c = BTL::GetCameraTask();
-    return c && c->IsOpening();
-  };
-  f.startEndingCamera = [] {
-    if (BTL::CBtlCameraTask* c = BTL::GetCameraTask()) c->StartEnding();
-  };
-  f.setCameraActive = [](bool on) {
-    if (BTL::CBtlCameraTask* c = BTL::GetCameraTask()) c->SetActive(on);
-  };
-  BTL::SetBtlFlowHooks(f);
-  BTL::SetCameraLogSink([](const char* line) { DebugPrintf("%s", line); });
-}
-
 // The character system's calls into events, maps, sound, battle data and
 // NPCs.
 void InstallCharaHooks() {
@@ -566,6 +525,7 @@ void InstallCraftDataHooks() {
 
   CharaAttachHooks attach;
   attach.getRecord = FindPackAttachRecord;
+  InstallBattleDataBank(&attach);
   SetCharaAttachHooks(attach);
 }
 
@@ -601,7 +561,7 @@ void InstallServiceHooks() {
   InstallCollisionHooks();
   gfx::render::InstallCharaRenderHooks();
   InstallDremaWaits();
-  InstallBattleFieldHooks();
+  InstallBattleHooks();
   InstallScriptCommandHooks();
   BTL::BtlCameraHooks battleCamera;
   battleCamera.currentCamera = [] { return gCurrentFieldCamera; };

@@ -8,6 +8,7 @@
 
 #include "battle/core/battle_system.h"
 #include "battle/core/main_root.h"
+#include "battle/core/test_scheduler.h"
 #include "engine/sysflag.h"
 
 namespace {
@@ -42,9 +43,23 @@ void CheckBounds(const BTL::CBtlMainState& s) {
   for (int i = 0; i < 4; ++i) Check(s.GetTimeStop(i) >= 0 && s.GetTimeStop(i) <= BTL::kBattleClockMax);
 }
 
+// One input over a main root; the root's event runner and hit manager
+// tasks live in the scheduler, whose queues then drop the killed tasks.
+void RunInput(const uint8_t* data, size_t size);
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  BTL::EnsureTestScheduler();
+  RunInput(data, size);
+  TaskRunQueue(1);
+  TaskRunQueue(5);
+  return 0;
+}
+
+namespace {
+
+void RunInput(const uint8_t* data, size_t size) {
   Reader in{data, size};
   uint8_t* block = BTL::BattleParam();
   for (size_t i = 0; i < BTL::kBattleParamSize; ++i) block[i] = in.Byte();
@@ -53,7 +68,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   BTL::CTaskSystem system;
   BTL::CTask* top = new BTL::CTask(&system);
   auto* root = new ("BTL_MAIN", "CBtlMainRoot") BTL::CBtlMainRoot(top);
-  if (!root) return 0;
+  if (!root) return;
   BTL::SetBtlMainRoot(root);
   root->SetBattleRunning(true);
   root->SetStartUpFinished(true);
@@ -86,5 +101,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     CheckBounds(s);
   }
   BTL::SetBtlMainRoot(nullptr);
-  return 0;
 }
+
+}  // namespace

@@ -5,6 +5,7 @@
 
 #include "tools/btl_pack_writer.h"
 #include "tools/chara_pack_writer.h"
+#include "tools/cscript_calls.h"
 #include "tools/cscript_writer.h"
 #include "tools/demo_status.h"
 #include "tools/drema_writer.h"
@@ -44,7 +45,7 @@ Bytes DremaScript() {
   return image ? WriteRunnerImage(image->bytes) : Bytes{};
 }
 Bytes CScriptScript() {
-  base::Result<CScriptImage> image = AssembleCScript("end\n");
+  base::Result<CScriptImage> image = AssembleCScript(DemoBattleEventScript());
   return image ? WriteRunnerImage(image->bytes, RunnerPacking::Lzma) : Bytes{};
 }
 
@@ -84,6 +85,23 @@ Bytes DemoArtes() {
 }
 
 }  // namespace
+
+std::string DemoBattleEventScript() {
+  std::string text = ".interrupt message\nmain:\n";
+  text += NativeCall(0, "btl_start_event");
+  text += WaitTicks(kDemoEventFrames);
+  text += IntSlot(3) + IntSlot(1) + NativeCall(2, "btl_shutdown");
+  // The script stays to answer the battle-end message.
+  text += "idle:\n" + WaitTicks(1) + "br idle\n";
+  text += "message:\n" + NativeCall(0, "btl_end_event") + "end\n";
+  return text;
+}
+
+Bytes DemoBtlEffectPack() {
+  CharaPackDesc effects;
+  effects.models = Bytes(16, 0);
+  return WriteCharaPack(effects);
+}
 
 std::vector<Bytes> DemoBtlPackMembers(bool damaged) {
   std::vector<Bytes> m(24);

@@ -4,6 +4,8 @@
 // event, grades, voice actions, XTM tables and the script and definition
 // archives; and the resident effect data "btl/BTL_EFFECT.dav".
 #pragma once
+#include <string>
+
 #include "tools/writer_util.h"
 
 namespace tools {
@@ -11,6 +13,13 @@ namespace tools {
 // `damaged`: the skill set's second record runs past its member.
 Bytes DemoBtlPack(bool damaged = false);
 Bytes DemoBtlEffectData();
+// "btl/BTL_EFFECT.dat", the battle's effect character pack.
+Bytes DemoBtlEffectPack();
+// The demo event's script (EV record 0, "BTL_EVENT_DEFAULT"): starts the
+// battle event, waits kDemoEventFrames, ends the battle (btl_shutdown 3,
+// 1) and answers the battle-end message with btl_end_event.
+constexpr int32_t kDemoEventFrames = 300;
+std::string DemoBattleEventScript();
 // The demo pack's members, in member order (the writer's tests and the
 // benchmarks build on them).
 std::vector<Bytes> DemoBtlPackMembers(bool damaged = false);

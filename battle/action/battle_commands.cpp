@@ -5,6 +5,7 @@
 
 #include "battle/core/battle_system.h"
 #include "battle/core/main_root.h"
+#include "engine/file/load_file.h"
 #include "script/command_table.h"
 #include "script/commands/command_access.h"
 
@@ -88,12 +89,18 @@ uint64_t btl_get_random_enemy_group_id(ScriptCall* c) { return IntResult(GetRand
 }  // namespace
 
 uint64_t btl_end_event(ScriptCall*) {
-  if (CBtlMainState* s = State()) s->SetEventFlag(false);
+  if (CBtlMainState* s = State()) {
+    s->SetEventFlag(false);
+    ::DebugPrintf("battle: btl_end_event\n");
+  }
   return 0;
 }
 
 uint64_t btl_start_event(ScriptCall*) {
-  if (CBtlMainState* s = State()) s->SetEventFlag(true);
+  if (CBtlMainState* s = State()) {
+    s->SetEventFlag(true);
+    ::DebugPrintf("battle: btl_start_event\n");
+  }
   return 0;
 }
 

@@ -10,6 +10,7 @@
 
 #include "battle/core/battle_system.h"
 #include "battle/core/main_root.h"
+#include "battle/core/test_scheduler.h"
 #include "script/command_table.h"
 
 namespace {
@@ -34,6 +35,7 @@ TEST(BattleCommands, OutsideABattleNothingChanges) {
 }
 
 TEST(BattleCommands, EventFlagEndRequestsModeBitsAndState) {
+  BTL::EnsureTestScheduler();
   BTL::RegisterBattleCommands();
   BTL::CTaskSystem system;
   BTL::CTask* top = new BTL::CTask(&system);

@@ -34,10 +34,12 @@ const int32_t kRankRates[4][9] = {
 BTL::CBtlEnv* EnvOf(TaskHandle self) { return static_cast<BTL::CBtlEnv*>(TaskGetUserData(&self)); }
 
 // A new sequence under the environment root with the given steps.
-void MakeSequence(BTL::CBtlEnv* env, void (*fill)(BTL::CBtlInitBase*)) {
+void MakeSequence(BTL::CBtlEnv* env, const char* name, void (*fill)(BTL::CBtlInitBase*)) {
   if (!env->GetRoot()) return;
   auto* seq = new (BTL::CBtlInitBase::kHeapTag, "CBtlInitBase") BTL::CBtlInitBase(env->GetRoot());
-  if (seq) fill(seq);
+  if (!seq) return;
+  seq->SetName(name);
+  fill(seq);
 }
 
 }  // namespace
@@ -190,21 +192,21 @@ void BTL::CBtlEnv::Start() {
   inBattle_ = 1;
   savedFlag16_ = GetSystemFlag(kSystemFlagMenusBlocked) ? 1 : 0;
   SetSystemFlag(kSystemFlagMenusBlocked, 1);
-  MakeSequence(this, AddStartUpSteps);
+  MakeSequence(this, "start-up", AddStartUpSteps);
 }
 
 void BTL::CBtlEnv::EndBattle() {
   SetSystemFlag(kFlagPaused, 0);
   SetSystemFlag(kFlagNoAutoResume, 0);
   restart_ = 0;
-  MakeSequence(this, AddTearDownSteps);
+  MakeSequence(this, "tear-down", AddTearDownSteps);
 }
 
 void BTL::CBtlEnv::Restart() {
   SetSystemFlag(kFlagPaused, 0);
   SetSystemFlag(kFlagNoAutoResume, 0);
   restart_ = 0;
-  MakeSequence(this, AddTearDownSteps);
+  MakeSequence(this, "tear-down", AddTearDownSteps);
   FieldStartFadeOut(0.0f, kOpaqueBlack);
   restart_ = 1;
   if (root_) new ("BTL_ENV", "CBtlReBootRoot") CBtlReBootRoot(root_);

@@ -61,7 +61,19 @@ void SetAfterBattleCallback(AfterBattleCallback callback);
 // The encounter count as battle code uses it: the stored count within 1-3.
 int GetEncounterCount();
 
-// Services of the field, events and menus.
+// The map environment's values that battle mode saves, sets to their
+// battle values and puts back (kept by the field).
+struct MapEnvValues {
+  int32_t renderMode = 0;       // 1 in battle
+  float charaColor[4] = {};     // 1.0 in battle
+  uint32_t charaWords[3] = {};  // 1 in battle
+  uint8_t renderSwitch = 0;     // 0 in battle
+  int32_t timeStop = 0;         // the renderer's time-stop value
+};
+
+// Services of the field, events and menus. A missing one does nothing;
+// a missing transition query answers "done", so a battle never waits for a
+// field piece that is not there.
 struct BtlFieldHooks {
   void (*scenarioSuspend)(int kind, int value) = nullptr;
   void (*startFadeOut)(float seconds, uint32_t color) = nullptr;
@@ -71,6 +83,30 @@ struct BtlFieldHooks {
   bool (*isSystemBusy)() = nullptr;
   bool (*pollFieldPackTransition)() = nullptr;
   void (*postBattleResultToScript)(int startFlag) = nullptr;
+  void (*releaseFieldPacksForBattle)() = nullptr;
+  // kind 0 maps and programs, 1 character packs.
+  bool (*isFieldPackTransitionDone)(int kind) = nullptr;
+  void (*startFieldPackTransition)(int kind) = nullptr;
+  void (*restoreFieldPacksAfterBattle)() = nullptr;
+  // Every live map (map iterator mask 1) hidden or shown.
+  void (*setMapsShown)(bool shown) = nullptr;
+  void (*resetMapEnvOverrides)() = nullptr;
+  // The field's map environment values; null when the field keeps none.
+  MapEnvValues* (*mapEnvValues)() = nullptr;
+  // The current field camera handle.
+  uint64_t (*getCamera)() = nullptr;
+  void (*setCamera)(uint64_t camera) = nullptr;
+  // Every live camera settled at once (CameraUpdate with -1).
+  void (*settleCameras)() = nullptr;
+  void (*clearChatTriggerFlags)() = nullptr;
+  void (*resetChatNotice)() = nullptr;
+  // Field objects: the live effect objects captured and put back around
+  // the battle, effect group 20000 released without waiting, and whether
+  // an effect object lives.
+  void (*captureEffects)() = nullptr;
+  void (*restoreEffects)() = nullptr;
+  void (*releaseAllEffects)() = nullptr;
+  bool (*isEffectLive)(uint64_t handle) = nullptr;
 };
 void SetBtlFieldHooks(const BtlFieldHooks& hooks);
 const BtlFieldHooks& GetBtlFieldHooks();

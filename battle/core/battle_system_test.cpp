@@ -8,8 +8,17 @@
 #include <string>
 #include <vector>
 
+#include "battle/core/battle_pack.h"
 #include "battle/core/fsm/heap.h"
+#include "battle/core/init_sequence.h"
+#include "battle/core/main_exec.h"
 #include "battle/core/main_root.h"
+#include "battle/core/pad.h"
+#include "battle/core/test_scheduler.h"
+#include "script/command_table.h"
+#include "script/runners/runner.h"
+#include "sound/game/music_selection.h"
+#include "tools/demo_btl_pack.h"
 #include "engine/sysflag.h"
 #include "engine/task.h"
 #include "engine/user_tables.h"
@@ -31,12 +40,7 @@ class BattleSystemTest : public ::testing::Test {
   void SetUp() override {
     // The scheduler is set up once: the environment's hooks live in it for
     // the whole program, as in the game.
-    static const bool scheduler = [] {
-      TaskSetRenderHooks(TaskRenderHooks{});
-      TaskSystemInit();
-      return true;
-    }();
-    (void)scheduler;
+    BTL::EnsureTestScheduler();
     for (int i = 0; i < kSystemFlagCount; ++i) SetSystemFlag(i, 0);
     gLog.clear();
     gCallbacks = 0;
@@ -53,17 +57,25 @@ class BattleSystemTest : public ::testing::Test {
     env = BTL::GetBtlEnv();
     ASSERT_NE(env, nullptr);
     // Leave no battle of an earlier test running.
-    for (int i = 0; i < 40 && BTL::IsBattleActive(); ++i) Frame();
+    for (int i = 0; i < 80 && BTL::IsBattleActive(); ++i) Frame();
     // and let the reap take its finished sequences.
     Frame();
   }
   void TearDown() override { BTL::SetBtlFieldHooks({}); }
 
+  // One game frame as the scheduler runs it: queue 1 (the input and work
+  // hooks, the event runner), the draw list (queue 6) and the after-present
+  // queue 5.
   void Frame() {
-    env->RunInput();
-    env->RunWork();
-    env->RunDraw();
+    TaskRunQueue(1);
+    TaskRunQueue(6);
+    TaskRunQueue(5);
   }
+  // The whole start-up (16 frames with every poll done at once).
+  void StartUp() {
+    for (int i = 0; i < kStartUpFrames; ++i) Frame();
+  }
+  static constexpr int kStartUpFrames = 16;
   // Frames until the battle is over; -1 when it never is.
   int FramesUntilOver(int limit) {
     for (int i = 1; i <= limit; ++i) {
@@ -129,11 +141,11 @@ TEST_F(BattleSystemTest, StartTakesTheBlockAndASecondStartIsRefused) {
   EXPECT_TRUE(GetSystemFlag(16)) << "menus stay shut while a battle starts";
   Frame();
   EXPECT_TRUE(GetSystemFlag(kFlagBattle));
-  for (int i = 0; i < 5; ++i) Frame();
+  StartUp();
   EXPECT_FALSE(GetSystemFlag(16)) << "the last start-up step gives flag 16 back";
   EXPECT_FALSE(GetSystemFlag(kFlagPaused));
   env->EndBattle();
-  EXPECT_GT(FramesUntilOver(20), 0);
+  EXPECT_GT(FramesUntilOver(40), 0);
   EXPECT_FALSE(GetSystemFlag(kFlagBattle));
 }
 
@@ -141,10 +153,10 @@ TEST_F(BattleSystemTest, TheEndCallsTheCallbackOnceAndFadesBackIn) {
   BTL::SetAfterBattleCallback(ClearingCallback);
   const int64_t blocks = BTL::BtlHeapLiveBlocks();
   ASSERT_EQ(BTL::StartBattle(), 1);
-  for (int i = 0; i < 5; ++i) Frame();
+  StartUp();
   env->EndBattle();
   EXPECT_TRUE(BTL::IsBattleActive());
-  ASSERT_GT(FramesUntilOver(20), 0);
+  ASSERT_GT(FramesUntilOver(40), 0);
   EXPECT_EQ(gCallbacks, 1);
   ASSERT_FALSE(gLog.empty());
   EXPECT_EQ(gLog.back(), "fadein 1.000000");
@@ -156,7 +168,7 @@ TEST_F(BattleSystemTest, TheEndCallsTheCallbackOnceAndFadesBackIn) {
 TEST_F(BattleSystemTest, ARestartKeepsTheChoicesAndStartsAgainAfterThreeFrames) {
   BTL::SetAfterBattleCallback(ClearingCallback);
   ASSERT_EQ(BTL::StartBattle(), 1);
-  for (int i = 0; i < 5; ++i) Frame();
+  StartUp();
   BTL::SetParamWord(144, 501);
   BTL::SetParamWord(148, 502);
   BTL::SetParamWord(168, 3);
@@ -187,11 +199,11 @@ TEST_F(BattleSystemTest, ARestartKeepsTheChoicesAndStartsAgainAfterThreeFrames) 
   EXPECT_EQ(BTL::GetParamWord(148), 502u);
   EXPECT_EQ(BTL::GetParamWord(168), 3u);
   EXPECT_EQ(BTL::GetParamWord(240), 3u);
-  for (int i = 0; i < 5; ++i) Frame();
+  StartUp();
   EXPECT_EQ(gCallbacks, 1) << "the callback cleared itself";
   env->EndBattle();
   EXPECT_FALSE(env->IsRestarted());
-  ASSERT_GT(FramesUntilOver(20), 0);
+  ASSERT_GT(FramesUntilOver(40), 0);
 }
 
 TEST_F(BattleSystemTest, AScriptedEndRunsTheFlowToTheFieldAndGivesBackEveryBlock) {
@@ -208,10 +220,10 @@ TEST_F(BattleSystemTest, AScriptedEndRunsTheFlowToTheFieldAndGivesBackEveryBlock
   EXPECT_EQ(BTL::GetStageGroupTask()->GetParent(), root);
   // Asked before the start-up has finished, the end waits for it.
   root->Exec().RequestEnd(3, 0);
-  for (int i = 0; i < 3; ++i) Frame();
+  StartUp();
   EXPECT_TRUE(root->IsStartUpFinished());
   EXPECT_TRUE(root->IsBattleRunning());
-  ASSERT_GT(FramesUntilOver(30), 0);
+  ASSERT_GT(FramesUntilOver(40), 0);
   EXPECT_EQ(BTL::GetParamWord(156), 3u);
   EXPECT_EQ(gCallbacks, 1);
   EXPECT_EQ(BTL::GetBtlMainRoot(), nullptr);
@@ -240,9 +252,9 @@ TEST_F(BattleSystemTest, ThePartyLineUpIsSavedAtTheStartAndPutBackAtTheEnd) {
   EXPECT_EQ(BTL::GetParamWord(240), 5u);
   game.PartyOut(3);
   game.PartyIn(7);
-  for (int i = 0; i < 5; ++i) Frame();
+  StartUp();
   env->EndBattle();
-  ASSERT_GT(FramesUntilOver(20), 0);
+  ASSERT_GT(FramesUntilOver(40), 0);
   EXPECT_EQ(game.GetPartyCount(), 2);
   EXPECT_EQ(game.GetPartyMember(0), 3);
   EXPECT_EQ(game.GetPartyMember(1), 5);
@@ -250,6 +262,254 @@ TEST_F(BattleSystemTest, ThePartyLineUpIsSavedAtTheStartAndPutBackAtTheEnd) {
   EXPECT_EQ(game.GetPartyTop(), 5);
   game.PartyOut(3);
   game.PartyOut(5);
+}
+
+// Each step reported as it begins: "start-up 1" ... "tear-down 10".
+std::vector<std::string> gSteps;
+
+TEST_F(BattleSystemTest, EveryStepOnceInOrderAndTheFramesTheyTake) {
+  gSteps.clear();
+  BTL::SetInitStepHook([](const char* sequence, uint32_t step) {
+    gSteps.push_back(std::string(sequence) + " " + std::to_string(step));
+  });
+  BTL::BtlFieldHooks h = BTL::GetBtlFieldHooks();
+  h.getFadeAlpha = [] { return 1.0f; };
+  BTL::SetBtlFieldHooks(h);
+  ASSERT_EQ(BTL::StartBattle(), 1);
+  int frames = 0;
+  while (!(BTL::GetBtlMainRoot() && BTL::GetBtlMainRoot()->IsStartUpFinished()) && frames < 40) {
+    Frame();
+    ++frames;
+  }
+  EXPECT_EQ(frames, kStartUpFrames) << "the placeholder and fifteen steps";
+  env->EndBattle();
+  const int tearDown = FramesUntilOver(40);
+  // Ten steps, each done at once but the draw-sync task's: it first runs
+  // in the frame after the one that made it (a new task waits for its gate
+  // queue's next run), so the tear-down takes one frame more.
+  EXPECT_EQ(tearDown, 12);
+  std::vector<std::string> want;
+  for (int i = 1; i <= 15; ++i) want.push_back("start-up " + std::to_string(i));
+  for (int i = 1; i <= 10; ++i) want.push_back("tear-down " + std::to_string(i));
+  EXPECT_EQ(gSteps, want);
+  BTL::SetInitStepHook(nullptr);
+}
+
+// The battle event script of the demo pack (EV record 0) against the
+// environment: the start-up waits for btl_start_event, the tear-down for
+// btl_end_event, which answers the battle-end message.
+int gStartEvents = 0, gEndEvents = 0;
+bool gStartSetsFlag = true;
+uint64_t StartEvent(ScriptCall*) {
+  ++gStartEvents;
+  if (BTL::GetBtlMainRoot() && gStartSetsFlag) BTL::GetBtlMainRoot()->State().SetEventFlag(true);
+  return 0;
+}
+uint64_t EndEvent(ScriptCall*) {
+  ++gEndEvents;
+  if (BTL::GetBtlMainRoot()) BTL::GetBtlMainRoot()->State().SetEventFlag(false);
+  return 0;
+}
+
+class BattleEventTest : public BattleSystemTest {
+ protected:
+  void SetUp() override {
+    BattleSystemTest::SetUp();
+    members = tools::DemoBtlPackMembers();
+    for (int i : {3, 18}) BTL::StoreBtlPackMember(i, members[size_t(i)].data(), members[size_t(i)].size(), nullptr);
+    script::runners::RunnerHooks r;
+    r.heapAlloc = BTL::BtlHeapAlloc;
+    r.heapFree = BTL::BtlHeapFree;
+    r.endEvent = EndEvent;
+    script::runners::SetRunnerHooks(r);
+    script::RegisterCommand(script::CommandId("btl_start_event"), StartEvent);
+    gStartEvents = gEndEvents = 0;
+    gStartSetsFlag = true;
+    BTL::BtlFieldHooks h = BTL::GetBtlFieldHooks();
+    h.getFadeAlpha = [] { return 1.0f; };
+    BTL::SetBtlFieldHooks(h);
+    BTL::SetAfterBattleCallback(ClearingCallback);
+  }
+  void TearDown() override {
+    for (int i : {3, 18}) BTL::StoreBtlPackMember(i, nullptr, 0, nullptr);
+    script::runners::SetRunnerHooks({});
+    script::RegisterCommand(script::CommandId("btl_start_event"), nullptr);
+    BattleSystemTest::TearDown();
+  }
+  int FramesToStartUp(int limit) {
+    for (int i = 1; i <= limit; ++i) {
+      Frame();
+      if (BTL::GetBtlMainRoot() && BTL::GetBtlMainRoot()->IsStartUpFinished()) return i;
+    }
+    return -1;
+  }
+  std::vector<tools::Bytes> members;
+};
+
+TEST_F(BattleEventTest, TheEventScriptOpensTheBattleAndAnswersItsEnd) {
+  const int64_t blocks = BTL::BtlHeapLiveBlocks();
+  BTL::SetParamWord(BTL::bp::kEvent, 0);
+  ASSERT_EQ(BTL::StartBattle(), 1);
+  // The script's first tick runs after the work hook in the frame step 10
+  // starts; until the event flag is set the step waits.
+  gStartSetsFlag = false;
+  EXPECT_EQ(FramesToStartUp(40), -1);
+  EXPECT_EQ(gStartEvents, 1);
+  BTL::CBtlMainRoot* root = BTL::GetBtlMainRoot();
+  ASSERT_NE(root, nullptr);
+  EXPECT_EQ(root->Runner().GetRunWhilePaused(), 1) << "the script runs while the start-up pauses the game";
+  root->State().SetEventFlag(true);
+  EXPECT_EQ(FramesToStartUp(40), 6) << "steps 10 to 15";
+  EXPECT_TRUE(root->State().GetEventFlag());
+  EXPECT_EQ(root->Runner().GetRunWhilePaused(), 0) << "the skip byte is cleared once the script is ready";
+  env->EndBattle();
+  ASSERT_GT(FramesUntilOver(40), 0);
+  EXPECT_EQ(gEndEvents, 1) << "the end message is answered once";
+  EXPECT_EQ(gCallbacks, 1);
+  for (int i = 0; i < 2; ++i) Frame();
+  EXPECT_EQ(BTL::BtlHeapLiveBlocks(), blocks) << "the script image and the message ring are given back";
+}
+
+TEST_F(BattleEventTest, WithoutAnEventScriptNothingWaits) {
+  // Event 7 has no EV record; with the record but no archive the script
+  // is not found either.
+  for (uint32_t event : {7u, 0u}) {
+    if (event == 0) BTL::StoreBtlPackMember(3, nullptr, 0, nullptr);
+    BTL::SetParamWord(BTL::bp::kEvent, event);
+    ASSERT_EQ(BTL::StartBattle(), 1) << event;
+    EXPECT_EQ(FramesToStartUp(40), kStartUpFrames) << event;
+    EXPECT_FALSE(BTL::GetBtlMainRoot()->State().GetEventFlag()) << event;
+    env->EndBattle();
+    EXPECT_EQ(FramesUntilOver(40), 12) << "the tear-down does not wait, event " << event;
+    EXPECT_EQ(gStartEvents + gEndEvents, 0) << event;
+  }
+}
+
+TEST_F(BattleSystemTest, MusicAtTheBattleStartTheDefeatAndBackOnTheField) {
+  BTL::BtlFieldHooks h = BTL::GetBtlFieldHooks();
+  h.getFadeAlpha = [] { return 1.0f; };
+  BTL::SetBtlFieldHooks(h);
+  static std::string flow;
+  BTL::BtlFlowHooks f;
+  f.stateEntered = [](int k) { flow += " k" + std::to_string(k); };
+  BTL::SetBtlFlowHooks(f);
+  for (bool toTitle : {false, true}) {
+    flow.clear();
+    ResetMusicSelection();
+    ASSERT_EQ(BTL::StartBattle(), 1);
+    Frame();
+    EXPECT_FALSE(IsMusicBattleLocked()) << "start-up 2 has not run";
+    Frame();
+    EXPECT_TRUE(IsMusicBattleLocked()) << "start-up 2 begins the battle music";
+    StartUp();
+    // No unit is up: the fight ends in defeat at once, shown until button 9
+    // is held (after 120 frames).
+    BTL::PadSetAutoRepeat(0, 9, 1);
+    for (int i = 0; i < 140 && !IsMusicDefeat(); ++i) Frame();
+    EXPECT_TRUE(IsMusicDefeat()) << "the defeat's exit marks the music lost; flow" << flow;
+    if (toTitle) SetSystemFlag(kFlagReturnToTitle, 1);
+    ASSERT_GT(FramesUntilOver(40), 0);
+    EXPECT_EQ(BTL::GetParamWord(BTL::bp::kResult), 1u);
+    // Back on the field the field music is chosen, unless the game goes
+    // back to the title.
+    EXPECT_EQ(IsMusicBattleLocked(), toTitle);
+    SetSystemFlag(kFlagReturnToTitle, 0);
+  }
+  BTL::SetBtlFlowHooks({});
+  ResetMusicSelection();
+}
+
+TEST_F(BattleSystemTest, TheTearDownWaitsForEveryKeptObject) {
+  BTL::BtlFieldHooks h = BTL::GetBtlFieldHooks();
+  static bool live[3];
+  live[0] = live[1] = live[2] = true;
+  h.isEffectLive = [](uint64_t e) { return e >= 1 && e <= 3 && live[e - 1]; };
+  BTL::SetBtlFieldHooks(h);
+  ASSERT_EQ(BTL::StartBattle(), 1);
+  StartUp();
+  BTL::CBtlMainRoot* root = BTL::GetBtlMainRoot();
+  ASSERT_NE(root, nullptr);
+  ASSERT_FALSE(GetSystemFlag(17));
+  EXPECT_FALSE(root->KeepEffectObject(1, false)) << "only while flag 17 is set, unless forced";
+  EXPECT_TRUE(root->KeepEffectObject(1, true));
+  EXPECT_FALSE(root->KeepEffectObject(1, true)) << "no duplicates";
+  SetSystemFlag(17, 1);
+  EXPECT_TRUE(root->KeepEffectObject(2, false));
+  EXPECT_FALSE(root->KeepEffectObject(9, false)) << "only live objects";
+  SetSystemFlag(17, 0);
+  EXPECT_EQ(root->CountKeptObjects(), 2);
+  env->EndBattle();
+  for (int i = 0; i < 20; ++i) Frame();
+  EXPECT_TRUE(BTL::IsBattleActive()) << "two kept effects still live";
+  live[0] = false;
+  EXPECT_EQ(root->CountKeptObjects(), 1);
+  for (int i = 0; i < 20; ++i) Frame();
+  EXPECT_TRUE(BTL::IsBattleActive());
+  live[1] = false;
+  EXPECT_GT(FramesUntilOver(10), 0);
+}
+
+TEST_F(BattleSystemTest, TheControlLockIsLiftedForTheBattleAndPutBack) {
+  BTL::BtlFieldHooks h = BTL::GetBtlFieldHooks();
+  h.getFadeAlpha = [] { return 1.0f; };
+  BTL::SetBtlFieldHooks(h);
+  SetSystemFlag(kFlagControlLock, 1);
+  SetSystemFlag(kFlagControlLock, 1);
+  ASSERT_EQ(GetControlLockCount(), 2);
+  ASSERT_EQ(BTL::StartBattle(), 1);
+  Frame();
+  ASSERT_NE(BTL::GetBtlMainRoot(), nullptr);
+  EXPECT_EQ(GetControlLockCount(), 0);
+  EXPECT_EQ(BTL::GetBtlMainRoot()->GetControlLockCount(), 2);
+  StartUp();
+  env->EndBattle();
+  ASSERT_GT(FramesUntilOver(40), 0);
+  EXPECT_EQ(GetControlLockCount(), 2);
+  SetSystemFlagForce(kFlagControlLock, 0);
+}
+
+TEST_F(BattleSystemTest, TheFieldIsPutAwayAndBroughtBack) {
+  static BTL::MapEnvValues values;
+  static std::vector<std::string> field;
+  field.clear();
+  values = BTL::MapEnvValues{};
+  values.renderMode = 3;
+  values.charaColor[0] = 0.5f;
+  values.charaColor[3] = 0.25f;
+  values.charaWords[1] = 7;
+  values.renderSwitch = 1;
+  BTL::BtlFieldHooks h = BTL::GetBtlFieldHooks();
+  h.getFadeAlpha = [] { return 1.0f; };
+  h.mapEnvValues = [] { return &values; };
+  h.setMapsShown = [](bool shown) { field.push_back(shown ? "maps shown" : "maps hidden"); };
+  h.releaseFieldPacksForBattle = [] { field.push_back("packs released"); };
+  h.isFieldPackTransitionDone = [](int) { return false; };
+  h.startFieldPackTransition = [](int kind) { field.push_back("reload " + std::to_string(kind)); };
+  h.restoreFieldPacksAfterBattle = [] { field.push_back("packs restored"); };
+  h.postBattleResultToScript = [](int start) { field.push_back("result to script " + std::to_string(start)); };
+  BTL::SetBtlFieldHooks(h);
+  ASSERT_EQ(BTL::StartBattle(), 1);
+  StartUp();
+  EXPECT_EQ(values.renderMode, 1);
+  for (float c : values.charaColor) EXPECT_EQ(c, 1.0f);
+  for (uint32_t w : values.charaWords) EXPECT_EQ(w, 1u);
+  EXPECT_EQ(values.renderSwitch, 0);
+  values.renderMode = 9;  // the battle's own changes go
+  values.charaColor[1] = 0.75f;
+  values.renderSwitch = 1;  // the result flow's
+  env->EndBattle();
+  ASSERT_GT(FramesUntilOver(40), 0);
+  EXPECT_EQ(values.renderMode, 3);
+  EXPECT_EQ(values.charaColor[0], 0.5f);
+  EXPECT_EQ(values.charaColor[1], 0.0f);
+  EXPECT_EQ(values.charaColor[3], 0.25f);
+  EXPECT_EQ(values.charaWords[1], 7u);
+  EXPECT_EQ(values.charaWords[0], 0u);
+  EXPECT_EQ(values.renderSwitch, 1);
+  const std::vector<std::string> want = {"result to script 1", "maps hidden",       "packs released",
+                                         "reload 0",           "reload 1",          "packs restored",
+                                         "maps shown",         "result to script 0"};
+  EXPECT_EQ(field, want);
 }
 
 TEST(PlayerSlots, SlotZeroAndNewPads) {

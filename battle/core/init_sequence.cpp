@@ -5,7 +5,10 @@
 namespace BTL {
 namespace {
 bool Done() { return true; }
+void (*gStepHook)(const char*, uint32_t) = nullptr;
 }  // namespace
+
+void SetInitStepHook(void (*hook)(const char*, uint32_t)) { gStepHook = hook; }
 
 CBtlInitBase::CBtlInitBase(CTask* parent) : CTask(parent) {
   steps_.reserve(16);
@@ -43,6 +46,7 @@ void CBtlInitBase::Update() {
   current_ = steps_.front();
   ++begun_;
   updates_ = 0;
+  if (gStepHook) gStepHook(name_, begun_);
   if (current_->start) current_->start();
 }
 

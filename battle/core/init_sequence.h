@@ -34,6 +34,9 @@ class CBtlInitBase : public CTask {
   bool AddStep(StartFn start, PollFn poll, EndFn end);
   void Update() override;
 
+  // The sequence's name in the step reports ("start-up", "tear-down").
+  void SetName(const char* name) { name_ = name; }
+  const char* GetName() const { return name_; }
   uint32_t GetStepsBegun() const { return begun_; }
   uint32_t GetUpdatesInStep() const { return updates_; }
   size_t GetStepsLeft() const { return steps_.size(); }
@@ -43,6 +46,11 @@ class CBtlInitBase : public CTask {
   Step* current_ = nullptr;
   uint32_t begun_ = 0;
   uint32_t updates_ = 0;
+  const char* name_ = "";
 };
+
+// Called as each step begins (step 1 is the first after the placeholder);
+// null: no reports.
+void SetInitStepHook(void (*hook)(const char* sequence, uint32_t step));
 
 }  // namespace BTL

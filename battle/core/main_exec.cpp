@@ -5,6 +5,7 @@
 #include "battle/core/pad.h"
 #include "engine/sysflag.h"
 #include "engine/user_tables.h"
+#include "game/state/config_data.h"
 #include "game/state/game_data.h"
 #include "sound/game/music_selection.h"
 
@@ -38,6 +39,25 @@ const BTL::MissionPair BTL::kMissionPairs[25] = {
 };
 
 void BTL::SetBtlFlowHooks(const BtlFlowHooks& hooks) { gHooks = hooks; }
+
+void BTL::StopBattlePresentation() {
+  if (gHooks.stopAllEffects) gHooks.stopAllEffects();
+  if (gHooks.clearHud) gHooks.clearHud();
+}
+
+void BTL::RecordBattleStatistics(const CBtlMainState& s) {
+  CGameData& game = GetGameData();
+  const int32_t time = s.GetBattleTime();
+  if (game.GetFastestBattle() == 0 || game.GetFastestBattle() > time) game.SetFastestBattle(time);
+  game.AddTotalBattleTime(time);
+  game.AddBattleTotalA(s.GetEnemiesDefeated());
+  game.AddBattleTotalB(s.GetDefeatBonus());
+  if (s.GetMostPartBreaks() > game.GetBattleRecord()) game.SetBattleRecord(s.GetMostPartBreaks());
+  if (s.GetMaxDamage() > game.GetMaxDamage()) game.SetMaxDamage(s.GetMaxDamage());
+  if (s.GetMaxComboHits() > game.GetMaxHits()) game.SetMaxHits(s.GetMaxComboHits());
+  game.AddBattleTotalC(s.GetHealedHp());
+  game.AddBattleTotalD(s.GetPartBreaks());
+}
 
 BTL::CBtlMainExec::CBtlMainExec(CBtlMainRoot* root) : root_(root) {
   using E = CBtlMainExec;
@@ -149,7 +169,8 @@ void BTL::CBtlMainExec::UpdateK1() {
   if (!root_ || !root_->IsBattleRunning()) return;
   if (gHooks.setMenuGlobalFlag) gHooks.setMenuGlobalFlag(true);
   if (GatedChecks()) return;
-  const bool opening = gHooks.openingCameraSetting && gHooks.openingCameraSetting();
+  const CConfigData* config = CConfigData::Get();
+  const bool opening = config && config->IsBattleFlowFlag();
   if (opening && root_->State().GetEncountCameraEnable()) {
     RequestStateIndex(2);
   } else {
@@ -376,7 +397,10 @@ void BTL::CBtlMainExec::EnterK11() {
   EnterCommon(11);
   if (root_) root_->SetPauseMask(0);
   FieldStartFadeOut(GetSystemFlag(kFlagReturnToTitle) ? 0.0f : 0.4f, kOpaqueBlack);
-  if (root_) root_->State().ClearTimeStops();
+  if (root_) {
+    root_->State().ClearTimeStops();
+    RecordBattleStatistics(root_->State());
+  }
 }
 
 void BTL::CBtlMainExec::UpdateK11() {

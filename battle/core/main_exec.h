@@ -13,6 +13,7 @@
 namespace BTL {
 
 class CBtlMainRoot;
+class CBtlMainState;
 
 struct BtlFlowHooks {
   // Each state entered (k0-k13).
@@ -21,7 +22,6 @@ struct BtlFlowHooks {
   // The party side has a unit whose life state is 0.
   bool (*partyHasLiveUnit)() = nullptr;
   int32_t (*createRequestCount)() = nullptr;
-  bool (*openingCameraSetting)() = nullptr;
   void (*startOpeningCamera)() = nullptr;
   bool (*isOpeningCamera)() = nullptr;
   void (*skipOpeningCamera)() = nullptr;
@@ -31,6 +31,8 @@ struct BtlFlowHooks {
   bool (*isStartInfoShown)() = nullptr;
   void (*setHudVisible)(bool on) = nullptr;
   void (*clearHud)() = nullptr;
+  // Every battle effect group and effect task stopped.
+  void (*stopAllEffects)() = nullptr;
   void (*showArtsName)(uint32_t text, int32_t priority) = nullptr;
   void (*setMenuGlobalFlag)(bool on) = nullptr;
   bool (*isMenuBackgroundOn)() = nullptr;
@@ -41,6 +43,10 @@ struct BtlFlowHooks {
   bool (*isResultFinished)() = nullptr;
 };
 void SetBtlFlowHooks(const BtlFlowHooks& hooks);
+// Tear-down 1's stop of the presentation: every effect, the HUD cleared.
+void StopBattlePresentation();
+// The battle's statistics into the game data's records (the end state).
+void RecordBattleStatistics(const CBtlMainState& state);
 
 // The mission pairs {game flag bit, enemy group}.
 struct MissionPair {

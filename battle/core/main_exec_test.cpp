@@ -9,8 +9,10 @@
 
 #include "battle/core/battle_system.h"
 #include "battle/core/main_root.h"
+#include "battle/core/test_scheduler.h"
 #include "engine/sysflag.h"
 #include "engine/user_tables.h"
+#include "game/state/game_data.h"
 
 namespace {
 
@@ -23,6 +25,7 @@ std::set<int32_t> gFlags;
 class FlowTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    BTL::EnsureTestScheduler();
     for (int i = 0; i < kSystemFlagCount; ++i) SetSystemFlag(i, 0);
     gParty = gEnemies = 1;
     gPartyLive = true;
@@ -234,6 +237,47 @@ TEST_F(FlowTest, TheEndWaitsForAFullyOpaqueFade) {
   gAlpha = 1.0f;
   Frame();
   EXPECT_TRUE(exec().IsStateIndex(0));
+}
+
+TEST_F(FlowTest, TheEndWritesTheBattleRecords) {
+  struct Case {
+    int32_t fastest, wantFastest;
+  };
+  for (const Case& c : {Case{0, 300}, Case{500, 300}, Case{200, 200}}) {
+    TearDown();
+    SetUp();
+    CGameData& game = GetGameData();
+    game.SetFastestBattle(c.fastest);
+    game.SetTotalBattleTime(1000);
+    game.SetBattleTotalA(10);
+    game.SetBattleTotalB(1);
+    game.SetBattleRecord(3);
+    game.SetMaxDamage(100);
+    game.SetMaxHits(50);
+    game.SetBattleTotalC(0);
+    game.SetBattleTotalD(0);
+    ASSERT_TRUE(RunTo(4));
+    BTL::CBtlMainState& s = root->State();
+    s.SetBattleTime(300);
+    s.SetEnemiesDefeated(4);
+    s.SetDefeatBonus(7);
+    s.SetMostPartBreaks(2);
+    s.SetMaxDamage(150);
+    s.SetMaxComboHits(40);
+    s.SetHealedHp(12);
+    s.SetPartBreaks(5);
+    exec().RequestEnd(2, 0);
+    ASSERT_TRUE(RunTo(11, 4));
+    EXPECT_EQ(game.GetFastestBattle(), c.wantFastest) << c.fastest;
+    EXPECT_EQ(game.data.totalBattleTime, 1300);
+    EXPECT_EQ(game.data.battleTotalA, 14);
+    EXPECT_EQ(game.GetBattleTotalB(), 8);
+    EXPECT_EQ(game.GetBattleRecord(), 3) << "only a larger value is taken";
+    EXPECT_EQ(game.GetMaxDamage(), 150);
+    EXPECT_EQ(game.GetMaxHits(), 50);
+    EXPECT_EQ(game.GetBattleTotalC(), 12);
+    EXPECT_EQ(game.GetBattleTotalD(), 5);
+  }
 }
 
 }  // namespace

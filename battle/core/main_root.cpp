@@ -2,15 +2,25 @@
 
 #include <cstring>
 
+#include "battle/core/battle_pack.h"
 #include "battle/core/battle_system.h"
+#include "battle/core/data_server.h"
+#include "battle/core/tables/column_tables.h"
 #include "battle/core/tables/record_reads.h"
 #include "battle/core/tables/tables.h"
+#include "engine/file/load_file.h"
 #include "engine/sysflag.h"
 #include "game/state/game_data.h"
+#include "gfx/device/front/display_settings.h"
+#include "gfx/model/chara_object.h"
+#include "gfx/render/render_system.h"
+#include "input/bindings/key_binding_file.h"
+#include "script/drema/drema_handles.h"
 
 namespace {
 BTL::CBtlMainRoot* gRoot = nullptr;
 BTL::BtlMenuHooks gMenu;
+BTL::BtlHitHooks gHit;
 void (*gMessageSink)(int32_t, const BTL::BtlMessageRecord*) = nullptr;
 
 constexpr int kSystemFlagBattleHold = 17;
@@ -23,9 +33,28 @@ constexpr int32_t kMaskMenu = 0x40000017;
 constexpr int32_t kMaskMenuBackground = static_cast<int32_t>(0x800003E0u);
 
 void Store32(uint8_t* p, int32_t v) { std::memcpy(p, &v, 4); }
+
+// Into the first free slot, unless already kept.
+bool KeepHandle(uint64_t* slots, int count, uint64_t handle) {
+  int free = -1;
+  for (int i = 0; i < count; ++i) {
+    if (slots[i] == handle) return false;
+    if (slots[i] == 0 && free < 0) free = i;
+  }
+  if (free < 0) return false;
+  slots[free] = handle;
+  return true;
+}
+
+// A unit with freeze bit 2 or 4 stops the battle clocks.
+bool AnyUnitFrozenForClocks() {
+  const BTL::BtlStateHooks& h = BTL::GetBtlStateHooks();
+  return h.anyUnitHasFreezeBit && (h.anyUnitHasFreezeBit(2) || h.anyUnitHasFreezeBit(4));
+}
 }  // namespace
 
 void BTL::SetBtlMenuHooks(const BtlMenuHooks& hooks) { gMenu = hooks; }
+void BTL::SetBtlHitHooks(const BtlHitHooks& hooks) { gHit = hooks; }
 void BTL::SetBtlMessageSink(void (*sink)(int32_t, const BtlMessageRecord*)) { gMessageSink = sink; }
 
 int32_t BTL::ScopeTable::Add(const Vec3* points, int32_t count) {
@@ -76,17 +105,51 @@ BTL::CBtlMainRoot::CBtlMainRoot(CTask* parent) : CTask(parent) {
       BtlHeapAlloc("BTL_MAIN", sizeof(BtlMessageRecord) * kMessageRecords, "BtlMessageRecord", 16));
   if (messages_) std::memset(messages_, 0, sizeof(BtlMessageRecord) * kMessageRecords);
   menu_.queue.reserve(kMenuTargetMax);
+  savedFocus_ = FocusCharaHandle;
+  CharaStateList::Init(&charaStates_, 1);
+  if (gHit.create) hit_ = gHit.create();
   state_.Init();
   pad_.Init();
   exec_.Init();
+  sePool_.Init(8);
+  const int32_t width = GetRenderWidth(), height = GetRenderHeight();
+  if (width > 0 && height > 0) captureMade_ = capture_.Create(0, uint32_t(width), uint32_t(height), 21);
+  runner_.Init();
+  runner_.SetScriptLoader(FindBtlScript);
+  if (auto* bindings = dynamic_cast<VBindingInfoMgrWindowsOrbit*>(GetBindingManager()))
+    bindings->CompactPlayerDevices();
 }
 
 BTL::CBtlMainRoot::~CBtlMainRoot() {
+  Term();
   if (gRoot == this) gRoot = nullptr;
   if (GetCurrentPad() == &pad_) SetCurrentPad(previousPad_);
   if (GetBtlMainState() == &state_) SetBtlMainState(nullptr);
-  state_.Term();
+  // Script handles of the message records must not outlive them.
+  if (messages_) {
+    const uint64_t start = reinterpret_cast<uintptr_t>(messages_);
+    DremaReleaseHandles(start, start + sizeof(BtlMessageRecord) * kMessageRecords);
+  }
   BtlHeapFree(messages_);
+}
+
+void BTL::CBtlMainRoot::Term() {
+  if (termed_) return;
+  termed_ = true;
+  if (auto* bindings = dynamic_cast<VBindingInfoMgrWindowsOrbit*>(GetBindingManager()))
+    bindings->CompactPlayerDevices();
+  runner_.Term();
+  if (captureMade_) capture_.Release();
+  captureMade_ = false;
+  scopes_.Clear();
+  sePool_.Destroy();
+  state_.Term();
+  if (gMenu.closeScene) gMenu.closeScene();
+  exec_.Term();
+  if (hit_ && gHit.destroy) gHit.destroy(hit_);
+  hit_ = nullptr;
+  ReleasePacks();
+  CharaStateList::Free(&charaStates_);
 }
 
 void BTL::CBtlMainRoot::SetBattleRunning(bool on) {
@@ -123,6 +186,7 @@ void BTL::CBtlMainRoot::ApplyGroupMask(int32_t mask) {
 
 void BTL::CBtlMainRoot::Prepare() {
   UpdateCurrentPad();
+  sePool_.Update();
   UpdateBtlMenuRequest(&menu_);
   exec_.Execute();
   const int32_t kept = pauseMask_;
@@ -135,7 +199,8 @@ void BTL::CBtlMainRoot::Prepare() {
   paused_ = paused ? 1 : 0;
   if (!paused) state_.AddStateFrames(1);
   if (state_.GetMysticSuspendAct()) state_.ClearTimeStops();
-  if (state_.GetBattleState() == 3 && !paused) {
+  if (state_.GetBattleState() == 3 && !paused && !AnyUnitFrozenForClocks()) {
+    GetGameData().TickMealEffect();
     state_.AddBattleTime(1);
     for (int i = 0; i < 4; ++i) {
       if (state_.GetTimeStop(i) > 0) state_.AddTimeStop(i, -1);
@@ -147,8 +212,171 @@ void BTL::CBtlMainRoot::Prepare() {
     }
   }
   state_.AdvanceFrame(1);
+  const BtlFieldHooks& field = GetBtlFieldHooks();
+  if (MapEnvValues* env = field.mapEnvValues ? field.mapEnvValues() : nullptr) {
+    env->timeStop = mask == kMaskMenuBackground ? 0 : state_.IsAnyTimeStop() ? 1 : 0;
+  }
   pauseMask_ = kept;
+  if (hit_ && gHit.clearLists) gHit.clearLists(hit_);
 }
+
+bool BTL::CBtlMainRoot::KeepCharaObject(uint64_t handle, bool force) {
+  if (!force && !GetSystemFlag(kSystemFlagBattleHold)) return false;
+  const CharaHandle h = handle;
+  if (handle == 0 || !IsCharaValid(&h)) return false;
+  return KeepHandle(keptCharas_, kKeptCharas, handle);
+}
+
+bool BTL::CBtlMainRoot::KeepEffectObject(uint64_t handle, bool force) {
+  if (!force && !GetSystemFlag(kSystemFlagBattleHold)) return false;
+  const BtlFieldHooks& field = GetBtlFieldHooks();
+  if (handle == 0 || !field.isEffectLive || !field.isEffectLive(handle)) return false;
+  return KeepHandle(keptEffects_, kKeptEffects, handle);
+}
+
+int32_t BTL::CBtlMainRoot::CountKeptObjects() {
+  int32_t live = 0;
+  const BtlFieldHooks& field = GetBtlFieldHooks();
+  for (uint64_t& h : keptEffects_) {
+    if (h == 0) continue;
+    if (field.isEffectLive && field.isEffectLive(h))
+      ++live;
+    else
+      h = 0;
+  }
+  for (uint64_t& h : keptCharas_) {
+    if (h == 0) continue;
+    const CharaHandle c = h;
+    if (IsCharaValid(&c))
+      ++live;
+    else
+      h = 0;
+  }
+  return live;
+}
+
+void BTL::CBtlMainRoot::CaptureFieldView() {
+  const BtlFieldHooks& field = GetBtlFieldHooks();
+  if (MapEnvValues* env = field.mapEnvValues ? field.mapEnvValues() : nullptr) {
+    savedColors_ = *env;
+    colorsSaved_ = true;
+    for (float& c : env->charaColor) c = 1.0f;
+    for (uint32_t& w : env->charaWords) w = 1;
+    env->renderSwitch = 0;
+  }
+  if (field.resetMapEnvOverrides) field.resetMapEnvOverrides();
+  CharaStateList::Capture(&charaStates_);
+  if (field.setMapsShown) field.setMapsShown(false);
+  if (field.captureEffects) field.captureEffects();
+  if (field.releaseFieldPacksForBattle) field.releaseFieldPacksForBattle();
+}
+
+void BTL::CBtlMainRoot::RestoreFieldView() {
+  const BtlFieldHooks& field = GetBtlFieldHooks();
+  if (field.restoreFieldPacksAfterBattle) field.restoreFieldPacksAfterBattle();
+  if (field.restoreEffects) field.restoreEffects();
+  if (field.setMapsShown) field.setMapsShown(true);
+  CharaStateList::Restore(&charaStates_);
+  CharaStateList::Free(&charaStates_);
+}
+
+bool BTL::CBtlMainRoot::LoadEventScript() {
+  const int32_t id = int32_t(GetParamWord(bp::kEvent));
+  const uint8_t* r = id >= 0 ? CKz5BtlFileEV::GetRecordById(uint32_t(id)) : nullptr;
+  const char* name = r ? BtlText(r, 20) : nullptr;
+  if (!name || !*name) {
+    ::DebugPrintf("battle: no event script for event %d\n", id);
+    return false;
+  }
+  runner_.SetRunWhilePaused(1);
+  if (!runner_.LoadScript(name)) {
+    ::DebugPrintf("battle: event script %s not loaded\n", name);
+    runner_.SetRunWhilePaused(0);
+    return false;
+  }
+  ::DebugPrintf("battle: event script %s\n", name);
+  return true;
+}
+
+bool BTL::CBtlMainRoot::SendEndMessage() {
+  BtlMessageRecord* r = AllocMessageRecord();
+  if (!r) return false;
+  Store32(r->bytes, 0);
+  return PostMessage(r);
+}
+
+bool BTL::CBtlMainRoot::PostMessage(BtlMessageRecord* r) {
+  const uint32_t handle = DremaRegisterPtr(reinterpret_cast<uintptr_t>(r));
+  Store32(r->bytes + 288, 6);
+  Store32(r->bytes + 292, int32_t(handle));
+  if (gMessageSink) gMessageSink(6, r);
+  if (!runner_.IsLoaded()) return false;
+  const uint64_t slots[2] = {6, handle};
+  runner_.CallEvent(2, slots, false);
+  return runner_.IsEventBusy();
+}
+
+void BTL::CBtlMainRoot::StartEffectData() {
+  effectData_ = new ("BTL_MAIN", "CDataObj") CDataObj("btl/BTL_EFFECT.dat", false, false, false);
+}
+
+bool BTL::CBtlMainRoot::IsEffectDataDone() const { return !effectData_ || effectData_->IsLoaded(); }
+
+void BTL::CBtlMainRoot::RegisterEffectPack() {
+  if (!effectData_ || !effectData_->GetData() || effectPack_) return;
+  effectPack_ = new CharaPack(nullptr, 0, false, false);
+  size_t residentSize = 0;
+  const void* resident = GetBtlEffectData(&residentSize);
+  const base::ByteView base =
+      resident ? base::ByteView(static_cast<const uint8_t*>(resident), residentSize) : base::ByteView();
+  if (!effectPack_->SetData(effectData_->GetData(), effectData_->GetSize(), false, false, base) ||
+      !effectPack_->Register(true)) {
+    ::DebugPrintf("battle: btl/BTL_EFFECT.dat is not a character pack\n");
+  }
+}
+
+void BTL::CBtlMainRoot::RegisterCommonPack() {
+  if (commonPack_) return;
+  const base::ByteView entry = FindBtlDefEntryView("BTL_COMMON");
+  if (entry.empty()) {
+    ::DebugPrintf("battle: no BTL_COMMON definition\n");
+    return;
+  }
+  commonPack_ = new CharaPack(nullptr, 0, false, false);
+  if (!commonPack_->SetData(entry.data(), entry.size(), false, false) || !commonPack_->Register(true)) {
+    ::DebugPrintf("battle: BTL_COMMON is not a character pack\n");
+  }
+}
+
+void BTL::CBtlMainRoot::ReleasePacks() {
+  if (effectPack_) {
+    effectPack_->Unregister();
+    delete effectPack_;
+    effectPack_ = nullptr;
+  }
+  delete effectData_;
+  effectData_ = nullptr;
+  if (commonPack_) {
+    commonPack_->Unregister();
+    delete commonPack_;
+    commonPack_ = nullptr;
+  }
+}
+
+namespace {
+// Its one act is to end itself: once it is gone the draw thread has
+// finished every frame that used battle resources.
+void BusyEncountTask(TaskHandle self) {
+  (void)TaskGetUserData(&self);
+  TaskKill(&self);
+}
+}  // namespace
+
+void BTL::CBtlMainRoot::StartDrawSync() {
+  TaskCreate(&drawSync_, 5, BusyEncountTask, 128, this, "CBtlMainRoot::TaskBusyEncountCT");
+}
+
+bool BTL::CBtlMainRoot::IsDrawSyncDone() const { return !TaskIsAlive(&drawSync_); }
 
 void BTL::SaveParty() {
   CGameData& game = GetGameData();
@@ -186,33 +414,63 @@ void BTL::CBtlMainRoot::BeginBattleMode() {
   if (GetSystemFlag(kFlagBattle)) return;
   const BtlFieldHooks& field = GetBtlFieldHooks();
   if (field.postBattleResultToScript) field.postBattleResultToScript(1);
+  if (field.clearChatTriggerFlags) field.clearChatTriggerFlags();
   SetSystemFlag(kFlagLoadingSeen, 0);
+  if (captureMade_) RenderSystem::Get().RequestCaptureInto(&capture_, 1);
+  if (field.releaseAllEffects) field.releaseAllEffects();
   if (!(GetParamWord(bp::kMode) & 0x40)) FieldStartFadeIn(0.0f);
   SetSystemFlag(kFlagBattle, 1);
   SetSystemFlag(kFlagNoAutoResume, 0);
   SetSystemFlag(kSystemFlagBattlePaused, 0);
+  controlLocks_ = ::GetControlLockCount();
+  SetSystemFlagForce(kFlagControlLock, 0);
+  if (MapEnvValues* env = field.mapEnvValues ? field.mapEnvValues() : nullptr) {
+    savedEnv_ = *env;
+    envSaved_ = true;
+    env->renderMode = 1;
+  }
+  SaveParty();
   previousPad_ = GetCurrentPad();
   SetCurrentPad(&pad_);
   if (GetParamWord(bp::kMode) & 0x40) pad_.SetDisabled(true);
   pad_.ClearAll();
   pad_.StopAllVibration();
+  savedFocus_ = FocusCharaHandle;
+  savedCamera_ = field.getCamera ? field.getCamera() : 0;
   CBtlEnv* env = FindBtlEnv();
-  SaveParty();
   if (!(env && env->IsRestarted())) PickEnemyGroups();
+  GetGameData().AddPartyDataA(1);
   BattleParam()[bp::kVictory] = 0;
 }
 
 void BTL::CBtlMainRoot::EndBattleMode() {
   if (!GetSystemFlag(kFlagBattle)) return;
+  const BtlFieldHooks& field = GetBtlFieldHooks();
+  if (field.releaseAllEffects) field.releaseAllEffects();
+  if (field.setCamera) field.setCamera(savedCamera_);
+  MapEnvValues* env = field.mapEnvValues ? field.mapEnvValues() : nullptr;
+  if (env && colorsSaved_) {
+    std::memcpy(env->charaColor, savedColors_.charaColor, sizeof env->charaColor);
+    std::memcpy(env->charaWords, savedColors_.charaWords, sizeof env->charaWords);
+    env->renderSwitch = savedColors_.renderSwitch;
+  }
+  FocusCharaHandle = savedFocus_;
+  if (field.settleCameras) field.settleCameras();
   pad_.ClearAll();
   pad_.StopAllVibration();
   if (GetCurrentPad() == &pad_) SetCurrentPad(previousPad_);
   RestoreParty();
+  if (env && envSaved_) {
+    env->renderMode = savedEnv_.renderMode;
+    env->timeStop = savedEnv_.timeStop;
+  }
   SetSystemFlag(kFlagBattle, 0);
   SetSystemFlag(kFlagNoAutoResume, 0);
   SetSystemFlag(kSystemFlagBattlePaused, 0);
   SetSystemFlag(33, 1);
-  const BtlFieldHooks& field = GetBtlFieldHooks();
+  SetSystemFlagForce(kFlagControlLock, 0);
+  for (int32_t i = 0; i < controlLocks_; ++i) SetSystemFlag(kFlagControlLock, 1);
+  if (field.resetChatNotice) field.resetChatNotice();
   if (field.postBattleResultToScript) field.postBattleResultToScript(0);
 }
 
@@ -232,8 +490,7 @@ BTL::BtlMessageRecord* BTL::CBtlMainRoot::QueueMessage(int32_t unitId, int32_t s
   Store32(r->bytes + 228, unitId);
   Store32(r->bytes + 232, scopeId);
   r->bytes[236] = entered ? 1 : 0;
-  Store32(r->bytes + 288, 6);
-  if (gMessageSink) gMessageSink(6, r);
+  PostMessage(r);
   return r;
 }
 
@@ -285,6 +542,15 @@ bool BTL::RequestBtlMenu(BtlMenuRequestBlock* block, const BtlMenuRequest& reque
   block->pending = request.kind;
   block->armed = 0;
   return true;
+}
+
+void BTL::OpenBattleMenuScene() {
+  if (gMenu.openScene) gMenu.openScene();
+  if (gMenu.setFlag868) gMenu.setFlag868(1);
+}
+
+void BTL::CloseBattleMenuScene() {
+  if (gMenu.closeScene) gMenu.closeScene();
 }
 
 bool BTL::IsBtlMenuRequested(const BtlMenuRequestBlock* block) { return block && block->pending != 0; }

@@ -10,14 +10,22 @@
 #include <cstdint>
 #include <vector>
 
+#include "battle/core/battle_system.h"
 #include "battle/core/fsm/id_manager.h"
 #include "battle/core/main_exec.h"
 #include "battle/core/main_state.h"
 #include "battle/core/pad.h"
 #include "battle/core/task.h"
 #include "engine/math.h"
+#include "gfx/device/texture/texture.h"
+#include "gfx/model/chara_pack.h"
+#include "gfx/model/chara_release.h"
+#include "script/runners/battle_runners.h"
+#include "sound/game/se_pool.h"
 
 namespace BTL {
+
+class CDataObj;
 
 // The battle menu (above the battle) as the request block uses it. Missing
 // services answer "closed", "no outcome".
@@ -34,6 +42,11 @@ struct BtlMenuHooks {
   int32_t (*unitOfChara)(int32_t chara) = nullptr;
   // Tells the unit code that a target was examined.
   void (*examine)(int32_t unitId) = nullptr;
+  // Battle menu scene 10: open (when not open), close, and the menu's flag
+  // 868.
+  void (*openScene)() = nullptr;
+  void (*closeScene)() = nullptr;
+  void (*setFlag868)(int32_t value) = nullptr;
 };
 void SetBtlMenuHooks(const BtlMenuHooks& hooks);
 
@@ -84,6 +97,19 @@ class ScopeTable {
   std::vector<ScopeRecord> scopes_;
 };
 
+// The hit manager (battle actions, above the root): made with the root's
+// set-up, its frame lists emptied at the end of each root frame, ended with
+// the root. Missing: the root holds no hit manager.
+struct BtlHitHooks {
+  void* (*create)() = nullptr;
+  void (*clearLists)(void* hit) = nullptr;
+  void (*destroy)(void* hit) = nullptr;
+};
+void SetBtlHitHooks(const BtlHitHooks& hooks);
+
+constexpr int kKeptCharas = 1024;
+constexpr int kKeptEffects = 512;
+
 constexpr int kMessageRecords = 256;
 constexpr size_t kMessageRecordSize = 304;
 struct BtlMessageRecord {
@@ -122,6 +148,47 @@ class CBtlMainRoot : public CTask {
   void BeginBattleMode();
   void EndBattleMode();
 
+  // Battle code keeps every character and effect object it makes, so that
+  // the tear-down can wait until all are gone: only when forced or while
+  // system flag 17 is set, only live objects, no duplicates. False when the
+  // object was not kept.
+  bool KeepCharaObject(uint64_t handle, bool force);
+  bool KeepEffectObject(uint64_t handle, bool force);
+  // Still-live kept effects plus characters; stale slots are cleared.
+  int32_t CountKeptObjects();
+
+  // The field view around the battle (start-up 4 and the end of tear-down
+  // 10): the character colour values and render switch saved and set to
+  // their battle values, the field's characters, maps and effects put away
+  // and brought back.
+  void CaptureFieldView();
+  void RestoreFieldView();
+
+  // The battle event script (start-up 10 and tear-down 1).
+  CSCBase& Runner() { return runner_; }
+  // Loads the script of the block's event id; false when there is none.
+  bool LoadEventScript();
+  // Sends the battle-end message (kind 0) to the event script.
+  bool SendEndMessage();
+
+  // The effect data (start-up 13, tear-down 7).
+  void StartEffectData();
+  bool IsEffectDataDone() const;
+  void RegisterEffectPack();
+  void RegisterCommonPack();
+  void ReleasePacks();
+
+  // The draw-sync task of tear-down 10.
+  void StartDrawSync();
+  bool IsDrawSyncDone() const;
+
+  SePool& SoundPool() { return sePool_; }
+  int32_t GetControlLockCount() const { return controlLocks_; }
+  void* HitManager() const { return hit_; }
+  // Ends what the root set up: the runner, the capture texture, scopes,
+  // sound pool, reverb, menu scene, hit manager and state lists.
+  void Term();
+
   BtlMessageRecord* AllocMessageRecord();
   uint32_t GetMessageIndex() const { return messageIndex_; }
   // Hands a kind-11 record (unit entered or left a scope) to the event
@@ -148,6 +215,30 @@ class CBtlMainRoot : public CTask {
   ScopeTable scopes_;
   BtlMessageRecord* messages_ = nullptr;
   uint32_t messageIndex_ = 0;
+  int32_t controlLocks_ = 0;
+  uint64_t savedFocus_ = 0;
+  void* hit_ = nullptr;
+  SePool sePool_;
+  KW::CCaptureTexture capture_;
+  bool captureMade_ = false;
+  TaskHandle drawSync_ = 0;
+  CharaStateList charaStates_;
+  uint64_t keptCharas_[kKeptCharas] = {};
+  uint64_t keptEffects_[kKeptEffects] = {};
+  CDataObj* effectData_ = nullptr;
+  CharaPack* commonPack_ = nullptr;
+  CharaPack* effectPack_ = nullptr;
+  CSCBase runner_;
+  bool termed_ = false;
+  MapEnvValues savedColors_;
+  bool colorsSaved_ = false;
+  MapEnvValues savedEnv_;
+  bool envSaved_ = false;
+  uint64_t savedCamera_ = 0;
+
+  // Fills the event argument (type 6, the record's script handle) and
+  // hands the record to the event script's interrupt; false when refused.
+  bool PostMessage(BtlMessageRecord* record);
 };
 
 CBtlMainRoot* GetBtlMainRoot();
@@ -173,6 +264,20 @@ void UpdateBtlMenuRequest(BtlMenuRequestBlock* block);
 // restore after a surprised party's defeat).
 void SaveParty();
 void RestoreParty();
+
+// The battle preparation of start-up 2: the special-encounter bit, the
+// merge of several groups (flag 1944, skill 127), the surprise (flag 1902,
+// skill 190) with its rearranged party, the stand-alone members (skill
+// 444), the arena events' cure (ids 16-19) and the special enemies.
+void PrepareBattle();
+// The surprised party: the first saved member, random reserve members up
+// to four, the front member swapped for the next reserve and then former
+// front members until someone can fight, then the rest; the saved leader
+// leads again.
+void RearrangeSurprisedParty();
+// Battle menu scene 10 opened (with the menu's flag 868 set) and closed.
+void OpenBattleMenuScene();
+void CloseBattleMenuScene();
 
 // Chosen EMGP id of an EMEG id: entry r mod n of its id list; -1 when the
 // record is missing or lists nothing.

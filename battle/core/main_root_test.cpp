@@ -2,8 +2,11 @@
 // what it does to the five groups, the clocks, the battle-menu request, the
 // scope table, the message ring and the enemy group choice.
 #include "battle/core/main_root.h"
+#include "battle/core/test_scheduler.h"
 
 #include <gtest/gtest.h>
+
+#include "script/drema/drema_handles.h"
 
 #include <cstring>
 #include <vector>
@@ -19,6 +22,7 @@ namespace {
 class MainRootTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    BTL::EnsureTestScheduler();
     for (int i = 0; i < kSystemFlagCount; ++i) SetSystemFlag(i, 0);
     top = new BTL::CTask(&system);
     root = new ("BTL_MAIN", "CBtlMainRoot") BTL::CBtlMainRoot(top);
@@ -209,6 +213,8 @@ TEST_F(MainRootTest, MessageRingAndScopeMessages) {
   EXPECT_EQ(word(232), 4);
   EXPECT_EQ(r->bytes[236], 1);
   EXPECT_EQ(word(288), 6);
+  EXPECT_EQ(DremaGetHandlePtr(uint32_t(word(292))), reinterpret_cast<uintptr_t>(r))
+      << "+292 is the script handle of the record itself";
 }
 
 TEST_F(MainRootTest, ScopesAreRefusedBeyondSixteenPointsAndIdsReused) {

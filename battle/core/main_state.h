@@ -21,6 +21,8 @@ struct BtlStateHooks {
   bool (*partyHasSkill)(int32_t skill) = nullptr;
   // A party unit wears the equipment in the slot (0-based).
   bool (*partyWearsEquipment)(int32_t slot, int32_t id) = nullptr;
+  // A unit has the freeze bit (0-4) set.
+  bool (*anyUnitHasFreezeBit)(int32_t bit) = nullptr;
 };
 void SetBtlStateHooks(const BtlStateHooks& hooks);
 const BtlStateHooks& GetBtlStateHooks();

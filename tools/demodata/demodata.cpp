@@ -11,8 +11,9 @@
 //   menu.svo    FameData.bin a small title table, CookData.bin recipes,
 //               SynopsisData.bin and BattleBookData.bin one entry each.
 //   item.svo    item.dat and itemsort.dat, the demo item table.
-//   btl.svo     the battle data pack and the resident effect data (BTL_PACK.dat,
-//               BTL_EFFECT.dav).
+//   btl.svo     the battle data pack, the resident effect data and the
+//               battle's effect pack (BTL_PACK.dat, BTL_EFFECT.dav,
+//               BTL_EFFECT.dat).
 // the loose shader pack "lib_data/shaderpcdx11.dat" (the "sim:" device
 // reads paths outside the archives as files under the folder), and the
 // demo model pack: "model/demo_model.dat" with its texture file
@@ -578,6 +579,7 @@ int main(int argc, char** argv) {
     if (std::string(name) == "btl") {
       entries.push_back(Entry("BTL_PACK.dat", tools::DemoBtlPack(gDamage == "btlpack")));
       entries.push_back(Entry("BTL_EFFECT.dav", tools::DemoBtlEffectData()));
+      entries.push_back(Entry("BTL_EFFECT.dat", tools::DemoBtlEffectPack()));
     }
     for (int i = 0; i < kFillerEntries; ++i) {
       tools::Fps4Entry filler;
