@@ -2,12 +2,15 @@
 
 #include "engine/sysflag.h"
 
-int32_t ScenarioCounters[4] = {};
-
+// The count is a signed 64-bit value: zero or less ends the wait.
 bool ScenarioWaitFrames(uint64_t*, uint64_t* param) {
-  if (GetSystemFlag(30) && *param > 1) *param = 1;
-  if (*param == 0) return false;
-  --*param;
+  int64_t count = int64_t(*param);
+  if (GetSystemFlag(30) && count > 1) count = 1;
+  if (count <= 0) {
+    *param = uint64_t(count);
+    return false;
+  }
+  *param = uint64_t(count - 1);
   return true;
 }
 

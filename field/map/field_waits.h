@@ -6,7 +6,7 @@
 #pragma once
 #include <cstdint>
 
-// Four counters kept by the scenario work task (zero while no scenario runs).
+// The four event counters the scenario task keeps (see the scenario layer).
 extern int32_t ScenarioCounters[4];
 
 bool ScenarioWaitFrames(uint64_t* kind, uint64_t* param);     // kind 1
