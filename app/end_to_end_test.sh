@@ -816,5 +816,31 @@ wait_for=
 [ -n "$steps" ] && [ "$steps" -ge 1 ] || fail "notalk: the game did not run on"
 end_case
 
+# The game flow: a new game from the title runs the start-up program, which
+# changes to the demo map; the demo map's program waits on two suspends and
+# ends.
+mkdir -p "$tmp/newgame"
+cp -r "$tmp/demo/Data64" "$tmp/newgame/Data64"
+write_settings newgame
+wait_for="^zandu: end script dmap00$"
+run newgame "$tmp/newgame" 1 --accept-agreement --new-game
+wait_for=
+grep -q "^zandu: end script startup$" "$tmp/newgame.err" || fail "newgame: the start-up program did not end"
+grep -q "^zandu: end script dmap00$" "$tmp/newgame.err" || fail "newgame: the demo map's program did not run to its end"
+grep -q "failed changemap" "$tmp/newgame.err" && fail "newgame: $(grep -m1 "failed changemap" "$tmp/newgame.err")"
+end_case
+
+mkdir -p "$tmp/maplist"
+"$demodata" "$tmp/maplist/Data64" --damage=maplist >/dev/null || fail "demodata --damage=maplist failed"
+write_settings maplist
+wait_for="^zandu: failed changemap dmap00$"
+run maplist "$tmp/maplist" 1 --accept-agreement --new-game
+wait_for=
+[ "$(grep -c "^zandu: map/maplist.dat: row table" "$tmp/maplist.err")" = 1 ] ||
+  fail "maplist: the damaged map list was not named once: $(grep "maplist" "$tmp/maplist.err")"
+grep -q "^zandu: end script dmap00$" "$tmp/maplist.err" && fail "maplist: a map was entered without a map list"
+[ -n "$steps" ] && [ "$steps" -ge 1 ] || fail "maplist: the game did not run on"
+end_case
+
 echo "$((cases - failed_cases)) passed, $failed_cases failed"
 [ $failures -eq 0 ]

@@ -14,7 +14,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     uint64_t at = 0;
     uint32_t n = 0;
     if (!GetScenarioEntry(i, &at, &n)) continue;
-    InstallScenarioProgram(&gScenarioContexts[i & 1], "fuzzprog", data + at, n);
+    (void)InstallScenarioProgram(&gScenarioContexts[i & 1], "fuzzprog", data + at, n);
     ScenarioContextReset(&gScenarioContexts[i & 1]);
   }
   ClearScriptImageCache();

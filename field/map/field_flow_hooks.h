@@ -29,6 +29,9 @@ struct FieldFlowHooks {
   // step 1, all of its calls but the field's own); effect objects are
   // released synchronously when asked (queue 1 nearly full).
   void (*tearDownMapEvents)(bool synchronousEffects) = nullptr;
+  // The game phase the renderer's 3D stage waits for: 1 once the game flow
+  // starts.
+  void (*setGamePhase)(int32_t phase) = nullptr;
   // The pointer device's active state equals 1.
   bool (*isMouseActive)() = nullptr;
 };

@@ -50,14 +50,17 @@ bool IsBottleActive(int32_t type) {
 }
 void StopBottles() { gBottles[1] = gBottles[2] = gBottles[3] = false; }
 
-uint64_t gCurrentFieldCamera = 0;
 float gSceneClearColor[3] = {0.0f, 0.0f, 0.0f};
 double gWorldMapDrawValues[3] = {0.0, 0.0, 0.0};
 MapRecord CurrentMapRecord;
 
 const MapWindEntry* CurrentMapWindEntry() { return nullptr; }
 
-void StartCameraTask() { game::save::RegisterPlainBlock("FieldCamera", gFieldCamera, sizeof gFieldCamera, 128); }
+void StartCameraTask() {
+  StartCameraPoolTask();
+  RegisterCameraCommands();
+  game::save::RegisterPlainBlock("FieldCamera", gFieldCamera, sizeof gFieldCamera, 128);
+}
 void FieldMapSystemInit() { game::save::RegisterPlainBlock("FieldArea", gFieldArea, sizeof gFieldArea, 128); }
 namespace {
 // The field data file, kept for the rest of the run; the view reads it in place.
@@ -110,11 +113,6 @@ void SetFieldInfoEntry(int32_t room, int32_t value) {
 void ResetCameraHistory() { gCameraHistoryResets.fetch_add(1); }
 int GetCameraHistoryResets() { return gCameraHistoryResets.load(); }
 
-void CameraApplyToRenderer(uint64_t*, int) {}
-const float* CameraGetData(uint64_t) { return nullptr; }
-void CameraGetViewMatrix(uint64_t, Matrix4* out) { *out = RenderSystem::Get().GetSceneRecord().view; }
-bool CameraIsValid(uint64_t camera) { return camera != 0; }
-void CameraGetProjection(uint64_t, Matrix4* out) { *out = RenderSystem::Get().GetSceneRecord().projection; }
 bool QueryMapGroundHit(uint64_t, float, float, float, float, float*) { return false; }
 void SetGroundQueryFailed() {}
 bool GetPlayerVehicleSpeed(float*) { return false; }
@@ -139,9 +137,6 @@ int32_t GetVehicleState(int32_t vehicle) { return (vehicle == 0 || vehicle == 1)
 float GetVehicleParam(int32_t) { return 0.0f; }
 void SetMapLoaderMode(bool on) { gMapLoaderMode = on; }
 bool GetMapLoaderMode() { return gMapLoaderMode; }
-bool IsScreenCrossfadeStarting() { return false; }
-bool IsCameraShaking(uint64_t) { return false; }
-float CameraGetShake(uint64_t) { return 0.0f; }
 void SetWaterReference(int32_t person, float offset) {
   gWaterPerson = person;
   gWaterOffset = offset;

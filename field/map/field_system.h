@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "engine/math.h"
+#include "field/map/camera.h"
 #include "field/map/field_chara_pack.h"
 #include "field/map/map_change.h"
 #include "field/map/map_instance.h"
@@ -65,12 +66,6 @@ int32_t GetVehicleState(int32_t vehicle);
 float GetVehicleParam(int32_t vehicle);
 void SetMapLoaderMode(bool on);
 bool GetMapLoaderMode();
-// The captured-screen cross-fade: started on this frame (none runs until the
-// field camera comes).
-bool IsScreenCrossfadeStarting();
-bool IsCameraShaking(uint64_t camera);
-// The remaining shake time in seconds (0 without a shake).
-float CameraGetShake(uint64_t camera);
 void SetWaterReference(int32_t person, float offset);
 // height + the reference person's height (when one is set and found) + the
 // offset.
@@ -102,22 +97,6 @@ struct ShapeWorld;
 ShapeWorld* MapGetEnvironment(uint64_t map);
 ShapeWorld* GetDefaultEnvironment();
 int32_t GetWaterReferencePerson();
-
-// The field camera (0 = none) and handing it to the renderer.
-extern uint64_t gCurrentFieldCamera;
-// The view matrix of the game's current camera (the handle names it), with
-// the shake applied. Until the field camera comes this is the view the
-// renderer holds for the frame being built.
-void CameraGetViewMatrix(uint64_t camera, Matrix4* out);
-// A valid camera's parameter block (eye, target and up vector as its first
-// three vectors, four floats each), else null; no camera is valid until the field camera comes.
-const float* CameraGetData(uint64_t camera);
-// False for handle 0.
-bool CameraIsValid(uint64_t camera);
-// The projection of the game's current camera; until the field camera comes,
-// the projection the renderer holds for the frame being built.
-void CameraGetProjection(uint64_t camera, Matrix4* out);
-void CameraApplyToRenderer(uint64_t* camera, int mode);
 
 // The scene clear color kept by the field and battle code.
 extern float gSceneClearColor[3];

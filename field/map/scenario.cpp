@@ -219,6 +219,7 @@ bool StartGameFlow(int32_t mode) {
   RaiseScenarioInterrupt(kInterruptGameStart, &gStartRecord);
   SetSystemFlag(kFlagGameRunning, 1);
   SetSystemFlag(kFlagTitle, 0);
+  if (GetFieldFlowHooks().setGamePhase) GetFieldFlowHooks().setGamePhase(1);
   StartGameMainTask();
   return true;
 }
