@@ -688,6 +688,7 @@ python3 -c "import configparser,sys; c=configparser.ConfigParser(); c.read(sys.a
 grep -q "^zandu: memory card: slot 0 valid$" "$tmp/card2.err" || fail "card2: slot 0 not listed as valid"
 grep -q "^zandu: memory card: loaded play time [0-9]* frames$" "$tmp/card2.err" || fail "card2: the load was not logged"
 grep -q "^zandu: game flow start (mode 1)" "$tmp/card2.err" || fail "card2: the game flow did not restart after the load"
+grep -q "^zandu: end script startup$" "$tmp/card2.err" || fail "card2: the loaded game's start-up program did not run"
 cp -r "$tmp/user-card2" "$tmp/user-card3"
 save0="$(remote card3)/KWSaveData0_00"
 wait_for="^zandu: memory card: save slot 0 \(succeeded\|failed\)"

@@ -24,6 +24,7 @@
 #include "field/map/world_blocks.h"
 #include "game/online/game_flags.h"
 #include "game/save/save_image.h"
+#include "game/state/game_data.h"
 #include "gfx/model/chara_object.h"
 #include "gfx/model/chara_ops.h"
 #include "script/command_table.h"
@@ -209,6 +210,7 @@ void TaskWorkScenario(TaskHandle) { ScenarioFrame(); }
 
 bool StartGameFlow(int32_t mode) {
   ++gGameFlowStarts;
+  DebugPrintf("game flow start (mode %d), play time %u frames\n", int(mode), GetGameData().GetPlayTime());
   if (mode < 2) UnloadCachedMap("titletitle", true, true, false);
   ScenarioContextReset(&gScenarioContexts[0]);
   if (!LoadScenarioProgram(&gScenarioContexts[0], "startup", 0, true) || !gScenarioContexts[0].HasProgram()) {
@@ -348,6 +350,11 @@ bool ScenarioBlockCallback(int32_t op, const SaveBlockEntry*, void* data, uint32
   return true;
 }
 
+void RegisterScenarioSaveBlock() {
+  RegisterSaveBlock("Scenario", ScenarioBlockCallback, kScenarioBlockSize, kScenarioBlockOrder, 0);
+  InstallSituationFlags();
+}
+
 void InstallSituationFlags() {
   for (int32_t id = 17; id <= 19; ++id) SetAchievementFlagCallback(id, MapKindFlag);
   for (int32_t id = 20; id <= 22; ++id) SetAchievementFlagCallback(id, StoryStageFlag);
@@ -419,8 +426,7 @@ void ScenarioLayerInit() {
   MapCacheInit();
   FieldCharaPacksInit();
   gMapChangeRequest.pending = false;
-  RegisterSaveBlock("Scenario", ScenarioBlockCallback, kScenarioBlockSize, kScenarioBlockOrder, 0);
-  InstallSituationFlags();
+  RegisterScenarioSaveBlock();
   LoadCommonPartsPack();
   TaskHandle task = 0;
   TaskCreate(&task, 1, TaskWorkScenario, 97, nullptr, "TaskWorkScenario");

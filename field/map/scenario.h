@@ -111,6 +111,8 @@ void RegisterScenarioCommands();
 // The value functions of situation flags 17-19 (by the current map's name)
 // and 20-22 (by the story progress counter's millions).
 void InstallSituationFlags();
+// Registers the "Scenario" save block and installs the situation flags.
+void RegisterScenarioSaveBlock();
 
 // Boot set-up of the scenario layer (see FieldGameInit) and its shutdown.
 void ScenarioLayerInit();
