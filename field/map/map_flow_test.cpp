@@ -14,6 +14,7 @@
 #include "engine/thread.h"
 #include "field/map/field_chara_pack.h"
 #include "field/map/field_flow_hooks.h"
+#include "field/map/field_waits.h"
 #include "field/map/map_cache.h"
 #include "field/map/map_change.h"
 #include "field/map/map_instance.h"
@@ -109,9 +110,12 @@ TEST_F(MapFlow, OneMapReadAtATimeAndDeleteKeepsTheFile) {
   ASSERT_TRUE(LoadCachedMap(-1, "mysd34", true, false, &started));
   EXPECT_TRUE(started);
   EXPECT_FALSE(LoadCachedMap(-1, "m100", true, false, nullptr));  // a read is in flight
+  uint64_t kind = 29, value = 0;
+  EXPECT_TRUE(WaitFieldDataLoading(&kind, &value));
   const int slot = SlotOf("mysd34");
   ASSERT_GE(slot, 0);
   ASSERT_TRUE(Until([&] { return MapIsActive(GetMapCacheSlotMap(slot)); }));
+  EXPECT_FALSE(WaitFieldDataLoading(&kind, &value));
   EXPECT_STREQ(MapGetName(GetMapCacheSlotMap(slot)), "mysd34");
   EXPECT_FALSE(IsMapCacheBusy());
   // delete_map: the map goes, the file stays; showing it again reads nothing.
@@ -238,10 +242,13 @@ TEST_F(MapFlow, PacksAndMapsAreReadAgainAroundABattle) {
 TEST_F(MapFlow, StartSceneKeepsALoadedPackAndDeleteMakesOneTask) {
   ASSERT_TRUE(LoadFieldCharaPack(1, "title", false));
   ASSERT_TRUE(Until([] { return IsFieldCharaPackRegistered(1); }));
+  uint64_t kind = 12, value = 0;
+  EXPECT_FALSE(WaitMapChange(&kind, &value));
   EXPECT_EQ(StartScene("titleprog"), 1);
   EXPECT_TRUE(IsFieldCharaPackRegistered(1));  // the row's pack is the loaded one: kept
   ASSERT_TRUE(Until([] { return gScenarioContexts[1].HasProgram(); }));
   EXPECT_TRUE(IsEventRunning());
+  EXPECT_TRUE(WaitMapChange(&kind, &value));  // kind 12 lasts until the event has ended
   EXPECT_EQ(StartScene("nothing"), 0);
   EXPECT_EQ(StartScene(nullptr), 0);
   RegisterFieldCharaPackCommands();
