@@ -58,8 +58,10 @@
 #      confirm aid (see there);
 #  16. the skit list: the demo's three skits indexed; a damaged
 #      "chat/chat.dat" named once with its reason, no skit played, and the
-#      game runs on.
-#  17. the demo battle entered, run to its defeat and left (see there).
+#      game runs on;
+#  17. the demo battle entered, run to its defeat and left (see there);
+#  18. a new game from the title into the demo map, and a damaged
+#      "map/maplist.dat" named once with no map entered.
 # Each run has its own user data folder: the demo and damaged runs read a
 # display settings file (800 x 600 windowed, no multisampling) from it. The demo run presents every frame
 # the draw thread draws, through the swap chain.
@@ -708,6 +710,7 @@ python3 -c "import configparser,sys; c=configparser.ConfigParser(); c.read(sys.a
 grep -q "^zandu: memory card: slot 0 valid$" "$tmp/card2.err" || fail "card2: slot 0 not listed as valid"
 grep -q "^zandu: memory card: loaded play time [0-9]* frames$" "$tmp/card2.err" || fail "card2: the load was not logged"
 grep -q "^zandu: game flow start (mode 1)" "$tmp/card2.err" || fail "card2: the game flow did not restart after the load"
+grep -q "^zandu: end script startup$" "$tmp/card2.err" || fail "card2: the loaded game's start-up program did not run"
 cp -r "$tmp/user-card2" "$tmp/user-card3"
 save0="$(remote card3)/KWSaveData0_00"
 wait_for="^zandu: memory card: save slot 0 \(succeeded\|failed\)"
@@ -869,6 +872,32 @@ end_blocks=$(printf '%s\n' "$battle_log" | sed -n 's/^heap live blocks \([0-9]*\
 [ -n "$start_blocks" ] && [ "$start_blocks" = "$end_blocks" ] ||
   fail "battle: battle heap live blocks ${start_blocks:-?} at the start, ${end_blocks:-?} after the tear-down"
 [ -n "$steps" ] && [ "$steps" -ge 1 ] || fail "battle: the game did not run on"
+end_case
+
+# 18. The game flow: a new game from the title runs the start-up program, which
+# changes to the demo map; the demo map's program waits on two suspends and
+# ends.
+mkdir -p "$tmp/newgame"
+cp -r "$tmp/demo/Data64" "$tmp/newgame/Data64"
+write_settings newgame
+wait_for="^zandu: end script dmap00$"
+run newgame "$tmp/newgame" 1 --accept-agreement --new-game
+wait_for=
+grep -q "^zandu: end script startup$" "$tmp/newgame.err" || fail "newgame: the start-up program did not end"
+grep -q "^zandu: end script dmap00$" "$tmp/newgame.err" || fail "newgame: the demo map's program did not run to its end"
+grep -q "failed changemap" "$tmp/newgame.err" && fail "newgame: $(grep -m1 "failed changemap" "$tmp/newgame.err")"
+end_case
+
+mkdir -p "$tmp/maplist"
+"$demodata" "$tmp/maplist/Data64" --damage=maplist >/dev/null || fail "demodata --damage=maplist failed"
+write_settings maplist
+wait_for="^zandu: failed changemap dmap00$"
+run maplist "$tmp/maplist" 1 --accept-agreement --new-game
+wait_for=
+[ "$(grep -c "^zandu: map/maplist.dat: row table" "$tmp/maplist.err")" = 1 ] ||
+  fail "maplist: the damaged map list was not named once: $(grep "maplist" "$tmp/maplist.err")"
+grep -q "^zandu: end script dmap00$" "$tmp/maplist.err" && fail "maplist: a map was entered without a map list"
+[ -n "$steps" ] && [ "$steps" -ge 1 ] || fail "maplist: the game did not run on"
 end_case
 
 echo "$((cases - failed_cases)) passed, $failed_cases failed"

@@ -13,6 +13,7 @@
 #include "app/save_image_option.h"
 #include "app/talk_hold.h"
 #include "app/winmain.h"
+#include "field/map/scenario.h"
 #include "menu/framework/menu_system.h"
 
 int RunProgram(int argc, char** argv) {
@@ -61,6 +62,12 @@ int RunProgram(int argc, char** argv) {
     if (std::string(argv[i]) == "--demo-scene") {
       SetDemoSceneOption(true);
       SetMenuDemoWindowOption(true);
+      continue;
+    }
+    // Starts a new game from the title once the agreement is accepted, as
+    // the title's New Game will.
+    if (std::string(argv[i]) == "--new-game") {
+      SetTitleNewGameStart(StartGameFlow);
       continue;
     }
     if (std::string(argv[i]) == "--demo-battle") {

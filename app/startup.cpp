@@ -59,6 +59,7 @@
 #include "menu/framework/menu_waits.h"
 #include "sound/game/sound_waits.h"
 #include "ui/text/text_hooks.h"
+#include "field/map/field_flow_hooks.h"
 #include "field/map/field_system.h"
 #include "field/map/script_context.h"
 #include "field/npc/npc_system.h"
@@ -347,8 +348,31 @@ void InstallDremaWaits() {
 
 // The character system's calls into events, maps, sound, battle data and
 // NPCs.
+// The field flow's calls into field events, objects and the title.
+void InstallFieldFlowHooks() {
+  FieldFlowHooks flow;
+  flow.isFading = [](int* phase) {
+    if (phase) *phase = 0;
+    return IsFading();
+  };
+  flow.getFadeAlpha = GetFadeAlpha;
+  flow.setFadeOnTop = SetFadeOnTop;
+  flow.setEventSkippable = SetEventSkippable;
+  flow.setGamePhase = SetFieldModeValue;
+  SetFieldFlowHooks(flow);
+}
+
 void InstallCharaHooks() {
   CharaServiceHooks h;
+  h.fieldCameraEye = [](Vec3* eye) {
+    CameraView v;
+    if (!CameraGetViewBlock(gCurrentFieldCamera, &v)) return false;
+    *eye = Vec3{v.eye[0], v.eye[1], v.eye[2]};
+    return true;
+  };
+  h.cameraIsPointAhead = [](const Vec3& point, float margin) {
+    return CameraIsPointAhead(gCurrentFieldCamera, point, margin);
+  };
   h.isFading = IsFading;
   h.getFadeAlpha = GetFadeAlpha;
   h.isMacroCameraActive = IsMacroCameraActive;
@@ -545,12 +569,17 @@ void InstallServiceHooks() {
   SetLoginHooks(LoginHooks{PollSaveStorage, SteamAPI_Init, SteamLoggedOn, IsSystemBusyFlagSet, SetActiveUser});
   TitleBootSetGameDataInit(GameDataInit);
   InstallFieldScriptHooks();
+  InstallFieldFlowHooks();
   InstallGameStateHooks();
   ui::window::WindowSceneHooks windowScene;
   windowScene.storyValue = GetStoryValue;
-  // Balloons project through the battle's camera view; without a valid
-  // camera the projection fails and a balloon stays where it was given.
-  windowScene.worldToScreen = [](const Vec3& world, Vec3* screen) { return BTL::WorldToScreen(screen, &world); };
+  // Balloons project through the field camera, in battle through the
+  // battle's camera view; without a valid camera the projection fails and a
+  // balloon stays where it was given.
+  windowScene.worldToScreen = [](const Vec3& world, Vec3* screen) {
+    if (!GetSystemFlag(kFlagBattle) && CameraProjectPoint(gCurrentFieldCamera, screen, world)) return true;
+    return BTL::WorldToScreen(screen, &world);
+  };
   ui::window::SetWindowSceneHooks(windowScene);
   ui::window::SetHoverScrollCountersHook(GetHoverScrollCounters);
   SetTitleLanguageChangedHook(TitleSetLanguageChanged);

@@ -5,6 +5,10 @@
 
 #include "base/bytes.h"
 #include "engine/file/load_file.h"
+#include "engine/memory.h"
+#include "field/map/field_data_view.h"
+#include "field/map/map_cache.h"
+#include "field/map/world_blocks.h"
 #include "game/online/game_flags.h"
 #include "game/save/save_image.h"
 #include "game/state/game_data.h"
@@ -14,8 +18,6 @@
 
 namespace {
 std::atomic<int> gCameraHistoryResets{0};
-std::atomic<int> gGameFlowStarts{0};
-int gPackTransition = 0;  // 0 idle, 1 releasing for a battle
 
 // Field blocks saved as plain bytes until their owners come.
 uint8_t gFieldCamera[256];
@@ -30,35 +32,7 @@ constexpr int32_t kFloorVisits = 61;
 uint8_t gSymbolEncount[1];
 uint8_t gTreasure[588];
 
-// The "Scenario" block: the scenario work area lives in bytes 256-4351.
-uint8_t gScenario[4864];
-constexpr size_t kScenarioWorkOffset = 256;
-
-// The current map's name; empty while no map is loaded.
-const char* gCurrentMapName = "";
-
-// Flags 17-19: exactly one by the current map's name.
-uint8_t MapKindFlag(int32_t id, const void*) {
-  const char* name = gCurrentMapName;
-  const int32_t kind = std::strcmp(name, "field") == 0 ? 18 : (std::strlen(name) >= 4 && name[3] == 'd') ? 17 : 19;
-  return id == kind;
-}
-
-// Flags 20-22: exactly one by the story value's millions.
-uint8_t StoryStageFlag(int32_t id, const void*) {
-  const int32_t stage = GetStoryValue() / 1000000;
-  const int32_t kind = stage < 2 ? 20 : stage == 2 ? 21 : 22;
-  return id == kind;
-}
-
-uint32_t gPcRefreshPending = 0;  // bit 0 the player model, bit k member k
 }  // namespace
-
-uint8_t* ScenarioWorkArea() { return gScenario + kScenarioWorkOffset; }
-uint8_t* ScenarioFlags() { return gScenario + 4352; }
-int32_t GetStoryValue() { return int32_t(base::LoadU32LE(ScenarioWorkArea())); }
-uint8_t GetScenarioFlagByte(int32_t index) { return index >= 0 && index < 4096 ? ScenarioWorkArea()[index] : 0; }
-bool IsSpecialWeaponFlag() { return (GetScenarioFlagByte(342) & 0x10) != 0; }
 
 namespace {
 int32_t gCampPercent = 0;
@@ -76,34 +50,47 @@ bool IsBottleActive(int32_t type) {
 }
 void StopBottles() { gBottles[1] = gBottles[2] = gBottles[3] = false; }
 
-void RequestPcModelRefresh(int32_t member) {
-  if (member < 0 || member > 9) return;
-  gPcRefreshPending |= 1u << member;
-  if (member == GetGameData().GetPartyTop()) gPcRefreshPending |= 1u;
-}
-
-bool IsPcModelRefreshPending(int32_t id) { return id >= 0 && id <= 9 && ((gPcRefreshPending >> id) & 1); }
-
-void ClearPcModelRefresh() { gPcRefreshPending = 0; }
-
-uint64_t gCurrentFieldCamera = 0;
 float gSceneClearColor[3] = {0.0f, 0.0f, 0.0f};
 double gWorldMapDrawValues[3] = {0.0, 0.0, 0.0};
 MapRecord CurrentMapRecord;
 
 const MapWindEntry* CurrentMapWindEntry() { return nullptr; }
 
-void StartCameraTask() { game::save::RegisterPlainBlock("FieldCamera", gFieldCamera, sizeof gFieldCamera, 128); }
+void StartCameraTask() {
+  StartCameraPoolTask();
+  RegisterCameraCommands();
+  game::save::RegisterPlainBlock("FieldCamera", gFieldCamera, sizeof gFieldCamera, 128);
+}
 void FieldMapSystemInit() { game::save::RegisterPlainBlock("FieldArea", gFieldArea, sizeof gFieldArea, 128); }
+namespace {
+// The field data file, kept for the rest of the run; the view reads it in place.
+void* gFieldSettings = nullptr;
+}  // namespace
+
 void FieldModeInit() {
+  SetDriftIceVariant(0);
   game::save::RegisterPlainBlock("FieldGadget", gFieldGadget, sizeof gFieldGadget, 123);
   game::save::RegisterPlainBlock("FieldCar", gFieldCar, sizeof gFieldCar, 128);
   game::save::RegisterPlainBlock("Camp", gCamp, sizeof gCamp, 128);
+  GetFieldDataView().Unbind();
+  if (gFieldSettings) MemFree(gFieldSettings);
+  gFieldSettings = nullptr;
+  uint32_t size = 0;
+  auto file = LoadFileWithReason("map/fieldsettings.dat", &size, false, false);
+  if (!file) {
+    DebugPrintf("map/fieldsettings.dat: %s\n", file.error().ToString().c_str());
+    return;
+  }
+  gFieldSettings = *file;
+  if (!GetFieldDataView().Bind(gFieldSettings, size))
+    DebugPrintf("map/fieldsettings.dat: not a field data file (magic \"KZ5FLDD\" or header missing)\n");
 }
 void FieldGameInit() {
-  for (int32_t id = 17; id <= 19; ++id) SetAchievementFlagCallback(id, MapKindFlag);
-  for (int32_t id = 20; id <= 22; ++id) SetAchievementFlagCallback(id, StoryStageFlag);
-  game::save::RegisterPlainBlock("Scenario", gScenario, sizeof gScenario, 200);
+  ScenarioLayerInit();
+  RegisterScenarioCommands();
+  RegisterMapCacheCommands();
+  RegisterMapChangeCommands();
+  RegisterFieldCharaPackCommands();
 }
 void LoadWorldNavi() { game::save::RegisterPlainBlock("FIELD_SAVE", gFieldSave, sizeof gFieldSave, 128); }
 void ReleaseWorldNavi() {}
@@ -111,7 +98,10 @@ void EncounterInit() { game::save::RegisterPlainBlock("SymbolEncount", gSymbolEn
 void FieldColliderPoolInit() {}
 void TreasureInit() { game::save::RegisterPlainBlock("TreasureSaveData", gTreasure, sizeof gTreasure, 128); }
 void StartUnhealthyGadgetTask() {}
-void FieldScenarioShutdown() {}
+void FieldScenarioShutdown() {
+  ScenarioLayerShutdown();
+  MapCacheShutdown();
+}
 
 int32_t GetFieldInfoEntry(int32_t room) {
   return room >= 0 && room < kFloorVisits ? gFieldSave[kFloorVisitOffset + size_t(room)] : 0;
@@ -119,40 +109,10 @@ int32_t GetFieldInfoEntry(int32_t room) {
 void SetFieldInfoEntry(int32_t room, int32_t value) {
   if (room >= 0 && room < kFloorVisits) gFieldSave[kFloorVisitOffset + size_t(room)] = uint8_t(value);
 }
-const char* MapGetName(uint64_t) { return *gCurrentMapName ? gCurrentMapName : nullptr; }
-
-void StartGameFlow(int32_t mode) {
-  gGameFlowStarts.fetch_add(1);
-  DebugPrintf("game flow start (mode %d), play time %u frames\n", int(mode), GetGameData().GetPlayTime());
-}
-int GameFlowStarts() { return gGameFlowStarts.load(); }
-
-void ScenarioSuspend(int kind, int value) {
-  if (DremaCurrentInstance()) DremaBeginWait(static_cast<uint64_t>(kind), static_cast<uint64_t>(value));
-}
-
-void ReleaseFieldPacksForBattle() {
-  ResetWindowSystem();
-  gPackTransition = 1;
-}
-
-bool PollFieldPackTransition() {
-  if (gPackTransition == 1) gPackTransition = 0;  // no packs yet: emptied at once
-  return false;
-}
 
 void ResetCameraHistory() { gCameraHistoryResets.fetch_add(1); }
 int GetCameraHistoryResets() { return gCameraHistoryResets.load(); }
 
-void CameraApplyToRenderer(uint64_t*, int) {}
-const float* CameraGetData(uint64_t) { return nullptr; }
-void CameraGetViewMatrix(uint64_t, Matrix4* out) { *out = RenderSystem::Get().GetSceneRecord().view; }
-bool CameraIsValid(uint64_t camera) { return camera != 0; }
-void CameraGetProjection(uint64_t, Matrix4* out) { *out = RenderSystem::Get().GetSceneRecord().projection; }
-bool IsEventRunning() { return false; }
-
-bool MapIsActive(uint64_t) { return false; }
-uint64_t FindMapAtPosition(float, float, float) { return 0; }
 bool QueryMapGroundHit(uint64_t, float, float, float, float, float*) { return false; }
 void SetGroundQueryFailed() {}
 bool GetPlayerVehicleSpeed(float*) { return false; }
@@ -177,9 +137,6 @@ int32_t GetVehicleState(int32_t vehicle) { return (vehicle == 0 || vehicle == 1)
 float GetVehicleParam(int32_t) { return 0.0f; }
 void SetMapLoaderMode(bool on) { gMapLoaderMode = on; }
 bool GetMapLoaderMode() { return gMapLoaderMode; }
-bool IsFieldCharaPackLoading(int32_t) { return false; }
-bool IsCameraShaking(uint64_t) { return false; }
-float CameraGetShake(uint64_t) { return 0.0f; }
 void SetWaterReference(int32_t person, float offset) {
   gWaterPerson = person;
   gWaterOffset = offset;

@@ -1,12 +1,17 @@
 // Field mode and maps as the engine core uses them: the start-ups and
 // shutdown of the field services, the camera history reset of a camera cut,
 // and the field camera and scene clear color that the draw environment
-// hands to the renderer. Maps, cameras and encounters come with the field
-// issues; until then there is no map and no field camera.
+// hands to the renderer. The scenario flow, maps and packs have headers of
+// their own, included here for the callers that reach them through this one.
 #pragma once
 #include <cstdint>
 
 #include "engine/math.h"
+#include "field/map/camera.h"
+#include "field/map/field_chara_pack.h"
+#include "field/map/map_change.h"
+#include "field/map/map_instance.h"
+#include "field/map/scenario.h"
 
 void StartCameraTask();
 void FieldMapSystemInit();
@@ -19,16 +24,9 @@ void FieldColliderPoolInit();
 void TreasureInit();
 void StartUnhealthyGadgetTask();
 void FieldScenarioShutdown();
-// The field information table (visited rooms of the event map, 64 entries;
-// not saved until the field state comes) and the name of a map (the
-// current map for any handle until maps come; null when none is loaded).
+// The field information table (visited rooms of the event map, 64 entries).
 int32_t GetFieldInfoEntry(int32_t room);
 void SetFieldInfoEntry(int32_t room, int32_t value);
-const char* MapGetName(uint64_t map);
-// Starts the game flow; mode 1 is the start after a load. The flow comes
-// with the field issues; until then the start is counted and logged.
-void StartGameFlow(int32_t mode);
-int GameFlowStarts();
 
 // The scenario work area (4096 bytes, saved inside the "Scenario" block) and
 // its first word, the story progress value.
@@ -50,23 +48,6 @@ void StartBottle(int32_t type);
 // Whether a bottle of that type (0: any) runs.
 bool IsBottleActive(int32_t type);
 void StopBottles();
-// Marks member 0-9 for a one-time rebuild of its field model; 0 or the
-// current leader also marks the player model. Whether a rebuild is still
-// pending (0: the player's).
-void RequestPcModelRefresh(int32_t member);
-bool IsPcModelRefreshPending(int32_t id);
-// The field models were rebuilt.
-void ClearPcModelRefresh();
-
-// The field pack release before a battle: resets the window system and marks
-// the transition as releasing. Until field packs come there is nothing to
-// release, so the poll reports idle at once (false: not busy).
-void ReleaseFieldPacksForBattle();
-// Suspends the running scenario script with a wait of the kind (4: until
-// the battle ends); nothing when no scenario script runs.
-void ScenarioSuspend(int kind, int value);
-bool PollFieldPackTransition();
-
 // Forgets the previous frame's camera view (a camera cut).
 void ResetCameraHistory();
 int GetCameraHistoryResets();
@@ -85,10 +66,6 @@ int32_t GetVehicleState(int32_t vehicle);
 float GetVehicleParam(int32_t vehicle);
 void SetMapLoaderMode(bool on);
 bool GetMapLoaderMode();
-bool IsFieldCharaPackLoading(int32_t n);
-bool IsCameraShaking(uint64_t camera);
-// The remaining shake time in seconds (0 without a shake).
-float CameraGetShake(uint64_t camera);
 void SetWaterReference(int32_t person, float offset);
 // height + the reference person's height (when one is set and found) + the
 // offset.
@@ -121,25 +98,6 @@ ShapeWorld* MapGetEnvironment(uint64_t map);
 ShapeWorld* GetDefaultEnvironment();
 int32_t GetWaterReferencePerson();
 
-// The field camera (0 = none) and handing it to the renderer.
-extern uint64_t gCurrentFieldCamera;
-// The view matrix of the game's current camera (the handle names it), with
-// the shake applied. Until the field camera comes this is the view the
-// renderer holds for the frame being built.
-void CameraGetViewMatrix(uint64_t camera, Matrix4* out);
-// A valid camera's parameter block (eye, target and up vector as its first
-// three vectors, four floats each), else null; no camera is valid until the field camera comes.
-const float* CameraGetData(uint64_t camera);
-// False for handle 0.
-bool CameraIsValid(uint64_t camera);
-// The projection of the game's current camera; until the field camera comes,
-// the projection the renderer holds for the frame being built.
-void CameraGetProjection(uint64_t camera, Matrix4* out);
-// True while the event script context holds a program or it is still
-// loading; events come with the field events.
-bool IsEventRunning();
-void CameraApplyToRenderer(uint64_t* camera, int mode);
-
 // The scene clear color kept by the field and battle code.
 extern float gSceneClearColor[3];
 // The three world-map values the scenario and character code keep for the
@@ -166,12 +124,9 @@ struct MapWindEntry {
 // The current map's wind entry; null while no map with wind is loaded.
 const MapWindEntry* CurrentMapWindEntry();
 
-// What characters ask of maps: whether a map is active, the map under a
-// position, the ground height below a position, the ground-query failure
-// marker, and the speed of the vehicle the player rides. No map is loaded
-// yet: nothing is active or found, no vehicle is ridden.
-bool MapIsActive(uint64_t map);
-uint64_t FindMapAtPosition(float x, float y, float z);
+// What characters ask of maps: the ground height below a position, the
+// ground-query failure marker, and the speed of the vehicle the player
+// rides. No map has ground yet and no vehicle is ridden.
 bool QueryMapGroundHit(uint64_t map, float x, float y, float z, float stepHeight, float* height);
 void SetGroundQueryFailed();
 bool GetPlayerVehicleSpeed(float* speed);

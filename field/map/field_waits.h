@@ -1,12 +1,13 @@
-// The field's wait conditions that DREMA scripts suspend on. Each takes the
-// instance's wait kind and parameter and answers true while the wait goes
-// on. Until maps, cameras, characters and loaders come with the field
-// issues, nothing moves or loads and those waits end at once; the frame
-// count-down and the scenario counters work now.
+// The field's wait conditions that scripts suspend on (the scenario contexts'
+// requests and DREMA's waits read the same table). Each takes the wait kind
+// and a pointer to its value and answers true while the wait goes on. The
+// frame count-down, the field pack and map cache loads, the camera blends,
+// the event's end and the event counters are real; characters, timers of the
+// field and encounters come with their issues and end at once.
 #pragma once
 #include <cstdint>
 
-// Four counters kept by the scenario work task (zero while no scenario runs).
+// The four event counters the scenario task keeps (see the scenario layer).
 extern int32_t ScenarioCounters[4];
 
 bool ScenarioWaitFrames(uint64_t* kind, uint64_t* param);     // kind 1

@@ -46,6 +46,7 @@ int gBootFrames = 0;
 bool gDemoWindow = false;
 // The demo conversation waits for the end-user agreement to be accepted.
 bool gDemoWaiting = false;
+bool (*gNewGameStart)(int32_t mode) = nullptr;
 
 // Once per frame, after the input task: the pad records menus read.
 void MenuWorkTask(TaskHandle) { CSysInput::GetInstance().Update(); }
@@ -103,7 +104,7 @@ void TitleBootTask(TaskHandle self) {
         DebugPrintf("title: end-user agreement shown\n");
         menu::framework::StartTitleAgreement();
       }
-      if (gDemoWaiting) {
+      if (gDemoWaiting || gNewGameStart != nullptr) {
         gBootState = 4;
         break;
       }
@@ -112,8 +113,11 @@ void TitleBootTask(TaskHandle self) {
       break;
     default:
       if (menu::framework::IsTitleAgreementRunning()) break;
+      if (gDemoWaiting) menu::framework::StartDemoTalk();
       gDemoWaiting = false;
-      menu::framework::StartDemoTalk();
+      // The title's New Game, until the title menu comes: the game flow
+      // starts once the agreement has been accepted.
+      if (gNewGameStart != nullptr) gNewGameStart(0);
       TaskKill(&self);
       gTitleBoot = 0;
       break;
@@ -121,6 +125,8 @@ void TitleBootTask(TaskHandle self) {
 }
 
 }  // namespace
+
+void SetTitleNewGameStart(bool (*start)(int32_t mode)) { gNewGameStart = start; }
 
 void MenuModeInit() {
   // The process-wide primitive builder serves menus, HUD and debug shapes.

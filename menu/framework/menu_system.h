@@ -68,6 +68,9 @@ GameDataInitFn TitleBootGetGameDataInit();
 // data has started and the end-user agreement is accepted (a demo and test
 // aid of the program).
 void SetMenuDemoWindowOption(bool on);
+// The title boot's stand-in for New Game: once the agreement is accepted it
+// calls start (mode 0, a new game); null (the default) stays on the title.
+void SetTitleNewGameStart(bool (*start)(int32_t mode));
 // The id of the conversation's talk window, -1 before it was entered.
 int32_t GetMenuDemoWindowId();
 // Registers the title boot task on queue 1 at priority 128.

@@ -118,6 +118,9 @@ class CScript {
   // pointers a command hands them; at most kMaxBlocks at once.
   static constexpr int kMaxBlocks = 32;
   bool RegisterBlock(void* block, size_t size);
+  // A block scripts may read but not write (a name or value native code
+  // owns and hands out by address).
+  bool RegisterReadOnlyBlock(const void* block, size_t size);
   void UnregisterBlock(void* block);
   // Whether [address, address + len) lies in memory the running script may
   // touch: its data area, the current task's stack or a registered block.
@@ -137,6 +140,7 @@ class CScript {
   // change is decoded again.
   uint8_t* Writable(uint64_t address, size_t len) {
     uint8_t* p = Access(address, len);
+    if (p != nullptr && readOnlyBlocks_ != 0 && IsReadOnly(p)) return nullptr;
     if (p != nullptr) NoteStore(p, len);
     return p;
   }
@@ -170,11 +174,14 @@ class CScript {
   uint64_t dataSize() const { return dataSize_; }
   uint64_t interruptEntry() const { return interruptEntry_; }
 
- private:
   struct Block {
     uint8_t* base = nullptr;
     size_t size = 0;
+    bool readOnly = false;
   };
+
+ private:
+  bool IsReadOnly(const uint8_t* p) const;
 
   uint8_t* AccessOther(uint64_t address, size_t len);
   void BuildTable(int count, size_t stackSize);
@@ -239,6 +246,7 @@ class CScript {
   std::unique_ptr<ScriptTask[]> tasks_;
   Block blocks_[kMaxBlocks];
   int blockCount_ = 0;
+  int readOnlyBlocks_ = 0;
   uint64_t stepLimit_ = script::cscript::kDefaultStepLimit;
   script::cscript::FaultKind fault_ = script::cscript::FaultKind::None;
   bool pcFault_ = false;  // a fetch left the code area during this Execute

@@ -139,6 +139,7 @@ base::Status CScript::Load(uint8_t* image, size_t size, ScriptHostFunction host,
   interruptEntry_ = interrupt;
   stop_ = false;
   blockCount_ = 0;
+  readOnlyBlocks_ = 0;
   fault_ = FaultKind::None;
   if (runNow) Execute();
   return {};
@@ -149,21 +150,42 @@ base::Status CScript::Rebind(uint8_t* image, size_t size, bool runNow, const cha
   return Load(image, size, host_, name, taskCount_, runNow);
 }
 
-bool CScript::RegisterBlock(void* block, size_t size) {
-  uint8_t* base = static_cast<uint8_t*>(block);
-  for (int i = 0; i < blockCount_; ++i)
-    if (blocks_[i].base == base) {
-      blocks_[i].size = size;
+namespace {
+bool AddBlock(CScript::Block* blocks, int* count, int* readOnly, uint8_t* base, size_t size, bool isReadOnly) {
+  for (int i = 0; i < *count; ++i)
+    if (blocks[i].base == base) {
+      *readOnly += int(isReadOnly) - int(blocks[i].readOnly);
+      blocks[i].size = size;
+      blocks[i].readOnly = isReadOnly;
       return true;
     }
-  if (block == nullptr || blockCount_ == kMaxBlocks) return false;
-  blocks_[blockCount_++] = Block{base, size};
+  if (base == nullptr || *count == CScript::kMaxBlocks) return false;
+  blocks[(*count)++] = CScript::Block{base, size, isReadOnly};
+  *readOnly += int(isReadOnly);
   return true;
+}
+}  // namespace
+
+bool CScript::RegisterBlock(void* block, size_t size) {
+  return AddBlock(blocks_, &blockCount_, &readOnlyBlocks_, static_cast<uint8_t*>(block), size, false);
+}
+
+bool CScript::RegisterReadOnlyBlock(const void* block, size_t size) {
+  // The pointer is kept as the others are; Writable never hands it out.
+  return AddBlock(blocks_, &blockCount_, &readOnlyBlocks_, const_cast<uint8_t*>(static_cast<const uint8_t*>(block)),
+                  size, true);
+}
+
+bool CScript::IsReadOnly(const uint8_t* p) const {
+  for (int i = 0; i < blockCount_; ++i)
+    if (blocks_[i].readOnly && p >= blocks_[i].base && p < blocks_[i].base + blocks_[i].size) return true;
+  return false;
 }
 
 void CScript::UnregisterBlock(void* block) {
   for (int i = 0; i < blockCount_; ++i)
     if (blocks_[i].base == block) {
+      readOnlyBlocks_ -= int(blocks_[i].readOnly);
       blocks_[i] = blocks_[--blockCount_];
       return;
     }

@@ -549,6 +549,22 @@ TEST_F(ScriptTest, SprintfStopsAtTheEndOfItsBlockAndWidthsAreCut) {
   EXPECT_EQ(std::strlen(out), 255u);
 }
 
+// A read-only block is readable and never handed out for a store; registering
+// it again as writable makes it writable.
+TEST_F(ScriptTest, ReadOnlyBlocksRefuseStores) {
+  Load("end\n");
+  static const char kName[16] = "mysd34";
+  const uint64_t at = reinterpret_cast<uintptr_t>(kName);
+  ASSERT_TRUE(s.RegisterReadOnlyBlock(kName, sizeof kName));
+  EXPECT_NE(s.Access(at + 2, 4), nullptr);
+  EXPECT_EQ(s.Writable(at + 2, 4), nullptr);
+  EXPECT_EQ(s.Access(at + 14, 4), nullptr);  // past its end
+  ASSERT_TRUE(s.RegisterBlock(gBuffer, sizeof gBuffer));
+  EXPECT_NE(s.Writable(reinterpret_cast<uintptr_t>(gBuffer), 4), nullptr);
+  s.UnregisterBlock(const_cast<char*>(kName));
+  EXPECT_EQ(s.Access(at, 1), nullptr);
+}
+
 TEST_F(ScriptTest, ProgramCounterOutsideCodeEndsTheTask) {
   Load("jmp 0x10000\n");
   CaptureStdout();

@@ -40,6 +40,7 @@
 #include "tools/dds_writer.h"
 #include "tools/demo_btl_pack.h"
 #include "tools/demo_status.h"
+#include "tools/demodata/demo_field.h"
 #include "tools/demodata/demo_movie.h"
 #include "tools/demodata/demo_skit.h"
 #include "tools/demodata/demo_feature_programs.h"
@@ -447,14 +448,16 @@ int main(int argc, char** argv) {
   // strconfig (every row of snd/STRCONFIG.STP points past the file),
   // btlpack (a record of the battle data pack's skill set runs past its
   // member), chatlist (the skit list's first record names condition sets
-  // past their table).
+  // past their table), maplist (map/maplist.dat's row table reaches past
+  // the file).
   // --is14=FOLDER adds "snd/SPEECH.KRS", the Siren14 reference speech at
   // 32000 bit/s from that reference folder, as an "IS14" image.
   static const char kUsage[] =
       "usage: demodata [options] FOLDER\n"
       "  writes the demo data archives the game mounts into FOLDER\n"
       "  --damage=KIND    one damaged file: archive, dds, texblock, shaders, syspack, motion,\n"
-      "                   config3d, itemsort, streambank, strconfig, party, btlpack or chatlist\n"
+      "                   config3d, itemsort, streambank, strconfig, party, btlpack, chatlist\n"
+      "                   or maplist\n"
       "  --is14=FOLDER    adds snd/SPEECH.KRS from the Siren14 reference folder\n"
       "  --help           this text\n";
   const tools::CommandLine line = tools::ParseCommandLine(argc, argv, {{"damage", true}, {"is14", true}});
@@ -508,7 +511,11 @@ int main(int argc, char** argv) {
       entries.push_back(bones);
       entries.push_back(Entry("lookat.dat", tools::DemoLookAtTable()));
     }
+    if (std::string(name) == "map")
+      for (auto& [file, bytes] : tools::demodata::DemoMapEntries(gDamage == "maplist"))
+        entries.push_back(Entry(file.c_str(), bytes));
     if (std::string(name) == "chara") {
+      for (auto& [file, bytes] : tools::demodata::DemoFieldPackEntries()) entries.push_back(Entry(file.c_str(), bytes));
       tools::Fps4Entry pack;
       pack.name = "demo_pc.dat";
       pack.data = tools::DemoCharaPack();
@@ -656,6 +663,7 @@ int main(int argc, char** argv) {
     }
   }
   if (!tools::demodata::WriteDemoText(folder)) return 1;
+  if (!tools::demodata::WriteDemoScenario(folder)) return 1;
   if (!tools::demodata::WriteDemoMovie(folder)) return 1;
   if (!tools::demodata::WriteDemoTalk(folder)) return 1;
   if (!tools::WriteWindowResources(folder)) {

@@ -3,6 +3,7 @@
 // the registry holds the game's blocks without the rest of the start-up.
 #pragma once
 
+#include "engine/task.h"
 #include "field/event/event_system.h"
 #include "field/map/field_system.h"
 #include "field/npc/npc_system.h"
@@ -13,12 +14,15 @@
 #include "minigame/poker.h"
 
 inline void RegisterGameSaveBlocks() {
+  // The camera step creates its task. The scenario layer's start-up reads
+  // the map list and the scenario file; here only its block is registered.
+  TaskSystemInit();
   ResetSaveBlockRegistry();
   InitAchievementFlags();
   StartCameraTask();
   FieldMapSystemInit();
   FieldModeInit();
-  FieldGameInit();
+  RegisterScenarioSaveBlock();
   LoadWorldNavi();
   AiObjectPoolInit();
   EncounterInit();

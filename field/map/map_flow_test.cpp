@@ -1,0 +1,280 @@
+// The map cache, the map change and the field character packs over a data
+// folder: one map read at a time, eviction, delete_map keeping the file, the
+// ten steps of a map change with their flags, the title map's second pack,
+// and the packs and maps released and read again around a battle.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "engine/file/file_handle.h"
+#include "engine/file/file_test_util.h"
+#include "engine/sysflag.h"
+#include "engine/task.h"
+#include "engine/thread.h"
+#include "field/map/field_chara_pack.h"
+#include "field/map/field_flow_hooks.h"
+#include "field/map/field_waits.h"
+#include "field/map/map_cache.h"
+#include "field/map/map_change.h"
+#include "field/map/map_instance.h"
+#include "field/map/map_list.h"
+#include "field/map/scenario.h"
+#include "field/map/scenario_load.h"
+#include "field/map/script_context.h"
+#include "gfx/model/chara_pack.h"
+#include "script/command_table.h"
+#include "tools/chara_pack_writer.h"
+#include "tools/map_list_writer.h"
+#include "tools/packed_writer.h"
+#include "tools/scenario_file_writer.h"
+
+namespace {
+
+tools::Bytes MapFile(uint8_t fill) { return tools::WriteKwzcZlib(tools::Bytes(4096, fill)); }
+
+tools::Bytes PackFile(const std::string& member) {
+  tools::CharaPackDesc d;
+  d.members = {{"name=" + member, tools::Bytes(64, 7)}};
+  return tools::WriteKwzcZlib(tools::WriteCharaPack(d));
+}
+
+struct MapFlow : ::testing::Test {
+  engine::file::SimDevice sim;
+  MapFlow() {
+    TaskSystemInit();
+    FileHandlePoolInit();
+    engine::file::FileHandleStartPollTask();
+    for (int i = 0; i < 22; ++i) Write("map/m" + std::to_string(100 + i) + ".dat", MapFile(uint8_t(i)));
+    Write("map/mysd34.dat", MapFile(1));
+    Write("map/titletitle.dat", MapFile(2));
+    Write("chara/title.dat", PackFile("TITLE_MEMBER"));
+    Write("chara/zzz_c.dat", PackFile("ZZZ_MEMBER"));
+    Write("chara/mysd.dat", PackFile("MYSD_MEMBER"));
+    const tools::Bytes list = tools::WriteMapList({{"startmap", "", "startup", "", -1},
+                                                   {"titletitle", "title", "titleprog", "", -1},
+                                                   {"mysd34", "mysd", "mysdprog", "", -1}});
+    EXPECT_TRUE(LoadMapListFromBytes(list.data(), list.size()));
+    Write("language/scenario_ENG.dat",
+          tools::WriteScenarioFile(
+              {tools::DemoWaitProgram(1000), tools::DemoWaitProgram(1000), tools::DemoWaitProgram(1000)}));
+    EXPECT_TRUE(LoadScenarioDirectory());
+    MapCacheInit();
+    FieldCharaPacksInit();
+    InstallFieldScriptHooks();
+    // A freed slot's last use is 1: slots are taken from the first frame on,
+    // and a file read from frame 2 on is younger than a free slot.
+    TaskRunQueue(1);
+    TaskRunQueue(1);
+  }
+  ~MapFlow() override {
+    ScenarioContextReset(&gScenarioContexts[0]);
+    ScenarioContextReset(&gScenarioContexts[1]);
+    ReleaseFieldCharaPacks();
+    MapCacheShutdown();
+    ReleaseMapList();
+    ReleaseScenarioDirectory();
+    ClearScriptImageCache();
+    SetFieldFlowHooks({});
+    gMapChangeRequest = MapChangeRequest{};
+    for (int f : {9, 10, 11, 12, 2}) SetSystemFlagForce(f, 0);
+  }
+  void Write(const std::string& path, const tools::Bytes& bytes) {
+    std::filesystem::create_directories(std::filesystem::path(sim.folder.Path(path)).parent_path());
+    ASSERT_TRUE(tools::WriteFileBytes(sim.folder.Path(path), bytes));
+  }
+  // One frame: the file task, the busy queue and the load step.
+  void Frame() {
+    TaskRunQueue(1);
+    TaskRunQueue(2);
+    ScenarioLoadStep();
+    ThreadSleep(1);
+  }
+  template <typename F>
+  bool Until(F done, int frames = 3000) {
+    for (int i = 0; i < frames; ++i) {
+      if (done()) return true;
+      Frame();
+    }
+    return done();
+  }
+  static int SlotOf(const char* name) {
+    for (int i = 0; i < kMapCacheSlots; ++i)
+      if (std::string(GetMapCacheSlotName(i)) == name) return i;
+    return -1;
+  }
+};
+
+TEST_F(MapFlow, OneMapReadAtATimeAndDeleteKeepsTheFile) {
+  bool started = false;
+  ASSERT_TRUE(LoadCachedMap(-1, "mysd34", true, false, &started));
+  EXPECT_TRUE(started);
+  EXPECT_FALSE(LoadCachedMap(-1, "m100", true, false, nullptr));  // a read is in flight
+  uint64_t kind = 29, value = 0;
+  EXPECT_TRUE(WaitFieldDataLoading(&kind, &value));
+  const int slot = SlotOf("mysd34");
+  ASSERT_GE(slot, 0);
+  ASSERT_TRUE(Until([&] { return MapIsActive(GetMapCacheSlotMap(slot)); }));
+  EXPECT_FALSE(WaitFieldDataLoading(&kind, &value));
+  EXPECT_STREQ(MapGetName(GetMapCacheSlotMap(slot)), "mysd34");
+  EXPECT_FALSE(IsMapCacheBusy());
+  // delete_map: the map goes, the file stays; showing it again reads nothing.
+  ASSERT_TRUE(UnloadCachedMap("mysd34", false, false, false));
+  EXPECT_FALSE(MapIsActive(GetMapCacheSlotMap(slot)));
+  EXPECT_TRUE(MapCacheSlotHasFile(slot));
+  ASSERT_TRUE(LoadCachedMap(-1, "mysd34", true, false, &started));
+  EXPECT_FALSE(started);
+  ASSERT_TRUE(Until([&] { return MapIsActive(GetMapCacheSlotMap(slot)); }));
+  // Names that cannot make a path are refused.
+  EXPECT_FALSE(LoadCachedMap(-1, "../mysd34", true, false, nullptr));
+  EXPECT_FALSE(LoadCachedMap(-1, nullptr, true, false, nullptr));
+  // A missing file frees its slot again.
+  ASSERT_TRUE(LoadCachedMap(-1, "nosuch", true, false, nullptr));
+  ASSERT_TRUE(Until([] { return !IsMapCacheLoading(); }));
+  EXPECT_EQ(SlotOf("nosuch"), -1);
+}
+
+TEST_F(MapFlow, EvictionTakesTheOldestUseAndSparesShownMaps) {
+  // Twenty files, read one after the other (not shown), each a frame later.
+  for (int i = 0; i < kMapCacheSlots; ++i) {
+    const std::string name = "m" + std::to_string(100 + i);
+    ASSERT_TRUE(LoadCachedMap(-1, name.c_str(), false, false, nullptr)) << name;
+    ASSERT_TRUE(Until([] { return !IsMapCacheLoading(); }));
+  }
+  for (int i = 0; i < kMapCacheSlots; ++i) ASSERT_TRUE(MapCacheSlotHasFile(i)) << i << " " << GetMapCacheSlotName(i);
+  // Show the oldest: a slot showing a map is not taken.
+  const int oldest = SlotOf("m100");
+  ASSERT_TRUE(StartCachedMap("m100"));
+  ASSERT_TRUE(Until([&] { return MapIsActive(GetMapCacheSlotMap(oldest)); }));
+  ASSERT_TRUE(LoadCachedMap(-1, "m120", false, false, nullptr));
+  EXPECT_EQ(SlotOf("m101"), -1);  // the next oldest went
+  EXPECT_EQ(SlotOf("m100"), oldest);
+  ASSERT_TRUE(Until([] { return !IsMapCacheLoading(); }));
+  EXPECT_EQ(SlotOf("m120"), 1);
+}
+
+TEST_F(MapFlow, MapChangeStepsFlagsAndTitlePacks) {
+  bool synchronous = true;
+  static bool* gSync = nullptr;
+  gSync = &synchronous;
+  FieldFlowHooks hooks;
+  hooks.tearDownMapEvents = [](bool sync) { *gSync = sync; };
+  SetFieldFlowHooks(hooks);
+  EXPECT_FALSE(ChangeMap("nowhere", 0, 0, 0, 0));
+  EXPECT_FALSE(IsMapChangePending());
+  ASSERT_TRUE(ChangeMap("titletitle", 1, 2, 3, 0.5f));
+  EXPECT_TRUE(IsMapChangePending());
+  EXPECT_FALSE(ChangeMap("mysd34", 0, 0, 0, 0));  // one at a time
+  EXPECT_TRUE(GetSystemFlag(kFlagControlLock));
+  ASSERT_TRUE(StartMapChange());
+  EXPECT_TRUE(GetSystemFlag(kFlagMapLoading));
+  EXPECT_TRUE(GetSystemFlag(kFlagPaused));
+  int steps = 0;
+  while (IsMapChangeTaskAlive() && steps < 5000) {
+    MapChangeStep();
+    Frame();
+    ++steps;
+  }
+  EXPECT_FALSE(IsMapChangeTaskAlive());
+  EXPECT_FALSE(synchronous);  // few tasks: effects released in the background
+  EXPECT_FALSE(IsMapChangePending());
+  for (int f : {kFlagPaused, kFlagMapLoading, kFlagControlLock}) EXPECT_FALSE(GetSystemFlag(f)) << f;
+  EXPECT_STREQ(GetFieldCharaPackName(0), "title");
+  EXPECT_STREQ(GetFieldCharaPackName(1), "zzz_c");
+  EXPECT_STREQ(gScenarioContexts[0].programName, "titleprog");
+  EXPECT_TRUE(gScenarioContexts[0].HasProgram());
+  ASSERT_TRUE(Until([] { return IsFieldCharaPackRegistered(0) && IsFieldCharaPackRegistered(1); }));
+  EXPECT_NE(FindCharaPackMember("ZZZ_MEMBER"), nullptr);
+  const int slot = SlotOf("titletitle");
+  ASSERT_GE(slot, 0);
+  EXPECT_TRUE(MapIsActive(GetMapCacheSlotMap(slot)));
+
+  // With queue 1 nearly full, the teardown releases effects at once.
+  std::vector<TaskHandle> filler(820);
+  for (TaskHandle& t : filler)
+    TaskCreate(
+        &t, 1, [](TaskHandle) {}, 1, nullptr, "filler");
+  ASSERT_TRUE(ChangeMap("mysd34", 0, 0, 0, 0));
+  ASSERT_TRUE(StartMapChange());
+  MapChangeStep();
+  EXPECT_TRUE(synchronous);
+  for (TaskHandle& t : filler) TaskKill(&t);
+  while (IsMapChangeTaskAlive() && steps < 10000) {
+    MapChangeStep();
+    Frame();
+    ++steps;
+  }
+  EXPECT_STREQ(GetFieldCharaPackName(0), "mysd");
+  EXPECT_STREQ(GetFieldCharaPackName(1), "");  // a longer pack name than "title" does not add "zzz_c"
+}
+
+TEST_F(MapFlow, PacksAndMapsAreReadAgainAroundABattle) {
+  ASSERT_TRUE(LoadFieldCharaPack(0, "mysd", false));
+  ASSERT_TRUE(LoadFieldCharaPack(1, "zzz_c", false));
+  ASSERT_TRUE(LoadCachedMap(-1, "mysd34", true, false, nullptr));
+  ASSERT_TRUE(Until([] { return IsFieldCharaPackRegistered(0) && IsFieldCharaPackRegistered(1); }));
+  ASSERT_TRUE(Until([] { return !IsMapCacheBusy(); }));
+  // Start-up: released, then emptied once the delayed unregistering ran.
+  ReleaseFieldPacksForBattle();
+  EXPECT_EQ(GetFieldPackTransitionState(), 1);
+  const int slot = SlotOf("mysd34");
+  EXPECT_EQ(slot, -1);  // the file dropped, the map kept
+  ASSERT_TRUE(Until([] { return !PollFieldPackTransition(); }));
+  EXPECT_FALSE(FieldCharaPackHasData(0));
+  EXPECT_EQ(FindCharaPackMember("MYSD_MEMBER"), nullptr);
+  SetSystemFlag(kFlagBattle, 1);
+  // Tear-down: the maps, then the packs, then registration.
+  StartFieldPackTransition(0);
+  ASSERT_TRUE(Until([] { return IsFieldPackTransitionDone(0); }));
+  EXPECT_GE(SlotOf("mysd34"), 0);
+  StartFieldPackTransition(1);
+  ASSERT_TRUE(Until([] { return IsFieldPackTransitionDone(1); }));
+  EXPECT_TRUE(FieldCharaPackHasData(0));
+  EXPECT_FALSE(IsFieldCharaPackRegistered(0));  // registration is left to the restore
+  RestoreFieldPacksAfterBattle();
+  SetSystemFlag(kFlagBattle, 0);
+  EXPECT_EQ(GetFieldPackTransitionState(), 0);
+  EXPECT_TRUE(IsFieldCharaPackRegistered(0));
+  EXPECT_TRUE(IsFieldCharaPackRegistered(1));
+  EXPECT_NE(FindCharaPackMember("MYSD_MEMBER"), nullptr);
+}
+
+TEST_F(MapFlow, StartSceneKeepsALoadedPackAndDeleteMakesOneTask) {
+  ASSERT_TRUE(LoadFieldCharaPack(1, "title", false));
+  ASSERT_TRUE(Until([] { return IsFieldCharaPackRegistered(1); }));
+  uint64_t kind = 12, value = 0;
+  EXPECT_FALSE(WaitMapChange(&kind, &value));
+  EXPECT_EQ(StartScene("titleprog"), 1);
+  EXPECT_TRUE(IsFieldCharaPackRegistered(1));  // the row's pack is the loaded one: kept
+  ASSERT_TRUE(Until([] { return gScenarioContexts[1].HasProgram(); }));
+  EXPECT_TRUE(IsEventRunning());
+  EXPECT_TRUE(WaitMapChange(&kind, &value));  // kind 12 lasts until the event has ended
+  EXPECT_EQ(StartScene("nothing"), 0);
+  EXPECT_EQ(StartScene(nullptr), 0);
+  RegisterFieldCharaPackCommands();
+  ScriptCall call;
+  call.id = 392;
+  EXPECT_EQ(script::CallCommand(&call), 0u);
+  EXPECT_TRUE(IsFieldCharaPackDeleting(1));
+  const int before = TaskQueueGetTaskCount(1);
+  script::CallCommand(&call);
+  EXPECT_EQ(TaskQueueGetTaskCount(1), before);  // still one delete task
+  ASSERT_TRUE(Until([] { return !IsFieldCharaPackDeleting(1); }));
+  EXPECT_FALSE(FieldCharaPackHasData(1));
+  script::ClearCommands();
+}
+
+TEST(PcModelRefresh, MarksByMember) {
+  ClearPcModelRefresh();
+  RequestPcModelRefresh(3);
+  EXPECT_TRUE(IsPcModelRefreshPending(3));
+  RequestPcModelRefresh(0);
+  EXPECT_TRUE(IsPcModelRefreshPending(2147483647));
+  EXPECT_TRUE(IsPcModelRefreshPending(0));
+  EXPECT_FALSE(IsPcModelRefreshPending(10));
+  EXPECT_FALSE(IsPcModelRefreshPending(-1));
+  ClearPcModelRefresh();
+  EXPECT_FALSE(IsPcModelRefreshPending(0));
+}
+
+}  // namespace

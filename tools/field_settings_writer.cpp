@@ -1,0 +1,81 @@
+// Writer of "KZ5FLDD" field data files.
+#include "tools/field_settings_writer.h"
+
+#include <cstring>
+
+#include "base/bytes.h"
+
+namespace tools {
+namespace {
+size_t Append(Bytes& out, size_t size) {
+  const size_t at = out.size();
+  out.resize(at + size, 0);
+  return at;
+}
+}  // namespace
+
+Bytes WriteFieldSettings(const FieldSettings& s) {
+  Bytes out(128, 0);
+  std::memcpy(out.data(), "KZ5FLDD", 8);
+  base::StoreF32LE(&out[12], s.worldWidth);
+  base::StoreF32LE(&out[16], s.worldDepth);
+  base::StoreF32LE(&out[20], s.blockWidth);
+  base::StoreF32LE(&out[24], s.blockDepth);
+  auto section = [&](size_t field, size_t count, size_t recordSize) {
+    const size_t at = Append(out, count * recordSize);
+    base::StoreU32LE(&out[field], uint32_t(at));
+    if (field != 88 && field != 120) base::StoreU32LE(&out[field + 4], uint32_t(count));
+    return at;
+  };
+  size_t at = section(64, s.cameras.size(), 128);
+  for (size_t i = 0; i < s.cameras.size(); ++i)
+    for (size_t k = 0; k < 7; ++k) base::StoreF32LE(&out[at + i * 128 + k * 4], s.cameras[i][k]);
+  at = section(72, s.spawns.size(), 128);
+  for (size_t i = 0; i < s.spawns.size(); ++i) {
+    uint8_t* r = &out[at + i * 128];
+    const auto& p = s.spawns[i];
+    base::StoreU32LE(r, uint32_t(p.liveLimit));
+    base::StoreU32LE(r + 4, uint32_t(p.interval));
+    const float f[5] = {p.minDistance, p.maxDistance, p.spread, p.clearance, p.removeDistance};
+    for (size_t k = 0; k < 5; ++k) base::StoreF32LE(r + 8 + k * 4, f[k]);
+  }
+  at = section(80, s.areaKinds.size(), 128);
+  for (size_t i = 0; i < s.areaKinds.size(); ++i) {
+    base::StoreU32LE(&out[at + i * 128], uint32_t(s.areaKinds[i].first));
+    base::StoreU16LE(&out[at + i * 128 + 4], uint16_t(s.areaKinds[i].second));
+  }
+  at = section(88, s.weatherRows.size(), 32);
+  for (size_t i = 0; i < s.weatherRows.size(); ++i) std::memcpy(&out[at + i * 32], s.weatherRows[i].data(), 8);
+  at = section(96, s.progress.size(), 128);
+  for (size_t i = 0; i < s.progress.size(); ++i) {
+    uint8_t* r = &out[at + i * 128];
+    const auto& p = s.progress[i];
+    base::StoreU32LE(r, p.chapter);
+    base::StoreU16LE(r + 4, uint16_t(p.skyVariant));
+    base::StoreU16LE(r + 6, p.driftIce);
+    base::StoreU16LE(r + 8, p.crystal);
+    std::memcpy(r + 32, p.areaWeather.data(), 96);
+  }
+  at = section(104, s.routes.size(), 128);
+  for (size_t i = 0; i < s.routes.size(); ++i) {
+    uint8_t* r = &out[at + i * 128];
+    base::StoreU32LE(r, s.routes[i].firstPoint);
+    base::StoreU32LE(r + 4, s.routes[i].pointCount);
+    base::StoreU32LE(r + 8, s.routes[i].chapter);
+    base::StoreF32LE(r + 12, s.routes[i].speed);
+  }
+  at = section(112, s.vehicles.size(), 128);
+  for (size_t i = 0; i < s.vehicles.size(); ++i) {
+    uint8_t* r = &out[at + i * 128];
+    base::StoreF32LE(r, s.vehicles[i][0]);
+    base::StoreF32LE(r + 4, s.vehicles[i][1]);
+    base::StoreF32LE(r + 8, s.vehicles[i][2]);
+    base::StoreF32LE(r + 20, s.vehicles[i][3]);
+  }
+  at = section(120, s.routePoints.size(), 12);
+  for (size_t i = 0; i < s.routePoints.size(); ++i)
+    for (size_t k = 0; k < 3; ++k) base::StoreF32LE(&out[at + i * 12 + k * 4], s.routePoints[i][k]);
+  return out;
+}
+
+}  // namespace tools
