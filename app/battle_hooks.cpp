@@ -13,8 +13,12 @@
 #include "battle/present/camera_task.h"
 #include "engine/file/load_file.h"
 #include "field/event/event_system.h"
+#include "field/map/field_chara_pack.h"
 #include "field/map/field_system.h"
+#include "field/map/map_instance.h"
+#include "field/map/scenario.h"
 #include "field/object/field_objects.h"
+#include "field/skit/skit_selection.h"
 #include "gfx/model/chara_attach.h"
 
 namespace {
@@ -54,10 +58,17 @@ void InstallBattleHooks() {
   h.releaseFieldPacksForBattle = ReleaseFieldPacksForBattle;
   h.getCamera = [] { return gCurrentFieldCamera; };
   h.setCamera = [](uint64_t camera) { gCurrentFieldCamera = camera; };
-  // The result hand-over to the scenario script, the field's pack
-  // reloads, the map environment values, hiding maps, the skit triggers
-  // and the field's effect objects come with the field pieces that own
-  // them; until then the battle finds nothing to save or wait for.
+  // The start flag says which record the scenario script gets: the last
+  // battle's block at the start (1), the block with this result at the end.
+  h.postBattleResultToScript = [](int start) { PostBattleResultToScript(start != 0, BTL::BattleParam()); };
+  h.startFieldPackTransition = StartFieldPackTransition;
+  h.isFieldPackTransitionDone = IsFieldPackTransitionDone;
+  h.restoreFieldPacksAfterBattle = RestoreFieldPacksAfterBattle;
+  h.setMapsShown = SetAllMapsShown;
+  h.clearChatTriggerFlags = ClearChatTriggerFlags;
+  // The map environment values, settling every camera, the skit notice and
+  // the field's effect objects come with the field pieces that own them;
+  // until then the battle finds nothing to save or wait for.
   BTL::SetBtlFieldHooks(h);
   BTL::BtlStateHooks s;
   s.getGameFlag = GetGameFlag;
