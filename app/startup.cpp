@@ -264,6 +264,7 @@ const ShutdownStep kShutdownSteps[] = {
     {"TermAttachmentSystem", TermAttachmentSystem, "InitAttachmentSystem"},
     {"ReleaseWorldNavi", ReleaseWorldNavi, "LoadWorldNavi"},
     {"TermStringTables", TermStringTables, "InitStringTables"},
+    {"DestroyMenuManager", DestroyMenuManager, "MenuModeInit2"},
     {"TermFontManager", TermFontManager, "MenuModeInit"},
     {"DeleteStringDic", DeleteStringDic, "MenuModeInit"},
     {"TermGameSound", TermGameSound, "InitGameSound"},
