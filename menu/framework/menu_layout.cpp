@@ -24,8 +24,8 @@ base::Result<uint32_t> RecordLength(const uint8_t* image, size_t size, size_t po
   if (size - pos < 4) return base::Error::At(std::string(what) + " length cut by the end of the file", pos);
   const uint32_t length = base::LoadU32LE(image + pos);
   if (length < 4) return base::Error::At(std::string(what) + " length below 4", pos);
-  if (length > most) return base::Error::At(std::string(what) + " length past its record size", pos);
   if (length > size - pos) return base::Error::At(std::string(what) + " runs past the end of the file", pos);
+  if (length > most) return base::Error::At(std::string(what) + " length past its record size", pos);
   return length;
 }
 
