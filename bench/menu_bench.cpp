@@ -160,9 +160,8 @@ void BM_MenuTreeFrame(benchmark::State& state) {
   state.counters["sprites"] = sprites;
   state.counters["texts"] = kTexts;
   state.counters["allocations"] = frames ? double(gAllocations.load()) / double(frames) : 0;
-  state.counters["frame_share"] =
-      benchmark::Counter(double(state.iterations()) * 0.0166667,
-                         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  state.counters["frame_share"] = benchmark::Counter(double(state.iterations()) * 0.0166667,
+                                                     benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_MenuTreeFrame)->Unit(benchmark::kMicrosecond);
 

@@ -26,8 +26,8 @@ void Pad(Bytes* out) {
 
 // A key in the 80-byte form at `at`.
 void PutKey(Bytes* b, size_t at, const MenuLayoutKey& k) {
-  const float floats[13] = {k.x, k.y, k.z, k.width, k.height, 0, k.u, k.v, k.extra, k.uvWidth, k.uvHeight, 1.0f,
-                            k.rotation};
+  const float floats[13] = {k.x, k.y,     k.z,       k.width,    k.height, 0,         k.u,
+                            k.v, k.extra, k.uvWidth, k.uvHeight, 1.0f,     k.rotation};
   for (int i = 0; i < 13; ++i) PutF32(b, at + 4 * size_t(i), floats[i]);
   for (int i = 0; i < 4; ++i) PutU32(b, at + 52 + 4 * size_t(i), k.colors[i]);
 }
@@ -131,13 +131,13 @@ namespace {
 
 // The root menus' class names, in root order, and the cursor's.
 const char* const kDemoSetNames[] = {
-    "class CMenuObjTop",        "class CMenuObjSub00",          "class CMenuObjMagicArts", "class CMenuObjSkill",
-    "class CMenuObjBtl",        "class CMenuObjItem",           "class CMenuObjEquip",     "class CMenuObjStraCommand",
-    "class CMenuObjStraOparation", "class CMenuObjStraMarch",   "class CMenuObjCook",      "class CMenuObjShop",
-    "class CMenuObjStatus",     "class CMenuObjSynopsis",       "class CMenuObjItemBook",  "class CMenuObjBookMons",
-    "class CMenuObjMemCard",    "class CMenuObjString",         "class CMenuObjGradeShop", "class CMenuObjConfig",
-    "class CMenuObjRecord",     "class CMenuObjSpectacles",     "class CMenuObjBattleBook", "class CMenuObjWorld",
-    "class CMenuObjSoundTheater", "class CMenuObjInstall",      "class CMenuObjCursor",
+    "class CMenuObjTop",           "class CMenuObjSub00",      "class CMenuObjMagicArts",  "class CMenuObjSkill",
+    "class CMenuObjBtl",           "class CMenuObjItem",       "class CMenuObjEquip",      "class CMenuObjStraCommand",
+    "class CMenuObjStraOparation", "class CMenuObjStraMarch",  "class CMenuObjCook",       "class CMenuObjShop",
+    "class CMenuObjStatus",        "class CMenuObjSynopsis",   "class CMenuObjItemBook",   "class CMenuObjBookMons",
+    "class CMenuObjMemCard",       "class CMenuObjString",     "class CMenuObjGradeShop",  "class CMenuObjConfig",
+    "class CMenuObjRecord",        "class CMenuObjSpectacles", "class CMenuObjBattleBook", "class CMenuObjWorld",
+    "class CMenuObjSoundTheater",  "class CMenuObjInstall",    "class CMenuObjCursor",
 };
 
 }  // namespace

@@ -67,27 +67,13 @@ void CMenuObjCursor::PointAt(bool show, int32_t group, int32_t slot, CMenuObjBas
   const MenuSprKey& k = sprite->key();
   float point[3] = {0, 0, k.z};
   switch (pointerMode ? 0 : anchor) {
-    case 0:
-      point[0] = k.x, point[1] = k.y;
-      break;
-    case 3:
-      point[0] = k.x, point[1] = k.y + k.height / 2;
-      break;
-    case 4:
-      point[0] = k.x + k.width / 2, point[1] = k.y + k.height / 2;
-      break;
-    case 9:
-      point[0] = k.x + 50, point[1] = k.y + 25;
-      break;
-    case 10:
-      point[0] = k.x - 30, point[1] = k.y + k.height / 2;
-      break;
-    case 11:
-      point[0] = k.x - 60, point[1] = k.y + k.height / 2;
-      break;
-    default:
-      point[2] = 0;
-      break;
+    case 0: point[0] = k.x, point[1] = k.y; break;
+    case 3: point[0] = k.x, point[1] = k.y + k.height / 2; break;
+    case 4: point[0] = k.x + k.width / 2, point[1] = k.y + k.height / 2; break;
+    case 9: point[0] = k.x + 50, point[1] = k.y + 25; break;
+    case 10: point[0] = k.x - 30, point[1] = k.y + k.height / 2; break;
+    case 11: point[0] = k.x - 60, point[1] = k.y + k.height / 2; break;
+    default: point[2] = 0; break;
   }
   if (pointerMode) {
     target_[0] = point[0];

@@ -17,8 +17,8 @@ TEST_F(MenuCursorTest, AnchorKindsPlaceTheTarget) {
   const struct {
     int32_t anchor;
     float x, y;
-  } cases[] = {{0, 200, 300}, {3, 200, 320}, {4, 240, 320}, {9, 250, 325},
-               {10, 170, 320}, {11, 140, 320}, {5, 0, 0}, {-1, 0, 0}};
+  } cases[] = {{0, 200, 300},  {3, 200, 320},  {4, 240, 320}, {9, 250, 325},
+               {10, 170, 320}, {11, 140, 320}, {5, 0, 0},     {-1, 0, 0}};
   CMenuObjCursor cursor(nullptr);
   CMenuObjBase row(nullptr);
   MenuSprDef def = SpriteDef(1, 200, 300, 80, 40);

@@ -31,19 +31,18 @@ struct Lines : MenuLayoutVisitor {
     return true;
   }
   void OnChild(uint32_t i, const MenuObjLayout& c) override {
-    out += "child " + std::to_string(i) + " " + c.name + " rest " + G(c.restX) + " " + G(c.restY) + " " +
-           G(c.restZ) + " alpha " + G(c.restAlpha) + " priority " + std::to_string(c.drawPriority) + " delay " +
+    out += "child " + std::to_string(i) + " " + c.name + " rest " + G(c.restX) + " " + G(c.restY) + " " + G(c.restZ) +
+           " alpha " + G(c.restAlpha) + " priority " + std::to_string(c.drawPriority) + " delay " +
            std::to_string(c.delay) + " length " + std::to_string(c.length) + "\n";
   }
   void OnSprite(MenuSprDef& d) override {
     char colors[40];
-    std::snprintf(colors, sizeof colors, "%08X %08X %08X %08X", d.rest.colors[0], d.rest.colors[1],
-                  d.rest.colors[2], d.rest.colors[3]);
+    std::snprintf(colors, sizeof colors, "%08X %08X %08X %08X", d.rest.colors[0], d.rest.colors[1], d.rest.colors[2],
+                  d.rest.colors[3]);
     out += "sprite " + std::to_string(sprite++) + " " + (d.texture[0] ? d.texture : "-") + " id " +
            std::to_string(d.id) + " rest " + G(d.rest.x) + " " + G(d.rest.y) + " " + G(d.rest.width) + " " +
            G(d.rest.height) + " colors " + colors + " start " + G(d.start.x) + " " + G(d.start.y) + " delay " +
-           std::to_string(d.delay) + " length " + std::to_string(d.length) + " step " + std::to_string(d.step) +
-           "\n";
+           std::to_string(d.delay) + " length " + std::to_string(d.length) + " step " + std::to_string(d.step) + "\n";
   }
 };
 

@@ -55,8 +55,7 @@ CMenuObjBaseList::CMenuObjBaseList(CMenuObjManager* manager)
 
 CMenuObjBaseList::~CMenuObjBaseList() = default;
 
-void CMenuObjBaseList::Setup(int32_t first, int32_t last, int32_t group, int32_t slot, uint32_t color,
-                             int32_t anchor) {
+void CMenuObjBaseList::Setup(int32_t first, int32_t last, int32_t group, int32_t slot, uint32_t color, int32_t anchor) {
   firstId = first;
   lastId = last;
   cursorGroup = group;
@@ -126,8 +125,7 @@ void CMenuObjBaseListScr::SetCounts(int32_t count) {
   paddedCount = int32_t(std::clamp<int64_t>(rounded, visible, INT32_MAX));
 }
 
-void CMenuObjBaseListScr::Setup(int32_t first, int32_t last, int32_t cols, int32_t count, int32_t group,
-                                int32_t slot) {
+void CMenuObjBaseListScr::Setup(int32_t first, int32_t last, int32_t cols, int32_t count, int32_t group, int32_t slot) {
   firstId = first;
   lastId = last;
   columns = std::max(cols, 0);

@@ -125,9 +125,7 @@ struct SetCounter : MenuLayoutVisitor {
 
 }  // namespace
 
-const char* MenuRootClassName(int index) {
-  return index >= 1 && index <= kMenuRootCount ? kRootClassNames[index] : "";
-}
+const char* MenuRootClassName(int index) { return index >= 1 && index <= kMenuRootCount ? kRootClassNames[index] : ""; }
 
 void SetMenuRootFactory(int index, MenuRootFactory factory) {
   if (index < 1 || index > kMenuRootCount) return;

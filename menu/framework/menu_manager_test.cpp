@@ -100,8 +100,7 @@ TEST_F(MenuManagerTest, BuildsRootsCursorAndDictionaries) {
     EXPECT_EQ(objects.back(), m.GetCursor());
     EXPECT_EQ(m.GetRegisteredCount(), int32_t(objects.size()));
     EXPECT_TRUE(m.GetCursor()->IsVisible()) << "the cursor is begun at once";
-    for (int slot : {0, 2})
-      EXPECT_TRUE(m.GetTextureDictionary(slot)->IsLoaded()) << slot;
+    for (int slot : {0, 2}) EXPECT_TRUE(m.GetTextureDictionary(slot)->IsLoaded()) << slot;
     for (int slot : {1, 3, 4, 12, 13, 15}) EXPECT_FALSE(m.GetTextureDictionary(slot)->IsLoaded()) << slot;
     EXPECT_EQ(m.GetTextureDictionary(16), nullptr);
   }

@@ -17,8 +17,8 @@ class CFontString;
 class CMenuObjBase {
  public:
   // Flag bits.
-  static constexpr uint32_t kTweening = 1u << 0, kSpritesTweening = 1u << 1, kStopped = 1u << 2,
-                            kStopRequest = 1u << 3, kSoundsOn = 1u << 4;
+  static constexpr uint32_t kTweening = 1u << 0, kSpritesTweening = 1u << 1, kStopped = 1u << 2, kStopRequest = 1u << 3,
+                            kSoundsOn = 1u << 4;
 
   // Registers the object with `owner` (none when null).
   explicit CMenuObjBase(CMenuObjManager* owner);

@@ -39,13 +39,9 @@ float MenuEase(int32_t kind, int32_t exponent, float t) {
   const int32_t p = exponent + 1;
   auto power = [p](float x) { return p == 2 ? x * x : std::pow(x, float(p)); };
   switch (kind) {
-    case 0:
-      return t;
-    case 1:
-      return 1.0f - power(1.0f - t);
-    case 2:
-      return power(t);
-    default:
-      return 1.0f;
+    case 0: return t;
+    case 1: return 1.0f - power(1.0f - t);
+    case 2: return power(t);
+    default: return 1.0f;
   }
 }

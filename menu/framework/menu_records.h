@@ -18,9 +18,9 @@ struct MenuObjLayout {
   int32_t length;  // 0: the object itself does not move
   float startAlpha;
   float startX, startY, startZ;
-  int32_t easing;     // 0 linear, 1 ease-out, 2 ease-in, other: rest at once
-  int32_t exponent;   // the curve's power minus one
-  float rotation;     // degrees about the screen axis
+  int32_t easing;    // 0 linear, 1 ease-out, 2 ease-in, other: rest at once
+  int32_t exponent;  // the curve's power minus one
+  float rotation;    // degrees about the screen axis
   uint8_t reserved[12];
 };
 static_assert(sizeof(MenuObjLayout) == 152);

@@ -29,8 +29,7 @@ TEST(MenuSprite, StepsOnMultiplesOfTheObjectCounter) {
     std::vector<int32_t> updated;  // counters at which x changed
     int32_t firstTweening, lastTweening;
   } cases[] = {
-      {0, 9, 3, {0, 3, 6, 9}, 0, 9},
-      {3, 6, 2, {4, 6, 8}, 3, 9},  // the modulo uses the counter, not counter - delay
+      {0, 9, 3, {0, 3, 6, 9}, 0, 9}, {3, 6, 2, {4, 6, 8}, 3, 9},  // the modulo uses the counter, not counter - delay
   };
   for (const auto& c : cases) {
     CMenuSprManager list;

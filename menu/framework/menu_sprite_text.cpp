@@ -18,9 +18,8 @@ void PostMenuText(CFontString& text, int queue, int32_t priority) {
   text.Draw(queue, priority);
 }
 
-void CMenuObjBase::SetSpriteText(int32_t spriteId, const char* text, CFontString* font, int32_t align,
-                                 bool keepColors, uint8_t, int32_t lineAlign, int32_t pagesToSkip, bool fit, float dx,
-                                 float dy) {
+void CMenuObjBase::SetSpriteText(int32_t spriteId, const char* text, CFontString* font, int32_t align, bool keepColors,
+                                 uint8_t, int32_t lineAlign, int32_t pagesToSkip, bool fit, float dx, float dy) {
   CMenuSprObj* sprite = GetSprManager()->FindSprite(spriteId);
   if (!sprite || !font) return;
   sprite->Hide();

@@ -567,7 +567,8 @@ int main(int argc, char** argv) {
       entries.push_back(Entry("SynopsisData.bin", tools::WriteSynopsisData({{}, {1, 0, 1050000, 104, 105, "", ""}})));
       entries.push_back(Entry("BattleBookData.bin", tools::WriteBattleBookData({{}, {15, 106, 107}})));
     }
-    if (std::string(name) == "UI") entries.push_back(Entry("MenuPos.bin", tools::demodata::DemoMenuLayoutFile(gDamage == "menupos")));
+    if (std::string(name) == "UI")
+      entries.push_back(Entry("MenuPos.bin", tools::demodata::DemoMenuLayoutFile(gDamage == "menupos")));
     if (std::string(name) == "item") {
       const tools::ItemFiles items = tools::DemoItemFiles(gDamage == "itemsort");
       entries.push_back(Entry("item.dat", items.items));
