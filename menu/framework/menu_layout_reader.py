@@ -3,7 +3,7 @@
 struct module, for the tests that read the layout writer's files back.
 
 Prints one line per record set and per record:
-  set NAME base X Y Z children C sprites S
+  set NAME base X Y Z (NAME from its first capital C) children C sprites S
   child I NAME rest X Y Z alpha A priority P delay D length L
   sprite I TEXTURE id N rest X Y W H colors C0 C1 C2 C3 start X Y delay D length L step S
 Floats with %.6g, colours as 8 hex digits. Exits 1 with a reason on a file
@@ -38,6 +38,8 @@ def main(path):
     while pos < len(data):
         length, = struct.unpack_from("<I", data, pos)
         name = cstr(data[pos + 4:pos + 68])
+        if "C" in name:  # the layout name from its first capital C
+            name = name[name.index("C"):]
         children, sprites = struct.unpack_from("<II", data, pos + 68)
         base = struct.unpack_from("<3f", data, pos + 76)
         out.append("set %s base %s children %d sprites %d" % (name, " ".join(g(v) for v in base), children, sprites))
