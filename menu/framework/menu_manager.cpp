@@ -162,6 +162,7 @@ CMenuObjManager::~CMenuObjManager() {
     delete roots_[i];
     roots_[i] = nullptr;
   }
+  ClearHelpBarSprites();
   ReleaseTextures();
   // Objects still registered are detached first so that they do not
   // unregister while the list is walked.

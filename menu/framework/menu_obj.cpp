@@ -20,7 +20,10 @@ CMenuObjBase::~CMenuObjBase() {
   if (nextSibling && nextSibling->prevSibling == this) nextSibling->prevSibling = nullptr;
   if (prevSibling && prevSibling->nextSibling == this) prevSibling->nextSibling = nullptr;
   if (parent && parent->firstChild == this) parent->firstChild = nullptr;
-  if (firstChild && firstChild->parent == this) firstChild->parent = nullptr;
+  // Every child's parent link, not the first child's alone: the children
+  // may outlive this object (the manager deletes the roots before the rest).
+  for (CMenuObjBase* child = firstChild; child; child = child->nextSibling)
+    if (child->parent == this) child->parent = nullptr;
 }
 
 void CMenuObjBase::Show() {

@@ -185,6 +185,14 @@ TEST(MenuObjTree, LinksRootsAndChildren) {
     EXPECT_EQ(e.firstChild, &gone);
   }
   EXPECT_EQ(e.firstChild, nullptr);
+  // A parent destroyed before its children leaves none of them pointing at
+  // it (the manager deletes the roots first, the parts after).
+  auto* root = new CMenuObjBase(nullptr);
+  CMenuObjBase* kids[3] = {new CMenuObjBase(nullptr), new CMenuObjBase(nullptr), new CMenuObjBase(nullptr)};
+  for (CMenuObjBase* kid : kids) root->AddChild(kid);
+  delete root;
+  for (CMenuObjBase* kid : kids) EXPECT_EQ(kid->parent, nullptr);
+  for (CMenuObjBase* kid : kids) delete kid;
 }
 
 TEST(MenuObjTree, NamesSoundsAndRectangles) {
