@@ -54,7 +54,10 @@ std::string GameLines(const tools::Bytes& file) {
 }
 
 std::string PythonLines(const std::string& path) {
-  const std::string script = std::string(KW_TEST_DATA_DIR) + "/../menu_layout_reader.py";
+  // The reader sits beside this test (the test data folder's parent).
+  std::string folder = KW_TEST_DATA_DIR;
+  folder = folder.substr(0, folder.rfind('/'));
+  const std::string script = folder + "/menu_layout_reader.py";
   FILE* p = popen(("python3 " + script + " " + path).c_str(), "r");
   if (!p) return {};
   std::string out;
