@@ -250,7 +250,10 @@ void CMenuObjHelpBar::BeginTransition() {
 void CMenuObjHelpBar::UpdateTransition() {
   CMenuObjBase::UpdateTransition();
   if (!MouseIsLastDevice()) return;
-  const int32_t left = int32_t(current.restX), top = int32_t(current.restY - 15);
+  // Layout positions are outside input: NaN and values past the int range
+  // are held to the range before they are truncated.
+  auto toInt = [](float v) { return v >= -1.0e9f && v <= 1.0e9f ? int32_t(v) : 0; };
+  const int32_t left = toInt(current.restX), top = toInt(current.restY - 15);
   const int32_t strip[4] = {left, top, left + 1280, top + 40};
   (void)UpdateMouseAreas(strip);
 }

@@ -21,10 +21,15 @@ void ApplyBlend(uint64_t packed) {
   GfxSetBlendFunc(v[0], v[1], v[2], v[3], v[4], v[5]);
 }
 
+// Truncated to a byte: values above 255 give 255; below 0 and NaN (a
+// layout's curve can make both) give 0.
+uint8_t ByteOf(float value) {
+  if (!(value >= 0.0f)) return 0;
+  return value >= 255.0f ? uint8_t(255) : uint8_t(value);
+}
+
 uint8_t LerpByte(uint32_t from, uint32_t to, float e) {
-  const float value = float(from) + (float(to) - float(from)) * e;
-  const int32_t truncated = int32_t(value);
-  return uint8_t(truncated > 255 ? 255 : truncated < 0 ? 0 : truncated);
+  return ByteOf(float(from) + (float(to) - float(from)) * e);
 }
 
 }  // namespace
@@ -60,10 +65,7 @@ void PostMenuBlend(int queue, int32_t priority, uint32_t src, uint32_t op, uint3
 }
 
 uint32_t ScaleColorAlpha(uint32_t color, float alpha) {
-  const float scaled = float(color >> 24) * alpha;
-  int32_t a = scaled >= 255.0f ? 255 : int32_t(scaled);
-  if (a < 0) a = 0;
-  return (color & 0x00FFFFFFu) | (uint32_t(a) << 24);
+  return (color & 0x00FFFFFFu) | (uint32_t(ByteOf(float(color >> 24) * alpha)) << 24);
 }
 
 // ---- CMenuSprObj -------------------------------------------------------------

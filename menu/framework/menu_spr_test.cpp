@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "gfx/device/texture/texture_dictionary.h"
 #include "menu/framework/menu_obj.h"
 #include "menu/framework/menu_test_util.h"
@@ -81,6 +83,10 @@ TEST(MenuSprite, CornerBytesAreTruncatedAndClamped) {
   EXPECT_EQ(s.key().colors[2], 0xFFFFFFFFu);
   EXPECT_EQ(ScaleColorAlpha(0xC8112233u, 0.5f), 0x64112233u);  // 200 x 0.5 = 100
   EXPECT_EQ(ScaleColorAlpha(0xC8112233u, 2.0f), 0xFF112233u);  // 400: 255
+  // A layout can give NaN and negative alphas: they give 0, never an
+  // out-of-range conversion.
+  EXPECT_EQ(ScaleColorAlpha(0xC8112233u, std::nanf("")), 0x00112233u);
+  EXPECT_EQ(ScaleColorAlpha(0xC8112233u, -1.0f), 0x00112233u);
 }
 
 TEST(MenuSprite, DrawScalesAlphaAndFollowsItsOffsetTarget) {
