@@ -36,7 +36,8 @@ MenuSprDef DefaultMenuSprDef() {
 }
 
 float MenuEase(int32_t kind, int32_t exponent, float t) {
-  const int32_t p = exponent + 1;
+  // The power in 64 bits: the layout's field may be the largest int.
+  const int64_t p = int64_t(exponent) + 1;
   auto power = [p](float x) { return p == 2 ? x * x : std::pow(x, float(p)); };
   switch (kind) {
     case 0: return t;

@@ -28,9 +28,7 @@ uint8_t ByteOf(float value) {
   return value >= 255.0f ? uint8_t(255) : uint8_t(value);
 }
 
-uint8_t LerpByte(uint32_t from, uint32_t to, float e) {
-  return ByteOf(float(from) + (float(to) - float(from)) * e);
-}
+uint8_t LerpByte(uint32_t from, uint32_t to, float e) { return ByteOf(float(from) + (float(to) - float(from)) * e); }
 
 }  // namespace
 
