@@ -106,8 +106,9 @@ TEST(MenuObjTree, EasingKindsAndUntweenedFields) {
     int32_t kind, exponent, counter;
     float x;
   } cases[] = {
-      {0, 1, 5, 50},    {1, 1, 5, 75},  {2, 1, 5, 25},  {1, 2, 5, 87.5f},
-      {2, 2, 5, 12.5f}, {3, 1, 0, 100}, {7, 1, 0, 100}, {-1, 1, 0, 100},
+      {0, 1, 5, 50},  {1, 1, 5, 75},  {2, 1, 5, 25},   {1, 2, 5, 87.5f},       {2, 2, 5, 12.5f},
+      {3, 1, 0, 100}, {7, 1, 0, 100}, {-1, 1, 0, 100}, {1, INT32_MAX, 5, 100},  // the power is taken in 64 bits: no
+                                                                                // overflow
   };
   for (const auto& c : cases) {
     CMenuObjBase o(nullptr);
