@@ -26,7 +26,7 @@ base::Status ValidateMenuLayout(const uint8_t* image, size_t size);
 
 // One record set as the walk reads it.
 struct MenuLayoutSet {
-  std::string_view name;  // cut to its first capital "C"
+  std::string_view name;  // cut to its first capital "C"; valid during OnSet only
   float baseOffset[3];
   uint32_t childCount;
   uint32_t spriteCount;

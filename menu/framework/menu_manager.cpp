@@ -111,11 +111,12 @@ base::Result<std::vector<uint8_t>> ReadWholeFile(const char* path) {
 // name matches.
 struct SetCounter : MenuLayoutVisitor {
   std::vector<std::string_view> names;
-  std::vector<std::string_view> seen;
+  // Copies: a set's name lives only while the walk is on that set.
+  std::vector<std::string> seen;
   int32_t count = 0;
   bool OnSet(const MenuLayoutSet& set) override {
     if (std::find(seen.begin(), seen.end(), set.name) != seen.end()) return false;
-    seen.push_back(set.name);
+    seen.emplace_back(set.name);
     if (std::find(names.begin(), names.end(), set.name) != names.end()) ++count;
     return false;
   }

@@ -233,6 +233,11 @@ TEST_F(MenuManagerTest, ARefusedLayoutChangesNothing) {
   ASSERT_FALSE(status);
   EXPECT_EQ(status.error().what, kLoadFileMissing);
   EXPECT_EQ(gTree.root->GetSprManager()->GetCount(), 2);
+  // The demo layout: a set for each of the 26 roots and the cursor, all
+  // counted (each set's name is its own, not the last one read).
+  ASSERT_TRUE(m.LoadMenuLayoutImage(tools::WriteMenuLayout(tools::DemoMenuLayout())));
+  EXPECT_EQ(m.GetAppliedSetCount(), 27);
+  ASSERT_TRUE(m.LoadMenuLayoutImage(good));
   // From the file, and with a focus the tree begins again.
   sim.folder.Write("UI/MenuPos.bin", good);
   m.SelectRoot(13);
