@@ -41,7 +41,9 @@
 #      named once, and the game runs on; with a damaged battle data pack
 #      (a skill record running past its member) the pack, the member, the
 #      set and the offset are named once, the other members load, and the
-#      game runs on;
+#      game runs on; with a damaged menu layout (a sprite record's length
+#      past the end of the file) the file is named once with its reason, the
+#      manager is built without a layout, and the game runs on;
 #  12. saving and loading through the access machine's test aids, a failed
 #      save keeping the earlier file, the agreement and the pause panel;
 #  13. a first start: the end-user agreement window's draws, and its
@@ -188,6 +190,11 @@ if [ "$window_models $window_textures" != "29 1" ] || [ "$window_work" -lt 1 ] |
   fail "demo: window system line '${window_line}' (expected 29 models, 1 dictionary, both tasks within 3 of the steps)"
 fi
 grep -q "window resource not loaded" "$tmp/demo.err" && fail "demo: a window resource was not loaded"
+# Game-data start-up created the menu manager: the 26 roots and the cursor,
+# each given its record set of the demo layout.
+grep -q "^zandu: menu manager: 27 objects, 27 layout sets applied$" "$tmp/demo.err" ||
+  fail "demo: menu manager line '$(grep "^zandu: menu manager" "$tmp/demo.err")' (expected 27 objects, 27 sets applied)"
+grep -qE "menu layout refused|menu cursor effect not loaded" "$tmp/demo.err" && fail "demo: a menu file was refused"
 # The first start shows the end-user agreement, with the demo data's
 # document and line files.
 grep -q "^zandu: title: end-user agreement shown$" "$tmp/demo.err" || fail "demo: the agreement was not shown"
@@ -648,6 +655,22 @@ wait_for=
   fail "items: the damaged sort file was not named once with its reason"
 grep -q "^zandu: item table: 1 rows$" "$tmp/items.err" || fail "items: the item table is not empty"
 [ -n "$steps" ] && [ "$steps" -ge 1 ] || fail "items: the game did not run on"
+end_case
+
+# A menu layout whose first sprite record claims more than the file holds:
+# named once with its reason, no set applied, and the game runs on.
+mkdir -p "$tmp/menupos"
+"$demodata" "$tmp/menupos/Data64" --damage=menupos >/dev/null || fail "demodata --damage=menupos failed"
+write_settings menupos
+wait_for="^zandu: menu manager: "
+run menupos "$tmp/menupos" 1
+wait_for=
+[ "$(grep -c "menu layout refused" "$tmp/menupos.err")" = 1 ] &&
+  grep -q "^zandu: menu layout refused: sim:/UI/MenuPos.bin: sprite record runs past the end of the file at offset 128$" \
+    "$tmp/menupos.err" || fail "menupos: the damaged layout was not named once with its reason"
+grep -q "^zandu: menu manager: 27 objects, 0 layout sets applied$" "$tmp/menupos.err" ||
+  fail "menupos: '$(grep "^zandu: menu manager" "$tmp/menupos.err")' (expected the manager built without a layout)"
+[ -n "$steps" ] && [ "$steps" -ge 1 ] || fail "menupos: the game did not run on"
 end_case
 
 mkdir -p "$tmp/btlpack"

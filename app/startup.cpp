@@ -270,6 +270,7 @@ const ShutdownStep kShutdownSteps[] = {
     {"TermAttachmentSystem", TermAttachmentSystem, "InitAttachmentSystem"},
     {"ReleaseWorldNavi", ReleaseWorldNavi, "LoadWorldNavi"},
     {"TermStringTables", TermStringTables, "InitStringTables"},
+    {"DestroyMenuManager", DestroyMenuManager, "MenuModeInit2"},
     {"TermFontManager", TermFontManager, "MenuModeInit"},
     {"DeleteStringDic", DeleteStringDic, "MenuModeInit"},
     {"TermGameSound", TermGameSound, "InitGameSound"},

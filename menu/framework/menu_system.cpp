@@ -39,7 +39,6 @@ constexpr int kSystemFlagMenuClip = 25;  // near and far planes -1 and -10
 TaskHandle gMenuWork = 0;
 TaskHandle gMenuDraw = 0;
 TaskHandle gTitleBoot = 0;
-CMenuObjManager* gManager = nullptr;
 bool (*gGameDataInit)() = nullptr;
 int gBootState = 0;
 int gBootFrames = 0;
@@ -158,16 +157,19 @@ void MenuSystemDraw() {
   PostMenuRenderSetup(camera, 1, 128, true, eye, target, nearZ, farZ);
 }
 
+// The menu manager with its roots, cursor, dictionaries and layout; one line
+// tells what it built.
 void MenuModeInit2() {
-  static CMenuObjManager manager;
-  gManager = &manager;
+  CreateMenuManager();
+  const CMenuObjManager* manager = GetMenuObjManager();
+  DebugPrintf("menu manager: %d objects, %d layout sets applied\n", int(manager->GetRegisteredCount()),
+              int(manager->GetAppliedSetCount()));
 }
 
 void InitMenuBackground() {}
 int32_t GetMenuBackgroundMode() { return 0; }
 void TermMenuBackground() {}
 
-CMenuObjManager* GetMenuObjManager() { return gManager; }
 bool IsMenuSceneOpen() { return false; }
 
 ui::window::HoverScrollCounters* GetHoverScrollCounters() {

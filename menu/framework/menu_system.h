@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <string>
 
+#include "menu/framework/menu_manager.h"
 #include "ui/text/text_hooks.h"
 
 namespace ui::window {
@@ -35,17 +36,6 @@ void TermMenuBackground();
 // menu background comes).
 int32_t GetMenuBackgroundMode();
 
-class CMenuObjManager {
- public:
-  // The root index 1..26 of the focused node (23 the battle book); -1 when
-  // none is focused.
-  int32_t GetRootIndex() const { return -1; }
-  // The focused menu object's type name ("class " and the class name); ""
-  // when none is focused.
-  std::string GetFocusedTypeName() const { return {}; }
-};
-// The menu object manager, null before MenuModeInit2.
-CMenuObjManager* GetMenuObjManager();
 // The menu answers of the text layer's hooks (manager, focus; names and the
 // button settings come with the game settings and stay "nothing" until then).
 ui::text::TextMenuHooks MenuTextHooks();

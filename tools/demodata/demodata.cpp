@@ -37,6 +37,7 @@
 #include "platform/d3d11/shader_blob.h"
 #include "tools/command_line.h"
 #include "tools/window_resource_writer.h"
+#include "tools/demodata/demo_menu.h"
 #include "tools/dds_writer.h"
 #include "tools/demo_btl_pack.h"
 #include "tools/demo_status.h"
@@ -449,15 +450,16 @@ int main(int argc, char** argv) {
   // btlpack (a record of the battle data pack's skill set runs past its
   // member), chatlist (the skit list's first record names condition sets
   // past their table), maplist (map/maplist.dat's row table reaches past
-  // the file).
+  // the file), menupos (the menu layout's first sprite record claims more
+  // than the file holds).
   // --is14=FOLDER adds "snd/SPEECH.KRS", the Siren14 reference speech at
   // 32000 bit/s from that reference folder, as an "IS14" image.
   static const char kUsage[] =
       "usage: demodata [options] FOLDER\n"
       "  writes the demo data archives the game mounts into FOLDER\n"
       "  --damage=KIND    one damaged file: archive, dds, texblock, shaders, syspack, motion,\n"
-      "                   config3d, itemsort, streambank, strconfig, party, btlpack, chatlist\n"
-      "                   or maplist\n"
+      "                   config3d, itemsort, streambank, strconfig, party, btlpack, chatlist,\n"
+      "                   maplist or menupos\n"
       "  --is14=FOLDER    adds snd/SPEECH.KRS from the Siren14 reference folder\n"
       "  --help           this text\n";
   const tools::CommandLine line = tools::ParseCommandLine(argc, argv, {{"damage", true}, {"is14", true}});
@@ -577,6 +579,8 @@ int main(int argc, char** argv) {
       entries.push_back(Entry("SynopsisData.bin", tools::WriteSynopsisData({{}, {1, 0, 1050000, 104, 105, "", ""}})));
       entries.push_back(Entry("BattleBookData.bin", tools::WriteBattleBookData({{}, {15, 106, 107}})));
     }
+    if (std::string(name) == "UI")
+      entries.push_back(Entry("MenuPos.bin", tools::demodata::DemoMenuLayoutFile(gDamage == "menupos")));
     if (std::string(name) == "item") {
       const tools::ItemFiles items = tools::DemoItemFiles(gDamage == "itemsort");
       entries.push_back(Entry("item.dat", items.items));
@@ -666,6 +670,7 @@ int main(int argc, char** argv) {
   if (!tools::demodata::WriteDemoScenario(folder)) return 1;
   if (!tools::demodata::WriteDemoMovie(folder)) return 1;
   if (!tools::demodata::WriteDemoTalk(folder)) return 1;
+  if (!tools::demodata::WriteDemoMenuFiles(folder)) return 1;
   if (!tools::WriteWindowResources(folder)) {
     std::fprintf(stderr, "demodata: cannot write the window resources\n");
     return 1;

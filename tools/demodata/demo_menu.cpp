@@ -1,0 +1,90 @@
+// The menu framework's demo data.
+#include "tools/demodata/demo_menu.h"
+
+#include <cstdio>
+
+#include "base/bytes.h"
+#include "tools/dds_writer.h"
+#include "tools/demo_model.h"
+#include "tools/menu_layout_writer.h"
+#include "tools/texture_block_writer.h"
+
+namespace tools::demodata {
+
+namespace {
+
+// An 8 x 8 texture of one colour (blue, green, red, alpha).
+Bytes Solid(uint8_t b, uint8_t g, uint8_t r, uint8_t a = 0xFF) {
+  Bytes pixels;
+  for (int i = 0; i < 64; ++i) pixels.insert(pixels.end(), {b, g, r, a});
+  return WriteDds(DdsBgra32(8, 8, 1), pixels);
+}
+
+struct DemoTexture {
+  const char* name;
+  uint8_t b, g, r;
+};
+struct DemoDictionary {
+  const char* file;  // under UI/, without the extension
+  std::vector<DemoTexture> textures;
+};
+
+// The layout's panels take U_MENUPANEL00..03; the cursor's hand and glow
+// come from ComAll; every other dictionary holds one texture of its own.
+const std::vector<DemoDictionary>& Dictionaries() {
+  static const std::vector<DemoDictionary> dictionaries = {
+      {"Menu",
+       {{"U_MENUPANEL00", 200, 60, 40},
+        {"U_MENUPANEL01", 40, 160, 60},
+        {"U_MENUPANEL02", 60, 60, 200},
+        {"U_MENUPANEL03", 180, 180, 40},
+        {"U_BTL_SUB_ICON", 90, 90, 90}}},
+      {"ComAll", {{"U_COMALLCUR00", 250, 250, 250}, {"U_COMALLWIN04", 61, 132, 216}}},
+      {"WindowTest", {{"U_MENUWINTEST00", 10, 20, 30}}},
+      {"WindowFukidashi", {{"U_MENUFUKIDASHI00", 30, 20, 10}}},
+      {"IconAbn", {{"U_ICONABN00", 0, 0, 255}}},
+      {"IconAtt", {{"U_ICONATT00", 0, 255, 0}}},
+      {"IconCha", {{"U_ICONCHA00", 255, 0, 0}}},
+      {"IconChara", {{"U_ICONCHARA00", 0, 255, 255}}},
+      {"IconComp", {{"U_ICONCOMP00", 255, 0, 255}}},
+      {"IconKind", {{"U_ICONKIND00", 255, 255, 0}}},
+      {"IconSort", {{"U_ICONSORT00", 128, 0, 255}}},
+      {"IconSym", {{"U_ICONSYM00", 0, 128, 255}}},
+      {"IconMons", {{"U_ICONMONS00", 255, 128, 0}}},
+  };
+  return dictionaries;
+}
+
+bool Write(const std::string& path, const Bytes& bytes) {
+  if (WriteFileBytes(path, bytes)) return true;
+  std::fprintf(stderr, "demodata: cannot write %s\n", path.c_str());
+  return false;
+}
+
+}  // namespace
+
+bool WriteDemoMenuFiles(const std::string& folder) {
+  for (const DemoDictionary& d : Dictionaries()) {
+    TextureBlockDesc block;
+    for (const DemoTexture& t : d.textures) block.textures2D.push_back({t.name, 8, 8, 1, Solid(t.b, t.g, t.r)});
+    const TextureBlockFiles files = WriteTextureBlock(block);
+    const std::string base = folder + "/UI/" + d.file;
+    if (!Write(base + ".txm", files.header) || !Write(base + ".txv", files.data)) return false;
+  }
+  const ModelPackFiles model = DemoModelPack();
+  for (int i : {2, 3}) {
+    const std::string base = folder + "/UI/MenuParticle" + std::to_string(i);
+    if (!Write(base + ".dat", model.model) || !Write(base + ".dav", model.texture)) return false;
+  }
+  return true;
+}
+
+Bytes DemoMenuLayoutFile(bool damaged) {
+  Bytes file = WriteMenuLayout(DemoMenuLayout());
+  // The first set's first sprite record follows the header and the class
+  // header: its length word claims more than the file holds.
+  if (damaged) base::StoreU32LE(file.data() + 32 + 96, uint32_t(file.size()));
+  return file;
+}
+
+}  // namespace tools::demodata
