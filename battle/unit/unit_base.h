@@ -1,0 +1,63 @@
+// A battle unit (BTL::CBtlUnitBase): the unit's character data plus the six
+// operations the unit root calls on it: Setup (slot 126), Release (127),
+// Spawn (128), Remove (129), Tick (130) and Draw (131). What a spawn sets
+// up beyond the data (records, model, scripts, tasks) and what tick and
+// draw run come from hooks the higher layers install; missing hooks leave a
+// plain unit that spawns, ticks and draws nothing more.
+#pragma once
+#include <cstdint>
+
+#include "battle/unit/unit_chara.h"
+
+namespace BTL {
+
+struct UnitSpawnArgs {
+  int32_t unitId = 0;
+  int32_t charaId = 0;
+  int32_t side = 0;
+  uint8_t leader = 0;
+  int32_t cost = 0;
+  int32_t tacticsRow = 0;
+};
+
+class CBtlUnitBase;
+
+struct UnitBaseHooks {
+  // The rest of a spawn; false fails it.
+  bool (*spawn)(CBtlUnitBase* unit, const UnitSpawnArgs& args) = nullptr;
+  void (*remove)(CBtlUnitBase* unit) = nullptr;
+  void (*release)(CBtlUnitBase* unit) = nullptr;
+  void (*tick)(CBtlUnitBase* unit) = nullptr;
+  void (*draw)(CBtlUnitBase* unit) = nullptr;
+  // Target-selection control of a unit choosing a target.
+  void (*control)(CBtlUnitBase* unit) = nullptr;
+};
+void SetUnitBaseHooks(const UnitBaseHooks& hooks);
+const UnitBaseHooks& GetUnitBaseHooks();
+
+class CBtlUnitBase : public CBtlUnitChara {
+ public:
+  CBtlUnitBase() = default;
+  ~CBtlUnitBase() override = default;
+  CBtlUnitBase* AsUnit() override { return this; }
+
+  // Every field to its starting value.
+  virtual void Setup();
+  virtual void Release();
+  // Gives the data its id, side, leader flag, cost and tactics row and runs
+  // the spawn hook; a failed spawn leaves the unit id 0.
+  virtual bool Spawn(const UnitSpawnArgs& args);
+  virtual void Remove();
+  // Both do nothing while the unit id is 0.
+  virtual void Tick();
+  virtual void Draw();
+  void Control();
+
+  void SetPathTurn(uint8_t v) { pathTurn_ = v; }
+  uint8_t GetPathTurn() const { return pathTurn_; }
+
+ private:
+  uint8_t pathTurn_ = 0;
+};
+
+}  // namespace BTL

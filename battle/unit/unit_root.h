@@ -1,0 +1,144 @@
+// The unit root (BTL::CBtlUnitRoot): the battle task that owns every unit.
+// It hands out unit ids 9000-9099, queues creation requests and creates one
+// unit a frame from the first that fits the free creation cost (16 minus the
+// costs of the live units), stamps the units into the two crowding spaces,
+// gives one A* turn a frame, runs the control of the unit choosing a target,
+// ticks and draws the units in creation order and deletes units that have
+// faded out. Its lists are the unit registry (unit_registry.h). Start-up and
+// tear-down are polls of one step a frame.
+#pragma once
+#include <cstdint>
+#include <vector>
+
+#include "battle/core/fsm/id_manager.h"
+#include "battle/core/task.h"
+#include "battle/unit/astar.h"
+#include "battle/unit/unit_base.h"
+#include "battle/unit/unit_space.h"
+
+namespace BTL {
+
+constexpr int32_t kUnitCostBudget = 16;
+
+// A creation request (the fields the root reads of the 256-byte block).
+struct UnitCreateRequest {
+  int32_t charaId = 0;
+  int32_t side = 0;
+  int32_t tacticsRow = 0;
+  int32_t cost = 0;
+  Vec3 position = {0, 0, 0};
+  Vec3 rotation = {0, 0, 0};
+  Vec3 scale = {1, 1, 1};
+  float hover = 0.0f;
+  uint8_t leader = 0;
+  uint8_t startGuard = 0;  // status change 19 for 300 frames at creation
+};
+
+// The character packs and the start-up requests, the presentation and the
+// menus the root reaches through the layers above. Missing ones do nothing
+// (the pack polls answer "loaded", no object is kept).
+struct UnitRootHooks {
+  void (*requestBattleCharaPacks)() = nullptr;
+  bool (*isLoadCharaPack)() = nullptr;
+  void (*registerLoadedCharaPacks)() = nullptr;
+  void (*releaseCharaPacks)() = nullptr;
+  void (*restoreModelNames)() = nullptr;
+  void (*setupStageGrids)() = nullptr;
+  void (*requestPartyUnits)() = nullptr;
+  void (*createEnemyGroupRequest)() = nullptr;
+  void (*updateFlaggedSceneObjects)() = nullptr;
+  int32_t (*countKeptObjects)() = nullptr;
+  void (*highlightMember)(int32_t a, int32_t b) = nullptr;
+  void (*unitCreated)(int32_t unitId, int32_t charaId) = nullptr;
+  void (*unitDeleted)(int32_t unitId) = nullptr;
+};
+void SetUnitRootHooks(const UnitRootHooks& hooks);
+const UnitRootHooks& GetUnitRootHooks();
+
+// The pause mask kept while a target is being chosen.
+constexpr int32_t kTargetSelectMask = 0x20000006;
+
+class CBtlUnitRoot : public CTask {
+ public:
+  // Made under the unit group task (null without a battle main root: a
+  // task of its own, as in tests) and stored as the singleton.
+  static CBtlUnitRoot* Create();
+  explicit CBtlUnitRoot(CTask* parent);
+  ~CBtlUnitRoot() override;
+  CBtlUnitRoot(const CBtlUnitRoot&) = delete;
+  CBtlUnitRoot& operator=(const CBtlUnitRoot&) = delete;
+
+  bool PollStartUp();
+  void BeginTearDown() { step_ = 0; }
+  bool PollTearDown();
+  // Clears the units-present flag, marks the task dead, drops the singleton.
+  void EndTearDown();
+
+  void Prepare() override;
+  void Update() override;
+  void Draw() override;
+
+  // Creates, sets up, files and spawns one unit and adds its cost. A unit
+  // whose spawn fails is removed again at once (null).
+  CBtlUnitBase* CreateUnit(int32_t unitId, int32_t charaId, int32_t side, uint8_t leader, int32_t cost,
+                           int32_t tacticsRow);
+  void DeleteUnit(int32_t unitId);
+  void DeleteAllUnits();
+  void MoveUnitSide(int32_t unitId);
+  void QueuePathSearch(CBtlUnitBase* unit);
+  void CancelPathSearch(CBtlUnitBase* unit);
+  int32_t GetPathQueueSize() const { return int32_t(pathQueue_.size()); }
+
+  // Creation requests: an id from the pool, 0 when none is left or the
+  // request is refused (side outside 0-3, negative cost).
+  int32_t CreateCharaRequest(const UnitCreateRequest& request);
+  int32_t GetCreateRequestCount() const { return int32_t(requests_.size()); }
+  bool CheckCreateRemainderCost() const;
+  bool CheckCreateCharaCost(int32_t cost) const;
+  int32_t GetRemainderCost() const { return kUnitCostBudget - costInUse_; }
+  void AddCost(int32_t n) { costInUse_ += n; }
+  void SubtractCost(int32_t n) { costInUse_ -= n; }
+  void ProcessCreateRequest();
+  int32_t AllocCharaNo() { return int32_t(ids_.Allocate()); }
+  void FreeCharaNo(int32_t id) { ids_.Release(uint64_t(id)); }
+  // Gives every unit its first target and itself as move target.
+  void InitTargets();
+
+  uint32_t GetStep() const { return step_; }
+  CAStar& GetAStar() { return astar_; }
+  CBtlUnitSpace& GetSpaceA() { return spaceA_; }
+  CBtlUnitSpace& GetSpaceB() { return spaceB_; }
+
+ private:
+  struct RequestEntry {
+    int32_t unitId;
+    UnitCreateRequest request;
+  };
+  CAStar astar_;
+  CBtlUnitSpace spaceA_, spaceB_;
+  CIDManager ids_;
+  std::vector<RequestEntry> requests_;
+  std::vector<CBtlUnitBase*> pathQueue_;
+  std::vector<CBtlUnitChara*> removal_;
+  uint32_t step_ = 0;
+  int32_t costInUse_ = 0;
+};
+
+CBtlUnitRoot* GetBtlUnitRoot();
+
+// Lookups over the root's units (every id accepts 0x7FFFFFFF).
+CBtlUnitBase* GetUnitByIndex(int32_t index);
+CBtlUnitBase* GetUnitById(int32_t unitId);
+CBtlUnitBase* GetSideUnitById(int32_t side, int32_t unitId);
+int32_t CountUnitsOfCharacter(int32_t charaId);
+int32_t FindUnitIdByCharacter(int32_t charaId, int32_t n);
+// The unit choosing a target under the target-selection mask, else 0.
+int32_t CountPadUnits();
+// The side's units less those gone down past their first 10 frames and the
+// incapacitated ones leaving.
+int32_t CountLiveSideUnits(int32_t side);
+int32_t FindUnitIdInActionState18();
+void SetFreezeBitOfOthers(int32_t bit, bool value, int32_t excludedId);
+bool AnyUnitHasFreezeBit(int32_t bit);
+
+}  // namespace BTL

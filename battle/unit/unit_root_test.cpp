@@ -1,0 +1,289 @@
+// The unit root: ids and lists, the focus id, creation one a frame within
+// the cost budget, failed spawns, fading units, the start-up and tear-down
+// polls, first targets, the target-selection battle state and the live count.
+#include "battle/unit/unit_root.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+#include "battle/core/main_root.h"
+#include "battle/core/main_state.h"
+#include "battle/unit/battle_units.h"
+#include "battle/unit/unit_registry.h"
+
+namespace {
+
+constexpr int32_t kFailChara = 999;
+
+bool Spawn(BTL::CBtlUnitBase* u, const BTL::UnitSpawnArgs& a) {
+  if (a.charaId == kFailChara) return false;
+  u->GetStatus()->SetBaseMaxHp(100);
+  u->GetStatus()->Recompute(false, false);
+  u->GetStatus()->SetHp(100);
+  return true;
+}
+
+std::vector<int32_t> gDeleted;
+
+class UnitRootTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    BTL::SetUnitCharaHooks({});
+    BTL::UnitBaseHooks b;
+    b.spawn = Spawn;
+    BTL::SetUnitBaseHooks(b);
+    BTL::UnitRootHooks r;
+    r.unitDeleted = [](int32_t id) { gDeleted.push_back(id); };
+    BTL::SetUnitRootHooks(r);
+    gDeleted.clear();
+    top = new BTL::CTask(&system);
+    main = new ("BTL_MAIN", "CBtlMainRoot") BTL::CBtlMainRoot(top);
+    BTL::SetBtlMainRoot(main);
+    root = BTL::CBtlUnitRoot::Create();
+    ASSERT_NE(root, nullptr);
+  }
+  void TearDown() override {
+    if (BTL::GetBtlUnitRoot()) root->DeleteAllUnits();
+    BTL::SetBtlMainRoot(nullptr);
+    BTL::SetUnitBaseHooks({});
+    BTL::SetUnitRootHooks({});
+    BTL::SetUnitCharaHooks({});
+    BattleUnitsActive = 0;
+  }
+  BTL::UnitCreateRequest Request(int32_t chara, int32_t side, int32_t cost) {
+    BTL::UnitCreateRequest r;
+    r.charaId = chara;
+    r.side = side;
+    r.cost = cost;
+    return r;
+  }
+  BTL::CBtlUnitBase* Make(int32_t side, int32_t chara = 1) {
+    const int32_t id = root->AllocCharaNo();
+    return root->CreateUnit(id, chara, side, 0, 0, 0);
+  }
+  BTL::CTaskSystem system;
+  BTL::CTask* top = nullptr;
+  BTL::CBtlMainRoot* main = nullptr;
+  BTL::CBtlUnitRoot* root = nullptr;
+};
+
+TEST_F(UnitRootTest, IdsRunFrom9000To9099AndComeBack) {
+  std::vector<int32_t> ids;
+  for (int i = 0; i < 100; ++i) ids.push_back(root->CreateCharaRequest(Request(1, 1, 0)));
+  EXPECT_EQ(ids.front(), 9000);
+  EXPECT_EQ(ids.back(), 9099);
+  EXPECT_EQ(root->CreateCharaRequest(Request(1, 1, 0)), 0);  // all 100 out
+  EXPECT_EQ(root->GetCreateRequestCount(), 100);
+}
+
+TEST_F(UnitRootTest, DeletedIdLeavesEmptySlotAndIsHandedOutAgain) {
+  BTL::CBtlUnitBase* a = Make(1);
+  BTL::CBtlUnitBase* b = Make(2);
+  ASSERT_TRUE(a && b);
+  EXPECT_EQ(a->GetUnitId(), 9000);
+  EXPECT_EQ(BTL::GetUnitById(9001), b);
+  EXPECT_EQ(BTL::GetSideUnitById(2, 9001), b);
+  EXPECT_EQ(BTL::GetSideUnitById(1, 9001), nullptr);
+  root->DeleteUnit(9000);
+  EXPECT_EQ(BTL::GetUnitById(9000), nullptr);
+  EXPECT_EQ(BTL::GetUnitSlotCount(), 2);  // the slot stays, empty
+  EXPECT_EQ(BTL::GetUnitCount(), 1);
+  EXPECT_EQ(BTL::GetSideUnitCount(1), 0);
+  BTL::CBtlUnitBase* c = Make(1);
+  ASSERT_NE(c, nullptr);
+  EXPECT_EQ(c->GetUnitId(), 9000);
+  EXPECT_EQ(BTL::GetUnitByIndex(1), c);  // creation order: b then c
+  EXPECT_EQ(BTL::GetUnitById(12345), nullptr);
+  root->DeleteUnit(12345);  // unknown ids do nothing
+  EXPECT_EQ(BTL::GetUnitCount(), 2);
+}
+
+TEST_F(UnitRootTest, FocusIdFollowsTheHook) {
+  BTL::CBtlUnitBase* a = Make(1);
+  Make(2);
+  static int32_t focus = 0;
+  BTL::UnitCharaHooks h;
+  h.focusUnitId = [] { return focus; };
+  BTL::SetUnitCharaHooks(h);
+  focus = 9001;
+  EXPECT_EQ(BTL::GetUnitById(BTL::kFocusUnitId)->GetUnitId(), 9001);
+  focus = 9000;
+  EXPECT_EQ(BTL::GetUnitById(BTL::kFocusUnitId), a);
+  root->DeleteUnit(BTL::kFocusUnitId);
+  EXPECT_EQ(BTL::GetUnitById(9000), nullptr);
+}
+
+TEST_F(UnitRootTest, OneCreationAFrameFromTheFirstRequestThatFits) {
+  root->AddCost(13);  // free 3
+  const int32_t big = root->CreateCharaRequest(Request(100, 2, 5));
+  const int32_t small = root->CreateCharaRequest(Request(101, 2, 2));
+  const int32_t tiny = root->CreateCharaRequest(Request(102, 2, 1));
+  EXPECT_TRUE(root->CheckCreateRemainderCost());
+  EXPECT_FALSE(root->CheckCreateCharaCost(1));  // a queued request fits
+  root->Prepare();
+  EXPECT_NE(BTL::GetUnitById(small), nullptr);
+  EXPECT_EQ(BTL::GetUnitById(tiny), nullptr);  // one a frame
+  EXPECT_EQ(root->GetRemainderCost(), 1);
+  root->Prepare();
+  EXPECT_NE(BTL::GetUnitById(tiny), nullptr);
+  root->Prepare();
+  EXPECT_EQ(BTL::GetUnitById(big), nullptr);  // still waits
+  EXPECT_EQ(root->GetCreateRequestCount(), 1);
+  EXPECT_FALSE(root->CheckCreateRemainderCost());
+  EXPECT_FALSE(root->CheckCreateCharaCost(1));  // free 0
+  root->DeleteUnit(small);
+  root->SubtractCost(13);
+  root->Prepare();
+  EXPECT_NE(BTL::GetUnitById(big), nullptr);
+  EXPECT_EQ(root->GetRemainderCost(), 16 - 5 - 1);
+}
+
+TEST_F(UnitRootTest, RequestsOutsideTheirRangesAreRefused) {
+  const int32_t cases[][2] = {{-1, 0}, {4, 0}, {1, -1}};
+  for (const auto& c : cases) EXPECT_EQ(root->CreateCharaRequest(Request(1, c[0], c[1])), 0) << c[0] << "," << c[1];
+  EXPECT_EQ(root->GetCreateRequestCount(), 0);
+  EXPECT_EQ(root->CreateCharaRequest(Request(1, 3, 0)), 9000);  // nothing taken by the refusals
+}
+
+TEST_F(UnitRootTest, FailedSpawnIsRemovedAtOnceWithItsIdAndCost) {
+  const int32_t id = root->CreateCharaRequest(Request(kFailChara, 2, 5));
+  root->Prepare();
+  EXPECT_EQ(root->GetCreateRequestCount(), 0);
+  EXPECT_EQ(BTL::GetUnitCount(), 0);
+  EXPECT_EQ(BTL::GetSideUnitCount(2), 0);
+  EXPECT_EQ(BTL::CountLiveSideUnits(2), 0);
+  EXPECT_EQ(root->GetRemainderCost(), 16);
+  EXPECT_EQ(root->AllocCharaNo(), id);  // the id went back
+}
+
+TEST_F(UnitRootTest, FadedVanishingUnitIsDeleted) {
+  BTL::CBtlUnitBase* a = Make(2);
+  const float clear[4] = {1, 1, 1, 0};
+  a->SetParam158(1);
+  root->Prepare();
+  EXPECT_EQ(BTL::GetUnitCount(), 1);  // vanishing, not faded yet
+  a->SetParam93(0, clear);
+  a->UpdateMainColour();
+  a->SetParam158(0);
+  root->Prepare();
+  EXPECT_EQ(BTL::GetUnitCount(), 1);  // faded, not vanishing
+  a->SetParam158(1);
+  root->Prepare();
+  EXPECT_EQ(BTL::GetUnitCount(), 0);
+  EXPECT_EQ(gDeleted, std::vector<int32_t>{9000});
+}
+
+TEST_F(UnitRootTest, StartUpAndTearDownTakeOneStepAFrame) {
+  static std::vector<int> calls;
+  static bool loaded = false;
+  calls.clear();
+  loaded = false;
+  BTL::UnitRootHooks h;
+  h.requestBattleCharaPacks = [] { calls.push_back(1); };
+  h.isLoadCharaPack = [] { return loaded; };
+  h.registerLoadedCharaPacks = [] { calls.push_back(2); };
+  h.requestPartyUnits = [] {
+    BTL::UnitCreateRequest r;
+    r.side = 1;
+    r.charaId = 1;
+    BTL::GetBtlUnitRoot()->CreateCharaRequest(r);
+    BTL::GetBtlUnitRoot()->CreateCharaRequest(r);
+    calls.push_back(3);
+  };
+  h.releaseCharaPacks = [] { calls.push_back(4); };
+  h.restoreModelNames = [] { calls.push_back(5); };
+  BTL::SetUnitRootHooks(h);
+  EXPECT_FALSE(root->PollStartUp());  // 0
+  EXPECT_FALSE(root->PollStartUp());  // 1: packs asked
+  EXPECT_FALSE(root->PollStartUp());  // 2: waits
+  EXPECT_EQ(root->GetStep(), 2u);
+  loaded = true;
+  EXPECT_FALSE(root->PollStartUp());  // 2: registered
+  EXPECT_FALSE(root->PollStartUp());  // 3: requests
+  EXPECT_EQ(BattleUnitsActive, 1);
+  EXPECT_FALSE(root->PollStartUp());  // 4: a request still fits
+  root->Prepare();
+  root->Prepare();
+  EXPECT_FALSE(root->PollStartUp());  // 4
+  EXPECT_FALSE(root->PollStartUp());  // 5
+  EXPECT_TRUE(root->PollStartUp());   // 6
+  EXPECT_EQ(calls, (std::vector<int>{1, 2, 3}));
+  EXPECT_EQ(BTL::GetUnitCount(), 2);
+
+  root->BeginTearDown();
+  int frames = 0;
+  while (!root->PollTearDown()) ++frames;
+  EXPECT_EQ(frames, 5);
+  EXPECT_EQ(calls, (std::vector<int>{1, 2, 3, 4, 5, 2}));
+  EXPECT_EQ(BTL::GetUnitCount(), 0);
+  root->EndTearDown();
+  EXPECT_EQ(BattleUnitsActive, 0);
+  EXPECT_EQ(BTL::GetBtlUnitRoot(), nullptr);
+  EXPECT_TRUE(root->IsDead());
+}
+
+TEST_F(UnitRootTest, FirstTargetIsTheFrontUnitElseTheNearest) {
+  BTL::CBtlUnitBase* p = Make(1);
+  p->SetFacing({0, 0, 1});
+  BTL::CBtlUnitBase* behind = Make(2);  // nearest, behind
+  behind->SetPosition({0, 0, -50});
+  BTL::CBtlUnitBase* front = Make(2);  // in front within 300 and 50 degrees
+  front->SetPosition({100, 0, 200});
+  BTL::CBtlUnitBase* wide = Make(2);  // near, 60 degrees off
+  wide->SetPosition({std::sin(1.047f) * 150, 0, std::cos(1.047f) * 150});
+  root->InitTargets();
+  EXPECT_EQ(p->GetTargetId(), front->GetUnitId());
+  EXPECT_EQ(p->GetParam83(), p->GetUnitId());
+  front->SetPosition({0, 0, 400});  // too far now
+  root->InitTargets();
+  EXPECT_EQ(p->GetTargetId(), behind->GetUnitId());
+}
+
+TEST_F(UnitRootTest, TargetSelectionSwitchesBattleState) {
+  BTL::CBtlMainState& s = main->State();
+  s.SetBattleState(3);
+  BTL::CBtlUnitBase* a = Make(1);
+  a->SetSelecting(1);
+  root->Prepare();
+  EXPECT_EQ(s.GetBattleState(), 3);  // not under the mask
+  main->SetPauseMask(BTL::kTargetSelectMask);
+  EXPECT_EQ(BTL::CountPadUnits(), a->GetUnitId());
+  root->Prepare();
+  EXPECT_EQ(s.GetBattleState(), 12);
+  a->SetSelecting(0);
+  root->Prepare();
+  EXPECT_EQ(s.GetBattleState(), 3);
+}
+
+TEST_F(UnitRootTest, FreshDownUnitCountsLiveForTenFrames) {
+  BTL::CBtlUnitBase* a = Make(2);
+  Make(2);
+  EXPECT_EQ(BTL::CountLiveSideUnits(2), 2);
+  a->GetStatus()->SetHp(0);
+  a->SetActionState(22);
+  a->SetStateCounter(0, 10);
+  EXPECT_EQ(BTL::CountLiveSideUnits(2), 2);
+  a->SetStateCounter(0, 11);
+  EXPECT_EQ(BTL::CountLiveSideUnits(2), 1);
+  a->SetStateCounter(0, 0);
+  a->SetParam158(1);  // vanishing goes at once
+  EXPECT_EQ(BTL::CountLiveSideUnits(2), 1);
+}
+
+TEST_F(UnitRootTest, PathTurnGoesToOneUnitAFrame) {
+  BTL::CBtlUnitBase* a = Make(1);
+  BTL::CBtlUnitBase* b = Make(1);
+  root->QueuePathSearch(a);
+  root->QueuePathSearch(b);
+  root->QueuePathSearch(a);  // already queued
+  EXPECT_EQ(root->GetPathQueueSize(), 2);
+  root->Prepare();
+  EXPECT_EQ(a->GetPathTurn(), 1);
+  EXPECT_EQ(b->GetPathTurn(), 0);
+  root->Prepare();
+  EXPECT_EQ(b->GetPathTurn(), 1);
+}
+
+}  // namespace
