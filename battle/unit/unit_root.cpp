@@ -67,10 +67,18 @@ CBtlUnitRoot::CBtlUnitRoot(CTask* parent) : CTask(parent) {
   pathQueue_.reserve(kMaxUnits);
   removal_.reserve(kMaxUnits);
   ClearUnitRegistry();
+  UnitCharaHooks h = GetUnitCharaHooks();
+  h.focusUnitId = GetFocusUnitId;
+  h.checkBoostMagicArts = CheckBoostMagicArts;
+  SetUnitCharaHooks(h);
 }
 
 CBtlUnitRoot::~CBtlUnitRoot() {
   if (gRoot == this) gRoot = nullptr;
+  UnitCharaHooks h = GetUnitCharaHooks();
+  h.focusUnitId = nullptr;
+  h.checkBoostMagicArts = nullptr;
+  SetUnitCharaHooks(h);
   spaceA_.Term();
   spaceB_.Term();
   ids_.Destroy();

@@ -141,4 +141,31 @@ int32_t FindUnitIdInActionState18();
 void SetFreezeBitOfOthers(int32_t bit, bool value, int32_t excludedId);
 bool AnyUnitHasFreezeBit(int32_t bit);
 
+// Over the party and the tables (unit_root_lookups.cpp).
+// The unit of the first front-line member (party order) whose control mode
+// is not fully automatic, else the first front-line member's unit, else 0.
+int32_t GetPriorityPlayerNo();
+// What 0x7FFFFFFF names: the unit of the focus character (the unit whose
+// script runs), else the priority player's unit.
+int32_t GetFocusUnitId();
+int32_t GetPartyLeaderUnitId();
+int32_t CountNonAutoPartyMembers();
+// Means over the side's units other than the excluded one, divided by the
+// side's full count (0 for an empty side).
+int32_t SumSideValue(int32_t excludedId, int32_t side);
+int32_t SumSideValueExcept(int32_t excludedId, int32_t side);
+void SetAreaFlagOfOthers(int32_t request, uint8_t value, int32_t excludedA, int32_t excludedB);
+// True when items may not be used now by that unit.
+bool CheckNotItemUse(int32_t unitId, bool checkEquipment);
+// A free spot near the unit in its side's space (kinds 0-2), else its
+// position; (0, 0, 0) for no unit.
+void SearchArea(Vec3* out, int32_t unitId, int32_t kind);
+// The arte (kinds 8-11, not yet learned) that the learned arte `key` turns
+// into for the unit when all five of its conditions hold, else 0.
+int32_t CheckBoostMagicArts(int32_t unitId, int32_t key);
+bool CanLearnArteInBattle(int32_t unitId, int32_t arteId);
+// The first arte (file order, kinds other than 6 and 7) the unit may learn
+// that wins a 1-in-4 draw; 0 under battle mode bit 0x40000.
+int32_t PickLearnableArte(int32_t unitId);
+
 }  // namespace BTL
