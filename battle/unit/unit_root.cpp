@@ -272,9 +272,9 @@ bool CBtlUnitRoot::PollStartUp() {
       Call(gHooks.registerLoadedCharaPacks);
       break;
     case 3:
-      Call(gHooks.setupStageGrids);
-      Call(gHooks.requestPartyUnits);
-      Call(gHooks.createEnemyGroupRequest);
+      SetupStageGrids();
+      RequestPartyUnits();
+      CreateEnemyGroupRequest();
       BattleUnitsActive = 1;
       break;
     case 4:

@@ -43,9 +43,6 @@ struct UnitRootHooks {
   void (*registerLoadedCharaPacks)() = nullptr;
   void (*releaseCharaPacks)() = nullptr;
   void (*restoreModelNames)() = nullptr;
-  void (*setupStageGrids)() = nullptr;
-  void (*requestPartyUnits)() = nullptr;
-  void (*createEnemyGroupRequest)() = nullptr;
   void (*updateFlaggedSceneObjects)() = nullptr;
   int32_t (*countKeptObjects)() = nullptr;
   void (*highlightMember)(int32_t a, int32_t b) = nullptr;
@@ -104,6 +101,21 @@ class CBtlUnitRoot : public CTask {
   // Gives every unit its first target and itself as move target.
   void InitTargets();
 
+  // Start-up requests (unit_request.cpp): the first four party members
+  // (cost 0, facing +pi/2) and every member of the encounter's enemy
+  // groups (cost by size class, facing -pi/2; mirrored in x, and enemies
+  // turned to +pi/2, in surround modes 2, 3 and 6).
+  void RequestPartyUnits();
+  void CreateEnemyGroupRequest();
+  // Stage type from the groups, the spaces' radius and the A* grid.
+  void SetupStageGrids();
+  // A party character's formation point on the stage as (x, 0, -y).
+  bool GetFormationPc(Vec3* out, int32_t charaId) const;
+  // A queued request's fields by queue index (null outside).
+  const UnitCreateRequest* GetCreateRequest(int32_t index) const {
+    return index >= 0 && size_t(index) < requests_.size() ? &requests_[size_t(index)].request : nullptr;
+  }
+
   uint32_t GetStep() const { return step_; }
   CAStar& GetAStar() { return astar_; }
   CBtlUnitSpace& GetSpaceA() { return spaceA_; }
@@ -125,6 +137,15 @@ class CBtlUnitRoot : public CTask {
 };
 
 CBtlUnitRoot* GetBtlUnitRoot();
+
+// The creation cost of an enemy by its EMST size class: 1, 2, 5, 9 for
+// classes 0-3, else 0.
+int32_t EnemyCreationCost(int32_t enemyId);
+// Tactics rows of the party: 2 for characters 2 and 4, 1 for 5 and 9.
+int32_t PartyTacticsRow(int32_t charaId);
+// The encounter's chosen enemy groups (at most 3).
+int32_t GetEncounterGroupCount();
+int32_t GetEncounterGroupId(int32_t i);
 
 // Lookups over the root's units (every id accepts 0x7FFFFFFF).
 CBtlUnitBase* GetUnitByIndex(int32_t index);

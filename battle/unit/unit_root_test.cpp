@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -12,6 +13,7 @@
 #include "battle/core/main_state.h"
 #include "battle/unit/battle_units.h"
 #include "battle/unit/unit_registry.h"
+#include "game/state/game_data.h"
 
 namespace {
 
@@ -184,17 +186,14 @@ TEST_F(UnitRootTest, StartUpAndTearDownTakeOneStepAFrame) {
   h.requestBattleCharaPacks = [] { calls.push_back(1); };
   h.isLoadCharaPack = [] { return loaded; };
   h.registerLoadedCharaPacks = [] { calls.push_back(2); };
-  h.requestPartyUnits = [] {
-    BTL::UnitCreateRequest r;
-    r.side = 1;
-    r.charaId = 1;
-    BTL::GetBtlUnitRoot()->CreateCharaRequest(r);
-    BTL::GetBtlUnitRoot()->CreateCharaRequest(r);
-    calls.push_back(3);
-  };
   h.releaseCharaPacks = [] { calls.push_back(4); };
   h.restoreModelNames = [] { calls.push_back(5); };
   BTL::SetUnitRootHooks(h);
+  CGameData& g = GetGameData();
+  g.PartyIn(1);
+  g.PartyIn(2);
+  const int32_t party = std::min(g.GetPartyCount(), 4);
+  ASSERT_GE(party, 2);
   EXPECT_FALSE(root->PollStartUp());  // 0
   EXPECT_FALSE(root->PollStartUp());  // 1: packs asked
   EXPECT_FALSE(root->PollStartUp());  // 2: waits
@@ -204,19 +203,18 @@ TEST_F(UnitRootTest, StartUpAndTearDownTakeOneStepAFrame) {
   EXPECT_FALSE(root->PollStartUp());  // 3: requests
   EXPECT_EQ(BattleUnitsActive, 1);
   EXPECT_FALSE(root->PollStartUp());  // 4: a request still fits
-  root->Prepare();
-  root->Prepare();
+  for (int32_t i = 0; i < party; ++i) root->Prepare();
   EXPECT_FALSE(root->PollStartUp());  // 4
   EXPECT_FALSE(root->PollStartUp());  // 5
   EXPECT_TRUE(root->PollStartUp());   // 6
-  EXPECT_EQ(calls, (std::vector<int>{1, 2, 3}));
-  EXPECT_EQ(BTL::GetUnitCount(), 2);
+  EXPECT_EQ(calls, (std::vector<int>{1, 2}));
+  EXPECT_EQ(BTL::GetUnitCount(), party);
 
   root->BeginTearDown();
   int frames = 0;
   while (!root->PollTearDown()) ++frames;
   EXPECT_EQ(frames, 5);
-  EXPECT_EQ(calls, (std::vector<int>{1, 2, 3, 4, 5, 2}));
+  EXPECT_EQ(calls, (std::vector<int>{1, 2, 4, 5, 2}));
   EXPECT_EQ(BTL::GetUnitCount(), 0);
   root->EndTearDown();
   EXPECT_EQ(BattleUnitsActive, 0);
