@@ -44,7 +44,6 @@ int32_t FindFirstTarget(const CBtlUnitChara* self, int32_t side) {
   return front ? front : nearest;
 }
 
-bool Poll(bool (*f)()) { return !f || f(); }
 void Call(void (*f)()) {
   if (f) f();
 }
@@ -75,6 +74,7 @@ CBtlUnitRoot::CBtlUnitRoot(CTask* parent) : CTask(parent) {
 
 CBtlUnitRoot::~CBtlUnitRoot() {
   if (gRoot == this) gRoot = nullptr;
+  ReleaseCharaPacks();
   UnitCharaHooks h = GetUnitCharaHooks();
   h.focusUnitId = nullptr;
   h.checkBoostMagicArts = nullptr;
@@ -266,10 +266,10 @@ void CBtlUnitRoot::InitTargets() {
 bool CBtlUnitRoot::PollStartUp() {
   switch (step_) {
     case 0: break;
-    case 1: Call(gHooks.requestBattleCharaPacks); break;
+    case 1: RequestBattleCharaPacks(); break;
     case 2:
-      if (!Poll(gHooks.isLoadCharaPack)) return false;
-      Call(gHooks.registerLoadedCharaPacks);
+      if (!IsLoadCharaPack()) return false;
+      RegisterLoadedCharaPacks();
       break;
     case 3:
       SetupStageGrids();
@@ -296,12 +296,12 @@ bool CBtlUnitRoot::PollTearDown() {
       break;
     case 2:
       if (gHooks.countKeptObjects && gHooks.countKeptObjects() != 0) return false;
-      Call(gHooks.releaseCharaPacks);
+      ReleaseCharaPacks();
       break;
-    case 3: Call(gHooks.restoreModelNames); break;
+    case 3: RestoreModelNames(); break;
     case 4:
-      if (!Poll(gHooks.isLoadCharaPack)) return false;
-      Call(gHooks.registerLoadedCharaPacks);
+      if (!IsLoadCharaPack()) return false;
+      RegisterLoadedCharaPacks();
       break;
     default: return true;
   }

@@ -8,13 +8,16 @@
 // tear-down are polls of one step a frame.
 #pragma once
 #include <cstdint>
+#include <memory>
 #include <vector>
 
+#include "battle/core/data_server.h"
 #include "battle/core/fsm/id_manager.h"
 #include "battle/core/task.h"
 #include "battle/unit/astar.h"
 #include "battle/unit/unit_base.h"
 #include "battle/unit/unit_space.h"
+#include "gfx/model/chara_pack.h"
 
 namespace BTL {
 
@@ -34,15 +37,11 @@ struct UnitCreateRequest {
   uint8_t startGuard = 0;  // status change 19 for 300 frames at creation
 };
 
-// The character packs and the start-up requests, the presentation and the
-// menus the root reaches through the layers above. Missing ones do nothing
-// (the pack polls answer "loaded", no object is kept).
+// What the root reaches in the layers above. Missing ones do nothing (the
+// attachments are current, no object is kept).
 struct UnitRootHooks {
-  void (*requestBattleCharaPacks)() = nullptr;
-  bool (*isLoadCharaPack)() = nullptr;
-  void (*registerLoadedCharaPacks)() = nullptr;
-  void (*releaseCharaPacks)() = nullptr;
-  void (*restoreModelNames)() = nullptr;
+  // Whether the party's attachment sets are current (missing: they are).
+  bool (*partyAttachmentsCurrent)() = nullptr;
   void (*updateFlaggedSceneObjects)() = nullptr;
   int32_t (*countKeptObjects)() = nullptr;
   void (*highlightMember)(int32_t a, int32_t b) = nullptr;
@@ -111,6 +110,23 @@ class CBtlUnitRoot : public CTask {
   void SetupStageGrids();
   // A party character's formation point on the stage as (x, 0, -y).
   bool GetFormationPc(Vec3* out, int32_t charaId) const;
+  // Character packs (unit_chara_pack.cpp). A path longer than 63
+  // characters, absolute or with a ".." requests nothing (false); a path
+  // asked for again is loaded once.
+  bool LoadRequestCharaPack(const char* path);
+  // True when no pack is still loading (a failed load counts as finished).
+  bool IsLoadCharaPack() const;
+  void RegisterCharaPack(const char* path);
+  void UnregisterCharaPack(const char* path);
+  void RegisterLoadedCharaPacks();
+  void ReleaseCharaPacks();
+  int32_t GetCharaPackCount() const { return int32_t(packs_.size()); }
+  // Registered (loaded without fault and handed to its pack).
+  bool IsCharaPackRegistered(const char* path) const;
+  bool FindCharaPack(const char* path) const;
+  // The party's and the encounter's packs, with the model-name swap.
+  void RequestBattleCharaPacks();
+  void RestoreModelNames();
   // A queued request's fields by queue index (null outside).
   const UnitCreateRequest* GetCreateRequest(int32_t index) const {
     return index >= 0 && size_t(index) < requests_.size() ? &requests_[size_t(index)].request : nullptr;
@@ -126,7 +142,17 @@ class CBtlUnitRoot : public CTask {
     int32_t unitId;
     UnitCreateRequest request;
   };
+  struct CharaPackEntry {
+    char path[64] = {};
+    CDataObj* loader = nullptr;  // kept while its pack uses its bytes
+    std::unique_ptr<CharaPack> pack;
+    bool registered = false;
+    bool failed = false;
+  };
+  void RegisterEntry(CharaPackEntry& e);
+  void DropEntry(CharaPackEntry& e);
   CAStar astar_;
+  std::vector<CharaPackEntry> packs_;
   CBtlUnitSpace spaceA_, spaceB_;
   CIDManager ids_;
   std::vector<RequestEntry> requests_;

@@ -178,48 +178,99 @@ TEST_F(UnitRootTest, FadedVanishingUnitIsDeleted) {
 }
 
 TEST_F(UnitRootTest, StartUpAndTearDownTakeOneStepAFrame) {
-  static std::vector<int> calls;
-  static bool loaded = false;
-  calls.clear();
-  loaded = false;
+  static bool attachments = false;
+  static int32_t kept = 1;
+  static int flagged = 0;
+  attachments = false;
+  kept = 1;
+  flagged = 0;
   BTL::UnitRootHooks h;
-  h.requestBattleCharaPacks = [] { calls.push_back(1); };
-  h.isLoadCharaPack = [] { return loaded; };
-  h.registerLoadedCharaPacks = [] { calls.push_back(2); };
-  h.releaseCharaPacks = [] { calls.push_back(4); };
-  h.restoreModelNames = [] { calls.push_back(5); };
+  h.partyAttachmentsCurrent = [] { return attachments; };
+  h.countKeptObjects = [] { return kept; };
+  h.updateFlaggedSceneObjects = [] { ++flagged; };
   BTL::SetUnitRootHooks(h);
   CGameData& g = GetGameData();
   g.PartyIn(1);
   g.PartyIn(2);
   const int32_t party = std::min(g.GetPartyCount(), 4);
   ASSERT_GE(party, 2);
-  EXPECT_FALSE(root->PollStartUp());  // 0
-  EXPECT_FALSE(root->PollStartUp());  // 1: packs asked
-  EXPECT_FALSE(root->PollStartUp());  // 2: waits
+  EXPECT_FALSE(root->PollStartUp());        // 0
+  EXPECT_FALSE(root->PollStartUp());        // 1: packs asked, one per member
+  EXPECT_GE(root->GetCharaPackCount(), 1);  // members of one battle name share a pack
+  root->ReleaseCharaPacks();                // (no data server here to load them)
+  EXPECT_FALSE(root->PollStartUp());        // 2: waits for the attachments
   EXPECT_EQ(root->GetStep(), 2u);
-  loaded = true;
+  attachments = true;
   EXPECT_FALSE(root->PollStartUp());  // 2: registered
+  EXPECT_EQ(BattleUnitsActive, 0);
   EXPECT_FALSE(root->PollStartUp());  // 3: requests
   EXPECT_EQ(BattleUnitsActive, 1);
+  EXPECT_EQ(root->GetCreateRequestCount(), party);
   EXPECT_FALSE(root->PollStartUp());  // 4: a request still fits
   for (int32_t i = 0; i < party; ++i) root->Prepare();
-  EXPECT_FALSE(root->PollStartUp());  // 4
-  EXPECT_FALSE(root->PollStartUp());  // 5
-  EXPECT_TRUE(root->PollStartUp());   // 6
-  EXPECT_EQ(calls, (std::vector<int>{1, 2}));
-  EXPECT_EQ(BTL::GetUnitCount(), party);
+  EXPECT_EQ(BTL::GetUnitCount(), party);  // one a frame
+  EXPECT_FALSE(root->PollStartUp());      // 4
+  EXPECT_FALSE(root->PollStartUp());      // 5
+  EXPECT_TRUE(root->PollStartUp());       // 6
+  EXPECT_TRUE(root->PollStartUp());
 
   root->BeginTearDown();
+  EXPECT_FALSE(root->PollTearDown());  // 0
+  EXPECT_FALSE(root->PollTearDown());  // 1: units gone
+  EXPECT_EQ(BTL::GetUnitCount(), 0);
+  EXPECT_EQ(flagged, 1);
+  EXPECT_FALSE(root->PollTearDown());  // 2: objects still kept
+  EXPECT_EQ(root->GetStep(), 2u);
+  kept = 0;
   int frames = 0;
   while (!root->PollTearDown()) ++frames;
-  EXPECT_EQ(frames, 5);
-  EXPECT_EQ(calls, (std::vector<int>{1, 2, 4, 5, 2}));
-  EXPECT_EQ(BTL::GetUnitCount(), 0);
+  EXPECT_EQ(frames, 3);  // 2, 3, 4
   root->EndTearDown();
   EXPECT_EQ(BattleUnitsActive, 0);
   EXPECT_EQ(BTL::GetBtlUnitRoot(), nullptr);
   EXPECT_TRUE(root->IsDead());
+}
+
+TEST_F(UnitRootTest, PackPathsAreCheckedAndAskedOnce) {
+  const struct {
+    const char* path;
+    bool accepted;
+  } cases[] = {
+      {"chara/BTL_RIT_DEF.dat", true},
+      {"chara/BTL_RIT_DEF.dat", true},  // again: the same entry
+      {"chara/BTL_ENEMY_0001.dat", true},
+      {"/etc/passwd", false},
+      {"chara/../../x.dat", false},
+      {"", false},
+      {nullptr, false},
+      {"chara/aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa.dat", true},    // 63
+      {"chara/aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa.dat", false},  // 64
+  };
+  for (const auto& c : cases) EXPECT_EQ(root->LoadRequestCharaPack(c.path), c.accepted) << (c.path ? c.path : "(null)");
+  EXPECT_EQ(root->GetCharaPackCount(), 3);
+  EXPECT_FALSE(root->IsLoadCharaPack());  // still loading
+  root->UnregisterCharaPack("chara/BTL_RIT_DEF.dat");
+  EXPECT_EQ(root->GetCharaPackCount(), 2);
+  EXPECT_FALSE(root->FindCharaPack("chara/BTL_RIT_DEF.dat"));
+  root->ReleaseCharaPacks();
+  EXPECT_EQ(root->GetCharaPackCount(), 0);
+  EXPECT_TRUE(root->IsLoadCharaPack());
+}
+
+TEST_F(UnitRootTest, BattleModelSwapIsUndoneAtTearDown) {
+  CPCStatus* s = GetGameData().GetPCStatus(2);
+  ASSERT_NE(s, nullptr);
+  const std::string saved = s->GetModelName();
+  s->SetModelName("MIV_C001");
+  root->RequestBattleCharaPacks();
+  EXPECT_EQ(s->GetModelName(), "MIV_C010");
+  root->RestoreModelNames();
+  EXPECT_EQ(s->GetModelName(), "MIV_C001");
+  s->SetModelName("MIV_C002");  // other models are left alone
+  root->RequestBattleCharaPacks();
+  EXPECT_EQ(s->GetModelName(), "MIV_C002");
+  s->SetModelName(saved);
+  root->ReleaseCharaPacks();
 }
 
 TEST_F(UnitRootTest, FirstTargetIsTheFrontUnitElseTheNearest) {
