@@ -47,7 +47,17 @@ class CBtlUnitBase : public CBtlUnitChara {
   // Gives the data its id, side, leader flag, cost and tactics row and runs
   // the spawn hook; a failed spawn leaves the unit id 0.
   virtual bool Spawn(const UnitSpawnArgs& args);
+  // Retires the unit: battle-time ailments cleared, its links and the links
+  // of units linked to it cleared, the remove hook run, unit id 0.
   virtual void Remove();
+  // The data part of a spawn: side, leader flag, cost and tactics row; the
+  // party character's own status record, or the embedded one filled from
+  // the EMST record; the parameter record by battle name. False (no unit)
+  // without a status, an EMST record or a parameter set.
+  bool SetupData(const UnitSpawnArgs& args);
+  // Places the unit, kept 50 inside the stage edge when clamping.
+  void PlaceUnit(const Vec3& position, bool clamp);
+  void Retire();
   // Both do nothing while the unit id is 0.
   virtual void Tick();
   virtual void Draw();

@@ -128,15 +128,15 @@ void CBtlUnitRoot::DeleteAllUnits() {
   std::vector<CBtlUnitBase*> units;
   for (int32_t i = 0, n = GetUnitCount(); i < n; ++i)
     if (CBtlUnitBase* u = AsUnit(GetUnitCharaByIndex(i))) units.push_back(u);
+  std::vector<int32_t> ids;
+  for (CBtlUnitBase* u : units) ids.push_back(u->GetUnitId());
   for (CBtlUnitBase* u : units) u->Remove();
   for (CBtlUnitBase* u : units) u->Release();
   ClearUnitRegistry();
   pathQueue_.clear();
-  for (CBtlUnitBase* u : units) {
-    const int32_t id = u->GetUnitId();
-    delete u;
-    if (gHooks.unitDeleted) gHooks.unitDeleted(id);
-  }
+  for (CBtlUnitBase* u : units) delete u;
+  if (gHooks.unitDeleted)
+    for (int32_t id : ids) gHooks.unitDeleted(id);
   costInUse_ = 0;
 }
 
@@ -186,7 +186,7 @@ void CBtlUnitRoot::ProcessCreateRequest() {
   const UnitCreateRequest& r = entry.request;
   CBtlUnitBase* unit = CreateUnit(entry.unitId, r.charaId, r.side, r.leader, r.cost, r.tacticsRow);
   if (!unit) return;
-  unit->SetPosition(r.position);
+  unit->PlaceUnit(r.position, true);
   unit->SetRotation(r.rotation);
   unit->SetParam115(r.scale.x);
   unit->SetHoverHeight(r.hover);

@@ -13,11 +13,21 @@
 #include "battle/core/main_state.h"
 #include "battle/unit/battle_units.h"
 #include "battle/unit/unit_registry.h"
+#include "battle/unit/unit_test_support.h"
 #include "game/state/game_data.h"
+#include "tools/unit_table_writer.h"
 
 namespace {
 
-constexpr int32_t kFailChara = 999;
+constexpr int32_t kFailChara = 999;  // spawns, then its model fails
+constexpr int32_t kNoRecord = 998;   // no EMST record
+constexpr int32_t kNoSet = 997;      // an EMST record naming no parameter set
+
+tools::BtlRec Emst(uint32_t id, const char* battleName) {
+  tools::BtlRec r(328);
+  r.U32(28, id).Text(12, battleName).Text(20, "").Text(32, "").Text(232, "").Text(248, "");
+  return r;
+}
 
 bool Spawn(BTL::CBtlUnitBase* u, const BTL::UnitSpawnArgs& a) {
   if (a.charaId == kFailChara) return false;
@@ -32,6 +42,15 @@ std::vector<int32_t> gDeleted;
 class UnitRootTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    ASSERT_TRUE(unit_test::LoadNamed<BTL::CKz5BtlFileBS>("UNITBS", tools::WriteUnitParamSet({})));
+    ASSERT_TRUE(unit_test::LoadAll<BTL::CKz5BtlFileEMST>(
+        tools::WriteBtlSet("Z5BTEMST", tools::BtlShape::kStrings,
+                           {Emst(100, "UNITBS"), Emst(101, "UNITBS"), Emst(102, "UNITBS"), Emst(kFailChara, "UNITBS"),
+                            Emst(kNoSet, "NOSUCHSET")})));
+    for (int32_t c = 1; c <= 2; ++c) {
+      savedNames[c - 1] = GetGameData().GetPCStatus(c)->GetBattleName();
+      GetGameData().GetPCStatus(c)->SetModelNames("UNITBS");
+    }
     BTL::SetUnitCharaHooks({});
     BTL::UnitBaseHooks b;
     b.spawn = Spawn;
@@ -48,6 +67,7 @@ class UnitRootTest : public ::testing::Test {
   }
   void TearDown() override {
     if (BTL::GetBtlUnitRoot()) root->DeleteAllUnits();
+    for (int32_t c = 1; c <= 2; ++c) GetGameData().GetPCStatus(c)->SetModelNames(savedNames[c - 1]);
     BTL::SetBtlMainRoot(nullptr);
     BTL::SetUnitBaseHooks({});
     BTL::SetUnitRootHooks({});
@@ -61,7 +81,7 @@ class UnitRootTest : public ::testing::Test {
     r.cost = cost;
     return r;
   }
-  BTL::CBtlUnitBase* Make(int32_t side, int32_t chara = 1) {
+  BTL::CBtlUnitBase* Make(int32_t side, int32_t chara = 100) {
     const int32_t id = root->AllocCharaNo();
     return root->CreateUnit(id, chara, side, 0, 0, 0);
   }
@@ -69,6 +89,7 @@ class UnitRootTest : public ::testing::Test {
   BTL::CTask* top = nullptr;
   BTL::CBtlMainRoot* main = nullptr;
   BTL::CBtlUnitRoot* root = nullptr;
+  std::string savedNames[2];
 };
 
 TEST_F(UnitRootTest, IdsRunFrom9000To9099AndComeBack) {
@@ -150,14 +171,69 @@ TEST_F(UnitRootTest, RequestsOutsideTheirRangesAreRefused) {
 }
 
 TEST_F(UnitRootTest, FailedSpawnIsRemovedAtOnceWithItsIdAndCost) {
-  const int32_t id = root->CreateCharaRequest(Request(kFailChara, 2, 5));
-  root->Prepare();
-  EXPECT_EQ(root->GetCreateRequestCount(), 0);
-  EXPECT_EQ(BTL::GetUnitCount(), 0);
-  EXPECT_EQ(BTL::GetSideUnitCount(2), 0);
-  EXPECT_EQ(BTL::CountLiveSideUnits(2), 0);
-  EXPECT_EQ(root->GetRemainderCost(), 16);
-  EXPECT_EQ(root->AllocCharaNo(), id);  // the id went back
+  for (int32_t chara : {kFailChara, kNoRecord, kNoSet}) {
+    const int32_t id = root->CreateCharaRequest(Request(chara, 2, 5));
+    root->Prepare();
+    EXPECT_EQ(root->GetCreateRequestCount(), 0) << chara;
+    EXPECT_EQ(BTL::GetUnitCount(), 0) << chara;
+    EXPECT_EQ(BTL::GetSideUnitCount(2), 0) << chara;
+    EXPECT_EQ(BTL::CountLiveSideUnits(2), 0) << chara;  // no live enemy holds victory back
+    EXPECT_EQ(root->GetRemainderCost(), 16) << chara;
+    EXPECT_EQ(root->AllocCharaNo(), id) << chara;  // the id went back
+    root->FreeCharaNo(id);
+  }
+}
+
+TEST_F(UnitRootTest, SpawnTakesThePartyRecordOrTheEnemyRecord) {
+  BTL::CBtlUnitBase* p = Make(1, 1);
+  BTL::CBtlUnitBase* e = Make(2, 100);
+  ASSERT_TRUE(p && e);
+  EXPECT_EQ(p->GetStatus(), GetGameData().GetPCStatus(1));
+  EXPECT_EQ(e->GetStatus(), e->GetEmbeddedStatus());
+  EXPECT_EQ(e->GetCharacterId(), 100);
+  EXPECT_EQ(e->GetEnemyRecord(), BTL::CKz5BtlFileEMST::GetRecordById(100));
+  EXPECT_EQ(e->GetParamRecord(), BTL::LookupParamRecord("UNITBS"));
+  EXPECT_FLOAT_EQ(e->GetColourLayer(0)[3], 0.0f);  // fades in
+}
+
+TEST_F(UnitRootTest, PlacementStaysFiftyInsideTheStageEdge) {
+  BTL::CBtlUnitBase* u = Make(2);
+  const float r = main->State().GetBgRadius();
+  u->PlaceUnit({3000, 0, 0}, true);
+  EXPECT_NEAR(u->GetPosition()->x, r - 50, 0.01f);
+  u->PlaceUnit({0, 0, -r}, true);
+  EXPECT_NEAR(u->GetPosition()->z, -(r - 50), 0.01f);
+  u->PlaceUnit({0, 0, -r}, false);
+  EXPECT_NEAR(u->GetPosition()->z, -r, 0.01f);
+  u->PlaceUnit({100, 0, 100}, true);
+  EXPECT_NEAR(u->GetPosition()->x, 100, 0.01f);
+}
+
+TEST_F(UnitRootTest, RetiringClearsLinksBothWays) {
+  BTL::CBtlUnitBase* a = Make(2);
+  BTL::CBtlUnitBase* b = Make(2);
+  BTL::CBtlUnitBase* c = Make(2);
+  b->SetParam184(a->GetUnitId());
+  c->SetParam184(a->GetUnitId());
+  a->SetParam184(c->GetUnitId());
+  root->DeleteUnit(a->GetUnitId());
+  EXPECT_EQ(b->GetParam184(), 0);
+  EXPECT_EQ(c->GetParam184(), 0);
+}
+
+TEST_F(UnitRootTest, FormsOfTheFourWeaponCharacterStayInRange) {
+  ASSERT_TRUE(unit_test::LoadAll<BTL::CKz5BtlFileEMST>(
+      tools::WriteBtlSet("Z5BTEMST", tools::BtlShape::kStrings, {Emst(537, "UNITBS")})));
+  bool seen[4] = {};
+  for (int i = 0; i < 64; ++i) {
+    BTL::CBtlUnitBase* u = Make(2, 537);
+    ASSERT_NE(u, nullptr);
+    ASSERT_GE(u->GetVariant(), 0);
+    ASSERT_LE(u->GetVariant(), 3);
+    seen[u->GetVariant()] = true;
+    root->DeleteUnit(u->GetUnitId());
+  }
+  EXPECT_TRUE(seen[0] && seen[1] && seen[2] && seen[3]);
 }
 
 TEST_F(UnitRootTest, FadedVanishingUnitIsDeleted) {
