@@ -82,9 +82,9 @@ void ClearUnitRegistry() {
 
 void MoveUnitToSide(CBtlUnitChara* unit, int32_t side) {
   Registry& r = Get();
-  if (!unit || !Listed(unit)) return;
+  if (!unit || side < 0 || side >= kUnitSides || !Listed(unit)) return;
   for (auto& s : r.sides) RemoveFirst(s, unit);
-  if (side >= 0 && side < kUnitSides) r.sides[size_t(side)].push_back(unit);
+  r.sides[size_t(side)].push_back(unit);
 }
 
 int32_t ResolveUnitId(int32_t unitId) {
