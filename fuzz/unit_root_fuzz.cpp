@@ -10,6 +10,7 @@
 #include "battle/core/tables/tables.h"
 #include "battle/unit/unit_registry.h"
 #include "battle/unit/unit_root.h"
+#include "engine/task.h"
 #include "fuzz/fuzz_input.h"
 #include "tools/btl_pack_writer.h"
 #include "tools/unit_table_writer.h"
@@ -27,6 +28,7 @@ tools::BtlRec Emst(uint32_t id, int32_t sizeClass) {
 }
 
 void LoadTables() {
+  TaskSystemInit();
   static std::vector<tools::Bytes> keep;
   keep.push_back(tools::WriteBtlMember({{"FUZZBS", tools::WriteUnitParamSet({})}}));
   BTL::CKz5BtlFileBS::Load(keep.back().data(), keep.back().size());

@@ -21,9 +21,11 @@ const UnitBaseHooks& GetUnitBaseHooks() { return gHooks; }
 void CBtlUnitBase::Setup() {
   ResetStatus();
   pathTurn_ = 0;
+  CreateTasks();
 }
 
 void CBtlUnitBase::Release() {
+  KillTasks();
   if (gHooks.release) gHooks.release(this);
 }
 

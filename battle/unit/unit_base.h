@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "battle/unit/unit_chara.h"
+#include "engine/task.h"
 
 namespace BTL {
 
@@ -38,7 +39,7 @@ const UnitBaseHooks& GetUnitBaseHooks();
 class CBtlUnitBase : public CBtlUnitChara {
  public:
   CBtlUnitBase() = default;
-  ~CBtlUnitBase() override = default;
+  ~CBtlUnitBase() override { KillTasks(); }
   CBtlUnitBase* AsUnit() override { return this; }
 
   // Every field to its starting value.
@@ -63,11 +64,18 @@ class CBtlUnitBase : public CBtlUnitChara {
   virtual void Draw();
   void Control();
 
+  // The five scheduler tasks (unit_frame.h), made at Setup and killed at
+  // Release; 0 for none.
+  void CreateTasks();
+  void KillTasks();
+  TaskHandle GetTaskHandle(int32_t i) const { return i >= 0 && i < 5 ? tasks_[i] : 0; }
+
   void SetPathTurn(uint8_t v) { pathTurn_ = v; }
   uint8_t GetPathTurn() const { return pathTurn_; }
 
  private:
   uint8_t pathTurn_ = 0;
+  TaskHandle tasks_[5] = {};
 };
 
 }  // namespace BTL

@@ -516,6 +516,8 @@ class CBtlUnitChara : public CBtlUnitCharaStatus {
   // Target selection: set while the unit is choosing a target.
   void SetSelecting(uint8_t v) { selecting_ = v; }
   uint8_t IsSelecting() const { return selecting_; }
+  void SetSelectSide(int32_t side) { selectSide_ = side; }
+  int32_t GetSelectSide() const { return selectSide_; }
   // The vanish flag (the seventh unit flag): the unit fades out and goes.
   uint8_t IsVanishing() const { return unitFlags_.Get(6); }
   void SetParam159(int32_t bit) { hold_.Set(bit); }

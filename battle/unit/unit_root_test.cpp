@@ -13,6 +13,7 @@
 #include "battle/core/main_state.h"
 #include "battle/unit/battle_units.h"
 #include "battle/unit/unit_registry.h"
+#include "battle/unit/unit_frame.h"
 #include "battle/unit/unit_test_support.h"
 #include "game/state/game_data.h"
 #include "tools/unit_table_writer.h"
@@ -42,6 +43,8 @@ std::vector<int32_t> gDeleted;
 class UnitRootTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    static const bool tasks = (TaskSystemInit(), true);
+    (void)tasks;
     ASSERT_TRUE(unit_test::LoadNamed<BTL::CKz5BtlFileBS>("UNITBS", tools::WriteUnitParamSet({})));
     ASSERT_TRUE(unit_test::LoadAll<BTL::CKz5BtlFileEMST>(
         tools::WriteBtlSet("Z5BTEMST", tools::BtlShape::kStrings,
@@ -409,6 +412,75 @@ TEST_F(UnitRootTest, PathTurnGoesToOneUnitAFrame) {
   EXPECT_EQ(b->GetPathTurn(), 0);
   root->Prepare();
   EXPECT_EQ(b->GetPathTurn(), 1);
+}
+
+TEST_F(UnitRootTest, FiveTasksAtTheirPrioritiesForTheUnitsLife) {
+  BTL::CBtlUnitBase* u = Make(2);
+  for (int32_t i = 0; i < 5; ++i) {
+    const TaskHandle h = u->GetTaskHandle(i);
+    ASSERT_TRUE(TaskIsAlive(&h)) << BTL::kUnitTasks[i].name;
+    EXPECT_EQ(TaskGetPriority(&h), BTL::kUnitTasks[i].priority);
+  }
+  EXPECT_EQ(BTL::kUnitTasks[0].priority, 126);
+  EXPECT_EQ(BTL::kUnitTasks[1].priority, 32);
+  EXPECT_EQ(BTL::kUnitTasks[2].priority, 32);
+  EXPECT_EQ(BTL::kUnitTasks[3].priority, 23);
+  EXPECT_EQ(BTL::kUnitTasks[4].priority, 21);
+  const TaskHandle pre = u->GetTaskHandle(1);
+  u->SetParam50(2);  // frozen: movement stops
+  BTL::StepPause(*u);
+  EXPECT_FALSE(TaskIsActive(&pre));
+  u->ClearFreezeBit(2);
+  BTL::StepPause(*u);
+  EXPECT_TRUE(TaskIsActive(&pre));
+  const TaskHandle first = u->GetTaskHandle(0);
+  root->DeleteUnit(u->GetUnitId());
+  EXPECT_FALSE(TaskIsAlive(&first));
+}
+
+TEST_F(UnitRootTest, MovementFrictionAndHover) {
+  BTL::CBtlUnitBase* u = Make(2);
+  struct Case {
+    float speed, friction, want;
+  } friction[] = {{0.5f, 1.0f, 0.0f}, {-0.5f, 1.0f, 0.0f}, {3.0f, 1.0f, 2.0f}, {-3.0f, 1.0f, -2.0f}};
+  for (const Case& c : friction) {
+    u->SetParam37({c.speed, 0});
+    u->SetParam42(c.friction);
+    BTL::StepMovement(*u);  // on the ground (not supported from above)
+    EXPECT_FLOAT_EQ(u->GetParam37()->x, c.want) << c.speed;
+  }
+  u->SetParam42(0);
+  u->SetParam145(1);  // levitating: free, hovers
+  ASSERT_TRUE(BTL::IsFreeState(*u));
+  struct Hover {
+    float below, rise;
+  } hover[] = {{3, 3}, {4, 4}, {20, 8}, {-20, -8}, {-2, -2}};
+  for (const Hover& h : hover) {
+    u->SetHoverHeight(100);
+    u->SetPosition({0, 100 - h.below, 0});
+    BTL::StepMovement(*u);
+    EXPECT_FLOAT_EQ(u->GetParam37()->y, h.rise) << h.below;
+  }
+}
+
+TEST_F(UnitRootTest, FadeAndTargetSelectionBrightness) {
+  BTL::CBtlUnitBase* chooser = Make(1);
+  BTL::CBtlUnitBase* pointed = Make(2);
+  BTL::CBtlUnitBase* other = Make(2);
+  EXPECT_FLOAT_EQ(other->GetColourLayer(0)[3], 0.0f);
+  BTL::StepColour(*other, 0);
+  EXPECT_FLOAT_EQ(other->GetColourLayer(0)[3], 1.0f / 20.0f);  // fades in over 20 frames
+  EXPECT_FLOAT_EQ(other->GetColourLayer(0)[0], 1.0f);
+  other->SetParam158(1);
+  BTL::StepColour(*other, 0);
+  EXPECT_FLOAT_EQ(other->GetColourLayer(0)[3], 0.0f);  // vanishing fades out
+  chooser->SetSelecting(1);
+  chooser->SetTarget(pointed->GetUnitId());
+  main->SetPauseMask(BTL::kTargetSelectMask);
+  BTL::StepColour(*other, 15);
+  BTL::StepColour(*pointed, 15);
+  EXPECT_FLOAT_EQ(other->GetColourLayer(0)[1], 0.625f);
+  EXPECT_NEAR(pointed->GetColourLayer(0)[1], 1.3f, 1e-5f);  // the pulse at a quarter turn
 }
 
 }  // namespace
