@@ -483,4 +483,19 @@ TEST_F(UnitRootTest, FadeAndTargetSelectionBrightness) {
   EXPECT_NEAR(pointed->GetColourLayer(0)[1], 1.3f, 1e-5f);  // the pulse at a quarter turn
 }
 
+TEST_F(UnitRootTest, TurnRateFollowsFramesPerHalfTurn) {
+  BTL::CBtlUnitBase* u = Make(2);
+  ASSERT_NE(u, nullptr);
+  tools::UnitParamRow row;
+  row.turnFrames = 30.0f;
+  ASSERT_TRUE(unit_test::LoadNamed<BTL::CKz5BtlFileBS>("TURNBS", tools::WriteUnitParamSet(row)));
+  u->SetParamRecord(BTL::LookupParamRecord("TURNBS"));
+  const float pi = 3.14159265f;
+  EXPECT_NEAR(BTL::UnitTurnRate(*u, 1.0f), pi / 30.0f * 60.0f, 1e-4f);
+  EXPECT_NEAR(BTL::UnitTurnRate(*u, 0.5f), pi / 30.0f * 0.5f * 60.0f, 1e-4f);
+  u->SetParamRecord(nullptr);
+  EXPECT_EQ(BTL::UnitTurnRate(*u, 1.0f), 0.0f);
+  EXPECT_FALSE(BTL::IsFreeState(*u));  // neither flies nor levitates
+}
+
 }  // namespace
