@@ -164,6 +164,13 @@ int32_t CBtlUnitRoot::CreateCharaRequest(const UnitCreateRequest& request) {
   return id;
 }
 
+void CBtlUnitRoot::DeleteCharaRequest(int32_t unitId) {
+  if (CBtlUnitChara* u = GetUnitCharaById(unitId)) {
+    u->SetSide(0);
+    u->SetParam158(1);
+  }
+}
+
 bool CBtlUnitRoot::CheckCreateRemainderCost() const {
   const int32_t free = GetRemainderCost();
   if (free <= 0) return false;

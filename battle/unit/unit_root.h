@@ -95,6 +95,10 @@ class CBtlUnitRoot : public CTask {
   void AddCost(int32_t n) { costInUse_ += n; }
   void SubtractCost(int32_t n) { costInUse_ -= n; }
   void ProcessCreateRequest();
+  // The script's removal of a unit: to side 0 with its vanish flag set, so
+  // that it fades out and goes (retargeting the units that aim at it is
+  // the command handler's).
+  void DeleteCharaRequest(int32_t unitId);
   int32_t AllocCharaNo() { return int32_t(ids_.Allocate()); }
   void FreeCharaNo(int32_t id) { ids_.Release(uint64_t(id)); }
   // Gives every unit its first target and itself as move target.

@@ -498,4 +498,23 @@ TEST_F(UnitRootTest, TurnRateFollowsFramesPerHalfTurn) {
   EXPECT_FALSE(BTL::IsFreeState(*u));  // neither flies nor levitates
 }
 
+TEST_F(UnitRootTest, ScriptRemovalFadesTheUnitOutThenDeletesIt) {
+  BTL::CBtlUnitBase* e = Make(2);
+  const int32_t id = e->GetUnitId();
+  float opaque[4] = {1, 1, 1, 1};
+  e->SetParam93(0, opaque);
+  root->DeleteCharaRequest(id);
+  EXPECT_EQ(BTL::GetSideUnitCount(2), 0);
+  EXPECT_EQ(BTL::GetSideUnitCount(0), 1);
+  int frames = 0;
+  while (BTL::GetUnitById(id) && frames < 100) {
+    BTL::StepColour(*e, frames);
+    e->UpdateMainColour();
+    root->Prepare();
+    ++frames;
+  }
+  EXPECT_EQ(frames, 20);  // 1/20 a frame, deleted on the frame it reaches 0
+  EXPECT_EQ(BTL::GetUnitCount(), 0);
+}
+
 }  // namespace
