@@ -21,6 +21,7 @@
 #include "app/script_command_hooks.h"
 #include "app/sound_hooks.h"
 #include "app/system_tasks.h"
+#include "app/unit_camera_world.h"
 #include "base/bytes.h"
 #include "battle/core/battle_draw.h"
 #include "engine/cancel.h"
@@ -600,6 +601,7 @@ void InstallServiceHooks() {
   battleCamera.getView = CameraGetViewMatrix;
   battleCamera.getProjection = CameraGetProjection;
   BTL::SetBtlCameraHooks(battleCamera);
+  app::InstallUnitCameraWorld();
   script::commands::SetGeneralCommandHooks({CountUtf8Chars, BuildRotTransMatrix});
   script::commands::RegisterGeneralCommands();
   SetModelFieldHooks(ModelFieldHooks{[] { return CurrentMapRecord.mapId; },

@@ -86,6 +86,10 @@ Bytes WriteArtsSet(const std::vector<ArtsRow>& rows) {
       w.I32(4 * (30 + i), r.condA[i]);
       w.I32(4 * (36 + i), r.condB[i]);
     }
+    for (uint32_t i = 0; i < 5; ++i) {
+      w.I32(284 + 4 * i, r.boostType[i]);
+      w.I32(304 + 4 * i, r.boostValue[i]);
+    }
     w.U32(4 * 97, uint32_t(r.learners.size()));
     for (uint32_t i = 0; i < r.learners.size(); ++i) w.I32(4 * (98 + i), r.learners[i]);
     records.push_back(w);

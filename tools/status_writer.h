@@ -53,6 +53,8 @@ struct ArtsRow {
   int32_t kind = 0;
   int32_t tpCost = 0;
   int32_t condType[6] = {}, condA[6] = {}, condB[6] = {};
+  // The five conditions of a boosted arte (types and values).
+  int32_t boostType[5] = {}, boostValue[5] = {};
   std::vector<int32_t> learners;
 };
 Bytes WriteArtsSet(const std::vector<ArtsRow>& rows);

@@ -35,6 +35,7 @@ struct UnitParamRow {
   std::string matchVoice, matchModel;
   std::vector<uint32_t> skills;  // at most 32; a 0 ends the list
   std::array<float, 3> speeds = {}, frictions = {};
+  float turnFrames = 0.0f;  // frames per half turn (+44)
 };
 // One BS set holding the record.
 Bytes WriteUnitParamSet(const UnitParamRow& row);

@@ -31,6 +31,7 @@
 namespace BTL {
 
 class CBtlUnitChara;
+class CBtlUnitBase;
 
 constexpr int32_t kUnitWorkSlots = 1024;
 constexpr int32_t kUnitAilmentTypes = 32;
@@ -187,6 +188,8 @@ class CBtlUnitChara : public CBtlUnitCharaStatus {
 
   CBtlUnitChara();
   ~CBtlUnitChara() override;
+  // The whole unit this data belongs to (null for data on its own).
+  virtual CBtlUnitBase* AsUnit() { return nullptr; }
 
   // Every field of the first part to its starting value; the embedded
   // status record initialised and in use. A non-empty chain history becomes
@@ -510,6 +513,13 @@ class CBtlUnitChara : public CBtlUnitCharaStatus {
   void ClearFreezeBit(int32_t bit) { freeze_.Clear(bit); }
   bool TestFreezeBit(int32_t bit) const { return freeze_.Test(bit); }
   bool GetParam50() const { return freeze_.AnyLow(5); }
+  // Target selection: set while the unit is choosing a target.
+  void SetSelecting(uint8_t v) { selecting_ = v; }
+  uint8_t IsSelecting() const { return selecting_; }
+  void SetSelectSide(int32_t side) { selectSide_ = side; }
+  int32_t GetSelectSide() const { return selectSide_; }
+  // The vanish flag (the seventh unit flag): the unit fades out and goes.
+  uint8_t IsVanishing() const { return unitFlags_.Get(6); }
   void SetParam159(int32_t bit) { hold_.Set(bit); }
   void ClearHoldBit(int32_t bit) { hold_.Clear(bit); }
   bool GetParam159() const { return hold_.AnyLow(3); }

@@ -1,4 +1,4 @@
-// The registry of live units and their side lists.
+// The registry of live units: creation order, slots by id and side lists.
 #include "battle/unit/unit_registry.h"
 
 #include <algorithm>
@@ -10,12 +10,19 @@
 namespace BTL {
 namespace {
 
+struct Entry {
+  CBtlUnitChara* unit;
+  int32_t id;
+};
+
 struct Registry {
   std::array<std::vector<CBtlUnitChara*>, kUnitSides> sides;
-  std::vector<CBtlUnitChara*> all;
+  std::vector<Entry> all;             // creation order
+  std::vector<CBtlUnitChara*> slots;  // slot id - 9000
   Registry() {
     for (auto& s : sides) s.reserve(kMaxUnits);
     all.reserve(kMaxUnits);
+    slots.reserve(kMaxUnits);
   }
 };
 Registry& Get() {
@@ -24,48 +31,88 @@ Registry& Get() {
 }
 UnitCharaHooks gHooks;
 
-void RemoveFromSides(CBtlUnitChara* unit) {
-  for (auto& s : Get().sides) s.erase(std::remove(s.begin(), s.end(), unit), s.end());
+void RemoveFirst(std::vector<CBtlUnitChara*>& v, CBtlUnitChara* unit) {
+  auto it = std::find(v.begin(), v.end(), unit);
+  if (it != v.end()) v.erase(it);
+}
+bool Listed(CBtlUnitChara* unit) {
+  const auto& all = Get().all;
+  return std::any_of(all.begin(), all.end(), [unit](const Entry& e) { return e.unit == unit; });
 }
 
 }  // namespace
 
 bool RegisterUnitChara(CBtlUnitChara* unit) {
+  return unit && RegisterUnitChara(unit, unit->GetUnitId(), unit->GetSide());
+}
+
+bool RegisterUnitChara(CBtlUnitChara* unit, int32_t unitId, int32_t side) {
   Registry& r = Get();
-  if (!unit || r.all.size() >= size_t(kMaxUnits) || std::find(r.all.begin(), r.all.end(), unit) != r.all.end())
-    return false;
-  r.all.push_back(unit);
-  const int32_t side = unit->GetSide();
+  if (!unit || r.all.size() >= size_t(kMaxUnits) || Listed(unit)) return false;
+  if (unitId >= kFirstUnitId && unitId <= kLastUnitId) {
+    const size_t slot = size_t(unitId - kFirstUnitId);
+    if (slot < r.slots.size() && r.slots[slot]) return false;  // id in use
+    if (r.slots.size() <= slot) r.slots.resize(slot + 1, nullptr);
+    r.slots[slot] = unit;
+  }
+  r.all.push_back({unit, unitId});
   if (side >= 0 && side < kUnitSides) r.sides[size_t(side)].push_back(unit);
   return true;
 }
 
 void UnregisterUnitChara(CBtlUnitChara* unit) {
   Registry& r = Get();
-  r.all.erase(std::remove(r.all.begin(), r.all.end(), unit), r.all.end());
-  RemoveFromSides(unit);
+  for (auto it = r.all.begin(); it != r.all.end(); ++it) {
+    if (it->unit != unit) continue;
+    const int32_t id = it->id;
+    if (id >= kFirstUnitId && size_t(id - kFirstUnitId) < r.slots.size() && r.slots[size_t(id - kFirstUnitId)] == unit)
+      r.slots[size_t(id - kFirstUnitId)] = nullptr;
+    r.all.erase(it);
+    break;
+  }
+  for (auto& s : r.sides) RemoveFirst(s, unit);
 }
 
 void ClearUnitRegistry() {
   Registry& r = Get();
   r.all.clear();
+  r.slots.clear();
   for (auto& s : r.sides) s.clear();
 }
 
 void MoveUnitToSide(CBtlUnitChara* unit, int32_t side) {
   Registry& r = Get();
-  if (side < 0 || side >= kUnitSides || std::find(r.all.begin(), r.all.end(), unit) == r.all.end()) return;
-  RemoveFromSides(unit);
+  if (!unit || side < 0 || side >= kUnitSides || !Listed(unit)) return;
+  for (auto& s : r.sides) RemoveFirst(s, unit);
   r.sides[size_t(side)].push_back(unit);
 }
 
+int32_t ResolveUnitId(int32_t unitId) {
+  if (unitId == kFocusUnitId) return gHooks.focusUnitId ? gHooks.focusUnitId() : 0;
+  return unitId;
+}
+
 CBtlUnitChara* GetUnitCharaById(int32_t unitId) {
-  if (unitId == kFocusUnitId) unitId = gHooks.focusUnitId ? gHooks.focusUnitId() : 0;
+  unitId = ResolveUnitId(unitId);
   if (unitId == 0) return nullptr;
-  for (CBtlUnitChara* u : Get().all)
-    if (u->GetUnitId() == unitId) return u;
+  const Registry& r = Get();
+  if (unitId >= kFirstUnitId && unitId <= kLastUnitId) {
+    const size_t slot = size_t(unitId - kFirstUnitId);
+    return slot < r.slots.size() ? r.slots[slot] : nullptr;
+  }
+  for (const Entry& e : r.all)
+    if (e.id == unitId) return e.unit;
   return nullptr;
 }
+
+int32_t GetUnitCount() { return int32_t(Get().all.size()); }
+
+CBtlUnitChara* GetUnitCharaByIndex(int32_t index) {
+  const auto& all = Get().all;
+  return index >= 0 && size_t(index) < all.size() ? all[size_t(index)].unit : nullptr;
+}
+
+int32_t GetUnitSlotCount() { return int32_t(Get().slots.size()); }
 
 int32_t GetSideUnitCount(int32_t side) {
   return side >= 0 && side < kUnitSides ? int32_t(Get().sides[size_t(side)].size()) : 0;

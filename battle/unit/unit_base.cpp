@@ -1,0 +1,123 @@
+// The unit's slot operations and their hooks: the spawn from a party
+// character or an EMST record and the retirement that undoes it.
+#include "battle/unit/unit_base.h"
+
+#include <cmath>
+
+#include "battle/core/battle_math.h"
+#include "battle/core/main_state.h"
+#include "battle/core/tables/tables.h"
+#include "battle/unit/unit_registry.h"
+#include "game/state/game_data.h"
+
+namespace BTL {
+namespace {
+UnitBaseHooks gHooks;
+}
+
+void SetUnitBaseHooks(const UnitBaseHooks& hooks) { gHooks = hooks; }
+const UnitBaseHooks& GetUnitBaseHooks() { return gHooks; }
+
+void CBtlUnitBase::Setup() {
+  ResetStatus();
+  pathTurn_ = 0;
+  CreateTasks();
+}
+
+void CBtlUnitBase::Release() {
+  KillTasks();
+  if (gHooks.release) gHooks.release(this);
+}
+
+bool CBtlUnitBase::Spawn(const UnitSpawnArgs& a) {
+  SetUnitId(0);
+  if (!SetupData(a)) return false;
+  if (gHooks.spawn && !gHooks.spawn(this, a)) return false;
+  SetUnitId(a.unitId);
+  // Fades in from nothing; recovery and endurance start full.
+  const float fadeIn[4] = {1, 1, 1, 0};
+  SetParam93(0, fadeIn);
+  SetParam160(GetParam161());
+  SetParam172(GetEnduranceCap());
+  LearnMagicArts();
+  return true;
+}
+
+bool CBtlUnitBase::SetupData(const UnitSpawnArgs& a) {
+  StoreSide(a.side);
+  SetLeader(a.leader);
+  SetCreationCost(a.cost);
+  SetTacticsRow(a.tacticsRow);
+  const uint8_t* bs = nullptr;
+  if (a.charaId >= 1 && a.charaId <= 9) {
+    CPCStatus* status = GetGameData().GetPCStatus(a.charaId);
+    if (!status) return false;
+    SetStatus(status);
+    bs = LookupParamRecord(status->GetBattleName().c_str());
+    if (status->GetControlMode() == 0) SetManualControl(1);
+  } else {
+    GetStatus()->SetCharaId(a.charaId);
+    const uint8_t* emst = a.charaId < 0 ? nullptr : CKz5BtlFileEMST::GetRecordById(uint32_t(a.charaId));
+    if (!emst) return false;  // no record: no unit
+    SetEnemyRecord(emst);
+    bs = LookupParamRecord(BtlText(emst, 12));
+  }
+  if (!bs) return false;  // no parameter set: no unit
+  SetParamRecord(bs);
+  if (a.charaId == 9 || a.charaId == 537) SetVariant(int32_t(RandomInt(4)));
+  CPCStatus* s = GetStatus();
+  s->SetBattleAilments(0);
+  for (int32_t change = 1; change <= 7; ++change)
+    if (s->TestAilment(1u << (change - 1))) ApplyStatusChange(change, 0, 0, 0, 0);
+  ResetBattleStatus();
+  s->SetGaugeLevel(0);
+  return true;
+}
+
+void CBtlUnitBase::PlaceUnit(const Vec3& p, bool clamp) {
+  Vec3 q = p;
+  if (clamp) {
+    const CBtlMainState* state = GetBtlMainState();
+    const float limit = (state ? state->GetBgRadius() : 1100.0f) - 50.0f;
+    const float d = std::hypot(q.x, q.z);
+    if (d > limit && d > 0.0f) {
+      q.x = q.x / d * limit;
+      q.z = q.z / d * limit;
+    }
+  }
+  q.x += 0.0001f;
+  q.z += 0.0001f;
+  SetPosition(q);
+}
+
+void CBtlUnitBase::Retire() {
+  if (GetUnitId() == 0) return;
+  CPCStatus* s = GetStatus();
+  s->SetBattleAilments(0);
+  ResetBattleStatus();
+  // Links both ways end here.
+  SetParam184(0);
+  const int32_t self = GetUnitId();
+  for (int32_t i = 0, n = GetUnitCount(); i < n; ++i)
+    if (CBtlUnitChara* u = GetUnitCharaByIndex(i); u != this && u->GetParam184() == self) u->SetParam184(0);
+}
+
+void CBtlUnitBase::Remove() {
+  Retire();
+  if (gHooks.remove) gHooks.remove(this);
+  SetUnitId(0);
+}
+
+void CBtlUnitBase::Tick() {
+  if (GetUnitId() != 0 && gHooks.tick) gHooks.tick(this);
+}
+
+void CBtlUnitBase::Draw() {
+  if (GetUnitId() != 0 && gHooks.draw) gHooks.draw(this);
+}
+
+void CBtlUnitBase::Control() {
+  if (gHooks.control) gHooks.control(this);
+}
+
+}  // namespace BTL

@@ -1,0 +1,81 @@
+// A battle unit (BTL::CBtlUnitBase): the unit's character data plus the six
+// operations the unit root calls on it: Setup (slot 126), Release (127),
+// Spawn (128), Remove (129), Tick (130) and Draw (131). What a spawn sets
+// up beyond the data (records, model, scripts, tasks) and what tick and
+// draw run come from hooks the higher layers install; missing hooks leave a
+// plain unit that spawns, ticks and draws nothing more.
+#pragma once
+#include <cstdint>
+
+#include "battle/unit/unit_chara.h"
+#include "engine/task.h"
+
+namespace BTL {
+
+struct UnitSpawnArgs {
+  int32_t unitId = 0;
+  int32_t charaId = 0;
+  int32_t side = 0;
+  uint8_t leader = 0;
+  int32_t cost = 0;
+  int32_t tacticsRow = 0;
+};
+
+class CBtlUnitBase;
+
+struct UnitBaseHooks {
+  // The rest of a spawn; false fails it.
+  bool (*spawn)(CBtlUnitBase* unit, const UnitSpawnArgs& args) = nullptr;
+  void (*remove)(CBtlUnitBase* unit) = nullptr;
+  void (*release)(CBtlUnitBase* unit) = nullptr;
+  void (*tick)(CBtlUnitBase* unit) = nullptr;
+  void (*draw)(CBtlUnitBase* unit) = nullptr;
+  // Target-selection control of a unit choosing a target.
+  void (*control)(CBtlUnitBase* unit) = nullptr;
+};
+void SetUnitBaseHooks(const UnitBaseHooks& hooks);
+const UnitBaseHooks& GetUnitBaseHooks();
+
+class CBtlUnitBase : public CBtlUnitChara {
+ public:
+  CBtlUnitBase() = default;
+  ~CBtlUnitBase() override { KillTasks(); }
+  CBtlUnitBase* AsUnit() override { return this; }
+
+  // Every field to its starting value.
+  virtual void Setup();
+  virtual void Release();
+  // Gives the data its id, side, leader flag, cost and tactics row and runs
+  // the spawn hook; a failed spawn leaves the unit id 0.
+  virtual bool Spawn(const UnitSpawnArgs& args);
+  // Retires the unit: battle-time ailments cleared, its links and the links
+  // of units linked to it cleared, the remove hook run, unit id 0.
+  virtual void Remove();
+  // The data part of a spawn: side, leader flag, cost and tactics row; the
+  // party character's own status record, or the embedded one filled from
+  // the EMST record; the parameter record by battle name. False (no unit)
+  // without a status, an EMST record or a parameter set.
+  bool SetupData(const UnitSpawnArgs& args);
+  // Places the unit, kept 50 inside the stage edge when clamping.
+  void PlaceUnit(const Vec3& position, bool clamp);
+  void Retire();
+  // Both do nothing while the unit id is 0.
+  virtual void Tick();
+  virtual void Draw();
+  void Control();
+
+  // The five scheduler tasks (unit_frame.h), made at Setup and killed at
+  // Release; 0 for none.
+  void CreateTasks();
+  void KillTasks();
+  TaskHandle GetTaskHandle(int32_t i) const { return i >= 0 && i < 5 ? tasks_[i] : 0; }
+
+  void SetPathTurn(uint8_t v) { pathTurn_ = v; }
+  uint8_t GetPathTurn() const { return pathTurn_; }
+
+ private:
+  uint8_t pathTurn_ = 0;
+  TaskHandle tasks_[5] = {};
+};
+
+}  // namespace BTL

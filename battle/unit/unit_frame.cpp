@@ -1,0 +1,128 @@
+// The unit's scheduler tasks and their per-frame steps.
+#include "battle/unit/unit_frame.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+#include "battle/core/tables/table_view.h"
+#include "battle/unit/unit_base.h"
+#include "battle/unit/unit_registry.h"
+#include "battle/unit/unit_root.h"
+
+namespace BTL {
+namespace {
+
+constexpr float kPi = std::numbers::pi_v<float>;
+constexpr uint32_t kIncapacitated = 8;
+
+CBtlUnitBase* UnitOf(TaskHandle self) {
+  auto* u = static_cast<CBtlUnitBase*>(TaskGetUserData(&self));
+  return u && u->GetUnitId() != 0 ? u : nullptr;
+}
+
+int32_t gBattleFrame = 0;
+
+void TaskFirst(TaskHandle self) {
+  if (CBtlUnitBase* u = UnitOf(self)) StepPause(*u);
+}
+void TaskPre(TaskHandle self) {
+  if (CBtlUnitBase* u = UnitOf(self)) StepMovement(*u);
+}
+void TaskPrePause(TaskHandle self) {
+  if (CBtlUnitBase* u = UnitOf(self)) {
+    StepColour(*u, gBattleFrame);
+    u->UpdateMainColour();
+  }
+}
+void TaskPreTL(TaskHandle self) { (void)UnitOf(self); }
+void TaskPostTL(TaskHandle self) { (void)UnitOf(self); }
+
+constexpr TaskCallback kCallbacks[5] = {TaskFirst, TaskPre, TaskPrePause, TaskPreTL, TaskPostTL};
+
+}  // namespace
+
+bool IsFreeState(const CBtlUnitChara& u) {
+  const uint8_t* bs = u.GetParamRecord();
+  const bool flies = (bs && BtlI32(bs, 92) != 0) || u.GetParam145() != 0;
+  if (!flies || u.GetLifeState() != 0) return false;
+  const int32_t a = u.GetActionState();
+  return !(a == 2 || a == 3 || (a >= 19 && a <= 22) || (a >= 25 && a <= 29));
+}
+
+bool StepPause(CBtlUnitBase& u) {
+  const bool stopped = u.GetParam50();
+  const TaskHandle pre = u.GetTaskHandle(1);
+  if (pre) TaskSetActive(&pre, stopped ? 0 : 1);
+  return stopped;
+}
+
+void StepMovement(CBtlUnitChara& u) {
+  Vec2 speed = *u.GetParam37();
+  Vec2 accel = *u.GetParam39();
+  const float m = u.GetHitMultiplier();
+  const bool free = IsFreeState(u);
+  float a = 0.0f;
+  if (u.GetParam36() && !free) {
+    a = accel.y + u.GetParam41();
+    if (u.GetStatus()->TestAilment(kIncapacitated)) a -= 5.0f;
+  } else {
+    accel.y = 0.0f;
+    u.SetParam39(accel);
+  }
+  speed.x += accel.x * m;
+  speed.y += a * m;
+  if (u.GetActionState() == 35) speed.y = 0.0f;
+  if (u.GetParam29() || free) {
+    const float f = u.GetParam42();
+    speed.x = speed.x > f ? speed.x - f : speed.x < -f ? speed.x + f : 0.0f;
+  }
+  if (free && !u.GetParam154()) {
+    const Vec3& s = *u.GetScale();
+    const float mean = (s.x + s.y + s.z) / 3.0f;
+    const float k = mean != 0.0f ? 1.0f / mean : 1.0f;
+    const float d = u.GetHoverHeight() - u.GetPosition()->y;
+    speed.y = std::fabs(d) <= 4.0f ? k * d : k * std::min(std::fabs(d), 8.0f) * (d < 0 ? -1.0f : 1.0f);
+  }
+  u.SetParam37(speed);
+}
+
+void StepColour(CBtlUnitChara& u, int32_t battleFrame) {
+  float layer[4];
+  std::copy(u.GetColourLayer(0), u.GetColourLayer(0) + 4, layer);
+  float light = 1.0f;
+  if (const int32_t chooser = CountPadUnits()) {
+    const CBtlUnitChara* c = GetUnitCharaById(chooser);
+    const int32_t pointed = c ? (c->GetSelectSide() == c->GetSide() ? c->GetParam83() : c->GetTargetId()) : 0;
+    light = u.GetUnitId() == pointed ? 1.0f + 0.3f * std::sin(2.0f * kPi * float(battleFrame % 60) / 60.0f) : 0.625f;
+  }
+  const int32_t chara = u.GetCharacterId();
+  if (chara >= 430 && chara <= 435 && u.GetLifeState() != 0) light = 0.392f;
+  layer[0] = layer[1] = layer[2] = light;
+  const float r = u.GetParam53() > 0.0f ? u.GetParam53() : 20.0f;
+  if (u.GetParam52() || u.IsVanishing())
+    layer[3] = std::max(0.0f, layer[3] - 1.0f / r);
+  else
+    layer[3] = std::min(1.0f, layer[3] + 1.0f / r);
+  u.SetParam93(0, layer);
+}
+
+float UnitTurnRate(const CBtlUnitChara& u, float speedFactor) {
+  const uint8_t* bs = u.GetParamRecord();
+  const float frames = bs ? BtlF32(bs, 44) : 0.0f;
+  return frames > 0.0f ? kPi / frames * speedFactor * 60.0f : 0.0f;
+}
+
+void CBtlUnitBase::CreateTasks() {
+  for (int i = 0; i < 5; ++i)
+    if (!tasks_[i]) TaskCreate(&tasks_[i], 1, kCallbacks[i], kUnitTasks[i].priority, this, kUnitTasks[i].name);
+}
+
+void CBtlUnitBase::KillTasks() {
+  for (TaskHandle& t : tasks_) {
+    if (t) TaskKill(&t);
+    t = 0;
+  }
+}
+
+}  // namespace BTL

@@ -1,0 +1,41 @@
+// The unit's five scheduler tasks on queue 1 and the per-frame steps they
+// run: pause synchronisation, movement (gravity, friction, hover), colour
+// and fade, and the turn rate the character object is given. The tasks do
+// nothing while the unit is inactive (unit id 0).
+#pragma once
+#include <cstdint>
+
+#include "engine/task.h"
+
+namespace BTL {
+
+class CBtlUnitChara;
+class CBtlUnitBase;
+
+struct UnitTaskSpec {
+  const char* name;
+  int32_t priority;
+};
+// In creation order: first, pre, pre (ignoring pause), pre-TL, post-TL.
+constexpr UnitTaskSpec kUnitTasks[5] = {
+    {"CBtlUnitChara::TaskWorkIgnorePauseFirst", 126}, {"CBtlUnitChara::TaskWorkPre", 32},
+    {"CBtlUnitChara::TaskWorkIgnorePausePre", 32},    {"CBtlUnitChara::TaskWorkIgnorePausePreTL", 23},
+    {"CBtlUnitChara::TaskWorkIgnorePausePostTL", 21},
+};
+
+// True when the unit flies (parameter record word +92) or levitates, is
+// alive and not in action state 2, 3, 19-22 or 25-29.
+bool IsFreeState(const CBtlUnitChara& u);
+// Stopped := any freeze bit 0-4; the movement task is made inactive while
+// stopped (the runners stop through their own pause).
+bool StepPause(CBtlUnitBase& u);
+// Gravity and acceleration, friction on the ground or free, hover.
+void StepMovement(CBtlUnitChara& u);
+// Brightness 0.625 for every unit but the one a choosing unit points at
+// (pulsing), then the fade by 1/(fade length) a frame towards hidden
+// (hide request or vanish flag) or shown.
+void StepColour(CBtlUnitChara& u, int32_t battleFrame);
+// Turn rate without rotation offsets: pi / (record +44) x s x 60.
+float UnitTurnRate(const CBtlUnitChara& u, float speedFactor);
+
+}  // namespace BTL

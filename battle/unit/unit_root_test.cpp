@@ -1,0 +1,520 @@
+// The unit root: ids and lists, the focus id, creation one a frame within
+// the cost budget, failed spawns, fading units, the start-up and tear-down
+// polls, first targets, the target-selection battle state and the live count.
+#include "battle/unit/unit_root.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "battle/core/main_root.h"
+#include "battle/core/main_state.h"
+#include "battle/unit/battle_units.h"
+#include "battle/unit/unit_registry.h"
+#include "battle/unit/unit_frame.h"
+#include "battle/unit/unit_test_support.h"
+#include "game/state/game_data.h"
+#include "tools/unit_table_writer.h"
+
+namespace {
+
+constexpr int32_t kFailChara = 999;  // spawns, then its model fails
+constexpr int32_t kNoRecord = 998;   // no EMST record
+constexpr int32_t kNoSet = 997;      // an EMST record naming no parameter set
+
+tools::BtlRec Emst(uint32_t id, const char* battleName) {
+  tools::BtlRec r(328);
+  r.U32(28, id).Text(12, battleName).Text(20, "").Text(32, "").Text(232, "").Text(248, "");
+  return r;
+}
+
+bool Spawn(BTL::CBtlUnitBase* u, const BTL::UnitSpawnArgs& a) {
+  if (a.charaId == kFailChara) return false;
+  u->GetStatus()->SetBaseMaxHp(100);
+  u->GetStatus()->Recompute(false, false);
+  u->GetStatus()->SetHp(100);
+  return true;
+}
+
+std::vector<int32_t> gDeleted;
+
+class UnitRootTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    static const bool tasks = (TaskSystemInit(), true);
+    (void)tasks;
+    ASSERT_TRUE(unit_test::LoadNamed<BTL::CKz5BtlFileBS>("UNITBS", tools::WriteUnitParamSet({})));
+    ASSERT_TRUE(unit_test::LoadAll<BTL::CKz5BtlFileEMST>(
+        tools::WriteBtlSet("Z5BTEMST", tools::BtlShape::kStrings,
+                           {Emst(100, "UNITBS"), Emst(101, "UNITBS"), Emst(102, "UNITBS"), Emst(kFailChara, "UNITBS"),
+                            Emst(kNoSet, "NOSUCHSET")})));
+    for (int32_t c = 1; c <= 2; ++c) {
+      savedNames[c - 1] = GetGameData().GetPCStatus(c)->GetBattleName();
+      GetGameData().GetPCStatus(c)->SetModelNames("UNITBS");
+    }
+    BTL::SetUnitCharaHooks({});
+    BTL::UnitBaseHooks b;
+    b.spawn = Spawn;
+    BTL::SetUnitBaseHooks(b);
+    BTL::UnitRootHooks r;
+    r.unitDeleted = [](int32_t id) { gDeleted.push_back(id); };
+    BTL::SetUnitRootHooks(r);
+    gDeleted.clear();
+    top = new BTL::CTask(&system);
+    main = new ("BTL_MAIN", "CBtlMainRoot") BTL::CBtlMainRoot(top);
+    BTL::SetBtlMainRoot(main);
+    root = BTL::CBtlUnitRoot::Create();
+    ASSERT_NE(root, nullptr);
+  }
+  void TearDown() override {
+    if (BTL::GetBtlUnitRoot()) root->DeleteAllUnits();
+    for (int32_t c = 1; c <= 2; ++c) GetGameData().GetPCStatus(c)->SetModelNames(savedNames[c - 1]);
+    BTL::SetBtlMainRoot(nullptr);
+    BTL::SetUnitBaseHooks({});
+    BTL::SetUnitRootHooks({});
+    BTL::SetUnitCharaHooks({});
+    BattleUnitsActive = 0;
+  }
+  BTL::UnitCreateRequest Request(int32_t chara, int32_t side, int32_t cost) {
+    BTL::UnitCreateRequest r;
+    r.charaId = chara;
+    r.side = side;
+    r.cost = cost;
+    return r;
+  }
+  BTL::CBtlUnitBase* Make(int32_t side, int32_t chara = 100) {
+    const int32_t id = root->AllocCharaNo();
+    return root->CreateUnit(id, chara, side, 0, 0, 0);
+  }
+  BTL::CTaskSystem system;
+  BTL::CTask* top = nullptr;
+  BTL::CBtlMainRoot* main = nullptr;
+  BTL::CBtlUnitRoot* root = nullptr;
+  std::string savedNames[2];
+};
+
+TEST_F(UnitRootTest, IdsRunFrom9000To9099AndComeBack) {
+  std::vector<int32_t> ids;
+  for (int i = 0; i < 100; ++i) ids.push_back(root->CreateCharaRequest(Request(1, 1, 0)));
+  EXPECT_EQ(ids.front(), 9000);
+  EXPECT_EQ(ids.back(), 9099);
+  EXPECT_EQ(root->CreateCharaRequest(Request(1, 1, 0)), 0);  // all 100 out
+  EXPECT_EQ(root->GetCreateRequestCount(), 100);
+}
+
+TEST_F(UnitRootTest, DeletedIdLeavesEmptySlotAndIsHandedOutAgain) {
+  BTL::CBtlUnitBase* a = Make(1);
+  BTL::CBtlUnitBase* b = Make(2);
+  ASSERT_TRUE(a && b);
+  EXPECT_EQ(a->GetUnitId(), 9000);
+  EXPECT_EQ(BTL::GetUnitById(9001), b);
+  EXPECT_EQ(BTL::GetSideUnitById(2, 9001), b);
+  EXPECT_EQ(BTL::GetSideUnitById(1, 9001), nullptr);
+  root->DeleteUnit(9000);
+  EXPECT_EQ(BTL::GetUnitById(9000), nullptr);
+  EXPECT_EQ(BTL::GetUnitSlotCount(), 2);  // the slot stays, empty
+  EXPECT_EQ(BTL::GetUnitCount(), 1);
+  EXPECT_EQ(BTL::GetSideUnitCount(1), 0);
+  BTL::CBtlUnitBase* c = Make(1);
+  ASSERT_NE(c, nullptr);
+  EXPECT_EQ(c->GetUnitId(), 9000);
+  EXPECT_EQ(BTL::GetUnitByIndex(1), c);  // creation order: b then c
+  EXPECT_EQ(BTL::GetUnitById(12345), nullptr);
+  root->DeleteUnit(12345);  // unknown ids do nothing
+  EXPECT_EQ(BTL::GetUnitCount(), 2);
+}
+
+TEST_F(UnitRootTest, FocusIdFollowsTheHook) {
+  BTL::CBtlUnitBase* a = Make(1);
+  Make(2);
+  static int32_t focus = 0;
+  BTL::UnitCharaHooks h;
+  h.focusUnitId = [] { return focus; };
+  BTL::SetUnitCharaHooks(h);
+  focus = 9001;
+  EXPECT_EQ(BTL::GetUnitById(BTL::kFocusUnitId)->GetUnitId(), 9001);
+  focus = 9000;
+  EXPECT_EQ(BTL::GetUnitById(BTL::kFocusUnitId), a);
+  root->DeleteUnit(BTL::kFocusUnitId);
+  EXPECT_EQ(BTL::GetUnitById(9000), nullptr);
+}
+
+TEST_F(UnitRootTest, OneCreationAFrameFromTheFirstRequestThatFits) {
+  root->AddCost(13);  // free 3
+  const int32_t big = root->CreateCharaRequest(Request(100, 2, 5));
+  const int32_t small = root->CreateCharaRequest(Request(101, 2, 2));
+  const int32_t tiny = root->CreateCharaRequest(Request(102, 2, 1));
+  EXPECT_TRUE(root->CheckCreateRemainderCost());
+  EXPECT_FALSE(root->CheckCreateCharaCost(1));  // a queued request fits
+  root->Prepare();
+  EXPECT_NE(BTL::GetUnitById(small), nullptr);
+  EXPECT_EQ(BTL::GetUnitById(tiny), nullptr);  // one a frame
+  EXPECT_EQ(root->GetRemainderCost(), 1);
+  root->Prepare();
+  EXPECT_NE(BTL::GetUnitById(tiny), nullptr);
+  root->Prepare();
+  EXPECT_EQ(BTL::GetUnitById(big), nullptr);  // still waits
+  EXPECT_EQ(root->GetCreateRequestCount(), 1);
+  EXPECT_FALSE(root->CheckCreateRemainderCost());
+  EXPECT_FALSE(root->CheckCreateCharaCost(1));  // free 0
+  root->DeleteUnit(small);
+  root->SubtractCost(13);
+  root->Prepare();
+  EXPECT_NE(BTL::GetUnitById(big), nullptr);
+  EXPECT_EQ(root->GetRemainderCost(), 16 - 5 - 1);
+}
+
+TEST_F(UnitRootTest, RequestsOutsideTheirRangesAreRefused) {
+  const int32_t cases[][2] = {{-1, 0}, {4, 0}, {1, -1}};
+  for (const auto& c : cases) EXPECT_EQ(root->CreateCharaRequest(Request(1, c[0], c[1])), 0) << c[0] << "," << c[1];
+  EXPECT_EQ(root->GetCreateRequestCount(), 0);
+  EXPECT_EQ(root->CreateCharaRequest(Request(1, 3, 0)), 9000);  // nothing taken by the refusals
+}
+
+TEST_F(UnitRootTest, FailedSpawnIsRemovedAtOnceWithItsIdAndCost) {
+  for (int32_t chara : {kFailChara, kNoRecord, kNoSet}) {
+    const int32_t id = root->CreateCharaRequest(Request(chara, 2, 5));
+    root->Prepare();
+    EXPECT_EQ(root->GetCreateRequestCount(), 0) << chara;
+    EXPECT_EQ(BTL::GetUnitCount(), 0) << chara;
+    EXPECT_EQ(BTL::GetSideUnitCount(2), 0) << chara;
+    EXPECT_EQ(BTL::CountLiveSideUnits(2), 0) << chara;  // no live enemy holds victory back
+    EXPECT_EQ(root->GetRemainderCost(), 16) << chara;
+    EXPECT_EQ(root->AllocCharaNo(), id) << chara;  // the id went back
+    root->FreeCharaNo(id);
+  }
+}
+
+TEST_F(UnitRootTest, SpawnTakesThePartyRecordOrTheEnemyRecord) {
+  BTL::CBtlUnitBase* p = Make(1, 1);
+  BTL::CBtlUnitBase* e = Make(2, 100);
+  ASSERT_TRUE(p && e);
+  EXPECT_EQ(p->GetStatus(), GetGameData().GetPCStatus(1));
+  EXPECT_EQ(e->GetStatus(), e->GetEmbeddedStatus());
+  EXPECT_EQ(e->GetCharacterId(), 100);
+  EXPECT_EQ(e->GetEnemyRecord(), BTL::CKz5BtlFileEMST::GetRecordById(100));
+  EXPECT_EQ(e->GetParamRecord(), BTL::LookupParamRecord("UNITBS"));
+  EXPECT_FLOAT_EQ(e->GetColourLayer(0)[3], 0.0f);  // fades in
+}
+
+TEST_F(UnitRootTest, PlacementStaysFiftyInsideTheStageEdge) {
+  BTL::CBtlUnitBase* u = Make(2);
+  const float r = main->State().GetBgRadius();
+  u->PlaceUnit({3000, 0, 0}, true);
+  EXPECT_NEAR(u->GetPosition()->x, r - 50, 0.01f);
+  u->PlaceUnit({0, 0, -r}, true);
+  EXPECT_NEAR(u->GetPosition()->z, -(r - 50), 0.01f);
+  u->PlaceUnit({0, 0, -r}, false);
+  EXPECT_NEAR(u->GetPosition()->z, -r, 0.01f);
+  u->PlaceUnit({100, 0, 100}, true);
+  EXPECT_NEAR(u->GetPosition()->x, 100, 0.01f);
+}
+
+TEST_F(UnitRootTest, RetiringClearsLinksBothWays) {
+  BTL::CBtlUnitBase* a = Make(2);
+  BTL::CBtlUnitBase* b = Make(2);
+  BTL::CBtlUnitBase* c = Make(2);
+  b->SetParam184(a->GetUnitId());
+  c->SetParam184(a->GetUnitId());
+  a->SetParam184(c->GetUnitId());
+  root->DeleteUnit(a->GetUnitId());
+  EXPECT_EQ(b->GetParam184(), 0);
+  EXPECT_EQ(c->GetParam184(), 0);
+}
+
+TEST_F(UnitRootTest, FormsOfTheFourWeaponCharacterStayInRange) {
+  ASSERT_TRUE(unit_test::LoadAll<BTL::CKz5BtlFileEMST>(
+      tools::WriteBtlSet("Z5BTEMST", tools::BtlShape::kStrings, {Emst(537, "UNITBS")})));
+  bool seen[4] = {};
+  for (int i = 0; i < 64; ++i) {
+    BTL::CBtlUnitBase* u = Make(2, 537);
+    ASSERT_NE(u, nullptr);
+    ASSERT_GE(u->GetVariant(), 0);
+    ASSERT_LE(u->GetVariant(), 3);
+    seen[u->GetVariant()] = true;
+    root->DeleteUnit(u->GetUnitId());
+  }
+  EXPECT_TRUE(seen[0] && seen[1] && seen[2] && seen[3]);
+}
+
+TEST_F(UnitRootTest, FadedVanishingUnitIsDeleted) {
+  BTL::CBtlUnitBase* a = Make(2);
+  const float clear[4] = {1, 1, 1, 0};
+  a->SetParam158(1);
+  root->Prepare();
+  EXPECT_EQ(BTL::GetUnitCount(), 1);  // vanishing, not faded yet
+  a->SetParam93(0, clear);
+  a->UpdateMainColour();
+  a->SetParam158(0);
+  root->Prepare();
+  EXPECT_EQ(BTL::GetUnitCount(), 1);  // faded, not vanishing
+  a->SetParam158(1);
+  root->Prepare();
+  EXPECT_EQ(BTL::GetUnitCount(), 0);
+  EXPECT_EQ(gDeleted, std::vector<int32_t>{9000});
+}
+
+TEST_F(UnitRootTest, StartUpAndTearDownTakeOneStepAFrame) {
+  static bool attachments = false;
+  static int32_t kept = 1;
+  static int flagged = 0;
+  attachments = false;
+  kept = 1;
+  flagged = 0;
+  BTL::UnitRootHooks h;
+  h.partyAttachmentsCurrent = [] { return attachments; };
+  h.countKeptObjects = [] { return kept; };
+  h.updateFlaggedSceneObjects = [] { ++flagged; };
+  BTL::SetUnitRootHooks(h);
+  CGameData& g = GetGameData();
+  g.PartyIn(1);
+  g.PartyIn(2);
+  const int32_t party = std::min(g.GetPartyCount(), 4);
+  ASSERT_GE(party, 2);
+  EXPECT_FALSE(root->PollStartUp());        // 0
+  EXPECT_FALSE(root->PollStartUp());        // 1: packs asked, one per member
+  EXPECT_GE(root->GetCharaPackCount(), 1);  // members of one battle name share a pack
+  root->ReleaseCharaPacks();                // (no data server here to load them)
+  EXPECT_FALSE(root->PollStartUp());        // 2: waits for the attachments
+  EXPECT_EQ(root->GetStep(), 2u);
+  attachments = true;
+  EXPECT_FALSE(root->PollStartUp());  // 2: registered
+  EXPECT_EQ(BattleUnitsActive, 0);
+  EXPECT_FALSE(root->PollStartUp());  // 3: requests
+  EXPECT_EQ(BattleUnitsActive, 1);
+  EXPECT_EQ(root->GetCreateRequestCount(), party);
+  EXPECT_FALSE(root->PollStartUp());  // 4: a request still fits
+  for (int32_t i = 0; i < party; ++i) root->Prepare();
+  EXPECT_EQ(BTL::GetUnitCount(), party);  // one a frame
+  EXPECT_FALSE(root->PollStartUp());      // 4
+  EXPECT_FALSE(root->PollStartUp());      // 5
+  EXPECT_TRUE(root->PollStartUp());       // 6
+  EXPECT_TRUE(root->PollStartUp());
+
+  root->BeginTearDown();
+  EXPECT_FALSE(root->PollTearDown());  // 0
+  EXPECT_FALSE(root->PollTearDown());  // 1: units gone
+  EXPECT_EQ(BTL::GetUnitCount(), 0);
+  EXPECT_EQ(flagged, 1);
+  EXPECT_FALSE(root->PollTearDown());  // 2: objects still kept
+  EXPECT_EQ(root->GetStep(), 2u);
+  kept = 0;
+  int frames = 0;
+  while (!root->PollTearDown()) ++frames;
+  EXPECT_EQ(frames, 3);  // 2, 3, 4
+  root->EndTearDown();
+  EXPECT_EQ(BattleUnitsActive, 0);
+  EXPECT_EQ(BTL::GetBtlUnitRoot(), nullptr);
+  EXPECT_TRUE(root->IsDead());
+}
+
+TEST_F(UnitRootTest, PackPathsAreCheckedAndAskedOnce) {
+  const struct {
+    const char* path;
+    bool accepted;
+  } cases[] = {
+      {"chara/BTL_RIT_DEF.dat", true},
+      {"chara/BTL_RIT_DEF.dat", true},  // again: the same entry
+      {"chara/BTL_ENEMY_0001.dat", true},
+      {"/etc/passwd", false},
+      {"chara/../../x.dat", false},
+      {"", false},
+      {nullptr, false},
+      {"chara/aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa.dat", true},    // 63
+      {"chara/aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa.dat", false},  // 64
+  };
+  for (const auto& c : cases) EXPECT_EQ(root->LoadRequestCharaPack(c.path), c.accepted) << (c.path ? c.path : "(null)");
+  EXPECT_EQ(root->GetCharaPackCount(), 3);
+  EXPECT_FALSE(root->IsLoadCharaPack());  // still loading
+  root->UnregisterCharaPack("chara/BTL_RIT_DEF.dat");
+  EXPECT_EQ(root->GetCharaPackCount(), 2);
+  EXPECT_FALSE(root->FindCharaPack("chara/BTL_RIT_DEF.dat"));
+  root->ReleaseCharaPacks();
+  EXPECT_EQ(root->GetCharaPackCount(), 0);
+  EXPECT_TRUE(root->IsLoadCharaPack());
+}
+
+TEST_F(UnitRootTest, BattleModelSwapIsUndoneAtTearDown) {
+  CPCStatus* s = GetGameData().GetPCStatus(2);
+  ASSERT_NE(s, nullptr);
+  const std::string saved = s->GetModelName();
+  s->SetModelName("MIV_C001");
+  root->RequestBattleCharaPacks();
+  EXPECT_EQ(s->GetModelName(), "MIV_C010");
+  root->RestoreModelNames();
+  EXPECT_EQ(s->GetModelName(), "MIV_C001");
+  s->SetModelName("MIV_C002");  // other models are left alone
+  root->RequestBattleCharaPacks();
+  EXPECT_EQ(s->GetModelName(), "MIV_C002");
+  s->SetModelName(saved);
+  root->ReleaseCharaPacks();
+}
+
+TEST_F(UnitRootTest, FirstTargetIsTheFrontUnitElseTheNearest) {
+  BTL::CBtlUnitBase* p = Make(1);
+  p->SetFacing({0, 0, 1});
+  BTL::CBtlUnitBase* behind = Make(2);  // nearest, behind
+  behind->SetPosition({0, 0, -50});
+  BTL::CBtlUnitBase* front = Make(2);  // in front within 300 and 50 degrees
+  front->SetPosition({100, 0, 200});
+  BTL::CBtlUnitBase* wide = Make(2);  // near, 60 degrees off
+  wide->SetPosition({std::sin(1.047f) * 150, 0, std::cos(1.047f) * 150});
+  root->InitTargets();
+  EXPECT_EQ(p->GetTargetId(), front->GetUnitId());
+  EXPECT_EQ(p->GetParam83(), p->GetUnitId());
+  front->SetPosition({0, 0, 400});  // too far now
+  root->InitTargets();
+  EXPECT_EQ(p->GetTargetId(), behind->GetUnitId());
+}
+
+TEST_F(UnitRootTest, TargetSelectionSwitchesBattleState) {
+  BTL::CBtlMainState& s = main->State();
+  s.SetBattleState(3);
+  BTL::CBtlUnitBase* a = Make(1);
+  a->SetSelecting(1);
+  root->Prepare();
+  EXPECT_EQ(s.GetBattleState(), 3);  // not under the mask
+  main->SetPauseMask(BTL::kTargetSelectMask);
+  EXPECT_EQ(BTL::CountPadUnits(), a->GetUnitId());
+  root->Prepare();
+  EXPECT_EQ(s.GetBattleState(), 12);
+  a->SetSelecting(0);
+  root->Prepare();
+  EXPECT_EQ(s.GetBattleState(), 3);
+}
+
+TEST_F(UnitRootTest, FreshDownUnitCountsLiveForTenFrames) {
+  BTL::CBtlUnitBase* a = Make(2);
+  Make(2);
+  EXPECT_EQ(BTL::CountLiveSideUnits(2), 2);
+  a->GetStatus()->SetHp(0);
+  a->SetActionState(22);
+  a->SetStateCounter(0, 10);
+  EXPECT_EQ(BTL::CountLiveSideUnits(2), 2);
+  a->SetStateCounter(0, 11);
+  EXPECT_EQ(BTL::CountLiveSideUnits(2), 1);
+  a->SetStateCounter(0, 0);
+  a->SetParam158(1);  // vanishing goes at once
+  EXPECT_EQ(BTL::CountLiveSideUnits(2), 1);
+}
+
+TEST_F(UnitRootTest, PathTurnGoesToOneUnitAFrame) {
+  BTL::CBtlUnitBase* a = Make(1);
+  BTL::CBtlUnitBase* b = Make(1);
+  root->QueuePathSearch(a);
+  root->QueuePathSearch(b);
+  root->QueuePathSearch(a);  // already queued
+  EXPECT_EQ(root->GetPathQueueSize(), 2);
+  root->Prepare();
+  EXPECT_EQ(a->GetPathTurn(), 1);
+  EXPECT_EQ(b->GetPathTurn(), 0);
+  root->Prepare();
+  EXPECT_EQ(b->GetPathTurn(), 1);
+}
+
+TEST_F(UnitRootTest, FiveTasksAtTheirPrioritiesForTheUnitsLife) {
+  BTL::CBtlUnitBase* u = Make(2);
+  for (int32_t i = 0; i < 5; ++i) {
+    const TaskHandle h = u->GetTaskHandle(i);
+    ASSERT_TRUE(TaskIsAlive(&h)) << BTL::kUnitTasks[i].name;
+    EXPECT_EQ(TaskGetPriority(&h), BTL::kUnitTasks[i].priority);
+  }
+  EXPECT_EQ(BTL::kUnitTasks[0].priority, 126);
+  EXPECT_EQ(BTL::kUnitTasks[1].priority, 32);
+  EXPECT_EQ(BTL::kUnitTasks[2].priority, 32);
+  EXPECT_EQ(BTL::kUnitTasks[3].priority, 23);
+  EXPECT_EQ(BTL::kUnitTasks[4].priority, 21);
+  const TaskHandle pre = u->GetTaskHandle(1);
+  u->SetParam50(2);  // frozen: movement stops
+  BTL::StepPause(*u);
+  EXPECT_FALSE(TaskIsActive(&pre));
+  u->ClearFreezeBit(2);
+  BTL::StepPause(*u);
+  EXPECT_TRUE(TaskIsActive(&pre));
+  const TaskHandle first = u->GetTaskHandle(0);
+  root->DeleteUnit(u->GetUnitId());
+  EXPECT_FALSE(TaskIsAlive(&first));
+}
+
+TEST_F(UnitRootTest, MovementFrictionAndHover) {
+  BTL::CBtlUnitBase* u = Make(2);
+  struct Case {
+    float speed, friction, want;
+  } friction[] = {{0.5f, 1.0f, 0.0f}, {-0.5f, 1.0f, 0.0f}, {3.0f, 1.0f, 2.0f}, {-3.0f, 1.0f, -2.0f}};
+  for (const Case& c : friction) {
+    u->SetParam37({c.speed, 0});
+    u->SetParam42(c.friction);
+    BTL::StepMovement(*u);  // on the ground (not supported from above)
+    EXPECT_FLOAT_EQ(u->GetParam37()->x, c.want) << c.speed;
+  }
+  u->SetParam42(0);
+  u->SetParam145(1);  // levitating: free, hovers
+  ASSERT_TRUE(BTL::IsFreeState(*u));
+  struct Hover {
+    float below, rise;
+  } hover[] = {{3, 3}, {4, 4}, {20, 8}, {-20, -8}, {-2, -2}};
+  for (const Hover& h : hover) {
+    u->SetHoverHeight(100);
+    u->SetPosition({0, 100 - h.below, 0});
+    BTL::StepMovement(*u);
+    EXPECT_FLOAT_EQ(u->GetParam37()->y, h.rise) << h.below;
+  }
+}
+
+TEST_F(UnitRootTest, FadeAndTargetSelectionBrightness) {
+  BTL::CBtlUnitBase* chooser = Make(1);
+  BTL::CBtlUnitBase* pointed = Make(2);
+  BTL::CBtlUnitBase* other = Make(2);
+  EXPECT_FLOAT_EQ(other->GetColourLayer(0)[3], 0.0f);
+  BTL::StepColour(*other, 0);
+  EXPECT_FLOAT_EQ(other->GetColourLayer(0)[3], 1.0f / 20.0f);  // fades in over 20 frames
+  EXPECT_FLOAT_EQ(other->GetColourLayer(0)[0], 1.0f);
+  other->SetParam158(1);
+  BTL::StepColour(*other, 0);
+  EXPECT_FLOAT_EQ(other->GetColourLayer(0)[3], 0.0f);  // vanishing fades out
+  chooser->SetSelecting(1);
+  chooser->SetTarget(pointed->GetUnitId());
+  main->SetPauseMask(BTL::kTargetSelectMask);
+  BTL::StepColour(*other, 15);
+  BTL::StepColour(*pointed, 15);
+  EXPECT_FLOAT_EQ(other->GetColourLayer(0)[1], 0.625f);
+  EXPECT_NEAR(pointed->GetColourLayer(0)[1], 1.3f, 1e-5f);  // the pulse at a quarter turn
+}
+
+TEST_F(UnitRootTest, TurnRateFollowsFramesPerHalfTurn) {
+  BTL::CBtlUnitBase* u = Make(2);
+  ASSERT_NE(u, nullptr);
+  tools::UnitParamRow row;
+  row.turnFrames = 30.0f;
+  ASSERT_TRUE(unit_test::LoadNamed<BTL::CKz5BtlFileBS>("TURNBS", tools::WriteUnitParamSet(row)));
+  u->SetParamRecord(BTL::LookupParamRecord("TURNBS"));
+  const float pi = 3.14159265f;
+  EXPECT_NEAR(BTL::UnitTurnRate(*u, 1.0f), pi / 30.0f * 60.0f, 1e-4f);
+  EXPECT_NEAR(BTL::UnitTurnRate(*u, 0.5f), pi / 30.0f * 0.5f * 60.0f, 1e-4f);
+  u->SetParamRecord(nullptr);
+  EXPECT_EQ(BTL::UnitTurnRate(*u, 1.0f), 0.0f);
+  EXPECT_FALSE(BTL::IsFreeState(*u));  // neither flies nor levitates
+}
+
+TEST_F(UnitRootTest, ScriptRemovalFadesTheUnitOutThenDeletesIt) {
+  BTL::CBtlUnitBase* e = Make(2);
+  const int32_t id = e->GetUnitId();
+  float opaque[4] = {1, 1, 1, 1};
+  e->SetParam93(0, opaque);
+  root->DeleteCharaRequest(id);
+  EXPECT_EQ(BTL::GetSideUnitCount(2), 0);
+  EXPECT_EQ(BTL::GetSideUnitCount(0), 1);
+  int frames = 0;
+  while (BTL::GetUnitById(id) && frames < 100) {
+    BTL::StepColour(*e, frames);
+    e->UpdateMainColour();
+    root->Prepare();
+    ++frames;
+  }
+  EXPECT_EQ(frames, 20);  // 1/20 a frame, deleted on the frame it reaches 0
+  EXPECT_EQ(BTL::GetUnitCount(), 0);
+}
+
+}  // namespace
