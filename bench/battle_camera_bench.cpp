@@ -47,7 +47,7 @@ void CameraFrame(benchmark::State& state, bool all) {
   static const bool scheduler = (TaskSystemInit(), true);
   (void)scheduler;
   for (int i = 0; i < kSystemFlagCount; ++i) SetSystemFlag(i, 0);
-  gfx::render::ResetNamedCameras();
+  CameraPoolInit();
   World world;
   for (int i = 0; i < 36; ++i) {
     BTL::CameraUnitView u;
@@ -79,6 +79,7 @@ void CameraFrame(benchmark::State& state, bool all) {
       system.RunPhase3();
       cam->FixCameraUpdate();
       cam->PreCameraUpdate();
+      CameraPoolFrame(1.0f / 60.0f);
       const auto b = Clock::now();
       float sum = 0;
       for (int i = 0; i < world.UnitCount(); ++i) {
@@ -99,7 +100,7 @@ void CameraFrame(benchmark::State& state, bool all) {
   }
   BTL::SetCameraWorld(nullptr);
   BTL::SetBtlMainRoot(nullptr);
-  gfx::render::ResetNamedCameras();
+  CameraPoolInit();
 }
 
 void BM_CameraFrameMulti(benchmark::State& state) { CameraFrame(state, false); }

@@ -73,7 +73,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   (void)scheduler;
   Reader in{data, size};
   for (int i = 0; i < kSystemFlagCount; ++i) SetSystemFlag(i, 0);
-  gfx::render::ResetNamedCameras();
+  CameraPoolInit();
   World world;
   for (int i = 0; i < 6; ++i) {
     BTL::CameraUnitView u;
@@ -155,6 +155,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             system.RunPhase3();
             cam->FixCameraUpdate();
             cam->PreCameraUpdate();
+            CameraPoolFrame(1.0f / 60.0f);  // the named cameras' own frame
           }
           break;
         }
@@ -173,6 +174,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   BTL::SetCameraWorld(nullptr);
   BTL::SetBtlMainRoot(nullptr);
-  gfx::render::ResetNamedCameras();
+  CameraPoolInit();
   return 0;
 }

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <utility>
 #include <glm/glm.hpp>
 #include <glm/gtc/matrix_transform.hpp>
 
@@ -14,8 +15,6 @@
 #include "battle/present/camera_test_world.h"
 
 namespace {
-
-namespace gr = gfx::render;
 
 // A small generator of the cases (fixed seed).
 struct Gen {
@@ -60,10 +59,17 @@ TEST_F(CameraAnchors, EyeViewAndProjectionAgainstGlm) {
     EXPECT_NEAR(eye.z, want.z, 0.02f) << i;
     const glm::mat4 view =
         glm::lookAtLH(glm::vec3(eye.x, eye.y, eye.z), glm::vec3(look.x, look.y, look.z), glm::vec3(0, 1, 0));
-    const glm::mat4 proj = glm::perspectiveLH_ZO(fov * 0.017453292f, 16.0f / 9.0f, 10.0f, 100000.0f);
+    // The named camera's field-of-view rule on a 16:9 render: the narrowed
+    // angle widened to 2.4:1, then the aspect taken upright and the two
+    // scales exchanged.
+    const float aspect = 16.0f / 9.0f;
+    const float a1 = std::atan(aspect * std::tan(fov * 0.017453292f * 0.9666f * 0.5f));
+    const float a2 = std::atan((2.4f / aspect) * std::tan(a1));
+    glm::mat4 proj = glm::perspectiveLH_ZO(2.0f * a2, 1.0f / aspect, 10.0f, 100000.0f);
+    std::swap(proj[0][0], proj[1][1]);
     Matrix4 v, p;
-    gr::CameraGetViewMatrix(cam->GetCameraHandle(), &v);
-    gr::CameraGetProjection(cam->GetCameraHandle(), &p, false);
+    CameraGetViewMatrix(cam->GetCameraHandle(), &v);
+    CameraGetProjection(cam->GetCameraHandle(), &p);
     for (int r = 0; r < 4; ++r) {
       for (int c = 0; c < 4; ++c) {
         EXPECT_NEAR(v.m[r][c], view[r][c], 2e-3f * (r == 3 ? 1000.0f : 1.0f)) << i << " view " << r << c;

@@ -12,7 +12,6 @@
 
 namespace {
 
-namespace gr = gfx::render;
 using BTL::CameraMode;
 using BTL::kDeg;
 
@@ -222,13 +221,13 @@ TEST_F(CameraMovers, DynamicCutsEvery300FramesAndAlternates) {
   Frames(299);
   EXPECT_EQ(d->GetFrame(), 300u);
   EXPECT_EQ(d->GetTurnDirection(), 1.0f);
-  EXPECT_FALSE(gr::IsScreenCrossfadeStarting());
+  EXPECT_FALSE(IsScreenCrossfadeStarting());
   // The 301st frame cuts: a one-second cross-fade and the other direction.
   system.Reap();
   system.RunPhase1();
   system.RunPhase3();
-  EXPECT_TRUE(gr::IsScreenCrossfadeStarting());
-  EXPECT_NEAR(gr::GetScreenCrossfadeLeft(), 1.0f, 1e-6);
+  EXPECT_TRUE(IsScreenCrossfadeStarting());
+  EXPECT_TRUE(CrossfadeLasts(1.0f));
   EXPECT_EQ(d->GetTurnDirection(), -1.0f);
   EXPECT_EQ(d->GetFrame(), 0u);
   cam->PreCameraUpdate();

@@ -12,7 +12,6 @@
 
 namespace {
 
-namespace gr = gfx::render;
 using BTL::CameraMode;
 using BTL::kDeg;
 using CameraScenes = camtest::CameraFixture;
@@ -38,9 +37,8 @@ TEST_F(CameraScenes, OpeningsRunTheirLength) {
     EXPECT_TRUE(cam->IsCut());
     EXPECT_EQ(cam->GetDistance(), 1000.0f);
     EXPECT_EQ(cam->GetFocusPoint().y, 0.0f);
-    EXPECT_TRUE(gr::IsScreenCrossfadeStarting());
-    EXPECT_NEAR(gr::GetScreenCrossfadeLeft(), 16.0f / 60.0f, 1e-6);
-    gr::ApplyNamedCamera(cam->GetCameraHandle());
+    EXPECT_TRUE(IsScreenCrossfadeStarting());
+    EXPECT_TRUE(CrossfadeLasts(16.0f / 60.0f));
     cam->ClearCut();
     s->AddFlags(BTL::CTask::kDead);
   }
@@ -62,7 +60,7 @@ TEST_F(CameraScenes, ButtonNineSkipsTheOpening) {
   EXPECT_EQ(s->GetFrame(), 181u);
   EXPECT_FALSE(s->IsActive());
   EXPECT_TRUE(cam->IsCut());
-  EXPECT_TRUE(gr::IsScreenCrossfadeStarting());
+  EXPECT_TRUE(IsScreenCrossfadeStarting());
 }
 
 TEST_F(CameraScenes, PausedOpeningWaits) {

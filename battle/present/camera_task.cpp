@@ -15,7 +15,6 @@
 
 namespace BTL {
 using namespace cam;
-namespace gr = gfx::render;
 
 namespace {
 
@@ -44,7 +43,13 @@ void PreCameraUpdateTask(TaskHandle self) {
   if (auto* c = static_cast<CBtlCameraTask*>(TaskGetUserData(&self))) c->PreCameraUpdate();
 }
 
-void QuakeShakeCallback(void* user, Vec2* out) { static_cast<const CBtlCameraTask*>(user)->GetQuakeScreenOffset(out); }
+// The screen shake of the quakes, in projected units.
+void QuakeShakeCallback(float* offset, int32_t, float, void* user) {
+  Vec2 o;
+  static_cast<const CBtlCameraTask*>(user)->GetQuakeScreenOffset(&o);
+  offset[0] = o.x;
+  offset[1] = o.y;
+}
 
 bool RootRunning() {
   const CBtlMainRoot* root = GetBtlMainRoot();
@@ -77,7 +82,7 @@ CBtlCameraTask::CBtlCameraTask(CTask* parent) : CTask(parent) {
   fix_ = new ("BTL_CAMERA", "戦闘カメラ:CBtlCameraMoveFixTask") CBtlCameraMoveFixTask(this);
   magic_ = new ("BTL_CAMERA", "戦闘カメラ:CBtlCameraMoveMagicTask") CBtlCameraMoveMagicTask(this);
   quakes_ = new ("BTL_CAMERA", "戦闘カメラ:CTask") CTask(this);
-  camera_ = gr::AcquireCamera(GetBtlCameraName());
+  ::AcquireCamera(&camera_, GetBtlCameraName());
   look_ = {0, 0, 0};
   rotation_ = {0, 0, 0};
   distance_ = 1000.0f;
@@ -88,10 +93,10 @@ CBtlCameraTask::CBtlCameraTask(CTask* parent) : CTask(parent) {
 }
 
 CBtlCameraTask::~CBtlCameraTask() {
-  gr::ResetCameraSlots(0);
+  ::ResetCameraSlots(0);
   if (TaskIsAlive(&fixTask_)) TaskKill(&fixTask_);
   if (TaskIsAlive(&preTask_)) TaskKill(&preTask_);
-  gr::ReleaseCamera(camera_);
+  ::ReleaseCamera(&camera_);
   if (gCamera == this) gCamera = nullptr;
 }
 
@@ -149,21 +154,18 @@ void CBtlCameraTask::ComputeEye() {
 }
 
 void CBtlCameraTask::WriteCamera(bool setClip) {
-  if (gr::IsScreenCrossfadeStarting()) return;
-  if (!gr::CameraIsValid(camera_)) return;
-  gr::CameraData* data = gr::CameraGetData(camera_);
-  data->fov = fov_ * 0.017453292f;
-  if (setClip) {
-    data->nearClip = GetDefaultCameraNear();
-    data->farClip = GetDefaultCameraFar();
-  }
+  if (::IsScreenCrossfadeStarting()) return;
+  CameraView held;
+  if (!::CameraGetViewBlock(camera_, &held)) return;
+  // Without setClip the clip distances stay as they are.
+  const float nearZ = setClip ? GetDefaultCameraNear() : held.nearZ;
+  const float farZ = setClip ? GetDefaultCameraFar() : held.farZ;
   ComputeEye();
-  gr::CameraSetLookSetting(camera_, look_);
-  gr::CameraSetEyeSetting(camera_, eye_);
-  if (float* angles = gr::CameraGetAngles(camera_)) angles[0] = rotation_.z;
+  ::CameraSetView(camera_, eye_, look_, fov_ * 0.017453292f, nearZ, farZ);
+  ::CameraSetRoll(camera_, rotation_.z);
 }
 
-void CBtlCameraTask::GetViewMatrix(Matrix4* out) const { gr::CameraGetViewMatrix(camera_, out); }
+void CBtlCameraTask::GetViewMatrix(Matrix4* out) const { ::CameraGetViewMatrix(camera_, out); }
 
 void CBtlCameraTask::SetConfigPitchFlag(bool on) {
   flags_ = on ? flags_ | camflag::kConfigPitch : flags_ & ~camflag::kConfigPitch;
@@ -409,9 +411,9 @@ void CBtlCameraTask::PreCameraUpdate() {
     for (CTask* t = quakes_ ? quakes_->GetFirstChild() : nullptr; t; t = t->GetNext())
       if (!t->IsDead()) static_cast<CBtlCameraQuakeTask*>(t)->Step(this);
   }
-  if (flags_ & camflag::kQuakeOffset) gr::RegisterCameraShakeCallback(0, QuakeShakeCallback, 1.0f / 30.0f, this);
-  // The named camera's frame step: the written view goes to the renderer.
-  gr::ApplyNamedCamera(camera_);
+  if (flags_ & camflag::kQuakeOffset) ::RegisterCameraShakeCallback(0, nullptr, 1.0f / 30.0f, QuakeShakeCallback, this);
+  // The written view goes to the renderer.
+  ::CameraApplyToRenderer(&camera_, 1);
   if (gLogSink && ++gLogFrame % 60 == 0) {
     char line[160];
     const Vec3 e = GetEyePoint();
@@ -497,7 +499,7 @@ void CBtlCameraTask::InitCameraPosition() {
 }
 void CBtlCameraTask::SetCut(bool on) { flags_ = on ? flags_ | camflag::kCut : flags_ & ~camflag::kCut; }
 void CBtlCameraTask::CrossFade(int32_t frames) {
-  if (gr::CameraIsValid(camera_)) gr::StartScreenCrossfade(float(frames) / 60.0f);
+  if (::CameraIsValid(camera_)) ::StartScreenCrossfade(float(frames) / 60.0f);
 }
 void CBtlCameraTask::SetCameraPause(bool on) { flags_ = on ? flags_ | camflag::kPaused : flags_ & ~camflag::kPaused; }
 void CBtlCameraTask::SetCameraOffMode(int32_t unitId, bool on) {

@@ -17,7 +17,6 @@
 
 namespace {
 
-namespace gr = gfx::render;
 using BTL::CameraMode;
 using camtest::CameraFixture;
 namespace cf = BTL::camflag;
@@ -33,15 +32,20 @@ TEST_F(CameraTask, ConstructionStateAndNamedCamera) {
   EXPECT_EQ(BTL::GetDefaultCameraFar(), 100000.0f);
   EXPECT_STREQ(BTL::GetBtlCameraName(), "BtlMainCamera");
   const uint64_t h = cam->GetCameraHandle();
-  ASSERT_TRUE(gr::CameraIsValid(h));
-  EXPECT_EQ(gr::AcquireCamera("BtlMainCamera"), h);  // the same record, one more reference
-  EXPECT_EQ(gr::CameraGetReferences(h), 2);
-  gr::ReleaseCamera(h);
-  const gr::CameraData* d = gr::CameraGetData(h);
-  EXPECT_NEAR(d->fov, 45.0f * 0.017453292f, 1e-7);
-  EXPECT_EQ(d->nearClip, 10.0f);
-  EXPECT_EQ(d->farClip, 100000.0f);
-  EXPECT_NEAR(d->eye.z, -1000.0f, 1e-3);  // pitch and yaw 0: the eye behind on -z
+  ASSERT_TRUE(CameraIsValid(h));
+  EXPECT_STREQ(CameraGetName(h), "BtlMainCamera");
+  CameraView d;
+  ASSERT_TRUE(CameraGetViewBlock(h, &d));
+  EXPECT_NEAR(d.fov, 45.0f * 0.017453292f, 1e-7);
+  EXPECT_EQ(d.nearZ, 10.0f);
+  EXPECT_EQ(d.farZ, 100000.0f);
+  EXPECT_NEAR(d.eye[2], -1000.0f, 1e-3);  // pitch and yaw 0: the eye behind on -z
+  uint64_t again = 0;
+  ASSERT_TRUE(AcquireCamera(&again, "BtlMainCamera"));
+  EXPECT_EQ(again, h);  // the same record, one more reference
+  EXPECT_EQ(CameraGetRefCount(h), 2);
+  ReleaseCamera(&again);
+  EXPECT_EQ(CameraGetRefCount(h), 1);
 }
 
 TEST_F(CameraTask, NamedCameraViewIsLookAtAndPerspective) {
@@ -56,29 +60,32 @@ TEST_F(CameraTask, NamedCameraViewIsLookAtAndPerspective) {
   MtxLookAt(&want, &eye, &look, &up);
   for (int r = 0; r < 4; ++r)
     for (int c = 0; c < 4; ++c) EXPECT_NEAR(view.m[r][c], want.m[r][c], 1e-4) << r << c;
-  Matrix4 proj;
-  gr::CameraGetProjection(cam->GetCameraHandle(), &proj, false);
-  MtxPerspectiveFov(&want, 50 * 0.017453292f, 16.0f / 9.0f, 10, 100000);
-  for (int r = 0; r < 4; ++r)
-    for (int c = 0; c < 4; ++c) EXPECT_NEAR(proj.m[r][c], want.m[r][c], 1e-6) << r << c;
+  // The projection is the named camera's own rule on what the task wrote.
+  CameraView v;
+  ASSERT_TRUE(CameraGetViewBlock(cam->GetCameraHandle(), &v));
+  EXPECT_NEAR(v.fov, 50 * 0.017453292f, 1e-6);
+  EXPECT_EQ(v.nearZ, 10.0f);
+  EXPECT_EQ(v.farZ, 100000.0f);
+  // Without setClip the clip distances stay.
+  CameraSetView(cam->GetCameraHandle(), eye, look, v.fov, 20.0f, 3000.0f);
+  cam->WriteCamera(false);
+  ASSERT_TRUE(CameraGetViewBlock(cam->GetCameraHandle(), &v));
+  EXPECT_EQ(v.nearZ, 20.0f);
+  EXPECT_EQ(v.farZ, 3000.0f);
 }
 
-TEST(NamedCamera, BadNamesAndReleasesChangeNothing) {
-  gr::ResetNamedCameras();
-  EXPECT_EQ(gr::AcquireCamera(nullptr), 0u);
-  EXPECT_EQ(gr::AcquireCamera(""), 0u);
-  EXPECT_EQ(gr::AcquireCamera("a name far longer than the thirty-one bytes of a record"), 0u);
-  const uint64_t h = gr::AcquireCamera("Cam");
-  gr::ReleaseCamera(h + (1u << 12));  // a stale serial
-  gr::ReleaseCamera(12345);
-  EXPECT_EQ(gr::CameraGetReferences(h), 1);
-  gr::ReleaseCamera(h);
-  EXPECT_FALSE(gr::CameraIsValid(h));
-  gr::ReleaseCamera(h);  // not held any more
-  const uint64_t again = gr::AcquireCamera("Cam");
-  EXPECT_NE(again, h);
-  EXPECT_FALSE(gr::CameraIsValid(h));
-  gr::ResetNamedCameras();
+TEST_F(CameraTask, RollTurnsTheNamedCameraAboutItsSight) {
+  cam->SetFocusPoint({0, 0, 0});
+  cam->SetRotation({0.0f, 0.0f, 0.5f});
+  cam->WriteCamera(true);
+  Matrix4 view, want;
+  cam->GetViewMatrix(&view);
+  const Vec3 eye = cam->GetEyePoint(), look = cam->GetFocusPoint();
+  // The eye looks along +z: a roll of r turns the up vector to (-sin r, cos r).
+  const Vec3 up{-std::sin(0.5f), std::cos(0.5f), 0.0f};
+  MtxLookAt(&want, &eye, &look, &up);
+  for (int r = 0; r < 4; ++r)
+    for (int c = 0; c < 4; ++c) EXPECT_NEAR(view.m[r][c], want.m[r][c], 1e-3) << r << c;
 }
 
 // The mode rules in their order, each case a battle situation.
@@ -276,12 +283,12 @@ TEST_F(CameraTask, NothingIsWrittenOnTheCrossFadesFirstFrame) {
   const uint64_t h = cam->GetCameraHandle();
   cam->SetFocusPoint({10, 20, 30});
   cam->CrossFade(16);
-  EXPECT_TRUE(gr::IsScreenCrossfadeStarting());
+  EXPECT_TRUE(IsScreenCrossfadeStarting());
   cam->ApplyView();
-  EXPECT_EQ(gr::CameraGetData(h)->target.x, 0.0f);
-  gr::ApplyNamedCamera(h);  // the frame ends
+  EXPECT_EQ(CameraGetData(h)[4], 0.0f);  // the look point's x
+  CameraPoolFrame(1.0f / 60.0f);         // the frame ends
   cam->ApplyView();
-  EXPECT_EQ(gr::CameraGetData(h)->target.x, 10.0f);
+  EXPECT_EQ(CameraGetData(h)[4], 10.0f);
 }
 
 TEST_F(CameraTask, PauseFreezesViewAndQuakesButKeepsTheShake) {
@@ -301,11 +308,11 @@ TEST_F(CameraTask, PauseFreezesViewAndQuakesButKeepsTheShake) {
   EXPECT_EQ(before.y, after.y);
   EXPECT_EQ(cam->GetFocusPoint().x, look.x);
   EXPECT_EQ(cam->GetRotation().y, rot.y);
-  EXPECT_TRUE(gr::IsCameraShakeRegistered(0));
+  EXPECT_TRUE(IsCameraShaking(cam->GetCameraHandle()));
   cam->SetCameraPause(false);
   Frames(70);
   EXPECT_FALSE(cam->GetFlags32() & cf::kQuakeOffset);
-  EXPECT_FALSE(gr::IsCameraShakeRegistered(0));
+  EXPECT_FALSE(IsCameraShaking(cam->GetCameraHandle()));
 }
 
 TEST_F(CameraTask, FocusNeedsEveryHoldReleased) {

@@ -92,7 +92,7 @@ class CameraFixture : public ::testing::Test {
     static const bool scheduler = (TaskSystemInit(), true);
     (void)scheduler;
     for (int i = 0; i < kSystemFlagCount; ++i) SetSystemFlag(i, 0);
-    gfx::render::ResetNamedCameras();
+    CameraPoolInit();
     CConfigData::Get()->c.naviA = 0;
     CConfigData::Get()->c.naviB = 0;
     RandSeed(1234);
@@ -109,16 +109,24 @@ class CameraFixture : public ::testing::Test {
     BTL::SetCameraWorld(nullptr);
     BTL::SetBtlMainRoot(nullptr);
     delete rootTop;
-    gfx::render::ResetNamedCameras();
+    CameraPoolInit();
   }
-  // One battle frame: the tree's phases 1 and 3, then the two scheduler
-  // steps.
+  // One battle frame: the tree's phases 1 and 3, the two scheduler steps,
+  // then the named cameras' own frame.
   void Frame() {
     system.Reap();
     system.RunPhase1();
     system.RunPhase3();
     cam->FixCameraUpdate();
     cam->PreCameraUpdate();
+    CameraPoolFrame(1.0f / 60.0f);
+  }
+  // The cross-fade that runs lasts `seconds` (it ends in the check).
+  static bool CrossfadeLasts(float seconds) {
+    CameraPoolFrame(seconds - 1e-3f);
+    const bool before = IsScreenCrossfadeRunning();
+    CameraPoolFrame(2e-3f);
+    return before && !IsScreenCrossfadeRunning();
   }
   void Frames(int n) {
     for (int i = 0; i < n; ++i) Frame();

@@ -1,206 +1,685 @@
+// The camera pool, camera operations, shakes and the screen cross-fade.
 #include "gfx/render/named_camera.h"
 
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 
+#include "engine/crt.h"
+#include "engine/sysflag.h"
+#include "engine/task.h"
+#include "engine/thread.h"
+#include "engine/timer.h"
+#include "gfx/device/front/display_settings.h"
+#include "gfx/model/handle_pool.h"
 #include "gfx/render/render_system.h"
 
-namespace gfx::render {
+uint64_t gCurrentFieldCamera = 0;
+
 namespace {
-
-constexpr float kFrame = 1.0f / 60.0f;
-
-struct Record {
-  char name[kCameraNameSize] = {};
-  uint32_t serial = 0;
-  int32_t refs = 0;
-  CameraData data{};
-  float angles[3] = {};
+struct Transition {
+  char name[96] = {};
+  float time = 0.0f;
 };
+
+struct CameraRecord {
+  uint64_t handle = 0;
+  CameraRecord* prev = nullptr;
+  CameraRecord* next = nullptr;
+  Mutex lock;
+  CameraView settings;
+  int32_t kind = 0;
+  uint8_t flags[4] = {};
+  char name[64] = {};
+  float baseAngle = 0.0f;
+  float roll = 0.0f;
+  float eyeOffset[3] = {};
+  const float* followed = nullptr;
+  char followName[64] = "none";
+  float followOffset[3] = {};
+  int32_t placement = 1;
+  float defaultBlend = 0.0f;
+  int32_t refCount = 0;
+  CameraView view;
+  CameraView blendStart;
+  float blendElapsed = 0.0f;
+  float blendDuration = 0.0f;
+  char blendSource[64] = {};
+  uint64_t blendStamp = 0;
+  Transition transitions[4];
+  float blendFactor = 1.0f;
+  Vec3 edges[4] = {};
+  bool screen = false;
+  float screenWidth = 0.0f, screenHeight = 0.0f;
+};
+
+HandlePool<CameraRecord, kCameraCount> gPool;
+bool gPoolReady = false;
+TaskHandle gTask = 0;
+uint64_t gStamp = 1;  // the global update stamp, one per camera frame
+uint64_t gApplied = 0;
+float gRenderOverride[2] = {};
 
 struct ShakeSlot {
+  float elapsed = 0.0f;
+  float duration = 0.0f;
+  float values[3] = {};
   CameraShakeCallback callback = nullptr;
   void* user = nullptr;
-  float left = 0.0f;
+  bool Running() const { return duration > elapsed; }
 };
+ShakeSlot gShake[2];
 
-Record gRecords[kNamedCameras];
-uint32_t gSerial = 0;
-ShakeSlot gShakes[kCameraShakeSlots];
-bool gFadeStarting = false;
-float gFadeLeft = 0.0f;
+struct Crossfade {
+  float elapsed = 0.0f;
+  float duration = 0.0f;
+  uint64_t stamp = 0;
+};
+Crossfade gCross;
 
-// Handle: slot in bits 0-11, serial above.
-CameraHandle MakeHandle(int slot, uint32_t serial) { return (uint64_t(serial) << 12) | uint64_t(slot); }
+CameraRecord* Find(uint64_t h) { return gPoolReady ? gPool.Find(h) : nullptr; }
 
-Record* Find(CameraHandle h) {
-  const uint64_t slot = h & 0xFFF;
-  if (h == 0 || slot >= uint64_t(kNamedCameras)) return nullptr;
-  Record& r = gRecords[slot];
-  if (r.refs <= 0 || uint64_t(r.serial) != (h >> 12)) return nullptr;
-  return &r;
-}
-
-void Defaults(Record* r) {
-  r->data = CameraData{};
-  r->data.eye = {0, 0, -1, 1};
-  r->data.target = {0, 0, 0, 1};
-  r->data.up = {0, 1, 0, 0};
-  r->data.fov = 45.0f * 0.017453292f;
-  r->data.nearClip = 10.0f;
-  r->data.farClip = 100000.0f;
-  r->data.aspect = 16.0f / 9.0f;
-  r->angles[0] = r->angles[1] = r->angles[2] = 0.0f;
-}
-
-}  // namespace
-
-CameraHandle AcquireCamera(const char* name) {
-  if (!name || !*name || std::strlen(name) >= size_t(kCameraNameSize)) return 0;
-  int free = -1;
-  for (int i = 0; i < kNamedCameras; ++i) {
-    Record& r = gRecords[i];
-    if (r.refs > 0 && std::strcmp(r.name, name) == 0) {
-      ++r.refs;
-      return MakeHandle(i, r.serial);
-    }
-    if (r.refs <= 0 && free < 0) free = i;
+void RenderSize(float* w, float* h) {
+  if (gRenderOverride[0] > 0.0f && gRenderOverride[1] > 0.0f) {
+    *w = gRenderOverride[0];
+    *h = gRenderOverride[1];
+    return;
   }
-  if (free < 0) return 0;
-  Record& r = gRecords[free];
-  std::memset(r.name, 0, sizeof r.name);
-  std::memcpy(r.name, name, std::strlen(name));
-  r.serial = ++gSerial & 0xFFFFFFFFu;
-  if (r.serial == 0) r.serial = ++gSerial;
-  r.refs = 1;
-  Defaults(&r);
-  return MakeHandle(free, r.serial);
-}
-
-void ReleaseCamera(CameraHandle camera) {
-  if (Record* r = Find(camera)) {
-    if (--r->refs == 0) r->name[0] = 0;
+  *w = GetRenderWidthF();
+  *h = GetRenderHeightF();
+  if (!(*w > 0.0f) || !(*h > 0.0f)) {
+    *w = 1280.0f;
+    *h = 720.0f;
   }
 }
 
-bool CameraIsValid(CameraHandle camera) { return Find(camera) != nullptr; }
-int32_t CameraGetReferences(CameraHandle camera) {
-  const Record* r = Find(camera);
-  return r ? r->refs : 0;
+Vec3 V(const float* p) { return Vec3{p[0], p[1], p[2]}; }
+void Put(float* p, const Vec3& v) {
+  p[0] = v.x;
+  p[1] = v.y;
+  p[2] = v.z;
 }
 
-CameraData* CameraGetData(CameraHandle camera) {
-  Record* r = Find(camera);
-  return r ? &r->data : nullptr;
-}
-
-float* CameraGetAngles(CameraHandle camera) {
-  Record* r = Find(camera);
-  return r ? r->angles : nullptr;
-}
-
-void CameraSetLookSetting(CameraHandle camera, const Vec3& p) {
-  if (Record* r = Find(camera)) r->data.target = {p.x, p.y, p.z, 1.0f};
-}
-
-void CameraSetEyeSetting(CameraHandle camera, const Vec3& p) {
-  if (Record* r = Find(camera)) r->data.eye = {p.x, p.y, p.z, 1.0f};
-}
-
-bool CameraGetViewMatrix(CameraHandle camera, Matrix4* out) {
-  const Record* r = Find(camera);
-  if (!r) {
-    MtxIdentity(out);
-    return false;
+// Computes the view block from the settings, the followed point and a blend;
+// dt <= 0 settles without advancing time. The caller holds the lock.
+void Evaluate(CameraRecord* c, float dt) {
+  CameraView target = c->settings;
+  if (c->followed != nullptr)
+    for (int i = 0; i < 3; ++i) target.look[i] = c->followed[i] + c->followOffset[i];
+  if (c->placement == 0) {
+    for (int i = 0; i < 3; ++i) target.eye[i] = target.look[i] + c->eyeOffset[i];
+  } else if (c->placement == 2) {
+    const float s = std::sin(c->baseAngle), k = std::cos(c->baseAngle);
+    const float side = c->eyeOffset[0], height = c->eyeOffset[1], back = c->eyeOffset[2];
+    const float* at = c->followed ? c->followed : target.look;
+    target.eye[0] = at[0] + side * k - back * s;
+    target.eye[1] = at[1] + height;
+    target.eye[2] = at[2] - side * s - back * k;
   }
-  const Vec3 eye{r->data.eye.x, r->data.eye.y, r->data.eye.z};
-  const Vec3 target{r->data.target.x, r->data.target.y, r->data.target.z};
-  Vec3 up{r->data.up.x, r->data.up.y, r->data.up.z};
-  if (r->angles[0] != 0.0f) {
-    // The roll turns the up vector about the line of sight.
-    Vec3 axis{target.x - eye.x, target.y - eye.y, target.z - eye.z};
+  if (c->roll != 0.0f) {
+    Vec3 axis{target.look[0] - target.eye[0], target.look[1] - target.eye[1], target.look[2] - target.eye[2]};
     if (Vec3LengthSq(&axis) > 0.0f) {
       Matrix4 m;
+      Vec3 up = V(target.up);
       Vec3Normalize(&axis, &axis);
-      MtxRotationAxis(&m, &axis, r->angles[0]);
+      MtxRotationAxis(&m, &axis, c->roll);
       Vec3TransformNormal(&up, &up, &m);
+      Put(target.up, up);
     }
   }
-  MtxLookAt(out, &eye, &target, &up);
-  return true;
+  if (c->blendDuration > c->blendElapsed && c->blendDuration > 0.0f) {
+    const float t = c->blendElapsed / c->blendDuration;
+    c->blendFactor = t;
+    auto mix = [t](float a, float b) { return a + (b - a) * t; };
+    for (int i = 0; i < 4; ++i) {
+      target.eye[i] = mix(c->blendStart.eye[i], target.eye[i]);
+      target.look[i] = mix(c->blendStart.look[i], target.look[i]);
+      target.up[i] = mix(c->blendStart.up[i], target.up[i]);
+    }
+    target.fov = mix(c->blendStart.fov, target.fov);
+    if (dt > 0.0f) c->blendElapsed += dt;
+  } else {
+    c->blendFactor = 1.0f;
+  }
+  c->view = target;
+  // The four frustum edge directions.
+  Vec3 eye = V(c->view.eye), look = V(c->view.look), up = V(c->view.up), r, u, f;
+  MakeLookBasis(&eye, &look, &up, &r, &u, &f);
+  float w = 0.0f, h = 0.0f;
+  RenderSize(&w, &h);
+  const float tv = std::tan(c->view.fov * 0.5f), th = tv * (w / h);
+  const float signs[4][2] = {{-1, -1}, {1, -1}, {1, 1}, {-1, 1}};
+  for (int i = 0; i < 4; ++i) {
+    c->edges[i] = Vec3{f.x + r.x * th * signs[i][0] + u.x * tv * signs[i][1],
+                       f.y + r.y * th * signs[i][0] + u.y * tv * signs[i][1],
+                       f.z + r.z * th * signs[i][0] + u.z * tv * signs[i][1]};
+  }
 }
 
-bool CameraGetProjection(CameraHandle camera, Matrix4* out, bool withShake) {
-  const Record* r = Find(camera);
-  if (!r) {
-    MtxIdentity(out);
+void Reset(CameraRecord* c, const char* name) {
+  if (name) std::snprintf(c->name, sizeof c->name, "%s", name);
+  c->defaultBlend = 0.0f;
+  std::memset(c->settings.look, 0, sizeof c->settings.look);
+  c->settings.up[0] = 0.0f;
+  c->settings.up[1] = 1.0f;
+  c->settings.up[2] = 0.0f;
+  c->roll = 0.0f;
+  std::snprintf(c->followName, sizeof c->followName, "none");
+  c->followed = nullptr;
+  c->blendElapsed = c->blendDuration = 0.0f;
+  Evaluate(c, -1.0f);
+}
+
+// Locks two cameras in slot order (one lock when they are the same).
+struct PairLock {
+  CameraRecord* a;
+  CameraRecord* b;
+  PairLock(CameraRecord* x, CameraRecord* y) : a(x), b(y) {
+    if (HandleSlot(b->handle) < HandleSlot(a->handle)) std::swap(a, b);
+    MutexLock(&a->lock);
+    if (b != a) MutexLock(&b->lock);
+  }
+  ~PairLock() {
+    if (b != a) MutexUnlock(&b->lock);
+    MutexUnlock(&a->lock);
+  }
+};
+
+struct Guard {
+  CameraRecord* c;
+  explicit Guard(CameraRecord* r) : c(r) { MutexLock(&c->lock); }
+  ~Guard() { MutexUnlock(&c->lock); }
+};
+
+void TaskWorkCamera(TaskHandle self) { CameraPoolFrame(GetSystemFlag(kFlagPaused) ? 0.0f : TaskGetDeltaTime(&self)); }
+
+bool ShakesAllowed() { return !GetSystemFlag(kFlagNoAutoResume) && !GetSystemFlag(kFlagSkit); }
+
+void ShakeOffset(int slot, float* out) {
+  const ShakeSlot& s = gShake[slot];
+  out[0] = out[1] = 0.0f;
+  if (s.callback)
+    s.callback(out, slot, s.elapsed, s.user);
+  else {
+    out[0] = s.values[0];
+    out[1] = s.values[1];
+  }
+}
+}  // namespace
+
+uint64_t GetAppliedCamera() { return gApplied; }
+
+void CameraPoolInit() {
+  if (gPoolReady)
+    while (gPool.head()) gPool.Free(gPool.head()->handle);
+  gPool.Init();
+  gPoolReady = true;
+  gCurrentFieldCamera = 0;
+  gApplied = 0;
+  gShake[0] = gShake[1] = ShakeSlot{};
+  gCross = Crossfade{};
+}
+
+void StartCameraPoolTask() {
+  CameraPoolInit();
+  if (!TaskIsAlive(&gTask)) TaskCreate(&gTask, 1, TaskWorkCamera, 20, nullptr, "TaskWorkCamera");
+}
+
+void CameraPoolFrame(float dt) {
+  ++gStamp;
+  if (gPoolReady)
+    for (CameraRecord* c = gPool.head(); c; c = c->next) {
+      Guard g(c);
+      Evaluate(c, dt);
+    }
+  for (ShakeSlot& s : gShake)
+    if (s.Running()) s.elapsed += dt;
+  if (gCross.duration > gCross.elapsed) gCross.elapsed += dt;
+}
+
+uint64_t FindCamera(uint64_t* out, const char* name) {
+  uint64_t found = 0;
+  if (name != nullptr && gPoolReady)
+    for (CameraRecord* c = gPool.head(); c; c = c->next)
+      if (std::strcmp(c->name, name) == 0) found = c->handle;  // newest first: the last match is the oldest
+  if (out) *out = found;
+  return found;
+}
+
+bool CameraIsValid(uint64_t camera) { return Find(camera) != nullptr; }
+
+bool AcquireCamera(uint64_t* out, const char* name) {
+  if (out == nullptr) return false;
+  // A camera is found by its name: without one, or with one longer than the
+  // record keeps, it could never be found again.
+  if (name == nullptr || std::strlen(name) >= sizeof(CameraRecord::name)) {
+    *out = 0;
     return false;
   }
-  MtxPerspectiveFov(out, r->data.fov, r->data.aspect, r->data.nearClip, r->data.farClip);
-  if (withShake) {
-    // Adding o to row 2 of x and y adds o x w after projection: the
-    // picture moves by o in projected units.
-    const Vec2 o = GetCameraShakeOffset();
-    out->m[2][0] += o.x;
-    out->m[2][1] += o.y;
+  if (!gPoolReady) CameraPoolInit();
+  uint64_t h = FindCamera(nullptr, name);
+  CameraRecord* c = Find(h);
+  if (c != nullptr) {
+    Guard g(c);
+    ++c->refCount;
+  } else {
+    h = gPool.Alloc(0);
+    c = Find(h);
+    if (c == nullptr) {
+      *out = 0;
+      return false;
+    }
+    Guard g(c);
+    const uint64_t keep = c->handle;
+    CameraRecord* prev = c->prev;
+    CameraRecord* next = c->next;
+    // A fresh record, keeping the pool's links and lock.
+    c->settings = CameraView{};
+    c->kind = 0;
+    std::memset(c->flags, 0, sizeof c->flags);
+    c->baseAngle = 0.0f;
+    std::memset(c->eyeOffset, 0, sizeof c->eyeOffset);
+    std::memset(c->followOffset, 0, sizeof c->followOffset);
+    c->placement = 1;
+    for (Transition& t : c->transitions) t = Transition{};
+    c->screen = false;
+    c->blendSource[0] = '\0';
+    c->handle = keep;
+    c->prev = prev;
+    c->next = next;
+    c->refCount = 1;
   }
+  {
+    Guard g(c);
+    Reset(c, name);
+  }
+  *out = h;
   return true;
 }
 
-void RegisterCameraShakeCallback(int slot, CameraShakeCallback callback, float seconds, void* user) {
-  if (slot < 0 || slot >= kCameraShakeSlots || !callback) return;
-  gShakes[slot] = ShakeSlot{callback, user, std::isfinite(seconds) && seconds > 0.0f ? seconds : 0.0f};
+void ReleaseCamera(uint64_t* camera) {
+  if (camera == nullptr) return;
+  CameraRecord* c = Find(*camera);
+  if (c == nullptr) return;
+  MutexLock(&c->lock);
+  const int32_t left = --c->refCount;
+  MutexUnlock(&c->lock);
+  if (left > 0) return;
+  if (gCurrentFieldCamera == *camera) gCurrentFieldCamera = 0;
+  gPool.Free(*camera);
+  *camera = 0;
 }
 
-bool IsCameraShakeRegistered(int slot) {
-  return slot >= 0 && slot < kCameraShakeSlots && gShakes[slot].callback != nullptr;
+int32_t CameraGetRefCount(uint64_t camera) {
+  const CameraRecord* c = Find(camera);
+  return c ? c->refCount : 0;
 }
 
-void ResetCameraSlots(int slot) {
-  for (int i = 0; i < kCameraShakeSlots; ++i)
-    if (slot < 0 || slot == i) gShakes[i] = ShakeSlot{};
-}
-
-Vec2 GetCameraShakeOffset() {
-  Vec2 sum{0, 0};
-  for (const ShakeSlot& s : gShakes) {
-    if (!s.callback) continue;
-    Vec2 o{0, 0};
-    s.callback(s.user, &o);
-    sum.x += o.x;
-    sum.y += o.y;
+void CameraSetNameAndReset(uint64_t camera, const char* name) {
+  if (CameraRecord* c = Find(camera)) {
+    Guard g(c);
+    Reset(c, name);
   }
-  return sum;
 }
 
-void StartScreenCrossfade(float seconds) {
-  gFadeStarting = true;
-  gFadeLeft = std::isfinite(seconds) && seconds > 0.0f ? seconds : 0.0f;
+bool CopyCameraSettings(uint64_t destination, uint64_t source) {
+  CameraRecord* d = Find(destination);
+  CameraRecord* s = Find(source);
+  if (d == nullptr || s == nullptr) return false;
+  // Both under their locks, taken in slot order.
+  PairLock lock(d, s);
+  d->settings = s->settings;
+  d->kind = s->kind;
+  d->baseAngle = s->baseAngle;
+  d->roll = s->roll;
+  std::memcpy(d->eyeOffset, s->eyeOffset, sizeof d->eyeOffset);
+  d->followed = s->followed;
+  std::memcpy(d->followName, s->followName, sizeof d->followName);
+  std::memcpy(d->followOffset, s->followOffset, sizeof d->followOffset);
+  d->placement = s->placement;
+  d->defaultBlend = s->defaultBlend;
+  d->view = s->view;
+  std::memcpy(d->edges, s->edges, sizeof d->edges);
+  return true;
 }
-bool IsScreenCrossfadeStarting() { return gFadeStarting; }
-float GetScreenCrossfadeLeft() { return gFadeLeft; }
 
-void ApplyNamedCamera(CameraHandle camera) {
+bool CloneCamera(uint64_t* out, uint64_t source, const char* name) {
+  if (out == nullptr || !CameraIsValid(source)) return false;
+  if (!gPoolReady) CameraPoolInit();
+  const uint64_t h = gPool.Alloc(0);
+  CameraRecord* c = Find(h);
+  if (c == nullptr) return false;
+  {
+    Guard g(c);
+    c->refCount = 1;
+    c->kind = 0;
+    Reset(c, name);
+  }
+  if (!CopyCameraSettings(h, source)) {
+    gPool.Free(h);
+    return false;
+  }
+  *out = h;
+  return true;
+}
+
+void CameraSetName(uint64_t camera, const char* name) {
+  if (CameraRecord* c = Find(camera)) {
+    Guard g(c);
+    std::snprintf(c->name, sizeof c->name, "%s", name ? name : "");
+  }
+}
+const char* CameraGetName(uint64_t camera) {
+  const CameraRecord* c = Find(camera);
+  return c ? c->name : nullptr;
+}
+
+void CameraSetView(uint64_t camera, const Vec3& eye, const Vec3& look, float fov, float nearZ, float farZ) {
+  CameraRecord* c = Find(camera);
+  if (c == nullptr) return;
+  Guard g(c);
+  c->placement = 1;
+  Put(c->settings.eye, eye);
+  Put(c->settings.look, look);
+  c->settings.fov = fov;
+  c->settings.nearZ = nearZ;
+  c->settings.farZ = farZ;
+  Evaluate(c, -1.0f);
+}
+
+void CameraSetRoll(uint64_t camera, float radians) {
+  CameraRecord* c = Find(camera);
+  if (c == nullptr) return;
+  Guard g(c);
+  c->roll = std::isfinite(radians) ? radians : 0.0f;
+  Evaluate(c, -1.0f);
+}
+
+void CameraSetDefaultBlendTime(uint64_t camera, float seconds) {
+  if (CameraRecord* c = Find(camera)) c->defaultBlend = seconds;
+}
+void CameraSetKind(uint64_t camera, int32_t kind) {
+  if (CameraRecord* c = Find(camera)) c->kind = kind;
+}
+int32_t CameraGetKind(uint64_t camera) {
+  const CameraRecord* c = Find(camera);
+  return c ? c->kind : 0;
+}
+void CameraSetTransition(uint64_t camera, int32_t i, const char* name, float seconds) {
+  CameraRecord* c = Find(camera);
+  if (c == nullptr || i < 0 || i >= 4) return;
+  std::snprintf(c->transitions[i].name, sizeof c->transitions[i].name, "%s", name ? name : "");
+  c->transitions[i].time = seconds;
+}
+void CameraSetScreen(uint64_t camera, bool on, float width, float height) {
+  CameraRecord* c = Find(camera);
+  if (c == nullptr) return;
+  c->screen = on;
+  if (on) {
+    c->screenWidth = width;
+    c->screenHeight = height;
+  }
+}
+void CameraSetFlag(uint64_t camera, int32_t i, uint8_t value) {
+  if (CameraRecord* c = Find(camera); c && i >= 0 && i < 4) c->flags[i] = value;
+}
+uint8_t CameraGetFlag(uint64_t camera, int32_t i) {
+  const CameraRecord* c = Find(camera);
+  return c && i >= 0 && i < 4 ? c->flags[i] : 0;
+}
+const float* CameraGetData(uint64_t camera) {
+  const CameraRecord* c = Find(camera);
+  return c ? c->settings.eye : nullptr;
+}
+bool CameraGetViewBlock(uint64_t camera, CameraView* out) {
+  CameraRecord* c = Find(camera);
+  if (c == nullptr || out == nullptr) return false;
+  Guard g(c);
+  *out = c->view;
+  return true;
+}
+
+void CameraStartBlend(uint64_t* camera, uint64_t other, float seconds) {
+  if (camera == nullptr) return;
+  CameraRecord* a = Find(*camera);
+  CameraRecord* b = Find(other);
+  if (a == nullptr || b == nullptr || a == b || seconds == 0.0f) return;
+  PairLock lock(a, b);
+  if (b->blendDuration > b->blendElapsed) {
+    ++gStamp;
+    Evaluate(b, GetSystemFlag(kFlagPaused) ? 0.0f : 1.0f / 60.0f);
+    --gStamp;
+  }
+  a->blendStart = b->view;
+  a->blendElapsed = 0.0f;
+  a->blendFactor = 0.0f;
+  a->blendStamp = gStamp;
+  std::snprintf(a->blendSource, sizeof a->blendSource, "%s", b->name);
+  float duration = seconds >= 0.0f ? seconds : ((a->kind == 0 && b->kind == 0) ? a->defaultBlend : 0.0f);
+  for (const Transition& t : a->transitions) {
+    if (t.name[0] == '\0' || engine::_stricmp(t.name, b->name) != 0) continue;
+    StartScreenCrossfade(t.time);
+    duration = t.time;
+    break;
+  }
+  a->blendDuration = duration;
+}
+
+void CameraStopBlend(uint64_t camera) {
+  if (CameraRecord* c = Find(camera)) c->blendElapsed = c->blendDuration = 0.0f;
+}
+bool IsCameraBlending(uint64_t camera) {
+  const CameraRecord* c = Find(camera);
+  return c && c->blendDuration > c->blendElapsed;
+}
+float CameraGetBlendTime(uint64_t camera, float* elapsed, float* duration) {
+  CameraRecord* c = Find(camera);
+  if (c == nullptr) return 0.0f;
+  if (c->blendElapsed >= c->blendDuration) c->blendElapsed = c->blendDuration = 0.0f;
+  if (elapsed) *elapsed = c->blendElapsed;
+  if (duration) *duration = c->blendDuration;
+  return c->blendDuration - c->blendElapsed;
+}
+const char* CameraGetBlendSourceName(uint64_t camera) {
+  const CameraRecord* c = Find(camera);
+  return c && c->kind != 1 && c->blendDuration > c->blendElapsed ? c->blendSource : nullptr;
+}
+bool IsFieldCameraBlendRunning() { return IsCameraBlending(gCurrentFieldCamera); }
+bool IsCameraBlendRunning() { return IsCameraBlending(gCurrentFieldCamera); }
+bool IsCameraBlendStarting() {
+  const CameraRecord* c = Find(gCurrentFieldCamera);
+  return c && c->blendDuration > c->blendElapsed && c->blendStamp == gStamp;
+}
+
+void CameraUpdate(uint64_t camera, float dt) {
+  CameraRecord* c = Find(camera);
+  if (c == nullptr) return;
+  Guard g(c);
+  if (dt <= 0.0f) c->blendElapsed = c->blendDuration = 0.0f;
+  Evaluate(c, dt);
+}
+
+bool CameraIsPointAhead(uint64_t camera, const Vec3& point, float margin) {
+  CameraRecord* c = Find(camera);
+  if (c == nullptr) return false;
+  Guard g(c);
+  Evaluate(c, 0.0f);
+  const Vec3 a{point.x - c->view.eye[0], point.y - c->view.eye[1], point.z - c->view.eye[2]};
+  const Vec3 f{c->view.look[0] - c->view.eye[0], c->view.look[1] - c->view.eye[1], c->view.look[2] - c->view.eye[2]};
+  if (Vec3Dot(&a, &f) <= 0.0f) return false;
+  const float d = std::sqrt(Vec3Dot(&a, &a)) - margin;
+  if (d > c->view.farZ - 100.0f || d < c->view.nearZ + 100.0f) return false;
+  for (const Vec3& e : c->edges)
+    if (Vec3Dot(&a, &e) >= 0.0f) return true;
+  return false;
+}
+
+void CameraGetBasis(uint64_t camera, Vec3* right, Vec3* up, Vec3* forward) {
+  CameraView v;
+  if (!CameraGetViewBlock(camera, &v)) {
+    for (Vec3* p : {right, up, forward})
+      if (p) *p = Vec3{};
+    return;
+  }
+  const Vec3 eye = V(v.eye), look = V(v.look), u = V(v.up);
+  MakeLookBasis(&eye, &look, &u, right, up, forward);
+}
+
+void CameraGetProjection(uint64_t camera, Matrix4* out) {
+  CameraRecord* c = Find(camera);
+  if (c == nullptr) {
+    *out = RenderSystem::Get().GetSceneRecord().projection;
+    return;
+  }
+  if (c->screen) {
+    MtxIdentity(out);
+    out->m[0][0] = 2.0f / c->screenWidth;
+    out->m[1][1] = 2.0f / c->screenHeight;
+    return;
+  }
+  if (c->view.farZ == c->view.nearZ) c->view.farZ = c->view.nearZ + 1.0f;
+  float w = 0.0f, h = 0.0f;
+  RenderSize(&w, &h);
+  const float aspect = w / h;
+  const float a1 = std::atan(aspect * std::tan(c->view.fov * 0.9666f * 0.5f));
+  const float a2 = std::atan((2.4f / aspect) * std::tan(a1));
+  MtxPerspectiveFov(out, 2.0f * a2, 1.0f / aspect, c->view.nearZ, c->view.farZ);
+  std::swap(out->m[0][0], out->m[1][1]);
+}
+
+void CameraGetViewMatrix(uint64_t camera, Matrix4* out) {
+  CameraRecord* c = Find(camera);
+  if (c == nullptr) {
+    *out = RenderSystem::Get().GetSceneRecord().view;
+    return;
+  }
+  if (c->screen) {
+    const Vec3 eye{c->screenWidth / 2, c->screenHeight / 2, 1.0f}, at{c->screenWidth / 2, c->screenHeight / 2, 0.0f};
+    const Vec3 up{0.0f, -1.0f, 0.0f};
+    MtxLookAt(out, &eye, &at, &up);
+    return;
+  }
+  Vec3 eye = V(c->view.eye), look = V(c->view.look), up = V(c->view.up);
+  if (gShake[1].Running() && ShakesAllowed()) {
+    float offset[2];
+    ShakeOffset(1, offset);
+    Vec3 r, u, f;
+    MakeLookBasis(&eye, &look, &up, &r, &u, &f);
+    const Vec3 d{r.x * offset[0] * 0.5f + u.x * offset[1] * 0.5f, r.y * offset[0] * 0.5f + u.y * offset[1] * 0.5f,
+                 r.z * offset[0] * 0.5f + u.z * offset[1] * 0.5f};
+    eye = Vec3{eye.x + d.x, eye.y + d.y, eye.z + d.z};
+    look = Vec3{look.x + d.x, look.y + d.y, look.z + d.z};
+  }
+  const Vec3 gap{look.x - eye.x, look.y - eye.y, look.z - eye.z};
+  if (Vec3Dot(&gap, &gap) < 0.01f) eye.z -= 500.0f;
+  if (up.x == 0.0f && up.y == 0.0f && up.z == 0.0f) {
+    c->view.up[1] = 1.0f;
+    up.y = 1.0f;
+  }
+  MtxLookAt(out, &eye, &look, &up);
+}
+
+void CameraApplyToRenderer(uint64_t* camera, int mode) {
+  if (camera == nullptr) return;
+  CameraRecord* c = Find(*camera);
+  if (c == nullptr) return;
+  if (GetThreadKind() == 1) {
+    Guard g(c);
+    Evaluate(c, 0.0f);
+  }
   Matrix4 view, projection;
-  if (CameraGetViewMatrix(camera, &view) && CameraGetProjection(camera, &projection, true)) {
-    RenderSystem& rs = RenderSystem::Get();
-    rs.SetViewMatrix(view);
-    rs.SetProjectionMatrix(projection);
+  CameraGetViewMatrix(*camera, &view);
+  CameraGetProjection(*camera, &projection);
+  if (gShake[0].Running() && !c->screen && ShakesAllowed()) {
+    float offset[2];
+    ShakeOffset(0, offset);
+    float w = 0.0f, h = 0.0f;
+    RenderSize(&w, &h);
+    if (gShake[0].callback) {
+      projection.m[2][0] += offset[0];
+      projection.m[2][1] += offset[1];
+    } else {
+      projection.m[2][0] += offset[0] * 0.5f / w;
+      projection.m[2][1] += offset[1] * 0.5f / h;
+    }
   }
-  for (ShakeSlot& s : gShakes) {
-    if (!s.callback) continue;
-    s.left -= kFrame;
-    if (s.left <= 0.0f) s = ShakeSlot{};
-  }
-  if (!gFadeStarting && gFadeLeft > 0.0f) gFadeLeft = std::fmax(0.0f, gFadeLeft - kFrame);
-  gFadeStarting = false;
+  // Both modes reach the scene record: the device's own matrices are the
+  // scene renderer's here.
+  (void)mode;
+  RenderSystem::Get().SetProjectionMatrix(projection);
+  RenderSystem::Get().SetViewMatrix(view);
+  gApplied = *camera;
 }
 
-void ResetNamedCameras() {
-  for (Record& r : gRecords) r = Record{};
-  ResetCameraSlots(-1);
-  gFadeStarting = false;
-  gFadeLeft = 0.0f;
+bool CameraProjectPoint(uint64_t camera, Vec3* out, const Vec3& point) {
+  if (out == nullptr || !CameraIsValid(camera)) return false;
+  Matrix4 view, projection, both;
+  CameraGetViewMatrix(camera, &view);
+  CameraGetProjection(camera, &projection);
+  MtxMultiply(&both, &view, &projection);
+  Vec4 p;
+  Vec3TransformToVec4(&p, &point, &both);
+  float w = 0.0f, h = 0.0f;
+  RenderSize(&w, &h);  // at every call: the render size may change
+  const float hw = w * 0.5f, hh = h * 0.5f;
+  if (p.w == 0.0f) return false;
+  *out = Vec3{hw * p.x / p.w + hw, hh - hh * p.y / p.w, p.z};
+  return true;
 }
 
-}  // namespace gfx::render
+bool CameraUnprojectPoint(uint64_t camera, Vec3* out, const Vec3& screen) {
+  if (out == nullptr || !CameraIsValid(camera)) return false;
+  Matrix4 view, projection, both, inverse;
+  CameraGetViewMatrix(camera, &view);
+  CameraGetProjection(camera, &projection);
+  MtxMultiply(&both, &view, &projection);
+  if (MtxInverse(&inverse, &both) == nullptr) return false;
+  float w = 0.0f, h = 0.0f;
+  RenderSize(&w, &h);
+  const float hw = w * 0.5f, hh = h * 0.5f;
+  const Vec3 ndc{(screen.x - hw) / hw, -(screen.y - hh) / hh, screen.z};
+  Vec4 p;
+  Vec3TransformToVec4(&p, &ndc, &inverse);
+  if (p.w == 0.0f) return false;
+  *out = Vec3{p.x / p.w, p.y / p.w, p.z / p.w};
+  return true;
+}
+
+void SetCameraRenderSizeOverride(float width, float height) {
+  gRenderOverride[0] = width;
+  gRenderOverride[1] = height;
+}
+
+void RegisterCameraShakeCallback(int32_t slot, const float* values, float seconds, CameraShakeCallback callback,
+                                 void* user) {
+  if (slot < 0 || slot > 1) return;
+  ShakeSlot& s = gShake[slot];
+  s.elapsed = 0.0f;
+  s.duration = seconds;
+  for (int i = 0; i < 3; ++i) s.values[i] = values ? values[i] : 0.0f;
+  s.callback = callback;
+  s.user = user;
+}
+void StartCameraShake(int32_t slot, const float* values, float seconds) {
+  RegisterCameraShakeCallback(slot, values, seconds, nullptr, nullptr);
+}
+void ResetCameraSlots(int32_t slot) {
+  for (int i = 0; i < 2; ++i)
+    if (slot == -1 || slot == i) gShake[i] = ShakeSlot{};
+}
+bool IsCameraShaking(uint64_t) { return gShake[0].Running() || gShake[1].Running(); }
+float CameraGetShake(uint64_t) {
+  float left = 0.0f;
+  for (const ShakeSlot& s : gShake)
+    if (s.Running()) left = std::fmax(left, s.duration - s.elapsed);
+  return left;
+}
+
+bool StartScreenCrossfade(float seconds) {
+  if (!(seconds > 1.0f / 15.0f)) return false;
+  gCross = Crossfade{0.0f, seconds, gStamp};
+  return true;
+}
+void StopScreenCrossfade() { gCross = Crossfade{}; }
+bool IsScreenCrossfadeRunning() { return gCross.duration > gCross.elapsed; }
+bool IsScreenCrossfadeStarting() { return IsScreenCrossfadeRunning() && gCross.stamp == gStamp; }

@@ -1,80 +1,108 @@
-// Named cameras: a small pool of reference-counted camera records found by
-// name. Whoever drives a camera writes its eye, look-at point, roll, field
-// of view and clip distances; applying a camera turns them into the
-// renderer's left-handed view and projection, shifted on screen by the
-// registered shake callbacks. Also the screen cross-fade request that a
-// camera cut starts (its first frame is known so that writers can skip it).
-// Everything here runs on the work thread.
+// Cameras: every camera of the game is a named, reference-counted record in
+// a pool of 116, addressed by a 64-bit handle and evaluated each frame by
+// "TaskWorkCamera". This is the interface the game calls: find, acquire and
+// release cameras by name, set their settings, blend between them, build
+// their view and projection matrices, hand them to the renderer and project
+// points; also the two camera shake slots and the screen cross-fade. The
+// field's cameras and the battle's "BtlMainCamera" live here alike.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 
 #include "engine/math.h"
 
-namespace gfx::render {
+constexpr int kCameraCount = 116;
 
-using CameraHandle = uint64_t;
-
-constexpr int kNamedCameras = 16;
-// Name bytes of a record, the terminating zero included.
-constexpr int kCameraNameSize = 32;
-
-// A camera's parameter block: eye, look-at point and up vector (four floats
-// each), then the field of view (radians) and the clip distances.
-struct CameraData {
-  Vec4 eye;
-  Vec4 target;
-  Vec4 up;
-  float fov;
-  float nearClip;
-  float farClip;
-  float aspect;
+// The settings and view blocks: eye, look point and up (each padded to four
+// floats), then field of view (radians), near and far.
+struct CameraView {
+  float eye[4] = {0, 0, -10, 0};
+  float look[4] = {};
+  float up[4] = {0, 1, 0, 0};
+  float fov = 0.7853982f;
+  float nearZ = 1.0f;
+  float farZ = 10000.0f;
+  float pad = 0.0f;
 };
 
-// The camera of that name, created when missing, with one more reference;
-// 0 for a null or empty name, one that does not fit the record's name field,
-// or a full pool.
-CameraHandle AcquireCamera(const char* name);
-// Drops one reference of a held camera; the record is freed at the last.
-// A handle that is stale or not held changes nothing.
-void ReleaseCamera(CameraHandle camera);
-bool CameraIsValid(CameraHandle camera);
-int32_t CameraGetReferences(CameraHandle camera);
-// Null for an invalid handle.
-CameraData* CameraGetData(CameraHandle camera);
-// The angle block: roll first, then two words kept for the owner.
-float* CameraGetAngles(CameraHandle camera);
-void CameraSetLookSetting(CameraHandle camera, const Vec3& point);
-void CameraSetEyeSetting(CameraHandle camera, const Vec3& point);
-// MtxLookAt from eye to look-at point with the up vector turned by the
-// roll; MtxPerspectiveFov of field of view, aspect and clips, plus the
-// shake offset (in projected units) when asked. An invalid handle gives the
-// identity and false.
-bool CameraGetViewMatrix(CameraHandle camera, Matrix4* out);
-bool CameraGetProjection(CameraHandle camera, Matrix4* out, bool withShake);
+// The camera the field shows (0 for none) and the one last handed to the
+// renderer.
+extern uint64_t gCurrentFieldCamera;
+uint64_t GetAppliedCamera();
 
-// A callback that gives the screen offset of a shake; kept for `seconds`
-// of applied frames after its registration (registering again renews it).
-using CameraShakeCallback = void (*)(void* user, Vec2* offset);
-constexpr int kCameraShakeSlots = 4;
-void RegisterCameraShakeCallback(int slot, CameraShakeCallback callback, float seconds, void* user);
-bool IsCameraShakeRegistered(int slot);
-// Clears the slot's shake callback (every slot for -1).
-void ResetCameraSlots(int slot);
-// The summed offset of the registered callbacks.
-Vec2 GetCameraShakeOffset();
+void CameraPoolInit();
+// Resets the pool and starts "TaskWorkCamera" (queue 1, priority 20).
+void StartCameraPoolTask();
+// One frame of the named cameras (the task's body).
+void CameraPoolFrame(float dt);
 
-// Captures the current picture and fades it out over `seconds`; the frame
-// it starts on is "starting" until the next ApplyNamedCamera.
-void StartScreenCrossfade(float seconds);
+uint64_t FindCamera(uint64_t* out, const char* name);
+bool CameraIsValid(uint64_t camera);
+// An existing camera of that name gains a reference, else a new one starts
+// with count 1; both are named and reset. False (handle 0) with the pool full
+// or for a null name or one of 64 bytes or more.
+bool AcquireCamera(uint64_t* out, const char* name);
+// Lowers the count; at 0 frees the camera and zeroes the caller's handle.
+void ReleaseCamera(uint64_t* camera);
+int32_t CameraGetRefCount(uint64_t camera);
+void CameraSetNameAndReset(uint64_t camera, const char* name);
+bool CloneCamera(uint64_t* out, uint64_t source, const char* name);
+bool CopyCameraSettings(uint64_t destination, uint64_t source);
+void CameraSetName(uint64_t camera, const char* name);
+const char* CameraGetName(uint64_t camera);
+
+// Settings.
+void CameraSetView(uint64_t camera, const Vec3& eye, const Vec3& look, float fovRadians, float nearZ, float farZ);
+// The roll (radians) turns the up vector about the line of sight.
+void CameraSetRoll(uint64_t camera, float radians);
+void CameraSetDefaultBlendTime(uint64_t camera, float seconds);
+void CameraSetKind(uint64_t camera, int32_t kind);
+int32_t CameraGetKind(uint64_t camera);
+// Transition entry i (0-3): starting a blend from the named camera takes its
+// time and cross-fades the screen.
+void CameraSetTransition(uint64_t camera, int32_t i, const char* name, float seconds);
+void CameraSetScreen(uint64_t camera, bool on, float width, float height);
+void CameraSetFlag(uint64_t camera, int32_t i, uint8_t value);
+uint8_t CameraGetFlag(uint64_t camera, int32_t i);
+// The settings block as floats (eye, look and up, four floats each), or null.
+const float* CameraGetData(uint64_t camera);
+bool CameraGetViewBlock(uint64_t camera, CameraView* out);
+
+// Blends.
+void CameraStartBlend(uint64_t* camera, uint64_t other, float seconds);
+void CameraStopBlend(uint64_t camera);
+bool IsCameraBlending(uint64_t camera);
+float CameraGetBlendTime(uint64_t camera, float* elapsed, float* duration);
+const char* CameraGetBlendSourceName(uint64_t camera);
+bool IsFieldCameraBlendRunning();
+bool IsCameraBlendStarting();
+bool IsCameraBlendRunning();
+
+// Evaluation and output.
+void CameraUpdate(uint64_t camera, float dt);
+bool CameraIsPointAhead(uint64_t camera, const Vec3& point, float margin);
+void CameraGetBasis(uint64_t camera, Vec3* right, Vec3* up, Vec3* forward);
+void CameraGetProjection(uint64_t camera, Matrix4* out);
+void CameraGetViewMatrix(uint64_t camera, Matrix4* out);
+// mode 1: to the scene renderer; 0: to the device.
+void CameraApplyToRenderer(uint64_t* camera, int mode);
+// Screen point of a world point; the render size is read at every call.
+bool CameraProjectPoint(uint64_t camera, Vec3* out, const Vec3& point);
+bool CameraUnprojectPoint(uint64_t camera, Vec3* out, const Vec3& screen);
+// The render size the projections use (tests set one; 0 reads the device).
+void SetCameraRenderSizeOverride(float width, float height);
+
+// Shake slots: 0 the screen shake (quake), 1 the 3D shake (quake3d).
+using CameraShakeCallback = void (*)(float* offset, int32_t slot, float elapsed, void* user);
+void RegisterCameraShakeCallback(int32_t slot, const float* values, float seconds, CameraShakeCallback callback,
+                                 void* user);
+void StartCameraShake(int32_t slot, const float* values, float seconds);
+void ResetCameraSlots(int32_t slot);
+bool IsCameraShaking(uint64_t camera);
+float CameraGetShake(uint64_t camera);
+
+// The captured-screen cross-fade (ignored at 1/15 s or less).
+bool StartScreenCrossfade(float seconds);
+void StopScreenCrossfade();
+bool IsScreenCrossfadeRunning();
 bool IsScreenCrossfadeStarting();
-float GetScreenCrossfadeLeft();
-
-// The per-frame step of the named cameras: the camera's view and projection
-// (with shake) become the renderer's; the shake callbacks age by one frame
-// and the cross-fade's first frame ends. An invalid camera only ages.
-void ApplyNamedCamera(CameraHandle camera);
-
-// Drops every record and request (tests, shutdown).
-void ResetNamedCameras();
-
-}  // namespace gfx::render
