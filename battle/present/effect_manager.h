@@ -1,0 +1,224 @@
+// The battle effect manager: one battle task owning every battle effect. It
+// hands out 64-bit effect handles (slot in the low half, the battle frame of
+// creation in the high half) over 512 effect slots and 64 group slots,
+// creates effect and group tasks under its parent nodes, and counts each
+// ordered effect's reference to its row's data, which it keeps in two
+// caches (packed files as read, and expanded copies) fed by read requests.
+#pragma once
+#include <cstdint>
+#include <vector>
+
+#include "base/bytes.h"
+#include "battle/core/task.h"
+#include "battle/present/effect_buffer.h"
+
+namespace BTL {
+
+class CBtlEffectTask;
+class CBtlEffectGroupTask;
+
+// What the manager asks of the battle: the effect table, resident data, the
+// frame counter and file loads. The default answers from the battle's own
+// tables; tests and fuzzing give their own.
+class EffectEnv {
+ public:
+  virtual ~EffectEnv();
+  // The battle frame counter (the serial of new handles).
+  virtual int32_t GetFrame() const;
+  // The largest effect table row (rows 0 .. count are indexed).
+  virtual uint32_t GetRowCount() const;
+  virtual bool HasRow(int32_t row) const;
+  virtual bool IsResident(int32_t row) const;
+  virtual uint32_t GetMagicKind(int32_t row) const;
+  // The resident (packed) data of a row; empty when there is none.
+  virtual base::ByteView FindResident(int32_t row) const;
+  // A load of the row's effect file; null when none can be made.
+  virtual CDataObj* MakeLoad(uint32_t row);
+  virtual bool IsLoadFinished(const CDataObj* load);
+  // The data and size of a finished load (nothing for a failed one).
+  virtual base::ByteView GetLoadData(const CDataObj* load);
+  virtual void Log(const char* line);
+};
+
+class CBtlEffectManagerTask : public CTask {
+ public:
+  static constexpr uint32_t kEffectSlots = 512;
+  static constexpr uint32_t kGroupSlots = 64;
+  static constexpr uint32_t kRequests = 32;
+  static constexpr uint32_t kBlownMax = 8;
+
+  // Under the parent (null: a detached task for tests); the manager keeps
+  // the environment (the default one when null) and becomes the singleton.
+  CBtlEffectManagerTask(CTask* parent, EffectEnv* env);
+  ~CBtlEffectManagerTask() override;
+
+  // Ordering and lookup. Order refusals (a row outside the table, every slot
+  // in use) give handle 0 and change nothing.
+  uint64_t OrderEffect(int32_t row, int32_t kind, int32_t owner);
+  uint64_t OrderEffectEvent(int32_t row, int32_t owner);
+  uint64_t CreateEffectGroup(int32_t owner, uint32_t effectCapacity, uint32_t bootCapacity);
+  CBtlEffectTask* GetEffectTask(uint64_t handle) const;
+  CBtlEffectTask* GetEffectTaskBySlot(uint32_t slot) const;
+  CBtlEffectGroupTask* GetEffectGroup(uint64_t handle) const;
+  uint32_t GetEffectCount() const { return uint32_t(active_.size()); }
+  CBtlEffectTask* GetEffectByIndex(uint32_t i) const;
+  uint32_t GetGroupCount() const { return uint32_t(activeGroups_.size()); }
+  CBtlEffectGroupTask* GetGroupByIndex(uint32_t i) const;
+  bool IsEffectDataReady(int32_t row) const;
+
+  // Services of the effect tasks.
+  void FreeEffectSlot(uint32_t slot);
+  void FreeGroupSlot(uint32_t slot);
+  void AddMagicEffect(uint32_t slot);
+  void RemoveMagicEffect(uint32_t slot);
+  void* GetExpandedEffectData(int32_t row);
+  base::ByteView GetPackedEffectData(int32_t row) const;
+  void ReleaseEffectData(int32_t row);
+  void AddArrowUsers(int32_t n) { arrowUsers_ += n; }
+  void AddSpearUsers(int32_t n) { spearUsers_ += n; }
+  int32_t GetArrowUsers() const { return arrowUsers_; }
+  int32_t GetSpearUsers() const { return spearUsers_; }
+
+  // Bulk operations.
+  void SetAllEffectPause(bool on);
+  void StopAll(bool immediate);
+  void DestroyAllEffect(bool immediate, bool keepSystem);
+  uint32_t EndMagicArts(int32_t unit);
+  void SetEffectOrderMystic(bool on) { mystic_ = on ? 1 : 0; }
+  void ClearEffectRbm() { rbm_.FreeAllIdle(); }
+  void ClearEffectEbm() { ebm_.FreeAllIdle(); }
+  bool IsAttackMagic() const { return attackMagic_ != 0; }
+  uint32_t GetMagicEffectCount() const { return uint32_t(magic_.size()); }
+  CBtlEffectTask* GetMagicEffect(uint32_t i) const;
+  void AddBlownUnit(int32_t unit);
+  void RemoveBlownUnit(int32_t unit);
+  bool IsBlownUnit(int32_t unit) const;
+  float GetSoundScale() const { return soundScale_; }
+
+  // The per-frame work of "CBtlEffectManagerTask::EffectUpdate" and
+  // "CBtlEffectManagerTask::PostEffectUpdate".
+  void EffectUpdate();
+  void PostEffectUpdate();
+
+  CTask* GetEffectParent(uint32_t i) const { return i < 3 ? effectParents_[i] : nullptr; }
+  CTask* GetGroupParent(uint32_t i) const { return i < 3 ? groupParents_[i] : nullptr; }
+  CBtlEffectBufferManager& Rbm() { return rbm_; }
+  CBtlEffectBufferManager& Ebm() { return ebm_; }
+  CBtlEffectRRManager& Requests() { return rr_; }
+  int32_t GetResidentCount(int32_t row) const;
+  EffectEnv* GetEnv() const { return env_; }
+  // Every slot free and no reference held anywhere (the end-of-battle check).
+  bool IsAllReleased() const;
+
+ private:
+  uint64_t CreateEffect(uint32_t parent, int32_t row, int32_t kind, int32_t owner);
+  bool StoreLoad(CBtlEffectRR* r);
+  static void OnIssue(CBtlEffectRR* r, void* user);
+  static void OnComplete(CBtlEffectRR* r, void* user);
+  static CDataObj* Load(uint32_t row, void* user);
+  static bool Finished(const CDataObj* load, void* user);
+  bool ValidRow(int32_t row) const { return row >= 0 && uint32_t(row) <= rowCount_; }
+
+  struct Slot {
+    uint32_t serial = 0;
+    CBtlEffectTask* task = nullptr;
+  };
+  struct GroupSlot {
+    uint32_t serial = 0;
+    CBtlEffectGroupTask* group = nullptr;
+  };
+
+  EffectEnv* env_ = nullptr;
+  bool ownEnv_ = false;
+  uint32_t rowCount_ = 0;
+  uint32_t mystic_ = 0;
+  int32_t attackMagic_ = 0;
+  float soundScale_ = 1.0f;
+  int32_t arrowUsers_ = 0;
+  int32_t spearUsers_ = 0;
+  CBtlEffectRRManager rr_;
+  CBtlEffectBufferManager rbm_;
+  CBtlEffectBufferManager ebm_;
+  CTask* effectParents_[3] = {};
+  CTask* groupParents_[3] = {};
+  std::vector<int32_t> resident_;
+  Slot slots_[kEffectSlots];
+  std::vector<uint32_t> active_;
+  std::vector<uint32_t> free_;
+  GroupSlot groups_[kGroupSlots];
+  std::vector<uint32_t> activeGroups_;
+  std::vector<uint32_t> freeGroups_;
+  std::vector<uint32_t> magic_;
+  std::vector<int32_t> blown_;
+  std::vector<uint32_t> droppedRows_;  // oversized loads, named once
+};
+
+CBtlEffectManagerTask* GetEffectManager();
+
+// One battle effect as far as its data and slot go: it holds its row's data
+// reference from its order until it is placed or destroyed and frees its
+// slot when deleted.
+class CBtlEffectTask : public CTask {
+ public:
+  enum : uint32_t {
+    kHoldsData = 1u << 0,
+    kPlaced = 1u << 2,
+    kPauseAll = 1u << 3,
+    kPauseBattle = 1u << 4,
+    kFrozenEnding = 1u << 5,
+    kEnding = 1u << 10,
+    kProtected = 1u << 12,
+    kGroupMember = 1u << 18,
+    kLandingLinked = 1u << 19,
+    kBlowLinked = 1u << 20,
+    kInMagicList = 1u << 27,
+  };
+
+  CBtlEffectTask(CTask* parent, CBtlEffectManagerTask* manager, uint32_t slot, int32_t row, int32_t kind,
+                 int32_t owner);
+  ~CBtlEffectTask() override;
+
+  bool IsReady() const;
+  // Releases the data reference (the effect no longer needs it).
+  void ReleaseDataReference();
+  void Destroy(bool immediate, bool protectionTest);
+  void SetPauseBit(bool on);
+
+  uint32_t GetSlot() const { return slot_; }
+  int32_t GetRow() const { return row_; }
+  int32_t GetKind() const { return kind_; }
+  int32_t GetOwnerId() const { return owner_; }
+  uint32_t GetEffectFlags() const { return effectFlags_; }
+  void SetEffectFlags(uint32_t mask, bool on) { effectFlags_ = on ? effectFlags_ | mask : effectFlags_ & ~mask; }
+  uint32_t GetFrame() const { return frame_; }
+
+ private:
+  CBtlEffectManagerTask* manager_;
+  uint32_t slot_;
+  int32_t row_;
+  int32_t kind_;
+  int32_t owner_;
+  uint32_t effectFlags_ = 0;
+  uint32_t frame_ = 0;
+};
+
+// An effect group's slot and owner (its commands come later).
+class CBtlEffectGroupTask : public CTask {
+ public:
+  CBtlEffectGroupTask(CTask* parent, CBtlEffectManagerTask* manager, uint32_t slot, int32_t owner,
+                      uint32_t effectCapacity, uint32_t bootCapacity);
+  ~CBtlEffectGroupTask() override;
+  void Destroy(bool keepTest);
+  void SetPauseBit(bool on) { paused_ = on; }
+  bool IsPaused() const { return paused_; }
+  uint32_t GetSlot() const { return slot_; }
+  int32_t GetOwnerId() const { return owner_; }
+
+ private:
+  CBtlEffectManagerTask* manager_;
+  uint32_t slot_;
+  int32_t owner_;
+  bool paused_ = false;
+};
+
+}  // namespace BTL
