@@ -136,8 +136,10 @@ uint64_t CBtlEffectManagerTask::CreateEffect(uint32_t parent, int32_t row, int32
       rr_.Request(uint32_t(row), 0);
     }
   }
-  if (kind == 1 || kind == 5) arrowUsers_ += 1;
-  if (kind == 6) spearUsers_ += 1;
+  // Only gadget effects without a row use the weapon's data, and only they
+  // give the count back when placed or destroyed.
+  if (row == 0 && (kind == 1 || kind == 5)) arrowUsers_ += 1;
+  if (row == 0 && kind == 6) spearUsers_ += 1;
   return uint64_t(serial) << 32 | slot;
 }
 

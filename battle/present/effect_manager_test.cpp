@@ -263,3 +263,22 @@ TEST_F(EffectManager, MagicBlownAndBulkOperations) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(EffectManager, OnlyRowlessGadgetEffectsCountAsWeaponUsers) {
+  struct Case {
+    int32_t row, kind, arrows, spears;
+  };
+  for (const Case& c : {Case{0, 1, 1, 0}, Case{0, 5, 1, 0}, Case{0, 6, 0, 1}, Case{0, 0, 0, 0}, Case{12, 1, 0, 0},
+                        Case{12, 5, 0, 0}, Case{12, 6, 0, 0}}) {
+    const uint64_t h = m->OrderEffect(c.row, c.kind, 1);
+    EXPECT_EQ(m->GetArrowUsers(), c.arrows) << c.row << " kind " << c.kind;
+    EXPECT_EQ(m->GetSpearUsers(), c.spears) << c.row << " kind " << c.kind;
+    m->GetEffectTask(h)->Destroy(false, false);
+    Reap();
+    EXPECT_TRUE(m->IsAllReleased()) << c.row << " kind " << c.kind;
+  }
+}
+
+}  // namespace
