@@ -15,6 +15,7 @@
 
 #include "battle/core/data_server.h"
 #include "battle/present/effect_manager.h"
+#include "battle/present/effect_task.h"
 #include "fuzz/fuzz_check.h"
 #include "fuzz/fuzz_input.h"
 

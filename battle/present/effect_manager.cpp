@@ -8,6 +8,7 @@
 #include "battle/core/fsm/heap.h"
 #include "battle/core/main_state.h"
 #include "battle/core/tables/column_tables.h"
+#include "battle/present/effect_task.h"
 #include "engine/log.h"
 #include "engine/packed.h"
 #include "gfx/model/chara_pack.h"
@@ -74,6 +75,18 @@ base::ByteView EffectEnv::GetLoadData(const CDataObj* load) {
 }
 
 void EffectEnv::Log(const char* line) { LogPrintf("%s\n", line); }
+
+const float* EffectEnv::GetColourPattern(int32_t row, int32_t pattern) const {
+  CKz5BtlFileEF* t = CKz5BtlFileEF::GetInstance();
+  return t ? t->GetVectorList(row, pattern) : nullptr;
+}
+
+bool EffectEnv::HasMagicCamera(int32_t row) const {
+  CKz5BtlFileEF* t = CKz5BtlFileEF::GetInstance();
+  return t && t->GetFlag4(row);
+}
+
+EffectObjectPort::~EffectObjectPort() = default;
 
 // --- the manager -------------------------------------------------------------
 
@@ -344,7 +357,11 @@ bool CBtlEffectManagerTask::IsBlownUnit(int32_t unit) const {
 
 // --- per frame -----------------------------------------------------------
 
-void CBtlEffectManagerTask::EffectUpdate() {}
+void CBtlEffectManagerTask::EffectUpdate() {
+  std::vector<uint32_t> effects = active_;
+  for (uint32_t slot : effects)
+    if (CBtlEffectTask* t = slots_[slot].task) t->FrameUpdate();
+}
 
 bool CBtlEffectManagerTask::StoreLoad(CBtlEffectRR* r) {
   if (r->load == nullptr) return false;
@@ -375,6 +392,9 @@ void CBtlEffectManagerTask::PostEffectUpdate() {
   rr_.Update();
   rbm_.Tick();
   ebm_.Tick();
+  std::vector<uint32_t> effects = active_;
+  for (uint32_t slot : effects)
+    if (CBtlEffectTask* t = slots_[slot].task) t->PostUpdate();
 }
 
 void CBtlEffectManagerTask::OnIssue(CBtlEffectRR* r, void* user) {
@@ -402,59 +422,6 @@ bool CBtlEffectManagerTask::IsAllReleased() const {
   for (int32_t n : resident_)
     if (n != 0) return false;
   return arrowUsers_ == 0 && spearUsers_ == 0;
-}
-
-// --- effect tasks ------------------------------------------------------------
-
-CBtlEffectTask::CBtlEffectTask(CTask* parent, CBtlEffectManagerTask* manager, uint32_t slot, int32_t row, int32_t kind,
-                               int32_t owner)
-    : CTask(parent), manager_(manager), slot_(slot), row_(row), kind_(kind), owner_(owner) {
-  if (row != 0 || kind == 1 || kind == 5 || kind == 6) effectFlags_ |= kHoldsData;
-}
-
-CBtlEffectTask::~CBtlEffectTask() {
-  ReleaseDataReference();
-  if ((effectFlags_ & kInMagicList) && manager_) manager_->RemoveMagicEffect(slot_);
-  if (manager_) manager_->FreeEffectSlot(slot_);
-}
-
-bool CBtlEffectTask::IsReady() const {
-  if (row_ == 0) return true;
-  return (effectFlags_ & kHoldsData) && manager_ && manager_->IsEffectDataReady(row_);
-}
-
-void CBtlEffectTask::ReleaseDataReference() {
-  if (!(effectFlags_ & kHoldsData) || manager_ == nullptr) return;
-  if (row_ != 0)
-    manager_->ReleaseEffectData(row_);
-  else if (kind_ == 1 || kind_ == 5)
-    manager_->AddArrowUsers(-1);
-  else if (kind_ == 6)
-    manager_->AddSpearUsers(-1);
-  effectFlags_ &= ~kHoldsData;
-}
-
-void CBtlEffectTask::Destroy(bool immediate, bool protectionTest) {
-  if (immediate) {
-    ReleaseDataReference();
-    AddFlags(kDead);
-    effectFlags_ |= kEnding;
-    return;
-  }
-  if (effectFlags_ & kEnding) return;
-  if (protectionTest &&
-      (((effectFlags_ & kProtected) && (effectFlags_ & (kPlaced | kGroupMember | kLandingLinked | kBlowLinked))) ||
-       kind_ == 4))
-    return;
-  if (!(effectFlags_ & kPlaced)) {
-    ReleaseDataReference();
-    AddFlags(kDead);
-  }
-  effectFlags_ |= kEnding;
-}
-
-void CBtlEffectTask::SetPauseBit(bool on) {
-  if (effectFlags_ & kPlaced) SetEffectFlags(kPauseAll, on);
 }
 
 // --- groups ------------------------------------------------------------------

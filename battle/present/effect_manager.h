@@ -11,6 +11,7 @@
 #include "base/bytes.h"
 #include "battle/core/task.h"
 #include "battle/present/effect_buffer.h"
+#include "engine/math.h"
 
 namespace BTL {
 
@@ -38,6 +39,38 @@ class EffectEnv {
   // The data and size of a finished load (nothing for a failed one).
   virtual base::ByteView GetLoadData(const CDataObj* load);
   virtual void Log(const char* line);
+  // Colour pattern i of a row (three floats, 0-255), the base vector for -1;
+  // null when the row has none.
+  virtual const float* GetColourPattern(int32_t row, int32_t pattern) const;
+  // The row's magic-camera column.
+  virtual bool HasMagicCamera(int32_t row) const;
+};
+
+// What an effect object is built with.
+struct EffectObjectParams {
+  Matrix4 world{};
+  float colour[4] = {1.0f, 1.0f, 1.0f, 1.0f};
+  uint32_t flags = 0;  // 0x20 hidden, 4 gadget
+  uint32_t slot = 0;
+  float userFactor = 0.0f;
+};
+
+// The effect objects that placed effects build and drive (installed by the
+// game; without one nothing is built and placements fail).
+class EffectObjectPort {
+ public:
+  static constexpr uint32_t kReleasing = 0x100;
+  static constexpr uint32_t kPause = 0x4000;
+  static constexpr uint32_t kTimeStop = 0x200000;
+
+  virtual ~EffectObjectPort();
+  // 0 when the data is no effect pack.
+  virtual uint64_t Create(const void* data, size_t size, const EffectObjectParams& params) = 0;
+  virtual bool IsAlive(uint64_t handle) const = 0;
+  virtual void Release(uint64_t handle, bool releasing) = 0;
+  virtual void SetColour(uint64_t handle, const float rgba[4]) = 0;
+  virtual void SetFlag(uint64_t handle, uint32_t flag, bool on) = 0;
+  virtual void SetScriptFlag(uint64_t handle, bool on) = 0;
 };
 
 class CBtlEffectManagerTask : public CTask {
@@ -107,6 +140,8 @@ class CBtlEffectManagerTask : public CTask {
   CBtlEffectRRManager& Requests() { return rr_; }
   int32_t GetResidentCount(int32_t row) const;
   EffectEnv* GetEnv() const { return env_; }
+  void SetObjectPort(EffectObjectPort* port) { objects_ = port; }
+  EffectObjectPort* GetObjectPort() const { return objects_; }
   // Every slot free and no reference held anywhere (the end-of-battle check).
   bool IsAllReleased() const;
 
@@ -129,6 +164,7 @@ class CBtlEffectManagerTask : public CTask {
   };
 
   EffectEnv* env_ = nullptr;
+  EffectObjectPort* objects_ = nullptr;
   bool ownEnv_ = false;
   uint32_t rowCount_ = 0;
   uint32_t mystic_ = 0;
@@ -154,53 +190,6 @@ class CBtlEffectManagerTask : public CTask {
 };
 
 CBtlEffectManagerTask* GetEffectManager();
-
-// One battle effect as far as its data and slot go: it holds its row's data
-// reference from its order until it is placed or destroyed and frees its
-// slot when deleted.
-class CBtlEffectTask : public CTask {
- public:
-  enum : uint32_t {
-    kHoldsData = 1u << 0,
-    kPlaced = 1u << 2,
-    kPauseAll = 1u << 3,
-    kPauseBattle = 1u << 4,
-    kFrozenEnding = 1u << 5,
-    kEnding = 1u << 10,
-    kProtected = 1u << 12,
-    kGroupMember = 1u << 18,
-    kLandingLinked = 1u << 19,
-    kBlowLinked = 1u << 20,
-    kInMagicList = 1u << 27,
-  };
-
-  CBtlEffectTask(CTask* parent, CBtlEffectManagerTask* manager, uint32_t slot, int32_t row, int32_t kind,
-                 int32_t owner);
-  ~CBtlEffectTask() override;
-
-  bool IsReady() const;
-  // Releases the data reference (the effect no longer needs it).
-  void ReleaseDataReference();
-  void Destroy(bool immediate, bool protectionTest);
-  void SetPauseBit(bool on);
-
-  uint32_t GetSlot() const { return slot_; }
-  int32_t GetRow() const { return row_; }
-  int32_t GetKind() const { return kind_; }
-  int32_t GetOwnerId() const { return owner_; }
-  uint32_t GetEffectFlags() const { return effectFlags_; }
-  void SetEffectFlags(uint32_t mask, bool on) { effectFlags_ = on ? effectFlags_ | mask : effectFlags_ & ~mask; }
-  uint32_t GetFrame() const { return frame_; }
-
- private:
-  CBtlEffectManagerTask* manager_;
-  uint32_t slot_;
-  int32_t row_;
-  int32_t kind_;
-  int32_t owner_;
-  uint32_t effectFlags_ = 0;
-  uint32_t frame_ = 0;
-};
 
 // An effect group's slot and owner (its commands come later).
 class CBtlEffectGroupTask : public CTask {

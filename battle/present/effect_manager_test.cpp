@@ -4,6 +4,7 @@
 // at 16 references, loads stored, dropped when oversized, and everything
 // given back at the end.
 #include "battle/present/effect_manager.h"
+#include "battle/present/effect_task.h"
 
 #include <gtest/gtest.h>
 
