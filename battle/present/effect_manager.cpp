@@ -87,6 +87,7 @@ bool EffectEnv::HasMagicCamera(int32_t row) const {
 }
 
 EffectObjectPort::~EffectObjectPort() = default;
+EffectUnitPort::~EffectUnitPort() = default;
 
 // --- the manager -------------------------------------------------------------
 

@@ -71,6 +71,21 @@ class EffectObjectPort {
   virtual void SetColour(uint64_t handle, const float rgba[4]) = 0;
   virtual void SetFlag(uint64_t handle, uint32_t flag, bool on) = 0;
   virtual void SetScriptFlag(uint64_t handle, bool on) = 0;
+  // The world matrix of the object's parameter block (written by moves);
+  // null when the object has none.
+  virtual Matrix4* GetMatrix(uint64_t handle) = 0;
+};
+
+// The units and the camera as effect moves see them (installed by the game;
+// without one, moves that need a unit or the camera do nothing).
+class EffectUnitPort {
+ public:
+  virtual ~EffectUnitPort();
+  // The point homing flies at: the position raised by half the bounds'
+  // height times the y scale (a quarter while in action state 20).
+  virtual bool GetAimPoint(int32_t unit, Vec3* out) const = 0;
+  virtual bool GetWorldMatrix(int32_t unit, Matrix4* out) const = 0;
+  virtual bool GetCamera(Vec3* rotation, Vec3* eye) const = 0;
 };
 
 class CBtlEffectManagerTask : public CTask {
@@ -142,6 +157,8 @@ class CBtlEffectManagerTask : public CTask {
   EffectEnv* GetEnv() const { return env_; }
   void SetObjectPort(EffectObjectPort* port) { objects_ = port; }
   EffectObjectPort* GetObjectPort() const { return objects_; }
+  void SetUnitPort(EffectUnitPort* port) { units_ = port; }
+  EffectUnitPort* GetUnitPort() const { return units_; }
   // Every slot free and no reference held anywhere (the end-of-battle check).
   bool IsAllReleased() const;
 
@@ -165,6 +182,7 @@ class CBtlEffectManagerTask : public CTask {
 
   EffectEnv* env_ = nullptr;
   EffectObjectPort* objects_ = nullptr;
+  EffectUnitPort* units_ = nullptr;
   bool ownEnv_ = false;
   uint32_t rowCount_ = 0;
   uint32_t mystic_ = 0;

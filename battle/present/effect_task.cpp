@@ -51,6 +51,18 @@ bool CBtlEffectTask::IsReady() const {
   return (effectFlags_ & kHoldsData) && manager_ && manager_->IsEffectDataReady(row_);
 }
 
+Matrix4* CBtlEffectTask::GetObjectMatrix() const { return IsObjectAlive() ? Port()->GetMatrix(object_) : nullptr; }
+
+CBtlEffectMoveTask* CBtlEffectTask::GetMoveTask() {
+  if (move_ == nullptr) move_ = new CBtlEffectMoveTask(this);
+  return move_;
+}
+
+void CBtlEffectTask::UpdatePost() {
+  if (move_ != nullptr && !move_->IsStarted() && !move_->IsDead())
+    if (Matrix4* m = GetObjectMatrix()) move_->Start(m);
+}
+
 bool CBtlEffectTask::IsObjectAlive() const {
   EffectObjectPort* port = Port();
   return object_ != 0 && port != nullptr && port->IsAlive(object_);
@@ -138,6 +150,7 @@ bool CBtlEffectTask::Place(const Matrix4* m, bool runScript, const EffectPlaceCo
   MtxIdentity(&w);
   ApplyGenerateCommands(&w, commands_, ctx, false, &params.userFactor);
   params.world = EffectPlacementMatrix(w, m);
+  if (move_ != nullptr && !move_->IsDead()) move_->Start(&params.world);
   if (hideMask_ != 0) params.flags |= 0x20;
   if (row_ != 0) {
     if (const float* v = manager_->GetEnv()->GetColourPattern(row_, colourPattern_)) {
@@ -168,6 +181,12 @@ void CBtlEffectTask::SetStateBit(bool on, uint32_t mask) {
   SetEffectFlags(mask, on);
   const bool paused = (effectFlags_ & (kPauseAll | kPauseBattle | kFrozenEnding)) != 0;
   if (IsObjectAlive()) Port()->SetFlag(object_, EffectObjectPort::kPause, paused);
+  if (move_ != nullptr) {
+    if (paused)
+      move_->AddFlags(kPauseKeepDrawing);
+    else
+      move_->ClearFlags(kPauseKeepDrawing);
+  }
 }
 
 void CBtlEffectTask::SetFadeOut(bool on) {
@@ -213,6 +232,7 @@ void CBtlEffectTask::Update() {
 }
 
 void CBtlEffectTask::FrameUpdate() {
+  if (move_ != nullptr && !move_->IsDead()) move_->Step();
   if (!IsObjectAlive()) return;
   float c[4];
   ComputeColour(c);
@@ -238,6 +258,10 @@ void CBtlEffectTask::Destroy(bool immediate, bool protectionTest) {
        kind_ == 4))
     return;
   if (effectFlags_ & kPlaced) {
+    if (move_ != nullptr && (move_->GetMode() & CBtlEffectMoveTask::kKilledByDestroy)) {
+      move_->AddFlags(kDead);
+      move_ = nullptr;
+    }
     int32_t mode = endMode_;
     if (mode == 4) {
       if (endFadeLength_ > 0) SetStateBit(true, kFrozenEnding);

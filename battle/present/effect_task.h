@@ -8,6 +8,7 @@
 
 #include "battle/core/task.h"
 #include "battle/present/effect_manager.h"
+#include "battle/present/effect_move.h"
 #include "battle/present/effect_place.h"
 
 namespace BTL {
@@ -51,6 +52,8 @@ class CBtlEffectTask : public CTask {
   void FrameUpdate();
   void PostUpdate();
   void Update() override;
+  // Phase-3 post: a move not yet started starts from the object's matrix.
+  void UpdatePost() override;
 
   void ReleaseDataReference();
   void SetPauseBit(bool on) { SetStateBit(on, kPauseAll); }
@@ -93,6 +96,16 @@ class CBtlEffectTask : public CTask {
   bool IsGenerated() const { return (effectFlags_ & kPlaced) != 0; }
   bool IsEnding() const { return (effectFlags_ & kEnding) != 0; }
   static float GetEffectHeightOffset() { return kEffectHeightOffset; }
+  CBtlEffectManagerTask* GetManager() const { return manager_; }
+  // The live object's world matrix; null without one.
+  Matrix4* GetObjectMatrix() const;
+  // The move task, created on first use.
+  CBtlEffectMoveTask* GetMoveTask();
+  CBtlEffectMoveTask* FindMoveTask() const { return move_; }
+  int32_t GetTargetId() const { return target_; }
+  void SetTarget(int32_t unit) { target_ = unit; }
+  // Billboards and camera ops: no view camera is known here yet.
+  EffectPlaceContext MakeViewContext() const { return {}; }
 
  private:
   void ReleaseObject(bool releasing);
@@ -125,6 +138,8 @@ class CBtlEffectTask : public CTask {
   int32_t endMode_ = 2;
   int32_t endFadeLength_ = 0;
   int32_t attackStatus_ = 0;
+  int32_t target_ = 0;
+  CBtlEffectMoveTask* move_ = nullptr;
   std::vector<EffectGenerateCommand> commands_;
   std::vector<Scheduled> schedule_;
 };

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <map>
 #include <vector>
@@ -75,9 +76,26 @@ struct Port : BTL::EffectObjectPort {
     objects[h].flags = on ? objects[h].flags | f : objects[h].flags & ~f;
   }
   void SetScriptFlag(uint64_t, bool) override {}
+  Matrix4* GetMatrix(uint64_t h) override { return objects.count(h) ? &objects[h].params.world : nullptr; }
+};
+
+struct Units : BTL::EffectUnitPort {
+  std::map<int32_t, Vec3> aims;
+  bool GetAimPoint(int32_t unit, Vec3* out) const override {
+    if (!aims.count(unit)) return false;
+    *out = aims.at(unit);
+    return true;
+  }
+  bool GetWorldMatrix(int32_t unit, Matrix4* out) const override {
+    if (!aims.count(unit)) return false;
+    MtxTranslation(out, aims.at(unit).x, aims.at(unit).y, aims.at(unit).z);
+    return true;
+  }
+  bool GetCamera(Vec3*, Vec3*) const override { return false; }
 };
 
 struct EffectTasks : ::testing::Test {
+  Units units;
   Env env;
   Port port;
   BTL::CBtlEffectManagerTask* m = nullptr;
@@ -88,6 +106,7 @@ struct EffectTasks : ::testing::Test {
     env.resident[12] = Stored(Pack("E_MAGIC"));
     m = new BTL::CBtlEffectManagerTask(nullptr, &env);
     m->SetObjectPort(&port);
+    m->SetUnitPort(&units);
   }
   void TearDown() override { delete m; }
   CBtlEffectTask* Placed(int32_t row) {
@@ -228,6 +247,122 @@ TEST_F(EffectTasks, ColourMultipliesBaseScriptTargetAndFade) {
   EXPECT_FLOAT_EQ(c[2], 1.0f);
   m->EffectUpdate();
   EXPECT_FLOAT_EQ(port.objects[t->GetObjectHandle()].colour[2], 1.0f);
+}
+
+using EffectMoves = EffectTasks;
+using BTL::CBtlEffectMoveTask;
+
+Vec3 Origin(const Matrix4& w) { return {w.m[3][0], w.m[3][1], w.m[3][2]}; }
+
+TEST_F(EffectMoves, LinearFlightStartsOnTheSecondUpdateAndCurvesDown) {
+  CBtlEffectTask* t = m->GetEffectTask(m->OrderEffect(10, 0, 1));
+  CBtlEffectMoveTask* mv = t->GetMoveTask();
+  mv->SetMode(CBtlEffectMoveTask::kLinear);
+  mv->SetSpeed(40.0f);
+  mv->SetVerticalAcceleration(-0.1f);
+  ASSERT_TRUE(t->Place(nullptr, false, ctx));
+  EXPECT_TRUE(mv->IsStarted());
+  Matrix4* w = t->GetObjectMatrix();
+  const Vec3 placed = Origin(*w);
+  EXPECT_FLOAT_EQ(placed.y, 3.0f);
+  t->FrameUpdate();
+  EXPECT_EQ(std::memcmp(&placed, w->m[3], sizeof placed), 0);  // unchanged on the first update
+  float lastY = placed.y, lastDy = 0.0f, lastSpeed = 40.0f;
+  for (int i = 0; i < 40; ++i) {
+    t->FrameUpdate();
+    const Vec3 p = Origin(*w);
+    const float dy = p.y - lastY;
+    if (i > 1) {
+      EXPECT_LT(dy, lastDy) << i;                 // curving downwards
+      EXPECT_GT(mv->GetSpeed(), lastSpeed) << i;  // speed grows as the velocity turns
+    }
+    lastDy = dy;
+    lastY = p.y;
+    lastSpeed = mv->GetSpeed();
+  }
+  EXPECT_LT(lastY, 3.0f);
+  EXPECT_GT(Origin(*w).x, 40.0f * 30);
+  mv->SetSpeed(-5.0f);
+  EXPECT_EQ(mv->GetSpeed(), 0.0f);
+}
+
+TEST_F(EffectMoves, HomingTurnsOnlyWithinItsAngleLimit) {
+  units.aims[7] = {0, 3, 100};  // 90 degrees to the left of the flight
+  for (float limit : {1.0f, 2.0f}) {
+    CBtlEffectTask* t = m->GetEffectTask(m->OrderEffect(10, 0, 1));
+    CBtlEffectMoveTask* mv = t->GetMoveTask();
+    mv->SetMode(CBtlEffectMoveTask::kLinear);
+    mv->SetSpeed(1.0f);
+    mv->AddHomingFlags(1);
+    mv->SetHomingUnit(7);
+    mv->SetHomingAngleLimit(limit);
+    mv->SetHomingTurnStep(0.1f);
+    ASSERT_TRUE(t->Place(nullptr, false, ctx));
+    t->FrameUpdate();
+    t->FrameUpdate();
+    if (limit < kHalfPi) {
+      EXPECT_FLOAT_EQ(mv->GetDirection().x, 1.0f);
+      EXPECT_FLOAT_EQ(mv->GetDirection().z, 0.0f);
+    } else {
+      EXPECT_NEAR(mv->GetDirection().z, std::sin(0.1f), 1e-3);
+    }
+    t->Destroy(true, false);
+  }
+}
+
+TEST_F(EffectMoves, GroundFollowAndPause) {
+  // Ground: a source at y 2.9 hides the effect.
+  CBtlEffectTask* source = Placed(10);
+  Matrix4* sm = source->GetObjectMatrix();
+  sm->m[3][1] = 2.9f;
+  CBtlEffectTask* t = m->GetEffectTask(m->OrderEffect(10, 0, 1));
+  CBtlEffectMoveTask* mv = t->GetMoveTask();
+  mv->SetMode(CBtlEffectMoveTask::kGround);
+  ASSERT_TRUE(t->Place(nullptr, false, ctx));
+  mv->SetGroundSource(uint64_t(77) << 32 | source->GetSlot());  // every handle here has serial 77
+  t->FrameUpdate();
+  EXPECT_TRUE(port.objects[t->GetObjectHandle()].flags & 0x20);
+  // Above the ground with the axis pointing down: shown, on the ground.
+  sm->m[3][1] = 10.0f;
+  mv->SetGroundAxis({0, -1, 0});
+  t->FrameUpdate();
+  EXPECT_FALSE(port.objects[t->GetObjectHandle()].flags & 0x20);
+  EXPECT_NEAR(t->GetObjectMatrix()->m[3][1], 3.0f, 1e-4);  // A keeps its lift over the ground point
+
+  // Follow with flags 0: the result is A.
+  CBtlEffectTask* f = m->GetEffectTask(m->OrderEffect(10, 0, 1));
+  f->SetTarget(7);
+  units.aims[7] = {4, 5, 6};
+  CBtlEffectMoveTask* fm = f->GetMoveTask();
+  fm->SetMode(CBtlEffectMoveTask::kFollow);
+  fm->SetFollowFlags(0);
+  f->AddGenerateCommand({3, 1, 1, 1});
+  ASSERT_TRUE(f->Place(nullptr, false, ctx));
+  f->FrameUpdate();
+  const Vec3 o = Origin(*f->GetObjectMatrix());
+  EXPECT_FLOAT_EQ(o.x, 1.0f);
+  EXPECT_FLOAT_EQ(o.y, 4.0f);
+  fm->SetFollowFlags(CBtlEffectMoveTask::kKeepX | CBtlEffectMoveTask::kKeepZ);
+  f->FrameUpdate();
+  EXPECT_FLOAT_EQ(Origin(*f->GetObjectMatrix()).x, 5.0f);
+  EXPECT_FLOAT_EQ(Origin(*f->GetObjectMatrix()).y, 4.0f);
+
+  // Paused: no move and no frame count, unless keep running.
+  CBtlEffectTask* p = m->GetEffectTask(m->OrderEffect(10, 0, 1));
+  CBtlEffectMoveTask* pm = p->GetMoveTask();
+  pm->SetMode(CBtlEffectMoveTask::kLinear);
+  pm->SetSpeed(1.0f);
+  ASSERT_TRUE(p->Place(nullptr, false, ctx));
+  p->FrameUpdate();
+  p->SetPauseBit(true);
+  const float x = Origin(*p->GetObjectMatrix()).x;
+  for (int i = 0; i < 3; ++i) p->FrameUpdate();
+  EXPECT_EQ(pm->GetFrame(), 1u);
+  EXPECT_FLOAT_EQ(Origin(*p->GetObjectMatrix()).x, x);
+  pm->SetKeepRunning(true);
+  p->FrameUpdate();
+  EXPECT_GT(Origin(*p->GetObjectMatrix()).x, x);
+  EXPECT_EQ(pm->GetFrame(), 1u);  // moving, but not counting
 }
 
 }  // namespace
