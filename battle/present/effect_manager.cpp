@@ -124,6 +124,8 @@ CBtlEffectManagerTask::~CBtlEffectManagerTask() {
     delete p;
     p = nullptr;
   }
+  BtlHeapFree(arrowData_);
+  arrowData_ = nullptr;
   rr_.ReleaseAll();
   rbm_.FreeAll();
   ebm_.FreeAll();
@@ -393,9 +395,38 @@ void CBtlEffectManagerTask::PostEffectUpdate() {
   rr_.Update();
   rbm_.Tick();
   ebm_.Tick();
+  if (arrowData_ != nullptr && arrowUsers_ == 0) {
+    BtlHeapFree(arrowData_);
+    arrowData_ = nullptr;
+    arrowSize_ = 0;
+  }
   std::vector<uint32_t> effects = active_;
   for (uint32_t slot : effects)
     if (CBtlEffectTask* t = slots_[slot].task) t->PostUpdate();
+}
+
+void CBtlEffectManagerTask::SetArrowSource(base::ByteView packed) {
+  BtlHeapFree(arrowData_);
+  arrowData_ = nullptr;
+  arrowSize_ = 0;
+  arrowSource_ = packed;
+}
+
+base::ByteView CBtlEffectManagerTask::GetArrowGadgetData() {
+  if (arrowData_ == nullptr && !arrowSource_.empty()) {
+    base::Result<uint64_t> n = CheckUnpackedSize(arrowSource_.data(), arrowSource_.size());
+    if (!n || *n == 0 || *n > UINT32_MAX) return {};
+    void* block =
+        BtlHeapAlloc(kEffectHeapTag, size_t(*n), "戦闘エフェクトマネージャタスク:矢ガジェットデータ展開用", 16);
+    if (block == nullptr) return {};
+    if (Decompress(block, size_t(*n), arrowSource_.data(), arrowSource_.size()) != 0) {
+      BtlHeapFree(block);
+      return {};
+    }
+    arrowData_ = block;
+    arrowSize_ = uint32_t(*n);
+  }
+  return arrowData_ ? base::ByteView(static_cast<const uint8_t*>(arrowData_), arrowSize_) : base::ByteView();
 }
 
 void CBtlEffectManagerTask::OnIssue(CBtlEffectRR* r, void* user) {

@@ -86,6 +86,8 @@ class EffectUnitPort {
   virtual bool GetAimPoint(int32_t unit, Vec3* out) const = 0;
   virtual bool GetWorldMatrix(int32_t unit, Matrix4* out) const = 0;
   virtual bool GetCamera(Vec3* rotation, Vec3* eye) const = 0;
+  // The weapon value of the unit's party character (52 narrows split arrows).
+  virtual int32_t GetWeaponValue(int32_t) const { return 0; }
 };
 
 class CBtlEffectManagerTask : public CTask {
@@ -123,6 +125,10 @@ class CBtlEffectManagerTask : public CTask {
   base::ByteView GetPackedEffectData(int32_t row) const;
   void ReleaseEffectData(int32_t row);
   void AddArrowUsers(int32_t n) { arrowUsers_ += n; }
+  // The packed arrow gadget data of the weapon (not owned); the expanded
+  // copy is made on first use and freed once no arrow user is left.
+  void SetArrowSource(base::ByteView packed);
+  base::ByteView GetArrowGadgetData();
   void AddSpearUsers(int32_t n) { spearUsers_ += n; }
   int32_t GetArrowUsers() const { return arrowUsers_; }
   int32_t GetSpearUsers() const { return spearUsers_; }
@@ -189,6 +195,9 @@ class CBtlEffectManagerTask : public CTask {
   int32_t attackMagic_ = 0;
   float soundScale_ = 1.0f;
   int32_t arrowUsers_ = 0;
+  base::ByteView arrowSource_;
+  void* arrowData_ = nullptr;
+  uint32_t arrowSize_ = 0;
   int32_t spearUsers_ = 0;
   CBtlEffectRRManager rr_;
   CBtlEffectBufferManager rbm_;

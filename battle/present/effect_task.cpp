@@ -169,6 +169,12 @@ bool CBtlEffectTask::Place(const Matrix4* m, bool runScript, const EffectPlaceCo
       manager_->AddMagicEffect(slot_);
       effectFlags_ |= kInMagicList;
     }
+  } else if (kind_ == 1 || kind_ == 5) {
+    const base::ByteView arrow = manager_->GetArrowGadgetData();
+    if (!arrow.empty()) {
+      params.flags |= 4;
+      object_ = port->Create(arrow.data(), arrow.size(), params);
+    }
   }
   ReleaseDataReference();
   if (runScript && object_ != 0) port->SetScriptFlag(object_, true);
@@ -240,7 +246,111 @@ void CBtlEffectTask::FrameUpdate() {
 }
 
 void CBtlEffectTask::PostUpdate() {
-  if (effectFlags_ & kPlaced) RunSchedule();
+  if (!(effectFlags_ & kPlaced)) return;
+  RunSchedule();
+  const uint32_t paused = effectFlags_ & (kPauseAll | kPauseBattle | kFrozenEnding);
+  if (!paused || (effectFlags_ & kFrozenEnding)) {
+    for (HitRecord& r : hitRecords_) r.age += 1;
+    if (hitRecordLifetime_ != 0) {
+      hitRecords_.erase(std::remove_if(hitRecords_.begin(), hitRecords_.end(),
+                                       [this](const HitRecord& r) { return r.age >= hitRecordLifetime_; }),
+                        hitRecords_.end());
+    }
+  }
+  if (const Matrix4* w = GetObjectMatrix(); w != nullptr && w->m[3][1] <= 0.0f) Landing();
+}
+
+void CBtlEffectTask::Landing() {
+  const Matrix4* w = GetObjectMatrix();
+  if (w == nullptr) return;
+  if (landingFlags_ & 2) {
+    if (CBtlEffectTask* link = manager_->GetEffectTask(landingLink_)) {
+      Matrix4 at;
+      MtxTranslation(&at, w->m[3][0], 0.0f, w->m[3][2]);
+      link->Place(&at, false, EffectPlaceContext{});
+    }
+    landingFlags_ &= ~2u;
+  }
+  if (landingFlags_ & 1) {
+    landingFlags_ &= ~1u;
+    Destroy(false, false);
+  }
+}
+
+bool CBtlEffectTask::HasHitRecord(uint64_t shape, int32_t defender, int32_t attack) const {
+  auto any = [&](auto pred) { return std::any_of(hitRecords_.begin(), hitRecords_.end(), pred); };
+  auto same = [&](const HitRecord& r) { return r.defender == defender && r.attack == attack; };
+  auto exact = [&](const HitRecord& r) { return r.shape == shape && same(r); };
+  if (effectFlags_ & kHitOncePerAttack) {
+    if ((effectFlags_ & kBlowLock) && defender == target_) return true;
+    return any(same);
+  }
+  if (effectFlags_ & kHitRecordedOnly) {
+    if (!any([&](const HitRecord& r) { return r.defender == defender; })) return true;
+    return any(exact);
+  }
+  if (effectFlags_ & kHitOnceSplitDone) return any(same);
+  return any(exact);
+}
+
+void CBtlEffectTask::AddHitRecord(uint64_t shape, int32_t defender, int32_t attack, bool share) {
+  hitRecords_.push_back({shape, defender, attack, 0});
+  if (!share || manager_ == nullptr) return;
+  for (uint64_t h : hitLinks_)
+    if (CBtlEffectTask* link = manager_->GetEffectTask(h)) link->AddHitRecord(shape, defender, attack, false);
+}
+
+void CBtlEffectTask::SplitArrows() {
+  effectFlags_ |= kHitOnceSplitDone;
+  EffectUnitPort* units = manager_->GetUnitPort();
+  const bool narrow = units != nullptr && units->GetWeaponValue(owner_) == 52;
+  const float step = narrow ? 0.08726646f : 0.2617994f;
+  Matrix4 at;
+  if (const Matrix4* w = GetObjectMatrix())
+    at = *w;
+  else
+    MtxIdentity(&at);
+  for (int i = -2; i <= 2; ++i) {
+    CBtlEffectTask* arrow = manager_->GetEffectTask(manager_->OrderEffect(0, 1, owner_));
+    if (arrow == nullptr) return;
+    arrow->AddGenerateCommand({2, 0.0f, float(i) * step, 0.0f});
+    CBtlEffectMoveTask* mv = arrow->GetMoveTask();
+    mv->SetMode(7);
+    mv->SetSpeed(40.0f);
+    mv->SetVerticalAcceleration(-0.1f);
+    arrow->Place(&at, false, EffectPlaceContext{});
+    arrow->target_ = target_;
+    arrow->attackStatus_ = 1537;
+    arrow->SetOnHit(3, 0);
+    arrow->landingFlags_ = 1;
+    if (!arrow->IsEnding()) arrow->SetEndMode(3, 4);
+    arrow->endFrame_ = 120;
+    arrow->hitRecords_ = hitRecords_;
+    arrow->effectFlags_ |= kHitOnceSplitDone;
+  }
+}
+
+void CBtlEffectTask::OnHit() {
+  if (manager_ == nullptr) return;
+  if (kind_ == 5 && !(effectFlags_ & kHitOnceSplitDone)) SplitArrows();
+  switch (onHitBehaviour_) {
+    case 1: effectFlags_ |= kEndNextFrame; break;
+    case 3: effectFlags_ |= kEndNextFrame | kNoAttack; break;
+    case 4:
+    case 5:
+      // The hits left are the ones that do not end it: with 3 left the
+      // fourth hit ends the effect.
+      if (remainingHits_ <= 0)
+        effectFlags_ |= kEndNextFrame | (onHitBehaviour_ == 5 ? kNoAttack : 0u);
+      else
+        remainingHits_ -= 1;
+      break;
+    default: break;
+  }
+}
+
+void CBtlEffectTask::PreUpdate() {
+  if (effectFlags_ & kEndNextFrame) Destroy(false, false);
 }
 
 void CBtlEffectTask::Destroy(bool immediate, bool protectionTest) {

@@ -33,7 +33,17 @@ class CBtlEffectTask : public CTask {
     kBlowLinked = 1u << 20,
     kFollowTargetColour = 1u << 21,
     kMysticSurvivor = 1u << 24,
+    kHitOncePerAttack = 1u << 25,
+    kHitOnceSplitDone = 1u << 26,
     kInMagicList = 1u << 27,
+    kHitRecordedOnly = 1u << 28,
+    kBlowLock = 1u << 29,
+  };
+  struct HitRecord {
+    uint64_t shape;
+    int32_t defender;
+    int32_t attack;
+    int32_t age;
   };
   static constexpr uint32_t kScheduleMax = 32;
   static constexpr int32_t kLongLifeFrames = 180;
@@ -52,6 +62,8 @@ class CBtlEffectTask : public CTask {
   void FrameUpdate();
   void PostUpdate();
   void Update() override;
+  // Phase 1: an end asked for by a hit happens now.
+  void PreUpdate() override;
   // Phase-3 post: a move not yet started starts from the object's matrix.
   void UpdatePost() override;
 
@@ -75,6 +87,26 @@ class CBtlEffectTask : public CTask {
   void AddGenerateCommand(const EffectGenerateCommand& c) { commands_.push_back(c); }
   bool SetGenerateCommand(uint32_t i, const EffectGenerateCommand& c);
   void SetHideBit(uint32_t bit, bool on);
+
+  // Hits: whether the defender was already hit by this attack (by flags
+  // 25, 26, 28 and 29), recording a hit (shared with the hit links), and
+  // what the effect does after it hit.
+  bool HasHitRecord(uint64_t shape, int32_t defender, int32_t attack) const;
+  void AddHitRecord(uint64_t shape, int32_t defender, int32_t attack, bool share);
+  void AddHitLink(uint64_t handle) { hitLinks_.push_back(handle); }
+  void SetHitRecordLifetime(int32_t frames) { hitRecordLifetime_ = frames; }
+  const std::vector<HitRecord>& GetHitRecords() const { return hitRecords_; }
+  void OnHit();
+  void SetOnHit(int32_t behaviour, int32_t remainingHits) {
+    onHitBehaviour_ = behaviour;
+    remainingHits_ = remainingHits;
+  }
+  void SetLandingFlags(uint32_t flags, uint64_t link) {
+    landingFlags_ = flags;
+    landingLink_ = link;
+  }
+  void SetEndFrame(int32_t frame) { endFrame_ = frame; }
+  std::vector<EffectGenerateCommand>& Commands() { return commands_; }
 
   // The final colour: base x script x target (script x target with bit 16),
   // alpha times the fade alpha.
@@ -110,6 +142,8 @@ class CBtlEffectTask : public CTask {
  private:
   void ReleaseObject(bool releasing);
   void RunSchedule();
+  void SplitArrows();
+  void Landing();
   void Unregister();
   EffectObjectPort* Port() const { return manager_ ? manager_->GetObjectPort() : nullptr; }
 
@@ -139,6 +173,13 @@ class CBtlEffectTask : public CTask {
   int32_t endFadeLength_ = 0;
   int32_t attackStatus_ = 0;
   int32_t target_ = 0;
+  int32_t hitRecordLifetime_ = 0;
+  int32_t onHitBehaviour_ = 0;
+  int32_t remainingHits_ = 0;
+  uint32_t landingFlags_ = 0;
+  uint64_t landingLink_ = 0;
+  std::vector<HitRecord> hitRecords_;
+  std::vector<uint64_t> hitLinks_;
   CBtlEffectMoveTask* move_ = nullptr;
   std::vector<EffectGenerateCommand> commands_;
   std::vector<Scheduled> schedule_;

@@ -92,6 +92,8 @@ struct Units : BTL::EffectUnitPort {
     return true;
   }
   bool GetCamera(Vec3*, Vec3*) const override { return false; }
+  int32_t weapon = 0;
+  int32_t GetWeaponValue(int32_t) const override { return weapon; }
 };
 
 struct EffectTasks : ::testing::Test {
@@ -363,6 +365,103 @@ TEST_F(EffectMoves, GroundFollowAndPause) {
   p->FrameUpdate();
   EXPECT_GT(Origin(*p->GetObjectMatrix()).x, x);
   EXPECT_EQ(pm->GetFrame(), 1u);  // moving, but not counting
+}
+
+using EffectHits = EffectTasks;
+
+TEST_F(EffectHits, HitRecordRulesByFlags) {
+  struct Case {
+    uint32_t flags;
+    uint64_t shape;
+    int32_t defender, attack;
+    bool hit;
+  };
+  // Recorded: shape 1 hit unit 5 with attack 9. The target is unit 5.
+  const uint32_t b25 = CBtlEffectTask::kHitOncePerAttack, b26 = CBtlEffectTask::kHitOnceSplitDone,
+                 b28 = CBtlEffectTask::kHitRecordedOnly, b29 = CBtlEffectTask::kBlowLock;
+  for (const Case& c : {
+           Case{0, 1, 5, 9, true},
+           Case{0, 2, 5, 9, false},
+           Case{0, 1, 5, 8, false},  // exact match only
+           Case{b25, 2, 5, 9, true},
+           Case{b25, 2, 5, 8, false},       // any shape
+           Case{b25 | b29, 2, 5, 8, true},  // the target: always
+           Case{b25 | b29, 2, 6, 9, false},
+           Case{b26, 2, 5, 9, true},
+           Case{b26, 1, 6, 9, false},
+           Case{b28, 1, 6, 9, true},  // never recorded: blocked
+           Case{b28, 2, 5, 9, false},
+           Case{b28, 1, 5, 8, false},
+           Case{b28, 1, 5, 9, true},
+       }) {
+    CBtlEffectTask* t = Placed(10);
+    t->SetTarget(5);
+    t->SetEffectFlags(c.flags, true);
+    t->AddHitRecord(1, 5, 9, false);
+    EXPECT_EQ(t->HasHitRecord(c.shape, c.defender, c.attack), c.hit)
+        << std::hex << c.flags << std::dec << " shape " << c.shape << " unit " << c.defender << " attack " << c.attack;
+    t->Destroy(true, false);
+  }
+}
+
+TEST_F(EffectHits, RecordsAgeOutAndAreShared) {
+  CBtlEffectTask* t = Placed(10);
+  CBtlEffectTask* link = Placed(10);
+  t->AddHitLink(uint64_t(77) << 32 | link->GetSlot());
+  t->SetHitRecordLifetime(10);
+  t->AddHitRecord(1, 5, 9, true);
+  EXPECT_TRUE(link->HasHitRecord(1, 5, 9));
+  for (int i = 0; i < 9; ++i) t->PostUpdate();
+  EXPECT_TRUE(t->HasHitRecord(1, 5, 9));
+  t->PostUpdate();
+  EXPECT_FALSE(t->HasHitRecord(1, 5, 9));
+  EXPECT_TRUE(link->HasHitRecord(1, 5, 9));  // lifetime 0: kept
+}
+
+TEST_F(EffectHits, OnHitBehaviourFourEndsOnTheFourthHit) {
+  CBtlEffectTask* t = Placed(10);
+  t->SetEndMode(0, 0);
+  t->SetOnHit(4, 3);
+  for (int hit = 1; hit <= 4; ++hit) {
+    t->OnHit();
+    t->PreUpdate();
+    EXPECT_EQ(t->IsEnding(), hit == 4) << hit;
+  }
+}
+
+TEST_F(EffectHits, SplittingArrowSplitsOnceIntoFive) {
+  const std::vector<uint8_t> arrow = Stored(Pack("ARROW"));
+  m->SetArrowSource(base::ByteView(arrow.data(), arrow.size()));
+  for (int32_t weapon : {0, 52}) {
+    units.weapon = weapon;
+    CBtlEffectTask* t = m->GetEffectTask(m->OrderEffect(0, 5, 1));
+    ASSERT_TRUE(t->Place(nullptr, false, ctx));
+    ASSERT_NE(t->GetObjectMatrix(), nullptr);
+    t->AddHitRecord(1, 5, 9, false);
+    const uint32_t before = m->GetEffectCount();
+    t->OnHit();
+    t->OnHit();  // only the first hit splits
+    ASSERT_EQ(m->GetEffectCount(), before + 5);
+    const float step = weapon == 52 ? 0.08726646f : 0.2617994f;
+    for (uint32_t i = 0; i < 5; ++i) {
+      CBtlEffectTask* a = m->GetEffectByIndex(before + i);
+      EXPECT_EQ(a->GetKind(), 1);
+      ASSERT_EQ(a->Commands().size(), 1u);
+      EXPECT_NEAR(a->Commands()[0].b, (float(i) - 2.0f) * step, 1e-6);
+      EXPECT_TRUE(a->HasHitRecord(2, 5, 9));  // inherited, any shape
+      EXPECT_EQ(a->GetAttackStatusId(), 1537);
+      EXPECT_EQ(a->GetEndFrame(), 120);
+    }
+    // An arrow at y <= 0 is destroyed at its first post update.
+    CBtlEffectTask* a = m->GetEffectByIndex(before);
+    a->GetObjectMatrix()->m[3][1] = 0.0f;
+    a->PostUpdate();
+    EXPECT_TRUE(a->IsEnding());
+    CBtlEffectTask* b = m->GetEffectByIndex(before + 1);
+    b->PostUpdate();
+    EXPECT_FALSE(b->IsEnding());
+    for (uint32_t i = 0; i < m->GetEffectCount(); ++i) m->GetEffectByIndex(i)->Destroy(true, false);
+  }
 }
 
 }  // namespace
