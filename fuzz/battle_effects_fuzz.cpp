@@ -15,6 +15,7 @@
 
 #include "battle/core/data_server.h"
 #include "battle/present/effect_manager.h"
+#include "battle/present/effect_move.h"
 #include "battle/present/effect_task.h"
 #include "fuzz/fuzz_check.h"
 #include "fuzz/fuzz_input.h"
@@ -72,6 +73,45 @@ std::vector<uint8_t> MakeData(fuzz::FuzzInput& in) {
   return b;
 }
 
+struct FuzzPort : BTL::EffectObjectPort {
+  std::map<uint64_t, Matrix4> live;
+  uint64_t next = 1;
+  uint64_t Create(const void* data, size_t size, const BTL::EffectObjectParams& p) override {
+    if (data == nullptr || size == 0) return 0;
+    live[next] = p.world;
+    return next++;
+  }
+  bool IsAlive(uint64_t h) const override { return live.count(h) != 0; }
+  void Release(uint64_t h, bool) override { live.erase(h); }
+  void SetColour(uint64_t, const float*) override {}
+  void SetFlag(uint64_t, uint32_t, bool) override {}
+  void SetScriptFlag(uint64_t, bool) override {}
+  Matrix4* GetMatrix(uint64_t h) override {
+    auto it = live.find(h);
+    return it == live.end() ? nullptr : &it->second;
+  }
+};
+
+struct FuzzUnits : BTL::EffectUnitPort {
+  bool GetAimPoint(int32_t unit, Vec3* out) const override {
+    *out = {float(unit), 1.0f, float(-unit)};
+    return unit > 0 && unit < 4;
+  }
+  bool GetWorldMatrix(int32_t unit, Matrix4* out) const override {
+    MtxTranslation(out, float(unit), 2.0f, 0.0f);
+    return unit > 0 && unit < 4;
+  }
+  bool GetCamera(Vec3*, Vec3*) const override { return false; }
+  int32_t GetWeaponValue(int32_t unit) const override { return unit == 2 ? 52 : 0; }
+};
+
+float AnyFloat(fuzz::FuzzInput& in) {
+  const int32_t w = in.Int();
+  float f;
+  std::memcpy(&f, &w, 4);
+  return f;
+}
+
 void CheckCache(BTL::CBtlEffectBufferManager& c) {
   CHECK(c.GetUsedRecords() <= c.GetCapacity());
   CHECK(c.GetIdleRecords() <= c.GetUsedRecords());
@@ -107,6 +147,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fuzz::FuzzInput in{data, size};
   FuzzEnv env;
   auto* m = new BTL::CBtlEffectManagerTask(nullptr, &env);
+  FuzzPort port;
+  FuzzUnits units;
+  m->SetObjectPort(&port);
+  m->SetUnitPort(&units);
+  std::vector<uint8_t> arrow;
   // Small caches so that reclaiming and refusals happen.
   m->Rbm().Init(4, 2048, 0, 5, kRows);
   m->Ebm().Init(4, 4096, 0, 3, kRows);
@@ -114,7 +159,64 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   for (int step = 0; step < 400 && in.size > 0; ++step) {
     const uint8_t op = in.Byte();
     const int32_t row = int32_t(in.Byte()) - 4;  // some rows outside the table
-    switch (op % 14) {
+    switch (op % 18) {
+      case 14: {  // placement with commands and a move
+        uint64_t h = handles.empty() ? 0 : handles[in.Byte() % handles.size()];
+        if (BTL::CBtlEffectTask* t = m->GetEffectTask(h)) {
+          const uint8_t n = in.Byte() % 4;
+          for (uint8_t i = 0; i < n; ++i)
+            t->AddGenerateCommand({uint32_t(in.Byte() % 20), AnyFloat(in), AnyFloat(in), AnyFloat(in)});
+          if (in.Byte() & 1) {
+            BTL::CBtlEffectMoveTask* mv = t->GetMoveTask();
+            mv->SetMode(uint32_t(in.Int()));
+            mv->SetSpeed(AnyFloat(in));
+            mv->SetVerticalAcceleration(AnyFloat(in));
+            mv->AddHomingFlags(in.Byte() % 4);
+            mv->SetHomingAngleLimit(AnyFloat(in));
+            mv->SetHomingTurnStep(AnyFloat(in));
+            mv->SetFollowFlags(uint32_t(in.Int()));
+            mv->SetFollowEffect(h);
+            mv->SetGroundSource(handles[in.Byte() % handles.size()]);
+          }
+          t->SetTarget(in.Byte() % 5);
+          t->SetEndMode(in.Byte() % 6, in.Byte() % 8);
+          t->Place(nullptr, (op & 16) != 0, BTL::EffectPlaceContext{});
+        }
+        break;
+      }
+      case 15: {  // hits
+        uint64_t h = handles.empty() ? 0 : handles[in.Byte() % handles.size()];
+        if (BTL::CBtlEffectTask* t = m->GetEffectTask(h)) {
+          t->SetEffectFlags(uint32_t(in.Byte()) << 25, true);
+          t->AddHitRecord(in.Byte(), in.Byte() % 5, in.Byte(), (op & 16) != 0);
+          t->AddHitLink(handles[in.Byte() % handles.size()]);
+          t->SetOnHit(in.Byte() % 7, int32_t(in.Byte() % 5) - 1);
+          t->SetHitRecordLifetime(in.Byte() % 4);
+          t->SetLandingFlags(in.Byte() % 8, handles[in.Byte() % handles.size()]);
+          (void)t->HasHitRecord(in.Byte(), in.Byte() % 5, in.Byte());
+          t->OnHit();
+        }
+        break;
+      }
+      case 16:  // the arrow data
+        arrow = MakeData(in);
+        m->SetArrowSource(base::ByteView(arrow.data(), arrow.size()));
+        break;
+      case 17: {  // frames of the effects themselves
+        const uint8_t n = in.Byte() % 8;
+        for (uint8_t i = 0; i < n; ++i) {
+          for (uint32_t k = 0; k < m->GetEffectCount(); ++k) {
+            BTL::CBtlEffectTask* t = m->GetEffectByIndex(k);
+            t->PreUpdate();
+            t->Update();
+            t->UpdatePost();
+          }
+          m->EffectUpdate();
+          m->PostEffectUpdate();
+        }
+        Reap(m);
+        break;
+      }
       case 0:
       case 1: {
         const uint64_t h = m->OrderEffect(row, in.Byte() % 9, in.Byte() % 6);
@@ -201,6 +303,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         std::fprintf(stderr, "resident %u: %d\n", r, m->GetResidentCount(int32_t(r)));
   }
   CHECK(m->IsAllReleased());
+  CHECK(port.live.empty());
   delete m;
   CHECK(BTL::GetEffectManager() == nullptr);
   return 0;
