@@ -6,6 +6,7 @@
 
 #include "battle/core/data_server.h"
 #include "battle/core/fsm/heap.h"
+#include "battle/core/battle_math.h"
 #include "battle/core/main_state.h"
 #include "battle/core/tables/column_tables.h"
 #include "battle/present/effect_task.h"
@@ -209,6 +210,31 @@ bool CBtlEffectManagerTask::IsEffectDataReady(int32_t row) const {
   if (ebm_.GetRecord(uint32_t(row))) return true;
   if (!env_->IsResident(row)) return rbm_.GetRecord(uint32_t(row)) != nullptr;
   return !env_->FindResident(row).empty();
+}
+
+bool CBtlEffectManagerTask::FindEffectPlacement(uint64_t handle, Vec3* position, float* facing) const {
+  const CBtlEffectTask* t = GetEffectTask(handle);
+  const Matrix4* w = t ? t->GetObjectMatrix() : nullptr;
+  if (w == nullptr) return false;
+  *position = {w->m[3][0], w->m[3][1], w->m[3][2]};
+  const Vec3 base{1.0f, 0.0f, 0.0f};
+  Vec3 d{w->m[0][0], 0.0f, w->m[0][2]};  // the base direction turned, flattened
+  const float l = Vec3Length(&d);
+  if (l > 0.0f) d = {d.x / l, 0.0f, d.z / l};
+  Vec3 cross;
+  Vec3Cross(&cross, &base, &d);
+  float a = Vec3AngleBetween(&base, &d);
+  if (cross.y < 0.0f) a = -a;
+  *facing = a;
+  return true;
+}
+
+bool CBtlEffectManagerTask::FindEffectSlotPosition(int32_t slot, Vec3* position) const {
+  const CBtlEffectTask* t = slot >= 0 ? GetEffectTaskBySlot(uint32_t(slot)) : nullptr;
+  const Matrix4* w = t ? t->GetObjectMatrix() : nullptr;
+  if (w == nullptr) return false;
+  *position = {w->m[3][0], w->m[3][1], w->m[3][2]};
+  return true;
 }
 
 int32_t CBtlEffectManagerTask::GetResidentCount(int32_t row) const {

@@ -115,6 +115,11 @@ class CBtlEffectManagerTask : public CTask {
   uint32_t GetGroupCount() const { return uint32_t(activeGroups_.size()); }
   CBtlEffectGroupTask* GetGroupByIndex(uint32_t i) const;
   bool IsEffectDataReady(int32_t row) const;
+  // For the battle camera: the live object's position and facing (the
+  // level angle of its turned base direction (1, 0, 0), negative when turned
+  // clockwise seen from above) by handle, or its position by slot.
+  bool FindEffectPlacement(uint64_t handle, Vec3* position, float* facing) const;
+  bool FindEffectSlotPosition(int32_t slot, Vec3* position) const;
 
   // Services of the effect tasks.
   void FreeEffectSlot(uint32_t slot);

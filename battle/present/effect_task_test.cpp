@@ -464,4 +464,28 @@ TEST_F(EffectHits, SplittingArrowSplitsOnceIntoFive) {
   }
 }
 
+TEST_F(EffectTasks, CameraFindsPlacedEffects) {
+  CBtlEffectTask* t = m->GetEffectTask(m->OrderEffect(10, 0, 1));
+  const uint64_t h = uint64_t(77) << 32 | t->GetSlot();
+  Vec3 p;
+  float facing = 0;
+  EXPECT_FALSE(m->FindEffectPlacement(h, &p, &facing));  // not placed yet
+  struct Case {
+    float yaw, facing;
+  };
+  for (const Case& c : {Case{0.5f, 0.5f}, Case{-0.5f, -0.5f}, Case{0.0f, 0.0f}}) {
+    CBtlEffectTask* e = m->GetEffectTask(m->OrderEffect(10, 0, 1));
+    e->AddGenerateCommand({2, 0, c.yaw, 0});
+    e->AddGenerateCommand({3, 1, 2, 3});
+    ASSERT_TRUE(e->Place(nullptr, false, ctx));
+    ASSERT_TRUE(m->FindEffectPlacement(uint64_t(77) << 32 | e->GetSlot(), &p, &facing));
+    EXPECT_FLOAT_EQ(p.y, 5.0f);
+    EXPECT_NEAR(facing, c.facing, 1e-3) << c.yaw;  // the facing of the placement's own turn
+    ASSERT_TRUE(m->FindEffectSlotPosition(int32_t(e->GetSlot()), &p));
+    EXPECT_FLOAT_EQ(p.x, 1.0f);
+  }
+  EXPECT_FALSE(m->FindEffectSlotPosition(600, &p));
+  EXPECT_FALSE(m->FindEffectSlotPosition(-1, &p));
+}
+
 }  // namespace
