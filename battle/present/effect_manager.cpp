@@ -82,6 +82,11 @@ const float* EffectEnv::GetColourPattern(int32_t row, int32_t pattern) const {
   return t ? t->GetVectorList(row, pattern) : nullptr;
 }
 
+bool EffectEnv::IsRowFlag3(int32_t row) const {
+  CKz5BtlFileEF* t = CKz5BtlFileEF::GetInstance();
+  return t && t->GetFlag3(row);
+}
+
 bool EffectEnv::HasMagicCamera(int32_t row) const {
   CKz5BtlFileEF* t = CKz5BtlFileEF::GetInstance();
   return t && t->GetFlag4(row);
@@ -165,6 +170,29 @@ uint64_t CBtlEffectManagerTask::OrderEffect(int32_t row, int32_t kind, int32_t o
 }
 
 uint64_t CBtlEffectManagerTask::OrderEffectEvent(int32_t row, int32_t owner) { return CreateEffect(2, row, 4, owner); }
+
+uint64_t CBtlEffectManagerTask::OrderSystemEffect(int32_t row, int32_t colourPattern, int32_t owner) {
+  const uint64_t h = CreateEffect(1, row, 0, owner);
+  CBtlEffectTask* t = GetEffectTask(h);
+  if (t == nullptr) return 0;
+  if (row > 0) ebm_.Lock(uint32_t(row));
+  t->SetColourPattern(colourPattern);
+  t->Place(nullptr, false, EffectPlaceContext{});
+  t->SetEndMode(0, 0);
+  return h;
+}
+
+void CBtlEffectManagerTask::DestroySystemEffect(uint64_t handle, bool releaseAfterFade) {
+  CBtlEffectTask* t = GetEffectTask(handle);
+  if (t == nullptr) return;
+  if (releaseAfterFade) t->SetEndMode(1, 0);
+  t->Destroy(false, false);
+}
+
+bool CBtlEffectManagerTask::IsSystemEffectAlive(uint64_t handle) const {
+  const CBtlEffectTask* t = GetEffectTask(handle);
+  return t != nullptr && t->IsObjectAlive();
+}
 
 uint64_t CBtlEffectManagerTask::CreateEffectGroup(int32_t owner, uint32_t effectCapacity, uint32_t bootCapacity) {
   if (freeGroups_.empty()) return 0;

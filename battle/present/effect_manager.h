@@ -42,6 +42,8 @@ class EffectEnv {
   // Colour pattern i of a row (three floats, 0-255), the base vector for -1;
   // null when the row has none.
   virtual const float* GetColourPattern(int32_t row, int32_t pattern) const;
+  // The row's third boolean column (a system effect counts as done).
+  virtual bool IsRowFlag3(int32_t row) const;
   // The row's magic-camera column.
   virtual bool HasMagicCamera(int32_t row) const;
 };
@@ -106,6 +108,11 @@ class CBtlEffectManagerTask : public CTask {
   // in use) give handle 0 and change nothing.
   uint64_t OrderEffect(int32_t row, int32_t kind, int32_t owner);
   uint64_t OrderEffectEvent(int32_t row, int32_t owner);
+  // A unit's state effect under parent 1: placed at once with no matrix,
+  // ending at once (end mode 0) unless told otherwise.
+  uint64_t OrderSystemEffect(int32_t row, int32_t colourPattern, int32_t owner);
+  void DestroySystemEffect(uint64_t handle, bool releaseAfterFade);
+  bool IsSystemEffectAlive(uint64_t handle) const;
   uint64_t CreateEffectGroup(int32_t owner, uint32_t effectCapacity, uint32_t bootCapacity);
   CBtlEffectTask* GetEffectTask(uint64_t handle) const;
   CBtlEffectTask* GetEffectTaskBySlot(uint32_t slot) const;
