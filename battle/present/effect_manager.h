@@ -17,6 +17,7 @@ namespace BTL {
 
 class CBtlEffectTask;
 class CBtlEffectGroupTask;
+class EffectSoundPool;
 
 // What the manager asks of the battle: the effect table, resident data, the
 // frame counter and file loads. The default answers from the battle's own
@@ -176,6 +177,10 @@ class CBtlEffectManagerTask : public CTask {
   void SetObjectPort(EffectObjectPort* port) { objects_ = port; }
   EffectObjectPort* GetObjectPort() const { return objects_; }
   void SetUnitPort(EffectUnitPort* port) { units_ = port; }
+  // Makes each new effect's sound pool (none: effects play no sounds).
+  using SoundPoolFactory = EffectSoundPool* (*)();
+  void SetSoundPoolFactory(SoundPoolFactory f) { soundPools_ = f; }
+  EffectSoundPool* MakeSoundPool() const { return soundPools_ ? soundPools_() : nullptr; }
   EffectUnitPort* GetUnitPort() const { return units_; }
   // Every slot free and no reference held anywhere (the end-of-battle check).
   bool IsAllReleased() const;
@@ -201,6 +206,7 @@ class CBtlEffectManagerTask : public CTask {
   EffectEnv* env_ = nullptr;
   EffectObjectPort* objects_ = nullptr;
   EffectUnitPort* units_ = nullptr;
+  SoundPoolFactory soundPools_ = nullptr;
   bool ownEnv_ = false;
   uint32_t rowCount_ = 0;
   uint32_t mystic_ = 0;

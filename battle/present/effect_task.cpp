@@ -34,7 +34,13 @@ bool IsPackNamed(const void* data, size_t size, const char* want) {
 
 CBtlEffectTask::CBtlEffectTask(CTask* parent, CBtlEffectManagerTask* manager, uint32_t slot, int32_t row, int32_t kind,
                                int32_t owner)
-    : CTask(parent), manager_(manager), slot_(slot), row_(row), kind_(kind), owner_(owner) {
+    : CTask(parent),
+      manager_(manager),
+      slot_(slot),
+      row_(row),
+      kind_(kind),
+      owner_(owner),
+      sound_(manager ? manager->MakeSoundPool() : nullptr) {
   if (row != 0 || kind == 1 || kind == 5 || kind == 6) effectFlags_ |= kHoldsData;
   schedule_.reserve(kScheduleMax);
 }
@@ -225,24 +231,32 @@ void CBtlEffectTask::Update() {
         Destroy(false, false);
       } else if (endMode_ == 0 || (endMode_ == 2 && longLife_)) {
         ReleaseObject(false);
+        sound_.Stop(false);
       } else if (endMode_ == 1) {
         ReleaseObject(true);
+        sound_.Stop(true);
       }
     }
   }
   if (!IsObjectAlive()) {
-    AddFlags(kDead);
-    Unregister();
+    sound_.Stop(false);
+    if (sound_.IsStopped()) {
+      AddFlags(kDead);
+      Unregister();
+    }
   }
   if (!(effectFlags_ & (kPauseAll | kPauseBattle | kFrozenEnding)) || (effectFlags_ & kFrozenEnding)) frame_ += 1;
 }
 
 void CBtlEffectTask::FrameUpdate() {
   if (move_ != nullptr && !move_->IsDead()) move_->Step();
-  if (!IsObjectAlive()) return;
-  float c[4];
-  ComputeColour(c);
-  Port()->SetColour(object_, c);
+  if (IsObjectAlive()) {
+    float c[4];
+    ComputeColour(c);
+    Port()->SetColour(object_, c);
+  }
+  const bool paused = (effectFlags_ & (kPauseAll | kPauseBattle | kFrozenEnding)) != 0;
+  sound_.Update(GetObjectMatrix(), hideMask_ != 0, paused, manager_ ? manager_->GetSoundScale() : 1.0f);
 }
 
 void CBtlEffectTask::PostUpdate() {
@@ -356,6 +370,7 @@ void CBtlEffectTask::PreUpdate() {
 void CBtlEffectTask::Destroy(bool immediate, bool protectionTest) {
   if (immediate) {
     ReleaseObject(true);
+    sound_.Stop(true);
     ReleaseDataReference();
     AddFlags(kDead);
     Unregister();
@@ -379,12 +394,16 @@ void CBtlEffectTask::Destroy(bool immediate, bool protectionTest) {
     }
     if (mode == 0 || (mode == 3 && endFadeLength_ <= 0)) {
       ReleaseObject(false);
+      sound_.Stop(false);
     } else if (mode == 1) {
       ReleaseObject(true);
+      sound_.Stop(true);
     } else if (mode == 3) {
       effectFlags_ |= kFadeEnding;
       fadeLength_ = uint32_t(endFadeLength_);
       endFrame_ = int32_t(frame_) + endFadeLength_;
+      if (!sound_.IsLoopMode()) sound_.SetFadeOutLength(endFadeLength_);
+      sound_.Stop(false);
       endMode_ = 0;
     }
   } else {
@@ -401,6 +420,9 @@ void CBtlEffectTask::BeginMysticFade() {
   if (effectFlags_ & kPlaced) effectFlags_ |= kFadeEnding;
   endFrame_ = int32_t(frame_) + 30;
   fadeLength_ = 30;
+  sound_.SetLoopMode(false);
+  sound_.SetFadeOutLength(30);
+  sound_.Stop(false);
   endMode_ = 1;
 }
 

@@ -9,6 +9,7 @@
 #include "battle/core/task.h"
 #include "battle/present/effect_manager.h"
 #include "battle/present/effect_move.h"
+#include "battle/present/effect_sound.h"
 #include "battle/present/effect_place.h"
 
 namespace BTL {
@@ -135,6 +136,7 @@ class CBtlEffectTask : public CTask {
   CBtlEffectMoveTask* GetMoveTask();
   CBtlEffectMoveTask* FindMoveTask() const { return move_; }
   int32_t GetTargetId() const { return target_; }
+  CBtlEffectSeTask& GetSoundTask() { return sound_; }
   void SetTarget(int32_t unit) { target_ = unit; }
   // Billboards and camera ops: no view camera is known here yet.
   EffectPlaceContext MakeViewContext() const { return {}; }
@@ -181,6 +183,7 @@ class CBtlEffectTask : public CTask {
   std::vector<HitRecord> hitRecords_;
   std::vector<uint64_t> hitLinks_;
   CBtlEffectMoveTask* move_ = nullptr;
+  CBtlEffectSeTask sound_;
   std::vector<EffectGenerateCommand> commands_;
   std::vector<Scheduled> schedule_;
 };

@@ -162,6 +162,7 @@ TEST_F(EffectTasks, EndModes) {
     EXPECT_TRUE(t->IsEnding());
     int updates = 0;
     while (port.IsAlive(t->GetObjectHandle()) && updates < 100) {
+      t->FrameUpdate();  // the sound fades with the object
       t->Update();
       ++updates;
     }
@@ -172,7 +173,9 @@ TEST_F(EffectTasks, EndModes) {
       EXPECT_EQ(updates, c.releasedAfter) << "mode " << c.mode << " fade " << c.fade;
       EXPECT_EQ(o.releasing, c.releasing) << c.mode;
       if (c.fade > 0 && c.mode >= 3) EXPECT_EQ(t->GetFadeAlpha(), 0.0f) << c.mode;
+      t->FrameUpdate();
       t->Update();
+      EXPECT_TRUE(t->GetSoundTask().IsStopped()) << c.mode;
       EXPECT_TRUE(t->IsDead()) << c.mode;
     }
     t->Destroy(true, false);
