@@ -27,12 +27,17 @@ class CBtlEffectTask : public CTask {
     kEnding = 1u << 10,
     kNoAttack = 1u << 11,
     kProtected = 1u << 12,
+    kStencilRegister = 1u << 13,
+    kStencilLookup = 1u << 14,
+    kStencilOption = 1u << 15,
     kNoBaseColour = 1u << 16,
     kEndNextFrame = 1u << 17,
     kGroupMember = 1u << 18,
     kLandingLinked = 1u << 19,
     kBlowLinked = 1u << 20,
     kFollowTargetColour = 1u << 21,
+    kNoDegenerate = 1u << 22,
+    kHitOption = 1u << 23,
     kMysticSurvivor = 1u << 24,
     kHitOncePerAttack = 1u << 25,
     kHitOnceSplitDone = 1u << 26,
@@ -109,6 +114,12 @@ class CBtlEffectTask : public CTask {
   void SetEndFrame(int32_t frame) { endFrame_ = frame; }
   std::vector<EffectGenerateCommand>& Commands() { return commands_; }
 
+  // The parameter channels of the battle scripts: value as an unsigned
+  // integer, fvalue as a float, raw as the signed argument. Unknown channels
+  // and channels without a setter or getter do nothing.
+  void SetChannel(uint32_t channel, int32_t raw, uint32_t value, float fvalue);
+  void GetChannel(uint32_t channel, int32_t* out, float* fout) const;
+
   // The final colour: base x script x target (script x target with bit 16),
   // alpha times the fade alpha.
   void ComputeColour(float out[4]) const;
@@ -176,6 +187,12 @@ class CBtlEffectTask : public CTask {
   int32_t attackStatus_ = 0;
   int32_t target_ = 0;
   int32_t hitRecordLifetime_ = 0;
+  int32_t arteId_ = 0;
+  int32_t side_ = 0;
+  int32_t hitStyle_ = 0;
+  int32_t onHitRow_ = 0;
+  int32_t onHitStatus_ = 0;
+  int32_t stencilValue_ = 0;
   int32_t onHitBehaviour_ = 0;
   int32_t remainingHits_ = 0;
   uint32_t landingFlags_ = 0;

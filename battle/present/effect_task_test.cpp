@@ -491,4 +491,45 @@ TEST_F(EffectTasks, CameraFindsPlacedEffects) {
   EXPECT_FALSE(m->FindEffectSlotPosition(-1, &p));
 }
 
+TEST_F(EffectTasks, ParameterChannels) {
+  CBtlEffectTask* t = Placed(10);
+  t->SetChannel(36, 255, 255, 255.0f);
+  float f = 0;
+  int32_t i = -1;
+  t->GetChannel(36, &i, &f);
+  EXPECT_FLOAT_EQ(f, 1.0f);
+  EXPECT_EQ(i, 1);
+  // The first move channel creates the move task; later ones reuse it.
+  EXPECT_EQ(t->FindMoveTask(), nullptr);
+  t->SetChannel(15, 40, 40, 40.0f);
+  BTL::CBtlEffectMoveTask* mv = t->FindMoveTask();
+  ASSERT_NE(mv, nullptr);
+  t->SetChannel(15, -3, uint32_t(-3), -3.0f);
+  EXPECT_EQ(t->FindMoveTask(), mv);
+  EXPECT_EQ(mv->GetSpeed(), 0.0f);
+  // Channel 3 after Destroy leaves the end mode; 3-8 have no getter; 31, 53
+  // and 71 no setter.
+  t->SetChannel(4, 10, 10, 10.0f);
+  t->SetChannel(3, 3, 3, 3.0f);
+  i = -7;
+  t->GetChannel(3, &i, nullptr);
+  EXPECT_EQ(i, -7);
+  t->SetChannel(31, 99, 99, 99.0f);
+  t->GetChannel(31, &i, nullptr);
+  EXPECT_EQ(i, 1);  // the owner
+  // Channel 56 without a live object changes nothing and reads 0.
+  CBtlEffectTask* unplaced = m->GetEffectTask(m->OrderEffect(10, 0, 1));
+  unplaced->SetChannel(56, 5, 5, 5.0f);
+  unplaced->GetChannel(56, nullptr, &f);
+  EXPECT_EQ(f, 0.0f);
+  t->SetChannel(56, 5, 5, 5.0f);
+  t->GetChannel(56, nullptr, &f);
+  EXPECT_EQ(f, 5.0f);
+  // Unknown channels do nothing.
+  t->SetChannel(500, 1, 1, 1.0f);
+  i = -9;
+  t->GetChannel(500, &i, nullptr);
+  EXPECT_EQ(i, -9);
+}
+
 }  // namespace
