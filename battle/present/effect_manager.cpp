@@ -7,6 +7,7 @@
 #include "battle/core/data_server.h"
 #include "battle/core/fsm/heap.h"
 #include "battle/core/battle_math.h"
+#include "battle/core/main_root.h"
 #include "battle/core/main_state.h"
 #include "battle/core/tables/column_tables.h"
 #include "battle/present/effect_task.h"
@@ -21,6 +22,20 @@ constexpr const char* kEffectHeapTag = "BTL_EFFECT";
 constexpr const char* kParentLabel = "戦闘エフェクトマネージャ:CTask";
 constexpr const char* kExpandLabel = "戦闘エフェクト展開バッファ";
 CBtlEffectManagerTask* g_manager = nullptr;
+
+// Both per-frame tasks do nothing unless the battle main root runs.
+bool RootRunning() {
+  const CBtlMainRoot* root = GetBtlMainRoot();
+  return root && root->IsBattleRunning();
+}
+void EffectUpdateTask(TaskHandle self) {
+  auto* m = static_cast<CBtlEffectManagerTask*>(TaskGetUserData(&self));
+  if (m && RootRunning()) m->EffectUpdate();
+}
+void PostEffectUpdateTask(TaskHandle self) {
+  auto* m = static_cast<CBtlEffectManagerTask*>(TaskGetUserData(&self));
+  if (m && RootRunning()) m->PostEffectUpdate();
+}
 
 void EraseFirst(std::vector<uint32_t>& list, uint32_t v) {
   auto it = std::find(list.begin(), list.end(), v);
@@ -119,7 +134,23 @@ CBtlEffectManagerTask::CBtlEffectManagerTask(CTask* parent, EffectEnv* env) : CT
   g_manager = this;
 }
 
+CBtlEffectManagerTask* CBtlEffectManagerTask::Create(CTask* parent) {
+  if (g_manager != nullptr) return g_manager;
+  auto* m = new CBtlEffectManagerTask(parent, nullptr);
+  m->StartFrameTasks();
+  return m;
+}
+
+void CBtlEffectManagerTask::StartFrameTasks() {
+  if (updateTask_ == 0 || !TaskIsAlive(&updateTask_))
+    TaskCreate(&updateTask_, 1, EffectUpdateTask, 15, this, "CBtlEffectManagerTask::EffectUpdate");
+  if (postTask_ == 0 || !TaskIsAlive(&postTask_))
+    TaskCreate(&postTask_, 1, PostEffectUpdateTask, 13, this, "CBtlEffectManagerTask::PostEffectUpdate");
+}
+
 CBtlEffectManagerTask::~CBtlEffectManagerTask() {
+  if (updateTask_ != 0 && TaskIsAlive(&updateTask_)) TaskKill(&updateTask_);
+  if (postTask_ != 0 && TaskIsAlive(&postTask_)) TaskKill(&postTask_);
   // The effects and groups go first: their destructors give their slots and
   // data references back to this manager while it is still whole.
   for (CTask*& p : effectParents_) {

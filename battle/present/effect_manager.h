@@ -12,6 +12,7 @@
 #include "battle/core/task.h"
 #include "battle/present/effect_buffer.h"
 #include "engine/math.h"
+#include "engine/task.h"
 
 namespace BTL {
 
@@ -104,6 +105,10 @@ class CBtlEffectManagerTask : public CTask {
   // the environment (the default one when null) and becomes the singleton.
   CBtlEffectManagerTask(CTask* parent, EffectEnv* env);
   ~CBtlEffectManagerTask() override;
+  // The battle's manager under the parent, with the battle's own answers and
+  // its two per-frame scheduler tasks (queue 1, priorities 15 and 13).
+  static CBtlEffectManagerTask* Create(CTask* parent);
+  void StartFrameTasks();
 
   // Ordering and lookup. Order refusals (a row outside the table, every slot
   // in use) give handle 0 and change nothing.
@@ -204,6 +209,8 @@ class CBtlEffectManagerTask : public CTask {
   };
 
   EffectEnv* env_ = nullptr;
+  TaskHandle updateTask_ = 0;
+  TaskHandle postTask_ = 0;
   EffectObjectPort* objects_ = nullptr;
   EffectUnitPort* units_ = nullptr;
   SoundPoolFactory soundPools_ = nullptr;
