@@ -1,0 +1,113 @@
+// The parameter channels of a battle effect.
+#include "battle/present/effect_task.h"
+
+namespace BTL {
+
+void CBtlEffectTask::SetChannel(uint32_t channel, int32_t raw, uint32_t value, float fvalue) {
+  const bool on = value != 0;
+  auto nonNegative = [](float f) { return f > 0.0f ? f : 0.0f; };
+  switch (channel) {
+    case 0: colourPattern_ = int32_t(value); break;
+    case 2: attackStatus_ = int32_t(value); break;
+    case 3:
+      if (!IsEnding()) endMode_ = int32_t(value);
+      break;
+    case 4:
+      if (!IsEnding()) endFadeLength_ = int32_t(value);
+      break;
+    case 5: endFrame_ = int32_t(value); break;
+    case 6: onHitBehaviour_ = int32_t(value); break;
+    case 7: SetEffectFlags(kNoAttack, on); break;
+    case 8: SetEffectFlags(kProtected, on); break;
+    case 9: SetPauseBit(on); break;
+    case 10: SetFadeOut(on); break;
+    case 11: fadeLength_ = value; break;
+    case 12: GetMoveTask()->SetMode(value); break;
+    case 15: GetMoveTask()->SetSpeed(fvalue); break;
+    case 16: GetMoveTask()->SetAcceleration(fvalue); break;
+    case 17: GetMoveTask()->SetVerticalAcceleration(fvalue); break;
+    case 18: GetMoveTask()->SetSpeedLimit(nonNegative(fvalue)); break;
+    case 19: GetMoveTask()->SetFollowFlags(value); break;
+    case 21: GetMoveTask()->SetFollowEnd(int32_t(value)); break;
+    case 22: GetMoveTask()->AddHomingFlags(value); break;
+    case 23: GetMoveTask()->SetHomingAngleLimit(fvalue); break;
+    case 24: GetMoveTask()->SetHomingTurnStep(fvalue); break;
+    case 25: GetMoveTask()->SetHomingDuration(int32_t(value)); break;
+    case 26: remainingHits_ = raw; break;
+    case 27: hitRecordLifetime_ = int32_t(value); break;
+    case 28: SetEffectFlags(kStencilRegister, on); break;
+    case 30: stencilValue_ = raw; break;
+    case 32: landingFlags_ = value; break;
+    case 34: SetEffectFlags(kStencilLookup, on); break;
+    case 35: SetEffectFlags(kStencilOption, on); break;
+    case 36:
+    case 37:
+    case 38:
+    case 39: scriptColour_[channel - 36] = fvalue * 0.003921569f; break;
+    case 40: onHitRow_ = int32_t(value); break;
+    case 41: onHitStatus_ = int32_t(value); break;
+    case 43: SetEffectFlags(kHitRecordedOnly, on); break;
+    case 44: arteId_ = int32_t(value); break;
+    case 46: SetEffectFlags(kNoBaseColour, on); break;
+    case 50: sound_.SetFadeOutLength(int32_t(value)); break;
+    case 52: SetEffectFlags(kFollowTargetColour, on); break;
+    case 54: sound_.SetFlatMode(on); break;
+    case 56:
+    case 57:
+    case 58:
+      if (Matrix4* w = GetObjectMatrix()) w->m[3][channel - 56] = fvalue;
+      break;
+    case 59: SetEffectFlags(kNoDegenerate, on); break;
+    case 60: SetEffectFlags(kHitOption, on); break;
+    case 61: SetEffectFlags(kMysticSurvivor, on); break;
+    case 62: SetEffectFlags(kHitOncePerAttack, on); break;
+    case 63: GetMoveTask()->SetLinearEnd(int32_t(value)); break;
+    case 67: GetMoveTask()->SetMode(GetMoveTask()->GetMode() | value); break;
+    case 68: sound_.SetLoopMode(on); break;
+    case 69: GetMoveTask()->SetKeepRunning(on); break;
+    case 70: SetHideBit(0, on); break;
+    case 72: hitStyle_ = on ? 1 : 0; break;
+    default: break;  // unknown channels, and those that need a unit or memory
+  }
+}
+
+void CBtlEffectTask::GetChannel(uint32_t channel, int32_t* out, float* fout) const {
+  bool have = true;
+  float f = 0.0f;
+  int32_t i = 0;
+  switch (channel) {
+    case 0: i = colourPattern_; break;
+    case 1: i = target_; break;
+    case 2: i = attackStatus_; break;
+    case 9: i = (effectFlags_ & (kPauseAll | kPauseBattle | kFrozenEnding)) != 0; break;
+    case 10: i = (effectFlags_ & (kFadeOut | kFadeEnding)) != 0; break;
+    case 31: i = owner_; break;
+    case 36:
+    case 37:
+    case 38:
+    case 39:
+      f = scriptColour_[channel - 36];
+      if (out) *out = int32_t(f);
+      if (fout) *fout = f;
+      return;
+    case 44: i = arteId_; break;
+    case 53: i = side_; break;
+    case 56:
+    case 57:
+    case 58: {
+      const Matrix4* w = GetObjectMatrix();
+      f = w ? w->m[3][channel - 56] : 0.0f;
+      if (out) *out = int32_t(f);
+      if (fout) *fout = f;
+      return;
+    }
+    case 71: i = int32_t(frame_); break;
+    case 72: i = hitStyle_; break;
+    default: have = false; break;
+  }
+  if (!have) return;
+  if (out) *out = i;
+  if (fout) *fout = float(i);
+}
+
+}  // namespace BTL

@@ -1,0 +1,265 @@
+// The battle effect manager: one battle task owning every battle effect. It
+// hands out 64-bit effect handles (slot in the low half, the battle frame of
+// creation in the high half) over 512 effect slots and 64 group slots,
+// creates effect and group tasks under its parent nodes, and counts each
+// ordered effect's reference to its row's data, which it keeps in two
+// caches (packed files as read, and expanded copies) fed by read requests.
+#pragma once
+#include <cstdint>
+#include <vector>
+
+#include "base/bytes.h"
+#include "battle/core/task.h"
+#include "battle/present/effect_buffer.h"
+#include "engine/math.h"
+#include "engine/task.h"
+
+namespace BTL {
+
+class CBtlEffectTask;
+class CBtlEffectGroupTask;
+class EffectSoundPool;
+
+// What the manager asks of the battle: the effect table, resident data, the
+// frame counter and file loads. The default answers from the battle's own
+// tables; tests and fuzzing give their own.
+class EffectEnv {
+ public:
+  virtual ~EffectEnv();
+  // The battle frame counter (the serial of new handles).
+  virtual int32_t GetFrame() const;
+  // The largest effect table row (rows 0 .. count are indexed).
+  virtual uint32_t GetRowCount() const;
+  virtual bool HasRow(int32_t row) const;
+  virtual bool IsResident(int32_t row) const;
+  virtual uint32_t GetMagicKind(int32_t row) const;
+  // The resident (packed) data of a row; empty when there is none.
+  virtual base::ByteView FindResident(int32_t row) const;
+  // A load of the row's effect file; null when none can be made.
+  virtual CDataObj* MakeLoad(uint32_t row);
+  virtual bool IsLoadFinished(const CDataObj* load);
+  // The data and size of a finished load (nothing for a failed one).
+  virtual base::ByteView GetLoadData(const CDataObj* load);
+  virtual void Log(const char* line);
+  // Colour pattern i of a row (three floats, 0-255), the base vector for -1;
+  // null when the row has none.
+  virtual const float* GetColourPattern(int32_t row, int32_t pattern) const;
+  // The row's third boolean column (a system effect counts as done).
+  virtual bool IsRowFlag3(int32_t row) const;
+  // The row's magic-camera column.
+  virtual bool HasMagicCamera(int32_t row) const;
+};
+
+// What an effect object is built with.
+struct EffectObjectParams {
+  Matrix4 world{};
+  float colour[4] = {1.0f, 1.0f, 1.0f, 1.0f};
+  uint32_t flags = 0;  // 0x20 hidden, 4 gadget
+  uint32_t slot = 0;
+  float userFactor = 0.0f;
+};
+
+// The effect objects that placed effects build and drive (installed by the
+// game; without one nothing is built and placements fail).
+class EffectObjectPort {
+ public:
+  static constexpr uint32_t kReleasing = 0x100;
+  static constexpr uint32_t kPause = 0x4000;
+  static constexpr uint32_t kTimeStop = 0x200000;
+
+  virtual ~EffectObjectPort();
+  // 0 when the data is no effect pack.
+  virtual uint64_t Create(const void* data, size_t size, const EffectObjectParams& params) = 0;
+  virtual bool IsAlive(uint64_t handle) const = 0;
+  virtual void Release(uint64_t handle, bool releasing) = 0;
+  virtual void SetColour(uint64_t handle, const float rgba[4]) = 0;
+  virtual void SetFlag(uint64_t handle, uint32_t flag, bool on) = 0;
+  virtual void SetScriptFlag(uint64_t handle, bool on) = 0;
+  // The world matrix of the object's parameter block (written by moves);
+  // null when the object has none.
+  virtual Matrix4* GetMatrix(uint64_t handle) = 0;
+};
+
+// The units and the camera as effect moves see them (installed by the game;
+// without one, moves that need a unit or the camera do nothing).
+class EffectUnitPort {
+ public:
+  virtual ~EffectUnitPort();
+  // The point homing flies at: the position raised by half the bounds'
+  // height times the y scale (a quarter while in action state 20).
+  virtual bool GetAimPoint(int32_t unit, Vec3* out) const = 0;
+  virtual bool GetWorldMatrix(int32_t unit, Matrix4* out) const = 0;
+  virtual bool GetCamera(Vec3* rotation, Vec3* eye) const = 0;
+  // The weapon value of the unit's party character (52 narrows split arrows).
+  virtual int32_t GetWeaponValue(int32_t) const { return 0; }
+};
+
+class CBtlEffectManagerTask : public CTask {
+ public:
+  static constexpr uint32_t kEffectSlots = 512;
+  static constexpr uint32_t kGroupSlots = 64;
+  static constexpr uint32_t kRequests = 32;
+  static constexpr uint32_t kBlownMax = 8;
+
+  // Under the parent (null: a detached task for tests); the manager keeps
+  // the environment (the default one when null) and becomes the singleton.
+  CBtlEffectManagerTask(CTask* parent, EffectEnv* env);
+  ~CBtlEffectManagerTask() override;
+  // The battle's manager under the parent, with the battle's own answers and
+  // its two per-frame scheduler tasks (queue 1, priorities 15 and 13).
+  static CBtlEffectManagerTask* Create(CTask* parent);
+  void StartFrameTasks();
+
+  // Ordering and lookup. Order refusals (a row outside the table, every slot
+  // in use) give handle 0 and change nothing.
+  uint64_t OrderEffect(int32_t row, int32_t kind, int32_t owner);
+  uint64_t OrderEffectEvent(int32_t row, int32_t owner);
+  // A unit's state effect under parent 1: placed at once with no matrix,
+  // ending at once (end mode 0) unless told otherwise.
+  uint64_t OrderSystemEffect(int32_t row, int32_t colourPattern, int32_t owner);
+  void DestroySystemEffect(uint64_t handle, bool releaseAfterFade);
+  bool IsSystemEffectAlive(uint64_t handle) const;
+  uint64_t CreateEffectGroup(int32_t owner, uint32_t effectCapacity, uint32_t bootCapacity);
+  CBtlEffectTask* GetEffectTask(uint64_t handle) const;
+  CBtlEffectTask* GetEffectTaskBySlot(uint32_t slot) const;
+  CBtlEffectGroupTask* GetEffectGroup(uint64_t handle) const;
+  uint32_t GetEffectCount() const { return uint32_t(active_.size()); }
+  CBtlEffectTask* GetEffectByIndex(uint32_t i) const;
+  uint32_t GetGroupCount() const { return uint32_t(activeGroups_.size()); }
+  CBtlEffectGroupTask* GetGroupByIndex(uint32_t i) const;
+  bool IsEffectDataReady(int32_t row) const;
+  // For the battle camera: the live object's position and facing (the
+  // level angle of its turned base direction (1, 0, 0), negative when turned
+  // clockwise seen from above) by handle, or its position by slot.
+  bool FindEffectPlacement(uint64_t handle, Vec3* position, float* facing) const;
+  bool FindEffectSlotPosition(int32_t slot, Vec3* position) const;
+
+  // Services of the effect tasks.
+  void FreeEffectSlot(uint32_t slot);
+  void FreeGroupSlot(uint32_t slot);
+  void AddMagicEffect(uint32_t slot);
+  void RemoveMagicEffect(uint32_t slot);
+  void* GetExpandedEffectData(int32_t row);
+  base::ByteView GetPackedEffectData(int32_t row) const;
+  void ReleaseEffectData(int32_t row);
+  void AddArrowUsers(int32_t n) { arrowUsers_ += n; }
+  // The packed arrow gadget data of the weapon (not owned); the expanded
+  // copy is made on first use and freed once no arrow user is left.
+  void SetArrowSource(base::ByteView packed);
+  base::ByteView GetArrowGadgetData();
+  void AddSpearUsers(int32_t n) { spearUsers_ += n; }
+  int32_t GetArrowUsers() const { return arrowUsers_; }
+  int32_t GetSpearUsers() const { return spearUsers_; }
+
+  // Bulk operations.
+  void SetAllEffectPause(bool on);
+  void StopAll(bool immediate);
+  void DestroyAllEffect(bool immediate, bool keepSystem);
+  uint32_t EndMagicArts(int32_t unit);
+  void SetEffectOrderMystic(bool on) { mystic_ = on ? 1 : 0; }
+  void ClearEffectRbm() { rbm_.FreeAllIdle(); }
+  void ClearEffectEbm() { ebm_.FreeAllIdle(); }
+  bool IsAttackMagic() const { return attackMagic_ != 0; }
+  uint32_t GetMagicEffectCount() const { return uint32_t(magic_.size()); }
+  CBtlEffectTask* GetMagicEffect(uint32_t i) const;
+  void AddBlownUnit(int32_t unit);
+  void RemoveBlownUnit(int32_t unit);
+  bool IsBlownUnit(int32_t unit) const;
+  float GetSoundScale() const { return soundScale_; }
+
+  // The per-frame work of "CBtlEffectManagerTask::EffectUpdate" and
+  // "CBtlEffectManagerTask::PostEffectUpdate".
+  void EffectUpdate();
+  void PostEffectUpdate();
+
+  CTask* GetEffectParent(uint32_t i) const { return i < 3 ? effectParents_[i] : nullptr; }
+  CTask* GetGroupParent(uint32_t i) const { return i < 3 ? groupParents_[i] : nullptr; }
+  CBtlEffectBufferManager& Rbm() { return rbm_; }
+  CBtlEffectBufferManager& Ebm() { return ebm_; }
+  CBtlEffectRRManager& Requests() { return rr_; }
+  int32_t GetResidentCount(int32_t row) const;
+  EffectEnv* GetEnv() const { return env_; }
+  void SetObjectPort(EffectObjectPort* port) { objects_ = port; }
+  EffectObjectPort* GetObjectPort() const { return objects_; }
+  void SetUnitPort(EffectUnitPort* port) { units_ = port; }
+  // Makes each new effect's sound pool (none: effects play no sounds).
+  using SoundPoolFactory = EffectSoundPool* (*)();
+  void SetSoundPoolFactory(SoundPoolFactory f) { soundPools_ = f; }
+  EffectSoundPool* MakeSoundPool() const { return soundPools_ ? soundPools_() : nullptr; }
+  EffectUnitPort* GetUnitPort() const { return units_; }
+  // Every slot free and no reference held anywhere (the end-of-battle check).
+  bool IsAllReleased() const;
+
+ private:
+  uint64_t CreateEffect(uint32_t parent, int32_t row, int32_t kind, int32_t owner);
+  bool StoreLoad(CBtlEffectRR* r);
+  static void OnIssue(CBtlEffectRR* r, void* user);
+  static void OnComplete(CBtlEffectRR* r, void* user);
+  static CDataObj* Load(uint32_t row, void* user);
+  static bool Finished(const CDataObj* load, void* user);
+  bool ValidRow(int32_t row) const { return row >= 0 && uint32_t(row) <= rowCount_; }
+
+  struct Slot {
+    uint32_t serial = 0;
+    CBtlEffectTask* task = nullptr;
+  };
+  struct GroupSlot {
+    uint32_t serial = 0;
+    CBtlEffectGroupTask* group = nullptr;
+  };
+
+  EffectEnv* env_ = nullptr;
+  TaskHandle updateTask_ = 0;
+  TaskHandle postTask_ = 0;
+  EffectObjectPort* objects_ = nullptr;
+  EffectUnitPort* units_ = nullptr;
+  SoundPoolFactory soundPools_ = nullptr;
+  bool ownEnv_ = false;
+  uint32_t rowCount_ = 0;
+  uint32_t mystic_ = 0;
+  int32_t attackMagic_ = 0;
+  float soundScale_ = 1.0f;
+  int32_t arrowUsers_ = 0;
+  base::ByteView arrowSource_;
+  void* arrowData_ = nullptr;
+  uint32_t arrowSize_ = 0;
+  int32_t spearUsers_ = 0;
+  CBtlEffectRRManager rr_;
+  CBtlEffectBufferManager rbm_;
+  CBtlEffectBufferManager ebm_;
+  CTask* effectParents_[3] = {};
+  CTask* groupParents_[3] = {};
+  std::vector<int32_t> resident_;
+  Slot slots_[kEffectSlots];
+  std::vector<uint32_t> active_;
+  std::vector<uint32_t> free_;
+  GroupSlot groups_[kGroupSlots];
+  std::vector<uint32_t> activeGroups_;
+  std::vector<uint32_t> freeGroups_;
+  std::vector<uint32_t> magic_;
+  std::vector<int32_t> blown_;
+  std::vector<uint32_t> droppedRows_;  // oversized loads, named once
+};
+
+CBtlEffectManagerTask* GetEffectManager();
+
+// An effect group's slot and owner (its commands come later).
+class CBtlEffectGroupTask : public CTask {
+ public:
+  CBtlEffectGroupTask(CTask* parent, CBtlEffectManagerTask* manager, uint32_t slot, int32_t owner,
+                      uint32_t effectCapacity, uint32_t bootCapacity);
+  ~CBtlEffectGroupTask() override;
+  void Destroy(bool keepTest);
+  void SetPauseBit(bool on) { paused_ = on; }
+  bool IsPaused() const { return paused_; }
+  uint32_t GetSlot() const { return slot_; }
+  int32_t GetOwnerId() const { return owner_; }
+
+ private:
+  CBtlEffectManagerTask* manager_;
+  uint32_t slot_;
+  int32_t owner_;
+  bool paused_ = false;
+};
+
+}  // namespace BTL
