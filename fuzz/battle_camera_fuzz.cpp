@@ -18,25 +18,9 @@
 #include "engine/sysflag.h"
 #include "engine/task.h"
 #include "gfx/render/named_camera.h"
+#include "fuzz/fuzz_input.h"
 
 namespace {
-
-struct Reader {
-  const uint8_t* p;
-  size_t n;
-  uint8_t Byte() { return n ? (--n, *p++) : 0; }
-  int32_t Word() {
-    uint32_t v = 0;
-    for (int i = 0; i < 4; ++i) v |= uint32_t(Byte()) << (8 * i);
-    return int32_t(v);
-  }
-  float Float() {
-    const int32_t w = Word();
-    float f;
-    std::memcpy(&f, &w, 4);
-    return f;
-  }
-};
 
 void CheckAt(bool ok, int line) {
   if (ok) return;
@@ -71,7 +55,7 @@ bool Finite(const Vec3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static const bool scheduler = (TaskSystemInit(), true);
   (void)scheduler;
-  Reader in{data, size};
+  fuzz::FuzzInput in{data, size};
   for (int i = 0; i < kSystemFlagCount; ++i) SetSystemFlag(i, 0);
   CameraPoolInit();
   World world;
@@ -96,21 +80,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     BTL::CTaskSystem system;
     auto* cam = new ("BTL_CAMERA", "CBtlCameraTask") BTL::CBtlCameraTask(new BTL::CTask(&system));
     if (!cam) return 0;
-    for (int step = 0; step < 200 && in.n; ++step) {
+    for (int step = 0; step < 200 && in.size; ++step) {
       const int32_t unit = 9000 + in.Byte() % 8;
       switch (in.Byte() % 24) {
         case 0: cam->StartFixCamera(unit, in.Byte() & 1); break;
         case 1: cam->EndFixCamera(unit, in.Byte() & 1); break;
         case 2:
           if (auto* f = cam->GetMoverIfId(unit))
-            f->SetFixTarget(int8_t(in.Byte()), in.Byte(), 9000 + in.Byte() % 60, uint64_t(in.Word()),
+            f->SetFixTarget(int8_t(in.Byte()), in.Byte(), 9000 + in.Byte() % 60, uint64_t(in.Take<int32_t>()),
                             int8_t(in.Byte()));
           break;
         case 3:
           if (auto* f = cam->GetMoverIfId(unit)) {
             const int32_t ch = int8_t(in.Byte()), flags = in.Byte(), curve = int8_t(in.Byte()), turn = in.Byte();
-            const float t = in.Float(), v1 = in.Float(), v2 = in.Float(), v3 = in.Float();
-            f->StartFixMove(ch, uint32_t(flags), curve, turn, t, v1, v2, v3, in.Float(), in.Float());
+            const float t = in.Take<float>(), v1 = in.Take<float>(), v2 = in.Take<float>(), v3 = in.Take<float>();
+            f->StartFixMove(ch, uint32_t(flags), curve, turn, t, v1, v2, v3, in.Take<float>(), in.Take<float>());
           }
           break;
         case 4:
@@ -125,16 +109,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         case 7: cam->FocusUnit(unit, in.Byte() & 1); break;
         case 8: cam->ReleaseUnitFocus(unit); break;
         case 9: {
-          const float ax = in.Float(), ay = in.Float(), period = in.Float();
-          cam->Quake(ax, ay, period, in.Word() % 400);
+          const float ax = in.Take<float>(), ay = in.Take<float>(), period = in.Take<float>();
+          cam->Quake(ax, ay, period, in.Take<int32_t>() % 400);
           break;
         }
         case 10: cam->StartActQuake(unit); break;
-        case 11: cam->EndActQuake(unit, in.Word() % 200); break;
+        case 11: cam->EndActQuake(unit, in.Take<int32_t>() % 200); break;
         case 12:
           if (auto* q = cam->FindActQuake(unit)) {
-            const float ax = in.Float(), ay = in.Float(), period = in.Float();
-            q->SetActQuakeStep(ax, ay, period, in.Word() % 300);
+            const float ax = in.Take<float>(), ay = in.Take<float>(), period = in.Take<float>();
+            q->SetActQuakeStep(ax, ay, period, in.Take<int32_t>() % 300);
           }
           break;
         case 13: cam->SetCameraPause(in.Byte() & 1); break;
@@ -144,7 +128,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         case 17: cam->SetPlayerLr(in.Byte() % 4); break;
         case 18: cam->StartOpening(); break;
         case 19: cam->StartWinnerCamera(unit); break;
-        case 20: cam->GetMagicMover()->Register(in.Byte() % 5, in.Float(), in.Float(), in.Float()); break;
+        case 20:
+          cam->GetMagicMover()->Register(in.Byte() % 5, in.Take<float>(), in.Take<float>(), in.Take<float>());
+          break;
         case 21: cam->SetActive(in.Byte() & 1); break;
         case 22: world.priority = unit; break;
         default: {

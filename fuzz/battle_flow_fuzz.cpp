@@ -10,25 +10,9 @@
 #include "battle/core/main_root.h"
 #include "battle/core/test_scheduler.h"
 #include "engine/sysflag.h"
+#include "fuzz/fuzz_input.h"
 
 namespace {
-
-struct Reader {
-  const uint8_t* p;
-  size_t n;
-  uint8_t Byte() { return n ? (--n, *p++) : 0; }
-  int32_t Word() {
-    uint32_t v = 0;
-    for (int i = 0; i < 4; ++i) v |= uint32_t(Byte()) << (8 * i);
-    return int32_t(v);
-  }
-  float Float() {
-    const int32_t w = Word();
-    float f;
-    std::memcpy(&f, &w, 4);
-    return f;
-  }
-};
 
 void Check(bool ok) {
   if (!ok) std::abort();
@@ -60,7 +44,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 namespace {
 
 void RunInput(const uint8_t* data, size_t size) {
-  Reader in{data, size};
+  fuzz::FuzzInput in{data, size};
   uint8_t* block = BTL::BattleParam();
   for (size_t i = 0; i < BTL::kBattleParamSize; ++i) block[i] = in.Byte();
   BTL::SetAfterBattleCallback(nullptr);
@@ -73,23 +57,23 @@ void RunInput(const uint8_t* data, size_t size) {
   root->SetBattleRunning(true);
   root->SetStartUpFinished(true);
   BTL::CBtlMainState& s = root->State();
-  for (int step = 0; step < 64 && in.n; ++step) {
+  for (int step = 0; step < 64 && in.size; ++step) {
     const uint8_t op = in.Byte();
     switch (op % 12) {
-      case 0: s.SetTimeStop(in.Word(), in.Word()); break;
-      case 1: s.AddTimeStop(in.Word(), in.Word()); break;
-      case 2: s.SetCounter(in.Word(), in.Word()); break;
-      case 3: s.AddCounter(in.Word(), in.Word()); break;
-      case 4: s.ResetEscapeStep(in.Float()); break;
-      case 5: s.AddEnemyOverLimitsPoint(in.Float()); break;
-      case 6: s.SetBattleTime(in.Word()); break;
+      case 0: s.SetTimeStop(in.Take<int32_t>(), in.Take<int32_t>()); break;
+      case 1: s.AddTimeStop(in.Take<int32_t>(), in.Take<int32_t>()); break;
+      case 2: s.SetCounter(in.Take<int32_t>(), in.Take<int32_t>()); break;
+      case 3: s.AddCounter(in.Take<int32_t>(), in.Take<int32_t>()); break;
+      case 4: s.ResetEscapeStep(in.Take<float>()); break;
+      case 5: s.AddEnemyOverLimitsPoint(in.Take<float>()); break;
+      case 6: s.SetBattleTime(in.Take<int32_t>()); break;
       case 7: s.SetMysticSuspendAct(in.Byte() & 1); break;
-      case 8: root->Exec().RequestEnd(in.Word(), in.Word()); break;
+      case 8: root->Exec().RequestEnd(in.Take<int32_t>(), in.Take<int32_t>()); break;
       case 9: {
         BTL::BtlMenuRequest r;
-        r.kind = in.Word();
-        r.count = uint32_t(in.Word());
-        for (int32_t& v : r.values) v = in.Word();
+        r.kind = in.Take<int32_t>();
+        r.count = uint32_t(in.Take<int32_t>());
+        for (int32_t& v : r.values) v = in.Take<int32_t>();
         BTL::RequestBtlMenu(&root->Menu(), r);
         break;
       }

@@ -7,6 +7,7 @@
 
 #include "battle/core/tables/table_view.h"
 #include "battle/unit/unit_chara.h"
+#include "game/state/pc_status.h"
 
 namespace BTL {
 namespace {
@@ -38,24 +39,6 @@ constexpr int32_t kSpecialArtes[9][10] = {
     {},
     {},
 };
-
-// Enemy doubles of party characters, for the arte tables.
-int32_t ArteTableCharacter(int32_t id) {
-  switch (id) {
-    case 527:
-    case 544: return 1;
-    case 528: return 2;
-    case 529:
-    case 530: return 3;
-    case 531: return 4;
-    case 532: return 5;
-    case 534: return 6;
-    case 535: return 7;
-    case 536: return 8;
-    case 537: return 9;
-    default: return id;
-  }
-}
 
 bool Party(int32_t c) { return c >= 1 && c <= 9; }
 
@@ -152,7 +135,7 @@ int32_t CBtlUnitChara::GetChainArteEntry(int32_t i) const { return Entry(chainAr
 
 void CBtlUnitChara::LearnMagicArts() {
   usableArtes_.clear();
-  const int32_t c = ArteTableCharacter(GetCharacterId());
+  const int32_t c = LearnerId(GetCharacterId());
   for (uint32_t i = 0, n = CKz5BtlFileMA::GetCount(); i < n; ++i) {
     const uint8_t* r = CKz5BtlFileMA::GetRecordByIndex(i);
     const uint32_t users = BtlU32(r, kMaUserCount);
@@ -213,7 +196,7 @@ void CBtlUnitChara::SetBoneHide(int32_t bone) { RemoveAll(&boneHide_, bone); }
 int32_t CBtlUnitChara::GetBoneHideEntry(int32_t i) const { return Entry(boneHide_, i); }
 
 int32_t CBtlUnitChara::GetInputArteId(int32_t t, int32_t a) const {
-  const int32_t c = ArteTableCharacter(GetCharacterId());
+  const int32_t c = LearnerId(GetCharacterId());
   if (t >= 1 && t <= 15) return Party(c) ? kInputArtes[c - 1][t - 1] : 0;
   static constexpr int32_t kValue[4] = {0, 1, 3, 2};
   if (t >= 16 && t <= 19) return status_->GetArtsValue(kValue[t - 16], a);

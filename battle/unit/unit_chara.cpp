@@ -35,15 +35,19 @@ void CBtlUnitChara::ResetStatus() {
   std::vector<EnmityRecord> enmity;
   std::vector<LightSwordRange> lightSword;
   std::vector<ElementMemory> elements;
-  std::swap(lists[0], pushExempt_);
-  std::swap(lists[1], boneHide_);
-  std::swap(lists[2], chain_);
-  std::swap(lists[3], previousChain_);
-  std::swap(lists[4], chainArtes_);
-  std::swap(lists[5], usableArtes_);
-  std::swap(enmity, enmity_);
-  std::swap(lightSword, lightSword_);
-  std::swap(elements, elements_);
+  // The lists are set aside across the field reset and put back.
+  const auto swapLists = [&] {
+    std::swap(lists[0], pushExempt_);
+    std::swap(lists[1], boneHide_);
+    std::swap(lists[2], chain_);
+    std::swap(lists[3], previousChain_);
+    std::swap(lists[4], chainArtes_);
+    std::swap(lists[5], usableArtes_);
+    std::swap(enmity, enmity_);
+    std::swap(lightSword, lightSword_);
+    std::swap(elements, elements_);
+  };
+  swapLists();
   if (!lists[2].empty()) lists[3] = lists[2];
   // Slots 512-1023 belong to the scripts: they keep what a script wrote.
   uint64_t upper[kUnitWorkSlots - kClearedWorkSlots];
@@ -52,15 +56,7 @@ void CBtlUnitChara::ResetStatus() {
   static_cast<UnitCharaFields&>(*this) = UnitCharaFields();
 
   std::memcpy(work_ + kClearedWorkSlots, upper, sizeof upper);
-  std::swap(lists[0], pushExempt_);
-  std::swap(lists[1], boneHide_);
-  std::swap(lists[2], chain_);
-  std::swap(lists[3], previousChain_);
-  std::swap(lists[4], chainArtes_);
-  std::swap(lists[5], usableArtes_);
-  std::swap(enmity, enmity_);
-  std::swap(lightSword, lightSword_);
-  std::swap(elements, elements_);
+  swapLists();
   for (std::vector<int32_t>* v : {&pushExempt_, &chain_, &chainArtes_, &usableArtes_}) {
     v->clear();
     v->reserve(kIdListCapacity);

@@ -9,6 +9,7 @@
 #include "battle/core/battle_system.h"
 #include "battle/core/main_root.h"
 #include "battle/core/main_state.h"
+#include "battle/core/test_scheduler.h"
 #include "battle/unit/unit_root.h"
 #include "battle/unit/unit_test_support.h"
 #include "game/state/game_data.h"
@@ -43,6 +44,7 @@ tools::BtlRec Emgp(uint32_t id, std::vector<Member> members, int32_t stageType =
 class UnitRequestTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    BTL::EnsureTestScheduler();
     ASSERT_TRUE(unit_test::LoadAll<BTL::CKz5BtlFileEMST>(
         tools::WriteBtlSet("Z5BTEMST", tools::BtlShape::kStrings,
                            {Emst(100, 0), Emst(101, 1), Emst(102, 2), Emst(103, 3), Emst(104, 7)})));

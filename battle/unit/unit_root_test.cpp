@@ -11,6 +11,7 @@
 
 #include "battle/core/main_root.h"
 #include "battle/core/main_state.h"
+#include "battle/core/test_scheduler.h"
 #include "battle/unit/battle_units.h"
 #include "battle/unit/unit_registry.h"
 #include "battle/unit/unit_frame.h"
@@ -43,8 +44,7 @@ std::vector<int32_t> gDeleted;
 class UnitRootTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    static const bool tasks = (TaskSystemInit(), true);
-    (void)tasks;
+    BTL::EnsureTestScheduler();
     ASSERT_TRUE(unit_test::LoadNamed<BTL::CKz5BtlFileBS>("UNITBS", tools::WriteUnitParamSet({})));
     ASSERT_TRUE(unit_test::LoadAll<BTL::CKz5BtlFileEMST>(
         tools::WriteBtlSet("Z5BTEMST", tools::BtlShape::kStrings,

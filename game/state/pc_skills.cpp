@@ -34,6 +34,18 @@ bool ForChara(const TableRecord& r, int32_t id) {
   return id >= 1 && id <= 32 && ((uint32_t(r.Word(SkillWords::kCharaMask)) >> (id - 1)) & 1);
 }
 
+bool IsLearner(const TableRecord& r, int32_t id) {
+  const int32_t count = r.Word(ArtsWords::kLearnerCount);
+  if (count <= 0) return false;
+  const uint32_t n =
+      std::min<uint32_t>(uint32_t(count), r.Words() > ArtsWords::kLearners ? r.Words() - ArtsWords::kLearners : 0);
+  for (uint32_t i = 0; i < n; ++i)
+    if (r.Word(ArtsWords::kLearners + i) == id) return true;
+  return false;
+}
+
+}  // namespace
+
 int32_t LearnerId(int32_t id) {
   switch (id) {
     case 527:
@@ -50,18 +62,6 @@ int32_t LearnerId(int32_t id) {
     default: return id;
   }
 }
-
-bool IsLearner(const TableRecord& r, int32_t id) {
-  const int32_t count = r.Word(ArtsWords::kLearnerCount);
-  if (count <= 0) return false;
-  const uint32_t n =
-      std::min<uint32_t>(uint32_t(count), r.Words() > ArtsWords::kLearners ? r.Words() - ArtsWords::kLearners : 0);
-  for (uint32_t i = 0; i < n; ++i)
-    if (r.Word(ArtsWords::kLearners + i) == id) return true;
-  return false;
-}
-
-}  // namespace
 
 // ---- skills ---------------------------------------------------------------------
 

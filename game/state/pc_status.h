@@ -479,3 +479,6 @@ void RegisterMemberBlocks();
 bool MemberStatusSaveCallback(int32_t op, const SaveBlockEntry* entry, void* data, uint32_t size, uint64_t user);
 // The share of all titles learned over the party, 0..100.
 int32_t GetTitleRate();
+// The party character whose arte and skill tables an enemy double of one
+// learns from; any other id is itself.
+int32_t LearnerId(int32_t id);
