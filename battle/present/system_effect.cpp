@@ -143,33 +143,19 @@ CBtlSystemEffect* CBtlSystemEffectGroup::FindEffectByKey(int32_t row, int32_t ke
 }
 
 void CBtlSystemEffectGroup::SetReleaseAtOnce(uint8_t v) {
-  releaseAtOnce_ = v;
-  for (uint32_t i : active_)
-    if (items_[i].IsAlive()) items_[i].releaseAtOnce = v;
+  SetShared(&CBtlSystemEffectGroup::releaseAtOnce_, &CBtlSystemEffect::releaseAtOnce, v);
 }
-
 void CBtlSystemEffectGroup::SetSharedByte2(uint8_t pause) {
-  pause_ = pause;
-  for (uint32_t i : active_)
-    if (items_[i].IsAlive()) items_[i].pause = pause;
+  SetShared(&CBtlSystemEffectGroup::pause_, &CBtlSystemEffect::pause, pause);
 }
-
 void CBtlSystemEffectGroup::SetSharedByte(uint8_t stencil) {
-  stencil_ = stencil;
-  for (uint32_t i : active_)
-    if (items_[i].IsAlive()) items_[i].stencil = stencil;
+  SetShared(&CBtlSystemEffectGroup::stencil_, &CBtlSystemEffect::stencil, stencil);
 }
-
 void CBtlSystemEffectGroup::SetSharedValue1(int32_t unit) {
-  stencilUnit_ = unit;
-  for (uint32_t i : active_)
-    if (items_[i].IsAlive()) items_[i].stencilUnit = unit;
+  SetShared(&CBtlSystemEffectGroup::stencilUnit_, &CBtlSystemEffect::stencilUnit, unit);
 }
-
 void CBtlSystemEffectGroup::SetSharedValue2(int32_t value) {
-  stencilValue_ = value;
-  for (uint32_t i : active_)
-    if (items_[i].IsAlive()) items_[i].stencilValue = value;
+  SetShared(&CBtlSystemEffectGroup::stencilValue_, &CBtlSystemEffect::stencilValue, value);
 }
 
 }  // namespace BTL

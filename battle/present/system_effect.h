@@ -88,6 +88,13 @@ class CBtlSystemEffectGroup {
 
  private:
   void Free(uint32_t index);
+  // Stores a value the group shares and copies it into every live item.
+  template <typename T>
+  void SetShared(T CBtlSystemEffectGroup::*own, T CBtlSystemEffect::*item, T v) {
+    this->*own = v;
+    for (uint32_t i : active_)
+      if (items_[i].IsAlive()) items_[i].*item = v;
+  }
 
   CBtlSystemEffect items_[kItems];
   std::vector<uint32_t> free_;

@@ -253,8 +253,9 @@ class CBtlUnitChara : public CBtlUnitCharaStatus {
   void SetParam160(float v);
   void AddParam160(float d) { SetParam160(recovery_ + d); }
   float GetParam160() const { return recovery_; }
-  void SetParam161(float v) { recoveryMax_.Set(v); }
-  void AddParam161(float d) { recoveryMax_.Add(d); }
+  // A lowered maximum brings the current recovery down with it.
+  void SetParam161(float v) { recoveryMax_.Set(v), SetParam160(recovery_); }
+  void AddParam161(float d) { recoveryMax_.Add(d), SetParam160(recovery_); }
   float GetParam161() const { return recoveryMax_.Get(); }
   void SetParam162(float v) { recoveryRate_.Set(v); }
   void AddParam162(float d) { recoveryRate_.Add(d); }

@@ -9,7 +9,10 @@
 #include "field/skit/skit_selection.h"
 #include "field/skit/skit_world.h"
 
-bool ChatCompare(int32_t op, int32_t current, int32_t operand) {
+namespace {
+
+template <typename T>
+bool CompareBy(int32_t op, T current, T operand) {
   switch (op) {
     case 0: return current == operand;
     case 1: return current != operand;
@@ -21,17 +24,10 @@ bool ChatCompare(int32_t op, int32_t current, int32_t operand) {
   }
 }
 
-bool ChatCompareUnsigned(int32_t op, uint32_t current, uint32_t operand) {
-  switch (op) {
-    case 0: return current == operand;
-    case 1: return current != operand;
-    case 2: return current < operand;
-    case 3: return current > operand;
-    case 4: return current <= operand;
-    case 5: return current >= operand;
-    default: return false;
-  }
-}
+}  // namespace
+
+bool ChatCompare(int32_t op, int32_t current, int32_t operand) { return CompareBy(op, current, operand); }
+bool ChatCompareUnsigned(int32_t op, uint32_t current, uint32_t operand) { return CompareBy(op, current, operand); }
 
 bool ChatEqual(int32_t op, int32_t current, int32_t operand) {
   if (op == 0) return current == operand;
