@@ -76,4 +76,7 @@ struct Decoded {
 // operator, a pop and a branch with its target word.
 constexpr uint32_t kMaxRunWords = 8;
 
+// The most code words that get a decoded form: 4 MB of code.
+constexpr uint64_t kMaxDecodedWords = uint64_t(1) << 20;
+
 }  // namespace script::cscript

@@ -197,7 +197,10 @@ void CScript::ResetDecoded() {
   // instruction takes the general path.
   const uint64_t code = Addr(code_), data = Addr(data_);
   const bool shared = code < data + dataAreaSize_ && data < code + codeSize_;
-  if (shared || words == 0 || words >= 0xFFFFFFFF) return;
+  // The decoded form takes about twenty times the code's bytes, so a code
+  // area past kMaxDecodedWords (a program far larger than any real one, but
+  // one a packed file may claim) runs on the general path only.
+  if (shared || words == 0 || words > kMaxDecodedWords) return;
   decodedWords_ = static_cast<uint32_t>(words);
   decoded_ = std::make_unique<Decoded[]>(words + 1);
   decoded_[words].handler = kGeneral;

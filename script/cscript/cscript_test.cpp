@@ -648,6 +648,29 @@ TEST_F(ScriptTest, StoreIntoRunCodeIsSeenByItsNextRun) {
   EXPECT_EQ(n, 6);
 }
 
+// A code area too large for the decoded form runs on the general path alone,
+// step for step as a small one does.
+TEST_F(ScriptTest, CodePastTheDecodeLimitRunsTheSame) {
+  for (const uint32_t pad : {0u, 0x500000u}) {
+    Load("top: global 7 0 n\ncalc pre++\ncalc pop\nbr top\n.data\nn: .word 0\n");
+    // Grow the code area: zeros between the code and the data.
+    uint32_t dataOffset;
+    std::memcpy(&dataOffset, image.data() + 0x0C, 4);
+    image.insert(image.begin() + dataOffset, pad, uint8_t(0));
+    dataOffset += pad;
+    std::memcpy(image.data() + 0x0C, &dataOffset, 4);
+    ASSERT_TRUE(s.Load(image.data(), image.size(), TestHost, "test", 8, false).ok());
+    EXPECT_GT(s.codeSize(), uint64_t(pad));
+    s.SetStepLimit(1002);
+    CaptureStdout();
+    EXPECT_EQ(s.Run(), 1);
+    EXPECT_EQ(GetCapturedStdout(), "(CScript)Error : Step limit reached (12).\n") << pad;
+    int32_t n;
+    std::memcpy(&n, Text("n"), 4);
+    EXPECT_EQ(n, 251) << pad;
+  }
+}
+
 TEST_F(ScriptTest, StackAndBufferLimitsReportWithoutLeavingTheirMemory) {
   std::string pushes;
   for (int i = 0; i < 513; ++i) pushes += "const 7 1\npush\n";
