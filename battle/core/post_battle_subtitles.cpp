@@ -50,7 +50,12 @@ void CPostBattleSubtitles::AddLine(const std::string& name, const std::string& t
   lines_.push_front(first);
   // The continuation goes in front of its first part: it is drawn below.
   if (split) lines_.push_front({first.name, rest, 0, -1});
-  if (lines_.size() > size_t(GetSubtitleLayout(language_).lines)) lines_.pop_back();
+  // One removal per added subtitle; split subtitles one after another would
+  // otherwise grow the list by one each, so it never keeps more than one
+  // line over the layout's count.
+  const size_t keep = size_t(GetSubtitleLayout(language_).lines);
+  if (lines_.size() > keep) lines_.pop_back();
+  while (lines_.size() > keep + 1) lines_.pop_back();
 }
 
 void CPostBattleSubtitles::Update(bool shown) {

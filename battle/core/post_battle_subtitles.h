@@ -38,7 +38,8 @@ class CPostBattleSubtitles {
   // empty text) under the speaker's name.
   void AddSubtitle(const char* name, int32_t speaker, const char* cue);
   // A line of a known text (split at a newline, or at a space past 40
-  // bytes), then the oldest line dropped when over the layout's count.
+  // bytes), then the oldest line dropped when over the layout's count, and
+  // never more than one line over it kept.
   void AddLine(const std::string& name, const std::string& text, int32_t speaker);
   // One frame: each line 18 more alpha (at most 255) and drawn upwards from
   // the bottom line; nothing while `shown` is false.

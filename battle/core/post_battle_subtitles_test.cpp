@@ -65,6 +65,14 @@ TEST(PostBattleSubtitles, TheOldestLineGoesOncePerAddedSubtitle) {
   // A split subtitle over two kept lines leaves three: one removal per add.
   s.AddLine("D", "four\nfive", 4);
   EXPECT_EQ(Texts(s), (std::vector<std::string>{"five/-1", "four/4", "three/3"}));
+  // A single line after it removes one: still three.
+  s.AddLine("E", "six", 5);
+  EXPECT_EQ(Texts(s), (std::vector<std::string>{"six/5", "five/-1", "four/4"}));
+  // Split subtitles one after another keep one line over the count, not
+  // one more each time.
+  s.AddLine("F", "seven\neight", 6);
+  s.AddLine("G", "nine\nten", 7);
+  EXPECT_EQ(Texts(s), (std::vector<std::string>{"ten/-1", "nine/7", "eight/-1"}));
   s.Clear();
   EXPECT_TRUE(s.Lines().empty());
 }
