@@ -27,6 +27,7 @@
 #include "field/map/scenario.h"
 #include "field/object/field_objects.h"
 #include "field/skit/skit_selection.h"
+#include "game/state/game_data.h"
 #include "gfx/model/chara_attach.h"
 
 namespace {
@@ -148,6 +149,10 @@ void InstallWinHooks() {
     DebugPrintf("battle: victory pose %d, unit %d at (%.0f, %.0f) motion %d\n",
                 BTL::GetBtlMainRoot() ? BTL::GetBtlMainRoot()->State().GetResultPose() : 0, unitId, double(position.x),
                 double(position.z), motion);
+  };
+  w.storyValue = [] {
+    const auto f = game::state::GetGameDataHooks().storyValue;
+    return f ? f() : 0;
   };
   w.startResultCamera = [] {
     BTL::CBtlCameraTask* c = BTL::GetCameraTask();
