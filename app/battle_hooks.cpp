@@ -10,7 +10,15 @@
 #include "battle/core/main_exec.h"
 #include "battle/core/main_root.h"
 #include "battle/core/main_state.h"
+#include "battle/core/main_win.h"
+#include "battle/core/tables/table_view.h"
+#include "battle/core/tables/tables.h"
+#include "battle/core/step_hooks.h"
 #include "battle/present/camera_task.h"
+#include "battle/present/effect_manager.h"
+#include "battle/unit/unit_base.h"
+#include "battle/unit/unit_registry.h"
+#include "battle/unit/unit_root.h"
 #include "engine/file/load_file.h"
 #include "field/event/event_system.h"
 #include "field/map/field_chara_pack.h"
@@ -19,6 +27,7 @@
 #include "field/map/scenario.h"
 #include "field/object/field_objects.h"
 #include "field/skit/skit_selection.h"
+#include "game/state/game_data.h"
 #include "gfx/model/chara_attach.h"
 
 namespace {
@@ -42,6 +51,120 @@ void SetGameFlag(int32_t bit, bool on) {
 BTL::CDataBank& Bank() {
   static BTL::CDataBank* bank = new ("DATA_BANK", "CDataBank") BTL::CDataBank();
   return *bank;
+}
+
+// The units, the effect manager and the camera as the start-up and
+// tear-down steps make and end them.
+void InstallStepHooks() {
+  BTL::BtlStepHooks st;
+  st.createEffectManager = [] { BTL::CBtlEffectManagerTask::Create(BTL::GetEffectGroupTaskParent()); };
+  st.isEffectManagerCreated = [] { return BTL::GetEffectManager() != nullptr; };
+  st.killEffectManager = [] {
+    if (BTL::CBtlEffectManagerTask* m = BTL::GetEffectManager()) m->AddFlags(BTL::CTask::kDead);
+  };
+  st.isEffectManagerGone = [] { return BTL::GetEffectManager() == nullptr; };
+  st.createUnitRoot = [] { BTL::CBtlUnitRoot::Create(); };
+  st.pollUnitStartUp = [] {
+    BTL::CBtlUnitRoot* r = BTL::GetBtlUnitRoot();
+    return !r || r->PollStartUp();
+  };
+  st.beginUnitTearDown = [] {
+    if (BTL::CBtlUnitRoot* r = BTL::GetBtlUnitRoot()) r->BeginTearDown();
+  };
+  st.pollUnitTearDown = [] {
+    BTL::CBtlUnitRoot* r = BTL::GetBtlUnitRoot();
+    return !r || r->PollTearDown();
+  };
+  st.endUnitTearDown = [] {
+    if (BTL::CBtlUnitRoot* r = BTL::GetBtlUnitRoot()) r->EndTearDown();
+  };
+  st.createCamera = BTL::CreateCameraTask;
+  st.isCameraCreated = BTL::IsCameraTaskCreated;
+  st.killCamera = BTL::KillCameraTask;
+  st.isCameraGone = BTL::IsCameraTaskGone;
+  BTL::SetBtlStepHooks(st);
+  BTL::UnitRootHooks u = BTL::GetUnitRootHooks();
+  // The units' tear-down waits until the effect manager holds nothing.
+  u.countKeptObjects = [] {
+    const BTL::CBtlEffectManagerTask* m = BTL::GetEffectManager();
+    return m && !m->IsAllReleased() ? 1 : 0;
+  };
+  u.unitCreated = [](int32_t unitId, int32_t charaId) {
+    const BTL::CBtlUnitChara* c = BTL::GetUnitCharaById(unitId);
+    DebugPrintf("battle: unit %d created, character %d, side %d\n", unitId, charaId, c ? c->GetSide() : -1);
+  };
+  u.unitDeleted = [](int32_t unitId) { DebugPrintf("battle: unit %d removed\n", unitId); };
+  BTL::SetUnitRootHooks(u);
+}
+
+// Whether a party unit is up (life state 0).
+bool PartyHasLiveUnit() {
+  for (int32_t i = 0, n = BTL::GetSideUnitCount(1); i < n; ++i) {
+    const BTL::CBtlUnitChara* c = BTL::GetSideUnit(1, i);
+    if (c && c->GetLifeState() == 0) return true;
+  }
+  return false;
+}
+
+// The arte kind of a mystic arte (MA record +36).
+constexpr uint32_t kMysticArteKind = 13;
+
+// The victory sequence's view of the party units and the camera. Unit
+// motions and voices come with the units' own features; until then the
+// pose places the party and names each motion in the debug log.
+void InstallWinHooks() {
+  BTL::BtlWinHooks w;
+  w.getPartyUnits = [](BTL::WinUnit* out, int32_t max) {
+    int32_t n = 0;
+    for (int32_t i = 0, c = BTL::GetSideUnitCount(1); i < c && n < max; ++i) {
+      const BTL::CBtlUnitChara* u = BTL::GetSideUnit(1, i);
+      const CPCStatus* s = u ? u->GetStatus() : nullptr;
+      if (!s) continue;
+      const int32_t arte = u->GetParam180();
+      const uint8_t* ma = arte > 0 ? BTL::CKz5BtlFileMA::GetRecordById(uint32_t(arte)) : nullptr;
+      BTL::WinUnit& w = out[n++];
+      w.unitId = u->GetUnitId();
+      w.charaId = u->GetCharacterId();
+      w.lifeState = u->GetLifeState();
+      w.hp = s->GetHp();
+      w.maxHp = s->GetMaxHp();
+      w.level = s->GetLevel();
+      w.mysticFinish = ma && BTL::BtlU32(ma, 36) == kMysticArteKind;
+      w.damaged = !u->IsUndamaged();
+    }
+    return n;
+  };
+  w.clearField = [] {
+    for (int32_t i = 0, c = BTL::GetSideUnitCount(2); i < c; ++i)
+      if (BTL::CBtlUnitChara* u = BTL::GetSideUnit(2, i)) u->SetParam158(1);
+  };
+  // The party's result stance comes with the unit states; the field is
+  // clear once the vanishing enemies have gone.
+  w.isFieldClear = [] { return BTL::GetSideUnitCount(2) == 0; };
+  w.placeUnit = [](int32_t unitId, const Vec3& position, int32_t motion) {
+    BTL::CBtlUnitBase* u = BTL::GetUnitById(unitId);
+    if (!u) return;
+    u->PlaceUnit(position, true);
+    u->SetRotation({0, 0, 0});
+    DebugPrintf("battle: victory pose %d, unit %d at (%.0f, %.0f) motion %d\n",
+                BTL::GetBtlMainRoot() ? BTL::GetBtlMainRoot()->State().GetResultPose() : 0, unitId, double(position.x),
+                double(position.z), motion);
+  };
+  w.storyValue = [] {
+    const auto f = game::state::GetGameDataHooks().storyValue;
+    return f ? f() : 0;
+  };
+  w.startResultCamera = [] {
+    BTL::CBtlCameraTask* c = BTL::GetCameraTask();
+    if (!c) return;
+    c->StartResult();
+    DebugPrintf("battle: result camera, mode %d\n", int(c->GetMode()));
+  };
+  w.startResultDisplay = [](const BTL::WinAwards& a) {
+    DebugPrintf("battle: tally time %d combo %d experience %lld money %lld grade %.2f\n", a.battleTime, a.maxCombo,
+                static_cast<long long>(a.experience), static_cast<long long>(a.money), double(a.gradePoints));
+  };
+  BTL::SetBtlWinHooks(w);
 }
 
 }  // namespace
@@ -89,10 +212,21 @@ void InstallBattleHooks() {
   f.startEndingCamera = [] {
     if (BTL::CBtlCameraTask* c = BTL::GetCameraTask()) c->StartEnding();
   };
+  f.countLiveSideUnits = BTL::CountLiveSideUnits;
+  f.partyHasLiveUnit = PartyHasLiveUnit;
+  f.createRequestCount = [] {
+    const BTL::CBtlUnitRoot* r = BTL::GetBtlUnitRoot();
+    return r ? r->GetCreateRequestCount() : 0;
+  };
+  f.stopAllEffects = [] {
+    if (BTL::CBtlEffectManagerTask* m = BTL::GetEffectManager()) m->StopAll(true);
+  };
   f.setCameraActive = [](bool on) {
     if (BTL::CBtlCameraTask* c = BTL::GetCameraTask()) c->SetActive(on);
   };
   BTL::SetBtlFlowHooks(f);
+  InstallStepHooks();
+  InstallWinHooks();
   BTL::SetCameraLogSink([](const char* line) { DebugPrintf("%s", line); });
   BTL::SetInitStepHook(
       [](const char* sequence, uint32_t step) { DebugPrintf("battle: %s step %u\n", sequence, step); });

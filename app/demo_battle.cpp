@@ -60,9 +60,10 @@ void RunDemoBattle() {
 }
 
 void DemoBattleStateEntered(int k) {
-  // No unit fights yet, so the demo battle ends in defeat; the aid holds
-  // the defeat's skip button as a player would, and the flow takes it once
-  // the defeat has shown for its 120 frames.
+  // Should the demo battle end in defeat (the party down before the event
+  // script's victory), the aid holds the defeat's skip button as a player
+  // would, and the flow takes it once the defeat has shown for its 120
+  // frames.
   if (!gDemoBattle || k != 9) return;
   BTL::PadSetAutoRepeat(0, kSkipButton, 1);
   DebugPrintf("battle: demo aid holds button %d\n", kSkipButton);

@@ -61,7 +61,7 @@
 #  16. the skit list: the demo's three skits indexed; a damaged
 #      "chat/chat.dat" named once with its reason, no skit played, and the
 #      game runs on;
-#  17. the demo battle entered, run to its defeat and left (see there);
+#  17. the demo battle entered, run to its victory and left (see there);
 #  18. a new game from the title into the demo map, and a damaged
 #      "map/maplist.dat" named once with no map entered.
 # Each run has its own user data folder: the demo and damaged runs read a
@@ -865,11 +865,14 @@ end_case
 # 17. The demo battle: after the game-data start-up --demo-battle fills the
 # parameter block as a field encounter does and starts a battle. The log
 # shows the fifteen start-up steps in order, the event script (EV record 0)
-# calling btl_start_event before the fight, the flow through the opening
-# (k1 to k4) to the defeat (k9: no unit is up), the end (k11) once the aid
-# holds the defeat's skip button, the ten tear-down steps with the script
-# answering the battle-end message (btl_end_event) in the first, the
-# after-battle callback once with result 1, and the battle heap's live
+# calling btl_start_event before the fight, the units made in start-up 7
+# (the party's one member and the encounter's two enemies), the camera's
+# opening (mode 1) and fighting (mode 2) shots, the flow through the opening
+# (k1 to k4) to the victory the script asks for (k8), the enemies vanishing,
+# the victory pose and the result camera (mode 12), the end (k11), the ten
+# tear-down steps with the script answering the battle-end message
+# (btl_end_event) in the first and the party's unit removed in the fourth,
+# the after-battle callback once with result 0, and the battle heap's live
 # blocks after the tear-down equal to those at the start.
 write_settings battle
 wait_for="^zandu: battle: heap live blocks [0-9]* after the tear-down$"
@@ -882,14 +885,27 @@ for i in $(seq 1 15); do want_steps="${want_steps}start-up $i,"; done
 for i in $(seq 1 10); do want_steps="${want_steps}tear-down $i,"; done
 [ "$steps_seen" = "$want_steps" ] || fail "battle: steps '$steps_seen' (expected start-up 1-15, then tear-down 1-10)"
 flow=$(printf '%s\n' "$battle_log" | sed -n 's/^flow \(k[0-9]*\)$/\1/p' | tr '\n' ' ')
-[ "$flow" = "k1 k2 k3 k4 k9 k11 " ] || fail "battle: flow '$flow' (expected k1 k2 k3 k4 k9 k11)"
+[ "$flow" = "k1 k2 k3 k4 k8 k11 " ] || fail "battle: flow '$flow' (expected k1 k2 k3 k4 k8 k11)"
 order=$(printf '%s\n' "$battle_log" | sed -n \
   -e 's/^start$/S/p' -e 's/^event script BTL_EVENT_DEFAULT$/L/p' -e 's/^btl_start_event$/B/p' \
-  -e 's/^start-up step 15$/F/p' -e 's/^flow k9$/D/p' -e 's/^demo aid holds button 9$/P/p' \
+  -e 's/^start-up step 15$/F/p' -e 's/^flow k8$/V/p' -e 's/^result camera, mode 12$/C/p' \
   -e 's/^tear-down step 1$/T/p' -e 's/^btl_end_event$/E/p' -e 's/^tear-down step 2$/U/p' \
   -e 's/^end, result \([0-9]*\)$/R\1/p' | tr -d '\n')
-[ "$order" = "SLBFDPTEUR1" ] ||
-  fail "battle: events '$order' (expected start, script, btl_start_event, start-up done, defeat, button, tear-down 1, btl_end_event, tear-down 2, result 1)"
+[ "$order" = "SLBFVCTEUR0" ] ||
+  fail "battle: events '$order' (expected start, script, btl_start_event, start-up done, victory, result camera, tear-down 1, btl_end_event, tear-down 2, result 0)"
+units=$(printf '%s\n' "$battle_log" |
+  grep -E '^(start-up step [78]|flow k8|unit .*|victory pose .*|tear-down step [45])$' | tr '\n' ';')
+want_units="start-up step 7;unit 9000 created, character 1, side 1;unit 9001 created, character 101, side 2;"
+want_units="${want_units}unit 9002 created, character 101, side 2;start-up step 8;flow k8;unit 9001 removed;"
+want_units="${want_units}unit 9002 removed;victory pose 1, unit 9000 at (0, 0) motion 503;tear-down step 4;"
+want_units="${want_units}unit 9000 removed;tear-down step 5;"
+[ "$units" = "$want_units" ] || fail "battle: units '$units' (expected '$want_units')"
+shots=$(sed -n 's/^zandu: camera: mode \([0-9]*\) .*/\1/p' "$tmp/battle.err" | uniq | tr '\n' ' ')
+[ "$shots" = "1 2 " ] || fail "battle: camera shots '$shots' (expected the opening 1, then fighting 2)"
+grep -qx "zandu: camera: mode 1 eye (-162.5, 258.8, -965.9) look (-162.5, 0.0, 0.0)" "$tmp/battle.err" ||
+  fail "battle: the opening shot's first line: $(grep -m1 "camera: mode 1" "$tmp/battle.err")"
+grep -qx "zandu: camera: mode 2 eye (-257.5, 119.0, -351.6) look (-752.6, 90.0, -136.6)" "$tmp/battle.err" ||
+  fail "battle: the fighting shot's line: $(grep -m1 "camera: mode 2" "$tmp/battle.err")"
 start_blocks=$(printf '%s\n' "$battle_log" | sed -n 's/^heap live blocks \([0-9]*\) at the start$/\1/p')
 end_blocks=$(printf '%s\n' "$battle_log" | sed -n 's/^heap live blocks \([0-9]*\) after the tear-down$/\1/p')
 [ -n "$start_blocks" ] && [ "$start_blocks" = "$end_blocks" ] ||

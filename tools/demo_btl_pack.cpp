@@ -90,7 +90,7 @@ std::string DemoBattleEventScript() {
   std::string text = ".interrupt message\nmain:\n";
   text += NativeCall(0, "btl_start_event");
   text += WaitTicks(kDemoEventFrames);
-  text += IntSlot(3) + IntSlot(1) + NativeCall(2, "btl_shutdown");
+  text += IntSlot(0) + IntSlot(1) + NativeCall(2, "btl_shutdown");
   // The script stays to answer the battle-end message.
   text += "idle:\n" + WaitTicks(1) + "br idle\n";
   text += "message:\n" + NativeCall(0, "btl_end_event") + "end\n";
@@ -106,9 +106,12 @@ Bytes DemoBtlEffectPack() {
 std::vector<Bytes> DemoBtlPackMembers(bool damaged) {
   std::vector<Bytes> m(24);
   // 0 MO: one body point and two spheres per model; 1 AT: a shape for the
-  // first battle motion; 12 BS: a parameter set per battle name.
+  // first battle motion; 12 BS: a parameter set per battle name. The party
+  // members' units find theirs by the battle names the game state gives
+  // them ("BOK_C000"), beside the short names.
   std::vector<BtlSet> bodies, shapes, params;
   std::vector<std::string> names(kParty, kParty + 9);
+  for (const char* p : kParty) names.push_back(std::string(p) + "_C000");
   names.insert(names.end(), kEnemies, kEnemies + 3);
   for (const std::string& n : names) {
     const std::vector<BtlRec> points = {BtlRec(24).U32(4, 0).I32(8, 4096).F32(16, 150.0f)};

@@ -16,8 +16,8 @@ Bytes DemoBtlEffectData();
 // "btl/BTL_EFFECT.dat", the battle's effect character pack.
 Bytes DemoBtlEffectPack();
 // The demo event's script (EV record 0, "BTL_EVENT_DEFAULT"): starts the
-// battle event, waits kDemoEventFrames, ends the battle (btl_shutdown 3,
-// 1) and answers the battle-end message with btl_end_event.
+// battle event, waits kDemoEventFrames, ends the battle in a victory with
+// its result screen (btl_shutdown 0, 1) and answers the battle-end message with btl_end_event.
 constexpr int32_t kDemoEventFrames = 300;
 std::string DemoBattleEventScript();
 // The demo pack's members, in member order (the writer's tests and the

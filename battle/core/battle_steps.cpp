@@ -1,7 +1,9 @@
-// The start-up and tear-down step lists. The stage, the units, the effect
-// manager, the camera, the HUD and the encounter transition come with their
-// own features; until then their steps hold their places and are done at
-// once, and the root's own steps run at theirs: the root and battle mode,
+// The start-up and tear-down step lists. The effect manager, the units and
+// the camera lie above the framework and are made, waited for and ended
+// through the step hooks; the stage, the HUD and the encounter transition
+// come with their own features, and until then their steps hold their
+// places and are done at once. The root's own steps run at theirs: the
+// root and battle mode,
 // the battle preparation, the field capture, the event script, the effect
 // data, the battle-running and start-up-finished bits, and at the end the
 // event script's answer, the wait for every kept object, the field's packs,
@@ -13,6 +15,7 @@
 #include "battle/core/battle_system.h"
 #include "battle/core/init_sequence.h"
 #include "battle/core/main_root.h"
+#include "battle/core/step_hooks.h"
 #include "battle/core/tables/table_view.h"
 #include "battle/core/tables/tables.h"
 #include "engine/file/load_file.h"
@@ -30,7 +33,17 @@ constexpr int32_t kSpecialEncounterFlag = 1902;
 constexpr int32_t kMergeGroupsFlag = 1944;
 constexpr int32_t kPartBreakFlag = 1906;
 
+BTL::BtlStepHooks gStepHooks;
+// Start-up 12 plays the encounter sound once.
+bool gEncounterSoundPlayed = false;
+
 BTL::CBtlMainRoot* Root() { return BTL::GetBtlMainRoot(); }
+
+void Call(void (*f)()) {
+  if (f) f();
+}
+// A missing poll is done.
+bool Poll(bool (*f)()) { return !f || f(); }
 bool Demonstration() { return (BTL::GetParamWord(BTL::bp::kMode) & kModeDemonstration) != 0; }
 bool ReturnToTitle() { return GetSystemFlag(kFlagReturnToTitle); }
 
@@ -42,6 +55,7 @@ void StartUpCreateRoot() {
     BTL::SetBtlMainRoot(root);
     if (root) root->BeginBattleMode();
   }
+  gEncounterSoundPlayed = false;
   SetSystemFlag(kFlagLoadingSeen, 0);
   SetSystemFlag(kFlagPaused, 1);
   SetSystemFlag(kSystemFlagBattleHold, 1);
@@ -80,6 +94,18 @@ void StartUpCommonPack() {
   BTL::OpenBattleMenuScene();
 }
 
+// Start-up 6: the effect manager.
+void StartUpEffectManager() { Call(gStepHooks.createEffectManager); }
+bool EffectManagerCreated() { return Poll(gStepHooks.isEffectManagerCreated); }
+
+// Start-up 7: the unit root and its own start-up polls.
+void StartUpUnits() { Call(gStepHooks.createUnitRoot); }
+bool UnitsStarted() { return Poll(gStepHooks.pollUnitStartUp); }
+
+// Start-up 8: the camera.
+void StartUpCamera() { Call(gStepHooks.createCamera); }
+bool CameraCreated() { return Poll(gStepHooks.isCameraCreated); }
+
 // Start-up 10: the battle event script. Without a script the step is done
 // at once and the event flag stays clear.
 bool gEventScriptLoaded = false;
@@ -98,12 +124,18 @@ bool EventScriptReady() {
   return true;
 }
 
-// Start-up 12: the encounter transition plays (with the presentation).
+// Start-up 12: the encounter transition plays (with the presentation),
+// after the encounter sound.
 bool TransitionPlayed() {
   if (Demonstration()) {
     BTL::FieldStartFadeIn(0.4f);
   } else if (ReturnToTitle()) {
     BTL::FieldStartFadeOut(0.0f, BTL::kOpaqueBlack);
+  } else if (!gEncounterSoundPlayed) {
+    gEncounterSoundPlayed = true;
+    if (BTL::CBtlMainRoot* root = Root()) {
+      root->SoundPool().Play(BTL::EncounterSoundLabel(BTL::GetParamWord(BTL::bp::kFormation)), 0, 1.0f, 0.0f, 0, 0, 0);
+    }
   }
   return true;
 }
@@ -167,6 +199,19 @@ bool TearDownEventDone() {
   runner.LoadScript(nullptr);
   return true;
 }
+
+// Tear-down 3: the camera.
+void TearDownCamera() { Call(gStepHooks.killCamera); }
+bool CameraGone() { return Poll(gStepHooks.isCameraGone); }
+
+// Tear-down 4: the units and their packs.
+void TearDownUnits() { Call(gStepHooks.beginUnitTearDown); }
+bool UnitsTornDown() { return Poll(gStepHooks.pollUnitTearDown); }
+void TearDownUnitsEnd() { Call(gStepHooks.endUnitTearDown); }
+
+// Tear-down 5: the effect manager.
+void TearDownEffectManager() { Call(gStepHooks.killEffectManager); }
+bool EffectManagerGone() { return Poll(gStepHooks.isEffectManagerGone); }
 
 // Tear-down 7: every kept object released.
 bool KeptObjectsGone() {
@@ -249,6 +294,13 @@ bool FrontHasSkill(int32_t skill) {
 }
 
 }  // namespace
+
+const char* BTL::EncounterSoundLabel(uint32_t formation) {
+  return formation == 2 || formation == 3 ? "SEL_KZ5_SYS_ENCOUNT02" : "SEL_KZ5_SYS_ENCOUNT01";
+}
+
+void BTL::SetBtlStepHooks(const BtlStepHooks& hooks) { gStepHooks = hooks; }
+const BTL::BtlStepHooks& BTL::GetBtlStepHooks() { return gStepHooks; }
 
 void BTL::RearrangeSurprisedParty() {
   CGameData& game = GetGameData();
@@ -355,9 +407,9 @@ void BTL::AddStartUpSteps(CBtlInitBase* seq) {
   seq->AddStep(StartUpTransition, nullptr, nullptr);                     // 3
   seq->AddStep(StartUpCaptureField, FieldPacksIdle, StartUpCommonPack);  // 4
   seq->AddStep(nullptr, nullptr, nullptr);                               // 5 stage
-  seq->AddStep(nullptr, nullptr, nullptr);                               // 6 effect manager
-  seq->AddStep(nullptr, nullptr, nullptr);                               // 7 units
-  seq->AddStep(nullptr, nullptr, nullptr);                               // 8 camera
+  seq->AddStep(StartUpEffectManager, EffectManagerCreated, nullptr);     // 6
+  seq->AddStep(StartUpUnits, UnitsStarted, nullptr);                     // 7
+  seq->AddStep(StartUpCamera, CameraCreated, nullptr);                   // 8
   seq->AddStep(nullptr, nullptr, nullptr);                               // 9 HUD
   seq->AddStep(StartUpEventScript, EventScriptReady, nullptr);           // 10
   seq->AddStep(nullptr, nullptr, nullptr);                               // 11 equipment effects
@@ -370,9 +422,9 @@ void BTL::AddStartUpSteps(CBtlInitBase* seq) {
 void BTL::AddTearDownSteps(CBtlInitBase* seq) {
   seq->AddStep(TearDownBegin, TearDownEventDone, nullptr);            // 1
   seq->AddStep(nullptr, nullptr, nullptr);                            // 2 HUD
-  seq->AddStep(nullptr, nullptr, nullptr);                            // 3 camera
-  seq->AddStep(nullptr, nullptr, nullptr);                            // 4 units
-  seq->AddStep(nullptr, nullptr, nullptr);                            // 5 effect manager
+  seq->AddStep(TearDownCamera, CameraGone, nullptr);                  // 3
+  seq->AddStep(TearDownUnits, UnitsTornDown, TearDownUnitsEnd);       // 4
+  seq->AddStep(TearDownEffectManager, EffectManagerGone, nullptr);    // 5
   seq->AddStep(nullptr, nullptr, nullptr);                            // 6 stage
   seq->AddStep(nullptr, KeptObjectsGone, TearDownReleasePacks);       // 7
   seq->AddStep(TearDownFieldMaps, FieldPacksIdle, nullptr);           // 8

@@ -14,6 +14,7 @@
 #include "battle/core/main_exec.h"
 #include "battle/core/main_root.h"
 #include "battle/core/pad.h"
+#include "battle/core/step_hooks.h"
 #include "battle/core/test_scheduler.h"
 #include "script/command_table.h"
 #include "script/runners/runner.h"
@@ -293,6 +294,64 @@ TEST_F(BattleSystemTest, EveryStepOnceInOrderAndTheFramesTheyTake) {
   for (int i = 1; i <= 10; ++i) want.push_back("tear-down " + std::to_string(i));
   EXPECT_EQ(gSteps, want);
   BTL::SetInitStepHook(nullptr);
+}
+
+// The tasks above the framework: each made in its step, the step held
+// until it exists (or its own start-up is done), and taken down in the
+// tear-down's order, each step waiting until its task is gone.
+std::vector<std::string> gMade;
+uint32_t gStep = 0;
+int gHold = 0;  // frames each poll answers "not yet"
+int gPolls = 0;
+bool Held() { return ++gPolls > gHold ? (gPolls = 0, true) : false; }
+void Note(const char* what) { gMade.push_back(std::string(what) + " at " + std::to_string(gStep)); }
+
+TEST_F(BattleSystemTest, UnitsEffectsAndCameraAreMadeAndEndedInTheirSteps) {
+  gMade.clear();
+  gHold = 2;
+  gPolls = 0;
+  BTL::SetInitStepHook(
+      [](const char* sequence, uint32_t step) { gStep = (std::string(sequence) == "tear-down" ? 100 : 0) + step; });
+  BTL::BtlStepHooks st;
+  st.createEffectManager = [] { Note("effects made"); };
+  st.isEffectManagerCreated = Held;
+  st.createUnitRoot = [] { Note("units made"); };
+  st.pollUnitStartUp = Held;
+  st.createCamera = [] { Note("camera made"); };
+  st.isCameraCreated = Held;
+  st.killCamera = [] { Note("camera killed"); };
+  st.isCameraGone = Held;
+  st.beginUnitTearDown = [] { Note("units end begun"); };
+  st.pollUnitTearDown = Held;
+  st.endUnitTearDown = [] { Note("units ended"); };
+  st.killEffectManager = [] { Note("effects killed"); };
+  st.isEffectManagerGone = Held;
+  BTL::SetBtlStepHooks(st);
+  BTL::BtlFieldHooks h = BTL::GetBtlFieldHooks();
+  h.getFadeAlpha = [] { return 1.0f; };
+  BTL::SetBtlFieldHooks(h);
+  ASSERT_EQ(BTL::StartBattle(), 1);
+  int frames = 0;
+  while (!(BTL::GetBtlMainRoot() && BTL::GetBtlMainRoot()->IsStartUpFinished()) && frames < 60) {
+    Frame();
+    ++frames;
+  }
+  EXPECT_EQ(frames, kStartUpFrames + 3 * 2) << "three steps held two frames each";
+  env->EndBattle();
+  EXPECT_EQ(FramesUntilOver(60), 12 + 3 * 2);
+  const std::vector<std::string> want = {"effects made at 6",    "units made at 7",        "camera made at 8",
+                                         "camera killed at 103", "units end begun at 104", "units ended at 104",
+                                         "effects killed at 105"};
+  EXPECT_EQ(gMade, want);
+  BTL::SetBtlStepHooks({});
+  BTL::SetInitStepHook(nullptr);
+}
+
+TEST(EncounterSound, TheSurprisedFormationsHaveTheirOwn) {
+  for (uint32_t f = 0; f <= 7; ++f) {
+    EXPECT_STREQ(BTL::EncounterSoundLabel(f), f == 2 || f == 3 ? "SEL_KZ5_SYS_ENCOUNT02" : "SEL_KZ5_SYS_ENCOUNT01")
+        << f;
+  }
 }
 
 // The battle event script of the demo pack (EV record 0) against the

@@ -2,6 +2,7 @@
 
 #include "battle/core/battle_system.h"
 #include "battle/core/main_root.h"
+#include "battle/core/main_win.h"
 #include "battle/core/pad.h"
 #include "engine/sysflag.h"
 #include "engine/user_tables.h"
@@ -69,7 +70,7 @@ BTL::CBtlMainExec::CBtlMainExec(CBtlMainRoot* root) : root_(root) {
   states_[5].Set(this, &E::EnterK5, &E::UpdateK5, nullptr);
   states_[6].Set(this, &E::EnterK6, &E::UpdateK6, nullptr);
   states_[7].Set(this, &E::EnterK7, &E::UpdateK7, &E::ExitK7);
-  states_[8].Set(this, &E::EnterK8, &E::UpdateK8, nullptr);
+  states_[8].Set(this, &E::EnterK8, &E::UpdateK8, &E::ExitK8);
   states_[9].Set(this, &E::EnterK9, &E::UpdateK9, &E::ExitK9);
   states_[10].Set(this, &E::EnterK10, nullptr, nullptr);
   states_[11].Set(this, &E::EnterK11, &E::UpdateK11, nullptr);
@@ -90,7 +91,11 @@ void BTL::CBtlMainExec::Init() {
   RequestStateIndex(1);
 }
 
-void BTL::CBtlMainExec::Term() { resultRunning_ = 0; }
+void BTL::CBtlMainExec::Term() {
+  resultRunning_ = 0;
+  delete win_;
+  win_ = nullptr;
+}
 
 void BTL::CBtlMainExec::RequestEnd(int32_t kind, int32_t flag) {
   static constexpr int kTarget[4] = {8, 9, 7, 13};
@@ -340,16 +345,24 @@ void BTL::CBtlMainExec::EnterK8() {
   GetGameData().SetCookFlag(0);
   if (root_) root_->State().ClearTimeStops();
   resultRunning_ = 1;
-  if (gHooks.startResult) gHooks.startResult();
   Music(3, 24, 0);
+  delete win_;
+  win_ = new ("BTL_MAIN", "CBtlMainWin") CBtlMainWin();
+  if (win_) win_->Start();
 }
 
 void BTL::CBtlMainExec::UpdateK8() {
   if (QuitCheck()) return;
-  if (!gHooks.isResultFinished || gHooks.isResultFinished()) {
+  if (win_) win_->Update();
+  if (!win_ || win_->IsFinished()) {
     resultRunning_ = 0;
     RequestStateIndex(11);
   }
+}
+
+void BTL::CBtlMainExec::ExitK8() {
+  delete win_;
+  win_ = nullptr;
 }
 
 // k9 defeat and k13 scripted end.

@@ -14,6 +14,7 @@ namespace BTL {
 
 class CBtlMainRoot;
 class CBtlMainState;
+class CBtlMainWin;
 
 struct BtlFlowHooks {
   // Each state entered (k0-k13).
@@ -73,6 +74,8 @@ class CBtlMainExec : public CFsm {
   // The current state's number; -1 for the default state.
   int CurrentIndex() const;
   bool IsEndRequested() const { return endRequested_ != 0; }
+  // The victory sequence while the flow is in its victory state.
+  CBtlMainWin* GetWin() const { return win_; }
 
  private:
   using State = CFsmStateTemplate<CBtlMainExec>;
@@ -103,6 +106,7 @@ class CBtlMainExec : public CFsm {
   void ExitK7();
   void EnterK8();
   void UpdateK8();
+  void ExitK8();
   void EnterK9();
   void EnterK13();
   void EnterDefeatLike(int32_t state, uint32_t result, uint32_t text);
@@ -123,6 +127,7 @@ class CBtlMainExec : public CFsm {
   int32_t requestedState_ = 0;
   int32_t lastOption_ = 0;
   uint8_t resultRunning_ = 0;
+  CBtlMainWin* win_ = nullptr;
 };
 
 }  // namespace BTL

@@ -152,13 +152,20 @@ CBtlEffectManagerTask::~CBtlEffectManagerTask() {
   if (updateTask_ != 0 && TaskIsAlive(&updateTask_)) TaskKill(&updateTask_);
   if (postTask_ != 0 && TaskIsAlive(&postTask_)) TaskKill(&postTask_);
   // The effects and groups go first: their destructors give their slots and
-  // data references back to this manager while it is still whole.
+  // data references back to this manager while it is still whole. Reaped by
+  // the task tree, they and their parents have gone already (children
+  // first); only those still below the manager are deleted here.
+  auto ownChild = [this](const CTask* p) {
+    for (const CTask* c = GetFirstChild(); c; c = c->GetNext())
+      if (c == p) return true;
+    return false;
+  };
   for (CTask*& p : effectParents_) {
-    delete p;
+    if (ownChild(p)) delete p;
     p = nullptr;
   }
   for (CTask*& p : groupParents_) {
-    delete p;
+    if (ownChild(p)) delete p;
     p = nullptr;
   }
   BtlHeapFree(arrowData_);

@@ -90,6 +90,22 @@ struct EffectManager : ::testing::Test {
   }
 };
 
+// Killed at the end of a battle, the manager is reaped by the task tree,
+// which deletes its effects and their parents before the manager itself.
+TEST(EffectManagerInTree, AKilledManagerIsReapedWithItsEffects) {
+  BTL::CTaskSystem system;
+  auto* top = new BTL::CTask(&system);
+  TestEnv env;
+  auto* m = new CBtlEffectManagerTask(top, &env);
+  ASSERT_NE(m->OrderEffect(0, 0, 1), 0u);
+  ASSERT_NE(m->CreateEffectGroup(1, 4, 4), 0u);
+  m->AddFlags(BTL::CTask::kDead);
+  system.Reap();
+  EXPECT_EQ(BTL::GetEffectManager(), nullptr);
+  EXPECT_EQ(top->GetFirstChild(), nullptr);
+  delete top;
+}
+
 TEST_F(EffectManager, HandlesResolveByHalvesAndSerial) {
   const uint64_t h = m->OrderEffect(0, 0, 1);
   ASSERT_EQ(h, uint64_t(1000) << 32 | 0);

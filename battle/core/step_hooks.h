@@ -1,0 +1,37 @@
+// The battle's own tasks that lie above the battle framework (the units, the
+// effect manager, the camera) as the start-up and tear-down steps make,
+// wait for and end them. The start-up installs them; a missing one makes
+// nothing and counts as done, so a battle never waits for a piece that is
+// not there.
+#pragma once
+#include <cstdint>
+
+namespace BTL {
+
+// The encounter sound of a formation (start-up 12): the surprised ones (2
+// and 3) have their own.
+const char* EncounterSoundLabel(uint32_t formation);
+
+struct BtlStepHooks {
+  // Start-up 6 and tear-down 5.
+  void (*createEffectManager)() = nullptr;
+  bool (*isEffectManagerCreated)() = nullptr;
+  void (*killEffectManager)() = nullptr;
+  bool (*isEffectManagerGone)() = nullptr;
+  // Start-up 7 and tear-down 4: the unit root made, then polled until its
+  // start-up is done; at the end its tear-down begun, polled and ended.
+  void (*createUnitRoot)() = nullptr;
+  bool (*pollUnitStartUp)() = nullptr;
+  void (*beginUnitTearDown)() = nullptr;
+  bool (*pollUnitTearDown)() = nullptr;
+  void (*endUnitTearDown)() = nullptr;
+  // Start-up 8 and tear-down 3.
+  void (*createCamera)() = nullptr;
+  bool (*isCameraCreated)() = nullptr;
+  void (*killCamera)() = nullptr;
+  bool (*isCameraGone)() = nullptr;
+};
+void SetBtlStepHooks(const BtlStepHooks& hooks);
+const BtlStepHooks& GetBtlStepHooks();
+
+}  // namespace BTL

@@ -1,0 +1,183 @@
+// The units' voices: the cue label a voice kind gives for a unit's voice
+// set, and the shared sound-effect banks kept while referenced.
+#include "battle/unit/unit_voice.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace {
+
+// A BS record with the full-voice word, four alternate voice sets and the
+// story values from which they apply.
+struct Record {
+  uint8_t bytes[240] = {};
+  const char* names[4] = {"", "", "", ""};
+  void Set(bool full, std::vector<std::pair<const char*, uint32_t>> alternates) {
+    std::memset(bytes, 0, sizeof bytes);
+    const uint32_t f = full ? 1 : 0;
+    std::memcpy(bytes + 104, &f, 4);
+    for (size_t i = 0; i < 4; ++i) {
+      names[i] = i < alternates.size() ? alternates[i].first : "";
+      const uint32_t from = i < alternates.size() ? alternates[i].second : 0;
+      std::memcpy(bytes + 132 + 8 * i, &names[i], sizeof names[i]);
+      std::memcpy(bytes + 164 + 4 * i, &from, 4);
+    }
+  }
+};
+Record gRecord;
+const char* gSet = "VB05";
+std::set<std::string> gStreams;
+int32_t gStory = 0;
+
+std::vector<std::string> gLoads;
+std::vector<int32_t> gUnloads;
+std::set<int32_t> gLoaded, gFailed;
+int32_t gLanguage = 0;
+std::set<std::string> gFiles;
+
+class UnitVoiceTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    gRecord.Set(true, {});
+    gSet = "VB05";
+    gStreams.clear();
+    gStory = 0;
+    gLoads.clear();
+    gUnloads.clear();
+    gLoaded.clear();
+    gFailed.clear();
+    gLanguage = 0;
+    gFiles.clear();
+    BTL::UnitVoiceHooks h;
+    h.voiceSetName = [](int32_t id) { return id == 9000 ? gSet : nullptr; };
+    h.paramRecord = [](int32_t id) { return id == 9000 ? static_cast<const uint8_t*>(gRecord.bytes) : nullptr; };
+    h.voiceLength = [](const char* label) { return gStreams.count(label) ? 100u : 0u; };
+    h.storyValue = [] { return gStory; };
+    h.audioLanguage = [] { return gLanguage; };
+    h.fileExists = [](const char* path) { return gFiles.count(path) != 0; };
+    h.loadBank = [](const char* path) {
+      gLoads.push_back(path);
+      return int32_t(15 + gLoads.size());
+    };
+    h.isBankLoaded = [](int32_t id) { return gLoaded.count(id) != 0; };
+    h.isBankFailed = [](int32_t id) { return gFailed.count(id) != 0; };
+    h.unloadBank = [](int32_t id) { gUnloads.push_back(id); };
+    BTL::SetUnitVoiceHooks(h);
+    voice.Init();
+  }
+  void TearDown() override {
+    voice.Term();
+    BTL::SetUnitVoiceHooks({});
+  }
+  BTL::CBtlUnitVoice voice;
+};
+
+TEST_F(UnitVoiceTest, CueLabelsOfTheVoiceSets) {
+  struct Case {
+    const char* name;
+    const char* set;
+    bool full;
+    int32_t kind;
+    std::vector<std::string> streams;
+    std::string want;
+  } cases[] = {
+      {"a full set", "VB05", true, 12, {"VB05_0503"}, "VB05_0503"},
+      {"the second number without a full set", "VB05", false, 27, {"VB05_0701"}, "VB05_0701"},
+      {"no second number: none", "VB05", false, 12, {"VB05_0503"}, ""},
+      {"no stream: none", "VB05", true, 12, {}, ""},
+      {"VB01's kind 46", "VB01", true, 46, {"VB01_0803"}, "VB01_0803"},
+      {"VB01's kind 47", "VB01", true, 47, {"VB01_0804"}, "VB01_0804"},
+      {"another set's kind 46", "VB02", true, 46, {"VB02_0806"}, "VB02_0806"},
+      {"VB17's kind 40", "VB17", true, 40, {"VB17_0719b"}, "VB17_0719b"},
+      {"VB17's kind 41", "VB17", true, 41, {"VB17_0719c"}, "VB17_0719c"},
+      {"VB17's kind 42", "VB17", true, 42, {"VB17_0719d"}, "VB17_0719d"},
+      {"a kind past the table", "VB05", true, 65, {"VB05_0000"}, ""},
+  };
+  for (const Case& c : cases) {
+    gSet = c.set;
+    gRecord.Set(c.full, {});
+    gStreams = std::set<std::string>(c.streams.begin(), c.streams.end());
+    EXPECT_EQ(voice.BuildCueName(9000, c.kind), c.want) << c.name;
+  }
+  EXPECT_EQ(voice.BuildCueName(9001, 12), "") << "no unit";
+  gRecord.Set(false, {});
+  EXPECT_TRUE(voice.PlayVoice(9000, 12, 1, 0)) << "no label still counts as played";
+}
+
+TEST_F(UnitVoiceTest, AlternatesFromTheLastToTheFirstByTheStoryValue) {
+  gRecord.Set(true, {{"VA01", 100}, {"VA02", 200}, {"", 0}, {"VA04", 400}});
+  gStreams = {"VA01_0201", "VA02_0201", "VA04_0201"};
+  const struct {
+    int32_t story;
+    std::string want;
+  } cases[] = {{0, ""}, {150, "VA01_0201"}, {399, "VA02_0201"}, {400, "VA04_0201"}};
+  for (const auto& c : cases) {
+    gStory = c.story;
+    EXPECT_EQ(voice.BuildCueName(9000, 0), c.want) << c.story;
+  }
+  gStreams.insert("VB05_0201");
+  EXPECT_EQ(voice.BuildCueName(9000, 0), "VB05_0201") << "the own set first";
+}
+
+TEST_F(UnitVoiceTest, ASharedBankLoadsOnceAndGoesOneUpdateAfterItsLastUser) {
+  voice.AddBankRef("EN01");
+  voice.AddBankRef("EN01");
+  EXPECT_FALSE(voice.AreBanksLoaded());
+  voice.UpdateBanks();
+  ASSERT_EQ(gLoads, (std::vector<std::string>{"snd/EN01.SE3"}));
+  voice.UpdateBanks();
+  EXPECT_EQ(gLoads.size(), 1u) << "requested once";
+  gLoaded.insert(16);
+  voice.UpdateBanks();
+  EXPECT_TRUE(voice.AreBanksLoaded());
+  voice.ReleaseBankRef("EN01");
+  voice.UpdateBanks();
+  EXPECT_TRUE(gUnloads.empty()) << "one user left";
+  voice.ReleaseBankRef("EN01");
+  EXPECT_TRUE(gUnloads.empty()) << "unloaded by the next update";
+  voice.UpdateBanks();
+  EXPECT_EQ(gUnloads, (std::vector<int32_t>{16}));
+  EXPECT_TRUE(voice.Banks().empty());
+}
+
+TEST_F(UnitVoiceTest, TheEnglishBankFirstAndAFailedBankIsDropped) {
+  gLanguage = 1;
+  gFiles = {"sim:/snd/US_EN02.SE3"};
+  voice.AddBankRef("EN02");
+  voice.AddBankRef("EN03");
+  voice.UpdateBanks();
+  EXPECT_EQ(gLoads, (std::vector<std::string>{"snd/US_EN02.SE3", "snd/EN03.SE3"})) << "US_ only where it exists";
+  gFailed.insert(17);
+  voice.UpdateBanks();
+  EXPECT_EQ(gUnloads, (std::vector<int32_t>{17}));
+  voice.UpdateBanks();
+  ASSERT_EQ(voice.Banks().size(), 1u) << "the failed one is gone, not retried";
+  EXPECT_EQ(gLoads.size(), 2u);
+}
+
+TEST_F(UnitVoiceTest, BankNamesThatCannotBeAPathLoadNothing) {
+  for (const char* bad : {"", "../X", "a/b", "a\\b", "0123456789012345678901234567890123"}) voice.AddBankRef(bad);
+  voice.AddBankRef(nullptr);
+  voice.UpdateBanks();
+  EXPECT_TRUE(gLoads.empty());
+  EXPECT_TRUE(voice.AreBanksLoaded()) << "an empty list counts as loaded";
+}
+
+TEST_F(UnitVoiceTest, EntriesAreBoundByUnitId) {
+  EXPECT_EQ(voice.FindFreeEntry(), 0u);
+  EXPECT_TRUE(voice.BindEntry(0, 9000));
+  EXPECT_TRUE(voice.BindEntry(1, 9001));
+  EXPECT_FALSE(voice.BindEntry(32, 9002));
+  EXPECT_EQ(voice.FindEntry(9001), 1u);
+  EXPECT_EQ(voice.FindFreeEntry(), 2u);
+  voice.SetPriority(9001, 3);
+  EXPECT_EQ(voice.GetPriority(9001), 3);
+  EXPECT_EQ(voice.GetPriority(9005), 0);
+  EXPECT_EQ(voice.FindEntry(9005), kUnitSoundNoEntry);
+}
+
+}  // namespace
