@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "app/battle_hud_hooks.h"
 #include "app/demo_battle.h"
 #include "battle/action/main_hit.h"
 #include "battle/core/battle_system.h"
@@ -92,6 +93,7 @@ void InstallBattleHooks() {
   f.setCameraActive = [](bool on) {
     if (BTL::CBtlCameraTask* c = BTL::GetCameraTask()) c->SetActive(on);
   };
+  InstallBattleHudHooks(&f);
   BTL::SetBtlFlowHooks(f);
   BTL::SetCameraLogSink([](const char* line) { DebugPrintf("%s", line); });
   BTL::SetInitStepHook(

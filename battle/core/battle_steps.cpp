@@ -11,6 +11,7 @@
 
 #include "battle/core/battle_math.h"
 #include "battle/core/battle_system.h"
+#include "battle/core/hud_steps.h"
 #include "battle/core/init_sequence.h"
 #include "battle/core/main_root.h"
 #include "battle/core/tables/table_view.h"
@@ -358,7 +359,7 @@ void BTL::AddStartUpSteps(CBtlInitBase* seq) {
   seq->AddStep(nullptr, nullptr, nullptr);                               // 6 effect manager
   seq->AddStep(nullptr, nullptr, nullptr);                               // 7 units
   seq->AddStep(nullptr, nullptr, nullptr);                               // 8 camera
-  seq->AddStep(nullptr, nullptr, nullptr);                               // 9 HUD
+  seq->AddStep(HudInitStart, HudInitPoll, HudInitEnd);                   // 9 HUD
   seq->AddStep(StartUpEventScript, EventScriptReady, nullptr);           // 10
   seq->AddStep(nullptr, nullptr, nullptr);                               // 11 equipment effects
   seq->AddStep(nullptr, TransitionPlayed, nullptr);                      // 12
@@ -369,7 +370,7 @@ void BTL::AddStartUpSteps(CBtlInitBase* seq) {
 
 void BTL::AddTearDownSteps(CBtlInitBase* seq) {
   seq->AddStep(TearDownBegin, TearDownEventDone, nullptr);            // 1
-  seq->AddStep(nullptr, nullptr, nullptr);                            // 2 HUD
+  seq->AddStep(HudTermStart, HudTermPoll, HudTermEnd);                // 2 HUD
   seq->AddStep(nullptr, nullptr, nullptr);                            // 3 camera
   seq->AddStep(nullptr, nullptr, nullptr);                            // 4 units
   seq->AddStep(nullptr, nullptr, nullptr);                            // 5 effect manager
