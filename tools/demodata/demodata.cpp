@@ -40,6 +40,7 @@
 #include "tools/demodata/demo_menu.h"
 #include "tools/dds_writer.h"
 #include "tools/demo_btl_pack.h"
+#include "tools/hud_data_writer.h"
 #include "tools/demo_status.h"
 #include "tools/demodata/demo_field.h"
 #include "tools/demodata/demo_movie.h"
@@ -587,6 +588,10 @@ int main(int argc, char** argv) {
       entries.push_back(Entry("itemsort.dat", items.sort));
     }
     if (std::string(name) == "chat" && !tools::demodata::AddDemoSkitEntries(&entries, gDamage == "chatlist")) return 1;
+    if (std::string(name) == "effect") {
+      entries.push_back(Entry("E_A023.dat", tools::StartInfoPack(0)));
+      entries.push_back(Entry("E_A034.dat", tools::StartInfoPack(1)));
+    }
     if (std::string(name) == "btl") {
       entries.push_back(Entry("BTL_PACK.dat", tools::DemoBtlPack(gDamage == "btlpack")));
       entries.push_back(Entry("BTL_EFFECT.dav", tools::DemoBtlEffectData()));

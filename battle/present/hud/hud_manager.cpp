@@ -18,6 +18,9 @@ namespace {
 
 constexpr const char* kTag = BTL::CBtl2DManagerTask::kHeapTag;
 const int32_t kFadePriorities[3] = {-1, 15, 23};
+// A HUD gadget pack (a few banners) unpacks to far less; a larger claim is
+// a damaged header, refused before anything is allocated.
+constexpr uint64_t kMaxGadgetPackSize = uint64_t{8} << 20;
 
 BTL::CBtl2DManagerTask* gManager = nullptr;
 std::vector<uint8_t>* gStartInfo = nullptr;
@@ -412,6 +415,7 @@ base::Result<std::vector<uint8_t>> BTL::UnpackGadgetPack(base::ByteView packed) 
   if (packed.size() == 0) return base::Error::At("no gadget pack", 0);
   base::Result<uint64_t> size = CheckUnpackedSize(packed.data(), packed.size());
   if (!size.ok()) return size.error();
+  if (*size > kMaxGadgetPackSize) return base::Error::At("gadget pack claims more than 8 MB unpacked", 0);
   std::vector<uint8_t> out(static_cast<size_t>(size.value()));
   const int got = Decompress(out.data(), out.size(), packed.data(), packed.size());
   if (got != engine::kPackedOk) return base::Error::At("gadget pack does not unpack to its size", 0);

@@ -9,6 +9,7 @@
 
 #include "battle/present/hud/fade_task.h"
 #include "battle/present/hud/hud_test_world.h"
+#include "tools/hud_data_writer.h"
 #include "tools/packed_writer.h"
 
 namespace {
@@ -175,6 +176,14 @@ TEST(StartInfoPack, NamesCheckingAndUnpacking) {
   EXPECT_FALSE(cut.error().what.empty());
   EXPECT_EQ(BTL::GetStartInfoData().size(), pack.size());
   EXPECT_FALSE(BTL::UnpackGadgetPack(base::ByteView()).ok());
+  // The demo packs of both languages are kept; a header claiming a huge
+  // unpacked size is refused before anything is allocated.
+  for (int lang : {0, 1}) {
+    const tools::Bytes demo = tools::StartInfoPack(lang);
+    EXPECT_TRUE(BTL::SetStartInfoData(base::ByteView(demo.data(), demo.size())).ok()) << lang;
+  }
+  std::vector<uint8_t> huge = tools::WritePackedBlock(0, std::vector<uint8_t>(16, 1), 64u << 20);
+  EXPECT_FALSE(BTL::UnpackGadgetPack(base::ByteView(huge.data(), huge.size())).ok());
 }
 
 }  // namespace
