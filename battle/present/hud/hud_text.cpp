@@ -472,7 +472,8 @@ void BTL::CBtl2DString::Draw() {
   const uint32_t* row = GetBtl2DColorRow(colorRow_);
   uint32_t text[4], shade[4];
   for (int k = 0; k < 4; ++k) {
-    const float a = std::clamp(float(row[k] >> 24) * alpha_, 0.0f, 255.0f);
+    // fmax/fmin: an alpha that is not a number counts as 0.
+    const float a = std::fmin(std::fmax(float(row[k] >> 24) * alpha_, 0.0f), 255.0f);
     text[k] = (uint32_t(a) << 24) | (row[k] & 0xFFFFFFu);
     shade[k] = uint32_t(std::trunc(a) * 0.5f) << 24;
   }

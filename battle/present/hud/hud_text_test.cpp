@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 
 #include "gfx/device/front/sys_primitive.h"
@@ -146,6 +147,23 @@ TEST_F(Batch, ItalicColoursAlphaAndLines) {
   EXPECT_EQ(v[0].color, 0x7FFFF5F5u);
   EXPECT_EQ(v[2].color, 0x7FFA8282u);
   EXPECT_FLOAT_EQ(v[4].y, 36.0f);  // but lines sit 36 apart at any scale
+}
+
+TEST_F(Batch, AlphaOutOfRangeOrNotANumberIsClamped) {
+  struct Case {
+    float alpha;
+    uint32_t top;
+  };
+  for (const Case c : {Case{2.0f, 0xFFFFFFFFu}, Case{-1.0f, 0x00FFFFFFu}, Case{std::nanf(""), 0x00FFFFFFu}}) {
+    BTL::CBtl2DString s;
+    s.SetShadow(false);
+    s.SetAlpha(c.alpha);
+    s.SetText("A");
+    s.SetPosition(0, 0);
+    s.Draw();
+    ASSERT_EQ(batch.GetVertexCount(), 4);
+    EXPECT_EQ(batch.GetVertices()[0].color, c.top) << c.alpha;
+  }
 }
 
 TEST_F(Batch, AnchorsAndNothingForAnEmptyText) {
