@@ -19,6 +19,7 @@
 #include "battle/present/hud/fade_task.h"
 #include "battle/present/hud/hud_manager.h"
 #include "battle/present/hud/hud_test_world.h"
+#include "ui/text/text_language.h"
 
 namespace {
 std::atomic<bool> gCounting{false};
@@ -47,6 +48,13 @@ struct Hud {
       fx.world.units[9000 + i].comboHits = 5;
       fx.world.units[9000 + i].comboDamage = 1234;
     }
+    // The text dictionary holds the language (without one each ask reads
+    // the language file); the recording panels of the test world stay out.
+    SetTextLanguage(1);
+    BTL::HudHooks h = BTL::GetHudHooks();
+    h.memberClear = nullptr;
+    h.memberSetPair = nullptr;
+    BTL::SetHudHooks(h);
     fx.world.units[9000].targetId = 9010;
     fx.world.player = 9000;
     fx.world.defeats = 3;
