@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "app/battle_hud_hooks.h"
 #include "app/demo_battle.h"
 #include "battle/action/main_hit.h"
 #include "battle/core/battle_system.h"
@@ -55,8 +56,7 @@ BTL::CDataBank& Bank() {
 
 // The units, the effect manager and the camera as the start-up and
 // tear-down steps make and end them.
-void InstallStepHooks() {
-  BTL::BtlStepHooks st;
+void InstallStepHooks(BTL::BtlStepHooks st) {
   st.createEffectManager = [] { BTL::CBtlEffectManagerTask::Create(BTL::GetEffectGroupTaskParent()); };
   st.isEffectManagerCreated = [] { return BTL::GetEffectManager() != nullptr; };
   st.killEffectManager = [] {
@@ -224,8 +224,10 @@ void InstallBattleHooks() {
   f.setCameraActive = [](bool on) {
     if (BTL::CBtlCameraTask* c = BTL::GetCameraTask()) c->SetActive(on);
   };
+  BTL::BtlStepHooks steps;
+  InstallBattleHudHooks(&f, &steps);
   BTL::SetBtlFlowHooks(f);
-  InstallStepHooks();
+  InstallStepHooks(steps);
   InstallWinHooks();
   BTL::SetCameraLogSink([](const char* line) { DebugPrintf("%s", line); });
   BTL::SetInitStepHook(

@@ -106,6 +106,14 @@ bool UnitsStarted() { return Poll(gStepHooks.pollUnitStartUp); }
 void StartUpCamera() { Call(gStepHooks.createCamera); }
 bool CameraCreated() { return Poll(gStepHooks.isCameraCreated); }
 
+// Start-up 9 and tear-down 2: the HUD.
+void HudInitStart() { Call(gStepHooks.hudInitStart); }
+bool HudInitPoll() { return Poll(gStepHooks.hudInitPoll); }
+void HudInitEnd() { Call(gStepHooks.hudInitEnd); }
+void HudTermStart() { Call(gStepHooks.hudTermStart); }
+bool HudTermPoll() { return Poll(gStepHooks.hudTermPoll); }
+void HudTermEnd() { Call(gStepHooks.hudTermEnd); }
+
 // Start-up 10: the battle event script. Without a script the step is done
 // at once and the event flag stays clear.
 bool gEventScriptLoaded = false;
@@ -410,7 +418,7 @@ void BTL::AddStartUpSteps(CBtlInitBase* seq) {
   seq->AddStep(StartUpEffectManager, EffectManagerCreated, nullptr);     // 6
   seq->AddStep(StartUpUnits, UnitsStarted, nullptr);                     // 7
   seq->AddStep(StartUpCamera, CameraCreated, nullptr);                   // 8
-  seq->AddStep(nullptr, nullptr, nullptr);                               // 9 HUD
+  seq->AddStep(HudInitStart, HudInitPoll, HudInitEnd);                   // 9 HUD
   seq->AddStep(StartUpEventScript, EventScriptReady, nullptr);           // 10
   seq->AddStep(nullptr, nullptr, nullptr);                               // 11 equipment effects
   seq->AddStep(nullptr, TransitionPlayed, nullptr);                      // 12
@@ -421,7 +429,7 @@ void BTL::AddStartUpSteps(CBtlInitBase* seq) {
 
 void BTL::AddTearDownSteps(CBtlInitBase* seq) {
   seq->AddStep(TearDownBegin, TearDownEventDone, nullptr);            // 1
-  seq->AddStep(nullptr, nullptr, nullptr);                            // 2 HUD
+  seq->AddStep(HudTermStart, HudTermPoll, HudTermEnd);                // 2 HUD
   seq->AddStep(TearDownCamera, CameraGone, nullptr);                  // 3
   seq->AddStep(TearDownUnits, UnitsTornDown, TearDownUnitsEnd);       // 4
   seq->AddStep(TearDownEffectManager, EffectManagerGone, nullptr);    // 5

@@ -1,5 +1,5 @@
 // The battle's own tasks that lie above the battle framework (the units, the
-// effect manager, the camera) as the start-up and tear-down steps make,
+// effect manager, the camera, the HUD) as the start-up and tear-down steps make,
 // wait for and end them. The start-up installs them; a missing one makes
 // nothing and counts as done, so a battle never waits for a piece that is
 // not there.
@@ -30,6 +30,13 @@ struct BtlStepHooks {
   bool (*isCameraCreated)() = nullptr;
   void (*killCamera)() = nullptr;
   bool (*isCameraGone)() = nullptr;
+  // Start-up 9 and tear-down 2: the HUD.
+  void (*hudInitStart)() = nullptr;
+  bool (*hudInitPoll)() = nullptr;
+  void (*hudInitEnd)() = nullptr;
+  void (*hudTermStart)() = nullptr;
+  bool (*hudTermPoll)() = nullptr;
+  void (*hudTermEnd)() = nullptr;
 };
 void SetBtlStepHooks(const BtlStepHooks& hooks);
 const BtlStepHooks& GetBtlStepHooks();

@@ -1,3 +1,5 @@
 #include "battle/present/battle_present.h"
 
-void BTL::LoadBtl2DResidentData() {}
+#include "battle/present/hud/hud_manager.h"
+
+void BTL::LoadBtl2DResidentData() { LoadStartInfoData(); }

@@ -1,5 +1,5 @@
 // Battle presentation as the engine core uses it: the battle HUD's resident
-// data. It comes with the battle presentation issue.
+// data (the start-information pack), read once at game start-up.
 #pragma once
 
 namespace BTL {

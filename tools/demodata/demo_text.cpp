@@ -61,6 +61,11 @@ constexpr WindowText kWindowTexts[] = {
     {10210, "Skills"},
     // The agreement window's titles and help line where its line files
     // cannot be read.
+    // The battle HUD's combo labels: damage, one hit, hits, FB.
+    {180054, "Damage"},
+    {180055, "Hit"},
+    {180056, "Hits"},
+    {180057, "FB"},
     {30772, "End-user agreement"},
     {30774, "Privacy policy"},
     {30775, "%s Scroll   %s Accept   %s Decline"},

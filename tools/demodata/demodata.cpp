@@ -39,7 +39,10 @@
 #include "tools/window_resource_writer.h"
 #include "tools/demodata/demo_menu.h"
 #include "tools/dds_writer.h"
+#include "battle/present/hud/hud_text.h"
 #include "tools/demo_btl_pack.h"
+#include "tools/font_writer.h"
+#include "tools/hud_data_writer.h"
 #include "tools/demo_status.h"
 #include "tools/demodata/demo_field.h"
 #include "tools/demodata/demo_movie.h"
@@ -127,6 +130,46 @@ tools::Bytes SolidImage(uint8_t b, uint8_t g, uint8_t r, uint8_t a) {
   return tools::WriteDds(tools::DdsBgra32(4, 4, 1), pixels);
 }
 
+// The battle HUD's font "U_MENUBTLFONT00": 512 x 512, each glyph of the
+// battle font's table rendered from DejaVu Sans into its cell (36 texels
+// high, its advance wide, at its texel position), white with the coverage
+// as alpha. The Cyrillic glyphs share the Latin cells, so the Latin ones are
+// drawn. Blank when the font cannot be opened.
+tools::Bytes BattleFontImage() {
+  constexpr uint32_t kSize = 512;
+  tools::Bytes pixels(size_t(kSize) * kSize * 4, 0);
+  base::Result<tools::GlyphRenderer> renderer = tools::GlyphRenderer::Open(tools::DemoFontFiles());
+  if (renderer.ok()) {
+    const BTL::Btl2DGlyph* table = BTL::GetBtl2DGlyphTable();
+    for (int i = 0; i < 131; ++i) {  // the Latin rows; Cyrillic reuses their cells
+      const BTL::Btl2DGlyph& g = table[i];
+      uint8_t bytes[4];
+      int n = 0;
+      for (int k = 3; k >= 0; --k)
+        if (n > 0 || (g.code >> (8 * k)) & 0xFF) bytes[n++] = uint8_t(g.code >> (8 * k));
+      const uint32_t cp = tools::DecodeCodePoint(std::string_view(reinterpret_cast<const char*>(bytes), size_t(n)));
+      const int face = renderer->FaceOf(cp);
+      if (face < 0) continue;
+      const std::vector<uint8_t> cell = renderer->RenderCell(face, cp);
+      // The 64-texel cell scaled into 36 rows; columns kept at that scale.
+      const float scale = 64.0f / 36.0f;
+      const uint32_t width = uint32_t(g.advance);
+      for (uint32_t y = 0; y < 36; ++y) {
+        for (uint32_t x = 0; x < width; ++x) {
+          const uint32_t sx = uint32_t(float(x) * scale), sy = uint32_t(float(y) * scale);
+          if (sx >= tools::kGlyphCell || sy >= tools::kGlyphCell) continue;
+          const uint32_t tx = uint32_t(g.u) + x, ty = uint32_t(g.v) + y;
+          if (tx >= kSize || ty >= kSize) continue;
+          uint8_t* p = &pixels[(size_t(ty) * kSize + tx) * 4];
+          p[0] = p[1] = p[2] = 255;
+          p[3] = cell[size_t(sy) * tools::kGlyphCell + sx];
+        }
+      }
+    }
+  }
+  return tools::WriteDds(tools::DdsBgra32(kSize, kSize, 1), pixels);
+}
+
 tools::Bytes SystemTexturePack() {
   tools::TextureBlockDesc block;
   block.textures2D.push_back({"U_USUALLOAD00", 32, 32, 1, SpinnerImage(3)});
@@ -134,6 +177,8 @@ tools::Bytes SystemTexturePack() {
   block.textures2D.push_back({"U_USUALFIEINFO02", 256, 64, 1, PausePanelImage()});
   // The skit notice's plate (its colour comes with the vertices).
   block.textures2D.push_back({"U_USUALFIEINFO01", 4, 4, 1, SolidImage(255, 255, 255, 255)});
+  // --damage=btlfont: the battle font is left out.
+  if (gDamage != "btlfont") block.textures2D.push_back({"U_MENUBTLFONT00", 512, 512, 1, BattleFontImage()});
   if (gDamage == "dds") block.textures2D[1].image.resize(block.textures2D[1].image.size() - 100);
   tools::TextureBlockFiles files = tools::WriteTextureBlock(block);
   if (gDamage == "texblock") base::StoreU32BE(files.header.data() + 12, 0x10000);
@@ -458,7 +503,7 @@ int main(int argc, char** argv) {
       "usage: demodata [options] FOLDER\n"
       "  writes the demo data archives the game mounts into FOLDER\n"
       "  --damage=KIND    one damaged file: archive, dds, texblock, shaders, syspack, motion,\n"
-      "                   config3d, itemsort, streambank, strconfig, party, btlpack, chatlist,\n"
+      "                   config3d, itemsort, streambank, strconfig, party, btlpack, btlfont, chatlist,\n"
       "                   maplist or menupos\n"
       "  --is14=FOLDER    adds snd/SPEECH.KRS from the Siren14 reference folder\n"
       "  --help           this text\n";
@@ -587,6 +632,10 @@ int main(int argc, char** argv) {
       entries.push_back(Entry("itemsort.dat", items.sort));
     }
     if (std::string(name) == "chat" && !tools::demodata::AddDemoSkitEntries(&entries, gDamage == "chatlist")) return 1;
+    if (std::string(name) == "effect") {
+      entries.push_back(Entry("E_A023.dat", tools::StartInfoPack(0)));
+      entries.push_back(Entry("E_A034.dat", tools::StartInfoPack(1)));
+    }
     if (std::string(name) == "btl") {
       entries.push_back(Entry("BTL_PACK.dat", tools::DemoBtlPack(gDamage == "btlpack")));
       entries.push_back(Entry("BTL_EFFECT.dav", tools::DemoBtlEffectData()));

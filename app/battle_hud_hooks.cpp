@@ -1,0 +1,75 @@
+// The battle HUD's view of the units and the game data, its steps in the
+// battle's start-up and tear-down, and the flow's calls into it. The battle
+// menu's panels and the HUD's effect objects come with their own pieces;
+// until then the HUD finds none and shows its texts alone.
+#include "app/battle_hud_hooks.h"
+
+#include "battle/core/step_hooks.h"
+#include "battle/core/main_exec.h"
+#include "battle/core/main_root.h"
+#include "battle/core/tables/tables.h"
+#include "battle/present/hud/hud_manager.h"
+#include "battle/present/hud/hud_world.h"
+#include "battle/unit/unit_chara.h"
+#include "battle/unit/unit_registry.h"
+#include "battle/unit/unit_root.h"
+#include "game/online/game_flags.h"
+#include "game/state/game_data.h"
+#include "game/state/pc_status.h"
+#include "ui/text/string_dic.h"
+
+namespace {
+
+bool GetUnit(int32_t unitId, BTL::HudUnitInfo* out) {
+  const BTL::CBtlUnitChara* u = BTL::GetUnitCharaById(unitId);
+  if (!u) return false;
+  out->side = u->GetSide();
+  out->position = *u->GetPosition();
+  out->height = (u->GetBoundsMax()->y - u->GetBoundsMin()->y) * u->GetScale()->y;
+  out->charaId = u->GetCharacterId();
+  out->targetId = u->GetTargetId();
+  return true;
+}
+
+}  // namespace
+
+void InstallBattleHudHooks(BTL::BtlFlowHooks* flow, BTL::BtlStepHooks* steps) {
+  BTL::HudHooks h;
+  h.getUnit = GetUnit;
+  h.priorityPlayer = BTL::GetPriorityPlayerNo;
+  h.partyPosition = [](int32_t chara) { return GetGameData().GetPartyPosition(chara); };
+  h.defeatCount = []() -> uint32_t {
+    BTL::CBtlMainRoot* root = BTL::GetBtlMainRoot();
+    return root ? uint32_t(root->State().GetEnemiesDefeated()) : 0u;
+  };
+  h.skillCount = [] { return BTL::CKz5BtlFileSK::GetCount(); };
+  h.skillRecord = [](uint32_t i) { return BTL::CKz5BtlFileSK::GetRecordByIndex(i); };
+  h.skillLearned = [](int32_t chara, uint32_t skill) {
+    const CPCStatus* s = GetGameData().GetPCStatus(chara);
+    return s && s->IsSkillLearned(int32_t(skill));
+  };
+  h.setAchievement = [](int32_t id) { SetAchievementFlag(id, 1); };
+  BTL::SetHudHooks(h);
+
+  steps->hudInitStart = BTL::Btl2DInitStart;
+  steps->hudInitPoll = BTL::Btl2DInitPoll;
+  steps->hudInitEnd = BTL::Btl2DInitEnd;
+  steps->hudTermStart = BTL::Btl2DTermStart;
+  steps->hudTermPoll = BTL::Btl2DTermPoll;
+  steps->hudTermEnd = BTL::CheckAllSkillsAchievement;
+
+  flow->showStartInfo = [](uint32_t bits) {
+    if (BTL::CBtl2DManagerTask* m = BTL::Get2DManager()) m->ShowStartInfo(bits);
+  };
+  flow->isStartInfoShown = [] {
+    const BTL::CBtl2DManagerTask* m = BTL::Get2DManager();
+    return m && m->IsStartInfoShown();
+  };
+  flow->clearHud = [] {
+    if (BTL::CBtl2DManagerTask* m = BTL::Get2DManager()) m->ClearAll();
+  };
+  flow->showArtsName = [](uint32_t text, int32_t priority) {
+    if (BTL::CBtl2DManagerTask* m = BTL::Get2DManager())
+      m->ShowArtsNamePriority(0, GetTextById(text), uint32_t(priority), 0);
+  };
+}
