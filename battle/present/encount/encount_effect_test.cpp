@@ -153,7 +153,8 @@ TEST_F(EncountEffectTest, NoTransitionCutsToBlackAndFadesIn) {
 
 TEST_F(EncountEffectTest, TitleRequestEndsBothPolls) {
   EncountEffectStepCreate();
-  Frame();
+  Frame();  // op 0 cracks
+  Frame();  // its start sound
   EXPECT_FALSE(EncountEffectPollBreak());
   rec.title = true;
   EXPECT_TRUE(EncountEffectPollBreak());

@@ -45,7 +45,8 @@ def main(path):
     for x, y, k in points:
         pt = Point(x, y)
         holders = [i for i, p in enumerate(faces) if p.contains(pt)]
-        if any(p.exterior.distance(pt) < 1e-3 for p in faces):
+        near = [i for i, p in enumerate(faces) if p.distance(pt) < 1e-3]
+        if any(faces[i].exterior.distance(pt) < 1e-3 for i in near):
             continue
         if holders != ([k] if k >= 0 else []):
             print("point %f %f: shapely %s, game %d" % (x, y, holders, k))
