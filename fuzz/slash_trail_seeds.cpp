@@ -22,8 +22,10 @@ tools::Bytes Seed(const tools::Bytes& model, const tools::Bytes& set) {
 tools::Bytes Model() {
   using tools::TrailPointDesc;
   tools::ModelDescriptionDesc d;
-  d.links.push_back(tools::TrailNode(1, 0, 0, {TrailPointDesc{0, 0, 0, 0xFFFFFFFF, 0}, TrailPointDesc{0, 50, 0, 0x80FF8040, 1}}));
-  d.links.push_back(tools::TrailNode(2, 0, 0, {TrailPointDesc{0, 0, 0}, TrailPointDesc{10, 0, 0}, TrailPointDesc{20, 5, 0}}));
+  d.links.push_back(
+      tools::TrailNode(1, 0, 0, {TrailPointDesc{0, 0, 0, 0xFFFFFFFF, 0}, TrailPointDesc{0, 50, 0, 0x80FF8040, 1}}));
+  d.links.push_back(
+      tools::TrailNode(2, 0, 0, {TrailPointDesc{0, 0, 0}, TrailPointDesc{10, 0, 0}, TrailPointDesc{20, 5, 0}}));
   d.links.push_back(tools::TrailNode(3, 0, 0, {}));
   tools::ModelLinkDesc shortNode = tools::TrailNode(4, 0, 0, {TrailPointDesc{}});
   shortNode.points = 500;  // more points than the table holds
@@ -37,9 +39,9 @@ fuzz::Register gSeeds("slash_trail_fuzz", [](const fuzz::Emit& emit) {
   tools::SlWindow cut{6, 0, 2, 10, 25, 15, 1};
   tools::BtlRec overlong = tools::SlRecord(3, 2, {w});
   overlong.U32(28, 9);
-  const tools::Bytes set = tools::WriteBtlSet("Z5BTSL  ", tools::BtlShape::kPlain,
-                                              {tools::SlRecord(0, 1, {w, cut}), tools::SlRecord(1, 2, {cut}),
-                                               tools::SlRecord(2, 3, {w}), overlong});
+  const tools::Bytes set = tools::WriteBtlSet(
+      "Z5BTSL  ", tools::BtlShape::kPlain,
+      {tools::SlRecord(0, 1, {w, cut}), tools::SlRecord(1, 2, {cut}), tools::SlRecord(2, 3, {w}), overlong});
   emit("blades", Seed(model, set));
   emit("no_set", Seed(model, {}));
 });

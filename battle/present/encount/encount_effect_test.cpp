@@ -38,7 +38,9 @@ struct EncountEffectTest : ::testing::Test {
       gRec->pans.push_back(pan);
       EXPECT_EQ(volume, 100.0f);
     };
-    h.fadeOut = [](float s, uint32_t c) { gRec->fades.push_back("out " + std::to_string(s) + " " + std::to_string(c)); };
+    h.fadeOut = [](float s, uint32_t c) {
+      gRec->fades.push_back("out " + std::to_string(s) + " " + std::to_string(c));
+    };
     h.fadeIn = [](float s) { gRec->fades.push_back("in " + std::to_string(s)); };
     h.setFadeOnTop = [](bool on) { gRec->onTop.push_back(on); };
     h.setLoadingIndicator = [](bool on) { gRec->indicator.push_back(on); };

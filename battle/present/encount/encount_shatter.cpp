@@ -314,7 +314,9 @@ void CBtlEncountShatter::CutLine() {
   const Vec2 p1 = points_[0], p2 = points_[1];
   if (p1.x == p2.x && p1.y == p2.y) return;
   const int face = LocateFace(p1);
-  if (face < 0 || !PointInFace(p1, uint32_t(face)) || vertexCount_ + 2 > kEncountMaxVertices || halfEdgeCount_ + 4 > kEncountMaxHalfEdges) return;
+  if (face < 0 || !PointInFace(p1, uint32_t(face)) || vertexCount_ + 2 > kEncountMaxVertices ||
+      halfEdgeCount_ + 4 > kEncountMaxHalfEdges)
+    return;
   Vec2 d = Sub(p2, p1);
   const float len = std::sqrt(LengthSq(d));
   d = Scale(d, 10000.0f / len);
@@ -563,8 +565,8 @@ bool CBtlEncountShatter::BuildShard(uint32_t he) {
   const uint32_t white = PackColor(1, 1, 1, 1);
   EncountShardVertex* v = shardVertices_.get() + shardVertexCount_;
   auto put = [&](uint32_t at, Vec2 p, float z, float nx, float ny, float nz) {
-    v[at] = EncountShardVertex{p.x - centre.x, p.y - centre.y, z, nx, ny, nz, white, p.x / kEncountWidth,
-                               p.y / kEncountHeight};
+    v[at] = EncountShardVertex{p.x - centre.x,      p.y - centre.y,      z, nx, ny, nz, white,
+                               p.x / kEncountWidth, p.y / kEncountHeight};
   };
   for (uint32_t k = 0; k < n; ++k) {
     put(k, poly[k], -half, 0, 0, -1);
@@ -744,16 +746,12 @@ void CBtlEncountShatter::Update() {
       done = n + 1 >= phase_->tiltWaveLength;
       break;
     }
-    case kHold:
-      done = (more || released_) && n + 1 >= phase_->waitFrames;
-      break;
+    case kHold: done = (more || released_) && n + 1 >= phase_->waitFrames; break;
     case kNext:
       done = !more;
       restartPending_ = more;
       break;
-    default:
-      RunBreak(n);
-      break;
+    default: RunBreak(n); break;
   }
   lastKind_ = op;
   if (done) {
@@ -787,8 +785,7 @@ void CBtlEncountShatter::Draw(EncountDrawSink& sink, int32_t key) {
     if (fade_ > 0) sink.ShardGlow(*phase_, fade_);
   }
   if (linesVisible_ && lineIndexCount_ > 0)
-    sink.Lines(lineVertices_.get(), lineVertexCount_, lineIndices_.get(), lineIndexCount_, *phase_,
-               lastKind_ == kGlow);
+    sink.Lines(lineVertices_.get(), lineVertexCount_, lineIndices_.get(), lineIndexCount_, *phase_, lastKind_ == kGlow);
   if (progress_ > 0) sink.FinalFilter(*config_, progress_);
   sink.End();
   if (restartPending_ && encounterIndex_ + 1 < count_) {

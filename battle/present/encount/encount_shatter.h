@@ -180,8 +180,8 @@ class CBtlEncountShatter {
   uint16_t AddVertex(Vec2 p);
   uint32_t SplitHalfEdge(uint32_t he, uint16_t vertex);
   bool RayHit(Vec2 p, Vec2 v, uint32_t face, float* t, uint32_t* hit) const;
-  bool Grow(Vec2 p, Vec2 d, uint32_t face, std::vector<uint16_t>* chain, uint32_t* hit, const std::vector<uint16_t>& other,
-            uint32_t* pendingHalfEdges);
+  bool Grow(Vec2 p, Vec2 d, uint32_t face, std::vector<uint16_t>* chain, uint32_t* hit,
+            const std::vector<uint16_t>& other, uint32_t* pendingHalfEdges);
   bool Crosses(Vec2 a, Vec2 b, const std::vector<uint16_t>& chain, uint16_t skip) const;
   void Join(const std::vector<uint16_t>& path, uint32_t hitFirst, uint32_t hitLast);
   void FaceCentre(uint32_t he, Vec2* centre, float* radius) const;

@@ -230,7 +230,8 @@ TEST(EncountShatter, CutLineRunsThroughTheFirstTwoPoints) {
     const Vec2 v = t.s.Vertices()[k];
     const float cross = (p2.x - p1.x) * (v.y - p1.y) - (p2.y - p1.y) * (v.x - p1.x);
     EXPECT_NEAR(cross / 670.8f, 0, 0.05f);
-    const float edge = std::min(std::min(std::fabs(v.x), std::fabs(v.x - 1280)), std::min(std::fabs(v.y), std::fabs(v.y - 720)));
+    const float edge =
+        std::min(std::min(std::fabs(v.x), std::fabs(v.x - 1280)), std::min(std::fabs(v.y), std::fabs(v.y - 720)));
     EXPECT_LT(edge, 1e-3f) << v.x << "," << v.y;
   }
   EXPECT_EQ(test::CheckPicture(t.s), "");
@@ -321,7 +322,8 @@ TEST(EncountShatter, FacesCheckedWithShapely) {
       t.s.Update();
       t.s.Draw(sink, 25);
       ++frames;
-      const bool cracked = t.s.LastKind() == CBtlEncountShatter::kCracks && t.s.EncounterIndex() + 1 == t.s.EncounterCount();
+      const bool cracked =
+          t.s.LastKind() == CBtlEncountShatter::kCracks && t.s.EncounterIndex() + 1 == t.s.EncounterCount();
       const bool refined = t.s.StepIndex() == CBtlEncountShatter::kBreak && t.s.StepFrame() == 29;
       if (!cracked && !refined) continue;
       const std::string path = dir.root() + "dump" + std::to_string(dumps++) + ".txt";

@@ -97,7 +97,9 @@ class CLocus : public CBase {
   uint8_t GetHidden() const { return hidden_; }
   void SetColor(float r, float g, float b, float a) { color_[0] = r, color_[1] = g, color_[2] = b, color_[3] = a; }
   void SetColorVec(const Vec4& c) { SetColor(c.x, c.y, c.z, c.w); }
-  void GetColor(float* r, float* g, float* b, float* a) const { *r = color_[0], *g = color_[1], *b = color_[2], *a = color_[3]; }
+  void GetColor(float* r, float* g, float* b, float* a) const {
+    *r = color_[0], *g = color_[1], *b = color_[2], *a = color_[3];
+  }
   Vec4 GetColorVec() const { return {color_[0], color_[1], color_[2], color_[3]}; }
   const float* GetColorPtr() const { return color_; }
   const void* GetModel() const { return model_; }

@@ -90,7 +90,9 @@ class CLocusSLEx : public CBase {
   int32_t GetDrawValue() const { return drawValue_; }
   void SetColor(float r, float g, float b, float a);
   void SetColorVec(const Vec4& c) { SetColor(c.x, c.y, c.z, c.w); }
-  void GetColor(float* r, float* g, float* b, float* a) const { *r = color_[0], *g = color_[1], *b = color_[2], *a = color_[3]; }
+  void GetColor(float* r, float* g, float* b, float* a) const {
+    *r = color_[0], *g = color_[1], *b = color_[2], *a = color_[3];
+  }
   Vec4 GetColorVec() const { return {color_[0], color_[1], color_[2], color_[3]}; }
   const float* GetColorPtr() const { return color_; }
   void SetHidden(uint8_t h);

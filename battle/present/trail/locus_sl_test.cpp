@@ -104,7 +104,7 @@ TEST_F(SlashTest, WindowsMakeTrailsAndBadWindowsAreContained) {
   tools::BtlRec two = tools::SlRecord(0, 3, {kWindow, late});
   tools::BtlRec broken = tools::SlRecord(1, 3, {bad});
   tools::BtlRec overlong = tools::SlRecord(2, 3, {kWindow});
-  overlong.U32(28, 1000);  // claims more windows than it holds
+  overlong.U32(28, 1000);                                     // claims more windows than it holds
   tools::BtlRec missing = tools::SlRecord(3, 99, {kWindow});  // no model has node 99
   tools::Bytes set = SlSet({two, broken, overlong, missing});
   CLocusSL s;
@@ -183,7 +183,7 @@ TEST_F(SlashTest, CollectionKeepsOneMemberPerOwner) {
   ASSERT_EQ(ex.Members().size(), 2u);
   ex.Tick(6);
   EXPECT_EQ(ex.Members()[0]->Entries().size(), 1u);  // first model with the key
-  ex.Detach(&b, &other);                              // not listed there: nothing
+  ex.Detach(&b, &other);                             // not listed there: nothing
   EXPECT_EQ(ex.Members().size(), 2u);
   ex.Detach(&a, &other);
   EXPECT_EQ(ex.Members().size(), 1u);

@@ -175,11 +175,11 @@ TEST_F(LocusTest, ModelsAndTrailsOfTheSet) {
 
 TEST_F(LocusTest, BadNodesMakeNoTrailAndOversizedRibbonsAreNotDrawn) {
   FakeModel m;
-  m.Node(1, {});                                             // no points
+  m.Node(1, {});  // no points
   m.Node(2, {TrailPointDesc{}, TrailPointDesc{}});
-  m.nodes.back().room = 30;                                  // table runs past the node data
+  m.nodes.back().room = 30;  // table runs past the node data
   m.Node(3, {TrailPointDesc{}});
-  m.nodes.back().count = 0x40000000;                         // count beyond the data
+  m.nodes.back().count = 0x40000000;  // count beyond the data
   m.Node(4, std::vector<TrailPointDesc>(300, TrailPointDesc{}));
   set.AddModel(&m);
   for (int32_t key : {1, 2, 3}) EXPECT_EQ(set.AddTrail(key), 0u) << key;

@@ -12,8 +12,8 @@ namespace BTL::test {
 
 struct FakeNode {
   int32_t key = 0;
-  uint32_t count = 0;     // point count as stored
-  tools::Bytes data;      // the point table
+  uint32_t count = 0;        // point count as stored
+  tools::Bytes data;         // the point table
   size_t room = ~size_t(0);  // bytes of node data from the table on (default: the table)
   int32_t bone = 0;
   int32_t material = 0;
