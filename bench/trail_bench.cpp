@@ -5,10 +5,10 @@
 //     built, handed to a sink that keeps nothing) in one frame, against
 //     GSL's natural cubic spline (gsl_interp_cspline) resampling the same
 //     samples over the same chord-length parameters. Goal: 0.5 ms a frame;
-//   - the transition's worst frame, the last frame of the break wave
-//     (refinement over the whole picture, launch, every shard rebuilt,
-//     tilt, lines), against posting the same shard triangles straight
-//     through the primitive batcher. Goal: 2 ms.
+//   - the transition's worst frame, the slowest frame of the break wave
+//     (refinement, launch, every unlaunched shard rebuilt, tilt, lines),
+//     against posting the same shard triangles straight through the
+//     primitive batcher. Goal: 2 ms.
 #include <benchmark/benchmark.h>
 #include <gsl/gsl_interp.h>
 
@@ -92,8 +92,10 @@ void BM_TrailFrameVsGsl(benchmark::State& state) {
   int frame = 0;
   auto swing = [&] {
     for (BladeModel& m : models) {
-      MtxRotationY(&m.bone, float(frame) * 0.2f);
-      m.bone.m[3][0] = float(&m - models.data()) * 10.0f;
+      // A swing: the blade turns about z while its base moves along a curve.
+      MtxRotationZ(&m.bone, float(frame) * 0.2f);
+      m.bone.m[3][0] = float(&m - models.data()) * 10.0f + std::sin(float(frame) * 0.1f) * 30.0f;
+      m.bone.m[3][1] = float(frame) * 0.5f;
     }
     ++frame;
   };
@@ -168,6 +170,7 @@ void BM_EncountWorstFrameVsPrimitive(benchmark::State& state) {
   }
   double ours = 0, baseline = 0;
   uint32_t shards = 0;
+  int worstFrame = 0;
   std::vector<SysPrimitiveVertex> v;
   std::vector<uint16_t> idx;
   for (auto _ : state) {
@@ -175,7 +178,24 @@ void BM_EncountWorstFrameVsPrimitive(benchmark::State& state) {
     s.Init();
     s.Setup(4, 1, points, true);
     s.SetReleased();
-    while (!(s.StepIndex() == BTL::CBtlEncountShatter::kBreak && s.StepFrame() == 29)) s.Update();
+    while (s.StepIndex() != BTL::CBtlEncountShatter::kBreak) s.Update();
+    // The wave's frames; the slowest is the one timed, its shards posted.
+    double worst = 0;
+    for (int n = 0; n <= 30; ++n) {
+      const auto a = Clock::now();
+      s.Update();
+      const auto b = Clock::now();
+      if (Ns(a, b) > worst) {
+        worst = Ns(a, b);
+        worstFrame = n;
+      }
+    }
+    s.Release();
+    s.Init();
+    s.Setup(4, 1, points, true);
+    s.SetReleased();
+    while (s.StepIndex() != BTL::CBtlEncountShatter::kBreak) s.Update();
+    for (int n = 0; n < worstFrame; ++n) s.Update();
     const auto t0 = Clock::now();
     s.Update();
     const auto t1 = Clock::now();
@@ -209,6 +229,7 @@ void BM_EncountWorstFrameVsPrimitive(benchmark::State& state) {
   Report(state, ours, baseline, 1);
   state.counters["frame_us"] = ours / double(state.iterations()) / 1000.0;
   state.counters["shards"] = shards;
+  state.counters["worst_frame"] = worstFrame;
 }
 BENCHMARK(BM_EncountWorstFrameVsPrimitive)->Unit(benchmark::kMillisecond)->Iterations(20);
 

@@ -138,7 +138,7 @@ std::vector<uint32_t> CBtlEncountShatter::FaceLoop(uint32_t he) const {
 }
 
 void CBtlEncountShatter::MarkFace(uint64_t* set, uint32_t he) {
-  for (uint32_t e : FaceLoop(he)) SetBit(set, e);
+  ForLoop(he, [&](uint32_t e) { SetBit(set, e); });
 }
 
 void CBtlEncountShatter::ResetPicture() {
@@ -178,37 +178,37 @@ int CBtlEncountShatter::LocateFace(Vec2 p) const {
 
 bool CBtlEncountShatter::PointInFace(Vec2 p, uint32_t face) const {
   int count = 0;
-  for (uint32_t e : FaceLoop(face)) {
+  ForLoop(face, [&](uint32_t e) {
     const Vec2 a = V(halfEdges_[e].start), b = V(End(e));
     if (a.y == p.y && b.y == p.y) {
       if (b.x < p.x && p.x < a.x) ++count;
-      continue;
+      return;
     }
     const bool down = b.y < p.y && p.y <= a.y;  // towards smaller y
     const bool up = a.y < p.y && p.y <= b.y;
-    if (!down && !up) continue;
+    if (!down && !up) return;
     const float x = a.x + (p.y - a.y) * (b.x - a.x) / (b.y - a.y);
-    if (x >= p.x) continue;
+    if (x >= p.x) return;
     count += down ? 1 : -1;
-  }
+  });
   return count == 1;
 }
 
 bool CBtlEncountShatter::RayHit(Vec2 p, Vec2 v, uint32_t face, float* t, uint32_t* hit) const {
   bool found = false;
-  for (uint32_t e : FaceLoop(face)) {
+  ForLoop(face, [&](uint32_t e) {
     const Vec2 a = V(halfEdges_[e].start), b = V(End(e));
-    if (!(Cross(v, Sub(a, p)) < 0 && Cross(v, Sub(b, p)) >= 0)) continue;
+    if (!(Cross(v, Sub(a, p)) < 0 && Cross(v, Sub(b, p)) >= 0)) return;
     const Vec2 ab = Sub(b, a);
     const float den = Cross(v, ab);
-    if (den == 0.0f) continue;
+    if (den == 0.0f) return;
     const float s = Cross(Sub(a, p), ab) / den;
     if (s > 0 && s < 1 && (!found || s < *t)) {
       *t = s;
       *hit = e;
       found = true;
     }
-  }
+  });
   return found;
 }
 
@@ -373,12 +373,12 @@ bool CBtlEncountShatter::RandomCut(uint32_t face, Vec2 centre, float radius) {
 }
 
 void CBtlEncountShatter::FaceCentre(uint32_t he, Vec2* centre, float* radius) const {
-  const std::vector<uint32_t> loop = FaceLoop(he);
   Vec2 c{0, 0};
-  for (uint32_t e : loop) c = Add(c, V(halfEdges_[e].start));
-  c = Scale(c, 1.0f / float(loop.size()));
+  uint32_t n = 0;
+  ForLoop(he, [&](uint32_t e) { c = Add(c, V(halfEdges_[e].start)), ++n; });
+  c = Scale(c, 1.0f / float(n));
   float r = 0;
-  for (uint32_t e : loop) r = std::max(r, LengthSq(Sub(V(halfEdges_[e].start), c)));
+  ForLoop(he, [&](uint32_t e) { r = std::max(r, LengthSq(Sub(V(halfEdges_[e].start), c))); });
   *centre = c;
   *radius = std::sqrt(r);
 }

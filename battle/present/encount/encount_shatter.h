@@ -177,6 +177,15 @@ class CBtlEncountShatter {
   static bool Bit(const uint64_t* set, uint32_t i) { return (set[i >> 6] >> (i & 63)) & 1; }
   static void SetBit(uint64_t* set, uint32_t i) { set[i >> 6] |= uint64_t(1) << (i & 63); }
   void MarkFace(uint64_t* set, uint32_t he);
+  // Calls fn with each half-edge of the loop from `he` (at most all of them).
+  template <class Fn>
+  void ForLoop(uint32_t he, Fn fn) const {
+    uint32_t e = he, n = 0;
+    do {
+      fn(e);
+      e = halfEdges_[e].next;
+    } while (e != he && ++n < halfEdgeCount_);
+  }
   uint16_t AddVertex(Vec2 p);
   uint32_t SplitHalfEdge(uint32_t he, uint16_t vertex);
   bool RayHit(Vec2 p, Vec2 v, uint32_t face, float* t, uint32_t* hit) const;
