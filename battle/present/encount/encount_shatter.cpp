@@ -80,6 +80,7 @@ void CBtlEncountShatter::Init() {
   shardIndices_.reset(new uint16_t[kEncountMaxShardIndices]);
   shards_.reset(new EncountShard[kEncountMaxShards]);
   earWork_.reserve(kEncountMaxVertices);
+  polyWork_.reserve(kEncountMaxHalfEdges);
   RandomTable();
   config_ = &GetEncountConfig(0);
   phase_ = &config_->phases[0];
@@ -499,13 +500,13 @@ void CBtlEncountShatter::LightAll() {
 
 bool CBtlEncountShatter::BuildShard(uint32_t he) {
   MarkFace(visited_.get(), he);
-  const std::vector<uint32_t> loop = FaceLoop(he);
-  const uint32_t n = uint32_t(loop.size());
+  polyWork_.clear();
+  ForLoop(he, [&](uint32_t e) { polyWork_.push_back(V(halfEdges_[e].start)); });
+  const std::vector<Vec2>& poly = polyWork_;
+  const uint32_t n = uint32_t(poly.size());
   if (n < 3 || shardCount_ >= kEncountMaxShards || shardVertexCount_ + 6 * n > kEncountMaxShardVertices) return false;
   if (shardIndexCount_ + 6 * n - 12 > kEncountMaxShardIndices) return false;
   // Ear clipping of the front polygon; `earWork_` holds the corners left.
-  std::vector<Vec2> poly(n);
-  for (uint32_t k = 0; k < n; ++k) poly[k] = V(halfEdges_[loop[k]].start);
   float area = 0;
   for (uint32_t k = 0; k < n; ++k) area += Cross(poly[k], poly[(k + 1) % n]);
   const float sign = area < 0 ? -1.0f : 1.0f;

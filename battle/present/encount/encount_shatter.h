@@ -228,6 +228,7 @@ class CBtlEncountShatter {
   std::unique_ptr<EncountShard[]> shards_;
   uint32_t shardCount_ = 0, launched_ = 0, launchedVertices_ = 0, launchedIndices_ = 0;
   std::vector<uint32_t> earWork_;
+  std::vector<Vec2> polyWork_;
 
   uint32_t cursor_ = 0;
   bool replay_ = false;
