@@ -10,7 +10,9 @@
 #include "battle/core/main_exec.h"
 #include "battle/core/main_root.h"
 #include "battle/core/main_state.h"
+#include "battle/core/transition_hooks.h"
 #include "battle/present/camera_task.h"
+#include "battle/present/encount/encount_effect.h"
 #include "engine/file/load_file.h"
 #include "field/event/event_system.h"
 #include "field/map/field_chara_pack.h"
@@ -101,6 +103,13 @@ void InstallBattleHooks() {
   hit.clearLists = BTL::ClearMainHitLists;
   hit.destroy = BTL::DestroyMainHit;
   BTL::SetBtlHitHooks(hit);
+  BTL::BtlTransitionHooks transition;
+  transition.stepCreate = BTL::EncountEffectStepCreate;
+  transition.stepRelease = BTL::EncountEffectStepRelease;
+  transition.pollBreak = BTL::EncountEffectPollBreak;
+  transition.pollFinish = BTL::EncountEffectPollFinish;
+  transition.stepEnd = BTL::EncountEffectStepEnd;
+  BTL::SetBtlTransitionHooks(transition);
 }
 
 void InstallBattleDataBank(CharaAttachHooks* hooks) {
