@@ -20,6 +20,7 @@
 #include "battle/unit/unit_base.h"
 #include "battle/unit/unit_registry.h"
 #include "battle/unit/unit_root.h"
+#include "battle/present/encount/encount_effect.h"
 #include "engine/file/load_file.h"
 #include "field/event/event_system.h"
 #include "field/map/field_chara_pack.h"
@@ -225,6 +226,11 @@ void InstallBattleHooks() {
     if (BTL::CBtlCameraTask* c = BTL::GetCameraTask()) c->SetActive(on);
   };
   BTL::BtlStepHooks steps;
+  steps.transitionCreate = BTL::EncountEffectStepCreate;
+  steps.transitionRelease = BTL::EncountEffectStepRelease;
+  steps.transitionPollBreak = BTL::EncountEffectPollBreak;
+  steps.transitionPollFinish = BTL::EncountEffectPollFinish;
+  steps.transitionEnd = BTL::EncountEffectStepEnd;
   InstallBattleHudHooks(&f, &steps);
   BTL::SetBtlFlowHooks(f);
   InstallStepHooks(steps);

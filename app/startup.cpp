@@ -23,6 +23,7 @@
 #include "app/system_tasks.h"
 #include "app/unit_camera_world.h"
 #include "base/bytes.h"
+#include "battle/present/trail/slash_hooks.h"
 #include "battle/core/battle_draw.h"
 #include "engine/cancel.h"
 #include "battle/core/battle_system.h"
@@ -401,6 +402,7 @@ void InstallCharaHooks() {
   h.condition[20] = MotionCondAppeal;
   h.scriptHandleTarget = [](uint32_t v) -> uint64_t { return DremaIsHandle(v) ? DremaGetHandlePtr(v) : 0; };
   SetCharaServiceHooks(h);
+  BTL::InstallSlashTrailHooks();
   // The party models read the members' model names and costume keys.
   CharaPartyHooks party;
   party.getStatus = [](int32_t member, PartyMemberStatus* out) {

@@ -171,4 +171,16 @@ Bytes WriteEfSet(const std::vector<EfRow>& rows, uint32_t patternCount, bool rev
   return out;
 }
 
+BtlRec SlRecord(uint32_t id, int32_t nodeKey, const std::vector<SlWindow>& windows) {
+  BtlRec r(uint32_t(32 + 28 * windows.size()));
+  r.U32(4, id).I32(8, nodeKey).U32(28, uint32_t(windows.size()));
+  for (size_t i = 0; i < windows.size(); ++i) {
+    const SlWindow& w = windows[i];
+    const uint32_t at = uint32_t(32 + 28 * i);
+    r.F32(at, w.length).F32(at + 4, w.start).F32(at + 8, w.fullStart).F32(at + 12, w.fullEnd);
+    r.F32(at + 16, w.end).F32(at + 20, w.cut).I32(at + 24, w.subdivisions);
+  }
+  return r;
+}
+
 }  // namespace tools

@@ -37,6 +37,14 @@ enum class BtlShape { kStrings, kPlain, kBodies, kStrategy };
 Bytes WriteBtlSet(const char* magic, BtlShape shape, const std::vector<BtlRec>& records,
                   const std::vector<BtlRec>& secondary = {}, int32_t countDelta = 0);
 
+// A slash-trail (SL) record: the trail node key and its windows
+// {length, start, full from, full until, end, cut, subdivisions}.
+struct SlWindow {
+  float length = 10, start = 0, fullStart = 0, fullEnd = 0, end = 0, cut = 0;
+  int32_t subdivisions = 32;
+};
+BtlRec SlRecord(uint32_t id, int32_t nodeKey, const std::vector<SlWindow>& windows);
+
 struct BtlSet {
   std::string name;
   Bytes data;

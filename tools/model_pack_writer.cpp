@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "base/bytes.h"
 #include "tools/fps4_writer.h"
 
 namespace tools {
@@ -292,6 +293,30 @@ ModelPackFiles WriteModelPack(const std::array<Bytes, 10>& entries) {
   o.fieldMask = 0x008F;
   Fps4Pack pack = WriteFps4(std::move(list), o);
   return ModelPackFiles{std::move(pack.pack), std::move(pack.secondBlock)};
+}
+
+Bytes WriteTrailPoints(const std::vector<TrailPointDesc>& points) {
+  Bytes b(24 * points.size(), 0);
+  for (size_t i = 0; i < points.size(); ++i) {
+    uint8_t* p = &b[24 * i];
+    const TrailPointDesc& t = points[i];
+    base::StoreF32BE(p, t.x);
+    base::StoreF32BE(p + 4, t.y);
+    base::StoreF32BE(p + 8, t.z);
+    base::StoreU32LE(p + 12, t.argb);
+    base::StoreF32BE(p + 16, t.u);
+  }
+  return b;
+}
+
+ModelLinkDesc TrailNode(uint32_t key, uint32_t boneId, uint32_t materialId, const std::vector<TrailPointDesc>& points) {
+  ModelLinkDesc l;
+  l.points = uint32_t(points.size());
+  l.flags = key;
+  l.boneId = boneId;
+  l.materialId = materialId;
+  l.data = WriteTrailPoints(points);
+  return l;
 }
 
 }  // namespace tools

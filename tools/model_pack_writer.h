@@ -45,10 +45,23 @@ struct ModelEmitterDesc {
   float defaults[2] = {0, 0};
 };
 
+// A link entry; a trail node keeps its key in `flags` and its point table
+// (TrailPoints) in `data`.
 struct ModelLinkDesc {
   uint32_t points = 0, flags = 0, boneId = 0, materialId = 0;
   Bytes data;  // empty = offset 0
 };
+// A trail node's point: position in bone space, ARGB colour, U.
+struct TrailPointDesc {
+  float x = 0, y = 0, z = 0;
+  uint32_t argb = 0xFFFFFFFF;
+  float u = 0;
+};
+// The 24-byte point records: position and U big-endian, the colour word
+// little-endian as the game keeps it in memory.
+Bytes WriteTrailPoints(const std::vector<TrailPointDesc>& points);
+// A trail node's link entry.
+ModelLinkDesc TrailNode(uint32_t key, uint32_t boneId, uint32_t materialId, const std::vector<TrailPointDesc>& points);
 
 struct ModelEffectDesc {
   uint32_t boneId = 0;

@@ -72,7 +72,9 @@ void StartUpPrepare() {
 // Start-up 3: the encounter transition (with the presentation); a
 // demonstration battle cuts to black instead.
 void StartUpTransition() {
-  if (Demonstration()) {
+  if (gStepHooks.transitionCreate) {
+    gStepHooks.transitionCreate();
+  } else if (Demonstration()) {
     BTL::FieldStartFadeOut(0.0f, BTL::kOpaqueBlack);
   } else if (BTL::GetBtlFieldHooks().setFadeOnTop) {
     BTL::GetBtlFieldHooks().setFadeOnTop(false);
@@ -134,16 +136,20 @@ bool EventScriptReady() {
 
 // Start-up 12: the encounter transition plays (with the presentation),
 // after the encounter sound.
+void StartUpTransitionRelease() { Call(gStepHooks.transitionRelease); }
+
 bool TransitionPlayed() {
-  if (Demonstration()) {
-    BTL::FieldStartFadeIn(0.4f);
-  } else if (ReturnToTitle()) {
-    BTL::FieldStartFadeOut(0.0f, BTL::kOpaqueBlack);
-  } else if (!gEncounterSoundPlayed) {
+  if (!Demonstration() && !ReturnToTitle() && !gEncounterSoundPlayed) {
     gEncounterSoundPlayed = true;
     if (BTL::CBtlMainRoot* root = Root()) {
       root->SoundPool().Play(BTL::EncounterSoundLabel(BTL::GetParamWord(BTL::bp::kFormation)), 0, 1.0f, 0.0f, 0, 0, 0);
     }
+  }
+  if (gStepHooks.transitionPollBreak) return gStepHooks.transitionPollBreak();
+  if (Demonstration()) {
+    BTL::FieldStartFadeIn(0.4f);
+  } else if (ReturnToTitle()) {
+    BTL::FieldStartFadeOut(0.0f, BTL::kOpaqueBlack);
   }
   return true;
 }
@@ -168,11 +174,13 @@ void StartUpEffectPack() {
 
 // Start-up 14: the transition ends (with the presentation).
 bool TransitionFinished() {
+  if (gStepHooks.transitionPollFinish) return gStepHooks.transitionPollFinish();
   if (ReturnToTitle()) BTL::FieldStartFadeOut(0.0f, BTL::kOpaqueBlack);
   return true;
 }
 
 void StartUpFadeOnTop() {
+  if (gStepHooks.transitionEnd) return gStepHooks.transitionEnd();
   if (BTL::GetBtlFieldHooks().setFadeOnTop) BTL::GetBtlFieldHooks().setFadeOnTop(true);
 }
 
@@ -421,7 +429,7 @@ void BTL::AddStartUpSteps(CBtlInitBase* seq) {
   seq->AddStep(HudInitStart, HudInitPoll, HudInitEnd);                   // 9 HUD
   seq->AddStep(StartUpEventScript, EventScriptReady, nullptr);           // 10
   seq->AddStep(nullptr, nullptr, nullptr);                               // 11 equipment effects
-  seq->AddStep(nullptr, TransitionPlayed, nullptr);                      // 12
+  seq->AddStep(StartUpTransitionRelease, TransitionPlayed, nullptr);     // 12
   seq->AddStep(StartUpLive, EffectDataLoaded, StartUpEffectPack);        // 13
   seq->AddStep(nullptr, TransitionFinished, StartUpFadeOnTop);           // 14
   seq->AddStep(StartUpDone, nullptr, nullptr);                           // 15

@@ -183,6 +183,8 @@ class CBtlMainRoot : public CTask {
   bool IsDrawSyncDone() const;
 
   SePool& SoundPool() { return sePool_; }
+  // The field picture captured at the battle's start (none before it is made).
+  KW::CCaptureTexture* GetCaptureTexture() { return captureMade_ ? &capture_ : nullptr; }
   int32_t GetControlLockCount() const { return controlLocks_; }
   void* HitManager() const { return hit_; }
   // Ends what the root set up: the runner, the capture texture, scopes,

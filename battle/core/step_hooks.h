@@ -1,5 +1,5 @@
 // The battle's own tasks that lie above the battle framework (the units, the
-// effect manager, the camera, the HUD) as the start-up and tear-down steps make,
+// effect manager, the camera, the HUD, the encounter transition) as the start-up and tear-down steps make,
 // wait for and end them. The start-up installs them; a missing one makes
 // nothing and counts as done, so a battle never waits for a piece that is
 // not there.
@@ -37,6 +37,14 @@ struct BtlStepHooks {
   void (*hudTermStart)() = nullptr;
   bool (*hudTermPoll)() = nullptr;
   void (*hudTermEnd)() = nullptr;
+  // The encounter transition: made at start-up 3, released and played to
+  // its break at start-up 12, finished and ended at start-up 14. Without
+  // one the steps only fade.
+  void (*transitionCreate)() = nullptr;
+  void (*transitionRelease)() = nullptr;
+  bool (*transitionPollBreak)() = nullptr;
+  bool (*transitionPollFinish)() = nullptr;
+  void (*transitionEnd)() = nullptr;
 };
 void SetBtlStepHooks(const BtlStepHooks& hooks);
 const BtlStepHooks& GetBtlStepHooks();

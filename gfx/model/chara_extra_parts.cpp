@@ -253,11 +253,13 @@ void BindCharaKKToMotion(CharaObject* o) {
   for (int part = 0; part < set->partCount && part < 20; ++part) {
     const ModelDescription* model = GetCharaPartModelObject(set, part);
     if (!o->partInstances[part] || !model) continue;
-    for (int layer = 0; layer < 8; ++layer) AddMotionTrailPoint(GetMotionLayerTrails(&set->motion, layer), model);
+    for (int layer = 0; layer < 8; ++layer)
+      AddMotionTrailPoint(GetMotionLayerTrails(&set->motion, layer), model, &o->world);
   }
   for (int32_t i = 0; i < set->extraPartCount && i < 20; ++i)
     ForEachEffectModel(set->extraParts[i].effect, [&](const void* model) {
-      for (int layer = 0; layer < 8; ++layer) AddMotionTrailPoint(GetMotionLayerTrails(&set->motion, layer), model);
+      for (int layer = 0; layer < 8; ++layer)
+        AddMotionTrailPoint(GetMotionLayerTrails(&set->motion, layer), model, &o->world);
     });
 }
 

@@ -431,6 +431,17 @@ const uint8_t* ModelDescription::GetEntryData(int n) const {
   const int32_t off = int32_t(base::LoadU32LE(links_[size_t(n)].record + 24));
   return off ? links_[size_t(n)].record + 24 + off : nullptr;
 }
+int ModelDescription::FindLinkEntryByKey(uint32_t key) const {
+  if (!open_) return -1;
+  for (size_t i = 0; i < links_.size(); ++i)
+    if (base::LoadU32LE(links_[i].record + 8) == key) return int(i);
+  return -1;
+}
+base::ByteView ModelDescription::GetEntryDataView(int n) const {
+  const uint8_t* data = GetEntryData(n);
+  if (!data || data < entry_.data() || data >= entry_.data() + entry_.size()) return {};
+  return base::ByteView(data, size_t(entry_.data() + entry_.size() - data));
+}
 int32_t ModelDescription::GetEmitterBone(int n) const {
   if (!open_) return 0;
   return n >= 0 && size_t(n) < emitters_.size() ? emitters_[size_t(n)].bone : -1;

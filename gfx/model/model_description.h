@@ -147,6 +147,12 @@ class ModelDescription {
   uint32_t GetEntryValue(int n) const;
   uint32_t GetLinkPointCount(int n) const;
   const uint8_t* GetEntryData(int n) const;
+  // The link entry whose key (third word) is `key`; -1 when none or the
+  // description is not open.
+  int FindLinkEntryByKey(uint32_t key) const;
+  // A link entry's data up to the end of the description entry; empty when
+  // it has none.
+  base::ByteView GetEntryDataView(int n) const;
   int32_t GetEmitterBone(int n) const;
   int32_t GetEffectBone(int n) const;
   float GetEffectParamA(int n) const;

@@ -18,6 +18,8 @@ constexpr uint32_t kTrailDrawValue = 0x300003E8;
 bool Loaded(const MotionController* c) { return c->sets[0] || c->sets[1] || c->sets[2] || c->sets[3]; }
 bool GoodLayer(int layer) { return layer >= 0 && layer < 8; }
 
+SlashTrailHooks gTrailHooks;
+
 bool Param(const MotionLayer& l, int code, float* out = nullptr) { return FindMotionStepParam(l.current, code, out); }
 
 void ResetLayer(MotionLayer* l) {
@@ -39,10 +41,29 @@ void BindTrail(MotionController* c, int layer, const char* clipName) {
   auto find = GetCharaServiceHooks().findSlashSet;
   t.slashSet = base && find ? find(base) : nullptr;
   t.drawValue = kTrailDrawValue;
+  if (t.handle && gTrailHooks.bind) gTrailHooks.bind(t.handle, t.slashSet);
 }
 
 void UnbindTrail(MotionController* c, int layer) {
-  if (c->trails) c->trails[layer].slashSet = nullptr;
+  if (!c->trails) return;
+  c->trails[layer].slashSet = nullptr;
+  if (c->trails[layer].handle && gTrailHooks.bind) gTrailHooks.bind(c->trails[layer].handle, nullptr);
+}
+
+void MakeTrails(MotionController* c) {
+  c->trails = new MotionTrailSet[8];
+  for (int i = 0; i < 8; ++i) {
+    c->trails[i].drawValue = kTrailDrawValue;
+    if (gTrailHooks.create) c->trails[i].handle = gTrailHooks.create(kTrailDrawValue);
+  }
+}
+
+void FreeTrails(MotionController* c) {
+  if (!c->trails) return;
+  for (int i = 0; i < 8; ++i)
+    if (c->trails[i].handle && gTrailHooks.release) gTrailHooks.release(c->trails[i].handle);
+  delete[] c->trails;
+  c->trails = nullptr;
 }
 
 void TaskDrawSlash(TaskHandle self) {
@@ -52,8 +73,11 @@ void TaskDrawSlash(TaskHandle self) {
     return;
   }
   if (!(c->options & 1) || !c->trails) return;
-  for (int i = 0; i < 8; ++i)
+  for (int i = 0; i < 8; ++i) {
     if ((c->layers[i].flags & kPlaying) && c->trails[i].slashSet) ++c->trails[i].draws;
+    // Trails of a set let go keep fading, so every set draws.
+    if (c->trails[i].handle && gTrailHooks.draw) gTrailHooks.draw(c->trails[i].handle);
+  }
 }
 
 // A library released under a layer takes the layer's motion with it.
@@ -113,7 +137,7 @@ bool LoadMotionDefineSet(MotionController* c, const char* setName, MotionCallbac
   const MotionDefineSet* set = FindMotionDefineSet(setName);
   if (!set) return false;
   c->sets[0] = set;
-  c->trails = new MotionTrailSet[8];
+  MakeTrails(c);
   TaskCreate(&c->trailTask, 6, TaskDrawSlash, 128, c, "TaskDrawSlash");
   return true;
 }
@@ -122,8 +146,7 @@ void UnloadMotionFile(MotionController* c) {
   if (!Loaded(c) && !c->trails) return;
   TaskKill(&c->trailTask);
   c->trailTask = 0;
-  delete[] c->trails;
-  c->trails = nullptr;
+  FreeTrails(c);
   for (auto& s : c->sets) s = nullptr;
 }
 
@@ -495,6 +518,7 @@ void TickMotionTrails(MotionController* c) {
     if ((l.flags & (kPlaying | kPaused)) != kPlaying) continue;
     c->trails[i].lastTick = l.time * 60.0f;
     ++c->trails[i].ticks;
+    if (c->trails[i].handle && gTrailHooks.tick) gTrailHooks.tick(c->trails[i].handle, c->trails[i].lastTick);
   }
 }
 
@@ -536,22 +560,32 @@ bool GetMotionLayerNames(const MotionController* c, int layer, const char** name
   if (clipName) *clipName = l->clipName[0] ? l->clipName : nullptr;
   return true;
 }
-void AddMotionTrailPoint(MotionTrailSet* set, const void* model) {
+void AddMotionTrailPoint(MotionTrailSet* set, const void* model, const Matrix4* owner) {
   if (!set || !model || set->pointCount >= MotionTrailSet::kMaxPoints) return;
   for (int i = 0; i < set->pointCount; ++i)
     if (set->points[i] == model) return;
+  set->owners[set->pointCount] = owner;
   set->points[set->pointCount++] = model;
+  if (set->handle && gTrailHooks.attach) gTrailHooks.attach(set->handle, model, owner);
 }
 
 void RemoveMotionTrailPoint(MotionTrailSet* set, const void* model) {
   if (!set) return;
   for (int i = 0; i < set->pointCount; ++i) {
     if (set->points[i] != model) continue;
-    set->points[i] = set->points[--set->pointCount];
+    const Matrix4* owner = set->owners[i];
+    --set->pointCount;
+    set->points[i] = set->points[set->pointCount];
+    set->owners[i] = set->owners[set->pointCount];
     set->points[set->pointCount] = nullptr;
+    set->owners[set->pointCount] = nullptr;
+    if (set->handle && gTrailHooks.detach) gTrailHooks.detach(set->handle, model, owner);
     return;
   }
 }
+
+void SetSlashTrailHooks(const SlashTrailHooks& hooks) { gTrailHooks = hooks; }
+const SlashTrailHooks& GetSlashTrailHooks() { return gTrailHooks; }
 
 MotionTrailSet* GetMotionLayerTrails(MotionController* c, int layer) {
   return c->trails && GoodLayer(layer) ? &c->trails[layer] : nullptr;

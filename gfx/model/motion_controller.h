@@ -11,6 +11,7 @@
 #pragma once
 #include <cstdint>
 
+#include "engine/math.h"
 #include "engine/task.h"
 #include "gfx/model/motion_clip.h"
 #include "gfx/model/motion_defines.h"
@@ -18,9 +19,10 @@
 class Skeleton;
 struct MotionController;
 
-// The per-layer trail set: the slash set it draws, the draw value handed to
-// its segments, what it was asked (ticks and draws), and the models whose
-// points the trail samples (its attach points, each once).
+// The per-layer trail record: the slash set it draws, the draw value handed
+// to its trails, what it was asked (ticks and draws), the models whose
+// points the trail samples (its attach points, each once) and the handle
+// of the slash-trail set behind it, made through SlashTrailHooks.
 struct MotionTrailSet {
   static constexpr int kMaxPoints = 48;
   const void* slashSet = nullptr;
@@ -29,12 +31,29 @@ struct MotionTrailSet {
   uint32_t ticks = 0;
   uint32_t draws = 0;
   const void* points[kMaxPoints] = {};
+  const Matrix4* owners[kMaxPoints] = {};
   int pointCount = 0;
+  void* handle = nullptr;
 };
-// Makes a model an attach point of the trail (nothing when it is one
-// already or the set is full), or removes it.
-void AddMotionTrailPoint(MotionTrailSet* set, const void* model);
+// Makes a model an attach point of the trail with the matrix of its owner
+// (nothing when it is one already or the set is full), or removes it.
+void AddMotionTrailPoint(MotionTrailSet* set, const void* model, const Matrix4* owner = nullptr);
 void RemoveMotionTrailPoint(MotionTrailSet* set, const void* model);
+
+// The slash-trail sets the per-layer records drive; the battle
+// presentation installs them at start-up. Without them the records only
+// count.
+struct SlashTrailHooks {
+  void* (*create)(uint32_t drawValue) = nullptr;
+  void (*bind)(void* set, const void* slashSet) = nullptr;
+  void (*tick)(void* set, float time) = nullptr;
+  void (*attach)(void* set, const void* model, const Matrix4* owner) = nullptr;
+  void (*detach)(void* set, const void* model, const Matrix4* owner) = nullptr;
+  void (*draw)(void* set) = nullptr;
+  void (*release)(void* set) = nullptr;
+};
+void SetSlashTrailHooks(const SlashTrailHooks& hooks);
+const SlashTrailHooks& GetSlashTrailHooks();
 
 struct MotionLayer {
   uint32_t flags = 0;  // 0x1 playing, 0x2 paused, 0x4 step ran out, 0x100 mode 2

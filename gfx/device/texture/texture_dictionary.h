@@ -159,6 +159,8 @@ class CSysTexObj {
   bool IsLoading() const { return TaskIsAlive(&task_); }
   float GetAlpha() const { return alpha_; }
   TexDicEntry* GetEntry() const { return entry_; }
+  // Points the reference at an entry resolved elsewhere (a material's).
+  void SetEntry(TexDicEntry* entry) { entry_ = entry; }
   const std::string& GetName() const { return name_; }
 
  private:
