@@ -6,6 +6,7 @@
 // plain unit that spawns, ticks and draws nothing more.
 #pragma once
 #include <cstdint>
+#include <vector>
 
 #include "battle/unit/unit_chara.h"
 #include "engine/task.h"
@@ -73,9 +74,48 @@ class CBtlUnitBase : public CBtlUnitChara {
   void SetPathTurn(uint8_t v) { pathTurn_ = v; }
   uint8_t GetPathTurn() const { return pathTurn_; }
 
+  // An enemy's skill-table row 1 (entries 0-7) by the configured battle
+  // rank (0-3; other ranks change nothing) and the unit's tactics row.
+  void ApplyRankSkillTable();
+
+  // The status's 0-100 value at spawn, given back at retirement.
+  int32_t GetSavedRate() const { return savedRate_; }
+  // Equipment bytes: 0 while slot 4 holds item 502, 1 for item 503.
+  void SetEquipByte(int32_t i, uint8_t v) {
+    if (i >= 0 && i < 2) equipBytes_[i] = v;
+  }
+  uint8_t GetEquipByte(int32_t i) const { return i >= 0 && i < 2 ? equipBytes_[i] : 0; }
+  // Set while the unit stands within 300 of the stage edge.
+  void SetEdgeByte(uint8_t v) { edgeByte_ = v; }
+  uint8_t GetEdgeByte() const { return edgeByte_; }
+
+  // Rotation offsets (yaw, pitch), each decaying by its per-frame decay.
+  void SetRotationOffset(float yaw, float pitch) { vectors3to5_[0] = {yaw, pitch}; }
+  Vec2 GetRotationOffset() const { return vectors3to5_[0]; }
+  void SetRotationDecay(float yaw, float pitch) { vectors3to5_[1] = {yaw, pitch}; }
+  Vec2 GetDecay() const { return vectors3to5_[1]; }
+
+  // Motion numbers: the current one, the number less its form offset, and
+  // the number a move plays in the unit's present form.
+  void SetMotionNoValue(int32_t n) { motionNo_ = n; }
+  int32_t GetMotionNo() const { return motionNo_; }
+  int32_t GetBaseMotionNo() const;
+  int32_t GetFormMotionNo(int32_t n) const;
+
+  // Pairs of ids recorded during the current motion.
+  bool HasHitPair(int32_t a, int32_t b) const;
+  void AddHitPair(int32_t a, int32_t b);
+  void ClearHitPairs() { hitPairs_.clear(); }
+  size_t GetHitPairCount() const { return hitPairs_.size(); }
+
  private:
   uint8_t pathTurn_ = 0;
   TaskHandle tasks_[5] = {};
+  int32_t savedRate_ = 0;
+  uint8_t equipBytes_[2] = {};
+  uint8_t edgeByte_ = 0;
+  int32_t motionNo_ = 0;
+  std::vector<uint64_t> hitPairs_;
 };
 
 }  // namespace BTL

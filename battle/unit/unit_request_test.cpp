@@ -45,15 +45,14 @@ class UnitRequestTest : public ::testing::Test {
  protected:
   void SetUp() override {
     BTL::EnsureTestScheduler();
-    ASSERT_TRUE(unit_test::LoadAll<BTL::CKz5BtlFileEMST>(
-        tools::WriteBtlSet("Z5BTEMST", tools::BtlShape::kStrings,
-                           {Emst(100, 0), Emst(101, 1), Emst(102, 2), Emst(103, 3), Emst(104, 7), Emst(244, 0),
-                            Emst(490, 0)})));
-    ASSERT_TRUE(unit_test::LoadAll<BTL::CKz5BtlFileEMGP>(tools::WriteBtlSet(
-        "Z5BTEMGP", tools::BtlShape::kStrings,
-        {Emgp(1, {{100, 0.5f, 0.0f, 1.5f, 30.0f, 2}, {101, 1.0f, 0.0f, 1.0f, 0.0f, 0}}),
-         Emgp(2, {{102, 0.0f, -0.5f, 2.0f, 0.0f, 1}, {103, 0, 0, 1, 0, 0}, {104, 0, 0, 1, 0, 0}}, 1),
-         Emgp(3, {{100, 0, 0, 1, 0, 0}, {244, 0, 0, 1, 0, 0}, {490, 0, 0, 1, 0, 0}})})));
+    ASSERT_TRUE(unit_test::LoadAll<BTL::CKz5BtlFileEMST>(tools::WriteBtlSet(
+        "Z5BTEMST", tools::BtlShape::kStrings,
+        {Emst(100, 0), Emst(101, 1), Emst(102, 2), Emst(103, 3), Emst(104, 7), Emst(244, 0), Emst(490, 0)})));
+    ASSERT_TRUE(unit_test::LoadAll<BTL::CKz5BtlFileEMGP>(
+        tools::WriteBtlSet("Z5BTEMGP", tools::BtlShape::kStrings,
+                           {Emgp(1, {{100, 0.5f, 0.0f, 1.5f, 30.0f, 2}, {101, 1.0f, 0.0f, 1.0f, 0.0f, 0}}),
+                            Emgp(2, {{102, 0.0f, -0.5f, 2.0f, 0.0f, 1}, {103, 0, 0, 1, 0, 0}, {104, 0, 0, 1, 0, 0}}, 1),
+                            Emgp(3, {{100, 0, 0, 1, 0, 0}, {244, 0, 0, 1, 0, 0}, {490, 0, 0, 1, 0, 0}})})));
     top = new BTL::CTask(&system);
     main = new ("BTL_MAIN", "CBtlMainRoot") BTL::CBtlMainRoot(top);
     BTL::SetBtlMainRoot(main);
