@@ -26,6 +26,8 @@ void CBtlUnitBase::Setup() {
   equipBytes_[0] = equipBytes_[1] = 0;
   edgeByte_ = 0;
   motionNo_ = 0;
+  defaultBlend_ = 1.0f / 15.0f;
+  blendOverride_ = 0;
   hitPairs_.reserve(32);
   hitPairs_.clear();
   CreateTasks();

@@ -101,6 +101,26 @@ class CBtlUnitBase : public CBtlUnitChara {
   int32_t GetMotionNo() const { return motionNo_; }
   int32_t GetBaseMotionNo() const;
   int32_t GetFormMotionNo(int32_t n) const;
+  // Battle motion "BTL_%03d" on the unit's character (unit_motion.cpp).
+  // False when the character lacks it or it does not start; the current
+  // number is then unchanged. A different number, or the same one whose
+  // layer 0 reads 0 on curve 8, stops all layers first. Once started: the
+  // trails shown, the attack shapes of the motion bound, hit pairs emptied.
+  bool PlayMotionNo(int32_t n, float blend);
+  // Plays n with the motion blend, else motion 0.
+  void SetParam19(int32_t n);
+  // The form's motion, else the plain one, else motion 0.
+  void PlayMotionVariant(int32_t n);
+  // Blend 0, else motion 0; the dynamic bones follow at once.
+  void PlayMotionNow(int32_t n);
+  void SetDefaultBlend(float blend, uint8_t override) {
+    defaultBlend_ = blend;
+    blendOverride_ = override;
+  }
+  float GetDefaultBlend() const { return defaultBlend_; }
+  // The attack-shape set of motion n: "<name>_B%03d", else "<name>_B%02d"
+  // with the battle name (party) or model name (others); null for none.
+  const uint8_t* FindAttackSet(int32_t n) const;
 
   // Pairs of ids recorded during the current motion.
   bool HasHitPair(int32_t a, int32_t b) const;
@@ -115,6 +135,8 @@ class CBtlUnitBase : public CBtlUnitChara {
   uint8_t equipBytes_[2] = {};
   uint8_t edgeByte_ = 0;
   int32_t motionNo_ = 0;
+  float defaultBlend_ = 1.0f / 15.0f;
+  uint8_t blendOverride_ = 0;
   std::vector<uint64_t> hitPairs_;
 };
 
