@@ -6,6 +6,7 @@
 
 #include "battle/core/battle_math.h"
 #include "battle/core/main_state.h"
+#include "battle/core/tables/column_tables.h"
 #include "battle/core/tables/tables.h"
 #include "battle/unit/unit_registry.h"
 #include "game/state/config_data.h"
@@ -30,11 +31,21 @@ void CBtlUnitBase::Setup() {
   blendOverride_ = 0;
   hitPairs_.reserve(32);
   hitPairs_.clear();
+  aiName_[0] = '\0';
+  // Both runners read their scripts from the battle scripts.
+  for (script::runners::UnitRunner* r : {static_cast<script::runners::UnitRunner*>(&GetAIRunner()),
+                                         static_cast<script::runners::UnitRunner*>(&GetArtsRunner())}) {
+    r->Init();
+    r->SetScriptLoader(FindBtlScript);
+  }
   CreateTasks();
 }
 
 void CBtlUnitBase::Release() {
+  Retire();
   KillTasks();
+  GetAIRunner().Term();
+  GetArtsRunner().Term();
   if (gHooks.release) gHooks.release(this);
 }
 
@@ -118,6 +129,7 @@ void CBtlUnitBase::Retire() {
   const int32_t self = GetUnitId();
   for (int32_t i = 0, n = GetUnitCount(); i < n; ++i)
     if (CBtlUnitChara* u = GetUnitCharaByIndex(i); u != this && u->GetParam184() == self) u->SetParam184(0);
+  if (GetCharaHandle() != 0) ReleaseModel();
 }
 
 void CBtlUnitBase::Remove() {

@@ -74,6 +74,22 @@ class CBtlUnitBase : public CBtlUnitChara {
   void SetPathTurn(uint8_t v) { pathTurn_ = v; }
   uint8_t GetPathTurn() const { return pathTurn_; }
 
+  // The unit's character object (unit_model.cpp): made with the unit id as
+  // its person id; the party model (party characters and their enemy
+  // doubles) or the enemy's model, scaled 1.2 for the party and by size
+  // class for enemies (1.2, 1.2, 2.5, 6); the body shapes of its model; the
+  // motion definition ("BTL_%s_DEF" or the enemy record's) in slot 1; the
+  // AI script named by the parameter record, else "AI_<name>", else
+  // "AI_COMMON". False, with nothing kept, when the unit already has a
+  // character, or the model, the motion definition or every AI script is
+  // missing; a missing motion script is only logged.
+  bool SetupModel(int32_t unitId);
+  // Unloads both scripts, unbinds the body shapes and releases the
+  // character object; the unit is inactive (id 0) afterwards.
+  void ReleaseModel();
+  // The name of the AI script the unit runs ("" for none).
+  const char* GetAIName() const { return aiName_; }
+
   // An enemy's skill-table row 1 (entries 0-7) by the configured battle
   // rank (0-3; other ranks change nothing) and the unit's tactics row.
   void ApplyRankSkillTable();
@@ -138,6 +154,7 @@ class CBtlUnitBase : public CBtlUnitChara {
   float defaultBlend_ = 1.0f / 15.0f;
   uint8_t blendOverride_ = 0;
   std::vector<uint64_t> hitPairs_;
+  char aiName_[64] = {};
 };
 
 }  // namespace BTL

@@ -18,7 +18,16 @@
 #include "gfx/model/motion_controller.h"
 #include "gfx/model/motion_defines.h"
 #include "gfx/model/motion_library.h"
+#include "battle/core/fsm/heap.h"
+#include "battle/core/tables/column_tables.h"
+#include "script/drema/drema_runtime.h"
+#include "script/runners/runner.h"
+#include "battle/core/tables/tables.h"
 #include "tools/bone_table_writer.h"
+#include "tools/btl_pack_writer.h"
+#include "tools/drema_writer.h"
+#include "tools/runner_image_writer.h"
+#include "tools/unit_table_writer.h"
 #include "tools/chara_pack_writer.h"
 #include "tools/chr_table_writer.h"
 #include "tools/motion_clip_writer.h"
@@ -144,6 +153,125 @@ TEST_F(UnitMotionTest, NewMotionEmptiesHitPairsAndNoCharacterPlaysNothing) {
   EXPECT_FALSE(unit.PlayMotionNo(12, 0.0f));
   unit.SetParam19(12);  // nothing to play, no loop
   EXPECT_EQ(unit.GetMotionNo(), 0);
+}
+
+// An empty AI script.
+tools::Bytes AiScript() {
+  base::Result<tools::DremaImage> image = tools::AssembleDrema(".code\nstart:\n  ret\n.entry 0 start\n");
+  return image ? tools::WriteRunnerImage(image->bytes) : tools::Bytes{};
+}
+
+tools::BtlRec Emst(uint32_t id, const char* model, const char* def, int32_t sizeClass) {
+  tools::BtlRec r(328);
+  r.U32(28, id).Text(12, model).Text(20, def).Text(32, "").Text(232, "NO_SUCH_SCR").Text(248, "").I32(0x70, sizeClass);
+  return r;
+}
+
+// Model set-up of an enemy on the fighter model: the enemy record and the
+// parameter record are given; the battle scripts hold what each case asks.
+class UnitModelTest : public UnitMotionTest {
+ protected:
+  void SetUp() override {
+    script::runners::RunnerHooks r;
+    r.heapAlloc = BTL::BtlHeapAlloc;
+    r.heapFree = BTL::BtlHeapFree;
+    script::runners::SetRunnerHooks(r);
+    UnitMotionTest::SetUp();
+    DremaInit();
+    unit.SetCharaHandle(0);
+    ReleaseChara(&chara, true);
+    chara = 0;
+  }
+  void TearDown() override {
+    UnitMotionTest::TearDown();
+    script::runners::SetRunnerHooks({});
+    script::drema::DremaShutdown();
+  }
+  void Scripts(std::vector<tools::BtlSet> scripts) {
+    static std::vector<tools::Bytes> keep;
+    keep.push_back(tools::WriteBtlArchive(scripts));
+    ASSERT_TRUE(bool(BTL::LoadBtlScriptArchive(keep.back().data(), keep.back().size())));
+  }
+  // An enemy of size class `sizeClass` whose parameter record names `ai`.
+  void Enemy(int32_t sizeClass, const char* def = "BTL_UNIT_DEF", const char* ai = "AI_OWN") {
+    static std::vector<tools::Bytes> keep;
+    tools::UnitParamRow row;
+    row.aiName = ai;
+    keep.push_back(tools::WriteBtlMember({{"UNITFIGHTER", tools::WriteUnitParamSet(row)}}));
+    ASSERT_TRUE(bool(BTL::CKz5BtlFileBS::Load(keep.back().data(), keep.back().size())));
+    ASSERT_TRUE(unit_test::LoadAll<BTL::CKz5BtlFileEMST>(
+        tools::WriteBtlSet("Z5BTEMST", tools::BtlShape::kStrings, {Emst(600, "UNITFIGHTER", def, sizeClass)})));
+    unit.GetStatus()->SetCharaId(600);
+    unit.SetEnemyRecord(BTL::CKz5BtlFileEMST::GetRecordById(600));
+    unit.SetParamRecord(BTL::LookupParamRecord("UNITFIGHTER"));
+    ASSERT_NE(unit.GetParamRecord(), nullptr);
+  }
+};
+
+TEST_F(UnitModelTest, EnemyModelScaledBySizeClassWithItsMotionsAndScript) {
+  CharaHandle fresh = 0;
+  ASSERT_TRUE(CreateChara(&fresh, 1));
+  const float kNewModelValue = GetCharaModelValue(&fresh);
+  ReleaseChara(&fresh, true);
+  Scripts({{"AI_OWN", AiScript()}});
+  const float scales[] = {1.2f, 1.2f, 2.5f, 6.0f};
+  for (int32_t size = 0; size < 4; ++size) {
+    Enemy(size);
+    ASSERT_TRUE(unit.SetupModel(9000)) << size;  // the motion script is missing: only logged
+    const CharaHandle h = unit.GetCharaHandle();
+    ASSERT_TRUE(IsCharaValid(&h));
+    EXPECT_EQ(GetCharaPersonId(&h), 9000);
+    EXPECT_EQ(unit.GetUnitId(), 9000);
+    EXPECT_FLOAT_EQ(GetCharaModelValue(&h), kNewModelValue * scales[size]) << size;
+    EXPECT_STREQ(unit.GetAIName(), "AI_OWN");
+    EXPECT_NE(unit.GetModelInstance(), nullptr);
+    EXPECT_TRUE(unit.PlayMotionNo(12, 0.0f));  // the definition is in place
+    // A second set-up leaves the character alone.
+    EXPECT_FALSE(unit.SetupModel(9001));
+    EXPECT_EQ(unit.GetCharaHandle(), h);
+    unit.ReleaseModel();
+    EXPECT_EQ(unit.GetUnitId(), 0);
+    EXPECT_EQ(unit.GetCharaHandle(), 0u);
+  }
+}
+
+TEST_F(UnitModelTest, AiScriptFallsBackToTheModelNameThenCommon) {
+  struct Case {
+    std::vector<tools::BtlSet> scripts;
+    const char* want;  // null: the spawn fails
+  };
+  const Case cases[] = {
+      {{{"AI_OWN", AiScript()}, {"AI_UNITFIGHTER", AiScript()}, {"AI_COMMON", AiScript()}}, "AI_OWN"},
+      {{{"AI_UNITFIGHTER", AiScript()}, {"AI_COMMON", AiScript()}}, "AI_UNITFIGHTER"},
+      {{{"AI_COMMON", AiScript()}}, "AI_COMMON"},
+      {{{"AI_OTHER", AiScript()}}, nullptr},
+  };
+  for (const Case& c : cases) {
+    Scripts(c.scripts);
+    Enemy(0);
+    const bool ok = unit.SetupModel(9000);
+    EXPECT_EQ(ok, c.want != nullptr) << (c.want ? c.want : "none");
+    if (ok) EXPECT_STREQ(unit.GetAIName(), c.want);
+    if (!ok) {
+      EXPECT_EQ(unit.GetCharaHandle(), 0u);  // nothing kept
+      EXPECT_EQ(unit.GetUnitId(), 0);
+    }
+    unit.ReleaseModel();
+  }
+}
+
+TEST_F(UnitModelTest, MissingModelOrMotionDefinitionFailsTheSpawn) {
+  Scripts({{"AI_OWN", AiScript()}});
+  Enemy(0, "NO_SUCH_DEF");
+  EXPECT_FALSE(unit.SetupModel(9000));
+  EXPECT_EQ(unit.GetCharaHandle(), 0u);
+  EXPECT_EQ(unit.GetParamRecord(), nullptr);
+  ASSERT_TRUE(unit_test::LoadAll<BTL::CKz5BtlFileEMST>(
+      tools::WriteBtlSet("Z5BTEMST", tools::BtlShape::kStrings, {Emst(601, "NO_SUCH_MODEL", "BTL_UNIT_DEF", 0)})));
+  unit.GetStatus()->SetCharaId(601);
+  unit.SetEnemyRecord(BTL::CKz5BtlFileEMST::GetRecordById(601));
+  EXPECT_FALSE(unit.SetupModel(9000));
+  EXPECT_EQ(unit.GetCharaHandle(), 0u);
 }
 
 }  // namespace
