@@ -182,6 +182,8 @@ struct Stage {
     }
   }
   void DropUnits() {
+    // The characters are the stage's: the units give them back unreleased.
+    for (int32_t i = 0, n = BTL::GetUnitCount(); i < n; ++i) BTL::GetUnitCharaByIndex(i)->SetCharaHandle(0);
     root->DeleteAllUnits();
     BTL::SetBtlMainRoot(nullptr);
   }
