@@ -11,6 +11,8 @@
 #include "battle/unit/unit_registry.h"
 #include "game/state/config_data.h"
 #include "game/state/game_data.h"
+#include "gfx/model/chara_object.h"
+#include "gfx/model/chara_ops.h"
 
 namespace BTL {
 namespace {
@@ -115,6 +117,12 @@ void CBtlUnitBase::PlaceUnit(const Vec3& p, bool clamp) {
   q.x += 0.0001f;
   q.z += 0.0001f;
   SetPosition(q);
+  const CharaHandle h = GetCharaHandle();
+  if (CharaObject* o = h ? GetCharaObject(&h) : nullptr) {
+    o->position = q;
+    ResetCharaDynamicBones(&h);
+    ReadBack();
+  }
 }
 
 void CBtlUnitBase::Retire() {

@@ -57,7 +57,8 @@ class CBtlUnitBase : public CBtlUnitChara {
   // the EMST record; the parameter record by battle name. False (no unit)
   // without a status, an EMST record or a parameter set.
   bool SetupData(const UnitSpawnArgs& args);
-  // Places the unit, kept 50 inside the stage edge when clamping.
+  // Places the unit and its character object, kept 50 inside the stage
+  // edge when clamping.
   void PlaceUnit(const Vec3& position, bool clamp);
   void Retire();
   // Both do nothing while the unit id is 0.
@@ -87,6 +88,12 @@ class CBtlUnitBase : public CBtlUnitChara {
   // Unloads both scripts, unbinds the body shapes and releases the
   // character object; the unit is inactive (id 0) afterwards.
   void ReleaseModel();
+  // Reads the character object back after its update: the previous
+  // position kept, the position and rotation (pitch, heading, 0) taken, the
+  // facing (0, 0, 1) turned by the pitch about x and then the heading about
+  // y. Nothing without a character object.
+  void ReadBack();
+  const Vec3* GetPreviousPosition() const { return &prevPosition_; }
   // The name of the AI script the unit runs ("" for none).
   const char* GetAIName() const { return aiName_; }
 

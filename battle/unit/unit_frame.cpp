@@ -47,6 +47,7 @@ void TaskPrePause(TaskHandle self) {
 void TaskPreTL(TaskHandle self) { (void)UnitOf(self); }
 void TaskPostTL(TaskHandle self) {
   if (CBtlUnitBase* u = UnitOf(self)) {
+    u->ReadBack();
     StepEquipment(*u);
     u->GetStatus()->Recompute(false, true);
   }

@@ -1,5 +1,6 @@
 // A unit's character object: model, scale, body shapes, motion definition
 // and AI script, set up at spawn and released at retirement.
+#include <cmath>
 #include <cstdio>
 #include <string>
 
@@ -147,6 +148,18 @@ bool CBtlUnitBase::SetupModel(int32_t unitId) {
   SetCharaFlag(&h, 7, false);
   SetCharaFlag(&h, 5, true);
   return true;
+}
+
+void CBtlUnitBase::ReadBack() {
+  const CharaHandle h = GetCharaHandle();
+  const CharaObject* o = h ? GetCharaObject(&h) : nullptr;
+  if (!o) return;
+  prevPosition_ = position_;
+  position_ = o->position;
+  rotation_ = {o->tilt, o->yaw, 0.0f};
+  // (0, 0, 1) about x by the pitch, then about y by the heading.
+  const float y = -std::sin(o->tilt), z = std::cos(o->tilt);
+  facing_ = {z * std::sin(o->yaw), y, z * std::cos(o->yaw)};
 }
 
 void CBtlUnitBase::ReleaseModel() {

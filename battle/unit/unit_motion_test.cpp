@@ -128,6 +128,41 @@ TEST_F(UnitMotionTest, MissingMotionKeepsTheNumberAndFallsBackToZero) {
   EXPECT_EQ(unit.GetMotionNo(), 0);
 }
 
+// The read-back follows the character object: position, the previous one,
+// rotation and the facing turned by pitch and heading.
+TEST_F(UnitMotionTest, ReadBackFollowsTheCharacterObject) {
+  constexpr float kHalfPi = 1.5707964f;
+  CharaObject* o = GetCharaObject(&chara);
+  ASSERT_NE(o, nullptr);
+  unit.SetPosition({1, 2, 3});
+  o->position = {10, 0, -5};
+  struct Case {
+    float tilt, yaw;
+    Vec3 facing;
+  } cases[] = {{0, 0, {0, 0, 1}}, {0, kHalfPi, {1, 0, 0}}, {0, -kHalfPi, {-1, 0, 0}}, {kHalfPi, 0, {0, -1, 0}}};
+  for (const Case& c : cases) {
+    o->tilt = c.tilt;
+    o->yaw = c.yaw;
+    unit.ReadBack();
+    EXPECT_NEAR(unit.GetDirection()->x, c.facing.x, 1e-5f) << c.tilt << " " << c.yaw;
+    EXPECT_NEAR(unit.GetDirection()->y, c.facing.y, 1e-5f) << c.tilt << " " << c.yaw;
+    EXPECT_NEAR(unit.GetDirection()->z, c.facing.z, 1e-5f) << c.tilt << " " << c.yaw;
+    EXPECT_FLOAT_EQ(unit.GetRotation()->x, c.tilt);
+    EXPECT_FLOAT_EQ(unit.GetRotation()->y, c.yaw);
+  }
+  EXPECT_FLOAT_EQ(unit.GetPosition()->x, 10);
+  EXPECT_FLOAT_EQ(unit.GetPosition()->z, -5);
+  o->position = {20, 0, -5};
+  unit.ReadBack();
+  EXPECT_FLOAT_EQ(unit.GetPreviousPosition()->x, 10);
+  EXPECT_FLOAT_EQ(unit.GetPosition()->x, 20);
+  // Placing the unit moves its character (kept 50 inside the stage edge).
+  unit.PlaceUnit({5000, 0, 0}, true);
+  EXPECT_NEAR(o->position.x, 1100 - 50, 0.01f);
+  EXPECT_NEAR(unit.GetPosition()->x, 1100 - 50, 0.01f);
+  EXPECT_NEAR(unit.GetPreviousPosition()->x, 1100 - 50, 0.01f);  // a placement is no move
+}
+
 TEST_F(UnitMotionTest, FormMotionElsePlainElseZero) {
   struct Case {
     int32_t variant, move, want;
