@@ -93,6 +93,15 @@ class CBtlUnitBase : public CBtlUnitChara {
   // facing (0, 0, 1) turned by the pitch about x and then the heading about
   // y. Nothing without a character object.
   void ReadBack();
+  // The turning part of the character-object update: without rotation
+  // offsets the object turns towards the requested rotation at
+  // pi / (record +44) x s x 60 a second; with offsets it turns towards the
+  // rotation plus the offsets (each wrapped into -pi..pi) at 120 pi a
+  // second. A record whose fixed word (+96) is set holds the object still.
+  // The object takes the unit's scale too.
+  void UpdateCharaTurn(float speedFactor);
+  float GetMoveSpeedFactor() const { return speedFactor_; }
+  void SetRequestedRotation(const Vec3& r) { requestedRotation_ = r; }
   const Vec3* GetPreviousPosition() const { return &prevPosition_; }
   // The name of the AI script the unit runs ("" for none).
   const char* GetAIName() const { return aiName_; }

@@ -42,6 +42,7 @@ void TaskPrePause(TaskHandle self) {
     StepColour(*u, state ? state->GetFrame() : 0);
     StepEdge(*u);
     u->UpdateMainColour();
+    u->UpdateCharaTurn(u->GetMoveSpeedFactor());
   }
 }
 void TaskPreTL(TaskHandle self) { (void)UnitOf(self); }

@@ -7,7 +7,9 @@
 #include "battle/core/battle_system.h"
 #include "battle/core/tables/column_tables.h"
 #include "battle/core/tables/tables.h"
+#include "battle/core/battle_math.h"
 #include "battle/unit/unit_base.h"
+#include "battle/unit/unit_frame.h"
 #include "battle/core/fsm/heap.h"
 #include "game/state/game_data.h"
 #include "gfx/model/chara_model_set.h"
@@ -160,6 +162,31 @@ void CBtlUnitBase::ReadBack() {
   // (0, 0, 1) about x by the pitch, then about y by the heading.
   const float y = -std::sin(o->tilt), z = std::cos(o->tilt);
   facing_ = {z * std::sin(o->yaw), y, z * std::cos(o->yaw)};
+}
+
+void CBtlUnitBase::UpdateCharaTurn(float speedFactor) {
+  const CharaHandle h = GetCharaHandle();
+  CharaObject* o = h ? GetCharaObject(&h) : nullptr;
+  if (!o) return;
+  constexpr float kPi = 3.14159265f;
+  o->scale = scale_;
+  float rate = UnitTurnRate(*this, speedFactor);
+  const Vec2 offset = GetRotationOffset();
+  if (offset.x != 0.0f || offset.y != 0.0f) {
+    if (offset.y != 0.0f) requestedRotation_.x = WrapAngle(rotation_.x + offset.y, kPi);
+    if (offset.x != 0.0f) requestedRotation_.y = WrapAngle(rotation_.y + offset.x, kPi);
+    rate = 376.99112f;
+  }
+  const uint8_t* bs = GetParamRecord();
+  if (bs && BtlI32(bs, 96) != 0) {
+    o->tiltTarget = o->tilt;
+    o->yawTarget = o->yaw;
+    o->tiltSpeed = o->yawSpeed = 0.0f;
+    return;
+  }
+  o->tiltTarget = requestedRotation_.x;
+  o->yawTarget = requestedRotation_.y;
+  o->tiltSpeed = o->yawSpeed = rate;
 }
 
 void CBtlUnitBase::ReleaseModel() {

@@ -163,6 +163,42 @@ TEST_F(UnitMotionTest, ReadBackFollowsTheCharacterObject) {
   EXPECT_NEAR(unit.GetPreviousPosition()->x, 1100 - 50, 0.01f);  // a placement is no move
 }
 
+// The object turns to the requested rotation at the record's rate, to the
+// rotation plus the offsets at 120 pi a second, and not at all with the
+// fixed word.
+TEST_F(UnitMotionTest, CharacterTurnsByRateOffsetsOrNotAtAll) {
+  constexpr float kPi = 3.14159265f;
+  static std::vector<tools::Bytes> keep;
+  auto record = [](float frames, bool fixed) {
+    tools::UnitParamRow row;
+    row.turnFrames = frames;
+    row.fixed = fixed ? 1 : 0;
+    keep.push_back(tools::WriteBtlMember({{"TURNER", tools::WriteUnitParamSet(row)}}));
+    EXPECT_TRUE(bool(BTL::CKz5BtlFileBS::Load(keep.back().data(), keep.back().size())));
+    return BTL::LookupParamRecord("TURNER");
+  };
+  CharaObject* o = GetCharaObject(&chara);
+  ASSERT_NE(o, nullptr);
+  unit.SetParamRecord(record(30.0f, false));
+  unit.SetRequestedRotation({0.1f, 1.0f, 0});
+  unit.UpdateCharaTurn(0.5f);
+  EXPECT_FLOAT_EQ(o->yawTarget, 1.0f);
+  EXPECT_FLOAT_EQ(o->tiltTarget, 0.1f);
+  EXPECT_FLOAT_EQ(o->yawSpeed, kPi / 30.0f * 0.5f * 60.0f);
+  unit.SetRotation({0, 3.0f, 0});
+  unit.SetRotationOffset(0.5f, 0.0f);  // past pi: wrapped
+  unit.UpdateCharaTurn(1.0f);
+  EXPECT_NEAR(o->yawTarget, 3.5f - 2 * kPi, 1e-5f);
+  EXPECT_FLOAT_EQ(o->tiltTarget, 0.1f);  // no pitch offset: kept
+  EXPECT_FLOAT_EQ(o->yawSpeed, 376.99112f);
+  unit.SetRotationOffset(0, 0);
+  o->yaw = 0.25f;
+  unit.SetParamRecord(record(30.0f, true));
+  unit.UpdateCharaTurn(1.0f);
+  EXPECT_FLOAT_EQ(o->yawTarget, 0.25f);
+  EXPECT_FLOAT_EQ(o->yawSpeed, 0.0f);
+}
+
 TEST_F(UnitMotionTest, FormMotionElsePlainElseZero) {
   struct Case {
     int32_t variant, move, want;
