@@ -25,7 +25,7 @@ Bytes WriteUnitEnemySet(const std::vector<UnitEnemyRow>& rows) {
 Bytes WriteUnitParamSet(const UnitParamRow& r) {
   BtlRec rec(380);
   rec.Text(8, r.aiName).U32(68, r.downMode).F32(72, r.recoveryMax).F32(76, r.recoveryRate);
-  rec.F32(84, r.gravity).F32(88, r.friction0).U32(100, r.baseStat).F32(44, r.turnFrames);
+  rec.F32(84, r.gravity).F32(88, r.friction0).U32(100, r.baseStat).F32(44, r.turnFrames).U32(96, r.fixed);
   for (uint32_t i = 0; i < 4; ++i) {
     rec.Text(132 + 8 * i, r.voiceNames[i]).U32(164 + 4 * i, r.voiceLow[i]).U32(180 + 4 * i, r.voiceHigh[i]);
   }

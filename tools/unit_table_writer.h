@@ -36,6 +36,7 @@ struct UnitParamRow {
   std::vector<uint32_t> skills;  // at most 32; a 0 ends the list
   std::array<float, 3> speeds = {}, frictions = {};
   float turnFrames = 0.0f;  // frames per half turn (+44)
+  uint32_t fixed = 0;       // non-zero: the unit neither moves nor turns (+96)
 };
 // One BS set holding the record.
 Bytes WriteUnitParamSet(const UnitParamRow& row);

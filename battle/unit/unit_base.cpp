@@ -6,9 +6,13 @@
 
 #include "battle/core/battle_math.h"
 #include "battle/core/main_state.h"
+#include "battle/core/tables/column_tables.h"
 #include "battle/core/tables/tables.h"
 #include "battle/unit/unit_registry.h"
+#include "game/state/config_data.h"
 #include "game/state/game_data.h"
+#include "gfx/model/chara_object.h"
+#include "gfx/model/chara_ops.h"
 
 namespace BTL {
 namespace {
@@ -21,11 +25,29 @@ const UnitBaseHooks& GetUnitBaseHooks() { return gHooks; }
 void CBtlUnitBase::Setup() {
   ResetStatus();
   pathTurn_ = 0;
+  savedRate_ = 0;
+  equipBytes_[0] = equipBytes_[1] = 0;
+  edgeByte_ = 0;
+  motionNo_ = 0;
+  defaultBlend_ = 1.0f / 15.0f;
+  blendOverride_ = 0;
+  hitPairs_.reserve(32);
+  hitPairs_.clear();
+  aiName_[0] = '\0';
+  // Both runners read their scripts from the battle scripts.
+  for (script::runners::UnitRunner* r : {static_cast<script::runners::UnitRunner*>(&GetAIRunner()),
+                                         static_cast<script::runners::UnitRunner*>(&GetArtsRunner())}) {
+    r->Init();
+    r->SetScriptLoader(FindBtlScript);
+  }
   CreateTasks();
 }
 
 void CBtlUnitBase::Release() {
+  Retire();
   KillTasks();
+  GetAIRunner().Term();
+  GetArtsRunner().Term();
   if (gHooks.release) gHooks.release(this);
 }
 
@@ -61,11 +83,18 @@ bool CBtlUnitBase::SetupData(const UnitSpawnArgs& a) {
     if (!emst) return false;  // no record: no unit
     SetEnemyRecord(emst);
     bs = LookupParamRecord(BtlText(emst, 12));
+    if (!bs) return false;  // no parameter set: no unit
+    ApplyRankSkillTable();
+    if (BtlI32(emst, 256) != 0) GetGameData().SetEnemyEncountered(a.charaId);
   }
   if (!bs) return false;  // no parameter set: no unit
   SetParamRecord(bs);
   if (a.charaId == 9 || a.charaId == 537) SetVariant(int32_t(RandomInt(4)));
   CPCStatus* s = GetStatus();
+  savedRate_ = s->GetRate132();
+  equipBytes_[0] = s->GetEquip4() == 502 ? 1 : 0;
+  equipBytes_[1] = s->GetEquip4() == 503 ? 1 : 0;
+  s->AddCarryValue(1);
   s->SetBattleAilments(0);
   for (int32_t change = 1; change <= 7; ++change)
     if (s->TestAilment(1u << (change - 1))) ApplyStatusChange(change, 0, 0, 0, 0);
@@ -88,6 +117,12 @@ void CBtlUnitBase::PlaceUnit(const Vec3& p, bool clamp) {
   q.x += 0.0001f;
   q.z += 0.0001f;
   SetPosition(q);
+  const CharaHandle h = GetCharaHandle();
+  if (CharaObject* o = h ? GetCharaObject(&h) : nullptr) {
+    o->position = q;
+    ResetCharaDynamicBones(&h);
+    ReadBack();
+  }
 }
 
 void CBtlUnitBase::Retire() {
@@ -95,11 +130,14 @@ void CBtlUnitBase::Retire() {
   CPCStatus* s = GetStatus();
   s->SetBattleAilments(0);
   ResetBattleStatus();
+  s->SetRate132(savedRate_);
+  s->Recompute(true, true);
   // Links both ways end here.
   SetParam184(0);
   const int32_t self = GetUnitId();
   for (int32_t i = 0, n = GetUnitCount(); i < n; ++i)
     if (CBtlUnitChara* u = GetUnitCharaByIndex(i); u != this && u->GetParam184() == self) u->SetParam184(0);
+  if (GetCharaHandle() != 0) ReleaseModel();
 }
 
 void CBtlUnitBase::Remove() {
@@ -107,6 +145,50 @@ void CBtlUnitBase::Remove() {
   if (gHooks.remove) gHooks.remove(this);
   SetUnitId(0);
 }
+
+void CBtlUnitBase::ApplyRankSkillTable() {
+  static constexpr int8_t kTable[4][3][8] = {
+      {{2, 11, 17, 20, 27, 34, 39, 43}, {5, 11, 17, 20, 28, 34, 39, 43}, {8, 11, 17, 25, 29, 34, 39, 43}},
+      {{2, 11, 16, 20, 27, 34, 39, 43}, {5, 11, 16, 20, 30, 34, 39, 43}, {8, 11, 16, 25, 29, 34, 39, 43}},
+      {{6, 11, 15, 20, 27, 34, 39, 43}, {5, 11, 15, 20, 27, 34, 39, 43}, {8, 11, 15, 25, 30, 34, 39, 43}},
+      {{6, 11, 15, 20, 27, 34, 39, 43}, {5, 11, 15, 20, 27, 34, 39, 43}, {8, 11, 15, 25, 27, 34, 39, 43}},
+  };
+  const int32_t rank = CConfigData::Get()->GetBattleRank();
+  const int32_t row = GetParam103();
+  // Rows outside 0-2 come from the group data; they find no values.
+  if (rank < 0 || rank > 3 || row < 0 || row > 2) return;
+  for (int32_t i = 0; i < 8; ++i) GetStatus()->SetStrategyValue(1, i, kTable[rank][row][i]);
+}
+
+int32_t CBtlUnitBase::GetBaseMotionNo() const {
+  const int32_t n = motionNo_;
+  for (int32_t base : {400, 700, 800, 900})
+    if (n >= base && n <= base + 47) return n - base;
+  return n;
+}
+
+int32_t CBtlUnitBase::GetFormMotionNo(int32_t n) const {
+  if (GetParam159()) return n + 400;
+  switch (GetVariant()) {
+    case 1: return n + 700;
+    case 2: return n + 800;
+    case 3: return n + 900;
+    default: return n;
+  }
+}
+
+namespace {
+uint64_t PairKey(int32_t a, int32_t b) { return uint64_t(uint32_t(a)) | uint64_t(uint32_t(b)) << 32; }
+}  // namespace
+
+bool CBtlUnitBase::HasHitPair(int32_t a, int32_t b) const {
+  const uint64_t k = PairKey(a, b);
+  for (uint64_t v : hitPairs_)
+    if (v == k) return true;
+  return false;
+}
+
+void CBtlUnitBase::AddHitPair(int32_t a, int32_t b) { hitPairs_.push_back(PairKey(a, b)); }
 
 void CBtlUnitBase::Tick() {
   if (GetUnitId() != 0 && gHooks.tick) gHooks.tick(this);

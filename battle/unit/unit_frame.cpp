@@ -5,10 +5,14 @@
 #include <cmath>
 #include <numbers>
 
+#include "battle/core/main_state.h"
 #include "battle/core/tables/table_view.h"
 #include "battle/unit/unit_base.h"
 #include "battle/unit/unit_registry.h"
 #include "battle/unit/unit_root.h"
+#include "engine/sysflag.h"
+#include "gfx/model/chara_object.h"
+#include "gfx/model/chara_ops.h"
 
 namespace BTL {
 namespace {
@@ -21,22 +25,34 @@ CBtlUnitBase* UnitOf(TaskHandle self) {
   return u && u->GetUnitId() != 0 ? u : nullptr;
 }
 
-int32_t gBattleFrame = 0;
-
 void TaskFirst(TaskHandle self) {
   if (CBtlUnitBase* u = UnitOf(self)) StepPause(*u);
 }
 void TaskPre(TaskHandle self) {
-  if (CBtlUnitBase* u = UnitOf(self)) StepMovement(*u);
+  if (CBtlUnitBase* u = UnitOf(self)) {
+    StepMovement(*u);
+    StepThink(*u);
+  }
 }
 void TaskPrePause(TaskHandle self) {
   if (CBtlUnitBase* u = UnitOf(self)) {
-    StepColour(*u, gBattleFrame);
+    if (!GetSystemFlag(3) && u->GetUnitId() == GetPriorityPlayerNo() && u->GetCharaHandle())
+      FocusCharaHandle = u->GetCharaHandle();
+    const CBtlMainState* state = GetBtlMainState();
+    StepColour(*u, state ? state->GetFrame() : 0);
+    StepEdge(*u);
     u->UpdateMainColour();
+    u->UpdateCharaTurn(u->GetMoveSpeedFactor());
   }
 }
 void TaskPreTL(TaskHandle self) { (void)UnitOf(self); }
-void TaskPostTL(TaskHandle self) { (void)UnitOf(self); }
+void TaskPostTL(TaskHandle self) {
+  if (CBtlUnitBase* u = UnitOf(self)) {
+    u->ReadBack();
+    StepEquipment(*u);
+    u->GetStatus()->Recompute(false, true);
+  }
+}
 
 constexpr TaskCallback kCallbacks[5] = {TaskFirst, TaskPre, TaskPrePause, TaskPreTL, TaskPostTL};
 
@@ -52,9 +68,60 @@ bool IsFreeState(const CBtlUnitChara& u) {
 
 bool StepPause(CBtlUnitBase& u) {
   const bool stopped = u.GetParam50();
+  u.GetAIRunner().SetActive(stopped ? 0 : 1);
+  u.GetArtsRunner().SetActive(stopped ? 0 : 1);
+  const CharaHandle chara = u.GetCharaHandle();
+  if (chara) SetCharaFlag(&chara, 13, stopped);
   const TaskHandle pre = u.GetTaskHandle(1);
   if (pre) TaskSetActive(&pre, stopped ? 0 : 1);
   return stopped;
+}
+
+void StepThink(CBtlUnitBase& u) {
+  u.GetAIRunner().SetEnable(u.GetParam178() ? 1 : 0);
+  Vec2 offset = u.GetRotationOffset();
+  const Vec2 decay = u.GetDecay();
+  // What remains not above the decay (any negative offset among it) is 0.
+  auto fade = [](float v, float d) { return v - d <= d ? 0.0f : v - d; };
+  offset.x = fade(offset.x, decay.x);
+  offset.y = fade(offset.y, decay.y);
+  u.SetRotationOffset(offset.x, offset.y);
+  u.UpdateEnmity();
+  u.PrunePushExempt();
+}
+
+void StepEdge(CBtlUnitBase& u) {
+  const int32_t mode = u.GetStatus()->GetControlMode();
+  if (mode != 0 && mode != 1) {
+    u.SetEdgeByte(0);
+    return;
+  }
+  const CBtlMainState* state = GetBtlMainState();
+  const float radius = state && state->GetStageType() == 1 ? 1400.0f : 1100.0f;
+  const Vec3& p = *u.GetPosition();
+  u.SetEdgeByte(std::hypot(p.x, p.z) >= radius - 300.0f ? 1 : 0);
+}
+
+void StepEquipment(CBtlUnitBase& u) {
+  CPCStatus* s = u.GetStatus();
+  const CBtlMainState* state = GetBtlMainState();
+  const bool tutorial = state && state->IsTutorialRun();
+  const int32_t item = s->GetEquip4();
+  if (state && state->GetBattleState() == 3) {
+    if (item != 502) u.SetEquipByte(0, 0);
+    if (item != 503) u.SetEquipByte(1, 0);
+  }
+  if (u.GetLifeState() != 0) return;
+  const bool wears502 = item == 502 && !tutorial;
+  const bool wears503 = item == 503 && !tutorial;
+  if (wears502)
+    s->AddBattleAilments(32);
+  else if (!wears503)
+    s->ClearBattleAilments(32);
+  if (wears503)
+    s->AddBattleAilments(1 | 2 | 4 | 16 | 32 | 64);
+  else
+    s->ClearBattleAilments(1 | 2 | 4 | 16 | 64 | (wears502 ? 0 : 32));
 }
 
 void StepMovement(CBtlUnitChara& u) {

@@ -26,11 +26,22 @@ constexpr UnitTaskSpec kUnitTasks[5] = {
 // True when the unit flies (parameter record word +92) or levitates, is
 // alive and not in action state 2, 3, 19-22 or 25-29.
 bool IsFreeState(const CBtlUnitChara& u);
-// Stopped := any freeze bit 0-4; the movement task is made inactive while
-// stopped (the runners stop through their own pause).
+// Stopped := any freeze bit 0-4; while stopped the movement task is
+// inactive and the AI and arte runners are paused.
 bool StepPause(CBtlUnitBase& u);
 // Gravity and acceleration, friction on the ground or free, hover.
 void StepMovement(CBtlUnitChara& u);
+// The movement task's other steps: the AI runner enabled while the unit may
+// think (parameter 178), the rotation offsets decayed (an offset not above
+// its decay becomes 0), enmity aged and the push-exempt list pruned.
+void StepThink(CBtlUnitBase& u);
+// Edge byte: for units of control mode 0 or 1, set within 300 of the stage
+// radius; clear for the others.
+void StepEdge(CBtlUnitBase& u);
+// Equipment ailments while alive: item 502 in slot 4 keeps battle-time
+// ailment bit 32, item 503 bits 1, 2, 4, 16, 32 and 64 (none during a
+// tutorial run); in battle state 3 the equipment bytes follow slot 4.
+void StepEquipment(CBtlUnitBase& u);
 // Brightness 0.625 for every unit but the one a choosing unit points at
 // (pulsing), then the fade by 1/(fade length) a frame towards hidden
 // (hide request or vanish flag) or shown.

@@ -43,6 +43,13 @@ int32_t EncounterGroupCount() {
   return int32_t(n > 3 ? 3 : n);
 }
 
+bool IsListedEnemy(int32_t id) {
+  static constexpr int32_t kListed[] = {244, 247, 251, 347, 257, 259, 260, 261, 262, 489, 490};
+  for (int32_t v : kListed)
+    if (v == id) return true;
+  return false;
+}
+
 }  // namespace
 
 int32_t EnemyCreationCost(int32_t enemyId) {
@@ -101,6 +108,9 @@ void CBtlUnitRoot::RequestPartyUnits() {
 void CBtlUnitRoot::CreateEnemyGroupRequest() {
   const bool mirrored = Mirrored();
   const bool special = (GetParamWord(bp::kMode) & 0x8) != 0;
+  // The first listed enemy met brings its event (only while the battle
+  // mode's first bit is clear), once per call.
+  bool listedChecked = (GetParamWord(bp::kMode) & 0x1) != 0;
   for (int32_t g = 0, n = EncounterGroupCount(); g < n; ++g) {
     const int32_t groupId = GetEncounterGroupId(g);
     const uint8_t* rec = groupId < 0 ? nullptr : CKz5BtlFileEMGP::GetRecordById(uint32_t(groupId));
@@ -108,6 +118,15 @@ void CBtlUnitRoot::CreateEnemyGroupRequest() {
     for (uint32_t i = 0; i < 8; ++i) {
       const int32_t member = BtlI32(rec, 24 + 4 * i);
       if (member == -1) continue;
+      if (!listedChecked && IsListedEnemy(member)) {
+        listedChecked = true;
+        CGameData& game = GetGameData();
+        if (game.GetRecord15040() == 0) {
+          if (GetParamWord(bp::kEvent) == 0) SetParamWord(bp::kEvent, 39);
+          game.SetBattleBookBit(29, true);
+        }
+        game.AddRecord15040(1);
+      }
       UnitCreateRequest r;
       r.charaId = member;
       r.side = 2;

@@ -45,13 +45,14 @@ class UnitRequestTest : public ::testing::Test {
  protected:
   void SetUp() override {
     BTL::EnsureTestScheduler();
-    ASSERT_TRUE(unit_test::LoadAll<BTL::CKz5BtlFileEMST>(
-        tools::WriteBtlSet("Z5BTEMST", tools::BtlShape::kStrings,
-                           {Emst(100, 0), Emst(101, 1), Emst(102, 2), Emst(103, 3), Emst(104, 7)})));
-    ASSERT_TRUE(unit_test::LoadAll<BTL::CKz5BtlFileEMGP>(tools::WriteBtlSet(
-        "Z5BTEMGP", tools::BtlShape::kStrings,
-        {Emgp(1, {{100, 0.5f, 0.0f, 1.5f, 30.0f, 2}, {101, 1.0f, 0.0f, 1.0f, 0.0f, 0}}),
-         Emgp(2, {{102, 0.0f, -0.5f, 2.0f, 0.0f, 1}, {103, 0, 0, 1, 0, 0}, {104, 0, 0, 1, 0, 0}}, 1)})));
+    ASSERT_TRUE(unit_test::LoadAll<BTL::CKz5BtlFileEMST>(tools::WriteBtlSet(
+        "Z5BTEMST", tools::BtlShape::kStrings,
+        {Emst(100, 0), Emst(101, 1), Emst(102, 2), Emst(103, 3), Emst(104, 7), Emst(244, 0), Emst(490, 0)})));
+    ASSERT_TRUE(unit_test::LoadAll<BTL::CKz5BtlFileEMGP>(
+        tools::WriteBtlSet("Z5BTEMGP", tools::BtlShape::kStrings,
+                           {Emgp(1, {{100, 0.5f, 0.0f, 1.5f, 30.0f, 2}, {101, 1.0f, 0.0f, 1.0f, 0.0f, 0}}),
+                            Emgp(2, {{102, 0.0f, -0.5f, 2.0f, 0.0f, 1}, {103, 0, 0, 1, 0, 0}, {104, 0, 0, 1, 0, 0}}, 1),
+                            Emgp(3, {{100, 0, 0, 1, 0, 0}, {244, 0, 0, 1, 0, 0}, {490, 0, 0, 1, 0, 0}})})));
     top = new BTL::CTask(&system);
     main = new ("BTL_MAIN", "CBtlMainRoot") BTL::CBtlMainRoot(top);
     BTL::SetBtlMainRoot(main);
@@ -110,6 +111,44 @@ TEST_F(UnitRequestTest, EnemyGroupsAreQueuedInOrderWithTheirFields) {
     EXPECT_EQ(root->GetCreateRequest(3)->cost, 9);
     EXPECT_EQ(root->GetCreateRequest(4)->cost, 0);
   }
+}
+
+// The first listed enemy of a call brings event 39 and battle-book bit 29
+// while the record is 0, and counts once per call, not once per member.
+TEST_F(UnitRequestTest, ListedEnemyBringsItsEventOnlyTheFirstTime) {
+  CGameData& game = GetGameData();
+  const int32_t savedRecord = game.GetRecord15040();
+  const bool savedBit = game.IsBattleBookBit(29);
+  struct Case {
+    uint32_t mode, event;
+    int32_t record;
+    uint32_t eventAfter;
+    int32_t recordAfter;
+    bool bit;
+  };
+  const Case cases[] = {
+      {0, 0, 0, 39, 1, true},    // first meeting
+      {0, 7, 0, 7, 1, true},     // an event already set stays
+      {0, 0, 3, 0, 4, false},    // met before: only counted
+      {1, 0, 0, 0, 0, false},    // menu-request battles skip the rule
+      {0x8, 0, 0, 39, 1, true},  // other mode bits do not matter
+  };
+  for (const Case& c : cases) {
+    delete root;
+    root = BTL::CBtlUnitRoot::Create();
+    Encounter({3, 1}, 0);
+    BTL::SetParamWord(BTL::bp::kMode, c.mode);
+    BTL::SetParamWord(BTL::bp::kEvent, c.event);
+    game.SetSpecialEnemyBattles(c.record);
+    game.SetBattleBookBit(29, false);
+    root->CreateEnemyGroupRequest();
+    EXPECT_EQ(root->GetCreateRequestCount(), 5) << c.mode;
+    EXPECT_EQ(BTL::GetParamWord(BTL::bp::kEvent), c.eventAfter) << c.mode << " " << c.event;
+    EXPECT_EQ(game.GetRecord15040(), c.recordAfter) << c.mode << " " << c.record;
+    EXPECT_EQ(game.IsBattleBookBit(29), c.bit) << c.mode;
+  }
+  game.SetSpecialEnemyBattles(savedRecord);
+  game.SetBattleBookBit(29, savedBit);
 }
 
 TEST_F(UnitRequestTest, StageGridsFollowTheFirstGroupOfStageTypeOne) {

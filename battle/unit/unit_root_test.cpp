@@ -16,6 +16,7 @@
 #include "battle/unit/unit_registry.h"
 #include "battle/unit/unit_frame.h"
 #include "battle/unit/unit_test_support.h"
+#include "game/state/config_data.h"
 #include "game/state/game_data.h"
 #include "tools/unit_table_writer.h"
 
@@ -518,3 +519,192 @@ TEST_F(UnitRootTest, ScriptRemovalFadesTheUnitOutThenDeletesIt) {
 }
 
 }  // namespace
+
+TEST_F(UnitRootTest, FrozenUnitsRunnersPauseAndThawWithIt) {
+  BTL::CBtlUnitBase* u = Make(2);
+  for (int32_t bit : {0, 1, 2, 3, 4}) {
+    u->SetParam50(bit);
+    BTL::StepPause(*u);
+    EXPECT_EQ(u->GetAIRunner().GetActive(), 0) << bit;
+    EXPECT_EQ(u->GetArtsRunner().GetActive(), 0) << bit;
+    u->ClearFreezeBit(bit);
+    BTL::StepPause(*u);
+    EXPECT_EQ(u->GetAIRunner().GetActive(), 1) << bit;
+    EXPECT_EQ(u->GetArtsRunner().GetActive(), 1) << bit;
+  }
+}
+
+// Row 1 of an enemy's skill table by battle rank and row; the row is 0 for
+// forms 1 and 3 and 2 for form 2 whatever the tactics row says.
+TEST_F(UnitRootTest, RankSkillTableByBattleRankAndRow) {
+  struct Case {
+    int32_t rank, variant, row;
+    int32_t want[8];
+  } cases[] = {
+      {0, 0, 0, {2, 11, 17, 20, 27, 34, 39, 43}}, {0, 0, 2, {8, 11, 17, 25, 29, 34, 39, 43}},
+      {1, 0, 1, {5, 11, 16, 20, 30, 34, 39, 43}}, {2, 0, 2, {8, 11, 15, 25, 30, 34, 39, 43}},
+      {3, 0, 2, {8, 11, 15, 25, 27, 34, 39, 43}}, {2, 1, 2, {6, 11, 15, 20, 27, 34, 39, 43}},
+      {1, 2, 0, {8, 11, 16, 25, 29, 34, 39, 43}}, {3, 3, 1, {6, 11, 15, 20, 27, 34, 39, 43}},
+  };
+  const int32_t savedRank = CConfigData::Get()->c.battleRank;
+  BTL::CBtlUnitBase* u = Make(2);
+  for (const Case& c : cases) {
+    CConfigData::Get()->c.battleRank = c.rank;
+    u->SetVariant(c.variant);
+    u->SetTacticsRow(c.row);
+    u->ApplyRankSkillTable();
+    for (int32_t i = 0; i < 8; ++i)
+      EXPECT_EQ(u->GetStatus()->GetStrategyValue(1, i), c.want[i]) << c.rank << " " << c.variant << " " << i;
+  }
+  // Other ranks and rows change nothing.
+  for (auto [rank, row] : {std::pair{4, 0}, {-1, 0}, {0, 3}, {0, -1}}) {
+    CConfigData::Get()->c.battleRank = rank;
+    u->SetVariant(0);
+    u->SetTacticsRow(row);
+    u->ApplyRankSkillTable();
+    EXPECT_EQ(u->GetStatus()->GetStrategyValue(1, 0), 6) << rank << " " << row;
+  }
+  CConfigData::Get()->c.battleRank = savedRank;
+}
+
+// An enemy whose record carries an encounter-book word is marked met at
+// spawn; the 0-100 value taken at spawn is given back at retirement.
+TEST_F(UnitRootTest, SpawnMarksTheEncounterAndRetirementRestoresTheRate) {
+  tools::BtlRec booked = Emst(103, "UNITBS");
+  booked.I32(256, 1);
+  ASSERT_TRUE(unit_test::LoadAll<BTL::CKz5BtlFileEMST>(
+      tools::WriteBtlSet("Z5BTEMST", tools::BtlShape::kStrings, {Emst(102, "UNITBS"), booked})));
+  CGameData& game = GetGameData();
+  const bool was102 = game.IsEnemyEncountered(102);
+  BTL::CBtlUnitBase* a = Make(2, 102);
+  BTL::CBtlUnitBase* b = Make(2, 103);
+  ASSERT_TRUE(a && b);
+  EXPECT_EQ(game.IsEnemyEncountered(102), was102);
+  EXPECT_TRUE(game.IsEnemyEncountered(103));
+
+  CPCStatus* party = game.GetPCStatus(1);
+  const int32_t rate = party->GetRate132();
+  BTL::CBtlUnitBase* p = Make(1, 1);
+  ASSERT_NE(p, nullptr);
+  EXPECT_EQ(p->GetSavedRate(), rate);
+  party->SetRate132(rate == 40 ? 70 : 40);
+  root->DeleteUnit(p->GetUnitId());
+  EXPECT_EQ(party->GetRate132(), rate);
+}
+
+// Each offset loses its decay a frame; what is left not above the decay,
+// any negative offset among it, becomes 0 at once.
+TEST_F(UnitRootTest, RotationOffsetsDecayAndNegativeOnesClearAtOnce) {
+  BTL::CBtlUnitBase* u = Make(2);
+  struct Case {
+    float offset, decay, want;
+  } cases[] = {{1.0f, 0.25f, 0.75f}, {0.5f, 0.25f, 0.0f}, {0.45f, 0.25f, 0.0f},
+               {-1.0f, 0.25f, 0.0f}, {0.0f, 0.25f, 0.0f}, {3.0f, 1.0f, 2.0f}};
+  for (const Case& c : cases) {
+    u->SetRotationDecay(c.decay, c.decay);
+    u->SetRotationOffset(c.offset, c.offset);
+    BTL::StepThink(*u);
+    EXPECT_FLOAT_EQ(u->GetRotationOffset().x, c.want) << c.offset;
+    EXPECT_FLOAT_EQ(u->GetRotationOffset().y, c.want) << c.offset;
+  }
+  // The reset's decay is one degree.
+  u->ResetStatus();
+  EXPECT_FLOAT_EQ(u->GetDecay().x, 0.0174533f);
+}
+
+// The edge byte: party units under pad or manual control within 300 of the
+// stage radius; others never.
+TEST_F(UnitRootTest, EdgeByteNearTheStageEdgeForControlledPartyUnits) {
+  CGameData& game = GetGameData();
+  const uint32_t savedMember = game.data.party[0];
+  const int32_t savedMode = game.GetControlMode(0);
+  game.data.party[0] = 1;
+  CPCStatus* status = game.GetPCStatus(1);
+  const int32_t savedId = status->b.id;
+  status->b.id = 1;  // the record of character 1
+  BTL::CBtlUnitBase* p = Make(1, 1);
+  BTL::CBtlUnitBase* e = Make(2);
+  const float r = main->State().GetBgRadius();
+  struct Case {
+    int32_t mode;
+    float distance;
+    uint8_t party, enemy;
+  } cases[] = {{0, r - 299, 1, 0}, {1, r - 300, 1, 0}, {0, r - 301, 0, 0}, {2, r - 100, 0, 0}, {3, r, 0, 0}};
+  ASSERT_EQ(p->GetStatus()->GetCharaId(), 1);
+  for (const Case& c : cases) {
+    game.SetControlMode(0, c.mode);
+    ASSERT_EQ(p->GetStatus()->GetControlMode(), c.mode);
+    p->SetPosition({0, 0, c.distance});
+    e->SetPosition({c.distance, 0, 0});
+    BTL::StepEdge(*p);
+    BTL::StepEdge(*e);
+    EXPECT_EQ(p->GetEdgeByte(), c.party) << c.mode << " " << c.distance;
+    EXPECT_EQ(e->GetEdgeByte(), c.enemy) << c.mode;
+  }
+  game.SetControlMode(0, savedMode);
+  game.data.party[0] = savedMember;
+  status->b.id = savedId;
+}
+
+// Item 502 in slot 4 keeps ailment bit 32, item 503 bits 1-64 but 8; in a
+// tutorial run the items give nothing; a down unit is left alone; in the
+// fight the equipment bytes follow the slot.
+TEST_F(UnitRootTest, EquipmentAilmentsFollowSlotFour) {
+  BTL::CBtlUnitBase* u = Make(2);
+  CPCStatus* s = u->GetStatus();
+  struct Case {
+    int32_t item;
+    bool tutorial;
+    uint32_t before, after;
+  } cases[] = {
+      {502, false, 0, 32},    {503, false, 0, 0x77}, {0, false, 0x77, 0},
+      {502, true, 0x77, 0},   {503, true, 0x77, 0},  {502, false, 1 | 2 | 64, 32},
+      {503, false, 32, 0x77}, {0, false, 8, 8},      {503, false, 8, 8},  // down: nothing
+
+  };
+  for (const Case& c : cases) {
+    main->State().SetTutorialRun(c.tutorial);
+    s->SetEquip(4, c.item);
+    s->SetBattleAilments(c.before);
+    BTL::StepEquipment(*u);
+    EXPECT_EQ(s->GetBattleAilments(), c.after) << c.item << " " << c.tutorial;
+  }
+  main->State().SetTutorialRun(false);
+  u->SetEquipByte(0, 1);
+  u->SetEquipByte(1, 1);
+  s->SetEquip(4, 502);
+  main->State().SetBattleState(3);
+  BTL::StepEquipment(*u);
+  EXPECT_EQ(u->GetEquipByte(0), 1);
+  EXPECT_EQ(u->GetEquipByte(1), 0);
+  main->State().SetBattleState(0);
+}
+
+TEST_F(UnitRootTest, MotionNumbersByFormAndHitPairs) {
+  BTL::CBtlUnitBase* u = Make(2);
+  for (auto [variant, want] : {std::pair{0, 12}, {1, 712}, {2, 812}, {3, 912}}) {
+    u->SetVariant(variant);
+    EXPECT_EQ(u->GetFormMotionNo(12), want) << variant;
+  }
+  u->SetParam159(1);
+  EXPECT_EQ(u->GetFormMotionNo(12), 412);  // the hold form comes first
+  for (auto [n, base] : {std::pair{412, 12},
+                         {447, 47},
+                         {448, 448},
+                         {700, 0},
+                         {747, 47},
+                         {799, 799},
+                         {812, 12},
+                         {947, 47},
+                         {399, 399},
+                         {5, 5}}) {
+    u->SetMotionNoValue(n);
+    EXPECT_EQ(u->GetBaseMotionNo(), base) << n;
+  }
+  u->AddHitPair(9000, 9001);
+  EXPECT_TRUE(u->HasHitPair(9000, 9001));
+  EXPECT_FALSE(u->HasHitPair(9001, 9000));  // ordered
+  EXPECT_FALSE(u->HasHitPair(9000, -1));
+  u->ClearHitPairs();
+  EXPECT_FALSE(u->HasHitPair(9000, 9001));
+}

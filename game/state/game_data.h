@@ -150,6 +150,7 @@ static_assert(sizeof(PartyData) == kPartyDataSize);
 static_assert(offsetof(PartyData, held) == 56 && offsetof(PartyData, controlModes) == 12732);
 static_assert(offsetof(PartyData, grade) == 14808 && offsetof(PartyData, cookFlag) == 14924);
 static_assert(offsetof(PartyData, walkedDistance) == 15032 && offsetof(PartyData, overLimitsPoints) == 15448);
+static_assert(offsetof(PartyData, specialEnemyBattles) == 15040);
 static_assert(offsetof(PartyData, completionLevel) == 15468 && offsetof(PartyData, itemBookBits) == 16636);
 static_assert(offsetof(PartyData, orderSlots) == 18404 && offsetof(PartyData, cookHistory) == 18520);
 static_assert(offsetof(PartyData, cleared) == 18868 && offsetof(PartyData, runTime) == 18896);
@@ -390,6 +391,9 @@ class CGameData {
   void SetSpecialEnemyBattles(int32_t v);
   void AddSpecialEnemyBattles(int32_t d);
   int32_t GetSpecialEnemyBattles() const { return data.specialEnemyBattles; }
+  // The same record by its place in the party data.
+  int32_t GetRecord15040() const { return GetSpecialEnemyBattles(); }
+  void AddRecord15040(int32_t d) { AddSpecialEnemyBattles(d); }
   void SetArena30Time(int32_t v);
   int32_t GetArena30Time() const { return data.arena30Time; }
   void SetSpareRecord(int32_t v) { data.spareRecord = v; }  // no clamp

@@ -1,0 +1,206 @@
+// A unit's character object: model, scale, body shapes, motion definition
+// and AI script, set up at spawn and released at retirement.
+#include <cmath>
+#include <cstdio>
+#include <string>
+
+#include "battle/core/battle_system.h"
+#include "battle/core/tables/column_tables.h"
+#include "battle/core/tables/tables.h"
+#include "battle/core/battle_math.h"
+#include "battle/unit/unit_base.h"
+#include "battle/unit/unit_frame.h"
+#include "battle/core/fsm/heap.h"
+#include "game/state/game_data.h"
+#include "gfx/model/chara_model_set.h"
+#include "gfx/model/chara_object.h"
+#include "gfx/model/chara_ops.h"
+#include "gfx/model/chara_party.h"
+#include "gfx/model/chara_release.h"
+
+namespace BTL {
+namespace {
+
+// The party member whose model an enemy double of a party character wears
+// (0 for none).
+int32_t DoubleOf(int32_t chara) {
+  switch (chara) {
+    case 527:
+    case 544: return 1;
+    case 528: return 2;
+    case 530: return 3;
+    case 531: return 4;
+    case 532: return 5;
+    case 534: return 6;
+    case 535: return 7;
+    case 369:
+    case 536: return 8;
+    case 537: return 9;
+    default: return 0;
+  }
+}
+
+// Enemies 287 and 298 wear the party model of character 8 once the game is
+// cleared.
+int32_t PartyModelOf(int32_t chara) {
+  if (chara >= 1 && chara <= 9) return chara;
+  if (chara == 287 || chara == 298) {
+    const CGameData& g = GetGameData();
+    return g.GetClearFlag() != 0 ? 8 : 0;
+  }
+  return DoubleOf(chara);
+}
+
+// The name into `out` when it fits (a name that does not fit finds nothing).
+bool Format(char (&out)[64], const char* pattern, const std::string& name) {
+  const int n = std::snprintf(out, sizeof out, pattern, name.c_str());
+  return n >= 0 && n < int(sizeof out);
+}
+
+}  // namespace
+
+bool CBtlUnitBase::SetupModel(int32_t unitId) {
+  CharaHandle h = GetCharaHandle();
+  if (h && IsCharaValid(&h)) return false;
+  h = 0;
+  if (!CreateChara(&h, unitId)) return false;
+  SetCharaHandle(h);
+  SetUnitId(unitId);
+  float scale = GetCharaModelValue(&h);
+  const int32_t chara = GetCharacterId();
+  const bool party = chara >= 1 && chara <= 9;
+  const uint8_t* emst = GetEnemyRecord();
+  std::string base;
+  char def[64] = {}, scr[64] = {};
+  bool named = true;
+  if (party) {
+    base = GetStatus()->GetBattleName();
+    named = Format(def, "BTL_%s_DEF", base) && Format(scr, "BTL_%s_SCR", base);
+  } else {
+    base = GetStatus()->GetModelName();
+    named = emst != nullptr;
+    if (emst) {
+      std::snprintf(def, sizeof def, "%s", BtlText(emst, 20));
+      std::snprintf(scr, sizeof scr, "%s", BtlText(emst, 232));
+    }
+  }
+  const int32_t member = PartyModelOf(chara);
+  bool model = named;
+  if (model) {
+    if (member != 0)
+      model = BuildPartyMemberModel(GetPartyModelSystem(), member, &h, false);
+    else
+      model = SetCharaModel(&h, base.c_str(), true);
+  }
+  if (!model) {
+    DebugPrintf("キャラモデルの設定失敗(%s)\n", base.c_str());
+    ReleaseModel();
+    return false;
+  }
+  if (party) {
+    scale *= 1.2f;
+  } else if (emst) {
+    switch (BtlI32(emst, 0x70)) {
+      case 0:
+      case 1: scale *= 1.2f; break;
+      case 2: scale *= 2.5f; break;
+      case 3:
+        SetCharaModelFlag(&h, 2);
+        scale *= 6.0f;
+        break;
+      default: break;
+    }
+  }
+  SetCharaModelValue(&h, scale);
+  CKz5BtlFileMO& mo = GetBodyView();
+  mo.Reset();
+  if (const uint8_t* set = CKz5BtlFileMO::FindSet(base.c_str())) mo.Bind(set);
+  if (!SetCharaMotionDefine(&h, 1, def)) {
+    DebugPrintf("モーションDEFの設定失敗(%s)\n", def);
+    ReleaseModel();
+    return false;
+  }
+  if (!SetCharaMotionScript(&h, 0, scr)) DebugPrintf("モーションSCRの設定失敗(%s)\n", scr);
+  EnableCharaMotionScript(&h, 0, false);
+  CAIBase& ai = GetAIRunner();
+  ai.SetUser(h);
+  const uint8_t* bs = GetParamRecord();
+  char tried[64] = {};
+  bool loaded = false;
+  if (bs && BtlText(bs, 8)[0] != '\0') {
+    std::snprintf(tried, sizeof tried, "%s", BtlText(bs, 8));
+    loaded = ai.LoadScript(tried);
+  }
+  if (!loaded && Format(tried, "AI_%s", base)) loaded = ai.LoadScript(tried);
+  if (!loaded) {
+    std::snprintf(tried, sizeof tried, "AI_COMMON");
+    loaded = ai.LoadScript(tried);
+  }
+  if (!loaded) {
+    DebugPrintf("AIスクリプトの設定失敗(%s)\n", tried);
+    ReleaseModel();
+    return false;
+  }
+  std::snprintf(aiName_, sizeof aiName_, "%s", ai.GetScriptName());
+  CMABase& arts = GetArtsRunner();
+  arts.SetUser(h);
+  SetModelInstance(GetCharaWorldMatrix(&h));
+  SetSkeleton(GetCharaSkeleton(&h));
+  SetCharaFlag(&h, 8, false);
+  SetCharaFlag(&h, 7, false);
+  SetCharaFlag(&h, 5, true);
+  return true;
+}
+
+void CBtlUnitBase::ReadBack() {
+  const CharaHandle h = GetCharaHandle();
+  const CharaObject* o = h ? GetCharaObject(&h) : nullptr;
+  if (!o) return;
+  prevPosition_ = position_;
+  position_ = o->position;
+  rotation_ = {o->tilt, o->yaw, 0.0f};
+  // (0, 0, 1) about x by the pitch, then about y by the heading.
+  const float y = -std::sin(o->tilt), z = std::cos(o->tilt);
+  facing_ = {z * std::sin(o->yaw), y, z * std::cos(o->yaw)};
+}
+
+void CBtlUnitBase::UpdateCharaTurn(float speedFactor) {
+  const CharaHandle h = GetCharaHandle();
+  CharaObject* o = h ? GetCharaObject(&h) : nullptr;
+  if (!o) return;
+  constexpr float kPi = 3.14159265f;
+  o->scale = scale_;
+  float rate = UnitTurnRate(*this, speedFactor);
+  const Vec2 offset = GetRotationOffset();
+  if (offset.x != 0.0f || offset.y != 0.0f) {
+    if (offset.y != 0.0f) requestedRotation_.x = WrapAngle(rotation_.x + offset.y, kPi);
+    if (offset.x != 0.0f) requestedRotation_.y = WrapAngle(rotation_.y + offset.x, kPi);
+    rate = 376.99112f;
+  }
+  const uint8_t* bs = GetParamRecord();
+  if (bs && BtlI32(bs, 96) != 0) {
+    o->tiltTarget = o->tilt;
+    o->yawTarget = o->yaw;
+    o->tiltSpeed = o->yawSpeed = 0.0f;
+    return;
+  }
+  o->tiltTarget = requestedRotation_.x;
+  o->yawTarget = requestedRotation_.y;
+  o->tiltSpeed = o->yawSpeed = rate;
+}
+
+void CBtlUnitBase::ReleaseModel() {
+  GetAIRunner().LoadScript(nullptr);
+  GetArtsRunner().LoadScript(nullptr);
+  aiName_[0] = '\0';
+  GetBodyView().Reset();
+  SetParamRecord(nullptr);
+  SetModelInstance(nullptr);
+  SetSkeleton(nullptr);
+  SetUnitId(0);
+  CharaHandle h = GetCharaHandle();
+  if (h && IsCharaValid(&h)) ReleaseChara(&h, false);
+  SetCharaHandle(0);
+}
+
+}  // namespace BTL

@@ -1,0 +1,348 @@
+// Battle motions by number on a unit's character: the form offsets, the
+// fallback to motion 0 with the number kept on a miss, hit pairs emptied by
+// a new motion.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "battle/unit/unit_base.h"
+#include "battle/unit/unit_test_support.h"
+#include "engine/sysflag.h"
+#include "engine/task.h"
+#include "gfx/model/chara_model_registry.h"
+#include "gfx/model/chara_model_set.h"
+#include "gfx/model/chara_model_tables.h"
+#include "gfx/model/chara_object.h"
+#include "gfx/model/chara_ops.h"
+#include "gfx/model/chara_release.h"
+#include "gfx/model/motion_controller.h"
+#include "gfx/model/motion_defines.h"
+#include "gfx/model/motion_library.h"
+#include "battle/core/fsm/heap.h"
+#include "battle/core/tables/column_tables.h"
+#include "script/drema/drema_runtime.h"
+#include "script/runners/runner.h"
+#include "battle/core/tables/tables.h"
+#include "tools/bone_table_writer.h"
+#include "tools/btl_pack_writer.h"
+#include "tools/drema_writer.h"
+#include "tools/runner_image_writer.h"
+#include "tools/unit_table_writer.h"
+#include "tools/chara_pack_writer.h"
+#include "tools/chr_table_writer.h"
+#include "tools/motion_clip_writer.h"
+#include "tools/motion_define_writer.h"
+#include "tools/texture_block_writer.h"
+
+namespace {
+
+tools::Bytes Clip() {
+  tools::ClipImage image;
+  image.length = 500.0f;
+  tools::ClipTrack t;
+  t.id = 0x1000;
+  t.kind = 0x102;
+  t.components = 4;
+  t.timeFormat = 4;
+  t.tick = 250.0f;
+  t.keyCount = 3;
+  for (int k = 0; k < 3; ++k)
+    for (int c = 0; c < 4; ++c) t.values.push_back(0.1f * float(k + c));
+  image.tracks.push_back(t);
+  return tools::WriteMotionClip(image);
+}
+
+// A character whose motion set holds BTL_000, BTL_012 and BTL_712 (form 1
+// of move 12) but neither BTL_812 nor BTL_020.
+struct MotionStage {
+  tools::Bytes models, table, library, defines;
+  CharaModelPackHandle pack = 0;
+  MotionLibraryHandle motions = 0;
+  MotionStage() {
+    TaskSystemInit();
+    InitMotionLibraryPool();
+    InitCharaModelRegistry();
+    tools::RegistryModel m;
+    m.name = "UNITBODY";
+    for (int k = 0; k < 10; ++k) m.entries[k] = tools::Bytes(16, uint8_t(k));
+    tools::BoneTable bones;
+    tools::BoneTableBone root;
+    root.id = 0x1000;
+    bones.bones = {root};
+    m.entries[1] = tools::WriteBoneTable(bones);
+    m.entries[8] = tools::WriteTextureBlock({}).header;
+    models = tools::WriteModelRegistryPack({m});
+    RegisterCharaModelPack(&pack, models.data(), models.size());
+    tools::ChrRowDesc row;
+    row.name = "UNITFIGHTER";
+    row.parts[0] = "UNITBODY";
+    row.motionSet = "BTL_UNIT_DEF";
+    table = tools::WriteChrTable({row});
+    (void)LoadChrTableFromMemory(table.data(), table.size());
+    library = tools::WriteMotionLibraryPack({{"u/MOVE", Clip()}});
+    MotionLibraryCreateFromPack(&motions, library.data(), library.size());
+    defines = tools::WriteMotionDefines({{"BTL_UNIT_DEF",
+                                          {{"BTL_000", {{"%s/MOVE", "u", {}}}},
+                                           {"BTL_012", {{"%s/MOVE", "u", {}}}},
+                                           {"BTL_712", {{"%s/MOVE", "u", {}}}}}}});
+    (void)LoadMotionDefinesFromMemory(defines.data(), defines.size());
+    InitCharaSystem();
+  }
+};
+
+class UnitMotionTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    static MotionStage stage;
+    ASSERT_TRUE(CreateChara(&chara, 9000));
+    ASSERT_TRUE(SetCharaModel(&chara, "UNITFIGHTER", true));
+    unit.Setup();
+    unit.SetCharaHandle(chara);
+  }
+  void TearDown() override {
+    unit.SetCharaHandle(0);
+    unit.Release();
+    ReleaseChara(&chara, true);
+  }
+  const char* Playing() {
+    const char* name = nullptr;
+    const char* clip = nullptr;
+    MotionController* c = GetCharaMotionController(&chara);
+    return c && GetMotionLayerNames(c, 0, &name, &clip) ? name : "";
+  }
+  CharaHandle chara = 0;
+  BTL::CBtlUnitBase unit;
+};
+
+TEST_F(UnitMotionTest, MissingMotionKeepsTheNumberAndFallsBackToZero) {
+  EXPECT_TRUE(unit.PlayMotionNo(12, 0.0f));
+  EXPECT_EQ(unit.GetMotionNo(), 12);
+  EXPECT_STREQ(Playing(), "BTL_012");
+  EXPECT_FALSE(unit.PlayMotionNo(20, 0.0f));
+  EXPECT_EQ(unit.GetMotionNo(), 12);  // unchanged
+  EXPECT_STREQ(Playing(), "BTL_012");
+  unit.SetParam19(20);
+  EXPECT_EQ(unit.GetMotionNo(), 0);
+  EXPECT_STREQ(Playing(), "BTL_000");
+  unit.PlayMotionNow(20);
+  EXPECT_EQ(unit.GetMotionNo(), 0);
+}
+
+// The read-back follows the character object: position, the previous one,
+// rotation and the facing turned by pitch and heading.
+TEST_F(UnitMotionTest, ReadBackFollowsTheCharacterObject) {
+  constexpr float kHalfPi = 1.5707964f;
+  CharaObject* o = GetCharaObject(&chara);
+  ASSERT_NE(o, nullptr);
+  unit.SetPosition({1, 2, 3});
+  o->position = {10, 0, -5};
+  struct Case {
+    float tilt, yaw;
+    Vec3 facing;
+  } cases[] = {{0, 0, {0, 0, 1}}, {0, kHalfPi, {1, 0, 0}}, {0, -kHalfPi, {-1, 0, 0}}, {kHalfPi, 0, {0, -1, 0}}};
+  for (const Case& c : cases) {
+    o->tilt = c.tilt;
+    o->yaw = c.yaw;
+    unit.ReadBack();
+    EXPECT_NEAR(unit.GetDirection()->x, c.facing.x, 1e-5f) << c.tilt << " " << c.yaw;
+    EXPECT_NEAR(unit.GetDirection()->y, c.facing.y, 1e-5f) << c.tilt << " " << c.yaw;
+    EXPECT_NEAR(unit.GetDirection()->z, c.facing.z, 1e-5f) << c.tilt << " " << c.yaw;
+    EXPECT_FLOAT_EQ(unit.GetRotation()->x, c.tilt);
+    EXPECT_FLOAT_EQ(unit.GetRotation()->y, c.yaw);
+  }
+  EXPECT_FLOAT_EQ(unit.GetPosition()->x, 10);
+  EXPECT_FLOAT_EQ(unit.GetPosition()->z, -5);
+  o->position = {20, 0, -5};
+  unit.ReadBack();
+  EXPECT_FLOAT_EQ(unit.GetPreviousPosition()->x, 10);
+  EXPECT_FLOAT_EQ(unit.GetPosition()->x, 20);
+  // Placing the unit moves its character (kept 50 inside the stage edge).
+  unit.PlaceUnit({5000, 0, 0}, true);
+  EXPECT_NEAR(o->position.x, 1100 - 50, 0.01f);
+  EXPECT_NEAR(unit.GetPosition()->x, 1100 - 50, 0.01f);
+  EXPECT_NEAR(unit.GetPreviousPosition()->x, 1100 - 50, 0.01f);  // a placement is no move
+}
+
+// The object turns to the requested rotation at the record's rate, to the
+// rotation plus the offsets at 120 pi a second, and not at all with the
+// fixed word.
+TEST_F(UnitMotionTest, CharacterTurnsByRateOffsetsOrNotAtAll) {
+  constexpr float kPi = 3.14159265f;
+  static std::vector<tools::Bytes> keep;
+  auto record = [](float frames, bool fixed) {
+    tools::UnitParamRow row;
+    row.turnFrames = frames;
+    row.fixed = fixed ? 1 : 0;
+    keep.push_back(tools::WriteBtlMember({{"TURNER", tools::WriteUnitParamSet(row)}}));
+    EXPECT_TRUE(bool(BTL::CKz5BtlFileBS::Load(keep.back().data(), keep.back().size())));
+    return BTL::LookupParamRecord("TURNER");
+  };
+  CharaObject* o = GetCharaObject(&chara);
+  ASSERT_NE(o, nullptr);
+  unit.SetParamRecord(record(30.0f, false));
+  unit.SetRequestedRotation({0.1f, 1.0f, 0});
+  unit.UpdateCharaTurn(0.5f);
+  EXPECT_FLOAT_EQ(o->yawTarget, 1.0f);
+  EXPECT_FLOAT_EQ(o->tiltTarget, 0.1f);
+  EXPECT_FLOAT_EQ(o->yawSpeed, kPi / 30.0f * 0.5f * 60.0f);
+  unit.SetRotation({0, 3.0f, 0});
+  unit.SetRotationOffset(0.5f, 0.0f);  // past pi: wrapped
+  unit.UpdateCharaTurn(1.0f);
+  EXPECT_NEAR(o->yawTarget, 3.5f - 2 * kPi, 1e-5f);
+  EXPECT_FLOAT_EQ(o->tiltTarget, 0.1f);  // no pitch offset: kept
+  EXPECT_FLOAT_EQ(o->yawSpeed, 376.99112f);
+  unit.SetRotationOffset(0, 0);
+  o->yaw = 0.25f;
+  unit.SetParamRecord(record(30.0f, true));
+  unit.UpdateCharaTurn(1.0f);
+  EXPECT_FLOAT_EQ(o->yawTarget, 0.25f);
+  EXPECT_FLOAT_EQ(o->yawSpeed, 0.0f);
+}
+
+TEST_F(UnitMotionTest, FormMotionElsePlainElseZero) {
+  struct Case {
+    int32_t variant, move, want;
+  } cases[] = {{1, 12, 712}, {2, 12, 12}, {0, 12, 12}, {2, 20, 0}, {3, 0, 0}};
+  for (const Case& c : cases) {
+    unit.SetVariant(c.variant);
+    unit.PlayMotionVariant(c.move);
+    EXPECT_EQ(unit.GetMotionNo(), c.want) << c.variant << " " << c.move;
+  }
+  unit.SetVariant(1);
+  unit.PlayMotionVariant(12);
+  EXPECT_EQ(unit.GetBaseMotionNo(), 12);
+}
+
+TEST_F(UnitMotionTest, NewMotionEmptiesHitPairsAndNoCharacterPlaysNothing) {
+  unit.AddHitPair(9000, 9001);
+  ASSERT_TRUE(unit.PlayMotionNo(0, 0.0f));
+  EXPECT_EQ(unit.GetHitPairCount(), 0u);
+  unit.AddHitPair(9000, 9001);
+  EXPECT_FALSE(unit.PlayMotionNo(20, 0.0f));  // a miss keeps them
+  EXPECT_EQ(unit.GetHitPairCount(), 1u);
+  unit.SetCharaHandle(0);
+  EXPECT_FALSE(unit.PlayMotionNo(12, 0.0f));
+  unit.SetParam19(12);  // nothing to play, no loop
+  EXPECT_EQ(unit.GetMotionNo(), 0);
+}
+
+// An empty AI script.
+tools::Bytes AiScript() {
+  base::Result<tools::DremaImage> image = tools::AssembleDrema(".code\nstart:\n  ret\n.entry 0 start\n");
+  return image ? tools::WriteRunnerImage(image->bytes) : tools::Bytes{};
+}
+
+tools::BtlRec Emst(uint32_t id, const char* model, const char* def, int32_t sizeClass) {
+  tools::BtlRec r(328);
+  r.U32(28, id).Text(12, model).Text(20, def).Text(32, "").Text(232, "NO_SUCH_SCR").Text(248, "").I32(0x70, sizeClass);
+  return r;
+}
+
+// Model set-up of an enemy on the fighter model: the enemy record and the
+// parameter record are given; the battle scripts hold what each case asks.
+class UnitModelTest : public UnitMotionTest {
+ protected:
+  void SetUp() override {
+    script::runners::RunnerHooks r;
+    r.heapAlloc = BTL::BtlHeapAlloc;
+    r.heapFree = BTL::BtlHeapFree;
+    script::runners::SetRunnerHooks(r);
+    UnitMotionTest::SetUp();
+    DremaInit();
+    unit.SetCharaHandle(0);
+    ReleaseChara(&chara, true);
+    chara = 0;
+  }
+  void TearDown() override {
+    UnitMotionTest::TearDown();
+    script::runners::SetRunnerHooks({});
+    script::drema::DremaShutdown();
+  }
+  void Scripts(std::vector<tools::BtlSet> scripts) {
+    static std::vector<tools::Bytes> keep;
+    keep.push_back(tools::WriteBtlArchive(scripts));
+    ASSERT_TRUE(bool(BTL::LoadBtlScriptArchive(keep.back().data(), keep.back().size())));
+  }
+  // An enemy of size class `sizeClass` whose parameter record names `ai`.
+  void Enemy(int32_t sizeClass, const char* def = "BTL_UNIT_DEF", const char* ai = "AI_OWN") {
+    static std::vector<tools::Bytes> keep;
+    tools::UnitParamRow row;
+    row.aiName = ai;
+    keep.push_back(tools::WriteBtlMember({{"UNITFIGHTER", tools::WriteUnitParamSet(row)}}));
+    ASSERT_TRUE(bool(BTL::CKz5BtlFileBS::Load(keep.back().data(), keep.back().size())));
+    ASSERT_TRUE(unit_test::LoadAll<BTL::CKz5BtlFileEMST>(
+        tools::WriteBtlSet("Z5BTEMST", tools::BtlShape::kStrings, {Emst(600, "UNITFIGHTER", def, sizeClass)})));
+    unit.GetStatus()->SetCharaId(600);
+    unit.SetEnemyRecord(BTL::CKz5BtlFileEMST::GetRecordById(600));
+    unit.SetParamRecord(BTL::LookupParamRecord("UNITFIGHTER"));
+    ASSERT_NE(unit.GetParamRecord(), nullptr);
+  }
+};
+
+TEST_F(UnitModelTest, EnemyModelScaledBySizeClassWithItsMotionsAndScript) {
+  CharaHandle fresh = 0;
+  ASSERT_TRUE(CreateChara(&fresh, 1));
+  const float kNewModelValue = GetCharaModelValue(&fresh);
+  ReleaseChara(&fresh, true);
+  Scripts({{"AI_OWN", AiScript()}});
+  const float scales[] = {1.2f, 1.2f, 2.5f, 6.0f};
+  for (int32_t size = 0; size < 4; ++size) {
+    Enemy(size);
+    ASSERT_TRUE(unit.SetupModel(9000)) << size;  // the motion script is missing: only logged
+    const CharaHandle h = unit.GetCharaHandle();
+    ASSERT_TRUE(IsCharaValid(&h));
+    EXPECT_EQ(GetCharaPersonId(&h), 9000);
+    EXPECT_EQ(unit.GetUnitId(), 9000);
+    EXPECT_FLOAT_EQ(GetCharaModelValue(&h), kNewModelValue * scales[size]) << size;
+    EXPECT_STREQ(unit.GetAIName(), "AI_OWN");
+    EXPECT_NE(unit.GetModelInstance(), nullptr);
+    EXPECT_TRUE(unit.PlayMotionNo(12, 0.0f));  // the definition is in place
+    // A second set-up leaves the character alone.
+    EXPECT_FALSE(unit.SetupModel(9001));
+    EXPECT_EQ(unit.GetCharaHandle(), h);
+    unit.ReleaseModel();
+    EXPECT_EQ(unit.GetUnitId(), 0);
+    EXPECT_EQ(unit.GetCharaHandle(), 0u);
+  }
+}
+
+TEST_F(UnitModelTest, AiScriptFallsBackToTheModelNameThenCommon) {
+  struct Case {
+    std::vector<tools::BtlSet> scripts;
+    const char* want;  // null: the spawn fails
+  };
+  const Case cases[] = {
+      {{{"AI_OWN", AiScript()}, {"AI_UNITFIGHTER", AiScript()}, {"AI_COMMON", AiScript()}}, "AI_OWN"},
+      {{{"AI_UNITFIGHTER", AiScript()}, {"AI_COMMON", AiScript()}}, "AI_UNITFIGHTER"},
+      {{{"AI_COMMON", AiScript()}}, "AI_COMMON"},
+      {{{"AI_OTHER", AiScript()}}, nullptr},
+  };
+  for (const Case& c : cases) {
+    Scripts(c.scripts);
+    Enemy(0);
+    const bool ok = unit.SetupModel(9000);
+    EXPECT_EQ(ok, c.want != nullptr) << (c.want ? c.want : "none");
+    if (ok) EXPECT_STREQ(unit.GetAIName(), c.want);
+    if (!ok) {
+      EXPECT_EQ(unit.GetCharaHandle(), 0u);  // nothing kept
+      EXPECT_EQ(unit.GetUnitId(), 0);
+    }
+    unit.ReleaseModel();
+  }
+}
+
+TEST_F(UnitModelTest, MissingModelOrMotionDefinitionFailsTheSpawn) {
+  Scripts({{"AI_OWN", AiScript()}});
+  Enemy(0, "NO_SUCH_DEF");
+  EXPECT_FALSE(unit.SetupModel(9000));
+  EXPECT_EQ(unit.GetCharaHandle(), 0u);
+  EXPECT_EQ(unit.GetParamRecord(), nullptr);
+  ASSERT_TRUE(unit_test::LoadAll<BTL::CKz5BtlFileEMST>(
+      tools::WriteBtlSet("Z5BTEMST", tools::BtlShape::kStrings, {Emst(601, "NO_SUCH_MODEL", "BTL_UNIT_DEF", 0)})));
+  unit.GetStatus()->SetCharaId(601);
+  unit.SetEnemyRecord(BTL::CKz5BtlFileEMST::GetRecordById(601));
+  EXPECT_FALSE(unit.SetupModel(9000));
+  EXPECT_EQ(unit.GetCharaHandle(), 0u);
+}
+
+}  // namespace
