@@ -16,11 +16,13 @@
 
 #include "engine/file/file_handle.h"
 #include "engine/file/file_test_util.h"
+#include "engine/file/fps4.h"
 #include "engine/file/load_file.h"
 #include "engine/sysflag.h"
 #include "engine/task.h"
 #include "engine/thread.h"
 #include "tools/field_data_writer.h"
+#include "tools/fps4_writer.h"
 #include "tools/packed_writer.h"
 
 namespace {
@@ -200,6 +202,27 @@ TEST_F(Manager, MapPacksLoadKeepAndGo) {
   ASSERT_TRUE(Until([] { return !IsNpcPackLoading(); }));
   EXPECT_FALSE(IsNpcPackReady());
   EXPECT_FALSE(IsNpcDataFileReady());
+}
+
+// As the game's data has them: both packs entries of the "npc" archive.
+TEST_F(Manager, PacksInTheNpcArchive) {
+  std::vector<tools::Fps4Entry> entries(2);
+  entries[0].name = "npc.dat";
+  entries[0].data = CommonPack();
+  entries[1].name = "mysd";
+  entries[1].data = MapPack("bob", true);
+  tools::Fps4Options o;
+  o.sorted = true;
+  Write("npc.svo", tools::WriteFps4(std::move(entries), o).pack);
+  ASSERT_EQ(GetArchiveTable()->Mount("sim:", "npc", "sim:/npc.svo"), 1);
+  FieldNpcInit();
+  EXPECT_TRUE(IsNpcCommonFileReady());
+  ASSERT_TRUE(LoadMapAiData("mysd34"));
+  ASSERT_TRUE(Until([] { return !IsNpcPackLoading(); }));
+  EXPECT_TRUE(GetNpcDataFile().FindByName("bob"));
+  EXPECT_TRUE(IsNpcMessageFileReady());
+  FieldNpcTerm();
+  GetArchiveTable()->Unmount("sim:", "npc");
 }
 
 }  // namespace
