@@ -62,8 +62,10 @@
 #      "chat/chat.dat" named once with its reason, no skit played, and the
 #      game runs on;
 #  17. the demo battle entered, run to its victory and left (see there);
-#  18. a new game from the title into the demo map, and a damaged
-#      "map/maplist.dat" named once with no map entered.
+#  18. a new game from the title into the demo map (its NPC pack read on
+#      the way), a damaged "map/maplist.dat" named once with no map
+#      entered, and a damaged "npc/npc.dat" named once with the demo map
+#      entered without people.
 # Each run has its own user data folder: the demo and damaged runs read a
 # display settings file (800 x 600 windowed, no multisampling) from it. The demo run presents every frame
 # the draw thread draws, through the swap chain.
@@ -925,6 +927,21 @@ wait_for=
 grep -q "^zandu: end script startup$" "$tmp/newgame.err" || fail "newgame: the start-up program did not end"
 grep -q "^zandu: end script dmap00$" "$tmp/newgame.err" || fail "newgame: the demo map's program did not run to its end"
 grep -q "failed changemap" "$tmp/newgame.err" && fail "newgame: $(grep -m1 "failed changemap" "$tmp/newgame.err")"
+grep -q "^zandu: npc/" "$tmp/newgame.err" && fail "newgame: $(grep -m1 "^zandu: npc/" "$tmp/newgame.err")"
+end_case
+
+# A damaged "npc/npc.dat" (its NPC list's rows past the list): named once
+# with its reason; the demo map is entered without people and its program
+# ends.
+mkdir -p "$tmp/npcdat"
+"$demodata" "$tmp/npcdat/Data64" --damage=npcdat >/dev/null || fail "demodata --damage=npcdat failed"
+write_settings npcdat
+wait_for="^zandu: end script dmap00$"
+run npcdat "$tmp/npcdat" 1 --accept-agreement --new-game
+wait_for=
+[ "$(grep -c "^zandu: npc/npc.dat entry 0: row table" "$tmp/npcdat.err")" = 1 ] ||
+  fail "npcdat: the damaged NPC list was not named once: $(grep "npc" "$tmp/npcdat.err")"
+grep -q "^zandu: end script dmap00$" "$tmp/npcdat.err" || fail "npcdat: the demo map's program did not run to its end"
 end_case
 
 mkdir -p "$tmp/maplist"

@@ -63,8 +63,10 @@
 #include "ui/text/text_hooks.h"
 #include "field/map/field_flow_hooks.h"
 #include "field/map/field_system.h"
+#include "field/map/scenario.h"
 #include "field/map/script_context.h"
 #include "field/npc/npc_system.h"
+#include "field/object/field_data_manager.h"
 #include "field/object/field_objects.h"
 #include "field/object/rot_trans_matrix.h"
 #include "game/online/boards/leaderboards.h"
@@ -362,6 +364,9 @@ void InstallFieldFlowHooks() {
   flow.setFadeOnTop = SetFadeOnTop;
   flow.setEventSkippable = SetEventSkippable;
   flow.setGamePhase = SetFieldModeValue;
+  flow.loadMapAiData = [] { LoadMapAiData(GetCurrentMapName()); };
+  flow.releaseMapAiData = ReleaseMapAiData;
+  flow.isNpcPackLoading = IsNpcPackLoading;
   SetFieldFlowHooks(flow);
 }
 

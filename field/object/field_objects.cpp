@@ -6,7 +6,6 @@ int gActiveUser = -1;
 
 void EffectSystemStart() {}
 void EffectSystemInit() {}
-void FieldNpcInit() {}
 bool IsSystemBusyFlagSet() { return false; }
 void SetActiveUser(int index) { gActiveUser = (index >= 0 && index <= 3) ? index : -1; }
 int GetActiveUser() { return gActiveUser; }

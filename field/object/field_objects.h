@@ -1,5 +1,5 @@
-// Field objects as the engine core uses them: the effect system and NPC data
-// start-ups, the busy word, the active user, and the two draw-environment
+// Field objects as the engine core uses them: the effect system
+// start-up, the busy word, the active user, and the two draw-environment
 // values of the scene objects. Scene and effect objects come with the field
 // object issue.
 #pragma once
@@ -12,7 +12,6 @@ class ModelDescription;
 
 void EffectSystemStart();
 void EffectSystemInit();
-void FieldNpcInit();
 // A busy word that nothing sets.
 bool IsSystemBusyFlagSet();
 // Index 0..3; larger values clear the active user (-1).

@@ -6,6 +6,7 @@
 #include "base/bytes.h"
 #include "tools/chara_pack_writer.h"
 #include "tools/cscript_writer.h"
+#include "tools/field_data_writer.h"
 #include "tools/field_settings_writer.h"
 #include "tools/map_list_writer.h"
 #include "tools/packed_writer.h"
@@ -49,6 +50,27 @@ std::vector<std::pair<std::string, Bytes>> DemoFieldPackEntries() {
           {"title.dat", FieldPack("TITLE_PART")},
           {"zzz_c.dat", FieldPack("ZZZ_C_PART")},
           {"dmap.dat", FieldPack("DMAP_LEADER")}};
+}
+
+std::vector<std::pair<std::string, Bytes>> DemoNpcEntries(bool damageNpcList) {
+  // The NPC list: the demo map's people are in "npc/dmap00.dat".
+  Bytes list = WriteNpcList({{"dmap00", "dmap00.dat"}});
+  if (damageNpcList) base::StoreU32LE(&list[16], 0x00100000);  // rows far past the file
+  std::vector<EnemyManageRowDesc> tables[3] = {{{"DEMO_WOLF", 9, 0}}, {}, {}};
+  const Bytes common = WriteNpcPack(
+      {list, WriteEnemyManage(tables), WriteMapObjects({}), {}, {}, WriteNpcCommon({{"walk", 60, 150, 500}}, {})});
+  NpcVariantDesc person;
+  person.model = "DMAP_LEADER";
+  person.x = 100;
+  person.paramSet = "walk";
+  EnemyVariantDesc wolf;
+  wolf.model = "DEMO_WOLF";
+  wolf.z = 400;
+  const Bytes people = WriteNpcPack({WriteNpcData({{1000, "DEMO_PERSON", {person}}}, {}),
+                                     WriteNpcMessages({{1000, {{0, 0xFFFFFFFF, 1, 0x0C, "", ""}}}}),
+                                     WriteEnemyData({{1, "DEMO_WOLF", 0, {wolf}}}, {}, {})});
+  // A map's pack is read with unpacking: it is packed as a whole too.
+  return {{"npc.dat", common}, {"dmap00.dat", WriteKwzcZlib(people)}};
 }
 
 bool WriteDemoScenario(const std::string& folder) {

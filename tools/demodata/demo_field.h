@@ -15,6 +15,11 @@ namespace tools::demodata {
 std::vector<std::pair<std::string, Bytes>> DemoMapEntries(bool damageMapList);
 // Entries of the "chara" archive (commonparts.dat and the field packs).
 std::vector<std::pair<std::string, Bytes>> DemoFieldPackEntries();
+// Entries of the "npc" archive: npc.dat (the NPC list naming the demo map's
+// pack, the enemy names, map objects and common settings) and the demo
+// map's NPC pack (one person, its messages, one enemy); with damageNpcList
+// the NPC list's row table reaches past its file.
+std::vector<std::pair<std::string, Bytes>> DemoNpcEntries(bool damageNpcList);
 // "language/scenario_ENG.dat" under the folder.
 bool WriteDemoScenario(const std::string& folder);
 

@@ -496,7 +496,8 @@ int main(int argc, char** argv) {
   // member), chatlist (the skit list's first record names condition sets
   // past their table), maplist (map/maplist.dat's row table reaches past
   // the file), menupos (the menu layout's first sprite record claims more
-  // than the file holds).
+  // than the file holds), npcdat (npc/npc.dat's NPC list has its row table
+  // past its file).
   // --is14=FOLDER adds "snd/SPEECH.KRS", the Siren14 reference speech at
   // 32000 bit/s from that reference folder, as an "IS14" image.
   static const char kUsage[] =
@@ -504,7 +505,7 @@ int main(int argc, char** argv) {
       "  writes the demo data archives the game mounts into FOLDER\n"
       "  --damage=KIND    one damaged file: archive, dds, texblock, shaders, syspack, motion,\n"
       "                   config3d, itemsort, streambank, strconfig, party, btlpack, btlfont, chatlist,\n"
-      "                   maplist or menupos\n"
+      "                   maplist, menupos or npcdat\n"
       "  --is14=FOLDER    adds snd/SPEECH.KRS from the Siren14 reference folder\n"
       "  --help           this text\n";
   const tools::CommandLine line = tools::ParseCommandLine(argc, argv, {{"damage", true}, {"is14", true}});
@@ -560,6 +561,9 @@ int main(int argc, char** argv) {
     }
     if (std::string(name) == "map")
       for (auto& [file, bytes] : tools::demodata::DemoMapEntries(gDamage == "maplist"))
+        entries.push_back(Entry(file.c_str(), bytes));
+    if (std::string(name) == "npc")
+      for (auto& [file, bytes] : tools::demodata::DemoNpcEntries(gDamage == "npcdat"))
         entries.push_back(Entry(file.c_str(), bytes));
     if (std::string(name) == "chara") {
       for (auto& [file, bytes] : tools::demodata::DemoFieldPackEntries()) entries.push_back(Entry(file.c_str(), bytes));

@@ -1,0 +1,148 @@
+// The field data files: the people, enemies, map objects, boxes and
+// navigation graphs of the field come in binary files that one class each
+// reads, all built on AIFileBase. The base owns the file image (a file
+// handle's buffer, a block it unpacked, or a block handed over), checks the
+// 8-byte magic and lets the member check its layout and index the image in
+// place: rows and strings are read straight out of the bytes.
+//
+// The files are outside input. Every member checks, when it takes an image,
+// that its header, every table (offset and rows), every child range a row
+// names and every string offset a row holds (0 for none, else terminated
+// inside the string area) lie inside the image; a file that fails is
+// refused like a wrong magic: the object is left empty and GetError says
+// why. String queries answer null outside the string area.
+//
+// Queries on an object that is not ready answer null, 0 or -1 without
+// reading anything; so do indices at or past their count.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <map>
+#include <string>
+#include <string_view>
+
+// The magics: seven letters and a NUL, compared as one 8-byte value.
+bool FieldFileMagicIs(const void* data, size_t size, const char (&magic)[8]);
+
+class AIFileBase {
+ public:
+  AIFileBase() = default;
+  AIFileBase(const AIFileBase&) = delete;
+  AIFileBase& operator=(const AIFileBase&) = delete;
+  virtual ~AIFileBase();
+
+  // Forgets the handle, the image and every index without freeing.
+  virtual void Clear();
+  // The base accepts any image; members compare their magic.
+  virtual bool CheckMagic(const void* data, size_t size) const;
+  // Takes an image of `size` bytes. With `compressed` and no file handle the
+  // image is unpacked into a block of its own (the caller keeps its image);
+  // otherwise the image is taken over: a file handle's buffer, or a block
+  // from MemAlloc that Release frees (also when the image is refused). A
+  // ready object releases its old image first.
+  virtual bool Create(const void* data, size_t size, bool compressed);
+  // Starts reading a game path ("npc/x.dat"), unpacked by the file system
+  // with `decompress`. With `wait` the read is finished and taken before
+  // the call returns; otherwise FinishLoad takes it once IsBusy is false.
+  virtual bool Load(const char* path, bool wait, bool decompress);
+  // Cancels a running read and frees the image.
+  virtual void Release();
+  virtual bool IsReady() const;
+  virtual bool IsBusy() const;
+
+  // Takes the image of a read that has ended (Create from the file
+  // handle's buffer); a failed read leaves the object empty. True when the
+  // object is ready afterwards.
+  bool FinishLoad();
+  const uint8_t* GetData() const { return data_; }
+  size_t GetSize() const { return size_; }
+  uint64_t GetFileHandle() const { return handle_; }
+  // Why the last Create or load refused its image ("" after a success).
+  const std::string& GetError() const { return error_; }
+
+ protected:
+  // Called by Create once the magic is accepted: checks the layout and
+  // builds the indexes; false (with Refuse) to refuse the image.
+  virtual bool Bind() { return true; }
+  bool Refuse(const std::string& why);
+
+  // The header's 32-bit word at `at` (0 past the image; Bind checks the
+  // header's size first with HasHeader).
+  uint32_t Word(size_t at) const;
+  bool HasHeader(size_t size);
+  // A table of `count` rows of `rowSize` bytes at `offset`: inside the image
+  // or refused. An offset of 0 with `optional` is no table (count must be 0).
+  bool CheckTable(uint32_t offset, uint64_t count, size_t rowSize, const char* what, const uint8_t** rows,
+                  bool optional = false);
+  // The string area from `offset` to the end of the image.
+  bool SetStringArea(uint32_t offset);
+  // The u64 string offset at `row + at`: 0 or a terminated string.
+  bool CheckString(const uint8_t* row, size_t at, const char* what, uint64_t index);
+  // Rows first .. first + count - 1 of a child table lie inside the image.
+  bool CheckChildren(uint32_t tableOffset, size_t rowSize, uint32_t first, uint32_t count, const char* what,
+                     uint64_t index);
+  // The string at `offset` of the string area, or null outside it.
+  const char* StringAt(uint64_t offset) const;
+
+  uint64_t handle_ = 0;
+  uint8_t* data_ = nullptr;
+  size_t size_ = 0;
+  bool ownsBlock_ = false;
+  bool loadUnpacked_ = false;
+  const uint8_t* strings_ = nullptr;
+  size_t stringsUsable_ = 0;  // offsets below this are terminated inside the area
+  std::string error_;
+};
+
+// Names compare bytewise and case-sensitively, the shorter first on a
+// common prefix (string_view's order); the views point into the image.
+using FieldFileNameIndex = std::map<std::string_view, uint32_t>;
+using FieldFileIdIndex = std::map<int32_t, uint32_t>;
+
+// "KZRAIFL": names with string values.
+class AIListFile : public AIFileBase {
+ public:
+  static constexpr char kMagic[8] = "KZRAIFL";
+  static constexpr size_t kRowSize = 24;
+  ~AIListFile() override { Release(); }
+  void Clear() override;
+  bool CheckMagic(const void* data, size_t size) const override;
+  uint32_t GetCount() const;
+  const char* GetName(uint32_t i) const;
+  const char* FindValue(const char* name) const;
+  bool HasName(const char* name) const { return FindValue(name) != nullptr; }
+
+ protected:
+  bool Bind() override;
+
+ private:
+  const uint8_t* rows_ = nullptr;
+  uint32_t count_ = 0;
+  FieldFileNameIndex byName_;
+};
+
+// A view of an FPS4 pack: entry i's image, null for an absent entry.
+class AIPackFile : public AIFileBase {
+ public:
+  ~AIPackFile() override { Release(); }
+  void Clear() override;
+  bool CheckMagic(const void* data, size_t size) const override;
+  void Release() override;
+  bool IsReady() const override;
+  uint32_t GetEntryCount() const { return count_; }
+  bool HasEntry(uint32_t i) const;
+  const void* GetEntry(uint32_t i) const;
+  // Entry i's size in bytes (0 when absent).
+  size_t GetEntrySize(uint32_t i) const;
+
+ protected:
+  bool Bind() override;
+
+ private:
+  struct Entry {
+    const uint8_t* data;
+    size_t size;
+  };
+  Entry* entries_ = nullptr;  // MemAlloc'd, count_ elements
+  uint32_t count_ = 0;
+};
