@@ -1,4 +1,4 @@
-// A small battle for effect tests: an effect table of rows 1-20 (10 and
+// A small battle for effect tests: an effect table of rows 1-300 (10 and
 // above resident), an object port recording what it builds (with child
 // parts), units standing where a test puts them, and script memory a test
 // fills.
@@ -39,8 +39,8 @@ struct Env : BTL::EffectEnv {
   std::vector<std::pair<uint32_t, bool>> degenerate;  // slot, on
   bool frozen = false, timeStop = false;
   int32_t GetFrame() const override { return 77; }
-  uint32_t GetRowCount() const override { return 20; }
-  bool HasRow(int32_t row) const override { return row >= 0 && row <= 20; }
+  uint32_t GetRowCount() const override { return 300; }
+  bool HasRow(int32_t row) const override { return row >= 0 && row <= 300; }
   bool IsResident(int32_t row) const override { return row >= 10; }
   uint32_t GetMagicKind(int32_t) const override { return 0; }
   base::ByteView FindResident(int32_t row) const override {
