@@ -32,6 +32,15 @@ Vec3 WordsVec3(const uint32_t* w) {
   return {f[0], f[1], f[2]};
 }
 
+// The integer output of a float channel: truncated, held to the int range
+// (a script may have set any float), NaN giving 0.
+int32_t Truncated(float f) {
+  if (!(f == f)) return 0;
+  if (f >= 2147483520.0f) return INT32_MAX;
+  if (f <= -2147483648.0f) return INT32_MIN;
+  return int32_t(f);
+}
+
 }  // namespace
 
 void CBtlEffectTask::SetPointerChannel(uint32_t channel, uint64_t address, const EffectChannelMemory& memory) {
@@ -198,7 +207,7 @@ void CBtlEffectTask::GetChannel(uint32_t channel, int32_t* out, float* fout) con
     case 38:
     case 39:
       f = scriptColour_[channel - 36];
-      if (out) *out = int32_t(f);
+      if (out) *out = Truncated(f);
       if (fout) *fout = f;
       return;
     case 44: i = arteId_; break;
@@ -208,7 +217,7 @@ void CBtlEffectTask::GetChannel(uint32_t channel, int32_t* out, float* fout) con
     case 58: {
       const Matrix4* w = GetObjectMatrix();
       f = w ? w->m[3][channel - 56] : 0.0f;
-      if (out) *out = int32_t(f);
+      if (out) *out = Truncated(f);
       if (fout) *fout = f;
       return;
     }

@@ -74,6 +74,23 @@ TEST_F(EffectChannels, IntegerPointersNameOnlyHandlesIntoALoadedImage) {
   EXPECT_EQ(t->GetGroundMarker(), 0u);
 }
 
+TEST_F(EffectChannels, FloatChannelsReadAsIntegersStayInRange) {
+  // A script may set any float; the integer output is held to the int range.
+  CBtlEffectTask* t = w.Placed(10);
+  struct Case {
+    uint32_t channel;
+    float set;
+    int32_t want;
+  };
+  for (const Case& c : {Case{36, 1e30f, INT32_MAX}, Case{37, -1e30f, INT32_MIN}, Case{38, NAN, 0},
+                        Case{56, 3e12f, INT32_MAX}, Case{57, -7.9f, -7}}) {
+    t->SetChannel(c.channel, 0, 0, c.set);
+    int32_t i = 1;
+    t->GetChannel(c.channel, &i, nullptr);
+    EXPECT_EQ(i, c.want) << c.channel;
+  }
+}
+
 TEST_F(EffectChannels, UnitChannelsNameUnitsThatExist) {
   w.units.units[4] = {};
   CBtlEffectTask* t = w.Placed(10);
