@@ -10,6 +10,7 @@
 #include "battle/core/main_root.h"
 #include "battle/core/main_state.h"
 #include "battle/core/tables/column_tables.h"
+#include "battle/present/effect_sound.h"
 #include "battle/present/effect_task.h"
 #include "engine/log.h"
 #include "engine/sysflag.h"
@@ -23,6 +24,7 @@ constexpr const char* kEffectHeapTag = "BTL_EFFECT";
 constexpr const char* kParentLabel = "戦闘エフェクトマネージャ:CTask";
 constexpr const char* kExpandLabel = "戦闘エフェクト展開バッファ";
 CBtlEffectManagerTask* g_manager = nullptr;
+EffectPorts g_ports;
 
 // Both per-frame tasks do nothing unless the battle main root runs.
 bool RootRunning() {
@@ -159,9 +161,15 @@ CBtlEffectManagerTask::CBtlEffectManagerTask(CTask* parent, EffectEnv* env) : CT
   g_manager = this;
 }
 
+void SetEffectPorts(const EffectPorts& ports) { g_ports = ports; }
+const EffectPorts& GetEffectPorts() { return g_ports; }
+
 CBtlEffectManagerTask* CBtlEffectManagerTask::Create(CTask* parent) {
   if (g_manager != nullptr) return g_manager;
   auto* m = new CBtlEffectManagerTask(parent, nullptr);
+  m->SetObjectPort(g_ports.objects);
+  m->SetUnitPort(g_ports.units);
+  m->SetSoundPoolFactory(g_ports.sounds ? g_ports.sounds : MakeEffectSePool);
   m->StartFrameTasks();
   return m;
 }

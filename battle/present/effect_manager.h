@@ -407,4 +407,15 @@ class CBtlEffectManagerTask : public CTask {
 
 CBtlEffectManagerTask* GetEffectManager();
 
+// The running game's ports, given to the manager `Create` makes (installed
+// by the game at start-up; a null sound factory means the game's own
+// sound-effect pool).
+struct EffectPorts {
+  EffectObjectPort* objects = nullptr;
+  EffectUnitPort* units = nullptr;
+  CBtlEffectManagerTask::SoundPoolFactory sounds = nullptr;
+};
+void SetEffectPorts(const EffectPorts& ports);
+const EffectPorts& GetEffectPorts();
+
 }  // namespace BTL
