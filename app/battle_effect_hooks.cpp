@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "battle/action/main_hit.h"
 #include "battle/present/camera_task.h"
 #include "battle/present/effect_manager.h"
 #include "battle/present/effect_sound.h"
@@ -138,5 +139,6 @@ void InstallBattleEffectHooks() {
   p.objects = &gObjects;
   p.units = &gUnits;
   p.sounds = BTL::MakeEffectSePool;
+  p.registerHit = BTL::RegisterHitEffect;
   BTL::SetEffectPorts(p);
 }

@@ -238,6 +238,27 @@ TEST_F(EffectChannels, HitShapesFollowTheNamedParts) {
   EXPECT_EQ(w.port.objects[u->GetObjectHandle()].userWord, 1u);
 }
 
+std::vector<int32_t> gRegistered;
+
+TEST_F(EffectChannels, EffectsOfferTheirShapesEveryFrameUnlessDisarmed) {
+  gRegistered.clear();
+  w.m->SetHitRegistrar([](int32_t slot, void (*onHit)(int32_t)) {
+    gRegistered.push_back(slot);
+    EXPECT_EQ(onHit, &CBtlEffectTask::HitCallback);
+  });
+  CBtlEffectTask* placed = w.Placed(10);
+  CBtlEffectTask* waiting = w.Order(3);  // not placed: registered all the same
+  CBtlEffectTask* disarmed = w.Placed(10);
+  disarmed->SetChannel(7, 1, 1, 1.0f);
+  w.m->PostEffectUpdate();
+  EXPECT_EQ(gRegistered, (std::vector<int32_t>{int32_t(placed->GetSlot()), int32_t(waiting->GetSlot())}));
+  // The callback finds the effect by its slot and runs its on-hit work.
+  placed->SetChannel(6, 1, 1, 1.0f);
+  CBtlEffectTask::HitCallback(int32_t(placed->GetSlot()));
+  EXPECT_TRUE(placed->GetEffectFlags() & CBtlEffectTask::kEndNextFrame);
+  CBtlEffectTask::HitCallback(600);  // no such slot: nothing
+}
+
 TEST_F(EffectChannels, DarkeningPausesAndTimeStops) {
   w.env.darkening[10] = {128, 128, 128};
   w.env.darkening[11] = {255, 255, 255};

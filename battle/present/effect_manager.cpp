@@ -170,6 +170,7 @@ CBtlEffectManagerTask* CBtlEffectManagerTask::Create(CTask* parent) {
   m->SetObjectPort(g_ports.objects);
   m->SetUnitPort(g_ports.units);
   m->SetSoundPoolFactory(g_ports.sounds ? g_ports.sounds : MakeEffectSePool);
+  m->SetHitRegistrar(g_ports.registerHit);
   m->StartFrameTasks();
   return m;
 }

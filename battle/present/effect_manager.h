@@ -340,6 +340,13 @@ class CBtlEffectManagerTask : public CTask {
   void SetSoundPoolFactory(SoundPoolFactory f) { soundPools_ = f; }
   EffectSoundPool* MakeSoundPool() const { return soundPools_ ? soundPools_() : nullptr; }
   EffectUnitPort* GetUnitPort() const { return units_; }
+  // How effects offer their attack shapes to the battle's hit processing
+  // each frame (none: they offer nothing).
+  using HitRegistrar = void (*)(int32_t slot, void (*onHit)(int32_t slot));
+  void SetHitRegistrar(HitRegistrar r) { registerHit_ = r; }
+  void RegisterHitEffect(int32_t slot, void (*onHit)(int32_t)) const {
+    if (registerHit_ != nullptr) registerHit_(slot, onHit);
+  }
   // The units and camera the placement commands of an effect or group with
   // this owner and target refer to.
   EffectPlaceContext MakePlaceContext(int32_t owner, int32_t target) const;
@@ -370,6 +377,7 @@ class CBtlEffectManagerTask : public CTask {
   EffectObjectPort* objects_ = nullptr;
   EffectUnitPort* units_ = nullptr;
   SoundPoolFactory soundPools_ = nullptr;
+  HitRegistrar registerHit_ = nullptr;
   bool ownEnv_ = false;
   uint32_t rowCount_ = 0;
   uint32_t mystic_ = 0;
@@ -414,6 +422,7 @@ struct EffectPorts {
   EffectObjectPort* objects = nullptr;
   EffectUnitPort* units = nullptr;
   CBtlEffectManagerTask::SoundPoolFactory sounds = nullptr;
+  CBtlEffectManagerTask::HitRegistrar registerHit = nullptr;
 };
 void SetEffectPorts(const EffectPorts& ports);
 const EffectPorts& GetEffectPorts();

@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "base/bytes.h"
-#include "battle/action/main_hit.h"
 #include "battle/core/fsm/heap.h"
 #include "battle/core/tables/tables.h"
 #include "battle/present/camera_movers.h"
@@ -502,7 +501,7 @@ void CBtlEffectTask::SpawnBlowFollowUps() {
 
 void CBtlEffectTask::PostUpdate() {
   if (!(effectFlags_ & kPlaced)) {
-    if (!(effectFlags_ & kNoAttack)) RegisterHitEffect(int32_t(slot_), HitCallback);
+    if (manager_ && !(effectFlags_ & kNoAttack)) manager_->RegisterHitEffect(int32_t(slot_), HitCallback);
     return;
   }
   RunSchedule();
@@ -526,7 +525,7 @@ void CBtlEffectTask::PostUpdate() {
       for (const HitShape& h : shapes_) port->FindStencil(h.object, (effectFlags_ & kStencilOption) != 0);
   }
   if (kind_ == 2 || kind_ == 3) CollectBlows();
-  if (!(effectFlags_ & kNoAttack)) RegisterHitEffect(int32_t(slot_), HitCallback);
+  if (manager_ && !(effectFlags_ & kNoAttack)) manager_->RegisterHitEffect(int32_t(slot_), HitCallback);
 }
 
 void CBtlEffectTask::PlaceAt(CBtlEffectTask* other, const Matrix4& at, bool copyArteWhenZero) {
