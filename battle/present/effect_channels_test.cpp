@@ -306,3 +306,87 @@ TEST_F(EffectChannels, BlowLockEndsWhenTheTargetLeavesItsState) {
 }
 
 }  // namespace
+
+namespace {
+
+using BTL::CBtlEffectTask;
+
+struct Gadgets : effect_test::Units {
+  int32_t weapon = 0;
+  base::ByteView data;
+  bool GetGadget(int which, int32_t* w, base::ByteView* d) const override {
+    if (which != 0) return false;
+    *w = weapon;
+    *d = data;
+    return true;
+  }
+};
+
+struct EffectBulk : ::testing::Test {
+  effect_test::World w;
+};
+
+TEST_F(EffectBulk, MysticFadeSparesSurvivorsAndOtherParents) {
+  CBtlEffectTask* plain = w.Placed(10);
+  CBtlEffectTask* survivor = w.Placed(10);
+  survivor->SetChannel(61, 1, 1, 1.0f);
+  CBtlEffectTask* system = w.m->GetEffectTask(w.m->OrderSystemEffect(10, -1, 1));
+  BTL::CBtlEffectGroupTask* g = w.m->GetEffectGroup(w.m->CreateEffectGroup(1, 1, 1));
+  w.m->DestroyAllEffectMystic();
+  EXPECT_TRUE(g->IsDead());
+  EXPECT_TRUE(plain->IsFadingOut());
+  EXPECT_TRUE(plain->GetEffectFlags() & CBtlEffectTask::kNoAttack);
+  EXPECT_FALSE(survivor->IsFadingOut());
+  EXPECT_FALSE(system->IsFadingOut());
+  // Frozen for its end, it still counts: released on frame 30.
+  int updates = 0;
+  while (w.port.IsAlive(plain->GetObjectHandle()) && updates < 100) {
+    plain->Update();
+    ++updates;
+  }
+  EXPECT_EQ(updates, 31);
+  EXPECT_TRUE(w.port.objects[plain->GetObjectHandle()].releasing);
+}
+
+TEST_F(EffectBulk, KeptEffectsAreBuiltOnceAndGoWithTheManager) {
+  EXPECT_TRUE(w.m->UsingEffect(10));
+  EXPECT_TRUE(w.m->UsingEffect(10));
+  EXPECT_EQ(w.m->GetUsingEffectCount(), 1u);
+  EXPECT_FALSE(w.m->UsingEffect(3));    // no resident data
+  EXPECT_FALSE(w.m->UsingEffect(999));  // outside the table
+  ASSERT_EQ(w.port.objects.size(), 1u);
+  const uint64_t h = w.port.objects.begin()->first;
+  EXPECT_EQ(w.port.objects[h].params.group, 3u);
+  EXPECT_TRUE(w.m->IsAllReleased());  // kept objects hold no data reference
+  delete w.m;
+  w.m = nullptr;
+  EXPECT_FALSE(w.port.IsAlive(h));
+}
+
+TEST_F(EffectBulk, GadgetObjectsAreRebuiltOnlyWhenTheWeaponChanges) {
+  Gadgets gadgets;
+  w.m->SetUnitPort(&gadgets);
+  const std::vector<uint8_t> arrowA = effect_test::Stored(effect_test::Pack("E_ARROW_A"));
+  const std::vector<uint8_t> arrowB = effect_test::Stored(effect_test::Pack("E_ARROW_B"));
+  gadgets.weapon = 11;
+  gadgets.data = base::ByteView(arrowA.data(), arrowA.size());
+  w.m->RefreshPartyGadgets();
+  CBtlEffectTask* arrow = w.Placed(0, 1);
+  const uint64_t first = arrow->GetObjectHandle();
+  ASSERT_TRUE(w.port.IsAlive(first));
+  w.port.objects[first].params.world.m[3][0] = 42.0f;
+  w.port.SetFlag(first, BTL::EffectObjectPort::kPause, true);
+  w.m->RefreshPartyGadgets();  // same weapon: nothing
+  EXPECT_EQ(arrow->GetObjectHandle(), first);
+  gadgets.weapon = 12;
+  gadgets.data = base::ByteView(arrowB.data(), arrowB.size());
+  w.m->RefreshPartyGadgets();
+  const uint64_t second = arrow->GetObjectHandle();
+  ASSERT_NE(second, first);
+  EXPECT_FALSE(w.port.IsAlive(first));
+  EXPECT_FLOAT_EQ(w.port.objects[second].params.world.m[3][0], 42.0f);
+  EXPECT_TRUE(w.port.objects[second].flags & BTL::EffectObjectPort::kPause);
+  EXPECT_TRUE(w.port.objects[second].params.flags & 4);
+}
+
+}  // namespace
