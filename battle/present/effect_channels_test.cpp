@@ -274,6 +274,14 @@ TEST_F(EffectChannels, DarkeningPausesAndTimeStops) {
   EXPECT_FALSE(dark->IsDegenerating());
   EXPECT_EQ(w.env.degenerate.size(), 2u);
   EXPECT_FALSE(w.env.degenerate[1].second);
+  // An effect deleted while it darkens the stage ends the darkening.
+  CBtlEffectTask* gone = w.Placed(10);
+  ASSERT_TRUE(gone->IsDegenerating());
+  const uint32_t goneSlot = gone->GetSlot();
+  gone->Destroy(true, false);
+  delete gone;
+  ASSERT_EQ(w.env.degenerate.size(), 4u);
+  EXPECT_EQ(w.env.degenerate[3], std::make_pair(goneSlot, false));
   // The battle's pause and time stop reach the object in phase 1.
   w.env.frozen = true;
   w.env.timeStop = true;

@@ -95,6 +95,8 @@ CBtlEffectTask::~CBtlEffectTask() {
   if (IsObjectAlive()) ReleaseObject(true);
   Unregister();
   if (manager_ == nullptr) return;
+  // The darkening lives no longer than its effect.
+  if (effectFlags_ & kDegenerating) manager_->GetEnv()->SetDegenerate(slot_, nullptr);
   manager_->FreeEffectSlot(slot_);
   if (kind_ == 3)
     for (int32_t unit : blown_) manager_->RemoveBlownUnit(unit);
@@ -390,10 +392,10 @@ void CBtlEffectTask::Update() {
         Destroy(false, false);
       } else if (endMode_ == 0 || (endMode_ == 2 && longLife_)) {
         ReleaseObject(false);
-        sound_.Stop(false);
+        if (!(effectFlags_ & kBlowPending)) sound_.Stop(false);
       } else if (endMode_ == 1) {
         ReleaseObject(true);
-        sound_.Stop(true);
+        if (!(effectFlags_ & kBlowPending)) sound_.Stop(true);
       }
     }
   }
