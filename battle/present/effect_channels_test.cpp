@@ -115,6 +115,65 @@ TEST_F(EffectChannels, UnitChannelsNameUnitsThatExist) {
   EXPECT_FLOAT_EQ(w.WorldOf(t).m[3][2], 4.0f);
 }
 
+struct Heard : BTL::EffectSoundPool {
+  Vec3 at{0, 0, 0};
+  uint16_t Play(const char*, uint16_t, float, float) override { return 1; }
+  uint16_t Play3D(const char*, const Vec3&, uint16_t, float) override { return 1; }
+  void Stop(uint16_t) override {}
+  bool IsPlaying(uint16_t) const override { return true; }
+  void SetVolume(uint16_t, float) override {}
+  void SetPan(uint16_t, float) override {}
+  void SetPosition(uint16_t, const Vec3& p) override { at = p; }
+};
+Heard* gHeard = nullptr;
+
+TEST_F(EffectChannels, SoundsAndMovesFollowBones) {
+  w.m->SetSoundPoolFactory([]() -> BTL::EffectSoundPool* { return gHeard = new Heard(); });
+  CBtlEffectTask* t = w.Placed(10);
+  Matrix4 bone;
+  MtxTranslation(&bone, 10, 20, 30);
+  w.port.sceneBones[500][7] = bone;
+  BTL::EffectSeParams p;
+  std::strcpy(p.label, "SE");
+  p.offset = {1, 0, 0};
+  p.follow = 500;
+  p.followBone = 7;
+  t->GetSoundTask().PlaySe(p);
+  t->FrameUpdate();
+  t->FrameUpdate();
+  EXPECT_FLOAT_EQ(gHeard->at.x, 11.0f);
+  EXPECT_FLOAT_EQ(gHeard->at.z, 30.0f);
+  EXPECT_EQ(w.port.boneLookups, 1) << "a bone is looked up once";
+  // A missing bone stops the position where it was.
+  p.followBone = 8;
+  t->GetSoundTask().PlaySe(p);
+  gHeard->at = {-1, -1, -1};
+  t->FrameUpdate();
+  t->FrameUpdate();
+  // Placed last, the second sound stays where it started.
+  EXPECT_FLOAT_EQ(gHeard->at.x, 0.0f);
+  EXPECT_EQ(w.port.boneLookups, 2);
+  // A move following a unit's bone: the bone in the unit's frame, then the
+  // unit's world matrix.
+  w.units.units[4].position = {100, 0, 0};
+  Matrix4 hand;
+  MtxTranslation(&hand, 0, 5, 0);
+  w.units.bones[3] = hand;
+  CBtlEffectTask* f = w.Placed(10);
+  f->SetChannel(12, 8, 8, 8.0f);
+  f->SetChannel(19, 0x80000007u, 0x80000007u, 0.0f);
+  f->SetChannel(20, 3, 3, 3.0f);
+  f->SetChannel(48, 4, 4, 4.0f);
+  f->UpdatePost();
+  f->FrameUpdate();
+  EXPECT_FLOAT_EQ(w.WorldOf(f).m[3][0], 100.0f);
+  EXPECT_FLOAT_EQ(w.WorldOf(f).m[3][1], 5.0f + 3.0f);  // the start matrix keeps the lift
+  w.units.bones.erase(3);                              // no such bone: the move stops
+  w.units.units[4].position = {200, 0, 0};
+  f->FrameUpdate();
+  EXPECT_FLOAT_EQ(w.WorldOf(f).m[3][0], 100.0f);
+}
+
 TEST_F(EffectChannels, PlacementRefreshesFromTheOwner) {
   // The target by the arte's target kind: 2, 3, 5 the sub-target, 6 the
   // owner, others the owner's target; an absent unit is not taken.

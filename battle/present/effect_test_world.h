@@ -104,6 +104,18 @@ struct Port : BTL::EffectObjectPort {
   }
   std::string GetChildPartName(uint64_t child) override { return partNames.count(child) ? partNames[child] : ""; }
   void RegisterStencil(int32_t unit, uint64_t shape, int32_t) override { stencils.push_back({unit, shape}); }
+  // Scene objects with bones: bone id -> matrix (world included).
+  std::map<uint64_t, std::map<int32_t, Matrix4>> sceneBones;
+  int boneLookups = 0;
+  int32_t FindSceneBone(uint64_t object, int32_t bone) override {
+    ++boneLookups;
+    return sceneBones.count(object) && sceneBones[object].count(bone) ? bone : -1;
+  }
+  bool GetSceneBoneMatrix(uint64_t object, int32_t index, Matrix4* out) override {
+    if (!sceneBones.count(object) || !sceneBones[object].count(index)) return false;
+    *out = sceneBones[object][index];
+    return true;
+  }
 };
 
 struct Unit {
@@ -119,6 +131,12 @@ struct Unit {
 
 struct Units : BTL::EffectUnitPort {
   std::map<int32_t, Unit> units;
+  std::map<int32_t, Matrix4> bones;  // unit-frame bone matrices by bone id
+  bool GetBoneMatrix(int32_t unit, int32_t, int32_t, bool, int32_t bone, Matrix4* out) const override {
+    if (!units.count(unit) || !bones.count(bone)) return false;
+    *out = bones.at(bone);
+    return true;
+  }
   std::map<int32_t, int32_t> targetKinds;
   int32_t FindUnit(int32_t raw) const override { return units.count(raw) ? raw : 0; }
   bool GetPlace(int32_t unit, BTL::EffectPlaceUnit* out) const override {
