@@ -415,6 +415,18 @@ TEST_F(EffectBulk, MysticFadeSparesSurvivorsAndOtherParents) {
   EXPECT_TRUE(w.port.objects[plain->GetObjectHandle()].releasing);
 }
 
+TEST_F(EffectBulk, TheEndOfBattleLineSaysWhatIsHeld) {
+  CBtlEffectTask* t = w.Order(10);
+  w.m->LogReleaseState();
+  ASSERT_EQ(w.env.log.size(), 1u);
+  EXPECT_NE(w.env.log[0].find("1 effects and 0 groups live"), std::string::npos) << w.env.log[0];
+  EXPECT_NE(w.env.log[0].find("resident 1"), std::string::npos) << w.env.log[0];
+  t->Destroy(true, false);
+  delete t;
+  w.m->LogReleaseState();
+  EXPECT_EQ(w.env.log[1], "battle effects: every effect slot free and every cache reference released");
+}
+
 TEST_F(EffectBulk, KeptEffectsAreBuiltOnceAndGoWithTheManager) {
   EXPECT_TRUE(w.m->UsingEffect(10));
   EXPECT_TRUE(w.m->UsingEffect(10));

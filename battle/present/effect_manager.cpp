@@ -638,6 +638,23 @@ bool CBtlEffectManagerTask::Finished(const CDataObj* load, void* user) {
   return static_cast<CBtlEffectManagerTask*>(user)->env_->IsLoadFinished(load);
 }
 
+void CBtlEffectManagerTask::LogReleaseState() const {
+  char line[256];
+  if (IsAllReleased()) {
+    std::snprintf(line, sizeof line, "battle effects: every effect slot free and every cache reference released");
+  } else {
+    int64_t resident = 0;
+    for (int32_t n : resident_) resident += n;
+    std::snprintf(line, sizeof line,
+                  "battle effects: %zu effects and %zu groups live; references held: packed %lld, expanded %lld, "
+                  "resident %lld, requests %zu",
+                  active_.size(), activeGroups_.size(), (long long)rbm_.CountReferences(),
+                  (long long)ebm_.CountReferences(), (long long)resident,
+                  rr_.GetPending().size() + rr_.GetCompleted().size());
+  }
+  env_->Log(line);
+}
+
 bool CBtlEffectManagerTask::IsAllReleased() const {
   if (!active_.empty() || !activeGroups_.empty()) return false;
   if (rbm_.CountReferences() != 0 || ebm_.CountReferences() != 0) return false;

@@ -352,6 +352,9 @@ class CBtlEffectManagerTask : public CTask {
   EffectPlaceContext MakePlaceContext(int32_t owner, int32_t target) const;
   // Every slot free and no reference held anywhere (the end-of-battle check).
   bool IsAllReleased() const;
+  // One log line for the battle's end: every slot free and every reference
+  // released, or what is still held.
+  void LogReleaseState() const;
 
  private:
   uint64_t CreateEffect(uint32_t parent, int32_t row, int32_t kind, int32_t owner);

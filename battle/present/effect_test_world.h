@@ -58,7 +58,8 @@ struct Env : BTL::EffectEnv {
   bool IsBattleFrozen() const override { return frozen; }
   bool IsAnyTimeStop() const override { return timeStop; }
   void SetDegenerate(uint32_t slot, const float* colour) override { degenerate.push_back({slot, colour != nullptr}); }
-  void Log(const char*) override {}
+  std::vector<std::string> log;
+  void Log(const char* line) override { log.push_back(line); }
 };
 
 struct Port : BTL::EffectObjectPort {
