@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "gfx/model/model_services.h"
+#include "app/battle_effect_hooks.h"
 #include "app/battle_hooks.h"
 #include "app/demo_battle.h"
 #include "app/confirm_aid.h"
@@ -600,6 +601,7 @@ void InstallServiceHooks() {
   gfx::render::InstallCharaRenderHooks();
   InstallDremaWaits();
   InstallBattleHooks();
+  InstallBattleEffectHooks();
   InstallScriptCommandHooks();
   BTL::BtlCameraHooks battleCamera;
   battleCamera.currentCamera = [] { return gCurrentFieldCamera; };

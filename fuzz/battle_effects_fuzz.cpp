@@ -3,7 +3,10 @@
 // claimed size, raw bytes, oversized files): orders of every kind and row,
 // stale, exchanged and foreign handles, destruction one at a time and in
 // bulk, expansion and release of data, loads finishing in random order,
-// cache clears and frame ticks. The caches' counters must agree with their
+// cache clears and frame ticks; groups with random boot and timed
+// commands, channels with random values and pointers into a small memory
+// of the input's bytes, sounds, mystic fades, kept effects and gadget
+// changes. The caches' counters must agree with their
 // records throughout; at the end every slot is free and every reference
 // given back.
 #include <cstdint>
@@ -105,6 +108,36 @@ struct FuzzUnits : BTL::EffectUnitPort {
   int32_t GetWeaponValue(int32_t unit) const override { return unit == 2 ? 52 : 0; }
 };
 
+// Caller memory: one block of the input's bytes at address 0x1000, read in
+// either byte order.
+struct FuzzMemory : BTL::EffectChannelMemory {
+  std::vector<uint8_t> bytes;
+  bool big = false;
+  bool Read(uint64_t address, void* out, size_t len, bool* isBig) const override {
+    if (address < 0x1000 || address - 0x1000 > bytes.size() || len > bytes.size() - (address - 0x1000)) return false;
+    std::memcpy(out, bytes.data() + (address - 0x1000), len);
+    *isBig = big;
+    return true;
+  }
+  bool Write(uint64_t address, const void* in, size_t len, bool* isBig) const override {
+    if (address < 0x1000 || address - 0x1000 > bytes.size() || len > bytes.size() - (address - 0x1000)) return false;
+    std::memcpy(const_cast<uint8_t*>(bytes.data()) + (address - 0x1000), in, len);
+    *isBig = big;
+    return true;
+  }
+};
+
+struct FuzzPool : BTL::EffectSoundPool {
+  uint16_t next = 1;
+  uint16_t Play(const char*, uint16_t, float, float) override { return next++; }
+  uint16_t Play3D(const char*, const Vec3&, uint16_t, float) override { return next++; }
+  void Stop(uint16_t) override {}
+  bool IsPlaying(uint16_t id) const override { return id % 3 != 0; }
+  void SetVolume(uint16_t, float) override {}
+  void SetPan(uint16_t, float) override {}
+  void SetPosition(uint16_t, const Vec3&) override {}
+};
+
 float AnyFloat(fuzz::FuzzInput& in) {
   const int32_t w = in.Int();
   float f;
@@ -155,11 +188,80 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // Small caches so that reclaiming and refusals happen.
   m->Rbm().Init(4, 2048, 0, 5, kRows);
   m->Ebm().Init(4, 4096, 0, 3, kRows);
+  m->SetSoundPoolFactory([]() -> BTL::EffectSoundPool* { return new FuzzPool(); });
+  FuzzMemory memory;
   std::vector<uint64_t> handles;
+  auto anyHandle = [&]() -> uint64_t { return handles.empty() ? 0 : handles[in.Byte() % handles.size()]; };
   for (int step = 0; step < 400 && in.size > 0; ++step) {
     const uint8_t op = in.Byte();
     const int32_t row = int32_t(in.Byte()) - 4;  // some rows outside the table
-    switch (op % 18) {
+    switch (op % 22) {
+      case 18: {  // groups: members, placement and timed commands, boots and frames
+        BTL::CBtlEffectGroupTask* g = m->GetEffectGroup(anyHandle());
+        if (g == nullptr) break;
+        const uint8_t n = in.Byte() % 4;
+        for (uint8_t i = 0; i < n; ++i) {
+          switch (in.Byte() % 4) {
+            case 0: g->RegistEffectGroupEffect(anyHandle()); break;
+            case 1: g->AddBootCommand({uint32_t(in.Byte() % 20), AnyFloat(in), AnyFloat(in), AnyFloat(in)}); break;
+            case 2:
+              g->AddGroupCommand({uint32_t(in.Byte() % 4), uint32_t(in.Byte() % 5), int32_t(in.Byte() % 4) - 1,
+                                  int32_t(in.Byte() % 80), uint32_t(in.Int()), uint32_t(in.Int())});
+              break;
+            case 3: g->SetGroupParam(in.Byte() % 3, in.Byte() % 5, in.Byte() % 2); break;
+          }
+        }
+        if (in.Byte() & 1) g->Boot(nullptr);
+        const uint8_t frames = in.Byte() % 4;
+        for (uint8_t i = 0; i < frames && !g->IsDead(); ++i) g->Update();
+        break;
+      }
+      case 19: {  // channels: random values, and pointers into the memory
+        BTL::CBtlEffectTask* t = m->GetEffectTask(anyHandle());
+        if (t == nullptr) break;
+        const uint32_t channel = in.Byte() % 80;
+        const int32_t v = in.Int();
+        if (op & 16) {
+          memory.bytes.resize(in.Byte());
+          for (uint8_t& b : memory.bytes) b = in.Byte();
+          memory.big = (op & 32) != 0;
+          // Handles in memory name known effects and groups now and then.
+          if (memory.bytes.size() >= 8 && (op & 64)) {
+            const uint64_t h = anyHandle();
+            std::memcpy(memory.bytes.data(), &h, 8);
+          }
+          t->SetPointerChannel(channel, 0x1000 + uint64_t(uint32_t(v) % 300), memory);
+        } else {
+          t->SetChannel(channel, v, uint32_t(v), AnyFloat(in));
+        }
+        int32_t i = 0;
+        float f = 0.0f;
+        t->GetChannel(channel, &i, &f);
+        break;
+      }
+      case 20: {  // sounds
+        BTL::CBtlEffectTask* t = m->GetEffectTask(anyHandle());
+        if (t == nullptr) break;
+        BTL::EffectSeParams p;
+        for (char& c : p.label) c = char(in.Byte() | 1);  // not ended within its bytes
+        p.duration = in.Byte() % 8;
+        p.fadeIn = in.Byte() % 4;
+        p.fadeOut = in.Byte() % 4;
+        p.repeat = in.Byte() % 3;
+        p.follow = in.Byte() % 3;
+        p.followBone = in.Byte() % 2;
+        const uint32_t id = t->GetSoundTask().PlaySe(p);
+        if (in.Byte() & 1) t->GetSoundTask().StopSe(id, in.Byte() % 4);
+        break;
+      }
+      case 21:  // whole-battle operations
+        switch (in.Byte() % 4) {
+          case 0: m->DestroyAllEffectMystic(); break;
+          case 1: m->UsingEffect(row); break;
+          case 2: m->RefreshPartyGadgets(); break;
+          case 3: m->StopAll((op & 16) != 0); break;
+        }
+        break;
       case 14: {  // placement with commands and a move
         uint64_t h = handles.empty() ? 0 : handles[in.Byte() % handles.size()];
         if (BTL::CBtlEffectTask* t = m->GetEffectTask(h)) {
@@ -303,8 +405,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         std::fprintf(stderr, "resident %u: %d\n", r, m->GetResidentCount(int32_t(r)));
   }
   CHECK(m->IsAllReleased());
-  CHECK(port.live.empty());
+  CHECK(port.live.size() == m->GetUsingEffectCount());
   delete m;
+  CHECK(port.live.empty());
   CHECK(BTL::GetEffectManager() == nullptr);
   return 0;
 }

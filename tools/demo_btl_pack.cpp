@@ -7,7 +7,10 @@
 #include "tools/chara_pack_writer.h"
 #include "tools/cscript_calls.h"
 #include "tools/cscript_writer.h"
+#include "tools/demo_model.h"
 #include "tools/demo_status.h"
+#include "tools/fps4_writer.h"
+#include "tools/packed_writer.h"
 #include "tools/drema_writer.h"
 #include "tools/runner_image_writer.h"
 
@@ -122,6 +125,8 @@ std::vector<Bytes> DemoBtlPackMembers(bool damaged) {
     BtlRec shape(48 + 12);
     shape.U32(4, 0).I32(8, 4096).F32(16, 100.0f).F32(24, 60.0f).U32(44, 1).F32(48, 5.0f).F32(52, 15.0f);
     shapes.push_back({n + "_B001", WriteBtlSet("Z5BTAT  ", BtlShape::kPlain, {shape})});
+    if (n == names.front())  // the attacking part of the effect packs
+      shapes.push_back({"EF_SPARK", WriteBtlSet("Z5BTAT  ", BtlShape::kPlain, {shape})});
     params.push_back({n, WriteBtlSet("Z5BTBS  ", BtlShape::kStrings, {ParamRecord(n)})});
   }
   m[0] = WriteBtlMember(bodies);
@@ -176,6 +181,12 @@ std::vector<Bytes> DemoBtlPackMembers(bool damaged) {
     r.patterns = {{255, 0, 0}, {0, 255, 0}, {0, 0, 255}};
     effects.push_back(r);
   }
+  // The effect files of "effect/": the long-life pack and the spark.
+  EfRow longLife;
+  longLife.number = 9;
+  longLife.name = "E_M820";
+  longLife.patterns = {{255, 255, 255}};
+  effects.push_back(longLife);
   m[13] = WriteBtlMember({{"ALL", WriteEfSet(effects)}});
   m[14] = WriteBtlMember({{"ALL", WriteBgSet({{1000000, "demo_field", ""},
                                               {1000001, "demo_cave", "ebg_cave_dust"},
@@ -228,6 +239,22 @@ std::vector<Bytes> DemoBtlPackMembers(bool damaged) {
 }
 
 Bytes DemoBtlPack(bool damaged) { return WriteBtlPack(DemoBtlPackMembers(damaged)); }
+
+std::vector<std::pair<std::string, Bytes>> DemoEffectFiles() {
+  // Each a packed effect pack (its pack name the file's) with one model
+  // member per part.
+  std::vector<std::pair<std::string, Bytes>> files;
+  const Bytes model = DemoModelPack().model;
+  for (const char* name : {"btl_ef5", "btl_ef6", "btl_ef7", "btl_ef8", "E_M820"}) {
+    Fps4Options o;
+    o.archiveName = name;
+    Fps4Entry part;
+    part.name = "EF_SPARK";
+    part.data = model;
+    files.push_back({std::string(name) + ".dat", WritePackedStored(WriteFps4({part}, o).pack)});
+  }
+  return files;
+}
 
 Bytes DemoBtlEffectData() {
   Bytes out(256, 0);

@@ -5,6 +5,8 @@
 // archives; and the resident effect data "btl/BTL_EFFECT.dav".
 #pragma once
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "tools/writer_util.h"
 
@@ -15,6 +17,10 @@ Bytes DemoBtlPack(bool damaged = false);
 Bytes DemoBtlEffectData();
 // "btl/BTL_EFFECT.dat", the battle's effect character pack.
 Bytes DemoBtlEffectPack();
+// The effect files of "effect/" (name, bytes): packed effect packs of the
+// effect rows that are not resident, one model member "EF_SPARK" each (its
+// attack shapes are the AT set of that name); "E_M820.dat" among them.
+std::vector<std::pair<std::string, Bytes>> DemoEffectFiles();
 // The demo event's script (EV record 0, "BTL_EVENT_DEFAULT"): starts the
 // battle event, waits kDemoEventFrames, ends the battle in a victory with
 // its result screen (btl_shutdown 0, 1) and answers the battle-end message with btl_end_event.

@@ -10,8 +10,10 @@
 #include "battle/core/main_root.h"
 #include "battle/core/main_state.h"
 #include "battle/core/tables/column_tables.h"
+#include "battle/present/effect_sound.h"
 #include "battle/present/effect_task.h"
 #include "engine/log.h"
+#include "engine/sysflag.h"
 #include "engine/packed.h"
 #include "gfx/model/chara_pack.h"
 
@@ -22,6 +24,7 @@ constexpr const char* kEffectHeapTag = "BTL_EFFECT";
 constexpr const char* kParentLabel = "戦闘エフェクトマネージャ:CTask";
 constexpr const char* kExpandLabel = "戦闘エフェクト展開バッファ";
 CBtlEffectManagerTask* g_manager = nullptr;
+EffectPorts g_ports;
 
 // Both per-frame tasks do nothing unless the battle main root runs.
 bool RootRunning() {
@@ -107,6 +110,30 @@ bool EffectEnv::HasMagicCamera(int32_t row) const {
   return t && t->GetFlag4(row);
 }
 
+void EffectEnv::GetMagicCamera(int32_t row, float out[3]) const {
+  CKz5BtlFileEF* t = CKz5BtlFileEF::GetInstance();
+  out[0] = t ? t->GetFloat1(row) : 0.0f;
+  out[1] = t ? t->GetFloat2(row) : 0.0f;
+  out[2] = t ? t->GetFloat3(row) : 0.0f;
+}
+
+const float* EffectEnv::GetDegenerateColour(int32_t row) const {
+  CKz5BtlFileEF* t = CKz5BtlFileEF::GetInstance();
+  return t ? t->GetVector1(row) : nullptr;
+}
+
+bool EffectEnv::IsBattleFrozen() const {
+  if (GetSystemFlag(9)) return true;
+  const CBtlMainState* s = GetBtlMainState();
+  const int32_t state = s ? s->GetBattleState() : 0;
+  return state == 4 || state == 5 || state == 12;
+}
+
+bool EffectEnv::IsAnyTimeStop() const {
+  const CBtlMainState* s = GetBtlMainState();
+  return s != nullptr && s->IsAnyTimeStop();
+}
+
 EffectObjectPort::~EffectObjectPort() = default;
 EffectUnitPort::~EffectUnitPort() = default;
 
@@ -134,9 +161,16 @@ CBtlEffectManagerTask::CBtlEffectManagerTask(CTask* parent, EffectEnv* env) : CT
   g_manager = this;
 }
 
+void SetEffectPorts(const EffectPorts& ports) { g_ports = ports; }
+const EffectPorts& GetEffectPorts() { return g_ports; }
+
 CBtlEffectManagerTask* CBtlEffectManagerTask::Create(CTask* parent) {
   if (g_manager != nullptr) return g_manager;
   auto* m = new CBtlEffectManagerTask(parent, nullptr);
+  m->SetObjectPort(g_ports.objects);
+  m->SetUnitPort(g_ports.units);
+  m->SetSoundPoolFactory(g_ports.sounds ? g_ports.sounds : MakeEffectSePool);
+  m->SetHitRegistrar(g_ports.registerHit);
   m->StartFrameTasks();
   return m;
 }
@@ -170,6 +204,9 @@ CBtlEffectManagerTask::~CBtlEffectManagerTask() {
   }
   BtlHeapFree(arrowData_);
   arrowData_ = nullptr;
+  for (const UsingEntry& u : using_)
+    if (objects_ != nullptr && objects_->IsAlive(u.handle)) objects_->Release(u.handle, false);
+  using_.clear();
   rr_.ReleaseAll();
   rbm_.FreeAll();
   ebm_.FreeAll();
@@ -400,6 +437,70 @@ void CBtlEffectManagerTask::SetAllEffectPause(bool on) {
 
 void CBtlEffectManagerTask::StopAll(bool immediate) { DestroyAllEffect(immediate, true); }
 
+void CBtlEffectManagerTask::DestroyAllEffectMystic() {
+  std::vector<uint32_t> groups = activeGroups_;
+  for (uint32_t slot : groups)
+    if (CBtlEffectGroupTask* g = groups_[slot].group; g && g->GetParent() == groupParents_[0]) g->Destroy(false);
+  std::vector<uint32_t> effects = active_;
+  for (uint32_t slot : effects)
+    if (CBtlEffectTask* t = slots_[slot].task; t && t->GetParent() == effectParents_[0]) t->BeginMysticFade();
+}
+
+bool CBtlEffectManagerTask::UsingEffect(int32_t row) {
+  for (const UsingEntry& u : using_)
+    if (u.row == row) return true;
+  if (objects_ == nullptr || !ValidRow(row) || row == 0) return false;
+  const base::ByteView packed = env_->FindResident(row);
+  if (packed.empty()) return false;
+  base::Result<uint64_t> n = CheckUnpackedSize(packed.data(), packed.size());
+  if (!n || *n == 0 || *n > UINT32_MAX) return false;
+  void* block = BtlHeapAlloc(kEffectHeapTag, size_t(*n), "戦闘エフェクトマネージャ:ガジェットデータ展開用", 16);
+  if (block == nullptr) return false;
+  uint64_t h = 0;
+  if (Decompress(block, size_t(*n), packed.data(), packed.size()) == 0) {
+    EffectObjectParams params;
+    MtxIdentity(&params.world);
+    params.group = 3;
+    h = objects_->Create(block, size_t(*n), params);
+  }
+  BtlHeapFree(block);
+  if (h == 0) return false;
+  using_.push_back({row, h});
+  return true;
+}
+
+void CBtlEffectManagerTask::RefreshPartyGadgets() {
+  bool changed = false;
+  for (int which = 0; which < 2 && units_ != nullptr; ++which) {
+    int32_t weapon = 0;
+    base::ByteView data;
+    if (!units_->GetGadget(which, &weapon, &data)) weapon = 0, data = {};
+    int32_t& cached = which == 0 ? arrowWeapon_ : spearWeapon_;
+    if (weapon == cached) continue;
+    cached = weapon;
+    changed = true;
+    if (which == 0)
+      SetArrowSource(data);
+    else
+      spearSource_ = data;
+  }
+  if (!changed) return;
+  std::vector<uint32_t> effects = active_;
+  for (uint32_t slot : effects)
+    if (CBtlEffectTask* t = slots_[slot].task) t->RebuildGadgetObject();
+}
+
+EffectPlaceContext CBtlEffectManagerTask::MakePlaceContext(int32_t owner, int32_t target) const {
+  EffectPlaceContext ctx;
+  if (units_ == nullptr) return ctx;
+  if (owner != 0) ctx.owner.present = units_->GetPlace(owner, &ctx.owner);
+  if (target != 0) ctx.target.present = units_->GetPlace(target, &ctx.target);
+  Vec3 eye;
+  ctx.hasCamera = units_->GetCamera(&ctx.cameraRot, &eye);
+  ctx.hasView = units_->GetView(&ctx.view);
+  return ctx;
+}
+
 void CBtlEffectManagerTask::DestroyAllEffect(bool immediate, bool keepSystem) {
   const uint32_t parents = keepSystem ? 1 : 2;
   std::vector<uint32_t> groups = activeGroups_;
@@ -409,11 +510,16 @@ void CBtlEffectManagerTask::DestroyAllEffect(bool immediate, bool keepSystem) {
       if (g && g->GetParent() == groupParents_[p]) g->Destroy(false);
   }
   std::vector<uint32_t> effects = active_;
+  bool any = false;
   for (uint32_t slot : effects) {
     CBtlEffectTask* t = slots_[slot].task;
     for (uint32_t p = 0; p < parents; ++p)
-      if (t && t->GetParent() == effectParents_[p]) t->Destroy(immediate, false);
+      if (t && t->GetParent() == effectParents_[p]) {
+        t->Destroy(immediate, false);
+        any = true;
+      }
   }
+  if (immediate && any && objects_ != nullptr) objects_->UpdateFlaggedSceneObjects();
 }
 
 uint32_t CBtlEffectManagerTask::EndMagicArts(int32_t unit) {
@@ -539,6 +645,23 @@ bool CBtlEffectManagerTask::Finished(const CDataObj* load, void* user) {
   return static_cast<CBtlEffectManagerTask*>(user)->env_->IsLoadFinished(load);
 }
 
+void CBtlEffectManagerTask::LogReleaseState() const {
+  char line[256];
+  if (IsAllReleased()) {
+    std::snprintf(line, sizeof line, "battle effects: every effect slot free and every cache reference released");
+  } else {
+    int64_t resident = 0;
+    for (int32_t n : resident_) resident += n;
+    std::snprintf(line, sizeof line,
+                  "battle effects: %zu effects and %zu groups live; references held: packed %lld, expanded %lld, "
+                  "resident %lld, requests %zu",
+                  active_.size(), activeGroups_.size(), (long long)rbm_.CountReferences(),
+                  (long long)ebm_.CountReferences(), (long long)resident,
+                  rr_.GetPending().size() + rr_.GetCompleted().size());
+  }
+  env_->Log(line);
+}
+
 bool CBtlEffectManagerTask::IsAllReleased() const {
   if (!active_.empty() || !activeGroups_.empty()) return false;
   if (rbm_.CountReferences() != 0 || ebm_.CountReferences() != 0) return false;
@@ -547,17 +670,5 @@ bool CBtlEffectManagerTask::IsAllReleased() const {
     if (n != 0) return false;
   return arrowUsers_ == 0 && spearUsers_ == 0;
 }
-
-// --- groups ------------------------------------------------------------------
-
-CBtlEffectGroupTask::CBtlEffectGroupTask(CTask* parent, CBtlEffectManagerTask* manager, uint32_t slot, int32_t owner,
-                                         uint32_t, uint32_t)
-    : CTask(parent), manager_(manager), slot_(slot), owner_(owner) {}
-
-CBtlEffectGroupTask::~CBtlEffectGroupTask() {
-  if (manager_) manager_->FreeGroupSlot(slot_);
-}
-
-void CBtlEffectGroupTask::Destroy(bool) { AddFlags(kDead); }
 
 }  // namespace BTL

@@ -6,11 +6,13 @@
 // caches (packed files as read, and expanded copies) fed by read requests.
 #pragma once
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "base/bytes.h"
 #include "battle/core/task.h"
 #include "battle/present/effect_buffer.h"
+#include "battle/present/effect_place.h"
 #include "engine/math.h"
 #include "engine/task.h"
 
@@ -48,6 +50,17 @@ class EffectEnv {
   virtual bool IsRowFlag3(int32_t row) const;
   // The row's magic-camera column.
   virtual bool HasMagicCamera(int32_t row) const;
+  // The row's magic-camera radius, pitch and distance (its first three
+  // float columns).
+  virtual void GetMagicCamera(int32_t row, float out[3]) const;
+  // The stage darkening colour of a row (three floats, 0-255); null without.
+  virtual const float* GetDegenerateColour(int32_t row) const;
+  // The battle's pause (system flag 9, or battle state 4, 5 or 12) and its
+  // time stops.
+  virtual bool IsBattleFrozen() const;
+  virtual bool IsAnyTimeStop() const;
+  // Starts (colour) or ends (null) the stage darkening an effect asks for.
+  virtual void SetDegenerate(uint32_t slot, const float* colour) { (void)slot, (void)colour; }
 };
 
 // What an effect object is built with.
@@ -57,6 +70,7 @@ struct EffectObjectParams {
   uint32_t flags = 0;  // 0x20 hidden, 4 gadget
   uint32_t slot = 0;
   float userFactor = 0.0f;
+  uint32_t group = 0;  // effect-object group (3: the manager's using-effects)
 };
 
 // The effect objects that placed effects build and drive (installed by the
@@ -78,20 +92,147 @@ class EffectObjectPort {
   // The world matrix of the object's parameter block (written by moves);
   // null when the object has none.
   virtual Matrix4* GetMatrix(uint64_t handle) = 0;
+  // The parameter block the object was built with (a gadget rebuilt keeps
+  // it); false without one.
+  virtual bool GetParams(uint64_t handle, EffectObjectParams* out) {
+    (void)handle, (void)out;
+    return false;
+  }
+  // The parameter block's user word (on-hit behaviour 2 sets it to 1).
+  virtual void SetUserWord(uint64_t handle, uint32_t value) { (void)handle, (void)value; }
+  // The object's live child scene objects, and a child's part name (the
+  // model path after its last "/"; empty without one).
+  virtual void GetChildren(uint64_t handle, std::vector<uint64_t>* out) { (void)handle, (void)out; }
+  virtual std::string GetChildPartName(uint64_t child) {
+    (void)child;
+    return {};
+  }
+  // A scene object's model speed (the hit processing picks attack records
+  // with it).
+  virtual float GetSceneObjectSpeed(uint64_t child) {
+    (void)child;
+    return 0.0f;
+  }
+  // A scene object's world matrix, and its height parameter (ground
+  // markers); false, nothing, for one that is gone.
+  virtual bool GetSceneMatrix(uint64_t object, Matrix4* out) {
+    (void)object, (void)out;
+    return false;
+  }
+  // The bone's matrix x the world matrix of the object's first child that
+  // is no link and whose skeleton has the bone; false when none has it.
+  virtual bool GetChildBoneMatrix(uint64_t handle, int32_t bone, Matrix4* out) {
+    (void)handle, (void)bone, (void)out;
+    return false;
+  }
+  // A bone of a live scene object's skeleton: its index (-1 when absent),
+  // and that bone's matrix x the object's world matrix.
+  virtual int32_t FindSceneBone(uint64_t object, int32_t bone) {
+    (void)object, (void)bone;
+    return -1;
+  }
+  virtual bool GetSceneBoneMatrix(uint64_t object, int32_t index, Matrix4* out) {
+    (void)object, (void)index, (void)out;
+    return false;
+  }
+  virtual void SetSceneHeight(uint64_t object, float height) { (void)object, (void)height; }
+  // The renderer's stencil order: a shape drawn in the unit's order with a
+  // value, or looked up in the table.
+  virtual void RegisterStencil(int32_t unit, uint64_t shape, int32_t value) { (void)unit, (void)shape, (void)value; }
+  virtual void FindStencil(uint64_t shape, bool option) { (void)shape, (void)option; }
+  // Scene objects flagged for release go now (after a bulk destroy).
+  virtual void UpdateFlaggedSceneObjects() {}
 };
 
-// The units and the camera as effect moves see them (installed by the game;
-// without one, moves that need a unit or the camera do nothing).
+// What an effect reads from its owner when it is placed.
+struct EffectOwnerState {
+  int32_t arte = 0;
+  int32_t side = 0;
+  int32_t attackStatus = 0;
+  int32_t target = 0;     // the owner's current target (0: none)
+  int32_t subTarget = 0;  // the unit it keeps beside its target
+};
+
+// The units and the camera as effects see them (installed by the game;
+// without one, everything that needs a unit or the camera does nothing and
+// every unit counts as absent).
 class EffectUnitPort {
  public:
+  // The id of the unit a script argument names; 0 when there is none.
+  virtual int32_t FindUnit(int32_t raw) const {
+    (void)raw;
+    return 0;
+  }
+  // Position and rotation (x, heading, z) for the placement commands.
+  virtual bool GetPlace(int32_t unit, EffectPlaceUnit* out) const {
+    (void)unit, (void)out;
+    return false;
+  }
+  virtual bool GetOwnerState(int32_t unit, EffectOwnerState* out) const {
+    (void)unit, (void)out;
+    return false;
+  }
+  // The target-kind value of an arte's record (0 without one).
+  virtual int32_t GetArteTargetKind(int32_t arte) const {
+    (void)arte;
+    return 0;
+  }
+  // The unit's action state; -1 when it no longer exists.
+  virtual int32_t GetActionState(int32_t unit) const {
+    (void)unit;
+    return -1;
+  }
+  virtual bool GetColour(int32_t unit, float rgba[4]) const {
+    (void)unit, (void)rgba;
+    return false;
+  }
+  // Its battle motion number and the time of motion layer 0.
+  virtual bool GetMotion(int32_t unit, int32_t* motion, float* layerTime) const {
+    (void)unit, (void)motion, (void)layerTime;
+    return false;
+  }
+  // An owner-motion effect's end: bit 2 of the unit's parameter-159 bits
+  // cleared, the base battle motion played again at the layer-0 time it had.
+  virtual void ReplayBaseMotion(int32_t unit) { (void)unit; }
+  // The current view camera's view matrix (billboards).
+  virtual bool GetView(Matrix4* out) const {
+    (void)out;
+    return false;
+  }
   virtual ~EffectUnitPort();
+  // Battle parameter 172 (at or below 0 a hit unit falls blown); 1 for an
+  // absent unit.
+  virtual int32_t GetParam172(int32_t unit) const {
+    (void)unit;
+    return 1;
+  }
+  // The middle of the unit's body: its position raised by half its bounds'
+  // height times its y scale.
+  virtual bool GetBodyCentre(int32_t unit, Vec3* out) const {
+    (void)unit, (void)out;
+    return false;
+  }
   // The point homing flies at: the position raised by half the bounds'
   // height times the y scale (a quarter while in action state 20).
   virtual bool GetAimPoint(int32_t unit, Vec3* out) const = 0;
   virtual bool GetWorldMatrix(int32_t unit, Matrix4* out) const = 0;
+  // A bone in the unit's frame: with part >= 0 the part model of that id's
+  // bone `partBone` first, then (with unitBone) times the unit skeleton's
+  // bone `bone`. False when the part or a bone is missing.
+  virtual bool GetBoneMatrix(int32_t unit, int32_t part, int32_t partBone, bool unitBone, int32_t bone,
+                             Matrix4* out) const {
+    (void)unit, (void)part, (void)partBone, (void)unitBone, (void)bone, (void)out;
+    return false;
+  }
   virtual bool GetCamera(Vec3* rotation, Vec3* eye) const = 0;
   // The weapon value of the unit's party character (52 narrows split arrows).
   virtual int32_t GetWeaponValue(int32_t) const { return 0; }
+  // The weapon of the party member carrying arrows (0) or a spear (1), and
+  // its packed gadget data (its attachment row ending in "01" or "00").
+  virtual bool GetGadget(int which, int32_t* weapon, base::ByteView* data) const {
+    (void)which, (void)weapon, (void)data;
+    return false;
+  }
 };
 
 class CBtlEffectManagerTask : public CTask {
@@ -156,6 +297,18 @@ class CBtlEffectManagerTask : public CTask {
   void StopAll(bool immediate);
   void DestroyAllEffect(bool immediate, bool keepSystem);
   uint32_t EndMagicArts(int32_t unit);
+  // Every ordinary group destroyed, every ordinary effect fading out over
+  // 30 frames unless it survives the fade.
+  void DestroyAllEffectMystic();
+  // Keeps an object of the row's resident data alive until the manager goes
+  // (a row already kept is left alone); false when nothing could be built.
+  bool UsingEffect(int32_t row);
+  uint32_t GetUsingEffectCount() const { return uint32_t(using_.size()); }
+  // After the equipment changed: the weapons' arrow and spear data looked up
+  // again, and when either changed every effect's gadget object rebuilt.
+  void RefreshPartyGadgets();
+  void SetSpearSource(base::ByteView packed) { spearSource_ = packed; }
+  base::ByteView GetSpearGadgetData() const { return spearSource_; }
   void SetEffectOrderMystic(bool on) { mystic_ = on ? 1 : 0; }
   void ClearEffectRbm() { rbm_.FreeAllIdle(); }
   void ClearEffectEbm() { ebm_.FreeAllIdle(); }
@@ -187,8 +340,21 @@ class CBtlEffectManagerTask : public CTask {
   void SetSoundPoolFactory(SoundPoolFactory f) { soundPools_ = f; }
   EffectSoundPool* MakeSoundPool() const { return soundPools_ ? soundPools_() : nullptr; }
   EffectUnitPort* GetUnitPort() const { return units_; }
+  // How effects offer their attack shapes to the battle's hit processing
+  // each frame (none: they offer nothing).
+  using HitRegistrar = void (*)(int32_t slot, void (*onHit)(int32_t slot));
+  void SetHitRegistrar(HitRegistrar r) { registerHit_ = r; }
+  void RegisterHitEffect(int32_t slot, void (*onHit)(int32_t)) const {
+    if (registerHit_ != nullptr) registerHit_(slot, onHit);
+  }
+  // The units and camera the placement commands of an effect or group with
+  // this owner and target refer to.
+  EffectPlaceContext MakePlaceContext(int32_t owner, int32_t target) const;
   // Every slot free and no reference held anywhere (the end-of-battle check).
   bool IsAllReleased() const;
+  // One log line for the battle's end: every slot free and every reference
+  // released, or what is still held.
+  void LogReleaseState() const;
 
  private:
   uint64_t CreateEffect(uint32_t parent, int32_t row, int32_t kind, int32_t owner);
@@ -214,6 +380,7 @@ class CBtlEffectManagerTask : public CTask {
   EffectObjectPort* objects_ = nullptr;
   EffectUnitPort* units_ = nullptr;
   SoundPoolFactory soundPools_ = nullptr;
+  HitRegistrar registerHit_ = nullptr;
   bool ownEnv_ = false;
   uint32_t rowCount_ = 0;
   uint32_t mystic_ = 0;
@@ -239,27 +406,28 @@ class CBtlEffectManagerTask : public CTask {
   std::vector<uint32_t> magic_;
   std::vector<int32_t> blown_;
   std::vector<uint32_t> droppedRows_;  // oversized loads, named once
+  struct UsingEntry {
+    int32_t row;
+    uint64_t handle;
+  };
+  std::vector<UsingEntry> using_;
+  base::ByteView spearSource_;
+  int32_t arrowWeapon_ = 0;
+  int32_t spearWeapon_ = 0;
 };
 
 CBtlEffectManagerTask* GetEffectManager();
 
-// An effect group's slot and owner (its commands come later).
-class CBtlEffectGroupTask : public CTask {
- public:
-  CBtlEffectGroupTask(CTask* parent, CBtlEffectManagerTask* manager, uint32_t slot, int32_t owner,
-                      uint32_t effectCapacity, uint32_t bootCapacity);
-  ~CBtlEffectGroupTask() override;
-  void Destroy(bool keepTest);
-  void SetPauseBit(bool on) { paused_ = on; }
-  bool IsPaused() const { return paused_; }
-  uint32_t GetSlot() const { return slot_; }
-  int32_t GetOwnerId() const { return owner_; }
-
- private:
-  CBtlEffectManagerTask* manager_;
-  uint32_t slot_;
-  int32_t owner_;
-  bool paused_ = false;
+// The running game's ports, given to the manager `Create` makes (installed
+// by the game at start-up; a null sound factory means the game's own
+// sound-effect pool).
+struct EffectPorts {
+  EffectObjectPort* objects = nullptr;
+  EffectUnitPort* units = nullptr;
+  CBtlEffectManagerTask::SoundPoolFactory sounds = nullptr;
+  CBtlEffectManagerTask::HitRegistrar registerHit = nullptr;
 };
+void SetEffectPorts(const EffectPorts& ports);
+const EffectPorts& GetEffectPorts();
 
 }  // namespace BTL

@@ -203,10 +203,27 @@ void CBtlEffectMoveTask::Follow(Matrix4* m, bool noHoming) {
     CBtlEffectTask* other = manager ? manager->GetEffectTask(followEffect_) : nullptr;
     const Matrix4* om = other ? other->GetObjectMatrix() : nullptr;
     if (om == nullptr) return;
-    f = Mul(Translation({0.0f, -kEffectHeightOffset, 0.0f}), *om);
+    // With bone following, the first part of the followed object carrying
+    // the bone; the object itself when none does.
+    Matrix4 bone;
+    EffectObjectPort* objects = manager->GetObjectPort();
+    if ((followFlags_ & kFollowBone) && objects != nullptr &&
+        objects->GetChildBoneMatrix(other->GetObjectHandle(), followBone_, &bone))
+      f = Mul(Translation({0.0f, -kEffectHeightOffset, 0.0f}), bone);
+    else
+      f = Mul(Translation({0.0f, -kEffectHeightOffset, 0.0f}), *om);
   } else {
     const int32_t unit = followUnit_ ? followUnit_ : effect_->GetTargetId();
     if (units == nullptr || unit == 0 || !units->GetWorldMatrix(unit, &f)) return;
+    if (followFlags_ & (kFollowBone | kFollowPart)) {
+      // The bone in the unit's frame (a part model's bone first in part
+      // mode), then the unit's world matrix.
+      Matrix4 bone;
+      const int32_t part = (followFlags_ & kFollowPart) ? followBone_ : -1;
+      const int32_t which = (followFlags_ & kFollowPart) ? followPartBone_ : followBone_;
+      if (!units->GetBoneMatrix(unit, part, which, true, followBone_, &bone)) return;
+      f = Mul(bone, f);
+    }
   }
   const Vec3 keep{(followFlags_ & kKeepX) ? f.m[3][0] : 0.0f, (followFlags_ & kKeepY) ? f.m[3][1] : 0.0f,
                   (followFlags_ & kKeepZ) ? f.m[3][2] : 0.0f};

@@ -32,8 +32,10 @@ class CBtlEffectMoveTask : public CTask {
     kKeepY = 1u << 1,
     kKeepZ = 1u << 2,
     kKeepRotation = 1u << 3,
+    kFollowPart = 1u << 28,
     kFollowEffect = 1u << 29,
     kFollowCamera = 1u << 30,
+    kFollowBone = 1u << 31,
   };
 
   explicit CBtlEffectMoveTask(CBtlEffectTask* effect);
@@ -64,6 +66,10 @@ class CBtlEffectMoveTask : public CTask {
   void SetFollowFlags(uint32_t f) { followFlags_ = f; }
   void SetFollowUnit(int32_t u) { followUnit_ = u; }
   void SetFollowEffect(uint64_t h) { followEffect_ = h; }
+  void SetFollowBone(int32_t bone) { followBone_ = bone; }
+  void SetFollowPartBone(int32_t bone) { followPartBone_ = bone; }
+  int32_t GetFollowBone() const { return followBone_; }
+  uint32_t GetFollowFlags() const { return followFlags_; }
   void SetFollowEnd(int32_t frames) { followEnd_ = frames ? int32_t(frame_) + frames : 0; }
   void AddHomingFlags(uint32_t f) { homingFlags_ |= f; }
   void SetHomingUnit(int32_t u) { homingUnit_ = u; }
@@ -106,6 +112,8 @@ class CBtlEffectMoveTask : public CTask {
   int32_t followUnit_ = 0;
   uint64_t followEffect_ = 0;
   int32_t followEnd_ = 0;
+  int32_t followBone_ = 0;
+  int32_t followPartBone_ = 0;
   uint32_t homingFlags_ = 0;
   int32_t homingUnit_ = 0;
   float homingLimit_ = 0.0f;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "battle/present/effect_manager.h"
 #include "sound/game/se_pool.h"
 
 namespace BTL {
@@ -123,7 +124,23 @@ bool CBtlEffectSeTask::UpdateSound(Sound& s, const Matrix4* object) {
     for (uint16_t& id : s.ids)
       if (id != 0 && (pool_ == nullptr || !pool_->IsPlaying(id))) id = 0;
   }
-  if (!s.flat && object != nullptr) Vec3TransformCoord(&s.position, &s.p.offset, object);
+  if (!s.flat) {
+    if (s.p.follow != 0 && scenes_ != nullptr) {
+      // A followed scene object (or one of its bones, looked up once; a
+      // missing bone stops the position).
+      Matrix4 m;
+      bool have = false;
+      if (s.p.followBone != 0) {
+        if (s.bone == -2) s.bone = scenes_->FindSceneBone(s.p.follow, s.p.followBone);
+        have = s.bone >= 0 && scenes_->GetSceneBoneMatrix(s.p.follow, s.bone, &m);
+      } else {
+        have = scenes_->GetSceneMatrix(s.p.follow, &m);
+      }
+      if (have) Vec3TransformCoord(&s.position, &s.p.offset, &m);
+    } else if (object != nullptr) {
+      Vec3TransformCoord(&s.position, &s.p.offset, object);
+    }
+  }
   const float v = SoundVolume(s);
   for (uint16_t id : s.ids) {
     if (id == 0 || pool_ == nullptr) continue;

@@ -38,7 +38,13 @@ struct EffectSeParams {
   uint32_t fadeIn = 0;
   uint32_t fadeOut = 0;
   uint32_t repeat = 0;
+  // A scene object the sound follows instead of the effect object (0: none)
+  // and a bone of it (0: none).
+  uint64_t follow = 0;
+  int32_t followBone = 0;
 };
+
+class EffectObjectPort;
 
 class CBtlEffectSeTask {
  public:
@@ -58,6 +64,9 @@ class CBtlEffectSeTask {
   void Update(const Matrix4* object, bool hidden, bool paused, float soundScale);
 
   void SetBaseVolume(float v) { baseVolume_ = v; }
+  // Where followed scene objects and their bones are found (null: sounds
+  // follow only their effect).
+  void SetScenePort(EffectObjectPort* port) { scenes_ = port; }
   void SetFadeOutLength(int32_t frames) {
     if (!(flags_ & kEnding)) fadeOut_ = frames;
   }
@@ -78,6 +87,7 @@ class CBtlEffectSeTask {
     bool inUse = false, playing = false, fading = false, flat = false;
     uint32_t frame = 0;
     uint32_t fadeStart = 0, fadeLength = 0;
+    int32_t bone = -2;  // -2 not looked up, -1 not found
     Vec3 position{0, 0, 0};
   };
   struct Listed {
@@ -97,6 +107,7 @@ class CBtlEffectSeTask {
   uint32_t endingFrames_ = 0;
   int32_t fadeOut_ = 0;
   EffectSoundPool* pool_;
+  EffectObjectPort* scenes_ = nullptr;
   uint32_t counter_ = 0;
   std::vector<Listed> playing_;
   std::vector<uint32_t> free_;

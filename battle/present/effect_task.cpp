@@ -7,6 +7,10 @@
 
 #include "base/bytes.h"
 #include "battle/core/fsm/heap.h"
+#include "battle/core/tables/tables.h"
+#include "battle/present/camera_movers.h"
+#include "battle/present/camera_task.h"
+#include "script/drema/drema_handles.h"
 #include "engine/file/fps4.h"
 #include "engine/packed.h"
 
@@ -30,7 +34,46 @@ bool IsPackNamed(const void* data, size_t size, const char* want) {
   return name != nullptr && std::strcmp(name, want) == 0;
 }
 
+Matrix4 TranslationOf(const Matrix4& m) {
+  Matrix4 t;
+  MtxTranslation(&t, m.m[3][0], m.m[3][1], m.m[3][2]);
+  return t;
+}
+
 }  // namespace
+
+// --- channel memory ------------------------------------------------------
+
+EffectChannelMemory::~EffectChannelMemory() = default;
+
+uint8_t* EffectImageMemory::Resolve(uint64_t handle, size_t len) {
+  if (len == 0 || (handle >> 32) != 0 || !DremaIsHandle(uint32_t(handle))) return nullptr;
+  const uint64_t a = DremaGetHandlePtr(uint32_t(handle));
+  if (a == 0 || a > UINT64_MAX - len) return nullptr;
+  // Every word of the range in a loaded image (images never touch).
+  for (uint64_t at = a; at < a + len; at += 4)
+    if (!DremaIsLoadedImageAddress(at)) return nullptr;
+  if (!DremaIsLoadedImageAddress(a + len - 1)) return nullptr;
+  return reinterpret_cast<uint8_t*>(uintptr_t(a));
+}
+
+bool EffectImageMemory::Read(uint64_t address, void* out, size_t len, bool* bigEndian) const {
+  const uint8_t* p = Resolve(address, len);
+  if (p == nullptr) return false;
+  std::memcpy(out, p, len);
+  *bigEndian = true;
+  return true;
+}
+
+bool EffectImageMemory::Write(uint64_t address, const void* in, size_t len, bool* bigEndian) const {
+  uint8_t* p = Resolve(address, len);
+  if (p == nullptr) return false;
+  std::memcpy(p, in, len);
+  *bigEndian = true;
+  return true;
+}
+
+// --- the task ------------------------------------------------------------
 
 CBtlEffectTask::CBtlEffectTask(CTask* parent, CBtlEffectManagerTask* manager, uint32_t slot, int32_t row, int32_t kind,
                                int32_t owner)
@@ -42,14 +85,51 @@ CBtlEffectTask::CBtlEffectTask(CTask* parent, CBtlEffectManagerTask* manager, ui
       owner_(owner),
       sound_(manager ? manager->MakeSoundPool() : nullptr) {
   if (row != 0 || kind == 1 || kind == 5 || kind == 6) effectFlags_ |= kHoldsData;
+  if (kind == 1 || kind == 5) hitStyle_ = 1;
   schedule_.reserve(kScheduleMax);
+  if (manager != nullptr) sound_.SetScenePort(manager->GetObjectPort());
 }
 
 CBtlEffectTask::~CBtlEffectTask() {
   ReleaseDataReference();
   if (IsObjectAlive()) ReleaseObject(true);
   Unregister();
-  if (manager_) manager_->FreeEffectSlot(slot_);
+  if (manager_ == nullptr) return;
+  // The darkening lives no longer than its effect.
+  if (effectFlags_ & kDegenerating) manager_->GetEnv()->SetDegenerate(slot_, nullptr);
+  manager_->FreeEffectSlot(slot_);
+  if (kind_ == 3)
+    for (int32_t unit : blown_) manager_->RemoveBlownUnit(unit);
+  if (kind_ == 7)
+    if (EffectUnitPort* units = manager_->GetUnitPort(); units != nullptr && units->GetActionState(owner_) >= 0)
+      units->ReplayBaseMotion(owner_);
+}
+
+EffectPlaceContext CBtlEffectTask::MakeViewContext() const {
+  return manager_ ? manager_->MakePlaceContext(owner_, target_) : EffectPlaceContext{};
+}
+
+bool CBtlEffectTask::IsRowFlag3Set() const {
+  return row_ != 0 && manager_ != nullptr && manager_->GetEnv()->IsRowFlag3(row_);
+}
+
+void CBtlEffectTask::RefreshFromOwner() {
+  EffectUnitPort* units = manager_ ? manager_->GetUnitPort() : nullptr;
+  EffectOwnerState o;
+  if (units == nullptr || !units->GetOwnerState(owner_, &o)) return;
+  if (arteId_ == 0) arteId_ = o.arte;
+  side_ = o.side;
+  if (attackStatus_ == 0) attackStatus_ = o.attackStatus;
+  if (target_ == 0) {
+    const int32_t d = units->GetArteTargetKind(arteId_);
+    const int32_t t = (d == 2 || d == 3 || d == 5) ? o.subTarget : d == 6 ? owner_ : o.target;
+    if (t != 0 && units->GetActionState(t) >= 0) target_ = t;
+  }
+}
+
+bool CBtlEffectTask::Place(const Matrix4* m, bool runScript, bool refresh) {
+  if (refresh) RefreshFromOwner();
+  return Place(m, runScript, MakeViewContext());
 }
 
 bool CBtlEffectTask::IsReady() const {
@@ -171,21 +251,77 @@ bool CBtlEffectTask::Place(const Matrix4* m, bool runScript, const EffectPlaceCo
     }
     object_ = port->Create(data, size, params);
     BtlHeapFree(temp);
+    BeginDegenerate();
+    if (manager_->GetEnv()->HasMagicCamera(row_))
+      if (CBtlCameraTask* camera = GetCameraTask(); camera != nullptr && camera->GetMagicMover() != nullptr) {
+        float c[3] = {0.0f, 0.0f, 0.0f};
+        manager_->GetEnv()->GetMagicCamera(row_, c);
+        camera->GetMagicMover()->Register(int32_t(slot_), c[0], c[1], c[2]);
+        cameraRegistered_ = true;
+      }
     if (manager_->GetEnv()->GetMagicKind(row_) != 0) {
       manager_->AddMagicEffect(slot_);
       effectFlags_ |= kInMagicList;
     }
-  } else if (kind_ == 1 || kind_ == 5) {
-    const base::ByteView arrow = manager_->GetArrowGadgetData();
-    if (!arrow.empty()) {
-      params.flags |= 4;
-      object_ = port->Create(arrow.data(), arrow.size(), params);
-    }
+  } else {
+    CreateGadgetObject(params);
   }
   ReleaseDataReference();
   if (runScript && object_ != 0) port->SetScriptFlag(object_, true);
   effectFlags_ |= kPlaced;
   return true;
+}
+
+void CBtlEffectTask::CreateGadgetObject(EffectObjectParams& params) {
+  EffectObjectPort* port = Port();
+  if (kind_ == 1 || kind_ == 5) {
+    const base::ByteView arrow = manager_->GetArrowGadgetData();
+    if (arrow.empty()) return;
+    params.flags |= 4;
+    object_ = port->Create(arrow.data(), arrow.size(), params);
+  } else if (kind_ == 6) {
+    const base::ByteView packed = manager_->GetSpearGadgetData();
+    if (packed.empty()) return;
+    base::Result<uint64_t> n = CheckUnpackedSize(packed.data(), packed.size());
+    if (!n || *n == 0 || *n > UINT32_MAX) return;
+    void* block = BtlHeapAlloc("BTL_EFFECT", size_t(*n), "戦闘エフェクト:槍ガジェットデータ展開用", 16);
+    if (block == nullptr) return;
+    if (Decompress(block, size_t(*n), packed.data(), packed.size()) == 0) {
+      params.flags |= 4;
+      object_ = port->Create(block, size_t(*n), params);
+    }
+    BtlHeapFree(block);
+  }
+}
+
+void CBtlEffectTask::RebuildGadgetObject() {
+  if (kind_ != 1 && kind_ != 5 && kind_ != 6) return;
+  if (!(effectFlags_ & kPlaced) || !IsObjectAlive()) return;
+  EffectObjectParams params;
+  if (!Port()->GetParams(object_, &params)) return;
+  const bool paused = (params.flags & EffectObjectPort::kPause) != 0;
+  params.flags &= ~EffectObjectPort::kPause;
+  ReleaseObject(false);
+  object_ = 0;
+  CreateGadgetObject(params);
+  if (object_ == 0) return;
+  Port()->SetScriptFlag(object_, true);
+  if (paused) Port()->SetFlag(object_, EffectObjectPort::kPause, true);
+}
+
+void CBtlEffectTask::BeginDegenerate() {
+  if ((effectFlags_ & (kDegenerating | kNoDegenerate)) || row_ == 0 || manager_ == nullptr) return;
+  const float* c = manager_->GetEnv()->GetDegenerateColour(row_);
+  if (c == nullptr || (c[0] == 255.0f && c[1] == 255.0f && c[2] == 255.0f)) return;
+  manager_->GetEnv()->SetDegenerate(slot_, c);
+  effectFlags_ |= kDegenerating;
+}
+
+void CBtlEffectTask::EndDegenerate() {
+  if (!(effectFlags_ & kDegenerating)) return;
+  manager_->GetEnv()->SetDegenerate(slot_, nullptr);
+  effectFlags_ &= ~kDegenerating;
+  Unregister();
 }
 
 void CBtlEffectTask::SetStateBit(bool on, uint32_t mask) {
@@ -209,9 +345,18 @@ void CBtlEffectTask::ReleaseObject(bool releasing) {
   EffectObjectPort* port = Port();
   if (!IsObjectAlive()) return;
   port->Release(object_, releasing);
+  RebuildHitShapes();
+}
+
+void CBtlEffectTask::UnregisterCamera() {
+  if (!cameraRegistered_) return;
+  cameraRegistered_ = false;
+  if (CBtlCameraTask* camera = GetCameraTask(); camera != nullptr && camera->GetMagicMover() != nullptr)
+    camera->GetMagicMover()->Unregister(int32_t(slot_));
 }
 
 void CBtlEffectTask::Unregister() {
+  UnregisterCamera();
   if ((effectFlags_ & kInMagicList) && manager_) {
     manager_->RemoveMagicEffect(slot_);
     effectFlags_ &= ~kInMagicList;
@@ -220,6 +365,22 @@ void CBtlEffectTask::Unregister() {
 
 void CBtlEffectTask::Update() {
   if (!(effectFlags_ & kPlaced) || IsDead()) return;
+  EffectUnitPort* units = manager_ ? manager_->GetUnitPort() : nullptr;
+  if ((effectFlags_ & kBlowLock) && (units == nullptr || units->GetActionState(target_) != 19)) Destroy(false, false);
+  if (effectFlags_ & kBlowPending) {
+    bool fire = false;
+    if (kind_ == 2) {
+      fire = frame_ > blowStart_ + 60;
+    } else if (kind_ == 3 && units != nullptr && units->GetActionState(owner_) == 30) {
+      int32_t motion = 0;
+      float time = 0.0f;
+      fire = units->GetMotion(owner_, &motion, &time) && (motion == 31 || motion == 32) && time >= 0.43333334f;
+    }
+    if (fire) {
+      SpawnBlowFollowUps();
+      effectFlags_ &= ~kBlowPending;
+    }
+  }
   if (IsObjectAlive()) {
     const float step = fadeLength_ == 0 ? INFINITY : 1.0f / float(fadeLength_);
     if (effectFlags_ & (kFadeOut | kFadeEnding))
@@ -231,14 +392,14 @@ void CBtlEffectTask::Update() {
         Destroy(false, false);
       } else if (endMode_ == 0 || (endMode_ == 2 && longLife_)) {
         ReleaseObject(false);
-        sound_.Stop(false);
+        if (!(effectFlags_ & kBlowPending)) sound_.Stop(false);
       } else if (endMode_ == 1) {
         ReleaseObject(true);
-        sound_.Stop(true);
+        if (!(effectFlags_ & kBlowPending)) sound_.Stop(true);
       }
     }
   }
-  if (!IsObjectAlive()) {
+  if (!IsObjectAlive() && !(effectFlags_ & kBlowPending)) {
     sound_.Stop(false);
     if (sound_.IsStopped()) {
       AddFlags(kDead);
@@ -250,7 +411,21 @@ void CBtlEffectTask::Update() {
 
 void CBtlEffectTask::FrameUpdate() {
   if (move_ != nullptr && !move_->IsDead()) move_->Step();
+  EffectObjectPort* port = Port();
+  if (groundMarker_ != 0 && port != nullptr) {
+    Matrix4 g;
+    if (port->GetSceneMatrix(groundMarker_, &g)) {
+      const Vec3 y{g.m[1][0], g.m[1][1], g.m[1][2]};
+      const float l = Vec3Length(&y);
+      if (l > 0.0f) port->SetSceneHeight(groundMarker_, kEffectHeightOffset - g.m[3][1] / l);
+    }
+  }
   if (IsObjectAlive()) {
+    if (effectFlags_ & kFollowTargetColour)
+      if (EffectUnitPort* units = manager_->GetUnitPort()) {
+        float c[4];
+        if (units->GetColour(target_, c)) SetTargetColour(c);
+      }
     float c[4];
     ComputeColour(c);
     Port()->SetColour(object_, c);
@@ -259,8 +434,78 @@ void CBtlEffectTask::FrameUpdate() {
   sound_.Update(GetObjectMatrix(), hideMask_ != 0, paused, manager_ ? manager_->GetSoundScale() : 1.0f);
 }
 
+void CBtlEffectTask::HitCallback(int32_t slot) {
+  CBtlEffectManagerTask* m = GetEffectManager();
+  if (CBtlEffectTask* t = m && slot >= 0 ? m->GetEffectTaskBySlot(uint32_t(slot)) : nullptr) t->OnHit();
+}
+
+void CBtlEffectTask::RebuildHitShapes() {
+  EffectObjectPort* port = Port();
+  if (!IsObjectAlive()) {
+    shapes_.clear();
+    return;
+  }
+  for (HitShape& h : shapes_) h.mark = 0;
+  std::vector<uint64_t> children;
+  port->GetChildren(object_, &children);
+  for (uint64_t child : children) {
+    auto it = std::find_if(shapes_.begin(), shapes_.end(), [&](const HitShape& h) { return h.object == child; });
+    if (it != shapes_.end()) {
+      it->mark = 1;
+      continue;
+    }
+    const std::string name = port->GetChildPartName(child);
+    if (name.empty()) continue;
+    shapes_.push_back({child, CKz5BtlFileAT::FindSet(name.c_str()), 1});
+  }
+  shapes_.erase(std::remove_if(shapes_.begin(), shapes_.end(), [](const HitShape& h) { return h.mark == 0; }),
+                shapes_.end());
+}
+
+float CBtlEffectTask::GetSceneObjectSpeed(uint64_t object) const {
+  EffectObjectPort* port = Port();
+  return port ? port->GetSceneObjectSpeed(object) : 0.0f;
+}
+
+void CBtlEffectTask::CollectBlows() {
+  EffectUnitPort* units = manager_->GetUnitPort();
+  for (int32_t unit : living_) {
+    if (units == nullptr || units->GetActionState(unit) != 38) continue;
+    if (kind_ == 3) {
+      if (manager_->IsBlownUnit(unit)) continue;
+      manager_->AddBlownUnit(unit);
+    }
+    if (blown_.empty()) {
+      effectFlags_ |= kBlowPending;
+      blowStart_ = frame_;
+    }
+    blown_.push_back(unit);
+  }
+  living_.clear();
+}
+
+void CBtlEffectTask::SpawnBlowFollowUps() {
+  EffectUnitPort* units = manager_->GetUnitPort();
+  for (int32_t unit : blown_) {
+    Vec3 c;
+    if (units == nullptr || units->GetActionState(unit) < 0 || !units->GetBodyCentre(unit, &c)) continue;
+    CBtlEffectTask* t = manager_->GetEffectTask(manager_->OrderEffect(221, 0, owner_));
+    if (t == nullptr) return;
+    t->attackStatus_ = 615;
+    t->target_ = unit;
+    if (kind_ == 3) t->AddGenerateCommand({1, 2.0f, 2.0f, 2.0f});
+    t->AddGenerateCommand({3, c.x, c.y, c.z});
+    t->Place(nullptr, false, true);
+    t->arteId_ = arteId_;
+    t->side_ = side_;
+  }
+}
+
 void CBtlEffectTask::PostUpdate() {
-  if (!(effectFlags_ & kPlaced)) return;
+  if (!(effectFlags_ & kPlaced)) {
+    if (manager_ && !(effectFlags_ & kNoAttack)) manager_->RegisterHitEffect(int32_t(slot_), HitCallback);
+    return;
+  }
   RunSchedule();
   const uint32_t paused = effectFlags_ & (kPauseAll | kPauseBattle | kFrozenEnding);
   if (!paused || (effectFlags_ & kFrozenEnding)) {
@@ -272,18 +517,39 @@ void CBtlEffectTask::PostUpdate() {
     }
   }
   if (const Matrix4* w = GetObjectMatrix(); w != nullptr && w->m[3][1] <= 0.0f) Landing();
+  RebuildHitShapes();
+  if (EffectObjectPort* port = Port(); port != nullptr && IsObjectAlive()) {
+    if (effectFlags_ & kStencilRegister) {
+      const int32_t unit = stencilUnit_ != 0 ? stencilUnit_ : target_;
+      for (const HitShape& h : shapes_) port->RegisterStencil(unit, h.object, stencilValue_);
+    }
+    if (effectFlags_ & kStencilLookup)
+      for (const HitShape& h : shapes_) port->FindStencil(h.object, (effectFlags_ & kStencilOption) != 0);
+  }
+  if (kind_ == 2 || kind_ == 3) CollectBlows();
+  if (manager_ && !(effectFlags_ & kNoAttack)) manager_->RegisterHitEffect(int32_t(slot_), HitCallback);
+}
+
+void CBtlEffectTask::PlaceAt(CBtlEffectTask* other, const Matrix4& at, bool copyArteWhenZero) {
+  if (copyArteWhenZero && other->arteId_ == 0) other->arteId_ = arteId_;
+  other->Place(&at, false, true);
 }
 
 void CBtlEffectTask::Landing() {
   const Matrix4* w = GetObjectMatrix();
   if (w == nullptr) return;
+  Matrix4 at;
+  MtxTranslation(&at, w->m[3][0], 0.0f, w->m[3][2]);
   if (landingFlags_ & 2) {
     if (CBtlEffectTask* link = manager_->GetEffectTask(landingLink_)) {
-      Matrix4 at;
-      MtxTranslation(&at, w->m[3][0], 0.0f, w->m[3][2]);
-      link->Place(&at, false, EffectPlaceContext{});
+      if (link->arteId_ == 0) link->arteId_ = arteId_;
+      link->Place(&at, false, true);
     }
     landingFlags_ &= ~2u;
+  }
+  if (landingFlags_ & 4) {
+    if (CBtlEffectGroupTask* g = manager_->GetEffectGroup(landingLink_)) g->Boot(&at);
+    landingFlags_ &= ~4u;
   }
   if (landingFlags_ & 1) {
     landingFlags_ &= ~1u;
@@ -332,8 +598,10 @@ void CBtlEffectTask::SplitArrows() {
     mv->SetMode(7);
     mv->SetSpeed(40.0f);
     mv->SetVerticalAcceleration(-0.1f);
-    arrow->Place(&at, false, EffectPlaceContext{});
     arrow->target_ = target_;
+    arrow->arteId_ = arteId_;
+    arrow->side_ = side_;
+    arrow->Place(&at, false, true);
     arrow->attackStatus_ = 1537;
     arrow->SetOnHit(3, 0);
     arrow->landingFlags_ = 1;
@@ -346,9 +614,56 @@ void CBtlEffectTask::SplitArrows() {
 
 void CBtlEffectTask::OnHit() {
   if (manager_ == nullptr) return;
+  if (kind_ == 2 || kind_ == 3) {
+    EffectUnitPort* units = manager_->GetUnitPort();
+    for (const HitRecord& r : hitRecords_) {
+      if (units == nullptr || units->GetActionState(r.defender) < 0) continue;
+      if (units->GetParam172(r.defender) <= 0 || units->GetActionState(r.defender) == 38) {
+        if (kind_ == 3) {
+          if (manager_->IsBlownUnit(r.defender)) continue;
+          manager_->AddBlownUnit(r.defender);
+        }
+        if (blown_.empty()) {
+          effectFlags_ |= kBlowPending;
+          blowStart_ = frame_;
+        }
+        blown_.push_back(r.defender);
+      } else {
+        living_.push_back(r.defender);
+      }
+    }
+  }
   if (kind_ == 5 && !(effectFlags_ & kHitOnceSplitDone)) SplitArrows();
+  const Matrix4* w = GetObjectMatrix();
+  Matrix4 here;
+  if (w != nullptr)
+    here = *w;
+  else
+    MtxIdentity(&here);
+  if (CBtlEffectTask* link = manager_->GetEffectTask(blowLinkEffect_)) {
+    link->effectFlags_ &= ~kBlowLinked;
+    PlaceAt(link, TranslationOf(here), true);
+  }
+  blowLinkEffect_ = 0;
+  if (CBtlEffectGroupTask* g = manager_->GetEffectGroup(blowLinkGroup_)) {
+    g->SetBlowLinkBit(false);
+    const Matrix4 at = TranslationOf(here);
+    g->Boot(&at);
+  }
+  blowLinkGroup_ = 0;
+  if (onHitRow_ != 0)
+    if (CBtlEffectTask* t = manager_->GetEffectTask(manager_->OrderEffect(onHitRow_, 0, owner_))) {
+      t->target_ = target_;
+      t->arteId_ = arteId_;
+      t->side_ = side_;
+      t->attackStatus_ = onHitStatus_;
+      t->Place(&here, false, true);
+    }
   switch (onHitBehaviour_) {
     case 1: effectFlags_ |= kEndNextFrame; break;
+    case 2:
+      if (IsObjectAlive()) Port()->SetUserWord(object_, 1);
+      break;
     case 3: effectFlags_ |= kEndNextFrame | kNoAttack; break;
     case 4:
     case 5:
@@ -365,6 +680,52 @@ void CBtlEffectTask::OnHit() {
 
 void CBtlEffectTask::PreUpdate() {
   if (effectFlags_ & kEndNextFrame) Destroy(false, false);
+  if (manager_ == nullptr) return;
+  SetStateBit(manager_->GetEnv()->IsBattleFrozen(), kPauseBattle);
+  if (effectFlags_ & kPlaced) {
+    SetEffectFlags(kTimeStop, manager_->GetEnv()->IsAnyTimeStop());
+    if (IsObjectAlive()) Port()->SetFlag(object_, EffectObjectPort::kTimeStop, (effectFlags_ & kTimeStop) != 0);
+  }
+}
+
+void CBtlEffectTask::DestroyLinkEffects(bool immediate, bool protectionTest) {
+  const std::vector<uint64_t> linked = std::move(linked_);
+  linked_.clear();
+  for (uint64_t h : linked)
+    if (CBtlEffectTask* t = manager_ ? manager_->GetEffectTask(h) : nullptr) t->Destroy(immediate, protectionTest);
+}
+
+void CBtlEffectTask::SetBlowLinkEffect(uint64_t handle) {
+  if (CBtlEffectTask* old = manager_->GetEffectTask(blowLinkEffect_)) old->effectFlags_ &= ~kBlowLinked;
+  blowLinkEffect_ = 0;
+  if (CBtlEffectTask* t = manager_->GetEffectTask(handle)) {
+    t->effectFlags_ |= kBlowLinked;
+    blowLinkEffect_ = handle;
+  }
+}
+
+void CBtlEffectTask::SetBlowLinkGroup(uint64_t handle) {
+  if (CBtlEffectGroupTask* old = manager_->GetEffectGroup(blowLinkGroup_)) old->SetBlowLinkBit(false);
+  blowLinkGroup_ = 0;
+  if (CBtlEffectGroupTask* g = manager_->GetEffectGroup(handle)) {
+    g->SetBlowLinkBit(true);
+    blowLinkGroup_ = handle;
+  }
+}
+
+void CBtlEffectTask::SetLandingLink(uint64_t handle) {
+  if (CBtlEffectTask* old = manager_->GetEffectTask(landingLink_)) old->effectFlags_ &= ~kLandingLinked;
+  if (CBtlEffectGroupTask* old = manager_->GetEffectGroup(landingLink_)) old->SetLandingLinkBit(false);
+  if (landingFlags_ & 2) {
+    CBtlEffectTask* t = manager_->GetEffectTask(handle);
+    if (t == nullptr) return;
+    t->effectFlags_ |= kLandingLinked;
+  } else if (landingFlags_ & 4) {
+    CBtlEffectGroupTask* g = manager_->GetEffectGroup(handle);
+    if (g == nullptr) return;
+    g->SetLandingLinkBit(true);
+  }
+  landingLink_ = handle;
 }
 
 void CBtlEffectTask::Destroy(bool immediate, bool protectionTest) {
@@ -374,7 +735,7 @@ void CBtlEffectTask::Destroy(bool immediate, bool protectionTest) {
     ReleaseDataReference();
     AddFlags(kDead);
     Unregister();
-    effectFlags_ |= kEnding;
+    EndLinks(immediate, protectionTest);
     return;
   }
   if (effectFlags_ & kEnding) return;
@@ -410,7 +771,27 @@ void CBtlEffectTask::Destroy(bool immediate, bool protectionTest) {
     ReleaseDataReference();
     AddFlags(kDead);
   }
+  EndLinks(immediate, protectionTest);
+}
+
+void CBtlEffectTask::EndLinks(bool immediate, bool protectionTest) {
   effectFlags_ |= kEnding;
+  if (manager_ == nullptr) return;
+  // Every link is taken out before the linked ones end, so that links
+  // pointing back here find nothing left to end.
+  const uint64_t landing = landingLink_;
+  const uint32_t landingFlags = landingFlags_;
+  const uint64_t blowEffect = blowLinkEffect_, blowGroup = blowLinkGroup_;
+  landingFlags_ &= ~6u;
+  blowLinkEffect_ = 0;
+  blowLinkGroup_ = 0;
+  DestroyLinkEffects(immediate, protectionTest);
+  if (landingFlags & 2)
+    if (CBtlEffectTask* t = manager_->GetEffectTask(landing)) t->Destroy(immediate, false);
+  if (landingFlags & 4)
+    if (CBtlEffectGroupTask* g = manager_->GetEffectGroup(landing)) g->Destroy(false);
+  if (CBtlEffectTask* t = manager_->GetEffectTask(blowEffect)) t->Destroy(immediate, false);
+  if (CBtlEffectGroupTask* g = manager_->GetEffectGroup(blowGroup)) g->Destroy(false);
 }
 
 void CBtlEffectTask::BeginMysticFade() {

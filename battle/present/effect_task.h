@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "battle/core/task.h"
+#include "battle/present/effect_group.h"
 #include "battle/present/effect_manager.h"
 #include "battle/present/effect_move.h"
 #include "battle/present/effect_sound.h"
@@ -14,16 +15,38 @@
 
 namespace BTL {
 
+// Memory a pointer channel reads or writes: the calling script's own. The
+// words are big-endian when *bigEndian comes back set (a script image).
+class EffectChannelMemory {
+ public:
+  virtual ~EffectChannelMemory();
+  virtual bool Read(uint64_t address, void* out, size_t len, bool* bigEndian) const = 0;
+  virtual bool Write(uint64_t address, const void* in, size_t len, bool* bigEndian) const = 0;
+};
+
+// What a group's boot command may name: a registered script handle into a
+// loaded script image, and nothing else.
+class EffectImageMemory : public EffectChannelMemory {
+ public:
+  bool Read(uint64_t address, void* out, size_t len, bool* bigEndian) const override;
+  bool Write(uint64_t address, const void* in, size_t len, bool* bigEndian) const override;
+
+ private:
+  static uint8_t* Resolve(uint64_t handle, size_t len);
+};
+
 class CBtlEffectTask : public CTask {
  public:
   enum : uint32_t {
     kHoldsData = 1u << 0,
+    kDegenerating = 1u << 1,
     kPlaced = 1u << 2,
     kPauseAll = 1u << 3,
     kPauseBattle = 1u << 4,
     kFrozenEnding = 1u << 5,
     kFadeOut = 1u << 6,
     kFadeEnding = 1u << 7,
+    kTimeStop = 1u << 9,
     kEnding = 1u << 10,
     kNoAttack = 1u << 11,
     kProtected = 1u << 12,
@@ -44,6 +67,14 @@ class CBtlEffectTask : public CTask {
     kInMagicList = 1u << 27,
     kHitRecordedOnly = 1u << 28,
     kBlowLock = 1u << 29,
+    kBlowPending = 1u << 30,
+  };
+  // One attacking part of the object: a live child scene object and the
+  // attack-shape set named after it.
+  struct HitShape {
+    uint64_t object;
+    const uint8_t* atSet;
+    int32_t mark;
   };
   struct HitRecord {
     uint64_t shape;
@@ -62,6 +93,11 @@ class CBtlEffectTask : public CTask {
   // Builds the effect object: false (nothing changed) when the data is in
   // no cache, no object port is installed or the object cannot be built.
   bool Place(const Matrix4* m, bool runScript, const EffectPlaceContext& ctx);
+  // The battle's placement: with refresh, the arte, side, attack status and
+  // target first taken from the owner; the commands see the units and the
+  // camera through the manager's ports.
+  bool Place(const Matrix4* m, bool runScript, bool refresh);
+  void RefreshFromOwner();
   void Destroy(bool immediate, bool protectionTest);
   void BeginMysticFade();
   // The manager's per-frame calls, and the phase-3 update.
@@ -74,6 +110,25 @@ class CBtlEffectTask : public CTask {
   void UpdatePost() override;
 
   void ReleaseDataReference();
+  // Kinds 1, 5 and 6: the gadget object built anew from the weapon's
+  // current data, keeping its parameter block and pause.
+  void RebuildGadgetObject();
+  // Stage darkening while the effect lives (the row's first vector, unless
+  // it is (255, 255, 255)).
+  void BeginDegenerate();
+  void EndDegenerate();
+  bool IsDegenerating() const { return (effectFlags_ & kDegenerating) != 0; }
+  // Effects destroyed together with this one.
+  void AddLinkEffect(uint64_t handle) { linked_.push_back(handle); }
+  void DestroyLinkEffects(bool immediate, bool protectionTest);
+  // Each setter first undoes the previous link of its kind; a handle that
+  // does not resolve leaves no link.
+  void SetBlowLinkEffect(uint64_t handle);
+  void SetBlowLinkGroup(uint64_t handle);
+  void SetLandingLink(uint64_t handle);
+  uint64_t GetBlowLinkEffect() const { return blowLinkEffect_; }
+  uint64_t GetBlowLinkGroup() const { return blowLinkGroup_; }
+  uint64_t GetLandingLink() const { return landingLink_; }
   void SetPauseBit(bool on) { SetStateBit(on, kPauseAll); }
   void SetStateBit(bool on, uint32_t mask);
   void SetFadeOut(bool on);
@@ -103,6 +158,17 @@ class CBtlEffectTask : public CTask {
   void SetHitRecordLifetime(int32_t frames) { hitRecordLifetime_ = frames; }
   const std::vector<HitRecord>& GetHitRecords() const { return hitRecords_; }
   void OnHit();
+  // What the effect registers with the hit processing: resolves the slot
+  // and runs that effect's OnHit.
+  static void HitCallback(int32_t slot);
+  void RebuildHitShapes();
+  uint32_t GetHitShapeCount() const { return uint32_t(shapes_.size()); }
+  uint64_t GetHitShape(uint32_t i) const { return i < shapes_.size() ? shapes_[i].object : 0; }
+  const uint8_t* GetHitShapeAt(uint32_t i) const { return i < shapes_.size() ? shapes_[i].atSet : nullptr; }
+  float GetSceneObjectSpeed(uint64_t object) const;
+  const std::vector<int32_t>& GetBlownUnits() const { return blown_; }
+  const std::vector<int32_t>& GetLivingHitUnits() const { return living_; }
+  void SpawnBlowFollowUps();
   void SetOnHit(int32_t behaviour, int32_t remainingHits) {
     onHitBehaviour_ = behaviour;
     remainingHits_ = remainingHits;
@@ -117,7 +183,12 @@ class CBtlEffectTask : public CTask {
   // The parameter channels of the battle scripts: value as an unsigned
   // integer, fvalue as a float, raw as the signed argument. Unknown channels
   // and channels without a setter or getter do nothing.
+  // Pointer channels (13, 14, 33, 42, 45, 51, 55, 64-66, 73) read `value`
+  // as a registered script handle into a loaded script image; anything else
+  // leaves them unchanged. Unit channels (1, 29, 48, 49) name units by raw.
   void SetChannel(uint32_t channel, int32_t raw, uint32_t value, float fvalue);
+  // A pointer channel over the caller's own memory (script commands).
+  void SetPointerChannel(uint32_t channel, uint64_t address, const EffectChannelMemory& memory);
   void GetChannel(uint32_t channel, int32_t* out, float* fout) const;
 
   // The final colour: base x script x target (script x target with bit 16),
@@ -135,6 +206,20 @@ class CBtlEffectTask : public CTask {
   bool IsLongLife() const { return longLife_ != 0; }
   float GetFadeAlpha() const { return fadeAlpha_; }
   int32_t GetAttackStatusId() const { return attackStatus_; }
+  void SetAttackStatusId(int32_t id) { attackStatus_ = id; }
+  int32_t GetArteId() const { return arteId_; }
+  void SetArteId(int32_t id) { arteId_ = id; }
+  int32_t GetSide() const { return side_; }
+  int32_t GetHitStyle() const { return hitStyle_; }
+  bool GetHitOption() const { return (effectFlags_ & kHitOption) != 0; }
+  bool IsPaused() const { return (effectFlags_ & (kPauseAll | kPauseBattle | kFrozenEnding)) != 0; }
+  bool IsFadingOut() const { return (effectFlags_ & (kFadeOut | kFadeEnding)) != 0; }
+  bool IsHidden() const { return hideMask_ != 0; }
+  bool IsRowFlag3Set() const;
+  void SetGroupMember(bool on) { SetEffectFlags(kGroupMember, on); }
+  void SetBlowLock(bool on) { SetEffectFlags(kBlowLock, on); }
+  int32_t GetStencilUnit() const { return stencilUnit_; }
+  uint64_t GetGroundMarker() const { return groundMarker_; }
   uint64_t GetObjectHandle() const { return object_; }
   bool IsObjectAlive() const;
   bool IsGenerated() const { return (effectFlags_ & kPlaced) != 0; }
@@ -149,8 +234,8 @@ class CBtlEffectTask : public CTask {
   int32_t GetTargetId() const { return target_; }
   CBtlEffectSeTask& GetSoundTask() { return sound_; }
   void SetTarget(int32_t unit) { target_ = unit; }
-  // Billboards and camera ops: no view camera is known here yet.
-  EffectPlaceContext MakeViewContext() const { return {}; }
+  // Billboards and camera ops: the view camera through the unit port.
+  EffectPlaceContext MakeViewContext() const;
 
  private:
   void ReleaseObject(bool releasing);
@@ -158,6 +243,12 @@ class CBtlEffectTask : public CTask {
   void SplitArrows();
   void Landing();
   void Unregister();
+  void UnregisterCamera();
+  int32_t Unit(int32_t raw) const;
+  void EndLinks(bool immediate, bool protectionTest);
+  void CreateGadgetObject(EffectObjectParams& params);
+  void CollectBlows();
+  void PlaceAt(CBtlEffectTask* other, const Matrix4& at, bool copyArteWhenZero);
   EffectObjectPort* Port() const { return manager_ ? manager_->GetObjectPort() : nullptr; }
 
   struct Scheduled {
@@ -203,6 +294,16 @@ class CBtlEffectTask : public CTask {
   CBtlEffectSeTask sound_;
   std::vector<EffectGenerateCommand> commands_;
   std::vector<Scheduled> schedule_;
+  std::vector<uint64_t> linked_;
+  std::vector<HitShape> shapes_;
+  std::vector<int32_t> blown_;
+  std::vector<int32_t> living_;
+  uint64_t blowLinkEffect_ = 0;
+  uint64_t blowLinkGroup_ = 0;
+  uint64_t groundMarker_ = 0;
+  int32_t stencilUnit_ = 0;
+  uint32_t blowStart_ = 0;
+  bool cameraRegistered_ = false;
 };
 
 }  // namespace BTL

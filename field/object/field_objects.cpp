@@ -12,12 +12,6 @@ int GetActiveUser() { return gActiveUser; }
 bool GetDrawEnvValueA() { return false; }
 bool GetDrawEnvValueB() { return false; }
 
-void EffectIteratorBegin(EffectIterator* it, int32_t group) { *it = EffectIterator{group, 0}; }
-bool EffectIteratorAtEnd(const EffectIterator*) { return true; }
-uint64_t EffectIteratorHandle(const EffectIterator*) { return 0; }
-void EffectIteratorNext(EffectIterator* it) { ++it->index; }
-uint32_t EffectObjectGetState(uint64_t) { return 0; }
-
 bool SceneObjectIsActive(uint64_t) { return false; }
 const Matrix4* SceneObjectGetTransform(uint64_t) { return nullptr; }
 const uint8_t* SceneObjectGetParams(uint64_t) { return nullptr; }

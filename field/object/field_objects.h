@@ -18,7 +18,7 @@ bool IsSystemBusyFlagSet();
 void SetActiveUser(int index);
 int GetActiveUser();
 // Walks the live effect objects of a group (0 = any) and reads an object's
-// state word (0 when invalid). No effect object lives until they come.
+// state word (0 when invalid); the objects are those of effect_objects.h.
 struct EffectIterator {
   int32_t group = 0;
   int32_t index = 0;

@@ -559,6 +559,8 @@ int main(int argc, char** argv) {
       entries.push_back(bones);
       entries.push_back(Entry("lookat.dat", tools::DemoLookAtTable()));
     }
+    if (std::string(name) == "effect")
+      for (auto& [file, bytes] : tools::DemoEffectFiles()) entries.push_back(Entry(file.c_str(), bytes));
     if (std::string(name) == "map")
       for (auto& [file, bytes] : tools::demodata::DemoMapEntries(gDamage == "maplist"))
         entries.push_back(Entry(file.c_str(), bytes));

@@ -1,0 +1,144 @@
+#include "app/battle_effect_hooks.h"
+
+#include <cstring>
+
+#include "battle/action/main_hit.h"
+#include "battle/present/camera_task.h"
+#include "battle/present/effect_manager.h"
+#include "battle/present/effect_sound.h"
+#include "battle/unit/unit_chara.h"
+#include "battle/unit/unit_registry.h"
+#include "field/object/effect_objects.h"
+
+namespace {
+
+// Effect objects of field/object: the battle's parameter block is kept in
+// the object's (world, colour, flags, the slot in user word 0).
+class GameEffectObjects : public BTL::EffectObjectPort {
+ public:
+  uint64_t Create(const void* data, size_t size, const BTL::EffectObjectParams& p) override {
+    EffectObjectParams params;
+    InitEffectParams(&params);
+    params.world = p.world;
+    std::memcpy(params.colour, p.colour, sizeof params.colour);
+    params.flags = p.flags;
+    params.user[0] = p.slot;
+    params.userFactor = p.userFactor;
+    uint64_t h = 0;
+    return CreateEffectFromData(&h, data, size, params, int32_t(p.group)) ? h : 0;
+  }
+  bool IsAlive(uint64_t h) const override { return EffectObjectGet(h) != nullptr; }
+  void Release(uint64_t h, bool releasing) override {
+    if (EffectObjectRecord* r = EffectObjectGet(h); r != nullptr && releasing) r->params.flags |= kReleasing;
+    EffectObjectRelease(h, false);
+  }
+  void SetColour(uint64_t h, const float rgba[4]) override {
+    if (EffectObjectRecord* r = EffectObjectGet(h)) std::memcpy(r->params.colour, rgba, sizeof r->params.colour);
+  }
+  void SetFlag(uint64_t h, uint32_t flag, bool on) override {
+    if (EffectObjectRecord* r = EffectObjectGet(h))
+      r->params.flags = on ? r->params.flags | flag : r->params.flags & ~flag;
+  }
+  void SetScriptFlag(uint64_t h, bool on) override { EffectObjectSetScriptFlag(h, on ? 1 : 0); }
+  Matrix4* GetMatrix(uint64_t h) override {
+    EffectObjectRecord* r = EffectObjectGet(h);
+    return r ? &r->params.world : nullptr;
+  }
+  bool GetParams(uint64_t h, BTL::EffectObjectParams* out) override {
+    const EffectObjectRecord* r = EffectObjectGet(h);
+    if (r == nullptr) return false;
+    out->world = r->params.world;
+    std::memcpy(out->colour, r->params.colour, sizeof out->colour);
+    out->flags = r->params.flags;
+    out->slot = r->params.user[0];
+    out->userFactor = r->params.userFactor;
+    out->group = uint32_t(r->group);
+    return true;
+  }
+  void SetUserWord(uint64_t h, uint32_t value) override {
+    if (EffectObjectRecord* r = EffectObjectGet(h)) r->params.user[1] = value;
+  }
+};
+
+// Units of battle/unit and the battle camera.
+class GameEffectUnits : public BTL::EffectUnitPort {
+ public:
+  static BTL::CBtlUnitChara* U(int32_t id) { return id != 0 ? BTL::GetUnitCharaById(id) : nullptr; }
+  int32_t FindUnit(int32_t raw) const override {
+    BTL::CBtlUnitChara* u = U(raw);
+    return u ? u->GetUnitId() : 0;
+  }
+  bool GetPlace(int32_t unit, BTL::EffectPlaceUnit* out) const override {
+    BTL::CBtlUnitChara* u = U(unit);
+    if (u == nullptr) return false;
+    out->position = *u->GetPosition();
+    out->rotation = *u->GetRotation();
+    return true;
+  }
+  bool GetOwnerState(int32_t unit, BTL::EffectOwnerState* out) const override {
+    BTL::CBtlUnitChara* u = U(unit);
+    if (u == nullptr) return false;
+    out->arte = u->GetArtsId();
+    out->side = u->GetSide();
+    out->attackStatus = 0;
+    out->target = u->GetTargetId();
+    out->subTarget = u->GetTargetId();
+    return true;
+  }
+  int32_t GetActionState(int32_t unit) const override {
+    BTL::CBtlUnitChara* u = U(unit);
+    return u ? u->GetActionState() : -1;
+  }
+  bool GetColour(int32_t unit, float rgba[4]) const override {
+    BTL::CBtlUnitChara* u = U(unit);
+    const float* c = u ? u->GetMainColour() : nullptr;
+    if (c == nullptr) return false;
+    std::memcpy(rgba, c, 4 * sizeof(float));
+    return true;
+  }
+  int32_t GetParam172(int32_t unit) const override {
+    BTL::CBtlUnitChara* u = U(unit);
+    return u == nullptr ? 1 : u->GetParam172() > 0.0f ? 1 : 0;
+  }
+  bool GetBodyCentre(int32_t unit, Vec3* out) const override { return Centre(unit, 0.5f, out); }
+  bool GetAimPoint(int32_t unit, Vec3* out) const override {
+    BTL::CBtlUnitChara* u = U(unit);
+    return u != nullptr && Centre(unit, u->GetActionState() == 20 ? 0.25f : 0.5f, out);
+  }
+  bool GetWorldMatrix(int32_t unit, Matrix4* out) const override {
+    BTL::CBtlUnitChara* u = U(unit);
+    if (u == nullptr) return false;
+    *out = u->GetWorldMatrix();
+    return true;
+  }
+  bool GetCamera(Vec3* rotation, Vec3* eye) const override {
+    BTL::CBtlCameraTask* c = BTL::GetCameraTask();
+    if (c == nullptr) return false;
+    *rotation = *c->GetCameraRot();
+    *eye = c->GetEyePoint();
+    return true;
+  }
+
+ private:
+  static bool Centre(int32_t unit, float share, Vec3* out) {
+    BTL::CBtlUnitChara* u = U(unit);
+    if (u == nullptr) return false;
+    *out = *u->GetPosition();
+    out->y += (u->GetBoundsMax()->y - u->GetBoundsMin()->y) * u->GetScale()->y * share;
+    return true;
+  }
+};
+
+GameEffectObjects gObjects;
+GameEffectUnits gUnits;
+
+}  // namespace
+
+void InstallBattleEffectHooks() {
+  BTL::EffectPorts p;
+  p.objects = &gObjects;
+  p.units = &gUnits;
+  p.sounds = BTL::MakeEffectSePool;
+  p.registerHit = BTL::RegisterHitEffect;
+  BTL::SetEffectPorts(p);
+}
