@@ -8,6 +8,7 @@
 #include "engine/memory.h"
 #include "field/map/field_data_view.h"
 #include "field/map/map_cache.h"
+#include "field/map/map_work.h"
 #include "field/map/world_blocks.h"
 #include "game/online/game_flags.h"
 #include "game/save/save_image.h"
@@ -61,7 +62,10 @@ void StartCameraTask() {
   RegisterCameraCommands();
   game::save::RegisterPlainBlock("FieldCamera", gFieldCamera, sizeof gFieldCamera, 128);
 }
-void FieldMapSystemInit() { game::save::RegisterPlainBlock("FieldArea", gFieldArea, sizeof gFieldArea, 128); }
+void FieldMapSystemInit() {
+  game::save::RegisterPlainBlock("FieldArea", gFieldArea, sizeof gFieldArea, 128);
+  FieldMapPoolInit();
+}
 namespace {
 // The field data file, kept for the rest of the run; the view reads it in place.
 void* gFieldSettings = nullptr;

@@ -307,10 +307,7 @@ void MapPoolReset() {
   gExcludedCount = 0;
 }
 
-void MapInstancesInit() {
-  MapPoolReset();
-  EnsureReady();
-}
+void MapInstancesInit() { EnsureReady(); }
 
 bool MapIsActive(uint64_t map) { return Live(map) != nullptr; }
 MapRecord* MapGetRecord(uint64_t map) { return Live(map); }

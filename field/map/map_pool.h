@@ -111,7 +111,8 @@ bool MapIsActive(uint64_t map);
 MapRecord* MapGetRecord(uint64_t map);
 void MapSetExcluded(uint64_t map, bool on);
 int32_t LiveMapCount();
-// Kept under its old name for the map cache: the pool reset.
+// Sets the pool and the shared ground world up unless they are (live maps
+// stay).
 void MapInstancesInit();
 
 // Iteration, newest first; maps being released are skipped. Filter 1: not

@@ -46,6 +46,7 @@ struct PoolFixture : ::testing::Test {
     TaskSystemInit();
     InstallCollisionHooks();
     CameraPoolInit();
+    MapPoolReset();
     MapInstancesInit();
   }
   void TearDown() override { MapPoolReset(); }
