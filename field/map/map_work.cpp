@@ -88,7 +88,10 @@ void SelectFieldCamera() {
     CameraRecordParams p;
     if (data->GetRecord(0, &p)) cam = FindCamera(nullptr, p.name);
   }
-  if (cam != 0) gCurrentFieldCamera = cam;
+  if (cam != 0 && cam != gCurrentFieldCamera) {
+    gCurrentFieldCamera = cam;
+    DebugPrintf("field camera %s\n", CameraGetName(cam));
+  }
 }
 
 void FieldMapPoolInit() {

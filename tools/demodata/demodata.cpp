@@ -459,7 +459,7 @@ int main(int argc, char** argv) {
       "  writes the demo data archives the game mounts into FOLDER\n"
       "  --damage=KIND    one damaged file: archive, dds, texblock, shaders, syspack, motion,\n"
       "                   config3d, itemsort, streambank, strconfig, party, btlpack, chatlist,\n"
-      "                   maplist or menupos\n"
+      "                   maplist, mappack or menupos\n"
       "  --is14=FOLDER    adds snd/SPEECH.KRS from the Siren14 reference folder\n"
       "  --help           this text\n";
   const tools::CommandLine line = tools::ParseCommandLine(argc, argv, {{"damage", true}, {"is14", true}});
@@ -514,7 +514,7 @@ int main(int argc, char** argv) {
       entries.push_back(Entry("lookat.dat", tools::DemoLookAtTable()));
     }
     if (std::string(name) == "map")
-      for (auto& [file, bytes] : tools::demodata::DemoMapEntries(gDamage == "maplist"))
+      for (auto& [file, bytes] : tools::demodata::DemoMapEntries(gDamage == "maplist", gDamage == "mappack"))
         entries.push_back(Entry(file.c_str(), bytes));
     if (std::string(name) == "chara") {
       for (auto& [file, bytes] : tools::demodata::DemoFieldPackEntries()) entries.push_back(Entry(file.c_str(), bytes));
