@@ -217,7 +217,9 @@ void Evaluate(CameraRecord* c, float dt) {
     }
   }
   if (c->blendDuration > c->blendElapsed && c->blendDuration > 0.0f) {
-    const float t = c->blendElapsed / c->blendDuration;
+    // The transition eases out from the view it started at; on the frame a
+    // screen cross-fade starts the old view stays.
+    const float t = IsScreenCrossfadeStarting() ? 0.0f : std::sin(c->blendElapsed / c->blendDuration * 1.5707964f);
     c->blendFactor = t;
     auto mix = [t](float a, float b) { return a + (b - a) * t; };
     for (int i = 0; i < 4; ++i) {
@@ -226,8 +228,9 @@ void Evaluate(CameraRecord* c, float dt) {
       target.up[i] = mix(c->blendStart.up[i], target.up[i]);
     }
     target.fov = mix(c->blendStart.fov, target.fov);
-    if (dt > 0.0f) c->blendElapsed += dt;
-  } else {
+    target.nearZ = mix(c->blendStart.nearZ, target.nearZ);
+    target.farZ = mix(c->blendStart.farZ, target.farZ);
+  } else if (c->kind != 1) {
     c->blendFactor = 1.0f;
   }
   c->view = target;
@@ -297,13 +300,21 @@ void ShakeOffset(int slot, float* out) {
   if (s.callback)
     s.callback(out, slot, s.elapsed, s.user);
   else {
-    out[0] = s.values[0];
-    out[1] = s.values[1];
+    const float e = QuakeEnvelope(s.elapsed, s.duration);
+    out[0] = s.values[0] * e;
+    out[1] = s.values[1] * e;
   }
 }
 }  // namespace
 
 uint64_t GetAppliedCamera() { return gApplied; }
+
+float QuakeEnvelope(float elapsed, float duration) {
+  if (duration <= 1.0f) return 1.0f;
+  if (elapsed < 0.5f) return 2.0f * elapsed;
+  if (elapsed > duration - 0.5f) return 2.0f * (duration - elapsed);
+  return 1.0f;
+}
 
 void CameraPoolInit() {
   if (gPoolReady)
@@ -322,7 +333,8 @@ void StartCameraPoolTask() {
 }
 
 void CameraPoolFrame(float dt) {
-  ++gStamp;
+  // The frame is counted at its end: what started before this camera frame
+  // (a cross-fade, a blend) is on its first frame while the cameras work.
   if (gMyselfSource) {
     Vec3 p;
     if (gMyselfSource(&p)) Put(gMyself, p);
@@ -330,11 +342,18 @@ void CameraPoolFrame(float dt) {
   if (gPoolReady)
     for (CameraRecord* c = gPool.head(); c; c = c->next) {
       Guard g(c);
+      // The transition's clock runs first (not while the camera is frozen);
+      // at its end both times go back to 0.
+      if (c->blendDuration > c->blendElapsed && !c->flags[2]) {
+        c->blendElapsed += dt;
+        if (c->blendElapsed >= c->blendDuration) c->blendElapsed = c->blendDuration = 0.0f;
+      }
       Evaluate(c, dt);
     }
   for (ShakeSlot& s : gShake)
     if (s.Running()) s.elapsed += dt;
   if (gCross.duration > gCross.elapsed) gCross.elapsed += dt;
+  ++gStamp;
 }
 
 uint64_t FindCamera(uint64_t* out, const char* name) {

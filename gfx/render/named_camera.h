@@ -97,6 +97,10 @@ using CameraShakeCallback = void (*)(float* offset, int32_t slot, float elapsed,
 void RegisterCameraShakeCallback(int32_t slot, const float* values, float seconds, CameraShakeCallback callback,
                                  void* user);
 void StartCameraShake(int32_t slot, const float* values, float seconds);
+// The strength of a quake at a time: a quake of more than 1 s grows over
+// its first half second and fades over its last; a shorter one is full
+// throughout.
+float QuakeEnvelope(float elapsed, float duration);
 void ResetCameraSlots(int32_t slot);
 bool IsCameraShaking(uint64_t camera);
 float CameraGetShake(uint64_t camera);
