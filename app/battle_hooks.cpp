@@ -25,7 +25,7 @@
 #include "field/event/event_system.h"
 #include "field/map/field_chara_pack.h"
 #include "field/map/field_system.h"
-#include "field/map/map_instance.h"
+#include "field/map/map_pool.h"
 #include "field/map/scenario.h"
 #include "field/object/field_objects.h"
 #include "field/skit/skit_selection.h"

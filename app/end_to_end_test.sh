@@ -65,7 +65,11 @@
 #  18. a new game from the title into the demo map (its NPC pack read on
 #      the way), a damaged "map/maplist.dat" named once with no map
 #      entered, and a damaged "npc/npc.dat" named once with the demo map
-#      entered without people.
+#      entered without people;
+#  19. the demo map built from its map pack: its camera data's following
+#      camera becomes the field camera, no pack or mesh refused; and a
+#      damaged demo map pack named once with its reason while the game
+#      runs on.
 # Each run has its own user data folder: the demo and damaged runs read a
 # display settings file (800 x 600 windowed, no multisampling) from it. The demo run presents every frame
 # the draw thread draws, through the swap chain.
@@ -954,6 +958,32 @@ wait_for=
   fail "maplist: the damaged map list was not named once: $(grep "maplist" "$tmp/maplist.err")"
 grep -q "^zandu: end script dmap00$" "$tmp/maplist.err" && fail "maplist: a map was entered without a map list"
 [ -n "$steps" ] && [ "$steps" -ge 1 ] || fail "maplist: the game did not run on"
+end_case
+
+# 19. The demo map's pack: built into a map whose following camera (on the
+# player) becomes the field camera; a damaged pack is refused by name once.
+mkdir -p "$tmp/fieldmap"
+cp -r "$tmp/demo/Data64" "$tmp/fieldmap/Data64"
+write_settings fieldmap
+wait_for="^zandu: field camera DmapFollow$"
+run fieldmap "$tmp/fieldmap" 1 --accept-agreement --new-game
+wait_for=
+grep -q "^zandu: field camera DmapFollow$" "$tmp/fieldmap.err" || fail "fieldmap: the demo map's following camera was not chosen"
+grep -q "map pack refused\|file is old version" "$tmp/fieldmap.err" &&
+  fail "fieldmap: $(grep -m1 "map pack refused\|file is old version" "$tmp/fieldmap.err")"
+[ -n "$steps" ] && [ "$steps" -ge 1 ] || fail "fieldmap: the game did not run on"
+end_case
+
+mkdir -p "$tmp/badmap"
+"$demodata" "$tmp/badmap/Data64" --damage=mappack >/dev/null || fail "demodata --damage=mappack failed"
+write_settings badmap
+wait_for="^zandu: end script dmap00$"
+run badmap "$tmp/badmap" 1 --accept-agreement --new-game
+wait_for=
+[ "$(grep -c "^zandu: map pack refused" "$tmp/badmap.err")" = 1 ] ||
+  fail "badmap: the damaged map pack was not named once: $(grep "map pack" "$tmp/badmap.err")"
+grep -q "^zandu: field camera" "$tmp/badmap.err" && fail "badmap: a camera of the damaged pack was chosen"
+[ -n "$steps" ] && [ "$steps" -ge 1 ] || fail "badmap: the game did not run on"
 end_case
 
 echo "$((cases - failed_cases)) passed, $failed_cases failed"

@@ -63,6 +63,8 @@
 #include "sound/game/sound_waits.h"
 #include "ui/text/text_hooks.h"
 #include "field/map/field_flow_hooks.h"
+#include "field/map/game_main.h"
+#include "field/map/field_data_view.h"
 #include "field/map/field_system.h"
 #include "field/map/scenario.h"
 #include "field/map/script_context.h"
@@ -73,6 +75,7 @@
 #include "game/online/boards/leaderboards.h"
 #include "game/online/content/dlc.h"
 #include "game/save/flow/save_flow.h"
+#include "menu/facade/menu_if_system.h"
 #include "game/save/play_data_manager.h"
 #include "game/state/pause_overlay.h"
 #include "game/state/pc_status.h"
@@ -369,6 +372,14 @@ void InstallFieldFlowHooks() {
   flow.releaseMapAiData = ReleaseMapAiData;
   flow.isNpcPackLoading = IsNpcPackLoading;
   SetFieldFlowHooks(flow);
+  GameMainHooks main;
+  main.isMacroCameraActive = IsMacroCameraActive;
+  main.isFading = [] { return IsFading(); };
+  main.getFadeAlpha = GetFadeAlpha;
+  main.startFadeOut = StartFadeOut;
+  main.playSystemSe = MenuIF::PlaySystemSe;
+  main.saveSystemRefresh = SaveSystemRefresh;
+  SetGameMainHooks(main);
 }
 
 void InstallCharaHooks() {
@@ -394,6 +405,16 @@ void InstallCharaHooks() {
   h.playerVehicleSpeed = GetPlayerVehicleSpeed;
   h.isFieldCharaPackLoading = IsFieldCharaPackLoading;
   h.mapShapeWorld = MapGetEnvironment;
+  h.mapOwnsGround = [](MapHandle map) { return MapGetGroundWorld(map) != nullptr; };
+  h.findMapByGround = FindMapByGround;
+  h.worldHalfSize = [](float* w, float* d) {
+    const auto header = GetFieldDataView().GetHeader();
+    if (!GetSystemFlag(kFlagWorldMap) || !header) return false;
+    *w = header->worldWidth / 2;
+    *d = header->worldDepth / 2;
+    return true;
+  };
+  h.shiftWorld = ShiftCameraMyselfPoint;
   h.findSlashSet = [](const char* name) -> const void* { return BTL::CKz5BtlFileSL::FindSet(name); };
   h.condition[7] = [](CharaHandle c, float p) { return WindowMouthCondition7(7, c, p); };
   h.condition[8] = [](CharaHandle c, float p) { return WindowMouthCondition8(8, c, p); };

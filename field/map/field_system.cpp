@@ -8,6 +8,7 @@
 #include "engine/memory.h"
 #include "field/map/field_data_view.h"
 #include "field/map/map_cache.h"
+#include "field/map/map_work.h"
 #include "field/map/world_blocks.h"
 #include "game/online/game_flags.h"
 #include "game/save/save_image.h"
@@ -52,7 +53,7 @@ void StopBottles() { gBottles[1] = gBottles[2] = gBottles[3] = false; }
 
 float gSceneClearColor[3] = {0.0f, 0.0f, 0.0f};
 double gWorldMapDrawValues[3] = {0.0, 0.0, 0.0};
-MapRecord CurrentMapRecord;
+CurrentMapInfo CurrentMapRecord;
 
 const MapWindEntry* CurrentMapWindEntry() { return nullptr; }
 
@@ -61,7 +62,10 @@ void StartCameraTask() {
   RegisterCameraCommands();
   game::save::RegisterPlainBlock("FieldCamera", gFieldCamera, sizeof gFieldCamera, 128);
 }
-void FieldMapSystemInit() { game::save::RegisterPlainBlock("FieldArea", gFieldArea, sizeof gFieldArea, 128); }
+void FieldMapSystemInit() {
+  game::save::RegisterPlainBlock("FieldArea", gFieldArea, sizeof gFieldArea, 128);
+  FieldMapPoolInit();
+}
 namespace {
 // The field data file, kept for the rest of the run; the view reads it in place.
 void* gFieldSettings = nullptr;
@@ -113,7 +117,6 @@ void SetFieldInfoEntry(int32_t room, int32_t value) {
 void ResetCameraHistory() { gCameraHistoryResets.fetch_add(1); }
 int GetCameraHistoryResets() { return gCameraHistoryResets.load(); }
 
-bool QueryMapGroundHit(uint64_t, float, float, float, float, float*) { return false; }
 void SetGroundQueryFailed() {}
 bool GetPlayerVehicleSpeed(float*) { return false; }
 
@@ -145,20 +148,16 @@ void SetWaterReference(int32_t person, float offset) {
 float WaterHeightWithOffset(float height) { return height + gWaterOffset; }
 int32_t GetWaterReferencePerson() { return gWaterPerson; }
 
-ShapeWorld* GetDefaultEnvironment() { return nullptr; }
+ShapeWorld* GetDefaultEnvironment() { return GetSharedGroundWorld(); }
 
-void MapIteratorBegin(MapIterator* it, int32_t filter) { *it = MapIterator{filter, 0}; }
-bool MapIteratorAtEnd(const MapIterator*) { return true; }
-uint64_t MapIteratorHandle(const MapIterator*) { return 0; }
-void MapIteratorNext(MapIterator* it) { ++it->index; }
-int32_t MapGetPartCount(uint64_t) { return 0; }
-const char* const* MapGetPart(uint64_t, int32_t) { return nullptr; }
-uint8_t MapGetPartFlag(uint64_t, int32_t) { return 0; }
-float MapGetPartParam(uint64_t, int32_t, int32_t, bool* exists) {
-  if (exists) *exists = false;
-  return 0.0f;
+const char* const* MapGetPart(uint64_t map, int32_t index) {
+  const MapPart* p = MapGetPartRecord(map, index);
+  return p ? &p->namePointer : nullptr;
 }
-bool MapReplaceDefinition(uint64_t, const char*, const char*) { return false; }
+uint8_t MapGetPartFlag(uint64_t map, int32_t index) { return MapGetPartVisible(map, index) ? 1 : 0; }
+bool MapReplaceDefinition(uint64_t map, const char* name, const char* replacement) {
+  return MapReplaceEnvironmentData(map, name, replacement);
+}
 bool FieldColliderCreate(uint64_t* handle) {
   *handle = 0;
   return false;
@@ -166,4 +165,4 @@ bool FieldColliderCreate(uint64_t* handle) {
 void FieldColliderSetGroup(uint64_t, int32_t) {}
 void FieldColliderMove(uint64_t, const float*) {}
 void FieldColliderSetCircle(uint64_t, const float*, float) {}
-ShapeWorld* MapGetEnvironment(uint64_t) { return nullptr; }
+ShapeWorld* MapGetEnvironment(uint64_t map) { return MapGetGroundWorld(map); }

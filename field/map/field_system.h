@@ -10,7 +10,7 @@
 #include "field/map/camera.h"
 #include "field/map/field_chara_pack.h"
 #include "field/map/map_change.h"
-#include "field/map/map_instance.h"
+#include "field/map/map_pool.h"
 #include "field/map/scenario.h"
 
 void StartCameraTask();
@@ -74,18 +74,8 @@ float WaterHeightWithOffset(float height);
 // parts (a part's first member is its model name), a part's flag byte and
 // parameters, replacing a map definition entry, and the field colliders.
 // No map lives and no collider is made until maps come.
-struct MapIterator {
-  int32_t filter = 0;
-  int32_t index = 0;
-};
-void MapIteratorBegin(MapIterator* it, int32_t filter);
-bool MapIteratorAtEnd(const MapIterator* it);
-uint64_t MapIteratorHandle(const MapIterator* it);
-void MapIteratorNext(MapIterator* it);
-int32_t MapGetPartCount(uint64_t map);
 const char* const* MapGetPart(uint64_t map, int32_t index);
 uint8_t MapGetPartFlag(uint64_t map, int32_t index);
-float MapGetPartParam(uint64_t map, int32_t index, int32_t parameter, bool* exists);
 bool MapReplaceDefinition(uint64_t map, const char* name, const char* replacement);
 bool FieldColliderCreate(uint64_t* handle);
 void FieldColliderSetGroup(uint64_t handle, int32_t group);
@@ -105,10 +95,10 @@ extern float gSceneClearColor[3];
 extern double gWorldMapDrawValues[3];
 
 // The current map's record; its leading word is the map id (0: no map).
-struct MapRecord {
+struct CurrentMapInfo {
   uint32_t mapId = 0;
 };
-extern MapRecord CurrentMapRecord;
+extern CurrentMapInfo CurrentMapRecord;
 
 // A map's wind entry: phase, direction (normalised by its users) and
 // strength, gusts, sway periods and amplitude, spatial scales.
@@ -127,7 +117,6 @@ const MapWindEntry* CurrentMapWindEntry();
 // What characters ask of maps: the ground height below a position, the
 // ground-query failure marker, and the speed of the vehicle the player
 // rides. No map has ground yet and no vehicle is ridden.
-bool QueryMapGroundHit(uint64_t map, float x, float y, float z, float stepHeight, float* height);
 void SetGroundQueryFailed();
 bool GetPlayerVehicleSpeed(float* speed);
 

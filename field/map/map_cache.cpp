@@ -15,7 +15,7 @@
 #include "engine/task.h"
 #include "engine/thread.h"
 #include "field/map/field_chara_pack.h"
-#include "field/map/map_instance.h"
+#include "field/map/map_pool.h"
 #include "field/map/map_list.h"
 #include "field/map/scenario.h"
 #include "field/map/scenario_load.h"
@@ -331,8 +331,15 @@ bool StepMapCache(int32_t only) {
     const bool unpacked = IsUnpackedMapName(s.name);
     const uint8_t* image = unpacked ? s.fileData : s.decoded;
     const size_t size = unpacked ? s.size : s.decodedSize;
-    if (!CreateMap(&s.map, image, size, 0)) {
-      busy = true;
+    if (!CreateMap(&s.map, image, size, false)) {
+      // A full pool waits for a slot; a refused pack (named once with its
+      // reason) is dropped.
+      if (LiveMapCount() >= kMapCount) {
+        busy = true;
+        continue;
+      }
+      FreeBlock(s.decoded);
+      s.decodedSize = 0;
       continue;
     }
     MapSetName(s.map, s.name);

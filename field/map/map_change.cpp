@@ -11,6 +11,7 @@
 #include "engine/sysflag.h"
 #include "field/map/field_chara_pack.h"
 #include "field/map/field_flow_hooks.h"
+#include "field/map/game_main.h"
 #include "field/map/field_system.h"
 #include "field/map/map_cache.h"
 #include "field/map/map_list.h"
@@ -44,7 +45,7 @@ const float* PendingPosition() { return &gMapChangeRequest.x; }
 void Wait() { SetLoadingIndicator(true, false); }
 
 void TaskWorkChangeMap(TaskHandle) { MapChangeStep(); }
-void TaskGameMain(TaskHandle) {}
+void TaskGameMain(TaskHandle) { GameMainFrame(); }
 }  // namespace
 
 bool ChangeMap(const char* name, float x, float y, float z, float heading) {

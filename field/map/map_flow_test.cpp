@@ -17,7 +17,8 @@
 #include "field/map/field_waits.h"
 #include "field/map/map_cache.h"
 #include "field/map/map_change.h"
-#include "field/map/map_instance.h"
+#include "field/map/map_pool.h"
+#include "tools/map_pack_writer.h"
 #include "field/map/map_list.h"
 #include "field/map/scenario.h"
 #include "field/map/scenario_load.h"
@@ -31,7 +32,11 @@
 
 namespace {
 
-tools::Bytes MapFile(uint8_t fill) { return tools::WriteKwzcZlib(tools::Bytes(4096, fill)); }
+tools::Bytes MapFile(uint8_t fill) {
+  std::map<uint32_t, tools::MapPackEntry> entries;
+  entries[50] = {"FILL.DAT", "", tools::Bytes(4096, fill)};
+  return tools::WriteKwzcZlib(tools::WriteMapPack("", entries));
+}
 
 tools::Bytes PackFile(const std::string& member) {
   tools::CharaPackDesc d;

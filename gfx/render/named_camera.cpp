@@ -35,7 +35,8 @@ struct CameraRecord {
   float roll = 0.0f;
   float eyeOffset[3] = {};
   const float* followed = nullptr;
-  char followName[64] = "none";
+  float explicitPoint[3] = {};
+  char followName[96] = "none";
   float followOffset[3] = {};
   int32_t placement = 1;
   float defaultBlend = 0.0f;
@@ -51,6 +52,17 @@ struct CameraRecord {
   Vec3 edges[4] = {};
   bool screen = false;
   float screenWidth = 0.0f, screenHeight = 0.0f;
+  // The following camera's limits: focus speed (negative: no smoothing),
+  // smoothing time, and the eye and focus boxes.
+  float maxSpeed = 800.0f, smoothTime = 0.2f;
+  float eyeBox[6] = {-100000, 100000, -100000, 100000, -100000, 100000};
+  float focusBox[6] = {-100000, 100000, -100000, 100000, -100000, 100000};
+  uint64_t lastWorked = 0;
+  // Area-blend cameras: the camera data and its two record numbers.
+  const void* source = nullptr;
+  int32_t areaA = 0, areaB = 0;
+  char motionPart[96] = {};
+  float motionTime = 0.0f;
 };
 
 HandlePool<CameraRecord, kCameraCount> gPool;
@@ -77,6 +89,20 @@ struct Crossfade {
 };
 Crossfade gCross;
 
+float gMyself[3] = {};
+const float kOrigin[3] = {};
+bool (*gMyselfSource)(Vec3*) = nullptr;
+CameraAreaBlendFn gAreaBlend = nullptr;
+
+void ClampBox(float* p, const float* box) {
+  for (int i = 0; i < 3; ++i) {
+    const float lo = box[2 * i], hi = box[2 * i + 1];
+    if (lo > hi) continue;
+    if (p[i] < lo) p[i] = lo;
+    if (p[i] > hi) p[i] = hi;
+  }
+}
+
 CameraRecord* Find(uint64_t h) { return gPoolReady ? gPool.Find(h) : nullptr; }
 
 void RenderSize(float* w, float* h) {
@@ -102,11 +128,73 @@ void Put(float* p, const Vec3& v) {
 
 // Computes the view block from the settings, the followed point and a blend;
 // dt <= 0 settles without advancing time. The caller holds the lock.
+void AreaBlend(CameraRecord* c) {
+  if (gAreaBlend == nullptr || c->source == nullptr) return;
+  const float* at = c->followed ? c->followed : kOrigin;
+  const Vec3 q{at[0] + c->followOffset[0], at[1] + c->followOffset[1], at[2] + c->followOffset[2]};
+  const char* nameA = nullptr;
+  const char* nameB = nullptr;
+  const float w = gAreaBlend(c->source, q, c->areaA, c->areaB, &nameA, &nameB);
+  CameraRecord* a = Find(FindCamera(nullptr, nameA));
+  CameraRecord* b = Find(FindCamera(nullptr, nameB));
+  if (a == nullptr || b == nullptr || a == c || b == c) return;  // keeps its previous view
+  const CameraView& va = a->settings;
+  const CameraView& vb = b->settings;
+  Vec3 da{va.look[0] - va.eye[0], va.look[1] - va.eye[1], va.look[2] - va.eye[2]};
+  Vec3 db{vb.look[0] - vb.eye[0], vb.look[1] - vb.eye[1], vb.look[2] - vb.eye[2]};
+  if (Vec3LengthSq(&da) > 0.0f) Vec3Normalize(&da, &da);
+  if (Vec3LengthSq(&db) > 0.0f) Vec3Normalize(&db, &db);
+  const float v = 1.0f - w;
+  for (int i = 0; i < 3; ++i) {
+    c->settings.eye[i] = va.eye[i] * w + vb.eye[i] * v;
+    c->settings.up[i] = va.up[i] * w + vb.up[i] * v;
+  }
+  c->settings.fov = va.fov * w + vb.fov * v;
+  c->settings.nearZ = va.nearZ * w + vb.nearZ * v;
+  c->settings.farZ = va.farZ * w + vb.farZ * v;
+  const float d[3] = {da.x * w + db.x * v, da.y * w + db.y * v, da.z * w + db.z * v};
+  for (int i = 0; i < 3; ++i) c->settings.look[i] = c->settings.eye[i] + d[i] * 1000.0f;
+  c->blendFactor = w;
+}
+
+// The following camera's focus: towards the followed point plus the focus
+// offset, inside the focus box, at most the speed limit per second; settling
+// (dt < 0) jumps to the goal, and the focus advances at most once a frame.
+void FollowFocus(CameraRecord* c, float dt) {
+  float goal[3];
+  for (int i = 0; i < 3; ++i) goal[i] = c->followed[i] + c->followOffset[i];
+  ClampBox(goal, c->focusBox);
+  float* focus = c->settings.look;
+  if (dt < 0.0f || c->maxSpeed < 0.0f) {
+    for (int i = 0; i < 3; ++i) focus[i] = goal[i];
+    return;
+  }
+  if (!(dt > 0.0f) || c->lastWorked == gStamp) return;
+  c->lastWorked = gStamp;
+  const float delta[3] = {goal[0] - focus[0], goal[1] - focus[1], goal[2] - focus[2]};
+  const float len = std::sqrt(delta[0] * delta[0] + delta[1] * delta[1] + delta[2] * delta[2]);
+  if (!(len > 0.0f)) return;
+  float step[3];
+  if (c->smoothTime > 0.0f) {
+    for (int i = 0; i < 3; ++i) step[i] = delta[i] / c->smoothTime;
+    const float s = std::sqrt(step[0] * step[0] + step[1] * step[1] + step[2] * step[2]);
+    if (s > c->maxSpeed)
+      for (int i = 0; i < 3; ++i) step[i] = delta[i] * c->maxSpeed / len;
+  } else {
+    for (int i = 0; i < 3; ++i) step[i] = delta[i] * c->maxSpeed / len;
+  }
+  for (float& x : step) x *= dt;
+  const float s = std::sqrt(step[0] * step[0] + step[1] * step[1] + step[2] * step[2]);
+  for (int i = 0; i < 3; ++i) focus[i] = s < len ? focus[i] + step[i] : goal[i];
+}
+
 void Evaluate(CameraRecord* c, float dt) {
+  if (c->kind == 1) AreaBlend(c);
+  if (c->followed != nullptr && c->kind != 1) FollowFocus(c, dt);
   CameraView target = c->settings;
-  if (c->followed != nullptr)
-    for (int i = 0; i < 3; ++i) target.look[i] = c->followed[i] + c->followOffset[i];
-  if (c->placement == 0) {
+  if (c->kind == 1) {
+    // The area blend set the eye itself.
+  } else if (c->placement == 0) {
     for (int i = 0; i < 3; ++i) target.eye[i] = target.look[i] + c->eyeOffset[i];
   } else if (c->placement == 2) {
     const float s = std::sin(c->baseAngle), k = std::cos(c->baseAngle);
@@ -116,6 +204,7 @@ void Evaluate(CameraRecord* c, float dt) {
     target.eye[1] = at[1] + height;
     target.eye[2] = at[2] - side * s - back * k;
   }
+  ClampBox(target.eye, c->eyeBox);
   if (c->roll != 0.0f) {
     Vec3 axis{target.look[0] - target.eye[0], target.look[1] - target.eye[1], target.look[2] - target.eye[2]};
     if (Vec3LengthSq(&axis) > 0.0f) {
@@ -128,7 +217,9 @@ void Evaluate(CameraRecord* c, float dt) {
     }
   }
   if (c->blendDuration > c->blendElapsed && c->blendDuration > 0.0f) {
-    const float t = c->blendElapsed / c->blendDuration;
+    // The transition eases out from the view it started at; on the frame a
+    // screen cross-fade starts the old view stays.
+    const float t = IsScreenCrossfadeStarting() ? 0.0f : std::sin(c->blendElapsed / c->blendDuration * 1.5707964f);
     c->blendFactor = t;
     auto mix = [t](float a, float b) { return a + (b - a) * t; };
     for (int i = 0; i < 4; ++i) {
@@ -137,8 +228,9 @@ void Evaluate(CameraRecord* c, float dt) {
       target.up[i] = mix(c->blendStart.up[i], target.up[i]);
     }
     target.fov = mix(c->blendStart.fov, target.fov);
-    if (dt > 0.0f) c->blendElapsed += dt;
-  } else {
+    target.nearZ = mix(c->blendStart.nearZ, target.nearZ);
+    target.farZ = mix(c->blendStart.farZ, target.farZ);
+  } else if (c->kind != 1) {
     c->blendFactor = 1.0f;
   }
   c->view = target;
@@ -167,6 +259,13 @@ void Reset(CameraRecord* c, const char* name) {
   std::snprintf(c->followName, sizeof c->followName, "none");
   c->followed = nullptr;
   c->blendElapsed = c->blendDuration = 0.0f;
+  c->maxSpeed = 800.0f;
+  c->smoothTime = 0.2f;
+  for (int i = 0; i < 6; ++i) c->eyeBox[i] = c->focusBox[i] = (i % 2) ? 100000.0f : -100000.0f;
+  c->source = nullptr;
+  c->areaA = c->areaB = 0;
+  c->motionPart[0] = '\0';
+  c->motionTime = 0.0f;
   Evaluate(c, -1.0f);
 }
 
@@ -201,13 +300,21 @@ void ShakeOffset(int slot, float* out) {
   if (s.callback)
     s.callback(out, slot, s.elapsed, s.user);
   else {
-    out[0] = s.values[0];
-    out[1] = s.values[1];
+    const float e = QuakeEnvelope(s.elapsed, s.duration);
+    out[0] = s.values[0] * e;
+    out[1] = s.values[1] * e;
   }
 }
 }  // namespace
 
 uint64_t GetAppliedCamera() { return gApplied; }
+
+float QuakeEnvelope(float elapsed, float duration) {
+  if (duration <= 1.0f) return 1.0f;
+  if (elapsed < 0.5f) return 2.0f * elapsed;
+  if (elapsed > duration - 0.5f) return 2.0f * (duration - elapsed);
+  return 1.0f;
+}
 
 void CameraPoolInit() {
   if (gPoolReady)
@@ -226,15 +333,27 @@ void StartCameraPoolTask() {
 }
 
 void CameraPoolFrame(float dt) {
-  ++gStamp;
+  // The frame is counted at its end: what started before this camera frame
+  // (a cross-fade, a blend) is on its first frame while the cameras work.
+  if (gMyselfSource) {
+    Vec3 p;
+    if (gMyselfSource(&p)) Put(gMyself, p);
+  }
   if (gPoolReady)
     for (CameraRecord* c = gPool.head(); c; c = c->next) {
       Guard g(c);
+      // The transition's clock runs first (not while the camera is frozen);
+      // at its end both times go back to 0.
+      if (c->blendDuration > c->blendElapsed && !c->flags[2]) {
+        c->blendElapsed += dt;
+        if (c->blendElapsed >= c->blendDuration) c->blendElapsed = c->blendDuration = 0.0f;
+      }
       Evaluate(c, dt);
     }
   for (ShakeSlot& s : gShake)
     if (s.Running()) s.elapsed += dt;
   if (gCross.duration > gCross.elapsed) gCross.elapsed += dt;
+  ++gStamp;
 }
 
 uint64_t FindCamera(uint64_t* out, const char* name) {
@@ -333,7 +452,8 @@ bool CopyCameraSettings(uint64_t destination, uint64_t source) {
   d->baseAngle = s->baseAngle;
   d->roll = s->roll;
   std::memcpy(d->eyeOffset, s->eyeOffset, sizeof d->eyeOffset);
-  d->followed = s->followed;
+  d->followed = s->followed == s->explicitPoint ? d->explicitPoint : s->followed;
+  std::memcpy(d->explicitPoint, s->explicitPoint, sizeof d->explicitPoint);
   std::memcpy(d->followName, s->followName, sizeof d->followName);
   std::memcpy(d->followOffset, s->followOffset, sizeof d->followOffset);
   d->placement = s->placement;
@@ -683,3 +803,87 @@ bool StartScreenCrossfade(float seconds) {
 void StopScreenCrossfade() { gCross = Crossfade{}; }
 bool IsScreenCrossfadeRunning() { return gCross.duration > gCross.elapsed; }
 bool IsScreenCrossfadeStarting() { return IsScreenCrossfadeRunning() && gCross.stamp == gStamp; }
+
+bool CameraApplyParams(uint64_t camera, const CameraRecordParams& p, const void* source) {
+  CameraRecord* c = Find(camera);
+  if (c == nullptr) return false;
+  {
+    Guard g(c);
+    c->kind = p.type;
+    std::snprintf(c->name, sizeof c->name, "%s", p.name);
+    c->placement = p.followMode;
+    for (int i = 0; i < 3; ++i) {
+      c->settings.eye[i] = p.eye[i];
+      c->eyeOffset[i] = p.eyeOffset[i];
+      c->settings.look[i] = p.focus[i];
+      c->followOffset[i] = p.focusOffset[i];
+    }
+    c->settings.up[0] = 0.0f;
+    c->settings.up[1] = 1.0f;
+    c->settings.up[2] = 0.0f;
+    c->roll = std::isfinite(p.roll) ? p.roll : 0.0f;
+    c->settings.fov = p.fov;
+    c->settings.nearZ = p.nearZ;
+    c->settings.farZ = p.farZ;
+    c->maxSpeed = p.maxSpeed;
+    c->smoothTime = p.smoothTime;
+    std::memcpy(c->eyeBox, p.eyeBox, sizeof c->eyeBox);
+    std::memcpy(c->focusBox, p.focusBox, sizeof c->focusBox);
+    c->defaultBlend = p.defaultBlend;
+    c->blendElapsed = c->blendDuration = 0.0f;
+    c->areaA = p.areaA;
+    c->areaB = p.areaB;
+    c->source = source;
+    std::snprintf(c->motionPart, sizeof c->motionPart, "%s", p.motionPart);
+    c->motionTime = p.motionTime;
+    for (int i = 0; i < 4; ++i) {
+      std::snprintf(c->transitions[i].name, sizeof c->transitions[i].name, "%s", p.presets[i].name);
+      c->transitions[i].time = p.presets[i].name[0] ? p.presets[i].time : 0.0f;
+    }
+    c->lastWorked = 0;
+  }
+  CameraSetTargetByName(camera, p.target, nullptr);
+  return true;
+}
+
+void CameraSetTargetByName(uint64_t camera, const char* name, const float* point) {
+  CameraRecord* c = Find(camera);
+  if (c == nullptr) return;
+  Guard g(c);
+  std::snprintf(c->followName, sizeof c->followName, "%s", name ? name : "none");
+  if (point != nullptr) {
+    std::memcpy(c->explicitPoint, point, sizeof c->explicitPoint);
+    c->followed = c->explicitPoint;
+  } else if (name != nullptr && std::strcmp(name, "myself") == 0) {
+    c->followed = gMyself;
+  } else if (name != nullptr && std::strcmp(name, "origin") == 0) {
+    c->followed = kOrigin;
+  } else {
+    c->followed = nullptr;
+  }
+  Evaluate(c, -1.0f);
+}
+
+const char* CameraGetTargetName(uint64_t camera) {
+  const CameraRecord* c = Find(camera);
+  return c ? c->followName : nullptr;
+}
+
+void SetCameraMyselfSource(bool (*source)(Vec3*)) { gMyselfSource = source; }
+Vec3 GetCameraMyselfPoint() { return V(gMyself); }
+void ShiftCameraMyselfPoint(const Vec3& shift) {
+  gMyself[0] += shift.x;
+  gMyself[1] += shift.y;
+  gMyself[2] += shift.z;
+}
+void SetCameraAreaBlendSource(CameraAreaBlendFn fn) { gAreaBlend = fn; }
+const void* CameraGetDataSource(uint64_t camera) {
+  const CameraRecord* c = Find(camera);
+  return c ? c->source : nullptr;
+}
+uint64_t CameraFirst() { return gPoolReady && gPool.head() ? gPool.head()->handle : 0; }
+uint64_t CameraNext(uint64_t camera) {
+  const CameraRecord* c = Find(camera);
+  return c && c->next ? c->next->handle : 0;
+}
+int32_t CameraCount() { return gPoolReady ? gPool.count() : 0; }

@@ -16,11 +16,11 @@ constexpr int kCameraCount = 116;
 // The settings and view blocks: eye, look point and up (each padded to four
 // floats), then field of view (radians), near and far.
 struct CameraView {
-  float eye[4] = {0, 0, -10, 0};
+  float eye[4] = {0, 150, -1000, 0};
   float look[4] = {};
   float up[4] = {0, 1, 0, 0};
   float fov = 0.7853982f;
-  float nearZ = 1.0f;
+  float nearZ = 10.0f;
   float farZ = 10000.0f;
   float pad = 0.0f;
 };
@@ -97,9 +97,69 @@ using CameraShakeCallback = void (*)(float* offset, int32_t slot, float elapsed,
 void RegisterCameraShakeCallback(int32_t slot, const float* values, float seconds, CameraShakeCallback callback,
                                  void* user);
 void StartCameraShake(int32_t slot, const float* values, float seconds);
+// The strength of a quake at a time: a quake of more than 1 s grows over
+// its first half second and fades over its last; a shorter one is full
+// throughout.
+float QuakeEnvelope(float elapsed, float duration);
 void ResetCameraSlots(int32_t slot);
 bool IsCameraShaking(uint64_t camera);
 float CameraGetShake(uint64_t camera);
+
+// A camera record of a map's camera data, decoded: type (0 following, 1
+// area blend, 2 motion), follow mode (0 eye at an offset from the focus,
+// 1 fixed eye, 2 eye behind the followed point), target name ("myself",
+// "origin", "none" or another name), points, angles in radians, the
+// smoothing limits, the eye and focus boxes (x min, x max, y min, y max,
+// z min, z max; an axis whose minimum is above its maximum is free), the
+// area-blend record numbers, the motion part and the four blend presets.
+struct CameraRecordParams {
+  char name[64] = {};
+  int32_t type = 0;
+  int32_t followMode = 1;
+  char target[96] = "none";
+  float focus[3] = {}, focusOffset[3] = {};
+  float eye[3] = {}, eyeOffset[3] = {};
+  float roll = 0.0f, fov = 0.7853982f, nearZ = 10.0f, farZ = 10000.0f;
+  float maxSpeed = 800.0f, smoothTime = 0.2f;
+  float eyeBox[6] = {-100000, 100000, -100000, 100000, -100000, 100000};
+  float focusBox[6] = {-100000, 100000, -100000, 100000, -100000, 100000};
+  float defaultBlend = 0.0f;
+  int32_t areaA = 0, areaB = 0;
+  char motionPart[96] = {};
+  float motionTime = 0.0f;
+  struct Preset {
+    char name[96] = {};
+    float time = 0.0f;
+  } presets[4];
+};
+
+// Applies a decoded record to a camera and settles it; `source` is the camera
+// data the record came from (asked by area-blend cameras). False for an
+// invalid camera.
+bool CameraApplyParams(uint64_t camera, const CameraRecordParams& params, const void* source);
+// "myself" follows the field player's point (refreshed every camera frame),
+// "origin" the world origin, any other name nothing; an explicit point
+// replaces the followed point with any name. The camera is then settled.
+void CameraSetTargetByName(uint64_t camera, const char* name, const float* point);
+const char* CameraGetTargetName(uint64_t camera);
+// Where the "myself" point comes from (the field installs the player's
+// position); false keeps the last point.
+void SetCameraMyselfSource(bool (*source)(Vec3* out));
+Vec3 GetCameraMyselfPoint();
+// Moves the "myself" point by a shift of the world (the world map's wrap).
+void ShiftCameraMyselfPoint(const Vec3& shift);
+// The area-blend weight of record A between records A and B of a camera
+// data source at a point, with the names of both records' cameras; the
+// field installs it.
+using CameraAreaBlendFn = float (*)(const void* source, const Vec3& point, int32_t a, int32_t b, const char** nameA,
+                                    const char** nameB);
+void SetCameraAreaBlendSource(CameraAreaBlendFn fn);
+// The camera data source and the record number a camera was made from.
+const void* CameraGetDataSource(uint64_t camera);
+// Camera iteration, newest first.
+uint64_t CameraFirst();
+uint64_t CameraNext(uint64_t camera);
+int32_t CameraCount();
 
 // The captured-screen cross-fade (ignored at 1/15 s or less).
 bool StartScreenCrossfade(float seconds);

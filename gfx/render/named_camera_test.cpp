@@ -97,16 +97,23 @@ TEST_F(CameraFixture, BlendTimesDefaultsAndTransitions) {
   EXPECT_FALSE(IsCameraBlending(active));
   // The blend runs from the other camera's view into the active one's.
   CameraSetTransition(active, 2, "", 0.0f);
+  StopScreenCrossfade();  // the preset's cross-fade would hold the old view on its first frame
   CameraSetView(other, Vec3{0, 0, -10}, Vec3{0, 0, 0}, 1.0f, 1.0f, 100.0f);
   CameraSetView(active, Vec3{10, 0, -10}, Vec3{10, 0, 0}, 1.0f, 1.0f, 100.0f);
   CameraStartBlend(&active, other, 1.0f);
-  CameraPoolFrame(0.5f);
   CameraView v;
   ASSERT_TRUE(CameraGetViewBlock(active, &v));
-  EXPECT_NEAR(v.eye[0], 0.0f, 1e-4f);  // evaluated at elapsed 0, then advanced
+  EXPECT_NEAR(v.eye[0], 10.0f, 1e-4f);  // not worked yet
+  CameraPoolFrame(0.5f);
+  ASSERT_TRUE(CameraGetViewBlock(active, &v));
+  EXPECT_NEAR(v.eye[0], 10.0f * std::sin(0.7853982f), 1e-4f);  // advanced, then eased out
   CameraPoolFrame(0.0f);
   ASSERT_TRUE(CameraGetViewBlock(active, &v));
-  EXPECT_NEAR(v.eye[0], 5.0f, 1e-4f);
+  EXPECT_NEAR(v.eye[0], 10.0f * std::sin(0.7853982f), 1e-4f);
+  CameraPoolFrame(0.5f);  // the end: the camera's own view
+  ASSERT_TRUE(CameraGetViewBlock(active, &v));
+  EXPECT_NEAR(v.eye[0], 10.0f, 1e-4f);
+  EXPECT_FALSE(IsCameraBlending(active));
 }
 
 TEST_F(CameraFixture, ProjectionExchangesItsScales) {

@@ -1,6 +1,7 @@
 // The demo field: a title map, one small demo map and their programs.
 #include "tools/demodata/demo_field.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "base/bytes.h"
@@ -9,8 +10,11 @@
 #include "tools/field_data_writer.h"
 #include "tools/field_settings_writer.h"
 #include "tools/map_list_writer.h"
+#include "tools/map_pack_writer.h"
+#include "tools/motion_clip_writer.h"
 #include "tools/packed_writer.h"
 #include "tools/scenario_file_writer.h"
+#include "tools/trsh_writer.h"
 
 namespace tools::demodata {
 namespace {
@@ -20,13 +24,82 @@ Bytes FieldPack(const std::string& member) {
   return WriteKwzcZlib(WriteCharaPack(d));
 }
 
+// A flat square of ground, `half` units each way from the origin, at height 0.
+Bytes Ground(float half) {
+  std::vector<TrshTriangle> t(2);
+  const float a[3] = {-half, 0, -half}, b[3] = {half, 0, -half}, c[3] = {half, 0, half}, d[3] = {-half, 0, half};
+  for (int i = 0; i < 3; ++i) {
+    t[0].a[i] = a[i], t[0].b[i] = c[i], t[0].c[i] = b[i];
+    t[1].a[i] = a[i], t[1].b[i] = d[i], t[1].c[i] = c[i];
+  }
+  return WriteTrsh(t);
+}
+
+CameraAreaDesc Area(uint32_t record, float x0, float x1) {
+  CameraAreaDesc a;
+  a.record = record;
+  a.centre[0] = (x0 + x1) / 2;
+  a.radius = std::max(x1 - x0, 2000.0f);
+  a.points = {{x0, 0, -1000}, {x1, 0, -1000}, {x1, 0, 1000}, {x0, 0, 1000}};
+  return a;
+}
+
+// The demo map: a following camera on "myself" (the one used where no area
+// holds the player), two cameras with areas west and east of the middle and
+// an area-blend camera between them; the ground; a motion part driving a
+// prop; the prop's and the ground's model entries.
+Bytes DemoMapPack() {
+  CameraDataDesc cam;
+  cam.records.resize(4);
+  cam.records[0].name = "DmapFollow";
+  cam.records[0].target = "myself";
+  cam.records[0].focus[1] = 80;
+  cam.records[0].eye[1] = 250;
+  cam.records[0].eye[2] = -600;
+  cam.records[1].name = "DmapWest";
+  cam.records[1].followMode = 1;
+  cam.records[1].eye[0] = -1500;
+  cam.records[1].eye[1] = 400;
+  cam.records[1].eye[2] = -800;
+  cam.records[2].name = "DmapEast";
+  cam.records[2].followMode = 1;
+  cam.records[2].eye[0] = 1500;
+  cam.records[2].eye[1] = 400;
+  cam.records[2].eye[2] = -800;
+  cam.records[3].name = "DmapBlend";
+  cam.records[3].type = 1;
+  cam.records[3].target = "myself";
+  cam.records[3].areaA = 1;
+  cam.records[3].areaB = 2;
+  cam.areas = {Area(1, -3000, -1500), Area(2, 1500, 3000)};
+  ClipImage clip;
+  clip.length = 2000;
+  std::map<uint32_t, MapPackEntry> e;
+  e[0] = {"DMAP00.KZ5CAMD", "", WriteCameraData(cam)};
+  e[1] = {"DMAP00_GROUND.TRSH", "", Ground(4000)};
+  e[100] = {"MOT_DMAP_PROP", "motion", WriteMotionClip(clip)};
+  for (uint32_t i = 0; i < 10; ++i)
+    e[101 + i] = {"MDL_DMAP_GROUND" + std::string(i ? "." + std::to_string(i) : ""), "", Bytes(64, uint8_t(i))};
+  for (uint32_t i = 0; i < 10; ++i)
+    e[111 + i] = {"MDL_DMAP_PROP" + std::string(i ? "." + std::to_string(i) : ""), "", Bytes(64, uint8_t(i))};
+  return WriteMapPack("dmap00", e);
+}
+
+// The sky map and the world map's model, each one plain part.
+Bytes SkyPack(const char* name, const char* part, const char* words) {
+  std::map<uint32_t, MapPackEntry> e;
+  for (uint32_t i = 0; i < 10; ++i)
+    e[100 + i] = {part + std::string(i ? "." + std::to_string(i) : ""), words, Bytes(32, 1)};
+  return WriteMapPack(name, e);
+}
+
 // Row i of the list runs entry i of the scenario file.
 std::vector<MapListEntry> Rows() {
   return {{"titletitle", "title", "startup", "", -1}, {"dmap00", "dmap", "dmap00", "", 0}};
 }
 }  // namespace
 
-std::vector<std::pair<std::string, Bytes>> DemoMapEntries(bool damageMapList) {
+std::vector<std::pair<std::string, Bytes>> DemoMapEntries(bool damageMapList, bool damageMapPack) {
   Bytes list = WriteMapList(Rows());
   if (damageMapList) base::StoreU32LE(&list[16], 0x00100000);  // rows far past the file
   FieldSettings s;
@@ -36,13 +109,14 @@ std::vector<std::pair<std::string, Bytes>> DemoMapEntries(bool damageMapList) {
   s.cameras = {{{45, 60, 90, 120, 0.1f, 10, 0.5f}}};
   s.weatherRows = {{{1, 1, 0, 0, 0, 0, 0, 0}}};
   s.progress = {FieldSettingsProgress{}};
-  // The demo map: its ground only, packed as maps are.
-  Bytes ground(2048);
-  for (size_t i = 0; i < ground.size(); ++i) ground[i] = uint8_t(i * 7);
+  Bytes map = DemoMapPack();
+  if (damageMapPack) base::StoreU32BE(&map[4], 0x00FFFFFF);  // an entry table far past the pack
   return {{"maplist.dat", list},
           {"fieldsettings.dat", WriteFieldSettings(s)},
-          {"dmap00.dat", WriteKwzcZlib(ground)},
-          {"titletitle.dat", WriteKwzcZlib(Bytes(512, 1))}};
+          {"dmap00.dat", WriteKwzcZlib(map)},
+          {"skynormal.dat", WriteKwzcZlib(SkyPack("skynormal", "MDL_SKY_DOME", "sky"))},
+          {"fieldnormalfld_a_HRC.dat", WriteKwzcZlib(SkyPack("fieldnormalfld_a_HRC", "MDL_WORLD", ""))},
+          {"titletitle.dat", WriteKwzcZlib(WriteMapPack("titletitle", {{50, {"TITLE.DAT", "", Bytes(512, 1)}}}))}};
 }
 
 std::vector<std::pair<std::string, Bytes>> DemoFieldPackEntries() {

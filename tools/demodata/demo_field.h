@@ -12,7 +12,8 @@ namespace tools::demodata {
 
 // Entries of the "map" archive (maplist.dat, fieldsettings.dat, the maps);
 // with damageMapList the list's row table reaches past the file.
-std::vector<std::pair<std::string, Bytes>> DemoMapEntries(bool damageMapList);
+// With damageMapPack the demo map's pack claims more entries than it holds.
+std::vector<std::pair<std::string, Bytes>> DemoMapEntries(bool damageMapList, bool damageMapPack = false);
 // Entries of the "chara" archive (commonparts.dat and the field packs).
 std::vector<std::pair<std::string, Bytes>> DemoFieldPackEntries();
 // Entries of the "npc" archive: npc.dat (the NPC list naming the demo map's

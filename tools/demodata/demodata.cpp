@@ -505,7 +505,7 @@ int main(int argc, char** argv) {
       "  writes the demo data archives the game mounts into FOLDER\n"
       "  --damage=KIND    one damaged file: archive, dds, texblock, shaders, syspack, motion,\n"
       "                   config3d, itemsort, streambank, strconfig, party, btlpack, btlfont, chatlist,\n"
-      "                   maplist, menupos or npcdat\n"
+      "                   maplist, mappack, menupos or npcdat\n"
       "  --is14=FOLDER    adds snd/SPEECH.KRS from the Siren14 reference folder\n"
       "  --help           this text\n";
   const tools::CommandLine line = tools::ParseCommandLine(argc, argv, {{"damage", true}, {"is14", true}});
@@ -562,7 +562,7 @@ int main(int argc, char** argv) {
     if (std::string(name) == "effect")
       for (auto& [file, bytes] : tools::DemoEffectFiles()) entries.push_back(Entry(file.c_str(), bytes));
     if (std::string(name) == "map")
-      for (auto& [file, bytes] : tools::demodata::DemoMapEntries(gDamage == "maplist"))
+      for (auto& [file, bytes] : tools::demodata::DemoMapEntries(gDamage == "maplist", gDamage == "mappack"))
         entries.push_back(Entry(file.c_str(), bytes));
     if (std::string(name) == "npc")
       for (auto& [file, bytes] : tools::demodata::DemoNpcEntries(gDamage == "npcdat"))

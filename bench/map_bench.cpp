@@ -1,0 +1,80 @@
+// Maps and cameras: CreateMap of a pack of 32 parts with 130 environment
+// records (goal: below one 16.7 ms frame), the map task over 24 shown maps
+// of 32 parts, and the camera frame over 116 cameras (goal: 1 ms together).
+#include <benchmark/benchmark.h>
+
+#include <string>
+
+#include "engine/task.h"
+#include "field/map/map_pool.h"
+#include "field/map/map_work.h"
+#include "gfx/render/named_camera.h"
+#include "tools/map_pack_writer.h"
+#include "tools/motion_clip_writer.h"
+
+namespace {
+
+tools::Bytes BigPack() {
+  std::map<uint32_t, tools::MapPackEntry> e;
+  tools::ClipImage clip;
+  clip.length = 2000;
+  const tools::Bytes motion = tools::WriteMotionClip(clip);
+  uint32_t at = 100;
+  for (int p = 0; p < 32; ++p) {
+    if (p % 4 == 0) {
+      e[at++] = {"MOT" + std::to_string(p), "motion", motion};
+    } else {
+      for (uint32_t i = 0; i < 10; ++i)
+        e[at + i] = {"MDL" + std::to_string(p) + "_" + std::to_string(i), "water 8192", tools::Bytes(256, 1)};
+      at += 10;
+    }
+  }
+  for (uint32_t i : {2u, 3u, 4u, 6u, 8u, 10u}) e[i] = {"ENV" + std::to_string(i), "", tools::Bytes(512, 2)};
+  for (uint32_t i = 20; i < 50; ++i)
+    e[i] = {"E" + std::to_string(i), "fog weather=rain|snow weather2=ring", tools::Bytes(512, 3)};
+  for (uint32_t i = 1100; i < 1194; ++i) e[i] = {"F" + std::to_string(i), "light", tools::Bytes(512, 4)};
+  return tools::WriteMapPack("bench", e);
+}
+
+void Setup() {
+  TaskSystemInit();
+  CameraPoolInit();
+  MapPoolReset();
+  MapInstancesInit();
+}
+
+void BM_CreateMap(benchmark::State& state) {
+  Setup();
+  const tools::Bytes pack = BigPack();
+  for (auto _ : state) {
+    uint64_t h = 0;
+    if (!CreateMap(&h, pack.data(), pack.size(), false)) state.SkipWithError("refused");
+    ReleaseMap(&h, true);
+  }
+}
+BENCHMARK(BM_CreateMap)->Unit(benchmark::kMillisecond);
+
+void BM_MapAndCameraFrame(benchmark::State& state) {
+  Setup();
+  const tools::Bytes pack = BigPack();
+  for (int i = 0; i < kMapCount; ++i) {
+    uint64_t h = 0;
+    CreateMap(&h, pack.data(), pack.size(), true);
+  }
+  for (int i = 0; i < kCameraCount; ++i) {
+    uint64_t c = 0;
+    AcquireCamera(&c, ("Cam" + std::to_string(i)).c_str());
+    CameraSetTargetByName(c, i % 2 ? "myself" : "origin", nullptr);
+  }
+  for (auto _ : state) {
+    MapWorkFrame();
+    CameraPoolFrame(1.0f / 60.0f);
+  }
+  MapPoolReset();
+  CameraPoolInit();
+}
+BENCHMARK(BM_MapAndCameraFrame)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

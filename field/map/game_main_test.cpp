@@ -1,0 +1,68 @@
+// The field main task's rules: speeds by stick deflection, walk key, area
+// and item 667; turning on the spot with its snapping; the soft-reset keys;
+// the pause test.
+#include "field/map/game_main.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "engine/sysflag.h"
+
+namespace {
+
+TEST(GameMain, Speeds) {
+  struct Case {
+    float m;
+    bool walk;
+    int32_t link;
+    bool world, item;
+    float speed;
+  } cases[] = {
+      {0.0999f, false, -1, false, false, 0.0f},   {0.1f, false, -1, false, false, 150.0f},
+      {0.6999f, false, -1, false, false, 150.0f}, {0.7f, false, -1, false, false, 550.0f},
+      {0.7f, false, -1, false, true, 650.0f},     {0.7f, false, -1, true, false, 450.0f},
+      {0.7f, false, -1, true, true, 550.0f},      {1.0f, true, -1, false, false, 150.0f},
+      {1.0f, false, 4, false, false, 150.0f},     {1.0f, false, 3, false, false, 550.0f},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(GameMainSpeed(c.m, c.walk, c.link, c.world, c.item), c.speed) << c.m << " " << c.world;
+}
+
+TEST(GameMain, TurningSnapsToTheStepGrid) {
+  const float q = 3.14159265f / 4;
+  // From a heading 0.5 degree off the grid: snapped onto it.
+  EXPECT_NEAR(GameMainTurn(0.0087f, 1, q), q, 1e-4f);
+  EXPECT_NEAR(GameMainTurn(0.0f, -1, q), -q, 1e-5f);
+  // Just within one degree below a whole step: left where it lands.
+  const float off = q - 0.0174533f + 0.0001f;
+  EXPECT_NEAR(GameMainTurn(off, 1, q), q + off, 1e-4f);
+  // Wrapped into [-pi, pi).
+  EXPECT_NEAR(GameMainTurn(3 * q, 1, q), -3.14159265f, 1e-4f);
+  // The mouse's quarter degree.
+  EXPECT_NEAR(GameMainTurn(0.0f, 2, 0.00436332f), 0.00872664f, 1e-6f);
+}
+
+TEST(GameMain, SoftResetNeedsANewPressOfOneOfTheFour) {
+  EXPECT_FALSE(GameMainSoftResetKeys(0, 0x330));          // all held, none new
+  EXPECT_TRUE(GameMainSoftResetKeys(0x200, 0x330));       // the last one pressed
+  EXPECT_FALSE(GameMainSoftResetKeys(0x200, 0x230));      // one not held
+  EXPECT_TRUE(GameMainSoftResetKeys(0x10, 0x330 | 0x1));  // others held as well
+}
+
+TEST(GameMain, PauseTest) {
+  SetSystemFlag(kFlagGameRunning, 1);
+  EXPECT_TRUE(GameMainPauseAllowed(false, -1, "dmap00"));
+  EXPECT_FALSE(GameMainPauseAllowed(false, 6, "dmap00"));
+  EXPECT_FALSE(GameMainPauseAllowed(false, 0, "dmap00"));
+  EXPECT_TRUE(GameMainPauseAllowed(false, 1, "dmap00"));
+  EXPECT_FALSE(GameMainPauseAllowed(false, -1, "titlegameover"));
+  EXPECT_FALSE(GameMainPauseAllowed(true, -1, "dmap00"));
+  SetSystemFlag(kFlagMovie, 1);
+  EXPECT_TRUE(GameMainPauseAllowed(true, -1, "dmap00"));
+  SetSystemFlag(kFlagMovie, 0);
+  SetSystemFlag(kFlagGameRunning, 0);
+  EXPECT_FALSE(GameMainPauseAllowed(false, -1, "dmap00"));
+}
+
+}  // namespace
