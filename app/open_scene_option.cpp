@@ -4,11 +4,22 @@
 #include <cstdlib>
 
 #include "engine/file/load_file.h"
+#include "engine/sysflag.h"
+#include "engine/task.h"
 #include "menu/scene/menu_mode.h"
 
 namespace {
 bool gOn = false;
 int32_t gId = 0;
+TaskHandle gTask = 0;
+
+// Opens the scene once the boot logos have gone, so that it is drawn.
+void OpenSceneTask(TaskHandle self) {
+  if (GetSystemFlag(kFlagBootLogos)) return;
+  DebugPrintf("open scene %d: %s\n", int(gId), OpenMenuScene(gId) ? "opened" : "no such scene");
+  TaskKill(&self);
+  gTask = 0;
+}
 }  // namespace
 
 bool SetOpenSceneOption(const std::string& id) {
@@ -23,5 +34,5 @@ bool SetOpenSceneOption(const std::string& id) {
 void RunOpenSceneOption() {
   if (!gOn) return;
   gOn = false;
-  DebugPrintf("open scene %d: %s\n", int(gId), OpenMenuScene(gId) ? "opened" : "no such scene");
+  TaskCreate(&gTask, 1, OpenSceneTask, 128, nullptr, "TaskOpenSceneAid");
 }

@@ -1,5 +1,5 @@
 // A test aid of the game program: "--open-scene ID" opens menu scene ID
-// once game data has started.
+// once game data has started and the boot logos have gone.
 #pragma once
 #include <cstdint>
 #include <string>
