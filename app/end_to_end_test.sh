@@ -69,7 +69,9 @@
 #  19. the demo map built from its map pack: its camera data's following
 #      camera becomes the field camera, no pack or mesh refused; and a
 #      damaged demo map pack named once with its reason while the game
-#      runs on.
+#      runs on;
+#  20. menu scenes opened by the test aid: the install screen drawn and
+#      closed after its two input frames, the font test drawing its sample.
 # Each run has its own user data folder: the demo and damaged runs read a
 # display settings file (800 x 600 windowed, no multisampling) from it. The demo run presents every frame
 # the draw thread draws, through the swap chain.
@@ -196,10 +198,14 @@ if [ "$window_models $window_textures" != "29 1" ] || [ "$window_work" -lt 1 ] |
   fail "demo: window system line '${window_line}' (expected 29 models, 1 dictionary, both tasks within 3 of the steps)"
 fi
 grep -q "window resource not loaded" "$tmp/demo.err" && fail "demo: a window resource was not loaded"
-# Game-data start-up created the menu manager: the 26 roots and the cursor,
-# each given its record set of the demo layout.
-grep -q "^zandu: menu manager: 27 objects, 27 layout sets applied$" "$tmp/demo.err" ||
-  fail "demo: menu manager line '$(grep "^zandu: menu manager" "$tmp/demo.err")' (expected 27 objects, 27 sets applied)"
+# Game-data start-up created the menu manager: the 26 roots, the install
+# root's backdrop, help bar and header, and the cursor, each with a record
+# set of the demo layout but the help bar; the scene manager and the menu
+# sounds. System start-up ran the menu mode's first stage.
+grep -q "^zandu: menu manager: 30 objects, 29 layout sets applied; scene manager, 24 menu sounds$" "$tmp/demo.err" ||
+  fail "demo: menu manager line '$(grep "^zandu: menu manager" "$tmp/demo.err")' (expected 30 objects, 29 sets applied, 24 sounds)"
+grep -q "^zandu: menu mode: update and draw tasks at priority 129$" "$tmp/demo.err" ||
+  fail "demo: no menu mode line"
 grep -qE "menu layout refused|menu cursor effect not loaded" "$tmp/demo.err" && fail "demo: a menu file was refused"
 # The first start shows the end-user agreement, with the demo data's
 # document and line files.
@@ -215,7 +221,7 @@ grep -q "^zandu: renderer start-up: feature renderers, system pack, custom scree
 grep -q "^zandu: system pack slots 137, ramp values 36, feature programs missing 0$" "$tmp/demo.err" ||
   fail "demo: the system pack did not fill every slot, or a feature program was missing"
 # The menu start-up read the dictionary, the icon textures and font row 0.
-grep -q "^zandu: string dictionary language/string_dic_ENG.so: 34 entries$" "$tmp/demo.err" ||
+grep -q "^zandu: string dictionary language/string_dic_ENG.so: 37 entries$" "$tmp/demo.err" ||
   fail "demo: the English dictionary and its entry count were not told"
 [ "$(grep -c "^zandu: icon texture sim:/UI/.*\.txm loaded$" "$tmp/demo.err")" = 3 ] ||
   fail "demo: the three icon textures were not loaded"
@@ -578,7 +584,7 @@ write_settings text
 wait_for="^zandu: string dictionary sim:"
 run text "$tmp/text" 2
 wait_for=
-grep -q "^zandu: string dictionary sim:/string/string_dic.so: 34 entries$" "$tmp/text.err" ||
+grep -q "^zandu: string dictionary sim:/string/string_dic.so: 37 entries$" "$tmp/text.err" ||
   fail "text: the fallback dictionary was not read"
 [ "$(grep -c "^zandu: glyph map UI/FontTex00.vfn: glyph count does not fit the file at offset 8$" "$tmp/text.err")" = 1 ] ||
   fail "text: the damaged glyph map was not named once with its reason"
@@ -674,7 +680,7 @@ wait_for=
 [ "$(grep -c "menu layout refused" "$tmp/menupos.err")" = 1 ] &&
   grep -q "^zandu: menu layout refused: sim:/UI/MenuPos.bin: sprite record runs past the end of the file at offset 128$" \
     "$tmp/menupos.err" || fail "menupos: the damaged layout was not named once with its reason"
-grep -q "^zandu: menu manager: 27 objects, 0 layout sets applied$" "$tmp/menupos.err" ||
+grep -q "^zandu: menu manager: 30 objects, 0 layout sets applied; scene manager, 24 menu sounds$" "$tmp/menupos.err" ||
   fail "menupos: '$(grep "^zandu: menu manager" "$tmp/menupos.err")' (expected the manager built without a layout)"
 [ -n "$steps" ] && [ "$steps" -ge 1 ] || fail "menupos: the game did not run on"
 end_case
@@ -984,6 +990,34 @@ wait_for=
   fail "badmap: the damaged map pack was not named once: $(grep "map pack" "$tmp/badmap.err")"
 grep -q "^zandu: field camera" "$tmp/badmap.err" && fail "badmap: a camera of the damaged pack was chosen"
 [ -n "$steps" ] && [ "$steps" -ge 1 ] || fail "badmap: the game did not run on"
+end_case
+
+# 20. Menu scenes opened once game data has started and the boot logos have
+# gone (the --open-scene aid): the install screen (15) closes after its two
+# input frames with flags 3 and 9 and the frame interval back, and the game
+# runs on (its panels are drawn in one work frame only, which the headless
+# draw thread may skip: the menu scene tests check them); the font test
+# (6) draws the demo
+# sample's glyph batches on the font texture and stays open until the end
+# (the headless draw thread draws a frame in several work steps: 4 s).
+write_settings openscene
+wait_for="^zandu: menu scene 15 closed: "
+run openscene "$tmp/demo" 1 --accept-agreement --open-scene 15
+wait_for=
+grep -q "^zandu: open scene 15: opened$" "$tmp/openscene.err" || fail "openscene: the install scene was not opened"
+grep -q "^zandu: menu scene 15 closed: flags 3 0, 9 0, frame interval 1$" "$tmp/openscene.err" ||
+  fail "openscene: close line '$(grep "^zandu: menu scene" "$tmp/openscene.err")' (expected flags 3 and 9 cleared, interval 1)"
+[ -n "$steps" ] && [ "$steps" -ge 1 ] || fail "openscene: the game did not run on"
+write_settings fonttest
+wait_for="^zandu: open scene 6: "
+run fonttest "$tmp/demo" 4 --accept-agreement --open-scene 6 --draw-log 1 100000 "$tmp/fonttest.txt"
+wait_for=
+grep -q "^zandu: open scene 6: opened$" "$tmp/fonttest.err" || fail "fonttest: the font test was not opened"
+sed "/shutdown step/q" "$tmp/fonttest.err" | grep -q "^zandu: menu scene 6 closed" &&
+  fail "fonttest: the font test closed without cancel"
+glyphs=$(grep -c " tex0 volume 1024x1024x" "$tmp/fonttest.txt" 2>/dev/null)
+[ "${glyphs:-0}" -ge 1 ] || fail "fonttest: no glyph batch on the font texture"
+[ -n "$steps" ] && [ "$steps" -ge 1 ] || fail "fonttest: the game did not run on"
 end_case
 
 echo "$((cases - failed_cases)) passed, $failed_cases failed"

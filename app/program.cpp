@@ -10,6 +10,7 @@
 #include "app/demo_battle.h"
 #include "app/demo_scene.h"
 #include "app/memory_card_option.h"
+#include "app/open_scene_option.h"
 #include "app/save_image_option.h"
 #include "app/talk_hold.h"
 #include "app/winmain.h"
@@ -28,6 +29,11 @@ int RunProgram(int argc, char** argv) {
     // the remote storage, the agreement answered, Confirm pressed every N
     // frames, the demo talk window held for N drawn frames, the game paused.
     if (std::string(argv[i]) == "--memory-card" && i + 1 < argc && SetMemoryCardOption(argv[i + 1])) {
+      ++i;
+      continue;
+    }
+    // A test aid: menu scene ID opened once game data has started.
+    if (std::string(argv[i]) == "--open-scene" && i + 1 < argc && SetOpenSceneOption(argv[i + 1])) {
       ++i;
       continue;
     }

@@ -18,6 +18,7 @@
 #include "app/skit_aid.h"
 #include "app/game_state_hooks.h"
 #include "app/memory_card_option.h"
+#include "app/open_scene_option.h"
 #include "app/save_image_option.h"
 #include "app/script_command_hooks.h"
 #include "app/sound_hooks.h"
@@ -101,6 +102,7 @@
 #include "menu/book/menu_tables.h"
 #include "menu/framework/lib_camera.h"
 #include "menu/framework/menu_system.h"
+#include "menu/scene/menu_mode.h"
 #include "menu/framework/title_agreement.h"
 #include "menu/framework/text_commands.h"
 #include "minigame/poker.h"
@@ -278,7 +280,7 @@ const ShutdownStep kShutdownSteps[] = {
     {"TermAttachmentSystem", TermAttachmentSystem, "InitAttachmentSystem"},
     {"ReleaseWorldNavi", ReleaseWorldNavi, "LoadWorldNavi"},
     {"TermStringTables", TermStringTables, "InitStringTables"},
-    {"DestroyMenuManager", DestroyMenuManager, "MenuModeInit2"},
+    {"MenuModeTerm2", MenuModeTerm2, "MenuModeInit2"},
     {"TermFontManager", TermFontManager, "MenuModeInit"},
     {"DeleteStringDic", DeleteStringDic, "MenuModeInit"},
     {"TermGameSound", TermGameSound, "InitGameSound"},
@@ -792,6 +794,7 @@ bool GameDataInit() {
   if (!RunStartupSteps(kGameDataInitSteps, "game-data start-up")) return false;
   RunSaveImageOption();
   RunMemoryCardOption();
+  RunOpenSceneOption();
   RunConfirmAid();
   RunSkitAid();
   RunDemoBattle();

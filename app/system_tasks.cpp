@@ -12,6 +12,7 @@
 #include "gfx/render/render_system.h"
 #include "input/input.h"
 #include "menu/framework/menu_system.h"
+#include "menu/scene/menu_mode.h"
 
 namespace {
 TaskHandle gInputTask = 0;

@@ -174,6 +174,37 @@ MenuLayoutDesc DemoMenuLayout() {
     desc.sets.push_back(set);
     ++index;
   }
+  // The common backdrop and header, the message boxes and the timed box:
+  // their sprites by id.
+  struct Parts {
+    const char* name;
+    std::vector<int32_t> ids;
+  };
+  const Parts parts[] = {{"class CMenuObjComBG", {1000, 1001, 1002}},
+                         {"class CMenuObjComName", {1000}},
+                         {"class CMenuObjMessageBox", {1000, 1001, 1002, 1100}},
+                         {"class CMenuObjTimedMessageBox", {1000, 1001, 1002, 1100}},
+                         {"class CMenuObjMessageBoxEx", {3200, 3201, 3202, 3203, 3204, 3205}}};
+  for (const Parts& p : parts) {
+    MenuLayoutSet set;
+    set.name = p.name;
+    int row = 0;
+    for (int32_t id : p.ids) {
+      MenuLayoutSprite s;
+      s.texture = textures[row % 4];
+      s.id = id;
+      // Heading and text rows on the left, buttons side by side below.
+      const bool button = id == 1001 || id == 1002;
+      s.rest.x = button ? 400.0f + 240.0f * float(id - 1001) : 320.0f;
+      s.rest.y = button ? 460.0f : id == 1100 ? 200.0f : 240.0f + 40.0f * float(row);
+      s.rest.width = button ? 120.0f : 640.0f;
+      s.rest.height = button ? 30.0f : 36.0f;
+      s.start = s.rest;
+      set.sprites.push_back(s);
+      ++row;
+    }
+    desc.sets.push_back(set);
+  }
   return desc;
 }
 

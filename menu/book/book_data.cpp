@@ -7,12 +7,15 @@
 namespace {
 ConfigVideoPage gVideoPage;
 // The sound theater's block, plain bytes until the theater comes.
-uint8_t gSoundTheater[544];
+uint8_t gSoundTheater[kSoundTheaterBlockSize];
 }  // namespace
 
 void SoundTheaterInit() { game::save::RegisterPlainBlock("SoundTheater", gSoundTheater, sizeof gSoundTheater, 128); }
 void SoundTheaterTerm() {}
 bool SoundTheaterIsReady() { return false; }
+void SoundTheaterLoad() {}
+void SoundTheaterUnload() {}
+uint8_t* SoundTheaterSaveBlock() { return gSoundTheater; }
 
 ConfigVideoPage* GetConfigVideoPage() { return &gVideoPage; }
 

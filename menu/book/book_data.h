@@ -18,6 +18,14 @@ void SoundTheaterTerm();
 // True while the sound theater's list file is loaded and its file handle is
 // idle; the list comes with the sound theater, so false until then.
 bool SoundTheaterIsReady();
+// Loading and releasing the list; until the sound theater comes there is no
+// list, and the theater stays not ready.
+void SoundTheaterLoad();
+void SoundTheaterUnload();
+// The "SoundTheater" save block's 544 bytes (128 title values, then two
+// 128-bit flag sets).
+inline constexpr uint32_t kSoundTheaterBlockSize = 544;
+uint8_t* SoundTheaterSaveBlock();
 
 struct ConfigVideoPage {
   std::atomic<int32_t> changed{0};

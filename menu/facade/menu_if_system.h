@@ -1,5 +1,8 @@
-// The menus' facade: system sounds, system flags and the layout tools' edit
-// switch. Menu objects reach these services only through here.
+// The menus' facade, system family: system flags, the layout tools' edit
+// switch, the menu return value, screen captures, save and load access, the
+// menu sounds, the sound theater's categories and save block, and the
+// weather kind of the current area. Menu objects reach these services only
+// through here.
 #pragma once
 #include <cstdint>
 
@@ -22,5 +25,80 @@ void SetMenuEditSwitch(uint8_t* editSwitch);
 // the menu sounds through it); null restores the game sound.
 using SystemSeSink = void (*)(int32_t id);
 void SetSystemSeSink(SystemSeSink sink);
+
+// System flags.
+void SetSystemFlag3(uint8_t value);
+void SetSystemFlag9(uint8_t value);
+void SetSystemFlag24(uint8_t value);
+bool IsSystemFlag2();
+bool IsSystemFlag3();
+bool IsSystemFlag5();
+bool IsSystemFlag9();
+bool IsSystemFlag12();
+bool IsSystemFlag13();
+bool IsSystemFlag16();
+bool IsSystemFlag23();
+bool IsSystemFlag24();
+bool IsSystemFlag25();
+bool IsSystemFlag28();
+
+// Menu state.
+uint8_t GetMenuReturnValue();
+void SetMenuReturnValue(uint8_t value);
+// The top menu's save entry: (flag 12 or flag 8 set) and flag 20 clear, a
+// signed-in user and a party member who can fight.
+bool GetTopMenuState();
+// The weather kind of the current area (7 on maps named "las", "lat",
+// "lar"..., and for a weather name no kind begins).
+int32_t GetAreaWeatherKind();
+// The same on given names (the map name, then the weather name; null reads
+// as empty).
+int32_t WeatherKindOf(const char* mapName, const char* weatherName);
+// The renderer's half-size screen copy of this frame, taken after the post
+// effects or at the frame's end.
+void RequestHalfCaptureAfterPost();
+void RequestHalfCaptureAtFrameEnd();
+bool ReturnTrue();
+bool ReturnFalse();
+void Nop();
+inline void* PassThrough(void* p) { return p; }
+
+// Save and load access objects: 1 save, 2 load; other numbers do nothing
+// and answer 0.
+void SaveSystemInit();
+void SaveSystemTerm();
+uint32_t GetSaveFileSize();
+void ResetMemCardAccess(int32_t n);
+void StartMemCardAccess(int32_t n);
+void SelectMemCardSlot(int32_t n, int32_t slot);
+int32_t UpdateMemCardAccess(int32_t n);
+int32_t GetMemCardAccessState(int32_t n);
+
+// Menu sounds.
+void UpdateMenuSe();
+// The 24 menu sounds: the system sound table, given to the menu sound
+// players.
+void InitMenuSeTable();
+// Stops every sound effect and the music with the fade value 250.
+void FadeOutSounds();
+
+// Sound theater.
+void SoundTheaterLoad();
+void SoundTheaterUnload();
+bool SoundTheaterIsReady();
+// Categories 0..7: ids 0, -1 ... -7, names 0 and 30587 ... 30593.
+int32_t SoundTheaterGetCategoryId(int32_t index);       // 0 outside 0..7
+int32_t SoundTheaterGetCategoryIndex(int32_t id);       // 0 when absent
+int32_t SoundTheaterGetCategoryNameId(int32_t index);   // -1 outside 0..7
+int32_t SoundTheaterGetCategoryNameIdById(int32_t id);  // the first category's when absent
+// The save block: 128 title values and flag sets A and B of 128 bits;
+// indices outside 0..127 read 0 / false and write nothing.
+void SoundTheaterClearSave();
+int32_t SoundTheaterGetTitleInt(int32_t index);
+void SoundTheaterSetTitleInt(int32_t index, int32_t value);
+bool SoundTheaterTestFlagA(int32_t bit);
+void SoundTheaterSetFlagA(int32_t bit, bool on);
+bool SoundTheaterTestFlagB(int32_t bit);
+void SoundTheaterSetFlagB(int32_t bit, bool on);
 
 }  // namespace MenuIF

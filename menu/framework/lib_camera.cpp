@@ -47,3 +47,5 @@ void CreateLibCamera() {
 }
 
 CLibCamera* GetLibCamera() { return gCamera.get(); }
+
+void DestroyLibCamera() { gCamera.reset(); }

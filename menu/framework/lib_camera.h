@@ -33,5 +33,6 @@ class CLibCamera {
 
 // Creates the camera (once; later calls keep it).
 void CreateLibCamera();
+void DestroyLibCamera();
 // The camera, or null before it is created.
 CLibCamera* GetLibCamera();

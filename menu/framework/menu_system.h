@@ -1,6 +1,6 @@
-// The menu framework as the engine core uses it: menu-mode start-ups, the
-// menu 3D background, the title boot task with its boot logos, the menu
-// object manager and the open-scene query. Menus and the title screen come
+// The menu framework as the engine core uses it: the menu system's stages
+// and per-frame bodies, the menu 3D background, the title boot task with its
+// boot logos and the menu object manager. Menus and the title screen come
 // with the menu issues; until then the title boot shows the boot-logo phase
 // (flag 18) for a minimum time, runs the game-data start-up and marks the
 // title screen (flag 19).
@@ -12,24 +12,48 @@
 #include "menu/framework/menu_manager.h"
 #include "ui/text/text_hooks.h"
 
+class RenderWorker;
+
 namespace ui::window {
 struct HoverScrollCounters;
 }
 
-// Menu system start: its update task (queue 1, priority 129) and draw task
-// (queue 6, priority 129).
-void MenuModeInit();
-// Scene manager and menu manager.
-void MenuModeInit2();
+// Menu-system stage 1 (system start-up): the primitive buffers, the font
+// manager, the menu camera, the screen and model effect pools and the
+// string dictionary. MenuSystemTerm undoes it in reverse.
+void MenuSystemInit();
+void MenuSystemTerm();
+// Menu-system stage 2 (game-data start-up): the scene manager, the menu
+// manager and the menu sound table; one log line tells what was built.
+void MenuSystemInit2();
+void MenuSystemTerm2();
+// Work thread, once per frame before every scene task (the menu mode's
+// update task): the developer edit toggle (flag 8, button 0x8000 held and
+// 0x20 pressed) and the developer camera (flag 8, edit switch on, 0x8000
+// held: the analog axes move it by 10 a frame, 0x4000 returns it), then the
+// pad state refresh and the screen effect pools.
+void MenuSystemUpdate();
 // Work thread, once per frame (the menu mode's draw task): the menu camera
-// from the render aspect (layout centre (640, 360), up -y, a vertical field
-// of view of pi/4) and the menu render set-up posted into draw queue 6 at
-// priority -48 and into draw queue 1 at -48 and 128 (queue 1's set-up
-// first clears depth and stencil): depth test and writes off, no culling,
-// source-alpha blending, linear filtering on sampler 0, then the camera's
-// view and projection. Everything posted later at those priorities or above
-// draws in the 1280 x 720 layout space.
+// from the render aspect (layout centre (640, 360) plus the developer
+// offset, up -y, a vertical field of view of pi/4) and the menu render
+// set-up posted into draw queue 6 at priority -48 and into draw queue 1 at
+// -48 and 128 (queue 1's set-up first clears depth and stencil): depth test
+// and writes off, no culling, source-alpha blending, linear filtering on
+// sampler 0, shader switch b0 off and vector c0 (1, 0, 0, 0), then the
+// camera's view and projection. Everything posted later at those priorities
+// or above draws in the 1280 x 720 layout space. Then the screen effect
+// pools' draws (queue 1, 128) and the menu sounds' frame.
 void MenuSystemDraw();
+// The developer camera's offset (dx, dy, dz).
+float* GetMenuDebugCameraOffset();
+
+// A menu-mode singleton with one buffer that stays empty.
+class CMainGlobal {
+ public:
+  void* buffer = nullptr;
+};
+CMainGlobal* GetMainGlobal();
+
 void InitMenuBackground();
 void TermMenuBackground();
 // The mode the menu background code keeps for the renderer (0 until the
@@ -39,8 +63,9 @@ int32_t GetMenuBackgroundMode();
 // The menu answers of the text layer's hooks (manager, focus; names and the
 // button settings come with the game settings and stay "nothing" until then).
 ui::text::TextMenuHooks MenuTextHooks();
-// Any opened menu scene still has a live task.
-bool IsMenuSceneOpen();
+// The particle pool the menu background hands the renderer while it is
+// shown; null (the main pool) until the menu background comes.
+RenderWorker* GetMenuBackgroundPool();
 // The two hover counters (upward, downward) that menu lists raise for every
 // frame the pointer rests on their scroll zones; a reader that scrolls
 // clears both. No list raises them yet.

@@ -51,6 +51,17 @@ const std::vector<DemoDictionary>& Dictionaries() {
       {"IconSort", {{"U_ICONSORT00", 128, 0, 255}}},
       {"IconSym", {{"U_ICONSYM00", 0, 128, 255}}},
       {"IconMons", {{"U_ICONMONS00", 255, 128, 0}}},
+      // The sprite test's texture and the status screen's pictures.
+      {"MenuWorldmap000", {{"U_MENUWORLDMAP000", 40, 120, 40}}},
+      {"MenuStatus00", {{"U_MENUSTAUS00", 20, 20, 20}}},
+      {"MenuStatus01", {{"U_MENUSTAUS01", 40, 20, 20}}},
+      {"MenuStatus02", {{"U_MENUSTAUS02", 60, 20, 20}}},
+      {"MenuStatus03", {{"U_MENUSTAUS03", 80, 20, 20}}},
+      {"MenuStatus04", {{"U_MENUSTAUS04", 100, 20, 20}}},
+      {"MenuStatus05", {{"U_MENUSTAUS05", 120, 20, 20}}},
+      {"MenuStatus06", {{"U_MENUSTAUS06", 140, 20, 20}}},
+      {"MenuStatus07", {{"U_MENUSTAUS07", 160, 20, 20}}},
+      {"MenuStatus08", {{"U_MENUSTAUS08", 180, 20, 20}}},
   };
   return dictionaries;
 }

@@ -59,13 +59,17 @@ constexpr WindowText kWindowTexts[] = {
     {10208, "Dropped by"},
     {10209, "Found in"},
     {10210, "Skills"},
-    // The agreement window's titles and help line where its line files
-    // cannot be read.
     // The battle HUD's combo labels: damage, one hit, hits, FB.
     {180054, "Damage"},
     {180055, "Hit"},
     {180056, "Hits"},
     {180057, "FB"},
+    // The message boxes' buttons and heading.
+    {30130, "Yes"},
+    {30131, "No"},
+    {30206, "Confirm"},
+    // The agreement window's titles and help line where its line files
+    // cannot be read.
     {30772, "End-user agreement"},
     {30774, "Privacy policy"},
     {30775, "%s Scroll   %s Accept   %s Decline"},
@@ -174,6 +178,14 @@ bool WriteDemoText(const std::string& folder) {
         !WritePair(folder, name, FontTextureFiles(*set, "FONTTEX" + std::string(row))))
       return false;
   }
+  // The font test's first row, and its sample: the first demo texts in
+  // their four scripts, one line each, so every glyph is in the fonts.
+  if (!WritePair(folder, "FontDummy", FontTextureFiles(*set, "FONTTEXDUMMY"))) return false;
+  std::string sample;
+  for (size_t i = 0; i < 3 && i < std::size(kTexts); ++i)
+    for (const char* t : {kTexts[i].japanese, kTexts[i].english, kTexts[i].korean, kTexts[i].french})
+      sample += std::string(t) + "\n";
+  if (!Write(folder + "/develop/UI/ui_utf8_test.txt", Bytes(sample.begin(), sample.end()))) return false;
   // The event map's textures, and a downloadable costume and granted item.
   const TextureBlockFiles eventMap = WriteEventMapTextures();
   const DLCRows costume = {

@@ -218,6 +218,18 @@ void GfxSetFrameInterval(int32_t interval) { StoreFrameInterval(interval); }
 void GfxSetModelDrawModeEnable(bool enable) { gCache.modelDrawModeEnable = enable ? 1 : 0; }
 void GfxSetMaterialBlendEnable(bool enable) { GfxSetModelDrawModeEnable(enable); }
 
+namespace {
+bool gShaderSwitchB0 = false;
+float gShaderVectorC0[4] = {0, 0, 0, 0};
+}  // namespace
+
+void GfxShaderSwitchB0(bool value) { gShaderSwitchB0 = value; }
+void GfxShaderVectorC0(const float value[4]) {
+  for (int i = 0; i < 4; ++i) gShaderVectorC0[i] = value[i];
+}
+bool GfxGetShaderSwitchB0() { return gShaderSwitchB0; }
+const float* GfxGetShaderVectorC0() { return gShaderVectorC0; }
+
 void GfxSetClearColor(float r, float g, float b, float a) {
   gCache.clearColor[0] = r;
   gCache.clearColor[1] = g;

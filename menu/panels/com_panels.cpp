@@ -1,0 +1,1 @@
+#include "menu/panels/com_panels.h"

@@ -1,0 +1,103 @@
+#include "menu/scene/install.h"
+
+#include <gtest/gtest.h>
+
+#include "engine/sysflag.h"
+#include "input/input.h"
+#include "menu/framework/menu_cursor.h"
+#include "menu/framework/menu_manager.h"
+#include "menu/framework/menu_test_util.h"
+#include "menu/framework/scene_base.h"
+#include "menu/panels/com_panels.h"
+#include "menu/scene/menu_mode.h"
+
+namespace {
+
+uint64_t gTicks = 0;
+uint64_t FakeTicks() { return gTicks; }
+float FakeFrequency() { return 1000.0f; }
+
+class InstallTest : public menu_test::EngineFixture {
+ protected:
+  void SetUp() override {
+    ResetSystemFlags();
+    SetMenuRootFactory(26, MakeInstallRoot);
+    CreateSceneManager();
+    CreateMenuManager();
+  }
+  void TearDown() override {
+    while (!GetOpenMenuScenes().empty()) GetOpenMenuScenes().back()->Close();
+    DestroyMenuManager();
+    DestroySceneManager();
+    ClearMenuRootFactories();
+    ResetSystemFlags();
+  }
+  static void Frame() {
+    TaskRunQueue(1);
+    TaskRunQueue(6);
+  }
+};
+
+// The install scene closes after exactly two input frames (the start run's
+// and the update task's first) and leaves cursor, help bar and header shown.
+TEST_F(InstallTest, InstallSceneClosesAfterTwoInputFramesWithItsPartsShownAgain) {
+  CMenuObjManager* manager = GetMenuObjManager();
+  auto* install = dynamic_cast<CMenuObjInstall*>(manager->GetRoot(26));
+  ASSERT_NE(install, nullptr);
+  MenuSprDef def = menu_test::SpriteDef(1001);
+  install->background()->GetSprManager()->AddSprite(def);
+  ASSERT_NE(OpenMenuScene(15), nullptr);
+  EXPECT_TRUE(GetSystemFlag(3));
+  EXPECT_TRUE(GetSystemFlag(9));
+  Frame();  // the start task joins the queue
+  Frame();
+  Frame();  // Begin and the first input frame
+  EXPECT_TRUE(install->started);
+  EXPECT_TRUE(install->screenName()->IsHiddenNow());
+  EXPECT_TRUE(install->helpBar()->IsHiddenNow());
+  EXPECT_TRUE(manager->GetCursor()->IsHiddenNow());
+  EXPECT_TRUE(install->background()->GetSprManager()->FindSprite(1001)->IsHidden());
+  EXPECT_TRUE(IsMenuSceneOpen());
+  Frame();  // the second input frame ends it
+  EXPECT_FALSE(IsMenuSceneOpen());
+  EXPECT_TRUE(GetOpenMenuScenes().empty());
+  EXPECT_FALSE(install->screenName()->IsHiddenNow());
+  EXPECT_FALSE(install->helpBar()->IsHiddenNow());
+  EXPECT_FALSE(manager->GetCursor()->IsHiddenNow());
+  EXPECT_FALSE(install->background()->GetSprManager()->FindSprite(1001)->IsHidden());
+  EXPECT_FALSE(GetSystemFlag(3));
+  EXPECT_FALSE(GetSystemFlag(9));
+}
+
+TEST_F(InstallTest, TimedBoxCountsWholeSecondsAndExpiresOnlyUnanswered) {
+  SetMenuClock({FakeTicks, FakeFrequency});
+  CMenuObjManager* manager = GetMenuObjManager();
+  auto* box = new CMenuObjTimedMessageBox(manager);
+  box->duration = 20;
+  gTicks = 5000;
+  box->Reset();
+  box->Show();
+  EXPECT_EQ(box->Remaining(5000), 20);
+  EXPECT_EQ(box->Remaining(5001), 19) << "19 after any fraction of a second";
+  EXPECT_EQ(box->Remaining(5000 + 19000), 1);
+  EXPECT_EQ(box->Remaining(5000 + 19001), 0);
+  EXPECT_EQ(box->Remaining(5000 + 99000), 0) << "never negative";
+  gTicks = 5000 + 18000;
+  box->Draw();
+  EXPECT_FALSE(box->expired);
+  gTicks = 5000 + 19500;
+  box->Draw();
+  EXPECT_TRUE(box->expired);
+  box->Reset();
+  EXPECT_FALSE(box->expired);
+  EXPECT_FALSE(box->Input()) << "never finishes by input";
+  SetMenuClock({});
+}
+
+TEST_F(InstallTest, TemplateObjectAnswersFalse) {
+  CMenuObjTemp temp(nullptr);
+  EXPECT_FALSE(temp.Input());
+  EXPECT_STREQ(temp.GetTypeName(), "class CMenuObjTemp");
+}
+
+}  // namespace
