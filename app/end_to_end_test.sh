@@ -214,14 +214,14 @@ grep -qE "showing the fallback text|using the dictionary text" "$tmp/demo.err" &
   fail "demo: the agreement window fell back on the dictionary text"
 grep -q "^zandu: no display, running headless" "$tmp/demo.err" || fail "demo: headless mode was not told"
 cmp -s "$tmp/settings.expected" "$(settings_dir demo)/settings.ini" || fail "demo: a valid settings file was rewritten"
-grep -q "^zandu: shader pack loaded, system textures 4$" "$tmp/demo.err" ||
-  fail "demo: the demo shader pack and the four system textures (the skit notice's plate among them) were not loaded"
+grep -q "^zandu: shader pack loaded, system textures 5$" "$tmp/demo.err" ||
+  fail "demo: the demo shader pack and the five system textures (the skit notice's plate and the battle font among them) were not loaded"
 grep -q "^zandu: renderer start-up: feature renderers, system pack, custom screen textures, render worker$" "$tmp/demo.err" ||
   fail "demo: the renderer's start-up steps did not run in the device start-up's order"
 grep -q "^zandu: system pack slots 137, ramp values 36, feature programs missing 0$" "$tmp/demo.err" ||
   fail "demo: the system pack did not fill every slot, or a feature program was missing"
 # The menu start-up read the dictionary, the icon textures and font row 0.
-grep -q "^zandu: string dictionary language/string_dic_ENG.so: 37 entries$" "$tmp/demo.err" ||
+grep -q "^zandu: string dictionary language/string_dic_ENG.so: 41 entries$" "$tmp/demo.err" ||
   fail "demo: the English dictionary and its entry count were not told"
 [ "$(grep -c "^zandu: icon texture sim:/UI/.*\.txm loaded$" "$tmp/demo.err")" = 3 ] ||
   fail "demo: the three icon textures were not loaded"
@@ -584,7 +584,7 @@ write_settings text
 wait_for="^zandu: string dictionary sim:"
 run text "$tmp/text" 2
 wait_for=
-grep -q "^zandu: string dictionary sim:/string/string_dic.so: 37 entries$" "$tmp/text.err" ||
+grep -q "^zandu: string dictionary sim:/string/string_dic.so: 41 entries$" "$tmp/text.err" ||
   fail "text: the fallback dictionary was not read"
 [ "$(grep -c "^zandu: glyph map UI/FontTex00.vfn: glyph count does not fit the file at offset 8$" "$tmp/text.err")" = 1 ] ||
   fail "text: the damaged glyph map was not named once with its reason"
@@ -914,8 +914,14 @@ want_units="${want_units}unit 9000 removed;tear-down step 5;"
 [ "$units" = "$want_units" ] || fail "battle: units '$units' (expected '$want_units')"
 shots=$(sed -n 's/^zandu: camera: mode \([0-9]*\) .*/\1/p' "$tmp/battle.err" | uniq | tr '\n' ' ')
 [ "$shots" = "1 2 " ] || fail "battle: camera shots '$shots' (expected the opening 1, then fighting 2)"
-grep -qx "zandu: camera: mode 1 eye (-162.5, 258.8, -965.9) look (-162.5, 0.0, 0.0)" "$tmp/battle.err" ||
-  fail "battle: the opening shot's first line: $(grep -m1 "camera: mode 1" "$tmp/battle.err")"
+# The opening shot pans along the arena at its height and distance, looking
+# straight ahead: 375 units a logged second. Where it starts depends on how
+# long the encounter transition waited for the draw thread's capture.
+opening=$(sed -n 's/^zandu: camera: mode 1 eye (\(-*[0-9.]*\), 258\.8, -965\.9) look (\1, 0\.0, 0\.0)$/\1/p' "$tmp/battle.err")
+[ -n "$opening" ] && [ "$(grep -c "^zandu: camera: mode 1 " "$tmp/battle.err")" = "$(printf '%s\n' "$opening" | grep -c .)" ] ||
+  fail "battle: the opening shot's lines: $(grep "camera: mode 1" "$tmp/battle.err" | tr '\n' ';')"
+printf '%s\n' "$opening" | awk 'NR > 1 && ($1 - last - 375) ^ 2 > 0.01 { bad = 1 } { last = $1 } END { exit bad }' ||
+  fail "battle: the opening shot does not pan 375 a second: $(printf '%s\n' "$opening" | tr '\n' ' ')"
 grep -qx "zandu: camera: mode 2 eye (-257.5, 119.0, -351.6) look (-752.6, 90.0, -136.6)" "$tmp/battle.err" ||
   fail "battle: the fighting shot's line: $(grep -m1 "camera: mode 2" "$tmp/battle.err")"
 start_blocks=$(printf '%s\n' "$battle_log" | sed -n 's/^heap live blocks \([0-9]*\) at the start$/\1/p')

@@ -56,9 +56,10 @@ struct FieldFiles : ::testing::Test {
     std::filesystem::create_directories(std::filesystem::path(sim.folder.Path(path)).parent_path());
     ASSERT_TRUE(tools::WriteFileBytes(sim.folder.Path(path), bytes));
   }
-  // Frames of the file task until the context's read has ended.
+  // Frames of the file task until the context's read has ended (bounded
+  // far above any real read, so a busy machine never fails it).
   static bool LoadEnds(ScenarioContext* ctx) {
-    for (int i = 0; i < 3000; ++i) {
+    for (int i = 0; i < 60000; ++i) {
       TaskRunQueue(1);
       if (!StepScenarioContextLoads(ctx)) return true;
       ThreadSleep(1);

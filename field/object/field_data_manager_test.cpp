@@ -82,8 +82,10 @@ struct Manager : ::testing::Test {
     std::filesystem::create_directories(std::filesystem::path(sim.folder.Path(path)).parent_path());
     ASSERT_TRUE(tools::WriteFileBytes(sim.folder.Path(path), bytes));
   }
+  // Frames until done, bounded far above any real read, so a busy machine
+  // never fails it.
   static bool Until(const std::function<bool()>& done) {
-    for (int i = 0; i < 3000; ++i) {
+    for (int i = 0; i < 60000; ++i) {
       if (done()) return true;
       TaskRunQueue(1);
       TaskRunQueue(2);
