@@ -33,6 +33,10 @@ namespace BTL {
 class CBtlUnitChara;
 class CBtlUnitBase;
 
+// The party character (1-9) an enemy double of one stands for, whose model
+// it wears and whose voice set it speaks with; 0 for any other character.
+int32_t PartyCharaOfDouble(int32_t chara);
+
 constexpr int32_t kUnitWorkSlots = 1024;
 constexpr int32_t kUnitAilmentTypes = 32;
 

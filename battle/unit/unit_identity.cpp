@@ -29,9 +29,12 @@ constexpr uint32_t kBsMatchVoice = 196, kBsMatchModel = 204, kBsSkills = 228, kB
 constexpr uint32_t kEmstNameText = 8, kEmstBattleName = 12, kEmstBoss = 240;
 constexpr int32_t kBossAccessory = 470;
 
-// Enemy doubles of party characters, for the voice set.
-int32_t VoiceSetCharacter(int32_t id) {
-  switch (id) {
+bool Empty(const char* s) { return !s || s[0] == '\0'; }
+
+}  // namespace
+
+int32_t PartyCharaOfDouble(int32_t chara) {
+  switch (chara) {
     case 527:
     case 544: return 1;
     case 528: return 2;
@@ -40,16 +43,12 @@ int32_t VoiceSetCharacter(int32_t id) {
     case 532: return 5;
     case 534: return 6;
     case 535: return 7;
-    case 536:
-    case 369: return 8;
+    case 369:
+    case 536: return 8;
     case 537: return 9;
     default: return 0;
   }
 }
-
-bool Empty(const char* s) { return !s || s[0] == '\0'; }
-
-}  // namespace
 
 int32_t CBtlUnitChara::GetLifeState() const {
   if (status_->GetHp() <= 0) return 1;
@@ -161,7 +160,7 @@ const char* CBtlUnitChara::GetVoiceSetName() const {
   if (!b) return nullptr;
   const char* match = BtlText(b, kBsMatchModel);
   if (!Empty(match)) {
-    const int32_t mapped = VoiceSetCharacter(chara);
+    const int32_t mapped = PartyCharaOfDouble(chara);
     const CPCStatus* s = mapped ? GetPCStatus(mapped) : status_;
     const char* voice = BtlText(b, kBsMatchVoice);
     if (s && s->GetModelName() == match && !Empty(voice)) return voice;

@@ -21,25 +21,6 @@
 namespace BTL {
 namespace {
 
-// The party member whose model an enemy double of a party character wears
-// (0 for none).
-int32_t DoubleOf(int32_t chara) {
-  switch (chara) {
-    case 527:
-    case 544: return 1;
-    case 528: return 2;
-    case 530: return 3;
-    case 531: return 4;
-    case 532: return 5;
-    case 534: return 6;
-    case 535: return 7;
-    case 369:
-    case 536: return 8;
-    case 537: return 9;
-    default: return 0;
-  }
-}
-
 // Enemies 287 and 298 wear the party model of character 8 once the game is
 // cleared.
 int32_t PartyModelOf(int32_t chara) {
@@ -48,7 +29,7 @@ int32_t PartyModelOf(int32_t chara) {
     const CGameData& g = GetGameData();
     return g.GetClearFlag() != 0 ? 8 : 0;
   }
-  return DoubleOf(chara);
+  return PartyCharaOfDouble(chara);
 }
 
 // The name into `out` when it fits (a name that does not fit finds nothing).

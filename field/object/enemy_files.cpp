@@ -43,13 +43,9 @@ bool EnemyDataFile::Bind() {
   for (uint32_t i = 0; i < reactionCount_; ++i)
     if (!CheckString(reactions_ + size_t(i) * kNpcReactionSetSize, 0, "reaction set", i)) return false;
   for (uint32_t i = 0; i < count_; ++i) byId_[int32_t(base::LoadU32LE(entries_ + size_t(i) * kEntrySize))] = i;
-  auto index = [this](FieldFileNameIndex* to, const uint8_t* rows, uint32_t n, size_t size, size_t at) {
-    for (uint32_t i = 0; i < n; ++i)
-      if (const char* name = StringAt(base::LoadU64LE(rows + size_t(i) * size + at))) (*to)[name] = i;
-  };
-  index(&byName_, entries_, count_, kEntrySize, 4);
-  index(&paramsByName_, params_, paramCount_, kNpcParamSetSize, 0);
-  index(&reactionsByName_, reactions_, reactionCount_, kNpcReactionSetSize, 0);
+  IndexByName(&byName_, entries_, count_, kEntrySize, 4);
+  IndexByName(&paramsByName_, params_, paramCount_, kNpcParamSetSize, 0);
+  IndexByName(&reactionsByName_, reactions_, reactionCount_, kNpcReactionSetSize, 0);
   return true;
 }
 

@@ -201,6 +201,12 @@ const char* AIFileBase::StringAt(uint64_t offset) const {
   return reinterpret_cast<const char*>(strings_ + offset);
 }
 
+void AIFileBase::IndexByName(FieldFileNameIndex* index, const uint8_t* rows, uint32_t count, size_t rowSize,
+                             size_t at) const {
+  for (uint32_t i = 0; i < count; ++i)
+    if (const char* name = StringAt(base::LoadU64LE(rows + size_t(i) * rowSize + at))) (*index)[name] = i;
+}
+
 // ---- AIListFile --------------------------------------------------------------------
 
 void AIListFile::Clear() {
@@ -219,8 +225,7 @@ bool AIListFile::Bind() {
   for (uint32_t i = 0; i < count_; ++i)
     if (!CheckString(rows_ + i * kRowSize, 0, "row", i) || !CheckString(rows_ + i * kRowSize, 8, "row", i))
       return false;
-  for (uint32_t i = 0; i < count_; ++i)
-    if (const char* name = StringAt(base::LoadU64LE(rows_ + i * kRowSize))) byName_[name] = i;
+  IndexByName(&byName_, rows_, count_, kRowSize, 0);
   return true;
 }
 

@@ -24,6 +24,11 @@
 // The magics: seven letters and a NUL, compared as one 8-byte value.
 bool FieldFileMagicIs(const void* data, size_t size, const char (&magic)[8]);
 
+// Names compare bytewise and case-sensitively, the shorter first on a
+// common prefix (string_view's order); the views point into the image.
+using FieldFileNameIndex = std::map<std::string_view, uint32_t>;
+using FieldFileIdIndex = std::map<int32_t, uint32_t>;
+
 class AIFileBase {
  public:
   AIFileBase() = default;
@@ -83,6 +88,9 @@ class AIFileBase {
                      uint64_t index);
   // The string at `offset` of the string area, or null outside it.
   const char* StringAt(uint64_t offset) const;
+  // Indexes rows by the string whose offset is at `at`; rows without a name
+  // (offset outside the area) are not entered. The later row wins.
+  void IndexByName(FieldFileNameIndex* index, const uint8_t* rows, uint32_t count, size_t rowSize, size_t at) const;
 
   uint64_t handle_ = 0;
   uint8_t* data_ = nullptr;
@@ -93,11 +101,6 @@ class AIFileBase {
   size_t stringsUsable_ = 0;  // offsets below this are terminated inside the area
   std::string error_;
 };
-
-// Names compare bytewise and case-sensitively, the shorter first on a
-// common prefix (string_view's order); the views point into the image.
-using FieldFileNameIndex = std::map<std::string_view, uint32_t>;
-using FieldFileIdIndex = std::map<int32_t, uint32_t>;
 
 // "KZRAIFL": names with string values.
 class AIListFile : public AIFileBase {

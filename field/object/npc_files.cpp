@@ -24,17 +24,6 @@ bool NpcVariantUsedAt(FieldRow variant, bool night) {
   return variant && (variant.U32(28) & (night ? kNpcVariantAtNight : kNpcVariantByDay)) != 0;
 }
 
-namespace {
-// Indexes rows by the string whose offset is at `at`; rows without a name
-// (offset outside the area) are not entered. The later row wins.
-template <typename Lookup>
-void IndexByName(FieldFileNameIndex* index, const uint8_t* rows, uint32_t count, size_t rowSize, size_t at,
-                 Lookup stringAt) {
-  for (uint32_t i = 0; i < count; ++i)
-    if (const char* name = stringAt(base::LoadU64LE(rows + size_t(i) * rowSize + at))) (*index)[name] = i;
-}
-}  // namespace
-
 // ---- NpcListFile ----------------------------------------------------------------
 
 void NpcListFile::Clear() {
@@ -54,7 +43,7 @@ bool NpcListFile::Bind() {
     if (!CheckString(rows_ + size_t(i) * kRowSize, 0, "row", i) ||
         !CheckString(rows_ + size_t(i) * kRowSize, 8, "row", i))
       return false;
-  IndexByName(&byMap_, rows_, count_, kRowSize, 0, [this](uint64_t o) { return StringAt(o); });
+  IndexByName(&byMap_, rows_, count_, kRowSize, 0);
   return true;
 }
 
@@ -93,9 +82,8 @@ bool NpcCommonFile::Bind() {
     if (!CheckString(params_ + size_t(i) * kNpcParamSetSize, 0, "parameter set", i)) return false;
   for (uint32_t i = 0; i < reactionCount_; ++i)
     if (!CheckString(reactions_ + size_t(i) * kNpcReactionSetSize, 0, "reaction set", i)) return false;
-  auto at = [this](uint64_t o) { return StringAt(o); };
-  IndexByName(&paramsByName_, params_, paramCount_, kNpcParamSetSize, 0, at);
-  IndexByName(&reactionsByName_, reactions_, reactionCount_, kNpcReactionSetSize, 0, at);
+  IndexByName(&paramsByName_, params_, paramCount_, kNpcParamSetSize, 0);
+  IndexByName(&reactionsByName_, reactions_, reactionCount_, kNpcReactionSetSize, 0);
   return true;
 }
 
@@ -160,9 +148,8 @@ bool NpcDataFile::Bind() {
   for (uint32_t i = 0; i < paramCount_; ++i)
     if (!CheckString(params_ + size_t(i) * kNpcParamSetSize, 0, "parameter set", i)) return false;
   for (uint32_t i = 0; i < count_; ++i) byId_[int32_t(base::LoadU32LE(entries_ + size_t(i) * kEntrySize))] = i;
-  auto at = [this](uint64_t o) { return StringAt(o); };
-  IndexByName(&byName_, entries_, count_, kEntrySize, 4, at);
-  IndexByName(&paramsByName_, params_, paramCount_, kNpcParamSetSize, 0, at);
+  IndexByName(&byName_, entries_, count_, kEntrySize, 4);
+  IndexByName(&paramsByName_, params_, paramCount_, kNpcParamSetSize, 0);
   return true;
 }
 
