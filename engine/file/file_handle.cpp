@@ -247,6 +247,9 @@ void Finish(FileSlot* s, int32_t op) {
         s->discard = s->data;
         s->data = nullptr;
         s->dataSize = 0;
+        // The cancelled load ends here: its unpacking must not read the file
+        // again (a second cancel would drop the kept buffer).
+        s->flags &= ~kFileWantUnpack;
       } else if (r != int64_t(s->dataSize)) {
         FreeBuffer(&s->data);
         s->dataSize = 0;

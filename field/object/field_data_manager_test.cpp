@@ -76,6 +76,9 @@ struct Manager : ::testing::Test {
   ~Manager() override {
     engine::file::SetDebugPrintSink(nullptr);
     FieldNpcTerm();
+    // A handle released while its read runs frees its buffer once the read
+    // ends, at a later poll of the file task: let every release finish.
+    Until([] { return FileHandleCount() == 0; });
     SetSystemFlagForce(kFlagWorldMap, 0);
   }
   void Write(const std::string& path, const Bytes& bytes) {
