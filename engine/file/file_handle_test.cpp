@@ -338,6 +338,26 @@ TEST_F(FileHandleTest, ReleaseDuringAWholeReadCancelsIt) {
   EXPECT_EQ(FileHandleCount(), 0);
 }
 
+// A cancelled load that would unpack ends with its read: the unpacking does
+// not read the file again, so the release that follows has nothing more to
+// cancel and the first read's buffer is the only one kept until the close.
+TEST_F(FileHandleTest, CancelledLoadAndUnpackReadsNoMore) {
+  sim.folder.Write("big.dat", engine::file::Pattern(8 << 20));
+  uint64_t h = 0;
+  ASSERT_TRUE(FileHandle(&h, "big.dat"));
+  ASSERT_EQ(PostAndStepUntilReading([&] { return FileHandleLoadDecompress(&h, false); }, kFileOpReadWhole), "");
+  Holder holder;
+  HoldWorker(&holder);
+  EXPECT_TRUE(FileHandleCancel(&h));
+  EXPECT_NE(FileHandleGetOperation(&h), kFileOpReadWhole);
+  const uint64_t copy = h;
+  FileHandleRelease(&h, false);
+  EXPECT_EQ(gLines, (std::vector<std::string>{"load file: cancel 'big.dat'\n"}));
+  holder.release = true;
+  FileHandleWait(&copy);
+  EXPECT_EQ(FileHandleCount(), 0);
+}
+
 // A part read writes into the caller's buffer: once the release returns,
 // the read has ended and the buffer may go back, even when the worker was
 // busy elsewhere and had not yet come back to the read.
