@@ -915,13 +915,22 @@ want_units="${want_units}unit 9000 removed;tear-down step 5;"
 shots=$(sed -n 's/^zandu: camera: mode \([0-9]*\) .*/\1/p' "$tmp/battle.err" | uniq | tr '\n' ' ')
 [ "$shots" = "1 2 " ] || fail "battle: camera shots '$shots' (expected the opening 1, then fighting 2)"
 # The opening shot pans along the arena at its height and distance, looking
-# straight ahead: 375 units a logged second. Where it starts depends on how
-# long the encounter transition waited for the draw thread's capture.
-opening=$(sed -n 's/^zandu: camera: mode 1 eye (\(-*[0-9.]*\), 258\.8, -965\.9) look (\1, 0\.0, 0\.0)$/\1/p' "$tmp/battle.err")
-[ -n "$opening" ] && [ "$(grep -c "^zandu: camera: mode 1 " "$tmp/battle.err")" = "$(printf '%s\n' "$opening" | grep -c .)" ] ||
-  fail "battle: the opening shot's lines: $(grep "camera: mode 1" "$tmp/battle.err" | tr '\n' ';')"
-printf '%s\n' "$opening" | awk 'NR > 1 && ($1 - last - 375) ^ 2 > 0.01 { bad = 1 } { last = $1 } END { exit bad }' ||
-  fail "battle: the opening shot does not pan 375 a second: $(printf '%s\n' "$opening" | tr '\n' ' ')"
+# straight ahead: 375 units a logged second, from x -500 to 500 in 160
+# frames; then it cuts to the default view (eye (0, 0, -1000) on the
+# origin) until the fight begins. Where the pan stands at its first logged
+# second, and whether the default view is logged, depend on how long the
+# encounter transition waited for the draw thread's capture.
+opening=$(sed -n 's/^zandu: camera: mode 1 //p' "$tmp/battle.err")
+printf '%s\n' "$opening" | awk '
+  /^eye \(-?[0-9.]+, 258\.8, -965\.9\) look \(-?[0-9.]+, 0\.0, 0\.0\)$/ {
+    split($0, f, /[(,]/); x = f[2] + 0; look = f[5] + 0
+    if (cut || x != look || x < -500 || x > 500 || (pans && (x - last - 375) ^ 2 > 0.01)) bad = 1
+    last = x; ++pans; next
+  }
+  $0 == "eye (0.0, 0.0, -1000.0) look (0.0, 0.0, 0.0)" { cut = 1; next }
+  { bad = 1 }
+  END { exit bad || pans == 0 }' ||
+  fail "battle: the opening shot's lines: $(printf '%s\n' "$opening" | tr '\n' ';')"
 grep -qx "zandu: camera: mode 2 eye (-257.5, 119.0, -351.6) look (-752.6, 90.0, -136.6)" "$tmp/battle.err" ||
   fail "battle: the fighting shot's line: $(grep -m1 "camera: mode 2" "$tmp/battle.err")"
 start_blocks=$(printf '%s\n' "$battle_log" | sed -n 's/^heap live blocks \([0-9]*\) at the start$/\1/p')
