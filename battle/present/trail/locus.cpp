@@ -262,10 +262,7 @@ void CLocusMulti::AddModel(const void* model) {
 void CLocusMulti::RemoveAt(size_t i) {
   const Entry e = entries_[i];
   entries_.erase(entries_.begin() + std::ptrdiff_t(i));
-  if (e.trail) {
-    e.trail->Release();
-    delete e.trail;
-  }
+  delete e.trail;  // its destructor releases it
   if (e.id) ids_.Release(e.id);
 }
 
