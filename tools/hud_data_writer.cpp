@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "base/bytes.h"
 #include "tools/packed_writer.h"
 
 tools::Bytes tools::StartInfoPack(int textLanguage) {
@@ -10,12 +11,12 @@ tools::Bytes tools::StartInfoPack(int textLanguage) {
   const char* magic = textLanguage == 0 ? "E_A023" : "E_A034";
   body.insert(body.end(), magic, magic + std::strlen(magic) + 1);
   for (uint32_t bit = 0; bit < 3; ++bit) {
-    Bytes name(16, 0);
-    std::memcpy(name.data(), kBanners[bit], std::strlen(kBanners[bit]));
-    body.insert(body.end(), name.begin(), name.end());
-    const uint32_t words[2] = {bit, 180001 + bit};
-    for (uint32_t w : words)
-      for (int k = 0; k < 4; ++k) body.push_back(uint8_t(w >> (8 * k)));
+    // A record: the name in 16 bytes, the display bit, the text id.
+    uint8_t record[24] = {};
+    std::memcpy(record, kBanners[bit], std::strlen(kBanners[bit]));
+    base::StoreU32LE(record + 16, bit);
+    base::StoreU32LE(record + 20, 180001 + bit);
+    body.insert(body.end(), record, record + sizeof record);
   }
   return WriteKwzcZlib(body);
 }

@@ -203,12 +203,15 @@ bool MoveNamedParts(const CharaHandle* source, const CharaHandle* target) {
   MutexGuard lockTo(&to->lock);
   CharaModelSet* a = from->modelSet.get();
   CharaModelSet* b = to->modelSet.get();
-  auto moveTrails = [](CharaModelSet* set, uint64_t effect, bool add) {
+  // A part's models leave the trails of one character and sample the other's
+  // with its world matrix.
+  auto moveTrails = [](CharaObject* o, uint64_t effect, bool add) {
+    CharaModelSet* set = o->modelSet.get();
     if (!IsMotionFileLoaded(&set->motion)) return;
     ForEachEffectModel(effect, [&](const void* model) {
       for (int layer = 0; layer < 8; ++layer) {
         if (add)
-          AddMotionTrailPoint(GetMotionLayerTrails(&set->motion, layer), model);
+          AddMotionTrailPoint(GetMotionLayerTrails(&set->motion, layer), model, &o->world);
         else
           RemoveMotionTrailPoint(GetMotionLayerTrails(&set->motion, layer), model);
       }
@@ -220,11 +223,11 @@ bool MoveNamedParts(const CharaHandle* source, const CharaHandle* target) {
       continue;
     }
     CharaExtraPart part = a->extraParts[i];
-    moveTrails(a, part.effect, false);
+    moveTrails(from, part.effect, false);
     a->extraPartCount = RemoveCharaKKEntries(a->extraParts, a->extraPartCount, i, 1);
     part.boneIndex = -1;
     b->extraParts[b->extraPartCount++] = part;
-    moveTrails(b, part.effect, true);
+    moveTrails(to, part.effect, true);
   }
   b->frameFlags &= ~kValidated;
   return true;

@@ -274,6 +274,41 @@ TEST_F(ExtraPartsTest, EffectModelsAreTrailAttachPointsUntilThePartGoes) {
   ClearMotionDefinesAndScripts();
 }
 
+// A named part moved to another character samples that character's trails
+// with that character's world matrix as its owner.
+TEST_F(ExtraPartsTest, MovedPartsTrailWithTheirNewOwner) {
+  const Bytes defines = tools::DemoMotionDefines();
+  ASSERT_TRUE(LoadMotionDefinesFromMemory(defines.data(), defines.size()).ok());
+  static const int kModel = 0;
+  CharaEffectHooks hooks = GetCharaEffectHooks();
+  hooks.effectModels = [](uint64_t, const void** out, int max) {
+    if (max < 1) return 0;
+    out[0] = &kModel;
+    return 1;
+  };
+  SetCharaEffectHooks(hooks);
+  ASSERT_NE(Attach(&h_, 0x1015), 0u);
+  CharaHandle other = 0;
+  ASSERT_TRUE(CreateChara(&other, 23));
+  ASSERT_TRUE(SetCharaModel(&other, "HERO", true));
+  ASSERT_TRUE(SetCharaMotionDefine(&h_, 0, "DEMO_PC"));
+  ASSERT_TRUE(SetCharaMotionDefine(&other, 0, "DEMO_PC"));
+  ASSERT_TRUE(CopyCharaState(&h_, &other));
+  CharaObject* to = GetCharaObject(&other);
+  for (int layer = 0; layer < 8; ++layer) {
+    const MotionTrailSet* from = GetMotionLayerTrails(&Set()->motion, layer);
+    const MotionTrailSet* t = GetMotionLayerTrails(&to->modelSet->motion, layer);
+    ASSERT_TRUE(from && t);
+    EXPECT_EQ(std::count(from->points, from->points + from->pointCount, &kModel), 0) << layer;
+    const auto* at = std::find(t->points, t->points + t->pointCount, &kModel);
+    ASSERT_NE(at, t->points + t->pointCount) << layer;
+    EXPECT_EQ(t->owners[at - t->points], &to->world) << layer;
+  }
+  ReleaseChara(&other, true);
+  ReleaseChara(&h_, true);
+  ClearMotionDefinesAndScripts();
+}
+
 // While the field's character packs load, a model whose row names a gadget
 // whose pack member is not registered yet waits (false, nothing built) and
 // loads once the member is there or the packs have loaded.

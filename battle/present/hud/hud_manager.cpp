@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "battle/core/main_root.h"
+#include "battle/core/tables/table_view.h"
 #include "battle/present/hud/arts_name.h"
 #include "battle/present/hud/counters.h"
 #include "battle/present/hud/damage_number.h"
@@ -28,12 +29,6 @@ std::vector<uint8_t>* gStartInfo = nullptr;
 template <typename T, typename... A>
 T* Make(const char* label, A&&... args) {
   return new (kTag, label) T(std::forward<A>(args)...);
-}
-
-uint32_t U32(const uint8_t* p) {
-  uint32_t v;
-  std::memcpy(&v, p, 4);
-  return v;
 }
 
 }  // namespace
@@ -396,8 +391,8 @@ void BTL::CheckAllSkillsAchievement() {
   const uint32_t n = h.skillCount();
   for (uint32_t i = 0; i < n; ++i) {
     const uint8_t* r = h.skillRecord(i);
-    if (!r || U32(r + 32) == 0) continue;
-    const uint32_t skill = U32(r + 8);
+    if (!r || BtlU32(r, 32) == 0) continue;
+    const uint32_t skill = BtlU32(r, 8);
     bool learned = false;
     for (int32_t chara = 1; chara <= 9 && !learned; ++chara) learned = h.skillLearned(chara, skill);
     if (!learned) return;

@@ -137,6 +137,10 @@ bool CLocus::Init(const Matrix4* parent, const void* model, int32_t key) {
 void CLocus::Release() {
   std::vector<Vec3>().swap(positions_);
   std::vector<int32_t>().swap(ages_);
+  std::vector<Vec3>().swap(drawSamples_);
+  std::vector<Vec3>().swap(drawCurve_);
+  std::vector<SysPrimitiveVertex>().swap(drawVertices_);
+  std::vector<uint16_t>().swap(drawIndices_);
   texture_.SetEntry(nullptr);
   pointCount_ = 0;
   sampleCount_ = 0;
@@ -204,9 +208,15 @@ bool CLocus::Draw() {
   if (vertexCount > uint64_t(kLocusMaxVertices) || indexCount > uint64_t(kLocusMaxIndices)) return false;
   if (!texture_.IsValid()) return false;  // no texture: the batch would be dropped
 
-  std::vector<Vec3> samples(static_cast<size_t>(n)), curve(static_cast<size_t>(s));
-  std::vector<SysPrimitiveVertex> vertices(static_cast<size_t>(vertexCount));
-  std::vector<uint16_t> indices(static_cast<size_t>(indexCount));
+  // The work arrays keep their room from frame to frame.
+  std::vector<Vec3>& samples = drawSamples_;
+  std::vector<Vec3>& curve = drawCurve_;
+  std::vector<SysPrimitiveVertex>& vertices = drawVertices_;
+  std::vector<uint16_t>& indices = drawIndices_;
+  samples.resize(static_cast<size_t>(n));
+  curve.resize(static_cast<size_t>(s));
+  vertices.resize(static_cast<size_t>(vertexCount));
+  indices.resize(static_cast<size_t>(indexCount));
   for (uint32_t i = 0; i < c; ++i) {
     for (int32_t k = 0; k < n; ++k) samples[size_t(k)] = SampleAt(k, i);
     ResamplePath(curve.data(), samples.data(), int32_t(s), n);
@@ -252,10 +262,7 @@ void CLocusMulti::AddModel(const void* model) {
 void CLocusMulti::RemoveAt(size_t i) {
   const Entry e = entries_[i];
   entries_.erase(entries_.begin() + std::ptrdiff_t(i));
-  if (e.trail) {
-    e.trail->Release();
-    delete e.trail;
-  }
+  delete e.trail;  // its destructor releases it
   if (e.id) ids_.Release(e.id);
 }
 

@@ -131,6 +131,11 @@ class CLocus : public CBase {
   const uint8_t* points_ = nullptr;
   std::vector<Vec3> positions_;  // kLocusRing x C
   std::vector<int32_t> ages_;    // kLocusRing
+  // The draw's work arrays: the samples of one point, its curve, the
+  // ribbon's vertices and strip indices.
+  std::vector<Vec3> drawSamples_, drawCurve_;
+  std::vector<SysPrimitiveVertex> drawVertices_;
+  std::vector<uint16_t> drawIndices_;
   uint32_t pointCount_ = 0;
   int32_t sampleCount_ = 0;
   uint32_t writeIndex_ = 0;

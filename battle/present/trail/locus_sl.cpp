@@ -173,7 +173,6 @@ void CLocusSLEx::Detach(const void* model, const Matrix4* owner) {
     if (s->GetParentMatrix() != owner) continue;
     s->RemoveModel(model);
     if (s->GetModelCount() == 0) {
-      s->Clear();
       delete s;
       sets_.erase(sets_.begin() + std::ptrdiff_t(i));
     }
@@ -210,10 +209,7 @@ void CLocusSLEx::Draw() {
 }
 
 void CLocusSLEx::Clear() {
-  for (CLocusSL* s : sets_) {
-    s->Clear();
-    delete s;
-  }
+  for (CLocusSL* s : sets_) delete s;  // each clears its trails as it goes
   sets_.clear();
 }
 

@@ -23,10 +23,7 @@ SlashTrailHooks MakeSlashTrailHooks() {
   h.attach = [](void* set, const void* model, const Matrix4* owner) { Ex(set)->Attach(model, owner); };
   h.detach = [](void* set, const void* model, const Matrix4* owner) { Ex(set)->Detach(model, owner); };
   h.draw = [](void* set) { Ex(set)->Draw(); };
-  h.release = [](void* set) {
-    Ex(set)->Clear();
-    delete Ex(set);
-  };
+  h.release = [](void* set) { delete Ex(set); };
   return h;
 }
 
