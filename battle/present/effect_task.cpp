@@ -12,7 +12,6 @@
 #include "battle/present/camera_task.h"
 #include "script/drema/drema_handles.h"
 #include "engine/file/fps4.h"
-#include "engine/packed.h"
 
 namespace BTL {
 
@@ -217,16 +216,9 @@ bool CBtlEffectTask::Place(const Matrix4* m, bool runScript, const EffectPlaceCo
     } else {
       const base::ByteView packed = manager_->GetPackedEffectData(row_);
       if (packed.empty()) return false;
-      base::Result<uint64_t> n = CheckUnpackedSize(packed.data(), packed.size());
-      if (!n || *n == 0 || *n > UINT32_MAX) return false;
-      temp = BtlHeapAlloc("BTL_EFFECT", size_t(*n), kTempLabel, 16);
+      temp = ExpandEffectData(packed, kTempLabel, &size);
       if (temp == nullptr) return false;
-      if (Decompress(temp, size_t(*n), packed.data(), packed.size()) != 0) {
-        BtlHeapFree(temp);
-        return false;
-      }
       data = temp;
-      size = size_t(*n);
     }
   }
   RunSchedule();
@@ -282,14 +274,11 @@ void CBtlEffectTask::CreateGadgetObject(EffectObjectParams& params) {
   } else if (kind_ == 6) {
     const base::ByteView packed = manager_->GetSpearGadgetData();
     if (packed.empty()) return;
-    base::Result<uint64_t> n = CheckUnpackedSize(packed.data(), packed.size());
-    if (!n || *n == 0 || *n > UINT32_MAX) return;
-    void* block = BtlHeapAlloc("BTL_EFFECT", size_t(*n), "戦闘エフェクト:槍ガジェットデータ展開用", 16);
+    size_t n = 0;
+    void* block = ExpandEffectData(packed, "戦闘エフェクト:槍ガジェットデータ展開用", &n);
     if (block == nullptr) return;
-    if (Decompress(block, size_t(*n), packed.data(), packed.size()) == 0) {
-      params.flags |= 4;
-      object_ = port->Create(block, size_t(*n), params);
-    }
+    params.flags |= 4;
+    object_ = port->Create(block, n, params);
     BtlHeapFree(block);
   }
 }
