@@ -458,19 +458,22 @@ float CBtlEffectTask::GetSceneObjectSpeed(uint64_t object) const {
 
 void CBtlEffectTask::CollectBlows() {
   EffectUnitPort* units = manager_->GetUnitPort();
-  for (int32_t unit : living_) {
-    if (units == nullptr || units->GetActionState(unit) != 38) continue;
-    if (kind_ == 3) {
-      if (manager_->IsBlownUnit(unit)) continue;
-      manager_->AddBlownUnit(unit);
-    }
-    if (blown_.empty()) {
-      effectFlags_ |= kBlowPending;
-      blowStart_ = frame_;
-    }
-    blown_.push_back(unit);
-  }
+  for (int32_t unit : living_)
+    if (units != nullptr && units->GetActionState(unit) == 38) AddBlownUnit(unit);
   living_.clear();
+}
+
+void CBtlEffectTask::AddBlownUnit(int32_t unit) {
+  // A kind-3 effect blows a unit only when no other kind-3 effect has it.
+  if (kind_ == 3) {
+    if (manager_->IsBlownUnit(unit)) return;
+    manager_->AddBlownUnit(unit);
+  }
+  if (blown_.empty()) {
+    effectFlags_ |= kBlowPending;
+    blowStart_ = frame_;
+  }
+  blown_.push_back(unit);
 }
 
 void CBtlEffectTask::SpawnBlowFollowUps() {
@@ -607,19 +610,10 @@ void CBtlEffectTask::OnHit() {
     EffectUnitPort* units = manager_->GetUnitPort();
     for (const HitRecord& r : hitRecords_) {
       if (units == nullptr || units->GetActionState(r.defender) < 0) continue;
-      if (units->GetParam172(r.defender) <= 0 || units->GetActionState(r.defender) == 38) {
-        if (kind_ == 3) {
-          if (manager_->IsBlownUnit(r.defender)) continue;
-          manager_->AddBlownUnit(r.defender);
-        }
-        if (blown_.empty()) {
-          effectFlags_ |= kBlowPending;
-          blowStart_ = frame_;
-        }
-        blown_.push_back(r.defender);
-      } else {
+      if (units->GetParam172(r.defender) <= 0 || units->GetActionState(r.defender) == 38)
+        AddBlownUnit(r.defender);
+      else
         living_.push_back(r.defender);
-      }
     }
   }
   if (kind_ == 5 && !(effectFlags_ & kHitOnceSplitDone)) SplitArrows();

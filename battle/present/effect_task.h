@@ -248,6 +248,7 @@ class CBtlEffectTask : public CTask {
   void EndLinks(bool immediate, bool protectionTest);
   void CreateGadgetObject(EffectObjectParams& params);
   void CollectBlows();
+  void AddBlownUnit(int32_t unit);
   void PlaceAt(CBtlEffectTask* other, const Matrix4& at, bool copyArteWhenZero);
   EffectObjectPort* Port() const { return manager_ ? manager_->GetObjectPort() : nullptr; }
 
