@@ -522,8 +522,8 @@ void CBtlEffectTask::PostUpdate() {
   if (manager_ && !(effectFlags_ & kNoAttack)) manager_->RegisterHitEffect(int32_t(slot_), HitCallback);
 }
 
-void CBtlEffectTask::PlaceAt(CBtlEffectTask* other, const Matrix4& at, bool copyArteWhenZero) {
-  if (copyArteWhenZero && other->arteId_ == 0) other->arteId_ = arteId_;
+void CBtlEffectTask::PlaceLinked(CBtlEffectTask* other, const Matrix4& at) {
+  if (other->arteId_ == 0) other->arteId_ = arteId_;
   other->Place(&at, false, true);
 }
 
@@ -533,10 +533,7 @@ void CBtlEffectTask::Landing() {
   Matrix4 at;
   MtxTranslation(&at, w->m[3][0], 0.0f, w->m[3][2]);
   if (landingFlags_ & 2) {
-    if (CBtlEffectTask* link = manager_->GetEffectTask(landingLink_)) {
-      if (link->arteId_ == 0) link->arteId_ = arteId_;
-      link->Place(&at, false, true);
-    }
+    if (CBtlEffectTask* link = manager_->GetEffectTask(landingLink_)) PlaceLinked(link, at);
     landingFlags_ &= ~2u;
   }
   if (landingFlags_ & 4) {
@@ -625,7 +622,7 @@ void CBtlEffectTask::OnHit() {
     MtxIdentity(&here);
   if (CBtlEffectTask* link = manager_->GetEffectTask(blowLinkEffect_)) {
     link->effectFlags_ &= ~kBlowLinked;
-    PlaceAt(link, TranslationOf(here), true);
+    PlaceLinked(link, TranslationOf(here));
   }
   blowLinkEffect_ = 0;
   if (CBtlEffectGroupTask* g = manager_->GetEffectGroup(blowLinkGroup_)) {

@@ -249,7 +249,9 @@ class CBtlEffectTask : public CTask {
   void CreateGadgetObject(EffectObjectParams& params);
   void CollectBlows();
   void AddBlownUnit(int32_t unit);
-  void PlaceAt(CBtlEffectTask* other, const Matrix4& at, bool copyArteWhenZero);
+  // A linked effect placed at `at`, given this effect's arte when it has
+  // none of its own.
+  void PlaceLinked(CBtlEffectTask* other, const Matrix4& at);
   EffectObjectPort* Port() const { return manager_ ? manager_->GetObjectPort() : nullptr; }
 
   struct Scheduled {
