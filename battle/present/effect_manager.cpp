@@ -175,7 +175,6 @@ CBtlEffectManagerTask::CBtlEffectManagerTask(CTask* parent, EffectEnv* env) : CT
 }
 
 void SetEffectPorts(const EffectPorts& ports) { g_ports = ports; }
-const EffectPorts& GetEffectPorts() { return g_ports; }
 
 CBtlEffectManagerTask* CBtlEffectManagerTask::Create(CTask* parent) {
   if (g_manager != nullptr) return g_manager;

@@ -433,6 +433,5 @@ struct EffectPorts {
   CBtlEffectManagerTask::HitRegistrar registerHit = nullptr;
 };
 void SetEffectPorts(const EffectPorts& ports);
-const EffectPorts& GetEffectPorts();
 
 }  // namespace BTL
