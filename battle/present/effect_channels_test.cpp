@@ -445,8 +445,8 @@ TEST_F(EffectBulk, KeptEffectsAreBuiltOnceAndGoWithTheManager) {
 TEST_F(EffectBulk, GadgetObjectsAreRebuiltOnlyWhenTheWeaponChanges) {
   Gadgets gadgets;
   w.m->SetUnitPort(&gadgets);
-  const std::vector<uint8_t> arrowA = effect_test::Stored(effect_test::Pack("E_ARROW_A"));
-  const std::vector<uint8_t> arrowB = effect_test::Stored(effect_test::Pack("E_ARROW_B"));
+  const std::vector<uint8_t> arrowA = tools::WritePackedStored(effect_test::Pack("E_ARROW_A"));
+  const std::vector<uint8_t> arrowB = tools::WritePackedStored(effect_test::Pack("E_ARROW_B"));
   gadgets.weapon = 11;
   gadgets.data = base::ByteView(arrowA.data(), arrowA.size());
   w.m->RefreshPartyGadgets();
