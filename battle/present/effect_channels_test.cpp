@@ -83,7 +83,9 @@ TEST_F(EffectChannels, FloatChannelsReadAsIntegersStayInRange) {
     int32_t want;
   };
   for (const Case& c : {Case{36, 1e30f, INT32_MAX}, Case{37, -1e30f, INT32_MIN}, Case{38, NAN, 0},
-                        Case{56, 3e12f, INT32_MAX}, Case{57, -7.9f, -7}}) {
+                        Case{56, 3e12f, INT32_MAX}, Case{57, -7.9f, -7},
+                        // The largest float below 2^31 is an int of its own.
+                        Case{58, 2147483520.0f, 2147483520}}) {
     t->SetChannel(c.channel, 0, 0, c.set);
     int32_t i = 1;
     t->GetChannel(c.channel, &i, nullptr);
