@@ -100,10 +100,10 @@ class GameEffectUnits : public BTL::EffectUnitPort {
     BTL::CBtlUnitChara* u = U(unit);
     return u == nullptr ? 1 : u->GetParam172() > 0.0f ? 1 : 0;
   }
-  bool GetBodyCentre(int32_t unit, Vec3* out) const override { return Centre(unit, 0.5f, out); }
+  bool GetBodyCentre(int32_t unit, Vec3* out) const override { return Centre(U(unit), 0.5f, out); }
   bool GetAimPoint(int32_t unit, Vec3* out) const override {
     BTL::CBtlUnitChara* u = U(unit);
-    return u != nullptr && Centre(unit, u->GetActionState() == 20 ? 0.25f : 0.5f, out);
+    return u != nullptr && Centre(u, u->GetActionState() == 20 ? 0.25f : 0.5f, out);
   }
   bool GetWorldMatrix(int32_t unit, Matrix4* out) const override {
     BTL::CBtlUnitChara* u = U(unit);
@@ -120,8 +120,7 @@ class GameEffectUnits : public BTL::EffectUnitPort {
   }
 
  private:
-  static bool Centre(int32_t unit, float share, Vec3* out) {
-    BTL::CBtlUnitChara* u = U(unit);
+  static bool Centre(const BTL::CBtlUnitChara* u, float share, Vec3* out) {
     if (u == nullptr) return false;
     *out = *u->GetPosition();
     out->y += (u->GetBoundsMax()->y - u->GetBoundsMin()->y) * u->GetScale()->y * share;

@@ -16,20 +16,12 @@
 #include "battle/present/effect_task.h"
 #include "field/object/effect_objects.h"
 #include "tools/fps4_writer.h"
+#include "tools/packed_writer.h"
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
 double Ns(Clock::time_point a, Clock::time_point b) { return std::chrono::duration<double, std::nano>(b - a).count(); }
-
-std::vector<uint8_t> Stored(const std::vector<uint8_t>& body) {
-  std::vector<uint8_t> b(9 + body.size());
-  const uint32_t n = uint32_t(body.size());
-  std::memcpy(&b[1], &n, 4);
-  std::memcpy(&b[5], &n, 4);
-  std::memcpy(&b[9], body.data(), body.size());
-  return b;
-}
 
 std::vector<uint8_t> Pack(int i) {
   tools::Fps4Options o;
@@ -110,7 +102,7 @@ volatile float gSink = 0;
 void BM_EffectFrame512(benchmark::State& state) {
   EffectObjectReleaseAll();
   Env env;
-  for (int row = 1; row < 100; ++row) env.resident[row] = Stored(Pack(row));
+  for (int row = 1; row < 100; ++row) env.resident[row] = tools::WritePackedStored(Pack(row));
   Objects objects;
   Units units;
   auto* m = new BTL::CBtlEffectManagerTask(nullptr, &env);
@@ -118,7 +110,7 @@ void BM_EffectFrame512(benchmark::State& state) {
   m->SetUnitPort(&units);
   m->SetSoundPoolFactory([]() -> BTL::EffectSoundPool* { return new Pool(); });
   // Full caches: 16 packed files, and expanded copies of resident rows.
-  std::vector<uint8_t> file = Stored(Pack(0));
+  std::vector<uint8_t> file = tools::WritePackedStored(Pack(0));
   for (uint32_t row = 100; row < 116; ++row) m->Rbm().Alloc(row, 0, uint32_t(file.size()), file.data(), true);
   for (uint32_t i = 0; i < BTL::CBtlEffectManagerTask::kEffectSlots; ++i) {
     BTL::CBtlEffectTask* t = m->GetEffectTask(m->OrderEffect(int32_t(1 + i % 60), 0, 1));

@@ -113,15 +113,22 @@ struct FuzzUnits : BTL::EffectUnitPort {
 struct FuzzMemory : BTL::EffectChannelMemory {
   std::vector<uint8_t> bytes;
   bool big = false;
+  // The block's bytes at address .. address + len; null when they are not all in it.
+  uint8_t* At(uint64_t address, size_t len) const {
+    if (address < 0x1000 || address - 0x1000 > bytes.size() || len > bytes.size() - (address - 0x1000)) return nullptr;
+    return const_cast<uint8_t*>(bytes.data()) + (address - 0x1000);
+  }
   bool Read(uint64_t address, void* out, size_t len, bool* isBig) const override {
-    if (address < 0x1000 || address - 0x1000 > bytes.size() || len > bytes.size() - (address - 0x1000)) return false;
-    std::memcpy(out, bytes.data() + (address - 0x1000), len);
+    const uint8_t* p = At(address, len);
+    if (p == nullptr) return false;
+    std::memcpy(out, p, len);
     *isBig = big;
     return true;
   }
   bool Write(uint64_t address, const void* in, size_t len, bool* isBig) const override {
-    if (address < 0x1000 || address - 0x1000 > bytes.size() || len > bytes.size() - (address - 0x1000)) return false;
-    std::memcpy(const_cast<uint8_t*>(bytes.data()) + (address - 0x1000), in, len);
+    uint8_t* p = At(address, len);
+    if (p == nullptr) return false;
+    std::memcpy(p, in, len);
     *isBig = big;
     return true;
   }

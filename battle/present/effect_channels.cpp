@@ -36,7 +36,7 @@ Vec3 WordsVec3(const uint32_t* w) {
 // (a script may have set any float), NaN giving 0.
 int32_t Truncated(float f) {
   if (!(f == f)) return 0;
-  if (f >= 2147483520.0f) return INT32_MAX;
+  if (f >= 2147483648.0f) return INT32_MAX;
   if (f <= -2147483648.0f) return INT32_MIN;
   return int32_t(f);
 }

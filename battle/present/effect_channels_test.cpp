@@ -83,7 +83,9 @@ TEST_F(EffectChannels, FloatChannelsReadAsIntegersStayInRange) {
     int32_t want;
   };
   for (const Case& c : {Case{36, 1e30f, INT32_MAX}, Case{37, -1e30f, INT32_MIN}, Case{38, NAN, 0},
-                        Case{56, 3e12f, INT32_MAX}, Case{57, -7.9f, -7}}) {
+                        Case{56, 3e12f, INT32_MAX}, Case{57, -7.9f, -7},
+                        // The largest float below 2^31 is an int of its own.
+                        Case{58, 2147483520.0f, 2147483520}}) {
     t->SetChannel(c.channel, 0, 0, c.set);
     int32_t i = 1;
     t->GetChannel(c.channel, &i, nullptr);
@@ -445,8 +447,8 @@ TEST_F(EffectBulk, KeptEffectsAreBuiltOnceAndGoWithTheManager) {
 TEST_F(EffectBulk, GadgetObjectsAreRebuiltOnlyWhenTheWeaponChanges) {
   Gadgets gadgets;
   w.m->SetUnitPort(&gadgets);
-  const std::vector<uint8_t> arrowA = effect_test::Stored(effect_test::Pack("E_ARROW_A"));
-  const std::vector<uint8_t> arrowB = effect_test::Stored(effect_test::Pack("E_ARROW_B"));
+  const std::vector<uint8_t> arrowA = tools::WritePackedStored(effect_test::Pack("E_ARROW_A"));
+  const std::vector<uint8_t> arrowB = tools::WritePackedStored(effect_test::Pack("E_ARROW_B"));
   gadgets.weapon = 11;
   gadgets.data = base::ByteView(arrowA.data(), arrowA.size());
   w.m->RefreshPartyGadgets();

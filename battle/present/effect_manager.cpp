@@ -141,6 +141,19 @@ EffectUnitPort::~EffectUnitPort() = default;
 
 CBtlEffectManagerTask* GetEffectManager() { return g_manager; }
 
+void* ExpandEffectData(base::ByteView packed, const char* label, size_t* size) {
+  base::Result<uint64_t> n = CheckUnpackedSize(packed.data(), packed.size());
+  if (!n || *n == 0 || *n > UINT32_MAX) return nullptr;
+  void* block = BtlHeapAlloc(kEffectHeapTag, size_t(*n), label, 16);
+  if (block == nullptr) return nullptr;
+  if (Decompress(block, size_t(*n), packed.data(), packed.size()) != 0) {
+    BtlHeapFree(block);
+    return nullptr;
+  }
+  *size = size_t(*n);
+  return block;
+}
+
 CBtlEffectManagerTask::CBtlEffectManagerTask(CTask* parent, EffectEnv* env) : CTask(parent) {
   env_ = env;
   if (env_ == nullptr) {
@@ -162,7 +175,6 @@ CBtlEffectManagerTask::CBtlEffectManagerTask(CTask* parent, EffectEnv* env) : CT
 }
 
 void SetEffectPorts(const EffectPorts& ports) { g_ports = ports; }
-const EffectPorts& GetEffectPorts() { return g_ports; }
 
 CBtlEffectManagerTask* CBtlEffectManagerTask::Create(CTask* parent) {
   if (g_manager != nullptr) return g_manager;
@@ -452,17 +464,13 @@ bool CBtlEffectManagerTask::UsingEffect(int32_t row) {
   if (objects_ == nullptr || !ValidRow(row) || row == 0) return false;
   const base::ByteView packed = env_->FindResident(row);
   if (packed.empty()) return false;
-  base::Result<uint64_t> n = CheckUnpackedSize(packed.data(), packed.size());
-  if (!n || *n == 0 || *n > UINT32_MAX) return false;
-  void* block = BtlHeapAlloc(kEffectHeapTag, size_t(*n), "戦闘エフェクトマネージャ:ガジェットデータ展開用", 16);
+  size_t n = 0;
+  void* block = ExpandEffectData(packed, "戦闘エフェクトマネージャ:ガジェットデータ展開用", &n);
   if (block == nullptr) return false;
-  uint64_t h = 0;
-  if (Decompress(block, size_t(*n), packed.data(), packed.size()) == 0) {
-    EffectObjectParams params;
-    MtxIdentity(&params.world);
-    params.group = 3;
-    h = objects_->Create(block, size_t(*n), params);
-  }
+  EffectObjectParams params;
+  MtxIdentity(&params.world);
+  params.group = 3;
+  const uint64_t h = objects_->Create(block, n, params);
   BtlHeapFree(block);
   if (h == 0) return false;
   using_.push_back({row, h});
@@ -612,17 +620,9 @@ void CBtlEffectManagerTask::SetArrowSource(base::ByteView packed) {
 
 base::ByteView CBtlEffectManagerTask::GetArrowGadgetData() {
   if (arrowData_ == nullptr && !arrowSource_.empty()) {
-    base::Result<uint64_t> n = CheckUnpackedSize(arrowSource_.data(), arrowSource_.size());
-    if (!n || *n == 0 || *n > UINT32_MAX) return {};
-    void* block =
-        BtlHeapAlloc(kEffectHeapTag, size_t(*n), "戦闘エフェクトマネージャタスク:矢ガジェットデータ展開用", 16);
-    if (block == nullptr) return {};
-    if (Decompress(block, size_t(*n), arrowSource_.data(), arrowSource_.size()) != 0) {
-      BtlHeapFree(block);
-      return {};
-    }
-    arrowData_ = block;
-    arrowSize_ = uint32_t(*n);
+    size_t n = 0;
+    arrowData_ = ExpandEffectData(arrowSource_, "戦闘エフェクトマネージャタスク:矢ガジェットデータ展開用", &n);
+    arrowSize_ = uint32_t(n);
   }
   return arrowData_ ? base::ByteView(static_cast<const uint8_t*>(arrowData_), arrowSize_) : base::ByteView();
 }

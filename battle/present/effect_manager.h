@@ -418,6 +418,11 @@ class CBtlEffectManagerTask : public CTask {
 
 CBtlEffectManagerTask* GetEffectManager();
 
+// Packed effect data expanded into a new block of the effect heap, which the
+// caller gives back with BtlHeapFree; null (size untouched) when the data
+// does not expand to 1 byte .. 4 GB - 1 or the heap has no room.
+void* ExpandEffectData(base::ByteView packed, const char* label, size_t* size);
+
 // The running game's ports, given to the manager `Create` makes (installed
 // by the game at start-up; a null sound factory means the game's own
 // sound-effect pool).
@@ -428,6 +433,5 @@ struct EffectPorts {
   CBtlEffectManagerTask::HitRegistrar registerHit = nullptr;
 };
 void SetEffectPorts(const EffectPorts& ports);
-const EffectPorts& GetEffectPorts();
 
 }  // namespace BTL

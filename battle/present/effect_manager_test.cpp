@@ -15,21 +15,16 @@
 
 #include "battle/core/data_server.h"
 #include "battle/core/task.h"
+#include "tools/packed_writer.h"
 
 namespace {
 
 using BTL::CBtlEffectManagerTask;
 using BTL::CBtlEffectTask;
 
-// A packed block of the 9-byte form, method 0 (stored): unpacks to `body`.
+// A stored packed block: unpacks to `body`.
 std::vector<uint8_t> Stored(const std::string& body) {
-  std::vector<uint8_t> b(9 + body.size());
-  b[0] = 0;
-  const uint32_t n = uint32_t(body.size());
-  std::memcpy(&b[1], &n, 4);
-  std::memcpy(&b[5], &n, 4);
-  std::memcpy(&b[9], body.data(), body.size());
-  return b;
+  return tools::WritePackedStored(tools::Bytes(body.begin(), body.end()));
 }
 
 struct TestEnv : BTL::EffectEnv {

@@ -12,7 +12,6 @@
 #include "battle/present/camera_task.h"
 #include "script/drema/drema_handles.h"
 #include "engine/file/fps4.h"
-#include "engine/packed.h"
 
 namespace BTL {
 
@@ -217,16 +216,9 @@ bool CBtlEffectTask::Place(const Matrix4* m, bool runScript, const EffectPlaceCo
     } else {
       const base::ByteView packed = manager_->GetPackedEffectData(row_);
       if (packed.empty()) return false;
-      base::Result<uint64_t> n = CheckUnpackedSize(packed.data(), packed.size());
-      if (!n || *n == 0 || *n > UINT32_MAX) return false;
-      temp = BtlHeapAlloc("BTL_EFFECT", size_t(*n), kTempLabel, 16);
+      temp = ExpandEffectData(packed, kTempLabel, &size);
       if (temp == nullptr) return false;
-      if (Decompress(temp, size_t(*n), packed.data(), packed.size()) != 0) {
-        BtlHeapFree(temp);
-        return false;
-      }
       data = temp;
-      size = size_t(*n);
     }
   }
   RunSchedule();
@@ -282,14 +274,11 @@ void CBtlEffectTask::CreateGadgetObject(EffectObjectParams& params) {
   } else if (kind_ == 6) {
     const base::ByteView packed = manager_->GetSpearGadgetData();
     if (packed.empty()) return;
-    base::Result<uint64_t> n = CheckUnpackedSize(packed.data(), packed.size());
-    if (!n || *n == 0 || *n > UINT32_MAX) return;
-    void* block = BtlHeapAlloc("BTL_EFFECT", size_t(*n), "戦闘エフェクト:槍ガジェットデータ展開用", 16);
+    size_t n = 0;
+    void* block = ExpandEffectData(packed, "戦闘エフェクト:槍ガジェットデータ展開用", &n);
     if (block == nullptr) return;
-    if (Decompress(block, size_t(*n), packed.data(), packed.size()) == 0) {
-      params.flags |= 4;
-      object_ = port->Create(block, size_t(*n), params);
-    }
+    params.flags |= 4;
+    object_ = port->Create(block, n, params);
     BtlHeapFree(block);
   }
 }
@@ -469,19 +458,22 @@ float CBtlEffectTask::GetSceneObjectSpeed(uint64_t object) const {
 
 void CBtlEffectTask::CollectBlows() {
   EffectUnitPort* units = manager_->GetUnitPort();
-  for (int32_t unit : living_) {
-    if (units == nullptr || units->GetActionState(unit) != 38) continue;
-    if (kind_ == 3) {
-      if (manager_->IsBlownUnit(unit)) continue;
-      manager_->AddBlownUnit(unit);
-    }
-    if (blown_.empty()) {
-      effectFlags_ |= kBlowPending;
-      blowStart_ = frame_;
-    }
-    blown_.push_back(unit);
-  }
+  for (int32_t unit : living_)
+    if (units != nullptr && units->GetActionState(unit) == 38) AddBlownUnit(unit);
   living_.clear();
+}
+
+void CBtlEffectTask::AddBlownUnit(int32_t unit) {
+  // A kind-3 effect blows a unit only when no other kind-3 effect has it.
+  if (kind_ == 3) {
+    if (manager_->IsBlownUnit(unit)) return;
+    manager_->AddBlownUnit(unit);
+  }
+  if (blown_.empty()) {
+    effectFlags_ |= kBlowPending;
+    blowStart_ = frame_;
+  }
+  blown_.push_back(unit);
 }
 
 void CBtlEffectTask::SpawnBlowFollowUps() {
@@ -530,8 +522,8 @@ void CBtlEffectTask::PostUpdate() {
   if (manager_ && !(effectFlags_ & kNoAttack)) manager_->RegisterHitEffect(int32_t(slot_), HitCallback);
 }
 
-void CBtlEffectTask::PlaceAt(CBtlEffectTask* other, const Matrix4& at, bool copyArteWhenZero) {
-  if (copyArteWhenZero && other->arteId_ == 0) other->arteId_ = arteId_;
+void CBtlEffectTask::PlaceLinked(CBtlEffectTask* other, const Matrix4& at) {
+  if (other->arteId_ == 0) other->arteId_ = arteId_;
   other->Place(&at, false, true);
 }
 
@@ -541,10 +533,7 @@ void CBtlEffectTask::Landing() {
   Matrix4 at;
   MtxTranslation(&at, w->m[3][0], 0.0f, w->m[3][2]);
   if (landingFlags_ & 2) {
-    if (CBtlEffectTask* link = manager_->GetEffectTask(landingLink_)) {
-      if (link->arteId_ == 0) link->arteId_ = arteId_;
-      link->Place(&at, false, true);
-    }
+    if (CBtlEffectTask* link = manager_->GetEffectTask(landingLink_)) PlaceLinked(link, at);
     landingFlags_ &= ~2u;
   }
   if (landingFlags_ & 4) {
@@ -618,19 +607,10 @@ void CBtlEffectTask::OnHit() {
     EffectUnitPort* units = manager_->GetUnitPort();
     for (const HitRecord& r : hitRecords_) {
       if (units == nullptr || units->GetActionState(r.defender) < 0) continue;
-      if (units->GetParam172(r.defender) <= 0 || units->GetActionState(r.defender) == 38) {
-        if (kind_ == 3) {
-          if (manager_->IsBlownUnit(r.defender)) continue;
-          manager_->AddBlownUnit(r.defender);
-        }
-        if (blown_.empty()) {
-          effectFlags_ |= kBlowPending;
-          blowStart_ = frame_;
-        }
-        blown_.push_back(r.defender);
-      } else {
+      if (units->GetParam172(r.defender) <= 0 || units->GetActionState(r.defender) == 38)
+        AddBlownUnit(r.defender);
+      else
         living_.push_back(r.defender);
-      }
     }
   }
   if (kind_ == 5 && !(effectFlags_ & kHitOnceSplitDone)) SplitArrows();
@@ -642,7 +622,7 @@ void CBtlEffectTask::OnHit() {
     MtxIdentity(&here);
   if (CBtlEffectTask* link = manager_->GetEffectTask(blowLinkEffect_)) {
     link->effectFlags_ &= ~kBlowLinked;
-    PlaceAt(link, TranslationOf(here), true);
+    PlaceLinked(link, TranslationOf(here));
   }
   blowLinkEffect_ = 0;
   if (CBtlEffectGroupTask* g = manager_->GetEffectGroup(blowLinkGroup_)) {

@@ -248,7 +248,10 @@ class CBtlEffectTask : public CTask {
   void EndLinks(bool immediate, bool protectionTest);
   void CreateGadgetObject(EffectObjectParams& params);
   void CollectBlows();
-  void PlaceAt(CBtlEffectTask* other, const Matrix4& at, bool copyArteWhenZero);
+  void AddBlownUnit(int32_t unit);
+  // A linked effect placed at `at`, given this effect's arte when it has
+  // none of its own.
+  void PlaceLinked(CBtlEffectTask* other, const Matrix4& at);
   EffectObjectPort* Port() const { return manager_ ? manager_->GetObjectPort() : nullptr; }
 
   struct Scheduled {

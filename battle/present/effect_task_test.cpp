@@ -11,29 +11,12 @@
 #include <vector>
 
 #include "battle/present/effect_manager.h"
-#include "tools/fps4_writer.h"
+#include "battle/present/effect_test_world.h"
+#include "tools/packed_writer.h"
 
 namespace {
 
 using BTL::CBtlEffectTask;
-
-std::vector<uint8_t> Stored(const std::vector<uint8_t>& body) {
-  std::vector<uint8_t> b(9 + body.size());
-  const uint32_t n = uint32_t(body.size());
-  std::memcpy(&b[1], &n, 4);
-  std::memcpy(&b[5], &n, 4);
-  std::memcpy(&b[9], body.data(), body.size());
-  return b;
-}
-
-std::vector<uint8_t> Pack(const char* name) {
-  tools::Fps4Options o;
-  o.archiveName = name;
-  tools::Fps4Entry part;
-  part.name = "PART";
-  part.data = {1, 2, 3, 4};
-  return tools::WriteFps4({part}, o).pack;
-}
 
 struct Env : BTL::EffectEnv {
   std::map<int32_t, std::vector<uint8_t>> resident;
@@ -103,9 +86,9 @@ struct EffectTasks : ::testing::Test {
   BTL::CBtlEffectManagerTask* m = nullptr;
   BTL::EffectPlaceContext ctx;
   void SetUp() override {
-    env.resident[10] = Stored(Pack("E_A001"));
-    env.resident[11] = Stored(Pack("E_M820"));
-    env.resident[12] = Stored(Pack("E_MAGIC"));
+    env.resident[10] = tools::WritePackedStored(effect_test::Pack("E_A001"));
+    env.resident[11] = tools::WritePackedStored(effect_test::Pack("E_M820"));
+    env.resident[12] = tools::WritePackedStored(effect_test::Pack("E_MAGIC"));
     m = new BTL::CBtlEffectManagerTask(nullptr, &env);
     m->SetObjectPort(&port);
     m->SetUnitPort(&units);
@@ -433,7 +416,7 @@ TEST_F(EffectHits, OnHitBehaviourFourEndsOnTheFourthHit) {
 }
 
 TEST_F(EffectHits, SplittingArrowSplitsOnceIntoFive) {
-  const std::vector<uint8_t> arrow = Stored(Pack("ARROW"));
+  const std::vector<uint8_t> arrow = tools::WritePackedStored(effect_test::Pack("ARROW"));
   m->SetArrowSource(base::ByteView(arrow.data(), arrow.size()));
   for (int32_t weapon : {0, 52}) {
     units.weapon = weapon;

@@ -12,17 +12,9 @@
 #include "battle/present/effect_manager.h"
 #include "battle/present/effect_task.h"
 #include "tools/fps4_writer.h"
+#include "tools/packed_writer.h"
 
 namespace effect_test {
-
-inline std::vector<uint8_t> Stored(const std::vector<uint8_t>& body) {
-  std::vector<uint8_t> b(9 + body.size());
-  const uint32_t n = uint32_t(body.size());
-  std::memcpy(&b[1], &n, 4);
-  std::memcpy(&b[5], &n, 4);
-  std::memcpy(&b[9], body.data(), body.size());
-  return b;
-}
 
 inline std::vector<uint8_t> Pack(const char* name) {
   tools::Fps4Options o;
@@ -232,9 +224,9 @@ struct World {
   Units units;
   BTL::CBtlEffectManagerTask* m = nullptr;
   World() {
-    env.resident[10] = Stored(Pack("E_A001"));
-    env.resident[11] = Stored(Pack("E_A002"));
-    env.resident[12] = Stored(Pack("E_A003"));
+    env.resident[10] = tools::WritePackedStored(Pack("E_A001"));
+    env.resident[11] = tools::WritePackedStored(Pack("E_A002"));
+    env.resident[12] = tools::WritePackedStored(Pack("E_A003"));
     m = new BTL::CBtlEffectManagerTask(nullptr, &env);
     m->SetObjectPort(&port);
     m->SetUnitPort(&units);
