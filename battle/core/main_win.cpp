@@ -121,7 +121,7 @@ CBtlMainWin::CBtlMainWin() : subtitles_(std::make_unique<CPostBattleSubtitles>()
   states_[1].Set(this, &W::EnterK1, &W::UpdateK1, nullptr);
   states_[2].Set(this, &W::EnterK2, &W::UpdateK2, nullptr);
   states_[3].Set(this, &W::EnterK3, &W::UpdateK3, &W::ExitK3);
-  states_[4].Set(this, &W::EnterK4, &W::UpdateK4, &W::ExitK4);
+  states_[4].Set(this, &W::EnterK4, &W::UpdateK4, nullptr);
   states_[5].Set(this, &W::EnterK5, &W::UpdateK5, &W::ExitK5);
   states_[6].Set(this, &W::EnterK6, &W::UpdateK6, &W::ExitK6);
   states_[7].Set(this, &W::EnterK7, &W::UpdateK7, nullptr);
@@ -133,7 +133,6 @@ CBtlMainWin::~CBtlMainWin() = default;
 void CBtlMainWin::Start() {
   InitFsm();
   finished_ = 0;
-  entry_ = 0;
   finisher_ = 0;
   pose_ = 0;
   RequestState(&states_[0]);
@@ -187,13 +186,10 @@ void CBtlMainWin::EnterK3() {
   const int32_t f = PickFinisher(party, state ? state->GetFinisher() : 0);
   finisher_ = f >= 0 ? party[size_t(f)].unitId : 0;
   pose_ = f >= 0 ? ChooseResultPose(party[size_t(f)], party) : 0;
-  const int32_t pose = pose_;
   if (state) {
-    state->SetResultPose(pose);
-    if (pose == 4 && int32_t(GetParamWord(bp::kChosenGroups)) == 2140) state->SetMissionComplete(4048, true);
+    state->SetResultPose(pose_);
+    if (pose_ == 4 && int32_t(GetParamWord(bp::kChosenGroups)) == 2140) state->SetMissionComplete(4048, true);
   }
-  // The victory voice actions pick no entry until they are built.
-  entry_ = 0;
 }
 void CBtlMainWin::UpdateK3() { RequestState(&states_[4]); }
 
@@ -257,7 +253,6 @@ void CBtlMainWin::EnterK4() {
 void CBtlMainWin::UpdateK4() {
   if (FadeAlpha() == 0.0f || !GetBtlFieldHooks().getFadeAlpha) RequestState(&states_[5]);
 }
-void CBtlMainWin::ExitK4() {}
 
 // k5: the tally and the result display.
 void CBtlMainWin::EnterK5() { Tally(); }

@@ -118,7 +118,6 @@ class CBtlMainWin : public CFsm {
   void ExitK3();
   void EnterK4();
   void UpdateK4();
-  void ExitK4();
   void EnterK5();
   void UpdateK5();
   void ExitK5();
@@ -134,7 +133,6 @@ class CBtlMainWin : public CFsm {
 
   State states_[kStates];
   uint8_t finished_ = 0;
-  int32_t entry_ = 0;
   int32_t finisher_ = 0;
   int32_t pose_ = 0;
   std::unique_ptr<CPostBattleSubtitles> subtitles_;
