@@ -197,7 +197,8 @@ void CBtlMainWin::ExitK3() {
   const std::vector<WinUnit> party = Party();
   const CBtlMainState* state = MainState();
   const int32_t pose = pose_;
-  const int32_t progress = gHooks.storyValue ? gHooks.storyValue() : 0;
+  const game::state::GameDataHooks& game = game::state::GetGameDataHooks();
+  const int32_t progress = game.storyValue ? game.storyValue() : 0;
   int32_t f = -1;
   for (size_t i = 0; i < party.size(); ++i)
     if (party[i].unitId == finisher_) f = int32_t(i);

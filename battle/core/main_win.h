@@ -55,8 +55,6 @@ struct BtlWinHooks {
   // A unit's voice line (level 3, flags 3) with its subtitle; the cue label
   // and the speaker's name come back for the subtitle (false: no line).
   bool (*playVoice)(int32_t unitId, int32_t voice, char* cue, size_t cueSize, char* name, size_t nameSize) = nullptr;
-  // The story progress value (missing: 0).
-  int32_t (*storyValue)() = nullptr;
   void (*startResultCamera)() = nullptr;
   // A dropped item for the result's list.
   void (*addItem)(int32_t itemId) = nullptr;
