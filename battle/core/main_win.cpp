@@ -347,7 +347,7 @@ void CBtlMainWin::Tally() {
       float w = float(BtlI32(r, 172 + 4 * k));
       const int32_t m = BtlI32(r, 212);
       if (Bonus(*q, 1, m)) {
-        w += float(Bonus(*q, 4, m) * BtlI32(r, 216 + 4 * k));
+        w += float(int64_t(Bonus(*q, 4, m)) * BtlI32(r, 216 + 4 * k));
         w += float(Bonus(*q, 9, m)) * w / 100.0f;
       }
       if (GetGameData().TestGradeBonus(32)) w *= 2.0f;
