@@ -105,7 +105,7 @@ std::vector<Vec3> DefaultWinPlacement(int32_t count) {
 float WinGradePoints(int32_t maxCombo, int32_t battleTime, bool undamaged, int32_t partyLevel, int32_t enemyLevel) {
   float t = float(maxCombo) * 0.765f;
   if (battleTime < 1800) t += float(30 - battleTime / 60);
-  if (undamaged) t += partyLevel > enemyLevel ? 2.0f : float(enemyLevel - partyLevel + 2);
+  if (undamaged) t += partyLevel > enemyLevel ? 2.0f : float(int64_t(enemyLevel) - partyLevel + 2);
   return t;
 }
 

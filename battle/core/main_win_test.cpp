@@ -185,6 +185,7 @@ TEST_F(MainWinTest, GradePointsAndTheCountersTheTallyAdds) {
   EXPECT_NEAR(BTL::WinGradePoints(0, 119, false, 10, 20), 29.0f, 1e-3);
   EXPECT_NEAR(BTL::WinGradePoints(0, 1800, true, 21, 20), 2.0f, 1e-3) << "party above the enemies";
   EXPECT_NEAR(BTL::WinGradePoints(0, 1800, true, 15, 20), 7.0f, 1e-3) << "the gap plus 2";
+  EXPECT_FLOAT_EQ(BTL::WinGradePoints(0, 1800, true, 1, INT32_MAX), 2147483648.0f) << "the widest gap";
   const struct {
     int32_t combo, counter;
   } combos[] = {{9, -1}, {10, 8}, {25, 9}, {50, 10}, {100, 11}, {249, 11}, {250, 26}, {500, 27}, {999, 28}};
