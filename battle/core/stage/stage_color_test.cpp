@@ -173,8 +173,7 @@ TEST_F(StageColorTest, TheGradationFollowsThePitchLookingUp) {
       {{0, 7, 0}, {3, 7, -4}, 0.0f},
       {{1, 2, 3}, {1, 2, 3}, 0.0f},
   };
-  for (const auto& c : cases)
-    EXPECT_NEAR(BTL::GetCameraPitch(c.eye, c.focus), c.pitch, 1e-3) << c.pitch;
+  for (const auto& c : cases) EXPECT_NEAR(BTL::GetCameraPitch(c.eye, c.focus), c.pitch, 1e-3) << c.pitch;
 }
 
 }  // namespace
