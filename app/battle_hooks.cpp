@@ -151,10 +151,6 @@ void InstallWinHooks() {
                 BTL::GetBtlMainRoot() ? BTL::GetBtlMainRoot()->State().GetResultPose() : 0, unitId, double(position.x),
                 double(position.z), motion);
   };
-  w.storyValue = [] {
-    const auto f = game::state::GetGameDataHooks().storyValue;
-    return f ? f() : 0;
-  };
   w.startResultCamera = [] {
     BTL::CBtlCameraTask* c = BTL::GetCameraTask();
     if (!c) return;

@@ -1,14 +1,14 @@
-// The start-up and tear-down step lists. The effect manager, the units and
-// the camera lie above the framework and are made, waited for and ended
-// through the step hooks; the stage, the HUD and the encounter transition
-// come with their own features, and until then their steps hold their
-// places and are done at once. The root's own steps run at theirs: the
-// root and battle mode,
-// the battle preparation, the field capture, the event script, the effect
-// data, the battle-running and start-up-finished bits, and at the end the
-// event script's answer, the wait for every kept object, the field's packs,
-// the draw thread's last frame, the root's destruction, the after-battle
-// callback and the way back to the field.
+// The start-up and tear-down step lists. The effect manager, the units, the
+// camera, the HUD and the encounter transition lie above the framework and
+// are made, waited for and ended through the step hooks (a missing one is
+// done at once); the stage and the equipment effects come with their own
+// features, and until then their steps hold their places. The root's own
+// steps run at theirs: the root and battle mode, the battle preparation,
+// the field capture, the event script, the effect data, the battle-running
+// and start-up-finished bits, and at the end the event script's answer, the
+// wait for every kept object, the field's packs, the draw thread's last
+// frame, the root's destruction, the after-battle callback and the way back
+// to the field.
 #include <vector>
 
 #include "battle/core/battle_math.h"

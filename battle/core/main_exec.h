@@ -39,8 +39,8 @@ struct BtlFlowHooks {
   bool (*isMenuBackgroundOn)() = nullptr;
   // The escape's steal skills (only when item rewards are allowed).
   void (*escapeSteal)() = nullptr;
-  // The result screens; finished at once when missing.
-  void (*startResult)() = nullptr;
+  // The escape's result screen (the stolen items); finished at once when
+  // missing.
   bool (*isResultFinished)() = nullptr;
 };
 void SetBtlFlowHooks(const BtlFlowHooks& hooks);

@@ -105,7 +105,7 @@ std::vector<Vec3> DefaultWinPlacement(int32_t count) {
 float WinGradePoints(int32_t maxCombo, int32_t battleTime, bool undamaged, int32_t partyLevel, int32_t enemyLevel) {
   float t = float(maxCombo) * 0.765f;
   if (battleTime < 1800) t += float(30 - battleTime / 60);
-  if (undamaged) t += partyLevel > enemyLevel ? 2.0f : float(enemyLevel - partyLevel + 2);
+  if (undamaged) t += partyLevel > enemyLevel ? 2.0f : float(int64_t(enemyLevel) - partyLevel + 2);
   return t;
 }
 
@@ -121,7 +121,7 @@ CBtlMainWin::CBtlMainWin() : subtitles_(std::make_unique<CPostBattleSubtitles>()
   states_[1].Set(this, &W::EnterK1, &W::UpdateK1, nullptr);
   states_[2].Set(this, &W::EnterK2, &W::UpdateK2, nullptr);
   states_[3].Set(this, &W::EnterK3, &W::UpdateK3, &W::ExitK3);
-  states_[4].Set(this, &W::EnterK4, &W::UpdateK4, &W::ExitK4);
+  states_[4].Set(this, &W::EnterK4, &W::UpdateK4, nullptr);
   states_[5].Set(this, &W::EnterK5, &W::UpdateK5, &W::ExitK5);
   states_[6].Set(this, &W::EnterK6, &W::UpdateK6, &W::ExitK6);
   states_[7].Set(this, &W::EnterK7, &W::UpdateK7, nullptr);
@@ -133,7 +133,6 @@ CBtlMainWin::~CBtlMainWin() = default;
 void CBtlMainWin::Start() {
   InitFsm();
   finished_ = 0;
-  entry_ = 0;
   finisher_ = 0;
   pose_ = 0;
   RequestState(&states_[0]);
@@ -187,13 +186,10 @@ void CBtlMainWin::EnterK3() {
   const int32_t f = PickFinisher(party, state ? state->GetFinisher() : 0);
   finisher_ = f >= 0 ? party[size_t(f)].unitId : 0;
   pose_ = f >= 0 ? ChooseResultPose(party[size_t(f)], party) : 0;
-  const int32_t pose = pose_;
   if (state) {
-    state->SetResultPose(pose);
-    if (pose == 4 && int32_t(GetParamWord(bp::kChosenGroups)) == 2140) state->SetMissionComplete(4048, true);
+    state->SetResultPose(pose_);
+    if (pose_ == 4 && int32_t(GetParamWord(bp::kChosenGroups)) == 2140) state->SetMissionComplete(4048, true);
   }
-  // The victory voice actions pick no entry until they are built.
-  entry_ = 0;
 }
 void CBtlMainWin::UpdateK3() { RequestState(&states_[4]); }
 
@@ -201,7 +197,8 @@ void CBtlMainWin::ExitK3() {
   const std::vector<WinUnit> party = Party();
   const CBtlMainState* state = MainState();
   const int32_t pose = pose_;
-  const int32_t progress = gHooks.storyValue ? gHooks.storyValue() : 0;
+  const game::state::GameDataHooks& game = game::state::GetGameDataHooks();
+  const int32_t progress = game.storyValue ? game.storyValue() : 0;
   int32_t f = -1;
   for (size_t i = 0; i < party.size(); ++i)
     if (party[i].unitId == finisher_) f = int32_t(i);
@@ -257,7 +254,6 @@ void CBtlMainWin::EnterK4() {
 void CBtlMainWin::UpdateK4() {
   if (FadeAlpha() == 0.0f || !GetBtlFieldHooks().getFadeAlpha) RequestState(&states_[5]);
 }
-void CBtlMainWin::ExitK4() {}
 
 // k5: the tally and the result display.
 void CBtlMainWin::EnterK5() { Tally(); }
@@ -351,7 +347,7 @@ void CBtlMainWin::Tally() {
       float w = float(BtlI32(r, 172 + 4 * k));
       const int32_t m = BtlI32(r, 212);
       if (Bonus(*q, 1, m)) {
-        w += float(Bonus(*q, 4, m) * BtlI32(r, 216 + 4 * k));
+        w += float(int64_t(Bonus(*q, 4, m)) * BtlI32(r, 216 + 4 * k));
         w += float(Bonus(*q, 9, m)) * w / 100.0f;
       }
       if (GetGameData().TestGradeBonus(32)) w *= 2.0f;

@@ -55,8 +55,6 @@ struct BtlWinHooks {
   // A unit's voice line (level 3, flags 3) with its subtitle; the cue label
   // and the speaker's name come back for the subtitle (false: no line).
   bool (*playVoice)(int32_t unitId, int32_t voice, char* cue, size_t cueSize, char* name, size_t nameSize) = nullptr;
-  // The story progress value (missing: 0).
-  int32_t (*storyValue)() = nullptr;
   void (*startResultCamera)() = nullptr;
   // A dropped item for the result's list.
   void (*addItem)(int32_t itemId) = nullptr;
@@ -118,7 +116,6 @@ class CBtlMainWin : public CFsm {
   void ExitK3();
   void EnterK4();
   void UpdateK4();
-  void ExitK4();
   void EnterK5();
   void UpdateK5();
   void ExitK5();
@@ -134,7 +131,6 @@ class CBtlMainWin : public CFsm {
 
   State states_[kStates];
   uint8_t finished_ = 0;
-  int32_t entry_ = 0;
   int32_t finisher_ = 0;
   int32_t pose_ = 0;
   std::unique_ptr<CPostBattleSubtitles> subtitles_;

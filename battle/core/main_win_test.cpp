@@ -11,6 +11,10 @@
 #include <vector>
 
 #include "battle/core/battle_system.h"
+#include "battle/core/main_root.h"
+#include "battle/core/tables/tables.h"
+#include "battle/core/test_scheduler.h"
+#include "tools/btl_pack_writer.h"
 
 namespace {
 
@@ -181,6 +185,7 @@ TEST_F(MainWinTest, GradePointsAndTheCountersTheTallyAdds) {
   EXPECT_NEAR(BTL::WinGradePoints(0, 119, false, 10, 20), 29.0f, 1e-3);
   EXPECT_NEAR(BTL::WinGradePoints(0, 1800, true, 21, 20), 2.0f, 1e-3) << "party above the enemies";
   EXPECT_NEAR(BTL::WinGradePoints(0, 1800, true, 15, 20), 7.0f, 1e-3) << "the gap plus 2";
+  EXPECT_FLOAT_EQ(BTL::WinGradePoints(0, 1800, true, 1, INT32_MAX), 2147483648.0f) << "the widest gap";
   const struct {
     int32_t combo, counter;
   } combos[] = {{9, -1}, {10, 8}, {25, 9}, {50, 10}, {100, 11}, {249, 11}, {250, 26}, {500, 27}, {999, 28}};
@@ -189,6 +194,49 @@ TEST_F(MainWinTest, GradePointsAndTheCountersTheTallyAdds) {
     int32_t time, counter;
   } times[] = {{120, 31}, {121, 32}, {300, 32}, {600, 13}, {1200, 14}, {1201, -1}};
   for (const auto& t : times) EXPECT_EQ(BTL::TimeCounter(t.time), t.counter) << t.time;
+}
+
+// The tally's drops: a drop bonus raises the chance by the bonus count times
+// the record's raise per slot, whatever size the record gives the raise.
+TEST_F(MainWinTest, TallyDropChanceRaisedByALargeBonus) {
+  BTL::EnsureTestScheduler();
+  BTL::CTaskSystem system;
+  BTL::CBtlMainRoot* root = new ("BTL_MAIN", "CBtlMainRoot") BTL::CBtlMainRoot(new BTL::CTask(&system));
+  BTL::SetBtlMainRoot(root);
+  // Enemy 700: slot 0 drops item 55 at chance 0, drop bonus 0 raising slot
+  // 0 by 2^30 a count.
+  tools::BtlRec r(328);
+  r.U32(28, 700).Text(12, "").Text(20, "").Text(32, "").Text(232, "").Text(248, "");
+  r.I32(156, 55).I32(172, 0).I32(212, 0).I32(216, 1 << 30);
+  static tools::Bytes member;
+  member = tools::WriteBtlMember({{"ALL", tools::WriteBtlSet("Z5BTEMST", tools::BtlShape::kStrings, {r})}});
+  ASSERT_TRUE(BTL::CKz5BtlFileEMST::Load(member.data(), member.size()));
+  BTL::CBtlMainState::DefeatedEnemy q{};
+  q.v[0] = 700;
+  q.v[1] = 1;  // bonus 0 active
+  q.v[4] = 4;  // four counts of it
+  ASSERT_TRUE(root->State().AddDefeatedEnemy(q));
+  static std::vector<int32_t> drops;
+  drops.clear();
+  BTL::BtlWinHooks w = BTL::GetBtlWinHooks();
+  w.addItem = [](int32_t item) { drops.push_back(item); };
+  BTL::SetBtlWinHooks(w);
+  gParty = {Unit(9000, 1, 100)};
+  gFieldClear = true;
+  BTL::CBtlMainWin win;
+  win.Start();
+  win.Update();
+  win.Update();
+  gAlpha = 1.0f;
+  win.Update();
+  win.Update();
+  win.Update();
+  gAlpha = 0.0f;
+  win.Update();
+  ASSERT_EQ(win.CurrentIndex(), 5);
+  EXPECT_EQ(drops, std::vector<int32_t>{55}) << "a chance of 4 x 2^30 always drops";
+  BTL::SetBtlMainRoot(nullptr);
+  BTL::CKz5BtlFileEMST::Load(nullptr, 0);
 }
 
 }  // namespace

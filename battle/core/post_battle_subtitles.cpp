@@ -1,6 +1,6 @@
 #include "battle/core/post_battle_subtitles.h"
 
-#include <cctype>
+#include <algorithm>
 
 #include "sound/game/voice_tables.h"
 #include "ui/text/string_dic.h"
@@ -20,10 +20,9 @@ const SubtitleLayout& GetSubtitleLayout(int32_t language) { return kLayouts[lang
 void SetSubtitleDrawSink(SubtitleDrawSink sink) { gDraw = sink; }
 
 void CPostBattleSubtitles::AddSubtitle(const char* name, int32_t speaker, const char* cue) {
-  std::string label = cue ? cue : "";
-  for (char& c : label) c = char(std::toupper(static_cast<unsigned char>(c)));
   std::string text;
-  if (const std::optional<uint32_t> id = FindPostBattleVoiceText(label.c_str())) {
+  // The table look-up upper-cases the label itself.
+  if (const std::optional<uint32_t> id = FindPostBattleVoiceText(cue)) {
     if (const char* t = GetTextById(*id)) text = t;
   }
   AddLine(name ? name : "", text, speaker);
@@ -36,7 +35,7 @@ void CPostBattleSubtitles::AddLine(const std::string& name, const std::string& t
   if (const size_t nl = text.find('\n'); nl != std::string::npos) {
     first.text = text.substr(0, nl);
     rest = text.substr(nl + 1);
-    rest.erase(0, rest.find_first_not_of(' ') == std::string::npos ? rest.size() : rest.find_first_not_of(' '));
+    rest.erase(0, std::min(rest.find_first_not_of(' '), rest.size()));
     split = true;
   } else if (text.size() > kLineBytes) {
     size_t at = text.find(' ', kLineBytes);

@@ -112,16 +112,11 @@ void StepEquipment(CBtlUnitBase& u) {
     if (item != 503) u.SetEquipByte(1, 0);
   }
   if (u.GetLifeState() != 0) return;
-  const bool wears502 = item == 502 && !tutorial;
-  const bool wears503 = item == 503 && !tutorial;
-  if (wears502)
-    s->AddBattleAilments(32);
-  else if (!wears503)
-    s->ClearBattleAilments(32);
-  if (wears503)
-    s->AddBattleAilments(1 | 2 | 4 | 16 | 32 | 64);
-  else
-    s->ClearBattleAilments(1 | 2 | 4 | 16 | 64 | (wears502 ? 0 : 32));
+  // The bits the items may give: the worn item's set, the others cleared.
+  constexpr uint32_t kItemBits = 1 | 2 | 4 | 16 | 32 | 64;
+  const uint32_t worn = tutorial ? 0 : item == 503 ? kItemBits : item == 502 ? 32 : 0;
+  s->AddBattleAilments(worn);
+  s->ClearBattleAilments(kItemBits & ~worn);
 }
 
 void StepMovement(CBtlUnitChara& u) {

@@ -121,11 +121,11 @@ void CBtlUnitRoot::CreateEnemyGroupRequest() {
       if (!listedChecked && IsListedEnemy(member)) {
         listedChecked = true;
         CGameData& game = GetGameData();
-        if (game.GetRecord15040() == 0) {
+        if (game.GetSpecialEnemyBattles() == 0) {
           if (GetParamWord(bp::kEvent) == 0) SetParamWord(bp::kEvent, 39);
           game.SetBattleBookBit(29, true);
         }
-        game.AddRecord15040(1);
+        game.AddSpecialEnemyBattles(1);
       }
       UnitCreateRequest r;
       r.charaId = member;

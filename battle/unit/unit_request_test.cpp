@@ -117,7 +117,7 @@ TEST_F(UnitRequestTest, EnemyGroupsAreQueuedInOrderWithTheirFields) {
 // while the record is 0, and counts once per call, not once per member.
 TEST_F(UnitRequestTest, ListedEnemyBringsItsEventOnlyTheFirstTime) {
   CGameData& game = GetGameData();
-  const int32_t savedRecord = game.GetRecord15040();
+  const int32_t savedRecord = game.GetSpecialEnemyBattles();
   const bool savedBit = game.IsBattleBookBit(29);
   struct Case {
     uint32_t mode, event;
@@ -144,7 +144,7 @@ TEST_F(UnitRequestTest, ListedEnemyBringsItsEventOnlyTheFirstTime) {
     root->CreateEnemyGroupRequest();
     EXPECT_EQ(root->GetCreateRequestCount(), 5) << c.mode;
     EXPECT_EQ(BTL::GetParamWord(BTL::bp::kEvent), c.eventAfter) << c.mode << " " << c.event;
-    EXPECT_EQ(game.GetRecord15040(), c.recordAfter) << c.mode << " " << c.record;
+    EXPECT_EQ(game.GetSpecialEnemyBattles(), c.recordAfter) << c.mode << " " << c.record;
     EXPECT_EQ(game.IsBattleBookBit(29), c.bit) << c.mode;
   }
   game.SetSpecialEnemyBattles(savedRecord);

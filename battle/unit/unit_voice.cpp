@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "battle/core/tables/table_view.h"
+#include "game/state/game_data.h"
 #include "sound/game/se_bank.h"
 
 namespace BTL {
@@ -149,7 +150,8 @@ std::string CBtlUnitVoice::BuildCueName(int32_t unitId, int32_t kind) const {
   if (kind >= 40 && kind <= 42 && std::strcmp(set, "VB17") == 0)
     label = std::string("VB17_0719") + char('b' + kind - 40);
   if (StreamExists(label)) return label;
-  const uint32_t progress = gHooks.storyValue ? uint32_t(gHooks.storyValue()) : 0;
+  const game::state::GameDataHooks& game = game::state::GetGameDataHooks();
+  const uint32_t progress = game.storyValue ? uint32_t(game.storyValue()) : 0;
   for (int i = 3; i >= 0; --i) {
     const char* alt = BtlText(bs, kBsVoiceNames + 8 * uint32_t(i));
     if (!alt || !alt[0] || progress < BtlU32(bs, kBsVoiceFrom + 4 * uint32_t(i))) continue;

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "game/state/game_data.h"
+
 namespace {
 
 // A BS record with the full-voice word, four alternate voice sets and the
@@ -56,7 +58,6 @@ class UnitVoiceTest : public ::testing::Test {
     h.voiceSetName = [](int32_t id) { return id == 9000 ? gSet : nullptr; };
     h.paramRecord = [](int32_t id) { return id == 9000 ? static_cast<const uint8_t*>(gRecord.bytes) : nullptr; };
     h.voiceLength = [](const char* label) { return gStreams.count(label) ? 100u : 0u; };
-    h.storyValue = [] { return gStory; };
     h.audioLanguage = [] { return gLanguage; };
     h.fileExists = [](const char* path) { return gFiles.count(path) != 0; };
     h.loadBank = [](const char* path) {
@@ -67,13 +68,19 @@ class UnitVoiceTest : public ::testing::Test {
     h.isBankFailed = [](int32_t id) { return gFailed.count(id) != 0; };
     h.unloadBank = [](int32_t id) { gUnloads.push_back(id); };
     BTL::SetUnitVoiceHooks(h);
+    savedGameHooks = game::state::GetGameDataHooks();
+    game::state::GameDataHooks g = savedGameHooks;
+    g.storyValue = [] { return gStory; };
+    game::state::SetGameDataHooks(g);
     voice.Init();
   }
   void TearDown() override {
     voice.Term();
     BTL::SetUnitVoiceHooks({});
+    game::state::SetGameDataHooks(savedGameHooks);
   }
   BTL::CBtlUnitVoice voice;
+  game::state::GameDataHooks savedGameHooks;
 };
 
 TEST_F(UnitVoiceTest, CueLabelsOfTheVoiceSets) {

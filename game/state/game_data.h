@@ -391,9 +391,6 @@ class CGameData {
   void SetSpecialEnemyBattles(int32_t v);
   void AddSpecialEnemyBattles(int32_t d);
   int32_t GetSpecialEnemyBattles() const { return data.specialEnemyBattles; }
-  // The same record by its place in the party data.
-  int32_t GetRecord15040() const { return GetSpecialEnemyBattles(); }
-  void AddRecord15040(int32_t d) { AddSpecialEnemyBattles(d); }
   void SetArena30Time(int32_t v);
   int32_t GetArena30Time() const { return data.arena30Time; }
   void SetSpareRecord(int32_t v) { data.spareRecord = v; }  // no clamp

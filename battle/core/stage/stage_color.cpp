@@ -4,7 +4,6 @@
 #include <cmath>
 #include <cstring>
 
-#include "battle/core/battle_math.h"
 #include "gfx/model/chara_object.h"
 
 namespace BTL {
@@ -102,20 +101,12 @@ void CBtlBgDegenerateTask::Update() {
 }
 
 float GetCameraPitch(const Vec3& eye, const Vec3& focus) {
-  Vec3 d = {focus.x - eye.x, focus.y - eye.y, focus.z - eye.z};
-  Vec3 h = {d.x, 0.0f, d.z};
-  const float dl = std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z);
-  const float hl = std::sqrt(h.x * h.x + h.z * h.z);
-  if (dl <= 0.0f || hl <= 0.0f) return 0.0f;
-  d = {d.x / dl, d.y / dl, d.z / dl};
-  h = {h.x / hl, 0.0f, h.z / hl};
-  float angle = Vec3AngleBetween(&h, &d);
-  auto cross = [](const Vec3& a, const Vec3& b) {
-    return Vec3{a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
-  };
-  const Vec3 a = cross(h, d), b = cross(h, Vec3{0, 1, 0});
-  if (a.x * b.x + a.y * b.y + a.z * b.z < 0.0f) angle = -angle;
-  return angle;
+  // The angle between the level direction and the line of sight, by the
+  // sight's rise over its level run.
+  const float dx = focus.x - eye.x, dy = focus.y - eye.y, dz = focus.z - eye.z;
+  const float run = std::sqrt(dx * dx + dz * dz);
+  if (run <= 0.0f) return 0.0f;
+  return std::atan2(dy, run);
 }
 
 void CBtlBgGradation::Update(float pitch) {

@@ -163,6 +163,17 @@ TEST_F(StageColorTest, TheGradationFollowsThePitchLookingUp) {
   EXPECT_NEAR(up, float(M_PI) / 4.0f, 1e-3);
   EXPECT_NEAR(BTL::GetCameraPitch({0, 100, 0}, {100, 0, 0}), -float(M_PI) / 4.0f, 1e-3);
   EXPECT_EQ(BTL::GetCameraPitch({0, 0, 0}, {0, 100, 0}), 0.0f) << "straight up has no level direction";
+  // Any heading: only the rise over the level run counts.
+  const struct {
+    Vec3 eye, focus;
+    float pitch;
+  } cases[] = {
+      {{10, 0, 10}, {10 - 50, 100 * std::sqrt(3.0f), 10 - 86.60254f}, float(M_PI) / 3.0f},
+      {{0, 500, 0}, {0, 0, -500 * std::sqrt(3.0f)}, -float(M_PI) / 6.0f},
+      {{0, 7, 0}, {3, 7, -4}, 0.0f},
+      {{1, 2, 3}, {1, 2, 3}, 0.0f},
+  };
+  for (const auto& c : cases) EXPECT_NEAR(BTL::GetCameraPitch(c.eye, c.focus), c.pitch, 1e-3) << c.pitch;
 }
 
 }  // namespace
