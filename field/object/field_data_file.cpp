@@ -201,46 +201,85 @@ const char* AIFileBase::StringAt(uint64_t offset) const {
   return reinterpret_cast<const char*>(strings_ + offset);
 }
 
-void AIFileBase::IndexByName(FieldFileNameIndex* index, const uint8_t* rows, uint32_t count, size_t rowSize,
-                             size_t at) const {
-  for (uint32_t i = 0; i < count; ++i)
-    if (const char* name = StringAt(base::LoadU64LE(rows + size_t(i) * rowSize + at))) (*index)[name] = i;
+bool AIFileBase::CheckTable(uint32_t offset, uint32_t count, size_t rowSize, const char* what, FieldRowTable* table,
+                            bool optional) {
+  const uint8_t* rows = nullptr;
+  if (!CheckTable(offset, uint64_t(count), rowSize, what, &rows, optional)) return false;
+  table->Set(rows, count, rowSize);
+  return true;
+}
+
+bool AIFileBase::CheckStrings(const FieldRowTable& table, std::initializer_list<size_t> at, const char* what) {
+  for (uint32_t i = 0; i < table.Count(); ++i)
+    for (size_t a : at)
+      if (!CheckString(table.At(i).bytes(), a, what, i)) return false;
+  return true;
+}
+
+void AIFileBase::IndexByName(FieldRowTable* table, size_t at) const {
+  for (uint32_t i = 0; i < table->Count(); ++i)
+    if (const char* name = StringAt(table->At(i).U64(at))) table->byName_[name] = i;
+}
+
+// ---- FieldRowTable -----------------------------------------------------------------
+
+void FieldRowTable::Set(const uint8_t* rows, uint32_t count, size_t rowSize) {
+  Clear();
+  rows_ = rows;
+  count_ = count;
+  rowSize_ = rowSize;
+}
+
+void FieldRowTable::Clear() {
+  rows_ = nullptr;
+  count_ = 0;
+  rowSize_ = 0;
+  byId_.clear();
+  byName_.clear();
+}
+
+void FieldRowTable::IndexById(size_t at) {
+  for (uint32_t i = 0; i < count_; ++i) byId_[At(i).I32(at)] = i;
+}
+
+FieldRow FieldRowTable::FindById(int32_t id) const {
+  auto it = byId_.find(id);
+  return it == byId_.end() ? FieldRow{} : At(it->second);
+}
+
+FieldRow FieldRowTable::FindByName(const char* name) const {
+  if (name == nullptr) return {};
+  auto it = byName_.find(name);
+  return it == byName_.end() ? FieldRow{} : At(it->second);
 }
 
 // ---- AIListFile --------------------------------------------------------------------
 
 void AIListFile::Clear() {
-  byName_.clear();
-  rows_ = nullptr;
-  count_ = 0;
+  rows_.Clear();
   AIFileBase::Clear();
 }
 
 bool AIListFile::CheckMagic(const void* data, size_t size) const { return FieldFileMagicIs(data, size, kMagic); }
 
 bool AIListFile::Bind() {
-  if (!HasHeader(24) || !CheckTable(Word(12), Word(16), kRowSize, "row table", &rows_) || !SetStringArea(Word(20)))
+  if (!HasHeader(24) || !CheckTable(Word(12), Word(16), kRowSize, "row table", &rows_) || !SetStringArea(Word(20)) ||
+      !CheckStrings(rows_, {0, 8}, "row"))
     return false;
-  count_ = Word(16);
-  for (uint32_t i = 0; i < count_; ++i)
-    if (!CheckString(rows_ + i * kRowSize, 0, "row", i) || !CheckString(rows_ + i * kRowSize, 8, "row", i))
-      return false;
-  IndexByName(&byName_, rows_, count_, kRowSize, 0);
+  IndexByName(&rows_, 0);
   return true;
 }
 
-uint32_t AIListFile::GetCount() const { return IsReady() ? count_ : 0; }
+uint32_t AIListFile::GetCount() const { return IsReady() ? rows_.Count() : 0; }
 
 const char* AIListFile::GetName(uint32_t i) const {
-  if (!IsReady() || i >= count_) return nullptr;
-  return StringAt(base::LoadU64LE(rows_ + i * kRowSize));
+  const FieldRow row = IsReady() ? rows_.At(i) : FieldRow{};
+  return row ? StringAt(row.U64(0)) : nullptr;
 }
 
 const char* AIListFile::FindValue(const char* name) const {
-  if (!IsReady() || name == nullptr) return nullptr;
-  auto it = byName_.find(name);
-  if (it == byName_.end()) return nullptr;
-  return StringAt(base::LoadU64LE(rows_ + it->second * kRowSize + 8));
+  const FieldRow row = IsReady() ? rows_.FindByName(name) : FieldRow{};
+  return row ? StringAt(row.U64(8)) : nullptr;
 }
 
 // ---- AIPackFile --------------------------------------------------------------------
