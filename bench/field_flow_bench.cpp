@@ -35,7 +35,7 @@
 #include "field/map/field_waits.h"
 #include "field/map/map_cache.h"
 #include "field/map/map_change.h"
-#include "field/map/map_instance.h"
+#include "field/map/map_pool.h"
 #include "field/map/map_list.h"
 #include "field/map/scenario.h"
 #include "field/map/scenario_load.h"
