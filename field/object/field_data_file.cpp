@@ -143,7 +143,7 @@ bool AIFileBase::IsReady() const { return data_ != nullptr && !FileHandleIsBusy(
 bool AIFileBase::IsBusy() const { return FileHandleIsBusy(&handle_); }
 
 uint32_t AIFileBase::Word(size_t at) const {
-  return data_ != nullptr && at <= size_ && size_ - at >= 4 ? base::LoadU32LE(data_ + at) : 0;
+  return data_ != nullptr && base::InBounds(size_, at, 4) ? base::LoadU32LE(data_ + at) : 0;
 }
 
 bool AIFileBase::HasHeader(size_t size) {
@@ -159,7 +159,7 @@ bool AIFileBase::CheckTable(uint32_t offset, uint64_t count, size_t rowSize, con
     return true;
   }
   const uint64_t bytes = count * rowSize;  // count is at most 2^32, rowSize small: no overflow
-  if (offset > size_ || bytes > size_ - offset)
+  if (!base::InBounds(size_, offset, bytes))
     return Refuse(std::string(what) + " (" + std::to_string(count) + " rows at " + std::to_string(offset) +
                   ") outside the file");
   *rows = data_ + offset;
@@ -190,7 +190,7 @@ bool AIFileBase::CheckChildren(uint32_t tableOffset, size_t rowSize, uint32_t fi
                                uint64_t index) {
   const uint64_t end = (uint64_t(first) + count) * rowSize;
   if (count == 0) return true;
-  if (tableOffset > size_ || end > size_ - tableOffset)
+  if (!base::InBounds(size_, tableOffset, end))
     return Refuse(std::string(what) + " " + std::to_string(index) + ": rows " + std::to_string(first) + "+" +
                   std::to_string(count) + " outside the file");
   return true;
