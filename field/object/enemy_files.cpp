@@ -24,17 +24,9 @@ bool EnemyDataFile::Bind() {
       !CheckTable(Word(32), Word(36), kNpcParamSetSize, "parameter sets", &params_, true) ||
       !CheckTable(Word(40), Word(44), kNpcReactionSetSize, "reaction sets", &reactions_, true))
     return false;
-  for (uint32_t i = 0; i < entries_.Count(); ++i) {
-    const FieldRow e = entries_.At(i);
-    const uint32_t first = e.U32(12), n = e.U32(16);
-    if (!CheckString(e.bytes(), 4, "entry", i) || !CheckChildren(Word(20), kVariantSize, first, n, "entry", i))
-      return false;
-    for (uint32_t j = 0; j < n; ++j)
-      for (size_t at : kVariantStrings)
-        if (!CheckString(variants_ + (size_t(first) + j) * kVariantSize, at, "variant", uint64_t(first) + j))
-          return false;
-  }
-  if (!CheckStrings(params_, {0}, "parameter set") || !CheckStrings(reactions_, {0}, "reaction set")) return false;
+  if (!CheckChildRows(entries_, {4}, 12, Word(20), kVariantSize, kVariantStrings, "entry", "variant") ||
+      !CheckStrings(params_, {0}, "parameter set") || !CheckStrings(reactions_, {0}, "reaction set"))
+    return false;
   entries_.IndexById(0);
   IndexByName(&entries_, 4);
   IndexByName(&params_, 0);
@@ -58,8 +50,7 @@ FieldRow EnemyDataFile::FindByName(const char* name) const {
 }
 
 FieldRow EnemyDataFile::Variant(FieldRow entry, int32_t j) const {
-  if (!entry || j < 0 || uint32_t(j) >= entry.U32(16)) return {};
-  return FieldRow(variants_ + (size_t(entry.U32(12)) + uint32_t(j)) * kVariantSize);
+  return ChildRow(entry, j, 12, variants_, kVariantSize);
 }
 
 FieldRow EnemyDataFile::GetSubEntry(int32_t i, int32_t j) const { return Variant(GetEntry(i), j); }

@@ -216,6 +216,28 @@ bool AIFileBase::CheckStrings(const FieldRowTable& table, std::initializer_list<
   return true;
 }
 
+bool AIFileBase::CheckChildRows(const FieldRowTable& parents, std::initializer_list<size_t> parentStrings,
+                                size_t firstAt, uint32_t childOffset, size_t childSize,
+                                std::span<const size_t> childStrings, const char* parent, const char* child) {
+  for (uint32_t i = 0; i < parents.Count(); ++i) {
+    const FieldRow row = parents.At(i);
+    const uint32_t first = row.U32(firstAt), n = row.U32(firstAt + 4);
+    for (size_t at : parentStrings)
+      if (!CheckString(row.bytes(), at, parent, i)) return false;
+    if (!CheckChildren(childOffset, childSize, first, n, parent, i)) return false;
+    for (uint32_t j = 0; j < n; ++j)
+      for (size_t at : childStrings)
+        if (!CheckString(data_ + childOffset + (size_t(first) + j) * childSize, at, child, uint64_t(first) + j))
+          return false;
+  }
+  return true;
+}
+
+FieldRow ChildRow(FieldRow parent, int32_t j, size_t firstAt, const uint8_t* children, size_t childSize) {
+  if (!parent || j < 0 || uint32_t(j) >= parent.U32(firstAt + 4)) return {};
+  return FieldRow(children + (size_t(parent.U32(firstAt)) + uint32_t(j)) * childSize);
+}
+
 void AIFileBase::IndexByName(FieldRowTable* table, size_t at) const {
   for (uint32_t i = 0; i < table->Count(); ++i)
     if (const char* name = StringAt(table->At(i).U64(at))) table->byName_[name] = i;

@@ -19,6 +19,7 @@
 #include <cstdint>
 #include <initializer_list>
 #include <map>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -56,6 +57,10 @@ class FieldRowTable {
   std::map<int32_t, uint32_t> byId_;
   std::map<std::string_view, uint32_t> byName_;
 };
+
+// Child j of a parent row whose first child's index is at `firstAt` and the
+// count after it; null past the count.
+FieldRow ChildRow(FieldRow parent, int32_t j, size_t firstAt, const uint8_t* children, size_t childSize);
 
 class AIFileBase {
  public:
@@ -124,6 +129,13 @@ class AIFileBase {
   // Indexes rows by the string whose offset is at `at`; rows without a name
   // (offset outside the area) are not entered.
   void IndexByName(FieldRowTable* table, size_t at) const;
+  // Parent rows that name child rows of the table at `childOffset` (rows of
+  // `childSize`): the first child's index at `firstAt`, the count after it.
+  // Per parent, its own strings at `parentStrings`, then its children's
+  // range, then each child's strings at `childStrings`.
+  bool CheckChildRows(const FieldRowTable& parents, std::initializer_list<size_t> parentStrings, size_t firstAt,
+                      uint32_t childOffset, size_t childSize, std::span<const size_t> childStrings, const char* parent,
+                      const char* child);
 
   uint64_t handle_ = 0;
   uint8_t* data_ = nullptr;

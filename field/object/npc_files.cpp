@@ -109,17 +109,9 @@ bool NpcDataFile::Bind() {
       !CheckTable(Word(20), 0, kVariantSize, "variant table", &variants_) || !SetStringArea(Word(28)) ||
       !CheckTable(Word(32), Word(36), kNpcParamSetSize, "parameter sets", &params_, true))
     return false;
-  for (uint32_t i = 0; i < entries_.Count(); ++i) {
-    const FieldRow e = entries_.At(i);
-    const uint32_t first = e.U32(12), n = e.U32(16);
-    if (!CheckString(e.bytes(), 4, "entry", i) || !CheckChildren(Word(20), kVariantSize, first, n, "entry", i))
-      return false;
-    for (uint32_t j = 0; j < n; ++j)
-      for (size_t at : kVariantStrings)
-        if (!CheckString(variants_ + (size_t(first) + j) * kVariantSize, at, "variant", uint64_t(first) + j))
-          return false;
-  }
-  if (!CheckStrings(params_, {0}, "parameter set")) return false;
+  if (!CheckChildRows(entries_, {4}, 12, Word(20), kVariantSize, kVariantStrings, "entry", "variant") ||
+      !CheckStrings(params_, {0}, "parameter set"))
+    return false;
   entries_.IndexById(0);
   IndexByName(&entries_, 4);
   IndexByName(&params_, 0);
@@ -139,8 +131,7 @@ int64_t NpcDataFile::GetVariantCount(int32_t i) const {
 }
 
 FieldRow NpcDataFile::Variant(FieldRow entry, int32_t j) const {
-  if (!entry || j < 0 || uint32_t(j) >= entry.U32(16)) return {};
-  return FieldRow(variants_ + (size_t(entry.U32(12)) + uint32_t(j)) * kVariantSize);
+  return ChildRow(entry, j, 12, variants_, kVariantSize);
 }
 
 FieldRow NpcDataFile::GetSubEntryByIndex(int32_t i, int32_t j) const { return Variant(GetEntry(i), j); }
@@ -182,16 +173,8 @@ bool NpcMessageFile::Bind() {
   if (!HasHeader(32) || !CheckTable(Word(12), Word(16), kListSize, "list table", &lists_) ||
       !CheckTable(Word(20), 0, kMessageSize, "message table", &messages_) || !SetStringArea(Word(28)))
     return false;
-  for (uint32_t i = 0; i < lists_.Count(); ++i) {
-    const FieldRow l = lists_.At(i);
-    const uint32_t first = l.U32(4), n = l.U32(8);
-    if (!CheckChildren(Word(20), kMessageSize, first, n, "list", i)) return false;
-    for (uint32_t j = 0; j < n; ++j) {
-      const uint8_t* m = messages_ + (size_t(first) + j) * kMessageSize;
-      if (!CheckString(m, 32, "message", uint64_t(first) + j) || !CheckString(m, 40, "message", uint64_t(first) + j))
-        return false;
-    }
-  }
+  static constexpr size_t kMessageStrings[] = {32, 40};
+  if (!CheckChildRows(lists_, {}, 4, Word(20), kMessageSize, kMessageStrings, "list", "message")) return false;
   lists_.IndexById(0);
   return true;
 }
@@ -208,8 +191,7 @@ int64_t NpcMessageFile::GetMessageCount(int32_t i) const {
 }
 
 FieldRow NpcMessageFile::Message(FieldRow list, int32_t j) const {
-  if (!list || j < 0 || uint32_t(j) >= list.U32(8)) return {};
-  return FieldRow(messages_ + (size_t(list.U32(4)) + uint32_t(j)) * kMessageSize);
+  return ChildRow(list, j, 4, messages_, kMessageSize);
 }
 
 FieldRow NpcMessageFile::GetListMessage(int32_t i, int32_t j) const { return Message(GetList(i), j); }
