@@ -13,7 +13,6 @@
 //   second.
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
-#include <zlib.h>
 
 #include <algorithm>
 #include <chrono>
@@ -24,8 +23,7 @@
 #include <string>
 #include <thread>
 
-#include "LzmaDec.h"
-#include "base/bytes.h"
+#include "bench/raw_unpack.h"
 #include "engine/file/file_handle.h"
 #include "engine/file/sim_file.h"
 #include "engine/memory.h"
@@ -35,7 +33,7 @@
 #include "field/map/field_waits.h"
 #include "field/map/map_cache.h"
 #include "field/map/map_change.h"
-#include "field/map/map_instance.h"
+#include "field/map/map_pool.h"
 #include "field/map/map_list.h"
 #include "field/map/scenario.h"
 #include "field/map/scenario_load.h"
@@ -196,40 +194,8 @@ void BM_MapChangeToProgram(benchmark::State& state) {
 }
 BENCHMARK(BM_MapChangeToProgram)->Iterations(20)->Unit(benchmark::kMillisecond);
 
-void* Alloc(void*, size_t size) { return std::malloc(size); }
-void Free(void*, void* address) { std::free(address); }
-ISzAlloc gAlloc = {Alloc, Free};
-
-bool RawZlib(const tools::Bytes& block, tools::Bytes& dst) {
-  uLongf len = static_cast<uLongf>(dst.size());
-  return uncompress(dst.data(), &len, block.data() + engine::kKwzcHeaderSize,
-                    static_cast<uLong>(block.size() - engine::kKwzcHeaderSize)) == Z_OK &&
-         len == dst.size();
-}
-
-bool RawLzma(const tools::Bytes& block, tools::Bytes& dst) {
-  const uint8_t* props = block.data() + engine::kKwzcHeaderSize;
-  const size_t blocks = (dst.size() + engine::kLzmaBlockSize - 1) / engine::kLzmaBlockSize;
-  const uint8_t* table = props + engine::kLzmaPropsSize;
-  const uint8_t* in = table + blocks * 2;
-  for (size_t i = 0; i < blocks; ++i) {
-    const size_t out = std::min(engine::kLzmaBlockSize, dst.size() - i * engine::kLzmaBlockSize);
-    const size_t packed = base::LoadU16LE(table + i * 2);
-    uint8_t* o = dst.data() + i * engine::kLzmaBlockSize;
-    if (packed == 0) {
-      std::memcpy(o, in, out);
-      in += out;
-      continue;
-    }
-    SizeT outLen = out, inLen = packed;
-    ELzmaStatus status;
-    if (LzmaDecode(o, &outLen, in, &inLen, props, engine::kLzmaPropsSize, LZMA_FINISH_ANY, &status, &gAlloc) != SZ_OK ||
-        outLen != out)
-      return false;
-    in += packed;
-  }
-  return true;
-}
+using bench::RawLzma;
+using bench::RawZlib;
 
 int SlotOf(const char* name) {
   for (int i = 0; i < kMapCacheSlots; ++i)

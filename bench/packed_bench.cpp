@@ -4,15 +4,13 @@
 // benchmarks time both in every iteration and report ours / raw throughput
 // as the counter "ratio".
 #include <benchmark/benchmark.h>
-#include <zlib.h>
 
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <random>
 
-#include "LzmaDec.h"
-#include "base/bytes.h"
+#include "bench/raw_unpack.h"
 #include "engine/packed.h"
 #include "tools/packed_writer.h"
 
@@ -51,43 +49,11 @@ Fixture& F() {
   return f;
 }
 
-void* Alloc(void*, size_t size) { return std::malloc(size); }
-void Free(void*, void* address) { std::free(address); }
-ISzAlloc gAlloc = {Alloc, Free};
+using bench::RawLzma;
+using bench::RawZlib;
 
 bool Ours(const Bytes& block, Bytes& dst) {
   return Decompress(dst.data(), dst.size(), block.data(), block.size()) == 0;
-}
-
-bool RawZlib(const Bytes& block, Bytes& dst) {
-  uLongf len = static_cast<uLongf>(dst.size());
-  return uncompress(dst.data(), &len, block.data() + engine::kKwzcHeaderSize,
-                    static_cast<uLong>(block.size() - engine::kKwzcHeaderSize)) == Z_OK &&
-         len == dst.size();
-}
-
-bool RawLzma(const Bytes& block, Bytes& dst) {
-  const uint8_t* props = block.data() + engine::kKwzcHeaderSize;
-  const size_t blocks = (dst.size() + engine::kLzmaBlockSize - 1) / engine::kLzmaBlockSize;
-  const uint8_t* table = props + engine::kLzmaPropsSize;
-  const uint8_t* in = table + blocks * 2;
-  for (size_t i = 0; i < blocks; ++i) {
-    const size_t out = std::min(engine::kLzmaBlockSize, dst.size() - i * engine::kLzmaBlockSize);
-    const size_t packed = base::LoadU16LE(table + i * 2);
-    uint8_t* o = dst.data() + i * engine::kLzmaBlockSize;
-    if (packed == 0) {
-      std::memcpy(o, in, out);
-      in += out;
-      continue;
-    }
-    SizeT outLen = out, inLen = packed;
-    ELzmaStatus status;
-    if (LzmaDecode(o, &outLen, in, &inLen, props, engine::kLzmaPropsSize, LZMA_FINISH_ANY, &status, &gAlloc) != SZ_OK ||
-        outLen != out)
-      return false;
-    in += packed;
-  }
-  return true;
 }
 
 template <bool (*Fn)(const Bytes&, Bytes&)>

@@ -2,43 +2,34 @@
 #include "tools/field_data_writer.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 
+#include "base/bytes.h"
 #include "tools/fps4_writer.h"
 #include "tools/packed_writer.h"
 
 namespace tools {
-
-namespace {
-void Put32(Bytes& b, size_t at, uint32_t v) {
-  for (int i = 0; i < 4; ++i) b[at + i] = uint8_t(v >> (8 * i));
-}
-void Put64(Bytes& b, size_t at, uint64_t v) {
-  for (int i = 0; i < 8; ++i) b[at + i] = uint8_t(v >> (8 * i));
-}
-}  // namespace
 
 FieldRowBuilder& FieldRowBuilder::U8(size_t at, uint8_t v) {
   bytes_[at] = v;
   return *this;
 }
 FieldRowBuilder& FieldRowBuilder::U16(size_t at, uint16_t v) {
-  bytes_[at] = uint8_t(v);
-  bytes_[at + 1] = uint8_t(v >> 8);
+  base::StoreU16LE(&bytes_[at], v);
   return *this;
 }
 FieldRowBuilder& FieldRowBuilder::U32(size_t at, uint32_t v) {
-  Put32(bytes_, at, v);
+  base::StoreU32LE(&bytes_[at], v);
   return *this;
 }
 FieldRowBuilder& FieldRowBuilder::U64(size_t at, uint64_t v) {
-  Put64(bytes_, at, v);
+  base::StoreU64LE(&bytes_[at], v);
   return *this;
 }
 FieldRowBuilder& FieldRowBuilder::F32(size_t at, float v) {
-  uint32_t u;
-  std::memcpy(&u, &v, 4);
-  return U32(at, u);
+  base::StoreF32LE(&bytes_[at], v);
+  return *this;
 }
 FieldRowBuilder& FieldRowBuilder::Str(size_t at, const std::string& text, bool wide) {
   if (!text.empty()) strings_.push_back({at, {text, wide}});
@@ -49,7 +40,7 @@ FieldFileWriter::FieldFileWriter(const std::string& magic, size_t headerSize) : 
   std::memcpy(out_.data(), magic.c_str(), std::min<size_t>(magic.size(), 7));
 }
 
-void FieldFileWriter::Word(size_t at, uint32_t value) { Put32(out_, at, value); }
+void FieldFileWriter::Word(size_t at, uint32_t value) { base::StoreU32LE(&out_[at], value); }
 
 uint64_t FieldFileWriter::String(const std::string& text) {
   if (text.empty()) return 0;
@@ -65,14 +56,14 @@ uint64_t FieldFileWriter::String(const std::string& text) {
 uint32_t FieldFileWriter::Table(const std::vector<FieldRowBuilder>& rows) {
   const uint32_t at = uint32_t(out_.size());
   for (const FieldRowBuilder& r : rows) {
-    const size_t base = out_.size();
+    const size_t rowAt = out_.size();
     out_.insert(out_.end(), r.bytes().begin(), r.bytes().end());
     for (const auto& s : r.strings()) {
       const uint64_t offset = String(s.second.first);
       if (s.second.second)
-        Put64(out_, base + s.first, offset);
+        base::StoreU64LE(&out_[rowAt + s.first], offset);
       else
-        Put32(out_, base + s.first, uint32_t(offset));
+        base::StoreU32LE(&out_[rowAt + s.first], uint32_t(offset));
     }
   }
   return at;
@@ -86,7 +77,7 @@ uint32_t FieldFileWriter::Raw(const Bytes& bytes) {
 
 Bytes FieldFileWriter::Finish(size_t stringAreaAt) {
   Bytes out = out_;
-  Put32(out, stringAreaAt, uint32_t(out.size()));
+  base::StoreU32LE(&out[stringAreaAt], uint32_t(out.size()));
   out.insert(out.end(), strings_.begin(), strings_.end());
   return out;
 }
@@ -243,9 +234,8 @@ Bytes WriteMapObjects(const std::vector<MapObjectDesc>& objects) {
     }
     rows.push_back(r);
     for (float f : o.position) {
-      uint32_t u;
-      std::memcpy(&u, &f, 4);
-      for (int k = 0; k < 4; ++k) positions.push_back(uint8_t(u >> (8 * k)));
+      positions.resize(positions.size() + 4);
+      base::StoreF32LE(&positions[positions.size() - 4], f);
     }
   }
   w.Word(12, w.Table(rows));
@@ -268,19 +258,14 @@ Bytes WriteGraph(const GraphDesc& d) {
   w.Word(28, d.edges);
   w.Word(80, w.Table(numbered(d.records, 16)));
   w.Word(84, d.records);
-  Bytes indexes;
-  for (uint32_t v : d.indexes)
-    for (int k = 0; k < 4; ++k) indexes.push_back(uint8_t(v >> (8 * k)));
+  Bytes indexes(d.indexes.size() * 4);
+  for (size_t k = 0; k < d.indexes.size(); ++k) base::StoreU32LE(&indexes[k * 4], d.indexes[k]);
   w.Word(88, w.Raw(indexes));
   w.Word(92, uint32_t(d.indexes.size()));
   const uint64_t name = w.String(d.name);
   w.Word(48, uint32_t(name));
   w.Word(52, uint32_t(name >> 32));
-  for (int k = 0; k < 2; ++k) {
-    uint32_t u;
-    std::memcpy(&u, &d.floats[k], 4);
-    w.Word(56 + 4 * k, u);
-  }
+  for (int k = 0; k < 2; ++k) w.Word(56 + 4 * k, std::bit_cast<uint32_t>(d.floats[k]));
   for (int k = 0; k < 4; ++k) w.Word(64 + 4 * k, d.values[k]);
   w.Word(100, d.flags);
   return w.Finish(40);

@@ -18,9 +18,7 @@ uint32_t U32(const uint8_t* p) { return base::LoadU32LE(p); }
 // A table of `count` items of `width` bytes at `offset`: null when it does
 // not lie inside the image.
 const uint8_t* Table(const uint8_t* image, size_t size, uint32_t offset, uint64_t count, size_t width) {
-  if (offset > size) return nullptr;
-  if (count * width > size - offset) return nullptr;
-  return image + offset;
+  return base::InBounds(size, offset, count * width) ? image + offset : nullptr;
 }
 
 // Distance in the ground plane from p to the segment a-b.
@@ -76,17 +74,13 @@ bool CameraDataView::Bind(const uint8_t* image, size_t size) {
     pointCount_ = static_cast<uint32_t>((size - pointOffset) / 12);
   }
   const uint32_t stringOffset = U32(image + 24);
-  if (stringOffset <= size) {
-    strings_ = image + stringOffset;
-    stringSize_ = size - stringOffset;
-  }
+  if (stringOffset <= size) strings_ = base::ByteView(image + stringOffset, size - stringOffset);
   return true;
 }
 
 const char* CameraDataView::String(uint64_t offset) const {
-  if (strings_ == nullptr || offset >= stringSize_) return nullptr;
-  const char* s = reinterpret_cast<const char*>(strings_ + offset);
-  return std::memchr(s, '\0', stringSize_ - offset) ? s : nullptr;
+  const char* s = nullptr;
+  return strings_.CString(size_t(offset), &s) ? s : nullptr;
 }
 
 bool CameraDataView::AreaPoints(int32_t area, const uint8_t** points, uint32_t* count, uint32_t* record, float* centre,
@@ -100,7 +94,7 @@ bool CameraDataView::AreaPoints(int32_t area, const uint8_t** points, uint32_t* 
   *radius = F32(a + 16);
   const uint32_t n = U32(a + 20), first = U32(a + 24);
   // An area whose points leave the point table holds nothing.
-  if (points_ == nullptr || first > pointCount_ || n > pointCount_ - first) return false;
+  if (points_ == nullptr || !base::InBounds(pointCount_, first, n)) return false;
   *points = points_ + size_t(first) * 12;
   *count = n;
   return true;

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "base/bytes.h"
 #include "engine/math.h"
 #include "gfx/render/named_camera.h"
 
@@ -46,9 +47,8 @@ class CameraDataView {
   const uint8_t* areas_ = nullptr;
   const uint8_t* records_ = nullptr;
   const uint8_t* points_ = nullptr;
-  const uint8_t* strings_ = nullptr;
+  base::ByteView strings_;
   uint32_t pointCount_ = 0;
-  size_t stringSize_ = 0;
   int32_t areaCount_ = 0, recordCount_ = 0;
 };
 

@@ -344,7 +344,7 @@ bool StepMapCache(int32_t only) {
     }
     MapSetName(s.map, s.name);
     MapSetShown(s.map, true);
-    if (engine::_strnicmp(s.name, "field", 5) != 0) MapSetCollision(s.map, true);
+    if (engine::_strnicmp(s.name, "field", 5) != 0) MapShareGround(s.map, true);
     FreeBlock(s.decoded);
     s.decodedSize = 0;
   }

@@ -322,7 +322,6 @@ void MapSetExcluded(uint64_t map, bool on) {
 
 void MapIteratorBegin(MapIterator* it, int32_t filter) {
   it->filter = filter;
-  it->index = 0;
   it->at = gReady ? gMaps.head() : nullptr;
   while (it->at && !Passes(it->at, filter)) it->at = it->at->next;
 }
@@ -330,7 +329,6 @@ bool MapIteratorAtEnd(const MapIterator* it) { return it->at == nullptr; }
 uint64_t MapIteratorHandle(const MapIterator* it) { return it->at ? it->at->handle : 0; }
 void MapIteratorNext(MapIterator* it) {
   if (it->at == nullptr) return;
-  ++it->index;
   do it->at = it->at->next;
   while (it->at && !Passes(it->at, it->filter));
 }
@@ -600,15 +598,14 @@ const MapPart* MapGetPartRecord(uint64_t map, int32_t i) { return PartOf(map, i)
 
 bool MapIsPartMotionRunning(const char* name) {
   if (name == nullptr) return false;
-  for (MapIterator it; MapIteratorBegin(&it, 1), true;) {
-    for (; !MapIteratorAtEnd(&it); MapIteratorNext(&it))
-      for (int32_t i = 0; i < it.at->partCount; ++i) {
-        const MapPart& p = it.at->parts[i];
-        if (std::strcmp(p.modelName, name) != 0) continue;
-        if (p.loop || std::fabs(p.motionTime) < p.clipLength) return true;
-      }
-    return false;
-  }
+  MapIterator it;
+  for (MapIteratorBegin(&it, 1); !MapIteratorAtEnd(&it); MapIteratorNext(&it))
+    for (int32_t i = 0; i < it.at->partCount; ++i) {
+      const MapPart& p = it.at->parts[i];
+      if (std::strcmp(p.modelName, name) != 0) continue;
+      if (p.loop || std::fabs(p.motionTime) < p.clipLength) return true;
+    }
+  return false;
 }
 
 namespace {
@@ -767,8 +764,6 @@ bool MapShareGround(uint64_t map, bool on) {
   return true;
 }
 
-bool MapSetCollision(uint64_t map, bool on) { return MapShareGround(map, on); }
-
 ShapeWorld* GetSharedGroundWorld() {
   EnsureReady();
   return &gSharedGround;
@@ -781,13 +776,12 @@ ShapeWorld* MapGetGroundWorld(uint64_t map) {
 }
 
 uint64_t FindMapByGround(uint64_t owner) {
-  for (MapIterator it; MapIteratorBegin(&it, 1), true;) {
-    for (; !MapIteratorAtEnd(&it); MapIteratorNext(&it)) {
-      const MapCollisionRecord* g = it.at->collision[kGround];
-      if (g && (g->object.user == owner)) return it.at->handle;
-    }
-    return 0;
+  MapIterator it;
+  for (MapIteratorBegin(&it, 1); !MapIteratorAtEnd(&it); MapIteratorNext(&it)) {
+    const MapCollisionRecord* g = it.at->collision[kGround];
+    if (g && (g->object.user == owner)) return it.at->handle;
   }
+  return 0;
 }
 
 uint64_t MapFindCameraAt(uint64_t map, const Vec3& point) {
@@ -806,14 +800,13 @@ uint64_t FindMapAtPosition(float x, float y, float z) {
     const uint64_t owner = FindMapByGround(hit.ownerValue);
     if (owner && MapHasGround(owner, false)) return owner;
   }
-  for (MapIterator it; MapIteratorBegin(&it, 1), true;) {
-    for (; !MapIteratorAtEnd(&it); MapIteratorNext(&it)) {
-      MapRecord* m = it.at;
-      if (!m->shown || m->groundShared || !m->groundEnabled || !m->collision[kGround]) continue;
-      if (QueryGroundHit(&height, &m->collision[kGround]->world, &at, &hit, 0xFFFFFFFF, 0xFFFFFFFF)) return m->handle;
-    }
-    return 0;
+  MapIterator it;
+  for (MapIteratorBegin(&it, 1); !MapIteratorAtEnd(&it); MapIteratorNext(&it)) {
+    MapRecord* m = it.at;
+    if (!m->shown || m->groundShared || !m->groundEnabled || !m->collision[kGround]) continue;
+    if (QueryGroundHit(&height, &m->collision[kGround]->world, &at, &hit, 0xFFFFFFFF, 0xFFFFFFFF)) return m->handle;
   }
+  return 0;
 }
 
 bool QueryMapGroundHit(uint64_t map, float x, float y, float z, float, float* height) {

@@ -120,7 +120,6 @@ void MapInstancesInit();
 struct MapIterator {
   int32_t filter = 0;
   MapRecord* at = nullptr;
-  int32_t index = 0;
 };
 void MapIteratorBegin(MapIterator* it, int32_t filter);
 bool MapIteratorAtEnd(const MapIterator* it);
@@ -170,8 +169,6 @@ void MapSetGroundEnabled(uint64_t map, bool on);
 // Inserts the map's ground into the shared ground world or takes it out;
 // false without a ground or when nothing changes.
 bool MapShareGround(uint64_t map, bool on);
-// The map cache's older name for it.
-bool MapSetCollision(uint64_t map, bool on);
 struct ShapeWorld;
 ShapeWorld* GetSharedGroundWorld();
 ShapeWorld* MapGetGroundWorld(uint64_t map);

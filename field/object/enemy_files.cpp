@@ -8,13 +8,11 @@ constexpr size_t kVariantStrings[] = {8, 56, 64, 72, 80, 88};
 }  // namespace
 
 void EnemyDataFile::Clear() {
-  byId_.clear();
-  byName_.clear();
-  paramsByName_.clear();
-  reactionsByName_.clear();
+  entries_.Clear();
+  params_.Clear();
+  reactions_.Clear();
   areas_.clear();
-  entries_ = variants_ = params_ = reactions_ = nullptr;
-  count_ = paramCount_ = reactionCount_ = 0;
+  variants_ = nullptr;
   AIFileBase::Clear();
 }
 
@@ -26,30 +24,17 @@ bool EnemyDataFile::Bind() {
       !CheckTable(Word(32), Word(36), kNpcParamSetSize, "parameter sets", &params_, true) ||
       !CheckTable(Word(40), Word(44), kNpcReactionSetSize, "reaction sets", &reactions_, true))
     return false;
-  count_ = Word(16);
-  paramCount_ = Word(36);
-  reactionCount_ = Word(44);
-  for (uint32_t i = 0; i < count_; ++i) {
-    const uint8_t* e = entries_ + size_t(i) * kEntrySize;
-    const uint32_t first = base::LoadU32LE(e + 12), n = base::LoadU32LE(e + 16);
-    if (!CheckString(e, 4, "entry", i) || !CheckChildren(Word(20), kVariantSize, first, n, "entry", i)) return false;
-    for (uint32_t j = 0; j < n; ++j)
-      for (size_t at : kVariantStrings)
-        if (!CheckString(variants_ + (size_t(first) + j) * kVariantSize, at, "variant", uint64_t(first) + j))
-          return false;
-  }
-  for (uint32_t i = 0; i < paramCount_; ++i)
-    if (!CheckString(params_ + size_t(i) * kNpcParamSetSize, 0, "parameter set", i)) return false;
-  for (uint32_t i = 0; i < reactionCount_; ++i)
-    if (!CheckString(reactions_ + size_t(i) * kNpcReactionSetSize, 0, "reaction set", i)) return false;
-  for (uint32_t i = 0; i < count_; ++i) byId_[int32_t(base::LoadU32LE(entries_ + size_t(i) * kEntrySize))] = i;
-  IndexByName(&byName_, entries_, count_, kEntrySize, 4);
-  IndexByName(&paramsByName_, params_, paramCount_, kNpcParamSetSize, 0);
-  IndexByName(&reactionsByName_, reactions_, reactionCount_, kNpcReactionSetSize, 0);
+  if (!CheckChildRows(entries_, {4}, 12, Word(20), kVariantSize, kVariantStrings, "entry", "variant") ||
+      !CheckStrings(params_, {0}, "parameter set") || !CheckStrings(reactions_, {0}, "reaction set"))
+    return false;
+  entries_.IndexById(0);
+  IndexByName(&entries_, 4);
+  IndexByName(&params_, 0);
+  IndexByName(&reactions_, 0);
   return true;
 }
 
-uint32_t EnemyDataFile::GetCount() const { return IsReady() ? count_ : 0; }
+uint32_t EnemyDataFile::GetCount() const { return IsReady() ? entries_.Count() : 0; }
 
 int64_t EnemyDataFile::GetVariantCount(int32_t i) const {
   if (!IsReady()) return 0;
@@ -58,52 +43,27 @@ int64_t EnemyDataFile::GetVariantCount(int32_t i) const {
   return e ? e.U32(16) : 0;
 }
 
-FieldRow EnemyDataFile::GetEntry(int32_t i) const {
-  return IsReady() && i >= 0 && uint32_t(i) < count_ ? FieldRow(entries_ + size_t(i) * kEntrySize) : FieldRow{};
-}
-
-FieldRow EnemyDataFile::FindById(int32_t id) const {
-  if (!IsReady()) return {};
-  auto it = byId_.find(id);
-  return it == byId_.end() ? FieldRow{} : GetEntry(int32_t(it->second));
-}
-
+FieldRow EnemyDataFile::GetEntry(int32_t i) const { return IsReady() ? entries_.At(i) : FieldRow{}; }
+FieldRow EnemyDataFile::FindById(int32_t id) const { return IsReady() ? entries_.FindById(id) : FieldRow{}; }
 FieldRow EnemyDataFile::FindByName(const char* name) const {
-  if (!IsReady() || name == nullptr) return {};
-  auto it = byName_.find(name);
-  return it == byName_.end() ? FieldRow{} : GetEntry(int32_t(it->second));
+  return IsReady() ? entries_.FindByName(name) : FieldRow{};
 }
 
 FieldRow EnemyDataFile::Variant(FieldRow entry, int32_t j) const {
-  if (!entry || j < 0 || uint32_t(j) >= entry.U32(16)) return {};
-  return FieldRow(variants_ + (size_t(entry.U32(12)) + uint32_t(j)) * kVariantSize);
+  return ChildRow(entry, j, 12, variants_, kVariantSize);
 }
 
 FieldRow EnemyDataFile::GetSubEntry(int32_t i, int32_t j) const { return Variant(GetEntry(i), j); }
 FieldRow EnemyDataFile::GetSubEntryById(int32_t id, int32_t j) const { return Variant(FindById(id), j); }
 FieldRow EnemyDataFile::GetSubEntryByName(const char* name, int32_t j) const { return Variant(FindByName(name), j); }
 
-FieldRow EnemyDataFile::GetParamSet(int32_t i) const {
-  return IsReady() && params_ && i >= 0 && uint32_t(i) < paramCount_ ? FieldRow(params_ + size_t(i) * kNpcParamSetSize)
-                                                                     : FieldRow{};
-}
-
-FieldRow EnemyDataFile::GetReactionSet(int32_t i) const {
-  return IsReady() && reactions_ && i >= 0 && uint32_t(i) < reactionCount_
-             ? FieldRow(reactions_ + size_t(i) * kNpcReactionSetSize)
-             : FieldRow{};
-}
-
+FieldRow EnemyDataFile::GetParamSet(int32_t i) const { return IsReady() ? params_.At(i) : FieldRow{}; }
+FieldRow EnemyDataFile::GetReactionSet(int32_t i) const { return IsReady() ? reactions_.At(i) : FieldRow{}; }
 FieldRow EnemyDataFile::FindParamSetByName(const char* name) const {
-  if (!IsReady() || name == nullptr) return {};
-  auto it = paramsByName_.find(name);
-  return it == paramsByName_.end() ? FieldRow{} : GetParamSet(int32_t(it->second));
+  return IsReady() ? params_.FindByName(name) : FieldRow{};
 }
-
 FieldRow EnemyDataFile::FindReactionSetByName(const char* name) const {
-  if (!IsReady() || name == nullptr) return {};
-  auto it = reactionsByName_.find(name);
-  return it == reactionsByName_.end() ? FieldRow{} : GetReactionSet(int32_t(it->second));
+  return IsReady() ? reactions_.FindByName(name) : FieldRow{};
 }
 
 FieldRow EnemyDataFile::GetVariantParamSet(int32_t i, int32_t j) const {
@@ -119,8 +79,8 @@ FieldRow EnemyDataFile::GetVariantReactionSet(int32_t i, int32_t j) const {
 void EnemyDataFile::BuildAreaIndex() {
   areas_.clear();
   if (!IsReady()) return;
-  for (uint32_t i = 0; i < count_ && i <= uint32_t(INT32_MAX); ++i) {
-    const int32_t area = int32_t(base::LoadU32LE(entries_ + size_t(i) * kEntrySize + 28));
+  for (uint32_t i = 0; i < entries_.Count() && i <= uint32_t(INT32_MAX); ++i) {
+    const int32_t area = entries_.At(i).I32(28);
     auto [it, fresh] = areas_.try_emplace(area, int32_t(i), 1);
     if (!fresh) ++it->second.second;
   }
@@ -139,10 +99,7 @@ int32_t EnemyDataFile::FindIndexB(int32_t area) const {
 // ---- EnemyManageFile ------------------------------------------------------------
 
 void EnemyManageFile::Clear() {
-  for (int t = 0; t < 3; ++t) {
-    tables_[t] = nullptr;
-    counts_[t] = 0;
-  }
+  for (FieldRowTable& t : tables_) t.Clear();
   AIFileBase::Clear();
 }
 
@@ -151,20 +108,13 @@ bool EnemyManageFile::CheckMagic(const void* data, size_t size) const { return F
 bool EnemyManageFile::Bind() {
   if (!HasHeader(40) || !SetStringArea(Word(12))) return false;
   static const char* const kNames[] = {"table 0", "table 1", "table 2"};
-  for (int t = 0; t < 3; ++t) {
-    if (!CheckTable(Word(16 + 8 * t), Word(20 + 8 * t), kRowSize, kNames[t], &tables_[t])) return false;
-    counts_[t] = Word(20 + 8 * t);
-    for (uint32_t i = 0; i < counts_[t]; ++i)
-      if (!CheckString(tables_[t] + size_t(i) * kRowSize, 0, kNames[t], i)) return false;
-  }
+  for (int t = 0; t < 3; ++t)
+    if (!CheckTable(Word(16 + 8 * t), Word(20 + 8 * t), kRowSize, kNames[t], &tables_[t]) ||
+        !CheckStrings(tables_[t], {0}, kNames[t]))
+      return false;
   return true;
 }
 
 uint32_t EnemyManageFile::GetCount(int32_t table) const {
-  return IsReady() && table >= 0 && table < 3 ? counts_[table] : 0;
-}
-
-FieldRow EnemyManageFile::Row(int table, int32_t i) const {
-  return IsReady() && i >= 0 && uint32_t(i) < counts_[table] ? FieldRow(tables_[table] + size_t(i) * kRowSize)
-                                                             : FieldRow{};
+  return IsReady() && table >= 0 && table < 3 ? tables_[table].Count() : 0;
 }

@@ -46,13 +46,8 @@ class EnemyDataFile : public AIFileBase {
 
  private:
   FieldRow Variant(FieldRow entry, int32_t j) const;
-  const uint8_t* entries_ = nullptr;
+  FieldRowTable entries_, params_, reactions_;
   const uint8_t* variants_ = nullptr;
-  const uint8_t* params_ = nullptr;
-  const uint8_t* reactions_ = nullptr;
-  uint32_t count_ = 0, paramCount_ = 0, reactionCount_ = 0;
-  FieldFileIdIndex byId_;
-  FieldFileNameIndex byName_, paramsByName_, reactionsByName_;
   std::map<int32_t, std::pair<int32_t, int32_t>> areas_;
 };
 
@@ -74,7 +69,6 @@ class EnemyManageFile : public AIFileBase {
   bool Bind() override;
 
  private:
-  FieldRow Row(int table, int32_t i) const;
-  const uint8_t* tables_[3] = {};
-  uint32_t counts_[3] = {};
+  FieldRow Row(int table, int32_t i) const { return IsReady() ? tables_[table].At(i) : FieldRow{}; }
+  FieldRowTable tables_[3];
 };

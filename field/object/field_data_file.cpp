@@ -143,7 +143,7 @@ bool AIFileBase::IsReady() const { return data_ != nullptr && !FileHandleIsBusy(
 bool AIFileBase::IsBusy() const { return FileHandleIsBusy(&handle_); }
 
 uint32_t AIFileBase::Word(size_t at) const {
-  return data_ != nullptr && at <= size_ && size_ - at >= 4 ? base::LoadU32LE(data_ + at) : 0;
+  return data_ != nullptr && base::InBounds(size_, at, 4) ? base::LoadU32LE(data_ + at) : 0;
 }
 
 bool AIFileBase::HasHeader(size_t size) {
@@ -159,7 +159,7 @@ bool AIFileBase::CheckTable(uint32_t offset, uint64_t count, size_t rowSize, con
     return true;
   }
   const uint64_t bytes = count * rowSize;  // count is at most 2^32, rowSize small: no overflow
-  if (offset > size_ || bytes > size_ - offset)
+  if (!base::InBounds(size_, offset, bytes))
     return Refuse(std::string(what) + " (" + std::to_string(count) + " rows at " + std::to_string(offset) +
                   ") outside the file");
   *rows = data_ + offset;
@@ -190,7 +190,7 @@ bool AIFileBase::CheckChildren(uint32_t tableOffset, size_t rowSize, uint32_t fi
                                uint64_t index) {
   const uint64_t end = (uint64_t(first) + count) * rowSize;
   if (count == 0) return true;
-  if (tableOffset > size_ || end > size_ - tableOffset)
+  if (!base::InBounds(size_, tableOffset, end))
     return Refuse(std::string(what) + " " + std::to_string(index) + ": rows " + std::to_string(first) + "+" +
                   std::to_string(count) + " outside the file");
   return true;
@@ -201,46 +201,107 @@ const char* AIFileBase::StringAt(uint64_t offset) const {
   return reinterpret_cast<const char*>(strings_ + offset);
 }
 
-void AIFileBase::IndexByName(FieldFileNameIndex* index, const uint8_t* rows, uint32_t count, size_t rowSize,
-                             size_t at) const {
-  for (uint32_t i = 0; i < count; ++i)
-    if (const char* name = StringAt(base::LoadU64LE(rows + size_t(i) * rowSize + at))) (*index)[name] = i;
+bool AIFileBase::CheckTable(uint32_t offset, uint32_t count, size_t rowSize, const char* what, FieldRowTable* table,
+                            bool optional) {
+  const uint8_t* rows = nullptr;
+  if (!CheckTable(offset, uint64_t(count), rowSize, what, &rows, optional)) return false;
+  table->Set(rows, count, rowSize);
+  return true;
+}
+
+bool AIFileBase::CheckStrings(const FieldRowTable& table, std::initializer_list<size_t> at, const char* what) {
+  for (uint32_t i = 0; i < table.Count(); ++i)
+    for (size_t a : at)
+      if (!CheckString(table.At(i).bytes(), a, what, i)) return false;
+  return true;
+}
+
+bool AIFileBase::CheckChildRows(const FieldRowTable& parents, std::initializer_list<size_t> parentStrings,
+                                size_t firstAt, uint32_t childOffset, size_t childSize,
+                                std::span<const size_t> childStrings, const char* parent, const char* child) {
+  for (uint32_t i = 0; i < parents.Count(); ++i) {
+    const FieldRow row = parents.At(i);
+    const uint32_t first = row.U32(firstAt), n = row.U32(firstAt + 4);
+    for (size_t at : parentStrings)
+      if (!CheckString(row.bytes(), at, parent, i)) return false;
+    if (!CheckChildren(childOffset, childSize, first, n, parent, i)) return false;
+    for (uint32_t j = 0; j < n; ++j)
+      for (size_t at : childStrings)
+        if (!CheckString(data_ + childOffset + (size_t(first) + j) * childSize, at, child, uint64_t(first) + j))
+          return false;
+  }
+  return true;
+}
+
+FieldRow ChildRow(FieldRow parent, int32_t j, size_t firstAt, const uint8_t* children, size_t childSize) {
+  if (!parent || j < 0 || uint32_t(j) >= parent.U32(firstAt + 4)) return {};
+  return FieldRow(children + (size_t(parent.U32(firstAt)) + uint32_t(j)) * childSize);
+}
+
+void AIFileBase::IndexByName(FieldRowTable* table, size_t at) const {
+  for (uint32_t i = 0; i < table->Count(); ++i)
+    if (const char* name = StringAt(table->At(i).U64(at))) table->byName_[name] = i;
+}
+
+// ---- FieldRowTable -----------------------------------------------------------------
+
+void FieldRowTable::Set(const uint8_t* rows, uint32_t count, size_t rowSize) {
+  Clear();
+  rows_ = rows;
+  count_ = count;
+  rowSize_ = rowSize;
+}
+
+void FieldRowTable::Clear() {
+  rows_ = nullptr;
+  count_ = 0;
+  rowSize_ = 0;
+  byId_.clear();
+  byName_.clear();
+}
+
+void FieldRowTable::IndexById(size_t at) {
+  for (uint32_t i = 0; i < count_; ++i) byId_[At(i).I32(at)] = i;
+}
+
+FieldRow FieldRowTable::FindById(int32_t id) const {
+  auto it = byId_.find(id);
+  return it == byId_.end() ? FieldRow{} : At(it->second);
+}
+
+FieldRow FieldRowTable::FindByName(const char* name) const {
+  if (name == nullptr) return {};
+  auto it = byName_.find(name);
+  return it == byName_.end() ? FieldRow{} : At(it->second);
 }
 
 // ---- AIListFile --------------------------------------------------------------------
 
 void AIListFile::Clear() {
-  byName_.clear();
-  rows_ = nullptr;
-  count_ = 0;
+  rows_.Clear();
   AIFileBase::Clear();
 }
 
 bool AIListFile::CheckMagic(const void* data, size_t size) const { return FieldFileMagicIs(data, size, kMagic); }
 
 bool AIListFile::Bind() {
-  if (!HasHeader(24) || !CheckTable(Word(12), Word(16), kRowSize, "row table", &rows_) || !SetStringArea(Word(20)))
+  if (!HasHeader(24) || !CheckTable(Word(12), Word(16), kRowSize, "row table", &rows_) || !SetStringArea(Word(20)) ||
+      !CheckStrings(rows_, {0, 8}, "row"))
     return false;
-  count_ = Word(16);
-  for (uint32_t i = 0; i < count_; ++i)
-    if (!CheckString(rows_ + i * kRowSize, 0, "row", i) || !CheckString(rows_ + i * kRowSize, 8, "row", i))
-      return false;
-  IndexByName(&byName_, rows_, count_, kRowSize, 0);
+  IndexByName(&rows_, 0);
   return true;
 }
 
-uint32_t AIListFile::GetCount() const { return IsReady() ? count_ : 0; }
+uint32_t AIListFile::GetCount() const { return IsReady() ? rows_.Count() : 0; }
 
 const char* AIListFile::GetName(uint32_t i) const {
-  if (!IsReady() || i >= count_) return nullptr;
-  return StringAt(base::LoadU64LE(rows_ + i * kRowSize));
+  const FieldRow row = IsReady() ? rows_.At(i) : FieldRow{};
+  return row ? StringAt(row.U64(0)) : nullptr;
 }
 
 const char* AIListFile::FindValue(const char* name) const {
-  if (!IsReady() || name == nullptr) return nullptr;
-  auto it = byName_.find(name);
-  if (it == byName_.end()) return nullptr;
-  return StringAt(base::LoadU64LE(rows_ + it->second * kRowSize + 8));
+  const FieldRow row = IsReady() ? rows_.FindByName(name) : FieldRow{};
+  return row ? StringAt(row.U64(8)) : nullptr;
 }
 
 // ---- AIPackFile --------------------------------------------------------------------

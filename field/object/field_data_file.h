@@ -17,17 +17,50 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <initializer_list>
 #include <map>
+#include <span>
 #include <string>
 #include <string_view>
+
+#include "field/object/field_row.h"
 
 // The magics: seven letters and a NUL, compared as one 8-byte value.
 bool FieldFileMagicIs(const void* data, size_t size, const char (&magic)[8]);
 
-// Names compare bytewise and case-sensitively, the shorter first on a
-// common prefix (string_view's order); the views point into the image.
-using FieldFileNameIndex = std::map<std::string_view, uint32_t>;
-using FieldFileIdIndex = std::map<int32_t, uint32_t>;
+// A table of fixed-size rows inside a file's image, with the indexes its
+// file keeps: by the 32-bit id at a row offset and by the name whose string
+// offset is at a row offset (AIFileBase::IndexByName). Names compare
+// bytewise and case-sensitively, the shorter first on a common prefix
+// (string_view's order); the views point into the image. On a repeated id
+// or name the later row wins. Rows outside the table are null.
+class FieldRowTable {
+ public:
+  void Set(const uint8_t* rows, uint32_t count, size_t rowSize);
+  void Clear();
+  uint32_t Count() const { return count_; }
+  FieldRow At(int64_t i) const {
+    return i >= 0 && uint64_t(i) < count_ ? FieldRow(rows_ + size_t(i) * rowSize_) : FieldRow{};
+  }
+  bool Holds(FieldRow row) const {
+    return row && row.bytes() >= rows_ && row.bytes() < rows_ + size_t(count_) * rowSize_;
+  }
+  void IndexById(size_t at);
+  FieldRow FindById(int32_t id) const;
+  FieldRow FindByName(const char* name) const;
+
+ private:
+  friend class AIFileBase;
+  const uint8_t* rows_ = nullptr;
+  uint32_t count_ = 0;
+  size_t rowSize_ = 0;
+  std::map<int32_t, uint32_t> byId_;
+  std::map<std::string_view, uint32_t> byName_;
+};
+
+// Child j of a parent row whose first child's index is at `firstAt` and the
+// count after it; null past the count.
+FieldRow ChildRow(FieldRow parent, int32_t j, size_t firstAt, const uint8_t* children, size_t childSize);
 
 class AIFileBase {
  public:
@@ -88,9 +121,21 @@ class AIFileBase {
                      uint64_t index);
   // The string at `offset` of the string area, or null outside it.
   const char* StringAt(uint64_t offset) const;
+  // Takes the table CheckTable found at `offset`, `count` rows of `rowSize`.
+  bool CheckTable(uint32_t offset, uint32_t count, size_t rowSize, const char* what, FieldRowTable* table,
+                  bool optional = false);
+  // Each row's u64 string offsets at `at`: 0 or a terminated string.
+  bool CheckStrings(const FieldRowTable& table, std::initializer_list<size_t> at, const char* what);
   // Indexes rows by the string whose offset is at `at`; rows without a name
-  // (offset outside the area) are not entered. The later row wins.
-  void IndexByName(FieldFileNameIndex* index, const uint8_t* rows, uint32_t count, size_t rowSize, size_t at) const;
+  // (offset outside the area) are not entered.
+  void IndexByName(FieldRowTable* table, size_t at) const;
+  // Parent rows that name child rows of the table at `childOffset` (rows of
+  // `childSize`): the first child's index at `firstAt`, the count after it.
+  // Per parent, its own strings at `parentStrings`, then its children's
+  // range, then each child's strings at `childStrings`.
+  bool CheckChildRows(const FieldRowTable& parents, std::initializer_list<size_t> parentStrings, size_t firstAt,
+                      uint32_t childOffset, size_t childSize, std::span<const size_t> childStrings, const char* parent,
+                      const char* child);
 
   uint64_t handle_ = 0;
   uint8_t* data_ = nullptr;
@@ -119,9 +164,7 @@ class AIListFile : public AIFileBase {
   bool Bind() override;
 
  private:
-  const uint8_t* rows_ = nullptr;
-  uint32_t count_ = 0;
-  FieldFileNameIndex byName_;
+  FieldRowTable rows_;
 };
 
 // A view of an FPS4 pack: entry i's image, null for an absent entry.

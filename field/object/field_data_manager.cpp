@@ -68,24 +68,32 @@ void TaskNpcPackFileLoad(TaskHandle self) {
 
 void LoadFieldDataFiles() {
   Files& f = F();
-  uint32_t size = 0;
-  // The pack is read as it is; one packed as a whole is unpacked here.
-  uint32_t peek = 0;
-  auto raw = LoadFileWithReason(kCommonPack, &peek, false, false);
-  const bool packed = raw && IsKwzcHeader(*raw, peek);
-  if (raw) MemFree(*raw);
-  auto image = LoadFileWithReason(kCommonPack, &size, packed, false);
+  uint32_t read = 0;
+  // The pack is read once as it is; one packed as a whole is unpacked here.
+  auto image = LoadFileWithReason(kCommonPack, &read, false, false);
   if (!image) {
     DebugPrintf("%s: %s\n", kCommonPack, image.error().ToString().c_str());
     return;
   }
+  // The one file object owns the pack: the block read, or the block it was
+  // unpacked into.
+  const bool packed = IsKwzcHeader(*image, read);
+  AIFileBase file;
+  const bool taken = file.Create(*image, read, packed);
+  if (packed) MemFree(*image);
+  if (!taken) {
+    DebugPrintf("%s: %s\n", kCommonPack, file.GetError().c_str());
+    return;
+  }
+  // The reader may convert the pack in place: the block is the object's own.
+  uint8_t* pack = const_cast<uint8_t*>(file.GetData());
+  const size_t size = file.GetSize();
   if (size == 0) {
-    MemFree(*image);
     DebugPrintf("%s: empty\n", kCommonPack);
     return;
   }
   FPS4Reader reader;
-  reader.Open(*image, size, true);
+  reader.Open(pack, size, true);
   const uint32_t n = reader.valid ? reader.GetEntryCount() : 0;
   if (n < 1) {
     DebugPrintf("%s: not a usable pack\n", kCommonPack);
@@ -94,13 +102,12 @@ void LoadFieldDataFiles() {
     for (uint32_t i = 0; i < 6; ++i) {
       const auto* at = static_cast<const uint8_t*>(reader.GetEntryData(i));
       if (at == nullptr) continue;  // absent: that file stays empty
-      const size_t room = size_t(static_cast<const uint8_t*>(*image) + size - at);
+      const size_t room = size_t(pack + size - at);
       const uint32_t entrySize = reader.GetEntrySize(i);
       Fill(*files[i], kCommonPack, i, at, entrySize && entrySize <= room ? entrySize : room);
       if (i == 0) gPackMapName[0] = '\0';
     }
   }
-  MemFree(*image);
 }
 
 void FieldNpcInit() {

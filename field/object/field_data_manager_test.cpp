@@ -134,6 +134,36 @@ TEST_F(Manager, SharedFilesComeFromTheCommonPackInOrder) {
   EXPECT_FALSE(GetNpcListFileForTest().IsReady());
 }
 
+int gCommonPackOpens = 0;
+bool CountOpen(char*, size_t, int phase, uint64_t) {
+  gCommonPackOpens += phase == 0;
+  return true;
+}
+
+TEST_F(Manager, CommonPackPackedAsAWholeIsUnpacked) {
+  Write("npc/npc.dat", tools::WriteKwzcZlib(CommonPack()));
+  // Read once, whether packed or not.
+  gCommonPackOpens = 0;
+  AddFileHook("manager test", "npc/npc.dat", CountOpen, 0);
+  FieldNpcInit();
+  RemoveFileHook("manager test");
+  EXPECT_EQ(gCommonPackOpens, 1);
+  EXPECT_TRUE(GetNpcListFileForTest().IsReady());
+  EXPECT_STREQ(GetNpcListFileForTest().GetPackName("mysd34"), "mysd");
+  EXPECT_TRUE(GetMapObjectFile().HasName("door"));
+  EXPECT_TRUE(GetNpcCommonFile().FindParamSetByName("walk"));
+  // One whose packing is damaged: named once with its reason, nothing taken.
+  FieldNpcTerm();
+  gLines.clear();
+  Bytes damaged = tools::WriteKwzcZlib(CommonPack());
+  damaged.resize(damaged.size() / 2);
+  Write("npc/npc.dat", damaged);
+  FieldNpcInit();
+  EXPECT_EQ(LinesWith("npc/npc.dat"), 1);
+  EXPECT_FALSE(GetNpcListFileForTest().IsReady());
+  EXPECT_FALSE(IsNpcCommonFileReady());
+}
+
 TEST_F(Manager, MapPacksLoadKeepAndGo) {
   Write("npc/npc.dat", CommonPack());
   Write("npc/mysd", MapPack("bob", true));

@@ -6,10 +6,8 @@ const MapObjectFile* gRefFiles[2] = {};
 }
 
 void MapObjectFile::Clear() {
-  byId_.clear();
-  byName_.clear();
-  rows_ = positions_ = nullptr;
-  count_ = 0;
+  rows_.Clear();
+  positions_ = nullptr;
   AIFileBase::Clear();
 }
 
@@ -19,44 +17,22 @@ bool MapObjectFile::Bind() {
   if (!HasHeader(32) || !CheckTable(Word(12), Word(16), kRowSize, "row table", &rows_) ||
       !CheckTable(Word(20), 0, 12, "position table", &positions_) || !SetStringArea(Word(28)))
     return false;
-  count_ = Word(16);
-  for (uint32_t i = 0; i < count_; ++i) {
-    const uint8_t* r = rows_ + size_t(i) * kRowSize;
-    if (!CheckString(r, 0, "row", i) || !CheckChildren(Word(20), 12, base::LoadU32LE(r + 12), 1, "row", i))
-      return false;
+  for (uint32_t i = 0; i < rows_.Count(); ++i) {
+    const FieldRow r = rows_.At(i);
+    if (!CheckString(r.bytes(), 0, "row", i) || !CheckChildren(Word(20), 12, r.U32(12), 1, "row", i)) return false;
     for (int s = 0; s < kSlotCount; ++s)
-      if (r[16 + s] == 3 && base::LoadU32LE(r + 20 + 4 * s) != 0 && base::LoadU32LE(r + 20 + 4 * s) >= stringsUsable_)
+      if (r.U8(16 + size_t(s)) == 3 && r.U32(20 + 4 * size_t(s)) != 0 && r.U32(20 + 4 * size_t(s)) >= stringsUsable_)
         return Refuse("row " + std::to_string(i) + ": string slot outside the string area");
   }
-  for (uint32_t i = 0; i < count_; ++i) {
-    const uint8_t* r = rows_ + size_t(i) * kRowSize;
-    byId_[int32_t(base::LoadU32LE(r + 8))] = i;
-    if (const char* name = StringAt(base::LoadU64LE(r))) byName_[name] = i;
-  }
+  rows_.IndexById(8);
+  IndexByName(&rows_, 0);
   return true;
 }
 
-uint32_t MapObjectFile::GetCount() const { return IsReady() ? count_ : 0; }
-
-FieldRow MapObjectFile::GetEntry(int32_t i) const {
-  return IsReady() && i >= 0 && uint32_t(i) < count_ ? FieldRow(rows_ + size_t(i) * kRowSize) : FieldRow{};
-}
-
-FieldRow MapObjectFile::FindById(int32_t id) const {
-  if (!IsReady()) return {};
-  auto it = byId_.find(id);
-  return it == byId_.end() ? FieldRow{} : GetEntry(int32_t(it->second));
-}
-
-FieldRow MapObjectFile::FindByName(const char* name) const {
-  if (!IsReady() || name == nullptr) return {};
-  auto it = byName_.find(name);
-  return it == byName_.end() ? FieldRow{} : GetEntry(int32_t(it->second));
-}
-
-bool MapObjectFile::OwnRow(FieldRow row) const {
-  return IsReady() && row && row.bytes() >= rows_ && row.bytes() < rows_ + size_t(count_) * kRowSize;
-}
+uint32_t MapObjectFile::GetCount() const { return IsReady() ? rows_.Count() : 0; }
+FieldRow MapObjectFile::GetEntry(int32_t i) const { return IsReady() ? rows_.At(i) : FieldRow{}; }
+FieldRow MapObjectFile::FindById(int32_t id) const { return IsReady() ? rows_.FindById(id) : FieldRow{}; }
+FieldRow MapObjectFile::FindByName(const char* name) const { return IsReady() ? rows_.FindByName(name) : FieldRow{}; }
 
 const uint8_t* MapObjectFile::GetPlacement(FieldRow row) const {
   return OwnRow(row) ? positions_ + size_t(row.U32(12)) * 12 : nullptr;

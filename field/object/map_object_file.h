@@ -52,12 +52,9 @@ class MapObjectFile : public AIFileBase {
   bool Bind() override;
 
  private:
-  bool OwnRow(FieldRow row) const;
-  const uint8_t* rows_ = nullptr;
+  bool OwnRow(FieldRow row) const { return IsReady() && rows_.Holds(row); }
+  FieldRowTable rows_;
   const uint8_t* positions_ = nullptr;
-  uint32_t count_ = 0;
-  FieldFileIdIndex byId_;
-  FieldFileNameIndex byName_;
 };
 
 // The map's own file (slot 0) and the common one (slot 1) for lookups of a

@@ -42,9 +42,7 @@ class NpcListFile : public AIFileBase {
   bool Bind() override;
 
  private:
-  const uint8_t* rows_ = nullptr;
-  uint32_t count_ = 0;
-  FieldFileNameIndex byMap_;
+  FieldRowTable rows_;
 };
 
 class NpcCommonFile : public AIFileBase {
@@ -65,10 +63,7 @@ class NpcCommonFile : public AIFileBase {
   bool Bind() override;
 
  private:
-  const uint8_t* params_ = nullptr;
-  const uint8_t* reactions_ = nullptr;
-  uint32_t paramCount_ = 0, reactionCount_ = 0;
-  FieldFileNameIndex paramsByName_, reactionsByName_;
+  FieldRowTable params_, reactions_;
 };
 
 // Variant bits (+28) of a person.
@@ -107,12 +102,8 @@ class NpcDataFile : public AIFileBase {
 
  private:
   FieldRow Variant(FieldRow entry, int32_t j) const;
-  const uint8_t* entries_ = nullptr;
+  FieldRowTable entries_, params_;
   const uint8_t* variants_ = nullptr;
-  const uint8_t* params_ = nullptr;
-  uint32_t count_ = 0, paramCount_ = 0;
-  FieldFileIdIndex byId_;
-  FieldFileNameIndex byName_, paramsByName_;
 };
 
 class NpcMessageFile : public AIFileBase {
@@ -137,8 +128,6 @@ class NpcMessageFile : public AIFileBase {
 
  private:
   FieldRow Message(FieldRow list, int32_t j) const;
-  const uint8_t* lists_ = nullptr;
+  FieldRowTable lists_;
   const uint8_t* messages_ = nullptr;
-  uint32_t count_ = 0;
-  FieldFileIdIndex byId_;
 };
