@@ -62,10 +62,8 @@ void SceneStartTask(TaskHandle self) {
 // Developer scene stepping between ids 2 and 8 (flag 8, edit switch on,
 // button 0x8000 held, 0x200 / 0x100 in auto-repeat).
 int32_t SteppedSceneId(const MenuSceneRecord* record) {
-  const CMenuObjManager* manager = GetMenuObjManager();
-  if (!GetSystemFlag(8) || !manager || !manager->editSwitch) return 0;
   const CSysInput& input = CSysInput::GetInstance();
-  if (!(input.GetHeld(-1) & 0x8000) || !(input.GetRepeat(-1) & 0x300)) return 0;
+  if (!GetMenuObjManager() || !MenuDeveloperChordHeld() || !(input.GetRepeat(-1) & 0x300)) return 0;
   if (record->id < 2 || record->id > 8) return 0;
   int32_t id = record->id;
   const uint32_t pressed = input.GetPressed(-1);
