@@ -94,6 +94,26 @@ class CMenuSprManager {
   std::vector<CMenuSprObj*> sprites_;
 };
 
+// One sprite list for every object of a class (the class's GetSprManager
+// answers it): each object joins it while it lives, and the list is emptied
+// when the last one leaves, and at exit.
+class CSharedSprList {
+ public:
+  CSharedSprList() = default;
+  ~CSharedSprList() { list_.Clear(); }
+  CSharedSprList(const CSharedSprList&) = delete;
+  CSharedSprList& operator=(const CSharedSprList&) = delete;
+  void Join() { ++users_; }
+  void Leave() {
+    if (--users_ == 0) list_.Clear();
+  }
+  CMenuSprManager* list() { return &list_; }
+
+ private:
+  CMenuSprManager list_;
+  int32_t users_ = 0;
+};
+
 // Where menu drawing goes: the batcher and the draw queues unless sinks are
 // set (tests and benchmarks record the posts).
 struct MenuQuadPost {
