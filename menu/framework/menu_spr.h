@@ -135,6 +135,9 @@ struct MenuDrawSinks {
 void SetMenuDrawSinks(const MenuDrawSinks& sinks);
 const MenuDrawSinks& GetMenuDrawSinks();
 void PostMenuQuad(const MenuQuadPost& post);
+// A rectangle in layout space at (x, y), the texture's whole area mapped on
+// it, one colour at every corner; no texture, matrix or texture mode.
+MenuQuadPost MenuRectQuad(int queue, int32_t priority, float x, float y, float width, float height, uint32_t color);
 void PostMenuText(CFontString& text, int queue, int32_t priority);
 void PostMenuBlend(int queue, int32_t priority, uint32_t src, uint32_t op, uint32_t dest, uint32_t srcAlpha,
                    uint32_t opAlpha, uint32_t destAlpha);

@@ -97,13 +97,7 @@ void SceneDrawTask(TaskHandle self) {
 }
 
 MenuQuadPost FullScreenQuad(uint32_t color, uint8_t textureMode) {
-  MenuQuadPost post{};
-  post.queue = 6;
-  post.priority = -32;
-  post.key.width = 1280;
-  post.key.height = 720;
-  post.key.uvWidth = post.key.uvHeight = 1;
-  for (uint32_t& c : post.key.colors) c = color;
+  MenuQuadPost post = MenuRectQuad(6, -32, 0, 0, 1280, 720, color);
   post.texture = &gFadeTexture;
   post.textureMode = textureMode;
   return post;

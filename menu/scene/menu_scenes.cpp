@@ -42,16 +42,7 @@ void DeveloperKeys(bool texts) {
   if (pressed & 0x80) (void)m->LoadMenuLayout("sim:/UI/MenuPos.bin");
 }
 
-MenuQuadPost BlackBar(float y) {
-  MenuQuadPost post{};
-  post.queue = 1;
-  post.priority = 128;
-  post.key.y = y;
-  post.key.width = 1280;
-  post.key.height = 360;
-  for (uint32_t& c : post.key.colors) c = 0xFF000000u;
-  return post;
-}
+MenuQuadPost BlackBar(float y) { return MenuRectQuad(1, 128, 0, y, 1280, 360, 0xFF000000u); }
 
 }  // namespace
 

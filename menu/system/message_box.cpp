@@ -325,16 +325,7 @@ bool CMenuObjMessageBoxEx::Input() {
 }
 
 void CMenuObjMessageBoxEx::Draw() {
-  if (dim_) {
-    MenuQuadPost post{};
-    post.queue = 1;
-    post.priority = 16;
-    post.key.width = 1280;
-    post.key.height = 720;
-    post.key.uvWidth = post.key.uvHeight = 1;
-    for (uint32_t& c : post.key.colors) c = 0x60000000u;
-    PostMenuQuad(post);
-  }
+  if (dim_) PostMenuQuad(MenuRectQuad(1, 16, 0, 0, 1280, 720, 0x60000000u));
   // A hidden row's sprite is not drawn; a visible disabled row is.
   for (int32_t i = 0; i < kChoices; ++i) {
     if (CMenuSprObj* sprite = GetSprManager()->FindSprite(3201 + i)) rows_[i].visible ? sprite->Show() : sprite->Hide();
