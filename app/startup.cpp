@@ -113,8 +113,6 @@
 #include "script/drema/drema.h"
 #include "script/drema/drema_handles.h"
 #include "sound/game/game_sound.h"
-#include "ui/text/font/font_manager.h"
-#include "ui/text/string_dic.h"
 #include "ui/text/string_table.h"
 #include "ui/text/text_language.h"
 #include "ui/text/text_slots.h"
@@ -281,8 +279,7 @@ const ShutdownStep kShutdownSteps[] = {
     {"ReleaseWorldNavi", ReleaseWorldNavi, "LoadWorldNavi"},
     {"TermStringTables", TermStringTables, "InitStringTables"},
     {"MenuModeTerm2", MenuModeTerm2, "MenuModeInit2"},
-    {"TermFontManager", TermFontManager, "MenuModeInit"},
-    {"DeleteStringDic", DeleteStringDic, "MenuModeInit"},
+    {"MenuModeTerm", MenuModeTerm, "MenuModeInit"},
     {"TermGameSound", TermGameSound, "InitGameSound"},
     {"FieldScenarioShutdown", FieldScenarioShutdown, "FieldGameInit"},
     {"ResetPartyModelSystem", [] { ResetPartyModelSystem(GetPartyModelSystem()); }, "UpdatePartyModels"},

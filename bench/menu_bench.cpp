@@ -7,43 +7,22 @@
 // does at start-up. Time per iteration = one frame, or one layout load.
 #include <benchmark/benchmark.h>
 
-#include <atomic>
 #include <cstdint>
-#include <cstdlib>
-#include <new>
 #include <vector>
 
-#include "engine/file/file_handle.h"
-#include "engine/file/file_request.h"
-#include "engine/memory.h"
-#include "engine/task.h"
-#include "gfx/device/front/device.h"
-#include "gfx/device/front/sys_primitive.h"
+#include "bench/alloc_count.h"
+#include "bench/menu_device_setup.h"
 #include "gfx/device/queue/render_queue.h"
-#include "gfx/device/shader/shader_pack.h"
 #include "gfx/render/render_system.h"
 #include "menu/framework/menu_manager.h"
 #include "menu/framework/menu_obj.h"
 #include "tools/menu_layout_writer.h"
-#include "tools/shader_pack_writer.h"
 #include "ui/text/font/font_string.h"
 
 namespace {
 
-std::atomic<bool> gCounting{false};
-std::atomic<uint64_t> gAllocations{0};
-
-}  // namespace
-
-void* operator new(size_t size) {
-  if (gCounting.load(std::memory_order_relaxed)) gAllocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(size ? size : 1)) return p;
-  throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, size_t) noexcept { std::free(p); }
-
-namespace {
+using bench::gAllocations;
+using bench::gCounting;
 
 constexpr int kObjects = 256;  // the root and 255 panels
 constexpr int kTexts = 64;
@@ -107,17 +86,7 @@ CMenuObjBase* MakeRoot(CMenuObjManager* m) {
 struct Setup {
   CMenuObjManager* manager = nullptr;
   Setup() {
-    MainHeapInit();
-    TaskSystemInit();
-    FileHandlePoolInit();
-    VX::File::Initialize();
-    GfxInitDevice(reinterpret_cast<HWND>(uintptr_t(0x5150)));
-    tools::Bytes pack = tools::WritePlainShaderPack({1000});
-    LoadShaderPackFromMemory(pack.data(), pack.size());
-    const int program = static_cast<int>(FindShaderProgram(1000));
-    for (int slot = 0; slot < kPrimitiveProgramSlots; ++slot) SetPrimitiveProgram(slot, program);
-    RenderSystem::Get().InitCommandQueues();
-    InitSysPrimitive();
+    StartMenuBenchDevice();
     gFont = new CFontString();
     SetMenuRootFactory(13, &MakeRoot);
     manager = new CMenuObjManager();

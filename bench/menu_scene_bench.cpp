@@ -6,19 +6,11 @@
 // takes, "allocations" the heap allocations of one iteration.
 #include <benchmark/benchmark.h>
 
-#include <atomic>
 #include <cstdint>
-#include <cstdlib>
-#include <new>
 
-#include "engine/file/file_handle.h"
-#include "engine/file/file_request.h"
-#include "engine/memory.h"
-#include "engine/task.h"
-#include "gfx/device/front/device.h"
-#include "gfx/device/front/sys_primitive.h"
+#include "bench/alloc_count.h"
+#include "bench/menu_device_setup.h"
 #include "gfx/device/queue/render_queue.h"
-#include "gfx/device/shader/shader_pack.h"
 #include "gfx/render/render_system.h"
 #include "menu/facade/menu_if_system.h"
 #include "menu/framework/lib_camera.h"
@@ -27,43 +19,15 @@
 #include "menu/framework/scene_base.h"
 #include "menu/scene/install.h"
 #include "menu/scene/menu_mode.h"
-#include "tools/shader_pack_writer.h"
 
 namespace {
 
-std::atomic<bool> gCounting{false};
-std::atomic<uint64_t> gAllocations{0};
-
-}  // namespace
-
-void* operator new(size_t size) {
-  if (gCounting.load(std::memory_order_relaxed)) gAllocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(size ? size : 1)) return p;
-  throw std::bad_alloc();
-}
-// The scene factory allocates with the no-throw form.
-void* operator new(size_t size, const std::nothrow_t&) noexcept {
-  if (gCounting.load(std::memory_order_relaxed)) gAllocations.fetch_add(1, std::memory_order_relaxed);
-  return std::malloc(size ? size : 1);
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, size_t) noexcept { std::free(p); }
-
-namespace {
+using bench::gAllocations;
+using bench::gCounting;
 
 struct Setup {
   Setup() {
-    MainHeapInit();
-    TaskSystemInit();
-    FileHandlePoolInit();
-    VX::File::Initialize();
-    GfxInitDevice(reinterpret_cast<HWND>(uintptr_t(0x5150)));
-    tools::Bytes pack = tools::WritePlainShaderPack({1000});
-    LoadShaderPackFromMemory(pack.data(), pack.size());
-    const int program = static_cast<int>(FindShaderProgram(1000));
-    for (int slot = 0; slot < kPrimitiveProgramSlots; ++slot) SetPrimitiveProgram(slot, program);
-    RenderSystem::Get().InitCommandQueues();
-    InitSysPrimitive();
+    StartMenuBenchDevice();
     CreateLibCamera();
     MenuIF::SetSystemSeSink([](int32_t) {});
     SetMenuRootFactory(26, MakeInstallRoot);

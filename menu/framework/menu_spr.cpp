@@ -50,6 +50,19 @@ void PostMenuQuad(const MenuQuadPost& post) {
   p->Draw(post.queue, post.priority, 0, 0);
 }
 
+MenuQuadPost MenuRectQuad(int queue, int32_t priority, float x, float y, float width, float height, uint32_t color) {
+  MenuQuadPost post{};
+  post.queue = queue;
+  post.priority = priority;
+  post.key.x = x;
+  post.key.y = y;
+  post.key.width = width;
+  post.key.height = height;
+  post.key.uvWidth = post.key.uvHeight = 1;
+  for (uint32_t& c : post.key.colors) c = color;
+  return post;
+}
+
 void PostMenuBlend(int queue, int32_t priority, uint32_t src, uint32_t op, uint32_t dest, uint32_t srcAlpha,
                    uint32_t opAlpha, uint32_t destAlpha) {
   const uint32_t values[6] = {src, op, dest, srcAlpha, opAlpha, destAlpha};

@@ -94,6 +94,26 @@ class CMenuSprManager {
   std::vector<CMenuSprObj*> sprites_;
 };
 
+// One sprite list for every object of a class (the class's GetSprManager
+// answers it): each object joins it while it lives, and the list is emptied
+// when the last one leaves, and at exit.
+class CSharedSprList {
+ public:
+  CSharedSprList() = default;
+  ~CSharedSprList() { list_.Clear(); }
+  CSharedSprList(const CSharedSprList&) = delete;
+  CSharedSprList& operator=(const CSharedSprList&) = delete;
+  void Join() { ++users_; }
+  void Leave() {
+    if (--users_ == 0) list_.Clear();
+  }
+  CMenuSprManager* list() { return &list_; }
+
+ private:
+  CMenuSprManager list_;
+  int32_t users_ = 0;
+};
+
 // Where menu drawing goes: the batcher and the draw queues unless sinks are
 // set (tests and benchmarks record the posts).
 struct MenuQuadPost {
@@ -115,6 +135,9 @@ struct MenuDrawSinks {
 void SetMenuDrawSinks(const MenuDrawSinks& sinks);
 const MenuDrawSinks& GetMenuDrawSinks();
 void PostMenuQuad(const MenuQuadPost& post);
+// A rectangle in layout space at (x, y), the texture's whole area mapped on
+// it, one colour at every corner; no texture, matrix or texture mode.
+MenuQuadPost MenuRectQuad(int queue, int32_t priority, float x, float y, float width, float height, uint32_t color);
 void PostMenuText(CFontString& text, int queue, int32_t priority);
 void PostMenuBlend(int queue, int32_t priority, uint32_t src, uint32_t op, uint32_t dest, uint32_t srcAlpha,
                    uint32_t opAlpha, uint32_t destAlpha);

@@ -178,12 +178,15 @@ void MenuSystemTerm2() {
 CMainGlobal* GetMainGlobal() { return gMainGlobal.get(); }
 float* GetMenuDebugCameraOffset() { return gDebugCamera; }
 
+bool MenuDeveloperChordHeld() {
+  return MenuIF::IsSystemFlag8() && MenuIF::GetMenuEditMode() && (CSysInput::GetInstance().GetHeld(-1) & 0x8000);
+}
+
 void MenuSystemUpdate() {
   CSysInput& input = CSysInput::GetInstance();
-  const bool developer = MenuIF::IsSystemFlag8();
-  const bool chord = (input.GetHeld(-1) & 0x8000) != 0;
-  if (developer && chord && (input.GetPressed(-1) & 0x20)) MenuIF::SetMenuEditMode(MenuIF::GetMenuEditMode() ? 0 : 1);
-  if (developer && MenuIF::GetMenuEditMode() && chord) {
+  if (MenuIF::IsSystemFlag8() && (input.GetHeld(-1) & 0x8000) && (input.GetPressed(-1) & 0x20))
+    MenuIF::SetMenuEditMode(MenuIF::GetMenuEditMode() ? 0 : 1);
+  if (MenuDeveloperChordHeld()) {
     gDebugCamera[0] += input.GetAxis(6, -1) * 10.0f;
     gDebugCamera[0] -= input.GetAxis(7, -1) * 10.0f;
     gDebugCamera[1] += input.GetAxis(4, -1) * 10.0f;

@@ -33,6 +33,9 @@ void MenuSystemTerm2();
 // held: the analog axes move it by 10 a frame, 0x4000 returns it), then the
 // pad state refresh and the screen effect pools.
 void MenuSystemUpdate();
+// The developer keys' chord: system flag 8, the menu edit switch on and pad
+// button 0x8000 held (the camera above, the scenes' stepping and layout keys).
+bool MenuDeveloperChordHeld();
 // Work thread, once per frame (the menu mode's draw task): the menu camera
 // from the render aspect (layout centre (640, 360) plus the developer
 // offset, up -y, a vertical field of view of pi/4) and the menu render

@@ -6,6 +6,7 @@
 #include "menu/facade/menu_if_system.h"
 #include "menu/framework/menu_cursor.h"
 #include "menu/framework/menu_manager.h"
+#include "menu/framework/menu_spr.h"
 #include "menu/panels/com_panels.h"
 #include "ui/text/font/font_string.h"
 
@@ -13,13 +14,8 @@ namespace {
 
 MenuClock gClock;
 
-struct SharedList {
-  CMenuSprManager list;
-  int32_t users = 0;
-  ~SharedList() { list.Clear(); }
-};
-SharedList& TimedBoxList() {
-  static SharedList shared;
+CSharedSprList& TimedBoxList() {
+  static CSharedSprList shared;
   return shared;
 }
 
@@ -92,14 +88,12 @@ CMenuObjBase* MakeInstallRoot(CMenuObjManager* manager) { return new CMenuObjIns
 // ---- timed box ----
 
 CMenuObjTimedMessageBox::CMenuObjTimedMessageBox(CMenuObjManager* manager) : CMenuObjMessageBox(manager) {
-  ++TimedBoxList().users;
+  TimedBoxList().Join();
 }
 
-CMenuObjTimedMessageBox::~CMenuObjTimedMessageBox() {
-  if (--TimedBoxList().users == 0) TimedBoxList().list.Clear();
-}
+CMenuObjTimedMessageBox::~CMenuObjTimedMessageBox() { TimedBoxList().Leave(); }
 
-CMenuSprManager* CMenuObjTimedMessageBox::GetSprManager() { return &TimedBoxList().list; }
+CMenuSprManager* CMenuObjTimedMessageBox::GetSprManager() { return TimedBoxList().list(); }
 
 void CMenuObjTimedMessageBox::Show() {
   CMenuObjMessageBox::Show();

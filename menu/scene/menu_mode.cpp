@@ -62,10 +62,8 @@ void SceneStartTask(TaskHandle self) {
 // Developer scene stepping between ids 2 and 8 (flag 8, edit switch on,
 // button 0x8000 held, 0x200 / 0x100 in auto-repeat).
 int32_t SteppedSceneId(const MenuSceneRecord* record) {
-  const CMenuObjManager* manager = GetMenuObjManager();
-  if (!GetSystemFlag(8) || !manager || !manager->editSwitch) return 0;
   const CSysInput& input = CSysInput::GetInstance();
-  if (!(input.GetHeld(-1) & 0x8000) || !(input.GetRepeat(-1) & 0x300)) return 0;
+  if (!GetMenuObjManager() || !MenuDeveloperChordHeld() || !(input.GetRepeat(-1) & 0x300)) return 0;
   if (record->id < 2 || record->id > 8) return 0;
   int32_t id = record->id;
   const uint32_t pressed = input.GetPressed(-1);
@@ -99,13 +97,7 @@ void SceneDrawTask(TaskHandle self) {
 }
 
 MenuQuadPost FullScreenQuad(uint32_t color, uint8_t textureMode) {
-  MenuQuadPost post{};
-  post.queue = 6;
-  post.priority = -32;
-  post.key.width = 1280;
-  post.key.height = 720;
-  post.key.uvWidth = post.key.uvHeight = 1;
-  for (uint32_t& c : post.key.colors) c = color;
+  MenuQuadPost post = MenuRectQuad(6, -32, 0, 0, 1280, 720, color);
   post.texture = &gFadeTexture;
   post.textureMode = textureMode;
   return post;

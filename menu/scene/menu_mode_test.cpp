@@ -281,6 +281,49 @@ TEST_F(MenuModeTest, BackdropFadesInBy20ThenStaysAt255) {
   EXPECT_EQ(recorder.posts().quads.size(), n) << "no backdrop without flag 24";
 }
 
+// The developer stepping: with flag 8, the edit switch on, 0x8000 held and
+// 0x200 or 0x100 repeating, a scene of ids 2 to 8 gives way to the next or
+// previous one; anything short of that leaves the scene open as it was.
+TEST_F(MenuModeTest, DeveloperSteppingOpensTheNeighbouringScene) {
+  struct Row {
+    int32_t id;
+    bool flag8;
+    uint8_t edit;
+    uint32_t pressed, held, repeat;
+    int32_t after;
+  };
+  const Row rows[] = {
+      {7, true, 1, 0x200, 0x8000, 0x200, 8},   {7, true, 1, 0x100, 0x8000, 0x100, 6},
+      {7, true, 1, 0x300, 0x8000, 0x300, 7},   {8, true, 1, 0x200, 0x8000, 0x200, 8},
+      {7, false, 1, 0x200, 0x8000, 0x200, 7},  {7, true, 0, 0x200, 0x8000, 0x200, 7},
+      {7, true, 1, 0x200, 0, 0x200, 7},        {7, true, 1, 0x200, 0x8000, 0, 7},
+      {16, true, 1, 0x200, 0x8000, 0x200, 16},
+  };
+  CreateMenuManager();
+  for (const Row& row : rows) {
+    SCOPED_TRACE(::testing::Message() << row.id << " " << row.flag8 << int(row.edit) << std::hex << " " << row.pressed
+                                      << " " << row.held << " " << row.repeat);
+    SetPad(0);
+    Open(row.id);
+    Frame();
+    Frame();  // the start run
+    ASSERT_TRUE(IsMenuSceneOpen());
+    SetSystemFlag(8, row.flag8);
+    GetMenuObjManager()->editSwitch = row.edit;
+    SetPad(row.pressed, row.held, row.repeat);
+    Frame();  // the update task's first run
+    ASSERT_EQ(GetOpenMenuScenes().size(), 1u);
+    // A scene opened by the stepping waits for its start task's first run.
+    const bool stepped = GetOpenMenuScenes()[0]->startCounter == 0;
+    EXPECT_EQ(GetOpenMenuScenes()[0]->id, row.after);
+    EXPECT_EQ(stepped, row.flag8 && row.edit && row.held && row.repeat && row.id != 16);
+    SetPad(0);
+    GetOpenMenuScenes().back()->Close();
+  }
+  SetSystemFlag(8, 0);
+  DestroyMenuManager();
+}
+
 TEST_F(MenuModeTest, TemplateClosesOnThePressTheOthersWhileHeld) {
   struct Row {
     int32_t id;

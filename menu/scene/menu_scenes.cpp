@@ -6,6 +6,7 @@
 #include "menu/facade/menu_if_system.h"
 #include "menu/framework/menu_manager.h"
 #include "menu/framework/menu_spr.h"
+#include "menu/framework/menu_system.h"
 #include "menu/scene/test_scenes.h"
 #include "script/game_commands/game_commands.h"
 #include "ui/text/string_dic.h"
@@ -35,24 +36,13 @@ void HoldGame(bool on) {
 // 0x40 rebuilds the text dictionary (when allowed), 0x80 reloads the layout.
 void DeveloperKeys(bool texts) {
   CMenuObjManager* m = Manager();
-  if (!MenuIF::IsSystemFlag8() || !m || !m->editSwitch) return;
-  const CSysInput& input = CSysInput::GetInstance();
-  if (!(input.GetHeld(-1) & 0x8000)) return;
-  const uint32_t pressed = input.GetPressed(-1);
+  if (!m || !MenuDeveloperChordHeld()) return;
+  const uint32_t pressed = CSysInput::GetInstance().GetPressed(-1);
   if (texts && (pressed & 0x40)) ReloadStringDic();
   if (pressed & 0x80) (void)m->LoadMenuLayout("sim:/UI/MenuPos.bin");
 }
 
-MenuQuadPost BlackBar(float y) {
-  MenuQuadPost post{};
-  post.queue = 1;
-  post.priority = 128;
-  post.key.y = y;
-  post.key.width = 1280;
-  post.key.height = 360;
-  for (uint32_t& c : post.key.colors) c = 0xFF000000u;
-  return post;
-}
+MenuQuadPost BlackBar(float y) { return MenuRectQuad(1, 128, 0, y, 1280, 360, 0xFF000000u); }
 
 }  // namespace
 

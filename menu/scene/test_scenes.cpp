@@ -35,18 +35,7 @@ bool CancelHeld() { return (Pad().GetHeld(-1) & kCancel) != 0; }
 
 void PostText(CFontString& text) { PostMenuText(text, 1, 16); }
 
-MenuQuadPost Quad(float x, float y, float w, float h, uint32_t color) {
-  MenuQuadPost post{};
-  post.queue = 1;
-  post.priority = 16;
-  post.key.x = x;
-  post.key.y = y;
-  post.key.width = w;
-  post.key.height = h;
-  post.key.uvWidth = post.key.uvHeight = 1;
-  for (uint32_t& c : post.key.colors) c = color;
-  return post;
-}
+MenuQuadPost Quad(float x, float y, float w, float h, uint32_t color) { return MenuRectQuad(1, 16, x, y, w, h, color); }
 
 }  // namespace
 

@@ -23,17 +23,12 @@ constexpr uint32_t kHeadingText = 30206, kYesText = 30130, kNoText = 30131;
 // One sprite list per class, shared by every box of the class; emptied when
 // the last box goes (the manager's destruction), before the dictionaries
 // its textures point into.
-struct SharedList {
-  CMenuSprManager list;
-  int32_t users = 0;
-  ~SharedList() { list.Clear(); }
-};
-SharedList& BoxList() {
-  static SharedList shared;
+CSharedSprList& BoxList() {
+  static CSharedSprList shared;
   return shared;
 }
-SharedList& BoxExList() {
-  static SharedList shared;
+CSharedSprList& BoxExList() {
+  static CSharedSprList shared;
   return shared;
 }
 
@@ -59,19 +54,17 @@ void GiveFocusBack(CMenuObjBase* box) {
 }  // namespace
 
 void ClearMessageBoxSprites() {
-  BoxList().list.Clear();
-  BoxExList().list.Clear();
+  BoxList().list()->Clear();
+  BoxExList().list()->Clear();
 }
 
 // ---- CMenuObjMessageBox ----
 
-CMenuObjMessageBox::CMenuObjMessageBox(CMenuObjManager* manager) : CMenuObjBase(manager) { ++BoxList().users; }
+CMenuObjMessageBox::CMenuObjMessageBox(CMenuObjManager* manager) : CMenuObjBase(manager) { BoxList().Join(); }
 
-CMenuObjMessageBox::~CMenuObjMessageBox() {
-  if (--BoxList().users == 0) BoxList().list.Clear();
-}
+CMenuObjMessageBox::~CMenuObjMessageBox() { BoxList().Leave(); }
 
-CMenuSprManager* CMenuObjMessageBox::GetSprManager() { return &BoxList().list; }
+CMenuSprManager* CMenuObjMessageBox::GetSprManager() { return BoxList().list(); }
 
 void CMenuObjMessageBox::SetMessage(const char* text, int32_t newKind) {
   message = text ? text : "";
@@ -198,15 +191,13 @@ void CMenuObjMessageBox::Draw() {
 // ---- CMenuObjMessageBoxEx ----
 
 CMenuObjMessageBoxEx::CMenuObjMessageBoxEx(CMenuObjManager* manager) : CMenuObjBase(manager) {
-  ++BoxExList().users;
+  BoxExList().Join();
   Reset();
 }
 
-CMenuObjMessageBoxEx::~CMenuObjMessageBoxEx() {
-  if (--BoxExList().users == 0) BoxExList().list.Clear();
-}
+CMenuObjMessageBoxEx::~CMenuObjMessageBoxEx() { BoxExList().Leave(); }
 
-CMenuSprManager* CMenuObjMessageBoxEx::GetSprManager() { return &BoxExList().list; }
+CMenuSprManager* CMenuObjMessageBoxEx::GetSprManager() { return BoxExList().list(); }
 
 void CMenuObjMessageBoxEx::Reset() {
   CMenuObjBase::Reset();
@@ -334,16 +325,7 @@ bool CMenuObjMessageBoxEx::Input() {
 }
 
 void CMenuObjMessageBoxEx::Draw() {
-  if (dim_) {
-    MenuQuadPost post{};
-    post.queue = 1;
-    post.priority = 16;
-    post.key.width = 1280;
-    post.key.height = 720;
-    post.key.uvWidth = post.key.uvHeight = 1;
-    for (uint32_t& c : post.key.colors) c = 0x60000000u;
-    PostMenuQuad(post);
-  }
+  if (dim_) PostMenuQuad(MenuRectQuad(1, 16, 0, 0, 1280, 720, 0x60000000u));
   // A hidden row's sprite is not drawn; a visible disabled row is.
   for (int32_t i = 0; i < kChoices; ++i) {
     if (CMenuSprObj* sprite = GetSprManager()->FindSprite(3201 + i)) rows_[i].visible ? sprite->Show() : sprite->Hide();
