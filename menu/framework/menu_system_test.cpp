@@ -3,9 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "engine/sysflag.h"
+#include "gfx/device/front/render_state.h"
 #include "gfx/device/queue/frame_triple_buffer.h"
 #include "gfx/device/queue/render_queue.h"
-#include "gfx/device/shader/shader_pack.h"
 #include "input/input.h"
 #include "menu/facade/menu_if_system.h"
 #include "menu/framework/lib_camera.h"
@@ -90,19 +90,16 @@ TEST(MenuSystemDraw, SetUpLeavesTheShaderSwitchOffAndTheVectorAtOne) {
   MenuSystemDraw();
   RenderQueuesEndFrame();
   FrameHandOverAcquire(FrameHandOverSubmit());
-  // The values are the shaders' own: the point-light switch (vertex b0) and
-  // the material colour (pixel c0, vertex c20) that the draws upload.
-  const ShaderState& shader = GetShaderState();
   for (int i = 0; i < 6; ++i) {
-    GfxSetPointLightsEnabled(true);
-    GfxSetMaterialColor(stale[0], stale[1], stale[2], stale[3]);
+    GfxShaderSwitchB0(true);
+    GfxShaderVectorC0(stale);
     GetRenderList(i)->RunAll();
     if (i == 1 || i == 2) {  // the lists of draw queues 6 and 1
       SCOPED_TRACE(i);
-      EXPECT_FALSE(shader.pointLightsEnabled);
-      EXPECT_EQ(shader.materialColour[0], 1.0f);
-      EXPECT_EQ(shader.materialColour[1], 0.0f);
-      EXPECT_EQ(shader.materialColour[3], 0.0f);
+      EXPECT_FALSE(GfxGetShaderSwitchB0());
+      EXPECT_EQ(GfxGetShaderVectorC0()[0], 1.0f);
+      EXPECT_EQ(GfxGetShaderVectorC0()[1], 0.0f);
+      EXPECT_EQ(GfxGetShaderVectorC0()[3], 0.0f);
     }
   }
   RenderQueuesTermForTest();

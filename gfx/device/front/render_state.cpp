@@ -5,7 +5,6 @@
 #include "gfx/device/d3d9on11/device.h"
 #include "gfx/device/front/device.h"
 #include "gfx/device/front/display_settings.h"
-#include "gfx/device/shader/shader_pack.h"
 
 namespace {
 
@@ -219,8 +218,17 @@ void GfxSetFrameInterval(int32_t interval) { StoreFrameInterval(interval); }
 void GfxSetModelDrawModeEnable(bool enable) { gCache.modelDrawModeEnable = enable ? 1 : 0; }
 void GfxSetMaterialBlendEnable(bool enable) { GfxSetModelDrawModeEnable(enable); }
 
-void GfxShaderSwitchB0(bool value) { GfxSetPointLightsEnabled(value); }
-void GfxShaderVectorC0(const float value[4]) { GfxSetMaterialColor(value[0], value[1], value[2], value[3]); }
+namespace {
+bool gShaderSwitchB0 = false;
+float gShaderVectorC0[4] = {0, 0, 0, 0};
+}  // namespace
+
+void GfxShaderSwitchB0(bool value) { gShaderSwitchB0 = value; }
+void GfxShaderVectorC0(const float value[4]) {
+  for (int i = 0; i < 4; ++i) gShaderVectorC0[i] = value[i];
+}
+bool GfxGetShaderSwitchB0() { return gShaderSwitchB0; }
+const float* GfxGetShaderVectorC0() { return gShaderVectorC0; }
 
 void GfxSetClearColor(float r, float g, float b, float a) {
   gCache.clearColor[0] = r;

@@ -111,11 +111,12 @@ void GfxSetModelDrawModeEnable(bool enable);
 // Off: model materials leave the caller's blend, alpha-test and colour
 // states alone (features turn it off around their model draws).
 void GfxSetMaterialBlendEnable(bool enable);
-// The shader state values of vertex boolean register b0 (the point-light
-// switch) and of pixel register c0 / vertex register c20 (the material
-// colour), under their register names: the menus set false and (1, 0, 0, 0).
+// Two shader constants the 2D shaders read: boolean register b0 and vector
+// register c0 (the menus set false and (1, 0, 0, 0)).
 void GfxShaderSwitchB0(bool value);
 void GfxShaderVectorC0(const float value[4]);
+bool GfxGetShaderSwitchB0();
+const float* GfxGetShaderVectorC0();
 void GfxSetClearColor(float r, float g, float b, float a);
 void GfxSetClearDepth(float depth);
 void GfxSetClearStencil(uint32_t stencil);
