@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "field/npc/ai_area.h"
 #include "game/save/save_image.h"
 
 namespace {
@@ -9,7 +10,10 @@ namespace {
 uint8_t gStandbyEnemy[3112];
 }  // namespace
 
-void AiObjectPoolInit() { game::save::RegisterPlainBlock("STANDBYENEMY", gStandbyEnemy, sizeof gStandbyEnemy, 128); }
+void AiObjectPoolInit() {
+  AiAreaPoolReset();
+  game::save::RegisterPlainBlock("STANDBYENEMY", gStandbyEnemy, sizeof gStandbyEnemy, 128);
+}
 
 bool MotionCondNpc(int, uint64_t, float) { return false; }
 

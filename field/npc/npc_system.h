@@ -2,7 +2,7 @@
 #pragma once
 #include <cstdint>
 
-// Resets the 1024-slot AI object pool.
+// Resets the 1024-slot AI area pool.
 void AiObjectPoolInit();
 
 // The NPC states that motion scripts test of a character (conditions 13-16:
