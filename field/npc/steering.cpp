@@ -186,12 +186,8 @@ void Steering::ApplyDamping() {
 Vec3 Steering::Calculate() {
   if (!vehicle_ || !enabled_) return {};
   switch (method_) {
-    case kWeightedSum:
-      CalculateWeightedSum();
-      break;
-    case kPrioritized:
-      CalculatePrioritized();
-      break;
+    case kWeightedSum: CalculateWeightedSum(); break;
+    case kPrioritized: CalculatePrioritized(); break;
     default:  // 3 and every unknown method: no force
       force_ = {};
       break;

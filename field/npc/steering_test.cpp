@@ -323,12 +323,9 @@ TEST(Steering, FollowPathAdvancesWithinTwoUnitsAtSpeed60) {
     int32_t index;  // after one frame
   };
   const Case cases[] = {
-      {"2 units away", {0, 0, 2}, 0.0f, false, 1},
-      {"2.01 units away", {0, 0, 2.01f}, 0.0f, false, 0},
-      {"3 units, tolerance 1", {0, 0, 3}, 1.0f, false, 1},
-      {"3.1 units, tolerance 1", {0, 0, 3.1f}, 1.0f, false, 0},
-      {"above, measured in 3D", {0, 50, 1}, 0.0f, false, 0},
-      {"above, measured flat", {0, 50, 1}, 0.0f, true, 1},
+      {"2 units away", {0, 0, 2}, 0.0f, false, 1},           {"2.01 units away", {0, 0, 2.01f}, 0.0f, false, 0},
+      {"3 units, tolerance 1", {0, 0, 3}, 1.0f, false, 1},   {"3.1 units, tolerance 1", {0, 0, 3.1f}, 1.0f, false, 0},
+      {"above, measured in 3D", {0, 50, 1}, 0.0f, false, 0}, {"above, measured flat", {0, 50, 1}, 0.0f, true, 1},
   };
   for (const Case& c : cases) {
     Unit u;
