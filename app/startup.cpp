@@ -368,7 +368,7 @@ void InstallFieldFlowHooks() {
   flow.setEventSkippable = SetEventSkippable;
   flow.setGamePhase = SetFieldModeValue;
   flow.loadMapAiData = [] { LoadMapAiData(GetCurrentMapName()); };
-  flow.releaseMapAiData = ReleaseMapAiData;
+  flow.releaseMapAiData = ReleaseNpcMapAiData;
   flow.isNpcPackLoading = IsNpcPackLoading;
   SetFieldFlowHooks(flow);
   GameMainHooks main;

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "field/npc/npc_system.h"
 #include "gfx/model/handle_pool.h"
 
 namespace {
@@ -86,6 +87,17 @@ TEST_F(AiAreaTest, PoolRefusesTheFullPoolAndReusesSlotsWithNewSerials) {
   EXPECT_EQ(AiAreaCount(), 0);
   EXPECT_FALSE(AiAreaIsValid(again));
   EXPECT_TRUE(AiAreaIterIsEnd(AiAreaIterBegin()));
+}
+
+TEST_F(AiAreaTest, MapChangeReleasesEveryArea) {
+  uint64_t h[3];
+  for (uint64_t& x : h) ASSERT_TRUE(AiAreaCreate(&x));
+  ReleaseNpcMapAiData();
+  EXPECT_EQ(AiAreaCount(), 0);
+  for (uint64_t x : h) EXPECT_FALSE(AiAreaIsValid(x));
+  uint64_t again = 0;
+  EXPECT_TRUE(AiAreaCreate(&again));
+  EXPECT_EQ(AiAreaCount(), 1);
 }
 
 TEST_F(AiAreaTest, IterationVisitsNewestFirstAndReleaseUnlinks) {

@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "field/npc/ai_area.h"
+#include "field/object/field_data_manager.h"
 #include "game/save/save_image.h"
 
 namespace {
@@ -13,6 +14,11 @@ uint8_t gStandbyEnemy[3112];
 void AiObjectPoolInit() {
   AiAreaPoolReset();
   game::save::RegisterPlainBlock("STANDBYENEMY", gStandbyEnemy, sizeof gStandbyEnemy, 128);
+}
+
+void ReleaseNpcMapAiData() {
+  AiAreaReleaseAll();
+  ReleaseMapAiData();
 }
 
 bool MotionCondNpc(int, uint64_t, float) { return false; }

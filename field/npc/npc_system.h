@@ -5,6 +5,10 @@
 // Resets the 1024-slot AI area pool.
 void AiObjectPoolInit();
 
+// A map's AI data as the map change releases them: every AI area, then the
+// map's NPC data (ReleaseMapAiData).
+void ReleaseNpcMapAiData();
+
 // The NPC states that motion scripts test of a character (conditions 13-16:
 // talking, two NPC kinds, the NPC type). No NPC exists yet: all false.
 bool MotionCondNpc(int which, uint64_t chara, float parameter);
