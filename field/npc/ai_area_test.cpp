@@ -89,6 +89,52 @@ TEST_F(AiAreaTest, PoolRefusesTheFullPoolAndReusesSlotsWithNewSerials) {
   EXPECT_TRUE(AiAreaIterIsEnd(AiAreaIterBegin()));
 }
 
+TEST_F(AiAreaTest, StaleHandleIsRefusedByEveryOperationAndLeavesTheNewArea) {
+  uint64_t old = 0;
+  ASSERT_TRUE(AiAreaCreate(&old));
+  const uint64_t stale = old;
+  AiAreaRelease(&old);
+  const Vec3 c{0, 0, 0};
+  const uint64_t fresh = Sector(c, 50.0f, 0.0f);  // the same slot, a new serial
+  ASSERT_EQ(HandleSlot(fresh), HandleSlot(stale));
+  const Vec3 square[4] = {{0, 0, 0}, {0, 0, 10}, {10, 0, 10}, {10, 0, 0}};
+  const Vec3 by{1, 1, 1};
+  int data = 0;
+  struct Op {
+    const char* what;
+    bool refused;
+  };
+  const Op ops[] = {
+      {"IsValid", !AiAreaIsValid(stale)},
+      {"GetType", AiAreaGetType(stale) == kAiAreaNone},
+      {"IsEnabled", !AiAreaIsEnabled(stale)},
+      {"SetEnabled", !AiAreaSetEnabled(stale, false)},
+      {"TestFlag", !AiAreaTestFlag(stale, kAiAreaNoRatio)},
+      {"SetFlag", !AiAreaSetFlag(stale, kAiAreaIgnoreHeight, true)},
+      {"SetUserData", !AiAreaSetUserData(stale, &data)},
+      {"GetUserData", AiAreaGetUserData(stale) == nullptr},
+      {"SetSector", !AiAreaSetSector(stale, &c, 5.0f, 1.0f)},
+      {"SetPolygon", !AiAreaSetPolygon(stale, square, 4)},
+      {"SetRadiusScale", !AiAreaSetRadiusScale(stale, 3.0f)},
+      {"SetAngleScale", !AiAreaSetAngleScale(stale, 3.0f)},
+      {"SetHeightTolerance", !AiAreaSetHeightTolerance(stale, 1.0f)},
+      {"Translate", !AiAreaTranslate(stale, &by)},
+      {"GetCentre", AiAreaGetCentre(stale, 1).x == 0.0f},
+      {"Contains", AiAreaContains(stale, &c, 0.0f) == kAiAreaNoAnswer},
+  };
+  for (const Op& op : ops) EXPECT_TRUE(op.refused) << op.what;
+  // The slot's new area is as it was made.
+  EXPECT_EQ(AiAreaGetType(fresh), kAiAreaSector);
+  EXPECT_TRUE(AiAreaIsEnabled(fresh));
+  EXPECT_FALSE(AiAreaTestFlag(fresh, kAiAreaIgnoreHeight));
+  EXPECT_EQ(AiAreaGetUserData(fresh), nullptr);
+  EXPECT_EQ(AiAreaGetValue(fresh, kAiAreaRadius), 50.0f);
+  EXPECT_EQ(AiAreaGetValue(fresh, kAiAreaHeightTolerance), 20.0f);
+  EXPECT_EQ(AiAreaGetCentre(fresh, 1).x, 0.0f);
+  const Vec3 edge{0, 0, 50};
+  EXPECT_EQ(AiAreaContains(fresh, &edge, 0.0f), 1);
+}
+
 TEST_F(AiAreaTest, MapChangeReleasesEveryArea) {
   uint64_t h[3];
   for (uint64_t& x : h) ASSERT_TRUE(AiAreaCreate(&x));
