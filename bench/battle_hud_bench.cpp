@@ -8,9 +8,6 @@
 // allocations of one steady frame (no new number, box or notice): 0 wanted.
 #include <benchmark/benchmark.h>
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
 #include <vector>
 
 #include "battle/present/hud/arts_name.h"
@@ -19,20 +16,8 @@
 #include "battle/present/hud/fade_task.h"
 #include "battle/present/hud/hud_manager.h"
 #include "battle/present/hud/hud_test_world.h"
+#include "bench/alloc_count.h"
 #include "ui/text/text_language.h"
-
-namespace {
-std::atomic<bool> gCounting{false};
-std::atomic<uint64_t> gAllocations{0};
-}  // namespace
-
-void* operator new(size_t size) {
-  if (gCounting.load(std::memory_order_relaxed)) gAllocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(size ? size : 1)) return p;
-  throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, size_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -100,11 +85,11 @@ void BM_HudFrame(benchmark::State& state) {
       for (int i = 0; i < 3; ++i) hud.Frame();
       state.ResumeTiming();
     }
-    gAllocations = 0;
-    gCounting = true;
+    bench::gAllocations = 0;
+    bench::gCounting = true;
     hud.Frame();
-    gCounting = false;
-    allocations += gAllocations.load();
+    bench::gCounting = false;
+    allocations += bench::gAllocations.load();
     ++counted;
   }
   state.counters["allocations"] = counted ? double(allocations) / double(counted) : 0;

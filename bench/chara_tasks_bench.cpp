@@ -11,25 +11,17 @@
 #include <string>
 #include <vector>
 
+#include "bench/walking_rig.h"
 #include "engine/sysflag.h"
 #include "engine/task.h"
 #include "gfx/model/chara_hooks.h"
-#include "gfx/model/chara_model_registry.h"
 #include "gfx/model/chara_model_set.h"
-#include "gfx/model/chara_model_tables.h"
 #include "gfx/model/chara_move.h"
 #include "gfx/model/chara_ops.h"
 #include "gfx/model/collision/shape_world.h"
 #include "gfx/model/motion_controller.h"
-#include "gfx/model/motion_defines.h"
 #include "gfx/model/motion_library.h"
 #include "gfx/model/skeleton.h"
-#include "tools/bone_table_writer.h"
-#include "tools/chara_pack_writer.h"
-#include "tools/chr_table_writer.h"
-#include "tools/motion_clip_writer.h"
-#include "tools/motion_define_writer.h"
-#include "tools/texture_block_writer.h"
 #include "tools/trsh_writer.h"
 
 namespace {
@@ -38,40 +30,10 @@ constexpr int kBones = 60;
 constexpr int kSets = 16;
 constexpr int kCharas = 128;
 
-tools::Bytes Bones() {
-  tools::BoneTable t;
-  for (int i = 0; i < kBones; ++i) {
-    tools::BoneTableBone b;
-    b.id = uint32_t(0x2000 + i);
-    b.parentIndex = i - 1;
-    b.translation[0] = 3.0f;
-    t.bones.push_back(b);
-  }
-  return tools::WriteBoneTable(t);
-}
-
-tools::Bytes Clip() {
-  tools::ClipImage image;
-  image.length = 2000.0f;
-  for (int i = 0; i < kBones; ++i) {
-    tools::ClipTrack t;
-    t.id = uint32_t(0x2000 + i);
-    t.kind = 0x102;
-    t.components = 4;
-    t.timeFormat = 4;
-    t.tick = 2000.0f / 59;
-    t.keyCount = 60;
-    for (int k = 0; k < 60; ++k)
-      for (int c = 0; c < 4; ++c) t.values.push_back(0.3f * std::sin(0.1f * float(k * (c + 1) + i)));
-    image.tracks.push_back(t);
-  }
-  return tools::WriteMotionClip(image);
-}
+constexpr WalkingRigShape kRig = {kBones, 0x2000, 0, 3.0f, 2000.0f, 60, 0.3f, 0.1f};
 
 struct Crowd {
-  tools::Bytes models, table, library, defines, bones;
-  CharaModelPackHandle pack = 0;
-  MotionLibraryHandle motions = 0;
+  WalkingRig rig;
   std::vector<CharaHandle> handles;
   std::vector<Skeleton> skeletons;
   const MotionClip* clip = nullptr;
@@ -79,28 +41,8 @@ struct Crowd {
   Crowd() {
     TaskSystemInit();
     ResetSystemFlags();
-    InitMotionLibraryPool();
-    InitCharaModelRegistry();
-    bones = Bones();
-    tools::RegistryModel m;
-    m.name = "BODY";
-    for (int k = 0; k < 10; ++k) m.entries[k] = tools::Bytes(16, uint8_t(k));
-    m.entries[1] = bones;
-    m.entries[8] = tools::WriteTextureBlock({}).header;
-    models = tools::WriteModelRegistryPack({m});
-    RegisterCharaModelPack(&pack, models.data(), models.size());
-    tools::ChrRowDesc row;
-    row.name = "CROWD";
-    row.parts[0] = "BODY";
-    row.motionSet = "BENCH";
-    table = tools::WriteChrTable({row});
-    (void)LoadChrTableFromMemory(table.data(), table.size());
-    library = tools::WriteMotionLibraryPack({{"b/WALK", Clip()}});
-    MotionLibraryCreateFromPack(&motions, library.data(), library.size());
-    defines = tools::WriteMotionDefines({{"BENCH", {{"WALK", {{"%s/WALK", "b", {}}}}}}});
-    (void)LoadMotionDefinesFromMemory(defines.data(), defines.size());
+    LoadWalkingRig(&rig, kRig, "CROWD");
     clip = FindMotionInLibraries("b/WALK");
-    InitCharaSystem();
     for (int s = 0; s < kSets; ++s) {
       CharaHandle h = 0;
       CreateChara(&h, 20);
@@ -121,7 +63,7 @@ struct Crowd {
       o->flags |= 1u << 6;  // no map: move freely
     }
     for (int s = 0; s < kSets; ++s)
-      skeletons.push_back(std::move(Skeleton::Init({base::ByteView(bones.data(), bones.size())}).value()));
+      skeletons.push_back(std::move(Skeleton::Init({base::ByteView(rig.bones.data(), rig.bones.size())}).value()));
   }
 };
 

@@ -11,41 +11,20 @@
 // inside the timed loop (both must stay 0 after Setup).
 #include <benchmark/benchmark.h>
 
-#include <atomic>
 #include <cmath>
-#include <cstdlib>
-#include <new>
 #include <queue>
 #include <vector>
 
 #include "battle/core/battle_math.h"
-#include "battle/core/fsm/heap.h"
 #include "battle/unit/approach.h"
 #include "battle/unit/astar.h"
 #include "battle/unit/unit_space.h"
-
-namespace {
-std::atomic<int64_t> gNews{0};
-}  // namespace
-
-void* operator new(size_t size) {
-  gNews.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(size ? size : 1)) return p;
-  throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, size_t) noexcept { std::free(p); }
+#include "bench/battle_allocations.h"
 
 namespace {
 
 constexpr float kWidth = 2.0f * 1400.0f * 1.1f;
 constexpr int32_t kN = 30;
-
-struct Allocations {
-  int64_t news = gNews.load();
-  int64_t blocks = BTL::BtlHeapLiveBlocks();
-  double Taken() const { return double(gNews.load() - news + std::abs(BTL::BtlHeapLiveBlocks() - blocks)); }
-};
 
 // The goal (row 15, column 15) walled off by a ring of blocked cells.
 void CutOff(BTL::CAStar* a) {
@@ -107,7 +86,7 @@ void RunAStar(benchmark::State& state, void (*layout)(BTL::CAStar*), int32_t sta
   BTL::CAStar a;
   a.Setup(kWidth, kWidth, kN, kN);
   layout(&a);
-  Allocations before;
+  BattleAllocations before;
   for (auto _ : state) {
     const bool ok = a.Search(start, goal);
     if (ok != found) state.SkipWithError("unexpected search result");
@@ -166,7 +145,7 @@ struct Footprints {
 void BM_ComputeApproach(benchmark::State& state) {
   Footprints f;
   size_t i = 0;
-  Allocations before;
+  BattleAllocations before;
   for (auto _ : state) {
     Vec2 a, b;
     const size_t k = i++ & 255;
@@ -208,7 +187,7 @@ void BM_SpacesRebuild20(benchmark::State& state) {
   std::vector<Vec3> positions;
   for (int i = 0; i < 20; ++i)
     positions.push_back({std::cos(float(i)) * 900.0f, 0.0f, std::sin(float(i) * 1.7f) * 900.0f});
-  Allocations before;
+  BattleAllocations before;
   for (auto _ : state) {
     party.Reset();
     enemies.Reset();

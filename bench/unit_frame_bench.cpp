@@ -11,50 +11,24 @@
 // the timed loop after the units are made (must stay 0).
 #include <benchmark/benchmark.h>
 
-#include <atomic>
 #include <chrono>
-#include <cmath>
-#include <cstdlib>
-#include <new>
 #include <string>
 #include <vector>
 
-#include "battle/core/fsm/heap.h"
 #include "battle/core/main_root.h"
 #include "battle/core/tables/tables.h"
 #include "battle/unit/unit_base.h"
 #include "battle/unit/unit_registry.h"
 #include "battle/unit/unit_root.h"
+#include "bench/battle_allocations.h"
+#include "bench/walking_rig.h"
 #include "engine/sysflag.h"
 #include "engine/task.h"
 #include "game/state/game_data.h"
-#include "gfx/model/chara_model_registry.h"
-#include "gfx/model/chara_model_tables.h"
 #include "gfx/model/chara_object.h"
 #include "gfx/model/chara_ops.h"
-#include "gfx/model/chara_model_set.h"
-#include "gfx/model/motion_defines.h"
-#include "gfx/model/motion_library.h"
-#include "tools/bone_table_writer.h"
 #include "tools/btl_pack_writer.h"
-#include "tools/chara_pack_writer.h"
-#include "tools/chr_table_writer.h"
-#include "tools/motion_clip_writer.h"
-#include "tools/motion_define_writer.h"
-#include "tools/texture_block_writer.h"
 #include "tools/unit_table_writer.h"
-
-namespace {
-std::atomic<int64_t> gNews{0};
-}  // namespace
-
-void* operator new(size_t size) {
-  gNews.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(size ? size : 1)) return p;
-  throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, size_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -63,42 +37,7 @@ constexpr int kParty = 4;
 constexpr int kEnemies = 16;
 constexpr int kCharas = kParty + kEnemies;
 constexpr double kFrameMs = 1000.0 / 60.0;
-
-struct Allocations {
-  int64_t news = gNews.load();
-  int64_t blocks = BTL::BtlHeapLiveBlocks();
-  double Taken() const { return double(gNews.load() - news + std::abs(BTL::BtlHeapLiveBlocks() - blocks)); }
-};
-
-tools::Bytes Bones() {
-  tools::BoneTable t;
-  for (int i = 0; i < kBones; ++i) {
-    tools::BoneTableBone b;
-    b.id = uint32_t(0x1000 + i);
-    b.parentIndex = i - 1;
-    b.translation[1] = 5.0f;
-    t.bones.push_back(b);
-  }
-  return tools::WriteBoneTable(t);
-}
-
-tools::Bytes Clip() {
-  tools::ClipImage image;
-  image.length = 1000.0f;
-  for (int i = 0; i < kBones; ++i) {
-    tools::ClipTrack t;
-    t.id = uint32_t(0x1000 + i);
-    t.kind = 0x102;
-    t.components = 4;
-    t.timeFormat = 4;
-    t.tick = 1000.0f / 29;
-    t.keyCount = 30;
-    for (int k = 0; k < 30; ++k)
-      for (int c = 0; c < 4; ++c) t.values.push_back(0.2f * std::sin(0.2f * float(k * (c + 1) + i)));
-    image.tracks.push_back(t);
-  }
-  return tools::WriteMotionClip(image);
-}
+constexpr WalkingRigShape kRig = {kBones, 0x1000, 1, 5.0f, 1000.0f, 30, 0.2f, 0.2f};
 
 tools::BtlRec Emst(uint32_t id) {
   tools::BtlRec r(328);
@@ -109,9 +48,8 @@ tools::BtlRec Emst(uint32_t id) {
 // 20 characters drawing one model and walking; the battle tables the
 // units spawn from.
 struct Stage {
-  tools::Bytes models, table, library, defines, bs, emst;
-  CharaModelPackHandle pack = 0;
-  MotionLibraryHandle motions = 0;
+  WalkingRig rig;
+  tools::Bytes bs, emst;
   std::vector<CharaHandle> handles;
   BTL::CTaskSystem system;
   BTL::CTask* top = nullptr;
@@ -122,26 +60,7 @@ struct Stage {
     TaskSetRenderHooks(TaskRenderHooks{});
     TaskSystemInit();
     ResetSystemFlags();
-    InitMotionLibraryPool();
-    InitCharaModelRegistry();
-    tools::RegistryModel m;
-    m.name = "BODY";
-    for (int k = 0; k < 10; ++k) m.entries[k] = tools::Bytes(16, uint8_t(k));
-    m.entries[1] = Bones();
-    m.entries[8] = tools::WriteTextureBlock({}).header;
-    models = tools::WriteModelRegistryPack({m});
-    RegisterCharaModelPack(&pack, models.data(), models.size());
-    tools::ChrRowDesc row;
-    row.name = "FIGHTER";
-    row.parts[0] = "BODY";
-    row.motionSet = "BENCH";
-    table = tools::WriteChrTable({row});
-    (void)LoadChrTableFromMemory(table.data(), table.size());
-    library = tools::WriteMotionLibraryPack({{"b/WALK", Clip()}});
-    MotionLibraryCreateFromPack(&motions, library.data(), library.size());
-    defines = tools::WriteMotionDefines({{"BENCH", {{"WALK", {{"%s/WALK", "b", {}}}}}}});
-    (void)LoadMotionDefinesFromMemory(defines.data(), defines.size());
-    InitCharaSystem();
+    LoadWalkingRig(&rig, kRig, "FIGHTER");
     for (int i = 0; i < kCharas; ++i) {
       CharaHandle h = 0;
       CreateChara(&h, 20);
@@ -203,7 +122,7 @@ double MsSince(Clock::time_point t0, int64_t frames) {
 void BM_CharaTasks20(benchmark::State& state) {
   GetStage();
   TaskRunQueue(1);
-  const Allocations before;
+  const BattleAllocations before;
   const Clock::time_point t0 = Clock::now();
   for (auto _ : state) TaskRunQueue(1);
   const double ms = MsSince(t0, state.iterations());
@@ -229,7 +148,7 @@ void BM_UnitFrame20(benchmark::State& state) {
     s.root->Draw();
     TaskRunQueue(1);
   }
-  const Allocations before;
+  const BattleAllocations before;
   const Clock::time_point t0 = Clock::now();
   for (auto _ : state) {
     s.root->Prepare();
