@@ -29,7 +29,7 @@ float ChainRepeatFactor(int32_t length) {
 float BreakKindFactor(int32_t kind) { return kind >= 0 && kind < 16 ? kKindFactors[kind] : 1.0f; }
 
 int32_t BreakSecondTimer(int32_t countBefore) {
-  const int64_t t = 60 - 7 * int64_t(countBefore);
+  const int64_t t = 60 - 7 * int64_t(std::max(countBefore, 0));
   return t < 8 ? 8 : int32_t(t);
 }
 
@@ -119,7 +119,7 @@ BreakResult UpdateBreakGauges(CBtlUnitChara& d, const CBtlUnitChara& a, const ui
     state->cleared = 0;
     state->lastBroken = i;
     state->secondTimer = BreakSecondTimer(state->count);
-    state->count = std::min(state->count + 1, kBreakCountMax);
+    state->count = state->count < kBreakCountMax ? std::max(state->count, -1) + 1 : kBreakCountMax;
     battle->AddPartBreaks(1);
     state->largest = std::max(state->largest, state->count);
     if (state->largest > battle->GetMostPartBreaks()) battle->SetMostPartBreaks(state->largest);
