@@ -302,6 +302,19 @@ TEST_F(Breaks, BreakOpensTheWindowAndCounts) {
   EXPECT_FALSE(r.broke[0] || r.broke[1] || r.broke[2]);
 }
 
+TEST_F(Breaks, BreakCountStopsAtItsCap) {
+  a->SetParam51(1);
+  for (int32_t before : {BTL::kBreakCountMax - 1, BTL::kBreakCountMax, INT32_MAX}) {
+    state = {};
+    state.count = before;
+    d->GetStatus()->SetSubGauge(0, 5);
+    ASSERT_TRUE(Run().broke[0]) << before;
+    EXPECT_EQ(state.count, BTL::kBreakCountMax) << before;
+    EXPECT_EQ(state.secondTimer, 8) << before;
+    EXPECT_EQ(battle.GetMostPartBreaks(), BTL::kBreakCountMax) << before;
+  }
+}
+
 TEST_F(Breaks, WarningAtAQuarter) {
   const struct {
     float start, power;

@@ -910,6 +910,8 @@ TEST_F(Battle, ChainSkillsFireOnceOnTheirPatterns) {
   } cases[] = {
       {"99 on 0 0 0 4 5", {0, 0, 0, 4, 5}, 99, 120, 0, 0},
       {"99 inside a longer chain", {1, 0, 0, 0, 4, 5, 13}, 99, 120, 0, 0},
+      {"99 on a run that starts after a longer run of 0", {0, 0, 0, 0, 4, 5}, 99, 120, 0, 0},
+      {"99 after a false start", {0, 0, 0, 4, 0, 0, 0, 4, 5}, 99, 120, 0, 0},
       {"99 broken by another kind", {0, 0, 1, 0, 4, 5}, 99, 100, 0, 0},
       {"99 on an unfinished run", {0, 0, 0, 4}, 99, 100, 0, 0},
       {"100 on 0 0 0 4 9 5", {0, 0, 0, 4, 9, 5}, 100, 130, 5, 0},
