@@ -67,6 +67,9 @@ const AilmentSlot& Slot(const CBtlUnitChara& u, int32_t type) {
 }
 bool Running(const AilmentSlot& s) { return s.duration > 0; }
 
+// A context without draws uses the battle's.
+HitDraws& Draws(const HitContext& ctx) { return ctx.draws ? *ctx.draws : BattleDraws(); }
+
 int32_t Kind(const uint8_t* ma) { return HitFieldI32(ma, ma::kKind); }
 bool InK1(int32_t kind) { return kind == 1 || kind == 2 || kind == 3 || kind == 6 || kind == 8 || kind == 10; }
 bool PhysicalArtKind(int32_t kind) { return kind == 6 || kind == 7 || kind == 10 || kind == 11; }
@@ -203,7 +206,7 @@ bool IsCriticalHit(const CBtlUnitChara& d, const CBtlUnitChara& a, HitDraws& dra
 
 float CalcDamage(const CBtlUnitChara& d, const CBtlUnitChara& a, const uint8_t* ma, const uint8_t* as, float angle,
                  bool critical, int32_t g, const HitContext& ctx) {
-  HitDraws& draws = *ctx.draws;
+  HitDraws& draws = Draws(ctx);
   if (g == 3 && Has(d, 362)) g = 1;
   float r = draws.Range(0.9f, 1.1f);
   if (critical) r *= draws.Range(1.5f, 2.0f);
@@ -236,7 +239,7 @@ float CalcDamage(const CBtlUnitChara& d, const CBtlUnitChara& a, const uint8_t* 
 
 float CalcDamage2(const CBtlUnitChara& d, const CBtlUnitChara& a, const uint8_t* ma, const uint8_t* as, bool critical,
                   int32_t g, const HitContext& ctx) {
-  HitDraws& draws = *ctx.draws;
+  HitDraws& draws = Draws(ctx);
   float r = draws.Range(0.85f, 1.15f);
   if (critical && Has(a, 204)) r *= draws.Range(1.25f, 2.5f);
   const float p = ArtePower(a, ma, ctx);
@@ -327,7 +330,7 @@ CombineResult CombineDamage(const CBtlUnitChara& d, const CBtlUnitChara& a, cons
     if (Has(d, 38)) {
       bool element = false;
       for (int32_t i = 0; i < 7; ++i) element = element || ArteElement(ma, i) || sa.GetAttackElement(i) != 0;
-      if (element && float(ctx.draws->Int(100)) < V1(38)) h = Pct(h, V2(38));
+      if (element && float(Draws(ctx).Int(100)) < V1(38)) h = Pct(h, V2(38));
     }
     if (Has(a, 446) && kind == 12 && d.GetSide() == 2 && HitFieldU32(d.GetEnemyRecord(), kEmstFlag) == 0)
       h = Pct(h, V1(446));

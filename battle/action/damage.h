@@ -58,7 +58,8 @@ HitDraws& BattleDraws();
 
 // ---- inputs no unit keeps --------------------------------------------------------
 struct HitContext {
-  HitDraws* draws = &BattleDraws();
+  // Null: the battle's draws.
+  HitDraws* draws = nullptr;
   // The stage's weather name; null counts as none.
   const char* weather = nullptr;
   // The attacker's arte flag (in the arte state or action state 16).

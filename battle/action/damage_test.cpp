@@ -1033,4 +1033,14 @@ TEST(DamageDraws, DefaultDrawsUseTheBattleRandom) {
   EXPECT_LE(r, 1.1f);
 }
 
+// A context without draws of its own takes the physical part's spread from
+// the game's generator.
+TEST_F(Battle, ContextWithoutDrawsUsesTheBattleRandom) {
+  ctx.draws = nullptr;
+  RandSeed(777);
+  const float got = BTL::CalcDamage(*d, *a, ma.p(), as.p(), 0, false, 0, ctx);
+  RandSeed(777);
+  EXPECT_FLOAT_EQ(got, 800.0f * BTL::BtlRandomRange(0.9f, 1.1f));
+}
+
 }  // namespace
