@@ -1,0 +1,202 @@
+// The damage formulas and break gauges over units, MA, AS and EMST records
+// and skill values built from the input. Each record is exactly as long as
+// its stored length, so a read past it trips the sanitizer. Checks: the
+// critical roll and the part formulas draw only in their ranges, h of the
+// combination is never 0 without fixed damage unless the defender is a
+// party unit above gauge level 3, and the gauges stay within 0..maximum
+// with at most one break per hit.
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include "battle/action/break_gauge.h"
+#include "battle/action/damage.h"
+#include "battle/core/main_state.h"
+#include "battle/core/tables/tables.h"
+#include "battle/unit/unit_chara.h"
+#include "battle/unit/unit_registry.h"
+#include "fuzz/fuzz_input.h"
+#include "tools/btl_pack_writer.h"
+#include "tools/status_writer.h"
+
+namespace {
+
+void Check(bool ok) {
+  if (!ok) std::abort();
+}
+
+float Float(fuzz::FuzzInput* in) {
+  const uint32_t bits = uint32_t(in->Int());
+  float f;
+  std::memcpy(&f, &bits, 4);
+  return f;
+}
+
+// A record of `length` bytes (at least 4) whose words come from the input.
+std::vector<uint8_t> Record(fuzz::FuzzInput* in, uint32_t length) {
+  std::vector<uint8_t> r(length, 0);
+  std::memcpy(r.data(), &length, 4);
+  for (uint8_t n = in->Byte() % 24; n > 0; --n) {
+    const uint32_t at = 4 * (uint32_t(in->Byte()) % (length / 4));
+    if (at == 0) continue;
+    const int32_t v = (in->Byte() & 1) ? int32_t(in->Byte()) - 16 : in->Int();
+    std::memcpy(r.data() + at, &v, 4);
+  }
+  return r;
+}
+
+// Draws that come from the input, each checked against its range.
+struct InputDraws : BTL::HitDraws {
+  fuzz::FuzzInput* in;
+  explicit InputDraws(fuzz::FuzzInput* i) : in(i) {}
+  float Range(float a, float b) override {
+    Check(a < b);
+    return a + (b - a) * float(in->Byte()) / 255.0f;
+  }
+  float Float(float x) override { return x * float(in->Byte()) / 255.0f; }
+  uint32_t Int(uint32_t n) override { return n ? uint32_t(in->Byte()) % n : 0; }
+};
+
+const int32_t kSkills[] = {7,   10,  13,  19,  20,  21,  31,  33,  38,  40,  43,  56,  89,  90,  99,
+                           100, 101, 109, 134, 139, 140, 141, 166, 167, 168, 177, 178, 202, 203, 204,
+                           207, 231, 232, 268, 269, 324, 327, 328, 329, 330, 362, 365, 402, 446};
+
+void Fill(fuzz::FuzzInput* in, BTL::CBtlUnitChara* u) {
+  CPCStatus* s = u->GetStatus();
+  for (int i = 0; i < 9; ++i) s->b.param[i] = (in->Byte() & 1) ? in->Int() : int32_t(in->Byte()) * 40;
+  for (int i = 0; i < 7; ++i) {
+    s->b.attack[i] = in->Byte() & 1;
+    s->b.element[i] = (in->Byte() & 1) ? in->Int() : int32_t(in->Byte());
+  }
+  s->b.guard = in->Byte();
+  s->b.equip[4] = 470 + in->Byte() % 40;
+  s->b.tp = in->Int();
+  s->SetGaugeLevel(in->Byte() % 6);
+  for (int32_t k : kSkills)
+    if (in->Byte() & 1) s->b.skillSet[k / 32] |= 1u << (k % 32);
+  for (int32_t t : {8, 9, 10, 11, 12, 13, 14, 15, 28, 31})
+    if (in->Byte() & 1) *u->GetAilmentSlot(t) = {in->Int(), in->Int(), in->Int(), 0};
+  for (int32_t k = 0; k < 16; ++k)
+    if (in->Byte() & 1) u->SetChainMultiplier(k, Float(in));
+  for (uint8_t n = in->Byte() % 10; n > 0; --n) u->StartMagicArts(in->Byte() % 4 == 0 ? 668 : in->Byte() % 6);
+  u->SetActionState(in->Byte() % 32);
+  u->SetHitCount(in->Int());
+  u->SetParam150(in->Byte() % 120);
+  u->SetParam151(in->Byte() % 120);
+  u->SetParam51(in->Byte() & 1);
+  u->SetUndamaged(in->Byte() & 1);
+  u->SetSupported(in->Byte() & 1);
+  u->SetPosition({float(in->Byte()), 0, float(in->Byte())});
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  static BTL::CBtlUnitChara storage[4];
+  BTL::CBtlUnitChara* const units[4] = {&storage[0], &storage[1], &storage[2], &storage[3]};
+  fuzz::FuzzInput in{data, size};
+
+  // Skill values from the input, some of them 0 or negative.
+  std::vector<tools::SkillRow> rows;
+  for (int32_t k : kSkills) {
+    tools::SkillRow r;
+    r.id = k;
+    r.value1 = (in.Byte() & 1) ? Float(&in) : float(int32_t(in.Byte()) - 20);
+    r.value2 = float(int32_t(in.Byte()) - 20);
+    rows.push_back(r);
+  }
+  static tools::Bytes member;
+  member = tools::WriteBtlMember({{"ALL", tools::WriteSkillSet(rows)}});
+  BTL::CKz5BtlFileSK::Load(member.data(), member.size());
+
+  BTL::ClearUnitRegistry();
+  for (size_t i = 0; i < 4; ++i) {
+    BTL::CBtlUnitChara* u = units[i];
+    u->ResetStatus();
+    u->SetUnitId(9000 + int32_t(i));
+    u->StoreSide(1 + in.Byte() % 3);
+    u->GetStatus()->SetCharaId(in.Byte() % 10);
+    u->GetStatus()->SetBaseMaxHp(1000);
+    u->GetStatus()->Recompute(false, false);
+    u->GetStatus()->SetHp(int32_t(in.Byte()) * 4);
+    BTL::RegisterUnitChara(u);
+  }
+  BTL::CBtlUnitChara* d = units[0];
+  BTL::CBtlUnitChara* a = units[1];
+  Fill(&in, d);
+  Fill(&in, a);
+  const std::vector<uint8_t> ma = Record(&in, 4 + 4 * (in.Byte() % 100));
+  const std::vector<uint8_t> as = Record(&in, 4 + 4 * (in.Byte() % 60));
+  std::vector<uint8_t> emst = Record(&in, 328 + 4 * (in.Byte() % 4));
+  // Text fields hold the pointers a table load fixes up: none here.
+  for (uint32_t at : {12u, 20u, 32u, 232u, 248u}) std::memset(emst.data() + at, 0, 8);
+  d->SetEnemyRecord(emst.data());
+
+  InputDraws draws(&in);
+  BTL::HitContext ctx;
+  ctx.draws = &draws;
+  static const char* const kWeather[] = {nullptr, "", "default", "rain_cloud", "midnight", "sunset", "storm"};
+  ctx.weather = kWeather[in.Byte() % 7];
+  ctx.attackerArte = in.Byte() & 1;
+  ctx.defenderFloating = in.Byte() & 1;
+  ctx.damageBonus = in.Int();
+  for (int32_t& g : ctx.gaugeBonus) g = in.Int();
+  ctx.defence402[0] = in.Int();
+  ctx.defence402[1] = in.Int();
+
+  const bool critical = BTL::IsCriticalHit(*d, *a, draws);
+  const int32_t g = in.Byte() % 5;
+  const float angle = Float(&in);
+  BTL::CombineInput ci;
+  ci.physical = BTL::CalcDamage(*d, *a, ma.data(), as.data(), angle, critical, g, ctx);
+  ci.arte = BTL::CalcDamage2(*d, *a, ma.data(), as.data(), critical, g, ctx);
+  ci.physicalRate = BTL::CalcElementRate(*d, *a, ma.data());
+  ci.arteRate = BTL::CalcArteElementRate(*d, *a, ma.data());
+  ci.g = g;
+  ci.halving = in.Byte() & 1;
+  ci.defenderInArte = in.Byte() & 1;
+  uint8_t bytes[3] = {};
+  ci.chainBytes = bytes;
+  const BTL::CombineResult r = BTL::CombineDamage(*d, *a, ma.data(), as.data(), ci, ctx);
+  const bool fixed = BTL::HitFieldI32(as.data(), BTL::as::kFixedDamage) != 0;
+  const bool zeroAllowed = d->GetSide() == 1 && d->GetStatus()->GetGaugeLevel() > 3;
+  if (!fixed && !a->GetStatus()->IsSkillActive(21) && !std::isnan(r.h)) Check(r.h != 0.0f || zeroAllowed);
+  float h = r.h;
+  BTL::ReflectedDamage(*d, ma.data(), h, in.Byte() & 1);
+  BTL::CoverShares(*d, as.data(), &h);
+  BTL::TpDrain(*a, ma.data(), h);
+  const BTL::OverLimitGain ol = BTL::OverLimitPoints(*a);
+  Check(ol.steps >= 0 && ol.steps < a->GetParam33() + (a->GetParam33() == 0));
+
+  BTL::CBtlMainState battle;
+  battle.SetPartBreakActive(in.Byte() & 1);
+  battle.SetBattleTime(in.Int());
+  BTL::BreakState state;
+  state.windowTimer = in.Byte() % 2 ? 0 : in.Int();
+  state.count = in.Int();
+  CPCStatus* sd = d->GetStatus();
+  for (int i = 0; i < 3; ++i) {
+    sd->SetSubGaugeMax(i, (in.Byte() & 1) ? Float(&in) : float(in.Byte()));
+    sd->SetSubGauge(i, (in.Byte() & 1) ? Float(&in) : float(in.Byte()));
+  }
+  BTL::BreakHit hit;
+  hit.angle = angle;
+  hit.arte = in.Byte() & 1;
+  hit.critical = critical;
+  hit.g = g;
+  hit.h = h;
+  hit.reactionPending = in.Byte() & 1;
+  hit.attackerBoost = in.Byte() & 1;
+  d->SetParam131(in.Byte() % 8);
+  const BTL::BreakResult br = BTL::UpdateBreakGauges(*d, *a, ma.data(), as.data(), hit, &state, &battle);
+  Check(int(br.broke[0]) + int(br.broke[1]) + int(br.broke[2]) <= 1);
+  for (int i = 0; i < 3; ++i) {
+    const float v = sd->GetSubGauge(i), m = sd->GetSubGaugeMax(i);
+    Check(!(v < 0.0f) && !(v > m && m >= 0.0f));
+    Check(!(br.broke[i] && br.warned[i]));
+  }
+  BTL::ClearUnitRegistry();
+  return 0;
+}
