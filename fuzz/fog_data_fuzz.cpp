@@ -3,12 +3,14 @@
 // frames played during the fade and a blend weight. Each image is bound
 // (then bound again, which must leave it as it is), every entry's name
 // looked up in both views, the second view cross-faded from the first and
-// looked up again halfway, and entries blended.
+// looked up again halfway, and entries blended and uploaded to the fog
+// blocks.
 #include <cstddef>
 #include <cstdint>
 #include <vector>
 
 #include "engine/sysflag.h"
+#include "field/map/field_system.h"
 #include "field/map/fog_data.h"
 #include "fuzz/fuzz_check.h"
 #include "fuzz/fuzz_input.h"
@@ -45,6 +47,12 @@ void LookUpAll(FogDataView& v, const FogDataView& names, float w) {
       blends[k](out, found, e, w);
       blends[k](out, nullptr, found, w);
       blends[k](out, out, nullptr, w);
+      using Upload = void (*)(const void*);
+      const Upload uploads[] = {UploadFogEntryF, UploadFogEntryE, UploadFogEntryD, UploadFogEntryC};
+      if (k < 4) {
+        uploads[k](found);
+        uploads[k](out);
+      }
     }
   }
   v.FindSectionA(nullptr);

@@ -1,13 +1,14 @@
 // Arbitrary bytes as two light data files ("KZ5LITD"): a 4-byte prefix gives
 // the length of the first file, the fade time and the frames played. Both
 // are bound, every block, type and key looked up, and the second view
-// cross-faded from the first and looked up again.
+// cross-faded from the first, looked up again and its blocks uploaded.
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
 
 #include "base/bytes.h"
 #include "engine/sysflag.h"
+#include "field/map/field_system.h"
 #include "field/map/light_data.h"
 #include "fuzz/fuzz_check.h"
 #include "fuzz/fuzz_input.h"
@@ -15,9 +16,9 @@
 
 namespace {
 void LookUpAll(LightDataView& v, const LightDataView& keys) {
-  v.GetHeader();
-  v.GetAmbient();
-  v.GetCurrent();
+  UploadAmbientLight(v.GetHeader());
+  UploadLightDirection(v.GetAmbient());
+  UploadShadowParams(v.GetCurrent());
   for (int32_t type = -1; type <= 3; ++type) {
     const uint8_t* block = v.GetByType(type);
     CHECK((block != nullptr) == (v.IsBound() && type >= 0 && type <= 2));

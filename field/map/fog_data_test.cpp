@@ -220,6 +220,40 @@ TEST_F(FogFixture, CrossFadeRunsOnPlayTimeFrames) {
   EXPECT_EQ(F(v.FindSectionA("FOG"), 8), 300.0f);
 }
 
+// Faded values against the anchors of anchors/env_fade_anchors.py (numpy in
+// 32-bit floats): the frame count of the time truncated, then the mix.
+TEST_F(FogFixture, FadedValuesMatchTheAnchors) {
+  const struct {
+    float previous, current, seconds;
+    uint32_t elapsed;
+    float faded;
+  } anchors[] = {
+      {100.0f, 300.0f, 0.5f, 15, 200.0f},             // 30 frames
+      {0.1f, 7.3f, 1.0f, 7, 0.939999998f},            // 60 frames
+      {-250.5f, 10000.0f, 0.05f, 1, 3166.3335f},      // 3 frames
+      {255.0f, 0.0f, 0.5f, 29, 8.50000668f},          // 30 frames
+      {0.001f, 3.14159f, 0.35f, 11, 1.6460712f},      // 21 frames
+      {1000000.0f, -0.001f, 2.0f, 119, 8333.32422f},  // 120 frames
+  };
+  for (const auto& a : anchors) {
+    SCOPED_TRACE(a.faded);
+    tools::FogDataDesc oldDesc, newDesc;
+    oldDesc.a.resize(1);
+    newDesc.a.resize(1);
+    oldDesc.a[0].name = newDesc.a[0].name = "FOG";
+    oldDesc.a[0].value2 = a.previous;
+    newDesc.a[0].value2 = a.current;
+    tools::Bytes oldImage = tools::WriteFogData(oldDesc), newImage = tools::WriteFogData(newDesc);
+    FogDataView previous, v;
+    ASSERT_TRUE(previous.Bind(oldImage.data(), oldImage.size()));
+    ASSERT_TRUE(v.Bind(newImage.data(), newImage.size()));
+    GetGameData().SetPlayTime(1000);
+    v.StartCrossFade(&previous, a.seconds);
+    GetGameData().SetPlayTime(1000 + a.elapsed);
+    EXPECT_EQ(F(v.FindSectionA("FOG"), 12), a.faded);
+  }
+}
+
 TEST_F(FogFixture, CrossFadeStartsOnlyFromAnotherImageOverATime) {
   tools::Bytes one = tools::WriteFogData(Sample()), two = tools::WriteFogData(Sample());
   FogDataView a, b, unbound;
