@@ -180,10 +180,12 @@ Vec3 GetLightDirectionPoint();
 // With no record the sky is off and each upload switches its part off: the
 // dome (colours), the lens flare (gradient), the sun and the moon (extra);
 // while the sky is off the part uploads do nothing.
-// The fog uploads into the fog blocks of the frame being built. Entry C is
-// the alpha fog, D the soft fog, E the two HSV fogs and F the colour fog:
-// a null record switches the effect off. Entries A and B have no effect
-// to feed here yet and leave their blocks as they are.
+// The fog uploads into the fog blocks of the frame being built. A record is
+// an entry of a bound fog data view (fog_data.h): entry C is its section D
+// (the alpha fog), D its section C (the soft fog), E its section B (the two
+// HSV fogs, by the entry's mode) and F its section A (the colour fog); a
+// null record switches the effect off. Entries A and B (sections F and E)
+// have no effect to feed here yet and leave their blocks as they are.
 void UploadFogEntryA(const void* record);
 void UploadFogEntryB(const void* record);
 void UploadFogEntryC(const void* record);

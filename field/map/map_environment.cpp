@@ -12,6 +12,7 @@
 #include "gfx/render/frame/water_records.h"
 #include "gfx/render/passes/scene_lights.h"
 #include "gfx/render/render_system.h"
+#include "script/game_commands/game_commands.h"
 
 namespace {
 bool gSkyOn = false;
@@ -86,17 +87,85 @@ void UploadShadowParams(const void* block) {
 
 bool IsSkyOn() { return gSkyOn; }
 
-// The fog data's format comes with the map files; until a map keeps it,
-// every record is taken as switched off.
+// The fog uploads hand a fog data entry (68 bytes, in the machine's order
+// once its view bound it) to the fog blocks. The fog switches and the
+// environment colour scale are the script's (set_env 9-13, set_color 0);
+// the scale has no alpha, which stays 1.
+namespace {
+float FogF32(const uint8_t* e, size_t at) { return base::LoadF32LE(e + at); }
+bool FogSwitch(int k) { return script::game_commands::Environment().fogParts[k] != 0; }
+float FogColour(const uint8_t* e, size_t at, int component) {
+  return FogF32(e, at) / 255.0f * script::game_commands::Environment().environmentColor[component];
+}
+}  // namespace
+
+// Entry B of a fog step (the two HSV fogs): mode 0 feeds the first, mode 1
+// the second; other modes change nothing.
+void UploadFogEntryE(const void* record) {
+  namespace frame = gfx::render::frame;
+  FeatureBlocks* b = Blocks();
+  if (!record) {
+    frame::SetHsvFogEnabledA(b, false);
+    frame::SetHsvFogEnabledB(b, false);
+    return;
+  }
+  const auto* e = static_cast<const uint8_t*>(record);
+  const uint8_t mode = e[33];
+  if (mode > 1) return;
+  const float hue = FogF32(e, 16) / 360.0f, saturation = FogF32(e, 20) / 100.0f, value = FogF32(e, 24) / 100.0f;
+  if (mode == 0) {
+    frame::SetHsvFogEnabledB(b, false);
+    SetHsvFogParamsA(b, hue, saturation, value, FogF32(e, 8), FogF32(e, 12), e[32], FogF32(e, 28), FogSwitch(2));
+    frame::SetHsvFogEnabledA(b, true);
+  } else {
+    frame::SetHsvFogEnabledA(b, false);
+    SetHsvFogParamsB(b, hue, saturation, value, FogF32(e, 8), FogF32(e, 12), e[32], FogF32(e, 28), FogSwitch(3));
+    frame::SetHsvFogEnabledB(b, true);
+  }
+}
+
+// Entry A of a fog step: the colour fog.
+void UploadFogEntryF(const void* record) {
+  FeatureBlocks* b = Blocks();
+  if (!record) {
+    gfx::render::frame::SetPostFogEnabled(b, false);
+    return;
+  }
+  const auto* e = static_cast<const uint8_t*>(record);
+  SetPostFogParams(b, FogColour(e, 16, 0), FogColour(e, 20, 1), FogColour(e, 24, 2), FogF32(e, 8), FogF32(e, 12), e[32],
+                   FogF32(e, 28), FogSwitch(0));
+  gfx::render::frame::SetPostFogEnabled(b, true);
+}
+
+// Entry C of a fog step: the soft fog, on only when one of the entry's two
+// switches is set.
+void UploadFogEntryD(const void* record) {
+  FeatureBlocks* b = Blocks();
+  const auto* e = static_cast<const uint8_t*>(record);
+  if (!e || (e[28] == 0 && e[29] == 0)) {
+    gfx::render::frame::SetSoftFogEnabled(b, false);
+    return;
+  }
+  SetSoftFogParams(b, e[29] != 0, FogF32(e, 24), e[28] != 0, FogF32(e, 20), FogF32(e, 8), FogF32(e, 12), e[30],
+                   FogF32(e, 32), FogSwitch(4));
+  gfx::render::frame::SetSoftFogEnabled(b, true);
+}
+
+// Entry D of a fog step: the alpha fog.
+void UploadFogEntryC(const void* record) {
+  FeatureBlocks* b = Blocks();
+  if (!record) {
+    gfx::render::frame::SetAlphaFogEnabled(b, false);
+    return;
+  }
+  const auto* e = static_cast<const uint8_t*>(record);
+  SetAlphaFogParams(b, FogF32(e, 8), FogF32(e, 12), e[16], FogF32(e, 20), FogSwitch(1));
+  gfx::render::frame::SetAlphaFogEnabled(b, true);
+}
+
+// The fog step's indexed entries E and F feed blocks no pass reads yet.
 void UploadFogEntryA(const void*) {}
 void UploadFogEntryB(const void*) {}
-void UploadFogEntryC(const void*) { gfx::render::frame::SetAlphaFogEnabled(Blocks(), false); }
-void UploadFogEntryD(const void*) { gfx::render::frame::SetSoftFogEnabled(Blocks(), false); }
-void UploadFogEntryE(const void*) {
-  gfx::render::frame::SetHsvFogEnabledA(Blocks(), false);
-  gfx::render::frame::SetHsvFogEnabledB(Blocks(), false);
-}
-void UploadFogEntryF(const void*) { gfx::render::frame::SetPostFogEnabled(Blocks(), false); }
 
 // The record formats come with the map files; until a map keeps records,
 // none reaches these uploads, and a record is taken as switched off.
