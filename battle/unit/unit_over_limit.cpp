@@ -58,7 +58,10 @@ void EmptySide(int32_t side) {
     if (CBtlMainState* s = GetBtlMainState()) s->SetEnemyOverLimitsPoint(0.0f);
 }
 
+// Script amounts may be anything: a NaN changes nothing (the sides' clamps
+// would store it, or empty the side).
 void AddSidePoints(int32_t side, float points) {
+  if (std::isnan(points)) return;
   if (side == kPartySide) GetGameData().AddOverLimitsPoint(points);
   if (side == kEnemySide)
     if (CBtlMainState* s = GetBtlMainState()) s->AddEnemyOverLimitsPoint(points);

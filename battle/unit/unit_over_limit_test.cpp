@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <iterator>
 #include <set>
 #include <vector>
@@ -136,6 +137,11 @@ TEST_F(OverLimit, SidePoints) {
   EXPECT_FLOAT_EQ(BTL::CBtlUnitRoot::GetOverLimitsPoint(kEnemy), 120.0f);
   EXPECT_EQ(BTL::CBtlUnitRoot::GetOverLimitsMaxLevel(kParty), 4);
   EXPECT_EQ(BTL::CBtlUnitRoot::GetOverLimitsMaxLevel(kEnemy), 4);
+  // An amount that is not a number changes neither side.
+  BTL::AddOverLimitsPoint(kParty, std::nanf(""));
+  BTL::AddOverLimitsPoint(kEnemy, std::nanf(""));
+  EXPECT_FLOAT_EQ(BTL::CBtlUnitRoot::GetOverLimitsPoint(kParty), 250.0f);
+  EXPECT_FLOAT_EQ(BTL::CBtlUnitRoot::GetOverLimitsPoint(kEnemy), 120.0f);
   // Clamped to the maximum level; a side of its own holds nothing.
   BTL::AddOverLimitsPoint(kParty, 1000.0f);
   EXPECT_FLOAT_EQ(BTL::CBtlUnitRoot::GetOverLimitsPoint(kParty), 400.0f);
