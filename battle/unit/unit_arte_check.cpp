@@ -385,7 +385,7 @@ int32_t GetArteTpCost(int32_t unitId, int32_t id) {
 bool CheckMysticArteCondition(int32_t unitId, int32_t id) {
   const CBtlMainState* ms = GetBtlMainState();
   const CBtlUnitChara* u = GetUnitCharaById(unitId);
-  if (id == 0 || (ms && ms->GetMysticCharaNo() != 0) || !u) return false;
+  if (!Arte(id) || (ms && ms->GetMysticCharaNo() != 0) || !u) return false;
   if (u->GetStatus()->GetGaugeLevel() < 3 || !Skill(u, 348)) return false;
   if ((u->GetSide() == kPartySide || IsMirrorCharacter(u->GetCharacterId())) && !u->GetParam146()) return false;
   return MysticByTable(u, id);
@@ -393,10 +393,9 @@ bool CheckMysticArteCondition(int32_t unitId, int32_t id) {
 
 bool CheckBaseArteSlot(int32_t unitId, int32_t id) {
   const CBtlUnitChara* u = GetUnitCharaById(unitId);
-  if (!u) return false;
-  if (u->GetSide() != kPartySide && !IsMirrorCharacter(u->GetCharacterId())) return true;
   const uint8_t* r = Arte(id);
-  if (!r) return false;
+  if (!u || !r) return false;
+  if (u->GetSide() != kPartySide && !IsMirrorCharacter(u->GetCharacterId())) return true;
   if (KindOf(r) != 0) return true;
   const bool freeInput = id == u->GetInputArteId(kFreeArteInput, 0);
   if (u->GetStatus()->GetControlMode() == 2 && freeInput && u->GetParam33() == 0) return true;

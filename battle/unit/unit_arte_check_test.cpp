@@ -413,6 +413,7 @@ TEST_F(ArteCheck, RangeBoundsByVariant) {
 
 TEST_F(ArteCheck, MysticArteRowAtGaugeLevel4) {
   constexpr int32_t kByte506Bit8 = 506 * 8 + 3;
+  LoadArtes({Row(1350, 13), Row(1400, 13)});
   CPCStatus* c3 = ::GetPCStatus(3);
   const int32_t savedUses = c3->GetArtsUseCount(122);
   unit_test::GiveSkill(party->GetStatus(), 348);
@@ -442,6 +443,11 @@ TEST_F(ArteCheck, MysticArteRowAtGaugeLevel4) {
     EXPECT_EQ(BTL::CheckMysticArteCondition(kParty, c.arte), c.want) << c.what;
   }
   c3->SetArtsUseCount(122, savedUses);
+  party->GetStatus()->SetGaugeLevel(3);
+  party->SetParam146(1);
+  state.SetMysticCharaNo(0);
+  EXPECT_TRUE(BTL::CheckMysticArteCondition(kParty, 1400));
+  EXPECT_FALSE(BTL::CheckMysticArteCondition(kParty, 1401));  // no record
 }
 
 TEST_F(ArteCheck, BaseArteSlotSetsSwitchOnOddCountsAndParameter68) {
@@ -477,7 +483,7 @@ TEST_F(ArteCheck, BaseArteSlotSetsSwitchOnOddCountsAndParameter68) {
   CBtlUnitChara* mirror = units.Add(9002, 2, 527);
   mirror->SetSupported(1);
   EXPECT_FALSE(BTL::CheckBaseArteSlot(9002, 7));
-  EXPECT_FALSE(BTL::CheckBaseArteSlot(kParty, 99));  // no record
+  for (int32_t unit : {kParty, kEnemy}) EXPECT_FALSE(BTL::CheckBaseArteSlot(unit, 99)) << unit;  // no record
 }
 
 }  // namespace
