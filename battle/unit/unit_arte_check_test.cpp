@@ -341,6 +341,76 @@ TEST_F(ArteCheck, ChainRules) {
   EXPECT_FALSE(BTL::CheckChainMagicArts(kParty, 99));  // no record
 }
 
+TEST_F(ArteCheck, ChainFollowsByKind) {
+  LoadArtes({Row(1, 0), Row(10, 1), Row(20, 2), Row(30, 3), Row(40, 4), Row(41, 4), Row(50, 5), Row(60, 6), Row(80, 8),
+             Row(81, 8), Row(90, 9), Row(91, 9), Row(130, 13), Row(140, 14), Row(150, 15)});
+  const auto kindOf = [](int32_t id) { return id < 10 ? 0 : id / 10; };  // artes 10k.. are of kind k
+  struct Case {
+    const char* what;
+    std::vector<int32_t> chain;
+    std::vector<int32_t> skills;
+    bool air;
+    int32_t variant, next;
+    bool want;
+  } cases[] = {
+      {"4 after 4 without a skill", {40}, {}, false, 0, 41, false},
+      {"4 after 4 with 117", {40}, {117}, false, 0, 41, true},
+      {"4 after 4, the same arte", {40}, {117}, false, 0, 40, false},
+      {"4 after 4 with 382 in the air", {40}, {382}, true, 0, 41, true},
+      {"4 after 4 with 423, variant 1", {40}, {423}, false, 1, 41, true},
+      {"4 after 4 with 423, variant 2", {40}, {423}, false, 2, 41, false},
+      {"4 after 5 with 116", {50}, {116}, false, 0, 40, true},
+      {"4 after 1 with 422, variant 3", {10}, {422}, false, 3, 40, true},
+      {"4 after 1 with a spell of kind 2 before", {20, 10}, {372}, false, 0, 40, false},
+      {"4 after 2", {20}, {117, 116, 122, 372}, false, 0, 40, false},
+      {"5 after 2 with 373", {20}, {373}, false, 0, 50, true},
+      {"5 after 4", {40}, {}, false, 0, 50, true},
+      {"5 after a spell of kind 1", {10, 40}, {}, false, 0, 50, false},
+      {"8 after 4 with 120", {40}, {120}, false, 0, 80, true},
+      {"8 after 8 with 118", {80}, {118}, false, 0, 81, true},
+      {"8 after 8, the same arte", {80}, {118}, false, 0, 80, false},
+      {"8 after 1", {10}, {118, 120, 121}, false, 0, 80, false},
+      {"9 after 8", {80}, {118}, false, 0, 90, false},
+      {"9 after 9 with 383 in the air", {90}, {383}, true, 0, 91, true},
+      {"9 after 2 with 373", {20}, {373}, false, 0, 90, true},
+      {"9 after 1", {10}, {373, 118}, false, 0, 90, false},
+      {"9 after a burst of kind 8", {80, 40}, {120}, false, 0, 90, false},
+      {"6 after 5", {50}, {}, false, 0, 60, true},
+      {"6 after 4", {40}, {}, false, 0, 60, false},
+      {"6 first", {}, {}, false, 0, 60, false},
+      {"13 after 2", {20}, {}, false, 0, 130, true},
+      {"13 after a base arte", {1}, {}, false, 0, 130, false},
+      {"13 first", {}, {}, false, 0, 130, false},
+      {"14 and 15 anywhere", {1}, {}, false, 0, 140, true},
+      {"15", {40}, {}, false, 0, 150, true},
+  };
+  for (const Case& c : cases) {
+    party->ResetChain();
+    ClearSkills(party->GetStatus());
+    for (int32_t s : c.skills) unit_test::GiveSkill(party->GetStatus(), s);
+    party->SetSupported(c.air ? 0 : 1);
+    party->SetVariant(c.variant);
+    for (int32_t id : c.chain) Start(party, id, kindOf(id));
+    EXPECT_EQ(BTL::CheckChainMagicArts(kParty, c.next), c.want) << c.what;
+  }
+  // An enemy's mystic arte needs no chain; a running kind-14 arte or the
+  // arte block stop kind 14; the kind-4 limit.
+  EXPECT_TRUE(BTL::CheckChainMagicArts(kEnemy, 130));
+  party->ResetChain();
+  state.SetKind14Unit(kEnemy);
+  EXPECT_FALSE(BTL::CheckChainMagicArts(kParty, 140));
+  state.SetKind14Unit(0);
+  state.SetArteBlock(true);
+  EXPECT_FALSE(BTL::CheckChainMagicArts(kParty, 140));
+  state.SetArteBlock(false);
+  ClearSkills(party->GetStatus());
+  unit_test::GiveSkill(party->GetStatus(), 117);
+  party->SetSupported(1);
+  Start(party, 40, 4);
+  party->SetChainCounter(3, 2);
+  EXPECT_FALSE(BTL::CheckChainMagicArts(kParty, 41));
+}
+
 // A translation matrix for placing units.
 Matrix4 At(float x) {
   Matrix4 m{};
