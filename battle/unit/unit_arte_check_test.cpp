@@ -148,6 +148,35 @@ TEST_F(ArteCheck, ModeBitsAndAilment32RefuseByKind) {
   EXPECT_FALSE(BTL::CheckUseMagicArts(kParty, 15, false, true));  // no target, nothing ready
 }
 
+TEST_F(ArteCheck, UseRulesOfSideGaugeOverLimitAndFreeArtes) {
+  LoadArtes(EveryKind());
+  struct Case {
+    const char* what;
+    int32_t kind;
+    float points;
+    int32_t level;
+    bool kind14Runs, block, ignore;
+    bool want;
+  } cases[] = {
+      {"side gauge, a level of points", 14, 100, 3, false, false, false, true},
+      {"side gauge, short of a level", 14, 99, 3, false, false, false, false},
+      {"side gauge, at the maximum level", 14, 400, 4, false, false, false, false},
+      {"side gauge while one runs", 14, 100, 3, true, false, false, false},
+      {"side gauge under the arte block", 14, 100, 3, false, true, false, false},
+      {"over-limit arte at level 0", 6, 0, 0, false, false, false, false},
+      {"over-limit arte raised", 11, 0, 1, false, false, false, true},
+      {"free arte", 15, 0, 0, false, false, false, false},
+      {"free arte, use counts ignored", 15, 0, 0, false, false, true, true},
+  };
+  for (const Case& c : cases) {
+    state.SetEnemyOverLimitsPoint(c.points);
+    enemy->GetStatus()->SetGaugeLevel(c.level);
+    state.SetKind14Unit(c.kind14Runs ? kParty : 0);
+    state.SetArteBlock(c.block);
+    EXPECT_EQ(BTL::CheckUseMagicArts(kEnemy, 100 + c.kind, c.ignore, true), c.want) << c.what;
+  }
+}
+
 TEST_F(ArteCheck, UseNeedsAStandingUnitAndALiveOpponent) {
   LoadArtes({Row(20, 1, 5)});
   party->GetStatus()->LearnArts(20, false);
