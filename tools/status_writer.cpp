@@ -69,7 +69,7 @@ Bytes WriteSkillSet(const std::vector<SkillRow>& rows) {
     BtlRec w(68);
     w.U32(8, uint32_t(r.id)).Text(12, "SK_" + std::to_string(r.id)).U32(20, 40000 + uint32_t(r.id));
     w.U32(32, r.charaMask).I32(36, r.cost).I32(40, r.requirement).I32(44, r.category).I32(48, r.stylePoints);
-    w.F32(52, r.value1).F32(56, r.value2);
+    w.F32(52, r.value1).F32(56, r.value2).F32(60, r.value3);
     records.push_back(w);
   }
   return WriteBtlSet("Z5BTSK  ", BtlShape::kStrings, records);
@@ -90,6 +90,9 @@ Bytes WriteArtsSet(const std::vector<ArtsRow>& rows) {
       w.I32(284 + 4 * i, r.boostType[i]);
       w.I32(304 + 4 * i, r.boostValue[i]);
     }
+    w.U32(76, r.rangeA).U32(80, r.rangeB[0]).F32(176, r.heightLimit).I32(188, r.targetType);
+    for (uint32_t i = 0; i < 3; ++i) w.I32(244 + 4 * i, r.users[i]).U32(376 + 4 * i, r.rangeB[i + 1]);
+    w.I32(268, r.groundUses).I32(272, r.airUses).I32(276, r.airSkill).U32(280, r.variantBits);
     w.U32(4 * 97, uint32_t(r.learners.size()));
     for (uint32_t i = 0; i < r.learners.size(); ++i) w.I32(4 * (98 + i), r.learners[i]);
     records.push_back(w);

@@ -44,7 +44,7 @@ struct SkillRow {
   int32_t requirement = 0;
   int32_t category = 0;
   int32_t stylePoints = 0;
-  float value1 = 0.0f, value2 = 0.0f;
+  float value1 = 0.0f, value2 = 0.0f, value3 = 0.0f;
 };
 Bytes WriteSkillSet(const std::vector<SkillRow>& rows);
 
@@ -56,6 +56,15 @@ struct ArtsRow {
   // The five conditions of a boosted arte (types and values).
   int32_t boostType[5] = {}, boostValue[5] = {};
   std::vector<int32_t> learners;
+  // Range bounds (A; B for weapon variants 0-3), height limit, target
+  // type, user slots, ground and air use thresholds (-1: never / none),
+  // the skill allowing air use and the air variant bits.
+  uint32_t rangeA = 0, rangeB[4] = {};
+  float heightLimit = 0.0f;
+  int32_t targetType = 0;
+  int32_t users[3] = {};
+  int32_t groundUses = 0, airUses = 0, airSkill = 0;
+  uint8_t variantBits = 0;
 };
 Bytes WriteArtsSet(const std::vector<ArtsRow>& rows);
 

@@ -557,6 +557,9 @@ class CBtlUnitChara : public CBtlUnitCharaStatus {
   void SetParam180(int32_t v) { arteValues_[2] = v; }
   int32_t GetParam180() const { return arteValues_[2]; }
   void SetPendingArte(int32_t v) { pendingArte_ = v; }
+  // Set by a spell cast under skill 216; the next arte's cost takes it.
+  void SetSkill216Flag(uint8_t v) { arteUseByte_ = v; }
+  uint8_t GetSkill216Flag() const { return arteUseByte_; }
   int32_t GetPendingArte() const { return pendingArte_; }
   void SetParam108(int32_t v) { arteLevel108_.Set(v); }
   int32_t GetParam108() const { return arteLevel108_.Get(); }

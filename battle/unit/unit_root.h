@@ -103,6 +103,11 @@ class CBtlUnitRoot : public CTask {
   void FreeCharaNo(int32_t id) { ids_.Release(uint64_t(id)); }
   // Gives every unit its first target and itself as move target.
   void InitTargets();
+  // The over-limit points of the unit's side, points / 100 and the side's
+  // maximum level; 0 for a missing unit or another side (unit_over_limit.cpp).
+  static float GetOverLimitsPoint(int32_t unitId);
+  static float GetOverLimitsPointRate(int32_t unitId);
+  static int32_t GetOverLimitsMaxLevel(int32_t unitId);
 
   // Start-up requests (unit_request.cpp): the first four party members
   // (cost 0, facing +pi/2) and every member of the encounter's enemy

@@ -296,6 +296,10 @@ class CPCStatus {
   // arte tests read them).
   int32_t GetStatus332() const { return b.param[5]; }
   int32_t GetStatusValue336() const { return b.param[6]; }
+  // The character's skill-type group (0-10, -1 for none).
+  int32_t CountSkillPoints() const { return GetSkillStyle(); }
+  // The category of the wielded weapon (0 without one).
+  int32_t GetWeaponValue() const { return GetEquipCategory(0); }
 
   // Strategy values and formation points (rows and points 0..31).
   // Strategy row 0..31, setting 0..7.
