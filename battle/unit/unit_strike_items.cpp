@@ -255,6 +255,15 @@ int32_t ExecStealDolm(int32_t unitId, int32_t amount, int32_t chance) {
   return money;
 }
 
+int32_t GetUnitResistance(int32_t unitId, int32_t index) {
+  const CBtlUnitChara* u = GetUnitCharaById(unitId);
+  if (!u) return 0;
+  const CPCStatus* s = u->GetStatus();
+  if (u->GetSide() == 2) return s->GetStrategyValue(1, index);
+  if (u->GetSide() == 1) return s->GetCurrentStrategyValue(GetGameData().GetBattleOption(true), index);
+  return 0;
+}
+
 void PassControlOnLeaderDown(int32_t unitId) {
   const CBtlUnitChara* leader = GetUnitCharaById(unitId);
   if (!leader || !gHooks.sendLeaderDownEvent) return;

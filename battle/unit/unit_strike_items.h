@@ -49,6 +49,10 @@ bool ExecFb(int32_t unitId);
 int32_t ExecRoverItem(int32_t unitId);
 // The money stolen, 0 for none, -1 for a failed attempt.
 int32_t ExecStealDolm(int32_t unitId, int32_t amount, int32_t chance);
+// An enemy's value `index` of its own strategy row (row 1); a party
+// unit's from the strategy the current battle option chooses; 0 for others
+// and for a missing unit.
+int32_t GetUnitResistance(int32_t unitId, int32_t index);
 // Every unit of the unit's side hears that its leader went down.
 void PassControlOnLeaderDown(int32_t unitId);
 

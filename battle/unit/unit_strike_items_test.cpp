@@ -184,6 +184,29 @@ TEST_F(StrikeTest, MarkedEnemyDiesUnlessKeptAtOneHp) {
   }
 }
 
+TEST_F(StrikeTest, ResistanceAndLeaderDown) {
+  CBtlUnitChara* p = units.Add(9000, 1, 1);
+  CBtlUnitChara* e = units.Add(9001, 2, 300);
+  CBtlUnitChara* e2 = units.Add(9002, 2, 300);
+  units.Add(9003, 0, 300);
+  e->GetStatus()->SetStrategyValue(1, 3, 27);
+  e->GetStatus()->SetStrategyValue(0, 3, 99);
+  EXPECT_EQ(BTL::GetUnitResistance(9001, 3), 27);
+  EXPECT_EQ(BTL::GetUnitResistance(9003, 3), 0);
+  EXPECT_EQ(BTL::GetUnitResistance(9099, 3), 0);
+  const int32_t option = GetGameData().GetBattleOption(true);
+  p->GetStatus()->SetStrategyValue(GetGameData().GetFormationValue(option), 2, 14);
+  EXPECT_EQ(BTL::GetUnitResistance(9000, 2), 14);
+  static std::vector<std::pair<int32_t, int32_t>> heard;
+  heard.clear();
+  BTL::StrikeItemHooks h = BTL::GetStrikeItemHooks();
+  h.sendLeaderDownEvent = [](CBtlUnitChara* u, int32_t leader) { heard.push_back({u->GetUnitId(), leader}); };
+  BTL::SetStrikeItemHooks(h);
+  BTL::PassControlOnLeaderDown(9001);
+  EXPECT_EQ(heard, (std::vector<std::pair<int32_t, int32_t>>{{9001, 9001}, {9002, 9001}}));
+  (void)e2;
+}
+
 using StealTest = Fixture;
 
 TEST_F(StealTest, ItemTheftOnceAndFailures) {
