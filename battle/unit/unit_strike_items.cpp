@@ -40,6 +40,11 @@ float SkB(int32_t skill) {
   const uint8_t* r = CKz5BtlFileSK::GetRecordById(uint32_t(skill));
   return r ? BtlF32(r, kSkB) : 0.0f;
 }
+// SK n a truncated to an integer (0 for a skill without a record).
+int32_t SkInt(int32_t skill) {
+  const float a = SkA(skill);
+  return a >= 2147483647.0f ? INT32_MAX : (a <= -2147483648.0f ? INT32_MIN : int32_t(a));
+}
 bool Has(const CBtlUnitChara* u, int32_t skill) { return u->GetStatus()->IsSkillActive(skill); }
 
 // v x percent / 100 in 64 bits, brought into the int range.
@@ -167,12 +172,16 @@ bool ExecFb(int32_t unitId) {
       ShowPanel(u, hp, tp);
   }
   AddOverLimit(1, float(ScaleBy(r.overLimit, factor)));
-  if (type == 0 && Has(p, 280)) tf.rewardBonus[0] += std::max(ScaleBy(1, SkA(280) * 100.0) / 100 - 100, 0);
-  if (type == 2 && Has(p, 291)) tf.rewardBonus[2] += std::max(ScaleBy(1, SkA(291) * 100.0) / 100 - 100, 0);
+  const auto addBonus = [&](int32_t slot, int32_t skill) {
+    const int64_t sum = int64_t(tf.rewardBonus[slot]) + std::max(SkInt(skill) - 100, 0);
+    tf.rewardBonus[slot] = int32_t(std::min<int64_t>(sum, INT32_MAX));
+  };
+  if (type == 0 && Has(p, 280)) addBonus(0, 280);
+  if (type == 2 && Has(p, 291)) addBonus(2, 291);
 
   CPCStatus* ps = p->GetStatus();
-  if (Has(p, 11)) ownHp += ps->AddHp(ps->HpPercent(ScaleBy(1, SkA(11) * 100.0)));
-  if (Has(p, 12)) ownTp += ps->AddTp(ps->TpPercent(ScaleBy(1, SkA(12) * 100.0)));
+  if (Has(p, 11)) ownHp += ps->AddHp(ps->HpPercent(SkInt(11)));
+  if (Has(p, 12)) ownTp += ps->AddTp(ps->TpPercent(SkInt(12)));
   if (Has(p, 125) && float(n) >= SkA(125)) ownHp += ps->AddHp(ps->GetMaxHp());
   if (Has(p, 126) && float(n) >= SkA(126)) {
     ownHp += ps->AddHp(ps->GetMaxHp());

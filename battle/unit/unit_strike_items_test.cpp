@@ -149,6 +149,37 @@ TEST_F(StrikeTest, SixthStrikeRestoresAndMarksTheTarget) {
   EXPECT_EQ(seen.overLimit, 0.0f);
 }
 
+TEST_F(StrikeTest, PerformerSkillsScaleAndRaiseOnce) {
+  ASSERT_TRUE(unit_test::LoadAll<BTL::CKz5BtlFileSK>(tools::WriteSkillSet(
+      {{280, 0, 0, 0, 0, 0, 150.0f, 0.0f}, {367, 0, 0, 0, 0, 0, 3.0f, 40.0f}, {11, 0, 0, 0, 0, 0, 10.0f, 0.0f}})));
+  static std::vector<std::pair<int32_t, int32_t>> raised;
+  raised.clear();
+  BTL::StrikeItemHooks h = BTL::GetStrikeItemHooks();
+  h.raiseOverLimit = [](int32_t unitId, int32_t levels) { raised.push_back({unitId, levels}); };
+  BTL::SetStrikeItemHooks(h);
+  CBtlUnitChara* p = units.Add(9000, 1, 0, 10000);
+  for (int32_t s : {280, 367, 11}) unit_test::GiveSkill(p->GetStatus(), s);
+  p->GetStatus()->SetHp(100);
+  p->GetStatus()->SetGaugeLevel(1);
+  p->GetStatus()->SetGauge(10.0f);
+  for (int32_t id : {9001, 9002}) {
+    CBtlUnitChara* e = Enemy(id, {{240, 0}});
+    e->GetFatalStrike().count = 6;
+    p->SetTarget(id);
+    p->GetFatalStrike().recordedTarget = id;
+    EXPECT_FALSE(BTL::ExecFb(9000));
+    EXPECT_EQ(e->GetFatalStrike().rewardBonus[0], 50);
+  }
+  // Each strike: 26 % x 1.5 = 3900, skill 11 another 10 %; points 51 x 1.5.
+  EXPECT_EQ(p->GetStatus()->GetHp(), 100 + 2 * (3900 + 1000));
+  EXPECT_FLOAT_EQ(seen.overLimit, 2 * 76.0f);
+  // Skill 367 once a battle: the gauge level to 0, one level raised, the
+  // gauge at least its second value.
+  EXPECT_EQ(raised, (std::vector<std::pair<int32_t, int32_t>>{{9000, 1}}));
+  EXPECT_EQ(p->GetStatus()->GetGaugeLevel(), 0);
+  EXPECT_FLOAT_EQ(p->GetStatus()->GetGauge(), 40.0f);
+}
+
 TEST_F(StrikeTest, StrikeRefusals) {
   CBtlUnitChara* p = units.Add(9000, 1, 0, 1000);
   CBtlUnitChara* ally = units.Add(9001, 1);
