@@ -40,6 +40,23 @@ int32_t PartyCharaOfDouble(int32_t chara);
 constexpr int32_t kUnitWorkSlots = 1024;
 constexpr int32_t kUnitAilmentTypes = 32;
 
+// Fatal strikes taken (count, type, ready strike, done flag, bookkeeping
+// totals and rewards) and given (the recorded strike target and the
+// once-per-battle flags of skills 367 and 368); the death kind.
+struct FatalStrikeFields {
+  int32_t count = 0;  // 0..999999
+  int32_t type = 0;   // 0, 1, 2
+  uint8_t ready = 0;
+  int32_t readyType = 0;
+  int32_t word = 0;  // cleared with the ready flag
+  int32_t totals[3] = {}, best[3] = {};
+  uint8_t done = 0;
+  int32_t recordedTarget = 0;
+  int32_t rewardBonus[3] = {};
+  uint8_t skillOnce[2] = {};
+  int32_t deathKind = 0;  // 1: finished by a fatal strike
+};
+
 // The fields that the status reset gives their starting values, in order.
 struct UnitCharaFields {
   int32_t linkedUnit_ = 0;
@@ -165,6 +182,7 @@ struct UnitCharaFields {
   int32_t arteUseValue_ = 0;
   uint8_t arteUseByte_ = 0;
   BitWords<33> flagBits_;
+  FatalStrikeFields fatalStrike_;
   uint64_t work_[kUnitWorkSlots] = {};
 };
 
@@ -621,6 +639,9 @@ class CBtlUnitChara : public CBtlUnitCharaStatus {
   int32_t GetLastHitArte() const { return lastHitBy_[1]; }
   void SetStealFlag(int32_t i, uint8_t v) { stealFlags_.Set(i, v); }
   uint8_t GetParam192() const { return stealFlags_.Get(1); }
+  uint8_t GetStealFlag(int32_t i) const { return stealFlags_.Get(i); }
+  FatalStrikeFields& GetFatalStrike() { return fatalStrike_; }
+  const FatalStrikeFields& GetFatalStrike() const { return fatalStrike_; }
   void SetParam190(int32_t v) { value190_ = v; }
   int32_t GetParam190() const { return value190_; }
   void SetParam199(uint8_t v) { flag199_ = v; }

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "battle/unit/unit_chara.h"
+#include "battle/unit/unit_target_search.h"
 
 namespace BTL {
 namespace {
@@ -33,6 +34,16 @@ double GetUnitParam(const CBtlUnitChara& u, int32_t n) {
     case 5: return u.GetParam5();
     case 6: return u.GetActionState();
     case 7: return u.GetPrevActionState();
+    case 8:
+    case 9:
+    case 10:
+    case 11:
+    case 12:
+    case 13:
+    case 14:
+    case 15:
+    case 16:
+    case 17: return GetSearchParam(u, n);
     case 18: return u.GetTargetId();
     case 20: return u.GetParam20();
     case 24: return u.GetParam24();

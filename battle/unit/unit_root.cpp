@@ -9,6 +9,7 @@
 #include "battle/core/pad.h"
 #include "battle/unit/battle_units.h"
 #include "battle/unit/unit_registry.h"
+#include "battle/unit/unit_target_search.h"
 #include "engine/sysflag.h"
 
 namespace BTL {
@@ -18,31 +19,6 @@ CBtlUnitRoot* gRoot = nullptr;
 UnitRootHooks gHooks;
 
 CBtlUnitBase* AsUnit(CBtlUnitChara* c) { return c ? c->AsUnit() : nullptr; }
-
-float HorizontalDistance(const Vec3& a, const Vec3& b) { return std::hypot(a.x - b.x, a.z - b.z); }
-
-// The nearest unit of `side` that is not down, within 300 horizontally and
-// 50 degrees of `self`'s facing; else the nearest unit of that side that is
-// not down (0: none).
-int32_t FindFirstTarget(const CBtlUnitChara* self, int32_t side) {
-  const Vec3& p = *self->GetPosition();
-  const Vec3& f = *self->GetDirection();
-  const float facing = std::atan2(f.x, f.z);
-  int32_t front = 0, nearest = 0;
-  float frontDist = 0, nearestDist = 0;
-  for (int32_t i = 0, n = GetSideUnitCount(side); i < n; ++i) {
-    const CBtlUnitChara* u = GetSideUnit(side, i);
-    if (!u || u == self || u->GetLifeState() == 1) continue;
-    const Vec3& q = *u->GetPosition();
-    const float d = HorizontalDistance(p, q);
-    if (!nearest || d < nearestDist) nearest = u->GetUnitId(), nearestDist = d;
-    float turn = std::fabs(std::atan2(q.x - p.x, q.z - p.z) - facing);
-    if (turn > float(M_PI)) turn = 2.0f * float(M_PI) - turn;
-    if (d <= 300.0f && turn <= 50.0f * float(M_PI) / 180.0f && (!front || d < frontDist))
-      front = u->GetUnitId(), frontDist = d;
-  }
-  return front ? front : nearest;
-}
 
 void Call(void (*f)()) {
   if (f) f();
@@ -263,7 +239,10 @@ void CBtlUnitRoot::Draw() {
 void CBtlUnitRoot::InitTargets() {
   for (int32_t i = 0, n = GetUnitCount(); i < n; ++i) {
     CBtlUnitChara* u = GetUnitCharaByIndex(i);
-    if (const int32_t target = FindFirstTarget(u, u->GetOpponentSide(true))) u->SetTarget(target);
+    const int32_t side = u->GetOpponentSide(true);
+    const CBtlUnitChara* target = FindFrontUnit(side, u, false, 0);
+    if (!target) target = FindNearestUnit(side, u, false, 0);
+    if (target) u->SetTarget(target->GetUnitId());
     u->SetMoveTarget(u->GetUnitId());
   }
 }
