@@ -58,6 +58,15 @@ void InstallBattleHudHooks(BTL::BtlFlowHooks* flow, BTL::BtlStepHooks* steps) {
   steps->hudTermPoll = BTL::Btl2DTermPoll;
   steps->hudTermEnd = BTL::CheckAllSkillsAchievement;
 
+  // Restored HP and TP on a party unit's panel (over-limit raises, fatal
+  // strikes, items).
+  BTL::UnitCharaHooks c = BTL::GetUnitCharaHooks();
+  c.showPanel = [](BTL::CBtlUnitChara* unit, int32_t hp, int32_t tp) {
+    BTL::NotifyPartyPanel(0, unit->GetUnitId(), hp);
+    BTL::NotifyPartyPanel(1, unit->GetUnitId(), tp);
+  };
+  BTL::SetUnitCharaHooks(c);
+
   flow->showStartInfo = [](uint32_t bits) {
     if (BTL::CBtl2DManagerTask* m = BTL::Get2DManager()) m->ShowStartInfo(bits);
   };

@@ -32,8 +32,6 @@ constexpr uint32_t kBsFlying = 92;
 constexpr int32_t kPartySide = 1;
 constexpr int32_t kFreeArteInput = 15;
 
-FatalStrikeReadyQuery gFatalStrikeReady = nullptr;
-
 const uint8_t* Arte(int32_t id) { return id ? CKz5BtlFileMA::GetRecordById(uint32_t(id)) : nullptr; }
 int32_t KindOf(const uint8_t* r) { return r ? BtlI32(r, kMaKind) : -1; }
 bool Skill(const CBtlUnitChara* u, int32_t s) { return u->GetStatus()->IsSkillActive(s); }
@@ -167,8 +165,8 @@ bool KindAllowsUse(CBtlUnitChara* u, const uint8_t* r, int32_t id, int32_t kind,
     case 9: return LearnedOrBoosted(u, r, id, force);
     case 12: {
       const CBtlUnitChara* target = u->GetTarget();
-      if (u->GetSide() != kPartySide || !target || !gFatalStrikeReady) return false;
-      const int32_t type = gFatalStrikeReady(target->GetUnitId());
+      if (u->GetSide() != kPartySide || !target || !target->GetFatalStrike().ready) return false;
+      const int32_t type = target->GetFatalStrike().readyType;
       return type >= 0 && type <= 2 && u->GetFatalStrikeArteId(type) == id;
     }
     case 13: return CheckMysticArteCondition(u->GetUnitId(), id);
@@ -262,8 +260,6 @@ bool FollowsInChain(const CBtlUnitChara* u, int32_t id, int32_t previousId, int3
 }
 
 }  // namespace
-
-void SetFatalStrikeReadyQuery(FatalStrikeReadyQuery query) { gFatalStrikeReady = query; }
 
 bool CheckUseMagicArts(int32_t unitId, int32_t id, bool ignore, bool force) {
   CBtlUnitChara* u = GetUnitCharaById(unitId);

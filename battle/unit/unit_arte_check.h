@@ -20,9 +20,4 @@ int32_t GetArteTpCost(int32_t unitId, int32_t arteId);
 bool CheckMysticArteCondition(int32_t unitId, int32_t arteId);
 bool CheckBaseArteSlot(int32_t unitId, int32_t arteId);
 
-// The fatal-strike type (0-2) ready on a unit, -1 for none; the fatal
-// strike installs it (missing: none is ready).
-using FatalStrikeReadyQuery = int32_t (*)(int32_t unitId);
-void SetFatalStrikeReadyQuery(FatalStrikeReadyQuery query);
-
 }  // namespace BTL

@@ -82,7 +82,6 @@ struct ArteCheck : ::testing::Test {
   ~ArteCheck() override {
     BTL::SetBtlMainState(nullptr);
     BTL::SetBtlStateHooks({});
-    BTL::SetFatalStrikeReadyQuery(nullptr);
     game::state::SetStatusHooks(savedStatus);
     gFlags.clear();
   }
@@ -127,7 +126,8 @@ TEST_F(ArteCheck, ModeBitsAndAilment32RefuseByKind) {
 
   // Kind 12: the party unit's fatal-strike arte of the type its target has
   // ready; allowed by 0x10000 and under ailment 32, refused by 0x2000.
-  BTL::SetFatalStrikeReadyQuery([](int32_t unitId) { return unitId == kEnemy ? 1 : -1; });
+  enemy->GetFatalStrike().ready = 1;
+  enemy->GetFatalStrike().readyType = 1;
   LoadArtes({Row(14, 12), Row(15, 12)});  // character 1's strikes of types 0 and 1
   party->SetTarget(kEnemy);
   struct Strike {

@@ -8,7 +8,6 @@
 
 #include "battle/core/battle_math.h"
 #include "battle/core/main_state.h"
-#include "battle/present/hud/hud_manager.h"
 #include "battle/unit/unit_chara.h"
 #include "battle/unit/unit_registry.h"
 #include "battle/unit/unit_root.h"
@@ -196,8 +195,8 @@ bool RaiseOverLimit(int32_t unitId, int32_t count, bool pay, bool useMaximum) {
   for (int32_t i = 0; i < 3; ++i)
     if (Skill(u, 417 + i)) u->SetSkillTimerMode(i, RollFortune(unitId));
   if (side == kPartySide) {
-    NotifyPartyPanel(0, u->GetUnitId(), int32_t(std::min<int64_t>(hpSum, st->GetMaxHp())));
-    NotifyPartyPanel(1, u->GetUnitId(), int32_t(std::min<int64_t>(tpSum, st->GetMaxTp())));
+    if (const auto show = GetUnitCharaHooks().showPanel)
+      show(u, int32_t(std::min<int64_t>(hpSum, st->GetMaxHp())), int32_t(std::min<int64_t>(tpSum, st->GetMaxTp())));
     const int32_t mode = st->GetControlMode();
     if ((mode == 0 || mode == 1) && !Tutorial()) SetAchievementFlag(kOverLimitAchievement, 1);
   }

@@ -50,6 +50,8 @@ struct UnitCharaHooks {
   // The arte a boost turns `arteId` into for the unit (0: none).
   int32_t (*checkBoostMagicArts)(int32_t unitId, int32_t arteId) = nullptr;
   void (*playVoice)(CBtlUnitChara* unit, int32_t cue) = nullptr;
+  // Restored HP and TP on a party unit's panel.
+  void (*showPanel)(CBtlUnitChara* unit, int32_t hp, int32_t tp) = nullptr;
 };
 void SetUnitCharaHooks(const UnitCharaHooks& hooks);
 const UnitCharaHooks& GetUnitCharaHooks();

@@ -9,6 +9,7 @@
 #include "battle/core/main_state.h"
 #include "battle/core/tables/tables.h"
 #include "battle/unit/unit_chara.h"
+#include "battle/unit/unit_over_limit.h"
 #include "battle/unit/unit_registry.h"
 #include "battle/unit/unit_target_search.h"
 #include "game/online/game_flags.h"
@@ -65,13 +66,7 @@ void ShowMessage(int32_t text, int32_t item, int32_t amount) {
   if (gHooks.showMessage) gHooks.showMessage(text, item, amount);
 }
 void ShowPanel(CBtlUnitChara* u, int32_t hp, int32_t tp) {
-  if (gHooks.showPanel) gHooks.showPanel(u, hp, tp);
-}
-void AddOverLimit(int32_t side, float points) {
-  if (gHooks.addOverLimitPoints) gHooks.addOverLimitPoints(side, points);
-}
-void RaiseOverLimit(int32_t unitId, int32_t levels) {
-  if (gHooks.raiseOverLimit) gHooks.raiseOverLimit(unitId, levels);
+  if (const auto f = GetUnitCharaHooks().showPanel) f(u, hp, tp);
 }
 void PlayVoice(CBtlUnitChara* u, int32_t cue) {
   if (const auto f = GetUnitCharaHooks().playVoice) f(u, cue);
@@ -125,7 +120,7 @@ void OncePerBattleRaise(CBtlUnitChara* p, int32_t n, int32_t skill, int32_t slot
   if (s->GetGaugeLevel() > levels) return;
   const float gauge = s->GetGauge();
   s->SetGaugeLevel(0);
-  RaiseOverLimit(p->GetUnitId(), levels);
+  RaiseOverLimit(p->GetUnitId(), levels, false, false);
   s->SetGauge(std::max(gauge, SkB(skill)));
 }
 
@@ -171,7 +166,7 @@ bool ExecFb(int32_t unitId) {
     else
       ShowPanel(u, hp, tp);
   }
-  AddOverLimit(1, float(ScaleBy(r.overLimit, factor)));
+  AddOverLimitsPoint(p->GetUnitId(), float(ScaleBy(r.overLimit, factor)));
   const auto addBonus = [&](int32_t slot, int32_t skill) {
     const int64_t sum = int64_t(tf.rewardBonus[slot]) + std::max(SkInt(skill) - 100, 0);
     tf.rewardBonus[slot] = int32_t(std::min<int64_t>(sum, INT32_MAX));
@@ -418,7 +413,7 @@ bool UseSpecialItem(int32_t item, CBtlUnitChara* t, CBtlUnitChara* u) {
       if (CBtlMainState* m = GetBtlMainState()) m->SetStopTimer(std::min(TimedValue(u, item), kStopTimerMax));
       BtlSetGameFlag(kFlagTimerItem, true);
       return true;
-    case 1742: AddOverLimit(side, 100.0f); return true;
+    case 1742: AddOverLimitsPoint(u->GetUnitId(), 100.0f); return true;
     case 1910:
       for (int32_t i = 0, n = GetSideUnitCount(side); i < n; ++i) {
         CBtlUnitChara* x = GetSideUnit(side, i);

@@ -22,13 +22,8 @@ constexpr int32_t kTextMoneyStolen = 180029;
 struct StrikeItemHooks {
   // The 2D manager's message: the text with the item's name or the amount.
   void (*showMessage)(int32_t textId, int32_t itemId, int32_t amount) = nullptr;
-  // Restored HP and TP on the unit's party panel.
-  void (*showPanel)(CBtlUnitChara* unit, int32_t hp, int32_t tp) = nullptr;
   // A recovery number over the unit.
   void (*showRecovery)(CBtlUnitChara* unit, int32_t hp, int32_t tp) = nullptr;
-  // Over-limit points for a side, and levels raised for a unit.
-  void (*addOverLimitPoints)(int32_t side, float points) = nullptr;
-  void (*raiseOverLimit)(int32_t unitId, int32_t levels) = nullptr;
   void (*sendLeaderDownEvent)(CBtlUnitChara* unit, int32_t leaderId) = nullptr;
   void (*startItemEffect)(CBtlUnitChara* unit, int32_t itemId) = nullptr;
   int32_t (*uiInputDevice)() = nullptr;

@@ -14,6 +14,8 @@
 #include "battle/core/battle_math.h"
 #include "battle/core/battle_system.h"
 #include "battle/core/main_state.h"
+#include "battle/unit/unit_over_limit.h"
+#include "battle/unit/unit_registry.h"
 #include "battle/unit/unit_test_support.h"
 #include "engine/math.h"
 #include "game/state/game_data.h"
@@ -27,7 +29,6 @@ namespace gs = game::state;
 
 struct Seen {
   std::vector<int32_t> texts, amounts, items, effects;
-  float overLimit = 0.0f;
   int32_t panels = 0;
 };
 Seen* gSeen = nullptr;
@@ -47,18 +48,25 @@ struct Fixture : ::testing::Test {
       gSeen->items.push_back(item);
       gSeen->amounts.push_back(amount);
     };
-    h.showPanel = [](CBtlUnitChara*, int32_t, int32_t) { ++gSeen->panels; };
-    h.addOverLimitPoints = [](int32_t side, float points) {
-      if (side == 1) gSeen->overLimit += points;
-    };
     h.startItemEffect = [](CBtlUnitChara*, int32_t item) { gSeen->effects.push_back(item); };
     BTL::SetStrikeItemHooks(h);
+    BTL::UnitCharaHooks c = BTL::GetUnitCharaHooks();
+    c.showPanel = [](CBtlUnitChara*, int32_t, int32_t) { ++gSeen->panels; };
+    BTL::SetUnitCharaHooks(c);
     BTL::SetBtlMainState(&state);
     GetGameData().SetDolm(0);
+    // The party's over-limit points start empty, with room for four levels.
+    GetGameData().SetItemCount(706, 1);
+    GetGameData().SetOverLimitsPoint(0.0f);
   }
   void TearDown() override {
     BTL::SetStrikeItemHooks({});
+    BTL::UnitCharaHooks c = BTL::GetUnitCharaHooks();
+    c.showPanel = nullptr;
+    BTL::SetUnitCharaHooks(c);
     BTL::SetBtlMainState(nullptr);
+    GetGameData().SetOverLimitsPoint(0.0f);
+    GetGameData().SetItemCount(706, 0);
     GetItemData().Release();
     gSeen = nullptr;
   }
@@ -132,7 +140,7 @@ TEST_F(StrikeTest, SixthStrikeRestoresAndMarksTheTarget) {
   EXPECT_FALSE(BTL::ExecFb(9000));  // not a boss-marked enemy: alive
   EXPECT_EQ(ally->GetStatus()->GetHp(), 100 + 260);
   EXPECT_EQ(p->GetStatus()->GetHp(), 500 + 260);
-  EXPECT_FLOAT_EQ(seen.overLimit, 51.0f);
+  EXPECT_FLOAT_EQ(BTL::GetSideOverLimitsPoint(1), 51.0f);
   EXPECT_EQ(seen.panels, 2);  // the ally's, then the performer's sum
   EXPECT_EQ(ally->GetAilmentSlot(8)->value, 26);
   EXPECT_EQ(ally->GetAilmentSlot(10)->duration, 3600);
@@ -144,40 +152,35 @@ TEST_F(StrikeTest, SixthStrikeRestoresAndMarksTheTarget) {
   EXPECT_EQ(e->GetLastHitUnit(), 9000);
   EXPECT_EQ(e->GetStatus()->GetHp(), 1000);
   // A second strike on the same target is refused.
-  seen.overLimit = 0.0f;
+  GetGameData().SetOverLimitsPoint(0.0f);
   EXPECT_FALSE(BTL::ExecFb(9000));
-  EXPECT_EQ(seen.overLimit, 0.0f);
+  EXPECT_EQ(BTL::GetSideOverLimitsPoint(1), 0.0f);
 }
 
 TEST_F(StrikeTest, PerformerSkillsScaleAndRaiseOnce) {
   ASSERT_TRUE(unit_test::LoadAll<BTL::CKz5BtlFileSK>(tools::WriteSkillSet(
       {{280, 0, 0, 0, 0, 0, 150.0f, 0.0f}, {367, 0, 0, 0, 0, 0, 3.0f, 40.0f}, {11, 0, 0, 0, 0, 0, 10.0f, 0.0f}})));
-  static std::vector<std::pair<int32_t, int32_t>> raised;
-  raised.clear();
-  BTL::StrikeItemHooks h = BTL::GetStrikeItemHooks();
-  h.raiseOverLimit = [](int32_t unitId, int32_t levels) { raised.push_back({unitId, levels}); };
-  BTL::SetStrikeItemHooks(h);
   CBtlUnitChara* p = units.Add(9000, 1, 0, 10000);
   for (int32_t s : {280, 367, 11}) unit_test::GiveSkill(p->GetStatus(), s);
   p->GetStatus()->SetHp(100);
-  p->GetStatus()->SetGaugeLevel(1);
-  p->GetStatus()->SetGauge(10.0f);
   for (int32_t id : {9001, 9002}) {
+    p->GetStatus()->SetGaugeLevel(1);
+    p->GetStatus()->SetGauge(10.0f);
     CBtlUnitChara* e = Enemy(id, {{240, 0}});
     e->GetFatalStrike().count = 6;
     p->SetTarget(id);
     p->GetFatalStrike().recordedTarget = id;
     EXPECT_FALSE(BTL::ExecFb(9000));
     EXPECT_EQ(e->GetFatalStrike().rewardBonus[0], 50);
+    // Skill 367 once a battle: on the first strike the gauge level goes to
+    // 0 and one level is raised (free, gauge 100), then the gauge is at
+    // least the skill's second value; the second strike leaves both.
+    EXPECT_EQ(p->GetStatus()->GetGaugeLevel(), 1) << id;
+    EXPECT_FLOAT_EQ(p->GetStatus()->GetGauge(), id == 9001 ? 40.0f : 10.0f) << id;
   }
   // Each strike: 26 % x 1.5 = 3900, skill 11 another 10 %; points 51 x 1.5.
   EXPECT_EQ(p->GetStatus()->GetHp(), 100 + 2 * (3900 + 1000));
-  EXPECT_FLOAT_EQ(seen.overLimit, 2 * 76.0f);
-  // Skill 367 once a battle: the gauge level to 0, one level raised, the
-  // gauge at least its second value.
-  EXPECT_EQ(raised, (std::vector<std::pair<int32_t, int32_t>>{{9000, 1}}));
-  EXPECT_EQ(p->GetStatus()->GetGaugeLevel(), 0);
-  EXPECT_FLOAT_EQ(p->GetStatus()->GetGauge(), 40.0f);
+  EXPECT_FLOAT_EQ(BTL::GetSideOverLimitsPoint(1), 2 * 76.0f);
 }
 
 TEST_F(StrikeTest, StrikeRefusals) {
@@ -192,7 +195,7 @@ TEST_F(StrikeTest, StrikeRefusals) {
   EXPECT_FALSE(BTL::ExecFb(9000));
   EXPECT_FALSE(BTL::ExecFb(9002));  // an enemy performer
   EXPECT_FALSE(BTL::ExecFb(0));
-  EXPECT_EQ(seen.overLimit, 0.0f);
+  EXPECT_EQ(BTL::GetSideOverLimitsPoint(1), 0.0f);
   (void)ally;
 }
 
