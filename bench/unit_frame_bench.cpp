@@ -25,6 +25,7 @@
 #include "engine/sysflag.h"
 #include "engine/task.h"
 #include "game/state/game_data.h"
+#include "gfx/model/chara_model_set.h"
 #include "gfx/model/chara_object.h"
 #include "gfx/model/chara_ops.h"
 #include "tools/btl_pack_writer.h"

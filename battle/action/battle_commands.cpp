@@ -22,22 +22,22 @@ CBtlMainState* State() {
 }
 
 // A main-state setter of one int argument.
-template <void (*F)(CBtlMainState&, int32_t)>
+template <auto F>
 uint64_t SetInt(ScriptCall* c) {
   if (CBtlMainState* s = State()) F(*s, IntArg(c, 0));
   return 0;
 }
-template <int32_t (*F)(const CBtlMainState&)>
+template <auto F>
 uint64_t GetInt(ScriptCall*) {
   const CBtlMainState* s = State();
   return s ? IntResult(F(*s)) : 0;
 }
-template <void (*F)(CBtlMainState&, float)>
+template <auto F>
 uint64_t SetFloat(ScriptCall* c) {
   if (CBtlMainState* s = State()) F(*s, FloatArg(c, 0));
   return 0;
 }
-template <float (*F)(const CBtlMainState&)>
+template <auto F>
 uint64_t GetFloat(ScriptCall*) {
   const CBtlMainState* s = State();
   return s ? FloatResult(F(*s)) : 0;
