@@ -42,6 +42,20 @@ constexpr CategoryRow kCategories[kHandCategoryCount] = {
     {20, "TEX_STRAIGHTFLUSH"}, {50, "TEX_ROYALFLUSH"}, {100, "TEX_FIVEOFAKIND"},
 };
 
+// Suit and rank of every id, worked out once from the ranges above.
+struct CardTable {
+  int8_t suit[kCardCount];
+  int8_t rank[kCardCount];
+  constexpr CardTable() : suit(), rank() {
+    for (const SuitRange& r : kSuits)
+      for (int32_t id = r.first; id <= r.last; ++id) {
+        suit[id] = int8_t(r.suit);
+        rank[id] = int8_t(r.suit == kSuitJoker ? 0 : id - r.first + 1);
+      }
+  }
+};
+constexpr CardTable kCardTable;
+
 const SuitRange* RangeOf(int32_t id) {
   for (const SuitRange& r : kSuits)
     if (id >= r.first && id <= r.last) return &r;
@@ -109,8 +123,8 @@ int32_t EvaluateHand(const int32_t ids[kHandSize]) {
   int32_t s[kHandSize], r[kHandSize];
   for (int i = 0; i < kHandSize; ++i) {
     const bool valid = IsValidCardId(ids[i]);
-    s[i] = valid ? CardSuitOf(ids[i]) : 0;
-    r[i] = valid ? CardRankOf(ids[i]) : 0;
+    s[i] = valid ? kCardTable.suit[ids[i]] : 0;
+    r[i] = valid ? kCardTable.rank[ids[i]] : 0;
   }
   for (int i = 0; i < kHandSize - 1; ++i)
     for (int j = kHandSize - 1; j > i; --j)
