@@ -230,8 +230,8 @@ void CardMotionMoveTo(CardMotion& motion, const float target[3], float duration)
 
 void CardMotionStep(CardMotion& motion) {
   if (!motion.moving) return;
-  // A duration that is not a number arrives at once rather than spreading
-  // NaN over the position.
+  // A duration that is not a finite number arrives at once rather than
+  // spreading NaN over the position.
   if (!(motion.remaining > kCardStepSeconds) || !std::isfinite(motion.remaining)) {
     for (int i = 0; i < 3; ++i) motion.position[i] = motion.target[i];
     motion.moving = 0;

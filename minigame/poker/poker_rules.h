@@ -124,7 +124,8 @@ void DrawReplacementIds(int32_t ids[kHandSize], const uint8_t changeFlags[kHandS
 bool DoubleUpWins(int32_t newId, int32_t previousId, bool high);
 
 // A card's slide across the screen: MoveTo sets a target and a duration in
-// seconds (exactly 0 becomes 0.1 s); each Step advances one 1/60 s.
+// seconds (exactly 0 becomes 0.1 s; one that is not a finite number lands
+// at the next step); each Step advances one 1/60 s.
 struct CardMotion {
   float position[3];
   uint32_t moving;
