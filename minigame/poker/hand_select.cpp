@@ -1,6 +1,9 @@
 // The exchange choice: cursor moves, toggles, and the end of the choice.
 #include "minigame/poker/hand_select.h"
 
+#include "input/bindings/action_table.h"
+#include "ui/window/window_services.h"
+
 namespace MG2 {
 
 HandSelectFrame SelectCardsFrame(HandSelection& selection, const HandSelectInput& input) {
@@ -37,6 +40,18 @@ HandSelectFrame SelectCardsFrame(HandSelection& selection, const HandSelectInput
     frame.result = any ? 1 : 2;
   }
   return frame;
+}
+
+HandSelectInput ReadHandSelectInput() {
+  namespace w = ui::window;
+  const bool mouse = w::ActiveDeviceKind() == w::kDeviceMouse;
+  HandSelectInput in{};
+  in.left = w::ActionRepeat(ACTION_Select_Menu_Item_Left) || (mouse && w::ActionPressed(ACTION_Zoom_In));
+  in.right = w::ActionRepeat(ACTION_Select_Menu_Item_Right) || (mouse && w::ActionPressed(ACTION_Zoom_Out));
+  in.toggle = w::ActionPressed(ACTION_Confirm);
+  in.toggleAll = w::ActionPressed(ACTION_Artres_Use);
+  in.finish = w::ActionPressed(ACTION_Change_Leader);
+  return in;
 }
 
 }  // namespace MG2

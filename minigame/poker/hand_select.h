@@ -38,4 +38,8 @@ constexpr int32_t kSoundToggle = 2;
 
 HandSelectFrame SelectCardsFrame(HandSelection& selection, const HandSelectInput& input);
 
+// This frame's actions from the UI input device, through the window input
+// source.
+HandSelectInput ReadHandSelectInput();
+
 }  // namespace MG2

@@ -70,6 +70,21 @@ void Hand::Discard(HandRecord* hand, bool all) {
   }
 }
 
+int32_t Hand::SelectCards(HandRecord* hand) {
+  if (!hand) return 0;
+  HandSelection selection{};
+  selection.cursor = hand->cursor;
+  for (int32_t i = 0; i < kHandSize; ++i) selection.changeFlags[i] = hand->changeFlags[i];
+  const HandSelectFrame frame = SelectCardsFrame(selection, ReadHandSelectInput());
+  hand->cursor = selection.cursor;
+  for (int32_t i = 0; i < kHandSize; ++i) {
+    hand->changeFlags[i] = selection.changeFlags[i];
+    holdVisible_[i] = frame.holdVisible[i];
+  }
+  for (int32_t k = 0; k < frame.soundCount; ++k) Play(frame.sounds[k]);
+  return frame.result;
+}
+
 void Hand::DrawReplacements(HandRecord* hand, int32_t attempts) {
   if (!hand || !decks_ || !deck_) return;
   int32_t ids[kHandSize];

@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "minigame/layout/heap_tree.h"
+#include "minigame/poker/hand_select.h"
 #include "minigame/poker/poker_objects.h"
 
 namespace MG2 {
@@ -63,6 +64,11 @@ class Hand {
   // Flags every card (all) or only the flagged ones move: each slides off to
   // the right at its current height; sound index 3 once, at the first card.
   void Discard(HandRecord* hand, bool all);
+  // One frame of the exchange choice from the UI input device: 0 still
+  // choosing, 1 exchange, 2 stand pat (see SelectCardsFrame). The HOLD
+  // marks of the frame are left in holdVisible.
+  int32_t SelectCards(HandRecord* hand);
+  bool HoldVisible(int32_t slot) const { return slot >= 0 && slot < kHandSize && holdVisible_[slot]; }
   // Replaces the flagged cards' ids (see DrawReplacementIds); each replaced
   // card comes in from the left edge to its home, its flag clears; sound
   // index 4 once, at the first card.
@@ -94,6 +100,7 @@ class Hand {
   DeckObject* deck_;
   void (*playSound_)(int32_t) = nullptr;
   float homes_[kHandSize][3] = {};
+  bool holdVisible_[kHandSize] = {};
 };
 
 }  // namespace MG2

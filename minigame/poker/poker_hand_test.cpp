@@ -4,7 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
+
+#include "input/bindings/action_table.h"
+#include "ui/window/window_test_util.h"
 
 namespace MG2 {
 namespace {
@@ -231,6 +235,51 @@ TEST_F(PokerHand, MissingCardsAndHandsAreSkipped) {
   hand.DealDoubleUpCard(nullptr, 1);
   hand.UpdateObjects(nullptr);
   hand.Release(nullptr);
+}
+
+TEST_F(PokerHand, SelectCardsReadsTheUiActions) {
+  window_test::FakeInput fake;
+  auto& in = window_test::Input();
+  hand.SetDeckManager(&decks, deck);
+  HandRecord* h = hand.Create(game, 0);
+  struct Step {
+    std::vector<int32_t> pressed, repeat;
+    int32_t device;
+    int32_t cursor;
+    const char* flags;
+    int32_t result;
+  };
+  const Step steps[] = {
+      {{}, {ACTION_Select_Menu_Item_Left}, ui::window::kDeviceKeyboard, 4, "00000", 0},
+      {{ACTION_Confirm}, {}, ui::window::kDeviceKeyboard, 4, "00001", 0},
+      // Zoom buttons move the cursor only while the mouse is in use.
+      {{ACTION_Zoom_Out}, {}, ui::window::kDeviceKeyboard, 4, "00001", 0},
+      {{ACTION_Zoom_Out}, {}, ui::window::kDeviceMouse, 0, "00001", 0},
+      {{ACTION_Zoom_In}, {}, ui::window::kDeviceMouse, 4, "00001", 0},
+      {{}, {ACTION_Select_Menu_Item_Right}, ui::window::kDeviceKeyboard, 0, "00001", 0},
+      // Pressed but not repeating: the menu arrows move nothing.
+      {{ACTION_Select_Menu_Item_Right}, {}, ui::window::kDeviceKeyboard, 0, "00001", 0},
+      {{ACTION_Artres_Use}, {}, ui::window::kDeviceKeyboard, 0, "11111", 0},
+      {{ACTION_Artres_Use}, {}, ui::window::kDeviceKeyboard, 0, "00000", 0},
+      {{ACTION_Change_Leader}, {}, ui::window::kDeviceKeyboard, 0, "00000", 2},
+      {{ACTION_Confirm, ACTION_Change_Leader}, {}, ui::window::kDeviceKeyboard, 0, "10000", 1},
+  };
+  int n = 0;
+  for (const Step& s : steps) {
+    SCOPED_TRACE(n++);
+    in.pressed = s.pressed;
+    in.repeat_actions = s.repeat;
+    in.device = s.device;
+    EXPECT_EQ(hand.SelectCards(h), s.result);
+    EXPECT_EQ(hand.GetCursor(h), s.cursor);
+    std::string flags;
+    for (int i = 0; i < kHandSize; ++i) flags += char('0' + hand.GetChangeFlag(h, i));
+    EXPECT_EQ(flags, s.flags);
+    for (int i = 0; i < kHandSize; ++i) EXPECT_EQ(hand.HoldVisible(i), s.result == 0 && flags[i] == '0') << i;
+  }
+  // Cursor moves and toggles sound 0 and 2; the rest is silent.
+  EXPECT_EQ(gSounds, (std::vector<int32_t>{0, 2, 0, 0, 0, 2, 2, 2}));
+  EXPECT_EQ(hand.SelectCards(nullptr), 0);
 }
 
 }  // namespace
