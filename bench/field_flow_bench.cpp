@@ -41,6 +41,7 @@
 #include "script/drema/drema_runtime.h"
 #include "tools/chara_pack_writer.h"
 #include "tools/map_list_writer.h"
+#include "tools/map_pack_writer.h"
 #include "tools/packed_writer.h"
 #include "tools/scenario_file_writer.h"
 
@@ -68,7 +69,8 @@ void BM_ScenarioFrameBothContexts(benchmark::State& state) {
 }
 BENCHMARK(BM_ScenarioFrameBothContexts);
 
-// Map data: 2 MiB of moderately compressible bytes (words and noise).
+// Map data: a map pack whose one named entry holds 2 MiB of moderately
+// compressible bytes (words and noise).
 constexpr size_t kMapSize = size_t{2} << 20;
 
 tools::Bytes MapBytes(uint32_t seed) {
@@ -85,7 +87,7 @@ tools::Bytes MapBytes(uint32_t seed) {
     for (size_t i = 0; i < std::max<size_t>(1, std::strlen(w)) && out.size() < kMapSize; ++i)
       out.push_back(uint8_t(w[i]));
   }
-  return out;
+  return tools::WriteMapPack("BENCHMAP", {{50, {"BLOB", "", std::move(out)}}});
 }
 
 tools::Bytes PackFile(const std::string& member) {
