@@ -349,6 +349,7 @@ void InstallDremaWaits() {
   ui::window::RegisterWindowCommands();
   menu::framework::RegisterTextCommands();
   RegisterMovieCommand();
+  RegisterFadeCommands();
   RegisterChatCommands();
   BTL::RegisterBattleTableCommands();
   BTL::RegisterBattleCommands();
