@@ -50,6 +50,7 @@
 #include "engine/timer.h"
 #include "engine/user_tables.h"
 #include "field/event/event_system.h"
+#include "field/event/blur_commands.h"
 #include "field/event/event_waits.h"
 #include "field/event/movie_event.h"
 #include "field/skit/skit_commands.h"
@@ -350,6 +351,7 @@ void InstallDremaWaits() {
   menu::framework::RegisterTextCommands();
   RegisterMovieCommand();
   RegisterFadeCommands();
+  RegisterScreenBlurCommands();
   RegisterChatCommands();
   BTL::RegisterBattleTableCommands();
   BTL::RegisterBattleCommands();
