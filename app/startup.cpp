@@ -363,8 +363,10 @@ void InstallDremaWaits() {
 void InstallFieldFlowHooks() {
   FieldFlowHooks flow;
   flow.isFading = [](int* phase) {
-    if (phase) *phase = 0;
-    return IsFading();
+    int32_t p = 0;
+    const bool fading = IsFading(&p);
+    if (phase) *phase = p;
+    return fading;
   };
   flow.getFadeAlpha = GetFadeAlpha;
   flow.setFadeOnTop = SetFadeOnTop;

@@ -226,6 +226,22 @@ TEST_F(ScreenFadeTest, DueFadeInHoldsWhileLoadingShowsThenRunsItsWholeLength) {
   EXPECT_EQ(Phase(), 0);  // holding while the indicator shows
   ResetLoadingIndicator();
   EXPECT_EQ(RunToEnd(100), 30);
+
+  // Loading that starts halfway through a fade-in covers fully again, and
+  // the fade-in then starts over with its whole length.
+  StartFadeOut(0.0f, kBlack);
+  Joined();
+  Run(1);
+  StartFadeIn(0.5f);
+  Run(10);
+  EXPECT_NEAR(GetFadeAlpha(), 20.0f / 30.0f, 1e-4f);
+  SetLoadingIndicator(true, true);
+  Run(1);
+  EXPECT_FLOAT_EQ(GetFadeAlpha(), 1.0f);
+  Run(20);
+  EXPECT_FLOAT_EQ(GetFadeAlpha(), 1.0f);
+  ResetLoadingIndicator();
+  EXPECT_EQ(RunToEnd(100), 30);
 }
 
 TEST_F(ScreenFadeTest, PlayerModelRefreshHoldsOnlyOutsideEventsAndBattles) {
