@@ -12,6 +12,8 @@
 #include "engine/task.h"
 #include "gfx/device/front/sys_primitive.h"
 #include "input/bindings/binding_manager.h"
+#include "ui/window/window_manager.h"
+#include "ui/window/window_test_util.h"
 
 namespace {
 
@@ -110,6 +112,19 @@ TEST_F(EventSkipTest, PromptOfferedOnlyForAPausedSkippableEvent) {
     c.change();
     EXPECT_EQ(CanSkipEvent(), c.offered) << c.what;
   }
+}
+
+TEST_F(EventSkipTest, OpenMessageWindowHidesThePrompt) {
+  PausedEvent();
+  EXPECT_TRUE(CanSkipEvent());
+  // A window reporting its value 5 clear (the test kind's default).
+  ASSERT_TRUE(GetWindowManager().Entry(std::make_unique<window_test::TestKind>(), 7));
+  ASSERT_TRUE(GetWindowManager().FindWindowWithParam(false));
+  EXPECT_FALSE(CanSkipEvent());
+  // A movie's prompt does not ask the windows.
+  SetSystemFlag(kFlagMovie, 1);
+  EXPECT_TRUE(CanSkipEvent());
+  GetWindowManager().DestroyAllWindows();
 }
 
 TEST_F(EventSkipTest, UnskippableEventShowsNoPromptAndIgnoresThePress) {

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <vector>
 
 #include "engine/frame.h"
@@ -18,6 +19,8 @@
 #include "script/command_table.h"
 #include "script/cscript/cscript.h"
 #include "tools/cscript_writer.h"
+#include "ui/window/window_manager.h"
+#include "ui/window/window_test_util.h"
 
 namespace {
 
@@ -327,6 +330,16 @@ TEST_F(ScreenFadeTest, DirectDrawOnlyWhenNearlyOpaque) {
     SetFadeOnTop(c.onTop);
     EXPECT_EQ(FadeDrawsDirect(), c.draws) << GetFadeAlpha();
   }
+  // A message window asking to stay uncovered (value 5 clear) stops the
+  // direct draw from the next work run.
+  SetFadeOnTop(true);
+  ASSERT_TRUE(FadeDrawsDirect());
+  ASSERT_TRUE(GetWindowManager().Entry(std::make_unique<window_test::TestKind>(), 7));
+  Run(1);
+  EXPECT_FALSE(FadeDrawsDirect());
+  GetWindowManager().DestroyAllWindows();
+  Run(1);
+  EXPECT_TRUE(FadeDrawsDirect());
 }
 
 }  // namespace
