@@ -913,7 +913,10 @@ want_units="${want_units}unit 9002 removed;victory pose 1, unit 9000 at (0, 0) m
 want_units="${want_units}unit 9000 removed;tear-down step 5;"
 [ "$units" = "$want_units" ] || fail "battle: units '$units' (expected '$want_units')"
 shots=$(sed -n 's/^zandu: camera: mode \([0-9]*\) .*/\1/p' "$tmp/battle.err" | uniq | tr '\n' ' ')
-[ "$shots" = "1 2 " ] || fail "battle: camera shots '$shots' (expected the opening 1, then fighting 2)"
+# The result camera (12) runs through the timed fade-in after the victory;
+# whether a logged second falls inside it depends on the frame count.
+[[ "$shots" =~ ^"1 2 "("12 ")?$ ]] ||
+  fail "battle: camera shots '$shots' (expected the opening 1, then fighting 2, then maybe the result camera 12)"
 # The opening shot pans along the arena at its height and distance, looking
 # straight ahead: 375 units a logged second, from x -500 to 500 in 160
 # frames; then it cuts to the default view (eye (0, 0, -1000) on the

@@ -50,6 +50,7 @@
 #include "engine/timer.h"
 #include "engine/user_tables.h"
 #include "field/event/event_system.h"
+#include "field/event/blur_commands.h"
 #include "field/event/event_waits.h"
 #include "field/event/movie_event.h"
 #include "field/skit/skit_commands.h"
@@ -349,6 +350,8 @@ void InstallDremaWaits() {
   ui::window::RegisterWindowCommands();
   menu::framework::RegisterTextCommands();
   RegisterMovieCommand();
+  RegisterFadeCommands();
+  RegisterScreenBlurCommands();
   RegisterChatCommands();
   BTL::RegisterBattleTableCommands();
   BTL::RegisterBattleCommands();
@@ -360,8 +363,10 @@ void InstallDremaWaits() {
 void InstallFieldFlowHooks() {
   FieldFlowHooks flow;
   flow.isFading = [](int* phase) {
-    if (phase) *phase = 0;
-    return IsFading();
+    int32_t p = 0;
+    const bool fading = IsFading(&p);
+    if (phase) *phase = p;
+    return fading;
   };
   flow.getFadeAlpha = GetFadeAlpha;
   flow.setFadeOnTop = SetFadeOnTop;

@@ -7,9 +7,6 @@
 
 namespace {
 std::atomic<uint32_t> gSkitRenderThread{0};
-std::atomic<uint32_t> gFadeColor{0};
-std::atomic<float> gFadeAlpha{0.0f};
-std::atomic<bool> gFadeOnTop{true};
 // Event blocks saved as plain bytes until the events come.
 uint8_t gSavePoint[1024];
 uint8_t gSnowBoard[655360];
@@ -17,21 +14,6 @@ uint8_t gSnowBoard[655360];
 
 void SetSkitMovieOption(uint32_t threadId) { gSkitRenderThread.store(threadId); }
 uint32_t GetSkitMovieRenderThread() { return gSkitRenderThread.load(); }
-uint32_t GetFadeColor() { return gFadeColor.load(); }
-// No fade draws yet: the screen takes the color at once.
-void StartFadeOut(float, uint32_t color) {
-  gFadeColor.store(color);
-  gFadeAlpha.store(1.0f);
-}
-
-void StartFadeIn(float) {
-  gFadeColor.store(0);
-  gFadeAlpha.store(0.0f);
-}
-
-void SetFadeOnTop(bool onTop) { gFadeOnTop.store(onTop); }
-bool IsFadeOnTop() { return gFadeOnTop.load(); }
-
 void InitSetModelPC() {}
 void InitMacroCameras() {}
 void InitMapEnvOverrides() {}
@@ -44,9 +26,7 @@ void ClearDragObjects() {}
 void ClearDoors() {}
 void StartActInfoTasks() {}
 void InitFootmarks() { game::save::RegisterPlainBlock("SavePoint", gSavePoint, sizeof gSavePoint, 128); }
-void StartFadeDrawTasks() {}
 void InitScreenCapture() {}
-void StartEventSkipTasks() {}
 void InitItemInfo() {}
 bool LoadSnowBoardRecords(const uint8_t* image, size_t size) {
   const uint8_t* block = nullptr;
@@ -66,23 +46,16 @@ std::atomic<int32_t> gFieldModeValue{0};
 int32_t GetFieldModeValue() { return gFieldModeValue.load(std::memory_order_relaxed); }
 void SetFieldModeValue(int32_t value) { gFieldModeValue.store(value, std::memory_order_relaxed); }
 
-bool IsFading() { return false; }
-float GetFadeAlpha() { return gFadeAlpha.load(); }
 bool IsMacroCameraActive() { return false; }
 bool MotionCondPlayerEvent(int, uint64_t, float) { return false; }
 bool MotionCondAppeal(uint64_t, float) { return false; }
 
 namespace {
-bool gEventSkippable = false;
 int32_t gTitleChoice = 0;
 bool gFootmarksVisible = true;
 }  // namespace
 
 void UnregisterTalkTarget(uint64_t) {}
-void ScriptFadeOut() {}
-void ScriptFadeIn() {}
-void SetEventSkippable(bool on) { gEventSkippable = on; }
-bool IsEventSkippable() { return gEventSkippable; }
 void SetTitleChoice(int32_t value) { gTitleChoice = value; }
 int32_t GetTitleChoice() { return gTitleChoice; }
 void SetFootmarkEffectsVisible(bool on) { gFootmarksVisible = on; }

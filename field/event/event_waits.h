@@ -1,7 +1,7 @@
 // The field events' waits that DREMA scripts suspend on (the skit player
-// answers kind 17 itself). Fades, the event task and the party model build
-// come with the event issues; until then only a movie (system flag 4) holds a
-// wait.
+// answers kind 17 itself): kind 11 holds while the screen fade is in
+// motion, kind 20 while a movie plays. The event task and the party model
+// build come with their issues; until then they hold nothing.
 #pragma once
 #include <cstdint>
 

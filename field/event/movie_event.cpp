@@ -1,6 +1,7 @@
 #include "field/event/movie_event.h"
 
 #include <array>
+#include <atomic>
 #include <climits>
 #include <cstdint>
 #include <string>
@@ -35,7 +36,8 @@ constexpr int kTriangleStrip = 5;
 
 TaskHandle gCheckTask = 0;
 TaskHandle gDrawTask = 0;
-uint32_t gFrameCounter = 0;
+// The check task counts; the fade reads it on the draw thread as well.
+std::atomic<uint32_t> gFrameCounter{0};
 uint8_t gLastPause = 0;
 
 // The full-screen strip over 1280 x 720 in one colour, corners (0, 0),
@@ -192,5 +194,6 @@ void RegisterMovieCommand() { script::RegisterCommand(399, &MovieCommand); }
 
 const MovieQuadVertex* MoviePictureQuad() { return kPictureQuad.data(); }
 const MovieQuadVertex* MovieCoverQuad() { return kCoverQuad.data(); }
+uint32_t MovieFrameCount() { return gFrameCounter.load(); }
 TaskHandle MovieCheckTask() { return TaskIsAlive(&gCheckTask) ? gCheckTask : 0; }
 TaskHandle MovieDrawTask() { return TaskIsAlive(&gDrawTask) ? gDrawTask : 0; }

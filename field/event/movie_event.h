@@ -38,6 +38,8 @@ static_assert(sizeof(MovieQuadVertex) == 28);
 // 1280 x 720.
 const MovieQuadVertex* MoviePictureQuad();
 const MovieQuadVertex* MovieCoverQuad();
+// The check task's runs since the movie started (any thread).
+uint32_t MovieFrameCount();
 // The check task and the draw task (0 when not alive), for tests.
 TaskHandle MovieCheckTask();
 TaskHandle MovieDrawTask();
