@@ -4,6 +4,8 @@
 // until then the HUD finds none and shows its texts alone.
 #include "app/battle_hud_hooks.h"
 
+#include <string>
+
 #include "battle/core/step_hooks.h"
 #include "battle/core/main_exec.h"
 #include "battle/core/main_root.h"
@@ -13,10 +15,14 @@
 #include "battle/unit/unit_chara.h"
 #include "battle/unit/unit_registry.h"
 #include "battle/unit/unit_root.h"
+#include "battle/unit/unit_strike_items.h"
 #include "game/online/game_flags.h"
 #include "game/state/game_data.h"
+#include "game/state/item_data.h"
 #include "game/state/pc_status.h"
+#include "input/input.h"
 #include "ui/text/string_dic.h"
+#include "ui/text/text_slots.h"
 
 namespace {
 
@@ -29,6 +35,41 @@ bool GetUnit(int32_t unitId, BTL::HudUnitInfo* out) {
   out->charaId = u->GetCharacterId();
   out->targetId = u->GetTargetId();
   return true;
+}
+
+// A theft's message in the unit-less arte-name box: text slot 0 holds the
+// stolen item's name or the amount of money the text refers to.
+void ShowStrikeMessage(int32_t textId, int32_t itemId, int32_t amount) {
+  BTL::CBtl2DManagerTask* m = BTL::Get2DManager();
+  if (!m) return;
+  if (itemId != 0) {
+    const CItemData& items = GetItemData();
+    const std::string name = items.GetName(items.GetIndex(itemId));
+    ::SetTextSlotString(0, name.c_str(), nullptr);
+  } else {
+    ::SetTextSlotNumber(0, amount, nullptr);
+  }
+  m->ShowArtsName(0, GetTextById(uint32_t(textId)), 0);
+}
+
+// The fatal strikes', thefts' and battle items' reach into the HUD, the
+// input and the battle's state. The leader-down AI event and the item
+// effect on a unit have no receiver yet and stay empty.
+void InstallStrikeItemHooks() {
+  BTL::StrikeItemHooks h;
+  h.showMessage = ShowStrikeMessage;
+  // The HUD's numbers show HP only: restored HP rises as a recovery number,
+  // restored TP shows on the party panel alone.
+  h.showRecovery = [](BTL::CBtlUnitChara* unit, int32_t hp, int32_t) {
+    BTL::CBtl2DManagerTask* m = BTL::Get2DManager();
+    if (m && hp > 0) m->ShowDamage(unit->GetUnitId(), -hp);
+  };
+  h.uiInputDevice = [] { return CSysInput::GetInstance().GetUiInputDevice(); };
+  h.inTutorial = [] {
+    BTL::CBtlMainRoot* root = BTL::GetBtlMainRoot();
+    return root && root->State().IsTutorialRun();
+  };
+  BTL::SetStrikeItemHooks(h);
 }
 
 }  // namespace
@@ -66,6 +107,7 @@ void InstallBattleHudHooks(BTL::BtlFlowHooks* flow, BTL::BtlStepHooks* steps) {
     BTL::NotifyPartyPanel(1, unit->GetUnitId(), tp);
   };
   BTL::SetUnitCharaHooks(c);
+  InstallStrikeItemHooks();
 
   flow->showStartInfo = [](uint32_t bits) {
     if (BTL::CBtl2DManagerTask* m = BTL::Get2DManager()) m->ShowStartInfo(bits);

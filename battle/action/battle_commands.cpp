@@ -3,6 +3,7 @@
 
 #include <cstring>
 
+#include "battle/action/unit_commands.h"
 #include "battle/core/battle_system.h"
 #include "battle/core/main_root.h"
 #include "engine/file/load_file.h"
@@ -160,6 +161,7 @@ void RegisterBattleCommands() {
       {"btl_get_random_enemy_group_id", btl_get_random_enemy_group_id},
   };
   for (const auto& c : kCommands) script::RegisterCommand(script::CommandId(c.name), c.command);
+  RegisterBattleUnitCommands();
 }
 
 }  // namespace BTL
