@@ -8,6 +8,7 @@
 
 #include "engine/math.h"
 #include "engine/sysflag.h"
+#include "field/event/screen_space.h"
 #include "game/state/movie_sound_gate.h"
 #include "gfx/device/front/device.h"
 #include "gfx/device/front/render_state.h"
@@ -69,34 +70,25 @@ struct MovieDraw {
 
 void DrawMovieOnDrawSide(void* data) {
   const MovieDraw* draw = static_cast<const MovieDraw*>(data);
-  Matrix4 world = *GfxGetWorldMatrix(), view, projection;
-  GfxGetViewMatrix(&view);
-  GfxGetProjectionMatrix(&projection);
-  Matrix4 ortho, identity;
-  MtxOrthoOffCenter(&ortho, 0.0f, 1280.0f, 720.0f, 0.0f, 0.0f, 1.0f);
-  MtxIdentity(&identity);
-  GfxSetProjectionMatrix(&ortho);
-  GfxSetViewMatrix(&identity);
-  GfxSetWorldMatrix(&identity);
-  GfxApplyRenderStateBlock(RenderSystem::Get().GetSavedRenderStates());
-  ApplyModelDrawMode(0, 1.0f, 0);
-  GfxSetZEnable(0);
-  GfxSetZWriteEnable(0);
-  GfxSetCullMode(d3d::kCullNone);
-  GfxSetAlphaBlendEnable(1);
-  GfxSetBlendFunc(d3d::kSrcAlpha, d3d::kAdd, d3d::kInvSrcAlpha, d3d::kOne, d3d::kAdd, d3d::kZero);
-  if (draw->picture) {
-    for (int stage = 0; stage < 3; ++stage) GfxSetTexture(stage, draw->planes[stage]);
-    DrawWithProgram(kPictureQuad.data(), kPictureProgramSlot, 4, kPictureFormat, sizeof(MovieQuadVertex),
-                    kTriangleStrip);
-  } else {
+  {
+    const ScreenSpace2D screen;
+    GfxApplyRenderStateBlock(RenderSystem::Get().GetSavedRenderStates());
+    ApplyModelDrawMode(0, 1.0f, 0);
+    GfxSetZEnable(0);
+    GfxSetZWriteEnable(0);
+    GfxSetCullMode(d3d::kCullNone);
+    GfxSetAlphaBlendEnable(1);
+    GfxSetBlendFunc(d3d::kSrcAlpha, d3d::kAdd, d3d::kInvSrcAlpha, d3d::kOne, d3d::kAdd, d3d::kZero);
+    if (draw->picture) {
+      for (int stage = 0; stage < 3; ++stage) GfxSetTexture(stage, draw->planes[stage]);
+      DrawWithProgram(kPictureQuad.data(), kPictureProgramSlot, 4, kPictureFormat, sizeof(MovieQuadVertex),
+                      kTriangleStrip);
+    } else {
+      for (int stage = 0; stage < 3; ++stage) GfxSetTexture(stage, nullptr);
+      DrawWithProgram(kCoverQuad.data(), kCoverProgramSlot, 4, kCoverFormat, sizeof(MovieQuadVertex), kTriangleStrip);
+    }
     for (int stage = 0; stage < 3; ++stage) GfxSetTexture(stage, nullptr);
-    DrawWithProgram(kCoverQuad.data(), kCoverProgramSlot, 4, kCoverFormat, sizeof(MovieQuadVertex), kTriangleStrip);
   }
-  for (int stage = 0; stage < 3; ++stage) GfxSetTexture(stage, nullptr);
-  GfxSetWorldMatrix(&world);
-  GfxSetViewMatrix(&view);
-  GfxSetProjectionMatrix(&projection);
   GfxApplyRenderStateBlock(RenderSystem::Get().GetSavedRenderStates());
 }
 

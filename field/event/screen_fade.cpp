@@ -9,6 +9,7 @@
 #include "engine/sysflag.h"
 #include "field/event/event_skip.h"
 #include "field/event/movie_event.h"
+#include "field/event/screen_space.h"
 #include "field/map/field_chara_pack.h"
 #include "gfx/device/front/render_state.h"
 #include "gfx/device/front/sys_primitive.h"
@@ -123,24 +124,12 @@ uint32_t DrawColor() {
 void DrawDirect(void*) {
   SysPrimitiveVertex quad[4];
   BuildFadeQuad(quad);
-  Matrix4 world = *GfxGetWorldMatrix(), view, projection;
-  GfxGetViewMatrix(&view);
-  GfxGetProjectionMatrix(&projection);
-  // The fade camera's screen: 2D over 1280 x 720.
-  Matrix4 ortho, identity;
-  MtxOrthoOffCenter(&ortho, 0.0f, 1280.0f, 720.0f, 0.0f, 0.0f, 1.0f);
-  MtxIdentity(&identity);
-  GfxSetProjectionMatrix(&ortho);
-  GfxSetViewMatrix(&identity);
-  GfxSetWorldMatrix(&identity);
+  const ScreenSpace2D screen;  // the fade camera's screen: 2D over 1280 x 720
   GfxSetZEnable(0);
   GfxSetZWriteEnable(0);
   GfxSetAlphaBlendEnable(1);
   GfxSetBlendFunc(d3d::kSrcAlpha, d3d::kAdd, d3d::kInvSrcAlpha, d3d::kOne, d3d::kAdd, d3d::kZero);
   DrawWithProgram(quad, kCoverProgramSlot, 4, kCoverFormat, sizeof(SysPrimitiveVertex), kTriangleStrip);
-  GfxSetWorldMatrix(&world);
-  GfxSetViewMatrix(&view);
-  GfxSetProjectionMatrix(&projection);
 }
 
 uint64_t FadeOutCommand(ScriptCall* call) {
