@@ -41,6 +41,14 @@ constexpr float kHalfPi = 1.5707964f;
 // outside the int32 range gives INT32_MIN, the processor's "integer
 // indefinite" answer.
 int32_t RoundHalfAwayToInt(float v);
+// Truncates toward zero and holds the result to the int32 range (values
+// from data and scripts may be any number); NaN gives 0.
+inline int32_t SaturateToInt(double v) {
+  if (!(v == v)) return 0;
+  if (v >= 2147483648.0) return INT32_MAX;
+  if (v <= -2147483648.0) return INT32_MIN;
+  return static_cast<int32_t>(v);
+}
 
 // ---- random numbers --------------------------------------------------------
 // One process-wide 32-bit state, 0 at start.

@@ -96,6 +96,19 @@ TEST(Angle, InverseFunctionsRoundHalfAway) {
   }
 }
 
+TEST(SaturateToInt, TruncatesWithinTheRangeAndHoldsTheEnds) {
+  const double inf = std::numeric_limits<double>::infinity();
+  struct Case {
+    double in;
+    int32_t out;
+  };
+  for (Case c : {Case{2.9, 2}, Case{-2.9, -2}, Case{2147483647.5, INT32_MAX}, Case{2147483648.0, INT32_MAX},
+                 Case{-2147483648.0, INT32_MIN}, Case{-2147483649.0, INT32_MIN}, Case{inf, INT32_MAX},
+                 Case{-inf, INT32_MIN}, Case{std::nan(""), 0}, Case{double(3e9f), INT32_MAX}}) {
+    EXPECT_EQ(SaturateToInt(c.in), c.out) << c.in;
+  }
+}
+
 TEST(FastTrig, MatchesLibmOverSeveralTurns) {
   float worst = 0.0f;
   for (float x = -20.0f; x <= 20.0f; x += 0.001f) {

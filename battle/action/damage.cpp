@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "engine/math.h"
 #include "battle/core/battle_math.h"
 #include "battle/core/tables/tables.h"
 #include "battle/unit/unit_chara.h"
@@ -30,13 +31,6 @@ float HitFieldF32(const uint8_t* r, uint32_t at) {
 float SkillValue(int32_t s, int32_t k) {
   if (s < 0 || k < 1 || k > 3) return 0.0f;
   return HitFieldF32(CKz5BtlFileSK::GetRecordById(uint32_t(s)), 52 + 4 * uint32_t(k - 1));
-}
-
-int32_t SaturateToInt(float v) {
-  if (std::isnan(v)) return 0;
-  if (v >= 2147483648.0f) return INT32_MAX;
-  if (v <= -2147483648.0f) return INT32_MIN;
-  return int32_t(v);
 }
 
 // ---- draws ---------------------------------------------------------------------

@@ -25,9 +25,6 @@ int32_t HitFieldI32(const uint8_t* record, uint32_t at);
 float HitFieldF32(const uint8_t* record, uint32_t at);
 // Value k (1-3) of skill s's SK record; 0 without the record.
 float SkillValue(int32_t s, int32_t k);
-// Truncation toward zero into the 32-bit range: NaN gives 0, values beyond
-// the range give its ends.
-int32_t SaturateToInt(float v);
 
 // MA (arte) fields.
 namespace ma {

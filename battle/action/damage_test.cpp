@@ -148,7 +148,7 @@ TEST(DamageFields, ReadsStopAtTheStoredLengthAndConversionsSaturate) {
               {-2.7f, -2},
               {2.7f, 2},
               {2147483520.0f, 2147483520}};
-  for (const auto& c : conv) EXPECT_EQ(BTL::SaturateToInt(c.v), c.want) << c.v;
+  for (const auto& c : conv) EXPECT_EQ(SaturateToInt(c.v), c.want) << c.v;
 }
 
 TEST(DamageFields, ColumnsByTypeClassAndWeather) {

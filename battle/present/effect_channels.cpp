@@ -3,6 +3,7 @@
 
 #include <cstring>
 
+#include "engine/math.h"
 #include "base/bytes.h"
 
 namespace BTL {
@@ -34,12 +35,7 @@ Vec3 WordsVec3(const uint32_t* w) {
 
 // The integer output of a float channel: truncated, held to the int range
 // (a script may have set any float), NaN giving 0.
-int32_t Truncated(float f) {
-  if (!(f == f)) return 0;
-  if (f >= 2147483648.0f) return INT32_MAX;
-  if (f <= -2147483648.0f) return INT32_MIN;
-  return int32_t(f);
-}
+int32_t Truncated(float f) { return SaturateToInt(f); }
 
 }  // namespace
 

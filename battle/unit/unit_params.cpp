@@ -3,6 +3,7 @@
 
 #include <cmath>
 
+#include "engine/math.h"
 #include "battle/unit/unit_chara.h"
 #include "battle/unit/unit_target_search.h"
 
@@ -11,12 +12,7 @@ namespace {
 
 // A script number as an int: truncated, not-a-number as 0, clamped to the
 // int range.
-int32_t Int(double v) {
-  if (!(v == v)) return 0;
-  if (v >= 2147483647.0) return INT32_MAX;
-  if (v <= -2147483648.0) return INT32_MIN;
-  return int32_t(v);
-}
+int32_t Int(double v) { return SaturateToInt(v); }
 uint8_t Byte(double v) { return uint8_t(Int(v) != 0); }
 float Float(double v) {
   if (!(v == v)) return 0.0f;

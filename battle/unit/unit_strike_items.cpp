@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "engine/math.h"
 #include "battle/core/battle_math.h"
 #include "battle/core/battle_system.h"
 #include "battle/core/main_root.h"
@@ -42,20 +43,11 @@ float SkB(int32_t skill) {
   return r ? BtlF32(r, kSkB) : 0.0f;
 }
 // SK n a truncated to an integer (0 for a skill without a record).
-int32_t SkInt(int32_t skill) {
-  const float a = SkA(skill);
-  return a >= 2147483647.0f ? INT32_MAX : (a <= -2147483648.0f ? INT32_MIN : int32_t(a));
-}
+int32_t SkInt(int32_t skill) { return SaturateToInt(SkA(skill)); }
 bool Has(const CBtlUnitChara* u, int32_t skill) { return u->GetStatus()->IsSkillActive(skill); }
 
 // v x percent / 100 in 64 bits, brought into the int range.
-int32_t ScaleBy(int64_t v, double percent) {
-  const double r = double(v) * percent / 100.0;
-  if (!(r == r)) return 0;
-  if (r >= 2147483647.0) return INT32_MAX;
-  if (r <= -2147483648.0) return INT32_MIN;
-  return int32_t(r);
-}
+int32_t ScaleBy(int64_t v, double percent) { return SaturateToInt(double(v) * percent / 100.0); }
 
 int32_t Emst(const CBtlUnitChara* u, uint32_t at) {
   const uint8_t* e = u->GetEnemyRecord();

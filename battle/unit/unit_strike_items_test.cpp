@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <limits>
 #include <set>
 #include <vector>
 
@@ -181,6 +182,20 @@ TEST_F(StrikeTest, PerformerSkillsScaleAndRaiseOnce) {
   // Each strike: 26 % x 1.5 = 3900, skill 11 another 10 %; points 51 x 1.5.
   EXPECT_EQ(p->GetStatus()->GetHp(), 100 + 2 * (3900 + 1000));
   EXPECT_FLOAT_EQ(BTL::GetSideOverLimitsPoint(1), 2 * 76.0f);
+}
+
+// A skill value that is not a number (data) adds nothing to the reward bonus.
+TEST_F(StrikeTest, RewardBonusOfASkillValueThatIsNotANumber) {
+  ASSERT_TRUE(unit_test::LoadAll<BTL::CKz5BtlFileSK>(
+      tools::WriteSkillSet({{280, 0, 0, 0, 0, 0, std::numeric_limits<float>::quiet_NaN(), 0.0f}})));
+  CBtlUnitChara* p = units.Add(9000, 1, 0, 10000);
+  unit_test::GiveSkill(p->GetStatus(), 280);
+  CBtlUnitChara* e = Enemy(9001, {{240, 0}});
+  e->GetFatalStrike().count = 1;
+  p->SetTarget(9001);
+  p->GetFatalStrike().recordedTarget = 9001;
+  BTL::ExecFb(9000);
+  EXPECT_EQ(e->GetFatalStrike().rewardBonus[0], 0);
 }
 
 TEST_F(StrikeTest, StrikeRefusals) {

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "engine/math.h"
 #include "gfx/model/handle_pool.h"
 
 // The 256 bytes of shape data, as floats: a sector keeps its centre in words
@@ -313,10 +314,7 @@ void MakeRectCorners(Vec3 out[4], const Vec3* centre, float a, float b) {
 
 int32_t CrossSignXZ(const Vec3* p, const Vec3* q, const Vec3* r) {
   const float v = (p->z - r->z) * (p->x - q->x) - (p->z - q->z) * (p->x - r->x);
-  if (std::isnan(v)) return 0;
-  if (v >= 2147483647.0f) return INT32_MAX;
-  if (v <= -2147483648.0f) return INT32_MIN;
-  return static_cast<int32_t>(v);
+  return SaturateToInt(v);
 }
 
 bool IsNearZeroVector(const Vec3* v, float tolerance) {

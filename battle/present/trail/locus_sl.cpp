@@ -1,18 +1,13 @@
 // Slash trail sets: building trails from the bound SL set and driving them
 // from the motion time.
 #include "battle/present/trail/locus_sl.h"
+#include "engine/math.h"
 
 #include <algorithm>
 #include <cmath>
 
 namespace BTL {
 namespace {
-
-int32_t SaturateInt(float v) {
-  if (!(v > -2147483648.0f)) return v != v ? 0 : INT32_MIN;
-  if (v >= 2147483648.0f) return INT32_MAX;
-  return int32_t(v);
-}
 
 struct Window {
   float length, start, fullStart, fullEnd, end, cut;
@@ -109,7 +104,7 @@ void CLocusSL::UpdateEntries(float t) {
     ++i;
     if (!view_.IsBound() || !trail || !e.window) continue;
     const Window w = ReadWindow(e.window);
-    trail->SetMaxAge(SaturateInt(w.length));
+    trail->SetMaxAge(SaturateToInt(w.length));
     trail->SetSubdivisions(w.subdivisions < 0 ? 0u : uint32_t(w.subdivisions));
     if (!w.finite || !(w.start <= t && t <= w.end)) {
       trail->SetHidden(1);
