@@ -1,3 +1,26 @@
+# kw_test_compile_options(TARGET): the options of the tests' own code (see
+# kw_library below).
+function(kw_test_compile_options target)
+  if(KW_SANITIZE OR KW_TSAN)
+    target_compile_options(${target} PRIVATE -O0 $<$<BOOL:${KW_FUZZ}>:-fno-sanitize=fuzzer-no-link>)
+  endif()
+endfunction()
+
+# kw_test_pch(): the one precompiled GoogleTest header that every test program
+# reuses (precompiling it per program cost more than a minute of a two-core
+# build). Its target is compiled with the test programs' options; definitions
+# a program adds on the command line (a library's public ones) do not touch it.
+function(kw_test_pch)
+  set(_src ${CMAKE_BINARY_DIR}/kw_test_pch.cpp)
+  if(NOT EXISTS ${_src})
+    file(WRITE ${_src} "// Hosts the test programs' precompiled header (cmake/kw.cmake).\n")
+  endif()
+  add_library(kw_test_pch OBJECT ${_src})
+  target_link_libraries(kw_test_pch PRIVATE GTest::gtest)
+  kw_test_compile_options(kw_test_pch)
+  target_precompile_headers(kw_test_pch PRIVATE <gtest/gtest.h>)
+endfunction()
+
 # kw_library(NAME [SUBDIRS DIR...] DEPS ... PRIVATE_DEPS ... TEST_DEPS ...)
 #   One static library per folder: every .cpp/.c in the folder and in the
 #   SUBDIRS it names, except *_test.cpp. The *_test.cpp files there make one
@@ -42,11 +65,9 @@ function(kw_library name)
     # The tests' own code does little work: in the sanitizer builds it is
     # compiled without optimisation and without the fuzzers' coverage, which
     # halves its compile time (the libraries under test keep theirs), and
-    # GoogleTest's headers are read once per program.
-    if(KW_SANITIZE OR KW_TSAN)
-      target_compile_options(${_exe} PRIVATE -O0 $<$<BOOL:${KW_FUZZ}>:-fno-sanitize=fuzzer-no-link>)
-    endif()
-    target_precompile_headers(${_exe} PRIVATE <gtest/gtest.h>)
+    # GoogleTest's headers are precompiled once for every program (kw_test_pch).
+    kw_test_compile_options(${_exe})
+    target_precompile_headers(${_exe} REUSE_FROM kw_test_pch)
     set_property(GLOBAL APPEND PROPERTY KW_TEST_PROGRAMS ${_exe})
     foreach(_t ${_tests})
       get_filename_component(_tn ${_t} NAME_WE)
