@@ -6,14 +6,18 @@ function(kw_test_compile_options target)
   endif()
 endfunction()
 
-# kw_test_pch(): the one precompiled GoogleTest header that every test program
-# reuses (precompiling it per program cost more than a minute of a two-core
-# build). Its target is compiled with the test programs' options; definitions
-# a program adds on the command line (a library's public ones) do not touch it.
-function(kw_test_pch)
-  set(_src ${CMAKE_BINARY_DIR}/kw_test_pch.cpp)
+# kw_precompiled_headers(): the precompiled header that every test program
+# reuses, GoogleTest's, built once by kw_test_pch with the test programs'
+# options (precompiling it per program cost more than a minute of a two-core
+# build); definitions a program adds on the command line (a library's public
+# ones) do not touch it.
+function(kw_precompiled_headers)
+  if(NOT KW_TESTS)
+    return()
+  endif()
+  set(_src ${CMAKE_BINARY_DIR}/kw_pch_host.cpp)
   if(NOT EXISTS ${_src})
-    file(WRITE ${_src} "// Hosts the test programs' precompiled header (cmake/kw.cmake).\n")
+    file(WRITE ${_src} "// Hosts precompiled headers (cmake/kw.cmake).\n")
   endif()
   add_library(kw_test_pch OBJECT ${_src})
   target_link_libraries(kw_test_pch PRIVATE GTest::gtest)
