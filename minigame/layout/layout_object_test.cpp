@@ -71,9 +71,11 @@ TEST(LayoutCurves, KindsEaseAndHoldTheBaseOutside) {
   };
   for (const Case& c : cases) {
     const tools::Bytes r = CurveRecord(IntCurve(c.kind, 10, 20, 100, 0));
-    if (c.kind == 0) EXPECT_EQ(CurveEvalInt(r.data(), c.time), int32_t(c.want)) << c.time;
-    if (c.kind == 2) EXPECT_FLOAT_EQ(CurveEvalFloat(r.data(), c.time), c.want) << c.time;
-    if (c.kind == 1) {
+    if (c.kind == 0) {
+      EXPECT_EQ(CurveEvalInt(r.data(), c.time), int32_t(c.want)) << c.time;
+    } else if (c.kind == 2) {
+      EXPECT_FLOAT_EQ(CurveEvalFloat(r.data(), c.time), c.want) << c.time;
+    } else {
       float v[3];
       CurveEvalVector(r.data(), c.time, v);
       EXPECT_FLOAT_EQ(v[0], c.want) << c.time;

@@ -142,7 +142,9 @@ TEST(LayoutSystem, LinkIndexIsReadAsSixtyFourBits) {
     LayoutSystem layout;
     base::Status s = layout.CreateChecked(file.data(), file.size());
     EXPECT_EQ(s.ok(), c.taken) << std::hex << c.first << " x " << c.count;
-    if (!s.ok()) EXPECT_NE(s.error().what.find("link"), std::string::npos) << s.error().what;
+    if (!s.ok()) {
+      EXPECT_NE(s.error().what.find("link"), std::string::npos) << s.error().what;
+    }
   }
 }
 
