@@ -130,7 +130,12 @@ std::optional<double> ReadValue(std::string_view word, double low, double high) 
   return v;
 }
 
-std::string Quoted(std::string_view word) { return "'" + std::string(word) + "'"; }
+std::string Quoted(std::string_view word) {
+  std::string s(1, '\'');
+  s.append(word);
+  s += '\'';
+  return s;
+}
 
 // One line's events (two for a hold), or the reason it is refused.
 struct LineEvents {
