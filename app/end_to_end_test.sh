@@ -71,7 +71,10 @@
 #      damaged demo map pack named once with its reason while the game
 #      runs on;
 #  20. menu scenes opened by the test aid: the install screen drawn and
-#      closed after its two input frames, the font test drawing its sample.
+#      closed after its two input frames, the font test drawing its sample;
+#  21. the input script aid: the font test closed by a scripted press of
+#      the pad's B (Cancel) through the virtual controller, and a malformed
+#      script refused with its file, line and reason before start-up.
 # Each run has its own user data folder: the demo and damaged runs read a
 # display settings file (800 x 600 windowed, no multisampling) from it. The demo run presents every frame
 # the draw thread draws, through the swap chain.
@@ -1036,6 +1039,50 @@ sed "/shutdown step/q" "$tmp/fonttest.err" | grep -q "^zandu: menu scene 6 close
 glyphs=$(grep -c " tex0 volume 1024x1024x" "$tmp/fonttest.txt" 2>/dev/null)
 [ "${glyphs:-0}" -ge 1 ] || fail "fonttest: no glyph batch on the font texture"
 [ -n "$steps" ] && [ "$steps" -ge 1 ] || fail "fonttest: the game did not run on"
+end_case
+
+# 21. The input script aid (--input-script): the font test (6), which stays
+# open until Cancel is held, is closed by the script's B button, held from
+# frame 40 for 5 frames on the virtual controller: the log shows the
+# controller plugged in, the press and its release in their frames, the
+# scene closing only after the press (in the frame of the press: the script's
+# frame is set before the input layer reads it), the script played to its
+# end, and the game running on. A malformed script (an unknown control on
+# its third line) is refused before start-up with the file, the line and the
+# reason, and the game ends with status 1 without starting.
+printf '# Cancel the font test with the pad'"'"'s B.\n40 hold 5 b\n' >"$tmp/font.input"
+write_settings inputscript
+wait_for="^zandu: input script: played to the end"
+run inputscript "$tmp/demo" 1 --accept-agreement --open-scene 6 --input-script "$tmp/font.input"
+wait_for=
+grep -q "^zandu: input script: $tmp/font.input: 2 events, controller [0-9]* plugged in$" "$tmp/inputscript.err" ||
+  fail "inputscript: no controller line: $(grep "input script" "$tmp/inputscript.err" | head -3)"
+python3 - "$tmp/inputscript.err" <<'PY' || fail "inputscript: the scripted press did not close the font test in its frame"
+import re, sys
+events = []
+for line in open(sys.argv[1], errors="replace"):
+    if line.startswith("zandu: open scene 6: opened"):
+        events.append("open")
+    elif (m := re.match(r"zandu: input script: frame (\d+): (.*) \(line (\d+)\)$", line)):
+        events.append("%s@%s:%s" % (m[2], m[1], m[3]))
+    elif line.startswith("zandu: menu scene 6 closed"):
+        events.append("closed")
+    elif (m := re.match(r"zandu: input script: played to the end at frame (\d+)$", line)):
+        events.append("end@" + m[1])
+want = ["open", "b down@40:2", "closed", "b up@45:2", "end@45"]
+assert events == want, "events %s (expected %s)" % (" ".join(events), " ".join(want))
+print("inputscript: " + " ".join(events))
+PY
+[ -n "$steps" ] && [ "$steps" -ge 1 ] || fail "inputscript: the game did not run on"
+printf '10 press a\n20 release a\n30 press jump\n' >"$tmp/bad.input"
+mkdir -p "$tmp/user-badinput"
+(cd "$tmp/demo" && XDG_DATA_HOME="$tmp/user-badinput" "$zandu" --input-script "$tmp/bad.input" >"$tmp/badinput.out" 2>"$tmp/badinput.err")
+rc=$?
+[ $rc -eq 1 ] || fail "badinput: exit code $rc (expected 1)"
+grep -qxF "zandu: input script refused: $tmp/bad.input: line 3: unknown control 'jump' at offset 24; the game does not start" \
+  "$tmp/badinput.err" || fail "badinput: refusal line '$(cat "$tmp/badinput.err")'"
+grep -q "^zandu: step " "$tmp/badinput.err" && fail "badinput: a start-up step ran"
+grep -qE "Sanitizer|runtime error:" "$tmp/badinput.err" && fail "badinput: sanitizer report"
 end_case
 
 echo "$((cases - failed_cases)) passed, $failed_cases failed"

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "app/confirm_aid.h"
+#include "app/input_script.h"
 #include "app/skit_aid.h"
 #include "app/demo_movie.h"
 #include "app/demo_battle.h"
@@ -48,6 +49,13 @@ int RunProgram(int argc, char** argv) {
     if (std::string(argv[i]) == "--confirm-every" && i + 1 < argc &&
         SetConfirmAidOption(int32_t(std::strtol(argv[i + 1], nullptr, 10)))) {
       ++i;
+      continue;
+    }
+    // A test aid: the input script's presses played through a virtual
+    // controller and key events; a script that does not read whole keeps
+    // the game from starting.
+    if (std::string(argv[i]) == "--input-script" && i + 1 < argc) {
+      if (!SetInputScriptOption(argv[++i])) return 1;
       continue;
     }
     if (std::string(argv[i]) == "--start-skit-at" && i + 1 < argc &&

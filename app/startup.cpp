@@ -15,6 +15,7 @@
 #include "app/battle_hooks.h"
 #include "app/demo_battle.h"
 #include "app/confirm_aid.h"
+#include "app/input_script.h"
 #include "app/skit_aid.h"
 #include "app/game_state_hooks.h"
 #include "app/memory_card_option.h"
@@ -798,6 +799,7 @@ bool GameDataInit() {
   RunMemoryCardOption();
   RunOpenSceneOption();
   RunConfirmAid();
+  RunInputScript();
   RunSkitAid();
   RunDemoBattle();
   return gPartyModelsLoaded;

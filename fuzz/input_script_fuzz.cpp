@@ -1,0 +1,76 @@
+// Fuzzes the input test aid's script reader. A script that reads must give
+// its events in frame order, one a frame per control, buttons and keys
+// alternating down and up from down; written back out as one press or
+// release a line, it must read again to the same events.
+#include <cstdint>
+#include <cstdio>
+#include <map>
+#include <string>
+#include <string_view>
+
+#include "fuzz/fuzz_check.h"
+#include "platform/input/script/script_file.h"
+
+namespace is = platform::input_script;
+
+namespace {
+
+bool EndsWith(const std::string& s, std::string_view end) {
+  return s.size() >= end.size() && s.compare(s.size() - end.size(), end.size(), end) == 0;
+}
+
+// One event as a line of the format.
+std::string LineOf(const is::ScriptEvent& e) {
+  const std::string described = is::DescribeEvent(e);
+  std::string line = std::to_string(e.frame);
+  if (e.control.kind != is::ControlKind::kAxis) {
+    const bool down = EndsWith(described, " down");
+    CHECK(down || EndsWith(described, " up"));
+    const std::string name = described.substr(0, described.size() - (down ? 5 : 3));
+    return line + (down ? " press " : " release ") + name + "\n";
+  }
+  const std::string name = described.substr(0, described.find(' '));
+  double v = e.value / 32767.0;
+  if (name == "lefty" || name == "righty") v = -v;
+  char value[40];
+  std::snprintf(value, sizeof value, "%.17g", v);
+  return line + " press " + name + " " + value + "\n";
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  const std::string_view text(reinterpret_cast<const char*>(data), size);
+  base::Result<is::InputScript> script = is::ParseInputScript(text, "fuzz");
+  if (!script) {
+    CHECK(script.error().file == "fuzz");
+    CHECK(script.error().what.rfind("line ", 0) == 0);
+    CHECK(script.error().offset <= size);
+    return 0;
+  }
+  std::map<std::pair<int, int32_t>, is::ScriptEvent> last;
+  std::string written;
+  uint32_t frame = 0;
+  for (const is::ScriptEvent& e : script->events) {
+    CHECK(e.frame >= 1 && e.frame <= is::kMaxScriptFrame && e.frame >= frame);
+    frame = e.frame;
+    const auto key = std::make_pair(int(e.control.kind), e.control.code);
+    const auto it = last.find(key);
+    if (it != last.end()) CHECK(it->second.frame < e.frame);
+    if (e.control.kind != is::ControlKind::kAxis) {
+      CHECK(e.value == 0 || e.value == 1);
+      CHECK(e.value == (it == last.end() ? 1 : 1 - it->second.value));
+    }
+    last[key] = e;
+    written += LineOf(e);
+  }
+  base::Result<is::InputScript> again = is::ParseInputScript(written, "again");
+  CHECK(again.ok());
+  CHECK(again->events.size() == script->events.size());
+  for (size_t i = 0; i < again->events.size(); ++i) {
+    const is::ScriptEvent& a = again->events[i];
+    const is::ScriptEvent& b = script->events[i];
+    CHECK(a.frame == b.frame && a.control == b.control && a.value == b.value);
+  }
+  return 0;
+}

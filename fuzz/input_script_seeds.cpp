@@ -1,0 +1,20 @@
+// Seeds for input_script_fuzz: a script using every kind of control and
+// action, and small scripts refused for their lines or their events.
+#include <string>
+#include <vector>
+
+#include "fuzz/fuzz_seeds.h"
+
+static fuzz::Register r("input_script_fuzz", [](const fuzz::Emit& emit) {
+  auto bytes = [](const std::string& s) { return std::vector<uint8_t>(s.begin(), s.end()); };
+  emit("every", bytes("# every kind of control\n"
+                      "1 press a\n3 release a\n2 hold 4 dpdown\n5 press Up\n9 release up\n"
+                      "4 press leftx -0.75\n8 press leftx 0.25\n12 release leftx\n"
+                      "6 hold 10 lefty 1\n7 press righttrigger\n20 release righttrigger\n"
+                      "7 hold 3 lefttrigger 0.5\n10 press key Return\r\n11 release key return\n"
+                      "12 hold 2 key Left Shift   # trailing comment\n"
+                      "15 hold 1 rightshoulder\n15 hold 1 key Escape\n"));
+  emit("empty", {});
+  emit("bad", bytes("1 press a\n2 press a\n"));
+  emit("words", bytes("0 press a\n1 tap b\n2 hold x y\n3 press key\n4 press righty 2\n"));
+});

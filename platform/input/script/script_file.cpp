@@ -1,0 +1,274 @@
+// The input script's text format (script_file.h): lines read into events,
+// the events put in frame order and checked against each other.
+#include "platform/input/script/script_file.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cerrno>
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <map>
+#include <optional>
+#include <variant>
+
+#include "platform/input/key_scan_codes.h"
+
+namespace platform::input_script {
+namespace {
+
+struct ControlName {
+  const char* name;
+  ControlKind kind;
+  int32_t code;
+};
+
+// SDL's names first (the log uses the first name of a code), then the input
+// layer's own names of the directional pad.
+constexpr ControlName kControls[] = {
+    {"a", ControlKind::kButton, SDL_CONTROLLER_BUTTON_A},
+    {"b", ControlKind::kButton, SDL_CONTROLLER_BUTTON_B},
+    {"x", ControlKind::kButton, SDL_CONTROLLER_BUTTON_X},
+    {"y", ControlKind::kButton, SDL_CONTROLLER_BUTTON_Y},
+    {"back", ControlKind::kButton, SDL_CONTROLLER_BUTTON_BACK},
+    {"start", ControlKind::kButton, SDL_CONTROLLER_BUTTON_START},
+    {"leftstick", ControlKind::kButton, SDL_CONTROLLER_BUTTON_LEFTSTICK},
+    {"rightstick", ControlKind::kButton, SDL_CONTROLLER_BUTTON_RIGHTSTICK},
+    {"leftshoulder", ControlKind::kButton, SDL_CONTROLLER_BUTTON_LEFTSHOULDER},
+    {"rightshoulder", ControlKind::kButton, SDL_CONTROLLER_BUTTON_RIGHTSHOULDER},
+    {"dpup", ControlKind::kButton, SDL_CONTROLLER_BUTTON_DPAD_UP},
+    {"dpdown", ControlKind::kButton, SDL_CONTROLLER_BUTTON_DPAD_DOWN},
+    {"dpleft", ControlKind::kButton, SDL_CONTROLLER_BUTTON_DPAD_LEFT},
+    {"dpright", ControlKind::kButton, SDL_CONTROLLER_BUTTON_DPAD_RIGHT},
+    {"up", ControlKind::kButton, SDL_CONTROLLER_BUTTON_DPAD_UP},
+    {"down", ControlKind::kButton, SDL_CONTROLLER_BUTTON_DPAD_DOWN},
+    {"left", ControlKind::kButton, SDL_CONTROLLER_BUTTON_DPAD_LEFT},
+    {"right", ControlKind::kButton, SDL_CONTROLLER_BUTTON_DPAD_RIGHT},
+    {"leftx", ControlKind::kAxis, SDL_CONTROLLER_AXIS_LEFTX},
+    {"lefty", ControlKind::kAxis, SDL_CONTROLLER_AXIS_LEFTY},
+    {"rightx", ControlKind::kAxis, SDL_CONTROLLER_AXIS_RIGHTX},
+    {"righty", ControlKind::kAxis, SDL_CONTROLLER_AXIS_RIGHTY},
+    {"lefttrigger", ControlKind::kAxis, SDL_CONTROLLER_AXIS_TRIGGERLEFT},
+    {"righttrigger", ControlKind::kAxis, SDL_CONTROLLER_AXIS_TRIGGERRIGHT},
+};
+
+bool IsTrigger(int32_t axis) {
+  return axis == SDL_CONTROLLER_AXIS_TRIGGERLEFT || axis == SDL_CONTROLLER_AXIS_TRIGGERRIGHT;
+}
+// SDL's stick Y axes are positive downward; the script's upward.
+bool IsYAxis(int32_t axis) { return axis == SDL_CONTROLLER_AXIS_LEFTY || axis == SDL_CONTROLLER_AXIS_RIGHTY; }
+
+bool SameName(std::string_view a, std::string_view b) {
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+           return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+         });
+}
+
+std::optional<Control> FindControl(std::string_view name) {
+  for (const ControlName& c : kControls)
+    if (SameName(name, c.name)) return Control{c.kind, c.code};
+  return std::nullopt;
+}
+
+const char* NameOf(const Control& control) {
+  for (const ControlName& c : kControls)
+    if (c.kind == control.kind && c.code == control.code) return c.name;
+  return "?";
+}
+
+std::string ControlText(const Control& control) {
+  if (control.kind != ControlKind::kKey) return NameOf(control);
+  return std::string("key ") + SDL_GetScancodeName(static_cast<SDL_Scancode>(control.code));
+}
+
+bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\v' || c == '\f'; }
+
+// Reads the whitespace-separated words of a line, and what is left.
+class Words {
+ public:
+  explicit Words(std::string_view text) : rest_(text) { SkipSpace(); }
+  bool Empty() const { return rest_.empty(); }
+  std::string_view Next() {
+    size_t n = 0;
+    while (n < rest_.size() && !IsSpace(rest_[n])) ++n;
+    const std::string_view word = rest_.substr(0, n);
+    rest_.remove_prefix(n);
+    SkipSpace();
+    return word;
+  }
+  // The rest of the line without its trailing space.
+  std::string_view Rest() const {
+    std::string_view r = rest_;
+    while (!r.empty() && IsSpace(r.back())) r.remove_suffix(1);
+    return r;
+  }
+
+ private:
+  void SkipSpace() {
+    while (!rest_.empty() && IsSpace(rest_.front())) rest_.remove_prefix(1);
+  }
+  std::string_view rest_;
+};
+
+// A whole number 1..kMaxScriptFrame.
+std::optional<uint32_t> ReadCount(std::string_view word) {
+  uint64_t v = 0;
+  const auto [end, ec] = std::from_chars(word.data(), word.data() + word.size(), v);
+  if (word.empty() || ec != std::errc() || end != word.data() + word.size() || v < 1 || v > kMaxScriptFrame)
+    return std::nullopt;
+  return static_cast<uint32_t>(v);
+}
+
+std::optional<double> ReadValue(std::string_view word, double low, double high) {
+  double v = 0;
+  const auto [end, ec] = std::from_chars(word.data(), word.data() + word.size(), v);
+  if (word.empty() || ec != std::errc() || end != word.data() + word.size() || !std::isfinite(v) || v < low || v > high)
+    return std::nullopt;
+  return v;
+}
+
+std::string Quoted(std::string_view word) {
+  std::string s(1, '\'');
+  s.append(word);
+  s += '\'';
+  return s;
+}
+
+// One line's events (two for a hold), or the reason it is refused.
+struct LineEvents {
+  ScriptEvent down;
+  std::optional<ScriptEvent> up;
+};
+
+std::variant<LineEvents, std::string> ReadLine(std::string_view text, uint32_t line) {
+  Words words(text);
+  const std::string_view frameWord = words.Next();
+  const std::optional<uint32_t> frame = ReadCount(frameWord);
+  if (!frame) return Quoted(frameWord) + " is not a frame number from 1 to " + std::to_string(kMaxScriptFrame);
+  if (words.Empty()) return "no action after the frame (press, release or hold N)";
+  const std::string_view action = words.Next();
+  const bool press = SameName(action, "press"), release = SameName(action, "release"), hold = SameName(action, "hold");
+  if (!press && !release && !hold) return "unknown action " + Quoted(action) + " (press, release or hold N)";
+  uint32_t holdFrames = 0;
+  if (hold) {
+    const std::string_view count = words.Next();
+    const std::optional<uint32_t> n = ReadCount(count);
+    if (!n)
+      return "hold needs a number of frames from 1 to " + std::to_string(kMaxScriptFrame) + ", not " + Quoted(count);
+    if (*n > kMaxScriptFrame - *frame) return "the hold ends after frame " + std::to_string(kMaxScriptFrame);
+    holdFrames = *n;
+  }
+  if (words.Empty()) return "no control after " + Quoted(action);
+  const std::string_view name = words.Next();
+  Control control;
+  int16_t value = 1;
+  if (SameName(name, "key")) {
+    const std::string_view keyName = words.Rest();
+    if (keyName.empty()) return "'key' needs the name of a key";
+    const SDL_Scancode scancode = SDL_GetScancodeFromName(std::string(keyName).c_str());
+    if (scancode == SDL_SCANCODE_UNKNOWN) return "unknown key " + Quoted(keyName);
+    if (platform::input::ScanCodeOfSdlScancode(scancode) == 0)
+      return "the game does not read the key " + Quoted(keyName);
+    control = Control{ControlKind::kKey, scancode};
+  } else {
+    const std::optional<Control> found = FindControl(name);
+    if (!found) return "unknown control " + Quoted(name);
+    control = *found;
+    if (control.kind == ControlKind::kAxis && !release) {
+      const bool trigger = IsTrigger(control.code);
+      const char* range = trigger ? "from 0 to 1" : "from -1 to 1";
+      double v = 1.0;
+      if (!words.Empty()) {
+        const std::string_view valueWord = words.Next();
+        const std::optional<double> read = ReadValue(valueWord, trigger ? 0.0 : -1.0, 1.0);
+        if (!read) return Quoted(valueWord) + " is not a value " + range;
+        v = *read;
+      } else if (!trigger) {
+        return std::string(NameOf(control)) + " needs a value " + range;
+      }
+      if (IsYAxis(control.code)) v = -v;
+      value = static_cast<int16_t>(std::lround(v * 32767.0));
+    }
+    if (!words.Empty()) return "unexpected " + Quoted(words.Rest()) + " after " + Quoted(name);
+  }
+  const ScriptEvent down{*frame, control, static_cast<int16_t>(release ? 0 : value), line};
+  LineEvents out{down, std::nullopt};
+  if (hold) out.up = ScriptEvent{*frame + holdFrames, control, 0, line};
+  return out;
+}
+
+base::Error LineError(const std::string& file, uint32_t line, size_t offset, const std::string& reason) {
+  return base::Error::At("line " + std::to_string(line) + ": " + reason, offset, file);
+}
+
+int64_t ControlKey(const Control& c) { return int64_t(c.kind) << 32 | uint32_t(c.code); }
+
+}  // namespace
+
+base::Result<InputScript> ParseInputScript(std::string_view text, const std::string& file) {
+  InputScript script;
+  std::vector<size_t> lineOffsets{0};  // by line number
+  size_t pos = 0;
+  for (uint32_t line = 1; pos < text.size() || line == 1; ++line) {
+    size_t end = text.find('\n', pos);
+    if (end == std::string_view::npos) end = text.size();
+    lineOffsets.push_back(pos);
+    std::string_view content = text.substr(pos, end - pos);
+    if (const size_t hash = content.find('#'); hash != std::string_view::npos) content = content.substr(0, hash);
+    if (!content.empty() && content.back() == '\r') content.remove_suffix(1);
+    pos = end + 1;
+    if (Words(content).Empty()) continue;
+    auto read = ReadLine(content, line);
+    if (auto* reason = std::get_if<std::string>(&read)) return LineError(file, line, lineOffsets[line], *reason);
+    const LineEvents& events = std::get<LineEvents>(read);
+    script.events.push_back(events.down);
+    if (events.up) script.events.push_back(*events.up);
+  }
+  std::stable_sort(script.events.begin(), script.events.end(),
+                   [](const ScriptEvent& a, const ScriptEvent& b) { return a.frame < b.frame; });
+  // Each control's last event: one a frame, and a change of its state.
+  std::map<int64_t, ScriptEvent> last;
+  for (const ScriptEvent& e : script.events) {
+    const std::string name = Quoted(ControlText(e.control));
+    auto it = last.find(ControlKey(e.control));
+    const ScriptEvent before = it != last.end() ? it->second : ScriptEvent{0, e.control, 0, 0};
+    const auto fail = [&](const std::string& reason) { return LineError(file, e.line, lineOffsets[e.line], reason); };
+    const std::string at = " at frame " + std::to_string(e.frame);
+    if (before.line != 0 && before.frame == e.frame)
+      return fail("a second event for " + name + at + " (line " + std::to_string(before.line) + " has one)");
+    if (e.control.kind != ControlKind::kAxis && e.value != 0 && before.value != 0)
+      return fail(name + " pressed" + at + " while down since line " + std::to_string(before.line));
+    if (e.value == 0 && before.value == 0)
+      return fail(name + " released" + at + (e.control.kind == ControlKind::kAxis ? " while centred" : " while up"));
+    last[ControlKey(e.control)] = e;
+  }
+  return script;
+}
+
+base::Result<InputScript> LoadInputScript(const std::string& path) {
+  std::FILE* f = std::fopen(path.c_str(), "rb");
+  if (!f) return base::Error::At(std::string("the file cannot be opened: ") + std::strerror(errno), 0, path);
+  std::string text;
+  char buf[4096];
+  size_t n = 0;
+  while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) text.append(buf, n);
+  const int error = std::ferror(f) ? errno : 0;
+  std::fclose(f);
+  if (error != 0) return base::Error::At(std::string("the file cannot be read: ") + std::strerror(error), 0, path);
+  return ParseInputScript(text, path);
+}
+
+std::string DescribeEvent(const ScriptEvent& e) {
+  std::string s = ControlText(e.control);
+  if (e.control.kind != ControlKind::kAxis) return s + (e.value ? " down" : " up");
+  double v = e.value / 32767.0;
+  if (IsYAxis(e.control.code)) v = -v;
+  char buf[16];
+  std::snprintf(buf, sizeof buf, " %.2f", v);
+  return s + buf;
+}
+
+}  // namespace platform::input_script

@@ -1,0 +1,170 @@
+// The input script's player on SDL: the virtual controller, the key and
+// focus events, and the marker that tells when the window queue has taken
+// a frame's events.
+#include "platform/input/script/script_player.h"
+
+#include <SDL.h>
+
+#include <chrono>
+#include <cmath>
+#include <condition_variable>
+#include <cstring>
+#include <mutex>
+#include <string>
+
+#include "platform/input/input_system.h"
+#include "platform/window/window.h"
+
+namespace platform::input_script {
+namespace {
+
+constexpr int kWaitSliceMs = 10;
+constexpr int kWaitLimitMs = 5000;
+
+std::mutex gMarkerLock;
+std::condition_variable gMarkerTaken;
+uint32_t gMarkerType = 0;  // an SDL user event type of our own
+int32_t gMarkersSent = 0;
+int32_t gMarkersTaken = 0;
+
+// The window queue's observer while a script plays: the input hardware
+// state takes every event, as without a script, and a marker is noted.
+void Observer(const void* event) {
+  platform::input::HandleSdlEvent(event);
+  const SDL_Event& e = *static_cast<const SDL_Event*>(event);
+  if (gMarkerType == 0 || e.type != gMarkerType) return;
+  {
+    std::lock_guard<std::mutex> g(gMarkerLock);
+    if (e.user.code > gMarkersTaken) gMarkersTaken = e.user.code;
+  }
+  gMarkerTaken.notify_all();
+}
+
+// The virtual joystick's changes become SDL events here, then a marker
+// follows everything sent so far; waits until the window queue has taken it.
+bool Deliver(StopCheck stop) {
+  // Set again each time: a restart of the input hardware puts its own back.
+  platform::window::SetSdlEventObserver(Observer);
+  SDL_JoystickUpdate();
+  SDL_Event marker{};
+  marker.type = gMarkerType;
+  int32_t code = 0;
+  {
+    std::lock_guard<std::mutex> g(gMarkerLock);
+    code = ++gMarkersSent;
+  }
+  marker.user.code = code;
+  if (SDL_PushEvent(&marker) != 1) return false;
+  std::unique_lock<std::mutex> lock(gMarkerLock);
+  for (int waited = 0; gMarkersTaken < code; waited += kWaitSliceMs) {
+    if ((stop && stop()) || waited >= kWaitLimitMs) return false;
+    gMarkerTaken.wait_for(lock, std::chrono::milliseconds(kWaitSliceMs));
+  }
+  return true;
+}
+
+void PushWindowEvent(HWND window, uint8_t event) {
+  SDL_Event e{};
+  e.type = SDL_WINDOWEVENT;
+  e.window.event = event;
+  e.window.windowID = platform::window::GetWindowSdlId(window);
+  SDL_PushEvent(&e);
+}
+
+void PushKey(HWND window, int32_t scancode, bool down) {
+  SDL_Event e{};
+  e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+  e.key.state = down ? SDL_PRESSED : SDL_RELEASED;
+  e.key.windowID = platform::window::GetWindowSdlId(window);
+  e.key.keysym.scancode = static_cast<SDL_Scancode>(scancode);
+  e.key.keysym.sym = SDL_GetKeyFromScancode(e.key.keysym.scancode);
+  SDL_PushEvent(&e);
+}
+
+// The controller's mapping spreads a trigger over the joystick axis's whole
+// range: the script's 0..32767 becomes -32768..32767.
+int16_t RawAxis(const ScriptEvent& e) {
+  const bool trigger =
+      e.control.code == SDL_CONTROLLER_AXIS_TRIGGERLEFT || e.control.code == SDL_CONTROLLER_AXIS_TRIGGERRIGHT;
+  if (!trigger) return e.value;
+  return static_cast<int16_t>(std::lround(-32768.0 + e.value / 32767.0 * 65535.0));
+}
+
+base::Error SdlError(const char* what) { return base::Error::At(std::string(what) + ": " + SDL_GetError(), 0); }
+
+}  // namespace
+
+ScriptPlayer::ScriptPlayer(InputScript script) : script_(std::move(script)) {}
+
+ScriptPlayer::~ScriptPlayer() {
+  // After SDL's shutdown (at exit) the controller is gone with it.
+  if (SDL_WasInit(SDL_INIT_JOYSTICK) == 0) return;
+  if (joystick_) SDL_JoystickClose(static_cast<SDL_Joystick*>(joystick_));
+  if (controllerId_ < 0) return;
+  for (int i = 0; i < SDL_NumJoysticks(); ++i) {
+    if (SDL_JoystickIsVirtual(i) && SDL_JoystickGetDeviceInstanceID(i) == controllerId_) {
+      SDL_JoystickDetachVirtual(i);
+      break;
+    }
+  }
+}
+
+base::Status ScriptPlayer::Start(HWND window, StopCheck stop) {
+  window_ = window;
+  // The input hardware starts SDL's game controllers. (Starting them here
+  // would leave SDL an error buffer on this thread that it never frees.)
+  if (SDL_WasInit(SDL_INIT_GAMECONTROLLER) == 0)
+    return base::Error::At("SDL's game controllers are not started (the input layer starts them)", 0);
+  if (gMarkerType == 0) {
+    const uint32_t type = SDL_RegisterEvents(1);
+    if (type == static_cast<uint32_t>(-1)) return SdlError("no SDL event type for the script's marker");
+    gMarkerType = type;
+  }
+  SDL_VirtualJoystickDesc desc;
+  std::memset(&desc, 0, sizeof desc);
+  desc.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
+  desc.type = SDL_JOYSTICK_TYPE_GAMECONTROLLER;
+  desc.naxes = SDL_CONTROLLER_AXIS_MAX;
+  desc.nbuttons = SDL_CONTROLLER_BUTTON_MAX;
+  desc.vendor_id = 0x045E;  // an Xbox 360 pad's
+  desc.product_id = 0x028E;
+  desc.name = "input script controller";
+  deviceIndex_ = SDL_JoystickAttachVirtualEx(&desc);
+  if (deviceIndex_ < 0) return SdlError("no virtual game controller");
+  SDL_Joystick* joystick = SDL_JoystickOpen(deviceIndex_);
+  if (!joystick) return SdlError("the virtual game controller does not open");
+  joystick_ = joystick;
+  controllerId_ = SDL_JoystickInstanceID(joystick);
+  // Triggers rest at their lowest value.
+  SDL_JoystickSetVirtualAxis(joystick, SDL_CONTROLLER_AXIS_TRIGGERLEFT, -32768);
+  SDL_JoystickSetVirtualAxis(joystick, SDL_CONTROLLER_AXIS_TRIGGERRIGHT, -32768);
+  if (platform::input::GetForegroundWindow() != window) PushWindowEvent(window, SDL_WINDOWEVENT_FOCUS_GAINED);
+  if (!Deliver(stop)) return base::Error::At("the window queue did not take the controller in", 0);
+  return {};
+}
+
+std::span<const ScriptEvent> ScriptPlayer::Step(StopCheck stop, bool* delivered) {
+  *delivered = true;
+  if (!settled_) {
+    settled_ = true;
+    return {};
+  }
+  ++frame_;
+  const size_t first = next_;
+  auto* joystick = static_cast<SDL_Joystick*>(joystick_);
+  for (; next_ < script_.events.size() && script_.events[next_].frame <= frame_; ++next_) {
+    const ScriptEvent& e = script_.events[next_];
+    switch (e.control.kind) {
+      case ControlKind::kButton:
+        SDL_JoystickSetVirtualButton(joystick, e.control.code, e.value ? SDL_PRESSED : SDL_RELEASED);
+        break;
+      case ControlKind::kAxis: SDL_JoystickSetVirtualAxis(joystick, e.control.code, RawAxis(e)); break;
+      case ControlKind::kKey: PushKey(window_, e.control.code, e.value != 0); break;
+    }
+  }
+  const std::span<const ScriptEvent> played(script_.events.data() + first, next_ - first);
+  if (!played.empty()) *delivered = Deliver(stop);
+  return played;
+}
+
+}  // namespace platform::input_script
