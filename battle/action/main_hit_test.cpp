@@ -168,10 +168,8 @@ TEST_F(HitBattle, PushesStayWithinMovePlusSlackAndSplitCoincidentUnitsAlongZ) {
     const Vec3 p = *party->GetPushOffset();
     EXPECT_EQ(p.x, 0.0f) << partyFirst;
     EXPECT_EQ(p.y, 0.0f) << partyFirst;
-    if (partyFirst)
-      EXPECT_LT(p.z, 0.0f);
-    else
-      EXPECT_GT(p.z, 0.0f);
+    EXPECT_EQ(p.z < 0.0f, partyFirst) << p.z;
+    EXPECT_NE(p.z, 0.0f);
     EXPECT_EQ(Len(*enemy->GetPushOffset()), 0.0f) << partyFirst;
   }
 }
@@ -507,7 +505,9 @@ TEST_F(HitBattle, EffectShapesAreTestedOnlyOncePlacedAndActive) {
     hit.GatherShapes();
     hit.TestAttacks();
     EXPECT_EQ(gContacts.size(), f.contacts) << f.placed << f.active;
-    if (!gContacts.empty()) EXPECT_TRUE(gContacts[0].effect);
+    if (!gContacts.empty()) {
+      EXPECT_TRUE(gContacts[0].effect);
+    }
   }
   // The points: the defender's body, then the effect's two shape records.
   ASSERT_EQ(hit.Points().size(), 3u);
