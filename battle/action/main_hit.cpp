@@ -54,6 +54,17 @@ float ReadMotionTime(const CBtlUnitChara& u) {
   return c ? GetMotionLayerTime(c, 0) : 0.0f;
 }
 
+// Whether the attack sphere (pa, ra) reaches the body sphere (pd, rd); the
+// hit point lies on the body sphere towards the attack.
+bool Touch(const Vec3& pd, float rd, const Vec3& pa, float ra, Vec3* point) {
+  const Vec3 gap = Sub(pa, pd);
+  const float distance = Length(gap);
+  if (!(ra + rd - distance >= 0.0f)) return false;
+  const float k = distance > 0.0f ? rd / distance : 0.0f;
+  *point = Add(pd, {gap.x * k, gap.y * k, gap.z * k});
+  return true;
+}
+
 bool OnAllySide(const CBtlUnitChara& a, const CBtlUnitChara& d) { return d.GetSide() == a.GetAllySide(true); }
 
 // Whether attacker A's attack (arte M, status S) is tested against D;
@@ -330,19 +341,8 @@ bool CBtlMainHit::TestUnitAttack(const UnitEntry& a, const UnitEntry& d) {
       if (!FindActiveWindow(r, a.frame, &hitId)) continue;
       if (attacker != nullptr && attacker->HasHitPair(d.unitId, hitId)) continue;
       const Vec3 pa = Add(points_[a.attackStart + uint32_t(j)], *ua.GetPushOffset());
-      const Vec3 gap = Sub(pa, pd);
-      const float distance = Length(gap);
-      if (!(sa * BtlF32(r, kRadius) + rd - distance >= 0.0f)) continue;
-      HitContact contact;
-      contact.defender = &ud;
-      contact.attacker = &ua;
-      contact.weakPoint = BtlU32(body, kWeak);
-      contact.point =
-          distance > 0.0f ? Add(pd, {gap.x / distance * rd, gap.y / distance * rd, gap.z / distance * rd}) : pd;
-      contact.origin = *ua.GetPosition();
-      contact.arte = ma;
-      contact.attackStatus = as;
-      if (!ApplyHit(contact)) continue;
+      HitContact contact{&ud, &ua, BtlU32(body, kWeak), false, {}, *ua.GetPosition(), ma, as};
+      if (!Touch(pd, rd, pa, sa * BtlF32(r, kRadius), &contact.point) || !ApplyHit(contact)) continue;
       if (attacker != nullptr) attacker->AddHitPair(d.unitId, hitId);
       hit = true;
     }
@@ -371,20 +371,10 @@ bool CBtlMainHit::TestEffectAttack(const EffectEntry& e, CBtlUnitChara& owner, c
         int32_t hitId = 0;
         if (!FindActiveWindow(r, s.shape.frame, &hitId)) continue;
         if (gEffects->HasHitRecord(e.slot, s.shape.object, d.unitId, hitId)) continue;
-        const Vec3 gap = Sub(points_[s.start + m], pd);
-        const float distance = Length(gap);
-        if (!(s.shape.scale * BtlF32(r, kRadius) + rd - distance >= 0.0f)) continue;
-        HitContact contact;
-        contact.defender = &ud;
-        contact.attacker = &owner;
-        contact.weakPoint = BtlU32(body, kWeak);
-        contact.effect = info.effectStyle;
-        contact.point =
-            distance > 0.0f ? Add(pd, {gap.x / distance * rd, gap.y / distance * rd, gap.z / distance * rd}) : pd;
-        contact.origin = info.origin;
-        contact.arte = ma;
-        contact.attackStatus = as;
-        if (!ApplyHit(contact)) continue;
+        HitContact contact{&ud, &owner, BtlU32(body, kWeak), info.effectStyle, {}, info.origin, ma, as};
+        if (!Touch(pd, rd, points_[s.start + m], s.shape.scale * BtlF32(r, kRadius), &contact.point) ||
+            !ApplyHit(contact))
+          continue;
         gEffects->AddHitRecord(e.slot, s.shape.object, d.unitId, hitId);
         hit = true;
       }
