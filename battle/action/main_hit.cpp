@@ -131,6 +131,7 @@ void CBtlMainHit::Init() {
   effects_.reserve(64);
   points_.reserve(128);
   records_.reserve(128);
+  windows_.reserve(128);
   ClearLists();
   if (!TaskIsAlive(&task_)) TaskCreate(&task_, 1, &CBtlMainHit::TaskWork, 10, this, "CBtlMainHit::TaskWork");
 }
@@ -174,9 +175,14 @@ void CBtlMainHit::GatherShapes() {
   points_.clear();
   records_.clear();
   shapes_.clear();
-  const auto append = [this](const Vec3& p, const uint8_t* r) {
+  windows_.clear();
+  // Each point with its record and, for attacks, its window active now.
+  const auto append = [this](const Vec3& p, const uint8_t* r, bool attack, float frame) {
     points_.push_back(p);
     records_.push_back(r);
+    Window w{0, false};
+    if (attack) w.active = FindActiveWindow(r, frame, &w.hitId);
+    windows_.push_back(w);
   };
   for (UnitEntry& e : units_) {
     CBtlUnitChara* u = e.unitId != 0 ? GetUnitCharaById(e.unitId) : nullptr;
@@ -186,12 +192,13 @@ void CBtlMainHit::GatherShapes() {
     e.attackStart = e.bodyStart;
     e.attackCount = 0;
     if (e.unit == nullptr) continue;
+    e.frame = (motionTime_ ? motionTime_ : ReadMotionTime)(*u) * 60.0f;
     const auto* skeleton = static_cast<const Skeleton*>(u->GetSkeleton());
     const CKz5BtlFileMO& mo = u->GetBodyView();
     if (mo.IsBound())
       for (uint32_t i = 0, n = mo.SubCount(); i < n; ++i) {
         const uint8_t* r = mo.SubRecordByIndex(i);
-        append(PlaceOnBone(skeleton, r), r);
+        append(PlaceOnBone(skeleton, r), r, false, 0.0f);
         ++e.bodyCount;
       }
     e.attackStart = uint32_t(points_.size());
@@ -199,10 +206,9 @@ void CBtlMainHit::GatherShapes() {
     if (at.IsBound())
       for (uint32_t i = 0, n = at.Count(); i < n; ++i) {
         const uint8_t* r = at.RecordByIndex(i);
-        append(PlaceOnBone(skeleton, r), r);
+        append(PlaceOnBone(skeleton, r), r, true, e.frame);
         ++e.attackCount;
       }
-    e.frame = (motionTime_ ? motionTime_ : ReadMotionTime)(*u) * 60.0f;
   }
   for (EffectEntry& e : effects_) {
     e.shapeStart = uint32_t(points_.size());
@@ -218,7 +224,8 @@ void CBtlMainHit::GatherShapes() {
       const uint32_t start = uint32_t(points_.size());
       for (uint32_t m = 0, n = shapeView_.Count(); m < n; ++m) {
         const uint8_t* r = shapeView_.RecordByIndex(m);
-        append(shape.skinned ? gEffects->PlaceShapePoint(e.slot, k, BtlI32(r, kBone), Offset(r)) : Offset(r), r);
+        append(shape.skinned ? gEffects->PlaceShapePoint(e.slot, k, BtlI32(r, kBone), Offset(r)) : Offset(r), r, true,
+               shape.frame);
       }
       shapes_.push_back({shape, start, uint32_t(points_.size()) - start});
       ++e.shapes;
@@ -231,15 +238,30 @@ void CBtlMainHit::GatherShapes() {
 
 void CBtlMainHit::ResolveBodies() {
   const auto down = [](const CBtlUnitChara& u) { return u.GetLifeState() == 1 && u.GetSide() != 3; };
-  for (const UnitEntry& a : units_) {
+  // The pushing spheres of each unit before its pushes: a push moves all
+  // of a unit's spheres alike, so the bounds move with its push offset.
+  bodyBounds_.resize(units_.size());
+  for (size_t k = 0; k < units_.size(); ++k)
+    if (units_[k].unit != nullptr)
+      bodyBounds_[k] =
+          Enclose(units_[k].bodyStart, units_[k].bodyCount, {0, 0, 0}, AverageScale(*units_[k].unit), kPush);
+  const auto shifted = [this](size_t k) {
+    Bounds b = bodyBounds_[k];
+    b.centre = Add(b.centre, *units_[k].unit->GetPushOffset());
+    return b;
+  };
+  for (size_t ai = 0; ai < units_.size(); ++ai) {
+    const UnitEntry& a = units_[ai];
     const CBtlUnitChara* ua = a.unit;
     if (ua == nullptr || !ua->GetParam34() || down(*ua)) continue;
     if (!ua->GetUnitFlag(0) && ua->IsSupported() && ua->GetHorizontalMove() <= 0.0f && ua->GetActionState() == 1)
       continue;
-    for (const UnitEntry& b : units_) {
+    for (size_t bi = 0; bi < units_.size(); ++bi) {
+      const UnitEntry& b = units_[bi];
       if (b.unitId == a.unitId) continue;
       const CBtlUnitChara* ub = b.unit;
       if (ua->HasHitUnit(b.unitId) || ub == nullptr || !ub->GetParam34() || down(*ub)) continue;
+      if (Apart(shifted(ai), shifted(bi))) continue;
       PushPair(a, b);
     }
   }
@@ -298,13 +320,75 @@ bool CBtlMainHit::GetPushPriority(const CBtlUnitChara& a, const CBtlUnitChara& b
 
 // ---- attacks ---------------------------------------------------------------------
 
+// A sphere around spheres: every sphere (p, r x scale) lies inside it.
+CBtlMainHit::Bounds CBtlMainHit::Enclose(uint32_t start, int32_t count, const Vec3& offset, float scale,
+                                         uint32_t flagAt) const {
+  Bounds b{{0, 0, 0}, 0.0f, false};
+  int32_t n = 0;
+  for (int32_t i = 0; i < count; ++i) {
+    if (flagAt != 0 && BtlU32(records_[start + uint32_t(i)], flagAt) == 0) continue;
+    b.centre = Add(b.centre, points_[start + uint32_t(i)]);
+    ++n;
+  }
+  if (n == 0) return b;
+  b.any = true;
+  b.centre = Add({b.centre.x / float(n), b.centre.y / float(n), b.centre.z / float(n)}, offset);
+  for (int32_t i = 0; i < count; ++i) {
+    const uint8_t* r = records_[start + uint32_t(i)];
+    if (flagAt != 0 && BtlU32(r, flagAt) == 0) continue;
+    const float reach = Length(Sub(Add(points_[start + uint32_t(i)], offset), b.centre)) + scale * BtlF32(r, kRadius);
+    // NaN makes the bounds NaN, which never keeps a pair apart.
+    b.radius = reach > b.radius || reach != reach ? reach : b.radius;
+  }
+  b.radius = b.radius * 1.001f + 1.0f;
+  return b;
+}
+
+// True only when the two bounds are certainly apart (or one holds nothing).
+bool CBtlMainHit::Apart(const Bounds& a, const Bounds& b) {
+  if (!a.any || !b.any) return true;
+  return Length(Sub(a.centre, b.centre)) > a.radius + b.radius;
+}
+
 void CBtlMainHit::TestAttacks() {
-  for (const UnitEntry& d : units_) {
+  // Pairs whose attack and body spheres lie wholly apart cannot touch: their
+  // tests would find nothing.
+  attackBounds_.resize(units_.size());
+  bodyBounds_.resize(units_.size());
+  for (size_t k = 0; k < units_.size(); ++k) {
+    const UnitEntry& u = units_[k];
+    if (u.unit == nullptr) continue;
+    const float s = AverageScale(*u.unit);
+    attackBounds_[k] = Enclose(u.attackStart, u.attackCount, *u.unit->GetPushOffset(), s, 0);
+    bodyBounds_[k] = Enclose(u.bodyStart, u.bodyCount, *u.unit->GetPushOffset(), s, kHurt);
+  }
+  effectBounds_.resize(effects_.size());
+  for (size_t k = 0; k < effects_.size(); ++k) {
+    Bounds b{{0, 0, 0}, 0.0f, false};
+    for (uint32_t i = 0; i < effects_[k].shapes; ++i) {
+      const ShapeState& s = shapes_[effects_[k].firstShape + i];
+      const Bounds part = Enclose(s.start, int32_t(s.count), {0, 0, 0}, s.shape.scale, 0);
+      if (!part.any) continue;
+      if (!b.any) {
+        b = part;
+        continue;
+      }
+      const float reach = Length(Sub(part.centre, b.centre)) + part.radius;
+      b.radius = reach > b.radius || reach != reach ? reach : b.radius;
+    }
+    effectBounds_[k] = b;
+  }
+  for (size_t di = 0; di < units_.size(); ++di) {
+    const UnitEntry& d = units_[di];
     if (d.unit == nullptr) continue;
-    for (const UnitEntry& a : units_)
-      if (a.unit != nullptr && TestUnitAttack(a, d) && a.onHit != nullptr) a.onHit(a.unitId);
-    for (const EffectEntry& e : effects_) {
-      if (!e.info.placed) continue;
+    for (size_t ai = 0; ai < units_.size(); ++ai) {
+      const UnitEntry& a = units_[ai];
+      if (a.unit == nullptr || Apart(attackBounds_[ai], bodyBounds_[di])) continue;
+      if (TestUnitAttack(a, d) && a.onHit != nullptr) a.onHit(a.unitId);
+    }
+    for (size_t ei = 0; ei < effects_.size(); ++ei) {
+      const EffectEntry& e = effects_[ei];
+      if (!e.info.placed || Apart(effectBounds_[ei], bodyBounds_[di])) continue;
       CBtlUnitChara* owner = e.info.owner != 0 ? GetUnitCharaById(e.info.owner) : nullptr;
       if (owner == nullptr || owner->GetUnitId() == 0) continue;
       if (TestEffectAttack(e, *owner, d) && e.onHit != nullptr) e.onHit(e.slot);
@@ -337,8 +421,9 @@ bool CBtlMainHit::TestUnitAttack(const UnitEntry& a, const UnitEntry& d) {
     for (int32_t j = 0; j < a.attackCount; ++j) {
       const uint8_t* r = records_[a.attackStart + uint32_t(j)];
       if (formOnly && BtlU32(r, kFormFlag) == 1) continue;
-      int32_t hitId = 0;
-      if (!FindActiveWindow(r, a.frame, &hitId)) continue;
+      const Window& w = windows_[a.attackStart + uint32_t(j)];
+      if (!w.active) continue;
+      const int32_t hitId = w.hitId;
       if (attacker != nullptr && attacker->HasHitPair(d.unitId, hitId)) continue;
       const Vec3 pa = Add(points_[a.attackStart + uint32_t(j)], *ua.GetPushOffset());
       HitContact contact{&ud, &ua, BtlU32(body, kWeak), false, {}, *ua.GetPosition(), ma, as};
@@ -368,8 +453,9 @@ bool CBtlMainHit::TestEffectAttack(const EffectEntry& e, CBtlUnitChara& owner, c
       const ShapeState& s = shapes_[e.firstShape + k];
       for (uint32_t m = 0; m < s.count; ++m) {
         const uint8_t* r = records_[s.start + m];
-        int32_t hitId = 0;
-        if (!FindActiveWindow(r, s.shape.frame, &hitId)) continue;
+        const Window& w = windows_[s.start + m];
+        if (!w.active) continue;
+        const int32_t hitId = w.hitId;
         if (gEffects->HasHitRecord(e.slot, s.shape.object, d.unitId, hitId)) continue;
         HitContact contact{&ud, &owner, BtlU32(body, kWeak), info.effectStyle, {}, info.origin, ma, as};
         if (!Touch(pd, rd, points_[s.start + m], s.shape.scale * BtlF32(r, kRadius), &contact.point) ||

@@ -145,6 +145,20 @@ class CBtlMainHit {
   std::vector<EffectEntry> effects_;
   std::vector<Vec3> points_;
   std::vector<const uint8_t*> records_;  // the sphere record of each point
+  struct Window {
+    int32_t hitId;
+    bool active;
+  };
+  std::vector<Window> windows_;  // an attack point's window active this frame
+  struct Bounds {
+    Vec3 centre;
+    float radius;
+    bool any;
+  };
+  // Of the points with the record word at flagAt set (every point for 0).
+  Bounds Enclose(uint32_t start, int32_t count, const Vec3& offset, float scale, uint32_t flagAt) const;
+  static bool Apart(const Bounds& a, const Bounds& b);
+  std::vector<Bounds> attackBounds_, bodyBounds_, effectBounds_;
   std::vector<ShapeState> shapes_;
   CKz5BtlFileAT shapeView_;
   bool disabled_ = false;
