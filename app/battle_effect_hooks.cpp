@@ -6,6 +6,7 @@
 #include "battle/present/camera_task.h"
 #include "battle/present/effect_manager.h"
 #include "battle/present/effect_sound.h"
+#include "battle/present/effect_task.h"
 #include "battle/unit/unit_chara.h"
 #include "battle/unit/unit_registry.h"
 #include "field/object/effect_objects.h"
@@ -128,8 +129,59 @@ class GameEffectUnits : public BTL::EffectUnitPort {
   }
 };
 
+// What the hit processing reads of the effect tasks.
+class GameHitEffects : public BTL::HitEffectPort {
+ public:
+  static BTL::CBtlEffectTask* Task(int32_t slot) {
+    BTL::CBtlEffectManagerTask* m = BTL::GetEffectManager();
+    return m != nullptr && slot >= 0 ? m->GetEffectTaskBySlot(uint32_t(slot)) : nullptr;
+  }
+  bool GetEffect(int32_t slot, BTL::HitEffectInfo* out) override {
+    BTL::CBtlEffectTask* t = Task(slot);
+    if (t == nullptr) return false;
+    out->placed = t->IsGenerated();
+    out->objectActive = t->IsObjectAlive();
+    out->owner = t->GetOwnerId();
+    out->arte = t->GetArteId();
+    out->attackStatus = t->GetAttackStatusId();
+    out->target = t->GetTargetId();
+    out->effectStyle = t->GetHitStyle() != 0;
+    const Matrix4* at = nullptr;
+    if (t->GetHitOption()) {
+      const BTL::CBtlUnitChara* owner = GameEffectUnits::U(t->GetOwnerId());
+      at = owner != nullptr ? owner->GetModelInstance() : nullptr;
+    } else {
+      at = t->GetObjectMatrix();
+    }
+    out->origin = at != nullptr ? Vec3{at->m[3][0], at->m[3][1], at->m[3][2]} : Vec3{0, 0, 0};
+    out->shapeCount = t->GetHitShapeCount();
+    return true;
+  }
+  // Scene objects carry no skeleton, scale or rotation of their own yet:
+  // the shape's points are its records' offsets.
+  bool GetShape(int32_t slot, uint32_t k, BTL::HitEffectShape* out) override {
+    BTL::CBtlEffectTask* t = Task(slot);
+    if (t == nullptr || k >= t->GetHitShapeCount()) return false;
+    out->object = t->GetHitShape(k);
+    out->atSet = t->GetHitShapeAt(k);
+    out->frame = t->GetSceneObjectSpeed(out->object) * 60.0f;
+    out->scale = 1.0f;
+    out->skinned = false;
+    return true;
+  }
+  Vec3 PlaceShapePoint(int32_t, uint32_t, int32_t, const Vec3& offset) override { return offset; }
+  bool HasHitRecord(int32_t slot, uint64_t object, int32_t defender, int32_t hitId) override {
+    BTL::CBtlEffectTask* t = Task(slot);
+    return t == nullptr || t->HasHitRecord(object, defender, hitId);
+  }
+  void AddHitRecord(int32_t slot, uint64_t object, int32_t defender, int32_t hitId) override {
+    if (BTL::CBtlEffectTask* t = Task(slot)) t->AddHitRecord(object, defender, hitId, true);
+  }
+};
+
 GameEffectObjects gObjects;
 GameEffectUnits gUnits;
+GameHitEffects gHitEffects;
 
 }  // namespace
 
@@ -140,4 +192,5 @@ void InstallBattleEffectHooks() {
   p.sounds = BTL::MakeEffectSePool;
   p.registerHit = BTL::RegisterHitEffect;
   BTL::SetEffectPorts(p);
+  BTL::SetHitEffectPort(&gHitEffects);
 }

@@ -239,6 +239,9 @@ void InstallBattleHooks() {
   hit.clearLists = BTL::ClearMainHitLists;
   hit.destroy = BTL::DestroyMainHit;
   BTL::SetBtlHitHooks(hit);
+  BTL::UnitBaseHooks units = BTL::GetUnitBaseHooks();
+  units.registerHit = [](int32_t unitId) { BTL::RegisterHitUnit(unitId, nullptr); };
+  BTL::SetUnitBaseHooks(units);
 }
 
 void InstallBattleDataBank(CharaAttachHooks* hooks) {

@@ -183,4 +183,22 @@ BtlRec SlRecord(uint32_t id, int32_t nodeKey, const std::vector<SlWindow>& windo
   return r;
 }
 
+BtlRec MoSphereRecord(const MoSphere& s) {
+  BtlRec r(40);
+  r.U32(4, s.id).I32(8, s.bone).F32(12, s.x).F32(16, s.y).F32(20, s.z).F32(24, s.radius);
+  r.U32(28, s.hurt).U32(32, s.push).U32(36, s.weak);
+  return r;
+}
+
+BtlRec AtRecord(const AtSphere& s) {
+  BtlRec r(uint32_t(48 + 12 * s.windows.size()));
+  r.U32(4, s.id).I32(8, s.bone).F32(12, s.x).F32(16, s.y).F32(20, s.z).F32(24, s.radius).U32(28, s.form);
+  r.U32(44, uint32_t(s.windows.size()));
+  for (size_t i = 0; i < s.windows.size(); ++i) {
+    const uint32_t at = uint32_t(48 + 12 * i);
+    r.F32(at, s.windows[i].first).F32(at + 4, s.windows[i].last).I32(at + 8, s.windows[i].hitId);
+  }
+  return r;
+}
+
 }  // namespace tools

@@ -45,6 +45,28 @@ struct SlWindow {
 };
 BtlRec SlRecord(uint32_t id, int32_t nodeKey, const std::vector<SlWindow>& windows);
 
+// A body sphere (MO secondary record) and an attack sphere (AT record) with
+// its windows {first frame, last frame, hit id}.
+struct MoSphere {
+  uint32_t id = 0;
+  int32_t bone = 0;
+  float x = 0, y = 0, z = 0, radius = 0;
+  uint32_t hurt = 1, push = 1, weak = 0;
+};
+BtlRec MoSphereRecord(const MoSphere& s);
+struct AtWindow {
+  float first = 0, last = 0;
+  int32_t hitId = 0;
+};
+struct AtSphere {
+  uint32_t id = 0;
+  int32_t bone = 0;
+  float x = 0, y = 0, z = 0, radius = 0;
+  uint32_t form = 0;
+  std::vector<AtWindow> windows;
+};
+BtlRec AtRecord(const AtSphere& s);
+
 struct BtlSet {
   std::string name;
   Bytes data;

@@ -1,8 +1,7 @@
 // Battle commands over the main root, its main state and its flow.
 #include "battle/action/battle_commands.h"
 
-#include <cstring>
-
+#include "battle/action/command_conventions.h"
 #include "battle/action/unit_commands.h"
 #include "battle/core/battle_system.h"
 #include "battle/core/main_root.h"
@@ -76,10 +75,8 @@ uint64_t btl_set_scope(ScriptCall* c) {
   CBtlMainRoot* root = GetBtlMainRoot();
   const int32_t count = IntArg(c, 1);
   if (!root || count < 1 || count > 16) return 0;
-  const uint8_t* bytes = script::commands::Readable(c, script::commands::PointerArg(c, 0), uint64_t(count) * 12);
-  if (!bytes) return 0;
   Vec3 points[16];
-  std::memcpy(points, bytes, size_t(count) * sizeof(Vec3));
+  if (!ReadWordBlock(c, script::commands::PointerArg(c, 0), points, size_t(count) * 3)) return 0;
   return IntResult(root->SetScope(points, count));
 }
 uint64_t btl_delete_scope(ScriptCall* c) {

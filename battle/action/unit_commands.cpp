@@ -2,7 +2,9 @@
 // gauge, fatal strikes and thefts.
 #include "battle/action/unit_commands.h"
 
+#include "battle/action/command_conventions.h"
 #include "battle/unit/unit_arte_check.h"
+#include "battle/unit/unit_base.h"
 #include "battle/unit/unit_root.h"
 #include "battle/unit/unit_strike_items.h"
 #include "script/command_table.h"
@@ -13,32 +15,36 @@ namespace {
 using script::commands::FloatResult;
 using script::commands::IntArg;
 using script::commands::IntResult;
-
-uint64_t BoolResult(bool v) { return v ? 1 : 0; }
 }  // namespace
 
 uint64_t btl_check_use_magic_arts(ScriptCall* c) {
-  return BoolResult(CheckUseMagicArts(IntArg(c, 0), IntArg(c, 1), IntArg(c, 2) != 0, IntArg(c, 3) != 0));
+  return BoolResult(CheckUseMagicArts(UnitIdArg(c, 0), IntArg(c, 1), IntArg(c, 2) != 0, IntArg(c, 3) != 0));
 }
 uint64_t btl_check_chain_magic_arts(ScriptCall* c) {
-  return BoolResult(CheckChainMagicArts(IntArg(c, 0), IntArg(c, 1)));
+  return BoolResult(CheckChainMagicArts(UnitIdArg(c, 0), IntArg(c, 1)));
 }
 uint64_t btl_check_range_magic_arts(ScriptCall* c) {
-  return BoolResult(CheckRangeMagicArts(IntArg(c, 0), IntArg(c, 1)));
+  return BoolResult(CheckRangeMagicArts(UnitIdArg(c, 0), IntArg(c, 1)));
 }
 uint64_t btl_get_over_limits_point(ScriptCall* c) {
-  return FloatResult(CBtlUnitRoot::GetOverLimitsPoint(IntArg(c, 0)));
+  return FloatResult(CBtlUnitRoot::GetOverLimitsPoint(UnitIdArg(c, 0)));
 }
 uint64_t btl_get_over_limits_point_rate(ScriptCall* c) {
-  return FloatResult(CBtlUnitRoot::GetOverLimitsPointRate(IntArg(c, 0)));
+  return FloatResult(CBtlUnitRoot::GetOverLimitsPointRate(UnitIdArg(c, 0)));
 }
 uint64_t btl_get_over_limits_max_level(ScriptCall* c) {
-  return IntResult(CBtlUnitRoot::GetOverLimitsMaxLevel(IntArg(c, 0)));
+  return IntResult(CBtlUnitRoot::GetOverLimitsMaxLevel(UnitIdArg(c, 0)));
 }
-uint64_t btl_exec_fb(ScriptCall* c) { return BoolResult(ExecFb(IntArg(c, 0))); }
-uint64_t btl_exec_rover_item(ScriptCall* c) { return IntResult(ExecRoverItem(IntArg(c, 0))); }
+uint64_t btl_exec_fb(ScriptCall* c) { return BoolResult(ExecFb(UnitIdArg(c, 0))); }
+uint64_t btl_exec_rover_item(ScriptCall* c) { return IntResult(ExecRoverItem(UnitIdArg(c, 0))); }
 uint64_t btl_exec_steal_dolm(ScriptCall* c) {
-  return IntResult(ExecStealDolm(IntArg(c, 0), IntArg(c, 1), IntArg(c, 2)));
+  return IntResult(ExecStealDolm(UnitIdArg(c, 0), IntArg(c, 1), IntArg(c, 2)));
+}
+
+uint64_t btl_reset_chara_hit_list(ScriptCall* c) {
+  if (CBtlUnitChara* u = UnitArg(c, 0))
+    if (CBtlUnitBase* unit = u->AsUnit()) unit->ClearHitPairs();
+  return 0;
 }
 
 void RegisterBattleUnitCommands() {
@@ -55,6 +61,7 @@ void RegisterBattleUnitCommands() {
       {"btl_exec_fb", btl_exec_fb},
       {"btl_exec_rover_item", btl_exec_rover_item},
       {"btl_exec_steal_dolm", btl_exec_steal_dolm},
+      {"btl_reset_chara_hit_list", btl_reset_chara_hit_list},
   };
   for (const auto& c : kCommands) script::RegisterCommand(script::CommandId(c.name), c.command);
 }

@@ -26,5 +26,8 @@ uint64_t btl_exec_rover_item(ScriptCall* call);
 // (thief, amount, chance in percent) -> int: the money stolen, 0 for
 // none, -1 for a failed attempt
 uint64_t btl_exec_steal_dolm(ScriptCall* call);
+// (unit) -> 0: empties the unit's attack hit record, so that its attack
+// windows may hit the same defenders again.
+uint64_t btl_reset_chara_hit_list(ScriptCall* call);
 void RegisterBattleUnitCommands();
 }  // namespace BTL

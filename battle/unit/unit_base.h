@@ -33,6 +33,9 @@ struct UnitBaseHooks {
   void (*draw)(CBtlUnitBase* unit) = nullptr;
   // Target-selection control of a unit choosing a target.
   void (*control)(CBtlUnitBase* unit) = nullptr;
+  // The unit's spheres taking part in this frame's hits (the hit
+  // processing lies above): every frame while its character object is valid.
+  void (*registerHit)(int32_t unitId) = nullptr;
 };
 void SetUnitBaseHooks(const UnitBaseHooks& hooks);
 const UnitBaseHooks& GetUnitBaseHooks();

@@ -18,6 +18,7 @@
 // (targets, approach data, enmity, push exemptions) and unit_arte.cpp (the
 // arte chain and the unit's arte lists).
 #pragma once
+#include <cmath>
 #include <cstdint>
 #include <vector>
 
@@ -64,6 +65,7 @@ struct UnitCharaFields {
   Vec3 position_ = {0, 0, 0}, screenPosition_ = {0, 0, 0}, prevPosition_ = {0, 0, 0}, moveGoal_ = {0, 0, 0};
   Vec3 rotation_ = {0, 0, 0}, requestedRotation_ = {0, 0, 0};
   Vec3 scale_ = {1, 1, 1};
+  Vec3 pushOffset_ = {0, 0, 0};
   float colourLayers_[2][4] = {{1, 1, 1, 1}, {1, 1, 1, 1}};
   float mainColour_[4] = {1, 1, 1, 1};
   Vec3 facing_ = {0, 0, 1}, aim_ = {0, 0, 1}, auxiliary_ = {0, 0, 0};
@@ -410,6 +412,16 @@ class CBtlUnitChara : public CBtlUnitCharaStatus {
   void SetRotation(const Vec3& r) { rotation_ = r; }
   const Vec3* GetRotation() const { return &rotation_; }
   void SetFacing(const Vec3& f) { facing_ = f; }
+  // Body pushes of this frame's hit processing, applied and cleared by the
+  // unit's movement the next frame.
+  void SetPushOffset(const Vec3& v) { pushOffset_ = v; }
+  const Vec3* GetPushOffset() const { return &pushOffset_; }
+  // The ground-plane distance between this frame's and the last frame's
+  // position.
+  float GetHorizontalMove() const {
+    const float x = position_.x - prevPosition_.x, z = position_.z - prevPosition_.z;
+    return std::sqrt(x * x + z * z);
+  }
   void SetParam115(float s) { scale_ = {s, s, s}; }
   const Vec3* GetScale() const { return &scale_; }
   void SetBounds(const Vec3& mn, const Vec3& mx) {

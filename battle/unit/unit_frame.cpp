@@ -43,6 +43,8 @@ void TaskPrePause(TaskHandle self) {
     StepEdge(*u);
     u->UpdateMainColour();
     u->UpdateCharaTurn(u->GetMoveSpeedFactor());
+    const CharaHandle h = u->GetCharaHandle();
+    if (GetUnitBaseHooks().registerHit && h && IsCharaValid(&h)) GetUnitBaseHooks().registerHit(u->GetUnitId());
   }
 }
 void TaskPreTL(TaskHandle self) { (void)UnitOf(self); }
