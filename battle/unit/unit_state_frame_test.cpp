@@ -13,6 +13,7 @@
 #include "battle/unit/unit_base.h"
 #include "battle/unit/unit_test_support.h"
 #include "game/state/config_data.h"
+#include "game/state/status_hooks.h"
 #include "tools/status_writer.h"
 
 namespace {
@@ -218,16 +219,25 @@ TEST_F(FrameTest, IncapacitatingHoldsSendAStandingUnitToTheirStates) {
 }
 
 TEST_F(FrameTest, OverLimitPendingByteChoosesItsArte) {
+  // Special artes (kind 4), usable once learned: the first of each pair is
+  // in the unit's list only when learned, the second always is.
   std::vector<tools::ArtsRow> rows;
   for (int32_t id : {1667, 668, 1668, 1121}) {
     tools::ArtsRow r;
     r.id = id;
-    r.kind = 6;
+    r.kind = 4;
     r.learners = {1};
-    r.airUses = -1;
     rows.push_back(r);
   }
   ASSERT_TRUE(unit_test::LoadAll<BTL::CKz5BtlFileMA>(tools::WriteArtsSet(rows)));
+  // The status records learn from the same table.
+  const game::state::StatusHooks saved = game::state::GetStatusHooks();
+  game::state::StatusHooks hooks = saved;
+  hooks.artsById = [](int32_t id) {
+    const uint8_t* r = id < 0 ? nullptr : BTL::CKz5BtlFileMA::GetRecordById(uint32_t(id));
+    return r ? game::state::TableRecord{r, BTL::BtlLength(r)} : game::state::TableRecord{};
+  };
+  game::state::SetStatusHooks(hooks);
   const struct {
     uint8_t supported;
     bool listed;
@@ -239,19 +249,25 @@ TEST_F(FrameTest, OverLimitPendingByteChoosesItsArte) {
     Add(9001, 2, 1);  // an opponent
     CBtlUnitBase* u = Add(9000, 1, 1, 1);
     u->SetSupported(c.supported);
-    if (c.listed) {
-      u->GetStatus()->LearnArts(c.supported ? 1667 : 1668, false);
-      u->LearnMagicArts();
-    }
+    for (int32_t id : {668, 1121}) u->GetStatus()->LearnArts(id, false);
+    if (c.listed) u->GetStatus()->LearnArts(c.arte, false);
+    u->LearnMagicArts();
+    u->SetParam26(1);
     u->SetParam109(1);
-    const int32_t s = Step(u, 0);
-    if (s == 14) {
-      EXPECT_EQ(u->GetQueuedArte(), c.arte);
-      EXPECT_EQ(u->GetParam109(), 0);
-    } else {
-      EXPECT_EQ(u->GetParam109(), 1);  // kept for a later frame
-    }
+    EXPECT_EQ(Step(u, 0), 14) << c.arte;
+    EXPECT_EQ(u->GetQueuedArte(), c.arte);
+    EXPECT_EQ(u->GetParam109(), 0);
   }
+  // While the arte may not be used the byte stays for a later frame.
+  units.clear();
+  BTL::ClearUnitRegistry();
+  CBtlUnitBase* u = Add(9000, 1, 1, 1);  // no opponent left
+  u->LearnMagicArts();
+  u->SetParam26(1);
+  u->SetParam109(1);
+  EXPECT_EQ(Step(u, 0), 1);
+  EXPECT_EQ(u->GetParam109(), 1);
+  game::state::SetStatusHooks(saved);
 }
 
 TEST_F(FrameTest, ChatterCuesAndCooldowns) {
