@@ -10,12 +10,16 @@
 #include "battle/core/main_exec.h"
 #include "battle/core/main_root.h"
 #include "battle/core/tables/tables.h"
+#include "battle/present/camera_task.h"
+#include "battle/present/effect_manager.h"
 #include "battle/present/hud/hud_manager.h"
 #include "battle/present/hud/hud_world.h"
 #include "battle/unit/unit_chara.h"
 #include "battle/unit/unit_registry.h"
 #include "battle/unit/unit_root.h"
+#include "battle/unit/unit_state_frame.h"
 #include "battle/unit/unit_strike_items.h"
+#include "game/state/config_data.h"
 #include "game/online/game_flags.h"
 #include "game/state/game_data.h"
 #include "game/state/item_data.h"
@@ -53,10 +57,12 @@ void ShowStrikeMessage(int32_t textId, int32_t itemId, int32_t amount) {
 }
 
 // The fatal strikes', thefts' and battle items' reach into the HUD, the
-// input and the battle's state. The leader-down AI event and the item
-// effect on a unit have no receiver yet and stay empty.
+// input, the AI scripts and the battle's state. The item effect on a unit
+// plays in the unit's effect groups, which units do not have yet; it stays
+// empty.
 void InstallStrikeItemHooks() {
   BTL::StrikeItemHooks h;
+  h.sendLeaderDownEvent = [](BTL::CBtlUnitChara* unit, int32_t leaderId) { unit->SendLeaderDownEvent(leaderId); };
   h.showMessage = ShowStrikeMessage;
   // The HUD's numbers show HP only: restored HP rises as a recovery number,
   // restored TP shows on the party panel alone.
@@ -70,6 +76,24 @@ void InstallStrikeItemHooks() {
     return root && root->State().IsTutorialRun();
   };
   BTL::SetStrikeItemHooks(h);
+}
+
+// The units' state frame: movement read from the D-pad or the sticks for
+// the confused pad, damage numbers of lasting losses, and the end of a
+// timed removal (the camera lets the unit go, the effects run on). The
+// party panel's pictures and the pad and vibration settings per party slot
+// have no source yet: no panel marks, no pad player, no vibration.
+void InstallUnitFrameHooks() {
+  BTL::UnitFrameHooks f = BTL::GetUnitFrameHooks();
+  f.dpadMovement = [] { return CConfigData::Get()->GetButtonType() != 0; };
+  f.showDamage = [](int32_t unitId, int32_t value) {
+    if (BTL::CBtl2DManagerTask* m = BTL::Get2DManager()) m->ShowDamage(unitId, value);
+  };
+  f.timedRemoval = [](int32_t unitId) {
+    if (BTL::CBtlCameraTask* c = BTL::GetCameraTask()) c->ReleaseUnitFocus(unitId);
+    if (BTL::CBtlEffectManagerTask* e = BTL::GetEffectManager()) e->SetAllEffectPause(false);
+  };
+  BTL::SetUnitFrameHooks(f);
 }
 
 }  // namespace
@@ -108,6 +132,7 @@ void InstallBattleHudHooks(BTL::BtlFlowHooks* flow, BTL::BtlStepHooks* steps) {
   };
   BTL::SetUnitCharaHooks(c);
   InstallStrikeItemHooks();
+  InstallUnitFrameHooks();
 
   flow->showStartInfo = [](uint32_t bits) {
     if (BTL::CBtl2DManagerTask* m = BTL::Get2DManager()) m->ShowStartInfo(bits);

@@ -2,7 +2,11 @@
 
 #include "battle/core/battle_system.h"
 #include "battle/core/fsm/heap.h"
+#include "battle/core/main_state.h"
 #include "battle/core/pad.h"
+#include "battle/unit/unit_base.h"
+#include "battle/unit/unit_registry.h"
+#include "battle/unit/unit_state_frame.h"
 #include "engine/file/load_file.h"
 #include "engine/sysflag.h"
 #include "engine/task.h"
@@ -29,9 +33,32 @@ void AfterDemoBattle() {
 // After the work hooks (queue 1, below their priority): once the battle
 // has ended and the next work hook has reaped its tasks, the battle heap
 // is where it was before the battle.
+int gFightingFrames = 0;
+int gStateFaults = 0;
+
+// Every fighting frame: each unit's state and action number are ones the
+// state frame knows (the units' state frame has run before this task).
+void CheckUnitStates() {
+  const BTL::CBtlMainState* state = BTL::GetBtlMainState();
+  if (!state || state->GetBattleState() != 3 || BTL::GetUnitCount() == 0) return;
+  ++gFightingFrames;
+  for (int32_t i = 0, n = BTL::GetUnitCount(); i < n; ++i) {
+    BTL::CBtlUnitChara* c = BTL::GetUnitCharaByIndex(i);
+    const BTL::CBtlUnitBase* u = c ? c->AsUnit() : nullptr;
+    if (!u) continue;
+    const int32_t s = u->GetStateIndex(), a = u->GetActionState();
+    if (s >= -1 && s < BTL::kUnitStateCount && (a == 0 || BTL::IsUnitActionNumber(a))) continue;
+    if (++gStateFaults == 1) DebugPrintf("battle: state frame: %d in state %d, action %d\n", u->GetUnitId(), s, a);
+  }
+}
+
 void WatchDemoBattle(TaskHandle self) {
-  if (!gEnded) return;
+  if (!gEnded) {
+    CheckUnitStates();
+    return;
+  }
   if (++gFramesSinceEnd < 2) return;
+  DebugPrintf("battle: state frame: %d fighting frames checked, %d out of range\n", gFightingFrames, gStateFaults);
   DebugPrintf("battle: heap live blocks %lld after the tear-down\n", static_cast<long long>(BTL::BtlHeapLiveBlocks()));
   TaskKill(&self);
 }

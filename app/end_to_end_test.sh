@@ -888,7 +888,8 @@ end_case
 # tear-down steps with the script answering the battle-end message
 # (btl_end_event) in the first and the party's unit removed in the fourth,
 # the after-battle callback once with result 0, and the battle heap's live
-# blocks after the tear-down equal to those at the start.
+# blocks after the tear-down equal to those at the start; every fighting
+# frame the units' states and action numbers were in range.
 write_settings battle
 wait_for="^zandu: battle: heap live blocks [0-9]* after the tear-down$"
 run battle "$tmp/demo" 1 --demo-battle
@@ -943,6 +944,11 @@ start_blocks=$(printf '%s\n' "$battle_log" | sed -n 's/^heap live blocks \([0-9]
 end_blocks=$(printf '%s\n' "$battle_log" | sed -n 's/^heap live blocks \([0-9]*\) after the tear-down$/\1/p')
 [ -n "$start_blocks" ] && [ "$start_blocks" = "$end_blocks" ] ||
   fail "battle: battle heap live blocks ${start_blocks:-?} at the start, ${end_blocks:-?} after the tear-down"
+# Every unit's state frame ran in the fighting frames with its state and
+# action number in range.
+frames=$(printf '%s\n' "$battle_log" | sed -n 's/^state frame: \([0-9]*\) fighting frames checked, \([0-9]*\) out of range$/\1 \2/p')
+[[ "$frames" =~ ^[1-9][0-9]*" 0"$ ]] ||
+  fail "battle: the units' state frames: '${frames:-none}' $(printf '%s\n' "$battle_log" | grep -m1 "^state frame: [0-9]* in state")"
 [ -n "$steps" ] && [ "$steps" -ge 1 ] || fail "battle: the game did not run on"
 end_case
 

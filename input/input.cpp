@@ -1,5 +1,6 @@
 #include "input/input.h"
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
 #include <cstring>
@@ -221,6 +222,9 @@ float GetPadAxisValue(const PadState& r, int code) {
 }
 
 void VibrateInputDevice(int32_t device, float strength) {
+  // Devices take 0..1: the battle asks for 2.0 (full strength), and a value
+  // past 1 would wrap in a device's 16-bit motor word.
+  strength = std::isnan(strength) ? 0.0f : std::clamp(strength, 0.0f, 1.0f);
   VInputMgr* input = GetInputManager();
   if (VInputDeviceBase* d = input ? input->GetDevice(device) : nullptr) d->Vibrate(300, strength);
 }

@@ -120,4 +120,20 @@ TEST_F(InputLayer, VibrationReachesThePad) {
   VibrateInputDevice(99, 1.0f);  // no such device: nothing
 }
 
+// Strengths outside 0..1 reach the motors clamped, not wrapped in the
+// 16-bit motor word (2.0 once gave 0xFFFE by chance and 1.5 half strength).
+TEST_F(InputLayer, VibrationStrengthIsClamped) {
+  pt::SetPad(0, true);
+  Frame();
+  const struct {
+    float strength;
+    uint16_t motor;
+  } cases[] = {{2.0f, 65535}, {1.5f, 65535}, {1.0f, 65535}, {0.5f, 32767}, {-1.0f, 0}, {0.0f, 0}};
+  for (const auto& c : cases) {
+    VibrateInputDevice(2, c.strength);
+    EXPECT_EQ(pt::GetMotors(0).wLeftMotorSpeed, c.motor) << c.strength;
+    EXPECT_EQ(pt::GetMotors(0).wRightMotorSpeed, c.motor) << c.strength;
+  }
+}
+
 }  // namespace

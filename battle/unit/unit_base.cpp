@@ -23,7 +23,20 @@ void SetUnitBaseHooks(const UnitBaseHooks& hooks) { gHooks = hooks; }
 const UnitBaseHooks& GetUnitBaseHooks() { return gHooks; }
 
 void CBtlUnitBase::Setup() {
+  InitFsm();
   ResetStatus();
+  BuildStateTable();
+  pad_.Init();
+  confusedPad_.Init();
+  SetupPadButtons();
+  SetupConfusedPadButtons();
+  request_ = blocked_ = 0;
+  moveDir_ = {0, 0};
+  queuedArte_ = 0;
+  requestList_.reserve(32);
+  requestList_.clear();
+  book_ = UnitStateBook{};
+  RequestStateByIndex(0);
   pathTurn_ = 0;
   savedRate_ = 0;
   equipBytes_[0] = equipBytes_[1] = 0;
@@ -62,6 +75,10 @@ bool CBtlUnitBase::Spawn(const UnitSpawnArgs& a) {
   SetParam160(GetParam161());
   SetParam172(GetEnduranceCap());
   LearnMagicArts();
+  // A unit that comes down (HP 0) shows only the end of going down.
+  const bool down = GetLifeState() == 1;
+  book_.downAtSpawn = down ? 1 : 0;
+  RequestStateByIndex(down ? 26 : 1);
   return true;
 }
 
@@ -144,6 +161,7 @@ void CBtlUnitBase::Remove() {
   Retire();
   if (gHooks.remove) gHooks.remove(this);
   SetUnitId(0);
+  RequestStateByIndex(0);
 }
 
 void CBtlUnitBase::ApplyRankSkillTable() {
@@ -190,12 +208,10 @@ bool CBtlUnitBase::HasHitPair(int32_t a, int32_t b) const {
 
 void CBtlUnitBase::AddHitPair(int32_t a, int32_t b) { hitPairs_.push_back(PairKey(a, b)); }
 
-void CBtlUnitBase::Tick() {
-  if (GetUnitId() != 0 && gHooks.tick) gHooks.tick(this);
-}
-
 void CBtlUnitBase::Draw() {
-  if (GetUnitId() != 0 && gHooks.draw) gHooks.draw(this);
+  if (GetUnitId() == 0) return;
+  if (GetUnitFrameHooks().drawMarks) GetUnitFrameHooks().drawMarks(this, ComputeUnitMarks(*this));
+  if (gHooks.draw) gHooks.draw(this);
 }
 
 void CBtlUnitBase::Control() {

@@ -6,9 +6,12 @@
 // plain unit that spawns, ticks and draws nothing more.
 #pragma once
 #include <cstdint>
+#include <utility>
 #include <vector>
 
+#include "battle/core/pad.h"
 #include "battle/unit/unit_chara.h"
+#include "battle/unit/unit_state_frame.h"
 #include "engine/task.h"
 
 namespace BTL {
@@ -40,9 +43,34 @@ struct UnitBaseHooks {
 void SetUnitBaseHooks(const UnitBaseHooks& hooks);
 const UnitBaseHooks& GetUnitBaseHooks();
 
+// What the states keep beside the character data: set by Setup to zero.
+struct UnitStateBook {
+  uint8_t downAtSpawn = 0;
+  uint8_t guardJump = 0;
+  uint8_t arteResume = 0;
+  uint8_t airMode = 0;
+  // The kept waypoint of the route step (world space, height 0).
+  Vec3 waypoint = {0, 0, 0};
+  uint8_t waypointValid = 0;
+  // Battle chatter: event bytes and timers A and B, the one-shot cancel.
+  uint8_t eventByte[2] = {};
+  int32_t eventTimer[2] = {};
+  uint8_t cancelOnce = 0;
+  // Raised when a spell is held under skills 199, 200, 201.
+  int32_t heldSpellCount = 0;
+  // Enemies: the sub-gauge pause timer and the third damage tally's timer.
+  int32_t subGaugePause = 0;
+  int32_t tallyTimer = 0;
+  int32_t vibrationTimer = 0;
+  uint8_t removalFlag = 0;
+  // Skill 130's bonus while it is applied.
+  uint8_t survivorApplied = 0;
+};
+
 class CBtlUnitBase : public CBtlUnitChara {
  public:
-  CBtlUnitBase() = default;
+  static constexpr int32_t kStates = kUnitStateCount;
+  CBtlUnitBase() { BuildStateTable(); }
   ~CBtlUnitBase() override { KillTasks(); }
   CBtlUnitBase* AsUnit() override { return this; }
 
@@ -64,10 +92,83 @@ class CBtlUnitBase : public CBtlUnitChara {
   // edge when clamping.
   void PlaceUnit(const Vec3& position, bool clamp);
   void Retire();
-  // Both do nothing while the unit id is 0.
+  // Tick: nothing while the unit id is 0 or it vanishes; unless a freeze
+  // bit is set, PreUpdate, Update (the state machine) and PostUpdate; then
+  // PostTick always. Draw: the four HUD marks; nothing while the id is 0.
   virtual void Tick();
   virtual void Draw();
   void Control();
+
+  // ---- the state machine frame (unit_state_frame.cpp) --------------------------
+  // The pads read, a pending order cancelled under control modes 0 and 1,
+  // request bit 1 set.
+  void PreUpdate() override;
+  // The status work after the state update and the request word cleared
+  // (unit_status.cpp).
+  void PostUpdate() override;
+  void PostTick();
+  // The checks every state's Update runs first; true when one requested a
+  // state.
+  bool CheckTransitions();
+  // The pending requests, taken in the request list's order; true when one
+  // requested a state.
+  bool ApplyRequest();
+  void AddRequest(uint32_t bit) { requestList_.push_back(bit); }
+  void RemoveRequest(uint32_t bit);
+  void ClearRequestList() { requestList_.clear(); }
+  bool IsRequestAllowed(uint32_t bit) const;
+  const std::vector<uint32_t>& GetRequestList() const { return requestList_; }
+  void SetRequestBits(uint32_t bits) { request_ |= bits; }
+  void SetRequestWord(uint32_t word) { request_ = word; }
+  uint32_t GetRequestWord() const { return request_; }
+  void SetBlockedRequests(uint32_t mask) { blocked_ = mask; }
+  uint32_t GetBlockedRequests() const { return blocked_; }
+  void SetMoveDirection(float x, float z) { moveDir_ = {x, z}; }
+  Vec2 GetMoveDirection() const { return moveDir_; }
+  void SetQueuedArte(int32_t id) { queuedArte_ = id; }
+  int32_t GetQueuedArte() const { return queuedArte_; }
+  UnitStateBook& Book() { return book_; }
+  const UnitStateBook& Book() const { return book_; }
+  // The prologue of every Enter of states 1-38.
+  void BeginAction(int32_t n);
+  bool RequestStateByIndex(int32_t s);
+  bool IsStateByIndex(int32_t s) const;
+  // The current state's index, -1 for the machine's default state.
+  int32_t GetStateIndex() const;
+  void BuildStateTable();
+  // The unit's pad player (0-3), -1 for none.
+  int32_t GetPadPlayer() const;
+  void SetupPadButtons();
+  void SetupConfusedPadButtons();
+  void UpdatePads();
+  CPad& GetNormalPad() { return pad_; }
+  CPad& GetConfusedPad() { return confusedPad_; }
+  // The pad the unit reads now: the confused one under status bit 0x8000.
+  CPad& GetActivePad();
+  // What states 1-38 do until their own behaviour comes: the Enter stores
+  // the action number and builds the request list, the Update runs the
+  // transition checks, the Exit nothing. State 0's are empty.
+  virtual void StateEnter(int32_t s);
+  virtual void StateUpdate(int32_t s);
+  virtual void StateExit(int32_t s);
+  // The arte's end and an order's cancelling, as far as the units go.
+  void EndArte();
+  void CancelOrder();
+
+  // ---- status work (unit_status.cpp) ------------------------------------------
+  void TickAilments();
+  void UpdateVibration();
+  void UpdatePanelAction();
+  void UpdatePanelLinks();
+  void UpdatePanelForm();
+  void UpdateTimedRemoval();
+  // Starts the timed removal (its flag and timer).
+  void StartTimedRemoval(int32_t frames);
+  // The A* route step towards the move point; the goal out. False without a
+  // ready grid or a route.
+  bool PlanRouteStep(Vec3* goal, int32_t ignoredUnitId, bool stageBounds);
+  void SetMovePoint(const Vec3& p) { moveGoal_ = p; }
+  const Vec3& GetMovePoint() const { return moveGoal_; }
 
   // The five scheduler tasks (unit_frame.h), made at Setup and killed at
   // Release; 0 for none.
@@ -174,6 +275,33 @@ class CBtlUnitBase : public CBtlUnitChara {
   uint8_t blendOverride_ = 0;
   std::vector<uint64_t> hitPairs_;
   char aiName_[64] = {};
+
+  // Battle chatter (transition check 13).
+  void Chatter();
+
+  template <int32_t S>
+  void EnterOf() {
+    StateEnter(S);
+  }
+  template <int32_t S>
+  void UpdateOf() {
+    StateUpdate(S);
+  }
+  template <int32_t S>
+  void ExitOf() {
+    StateExit(S);
+  }
+  template <int32_t... S>
+  void FillStates(std::integer_sequence<int32_t, S...>);
+
+  CFsmStateTemplate<CBtlUnitBase> states_[kStates];
+  CPad pad_, confusedPad_;
+  uint32_t request_ = 0;
+  uint32_t blocked_ = 0;
+  Vec2 moveDir_ = {0, 0};
+  int32_t queuedArte_ = 0;
+  std::vector<uint32_t> requestList_;
+  UnitStateBook book_;
 };
 
 }  // namespace BTL

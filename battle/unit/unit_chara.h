@@ -22,7 +22,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "battle/core/fsm/base.h"
+#include "battle/core/fsm/fsm.h"
 #include "battle/core/tables/tables.h"
 #include "battle/unit/unit_fields.h"
 #include "engine/math.h"
@@ -188,8 +188,10 @@ struct UnitCharaFields {
   uint64_t work_[kUnitWorkSlots] = {};
 };
 
-// The first part of the data: the fields reset at every Setup.
-class CBtlUnitCharaStatus : public CBase, protected UnitCharaFields {
+// The first part of the data: the fields reset at every Setup. A unit is a
+// state machine (its states are unit_state_frame.h's); data on its own
+// simply stays in the machine's default state.
+class CBtlUnitCharaStatus : public CFsm, protected UnitCharaFields {
  public:
   CBtlUnitCharaStatus() = default;
   ~CBtlUnitCharaStatus() override = default;
@@ -558,6 +560,7 @@ class CBtlUnitChara : public CBtlUnitCharaStatus {
   void SetParam159(int32_t bit) { hold_.Set(bit); }
   void ClearHoldBit(int32_t bit) { hold_.Clear(bit); }
   bool GetParam159() const { return hold_.AnyLow(3); }
+  bool TestHoldBit(int32_t bit) const { return hold_.Test(bit); }
   void SetParam178(uint8_t v) { guard178_ = v; }
   bool GetParam178() const;
   uint8_t GetGuardFlag178() const { return guard178_; }
@@ -670,6 +673,49 @@ class CBtlUnitChara : public CBtlUnitCharaStatus {
   void AddFriendlyTally(int32_t i, int32_t d) { friendlyTallies_.Add(i, d); }
   uint32_t GetFriendlyTally(int32_t i) const { return friendlyTallies_.Get(i); }
 
+  // ---- timers and counters of the status update (unit_status.cpp) ---------------
+  // Status values: counter 2 is the status update's timer, 4 timed bonus
+  // 1's timer, 6 the skill-208 counter; byte 1 is skill 130's last-survivor
+  // flag, byte 2 timed bonus 1's active byte; timed bonus 1's amount.
+  void SetStatusCounter(int32_t i, int32_t v) { statusCounters_.Set(i, v); }
+  int32_t GetStatusCounter(int32_t i) const { return statusCounters_.Get(i); }
+  void SetStatusByte(int32_t i, uint8_t v) { statusBytes_.Set(i, v); }
+  uint8_t GetStatusByte(int32_t i) const { return statusBytes_.Get(i); }
+  void SetTimedBonus1Amount(int32_t v) { value_ = v; }
+  int32_t GetTimedBonus1Amount() const { return value_; }
+  // Timed bonus 2's active byte (the last of the flags-and-tallies row).
+  void SetTimedBonus2Active(uint8_t v) { tallyFlags_.Set(4, v); }
+  uint8_t GetTimedBonus2Active() const { return tallyFlags_.Get(4); }
+  // Status timers 2: 0 timed bonus 2's timer, 1 the skill-333 proximity
+  // counter, 2 a timer whose end clears 3 and 4 (read by the damage code).
+  void SetStatusTimer2(int32_t i, int32_t v) { statusTimers2_.Set(i, v); }
+  int32_t GetStatusTimer2(int32_t i) const { return statusTimers2_.Get(i); }
+  // Skills 417-419 (index 0-2): counters beside their modes.
+  void SetSkillTimerCounter(int32_t i, int32_t v) { skillTimerCounters_.Set(i, v); }
+  int32_t GetSkillTimerCounter(int32_t i) const { return skillTimerCounters_.Get(i); }
+  // Equipment regeneration counters by item (474, 498, 475, 499, 1738, 1741).
+  void SetEquipRegenCounter(int32_t i, int32_t v) { equipRegen_.Set(i, v); }
+  int32_t GetEquipRegenCounter(int32_t i) const { return equipRegen_.Get(i); }
+  // Heal counters of skills 87 and 88 (index 0, 1).
+  void SetSkillHealCounter(int32_t i, int32_t v) { skillHealCounters_.Set(i, v); }
+  int32_t GetSkillHealCounter(int32_t i) const { return skillHealCounters_.Get(i); }
+  // The timer after chain reset flags 2 and the one after the friendly tallies.
+  void SetTimer1(int32_t v) { timer1_.Set(v); }
+  int32_t GetTimer1() const { return timer1_.Get(); }
+  void SetTimer2(int32_t v) { timer2_.Set(v); }
+  int32_t GetTimer2() const { return timer2_.Get(); }
+  void SetHitCounter(int32_t i, int32_t v) { hitCounters_.Set(i, v); }
+  int32_t GetHitCounter(int32_t i) const { return hitCounters_.Get(i); }
+  void SetLevitationFrames(int32_t v) { levitationFrames_.Set(v); }
+  int32_t GetLevitationFrames() const { return levitationFrames_.Get(); }
+  // The arte-hold byte (cleared by pad input and the mystic suspension).
+  void SetArteHold(uint8_t v) { arteHold_ = v; }
+  uint8_t GetArteHold() const { return arteHold_; }
+  // Removal timer: while its flag is set it counts down to the unit's
+  // removal from the camera's focus.
+  void SetRemovalTimer(int32_t v) { removalCounter_.Set(v); }
+  int32_t GetRemovalTimer() const { return removalCounter_.Get(); }
+
   // ---- flag bits (27 set, 28 clear) and work slots ----------------------------------
   void SetParam27(int32_t bit) { flagBits_.Set(bit); }
   void SetParam28(int32_t bit) { flagBits_.Clear(bit); }
@@ -683,6 +729,10 @@ class CBtlUnitChara : public CBtlUnitCharaStatus {
   float GetWorkFloat(int32_t slot) const;
   uint64_t GetWork64(int32_t slot) const;
   void ClearWorkSlots();
+
+  // The leader-down event to the AI script (kind 7, the value at +160);
+  // false without a loaded AI script or a free message record.
+  bool SendLeaderDownEvent(int32_t value);
 
   // ---- members outside the reset --------------------------------------------------
   void SetCharaHandle(uint64_t h) { charaHandle_ = h; }
