@@ -1,0 +1,32 @@
+// Arbitrary bytes as the map object list "sim:/map/mapobject.dat" (packed,
+// big-endian): loaded, every object read and looked up by its name (any
+// case), which must find an object of the same name.
+#include <strings.h>
+
+#include <cctype>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "field/map/map_object_list.h"
+#include "fuzz/fuzz_check.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  MapObjectList list;
+  if (!list.Load(data, size)) {
+    CHECK(list.NodeCount() == 0 && list.ObjectCount() == 0);
+    return 0;
+  }
+  CHECK(list.NodeCount() <= list.ObjectCount());
+  for (uint32_t i = 0; i < list.ObjectCount() && i < 256; ++i) {
+    MapObject o;
+    CHECK(list.GetObject(i, &o));
+    if (o.name == nullptr) continue;
+    std::string upper(o.name);
+    for (char& c : upper) c = char(std::toupper(static_cast<unsigned char>(c)));
+    MapObject found;
+    CHECK(list.Find(upper.c_str(), &found));
+    CHECK(strcasecmp(found.name, o.name) == 0);
+  }
+  return 0;
+}
