@@ -5,7 +5,7 @@
 #include "tools/packed_writer.h"
 
 static fuzz::Register r("map_object_list_fuzz", [](const fuzz::Emit& emit) {
-  const std::vector<tools::MapObjectDesc> objects = {
+  const std::vector<tools::MapObjectListEntry> objects = {
       {"Lamp", 7, {1, 2, 3}}, {"LAMP", 8, {}}, {"", 9, {}}, {"door", 10, {4, 5, 6}}};
   emit("zlib", tools::WriteMapObjectList(objects));
   emit("stored", tools::WritePackedStored(tools::WriteMapObjectImage(objects)));

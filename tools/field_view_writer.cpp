@@ -107,7 +107,7 @@ Bytes WriteEtrData(const EtrDataDesc& desc) {
   return out;
 }
 
-Bytes WriteMapObjectImage(const std::vector<MapObjectDesc>& objects) {
+Bytes WriteMapObjectImage(const std::vector<MapObjectListEntry>& objects) {
   Strings strings;
   const size_t names = 32, table = names + objects.size() * 8, area = table + objects.size() * 48;
   Bytes out(area);
@@ -118,7 +118,7 @@ Bytes WriteMapObjectImage(const std::vector<MapObjectDesc>& objects) {
   put(24, uint32_t(objects.size()));
   put(28, uint32_t(area));
   for (size_t i = 0; i < objects.size(); ++i) {
-    const MapObjectDesc& o = objects[i];
+    const MapObjectListEntry& o = objects[i];
     const uint32_t name = strings.Add(o.name);
     put(names + i * 8, name);
     const size_t at = table + i * 48;
@@ -130,7 +130,7 @@ Bytes WriteMapObjectImage(const std::vector<MapObjectDesc>& objects) {
   return out;
 }
 
-Bytes WriteMapObjectList(const std::vector<MapObjectDesc>& objects) {
+Bytes WriteMapObjectList(const std::vector<MapObjectListEntry>& objects) {
   return WriteKwzcZlib(WriteMapObjectImage(objects));
 }
 

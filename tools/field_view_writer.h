@@ -43,16 +43,16 @@ struct EtrDataDesc {
 // Header (switch at 256, default settings at 384), then the entries at 416.
 Bytes WriteEtrData(const EtrDataDesc& desc);
 
-struct MapObjectDesc {
+struct MapObjectListEntry {
   std::string name;  // empty = no name
   uint32_t value = 0;
   float position[3] = {};
 };
 // The unpacked big-endian image: header, name table (one field per object
 // name), objects, strings.
-Bytes WriteMapObjectImage(const std::vector<MapObjectDesc>& objects);
+Bytes WriteMapObjectImage(const std::vector<MapObjectListEntry>& objects);
 // The file: that image packed in a "KWZC" zlib block.
-Bytes WriteMapObjectList(const std::vector<MapObjectDesc>& objects);
+Bytes WriteMapObjectList(const std::vector<MapObjectListEntry>& objects);
 
 struct MapDefDesc {
   std::string type;  // "FOG", "LIT", "PST", "SKY", "WTR" (up to 4 bytes)

@@ -15,7 +15,7 @@
 
 namespace {
 
-std::vector<tools::MapObjectDesc> Objects() {
+std::vector<tools::MapObjectListEntry> Objects() {
   return {{"Lamp", 7, {1.5f, -2.0f, 300.0f}}, {"", 8, {}}, {"LAMP", 9, {4, 5, 6}}, {"door", 0xA0B0C0D0u, {0, 1, 2}}};
 }
 

@@ -10,7 +10,16 @@
 #include <string>
 #include <vector>
 
+#include "base/bytes.h"
+#include "engine/sysflag.h"
+#include "engine/task.h"
+#include "field/map/camera.h"
+#include "field/map/fog_data.h"
+#include "field/map/light_data.h"
 #include "field/map/map_pool.h"
+#include "gfx/render/render_system.h"
+#include "tools/env_data_writer.h"
+#include "tools/map_pack_writer.h"
 
 namespace {
 
@@ -77,6 +86,114 @@ TEST(WeatherRecords, FallbacksOfAWeather) {
   EXPECT_EQ(MapFindEnvRecord(*map, "sk2", "default", 0), &map->environment[5]);
   EXPECT_EQ(MapFindEnvRecord(*map, "fog", "rain", 1), nullptr);
   EXPECT_EQ(MapFindEnvRecord(*map, "fog", nullptr, 0), nullptr);
+}
+
+// ---- weather changes ----------------------------------------------------------
+
+tools::Bytes Fog(float value) {
+  tools::FogDataDesc d;
+  tools::FogADesc a;
+  a.name = "A";
+  a.value1 = value;
+  d.a = {a};
+  return tools::WriteFogData(d, base::Endian::Big);
+}
+
+struct WeatherFixture : ::testing::Test {
+  void SetUp() override {
+    TaskSystemInit();
+    CameraPoolInit();
+    MapPoolReset();
+    MapInstancesInit();
+    RenderSystem::Get().ResetForTest();
+    ResetWeather();
+    for (int f : {kFlagBattle, kFlagNoAutoResume, kFlagPaused, kFlagGameRunning}) SetSystemFlag(f, 0);
+  }
+  void TearDown() override {
+    ResetWeather();
+    MapPoolReset();
+    for (int f : {kFlagBattle, kFlagNoAutoResume, kFlagPaused}) SetSystemFlag(f, 0);
+  }
+  static float Factor() { return RenderSystem::Get().GetSkyParams()->crossFade; }
+  static void Frames(int n) {
+    for (int i = 0; i < n; ++i) TaskRunQueue(1);
+  }
+};
+
+TEST_F(WeatherFixture, CrossFadeOfTheSky) {
+  EXPECT_STREQ(GetWeatherName(), "default");
+  EXPECT_FALSE(CrossFadeWeather("DeFault", 1.0f));  // the current name in other case
+  EXPECT_FALSE(CrossFadeWeather(nullptr, 1.0f));
+  EXPECT_FALSE(IsWeatherCrossFading());
+  EXPECT_EQ(Factor(), 0.0f);
+
+  ASSERT_TRUE(CrossFadeWeather("rain", 1.0f));
+  EXPECT_STREQ(GetWeatherName(), "rain");
+  EXPECT_TRUE(IsWeatherCrossFading());
+  EXPECT_EQ(Factor(), 1.0f);
+  Frames(1);  // a task made between runs first runs on the next but one
+  EXPECT_EQ(Factor(), 1.0f);
+  Frames(30);
+  EXPECT_NEAR(Factor(), 0.5f, 1e-4f);
+  SetSystemFlag(kFlagPaused, 1);  // paused: nothing moves
+  Frames(10);
+  EXPECT_NEAR(Factor(), 0.5f, 1e-4f);
+  SetSystemFlag(kFlagPaused, 0);
+  SetSystemFlag(kFlagNoAutoResume, 1);  // flag 3: no sky fade, the task waits
+  Frames(1);
+  EXPECT_EQ(Factor(), 0.0f);
+  EXPECT_TRUE(IsWeatherCrossFading());
+  SetSystemFlag(kFlagNoAutoResume, 0);
+  Frames(1);
+  EXPECT_NEAR(Factor(), 1.0f - 31.0f / 60.0f, 1e-4f);
+  // A battle ends the fade at once.
+  SetSystemFlag(kFlagBattle, 1);
+  Frames(1);
+  EXPECT_EQ(Factor(), 0.0f);
+  EXPECT_FALSE(IsWeatherCrossFading());
+  SetSystemFlag(kFlagBattle, 0);
+
+  // Run out, and a change without time.
+  ASSERT_TRUE(CrossFadeWeather("snow", 0.5f));
+  Frames(30);
+  EXPECT_GT(Factor(), 0.0f);
+  Frames(1);
+  EXPECT_EQ(Factor(), 0.0f);
+  EXPECT_FALSE(IsWeatherCrossFading());
+  ASSERT_TRUE(CrossFadeWeather("mist", 2.0f));
+  ASSERT_TRUE(CrossFadeWeather(nullptr, 0.0f));
+  EXPECT_STREQ(GetWeatherName(), "default");
+  EXPECT_FALSE(IsWeatherCrossFading());
+  EXPECT_EQ(Factor(), 0.0f);
+}
+
+TEST_F(WeatherFixture, MapsBindTheirWeather) {
+  std::map<uint32_t, tools::MapPackEntry> e;
+  e[20] = {"FOGD.DAT", "fog weather=default", Fog(100.0f)};
+  e[21] = {"FOGR.DAT", "fog weather=rain", Fog(300.0f)};
+  const tools::Bytes pack = tools::WriteMapPack("", e);
+  uint64_t map = 0;
+  ASSERT_TRUE(CreateMap(&map, pack.data(), pack.size(), false));
+  EXPECT_EQ(MapGetFogView(map), nullptr);  // not applied before it is shown
+  MapSetShown(map, true);
+  FogDataView* fog = MapGetFogView(map);
+  ASSERT_NE(fog, nullptr);
+  auto value = [&] { return base::LoadF32LE(fog->FindSectionA("A") + 8); };
+  EXPECT_EQ(value(), 100.0f);
+  EXPECT_EQ(MapGetLightView(map)->IsBound(), false);
+
+  // "rain2" binds the rain records, faded over 30 frames of the clock.
+  ASSERT_TRUE(CrossFadeWeather("rain2", 0.5f));
+  EXPECT_EQ(value(), 100.0f);
+  Frames(15);
+  EXPECT_EQ(value(), 200.0f);
+  Frames(15);
+  EXPECT_EQ(value(), 300.0f);
+  ASSERT_TRUE(CrossFadeWeather("storm", 0.0f));
+  EXPECT_EQ(value(), 100.0f);
+  // A released map has no views.
+  ReleaseMap(&map, true);
+  EXPECT_EQ(MapGetFogView(map), nullptr);
 }
 
 }  // namespace
