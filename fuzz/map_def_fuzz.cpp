@@ -1,14 +1,20 @@
 // Arbitrary bytes as the event preset pack "common/eventmapdef.dat": the
 // pack is indexed twice (the second bind, after the header swap, must find
 // the same), every listed preset of every type is looked up and unpacked,
-// and a found preset lies inside the pack.
+// and a found preset lies inside the pack and unpacks to the size it
+// claims.
 #include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
 
+#include "engine/packed.h"
 #include "field/map/map_def.h"
 #include "fuzz/fuzz_check.h"
+
+namespace {
+constexpr uint64_t kMaxRoom = uint64_t{16} << 20;
+}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::vector<uint8_t> pack(data, data + size);
@@ -30,8 +36,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       const base::ByteView found = again.Find(k, name.c_str());
       if (found.data() == nullptr) continue;
       CHECK(found.data() >= pack.data() && found.size() <= size_t(pack.data() + pack.size() - found.data()));
+      // Presets claiming more than the fuzzer's room are left packed (a
+      // stored block may claim up to the unpacking limit).
+      base::Result<uint64_t> claimed = CheckUnpackedSize(found.data(), found.size());
+      if (!claimed || *claimed > kMaxRoom) continue;
       base::Result<std::vector<uint8_t>> image = UnpackMapDef(found);
-      (void)image;
+      if (image) CHECK(image->size() == *claimed);
     }
     again.Find(k, "");
   }

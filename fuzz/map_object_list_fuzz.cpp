@@ -8,10 +8,19 @@
 #include <cstdint>
 #include <string>
 
+#include "engine/packed.h"
 #include "field/map/map_object_list.h"
 #include "fuzz/fuzz_check.h"
 
+namespace {
+constexpr uint64_t kMaxRoom = uint64_t{16} << 20;
+}  // namespace
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  // Files claiming more than the fuzzer's room are not unpacked (a stored
+  // block may claim up to the unpacking limit).
+  base::Result<uint64_t> claimed = CheckUnpackedSize(data, size);
+  if (claimed && *claimed > kMaxRoom) return 0;
   MapObjectList list;
   if (!list.Load(data, size)) {
     CHECK(list.NodeCount() == 0 && list.ObjectCount() == 0);
