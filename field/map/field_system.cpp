@@ -8,6 +8,7 @@
 #include "engine/memory.h"
 #include "field/map/field_data_view.h"
 #include "field/map/map_cache.h"
+#include "field/map/map_def.h"
 #include "field/map/map_work.h"
 #include "field/map/world_blocks.h"
 #include "game/online/game_flags.h"
@@ -65,6 +66,7 @@ void StartCameraTask() {
 void FieldMapSystemInit() {
   game::save::RegisterPlainBlock("FieldArea", gFieldArea, sizeof gFieldArea, 128);
   FieldMapPoolInit();
+  if (base::Status presets = LoadEventMapDefs(); !presets) DebugPrintf("%s\n", presets.error().ToString().c_str());
 }
 namespace {
 // The field data file, kept for the rest of the run; the view reads it in place.

@@ -18,6 +18,7 @@
 #include "field/map/field_data_view.h"
 #include "field/map/field_flow_hooks.h"
 #include "field/map/scenario.h"
+#include "field/map/weather.h"
 #include "gfx/model/collision/shape.h"
 #include "gfx/model/collision/shape_world.h"
 #include "gfx/model/handle_pool.h"
@@ -305,6 +306,7 @@ void MapPoolReset() {
   gMaps.Init();
   gReady = true;
   gExcludedCount = 0;
+  ClearMapEnvViews();
 }
 
 void MapInstancesInit() { EnsureReady(); }
@@ -479,6 +481,7 @@ void MapSetShown(uint64_t map, bool on) {
     m->cameras.ReleaseCameras();
   }
   m->shown = on;
+  if (on) MapApplyEnvironment(map, GetWeatherName(), GetSkyVariant(), 0.0f);
 }
 
 bool MapIsShown(uint64_t map) {

@@ -51,7 +51,6 @@ alignas(8) uint8_t gWonRecord[kBattleResultCopy];
 alignas(8) uint8_t gOtherRecord[kBattleOtherRecordSize];
 int32_t gSymbolValues[3] = {};
 int32_t gRingShot = 0;
-char gWeatherName[160] = "default";
 int32_t gMouse[2] = {};
 
 constexpr int kWaitKinds = 36;
@@ -325,7 +324,7 @@ bool ScenarioBlockCallback(int32_t op, const SaveBlockEntry*, void* data, uint32
     for (int i = 0; i < 3; ++i) base::StoreF32LE(b + 4 + 4 * i, pos[i]);
     base::StoreF32LE(b + 16, gMapChangeRequest.heading);
     std::snprintf(reinterpret_cast<char*>(b + kScenarioMapNameAt), 32, "%s", gMapChangeRequest.name);
-    std::snprintf(reinterpret_cast<char*>(b + kScenarioWeatherAt), 160, "%s", gWeatherName);
+    std::snprintf(reinterpret_cast<char*>(b + kScenarioWeatherAt), 160, "%s", GetWeatherName());
     std::memcpy(b + kScenarioGlobalAt, gGlobalArea, sizeof gGlobalArea);
     std::memcpy(b + kScenarioFlagsAt, gFlagBits, sizeof gFlagBits);
     return true;
@@ -344,7 +343,7 @@ bool ScenarioBlockCallback(int32_t op, const SaveBlockEntry*, void* data, uint32
   SetRingShotLevel(stored[0]);
   char weather[160];
   CopyField(weather, sizeof weather, stored + kScenarioWeatherAt, 160);
-  CrossFadeWeather(weather, 0.0f);
+  CrossFadeWeather(weather[0] ? weather : nullptr, 0.0f);
   SetWeatherId(stored[1]);
   SetDriftIceVariant(stored[2]);
   return true;
@@ -358,11 +357,6 @@ void RegisterScenarioSaveBlock() {
 void InstallSituationFlags() {
   for (int32_t id = 17; id <= 19; ++id) SetAchievementFlagCallback(id, MapKindFlag);
   for (int32_t id = 20; id <= 22; ++id) SetAchievementFlagCallback(id, StoryStageFlag);
-}
-
-const char* GetWeatherName() { return gWeatherName; }
-void CrossFadeWeather(const char* name, float) {
-  std::snprintf(gWeatherName, sizeof gWeatherName, "%s", name && name[0] ? name : "default");
 }
 
 // ---- script commands ----------------------------------------------------------

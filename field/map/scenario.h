@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "engine/task.h"
+#include "field/map/weather.h"
 
 class CScript;
 struct ScenarioContext;
@@ -94,11 +95,6 @@ const char* GetCurrentMapName();
 void RegisterScenarioBlocks(CScript* script);
 // The mouse cursor position (two i32, client coordinates) scripts read.
 int32_t* ScenarioMousePosition();
-
-// The field's weather name ("default" at first): switched by the save's
-// load at once; the cross-fade comes with the weather.
-void CrossFadeWeather(const char* name, float seconds);
-const char* GetWeatherName();
 
 // Ring-shot level (0-5) and the "Scenario" block's other bytes.
 void SetRingShotLevel(int32_t level);
