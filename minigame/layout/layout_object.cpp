@@ -8,6 +8,7 @@
 
 #include "base/bytes.h"
 #include "engine/math.h"
+#include "field/map/tween.h"
 #include "gfx/device/front/device.h"
 #include "gfx/device/front/sys_primitive.h"
 #include "ui/text/font/font_string.h"
@@ -41,14 +42,6 @@ void SetLayoutBatcher(CSysPrimitive* batcher) { gBatcher = batcher; }
 CSysPrimitive* GetLayoutBatcher() { return gBatcher ? gBatcher : GetSysPrimitive(); }
 
 // ---- curves -------------------------------------------------------------------
-
-float EaseValue(int32_t type, float time, float start, float duration) {
-  if (duration == 0.0f) return 1.0f;
-  const float u = (time - start) / duration;
-  if (type == 0 || type == 2) return u;
-  if (type == 1) return 1.0f - u;
-  return 1.0f;
-}
 
 int32_t CurveEvalInt(const uint8_t* curve, float time) {
   const int32_t kind = int32_t(LoadU32LE(curve + L::kCurveKind));

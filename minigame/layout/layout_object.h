@@ -39,10 +39,8 @@ CSysPrimitive* GetLayoutBatcher();
 // ---- curves -----------------------------------------------------------------
 // A curve record's value at `time`: its base value before its start and from
 // start + duration on (a duration of -1 thus never leaves the base value);
-// in between base + (target - base) x e, with u = (time - start) / duration
-// and e = u for kind 0 and 2, 1 - u for kind 1. The curve's own kind picks
-// the easing.
-float EaseValue(int32_t type, float time, float start, float duration);
+// in between base + (target - base) x e, with e the field's tween weight
+// (EaseValue, field/map/tween.h) of the curve's own kind.
 // Integer curve (kind 0): (target - base) x e truncated towards zero.
 int32_t CurveEvalInt(const uint8_t* curve, float time);
 void CurveEvalVector(const uint8_t* curve, float time, float out[3]);

@@ -82,8 +82,6 @@ TEST(LayoutCurves, KindsEaseAndHoldTheBaseOutside) {
       EXPECT_FLOAT_EQ(v[2], 3 * c.want) << c.time;
     }
   }
-  EXPECT_FLOAT_EQ(EaseValue(7, 15, 10, 20), 1.0f);  // another type
-  EXPECT_FLOAT_EQ(EaseValue(0, 15, 10, 0), 1.0f);   // no duration
 }
 
 TEST(LayoutCurves, IntegerCurvesTruncateTowardsZero) {
