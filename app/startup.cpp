@@ -351,6 +351,7 @@ void InstallDremaWaits() {
   menu::framework::RegisterTextCommands();
   RegisterMovieCommand();
   RegisterFadeCommands();
+  RegisterPokerCommands();
   RegisterScreenBlurCommands();
   RegisterChatCommands();
   BTL::RegisterBattleTableCommands();
