@@ -15,6 +15,7 @@
 #include "app/battle_hooks.h"
 #include "app/demo_battle.h"
 #include "app/confirm_aid.h"
+#include "app/run_script_aid.h"
 #include "app/skit_aid.h"
 #include "app/game_state_hooks.h"
 #include "app/memory_card_option.h"
@@ -799,6 +800,7 @@ bool GameDataInit() {
   RunMemoryCardOption();
   RunOpenSceneOption();
   RunConfirmAid();
+  RunScriptAid();
   RunSkitAid();
   RunDemoBattle();
   return gPartyModelsLoaded;

@@ -1,6 +1,8 @@
 #include "tools/poker_pack_writer.h"
 
 #include "base/bytes.h"
+#include "tools/cscript_calls.h"
+#include "tools/cscript_writer.h"
 #include "tools/dds_writer.h"
 #include "tools/fps4_writer.h"
 #include "tools/packed_writer.h"
@@ -50,6 +52,21 @@ Bytes WriteMg2PokerBlock(const std::array<int32_t, 32>& words) {
   Bytes block(128, 0);
   for (size_t i = 0; i < words.size(); ++i) base::StoreU32LE(block.data() + 4 * i, uint32_t(words[i]));
   return block;
+}
+
+base::Result<Bytes> WritePokerScript() {
+  std::string code;
+  code += IntSlot(1) + IntSlot(100) + NativeResult(2, "set_mg2_param");
+  code += IntSlot(1) + NativeResult(1, "get_mg2_param");
+  code += IntSlot(1) + NativeResult(1, "minigame");
+  code += "playing:\n" + WaitTicks(1) + IntSlot(22) + NativeResult(1, "is_gamestate") + "jnz playing\n";
+  code += IntSlot(1) + NativeResult(1, "get_mg2_param");
+  code += IntSlot(1004) + NativeResult(1, "get_mg2_param");
+  code += IntSlot(11) + NativeResult(1, "is_gamestate");
+  code += "end\n";
+  base::Result<CScriptImage> image = AssembleCScript(code);
+  if (!image.ok()) return image.error();
+  return image->bytes;
 }
 
 }  // namespace tools

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "base/result.h"
 #include "tools/texture_block_writer.h"
 #include "tools/writer_util.h"
 
@@ -31,5 +32,11 @@ std::vector<std::string> DemoPokerTextureNames();
 
 // A "MG2Poker" block: 32 little-endian words.
 Bytes WriteMg2PokerBlock(const std::array<int32_t, 32>& words);
+
+// "script/POKER.so": gives 100 coins (set_mg2_param 1), reads them back,
+// starts poker (minigame 1), waits while it runs (system flag 22), then reads
+// the coins and the mini-game result (get_mg2_param 1 and 1004) and whether
+// the control lock (flag 11) is still set.
+base::Result<Bytes> WritePokerScript();
 
 }  // namespace tools
