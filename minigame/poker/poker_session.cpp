@@ -132,20 +132,9 @@ base::Status PokerBuildGame() {
   if (s.dictionary == nullptr || !s.dictionary->IsLoaded())
     return base::Error::At("no texture dictionary", 0, kPokerTextureHeaderPath);
   if (!FileHandleHasData(&s.pack)) return base::Error::At("cannot be read", 0, kPokerPackPath);
-  void* bytes = FileHandleGetData(&s.pack);
-  const uint32_t size = FileHandleGetSize(&s.pack, true);
-  FPS4Reader reader;
-  reader.Init(bytes, size, nullptr, 0, nullptr, 0, true);
-  if (!reader.valid) {
-    base::Status why = FPS4CheckHeader(bytes, size);
-    return why.ok() ? base::Error::At("not an FPS4 pack", 0, kPokerPackPath) : why.error().In(kPokerPackPath);
-  }
-  const void* layout = reader.GetEntryData(0);
-  if (layout == nullptr) return base::Error::At("entry 0 (the layout) missing or outside the pack", 0, kPokerPackPath);
-  // The layout is given its stored size, never more than the entry holds.
-  const uint32_t stored = reader.GetEntrySize(0), fileSize = reader.GetEntryFileSize(0);
-  const uint32_t layoutSize = fileSize != 0 && fileSize < stored ? fileSize : stored;
-  if (base::Status built = MG2::PokerBuildLayout(layout, layoutSize); !built)
+  base::Result<PokerPackLayout> layout = ReadPokerPack(FileHandleGetData(&s.pack), FileHandleGetSize(&s.pack, true));
+  if (!layout) return layout.error();
+  if (base::Status built = MG2::PokerBuildLayout(layout->data, layout->size); !built)
     return base::Error(built.error()).In(std::string(kPokerPackPath) + " entry 0");
   auto* tree = reinterpret_cast<MGUtility::HeapTree*>(FileHandleGetUserData(&s.pack));
   MGUtility::HeapTreeNode* node = tree ? tree->Alloc(sizeof(MG2::PokerGame), nullptr) : nullptr;
@@ -181,6 +170,26 @@ base::Status PokerBuildGame() {
               GetPokerTextureCount());
   return {};
 }
+
+}  // namespace
+
+base::Result<PokerPackLayout> ReadPokerPack(void* pack, uint32_t size) {
+  FPS4Reader reader;
+  reader.Init(pack, size, nullptr, 0, nullptr, 0, true);
+  if (!reader.valid) {
+    base::Status why = FPS4CheckHeader(pack, size);
+    return why.ok() ? base::Error::At("not an FPS4 pack", 0, kPokerPackPath) : why.error().In(kPokerPackPath);
+  }
+  PokerPackLayout layout;
+  layout.data = reader.GetEntryData(0);
+  if (layout.data == nullptr)
+    return base::Error::At("entry 0 (the layout) missing or outside the pack", 0, kPokerPackPath);
+  const uint32_t stored = reader.GetEntrySize(0), fileSize = reader.GetEntryFileSize(0);
+  layout.size = fileSize != 0 && fileSize < stored ? fileSize : stored;
+  return layout;
+}
+
+namespace {
 
 void PokerUnload() {
   Session& s = gSession;

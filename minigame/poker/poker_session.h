@@ -13,6 +13,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "base/result.h"
 #include "engine/task.h"
 
 class CSysTexObj;
@@ -79,6 +80,16 @@ struct PokerServices {
 };
 // Null: the live services.
 void SetPokerServices(const PokerServices* services);
+
+// Entry 0 of the poker pack (the layout) and the size the layout is given:
+// its stored size, or its file size when that is smaller. The pack's header
+// is converted in place when it reads big-endian. The reason when the bytes
+// are no pack or the entry is missing or lies outside them.
+struct PokerPackLayout {
+  const void* data = nullptr;
+  uint32_t size = 0;
+};
+base::Result<PokerPackLayout> ReadPokerPack(void* pack, uint32_t size);
 
 // The tasks' bodies.
 void PokerWorkTask(TaskHandle self);
