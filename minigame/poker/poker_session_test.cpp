@@ -267,7 +267,9 @@ TEST_F(PokerSessionTest, EachRefusingFlagLeavesEverythingAsItWas) {
   for (int flag : flags) {
     ResetSystemFlags();
     SetSystemFlag(flag, 1);
-    if (flag == 17 || flag == 10) EXPECT_TRUE(GetSystemFlag(kFlagSaveInfoBusy)) << "1025 follows " << flag;
+    if (flag == 17 || flag == 10) {
+      EXPECT_TRUE(GetSystemFlag(kFlagSaveInfoBusy)) << "1025 follows " << flag;
+    }
     gCalls.clear();
     StartPoker();
     Frames(2);
