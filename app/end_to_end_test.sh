@@ -75,6 +75,11 @@
 #  21. the input script aid: the font test closed by a scripted press of
 #      the pad's B (Cancel) through the virtual controller, and a malformed
 #      script refused with its file, line and reason before start-up.
+#  22. the poker demo script run by the --run-script aid: 100 coins given,
+#      poker started, loaded and ended (its game flow's stand-in ends it at
+#      once), the coins and the result read back exactly, flags 22 and 11
+#      clear; with a damaged "mg/mg2.dat" the pack named once and the game
+#      running on.
 # Each run has its own user data folder: the demo and damaged runs read a
 # display settings file (800 x 600 windowed, no multisampling) from it. The demo run presents every frame
 # the draw thread draws, through the swap chain.
@@ -1090,6 +1095,48 @@ grep -qxF "zandu: input script refused: $tmp/bad.input: line 3: unknown control 
 grep -q "^zandu: step " "$tmp/badinput.err" && fail "badinput: a start-up step ran"
 grep -qE "Sanitizer|runtime error:" "$tmp/badinput.err" && fail "badinput: sanitizer report"
 end_case
+# 22. The poker demo script (--run-script POKER): it gives 100 coins, starts
+# poker, waits while it runs and reads the coins and the mini-game result;
+# the aid logs every command it calls with its result. With a damaged
+# "mg/mg2.dat" the pack is named once, the mini-game ends and the game runs on.
+for variant in poker pokerbad; do
+  mkdir -p "$tmp/$variant"
+  if [ $variant = poker ]; then
+    cp -r "$tmp/demo/Data64" "$tmp/$variant/Data64"
+  else
+    "$demodata" "$tmp/$variant/Data64" --damage=mg2 >/dev/null || fail "demodata --damage=mg2 failed"
+  fi
+  write_settings $variant
+  wait_for="^zandu: run script POKER: ended$"
+  run $variant "$tmp/$variant" 1 --accept-agreement --run-script POKER
+  wait_for=
+  expected="run script POKER: script/POKER.so runs
+run script POKER: set_mg2_param(1, 100) -> 0
+run script POKER: get_mg2_param(1) -> 100
+poker: started, coins 100
+run script POKER: minigame(1) -> 0
+run script POKER: is_gamestate(22) -> 1"
+  [ $variant = pokerbad ] && expected="$expected
+poker: mg/mg2.dat: FPS4 entry table reaches past the header block at offset 28; the mini-game ends"
+  [ $variant = poker ] && expected="$expected
+poker: game built, leader 1 luck 64, 7 textures"
+  expected="$expected
+poker: ended, coins 100, result 0
+run script POKER: is_gamestate(22) -> 0
+run script POKER: get_mg2_param(1) -> 100
+run script POKER: get_mg2_param(1004) -> 0
+run script POKER: is_gamestate(11) -> 0
+run script POKER: ended"
+  got=$(sed -n 's/^zandu: \(run script POKER: .*\|poker: .*\)$/\1/p' "$tmp/$variant.err")
+  [ "$got" = "$expected" ] || fail "$variant: the poker lines were
+$got
+(expected
+$expected)"
+  [ "$(grep -c "mg/mg2.dat" "$tmp/$variant.err")" = $([ $variant = poker ] && echo 0 || echo 1) ] ||
+    fail "$variant: mg/mg2.dat named $(grep -c "mg/mg2.dat" "$tmp/$variant.err") times"
+  [ -n "$steps" ] && [ "$steps" -ge 1 ] || fail "$variant: the game did not run on"
+  end_case
+done
 
 echo "$((cases - failed_cases)) passed, $failed_cases failed"
 [ $failures -eq 0 ]

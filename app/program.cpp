@@ -12,6 +12,7 @@
 #include "app/demo_scene.h"
 #include "app/memory_card_option.h"
 #include "app/open_scene_option.h"
+#include "app/run_script_aid.h"
 #include "app/save_image_option.h"
 #include "app/talk_hold.h"
 #include "app/winmain.h"
@@ -35,6 +36,11 @@ int RunProgram(int argc, char** argv) {
     }
     // A test aid: menu scene ID opened once game data has started.
     if (std::string(argv[i]) == "--open-scene" && i + 1 < argc && SetOpenSceneOption(argv[i + 1])) {
+      ++i;
+      continue;
+    }
+    // A test aid: "script/NAME.so" run a tick a frame once game data has started.
+    if (std::string(argv[i]) == "--run-script" && i + 1 < argc && SetRunScriptOption(argv[i + 1])) {
       ++i;
       continue;
     }

@@ -16,6 +16,7 @@
 #include "app/demo_battle.h"
 #include "app/confirm_aid.h"
 #include "app/input_script.h"
+#include "app/run_script_aid.h"
 #include "app/skit_aid.h"
 #include "app/game_state_hooks.h"
 #include "app/memory_card_option.h"
@@ -352,6 +353,7 @@ void InstallDremaWaits() {
   menu::framework::RegisterTextCommands();
   RegisterMovieCommand();
   RegisterFadeCommands();
+  RegisterPokerCommands();
   RegisterScreenBlurCommands();
   RegisterChatCommands();
   BTL::RegisterBattleTableCommands();
@@ -800,6 +802,7 @@ bool GameDataInit() {
   RunOpenSceneOption();
   RunConfirmAid();
   RunInputScript();
+  RunScriptAid();
   RunSkitAid();
   RunDemoBattle();
   return gPartyModelsLoaded;

@@ -1,16 +1,13 @@
-// The poker mini-game as the engine core uses it; it comes with its issue.
+// The poker mini-game as the rest of the game reaches it: the boot set-up,
+// the start and end (minigame/poker/poker_session.h), the mini-game
+// counters (minigame/poker/mini_game_values.h) and the script commands.
 #pragma once
 #include <cstdint>
 
-// Poker set-up.
-void PokerInit();
-// Starts the poker mini-game. The game itself comes with its issue: until
-// then a start is only counted.
-void StartPoker();
-int32_t GetPokerStartCount();
+#include "minigame/poker/mini_game_values.h"
+#include "minigame/poker/poker_commands.h"
+#include "minigame/poker/poker_session.h"
 
-// The mini-game value store: eight values, each kept within 0..999999999.
-// Adds `delta` to value `index` and returns the new value (0 for an index
-// outside the table).
-int32_t AddMiniGameValue(int32_t index, int32_t delta);
-int32_t GetMiniGameValue(int32_t index);
+// Boot set-up, once from game-data start-up: the mini-game state cleared,
+// the coin threshold at 99999999 and the save block "MG2Poker" registered.
+void PokerInit();

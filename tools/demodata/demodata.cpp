@@ -56,6 +56,7 @@
 #include "tools/fps4_writer.h"
 #include "tools/menu_table_writer.h"
 #include "tools/packed_writer.h"
+#include "tools/poker_pack_writer.h"
 #include "tools/dxbc_writer.h"
 #include "tools/shader_pack_writer.h"
 #include "tools/se3_writer.h"
@@ -497,7 +498,8 @@ int main(int argc, char** argv) {
   // past their table), maplist (map/maplist.dat's row table reaches past
   // the file), menupos (the menu layout's first sprite record claims more
   // than the file holds), npcdat (npc/npc.dat's NPC list has its row table
-  // past its file).
+  // past its file), mg2 (mg/mg2.dat's entry table claims far more entries
+  // than the pack holds).
   // --is14=FOLDER adds "snd/SPEECH.KRS", the Siren14 reference speech at
   // 32000 bit/s from that reference folder, as an "IS14" image.
   static const char kUsage[] =
@@ -505,7 +507,7 @@ int main(int argc, char** argv) {
       "  writes the demo data archives the game mounts into FOLDER\n"
       "  --damage=KIND    one damaged file: archive, dds, texblock, shaders, syspack, motion,\n"
       "                   config3d, itemsort, streambank, strconfig, party, btlpack, btlfont, chatlist,\n"
-      "                   maplist, mappack, menupos or npcdat\n"
+      "                   maplist, mappack, menupos, npcdat or mg2\n"
       "  --is14=FOLDER    adds snd/SPEECH.KRS from the Siren14 reference folder\n"
       "  --help           this text\n";
   const tools::CommandLine line = tools::ParseCommandLine(argc, argv, {{"damage", true}, {"is14", true}});
@@ -632,6 +634,18 @@ int main(int argc, char** argv) {
     }
     if (std::string(name) == "UI")
       entries.push_back(Entry("MenuPos.bin", tools::demodata::DemoMenuLayoutFile(gDamage == "menupos")));
+    // The poker pack and textures (--damage=mg2: the pack's entry table
+    // claims far more entries than it holds).
+    if (std::string(name) == "mg") {
+      tools::Mg2PackOptions mg2;
+      mg2.damagedTable = gDamage == "mg2";
+      entries.push_back(Entry("mg2.dat", tools::WriteMg2Pack(tools::PokerLayoutImage(), mg2)));
+    }
+    if (std::string(name) == "UI") {
+      const tools::TextureBlockFiles poker = tools::WritePokerTextures(tools::DemoPokerTextureNames());
+      entries.push_back(Entry("MiniGamePoker.txm", poker.header));
+      entries.push_back(Entry("MiniGamePoker.txv", poker.data));
+    }
     if (std::string(name) == "item") {
       const tools::ItemFiles items = tools::DemoItemFiles(gDamage == "itemsort");
       entries.push_back(Entry("item.dat", items.items));
@@ -726,6 +740,12 @@ int main(int argc, char** argv) {
   if (!tools::demodata::WriteDemoMovie(folder)) return 1;
   if (!tools::demodata::WriteDemoTalk(folder)) return 1;
   if (!tools::demodata::WriteDemoMenuFiles(folder)) return 1;
+  base::Result<tools::Bytes> pokerScript = tools::WritePokerScript();
+  if (!pokerScript.ok() || !MakeFolder(folder + "/script") ||
+      !tools::WriteFileBytes(folder + "/script/POKER.so", *pokerScript)) {
+    std::fprintf(stderr, "demodata: cannot write script/POKER.so\n");
+    return 1;
+  }
   if (!tools::WriteWindowResources(folder)) {
     std::fprintf(stderr, "demodata: cannot write the window resources\n");
     return 1;
