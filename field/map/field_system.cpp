@@ -9,10 +9,13 @@
 #include "field/map/field_data_view.h"
 #include "field/map/map_cache.h"
 #include "field/map/map_work.h"
+#include "field/map/water_data.h"
 #include "field/map/world_blocks.h"
 #include "game/online/game_flags.h"
 #include "game/save/save_image.h"
 #include "game/state/game_data.h"
+#include "gfx/model/chara_object.h"
+#include "gfx/model/chara_ops.h"
 #include "gfx/render/render_system.h"
 #include "script/drema/drema_runtime.h"
 #include "ui/window/window_manager.h"
@@ -144,8 +147,19 @@ void SetWaterReference(int32_t person, float offset) {
   gWaterPerson = person;
   gWaterOffset = offset;
 }
-// No reference person has a field height until the field's characters come.
-float WaterHeightWithOffset(float height) { return height + gWaterOffset; }
+void ClearWaterReference() { SetWaterReference(0, 0.0f); }
+float WaterHeightWithOffset(float height) {
+  if (gWaterPerson != 0) {
+    // The first live character of the reference person.
+    CharaIterator it;
+    CharaIterator::Begin(&it, gWaterPerson);
+    CharaHandle chara = 0;
+    Vec3 position{0.0f, 0.0f, 0.0f};
+    if (!CharaIterator::IsEnd(&it) && CharaIterator::GetHandle(&it, &chara) && GetCharaPosition(&chara, &position, -1))
+      height += position.y;
+  }
+  return height + gWaterOffset;
+}
 int32_t GetWaterReferencePerson() { return gWaterPerson; }
 
 ShapeWorld* GetDefaultEnvironment() { return GetSharedGroundWorld(); }
