@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 
 #include "base/bytes.h"
+#include "engine/task.h"
 #include "field/map/field_system.h"
+#include "gfx/model/chara_object.h"
 #include "field/map/post_effect_data.h"
 #include "field/map/sky_data.h"
 #include "field/map/water_data.h"
@@ -225,6 +227,32 @@ TEST_F(Uploads, WaterFogSetsBothHalvesAndTheReflectionOffsetRaisesTheHeight) {
   EXPECT_EQ(r.b.planeHeight, 35.0f);
   ClearWaterReference();
   EXPECT_EQ(WaterHeightWithOffset(30.0f), 30.0f);
+}
+
+TEST_F(Uploads, WaterHeightAddsTheLiveReferenceCharactersHeight) {
+  TaskSystemInit();
+  InitCharaPool();
+  CharaHandle chara = 0;
+  ASSERT_TRUE(CreateChara(&chara, 7));
+  GetCharaObject(&chara)->position = Vec3{1.0f, 12.0f, 3.0f};
+  SetWaterReference(7, 5.0f);
+  EXPECT_EQ(GetWaterReferencePerson(), 7);
+  EXPECT_EQ(WaterHeightWithOffset(30.0f), 47.0f);
+  MapEnvironment env;
+  tools::WaterDataDesc d;
+  d.fog.height = 30;
+  const tools::Bytes image = tools::WriteWaterData(d);
+  env.waterFog = image.data() + 24;
+  SetMapEnvironmentRecords(&env);
+  EXPECT_EQ(GetWaterSurfaceHeight(), 47.0f);
+  SetMapEnvironmentRecords(nullptr);
+  EXPECT_EQ(GetWaterSurfaceHeight(), 0.0f);
+  // A person without a live character adds nothing.
+  SetWaterReference(8, 5.0f);
+  EXPECT_EQ(WaterHeightWithOffset(30.0f), 35.0f);
+  ClearWaterReference();
+  EXPECT_EQ(GetWaterReferencePerson(), 0);
+  InitCharaPool();
 }
 
 TEST_F(Uploads, WaveMasterSwitchGatesBothWaveStrips) {

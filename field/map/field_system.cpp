@@ -14,11 +14,11 @@
 #include "game/online/game_flags.h"
 #include "game/save/save_image.h"
 #include "game/state/game_data.h"
-#include "gfx/model/chara_object.h"
 #include "gfx/model/chara_ops.h"
 #include "gfx/render/render_system.h"
 #include "script/drema/drema_runtime.h"
 #include "ui/window/window_manager.h"
+#include "ui/window/window_services.h"
 
 namespace {
 std::atomic<int> gCameraHistoryResets{0};
@@ -150,15 +150,15 @@ void SetWaterReference(int32_t person, float offset) {
 void ClearWaterReference() { SetWaterReference(0, 0.0f); }
 float WaterHeightWithOffset(float height) {
   if (gWaterPerson != 0) {
-    // The first live character of the reference person.
-    CharaIterator it;
-    CharaIterator::Begin(&it, gWaterPerson);
-    CharaHandle chara = 0;
+    const CharaHandle chara = ui::window::FindCharaByPersonId(gWaterPerson);
     Vec3 position{0.0f, 0.0f, 0.0f};
-    if (!CharaIterator::IsEnd(&it) && CharaIterator::GetHandle(&it, &chara) && GetCharaPosition(&chara, &position, -1))
-      height += position.y;
+    if (chara != 0 && GetCharaPosition(&chara, &position, -1)) height += position.y;
   }
   return height + gWaterOffset;
+}
+float GetWaterSurfaceHeight() {
+  const auto* fog = static_cast<const uint8_t*>(MapEnvironmentRecords().waterFog);
+  return fog ? WaterHeightWithOffset(base::LoadF32LE(fog + kWaterFogHeight)) : 0.0f;
 }
 int32_t GetWaterReferencePerson() { return gWaterPerson; }
 

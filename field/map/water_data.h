@@ -62,5 +62,10 @@ class WaterDataView {
 // true when the record was changed.
 bool PatchWaterSurface(uint8_t* block, size_t blockSize, const uint8_t* record);
 
+// The height of the chosen water fog record with the reflection reference
+// (WaterHeightWithOffset), or 0 when no water is chosen; read by the
+// footmark and ripple effects.
+float GetWaterSurfaceHeight();
+
 // Forgets the reflection reference of set_reflection_offset (a map change).
 void ClearWaterReference();
