@@ -47,6 +47,10 @@ base::Status SkyDataView::Bind(uint8_t* image, size_t size) {
     if (!base::InBounds(size, word(kPartAt[p]), uint64_t(word(kPartAt[p] + 4)) * entry))
       return Refuse(kFile, std::string(kPartName[p]) + " entries leave the file", kPartAt[p]);
   }
+  // The fix-up must not reach the header's words: it would move a table.
+  constexpr size_t kHeaderWordsEnd = 76;
+  if (word(72) > 0 && uint64_t(word(68)) + 32 < kHeaderWordsEnd)
+    return Refuse(kFile, "first part D entry overlaps the header", 68);
   image_ = image;
   keys_ = image + word(12);
   keyCount_ = keyCount;

@@ -88,9 +88,10 @@ TEST(SkyData, MalformedFilesAreRefusedUntouched) {
     size_t at;
     uint32_t value;
   } cases[] = {
-      {"colour keys", 16, 0x100000},  {"negative keys", 16, 0xFFFFFFFF}, {"gradient", 36, 0xFFFFFFF0},
-      {"extra 1", 20, uint32_t(-20)}, {"extra 2", 28, 0x7FFFFFFF},       {"part A", 48, 0x01000000},
-      {"part D", 68, uint32_t(-256)},
+      {"colour keys", 16, 0x100000},  {"negative keys", 16, 0xFFFFFFFF},  {"gradient", 36, 0xFFFFFFF0},
+      {"extra 1", 20, uint32_t(-20)}, {"extra 2", 28, 0x7FFFFFFF},        {"part A", 48, 0x01000000},
+      {"part D", 68, uint32_t(-256)}, {"part D over the header", 68, 28},  // its fixed-up word at 40 is the table's
+                                                                           // offset
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
