@@ -3,6 +3,7 @@
 
 #include <cstring>
 
+#include "engine/math.h"
 #include "engine/sysflag.h"
 #include "engine/task.h"
 #include "game/state/game_data.h"
@@ -49,4 +50,9 @@ bool EnvNamesEqual(const char* a, const char* b) {
 void EnvLerpFloat(uint8_t* out, const uint8_t* previous, const uint8_t* current, size_t at, float t) {
   const float a = base::LoadF32LE(previous + at), b = base::LoadF32LE(current + at);
   base::StoreF32LE(out + at, (1.0f - t) * a + t * b);
+}
+
+void EnvLerpInt(uint8_t* out, const uint8_t* previous, const uint8_t* current, size_t at, float t) {
+  const float a = float(int32_t(base::LoadU32LE(previous + at))), b = float(int32_t(base::LoadU32LE(current + at)));
+  base::StoreU32LE(out + at, uint32_t(SaturateToInt((1.0f - t) * a + t * b)));
 }

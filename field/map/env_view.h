@@ -54,3 +54,6 @@ bool EnvNamesEqual(const char* a, const char* b);
 // (1 - t) * a + t * b over the float at `at` of three 68-byte-or-larger
 // records: out = fade of previous and current.
 void EnvLerpFloat(uint8_t* out, const uint8_t* previous, const uint8_t* current, size_t at, float t);
+// The same over a 32-bit signed integer, truncated toward zero (saturated
+// at the integer's range).
+void EnvLerpInt(uint8_t* out, const uint8_t* previous, const uint8_t* current, size_t at, float t);

@@ -10,13 +10,16 @@
 #include "field/map/map_cache.h"
 #include "field/map/map_def.h"
 #include "field/map/map_work.h"
+#include "field/map/water_data.h"
 #include "field/map/world_blocks.h"
 #include "game/online/game_flags.h"
 #include "game/save/save_image.h"
 #include "game/state/game_data.h"
+#include "gfx/model/chara_ops.h"
 #include "gfx/render/render_system.h"
 #include "script/drema/drema_runtime.h"
 #include "ui/window/window_manager.h"
+#include "ui/window/window_services.h"
 
 namespace {
 std::atomic<int> gCameraHistoryResets{0};
@@ -146,8 +149,19 @@ void SetWaterReference(int32_t person, float offset) {
   gWaterPerson = person;
   gWaterOffset = offset;
 }
-// No reference person has a field height until the field's characters come.
-float WaterHeightWithOffset(float height) { return height + gWaterOffset; }
+void ClearWaterReference() { SetWaterReference(0, 0.0f); }
+float WaterHeightWithOffset(float height) {
+  if (gWaterPerson != 0) {
+    const CharaHandle chara = ui::window::FindCharaByPersonId(gWaterPerson);
+    Vec3 position{0.0f, 0.0f, 0.0f};
+    if (chara != 0 && GetCharaPosition(&chara, &position, -1)) height += position.y;
+  }
+  return height + gWaterOffset;
+}
+float GetWaterSurfaceHeight() {
+  const auto* fog = static_cast<const uint8_t*>(MapEnvironmentRecords().waterFog);
+  return fog ? WaterHeightWithOffset(base::LoadF32LE(fog + kWaterFogHeight)) : 0.0f;
+}
 int32_t GetWaterReferencePerson() { return gWaterPerson; }
 
 ShapeWorld* GetDefaultEnvironment() { return GetSharedGroundWorld(); }

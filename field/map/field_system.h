@@ -158,6 +158,10 @@ struct MapEnvironment {
   const void* lightAmbient = nullptr;
   const void* lightDirection = nullptr;
   const void* lightCurrent = nullptr;
+  // The 2D sky's header record and its two sets of eight layers (null:
+  // none), placed on the sky map by UpdateSky2D.
+  const void* sky2D = nullptr;
+  const void* sky2DLayers[2][8] = {};
 };
 const MapEnvironment& MapEnvironmentRecords();
 // Until maps keep their environment, the records a map would choose are
@@ -179,7 +183,11 @@ Vec3 GetLightDirectionPoint();
 // The sky uploads into the renderer's sky state of the frame being built.
 // With no record the sky is off and each upload switches its part off: the
 // dome (colours), the lens flare (gradient), the sun and the moon (extra);
-// while the sky is off the part uploads do nothing.
+// while the sky is off the part uploads do nothing. The colour keys and
+// gradient entries are each given as null or an array of sixteen entry
+// pointers (const void* const[16], an absent entry null); the four sky
+// part families A to D (UploadSky2DLayerA to D) feed the cloud, side,
+// sky-model and weather layers of the entry's key.
 // The fog uploads into the fog blocks of the frame being built. A record is
 // an entry of a bound fog data view (fog_data.h): entry C is its section D
 // (the alpha fog), D its section C (the soft fog), E its section B (the two
@@ -225,3 +233,9 @@ bool IsSkyOn();
 // Places the 2D sky parts from the sky slots (not while flag 1025 is set);
 // without a map there are none.
 void UpdateSky2D();
+// The same from a 2D sky header record and two sets of eight layers (each
+// null for none).
+void UpdateSky2DFrom(const uint8_t* header, const uint8_t* const* first, const uint8_t* const* second);
+// Render flag 0x800 on or off on the stencilcustom parts of the live maps
+// that are not excluded (the light shaft's extra pass).
+void MapSetStencilRefract(bool on);

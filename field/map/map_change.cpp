@@ -19,6 +19,7 @@
 #include "field/map/scenario_load.h"
 #include "field/map/script_context.h"
 #include "field/map/world_blocks.h"
+#include "field/map/water_data.h"
 #include "script/command_table.h"
 #include "script/commands/command_access.h"
 #include "ui/window/window_manager.h"
@@ -140,6 +141,7 @@ void MapChangeStep() {
       if (hooks.tearDownMapEvents) hooks.tearDownMapEvents(TaskQueueGetTaskCount(1) >= kSynchronousReleaseTasks);
       if (hooks.releaseMapAiData) hooks.releaseMapAiData();
       ResetCameraHistory();
+      ClearWaterReference();
       ReleaseFieldCharaPack(0, gChange.row.pack, false);
       EmptyFieldCharaPack(1);
       gChange.counter = 0;
