@@ -5,18 +5,14 @@
 #include "tools/cscript_writer.h"
 #include "tools/dds_writer.h"
 #include "tools/fps4_writer.h"
+#include "tools/layout_writer.h"
 #include "tools/packed_writer.h"
 
 namespace tools {
 
 Bytes PokerLayoutImage() {
-  // Header (64 bytes): the magic, no A, B or C groups, no link table, the
-  // string pool right after the header holding one empty string.
-  Bytes layout(68, 0);
-  const char magic[8] = {'K', 'Z', '5', 'L', 'A', 'Y', 'D', '\0'};
-  for (int i = 0; i < 8; ++i) layout[size_t(i)] = uint8_t(magic[i]);
-  base::StoreU32LE(layout.data() + 60, 64);
-  return layout;
+  // No groups, no link table: a layout the reader takes, with nothing in it.
+  return WriteLayout(LayoutDesc{});
 }
 
 Bytes WriteMg2Pack(const Bytes& layout, const Mg2PackOptions& options) {

@@ -13,8 +13,8 @@
 
 namespace tools {
 
-// The poker layout the demo pack carries: for now a "KZ5LAYD" header with
-// no groups and an empty string pool, until the layout writer fills it.
+// The poker layout the demo pack carries: for now a "KZ5LAYD" file with no
+// groups (tools/layout_writer.h), until the game's sprites and strings come.
 Bytes PokerLayoutImage();
 
 struct Mg2PackOptions {
