@@ -9,11 +9,14 @@
 #include "battle/core/step_hooks.h"
 #include "battle/core/main_exec.h"
 #include "battle/core/main_root.h"
+#include "battle/core/main_state.h"
 #include "battle/core/tables/tables.h"
 #include "battle/present/camera_task.h"
 #include "battle/present/effect_manager.h"
 #include "battle/present/hud/hud_manager.h"
 #include "battle/present/hud/hud_world.h"
+#include "battle/present/hud/unit_marks.h"
+#include "battle/unit/unit_base.h"
 #include "battle/unit/unit_chara.h"
 #include "battle/unit/unit_registry.h"
 #include "battle/unit/unit_root.h"
@@ -78,6 +81,34 @@ void InstallStrikeItemHooks() {
   BTL::SetStrikeItemHooks(h);
 }
 
+// A unit's HUD marks: the cursor and gauge 250 above the unit (units carry
+// no marker bone yet), the information at the top of its bounds, the aim
+// ring on the ground at the aim point.
+void DrawUnitMarksOf(BTL::CBtlUnitBase* unit, const BTL::UnitMarks& marks) {
+  if (!marks.cursorSlots && !marks.aimRing && !marks.targetInfo && !marks.hpGauge) return;
+  const Vec3 at = *unit->GetPosition();
+  BTL::UnitMarkView v;
+  v.cursorSlots = marks.cursorSlots;
+  v.markerPoint = {at.x, at.y + 250.0f, at.z};
+  v.aimRing = marks.aimRing;
+  v.aimPoint = {unit->GetParam62()->x, 0.0f, unit->GetParam62()->z};
+  v.aimRadius = unit->GetParam64();
+  v.targetInfo = marks.targetInfo;
+  v.headPoint = {at.x, at.y + (unit->GetBoundsMax()->y - unit->GetBoundsMin()->y) * unit->GetScale()->y, at.z};
+  if (const CPCStatus* s = marks.targetInfo ? unit->GetStatus() : nullptr) {
+    v.name = s->GetDisplayName();
+    v.hp = s->GetHp();
+    v.maxHp = s->GetMaxHp();
+  }
+  v.hpGauge = marks.hpGauge;
+  v.hpGaugeEmpty = marks.hpGaugeEmpty;
+  const BTL::CBtlMainState* state = BTL::GetBtlMainState();
+  v.frame = state ? state->GetFrame() : 0;
+  CSysTexObj* textures[BTL::kMarkTexCount];
+  for (int32_t i = 0; i < BTL::kMarkTexCount; ++i) textures[i] = unit->GetHudTexture(i);
+  BTL::DrawUnitMarks(v, textures);
+}
+
 // The units' state frame: movement read from the D-pad or the sticks for
 // the confused pad, damage numbers of lasting losses, and the end of a
 // timed removal (the camera lets the unit go, the effects run on). The
@@ -89,6 +120,7 @@ void InstallUnitFrameHooks() {
   f.showDamage = [](int32_t unitId, int32_t value) {
     if (BTL::CBtl2DManagerTask* m = BTL::Get2DManager()) m->ShowDamage(unitId, value);
   };
+  f.drawMarks = DrawUnitMarksOf;
   f.timedRemoval = [](int32_t unitId) {
     if (BTL::CBtlCameraTask* c = BTL::GetCameraTask()) c->ReleaseUnitFocus(unitId);
     if (BTL::CBtlEffectManagerTask* e = BTL::GetEffectManager()) e->SetAllEffectPause(false);

@@ -12,8 +12,13 @@
 #include "battle/present/hud/damage_number.h"
 #include "battle/present/hud/hud_manager.h"
 #include "battle/present/hud/hud_test_world.h"
+#include "battle/present/hud/unit_marks.h"
+#include "battle/unit/unit_base.h"
+#include "battle/unit/unit_state_frame.h"
 #include "battle/unit/unit_strike_items.h"
 #include "battle/unit/unit_test_support.h"
+#include "gfx/device/queue/frame_triple_buffer.h"
+#include "gfx/device/queue/render_queue.h"
 #include "ui/text/text_slots.h"
 
 namespace {
@@ -56,6 +61,38 @@ TEST_F(StrikeHud, TheftMessagesAndRecoveryNumbers) {
   EXPECT_EQ(Numbers(m, 9000), 0);
   h.showRecovery(u, 40, 5);
   EXPECT_EQ(Numbers(m, 9000), 1);
+}
+
+// A unit's marks are drawn from its own data: the gauge 250 above the unit
+// with the emptied part the unit side worked out, on the unit's gauge
+// texture.
+TEST_F(StrikeHud, UnitMarksDrawAboveTheUnit) {
+  InstallBattleHudHooks(&flow, &steps);
+  const BTL::UnitFrameHooks& f = BTL::GetUnitFrameHooks();
+  ASSERT_NE(f.drawMarks, nullptr);
+  FrameHandOverResetForTest();
+  const uint32_t lists[6] = {64 * 1024, 64 * 1024, 64 * 1024, 8 * 1024, 64 * 1024, 64 * 1024};
+  ASSERT_TRUE(RenderQueuesInit(lists, 64 * 1024));
+  RenderQueuesBeginFrame(1);
+  BTL::CBtlUnitBase unit;
+  unit.Setup();
+  EXPECT_EQ(unit.GetHudTexture(1)->GetName(), "U_MENUBTLINFO03");
+  unit.SetUnitId(9001);
+  unit.PlaceUnit({0.0f, -250.0f, 0.0f}, false);
+  BTL::UnitMarks marks;
+  f.drawMarks(&unit, marks);  // no mark: nothing drawn
+  EXPECT_EQ(batch.GetVertexCount(), 0);
+  marks.hpGauge = true;
+  marks.hpGaugeEmpty = 39.0f;
+  f.drawMarks(&unit, marks);
+  ASSERT_EQ(batch.GetVertexCount(), 4);
+  EXPECT_NEAR(batch.GetVertices()[0].x, 636.0f, 0.5f);
+  EXPECT_FLOAT_EQ(batch.GetVertices()[0].y, 317.0f);
+  EXPECT_EQ(batch.GetVertices()[0].color, BTL::kMarkGaugeBarColor);
+  unit.Release();
+  RenderQueuesTermForTest();
+  FrameHandOverResetForTest();
+  BTL::SetUnitFrameHooks({});
 }
 
 }  // namespace

@@ -24,6 +24,9 @@ const UnitBaseHooks& GetUnitBaseHooks() { return gHooks; }
 
 void CBtlUnitBase::Setup() {
   InitFsm();
+  static constexpr const char* kHudTextureNames[kHudTextures] = {"U_MENUBTLINFO01", "U_MENUBTLINFO03", "U_COMALLWIN01",
+                                                                 "U_MENUART00"};
+  for (int32_t i = 0; i < kHudTextures; ++i) hudTextures_[i].Init(kHudTextureNames[i], nullptr);
   ResetStatus();
   BuildStateTable();
   pad_.Init();
@@ -62,6 +65,7 @@ void CBtlUnitBase::Release() {
   GetAIRunner().Term();
   GetArtsRunner().Term();
   if (gHooks.release) gHooks.release(this);
+  for (CSysTexObj& t : hudTextures_) t.Release();
 }
 
 bool CBtlUnitBase::Spawn(const UnitSpawnArgs& a) {

@@ -13,6 +13,7 @@
 #include "battle/unit/unit_chara.h"
 #include "battle/unit/unit_state_frame.h"
 #include "engine/task.h"
+#include "gfx/device/texture/texture_dictionary.h"
 
 namespace BTL {
 
@@ -176,6 +177,12 @@ class CBtlUnitBase : public CBtlUnitChara {
   void KillTasks();
   TaskHandle GetTaskHandle(int32_t i) const { return i >= 0 && i < 5 ? tasks_[i] : 0; }
 
+  // The four HUD textures the marks draw with, bound by Setup and released
+  // by Release: "U_MENUBTLINFO01", "U_MENUBTLINFO03", "U_COMALLWIN01" and
+  // "U_MENUART00"; null outside 0-3.
+  static constexpr int32_t kHudTextures = 4;
+  CSysTexObj* GetHudTexture(int32_t i) { return i >= 0 && i < kHudTextures ? &hudTextures_[i] : nullptr; }
+
   void SetPathTurn(uint8_t v) { pathTurn_ = v; }
   uint8_t GetPathTurn() const { return pathTurn_; }
 
@@ -266,6 +273,7 @@ class CBtlUnitBase : public CBtlUnitChara {
 
  private:
   uint8_t pathTurn_ = 0;
+  CSysTexObj hudTextures_[kHudTextures];
   TaskHandle tasks_[5] = {};
   int32_t savedRate_ = 0;
   uint8_t equipBytes_[2] = {};
