@@ -97,6 +97,10 @@ class PokerSessionTest : public ::testing::Test {
     sim.folder.Write(kPokerTextureHeaderPath, f.header);
     sim.folder.Write(kPokerTextureDataPath, f.data);
   }
+  // The most frames a wait for the background reads runs: each frame sleeps
+  // at least 1 ms, so this is a minute, far above any real read even on a
+  // busy machine.
+  static constexpr int kLoadFrames = 60000;
   // Work frames: the file task, queue 1, then the draw-list queue.
   static void Frames(int n) {
     for (int i = 0; i < n; ++i) {
@@ -107,7 +111,7 @@ class PokerSessionTest : public ::testing::Test {
     }
   }
   // Frames until the mini-game flag clears; the count.
-  static int RunToEnd(int limit = 3000) {
+  static int RunToEnd(int limit = kLoadFrames) {
     int n = 0;
     for (; n < limit && GetSystemFlag(kFlagMiniGame); ++n) Frames(1);
     return n;
@@ -302,7 +306,7 @@ TEST_F(PokerSessionTest, APlainVisitLoadsBuildsAndEndsCleanly) {
   EXPECT_EQ("fade out 0.500000 4278190080", gCalls[0]);
   // Loaded and built, but the work task waits for the fade to cover the
   // screen: the game does not end before.
-  for (int n = 0; n < 3000 && (IsPokerLoading() || !GetPokerGame()); ++n) Frames(1);
+  for (int n = 0; n < kLoadFrames && (IsPokerLoading() || !GetPokerGame()); ++n) Frames(1);
   ASSERT_NE(nullptr, GetPokerGame());
   EXPECT_FALSE(IsPokerLoading());
   Frames(5);
@@ -399,7 +403,7 @@ TEST_F(PokerSessionTest, AReturnToTitleEndsPokerCleanly) {
     gFadeAlpha = c.alpha;
     StartPoker();
     if (c.frames) {
-      for (int n = 0; n < 3000 && !GetPokerGame(); ++n) Frames(1);
+      for (int n = 0; n < kLoadFrames && !GetPokerGame(); ++n) Frames(1);
       ASSERT_NE(nullptr, GetPokerGame()) << c.name;
     }
     SetSystemFlag(kFlagReturnToTitle, 1);
