@@ -555,6 +555,9 @@ class CBtlUnitChara : public CBtlUnitCharaStatus {
   uint8_t IsSelecting() const { return selecting_; }
   void SetSelectSide(int32_t side) { selectSide_ = side; }
   int32_t GetSelectSide() const { return selectSide_; }
+  // The unit the selection points at: the support target (parameter 83)
+  // when choosing on the own side, else the target.
+  int32_t GetSelectedUnitId() const { return selectSide_ == GetSide() ? GetParam83() : GetTargetId(); }
   // The vanish flag (the seventh unit flag): the unit fades out and goes.
   uint8_t IsVanishing() const { return unitFlags_.Get(6); }
   void SetParam159(int32_t bit) { hold_.Set(bit); }

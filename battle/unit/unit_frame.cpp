@@ -157,7 +157,7 @@ void StepColour(CBtlUnitChara& u, int32_t battleFrame) {
   float light = 1.0f;
   if (const int32_t chooser = CountPadUnits()) {
     const CBtlUnitChara* c = GetUnitCharaById(chooser);
-    const int32_t pointed = c ? (c->GetSelectSide() == c->GetSide() ? c->GetParam83() : c->GetTargetId()) : 0;
+    const int32_t pointed = c ? c->GetSelectedUnitId() : 0;
     light = u.GetUnitId() == pointed ? 1.0f + 0.3f * std::sin(2.0f * kPi * float(battleFrame % 60) / 60.0f) : 0.625f;
   }
   const int32_t chara = u.GetCharacterId();

@@ -482,6 +482,14 @@ TEST_F(UnitRootTest, FadeAndTargetSelectionBrightness) {
   BTL::StepColour(*pointed, 15);
   EXPECT_FLOAT_EQ(other->GetColourLayer(0)[1], 0.625f);
   EXPECT_NEAR(pointed->GetColourLayer(0)[1], 1.3f, 1e-5f);  // the pulse at a quarter turn
+  // Choosing on the own side points at the support target instead.
+  BTL::CBtlUnitBase* ally = Make(1);
+  chooser->SetSelectSide(chooser->GetSide());
+  chooser->SetMoveTarget(ally->GetUnitId());
+  BTL::StepColour(*ally, 15);
+  BTL::StepColour(*pointed, 15);
+  EXPECT_NEAR(ally->GetColourLayer(0)[1], 1.3f, 1e-5f);
+  EXPECT_FLOAT_EQ(pointed->GetColourLayer(0)[1], 0.625f);
 }
 
 TEST_F(UnitRootTest, TurnRateFollowsFramesPerHalfTurn) {

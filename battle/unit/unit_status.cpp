@@ -399,9 +399,7 @@ UnitMarks ComputeUnitMarks(const CBtlUnitBase& u) {
   // target) or the other (its target).
   const CBtlUnitChara* chooser = GetUnitCharaById(CountPadUnits());
   const bool chooserParty = chooser && chooser->GetSide() == 1;
-  const int32_t chosen = !chooser                                         ? 0
-                         : chooser->GetSelectSide() == chooser->GetSide() ? chooser->GetParam83()
-                                                                          : chooser->GetTargetId();
+  const int32_t chosen = chooser ? chooser->GetSelectedUnitId() : 0;
   if (u.GetParam122() && !u.GetParam52() && !suspension) {
     if (chooser) {
       const int32_t slot = chooserParty ? UnitPartySlot(*chooser) : -1;
