@@ -54,7 +54,7 @@ int32_t Skill42Scaled(const CBtlUnitChara& u, int32_t amount) {
 
 void LoseHp(CBtlUnitChara& u, int32_t amount) {
   CPCStatus* s = u.GetStatus();
-  s->SetHp(std::max(0, s->GetHp() - std::max(amount, 0)));
+  s->SetHp(s->GetHp() - std::max(amount, 0));
 }
 void LoseTp(CBtlUnitChara& u, int32_t amount) { u.GetStatus()->AddTp(-std::max(amount, 0)); }
 
@@ -147,7 +147,7 @@ void CBtlUnitBase::PostUpdate() {
   if (fighting && !In(action, {19, 20, 21, 22, 26, 27, 28, 29, 39})) {
     const bool guarding = action == 4;
     if (!guarding || Skill(*this, 395)) AddParam172(GetEnduranceRegen());
-    if (!guarding) SetParam160(std::clamp(GetParam160() + GetParam162(), 0.0f, GetParam161()));
+    if (!guarding) AddParam160(GetParam162());
     if (GetWorkInt(101) == 0) SetWorkFloat(100, std::max(0.0f, GetWorkFloat(100) - GetWorkFloat(104)));
     if (GetSide() == 2) {
       if (book_.subGaugePause == 0)

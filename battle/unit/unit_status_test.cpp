@@ -120,6 +120,26 @@ TEST_F(StatusTest, EmptyGaugeSkills358And409) {
   EXPECT_FLOAT_EQ(s->GetGauge(), 100.0f);
 }
 
+// Parameter 160 grows by 162 a frame up to 161, except while guarding or in
+// an action that cannot act.
+TEST_F(StatusTest, RecoveryGrowsToItsMaximumUnlessGuarding) {
+  const struct {
+    int32_t action;
+    float after;
+  } cases[] = {{1, 10.0f}, {4, 4.0f}, {19, 4.0f}};
+  for (const auto& c : cases) {
+    units.clear();
+    BTL::ClearUnitRegistry();
+    CBtlUnitBase* u = Add(9000, 1);
+    u->SetParam161(10.0f);
+    u->SetParam162(3.0f);
+    u->SetParam160(4.0f);
+    u->SetActionState(c.action);
+    for (int i = 0; i < 3; ++i) u->PostUpdate();
+    EXPECT_FLOAT_EQ(u->GetParam160(), c.after) << c.action;
+  }
+}
+
 TEST_F(StatusTest, PoisonTakesFivePercentEvery180Frames) {
   const struct {
     uint8_t keepOne;
