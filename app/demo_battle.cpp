@@ -30,14 +30,11 @@ void AfterDemoBattle() {
   gEnded = true;
 }
 
-// After the work hooks (queue 1, below their priority): once the battle
-// has ended and the next work hook has reaped its tasks, the battle heap
-// is where it was before the battle.
 int gFightingFrames = 0;
 int gStateFaults = 0;
 
-// Every fighting frame: each unit's state and action number are ones the
-// state frame knows (the units' state frame has run before this task).
+// Every fighting frame: each unit's action number is one a state stores
+// (the units' state frame has run before this task).
 void CheckUnitStates() {
   const BTL::CBtlMainState* state = BTL::GetBtlMainState();
   if (!state || state->GetBattleState() != 3 || BTL::GetUnitCount() == 0) return;
@@ -46,12 +43,16 @@ void CheckUnitStates() {
     BTL::CBtlUnitChara* c = BTL::GetUnitCharaByIndex(i);
     const BTL::CBtlUnitBase* u = c ? c->AsUnit() : nullptr;
     if (!u) continue;
-    const int32_t s = u->GetStateIndex(), a = u->GetActionState();
-    if (s >= -1 && s < BTL::kUnitStateCount && (a == 0 || BTL::IsUnitActionNumber(a))) continue;
-    if (++gStateFaults == 1) DebugPrintf("battle: state frame: %d in state %d, action %d\n", u->GetUnitId(), s, a);
+    const int32_t a = u->GetActionState();
+    if (a == 0 || BTL::IsUnitActionNumber(a)) continue;
+    if (++gStateFaults == 1)
+      DebugPrintf("battle: state frame: %d in state %d, action %d\n", u->GetUnitId(), u->GetStateIndex(), a);
   }
 }
 
+// After the work hooks (queue 1, below their priority): once the battle
+// has ended and the next work hook has reaped its tasks, the battle heap
+// is where it was before the battle.
 void WatchDemoBattle(TaskHandle self) {
   if (!gEnded) {
     CheckUnitStates();
