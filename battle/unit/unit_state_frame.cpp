@@ -421,14 +421,14 @@ constexpr int32_t kConfusedEntries[8] = {3, 0, 1, 7, 4, 6, 2, 5};
 
 void WriteButtons(CPad& pad, int32_t player, const int32_t (&entries)[8]) {
   const CConfigData* config = CConfigData::Get();
-  for (int32_t block = 0; block < kPadPlayers; ++block) {
-    CPad::Assignment* a = pad.GetAssignment(block);
-    if (!a) continue;
-    for (int32_t i = 0; i < 8; ++i) {
-      const int32_t physical = config ? FindButtonIndex(config->GetKeyAssign(player, entries[i])) : -1;
-      a->button[kLogicalButtons[i]] = physical >= 0 ? physical : kLogicalButtons[i];
-    }
+  int32_t physical[8];
+  for (int32_t i = 0; i < 8; ++i) {
+    const int32_t found = config ? FindButtonIndex(config->GetKeyAssign(player, entries[i])) : -1;
+    physical[i] = found >= 0 ? found : kLogicalButtons[i];
   }
+  for (int32_t block = 0; block < kPadPlayers; ++block)
+    if (CPad::Assignment* a = pad.GetAssignment(block))
+      for (int32_t i = 0; i < 8; ++i) a->button[kLogicalButtons[i]] = physical[i];
 }
 }  // namespace
 
