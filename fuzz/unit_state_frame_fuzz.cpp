@@ -17,6 +17,7 @@
 #include "battle/unit/unit_registry.h"
 #include "battle/unit/unit_root.h"
 #include "battle/unit/unit_state_frame.h"
+#include "battle/unit/unit_test_support.h"
 #include "engine/math.h"
 #include "fuzz/fuzz_input.h"
 #include "tools/btl_pack_writer.h"
@@ -30,13 +31,6 @@ void Check(bool ok) {
 
 constexpr int kUnits = 6;
 constexpr int kMaxFrames = 48;
-
-template <class Table>
-void Load(const tools::Bytes& set) {
-  static std::vector<tools::Bytes> keep;
-  keep.push_back(tools::WriteBtlMember({{"ALL", set}}));
-  Check(bool(Table::Load(keep.back().data(), keep.back().size())));
-}
 
 // Artes of every kind (ids 100 + kind), the over-limit artes and skills
 // with numbers, loaded once.
@@ -58,7 +52,7 @@ void LoadTables() {
     r.learners = {1};
     artes.push_back(r);
   }
-  Load<BTL::CKz5BtlFileMA>(tools::WriteArtsSet(artes));
+  Check(unit_test::LoadAll<BTL::CKz5BtlFileMA>(tools::WriteArtsSet(artes)));
   std::vector<tools::SkillRow> skills;
   for (int32_t id : {42, 55, 87, 88, 130, 208, 333, 358, 409, 417, 418, 419}) {
     tools::SkillRow s;
@@ -68,7 +62,7 @@ void LoadTables() {
     s.value3 = 3.0f;
     skills.push_back(s);
   }
-  Load<BTL::CKz5BtlFileSK>(tools::WriteSkillSet(skills));
+  Check(unit_test::LoadAll<BTL::CKz5BtlFileSK>(tools::WriteSkillSet(skills)));
 }
 
 int32_t ArteOrItemId(fuzz::FuzzInput* in) {
