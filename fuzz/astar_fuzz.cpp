@@ -16,13 +16,6 @@ void Check(bool ok) {
   if (!ok) std::abort();
 }
 
-float Float(fuzz::FuzzInput* in) {
-  const uint32_t bits = uint32_t(in->Int());
-  float f;
-  std::memcpy(&f, &bits, 4);
-  return f;
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -37,12 +30,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     switch (op) {
       case 0: a.SetBlock(in.Int()); break;
       case 1: a.ClearBlock(in.Int()); break;
-      case 2: a.SetBlockCircle(Float(&in), Float(&in), Float(&in)); break;
+      case 2: a.SetBlockCircle(in.Float(), in.Float(), in.Float()); break;
       case 3: a.ClearBlockCircle(float(in.Int() % 2000), float(in.Int() % 2000), float(in.Byte()) * 4.0f); break;
       case 4: {
-        const int32_t c = a.GetCellIndex(Float(&in), Float(&in));
+        const int32_t c = a.GetCellIndex(in.Float(), in.Float());
         Check(c == -1 || a.IsValidCell(c));
-        const int32_t nearest = a.FindNearestCell(Float(&in), Float(&in));
+        const int32_t nearest = a.FindNearestCell(in.Float(), in.Float());
         Check(nearest == -1 || a.IsValidCell(nearest));
         break;
       }

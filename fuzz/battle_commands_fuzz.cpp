@@ -6,7 +6,6 @@
 // the memory the calling script knows may change.
 #include <cstddef>
 #include <cstdint>
-#include <cstring>
 #include <vector>
 
 #include "battle/action/battle_commands.h"
@@ -16,7 +15,6 @@
 #include "battle/unit/unit_base.h"
 #include "battle/unit/unit_registry.h"
 #include "fuzz/script_hosts_fuzz.h"
-#include "script/drema/drema_handles.h"
 
 namespace {
 
@@ -28,8 +26,7 @@ struct Hosts : fuzz::ScriptHosts {
     BTL::EnsureTestScheduler();
     BTL::RegisterBattleCommands();
     BTL::RegisterBattleTableCommands();
-    for (int id = 0; id < script::kCommandCount; ++id)
-      if (ScriptCommandTable[id] != nullptr) ids.push_back(id);
+    ids = fuzz::RegisteredCommands();
     BTL::CTask* top = new BTL::CTask(&system);
     BTL::SetBtlMainRoot(new ("BTL_MAIN", "CBtlMainRoot") BTL::CBtlMainRoot(top));
     for (int i = 0; i < 2; ++i) {
@@ -49,22 +46,8 @@ struct Hosts : fuzz::ScriptHosts {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static Hosts s;
   fuzz::RunCalls(s, data, size, 21, 4, [](const uint8_t* r, const fuzz::CallMemory& m, uint64_t* args) {
-    const uint64_t area = reinterpret_cast<uint64_t>(m.area);
-    for (int k = 0; k < 4; ++k) {
-      const uint8_t kind = r[1 + 5 * k];
-      uint32_t v;
-      std::memcpy(&v, r + 2 + 5 * k, 4);
-      switch (kind % 6) {
-        case 0: args[k] = v; break;       // any 32-bit value
-        case 1: args[k] = v % 20; break;  // a small id, selector or count
-        case 2: args[k] = (v & 1) ? 0x7FFFFFFFu : 9000 + v % 4; break;
-        case 3: args[k] = area + (v % (fuzz::kArea + 64)) - 32; break;
-        case 4:  // a handle of the area, or a stale one
-          args[k] = (v & 1) ? DremaRegisterHandle(area + (v % fuzz::kArea), 0) : (v | script::drema::kHandleBits);
-          break;
-        default: args[k] = reinterpret_cast<uint64_t>(m.native) + (v & 15); break;
-      }
-    }
+    // The own kind: a unit id (0x7FFFFFFF among them).
+    fuzz::FillSlots(r, m, args, 4, 20, [](uint32_t v) { return (v & 1) ? 0x7FFFFFFFu : 9000 + v % 4; });
     return s.ids[r[0] % s.ids.size()];
   });
   return 0;

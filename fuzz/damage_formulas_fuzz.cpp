@@ -27,13 +27,6 @@ void Check(bool ok) {
   if (!ok) std::abort();
 }
 
-float Float(fuzz::FuzzInput* in) {
-  const uint32_t bits = uint32_t(in->Int());
-  float f;
-  std::memcpy(&f, &bits, 4);
-  return f;
-}
-
 // A record of `length` bytes (at least 4) whose words come from the input.
 std::vector<uint8_t> Record(fuzz::FuzzInput* in, uint32_t length) {
   std::vector<uint8_t> r(length, 0);
@@ -79,7 +72,7 @@ void Fill(fuzz::FuzzInput* in, BTL::CBtlUnitChara* u) {
   for (int32_t t : {8, 9, 10, 11, 12, 13, 14, 15, 28, 31})
     if (in->Byte() & 1) *u->GetAilmentSlot(t) = {in->Int(), in->Int(), in->Int(), 0};
   for (int32_t k = 0; k < 16; ++k)
-    if (in->Byte() & 1) u->SetChainMultiplier(k, Float(in));
+    if (in->Byte() & 1) u->SetChainMultiplier(k, in->Float());
   for (uint8_t n = in->Byte() % 10; n > 0; --n) u->StartMagicArts(in->Byte() % 4 == 0 ? 668 : in->Byte() % 6);
   u->SetActionState(in->Byte() % 32);
   u->SetHitCount(in->Int());
@@ -103,7 +96,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   for (int32_t k : kSkills) {
     tools::SkillRow r;
     r.id = k;
-    r.value1 = (in.Byte() & 1) ? Float(&in) : float(int32_t(in.Byte()) - 20);
+    r.value1 = (in.Byte() & 1) ? in.Float() : float(int32_t(in.Byte()) - 20);
     r.value2 = float(int32_t(in.Byte()) - 20);
     rows.push_back(r);
   }
@@ -148,7 +141,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   const bool critical = BTL::IsCriticalHit(*d, *a, draws);
   const int32_t g = in.Byte() % 5;
-  const float angle = Float(&in);
+  const float angle = in.Float();
   BTL::CombineInput ci;
   ci.physical = BTL::CalcDamage(*d, *a, ma.data(), as.data(), angle, critical, g, ctx);
   ci.arte = BTL::CalcDamage2(*d, *a, ma.data(), as.data(), critical, g, ctx);
@@ -178,8 +171,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   state.count = in.Int();
   CPCStatus* sd = d->GetStatus();
   for (int i = 0; i < 3; ++i) {
-    sd->SetSubGaugeMax(i, (in.Byte() & 1) ? Float(&in) : float(in.Byte()));
-    sd->SetSubGauge(i, (in.Byte() & 1) ? Float(&in) : float(in.Byte()));
+    sd->SetSubGaugeMax(i, (in.Byte() & 1) ? in.Float() : float(in.Byte()));
+    sd->SetSubGauge(i, (in.Byte() & 1) ? in.Float() : float(in.Byte()));
   }
   BTL::BreakHit hit;
   hit.angle = angle;

@@ -1,6 +1,7 @@
 // The fuzz targets' view of their input as a stream of values: each Take
 // copies the next bytes into a value, Byte and Int read a byte and a
-// big-endian 32-bit value; past the end the rest reads as zeros.
+// big-endian 32-bit value, Float the bits of such a value (any pattern, NaN
+// and infinities among them); past the end the rest reads as zeros.
 #pragma once
 #include <cstddef>
 #include <cstdint>
@@ -31,6 +32,13 @@ struct FuzzInput {
     uint32_t v = 0;
     for (int i = 0; i < 4; ++i) v = (v << 8) | Byte();
     return int32_t(v);
+  }
+
+  float Float() {
+    const uint32_t bits = uint32_t(Int());
+    float f;
+    std::memcpy(&f, &bits, 4);
+    return f;
   }
 };
 

@@ -34,16 +34,10 @@ void Check(bool ok) {
   if (!ok) std::abort();
 }
 
-float Float(fuzz::FuzzInput* in) {
-  const uint32_t bits = uint32_t(in->Int());
-  float f;
-  std::memcpy(&f, &bits, 4);
-  return f;
-}
 // A small float, or any bit pattern one time in eight.
 float Coord(fuzz::FuzzInput* in) {
   const uint8_t k = in->Byte();
-  return (k & 7) == 0 ? Float(in) : float(int8_t(in->Byte()));
+  return (k & 7) == 0 ? in->Float() : float(int8_t(in->Byte()));
 }
 
 // Artes 100 + kind (power 0) and 200 + kind (power 50) of kinds 0-9, the
@@ -132,7 +126,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (uint32_t i = 4; i < length; ++i) r[i] = in.Byte();
     std::memcpy(r.data(), &length, 4);
     int32_t id = 0;
-    (void)BTL::FindActiveWindow(r.data(), Float(&in), &id);
+    (void)BTL::FindActiveWindow(r.data(), in.Float(), &id);
   }
 
   const int n = 1 + in.Byte() % 4;
@@ -182,7 +176,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     unit.GetStatus()->Recompute(false, false);
     unit.GetStatus()->SetHp(in.Byte() % 4 == 0 ? 0 : 100);
     unit.SetPosition({Coord(&in), Coord(&in), Coord(&in)});
-    unit.SetParam115(in.Byte() % 8 == 0 ? Float(&in) : 1.0f);
+    unit.SetParam115(in.Byte() % 8 == 0 ? in.Float() : 1.0f);
     unit.SetActionState(in.Byte() % 10);
     unit.SetArtsId(in.Byte() % 8 == 0 ? BTL::kWalkAttackArte : 100 + in.Byte() % 120);
     unit.SetParam24(in.Byte() % 8);

@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "engine/task.h"
@@ -20,6 +21,7 @@
 #include "script/command_table.h"
 #include "script/cscript/cscript.h"
 #include "script/drema/drema.h"
+#include "script/drema/drema_handles.h"
 #include "tools/cscript_writer.h"
 #include "tools/drema_writer.h"
 
@@ -60,6 +62,47 @@ struct CallMemory {
   uint8_t* area;
   uint8_t* native;  // 32 bytes
 };
+
+// The ids of every command registered so far.
+inline std::vector<int> RegisteredCommands() {
+  std::vector<int> ids;
+  for (int id = 0; id < script::kCommandCount; ++id)
+    if (ScriptCommandTable[id] != nullptr) ids.push_back(id);
+  return ids;
+}
+
+// The slots of a call record of 1 + 5 x `slots` bytes: byte 0 picks the
+// command, then each slot takes a kind byte and a 32-bit value. The kinds, in
+// order: any 32-bit value; a small id, selector or count (below `small`); the
+// target's own kind, when it gives one (`own(value)`); a pointer from 32
+// bytes before the area to 32 past it; a handle of the area, or a stale one;
+// native memory nobody opened.
+template <typename Own = std::nullptr_t>
+inline void FillSlots(const uint8_t* r, const CallMemory& m, uint64_t* args, int slots, uint32_t small,
+                      Own own = nullptr) {
+  constexpr bool kOwn = !std::is_same_v<Own, std::nullptr_t>;
+  const uint64_t area = reinterpret_cast<uint64_t>(m.area);
+  for (int k = 0; k < slots; ++k) {
+    const uint8_t kind = r[1 + 5 * k];
+    uint32_t v;
+    std::memcpy(&v, r + 2 + 5 * k, 4);
+    int pick = kind % (kOwn ? 6 : 5);
+    if constexpr (kOwn) {
+      if (pick == 2) {
+        args[k] = own(v);
+        continue;
+      }
+      if (pick > 2) --pick;
+    }
+    switch (pick) {
+      case 0: args[k] = v; break;
+      case 1: args[k] = v % small; break;
+      case 2: args[k] = area + (v % (kArea + 64)) - 32; break;
+      case 3: args[k] = (v & 1) ? DremaRegisterHandle(area + (v % kArea), 0) : (v | script::drema::kHandleBits); break;
+      default: args[k] = reinterpret_cast<uint64_t>(m.native) + (v & 15); break;
+    }
+  }
+}
 
 // One fuzz input on `hosts`: each record is a call of `argc` (at most 8)
 // slots; `makeCall(record, memory, args)` fills the slots and answers the

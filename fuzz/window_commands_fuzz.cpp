@@ -7,11 +7,9 @@
 // window and balloon is gone after the reset.
 #include <cstddef>
 #include <cstdint>
-#include <cstring>
 #include <vector>
 
 #include "fuzz/script_hosts_fuzz.h"
-#include "script/drema/drema_handles.h"
 #include "ui/window/window_commands.h"
 #include "ui/window/window_manager.h"
 #include "ui/window/window_services.h"
@@ -25,8 +23,7 @@ struct Hosts : fuzz::ScriptHosts {
     // No input device and no system pointer: the windows see no input.
     ui::window::SetWindowInputSource(ui::window::WindowInputSource{});
     ui::window::RegisterWindowCommands();
-    for (int id = 0; id < script::kCommandCount; ++id)
-      if (ScriptCommandTable[id] != nullptr) ids.push_back(id);
+    ids = fuzz::RegisteredCommands();
   }
 };
 
@@ -37,26 +34,12 @@ constexpr int kSlots = 8;
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static Hosts s;
   CWindowManager& m = GetWindowManager();
-  fuzz::RunCalls(
-      s, data, size, 1 + 5 * kSlots, kSlots, [](const uint8_t* r, const fuzz::CallMemory& mem, uint64_t* args) {
-        const uint64_t area = reinterpret_cast<uint64_t>(mem.area);
-        for (int k = 0; k < kSlots; ++k) {
-          const uint8_t kind = r[1 + 5 * k];
-          uint32_t v;
-          std::memcpy(&v, r + 2 + 5 * k, 4);
-          switch (kind % 6) {
-            case 0: args[k] = v; break;                      // any 32-bit value
-            case 1: args[k] = v % 16; break;                 // a small id, index or count
-            case 2: args[k] = uint64_t(int64_t(-1)); break;  // -1: a free id
-            case 3: args[k] = area + (v % (fuzz::kArea + 64)) - 32; break;
-            case 4:  // a handle of the area, or a stale one
-              args[k] = (v & 1) ? DremaRegisterHandle(area + (v % fuzz::kArea), 0) : (v | script::drema::kHandleBits);
-              break;
-            default: args[k] = reinterpret_cast<uint64_t>(mem.native) + (v & 15); break;
-          }
-        }
-        return s.ids[r[0] % s.ids.size()];
-      });
+  fuzz::RunCalls(s, data, size, 1 + 5 * kSlots, kSlots,
+                 [](const uint8_t* r, const fuzz::CallMemory& mem, uint64_t* args) {
+                   // The own kind: -1, a free id.
+                   fuzz::FillSlots(r, mem, args, kSlots, 16, [](uint32_t) { return uint64_t(int64_t(-1)); });
+                   return s.ids[r[0] % s.ids.size()];
+                 });
   for (int frame = 0; frame < 4; ++frame) {
     m.Work();
     m.WorkDraw();

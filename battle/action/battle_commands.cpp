@@ -75,8 +75,12 @@ uint64_t btl_set_scope(ScriptCall* c) {
   CBtlMainRoot* root = GetBtlMainRoot();
   const int32_t count = IntArg(c, 1);
   if (!root || count < 1 || count > 16) return 0;
+  const uint64_t address = script::commands::PointerArg(c, 0);
+  const uint8_t* bytes = script::commands::Readable(c, address, uint64_t(count) * 12);
+  if (!bytes) return 0;
   Vec3 points[16];
-  if (!ReadWordBlock(c, script::commands::PointerArg(c, 0), points, size_t(count) * 3)) return 0;
+  for (int32_t i = 0; i < count; ++i)
+    script::commands::CopyWords<3>(c, address + uint64_t(i) * 12, bytes + i * 12, &points[i].x);
   return IntResult(root->SetScope(points, count));
 }
 uint64_t btl_delete_scope(ScriptCall* c) {

@@ -16,7 +16,8 @@ using script::commands::InImage;
 using script::commands::Readable;
 using script::commands::Writable;
 
-// The whole of `bytes` from `address`, or null (the product cannot wrap).
+// The whole of `count` fields of `width` bytes from `address`, or null (the
+// product cannot wrap).
 const uint8_t* ReadableBlock(const ScriptCall* c, uint64_t address, size_t count, size_t width) {
   if (count == 0 || count > SIZE_MAX / width) return nullptr;
   return Readable(c, address, uint64_t(count * width));
@@ -62,37 +63,6 @@ bool WriteHandleCell(const ScriptCall* c, uint64_t address, uint64_t value) {
 bool HandleCellArg(const ScriptCall* c, int k, uint64_t* address, uint64_t* handle) {
   *address = script::commands::PointerArg(c, k);
   return ReadHandleCell(c, *address, handle);
-}
-
-bool ReadWordBlock(const ScriptCall* c, uint64_t address, void* out, size_t count) {
-  const uint8_t* p = ReadableBlock(c, address, count, 4);
-  if (p == nullptr) return false;
-  auto* o = static_cast<uint8_t*>(out);
-  if (!InImage(c, address)) {
-    std::memcpy(o, p, count * 4);
-    return true;
-  }
-  for (size_t i = 0; i < count; ++i) {
-    const uint32_t w = base::LoadU32BE(p + i * 4);
-    std::memcpy(o + i * 4, &w, 4);
-  }
-  return true;
-}
-
-bool WriteWordBlock(const ScriptCall* c, uint64_t address, const void* in, size_t count) {
-  uint8_t* p = WritableBlock(c, address, count, 4);
-  if (p == nullptr) return false;
-  const auto* s = static_cast<const uint8_t*>(in);
-  if (!InImage(c, address)) {
-    std::memmove(p, s, count * 4);
-    return true;
-  }
-  for (size_t i = 0; i < count; ++i) {
-    uint32_t w;
-    std::memcpy(&w, s + i * 4, 4);
-    base::StoreU32BE(p + i * 4, w);
-  }
-  return true;
 }
 
 bool ReadHalfWords(const ScriptCall* c, uint64_t address, uint16_t* out, size_t count) {

@@ -15,7 +15,6 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "engine/math.h"
 #include "script/script_call.h"
 
 namespace BTL {
@@ -45,22 +44,13 @@ bool WriteHandleCell(const ScriptCall* c, uint64_t address, uint64_t value);
 // a DREMA caller's script handle): the resolved address and the handle.
 bool HandleCellArg(const ScriptCall* c, int k, uint64_t* address, uint64_t* handle);
 
-// `count` 32-bit words (a vector, a command or parameter block, an array of
-// entries) at `address`, into or from native words.
-bool ReadWordBlock(const ScriptCall* c, uint64_t address, void* out, size_t count);
-bool WriteWordBlock(const ScriptCall* c, uint64_t address, const void* in, size_t count);
-inline bool ReadVector(const ScriptCall* c, uint64_t address, Vec3* out) { return ReadWordBlock(c, address, out, 3); }
-inline bool WriteVector(const ScriptCall* c, uint64_t address, const Vec3& v) {
-  return WriteWordBlock(c, address, &v, 3);
-}
+// Vectors and 4- or 6-word command and parameter blocks are read and
+// stored with script::commands::LoadWords and StoreWords, and results
+// formed with its IntResult, FloatResult, BoolResult, UIntResult and
+// AddressResult.
+
 // `count` 16-bit fields at `address`.
 bool ReadHalfWords(const ScriptCall* c, uint64_t address, uint16_t* out, size_t count);
 bool WriteHalfWords(const ScriptCall* c, uint64_t address, const uint16_t* in, size_t count);
-
-// Results: a truth value as 1 or 0, an unsigned value zero-extended, a
-// native address unchanged.
-inline uint64_t BoolResult(bool v) { return v ? 1 : 0; }
-inline uint64_t UIntResult(uint32_t v) { return v; }
-inline uint64_t AddressResult(const void* p) { return reinterpret_cast<uintptr_t>(p); }
 
 }  // namespace BTL

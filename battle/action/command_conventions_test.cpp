@@ -103,7 +103,7 @@ TEST_F(Conventions, ImageCellsStayByteExactAndReadTheSameTwice) {
   EXPECT_EQ(BTL::EffectHandleSlot(v0), 7u);
   EXPECT_EQ(BTL::EffectHandleSlot(0x0000002A00000005u), 5u);
   Vec3 v{};
-  ASSERT_TRUE(BTL::ReadVector(&c, slots[2], &v));
+  ASSERT_TRUE(script::commands::LoadWords<3>(&c, slots[2], &v.x));
   EXPECT_EQ(v.x, 1.5f);
   EXPECT_EQ(v.y, -2.0f);
   EXPECT_EQ(v.z, 3.0f);
@@ -113,7 +113,8 @@ TEST_F(Conventions, ImageCellsStayByteExactAndReadTheSameTwice) {
   EXPECT_EQ(h[1], 0x0304);
   EXPECT_EQ(std::vector<uint8_t>(cell, cell + image.size()), image);
   // Stores go back big-endian.
-  ASSERT_TRUE(BTL::WriteVector(&c, slots[2], {4.0f, 5.0f, 6.0f}));
+  const Vec3 stored{4.0f, 5.0f, 6.0f};
+  ASSERT_TRUE(script::commands::StoreWords<3>(&c, slots[2], &stored.x));
   ASSERT_TRUE(BTL::WriteHandleCell(&c, a0, 0x1122334455667788u));
   EXPECT_EQ(base::LoadU64BE(cell), 0x1122334455667788u);
   EXPECT_EQ(base::LoadU32BE(d.At("vec") + 8), 0x40C00000u);  // 6.0f
@@ -121,7 +122,7 @@ TEST_F(Conventions, ImageCellsStayByteExactAndReadTheSameTwice) {
   uint8_t native[16] = {1, 2, 3};
   uint64_t out = 0;
   EXPECT_FALSE(BTL::ReadHandleCell(&c, Ptr(native), &out));
-  EXPECT_FALSE(BTL::WriteWordBlock(&c, Ptr(native), &v, 3));
+  EXPECT_FALSE(script::commands::StoreWords<3>(&c, Ptr(native), &v.x));
   EXPECT_EQ(native[0], 1);
   EXPECT_EQ(out, 0u);
 }
@@ -140,7 +141,7 @@ TEST_F(Conventions, CScriptAndNativeCellsAreReadAsStored) {
   EXPECT_EQ(read, value);
   ScriptCall native;
   Vec3 p{7, 8, 9}, q{};
-  ASSERT_TRUE(BTL::ReadVector(&native, Ptr(&p), &q));
+  ASSERT_TRUE(script::commands::LoadWords<3>(&native, Ptr(&p), &q.x));
   EXPECT_EQ(q.z, 9.0f);
 }
 

@@ -12,6 +12,7 @@
 
 namespace BTL {
 namespace {
+using script::commands::BoolResult;
 using script::commands::FloatResult;
 using script::commands::IntArg;
 using script::commands::IntResult;

@@ -60,6 +60,17 @@ constexpr TaskCallback kCallbacks[5] = {TaskFirst, TaskPre, TaskPrePause, TaskPr
 
 }  // namespace
 
+void ApplyPush(CBtlUnitChara& u) {
+  const Vec3 push = *u.GetPushOffset();
+  if (push.x == 0.0f && push.y == 0.0f && push.z == 0.0f) return;
+  const Vec3& p = *u.GetPosition();
+  u.SetPosition({p.x + push.x, p.y + push.y, p.z + push.z});
+  const CharaHandle h = u.GetCharaHandle();
+  if (CharaObject* o = h && IsCharaValid(&h) ? GetCharaObject(&h) : nullptr)
+    o->position = {o->position.x + push.x, o->position.y + push.y, o->position.z + push.z};
+  u.SetPushOffset({0, 0, 0});
+}
+
 bool IsFreeState(const CBtlUnitChara& u) {
   const uint8_t* bs = u.GetParamRecord();
   const bool flies = (bs && BtlI32(bs, 92) != 0) || u.GetParam145() != 0;
@@ -122,6 +133,7 @@ void StepEquipment(CBtlUnitBase& u) {
 }
 
 void StepMovement(CBtlUnitChara& u) {
+  ApplyPush(u);
   Vec2 speed = *u.GetParam37();
   Vec2 accel = *u.GetParam39();
   const float m = u.GetHitMultiplier();

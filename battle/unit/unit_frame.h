@@ -29,7 +29,12 @@ bool IsFreeState(const CBtlUnitChara& u);
 // Stopped := any freeze bit 0-4; while stopped the movement task is
 // inactive and the AI and arte runners are paused.
 bool StepPause(CBtlUnitBase& u);
-// Gravity and acceleration, friction on the ground or free, hover.
+// Last frame's body pushes (the push offset) moved into the unit's and its
+// character object's position, the offset cleared; the unit's own move of
+// the frame, measured from the pushed position, leaves the push out.
+void ApplyPush(CBtlUnitChara& u);
+// The pushes applied, gravity and acceleration, friction on the ground or
+// free, hover.
 void StepMovement(CBtlUnitChara& u);
 // The movement task's other steps: the AI runner enabled while the unit may
 // think (parameter 178), the rotation offsets decayed (an offset not above

@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "battle/unit/unit_base.h"
+#include "battle/unit/unit_frame.h"
 #include "battle/unit/unit_test_support.h"
 #include "engine/sysflag.h"
 #include "engine/task.h"
@@ -161,6 +162,28 @@ TEST_F(UnitMotionTest, ReadBackFollowsTheCharacterObject) {
   EXPECT_NEAR(o->position.x, 1100 - 50, 0.01f);
   EXPECT_NEAR(unit.GetPosition()->x, 1100 - 50, 0.01f);
   EXPECT_NEAR(unit.GetPreviousPosition()->x, 1100 - 50, 0.01f);  // a placement is no move
+}
+
+// Last frame's body pushes move the unit and its character in the next
+// movement step and start again from nothing; the unit's own move of the
+// frame leaves the push out.
+TEST_F(UnitMotionTest, MovementStepAppliesAndClearsThePush) {
+  CharaObject* o = GetCharaObject(&chara);
+  ASSERT_NE(o, nullptr);
+  o->position = {10, 0, -5};
+  unit.ReadBack();
+  unit.SetPushOffset({3, 0, -4});
+  BTL::StepMovement(unit);
+  EXPECT_FLOAT_EQ(o->position.x, 13);
+  EXPECT_FLOAT_EQ(o->position.z, -9);
+  EXPECT_FLOAT_EQ(unit.GetPosition()->x, 13);
+  EXPECT_EQ(unit.GetPushOffset()->x, 0.0f);
+  EXPECT_EQ(unit.GetPushOffset()->z, 0.0f);
+  BTL::StepMovement(unit);  // nothing more to apply
+  EXPECT_FLOAT_EQ(o->position.x, 13);
+  o->position.x += 2;  // the character's own move
+  unit.ReadBack();
+  EXPECT_FLOAT_EQ(unit.GetHorizontalMove(), 2);
 }
 
 // The object turns to the requested rotation at the record's rate, to the

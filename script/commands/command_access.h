@@ -37,6 +37,11 @@ inline uint64_t FloatResult(float f) {
   return bits;
 }
 inline uint64_t IntResult(int32_t v) { return uint64_t(int64_t(v)); }
+// A truth value as 1 or 0, an unsigned value zero-extended, a native
+// address unchanged.
+inline uint64_t BoolResult(bool v) { return v ? 1 : 0; }
+inline uint64_t UIntResult(uint32_t v) { return v; }
+inline uint64_t AddressResult(const void* p) { return reinterpret_cast<uintptr_t>(p); }
 // A copy of `text` (cut at 255 bytes) in memory the caller may read: the
 // pointer for a CScript or native caller, a script handle for a DREMA one.
 // The copy stays valid for the next 15 text results.
