@@ -9,12 +9,10 @@
 #include <cstdint>
 #include <vector>
 
-#include "engine/sysflag.h"
 #include "field/map/field_system.h"
 #include "field/map/fog_data.h"
+#include "fuzz/env_fade_fuzz.h"
 #include "fuzz/fuzz_check.h"
-#include "fuzz/fuzz_input.h"
-#include "game/state/game_data.h"
 
 namespace {
 constexpr uint32_t kMaxEntries = 48;
@@ -62,15 +60,11 @@ void LookUpAll(FogDataView& v, const FogDataView& names, float w) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fuzz::FuzzInput in{data, size};
-  const size_t first = in.Take<uint16_t>();
-  const float seconds = float(in.Byte()) / 16.0f;
-  const uint8_t played = in.Byte();
+  const fuzz::EnvFadeInput p = fuzz::TakeEnvFadeInput(in);
   const float w = float(in.Take<uint16_t>()) / 65535.0f;
-  const size_t split = first < in.size ? first : in.size;
-  std::vector<uint8_t> one(in.data, in.data + split), two(in.data + split, in.data + in.size);
+  std::vector<uint8_t> one, two;
+  fuzz::SplitEnvImages(in, p.first, &one, &two);
 
-  SetSystemFlag(kFlagGameRunning, 1);
-  GetGameData().SetPlayTime(100);
   FogDataView a, b;
   const bool boundA = bool(a.Bind(one.data(), one.size()));
   const bool boundB = bool(b.Bind(two.data(), two.size()));
@@ -81,15 +75,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     CHECK(bound == (image == &one ? boundA : boundB));
     CHECK(*image == before);  // a bound image is never swapped twice
   }
-  LookUpAll(a, a, w);
-  LookUpAll(b, b, w);
-  b.StartCrossFade(&a, seconds);
-  GetGameData().SetPlayTime(100 + played);
-  float t = -1.0f;
-  if (b.GetFadeProgress(&t)) CHECK(t >= 0.0f && t < 1.0f);
-  LookUpAll(b, b, w);
-  LookUpAll(b, a, w);
-  GetGameData().SetPlayTime(0);
-  SetSystemFlag(kFlagGameRunning, 0);
+  fuzz::RunEnvCrossFade(a, b, p, [w](FogDataView& v, const FogDataView& names) { LookUpAll(v, names, w); });
   return 0;
 }

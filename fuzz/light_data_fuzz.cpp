@@ -4,15 +4,13 @@
 // cross-faded from the first, looked up again and its blocks uploaded.
 #include <cstddef>
 #include <cstdint>
-#include <cstring>
+#include <vector>
 
 #include "base/bytes.h"
-#include "engine/sysflag.h"
 #include "field/map/field_system.h"
 #include "field/map/light_data.h"
+#include "fuzz/env_fade_fuzz.h"
 #include "fuzz/fuzz_check.h"
-#include "fuzz/fuzz_input.h"
-#include "game/state/game_data.h"
 
 namespace {
 void LookUpAll(LightDataView& v, const LightDataView& keys) {
@@ -33,24 +31,12 @@ void LookUpAll(LightDataView& v, const LightDataView& keys) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fuzz::FuzzInput in{data, size};
-  const size_t first = in.Take<uint16_t>();
-  const float seconds = float(in.Byte()) / 16.0f;
-  const uint8_t played = in.Byte();
-  const size_t split = first < in.size ? first : in.size;
-  SetSystemFlag(kFlagGameRunning, 1);
-  GetGameData().SetPlayTime(100);
+  const fuzz::EnvFadeInput p = fuzz::TakeEnvFadeInput(in);
+  std::vector<uint8_t> one, two;
+  fuzz::SplitEnvImages(in, p.first, &one, &two);
   LightDataView a, b;
-  (void)a.Bind(in.data, split);
-  (void)b.Bind(in.data + split, in.size - split);
-  LookUpAll(a, a);
-  LookUpAll(b, b);
-  b.StartCrossFade(&a, seconds);
-  GetGameData().SetPlayTime(100 + played);
-  float t = -1.0f;
-  if (b.GetFadeProgress(&t)) CHECK(t >= 0.0f && t < 1.0f);
-  LookUpAll(b, b);
-  LookUpAll(b, a);
-  GetGameData().SetPlayTime(0);
-  SetSystemFlag(kFlagGameRunning, 0);
+  (void)a.Bind(one.data(), one.size());
+  (void)b.Bind(two.data(), two.size());
+  fuzz::RunEnvCrossFade(a, b, p, LookUpAll);
   return 0;
 }

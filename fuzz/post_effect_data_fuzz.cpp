@@ -8,12 +8,10 @@
 #include <vector>
 
 #include "base/bytes.h"
-#include "engine/sysflag.h"
 #include "field/map/field_system.h"
 #include "field/map/post_effect_data.h"
+#include "fuzz/env_fade_fuzz.h"
 #include "fuzz/fuzz_check.h"
-#include "fuzz/fuzz_input.h"
-#include "game/state/game_data.h"
 
 namespace {
 constexpr int32_t kMaxEntries = 48;
@@ -50,25 +48,12 @@ void LookUpAll(PostEffectDataView& v, const PostEffectDataView& names) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fuzz::FuzzInput in{data, size};
-  const size_t first = in.Take<uint16_t>();
-  const float seconds = float(in.Byte()) / 16.0f;
-  const uint8_t played = in.Byte();
-  const size_t split = first < in.size ? first : in.size;
-  const std::vector<uint8_t> one(in.data, in.data + split), two(in.data + split, in.data + in.size);
-  SetSystemFlag(kFlagGameRunning, 1);
-  GetGameData().SetPlayTime(100);
+  const fuzz::EnvFadeInput p = fuzz::TakeEnvFadeInput(in);
+  std::vector<uint8_t> one, two;
+  fuzz::SplitEnvImages(in, p.first, &one, &two);
   PostEffectDataView a, b;
   (void)a.Bind(one.data(), one.size());
   (void)b.Bind(two.data(), two.size());
-  LookUpAll(a, a);
-  LookUpAll(b, b);
-  b.StartCrossFade(&a, seconds);
-  GetGameData().SetPlayTime(100 + played);
-  float t = -1.0f;
-  if (b.GetFadeProgress(&t)) CHECK(t >= 0.0f && t < 1.0f);
-  LookUpAll(b, b);
-  LookUpAll(b, a);
-  GetGameData().SetPlayTime(0);
-  SetSystemFlag(kFlagGameRunning, 0);
+  fuzz::RunEnvCrossFade(a, b, p, LookUpAll);
   return 0;
 }

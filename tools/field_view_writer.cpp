@@ -12,27 +12,10 @@ namespace tools {
 namespace {
 void Put32(Bytes& b, size_t at, uint32_t v) { base::StoreU32LE(b.data() + at, v); }
 void PutF(Bytes& b, size_t at, float v) { base::StoreF32LE(b.data() + at, v); }
-
-// A string area that keeps each distinct text once; offset 0 is an empty
-// text, so 0 means no name.
-struct Strings {
-  Bytes area{0};
-  std::map<std::string, uint32_t> at;
-  uint32_t Add(const std::string& s) {
-    if (s.empty()) return 0;
-    auto it = at.find(s);
-    if (it != at.end()) return it->second;
-    const uint32_t offset = uint32_t(area.size());
-    area.insert(area.end(), s.begin(), s.end());
-    area.push_back(0);
-    at.emplace(s, offset);
-    return offset;
-  }
-};
 }  // namespace
 
 Bytes WriteMpvData(const std::vector<MpvMapDesc>& maps) {
-  Strings strings;
+  StringPool strings;
   Bytes mapTable(maps.size() * 68), polygons, regions, points;
   std::map<std::vector<std::string>, uint32_t> regionOf;
   for (size_t m = 0; m < maps.size(); ++m) {
@@ -76,7 +59,7 @@ Bytes WriteMpvData(const std::vector<MpvMapDesc>& maps) {
   append(polygons, 16);
   append(regions, 20);
   append(points, 24);
-  append(strings.area, 28);
+  append(strings.bytes, 28);
   Put32(out, 32, uint32_t(maps.size()));
   return out;
 }
@@ -108,7 +91,7 @@ Bytes WriteEtrData(const EtrDataDesc& desc) {
 }
 
 Bytes WriteMapObjectImage(const std::vector<MapObjectListEntry>& objects) {
-  Strings strings;
+  StringPool strings;
   const size_t names = 32, table = names + objects.size() * 8, area = table + objects.size() * 48;
   Bytes out(area);
   auto put = [&out](size_t at, uint32_t v) { base::StoreU32BE(out.data() + at, v); };
@@ -126,7 +109,7 @@ Bytes WriteMapObjectImage(const std::vector<MapObjectListEntry>& objects) {
     put(at + 8, o.value);
     for (int k = 0; k < 3; ++k) base::StoreF32BE(out.data() + at + 12 + 4 * k, o.position[k]);
   }
-  out.insert(out.end(), strings.area.begin(), strings.area.end());
+  out.insert(out.end(), strings.bytes.begin(), strings.bytes.end());
   return out;
 }
 

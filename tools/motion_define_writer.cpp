@@ -11,22 +11,6 @@ namespace tools {
 
 namespace {
 
-// A string pool that starts with an empty text at offset 0.
-struct Pool {
-  Bytes bytes{0};
-  std::map<std::string, uint32_t> at;
-  uint32_t Add(const std::string& s) {
-    if (s.empty()) return 0;
-    auto it = at.find(s);
-    if (it != at.end()) return it->second;
-    const uint32_t off = uint32_t(bytes.size());
-    bytes.insert(bytes.end(), s.begin(), s.end());
-    bytes.push_back(0);
-    at[s] = off;
-    return off;
-  }
-};
-
 void Put16(Bytes* b, size_t at, uint16_t v) { base::StoreU16LE(b->data() + at, v); }
 void Put32(Bytes* b, size_t at, uint32_t v) { base::StoreU32LE(b->data() + at, v); }
 void PutF(Bytes* b, size_t at, float v) { base::StoreF32LE(b->data() + at, v); }
@@ -36,7 +20,7 @@ void Append(Bytes* b, const Bytes& more) { b->insert(b->end(), more.begin(), mor
 
 Bytes WriteMotionDefines(std::vector<MotionSetDesc> sets) {
   std::sort(sets.begin(), sets.end(), [](const auto& a, const auto& b) { return a.name < b.name; });
-  Pool setNames, defNames, arguments, formats;
+  StringPool setNames, defNames, arguments, formats;
   Bytes setTable, defTable, stepTable, paramTable;
   size_t defines = 0, steps = 0, params = 0;
   for (MotionSetDesc& set : sets) {
@@ -89,7 +73,7 @@ Bytes WriteMotionDefines(std::vector<MotionSetDesc> sets) {
 }
 
 Bytes WriteMotionScript(const MotionScriptDesc& script) {
-  Pool pool;
+  StringPool pool;
   Bytes entries, rules;
   size_t ruleCount = 0;
   for (const MotionScriptEntryDesc& e : script.entries) {

@@ -42,6 +42,11 @@ bool EnvStrings::Valid(uint64_t field) const {
   return area_.CString(size_t(field), &s);
 }
 
+bool EnvReadsSwapped(const uint8_t* word) {
+  const uint32_t v = base::LoadU32LE(word);
+  return v > base::LoadU32BE(word);
+}
+
 bool EnvNamesEqual(const char* a, const char* b) {
   if (a == nullptr || b == nullptr) return a == b;
   return std::strcmp(a, b) == 0;

@@ -48,6 +48,10 @@ class EnvStrings {
   base::ByteView area_;
 };
 
+// The byte-order test of the environment files: a 32-bit word that reads
+// larger as stored (little-endian) than byte-swapped was written big-endian.
+bool EnvReadsSwapped(const uint8_t* word);
+
 // Byte-for-byte name equality; null (no name) equals only null.
 bool EnvNamesEqual(const char* a, const char* b);
 

@@ -77,8 +77,7 @@ base::Status FogDataView::BindImage(uint8_t* image, size_t size, bool maySwap) {
   if (image == nullptr) return Refuse("no image", 0);
   if (size < kFogHeaderSize) return Refuse("header leaves the file", size);
   if (std::memcmp(image, kMagic, 8) != 0) return Refuse("magic is not KZ5FOGD", 0);
-  const uint32_t test = base::LoadU32LE(image + kTestWord);
-  const bool swap = test > ((test >> 24) | ((test >> 8) & 0xFF00) | ((test << 8) & 0xFF0000) | (test << 24));
+  const bool swap = EnvReadsSwapped(image + kTestWord);
   if (swap && !maySwap) return Refuse("image in the other byte order", kTestWord);
   const base::Endian order = swap ? base::Endian::Big : base::Endian::Little;
   const uint32_t stringArea = base::LoadU32(image + kStringArea, order);

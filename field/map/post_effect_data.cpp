@@ -77,31 +77,31 @@ base::Status PostEffectDataView::Bind(const uint8_t* image, size_t size) {
   }
   image_ = image;
   size_ = size;
-  strings_ = strings;
+  tables_.strings = strings;
   for (int s = 0; s < kPostSectionCount; ++s) {
-    section_[s] = sections[s];
-    count_[s] = counts[s];
+    tables_.section[s] = sections[s];
+    tables_.count[s] = counts[s];
   }
   return {};
 }
 
-const uint8_t* PostEffectDataView::EntryAt(PostSection s, int32_t i) const {
-  return i >= 0 && i < count_[int(s)] ? section_[int(s)] + size_t(i) * kPostEntrySize[int(s)] : nullptr;
+const uint8_t* PostEffectDataView::Tables::EntryAt(PostSection s, int32_t i) const {
+  return i >= 0 && i < count[int(s)] ? section[int(s)] + size_t(i) * kPostEntrySize[int(s)] : nullptr;
 }
 
-const uint8_t* PostEffectDataView::FindKeyRaw(PostSection s, int32_t key) const {
-  for (int32_t i = 0; i < count_[int(s)]; ++i) {
+const uint8_t* PostEffectDataView::Tables::FindKey(PostSection s, int32_t key) const {
+  for (int32_t i = 0; i < count[int(s)]; ++i) {
     const uint8_t* e = EntryAt(s, i);
     if (int32_t(base::LoadU32LE(e)) == key) return e;
   }
   return nullptr;
 }
 
-const uint8_t* PostEffectDataView::FindNameRaw(const char* name) const {
+const uint8_t* PostEffectDataView::Tables::FindName(const char* name) const {
   if (name == nullptr) return nullptr;
-  for (int32_t i = 0; i < count_[int(PostSection::C)]; ++i) {
+  for (int32_t i = 0; i < count[int(PostSection::C)]; ++i) {
     const uint8_t* e = EntryAt(PostSection::C, i);
-    const char* own = strings_.Name(base::LoadU64LE(e));
+    const char* own = strings.Name(base::LoadU64LE(e));
     if (own != nullptr && std::strcmp(own, name) == 0) return e;
   }
   return nullptr;
@@ -111,9 +111,7 @@ template <class Find>
 const uint8_t* PostEffectDataView::Faded(PostSection s, const uint8_t* entry, uint8_t* scratch, Find&& find) const {
   float t = 0.0f;
   if (entry == nullptr || !fade_.Progress(&t)) return entry;
-  PostEffectDataView previous;
-  if (!previous.Bind(fade_.previous, fade_.previousSize)) return entry;
-  const uint8_t* old = find(previous);
+  const uint8_t* old = find(previous_);
   if (old == nullptr) return entry;
   std::memcpy(scratch, entry, kPostEntrySize[int(s)]);
   const Layout& l = LayoutOf(s);
@@ -123,41 +121,41 @@ const uint8_t* PostEffectDataView::Faded(PostSection s, const uint8_t* entry, ui
 }
 
 const uint8_t* PostEffectDataView::GetSectionA(int32_t id) {
-  const uint8_t* entry = FindKeyRaw(PostSection::A, id);
+  const uint8_t* entry = tables_.FindKey(PostSection::A, id);
   // One scratch copy per id 0 to 7; other ids are served as stored.
   if (id < 0 || id > 7) return entry;
   return Faded(PostSection::A, entry, scratchA_[id].data(),
-               [id](const PostEffectDataView& p) { return p.FindKeyRaw(PostSection::A, id); });
+               [id](const Tables& p) { return p.FindKey(PostSection::A, id); });
 }
 
 const uint8_t* PostEffectDataView::FindByKey(int32_t key) {
-  return Faded(PostSection::B, FindKeyRaw(PostSection::B, key), scratchB_.data(),
-               [key](const PostEffectDataView& p) { return p.FindKeyRaw(PostSection::B, key); });
+  return Faded(PostSection::B, tables_.FindKey(PostSection::B, key), scratchB_.data(),
+               [key](const Tables& p) { return p.FindKey(PostSection::B, key); });
 }
 
 const uint8_t* PostEffectDataView::GetSectionCEntry(int32_t index) {
   return Faded(PostSection::C, EntryAt(PostSection::C, index), scratchC_.data(),
-               [index](const PostEffectDataView& p) { return p.EntryAt(PostSection::C, index); });
+               [index](const Tables& p) { return p.EntryAt(PostSection::C, index); });
 }
 
 const uint8_t* PostEffectDataView::FindSectionC(const char* name) {
-  return Faded(PostSection::C, FindNameRaw(name), scratchC_.data(),
-               [name](const PostEffectDataView& p) { return p.FindNameRaw(name); });
+  return Faded(PostSection::C, tables_.FindName(name), scratchC_.data(),
+               [name](const Tables& p) { return p.FindName(name); });
 }
 
 const uint8_t* PostEffectDataView::GetSectionDEntry(int32_t index) {
   return Faded(PostSection::D, EntryAt(PostSection::D, index), scratchD_.data(),
-               [index](const PostEffectDataView& p) { return p.EntryAt(PostSection::D, index); });
+               [index](const Tables& p) { return p.EntryAt(PostSection::D, index); });
 }
 
 const uint8_t* PostEffectDataView::GetEntry(int32_t index) {
   return Faded(PostSection::E, EntryAt(PostSection::E, index), scratchE_.data(),
-               [index](const PostEffectDataView& p) { return p.EntryAt(PostSection::E, index); });
+               [index](const Tables& p) { return p.EntryAt(PostSection::E, index); });
 }
 
 const uint8_t* PostEffectDataView::GetSectionFEntry(int32_t index) {
   return Faded(PostSection::F, EntryAt(PostSection::F, index), scratchF_.data(),
-               [index](const PostEffectDataView& p) { return p.EntryAt(PostSection::F, index); });
+               [index](const Tables& p) { return p.EntryAt(PostSection::F, index); });
 }
 
 bool PostEffectDataView::HasExtraPass() const {
@@ -168,6 +166,9 @@ bool PostEffectDataView::HasExtraPass() const {
 void PostEffectDataView::StartCrossFade(const PostEffectDataView* previous, float seconds) {
   if (previous == nullptr) return;
   fade_.Start(image_, previous->image_, previous->size_, seconds);
+  // The previous image's tables are read here once, not at every faded
+  // lookup (the same image gives the same tables).
+  if (fade_.previous == previous->image_ && fade_.previousSize == previous->size_) previous_ = previous->tables_;
 }
 
 void ApplyPostEffectDirection(PostEffectDirection* record, const uint8_t* entry, double frameTime) {

@@ -30,9 +30,9 @@ class PostEffectDataView {
   void Clear();
   bool IsBound() const { return image_ != nullptr; }
   const uint8_t* Image() const { return image_; }
-  int32_t Count(PostSection s) const { return count_[int(s)]; }
+  int32_t Count(PostSection s) const { return tables_.count[int(s)]; }
   // Entry i of a section as stored, or null.
-  const uint8_t* EntryAt(PostSection s, int32_t i) const;
+  const uint8_t* EntryAt(PostSection s, int32_t i) const { return tables_.EntryAt(s, i); }
 
   // The faded lookups: a faded entry is the view's scratch copy for that
   // section (and A id), valid until the next such lookup.
@@ -47,26 +47,33 @@ class PostEffectDataView {
   // F entry 0 exists and its extra-pass switch is set.
   bool HasExtraPass() const;
   // The text at an offset of the string area; null for 0 or no text.
-  const char* GetString(uint64_t offset) const { return strings_.Name(offset); }
+  const char* GetString(uint64_t offset) const { return tables_.strings.Name(offset); }
 
   void StartCrossFade(const PostEffectDataView* previous, float seconds);
   bool GetFadeProgress(float* t) const { return fade_.Progress(t); }
 
  private:
-  // The first entry of a section whose 32-bit key word at 0 equals the key.
-  const uint8_t* FindKeyRaw(PostSection s, int32_t key) const;
-  const uint8_t* FindNameRaw(const char* name) const;
+  // What the lookups read of a bound image: its sections and string area.
+  struct Tables {
+    const uint8_t* section[kPostSectionCount] = {};
+    int32_t count[kPostSectionCount] = {};
+    EnvStrings strings;
+    const uint8_t* EntryAt(PostSection s, int32_t i) const;
+    // The first entry of a section whose 32-bit key word at 0 equals the key.
+    const uint8_t* FindKey(PostSection s, int32_t key) const;
+    const uint8_t* FindName(const char* name) const;
+  };
   // The entry faded from the entry the previous image finds the same way
-  // (`find` on the previous view), into `scratch`.
+  // (`find` on its tables), into `scratch`.
   template <class Find>
   const uint8_t* Faded(PostSection s, const uint8_t* entry, uint8_t* scratch, Find&& find) const;
 
   const uint8_t* image_ = nullptr;
   size_t size_ = 0;
-  const uint8_t* section_[kPostSectionCount] = {};
-  int32_t count_[kPostSectionCount] = {};
-  EnvStrings strings_;
+  Tables tables_;
   EnvCrossFade fade_;
+  // The tables of the image the cross-fade runs from, taken when it starts.
+  Tables previous_;
   std::array<uint8_t, 64> scratchA_[8]{};
   std::array<uint8_t, 64> scratchB_{}, scratchD_{};
   std::array<uint8_t, 36> scratchC_{};

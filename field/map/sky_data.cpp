@@ -6,6 +6,7 @@
 #include <string>
 
 #include "base/bytes.h"
+#include "field/map/env_view.h"
 
 namespace {
 constexpr char kSkyMagic[8] = {'K', 'Z', '5', 'S', 'K', 'Y', 'D', '\0'};
@@ -13,14 +14,6 @@ constexpr char kSky2DMagic[8] = {'K', 'Z', '5', 'S', 'K', '2', 'D', '\0'};
 
 base::Error Refuse(const char* file, const std::string& what, size_t at) {
   return base::Error::At(std::string(file) + ": " + what, at);
-}
-
-uint32_t ByteSwap(uint32_t v) { return (v >> 24) | ((v >> 8) & 0xFF00) | ((v << 8) & 0xFF0000) | (v << 24); }
-
-// A word that reads larger than its byte swap was stored big-endian.
-bool ReadsSwapped(const uint8_t* p) {
-  const uint32_t v = base::LoadU32LE(p);
-  return v > ByteSwap(v);
 }
 }  // namespace
 
@@ -65,7 +58,7 @@ base::Status SkyDataView::Bind(uint8_t* image, size_t size) {
   // The one byte-order fix-up: the first part D entry's three words.
   if (partCount_[3] > 0) {
     uint8_t* d = image + word(68);
-    if (ReadsSwapped(d + 40))
+    if (EnvReadsSwapped(d + 40))
       for (size_t at : {32, 36, 40}) base::Swap32InPlace(d + at);
   }
   return {};
@@ -97,7 +90,7 @@ base::Status Sky2DDataView::Bind(uint8_t* image, size_t size) {
   if (image == nullptr) return Refuse(kFile, "no image", 0);
   if (size < 8 || std::memcmp(image, kSky2DMagic, 8) != 0) return Refuse(kFile, "magic is not KZ5SK2D", 0);
   if (size < kSky2DHeaderAt + kSky2DHeaderSize) return Refuse(kFile, "header record leaves the file", size);
-  const bool swap = ReadsSwapped(image + 8);
+  const bool swap = EnvReadsSwapped(image + 8);
   const base::Endian order = swap ? base::Endian::Big : base::Endian::Little;
   uint32_t offset[2], count[2];
   for (int s = 0; s < 2; ++s) {
