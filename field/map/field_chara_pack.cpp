@@ -356,7 +356,15 @@ void ConsumePcModelRefresh() {
     if (hooks.applyPcModelToRegistered) hooks.applyPcModelToRegistered(m);
   }
   uint64_t player = GetPlayerCharaHandle();
-  if (gRefresh[0] != 0 && IsCharaValid(&player) && !IsEventRunning()) {
+  if (gRefresh[0] == 0) return;
+  // Without a player character there is nothing to re-apply: the player made
+  // later takes the leader's model and clears the bytes itself. Kept, the
+  // byte would stay pending for good and hold every fade-in at full cover.
+  if (!IsCharaValid(&player)) {
+    gRefresh[0] = 0;
+    return;
+  }
+  if (!IsEventRunning()) {
     gRefresh[0] = 0;
     if (hooks.applyLeaderModel) hooks.applyLeaderModel(player);
   }

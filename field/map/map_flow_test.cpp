@@ -282,4 +282,17 @@ TEST(PcModelRefresh, MarksByMember) {
   EXPECT_FALSE(IsPcModelRefreshPending(0));
 }
 
+TEST_F(MapFlow, PlayerRefreshWithoutAPlayerCharacterIsDroppedByTheScenarioFrame) {
+  // Game data asks for the player's model before any map has made a player
+  // (party and titles set at start-up); the frame must not keep that byte
+  // pending, or every fade-in after it holds at full cover for good.
+  SetPlayerCharaHandle(0);
+  ClearPcModelRefresh();
+  RequestPcModelRefresh(0);
+  RequestPcModelRefresh(3);
+  ScenarioFrame();
+  EXPECT_FALSE(IsPcModelRefreshPending(0));
+  EXPECT_FALSE(IsPcModelRefreshPending(3));
+}
+
 }  // namespace

@@ -3,6 +3,7 @@
 // update ends the game, so that a start runs through loading to the end.
 #include <cstring>
 
+#include "minigame/layout/layout_system.h"
 #include "minigame/poker/poker_game.h"
 #include "minigame/poker/poker_session.h"
 
@@ -13,7 +14,7 @@ void PokerGameDraw(MGUtility::HeapTreeNode*) {}
 void PokerGameRelease(MGUtility::HeapTreeNode*) {}
 
 base::Status PokerBuildLayout(const void* data, uint32_t size) {
-  static const char kMagic[8] = {'K', 'Z', '5', 'L', 'A', 'Y', 'D', '\0'};
+  using MGUtility::layout::kMagic;
   if (data == nullptr || size < sizeof kMagic || std::memcmp(data, kMagic, sizeof kMagic) != 0)
     return base::Error::At("layout: no \"KZ5LAYD\" magic", 0);
   return {};
