@@ -6,6 +6,8 @@
 #include <SDL.h>
 
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <cstdio>
 #include <cstring>
 #include <deque>
@@ -314,6 +316,24 @@ void NotifyWindow(uint64_t event) {
 }
 
 void Observer(const void* e) { HandleSdlEvent(e); }
+
+// WaitForSentEvents's markers: an SDL user event type of our own, and the
+// numbers of the markers sent and taken.
+constexpr int kMarkerWaitSliceMs = 10;
+constexpr int kMarkerWaitLimitMs = 5000;
+std::atomic<uint32_t> gMarkerType{0};
+std::mutex gMarkerLock;
+std::condition_variable gMarkerTaken;
+int32_t gMarkersSent = 0;
+int32_t gMarkersTaken = 0;
+
+void NoteMarker(int32_t code) {
+  {
+    std::lock_guard<std::mutex> g(gMarkerLock);
+    if (code > gMarkersTaken) gMarkersTaken = code;
+  }
+  gMarkerTaken.notify_all();
+}
 
 }  // namespace
 
@@ -651,8 +671,32 @@ void HandleSdlEvent(const void* event) {
         gState.foreground = nullptr;
       }
       break;
-    default: break;
+    default:
+      if (e.type != 0 && e.type == gMarkerType.load()) NoteMarker(e.user.code);
+      break;
   }
+}
+
+bool WaitForSentEvents(bool (*stop)()) {
+  static const uint32_t type = [] {
+    const uint32_t t = SDL_RegisterEvents(1);
+    if (t != static_cast<uint32_t>(-1)) gMarkerType.store(t);
+    return t;
+  }();
+  if (type == static_cast<uint32_t>(-1)) return false;
+  SDL_Event marker{};
+  marker.type = type;
+  {
+    std::lock_guard<std::mutex> g(gMarkerLock);
+    marker.user.code = ++gMarkersSent;
+  }
+  if (SDL_PushEvent(&marker) != 1) return false;
+  std::unique_lock<std::mutex> lock(gMarkerLock);
+  for (int waited = 0; gMarkersTaken < marker.user.code; waited += kMarkerWaitSliceMs) {
+    if ((stop && stop()) || waited >= kMarkerWaitLimitMs) return false;
+    gMarkerTaken.wait_for(lock, std::chrono::milliseconds(kMarkerWaitSliceMs));
+  }
+  return true;
 }
 
 Counters GetCounters() {

@@ -188,6 +188,12 @@ void Start();
 void Stop();
 // One SDL event (the window queue's observer; tests call it directly).
 void HandleSdlEvent(const void* sdlEvent);
+// Sends a marker SDL event behind every event sent so far and waits until
+// the window queue has handed it to HandleSdlEvent, and with it everything
+// before it (the input test aid's events reach the state in their frame).
+// False when `stop` answers true, after about five seconds, or when SDL
+// takes no marker.
+bool WaitForSentEvents(bool (*stop)());
 
 // --- Counters for the exit report and tests ---
 struct Counters {

@@ -6,16 +6,15 @@
 
 #include <algorithm>
 #include <cctype>
-#include <cerrno>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
-#include <cstring>
 #include <map>
 #include <optional>
 #include <variant>
 
 #include "platform/input/key_scan_codes.h"
+#include "platform/win32/shell.h"
 
 namespace platform::input_script {
 namespace {
@@ -54,6 +53,9 @@ constexpr ControlName kControls[] = {
     {"lefttrigger", ControlKind::kAxis, SDL_CONTROLLER_AXIS_TRIGGERLEFT},
     {"righttrigger", ControlKind::kAxis, SDL_CONTROLLER_AXIS_TRIGGERRIGHT},
 };
+
+// Far more than a script of hand-written presses needs.
+constexpr size_t kMaxScriptBytes = 16u << 20;
 
 bool IsTrigger(int32_t axis) {
   return axis == SDL_CONTROLLER_AXIS_TRIGGERLEFT || axis == SDL_CONTROLLER_AXIS_TRIGGERRIGHT;
@@ -249,16 +251,9 @@ base::Result<InputScript> ParseInputScript(std::string_view text, const std::str
 }
 
 base::Result<InputScript> LoadInputScript(const std::string& path) {
-  std::FILE* f = std::fopen(path.c_str(), "rb");
-  if (!f) return base::Error::At(std::string("the file cannot be opened: ") + std::strerror(errno), 0, path);
-  std::string text;
-  char buf[4096];
-  size_t n = 0;
-  while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) text.append(buf, n);
-  const int error = std::ferror(f) ? errno : 0;
-  std::fclose(f);
-  if (error != 0) return base::Error::At(std::string("the file cannot be read: ") + std::strerror(error), 0, path);
-  return ParseInputScript(text, path);
+  base::Result<std::string> text = platform::win32::ReadRegularFile(path, kMaxScriptBytes);
+  if (!text) return text.error();
+  return ParseInputScript(*text, path);
 }
 
 std::string DescribeEvent(const ScriptEvent& e) {

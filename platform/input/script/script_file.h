@@ -59,7 +59,9 @@ inline constexpr uint32_t kMaxScriptFrame = 100000000;  // about 19 days
 // The script of a file's text; the error names the file, the line and the
 // reason (its offset is that of the line).
 base::Result<InputScript> ParseInputScript(std::string_view text, const std::string& file);
-// The same for a file read whole; a file that cannot be read is an error.
+// The same for a file read whole; a file that cannot be read, is not a
+// plain file (a folder, a device, a pipe) or is larger than 16 MiB is
+// refused with its reason.
 base::Result<InputScript> LoadInputScript(const std::string& path);
 
 // "a down", "leftx -0.50", "key Left Shift up": an event for the log.

@@ -117,10 +117,14 @@ TEST(InputScriptFile, AFileThatCannotBeReadIsNamed) {
   base::Result<InputScript> missing = LoadInputScript("/nonexistent/input.txt");
   ASSERT_FALSE(missing);
   EXPECT_EQ(missing.error().file, "/nonexistent/input.txt");
-  EXPECT_NE(missing.error().what.find("cannot be opened"), std::string::npos) << missing.error().what;
-  base::Result<InputScript> folder = LoadInputScript("/");
-  ASSERT_FALSE(folder);
-  EXPECT_NE(folder.error().what.find("cannot be read"), std::string::npos) << folder.error().what;
+  EXPECT_NE(missing.error().what.find("cannot open"), std::string::npos) << missing.error().what;
+  // A folder, and a device that never ends, are refused before a byte is read.
+  for (const char* path : {"/", "/dev/zero"}) {
+    base::Result<InputScript> odd = LoadInputScript(path);
+    ASSERT_FALSE(odd) << path;
+    EXPECT_EQ(odd.error().file, path);
+    EXPECT_NE(odd.error().what.find("not a regular file"), std::string::npos) << odd.error().what;
+  }
 }
 
 }  // namespace

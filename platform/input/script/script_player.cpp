@@ -1,15 +1,11 @@
-// The input script's player on SDL: the virtual controller, the key and
-// focus events, and the marker that tells when the window queue has taken
-// a frame's events.
+// The input script's player on SDL: the virtual controller and the key and
+// focus events.
 #include "platform/input/script/script_player.h"
 
 #include <SDL.h>
 
-#include <chrono>
 #include <cmath>
-#include <condition_variable>
 #include <cstring>
-#include <mutex>
 #include <string>
 
 #include "platform/input/input_system.h"
@@ -18,49 +14,12 @@
 namespace platform::input_script {
 namespace {
 
-constexpr int kWaitSliceMs = 10;
-constexpr int kWaitLimitMs = 5000;
-
-std::mutex gMarkerLock;
-std::condition_variable gMarkerTaken;
-uint32_t gMarkerType = 0;  // an SDL user event type of our own
-int32_t gMarkersSent = 0;
-int32_t gMarkersTaken = 0;
-
-// The window queue's observer while a script plays: the input hardware
-// state takes every event, as without a script, and a marker is noted.
-void Observer(const void* event) {
-  platform::input::HandleSdlEvent(event);
-  const SDL_Event& e = *static_cast<const SDL_Event*>(event);
-  if (gMarkerType == 0 || e.type != gMarkerType) return;
-  {
-    std::lock_guard<std::mutex> g(gMarkerLock);
-    if (e.user.code > gMarkersTaken) gMarkersTaken = e.user.code;
-  }
-  gMarkerTaken.notify_all();
-}
-
-// The virtual joystick's changes become SDL events here, then a marker
-// follows everything sent so far; waits until the window queue has taken it.
+// The virtual joystick's changes become SDL events here; then waits until
+// the window queue has handed everything sent so far to the input hardware
+// state.
 bool Deliver(StopCheck stop) {
-  // Set again each time: a restart of the input hardware puts its own back.
-  platform::window::SetSdlEventObserver(Observer);
   SDL_JoystickUpdate();
-  SDL_Event marker{};
-  marker.type = gMarkerType;
-  int32_t code = 0;
-  {
-    std::lock_guard<std::mutex> g(gMarkerLock);
-    code = ++gMarkersSent;
-  }
-  marker.user.code = code;
-  if (SDL_PushEvent(&marker) != 1) return false;
-  std::unique_lock<std::mutex> lock(gMarkerLock);
-  for (int waited = 0; gMarkersTaken < code; waited += kWaitSliceMs) {
-    if ((stop && stop()) || waited >= kWaitLimitMs) return false;
-    gMarkerTaken.wait_for(lock, std::chrono::milliseconds(kWaitSliceMs));
-  }
-  return true;
+  return platform::input::WaitForSentEvents(stop);
 }
 
 void PushWindowEvent(HWND window, uint8_t event) {
@@ -115,11 +74,6 @@ base::Status ScriptPlayer::Start(HWND window, StopCheck stop) {
   // would leave SDL an error buffer on this thread that it never frees.)
   if (SDL_WasInit(SDL_INIT_GAMECONTROLLER) == 0)
     return base::Error::At("SDL's game controllers are not started (the input layer starts them)", 0);
-  if (gMarkerType == 0) {
-    const uint32_t type = SDL_RegisterEvents(1);
-    if (type == static_cast<uint32_t>(-1)) return SdlError("no SDL event type for the script's marker");
-    gMarkerType = type;
-  }
   SDL_VirtualJoystickDesc desc;
   std::memset(&desc, 0, sizeof desc);
   desc.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
