@@ -6,23 +6,46 @@ function(kw_test_compile_options target)
   endif()
 endfunction()
 
-# kw_precompiled_headers(): the precompiled header that every test program
-# reuses, GoogleTest's, built once by kw_test_pch with the test programs'
-# options (precompiling it per program cost more than a minute of a two-core
-# build); definitions a program adds on the command line (a library's public
-# ones) do not touch it.
+# kw_precompiled_headers(): the precompiled headers that targets reuse, each
+# built once by a target of its own with the reusing targets' options
+# (definitions a target adds on the command line do not touch them):
+#   kw_test_pch  GoogleTest's header, for every test program (precompiling it
+#                per program cost more than a minute of a two-core build);
+#   kw_lib_pch   the standard headers most files include, for the libraries
+#                of the ThreadSanitizer build alone, whose unoptimised
+#                compiles spend most of their time reading headers (the other
+#                builds keep each file's own includes checked).
 function(kw_precompiled_headers)
-  if(NOT KW_TESTS)
-    return()
-  endif()
   set(_src ${CMAKE_BINARY_DIR}/kw_pch_host.cpp)
   if(NOT EXISTS ${_src})
     file(WRITE ${_src} "// Hosts precompiled headers (cmake/kw.cmake).\n")
   endif()
-  add_library(kw_test_pch OBJECT ${_src})
-  target_link_libraries(kw_test_pch PRIVATE GTest::gtest)
-  kw_test_compile_options(kw_test_pch)
-  target_precompile_headers(kw_test_pch PRIVATE <gtest/gtest.h>)
+  if(KW_TESTS)
+    add_library(kw_test_pch OBJECT ${_src})
+    target_link_libraries(kw_test_pch PRIVATE GTest::gtest)
+    kw_test_compile_options(kw_test_pch)
+    target_precompile_headers(kw_test_pch PRIVATE <gtest/gtest.h>)
+  endif()
+  if(KW_TSAN)
+    add_library(kw_lib_pch OBJECT ${_src})
+    target_precompile_headers(kw_lib_pch PRIVATE
+      <algorithm> <array> <atomic> <chrono> <cmath> <cstddef> <cstdint> <cstdio> <cstdlib> <cstring>
+      <functional> <map> <memory> <mutex> <set> <string> <string_view> <utility> <vector>)
+  endif()
+endfunction()
+
+# _kw_own_options_skip_pch(TARGET): a file compiled with options of its own
+# (an instruction set, say) cannot read a header precompiled without them, so
+# it keeps its own includes.
+function(_kw_own_options_skip_pch target)
+  get_target_property(_srcs ${target} SOURCES)
+  foreach(_s ${_srcs})
+    get_source_file_property(_opts ${_s} COMPILE_OPTIONS)
+    get_source_file_property(_flags ${_s} COMPILE_FLAGS)
+    if(_opts OR _flags)
+      set_source_files_properties(${_s} PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
+    endif()
+  endforeach()
 endfunction()
 
 # kw_library(NAME [SUBDIRS DIR...] DEPS ... PRIVATE_DEPS ... TEST_DEPS ...)
@@ -60,6 +83,12 @@ function(kw_library name)
     set(_tests ${_chosen})
   endif()
   add_library(${name} STATIC ${_srcs})
+  if(KW_TSAN)
+    target_precompile_headers(${name} REUSE_FROM kw_lib_pch)
+    # Runs once the folder has set its files' own options (the name is
+    # expanded now: a deferred call expands its arguments when it runs).
+    cmake_language(EVAL CODE "cmake_language(DEFER CALL _kw_own_options_skip_pch [[${name}]])")
+  endif()
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
   target_link_libraries(${name} PUBLIC ${KW_DEPS} PRIVATE ${KW_PRIVATE_DEPS})
   if(KW_TESTS AND _tests)

@@ -84,7 +84,6 @@ class trMeshShape : public trShape {
  private:
   uint8_t* data_ = nullptr;
   size_t size_ = 0;
-  Vec3 offset_{0, 0, 0};
   base::Status status_;
 };
 
