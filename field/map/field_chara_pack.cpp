@@ -63,9 +63,11 @@ uint64_t FrameCount() { return uint64_t(TaskQueueGetFrameCount(1)); }
 
 bool ValidPack(int32_t i) { return i >= 0 && i < kFieldCharaPackCount; }
 
-void FreeRetired() {
+// Frees the retired packs whose decoding has ended; with `all`, every one
+// (once no thread decodes: the pack's own release stops its decode tasks).
+void FreeRetired(bool all = false) {
   for (size_t i = 0; i < gRetired.size();) {
-    if (gRetired[i].pack && gRetired[i].pack->state() == CharaPack::kDecoding) {
+    if (!all && gRetired[i].pack && gRetired[i].pack->state() == CharaPack::kDecoding) {
       ++i;
       continue;
     }
@@ -136,7 +138,9 @@ bool LoadCommonPartsPack() {
 void ReleaseFieldCharaPacks() {
   for (int32_t i = 0; i < kFieldCharaPackCount; ++i) EmptyFieldCharaPack(i);
   gCommonParts.reset();
-  FreeRetired();
+  // The decode tasks no longer run, so a pack still decoding would stay so
+  // for good: it and its file's copy are freed with the rest.
+  FreeRetired(true);
 }
 
 void EmptyFieldCharaPack(int32_t index) {

@@ -17,7 +17,8 @@ void FieldCharaPacksInit();
 // Reads "chara/commonparts.dat" into the common-parts pack; false (named in
 // the log) when it is missing or refused.
 bool LoadCommonPartsPack();
-// Empties both packs and the common-parts pack (shutdown).
+// Empties both packs and the common-parts pack (shutdown, once the threads
+// that decode packs have stopped).
 void ReleaseFieldCharaPacks();
 
 // Starts reading pack `pack` as `name` (a data name of at most 63

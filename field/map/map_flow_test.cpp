@@ -9,6 +9,7 @@
 
 #include "engine/file/file_handle.h"
 #include "engine/file/file_test_util.h"
+#include "engine/memory.h"
 #include "engine/sysflag.h"
 #include "engine/task.h"
 #include "engine/thread.h"
@@ -267,6 +268,26 @@ TEST_F(MapFlow, StartSceneKeepsALoadedPackAndDeleteMakesOneTask) {
   ASSERT_TRUE(Until([] { return !IsFieldCharaPackDeleting(1); }));
   EXPECT_FALSE(FieldCharaPackHasData(1));
   script::ClearCommands();
+}
+
+TEST_F(MapFlow, ShutdownFreesAPackStillDecoding) {
+  // The game threads stop before the field shuts down: a pack whose decode
+  // was queued on the busy thread never finishes, yet its copy of the file
+  // must still be freed.
+  MemStats before{};
+  MemGetStats(&before);
+  ASSERT_TRUE(LoadFieldCharaPack(0, "mysd", false));
+  for (int i = 0; i < 3000 && TaskQueueGetTaskCount(2) == 0; ++i) {
+    TaskRunQueue(1);
+    StepFieldCharaPacks(-1);
+    ThreadSleep(1);
+  }
+  ASSERT_GT(TaskQueueGetTaskCount(2), 0);  // the decode is queued, not run
+  EXPECT_TRUE(IsFieldCharaPackLoading(0));
+  ReleaseFieldCharaPacks();
+  MemStats after{};
+  MemGetStats(&after);
+  EXPECT_EQ(after.heapBytes, before.heapBytes);
 }
 
 TEST(PcModelRefresh, MarksByMember) {
