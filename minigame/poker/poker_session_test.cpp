@@ -314,7 +314,9 @@ TEST_F(PokerSessionTest, AReturnToTitleEndsPokerCleanly) {
     EXPECT_FALSE(GetSystemFlag(kFlagControlLock)) << c.name;
     EXPECT_EQ(nullptr, GetPokerGame()) << c.name;
     EXPECT_FALSE(IsPokerLoading()) << c.name;
-    Frames(3);
+    // A read cut off while under way gives its slot back once the file
+    // system has taken the cancel.
+    for (int n = 0; n < kLoadFrames && FileHandleCount() != 0; ++n) Frames(1);
     EXPECT_EQ(0, FileHandleCount()) << c.name;
     EXPECT_EQ("suspend 11 0", gCalls.back()) << c.name;
     EXPECT_EQ(0, EndLines()) << c.name;
