@@ -76,10 +76,11 @@
 #      the pad's B (Cancel) through the virtual controller, and a malformed
 #      script refused with its file, line and reason before start-up.
 #  22. the poker demo script run by the --run-script aid: 100 coins given,
-#      poker started, loaded and ended (its game flow's stand-in ends it at
-#      once), the coins and the result read back exactly, flags 22 and 11
-#      clear; with a damaged "mg/mg2.dat" the pack named once and the game
-#      running on.
+#      poker started and loaded, one hand played by an input script (bet 1,
+#      stand pat, no double-up) and the game left, the states entered, the
+#      coins (100 - 1 + the judged category's payout) and the result read
+#      back exactly, flags 22 and 11 clear; with a damaged "mg/mg2.dat" the
+#      pack named once and the game running on.
 # Each run has its own user data folder: the demo and damaged runs read a
 # display settings file (800 x 600 windowed, no multisampling) from it. The demo run presents every frame
 # the draw thread draws, through the swap chain.
@@ -1097,41 +1098,58 @@ grep -qE "Sanitizer|runtime error:" "$tmp/badinput.err" && fail "badinput: sanit
 end_case
 # 22. The poker demo script (--run-script POKER): it gives 100 coins, starts
 # poker, waits while it runs and reads the coins and the mini-game result;
-# the aid logs every command it calls with its result. With a damaged
-# "mg/mg2.dat" the pack is named once, the mini-game ends and the game runs on.
+# the aid logs every command it calls with its result. An input script plays
+# one hand on the pad: B past the rules question, up for a bet of 1, A to
+# bet, X to stand pat, A on the judgement, then B twice (declining the
+# double-up when offered, then leaving). The states entered follow that path
+# and the coins read back are 100 - 1 + the payout of the judged category.
+# With a damaged "mg/mg2.dat" the pack is named once, the mini-game ends and
+# the game runs on.
+printf '# One hand of poker.\n300 hold 3 b\n360 hold 3 dpup\n420 hold 3 a\n540 hold 3 x\n600 hold 3 a\n660 hold 3 b\n720 hold 3 b\n' \
+  >"$tmp/poker.input"
 for variant in poker pokerbad; do
   mkdir -p "$tmp/$variant"
   if [ $variant = poker ]; then
     cp -r "$tmp/demo/Data64" "$tmp/$variant/Data64"
+    input=(--input-script "$tmp/poker.input")
   else
     "$demodata" "$tmp/$variant/Data64" --damage=mg2 >/dev/null || fail "demodata --damage=mg2 failed"
+    input=()
   fi
   write_settings $variant
   wait_for="^zandu: run script POKER: ended$"
-  run $variant "$tmp/$variant" 1 --accept-agreement --run-script POKER
+  run $variant "$tmp/$variant" 1 --accept-agreement --run-script POKER "${input[@]}"
   wait_for=
-  expected="run script POKER: script/POKER.so runs
-run script POKER: set_mg2_param(1, 100) -> 0
-run script POKER: get_mg2_param(1) -> 100
-poker: started, coins 100
-run script POKER: minigame(1) -> 0
-run script POKER: is_gamestate(22) -> 1"
-  [ $variant = pokerbad ] && expected="$expected
-poker: mg/mg2.dat: FPS4 entry table reaches past the header block at offset 28; the mini-game ends"
-  [ $variant = poker ] && expected="$expected
-poker: game built, leader 1 luck 64, 7 textures"
-  expected="$expected
-poker: ended, coins 100, result 0
-run script POKER: is_gamestate(22) -> 0
-run script POKER: get_mg2_param(1) -> 100
-run script POKER: get_mg2_param(1004) -> 0
-run script POKER: is_gamestate(11) -> 0
-run script POKER: ended"
   got=$(sed -n 's/^zandu: \(run script POKER: .*\|poker: .*\)$/\1/p' "$tmp/$variant.err")
-  [ "$got" = "$expected" ] || fail "$variant: the poker lines were
-$got
-(expected
-$expected)"
+  python3 - "$variant" "$got" <<'PY' || fail "$variant: the poker lines were
+$got"
+import re, sys
+variant, lines = sys.argv[1], sys.argv[2].splitlines()
+head = ["run script POKER: script/POKER.so runs", "run script POKER: set_mg2_param(1, 100) -> 0",
+        "run script POKER: get_mg2_param(1) -> 100", "poker: started, coins 100",
+        "run script POKER: minigame(1) -> 0", "run script POKER: is_gamestate(22) -> 1"]
+coins = 100
+if variant == "pokerbad":
+    body = ["poker: mg/mg2.dat: FPS4 entry table reaches past the header block at offset 28; the mini-game ends"]
+else:
+    states = [int(m[1]) for l in lines if (m := re.match(r"poker: state (\d+)$", l))]
+    judged = [l for l in lines if l.startswith("poker: judged")]
+    assert len(judged) == 1, "judged lines %s" % judged
+    category = int(re.match(r"poker: judged category (\d+), payout (\d+)$", judged[0])[1])
+    payout = [0, 1, 2, 3, 5, 7, 7, 10, 20, 50, 100][category]
+    offer = [10] if category >= 2 else []
+    want = [0, 1, 4, 5, 6, 9] + offer + [19, 20, 21]
+    assert states == want, "states %s (expected %s)" % (states, want)
+    coins = 100 - 1 + payout
+    body = ["poker: game built, leader 1 luck 64, 7 textures"]
+    body += ["poker: state %d" % s for s in want[:6]] + [judged[0]] + ["poker: state %d" % s for s in want[6:]]
+    print("%s: category %d, coins %d" % (variant, category, coins))
+tail = ["poker: ended, coins %d, result 0" % coins, "run script POKER: is_gamestate(22) -> 0",
+        "run script POKER: get_mg2_param(1) -> %d" % coins, "run script POKER: get_mg2_param(1004) -> 0",
+        "run script POKER: is_gamestate(11) -> 0", "run script POKER: ended"]
+expected = head + body + tail
+assert lines == expected, "expected\n" + "\n".join(expected)
+PY
   [ "$(grep -c "mg/mg2.dat" "$tmp/$variant.err")" = $([ $variant = poker ] && echo 0 || echo 1) ] ||
     fail "$variant: mg/mg2.dat named $(grep -c "mg/mg2.dat" "$tmp/$variant.err") times"
   [ -n "$steps" ] && [ "$steps" -ge 1 ] || fail "$variant: the game did not run on"

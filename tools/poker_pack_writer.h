@@ -8,14 +8,20 @@
 #include <vector>
 
 #include "base/result.h"
+#include "tools/layout_writer.h"
 #include "tools/texture_block_writer.h"
 #include "tools/writer_util.h"
 
 namespace tools {
 
-// The poker layout the demo pack carries: for now a "KZ5LAYD" file with no
-// groups (tools/layout_writer.h), until the game's sprites and strings come.
+// The poker layout the demo pack carries (tools/layout_writer.h): the
+// texture entries of the 54 card faces, the 11 results, the help pages, the
+// digits and the table; the 31 UI sprites of the game's screen, the five
+// hand cards "SPR_CARD01".. (168 units apart, as the card cursor steps),
+// their HOLD marks and the eleven double-up cards; the 19 UI strings.
 Bytes PokerLayoutImage();
+// The layout's description, for tests that change a part of it.
+LayoutDesc PokerLayoutDesc();
 
 struct Mg2PackOptions {
   bool packed = true;  // the pack as a "KWZC" zlib block, as the game's own

@@ -1,8 +1,10 @@
 // The five-card hand and the eleven double-up cards as work objects: the
 // deal, the exchange, the judging and the double-up over card objects drawn
-// from the deck. Binding the cards to the layout's sprites (their home
-// places, visibility and the HOLD marks) belongs to the layout objects; a
-// card without a sprite is moved only where its moves do not depend on one.
+// from the deck. With a layout (SetLayout) the cards drive the sprites
+// "SPR_CARD01".."SPR_CARD05" and "SPR_DCARD01".."SPR_DCARD11", rest at the
+// homes of the first five, and the HOLD marks "SPR_HOLD01".."SPR_HOLD05"
+// follow the exchange choice; a card without a sprite is moved only where
+// its moves do not depend on one, and drawn nowhere.
 #pragma once
 #include <cstdint>
 
@@ -44,6 +46,9 @@ class Hand {
     decks_ = deck;
     deck_ = deckObject;
   }
+  // Binds the hand to the layout's card and HOLD sprites (absent ones are
+  // skipped) and takes the homes of the five hand cards from their sprites.
+  void SetLayout(LayoutSet* layout);
   // Sounds are played by poker sound index through this function.
   void SetSoundPlayer(void (*play)(int32_t index)) { playSound_ = play; }
   CardManager& Cards() { return cards_; }
@@ -55,6 +60,14 @@ class Hand {
   HandRecord* Create(MGUtility::HeapTreeNode* parent, int32_t value);
   // Frees the sixteen cards, then the record.
   void Release(HandRecord* hand);
+  // Draws the record and its cards (each card twice, as its tree and then
+  // its slot), then the HOLD marks when asked (the exchange choice).
+  void RenderObjects(HandRecord* hand, bool holdMarks);
+  // Shows or hides the card sprites: which 0 the five hand cards, 1 the
+  // eleven double-up cards, -1 both.
+  void SetCardsVisible(HandRecord* hand, bool visible, int32_t which);
+  // The five hand cards that have a sprite slide off to the right.
+  void ClearForDoubleUp(HandRecord* hand);
   // The hand record and its cards take one motion step, then every card
   // takes another: a move of d seconds arrives after d / 2 seconds of play.
   void UpdateObjects(HandRecord* hand);
@@ -77,7 +90,7 @@ class Hand {
   int32_t Judge(HandRecord* hand, bool trial);
   // Double-up card i (0-10) takes the next id and slides in from the right
   // to the show place (card 0 straight to the base, card i-1 then to the
-  // base).
+  // base); its sprite shows.
   void DealDoubleUpCard(HandRecord* hand, int32_t i);
   void MoveToBase(HandRecord* hand, int32_t i);
   // Card i-1 (and card i when both) leaves to the left.
@@ -99,6 +112,9 @@ class Hand {
   DeckManager* decks_;
   DeckObject* deck_;
   void (*playSound_)(int32_t) = nullptr;
+  Sprite* cardSprites_[kHandSize] = {};
+  Sprite* doubleUpSprites_[kDoubleUpCards] = {};
+  Sprite* holdSprites_[kHandSize] = {};
   float homes_[kHandSize][3] = {};
   bool holdVisible_[kHandSize] = {};
 };

@@ -1,6 +1,9 @@
 // The deck and card work objects.
 #include "minigame/poker/poker_objects.h"
 
+#include "minigame/layout/layout_set.h"
+#include "minigame/poker/poker_session.h"
+
 namespace MG2 {
 
 using MGUtility::HeapTreeNode;
@@ -35,6 +38,14 @@ namespace {
 
 void CardUpdate(HeapTreeNode* node) { CardMotionStep(reinterpret_cast<CardObject*>(node)->motion); }
 
+void CardDraw(HeapTreeNode* node) {
+  auto* card = reinterpret_cast<CardObject*>(node);
+  if (!card->sprite) return;
+  card->sprite->SetPosition(card->motion.position);
+  card->sprite->SetTexture(card->face);
+  card->sprite->Draw();
+}
+
 // Cards hold nothing of their own to give back.
 void CardRelease(HeapTreeNode*) {}
 
@@ -46,6 +57,7 @@ CardObject* CardManager::Create(HeapTreeNode* parent, int32_t id) {
   if (!card) return nullptr;
   card->node.name = "card";
   card->node.update = CardUpdate;
+  card->node.draw = CardDraw;
   card->node.release = CardRelease;
   SetId(card, id);
   card->motion = CardMotion{};
@@ -59,6 +71,7 @@ void CardManager::SetId(CardObject* card, int32_t id) {
   card->suit = CardSuitOf(id);
   card->rank = CardRankOf(id);
   card->strength = CardStrengthOf(id);
+  if (layout_) card->face = FindPokerTexture(layout_->FindTextureName(CardFaceTextureEntry(id)));
 }
 
 int32_t CardManager::GetId(const CardObject* card) const { return card ? card->id : -1; }

@@ -8,7 +8,12 @@
 #include "minigame/layout/heap_tree.h"
 #include "minigame/poker/poker_rules.h"
 
+class CSysTexObj;
+
 namespace MG2 {
+
+class LayoutSet;
+class Sprite;
 
 // "deck": the 54 ids and the draw position (a 320-byte element).
 struct DeckObject {
@@ -31,8 +36,9 @@ class DeckManager {
   MGUtility::HeapTree* tree_;
 };
 
-// "card": id, suit, rank and strength (all 0 until a valid id is set), and
-// its slide across the 1280 x 720 screen (a 160-byte element).
+// "card": id, suit, rank and strength (all 0 until a valid id is set), its
+// slide across the 1280 x 720 screen, the layout sprite it drives and the
+// face texture of its id (a 160-byte element).
 struct CardObject {
   MGUtility::HeapTreeNode node;
   int32_t id;
@@ -41,16 +47,24 @@ struct CardObject {
   int32_t strength;
   CardMotion motion;
   uint8_t shown;
+  Sprite* sprite;
+  CSysTexObj* face;
 };
 
 class CardManager {
  public:
   explicit CardManager(MGUtility::HeapTree* tree) : tree_(tree) {}
+  // The layout whose texture entries name the face textures (null: cards
+  // get no face texture).
+  void SetLayout(const LayoutSet* layout) { layout_ = layout; }
   // A card under parent with the given id (an id outside 0-53 leaves the id
-  // fields 0), at the origin, not moving, shown; null when the pools have no
-  // room. Its update callback advances its motion one 1/60 s step.
+  // fields 0), at the origin, not moving, shown, without a sprite; null when
+  // the pools have no room. Its update callback advances its motion one
+  // 1/60 s step; its draw callback puts its sprite at the card's place with
+  // the card's face and draws it.
   CardObject* Create(MGUtility::HeapTreeNode* parent, int32_t id);
-  // Ignored unless 0 <= id <= 53.
+  // Ignored unless 0 <= id <= 53. The face texture is the poker texture
+  // named by the layout's texture entry of the id (FindPokerTexture).
   void SetId(CardObject* card, int32_t id);
   int32_t GetId(const CardObject* card) const;
   int32_t GetSuit(const CardObject* card) const;
@@ -63,10 +77,18 @@ class CardManager {
   void MoveToXYZ(CardObject* card, float x, float y, float z, float duration);
   uint8_t GetShownFlag(const CardObject* card) const;
   void SetShownFlag(CardObject* card, uint8_t shown);
+  Sprite* GetSprite(const CardObject* card) const { return card ? card->sprite : nullptr; }
+  void SetSprite(CardObject* card, Sprite* sprite) {
+    if (card) card->sprite = sprite;
+  }
+  void SetFaceTexture(CardObject* card, CSysTexObj* face) {
+    if (card) card->face = face;
+  }
   void Release(CardObject* card);
 
  private:
   MGUtility::HeapTree* tree_;
+  const LayoutSet* layout_ = nullptr;
 };
 
 }  // namespace MG2

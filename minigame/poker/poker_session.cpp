@@ -21,6 +21,7 @@
 #include "minigame/layout/heap_tree.h"
 #include "minigame/poker/mini_game_values.h"
 #include "minigame/poker/poker_game.h"
+#include "sound/game/script_se.h"
 
 namespace {
 
@@ -49,7 +50,9 @@ const PokerServices kLiveServices{StartFadeOut,
                                   GetFadeAlpha,
                                   ScenarioSuspend,
                                   [] { FieldViewState::Capture(&gSession.view); },
-                                  [] { FieldViewState::Restore(&gSession.view); }};
+                                  [] { FieldViewState::Restore(&gSession.view); },
+                                  [] { return IsFading(); },
+                                  [](const char* label) { PlaySe2DOneShot(label, 100.0f, 0.0f, 0); }};
 const PokerServices* gServices = &kLiveServices;
 
 // The flags that refuse a start, in the order they are tested.
@@ -325,6 +328,7 @@ int32_t GetMiniGameResult() { return int32_t(base::LoadU32LE(ScenarioGlobalArea(
 void SetMiniGameResult(int32_t value) { base::StoreU32LE(ScenarioGlobalArea() + kMiniGameResultAt, uint32_t(value)); }
 
 void SetPokerServices(const PokerServices* services) { gServices = services ? services : &kLiveServices; }
+const PokerServices& GetPokerServices() { return *gServices; }
 
 CSysTexObj* FindPokerTexture(const char* name) {
   if (name == nullptr) return nullptr;

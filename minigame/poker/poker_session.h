@@ -77,9 +77,14 @@ struct PokerServices {
   void (*scenarioSuspend)(int kind, int value);
   void (*captureField)();
   void (*restoreField)();
+  // Used by the game flow: whether a fade still runs, and a sound effect
+  // played once by label (PlaySe2DOneShot at volume 100).
+  bool (*isFading)();
+  void (*playSe)(const char* label);
 };
 // Null: the live services.
 void SetPokerServices(const PokerServices* services);
+const PokerServices& GetPokerServices();
 
 // Entry 0 of the poker pack (the layout) and the size the layout is given:
 // its stored size, or its file size when that is smaller. The pack's header

@@ -1,128 +1,24 @@
 // The poker start and end over the engine's own tasks and file handles: the
 // pack and the textures in a scratch data folder, loaded in the background,
-// the game built and ended (the game flow's stand-in ends it at once), the
+// the game built and left from its first question (cancel held), the
 // refusals, the match mode, the return to title and the files that cannot
 // be used; the counters, the save block and the script commands.
 #include <gtest/gtest.h>
 
 #include <array>
-#include <atomic>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "base/bytes.h"
-#include "engine/file/file_handle.h"
-#include "engine/file/file_test_util.h"
-#include "engine/memory.h"
-#include "engine/sysflag.h"
-#include "engine/thread.h"
-#include "game/online/game_flags.h"
-#include "gfx/device/front/device.h"
-#include "gfx/device/queue/render_queue.h"
 #include "gfx/device/texture/texture_dictionary.h"
-#include "minigame/poker/mini_game_values.h"
 #include "minigame/poker/poker_commands.h"
 #include "minigame/poker/poker_game.h"
-#include "minigame/poker/poker_session.h"
+#include "minigame/poker/poker_test_fixture.h"
 #include "script/command_table.h"
-#include "tools/poker_pack_writer.h"
 
 namespace {
 
-// What the session asked of the fade, the scenario and the field, in order.
-std::vector<std::string> gCalls;
-float gFadeAlpha = 1.0f;
-std::vector<std::string> gLog;
-
-const PokerServices kRecorder{
-    [](float s, uint32_t c) { gCalls.push_back("fade out " + std::to_string(s) + " " + std::to_string(c)); },
-    [](float s) { gCalls.push_back("fade in " + std::to_string(s)); },
-    [] { return gFadeAlpha; },
-    [](int k, int v) { gCalls.push_back("suspend " + std::to_string(k) + " " + std::to_string(v)); },
-    [] { gCalls.push_back("capture"); },
-    [] { gCalls.push_back("restore"); }};
-
-class PokerSessionTest : public ::testing::Test {
- public:
-  static void SetUpTestSuite() {
-    MainHeapInit();
-    TaskSystemInit();
-    FileHandlePoolInit();
-    GfxCreateDevice(reinterpret_cast<HWND>(uintptr_t(0x5150)));
-    RenderQueuesInit();
-  }
-  engine::file::SimDevice sim;
-  std::atomic<bool> stop{false};
-  std::thread busy;
-
-  // The demo's textures and one under a lower-case name.
-  static tools::TextureBlockFiles Textures() {
-    std::vector<std::string> names = tools::DemoPokerTextureNames();
-    names.push_back("mg2_Extra");
-    return tools::WritePokerTextures(names);
-  }
-  void SetUp() override {
-    busy = std::thread([this] {
-      while (!stop) {
-        TaskRunQueue(2);
-        ThreadSleep(1);
-      }
-    });
-    ResetSystemFlags();
-    PokerSessionInit();
-    ResetMiniGameThreshold();
-    SetMiniGameValue(kMiniGameCoins, 0);
-    SetAchievementFlag(kCoinAchievement, 0);
-    SetMiniGameResult(0);
-    gCalls.clear();
-    gLog.clear();
-    gFadeAlpha = 1.0f;
-    SetPokerServices(&kRecorder);
-    engine::file::SetDebugPrintSink([](const char* text) { gLog.emplace_back(text); });
-    WritePack(tools::WriteMg2Pack(tools::PokerLayoutImage()));
-    WriteTextures(Textures());
-  }
-  void TearDown() override {
-    EndPoker();
-    Frames(2);
-    SetPokerServices(nullptr);
-    engine::file::SetDebugPrintSink(nullptr);
-    ResetSystemFlags();
-    stop = true;
-    busy.join();
-  }
-  void WritePack(const tools::Bytes& pack) { sim.folder.Write(kPokerPackPath, pack); }
-  void WriteTextures(const tools::TextureBlockFiles& f) {
-    sim.folder.Write(kPokerTextureHeaderPath, f.header);
-    sim.folder.Write(kPokerTextureDataPath, f.data);
-  }
-  // The most frames a wait for the background reads runs: each frame sleeps
-  // at least 1 ms, so this is a minute, far above any real read even on a
-  // busy machine.
-  static constexpr int kLoadFrames = 60000;
-  // Work frames: the file task, queue 1, then the draw-list queue.
-  static void Frames(int n) {
-    for (int i = 0; i < n; ++i) {
-      FileTaskPoll(0);
-      TaskRunQueue(1);
-      TaskRunQueue(6);
-      ThreadSleep(1);
-    }
-  }
-  // Frames until the mini-game flag clears; the count.
-  static int RunToEnd(int limit = kLoadFrames) {
-    int n = 0;
-    for (; n < limit && GetSystemFlag(kFlagMiniGame); ++n) Frames(1);
-    return n;
-  }
-  static int EndLines() {
-    int n = 0;
-    for (const std::string& line : gLog)
-      if (line.find("the mini-game ends") != std::string::npos) ++n;
-    return n;
-  }
-};
+using PokerSessionTest = PokerFixture;
 
 // ---- counters ---------------------------------------------------------------------------
 
@@ -342,7 +238,12 @@ TEST_F(PokerSessionTest, APlainVisitLoadsBuildsAndEndsCleanly) {
   EXPECT_EQ(0, GetPokerTextureCount());
   EXPECT_EQ(321, GetMiniGameValue(kMiniGameCoins));
   EXPECT_EQ(0, GetMiniGameResult());
-  const std::vector<std::string> expected = {"fade out 0.500000 4278190080", "capture", "restore", "fade in 0.500000",
+  const std::vector<std::string> expected = {"fade out 0.500000 4278190080",
+                                             "capture",
+                                             "fade in 0.500000",  // the game's own fade in and out
+                                             "fade out 0.500000 4278190080",
+                                             "restore",
+                                             "fade in 0.500000",
                                              "suspend 11 0"};
   EXPECT_EQ(expected, gCalls);
   EXPECT_EQ(0, EndLines());
@@ -354,7 +255,7 @@ TEST_F(PokerSessionTest, APlainVisitLoadsBuildsAndEndsCleanly) {
   StartPoker();
   EXPECT_TRUE(GetSystemFlag(kFlagMiniGame));
   RunToEnd();
-  EXPECT_EQ(10u, gCalls.size());
+  EXPECT_EQ(14u, gCalls.size());
 }
 
 TEST_F(PokerSessionTest, AMatchRestoresTheCoinsWhateverItsResult) {
@@ -371,8 +272,10 @@ TEST_F(PokerSessionTest, AMatchRestoresTheCoinsWhateverItsResult) {
   Call(485, 1003, 1000);
   EXPECT_EQ(500, PokerGetParam(11));
   EXPECT_EQ(5, int64_t(Call(484, 1002)));
-  SetMiniGameValue(kMiniGameCoins, 40);
-  SetMiniGameResult(1);  // the flow's won match
+  // The match's coins run out: the game leaves through its no-coins
+  // notice, and the result stays as set.
+  SetMiniGameValue(kMiniGameCoins, 0);
+  SetMiniGameResult(1);
   gFadeAlpha = 1.0f;
   RunToEnd();
   EXPECT_EQ(500, GetMiniGameValue(kMiniGameCoins));
@@ -411,7 +314,9 @@ TEST_F(PokerSessionTest, AReturnToTitleEndsPokerCleanly) {
     EXPECT_FALSE(GetSystemFlag(kFlagControlLock)) << c.name;
     EXPECT_EQ(nullptr, GetPokerGame()) << c.name;
     EXPECT_FALSE(IsPokerLoading()) << c.name;
-    Frames(3);
+    // A read cut off while under way gives its slot back once the file
+    // system has taken the cancel.
+    for (int n = 0; n < kLoadFrames && FileHandleCount() != 0; ++n) Frames(1);
     EXPECT_EQ(0, FileHandleCount()) << c.name;
     EXPECT_EQ("suspend 11 0", gCalls.back()) << c.name;
     EXPECT_EQ(0, EndLines()) << c.name;
@@ -421,30 +326,29 @@ TEST_F(PokerSessionTest, AReturnToTitleEndsPokerCleanly) {
 TEST_F(PokerSessionTest, FilesThatCannotBeUsedEndTheMiniGameSayingWhyOnce) {
   struct Case {
     const char* name;
-    void (*damage)(PokerSessionTest* t);
+    void (*damage)(PokerFixture* t);
     const char* file;
   };
   const Case cases[] = {
-      {"no pack", [](PokerSessionTest* t) { std::filesystem::remove(t->sim.folder.root() + "/mg/mg2.dat"); },
-       "mg/mg2.dat"},
+      {"no pack", [](PokerFixture* t) { std::filesystem::remove(t->sim.folder.root() + "/mg/mg2.dat"); }, "mg/mg2.dat"},
       {"pack entry table past the pack",
-       [](PokerSessionTest* t) {
+       [](PokerFixture* t) {
          tools::Mg2PackOptions o;
          o.damagedTable = true;
          t->WritePack(tools::WriteMg2Pack(tools::PokerLayoutImage(), o));
        },
        "mg/mg2.dat"},
-      {"not a pack", [](PokerSessionTest* t) { t->WritePack(tools::Bytes(64, 0x41)); }, "mg/mg2.dat"},
-      {"layout refused", [](PokerSessionTest* t) { t->WritePack(tools::WriteMg2Pack(tools::Bytes(16, 0x20))); },
+      {"not a pack", [](PokerFixture* t) { t->WritePack(tools::Bytes(64, 0x41)); }, "mg/mg2.dat"},
+      {"layout refused", [](PokerFixture* t) { t->WritePack(tools::WriteMg2Pack(tools::Bytes(16, 0x20))); },
        "mg/mg2.dat entry 0"},
       {"no texture header",
-       [](PokerSessionTest* t) { std::filesystem::remove(t->sim.folder.root() + "/UI/MiniGamePoker.txm"); },
+       [](PokerFixture* t) { std::filesystem::remove(t->sim.folder.root() + "/UI/MiniGamePoker.txm"); },
        "UI/MiniGamePoker.txm"},
       {"no texture data",
-       [](PokerSessionTest* t) { std::filesystem::remove(t->sim.folder.root() + "/UI/MiniGamePoker.txv"); },
+       [](PokerFixture* t) { std::filesystem::remove(t->sim.folder.root() + "/UI/MiniGamePoker.txv"); },
        "UI/MiniGamePoker.txv"},
       {"damaged texture header",
-       [](PokerSessionTest* t) {
+       [](PokerFixture* t) {
          tools::TextureBlockFiles f = tools::WritePokerTextures(tools::DemoPokerTextureNames());
          base::StoreU32BE(f.header.data() + 12, 1000);
          t->WriteTextures(f);
