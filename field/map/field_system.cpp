@@ -9,6 +9,7 @@
 #include "field/map/field_data_view.h"
 #include "field/map/map_cache.h"
 #include "field/map/map_def.h"
+#include "field/map/map_loader.h"
 #include "field/map/map_work.h"
 #include "field/map/water_data.h"
 #include "field/map/world_blocks.h"
@@ -69,6 +70,7 @@ void StartCameraTask() {
 void FieldMapSystemInit() {
   game::save::RegisterPlainBlock("FieldArea", gFieldArea, sizeof gFieldArea, 128);
   FieldMapPoolInit();
+  MapLoaderInit();
   if (base::Status presets = LoadEventMapDefs(); !presets) DebugPrintf("%s\n", presets.error().ToString().c_str());
 }
 namespace {
