@@ -287,7 +287,11 @@ TEST_F(WorldFixture, GroundSharingMovesOneMapEachWayAFrame) {
     ShareWorldGrounds(names);
     EXPECT_EQ(shared(), want);
   }
+  // A pool reset takes the shared grounds out of the shared world with
+  // their maps: a ground query afterwards finds nothing.
   MapPoolReset();
+  MapInstancesInit();
+  EXPECT_EQ(FindMapAtPosition(0, 100, 0), 0u);
 }
 
 }  // namespace

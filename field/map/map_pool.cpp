@@ -300,6 +300,8 @@ void MapPoolReset() {
     while (MapRecord* m = gMaps.head()) {
       for (TaskHandle* t : {&m->releaseWorkTask, &m->releaseDrawTask})
         if (*t) TaskKill(t);
+      // Out of the shared ground world before its ground goes.
+      MapShareGround(m->handle, false);
       FreeRecordData(m);
       gMaps.Free(m->handle);
     }
