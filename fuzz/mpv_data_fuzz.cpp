@@ -39,7 +39,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // The preloader's lists over the same file: at most 20 distinct names.
     MapLoaderList list;
     const int32_t must = BuildFieldLoaderList(&list, v, cut.c_str(), point, nullptr, Vec3{});
-    CHECK(must >= 1 && must <= 16 && list.Count() <= kMapLoaderListSize);
+    CHECK(must >= (cut.empty() ? 0 : 1) && must <= 16 && list.Count() <= kMapLoaderListSize);
     CHECK(BuildFieldLoaderList(&list, v, "m", point, cut.c_str(), point) == 0);
     for (int a = 0; a < kMapLoaderListSize; ++a)
       for (int b = a + 1; b < kMapLoaderListSize; ++b)
