@@ -40,7 +40,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     MapLoaderList list;
     const int32_t must = BuildFieldLoaderList(&list, v, cut.c_str(), point, nullptr, Vec3{});
     CHECK(must >= (cut.empty() ? 0 : 1) && must <= 16 && list.Count() <= kMapLoaderListSize);
-    CHECK(BuildFieldLoaderList(&list, v, "m", point, cut.c_str(), point) == 0);
+    // A destination leaves no must-have (an empty name is no destination).
+    if (!cut.empty()) CHECK(BuildFieldLoaderList(&list, v, "m", point, cut.c_str(), point) == 0);
     for (int a = 0; a < kMapLoaderListSize; ++a)
       for (int b = a + 1; b < kMapLoaderListSize; ++b)
         CHECK(list.entries[a].name[0] == 0 || std::strcmp(list.entries[a].name, list.entries[b].name) != 0);

@@ -6,6 +6,7 @@
 #include "base/bytes.h"
 #include "engine/file/load_file.h"
 #include "engine/memory.h"
+#include "field/map/environment_slots.h"
 #include "field/map/field_data_view.h"
 #include "field/map/map_cache.h"
 #include "field/map/map_def.h"
@@ -70,6 +71,7 @@ void StartCameraTask() {
 void FieldMapSystemInit() {
   game::save::RegisterPlainBlock("FieldArea", gFieldArea, sizeof gFieldArea, 128);
   FieldMapPoolInit();
+  ResetEnvironmentSlots();
   MapLoaderInit();
   if (base::Status presets = LoadEventMapDefs(); !presets) DebugPrintf("%s\n", presets.error().ToString().c_str());
 }

@@ -174,6 +174,8 @@ void FreeRecordData(MapRecord* m) {
   for (MapCollisionRecord*& c : m->collision) CollisionRelease(&c);
   if (m->data) ::operator delete(m->data, std::align_val_t(128));
   m->data = nullptr;
+  m->groundEffects = nullptr;
+  m->groundEffectsSize = 0;
 }
 
 void TaskWorkReleaseMapObject(TaskHandle self) {
@@ -436,6 +438,8 @@ bool CreateMap(uint64_t* out, const uint8_t* image, size_t size, bool show) {
   // Views and collision.
   uint32_t bytes = 0;
   if (const uint8_t* d = Entry(r, 0, &bytes)) m->cameras.Bind(d, bytes);
+  m->groundEffects = Entry(r, 11, &m->groundEffectsSize);
+  if (m->groundEffects == nullptr) m->groundEffectsSize = 0;
   const struct {
     uint32_t entry;
     int slot;
