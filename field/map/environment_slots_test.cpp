@@ -211,6 +211,17 @@ TEST_F(SlotsFixture, StepsTakeTheEnvironmentMapsRecords) {
   EXPECT_NE(s.groundEffects[1], nullptr);
   EXPECT_EQ(s.groundEffects[2], nullptr);
 
+  // Releasing the map clears the slots that point into its data.
+  uint64_t released = map;
+  ReleaseMap(&released, true);
+  EXPECT_EQ(s.fogHeader, nullptr);
+  EXPECT_EQ(s.lightAmbient, nullptr);
+  EXPECT_EQ(s.postFilters[2], nullptr);
+  EXPECT_EQ(s.waterFog, nullptr);
+  EXPECT_EQ(s.sky, nullptr);
+  EXPECT_EQ(s.groundEffectHeader, nullptr);
+  Make();
+
   // A hidden map supplies nothing: each step clears its slots.
   MapSetShown(map, false);
   ApplyMapEnvironmentSteps(true, true, true, true);

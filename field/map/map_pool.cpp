@@ -15,6 +15,7 @@
 #include "engine/file/load_file.h"
 #include "engine/sysflag.h"
 #include "engine/task.h"
+#include "field/map/environment_slots.h"
 #include "field/map/field_data_view.h"
 #include "field/map/field_flow_hooks.h"
 #include "field/map/scenario.h"
@@ -503,6 +504,8 @@ void ReleaseMap(uint64_t* map, bool synchronous) {
   const uint64_t h = m->handle;
   MapShareGround(h, false);
   MapSetExcluded(h, false);
+  // The frame's environment may point into this map's data.
+  ResetEnvironmentSlots();
   if (m->shown) m->cameras.ReleaseCameras();
   for (MapCollisionRecord*& c : m->collision) CollisionRelease(&c);
   m->groundEnabled = 0;
