@@ -174,6 +174,11 @@ void ResetEnvironmentSlots() {
   const GameMainHooks& h = GetGameMainHooks();
   const bool macro = h.isMacroCameraActive && h.isMacroCameraActive();
   if (!macro && !Flag(kFlagEventCamera) && !Flag(kFlagWorldMap)) gCurrentFieldCamera = 0;
+  ClearEnvironmentSlots();
+}
+
+void ClearEnvironmentSlots() {
+  const GameMainHooks& h = GetGameMainHooks();
   if (!Overridden(0)) {
     ClearFog();
     ClearPostAB();

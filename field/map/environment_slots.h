@@ -21,6 +21,9 @@ uint64_t GetEnvironmentMap();
 // ground-effect slots always), and forgets the active field camera unless
 // a macro camera is active, flag 20 or flag 12 is set.
 void ResetEnvironmentSlots();
+// The slots cleared as ResetEnvironmentSlots clears them, the field camera
+// kept (a map's release: the slots may point into its data).
+void ClearEnvironmentSlots();
 
 // Each step clears its own slots, then fills them from the environment
 // map's views. The fog step takes the records named by the active field

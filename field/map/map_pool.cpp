@@ -505,7 +505,7 @@ void ReleaseMap(uint64_t* map, bool synchronous) {
   MapShareGround(h, false);
   MapSetExcluded(h, false);
   // The frame's environment may point into this map's data.
-  ResetEnvironmentSlots();
+  ClearEnvironmentSlots();
   if (m->shown) m->cameras.ReleaseCameras();
   for (MapCollisionRecord*& c : m->collision) CollisionRelease(&c);
   m->groundEnabled = 0;

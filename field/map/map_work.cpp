@@ -109,6 +109,13 @@ bool SelectFieldCamera() {
     if (camera == 0 && !activeValid) camera = FindCamera(nullptr, "FieldCamera");
     if (activeValid && IsCameraBlending(active)) camera = active;
   }
+  // Without any camera yet, a field map starts with its first camera (the
+  // camera it follows the player with where no area holds the player).
+  if (camera == 0 && !activeValid && !worldMap) {
+    const CameraDataView* data = MapGetCameraData(GetEnvironmentMap());
+    CameraRecordParams p;
+    if (data != nullptr && data->GetRecord(0, &p)) camera = FindCamera(nullptr, p.name);
+  }
   // 5. A change blends from the active camera over the camera's own time.
   if (!CameraIsValid(camera)) return false;
   if (camera == active) return true;
