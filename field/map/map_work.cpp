@@ -8,7 +8,6 @@
 #include "engine/memory.h"
 #include "engine/sysflag.h"
 #include "engine/task.h"
-#include "field/map/environment_slots.h"
 #include "field/map/field_data_view.h"
 #include "field/map/scenario.h"
 #include "gfx/model/chara_object.h"
@@ -79,50 +78,20 @@ int32_t RunMapWarmUp(const MapWarmUp& w, bool battle) {
   return steps;
 }
 
-bool SelectFieldCamera() {
-  // 1. The probe point: the player; on the world map the active camera's eye.
-  CharaHandle player = GetPlayerCharaHandle();
-  Vec3 probe{};
-  if (!IsCharaValid(&player) || !GetCharaPosition(&player, &probe, -1)) return false;
-  const bool worldMap =
-      GetSystemFlag(kFlagWorldMap) && !GetSystemFlag(kFlagNoAutoResume) && !GetSystemFlag(kFlagBattle);
-  const uint64_t active = gCurrentFieldCamera;
-  const bool activeValid = CameraIsValid(active);
-  if (worldMap && activeValid) {
-    CameraView view;
-    if (CameraGetViewBlock(active, &view)) probe = Vec3{view.eye[0], view.eye[1], view.eye[2]};
-  }
-  // 2-3. The camera area holding the probe: the environment map's, else the
-  // first of the shown maps'.
-  uint64_t camera = MapFindCameraAt(GetEnvironmentMap(), probe);
-  if (camera == 0) {
-    const int32_t filter = GetSystemFlag(kFlagFieldControllable) && GetSystemFlag(kFlagWorldMap)
-                               ? 2
-                               : 1;  // excluded maps, else the others
-    MapIterator it;
-    for (MapIteratorBegin(&it, filter); !MapIteratorAtEnd(&it) && camera == 0; MapIteratorNext(&it))
-      if (it.at->shown) camera = MapFindCameraAt(it.at->handle, probe);
-  }
-  // 4. On the world map the default camera, and the active one while its
-  // transition runs.
-  if (worldMap) {
-    if (camera == 0 && !activeValid) camera = FindCamera(nullptr, "FieldCamera");
-    if (activeValid && IsCameraBlending(active)) camera = active;
-  }
-  // Without any camera yet, a field map starts with its first camera (the
-  // camera it follows the player with where no area holds the player).
-  if (camera == 0 && !activeValid && !worldMap) {
-    const CameraDataView* data = MapGetCameraData(GetEnvironmentMap());
+void SelectFieldCamera() {
+  const uint64_t map = GetMapHandle(0);
+  const CameraDataView* data = MapGetCameraData(map);
+  if (data == nullptr || !MapIsShown(map)) return;
+  uint64_t cam = MapFindCameraAt(map, gFocus);
+  if (cam == 0 && CameraIsValid(gCurrentFieldCamera)) return;
+  if (cam == 0) {
     CameraRecordParams p;
-    if (data != nullptr && data->GetRecord(0, &p)) camera = FindCamera(nullptr, p.name);
+    if (data->GetRecord(0, &p)) cam = FindCamera(nullptr, p.name);
   }
-  // 5. A change blends from the active camera over the camera's own time.
-  if (!CameraIsValid(camera)) return false;
-  if (camera == active) return true;
-  CameraStartBlend(&camera, active, -1.0f);
-  gCurrentFieldCamera = camera;
-  DebugPrintf("field camera %s\n", CameraGetName(camera));
-  return true;
+  if (cam != 0 && cam != gCurrentFieldCamera) {
+    gCurrentFieldCamera = cam;
+    DebugPrintf("field camera %s\n", CameraGetName(cam));
+  }
 }
 
 void FieldMapPoolInit() {

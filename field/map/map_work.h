@@ -17,13 +17,10 @@ uint64_t GetWorldMap();
 // Role 0 the environment map (the player's map), 1 the sky map, 2 the world
 // map, 3 the tile under the focus point.
 uint64_t GetMapHandle(int32_t role);
-// The field camera of the frame: the camera named by the camera area
-// holding the player (on the world map the active camera's eye), in the
-// environment map or else in the first shown map that has one; on the world
-// map "FieldCamera" when there is no active camera, and the active camera
-// while its transition runs. A new camera blends in from the active one
-// over its own time. False when no camera is found (the active one stays).
-bool SelectFieldCamera();
+// The field camera of the frame: the camera whose area of the player's map
+// holds the player, else the current one while it lives, else the map's
+// first camera.
+void SelectFieldCamera();
 // One run of the map task.
 void MapWorkFrame();
 // The player's position as the map task stored it last.
