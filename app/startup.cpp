@@ -386,6 +386,9 @@ void InstallFieldFlowHooks() {
   main.startFadeOut = StartFadeOut;
   main.playSystemSe = MenuIF::PlaySystemSe;
   main.saveSystemRefresh = SaveSystemRefresh;
+  main.hasMapEnvOverride = HasMapEnvOverride;
+  main.retainSecondLight = IsSecondLightRetained;
+  main.isMenuSceneOpen = IsMenuSceneOpen;
   SetGameMainHooks(main);
 }
 

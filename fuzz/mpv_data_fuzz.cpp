@@ -1,7 +1,8 @@
 // Arbitrary bytes as the part visibility file "map/mpv.dat": a 12-byte
 // prefix gives a query point; the file is bound, every map found by the
 // name of its entry, the region under the point searched in each, and
-// every part name read (none longer than 127 characters, at most 13).
+// every part name read (none longer than 127 characters, at most 13), and
+// the preloader's candidate lists built from each map.
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -9,6 +10,7 @@
 #include <vector>
 
 #include "base/bytes.h"
+#include "field/map/map_loader.h"
 #include "field/map/part_visibility.h"
 #include "fuzz/fuzz_check.h"
 #include "fuzz/fuzz_input.h"
@@ -34,6 +36,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     CHECK(count >= 0 && count <= kMpvPartLimit);
     for (int k = 0; k <= count; ++k) CHECK(v.RegionPartName(region, k).size() <= kMpvNameLimit);
     v.FindRegion(entry, Vec3{0, 0, 0});
+    // The preloader's lists over the same file: at most 20 distinct names.
+    MapLoaderList list;
+    const int32_t must = BuildFieldLoaderList(&list, v, cut.c_str(), point, nullptr, Vec3{});
+    CHECK(must >= (cut.empty() ? 0 : 1) && must <= 16 && list.Count() <= kMapLoaderListSize);
+    // A destination leaves no must-have (an empty name is no destination).
+    if (!cut.empty()) CHECK(BuildFieldLoaderList(&list, v, "m", point, cut.c_str(), point) == 0);
+    for (int a = 0; a < kMapLoaderListSize; ++a)
+      for (int b = a + 1; b < kMapLoaderListSize; ++b)
+        CHECK(list.entries[a].name[0] == 0 || std::strcmp(list.entries[a].name, list.entries[b].name) != 0);
   }
   return 0;
 }

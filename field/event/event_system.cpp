@@ -16,7 +16,6 @@ void SetSkitMovieOption(uint32_t threadId) { gSkitRenderThread.store(threadId); 
 uint32_t GetSkitMovieRenderThread() { return gSkitRenderThread.load(); }
 void InitSetModelPC() {}
 void InitMacroCameras() {}
-void InitMapEnvOverrides() {}
 void InitCharaMoves() {}
 void StartMoveOnNpcTask() {}
 void InitFootmarkTable() {}

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "field/event/event_skip.h"
+#include "field/event/map_env_override.h"
 #include "field/event/screen_fade.h"
 
 // The draw thread's id, used by the skit movie player as its render thread.
@@ -18,7 +19,6 @@ void SetFieldModeValue(int32_t value);
 
 void InitSetModelPC();
 void InitMacroCameras();
-void InitMapEnvOverrides();
 void InitCharaMoves();
 void StartMoveOnNpcTask();
 void InitFootmarkTable();

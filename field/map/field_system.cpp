@@ -6,9 +6,11 @@
 #include "base/bytes.h"
 #include "engine/file/load_file.h"
 #include "engine/memory.h"
+#include "field/map/environment_slots.h"
 #include "field/map/field_data_view.h"
 #include "field/map/map_cache.h"
 #include "field/map/map_def.h"
+#include "field/map/map_loader.h"
 #include "field/map/map_work.h"
 #include "field/map/water_data.h"
 #include "field/map/world_blocks.h"
@@ -69,6 +71,8 @@ void StartCameraTask() {
 void FieldMapSystemInit() {
   game::save::RegisterPlainBlock("FieldArea", gFieldArea, sizeof gFieldArea, 128);
   FieldMapPoolInit();
+  ResetEnvironmentSlots();
+  MapLoaderInit();
   if (base::Status presets = LoadEventMapDefs(); !presets) DebugPrintf("%s\n", presets.error().ToString().c_str());
 }
 namespace {

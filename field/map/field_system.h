@@ -120,11 +120,9 @@ const MapWindEntry* CurrentMapWindEntry();
 void SetGroundQueryFailed();
 bool GetPlayerVehicleSpeed(float* speed);
 
-// The current map's environment records as the draw environment hands them
-// to the renderer each frame: the sky's main record, colour keys, gradient
-// entries, two extra records and the four lists of sky-part entries. Maps
-// and their environment files come with the field issues; until then there
-// is no map and every record is none.
+// The frame's environment records as the draw environment hands them to the
+// renderer each frame: the sky's main record, colour keys, gradient
+// entries, two extra records and the four lists of sky-part entries.
 struct MapEnvironment {
   const void* sky = nullptr;
   const void* skyColors = nullptr;
@@ -162,11 +160,21 @@ struct MapEnvironment {
   // none), placed on the sky map by UpdateSky2D.
   const void* sky2D = nullptr;
   const void* sky2DLayers[2][8] = {};
+  // The fog data's header, the light data's colour (r, g, b, a as 0 to 1;
+  // alpha 1 without light data) and the ground-effect header and its 20
+  // entries (null: none).
+  const void* fogHeader = nullptr;
+  float lightColor[4] = {0.0f, 0.0f, 0.0f, 1.0f};
+  static constexpr int kGroundEffectSlots = 20;
+  const void* groundEffectHeader = nullptr;
+  const void* groundEffects[kGroundEffectSlots] = {};
 };
+// The records of the frame: the environment slots that the map's apply
+// steps fill (environment_slots.h), unless records were handed in.
 const MapEnvironment& MapEnvironmentRecords();
-// Until maps keep their environment, the records a map would choose are
-// handed in here (the demo scene's; tests); null goes back to no map. The
-// records must outlive their use by the draw environment.
+// Records handed in in place of the slots (the demo scene's; tests); null
+// goes back to the slots. The records must outlive their use by the draw
+// environment.
 void SetMapEnvironmentRecords(const MapEnvironment* env);
 // The light uploads into the renderer's lighting of the frame being built:
 // the ambient block's four values become the model-light scales (3, 2, 1,

@@ -6,6 +6,7 @@
 
 #include "engine/sysflag.h"
 #include "engine/task.h"
+#include "field/map/environment_slots.h"
 #include "field/map/field_flow_hooks.h"
 #include "field/map/map_change.h"
 #include "field/map/map_work.h"
@@ -117,6 +118,7 @@ void Movement(int32_t menuDevice, uint32_t pressedWord) {
 }  // namespace
 
 void SetGameMainHooks(const GameMainHooks& hooks) { gHooks = hooks; }
+const GameMainHooks& GetGameMainHooks() { return gHooks; }
 
 float GameMainSpeed(float m, bool walkHeld, int32_t linkValue, bool worldMap, bool fastItem) {
   if (!(m >= 0.1f)) return 0.0f;
@@ -187,8 +189,7 @@ void GameMainFrame() {
         !Flag(kFlagNoAutoResume))
       SelectFieldCamera();
     auto over = [](int32_t k) { return gHooks.hasMapEnvOverride && gHooks.hasMapEnvOverride(k); };
-    if (gHooks.applyEnvironment)
-      gHooks.applyEnvironment(!over(0), !over(1), !over(2), !Call(gHooks.isScreenCaptureActive));
+    ApplyMapEnvironmentSteps(!over(0), !over(1), !over(2), !Call(gHooks.isScreenCaptureActive));
   }
   const bool onGameOverMap = std::strcmp(mapName, "titlegameover") == 0;
   // 5. Game over.

@@ -35,10 +35,15 @@ struct GameMainHooks {
   void (*saveSystemRefresh)() = nullptr;
   void (*updateSynopsis)() = nullptr;
   void (*tickPlayStatistics)() = nullptr;
-  // The environment of the frame.
-  void (*applyEnvironment)(bool fog, bool light, bool postEffect, bool sky) = nullptr;
+  // The environment of the frame: a menu scene is open; the battle stage's
+  // map once the stage is ready (0 before); the event layer keeps the
+  // second light block when the environment slots are reset.
+  bool (*isMenuSceneOpen)() = nullptr;
+  uint64_t (*battleStageMap)() = nullptr;
+  bool (*retainSecondLight)() = nullptr;
 };
 void SetGameMainHooks(const GameMainHooks& hooks);
+const GameMainHooks& GetGameMainHooks();
 
 // Pad bits of the soft reset (start, back and both shoulders) and the
 // camera-stick direction bits.

@@ -244,6 +244,7 @@ void SetMapLoaderNext(const char* name, const float* position) {
   for (int i = 0; i < 3; ++i) gLoaderPosition[i] = position ? position[i] : 0.0f;
 }
 const char* GetMapLoaderNext() { return gLoaderNext[0] ? gLoaderNext : nullptr; }
+Vec3 GetMapLoaderNextPosition() { return Vec3{gLoaderPosition[0], gLoaderPosition[1], gLoaderPosition[2]}; }
 
 namespace {
 using script::commands::FloatArg;

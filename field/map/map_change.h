@@ -9,6 +9,7 @@
 #pragma once
 #include <cstdint>
 
+#include "engine/math.h"
 #include "engine/task.h"
 
 bool ChangeMap(const char* name, float x, float y, float z, float heading);
@@ -26,5 +27,7 @@ bool IsGameMainTaskAlive();
 // The map loader's next map and where (null clears it).
 void SetMapLoaderNext(const char* name, const float* position);
 const char* GetMapLoaderNext();
+// The destination's position (zeros without one).
+Vec3 GetMapLoaderNextPosition();
 
 void RegisterMapChangeCommands();

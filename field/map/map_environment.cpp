@@ -5,6 +5,7 @@
 #include "base/bytes.h"
 #include "engine/math.h"
 #include "engine/sysflag.h"
+#include "field/map/environment_slots.h"
 #include "field/map/field_data_view.h"
 #include "field/map/field_system.h"
 #include "field/map/map_pool.h"
@@ -22,8 +23,7 @@
 
 namespace {
 bool gSkyOn = false;
-const MapEnvironment gNoMap{};
-const MapEnvironment* gMapEnvironment = &gNoMap;
+const MapEnvironment* gMapEnvironment = nullptr;  // null: the environment slots
 Vec3 gLightDirectionPoint{0.0f, 0.0f, 0.0f};
 
 // Direction block: the two lights' intensities, then their directions, then
@@ -45,9 +45,9 @@ void SwitchOff(Block (&blocks)[N]) {
 }
 }  // namespace
 
-const MapEnvironment& MapEnvironmentRecords() { return *gMapEnvironment; }
+const MapEnvironment& MapEnvironmentRecords() { return gMapEnvironment ? *gMapEnvironment : GetEnvironmentSlots(); }
 
-void SetMapEnvironmentRecords(const MapEnvironment* env) { gMapEnvironment = env ? env : &gNoMap; }
+void SetMapEnvironmentRecords(const MapEnvironment* env) { gMapEnvironment = env; }
 
 void UploadAmbientLight(const void* block) {
   float v[4] = {3.0f, 2.0f, 1.0f, 6.0f};

@@ -15,6 +15,7 @@
 #include "engine/file/load_file.h"
 #include "engine/sysflag.h"
 #include "engine/task.h"
+#include "field/map/environment_slots.h"
 #include "field/map/field_data_view.h"
 #include "field/map/field_flow_hooks.h"
 #include "field/map/scenario.h"
@@ -174,6 +175,8 @@ void FreeRecordData(MapRecord* m) {
   for (MapCollisionRecord*& c : m->collision) CollisionRelease(&c);
   if (m->data) ::operator delete(m->data, std::align_val_t(128));
   m->data = nullptr;
+  m->groundEffects = nullptr;
+  m->groundEffectsSize = 0;
 }
 
 void TaskWorkReleaseMapObject(TaskHandle self) {
@@ -300,6 +303,8 @@ void MapPoolReset() {
     while (MapRecord* m = gMaps.head()) {
       for (TaskHandle* t : {&m->releaseWorkTask, &m->releaseDrawTask})
         if (*t) TaskKill(t);
+      // Out of the shared ground world before its ground goes.
+      MapShareGround(m->handle, false);
       FreeRecordData(m);
       gMaps.Free(m->handle);
     }
@@ -434,6 +439,8 @@ bool CreateMap(uint64_t* out, const uint8_t* image, size_t size, bool show) {
   // Views and collision.
   uint32_t bytes = 0;
   if (const uint8_t* d = Entry(r, 0, &bytes)) m->cameras.Bind(d, bytes);
+  m->groundEffects = Entry(r, 11, &m->groundEffectsSize);
+  if (m->groundEffects == nullptr) m->groundEffectsSize = 0;
   const struct {
     uint32_t entry;
     int slot;
@@ -497,6 +504,8 @@ void ReleaseMap(uint64_t* map, bool synchronous) {
   const uint64_t h = m->handle;
   MapShareGround(h, false);
   MapSetExcluded(h, false);
+  // The frame's environment may point into this map's data.
+  ClearEnvironmentSlots();
   if (m->shown) m->cameras.ReleaseCameras();
   for (MapCollisionRecord*& c : m->collision) CollisionRelease(&c);
   m->groundEnabled = 0;

@@ -96,6 +96,9 @@ struct MapRecord {
   MapCollisionRecord* collision[4] = {};  // ground, wall, area, light area
   uint8_t groundEnabled = 0, groundShared = 0;
   CameraDataView cameras;
+  // The ground-effect data (KZ5ETRD), in the data block; null without.
+  const uint8_t* groundEffects = nullptr;
+  uint32_t groundEffectsSize = 0;
   float waterTimeScale = 1.0f;
   MapNamedEntry named[kMapNamedEntryCount];
   int32_t namedCount = 0;

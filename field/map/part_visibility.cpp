@@ -76,25 +76,44 @@ const uint8_t* MpvDataView::FindMap(const char* name) const {
   return it == names_.end() ? nullptr : it->second;
 }
 
-const uint8_t* MpvDataView::FindRegion(const uint8_t* entry, const Vec3& point) const {
+uint32_t MpvDataView::PolygonCount(const uint8_t* entry) const {
+  if (!IsBound() || entry == nullptr) return 0;
+  // Held to the polygons inside the image.
+  const uint64_t first = base::LoadU32LE(entry + 28), inside = (size_ - polygons_) / kMpvPolygonSize;
+  const uint64_t count = base::LoadU32LE(entry + 24);
+  if (first >= inside) return 0;
+  return uint32_t(count < inside - first ? count : inside - first);
+}
+
+const uint8_t* MpvDataView::Polygon(const uint8_t* entry, uint32_t k, const Vec3** points, uint32_t* count) const {
   if (!IsBound() || entry == nullptr) return nullptr;
-  const uint32_t polygonCount = base::LoadU32LE(entry + 24), firstPolygon = base::LoadU32LE(entry + 28);
+  const uint8_t* polygon = Record(image_, size_, polygons_, uint64_t(base::LoadU32LE(entry + 28)) + k, kMpvPolygonSize);
+  if (polygon == nullptr) return nullptr;
+  const uint32_t region = base::LoadU32LE(polygon), n = base::LoadU32LE(polygon + 4),
+                 first = base::LoadU32LE(polygon + 8);
+  const uint8_t* record = Record(image_, size_, regions_, region, kMpvRegionSize);
+  if (record == nullptr || n > (size_ - points_) / kMpvPointSize) return nullptr;
+  if (n > 0 && Record(image_, size_, points_, uint64_t(first) + n - 1, kMpvPointSize) == nullptr) return nullptr;
+  scratch_.resize(n);
+  const uint8_t* p = image_ + points_ + size_t(first) * kMpvPointSize;
+  for (uint32_t i = 0; i < n; ++i, p += kMpvPointSize)
+    scratch_[i] = Vec3{base::LoadF32LE(p), base::LoadF32LE(p + 4), base::LoadF32LE(p + 8)};
+  *points = scratch_.data();
+  *count = n;
+  return record;
+}
+
+const uint8_t* MpvDataView::FindRegion(const uint8_t* entry, const Vec3& point) const {
   float best = std::numeric_limits<float>::max();
   const uint8_t* result = nullptr;
+  const uint32_t polygonCount = PolygonCount(entry);
   for (uint32_t k = 0; k < polygonCount; ++k) {
-    const uint8_t* polygon = Record(image_, size_, polygons_, uint64_t(firstPolygon) + k, kMpvPolygonSize);
-    if (polygon == nullptr) break;  // the later ones leave the image too
-    const uint32_t region = base::LoadU32LE(polygon), count = base::LoadU32LE(polygon + 4),
-                   first = base::LoadU32LE(polygon + 8);
-    const uint8_t* record = Record(image_, size_, regions_, region, kMpvRegionSize);
-    if (record == nullptr || count < 3 || count > (size_ - points_) / kMpvPointSize) continue;
-    if (Record(image_, size_, points_, uint64_t(first) + count - 1, kMpvPointSize) == nullptr) continue;
-    scratch_.resize(count);
-    const uint8_t* p = image_ + points_ + size_t(first) * kMpvPointSize;
-    for (uint32_t i = 0; i < count; ++i, p += kMpvPointSize)
-      scratch_[i] = Vec3{base::LoadF32LE(p), base::LoadF32LE(p + 4), base::LoadF32LE(p + 8)};
+    const Vec3* points = nullptr;
+    uint32_t count = 0;
+    const uint8_t* record = Polygon(entry, k, &points, &count);
+    if (record == nullptr || count < 3) continue;
     Vec3 surface;
-    if (!ProjectOntoPolygon(&surface, scratch_.data(), int(count), &point, false)) continue;
+    if (!ProjectOntoPolygon(&surface, points, int(count), &point, false)) continue;
     const float diff = std::fabs(surface.y - point.y);
     if (diff > best) continue;
     best = diff;

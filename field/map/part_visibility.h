@@ -46,6 +46,11 @@ class MpvDataView {
   // (cut at 127 characters; empty when it does not end inside the string
   // area).
   int RegionPartCount(const uint8_t* region) const;
+  // The polygons of a map entry: their number, and polygon k's region
+  // record with its points (held until the next call on this view); null
+  // when the polygon, its record or its points leave the image.
+  uint32_t PolygonCount(const uint8_t* entry) const;
+  const uint8_t* Polygon(const uint8_t* entry, uint32_t k, const Vec3** points, uint32_t* count) const;
   std::string_view RegionPartName(const uint8_t* region, int k) const;
 
  private:

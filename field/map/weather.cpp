@@ -15,6 +15,11 @@
 #include "field/map/fog_data.h"
 #include "field/map/light_data.h"
 #include "field/map/map_pool.h"
+#include "field/map/post_effect_data.h"
+#include "field/map/sky_data.h"
+#include "field/map/water_data.h"
+#include "gfx/model/chara_object.h"
+#include "gfx/model/chara_ops.h"
 #include "gfx/render/render_system.h"
 
 namespace {
@@ -72,10 +77,14 @@ struct MapEnvViews {
   uint64_t map = 0;
   FogDataView fog;
   LightDataView light;
-  const MapEnvironmentRecord* post = nullptr;
-  const MapEnvironmentRecord* water = nullptr;
-  const MapEnvironmentRecord* sky = nullptr;
-  const MapEnvironmentRecord* sky2d = nullptr;
+  PostEffectDataView post;
+  WaterDataView water;
+  SkyDataView sky;
+  Sky2DDataView sky2d;
+  const MapEnvironmentRecord* postRecord = nullptr;
+  const MapEnvironmentRecord* waterRecord = nullptr;
+  const MapEnvironmentRecord* skyRecord = nullptr;
+  const MapEnvironmentRecord* sky2dRecord = nullptr;
 };
 MapEnvViews gViews[kMapCount];
 
@@ -147,15 +156,28 @@ void MapApplyEnvironment(uint64_t map, const char* name, int32_t variant, float 
   if (m == nullptr || v == nullptr || name == nullptr) return;
   const FogDataView previousFog = v->fog;
   const LightDataView previousLight = v->light;
+  const WaterDataView previousWater = v->water;
+  const PostEffectDataView previousPost = v->post;
   BindView(&v->fog, MapChooseEnvRecord(*m, "fog", name, variant));
   BindView(&v->light, MapChooseEnvRecord(*m, "light", name, variant));
-  v->post = MapChooseEnvRecord(*m, "posteffect", name, variant);
-  v->water = MapChooseEnvRecord(*m, "water", name, variant);
-  v->sky = MapChooseEnvRecord(*m, "sky", name, variant);
-  v->sky2d = MapChooseEnvRecord(*m, "sk2", name, variant);
+  v->postRecord = MapChooseEnvRecord(*m, "posteffect", name, variant);
+  v->waterRecord = MapChooseEnvRecord(*m, "water", name, variant);
+  v->skyRecord = MapChooseEnvRecord(*m, "sky", name, variant);
+  v->sky2dRecord = MapChooseEnvRecord(*m, "sk2", name, variant);
+  BindView(&v->post, v->postRecord);
+  BindView(&v->water, v->waterRecord);
+  BindView(&v->sky, v->skyRecord);
+  BindView(&v->sky2d, v->sky2dRecord);
   if (seconds > 0.0f) {
     v->fog.StartCrossFade(&previousFog, seconds);
     v->light.StartCrossFade(&previousLight, seconds);
+    v->water.StartCrossFade(&previousWater, seconds);
+    v->post.StartCrossFade(&previousPost, seconds);
+  }
+  // The characters' dynamic bones settle again under the new weather.
+  for (CharaObject* o = GetCharaListHead(); o != nullptr; o = o->next) {
+    const CharaHandle h = o->handle;
+    ResetCharaDynamicBones(&h);
   }
 }
 
@@ -169,6 +191,26 @@ LightDataView* MapGetLightView(uint64_t map) {
   return v ? &v->light : nullptr;
 }
 
+PostEffectDataView* MapGetPostEffectView(uint64_t map) {
+  MapEnvViews* v = ViewsOf(map, false);
+  return v ? &v->post : nullptr;
+}
+
+WaterDataView* MapGetWaterView(uint64_t map) {
+  MapEnvViews* v = ViewsOf(map, false);
+  return v ? &v->water : nullptr;
+}
+
+SkyDataView* MapGetSkyView(uint64_t map) {
+  MapEnvViews* v = ViewsOf(map, false);
+  return v ? &v->sky : nullptr;
+}
+
+Sky2DDataView* MapGetSky2DView(uint64_t map) {
+  MapEnvViews* v = ViewsOf(map, false);
+  return v ? &v->sky2d : nullptr;
+}
+
 void ClearMapEnvViews() {
   for (MapEnvViews& v : gViews) v = MapEnvViews{};
 }
@@ -176,10 +218,10 @@ void ClearMapEnvViews() {
 const MapEnvironmentRecord* MapGetChosenEnvRecord(uint64_t map, const char* kind) {
   const MapEnvViews* v = ViewsOf(map, false);
   if (v == nullptr || kind == nullptr) return nullptr;
-  if (std::strcmp(kind, "posteffect") == 0) return v->post;
-  if (std::strcmp(kind, "water") == 0) return v->water;
-  if (std::strcmp(kind, "sky") == 0) return v->sky;
-  if (std::strcmp(kind, "sk2") == 0) return v->sky2d;
+  if (std::strcmp(kind, "posteffect") == 0) return v->postRecord;
+  if (std::strcmp(kind, "water") == 0) return v->waterRecord;
+  if (std::strcmp(kind, "sky") == 0) return v->skyRecord;
+  if (std::strcmp(kind, "sk2") == 0) return v->sky2dRecord;
   return nullptr;
 }
 

@@ -41,15 +41,23 @@ void ResetWeather();
 
 // Binds the map's views to the records of the weather (with the fallbacks
 // of MapChooseEnvRecord); a kind without a record leaves its view unbound.
-// With `seconds` above 0 the fog and light views cross-fade from what they
-// showed before.
+// With `seconds` above 0 the fog, light, water and post-effect views
+// cross-fade from what they showed before.
 void MapApplyEnvironment(uint64_t map, const char* name, int32_t variant, float seconds);
 // The views of a live map (null for a stale handle or a map whose
 // environment was never applied).
 class FogDataView;
 class LightDataView;
+class PostEffectDataView;
+class WaterDataView;
+class SkyDataView;
+class Sky2DDataView;
 FogDataView* MapGetFogView(uint64_t map);
 LightDataView* MapGetLightView(uint64_t map);
+PostEffectDataView* MapGetPostEffectView(uint64_t map);
+WaterDataView* MapGetWaterView(uint64_t map);
+SkyDataView* MapGetSkyView(uint64_t map);
+Sky2DDataView* MapGetSky2DView(uint64_t map);
 // Forgets every map's views (the map pool's reset, after which handles
 // start again).
 void ClearMapEnvViews();

@@ -61,6 +61,7 @@ struct CameraRecord {
   // Area-blend cameras: the camera data and its two record numbers.
   const void* source = nullptr;
   int32_t areaA = 0, areaB = 0;
+  char areaNameA[64] = {}, areaNameB[64] = {};
   char motionPart[96] = {};
   float motionTime = 0.0f;
 };
@@ -135,6 +136,8 @@ void AreaBlend(CameraRecord* c) {
   const char* nameA = nullptr;
   const char* nameB = nullptr;
   const float w = gAreaBlend(c->source, q, c->areaA, c->areaB, &nameA, &nameB);
+  std::snprintf(c->areaNameA, sizeof c->areaNameA, "%s", nameA ? nameA : "");
+  std::snprintf(c->areaNameB, sizeof c->areaNameB, "%s", nameB ? nameB : "");
   CameraRecord* a = Find(FindCamera(nullptr, nameA));
   CameraRecord* b = Find(FindCamera(nullptr, nameB));
   if (a == nullptr || b == nullptr || a == c || b == c) return;  // keeps its previous view
@@ -603,6 +606,12 @@ float CameraGetBlendTime(uint64_t camera, float* elapsed, float* duration) {
 const char* CameraGetBlendSourceName(uint64_t camera) {
   const CameraRecord* c = Find(camera);
   return c && c->kind != 1 && c->blendDuration > c->blendElapsed ? c->blendSource : nullptr;
+}
+float CameraGetBlendWeight(uint64_t camera, const char** first, const char** second) {
+  const CameraRecord* c = Find(camera);
+  if (first) *first = c && c->kind == 1 ? c->areaNameA : nullptr;
+  if (second) *second = c && c->kind == 1 ? c->areaNameB : nullptr;
+  return c ? c->blendFactor : 1.0f;
 }
 bool IsFieldCameraBlendRunning() { return IsCameraBlending(gCurrentFieldCamera); }
 bool IsCameraBlendRunning() { return IsCameraBlending(gCurrentFieldCamera); }

@@ -74,6 +74,11 @@ void CameraStopBlend(uint64_t camera);
 bool IsCameraBlending(uint64_t camera);
 float CameraGetBlendTime(uint64_t camera, float* elapsed, float* duration);
 const char* CameraGetBlendSourceName(uint64_t camera);
+// The camera's blend weight: of the area-blend camera's first area over its
+// second (whose cameras' names are given, empty before its first update;
+// null for other kinds), or of the camera over the one its transition
+// comes from; 1 when nothing blends.
+float CameraGetBlendWeight(uint64_t camera, const char** first, const char** second);
 bool IsFieldCameraBlendRunning();
 bool IsCameraBlendStarting();
 bool IsCameraBlendRunning();
