@@ -7,7 +7,6 @@
 // with at most one break per hit.
 #include <cmath>
 #include <cstdint>
-#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -17,40 +16,15 @@
 #include "battle/core/tables/tables.h"
 #include "battle/unit/unit_chara.h"
 #include "battle/unit/unit_registry.h"
-#include "fuzz/fuzz_input.h"
+#include "fuzz/hit_fuzz_input.h"
 #include "tools/btl_pack_writer.h"
 #include "tools/status_writer.h"
 
 namespace {
 
-void Check(bool ok) {
-  if (!ok) std::abort();
-}
-
-// A record of `length` bytes (at least 4) whose words come from the input.
-std::vector<uint8_t> Record(fuzz::FuzzInput* in, uint32_t length) {
-  std::vector<uint8_t> r(length, 0);
-  std::memcpy(r.data(), &length, 4);
-  for (uint8_t n = in->Byte() % 24; n > 0; --n) {
-    const uint32_t at = 4 * (uint32_t(in->Byte()) % (length / 4));
-    if (at == 0) continue;
-    const int32_t v = (in->Byte() & 1) ? int32_t(in->Byte()) - 16 : in->Int();
-    std::memcpy(r.data() + at, &v, 4);
-  }
-  return r;
-}
-
-// Draws that come from the input, each checked against its range.
-struct InputDraws : BTL::HitDraws {
-  fuzz::FuzzInput* in;
-  explicit InputDraws(fuzz::FuzzInput* i) : in(i) {}
-  float Range(float a, float b) override {
-    Check(a < b);
-    return a + (b - a) * float(in->Byte()) / 255.0f;
-  }
-  float Float(float x) override { return x * float(in->Byte()) / 255.0f; }
-  uint32_t Int(uint32_t n) override { return n ? uint32_t(in->Byte()) % n : 0; }
-};
+using fuzz::Check;
+using fuzz::InputDraws;
+using fuzz::Record;
 
 const int32_t kSkills[] = {7,   10,  13,  19,  20,  21,  31,  33,  38,  40,  43,  56,  89,  90,  99,
                            100, 101, 109, 134, 139, 140, 141, 166, 167, 168, 177, 178, 202, 203, 204,
