@@ -18,7 +18,7 @@ class CBtlUnitChara;
 // MA support rows i = 0-2: kind at +244 + 4i, amount at +256 + 4i, extra
 // value at +328 + 4i.
 namespace ma {
-constexpr uint32_t kSupportKinds = 244, kSupportAmounts = 256, kSupportExtras = 328, kTpValue = 40;
+constexpr uint32_t kSupportKinds = 244, kSupportAmounts = 256, kSupportExtras = 328;
 }
 
 struct SupportRow {
