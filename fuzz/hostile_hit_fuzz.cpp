@@ -1,0 +1,196 @@
+// The hit resolution over units, MA, AS and EMST records, skill values and
+// guard, stagger and break answers built from the input. Each record is
+// exactly as long as its stored length, so a read past it trips the
+// sanitizer. Checks: every unit's HP stays within 0..maximum, a taken hit
+// starts exactly one spark, a refused one none, and a hit of an attack
+// status that never kills leaves the defender alive.
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include "battle/action/damage.h"
+#include "battle/action/hostile_hit.h"
+#include "battle/action/hostile_hit_hooks.h"
+#include "battle/core/main_state.h"
+#include "battle/core/tables/tables.h"
+#include "battle/unit/unit_chara.h"
+#include "battle/unit/unit_registry.h"
+#include "fuzz/fuzz_input.h"
+#include "tools/btl_pack_writer.h"
+#include "tools/status_writer.h"
+
+namespace {
+
+void Check(bool ok) {
+  if (!ok) std::abort();
+}
+
+// A record of `length` bytes (at least 4) whose words come from the input.
+std::vector<uint8_t> Record(fuzz::FuzzInput* in, uint32_t length) {
+  std::vector<uint8_t> r(length, 0);
+  std::memcpy(r.data(), &length, 4);
+  for (uint8_t n = in->Byte() % 32; n > 0; --n) {
+    const uint32_t at = 4 * (uint32_t(in->Byte()) % (length / 4));
+    if (at == 0) continue;
+    const int32_t v = (in->Byte() & 1) ? int32_t(in->Byte()) - 16 : in->Int();
+    std::memcpy(r.data() + at, &v, 4);
+  }
+  return r;
+}
+
+struct InputDraws : BTL::HitDraws {
+  fuzz::FuzzInput* in = nullptr;
+  float Range(float a, float b) override { return a + (b - a) * float(in->Byte()) / 255.0f; }
+  float Float(float x) override { return x * float(in->Byte()) / 255.0f; }
+  uint32_t Int(uint32_t n) override { return n ? uint32_t(in->Byte()) % n : 0; }
+};
+
+// The answers of the hooks for one run.
+struct Run {
+  fuzz::FuzzInput* in = nullptr;
+  InputDraws draws;
+  BTL::HitUnitBook books[4];
+  int32_t sparks = 0;
+};
+Run* gRun = nullptr;
+
+const int32_t kSkills[] = {13,  19,  21,  32,  40,  87,  137, 142, 147, 148, 175, 196, 208, 210,
+                           225, 228, 232, 327, 330, 362, 365, 377, 378, 390, 391, 392, 398, 399};
+
+void Fill(fuzz::FuzzInput* in, BTL::CBtlUnitChara* u) {
+  CPCStatus* s = u->GetStatus();
+  for (int i = 0; i < 9; ++i) s->b.param[i] = (in->Byte() & 1) ? in->Int() : int32_t(in->Byte()) * 40;
+  for (int i = 0; i < 7; ++i) {
+    s->b.attack[i] = in->Byte() & 1;
+    s->b.element[i] = (in->Byte() & 1) ? in->Int() : int32_t(in->Byte());
+  }
+  s->b.guard = (in->Byte() & 1) ? uint32_t(in->Int()) : in->Byte();
+  s->b.maxTp = int32_t(in->Byte()) * 4;
+  s->b.tp = int32_t(in->Byte()) * 4;
+  s->SetGaugeLevel(in->Byte() % 6);
+  for (int32_t k : kSkills)
+    if (in->Byte() & 1) s->b.skillSet[k / 32] |= 1u << (k % 32);
+  for (int32_t t : {16, 19, 25, 28, 31})
+    if (in->Byte() & 1) *u->GetAilmentSlot(t) = {in->Int(), in->Int(), in->Int(), 0};
+  u->SetActionState(in->Byte() % 32);
+  u->SetHitCount((in->Byte() & 1) ? in->Int() : 999999);
+  u->SetUnitFlag3(in->Byte() % 4 != 0);  // hittable (parameter 35)
+  u->SetParam89(in->Byte() & 1);
+  u->SetParam90b(in->Byte() & 1);
+  u->SetParam114(in->Byte() % 4 == 0 ? in->Int() : 0);
+  u->SetParam121(in->Byte() & 1);
+  u->SetParam145(in->Byte() & 1);
+  u->SetParam150(in->Byte() % 120);
+  u->SetParam151(in->Byte() % 120);
+  u->SetTarget(9000 + in->Byte() % 4);
+  u->SetPosition({float(in->Byte()), 0, float(in->Byte())});
+}
+
+BTL::HostileHitHooks Hooks() {
+  BTL::HostileHitHooks h;
+  h.hitAngle = [](const BTL::CBtlUnitChara&, const Vec3&) { return gRun->in->Float(); };
+  h.guardResult = [](BTL::CBtlUnitChara&, BTL::CBtlUnitChara&, const uint8_t*) {
+    return int32_t(gRun->in->Byte() % 5);
+  };
+  h.extendCounterAilment = [](BTL::CBtlUnitChara&, BTL::CBtlUnitChara&) { return (gRun->in->Byte() & 1) != 0; };
+  h.testStagger = [](BTL::CBtlUnitChara&, BTL::CBtlUnitChara&, const uint8_t*, const uint8_t*, float, float) {
+    return (gRun->in->Byte() & 1) != 0;
+  };
+  h.testGuardBreak = [](BTL::CBtlUnitChara&, BTL::CBtlUnitChara&, const uint8_t*, const uint8_t*, int32_t, float) {
+    return (gRun->in->Byte() & 1) != 0;
+  };
+  h.requestHitReaction = [](BTL::CBtlUnitChara& x, BTL::CBtlUnitChara&, const Vec3&, uint8_t, const uint8_t*) {
+    gRun->books[(x.GetUnitId() - 9000) & 3].reactionFlags |= BTL::kReactionPending;
+  };
+  h.startHitEffects = [](BTL::CBtlUnitChara&, BTL::CBtlUnitChara&, const Vec3&, int32_t, const uint8_t*) {
+    ++gRun->sparks;
+  };
+  h.book = [](BTL::CBtlUnitChara& u) { return &gRun->books[(u.GetUnitId() - 9000) & 3]; };
+  h.context = [](const BTL::CBtlUnitChara&, const BTL::CBtlUnitChara&, BTL::HitContext* ctx) {
+    ctx->draws = &gRun->draws;
+    ctx->damageBonus = gRun->in->Int();
+  };
+  h.damageHalving = [] { return int32_t(gRun->in->Byte() & 1); };
+  h.friendlyHit = [](const BTL::HitContact&) { return false; };
+  return h;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  static BTL::CBtlUnitChara storage[4];
+  fuzz::FuzzInput in{data, size};
+  Run run;
+  run.in = &in;
+  run.draws.in = &in;
+  gRun = &run;
+  BTL::SetHostileHitHooks(Hooks());
+
+  std::vector<tools::SkillRow> rows;
+  for (int32_t k : kSkills) {
+    tools::SkillRow r;
+    r.id = k;
+    r.value1 = (in.Byte() & 1) ? in.Float() : float(int32_t(in.Byte()) - 20);
+    r.value2 = float(int32_t(in.Byte()) - 20);
+    rows.push_back(r);
+  }
+  static tools::Bytes member;
+  member = tools::WriteBtlMember({{"ALL", tools::WriteSkillSet(rows)}});
+  BTL::CKz5BtlFileSK::Load(member.data(), member.size());
+
+  BTL::CBtlMainState battle;
+  battle.SetMysticCharaNo(9000 + in.Byte() % 4);
+  battle.SetMysticSuspendAct(in.Byte() % 4 == 0);
+  battle.SetPartBreakActive(in.Byte() & 1);
+  BTL::SetBtlMainState(&battle);
+
+  BTL::ClearUnitRegistry();
+  for (int32_t i = 0; i < 4; ++i) {
+    BTL::CBtlUnitChara* u = &storage[i];
+    u->ResetStatus();
+    u->SetUnitId(9000 + i);
+    u->StoreSide(1 + in.Byte() % 3);
+    u->GetStatus()->SetCharaId(in.Byte() % 10);
+    u->GetStatus()->SetBaseMaxHp(1000);
+    u->GetStatus()->Recompute(false, false);
+    u->GetStatus()->SetHp(int32_t(in.Byte()) * 3);
+    BTL::RegisterUnitChara(u);
+  }
+  BTL::CBtlUnitChara* d = &storage[0];
+  BTL::CBtlUnitChara* a = &storage[in.Byte() % 2 ? 1 : 0];
+  Fill(&in, d);
+  if (a != d) Fill(&in, a);
+  const std::vector<uint8_t> ma = Record(&in, 4 + 4 * (in.Byte() % 100));
+  const std::vector<uint8_t> as = Record(&in, 4 + 4 * (in.Byte() % 60));
+  std::vector<uint8_t> emst = Record(&in, 328 + 4 * (in.Byte() % 4));
+  // Text fields hold the pointers a table load fixes up: none here.
+  for (uint32_t at : {12u, 20u, 32u, 232u, 248u}) std::memset(emst.data() + at, 0, 8);
+  d->SetEnemyRecord(emst.data());
+  d->GetStatus()->SetHp(int32_t(in.Byte()) * 3);
+
+  BTL::HitContact c;
+  c.defender = d;
+  c.attacker = a;
+  c.weakPoint = in.Byte() & 1;
+  c.effect = in.Byte() & 1;
+  c.point = {in.Float(), in.Float(), in.Float()};
+  c.origin = {in.Float(), in.Float(), in.Float()};
+  c.arte = ma.data();
+  c.attackStatus = as.data();
+  const bool taken = BTL::ResolveHit(c);
+
+  Check(run.sparks == (taken ? 1 : 0));
+  for (const BTL::CBtlUnitChara& u : storage) {
+    const CPCStatus* s = u.GetStatus();
+    Check(s->GetHp() >= 0 && s->GetHp() <= s->GetMaxHp());
+  }
+  const uint32_t flags = BTL::HitFieldU32(as.data(), BTL::as::kFlags);
+  if (taken && d->GetParam114() == 0 && (flags & BTL::asf::kNeverKills)) Check(d->GetStatus()->GetHp() >= 1);
+
+  BTL::ClearUnitRegistry();
+  BTL::SetBtlMainState(nullptr);
+  BTL::SetHostileHitHooks({});
+  gRun = nullptr;
+  return 0;
+}
