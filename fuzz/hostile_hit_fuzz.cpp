@@ -17,39 +17,18 @@
 #include "battle/unit/unit_chara.h"
 #include "battle/unit/unit_registry.h"
 #include "fuzz/fuzz_input.h"
+#include "fuzz/hit_fuzz_support.h"
 #include "tools/btl_pack_writer.h"
 #include "tools/status_writer.h"
 
 namespace {
 
-void Check(bool ok) {
-  if (!ok) std::abort();
-}
-
-// A record of `length` bytes (at least 4) whose words come from the input.
-std::vector<uint8_t> Record(fuzz::FuzzInput* in, uint32_t length) {
-  std::vector<uint8_t> r(length, 0);
-  std::memcpy(r.data(), &length, 4);
-  for (uint8_t n = in->Byte() % 32; n > 0; --n) {
-    const uint32_t at = 4 * (uint32_t(in->Byte()) % (length / 4));
-    if (at == 0) continue;
-    const int32_t v = (in->Byte() & 1) ? int32_t(in->Byte()) - 16 : in->Int();
-    std::memcpy(r.data() + at, &v, 4);
-  }
-  return r;
-}
-
-struct InputDraws : BTL::HitDraws {
-  fuzz::FuzzInput* in = nullptr;
-  float Range(float a, float b) override { return a + (b - a) * float(in->Byte()) / 255.0f; }
-  float Float(float x) override { return x * float(in->Byte()) / 255.0f; }
-  uint32_t Int(uint32_t n) override { return n ? uint32_t(in->Byte()) % n : 0; }
-};
+using hit_fuzz::Check;
 
 // The answers of the hooks for one run.
 struct Run {
   fuzz::FuzzInput* in = nullptr;
-  InputDraws draws;
+  hit_fuzz::InputDraws draws{nullptr};
   BTL::HitUnitBook books[4];
   int32_t sparks = 0;
 };
@@ -161,9 +140,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   BTL::CBtlUnitChara* a = &storage[in.Byte() % 2 ? 1 : 0];
   Fill(&in, d);
   if (a != d) Fill(&in, a);
-  const std::vector<uint8_t> ma = Record(&in, 4 + 4 * (in.Byte() % 100));
-  const std::vector<uint8_t> as = Record(&in, 4 + 4 * (in.Byte() % 60));
-  std::vector<uint8_t> emst = Record(&in, 328 + 4 * (in.Byte() % 4));
+  const std::vector<uint8_t> ma = hit_fuzz::Record(&in, 4 + 4 * (in.Byte() % 100), 32);
+  const std::vector<uint8_t> as = hit_fuzz::Record(&in, 4 + 4 * (in.Byte() % 60), 32);
+  std::vector<uint8_t> emst = hit_fuzz::Record(&in, 328 + 4 * (in.Byte() % 4), 32);
   // Text fields hold the pointers a table load fixes up: none here.
   for (uint32_t at : {12u, 20u, 32u, 232u, 248u}) std::memset(emst.data() + at, 0, 8);
   d->SetEnemyRecord(emst.data());

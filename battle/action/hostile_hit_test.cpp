@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "battle/action/hit_test_records.h"
 #include "battle/action/hostile_hit_hooks.h"
 #include "battle/core/main_state.h"
 #include "battle/unit/unit_state_frame.h"
@@ -24,20 +25,7 @@ namespace {
 using BTL::CBtlUnitChara;
 using BTL::HitUnitBook;
 
-// A record with its length at +0 and the given words.
-struct Rec {
-  std::vector<uint8_t> b;
-  explicit Rec(uint32_t length = 400) : b(length, 0) { std::memcpy(b.data(), &length, 4); }
-  Rec& I(uint32_t at, int32_t v) {
-    std::memcpy(b.data() + at, &v, 4);
-    return *this;
-  }
-  Rec& F(uint32_t at, float v) {
-    std::memcpy(b.data() + at, &v, 4);
-    return *this;
-  }
-  const uint8_t* p() const { return b.data(); }
-};
+using hit_test::Rec;
 
 // Draws that never make a critical hit; Int answers `intValue`.
 struct Fixed : BTL::HitDraws {
