@@ -66,31 +66,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   BTL::CBtlUnitChara* const units[4] = {&storage[0], &storage[1], &storage[2], &storage[3]};
   fuzz::FuzzInput in{data, size};
 
-  // Skill values from the input, some of them 0 or negative.
-  std::vector<tools::SkillRow> rows;
-  for (int32_t k : kSkills) {
-    tools::SkillRow r;
-    r.id = k;
-    r.value1 = (in.Byte() & 1) ? in.Float() : float(int32_t(in.Byte()) - 20);
-    r.value2 = float(int32_t(in.Byte()) - 20);
-    rows.push_back(r);
-  }
-  static tools::Bytes member;
-  member = tools::WriteBtlMember({{"ALL", tools::WriteSkillSet(rows)}});
-  BTL::CKz5BtlFileSK::Load(member.data(), member.size());
-
-  BTL::ClearUnitRegistry();
-  for (size_t i = 0; i < 4; ++i) {
-    BTL::CBtlUnitChara* u = units[i];
-    u->ResetStatus();
-    u->SetUnitId(9000 + int32_t(i));
-    u->StoreSide(1 + in.Byte() % 3);
-    u->GetStatus()->SetCharaId(in.Byte() % 10);
-    u->GetStatus()->SetBaseMaxHp(1000);
-    u->GetStatus()->Recompute(false, false);
-    u->GetStatus()->SetHp(int32_t(in.Byte()) * 4);
-    BTL::RegisterUnitChara(u);
-  }
+  hit_fuzz::LoadSkillValues(&in, kSkills);
+  hit_fuzz::RegisterUnits(&in, units, 4);
   BTL::CBtlUnitChara* d = units[0];
   BTL::CBtlUnitChara* a = units[1];
   Fill(&in, d);

@@ -106,17 +106,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   gRun = &run;
   BTL::SetHostileHitHooks(Hooks());
 
-  std::vector<tools::SkillRow> rows;
-  for (int32_t k : kSkills) {
-    tools::SkillRow r;
-    r.id = k;
-    r.value1 = (in.Byte() & 1) ? in.Float() : float(int32_t(in.Byte()) - 20);
-    r.value2 = float(int32_t(in.Byte()) - 20);
-    rows.push_back(r);
-  }
-  static tools::Bytes member;
-  member = tools::WriteBtlMember({{"ALL", tools::WriteSkillSet(rows)}});
-  BTL::CKz5BtlFileSK::Load(member.data(), member.size());
+  hit_fuzz::LoadSkillValues(&in, kSkills);
 
   BTL::CBtlMainState battle;
   battle.SetMysticCharaNo(9000 + in.Byte() % 4);
@@ -124,18 +114,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   battle.SetPartBreakActive(in.Byte() & 1);
   BTL::SetBtlMainState(&battle);
 
-  BTL::ClearUnitRegistry();
-  for (int32_t i = 0; i < 4; ++i) {
-    BTL::CBtlUnitChara* u = &storage[i];
-    u->ResetStatus();
-    u->SetUnitId(9000 + i);
-    u->StoreSide(1 + in.Byte() % 3);
-    u->GetStatus()->SetCharaId(in.Byte() % 10);
-    u->GetStatus()->SetBaseMaxHp(1000);
-    u->GetStatus()->Recompute(false, false);
-    u->GetStatus()->SetHp(int32_t(in.Byte()) * 3);
-    BTL::RegisterUnitChara(u);
-  }
+  BTL::CBtlUnitChara* const units[4] = {&storage[0], &storage[1], &storage[2], &storage[3]};
+  hit_fuzz::RegisterUnits(&in, units, 4);
   BTL::CBtlUnitChara* d = &storage[0];
   BTL::CBtlUnitChara* a = &storage[in.Byte() % 2 ? 1 : 0];
   Fill(&in, d);
