@@ -43,6 +43,8 @@ bool Running(CBtlUnitChara& u, int32_t slot) {
   const AilmentSlot* s = u.GetAilmentSlot(slot);
   return s && s->duration > 0;
 }
+// -v without overflow (the lowest integer gives the highest).
+int32_t Negate(int32_t v) { return v == INT32_MIN ? INT32_MAX : -v; }
 // Keeps at least 1 HP.
 void KeepOne(CBtlUnitChara& u) {
   if (St(u).GetHp() < 1) St(u).SetHp(1);
@@ -149,7 +151,7 @@ void ElementDisplay(CBtlUnitChara& d, CBtlUnitChara& a, const uint8_t* ma, float
 void ApplyCover(CBtlUnitChara& d, const uint8_t* as, float* h) {
   const uint32_t flags = HitFieldU32(as, as::kFlags);
   for (const CoverShare& s : CoverShares(d, as, h)) {
-    St(*s.unit).AddHp(-s.damage);
+    St(*s.unit).AddHp(Negate(s.damage));
     ShowDamage(*s.unit, s.damage);
     ClearLastArte(*s.unit);
     if (s.unit->GetParam121() || (flags & asf::kNeverKills)) KeepOne(*s.unit);
@@ -337,15 +339,15 @@ bool ApplyHostileHit(const HitContact& c) {
   // 18. HP.
   const int32_t hpBefore = St(d).GetHp();
   const int32_t rateBefore = St(d).GetHpRate();
-  const int32_t change = -SaturateToInt(h);
+  const int32_t change = Negate(SaturateToInt(h));
   St(d).AddHp(change);
   if (reflected != 0) {
-    St(a).AddHp(-reflected);
+    St(a).AddHp(Negate(reflected));
     ClearLastArte(a);
     if (a.GetParam121()) KeepOne(a);
   }
   const bool dealt = change < 0;
-  const int32_t p = change == INT32_MIN ? INT32_MAX : -change;
+  const int32_t p = Negate(change);
 
   // 19. Guarded-damage skills; ailments cleared by the damage.
   if (dealt) {

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cstring>
 #include <map>
 #include <string>
@@ -366,6 +367,8 @@ TEST_F(HostileHit, AttackStatusFlagsOnDamageAndSurvival) {
       {"kills an enemy with its flag", 0x2000, 1, 2, true, 0, true},
       {"does not kill an enemy without its flag", 0x2000, 1, 2, false, 999, true},
       {"never kills wins over kills", 0x2002, 1, 1, false, 999, true},
+      // Healing by the lowest integer: its negation must not overflow.
+      {"lowest fixed damage heals", 0, INT32_MIN, 2, false, 1000, true},
   };
   for (const Case& k : kCases) {
     Fresh();
