@@ -16,13 +16,12 @@
 #include "battle/core/tables/tables.h"
 #include "battle/unit/unit_chara.h"
 #include "battle/unit/unit_registry.h"
-#include "fuzz/hit_fuzz_input.h"
-#include "tools/btl_pack_writer.h"
-#include "tools/status_writer.h"
+#include "fuzz/fuzz_input.h"
+#include "fuzz/hit_fuzz_support.h"
 
 namespace {
 
-using fuzz::Check;
+using hit_fuzz::Check;
 
 const int32_t kSkills[] = {8,   9,   34,  35,  36,  39,  97,  102, 103, 104, 112, 113, 142, 145, 156,
                            159, 164, 175, 189, 191, 194, 206, 271, 285, 294, 321, 349, 352, 354, 359,
@@ -70,41 +69,19 @@ void Fill(fuzz::FuzzInput* in, BTL::CBtlUnitChara* u) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static BTL::CBtlUnitChara storage[4];
+  BTL::CBtlUnitChara* const units[4] = {&storage[0], &storage[1], &storage[2], &storage[3]};
   fuzz::FuzzInput in{data, size};
 
-  std::vector<tools::SkillRow> rows;
-  for (int32_t k : kSkills) {
-    tools::SkillRow r;
-    r.id = k;
-    r.value1 = (in.Byte() & 1) ? in.Float() : float(int32_t(in.Byte()) - 20);
-    r.value2 = float(int32_t(in.Byte()) - 20);
-    r.value3 = (in.Byte() & 1) ? in.Float() : float(in.Byte());
-    rows.push_back(r);
-  }
-  static tools::Bytes member;
-  member = tools::WriteBtlMember({{"ALL", tools::WriteSkillSet(rows)}});
-  BTL::CKz5BtlFileSK::Load(member.data(), member.size());
-
-  BTL::ClearUnitRegistry();
+  hit_fuzz::LoadSkillValues(&in, kSkills);
   BTL::ClearHitBooks();
-  for (int32_t i = 0; i < 4; ++i) {
-    BTL::CBtlUnitChara* u = &storage[i];
-    u->ResetStatus();
-    u->SetUnitId(9000 + i);
-    u->StoreSide(1 + in.Byte() % 3);
-    u->GetStatus()->SetCharaId(in.Byte() % 10);
-    u->GetStatus()->SetBaseMaxHp(1000);
-    u->GetStatus()->Recompute(false, false);
-    u->GetStatus()->SetHp(int32_t(in.Byte()) * 4);
-    BTL::RegisterUnitChara(u);
-  }
+  hit_fuzz::RegisterUnits(&in, units, 4);
   BTL::CBtlUnitChara& d = storage[0];
   BTL::CBtlUnitChara& a = storage[1];
   Fill(&in, &d);
   Fill(&in, &a);
-  const std::vector<uint8_t> ma = fuzz::Record(&in, 4 + 4 * (in.Byte() % 100));
-  const std::vector<uint8_t> as = fuzz::Record(&in, 4 + 4 * (in.Byte() % 60));
-  fuzz::InputDraws draws(&in);
+  const std::vector<uint8_t> ma = hit_fuzz::Record(&in, 4 + 4 * (in.Byte() % 100), 24);
+  const std::vector<uint8_t> as = hit_fuzz::Record(&in, 4 + 4 * (in.Byte() % 60), 24);
+  hit_fuzz::InputDraws draws(&in);
   const Vec3 origin = {in.Float(), in.Float(), in.Float()};
   const Vec3 point = {in.Float(), in.Float(), in.Float()};
   const float h = (in.Byte() & 1) ? in.Float() : float(in.Byte());

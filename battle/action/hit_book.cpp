@@ -1,6 +1,8 @@
 // The per-unit hit books, one fixed array for the battle's unit ids.
 #include "battle/action/hit_book.h"
 
+#include "battle/unit/unit_chara.h"
+
 namespace BTL {
 namespace {
 UnitHitBook gBooks[kHitBooks];
@@ -10,6 +12,8 @@ UnitHitBook* GetHitBook(int32_t unitId) {
   const int64_t i = int64_t(unitId) - kHitBookFirstId;
   return i >= 0 && i < kHitBooks ? &gBooks[i] : nullptr;
 }
+
+UnitHitBook* GetHitBook(const CBtlUnitChara& unit) { return GetHitBook(unit.GetUnitId()); }
 
 void ClearHitBooks() {
   for (UnitHitBook& b : gBooks) b = UnitHitBook();

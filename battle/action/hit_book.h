@@ -1,12 +1,17 @@
 // What a hit leaves in a unit that the unit data does not hold yet: the
 // hit reaction request the defender's state machine reads, and the
-// counters, once-bytes and timers the hit resolution keeps per unit. One
-// book per battle unit id (9000-9099); the hit resolution and the unit
-// states read and write them here.
+// counters, once-bytes, displays, timers and break state the hostile and
+// friendly hit resolutions keep per unit. One book per battle unit id
+// (9000-9099); the hit resolutions and the unit states read and write them
+// here.
 #pragma once
 #include <cstdint>
 
+#include "battle/action/break_gauge.h"
+
 namespace BTL {
+
+class CBtlUnitChara;
 
 // Reaction flags.
 constexpr uint32_t kReactionPending = 0x400;
@@ -46,6 +51,28 @@ struct UnitHitBook {
   uint8_t confusionChanged = 0;
   // The healer's two healing counters (each capped at 99999999).
   int32_t healCounters[2] = {};
+  // The hostile resolution's: refusal, guard and blocked-voice counters.
+  int32_t invulnerability = 0;
+  int32_t guardBreakCount = 0;
+  int32_t blockedCount = 0;
+  int32_t guardVoiceCooldown = 0;
+  int32_t guardedDamage[2] = {};  // skills 398 and 399
+  // Damage and combo records, hit countdown and the hit values of the
+  // attack status.
+  int32_t lastDamage = 0, largestDamage = 0, accumulatedDamage = 0;
+  int32_t largestCombo = 0;
+  int32_t hitCountdown = 0;
+  int32_t hitValue1 = 0;
+  float hitValue2 = 0.0f;
+  // The attacker's arte-hit byte, the boost the break gauges read and the
+  // chain bytes of skills 99, 100 and 101.
+  uint8_t arteHit = 0;
+  uint8_t boost = 0;
+  uint8_t chainBytes[3] = {};
+  // The element displays with their timers.
+  uint8_t resisted = 0, weak = 0;
+  int32_t resistedTimer = 0, weakTimer = 0;
+  BreakState breakState;
 };
 
 constexpr int32_t kHitBookFirstId = 9000;
@@ -54,6 +81,7 @@ constexpr int32_t kHealCounterMax = 99999999;
 
 // The book of a unit id; null outside 9000-9099.
 UnitHitBook* GetHitBook(int32_t unitId);
+UnitHitBook* GetHitBook(const CBtlUnitChara& unit);
 // Every book back to its starting values (at each battle's start).
 void ClearHitBooks();
 // A unit's reaction is pending.
