@@ -7,7 +7,6 @@
 #include "app/demo_battle.h"
 #include "battle/action/hit_book.h"
 #include "battle/action/hostile_hit.h"
-#include "battle/action/hostile_hit_hooks.h"
 #include "battle/action/main_hit.h"
 #include "battle/core/battle_system.h"
 #include "battle/core/data_server.h"
@@ -20,7 +19,6 @@
 #include "battle/core/tables/tables.h"
 #include "battle/core/step_hooks.h"
 #include "battle/present/camera_task.h"
-#include "battle/present/hud/hud_manager.h"
 #include "battle/present/effect_manager.h"
 #include "battle/unit/unit_base.h"
 #include "battle/unit/unit_registry.h"
@@ -248,12 +246,8 @@ void InstallBattleHooks() {
   hit.destroy = BTL::DestroyMainHit;
   BTL::SetBtlHitHooks(hit);
   InstallBattleHitPresentHooks();
-  // Touching pairs resolved as hostile or friendly hits; TP gains of skills
-  // on the party panel.
+  // Touching pairs resolved as hostile or friendly hits.
   BTL::SetHitResolver(BTL::ResolveHit);
-  BTL::HostileHitHooks hostile = BTL::GetHostileHitHooks();
-  hostile.partyPanel = BTL::NotifyPartyPanel;
-  BTL::SetHostileHitHooks(hostile);
   BTL::UnitBaseHooks units = BTL::GetUnitBaseHooks();
   units.registerHit = [](int32_t unitId) { BTL::RegisterHitUnit(unitId, nullptr); };
   BTL::SetUnitBaseHooks(units);

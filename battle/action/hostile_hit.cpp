@@ -14,13 +14,13 @@
 #include "battle/action/break_gauge.h"
 #include "battle/action/damage.h"
 #include "battle/action/hit_book.h"
+#include "battle/action/hit_present.h"
 #include "battle/action/hostile_hit_hooks.h"
 #include "battle/core/main_state.h"
 #include "battle/core/tables/tables.h"
 #include "battle/unit/unit_chara.h"
 #include "battle/unit/unit_over_limit.h"
 #include "battle/unit/unit_root.h"
-#include "battle/unit/unit_state_frame.h"
 #include "engine/math.h"
 #include "engine/sysflag.h"
 #include "game/state/game_data.h"
@@ -62,12 +62,8 @@ struct Books {
   }
 };
 
-void ShowDamage(const CBtlUnitChara& u, int32_t value) {
-  if (const auto show = GetUnitFrameHooks().showDamage) show(u.GetUnitId(), value);
-}
-void Panel(int32_t mode, const CBtlUnitChara& u, int32_t value) {
-  if (gHooks.partyPanel) gHooks.partyPanel(mode, u.GetUnitId(), value);
-}
+void ShowDamage(const CBtlUnitChara& u, int32_t value) { ShowHitDamage(u.GetUnitId(), value); }
+void Panel(int32_t mode, const CBtlUnitChara& u, int32_t value) { NotifyHitPanel(mode, u.GetUnitId(), value); }
 // A TP gain of a skill, shown on the party panel as the TP it gave.
 void GainTp(CBtlUnitChara& u, int32_t amount) {
   const int32_t before = St(u).GetTp();

@@ -1,11 +1,11 @@
 // What the hostile hit resolution asks of its neighbours: the guard,
 // stagger and reaction rules, the hit events and the over-limit rise, the
 // friendly resolution, what no unit keeps for the damage formulas, and the
-// presentation (party panel, voices, break displays). Each entry is a
-// function pointer so that a battle (or a test) can put its own in; the
-// rule entries start at the rules themselves, a missing entry does nothing
-// and answers 0. The per-unit bookkeeping a hit reads and writes is the
-// units' hit books (hit_book.h).
+// presentation (voices, break displays). Each entry is a function pointer
+// so that a battle (or a test) can put its own in; the rule entries start
+// at the rules themselves, a missing entry does nothing and answers 0. The
+// per-unit bookkeeping a hit reads and writes is the units' hit books
+// (hit_book.h), its numbers and panels those of hit_present.h.
 #pragma once
 #include <cstdint>
 
@@ -50,9 +50,8 @@ struct HostileHitHooks {
   void (*context)(const CBtlUnitChara& d, const CBtlUnitChara& a, HitContext* ctx) = nullptr;
   // The battle main state's damage-halving value.
   int32_t (*damageHalving)() = nullptr;
-  // Presentation: the party panel (mode 0 HP, 1 TP), voice cues, the voice
-  // action, the break displays of a gauge.
-  void (*partyPanel)(int32_t mode, int32_t unitId, int32_t value) = nullptr;
+  // Presentation beside the numbers and panels of hit_present.h: voice
+  // cues, the voice action, the break displays of a gauge.
   void (*playVoice)(CBtlUnitChara& unit, int32_t cue, int32_t priority) = nullptr;
   void (*voiceNotifyHit)(CBtlUnitChara& unit) = nullptr;
   void (*voiceNotify)(CBtlUnitChara& unit, int32_t rateBefore, int32_t rateAfter) = nullptr;

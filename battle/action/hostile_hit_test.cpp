@@ -15,10 +15,10 @@
 #include <vector>
 
 #include "battle/action/hit_book.h"
+#include "battle/action/hit_present.h"
 #include "battle/action/hit_test_support.h"
 #include "battle/action/hostile_hit_hooks.h"
 #include "battle/core/main_state.h"
-#include "battle/unit/unit_state_frame.h"
 #include "battle/unit/unit_test_support.h"
 #include "engine/sysflag.h"
 #include "game/state/game_data.h"
@@ -98,15 +98,15 @@ struct HostileHit : ::testing::Test {
   CBtlUnitChara* a = nullptr;
   CBtlUnitChara* d = nullptr;
   Rec ma, as;
-  BTL::UnitFrameHooks savedFrame;
+  BTL::HitPresentHooks savedPresent;
 
   void SetUp() override {
     gWorld = &world;
     BTL::SetHostileHitHooks(TestHooks());
-    savedFrame = BTL::GetUnitFrameHooks();
-    BTL::UnitFrameHooks frame = savedFrame;
-    frame.showDamage = [](int32_t id, int32_t v) { gWorld->shown.push_back({id, v}); };
-    BTL::SetUnitFrameHooks(frame);
+    savedPresent = BTL::GetHitPresentHooks();
+    BTL::HitPresentHooks present = savedPresent;
+    present.showDamage = [](int32_t id, int32_t v) { gWorld->shown.push_back({id, v}); };
+    BTL::SetHitPresentHooks(present);
     BTL::SetBtlMainState(&state);
     std::vector<tools::SkillRow> rows;
     for (const auto& [id, v1] : std::map<int32_t, float>{{87, 0.4f}, {147, 50}, {398, 30}}) {
@@ -138,7 +138,7 @@ struct HostileHit : ::testing::Test {
   void TearDown() override {
     BTL::SetHostileHitHooks({});
     BTL::ClearHitBooks();
-    BTL::SetUnitFrameHooks(savedFrame);
+    BTL::SetHitPresentHooks(savedPresent);
     BTL::SetBtlMainState(nullptr);
     SetSystemFlag(11, 0);
     gWorld = nullptr;
