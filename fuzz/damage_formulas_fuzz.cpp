@@ -33,11 +33,7 @@ const int32_t kSkills[] = {7,   10,  13,  19,  20,  21,  31,  33,  38,  40,  43,
 
 void Fill(fuzz::FuzzInput* in, BTL::CBtlUnitChara* u) {
   CPCStatus* s = u->GetStatus();
-  for (int i = 0; i < 9; ++i) s->b.param[i] = (in->Byte() & 1) ? in->Int() : int32_t(in->Byte()) * 40;
-  for (int i = 0; i < 7; ++i) {
-    s->b.attack[i] = in->Byte() & 1;
-    s->b.element[i] = (in->Byte() & 1) ? in->Int() : int32_t(in->Byte());
-  }
+  hit_fuzz::FillStats(in, s);
   s->b.guard = in->Byte();
   s->b.equip[4] = 470 + in->Byte() % 40;
   s->b.tp = in->Int();

@@ -1,6 +1,7 @@
 // What the fuzz targets of the hit code share: a check that aborts, table
 // records exactly as long as their stored length with words from the
-// input, and battle draws from the input, each checked against its range.
+// input, battle draws from the input, each checked against its range, and
+// the skill table, units and unit stats set up from the input.
 #pragma once
 #include <cstdint>
 #include <cstdlib>
@@ -78,6 +79,16 @@ inline void RegisterUnits(fuzz::FuzzInput* in, BTL::CBtlUnitChara* const* units,
     u->GetStatus()->Recompute(false, false);
     u->GetStatus()->SetHp(int32_t(in->Byte()) * 3);
     BTL::RegisterUnitChara(u);
+  }
+}
+
+// A unit's nine parameters, attack elements and element resistances from
+// the input.
+inline void FillStats(fuzz::FuzzInput* in, CPCStatus* s) {
+  for (int i = 0; i < 9; ++i) s->b.param[i] = (in->Byte() & 1) ? in->Int() : int32_t(in->Byte()) * 40;
+  for (int i = 0; i < 7; ++i) {
+    s->b.attack[i] = in->Byte() & 1;
+    s->b.element[i] = (in->Byte() & 1) ? in->Int() : int32_t(in->Byte());
   }
 }
 

@@ -1,10 +1,10 @@
 // The hit resolution over units, MA, AS and EMST records, skill values and
 // guard, stagger and break answers built from the input; ailments, events
-// and the over-limit rise are the battle's own. Each record is
-// exactly as long as its stored length, so a read past it trips the
-// sanitizer. Checks: every unit's HP stays within 0..maximum, a taken hit
-// starts exactly one spark, a refused one none, and a hit of an attack
-// status that never kills leaves the defender alive.
+// and the over-limit rise are the battle's own. Each record is exactly as
+// long as its stored length, so a read past it trips the sanitizer.
+// Checks: every unit's HP stays within 0..maximum, a taken hit starts
+// exactly one spark, a refused one none, and a hit of an attack status
+// that never kills leaves the defender alive (unless it hit its own user).
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -40,11 +40,7 @@ const int32_t kSkills[] = {13,  19,  21,  32,  40,  87,  137, 142, 147, 148, 175
 
 void Fill(fuzz::FuzzInput* in, BTL::CBtlUnitChara* u) {
   CPCStatus* s = u->GetStatus();
-  for (int i = 0; i < 9; ++i) s->b.param[i] = (in->Byte() & 1) ? in->Int() : int32_t(in->Byte()) * 40;
-  for (int i = 0; i < 7; ++i) {
-    s->b.attack[i] = in->Byte() & 1;
-    s->b.element[i] = (in->Byte() & 1) ? in->Int() : int32_t(in->Byte());
-  }
+  hit_fuzz::FillStats(in, s);
   s->b.guard = (in->Byte() & 1) ? uint32_t(in->Int()) : in->Byte();
   s->b.maxTp = int32_t(in->Byte()) * 4;
   s->b.tp = int32_t(in->Byte()) * 4;
@@ -141,7 +137,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Check(s->GetHp() >= 0 && s->GetHp() <= s->GetMaxHp());
   }
   const uint32_t flags = BTL::HitFieldU32(as.data(), BTL::as::kFlags);
-  if (taken && d->GetParam114() == 0 && (flags & BTL::asf::kNeverKills)) Check(d->GetStatus()->GetHp() >= 1);
+  // A self-hit also runs the attacker's own HP skills after the survival
+  // rule (skills 377 and 396, whose values may be negative here).
+  if (taken && a != d && d->GetParam114() == 0 && (flags & BTL::asf::kNeverKills)) Check(d->GetStatus()->GetHp() >= 1);
 
   BTL::ClearUnitRegistry();
   BTL::SetBtlMainState(nullptr);
