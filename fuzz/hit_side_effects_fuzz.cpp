@@ -105,7 +105,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const float offset =
       std::max({std::fabs(at->x - origin.x), std::fabs(at->y - origin.y), std::fabs(at->z - origin.z)});
   if (std::isfinite(r.x) && std::isfinite(r.z) && offset >= 1e-18f &&
-      !(BTL::HitFieldU32(as.data(), BTL::as::kFlags) & BTL::kAsAttackerFacing))
+      !(BTL::HitFieldU32(as.data(), BTL::as::kFlags) & BTL::asf::kAttackerFacing))
     Check(r.x * r.x + r.z * r.z <= 1.0001f);
   const BTL::HitSparks sparks = BTL::BuildHitSparks(d, a, point, 88 + in.Byte() % 13, as.data());
   Check(sparks.effectCount >= 0 && sparks.effectCount <= 2);

@@ -139,7 +139,7 @@ void RequestHitReaction(CBtlUnitChara& x, const CBtlUnitChara& y, const Vec3& or
   UnitHitBook* book = GetHitBook(x.GetUnitId());
   if (!book) return;
   Vec3 dir;
-  if (HitFieldU32(as, as::kFlags) & kAsAttackerFacing) {
+  if (HitFieldU32(as, as::kFlags) & asf::kAttackerFacing) {
     dir = *y.GetDirection();
   } else {
     const Vec3* p = x.GetPosition();
@@ -167,7 +167,7 @@ HitSparks BuildHitSparks(const CBtlUnitChara& d, const CBtlUnitChara& a, const V
   HitSparks s;
   s.defender = d.GetUnitId();
   s.weaponEffect = WeaponHitEffect(as, St(a).GetWeaponValue());
-  if (!(HitFieldU32(as, as::kFlags) & kAsNoSparks)) {
+  if (!(HitFieldU32(as, as::kFlags) & asf::kNoSparks)) {
     static constexpr int32_t kSecond[8] = {0, 438, 439, 440, 438, 439, 440, 1050};
     const int32_t mode = HitFieldI32(as, as::kSparkMode);
     if (mode == 0 || (mode >= 4 && mode <= 7)) s.effects[s.effectCount++] = e;

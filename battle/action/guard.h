@@ -22,8 +22,12 @@ namespace as {
 constexpr uint32_t kId = 8, kStaggerPower = 32, kAilmentIds = 80, kAilmentChances = 92, kAilmentValues1 = 104,
                    kAilmentValues2 = 116, kWeaponEffects = 128, kSparkMode = 192;
 }
-// AS flags.
-constexpr uint32_t kAsNoDamage = 0x10, kAsNoSparks = 0x40, kAsAttackerFacing = 0x10000;
+// AS flags (+56) the hit resolutions and these rules test.
+namespace asf {
+constexpr uint32_t kNeverKills = 0x2, kStateTwenty = 0x4, kUnguardable = 0x8, kNoDamage = 0x10, kGuardNotBlocked = 0x20,
+                   kNoSparks = 0x40, kEmptiesGuard = 0x80, kNoReaction = 0x100, kSelfAndMystic = 0x800, kKills = 0x2000,
+                   kAllies = 0x4000, kThroughProtection = 0x8000, kAttackerFacing = 0x10000;
+}
 
 // The K1 kinds (1, 2, 3, 6, 8, 10).
 bool IsK1Kind(int32_t kind);

@@ -218,7 +218,7 @@ TEST_F(Guard, HitReactionDirection) {
   EXPECT_EQ(r.z, 0.0f);
   // Along the attacker's facing.
   a->SetFacing({0, 0, -1});
-  as.I(BTL::as::kFlags, int32_t(BTL::kAsAttackerFacing));
+  as.I(BTL::as::kFlags, int32_t(BTL::asf::kAttackerFacing));
   BTL::RequestHitReaction(*d, *a, {0, 0, 0}, 0, as.p());
   EXPECT_FLOAT_EQ(r.z, -1.0f);
   EXPECT_TRUE(BTL::IsReactionPending(d->GetUnitId()));
@@ -238,7 +238,7 @@ TEST_F(Guard, SparkModes) {
     const BTL::HitSparks s = BTL::BuildHitSparks(*d, *a, {0, 50, 10}, 88, as.p());
     EXPECT_EQ(std::vector<int32_t>(s.effects, s.effects + s.effectCount), c.effects) << c.mode;
   }
-  as.I(BTL::as::kSparkMode, 4).I(BTL::as::kFlags, int32_t(BTL::kAsNoSparks));
+  as.I(BTL::as::kSparkMode, 4).I(BTL::as::kFlags, int32_t(BTL::asf::kNoSparks));
   EXPECT_EQ(BTL::BuildHitSparks(*d, *a, {0, 50, 10}, 88, as.p()).effectCount, 0);
 }
 

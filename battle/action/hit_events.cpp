@@ -81,7 +81,7 @@ void PostDamageEvents(CBtlUnitChara& d, const CBtlUnitChara& a, const uint8_t* m
   d.SetLastHitBy(a.GetUnitId(), arte);
   const int32_t kind = Kind(ma);
   if (IsReactionPending(d.GetUnitId()) && HitFieldI32(as, as::kPower) != 0 &&
-      !(HitFieldU32(as, as::kFlags) & kAsNoDamage) && RepeatKind(kind)) {
+      !(HitFieldU32(as, as::kFlags) & asf::kNoDamage) && RepeatKind(kind)) {
     const float f = d.GetChainMultiplier(kind) - kRepetitionStep;
     d.SetChainMultiplier(kind, std::clamp(f, kRepetitionFloor, kRepetitionCeiling));
   }

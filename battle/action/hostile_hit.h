@@ -10,15 +10,9 @@
 #include <cstdint>
 
 #include "battle/action/apply_hit.h"
+#include "battle/action/guard.h"
 
 namespace BTL {
-
-// Attack-status flags (+56) the resolution tests.
-namespace asf {
-constexpr uint32_t kNeverKills = 0x2, kStateTwenty = 0x4, kUnguardable = 0x8, kNoDamage = 0x10, kGuardNotBlocked = 0x20,
-                   kEmptiesGuard = 0x80, kNoReaction = 0x100, kSelfAndMystic = 0x800, kKills = 0x2000, kAllies = 0x4000,
-                   kThroughProtection = 0x8000;
-}
 
 // Spark ids of the outcomes.
 constexpr int32_t kSparkPlain = 88, kSparkCritical = 89, kSparkResisted = 90, kSparkGuard = 91, kSparkGuardBreak = 92,
