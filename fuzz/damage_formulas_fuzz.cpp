@@ -18,39 +18,14 @@
 #include "battle/unit/unit_chara.h"
 #include "battle/unit/unit_registry.h"
 #include "fuzz/fuzz_input.h"
+#include "fuzz/hit_fuzz_support.h"
 #include "tools/btl_pack_writer.h"
 #include "tools/status_writer.h"
 
 namespace {
 
-void Check(bool ok) {
-  if (!ok) std::abort();
-}
-
-// A record of `length` bytes (at least 4) whose words come from the input.
-std::vector<uint8_t> Record(fuzz::FuzzInput* in, uint32_t length) {
-  std::vector<uint8_t> r(length, 0);
-  std::memcpy(r.data(), &length, 4);
-  for (uint8_t n = in->Byte() % 24; n > 0; --n) {
-    const uint32_t at = 4 * (uint32_t(in->Byte()) % (length / 4));
-    if (at == 0) continue;
-    const int32_t v = (in->Byte() & 1) ? int32_t(in->Byte()) - 16 : in->Int();
-    std::memcpy(r.data() + at, &v, 4);
-  }
-  return r;
-}
-
-// Draws that come from the input, each checked against its range.
-struct InputDraws : BTL::HitDraws {
-  fuzz::FuzzInput* in;
-  explicit InputDraws(fuzz::FuzzInput* i) : in(i) {}
-  float Range(float a, float b) override {
-    Check(a < b);
-    return a + (b - a) * float(in->Byte()) / 255.0f;
-  }
-  float Float(float x) override { return x * float(in->Byte()) / 255.0f; }
-  uint32_t Int(uint32_t n) override { return n ? uint32_t(in->Byte()) % n : 0; }
-};
+using hit_fuzz::Check;
+using hit_fuzz::InputDraws;
 
 const int32_t kSkills[] = {7,   10,  13,  19,  20,  21,  31,  33,  38,  40,  43,  56,  89,  90,  99,
                            100, 101, 109, 134, 139, 140, 141, 166, 167, 168, 177, 178, 202, 203, 204,
@@ -58,11 +33,7 @@ const int32_t kSkills[] = {7,   10,  13,  19,  20,  21,  31,  33,  38,  40,  43,
 
 void Fill(fuzz::FuzzInput* in, BTL::CBtlUnitChara* u) {
   CPCStatus* s = u->GetStatus();
-  for (int i = 0; i < 9; ++i) s->b.param[i] = (in->Byte() & 1) ? in->Int() : int32_t(in->Byte()) * 40;
-  for (int i = 0; i < 7; ++i) {
-    s->b.attack[i] = in->Byte() & 1;
-    s->b.element[i] = (in->Byte() & 1) ? in->Int() : int32_t(in->Byte());
-  }
+  hit_fuzz::FillStats(in, s);
   s->b.guard = in->Byte();
   s->b.equip[4] = 470 + in->Byte() % 40;
   s->b.tp = in->Int();
@@ -91,38 +62,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   BTL::CBtlUnitChara* const units[4] = {&storage[0], &storage[1], &storage[2], &storage[3]};
   fuzz::FuzzInput in{data, size};
 
-  // Skill values from the input, some of them 0 or negative.
-  std::vector<tools::SkillRow> rows;
-  for (int32_t k : kSkills) {
-    tools::SkillRow r;
-    r.id = k;
-    r.value1 = (in.Byte() & 1) ? in.Float() : float(int32_t(in.Byte()) - 20);
-    r.value2 = float(int32_t(in.Byte()) - 20);
-    rows.push_back(r);
-  }
-  static tools::Bytes member;
-  member = tools::WriteBtlMember({{"ALL", tools::WriteSkillSet(rows)}});
-  BTL::CKz5BtlFileSK::Load(member.data(), member.size());
-
-  BTL::ClearUnitRegistry();
-  for (size_t i = 0; i < 4; ++i) {
-    BTL::CBtlUnitChara* u = units[i];
-    u->ResetStatus();
-    u->SetUnitId(9000 + int32_t(i));
-    u->StoreSide(1 + in.Byte() % 3);
-    u->GetStatus()->SetCharaId(in.Byte() % 10);
-    u->GetStatus()->SetBaseMaxHp(1000);
-    u->GetStatus()->Recompute(false, false);
-    u->GetStatus()->SetHp(int32_t(in.Byte()) * 4);
-    BTL::RegisterUnitChara(u);
-  }
+  hit_fuzz::LoadSkillValues(&in, kSkills);
+  hit_fuzz::RegisterUnits(&in, units, 4);
   BTL::CBtlUnitChara* d = units[0];
   BTL::CBtlUnitChara* a = units[1];
   Fill(&in, d);
   Fill(&in, a);
-  const std::vector<uint8_t> ma = Record(&in, 4 + 4 * (in.Byte() % 100));
-  const std::vector<uint8_t> as = Record(&in, 4 + 4 * (in.Byte() % 60));
-  std::vector<uint8_t> emst = Record(&in, 328 + 4 * (in.Byte() % 4));
+  const std::vector<uint8_t> ma = hit_fuzz::Record(&in, 4 + 4 * (in.Byte() % 100), 24);
+  const std::vector<uint8_t> as = hit_fuzz::Record(&in, 4 + 4 * (in.Byte() % 60), 24);
+  std::vector<uint8_t> emst = hit_fuzz::Record(&in, 328 + 4 * (in.Byte() % 4), 24);
   // Text fields hold the pointers a table load fixes up: none here.
   for (uint32_t at : {12u, 20u, 32u, 232u, 248u}) std::memset(emst.data() + at, 0, 8);
   d->SetEnemyRecord(emst.data());

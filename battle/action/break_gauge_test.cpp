@@ -10,25 +10,14 @@
 
 #include "battle/action/damage.h"
 #include "battle/core/main_state.h"
+#include "battle/action/hit_test_support.h"
 #include "battle/unit/unit_test_support.h"
 
 namespace {
 
 using BTL::CBtlUnitChara;
 
-struct Rec {
-  std::vector<uint8_t> b;
-  explicit Rec(uint32_t length = 400) : b(length, 0) { std::memcpy(b.data(), &length, 4); }
-  Rec& I(uint32_t at, int32_t v) {
-    std::memcpy(b.data() + at, &v, 4);
-    return *this;
-  }
-  Rec& F(uint32_t at, float v) {
-    std::memcpy(b.data() + at, &v, 4);
-    return *this;
-  }
-  const uint8_t* p() const { return b.data(); }
-};
+using hit_test::Rec;
 
 struct Breaks : ::testing::Test {
   unit_test::Units units;

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "battle/core/battle_math.h"
+#include "battle/action/hit_test_support.h"
 #include "battle/unit/unit_test_support.h"
 #include "engine/math.h"
 #include "tools/status_writer.h"
@@ -53,20 +54,7 @@ struct Scripted : BTL::HitDraws {
   }
 };
 
-// A record with its length at +0 and the given words.
-struct Rec {
-  std::vector<uint8_t> b;
-  explicit Rec(uint32_t length = 400) : b(length, 0) { std::memcpy(b.data(), &length, 4); }
-  Rec& I(uint32_t at, int32_t v) {
-    std::memcpy(b.data() + at, &v, 4);
-    return *this;
-  }
-  Rec& F(uint32_t at, float v) {
-    std::memcpy(b.data() + at, &v, 4);
-    return *this;
-  }
-  const uint8_t* p() const { return b.data(); }
-};
+using hit_test::Rec;
 
 // Skill values used by every case (value 1, value 2).
 const std::map<int32_t, std::pair<float, float>> kSkillValues = {

@@ -1,0 +1,35 @@
+// The hit resolution's presentation hooks: numbers and panels through the
+// HUD manager, sparks through a unit system-effect group made for the call
+// (the effects it starts play on by themselves once it goes).
+#include "app/battle_hit_hooks.h"
+
+#include "battle/action/hit_present.h"
+#include "battle/present/hud/hud_manager.h"
+#include "battle/present/system_effect.h"
+
+namespace {
+
+void StartSparks(const BTL::HitSparks& s) {
+  BTL::CBtlSystemEffectGroup group;
+  if (s.weaponEffect != 0) group.Start(s.weaponEffect, 0, s.defender, 0);
+  for (int32_t i = 0; i < s.effectCount && i < 2; ++i) group.Start(s.effects[i], 0, s.defender, 0);
+  group.SetMatrix(s.matrix);
+  if (s.shared) {
+    group.SetSharedByte(1);
+    group.SetSharedValue1(s.defender);
+    group.SetSharedValue2(0);
+  }
+  group.Update();
+}
+
+}  // namespace
+
+void InstallBattleHitPresentHooks() {
+  BTL::HitPresentHooks h;
+  h.showDamage = [](int32_t unitId, int32_t value) {
+    if (BTL::CBtl2DManagerTask* m = BTL::Get2DManager()) m->ShowDamage(unitId, value);
+  };
+  h.notifyPartyPanel = BTL::NotifyPartyPanel;
+  h.startSparks = StartSparks;
+  BTL::SetHitPresentHooks(h);
+}
