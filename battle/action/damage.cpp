@@ -11,6 +11,14 @@
 #include "battle/unit/unit_registry.h"
 
 namespace BTL {
+using namespace rules;
+
+namespace rules {
+CPCStatus& St(const CBtlUnitChara& u) { return *u.GetStatus(); }
+bool Has(const CBtlUnitChara& u, int32_t s) { return St(u).IsSkillActive(s); }
+float V1(int32_t s) { return SkillValue(s, 1); }
+float V2(int32_t s) { return SkillValue(s, 2); }
+}  // namespace rules
 
 // ---- record fields -------------------------------------------------------------
 
@@ -48,12 +56,8 @@ namespace {
 
 constexpr float kRadToDeg = 57.295776f;
 
-CPCStatus& St(const CBtlUnitChara& u) { return *u.GetStatus(); }
-bool Has(const CBtlUnitChara& u, int32_t s) { return St(u).IsSkillActive(s); }
 // x % of the value.
 float Pct(float v, float percent) { return v * (percent * 0.01f); }
-float V1(int32_t s) { return SkillValue(s, 1); }
-float V2(int32_t s) { return SkillValue(s, 2); }
 
 // The ailment slots are only read here.
 const AilmentSlot& Slot(const CBtlUnitChara& u, int32_t type) {

@@ -13,6 +13,8 @@
 #include <cstdint>
 #include <vector>
 
+class CPCStatus;
+
 namespace BTL {
 
 class CBtlUnitChara;
@@ -25,6 +27,17 @@ int32_t HitFieldI32(const uint8_t* record, uint32_t at);
 float HitFieldF32(const uint8_t* record, uint32_t at);
 // Value k (1-3) of skill s's SK record; 0 without the record.
 float SkillValue(int32_t s, int32_t k);
+
+// Shorthands the hit rules share.
+namespace rules {
+// The unit's status.
+::CPCStatus& St(const CBtlUnitChara& u);
+// Whether the unit has skill s on.
+bool Has(const CBtlUnitChara& u, int32_t s);
+// Value 1 or 2 of skill s.
+float V1(int32_t s);
+float V2(int32_t s);
+}  // namespace rules
 
 // MA (arte) fields.
 namespace ma {

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "battle/action/damage.h"
 #include "battle/action/guard.h"
 #include "battle/action/hit_book.h"
 #include "battle/action/hit_events.h"
@@ -14,6 +15,7 @@
 #include "battle/unit/unit_registry.h"
 
 namespace BTL {
+using namespace rules;
 namespace {
 
 constexpr int32_t kRevivalRecordBonus = 1000, kSupportRecord = 300;
@@ -22,8 +24,6 @@ constexpr int32_t kCureAllBlocker = 503;
 constexpr uint32_t kCureSomeBits = 0x2 | 0x8 | 0x20 | 0x80 | 0x400 | 0x8000 | 0x400000;
 constexpr int32_t kCureSomeSlots[] = {9, 11, 13, 15, 16, 18, 19, 27};
 
-CPCStatus& St(const CBtlUnitChara& u) { return *u.GetStatus(); }
-bool Has(const CBtlUnitChara& u, int32_t s) { return St(u).IsSkillActive(s); }
 float V(int32_t s, int32_t k) { return SkillValue(s, k); }
 uint32_t Swap(uint32_t v) { return (v >> 24) | ((v >> 8) & 0xFF00u) | ((v << 8) & 0xFF0000u) | (v << 24); }
 

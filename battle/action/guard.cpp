@@ -4,12 +4,14 @@
 
 #include <algorithm>
 
+#include "battle/action/damage.h"
 #include "battle/action/hit_book.h"
 #include "battle/core/battle_math.h"
 #include "battle/core/tables/tables.h"
 #include "battle/unit/unit_chara.h"
 
 namespace BTL {
+using namespace rules;
 namespace {
 
 constexpr float kRadToDeg = 57.295776f;
@@ -17,9 +19,6 @@ constexpr float kPi = 3.14159265f;
 constexpr int32_t kFlagBit550 = 550;
 constexpr uint32_t kConfusionBit = 0x8000, kCounterBit = 0x400000;
 
-CPCStatus& St(const CBtlUnitChara& u) { return *u.GetStatus(); }
-bool Has(const CBtlUnitChara& u, int32_t s) { return St(u).IsSkillActive(s); }
-float V1(int32_t s) { return SkillValue(s, 1); }
 int32_t Kind(const uint8_t* ma) { return HitFieldI32(ma, ma::kKind); }
 // The MA record's physical share is above its arte share.
 int32_t PhysicalShare(const uint8_t* ma) { return HitFieldI32(ma, ma::kPhysicalShare); }

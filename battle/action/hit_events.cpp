@@ -14,15 +14,13 @@
 #include "script/drema/drema_handles.h"
 
 namespace BTL {
+using namespace rules;
 namespace {
 
 constexpr float kRepetitionStep = 0.025f, kRepetitionFloor = 0.5f, kRepetitionCeiling = 1.0f;
 
 void Put32(uint8_t* r, uint32_t at, int32_t v) { std::memcpy(r + at, &v, 4); }
 void PutF(uint8_t* r, uint32_t at, float v) { std::memcpy(r + at, &v, 4); }
-CPCStatus& St(const CBtlUnitChara& u) { return *u.GetStatus(); }
-bool Has(const CBtlUnitChara& u, int32_t s) { return St(u).IsSkillActive(s); }
-float V1(int32_t s) { return SkillValue(s, 1); }
 int32_t Kind(const uint8_t* ma) { return HitFieldI32(ma, ma::kKind); }
 
 bool Send(CBtlUnitChara& to, BtlMessageRecord* r) {

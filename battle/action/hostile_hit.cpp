@@ -26,6 +26,7 @@
 #include "game/state/game_data.h"
 
 namespace BTL {
+using namespace rules;
 namespace {
 
 HostileHitHooks gHooks;
@@ -36,9 +37,6 @@ constexpr int32_t kGuardVoiceFrames = 240;
 constexpr int32_t kSystemFlagControlLock = 11;
 constexpr uint32_t kReflectedStatus = 1394;
 
-CPCStatus& St(const CBtlUnitChara& u) { return *u.GetStatus(); }
-bool Has(const CBtlUnitChara& u, int32_t s) { return St(u).IsSkillActive(s); }
-float V1(int32_t s) { return SkillValue(s, 1); }
 bool Running(CBtlUnitChara& u, int32_t slot) {
   const AilmentSlot* s = u.GetAilmentSlot(slot);
   return s && s->duration > 0;
