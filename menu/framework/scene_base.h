@@ -29,7 +29,7 @@ class CSceneBase {
 
  private:
   CSceneManager* manager_;
-  CObjectManager objects_;
+  [[maybe_unused]] CObjectManager objects_;  // no behaviour yet: nothing reads it
 };
 
 class CSceneManager {
