@@ -26,9 +26,6 @@ void StartSparks(const BTL::HitSparks& s) {
 
 void InstallBattleHitPresentHooks() {
   BTL::HitPresentHooks h;
-  h.showDamage = [](int32_t unitId, int32_t value) {
-    if (BTL::CBtl2DManagerTask* m = BTL::Get2DManager()) m->ShowDamage(unitId, value);
-  };
   h.notifyPartyPanel = BTL::NotifyPartyPanel;
   h.startSparks = StartSparks;
   BTL::SetHitPresentHooks(h);

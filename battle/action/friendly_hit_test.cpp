@@ -1,5 +1,6 @@
 // The friendly hit resolution on small synthetic battles: a healer, the
 // unit it supports and an enemy that notes the healer.
+#include "battle/unit/unit_state_frame.h"
 #include "battle/action/friendly_hit.h"
 
 #include <gtest/gtest.h>
@@ -35,10 +36,16 @@ struct Friendly : ::testing::Test {
   Rec ma, as{200};
   void SetUp() override {
     ASSERT_TRUE(hit_test::LoadSkills({{159, 110, 130, 150}, {191, 50, 0, 0}, {360, 100, 30, 50}}));
-    BTL::SetHitPresentHooks({Show, Panel, nullptr});
+    BTL::SetHitPresentHooks({Panel, nullptr});
+    BTL::UnitFrameHooks frame;
+    frame.showDamage = Show;
+    BTL::SetUnitFrameHooks(frame);
     Fresh();
   }
-  void TearDown() override { BTL::SetHitPresentHooks({}); }
+  void TearDown() override {
+    BTL::SetHitPresentHooks({});
+    BTL::SetUnitFrameHooks({});
+  }
   void Fresh() {
     BTL::ClearUnitRegistry();
     BTL::ClearHitBooks();

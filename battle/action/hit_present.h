@@ -23,8 +23,6 @@ struct HitSparks {
 };
 
 struct HitPresentHooks {
-  // A number over a unit (negative for a recovery).
-  void (*showDamage)(int32_t unitId, int32_t value) = nullptr;
   // Mode 0 HP, 1 TP.
   void (*notifyPartyPanel)(int32_t mode, int32_t unitId, int32_t value) = nullptr;
   void (*startSparks)(const HitSparks& sparks) = nullptr;
@@ -32,6 +30,8 @@ struct HitPresentHooks {
 void SetHitPresentHooks(const HitPresentHooks& hooks);
 const HitPresentHooks& GetHitPresentHooks();
 
+// A number over a unit (negative for a recovery), through the units' own
+// damage-number hook.
 void ShowHitDamage(int32_t unitId, int32_t value);
 void NotifyHitPanel(int32_t mode, int32_t unitId, int32_t value);
 

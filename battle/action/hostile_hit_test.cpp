@@ -4,6 +4,7 @@
 // out (sparks, reactions, numbers, voices, friendly hits) recorded; the
 // units' hit books are the battle's own. One case runs the real guard,
 // stagger and reaction rules behind the router.
+#include "battle/unit/unit_state_frame.h"
 #include "battle/action/hostile_hit.h"
 
 #include <gtest/gtest.h>
@@ -98,15 +99,15 @@ struct HostileHit : ::testing::Test {
   CBtlUnitChara* a = nullptr;
   CBtlUnitChara* d = nullptr;
   Rec ma, as;
-  BTL::HitPresentHooks savedPresent;
+  BTL::UnitFrameHooks savedFrame;
 
   void SetUp() override {
     gWorld = &world;
     BTL::SetHostileHitHooks(TestHooks());
-    savedPresent = BTL::GetHitPresentHooks();
-    BTL::HitPresentHooks present = savedPresent;
-    present.showDamage = [](int32_t id, int32_t v) { gWorld->shown.push_back({id, v}); };
-    BTL::SetHitPresentHooks(present);
+    savedFrame = BTL::GetUnitFrameHooks();
+    BTL::UnitFrameHooks frame = savedFrame;
+    frame.showDamage = [](int32_t id, int32_t v) { gWorld->shown.push_back({id, v}); };
+    BTL::SetUnitFrameHooks(frame);
     BTL::SetBtlMainState(&state);
     std::vector<tools::SkillRow> rows;
     for (const auto& [id, v1] : std::map<int32_t, float>{{87, 0.4f}, {147, 50}, {398, 30}}) {
@@ -138,7 +139,7 @@ struct HostileHit : ::testing::Test {
   void TearDown() override {
     BTL::SetHostileHitHooks({});
     BTL::ClearHitBooks();
-    BTL::SetHitPresentHooks(savedPresent);
+    BTL::SetUnitFrameHooks(savedFrame);
     BTL::SetBtlMainState(nullptr);
     SetSystemFlag(11, 0);
     gWorld = nullptr;
