@@ -248,10 +248,13 @@ def check_sky_bodies(img):
              f"around {outside.round()})")
     mx, my = sky_point(*MOON)
     moon = np.median(patch(img, mx, my, 4), axis=0)
-    beside_moon = [np.median(patch(img, mx + dx, my, 12), axis=0) for dx in (-60, 60)]
-    if moon[0] < 180 or any(moon[0] < b[0] + 25 for b in beside_moon):
-        fail(f"demo: no pale moon disc at ({mx:.0f}, {my:.0f}): {moon.round()} (beside it "
-             f"{beside_moon[0].round()}, {beside_moon[1].round()})")
+    # Measured on a ring around the disc (some 20 pixels in radius): the
+    # clouds drift, and one beside the disc covers only part of the ring, so
+    # its median stays the sky's.
+    around_moon = np.median(ring(img, mx, my, 32, 48), axis=0)
+    if moon[0] < 180 or moon[0] < around_moon[0] + 25:
+        fail(f"demo: no pale moon disc at ({mx:.0f}, {my:.0f}): {moon.round()} (around it "
+             f"{around_moon.round()})")
     return f"sun {sun.round()}, flare glow {glow.round()} and ring {on.round()}, moon {moon.round()}"
 
 
