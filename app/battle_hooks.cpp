@@ -20,6 +20,7 @@
 #include "battle/core/step_hooks.h"
 #include "battle/present/camera_task.h"
 #include "battle/present/effect_manager.h"
+#include "battle/unit/states/unit_states.h"
 #include "battle/unit/unit_base.h"
 #include "battle/unit/unit_registry.h"
 #include "battle/unit/unit_root.h"
@@ -251,6 +252,7 @@ void InstallBattleHooks() {
   BTL::UnitBaseHooks units = BTL::GetUnitBaseHooks();
   units.registerHit = [](int32_t unitId) { BTL::RegisterHitUnit(unitId, nullptr); };
   BTL::SetUnitBaseHooks(units);
+  BTL::InstallUnitStates();
 }
 
 void InstallBattleDataBank(CharaAttachHooks* hooks) {

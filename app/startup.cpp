@@ -39,6 +39,7 @@
 #include "battle/core/tables/tables.h"
 #include "battle/present/battle_present.h"
 #include "battle/unit/battle_units.h"
+#include "battle/unit/unit_state_frame.h"
 #include "engine/file/file_request.h"
 #include "engine/file/file_startup.h"
 #include "engine/frame.h"
@@ -863,6 +864,7 @@ std::vector<std::string> MissingServiceHooks() {
   need(battleCamera.currentCamera && battleCamera.isValid && battleCamera.getData && battleCamera.getView &&
            battleCamera.getProjection,
        "battle: current camera");
+  need(BTL::HasUnitStateOps(), "battle: unit states");
   AppendMissingGameStateHooks(&missing);
   return missing;
 }

@@ -146,9 +146,10 @@ class CBtlUnitBase : public CBtlUnitChara {
   CPad& GetConfusedPad() { return confusedPad_; }
   // The pad the unit reads now: the confused one under status bit 0x8000.
   CPad& GetActivePad();
-  // What states 1-38 do until their own behaviour comes: the Enter stores
-  // the action number and builds the request list, the Update runs the
-  // transition checks, the Exit nothing. State 0's are empty.
+  // States 1-38: the Enter stores the action number, builds the request
+  // list and runs the state's own Enter; the Update runs the transition
+  // checks and, when they requested nothing, the state's own Update; the
+  // Exit runs the state's own (UnitStateOps). State 0's are empty.
   virtual void StateEnter(int32_t s);
   virtual void StateUpdate(int32_t s);
   virtual void StateExit(int32_t s);

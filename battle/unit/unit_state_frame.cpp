@@ -23,6 +23,8 @@ namespace {
 
 UnitFrameHooks gHooks;
 bool gVibrationSuppressed = false;
+UnitStateTable gStateOps = {};
+bool gStateOpsSet = false;
 
 constexpr int32_t kActions[kUnitStateCount] = {-1, 1,  7,  8,  32, 2,  3,  4,  5,  6,  38, 9,  10,
                                                11, 23, 24, 12, 13, 14, 15, 16, 19, 20, 21, 25, 30,
@@ -65,6 +67,18 @@ void Append(std::vector<uint32_t>* out, std::initializer_list<uint32_t> bits) {
 
 void SetUnitFrameHooks(const UnitFrameHooks& hooks) { gHooks = hooks; }
 const UnitFrameHooks& GetUnitFrameHooks() { return gHooks; }
+void SetUnitStateOps(const UnitStateTable& table) {
+  std::copy(std::begin(table), std::end(table), std::begin(gStateOps));
+  gStateOpsSet = true;
+}
+
+const UnitStateOps& GetUnitStateOps(int32_t s) {
+  static const UnitStateOps kNone;
+  return s >= 0 && s < kUnitStateCount ? gStateOps[s] : kNone;
+}
+
+bool HasUnitStateOps() { return gStateOpsSet; }
+
 void SetUnitVibrationSuppressed(bool on) { gVibrationSuppressed = on; }
 bool IsUnitVibrationSuppressed() { return gVibrationSuppressed; }
 
@@ -190,13 +204,17 @@ void CBtlUnitBase::StateEnter(int32_t s) {
   if (s <= 0 || s >= kStates) return;
   BeginAction(kActions[s]);
   BuildStateRequestList(*this, s, &requestList_);
+  if (gStateOps[s].enter) gStateOps[s].enter(*this);
 }
 
 void CBtlUnitBase::StateUpdate(int32_t s) {
-  if (s > 0 && s < kStates) CheckTransitions();
+  if (s <= 0 || s >= kStates || CheckTransitions()) return;
+  if (gStateOps[s].update) gStateOps[s].update(*this);
 }
 
-void CBtlUnitBase::StateExit(int32_t) {}
+void CBtlUnitBase::StateExit(int32_t s) {
+  if (s > 0 && s < kStates && gStateOps[s].exit) gStateOps[s].exit(*this);
+}
 
 void CBtlUnitBase::BeginAction(int32_t n) {
   const int32_t prev = GetActionState();

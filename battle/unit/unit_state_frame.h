@@ -82,4 +82,20 @@ bool IsUnitVibrationSuppressed();
 // The unit's party slot (0-3 for the first four of the party), else -1.
 int32_t UnitPartySlot(const CBtlUnitChara& unit);
 
+// What one unit state does beyond the frame's common part. Enter runs after
+// the prologue every Enter shares (the action number stored, the request
+// list built); Update runs when the transition checks requested no state.
+// The states themselves lie above the units (battle/unit/states), which
+// fill the table; a state without operations does only the common part.
+struct UnitStateOps {
+  void (*enter)(CBtlUnitBase& unit) = nullptr;
+  void (*update)(CBtlUnitBase& unit) = nullptr;
+  void (*exit)(CBtlUnitBase& unit) = nullptr;
+};
+using UnitStateTable = UnitStateOps[kUnitStateCount];
+void SetUnitStateOps(const UnitStateTable& table);
+const UnitStateOps& GetUnitStateOps(int32_t s);
+// Whether a table has been installed.
+bool HasUnitStateOps();
+
 }  // namespace BTL

@@ -1,0 +1,7 @@
+#include "battle/unit/states/state_groups.h"
+
+namespace BTL {
+
+void AddChantStates(UnitStateTable&) {}
+
+}  // namespace BTL
