@@ -36,6 +36,7 @@ void CBtlUnitBase::Setup() {
   request_ = blocked_ = 0;
   moveDir_ = {0, 0};
   queuedArte_ = 0;
+  queuedArteScript_ = 0;
   requestList_.reserve(32);
   requestList_.clear();
   book_ = UnitStateBook{};

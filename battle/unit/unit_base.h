@@ -156,6 +156,13 @@ class CBtlUnitBase : public CBtlUnitChara {
   // The arte's end and an order's cancelling, as far as the units go.
   void EndArte();
   void CancelOrder();
+  // Ends the running arte and queues the arte script of MA record `id`;
+  // the unit's task loads it into the arte runner once no event runs there.
+  void StartArte(int32_t id);
+  int32_t GetQueuedArteScript() const { return queuedArteScript_; }
+  void ClearQueuedArteScript() { queuedArteScript_ = 0; }
+  // No arte script queued and the arte runner with no event running.
+  bool IsArteRunnerIdle();
 
   // ---- status work (unit_status.cpp) ------------------------------------------
   void TickAilments();
@@ -257,6 +264,17 @@ class CBtlUnitBase : public CBtlUnitChara {
   void PlayMotionVariant(int32_t n);
   // Blend 0, else motion 0; the dynamic bones follow at once.
   void PlayMotionNow(int32_t n);
+  // Blend 0 (else motion 0), then layer 0 set to the motion's end; the
+  // dynamic bones follow before and after.
+  void PlayMotionAtEnd(int32_t n);
+  // Layer 0's time, clamped to 0 .. the motion's length on setting; the
+  // length of layer 0's motion in seconds. 0 without a character object.
+  void SetMotionLayerTime(float seconds);
+  float GetMotionLayerTime() const;
+  float GetMotionLayerTime2() const;
+  // Layer 0's curve 8 reads exactly 0 and its step has run out. A unit
+  // without a character object has no motion to wait for: finished.
+  bool IsMotionFinished() const;
   void SetDefaultBlend(float blend, uint8_t override) {
     defaultBlend_ = blend;
     blendOverride_ = override;
@@ -309,6 +327,7 @@ class CBtlUnitBase : public CBtlUnitChara {
   uint32_t blocked_ = 0;
   Vec2 moveDir_ = {0, 0};
   int32_t queuedArte_ = 0;
+  int32_t queuedArteScript_ = 0;
   std::vector<uint32_t> requestList_;
   UnitStateBook book_;
 };

@@ -1,5 +1,6 @@
 // A unit's battle motions by number on its character object: the form
 // offsets, the fallbacks to motion 0, the attack shapes bound per motion.
+#include <algorithm>
 #include <cstdio>
 
 #include "battle/core/tables/tables.h"
@@ -58,6 +59,35 @@ void CBtlUnitBase::PlayMotionVariant(int32_t n) {
   if (m != n && PlayMotionNo(m, defaultBlend_)) return;
   if (PlayMotionNo(n, defaultBlend_)) return;
   if (n != 0) SetParam19(0);
+}
+
+void CBtlUnitBase::PlayMotionAtEnd(int32_t n) {
+  const CharaHandle h = GetCharaHandle();
+  if (h) ForceUpdateDynamicBones(&h);
+  if (!PlayMotionNo(n, 0.0f)) PlayMotionNo(0, 0.0f);
+  if (MotionController* c = ControllerOf(*this)) ::SetMotionLayerTime(c, 0, GetMotionLayerTotalTime(c, 0));
+  if (h) ForceUpdateDynamicBones(&h);
+}
+
+void CBtlUnitBase::SetMotionLayerTime(float seconds) {
+  if (MotionController* c = ControllerOf(*this))
+    ::SetMotionLayerTime(c, 0, std::clamp(seconds, 0.0f, std::max(0.0f, GetMotionLayerTotalTime(c, 0))));
+}
+
+float CBtlUnitBase::GetMotionLayerTime() const {
+  const MotionController* c = ControllerOf(*this);
+  return c ? ::GetMotionLayerTime(c, 0) : 0.0f;
+}
+
+float CBtlUnitBase::GetMotionLayerTime2() const {
+  const MotionController* c = ControllerOf(*this);
+  return c ? GetMotionLayerTotalTime(c, 0) : 0.0f;
+}
+
+bool CBtlUnitBase::IsMotionFinished() const {
+  const MotionController* c = ControllerOf(*this);
+  if (!c) return true;  // a unit without a model has nothing playing to wait for
+  return Curve8(c) == 0.0f && (GetMotionLayerFlags(c, 0) & 0x4) != 0;
 }
 
 void CBtlUnitBase::PlayMotionNow(int32_t n) {

@@ -234,6 +234,13 @@ void CBtlUnitBase::EndArte() {
   if (gHooks.endArte) gHooks.endArte(this);
 }
 
+void CBtlUnitBase::StartArte(int32_t id) {
+  EndArte();
+  queuedArteScript_ = id;
+}
+
+bool CBtlUnitBase::IsArteRunnerIdle() { return queuedArteScript_ == 0 && !GetArtsRunner().IsEventBusy(); }
+
 void CBtlUnitBase::CancelOrder() {
   if (gHooks.cancelOrder) gHooks.cancelOrder(this);
   SetParam133(0);
