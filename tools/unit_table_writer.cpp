@@ -30,6 +30,7 @@ Bytes WriteUnitParamSet(const UnitParamRow& r) {
     rec.Text(132 + 8 * i, r.voiceNames[i]).U32(164 + 4 * i, r.voiceLow[i]).U32(180 + 4 * i, r.voiceHigh[i]);
   }
   rec.Text(196, r.matchVoice).Text(204, r.matchModel);
+  rec.F32(16, r.walkSpeed).F32(20, r.runSpeed).F32(24, r.walkBackSpeed).F32(36, r.jumpSpeed).U32(52, r.landingDelay);
   for (uint32_t i = 0; i < r.skills.size() && i < 32; ++i) rec.U32(228 + 4 * i, r.skills[i]);
   for (uint32_t i = 0; i < 3; ++i) rec.F32(356 + 4 * i, r.speeds[i]).F32(368 + 4 * i, r.frictions[i]);
   return WriteBtlSet("Z5BTBS  ", BtlShape::kStrings, {rec});

@@ -37,6 +37,10 @@ struct UnitParamRow {
   std::array<float, 3> speeds = {}, frictions = {};
   float turnFrames = 0.0f;  // frames per half turn (+44)
   uint32_t fixed = 0;       // non-zero: the unit neither moves nor turns (+96)
+  // Walking (+16), running (+20), walking-back (+24) and jump (+36) speeds,
+  // the landing delay in frames (+52).
+  float walkSpeed = 0.0f, runSpeed = 0.0f, walkBackSpeed = 0.0f, jumpSpeed = 0.0f;
+  uint32_t landingDelay = 0;
 };
 // One BS set holding the record.
 Bytes WriteUnitParamSet(const UnitParamRow& row);

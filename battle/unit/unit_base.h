@@ -66,6 +66,11 @@ struct UnitStateBook {
   uint8_t removalFlag = 0;
   // Skill 130's bonus while it is applied.
   uint8_t survivorApplied = 0;
+  // Standing and moving: the regeneration accumulators of skills 296 and
+  // 336 (HP), 297 (TP) and 337 (over-limit points).
+  float hpRegen = 0.0f;
+  float tpRegen = 0.0f;
+  float overLimitRegen = 0.0f;
 };
 
 class CBtlUnitBase : public CBtlUnitChara {
@@ -221,6 +226,7 @@ class CBtlUnitBase : public CBtlUnitChara {
   void UpdateCharaTurn(float speedFactor);
   float GetMoveSpeedFactor() const { return speedFactor_; }
   void SetRequestedRotation(const Vec3& r) { requestedRotation_ = r; }
+  const Vec3& GetRequestedRotation() const { return requestedRotation_; }
   const Vec3* GetPreviousPosition() const { return &prevPosition_; }
   // The name of the AI script the unit runs ("" for none).
   const char* GetAIName() const { return aiName_; }

@@ -584,6 +584,15 @@ class CBtlUnitChara : public CBtlUnitCharaStatus {
   void SetDamageTally(int32_t i, int32_t v) { damageTallies_.Set(i, v); }
   void AddDamageTally(int32_t i, int32_t d) { damageTallies_.Add(i, d); }
   uint32_t GetDamageTally(int32_t i) const { return damageTallies_.Get(i); }
+  // Standing and jumping: hit tallies 0-2; the byte flags after the status
+  // values (1 the air-step byte, 2 the air-backstep byte, 3 the dive byte);
+  // skill 394's counter.
+  void SetHitTally(int32_t i, int32_t v) { hitTallies_.Set(i, v); }
+  int32_t GetHitTally(int32_t i) const { return hitTallies_.Get(i); }
+  void SetByteFlag(int32_t i, uint8_t v) { byteFlags_.Set(i, v); }
+  uint8_t GetByteFlag(int32_t i) const { return byteFlags_.Get(i); }
+  void SetSkill394Counter(int32_t v) { skill394Counter_.Set(v); }
+  int32_t GetSkill394Counter() const { return skill394Counter_.Get(); }
   void SetParam146(uint8_t v) { flag146_ = v; }
   uint8_t GetParam146() const { return flag146_; }
   void SetParam24(int32_t v) { arteValues_[0] = v; }

@@ -79,6 +79,8 @@ const UnitStateOps& GetUnitStateOps(int32_t s) {
 
 bool HasUnitStateOps() { return gStateOpsSet; }
 
+const uint8_t* FindArteRecord(int32_t id, bool swappedFirst) { return ArteRecord(id, swappedFirst); }
+
 void SetUnitVibrationSuppressed(bool on) { gVibrationSuppressed = on; }
 bool IsUnitVibrationSuppressed() { return gVibrationSuppressed; }
 
@@ -208,7 +210,9 @@ void CBtlUnitBase::StateEnter(int32_t s) {
 }
 
 void CBtlUnitBase::StateUpdate(int32_t s) {
-  if (s <= 0 || s >= kStates || CheckTransitions()) return;
+  if (s <= 0 || s >= kStates) return;
+  if (gStateOps[s].beforeChecks && gStateOps[s].beforeChecks(*this)) return;
+  if (CheckTransitions()) return;
   if (gStateOps[s].update) gStateOps[s].update(*this);
 }
 

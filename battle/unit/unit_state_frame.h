@@ -91,11 +91,19 @@ struct UnitStateOps {
   void (*enter)(CBtlUnitBase& unit) = nullptr;
   void (*update)(CBtlUnitBase& unit) = nullptr;
   void (*exit)(CBtlUnitBase& unit) = nullptr;
+  // The steps a state's Update takes before the transition checks (pruning
+  // this frame's requests, widening its request list); run every Update.
+  // True when the Update ends there (the step requested a state).
+  bool (*beforeChecks)(CBtlUnitBase& unit) = nullptr;
 };
 using UnitStateTable = UnitStateOps[kUnitStateCount];
 void SetUnitStateOps(const UnitStateTable& table);
 const UnitStateOps& GetUnitStateOps(int32_t s);
 // Whether a table has been installed.
 bool HasUnitStateOps();
+
+// The MA record of arte `id`, looked up by the id as stored and then with
+// its bytes swapped (or the other way round); null when neither finds one.
+const uint8_t* FindArteRecord(int32_t id, bool swappedFirst);
 
 }  // namespace BTL
