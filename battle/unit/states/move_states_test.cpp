@@ -228,15 +228,68 @@ TEST_F(MoveStates, StandHandsAnotherMotionToTheJumpState) {
   }
 }
 
-TEST_F(MoveStates, StandRegeneratesByTheSkillsFraction) {
-  ASSERT_TRUE(unit_test::LoadAll<BTL::CKz5BtlFileSK>(tools::WriteSkillSet({Sk(336, 0.75f)})));
-  CBtlUnitBase* u = Unit();
-  GiveSkill(u, 336);
-  u->GetStatus()->SetHp(50);
-  const int32_t want[] = {50, 51, 52, 53, 53};  // 0.75, 1.5, 1.25, 1.0, 0.75
-  for (int32_t hp : want) {
-    ASSERT_EQ(Frame(u), 1);
-    EXPECT_EQ(u->GetStatus()->GetHp(), hp);
+TEST_F(MoveStates, RegenerationAccumulatesFractions) {
+  ASSERT_TRUE(
+      unit_test::LoadAll<BTL::CKz5BtlFileSK>(tools::WriteSkillSet({Sk(336, 0.75f), Sk(296, 0.75f), Sk(297, 0.75f)})));
+  const struct Case {
+    const char* what;
+    uint32_t bit;
+    int32_t skill;
+    bool freeRun;
+    std::vector<int32_t> hp, tp;
+  } cases[] = {
+      // 0.75, 1.5, 1.25, 1.0, 0.75
+      {"standing, skill 336", 0, 336, false, {50, 51, 52, 53, 53}, {50, 50, 50, 50, 50}},
+      {"free-running walk, skill 296", req::kWalk, 296, true, {50, 51, 52, 53, 53}, {50, 50, 50, 50, 50}},
+      {"free-running run, skill 297", req::kRun, 297, true, {50, 50, 50, 50, 50}, {50, 51, 52, 53, 53}},
+      {"walking, not free-running", req::kWalk, 296, false, {50, 50, 50, 50, 50}, {50, 50, 50, 50, 50}},
+  };
+  int32_t id = 9000;
+  for (const Case& c : cases) {
+    CBtlUnitBase* u = Unit(1, id++);
+    GiveSkill(u, c.skill);
+    u->GetStatus()->SetHp(50);
+    u->GetStatus()->SetTp(50);
+    if (c.bit) ASSERT_EQ(Frame(u, c.bit), c.bit == req::kWalk ? 2 : 3);
+    for (size_t i = 0; i < c.hp.size(); ++i) {
+      u->SetPadControlled(c.freeRun ? 1 : 0);
+      Frame(u, c.bit);
+      EXPECT_EQ(u->GetStatus()->GetHp(), c.hp[i]) << c.what << " frame " << i;
+      EXPECT_EQ(u->GetStatus()->GetTp(), c.tp[i]) << c.what << " frame " << i;
+    }
+  }
+}
+
+TEST_F(MoveStates, StopDropsAnArteOutOfRangeUnlessSkill299OrTheInputArte) {
+  // At distance 0 from its target: arte 31 reaches it, 30 and 13 (character
+  // 1's arte of input kind 15) do not.
+  std::vector<tools::ArtsRow> rows;
+  for (const auto& [id, nearest] : {std::pair{13, 100u}, std::pair{30, 100u}, std::pair{31, 0u}}) {
+    tools::ArtsRow r;
+    r.id = id;
+    r.kind = 1;
+    r.rangeA = nearest;
+    r.rangeB[0] = 200;
+    rows.push_back(r);
+  }
+  ASSERT_TRUE(unit_test::LoadAll<BTL::CKz5BtlFileMA>(tools::WriteArtsSet(rows)));
+  stage.Add(9099, 2);  // the target
+  const struct Case {
+    const char* what;
+    int32_t chara, arte, skill, state;
+  } cases[] = {
+      {"out of range", 300, 30, 0, 11},     {"in range", 300, 31, 0, 14},         {"skill 299", 300, 30, 299, 14},
+      {"input kind 15 arte", 1, 13, 0, 14}, {"another party arte", 1, 30, 0, 11},
+  };
+  int32_t id = 9000;
+  for (const Case& c : cases) {
+    CBtlUnitBase* u = Unit(1, id++, c.chara);
+    if (c.skill) GiveSkill(u, c.skill);
+    u->SetTarget(9099);
+    ASSERT_EQ(Frame(u, req::kRun), 3);
+    ASSERT_EQ(Frame(u), 11);
+    u->SetQueuedArte(c.arte);
+    EXPECT_EQ(Frame(u, req::kArte), c.state) << c.what;
   }
 }
 
