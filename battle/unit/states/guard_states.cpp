@@ -182,19 +182,25 @@ void TakeJumpRequest(CBtlUnitBase& u, bool can) {
 
 // ---- 7 guard ------------------------------------------------------------------------
 
-void GuardEnter(CBtlUnitBase& u) {
-  if (!Allowed(u, 270)) return Go(u, 5);
-  u.EndArte();
+// A guard's motion by where it is held: levitating, on the ground (in the
+// unit's form) or in the air, which sets the air mode.
+void GuardMotion(CBtlUnitBase& u, int32_t levitating, int32_t ground, int32_t air) {
   UnitStateBook& b = u.Book();
   b.airMode = 0;
   if (Levitating(u)) {
-    u.SetParam19(214);
+    u.SetParam19(levitating);
   } else if (Grounded(u)) {
-    u.PlayMotionVariant(5);
+    u.PlayMotionVariant(ground);
   } else {
-    u.SetParam19(201);
+    u.SetParam19(air);
     b.airMode = 1;
   }
+}
+
+void GuardEnter(CBtlUnitBase& u) {
+  if (!Allowed(u, 270)) return Go(u, 5);
+  u.EndArte();
+  GuardMotion(u, 214, 5, 201);
   u.SetStateCounter(kStateTimer, GuardFrames(u));
 }
 
@@ -295,17 +301,8 @@ void StepInExit(CBtlUnitBase& u) {
 
 void GuardBackEnter(CBtlUnitBase& u) {
   if (!Allowed(u, 269)) return Go(u, 5);
-  UnitStateBook& b = u.Book();
-  b.airMode = 0;
-  if (Levitating(u)) {
-    u.SetParam19(215);
-  } else if (Grounded(u)) {
-    u.PlayMotionVariant(7);
-  } else {
-    u.SetParam19(202);
-    b.airMode = 1;
-    Hang(u);
-  }
+  GuardMotion(u, 215, 7, 202);
+  if (u.Book().airMode) Hang(u);
   u.SetStateCounter(kStateTimer, GuardFrames(u));
   StartEffect795(u);
 }
