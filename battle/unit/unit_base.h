@@ -71,6 +71,10 @@ struct UnitStateBook {
   float hpRegen = 0.0f;
   float tpRegen = 0.0f;
   float overLimitRegen = 0.0f;
+  // Guard states: a counter arte taken this frame (skill 144) and the
+  // frames guarded towards skill 138's cure.
+  uint8_t guardCounter = 0;
+  int32_t guardCureFrames = 0;
 };
 
 class CBtlUnitBase : public CBtlUnitChara {
@@ -224,6 +228,11 @@ class CBtlUnitBase : public CBtlUnitChara {
   // second. A record whose fixed word (+96) is set holds the object still.
   // The object takes the unit's scale too.
   void UpdateCharaTurn(float speedFactor);
+  // Turns the unit at once: the angles wrapped into -pi..pi, the pitch and
+  // heading written into the character object and the requested rotation
+  // (pitch, heading, 0), the facing (0, 0, 1) turned by them, then the
+  // read-back.
+  void ApplyRotation(const Vec3& angles);
   float GetMoveSpeedFactor() const { return speedFactor_; }
   void SetRequestedRotation(const Vec3& r) { requestedRotation_ = r; }
   const Vec3& GetRequestedRotation() const { return requestedRotation_; }

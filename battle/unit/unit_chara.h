@@ -292,6 +292,7 @@ class CBtlUnitChara : public CBtlUnitCharaStatus {
   void AddParam172(float d) { SetParam172(endurance_ + d); }
   float GetParam172() const { return endurance_; }
   float GetEnduranceRegen() const;
+  void AddEndurance(float d) { AddParam172(d); }
   void SetParam171(int32_t v) { endurancePenalty_.Set(v); }
   void AddParam171(int32_t d) { endurancePenalty_.Add(d); }
   int32_t GetParam171() const { return endurancePenalty_.Get(); }
@@ -727,6 +728,21 @@ class CBtlUnitChara : public CBtlUnitCharaStatus {
   // removal from the camera's focus.
   void SetRemovalTimer(int32_t v) { removalCounter_.Set(v); }
   int32_t GetRemovalTimer() const { return removalCounter_.Get(); }
+
+  // ---- what the guard and step states keep ------------------------------------------
+  // The second and third byte flags: an air step and an air backstep taken
+  // since the unit last stood (the stand state clears them).
+  void SetAirStep(uint8_t v) { byteFlags_.Set(1, v); }
+  uint8_t GetAirStep() const { return byteFlags_.Get(1); }
+  void SetAirBackstep(uint8_t v) { byteFlags_.Set(2, v); }
+  uint8_t GetAirBackstep() const { return byteFlags_.Get(2); }
+  // The arte byte of the flags-and-tallies row (arte start and end, a
+  // guard's counter arte).
+  void SetArteByte(uint8_t v) { tallyFlags_.Set(3, v); }
+  uint8_t GetArteByte() const { return tallyFlags_.Get(3); }
+  // Float pools 0-1: the states' regeneration accumulators.
+  void SetFloatPool(int32_t i, float v) { floatPools_.Set(i, v); }
+  float GetFloatPool(int32_t i) const { return floatPools_.Get(i); }
 
   // ---- flag bits (27 set, 28 clear) and work slots ----------------------------------
   void SetParam27(int32_t bit) { flagBits_.Set(bit); }

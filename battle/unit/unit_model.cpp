@@ -145,6 +145,21 @@ void CBtlUnitBase::ReadBack() {
   facing_ = {z * std::sin(o->yaw), y, z * std::cos(o->yaw)};
 }
 
+void CBtlUnitBase::ApplyRotation(const Vec3& angles) {
+  constexpr float kPi = 3.14159265f;
+  const float pitch = WrapAngle(angles.x, kPi), heading = WrapAngle(angles.y, kPi);
+  rotation_ = requestedRotation_ = {pitch, heading, 0.0f};
+  // The roll leaves (0, 0, 1) as it is.
+  const float y = -std::sin(pitch), z = std::cos(pitch);
+  facing_ = {z * std::sin(heading), y, z * std::cos(heading)};
+  const CharaHandle h = GetCharaHandle();
+  if (CharaObject* o = h ? GetCharaObject(&h) : nullptr) {
+    o->tilt = pitch;
+    o->yaw = heading;
+  }
+  ReadBack();
+}
+
 void CBtlUnitBase::UpdateCharaTurn(float speedFactor) {
   const CharaHandle h = GetCharaHandle();
   CharaObject* o = h ? GetCharaObject(&h) : nullptr;

@@ -65,6 +65,8 @@ void Append(std::vector<uint32_t>* out, std::initializer_list<uint32_t> bits) {
 
 }  // namespace
 
+const uint8_t* FindUnitArteRecord(int32_t id, bool swappedFirst) { return ArteRecord(id, swappedFirst); }
+
 void SetUnitFrameHooks(const UnitFrameHooks& hooks) { gHooks = hooks; }
 const UnitFrameHooks& GetUnitFrameHooks() { return gHooks; }
 void SetUnitStateOps(const UnitStateTable& table) {
@@ -137,15 +139,15 @@ void BuildStateRequestList(const CBtlUnitBase& u, int32_t s, std::vector<uint32_
       break;
     case 7:
       Append(out, {kGuardBreak, kHit});
-      if (Skill(u, 270) && moves) Append(out, {kJump, kBackstep, kArte, kStepIn, kGuardBack, kGuard});
+      if (Skill(u, 270) || moves) Append(out, {kJump, kBackstep, kArte, kStepIn, kGuardBack, kGuard});
       break;
     case 8:
       Append(out, {kGuardBreak, kHit});
-      if (Skill(u, 284) && moves) Append(out, {kJump, kArte});
+      if (Skill(u, 284) || moves) Append(out, {kJump, kArte});
       break;
     case 9:
       Append(out, {kGuardBreak, kHit});
-      if (Skill(u, 269) && moves) Append(out, {kJump, kArte, kGuardBack});
+      if (Skill(u, 269) || moves) Append(out, {kJump, kArte, kGuardBack});
       break;
     case 11:
       Append(out, {kFlee, kHit});

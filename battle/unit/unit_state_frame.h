@@ -22,6 +22,9 @@ constexpr uint32_t kStand = 1, kWalk = 2, kRun = 4, kWalkBack = 8, kJump = 16, k
                    kHoldOrigin = 8192, kFlee = 0x4000, kGuardBreak = 0x8000, kMovePoint = 0x10000;
 }  // namespace req
 
+// The MA record of an arte id, looked up as stored and then with its bytes
+// swapped (swappedFirst: the other way round); null for id 0 or no record.
+const uint8_t* FindUnitArteRecord(int32_t id, bool swappedFirst);
 // The action-state number state s stores on entry; -1 for state 0 (it
 // stores none) and for numbers outside 0-38.
 int32_t UnitStateAction(int32_t s);
