@@ -91,6 +91,9 @@ struct UnitStateOps {
   void (*enter)(CBtlUnitBase& unit) = nullptr;
   void (*update)(CBtlUnitBase& unit) = nullptr;
   void (*exit)(CBtlUnitBase& unit) = nullptr;
+  // The state's Update runs the transition checks itself: it works on the
+  // pending requests before them or acts on their result (artes, chants).
+  bool runsChecks = false;
 };
 using UnitStateTable = UnitStateOps[kUnitStateCount];
 void SetUnitStateOps(const UnitStateTable& table);
