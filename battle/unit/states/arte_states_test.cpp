@@ -194,6 +194,18 @@ TEST_F(ArteTest, ArteRunnerTakesTheQueuedScriptAndTheStateWaitsForTheFinish) {
   EXPECT_EQ(Frame(u), 1);  // on the ground
 }
 
+// An arte left before its script was loaded (here a hit in the same frame)
+// leaves nothing queued for the runner to start later.
+TEST_F(ArteTest, ArteEndedBeforeItsScriptLoadsQueuesNothing) {
+  Load({Arte(100, 0, {300})});
+  CBtlUnitBase* u = stage.Add(9000, 1);
+  u->Book().currentArte = 100;
+  Stage::Enter(u, 13);
+  EXPECT_EQ(u->GetQueuedArteScript(), 100);
+  EXPECT_EQ(Stage::Step(u, req::kHit), 21);
+  EXPECT_EQ(u->GetQueuedArteScript(), 0);
+}
+
 // A jump during an arte cancels it (and its chain) only under skill 275
 // and only while the arte script lets it (parameter 26).
 TEST_F(ArteTest, JumpCancelsAnArteUnderSkill275) {
