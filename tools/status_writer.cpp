@@ -79,7 +79,7 @@ Bytes WriteArtsSet(const std::vector<ArtsRow>& rows) {
   std::vector<BtlRec> records;
   for (const ArtsRow& r : rows) {
     BtlRec w(4 * (98 + std::max<uint32_t>(uint32_t(r.learners.size()), 9)));
-    w.U32(8, uint32_t(r.id)).Text(12, "MA_" + std::to_string(r.id)).Text(20, "");
+    w.U32(8, uint32_t(r.id)).Text(12, "MA_" + std::to_string(r.id)).Text(20, r.script);
     w.U32(28, 50000 + uint32_t(r.id)).I32(36, r.kind).I32(40, r.tpCost);
     for (uint32_t i = 0; i < 6; ++i) {
       w.I32(4 * (24 + i), r.condType[i]);
@@ -90,6 +90,7 @@ Bytes WriteArtsSet(const std::vector<ArtsRow>& rows) {
       w.I32(284 + 4 * i, r.boostType[i]);
       w.I32(304 + 4 * i, r.boostValue[i]);
     }
+    w.I32(92, r.chantFrames);
     w.U32(76, r.rangeA).U32(80, r.rangeB[0]).F32(176, r.heightLimit).I32(188, r.targetType);
     for (uint32_t i = 0; i < 3; ++i) w.I32(244 + 4 * i, r.users[i]).U32(376 + 4 * i, r.rangeB[i + 1]);
     w.I32(268, r.groundUses).I32(272, r.airUses).I32(276, r.airSkill).U32(280, r.variantBits);

@@ -65,6 +65,9 @@ struct ArtsRow {
   int32_t users[3] = {};
   int32_t groundUses = 0, airUses = 0, airSkill = 0;
   uint8_t variantBits = 0;
+  // Chant frames (0: not a spell) and the name of the arte's script.
+  int32_t chantFrames = 0;
+  std::string script;
 };
 Bytes WriteArtsSet(const std::vector<ArtsRow>& rows);
 

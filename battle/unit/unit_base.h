@@ -75,6 +75,36 @@ struct UnitStateBook {
   // frames guarded towards skill 138's cure.
   uint8_t guardCounter = 0;
   int32_t guardCureFrames = 0;
+  // Artes and spells: the arte performed and the one learned at its start,
+  // the approach, the arte script's finished flag (the arte commands set
+  // it), the chant and the commit.
+  int32_t currentArte = 0;
+  int32_t learnedArte = 0;
+  uint8_t arteFinished = 0;
+  uint8_t artePause = 0;
+  uint8_t approachStarted = 0;
+  uint8_t confusedSwing = 0;
+  uint8_t forcedKnockBack = 0;
+  uint8_t arteInAir = 0;
+  Vec3 faceRotation = {0, 0, 0};
+  int32_t directionHold = 0;
+  int32_t routeFail = 0;
+  uint8_t goalReached = 0;
+  uint8_t jumpCancel = 0;
+  uint8_t spell = 0;
+  uint8_t skill90 = 0;
+  int32_t startGaugeLevel = 0;
+  uint8_t arteVoice[2] = {};
+  // The chant: interrupted (by a hit, with the frames left), extended (the
+  // pad holds the button), the get-up timer of skill 363, character 4's
+  // variant, the hold glow, the charge spent at invocation.
+  uint8_t chantInterrupted = 0;
+  int32_t chantLeft = 0;
+  uint8_t chantExtend = 0;
+  int32_t getUpChantTimer = 0;
+  uint8_t chantVariant = 0;
+  uint8_t holdEffectStarted = 0;
+  int32_t chargePercent = 0;
 };
 
 class CBtlUnitBase : public CBtlUnitChara {

@@ -761,6 +761,8 @@ class CBtlUnitChara : public CBtlUnitCharaStatus {
   // The leader-down event to the AI script (kind 7, the value at +160);
   // false without a loaded AI script or a free message record.
   bool SendLeaderDownEvent(int32_t value);
+  // The given-up approach to the AI script (kind 12); false likewise.
+  bool SendApproachEvent();
 
   // ---- members outside the reset --------------------------------------------------
   void SetCharaHandle(uint64_t h) { charaHandle_ = h; }

@@ -30,6 +30,7 @@ void TaskFirst(TaskHandle self) {
 }
 void TaskPre(TaskHandle self) {
   if (CBtlUnitBase* u = UnitOf(self)) {
+    StepArteRunner(*u);
     StepMovement(*u);
     StepThink(*u);
   }
@@ -101,6 +102,18 @@ void StepThink(CBtlUnitBase& u) {
   u.SetRotationOffset(offset.x, offset.y);
   u.UpdateEnmity();
   u.PrunePushExempt();
+}
+
+void StepArteRunner(CBtlUnitBase& u) {
+  CMABase& runner = u.GetArtsRunner();
+  if (runner.IsStopDone() && u.Book().arteFinished) runner.RequestStop();
+  const int32_t queued = u.GetQueuedArteScript();
+  if (queued == 0 || runner.IsEventBusy()) return;
+  const uint8_t* ma = FindArteRecord(queued);
+  const char* name = ma ? BtlText(ma, 20) : nullptr;
+  // An arte without a script (or without a record) leaves the runner empty.
+  runner.LoadScript(name && *name ? name : nullptr);
+  u.ClearQueuedArteScript();
 }
 
 void StepEdge(CBtlUnitBase& u) {

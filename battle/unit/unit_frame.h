@@ -40,6 +40,10 @@ void StepMovement(CBtlUnitChara& u);
 // think (parameter 178), the rotation offsets decayed (an offset not above
 // its decay becomes 0), enmity aged and the push-exempt list pruned.
 void StepThink(CBtlUnitBase& u);
+// Arte runner upkeep: a stop asked for once the arte script has set the
+// finished flag; a queued arte's script (named by its MA record) loaded
+// once no event runs there, and the queue cleared.
+void StepArteRunner(CBtlUnitBase& u);
 // Edge byte: for units of control mode 0 or 1, set within 300 of the stage
 // radius; clear for the others.
 void StepEdge(CBtlUnitBase& u);

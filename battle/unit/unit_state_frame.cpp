@@ -213,9 +213,11 @@ void CBtlUnitBase::StateEnter(int32_t s) {
 
 void CBtlUnitBase::StateUpdate(int32_t s) {
   if (s <= 0 || s >= kStates) return;
-  if (gStateOps[s].beforeChecks && gStateOps[s].beforeChecks(*this)) return;
+  const UnitStateOps& ops = gStateOps[s];
+  if (ops.runsChecks && ops.update) return ops.update(*this);
+  if (ops.beforeChecks && ops.beforeChecks(*this)) return;
   if (CheckTransitions()) return;
-  if (gStateOps[s].update) gStateOps[s].update(*this);
+  if (ops.update) ops.update(*this);
 }
 
 void CBtlUnitBase::StateExit(int32_t s) {
@@ -236,6 +238,7 @@ bool CBtlUnitBase::IsRequestAllowed(uint32_t bit) const {
 }
 
 void CBtlUnitBase::EndArte() {
+  queuedArteScript_ = 0;
   ClearHoldBit(0);
   if (gHooks.endArte) gHooks.endArte(this);
 }
@@ -243,9 +246,13 @@ void CBtlUnitBase::EndArte() {
 void CBtlUnitBase::StartArte(int32_t id) {
   EndArte();
   queuedArteScript_ = id;
+  book_.arteFinished = 0;
 }
 
-bool CBtlUnitBase::IsArteRunnerIdle() { return queuedArteScript_ == 0 && !GetArtsRunner().IsEventBusy(); }
+bool CBtlUnitBase::IsArteRunnerIdle() {
+  return queuedArteScript_ == 0 && GetArtsRunner().IsStopDone() && !GetArtsRunner().IsEventBusy();
+}
+
 
 void CBtlUnitBase::CancelOrder() {
   if (gHooks.cancelOrder) gHooks.cancelOrder(this);

@@ -98,6 +98,9 @@ struct UnitStateOps {
   // this frame's requests, widening its request list); run every Update.
   // True when the Update ends there (the step requested a state).
   bool (*beforeChecks)(CBtlUnitBase& unit) = nullptr;
+  // The state's Update runs the transition checks itself: it works on the
+  // pending requests before them or acts on their result (artes, chants).
+  bool runsChecks = false;
 };
 using UnitStateTable = UnitStateOps[kUnitStateCount];
 void SetUnitStateOps(const UnitStateTable& table);
@@ -107,6 +110,6 @@ bool HasUnitStateOps();
 
 // The MA record of arte `id`, looked up by the id as stored and then with
 // its bytes swapped (or the other way round); null when neither finds one.
-const uint8_t* FindArteRecord(int32_t id, bool swappedFirst);
+const uint8_t* FindArteRecord(int32_t id, bool swappedFirst = false);
 
 }  // namespace BTL

@@ -184,6 +184,11 @@ void ScriptRunner::RequestStop() {
     dremaStopRequest_ = 1;
 }
 
+bool ScriptRunner::IsStopDone() const {
+  if (machine_ == Machine::CScript) return !script_.StopRequested();
+  return dremaStopRequest_ == 0;
+}
+
 void ScriptRunner::CallEvent(int32_t n, const uint64_t* slots, bool force) {
   if (!force && (active_ == 0 || enable_ == 0)) return;
   if (!IsLoaded()) return;

@@ -94,6 +94,8 @@ class ScriptRunner : public BTL::CFsm {
   // CScript: the script's stop byte; DREMA: a stop at the next update while
   // the program is valid.
   void RequestStop();
+  // No stop is pending (a requested one has run its course).
+  bool IsStopDone() const;
   // Starts event n with the argument slots (CScript: an interrupt with n
   // arguments; DREMA: the program's event entry).
   void CallEvent(int32_t n, const uint64_t* slots, bool force);

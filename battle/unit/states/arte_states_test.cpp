@@ -1,0 +1,230 @@
+#include <gtest/gtest.h>
+
+#include "battle/action/hit_book.h"
+#include "battle/unit/states/state_test_support.h"
+#include "battle/unit/unit_frame.h"
+#include "battle/unit/unit_root.h"
+#include "engine/math.h"
+#include "game/state/status_hooks.h"
+
+namespace {
+
+using BTL::CBtlUnitBase;
+using state_test::Stage;
+namespace req = BTL::req;
+
+// One whole frame of a unit: the arte runner's upkeep (the unit's task),
+// the state update with these requests pending, and the status work after
+// it (timers count down, the action frame counter counts up).
+int32_t Frame(CBtlUnitBase* u, uint32_t bits = 0) {
+  BTL::StepArteRunner(*u);
+  u->SetRequestWord(bits | req::kStand);
+  u->Update();
+  u->PostUpdate();
+  return u->GetStateIndex();
+}
+
+tools::ArtsRow Arte(int32_t id, int32_t kind, std::vector<int32_t> learners, int32_t targetType = 4) {
+  tools::ArtsRow r;
+  r.id = id;
+  r.kind = kind;
+  r.learners = std::move(learners);
+  r.targetType = targetType;
+  return r;
+}
+
+// The status records read the artes from the loaded MA table.
+struct ArteTest : ::testing::Test {
+  Stage stage;
+  game::state::StatusHooks saved = game::state::GetStatusHooks();
+  ArteTest() {
+    game::state::StatusHooks hooks = saved;
+    hooks.artsById = [](int32_t id) {
+      const uint8_t* r = id < 0 ? nullptr : BTL::CKz5BtlFileMA::GetRecordById(uint32_t(id));
+      return r ? game::state::TableRecord{r, BTL::BtlLength(r)} : game::state::TableRecord{};
+    };
+    game::state::SetStatusHooks(hooks);
+    BTL::ClearHitBooks();
+    ::RandSeed(59);
+  }
+  ~ArteTest() override { game::state::SetStatusHooks(saved); }
+  static void Load(const std::vector<tools::ArtsRow>& rows) {
+    ASSERT_TRUE(unit_test::LoadAll<BTL::CKz5BtlFileMA>(tools::WriteArtsSet(rows)));
+  }
+  // Every unit gone (a new attempt starts from fresh units).
+  void Clear() {
+    BTL::ClearUnitRegistry();
+    stage.units.clear();
+    BTL::ClearHitBooks();
+  }
+  // Queues arte `id` and puts the unit (standing) into the approach.
+  static void Approach(CBtlUnitBase* u, int32_t id) {
+    u->SetQueuedArte(id);
+    Stage::Enter(u, 14);
+  }
+};
+
+TEST_F(ArteTest, LearnedArteHoldsTheOthersFor45FramesThenRuns) {
+  // Requesting base arte 100 may teach special arte 200 (1 in 4 draws).
+  Load({Arte(100, 0, {1}), Arte(200, 4, {1})});
+  CBtlUnitBase *other = nullptr, *u = nullptr;
+  for (int attempt = 0; attempt < 64 && !(u && u->Book().learnedArte != 0); ++attempt) {
+    Clear();
+    other = stage.Add(9001, 2);
+    u = stage.Add(9000, 1, 1, 1);
+    u->SetSupported(0);  // the learning test's ground flag
+    Approach(u, 100);
+  }
+  ASSERT_EQ(u->Book().learnedArte, 200);
+  EXPECT_EQ(u->Book().currentArte, 200);
+  EXPECT_EQ(Frame(u), 13);
+  EXPECT_EQ(Frame(u), 34);
+  EXPECT_TRUE(other->TestFreezeBit(2));
+  EXPECT_TRUE(u->GetStatus()->IsArtsLearned(200));
+  EXPECT_EQ(u->GetQueuedArteScript(), 0);  // nothing started yet
+  int32_t held = 1;
+  while (Frame(u) == 34 && held < 100) {
+    ++held;
+    EXPECT_TRUE(other->TestFreezeBit(2));
+  }
+  EXPECT_EQ(held, 45);
+  EXPECT_TRUE(u->IsStateByIndex(13));
+  EXPECT_FALSE(other->TestFreezeBit(2));
+  EXPECT_EQ(u->Book().artePause, 0);
+  // The learned arte runs, not the requested one, and costs no TP.
+  EXPECT_EQ(u->GetQueuedArteScript(), 200);
+  EXPECT_EQ(u->GetArtsId(), 200);
+  EXPECT_EQ(u->GetStatus()->GetArtsUseCount(200), 1);
+  EXPECT_EQ(u->GetStatus()->GetArtsUseCount(100), 0);
+  EXPECT_EQ(u->GetStatus()->GetTp(), 100);
+  EXPECT_EQ(u->Book().learnedArte, 0);
+}
+
+TEST_F(ArteTest, ConfusedUnitMisfiresHalfItsArtesIntoAStumble) {
+  Load({Arte(100, 0, {300})});
+  struct Case {
+    bool confused;
+    int32_t low, high;
+  } cases[] = {{false, 0, 0}, {true, 160, 240}};
+  for (const Case& c : cases) {
+    int32_t misfires = 0;
+    for (int trial = 0; trial < 400; ++trial) {
+      Clear();
+      stage.Add(9001, 2);
+      CBtlUnitBase* u = stage.Add(9000, 1);
+      u->SetFacing({0, 0, 1});
+      if (c.confused) u->GetStatus()->AddBattleAilments(4);
+      Approach(u, 100);
+      if (Frame(u) != 21) continue;
+      ++misfires;
+      const BTL::HitReaction& r = BTL::GetHitBook(9000)->reaction;
+      EXPECT_EQ(r.attackStatus, 703);
+      EXPECT_FLOAT_EQ(r.z, -1.0f);  // thrown backwards
+      EXPECT_NE(r.flags & BTL::kReactionPending, 0u);
+      EXPECT_EQ(u->Book().forcedKnockBack, 1);
+    }
+    EXPECT_GE(misfires, c.low) << c.confused;
+    EXPECT_LE(misfires, c.high) << c.confused;
+  }
+}
+
+// An enemy out of range walks up to its target and gives the approach up
+// after 360 frames, 180 in over-limit.
+TEST_F(ArteTest, EnemyGivesUpTheApproach) {
+  tools::ArtsRow far = Arte(100, 0, {300}, 0);
+  far.rangeA = 100;     // in range from 100 to 200 (the units stand at 0:
+  far.rangeB[0] = 200;  // without models their bodies touch)
+  Load({far});
+  struct Case {
+    int32_t gaugeLevel;
+    int32_t frames;
+  } cases[] = {{0, 360}, {1, 180}};
+  for (const Case& c : cases) {
+    BTL::CBtlUnitRoot* root = BTL::CBtlUnitRoot::Create();
+    ASSERT_TRUE(root->GetAStar().Setup(2420, 2420, 24, 24));
+    CBtlUnitBase* target = stage.Add(9000, 1);
+    target->SetPosition({800, 0, 0});
+    CBtlUnitBase* u = stage.Add(9001, 2);
+    u->SetPosition({0, 0, 0});
+    u->SetTarget(9000);
+    u->LearnMagicArts();
+    u->GetStatus()->SetGaugeLevel(c.gaugeLevel);
+    u->GetStatus()->SetGauge(100.0f);
+    Approach(u, 100);
+    int32_t approaching = 0;
+    while (Frame(u) == 14 && approaching < 1000) ++approaching;
+    EXPECT_EQ(approaching, c.frames) << c.gaugeLevel;
+    EXPECT_TRUE(u->IsStateByIndex(11));
+    Clear();
+    delete root;
+  }
+}
+
+TEST_F(ArteTest, MissingArteEndsTheApproachAndSwappedIdsAreFound) {
+  Load({Arte(100, 0, {300})});
+  CBtlUnitBase* u = stage.Add(9000, 1);
+  // No record in either byte order: back to standing, nothing started.
+  Approach(u, 0x0BAD0000);
+  EXPECT_EQ(Frame(u), 1);
+  EXPECT_EQ(u->GetQueuedArteScript(), 0);
+  // The state 13 of such an arte does not start it either.
+  u->Book().currentArte = 0x0BAD0000;
+  Stage::Enter(u, 13);
+  EXPECT_EQ(Frame(u), 1);
+  EXPECT_EQ(u->GetStatus()->GetArtsUseCount(100), 0);
+  // The id byte-swapped finds the record: the approach (no target needed,
+  // target type 4) starts arte 100.
+  Approach(u, int32_t(__builtin_bswap32(100u)));
+  EXPECT_EQ(Frame(u), 13);
+  EXPECT_EQ(u->GetQueuedArteScript(), 100);
+  EXPECT_EQ(u->GetStatus()->GetArtsUseCount(100), 1);
+}
+
+TEST_F(ArteTest, ArteRunnerTakesTheQueuedScriptAndTheStateWaitsForTheFinish) {
+  Load({Arte(100, 0, {300})});
+  CBtlUnitBase* u = stage.Add(9000, 1);
+  u->Book().currentArte = 100;
+  Stage::Enter(u, 13);
+  EXPECT_EQ(u->GetQueuedArteScript(), 100);
+  EXPECT_FALSE(u->IsArteRunnerIdle());
+  // The upkeep empties the queue; the arte runs until its script says so.
+  for (int i = 0; i < 5; ++i) EXPECT_EQ(Frame(u), 13);
+  EXPECT_TRUE(u->IsArteRunnerIdle());
+  u->Book().arteFinished = 1;
+  EXPECT_EQ(Frame(u), 1);  // on the ground
+}
+
+// An arte left before its script was loaded (here a hit in the same frame)
+// leaves nothing queued for the runner to start later.
+TEST_F(ArteTest, ArteEndedBeforeItsScriptLoadsQueuesNothing) {
+  Load({Arte(100, 0, {300})});
+  CBtlUnitBase* u = stage.Add(9000, 1);
+  u->Book().currentArte = 100;
+  Stage::Enter(u, 13);
+  EXPECT_EQ(u->GetQueuedArteScript(), 100);
+  EXPECT_EQ(Stage::Step(u, req::kHit), 21);
+  EXPECT_EQ(u->GetQueuedArteScript(), 0);
+}
+
+// A jump during an arte cancels it (and its chain) only under skill 275
+// and only while the arte script lets it (parameter 26).
+TEST_F(ArteTest, JumpCancelsAnArteUnderSkill275) {
+  Load({Arte(100, 0, {300})});
+  const struct Case {
+    bool skill, allowed;
+    int32_t next;
+  } cases[] = {{false, true, 13}, {true, false, 13}, {true, true, 5}};
+  for (const Case& c : cases) {
+    Clear();
+    CBtlUnitBase* u = stage.Add(9000, 1);
+    if (c.skill) unit_test::GiveSkill(u->GetStatus(), 275);
+    u->SetParam26(c.allowed ? 1 : 0);
+    u->StartMagicArts(100);
+    u->Book().currentArte = 100;
+    Stage::Enter(u, 13);
+    EXPECT_EQ(Frame(u, req::kJump), c.next) << c.skill << c.allowed;
+    EXPECT_EQ(u->GetParam33(), c.next == 5 ? 0 : 1);
+  }
+}
+
+}  // namespace

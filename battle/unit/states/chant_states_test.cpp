@@ -1,0 +1,159 @@
+#include <gtest/gtest.h>
+
+#include "battle/unit/states/state_test_support.h"
+#include "battle/unit/unit_arte_check.h"
+#include "battle/unit/unit_frame.h"
+#include "engine/math.h"
+
+namespace {
+
+using BTL::CBtlUnitBase;
+using state_test::Stage;
+namespace req = BTL::req;
+
+// One whole frame: the arte runner's upkeep, the state update and the
+// status work after it (the chant frames count down while chanting).
+int32_t Frame(CBtlUnitBase* u, uint32_t bits = 0) {
+  BTL::StepArteRunner(*u);
+  u->SetRequestWord(bits | req::kStand);
+  u->Update();
+  u->PostUpdate();
+  return u->GetStateIndex();
+}
+
+tools::ArtsRow Spell(int32_t id, int32_t kind, int32_t chant, int32_t tpCost = 0) {
+  tools::ArtsRow r;
+  r.id = id;
+  r.kind = kind;
+  r.chantFrames = chant;
+  r.tpCost = tpCost;
+  r.learners = {300};
+  r.targetType = 4;
+  return r;
+}
+
+struct ChantTest : ::testing::Test {
+  Stage stage;
+  ChantTest() { ::RandSeed(59); }
+  static void Load(const std::vector<tools::ArtsRow>& rows) {
+    ASSERT_TRUE(unit_test::LoadAll<BTL::CKz5BtlFileMA>(tools::WriteArtsSet(rows)));
+  }
+  void Clear() {
+    BTL::ClearUnitRegistry();
+    stage.units.clear();
+  }
+  // The unit performing arte `id` (as state 13 leaves it) put into state s.
+  static void Perform(CBtlUnitBase* u, int32_t id, int32_t s) {
+    u->Book().currentArte = id;
+    u->SetArtsId(id);
+    Stage::Enter(u, s);
+  }
+};
+
+// The chain shortens a spell's chant by 8 % a link; character 9 (and enemy
+// 537) keep 67 % in weapon form 0 and half in forms 2 and 3.
+TEST_F(ChantTest, ChantFramesByChainAndCharacter) {
+  Load({Spell(100, 1, 100), Spell(101, 0, 0)});
+  const struct Case {
+    int32_t chara, variant, chain, frames;
+  } cases[] = {
+      {300, 0, 0, 100}, {300, 0, 5, 60}, {9, 0, 0, 67},   {9, 1, 0, 100},
+      {9, 2, 0, 50},    {9, 3, 0, 50},   {537, 0, 5, 40}, {9, 3, 5, 30},
+  };
+  for (const Case& c : cases) {
+    Clear();
+    CBtlUnitBase* u = stage.Add(9000, 1, 1, c.chara);
+    u->SetVariant(c.variant);
+    for (int32_t i = 0; i < c.chain; ++i) u->StartMagicArts(101);
+    Perform(u, 100, 13);
+    EXPECT_EQ(u->Book().spell, 1);
+    EXPECT_EQ(u->GetParam147(), c.frames) << c.chara << " " << c.variant << " " << c.chain;
+    // Not committed yet: the use count waits for the invocation.
+    EXPECT_EQ(u->GetStatus()->GetArtsUseCount(100), 0);
+    // Once the script is running the spell goes to the chant.
+    EXPECT_EQ(Frame(u), 16);
+  }
+}
+
+// Character 4 chants kinds 2 and 3 through the extra stage at gauge level
+// 0 only; everybody else goes to the cast end.
+TEST_F(ChantTest, ExtraChantStageOfCharacter4) {
+  Load({Spell(101, 1, 10), Spell(102, 2, 10), Spell(103, 3, 10)});
+  const struct Case {
+    int32_t chara, arte, gaugeLevel, next;
+  } cases[] = {
+      {4, 102, 0, 17}, {4, 103, 0, 17}, {4, 102, 1, 19}, {4, 101, 0, 19}, {300, 102, 0, 19},
+  };
+  for (const Case& c : cases) {
+    Clear();
+    CBtlUnitBase* u = stage.Add(9000, 1, 1, c.chara);
+    u->GetStatus()->SetGaugeLevel(c.gaugeLevel);
+    u->GetStatus()->SetGauge(100.0f);
+    Perform(u, c.arte, 16);
+    u->SetArteCounter(1, 3);
+    // The chant lasts until the script says it is done and no frames remain.
+    EXPECT_EQ(Frame(u), 16);
+    u->SetParam67(1);
+    EXPECT_EQ(Frame(u), 16);  // 2 frames left
+    EXPECT_EQ(Frame(u), 16);  // 1 left
+    EXPECT_EQ(Frame(u), c.next) << c.chara << " " << c.arte << " " << c.gaugeLevel;
+    if (c.next == 17) EXPECT_EQ(Frame(u), 19);  // the stage's motion has ended
+    EXPECT_EQ(Frame(u), 20);
+  }
+}
+
+// A spell held under skill 220 stays held in the free states and is
+// released into the cast end when the button is let go; under skill 199
+// the hold charges, which costs extra TP at the invocation.
+TEST_F(ChantTest, HeldSpellIsReleasedIntoTheCastEnd) {
+  Load({Spell(100, 1, 10, 50)});
+  ASSERT_TRUE(
+      unit_test::LoadAll<BTL::CKz5BtlFileSK>(tools::WriteSkillSet({{.id = 199, .value1 = 1.0f, .value2 = 50.0f}})));
+  CBtlUnitBase* u = stage.Add(9000, 1);
+  unit_test::GiveSkill(u->GetStatus(), 220);
+  unit_test::GiveSkill(u->GetStatus(), 199);
+  Perform(u, 100, 16);
+  u->SetParam67(1);
+  EXPECT_EQ(Frame(u), 18);
+  EXPECT_TRUE(u->TestHoldBit(0));
+  EXPECT_EQ(Frame(u), 1);  // held while standing
+  // No jump while a spell is held.
+  for (int i = 0; i < 29; ++i) EXPECT_EQ(Frame(u, req::kJump), 1);
+  EXPECT_TRUE(u->TestHoldBit(0));
+  EXPECT_EQ(u->Book().heldSpellCount, 30);
+  u->SetArteHold(0);  // the button let go
+  EXPECT_EQ(Frame(u), 19);
+  EXPECT_FALSE(u->TestHoldBit(0));
+  EXPECT_EQ(u->Book().arteResume, 1);
+  const int32_t cost = BTL::GetArteTpCost(9000, 100);
+  EXPECT_EQ(Frame(u), 20);
+  EXPECT_EQ(u->Book().arteResume, 0);
+  EXPECT_EQ(u->GetStatus()->GetArtsUseCount(100), 1);
+  // Charge 30 / 10 x 1 = 3 percent of the record's cost (50) on top of the
+  // arte's cost.
+  EXPECT_EQ(u->Book().chargePercent, 3);
+  EXPECT_EQ(u->GetStatus()->GetTp(), 100 - cost - 3 * 50 / 100);
+  // The script ends the spell: back to standing.
+  u->Book().arteFinished = 1;
+  EXPECT_EQ(Frame(u), 1);
+}
+
+// A spell whose record is found only byte-swapped chants as its record says.
+TEST_F(ChantTest, SwappedArteIdChantsAndCommits) {
+  Load({Spell(102, 2, 10, 20)});
+  CBtlUnitBase* u = stage.Add(9000, 1, 1, 4);
+  const int32_t swapped = int32_t(__builtin_bswap32(102u));
+  Perform(u, swapped, 16);
+  u->SetParam67(1);
+  u->SetArteCounter(1, 0);
+  EXPECT_EQ(Frame(u), 17);
+  EXPECT_EQ(Frame(u), 19);
+  EXPECT_EQ(Frame(u), 20);
+  EXPECT_EQ(u->GetStatus()->GetArtsUseCount(102), 1);
+  // A current arte without any record commits nothing.
+  Perform(u, 0x0BAD0000, 20);
+  EXPECT_EQ(Frame(u), 1);
+  EXPECT_EQ(u->GetStatus()->GetArtsUseCount(102), 1);
+}
+
+}  // namespace
