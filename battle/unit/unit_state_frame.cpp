@@ -208,7 +208,9 @@ void CBtlUnitBase::StateEnter(int32_t s) {
 }
 
 void CBtlUnitBase::StateUpdate(int32_t s) {
-  if (s <= 0 || s >= kStates || CheckTransitions()) return;
+  if (s <= 0 || s >= kStates) return;
+  if (gStateOps[s].beforeChecks) gStateOps[s].beforeChecks(*this);
+  if (CheckTransitions()) return;
   if (gStateOps[s].update) gStateOps[s].update(*this);
 }
 

@@ -91,6 +91,9 @@ struct UnitStateOps {
   void (*enter)(CBtlUnitBase& unit) = nullptr;
   void (*update)(CBtlUnitBase& unit) = nullptr;
   void (*exit)(CBtlUnitBase& unit) = nullptr;
+  // Runs before the transition checks (a state that takes a request bit
+  // off the word before the checks could accept it).
+  void (*beforeChecks)(CBtlUnitBase& unit) = nullptr;
 };
 using UnitStateTable = UnitStateOps[kUnitStateCount];
 void SetUnitStateOps(const UnitStateTable& table);
