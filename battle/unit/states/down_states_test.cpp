@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "battle/action/hit_book.h"
+#include "battle/action/hit_test_support.h"
 #include "battle/core/battle_math.h"
 #include "battle/unit/states/hit_down_common.h"
 #include "battle/unit/states/state_test_support.h"
@@ -24,17 +25,6 @@ using tools::BtlRec;
 using tools::BtlShape;
 
 std::vector<std::pair<int32_t, int32_t>>* gVoices = nullptr;
-
-void LoadSkills(const std::map<int32_t, float>& a) {
-  std::vector<tools::SkillRow> rows;
-  for (const auto& [id, v] : a) {
-    tools::SkillRow r;
-    r.id = id;
-    r.value1 = v;
-    rows.push_back(r);
-  }
-  ASSERT_TRUE(unit_test::LoadAll<BTL::CKz5BtlFileSK>(tools::WriteSkillSet(rows)));
-}
 
 struct DownStates : ::testing::Test {
   Stage stage;
@@ -174,7 +164,7 @@ TEST_F(DownStates, TheAutoReviveStatusRevivesWithAThirdOfMaximumHpWhenTheMotionE
 TEST_F(DownStates, SkillFourTwentyMayThrowTheRevivedUnitBackDown) {
   // Fortune 3 (seeded) sets HP to 0 again; the auto-revive is spent, so
   // the unit stays down.
-  LoadSkills({{420, 0}});
+  ASSERT_TRUE(hit_test::LoadSkills({{420, 0, 0, 0}}));
   bool sawFortune3 = false;
   for (uint32_t seed = 1; seed <= 40 && !sawFortune3; ++seed) {
     BTL::ClearUnitRegistry();
@@ -367,7 +357,7 @@ TEST_F(DownStates, AnAilmentHoldReleasedInTheAirFalls) {
 }
 
 TEST_F(DownStates, SkillOneSixtyThreeHealsUnderGuardBit0x400) {
-  LoadSkills({{163, 0.5f}});
+  ASSERT_TRUE(hit_test::LoadSkills({{163, 0.5f, 0, 0}}));
   CBtlUnitBase* u = Party(9000);
   unit_test::GiveSkill(u->GetStatus(), 163);
   u->GetStatus()->SetHp(50);

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "battle/action/hit_book.h"
+#include "battle/action/hit_test_support.h"
 #include "battle/action/hostile_hit.h"
 #include "battle/action/hostile_hit_hooks.h"
 #include "battle/unit/states/hit_down_common.h"
@@ -48,17 +49,6 @@ void LoadAs(const std::vector<As>& list) {
                        .I32(64, a.stunBase)
                        .I32(68, a.counter));
   ASSERT_TRUE(unit_test::LoadAll<BTL::CKz5BtlFileAS>(tools::WriteBtlSet("Z5BTAS  ", BtlShape::kStrings, recs)));
-}
-
-void LoadSkills(const std::map<int32_t, float>& a) {
-  std::vector<tools::SkillRow> rows;
-  for (const auto& [id, v] : a) {
-    tools::SkillRow r;
-    r.id = id;
-    r.value1 = v;
-    rows.push_back(r);
-  }
-  ASSERT_TRUE(unit_test::LoadAll<BTL::CKz5BtlFileSK>(tools::WriteSkillSet(rows)));
 }
 
 std::vector<std::pair<int32_t, int32_t>>* gVoices = nullptr;  // (unit, cue)
@@ -144,7 +134,7 @@ TEST_F(HitStates, AStaggerStandsAgainWhenItsStunRunsOutOnTheGround) {
       {"stun 6 (kind 2)", 2, false, 6},
       {"stun 6 halved by skill 37", 2, true, 3},
   };
-  LoadSkills({{37, 50}});
+  ASSERT_TRUE(hit_test::LoadSkills({{37, 50, 0, 0}}));
   int32_t id = 9000;
   for (const Case& c : kCases) {
     CBtlUnitBase* u = stage.Add(id++, 1);
@@ -176,7 +166,7 @@ TEST_F(HitStates, WeightDecidesTheLaunch) {
       {"party unit under skill 179", -1, true, 3, 5, 0.0f, 22},
       {"scaled speeds ignore the class", 3, false, 5, 3, 20.0f, 22},
   };
-  LoadSkills({{179, 0}});
+  ASSERT_TRUE(hit_test::LoadSkills({{179, 0, 0, 0}}));
   int32_t id = 9000;
   for (const Case& c : kCases) {
     CBtlUnitBase* u = c.weight < 0 ? stage.Add(id++, 1) : Enemy(id++, c.weight);
@@ -327,7 +317,7 @@ TEST_F(HitStates, TheRecoveryTakesAnArteRequestOffUnlessSkill277) {
       {"no press", false, 0, false, 5},
       {"landed", false, req::kArte, true, 6},
   };
-  LoadSkills({{277, 0}});
+  ASSERT_TRUE(hit_test::LoadSkills({{277, 0, 0, 0}}));
   int32_t id = 9000;
   for (const Case& c : kCases) {
     CBtlUnitBase* u = stage.Add(id++, 1);
