@@ -18,6 +18,7 @@
 #include "battle/action/hostile_hit_hooks.h"
 #include "battle/core/main_state.h"
 #include "battle/core/tables/tables.h"
+#include "battle/unit/unit_base.h"
 #include "battle/unit/unit_chara.h"
 #include "battle/unit/unit_over_limit.h"
 #include "battle/unit/unit_root.h"
@@ -71,8 +72,27 @@ void GainTp(CBtlUnitChara& u, int32_t amount) {
 void Voice(CBtlUnitChara& u, int32_t cue, int32_t priority) {
   if (gHooks.playVoice) gHooks.playVoice(u, cue, priority);
 }
+// The units this hit asked to react (the defender, the attacker of a
+// reflected hit).
+CBtlUnitChara* gReacting[2] = {};
 void Reaction(CBtlUnitChara& x, const CBtlUnitChara& y, const Vec3& origin, uint8_t flag, const uint8_t* as) {
   if (gHooks.requestHitReaction) gHooks.requestHitReaction(x, y, origin, flag, as);
+  for (CBtlUnitChara*& r : gReacting) {
+    if (r == &x) break;
+    if (!r) {
+      r = &x;
+      break;
+    }
+  }
+}
+// A reaction this hit asked for and left pending in the book becomes the
+// unit's hit-reaction request (1024); the state reads the book.
+void RaiseReactions() {
+  for (CBtlUnitChara*& r : gReacting) {
+    CBtlUnitBase* unit = r ? r->AsUnit() : nullptr;
+    if (unit && IsReactionPending(r->GetUnitId())) unit->SetRequestBits(req::kHit);
+    r = nullptr;
+  }
 }
 void Rise(CBtlUnitChara& u, int32_t skill, int32_t level) {
   if (gHooks.riseOverLimit) gHooks.riseOverLimit(u, skill, level);
@@ -197,6 +217,7 @@ bool ApplyHostileHit(const HitContact& c) {
   Books books;
   UnitHitBook& db = *books.Of(d, 0);
   UnitHitBook& ab = *books.Of(a, 1);
+  gReacting[0] = gReacting[1] = nullptr;
 
   // 1-3. Refusals.
   if (Refused(d, c, as) || Protected(d, ma, as, db) || SkillRefused(d, ma)) return false;
@@ -464,6 +485,7 @@ bool ApplyHostileHit(const HitContact& c) {
 
   // 28. The voice action.
   if (gHooks.voiceNotify) gHooks.voiceNotify(d, rateBefore, St(d).GetHpRate());
+  RaiseReactions();
   return true;
 }
 

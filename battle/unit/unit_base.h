@@ -105,6 +105,32 @@ struct UnitStateBook {
   uint8_t chantVariant = 0;
   uint8_t holdEffectStarted = 0;
   int32_t chargePercent = 0;
+  // Hit reactions, lying, getting up and the down states: the stun frames
+  // and their base, the last reaction motion (15 or 16), the spin of a
+  // spinning stagger, the times the unit went down lying, the hold-back
+  // byte the pad sets while lying under skill 182, the lying regeneration,
+  // the counter artes, the voice set flags A and B, the get-up timer of
+  // skill 350 (skill 363's, and what a hit on a chant keeps, are the arte
+  // group's getUpChantTimer, chantInterrupted and chantLeft), skill 162's once per
+  // battle, the death voice and state 31's slot-19 extension flag; the
+  // recovery's arte allowed by skill 277.
+  int32_t stunFrames = 0;
+  int32_t stunBase = 0;
+  int32_t reactionMotion = 0;
+  Vec2 spin = {0, 0};
+  int32_t downCount = 0;
+  uint8_t holdBack = 0;
+  float regenHp = 0.0f, regenTp = 0.0f;
+  int32_t counterArte = 0;
+  uint8_t counterDone = 0;
+  uint8_t counter239 = 0;
+  uint8_t counter239Ready = 0;
+  uint8_t aerialArte = 0;
+  uint8_t voiceSetA = 0, voiceSetB = 0;
+  int32_t getUpTimer350 = 0;
+  uint8_t skill162Used = 0;
+  int32_t deathVoice = 0;
+  uint8_t slot19Extension = 0;
 };
 
 class CBtlUnitBase : public CBtlUnitChara {
