@@ -66,6 +66,16 @@ struct UnitStateBook {
   uint8_t removalFlag = 0;
   // Skill 130's bonus while it is applied.
   uint8_t survivorApplied = 0;
+  // Move to a point, taunt, item use and flee: the point a move request
+  // names (x, z), the failed route steps, the goal-reached flag, the skill
+  // of the last taunt (68 or 69, 0 before the first), the skill-302 flag
+  // that standing sets, and flag 16894 of the character data.
+  Vec2 movePoint = {0, 0};
+  int32_t routeFails = 0;
+  uint8_t goalReached = 0;
+  int32_t lastTaunt = 0;
+  uint8_t skill302 = 0;
+  uint8_t flag16894 = 0;
 };
 
 class CBtlUnitBase : public CBtlUnitChara {
@@ -79,10 +89,14 @@ class CBtlUnitBase : public CBtlUnitChara {
   virtual void Setup();
   virtual void Release();
   // Gives the data its id, side, leader flag, cost and tactics row and runs
-  // the spawn hook; a failed spawn leaves the unit id 0.
+  // the spawn hook; a failed spawn leaves the unit id 0. The unit starts at
+  // the origin, unturned, in state 1 (a down unit in state 26); in battle
+  // state 11 it joins held (parameter 118).
   virtual bool Spawn(const UnitSpawnArgs& args);
-  // Retires the unit: battle-time ailments cleared, its links and the links
-  // of units linked to it cleared, the remove hook run, unit id 0.
+  // Retires the unit: a finishing pause it holds ended for every unit, its
+  // turn in the path-search queue given up, battle-time ailments cleared,
+  // its links and the links of units linked to it cleared, the remove hook
+  // run, unit id 0.
   virtual void Remove();
   // The data part of a spawn: side, leader flag, cost and tactics row; the
   // party character's own status record, or the embedded one filled from
@@ -95,7 +109,8 @@ class CBtlUnitBase : public CBtlUnitChara {
   void Retire();
   // Tick: nothing while the unit id is 0 or it vanishes; unless a freeze
   // bit is set, PreUpdate, Update (the state machine) and PostUpdate; then
-  // PostTick always. Draw: the four HUD marks; nothing while the id is 0.
+  // PostTick always. Draw: the four HUD marks; nothing while the id is 0
+  // or the unit vanishes.
   virtual void Tick();
   virtual void Draw();
   void Control();

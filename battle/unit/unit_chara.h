@@ -736,6 +736,9 @@ class CBtlUnitChara : public CBtlUnitCharaStatus {
   // The leader-down event to the AI script (kind 7, the value at +160);
   // false without a loaded AI script or a free message record.
   bool SendLeaderDownEvent(int32_t value);
+  // A state event to the AI script (kind 9, a at +204, b at +208); false
+  // without a loaded AI script or a free message record.
+  bool SendStateEvent(int32_t a, int32_t b);
 
   // ---- members outside the reset --------------------------------------------------
   void SetCharaHandle(uint64_t h) { charaHandle_ = h; }

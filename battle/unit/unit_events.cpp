@@ -1,28 +1,39 @@
-// The leader-down notice to a unit's AI script: a battle message record of
-// kind 7 carrying the leader's id, handed to the AI runner's event entry as
-// the argument pair {6, the record's script handle}.
+// Notices to a unit's AI script: a battle message record of the notice's
+// kind carrying its values, handed to the AI runner's event entry as the
+// argument pair {6, the record's script handle}. Kind 7 tells of the
+// leader going down (the call flag set), kind 9 of a state event.
 #include <cstring>
+#include <initializer_list>
+#include <utility>
 
 #include "battle/core/main_root.h"
 #include "battle/unit/unit_chara.h"
 #include "script/drema/drema_handles.h"
 
 namespace BTL {
+namespace {
 
-bool CBtlUnitChara::SendLeaderDownEvent(int32_t value) {
-  CAIBase& ai = GetAIRunner();
+bool SendAiEvent(CAIBase& ai, int32_t kind, std::initializer_list<std::pair<size_t, int32_t>> fields, bool call) {
   if (!ai.IsLoaded()) return false;
   BtlMessageRecord* r = AllocBtlMessageRecord();
   if (!r) return false;
   const auto store = [r](size_t at, int32_t v) { std::memcpy(r->bytes + at, &v, 4); };
-  store(0, 7);
-  store(160, value);
+  store(0, kind);
+  for (const auto& [at, v] : fields) store(at, v);
   const uint32_t handle = DremaRegisterPtr(reinterpret_cast<uintptr_t>(r));
   store(288, 6);
   store(292, int32_t(handle));
   const uint64_t slots[2] = {6, handle};
-  ai.CallEvent(2, slots, true);
+  ai.CallEvent(2, slots, call);
   return true;
+}
+
+}  // namespace
+
+bool CBtlUnitChara::SendLeaderDownEvent(int32_t value) { return SendAiEvent(GetAIRunner(), 7, {{160, value}}, true); }
+
+bool CBtlUnitChara::SendStateEvent(int32_t a, int32_t b) {
+  return SendAiEvent(GetAIRunner(), 9, {{204, a}, {208, b}}, false);
 }
 
 }  // namespace BTL
