@@ -170,7 +170,9 @@ TEST_F(UnitLifeTest, AFrozenUnitRunsItsPostTickButNoState) {
     EXPECT_EQ(u->GetStateIndex(), 1) << bit;
     EXPECT_EQ(u->GetParam85(), frames) << bit;  // no status work either
     u->ClearFreezeBit(bit);
-    if (bit == 0) EXPECT_EQ(u->GetRemovalTimer(), 2);
+    if (bit == 0) {
+      EXPECT_EQ(u->GetRemovalTimer(), 2);
+    }
   }
   // The removal timer ran out while the unit stood frozen.
   EXPECT_EQ(u->GetRemovalTimer(), 0);

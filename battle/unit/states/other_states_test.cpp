@@ -36,15 +36,6 @@ struct OtherStage : Stage {
   ~OtherStage() { gVoices = nullptr; }
 };
 
-tools::SkillRow Sk(int32_t id, float a, float b = 0.0f, float c = 0.0f) {
-  tools::SkillRow r;
-  r.id = id;
-  r.value1 = a;
-  r.value2 = b;
-  r.value3 = c;
-  return r;
-}
-
 // ---- flee ----------------------------------------------------------------------------
 
 TEST(FleeState, GoalLiesStraightAwayFromTheCentre5000Out) {
@@ -180,7 +171,7 @@ TEST(TauntState, MotionsAlternateUnderBothSkillsAndTheGainFollows) {
       {{}, {69, 69}},
   };
   for (const Case& c : cases) {
-    OtherStage s({Sk(68, 10), Sk(69, 25)});
+    OtherStage s({tools::SkillRow{.id = 68, .value1 = 10}, tools::SkillRow{.id = 69, .value1 = 25}});
     GetGameData().SetItemCount(706, 1);
     GetGameData().SetOverLimitsPoint(0.0f);
     CBtlUnitBase* u = s.Add(9000, 1);
@@ -333,7 +324,7 @@ TEST(ItemState, DelayIsTheRecordsValueScaledBySkillsAndAccessory) {
       {"both", {57}, 537, 22}, {"skill 389", {389}, 0, 0}, {"389 over 57", {389, 57}, 537, 0},
   };
   for (const Case& c : cases) {
-    ItemStage s({Sk(57, 50)});
+    ItemStage s({tools::SkillRow{.id = 57, .value1 = 50}});
     CBtlUnitBase* u = s.User(90);
     for (int32_t k : c.skills) unit_test::GiveSkill(u->GetStatus(), k);
     u->GetStatus()->SetEquip4(c.accessory);
@@ -355,7 +346,7 @@ TEST(ItemState, DelayIsTheRecordsValueScaledBySkillsAndAccessory) {
 TEST(ItemState, KeptItemsBlockedUseAndTheExitFlag) {
   // Skill 306: items stay usable at once; skill 311 at 100 %: kept.
   {
-    ItemStage s({Sk(311, 100)});
+    ItemStage s({tools::SkillRow{.id = 311, .value1 = 100}});
     CBtlUnitBase* u = s.User(0);
     unit_test::GiveSkill(u->GetStatus(), 306);
     unit_test::GiveSkill(u->GetStatus(), 311);
