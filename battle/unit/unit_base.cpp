@@ -8,7 +8,9 @@
 #include "battle/core/main_state.h"
 #include "battle/core/tables/column_tables.h"
 #include "battle/core/tables/tables.h"
+#include "battle/unit/battle_units.h"
 #include "battle/unit/unit_registry.h"
+#include "battle/unit/unit_root.h"
 #include "game/state/config_data.h"
 #include "game/state/game_data.h"
 #include "gfx/model/chara_object.h"
@@ -23,6 +25,7 @@ void SetUnitBaseHooks(const UnitBaseHooks& hooks) { gHooks = hooks; }
 const UnitBaseHooks& GetUnitBaseHooks() { return gHooks; }
 
 void CBtlUnitBase::Setup() {
+  BattleUnitsActive = 1;
   InitFsm();
   static constexpr const char* kHudTextureNames[kHudTextures] = {"U_MENUBTLINFO01", "U_MENUBTLINFO03", "U_COMALLWIN01",
                                                                  "U_MENUART00"};
@@ -80,10 +83,17 @@ bool CBtlUnitBase::Spawn(const UnitSpawnArgs& a) {
   SetParam160(GetParam161());
   SetParam172(GetEnduranceCap());
   LearnMagicArts();
-  // A unit that comes down (HP 0) shows only the end of going down.
+  SetPosition({0, 0, 0});
+  SetRotation({0, 0, 0});
+  // A unit that comes down (HP 0) shows only the end of going down; any
+  // other starts its motion somewhere along it, so that units of one kind
+  // do not move in step.
   const bool down = GetLifeState() == 1;
   book_.downAtSpawn = down ? 1 : 0;
+  if (const float length = GetMotionLayerTime2(); !down && length > 0.0f) SetMotionLayerTime(RandomFloat(length));
   RequestStateByIndex(down ? 26 : 1);
+  // Units that join while the controls are locked wait with the others.
+  if (const CBtlMainState* state = GetBtlMainState(); state && state->GetBattleState() == 11) SetParam118(1);
   return true;
 }
 
@@ -163,6 +173,15 @@ void CBtlUnitBase::Retire() {
 }
 
 void CBtlUnitBase::Remove() {
+  // A unit leaving during its finishing pause ends the pause for everyone:
+  // the camera lets it go, every unit moves again and the effects run on.
+  if (TestFreezeBit(4) && book_.removalFlag && GetRemovalTimer() > 0) {
+    book_.removalFlag = 0;
+    SetRemovalTimer(0);
+    if (GetUnitFrameHooks().timedRemoval) GetUnitFrameHooks().timedRemoval(GetUnitId());
+    for (int32_t i = 0, n = GetUnitCount(); i < n; ++i) GetUnitCharaByIndex(i)->ClearFreezeBit(4);
+  }
+  if (CBtlUnitRoot* root = GetBtlUnitRoot()) root->CancelPathSearch(this);
   Retire();
   if (gHooks.remove) gHooks.remove(this);
   SetUnitId(0);
@@ -214,7 +233,7 @@ bool CBtlUnitBase::HasHitPair(int32_t a, int32_t b) const {
 void CBtlUnitBase::AddHitPair(int32_t a, int32_t b) { hitPairs_.push_back(PairKey(a, b)); }
 
 void CBtlUnitBase::Draw() {
-  if (GetUnitId() == 0) return;
+  if (GetUnitId() == 0 || IsVanishing()) return;
   if (GetUnitFrameHooks().drawMarks) GetUnitFrameHooks().drawMarks(this, ComputeUnitMarks(*this));
   if (gHooks.draw) gHooks.draw(this);
 }

@@ -88,6 +88,8 @@ struct UnitStateBook {
   uint8_t arteInAir = 0;
   Vec3 faceRotation = {0, 0, 0};
   int32_t directionHold = 0;
+  // Failed route steps and the goal-reached flag of the approach, the move
+  // to a point and the flee.
   int32_t routeFail = 0;
   uint8_t goalReached = 0;
   uint8_t jumpCancel = 0;
@@ -131,6 +133,15 @@ struct UnitStateBook {
   uint8_t skill162Used = 0;
   int32_t deathVoice = 0;
   uint8_t slot19Extension = 0;
+  // Move to a point, taunt, item use and flee: the point a move request
+  // names (x, z), the skill of the last taunt (68 or 69, 0 before the
+  // first), the skill-302 flag that standing sets, and flag 16894 of the
+  // character data. (The failed route steps and the goal-reached flag are
+  // the arte group's routeFail and goalReached, which the approach shares.)
+  Vec2 movePoint = {0, 0};
+  int32_t lastTaunt = 0;
+  uint8_t skill302 = 0;
+  uint8_t flag16894 = 0;
 };
 
 class CBtlUnitBase : public CBtlUnitChara {
@@ -144,10 +155,14 @@ class CBtlUnitBase : public CBtlUnitChara {
   virtual void Setup();
   virtual void Release();
   // Gives the data its id, side, leader flag, cost and tactics row and runs
-  // the spawn hook; a failed spawn leaves the unit id 0.
+  // the spawn hook; a failed spawn leaves the unit id 0. The unit starts at
+  // the origin, unturned, in state 1 (a down unit in state 26); in battle
+  // state 11 it joins held (parameter 118).
   virtual bool Spawn(const UnitSpawnArgs& args);
-  // Retires the unit: battle-time ailments cleared, its links and the links
-  // of units linked to it cleared, the remove hook run, unit id 0.
+  // Retires the unit: a finishing pause it holds ended for every unit, its
+  // turn in the path-search queue given up, battle-time ailments cleared,
+  // its links and the links of units linked to it cleared, the remove hook
+  // run, unit id 0.
   virtual void Remove();
   // The data part of a spawn: side, leader flag, cost and tactics row; the
   // party character's own status record, or the embedded one filled from
@@ -160,7 +175,8 @@ class CBtlUnitBase : public CBtlUnitChara {
   void Retire();
   // Tick: nothing while the unit id is 0 or it vanishes; unless a freeze
   // bit is set, PreUpdate, Update (the state machine) and PostUpdate; then
-  // PostTick always. Draw: the four HUD marks; nothing while the id is 0.
+  // PostTick always. Draw: the four HUD marks; nothing while the id is 0
+  // or the unit vanishes.
   virtual void Tick();
   virtual void Draw();
   void Control();

@@ -763,6 +763,9 @@ class CBtlUnitChara : public CBtlUnitCharaStatus {
   bool SendLeaderDownEvent(int32_t value);
   // The given-up approach to the AI script (kind 12); false likewise.
   bool SendApproachEvent();
+  // A state event to the AI script (kind 9, a at +204, b at +208); false
+  // without a loaded AI script or a free message record.
+  bool SendStateEvent(int32_t a, int32_t b);
 
   // ---- members outside the reset --------------------------------------------------
   void SetCharaHandle(uint64_t h) { charaHandle_ = h; }

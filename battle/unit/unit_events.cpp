@@ -1,8 +1,11 @@
 // Notices to a unit's AI script: a battle message record of the notice's
-// kind (the leader-down notice, kind 7, carries the leader's id; the
-// given-up approach, kind 12, nothing), handed to the AI runner's event
-// entry as the argument pair {6, the record's script handle}.
+// kind carrying its values, handed to the AI runner's event entry as the
+// argument pair {6, the record's script handle}. Kind 7 tells of the
+// leader going down (the call flag set), kind 9 of a state event, kind 12
+// of a given-up approach.
 #include <cstring>
+#include <initializer_list>
+#include <utility>
 
 #include "battle/core/main_root.h"
 #include "battle/unit/unit_chara.h"
@@ -11,25 +14,29 @@
 namespace BTL {
 namespace {
 
-bool SendAiNotice(CAIBase& ai, int32_t kind, bool force, int32_t value160) {
+bool SendAiEvent(CAIBase& ai, int32_t kind, std::initializer_list<std::pair<size_t, int32_t>> fields, bool call) {
   if (!ai.IsLoaded()) return false;
   BtlMessageRecord* r = AllocBtlMessageRecord();
   if (!r) return false;
   const auto store = [r](size_t at, int32_t v) { std::memcpy(r->bytes + at, &v, 4); };
   store(0, kind);
-  if (kind == 7) store(160, value160);
+  for (const auto& [at, v] : fields) store(at, v);
   const uint32_t handle = DremaRegisterPtr(reinterpret_cast<uintptr_t>(r));
   store(288, 6);
   store(292, int32_t(handle));
   const uint64_t slots[2] = {6, handle};
-  ai.CallEvent(2, slots, force);
+  ai.CallEvent(2, slots, call);
   return true;
 }
 
 }  // namespace
 
-bool CBtlUnitChara::SendLeaderDownEvent(int32_t value) { return SendAiNotice(GetAIRunner(), 7, true, value); }
+bool CBtlUnitChara::SendLeaderDownEvent(int32_t value) { return SendAiEvent(GetAIRunner(), 7, {{160, value}}, true); }
 
-bool CBtlUnitChara::SendApproachEvent() { return SendAiNotice(GetAIRunner(), 12, false, 0); }
+bool CBtlUnitChara::SendStateEvent(int32_t a, int32_t b) {
+  return SendAiEvent(GetAIRunner(), 9, {{204, a}, {208, b}}, false);
+}
+
+bool CBtlUnitChara::SendApproachEvent() { return SendAiEvent(GetAIRunner(), 12, {}, false); }
 
 }  // namespace BTL
