@@ -5,12 +5,14 @@
 #include <cmath>
 
 #include "battle/core/battle_math.h"
+#include "battle/core/battle_system.h"
 #include "battle/core/main_state.h"
 #include "battle/core/tables/column_tables.h"
 #include "battle/core/tables/tables.h"
 #include "battle/unit/battle_units.h"
 #include "battle/unit/unit_registry.h"
 #include "battle/unit/unit_root.h"
+#include "engine/sysflag.h"
 #include "game/state/config_data.h"
 #include "game/state/game_data.h"
 #include "gfx/model/chara_object.h"
@@ -238,8 +240,13 @@ void CBtlUnitBase::Draw() {
   if (gHooks.draw) gHooks.draw(this);
 }
 
-void CBtlUnitBase::Control() {
-  if (gHooks.control) gHooks.control(this);
+bool CBtlUnitBase::IsPadControllable() const {
+  if ((GetParamWord(bp::kMode) & 0x40) || GetSystemFlag(kFlagControlLock)) return false;
+  const int32_t mode = GetStatus()->GetControlMode();
+  if (!GetParam178() || GetSide() != 1 || (mode != 0 && mode != 1)) return false;
+  const int32_t slot = GetStatus()->GetPartySlot();
+  const UnitFrameHooks& frame = GetUnitFrameHooks();
+  return slot >= 0 && slot < 4 && frame.slotPad && frame.slotPad(slot) != -1;
 }
 
 }  // namespace BTL

@@ -35,8 +35,6 @@ struct UnitBaseHooks {
   void (*release)(CBtlUnitBase* unit) = nullptr;
   void (*tick)(CBtlUnitBase* unit) = nullptr;
   void (*draw)(CBtlUnitBase* unit) = nullptr;
-  // Target-selection control of a unit choosing a target.
-  void (*control)(CBtlUnitBase* unit) = nullptr;
   // The unit's spheres taking part in this frame's hits (the hit
   // processing lies above): every frame while its character object is valid.
   void (*registerHit)(int32_t unitId) = nullptr;
@@ -142,6 +140,20 @@ struct UnitStateBook {
   int32_t lastTaunt = 0;
   uint8_t skill302 = 0;
   uint8_t flag16894 = 0;
+  // Pad input (unit_pad.cpp): hold counters of the jump direction, the
+  // taunt button and the two mystic inputs; the skill-283 counter of the
+  // jump (its dive byte is byte flag 3, the air jumps state counter 2); the
+  // shortcut display (the character whose shortcut the HUD previews); the
+  // chosen over-limit level; the one-shot byte of a queued arte (the arte
+  // input state was 1). The quick-chant byte is the chant's chantExtend,
+  // the hold-back byte the lying state's holdBack.
+  int32_t jumpHold = 0;
+  int32_t tauntHold = 0;
+  int32_t mysticHold[2] = {};
+  int32_t skill283Count = 0;
+  int32_t shortcutDisplay = 0;
+  int32_t overLimitChoice = 0;
+  uint8_t arteOneShot = 0;
 };
 
 class CBtlUnitBase : public CBtlUnitChara {
@@ -179,6 +191,9 @@ class CBtlUnitBase : public CBtlUnitChara {
   // or the unit vanishes.
   virtual void Tick();
   virtual void Draw();
+  // Target selection by the selecting unit (unit_pad.cpp): the cursor over
+  // the candidates, the party panels by mouse, confirming an order, the
+  // enemy details; the selection ends when the unit has no pad player.
   void Control();
 
   // ---- the state machine frame (unit_state_frame.cpp) --------------------------
@@ -218,8 +233,18 @@ class CBtlUnitBase : public CBtlUnitChara {
   // The current state's index, -1 for the machine's default state.
   int32_t GetStateIndex() const;
   void BuildStateTable();
-  // The unit's pad player (0-3), -1 for none.
+  // The unit's pad player (0-3), -1 for none: none under battle mode bit
+  // 0x40; while a unit selects and this one selects for an order, the
+  // first player whose device is the interface device; else the pad
+  // assigned to the unit's party slot.
   int32_t GetPadPlayer() const;
+  // A party unit under control mode 0 or 1 that may act (parameter 178)
+  // with a pad assigned to its party slot; never under battle mode bit
+  // 0x40 or system flag 11.
+  bool IsPadControllable() const;
+  // The pad whose bindings drive the unit: the confused pad under status
+  // bit 0x8000.
+  CPad& GetPadBindings() { return GetActivePad(); }
   void SetupPadButtons();
   void SetupConfusedPadButtons();
   void UpdatePads();

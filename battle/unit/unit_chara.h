@@ -494,7 +494,8 @@ class CBtlUnitChara : public CBtlUnitCharaStatus {
   int32_t GetActionState() const { return actionState_; }
   void SetPrevActionState(int32_t v) { prevActionState_ = v; }
   int32_t GetPrevActionState() const { return prevActionState_; }
-  // State counters 0-6 (0 is the action frame counter).
+  // State counters 0-6 (0 is the action frame counter, 2 the air jumps of
+  // the present airtime).
   void SetStateCounter(int32_t i, int32_t v) { stateCounters_.Set(i, v); }
   void AddStateCounter(int32_t i, int32_t d) { stateCounters_.Add(i, d); }
   int32_t GetStateCounter(int32_t i) const { return stateCounters_.Get(i); }
@@ -556,6 +557,22 @@ class CBtlUnitChara : public CBtlUnitCharaStatus {
   uint8_t IsSelecting() const { return selecting_; }
   void SetSelectSide(int32_t side) { selectSide_ = side; }
   int32_t GetSelectSide() const { return selectSide_; }
+  // Why the unit selects: 0 by holding the select button, 1 for an arte
+  // order, 2 for an item order (the battle menu's).
+  void SetSelectPurpose(int32_t v) { selectPurpose_ = v; }
+  int32_t GetSelectPurpose() const { return selectPurpose_; }
+  void SetSelectHold(int32_t v) { selectHold_.Set(v); }
+  int32_t GetSelectHold() const { return selectHold_.Get(); }
+  // Arte input values 1-5: 3 is the input kind (1-23) of the last arte
+  // input, 5 its buffer state (0 none, 1 buffered, 2 buffered twice); 0
+  // outside 1-5.
+  void SetArteInput(int32_t i, int32_t v) {
+    if (i >= 1 && i <= 5) arteInputs_[i - 1] = v;
+  }
+  int32_t GetArteInput(int32_t i) const { return i >= 1 && i <= 5 ? arteInputs_[i - 1] : 0; }
+  // The position the unit was last projected to on the 1280 x 720 canvas.
+  void SetScreenPosition(const Vec3& p) { screenPosition_ = p; }
+  const Vec3* GetScreenPosition() const { return &screenPosition_; }
   // The unit the selection points at: the support target (parameter 83)
   // when choosing on the own side, else the target.
   int32_t GetSelectedUnitId() const { return selectSide_ == GetSide() ? GetParam83() : GetTargetId(); }

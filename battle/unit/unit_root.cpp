@@ -8,6 +8,7 @@
 #include "battle/core/main_state.h"
 #include "battle/core/pad.h"
 #include "battle/unit/battle_units.h"
+#include "battle/unit/unit_pad.h"
 #include "battle/unit/unit_registry.h"
 #include "battle/unit/unit_target_search.h"
 #include "engine/sysflag.h"
@@ -64,7 +65,7 @@ CBtlUnitRoot::~CBtlUnitRoot() {
 
 CBtlUnitBase* CBtlUnitRoot::CreateUnit(int32_t unitId, int32_t charaId, int32_t side, uint8_t leader, int32_t cost,
                                        int32_t tacticsRow) {
-  auto* unit = new ("BTL_UNIT", "CBtlUnit") CBtlUnitBase();
+  auto* unit = new ("BTL_UNIT", "CBtlUnit") CBtlUnit();
   if (!unit) return nullptr;
   unit->Setup();
   if (!RegisterUnitChara(unit, unitId, side)) {

@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "battle/core/battle_math.h"
+#include "battle/core/battle_system.h"
 #include "battle/core/main_root.h"
 #include "battle/core/main_state.h"
 #include "battle/core/tables/table_view.h"
@@ -17,6 +18,7 @@
 #include "battle/unit/unit_root.h"
 #include "game/state/config_data.h"
 #include "game/state/game_data.h"
+#include "input/input.h"
 
 namespace BTL {
 namespace {
@@ -448,7 +450,17 @@ void CBtlUnitBase::Chatter() {
 
 // ---- pads ----------------------------------------------------------------------------
 
-int32_t CBtlUnitBase::GetPadPlayer() const { return gHooks.padPlayer ? gHooks.padPlayer(this) : -1; }
+int32_t CBtlUnitBase::GetPadPlayer() const {
+  if (GetParamWord(bp::kMode) & 0x40) return -1;
+  const int32_t purpose = GetSelectPurpose();
+  if (CountPadUnits() != 0 && (purpose == 1 || purpose == 2)) {
+    const int32_t ui = CSysInput::GetInstance().GetUiInputDevice();
+    for (int32_t p = 0; p < kPadPlayers; ++p)
+      if (GetPlayerDeviceIndex(p) == ui) return p;
+  }
+  const int32_t slot = GetStatus()->GetPartySlot();
+  return slot >= 0 && slot < 4 && gHooks.slotPad ? gHooks.slotPad(slot) : -1;
+}
 
 CPad& CBtlUnitBase::GetActivePad() { return GetStatus()->TestGuardBits(kConfusion) ? confusedPad_ : pad_; }
 

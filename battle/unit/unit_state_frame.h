@@ -51,8 +51,6 @@ struct UnitMarks {
 UnitMarks ComputeUnitMarks(const CBtlUnitBase& unit);
 
 struct UnitFrameHooks {
-  // The pad player of the unit (0-3), -1 for none.
-  int32_t (*padPlayer)(const CBtlUnitBase* unit) = nullptr;
   // The configuration: whether movement is read from the D-pad, the pad
   // assigned to a party slot (-1 none) and whether vibration is on.
   bool (*dpadMovement)() = nullptr;

@@ -13,6 +13,7 @@
 #include "battle/unit/unit_base.h"
 #include "battle/unit/unit_test_support.h"
 #include "game/state/config_data.h"
+#include "game/state/game_data.h"
 #include "game/state/status_hooks.h"
 #include "tools/status_writer.h"
 
@@ -311,10 +312,13 @@ TEST_F(FrameTest, ChatterCuesAndCooldowns) {
 TEST_F(FrameTest, ConfusedPadRotatesButtonsAndSwapsDirections) {
   static bool dpad = false;
   BTL::UnitFrameHooks h;
-  h.padPlayer = [](const CBtlUnitBase*) { return 1; };
+  h.slotPad = [](int32_t) { return 1; };
   h.dpadMovement = [] { return dpad; };
   BTL::SetUnitFrameHooks(h);
-  CBtlUnitBase* u = Add(9000, 1, 1);
+  GetGameData().PartyIn(1);
+  GetGameData().SetPartyOrder(0, 1);
+  CBtlUnitBase* u = Add(9000, 1, 1, 1);
+  ASSERT_EQ(u->GetPadPlayer(), 1);
   CConfigData* config = CConfigData::Get();
   config->ResetKeyAssign();
   const int32_t logical[8] = {6, 7, 8, 9, 10, 11, 13, 14};

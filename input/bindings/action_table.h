@@ -27,4 +27,8 @@ const char* ActionName(int32_t action);
 
 inline bool IsActionId(int32_t action) { return action >= 0 && action < kActionCount; }
 
+// The id of the action with this name; -1 for null or a name the table
+// lacks.
+int32_t FindAction(const char* name);
+
 }  // namespace input::bindings

@@ -58,6 +58,11 @@ struct POINT {
   LONG x;
   LONG y;
 };
+// Whether the point lies in the rectangle: left and top edges inside, right
+// and bottom edges outside.
+inline BOOL PtInRect(const RECT* r, POINT p) {
+  return r && p.x >= r->left && p.x < r->right && p.y >= r->top && p.y < r->bottom;
+}
 
 constexpr HRESULT S_OK = 0;
 constexpr HRESULT S_FALSE = 1;
