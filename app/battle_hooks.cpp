@@ -251,6 +251,8 @@ void InstallBattleHooks() {
   BTL::SetHitResolver(BTL::ResolveHit);
   BTL::UnitBaseHooks units = BTL::GetUnitBaseHooks();
   units.registerHit = [](int32_t unitId) { BTL::RegisterHitUnit(unitId, nullptr); };
+  // A unit spawns with its character object, motion and AI script.
+  units.spawn = [](BTL::CBtlUnitBase* u, const BTL::UnitSpawnArgs& a) { return u->SpawnModel(a.unitId); };
   BTL::SetUnitBaseHooks(units);
   BTL::InstallUnitStates();
 }

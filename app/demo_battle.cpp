@@ -1,5 +1,6 @@
 #include "app/demo_battle.h"
 
+#include "app/demo_scene.h"
 #include "battle/core/battle_system.h"
 #include "battle/core/fsm/heap.h"
 #include "battle/core/main_state.h"
@@ -10,6 +11,10 @@
 #include "engine/file/load_file.h"
 #include "engine/sysflag.h"
 #include "engine/task.h"
+#include "field/event/event_system.h"
+#include "gfx/model/chara_model_registry.h"
+#include "gfx/model/chara_object.h"
+#include "gfx/model/motion_library.h"
 
 namespace {
 bool gDemoBattle = false;
@@ -24,8 +29,15 @@ constexpr uint32_t kDemoStage = 0;
 // The defeat's skip button (the battle pad's button 9).
 constexpr int kSkipButton = 9;
 
+// The game phase before the battle: a field encounter comes from the
+// field's phase 1, under which the frame draws its 3D stage; from the title
+// the aid sets it for the battle and gives the old one back after it.
+int32_t gPhaseBefore = 0;
+constexpr int32_t kFieldPhase = 1;
+
 void AfterDemoBattle() {
   DebugPrintf("battle: end, result %u\n", BTL::GetParamWord(BTL::bp::kResult));
+  SetFieldModeValue(gPhaseBefore);
   BTL::SetAfterBattleCallback(nullptr);
   gEnded = true;
 }
@@ -38,7 +50,21 @@ int gStateFaults = 0;
 void CheckUnitStates() {
   const BTL::CBtlMainState* state = BTL::GetBtlMainState();
   if (!state || state->GetBattleState() != 3 || BTL::GetUnitCount() == 0) return;
-  ++gFightingFrames;
+  // A draw log asked for with the battle covers fighting frames: its range
+  // starts 10 frames into the fight, the units faded in. Each unit names
+  // its character's model, its motion and its AI script.
+  if (gFightingFrames++ == 0) {
+    MoveDrawLogWindow(10);
+    for (int32_t i = 0, n = BTL::GetUnitCount(); i < n; ++i) {
+      BTL::CBtlUnitChara* c = BTL::GetUnitCharaByIndex(i);
+      const BTL::CBtlUnitBase* u = c ? c->AsUnit() : nullptr;
+      if (!u) continue;
+      const CharaHandle h = u->GetCharaHandle();
+      const CharaObject* o = h ? GetCharaObject(&h) : nullptr;
+      DebugPrintf("battle: unit %d model %s motion %d AI %s\n", u->GetUnitId(),
+                  o && o->modelSet ? o->modelSet->modelName : "none", u->GetMotionNo(), u->GetAIName());
+    }
+  }
   for (int32_t i = 0, n = BTL::GetUnitCount(); i < n; ++i) {
     BTL::CBtlUnitChara* c = BTL::GetUnitCharaByIndex(i);
     const BTL::CBtlUnitBase* u = c ? c->AsUnit() : nullptr;
@@ -61,6 +87,8 @@ void WatchDemoBattle(TaskHandle self) {
   if (++gFramesSinceEnd < 2) return;
   DebugPrintf("battle: state frame: %d fighting frames checked, %d out of range\n", gFightingFrames, gStateFaults);
   DebugPrintf("battle: heap live blocks %lld after the tear-down\n", static_cast<long long>(BTL::BtlHeapLiveBlocks()));
+  DebugPrintf("battle: models %d, motions %d after the tear-down\n", GetRegisteredModelCount(),
+              GetMotionLibraryEntryCount());
   TaskKill(&self);
 }
 }  // namespace
@@ -80,8 +108,13 @@ void RunDemoBattle() {
   BTL::SetParamWord(BTL::bp::kFormation, 0);
   BTL::SetParamWord(BTL::bp::kEvent, 0);
   BTL::SetAfterBattleCallback(AfterDemoBattle);
+  gPhaseBefore = GetFieldModeValue();
+  SetFieldModeValue(kFieldPhase);
   SetSystemFlag(16, 0);
   DebugPrintf("battle: heap live blocks %lld at the start\n", static_cast<long long>(BTL::BtlHeapLiveBlocks()));
+  // The registered models and motions: the unit packs add theirs for the
+  // battle only.
+  DebugPrintf("battle: models %d, motions %d at the start\n", GetRegisteredModelCount(), GetMotionLibraryEntryCount());
   DebugPrintf("battle: start\n");
   TaskCreate(&gWatch, 1, WatchDemoBattle, 5, nullptr, "TaskDemoBattleWatch");
   if (!BTL::StartBattle()) DebugPrintf("battle: not started, a battle runs\n");

@@ -1,7 +1,8 @@
 // The demo-battle aid ("--demo-battle"): once the title boot has run the
 // game-data start-up, the battle parameter block is filled as a field
 // encounter fills it (the demo encounter, stage key 0, formation 0, an
-// after-battle callback that logs the result) and a battle starts.
+// after-battle callback that logs the result) and a battle starts. A draw
+// log asked for beside it ("--draw-log") is moved to frames of the fight.
 #pragma once
 
 void SetDemoBattleOption(bool on);

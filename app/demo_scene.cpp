@@ -3,6 +3,7 @@
 #include "app/demo_sky.h"
 #include "app/demo_stage.h"
 
+#include <atomic>
 #include <cinttypes>
 #include <cstdio>
 #include <memory>
@@ -73,10 +74,12 @@ void SetDemoCamera() {
   rs.SetProjectionMatrix(projection);
 }
 
-uint32_t gLogFirst = 0;
-uint32_t gLogLast = 0;
+// Set before the threads start; the window may be moved by the work thread
+// (`MoveDrawLogWindow`) while the draw thread reads it.
+std::atomic<uint32_t> gLogFirst = 0;
+std::atomic<uint32_t> gLogLast = 0;
 std::string gLogPath;
-uint32_t gLogFrame = 0;
+std::atomic<uint32_t> gLogFrame = 0;
 uint32_t gPresentsBefore = 0;  // the device's presents before the first frame
 std::string gLogText;
 
@@ -196,6 +199,14 @@ void SetDrawLogOption(uint32_t first, uint32_t last, const std::string& path) {
   gLogPath = path;
 }
 
+void MoveDrawLogWindow(uint32_t after) {
+  if (gLogPath.empty()) return;
+  const uint32_t length = gLogLast - gLogFirst;
+  const uint32_t first = gLogFrame + after;
+  gLogLast = first + length;
+  gLogFirst = first;
+}
+
 void BeginDrawLogFrame() {
   if (gLogPath.empty()) return;
   if (gLogFrame++ == 0) gPresentsBefore = GfxGetPresentCount();
@@ -284,7 +295,7 @@ void EndDrawLogFrame() {
     std::snprintf(line, sizeof line,
                   "frame %u draw %zu %s count %u start %u base %d topology %d viewport %.0fx%.0f vs0 %zu:%08" PRIx32
                   " ps0 %zu:%08" PRIx32 " blend %d depth %d program %d set %08" PRIx32 " tex0 %s%s\n",
-                  gLogFrame, i, d.indexed ? "indexed" : "plain", d.count, d.start, d.baseVertex,
+                  gLogFrame.load(), i, d.indexed ? "indexed" : "plain", d.count, d.start, d.baseVertex,
                   static_cast<int>(d.topology), d.viewport.Width, d.viewport.Height, d.vsConstants[0].bytes.size(),
                   Hash(d.vsConstants[0].bytes), d.psConstants[0].bytes.size(), Hash(d.psConstants[0].bytes),
                   d.hasBlend && d.blend.RenderTarget[0].BlendEnable ? 1 : 0,
@@ -294,7 +305,7 @@ void EndDrawLogFrame() {
     gLogText += StateOfDraw(gLogFrame, i, d);
   }
   platform::d3d11::ClearDraws(ctx);
-  if (gLogFrame == gLogLast) DebugPrintf("draw log: frames %u to %u recorded\n", gLogFirst, gLogLast);
+  if (gLogFrame == gLogLast) DebugPrintf("draw log: frames %u to %u recorded\n", gLogFirst.load(), gLogLast.load());
 }
 
 void WriteDrawLog() {
@@ -302,7 +313,8 @@ void WriteDrawLog() {
   char line[128];
   // Frames the draw loop drew, and the presents made since the first (the
   // boot logos' presents come before it).
-  std::snprintf(line, sizeof line, "frames drawn %u presents %u\n", gLogFrame, GfxGetPresentCount() - gPresentsBefore);
+  std::snprintf(line, sizeof line, "frames drawn %u presents %u\n", gLogFrame.load(),
+                GfxGetPresentCount() - gPresentsBefore);
   std::string text = gLogText + line;
   if (!platform::win32::WriteFileAtomic(gLogPath, text.data(), text.size()))
     DebugPrintf("draw log could not be written to %s\n", gLogPath.c_str());

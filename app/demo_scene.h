@@ -31,6 +31,10 @@ void DrawDemoScene();
 void StopDemoScene();
 
 void SetDrawLogOption(uint32_t first, uint32_t last, const std::string& path);
+// Any thread: the logged range, its length kept, starts `after` frames
+// after the frame being drawn (an aid that logs frames of its own choosing
+// gives a range far ahead and moves it when the time comes).
+void MoveDrawLogWindow(uint32_t after);
 // Draw thread, before a frame is drawn: turns recording on for the range.
 void BeginDrawLogFrame();
 // Draw thread, after a frame has been presented: notes its draws; after the

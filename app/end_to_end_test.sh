@@ -895,10 +895,15 @@ end_case
 # (btl_end_event) in the first and the party's unit removed in the fourth,
 # the after-battle callback once with result 0, and the battle heap's live
 # blocks after the tear-down equal to those at the start; every fighting
-# frame the units' states and action numbers were in range.
+# frame the units' states and action numbers were in range. Each unit
+# spawned with its character object (the party member's model and the
+# enemies' from their group's pack), standing and with its AI script; the
+# draw log of three fighting frames shows the three units' model draws; the
+# unit packs' models and motions are unregistered after the battle, and the
+# exit report counts no character, as a run without the battle does.
 write_settings battle
-wait_for="^zandu: battle: heap live blocks [0-9]* after the tear-down$"
-run battle "$tmp/demo" 1 --demo-battle
+wait_for="^zandu: battle: models [0-9]*, motions [0-9]* after the tear-down$"
+run battle "$tmp/demo" 1 --demo-battle --draw-log 1000000 1000002 "$tmp/battle-draws.txt"
 wait_for=
 battle_log=$(sed -n 's/^zandu: battle: //p' "$tmp/battle.err")
 steps_seen=$(printf '%s\n' "$battle_log" | sed -n 's/^\(start-up\|tear-down\) step \([0-9]*\)$/\1 \2/p' | tr '\n' ',')
@@ -955,6 +960,26 @@ end_blocks=$(printf '%s\n' "$battle_log" | sed -n 's/^heap live blocks \([0-9]*\
 frames=$(printf '%s\n' "$battle_log" | sed -n 's/^state frame: \([0-9]*\) fighting frames checked, \([0-9]*\) out of range$/\1 \2/p')
 [[ "$frames" =~ ^[1-9][0-9]*" 0"$ ]] ||
   fail "battle: the units' state frames: '${frames:-none}' $(printf '%s\n' "$battle_log" | grep -m1 "^state frame: [0-9]* in state")"
+unit_models=$(printf '%s\n' "$battle_log" | sed -n 's/^unit \([0-9]*\) model \([^ ]*\) motion [0-9]* AI \(.*\)$/\1 \2 \3/p' | tr '\n' ';')
+want_models="9000 BOK_C000 AI_COMMON;9001 EN_WOLF AI_COMMON;9002 EN_WOLF AI_COMMON;"
+[ "$unit_models" = "$want_models" ] || fail "battle: the units' characters '$unit_models' (expected '$want_models')"
+registry_start=$(printf '%s\n' "$battle_log" | sed -n 's/^models \([0-9]*, motions [0-9]*\) at the start$/\1/p')
+registry_end=$(printf '%s\n' "$battle_log" | sed -n 's/^models \([0-9]*, motions [0-9]*\) after the tear-down$/\1/p')
+[ -n "$registry_start" ] && [ "$registry_start" = "$registry_end" ] ||
+  fail "battle: models and motions '${registry_start:-?}' at the start, '${registry_end:-?}' after the tear-down"
+# The units' characters draw the demo model: in every logged fighting frame
+# the render model manager's passes (program 3000 on the demo texture: the
+# quad, the face and the blended glow) of each of the three units.
+if [ -f "$tmp/battle-draws.txt" ]; then
+  unit_draws=$(sed -n 's/^frame \([0-9]*\) draw [0-9]* indexed count \([0-9]*\) .* blend \([01]\) depth 1 program 3000 set [0-9a-f]* tex0 2d 4x4$/\1 \2:\3/p' \
+    "$tmp/battle-draws.txt" | sort | uniq -c | awk '{print $2 "x" $1 "-" $3}' | tr '\n' ' ')
+  [[ "$unit_draws" =~ ^([0-9]+)x3-3:0\ ([0-9]+)x3-3:1\ ([0-9]+)x3-4:0\ ([0-9]+)x3-3:0\ ([0-9]+)x3-3:1\ ([0-9]+)x3-4:0\ ([0-9]+)x3-3:0\ ([0-9]+)x3-3:1\ ([0-9]+)x3-4:0\ $ ]] ||
+    fail "battle: the units' model draws (frame x units - count:blend) '$unit_draws' (expected three frames of the three units' quad, face and glow)"
+else
+  fail "battle: no draw log written"
+fi
+grep -q "^zandu: party model packs 9 of 9, characters 0$" "$tmp/battle.err" ||
+  fail "battle: '$(grep "^zandu: party model packs" "$tmp/battle.err")' (expected no character left, as without the battle)"
 [ -n "$steps" ] && [ "$steps" -ge 1 ] || fail "battle: the game did not run on"
 end_case
 

@@ -8,6 +8,7 @@
 #include "tools/cscript_calls.h"
 #include "tools/cscript_writer.h"
 #include "tools/demo_model.h"
+#include "tools/demo_motion.h"
 #include "tools/demo_status.h"
 #include "tools/fps4_writer.h"
 #include "tools/packed_writer.h"
@@ -18,7 +19,7 @@ namespace tools {
 namespace {
 
 constexpr const char* kParty[9] = {"BOK", "MIV", "DUL", "ZEF", "GOW", "TAS", "NIB", "TOR", "MNS"};
-constexpr const char* kEnemies[3] = {"EN_SLIME", "EN_WOLF", "EN_GOLEM"};
+const char* const* const kEnemies = kDemoBattleEnemies;
 
 BtlRec ParamRecord(const std::string& name) {
   BtlRec r(380);
@@ -35,11 +36,12 @@ BtlRec ParamRecord(const std::string& name) {
 
 BtlRec Enemy(uint32_t id, const std::string& name, uint32_t hp, uint32_t size) {
   BtlRec r(328);
-  r.U32(4, id).U32(8, 60000 + id).Text(12, name).Text(20, name).U32(28, id).Text(32, name);
+  // The battle motion set and motion script of the unit packs.
+  r.U32(4, id).U32(8, 60000 + id).Text(12, name).Text(20, "BTL_" + name + "_DEF").U32(28, id).Text(32, name);
   r.U32(40, 3 * id).U32(44, hp).U32(48, 20);
   for (uint32_t k = 0; k < 6; ++k) r.U32(52 + 4 * k, 20 + 5 * k);
   r.U32(76, 50).U32(112, size).U32(144, 30 * id).U32(148, 20 * id).U32(152, 2);
-  r.U32(156, 1).U32(172, 50).Text(232, "SCR_" + name).U32(240, 1).Text(248, "").U32(256, 1);
+  r.U32(156, 1).U32(172, 50).Text(232, "BTL_" + name + "_SCR").U32(240, 1).Text(248, "").U32(256, 1);
   return r;
 }
 
@@ -53,7 +55,8 @@ Bytes CScriptScript() {
 }
 
 // The artes the party characters' pad inputs name (input kinds 1-15, 0 =
-// none) and their three fatal strikes, each learnable by its character.
+// none), their three fatal strikes and two special artes (kinds 4 and 5),
+// each learnable by its character.
 constexpr uint32_t kInputArtes[9][15] = {{1, 2, 3, 4, 5, 0, 6, 7, 8, 9, 10, 11, 0, 12, 13},
                                          {52, 53, 54, 55, 56, 0, 57, 58, 59, 60, 61, 62, 0, 63, 64},
                                          {97, 98, 99, 100, 101, 0, 102, 103, 104, 105, 106, 107, 0, 108, 109},
@@ -64,6 +67,7 @@ constexpr uint32_t kInputArtes[9][15] = {{1, 2, 3, 4, 5, 0, 6, 7, 8, 9, 10, 11, 
                                          {319, 320, 321, 322, 323, 0, 324, 325, 326, 327, 328, 329, 0, 330, 331},
                                          {335, 336, 337, 338, 339, 0, 340, 341, 342, 343, 344, 345, 0, 346, 347}};
 constexpr uint32_t kFatalStrikes[9] = {14, 65, 110, 152, 197, 246, 289, 332, 348};
+constexpr uint32_t kSpecialArtes = 360;
 
 BtlRec Arte(uint32_t id, uint32_t kind, uint32_t tp, int32_t chara) {
   BtlRec r(4 * 98 + 4);
@@ -83,6 +87,7 @@ Bytes DemoArtes() {
       if (id) artes.push_back(Arte(id, k < 5 ? 0 : 1 + k % 3, k < 5 ? 0 : 4 + k, c));
     }
     for (uint32_t i = 0; i < 3; ++i) artes.push_back(Arte(kFatalStrikes[c - 1] + i, 12, 0, c));
+    for (uint32_t i = 0; i < 2; ++i) artes.push_back(Arte(kSpecialArtes + 2 * uint32_t(c - 1) + i, 4 + i, 30, c));
   }
   return WriteBtlSet("Z5BTMA  ", BtlShape::kStrings, artes);
 }

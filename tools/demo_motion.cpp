@@ -1,6 +1,7 @@
 #include "tools/demo_motion.h"
 
 #include <array>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -15,21 +16,6 @@
 
 namespace tools {
 namespace {
-
-// A body model of 32-byte stand-in entries, with one bone of its own under
-// the base skeleton and an empty texture block.
-RegistryModel BodyModel(const std::string& name) {
-  RegistryModel body;
-  body.name = name;
-  for (int k = 0; k < 10; ++k) body.entries[k] = Bytes(32, uint8_t(k));
-  BoneTable bones;
-  BoneTableBone root;
-  root.id = 0x1100;
-  bones.bones = {root};
-  body.entries[1] = WriteBoneTable(bones);
-  body.entries[8] = WriteTextureBlock({}).header;
-  return body;
-}
 
 // A body model that draws: the demo model's skeleton (.bld), model
 // description (.spm) over its geometry (.spv), bone links (.cls), materials
@@ -49,21 +35,92 @@ RegistryModel DrawableBodyModel(const std::string& name) {
   return body;
 }
 
+// The battle motions share three small clips: standing, moving and acting.
+constexpr const char* kBattleClips[3] = {"btl/STAND", "btl/MOVE", "btl/ACT"};
+
+const char* BattleClipFormat(int n) {
+  if (n == 0 || n == 500) return "%s/STAND";
+  if ((n >= 1 && n <= 9) || (n >= 200 && n <= 215)) return "%s/MOVE";
+  return "%s/ACT";
+}
+
+std::string BattleMotionName(int n) {
+  char name[16];
+  std::snprintf(name, sizeof name, "BTL_%03d", n);
+  return name;
+}
+
+// The battle names of the unit sets: the party members' and the enemies'.
+std::vector<std::string> BattleUnitNames() {
+  std::vector<std::string> names(kDemoPartyModels, kDemoPartyModels + 9);
+  names.insert(names.end(), kDemoBattleEnemies, kDemoBattleEnemies + 3);
+  return names;
+}
+
+Bytes BattleMotionLibrary() {
+  std::vector<NamedBytes> clips;
+  for (const char* name : kBattleClips) {
+    ClipImage clip;
+    clip.length = std::string(name) == "btl/STAND" ? 1000.0f : 500.0f;
+    clips.push_back({name, WriteMotionClip(clip)});
+  }
+  return WriteMotionLibraryPack(clips);
+}
+
 }  // namespace
+
+const char* const kDemoBattleEnemies[3] = {"EN_SLIME", "EN_WOLF", "EN_GOLEM"};
+
+std::vector<int> DemoBattleMotionNumbers() {
+  std::vector<int> numbers;
+  for (int n = 0; n <= 47; ++n) numbers.push_back(n);
+  for (int n = 200; n <= 215; ++n) numbers.push_back(n);
+  for (int n = 500; n <= 506; ++n) numbers.push_back(n);
+  return numbers;
+}
+
+Bytes DemoBattlePartyPack() {
+  CharaPackDesc d;
+  d.motions = BattleMotionLibrary();
+  d.packing = Fps4Packing::kKwzcZlib;
+  return WriteCharaPack(d);
+}
+
+Bytes DemoBattleEnemyPack(const std::vector<std::string>& enemies) {
+  std::vector<RegistryModel> models;
+  for (const std::string& e : enemies) models.push_back(DrawableBodyModel(e + "_BODY"));
+  CharaPackDesc d;
+  d.models = WriteModelRegistryPack(models);
+  d.motions = BattleMotionLibrary();
+  d.packing = Fps4Packing::kKwzcZlib;
+  return WriteCharaPack(d);
+}
 
 Bytes DemoMotionDefines() {
   MotionStepDesc idle{"%s/IDLE", "demo", {}};
   MotionStepDesc walk{"%s/WALK", "demo", {{22, 1.5f}}};
   MotionStepDesc turn{"%s/IDLE", "demo", {{23, 0}, {1, 0}}};
-  return WriteMotionDefines(
-      {{"DEMO_PC", {{"IDLE", {idle}}, {"WALK", {walk}}, {"TURN_R", {turn}}}}, {"DEMO_NPC", {{"IDLE", {idle}}}}});
+  std::vector<MotionSetDesc> sets = {{"DEMO_PC", {{"IDLE", {idle}}, {"WALK", {walk}}, {"TURN_R", {turn}}}},
+                                     {"DEMO_NPC", {{"IDLE", {idle}}}}};
+  // "BTL_<name>_DEF": every battle motion as one step of a shared clip.
+  for (const std::string& name : BattleUnitNames()) {
+    MotionSetDesc set{"BTL_" + name + "_DEF", {}};
+    for (int n : DemoBattleMotionNumbers())
+      set.defines.push_back({BattleMotionName(n), {{BattleClipFormat(n), "btl", {}}}});
+    sets.push_back(set);
+  }
+  return WriteMotionDefines(sets);
 }
 
 Bytes DemoMotionScripts() {
-  return WriteMotionScripts({{"DEMO_IDLE",
-                              {{"", {{1, 0, "IDLE"}}},
-                               {"IDLE", {{3, 0, "WALK", 1, 0.2f}, {18, 0, "IDLE"}}},
-                               {"WALK", {{2, 0, "IDLE", 1, 0.2f}}}}}});
+  std::vector<MotionScriptDesc> scripts = {{"DEMO_IDLE",
+                                            {{"", {{1, 0, "IDLE"}}},
+                                             {"IDLE", {{3, 0, "WALK", 1, 0.2f}, {18, 0, "IDLE"}}},
+                                             {"WALK", {{2, 0, "IDLE", 1, 0.2f}}}}}};
+  // "BTL_<name>_SCR": standing by default.
+  for (const std::string& name : BattleUnitNames())
+    scripts.push_back({"BTL_" + name + "_SCR", {{"", {{1, 0, BattleMotionName(0)}}}}});
+  return WriteMotionScripts(scripts);
 }
 
 Bytes DemoCharaPack() {
@@ -83,7 +140,7 @@ const char* const kDemoPartyModels[9] = {"BOK_C000", "MIV_C000", "DUL_C000", "ZE
 
 Bytes DemoPartyPack(const char* model) {
   CharaPackDesc d;
-  d.models = WriteModelRegistryPack({BodyModel(std::string(model) + "_BODY")});
+  d.models = WriteModelRegistryPack({DrawableBodyModel(std::string(model) + "_BODY")});
   d.packing = Fps4Packing::kKwzcZlib;
   return WriteCharaPack(d);
 }
@@ -104,6 +161,14 @@ Bytes DemoChrTable() {
     party.parts[0] = std::string(model) + "_BODY";
     party.skeleton = "BB_DEMO";
     rows.push_back(party);
+  }
+  // The battle's enemies: their body comes with their group's battle pack.
+  for (const char* enemy : kDemoBattleEnemies) {
+    ChrRowDesc row;
+    row.name = enemy;
+    row.parts[0] = std::string(enemy) + "_BODY";
+    row.skeleton = "BB_DEMO";
+    rows.push_back(row);
   }
   return WriteChrTable(rows);
 }

@@ -3,8 +3,13 @@
 // the demo character's row, "common/basebones.dat" with its skeleton, and
 // one character pack (a model group whose body draws the demo model, two
 // motions, a member and a texture block); and the nine party members' packs ("chara/<model>.dat", packed,
-// one body model each) with their rows.
+// one body model each, drawing the demo model) with their rows; and the battle's unit packs
+// ("chara/BTL_<battle name>_DEF.dat" per party member, "chara/BTL_ENEMY_<group>.dat"
+// per enemy group) with the battle motion sets and scripts they play.
 #pragma once
+#include <string>
+#include <vector>
+
 #include "tools/writer_util.h"
 
 namespace tools {
@@ -18,5 +23,15 @@ Bytes DemoLookAtTable();
 // The party members' model names as a new game names them.
 extern const char* const kDemoPartyModels[9];
 Bytes DemoPartyPack(const char* model);
+
+// The battle's enemies by model name (EMST +12), ids 100, 101, 102.
+extern const char* const kDemoBattleEnemies[3];
+// The battle motion numbers the unit states play ("BTL_%03d").
+std::vector<int> DemoBattleMotionNumbers();
+// A party member's battle pack: the battle motions' clips.
+Bytes DemoBattlePartyPack();
+// An enemy group's battle pack: its enemies' models (drawing the demo
+// model) and the battle motions' clips.
+Bytes DemoBattleEnemyPack(const std::vector<std::string>& enemies);
 
 }  // namespace tools

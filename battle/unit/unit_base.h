@@ -310,13 +310,18 @@ class CBtlUnitBase : public CBtlUnitChara {
   // character, or the model, the motion definition or every AI script is
   // missing; a missing motion script is only logged.
   bool SetupModel(int32_t unitId);
+  // The model part of a spawn (the spawn hook app/ installs): the
+  // character object set up, motion 0 played at once and the dynamic bones
+  // settled. False when the model is not set up.
+  bool SpawnModel(int32_t unitId);
   // Unloads both scripts, unbinds the body shapes and releases the
   // character object; the unit is inactive (id 0) afterwards.
   void ReleaseModel();
   // Reads the character object back after its update: the previous
   // position kept, the position and rotation (pitch, heading, 0) taken, the
   // facing (0, 0, 1) turned by the pitch about x and then the heading about
-  // y. Nothing without a character object.
+  // y; the support flag: linked to a unit that is there, or resting on the
+  // ground while not levitating. Nothing without a character object.
   void ReadBack();
   // The turning part of the character-object update: without rotation
   // offsets the object turns towards the requested rotation at

@@ -162,7 +162,7 @@ void StepMovement(CBtlUnitChara& u) {
   speed.x += accel.x * m;
   speed.y += a * m;
   if (u.GetActionState() == 35) speed.y = 0.0f;
-  if (u.GetParam29() || free) {
+  if (u.IsSupported() || free) {
     const float f = u.GetParam42();
     speed.x = speed.x > f ? speed.x - f : speed.x < -f ? speed.x + f : 0.0f;
   }

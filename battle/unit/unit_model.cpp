@@ -10,6 +10,7 @@
 #include "battle/core/battle_math.h"
 #include "battle/unit/unit_base.h"
 #include "battle/unit/unit_frame.h"
+#include "battle/unit/unit_registry.h"
 #include "battle/core/fsm/heap.h"
 #include "game/state/game_data.h"
 #include "gfx/model/chara_model_set.h"
@@ -133,6 +134,15 @@ bool CBtlUnitBase::SetupModel(int32_t unitId) {
   return true;
 }
 
+bool CBtlUnitBase::SpawnModel(int32_t unitId) {
+  if (!SetupModel(unitId)) return false;
+  const CharaHandle h = GetCharaHandle();
+  if (PlayMotionNo(0, 0.0f)) ForceUpdateDynamicBones(&h);
+  ForceUpdateDynamicBones(&h);
+  ResetCharaDynamicBones(&h);
+  return true;
+}
+
 void CBtlUnitBase::ReadBack() {
   const CharaHandle h = GetCharaHandle();
   const CharaObject* o = h ? GetCharaObject(&h) : nullptr;
@@ -143,6 +153,11 @@ void CBtlUnitBase::ReadBack() {
   // (0, 0, 1) about x by the pitch, then about y by the heading.
   const float y = -std::sin(o->tilt), z = std::cos(o->tilt);
   facing_ = {z * std::sin(o->yaw), y, z * std::cos(o->yaw)};
+  // Supported: bound to a linked unit that is there, or resting on the
+  // ground while not levitating.
+  const int32_t link = GetParam184();
+  const bool linked = link != 0 && GetUnitCharaById(link) != nullptr;
+  SetSupported(linked || (GetCharaRestingFrames(&h, nullptr) && !GetParam145()) ? 1 : 0);
 }
 
 void CBtlUnitBase::ApplyRotation(const Vec3& angles) {

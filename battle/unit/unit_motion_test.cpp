@@ -164,6 +164,44 @@ TEST_F(UnitMotionTest, ReadBackFollowsTheCharacterObject) {
   EXPECT_NEAR(unit.GetPreviousPosition()->x, 1100 - 50, 0.01f);  // a placement is no move
 }
 
+// The support flag the read-back sets: bound to a linked unit that is
+// there, or resting on the ground while not levitating. Friction and
+// in-battle learning read it as "on the ground".
+TEST_F(UnitMotionTest, ReadBackSetsTheSupportFlag) {
+  CharaObject* o = GetCharaObject(&chara);
+  ASSERT_NE(o, nullptr);
+  BTL::ClearUnitRegistry();
+  unit.SetUnitId(9000);
+  BTL::RegisterUnitChara(&unit);
+  BTL::CBtlUnitChara mount;
+  mount.ResetStatus();
+  mount.SetUnitId(9001);
+  struct Case {
+    const char* what;
+    bool resting, levitating, mountThere;
+    int32_t link;
+    uint8_t want;
+  } cases[] = {
+      {"resting on the ground", true, false, false, 0, 1},
+      {"in the air", false, false, false, 0, 0},
+      {"resting but levitating", true, true, false, 0, 0},
+      {"linked to a unit that is there", false, true, true, 9001, 1},
+      {"linked to a unit that is gone", false, false, false, 9001, 0},
+  };
+  for (const Case& c : cases) {
+    if (c.mountThere) BTL::RegisterUnitChara(&mount);
+    o->contactFlags = c.resting ? 0x4u : 0u;
+    unit.SetParam145(c.levitating ? 1 : 0);
+    unit.SetParam184(c.link);
+    unit.ReadBack();
+    EXPECT_EQ(unit.IsSupported(), c.want) << c.what;
+    EXPECT_EQ(unit.GetParam29(), c.want ? 0 : 1) << c.what;
+    if (c.mountThere) BTL::UnregisterUnitChara(&mount);
+  }
+  unit.SetParam184(0);
+  BTL::ClearUnitRegistry();
+}
+
 // Last frame's body pushes move the unit and its character in the next
 // movement step and start again from nothing; the unit's own move of the
 // frame leaves the push out.

@@ -146,7 +146,7 @@ int32_t CheckBoostMagicArts(int32_t unitId, int32_t key) {
 
 bool CanLearnArteInBattle(int32_t unitId, int32_t arteId) {
   const CBtlUnitChara* u = GetUnitCharaById(unitId);
-  return u && u->GetSide() == 1 && !u->TestFreezeBit(2) && u->GetParam29() != 0 && u->GetParam33() == 0 &&
+  return u && u->GetSide() == 1 && !u->TestFreezeBit(2) && u->IsSupported() != 0 && u->GetParam33() == 0 &&
          u->GetStatus()->CanLearnArts(arteId);
 }
 

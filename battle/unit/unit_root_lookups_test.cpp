@@ -135,6 +135,7 @@ TEST(UnitRootLookups, LearnableArteWinsOneDrawInFour) {
   ASSERT_TRUE(unit_test::LoadAll<BTL::CKz5BtlFileMA>(tools::WriteArtsSet({Arte(70, 2), Arte(71, 6)})));
   unit_test::Units units;
   CBtlUnitChara* u = units.Add(9000, 1, 1);
+  u->SetSupported(1);  // on the ground
   ASSERT_TRUE(BTL::CanLearnArteInBattle(9000, 70));
   int hits = 0;
   for (int i = 0; i < 4000; ++i) {
@@ -153,11 +154,12 @@ TEST(UnitRootLookups, LearnableArteWinsOneDrawInFour) {
   } cases[] = {
       {"enemy side", [](CBtlUnitChara* v) { v->StoreSide(2); }},
       {"freeze bit 2", [](CBtlUnitChara* v) { v->SetParam50(2); }},
-      {"in the air", [](CBtlUnitChara* v) { v->SetSupported(1); }},
+      {"in the air", [](CBtlUnitChara* v) { v->SetSupported(0); }},
       {"learned", [](CBtlUnitChara* v) { v->GetStatus()->LearnArts(70, false); }},
   };
   for (const Case& c : cases) {
     CBtlUnitChara* v = units.Add(9010, 1, 1);
+    v->SetSupported(1);
     c.spoil(v);
     EXPECT_FALSE(BTL::CanLearnArteInBattle(9010, 70)) << c.what;
     BTL::UnregisterUnitChara(v);

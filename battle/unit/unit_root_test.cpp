@@ -442,14 +442,22 @@ TEST_F(UnitRootTest, FiveTasksAtTheirPrioritiesForTheUnitsLife) {
 TEST_F(UnitRootTest, MovementFrictionAndHover) {
   BTL::CBtlUnitBase* u = Make(2);
   struct Case {
-    float speed, friction, want;
-  } friction[] = {{0.5f, 1.0f, 0.0f}, {-0.5f, 1.0f, 0.0f}, {3.0f, 1.0f, 2.0f}, {-3.0f, 1.0f, -2.0f}};
+    float speed, friction;
+    uint8_t supported;
+    float want;
+  } friction[] = {{0.5f, 1.0f, 1, 0.0f},
+                  {-0.5f, 1.0f, 1, 0.0f},
+                  {3.0f, 1.0f, 1, 2.0f},
+                  {-3.0f, 1.0f, 1, -2.0f},
+                  {3.0f, 1.0f, 0, 3.0f}};  // in the air: no friction
   for (const Case& c : friction) {
     u->SetParam37({c.speed, 0});
     u->SetParam42(c.friction);
-    BTL::StepMovement(*u);  // on the ground (not supported from above)
-    EXPECT_FLOAT_EQ(u->GetParam37()->x, c.want) << c.speed;
+    u->SetSupported(c.supported);
+    BTL::StepMovement(*u);
+    EXPECT_FLOAT_EQ(u->GetParam37()->x, c.want) << c.speed << " supported " << int(c.supported);
   }
+  u->SetSupported(0);
   u->SetParam42(0);
   u->SetParam145(1);  // levitating: free, hovers
   ASSERT_TRUE(BTL::IsFreeState(*u));

@@ -7,7 +7,8 @@
 //               motiondefines.dat, motionscripts.dat  the motion files;
 //               chr.dat, basebones.dat, lookat.dat  the character tables.
 //   chara.svo   demo_pc.dat  a character pack; the nine party members'
-//               packs (BOK_C000.dat ...).
+//               packs (BOK_C000.dat ...); the battle's unit packs
+//               (BTL_BOK_C000_DEF.dat ..., BTL_ENEMY_0200.dat ...).
 //   menu.svo    FameData.bin a small title table, CookData.bin recipes,
 //               SynopsisData.bin and BattleBookData.bin one entry each.
 //   item.svo    item.dat and itemsort.dat, the demo item table.
@@ -578,6 +579,13 @@ int main(int argc, char** argv) {
       for (const char* model : tools::kDemoPartyModels)
         if (gDamage != "party" || std::string(model) != "TOR_C000")
           entries.push_back(Entry((std::string(model) + ".dat").c_str(), tools::DemoPartyPack(model)));
+      // The battle's unit packs: one per party member's battle name, one
+      // per enemy group (group 200 + g holds enemy g).
+      for (const char* model : tools::kDemoPartyModels)
+        entries.push_back(Entry(("BTL_" + std::string(model) + "_DEF.dat").c_str(), tools::DemoBattlePartyPack()));
+      for (int g = 0; g < 3; ++g)
+        entries.push_back(Entry(("BTL_ENEMY_0" + std::to_string(200 + g) + ".dat").c_str(),
+                                tools::DemoBattleEnemyPack({tools::kDemoBattleEnemies[g]})));
     }
     if (std::string(name) == "snd") {
       tools::Fps4Entry config, tone;

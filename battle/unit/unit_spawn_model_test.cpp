@@ -1,0 +1,122 @@
+// A unit spawned on the demo data gets its character object from the demo
+// enemy group's pack: the model scaled by its size class, motion 0 of its
+// battle motion set playing, the common AI script; its release leaves no
+// character, and the pack's models and motions go with the pack.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "battle/core/battle_pack.h"
+#include "battle/core/battle_system.h"
+#include "battle/core/test_scheduler.h"
+#include "battle/unit/unit_base.h"
+#include "battle/unit/unit_registry.h"
+#include "battle/core/fsm/heap.h"
+#include "gfx/model/chara_model_registry.h"
+#include "gfx/model/chara_model_set.h"
+#include "gfx/model/chara_model_tables.h"
+#include "gfx/model/chara_object.h"
+#include "gfx/model/chara_ops.h"
+#include "gfx/model/chara_pack.h"
+#include "gfx/model/chara_release.h"
+#include "gfx/model/motion_controller.h"
+#include "gfx/model/motion_defines.h"
+#include "gfx/model/motion_library.h"
+#include "tools/demo_btl_pack.h"
+#include "tools/demo_motion.h"
+#include "script/drema/drema_runtime.h"
+#include "script/runners/runner.h"
+
+namespace {
+
+constexpr int32_t kWolf = 101;  // EN_WOLF, size class 1
+
+class DemoSpawnTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    BTL::EnsureTestScheduler();
+    script::runners::RunnerHooks r;
+    r.heapAlloc = BTL::BtlHeapAlloc;
+    r.heapFree = BTL::BtlHeapFree;
+    script::runners::SetRunnerHooks(r);
+    DremaInit();
+    pack_ = tools::DemoBtlPack();
+    ASSERT_TRUE(BTL::LoadBtlPackImage(pack_.data(), pack_.size()).empty());
+    chr_ = tools::DemoChrTable();
+    bones_ = tools::DemoBaseBones();
+    scripts_ = tools::DemoMotionScripts();
+    ASSERT_TRUE(LoadChrTableFromMemory(chr_.data(), chr_.size()).ok());
+    ASSERT_TRUE(LoadBaseBonesFromMemory(bones_.data(), bones_.size()).ok());
+    ASSERT_TRUE(LoadMotionScriptsFromMemory(scripts_.data(), scripts_.size()).ok());
+    InitCharaSystem();
+    BTL::ClearUnitRegistry();
+    BTL::UnitBaseHooks hooks;
+    hooks.spawn = [](BTL::CBtlUnitBase* u, const BTL::UnitSpawnArgs& a) { return u->SpawnModel(a.unitId); };
+    BTL::SetUnitBaseHooks(hooks);
+  }
+  void TearDown() override {
+    script::runners::SetRunnerHooks({});
+    script::drema::DremaShutdown();
+    BTL::SetUnitBaseHooks({});
+    BTL::ClearUnitRegistry();
+    unitPack_.Unregister();
+    ClearMotionDefinesAndScripts();
+    InitCharaPool();
+    InitCharaModelRegistry();
+    BTL::ReleaseBtlPack();
+  }
+  void LoadDefines() {
+    defines_ = tools::DemoMotionDefines();
+    ASSERT_TRUE(LoadMotionDefinesFromMemory(defines_.data(), defines_.size()).ok());
+  }
+  void RegisterWolfPack() {
+    wolfPack_ = tools::DemoBattleEnemyPack({"EN_WOLF"});
+    ASSERT_TRUE(unitPack_.SetData(wolfPack_.data(), wolfPack_.size(), true, false));
+    ASSERT_TRUE(unitPack_.Register(true));
+  }
+  const char* Playing(CharaHandle h) {
+    const char* name = nullptr;
+    const char* clip = nullptr;
+    MotionController* c = GetCharaMotionController(&h);
+    return c && GetMotionLayerNames(c, 0, &name, &clip) ? name : "";
+  }
+  tools::Bytes pack_, chr_, bones_, scripts_, defines_, wolfPack_;
+  CharaPack unitPack_{nullptr, 0, false, false};
+};
+
+TEST_F(DemoSpawnTest, EnemySpawnsWithTheModelMotionAndAiOfItsPack) {
+  LoadDefines();
+  RegisterWolfPack();
+  ASSERT_TRUE(IsModelRegistered("EN_WOLF_BODY"));
+  CharaHandle fresh = 0;
+  ASSERT_TRUE(CreateChara(&fresh, 1));
+  const float newModelValue = GetCharaModelValue(&fresh);
+  ReleaseChara(&fresh, true);
+  BTL::CBtlUnitBase unit;
+  unit.Setup();
+  ASSERT_TRUE(BTL::RegisterUnitChara(&unit, 9001, 2));
+  ASSERT_TRUE(unit.Spawn({9001, kWolf, 2, 1, 2, 0}));
+  const CharaHandle h = unit.GetCharaHandle();
+  ASSERT_TRUE(IsCharaValid(&h));
+  const CharaObject* o = GetCharaObject(&h);
+  ASSERT_NE(o, nullptr);
+  ASSERT_NE(o->modelSet, nullptr);
+  EXPECT_STREQ(o->modelSet->modelName, "EN_WOLF");
+  EXPECT_FLOAT_EQ(GetCharaModelValue(&h), newModelValue * 1.2f);
+  EXPECT_EQ(unit.GetUnitId(), 9001);
+  EXPECT_EQ(unit.GetMotionNo(), 0);
+  EXPECT_STREQ(Playing(h), "BTL_000");
+  EXPECT_STREQ(unit.GetAIName(), "AI_COMMON");  // neither "AI_EN_WOLF" nor the BS name is in the archive
+  EXPECT_EQ(CountCharas(0), 1);
+
+  unit.Remove();
+  unit.Release();
+  BTL::UnregisterUnitChara(&unit);
+  EXPECT_EQ(unit.GetCharaHandle(), 0u);
+  EXPECT_FALSE(IsCharaValid(&h));
+  unitPack_.Unregister();
+  EXPECT_FALSE(IsModelRegistered("EN_WOLF_BODY"));
+  EXPECT_EQ(FindMotionInLibraries("btl/STAND"), nullptr);
+}
+
+}  // namespace
