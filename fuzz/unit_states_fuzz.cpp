@@ -19,6 +19,7 @@
 #include "battle/unit/states/mixed_requests.h"
 #include "battle/unit/states/unit_states.h"
 #include "battle/unit/unit_base.h"
+#include "battle/unit/unit_pad.h"
 #include "battle/unit/unit_registry.h"
 #include "battle/unit/unit_state_frame.h"
 #include "battle/unit/unit_test_support.h"
@@ -44,15 +45,11 @@ constexpr int32_t kArtes[] = {100, 101, 102, 103, 104, 105, 106, 108, 112, 113, 
 uint64_t gNowUs = 1'000'000;
 uint64_t Now() { return gNowUs; }
 
-// The pad player of each unit slot (-1 none), read by the frame's hook.
-int32_t gPadPlayers[kMaxParty + kMaxEnemies];
+// The pad assigned to each party slot (-1 none), read by the frame's hook.
+int32_t gSlotPads[kMaxParty];
 std::vector<std::unique_ptr<BTL::CBtlUnitBase>>* gUnits = nullptr;
 
-int32_t PadPlayer(const BTL::CBtlUnitBase* unit) {
-  for (size_t i = 0; gUnits && i < gUnits->size(); ++i)
-    if ((*gUnits)[i].get() == unit) return gPadPlayers[i];
-  return -1;
-}
+int32_t SlotPad(int32_t slot) { return slot >= 0 && slot < kMaxParty ? gSlotPads[slot] : -1; }
 
 HWND Window() { return reinterpret_cast<HWND>(0x40); }
 
@@ -145,7 +142,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   BTL::ClearUnitRegistry();
   BTL::SetUnitCharaHooks({});
   BTL::UnitFrameHooks hooks;
-  hooks.padPlayer = PadPlayer;
+  hooks.slotPad = SlotPad;
   BTL::SetUnitFrameHooks(hooks);
   BTL::SetBtlMainState(&state);
   state.SetBattleState(3);
@@ -164,16 +161,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     game.data.party[p] = p < party ? uint32_t(p + 1) : 0u;
     game.SetControlMode(p, p < party ? in.Byte() % 4 : 0);
   }
+  for (int32_t& pad : gSlotPads) pad = -1;
   for (int i = 0; i < party + enemies; ++i) {
     const bool member = i < party;
-    units.push_back(std::make_unique<BTL::CBtlUnitBase>());
+    units.push_back(std::make_unique<BTL::CBtlUnit>());
     BTL::CBtlUnitBase* u = units.back().get();
     u->Setup();
     u->SetUnitId(9000 + i);
     u->StoreSide(member ? 1 : 2);
     CPCStatus* s = u->GetStatus();
     s->SetCharaId(member ? i + 1 : 100 + i);
-    gPadPlayers[i] = member ? int32_t(in.Byte() % 5) - 1 : -1;
+    if (member) gSlotPads[i] = int32_t(in.Byte() % 5) - 1;
     s->SetBaseMaxHp(1 + int32_t(in.Byte()) * 40);
     s->SetBaseMaxTp(int32_t(in.Byte()));
     for (int k = 0; k < 4; ++k) s->b.skillSet[in.Byte() % 16] |= 1u << (in.Byte() % 32);

@@ -255,7 +255,6 @@ bool CBtlUnitBase::IsArteRunnerIdle() {
   return queuedArteScript_ == 0 && GetArtsRunner().IsStopDone() && !GetArtsRunner().IsEventBusy();
 }
 
-
 void CBtlUnitBase::CancelOrder() {
   if (gHooks.cancelOrder) gHooks.cancelOrder(this);
   SetParam133(0);

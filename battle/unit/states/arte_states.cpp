@@ -559,9 +559,9 @@ void LearnExit(CBtlUnitBase& u) {
 }  // namespace
 
 void AddArteStates(UnitStateTable& table) {
-  table[13] = {PerformEnter, PerformUpdate13, PerformExit13, true};
-  table[14] = {ApproachEnter, ApproachUpdate, ApproachExit, true};
-  table[34] = {LearnEnter, LearnUpdate, LearnExit, false};
+  table[13] = {PerformEnter, PerformUpdate13, PerformExit13, nullptr, true};
+  table[14] = {ApproachEnter, ApproachUpdate, ApproachExit, nullptr, true};
+  table[34] = {LearnEnter, LearnUpdate, LearnExit, nullptr, false};
 }
 
 }  // namespace BTL

@@ -71,8 +71,7 @@ TEST_F(ArteTest, LearnedArteHoldsTheOthersFor45FramesThenRuns) {
   for (int attempt = 0; attempt < 64 && !(u && u->Book().learnedArte != 0); ++attempt) {
     Clear();
     other = stage.Add(9001, 2);
-    u = stage.Add(9000, 1, 1, 1);
-    u->SetSupported(0);  // the learning test's ground flag
+    u = stage.Add(9000, 1, 1, 1);  // on the ground: learning is allowed
     Approach(u, 100);
   }
   ASSERT_EQ(u->Book().learnedArte, 200);
@@ -120,7 +119,8 @@ TEST_F(ArteTest, ConfusedUnitMisfiresHalfItsArtesIntoAStumble) {
       const BTL::HitReaction& r = BTL::GetHitBook(9000)->reaction;
       EXPECT_EQ(r.attackStatus, 703);
       EXPECT_FLOAT_EQ(r.z, -1.0f);  // thrown backwards
-      EXPECT_NE(r.flags & BTL::kReactionPending, 0u);
+      // The hit reaction state has taken the reaction the misfire left.
+      EXPECT_EQ(r.flags & BTL::kReactionPending, 0u);
       EXPECT_EQ(u->Book().forcedKnockBack, 1);
     }
     EXPECT_GE(misfires, c.low) << c.confused;

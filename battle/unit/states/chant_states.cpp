@@ -195,11 +195,11 @@ void InvokeExit(CBtlUnitBase& u) { PerformExit(u, false); }
 }  // namespace
 
 void AddChantStates(UnitStateTable& table) {
-  table[16] = {ChantEnter, ChantUpdate, nullptr, true};
-  table[17] = {ExtraChantEnter, ExtraChantUpdate, nullptr, true};
-  table[18] = {HoldEnter, HoldUpdate, nullptr, false};
-  table[19] = {CastEndEnter, CastEndUpdate, nullptr, false};
-  table[20] = {InvokeEnter, InvokeUpdate, InvokeExit, true};
+  table[16] = {ChantEnter, ChantUpdate, nullptr, nullptr, true};
+  table[17] = {ExtraChantEnter, ExtraChantUpdate, nullptr, nullptr, true};
+  table[18] = {HoldEnter, HoldUpdate, nullptr, nullptr, false};
+  table[19] = {CastEndEnter, CastEndUpdate, nullptr, nullptr, false};
+  table[20] = {InvokeEnter, InvokeUpdate, InvokeExit, nullptr, true};
 }
 
 }  // namespace BTL

@@ -335,10 +335,11 @@ void EnterRecover(CBtlUnitBase& u) {
 
 // An arte request is taken off the word before the transition checks see
 // it; only skill 277 turns it into an aerial arte.
-void BeforeRecoverChecks(CBtlUnitBase& u) {
+bool BeforeRecoverChecks(CBtlUnitBase& u) {
   const uint32_t word = u.GetRequestWord();
   u.Book().aerialArte = (word & req::kArte) && Skill(u, 277);
   u.SetRequestWord(word & ~req::kArte);
+  return false;
 }
 
 void UpdateRecover(CBtlUnitBase& u) {
