@@ -319,6 +319,12 @@ struct StandOrders : MoveStates {
       rows.push_back(r);
     }
     EXPECT_TRUE(unit_test::LoadAll<BTL::CKz5BtlFileMA>(tools::WriteArtsSet(rows)));
+    // What the approach does with the arte is the arte states' own: here the
+    // approach only receives it, so that the hand-over shows.
+    BTL::UnitStateTable table;
+    for (int32_t s = 0; s < BTL::kUnitStateCount; ++s) table[s] = BTL::GetUnitStateOps(s);
+    table[14] = {};
+    BTL::SetUnitStateOps(table);
     party = Unit(1, 9000, 1);
     ally = Unit(1, 9001, 2);
     enemy = stage.Add(9002, 2);

@@ -270,7 +270,10 @@ struct ItemStage : OtherStage {
     u->GetStatus()->SetHp(50);
     return u;
   }
+  // Into the item state with the order given, from the inactive state so
+  // that no standing unit's own order check sees the order first.
   static void Use(CBtlUnitBase* u, int32_t item, int32_t target) {
+    Enter(u, 0);
     u->SetParam129(item);
     u->SetParam130(target);
     Enter(u, 27);
