@@ -53,8 +53,7 @@ struct ArteTest : ::testing::Test {
   }
   // Every unit gone (a new attempt starts from fresh units).
   void Clear() {
-    BTL::ClearUnitRegistry();
-    stage.units.clear();
+    stage.Clear();
     BTL::ClearHitBooks();
   }
   // Queues arte `id` and puts the unit (standing) into the approach.

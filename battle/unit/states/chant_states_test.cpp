@@ -38,10 +38,7 @@ struct ChantTest : ::testing::Test {
   static void Load(const std::vector<tools::ArtsRow>& rows) {
     ASSERT_TRUE(unit_test::LoadAll<BTL::CKz5BtlFileMA>(tools::WriteArtsSet(rows)));
   }
-  void Clear() {
-    BTL::ClearUnitRegistry();
-    stage.units.clear();
-  }
+  void Clear() { stage.Clear(); }
   // The unit performing arte `id` (as state 13 leaves it) put into state s.
   static void Perform(CBtlUnitBase* u, int32_t id, int32_t s) {
     u->Book().currentArte = id;

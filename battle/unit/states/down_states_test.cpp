@@ -134,8 +134,7 @@ TEST_F(DownStates, RevivalAccessoriesAreUsedUp) {
     EXPECT_EQ(revived, expected) << c.accessory << " seed " << c.seed;
     EXPECT_EQ(u->GetStatus()->GetEquip4(), revived ? 0 : c.accessory) << c.seed;
     if (c.accessory == 483) (revived ? revived483 : kept483)++;
-    BTL::ClearUnitRegistry();
-    stage.units.clear();
+    stage.Clear();
   }
   EXPECT_GT(revived483, 0);
   EXPECT_GT(kept483, 10 * revived483) << "about one in twenty";
@@ -167,8 +166,7 @@ TEST_F(DownStates, SkillFourTwentyMayThrowTheRevivedUnitBackDown) {
   ASSERT_TRUE(hit_test::LoadSkills({{420, 0, 0, 0}}));
   bool sawFortune3 = false;
   for (uint32_t seed = 1; seed <= 40 && !sawFortune3; ++seed) {
-    BTL::ClearUnitRegistry();
-    stage.units.clear();
+    stage.Clear();
     CBtlUnitBase* u = Party(9000);
     unit_test::GiveSkill(u->GetStatus(), 420);
     ASSERT_TRUE(u->ApplyStatusChange(17, 0, 0, 0, 0));
@@ -220,8 +218,7 @@ TEST_F(DownStates, ABossHoldsTheBattleForItsFall) {
     EXPECT_EQ(other->TestFreezeBit(4), c.pause) << c.name << ": every unit holds";
     EXPECT_EQ(e->TestFreezeBit(4), c.pause) << c.name;
     other->ClearFreezeBit(4);
-    BTL::ClearUnitRegistry();
-    stage.units.clear();
+    stage.Clear();
   }
   stage.state.SetMysticSuspendAct(false);
   stage.state.SetMysticCharaNo(0);

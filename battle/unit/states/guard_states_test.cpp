@@ -58,9 +58,8 @@ struct GuardStates : ::testing::Test {
   // A fresh pair: the enemy at +x and the party unit (character `chara`)
   // with `skills`, targeting it, in state s; in the air when `air`.
   CBtlUnitBase* Make(int32_t s, std::vector<int32_t> skills = {}, bool air = false, int32_t chara = 300) {
-    BTL::ClearUnitRegistry();
+    stage.Clear();
     BTL::ClearHitBooks();
-    stage.units.clear();
     enemy = stage.Add(9001, 2, 1);
     enemy->SetPosition({100, 0, 0});
     u = stage.Add(9000, 1, 1, chara);

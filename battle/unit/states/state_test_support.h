@@ -12,6 +12,7 @@
 #include "battle/unit/states/unit_states.h"
 #include "battle/unit/unit_base.h"
 #include "battle/unit/unit_test_support.h"
+#include "engine/task.h"
 #include "tools/status_writer.h"
 
 namespace state_test {
@@ -34,12 +35,20 @@ struct Stage {
     EXPECT_TRUE(unit_test::LoadAll<BTL::CKz5BtlFileSK>(tools::WriteSkillSet({})));
   }
   ~Stage() {
-    BTL::ClearUnitRegistry();
-    units.clear();
+    Clear();
     BTL::SetBtlMainState(nullptr);
     BTL::SetUnitCharaHooks({});
     BTL::SetUnitFrameHooks({});
     BTL::SetUnitStateOps({});
+  }
+  // Removes every unit. A unit's tasks are only killed when it goes; the
+  // queue frees their slots on its next run, so it runs once here: without
+  // it the units a test makes and drops fill the queue's 1024 slots, and a
+  // later unit is made without tasks (its arte runner never takes a script).
+  void Clear() {
+    BTL::ClearUnitRegistry();
+    units.clear();
+    TaskRunQueue(1);
   }
   Stage(const Stage&) = delete;
   Stage& operator=(const Stage&) = delete;

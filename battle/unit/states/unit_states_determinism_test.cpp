@@ -67,6 +67,9 @@ std::vector<Sample> Replay(uint32_t seed, uint8_t fill) {
     units.push_back(MakeUnitOver(fill));
     BTL::CBtlUnitBase* u = units.back().get();
     u->Setup();
+    // A unit made while the task queue is full has no tasks, and nothing
+    // runs its arte scripts: the states would then differ by test order.
+    for (int32_t t = 0; t < 5; ++t) EXPECT_NE(u->GetTaskHandle(t), 0u) << "unit " << i << " task " << t;
     u->SetUnitId(9000 + i);
     u->StoreSide(party ? 1 : 2);
     u->GetStatus()->SetCharaId(party ? i + 1 : 100 + i);
