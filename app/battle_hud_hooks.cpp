@@ -4,8 +4,10 @@
 // until then the HUD finds none and shows its texts alone.
 #include "app/battle_hud_hooks.h"
 
+#include <cmath>
 #include <string>
 
+#include "battle/core/battle_draw.h"
 #include "battle/core/step_hooks.h"
 #include "battle/core/main_exec.h"
 #include "battle/core/main_root.h"
@@ -18,6 +20,7 @@
 #include "battle/present/hud/unit_marks.h"
 #include "battle/unit/unit_base.h"
 #include "battle/unit/unit_chara.h"
+#include "battle/unit/unit_pad.h"
 #include "battle/unit/unit_registry.h"
 #include "battle/unit/unit_root.h"
 #include "battle/unit/unit_state_frame.h"
@@ -112,11 +115,13 @@ void DrawUnitMarksOf(BTL::CBtlUnitBase* unit, const BTL::UnitMarks& marks) {
 // The units' state frame: movement read from the D-pad or the sticks for
 // the confused pad, damage numbers of lasting losses, and the end of a
 // timed removal (the camera lets the unit go, the effects run on). The
-// party panel's pictures and the pad and vibration settings per party slot
-// have no source yet: no panel marks, no pad player, no vibration.
+// configuration keeps no pad per party slot: the one player's pad drives
+// the party's first slot, as a single player expects. The party panel's
+// pictures and the vibration settings have no source yet.
 void InstallUnitFrameHooks() {
   BTL::UnitFrameHooks f = BTL::GetUnitFrameHooks();
   f.dpadMovement = [] { return CConfigData::Get()->GetButtonType() != 0; };
+  f.slotPad = [](int32_t slot) { return slot == 0 ? 0 : -1; };
   f.showDamage = [](int32_t unitId, int32_t value) {
     if (BTL::CBtl2DManagerTask* m = BTL::Get2DManager()) m->ShowDamage(unitId, value);
   };
@@ -126,6 +131,23 @@ void InstallUnitFrameHooks() {
     if (BTL::CBtlEffectManagerTask* e = BTL::GetEffectManager()) e->SetAllEffectPause(false);
   };
   BTL::SetUnitFrameHooks(f);
+
+  // The pad-driven unit's system sounds and the camera's yaw its sticks
+  // turn by. The battle menu's panels and choices come with the battle
+  // menu: until then no panel is clicked and no order is chosen there.
+  BTL::PadUnitHooks pad = BTL::GetPadUnitHooks();
+  pad.playSe = [](const char* label) {
+    if (BTL::CBtlMainRoot* root = BTL::GetBtlMainRoot()) root->SoundPool().Play(label, 0, 1.0f, 0.0f, 0, 0, 0);
+  };
+  pad.cameraYaw = [](float* yaw) {
+    const BTL::BtlCameraHooks& cam = BTL::GetBtlCameraHooks();
+    const uint64_t c = cam.currentCamera ? cam.currentCamera() : 0;
+    const float* d = c && cam.isValid && cam.isValid(c) && cam.getData ? cam.getData(c) : nullptr;
+    if (!d) return false;
+    *yaw = std::atan2(d[4] - d[0], d[6] - d[2]);
+    return true;
+  };
+  BTL::SetPadUnitHooks(pad);
 }
 
 }  // namespace

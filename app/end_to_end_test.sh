@@ -921,7 +921,7 @@ order=$(printf '%s\n' "$battle_log" | sed -n \
 [ "$order" = "SLBFVCTEUR0" ] ||
   fail "battle: events '$order' (expected start, script, btl_start_event, start-up done, victory, result camera, tear-down 1, btl_end_event, tear-down 2, result 0)"
 units=$(printf '%s\n' "$battle_log" |
-  grep -E '^(start-up step [78]|flow k8|unit .*|victory pose .*|tear-down step [45])$' | tr '\n' ';')
+  grep -E '^(start-up step [78]|flow k8|unit [0-9]+ (created|removed).*|victory pose .*|tear-down step [45])$' | tr '\n' ';')
 want_units="start-up step 7;unit 9000 created, character 1, side 1;unit 9001 created, character 101, side 2;"
 want_units="${want_units}unit 9002 created, character 101, side 2;start-up step 8;flow k8;unit 9001 removed;"
 want_units="${want_units}unit 9002 removed;victory pose 1, unit 9000 at (0, 0) motion 503;tear-down step 4;"
@@ -932,24 +932,34 @@ shots=$(sed -n 's/^zandu: camera: mode \([0-9]*\) .*/\1/p' "$tmp/battle.err" | u
 # whether a logged second falls inside it depends on the frame count.
 [[ "$shots" =~ ^"1 2 "("12 ")?$ ]] ||
   fail "battle: camera shots '$shots' (expected the opening 1, then fighting 2, then maybe the result camera 12)"
-# The opening shot pans along the arena at its height and distance, looking
-# straight ahead: 375 units a logged second, from x -500 to 500 in 160
-# frames; then it cuts to the default view (eye (0, 0, -1000) on the
-# origin) until the fight begins. Where the pan stands at its first logged
-# second, and whether the default view is logged, depend on how long the
-# encounter transition waited for the draw thread's capture.
+# The opening shot is one of two, drawn at random: a pan along the arena at
+# its height and distance, looking straight ahead (375 units a logged
+# second, from x -500 to 500 in 160 frames), or a turn about the point 100
+# above the centre, drawing away from 400 to 1000 in 180 frames (200 a
+# logged second) while rising from a pitch of -3 to 10 degrees. Then it cuts
+# to the default view (eye (0, 0, -1000) on the origin) until the fight
+# begins. Where the shot stands at its first logged second, and whether the
+# default view is logged, depend on how long the encounter transition
+# waited for the draw thread's capture.
 opening=$(sed -n 's/^zandu: camera: mode 1 //p' "$tmp/battle.err")
 printf '%s\n' "$opening" | awk '
   /^eye \(-?[0-9.]+, 258\.8, -965\.9\) look \(-?[0-9.]+, 0\.0, 0\.0\)$/ {
     split($0, f, /[(,]/); x = f[2] + 0; look = f[5] + 0
-    if (cut || x != look || x < -500 || x > 500 || (pans && (x - last - 375) ^ 2 > 0.01)) bad = 1
+    if (cut || turns || x != look || x < -500 || x > 500 || (pans && (x - last - 375) ^ 2 > 0.01)) bad = 1
     last = x; ++pans; next
+  }
+  /^eye \(-?[0-9.]+, -?[0-9.]+, -?[0-9.]+\) look \(0\.0, 100\.0, 0\.0\)$/ {
+    split($0, f, /[(,)]/); x = f[2] + 0; y = f[3] - 100; z = f[4] + 0
+    d = sqrt(x * x + y * y + z * z); t = (d - 400) / 600; pitch = (-3 + 13 * t) * 3.14159265 / 180
+    if (cut || pans || t < -0.001 || t > 1.001 || (y - d * sin(pitch)) ^ 2 > 0.25 ||
+        (turns && (d - last - 200) ^ 2 > 1)) bad = 1
+    last = d; ++turns; next
   }
   $0 == "eye (0.0, 0.0, -1000.0) look (0.0, 0.0, 0.0)" { cut = 1; next }
   { bad = 1 }
-  END { exit bad || pans == 0 }' ||
+  END { exit bad || pans + turns == 0 }' ||
   fail "battle: the opening shot's lines: $(printf '%s\n' "$opening" | tr '\n' ';')"
-grep -qx "zandu: camera: mode 2 eye (-257.5, 119.0, -351.6) look (-752.6, 90.0, -136.6)" "$tmp/battle.err" ||
+grep -qx "zandu: camera: mode 2 eye (96.9, 143.6, -648.1) look (-720.5, 90.0, -475.0)" "$tmp/battle.err" ||
   fail "battle: the fighting shot's line: $(grep -m1 "camera: mode 2" "$tmp/battle.err")"
 start_blocks=$(printf '%s\n' "$battle_log" | sed -n 's/^heap live blocks \([0-9]*\) at the start$/\1/p')
 end_blocks=$(printf '%s\n' "$battle_log" | sed -n 's/^heap live blocks \([0-9]*\) after the tear-down$/\1/p')
