@@ -94,33 +94,16 @@ struct PadTest : ::testing::Test {
   // A unit of `side` and character `chara` at x on the ground (its screen
   // x the same), in state s.
   CBtlUnit* Add(int32_t id, int32_t side, int32_t chara, float x = 0.0f, int32_t s = 1) {
-    units.push_back(std::make_unique<CBtlUnit>());
-    CBtlUnit* u = units.back().get();
-    u->Setup();
-    u->SetUnitId(id);
-    u->StoreSide(side);
-    u->GetStatus()->SetCharaId(chara);
-    u->GetStatus()->SetBaseMaxHp(100);
-    u->GetStatus()->SetBaseMaxTp(100);
-    u->GetStatus()->Recompute(false, false);
-    u->GetStatus()->SetHp(100);
-    u->GetStatus()->SetTp(100);
-    u->SetSupported(1);
+    CBtlUnit* u = unit_test::AddFightingUnit(&units, id, side, chara);
     u->SetPosition({x, 0.0f, 0.0f});
     u->SetScreenPosition({x, 0.0f, 0.0f});
-    EXPECT_TRUE(BTL::RegisterUnitChara(u));
     Enter(u, s);
     return u;
   }
   // Into state s with nothing on the pad.
   void Enter(CBtlUnit* u, int32_t s) {
     pad.Reset();
-    u->SetRequestWord(0);
-    u->SetBlockedRequests(~0u);
-    u->RequestStateByIndex(s);
-    u->Update();
-    u->SetBlockedRequests(0);
-    ASSERT_TRUE(u->IsStateByIndex(s));
+    ASSERT_TRUE(unit_test::EnterState(u, s));
   }
   // One frame: the pad moves on, the unit's state updates with bit 1
   // pending; the request word it leaves.

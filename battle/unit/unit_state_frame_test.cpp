@@ -55,31 +55,12 @@ struct FrameTest : ::testing::Test {
     current = nullptr;
   }
   CBtlUnitBase* Add(int32_t id, int32_t side, int32_t s = 1, int32_t chara = 300) {
-    units.push_back(std::make_unique<CBtlUnitBase>());
-    CBtlUnitBase* u = units.back().get();
-    u->Setup();
-    u->SetUnitId(id);
-    u->StoreSide(side);
-    u->GetStatus()->SetCharaId(chara);
-    u->GetStatus()->SetBaseMaxHp(100);
-    u->GetStatus()->SetBaseMaxTp(100);
-    u->GetStatus()->Recompute(false, false);
-    u->GetStatus()->SetHp(100);
-    u->GetStatus()->SetTp(100);
-    u->SetSupported(1);
-    EXPECT_TRUE(BTL::RegisterUnitChara(u));
+    CBtlUnitBase* u = unit_test::AddFightingUnit(&units, id, side, chara);
     Enter(u, s);
     return u;
   }
   // Into state s through one update whose requests are all blocked.
-  static void Enter(CBtlUnitBase* u, int32_t s) {
-    u->SetRequestWord(0);
-    u->SetBlockedRequests(~0u);
-    u->RequestStateByIndex(s);
-    u->Update();
-    u->SetBlockedRequests(0);
-    ASSERT_TRUE(u->IsStateByIndex(s));
-  }
+  static void Enter(CBtlUnitBase* u, int32_t s) { ASSERT_TRUE(unit_test::EnterState(u, s)); }
   // One state update with these request bits pending (bit 1 as PreUpdate
   // sets it); the state the unit is in afterwards.
   static int32_t Step(CBtlUnitBase* u, uint32_t bits) {

@@ -7,6 +7,7 @@
 
 #include "battle/core/battle_system.h"
 #include "battle/core/tables/tables.h"
+#include "battle/unit/unit_base.h"
 #include "battle/unit/unit_chara.h"
 #include "battle/unit/unit_registry.h"
 #include "tools/btl_pack_writer.h"
@@ -58,5 +59,37 @@ struct Units {
     return u;
   }
 };
+
+// A unit made as the unit root makes one (Setup) and filed: of `side` and
+// character `chara`, with 100 HP and TP, standing on the ground. The
+// vector owns it.
+template <class Unit>
+Unit* AddFightingUnit(std::vector<std::unique_ptr<Unit>>* units, int32_t id, int32_t side, int32_t chara) {
+  units->push_back(std::make_unique<Unit>());
+  Unit* u = units->back().get();
+  u->Setup();
+  u->SetUnitId(id);
+  u->StoreSide(side);
+  u->GetStatus()->SetCharaId(chara);
+  u->GetStatus()->SetBaseMaxHp(100);
+  u->GetStatus()->SetBaseMaxTp(100);
+  u->GetStatus()->Recompute(false, false);
+  u->GetStatus()->SetHp(100);
+  u->GetStatus()->SetTp(100);
+  u->SetSupported(1);
+  BTL::RegisterUnitChara(u);
+  return u;
+}
+
+// Into state s through one update whose requests are all blocked; whether
+// the unit is in s afterwards.
+inline bool EnterState(BTL::CBtlUnitBase* u, int32_t s) {
+  u->SetRequestWord(0);
+  u->SetBlockedRequests(~0u);
+  u->RequestStateByIndex(s);
+  u->Update();
+  u->SetBlockedRequests(0);
+  return u->IsStateByIndex(s);
+}
 
 }  // namespace unit_test

@@ -18,10 +18,7 @@ namespace req = BTL::req;
 // it (timers count down, the action frame counter counts up).
 int32_t Frame(CBtlUnitBase* u, uint32_t bits = 0) {
   BTL::StepArteRunner(*u);
-  u->SetRequestWord(bits | req::kStand);
-  u->Update();
-  u->PostUpdate();
-  return u->GetStateIndex();
+  return Stage::Frame(u, bits);
 }
 
 tools::ArtsRow Arte(int32_t id, int32_t kind, std::vector<int32_t> learners, int32_t targetType = 4) {

@@ -15,10 +15,7 @@ namespace req = BTL::req;
 // status work after it (the chant frames count down while chanting).
 int32_t Frame(CBtlUnitBase* u, uint32_t bits = 0) {
   BTL::StepArteRunner(*u);
-  u->SetRequestWord(bits | req::kStand);
-  u->Update();
-  u->PostUpdate();
-  return u->GetStateIndex();
+  return Stage::Frame(u, bits);
 }
 
 tools::ArtsRow Spell(int32_t id, int32_t kind, int32_t chant, int32_t tpCost = 0) {

@@ -72,12 +72,7 @@ struct GuardStates : ::testing::Test {
   }
   // One whole frame with these requests pending (and bit 1); the state
   // afterwards.
-  static int32_t Frame(CBtlUnitBase* unit, uint32_t bits = 0) {
-    unit->SetRequestWord(bits | req::kStand);
-    unit->Update();
-    unit->PostUpdate();
-    return unit->GetStateIndex();
-  }
+  static int32_t Frame(CBtlUnitBase* unit, uint32_t bits = 0) { return state_test::Stage::Frame(unit, bits); }
 };
 
 // ---- steps ------------------------------------------------------------------------------

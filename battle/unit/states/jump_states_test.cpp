@@ -32,12 +32,7 @@ void GiveSkills(CBtlUnitBase* u, std::initializer_list<int32_t> skills) {
 
 // A whole frame: the state update with these bits (and bit 1) pending, then
 // the status work that counts action frames and runs the state timer down.
-int32_t Frame(CBtlUnitBase* u, uint32_t bits = 0) {
-  u->SetRequestWord(bits | req::kStand);
-  u->Update();
-  u->PostUpdate();
-  return u->GetStateIndex();
-}
+int32_t Frame(CBtlUnitBase* u, uint32_t bits = 0) { return state_test::Stage::Frame(u, bits); }
 
 struct JumpStates : ::testing::Test {
   state_test::Stage stage;

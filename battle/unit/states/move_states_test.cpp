@@ -37,12 +37,7 @@ void GiveSkill(CBtlUnitBase* u, int32_t s) {
 // A whole frame of the unit: its state update with these request bits (and
 // bit 1) pending, then the status work that counts the action frames; the
 // state the unit is in afterwards.
-int32_t Frame(CBtlUnitBase* u, uint32_t bits = 0) {
-  u->SetRequestWord(bits | req::kStand);
-  u->Update();
-  u->PostUpdate();
-  return u->GetStateIndex();
-}
+int32_t Frame(CBtlUnitBase* u, uint32_t bits = 0) { return state_test::Stage::Frame(u, bits); }
 
 struct MoveStates : ::testing::Test {
   state_test::Stage stage;
