@@ -93,6 +93,10 @@ struct Stage {
     // The characters are the stage's: the units give them back unreleased.
     for (int32_t i = 0, n = BTL::GetUnitCount(); i < n; ++i) BTL::GetUnitCharaByIndex(i)->SetCharaHandle(0);
     root->DeleteAllUnits();
+    // As a battle's tear-down ends its unit root: the deleted units' ids are
+    // not returned to the root's pool, so the next run needs a new root, or
+    // after five runs of 20 units no id is left and the units stay inactive.
+    root->EndTearDown();
     BTL::SetBtlMainRoot(nullptr);
   }
 };
