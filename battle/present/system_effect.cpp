@@ -61,8 +61,6 @@ void CBtlSystemEffect::Place(const Matrix4* groupMatrix, const Vec3* groupScale,
 
 CBtlSystemEffectGroup::CBtlSystemEffectGroup() {
   MtxIdentity(&matrix_);
-  free_.reserve(kItems);
-  active_.reserve(kItems);
   for (uint32_t i = 0; i < kItems; ++i) {
     items_[i].Reset();
     free_.push_back(i);
@@ -73,7 +71,7 @@ bool CBtlSystemEffectGroup::Start(int32_t row, int32_t key, int32_t owner, int32
   CBtlEffectManagerTask* m = GetEffectManager();
   if (m == nullptr || !m->IsEffectDataReady(row) || FindEffectByKey(row, key) != nullptr || free_.empty()) return false;
   const uint32_t index = free_.front();
-  free_.erase(free_.begin());
+  free_.erase(index);
   CBtlSystemEffect& e = items_[index];
   e.Reset();
   e.row = row;
@@ -90,7 +88,7 @@ bool CBtlSystemEffectGroup::Start(int32_t row, int32_t key, int32_t owner, int32
 }
 
 void CBtlSystemEffectGroup::Free(uint32_t index) {
-  active_.erase(std::find(active_.begin(), active_.end(), index));
+  active_.erase(index);
   free_.push_back(index);
 }
 
@@ -111,7 +109,7 @@ void CBtlSystemEffectGroup::StopAll(float fadeFrames, bool returnItems) {
 void CBtlSystemEffectGroup::Update() {
   if (!IsAnyAlive()) return;
   scale_.Step();
-  const std::vector<uint32_t> walk = active_;
+  const IndexList walk = active_;
   for (uint32_t i : walk) {
     CBtlSystemEffect& e = items_[i];
     if (e.handle == 0 || !e.IsAlive())

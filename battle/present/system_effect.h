@@ -3,8 +3,8 @@
 // colour. A group refuses a second live copy of the same row and instance
 // key and fades the scale of all its effects together.
 #pragma once
+#include <algorithm>
 #include <cstdint>
-#include <vector>
 
 #include "engine/math.h"
 
@@ -84,9 +84,30 @@ class CBtlSystemEffectGroup {
   void SetSharedValue2(int32_t value);
   void SetSoundVolume(float v) { volume_ = v; }
   float GetSoundVolume() const { return volume_; }
-  uint32_t GetActiveCount() const { return uint32_t(active_.size()); }
+  uint32_t GetActiveCount() const { return active_.count; }
 
  private:
+  // Item indices in the order they joined, held in place, so that a group
+  // allocates nothing (effects start through groups made for one call).
+  struct IndexList {
+    uint32_t at[kItems] = {};
+    uint32_t count = 0;
+    const uint32_t* begin() const { return at; }
+    const uint32_t* end() const { return at + count; }
+    bool empty() const { return count == 0; }
+    uint32_t front() const { return at[0]; }
+    void push_back(uint32_t v) {
+      if (count < kItems) at[count++] = v;
+    }
+    // Takes the first entry of value v out, keeping the order of the rest.
+    void erase(uint32_t v) {
+      const uint32_t* p = std::find(begin(), end(), v);
+      if (p == end()) return;
+      std::copy(p + 1, end(), at + (p - at));
+      --count;
+    }
+  };
+
   void Free(uint32_t index);
   // Stores a value the group shares and copies it into every live item.
   template <typename T>
@@ -97,8 +118,8 @@ class CBtlSystemEffectGroup {
   }
 
   CBtlSystemEffect items_[kItems];
-  std::vector<uint32_t> free_;
-  std::vector<uint32_t> active_;
+  IndexList free_;
+  IndexList active_;
   Matrix4 matrix_{};
   ScaleFade scale_;
   float colour_[4] = {1, 1, 1, 1};
