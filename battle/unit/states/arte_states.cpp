@@ -67,7 +67,6 @@ void ForNearbyAllies(CBtlUnitBase& u, int32_t s, F&& f) {
 const uint8_t* CurrentArte(const CBtlUnitBase& u) { return FindArteRecord(u.Book().currentArte); }
 int32_t Kind(const uint8_t* ma) { return ma ? BtlI32(ma, kMaKind) : -1; }
 bool OnGround(const CBtlUnitBase& u) { return u.IsSupported() != 0; }
-bool Skill(const CBtlUnitBase& u, int32_t s) { return u.GetStatus()->IsSkillActive(s); }
 
 void WriteRotation(CBtlUnitBase& u, const Vec3& r) {
   u.SetRotation(r);

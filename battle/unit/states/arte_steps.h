@@ -5,6 +5,7 @@
 #pragma once
 #include <cstdint>
 
+#include "battle/unit/states/state_common.h"
 #include "battle/unit/unit_base.h"
 
 namespace BTL::arte_steps {
@@ -17,7 +18,7 @@ const uint8_t* CurrentArte(const CBtlUnitBase& u);
 // The kind of a record; -1 for none.
 int32_t Kind(const uint8_t* ma);
 bool OnGround(const CBtlUnitBase& u);
-bool Skill(const CBtlUnitBase& u, int32_t s);
+using unit_states::Skill;
 // The rotation written back, the facing derived from it again.
 void WriteRotation(CBtlUnitBase& u, const Vec3& r);
 

@@ -263,7 +263,7 @@ bool BeforeDownChecks(CBtlUnitBase& u) {
 void FinishingPause(CBtlUnitBase& u) {
   if (!Boss(u) || u.Book().downAtSpawn) return;
   if (MysticSuspended()) {
-    const uint8_t* last = ArteRecord(u.GetLastHitArte());
+    const uint8_t* last = FindArteRecord(u.GetLastHitArte());
     if (last && BtlI32(last, kMaKind) != 13) return;
   }
   const int32_t frames = u.GetParam85();

@@ -7,6 +7,7 @@
 #include "battle/core/main_state.h"
 #include "battle/core/tables/table_view.h"
 #include "battle/present/system_effect.h"
+#include "battle/unit/states/state_common.h"
 #include "battle/unit/states/state_groups.h"
 #include "battle/unit/unit_base.h"
 #include "battle/unit/unit_frame.h"
@@ -32,13 +33,13 @@ constexpr float kLandingSpeed = 5.0f;
 constexpr int32_t kArteLockFrames = 6;
 constexpr int32_t kHpPool = 0;
 
-bool Skill(const CBtlUnitBase& u, int32_t s) { return u.GetStatus()->IsSkillActive(s); }
+using unit_states::Skill;
 bool Pending(const CBtlUnitBase& u, uint32_t bit) { return (u.GetRequestWord() & bit) != 0; }
-void Drop(CBtlUnitBase& u, uint32_t bit) { u.SetRequestWord(u.GetRequestWord() & ~bit); }
-bool Grounded(const CBtlUnitBase& u) { return IsFreeState(u) || u.IsSupported() != 0; }
+using unit_states::Drop;
+using unit_states::Levitating;
+using unit_states::Moves;
 // A state that exists in the air only with its skill.
-bool Allowed(const CBtlUnitBase& u, int32_t skill) { return Skill(u, skill) || Grounded(u); }
-bool Levitating(const CBtlUnitBase& u) { return u.GetParam145() != 0; }
+bool Allowed(const CBtlUnitBase& u, int32_t skill) { return Skill(u, skill) || Moves(u); }
 int32_t Timer(const CBtlUnitBase& u) { return u.GetStateCounter(kStateTimer); }
 float HorizontalSpeed(const CBtlUnitBase& u) { return u.GetParam37()->x; }
 void Go(CBtlUnitBase& u, int32_t s) { u.RequestStateByIndex(s); }
@@ -68,13 +69,7 @@ void FaceTarget(CBtlUnitBase& u) {
 
 // ---- effects ---------------------------------------------------------------------
 
-// A system effect on the unit through a short-lived group: started, placed
-// on the model and updated once.
-void StartUnitEffect(const CBtlUnitBase& u, int32_t effect) {
-  CBtlSystemEffectGroup group;
-  group.SetMatrix(u.GetWorldMatrix());
-  if (group.Start(effect, 0, u.GetUnitId(), -1)) group.Update();
-}
+using unit_states::StartUnitEffect;
 
 // Effect group 11 of every unit (the guard back's effect 795), anchored 100
 // above the model's origin.
@@ -189,7 +184,7 @@ void GuardMotion(CBtlUnitBase& u, int32_t levitating, int32_t ground, int32_t ai
   b.airMode = 0;
   if (Levitating(u)) {
     u.SetParam19(levitating);
-  } else if (Grounded(u)) {
+  } else if (Moves(u)) {
     u.PlayMotionVariant(ground);
   } else {
     u.SetParam19(air);
@@ -208,7 +203,7 @@ bool GuardBefore(CBtlUnitBase& u) {
   UnitStateBook& b = u.Book();
   b.guardJump = Pending(u, kJump) ? 1 : 0;
   b.guardCounter = 0;
-  if (!Grounded(u)) {
+  if (!Moves(u)) {
     if (!(Skill(u, 281) && !u.GetAirBackstep())) Drop(u, kBackstep);
     if (!(Skill(u, 284) && !u.GetAirStep())) Drop(u, kStepIn);
     if (!Skill(u, 269)) Drop(u, kGuardBack);
@@ -229,7 +224,7 @@ void GuardUpdate(CBtlUnitBase& u) {
     if (!u.IsSupported() && Timer(u) <= 0) Go(u, 5);
     return;
   }
-  if (!Grounded(u))
+  if (!Moves(u))
     Go(u, 5);
   else if (std::fabs(HorizontalSpeed(u)) <= 0.0f && Timer(u) < 1)
     Go(u, 1);
@@ -239,7 +234,7 @@ void GuardUpdate(CBtlUnitBase& u) {
 
 void StepInEnter(CBtlUnitBase& u) {
   if (!Allowed(u, 284)) return Go(u, 5);
-  if (Grounded(u)) {
+  if (Moves(u)) {
     u.PlayMotionVariant(6);
   } else {
     u.SetParam19(203);
@@ -331,7 +326,7 @@ void GuardBackUpdate(CBtlUnitBase& u) {
   const bool running = Timer(u) > 0;
   if (u.Book().airMode) {
     if (u.IsSupported()) return Go(u, 6);
-  } else if (Grounded(u)) {
+  } else if (Moves(u)) {
     if (!running) Go(u, guardHeld ? 7 : 1);
     return;
   }
@@ -360,7 +355,7 @@ void GuardBreakUpdate(CBtlUnitBase& u) {
 
 void BackstepEnter(CBtlUnitBase& u) {
   if (!Allowed(u, 281)) return Go(u, 5);
-  if (Grounded(u)) {
+  if (Moves(u)) {
     u.PlayMotionVariant(13);
   } else {
     u.SetParam19(204);

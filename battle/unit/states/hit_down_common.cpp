@@ -17,8 +17,6 @@ const HitDownVoiceHooks& GetHitDownVoiceHooks() { return gVoiceHooks; }
 
 namespace hitdown {
 
-bool Chance(float percent) { return float(RandomInt(100)) < percent; }
-
 void Voice(CBtlUnitChara& u, int32_t cue) {
   if (const auto play = GetUnitCharaHooks().playVoice) play(&u, cue);
 }
@@ -35,18 +33,7 @@ bool BlendClear(const CBtlUnitBase& u) {
   return !c || !GetMotionWeights(c, nullptr);
 }
 
-bool MysticSuspended() {
-  const CBtlMainState* s = GetBtlMainState();
-  return s && s->GetMysticSuspendAct();
-}
-
 const uint8_t* EnemyRecord(const CBtlUnitChara& u) { return u.GetSide() == 1 ? nullptr : u.GetEnemyRecord(); }
-
-const uint8_t* ArteRecord(int32_t id) {
-  if (id == 0) return nullptr;
-  const uint8_t* r = CKz5BtlFileMA::GetRecordById(uint32_t(id));
-  return r ? r : CKz5BtlFileMA::GetRecordById(__builtin_bswap32(uint32_t(id)));
-}
 
 void PlayUnlessPlaying(CBtlUnitBase& u, int32_t n) {
   if (!Playing(u, n)) u.PlayMotionVariant(n);

@@ -7,6 +7,7 @@
 #include "battle/core/main_state.h"
 #include "battle/core/tables/table_view.h"
 #include "battle/core/tables/tables.h"
+#include "battle/unit/states/state_common.h"
 #include "battle/unit/unit_base.h"
 
 namespace BTL {
@@ -29,9 +30,9 @@ bool RetargetFrom(int32_t unitId, bool report);
 
 namespace hitdown {
 
-inline bool Skill(const CBtlUnitChara& u, int32_t s) { return u.GetStatus()->IsSkillActive(s); }
-// A probability in percent drawn as the battle draws it.
-bool Chance(float percent);
+using unit_states::Chance;
+using unit_states::MysticSuspended;
+using unit_states::Skill;
 void Voice(CBtlUnitChara& u, int32_t cue);
 // One of two cues, an even chance.
 void VoiceOf2(CBtlUnitChara& u, int32_t first);
@@ -40,12 +41,8 @@ void UnitEffect(const CBtlUnitChara& u, int32_t row);
 // Layer 0 of the unit's motion blends no more (a unit without a character
 // object has nothing blending).
 bool BlendClear(const CBtlUnitBase& u);
-// A mystic arte suspends the battle.
-bool MysticSuspended();
 // The unit's EMST record when it is no party unit, else null.
 const uint8_t* EnemyRecord(const CBtlUnitChara& u);
-// The MA record of an arte id as stored, else with its bytes swapped.
-const uint8_t* ArteRecord(int32_t id);
 // Whether the motion plays (its number, less the form offset).
 inline bool Playing(const CBtlUnitBase& u, int32_t n) { return u.GetBaseMotionNo() == n; }
 // Plays motion n unless it plays already.

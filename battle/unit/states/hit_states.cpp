@@ -202,7 +202,7 @@ bool BeforeHitChecks(CBtlUnitBase& u) {
   const int32_t kind = u.GetParam131();
   if (Skill(u, 214) && (kind == 3 || kind == 4))
     b.counterArte = (pending & req::kArte) ? u.GetQueuedArte() : u.GetParam127();
-  const uint8_t* queued = ArteRecord(u.GetQueuedArte());
+  const uint8_t* queued = FindArteRecord(u.GetQueuedArte());
   b.counter239Ready =
       Skill(u, 239) && (kind == 3 || kind == 4) && (pending & req::kArte) && queued && BtlI32(queued, kMaKind) == 0;
   return false;

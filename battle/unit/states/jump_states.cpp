@@ -7,8 +7,8 @@
 #include <cmath>
 
 #include "battle/core/tables/table_view.h"
-#include "battle/present/system_effect.h"
 #include "battle/unit/states/move_support.h"
+#include "battle/unit/states/state_common.h"
 #include "battle/unit/states/state_groups.h"
 #include "battle/unit/unit_base.h"
 #include "battle/unit/unit_skill_values.h"
@@ -33,14 +33,7 @@ constexpr int32_t kDiveArte = 9;
 constexpr float kDiveHeight = 100.0f;
 constexpr float kHoverMax = 200.0f;
 
-// A system effect on the unit through a group made for the call; the effect
-// plays on by itself once the group goes.
-void StartUnitEffect(const CBtlUnitBase& u, int32_t row) {
-  CBtlSystemEffectGroup group;
-  group.Start(row, 0, u.GetUnitId(), -1);
-  group.SetMatrix(u.GetWorldMatrix());
-  group.Update();
-}
+using unit_states::StartUnitEffect;
 
 // ---- state 5, Jump --------------------------------------------------------------------
 
@@ -58,7 +51,7 @@ void JumpEnter(CBtlUnitBase& u) {
   StartUnitEffect(u, kEffectJump);
 }
 
-void Drop(CBtlUnitBase& u, uint32_t bits) { u.SetRequestWord(u.GetRequestWord() & ~bits); }
+using unit_states::Drop;
 
 bool JumpBeforeChecks(CBtlUnitBase& u) {
   const int32_t frame = u.GetParam85();

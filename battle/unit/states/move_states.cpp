@@ -30,10 +30,7 @@ constexpr uint32_t kBsRunVariants[3] = {356, 360, 364};
 constexpr int32_t kWalkBackStandFrame = 60;
 constexpr float kDegreesPerRadian = 57.295776f;
 
-bool MysticSuspended() {
-  const CBtlMainState* s = GetBtlMainState();
-  return s && s->GetMysticSuspendAct();
-}
+using unit_states::MysticSuspended;
 
 // Walk and Run: HP and TP come back while the player free-runs.
 bool FreeRunRegen(CBtlUnitBase& u) {

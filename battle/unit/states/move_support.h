@@ -7,16 +7,16 @@
 #include <cstdint>
 
 #include "battle/core/tables/table_view.h"
+#include "battle/unit/states/state_common.h"
 #include "battle/unit/unit_base.h"
 #include "battle/unit/unit_frame.h"
 #include "engine/math.h"
 
 namespace BTL::unit_move {
 
-inline bool Skill(const CBtlUnitBase& u, int32_t s) { return u.GetStatus()->IsSkillActive(s); }
-// Free (flying or levitating and able to act) or standing on something.
-inline bool Moves(const CBtlUnitBase& u) { return IsFreeState(u) || u.IsSupported() != 0; }
-inline bool Levitating(const CBtlUnitBase& u) { return u.GetParam145() != 0; }
+using unit_states::Levitating;
+using unit_states::Moves;
+using unit_states::Skill;
 
 // A float and a word of the unit's BS record; 0 without a record.
 inline float BsFloat(const CBtlUnitBase& u, uint32_t offset) {

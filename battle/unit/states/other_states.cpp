@@ -8,6 +8,7 @@
 #include "battle/core/battle_math.h"
 #include "battle/core/main_state.h"
 #include "battle/core/tables/table_view.h"
+#include "battle/unit/states/state_common.h"
 #include "battle/unit/states/state_groups.h"
 #include "battle/unit/unit_base.h"
 #include "battle/unit/unit_frame.h"
@@ -39,8 +40,8 @@ constexpr int32_t kItemResultCounter = 16;
 // Game flag byte 502, bit 0x20.
 constexpr int32_t kItemOnFriendFlag = 502 * 8 + 5;
 
-bool Skill(const CBtlUnitChara& u, int32_t s) { return u.GetStatus()->IsSkillActive(s); }
-bool Chance(float percent) { return float(RandomInt(100)) < percent; }
+using unit_states::Chance;
+using unit_states::Skill;
 
 void PlayVoice(CBtlUnitChara& u, int32_t cue) {
   if (const auto f = GetUnitCharaHooks().playVoice) f(&u, cue);
