@@ -332,6 +332,9 @@ bool AIPackFile::Bind() {
   }
   const uint32_t n = reader.GetEntryCount();
   if (n <= 1) return Refuse("pack without entries");
+  // Rows without an offset field take no bytes, so the table holds any count
+  // of them, and none has data.
+  if (!(reader.GetFieldMask() & kFPS4FieldOffset)) return Refuse("pack entries without offsets");
   auto* entries = static_cast<Entry*>(MemAlloc(sizeof(Entry) * (n - 1), 16));
   if (entries == nullptr) return Refuse("no memory for the pack's entries");
   for (uint32_t i = 0; i + 1 < n; ++i) {

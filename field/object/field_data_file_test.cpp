@@ -274,6 +274,16 @@ TEST(FieldDataFile, PackViewsAndLists) {
   EXPECT_FALSE(pack.HasEntry(3));
   // Not a pack at all.
   EXPECT_FALSE(Take(pack, Bytes(64, 0)));
+  // Rows of no fields: a count of half a billion fits the table, and none of
+  // them has data. Refused before anything is set aside for them.
+  {
+    tools::Fps4Options none;
+    none.fieldMask = 0;
+    Bytes rows = tools::WriteFps4(entries, none).pack;
+    base::StoreU32BE(&rows[4], 0x1FFFE4F6u);
+    EXPECT_FALSE(Take(pack, rows));
+    EXPECT_EQ(pack.GetError(), "pack entries without offsets");
+  }
 
   // Name lists: the later duplicate wins; names within their rows.
   AIListFile names;
