@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "battle/present/encount/encount_check.h"
 #include "battle/present/encount/encount_test_sink.h"
@@ -22,8 +23,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Vec2 points[3];
   for (Vec2& p : points) p = in.Take<Vec2>();
   const uint32_t release = in.Byte();
-  // The rest seeds the random table, replayed.
+  // The rest seeds the random table, replayed; words the input does not give
+  // keep the table's first contents, so that every input replays alone.
   uint32_t* table = BTL::CBtlEncountShatter::RandomTable();
+  static const std::vector<uint32_t> first(table, table + BTL::kEncountRandomTable);
+  std::memcpy(table, first.data(), first.size() * sizeof(uint32_t));
   for (uint32_t i = 0; i < BTL::kEncountRandomTable && in.size >= 4; ++i) table[i] = in.Take<uint32_t>();
   BTL::CBtlEncountShatter s;
   s.Init();

@@ -44,9 +44,13 @@ inline double FaceArea(const std::vector<Vec2>& f) {
   return a / 2;
 }
 
-// Proper crossing of two edges of one face.
+// Proper crossing of two edges of one face. The differences are taken in
+// double: taken in float, their rounding makes two edges on one line (a crack
+// leaving and meeting again the edge it split) seem to cross.
 inline bool EdgesCross(Vec2 a, Vec2 b, Vec2 c, Vec2 d) {
-  auto cr = [](Vec2 o, Vec2 p, Vec2 q) { return double(p.x - o.x) * (q.y - o.y) - double(p.y - o.y) * (q.x - o.x); };
+  auto cr = [](Vec2 o, Vec2 p, Vec2 q) {
+    return (double(p.x) - o.x) * (double(q.y) - o.y) - (double(p.y) - o.y) * (double(q.x) - o.x);
+  };
   const double d1 = cr(a, b, c), d2 = cr(a, b, d), d3 = cr(c, d, a), d4 = cr(c, d, b);
   return ((d1 > 0 && d2 < 0) || (d1 < 0 && d2 > 0)) && ((d3 > 0 && d4 < 0) || (d3 < 0 && d4 > 0));
 }

@@ -53,6 +53,18 @@ TEST(EncountShatter, ReplayReproducesTheCracks) {
   }
 }
 
+// A crack that leaves an edge and meets it again splits that edge twice: its
+// two outer pieces lie on one line, apart, and do not cross (the check found
+// them crossing through its own rounding; these are the vertices a fuzzed
+// transition made).
+TEST(EncountShatter, PiecesOfOneEdgeDoNotCrossInTheCheck) {
+  const Vec2 a{79.5696411f, 85.7703857f}, b{112.727211f, 32.630661f};
+  const Vec2 c{113.99015f, 30.6066227f}, d{120.005951f, 20.9654465f};
+  EXPECT_FALSE(test::EdgesCross(a, b, c, d));
+  EXPECT_FALSE(test::EdgesCross(c, d, a, b));
+  EXPECT_TRUE(test::EdgesCross(Vec2{0, 0}, Vec2{10, 10}, Vec2{0, 10}, Vec2{10, 0}));
+}
+
 // Every configuration, one to three encounters, run through to its end:
 // the picture stays a partition of the screen into simple faces, within
 // every limit, at every frame; every point lies in exactly one face.
