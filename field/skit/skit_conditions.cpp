@@ -6,6 +6,7 @@
 
 #include "engine/crt.h"
 #include "engine/file/load_file.h"
+#include "engine/math.h"
 #include "field/skit/skit_selection.h"
 #include "field/skit/skit_world.h"
 
@@ -234,10 +235,12 @@ bool K27(const ChatCondition& c) { return Flag(c, W().Get(F::RecipeLearned, c.a)
 bool K28(const ChatCondition& c) { return Cmp(c, Get(F::RecipeCount), c.a); }
 bool K29(const ChatCondition& c) { return Cmp(c, Get(F::RecipeRatio), c.a); }
 bool K30(const ChatCondition& c) {
-  int32_t sum = 0;
+  // The values come from the save: their sum is held in 64 bits and compared
+  // saturated, so that large ones never wrap to a small or negative total.
+  int64_t sum = 0;
   for (int32_t id = 1; id <= 9; ++id)
     if ((uint32_t(c.a) & (1u << (id - 1))) != 0 && Has(id)) sum += Get(F::StatusValue30, id);
-  return Cmp(c, sum, c.b);
+  return Cmp(c, SaturateToInt(double(sum)), c.b);
 }
 bool K31(const ChatCondition& c) { return Has(c.a) && Cmp(c, Get(F::Mastery, c.a, c.b), c.c); }
 bool K32(const ChatCondition& c) { return Cmp(c, Get(F::GameCounter), c.a); }

@@ -110,6 +110,24 @@ TEST(SkitConditions, FloatsPastTheIntegerRangeSaturate) {
   EXPECT_FALSE(TestChatCondition(C(7, 0, 12)));
 }
 
+TEST(SkitConditions, KindThirtySumsWithoutWrapping) {
+  SkitGuard g;
+  FakeChatWorld& w = g.world;
+  // Two members' values from a save that add up past the 32-bit range: the
+  // sum compares as the largest value, never as a wrapped negative one.
+  for (int32_t id : {1, 2}) {
+    w.Set(F::HasChara, 1, id);
+    w.Set(F::StatusValue30, 2000000000, id);
+  }
+  EXPECT_TRUE(TestChatCondition(C(30, 5, 3, INT32_MAX)));
+  EXPECT_FALSE(TestChatCondition(C(30, 2, 3, 0)));
+  w.Set(F::StatusValue30, -2000000000, 1);
+  w.Set(F::StatusValue30, -2000000000, 2);
+  EXPECT_TRUE(TestChatCondition(C(30, 4, 3, INT32_MIN)));
+  // One member: its own value.
+  EXPECT_TRUE(TestChatCondition(C(30, 0, 1, -2000000000)));
+}
+
 TEST(SkitConditions, KindThirtySevenSetsItsFlagOnEveryTrueTest) {
   SkitGuard g;
   FakeChatWorld& w = g.world;
