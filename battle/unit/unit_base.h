@@ -96,12 +96,12 @@ struct UnitStateBook {
   int32_t startGaugeLevel = 0;
   uint8_t arteVoice[2] = {};
   // The chant: interrupted (by a hit, with the frames left), extended (the
-  // pad holds the button), the get-up timer of skill 363, character 4's
-  // variant, the hold glow, the charge spent at invocation.
+  // pad holds the button), character 4's variant, the hold glow, the charge
+  // spent at invocation. (The get-up chant timer of skill 363 is timer 2 of
+  // the character data.)
   uint8_t chantInterrupted = 0;
   int32_t chantLeft = 0;
   uint8_t chantExtend = 0;
-  int32_t getUpChantTimer = 0;
   uint8_t chantVariant = 0;
   uint8_t holdEffectStarted = 0;
   int32_t chargePercent = 0;
@@ -109,11 +109,11 @@ struct UnitStateBook {
   // and their base, the last reaction motion (15 or 16), the spin of a
   // spinning stagger, the times the unit went down lying, the hold-back
   // byte the pad sets while lying under skill 182, the lying regeneration,
-  // the counter artes, the voice set flags A and B, the get-up timer of
-  // skill 350 (skill 363's, and what a hit on a chant keeps, are the arte
-  // group's getUpChantTimer, chantInterrupted and chantLeft), skill 162's once per
-  // battle, the death voice and state 31's slot-19 extension flag; the
-  // recovery's arte allowed by skill 277.
+  // the counter artes, the voice set flags A and B (what a hit on a chant
+  // keeps is the arte group's chantInterrupted and chantLeft; the get-up
+  // timers of skills 350 and 363 are timers 1 and 2 of the character
+  // data), skill 162's once per battle, the death voice and state 31's
+  // slot-19 extension flag; the recovery's arte allowed by skill 277.
   int32_t stunFrames = 0;
   int32_t stunBase = 0;
   int32_t reactionMotion = 0;
@@ -127,7 +127,6 @@ struct UnitStateBook {
   uint8_t counter239Ready = 0;
   uint8_t aerialArte = 0;
   uint8_t voiceSetA = 0, voiceSetB = 0;
-  int32_t getUpTimer350 = 0;
   uint8_t skill162Used = 0;
   int32_t deathVoice = 0;
   uint8_t slot19Extension = 0;

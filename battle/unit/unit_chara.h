@@ -729,7 +729,8 @@ class CBtlUnitChara : public CBtlUnitCharaStatus {
   // Heal counters of skills 87 and 88 (index 0, 1).
   void SetSkillHealCounter(int32_t i, int32_t v) { skillHealCounters_.Set(i, v); }
   int32_t GetSkillHealCounter(int32_t i) const { return skillHealCounters_.Get(i); }
-  // The timer after chain reset flags 2 and the one after the friendly tallies.
+  // The timer after chain reset flags 2 and the one after the friendly
+  // tallies: the get-up timers of skills 350 and 363.
   void SetTimer1(int32_t v) { timer1_.Set(v); }
   int32_t GetTimer1() const { return timer1_.Get(); }
   void SetTimer2(int32_t v) { timer2_.Set(v); }

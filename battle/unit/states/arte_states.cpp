@@ -420,7 +420,8 @@ int32_t ChantFrames(CBtlUnitBase& u, const uint8_t* ma) {
   const int32_t base = BtlI32(ma, kMaChant), kind = Kind(ma), id = BtlI32(ma, kMaId);
   const int32_t variant = u.GetVariant();
   float frames = float(base);
-  if (base != 0 && b.getUpChantTimer > 0 &&
+  // Timer 2 is the get-up chant timer of skill 363.
+  if (base != 0 && u.GetTimer2() > 0 &&
       (IsArteOfCharacter(1, id) || IsArteOfCharacter(2, id) || IsArteOfCharacter(3, id) || IsArteOfCharacter(11, id)))
     frames = SkillB(363);
   if (Skill(u, 212) && b.chantInterrupted && u.GetParam180() == id) frames = float(b.chantLeft);

@@ -83,8 +83,8 @@ void ResetActing(CBtlUnitBase& u) {
   b.chantInterrupted = 0;
   u.SetParam180(0);
   b.chantLeft = 0;
-  b.getUpTimer350 = 0;
-  b.getUpChantTimer = 0;
+  u.SetTimer1(0);  // the get-up timers of skills 350 and 363
+  u.SetTimer2(0);
   b.holdBack = 0;
   for (int32_t i = 0; i < 3; ++i) u.SetSkillTimerMode(i, 2);
   u.GetStatus()->SetGauge(0.0f);
