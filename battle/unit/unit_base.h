@@ -132,12 +132,12 @@ struct UnitStateBook {
   uint8_t slot19Extension = 0;
   // Move to a point, taunt, item use and flee: the point a move request
   // names (x, z), the skill of the last taunt (68 or 69, 0 before the
-  // first), the skill-302 flag that standing sets, and flag 16894 of the
-  // character data. (The failed route steps and the goal-reached flag are
-  // the arte group's routeFail and goalReached, which the approach shares.)
+  // first) and flag 16894 of the character data. (The failed route steps
+  // and the goal-reached flag are the arte group's routeFail and
+  // goalReached, which the approach shares; the skill-302 flag that
+  // standing sets is the character data's GetStoodFromTaunt.)
   Vec2 movePoint = {0, 0};
   int32_t lastTaunt = 0;
-  uint8_t skill302 = 0;
   uint8_t flag16894 = 0;
   // Pad input (unit_pad.cpp): hold counters of the jump direction, the
   // taunt button and the two mystic inputs; the skill-283 counter of the

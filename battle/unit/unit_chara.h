@@ -231,6 +231,9 @@ class CBtlUnitChara : public CBtlUnitCharaStatus {
   // damage tally 1. The first byte of chain reset flags 2 records whether
   // the previous action state was 30.
   void ClearForStand(bool mysticSuspended);
+  // That first byte: the unit stood up from a taunt (skill 302 raises the
+  // next taunt's over-limit gain while it is set).
+  uint8_t GetStoodFromTaunt() const { return chainResetFlags2_.Get(0); }
 
   // ---- records and status (unit_identity.cpp) --------------------------------
   const uint8_t* GetParamRecord() const { return paramRecord_; }

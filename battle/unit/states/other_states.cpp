@@ -239,7 +239,7 @@ void TauntUpdate(CBtlUnitBase& u) {
   if (!u.IsMotionFinished()) return;
   const int32_t self = u.GetUnitId();
   float gain = SkillA(u.Book().lastTaunt);
-  if (Skill(u, 302) && u.Book().skill302) gain = gain * SkillA(302) / 100.0f;
+  if (Skill(u, 302) && u.GetStoodFromTaunt()) gain = gain * SkillA(302) / 100.0f;
   AddOverLimitsPoint(self, ScaleOverLimitGain(self, gain));
   CPCStatus* s = u.GetStatus();
   if (Skill(u, 379) && s->GetGaugeLevel() <= 1 && Chance(SkillA(379))) {
