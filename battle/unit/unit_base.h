@@ -64,6 +64,9 @@ struct UnitStateBook {
   uint8_t removalFlag = 0;
   // Skill 130's bonus while it is applied.
   uint8_t survivorApplied = 0;
+  // The status record's battle word at spawn, given back at retirement:
+  // the bonuses the fight adds to it end with the fight.
+  int32_t savedBattleWord = 0;
   // Standing and moving: the regeneration accumulators of skills 296 and
   // 336 (HP), 297 (TP) and 337 (over-limit points).
   float hpRegen = 0.0f;
@@ -154,6 +157,14 @@ struct UnitStateBook {
   int32_t overLimitChoice = 0;
   uint8_t arteOneShot = 0;
 };
+
+// Adds `delta` to the status record's battle word (the percentage every
+// derived value of the record is raised by: skills 130 and 403 and the
+// taunt's skill 184 raise and lower it) and recomputes the record.
+void AddBattleWord(CPCStatus* status, int32_t delta);
+// What a skill's percentage (a number of the SK record) adds to the battle
+// word: its whole part less 100.
+int32_t BattleWordBonus(float percent);
 
 class CBtlUnitBase : public CBtlUnitChara {
  public:

@@ -167,6 +167,18 @@ void RewardAttacker(CBtlUnitBase& u) {
       if (h.showPanel) h.showPanel(a, 0, as->GetTp() - before);
     }
   }
+  // Character 1's downs lift the allies of skill 403 for a while.
+  if (a->GetCharacterId() == 1) {
+    const int32_t side = a->GetSide();
+    for (int32_t i = 0, n = GetSideUnitCount(side); i < n; ++i) {
+      CBtlUnitChara* o = GetSideUnit(side, i);
+      if (!o || o == a || o->GetLifeState() != 0 || !Skill(*o, 403) || o->GetTimedBonus2Active()) continue;
+      if (!Chance(SkillB(403))) continue;
+      o->SetTimedBonus2Active(1);
+      o->SetStatusTimer2(0, SaturateToInt(SkillC(403)));
+      AddBattleWord(o->GetStatus(), BattleWordBonus(SkillA(403)));
+    }
+  }
   if (!Enemy(u)) return;
   if (CBtlMainState* ms = GetBtlMainState()) ms->SetFinisher(a->GetUnitId());
   FatalStrikeFields& f = u.GetFatalStrike();

@@ -224,6 +224,29 @@ TEST(TauntState, Skill302RaisesATauntRightAfterATaunt) {
   GetGameData().SetItemCount(706, 0);
 }
 
+// Skill 184: a taunt lowers the target's battle word by (SK a or SK b) -
+// 100 for SK c frames; a taunt while one runs first takes that one back.
+TEST(TauntState, Skill184LowersTheTargetsBattleWordForAWhile) {
+  OtherStage s({tools::SkillRow{.id = 184, .value1 = 80, .value2 = 60, .value3 = 5}});
+  CBtlUnitBase* u = s.Add(9000, 1);
+  CBtlUnitBase* e = s.Add(9010, 2);
+  CPCStatus* es = e->GetStatus();
+  u->SetTarget(9010);
+  unit_test::GiveSkill(u->GetStatus(), 184);
+  for (int i = 0; i < 6; ++i) {
+    Stage::Enter(u, 25);
+    const int32_t amount = e->GetTimedBonus1Amount();
+    EXPECT_TRUE(amount == -20 || amount == -40) << amount;
+    EXPECT_EQ(es->GetParamBoost(), amount) << i;
+    EXPECT_EQ(Stage::Step(u), 1);
+  }
+  for (int f = 0; f < 4; ++f) e->PostUpdate();
+  EXPECT_EQ(es->GetParamBoost(), e->GetTimedBonus1Amount());
+  e->PostUpdate();
+  EXPECT_EQ(es->GetParamBoost(), 0) << "the bonus has run out";
+  EXPECT_EQ(e->GetStatusByte(2), 0);
+}
+
 TEST(TauntState, VoicesByCharacterAndVariant) {
   struct Case {
     int32_t chara, variant, skill, voice;
