@@ -412,6 +412,29 @@ void ApproachExit(CBtlUnitBase& u) {
 
 // ---- state 13: the arte in progress ---------------------------------------------------
 
+// Character 4's story turn: until game flag byte 509 bit 0x20 is set, its
+// MA 182 at gauge level 4, used more than 199 times, under skill 348 and
+// with no mystic arte running, becomes the hidden mystic arte against the
+// first character-294 unit (else character-542 unit) at half HP or less.
+// The unit that arte is aimed at; 0 for none.
+constexpr int32_t kHiddenMysticFlag = 509 * 8 + 5;
+constexpr int32_t kHiddenMysticFrom = 182, kHiddenMystic = 1351;
+
+int32_t HiddenMysticTarget(const CBtlUnitBase& u, int32_t id) {
+  const CPCStatus* s = u.GetStatus();
+  const CBtlMainState* state = GetBtlMainState();
+  if (BtlGameFlag(kHiddenMysticFlag) || u.GetCharacterId() != 4 || id != kHiddenMysticFrom || s->GetGaugeLevel() <= 3 ||
+      s->GetArtsUseCount(kHiddenMysticFrom) <= 199 || !Skill(u, 348) || (state && state->GetMysticCharaNo() != 0))
+    return 0;
+  for (int32_t chara : {294, 542})
+    for (int32_t i = 0, n = GetUnitCount(); i < n; ++i) {
+      const CBtlUnitChara* o = GetUnitCharaByIndex(i);
+      if (!o || o->GetCharacterId() != chara) continue;
+      return o->GetStatus()->GetHpRate() <= 50 ? o->GetUnitId() : 0;
+    }
+  return 0;
+}
+
 // The chant frames of a spell after the skills, items and levels that
 // lengthen or shorten it.
 int32_t ChantFrames(CBtlUnitBase& u, const uint8_t* ma) {
@@ -474,7 +497,7 @@ void PerformEnter(CBtlUnitBase& u) {
     u.RequestStateByIndex(1);
     return;
   }
-  const int32_t id = BtlI32(ma, kMaId);
+  int32_t id = BtlI32(ma, kMaId);
   if (id == u.GetParam127()) {
     u.SetParam128(0);
     u.SetParam127(0);
@@ -487,6 +510,14 @@ void PerformEnter(CBtlUnitBase& u) {
     u.RequestStateByIndex(34);
     return;
   }
+  // (A table without the hidden arte's record keeps the arte asked for.)
+  if (const int32_t foe = HiddenMysticTarget(u, id))
+    if (const uint8_t* hidden = FindArteRecord(kHiddenMystic)) {
+      ma = hidden;
+      id = BtlI32(ma, kMaId);
+      b.currentArte = kHiddenMystic;
+      u.SetTarget(foe);
+    }
   u.SetArtsId(id);
   u.StartArte(id);
   b.startGaugeLevel = std::clamp(u.GetStatus()->GetGaugeLevel(), 0, 4);

@@ -223,4 +223,63 @@ TEST_F(ArteTest, JumpCancelsAnArteUnderSkill275) {
   }
 }
 
+bool gStoryFlag = false;
+
+// Character 4's MA 182 turns into the hidden mystic arte 1351 against a
+// weakened character 294 (else 542) until the story flag (byte 509 bit
+// 0x20) is set; each condition missing keeps MA 182.
+TEST_F(ArteTest, HiddenMysticArteOfCharacter4) {
+  Load({Arte(182, 0, {4}), Arte(1351, 13, {4})});
+  ASSERT_TRUE(unit_test::LoadAll<BTL::CKz5BtlFileSK>(tools::WriteSkillSet({})));
+  const BTL::BtlStateHooks saved = BTL::GetBtlStateHooks();
+  BTL::BtlStateHooks hooks = saved;
+  hooks.getGameFlag = [](int32_t bit) { return gStoryFlag && bit == 509 * 8 + 5; };
+  BTL::SetBtlStateHooks(hooks);
+  struct Case {
+    const char* name;
+    bool flag = false;
+    int32_t chara = 4, level = 4, uses = 200, foes[2] = {294, 0}, hp[2] = {50, 100};
+    bool skill = true, mysticRuns = false;
+    int32_t arte = 1351, target = 9010;
+  } const kCases[] = {
+      {.name = "all met"},
+      {.name = "the flag is set", .flag = true, .arte = 182, .target = 0},
+      {.name = "another character", .chara = 3, .arte = 182, .target = 0},
+      {.name = "gauge level 3", .level = 3, .arte = 182, .target = 0},
+      {.name = "199 uses", .uses = 199, .arte = 182, .target = 0},
+      {.name = "no skill 348", .skill = false, .arte = 182, .target = 0},
+      {.name = "a mystic arte runs", .mysticRuns = true, .arte = 182, .target = 0},
+      {.name = "the foe above half HP", .hp = {51, 100}, .arte = 182, .target = 0},
+      {.name = "character 542 instead", .foes = {542, 0}},
+      {.name = "294 comes first, even when 542 is weaker",
+       .foes = {294, 542},
+       .hp = {60, 10},
+       .arte = 182,
+       .target = 0},
+      {.name = "no foe of either", .foes = {300, 0}, .arte = 182, .target = 0},
+  };
+  for (const Case& c : kCases) {
+    Clear();
+    gStoryFlag = c.flag;
+    stage.state.SetMysticCharaNo(c.mysticRuns ? 9099 : 0);
+    CBtlUnitBase* u = stage.Add(9000, 1, 1, c.chara);
+    u->GetStatus()->SetGaugeLevel(c.level);
+    u->GetStatus()->SetArtsUseCount(182, c.uses);
+    if (c.skill) unit_test::GiveSkill(u->GetStatus(), 348);
+    for (int32_t i = 0; i < 2; ++i) {
+      if (c.foes[i] == 0) continue;
+      CBtlUnitBase* foe = stage.Add(9010 + i, 2, 1, c.foes[i]);
+      foe->GetStatus()->SetHp(c.hp[i]);
+    }
+    u->Book().currentArte = 182;
+    Stage::Enter(u, 13);
+    EXPECT_EQ(u->GetArtsId(), c.arte) << c.name;
+    EXPECT_EQ(u->Book().currentArte, c.arte) << c.name;
+    EXPECT_EQ(u->GetTargetId(), c.target) << c.name;
+  }
+  gStoryFlag = false;
+  stage.state.SetMysticCharaNo(0);
+  BTL::SetBtlStateHooks(saved);
+}
+
 }  // namespace
