@@ -30,6 +30,7 @@ constexpr float kPi = std::numbers::pi_v<float>;
 constexpr float kDegree = 0.017453292f;
 constexpr uint32_t kIncapacitated = 8, kConfused = 4;
 constexpr uint32_t kGuardHold = 0x400, kGuardHoldB = 0x400000;
+constexpr int32_t kWeaponArteFlag = 502 * 8 + 2;
 
 bool In(int32_t v, std::initializer_list<int32_t> set) { return std::find(set.begin(), set.end(), v) != set.end(); }
 
@@ -103,7 +104,13 @@ void CountUse(CBtlUnitBase& u, const uint8_t* ma) {
       break;
     default: break;
   }
-  u.GetStatus()->AddArtsUseCount(BtlI32(ma, kMaId), 1);
+  const int32_t id = BtlI32(ma, kMaId);
+  u.GetStatus()->AddArtsUseCount(id, 1);
+  // Character 1 using one of these artes with a weapon of category 4 marks
+  // game flag byte 502 bit 4.
+  if (u.GetCharacterId() == 1 && u.GetStatus()->GetWeaponValue() == 4 &&
+      In(id, {18, 19, 21, 22, 24, 25, 27, 28, 32, 915}))
+    BtlSetGameFlag(kWeaponArteFlag, true);
 }
 
 void PayTp(CBtlUnitBase& u, const uint8_t* ma) {

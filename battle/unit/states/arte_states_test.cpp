@@ -5,7 +5,9 @@
 #include "battle/unit/unit_frame.h"
 #include "battle/unit/unit_root.h"
 #include "engine/math.h"
+#include "game/state/item_data.h"
 #include "game/state/status_hooks.h"
+#include "tools/status_writer.h"
 
 namespace {
 
@@ -280,6 +282,42 @@ TEST_F(ArteTest, HiddenMysticArteOfCharacter4) {
   gStoryFlag = false;
   stage.state.SetMysticCharaNo(0);
   BTL::SetBtlStateHooks(saved);
+}
+
+// Character 1 committing one of its listed artes with a weapon of category
+// 4 sets game flag byte 502 bit 4.
+TEST_F(ArteTest, Character1sListedArtesWithAWeaponOfCategory4SetAGameFlag) {
+  Load({Arte(18, 0, {1}), Arte(17, 0, {1}), Arte(915, 0, {1})});
+  // Weapon 1 is of category 4, weapon 2 of category 3.
+  const tools::ItemFiles f = tools::WriteItemFiles(
+      {tools::ItemRow{0, "", {}}, tools::ItemRow{1, "", {{24, 4}}}, tools::ItemRow{2, "", {{24, 3}}}});
+  auto table = game::state::ParseItemTable(f.sort.data(), f.sort.size(), f.items.data(), f.items.size(), false);
+  ASSERT_TRUE(table);
+  GetItemData().Build(std::move(*table));
+  static std::vector<int32_t> flags;
+  const BTL::BtlStateHooks saved = BTL::GetBtlStateHooks();
+  BTL::BtlStateHooks hooks = saved;
+  hooks.setGameFlag = [](int32_t bit, bool on) {
+    if (on) flags.push_back(bit);
+  };
+  BTL::SetBtlStateHooks(hooks);
+  const struct Case {
+    int32_t chara, weapon, arte;
+    bool flag;
+  } kCases[] = {{1, 1, 18, true}, {1, 1, 915, true}, {1, 1, 17, false}, {1, 2, 18, false}, {300, 1, 18, false}};
+  for (const Case& c : kCases) {
+    Clear();
+    flags.clear();
+    CBtlUnitBase* u = stage.Add(9000, 1, 1, c.chara);
+    u->GetStatus()->SetWeapon(c.weapon);
+    u->Book().currentArte = c.arte;
+    Stage::Enter(u, 13);
+    ASSERT_EQ(u->GetArtsId(), c.arte);
+    EXPECT_EQ(flags, c.flag ? std::vector<int32_t>{502 * 8 + 2} : std::vector<int32_t>{})
+        << c.chara << " " << c.weapon << " " << c.arte;
+  }
+  BTL::SetBtlStateHooks(saved);
+  GetItemData().Release();
 }
 
 }  // namespace
