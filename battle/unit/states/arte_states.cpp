@@ -20,6 +20,7 @@
 #include "battle/unit/unit_registry.h"
 #include "battle/unit/unit_root.h"
 #include "battle/unit/unit_skill_values.h"
+#include "game/online/game_flags.h"
 #include "ui/text/string_dic.h"
 
 namespace BTL {
@@ -31,6 +32,7 @@ constexpr float kDegree = 0.017453292f;
 constexpr uint32_t kIncapacitated = 8, kConfused = 4;
 constexpr uint32_t kGuardHold = 0x400, kGuardHoldB = 0x400000;
 constexpr int32_t kWeaponArteFlag = 502 * 8 + 2;
+constexpr int32_t kMysticArteAchievement = 28;
 
 bool In(int32_t v, std::initializer_list<int32_t> set) { return std::find(set.begin(), set.end(), v) != set.end(); }
 
@@ -94,7 +96,11 @@ void CountUse(CBtlUnitBase& u, const uint8_t* ma) {
       if (state) {
         state->SetMysticCharaNo(u.GetUnitId());
         state->SetMysticSuspendAct(true);
-        if (party) state->AddCounter(12, 1);
+        if (party) {
+          state->AddCounter(12, 1);
+          const int32_t mode = u.GetStatus()->GetControlMode();
+          if ((mode == 0 || mode == 1) && !state->IsTutorialRun()) SetAchievementFlag(kMysticArteAchievement, 1);
+        }
       }
       SetAreaFlagOfOthers(4, 1, u.GetUnitId(), u.GetTargetId());
       u.GetStatus()->SetGauge(0.0f);

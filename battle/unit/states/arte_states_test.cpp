@@ -5,6 +5,8 @@
 #include "battle/unit/unit_frame.h"
 #include "battle/unit/unit_root.h"
 #include "engine/math.h"
+#include "game/online/game_flags.h"
+#include "game/state/game_data.h"
 #include "game/state/item_data.h"
 #include "game/state/status_hooks.h"
 #include "tools/status_writer.h"
@@ -318,6 +320,42 @@ TEST_F(ArteTest, Character1sListedArtesWithAWeaponOfCategory4SetAGameFlag) {
   }
   BTL::SetBtlStateHooks(saved);
   GetItemData().Release();
+}
+
+// A mystic arte committed by a party unit under control mode 0 or 1 outside
+// a tutorial raises achievement flag 28.
+TEST_F(ArteTest, AMysticArteOfAPlayerRaisesItsAchievement) {
+  Load({Arte(1351, 13, {1})});
+  CGameData& game = GetGameData();
+  const bool wasIn = game.IsInParty(1);
+  const int32_t first = game.GetPartyMember(0);
+  game.PartyIn(1);
+  game.SetPartyOrder(0, 1);
+  const int32_t mode = game.GetControlMode(0);
+  const struct Case {
+    int32_t side, mode;
+    bool tutorial, raised;
+  } kCases[] = {
+      {1, 0, false, true}, {1, 1, false, true}, {1, 2, false, false}, {1, 0, true, false}, {2, 0, false, false}};
+  for (const Case& c : kCases) {
+    Clear();
+    SetAchievementFlag(28, 0);
+    game.SetControlMode(0, c.mode);
+    stage.state.SetTutorialRun(c.tutorial);
+    stage.state.SetMysticCharaNo(0);
+    CBtlUnitBase* u = stage.Add(9000, c.side, 1, 1);
+    u->Book().currentArte = 1351;
+    Stage::Enter(u, 13);
+    ASSERT_EQ(stage.state.GetMysticCharaNo(), 9000);
+    EXPECT_EQ(game::online::GetFlag(28), c.raised ? 1 : 0) << c.side << " " << c.mode << " " << c.tutorial;
+  }
+  SetAchievementFlag(28, 0);
+  game.SetControlMode(0, mode);
+  if (wasIn) game.SetPartyOrder(0, first);
+  if (!wasIn) game.PartyOut(1);
+  stage.state.SetTutorialRun(false);
+  stage.state.SetMysticCharaNo(0);
+  stage.state.SetMysticSuspendAct(false);
 }
 
 }  // namespace
