@@ -126,6 +126,7 @@ bool CBtlUnitBase::SetupData(const UnitSpawnArgs& a) {
   if (a.charaId == 9 || a.charaId == 537) SetVariant(int32_t(RandomInt(4)));
   CPCStatus* s = GetStatus();
   savedRate_ = s->GetRate132();
+  book_.savedBattleWord = s->GetParamBoost();
   equipBytes_[0] = s->GetEquip4() == 502 ? 1 : 0;
   equipBytes_[1] = s->GetEquip4() == 503 ? 1 : 0;
   s->AddCarryValue(1);
@@ -165,6 +166,7 @@ void CBtlUnitBase::Retire() {
   s->SetBattleAilments(0);
   ResetBattleStatus();
   s->SetRate132(savedRate_);
+  s->SetParamBoost(book_.savedBattleWord);
   s->Recompute(true, true);
   // Links both ways end here.
   SetParam184(0);

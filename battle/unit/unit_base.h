@@ -64,6 +64,9 @@ struct UnitStateBook {
   uint8_t removalFlag = 0;
   // Skill 130's bonus while it is applied.
   uint8_t survivorApplied = 0;
+  // The status record's battle word at spawn, given back at retirement:
+  // the bonuses the fight adds to it end with the fight.
+  int32_t savedBattleWord = 0;
   // Standing and moving: the regeneration accumulators of skills 296 and
   // 336 (HP), 297 (TP) and 337 (over-limit points).
   float hpRegen = 0.0f;
@@ -96,12 +99,12 @@ struct UnitStateBook {
   int32_t startGaugeLevel = 0;
   uint8_t arteVoice[2] = {};
   // The chant: interrupted (by a hit, with the frames left), extended (the
-  // pad holds the button), the get-up timer of skill 363, character 4's
-  // variant, the hold glow, the charge spent at invocation.
+  // pad holds the button), character 4's variant, the hold glow, the charge
+  // spent at invocation. (The get-up chant timer of skill 363 is timer 2 of
+  // the character data.)
   uint8_t chantInterrupted = 0;
   int32_t chantLeft = 0;
   uint8_t chantExtend = 0;
-  int32_t getUpChantTimer = 0;
   uint8_t chantVariant = 0;
   uint8_t holdEffectStarted = 0;
   int32_t chargePercent = 0;
@@ -109,11 +112,11 @@ struct UnitStateBook {
   // and their base, the last reaction motion (15 or 16), the spin of a
   // spinning stagger, the times the unit went down lying, the hold-back
   // byte the pad sets while lying under skill 182, the lying regeneration,
-  // the counter artes, the voice set flags A and B, the get-up timer of
-  // skill 350 (skill 363's, and what a hit on a chant keeps, are the arte
-  // group's getUpChantTimer, chantInterrupted and chantLeft), skill 162's once per
-  // battle, the death voice and state 31's slot-19 extension flag; the
-  // recovery's arte allowed by skill 277.
+  // the counter artes, the voice set flags A and B (what a hit on a chant
+  // keeps is the arte group's chantInterrupted and chantLeft; the get-up
+  // timers of skills 350 and 363 are timers 1 and 2 of the character
+  // data), skill 162's once per battle, the death voice and state 31's
+  // slot-19 extension flag; the recovery's arte allowed by skill 277.
   int32_t stunFrames = 0;
   int32_t stunBase = 0;
   int32_t reactionMotion = 0;
@@ -127,18 +130,17 @@ struct UnitStateBook {
   uint8_t counter239Ready = 0;
   uint8_t aerialArte = 0;
   uint8_t voiceSetA = 0, voiceSetB = 0;
-  int32_t getUpTimer350 = 0;
   uint8_t skill162Used = 0;
   int32_t deathVoice = 0;
   uint8_t slot19Extension = 0;
   // Move to a point, taunt, item use and flee: the point a move request
   // names (x, z), the skill of the last taunt (68 or 69, 0 before the
-  // first), the skill-302 flag that standing sets, and flag 16894 of the
-  // character data. (The failed route steps and the goal-reached flag are
-  // the arte group's routeFail and goalReached, which the approach shares.)
+  // first) and flag 16894 of the character data. (The failed route steps
+  // and the goal-reached flag are the arte group's routeFail and
+  // goalReached, which the approach shares; the skill-302 flag that
+  // standing sets is the character data's GetStoodFromTaunt.)
   Vec2 movePoint = {0, 0};
   int32_t lastTaunt = 0;
-  uint8_t skill302 = 0;
   uint8_t flag16894 = 0;
   // Pad input (unit_pad.cpp): hold counters of the jump direction, the
   // taunt button and the two mystic inputs; the skill-283 counter of the
@@ -155,6 +157,14 @@ struct UnitStateBook {
   int32_t overLimitChoice = 0;
   uint8_t arteOneShot = 0;
 };
+
+// Adds `delta` to the status record's battle word (the percentage every
+// derived value of the record is raised by: skills 130 and 403 and the
+// taunt's skill 184 raise and lower it) and recomputes the record.
+void AddBattleWord(CPCStatus* status, int32_t delta);
+// What a skill's percentage (a number of the SK record) adds to the battle
+// word: its whole part less 100.
+int32_t BattleWordBonus(float percent);
 
 class CBtlUnitBase : public CBtlUnitChara {
  public:

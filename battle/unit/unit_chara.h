@@ -231,6 +231,9 @@ class CBtlUnitChara : public CBtlUnitCharaStatus {
   // damage tally 1. The first byte of chain reset flags 2 records whether
   // the previous action state was 30.
   void ClearForStand(bool mysticSuspended);
+  // That first byte: the unit stood up from a taunt (skill 302 raises the
+  // next taunt's over-limit gain while it is set).
+  uint8_t GetStoodFromTaunt() const { return chainResetFlags2_.Get(0); }
 
   // ---- records and status (unit_identity.cpp) --------------------------------
   const uint8_t* GetParamRecord() const { return paramRecord_; }
@@ -729,7 +732,8 @@ class CBtlUnitChara : public CBtlUnitCharaStatus {
   // Heal counters of skills 87 and 88 (index 0, 1).
   void SetSkillHealCounter(int32_t i, int32_t v) { skillHealCounters_.Set(i, v); }
   int32_t GetSkillHealCounter(int32_t i) const { return skillHealCounters_.Get(i); }
-  // The timer after chain reset flags 2 and the one after the friendly tallies.
+  // The timer after chain reset flags 2 and the one after the friendly
+  // tallies: the get-up timers of skills 350 and 363.
   void SetTimer1(int32_t v) { timer1_.Set(v); }
   int32_t GetTimer1() const { return timer1_.Get(); }
   void SetTimer2(int32_t v) { timer2_.Set(v); }

@@ -724,3 +724,15 @@ TEST_F(UnitRootTest, MotionNumbersByFormAndHitPairs) {
   u->ClearHitPairs();
   EXPECT_FALSE(u->HasHitPair(9000, 9001));
 }
+
+// The battle word a party member had at spawn is given back at retirement:
+// the bonuses of the fight do not stay on the record.
+TEST_F(UnitRootTest, RetirementRestoresTheBattleWord) {
+  CPCStatus* party = GetGameData().GetPCStatus(1);
+  const int32_t word = party->GetParamBoost();
+  BTL::CBtlUnitBase* p = Make(1, 1);
+  ASSERT_NE(p, nullptr);
+  BTL::AddBattleWord(party, 25);
+  root->DeleteUnit(p->GetUnitId());
+  EXPECT_EQ(party->GetParamBoost(), word);
+}

@@ -60,6 +60,16 @@ void LoseTp(CBtlUnitChara& u, int32_t amount) { u.GetStatus()->AddTp(-std::max(a
 
 }  // namespace
 
+int32_t BattleWordBonus(float percent) {
+  // Held off INT32_MIN so that the bonus can always be taken back.
+  return std::max(SaturateToInt(double(SaturateToInt(percent)) - 100.0), -INT32_MAX);
+}
+
+void AddBattleWord(CPCStatus* status, int32_t delta) {
+  status->SetParamBoost(SaturateToInt(double(status->GetParamBoost()) + double(delta)));
+  status->Recompute(true, true);
+}
+
 // ---- ailments ---------------------------------------------------------------------------
 
 void CBtlUnitBase::TickAilments() {
@@ -277,21 +287,23 @@ void CBtlUnitBase::PostUpdate() {
   // 10. Skill 130's last-survivor bonus follows the flag.
   if (GetStatusByte(1) != book_.survivorApplied) {
     book_.survivorApplied = GetStatusByte(1);
-    s->Recompute(true, true);
+    const int32_t bonus = BattleWordBonus(SkillA(130));
+    AddBattleWord(s, book_.survivorApplied ? bonus : -bonus);
   }
-  // 11. The two timed bonuses.
+  // 11. The two timed bonuses (the taunt's skill 184 on this unit, and
+  // skill 403) end: their amounts come off the battle word.
   if (GetStatusByte(2)) {
     SetStatusCounter(4, GetStatusCounter(4) - 1);
     if (GetStatusCounter(4) < 1) {
       SetStatusByte(2, 0);
-      s->Recompute(true, true);
+      AddBattleWord(s, -GetTimedBonus1Amount());
     }
   }
   if (GetTimedBonus2Active()) {
     SetStatusTimer2(0, GetStatusTimer2(0) - 1);
     if (GetStatusTimer2(0) < 1) {
       SetTimedBonus2Active(0);
-      s->Recompute(true, true);
+      AddBattleWord(s, -BattleWordBonus(SkillA(403)));
     }
   }
   // 12.

@@ -122,6 +122,47 @@ TEST_F(StatusTest, EmptyGaugeSkills358And409) {
 
 // Parameter 160 grows by 162 a frame up to 161, except while guarding or in
 // an action that cannot act.
+// The battle word: the two timed bonuses come off it when their timers run
+// out (bonus 1 its stored amount, bonus 2 skill 403's), and skill 130's
+// last-survivor bonus is on it while the unit's side-mates are all down.
+TEST_F(StatusTest, TimedBonusesAndTheLastSurvivorComeOffTheBattleWord) {
+  Skills({Sk(130, 120.0f), Sk(403, 130.0f)});
+  CBtlUnitBase* u = Add(9000, 1);
+  CBtlUnitBase* mate = Add(9001, 1);
+  CPCStatus* s = u->GetStatus();
+  s->SetParamBoost(5);
+  // Timed bonus 1, as a taunt leaves it: -20 for 3 frames.
+  u->SetStatusByte(2, 1);
+  u->SetStatusCounter(4, 3);
+  u->SetTimedBonus1Amount(-20);
+  BTL::AddBattleWord(s, -20);
+  // Timed bonus 2, as skill 403 leaves it: +30 for 2 frames.
+  u->SetTimedBonus2Active(1);
+  u->SetStatusTimer2(0, 2);
+  BTL::AddBattleWord(s, 30);
+  EXPECT_EQ(s->GetParamBoost(), 15);
+  u->PostUpdate();
+  EXPECT_EQ(s->GetParamBoost(), 15);
+  u->PostUpdate();
+  EXPECT_EQ(s->GetParamBoost(), -15);
+  EXPECT_EQ(u->GetTimedBonus2Active(), 0);
+  u->PostUpdate();
+  EXPECT_EQ(s->GetParamBoost(), 5);
+  EXPECT_EQ(u->GetStatusByte(2), 0);
+  // Skill 130: the last one standing gets 120 - 100 while it lasts.
+  unit_test::GiveSkill(s, 130);
+  u->PostUpdate();
+  EXPECT_EQ(s->GetParamBoost(), 5);
+  mate->GetStatus()->SetHp(0);
+  u->PostUpdate();
+  EXPECT_EQ(s->GetParamBoost(), 25);
+  u->PostUpdate();
+  EXPECT_EQ(s->GetParamBoost(), 25) << "added once";
+  mate->GetStatus()->SetHp(10);
+  u->PostUpdate();
+  EXPECT_EQ(s->GetParamBoost(), 5);
+}
+
 TEST_F(StatusTest, RecoveryGrowsToItsMaximumUnlessGuarding) {
   const struct {
     int32_t action;

@@ -20,6 +20,7 @@
 #include "battle/unit/unit_registry.h"
 #include "battle/unit/unit_root.h"
 #include "battle/unit/unit_skill_values.h"
+#include "game/online/game_flags.h"
 #include "ui/text/string_dic.h"
 
 namespace BTL {
@@ -30,6 +31,8 @@ constexpr float kPi = std::numbers::pi_v<float>;
 constexpr float kDegree = 0.017453292f;
 constexpr uint32_t kIncapacitated = 8, kConfused = 4;
 constexpr uint32_t kGuardHold = 0x400, kGuardHoldB = 0x400000;
+constexpr int32_t kWeaponArteFlag = 502 * 8 + 2;
+constexpr int32_t kMysticArteAchievement = 28;
 
 bool In(int32_t v, std::initializer_list<int32_t> set) { return std::find(set.begin(), set.end(), v) != set.end(); }
 
@@ -93,7 +96,11 @@ void CountUse(CBtlUnitBase& u, const uint8_t* ma) {
       if (state) {
         state->SetMysticCharaNo(u.GetUnitId());
         state->SetMysticSuspendAct(true);
-        if (party) state->AddCounter(12, 1);
+        if (party) {
+          state->AddCounter(12, 1);
+          const int32_t mode = u.GetStatus()->GetControlMode();
+          if ((mode == 0 || mode == 1) && !state->IsTutorialRun()) SetAchievementFlag(kMysticArteAchievement, 1);
+        }
       }
       SetAreaFlagOfOthers(4, 1, u.GetUnitId(), u.GetTargetId());
       u.GetStatus()->SetGauge(0.0f);
@@ -103,7 +110,13 @@ void CountUse(CBtlUnitBase& u, const uint8_t* ma) {
       break;
     default: break;
   }
-  u.GetStatus()->AddArtsUseCount(BtlI32(ma, kMaId), 1);
+  const int32_t id = BtlI32(ma, kMaId);
+  u.GetStatus()->AddArtsUseCount(id, 1);
+  // Character 1 using one of these artes with a weapon of category 4 marks
+  // game flag byte 502 bit 4.
+  if (u.GetCharacterId() == 1 && u.GetStatus()->GetWeaponValue() == 4 &&
+      In(id, {18, 19, 21, 22, 24, 25, 27, 28, 32, 915}))
+    BtlSetGameFlag(kWeaponArteFlag, true);
 }
 
 void PayTp(CBtlUnitBase& u, const uint8_t* ma) {
@@ -412,6 +425,29 @@ void ApproachExit(CBtlUnitBase& u) {
 
 // ---- state 13: the arte in progress ---------------------------------------------------
 
+// Character 4's story turn: until game flag byte 509 bit 0x20 is set, its
+// MA 182 at gauge level 4, used more than 199 times, under skill 348 and
+// with no mystic arte running, becomes the hidden mystic arte against the
+// first character-294 unit (else character-542 unit) at half HP or less.
+// The unit that arte is aimed at; 0 for none.
+constexpr int32_t kHiddenMysticFlag = 509 * 8 + 5;
+constexpr int32_t kHiddenMysticFrom = 182, kHiddenMystic = 1351;
+
+int32_t HiddenMysticTarget(const CBtlUnitBase& u, int32_t id) {
+  const CPCStatus* s = u.GetStatus();
+  const CBtlMainState* state = GetBtlMainState();
+  if (BtlGameFlag(kHiddenMysticFlag) || u.GetCharacterId() != 4 || id != kHiddenMysticFrom || s->GetGaugeLevel() <= 3 ||
+      s->GetArtsUseCount(kHiddenMysticFrom) <= 199 || !Skill(u, 348) || (state && state->GetMysticCharaNo() != 0))
+    return 0;
+  for (int32_t chara : {294, 542})
+    for (int32_t i = 0, n = GetUnitCount(); i < n; ++i) {
+      const CBtlUnitChara* o = GetUnitCharaByIndex(i);
+      if (!o || o->GetCharacterId() != chara) continue;
+      return o->GetStatus()->GetHpRate() <= 50 ? o->GetUnitId() : 0;
+    }
+  return 0;
+}
+
 // The chant frames of a spell after the skills, items and levels that
 // lengthen or shorten it.
 int32_t ChantFrames(CBtlUnitBase& u, const uint8_t* ma) {
@@ -420,7 +456,8 @@ int32_t ChantFrames(CBtlUnitBase& u, const uint8_t* ma) {
   const int32_t base = BtlI32(ma, kMaChant), kind = Kind(ma), id = BtlI32(ma, kMaId);
   const int32_t variant = u.GetVariant();
   float frames = float(base);
-  if (base != 0 && b.getUpChantTimer > 0 &&
+  // Timer 2 is the get-up chant timer of skill 363.
+  if (base != 0 && u.GetTimer2() > 0 &&
       (IsArteOfCharacter(1, id) || IsArteOfCharacter(2, id) || IsArteOfCharacter(3, id) || IsArteOfCharacter(11, id)))
     frames = SkillB(363);
   if (Skill(u, 212) && b.chantInterrupted && u.GetParam180() == id) frames = float(b.chantLeft);
@@ -473,7 +510,7 @@ void PerformEnter(CBtlUnitBase& u) {
     u.RequestStateByIndex(1);
     return;
   }
-  const int32_t id = BtlI32(ma, kMaId);
+  int32_t id = BtlI32(ma, kMaId);
   if (id == u.GetParam127()) {
     u.SetParam128(0);
     u.SetParam127(0);
@@ -486,6 +523,14 @@ void PerformEnter(CBtlUnitBase& u) {
     u.RequestStateByIndex(34);
     return;
   }
+  // (A table without the hidden arte's record keeps the arte asked for.)
+  if (const int32_t foe = HiddenMysticTarget(u, id))
+    if (const uint8_t* hidden = FindArteRecord(kHiddenMystic)) {
+      ma = hidden;
+      id = BtlI32(ma, kMaId);
+      b.currentArte = kHiddenMystic;
+      u.SetTarget(foe);
+    }
   u.SetArtsId(id);
   u.StartArte(id);
   b.startGaugeLevel = std::clamp(u.GetStatus()->GetGaugeLevel(), 0, 4);

@@ -5,7 +5,11 @@
 #include "battle/unit/unit_frame.h"
 #include "battle/unit/unit_root.h"
 #include "engine/math.h"
+#include "game/online/game_flags.h"
+#include "game/state/game_data.h"
+#include "game/state/item_data.h"
 #include "game/state/status_hooks.h"
+#include "tools/status_writer.h"
 
 namespace {
 
@@ -221,6 +225,137 @@ TEST_F(ArteTest, JumpCancelsAnArteUnderSkill275) {
     EXPECT_EQ(Frame(u, req::kJump), c.next) << c.skill << c.allowed;
     EXPECT_EQ(u->GetParam33(), c.next == 5 ? 0 : 1);
   }
+}
+
+bool gStoryFlag = false;
+
+// Character 4's MA 182 turns into the hidden mystic arte 1351 against a
+// weakened character 294 (else 542) until the story flag (byte 509 bit
+// 0x20) is set; each condition missing keeps MA 182.
+TEST_F(ArteTest, HiddenMysticArteOfCharacter4) {
+  Load({Arte(182, 0, {4}), Arte(1351, 13, {4})});
+  ASSERT_TRUE(unit_test::LoadAll<BTL::CKz5BtlFileSK>(tools::WriteSkillSet({})));
+  const BTL::BtlStateHooks saved = BTL::GetBtlStateHooks();
+  BTL::BtlStateHooks hooks = saved;
+  hooks.getGameFlag = [](int32_t bit) { return gStoryFlag && bit == 509 * 8 + 5; };
+  BTL::SetBtlStateHooks(hooks);
+  struct Case {
+    const char* name;
+    bool flag = false;
+    int32_t chara = 4, level = 4, uses = 200, foes[2] = {294, 0}, hp[2] = {50, 100};
+    bool skill = true, mysticRuns = false;
+    int32_t arte = 1351, target = 9010;
+  } const kCases[] = {
+      {.name = "all met"},
+      {.name = "the flag is set", .flag = true, .arte = 182, .target = 0},
+      {.name = "another character", .chara = 3, .arte = 182, .target = 0},
+      {.name = "gauge level 3", .level = 3, .arte = 182, .target = 0},
+      {.name = "199 uses", .uses = 199, .arte = 182, .target = 0},
+      {.name = "no skill 348", .skill = false, .arte = 182, .target = 0},
+      {.name = "a mystic arte runs", .mysticRuns = true, .arte = 182, .target = 0},
+      {.name = "the foe above half HP", .hp = {51, 100}, .arte = 182, .target = 0},
+      {.name = "character 542 instead", .foes = {542, 0}},
+      {.name = "294 comes first, even when 542 is weaker",
+       .foes = {294, 542},
+       .hp = {60, 10},
+       .arte = 182,
+       .target = 0},
+      {.name = "no foe of either", .foes = {300, 0}, .arte = 182, .target = 0},
+  };
+  for (const Case& c : kCases) {
+    Clear();
+    gStoryFlag = c.flag;
+    stage.state.SetMysticCharaNo(c.mysticRuns ? 9099 : 0);
+    CBtlUnitBase* u = stage.Add(9000, 1, 1, c.chara);
+    u->GetStatus()->SetGaugeLevel(c.level);
+    u->GetStatus()->SetArtsUseCount(182, c.uses);
+    if (c.skill) unit_test::GiveSkill(u->GetStatus(), 348);
+    for (int32_t i = 0; i < 2; ++i) {
+      if (c.foes[i] == 0) continue;
+      CBtlUnitBase* foe = stage.Add(9010 + i, 2, 1, c.foes[i]);
+      foe->GetStatus()->SetHp(c.hp[i]);
+    }
+    u->Book().currentArte = 182;
+    Stage::Enter(u, 13);
+    EXPECT_EQ(u->GetArtsId(), c.arte) << c.name;
+    EXPECT_EQ(u->Book().currentArte, c.arte) << c.name;
+    EXPECT_EQ(u->GetTargetId(), c.target) << c.name;
+  }
+  gStoryFlag = false;
+  stage.state.SetMysticCharaNo(0);
+  BTL::SetBtlStateHooks(saved);
+}
+
+// Character 1 committing one of its listed artes with a weapon of category
+// 4 sets game flag byte 502 bit 4.
+TEST_F(ArteTest, Character1sListedArtesWithAWeaponOfCategory4SetAGameFlag) {
+  Load({Arte(18, 0, {1}), Arte(17, 0, {1}), Arte(915, 0, {1})});
+  // Weapon 1 is of category 4, weapon 2 of category 3.
+  const tools::ItemFiles f = tools::WriteItemFiles(
+      {tools::ItemRow{0, "", {}}, tools::ItemRow{1, "", {{24, 4}}}, tools::ItemRow{2, "", {{24, 3}}}});
+  auto table = game::state::ParseItemTable(f.sort.data(), f.sort.size(), f.items.data(), f.items.size(), false);
+  ASSERT_TRUE(table);
+  GetItemData().Build(std::move(*table));
+  static std::vector<int32_t> flags;
+  const BTL::BtlStateHooks saved = BTL::GetBtlStateHooks();
+  BTL::BtlStateHooks hooks = saved;
+  hooks.setGameFlag = [](int32_t bit, bool on) {
+    if (on) flags.push_back(bit);
+  };
+  BTL::SetBtlStateHooks(hooks);
+  const struct Case {
+    int32_t chara, weapon, arte;
+    bool flag;
+  } kCases[] = {{1, 1, 18, true}, {1, 1, 915, true}, {1, 1, 17, false}, {1, 2, 18, false}, {300, 1, 18, false}};
+  for (const Case& c : kCases) {
+    Clear();
+    flags.clear();
+    CBtlUnitBase* u = stage.Add(9000, 1, 1, c.chara);
+    u->GetStatus()->SetWeapon(c.weapon);
+    u->Book().currentArte = c.arte;
+    Stage::Enter(u, 13);
+    ASSERT_EQ(u->GetArtsId(), c.arte);
+    EXPECT_EQ(flags, c.flag ? std::vector<int32_t>{502 * 8 + 2} : std::vector<int32_t>{})
+        << c.chara << " " << c.weapon << " " << c.arte;
+  }
+  BTL::SetBtlStateHooks(saved);
+  GetItemData().Release();
+}
+
+// A mystic arte committed by a party unit under control mode 0 or 1 outside
+// a tutorial raises achievement flag 28.
+TEST_F(ArteTest, AMysticArteOfAPlayerRaisesItsAchievement) {
+  Load({Arte(1351, 13, {1})});
+  CGameData& game = GetGameData();
+  const bool wasIn = game.IsInParty(1);
+  const int32_t first = game.GetPartyMember(0);
+  game.PartyIn(1);
+  game.SetPartyOrder(0, 1);
+  const int32_t mode = game.GetControlMode(0);
+  const struct Case {
+    int32_t side, mode;
+    bool tutorial, raised;
+  } kCases[] = {
+      {1, 0, false, true}, {1, 1, false, true}, {1, 2, false, false}, {1, 0, true, false}, {2, 0, false, false}};
+  for (const Case& c : kCases) {
+    Clear();
+    SetAchievementFlag(28, 0);
+    game.SetControlMode(0, c.mode);
+    stage.state.SetTutorialRun(c.tutorial);
+    stage.state.SetMysticCharaNo(0);
+    CBtlUnitBase* u = stage.Add(9000, c.side, 1, 1);
+    u->Book().currentArte = 1351;
+    Stage::Enter(u, 13);
+    ASSERT_EQ(stage.state.GetMysticCharaNo(), 9000);
+    EXPECT_EQ(game::online::GetFlag(28), c.raised ? 1 : 0) << c.side << " " << c.mode << " " << c.tutorial;
+  }
+  SetAchievementFlag(28, 0);
+  game.SetControlMode(0, mode);
+  if (wasIn) game.SetPartyOrder(0, first);
+  if (!wasIn) game.PartyOut(1);
+  stage.state.SetTutorialRun(false);
+  stage.state.SetMysticCharaNo(0);
+  stage.state.SetMysticSuspendAct(false);
 }
 
 }  // namespace

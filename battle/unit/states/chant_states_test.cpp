@@ -150,4 +150,35 @@ TEST_F(ChantTest, SwappedArteIdChantsAndCommits) {
   EXPECT_EQ(u->GetStatus()->GetArtsUseCount(102), 1);
 }
 
+// Getting up under skills 350 and 363 starts their timers, which the status
+// work counts down; while skill 363's runs a spell of user slot 1, 2, 3 or
+// 11 chants SK 363 b frames, and once it has run out its own again.
+TEST_F(ChantTest, GetUpChantTimerShortensSpellsUntilItRunsOut) {
+  ASSERT_TRUE(unit_test::LoadAll<BTL::CKz5BtlFileSK>(
+      tools::WriteSkillSet({{.id = 350, .value1 = 20.0f}, {.id = 363, .value1 = 30.0f, .value2 = 5.0f}})));
+  tools::ArtsRow own = Spell(100, 1, 100), foreign = Spell(101, 1, 100);
+  own.users[1] = 11;
+  foreign.users[0] = 4;
+  Load({own, foreign});
+  CBtlUnitBase* u = stage.Add(9000, 1, 23);
+  unit_test::GiveSkill(u->GetStatus(), 350);
+  unit_test::GiveSkill(u->GetStatus(), 363);
+  ASSERT_EQ(Stage::Step(u), 1);  // up without a lying motion
+  EXPECT_EQ(u->GetTimer1(), 20);
+  EXPECT_EQ(u->GetTimer2(), 30);
+  for (int i = 0; i < 29; ++i) Stage::Frame(u);
+  EXPECT_EQ(u->GetTimer1(), 0);
+  EXPECT_EQ(u->GetTimer2(), 1);
+  Perform(u, 101, 13);
+  EXPECT_EQ(u->GetParam147(), 100) << "not an arte of the listed user slots";
+  Stage::Enter(u, 1);
+  Perform(u, 100, 13);
+  EXPECT_EQ(u->GetParam147(), 5) << "the get-up chant";
+  Stage::Enter(u, 1);
+  u->PostUpdate();
+  EXPECT_EQ(u->GetTimer2(), 0);
+  Perform(u, 100, 13);
+  EXPECT_EQ(u->GetParam147(), 100) << "the timer has run out";
+}
+
 }  // namespace

@@ -83,8 +83,8 @@ void ResetActing(CBtlUnitBase& u) {
   b.chantInterrupted = 0;
   u.SetParam180(0);
   b.chantLeft = 0;
-  b.getUpTimer350 = 0;
-  b.getUpChantTimer = 0;
+  u.SetTimer1(0);  // the get-up timers of skills 350 and 363
+  u.SetTimer2(0);
   b.holdBack = 0;
   for (int32_t i = 0; i < 3; ++i) u.SetSkillTimerMode(i, 2);
   u.GetStatus()->SetGauge(0.0f);
@@ -165,6 +165,18 @@ void RewardAttacker(CBtlUnitBase& u) {
       const int32_t before = as->GetTp();
       as->AddTpPercent(10, false);
       if (h.showPanel) h.showPanel(a, 0, as->GetTp() - before);
+    }
+  }
+  // Character 1's downs lift the allies of skill 403 for a while.
+  if (a->GetCharacterId() == 1) {
+    const int32_t side = a->GetSide();
+    for (int32_t i = 0, n = GetSideUnitCount(side); i < n; ++i) {
+      CBtlUnitChara* o = GetSideUnit(side, i);
+      if (!o || o == a || o->GetLifeState() != 0 || !Skill(*o, 403) || o->GetTimedBonus2Active()) continue;
+      if (!Chance(SkillB(403))) continue;
+      o->SetTimedBonus2Active(1);
+      o->SetStatusTimer2(0, SaturateToInt(SkillC(403)));
+      AddBattleWord(o->GetStatus(), BattleWordBonus(SkillA(403)));
     }
   }
   if (!Enemy(u)) return;

@@ -224,6 +224,37 @@ TEST_F(DownStates, ABossHoldsTheBattleForItsFall) {
   stage.state.SetMysticCharaNo(0);
 }
 
+// An enemy downed by character 1 lifts the live side-mates of skill 403
+// not lifted yet (with SK 403 b percent): SK 403 a - 100 on their battle
+// word for SK 403 c frames.
+TEST_F(DownStates, CharacterOnesDownsLiftSideMatesOfSkill403) {
+  ASSERT_TRUE(unit_test::LoadAll<BTL::CKz5BtlFileSK>(
+      tools::WriteSkillSet({{.id = 403, .value1 = 125.0f, .value2 = 100.0f, .value3 = 3.0f}})));
+  CBtlUnitBase* hero = stage.Add(9000, 1, 1, 1);
+  CBtlUnitBase* mate = Party(9001);
+  CBtlUnitBase* fallen = Party(9002);
+  CBtlUnitBase* plain = Party(9003);
+  for (CBtlUnitBase* p : {hero, mate, fallen}) unit_test::GiveSkill(p->GetStatus(), 403);
+  fallen->GetStatus()->SetHp(0);
+  auto downBy = [&](int32_t enemy, int32_t attacker) {
+    CBtlUnitBase* e = Enemy(enemy, false);
+    e->SetLastHitBy(attacker, 500);
+    e->GetStatus()->SetHp(0);
+    ASSERT_EQ(Frame(e), 26);
+  };
+  downBy(9010, 9000);
+  EXPECT_EQ(mate->GetStatus()->GetParamBoost(), 25);
+  EXPECT_EQ(mate->GetTimedBonus2Active(), 1);
+  for (CBtlUnitBase* p : {hero, fallen, plain}) EXPECT_EQ(p->GetStatus()->GetParamBoost(), 0) << p->GetUnitId();
+  downBy(9011, 9000);
+  EXPECT_EQ(mate->GetStatus()->GetParamBoost(), 25) << "not lifted twice";
+  for (int f = 0; f < 3; ++f) mate->PostUpdate();
+  EXPECT_EQ(mate->GetStatus()->GetParamBoost(), 0);
+  EXPECT_EQ(mate->GetTimedBonus2Active(), 0);
+  downBy(9012, 9003);
+  EXPECT_EQ(mate->GetStatus()->GetParamBoost(), 0) << "only character 1's downs";
+}
+
 TEST_F(DownStates, ABossFallsWithItsVoiceOutsideTheVictory) {
   CBtlUnitBase* e = Enemy(9000, true);
   e->GetStatus()->SetHp(0);

@@ -306,11 +306,10 @@ void EnterGetUp(CBtlUnitBase& u) {
 }
 
 void UpdateGetUp(CBtlUnitBase& u) {
-  UnitStateBook& b = u.Book();
   if (u.GetParam35() && u.GetParam85() > 9) u.SetUnitFlag3(0);
   if (!u.IsMotionFinished()) return;
-  if (Skill(u, 350)) b.getUpTimer350 = int32_t(SkillA(350));
-  if (Skill(u, 363)) b.getUpChantTimer = int32_t(SkillA(363));
+  if (Skill(u, 350)) u.SetTimer1(int32_t(SkillA(350)));
+  if (Skill(u, 363)) u.SetTimer2(int32_t(SkillA(363)));
   u.RequestStateByIndex(1);
 }
 

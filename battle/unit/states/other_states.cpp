@@ -187,14 +187,14 @@ void LowerTarget(CBtlUnitChara& t) {
   CPCStatus* s = t.GetStatus();
   if (t.GetStatusByte(2)) {
     t.SetStatusByte(2, 0);
+    AddBattleWord(s, -t.GetTimedBonus1Amount());
     t.SetTimedBonus1Amount(0);
-    s->Recompute(true, true);
   }
   const float pick = RandomInt(2) == 0 ? SkillA(184) : SkillB(184);
   t.SetStatusByte(2, 1);
   t.SetStatusCounter(4, int32_t(SkillC(184)));
-  t.SetTimedBonus1Amount(int32_t(pick) - 100);
-  s->Recompute(true, true);
+  t.SetTimedBonus1Amount(BattleWordBonus(pick));
+  AddBattleWord(s, t.GetTimedBonus1Amount());
 }
 
 void TauntEnter(CBtlUnitBase& u) {
@@ -239,7 +239,7 @@ void TauntUpdate(CBtlUnitBase& u) {
   if (!u.IsMotionFinished()) return;
   const int32_t self = u.GetUnitId();
   float gain = SkillA(u.Book().lastTaunt);
-  if (Skill(u, 302) && u.Book().skill302) gain = gain * SkillA(302) / 100.0f;
+  if (Skill(u, 302) && u.GetStoodFromTaunt()) gain = gain * SkillA(302) / 100.0f;
   AddOverLimitsPoint(self, ScaleOverLimitGain(self, gain));
   CPCStatus* s = u.GetStatus();
   if (Skill(u, 379) && s->GetGaugeLevel() <= 1 && Chance(SkillA(379))) {

@@ -194,6 +194,59 @@ TEST(TauntState, MotionsAlternateUnderBothSkillsAndTheGainFollows) {
   }
 }
 
+// Skill 302 raises a taunt's gain when the unit stood up from a taunt just
+// before (standing records it); the first taunt, and one after anything
+// else, gain the plain amount.
+TEST(TauntState, Skill302RaisesATauntRightAfterATaunt) {
+  OtherStage s({tools::SkillRow{.id = 68, .value1 = 10}, tools::SkillRow{.id = 302, .value1 = 150}});
+  GetGameData().SetItemCount(706, 1);
+  GetGameData().SetOverLimitsPoint(0.0f);
+  CBtlUnitBase* u = s.Add(9000, 1);
+  unit_test::GiveSkill(u->GetStatus(), 68);
+  unit_test::GiveSkill(u->GetStatus(), 302);
+  const struct Step {
+    int32_t before;  // the state the unit passes through before standing
+    float gain;
+  } steps[] = {{0, 10.0f}, {25, 15.0f}, {25, 15.0f}, {35, 10.0f}, {25, 15.0f}};
+  for (const Step& st : steps) {
+    if (st.before == 35) {
+      Stage::Enter(u, 35);
+      ASSERT_EQ(Stage::Step(u), 1);
+    }
+    const float before = BTL::GetSideOverLimitsPoint(1);
+    const float gain = BTL::ScaleOverLimitGain(9000, st.gain);
+    Stage::Enter(u, 25);
+    ASSERT_EQ(Stage::Step(u), 1);
+    EXPECT_NEAR(BTL::GetSideOverLimitsPoint(1) - before, gain, 1e-3f) << st.before << " " << st.gain;
+    EXPECT_EQ(u->GetStoodFromTaunt(), 1);
+  }
+  GetGameData().SetOverLimitsPoint(0.0f);
+  GetGameData().SetItemCount(706, 0);
+}
+
+// Skill 184: a taunt lowers the target's battle word by (SK a or SK b) -
+// 100 for SK c frames; a taunt while one runs first takes that one back.
+TEST(TauntState, Skill184LowersTheTargetsBattleWordForAWhile) {
+  OtherStage s({tools::SkillRow{.id = 184, .value1 = 80, .value2 = 60, .value3 = 5}});
+  CBtlUnitBase* u = s.Add(9000, 1);
+  CBtlUnitBase* e = s.Add(9010, 2);
+  CPCStatus* es = e->GetStatus();
+  u->SetTarget(9010);
+  unit_test::GiveSkill(u->GetStatus(), 184);
+  for (int i = 0; i < 6; ++i) {
+    Stage::Enter(u, 25);
+    const int32_t amount = e->GetTimedBonus1Amount();
+    EXPECT_TRUE(amount == -20 || amount == -40) << amount;
+    EXPECT_EQ(es->GetParamBoost(), amount) << i;
+    EXPECT_EQ(Stage::Step(u), 1);
+  }
+  for (int f = 0; f < 4; ++f) e->PostUpdate();
+  EXPECT_EQ(es->GetParamBoost(), e->GetTimedBonus1Amount());
+  e->PostUpdate();
+  EXPECT_EQ(es->GetParamBoost(), 0) << "the bonus has run out";
+  EXPECT_EQ(e->GetStatusByte(2), 0);
+}
+
 TEST(TauntState, VoicesByCharacterAndVariant) {
   struct Case {
     int32_t chara, variant, skill, voice;
