@@ -189,6 +189,7 @@ void InstallBattleHooks() {
   h.isFieldPackTransitionDone = IsFieldPackTransitionDone;
   h.restoreFieldPacksAfterBattle = RestoreFieldPacksAfterBattle;
   h.setMapsShown = SetAllMapsShown;
+  h.resetMapEnvOverrides = ResetMapEnvOverrides;
   h.clearChatTriggerFlags = ClearChatTriggerFlags;
   // The map environment values, settling every camera, the skit notice and
   // the field's effect objects come with the field pieces that own them;

@@ -356,6 +356,7 @@ void InstallDremaWaits() {
   RegisterFadeCommands();
   RegisterPokerCommands();
   RegisterScreenBlurCommands();
+  RegisterMapEnvOverrideCommands();
   RegisterChatCommands();
   BTL::RegisterBattleTableCommands();
   BTL::RegisterBattleCommands();
@@ -379,6 +380,8 @@ void InstallFieldFlowHooks() {
   flow.loadMapAiData = [] { LoadMapAiData(GetCurrentMapName()); };
   flow.releaseMapAiData = ReleaseNpcMapAiData;
   flow.isNpcPackLoading = IsNpcPackLoading;
+  // Of the old map's event teardown: the map environment overrides end.
+  flow.tearDownMapEvents = [](bool) { ResetMapEnvOverrides(); };
   SetFieldFlowHooks(flow);
   GameMainHooks main;
   main.isMacroCameraActive = IsMacroCameraActive;
@@ -388,7 +391,7 @@ void InstallFieldFlowHooks() {
   main.playSystemSe = MenuIF::PlaySystemSe;
   main.saveSystemRefresh = SaveSystemRefresh;
   main.hasMapEnvOverride = HasMapEnvOverride;
-  main.retainSecondLight = IsSecondLightRetained;
+  main.retainSecondLight = IsDirectionalLightOverridden;
   main.isMenuSceneOpen = IsMenuSceneOpen;
   SetGameMainHooks(main);
 }

@@ -66,7 +66,17 @@ void UpdateDrawEnvironment() {
   // (not during a movie).
   void (*const fogUploads[4])(const void*) = {UploadFogEntryF, UploadFogEntryE, UploadFogEntryD, UploadFogEntryC};
   for (int k = 0; k < 4; ++k) fogUploads[k](movie ? nullptr : env.fogEntries[k]);
-  if (!movie) UploadLists({UploadFogEntryB, UploadFogEntryA}, env.fogListCount, env.fogLists);
+  // The ground-effect switch: the first byte of the ground-effect header.
+  const auto* ground = static_cast<const uint8_t*>(env.groundEffectHeader);
+  ctx.groundEffectSwitch = (!movie && ground) ? ground[0] : 0;
+  // The second list's block is on with value 64 while its records are
+  // handed over.
+  ctx.fogListBytes[0] = ctx.fogListBytes[1] = 0;
+  ctx.fogListBlockOn = movie ? 0 : 1;
+  if (!movie) {
+    UploadLists({UploadFogEntryB, UploadFogEntryA}, env.fogListCount, env.fogLists);
+    ctx.fogListBlockValue = 64;
+  }
   rs.SetClearColor(gSceneClearColor[0], gSceneClearColor[1], gSceneClearColor[2]);
   // The map's light blocks, or the lights' defaults without light data.
   UploadAmbientLight(env.lightAmbient);

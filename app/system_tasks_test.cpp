@@ -108,6 +108,34 @@ TEST_F(SystemTasks, DrawEnvironmentReachesTheFrameOnTheWorkThreadOnly) {
   gFrameInterval = 1;
 }
 
+TEST_F(SystemTasks, GroundEffectSwitchAndSecondFogListBlock) {
+  SceneRecord& ctx = RenderSystem::Get().GetSceneRecord();
+  uint8_t header[32] = {1};  // the ground-effect header's switch byte
+  MapEnvironment env;
+  struct Case {
+    bool movie, ground;
+    uint8_t groundSwitch, blockOn;
+    int32_t blockValue;
+  } cases[] = {
+      {false, true, 1, 1, 64},
+      {true, true, 0, 0, 7},  // during a movie: both off, the value kept
+      {false, false, 0, 1, 64},
+  };
+  for (const Case& c : cases) {
+    env.groundEffectHeader = c.ground ? header : nullptr;
+    SetMapEnvironmentRecords(&env);
+    SetSystemFlag(kFlagMovie, c.movie);
+    ctx.fogListBytes[0] = ctx.fogListBytes[1] = 5;
+    ctx.fogListBlockValue = 7;
+    UpdateDrawEnvironment();
+    EXPECT_EQ(ctx.groundEffectSwitch, c.groundSwitch) << c.movie << c.ground;
+    EXPECT_EQ(ctx.fogListBlockOn, c.blockOn) << c.movie << c.ground;
+    EXPECT_EQ(ctx.fogListBlockValue, c.blockValue) << c.movie << c.ground;
+    EXPECT_EQ(ctx.fogListBytes[0] | ctx.fogListBytes[1], 0);
+  }
+  SetMapEnvironmentRecords(nullptr);
+}
+
 TEST_F(SystemTasks, WithoutAMapTheSkyUploadsSwitchEveryPartOff) {
   SkyState& sky = RenderSystem::Get().GetSkyParams()->current;
   auto allOn = [&] {

@@ -4,11 +4,14 @@
 #include <cstring>
 
 #include "base/bytes.h"
+#include "engine/file/load_file.h"
 #include "engine/sysflag.h"
+#include "field/map/camera_data.h"
 #include "field/map/fog_data.h"
 #include "field/map/game_main.h"
 #include "field/map/ground_effect.h"
 #include "field/map/light_data.h"
+#include "field/map/map_cache.h"
 #include "field/map/map_pool.h"
 #include "field/map/map_work.h"
 #include "field/map/post_effect_data.h"
@@ -152,6 +155,26 @@ const void*& FogSlot(int k) {
   if (k < kFogSections + kFogIndexedE) return gStore.fogE[k - kFogSections];
   return gStore.fogF[k - kFogSections - kFogIndexedE];
 }
+
+// Fills the fog record slots: set X's records by name, or their blend with
+// set Y's (X weighted by w).
+void SetFogRecords(FogDataView* fog, const char* nameX, const char* nameY, bool blend, float w) {
+  static FogSet x, y;
+  TakeFogSet(fog, nameX, &x);
+  if (blend) TakeFogSet(fog, nameY, &y);
+  for (int k = 0; k < kFogSections + kFogIndexedE + kFogIndexedF; ++k) {
+    if (!blend) {
+      if (x.present[k]) gStore.blend[k] = x.record[k];
+    } else {
+      if (!x.present[k] && !y.present[k]) continue;
+      BlendOf(k)(gStore.blend[k].data(), y.present[k] ? y.record[k].data() : nullptr,
+                 x.present[k] ? x.record[k].data() : nullptr, w);
+    }
+    if (blend || x.present[k]) FogSlot(k) = gStore.blend[k].data();
+  }
+  gStore.slots.fogListCount[0] = kFogIndexedE;
+  gStore.slots.fogListCount[1] = kFogIndexedF;
+}
 }  // namespace
 
 EnvironmentSlots& GetEnvironmentSlots() { return gStore.slots; }
@@ -214,42 +237,51 @@ void ApplyMapFog() {
       blend = true;
     }
     if (!blend) w = 1.0f;
-    static FogSet x, y;
-    TakeFogSet(fog, nameX, &x);
-    if (blend) TakeFogSet(fog, nameY, &y);
-    for (int k = 0; k < kFogSections + kFogIndexedE + kFogIndexedF; ++k) {
-      if (!blend) {
-        if (x.present[k]) gStore.blend[k] = x.record[k];
-      } else {
-        if (!x.present[k] && !y.present[k]) continue;
-        BlendOf(k)(gStore.blend[k].data(), y.present[k] ? y.record[k].data() : nullptr,
-                   x.present[k] ? x.record[k].data() : nullptr, w);
-      }
-      if (blend || x.present[k]) FogSlot(k) = gStore.blend[k].data();
-    }
-    s.fogListCount[0] = kFogIndexedE;
-    s.fogListCount[1] = kFogIndexedF;
+    SetFogRecords(fog, nameX, blend ? nameY : nullptr, blend, w);
   }
   s.fogHeader = fog->Image();
 }
 
+void PublishFogView(FogDataView* fog) {
+  ClearFog();
+  if (fog == nullptr || !fog->IsBound()) return;
+  SetFogRecords(fog, nullptr, nullptr, false, 1.0f);
+  gStore.slots.fogHeader = fog->Image();
+}
+
 void ApplyMapLight() {
-  ClearLight(true);
   const uint64_t map = SupplyingMap();
   LightDataView* light = map ? MapGetLightView(map) : nullptr;
+  PublishLightView(light, true);
   if (light == nullptr || !light->IsBound()) return;
   EnvironmentSlots& s = gStore.slots;
   for (int k = 0; k < 4; ++k) s.lightColor[k] = base::LoadF32LE(light->Image() + 96 + 4 * size_t(k)) / 255.0f;
+}
+
+void PublishLightView(LightDataView* light, bool colour) {
+  if (colour) {
+    ClearLight(true);
+  } else {
+    EnvironmentSlots& s = gStore.slots;
+    s.lightAmbient = s.lightDirection = s.lightCurrent = nullptr;
+  }
+  if (light == nullptr || !light->IsBound()) return;
+  EnvironmentSlots& s = gStore.slots;
   s.lightAmbient = light->GetHeader();
   s.lightDirection = light->GetAmbient();
   s.lightCurrent = light->GetCurrent();
 }
 
+void SetLightDirectionSlot(const void* block) { gStore.slots.lightDirection = block; }
+
 void ApplyMapPostEffect() {
+  const uint64_t map = SupplyingMap();
+  PublishPostEffectView(map ? MapGetPostEffectView(map) : nullptr);
+}
+
+void PublishPostEffectView(PostEffectDataView* post) {
   ClearPostAB();
   ClearPostCD();
-  const uint64_t map = SupplyingMap();
-  PostEffectDataView* post = map ? MapGetPostEffectView(map) : nullptr;
   if (post == nullptr || !post->IsBound()) return;
   EnvironmentSlots& s = gStore.slots;
   for (int id = 0; id < kPostFilters; ++id) s.postFilters[id] = post->GetSectionA(id);
@@ -259,18 +291,20 @@ void ApplyMapPostEffect() {
 }
 
 void ApplyMapWater() {
-  ClearWater();
   const uint64_t map = SupplyingMap();
-  WaterDataView* water = map ? MapGetWaterView(map) : nullptr;
+  PublishWaterView(map ? MapGetWaterView(map) : nullptr, map ? MapGetRecord(map) : nullptr);
+}
+
+void PublishWaterView(WaterDataView* water, MapRecord* patched) {
+  ClearWater();
   if (water == nullptr || !water->IsBound()) return;
   EnvironmentSlots& s = gStore.slots;
   const auto* fog = water->GetFog();
   s.waterFog = fog;
   if (fog) s.waterHeight = base::LoadF32LE(fog + kWaterFogHeight);
-  MapRecord* record = MapGetRecord(map);
   for (int key = 0; key < kWaterSurfaces; ++key) {
     const uint8_t* e = water->FindSurface(key);
-    if (e && record) PatchWaterSurface(record->data, record->dataBytes, e);
+    if (e && patched) PatchWaterSurface(patched->data, patched->dataBytes, e);
     gStore.water[key] = e;
   }
   s.waterSurfaceCount = kWaterSurfaces;
@@ -318,6 +352,54 @@ void ApplyMapEtr() {
   EnvironmentSlots& s = gStore.slots;
   s.groundEffectHeader = gStore.etr.GetHeader();
   for (int i = 0; i < EnvironmentSlots::kGroundEffectSlots; ++i) s.groundEffects[i] = gStore.etr.GetEntry(i);
+}
+
+bool SelectFieldCamera() {
+  CharaHandle player = GetPlayerCharaHandle();
+  Vec3 probe{0, 0, 0};
+  if (!IsCharaValid(&player) || !GetCharaPosition(&player, &probe, -1)) return false;
+  const uint64_t active = gCurrentFieldCamera;
+  const bool worldMap = Flag(kFlagWorldMap) && !Flag(kFlagNoAutoResume) && !Flag(kFlagBattle);
+  CameraView view;
+  if (worldMap && CameraGetViewBlock(active, &view)) probe = Vec3{view.eye[0], view.eye[1], view.eye[2]};
+  uint64_t camera = MapFindCameraAt(GetEnvironmentMap(), probe);
+  if (camera == 0) {
+    // Any other shown map's area (the permanent maps only on the world map
+    // with the field controllable).
+    const int32_t filter = Flag(kFlagFieldControllable) && Flag(kFlagWorldMap) ? 2 : 1;
+    MapIterator it;
+    for (MapIteratorBegin(&it, filter); !MapIteratorAtEnd(&it) && camera == 0; MapIteratorNext(&it))
+      camera = MapFindCameraAt(MapIteratorHandle(&it), probe);
+  }
+  if (Flag(kFlagWorldMap) && !Flag(kFlagBattle)) {
+    if (camera == 0 && !CameraIsValid(active)) FindCamera(&camera, "FieldCamera");
+    if (IsCameraBlending(active)) camera = active;
+  }
+  if (!CameraIsValid(camera)) return false;
+  if (camera == active) return true;
+  CameraStartBlend(&camera, active, -1.0f);
+  gCurrentFieldCamera = camera;
+  DebugPrintf("field camera %s\n", CameraGetName(camera));
+  return true;
+}
+
+void SettleMapCameras() {
+  auto settle = [](uint64_t map) {
+    const CameraDataView* data = MapGetCameraData(map);
+    for (int32_t i = 0; data != nullptr && i < data->RecordCount(); ++i) {
+      CameraRecordParams p;
+      const uint64_t camera = data->GetRecord(i, &p) ? FindCamera(nullptr, p.name) : 0;
+      if (!CameraIsValid(camera)) continue;
+      CameraUpdate(camera, -1.0f);
+      if (!CameraIsValid(gCurrentFieldCamera)) {
+        gCurrentFieldCamera = camera;
+        DebugPrintf("field camera %s\n", CameraGetName(camera));
+      }
+    }
+  };
+  MapIterator it;
+  for (MapIteratorBegin(&it, 3); !MapIteratorAtEnd(&it); MapIteratorNext(&it)) settle(MapIteratorHandle(&it));
+  for (int32_t slot = 0; slot < kMapCacheSlots; ++slot) settle(GetMapCacheSlotMap(slot));
 }
 
 void ApplyMapEnvironmentSteps(bool fog, bool light, bool postEffect, bool sky) {

@@ -10,6 +10,12 @@
 
 #include "field/map/field_system.h"
 
+class FogDataView;
+class LightDataView;
+class PostEffectDataView;
+class WaterDataView;
+struct MapRecord;
+
 using EnvironmentSlots = MapEnvironment;
 EnvironmentSlots& GetEnvironmentSlots();
 
@@ -40,6 +46,30 @@ void ApplyMapWater();
 void ApplyMapSky();
 void ApplyMapSky2D();
 void ApplyMapEtr();
+// Chooses the field camera: the camera of the camera area holding the
+// player (on the world map the active camera's eye) in the environment
+// map, else in the first other shown map with one; on the world map outside
+// battle "FieldCamera" when no camera is active, and the active camera while
+// its transition runs. A new choice blends from the active camera over its
+// own default time and becomes the active camera. False when no camera is
+// chosen (the active camera then stays).
+bool SelectFieldCamera();
+// After a map change: settles at once every camera that the camera data of
+// each live map (then of each map cache slot's map) names, and makes the
+// first of them the field camera when no valid one is active.
+void SettleMapCameras();
+// Each kind's slots filled from a view of that kind (the map's own, or an
+// event override's); each first clears the kind's slots and leaves them
+// empty for no view or an unbound one. The fog records are the view's
+// unnamed ones with the header; the light blocks are the header, direction
+// and current blocks (with `colour` also the colour, cleared); the water
+// surfaces are patched only inside `patched`'s data.
+void PublishFogView(FogDataView* fog);
+void PublishLightView(LightDataView* light, bool colour);
+void PublishPostEffectView(PostEffectDataView* post);
+void PublishWaterView(WaterDataView* water, MapRecord* patched);
+// Points the light direction slot at a block of its own (an event's).
+void SetLightDirectionSlot(const void* block);
 // The steps as the game's main task runs them: fog, light and post effect
 // unless overridden, water always, sky and 2D sky unless the screen capture
 // runs, the ground effects always.

@@ -7,7 +7,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <map>
+#include <tuple>
+#include <vector>
 
 #include "base/bytes.h"
 #include "engine/sysflag.h"
@@ -15,8 +18,10 @@
 #include "field/map/fog_data.h"
 #include "field/map/game_main.h"
 #include "field/map/map_pool.h"
+#include "field/map/scenario.h"
 #include "field/map/water_data.h"
 #include "field/map/weather.h"
+#include "gfx/model/chara_object.h"
 #include "gfx/render/named_camera.h"
 #include "gfx/render/render_system.h"
 #include "tools/env_data_writer.h"
@@ -333,6 +338,150 @@ TEST_F(SlotsFixture, AWeatherChangeFadesWaterAndPostEffect) {
   EXPECT_EQ(values(), std::make_pair(2.0f, 2.0f));
   for (int i = 0; i < 15; ++i) TaskRunQueue(1);
   EXPECT_EQ(values(), std::make_pair(3.0f, 3.0f));
+}
+
+// A map pack holding only camera data: one following camera per area
+// (x from x0 to x1, z from -1000 to 1000, on the ground at height 0).
+tools::Bytes CameraMap(std::vector<std::tuple<std::string, float, float>> cameras) {
+  tools::CameraDataDesc d;
+  for (const auto& [name, x0, x1] : cameras) {
+    tools::CameraRecordDesc r;
+    r.name = name;
+    r.defaultBlend = 0.5f;
+    tools::CameraAreaDesc a;
+    a.record = uint32_t(d.records.size());
+    a.centre[0] = (x0 + x1) / 2;
+    a.radius = 3000;
+    a.points = {{x0, 0, -1000}, {x1, 0, -1000}, {x1, 0, 1000}, {x0, 0, 1000}};
+    d.records.push_back(r);
+    d.areas.push_back(a);
+  }
+  return tools::WriteMapPack("", {{0, {"CAM.KZ5CAMD", "", tools::WriteCameraData(d)}}});
+}
+
+struct FieldCameraChoice : ::testing::Test {
+  tools::Bytes packA = CameraMap({{"CAM_MID", -1000, 1000}, {"CAM_EAST", 1000, 2000}});
+  tools::Bytes packB = CameraMap({{"CAM_FAR", 5000, 6000}, {"CAM_OVER", -1000, 1000}});
+  uint64_t mapA = 0, mapB = 0;
+  CharaHandle player = 0;
+  void SetUp() override {
+    TaskSystemInit();
+    CameraPoolInit();
+    MapPoolReset();
+    MapInstancesInit();
+    InitCharaPool();
+    for (int f : {int(kFlagBattle), int(kFlagNoAutoResume), int(kFlagWorldMap), 1}) SetSystemFlag(f, 0);
+    gCurrentFieldCamera = 0;
+    // B first: the walk over the other maps meets A (the newer) first.
+    ASSERT_TRUE(CreateMap(&mapB, packB.data(), packB.size(), true));
+    ASSERT_TRUE(CreateMap(&mapA, packA.data(), packA.size(), true));
+    ASSERT_TRUE(CreateChara(&player, 1));
+    GetCharaObject(&player)->map = mapA;  // the environment map
+    SetPlayerCharaHandle(player);
+  }
+  void TearDown() override {
+    SetPlayerCharaHandle(0);
+    gCurrentFieldCamera = 0;
+    for (int f : {int(kFlagBattle), int(kFlagWorldMap)}) SetSystemFlag(f, 0);
+    MapPoolReset();
+    InitCharaPool();
+  }
+  void StandAt(float x) { GetCharaObject(&player)->position = Vec3{x, 0, 0}; }
+  const char* Active() { return CameraIsValid(gCurrentFieldCamera) ? CameraGetName(gCurrentFieldCamera) : ""; }
+  const char* BlendSource() {
+    return IsCameraBlending(gCurrentFieldCamera) ? CameraGetBlendSourceName(gCurrentFieldCamera) : "";
+  }
+};
+
+TEST_F(FieldCameraChoice, TheAreaUnderThePlayerChoosesAndBlendsFromTheActiveCamera) {
+  struct Step {
+    float x;
+    bool chosen;
+    const char* active;
+    const char* blendFrom;  // "": no transition runs
+  } steps[] = {
+      {0, true, "CAM_MID", ""},               // nothing active: no transition
+      {500, true, "CAM_MID", ""},             // the active camera again
+      {1500, true, "CAM_EAST", "CAM_MID"},    // blends from the active camera
+      {5500, true, "CAM_FAR", "CAM_EAST"},    // another shown map's area
+      {-5000, false, "CAM_FAR", "CAM_EAST"},  // no area: the active camera stays
+  };
+  for (const Step& s : steps) {
+    StandAt(s.x);
+    EXPECT_EQ(SelectFieldCamera(), s.chosen) << s.x;
+    EXPECT_STREQ(Active(), s.active) << s.x;
+    EXPECT_STREQ(BlendSource(), s.blendFrom) << s.x;
+  }
+  // The environment map is asked before the others: both maps have an area
+  // at the middle, and B's wins once B is the player's map.
+  StandAt(0);
+  EXPECT_TRUE(SelectFieldCamera());
+  EXPECT_STREQ(Active(), "CAM_MID");
+  GetCharaObject(&player)->map = mapB;
+  EXPECT_TRUE(SelectFieldCamera());
+  EXPECT_STREQ(Active(), "CAM_OVER");
+  // A hidden map's areas choose nothing; without a player nothing is chosen.
+  MapSetShown(mapA, false);
+  StandAt(1500);
+  EXPECT_FALSE(SelectFieldCamera());
+  EXPECT_STREQ(Active(), "CAM_OVER");
+  SetPlayerCharaHandle(0);
+  StandAt(5500);
+  EXPECT_FALSE(SelectFieldCamera());
+  EXPECT_STREQ(Active(), "CAM_OVER");
+}
+
+TEST_F(FieldCameraChoice, AfterAMapChangeTheFirstCameraOfTheMapsStandsIn) {
+  // No player character: nothing is chosen, and the map change's settling
+  // makes the first camera of the newest map the field camera.
+  SetPlayerCharaHandle(0);
+  EXPECT_FALSE(SelectFieldCamera());
+  SettleMapCameras();
+  EXPECT_STREQ(Active(), "CAM_MID");
+  // A valid field camera stays.
+  const uint64_t far = FindCamera(nullptr, "CAM_FAR");
+  ASSERT_NE(far, 0u);
+  gCurrentFieldCamera = far;
+  SettleMapCameras();
+  EXPECT_STREQ(Active(), "CAM_FAR");
+  // Hidden maps have no cameras: nothing stands in.
+  gCurrentFieldCamera = 0;
+  MapSetShown(mapA, false);
+  MapSetShown(mapB, false);
+  SettleMapCameras();
+  EXPECT_STREQ(Active(), "");
+}
+
+TEST_F(FieldCameraChoice, OnTheWorldMapTheActiveCamerasEyeIsTheProbe) {
+  SetSystemFlag(kFlagWorldMap, 1);
+  StandAt(-5000);  // no area under the player
+  // No camera active and no area: "FieldCamera", once it lives.
+  EXPECT_FALSE(SelectFieldCamera());
+  uint64_t field = 0;
+  ASSERT_TRUE(AcquireCamera(&field, "FieldCamera"));
+  EXPECT_TRUE(SelectFieldCamera());
+  EXPECT_EQ(gCurrentFieldCamera, field);
+  // Its eye over the east area chooses the east camera; the player's
+  // position does not count.
+  CameraSetView(field, Vec3{1500, 300, 0}, Vec3{1500, 0, 100}, 0.8f, 10, 10000);
+  EXPECT_TRUE(SelectFieldCamera());
+  EXPECT_STREQ(Active(), "CAM_EAST");
+  EXPECT_STREQ(BlendSource(), "FieldCamera");
+  // While its transition runs the active camera is kept, though its own eye
+  // stands over the middle area.
+  CameraView v;
+  ASSERT_TRUE(CameraGetViewBlock(gCurrentFieldCamera, &v));
+  ASSERT_LT(std::fabs(v.eye[0]), 1000.0f);
+  EXPECT_TRUE(SelectFieldCamera());
+  EXPECT_STREQ(Active(), "CAM_EAST");
+  CameraStopBlend(gCurrentFieldCamera);
+  EXPECT_TRUE(SelectFieldCamera());
+  EXPECT_STREQ(Active(), "CAM_MID");
+  // In battle the world-map rules are off: the player's position probes.
+  SetSystemFlag(kFlagBattle, 1);
+  StandAt(1500);
+  EXPECT_TRUE(SelectFieldCamera());
+  EXPECT_STREQ(Active(), "CAM_EAST");
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "engine/file/load_file.h"
 #include "engine/frame.h"
 #include "engine/sysflag.h"
+#include "field/map/environment_slots.h"
 #include "field/map/field_chara_pack.h"
 #include "field/map/field_flow_hooks.h"
 #include "field/map/game_main.h"
@@ -209,6 +210,10 @@ void MapChangeStep() {
       for (int32_t& c : ScenarioCounters) c = 0;
       if (hooks.setEventSkippable) hooks.setEventSkippable(true);
       ClearPcModelRefresh();
+      // The field camera of the new map, its fog, and its cameras settled.
+      SelectFieldCamera();
+      ApplyMapFog();
+      SettleMapCameras();
       if (hooks.updateFlaggedSceneObjects) hooks.updateFlaggedSceneObjects();
       gChange.step = 9;
       return;

@@ -78,22 +78,6 @@ int32_t RunMapWarmUp(const MapWarmUp& w, bool battle) {
   return steps;
 }
 
-void SelectFieldCamera() {
-  const uint64_t map = GetMapHandle(0);
-  const CameraDataView* data = MapGetCameraData(map);
-  if (data == nullptr || !MapIsShown(map)) return;
-  uint64_t cam = MapFindCameraAt(map, gFocus);
-  if (cam == 0 && CameraIsValid(gCurrentFieldCamera)) return;
-  if (cam == 0) {
-    CameraRecordParams p;
-    if (data->GetRecord(0, &p)) cam = FindCamera(nullptr, p.name);
-  }
-  if (cam != 0 && cam != gCurrentFieldCamera) {
-    gCurrentFieldCamera = cam;
-    DebugPrintf("field camera %s\n", CameraGetName(cam));
-  }
-}
-
 void FieldMapPoolInit() {
   MapInstancesInit();
   SetCameraMyselfSource([](Vec3* out) {

@@ -17,10 +17,6 @@ uint64_t GetWorldMap();
 // Role 0 the environment map (the player's map), 1 the sky map, 2 the world
 // map, 3 the tile under the focus point.
 uint64_t GetMapHandle(int32_t role);
-// The field camera of the frame: the camera whose area of the player's map
-// holds the player, else the current one while it lives, else the map's
-// first camera.
-void SelectFieldCamera();
 // One run of the map task.
 void MapWorkFrame();
 // The player's position as the map task stored it last.

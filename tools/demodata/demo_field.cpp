@@ -7,8 +7,10 @@
 #include "base/bytes.h"
 #include "tools/chara_pack_writer.h"
 #include "tools/cscript_writer.h"
+#include "tools/env_data_writer.h"
 #include "tools/field_data_writer.h"
 #include "tools/field_settings_writer.h"
+#include "tools/field_view_writer.h"
 #include "tools/map_list_writer.h"
 #include "tools/map_pack_writer.h"
 #include "tools/motion_clip_writer.h"
@@ -44,8 +46,8 @@ CameraAreaDesc Area(uint32_t record, float x0, float x1) {
   return a;
 }
 
-// The demo map: a following camera on "myself" (the one used where no area
-// holds the player), two cameras with areas west and east of the middle and
+// The demo map: a following camera on "myself" with the area in the middle,
+// where the player starts, two cameras with areas west and east of it and
 // an area-blend camera between them; the ground; a motion part driving a
 // prop; the prop's and the ground's model entries.
 Bytes DemoMapPack() {
@@ -71,7 +73,7 @@ Bytes DemoMapPack() {
   cam.records[3].target = "myself";
   cam.records[3].areaA = 1;
   cam.records[3].areaB = 2;
-  cam.areas = {Area(1, -3000, -1500), Area(2, 1500, 3000)};
+  cam.areas = {Area(0, -1500, 1500), Area(1, -3000, -1500), Area(2, 1500, 3000)};
   ClipImage clip;
   clip.length = 2000;
   std::map<uint32_t, MapPackEntry> e;
@@ -117,6 +119,30 @@ std::vector<std::pair<std::string, Bytes>> DemoMapEntries(bool damageMapList, bo
           {"skynormal.dat", WriteKwzcZlib(SkyPack("skynormal", "MDL_SKY_DOME", "sky"))},
           {"fieldnormalfld_a_HRC.dat", WriteKwzcZlib(SkyPack("fieldnormalfld_a_HRC", "MDL_WORLD", ""))},
           {"titletitle.dat", WriteKwzcZlib(WriteMapPack("titletitle", {{50, {"TITLE.DAT", "", Bytes(512, 1)}}}))}};
+}
+
+Bytes DemoEventMapDefs() {
+  FogDataDesc fog;
+  fog.a.resize(1);
+  fog.a[0].value1 = 500;
+  fog.a[0].value2 = 4000;
+  fog.a[0].color[0] = fog.a[0].color[1] = fog.a[0].color[2] = 200;
+  LightDataDesc light;
+  light.color[0] = light.color[1] = light.color[2] = light.color[3] = 255;
+  light.ambient[0] = 3, light.ambient[1] = 2, light.ambient[2] = 1, light.ambient[3] = 6;
+  light.intensity[0] = 0.7f;
+  light.direction[0][1] = -0.8f;
+  PostEffectDataDesc post;
+  post.d.resize(1);
+  SkyDataDesc sky;
+  sky.keys = {{0.0f, {120, 160, 220}}};
+  WaterDataDesc water;
+  water.fog.height = -100;
+  return WriteEventMapDefs({{"FOG", "FOG_DEFAULT", WriteFogData(fog, base::Endian::Big)},
+                            {"LIT", "LIT_DEFAULT", WriteLightData(light)},
+                            {"PST", "PST_DEFAULT", WritePostEffectData(post)},
+                            {"SKY", "SKY_DEFAULT", WriteSkyData(sky)},
+                            {"WTR", "WTR_DEFAULT", WriteWaterData(water)}});
 }
 
 std::vector<std::pair<std::string, Bytes>> DemoFieldPackEntries() {

@@ -21,6 +21,9 @@ std::vector<std::pair<std::string, Bytes>> DemoFieldPackEntries();
 // map's NPC pack (one person, its messages, one enemy); with damageNpcList
 // the NPC list's row table reaches past its file.
 std::vector<std::pair<std::string, Bytes>> DemoNpcEntries(bool damageNpcList);
+// "common/eventmapdef.dat": the event presets, one of each type (fog,
+// light, post effect, sky and water, each named by its type's default).
+Bytes DemoEventMapDefs();
 // "language/scenario_ENG.dat" under the folder.
 bool WriteDemoScenario(const std::string& folder);
 

@@ -561,6 +561,7 @@ int main(int argc, char** argv) {
       entries.push_back(chr);
       entries.push_back(bones);
       entries.push_back(Entry("lookat.dat", tools::DemoLookAtTable()));
+      entries.push_back(Entry("eventmapdef.dat", tools::demodata::DemoEventMapDefs()));
     }
     if (std::string(name) == "effect")
       for (auto& [file, bytes] : tools::DemoEffectFiles()) entries.push_back(Entry(file.c_str(), bytes));

@@ -52,6 +52,13 @@ struct SceneRecord {
   float envColorFactors[4];
   uint8_t charaDrawA;
   uint8_t charaDrawB;
+  // The ground-effect data's switch (0 during a movie or without data).
+  uint8_t groundEffectSwitch;
+  // The block of the map's second fog list: on with value 64 while the list
+  // is handed over (off during a movie), and its two bytes cleared first.
+  uint8_t fogListBytes[2];
+  uint8_t fogListBlockOn;
+  int32_t fogListBlockValue;
 
   // The feature renderers' parameter blocks.
   FeatureBlocks featureBlocks;
