@@ -425,6 +425,25 @@ TEST_F(HostileHit, TheRouterRunsTheRealRulesIntoTheDefendersHitBook) {
   EXPECT_TRUE(BTL::IsReactionPending(d->GetUnitId()));
 }
 
+TEST_F(HostileHit, TheHitRecordIsTheUnitsOwnAndStartsOverWithItsData) {
+  // What the hit writes is the record the defender carries, the one its
+  // states read (by unit or by id); the unit's data reset at Setup gives it
+  // back its starting values.
+  world.stagger = true;
+  ASSERT_TRUE(Hit());
+  EXPECT_EQ(BTL::GetHitBook(d->GetUnitId()), &d->HitBook());
+  EXPECT_EQ(BTL::GetHitBook(*d), &d->HitBook());
+  EXPECT_NE(d->HitBook().reaction.flags & BTL::kReactionPending, 0u);
+  EXPECT_EQ(d->HitBook().lastDamage, 30);
+  EXPECT_EQ(a->HitBook().hitCountdown, 6);
+  d->ResetStatus();
+  EXPECT_EQ(d->HitBook().reaction.flags, 0u);
+  EXPECT_EQ(d->HitBook().lastDamage, 0);
+  EXPECT_EQ(d->HitBook().breakState.lastBroken, -1);
+  EXPECT_EQ(a->HitBook().hitCountdown, 6);
+  EXPECT_EQ(BTL::GetHitBook(9099), nullptr);  // no such unit
+}
+
 TEST_F(HostileHit, SurvivalKeepsOneHp) {
   as.I(BTL::as::kFixedDamage, 5000);
   d->SetParam121(1);
