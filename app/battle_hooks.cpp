@@ -243,6 +243,7 @@ void InstallBattleHooks() {
   hit.destroy = BTL::DestroyMainHit;
   BTL::SetBtlHitHooks(hit);
   InstallBattleHitPresentHooks();
+  InstallBattleHitRuleHooks();
   // Touching pairs resolved as hostile or friendly hits.
   BTL::SetHitResolver(BTL::ResolveHit);
   BTL::UnitBaseHooks units = BTL::GetUnitBaseHooks();

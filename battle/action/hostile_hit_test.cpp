@@ -444,6 +444,39 @@ TEST_F(HostileHit, TheHitRecordIsTheUnitsOwnAndStartsOverWithItsData) {
   EXPECT_EQ(BTL::GetHitBook(9099), nullptr);  // no such unit
 }
 
+TEST_F(HostileHit, TheUnitsFillTheirPartOfTheDamageContext) {
+  // Floating (flying by the BS record or levitating, alive, not jumping,
+  // reacting or down) and the skill-402 bonuses of the defender's record;
+  // the gauge bonuses stay 0 while no gauge level is raised.
+  struct Case {
+    const char* name;
+    uint8_t levitating;
+    int32_t actionState, hp;
+    bool floating;
+  } const kCases[] = {
+      {"standing", 0, 1, 1000, false},
+      {"levitating", 1, 1, 1000, true},
+      {"levitating, jumping", 1, 2, 1000, false},
+      {"levitating, hit", 1, 21, 1000, false},
+      {"levitating, down", 1, 1, 0, false},
+  };
+  for (const Case& k : kCases) {
+    Fresh();
+    d->SetParam145(k.levitating);
+    d->SetActionState(k.actionState);
+    d->GetStatus()->SetHp(k.hp);
+    d->HitBook().defence402[0] = 40;
+    d->HitBook().defence402[1] = 70;
+    BTL::HitContext ctx;
+    BTL::FillUnitHitContext(*d, *a, &ctx);
+    EXPECT_EQ(ctx.defenderFloating, k.floating) << k.name;
+    EXPECT_EQ(ctx.defence402[0], 40) << k.name;
+    EXPECT_EQ(ctx.defence402[1], 70) << k.name;
+    for (int32_t b : ctx.gaugeBonus) EXPECT_EQ(b, 0) << k.name;
+    EXPECT_EQ(ctx.weather, nullptr) << k.name;
+  }
+}
+
 TEST_F(HostileHit, SurvivalKeepsOneHp) {
   as.I(BTL::as::kFixedDamage, 5000);
   d->SetParam121(1);
