@@ -107,13 +107,18 @@ bool Refused(CBtlUnitChara& d, const HitContact& c, const uint8_t* as) {
   return false;
 }
 
-bool Protected(CBtlUnitChara& d, const uint8_t* ma, const uint8_t* as, const UnitHitBook& book) {
+// The invulnerability timer: the unit's seventh state counter, which the
+// states set (a revival, skills 144 and 272) and the status update counts
+// down.
+constexpr int32_t kInvulnerabilityCounter = 6;
+
+bool Protected(CBtlUnitChara& d, const uint8_t* ma, const uint8_t* as) {
   const int32_t kind = HitFieldI32(ma, ma::kKind);
   const uint32_t flags = HitFieldU32(as, as::kFlags);
   const int32_t state = d.GetActionState();
   const bool exempt = ((kind == 12 || kind == 13) && state == 21) || d.TestFreezeBit(3) ||
                       ((flags & asf::kThroughProtection) && state == 21);
-  return !exempt && (Running(d, 25) || d.GetParam35() == 0 || book.invulnerability != 0);
+  return !exempt && (Running(d, 25) || d.GetParam35() == 0 || d.GetStateCounter(kInvulnerabilityCounter) != 0);
 }
 
 bool SkillRefused(CBtlUnitChara& d, const uint8_t* ma) {
@@ -221,7 +226,7 @@ bool ApplyHostileHit(const HitContact& c) {
   gReacting[0] = gReacting[1] = nullptr;
 
   // 1-3. Refusals.
-  if (Refused(d, c, as) || Protected(d, ma, as, db) || SkillRefused(d, ma)) return false;
+  if (Refused(d, c, as) || Protected(d, ma, as) || SkillRefused(d, ma)) return false;
   // 4. The state bit and area byte cleared; the defender's override status.
   d.ClearFreezeBit(1);
   d.SetAreaFlag(4, 0);
@@ -469,8 +474,8 @@ bool ApplyHostileHit(const HitContact& c) {
       db.largestCombo = std::max(db.largestCombo, combo);
       if (a.GetSide() == 1 && ms && db.largestCombo > ms->GetMaxComboHits()) ms->SetMaxComboHits(db.largestCombo);
     }
-    db.hitCountdown = 8;
-    ab.hitCountdown = 6;
+    d.SetHitTimer(8);
+    a.SetHitTimer(6);
     const OverLimitGain gain = OverLimitPoints(a);
     AddOverLimitsPoint(d.GetUnitId(), ScaleOverLimitGain(d.GetUnitId(), gain.defender));
     AddOverLimitsPoint(a.GetUnitId(), ScaleOverLimitGain(a.GetUnitId(), gain.attacker));

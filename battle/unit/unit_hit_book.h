@@ -59,17 +59,16 @@ struct UnitHitBook {
   uint8_t confusionChanged = 0;
   // The healer's two healing counters (each capped at kHealCounterMax).
   int32_t healCounters[2] = {};
-  // The hostile resolution's: refusal, guard and blocked-voice counters.
-  int32_t invulnerability = 0;
+  // The hostile resolution's guard and blocked-voice counters.
   int32_t guardBreakCount = 0;
   int32_t blockedCount = 0;
   int32_t guardVoiceCooldown = 0;
   int32_t guardedDamage[2] = {};  // skills 398 and 399
-  // Damage and combo records, hit countdown and the hit values of the
-  // attack status.
+  // Damage and combo records and the hit values of the attack status (the
+  // hit countdown is the unit's hit timer, the invulnerability its seventh
+  // state counter).
   int32_t lastDamage = 0, largestDamage = 0, accumulatedDamage = 0;
   int32_t largestCombo = 0;
-  int32_t hitCountdown = 0;
   int32_t hitValue1 = 0;
   float hitValue2 = 0.0f;
   // The attacker's arte-hit byte, the boost the break gauges read and the
