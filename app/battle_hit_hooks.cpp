@@ -1,11 +1,16 @@
 // The hit resolution's presentation hooks: numbers and panels through the
 // HUD manager, sparks through a unit system-effect group made for the call
-// (the effects it starts play on by themselves once it goes).
+// (the effects it starts play on by themselves once it goes). And what the
+// hostile resolution asks of the field and the battle state: the weather
+// and the damage-halving timer.
 #include "app/battle_hit_hooks.h"
 
 #include "battle/action/hit_present.h"
+#include "battle/action/hostile_hit_hooks.h"
+#include "battle/core/main_state.h"
 #include "battle/present/hud/hud_manager.h"
 #include "battle/present/system_effect.h"
+#include "field/map/weather.h"
 
 namespace {
 
@@ -29,4 +34,17 @@ void InstallBattleHitPresentHooks() {
   h.notifyPartyPanel = BTL::NotifyPartyPanel;
   h.startSparks = StartSparks;
   BTL::SetHitPresentHooks(h);
+}
+
+void InstallBattleHitRuleHooks() {
+  BTL::HostileHitHooks h = BTL::GetHostileHitHooks();
+  h.context = [](const BTL::CBtlUnitChara&, const BTL::CBtlUnitChara&, BTL::HitContext* ctx) {
+    ctx->weather = GetWeatherName();
+  };
+  // The timer battle item 41 sets halves hostile damage while it runs.
+  h.damageHalving = [] {
+    const BTL::CBtlMainState* m = BTL::GetBtlMainState();
+    return m ? m->GetStopTimer() : 0;
+  };
+  BTL::SetHostileHitHooks(h);
 }

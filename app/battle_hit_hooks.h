@@ -3,3 +3,6 @@
 #pragma once
 
 void InstallBattleHitPresentHooks();
+// The hostile hit resolution's neighbours that app/ knows: the stage's
+// weather for the damage formulas and the battle's damage-halving timer.
+void InstallBattleHitRuleHooks();

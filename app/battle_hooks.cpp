@@ -5,7 +5,6 @@
 #include "app/battle_hit_hooks.h"
 #include "app/battle_hud_hooks.h"
 #include "app/demo_battle.h"
-#include "battle/action/hit_book.h"
 #include "battle/action/hostile_hit.h"
 #include "battle/action/main_hit.h"
 #include "battle/core/battle_system.h"
@@ -240,14 +239,12 @@ void InstallBattleHooks() {
   BTL::SetInitStepHook(
       [](const char* sequence, uint32_t step) { DebugPrintf("battle: %s step %u\n", sequence, step); });
   BTL::BtlHitHooks hit;
-  hit.create = [] {
-    BTL::ClearHitBooks();
-    return BTL::CreateMainHit();
-  };
+  hit.create = BTL::CreateMainHit;
   hit.clearLists = BTL::ClearMainHitLists;
   hit.destroy = BTL::DestroyMainHit;
   BTL::SetBtlHitHooks(hit);
   InstallBattleHitPresentHooks();
+  InstallBattleHitRuleHooks();
   // Touching pairs resolved as hostile or friendly hits.
   BTL::SetHitResolver(BTL::ResolveHit);
   BTL::UnitBaseHooks units = BTL::GetUnitBaseHooks();

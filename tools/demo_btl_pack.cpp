@@ -79,17 +79,50 @@ BtlRec Arte(uint32_t id, uint32_t kind, uint32_t tp, int32_t chara) {
   return r;
 }
 
+// What the hit resolutions read of an arte: power 100 %, its share in
+// the physical part (spells, kinds 1-3: the arte part), 100 % in every
+// enemy-type, enemy-class and weather column, and no aimed break gauge (3).
+// Character 1's healing arte heals allies only (power 0, target type 3)
+// with one HP-recovery row (its first user slot, character 1, reads as
+// row kind 1) of kDemoHealPercent; its break arte aims at gauge 1.
+void HitFields(BtlRec& r, uint32_t id, uint32_t kind) {
+  const bool spell = kind >= 1 && kind <= 3;
+  r.U32(44, id == kDemoHealArte ? 0 : id == kDemoBreakArte ? 150 : 100);
+  r.U32(spell ? 172 : 324, 100).U32(340, id == kDemoBreakArte ? 1 : 3);
+  for (uint32_t k = 0; k < 13; ++k) r.U32(192 + 4 * k, 100);
+  for (uint32_t k = 0; k < 8; ++k) r.U32(344 + 4 * k, 100);
+  if (id == kDemoHealArte) r.U32(188, 3).U32(256, kDemoHealPercent);
+}
+
 Bytes DemoArtes() {
   std::vector<BtlRec> artes;
+  const auto add = [&](uint32_t id, uint32_t kind, uint32_t tp, int32_t c) {
+    artes.push_back(Arte(id, kind, tp, c));
+    HitFields(artes.back(), id, kind);
+  };
   for (int32_t c = 1; c <= 9; ++c) {
     for (uint32_t k = 0; k < 15; ++k) {
       const uint32_t id = kInputArtes[c - 1][k];
-      if (id) artes.push_back(Arte(id, k < 5 ? 0 : 1 + k % 3, k < 5 ? 0 : 4 + k, c));
+      if (id) add(id, k < 5 ? 0 : 1 + k % 3, k < 5 ? 0 : 4 + k, c);
     }
-    for (uint32_t i = 0; i < 3; ++i) artes.push_back(Arte(kFatalStrikes[c - 1] + i, 12, 0, c));
-    for (uint32_t i = 0; i < 2; ++i) artes.push_back(Arte(kSpecialArtes + 2 * uint32_t(c - 1) + i, 4 + i, 30, c));
+    for (uint32_t i = 0; i < 3; ++i) add(kFatalStrikes[c - 1] + i, 12, 0, c);
+    for (uint32_t i = 0; i < 2; ++i) add(kSpecialArtes + 2 * uint32_t(c - 1) + i, 4 + i, 30, c);
   }
   return WriteBtlSet("Z5BTMA  ", BtlShape::kStrings, artes);
+}
+
+// The hit reaction of the units' states, and the attack statuses of the
+// demo artes: an attack (power 100 %, stagger power 0.5, break powers 10 in
+// each gauge) and a heal (power 100 %).
+Bytes DemoAttackStatuses() {
+  BtlRec reaction(72);
+  reaction.U32(4, 0).U32(8, 703).Text(12, "AS_HIT_LIGHT").U32(20, 1).I32(24, 20).F32(48, 5.0f).F32(52, 2.0f).U32(68, 1);
+  BtlRec attack(200);
+  attack.U32(4, 1).U32(8, kDemoAttackStatus).Text(12, "AS_ATTACK").U32(20, 1).F32(32, 0.5f).U32(68, 100);
+  for (uint32_t k = 0; k < 3; ++k) attack.F32(36 + 4 * k, 10.0f);
+  BtlRec heal(200);
+  heal.U32(4, 2).U32(8, kDemoHealStatus).Text(12, "AS_HEAL").U32(68, 100);
+  return WriteBtlSet("Z5BTAS  ", BtlShape::kStrings, {reaction, attack, heal});
 }
 
 }  // namespace
@@ -161,9 +194,7 @@ std::vector<Bytes> DemoBtlPackMembers(bool damaged) {
     encounters.push_back(r);
   }
   m[7] = WriteBtlMember({{"ALL", WriteBtlSet("Z5BTEMEG", BtlShape::kStrings, encounters)}});
-  BtlRec reaction(72);
-  reaction.U32(4, 0).U32(8, 703).Text(12, "AS_HIT_LIGHT").U32(20, 1).I32(24, 20).F32(48, 5.0f).F32(52, 2.0f).U32(68, 1);
-  m[8] = WriteBtlMember({{"ALL", WriteBtlSet("Z5BTAS  ", BtlShape::kStrings, {reaction})}});
+  m[8] = WriteBtlMember({{"ALL", DemoAttackStatuses()}});
   CharaPackDesc common;
   common.models = Bytes(16, 0);
   m[9] = WriteBtlArchive({{"BTL_COMMON", WriteCharaPack(common)}});

@@ -12,6 +12,14 @@
 
 namespace tools {
 
+// The demo artes the hits are made of, all character 1's: its first pad
+// arte, a basic attack (kind 0); a healing arte (a spell of kind 1, allies
+// only) that restores kDemoHealPercent of the maximum HP; and a special
+// arte (kind 4) aimed at break gauge 1. With their attack statuses.
+constexpr uint32_t kDemoBasicAttack = 1, kDemoHealArte = 6, kDemoBreakArte = 360;
+constexpr uint32_t kDemoAttackStatus = 1, kDemoHealStatus = 2;
+constexpr uint32_t kDemoHealPercent = 30;
+
 // `damaged`: the skill set's second record runs past its member.
 Bytes DemoBtlPack(bool damaged = false);
 Bytes DemoBtlEffectData();

@@ -2,9 +2,12 @@
 // lowered by the damaging hits of party units. A gauge that empties opens
 // the enemy's break window; one that falls to 25 % or below warns. Called
 // once per hostile hit after the damage is known and before HP is taken;
-// the caller starts the displays the result names.
+// the caller starts the displays the result names. The break state is
+// the enemy's hit record's (unit_hit_book.h).
 #pragma once
 #include <cstdint>
+
+#include "battle/unit/unit_hit_book.h"
 
 namespace BTL {
 
@@ -14,17 +17,6 @@ class CBtlMainState;
 // Frames a break window stays open.
 constexpr int32_t kBreakWindowFrames = 75;
 constexpr int32_t kBreakCountMax = 999999;
-
-// An enemy's break state.
-struct BreakState {
-  int32_t windowTimer = 0;  // above 0 while a gauge is broken
-  int32_t brokenGauge = 0;
-  uint8_t cleared = 0;  // cleared on every break
-  int32_t lastBroken = -1;
-  int32_t secondTimer = 0;
-  int32_t count = 0;  // breaks so far, capped at kBreakCountMax
-  int32_t largest = 0;
-};
 
 struct BreakHit {
   float angle = 0.0f;  // radians from the defender's facing to the attack

@@ -5,8 +5,9 @@
 // the results to the units in its own order.
 //
 // Units are read through their data (CBtlUnitChara) and status records;
-// what no unit keeps (the stage weather, the side gauge bonuses, the arte
-// flag, floating) comes in a HitContext filled by the caller. Table fields
+// what the formulas take from beyond a unit's own data and status (the
+// stage weather, the side gauge bonuses, the arte flag, floating, the
+// skill-402 bonuses) comes in a HitContext filled by the caller. Table fields
 // are read at fixed offsets, and a field beyond its record's stored length
 // reads 0. Random draws go through HitDraws so that tests can script them.
 #pragma once

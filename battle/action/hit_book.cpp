@@ -1,22 +1,25 @@
-// The per-unit hit books, one fixed array for the battle's unit ids.
+// The units' hit records, reached by unit or by id.
 #include "battle/action/hit_book.h"
 
 #include "battle/unit/unit_chara.h"
+#include "battle/unit/unit_registry.h"
 
 namespace BTL {
-namespace {
-UnitHitBook gBooks[kHitBooks];
-}  // namespace
 
 UnitHitBook* GetHitBook(int32_t unitId) {
-  const int64_t i = int64_t(unitId) - kHitBookFirstId;
-  return i >= 0 && i < kHitBooks ? &gBooks[i] : nullptr;
+  CBtlUnitChara* u = GetUnitCharaById(unitId);
+  return u ? &u->HitBook() : nullptr;
 }
 
+UnitHitBook* GetHitBook(CBtlUnitChara& unit) { return &unit.HitBook(); }
+
+// A unit given as read-only still has its record written by a hit: the one
+// filed under its id.
 UnitHitBook* GetHitBook(const CBtlUnitChara& unit) { return GetHitBook(unit.GetUnitId()); }
 
 void ClearHitBooks() {
-  for (UnitHitBook& b : gBooks) b = UnitHitBook();
+  for (int32_t i = 0, n = GetUnitCount(); i < n; ++i)
+    if (CBtlUnitChara* u = GetUnitCharaByIndex(i)) u->HitBook() = UnitHitBook();
 }
 
 bool IsReactionPending(int32_t unitId) {

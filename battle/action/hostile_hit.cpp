@@ -20,6 +20,7 @@
 #include "battle/core/tables/tables.h"
 #include "battle/unit/unit_base.h"
 #include "battle/unit/unit_chara.h"
+#include "battle/unit/unit_frame.h"
 #include "battle/unit/unit_over_limit.h"
 #include "battle/unit/unit_root.h"
 #include "engine/math.h"
@@ -50,16 +51,6 @@ void KeepOne(CBtlUnitChara& u) {
 }
 // The last-arte value (of the last hit taken) cleared.
 void ClearLastArte(CBtlUnitChara& u) { u.SetLastHitBy(u.GetLastHitUnit(), 0); }
-
-// The unit's hit book, or a scratch book for this hit for a unit outside
-// the battle's unit ids.
-struct Books {
-  UnitHitBook scratch[2];
-  UnitHitBook* Of(const CBtlUnitChara& u, int32_t i) {
-    UnitHitBook* b = GetHitBook(u);
-    return b ? b : &scratch[i];
-  }
-};
 
 void ShowDamage(const CBtlUnitChara& u, int32_t value) { ShowHitDamage(u.GetUnitId(), value); }
 void Panel(int32_t mode, const CBtlUnitChara& u, int32_t value) { NotifyHitPanel(mode, u.GetUnitId(), value); }
@@ -116,13 +107,18 @@ bool Refused(CBtlUnitChara& d, const HitContact& c, const uint8_t* as) {
   return false;
 }
 
-bool Protected(CBtlUnitChara& d, const uint8_t* ma, const uint8_t* as, const UnitHitBook& book) {
+// The invulnerability timer: the unit's seventh state counter, which the
+// states set (a revival, skills 144 and 272) and the status update counts
+// down.
+constexpr int32_t kInvulnerabilityCounter = 6;
+
+bool Protected(CBtlUnitChara& d, const uint8_t* ma, const uint8_t* as) {
   const int32_t kind = HitFieldI32(ma, ma::kKind);
   const uint32_t flags = HitFieldU32(as, as::kFlags);
   const int32_t state = d.GetActionState();
   const bool exempt = ((kind == 12 || kind == 13) && state == 21) || d.TestFreezeBit(3) ||
                       ((flags & asf::kThroughProtection) && state == 21);
-  return !exempt && (Running(d, 25) || d.GetParam35() == 0 || book.invulnerability != 0);
+  return !exempt && (Running(d, 25) || d.GetParam35() == 0 || d.GetStateCounter(kInvulnerabilityCounter) != 0);
 }
 
 bool SkillRefused(CBtlUnitChara& d, const uint8_t* ma) {
@@ -207,6 +203,17 @@ bool ResolveHit(const HitContact& c) {
   return friendly();
 }
 
+void FillUnitHitContext(const CBtlUnitChara& d, const CBtlUnitChara& a, HitContext* ctx) {
+  const int32_t ad = a.GetUnitId(), dd = d.GetUnitId();
+  ctx->gaugeBonus[0] = EvalSideGaugeLevels(ad, 0);
+  ctx->gaugeBonus[1] = EvalSideGaugeLevels(dd, 1);
+  ctx->gaugeBonus[2] = EvalSideGaugeLevels(ad, 2);
+  ctx->gaugeBonus[3] = EvalSideGaugeLevels(dd, 3);
+  ctx->defenderFloating = IsFreeState(d);
+  ctx->defence402[0] = d.HitBook().defence402[0];
+  ctx->defence402[1] = d.HitBook().defence402[1];
+}
+
 bool ApplyHostileHit(const HitContact& c) {
   if (!c.defender || !c.attacker) return false;
   CBtlUnitChara& d = *c.defender;
@@ -214,13 +221,12 @@ bool ApplyHostileHit(const HitContact& c) {
   const uint8_t* ma = c.arte;
   const uint8_t* as = c.attackStatus;
   CBtlMainState* ms = GetBtlMainState();
-  Books books;
-  UnitHitBook& db = *books.Of(d, 0);
-  UnitHitBook& ab = *books.Of(a, 1);
+  UnitHitBook& db = d.HitBook();
+  UnitHitBook& ab = a.HitBook();
   gReacting[0] = gReacting[1] = nullptr;
 
   // 1-3. Refusals.
-  if (Refused(d, c, as) || Protected(d, ma, as, db) || SkillRefused(d, ma)) return false;
+  if (Refused(d, c, as) || Protected(d, ma, as) || SkillRefused(d, ma)) return false;
   // 4. The state bit and area byte cleared; the defender's override status.
   d.ClearFreezeBit(1);
   d.SetAreaFlag(4, 0);
@@ -237,6 +243,7 @@ bool ApplyHostileHit(const HitContact& c) {
   const uint8_t olFlag = overLimit ? 1 : 0;
 
   HitContext ctx;
+  FillUnitHitContext(d, a, &ctx);
   if (gHooks.context) gHooks.context(d, a, &ctx);
   HitDraws& draws = ctx.draws ? *ctx.draws : BattleDraws();
 
@@ -467,8 +474,8 @@ bool ApplyHostileHit(const HitContact& c) {
       db.largestCombo = std::max(db.largestCombo, combo);
       if (a.GetSide() == 1 && ms && db.largestCombo > ms->GetMaxComboHits()) ms->SetMaxComboHits(db.largestCombo);
     }
-    db.hitCountdown = 8;
-    ab.hitCountdown = 6;
+    d.SetHitTimer(8);
+    a.SetHitTimer(6);
     const OverLimitGain gain = OverLimitPoints(a);
     AddOverLimitsPoint(d.GetUnitId(), ScaleOverLimitGain(d.GetUnitId(), gain.defender));
     AddOverLimitsPoint(a.GetUnitId(), ScaleOverLimitGain(a.GetUnitId(), gain.attacker));

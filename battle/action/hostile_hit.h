@@ -10,6 +10,7 @@
 #include <cstdint>
 
 #include "battle/action/apply_hit.h"
+#include "battle/action/damage.h"
 #include "battle/action/guard.h"
 
 namespace BTL {
@@ -22,5 +23,10 @@ constexpr int32_t kSparkPlain = 88, kSparkCritical = 89, kSparkResisted = 90, kS
 bool ResolveHit(const HitContact& contact);
 // True when the hit was taken.
 bool ApplyHostileHit(const HitContact& contact);
+// What the units keep for the damage formulas of a hit of A on D: the
+// side gauge bonuses (A's physical and arte attack columns, D's defence
+// columns), whether D floats, and D's skill-402 defence bonuses. The
+// hook's context (hostile_hit_hooks.h) adds the rest, the stage's weather.
+void FillUnitHitContext(const CBtlUnitChara& d, const CBtlUnitChara& a, HitContext* ctx);
 
 }  // namespace BTL

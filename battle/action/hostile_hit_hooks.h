@@ -45,8 +45,10 @@ struct HostileHitHooks {
   bool (*riseOverLimit)(CBtlUnitChara& unit, int32_t skill, int32_t level) = RiseOverLimit;
   bool (*friendlyHit)(const HitContact& contact) = ApplyFriendlyHit;
 
-  // What no unit keeps for the damage formulas (weather, gauge bonuses,
-  // draws ...); null leaves the context empty (the battle's draws).
+  // What the units do not keep for the damage formulas (the stage's
+  // weather, the draws), after FillUnitHitContext (hostile_hit.h) has put
+  // in what they do; null leaves it at that (no weather, the battle's
+  // draws).
   void (*context)(const CBtlUnitChara& d, const CBtlUnitChara& a, HitContext* ctx) = nullptr;
   // The battle main state's damage-halving value.
   int32_t (*damageHalving)() = nullptr;

@@ -213,7 +213,7 @@ TEST_F(HostileHit, RefusalsLeaveTheDefenderUntouched) {
          t->as.I(BTL::as::kFlags, 0x800);
        },
        true},
-      {"invulnerable", [](HostileHit* t) { t->Book(t->d).invulnerability = 5; }, false},
+      {"invulnerable", [](HostileHit* t) { t->d->SetStateCounter(6, 5); }, false},
       {"not hittable", [](HostileHit* t) { t->d->SetUnitFlag3(0); }, false},
       {"ailment slot 25", [](HostileHit* t) { t->d->GetAilmentSlot(25)->duration = 10; }, false},
       {"slot 25, kind 12 in state 21",
@@ -425,6 +425,60 @@ TEST_F(HostileHit, TheRouterRunsTheRealRulesIntoTheDefendersHitBook) {
   EXPECT_TRUE(BTL::IsReactionPending(d->GetUnitId()));
 }
 
+TEST_F(HostileHit, TheHitRecordIsTheUnitsOwnAndStartsOverWithItsData) {
+  // What the hit writes is the record each unit carries, the one its
+  // states read (by unit or by id); the unit's data reset at Setup gives it
+  // back its starting values, and only its own.
+  world.stagger = true;
+  as.I(28, 7);  // hit value 1, copied to both units
+  ASSERT_TRUE(Hit());
+  EXPECT_EQ(BTL::GetHitBook(d->GetUnitId()), &d->HitBook());
+  EXPECT_EQ(BTL::GetHitBook(*d), &d->HitBook());
+  EXPECT_NE(d->HitBook().reaction.flags & BTL::kReactionPending, 0u);
+  EXPECT_EQ(d->HitBook().lastDamage, 30);
+  EXPECT_EQ(a->HitBook().hitValue1, 7);
+  d->ResetStatus();
+  EXPECT_EQ(d->HitBook().reaction.flags, 0u);
+  EXPECT_EQ(d->HitBook().lastDamage, 0);
+  EXPECT_EQ(d->HitBook().hitValue1, 0);
+  EXPECT_EQ(d->HitBook().breakState.lastBroken, -1);
+  EXPECT_EQ(a->HitBook().hitValue1, 7);
+  EXPECT_EQ(BTL::GetHitBook(9099), nullptr);  // no such unit
+}
+
+TEST_F(HostileHit, TheUnitsFillTheirPartOfTheDamageContext) {
+  // Floating (flying by the BS record or levitating, alive, not jumping,
+  // reacting or down) and the skill-402 bonuses of the defender's record;
+  // the gauge bonuses stay 0 while no gauge level is raised.
+  struct Case {
+    const char* name;
+    uint8_t levitating;
+    int32_t actionState, hp;
+    bool floating;
+  } const kCases[] = {
+      {"standing", 0, 1, 1000, false},
+      {"levitating", 1, 1, 1000, true},
+      {"levitating, jumping", 1, 2, 1000, false},
+      {"levitating, hit", 1, 21, 1000, false},
+      {"levitating, down", 1, 1, 0, false},
+  };
+  for (const Case& k : kCases) {
+    Fresh();
+    d->SetParam145(k.levitating);
+    d->SetActionState(k.actionState);
+    d->GetStatus()->SetHp(k.hp);
+    d->HitBook().defence402[0] = 40;
+    d->HitBook().defence402[1] = 70;
+    BTL::HitContext ctx;
+    BTL::FillUnitHitContext(*d, *a, &ctx);
+    EXPECT_EQ(ctx.defenderFloating, k.floating) << k.name;
+    EXPECT_EQ(ctx.defence402[0], 40) << k.name;
+    EXPECT_EQ(ctx.defence402[1], 70) << k.name;
+    for (int32_t b : ctx.gaugeBonus) EXPECT_EQ(b, 0) << k.name;
+    EXPECT_EQ(ctx.weather, nullptr) << k.name;
+  }
+}
+
 TEST_F(HostileHit, SurvivalKeepsOneHp) {
   as.I(BTL::as::kFixedDamage, 5000);
   d->SetParam121(1);
@@ -471,8 +525,8 @@ TEST_F(HostileHit, DamageFeedsTheDefenderBookAndTheBattleRecords) {
   EXPECT_EQ(Book(d).accumulatedDamage, 60);
   EXPECT_EQ(state.GetMaxDamage(), 60);
   EXPECT_EQ(state.GetMaxComboHits(), 2);
-  EXPECT_EQ(Book(d).hitCountdown, 8);
-  EXPECT_EQ(Book(a).hitCountdown, 6);
+  EXPECT_EQ(d->GetHitTimer(), 8);
+  EXPECT_EQ(a->GetHitTimer(), 6);
   EXPECT_FALSE(d->IsUndamaged());
   ASSERT_FALSE(world.shown.empty());
   EXPECT_EQ(world.shown.back(), std::make_pair(9001, 30));

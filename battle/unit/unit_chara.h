@@ -25,6 +25,7 @@
 #include "battle/core/fsm/fsm.h"
 #include "battle/core/tables/tables.h"
 #include "battle/unit/unit_fields.h"
+#include "battle/unit/unit_hit_book.h"
 #include "engine/math.h"
 #include "game/state/pc_status.h"
 #include "script/runners/battle_runners.h"
@@ -186,6 +187,7 @@ struct UnitCharaFields {
   BitWords<33> flagBits_;
   FatalStrikeFields fatalStrike_;
   uint64_t work_[kUnitWorkSlots] = {};
+  UnitHitBook hitBook_;
 };
 
 // The first part of the data: the fields reset at every Setup. A unit is a
@@ -216,6 +218,10 @@ class CBtlUnitChara : public CBtlUnitCharaStatus {
   ~CBtlUnitChara() override;
   // The whole unit this data belongs to (null for data on its own).
   virtual CBtlUnitBase* AsUnit() { return nullptr; }
+  // What hits leave in the unit (unit_hit_book.h): written by the hit
+  // resolutions, read by the states.
+  UnitHitBook& HitBook() { return hitBook_; }
+  const UnitHitBook& HitBook() const { return hitBook_; }
 
   // Every field of the first part to its starting value; the embedded
   // status record initialised and in use. A non-empty chain history becomes
