@@ -33,8 +33,15 @@
 #                ("--hold-movie" pauses the game there): its frame's pattern
 #                in the picture program's colours in the top-left corner,
 #                where the full-size movie textures put its small picture
-#                (screenshot_pixels.py movie).
-# Usage: screenshot_test.sh ZANDU DEMODATA [--indicator|--demo|--pause|--agreement|--movie]
+#                (screenshot_pixels.py movie);
+#   --battle     the demo battle ("--demo-battle"): from its first fighting
+#                frame a burst of screenshots a fifth of a second apart (the
+#                fight lasts some two seconds); one of them shows the units'
+#                bodies, the demo model at a person's height, in the band of
+#                rows where they stand: the checker's orange and blue texels
+#                on the left, where the party's unit stands, and on the right,
+#                where its target stands.
+# Usage: screenshot_test.sh ZANDU DEMODATA [--indicator|--demo|--pause|--agreement|--movie|--battle]
 set -u
 zandu=$1
 demodata=$2
@@ -44,14 +51,19 @@ args=
 shots=1
 ready=  # a line of the game's log after which the screenshots are due
 settle=2  # seconds after that line
+interval=0.5  # seconds between the screenshots
+first=6  # seconds before looking for the line
 case "$mode" in
   --indicator) args="--hold-loading --accept-agreement" ;;
   --demo) args="--demo-scene --accept-agreement --hold-talk 1000000" ready="^zandu: demo window .* entered$" ;;
   --pause) args="--pause --accept-agreement" shots=4 ready="^zandu: pause: panel drawn$" ;;
   --agreement) args="" ready="^zandu: title: end-user agreement shown$" settle=4 ;;
   --movie) args="--demo-movie demo --hold-movie --accept-agreement" ready="^zandu: demo movie: held at " ;;
+  # The line the first fighting frame logs; the burst starts at once.
+  --battle) args="--demo-battle --accept-agreement" shots=15 interval=0.2 settle=0 first=0
+    ready="^zandu: battle: unit 9002 model " ;;
   "") args=--accept-agreement ;;
-  *) echo "usage: screenshot_test.sh ZANDU DEMODATA [--indicator|--demo|--pause|--agreement|--movie]"; exit 2 ;;
+  *) echo "usage: screenshot_test.sh ZANDU DEMODATA [--indicator|--demo|--pause|--agreement|--movie|--battle]"; exit 2 ;;
 esac
 . "$here/../testsupport/require.sh"
 kw_require_command xvfb-run "xvfb-run (xvfb)"
@@ -70,25 +82,28 @@ cd "$tmp"
 unset SDL_VIDEODRIVER
 XDG_DATA_HOME="$tmp/user" "$zandu" $args >"$tmp/out.txt" 2>"$tmp/err.txt" &
 pid=\$!
-sleep 6
+sleep $first
 # On a loaded machine start-up takes longer: wait for the line (at most a
 # minute more), then a few seconds for the frames after it to reach the window
 # (and the agreement's body to be revealed).
 if [ -n "$ready" ]; then
-  for _ in \$(seq 1 120); do grep -q "$ready" "$tmp/err.txt" && break; sleep 0.5; done
+  for _ in \$(seq 1 600); do grep -q "$ready" "$tmp/err.txt" && break; sleep 0.1; done
   sleep $settle
 fi
 # Drawn through lavapipe on a busy machine, the first frame can reach the
 # window seconds later still: wait (at most a minute) until the display is
-# no longer black, then as long again for the frames after it.
-for _ in \$(seq 1 60); do
-  import -window root "$tmp/probe.png"
-  [ "\$(convert "$tmp/probe.png" -format "%[fx:maxima.intensity > 0]" info:)" = 1 ] && break
-  sleep 1
-done
-sleep $settle
+# no longer black, then as long again for the frames after it. (The battle's
+# burst does not wait: its fight is short, and its frames are dark.)
+if [ "$mode" != --battle ]; then
+  for _ in \$(seq 1 60); do
+    import -window root "$tmp/probe.png"
+    [ "\$(convert "$tmp/probe.png" -format "%[fx:maxima.intensity > 0]" info:)" = 1 ] && break
+    sleep 1
+  done
+  sleep $settle
+fi
 for i in \$(seq 1 $shots); do
-  [ \$i = 1 ] || sleep 0.5
+  [ \$i = 1 ] || sleep $interval
   import -window root "$tmp/shot\$i.png"
 done
 kill -TERM \$pid
@@ -142,7 +157,41 @@ if [ -f "$tmp/shot1.png" ] && [ "$mode" = --indicator ]; then
   # which blurs only the ring's edge, far from the middle's 16 pixels.
   awk -v a="$inside" -v m="$middle" 'BEGIN { exit !(m < a * 0.5) }' || fail "the indicator is not textured"
 fi
-if [ ${#all[@]} = "$shots" ] && [ -n "$mode" ] && [ "$mode" != --indicator ]; then
+if [ ${#all[@]} = "$shots" ] && [ "$mode" = --battle ]; then
+  # The units' bodies: the demo model's checker texture (orange texels
+  # (240, 128, 32) and blue ones (16, 64, 224)) on its quad and its blended
+  # glow, filtered and blended over the dark stage. The fighting shot looks
+  # across from the party's unit, near the left edge, to its target, near
+  # the right edge, both standing in rows 200 to 530; bodies drawn too small
+  # or out of the view leave those regions without the texels.
+  "$python" - "${all[@]}" <<'PY' || fail "no shot shows the units' bodies where they stand (above)"
+import subprocess
+import sys
+
+import numpy as np
+
+def load(path):
+    raw = subprocess.run(["convert", path, "-depth", "8", "rgb:-"], capture_output=True, check=True).stdout
+    return np.frombuffer(raw, np.uint8).reshape(720, 1280, 3).astype(float)
+
+def texels(region):
+    r, g, b = region[..., 0], region[..., 1], region[..., 2]
+    orange = (r > 120) & (r - b > 60) & (r > g + 20)
+    blue = (b > 120) & (b - r > 60) & (b > g + 20)
+    return int(orange.sum()), int(blue.sum())
+
+found = []
+for path in sys.argv[1:]:
+    img = load(path)
+    left, right = texels(img[200:530, 60:400]), texels(img[200:530, 880:1280])
+    print("%s: left orange %d blue %d, right orange %d blue %d" % (path.rsplit("/", 1)[-1], *left, *right))
+    # Some tens of texels of each colour on each side: a body some 90 to
+    # 180 pixels tall shows hundreds, a body of a pixel or two none.
+    if min(*left, *right) >= 20:
+        found.append(path)
+sys.exit(0 if found else 1)
+PY
+elif [ ${#all[@]} = "$shots" ] && [ -n "$mode" ] && [ "$mode" != --indicator ]; then
   "$python" "$here/screenshot_pixels.py" "${mode#--}" "${all[@]}" || fail "pixel checks (above)"
 fi
 # SCREENSHOT_KEEP=FOLDER keeps the screenshots there (to look at them).

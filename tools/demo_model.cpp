@@ -46,10 +46,10 @@ void CheckerTexture(const char* name, const std::array<uint8_t, 3>& on, const st
   e[9] = tex.data;
 }
 
-SkinVertexDesc Skin(float x, float y, uint8_t a, uint8_t b, float weightB) {
+SkinVertexDesc Skin(float x, float y, uint8_t a, uint8_t b, float weightB, float scale) {
   SkinVertexDesc v{};
-  v.position[0] = x;
-  v.position[1] = y;
+  v.position[0] = x * scale;
+  v.position[1] = y * scale;
   v.normal[2] = -1.0f;
   v.bones[0] = a;
   v.bones[1] = b;
@@ -59,9 +59,12 @@ SkinVertexDesc Skin(float x, float y, uint8_t a, uint8_t b, float weightB) {
 
 }  // namespace
 
-std::array<Bytes, 10> DemoModelEntries() {
+std::array<Bytes, 10> DemoModelEntries() { return DemoModelEntries(1.0f); }
+
+std::array<Bytes, 10> DemoModelEntries(float scale) {
+  const float s = scale;
   std::array<Bytes, 10> e;
-  // Entry 0: root (id 1) and arm (id 2) one unit up.
+  // Entry 0: root (id 1) and arm (id 2) one unit (s) up.
   BoneTable bones;
   BoneTableBone root;
   root.id = 1;
@@ -71,9 +74,9 @@ std::array<Bytes, 10> DemoModelEntries() {
   arm.parentIndex = 0;
   arm.parentId = 1;
   arm.name = "arm";
-  arm.translation[1] = 1.0f;
+  arm.translation[1] = s;
   bones.bones = {root, arm};
-  bones.bind1 = {Translation(0, 0, 0), Translation(0, -1, 0)};
+  bones.bind1 = {Translation(0, 0, 0), Translation(0, -s, 0)};
   bones.bind2 = {Translation(0, 0, 0), Translation(0, 0, 0)};
   e[0] = WriteBoneTable(bones);
 
@@ -90,15 +93,16 @@ std::array<Bytes, 10> DemoModelEntries() {
   quad.counts[1] = 2;
   quad.boneId = 1;
   quad.materialId = 10;
-  quad.radius = 2.0f;
-  quad.centre[1] = 1.0f;
+  quad.radius = 2.0f * s;
+  quad.centre[1] = s;
   quad.value32 = 8;  // one texture coordinate pair; positions and normals are on the second stream
   quad.geometry = Geometry({{0, 1}, {1, 1}, {0, 0}, {1, 0}});
   quad.subsets = WriteMeshSubsets({{4, {0, 1, 2, 3}}});  // a strip (mesh kind 0)
-  quad.source = WriteSkinSource({{std::vector<SkinVertexDesc>{Skin(-0.5f, 0, 0, 0, 0), Skin(0.5f, 0, 0, 0, 0)},
-                                  std::vector<SkinVertexDesc>{Skin(-0.5f, 1, 0, 1, 0.5f), Skin(0.5f, 1, 0, 1, 0.5f)},
-                                  {},
-                                  {}}});
+  quad.source =
+      WriteSkinSource({{std::vector<SkinVertexDesc>{Skin(-0.5f, 0, 0, 0, 0, s), Skin(0.5f, 0, 0, 0, 0, s)},
+                        std::vector<SkinVertexDesc>{Skin(-0.5f, 1, 0, 1, 0.5f, s), Skin(0.5f, 1, 0, 1, 0.5f, s)},
+                        {},
+                        {}}});
   quad.name = "quad";
   ModelMeshDesc face;  // morphed, on the arm
   face.flags = 0x201;
@@ -112,8 +116,8 @@ std::array<Bytes, 10> DemoModelEntries() {
   face.value32 = 8;
   face.geometry = Geometry({{0, 0}, {1, 0}, {0.5f, 1}});
   face.subsets = WriteMeshSubsets({{3, {0, 1, 2}}});
-  face.source =
-      WriteMorphSource({{{{-0.25f, 0, 0}, {0, 0, -1}}, {{0.25f, 0, 0}, {0, 0, -1}}, {{0, 0.5f, 0}, {0, 0, -1}}}});
+  face.source = WriteMorphSource(
+      {{{{-0.25f * s, 0, 0}, {0, 0, -1}}, {{0.25f * s, 0, 0}, {0, 0, -1}}, {{0, 0.5f * s, 0}, {0, 0, -1}}}});
   face.name = "face";
   ModelMeshDesc glow;  // plain, blended
   glow.flags = 0x1;
@@ -123,12 +127,12 @@ std::array<Bytes, 10> DemoModelEntries() {
   glow.materialId = 11;
   glow.orderGroup = 1;
   glow.value32 = 32;
-  glow.geometry =
-      Geometry({{-1, 0, 0.5f, 0, 0, -1, 0, 0}, {1, 0, 0.5f, 0, 0, -1, 1, 0}, {0, 2, 0.5f, 0, 0, -1, 0.5f, 1}});
+  glow.geometry = Geometry(
+      {{-s, 0, 0.5f * s, 0, 0, -1, 0, 0}, {s, 0, 0.5f * s, 0, 0, -1, 1, 0}, {0, 2 * s, 0.5f * s, 0, 0, -1, 0.5f, 1}});
   glow.subsets = WriteMeshSubsets({{3, {0, 1, 2}}});
   glow.name = "glow";
   d.meshes = {quad, face, glow};
-  d.nodes = {{0x10, 2, "light", {1, 0.5f, 0.25f}, 3.0f}};
+  d.nodes = {{0x10, 2, "light", {1, 0.5f, 0.25f}, 3.0f * s}};
   d.effects = {{2, {1, 1, 1}}};
   // A particle emitter on the arm: one small blended particle per update
   // rising for a second (defaults: one per burst, interval 0).
@@ -136,9 +140,9 @@ std::array<Bytes, 10> DemoModelEntries() {
   sparks.version = 3;
   sparks.directionBase[1] = 1;
   sparks.directionExtent[0] = 0.5f;
-  sparks.speed = 0.5f;
+  sparks.speed = 0.5f * s;
   sparks.life = 1.0f;
-  sparks.sizeKeys = {{0.2f, 0.2f, 0, 0, 0}};
+  sparks.sizeKeys = {{0.2f * s, 0.2f * s, 0, 0, 0}};
   sparks.colorKeys = {{{255, 200, 120, 255}, {0, 0, 0, 0}, 0}, {{255, 80, 0, 0}, {0, 0, 0, 0}, 1}};
   ModelEmitterDesc emitter;
   emitter.boneId = 2;
@@ -157,7 +161,7 @@ std::array<Bytes, 10> DemoModelEntries() {
   smile.meshKeyA = 5;
   smile.meshKeyB = 6;
   smile.name = kDemoMorphName;
-  smile.deltas = WriteMorphDeltas({{{{0, 0, 0}, {0, 0, 0}}, {{0, 0, 0}, {0, 0, 0}}, {{0, 0.5f, 0}, {0, 0, 0}}}});
+  smile.deltas = WriteMorphDeltas({{{{0, 0, 0}, {0, 0, 0}}, {{0, 0, 0}, {0, 0, 0}}, {{0, 0.5f * s, 0}, {0, 0, 0}}}});
   e[3] = WriteMorphTargetSet({smile});
 
   // Entry 6: an opaque and a blended material on the one texture.

@@ -11,6 +11,10 @@ namespace tools {
 
 // The ten entries (8 and 9: the texture block).
 std::array<Bytes, 10> DemoModelEntries();
+// The same model `scale` times as large (bone translations, bind matrices,
+// positions, morph deltas, bounds, light range and particles): the battle's
+// bodies stand at a person's height in the battle's units.
+std::array<Bytes, 10> DemoModelEntries(float scale);
 ModelPackFiles DemoModelPack();
 // Names the demo model uses.
 constexpr const char* kDemoModelTexture = "DEMO_TEX";

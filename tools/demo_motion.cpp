@@ -19,9 +19,9 @@ namespace {
 
 // A body model that draws: the demo model's skeleton (.bld), model
 // description (.spm) over its geometry (.spv), bone links (.cls), materials
-// (.mtr), clip (.anm) and texture (.txm over .txv).
-RegistryModel DrawableBodyModel(const std::string& name) {
-  const std::array<Bytes, 10> pack = DemoModelEntries();
+// (.mtr), clip (.anm) and texture (.txm over .txv), `scale` times as large.
+RegistryModel DrawableBodyModel(const std::string& name, float scale = 1.0f) {
+  const std::array<Bytes, 10> pack = DemoModelEntries(scale);
   RegistryModel body;
   body.name = name;
   body.entries[1] = pack[0];
@@ -88,7 +88,7 @@ Bytes DemoBattlePartyPack() {
 
 Bytes DemoBattleEnemyPack(const std::vector<std::string>& enemies) {
   std::vector<RegistryModel> models;
-  for (const std::string& e : enemies) models.push_back(DrawableBodyModel(e + "_BODY"));
+  for (const std::string& e : enemies) models.push_back(DrawableBodyModel(e + "_BODY", kDemoBattleBodyScale));
   CharaPackDesc d;
   d.models = WriteModelRegistryPack(models);
   d.motions = BattleMotionLibrary();
@@ -140,7 +140,7 @@ const char* const kDemoPartyModels[9] = {"BOK_C000", "MIV_C000", "DUL_C000", "ZE
 
 Bytes DemoPartyPack(const char* model) {
   CharaPackDesc d;
-  d.models = WriteModelRegistryPack({DrawableBodyModel(std::string(model) + "_BODY")});
+  d.models = WriteModelRegistryPack({DrawableBodyModel(std::string(model) + "_BODY", kDemoBattleBodyScale)});
   d.packing = Fps4Packing::kKwzcZlib;
   return WriteCharaPack(d);
 }

@@ -3,7 +3,7 @@
 // the demo character's row, "common/basebones.dat" with its skeleton, and
 // one character pack (a model group whose body draws the demo model, two
 // motions, a member and a texture block); and the nine party members' packs ("chara/<model>.dat", packed,
-// one body model each, drawing the demo model) with their rows; and the battle's unit packs
+// one body model each, drawing the demo model at the battle's scale) with their rows; and the battle's unit packs
 // ("chara/BTL_<battle name>_DEF.dat" per party member, "chara/BTL_ENEMY_<group>.dat"
 // per enemy group) with the battle motion sets and scripts they play.
 #pragma once
@@ -22,6 +22,14 @@ Bytes DemoBaseBones();
 Bytes DemoLookAtTable();
 // The party members' model names as a new game names them.
 extern const char* const kDemoPartyModels[9];
+// The battle's bodies (the party members' and the enemies') are the demo
+// model this many times as large: 90 units to the top of its quad and 180
+// to the tip of its glow, a person's height where the battle camera stands
+// some 500 to 1000 units away. (Only the battle draws the party members'
+// packs; the field's demo character keeps the demo model's own size.)
+constexpr float kDemoBattleBodyScale = 90.0f;
+// A party member's pack: one body model drawing the demo model at the
+// battle's scale.
 Bytes DemoPartyPack(const char* model);
 
 // The battle's enemies by model name (EMST +12), ids 100, 101, 102.
@@ -31,7 +39,7 @@ std::vector<int> DemoBattleMotionNumbers();
 // A party member's battle pack: the battle motions' clips.
 Bytes DemoBattlePartyPack();
 // An enemy group's battle pack: its enemies' models (drawing the demo
-// model) and the battle motions' clips.
+// model at the battle's scale) and the battle motions' clips.
 Bytes DemoBattleEnemyPack(const std::vector<std::string>& enemies);
 
 }  // namespace tools

@@ -36,15 +36,22 @@ Vec3 Sub(const Vec3& a, const Vec3& b) { return {a.x - b.x, a.y - b.y, a.z - b.z
 float Length(const Vec3& v) { return std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z); }
 Vec3 Offset(const uint8_t* r) { return {BtlF32(r, kOffset), BtlF32(r, kOffset + 4), BtlF32(r, kOffset + 8)}; }
 
-// The record's offset through the bone matrix of its bone (identity when
-// the skeleton lacks the bone, or there is no skeleton).
-Vec3 PlaceOnBone(const Skeleton* skeleton, const uint8_t* r) {
+// The record's offset through the world matrix of its bone: the bone's
+// matrix, which the skeleton keeps relative to the character (identity when
+// the skeleton lacks the bone, or there is no skeleton), then the
+// character's world matrix (none for a unit without a character, whose
+// offsets are world points).
+Vec3 PlaceOnBone(const Skeleton* skeleton, const Matrix4* world, const uint8_t* r) {
   const Vec3 offset = Offset(r);
-  if (skeleton == nullptr) return offset;
-  Matrix4 m;
-  skeleton->GetBoneMatrix(&m, skeleton->FindBone(BtlU32(r, kBone), -1));
+  Vec3 local = offset;
+  if (skeleton != nullptr) {
+    Matrix4 m;
+    skeleton->GetBoneMatrix(&m, skeleton->FindBone(BtlU32(r, kBone), -1));
+    Vec3TransformPoint(&local, &offset, &m);
+  }
+  if (world == nullptr) return local;
   Vec3 out;
-  Vec3TransformPoint(&out, &offset, &m);
+  Vec3TransformPoint(&out, &local, world);
   return out;
 }
 
@@ -194,11 +201,12 @@ void CBtlMainHit::GatherShapes() {
     if (e.unit == nullptr) continue;
     e.frame = (motionTime_ ? motionTime_ : ReadMotionTime)(*u) * 60.0f;
     const auto* skeleton = static_cast<const Skeleton*>(u->GetSkeleton());
+    const Matrix4* world = u->GetModelInstance();
     const CKz5BtlFileMO& mo = u->GetBodyView();
     if (mo.IsBound())
       for (uint32_t i = 0, n = mo.SubCount(); i < n; ++i) {
         const uint8_t* r = mo.SubRecordByIndex(i);
-        append(PlaceOnBone(skeleton, r), r, false, 0.0f);
+        append(PlaceOnBone(skeleton, world, r), r, false, 0.0f);
         ++e.bodyCount;
       }
     e.attackStart = uint32_t(points_.size());
@@ -206,7 +214,7 @@ void CBtlMainHit::GatherShapes() {
     if (at.IsBound())
       for (uint32_t i = 0, n = at.Count(); i < n; ++i) {
         const uint8_t* r = at.RecordByIndex(i);
-        append(PlaceOnBone(skeleton, r), r, true, e.frame);
+        append(PlaceOnBone(skeleton, world, r), r, true, e.frame);
         ++e.attackCount;
       }
   }

@@ -174,6 +174,43 @@ TEST_F(HitBattle, PushesStayWithinMovePlusSlackAndSplitCoincidentUnitsAlongZ) {
   }
 }
 
+TEST_F(HitBattle, SpheresOfUnitsWithCharactersStandOnTheirCharactersWorldMatrices) {
+  // Units with characters: their sphere offsets are relative to the
+  // character (no skeleton: the root), placed by its world matrix. Two
+  // units 1000 apart with spheres of radius 40 at their feet neither push
+  // nor hit; brought within 50 of each other they do both, at the world
+  // points of their spheres.
+  BTL::RegisterBattleUnitCommands();
+  Matrix4 worldA = {{{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {-500, 0, 0, 1}}};
+  Matrix4 worldB = {{{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {500, 0, 0, 1}}};
+  CBtlUnitBase* a = Add(9000, 1, {-500, 0, 0});
+  CBtlUnitBase* b = Add(9001, 2, {500, 0, 0});
+  Bodies(a, {{0, 0, 0, 20, 0, 40}});
+  Bodies(b, {{0, 0, 0, 20, 0, 40}});
+  a->SetModelInstance(&worldA);
+  b->SetModelInstance(&worldB);
+  a->SetArtsId(101);
+  a->SetParam24(1);
+  Attacks(a, {{0, 0, 0, 20, 0, 10, 0, {{0, 0, 8}}}});
+  hit.GatherShapes();
+  hit.TestAttacks();
+  hit.ResolveBodies();
+  EXPECT_EQ(Len(*a->GetPushOffset()) + Len(*b->GetPushOffset()), 0.0f);
+  EXPECT_TRUE(gContacts.empty());
+
+  // (The attacks first: the pushes move the spheres apart.)
+  worldB.m[3][0] = -450.0f;
+  b->SetPosition({-450, 0, 0});
+  hit.GatherShapes();
+  hit.TestAttacks();
+  hit.ResolveBodies();
+  EXPECT_GT(Len(*a->GetPushOffset()) + Len(*b->GetPushOffset()), 0.0f);
+  ASSERT_EQ(gContacts.size(), 1u);
+  EXPECT_EQ(gContacts[0].defender, 9001);
+  EXPECT_NEAR(gContacts[0].point.x, -490.0f, 1e-3f);
+  EXPECT_NEAR(gContacts[0].point.y, 20.0f, 1e-3f);
+}
+
 TEST_F(HitBattle, BodiesSkipExcludedDownIdleAndUnpushableUnits) {
   struct Case {
     const char* what;
