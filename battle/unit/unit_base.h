@@ -320,9 +320,17 @@ class CBtlUnitBase : public CBtlUnitChara {
   // Reads the character object back after its update: the previous
   // position kept, the position and rotation (pitch, heading, 0) taken, the
   // facing (0, 0, 1) turned by the pitch about x and then the heading about
-  // y; the support flag: linked to a unit that is there, or resting on the
-  // ground while not levitating. Nothing without a character object.
+  // y, the screen position projected by the battle camera; the support
+  // flag: linked to a unit that is there, or resting on the ground while
+  // not levitating; a unit that comes to be supported tells its arte
+  // script of the landing. A unit without a target takes the nearest live
+  // one of its opposing side, and its target and move target are kept only
+  // while their units are there, their approach data renewed. Nothing
+  // without a character object.
   void ReadBack();
+  // The landing notice to the arte script (kind 3); nothing once the arte
+  // script has finished, or without a script or a free message record.
+  bool SendLandingEvent();
   // The turning part of the character-object update: without rotation
   // offsets the object turns towards the requested rotation at
   // pi / (record +44) x s x 60 a second; with offsets it turns towards the

@@ -7,10 +7,12 @@
 #include "battle/core/battle_system.h"
 #include "battle/core/tables/column_tables.h"
 #include "battle/core/tables/tables.h"
+#include "battle/core/battle_draw.h"
 #include "battle/core/battle_math.h"
 #include "battle/unit/unit_base.h"
 #include "battle/unit/unit_frame.h"
 #include "battle/unit/unit_registry.h"
+#include "battle/unit/unit_target_search.h"
 #include "battle/core/fsm/heap.h"
 #include "game/state/game_data.h"
 #include "gfx/model/chara_model_set.h"
@@ -155,9 +157,19 @@ void CBtlUnitBase::ReadBack() {
   facing_ = {z * std::sin(o->yaw), y, z * std::cos(o->yaw)};
   // Supported: bound to a linked unit that is there, or resting on the
   // ground while not levitating.
+  Vec3 screen;
+  WorldToScreen(&screen, &position_);
+  SetScreenPosition(screen);
   const int32_t link = GetParam184();
   const bool linked = link != 0 && GetUnitCharaById(link) != nullptr;
-  SetSupported(linked || (GetCharaRestingFrames(&h, nullptr) && !GetParam145()) ? 1 : 0);
+  const bool supported = linked || (GetCharaRestingFrames(&h, nullptr) && !GetParam145());
+  const bool landed = supported && !IsSupported();
+  SetSupported(supported ? 1 : 0);
+  if (landed) SendLandingEvent();
+  if (GetTargetId() == 0) TargetNearestUnit(GetOpponentSide(true), this, false, 0);
+  // Kept while their units are there; the approach data follow the move.
+  SetMoveTarget(GetParam83());
+  SetTarget(GetTargetId());
 }
 
 void CBtlUnitBase::ApplyRotation(const Vec3& angles) {

@@ -20,6 +20,9 @@
 #include "gfx/model/motion_defines.h"
 #include "gfx/model/motion_library.h"
 #include "battle/core/fsm/heap.h"
+#include "battle/core/battle_draw.h"
+#include "battle/core/main_root.h"
+#include "battle/core/task.h"
 #include "battle/core/tables/column_tables.h"
 #include "script/drema/drema_runtime.h"
 #include "script/runners/runner.h"
@@ -200,6 +203,31 @@ TEST_F(UnitMotionTest, ReadBackSetsTheSupportFlag) {
   }
   unit.SetParam184(0);
   BTL::ClearUnitRegistry();
+}
+
+// The read-back projects the unit with the battle camera onto the 1280 x
+// 720 canvas (x, y, depth), which line movement and the steps read; with
+// no camera the position is the corner.
+TEST_F(UnitMotionTest, ReadBackProjectsTheUnitToTheScreen) {
+  CharaObject* o = GetCharaObject(&chara);
+  ASSERT_NE(o, nullptr);
+  o->position = {250, 100, 40};
+  unit.ReadBack();
+  EXPECT_EQ(unit.GetScreenPosition()->x, 0.0f);
+  BTL::BtlCameraHooks cam;
+  cam.currentCamera = [] { return uint64_t(1); };
+  cam.isValid = [](uint64_t c) { return c == 1; };
+  cam.getView = [](uint64_t, Matrix4* m) { MtxIdentity(m); };
+  cam.getProjection = [](uint64_t, Matrix4* m) {
+    MtxIdentity(m);
+    m->m[0][0] = m->m[1][1] = 0.001f;
+  };
+  BTL::SetBtlCameraHooks(cam);
+  unit.ReadBack();
+  BTL::SetBtlCameraHooks({});
+  EXPECT_NEAR(unit.GetScreenPosition()->x, 1.25f * 640.0f, 1e-3f);
+  EXPECT_NEAR(unit.GetScreenPosition()->y, 0.9f * 360.0f, 1e-3f);
+  EXPECT_NEAR(unit.GetScreenPosition()->z, 40.0f, 1e-4f);
 }
 
 // Last frame's body pushes move the unit and its character in the next
@@ -404,6 +432,51 @@ TEST_F(UnitModelTest, MissingModelOrMotionDefinitionFailsTheSpawn) {
   unit.SetEnemyRecord(BTL::CKz5BtlFileEMST::GetRecordById(601));
   EXPECT_FALSE(unit.SetupModel(9000));
   EXPECT_EQ(unit.GetCharaHandle(), 0u);
+}
+
+// An arte script with an event entry: the landing notice leaves its
+// event running until the script's next update.
+tools::Bytes ArteScript() {
+  base::Result<tools::DremaImage> image = tools::AssembleDrema(".entry 0 main\n.entry 0xFFFF ev\nmain: ret\nev: ret\n");
+  return image ? tools::WriteRunnerImage(image->bytes) : tools::Bytes{};
+}
+
+// A unit that comes down on the ground, or onto a unit it is linked to,
+// tells its arte script of the landing; one already standing, one in the
+// air, and one whose arte script has finished tell it nothing.
+TEST_F(UnitModelTest, LandingIsToldToTheArteScript) {
+  BTL::CTaskSystem system;
+  auto* top = new BTL::CTask(&system);
+  BTL::SetBtlMainRoot(new ("BTL_MAIN", "CBtlMainRoot") BTL::CBtlMainRoot(top));
+  Scripts({{"AI_OWN", AiScript()}, {"ARTE_LAND", ArteScript()}});
+  Enemy(0);
+  ASSERT_TRUE(unit.SetupModel(9000));
+  BTL::CMABase& arte = unit.GetArtsRunner();
+  const CharaHandle h = unit.GetCharaHandle();
+  CharaObject* o = GetCharaObject(&h);
+  ASSERT_NE(o, nullptr);
+  struct Case {
+    const char* what;
+    bool resting, finished, told;
+  } cases[] = {
+      {"in the air", false, false, false},
+      {"coming down", true, false, true},
+      {"standing on", true, false, false},
+      {"jumping off", false, false, false},
+      {"coming down after the arte finished", true, true, false},
+  };
+  for (const Case& c : cases) {
+    ASSERT_TRUE(arte.LoadScript("ARTE_LAND"));  // a fresh load: no event running
+    arte.SetActive(1);
+    arte.SetEnable(1);
+    unit.Book().arteFinished = c.finished ? 1 : 0;
+    o->contactFlags = c.resting ? 0x4u : 0u;
+    unit.ReadBack();
+    EXPECT_EQ(arte.IsEventBusy(), c.told) << c.what;
+  }
+  unit.Book().arteFinished = 0;
+  unit.ReleaseModel();
+  BTL::SetBtlMainRoot(nullptr);
 }
 
 }  // namespace

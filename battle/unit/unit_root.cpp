@@ -180,6 +180,10 @@ void CBtlUnitRoot::ProcessCreateRequest() {
 // ---- per frame ----------------------------------------------------------------------
 
 void CBtlUnitRoot::Prepare() {
+  const uint32_t requests = requestWord_;
+  requestWord_ = 0;
+  if (requests & kRequestEndPause)
+    for (int32_t i = 0, n = GetUnitCount(); i < n; ++i) GetUnitCharaByIndex(i)->ClearFreezeBit(4);
   ProcessCreateRequest();
   spaceA_.Reset();
   spaceB_.Reset();

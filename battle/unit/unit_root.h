@@ -141,6 +141,13 @@ class CBtlUnitRoot : public CTask {
     return index >= 0 && size_t(index) < requests_.size() ? &requests_[size_t(index)].request : nullptr;
   }
 
+  // Requests the root serves at the start of its next Prepare. Request 4
+  // ends a finishing pause: freeze bit 4 cleared on every unit (raised when
+  // a unit's timed removal runs out).
+  static constexpr uint32_t kRequestEndPause = 4;
+  void RaiseRequest(uint32_t bits) { requestWord_ |= bits; }
+  uint32_t GetRequestWord() const { return requestWord_; }
+
   uint32_t GetStep() const { return step_; }
   CAStar& GetAStar() { return astar_; }
   CBtlUnitSpace& GetSpaceA() { return spaceA_; }
@@ -169,6 +176,7 @@ class CBtlUnitRoot : public CTask {
   std::vector<CBtlUnitChara*> removal_;
   uint32_t step_ = 0;
   int32_t costInUse_ = 0;
+  uint32_t requestWord_ = 0;
 };
 
 CBtlUnitRoot* GetBtlUnitRoot();

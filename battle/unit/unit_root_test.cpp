@@ -724,3 +724,27 @@ TEST_F(UnitRootTest, MotionNumbersByFormAndHitPairs) {
   u->ClearHitPairs();
   EXPECT_FALSE(u->HasHitPair(9000, 9001));
 }
+
+// A boss's finishing pause holds every unit with freeze bit 4 until its
+// removal timer runs out; the timer's end raises root request 4, and the
+// root's next frame lets every unit go.
+TEST_F(UnitRootTest, TimedRemovalEndRaisesRequestFourThatThawsEveryUnit) {
+  BTL::CBtlUnitBase* a = Make(1);
+  BTL::CBtlUnitBase* b = Make(2);
+  ASSERT_TRUE(a && b);
+  for (BTL::CBtlUnitBase* u : {a, b}) u->SetParam50(4);
+  b->StartTimedRemoval(2);
+  b->UpdateTimedRemoval();
+  root->Prepare();
+  EXPECT_EQ(root->GetRequestWord(), 0u);
+  EXPECT_TRUE(a->TestFreezeBit(4) && b->TestFreezeBit(4));  // one frame still to run
+  b->UpdateTimedRemoval();
+  EXPECT_EQ(root->GetRequestWord(), BTL::CBtlUnitRoot::kRequestEndPause);
+  EXPECT_TRUE(a->TestFreezeBit(4) && b->TestFreezeBit(4));  // served by the root, not at once
+  root->Prepare();
+  EXPECT_EQ(root->GetRequestWord(), 0u);
+  EXPECT_FALSE(a->TestFreezeBit(4));
+  EXPECT_FALSE(b->TestFreezeBit(4));
+  b->UpdateTimedRemoval();  // ended: raises nothing more
+  EXPECT_EQ(root->GetRequestWord(), 0u);
+}
