@@ -39,13 +39,7 @@ void TaskPrePause(TaskHandle self) {
   if (CBtlUnitBase* u = UnitOf(self)) {
     if (!GetSystemFlag(3) && u->GetUnitId() == GetPriorityPlayerNo() && u->GetCharaHandle())
       FocusCharaHandle = u->GetCharaHandle();
-    const CBtlMainState* state = GetBtlMainState();
-    StepColour(*u, state ? state->GetFrame() : 0);
-    StepEdge(*u);
-    u->UpdateMainColour();
-    u->UpdateCharaTurn(u->GetMoveSpeedFactor());
-    const CharaHandle h = u->GetCharaHandle();
-    if (GetUnitBaseHooks().registerHit && h && IsCharaValid(&h)) GetUnitBaseHooks().registerHit(u->GetUnitId());
+    StepCharaUpdate(*u);
   }
 }
 void TaskPreTL(TaskHandle self) { (void)UnitOf(self); }
@@ -60,6 +54,21 @@ void TaskPostTL(TaskHandle self) {
 constexpr TaskCallback kCallbacks[5] = {TaskFirst, TaskPre, TaskPrePause, TaskPreTL, TaskPostTL};
 
 }  // namespace
+
+void StepCharaUpdate(CBtlUnitBase& u) {
+  const CBtlMainState* state = GetBtlMainState();
+  StepColour(u, state ? state->GetFrame() : 0);
+  StepEdge(u);
+  u.UpdateMainColour();
+  u.UpdateCharaTurn(u.GetMoveSpeedFactor());
+  const CharaHandle h = u.GetCharaHandle();
+  if (GetUnitBaseHooks().registerHit && h && IsCharaValid(&h)) GetUnitBaseHooks().registerHit(u.GetUnitId());
+}
+
+void StepSpawnFrame(CBtlUnitBase& u) {
+  StepCharaUpdate(u);
+  u.ReadBack();
+}
 
 void ApplyPush(CBtlUnitChara& u) {
   const Vec3 push = *u.GetPushOffset();

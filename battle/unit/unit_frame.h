@@ -55,6 +55,13 @@ void StepEquipment(CBtlUnitBase& u);
 // (pulsing), then the fade by 1/(fade length) a frame towards hidden
 // (hide request or vanish flag) or shown.
 void StepColour(CBtlUnitChara& u, int32_t battleFrame);
+// The character-object part of a frame, run while pausing too: colour and
+// fade, the edge byte, the main colour and turn given to the object, the
+// unit's spheres entered for this frame's hits.
+void StepCharaUpdate(CBtlUnitBase& u);
+// What a spawn runs once so that the unit's first frame is consistent: the
+// character-object part of a frame, then the read-back.
+void StepSpawnFrame(CBtlUnitBase& u);
 // Turn rate without rotation offsets: pi / (record +44) x s x 60.
 float UnitTurnRate(const CBtlUnitChara& u, float speedFactor);
 

@@ -12,6 +12,7 @@
 #include "battle/unit/unit_base.h"
 #include "battle/unit/unit_frame.h"
 #include "battle/unit/unit_registry.h"
+#include "battle/unit/unit_root.h"
 #include "battle/unit/unit_target_search.h"
 #include "battle/core/fsm/heap.h"
 #include "game/state/game_data.h"
@@ -138,6 +139,10 @@ bool CBtlUnitBase::SetupModel(int32_t unitId) {
 
 bool CBtlUnitBase::SpawnModel(int32_t unitId) {
   if (!SetupModel(unitId)) return false;
+  if (!AssignUnitVoiceTrack(unitId)) {
+    DebugPrintf("ボイストラックの割り当て失敗(%s)\n", GetStatus()->GetModelName().c_str());
+    return false;
+  }
   const CharaHandle h = GetCharaHandle();
   if (PlayMotionNo(0, 0.0f)) ForceUpdateDynamicBones(&h);
   ForceUpdateDynamicBones(&h);

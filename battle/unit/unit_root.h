@@ -17,6 +17,7 @@
 #include "battle/unit/astar.h"
 #include "battle/unit/unit_base.h"
 #include "battle/unit/unit_space.h"
+#include "battle/unit/unit_voice.h"
 #include "gfx/model/chara_pack.h"
 
 namespace BTL {
@@ -150,6 +151,7 @@ class CBtlUnitRoot : public CTask {
 
   uint32_t GetStep() const { return step_; }
   CAStar& GetAStar() { return astar_; }
+  CBtlUnitVoice& GetVoices() { return voices_; }
   CBtlUnitSpace& GetSpaceA() { return spaceA_; }
   CBtlUnitSpace& GetSpaceB() { return spaceB_; }
 
@@ -170,6 +172,7 @@ class CBtlUnitRoot : public CTask {
   CAStar astar_;
   std::vector<CharaPackEntry> packs_;
   CBtlUnitSpace spaceA_, spaceB_;
+  CBtlUnitVoice voices_;
   CIDManager ids_;
   std::vector<RequestEntry> requests_;
   std::vector<CBtlUnitBase*> pathQueue_;
@@ -180,6 +183,13 @@ class CBtlUnitRoot : public CTask {
 };
 
 CBtlUnitRoot* GetBtlUnitRoot();
+// The root's unit voices; null without a root.
+CBtlUnitVoice* GetUnitVoice();
+// A voice track of the unit voices for the unit: false when no root is
+// there or every track is taken.
+bool AssignUnitVoiceTrack(int32_t unitId);
+// The unit's track stopped and given back.
+void UnassignUnitVoiceTrack(int32_t unitId);
 
 // The creation cost of an enemy by its EMST size class: 1, 2, 5, 9 for
 // classes 0-3, else 0.
