@@ -328,6 +328,14 @@ class CBtlUnitBase : public CBtlUnitChara {
   // while their units are there, their approach data renewed. Nothing
   // without a character object.
   void ReadBack();
+  // The read-back's records: the voice placed at the head (bone 4117, else
+  // 100 above the origin), hold bit 1 for skill 186, the manual-control
+  // byte cleared in battle state 3 unless the unit is under control mode
+  // 0, a party unit's leader flag, the monster book's mark, the ground
+  // covered while moving (skill 388 raising the over-limit at each full
+  // stretch), and the watched scopes entered and left told to the battle
+  // script.
+  void ReadBackRecords();
   // The landing notice to the arte script (kind 3); nothing once the arte
   // script has finished, or without a script or a free message record.
   bool SendLandingEvent();

@@ -1,5 +1,6 @@
 // A unit's character object: model, scale, body shapes, motion definition
 // and AI script, set up at spawn and released at retirement.
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <string>
@@ -9,10 +10,14 @@
 #include "battle/core/tables/tables.h"
 #include "battle/core/battle_draw.h"
 #include "battle/core/battle_math.h"
+#include "battle/core/main_root.h"
+#include "battle/core/main_state.h"
 #include "battle/unit/unit_base.h"
 #include "battle/unit/unit_frame.h"
+#include "battle/unit/unit_over_limit.h"
 #include "battle/unit/unit_registry.h"
 #include "battle/unit/unit_root.h"
+#include "battle/unit/unit_skill_values.h"
 #include "battle/unit/unit_target_search.h"
 #include "battle/core/fsm/heap.h"
 #include "game/state/game_data.h"
@@ -21,6 +26,7 @@
 #include "gfx/model/chara_ops.h"
 #include "gfx/model/chara_party.h"
 #include "gfx/model/chara_release.h"
+#include "gfx/model/skeleton.h"
 
 namespace BTL {
 namespace {
@@ -175,6 +181,57 @@ void CBtlUnitBase::ReadBack() {
   // Kept while their units are there; the approach data follow the move.
   SetMoveTarget(GetParam83());
   SetTarget(GetTargetId());
+  ReadBackRecords();
+}
+
+void CBtlUnitBase::ReadBackRecords() {
+  // The unit's voice sounds from its head: bone 4117, else 100 above the
+  // model's origin.
+  if (CBtlUnitVoice* voices = GetUnitVoice()) {
+    const auto* skeleton = static_cast<const Skeleton*>(GetSkeleton());
+    const int bone = skeleton ? skeleton->FindBone(4117, -1) : -1;
+    Vec3 local = {0, 100, 0};
+    if (bone >= 0) {
+      Matrix4 m;
+      skeleton->GetBoneMatrix(&m, bone);
+      local = {m.m[3][0], m.m[3][1], m.m[3][2]};
+    }
+    const Matrix4 world = GetWorldMatrix();
+    Vec3 at;
+    Vec3TransformCoord(&at, &local, &world);
+    const float p[3] = {at.x, at.y, at.z};
+    UnitSoundTable::SetPosition(&voices->Table(), uint32_t(GetUnitId()), p);
+  }
+  CPCStatus* s = GetStatus();
+  s->IsSkillActive(186) ? SetParam159(1) : ClearHoldBit(1);
+  const CBtlMainState* state = GetBtlMainState();
+  if (state && state->GetBattleState() == 3 && s->GetControlMode() != 0) SetManualControl(0);
+  if (GetSide() == 1) SetLeader(GetUnitId() == GetPartyLeaderUnitId() ? 1 : 0);
+  if (GetGameData().IsEnemyBookMarked(GetCharacterId())) SetBookFlag(1);
+  // Ground covered while walking, running, stepping and approaching; skill
+  // 388 turns each full stretch into an over-limit level.
+  const int32_t a = GetActionState();
+  if (a == 2 || a == 7 || a == 8 || a == 10 || a == 23 || a == 24) {
+    AddLargeFloat(GetHorizontalMove());
+    if (s->IsSkillActive(388) && GetLargeFloat() >= SkillA(388)) {
+      SetLargeFloat(0.0f);
+      if (s->GetGaugeLevel() <= 1) {
+        const float g = s->GetGauge();
+        s->SetGaugeLevel(0);
+        RaiseOverLimit(GetUnitId(), 1, false, false);
+        s->SetGauge(std::max(g, SkillB(388)));
+      }
+    }
+  }
+  // Scopes the battle script watches: entering and leaving are told to it.
+  if (GetParam191()) {
+    CBtlMainRoot* root = GetBtlMainRoot();
+    const int32_t scope = root ? root->Scopes().FindScopeAt(position_) : 0;
+    if (root && scope != GetScopeId()) {
+      root->QueueMessage(GetUnitId(), scope != 0 ? scope : GetScopeId(), scope != 0);
+      SetScopeId(scope);
+    }
+  }
 }
 
 void CBtlUnitBase::ApplyRotation(const Vec3& angles) {

@@ -748,3 +748,48 @@ TEST_F(UnitRootTest, TimedRemovalEndRaisesRequestFourThatThawsEveryUnit) {
   b->UpdateTimedRemoval();  // ended: raises nothing more
   EXPECT_EQ(root->GetRequestWord(), 0u);
 }
+
+// The read-back's records of a unit: skill 186's hold bit, the manual
+// control given up in the fight by units not under control mode 0, the
+// ground covered in moving states only, and the watched scope the unit
+// stands in.
+TEST_F(UnitRootTest, ReadBackKeepsTheUnitsRecords) {
+  BTL::CBtlUnitBase* e = Make(2);
+  ASSERT_NE(e, nullptr);
+  unit_test::GiveSkill(e->GetStatus(), 186);
+  e->ReadBackRecords();
+  EXPECT_TRUE(e->TestHoldBit(1));
+  e->GetStatus()->b.skillSet[186 / 32] = 0;
+  e->ReadBackRecords();
+  EXPECT_FALSE(e->TestHoldBit(1));
+
+  e->SetManualControl(1);
+  main->State().SetBattleState(2);
+  e->ReadBackRecords();
+  EXPECT_EQ(e->GetManualControl(), 1);  // not fighting yet
+  main->State().SetBattleState(3);
+  e->ReadBackRecords();
+  EXPECT_EQ(e->GetManualControl(), 0);  // an enemy is under control mode 3
+
+  e->SetPosition({30, 0, 40});  // 50 from where it was
+  e->SetActionState(1);
+  e->ReadBackRecords();
+  EXPECT_EQ(e->GetLargeFloat(), 0.0f);  // standing
+  e->SetActionState(8);
+  e->ReadBackRecords();
+  EXPECT_FLOAT_EQ(e->GetLargeFloat(), 50.0f);  // running
+
+  const Vec3 square[4] = {{-100, 0, -100}, {100, 0, -100}, {100, 0, 100}, {-100, 0, 100}};
+  const int32_t scope = main->Scopes().Add(square, 4);
+  ASSERT_NE(scope, 0);
+  e->SetPosition({0, 0, 0});
+  e->ReadBackRecords();
+  EXPECT_EQ(e->GetScopeId(), 0);  // not watched
+  e->SetParam191(1);
+  e->ReadBackRecords();
+  EXPECT_EQ(e->GetScopeId(), scope);
+  e->SetPosition({500, 0, 0});
+  e->ReadBackRecords();
+  EXPECT_EQ(e->GetScopeId(), 0);
+  main->Scopes().Remove(scope);
+}
