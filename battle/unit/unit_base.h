@@ -5,6 +5,7 @@
 // draw run come from hooks the higher layers install; missing hooks leave a
 // plain unit that spawns, ticks and draws nothing more.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <utility>
 #include <vector>
@@ -38,6 +39,12 @@ struct UnitBaseHooks {
   // The unit's spheres taking part in this frame's hits (the hit
   // processing lies above): every frame while its character object is valid.
   void (*registerHit)(int32_t unitId) = nullptr;
+  // The unit's line gadget (its stage-boundary ring), an effect object of
+  // the scene objects above: made from the unpacked gadget data with the
+  // given effect flags (false: none made), and released. Without them a
+  // unit spawns without a ring.
+  bool (*createLineGadget)(uint64_t* handle, const void* data, size_t size, uint32_t flags) = nullptr;
+  void (*releaseLineGadget)(uint64_t handle) = nullptr;
 };
 void SetUnitBaseHooks(const UnitBaseHooks& hooks);
 const UnitBaseHooks& GetUnitBaseHooks();
@@ -310,6 +317,13 @@ class CBtlUnitBase : public CBtlUnitChara {
   // character, or the model, the motion definition or every AI script is
   // missing; a missing motion script is only logged.
   bool SetupModel(int32_t unitId);
+  // The line gadget by the stage type ("OBJ_B501_LINE_01", or
+  // "OBJ_B500_LINE_00" on a large stage): the chara-pack member unpacked
+  // into a block of the battle heap and made into the unit's ring. True
+  // when made, or when no gadget hooks are installed; false when the
+  // member is missing, does not unpack or makes no effect.
+  bool SetupLineGadget();
+  uint64_t GetLineGadget() const { return lineGadget_; }
   // The model part of a spawn (the spawn hook app/ installs): the
   // character object set up, motion 0 played at once and the dynamic bones
   // settled. False when the model is not set up.
@@ -435,6 +449,7 @@ class CBtlUnitBase : public CBtlUnitChara {
   uint8_t blendOverride_ = 0;
   std::vector<uint64_t> hitPairs_;
   char aiName_[64] = {};
+  uint64_t lineGadget_ = 0;
 
   // Battle chatter (transition check 13).
   void Chatter();

@@ -20,10 +20,12 @@
 #include "battle/unit/unit_skill_values.h"
 #include "battle/unit/unit_target_search.h"
 #include "battle/core/fsm/heap.h"
+#include "engine/packed.h"
 #include "game/state/game_data.h"
 #include "gfx/model/chara_model_set.h"
 #include "gfx/model/chara_object.h"
 #include "gfx/model/chara_ops.h"
+#include "gfx/model/chara_pack.h"
 #include "gfx/model/chara_party.h"
 #include "gfx/model/chara_release.h"
 #include "gfx/model/skeleton.h"
@@ -135,12 +137,40 @@ bool CBtlUnitBase::SetupModel(int32_t unitId) {
   std::snprintf(aiName_, sizeof aiName_, "%s", ai.GetScriptName());
   CMABase& arts = GetArtsRunner();
   arts.SetUser(h);
+  if (!SetupLineGadget()) {
+    DebugPrintf("ラインガジェット作成失敗(%s)\n", base.c_str());
+    ReleaseModel();
+    return false;
+  }
   SetModelInstance(GetCharaWorldMatrix(&h));
   SetSkeleton(GetCharaSkeleton(&h));
   SetCharaFlag(&h, 8, false);
   SetCharaFlag(&h, 7, false);
   SetCharaFlag(&h, 5, true);
   return true;
+}
+
+bool CBtlUnitBase::SetupLineGadget() {
+  const UnitBaseHooks& hooks = GetUnitBaseHooks();
+  if (!hooks.createLineGadget) return true;
+  const CBtlMainState* state = GetBtlMainState();
+  const char* name = state && state->GetStageType() == 1 ? "OBJ_B500_LINE_00" : "OBJ_B501_LINE_01";
+  const void* member = FindCharaPackMember(name);
+  if (!member) return false;
+  const uint32_t packedSize = GetCharaPackMemberSize(name);
+  const base::Result<uint64_t> size = CheckUnpackedSize(member, packedSize);
+  if (!size.ok() || *size == 0) return false;
+  void* block = BtlHeapAlloc("BTL_UNIT", size_t(*size), "BGLineGadget", 16);
+  if (!block) return false;
+  uint64_t handle = 0;
+  // The ring is made hidden (0x20 among its flags) until the stage edge
+  // shows it.
+  constexpr uint32_t kGadgetFlags = 0x122;
+  const bool made = Decompress(block, size_t(*size), member, packedSize) == engine::kPackedOk &&
+                    hooks.createLineGadget(&handle, block, size_t(*size), kGadgetFlags) && handle != 0;
+  BtlHeapFree(block);
+  if (made) lineGadget_ = handle;
+  return made;
 }
 
 bool CBtlUnitBase::SpawnModel(int32_t unitId) {
@@ -286,6 +316,8 @@ void CBtlUnitBase::ReleaseModel() {
   CharaHandle h = GetCharaHandle();
   if (h && IsCharaValid(&h)) ReleaseChara(&h, false);
   SetCharaHandle(0);
+  if (lineGadget_ && GetUnitBaseHooks().releaseLineGadget) GetUnitBaseHooks().releaseLineGadget(lineGadget_);
+  lineGadget_ = 0;
 }
 
 }  // namespace BTL

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "battle/core/battle_pack.h"
 #include "battle/core/battle_system.h"
@@ -146,6 +147,46 @@ TEST_F(DemoSpawnTest, SpawnWithoutAFreeVoiceTrackFails) {
   root_->DeleteAllUnits();
   EXPECT_EQ(voices->FindEntry(100 + 5), kUnitSoundNoEntry);
   EXPECT_EQ(CountCharas(0), 0);
+}
+
+// The line gadget: with the gadget hooks, the stage type's member of the
+// registered packs is unpacked and made into the unit's ring with flags
+// 0x122, and given back when the unit retires; without its member the
+// spawn fails and leaves no character.
+std::vector<uint64_t> gGadgetsReleased;
+uint32_t gGadgetFlags = 0;
+std::string gGadgetMagic;
+
+TEST_F(DemoSpawnTest, LineGadgetIsMadeFromItsMemberAndReleasedWithTheUnit) {
+  LoadDefines();
+  RegisterWolfPack();
+  BTL::UnitBaseHooks hooks = BTL::GetUnitBaseHooks();
+  hooks.createLineGadget = [](uint64_t* handle, const void* data, size_t size, uint32_t flags) {
+    gGadgetFlags = flags;
+    gGadgetMagic.assign(static_cast<const char*>(data), size >= 4 ? 4 : 0);
+    *handle = 77;
+    return true;
+  };
+  hooks.releaseLineGadget = [](uint64_t handle) { gGadgetsReleased.push_back(handle); };
+  BTL::SetUnitBaseHooks(hooks);
+  gGadgetsReleased.clear();
+  // No gadget registered yet: no unit.
+  EXPECT_EQ(root_->CreateUnit(root_->AllocCharaNo(), kWolf, 2, 1, 2, 0), nullptr);
+  EXPECT_EQ(CountCharas(0), 0);
+  EXPECT_TRUE(gGadgetsReleased.empty());
+
+  const tools::Bytes party = tools::DemoBattlePartyPack();
+  CharaPack gadgets{nullptr, 0, false, false};
+  ASSERT_TRUE(gadgets.SetData(party.data(), party.size(), true, false));
+  ASSERT_TRUE(gadgets.Register(true));
+  BTL::CBtlUnitBase* u = root_->CreateUnit(root_->AllocCharaNo(), kWolf, 2, 1, 2, 0);
+  ASSERT_NE(u, nullptr);
+  EXPECT_EQ(u->GetLineGadget(), 77u);
+  EXPECT_EQ(gGadgetFlags, 0x122u);
+  EXPECT_EQ(gGadgetMagic, "FPS4");  // unpacked before it is made
+  root_->DeleteAllUnits();
+  EXPECT_EQ(gGadgetsReleased, std::vector<uint64_t>{77});
+  gadgets.Unregister();
 }
 
 }  // namespace
