@@ -360,6 +360,18 @@ class CBtlUnitBase : public CBtlUnitChara {
   // second. A record whose fixed word (+96) is set holds the object still.
   // The object takes the unit's scale too.
   void UpdateCharaTurn(float speedFactor);
+  // The motion and movement part of the character-object update with speed
+  // factor s: the motion rate parameter 20 x s x the hit multiplier (0
+  // under ailment bit 8 in action 34, and in actions 39-41 once the motion
+  // has finished or is motion 0); the velocity from the horizontal speed
+  // along the movement direction (times s) and the vertical speed, times
+  // the mean scale, kept as the speed read-back and given to the object
+  // per second (none while the record's fixed word +96 is set).
+  void UpdateCharaMotion(float s);
+  // Linked, or resting while not levitating: no vertical speed.
+  void SettleVerticalSpeed();
+  // The speed read-back: horizontal and vertical speed the object was given.
+  Vec2 GetSpeedReadBack() const { return vectors3to5_[2]; }
   // Turns the unit at once: the angles wrapped into -pi..pi, the pitch and
   // heading written into the character object and the requested rotation
   // (pitch, heading, 0), the facing (0, 0, 1) turned by them, then the

@@ -28,6 +28,7 @@
 #include "gfx/model/chara_pack.h"
 #include "gfx/model/chara_party.h"
 #include "gfx/model/chara_release.h"
+#include "gfx/model/motion_controller.h"
 #include "gfx/model/skeleton.h"
 
 namespace BTL {
@@ -144,6 +145,8 @@ bool CBtlUnitBase::SetupModel(int32_t unitId) {
   }
   SetModelInstance(GetCharaWorldMatrix(&h));
   SetSkeleton(GetCharaSkeleton(&h));
+  // The unit moves the object: nothing of its own motion is left.
+  if (CharaObject* o = GetCharaObject(&h)) o->position = o->velocity = o->acceleration = {0, 0, 0};
   SetCharaFlag(&h, 8, false);
   SetCharaFlag(&h, 7, false);
   SetCharaFlag(&h, 5, true);
@@ -277,6 +280,34 @@ void CBtlUnitBase::ApplyRotation(const Vec3& angles) {
     o->yaw = heading;
   }
   ReadBack();
+}
+
+void CBtlUnitBase::UpdateCharaMotion(float s) {
+  const CharaHandle h = GetCharaHandle();
+  CharaObject* o = h && IsCharaValid(&h) ? GetCharaObject(&h) : nullptr;
+  if (!o) return;
+  float rate = GetParam20() * s * GetHitMultiplier();
+  if (GetStatus()->TestAilment(8)) {
+    const int32_t a = GetActionState();
+    if (a == 34 || (a >= 39 && a <= 41 && (IsMotionFinished() || GetBaseMotionNo() == 0))) rate = 0.0f;
+  }
+  if (MotionController* c = GetCharaMotionController(&h)) SetMotionPlaybackRate(c, rate);
+  Vec3 v = {0, 0, 0};
+  const uint8_t* bs = GetParamRecord();
+  if (!bs || BtlI32(bs, 96) == 0) {
+    const float mean = (scale_.x + scale_.y + scale_.z) / 3.0f;
+    v = {vec37_.x * aim_.x * s * mean, vec37_.y * mean, vec37_.x * aim_.z * s * mean};
+  }
+  vectors3to5_[2] = {std::hypot(v.x, v.z), v.y};
+  o->velocity = {v.x * 60.0f, v.y * 60.0f, v.z * 60.0f};
+}
+
+void CBtlUnitBase::SettleVerticalSpeed() {
+  const CharaHandle h = GetCharaHandle();
+  if (!h || !IsCharaValid(&h)) return;
+  const int32_t link = GetParam184();
+  const bool linked = link != 0 && GetUnitCharaById(link) != nullptr;
+  if (linked || (GetCharaRestingFrames(&h, nullptr) && !GetParam145())) vec37_.y = 0.0f;
 }
 
 void CBtlUnitBase::UpdateCharaTurn(float speedFactor) {

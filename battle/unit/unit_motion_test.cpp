@@ -230,6 +230,79 @@ TEST_F(UnitMotionTest, ReadBackProjectsTheUnitToTheScreen) {
   EXPECT_NEAR(unit.GetScreenPosition()->z, 40.0f, 1e-4f);
 }
 
+// The character-object update gives the object the unit's speed: the
+// horizontal speed along the movement direction times the speed factor,
+// the vertical speed, both times the mean scale, per second; the motion
+// rate is parameter 20 x the factor x the hit multiplier, stopped for a
+// unit held under ailment bit 8.
+TEST_F(UnitMotionTest, ObjectTakesTheUnitsSpeedAndMotionRate) {
+  CharaObject* o = GetCharaObject(&chara);
+  ASSERT_NE(o, nullptr);
+  MotionController* c = GetCharaMotionController(&chara);
+  ASSERT_NE(c, nullptr);
+  unit.SetParam37({2.0f, -1.0f});  // along the facing, (0, 0, 1)
+  unit.UpdateCharaMotion(1.5f);
+  EXPECT_FLOAT_EQ(o->velocity.x, 0.0f);
+  EXPECT_FLOAT_EQ(o->velocity.y, -60.0f);
+  EXPECT_FLOAT_EQ(o->velocity.z, 2.0f * 1.5f * 60.0f);
+  EXPECT_FLOAT_EQ(unit.GetSpeedReadBack().x, 3.0f);
+  EXPECT_FLOAT_EQ(unit.GetSpeedReadBack().y, -1.0f);
+  unit.SetParam115(2.0f);
+  unit.UpdateCharaMotion(1.0f);
+  EXPECT_FLOAT_EQ(o->velocity.z, 2.0f * 2.0f * 60.0f);
+  EXPECT_FLOAT_EQ(o->velocity.y, -2.0f * 60.0f);
+  unit.SetParam115(1.0f);
+
+  unit.SetParam20(0.5f);
+  unit.UpdateCharaMotion(2.0f);
+  EXPECT_FLOAT_EQ(GetMotionPlaybackRate(c), 1.0f);
+  unit.SetHitMultiplier(0.25f);
+  unit.SetHitMultiplierTimer(3);
+  unit.UpdateCharaMotion(2.0f);
+  EXPECT_FLOAT_EQ(GetMotionPlaybackRate(c), 0.25f);
+  unit.SetHitMultiplierTimer(0);
+  unit.GetStatus()->AddBattleAilments(8);
+  unit.SetActionState(34);
+  unit.UpdateCharaMotion(2.0f);
+  EXPECT_EQ(GetMotionPlaybackRate(c), 0.0f);
+  unit.SetActionState(1);
+  unit.UpdateCharaMotion(2.0f);
+  EXPECT_FLOAT_EQ(GetMotionPlaybackRate(c), 1.0f);  // held only in its hold states
+  unit.GetStatus()->ClearBattleAilments(8);
+  unit.SetParam20(1.0f);
+}
+
+// Moving states speed up or slow down with ailment slots 26 and 27; other
+// states keep the plain factor. A unit resting on the ground, and not
+// levitating, has no vertical speed left.
+TEST_F(UnitMotionTest, SpeedFactorOfMovingStatesAndSettling) {
+  unit.StoreSide(2);
+  ASSERT_TRUE(unit.ApplyStatusChange(26, 900, 20, 0, 20));
+  unit.SetActionState(1);
+  EXPECT_FLOAT_EQ(BTL::UnitSpeedFactor(unit), 1.0f);
+  unit.SetActionState(8);
+  EXPECT_FLOAT_EQ(BTL::UnitSpeedFactor(unit), 1.2f);
+  ASSERT_TRUE(unit.ApplyStatusChange(27, 900, 50, 0, 50));
+  EXPECT_FLOAT_EQ(BTL::UnitSpeedFactor(unit), 0.6f);
+  unit.ResetBattleStatus();
+  EXPECT_FLOAT_EQ(BTL::UnitSpeedFactor(unit), 1.0f);
+
+  CharaObject* o = GetCharaObject(&chara);
+  ASSERT_NE(o, nullptr);
+  unit.SetParam37({1.0f, -3.0f});
+  o->contactFlags = 0;
+  unit.SettleVerticalSpeed();
+  EXPECT_EQ(unit.GetParam37()->y, -3.0f);  // in the air
+  o->contactFlags = 0x4u;
+  unit.SetParam145(1);
+  unit.SettleVerticalSpeed();
+  EXPECT_EQ(unit.GetParam37()->y, -3.0f);  // levitating
+  unit.SetParam145(0);
+  unit.SettleVerticalSpeed();
+  EXPECT_EQ(unit.GetParam37()->y, 0.0f);
+  EXPECT_EQ(unit.GetParam37()->x, 1.0f);
+}
+
 // Last frame's body pushes move the unit and its character in the next
 // movement step and start again from nothing; the unit's own move of the
 // frame leaves the push out.
