@@ -30,6 +30,7 @@
 #include "field/map/field_system.h"
 #include "field/map/map_pool.h"
 #include "field/map/scenario.h"
+#include "field/object/effect_objects.h"
 #include "field/object/field_objects.h"
 #include "field/skit/skit_selection.h"
 #include "game/state/game_data.h"
@@ -251,6 +252,14 @@ void InstallBattleHooks() {
   units.registerHit = [](int32_t unitId) { BTL::RegisterHitUnit(unitId, nullptr); };
   // A unit spawns with its character object, motion and AI script.
   units.spawn = [](BTL::CBtlUnitBase* u, const BTL::UnitSpawnArgs& a) { return u->SpawnModel(a.unitId); };
+  // Its stage-boundary ring is an effect object of the scene objects.
+  units.createLineGadget = [](uint64_t* handle, const void* data, size_t size, uint32_t flags) {
+    EffectObjectParams p;
+    InitEffectParams(&p);
+    p.flags = flags;
+    return CreateEffectFromData(handle, data, size, p, 0);
+  };
+  units.releaseLineGadget = [](uint64_t handle) { EffectObjectRelease(handle, false); };
   BTL::SetUnitBaseHooks(units);
   BTL::InstallUnitStates();
 }

@@ -24,7 +24,15 @@ const char* const* const kEnemies = kDemoBattleEnemies;
 BtlRec ParamRecord(const std::string& name) {
   BtlRec r(380);
   r.U32(4, 0).Text(8, "AI_" + name).F32(16, 3.0f).F32(20, 6.0f).F32(24, 4.0f).F32(28, 1.0f).F32(32, 1.0f);
-  r.F32(36, 12.0f).F32(40, 8.0f).F32(44, 10.0f).U32(56, 30).F32(72, 100.0f).F32(76, 1.0f).F32(84, -0.5f).F32(88, 0.9f);
+  r.F32(36, 12.0f)
+      .F32(40, 8.0f)
+      .F32(44, 10.0f)
+      .U32(56, 30)
+      .U32(68, 1)
+      .F32(72, 100.0f)
+      .F32(76, 1.0f)
+      .F32(84, -0.5f)
+      .F32(88, 0.9f);
   for (uint32_t k = 0; k < 4; ++k) r.Text(132 + 8 * k, name).U32(164 + 4 * k, 0).U32(180 + 4 * k, 0);
   r.Text(196, "").Text(204, "");
   for (uint32_t k = 0; k < 3; ++k) r.F32(356 + 4 * k, 6.0f).F32(368 + 4 * k, 0.9f);

@@ -12,6 +12,7 @@
 #include "tools/lookat_writer.h"
 #include "tools/motion_clip_writer.h"
 #include "tools/motion_define_writer.h"
+#include "tools/packed_writer.h"
 #include "tools/texture_block_writer.h"
 
 namespace tools {
@@ -79,9 +80,17 @@ std::vector<int> DemoBattleMotionNumbers() {
   return numbers;
 }
 
+Bytes DemoLineGadget() {
+  Fps4Entry part;
+  part.name = "LINE";
+  part.data = Bytes(16, 0);
+  return WritePackedStored(WriteFps4({part}, Fps4Options()).pack);
+}
+
 Bytes DemoBattlePartyPack() {
   CharaPackDesc d;
   d.motions = BattleMotionLibrary();
+  d.members = {{"name=OBJ_B501_LINE_01", DemoLineGadget()}, {"name=OBJ_B500_LINE_00", DemoLineGadget()}};
   d.packing = Fps4Packing::kKwzcZlib;
   return WriteCharaPack(d);
 }

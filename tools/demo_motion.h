@@ -36,7 +36,10 @@ Bytes DemoPartyPack(const char* model);
 extern const char* const kDemoBattleEnemies[3];
 // The battle motion numbers the unit states play ("BTL_%03d").
 std::vector<int> DemoBattleMotionNumbers();
-// A party member's battle pack: the battle motions' clips.
+// A unit's line gadget: a packed effect pack of one part.
+Bytes DemoLineGadget();
+// A party member's battle pack: the battle motions' clips and the two line
+// gadgets "OBJ_B501_LINE_01" and "OBJ_B500_LINE_00".
 Bytes DemoBattlePartyPack();
 // An enemy group's battle pack: its enemies' models (drawing the demo
 // model at the battle's scale) and the battle motions' clips.

@@ -10,6 +10,7 @@
 #include "battle/core/tables/column_tables.h"
 #include "battle/core/tables/tables.h"
 #include "battle/unit/battle_units.h"
+#include "battle/unit/unit_frame.h"
 #include "battle/unit/unit_registry.h"
 #include "battle/unit/unit_root.h"
 #include "engine/sysflag.h"
@@ -84,7 +85,15 @@ bool CBtlUnitBase::Spawn(const UnitSpawnArgs& a) {
   SetParam93(0, fadeIn);
   SetParam160(GetParam161());
   SetParam172(GetEnduranceCap());
+  SetDownMode(BtlI32(GetParamRecord(), 68));
   LearnMagicArts();
+  // The player's unit is the one the game follows; the unit's first frame
+  // is consistent before it is drawn.
+  const CharaHandle h = GetCharaHandle();
+  if (h && IsCharaValid(&h)) {
+    if (!GetSystemFlag(3) && GetUnitId() == GetPriorityPlayerNo()) FocusCharaHandle = h;
+    StepSpawnFrame(*this);
+  }
   SetPosition({0, 0, 0});
   SetRotation({0, 0, 0});
   // A unit that comes down (HP 0) shows only the end of going down; any
@@ -120,6 +129,8 @@ bool CBtlUnitBase::SetupData(const UnitSpawnArgs& a) {
     if (!bs) return false;  // no parameter set: no unit
     ApplyRankSkillTable();
     if (BtlI32(emst, 256) != 0) GetGameData().SetEnemyEncountered(a.charaId);
+    if (CBtlUnitVoice* voices = GetUnitVoice(); voices && BtlText(emst, 248)[0] != '\0')
+      voices->AddBankRef(BtlText(emst, 248));
   }
   if (!bs) return false;  // no parameter set: no unit
   SetParamRecord(bs);
@@ -168,6 +179,9 @@ void CBtlUnitBase::Retire() {
   s->SetRate132(savedRate_);
   s->SetParamBoost(book_.savedBattleWord);
   s->Recompute(true, true);
+  UnassignUnitVoiceTrack(GetUnitId());
+  if (const uint8_t* emst = GetEnemyRecord(); emst && BtlText(emst, 248)[0] != '\0')
+    if (CBtlUnitVoice* voices = GetUnitVoice()) voices->ReleaseBankRef(BtlText(emst, 248));
   // Links both ways end here.
   SetParam184(0);
   const int32_t self = GetUnitId();

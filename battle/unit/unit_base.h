@@ -5,6 +5,7 @@
 // draw run come from hooks the higher layers install; missing hooks leave a
 // plain unit that spawns, ticks and draws nothing more.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <utility>
 #include <vector>
@@ -38,6 +39,12 @@ struct UnitBaseHooks {
   // The unit's spheres taking part in this frame's hits (the hit
   // processing lies above): every frame while its character object is valid.
   void (*registerHit)(int32_t unitId) = nullptr;
+  // The unit's line gadget (its stage-boundary ring), an effect object of
+  // the scene objects above: made from the unpacked gadget data with the
+  // given effect flags (false: none made), and released. Without them a
+  // unit spawns without a ring.
+  bool (*createLineGadget)(uint64_t* handle, const void* data, size_t size, uint32_t flags) = nullptr;
+  void (*releaseLineGadget)(uint64_t handle) = nullptr;
 };
 void SetUnitBaseHooks(const UnitBaseHooks& hooks);
 const UnitBaseHooks& GetUnitBaseHooks();
@@ -320,6 +327,13 @@ class CBtlUnitBase : public CBtlUnitChara {
   // character, or the model, the motion definition or every AI script is
   // missing; a missing motion script is only logged.
   bool SetupModel(int32_t unitId);
+  // The line gadget by the stage type ("OBJ_B501_LINE_01", or
+  // "OBJ_B500_LINE_00" on a large stage): the chara-pack member unpacked
+  // into a block of the battle heap and made into the unit's ring. True
+  // when made, or when no gadget hooks are installed; false when the
+  // member is missing, does not unpack or makes no effect.
+  bool SetupLineGadget();
+  uint64_t GetLineGadget() const { return lineGadget_; }
   // The model part of a spawn (the spawn hook app/ installs): the
   // character object set up, motion 0 played at once and the dynamic bones
   // settled. False when the model is not set up.
@@ -330,9 +344,25 @@ class CBtlUnitBase : public CBtlUnitChara {
   // Reads the character object back after its update: the previous
   // position kept, the position and rotation (pitch, heading, 0) taken, the
   // facing (0, 0, 1) turned by the pitch about x and then the heading about
-  // y; the support flag: linked to a unit that is there, or resting on the
-  // ground while not levitating. Nothing without a character object.
+  // y, the screen position projected by the battle camera; the support
+  // flag: linked to a unit that is there, or resting on the ground while
+  // not levitating; a unit that comes to be supported tells its arte
+  // script of the landing. A unit without a target takes the nearest live
+  // one of its opposing side, and its target and move target are kept only
+  // while their units are there, their approach data renewed. Nothing
+  // without a character object.
   void ReadBack();
+  // The read-back's records: the voice placed at the head (bone 4117, else
+  // 100 above the origin), hold bit 1 for skill 186, the manual-control
+  // byte cleared in battle state 3 unless the unit is under control mode
+  // 0, a party unit's leader flag, the monster book's mark, the ground
+  // covered while moving (skill 388 raising the over-limit at each full
+  // stretch), and the watched scopes entered and left told to the battle
+  // script.
+  void ReadBackRecords();
+  // The landing notice to the arte script (kind 3); nothing once the arte
+  // script has finished, or without a script or a free message record.
+  bool SendLandingEvent();
   // The turning part of the character-object update: without rotation
   // offsets the object turns towards the requested rotation at
   // pi / (record +44) x s x 60 a second; with offsets it turns towards the
@@ -340,6 +370,18 @@ class CBtlUnitBase : public CBtlUnitChara {
   // second. A record whose fixed word (+96) is set holds the object still.
   // The object takes the unit's scale too.
   void UpdateCharaTurn(float speedFactor);
+  // The motion and movement part of the character-object update with speed
+  // factor s: the motion rate parameter 20 x s x the hit multiplier (0
+  // under ailment bit 8 in action 34, and in actions 39-41 once the motion
+  // has finished or is motion 0); the velocity from the horizontal speed
+  // along the movement direction (times s) and the vertical speed, times
+  // the mean scale, kept as the speed read-back and given to the object
+  // per second (none while the record's fixed word +96 is set).
+  void UpdateCharaMotion(float s);
+  // Linked, or resting while not levitating: no vertical speed.
+  void SettleVerticalSpeed();
+  // The speed read-back: horizontal and vertical speed the object was given.
+  Vec2 GetSpeedReadBack() const { return vectors3to5_[2]; }
   // Turns the unit at once: the angles wrapped into -pi..pi, the pitch and
   // heading written into the character object and the requested rotation
   // (pitch, heading, 0), the facing (0, 0, 1) turned by them, then the
@@ -429,6 +471,7 @@ class CBtlUnitBase : public CBtlUnitChara {
   uint8_t blendOverride_ = 0;
   std::vector<uint64_t> hitPairs_;
   char aiName_[64] = {};
+  uint64_t lineGadget_ = 0;
 
   // Battle chatter (transition check 13).
   void Chatter();

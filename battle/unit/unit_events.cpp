@@ -1,20 +1,22 @@
-// Notices to a unit's AI script: a battle message record of the notice's
-// kind carrying its values, handed to the AI runner's event entry as the
-// argument pair {6, the record's script handle}. Kind 7 tells of the
-// leader going down (the call flag set), kind 9 of a state event, kind 12
-// of a given-up approach.
+// Notices to a unit's scripts: a battle message record of the notice's
+// kind carrying its values, handed to the AI or arte runner's event entry
+// as the argument pair {6, the record's script handle}. Kind 3 tells the
+// arte script of a landing, kind 7 the AI of the leader going down (the
+// call flag set), kind 9 of a state event, kind 12 of a given-up approach.
 #include <cstring>
 #include <initializer_list>
 #include <utility>
 
 #include "battle/core/main_root.h"
+#include "battle/unit/unit_base.h"
 #include "battle/unit/unit_chara.h"
 #include "script/drema/drema_handles.h"
 
 namespace BTL {
 namespace {
 
-bool SendAiEvent(CAIBase& ai, int32_t kind, std::initializer_list<std::pair<size_t, int32_t>> fields, bool call) {
+bool SendEvent(script::runners::UnitRunner& ai, int32_t kind, std::initializer_list<std::pair<size_t, int32_t>> fields,
+               bool call) {
   if (!ai.IsLoaded()) return false;
   BtlMessageRecord* r = AllocBtlMessageRecord();
   if (!r) return false;
@@ -31,12 +33,14 @@ bool SendAiEvent(CAIBase& ai, int32_t kind, std::initializer_list<std::pair<size
 
 }  // namespace
 
-bool CBtlUnitChara::SendLeaderDownEvent(int32_t value) { return SendAiEvent(GetAIRunner(), 7, {{160, value}}, true); }
+bool CBtlUnitChara::SendLeaderDownEvent(int32_t value) { return SendEvent(GetAIRunner(), 7, {{160, value}}, true); }
 
 bool CBtlUnitChara::SendStateEvent(int32_t a, int32_t b) {
-  return SendAiEvent(GetAIRunner(), 9, {{204, a}, {208, b}}, false);
+  return SendEvent(GetAIRunner(), 9, {{204, a}, {208, b}}, false);
 }
 
-bool CBtlUnitChara::SendApproachEvent() { return SendAiEvent(GetAIRunner(), 12, {}, false); }
+bool CBtlUnitChara::SendApproachEvent() { return SendEvent(GetAIRunner(), 12, {}, false); }
+
+bool CBtlUnitBase::SendLandingEvent() { return !Book().arteFinished && SendEvent(GetArtsRunner(), 3, {}, false); }
 
 }  // namespace BTL

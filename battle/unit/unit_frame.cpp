@@ -8,8 +8,10 @@
 #include "battle/core/main_state.h"
 #include "battle/core/tables/table_view.h"
 #include "battle/unit/unit_base.h"
+#include "battle/unit/unit_over_limit.h"
 #include "battle/unit/unit_registry.h"
 #include "battle/unit/unit_root.h"
+#include "battle/unit/unit_skill_values.h"
 #include "engine/sysflag.h"
 #include "gfx/model/chara_object.h"
 #include "gfx/model/chara_ops.h"
@@ -39,18 +41,13 @@ void TaskPrePause(TaskHandle self) {
   if (CBtlUnitBase* u = UnitOf(self)) {
     if (!GetSystemFlag(3) && u->GetUnitId() == GetPriorityPlayerNo() && u->GetCharaHandle())
       FocusCharaHandle = u->GetCharaHandle();
-    const CBtlMainState* state = GetBtlMainState();
-    StepColour(*u, state ? state->GetFrame() : 0);
-    StepEdge(*u);
-    u->UpdateMainColour();
-    u->UpdateCharaTurn(u->GetMoveSpeedFactor());
-    const CharaHandle h = u->GetCharaHandle();
-    if (GetUnitBaseHooks().registerHit && h && IsCharaValid(&h)) GetUnitBaseHooks().registerHit(u->GetUnitId());
+    StepCharaUpdate(*u);
   }
 }
 void TaskPreTL(TaskHandle self) { (void)UnitOf(self); }
 void TaskPostTL(TaskHandle self) {
   if (CBtlUnitBase* u = UnitOf(self)) {
+    u->SettleVerticalSpeed();
     u->ReadBack();
     StepEquipment(*u);
     u->GetStatus()->Recompute(false, true);
@@ -60,6 +57,40 @@ void TaskPostTL(TaskHandle self) {
 constexpr TaskCallback kCallbacks[5] = {TaskFirst, TaskPre, TaskPrePause, TaskPreTL, TaskPostTL};
 
 }  // namespace
+
+float UnitSpeedFactor(CBtlUnitBase& u) {
+  float s = u.GetMoveSpeedFactor();
+  const int32_t a = u.GetActionState();
+  if (a != 7 && a != 8 && a != 23 && a != 24 && a != 35) return s;
+  const uint8_t* bs = u.GetParamRecord();
+  if (bs && u.IsPadControlled()) s *= BtlF32(bs, a == 7 ? 28 : 32);
+  const CPCStatus* status = u.GetStatus();
+  s += float(status->GetStatus332()) / 9000.0f;
+  s += s * float(EvalSideGaugeLevels(u.GetUnitId(), 4)) / 100.0f;
+  if (const AilmentSlot* up = u.GetAilmentSlot(26); up && up->duration > 0) s *= 1.0f + float(up->value) * 0.01f;
+  if (const AilmentSlot* down = u.GetAilmentSlot(27); down && down->duration > 0)
+    s *= std::max(0.0f, 1.0f - float(down->value) * 0.01f);
+  for (int32_t skill : {179, 308})
+    if (status->IsSkillActive(skill)) s *= SkillA(skill) * 0.01f;
+  return s;
+}
+
+void StepCharaUpdate(CBtlUnitBase& u) {
+  const CBtlMainState* state = GetBtlMainState();
+  StepColour(u, state ? state->GetFrame() : 0);
+  StepEdge(u);
+  u.UpdateMainColour();
+  const float s = UnitSpeedFactor(u);
+  u.UpdateCharaMotion(s);
+  u.UpdateCharaTurn(s);
+  const CharaHandle h = u.GetCharaHandle();
+  if (GetUnitBaseHooks().registerHit && h && IsCharaValid(&h)) GetUnitBaseHooks().registerHit(u.GetUnitId());
+}
+
+void StepSpawnFrame(CBtlUnitBase& u) {
+  StepCharaUpdate(u);
+  u.ReadBack();
+}
 
 void ApplyPush(CBtlUnitChara& u) {
   const Vec3 push = *u.GetPushOffset();

@@ -55,6 +55,19 @@ void StepEquipment(CBtlUnitBase& u);
 // (pulsing), then the fade by 1/(fade length) a frame towards hidden
 // (hide request or vanish flag) or shown.
 void StepColour(CBtlUnitChara& u, int32_t battleFrame);
+// The speed factor of the character-object update: the move speed factor,
+// and in the moving action states (7, 8, 23, 24, 35) the record's pad
+// factors (+28 walking, +32 the others) for pad-controlled units, the
+// status's speed value / 9000, the side gauge levels' bonus, ailment slots
+// 26 (faster) and 27 (slower) by their values, skills 179 and 308.
+float UnitSpeedFactor(CBtlUnitBase& u);
+// The character-object part of a frame, run while pausing too: colour and
+// fade, the edge byte, the main colour, the motion rate, velocity and turn
+// given to the object, the unit's spheres entered for this frame's hits.
+void StepCharaUpdate(CBtlUnitBase& u);
+// What a spawn runs once so that the unit's first frame is consistent: the
+// character-object part of a frame, then the read-back.
+void StepSpawnFrame(CBtlUnitBase& u);
 // Turn rate without rotation offsets: pi / (record +44) x s x 60.
 float UnitTurnRate(const CBtlUnitChara& u, float speedFactor);
 

@@ -1,5 +1,6 @@
 // A unit's character object: model, scale, body shapes, motion definition
 // and AI script, set up at spawn and released at retirement.
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <string>
@@ -7,17 +8,28 @@
 #include "battle/core/battle_system.h"
 #include "battle/core/tables/column_tables.h"
 #include "battle/core/tables/tables.h"
+#include "battle/core/battle_draw.h"
 #include "battle/core/battle_math.h"
+#include "battle/core/main_root.h"
+#include "battle/core/main_state.h"
 #include "battle/unit/unit_base.h"
 #include "battle/unit/unit_frame.h"
+#include "battle/unit/unit_over_limit.h"
 #include "battle/unit/unit_registry.h"
+#include "battle/unit/unit_root.h"
+#include "battle/unit/unit_skill_values.h"
+#include "battle/unit/unit_target_search.h"
 #include "battle/core/fsm/heap.h"
+#include "engine/packed.h"
 #include "game/state/game_data.h"
 #include "gfx/model/chara_model_set.h"
 #include "gfx/model/chara_object.h"
 #include "gfx/model/chara_ops.h"
+#include "gfx/model/chara_pack.h"
 #include "gfx/model/chara_party.h"
 #include "gfx/model/chara_release.h"
+#include "gfx/model/motion_controller.h"
+#include "gfx/model/skeleton.h"
 
 namespace BTL {
 namespace {
@@ -126,16 +138,50 @@ bool CBtlUnitBase::SetupModel(int32_t unitId) {
   std::snprintf(aiName_, sizeof aiName_, "%s", ai.GetScriptName());
   CMABase& arts = GetArtsRunner();
   arts.SetUser(h);
+  if (!SetupLineGadget()) {
+    DebugPrintf("ラインガジェット作成失敗(%s)\n", base.c_str());
+    ReleaseModel();
+    return false;
+  }
   SetModelInstance(GetCharaWorldMatrix(&h));
   SetSkeleton(GetCharaSkeleton(&h));
+  // The unit moves the object: nothing of its own motion is left.
+  if (CharaObject* o = GetCharaObject(&h)) o->position = o->velocity = o->acceleration = {0, 0, 0};
   SetCharaFlag(&h, 8, false);
   SetCharaFlag(&h, 7, false);
   SetCharaFlag(&h, 5, true);
   return true;
 }
 
+bool CBtlUnitBase::SetupLineGadget() {
+  const UnitBaseHooks& hooks = GetUnitBaseHooks();
+  if (!hooks.createLineGadget) return true;
+  const CBtlMainState* state = GetBtlMainState();
+  const char* name = state && state->GetStageType() == 1 ? "OBJ_B500_LINE_00" : "OBJ_B501_LINE_01";
+  const void* member = FindCharaPackMember(name);
+  if (!member) return false;
+  const uint32_t packedSize = GetCharaPackMemberSize(name);
+  const base::Result<uint64_t> size = CheckUnpackedSize(member, packedSize);
+  if (!size.ok() || *size == 0) return false;
+  void* block = BtlHeapAlloc("BTL_UNIT", size_t(*size), "BGLineGadget", 16);
+  if (!block) return false;
+  uint64_t handle = 0;
+  // The ring is made hidden (0x20 among its flags) until the stage edge
+  // shows it.
+  constexpr uint32_t kGadgetFlags = 0x122;
+  const bool made = Decompress(block, size_t(*size), member, packedSize) == engine::kPackedOk &&
+                    hooks.createLineGadget(&handle, block, size_t(*size), kGadgetFlags) && handle != 0;
+  BtlHeapFree(block);
+  if (made) lineGadget_ = handle;
+  return made;
+}
+
 bool CBtlUnitBase::SpawnModel(int32_t unitId) {
   if (!SetupModel(unitId)) return false;
+  if (!AssignUnitVoiceTrack(unitId)) {
+    DebugPrintf("ボイストラックの割り当て失敗(%s)\n", GetStatus()->GetModelName().c_str());
+    return false;
+  }
   const CharaHandle h = GetCharaHandle();
   if (PlayMotionNo(0, 0.0f)) ForceUpdateDynamicBones(&h);
   ForceUpdateDynamicBones(&h);
@@ -155,9 +201,70 @@ void CBtlUnitBase::ReadBack() {
   facing_ = {z * std::sin(o->yaw), y, z * std::cos(o->yaw)};
   // Supported: bound to a linked unit that is there, or resting on the
   // ground while not levitating.
+  Vec3 screen;
+  WorldToScreen(&screen, &position_);
+  SetScreenPosition(screen);
   const int32_t link = GetParam184();
   const bool linked = link != 0 && GetUnitCharaById(link) != nullptr;
-  SetSupported(linked || (GetCharaRestingFrames(&h, nullptr) && !GetParam145()) ? 1 : 0);
+  const bool supported = linked || (GetCharaRestingFrames(&h, nullptr) && !GetParam145());
+  const bool landed = supported && !IsSupported();
+  SetSupported(supported ? 1 : 0);
+  if (landed) SendLandingEvent();
+  if (GetTargetId() == 0) TargetNearestUnit(GetOpponentSide(true), this, false, 0);
+  // Kept while their units are there; the approach data follow the move.
+  SetMoveTarget(GetParam83());
+  SetTarget(GetTargetId());
+  ReadBackRecords();
+}
+
+void CBtlUnitBase::ReadBackRecords() {
+  // The unit's voice sounds from its head: bone 4117, else 100 above the
+  // model's origin.
+  if (CBtlUnitVoice* voices = GetUnitVoice()) {
+    const auto* skeleton = static_cast<const Skeleton*>(GetSkeleton());
+    const int bone = skeleton ? skeleton->FindBone(4117, -1) : -1;
+    Vec3 local = {0, 100, 0};
+    if (bone >= 0) {
+      Matrix4 m;
+      skeleton->GetBoneMatrix(&m, bone);
+      local = {m.m[3][0], m.m[3][1], m.m[3][2]};
+    }
+    const Matrix4 world = GetWorldMatrix();
+    Vec3 at;
+    Vec3TransformCoord(&at, &local, &world);
+    const float p[3] = {at.x, at.y, at.z};
+    UnitSoundTable::SetPosition(&voices->Table(), uint32_t(GetUnitId()), p);
+  }
+  CPCStatus* s = GetStatus();
+  s->IsSkillActive(186) ? SetParam159(1) : ClearHoldBit(1);
+  const CBtlMainState* state = GetBtlMainState();
+  if (state && state->GetBattleState() == 3 && s->GetControlMode() != 0) SetManualControl(0);
+  if (GetSide() == 1) SetLeader(GetUnitId() == GetPartyLeaderUnitId() ? 1 : 0);
+  if (GetGameData().IsEnemyBookMarked(GetCharacterId())) SetBookFlag(1);
+  // Ground covered while walking, running, stepping and approaching; skill
+  // 388 turns each full stretch into an over-limit level.
+  const int32_t a = GetActionState();
+  if (a == 2 || a == 7 || a == 8 || a == 10 || a == 23 || a == 24) {
+    AddLargeFloat(GetHorizontalMove());
+    if (s->IsSkillActive(388) && GetLargeFloat() >= SkillA(388)) {
+      SetLargeFloat(0.0f);
+      if (s->GetGaugeLevel() <= 1) {
+        const float g = s->GetGauge();
+        s->SetGaugeLevel(0);
+        RaiseOverLimit(GetUnitId(), 1, false, false);
+        s->SetGauge(std::max(g, SkillB(388)));
+      }
+    }
+  }
+  // Scopes the battle script watches: entering and leaving are told to it.
+  if (GetParam191()) {
+    CBtlMainRoot* root = GetBtlMainRoot();
+    const int32_t scope = root ? root->Scopes().FindScopeAt(position_) : 0;
+    if (root && scope != GetScopeId()) {
+      root->QueueMessage(GetUnitId(), scope != 0 ? scope : GetScopeId(), scope != 0);
+      SetScopeId(scope);
+    }
+  }
 }
 
 void CBtlUnitBase::ApplyRotation(const Vec3& angles) {
@@ -173,6 +280,34 @@ void CBtlUnitBase::ApplyRotation(const Vec3& angles) {
     o->yaw = heading;
   }
   ReadBack();
+}
+
+void CBtlUnitBase::UpdateCharaMotion(float s) {
+  const CharaHandle h = GetCharaHandle();
+  CharaObject* o = h && IsCharaValid(&h) ? GetCharaObject(&h) : nullptr;
+  if (!o) return;
+  float rate = GetParam20() * s * GetHitMultiplier();
+  if (GetStatus()->TestAilment(8)) {
+    const int32_t a = GetActionState();
+    if (a == 34 || (a >= 39 && a <= 41 && (IsMotionFinished() || GetBaseMotionNo() == 0))) rate = 0.0f;
+  }
+  if (MotionController* c = GetCharaMotionController(&h)) SetMotionPlaybackRate(c, rate);
+  Vec3 v = {0, 0, 0};
+  const uint8_t* bs = GetParamRecord();
+  if (!bs || BtlI32(bs, 96) == 0) {
+    const float mean = (scale_.x + scale_.y + scale_.z) / 3.0f;
+    v = {vec37_.x * aim_.x * s * mean, vec37_.y * mean, vec37_.x * aim_.z * s * mean};
+  }
+  vectors3to5_[2] = {std::hypot(v.x, v.z), v.y};
+  o->velocity = {v.x * 60.0f, v.y * 60.0f, v.z * 60.0f};
+}
+
+void CBtlUnitBase::SettleVerticalSpeed() {
+  const CharaHandle h = GetCharaHandle();
+  if (!h || !IsCharaValid(&h)) return;
+  const int32_t link = GetParam184();
+  const bool linked = link != 0 && GetUnitCharaById(link) != nullptr;
+  if (linked || (GetCharaRestingFrames(&h, nullptr) && !GetParam145())) vec37_.y = 0.0f;
 }
 
 void CBtlUnitBase::UpdateCharaTurn(float speedFactor) {
@@ -212,6 +347,8 @@ void CBtlUnitBase::ReleaseModel() {
   CharaHandle h = GetCharaHandle();
   if (h && IsCharaValid(&h)) ReleaseChara(&h, false);
   SetCharaHandle(0);
+  if (lineGadget_ && GetUnitBaseHooks().releaseLineGadget) GetUnitBaseHooks().releaseLineGadget(lineGadget_);
+  lineGadget_ = 0;
 }
 
 }  // namespace BTL

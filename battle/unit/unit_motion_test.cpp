@@ -20,6 +20,9 @@
 #include "gfx/model/motion_defines.h"
 #include "gfx/model/motion_library.h"
 #include "battle/core/fsm/heap.h"
+#include "battle/core/battle_draw.h"
+#include "battle/core/main_root.h"
+#include "battle/core/task.h"
 #include "battle/core/tables/column_tables.h"
 #include "script/drema/drema_runtime.h"
 #include "script/runners/runner.h"
@@ -200,6 +203,104 @@ TEST_F(UnitMotionTest, ReadBackSetsTheSupportFlag) {
   }
   unit.SetParam184(0);
   BTL::ClearUnitRegistry();
+}
+
+// The read-back projects the unit with the battle camera onto the 1280 x
+// 720 canvas (x, y, depth), which line movement and the steps read; with
+// no camera the position is the corner.
+TEST_F(UnitMotionTest, ReadBackProjectsTheUnitToTheScreen) {
+  CharaObject* o = GetCharaObject(&chara);
+  ASSERT_NE(o, nullptr);
+  o->position = {250, 100, 40};
+  unit.ReadBack();
+  EXPECT_EQ(unit.GetScreenPosition()->x, 0.0f);
+  BTL::BtlCameraHooks cam;
+  cam.currentCamera = [] { return uint64_t(1); };
+  cam.isValid = [](uint64_t c) { return c == 1; };
+  cam.getView = [](uint64_t, Matrix4* m) { MtxIdentity(m); };
+  cam.getProjection = [](uint64_t, Matrix4* m) {
+    MtxIdentity(m);
+    m->m[0][0] = m->m[1][1] = 0.001f;
+  };
+  BTL::SetBtlCameraHooks(cam);
+  unit.ReadBack();
+  BTL::SetBtlCameraHooks({});
+  EXPECT_NEAR(unit.GetScreenPosition()->x, 1.25f * 640.0f, 1e-3f);
+  EXPECT_NEAR(unit.GetScreenPosition()->y, 0.9f * 360.0f, 1e-3f);
+  EXPECT_NEAR(unit.GetScreenPosition()->z, 40.0f, 1e-4f);
+}
+
+// The character-object update gives the object the unit's speed: the
+// horizontal speed along the movement direction times the speed factor,
+// the vertical speed, both times the mean scale, per second; the motion
+// rate is parameter 20 x the factor x the hit multiplier, stopped for a
+// unit held under ailment bit 8.
+TEST_F(UnitMotionTest, ObjectTakesTheUnitsSpeedAndMotionRate) {
+  CharaObject* o = GetCharaObject(&chara);
+  ASSERT_NE(o, nullptr);
+  MotionController* c = GetCharaMotionController(&chara);
+  ASSERT_NE(c, nullptr);
+  unit.SetParam37({2.0f, -1.0f});  // along the facing, (0, 0, 1)
+  unit.UpdateCharaMotion(1.5f);
+  EXPECT_FLOAT_EQ(o->velocity.x, 0.0f);
+  EXPECT_FLOAT_EQ(o->velocity.y, -60.0f);
+  EXPECT_FLOAT_EQ(o->velocity.z, 2.0f * 1.5f * 60.0f);
+  EXPECT_FLOAT_EQ(unit.GetSpeedReadBack().x, 3.0f);
+  EXPECT_FLOAT_EQ(unit.GetSpeedReadBack().y, -1.0f);
+  unit.SetParam115(2.0f);
+  unit.UpdateCharaMotion(1.0f);
+  EXPECT_FLOAT_EQ(o->velocity.z, 2.0f * 2.0f * 60.0f);
+  EXPECT_FLOAT_EQ(o->velocity.y, -2.0f * 60.0f);
+  unit.SetParam115(1.0f);
+
+  unit.SetParam20(0.5f);
+  unit.UpdateCharaMotion(2.0f);
+  EXPECT_FLOAT_EQ(GetMotionPlaybackRate(c), 1.0f);
+  unit.SetHitMultiplier(0.25f);
+  unit.SetHitMultiplierTimer(3);
+  unit.UpdateCharaMotion(2.0f);
+  EXPECT_FLOAT_EQ(GetMotionPlaybackRate(c), 0.25f);
+  unit.SetHitMultiplierTimer(0);
+  unit.GetStatus()->AddBattleAilments(8);
+  unit.SetActionState(34);
+  unit.UpdateCharaMotion(2.0f);
+  EXPECT_EQ(GetMotionPlaybackRate(c), 0.0f);
+  unit.SetActionState(1);
+  unit.UpdateCharaMotion(2.0f);
+  EXPECT_FLOAT_EQ(GetMotionPlaybackRate(c), 1.0f);  // held only in its hold states
+  unit.GetStatus()->ClearBattleAilments(8);
+  unit.SetParam20(1.0f);
+}
+
+// Moving states speed up or slow down with ailment slots 26 and 27; other
+// states keep the plain factor. A unit resting on the ground, and not
+// levitating, has no vertical speed left.
+TEST_F(UnitMotionTest, SpeedFactorOfMovingStatesAndSettling) {
+  unit.StoreSide(2);
+  ASSERT_TRUE(unit.ApplyStatusChange(26, 900, 20, 0, 20));
+  unit.SetActionState(1);
+  EXPECT_FLOAT_EQ(BTL::UnitSpeedFactor(unit), 1.0f);
+  unit.SetActionState(8);
+  EXPECT_FLOAT_EQ(BTL::UnitSpeedFactor(unit), 1.2f);
+  ASSERT_TRUE(unit.ApplyStatusChange(27, 900, 50, 0, 50));
+  EXPECT_FLOAT_EQ(BTL::UnitSpeedFactor(unit), 0.6f);
+  unit.ResetBattleStatus();
+  EXPECT_FLOAT_EQ(BTL::UnitSpeedFactor(unit), 1.0f);
+
+  CharaObject* o = GetCharaObject(&chara);
+  ASSERT_NE(o, nullptr);
+  unit.SetParam37({1.0f, -3.0f});
+  o->contactFlags = 0;
+  unit.SettleVerticalSpeed();
+  EXPECT_EQ(unit.GetParam37()->y, -3.0f);  // in the air
+  o->contactFlags = 0x4u;
+  unit.SetParam145(1);
+  unit.SettleVerticalSpeed();
+  EXPECT_EQ(unit.GetParam37()->y, -3.0f);  // levitating
+  unit.SetParam145(0);
+  unit.SettleVerticalSpeed();
+  EXPECT_EQ(unit.GetParam37()->y, 0.0f);
+  EXPECT_EQ(unit.GetParam37()->x, 1.0f);
 }
 
 // Last frame's body pushes move the unit and its character in the next
@@ -404,6 +505,51 @@ TEST_F(UnitModelTest, MissingModelOrMotionDefinitionFailsTheSpawn) {
   unit.SetEnemyRecord(BTL::CKz5BtlFileEMST::GetRecordById(601));
   EXPECT_FALSE(unit.SetupModel(9000));
   EXPECT_EQ(unit.GetCharaHandle(), 0u);
+}
+
+// An arte script with an event entry: the landing notice leaves its
+// event running until the script's next update.
+tools::Bytes ArteScript() {
+  base::Result<tools::DremaImage> image = tools::AssembleDrema(".entry 0 main\n.entry 0xFFFF ev\nmain: ret\nev: ret\n");
+  return image ? tools::WriteRunnerImage(image->bytes) : tools::Bytes{};
+}
+
+// A unit that comes down on the ground, or onto a unit it is linked to,
+// tells its arte script of the landing; one already standing, one in the
+// air, and one whose arte script has finished tell it nothing.
+TEST_F(UnitModelTest, LandingIsToldToTheArteScript) {
+  BTL::CTaskSystem system;
+  auto* top = new BTL::CTask(&system);
+  BTL::SetBtlMainRoot(new ("BTL_MAIN", "CBtlMainRoot") BTL::CBtlMainRoot(top));
+  Scripts({{"AI_OWN", AiScript()}, {"ARTE_LAND", ArteScript()}});
+  Enemy(0);
+  ASSERT_TRUE(unit.SetupModel(9000));
+  BTL::CMABase& arte = unit.GetArtsRunner();
+  const CharaHandle h = unit.GetCharaHandle();
+  CharaObject* o = GetCharaObject(&h);
+  ASSERT_NE(o, nullptr);
+  struct Case {
+    const char* what;
+    bool resting, finished, told;
+  } cases[] = {
+      {"in the air", false, false, false},
+      {"coming down", true, false, true},
+      {"standing on", true, false, false},
+      {"jumping off", false, false, false},
+      {"coming down after the arte finished", true, true, false},
+  };
+  for (const Case& c : cases) {
+    ASSERT_TRUE(arte.LoadScript("ARTE_LAND"));  // a fresh load: no event running
+    arte.SetActive(1);
+    arte.SetEnable(1);
+    unit.Book().arteFinished = c.finished ? 1 : 0;
+    o->contactFlags = c.resting ? 0x4u : 0u;
+    unit.ReadBack();
+    EXPECT_EQ(arte.IsEventBusy(), c.told) << c.what;
+  }
+  unit.Book().arteFinished = 0;
+  unit.ReleaseModel();
+  BTL::SetBtlMainRoot(nullptr);
 }
 
 }  // namespace

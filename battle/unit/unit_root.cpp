@@ -30,6 +30,19 @@ void Call(void (*f)()) {
 void SetUnitRootHooks(const UnitRootHooks& hooks) { gHooks = hooks; }
 const UnitRootHooks& GetUnitRootHooks() { return gHooks; }
 CBtlUnitRoot* GetBtlUnitRoot() { return gRoot; }
+CBtlUnitVoice* GetUnitVoice() { return gRoot ? &gRoot->GetVoices() : nullptr; }
+
+bool AssignUnitVoiceTrack(int32_t unitId) {
+  CBtlUnitVoice* v = GetUnitVoice();
+  return v && unitId != 0 && v->BindEntry(v->FindFreeEntry(), uint32_t(unitId));
+}
+
+void UnassignUnitVoiceTrack(int32_t unitId) {
+  CBtlUnitVoice* v = GetUnitVoice();
+  if (!v || unitId == 0) return;
+  v->Stop(unitId);
+  v->BindEntry(v->FindEntry(uint32_t(unitId)), 0);
+}
 
 CBtlUnitRoot* CBtlUnitRoot::Create() {
   if (gRoot) return gRoot;
@@ -39,6 +52,7 @@ CBtlUnitRoot* CBtlUnitRoot::Create() {
 
 CBtlUnitRoot::CBtlUnitRoot(CTask* parent) : CTask(parent) {
   ids_.Init(kFirstUnitId, kLastUnitId);
+  voices_.Init();
   requests_.reserve(kMaxUnits);
   pathQueue_.reserve(kMaxUnits);
   removal_.reserve(kMaxUnits);
@@ -56,6 +70,7 @@ CBtlUnitRoot::~CBtlUnitRoot() {
   h.focusUnitId = nullptr;
   h.checkBoostMagicArts = nullptr;
   SetUnitCharaHooks(h);
+  voices_.Term();
   spaceA_.Term();
   spaceB_.Term();
   ids_.Destroy();
@@ -180,9 +195,14 @@ void CBtlUnitRoot::ProcessCreateRequest() {
 // ---- per frame ----------------------------------------------------------------------
 
 void CBtlUnitRoot::Prepare() {
+  const uint32_t requests = requestWord_;
+  requestWord_ = 0;
+  if (requests & kRequestEndPause)
+    for (int32_t i = 0, n = GetUnitCount(); i < n; ++i) GetUnitCharaByIndex(i)->ClearFreezeBit(4);
   ProcessCreateRequest();
   spaceA_.Reset();
   spaceB_.Reset();
+  voices_.Update();
   const bool paused = GetParent() && (GetParent()->GetFlags() & CTask::kPauseKeepDrawing) != 0;
   if (paused) StopAllVibration();
   CBtlMainState* state = GetBtlMainState();

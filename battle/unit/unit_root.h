@@ -17,6 +17,7 @@
 #include "battle/unit/astar.h"
 #include "battle/unit/unit_base.h"
 #include "battle/unit/unit_space.h"
+#include "battle/unit/unit_voice.h"
 #include "gfx/model/chara_pack.h"
 
 namespace BTL {
@@ -141,8 +142,16 @@ class CBtlUnitRoot : public CTask {
     return index >= 0 && size_t(index) < requests_.size() ? &requests_[size_t(index)].request : nullptr;
   }
 
+  // Requests the root serves at the start of its next Prepare. Request 4
+  // ends a finishing pause: freeze bit 4 cleared on every unit (raised when
+  // a unit's timed removal runs out).
+  static constexpr uint32_t kRequestEndPause = 4;
+  void RaiseRequest(uint32_t bits) { requestWord_ |= bits; }
+  uint32_t GetRequestWord() const { return requestWord_; }
+
   uint32_t GetStep() const { return step_; }
   CAStar& GetAStar() { return astar_; }
+  CBtlUnitVoice& GetVoices() { return voices_; }
   CBtlUnitSpace& GetSpaceA() { return spaceA_; }
   CBtlUnitSpace& GetSpaceB() { return spaceB_; }
 
@@ -163,15 +172,24 @@ class CBtlUnitRoot : public CTask {
   CAStar astar_;
   std::vector<CharaPackEntry> packs_;
   CBtlUnitSpace spaceA_, spaceB_;
+  CBtlUnitVoice voices_;
   CIDManager ids_;
   std::vector<RequestEntry> requests_;
   std::vector<CBtlUnitBase*> pathQueue_;
   std::vector<CBtlUnitChara*> removal_;
   uint32_t step_ = 0;
   int32_t costInUse_ = 0;
+  uint32_t requestWord_ = 0;
 };
 
 CBtlUnitRoot* GetBtlUnitRoot();
+// The root's unit voices; null without a root.
+CBtlUnitVoice* GetUnitVoice();
+// A voice track of the unit voices for the unit: false when no root is
+// there or every track is taken.
+bool AssignUnitVoiceTrack(int32_t unitId);
+// The unit's track stopped and given back.
+void UnassignUnitVoiceTrack(int32_t unitId);
 
 // The creation cost of an enemy by its EMST size class: 1, 2, 5, 9 for
 // classes 0-3, else 0.

@@ -736,3 +736,72 @@ TEST_F(UnitRootTest, RetirementRestoresTheBattleWord) {
   root->DeleteUnit(p->GetUnitId());
   EXPECT_EQ(party->GetParamBoost(), word);
 }
+
+// A boss's finishing pause holds every unit with freeze bit 4 until its
+// removal timer runs out; the timer's end raises root request 4, and the
+// root's next frame lets every unit go.
+TEST_F(UnitRootTest, TimedRemovalEndRaisesRequestFourThatThawsEveryUnit) {
+  BTL::CBtlUnitBase* a = Make(1);
+  BTL::CBtlUnitBase* b = Make(2);
+  ASSERT_TRUE(a && b);
+  for (BTL::CBtlUnitBase* u : {a, b}) u->SetParam50(4);
+  b->StartTimedRemoval(2);
+  b->UpdateTimedRemoval();
+  root->Prepare();
+  EXPECT_EQ(root->GetRequestWord(), 0u);
+  EXPECT_TRUE(a->TestFreezeBit(4) && b->TestFreezeBit(4));  // one frame still to run
+  b->UpdateTimedRemoval();
+  EXPECT_EQ(root->GetRequestWord(), BTL::CBtlUnitRoot::kRequestEndPause);
+  EXPECT_TRUE(a->TestFreezeBit(4) && b->TestFreezeBit(4));  // served by the root, not at once
+  root->Prepare();
+  EXPECT_EQ(root->GetRequestWord(), 0u);
+  EXPECT_FALSE(a->TestFreezeBit(4));
+  EXPECT_FALSE(b->TestFreezeBit(4));
+  b->UpdateTimedRemoval();  // ended: raises nothing more
+  EXPECT_EQ(root->GetRequestWord(), 0u);
+}
+
+// The read-back's records of a unit: skill 186's hold bit, the manual
+// control given up in the fight by units not under control mode 0, the
+// ground covered in moving states only, and the watched scope the unit
+// stands in.
+TEST_F(UnitRootTest, ReadBackKeepsTheUnitsRecords) {
+  BTL::CBtlUnitBase* e = Make(2);
+  ASSERT_NE(e, nullptr);
+  unit_test::GiveSkill(e->GetStatus(), 186);
+  e->ReadBackRecords();
+  EXPECT_TRUE(e->TestHoldBit(1));
+  e->GetStatus()->b.skillSet[186 / 32] = 0;
+  e->ReadBackRecords();
+  EXPECT_FALSE(e->TestHoldBit(1));
+
+  e->SetManualControl(1);
+  main->State().SetBattleState(2);
+  e->ReadBackRecords();
+  EXPECT_EQ(e->GetManualControl(), 1);  // not fighting yet
+  main->State().SetBattleState(3);
+  e->ReadBackRecords();
+  EXPECT_EQ(e->GetManualControl(), 0);  // an enemy is under control mode 3
+
+  e->SetPosition({30, 0, 40});  // 50 from where it was
+  e->SetActionState(1);
+  e->ReadBackRecords();
+  EXPECT_EQ(e->GetLargeFloat(), 0.0f);  // standing
+  e->SetActionState(8);
+  e->ReadBackRecords();
+  EXPECT_FLOAT_EQ(e->GetLargeFloat(), 50.0f);  // running
+
+  const Vec3 square[4] = {{-100, 0, -100}, {100, 0, -100}, {100, 0, 100}, {-100, 0, 100}};
+  const int32_t scope = main->Scopes().Add(square, 4);
+  ASSERT_NE(scope, 0);
+  e->SetPosition({0, 0, 0});
+  e->ReadBackRecords();
+  EXPECT_EQ(e->GetScopeId(), 0);  // not watched
+  e->SetParam191(1);
+  e->ReadBackRecords();
+  EXPECT_EQ(e->GetScopeId(), scope);
+  e->SetPosition({500, 0, 0});
+  e->ReadBackRecords();
+  EXPECT_EQ(e->GetScopeId(), 0);
+  main->Scopes().Remove(scope);
+}

@@ -5,12 +5,14 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "battle/core/battle_pack.h"
 #include "battle/core/battle_system.h"
 #include "battle/core/test_scheduler.h"
 #include "battle/unit/unit_base.h"
 #include "battle/unit/unit_registry.h"
+#include "battle/unit/unit_root.h"
 #include "battle/core/fsm/heap.h"
 #include "gfx/model/chara_model_registry.h"
 #include "gfx/model/chara_model_set.h"
@@ -53,8 +55,11 @@ class DemoSpawnTest : public ::testing::Test {
     BTL::UnitBaseHooks hooks;
     hooks.spawn = [](BTL::CBtlUnitBase* u, const BTL::UnitSpawnArgs& a) { return u->SpawnModel(a.unitId); };
     BTL::SetUnitBaseHooks(hooks);
+    root_ = BTL::CBtlUnitRoot::Create();  // its unit voices give the tracks
+    ASSERT_NE(root_, nullptr);
   }
   void TearDown() override {
+    delete root_;
     script::runners::SetRunnerHooks({});
     script::drema::DremaShutdown();
     BTL::SetUnitBaseHooks({});
@@ -82,6 +87,7 @@ class DemoSpawnTest : public ::testing::Test {
   }
   tools::Bytes pack_, chr_, bones_, scripts_, defines_, wolfPack_;
   CharaPack unitPack_{nullptr, 0, false, false};
+  BTL::CBtlUnitRoot* root_ = nullptr;
 };
 
 TEST_F(DemoSpawnTest, EnemySpawnsWithTheModelMotionAndAiOfItsPack) {
@@ -108,8 +114,13 @@ TEST_F(DemoSpawnTest, EnemySpawnsWithTheModelMotionAndAiOfItsPack) {
   EXPECT_STREQ(Playing(h), "BTL_000");
   EXPECT_STREQ(unit.GetAIName(), "AI_COMMON");  // neither "AI_EN_WOLF" nor the BS name is in the archive
   EXPECT_EQ(CountCharas(0), 1);
+  EXPECT_NE(BTL::GetUnitVoice()->FindEntry(9001), kUnitSoundNoEntry);  // its voice track
+  EXPECT_EQ(unit.GetDownMode(), 1);                                    // from its parameter record
+  // Its first frame has run once: faded in by one step from nothing.
+  EXPECT_FLOAT_EQ(unit.GetMainColour()[3], 1.0f / 20.0f);
 
   unit.Remove();
+  EXPECT_EQ(BTL::GetUnitVoice()->FindEntry(9001), kUnitSoundNoEntry);  // given back
   unit.Release();
   BTL::UnregisterUnitChara(&unit);
   EXPECT_EQ(unit.GetCharaHandle(), 0u);
@@ -117,6 +128,65 @@ TEST_F(DemoSpawnTest, EnemySpawnsWithTheModelMotionAndAiOfItsPack) {
   unitPack_.Unregister();
   EXPECT_FALSE(IsModelRegistered("EN_WOLF_BODY"));
   EXPECT_EQ(FindMotionInLibraries("btl/STAND"), nullptr);
+}
+
+// A unit that finds every voice track taken does not spawn: the root takes
+// it out again and no character is left; a freed track lets the next one in.
+TEST_F(DemoSpawnTest, SpawnWithoutAFreeVoiceTrackFails) {
+  LoadDefines();
+  RegisterWolfPack();
+  BTL::CBtlUnitVoice* voices = BTL::GetUnitVoice();
+  for (uint32_t i = 0; i < BTL::kUnitVoiceEntries; ++i) ASSERT_TRUE(voices->BindEntry(i, 100 + i));
+  EXPECT_EQ(root_->CreateUnit(root_->AllocCharaNo(), kWolf, 2, 1, 2, 0), nullptr);
+  EXPECT_EQ(BTL::GetUnitCount(), 0);
+  EXPECT_EQ(CountCharas(0), 0);
+  voices->BindEntry(5, 0);
+  BTL::CBtlUnitBase* u = root_->CreateUnit(root_->AllocCharaNo(), kWolf, 2, 1, 2, 0);
+  ASSERT_NE(u, nullptr);
+  EXPECT_EQ(voices->FindEntry(uint32_t(u->GetUnitId())), 5u);
+  root_->DeleteAllUnits();
+  EXPECT_EQ(voices->FindEntry(100 + 5), kUnitSoundNoEntry);
+  EXPECT_EQ(CountCharas(0), 0);
+}
+
+// The line gadget: with the gadget hooks, the stage type's member of the
+// registered packs is unpacked and made into the unit's ring with flags
+// 0x122, and given back when the unit retires; without its member the
+// spawn fails and leaves no character.
+std::vector<uint64_t> gGadgetsReleased;
+uint32_t gGadgetFlags = 0;
+std::string gGadgetMagic;
+
+TEST_F(DemoSpawnTest, LineGadgetIsMadeFromItsMemberAndReleasedWithTheUnit) {
+  LoadDefines();
+  RegisterWolfPack();
+  BTL::UnitBaseHooks hooks = BTL::GetUnitBaseHooks();
+  hooks.createLineGadget = [](uint64_t* handle, const void* data, size_t size, uint32_t flags) {
+    gGadgetFlags = flags;
+    gGadgetMagic.assign(static_cast<const char*>(data), size >= 4 ? 4 : 0);
+    *handle = 77;
+    return true;
+  };
+  hooks.releaseLineGadget = [](uint64_t handle) { gGadgetsReleased.push_back(handle); };
+  BTL::SetUnitBaseHooks(hooks);
+  gGadgetsReleased.clear();
+  // No gadget registered yet: no unit.
+  EXPECT_EQ(root_->CreateUnit(root_->AllocCharaNo(), kWolf, 2, 1, 2, 0), nullptr);
+  EXPECT_EQ(CountCharas(0), 0);
+  EXPECT_TRUE(gGadgetsReleased.empty());
+
+  const tools::Bytes party = tools::DemoBattlePartyPack();
+  CharaPack gadgets{nullptr, 0, false, false};
+  ASSERT_TRUE(gadgets.SetData(party.data(), party.size(), true, false));
+  ASSERT_TRUE(gadgets.Register(true));
+  BTL::CBtlUnitBase* u = root_->CreateUnit(root_->AllocCharaNo(), kWolf, 2, 1, 2, 0);
+  ASSERT_NE(u, nullptr);
+  EXPECT_EQ(u->GetLineGadget(), 77u);
+  EXPECT_EQ(gGadgetFlags, 0x122u);
+  EXPECT_EQ(gGadgetMagic, "FPS4");  // unpacked before it is made
+  root_->DeleteAllUnits();
+  EXPECT_EQ(gGadgetsReleased, std::vector<uint64_t>{77});
+  gadgets.Unregister();
 }
 
 }  // namespace

@@ -398,6 +398,7 @@ void CBtlUnitBase::UpdateTimedRemoval() {
   if (GetRemovalTimer() > 0) return;
   book_.removalFlag = 0;
   if (GetUnitFrameHooks().timedRemoval) GetUnitFrameHooks().timedRemoval(GetUnitId());
+  if (CBtlUnitRoot* root = GetBtlUnitRoot()) root->RaiseRequest(CBtlUnitRoot::kRequestEndPause);
 }
 
 // ---- HUD marks ----------------------------------------------------------------------------
