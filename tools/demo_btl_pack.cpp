@@ -31,7 +31,7 @@ BtlRec ParamRecord(const std::string& name) {
       .U32(68, 1)
       .F32(72, 100.0f)
       .F32(76, 1.0f)
-      .F32(84, -0.5f)
+      .F32(84, 0.0f)  // no gravity: the demo stage has no ground to land on
       .F32(88, 0.9f);
   for (uint32_t k = 0; k < 4; ++k) r.Text(132 + 8 * k, name).U32(164 + 4 * k, 0).U32(180 + 4 * k, 0);
   r.Text(196, "").Text(204, "");
