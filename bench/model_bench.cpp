@@ -3,6 +3,7 @@
 // collider. Goal: UpdateMatrices of 100 bones within 1.5 times glm's time.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 

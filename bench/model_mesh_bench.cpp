@@ -6,6 +6,7 @@
 // that model through the Direct3D translation layer (per model).
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <vector>

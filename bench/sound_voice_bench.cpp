@@ -6,6 +6,7 @@
 // summing 192 decoded sources into 8 outputs with their gains.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 

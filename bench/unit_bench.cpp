@@ -11,8 +11,10 @@
 // inside the timed loop (both must stay 0 after Setup).
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cmath>
 #include <queue>
+#include <utility>
 #include <vector>
 
 #include "battle/core/battle_math.h"

@@ -12,9 +12,12 @@ endfunction()
 #   kw_test_pch  GoogleTest's header, for every test program (precompiling it
 #                per program cost more than a minute of a two-core build);
 #   kw_lib_pch   the standard headers most files include, for the libraries
-#                of the ThreadSanitizer build alone, whose unoptimised
-#                compiles spend most of their time reading headers (the other
-#                builds keep each file's own includes checked).
+#                of the sanitizer builds (ASan/UBSan with the fuzz targets,
+#                and ThreadSanitizer), whose compiles spend much of their time
+#                reading headers. A file there compiles even when it forgets
+#                one of these headers: tools/check_std_includes.py (run by
+#                scripts/test) checks each file's own includes instead, and
+#                the release build, without the precompiled header, needs them.
 function(kw_precompiled_headers)
   set(_src ${CMAKE_BINARY_DIR}/kw_pch_host.cpp)
   if(NOT EXISTS ${_src})
@@ -26,7 +29,7 @@ function(kw_precompiled_headers)
     kw_test_compile_options(kw_test_pch)
     target_precompile_headers(kw_test_pch PRIVATE <gtest/gtest.h>)
   endif()
-  if(KW_TSAN)
+  if(KW_SANITIZE OR KW_TSAN)
     add_library(kw_lib_pch OBJECT ${_src})
     target_precompile_headers(kw_lib_pch PRIVATE
       <algorithm> <array> <atomic> <chrono> <cmath> <cstddef> <cstdint> <cstdio> <cstdlib> <cstring>
@@ -83,7 +86,7 @@ function(kw_library name)
     set(_tests ${_chosen})
   endif()
   add_library(${name} STATIC ${_srcs})
-  if(KW_TSAN)
+  if(KW_SANITIZE OR KW_TSAN)
     target_precompile_headers(${name} REUSE_FROM kw_lib_pch)
     # Runs once the folder has set its files' own options (the name is
     # expanded now: a deferred call expands its arguments when it runs).

@@ -1,6 +1,7 @@
 #include "engine/sysflag.h"
 
 #include <atomic>
+#include <cstddef>
 #include <vector>
 
 namespace {

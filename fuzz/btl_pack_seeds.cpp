@@ -1,5 +1,6 @@
 // Seeds of the battle data targets: the demo pack and each of its members
 // (led by the member's index), and the damaged pack.
+#include <cstddef>
 #include <string>
 
 #include "fuzz/fuzz_seeds.h"

@@ -8,6 +8,8 @@
 #include "tools/motion_define_writer.h"
 #include "tools/texture_block_writer.h"
 
+#include <cstddef>
+
 namespace {
 
 tools::RegistryModel Model(const char* name, size_t txv) {

@@ -1,4 +1,5 @@
 // Seeds for fps4_fuzz: packs from the FPS4 writer behind the mode byte.
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>

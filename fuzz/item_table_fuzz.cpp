@@ -2,6 +2,7 @@
 // order, the next two the length of "item/itemsort.dat", the rest is
 // "item/item.dat"): the loader refuses or builds a table whose lookups,
 // lists and sorts stay inside it.
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 

@@ -3,6 +3,7 @@
 // the first batch's counts, bytes 17-18 the source's size; the rest after
 // the source is the delta block of two targets. Every read must stay inside
 // the copies and every write inside the output.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>

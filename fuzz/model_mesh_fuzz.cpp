@@ -5,6 +5,7 @@
 // 16 bytes of second-stream header}, then the main stream, the subset table
 // and, to the end, the second source. Each part is copied into a buffer of
 // exactly its size so that any read past an extent is caught.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>

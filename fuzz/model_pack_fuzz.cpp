@@ -2,6 +2,7 @@
 // file's size, the rest after it is the texture file. A pack that loads is
 // built into an instance, played, sampled, deformed and queried; every read
 // must stay inside the copies.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>

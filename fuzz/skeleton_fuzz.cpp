@@ -2,6 +2,7 @@
 // give the table's size, the rest after it is the clip. A table that sets up
 // is sampled with the clip at several times and modes, updated with and
 // without dynamics, and queried; every read must stay inside the copies.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>

@@ -5,6 +5,7 @@
 // ticked at times from the input and drawn into a recording sink: every
 // batch stays within the batcher's room, and every index names a vertex of
 // its batch or restarts the strip.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>

@@ -1,5 +1,8 @@
 #include "tools/chara_pack_writer.h"
 
+#include <cstddef>
+#include <utility>
+
 #include "tools/packed_writer.h"
 
 namespace tools {

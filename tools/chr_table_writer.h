@@ -3,6 +3,7 @@
 // "common/basebones.dat" (an FPS4 pack of base skeletons by name).
 #pragma once
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>

@@ -2,6 +2,7 @@
 // "--help" (or "-h") for the usage, "--" ending the options, and the rest
 // as positional arguments. An option the tool does not know is refused.
 #pragma once
+#include <cstddef>
 #include <initializer_list>
 #include <map>
 #include <optional>

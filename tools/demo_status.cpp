@@ -1,6 +1,8 @@
 // Demo items, recipes and battle status sets.
 #include "tools/demo_status.h"
 
+#include <cstddef>
+
 #include "tools/battle_table_writer.h"
 
 namespace tools {

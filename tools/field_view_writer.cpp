@@ -1,7 +1,9 @@
 #include "tools/field_view_writer.h"
 
+#include <algorithm>
 #include <cstring>
 #include <map>
+#include <utility>
 
 #include "base/bytes.h"
 #include "tools/fps4_writer.h"

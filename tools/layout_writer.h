@@ -5,6 +5,7 @@
 // string pool last, each name once. The map gives where the pieces landed,
 // so that tests can damage a file at a known place.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>

@@ -2,6 +2,7 @@
 #include "tools/map_pack_writer.h"
 
 #include <cstring>
+#include <utility>
 
 #include "base/bytes.h"
 #include "tools/fps4_writer.h"

@@ -4,6 +4,7 @@
 // "KZ5CAMD" they carry in entry 0.
 #pragma once
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <map>
 #include <string>

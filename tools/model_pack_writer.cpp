@@ -1,6 +1,7 @@
 #include "tools/model_pack_writer.h"
 
 #include <cstring>
+#include <utility>
 
 #include "base/bytes.h"
 #include "tools/fps4_writer.h"

@@ -3,6 +3,7 @@
 // the ten-entry pack (model file and texture file) around them.
 #pragma once
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>

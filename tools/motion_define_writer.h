@@ -3,6 +3,7 @@
 // "common/motionscripts.dat" (an FPS4 pack of motion scripts: entries,
 // rules and a string pool each), little-endian as the game reads them.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>

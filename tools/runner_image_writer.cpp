@@ -1,6 +1,8 @@
 // Battle script runner images.
 #include "tools/runner_image_writer.h"
 
+#include <cstddef>
+
 #include "tools/packed_writer.h"
 
 namespace tools {

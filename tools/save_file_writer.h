@@ -2,6 +2,7 @@
 // 0, information size, image size}, the 536-byte information record and the
 // image, plain or packed; with fields a test can make disagree.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>

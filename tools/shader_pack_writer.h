@@ -3,6 +3,7 @@
 // little-endian geometry-shader records at the end.
 #pragma once
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 

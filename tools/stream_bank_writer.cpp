@@ -1,6 +1,7 @@
 // Stream bank and cue pack writers.
 #include "tools/stream_bank_writer.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 

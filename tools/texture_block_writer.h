@@ -1,6 +1,7 @@
 // Writer of texture blocks: the header (".txm", or a header member of a pack)
 // and the data file (".txv") with one size-prefixed image per record.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>

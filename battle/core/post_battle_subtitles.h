@@ -4,6 +4,7 @@
 // line that was split in two. A line's text is found by its voice cue
 // label in the post-battle subtitle table.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <list>
 #include <string>

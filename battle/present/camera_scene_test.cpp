@@ -3,6 +3,7 @@
 // the extra camera's moving flag and the adjuster's floors.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "battle/core/pad.h"

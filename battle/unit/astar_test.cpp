@@ -8,6 +8,8 @@
 
 #include <cmath>
 #include <limits>
+#include <utility>
+#include <vector>
 
 #include "battle/unit/unit_anchors.h"
 #include "engine/math.h"

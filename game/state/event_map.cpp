@@ -1,6 +1,7 @@
 // The event map overlay.
 #include "game/state/event_map.h"
 
+#include <cstdio>
 #include <cstring>
 
 #include "engine/sysflag.h"

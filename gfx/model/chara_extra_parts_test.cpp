@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 
 #include "gfx/model/chara_hooks.h"
 #include "gfx/model/chara_model_registry.h"

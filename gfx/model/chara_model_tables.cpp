@@ -1,5 +1,6 @@
 #include "gfx/model/chara_model_tables.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <cstdio>

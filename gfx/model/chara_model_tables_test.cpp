@@ -2,6 +2,8 @@
 // registered models and base skeletons, aliases, and damaged tables.
 #include "gfx/model/chara_model_tables.h"
 
+#include <memory>
+
 #include <gtest/gtest.h>
 
 #include "engine/task.h"

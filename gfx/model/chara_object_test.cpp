@@ -6,6 +6,7 @@
 
 #include <climits>
 #include <cmath>
+#include <cstdio>
 
 #include "engine/sysflag.h"
 #include "gfx/model/chara_hooks.h"

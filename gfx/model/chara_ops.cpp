@@ -1,6 +1,7 @@
 #include "gfx/model/chara_ops.h"
 
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 
 #include "engine/sysflag.h"

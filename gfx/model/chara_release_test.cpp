@@ -3,6 +3,8 @@
 // capture lists.
 #include "gfx/model/chara_release.h"
 
+#include <algorithm>
+
 #include <gtest/gtest.h>
 
 #include "engine/sysflag.h"

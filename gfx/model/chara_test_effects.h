@@ -3,6 +3,7 @@
 // map (alive, group, flags, name), an effect image names its effect, and a
 // bank entry's data is the stored-packed path it was loaded from.
 #pragma once
+#include <cstdio>
 #include <cstring>
 #include <map>
 #include <string>

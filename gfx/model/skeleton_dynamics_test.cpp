@@ -2,6 +2,7 @@
 // a swinging tip with a bone link set.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "gfx/model/bone_link_set.h"

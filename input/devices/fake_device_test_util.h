@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "input/devices/direct_input_pad.h"
 #include "input/devices/input_device.h"

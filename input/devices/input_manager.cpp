@@ -1,5 +1,8 @@
 #include "input/devices/input_manager.h"
 
+#include <cstddef>
+#include <utility>
+
 using namespace input::devices;
 
 namespace {

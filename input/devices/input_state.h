@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <utility>
 
 // Kinds of input device (field `kind` of every device).
 enum InputDeviceKind : int32_t {

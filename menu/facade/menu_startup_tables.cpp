@@ -1,5 +1,7 @@
 #include "menu/facade/menu_startup_tables.h"
 
+#include <cstddef>
+
 namespace menu::facade {
 namespace {
 

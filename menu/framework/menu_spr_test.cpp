@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 
 #include "gfx/device/texture/texture_dictionary.h"
 #include "menu/framework/menu_obj.h"

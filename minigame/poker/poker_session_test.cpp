@@ -5,6 +5,7 @@
 // be used; the counters, the save block and the script commands.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <string>
 #include <vector>

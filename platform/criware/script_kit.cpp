@@ -2,6 +2,7 @@
 #include "platform/criware/script_kit.h"
 
 #include <algorithm>
+#include <cstddef>
 
 namespace platform::criware {
 

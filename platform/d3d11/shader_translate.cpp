@@ -2,6 +2,8 @@
 // compile to SPIR-V with each descriptor mapped to its binding.
 #include "platform/d3d11/shader_translate.h"
 
+#include <utility>
+
 #include <vkd3d/vkd3d_shader.h>
 
 #include "platform/d3d11/d3d11.h"

@@ -13,6 +13,7 @@
 #include <deque>
 #include <memory>
 #include <mutex>
+#include <utility>
 
 #include "platform/input/key_scan_codes.h"
 #include "platform/window/window.h"

@@ -2,6 +2,7 @@
 // typed operations, the runtime and the host, on images from the assembler.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <fstream>
 #include <iterator>

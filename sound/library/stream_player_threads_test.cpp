@@ -5,6 +5,8 @@
 // thread ends the previous one is kept. Built under ThreadSanitizer too.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "sound/library/stream_player.h"
 #include "sound/library/stream_player_test_util.h"
 #include "tools/stream_bank_writer.h"

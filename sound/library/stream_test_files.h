@@ -2,6 +2,7 @@
 // optional random delay before each read (a slow disk), for the stream
 // player tests, benchmarks and fuzz targets.
 #pragma once
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdint>
@@ -11,6 +12,7 @@
 #include <random>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "sound/library/stream_file.h"

@@ -1,6 +1,7 @@
 #include "ui/text/string_dic.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <string>
 

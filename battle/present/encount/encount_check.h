@@ -3,6 +3,7 @@
 // first fault found.
 #pragma once
 #include <cmath>
+#include <cstddef>
 #include <string>
 #include <vector>
 

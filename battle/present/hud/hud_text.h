@@ -5,6 +5,7 @@
 // dirty; drawing reuses one shared vertex array and one index list, so a
 // steady frame allocates nothing.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>

@@ -2,6 +2,7 @@
 // its scan, and the access machine of the save and load menus.
 #include "game/save/flow/save_flow.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <ctime>

@@ -1,5 +1,7 @@
 #include "gfx/device/d3d9on11/test_device.h"
 
+#include <algorithm>
+
 using namespace gfx::device::d3d9on11;
 
 namespace {

@@ -2,6 +2,7 @@
 // cloud caps, side bands and sky-object layers of both sky states.
 #include "gfx/render/features/sky.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
