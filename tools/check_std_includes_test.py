@@ -1,24 +1,11 @@
 #!/usr/bin/env python3
 """Runs the standard include check on small trees."""
-import os
-import subprocess
-import sys
 import tempfile
 import unittest
 
-CHECKER = os.path.join(os.path.dirname(os.path.abspath(__file__)), "check_std_includes.py")
+from check_test_util import checker_runner, write
 
-
-def write(root, path, text):
-    full = os.path.join(root, path)
-    os.makedirs(os.path.dirname(full), exist_ok=True)
-    with open(full, "w", encoding="utf-8") as f:
-        f.write(text)
-
-
-def run(root):
-    done = subprocess.run([sys.executable, CHECKER, root], capture_output=True, text=True)
-    return done.returncode, done.stdout
+run = checker_runner("check_std_includes.py")
 
 
 class StdIncludeCheck(unittest.TestCase):
