@@ -6,7 +6,6 @@
 
 #include "battle/action/damage.h"
 #include "battle/action/guard.h"
-#include "battle/action/hit_book.h"
 #include "battle/action/hit_events.h"
 #include "battle/action/hit_present.h"
 #include "battle/core/main_state.h"
@@ -39,9 +38,7 @@ int32_t RateStep(const CBtlUnitChara& a) {
 }
 
 void AddHealCounters(CBtlUnitChara& a, int32_t amount) {
-  UnitHitBook* book = GetHitBook(a.GetUnitId());
-  if (!book) return;
-  for (int32_t& c : book->healCounters) c = int32_t(std::clamp<int64_t>(int64_t(c) + amount, 0, kHealCounterMax));
+  for (int32_t& c : a.HitBook().healCounters) c = int32_t(std::clamp<int64_t>(int64_t(c) + amount, 0, kHealCounterMax));
 }
 
 // Recovers `amount` HP on u, shown on its panel and as a negative number
@@ -189,10 +186,10 @@ bool ApplyFriendlyHit(CBtlUnitChara& d, CBtlUnitChara& a, uint32_t, bool, const 
     PostSupportEvents(d, a, ma, as);
   }
   if (healed) {
-    UnitHitBook* book = GetHitBook(a.GetUnitId());
+    UnitHitBook* book = &a.HitBook();
     CPCStatus& st = St(a);
     static constexpr int32_t kSkills[2] = {360, 361};
-    for (int32_t i = 0; book && i < 2; ++i) {
+    for (int32_t i = 0; i < 2; ++i) {
       const int32_t s = kSkills[i];
       if (!Has(a, s) || float(book->healCounters[i]) < V(s, 1)) continue;
       book->healCounters[i] = 0;

@@ -5,7 +5,6 @@
 #include <algorithm>
 
 #include "battle/action/damage.h"
-#include "battle/action/hit_book.h"
 #include "battle/core/battle_math.h"
 #include "battle/core/tables/tables.h"
 #include "battle/unit/unit_chara.h"
@@ -36,10 +35,7 @@ int32_t CurrentArteKind(const CBtlUnitChara& u) {
   const uint8_t* r = CKz5BtlFileMA::GetRecordById(uint32_t(u.GetArtsId()));
   return r ? HitFieldI32(r, ma::kKind) : -1;
 }
-int32_t WeaponForm(const CBtlUnitChara& u) {
-  const UnitHitBook* b = GetHitBook(u.GetUnitId());
-  return b ? b->weaponForm : 0;
-}
+int32_t WeaponForm(const CBtlUnitChara& u) { return u.HitBook().weaponForm; }
 bool Chance(HitDraws& draws, int32_t skill) { return float(draws.Int(100)) < V1(skill); }
 
 }  // namespace
@@ -68,8 +64,7 @@ int32_t GetGuardResult(const CBtlUnitChara& d, const CBtlUnitChara&, const uint8
     default: break;
   }
   if (g < 0) {
-    const UnitHitBook* book = GetHitBook(d.GetUnitId());
-    bool hold = book && book->guardOverride != 0;
+    bool hold = d.HitBook().guardOverride != 0;
     if (Has(d, 352)) {
       const int32_t k = CurrentArteKind(d);
       hold = hold || k == 6 || k == 7 || k == 10 || k == 11;
@@ -90,12 +85,11 @@ bool TestStagger(CBtlUnitChara& d, const CBtlUnitChara&, const uint8_t* ma, cons
                  HitDraws& draws) {
   const int32_t kind = Kind(ma);
   if (kind == 13 || kind == 14) return true;
-  const UnitHitBook* book = GetHitBook(d.GetUnitId());
-  if (Running(d, 24) || d.GetParam90() != 0 || St(d).GetGaugeLevel() >= 4 || (book && book->staggerImmunity != 0))
+  if (Running(d, 24) || d.GetParam90() != 0 || St(d).GetGaugeLevel() >= 4 || d.HitBook().staggerImmunity != 0)
     return false;
   const bool physical = PhysicalShare(ma) > ArteShare(ma);
   const int32_t form = WeaponForm(d);
-  if (Has(d, 294) && book && book->freeRunHeld && InStates(d, {7, 8})) return false;
+  if (Has(d, 294) && d.HitBook().freeRunHeld && InStates(d, {7, 8})) return false;
   if (physical && Has(d, 34) && Chance(draws, 34)) return false;
   if (!physical && Has(d, 35) && Chance(draws, 35)) return false;
   if (Has(d, 271) && !OnGround(d)) return false;
@@ -125,9 +119,8 @@ bool TestGuardBreak(CBtlUnitChara& d, const CBtlUnitChara& a, const uint8_t* ma,
 }
 
 bool ExtendCounterAilment(CBtlUnitChara& d, const CBtlUnitChara& a) {
-  UnitHitBook* book = GetHitBook(d.GetUnitId());
-  if (!book || !Has(a, 175) || d.GetActionState() != 27 || !St(d).TestGuardBits(kCounterBit) || book->skill175)
-    return false;
+  UnitHitBook* book = &d.HitBook();
+  if (!Has(a, 175) || d.GetActionState() != 27 || !St(d).TestGuardBits(kCounterBit) || book->skill175) return false;
   AilmentSlot* slot = d.GetAilmentSlot(19);
   slot->duration = int32_t(std::min<int64_t>(int64_t(slot->duration) + 180, INT32_MAX));
   book->skill175 = 1;
@@ -135,8 +128,7 @@ bool ExtendCounterAilment(CBtlUnitChara& d, const CBtlUnitChara& a) {
 }
 
 void RequestHitReaction(CBtlUnitChara& x, const CBtlUnitChara& y, const Vec3& origin, uint8_t flag, const uint8_t* as) {
-  UnitHitBook* book = GetHitBook(x.GetUnitId());
-  if (!book) return;
+  UnitHitBook* book = &x.HitBook();
   Vec3 dir;
   if (HitFieldU32(as, as::kFlags) & asf::kAttackerFacing) {
     dir = *y.GetDirection();
@@ -229,8 +221,8 @@ bool InflictAilments(CBtlUnitChara& d, const CBtlUnitChara& a, bool effect, cons
       applied |= d.ApplyStatusChange(id, HitFieldI32(as, as::kAilmentValues1 + 4 * i),
                                      HitFieldI32(as, as::kAilmentValues2 + 4 * i), boost, 0);
   }
-  UnitHitBook* book = GetHitBook(d.GetUnitId());
-  if (book && (ds.GetAilmentBits() & ~lastingBefore) != 0) {
+  UnitHitBook* book = &d.HitBook();
+  if ((ds.GetAilmentBits() & ~lastingBefore) != 0) {
     if (Has(d, 402)) {
       book->skill402Timer = SaturateToInt(SkillValue(402, 3));
       const int32_t physicalBase = ds.GetBaseParam(3), arteBase = ds.GetBaseParam(4);
@@ -239,7 +231,7 @@ bool InflictAilments(CBtlUnitChara& d, const CBtlUnitChara& a, bool effect, cons
     }
     book->newAilment = 1;
   }
-  if (book && ds.TestGuardBits(kConfusionBit) != confusionBefore) book->confusionChanged = 1;
+  if (ds.TestGuardBits(kConfusionBit) != confusionBefore) book->confusionChanged = 1;
   return applied;
 }
 

@@ -13,10 +13,6 @@ UnitHitBook* GetHitBook(int32_t unitId) {
 
 UnitHitBook* GetHitBook(CBtlUnitChara& unit) { return &unit.HitBook(); }
 
-// A unit given as read-only still has its record written by a hit: the one
-// filed under its id.
-UnitHitBook* GetHitBook(const CBtlUnitChara& unit) { return GetHitBook(unit.GetUnitId()); }
-
 void ClearHitBooks() {
   for (int32_t i = 0, n = GetUnitCount(); i < n; ++i)
     if (CBtlUnitChara* u = GetUnitCharaByIndex(i)) u->HitBook() = UnitHitBook();
@@ -24,7 +20,7 @@ void ClearHitBooks() {
 
 bool IsReactionPending(int32_t unitId) {
   const UnitHitBook* b = GetHitBook(unitId);
-  return b && (b->reaction.flags & kReactionPending) != 0;
+  return b && b->reaction.Pending();
 }
 
 void CancelReaction(int32_t unitId) {

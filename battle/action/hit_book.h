@@ -13,7 +13,6 @@ class CBtlUnitChara;
 // the focus unit); null for no unit.
 UnitHitBook* GetHitBook(int32_t unitId);
 UnitHitBook* GetHitBook(CBtlUnitChara& unit);
-UnitHitBook* GetHitBook(const CBtlUnitChara& unit);
 // Every live unit's record back to its starting values.
 void ClearHitBooks();
 // A unit's reaction is pending.

@@ -6,7 +6,6 @@
 
 #include "battle/action/damage.h"
 #include "battle/action/guard.h"
-#include "battle/action/hit_book.h"
 #include "battle/action/hit_present.h"
 #include "battle/core/main_root.h"
 #include "battle/unit/unit_chara.h"
@@ -78,7 +77,7 @@ void PostDamageEvents(CBtlUnitChara& d, const CBtlUnitChara& a, const uint8_t* m
   const int32_t arte = HitFieldI32(ma, ma::kId);
   d.SetLastHitBy(a.GetUnitId(), arte);
   const int32_t kind = Kind(ma);
-  if (IsReactionPending(d.GetUnitId()) && HitFieldI32(as, as::kPower) != 0 &&
+  if (d.HitBook().reaction.Pending() && HitFieldI32(as, as::kPower) != 0 &&
       !(HitFieldU32(as, as::kFlags) & asf::kNoDamage) && RepeatKind(kind)) {
     const float f = d.GetChainMultiplier(kind) - kRepetitionStep;
     d.SetChainMultiplier(kind, std::clamp(f, kRepetitionFloor, kRepetitionCeiling));
@@ -97,28 +96,25 @@ void PostDamageEvents(CBtlUnitChara& d, const CBtlUnitChara& a, const uint8_t* m
 }
 
 void PostAttackEvents(const CBtlUnitChara& d, CBtlUnitChara& a, const uint8_t* ma, const uint8_t* as, bool blocked) {
-  UnitHitBook* book = GetHitBook(a.GetUnitId());
-  if (book) {
-    book->hasHit = 1;
-    if (IsReactionPending(d.GetUnitId())) {
-      book->landedHits = std::min(book->landedHits, INT32_MAX - 1) + 1;
-      if (a.IsSupported()) {
-        book->airHits[0] = book->airHits[1] = 0;
-      } else {
-        book->airHitCount = std::min(book->airHitCount, INT32_MAX - 1) + 1;
-        for (int32_t& c : book->airHits) c = std::min(c, INT32_MAX - 1) + 1;
-      }
+  UnitHitBook* book = &a.HitBook();
+  book->hasHit = 1;
+  if (d.HitBook().reaction.Pending()) {
+    book->landedHits = std::min(book->landedHits, INT32_MAX - 1) + 1;
+    if (a.IsSupported()) {
+      book->airHits[0] = book->airHits[1] = 0;
+    } else {
+      book->airHitCount = std::min(book->airHitCount, INT32_MAX - 1) + 1;
+      for (int32_t& c : book->airHits) c = std::min(c, INT32_MAX - 1) + 1;
     }
-    if (IsK1Kind(Kind(ma)))
-      for (int32_t& c : book->kindHits) c = std::min(c, INT32_MAX - 1) + 1;
   }
+  if (IsK1Kind(Kind(ma)))
+    for (int32_t& c : book->kindHits) c = std::min(c, INT32_MAX - 1) + 1;
   HitEvent e;
   e.defender = d.GetUnitId();
   e.arte = HitFieldI32(ma, ma::kId);
   e.blocked = blocked ? 1 : 0;
   e.attackStatus = HitFieldI32(as, as::kId);
   SendHitEvent(a, e);
-  if (!book) return;
 
   CPCStatus& st = St(a);
   if (Has(a, 285) && book->airHitCount != 0 && book->airHitCount % 3 == 0) st.AddTp(SaturateToInt(V1(285)));

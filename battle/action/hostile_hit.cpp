@@ -13,7 +13,6 @@
 
 #include "battle/action/break_gauge.h"
 #include "battle/action/damage.h"
-#include "battle/action/hit_book.h"
 #include "battle/action/hit_present.h"
 #include "battle/action/hostile_hit_hooks.h"
 #include "battle/core/main_state.h"
@@ -81,7 +80,7 @@ void Reaction(CBtlUnitChara& x, const CBtlUnitChara& y, const Vec3& origin, uint
 void RaiseReactions() {
   for (CBtlUnitChara*& r : gReacting) {
     CBtlUnitBase* unit = r ? r->AsUnit() : nullptr;
-    if (unit && IsReactionPending(r->GetUnitId())) unit->SetRequestBits(req::kHit);
+    if (unit && r->HitBook().reaction.Pending()) unit->SetRequestBits(req::kHit);
     r = nullptr;
   }
 }

@@ -18,6 +18,7 @@ struct HitReaction {
   int32_t attackStatus = 0;
   float x = 0.0f, z = 0.0f;  // the direction to react in
   uint8_t overLimit = 0;     // the attacker was in over limit
+  bool Pending() const { return (flags & kReactionPending) != 0; }
 };
 
 // An enemy's break state.

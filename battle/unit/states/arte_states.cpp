@@ -5,7 +5,6 @@
 #include <cmath>
 #include <numbers>
 
-#include "battle/action/hit_book.h"
 #include "battle/core/battle_math.h"
 #include "battle/core/main_state.h"
 #include "battle/core/tables/table_view.h"
@@ -309,12 +308,11 @@ void ApproachUpdate(CBtlUnitBase& u) {
   if (In(kind, {12, 13, 14})) return to(13);
   if (b.confusedSwing) {
     // The swing misfires: a stumble thrown backwards.
-    if (UnitHitBook* hit = GetHitBook(u)) {
-      hit->reaction.attackStatus = 703;
-      hit->reaction.x = -u.GetDirection()->x;
-      hit->reaction.z = -u.GetDirection()->z;
-      hit->reaction.flags |= kReactionPending;
-    }
+    HitReaction& hit = u.HitBook().reaction;
+    hit.attackStatus = 703;
+    hit.x = -u.GetDirection()->x;
+    hit.z = -u.GetDirection()->z;
+    hit.flags |= kReactionPending;
     b.forcedKnockBack = 1;
     return to(21);
   }

@@ -4,7 +4,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "battle/action/hit_book.h"
 #include "battle/core/battle_math.h"
 #include "battle/present/camera_task.h"
 #include "battle/present/effect_manager.h"
@@ -447,13 +446,13 @@ void ExitHoldB(CBtlUnitBase& u) { u.ClearAilment(kHoldBSlot); }
 
 void EnterAirHoldB(CBtlUnitBase& u) {
   EnterAirHold(u);
-  if (UnitHitBook* hb = GetHitBook(u)) hb->skill175 = 0;
+  u.HitBook().skill175 = 0;
   UnitEffect(u, 232);
   VoiceOf2(u, 26);
 }
 void ExitAirHoldB(CBtlUnitBase& u) {
   u.ClearAilment(kHoldBSlot);
-  if (UnitHitBook* hb = GetHitBook(u)) hb->skill175 = 0;
+  u.HitBook().skill175 = 0;
 }
 
 void EnterHoldA(CBtlUnitBase& u) {

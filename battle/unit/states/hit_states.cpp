@@ -3,7 +3,6 @@
 // air.
 #include <cmath>
 
-#include "battle/action/hit_book.h"
 #include "battle/core/battle_math.h"
 #include "battle/unit/states/hit_down_common.h"
 #include "battle/unit/states/state_groups.h"
@@ -74,11 +73,8 @@ void EnterHit(CBtlUnitBase& u) {
     b.chantLeft = u.GetParam147();
   }
   // The reaction the hit left; the book's pending mark is taken.
-  HitReaction r;
-  if (UnitHitBook* hb = GetHitBook(u)) {
-    r = hb->reaction;
-    hb->reaction.flags &= ~kReactionPending;
-  }
+  const HitReaction r = u.HitBook().reaction;
+  u.HitBook().reaction.flags &= ~kReactionPending;
   const uint8_t* as = r.attackStatus != 0 ? CKz5BtlFileAS::GetRecordById(uint32_t(r.attackStatus)) : nullptr;
   if (!as) return;
   const uint32_t flags = BtlU32(as, kAsFlags);
