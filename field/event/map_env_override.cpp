@@ -3,6 +3,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <type_traits>
 #include <vector>
 
 #include "base/bytes.h"
@@ -68,14 +69,14 @@ Image LoadPreset(int32_t kind, const char* name) {
   return std::move(*image);
 }
 
-// Copies `size` bytes of a shown record over the image at `to` (a pointer
-// into the image), when both are there.
-void CopyShown(Image* image, const uint8_t* to, const void* from, size_t size) {
-  if (to == nullptr || from == nullptr) return;
-  std::memcpy(image->data() + (to - image->data()), from, size);
-}
-
+// A place in the image, as the views find it, to write to.
 uint8_t* At(Image* image, const uint8_t* p) { return p ? image->data() + (p - image->data()) : nullptr; }
+
+// Copies `size` bytes of a shown record over the image at `to` (a place in
+// the image), when both are there.
+void CopyShown(Image* image, const uint8_t* to, const void* from, size_t size) {
+  if (to != nullptr && from != nullptr) std::memcpy(At(image, to), from, size);
+}
 
 // The first entry of a fog section without a name (else its first entry).
 const uint8_t* UnnamedFogEntry(const FogDataView& v, FogSection s) {
@@ -141,28 +142,25 @@ Image Snapshot(int32_t kind) {
   return image;
 }
 
+// Calls f with the view of a kind (each kind's view is of its own class).
+template <typename F>
+void WithView(int32_t kind, F&& f) {
+  switch (kind) {
+    case kFog: f(gState.fog); break;
+    case kLight: f(gState.light); break;
+    case kPost: f(gState.post); break;
+    default: f(gState.water); break;
+  }
+}
+
 // Binds a kind's view to an image (none: the view unbound).
 void BindView(int32_t kind, Image* image) {
   uint8_t* data = image && !image->empty() ? image->data() : nullptr;
   const size_t size = image ? image->size() : 0;
-  switch (kind) {
-    case kFog:
-      gState.fog.Clear();
-      if (data) (void)gState.fog.Bind(data, size);
-      break;
-    case kLight:
-      gState.light.Clear();
-      if (data) (void)gState.light.Bind(data, size);
-      break;
-    case kPost:
-      gState.post.Clear();
-      if (data) (void)gState.post.Bind(data, size);
-      break;
-    default:
-      gState.water.Clear();
-      if (data) (void)gState.water.Bind(data, size);
-      break;
-  }
+  WithView(kind, [&](auto& view) {
+    view.Clear();
+    if (data) (void)view.Bind(data, size);
+  });
 }
 
 // The map's own data of a kind back in its slots.
@@ -180,28 +178,10 @@ void StartFade(int32_t kind, Slot& slot) {
   Image& p = slot.previous;
   const size_t n = p.size();
   uint8_t* data = p.empty() ? nullptr : p.data();
-  switch (kind) {
-    case kFog: {
-      FogDataView from;
-      if (from.Bind(data, n)) gState.fog.StartCrossFade(&from, slot.fadeTime);
-      break;
-    }
-    case kLight: {
-      LightDataView from;
-      if (from.Bind(data, n)) gState.light.StartCrossFade(&from, slot.fadeTime);
-      break;
-    }
-    case kPost: {
-      PostEffectDataView from;
-      if (from.Bind(data, n)) gState.post.StartCrossFade(&from, slot.fadeTime);
-      break;
-    }
-    default: {
-      WaterDataView from;
-      if (from.Bind(data, n)) gState.water.StartCrossFade(&from, slot.fadeTime);
-      break;
-    }
-  }
+  WithView(kind, [&](auto& view) {
+    std::remove_reference_t<decltype(view)> from;
+    if (from.Bind(data, n)) view.StartCrossFade(&from, slot.fadeTime);
+  });
 }
 
 void TaskWorkMapDef(TaskHandle) { MapEnvOverrideFrame(); }
@@ -282,8 +262,11 @@ bool SetMapEnvOverride(int32_t kind, bool on, const char* name) {
   std::snprintf(slot.name, sizeof slot.name, "%s", name ? name : kDefaultPreset[kind]);
   if (!slot.previous.empty()) {
     slot.previous = std::move(slot.current);
+  } else if (kind == kWater) {
+    slot.previous = Image{};
   } else {
-    slot.previous = kind == kWater ? Image{} : Snapshot(kind);
+    // The look shown now: without a name, the one just taken.
+    slot.previous = name ? Snapshot(kind) : next;
   }
   slot.current = std::move(next);
   BindView(kind, &slot.current);
@@ -299,8 +282,8 @@ void SetMapEnvOverrideTime(int32_t kind, float seconds) {
 bool HasMapEnvOverride(int32_t kind) { return ValidKind(kind) && gState.slots[kind].active; }
 
 bool GetMapEnvOverride(const void** out, int32_t kind) {
-  const void* views[kMapEnvOverrideKinds] = {&gState.fog, &gState.light, &gState.post, &gState.water};
-  const void* view = HasMapEnvOverride(kind) ? views[kind] : nullptr;
+  const void* view = nullptr;
+  if (HasMapEnvOverride(kind)) WithView(kind, [&](auto& v) { view = &v; });
   if (out) *out = view;
   return view != nullptr;
 }
