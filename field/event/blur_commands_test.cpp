@@ -12,6 +12,7 @@
 #include "engine/task.h"
 #include "gfx/render/post/screen_blur.h"
 #include "script/command_table.h"
+#include "script/commands/command_test_fixture.h"
 
 namespace {
 
@@ -38,13 +39,7 @@ class BlurCommandsTest : public ::testing::Test {
     Call(569, {0});
     script::ClearCommands();
   }
-  static uint64_t Call(int id, std::vector<uint64_t> args) {
-    ScriptCall call;
-    call.id = id;
-    call.argc = int32_t(args.size());
-    call.args = args.data();
-    return script::CallCommand(&call);
-  }
+  static uint64_t Call(int id, std::vector<uint64_t> args) { return script::commands::test::CallById(id, args); }
   void Update(int n) {
     for (int i = 0; i < n; ++i) blur->Update();
   }

@@ -26,6 +26,7 @@
 #include "field/map/post_effect_data.h"
 #include "field/map/water_data.h"
 #include "script/command_table.h"
+#include "script/commands/command_test_fixture.h"
 #include "tools/env_data_writer.h"
 #include "tools/field_view_writer.h"
 #include "tools/writer_util.h"
@@ -96,13 +97,7 @@ struct Overrides : ::testing::Test {
     ResetEnvironmentSlots();
     script::ClearCommands();
   }
-  static void Call(int id, std::vector<uint64_t> args) {
-    ScriptCall call;
-    call.id = id;
-    call.argc = int32_t(args.size());
-    call.args = args.data();
-    script::CallCommand(&call);
-  }
+  static void Call(int id, std::vector<uint64_t> args) { script::commands::test::CallById(id, args); }
   static void Frames(int n) {
     for (int i = 0; i < n; ++i) TaskRunQueue(1);
   }

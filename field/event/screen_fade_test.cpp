@@ -17,6 +17,7 @@
 #include "gfx/device/front/sys_primitive.h"
 #include "gfx/render/named_camera.h"
 #include "script/command_table.h"
+#include "script/commands/command_test_fixture.h"
 #include "script/cscript/cscript.h"
 #include "tools/cscript_writer.h"
 #include "ui/window/window_manager.h"
@@ -59,12 +60,7 @@ class ScreenFadeTest : public ::testing::Test {
     for (int i = 0; i < n; ++i) TaskRunQueue(1);
   }
   static uint64_t Command(int id, std::vector<uint64_t> args, CScript* script = nullptr) {
-    ScriptCall call;
-    call.id = id;
-    call.argc = int32_t(args.size());
-    call.args = args.data();
-    call.script = script;
-    return script::CallCommand(&call);
+    return script::commands::test::CallById(id, args, script);
   }
   // Runs until the fade has gone (at most `limit` runs); the runs taken.
   static int RunToEnd(int limit) {

@@ -29,14 +29,20 @@ inline float AsFloat(uint64_t r) {
   return f;
 }
 
+// A call of command `id` through the command table, from native code (no
+// interpreter, trusted memory) or from a CScript.
+inline uint64_t CallById(int32_t id, std::vector<uint64_t> args, CScript* script = nullptr) {
+  ScriptCall c;
+  c.id = id;
+  c.argc = int32_t(args.size());
+  c.args = args.data();
+  c.script = script;
+  return CallCommand(&c);
+}
+
 // A call from native code, with no interpreter (trusted memory).
 inline uint64_t NativeCall(const char* name, std::initializer_list<uint64_t> args = {}) {
-  std::vector<uint64_t> slots(args);
-  ScriptCall c;
-  c.id = CommandId(name);
-  c.argc = int32_t(slots.size());
-  c.args = slots.data();
-  return CallCommand(&c);
+  return CallById(CommandId(name), args);
 }
 
 inline uint64_t NoHost(uint32_t, int32_t, const uint64_t*, CScript*) { return 0; }
@@ -54,13 +60,7 @@ class CScriptCaller {
   uint8_t* At(const std::string& label) { return script_.data() + image_.Data(label); }
   CScript* script() { return &script_; }
   uint64_t Call(const char* name, std::initializer_list<uint64_t> args) {
-    std::vector<uint64_t> slots(args);
-    ScriptCall c;
-    c.id = CommandId(name);
-    c.argc = int32_t(slots.size());
-    c.args = slots.data();
-    c.script = &script_;
-    return CallCommand(&c);
+    return CallById(CommandId(name), args, &script_);
   }
 
  private:

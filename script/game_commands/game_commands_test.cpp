@@ -31,12 +31,7 @@ namespace {
 using namespace script::game_commands;
 
 uint64_t Call(int id, std::vector<uint64_t> args, CScript* script = nullptr) {
-  ScriptCall call;
-  call.id = id;
-  call.argc = int32_t(args.size());
-  call.args = args.data();
-  call.script = script;
-  return script::CallCommand(&call);
+  return script::commands::test::CallById(id, args, script);
 }
 uint64_t F(float f) {
   uint32_t b;
