@@ -194,6 +194,15 @@ DECL_RE = re.compile(r"(\w+|[>&*])\s+([A-Za-z_]\w*)\s*[(=;{\[,)]")
 NOT_TYPES = {"return", "else", "case", "throw", "new", "delete", "co_return", "co_yield", "goto"}
 
 
+def quoted_end(text, i, quote):
+    """Where the literal opened by the quote at i ends (past its closing quote,
+    or past the end of its line when it has none)."""
+    j, n = i + 1, len(text)
+    while j < n and text[j] != quote and text[j] != "\n":
+        j += 2 if text[j] == "\\" else 1
+    return j + 1
+
+
 def strip(text):
     """Blanks out comments and string and character literals, keeping the lines."""
     out = []
@@ -219,11 +228,8 @@ def strip(text):
                     out.append('""' + "\n" * text.count("\n", i, j))
                     i = j
                     continue
-            j = i + 1
-            while j < n and text[j] != '"' and text[j] != "\n":
-                j += 2 if text[j] == "\\" else 1
             out.append('""')
-            i = j + 1
+            i = quoted_end(text, i, '"')
         elif c == "'":
             # A digit separator (1'000) is not a literal.
             k = i - 1
@@ -232,11 +238,8 @@ def strip(text):
             if k + 1 < i and text[k + 1].isdigit():
                 i += 1
                 continue
-            j = i + 1
-            while j < n and text[j] != "'" and text[j] != "\n":
-                j += 2 if text[j] == "\\" else 1
             out.append("''")
-            i = j + 1
+            i = quoted_end(text, i, "'")
         else:
             j = i
             while j < n and text[j] not in "/\"'":

@@ -59,8 +59,6 @@ SkinVertexDesc Skin(float x, float y, uint8_t a, uint8_t b, float weightB, float
 
 }  // namespace
 
-std::array<Bytes, 10> DemoModelEntries() { return DemoModelEntries(1.0f); }
-
 std::array<Bytes, 10> DemoModelEntries(float scale) {
   const float s = scale;
   std::array<Bytes, 10> e;

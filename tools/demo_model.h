@@ -9,12 +9,11 @@
 
 namespace tools {
 
-// The ten entries (8 and 9: the texture block).
-std::array<Bytes, 10> DemoModelEntries();
-// The same model `scale` times as large (bone translations, bind matrices,
-// positions, morph deltas, bounds, light range and particles): the battle's
-// bodies stand at a person's height in the battle's units.
-std::array<Bytes, 10> DemoModelEntries(float scale);
+// The ten entries (8 and 9: the texture block), `scale` times as large
+// (bone translations, bind matrices, positions, morph deltas, bounds, light
+// range and particles): the battle's bodies stand at a person's height in
+// the battle's units.
+std::array<Bytes, 10> DemoModelEntries(float scale = 1.0f);
 ModelPackFiles DemoModelPack();
 // Names the demo model uses.
 constexpr const char* kDemoModelTexture = "DEMO_TEX";

@@ -87,13 +87,10 @@ bool CBtlUnitBase::Spawn(const UnitSpawnArgs& a) {
   SetParam172(GetEnduranceCap());
   SetDownMode(BtlI32(GetParamRecord(), 68));
   LearnMagicArts();
-  // The player's unit is the one the game follows; the unit's first frame
-  // is consistent before it is drawn.
+  // The unit's first frame is consistent before it is drawn (the player's
+  // unit becomes the one the game follows).
   const CharaHandle h = GetCharaHandle();
-  if (h && IsCharaValid(&h)) {
-    if (!GetSystemFlag(3) && GetUnitId() == GetPriorityPlayerNo()) FocusCharaHandle = h;
-    StepSpawnFrame(*this);
-  }
+  if (h && IsCharaValid(&h)) StepSpawnFrame(*this);
   SetPosition({0, 0, 0});
   SetRotation({0, 0, 0});
   // A unit that comes down (HP 0) shows only the end of going down; any

@@ -38,11 +38,7 @@ void TaskPre(TaskHandle self) {
   }
 }
 void TaskPrePause(TaskHandle self) {
-  if (CBtlUnitBase* u = UnitOf(self)) {
-    if (!GetSystemFlag(3) && u->GetUnitId() == GetPriorityPlayerNo() && u->GetCharaHandle())
-      FocusCharaHandle = u->GetCharaHandle();
-    StepCharaUpdate(*u);
-  }
+  if (CBtlUnitBase* u = UnitOf(self)) StepCharaUpdate(*u);
 }
 void TaskPreTL(TaskHandle self) { (void)UnitOf(self); }
 void TaskPostTL(TaskHandle self) {
@@ -76,6 +72,8 @@ float UnitSpeedFactor(CBtlUnitBase& u) {
 }
 
 void StepCharaUpdate(CBtlUnitBase& u) {
+  if (!GetSystemFlag(3) && u.GetUnitId() == GetPriorityPlayerNo() && u.GetCharaHandle())
+    FocusCharaHandle = u.GetCharaHandle();
   const CBtlMainState* state = GetBtlMainState();
   StepColour(u, state ? state->GetFrame() : 0);
   StepEdge(u);

@@ -61,7 +61,8 @@ void StepColour(CBtlUnitChara& u, int32_t battleFrame);
 // status's speed value / 9000, the side gauge levels' bonus, ailment slots
 // 26 (faster) and 27 (slower) by their values, skills 179 and 308.
 float UnitSpeedFactor(CBtlUnitBase& u);
-// The character-object part of a frame, run while pausing too: colour and
+// The character-object part of a frame, run while pausing too: the
+// player's unit followed by the game (outside system flag 3), colour and
 // fade, the edge byte, the main colour, the motion rate, velocity and turn
 // given to the object, the unit's spheres entered for this frame's hits.
 void StepCharaUpdate(CBtlUnitBase& u);

@@ -354,6 +354,14 @@ void ApplyMapEtr() {
   for (int i = 0; i < EnvironmentSlots::kGroundEffectSlots; ++i) s.groundEffects[i] = gStore.etr.GetEntry(i);
 }
 
+namespace {
+// The field camera from now on, named in the log.
+void MakeFieldCamera(uint64_t camera) {
+  gCurrentFieldCamera = camera;
+  DebugPrintf("field camera %s\n", CameraGetName(camera));
+}
+}  // namespace
+
 bool SelectFieldCamera() {
   CharaHandle player = GetPlayerCharaHandle();
   Vec3 probe{0, 0, 0};
@@ -378,8 +386,7 @@ bool SelectFieldCamera() {
   if (!CameraIsValid(camera)) return false;
   if (camera == active) return true;
   CameraStartBlend(&camera, active, -1.0f);
-  gCurrentFieldCamera = camera;
-  DebugPrintf("field camera %s\n", CameraGetName(camera));
+  MakeFieldCamera(camera);
   return true;
 }
 
@@ -391,10 +398,7 @@ void SettleMapCameras() {
       const uint64_t camera = data->GetRecord(i, &p) ? FindCamera(nullptr, p.name) : 0;
       if (!CameraIsValid(camera)) continue;
       CameraUpdate(camera, -1.0f);
-      if (!CameraIsValid(gCurrentFieldCamera)) {
-        gCurrentFieldCamera = camera;
-        DebugPrintf("field camera %s\n", CameraGetName(camera));
-      }
+      if (!CameraIsValid(gCurrentFieldCamera)) MakeFieldCamera(camera);
     }
   };
   MapIterator it;
