@@ -4,6 +4,7 @@
 #include <climits>
 
 #include "engine/sysflag.h"
+#include "field/event/screen_space.h"
 #include "field/map/scenario.h"
 #include "gfx/device/front/sys_primitive.h"
 #include "gfx/device/texture/texture_dictionary.h"
@@ -60,10 +61,8 @@ bool SkipPressed() {
 void DrawCover(int32_t layer) {
   CSysPrimitive* prim = GetSysPrimitive();
   if (prim == nullptr || prim->GetVertexCapacity() == 0) return;
-  const SysPrimitiveVertex quad[4] = {{0, -720, 0, 0xFF000000u, 0, 0, 0, 0},
-                                      {1280, -720, 0, 0xFF000000u, 0, 0, 0, 0},
-                                      {0, 1440, 0, 0xFF000000u, 0, 0, 0, 0},
-                                      {1280, 1440, 0, 0xFF000000u, 0, 0, 0, 0}};
+  SysPrimitiveVertex quad[4];
+  BuildCoverQuad(0xFF000000u, quad);
   prim->Begin(CSysPrimitive::kTriangleStrip);
   prim->SetMatrix(nullptr);
   prim->SetTexture(nullptr, nullptr);

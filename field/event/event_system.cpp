@@ -25,7 +25,6 @@ void ClearDragObjects() {}
 void ClearDoors() {}
 void StartActInfoTasks() {}
 void InitFootmarks() { game::save::RegisterPlainBlock("SavePoint", gSavePoint, sizeof gSavePoint, 128); }
-void InitScreenCapture() {}
 void InitItemInfo() {}
 bool LoadSnowBoardRecords(const uint8_t* image, size_t size) {
   const uint8_t* block = nullptr;
@@ -47,7 +46,6 @@ void SetFieldModeValue(int32_t value) { gFieldModeValue.store(value, std::memory
 
 bool IsMacroCameraActive() { return false; }
 bool MotionCondPlayerEvent(int, uint64_t, float) { return false; }
-bool MotionCondAppeal(uint64_t, float) { return false; }
 
 namespace {
 int32_t gTitleChoice = 0;

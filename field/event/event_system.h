@@ -5,8 +5,11 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "field/event/appeal_motion.h"
 #include "field/event/event_skip.h"
 #include "field/event/map_env_override.h"
+#include "field/event/pad_disconnect_prompt.h"
+#include "field/event/screen_capture.h"
 #include "field/event/screen_fade.h"
 
 // The draw thread's id, used by the skit movie player as its render thread.
@@ -28,7 +31,6 @@ void ClearDragObjects();
 void ClearDoors();
 void StartActInfoTasks();
 void InitFootmarks();
-void InitScreenCapture();
 void InitItemInfo();
 void RegisterSnowBoardSaveBlock();
 // Reads the "SnowBoard" block of a save image of `size` bytes into the
@@ -37,8 +39,8 @@ bool LoadSnowBoardRecords(const uint8_t* image, size_t size);
 
 // What characters ask of events: whether an event macro camera is active,
 // and the event states that motion scripts test (conditions 9-12 of the
-// player character, 20 of a participant). No event runs yet: no camera,
-// every state false.
+// player character; 20 is the appeal motion's). No event runs yet: no
+// camera, every state false.
 
 // What scripts set and ask of events: talk registrations, the title choice,
 // footmark effects, and the macro camera's and movie's play times. No
@@ -53,4 +55,3 @@ float GetMacroCameraTime();
 float GetMoviePlayTime();
 bool IsMacroCameraActive();
 bool MotionCondPlayerEvent(int which, uint64_t chara, float parameter);
-bool MotionCondAppeal(uint64_t chara, float parameter);

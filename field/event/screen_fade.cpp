@@ -219,12 +219,7 @@ void StartFadeDrawTasks() {
     TaskCreate(&gDrawTasks[1], kDirectQueue, &TaskDrawFade, 200, nullptr, "TaskDrawFade 1");
 }
 
-void BuildFadeQuad(SysPrimitiveVertex* out) {
-  const uint32_t color = DrawColor();
-  const float xs[4] = {0.0f, 1280.0f, 0.0f, 1280.0f};
-  const float ys[4] = {-720.0f, -720.0f, 1440.0f, 1440.0f};
-  for (int i = 0; i < 4; ++i) out[i] = SysPrimitiveVertex{xs[i], ys[i], 0.0f, color, 0.0f, 0.0f, 0.0f, 0};
-}
+void BuildFadeQuad(SysPrimitiveVertex* out) { BuildCoverQuad(DrawColor(), out); }
 
 bool FadeDrawsDirect() { return gDirectDraw.load() && gOpacity.load() >= 0.99f && !gWindowWantsClear.load(); }
 

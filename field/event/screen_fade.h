@@ -52,8 +52,10 @@ struct FadeTimes {
 };
 FadeTimes GetFadeTimes();
 TaskHandle FadeWorkTask();
-// The quad both draw tasks draw (4 strip corners in the 1280 x 720 layout,
-// a screen height above and below it) for the current values.
+// The quad both draw tasks draw for the current values: 4 strip corners in
+// layout units reaching a screen width and height beyond each edge of the
+// layout (BuildCoverQuad), so that it covers the screen through the 2D
+// lists' menu camera too.
 struct SysPrimitiveVertex;
 void BuildFadeQuad(SysPrimitiveVertex* out);
 // Whether the queue-3 draw would draw now (direct draw on, opacity 0.99 or

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -13,6 +14,7 @@
 #include "engine/sysflag.h"
 #include "engine/task.h"
 #include "field/event/event_skip.h"
+#include "field/event/layout_camera_test_util.h"
 #include "field/map/field_chara_pack.h"
 #include "gfx/device/front/sys_primitive.h"
 #include "gfx/render/named_camera.h"
@@ -302,13 +304,32 @@ TEST_F(ScreenFadeTest, ColourFollowsTheOpacity) {
   SysPrimitiveVertex quad[4];
   BuildFadeQuad(quad);
   EXPECT_EQ(quad[0].color, GetFadeColor());
-  // The quad reaches a screen height above and below the screen.
-  const float corners[4][2] = {{0, -720}, {1280, -720}, {0, 1440}, {1280, 1440}};
-  for (int i = 0; i < 4; ++i) {
-    EXPECT_EQ(quad[i].x, corners[i][0]);
-    EXPECT_EQ(quad[i].y, corners[i][1]);
-    EXPECT_EQ(quad[i].z, 0.0f);
+  for (const SysPrimitiveVertex& v : quad) {
+    EXPECT_EQ(v.color, GetFadeColor());
+    EXPECT_EQ(v.z, 0.0f);
   }
+}
+
+// The cover reaches past every edge of the screen both through the 2D
+// list's menu camera (whose view of the 1280 x 720 layout is 74 % of the
+// screen at 16:9) and through the direct draw's 1280 x 720 projection.
+TEST_F(ScreenFadeTest, CoverReachesPastEveryEdgeOfTheScreen) {
+  StartFadeOut(0.0f, kBlack);
+  SysPrimitiveVertex quad[4];
+  BuildFadeQuad(quad);
+  for (float aspect : {16.0f / 9.0f, 4.0f / 3.0f, 2.4f}) {
+    SCOPED_TRACE(aspect);
+    const Vec3 a = field_event_test::LayoutToNdc(aspect, quad[0].x, quad[0].y);
+    const Vec3 b = field_event_test::LayoutToNdc(aspect, quad[3].x, quad[3].y);
+    EXPECT_LE(std::min(a.x, b.x), -1.0f);
+    EXPECT_GE(std::max(a.x, b.x), 1.0f);
+    EXPECT_LE(std::min(a.y, b.y), -1.0f);
+    EXPECT_GE(std::max(a.y, b.y), 1.0f);
+  }
+  EXPECT_LE(quad[0].x, 0.0f);
+  EXPECT_LE(quad[0].y, 0.0f);
+  EXPECT_GE(quad[3].x, 1280.0f);
+  EXPECT_GE(quad[3].y, 720.0f);
 }
 
 TEST_F(ScreenFadeTest, DirectDrawOnlyWhenNearlyOpaque) {
