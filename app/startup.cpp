@@ -356,6 +356,7 @@ void InstallDremaWaits() {
   RegisterFadeCommands();
   RegisterPokerCommands();
   RegisterScreenBlurCommands();
+  RegisterScreenCaptureCommands();
   RegisterMapEnvOverrideCommands();
   RegisterChatCommands();
   BTL::RegisterBattleTableCommands();
@@ -381,7 +382,10 @@ void InstallFieldFlowHooks() {
   flow.releaseMapAiData = ReleaseNpcMapAiData;
   flow.isNpcPackLoading = IsNpcPackLoading;
   // Of the old map's event teardown: the map environment overrides end.
-  flow.tearDownMapEvents = [](bool) { ResetMapEnvOverrides(); };
+  flow.tearDownMapEvents = [](bool) {
+    ResetMapEnvOverrides();
+    EndScreenCapture();
+  };
   SetFieldFlowHooks(flow);
   GameMainHooks main;
   main.isMacroCameraActive = IsMacroCameraActive;
@@ -393,6 +397,10 @@ void InstallFieldFlowHooks() {
   main.hasMapEnvOverride = HasMapEnvOverride;
   main.retainSecondLight = IsDirectionalLightOverridden;
   main.isMenuSceneOpen = IsMenuSceneOpen;
+  main.checkPadDisconnect = TaskPadDisconnectPrompt;
+  main.isScreenCaptureActive = IsScreenCaptureActive;
+  main.startAppealMotion = [](uint64_t chara) { StartAppealMotion(chara); };
+  main.stopAppealMotion = StopAppealMotion;
   SetGameMainHooks(main);
 }
 
