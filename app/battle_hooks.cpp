@@ -4,6 +4,7 @@
 
 #include "app/battle_hit_hooks.h"
 #include "app/battle_hud_hooks.h"
+#include "app/battle_stage_hooks.h"
 #include "app/demo_battle.h"
 #include "battle/action/hostile_hit.h"
 #include "battle/action/main_hit.h"
@@ -233,6 +234,7 @@ void InstallBattleHooks() {
   steps.transitionPollFinish = BTL::EncountEffectPollFinish;
   steps.transitionEnd = BTL::EncountEffectStepEnd;
   InstallBattleHudHooks(&f, &steps);
+  InstallBattleStageHooks(&steps);
   BTL::SetBtlFlowHooks(f);
   InstallStepHooks(steps);
   InstallWinHooks();

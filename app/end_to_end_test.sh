@@ -900,7 +900,11 @@ end_case
 # enemies' from their group's pack), standing and with its AI script; the
 # draw log of three fighting frames shows the three units' model draws; the
 # unit packs' models and motions are unregistered after the battle, and the
-# exit report counts no character, as a run without the battle does.
+# exit report counts no character, as a run without the battle does. The
+# stage (key 0, the demo arena) is built in start-up 5 and its ground model
+# handed to the renderer once; the draw log's fighting frames show its draw
+# (the 8 x 8 ground texture); the units stand on its ground (the victory
+# pose at height 0, the fighting shot on them).
 write_settings battle
 wait_for="^zandu: battle: models [0-9]*, motions [0-9]* after the tear-down$"
 run battle "$tmp/demo" 1 --demo-battle --draw-log 1000000 1000002 "$tmp/battle-draws.txt"
@@ -929,8 +933,10 @@ want_units="${want_units}unit 9000 removed;tear-down step 5;"
 [ "$units" = "$want_units" ] || fail "battle: units '$units' (expected '$want_units')"
 shots=$(sed -n 's/^zandu: camera: mode \([0-9]*\) .*/\1/p' "$tmp/battle.err" | uniq | tr '\n' ' ')
 # The result camera (12) runs through the timed fade-in after the victory;
-# whether a logged second falls inside it depends on the frame count.
-[[ "$shots" =~ ^"1 2 "("12 ")?$ ]] ||
+# whether a logged second falls inside it depends on the frame count, and so
+# does whether one falls in the few frames of the lone unit's camera (4)
+# between the enemies' going and the pose.
+[[ "$shots" =~ ^"1 2 "("4 ")?("12 ")?$ ]] ||
   fail "battle: camera shots '$shots' (expected the opening 1, then fighting 2, then maybe the result camera 12)"
 # The opening shot is one of two, drawn at random: a pan along the arena at
 # its height and distance, looking straight ahead (375 units a logged
@@ -993,9 +999,33 @@ if [ -f "$tmp/battle-draws.txt" ]; then
 else
   fail "battle: no draw log written"
 fi
+[ "$(grep -c "^zandu: battle stage: map ebgdemo_arena part MDL_BTL_ARENA drawn$" "$tmp/battle.err")" = 1 ] ||
+  fail "battle: the stage's ground model was not drawn once: $(grep -m3 "battle stage" "$tmp/battle.err" | tr '\n' ';')"
+grep "^zandu: battle stage" "$tmp/battle.err" | grep -qv " drawn$" &&
+  fail "battle: $(grep "^zandu: battle stage" "$tmp/battle.err" | grep -v -m1 " drawn$")"
+if [ -f "$tmp/battle-draws.txt" ]; then
+  stage_frames=$(sed -n 's/^frame \([0-9]*\) draw [0-9]* .* tex0 2d 8x8$/\1/p' "$tmp/battle-draws.txt" | sort -u | wc -l)
+  [ "$stage_frames" -ge 3 ] || fail "battle: the stage's ground drawn in $stage_frames logged frames (expected every one)"
+fi
 grep -q "^zandu: party model packs 9 of 9, characters 0$" "$tmp/battle.err" ||
   fail "battle: '$(grep "^zandu: party model packs" "$tmp/battle.err")' (expected no character left, as without the battle)"
 [ -n "$steps" ] && [ "$steps" -ge 1 ] || fail "battle: the game did not run on"
+end_case
+
+# The demo battle on a stage file cut short: the file is named once with its
+# reason, the blackout stage stands in for it, and the same battle runs to
+# its end (result 0).
+mkdir -p "$tmp/btlstage"
+"$demodata" "$tmp/btlstage/Data64" --damage=btlstage >/dev/null || fail "demodata --damage=btlstage failed"
+write_settings btlstage
+wait_for="^zandu: battle: models [0-9]*, motions [0-9]* after the tear-down$"
+run btlstage "$tmp/btlstage" 1 --demo-battle
+wait_for=
+[ "$(grep -c "^zandu: battle stage: stage 0: " "$tmp/btlstage.err")" = 1 ] ||
+  fail "btlstage: the cut stage file was not named once: $(grep "battle stage\|ebgdemo" "$tmp/btlstage.err" | tr '\n' ';')"
+grep -q "^zandu: battle stage: map ebgdemo_field part MDL_BTL_BLACKOUT drawn$" "$tmp/btlstage.err" ||
+  fail "btlstage: the blackout stage was not drawn in its place"
+grep -q "^zandu: battle: end, result 0$" "$tmp/btlstage.err" || fail "btlstage: the battle did not end with result 0"
 end_case
 
 # 18. The game flow: a new game from the title runs the start-up program, which

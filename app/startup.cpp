@@ -13,6 +13,7 @@
 #include "gfx/model/model_services.h"
 #include "app/battle_effect_hooks.h"
 #include "app/battle_hooks.h"
+#include "app/battle_stage_hooks.h"
 #include "app/demo_battle.h"
 #include "app/confirm_aid.h"
 #include "app/input_script.h"
@@ -31,6 +32,7 @@
 #include "battle/core/battle_draw.h"
 #include "engine/cancel.h"
 #include "battle/core/battle_system.h"
+#include "battle/core/stage/stage_task.h"
 #include "battle/core/main_exec.h"
 #include "battle/core/main_state.h"
 #include "app/battle_table_hooks.h"
@@ -419,7 +421,10 @@ void InstallCharaHooks() {
   h.getFadeAlpha = GetFadeAlpha;
   h.isMacroCameraActive = IsMacroCameraActive;
   h.mapIsActive = MapIsActive;
-  h.findMapAtPosition = [](const Vec3& p) { return FindMapAtPosition(p.x, p.y, p.z); };
+  // In a battle the characters stand on the stage's ground.
+  h.findMapAtPosition = [](const Vec3& p) {
+    return GetSystemFlag(kFlagBattle) ? BattleStageMapAt(p) : FindMapAtPosition(p.x, p.y, p.z);
+  };
   h.queryGroundHit = [](MapHandle map, const Vec3& p, float step, float* height) {
     return QueryMapGroundHit(map, p.x, p.y, p.z, step, height);
   };

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "app/battle_stage_hooks.h"
 #include "app/demo_scene.h"
 #include "app/game_threads.h"
 #include "app/startup.h"
@@ -324,6 +325,7 @@ int WinMain(void*, void*, const char* commandLine, int showCommand) {
   StopGameThreads();
   WriteDrawLog();
   StopDemoScene();
+  StopBattleStageHooks();
   GfxLockDevice();
   SystemShutdown();
   EndServiceThreads();

@@ -31,7 +31,7 @@ BtlRec ParamRecord(const std::string& name) {
       .U32(68, 1)
       .F32(72, 100.0f)
       .F32(76, 1.0f)
-      .F32(84, 0.0f)  // no gravity: the demo stage has no ground to land on
+      .F32(84, -0.5f)
       .F32(88, 0.9f);
   for (uint32_t k = 0; k < 4; ++k) r.Text(132 + 8 * k, name).U32(164 + 4 * k, 0).U32(180 + 4 * k, 0);
   r.Text(196, "").Text(204, "");
@@ -232,7 +232,8 @@ std::vector<Bytes> DemoBtlPackMembers(bool damaged) {
   longLife.patterns = {{255, 255, 255}};
   effects.push_back(longLife);
   m[13] = WriteBtlMember({{"ALL", WriteEfSet(effects)}});
-  m[14] = WriteBtlMember({{"ALL", WriteBgSet({{1000000, "demo_field", ""},
+  m[14] = WriteBtlMember({{"ALL", WriteBgSet({{0, "demo_arena", ""},
+                                              {1000000, "demo_field", ""},
                                               {1000001, "demo_cave", "ebg_cave_dust"},
                                               {1000002, "demo_town", ""}})}});
   m[15] = WriteBtlMember({{"ALL", DemoLevelSet()}});

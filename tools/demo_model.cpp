@@ -29,18 +29,18 @@ std::array<float, 16> Translation(float x, float y, float z) {
   return {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, x, y, z, 1};
 }
 
-// Entries 8 and 9 of a pack: one 4 x 4 checker texture of two colours
-// (blue, green, red bytes).
+// Entries 8 and 9 of a pack: one n x n checker texture (4 x 4 unless
+// told) of two colours (blue, green, red bytes).
 void CheckerTexture(const char* name, const std::array<uint8_t, 3>& on, const std::array<uint8_t, 3>& off,
-                    std::array<Bytes, 10>& e) {
-  Bytes pixels(4 * 4 * 4);
-  for (int i = 0; i < 16; ++i) {
-    const std::array<uint8_t, 3>& c = ((i % 4) + (i / 4)) % 2 == 0 ? on : off;
-    for (int k = 0; k < 3; ++k) pixels[size_t(4 * i + k)] = c[size_t(k)];
+                    std::array<Bytes, 10>& e, uint32_t n = 4) {
+  Bytes pixels(size_t(4 * n * n));
+  for (uint32_t i = 0; i < n * n; ++i) {
+    const std::array<uint8_t, 3>& c = ((i % n) + (i / n)) % 2 == 0 ? on : off;
+    for (uint32_t k = 0; k < 3; ++k) pixels[size_t(4 * i + k)] = c[size_t(k)];
     pixels[size_t(4 * i) + 3] = 0xFF;
   }
   TextureBlockDesc block;
-  block.textures2D.push_back({name, 4, 4, 1, WriteDds(DdsBgra32(4, 4, 1), pixels)});
+  block.textures2D.push_back({name, n, n, 1, WriteDds(DdsBgra32(n, n, 1), pixels)});
   TextureBlockFiles tex = WriteTextureBlock(block);
   e[8] = tex.header;
   e[9] = tex.data;
@@ -204,7 +204,11 @@ std::array<Bytes, 10> DemoModelEntries(float scale) {
 
 ModelPackFiles DemoModelPack() { return WriteModelPack(DemoModelEntries()); }
 
-ModelPackFiles DemoPlatePack() {
+namespace {
+// A plain square on one bone, drawn from both sides, its corners given
+// (position and normal, texture coordinates 0-4), on an n x n checker.
+ModelPackFiles Square(const std::vector<std::vector<float>>& corners, const char* name, const char* texture,
+                      const std::array<uint8_t, 3>& on, const std::array<uint8_t, 3>& off, uint32_t n) {
   std::array<Bytes, 10> e;
   e[0] = WriteRootBoneTable();
 
@@ -217,12 +221,9 @@ ModelPackFiles DemoPlatePack() {
   plate.boneId = 1;
   plate.materialId = 10;
   plate.value32 = 32;
-  plate.geometry = Geometry({{-0.5f, -0.5f, 0, 0, 0, -1, 0, 0},
-                             {0.5f, -0.5f, 0, 0, 0, -1, 4, 0},
-                             {-0.5f, 0.5f, 0, 0, 0, -1, 0, 4},
-                             {0.5f, 0.5f, 0, 0, 0, -1, 4, 4}});
+  plate.geometry = Geometry(corners);
   plate.subsets = WriteMeshSubsets({{4, {0, 1, 2, 3}}});
-  plate.name = "plate";
+  plate.name = name;
   d.meshes = {plate};
   ModelDescriptionFiles files = WriteModelDescription(d);
   e[1] = files.entry1;
@@ -232,13 +233,32 @@ ModelPackFiles DemoPlatePack() {
   ground.id = 10;
   ground.name = "ground";
   MaterialLayerDesc layer;
-  layer.texture = kDemoPlateTexture;
+  layer.texture = texture;
   ground.layers = {layer};
   e[6] = WriteMaterialAnimSet({ground});
 
-  // A 4 x 4 checker of two grey greens, repeated four times across.
-  CheckerTexture(kDemoPlateTexture, {105, 150, 120}, {115, 160, 130}, e);
+  CheckerTexture(texture, on, off, e, n);
   return WriteModelPack(e);
+}
+}  // namespace
+
+ModelPackFiles DemoPlatePack() {
+  // A 4 x 4 checker of two grey greens, repeated four times across.
+  return Square({{-0.5f, -0.5f, 0, 0, 0, -1, 0, 0},
+                 {0.5f, -0.5f, 0, 0, 0, -1, 4, 0},
+                 {-0.5f, 0.5f, 0, 0, 0, -1, 0, 4},
+                 {0.5f, 0.5f, 0, 0, 0, -1, 4, 4}},
+                "plate", kDemoPlateTexture, {105, 150, 120}, {115, 160, 130}, 4);
+}
+
+ModelPackFiles DemoGroundPack(float half) {
+  // An 8 x 8 checker of two dull olive greys (neither the demo model's
+  // orange nor its blue), repeated four times across.
+  return Square({{-half, 0, -half, 0, 1, 0, 0, 0},
+                 {half, 0, -half, 0, 1, 0, 4, 0},
+                 {-half, 0, half, 0, 1, 0, 0, 4},
+                 {half, 0, half, 0, 1, 0, 4, 4}},
+                "ground", kDemoGroundTexture, {70, 95, 90}, {80, 105, 100}, 8);
 }
 
 }  // namespace tools

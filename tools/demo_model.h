@@ -24,6 +24,11 @@ constexpr const char* kDemoMorphName = "smile";
 // its ground and stands it up as its mirror.
 ModelPackFiles DemoPlatePack();
 constexpr const char* kDemoPlateTexture = "DEMO_PLATE";
+// The demo ground: a square of 2 x `half` units lying in the x-z plane at
+// height 0, facing up, on an 8 x 8 checker of olive greys repeated four
+// times; the demo battle stages lay it out as their ground.
+ModelPackFiles DemoGroundPack(float half);
+constexpr const char* kDemoGroundTexture = "DEMO_GROUND";
 // Paths in the demo data folder.
 constexpr const char* kDemoModelPath = "model/demo_model.dat";
 constexpr const char* kDemoModelTexturePath = "model/demo_model.txd";

@@ -1,8 +1,8 @@
-// The start-up and tear-down step lists. The effect manager, the units, the
-// camera, the HUD and the encounter transition lie above the framework and
-// are made, waited for and ended through the step hooks (a missing one is
-// done at once); the stage and the equipment effects come with their own
-// features, and until then their steps hold their places. The root's own
+// The start-up and tear-down step lists. The stage, the effect manager, the
+// units, the camera, the HUD and the encounter transition lie above the
+// framework and are made, waited for and ended through the step hooks (a
+// missing one is done at once); the equipment effects come with their own
+// feature, and until then their step holds its place. The root's own
 // steps run at theirs: the root and battle mode, the battle preparation,
 // the field capture, the event script, the effect data, the battle-running
 // and start-up-finished bits, and at the end the event script's answer, the
@@ -97,6 +97,10 @@ void StartUpCommonPack() {
 }
 
 // Start-up 6: the effect manager.
+// Start-up 5: the stage, until its maps are built.
+void StartUpStage() { Call(gStepHooks.createStage); }
+bool StageReady() { return Poll(gStepHooks.isStageReady); }
+
 void StartUpEffectManager() { Call(gStepHooks.createEffectManager); }
 bool EffectManagerCreated() { return Poll(gStepHooks.isEffectManagerCreated); }
 
@@ -228,6 +232,10 @@ void TearDownUnitsEnd() { Call(gStepHooks.endUnitTearDown); }
 // Tear-down 5: the effect manager.
 void TearDownEffectManager() { Call(gStepHooks.killEffectManager); }
 bool EffectManagerGone() { return Poll(gStepHooks.isEffectManagerGone); }
+
+// Tear-down 6: the stage, until the reap has deleted it.
+void TearDownStage() { Call(gStepHooks.killStage); }
+bool StageGone() { return Poll(gStepHooks.isStageGone); }
 
 // Tear-down 7: every kept object released.
 bool KeptObjectsGone() {
@@ -422,7 +430,7 @@ void BTL::AddStartUpSteps(CBtlInitBase* seq) {
   seq->AddStep(StartUpPrepare, nullptr, nullptr);                        // 2
   seq->AddStep(StartUpTransition, nullptr, nullptr);                     // 3
   seq->AddStep(StartUpCaptureField, FieldPacksIdle, StartUpCommonPack);  // 4
-  seq->AddStep(nullptr, nullptr, nullptr);                               // 5 stage
+  seq->AddStep(StartUpStage, StageReady, nullptr);                       // 5
   seq->AddStep(StartUpEffectManager, EffectManagerCreated, nullptr);     // 6
   seq->AddStep(StartUpUnits, UnitsStarted, nullptr);                     // 7
   seq->AddStep(StartUpCamera, CameraCreated, nullptr);                   // 8
@@ -441,7 +449,7 @@ void BTL::AddTearDownSteps(CBtlInitBase* seq) {
   seq->AddStep(TearDownCamera, CameraGone, nullptr);                  // 3
   seq->AddStep(TearDownUnits, UnitsTornDown, TearDownUnitsEnd);       // 4
   seq->AddStep(TearDownEffectManager, EffectManagerGone, nullptr);    // 5
-  seq->AddStep(nullptr, nullptr, nullptr);                            // 6 stage
+  seq->AddStep(TearDownStage, StageGone, nullptr);                    // 6
   seq->AddStep(nullptr, KeptObjectsGone, TearDownReleasePacks);       // 7
   seq->AddStep(TearDownFieldMaps, FieldPacksIdle, nullptr);           // 8
   seq->AddStep(TearDownFieldCharas, FieldPacksIdle, nullptr);         // 9

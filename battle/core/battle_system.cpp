@@ -224,8 +224,6 @@ void BTL::InitBattleSystem() {
   GetBtlEnv();
 }
 
-void BTL::LoadBtlSystemBgData() {}
-
 BTL::CBtlEnv* BTL::GetBtlEnv() {
   if (!gEnv) {
     gEnv = new ("BTL_ENV", "CBtlEnv") CBtlEnv();

@@ -173,7 +173,6 @@ class CBtlEnv : public CBase {
 // makes the environment, which loads the battle data pack and the resident
 // effect data.
 void InitBattleSystem();
-void LoadBtlSystemBgData();
 CBtlEnv* GetBtlEnv();
 // The environment when one was made, else null (never makes one).
 CBtlEnv* FindBtlEnv();

@@ -296,7 +296,8 @@ TEST_F(BattleSystemTest, EveryStepOnceInOrderAndTheFramesTheyTake) {
   BTL::SetInitStepHook(nullptr);
 }
 
-// The tasks above the framework: each made in its step, the step held
+// The tasks above the framework (the stage, the effect manager, the units,
+// the camera): each made in its step, the step held
 // until it exists (or its own start-up is done), and taken down in the
 // tear-down's order, each step waiting until its task is gone.
 std::vector<std::string> gMade;
@@ -313,6 +314,10 @@ TEST_F(BattleSystemTest, UnitsEffectsAndCameraAreMadeAndEndedInTheirSteps) {
   BTL::SetInitStepHook(
       [](const char* sequence, uint32_t step) { gStep = (std::string(sequence) == "tear-down" ? 100 : 0) + step; });
   BTL::BtlStepHooks st;
+  st.createStage = [] { Note("stage made"); };
+  st.isStageReady = Held;
+  st.killStage = [] { Note("stage killed"); };
+  st.isStageGone = Held;
   st.createEffectManager = [] { Note("effects made"); };
   st.isEffectManagerCreated = Held;
   st.createUnitRoot = [] { Note("units made"); };
@@ -336,12 +341,12 @@ TEST_F(BattleSystemTest, UnitsEffectsAndCameraAreMadeAndEndedInTheirSteps) {
     Frame();
     ++frames;
   }
-  EXPECT_EQ(frames, kStartUpFrames + 3 * 2) << "three steps held two frames each";
+  EXPECT_EQ(frames, kStartUpFrames + 4 * 2) << "four steps held two frames each";
   env->EndBattle();
-  EXPECT_EQ(FramesUntilOver(60), 12 + 3 * 2);
-  const std::vector<std::string> want = {"effects made at 6",    "units made at 7",        "camera made at 8",
-                                         "camera killed at 103", "units end begun at 104", "units ended at 104",
-                                         "effects killed at 105"};
+  EXPECT_EQ(FramesUntilOver(60), 12 + 4 * 2);
+  const std::vector<std::string> want = {"stage made at 5",    "effects made at 6",     "units made at 7",
+                                         "camera made at 8",   "camera killed at 103",  "units end begun at 104",
+                                         "units ended at 104", "effects killed at 105", "stage killed at 106"};
   EXPECT_EQ(gMade, want);
   BTL::SetBtlStepHooks({});
   BTL::SetInitStepHook(nullptr);

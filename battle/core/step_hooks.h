@@ -1,5 +1,5 @@
-// The battle's own tasks that lie above the battle framework (the units, the
-// effect manager, the camera, the HUD, the encounter transition) as the start-up and tear-down steps make,
+// The battle's own tasks that lie above the battle framework (the stage, the
+// units, the effect manager, the camera, the HUD, the encounter transition) as the start-up and tear-down steps make,
 // wait for and end them. The start-up installs them; a missing one makes
 // nothing and counts as done, so a battle never waits for a piece that is
 // not there.
@@ -13,6 +13,12 @@ namespace BTL {
 const char* EncounterSoundLabel(uint32_t formation);
 
 struct BtlStepHooks {
+  // Start-up 5 and tear-down 6: the stage made and waited for until its
+  // maps are built; killed and waited for until it is gone.
+  void (*createStage)() = nullptr;
+  bool (*isStageReady)() = nullptr;
+  void (*killStage)() = nullptr;
+  bool (*isStageGone)() = nullptr;
   // Start-up 6 and tear-down 5.
   void (*createEffectManager)() = nullptr;
   bool (*isEffectManagerCreated)() = nullptr;

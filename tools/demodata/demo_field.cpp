@@ -26,17 +26,6 @@ Bytes FieldPack(const std::string& member) {
   return WriteKwzcZlib(WriteCharaPack(d));
 }
 
-// A flat square of ground, `half` units each way from the origin, at height 0.
-Bytes Ground(float half) {
-  std::vector<TrshTriangle> t(2);
-  const float a[3] = {-half, 0, -half}, b[3] = {half, 0, -half}, c[3] = {half, 0, half}, d[3] = {-half, 0, half};
-  for (int i = 0; i < 3; ++i) {
-    t[0].a[i] = a[i], t[0].b[i] = c[i], t[0].c[i] = b[i];
-    t[1].a[i] = a[i], t[1].b[i] = d[i], t[1].c[i] = c[i];
-  }
-  return WriteTrsh(t);
-}
-
 CameraAreaDesc Area(uint32_t record, float x0, float x1) {
   CameraAreaDesc a;
   a.record = record;
@@ -78,7 +67,7 @@ Bytes DemoMapPack() {
   clip.length = 2000;
   std::map<uint32_t, MapPackEntry> e;
   e[0] = {"DMAP00.KZ5CAMD", "", WriteCameraData(cam)};
-  e[1] = {"DMAP00_GROUND.TRSH", "", Ground(4000)};
+  e[1] = {"DMAP00_GROUND.TRSH", "", DemoGroundMesh(4000)};
   e[100] = {"MOT_DMAP_PROP", "motion", WriteMotionClip(clip)};
   for (uint32_t i = 0; i < 10; ++i)
     e[101 + i] = {"MDL_DMAP_GROUND" + std::string(i ? "." + std::to_string(i) : ""), "", Bytes(64, uint8_t(i))};
@@ -100,6 +89,16 @@ std::vector<MapListEntry> Rows() {
   return {{"titletitle", "title", "startup", "", -1}, {"dmap00", "dmap", "dmap00", "", 0}};
 }
 }  // namespace
+
+Bytes DemoGroundMesh(float half) {
+  std::vector<TrshTriangle> t(2);
+  const float a[3] = {-half, 0, -half}, b[3] = {half, 0, -half}, c[3] = {half, 0, half}, d[3] = {-half, 0, half};
+  for (int i = 0; i < 3; ++i) {
+    t[0].a[i] = a[i], t[0].b[i] = c[i], t[0].c[i] = b[i];
+    t[1].a[i] = a[i], t[1].b[i] = d[i], t[1].c[i] = c[i];
+  }
+  return WriteTrsh(t);
+}
 
 std::vector<std::pair<std::string, Bytes>> DemoMapEntries(bool damageMapList, bool damageMapPack) {
   Bytes list = WriteMapList(Rows());

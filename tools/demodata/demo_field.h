@@ -14,6 +14,9 @@ namespace tools::demodata {
 // with damageMapList the list's row table reaches past the file.
 // With damageMapPack the demo map's pack claims more entries than it holds.
 std::vector<std::pair<std::string, Bytes>> DemoMapEntries(bool damageMapList, bool damageMapPack = false);
+// A flat square of ground collision ("TRSH"), `half` units each way from
+// the origin, at height 0.
+Bytes DemoGroundMesh(float half);
 // Entries of the "chara" archive (commonparts.dat and the field packs).
 std::vector<std::pair<std::string, Bytes>> DemoFieldPackEntries();
 // Entries of the "npc" archive: npc.dat (the NPC list naming the demo map's

@@ -45,6 +45,7 @@
 #include "tools/font_writer.h"
 #include "tools/hud_data_writer.h"
 #include "tools/demo_status.h"
+#include "tools/demodata/demo_battle_stage.h"
 #include "tools/demodata/demo_field.h"
 #include "tools/demodata/demo_movie.h"
 #include "tools/demodata/demo_skit.h"
@@ -500,7 +501,8 @@ int main(int argc, char** argv) {
   // the file), menupos (the menu layout's first sprite record claims more
   // than the file holds), npcdat (npc/npc.dat's NPC list has its row table
   // past its file), mg2 (mg/mg2.dat's entry table claims far more entries
-  // than the pack holds).
+  // than the pack holds), btlstage (the demo battle's stage file is cut
+  // short).
   // --is14=FOLDER adds "snd/SPEECH.KRS", the Siren14 reference speech at
   // 32000 bit/s from that reference folder, as an "IS14" image.
   static const char kUsage[] =
@@ -508,7 +510,7 @@ int main(int argc, char** argv) {
       "  writes the demo data archives the game mounts into FOLDER\n"
       "  --damage=KIND    one damaged file: archive, dds, texblock, shaders, syspack, motion,\n"
       "                   config3d, itemsort, streambank, strconfig, party, btlpack, btlfont, chatlist,\n"
-      "                   maplist, mappack, menupos, npcdat or mg2\n"
+      "                   maplist, mappack, menupos, npcdat, mg2 or btlstage\n"
       "  --is14=FOLDER    adds snd/SPEECH.KRS from the Siren14 reference folder\n"
       "  --help           this text\n";
   const tools::CommandLine line = tools::ParseCommandLine(argc, argv, {{"damage", true}, {"is14", true}});
@@ -567,6 +569,9 @@ int main(int argc, char** argv) {
       for (auto& [file, bytes] : tools::DemoEffectFiles()) entries.push_back(Entry(file.c_str(), bytes));
     if (std::string(name) == "map")
       for (auto& [file, bytes] : tools::demodata::DemoMapEntries(gDamage == "maplist", gDamage == "mappack"))
+        entries.push_back(Entry(file.c_str(), bytes));
+    if (std::string(name) == "map")
+      for (auto& [file, bytes] : tools::demodata::DemoBattleStageEntries(gDamage == "btlstage"))
         entries.push_back(Entry(file.c_str(), bytes));
     if (std::string(name) == "npc")
       for (auto& [file, bytes] : tools::demodata::DemoNpcEntries(gDamage == "npcdat"))

@@ -1,0 +1,39 @@
+#include "tools/demodata/demo_battle_stage.h"
+
+#include <map>
+
+#include "tools/demo_model.h"
+#include "tools/demodata/demo_field.h"
+#include "tools/map_pack_writer.h"
+#include "tools/packed_writer.h"
+
+namespace tools::demodata {
+namespace {
+
+// The ground reaches past the stage's 1400-unit circle.
+constexpr float kStageHalf = 1600.0f;
+
+// A stage map: the ground collision (entry 1) and one part, the ground
+// model (its model file in the part's entry, its texture file in the named
+// entry of the part's name).
+Bytes StagePack(const std::string& name, const std::string& part) {
+  const ModelPackFiles ground = DemoGroundPack(kStageHalf);
+  std::map<uint32_t, MapPackEntry> e;
+  e[1] = {name + "_GROUND.TRSH", "", DemoGroundMesh(kStageHalf)};
+  e[50] = {part + ".TXV", "", ground.texture};
+  e[100] = {part, "", ground.model};
+  return WriteKwzcZlib(WriteMapPack(name, e));
+}
+
+}  // namespace
+
+std::vector<std::pair<std::string, Bytes>> DemoBattleStageEntries(bool damageStage) {
+  Bytes arena = StagePack("ebgdemo_arena", "MDL_BTL_ARENA");
+  if (damageStage) arena.resize(arena.size() / 2);
+  return {{"ebgdemo_arena.dat", arena},
+          {"ebgdemo_field.dat", StagePack("ebgdemo_field", "MDL_BTL_BLACKOUT")},
+          {"ebgdemo_cave.dat", StagePack("ebgdemo_cave", "MDL_BTL_MYSTIC")},
+          {"ebgdemo_town.dat", StagePack("ebgdemo_town", "MDL_BTL_TOWN")}};
+}
+
+}  // namespace tools::demodata
