@@ -377,6 +377,18 @@ void DrawLogoPass(const BootLogoRow* table, float clock) {
 
 }  // namespace
 
+namespace {
+
+// Adds the time since the previous pass (none at the first) to the clock.
+void AdvanceClockFrom(uint64_t* previous, bool* first) {
+  const uint64_t now = TimerGetTicks();
+  if (!*first) AddToClock(TimerSecondsBetween(*previous, now));
+  *first = false;
+  *previous = now;
+}
+
+}  // namespace
+
 void DrawBootLogos(const std::atomic<uint8_t>* stop, const BootLogoDrawHooks* hooks) {
   auto stopped = [stop] { return stop && stop->load() != 0; };
   while (!GetSystemFlag(kFlagBootLogos)) {
@@ -389,17 +401,21 @@ void DrawBootLogos(const std::atomic<uint8_t>* stop, const BootLogoDrawHooks* ho
   bool first = true;
   while (GetSystemFlag(kFlagBootLogos) && !stopped()) {
     // Takes the frame the work side handed over, if any, so that it goes on.
-    AcquireRenderFrame(0);
+    const bool handedOver = AcquireRenderFrame(0);
+    const BootLogoRow* table = gTable.load();
+    if (FindBootLogoRow(table, gClock.load()).row < 0 && !handedOver) {
+      // Past the table only the spinner changes: a pass waits for a work
+      // frame, so that the draw side keeps off the device while the work
+      // side is busy starting the game data.
+      AdvanceClockFrom(&previous, &first);
+      continue;
+    }
     if (hooks && hooks->beginFrame) hooks->beginFrame();
     GfxBeginDeviceAccess();
     GfxSetClearColor(1.0f, 1.0f, 1.0f, 1.0f);
     GfxClear(D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL);
     GfxBeginScene();
-    const uint64_t now = TimerGetTicks();
-    if (!first) AddToClock(TimerSecondsBetween(previous, now));
-    first = false;
-    previous = now;
-    const BootLogoRow* table = gTable.load();
+    AdvanceClockFrom(&previous, &first);
     const float clock = gClock.load();
     // Nothing to draw on before the device exists (tests of the threads).
     if (GfxGetDevice()) {
