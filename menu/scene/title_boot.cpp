@@ -8,7 +8,6 @@
 #include "engine/file/load_file.h"
 #include "engine/frame.h"
 #include "engine/log.h"
-#include "engine/math.h"
 #include "engine/memory.h"
 #include "engine/sysflag.h"
 #include "engine/thread.h"
@@ -25,6 +24,7 @@
 #include "gfx/device/queue/render_queue.h"
 #include "gfx/device/texture/texture_dictionary.h"
 #include "gfx/render/frame/d3d_values.h"
+#include "gfx/render/loading_spinner.h"
 #include "gfx/render/render_system.h"
 #include "input/input.h"
 #include "menu/framework/menu_system.h"
@@ -348,16 +348,8 @@ void DrawLogoPass(const BootLogoRow* table, float clock) {
   GfxSetClearColor(shade, shade, shade, 1.0f);
   GfxClear(D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL);
 
-  Matrix4 projection, view, world;
-  MtxOrthoOffCenter(&projection, -width * 0.5f, width * 0.5f, -height * 0.5f, height * 0.5f, 0.0f, 10.0f);
-  const Vec3 eye{width * 0.5f, height * 0.5f, 1.0f}, target{width * 0.5f, height * 0.5f, 0.0f}, up{0.0f, -1.0f, 0.0f};
-  MtxLookAt(&view, &eye, &target, &up);
-  MtxIdentity(&world);
-  GfxSetProjectionMatrix(&projection);
-  GfxSetViewMatrix(&view);
-  GfxSetWorldMatrix(&world);
-  GfxSetZEnable(0);
-  GfxSetZWriteEnable(0);
+  // The spinner's pixel space: 2D over the render area, depth off.
+  SetSpinnerPixelSpace(width, height);
   GfxSetAlphaBlendEnable(1);
   GfxSetBlendFunc(d3d::kSrcAlpha, d3d::kAdd, d3d::kInvSrcAlpha, d3d::kOne, d3d::kAdd, d3d::kZero);
 
