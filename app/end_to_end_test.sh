@@ -80,7 +80,11 @@
 #      stand pat, no double-up) and the game left, the states entered, the
 #      coins (100 - 1 + the judged category's payout) and the result read
 #      back exactly, flags 22 and 11 clear; with a damaged "mg/mg2.dat" the
-#      pack named once and the game running on.
+#      pack named once and the game running on;
+#  23. the boot through its logos (the one case without --skip-logos): the
+#      pictures loaded, the logo quads in the draw log (see there), the
+#      no-save notice and the voice question answered by the confirm aid,
+#      then the title.
 # Each run has its own user data folder: the demo and damaged runs read a
 # display settings file (800 x 600 windowed, no multisampling) from it. The demo run presents every frame
 # the draw thread draws, through the swap chain.
@@ -110,12 +114,15 @@ end_case() {
 # run NAME FOLDER SECONDS: runs the game in FOLDER, stops it with SIGTERM
 # SECONDS after its first work step (up to 120 s for that; with $in_startup
 # set, SECONDS after it starts) and checks a clean exit; further arguments go
-# to the game. Leaves the step count in $steps.
+# to the game, after --skip-logos (the boot with no logos and no start-up
+# question) unless $with_logos is set. Leaves the step count in $steps.
 run() {
   local name=$1 dir=$2 seconds=$3
   shift 3
   mkdir -p "$tmp/user-$name"
-  (cd "$dir" && XDG_DATA_HOME="$tmp/user-$name" exec "$zandu" "$@" >"$tmp/$name.out" 2>"$tmp/$name.err") &
+  local skip=--skip-logos
+  [ -n "${with_logos:-}" ] && skip=
+  (cd "$dir" && XDG_DATA_HOME="$tmp/user-$name" exec "$zandu" $skip "$@" >"$tmp/$name.out" 2>"$tmp/$name.err") &
   local pid=$!
   local deadline=$((SECONDS + 120))
   while [ -z "${in_startup:-}" ] && ! grep -q "^zandu: work steps begun$" "$tmp/$name.err" &&
@@ -230,7 +237,7 @@ grep -q "^zandu: renderer start-up: feature renderers, system pack, custom scree
 grep -q "^zandu: system pack slots 137, ramp values 36, feature programs missing 0$" "$tmp/demo.err" ||
   fail "demo: the system pack did not fill every slot, or a feature program was missing"
 # The menu start-up read the dictionary, the icon textures and font row 0.
-grep -q "^zandu: string dictionary language/string_dic_ENG.so: 41 entries$" "$tmp/demo.err" ||
+grep -q "^zandu: string dictionary language/string_dic_ENG.so: 44 entries$" "$tmp/demo.err" ||
   fail "demo: the English dictionary and its entry count were not told"
 [ "$(grep -c "^zandu: icon texture sim:/UI/.*\.txm loaded$" "$tmp/demo.err")" = 3 ] ||
   fail "demo: the three icon textures were not loaded"
@@ -593,7 +600,7 @@ write_settings text
 wait_for="^zandu: string dictionary sim:"
 run text "$tmp/text" 2
 wait_for=
-grep -q "^zandu: string dictionary sim:/string/string_dic.so: 41 entries$" "$tmp/text.err" ||
+grep -q "^zandu: string dictionary sim:/string/string_dic.so: 44 entries$" "$tmp/text.err" ||
   fail "text: the fallback dictionary was not read"
 [ "$(grep -c "^zandu: glyph map UI/FontTex00.vfn: glyph count does not fit the file at offset 8$" "$tmp/text.err")" = 1 ] ||
   fail "text: the damaged glyph map was not named once with its reason"
@@ -1225,6 +1232,40 @@ PY
   [ -n "$steps" ] && [ "$steps" -ge 1 ] || fail "$variant: the game did not run on"
   end_case
 done
+
+# 23. The boot through its logos on a first start: the logo pictures load
+# from "map/titletex.dat", the draw thread draws a full-screen plain quad for
+# the blank pauses and the textured quad on each picture (the square ones
+# 256 x 256, the wide one 640 x 64) in table order; once they are over the
+# confirm aid answers the no-save notice and the voice question (its first
+# answer: Japanese voices), and the title shows the agreement.
+with_logos=1 wait_for="^zandu: title: end-user agreement shown$"
+run boot "$tmp/demo" 1 --confirm-every 45 --draw-log 1 100000 "$tmp/boot-draws.txt"
+with_logos= wait_for=
+grep -q "^zandu: boot: logo pictures loaded (5 textures)$" "$tmp/boot.err" ||
+  fail "boot: the logo pictures were not loaded: $(grep -m1 "logo pictures" "$tmp/boot.err")"
+order=$(grep -oE "^zandu: (boot: logos over|boot: voice language 0|boot: title|title: end-user agreement shown)$" \
+  "$tmp/boot.err" | tr '\n' '|')
+[ "$order" = "zandu: boot: logos over|zandu: boot: voice language 0|zandu: boot: title|zandu: title: end-user agreement shown|" ] ||
+  fail "boot: the boot's lines were '$order'"
+# The first draw of each logged frame, while it is a logo quad (a strip of 4
+# corners, plain or on a logo picture), in a row with repeats folded.
+logos=$(python3 - "$tmp/boot-draws.txt" <<'PY'
+import re, sys
+kinds = []
+for line in open(sys.argv[1]):
+    m = re.match(r"frame \d+ draw 0 plain count 4 .*topology 5 .*tex0 (none|2d 256x256|2d 640x64)$", line)
+    if m and (not kinds or kinds[-1] != m[1]):
+        kinds.append(m[1])
+print(",".join(kinds))
+PY
+)
+case "$logos" in
+  none,"2d 256x256",none,"2d 640x64",none,"2d 256x256",none,"2d 256x256",none*) ;;
+  *) fail "boot: the logo quads ran '$logos' (expected blank, KRG, blank, TZ, blank, CRI, blank, SF, blank)" ;;
+esac
+tail -1 "$tmp/boot-draws.txt" | grep -q "^frames drawn " || fail "boot: the draw log was not written"
+end_case
 
 echo "$((cases - failed_cases)) passed, $failed_cases failed"
 [ $failures -eq 0 ]

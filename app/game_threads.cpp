@@ -13,7 +13,7 @@
 #include "gfx/device/front/display_settings.h"
 #include "gfx/render/loading_spinner.h"
 #include "gfx/render/render_system.h"
-#include "menu/framework/menu_system.h"
+#include "menu/scene/title_boot.h"
 #include "platform/steam/steam_api.h"
 #include "platform/win32/thread.h"
 
@@ -72,7 +72,11 @@ uint32_t DrawThreadMain(void*) {
   RenderSystem& rs = RenderSystem::Get();
   rs.SetDrawSideRunning(true);
   GfxLockDevice();
-  DrawBootLogos(&gDrawStop);
+  // The logo passes go into the draw log unless the test aid skips the
+  // logos (its cases count their frames from the title).
+  static constexpr menu::scene::BootLogoDrawHooks kLogged{BeginDrawLogFrame, EndDrawLogFrame, DrawLoadingSpinner};
+  static constexpr menu::scene::BootLogoDrawHooks kUnlogged{nullptr, nullptr, DrawLoadingSpinner};
+  menu::scene::DrawBootLogos(&gDrawStop, menu::scene::SkipLogosOption() ? &kUnlogged : &kLogged);
   while (!gDrawStop) {
     bool spinner = LoadingSpinnerDue();
     if (AcquireRenderFrame(3)) {

@@ -18,6 +18,7 @@
 #include "app/winmain.h"
 #include "field/map/scenario.h"
 #include "menu/framework/menu_system.h"
+#include "menu/scene/title_boot.h"
 
 int RunProgram(int argc, char** argv) {
   std::string commandLine;
@@ -46,6 +47,11 @@ int RunProgram(int argc, char** argv) {
     }
     if (std::string(argv[i]) == "--remote-fault" && i + 1 < argc && SetRemoteFaultOption(argv[i + 1])) {
       ++i;
+      continue;
+    }
+    // A test aid: the boot with no logos and no start-up question.
+    if (std::string(argv[i]) == "--skip-logos") {
+      menu::scene::SetSkipLogosOption(true);
       continue;
     }
     if (std::string(argv[i]) == "--accept-agreement") {

@@ -80,7 +80,7 @@ cat >"$tmp/run.sh" <<RUN
 #!/usr/bin/env bash
 cd "$tmp"
 unset SDL_VIDEODRIVER
-XDG_DATA_HOME="$tmp/user" "$zandu" $args >"$tmp/out.txt" 2>"$tmp/err.txt" &
+XDG_DATA_HOME="$tmp/user" "$zandu" --skip-logos $args >"$tmp/out.txt" 2>"$tmp/err.txt" &
 pid=\$!
 sleep $first
 # On a loaded machine start-up takes longer: wait for the line (at most a

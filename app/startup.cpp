@@ -109,6 +109,7 @@
 #include "menu/framework/lib_camera.h"
 #include "menu/framework/menu_system.h"
 #include "menu/scene/menu_mode.h"
+#include "menu/scene/title_boot.h"
 #include "menu/framework/title_agreement.h"
 #include "menu/framework/text_commands.h"
 #include "minigame/poker.h"
@@ -786,7 +787,7 @@ const StartupStep kSystemInitSteps[] = {
        gDefaultLightSet = KW::CRenderModelManager::Get()->CreateLightSet(0);
        ResetUserTables();
      }},
-    {"TitleBootRegister", TitleBootRegister},
+    {"TitleBootRegister", menu::scene::TitleBootRegister},
 };
 
 }  // namespace

@@ -39,10 +39,8 @@ namespace {
 constexpr float kMenuFieldOfView = 3.14159265f / 4.0f;
 constexpr int kSystemFlagMenuClip = 25;  // near and far planes -1 and -10
 
-TaskHandle gTitleBoot = 0;
+TaskHandle gTitleStandIn = 0;
 bool (*gGameDataInit)() = nullptr;
-int gBootState = 0;
-int gBootFrames = 0;
 bool gDemoWindow = false;
 // The demo conversation waits for the end-user agreement to be accepted.
 bool gDemoWaiting = false;
@@ -78,57 +76,16 @@ void PostMenuRenderSetup(CLibCamera* camera, int queue, int32_t priority, bool c
   camera->SetProjection(queue, priority, kMenuFieldOfView, GetRenderAspect(), nearZ, farZ);
 }
 
-void TitleBootTask(TaskHandle self) {
-  switch (gBootState) {
-    case 0:
-      SetSystemFlag(kFlagBootLogos, 1);
-      gBootFrames = 0;
-      gBootState = 1;
-      break;
-    case 1:
-      if (++gBootFrames < kBootLogoFrames || IsLoadBusy()) break;
-      // After the logos: the platform's achievement list, waited for.
-      InitAchievements();
-      gBootState = 2;
-      break;
-    case 2:
-      if (IsAchievementListPending()) break;
-      SetLoadingIndicator(true, false);
-      if (gGameDataInit) gGameDataInit();
-      // A Confirm meant for the agreement must not also answer the
-      // conversation's windows: it starts once the agreement is accepted.
-      gDemoWaiting = gDemoWindow && !IsAgreementAccepted();
-      if (gDemoWindow && !gDemoWaiting) menu::framework::StartDemoTalk();
-      gBootState = 3;
-      break;
-    case 3:
-      SetSystemFlag(kFlagBootLogos, 0);
-      SetSystemFlag(kFlagTitle, 1);
-      // Once per run: the installed downloadable content, scanned at once.
-      UpdateDLC(true);
-      // The title shows the end-user agreement until it has been accepted.
-      if (!LoadPlayerSettings()) {
-        DebugPrintf("title: end-user agreement shown\n");
-        menu::framework::StartTitleAgreement();
-      }
-      if (gDemoWaiting || gNewGameStart != nullptr) {
-        gBootState = 4;
-        break;
-      }
-      TaskKill(&self);
-      gTitleBoot = 0;
-      break;
-    default:
-      if (menu::framework::IsTitleAgreementRunning()) break;
-      if (gDemoWaiting) menu::framework::StartDemoTalk();
-      gDemoWaiting = false;
-      // The title's New Game, until the title menu comes: the game flow
-      // starts once the agreement has been accepted.
-      if (gNewGameStart != nullptr) gNewGameStart(0);
-      TaskKill(&self);
-      gTitleBoot = 0;
-      break;
-  }
+// The title until the title screen comes: one frame later, once the
+// end-user agreement is no longer shown, the demo conversation and New Game
+// aids.
+void TitleStandInTask(TaskHandle self) {
+  if (menu::framework::IsTitleAgreementRunning()) return;
+  if (gDemoWaiting) menu::framework::StartDemoTalk();
+  gDemoWaiting = false;
+  if (gNewGameStart != nullptr) gNewGameStart(0);
+  TaskKill(&self);
+  gTitleStandIn = 0;
 }
 
 }  // namespace
@@ -256,28 +213,19 @@ GameDataInitFn TitleBootGetGameDataInit() { return gGameDataInit; }
 
 void SetMenuDemoWindowOption(bool on) { gDemoWindow = on; }
 
-void TitleBootRegister() {
-  gBootState = 0;
-  gBootFrames = 0;
-  TaskCreate(&gTitleBoot, 1, TitleBootTask, 128, nullptr, "TaskTitleBoot");
-}
-
-void DrawBootLogos(const std::atomic<uint8_t>* stop) {
-  auto stopped = [stop] { return stop && stop->load() != 0; };
-  while (!GetSystemFlag(kFlagBootLogos)) {
-    if (stopped()) return;
-    ThreadSleep(1);
+void StartTitle() {
+  // A Confirm meant for the agreement must not also answer the
+  // conversation's windows: it starts once the agreement is accepted.
+  gDemoWaiting = gDemoWindow && !IsAgreementAccepted();
+  if (gDemoWindow && !gDemoWaiting) menu::framework::StartDemoTalk();
+  SetSystemFlag(kFlagTitle, 1);
+  // Once per run: the installed downloadable content, scanned at once.
+  UpdateDLC(true);
+  // The title shows the end-user agreement until it has been accepted.
+  if (!LoadPlayerSettings()) {
+    DebugPrintf("title: end-user agreement shown\n");
+    menu::framework::StartTitleAgreement();
   }
-  RenderSystem& rs = RenderSystem::Get();
-  while (GetSystemFlag(kFlagBootLogos) && !stopped()) {
-    if (!AcquireRenderFrame(0)) {
-      ThreadSleep(1);
-      continue;
-    }
-    GfxBeginDeviceAccess();
-    GfxBeginScene();
-    GfxEndScene();
-    rs.PresentFrame(false);
-    GfxEndDeviceAccess();
-  }
+  if ((gDemoWaiting || gNewGameStart != nullptr) && !TaskIsAlive(&gTitleStandIn))
+    TaskCreate(&gTitleStandIn, 1, TitleStandInTask, 128, nullptr, "TaskTitleStandIn");
 }

@@ -1,11 +1,9 @@
 // The menu framework as the engine core uses it: the menu system's stages
-// and per-frame bodies, the menu 3D background, the title boot task with its
-// boot logos and the menu object manager. Menus and the title screen come
-// with the menu issues; until then the title boot shows the boot-logo phase
-// (flag 18) for a minimum time, runs the game-data start-up and marks the
-// title screen (flag 19).
+// and per-frame bodies, the menu 3D background, the game-data start-up the
+// boot runs (menu/scene/title_boot.h), the title's stand-in and the menu
+// object manager. Until the title screen comes, the stand-in marks the title
+// (flag 19) and runs the end-user agreement and the program's aids.
 #pragma once
-#include <atomic>
 #include <cstdint>
 #include <string>
 
@@ -74,8 +72,6 @@ RenderWorker* GetMenuBackgroundPool();
 // clears both. No list raises them yet.
 ui::window::HoverScrollCounters* GetHoverScrollCounters();
 
-// Work frames the boot logos show at least.
-constexpr int kBootLogoFrames = 60;
 // The game-data start-up that the title boot runs (installed by the
 // program before TitleBootRegister).
 void TitleBootSetGameDataInit(bool (*gameDataInit)());
@@ -91,10 +87,7 @@ void SetMenuDemoWindowOption(bool on);
 void SetTitleNewGameStart(bool (*start)(int32_t mode));
 // The id of the conversation's talk window, -1 before it was entered.
 int32_t GetMenuDemoWindowId();
-// Registers the title boot task on queue 1 at priority 128.
-void TitleBootRegister();
-// Draw thread: waits (1 ms sleeps) until flag 18 is set, presents boot-logo
-// frames while it stays set, and returns once it is cleared, or at once when
-// `stop` (the draw thread's stop flag, if given) is set, so that a quit
-// during the logos is not held up by them.
-void DrawBootLogos(const std::atomic<uint8_t>* stop = nullptr);
+// The title, until the title screen comes (the boot calls it last): flag
+// 19, the DLC scan, the end-user agreement until it is accepted, then the
+// demo conversation and the New Game aid.
+void StartTitle();

@@ -68,6 +68,10 @@ constexpr WindowText kWindowTexts[] = {
     {30130, "Yes"},
     {30131, "No"},
     {30206, "Confirm"},
+    // The boot's no-save notice and voice question (its answers, one a line).
+    {30654, "No save data was found. The game will make one when you save."},
+    {30655, "Which voices would you like to hear?"},
+    {30656, "Japanese\nEnglish"},
     // The agreement window's titles and help line where its line files
     // cannot be read.
     {30772, "End-user agreement"},

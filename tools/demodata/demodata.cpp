@@ -12,6 +12,7 @@
 //   menu.svo    FameData.bin a small title table, CookData.bin recipes,
 //               SynopsisData.bin and BattleBookData.bin one entry each.
 //   item.svo    item.dat and itemsort.dat, the demo item table.
+//   map.svo     titletex.dat the boot logos' pictures (demo_boot.h).
 //   btl.svo     the battle data pack, the resident effect data and the
 //               battle's effect pack (BTL_PACK.dat, BTL_EFFECT.dav,
 //               BTL_EFFECT.dat).
@@ -46,6 +47,7 @@
 #include "tools/hud_data_writer.h"
 #include "tools/demo_status.h"
 #include "tools/demodata/demo_battle_stage.h"
+#include "tools/demodata/demo_boot.h"
 #include "tools/demodata/demo_field.h"
 #include "tools/demodata/demo_movie.h"
 #include "tools/demodata/demo_skit.h"
@@ -567,6 +569,7 @@ int main(int argc, char** argv) {
     }
     if (std::string(name) == "effect")
       for (auto& [file, bytes] : tools::DemoEffectFiles()) entries.push_back(Entry(file.c_str(), bytes));
+    if (std::string(name) == "map") entries.push_back(Entry("titletex.dat", tools::demodata::DemoTitleTexturePack()));
     if (std::string(name) == "map")
       for (auto& [file, bytes] : tools::demodata::DemoMapEntries(gDamage == "maplist", gDamage == "mappack"))
         entries.push_back(Entry(file.c_str(), bytes));
