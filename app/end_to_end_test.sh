@@ -63,7 +63,8 @@
 #      game runs on;
 #  17. the demo battle entered, run to its victory and left (see there);
 #  18. a new game from the title into the demo map (its NPC pack read on
-#      the way), a damaged "map/maplist.dat" named once with no map
+#      the way), and from a first start's consent answered by the confirm
+#      aid through the title's idle state, a damaged "map/maplist.dat" named once with no map
 #      entered, and a damaged "npc/npc.dat" named once with the demo map
 #      entered without people;
 #  19. the demo map built from its map pack: its camera data's following
@@ -1011,6 +1012,25 @@ grep -q "^zandu: end script startup$" "$tmp/newgame.err" || fail "newgame: the s
 grep -q "^zandu: end script dmap00$" "$tmp/newgame.err" || fail "newgame: the demo map's program did not run to its end"
 grep -q "failed changemap" "$tmp/newgame.err" && fail "newgame: $(grep -m1 "failed changemap" "$tmp/newgame.err")"
 grep -q "^zandu: npc/" "$tmp/newgame.err" && fail "newgame: $(grep -m1 "^zandu: npc/" "$tmp/newgame.err")"
+# A first start from the boot to the first map: the title entered on its
+# map, its script asking for consent, the confirm aid's presses accepting
+# the agreement and the privacy policy, the title idle on "titletitle" with
+# flag 19, New Game chosen (the aid) and the game flow into the demo map.
+write_settings titleflow
+wait_for="^zandu: end script dmap00$"
+run titleflow "$tmp/newgame" 1 --confirm-every 45 --new-game
+wait_for=
+python3 - "$tmp/titleflow.err" <<'PY' || fail "titleflow: the title did not lead from the consent to the first map"
+import sys
+lines = [l.rstrip("\n") for l in open(sys.argv[1], errors="replace")]
+need = ["zandu: title: started", "zandu: title: end-user agreement shown", "zandu: title: end-user agreement accepted",
+        "zandu: title: idle on titletitle with consent given, flag 19 on", "zandu: title: New Game chosen by the aid",
+        "zandu: game flow start (mode 0)", "zandu: end script startup", "zandu: end script dmap00"]
+at = [next((i for i, l in enumerate(lines) if l.startswith(n)), -1) for n in need]
+assert -1 not in at, "missing: %s" % [n for n, i in zip(need, at) if i < 0]
+assert at == sorted(at), "out of order: %s" % at
+print("titleflow: " + " < ".join(str(i) for i in at))
+PY
 end_case
 
 # A damaged "npc/npc.dat" (its NPC list's rows past the list): named once

@@ -10,9 +10,8 @@
 #include "engine/task.h"
 #include "engine/thread.h"
 #include "engine/file/load_file.h"
+#include "field/map/field_flow_hooks.h"
 #include "game/online/achievements.h"
-#include "game/online/content/dlc.h"
-#include "game/state/player_settings.h"
 #include "menu/facade/menu_if_system.h"
 #include "sound/game/footsteps.h"
 #include "gfx/device/d3d9on11/d3d9.h"
@@ -25,10 +24,8 @@
 #include "gfx/render/render_system.h"
 #include "input/input.h"
 #include "menu/framework/lib_camera.h"
-#include "menu/framework/menu_demo_talk.h"
 #include "menu/framework/menu_if.h"
 #include "menu/framework/scene_base.h"
-#include "menu/framework/title_agreement.h"
 #include "ui/text/font/font_manager.h"
 #include "ui/text/string_dic.h"
 #include "ui/window/agreement_window.h"
@@ -43,10 +40,6 @@ TaskHandle gTitleBoot = 0;
 bool (*gGameDataInit)() = nullptr;
 int gBootState = 0;
 int gBootFrames = 0;
-bool gDemoWindow = false;
-// The demo conversation waits for the end-user agreement to be accepted.
-bool gDemoWaiting = false;
-bool (*gNewGameStart)(int32_t mode) = nullptr;
 
 float gDebugCamera[3] = {0, 0, 0};
 std::unique_ptr<CMainGlobal> gMainGlobal;
@@ -95,36 +88,13 @@ void TitleBootTask(TaskHandle self) {
       if (IsAchievementListPending()) break;
       SetLoadingIndicator(true, false);
       if (gGameDataInit) gGameDataInit();
-      // A Confirm meant for the agreement must not also answer the
-      // conversation's windows: it starts once the agreement is accepted.
-      gDemoWaiting = gDemoWindow && !IsAgreementAccepted();
-      if (gDemoWindow && !gDemoWaiting) menu::framework::StartDemoTalk();
       gBootState = 3;
       break;
-    case 3:
-      SetSystemFlag(kFlagBootLogos, 0);
-      SetSystemFlag(kFlagTitle, 1);
-      // Once per run: the installed downloadable content, scanned at once.
-      UpdateDLC(true);
-      // The title shows the end-user agreement until it has been accepted.
-      if (!LoadPlayerSettings()) {
-        DebugPrintf("title: end-user agreement shown\n");
-        menu::framework::StartTitleAgreement();
-      }
-      if (gDemoWaiting || gNewGameStart != nullptr) {
-        gBootState = 4;
-        break;
-      }
-      TaskKill(&self);
-      gTitleBoot = 0;
-      break;
     default:
-      if (menu::framework::IsTitleAgreementRunning()) break;
-      if (gDemoWaiting) menu::framework::StartDemoTalk();
-      gDemoWaiting = false;
-      // The title's New Game, until the title menu comes: the game flow
-      // starts once the agreement has been accepted.
-      if (gNewGameStart != nullptr) gNewGameStart(0);
+      // After the logos: the title (which reads the player settings and
+      // asks for consent when its script wants it).
+      SetSystemFlag(kFlagBootLogos, 0);
+      if (GetFieldFlowHooks().startTitle) GetFieldFlowHooks().startTitle();
       TaskKill(&self);
       gTitleBoot = 0;
       break;
@@ -132,8 +102,6 @@ void TitleBootTask(TaskHandle self) {
 }
 
 }  // namespace
-
-void SetTitleNewGameStart(bool (*start)(int32_t mode)) { gNewGameStart = start; }
 
 void MenuSystemInit() {
   // The process-wide primitive builder serves menus, HUD and debug shapes.
@@ -253,8 +221,6 @@ ui::text::TextMenuHooks MenuTextHooks() {
 
 void TitleBootSetGameDataInit(bool (*gameDataInit)()) { gGameDataInit = gameDataInit; }
 GameDataInitFn TitleBootGetGameDataInit() { return gGameDataInit; }
-
-void SetMenuDemoWindowOption(bool on) { gDemoWindow = on; }
 
 void TitleBootRegister() {
   gBootState = 0;

@@ -2,8 +2,8 @@
 // and per-frame bodies, the menu 3D background, the title boot task with its
 // boot logos and the menu object manager. Menus and the title screen come
 // with the menu issues; until then the title boot shows the boot-logo phase
-// (flag 18) for a minimum time, runs the game-data start-up and marks the
-// title screen (flag 19).
+// (flag 18) for a minimum time, runs the game-data start-up and starts the
+// title (the field flow's startTitle hook).
 #pragma once
 #include <atomic>
 #include <cstdint>
@@ -81,14 +81,6 @@ constexpr int kBootLogoFrames = 60;
 void TitleBootSetGameDataInit(bool (*gameDataInit)());
 using GameDataInitFn = bool (*)();
 GameDataInitFn TitleBootGetGameDataInit();
-// With the option on, the title boot runs the demo conversation (its
-// script's talk, info and select windows, menu_demo_talk.h) once the game
-// data has started and the end-user agreement is accepted (a demo and test
-// aid of the program).
-void SetMenuDemoWindowOption(bool on);
-// The title boot's stand-in for New Game: once the agreement is accepted it
-// calls start (mode 0, a new game); null (the default) stays on the title.
-void SetTitleNewGameStart(bool (*start)(int32_t mode));
 // The id of the conversation's talk window, -1 before it was entered.
 int32_t GetMenuDemoWindowId();
 // Registers the title boot task on queue 1 at priority 128.
