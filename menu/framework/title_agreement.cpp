@@ -10,7 +10,6 @@
 
 #include "engine/file/load_file.h"
 #include "engine/memory.h"
-#include "engine/unicode.h"
 #include "game/state/player_settings.h"
 #include "ui/text/string_dic.h"
 #include "ui/text/text_language.h"
@@ -37,30 +36,47 @@ int32_t gWindowId = -1;
 bool gActive = false;
 bool gRebuild = false;
 
-bool IsSurrogate(char16_t u) { return u >= 0xD800 && u <= 0xDFFF; }
-bool IsHigh(char16_t u) { return u >= 0xD800 && u <= 0xDBFF; }
-bool IsLow(char16_t u) { return u >= 0xDC00 && u <= 0xDFFF; }
+bool IsSurrogate(uint32_t u) { return u >= 0xD800 && u <= 0xDFFF; }
+bool IsHigh(uint32_t u) { return u >= 0xD800 && u <= 0xDBFF; }
+bool IsLow(uint32_t u) { return u >= 0xDC00 && u <= 0xDFFF; }
 
 // UTF-16 units of the image in the given order, up to the first zero unit;
-// an odd last byte is dropped and unpaired surrogates become U+FFFD.
+// an odd last byte is dropped and unpaired surrogates become U+FFFD. One
+// pass straight into the reserved text: a document is read once, and a
+// second full-size buffer costs more than the conversion itself.
 std::string DecodeUtf16(const uint8_t* data, size_t size, bool bigEndian) {
-  std::u16string units;
-  units.reserve(size / 2);
-  for (size_t i = 0; i + 1 < size; i += 2) {
-    const char16_t u = bigEndian ? char16_t(data[i] << 8 | data[i + 1]) : char16_t(data[i + 1] << 8 | data[i]);
-    if (u == 0) break;
-    units.push_back(u);
-  }
-  for (size_t i = 0; i < units.size(); ++i) {
-    if (!IsSurrogate(units[i])) continue;
-    if (IsHigh(units[i]) && i + 1 < units.size() && IsLow(units[i + 1])) {
-      ++i;
-      continue;
-    }
-    units[i] = 0xFFFD;
-  }
+  const size_t count = size / 2;
+  const auto unit = [&](size_t i) -> uint32_t {
+    const uint8_t* p = data + 2 * i;
+    return bigEndian ? uint32_t(p[0]) << 8 | p[1] : uint32_t(p[1]) << 8 | p[0];
+  };
   std::string text;
-  if (!units.empty()) ConvertUtf16ToUtf8(units, text, true);
+  text.reserve(count * 3);
+  for (size_t i = 0; i < count; ++i) {
+    uint32_t c = unit(i);
+    if (c == 0) break;
+    if (IsHigh(c) && i + 1 < count && IsLow(unit(i + 1))) {
+      c = 0x10000 + ((c - 0xD800) << 10) + (unit(i + 1) - 0xDC00);
+      ++i;
+    } else if (IsSurrogate(c)) {
+      c = 0xFFFD;
+    }
+    if (c < 0x80) {
+      if (c != '\r') text += char(c);
+    } else if (c < 0x800) {
+      text += char(0xC0 | c >> 6);
+      text += char(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+      text += char(0xE0 | c >> 12);
+      text += char(0x80 | (c >> 6 & 0x3F));
+      text += char(0x80 | (c & 0x3F));
+    } else {
+      text += char(0xF0 | c >> 18);
+      text += char(0x80 | (c >> 12 & 0x3F));
+      text += char(0x80 | (c >> 6 & 0x3F));
+      text += char(0x80 | (c & 0x3F));
+    }
+  }
   return text;
 }
 
@@ -114,7 +130,7 @@ void LoadTable(int document) {
   for (int language : kLoadOrder) {
     base::Result<std::string> text = menu::framework::LoadAgreementDocument(document, language);
     if (!text) {
-      DebugPrintf("title: %s\n", text.error().ToString().c_str());
+      DebugPrintf("title: %s, showing the fallback text\n", text.error().ToString().c_str());
       continue;
     }
     gTexts[document][language] = std::move(*text);

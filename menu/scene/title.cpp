@@ -156,7 +156,7 @@ void Idle() {
                     GetSystemFlag(kFlagTitle) ? "on" : "off");
       gIdleTold = true;
       StartDemoTalkOnce();
-      if (gNewGameAid && gLogoStep == 2) {
+      if (gNewGameAid && !IsMapChangeRequested()) {
         gNewGameAid = false;
         DebugPrintf("title: New Game chosen by the aid\n");
         Choice() = kTitleNewGame;
