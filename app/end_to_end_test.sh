@@ -170,7 +170,9 @@ mkdir -p "$tmp/demo" "$tmp/empty" "$tmp/damaged"
 "$demodata" "$tmp/demo/Data64" >/dev/null || fail "demodata failed"
 write_settings demo
 cp "$(settings_dir demo)/settings.ini" "$tmp/settings.expected"
+wait_for="^zandu: title: end-user agreement shown$"
 run demo "$tmp/demo" 3
+wait_for=
 grep -q "battle data refused" "$tmp/demo.err" && fail "demo: the demo battle data pack was refused: $(grep "battle data refused" "$tmp/demo.err")"
 if [ -z "$steps" ] || [ "$steps" -lt 10 ]; then
   fail "demo: ${steps:-no} work steps in about 3 s (expected them to advance)"

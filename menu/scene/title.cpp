@@ -74,6 +74,7 @@ void (*gPostQuit)() = nullptr;
 bool gDemoTalk = false, gDemoTalkStarted = false;
 bool gNewGameAid = false;
 bool gIdleTold = false;
+bool gTitleMapEntered = false;
 
 const TitleOps& Ops() { return gOps ? *gOps : LiveTitleOps(); }
 int32_t& Choice() { return script::game_commands::Environment().titleRequest; }
@@ -156,7 +157,7 @@ void Idle() {
                     GetSystemFlag(kFlagTitle) ? "on" : "off");
       gIdleTold = true;
       StartDemoTalkOnce();
-      if (gNewGameAid && !IsMapChangeRequested()) {
+      if (gNewGameAid && !IsMapChangeRequested() && (gLogoStep == 2 || !gTitleMapEntered)) {
         gNewGameAid = false;
         DebugPrintf("title: New Game chosen by the aid\n");
         Choice() = kTitleNewGame;
@@ -368,7 +369,7 @@ void StartTitle() {
   if (!TaskIsAlive(&gTask)) TaskCreate(&gTask, 1, TitleTask, 128, nullptr, "TaskWorkTitle");
   Ops().resetSaveBlocks();
   Ops().startFadeOut(0, 0xFF000000u);
-  Ops().changeMap("titletitle", 0, 0, -10, kPi);
+  gTitleMapEntered = Ops().changeMap("titletitle", 0, 0, -10, kPi);
   SetSystemFlagForce(kFlagReturnToTitle, 0);
   SetSystemFlag(kFlagTitle, 1);
   CConfigData::Get()->DisableBattleRank(3);

@@ -109,7 +109,8 @@ void SetTitleQuitHook(void (*postQuit)());
 // Program aids: the demo conversation (menu_demo_talk.h) starts when the
 // title first idles with the player's consent given; "--new-game" makes the
 // title's New Game choice once the title idles with consent given and its
-// map entered (or refused).
+// script has shown the quit button (logo step 2), or at once when its map
+// was refused.
 void SetTitleDemoTalkAid(bool on);
 void SetTitleNewGameAid(bool on);
 
