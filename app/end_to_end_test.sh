@@ -1203,7 +1203,8 @@ else:
     want = [0, 1, 4, 5, 6, 9] + offer + [19, 20, 21]
     assert states == want, "states %s (expected %s)" % (states, want)
     coins = 100 - 1 + payout
-    body = ["poker: game built, leader 1 luck 64, 7 textures"]
+    # The title reset every save block: the leader's luck is its default.
+    body = ["poker: game built, leader 1 luck 16, 7 textures"]
     body += ["poker: state %d" % s for s in want[:6]] + [judged[0]] + ["poker: state %d" % s for s in want[6:]]
     print("%s: category %d, coins %d" % (variant, category, coins))
 tail = ["poker: ended, coins %d, result 0" % coins, "run script POKER: is_gamestate(22) -> 0",
