@@ -3,7 +3,9 @@
 #include "app/talk_hold.h"
 #include "engine/file/load_file.h"
 #include "engine/task.h"
+#include "game/state/player_settings.h"
 #include "menu/framework/title_agreement.h"
+#include "menu/scene/title.h"
 #include "ui/window/window_base.h"
 #include "ui/window/window_manager.h"
 #include "ui/window/window_services.h"
@@ -19,13 +21,13 @@ ui::window::WindowInputSource gInput;  // the input layer's answers
 
 bool IsConfirm(int32_t action) { return action == CWindowBase::kActionConfirm; }
 
-// While the title's agreement step runs, a press waits until its window is
+// While the title's consent stage runs, a press waits until its window is
 // shown (the style settled open, as the window reads input): between the
-// two documents, and before the first, no window would take it. The title
-// boot starts the step in the aid's first frame, after the aid's task, and
-// the first press comes in the second frame at the earliest.
+// two documents, and before the first, no window would take it. On the
+// title before the player's consent, a press waits for the stage (its
+// script asks for it once the title map runs).
 bool AgreementWaiting() {
-  if (!menu::framework::IsTitleAgreementRunning()) return false;
+  if (!menu::framework::IsTitleAgreementRunning()) return menu::scene::IsTitleTaskAlive() && !IsAgreementAccepted();
   const int32_t id = menu::framework::GetTitleAgreementWindowId();
   const CWindowBase* window = id != -1 ? GetWindowManager().GetWindowById(id) : nullptr;
   return window == nullptr || !window->IsActive() || !window->GetStyle()->IsState(kStyleShown);

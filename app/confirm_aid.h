@@ -2,8 +2,9 @@
 // the message windows every N work frames once game data has started and
 // the talk hold (talk_hold.h) is over (the press in one frame, its release in
 // the next), so that a headless run can answer the windows a player would.
-// While the title's end-user agreement step runs, a due press waits until
-// the step's window is shown, so that each press answers one document.
+// Before the player's consent on the title, and while the title's consent
+// stage runs, a due press waits until the stage's window is shown, so that
+// each press answers one document.
 #pragma once
 #include <cstdint>
 

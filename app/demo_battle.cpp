@@ -12,6 +12,8 @@
 #include "engine/sysflag.h"
 #include "engine/task.h"
 #include "field/event/event_system.h"
+#include "field/event/screen_fade.h"
+#include "field/map/map_change.h"
 #include "gfx/model/chara_model_registry.h"
 #include "gfx/model/chara_object.h"
 #include "gfx/model/motion_library.h"
@@ -96,9 +98,20 @@ void WatchDemoBattle(TaskHandle self) {
 void SetDemoBattleOption(bool on) { gDemoBattle = on; }
 bool DemoBattleOn() { return gDemoBattle; }
 
-void RunDemoBattle() {
-  if (!gDemoBattle || gStarted) return;
-  gStarted = true;
+namespace {
+
+void StartDemoBattle();
+
+// Waits until the title is up on its map, its black cover lifted: the
+// battle comes from the title, as it came from the boot before.
+void WaitForTitle(TaskHandle self) {
+  if (!GetSystemFlag(kFlagTitle) || IsMapChangeRequested() || IsFading()) return;
+  TaskKill(&self);
+  StartDemoBattle();
+}
+TaskHandle gWait = 0;
+
+void StartDemoBattle() {
   BTL::SetParamWord(BTL::bp::kStage, kDemoStage);
   BTL::SetParamWord(BTL::bp::kMode, 0);
   BTL::SetParamWord(BTL::bp::kGroup0, kDemoEncounter);
@@ -118,6 +131,14 @@ void RunDemoBattle() {
   DebugPrintf("battle: start\n");
   TaskCreate(&gWatch, 1, WatchDemoBattle, 5, nullptr, "TaskDemoBattleWatch");
   if (!BTL::StartBattle()) DebugPrintf("battle: not started, a battle runs\n");
+}
+
+}  // namespace
+
+void RunDemoBattle() {
+  if (!gDemoBattle || gStarted) return;
+  gStarted = true;
+  TaskCreate(&gWait, 1, WaitForTitle, 5, nullptr, "TaskDemoBattleWait");
 }
 
 void DemoBattleStateEntered(int k) {

@@ -4,6 +4,8 @@
 #include "engine/file/load_file.h"
 #include "engine/sysflag.h"
 #include "field/event/movie_event.h"
+#include "field/event/screen_fade.h"
+#include "field/map/map_change.h"
 
 namespace {
 std::string gDemoMovie;
@@ -33,8 +35,9 @@ void StepDemoMovie() {
   }
   if (gState == DemoMovieState::kWaiting) {
     // As an opening movie: once the boot logos are over and the title is up
-    // (the logos own the screen until then).
-    if (!GetSystemFlag(kFlagTitle)) return;
+    // on its map, its black cover lifted (the logos own the screen until
+    // then).
+    if (!GetSystemFlag(kFlagTitle) || IsMapChangeRequested() || IsFading()) return;
     PlayMovie(gDemoMovie.c_str());
     DebugPrintf("demo movie: %s started\n", gDemoMovie.c_str());
     gState = DemoMovieState::kPlaying;

@@ -63,7 +63,8 @@
 #      game runs on;
 #  17. the demo battle entered, run to its victory and left (see there);
 #  18. a new game from the title into the demo map (its NPC pack read on
-#      the way), a damaged "map/maplist.dat" named once with no map
+#      the way), and from a first start's consent answered by the confirm
+#      aid through the title's idle state, a damaged "map/maplist.dat" named once with no map
 #      entered, and a damaged "npc/npc.dat" named once with the demo map
 #      entered without people;
 #  19. the demo map built from its map pack: its camera data's following
@@ -176,7 +177,9 @@ mkdir -p "$tmp/demo" "$tmp/empty" "$tmp/damaged"
 "$demodata" "$tmp/demo/Data64" >/dev/null || fail "demodata failed"
 write_settings demo
 cp "$(settings_dir demo)/settings.ini" "$tmp/settings.expected"
+wait_for="^zandu: title: end-user agreement shown$"
 run demo "$tmp/demo" 3
+wait_for=
 grep -q "battle data refused" "$tmp/demo.err" && fail "demo: the demo battle data pack was refused: $(grep "battle data refused" "$tmp/demo.err")"
 if [ -z "$steps" ] || [ "$steps" -lt 10 ]; then
   fail "demo: ${steps:-no} work steps in about 3 s (expected them to advance)"
@@ -237,7 +240,7 @@ grep -q "^zandu: renderer start-up: feature renderers, system pack, custom scree
 grep -q "^zandu: system pack slots 137, ramp values 36, feature programs missing 0$" "$tmp/demo.err" ||
   fail "demo: the system pack did not fill every slot, or a feature program was missing"
 # The menu start-up read the dictionary, the icon textures and font row 0.
-grep -q "^zandu: string dictionary language/string_dic_ENG.so: 44 entries$" "$tmp/demo.err" ||
+grep -q "^zandu: string dictionary language/string_dic_ENG.so: 48 entries$" "$tmp/demo.err" ||
   fail "demo: the English dictionary and its entry count were not told"
 [ "$(grep -c "^zandu: icon texture sim:/UI/.*\.txm loaded$" "$tmp/demo.err")" = 3 ] ||
   fail "demo: the three icon textures were not loaded"
@@ -600,7 +603,7 @@ write_settings text
 wait_for="^zandu: string dictionary sim:"
 run text "$tmp/text" 2
 wait_for=
-grep -q "^zandu: string dictionary sim:/string/string_dic.so: 44 entries$" "$tmp/text.err" ||
+grep -q "^zandu: string dictionary sim:/string/string_dic.so: 48 entries$" "$tmp/text.err" ||
   fail "text: the fallback dictionary was not read"
 [ "$(grep -c "^zandu: glyph map UI/FontTex00.vfn: glyph count does not fit the file at offset 8$" "$tmp/text.err")" = 1 ] ||
   fail "text: the damaged glyph map was not named once with its reason"
@@ -1048,6 +1051,25 @@ grep -q "^zandu: end script startup$" "$tmp/newgame.err" || fail "newgame: the s
 grep -q "^zandu: end script dmap00$" "$tmp/newgame.err" || fail "newgame: the demo map's program did not run to its end"
 grep -q "failed changemap" "$tmp/newgame.err" && fail "newgame: $(grep -m1 "failed changemap" "$tmp/newgame.err")"
 grep -q "^zandu: npc/" "$tmp/newgame.err" && fail "newgame: $(grep -m1 "^zandu: npc/" "$tmp/newgame.err")"
+# A first start from the boot to the first map: the title entered on its
+# map, its script asking for consent, the confirm aid's presses accepting
+# the agreement and the privacy policy, the title idle on "titletitle" with
+# flag 19, New Game chosen (the aid) and the game flow into the demo map.
+write_settings titleflow
+wait_for="^zandu: end script dmap00$"
+run titleflow "$tmp/newgame" 1 --confirm-every 45 --new-game
+wait_for=
+python3 - "$tmp/titleflow.err" <<'PY' || fail "titleflow: the title did not lead from the consent to the first map"
+import sys
+lines = [l.rstrip("\n") for l in open(sys.argv[1], errors="replace")]
+need = ["zandu: title: started", "zandu: title: end-user agreement shown", "zandu: title: end-user agreement accepted",
+        "zandu: title: idle on titletitle with consent given, flag 19 on", "zandu: title: New Game chosen by the aid",
+        "zandu: game flow start (mode 0)", "zandu: end script startup", "zandu: end script dmap00"]
+at = [next((i for i, l in enumerate(lines) if l.startswith(n)), -1) for n in need]
+assert -1 not in at, "missing: %s" % [n for n, i in zip(need, at) if i < 0]
+assert at == sorted(at), "out of order: %s" % at
+print("titleflow: " + " < ".join(str(i) for i in at))
+PY
 end_case
 
 # A damaged "npc/npc.dat" (its NPC list's rows past the list): named once
@@ -1218,7 +1240,8 @@ else:
     want = [0, 1, 4, 5, 6, 9] + offer + [19, 20, 21]
     assert states == want, "states %s (expected %s)" % (states, want)
     coins = 100 - 1 + payout
-    body = ["poker: game built, leader 1 luck 64, 7 textures"]
+    # The title reset every save block: the leader's luck is its default.
+    body = ["poker: game built, leader 1 luck 16, 7 textures"]
     body += ["poker: state %d" % s for s in want[:6]] + [judged[0]] + ["poker: state %d" % s for s in want[6:]]
     print("%s: category %d, coins %d" % (variant, category, coins))
 tail = ["poker: ended, coins %d, result 0" % coins, "run script POKER: is_gamestate(22) -> 0",

@@ -16,9 +16,8 @@
 #include "app/save_image_option.h"
 #include "app/talk_hold.h"
 #include "app/winmain.h"
-#include "field/map/scenario.h"
-#include "menu/framework/menu_system.h"
 #include "menu/scene/title_boot.h"
+#include "menu/scene/title.h"
 
 int RunProgram(int argc, char** argv) {
   std::string commandLine;
@@ -87,13 +86,13 @@ int RunProgram(int argc, char** argv) {
     // Test and demo aids: the demo scene, and the draw log of frames FIRST..LAST.
     if (std::string(argv[i]) == "--demo-scene") {
       SetDemoSceneOption(true);
-      SetMenuDemoWindowOption(true);
+      menu::scene::SetTitleDemoTalkAid(true);
       continue;
     }
-    // Starts a new game from the title once the agreement is accepted, as
-    // the title's New Game will.
+    // Chooses New Game on the title once the agreement is accepted and the
+    // title script has shown its menu.
     if (std::string(argv[i]) == "--new-game") {
-      SetTitleNewGameStart(StartGameFlow);
+      menu::scene::SetTitleNewGameAid(true);
       continue;
     }
     if (std::string(argv[i]) == "--demo-battle") {

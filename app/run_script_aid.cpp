@@ -11,7 +11,10 @@
 #include "engine/memory.h"
 #include "engine/sysflag.h"
 #include "engine/task.h"
+#include "field/event/screen_fade.h"
+#include "field/map/map_change.h"
 #include "script/command_table.h"
+#include "script/game_commands/game_commands.h"
 #include "script/tick_scripts/tick_script.h"
 
 namespace {
@@ -76,7 +79,13 @@ void Stop(TaskHandle self) {
 
 void RunScriptTask(TaskHandle self) {
   if (GetSystemFlag(kFlagBootLogos)) return;
+  // The script starts once the title is up on its map, its black cover
+  // lifted (entering the map ends a running mini-game).
+  if (!gScript && (!GetSystemFlag(kFlagTitle) || IsMapChangeRequested() || IsFading())) return;
   if (!gScript && !Load()) return Stop(self);
+  // The script's game owns the pad: the title behind it takes no cancel
+  // (which would ask to quit).
+  script::game_commands::Environment().titleValueC = 0;
   if (TracedStep()) return;
   DebugPrintf("run script %s: ended\n", gName.c_str());
   Stop(self);

@@ -112,6 +112,9 @@
 #include "menu/scene/title_boot.h"
 #include "menu/framework/title_agreement.h"
 #include "menu/framework/text_commands.h"
+#include "menu/scene/title.h"
+#include "app/winmain.h"
+#include "platform/window/window.h"
 #include "minigame/poker.h"
 #include "platform/steam/steam_api.h"
 #include "platform/win32/shell.h"
@@ -355,6 +358,7 @@ void InstallDremaWaits() {
   game::state::RegisterStateCommands();
   ui::window::RegisterWindowCommands();
   menu::framework::RegisterTextCommands();
+  menu::scene::RegisterTitleCommands();
   RegisterMovieCommand();
   RegisterFadeCommands();
   RegisterPokerCommands();
@@ -389,6 +393,10 @@ void InstallFieldFlowHooks() {
     ResetMapEnvOverrides();
     EndScreenCapture();
   };
+  // The title: entered after the boot and at every return to it; its quit
+  // closes the main window (an orderly shutdown).
+  flow.startTitle = menu::scene::StartTitle;
+  menu::scene::SetTitleQuitHook([] { platform::window::PostMessageA(gMainWindow, platform::window::WM_CLOSE, 0, 0); });
   SetFieldFlowHooks(flow);
   GameMainHooks main;
   main.isMacroCameraActive = IsMacroCameraActive;

@@ -1,4 +1,4 @@
-// The title boot's demo step under the demo-scene option: the demo
+// The title's demo step under the demo-scene option: the demo
 // conversation script run a tick a frame through the command table, its
 // windows watched and its speaker tied once the demo character exists.
 #pragma once

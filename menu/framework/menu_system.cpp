@@ -10,9 +10,8 @@
 #include "engine/task.h"
 #include "engine/thread.h"
 #include "engine/file/load_file.h"
+#include "field/map/field_flow_hooks.h"
 #include "game/online/achievements.h"
-#include "game/online/content/dlc.h"
-#include "game/state/player_settings.h"
 #include "menu/facade/menu_if_system.h"
 #include "sound/game/footsteps.h"
 #include "gfx/device/d3d9on11/d3d9.h"
@@ -25,10 +24,8 @@
 #include "gfx/render/render_system.h"
 #include "input/input.h"
 #include "menu/framework/lib_camera.h"
-#include "menu/framework/menu_demo_talk.h"
 #include "menu/framework/menu_if.h"
 #include "menu/framework/scene_base.h"
-#include "menu/framework/title_agreement.h"
 #include "ui/text/font/font_manager.h"
 #include "ui/text/string_dic.h"
 #include "ui/window/agreement_window.h"
@@ -39,12 +36,7 @@ namespace {
 constexpr float kMenuFieldOfView = 3.14159265f / 4.0f;
 constexpr int kSystemFlagMenuClip = 25;  // near and far planes -1 and -10
 
-TaskHandle gTitleStandIn = 0;
 bool (*gGameDataInit)() = nullptr;
-bool gDemoWindow = false;
-// The demo conversation waits for the end-user agreement to be accepted.
-bool gDemoWaiting = false;
-bool (*gNewGameStart)(int32_t mode) = nullptr;
 
 float gDebugCamera[3] = {0, 0, 0};
 std::unique_ptr<CMainGlobal> gMainGlobal;
@@ -76,21 +68,7 @@ void PostMenuRenderSetup(CLibCamera* camera, int queue, int32_t priority, bool c
   camera->SetProjection(queue, priority, kMenuFieldOfView, GetRenderAspect(), nearZ, farZ);
 }
 
-// The title until the title screen comes: one frame later, once the
-// end-user agreement is no longer shown, the demo conversation and New Game
-// aids.
-void TitleStandInTask(TaskHandle self) {
-  if (menu::framework::IsTitleAgreementRunning()) return;
-  if (gDemoWaiting) menu::framework::StartDemoTalk();
-  gDemoWaiting = false;
-  if (gNewGameStart != nullptr) gNewGameStart(0);
-  TaskKill(&self);
-  gTitleStandIn = 0;
-}
-
 }  // namespace
-
-void SetTitleNewGameStart(bool (*start)(int32_t mode)) { gNewGameStart = start; }
 
 void MenuSystemInit() {
   // The process-wide primitive builder serves menus, HUD and debug shapes.
@@ -211,21 +189,3 @@ ui::text::TextMenuHooks MenuTextHooks() {
 void TitleBootSetGameDataInit(bool (*gameDataInit)()) { gGameDataInit = gameDataInit; }
 GameDataInitFn TitleBootGetGameDataInit() { return gGameDataInit; }
 
-void SetMenuDemoWindowOption(bool on) { gDemoWindow = on; }
-
-void StartTitle() {
-  // A Confirm meant for the agreement must not also answer the
-  // conversation's windows: it starts once the agreement is accepted.
-  gDemoWaiting = gDemoWindow && !IsAgreementAccepted();
-  if (gDemoWindow && !gDemoWaiting) menu::framework::StartDemoTalk();
-  SetSystemFlag(kFlagTitle, 1);
-  // Once per run: the installed downloadable content, scanned at once.
-  UpdateDLC(true);
-  // The title shows the end-user agreement until it has been accepted.
-  if (!LoadPlayerSettings()) {
-    DebugPrintf("title: end-user agreement shown\n");
-    menu::framework::StartTitleAgreement();
-  }
-  if ((gDemoWaiting || gNewGameStart != nullptr) && !TaskIsAlive(&gTitleStandIn))
-    TaskCreate(&gTitleStandIn, 1, TitleStandInTask, 128, nullptr, "TaskTitleStandIn");
-}

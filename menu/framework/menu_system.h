@@ -1,8 +1,6 @@
 // The menu framework as the engine core uses it: the menu system's stages
 // and per-frame bodies, the menu 3D background, the game-data start-up the
-// boot runs (menu/scene/title_boot.h), the title's stand-in and the menu
-// object manager. Until the title screen comes, the stand-in marks the title
-// (flag 19) and runs the end-user agreement and the program's aids.
+// boot runs (menu/scene/title_boot.h) and the menu object manager.
 #pragma once
 #include <cstdint>
 #include <string>
@@ -77,17 +75,5 @@ ui::window::HoverScrollCounters* GetHoverScrollCounters();
 void TitleBootSetGameDataInit(bool (*gameDataInit)());
 using GameDataInitFn = bool (*)();
 GameDataInitFn TitleBootGetGameDataInit();
-// With the option on, the title boot runs the demo conversation (its
-// script's talk, info and select windows, menu_demo_talk.h) once the game
-// data has started and the end-user agreement is accepted (a demo and test
-// aid of the program).
-void SetMenuDemoWindowOption(bool on);
-// The title boot's stand-in for New Game: once the agreement is accepted it
-// calls start (mode 0, a new game); null (the default) stays on the title.
-void SetTitleNewGameStart(bool (*start)(int32_t mode));
 // The id of the conversation's talk window, -1 before it was entered.
 int32_t GetMenuDemoWindowId();
-// The title, until the title screen comes (the boot calls it last): flag
-// 19, the DLC scan, the end-user agreement until it is accepted, then the
-// demo conversation and the New Game aid.
-void StartTitle();

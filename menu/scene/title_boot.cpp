@@ -28,6 +28,7 @@
 #include "gfx/render/render_system.h"
 #include "input/input.h"
 #include "menu/framework/menu_system.h"
+#include "menu/scene/title.h"
 #include "sound/game/se_bank.h"
 #include "sound/game/voice_pack.h"
 #include "ui/text/string_dic.h"
@@ -167,6 +168,7 @@ void ApplyVoiceAnswer(int answer) {
 // Step 0: the shared values are set before flag 18 lets the draw side in,
 // so that its drawing flag, once raised, is never cleared under it.
 void StepStart() {
+  ResetTitleOneTimeSetup();
   gClock.store(0.0f);
   const BootLogoRow* table = gSkipLogos ? kEmptyTable : BootLogoTable(GetTextLanguage());
   gTable.store(table);

@@ -3,9 +3,11 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <string>
 
 #include "base/bytes.h"
 #include "tools/chara_pack_writer.h"
+#include "tools/cscript_calls.h"
 #include "tools/cscript_writer.h"
 #include "tools/env_data_writer.h"
 #include "tools/field_data_writer.h"
@@ -84,9 +86,27 @@ Bytes SkyPack(const char* name, const char* part, const char* words) {
   return WriteMapPack(name, e);
 }
 
-// Row i of the list runs entry i of the scenario file.
+// Row i of the list runs entry i of the scenario file; row 0 names the
+// game's start-up program (entry 0), which no map runs.
 std::vector<MapListEntry> Rows() {
-  return {{"titletitle", "title", "startup", "", -1}, {"dmap00", "dmap", "dmap00", "", 0}};
+  return {{"startup", "", "startup", "", -1},
+          {"dmap00", "dmap", "dmap00", "", 0},
+          {"titletitle", "title", "titletitle", "", -1}};
+}
+
+// The title map's program: the title's black cover lifted at once, the
+// title input on, the consent asked for until it is given, then the quit
+// button shown (logo step 2); the choice is left to the player (the title's
+// menu, or the program's --new-game aid).
+Bytes TitleProgram() {
+  const std::string get43 = IntSlot(43) + NativeCall(1, "get_env");
+  const std::string code = ".entry go\ngo:\n" + IntSlot(0) + NativeCall(1, "fadein") + IntSlot(40) + IntSlot(1) +
+                           NativeCall(2, "set_env") + "ask:\n" + IntSlot(43) + IntSlot(1) + NativeCall(2, "set_env") +
+                           "consent:\n" + WaitTicks(1) + get43 + "const 7 1\ncalc ==\ncalc pop\njnz consent\n" + get43 +
+                           "const 7 0\ncalc !=\ncalc pop\njnz ask\n" + IntSlot(2) + NativeCall(1, "set_logo_step") +
+                           "idle:\n" + WaitTicks(1) + "jmp idle\n";
+  auto image = AssembleCScript(code);
+  return image.ok() ? WriteKwzcZlib(image->bytes) : Bytes{};
 }
 }  // namespace
 
@@ -174,7 +194,7 @@ std::vector<std::pair<std::string, Bytes>> DemoNpcEntries(bool damageNpcList) {
 
 bool WriteDemoScenario(const std::string& folder) {
   // Entry 0, "startup": goes to the demo map. Entry 1, the demo map's
-  // program: waits 30 frames, then 2, then ends.
+  // program: waits 30 frames, then 2, then ends. Entry 2, the title's.
   const Bytes demoMap = [] {
     const std::string wait =
         "  const 7 1\n  calc pop\n  push\n  const 7 30\n  calc pop\n  push\n  native 2 15\n  drop 16\n";
@@ -183,8 +203,9 @@ bool WriteDemoScenario(const std::string& folder) {
     auto image = AssembleCScript(".entry go\ngo:\n" + wait + again + "  end\n");
     return image.ok() ? WriteKwzcZlib(image->bytes) : Bytes{};
   }();
-  const Bytes file = WriteScenarioFile({ChangeMapProgram("dmap00"), demoMap});
-  if (demoMap.empty() || !WriteFileBytes(folder + "/language/scenario_ENG.dat", file)) {
+  const Bytes title = TitleProgram();
+  const Bytes file = WriteScenarioFile({ChangeMapProgram("dmap00"), demoMap, title});
+  if (demoMap.empty() || title.empty() || !WriteFileBytes(folder + "/language/scenario_ENG.dat", file)) {
     std::fprintf(stderr, "demodata: cannot write language/scenario_ENG.dat\n");
     return false;
   }

@@ -1,8 +1,10 @@
 #include "tools/demodata/demo_text.h"
 
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <string>
 #include <vector>
 
 #include "tools/dds_writer.h"
@@ -74,6 +76,12 @@ constexpr WindowText kWindowTexts[] = {
     {30656, "Japanese\nEnglish"},
     // The agreement window's titles and help line where its line files
     // cannot be read.
+    // The title: too little room for a save, the save storage failing, the
+    // quit button (the cancel glyph first) and its question.
+    {10068, "There is not enough free space for a save: \x0B(0) KB are needed."},
+    {10149, "The save storage could not be prepared (\x0B(0) KB)."},
+    {30657, "%s Quit"},
+    {30753, "Quit the game?"},
     {30772, "End-user agreement"},
     {30774, "Privacy policy"},
     {30775, "%s Scroll   %s Accept   %s Decline"},
@@ -91,7 +99,9 @@ constexpr const char* kAgreementBody =
     "   data writer when the game is set up.\n"
     "3. Accepting stores a flag in the settings, so the agreement is\n"
     "   shown once.\n"
-    "4. Declining shows the agreement again.\n\n"
+    "4. Declining returns to the title, which asks again.\n"
+    "5. This paragraph is one long line in the file, longer than the two hundred bytes after which the game breaks a "
+    "line at its last space, so that the window shows it on two lines without any break written here by hand.\n\n"
     "Line 14\nLine 15\nLine 16\nLine 17\nLine 18\nLine 19\nLine 20\n"
     "Line 21\nLine 22\nLine 23\nLine 24\n\nEnd of the agreement.";
 constexpr const char* kPrivacyBody =
@@ -101,8 +111,51 @@ constexpr const char* kPrivacyBody =
 constexpr const char* kAgreementTitleLine = "End-user agreement (demo)";
 constexpr const char* kPrivacyTitleLine = "Privacy policy (demo)";
 constexpr const char* kHelpLine = "%s Scroll   %s Accept   %s Decline   %s Switch";
-constexpr const char* kDocumentSuffixes[] = {"JPN", "ENG", "BRA", "FRA", "ITA", "DEU",
-                                             "ESP", "ESN", "RUS", "KOR", "ZHT"};
+// The documents by language: the agreement's and the privacy policy's
+// suffixes and the encoding (0 plain UTF-8, 1 UTF-16 LE, 2 UTF-16 BE, 3
+// UTF-8 with its mark), each with Windows line ends.
+constexpr struct {
+  const char* agreement;
+  const char* privacy;
+  int encoding;
+} kDocuments[] = {{"JPN", "JPN", 2}, {"ENG", "ENG", 1}, {"BRA", "BRA", 0}, {"FRA", "FRA", 0},
+                  {"ITA", "ITA", 0}, {"DEU", "DEU", 0}, {"ESP", "SPA", 0}, {"ESN", "NSP", 0},
+                  {"RUS", "RUS", 0}, {"KOR", "KOR", 3}, {"ZHT", "ZHT", 0}};
+
+// A document's file: CR LF line ends, then the encoding with its mark.
+Bytes EncodeDocument(const std::string& text, int encoding) {
+  std::string crlf;
+  for (char c : text) crlf += c == '\n' ? std::string("\r\n") : std::string(1, c);
+  if (encoding == 0) return Bytes(crlf.begin(), crlf.end());
+  if (encoding == 3) {
+    Bytes out = {0xEF, 0xBB, 0xBF};
+    out.insert(out.end(), crlf.begin(), crlf.end());
+    return out;
+  }
+  std::vector<uint16_t> units = {0xFEFF};
+  for (const std::string& c : SplitUtf8(crlf)) {
+    const auto* b = reinterpret_cast<const uint8_t*>(c.data());
+    uint32_t code = c.size() == 1   ? b[0]
+                    : c.size() == 2 ? (b[0] & 0x1Fu) << 6 | (b[1] & 0x3Fu)
+                    : c.size() == 3
+                        ? (b[0] & 0x0Fu) << 12 | (b[1] & 0x3Fu) << 6 | (b[2] & 0x3Fu)
+                        : (b[0] & 0x07u) << 18 | (b[1] & 0x3Fu) << 12 | (b[2] & 0x3Fu) << 6 | (b[3] & 0x3Fu);
+    if (code >= 0x10000) {
+      code -= 0x10000;
+      units.push_back(uint16_t(0xD800 + (code >> 10)));
+      units.push_back(uint16_t(0xDC00 + (code & 0x3FF)));
+    } else {
+      units.push_back(uint16_t(code));
+    }
+  }
+  Bytes out;
+  for (uint16_t u : units) {
+    const uint8_t hi = uint8_t(u >> 8), lo = uint8_t(u);
+    out.push_back(encoding == 2 ? hi : lo);
+    out.push_back(encoding == 2 ? lo : hi);
+  }
+  return out;
+}
 
 bool Write(const std::string& path, const Bytes& bytes) {
   std::error_code ec;
@@ -199,10 +252,10 @@ bool WriteDemoText(const std::string& folder) {
       {"NAME_JPN", "demo"}, {"NAME_ENG", "Demo costume"}, {"EXPL_ENG", "A costume\nfor the demo."}};
   const DLCRows granted = {{"FORMAT", "CONST"}, {"NUMBER", "1700"}};
   const auto text = [](const char* t) { return Bytes(t, t + std::strlen(t)); };
-  for (const char* suffix : kDocumentSuffixes) {
+  for (const auto& d : kDocuments) {
     const std::string eula = folder + "/language/EULA/";
-    if (!Write(eula + "EULA_" + suffix + ".txt", text(kAgreementBody)) ||
-        !Write(eula + "PP_" + suffix + ".txt", text(kPrivacyBody)))
+    if (!Write(eula + "EULA_" + d.agreement + ".txt", EncodeDocument(kAgreementBody, d.encoding)) ||
+        !Write(eula + "PP_" + d.privacy + ".txt", EncodeDocument(kPrivacyBody, d.encoding)))
       return false;
   }
   if (!Write(folder + "/language/EULA/eulatitle.txt", text(kAgreementTitleLine)) ||
