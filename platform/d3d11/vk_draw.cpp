@@ -335,6 +335,13 @@ VkPipeline VulkanGpu::PipelineFor(const Pipeline& p, const GpuShader* vs, const 
       VK_PRIMITIVE_TOPOLOGY_POINT_LIST, VK_PRIMITIVE_TOPOLOGY_POINT_LIST,    VK_PRIMITIVE_TOPOLOGY_LINE_LIST,
       VK_PRIMITIVE_TOPOLOGY_LINE_STRIP, VK_PRIMITIVE_TOPOLOGY_TRIANGLE_LIST, VK_PRIMITIVE_TOPOLOGY_TRIANGLE_STRIP};
   ia.topology = kTopo[p.topology <= 5 ? p.topology : 4];
+  // Direct3D 11 always cuts an indexed strip at the index type's largest
+  // value (0xFFFF, 0xFFFFFFFF); Vulkan does so only when asked, and only
+  // strips may ask.
+  ia.primitiveRestartEnable = ia.topology == VK_PRIMITIVE_TOPOLOGY_LINE_STRIP ||
+                                      ia.topology == VK_PRIMITIVE_TOPOLOGY_TRIANGLE_STRIP
+                                  ? VK_TRUE
+                                  : VK_FALSE;
   VkPipelineViewportStateCreateInfo vp{VK_STRUCTURE_TYPE_PIPELINE_VIEWPORT_STATE_CREATE_INFO};
   vp.viewportCount = 1;
   vp.scissorCount = 1;

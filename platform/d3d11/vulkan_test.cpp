@@ -534,6 +534,46 @@ TEST_F(Vulkan, VolumeGlyphProgramsSampleTheSliceTheVertexNames) {
   for (IUnknown* u : std::initializer_list<IUnknown*>{vs, ps, layout, matrix, sampler}) u->Release();
 }
 
+// An indexed strip is cut at index 0xFFFF, as Direct3D 11 always does: two
+// quads in one strip leave the space between them clear. The vertex buffer
+// holds 65536 vertices, the last one at the top middle, so a strip that read
+// 0xFFFF as a vertex would fan three triangles over the middle columns.
+TEST_F(Vulkan, IndexedStripsAreCutAtTheLargestIndex) {
+  ID3D11PixelShader* ps = MakePs(kColorPs);
+  ctx_->PSSetShader(ps, nullptr, 0);
+  const float black[4] = {0, 0, 0, 1};
+  ctx_->ClearRenderTargetView(rtv_, black);
+  const float white[4] = {1, 1, 1, 1};
+  SetColor(white);
+  std::vector<Vertex> v(65536, Vertex{0, 1, 0.5f, 1, 0, 0});
+  // Left quad over columns 0-1, right quad over columns 6-7, full height.
+  const float xs[2][2] = {{-1, -0.5f}, {0.5f, 1}};
+  for (int q = 0; q < 2; ++q) {
+    v[q * 4 + 0] = {xs[q][0], -1, 0.5f, 1, 0, 0};
+    v[q * 4 + 1] = {xs[q][0], 1, 0.5f, 1, 0, 0};
+    v[q * 4 + 2] = {xs[q][1], -1, 0.5f, 1, 0, 0};
+    v[q * 4 + 3] = {xs[q][1], 1, 0.5f, 1, 0, 0};
+  }
+  const uint16_t indices[9] = {0, 1, 2, 3, 0xFFFF, 4, 5, 6, 7};
+  D3D11_BUFFER_DESC vd{UINT(v.size() * sizeof(Vertex)), D3D11_USAGE_DEFAULT, D3D11_BIND_VERTEX_BUFFER, 0, 0, 0};
+  D3D11_SUBRESOURCE_DATA vinit{v.data(), 0, 0};
+  ASSERT_EQ(S_OK, dev_->CreateBuffer(&vd, &vinit, &vb_));
+  D3D11_BUFFER_DESC id{sizeof(indices), D3D11_USAGE_DEFAULT, D3D11_BIND_INDEX_BUFFER, 0, 0, 0};
+  D3D11_SUBRESOURCE_DATA iinit{indices, 0, 0};
+  ID3D11Buffer* ib = nullptr;
+  ASSERT_EQ(S_OK, dev_->CreateBuffer(&id, &iinit, &ib));
+  UINT stride = sizeof(Vertex), offset = 0;
+  ctx_->IASetVertexBuffers(0, 1, &vb_, &stride, &offset);
+  ctx_->IASetIndexBuffer(ib, DXGI_FORMAT_R16_UINT, 0);
+  ctx_->IASetPrimitiveTopology(D3D11_PRIMITIVE_TOPOLOGY_TRIANGLESTRIP);
+  ctx_->DrawIndexed(9, 0, 0);
+  for (int y : {1, 4, 6})
+    for (int x = 0; x < 8; ++x)
+      EXPECT_EQ(x < 2 || x > 5 ? 0xFFFFFFFFu : 0xFF000000u, Pixel(x, y)) << x << "," << y;
+  ib->Release();
+  ps->Release();
+}
+
 // Draws repeating the previous one's state are held back and recorded
 // together: all of them land, and in order with the calls between them
 // (new constants, a clear, a read-back).
