@@ -1,5 +1,6 @@
 #include "app/battle_hooks.h"
 
+#include <algorithm>
 #include <cstdint>
 
 #include "app/battle_hit_hooks.h"
@@ -20,6 +21,8 @@
 #include "battle/core/step_hooks.h"
 #include "battle/present/camera_task.h"
 #include "battle/present/effect_manager.h"
+#include "battle/present/hud/hud_manager.h"
+#include "battle/present/hud/result_task.h"
 #include "battle/unit/states/unit_states.h"
 #include "battle/unit/unit_base.h"
 #include "battle/unit/unit_registry.h"
@@ -35,6 +38,7 @@
 #include "field/object/field_objects.h"
 #include "field/skit/skit_selection.h"
 #include "game/state/game_data.h"
+#include "game/state/pc_status.h"
 #include "gfx/model/chara_attach.h"
 
 namespace {
@@ -118,6 +122,36 @@ constexpr uint32_t kMysticArteKind = 13;
 // The victory sequence's view of the party units and the camera. Unit
 // motions and voices come with the units' own features; until then the
 // pose places the party and names each motion in the debug log.
+// The result screen shows the awards and hands them out; the flow lets it
+// finish at once and ends it once it has.
+uint32_t Award(int64_t v) { return uint32_t(std::clamp<int64_t>(v, 0, UINT32_MAX)); }
+void StartResultScreen(const BTL::WinAwards& a) {
+  BTL::CBtl2DManagerTask* m = BTL::Get2DManager();
+  BTL::CBtl2DResultTask* r = m ? m->GetResultTask() : nullptr;
+  if (!r) return;
+  r->SetExp(Award(a.experience));
+  r->SetBonusExp(Award(a.fighterExperience));
+  r->SetMaxCombo(Award(a.maxCombo));
+  r->SetSkillPoints(Award(a.skillPoints));
+  r->SetMoney(Award(a.money));
+  r->SetBattleTime(Award(a.battleTime));
+  r->SetEnemyLevel(a.enemyLevel);
+  r->Build(false);
+  DebugPrintf("battle: result experience %u bonus experience %u money %u\n", r->GetTarget(0), r->GetTarget(1),
+              r->GetTarget(4));
+}
+bool IsResultScreenRunning() {
+  BTL::CBtl2DManagerTask* m = BTL::Get2DManager();
+  BTL::CBtl2DResultTask* r = m ? m->FindResultTask() : nullptr;
+  if (!r) return false;
+  r->AllowFinish();
+  if (r->IsBusy()) return true;
+  const CPCStatus* leader = GetGameData().GetPCStatus(GetGameData().GetPartyTop());
+  DebugPrintf("battle: result handed out, leader experience %d\n", leader ? leader->GetExp() : -1);
+  m->EndResult();
+  return false;
+}
+
 void InstallWinHooks() {
   BTL::BtlWinHooks w;
   w.getPartyUnits = [](BTL::WinUnit* out, int32_t max) {
@@ -165,7 +199,13 @@ void InstallWinHooks() {
   w.startResultDisplay = [](const BTL::WinAwards& a) {
     DebugPrintf("battle: tally time %d combo %d experience %lld money %lld grade %.2f\n", a.battleTime, a.maxCombo,
                 static_cast<long long>(a.experience), static_cast<long long>(a.money), double(a.gradePoints));
+    StartResultScreen(a);
   };
+  w.addItem = [](int32_t itemId) {
+    BTL::CBtl2DManagerTask* m = BTL::Get2DManager();
+    if (BTL::CBtl2DResultTask* r = m ? m->GetResultTask() : nullptr) r->AddItem(itemId, 1);
+  };
+  w.isResultDisplayRunning = IsResultScreenRunning;
   BTL::SetBtlWinHooks(w);
 }
 

@@ -31,6 +31,7 @@
 #include "game/state/item_data.h"
 #include "game/state/pc_status.h"
 #include "input/input.h"
+#include "menu/facade/menu_if_system.h"
 #include "ui/text/string_dic.h"
 #include "ui/text/text_slots.h"
 
@@ -168,6 +169,31 @@ void InstallBattleHudHooks(BTL::BtlFlowHooks* flow, BTL::BtlStepHooks* steps) {
     return s && s->IsSkillLearned(int32_t(skill));
   };
   h.setAchievement = [](int32_t id) { SetAchievementFlag(id, 1); };
+  // The result screen's view of the battle and its party units, and its
+  // sounds. The battle menu's panels and the units' hit and accessory flags
+  // come with their own pieces.
+  h.missionComplete = [] {
+    const BTL::CBtlMainState* state = BTL::GetBtlMainState();
+    return state ? state->GetMissionComplete() : 0;
+  };
+  h.findUnitByChara = [](int32_t chara) {
+    for (int32_t i = 0, n = BTL::GetSideUnitCount(1); i < n; ++i) {
+      const BTL::CBtlUnitChara* u = BTL::GetSideUnit(1, i);
+      if (u && u->GetCharacterId() == chara) return u->GetUnitId();
+    }
+    return 0;
+  };
+  h.partyUnits = [](int32_t* out, int32_t max) {
+    int32_t count = 0;
+    for (int32_t i = 0, n = BTL::GetSideUnitCount(1); i < n && count < max; ++i)
+      if (const BTL::CBtlUnitChara* u = BTL::GetSideUnit(1, i)) out[count++] = u->GetUnitId();
+    return count;
+  };
+  h.unitUndamaged = [](int32_t unitId) {
+    const BTL::CBtlUnitChara* u = BTL::GetUnitCharaById(unitId);
+    return u && u->IsUndamaged();
+  };
+  h.playSystemSe = MenuIF::PlaySystemSe;
   BTL::SetHudHooks(h);
 
   steps->hudInitStart = BTL::Btl2DInitStart;

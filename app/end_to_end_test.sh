@@ -240,7 +240,7 @@ grep -q "^zandu: renderer start-up: feature renderers, system pack, custom scree
 grep -q "^zandu: system pack slots 137, ramp values 36, feature programs missing 0$" "$tmp/demo.err" ||
   fail "demo: the system pack did not fill every slot, or a feature program was missing"
 # The menu start-up read the dictionary, the icon textures and font row 0.
-grep -q "^zandu: string dictionary language/string_dic_ENG.so: 48 entries$" "$tmp/demo.err" ||
+grep -q "^zandu: string dictionary language/string_dic_ENG.so: 64 entries$" "$tmp/demo.err" ||
   fail "demo: the English dictionary and its entry count were not told"
 [ "$(grep -c "^zandu: icon texture sim:/UI/.*\.txm loaded$" "$tmp/demo.err")" = 3 ] ||
   fail "demo: the three icon textures were not loaded"
@@ -603,7 +603,7 @@ write_settings text
 wait_for="^zandu: string dictionary sim:"
 run text "$tmp/text" 2
 wait_for=
-grep -q "^zandu: string dictionary sim:/string/string_dic.so: 48 entries$" "$tmp/text.err" ||
+grep -q "^zandu: string dictionary sim:/string/string_dic.so: 64 entries$" "$tmp/text.err" ||
   fail "text: the fallback dictionary was not read"
 [ "$(grep -c "^zandu: glyph map UI/FontTex00.vfn: glyph count does not fit the file at offset 8$" "$tmp/text.err")" = 1 ] ||
   fail "text: the damaged glyph map was not named once with its reason"
@@ -1019,6 +1019,16 @@ if [ -f "$tmp/battle-draws.txt" ]; then
 fi
 grep -q "^zandu: party model packs 9 of 9, characters 0$" "$tmp/battle.err" ||
   fail "battle: '$(grep "^zandu: party model packs" "$tmp/battle.err")' (expected no character left, as without the battle)"
+# The result screen after the victory: built from the tally's awards (the
+# experience, bonus experience and money it counts up to; the event script's
+# victory leaves no defeated enemy, so they are 0), passed by the demo aid's
+# Next presses, and its hand-out in the game data (the leader's experience)
+# before the tear-down.
+result=$(printf '%s\n' "$battle_log" | sed -n \
+  -e 's/^result experience \([0-9]*\) bonus experience \([0-9]*\) money \([0-9]*\)$/R\1,\2,\3;/p' \
+  -e 's/^result handed out, leader experience \([0-9]*\)$/H\1;/p' -e 's/^tear-down step 1$/T;/p' | tr -d '\n')
+[ "$result" = "R0,0,0;H0;T;" ] ||
+  fail "battle: result screen '$result' (expected 'R0,0,0;H0;T;': built, handed out, then the tear-down)"
 [ -n "$steps" ] && [ "$steps" -ge 1 ] || fail "battle: the game did not run on"
 end_case
 

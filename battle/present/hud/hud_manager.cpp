@@ -10,6 +10,7 @@
 #include "battle/present/hud/damage_number.h"
 #include "battle/present/hud/fade_task.h"
 #include "battle/present/hud/hud_world.h"
+#include "battle/present/hud/result_task.h"
 #include "engine/file/load_file.h"
 #include "engine/log.h"
 #include "engine/packed.h"
@@ -362,10 +363,21 @@ void BTL::CBtl2DManagerTask::ClearAll() {
   if (main_) main_->KillChildren();
   startInfo_ = nullptr;
   grade_ = nullptr;
+  result_ = nullptr;
   BuildMainChildren();
   LayoutCounters();
   ClearMemberPanels();
   requests_.clear();
+}
+
+BTL::CBtl2DResultTask* BTL::CBtl2DManagerTask::GetResultTask() {
+  if (!result_ && main_) result_ = Make<CBtl2DResultTask>("戦闘2Dマネージャ:CBtl2DResultTask", main_);
+  return result_;
+}
+
+void BTL::CBtl2DManagerTask::EndResult() {
+  if (result_) result_->AddFlags(kDead);
+  result_ = nullptr;
 }
 
 // The battle's start-up and tear-down steps.

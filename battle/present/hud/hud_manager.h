@@ -21,6 +21,7 @@ class CBtl2DComboTask;
 class CBtl2DLimitTimeTask;
 class CBtl2DDeadCountTask;
 class CBtl2DDamageGroupTask;
+class CBtl2DResultTask;
 
 // Start information and the grade display: effect objects whose task lives
 // until none of them is active.
@@ -106,6 +107,11 @@ class CBtl2DManagerTask : public CTask {
   void RemoveGrowUnit(int32_t unitId);
   void RemoveGrowChara(int32_t charaId);
   void ClearAll();
+  // The result screen: made on first use under the main group; ended here
+  // or by ClearAll.
+  CBtl2DResultTask* GetResultTask();
+  void EndResult();
+  CBtl2DResultTask* FindResultTask() const { return result_; }
 
   CBtl2DMagicArtsTask* GetArtsTask() const { return arts_; }
   CBtl2DComboTask* GetComboTask() const { return combo_; }
@@ -138,6 +144,7 @@ class CBtl2DManagerTask : public CTask {
   CBtl2DDeadCountTask* dead_ = nullptr;
   CBtl2DFadeTask* fades_[3] = {};
   CBtl2DEffectHoldTask* grade_ = nullptr;
+  CBtl2DResultTask* result_ = nullptr;
 };
 
 // The live manager; null outside battle.

@@ -93,6 +93,7 @@ class CBtl2DString {
   float GetAlpha() const { return alpha_; }
   float GetScaleY() const { return scaleY_; }
   int32_t GetColorRow() const { return colorRow_; }
+  int32_t GetAnchorPoint() const { return anchor_; }
 
  private:
   int32_t dirty_ = 0;

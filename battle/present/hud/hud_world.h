@@ -64,6 +64,36 @@ struct HudHooks {
   const uint8_t* (*skillRecord)(uint32_t index) = nullptr;
   bool (*skillLearned)(int32_t chara, uint32_t skillId) = nullptr;
   void (*setAchievement)(int32_t id) = nullptr;
+
+  // The result screen: the battle menu's grade, help and cooking panels, the
+  // info panels of its item pages and cooking messages (made at their layout
+  // position and started), what it reads of the battle and its party units
+  // (unit ids; 0 for none), and the system sounds.
+  void (*gradeClear)() = nullptr;
+  void (*gradeLine)(const char* name, const char* value) = nullptr;
+  void (*gradeShow)(bool shown) = nullptr;
+  void (*helpShow)(bool shown) = nullptr;
+  // The help panel and its alternative switched on or off together.
+  void (*helpSwitch)(bool on) = nullptr;
+  void (*cookShow)(bool shown) = nullptr;
+  void* (*infoCreate)() = nullptr;
+  void (*infoEnd)(void* panel) = nullptr;
+  void (*infoSetX)(void* panel, float x) = nullptr;
+  void (*infoClear)(void* panel) = nullptr;
+  void (*infoAddEntry)(void* panel, int32_t itemId, int32_t count) = nullptr;
+  void (*infoSetText)(void* panel, const char* text) = nullptr;
+  void (*infoUpdate)(void* panel) = nullptr;
+  void (*infoDraw)(void* panel) = nullptr;
+  // The party's character ids at battle start (up to `max`); their count.
+  int32_t (*partySnapshot)(int32_t* out, int32_t max) = nullptr;
+  int32_t (*missionComplete)() = nullptr;
+  int32_t (*findUnitByChara)(int32_t charaId) = nullptr;
+  int32_t (*partyUnits)(int32_t* out, int32_t max) = nullptr;
+  bool (*unitLandedHit)(int32_t unitId) = nullptr;
+  bool (*unitUndamaged)(int32_t unitId) = nullptr;
+  // The unit's flag that lets accessory 502 or 503 raise its experience.
+  bool (*unitEquipBonus)(int32_t unitId, int32_t itemId) = nullptr;
+  void (*playSystemSe)(int32_t id) = nullptr;
 };
 void SetHudHooks(const HudHooks& hooks);
 const HudHooks& GetHudHooks();
