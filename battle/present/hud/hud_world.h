@@ -64,6 +64,23 @@ struct HudHooks {
   const uint8_t* (*skillRecord)(uint32_t index) = nullptr;
   bool (*skillLearned)(int32_t chara, uint32_t skillId) = nullptr;
   void (*setAchievement)(int32_t id) = nullptr;
+
+  // Growth notices: the battle menu's info panel (built from its layout,
+  // started and placed; ended and destroyed; its text; its transition
+  // update; marked visible and drawn), the support panel showing a
+  // character and hidden, a title's name, and the binding actions of the
+  // active input device with its kind (1 keyboard and mouse).
+  void* (*infoPanelCreate)() = nullptr;
+  void (*infoPanelEnd)(void* panel) = nullptr;
+  void (*infoPanelSetText)(void* panel, const char* text) = nullptr;
+  void (*infoPanelUpdate)(void* panel) = nullptr;
+  void (*infoPanelDraw)(void* panel) = nullptr;
+  void (*supportSet)(int32_t charaId) = nullptr;
+  void (*supportHide)() = nullptr;
+  const char* (*titleName)(int32_t title) = nullptr;
+  bool (*actionPressed)(int32_t action) = nullptr;
+  bool (*actionReleased)(int32_t action) = nullptr;
+  int32_t (*inputDeviceKind)() = nullptr;
 };
 void SetHudHooks(const HudHooks& hooks);
 const HudHooks& GetHudHooks();
