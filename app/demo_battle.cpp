@@ -45,6 +45,12 @@ void AfterDemoBattle() {
 int gFightingFrames = 0;
 int gStateFaults = 0;
 
+// The HUD's confirm (binding action 110), pressed by the aid every 30th
+// frame as a player answering the result and the growth notices would.
+constexpr int32_t kHudConfirm = 110;
+constexpr int kConfirmEvery = 30;
+int gConfirmFrames = 0;
+
 // Every fighting frame: each unit's action number is one a state stores
 // (the units' state frame has run before this task).
 void CheckUnitStates() {
@@ -80,6 +86,7 @@ void CheckUnitStates() {
 // has ended and the next work hook has reaped its tasks, the battle heap
 // is where it was before the battle.
 void WatchDemoBattle(TaskHandle self) {
+  ++gConfirmFrames;
   if (!gEnded) {
     CheckUnitStates();
     return;
@@ -94,6 +101,9 @@ void WatchDemoBattle(TaskHandle self) {
 }  // namespace
 
 void SetDemoBattleOption(bool on) { gDemoBattle = on; }
+bool DemoBattleConfirm(int32_t action) {
+  return gDemoBattle && !gEnded && action == kHudConfirm && gConfirmFrames % kConfirmEvery == 0;
+}
 bool DemoBattleOn() { return gDemoBattle; }
 
 void RunDemoBattle() {

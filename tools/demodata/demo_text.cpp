@@ -68,6 +68,10 @@ constexpr WindowText kWindowTexts[] = {
     {30130, "Yes"},
     {30131, "No"},
     {30206, "Confirm"},
+    // The growth notices' info panel: a new skill, arte and title.
+    {180009, "New skill"},
+    {180010, "New arte"},
+    {180011, "New title"},
     // The agreement window's titles and help line where its line files
     // cannot be read.
     {30772, "End-user agreement"},
