@@ -154,6 +154,7 @@ bool IsResultScreenRunning() {
 
 void InstallWinHooks() {
   BTL::BtlWinHooks w;
+  InstallGrowthNoticeHooks(&w);
   w.getPartyUnits = [](BTL::WinUnit* out, int32_t max) {
     int32_t n = 0;
     for (int32_t i = 0, c = BTL::GetSideUnitCount(1); i < c && n < max; ++i) {

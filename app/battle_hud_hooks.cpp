@@ -7,14 +7,18 @@
 #include <cmath>
 #include <string>
 
+#include "app/demo_battle.h"
+#include "base/bytes.h"
 #include "battle/core/battle_draw.h"
 #include "battle/core/step_hooks.h"
 #include "battle/core/main_exec.h"
 #include "battle/core/main_root.h"
 #include "battle/core/main_state.h"
+#include "battle/core/main_win.h"
 #include "battle/core/tables/tables.h"
 #include "battle/present/camera_task.h"
 #include "battle/present/effect_manager.h"
+#include "battle/present/hud/grow_task.h"
 #include "battle/present/hud/hud_manager.h"
 #include "battle/present/hud/hud_world.h"
 #include "battle/present/hud/unit_marks.h"
@@ -25,6 +29,7 @@
 #include "battle/unit/unit_root.h"
 #include "battle/unit/unit_state_frame.h"
 #include "battle/unit/unit_strike_items.h"
+#include "engine/file/load_file.h"
 #include "game/state/config_data.h"
 #include "game/online/game_flags.h"
 #include "game/state/game_data.h"
@@ -32,6 +37,8 @@
 #include "game/state/pc_status.h"
 #include "input/input.h"
 #include "menu/facade/menu_if_system.h"
+#include "input/devices/input_manager.h"
+#include "menu/book/menu_tables.h"
 #include "ui/text/string_dic.h"
 #include "ui/text/text_slots.h"
 
@@ -151,7 +158,71 @@ void InstallUnitFrameHooks() {
   BTL::SetPadUnitHooks(pad);
 }
 
+// The growth notices' title names and input; the battle menu's info and
+// support panels come with the battle menu: until then the notice shows its
+// banners alone.
+void InstallGrowthHudHooks(BTL::HudHooks* h) {
+  h->titleName = [](int32_t title) -> const char* {
+    const CFameData* fame = GetFameData();
+    const int32_t row = fame ? fame->IndexOf(title) : 0;
+    const uint8_t* r = fame && int32_t(fame->GetId(row)) == title ? fame->GetRecord(row) : nullptr;
+    return r ? GetTextById(base::LoadU32LE(r + 4)) : nullptr;
+  };
+  h->actionPressed = [](int32_t action) { return CSysInput::IsActionPressed(action) || DemoBattleConfirm(action); };
+  h->actionReleased = CSysInput::IsActionReleased;
+  h->actionHeld = CSysInput::IsActionHeld;
+  h->inputDeviceKind = [] {
+    const VInputMgr* m = GetInputManager();
+    return m ? m->GetActiveKind() : 0;
+  };
+}
+
+// Logs the notice a victory opened: whose, the level reached and what grew.
+void LogGrowthNotice(const BTL::CBtl2DGrowTask* t, int32_t id) {
+  int32_t chara = t->GetCharaId();
+  if (const BTL::CBtlUnitChara* u = chara == 0 ? BTL::GetUnitCharaById(id) : nullptr) chara = u->GetCharacterId();
+  const CPCStatus* s = GetGameData().GetPCStatus(chara);
+  DebugPrintf("battle: growth notice, character %d level %d:%s%s%s%s\n", chara, s ? s->GetLevel() : 0,
+              t->HasLevelUp() ? " level-up" : "", t->HasSkill() ? " skill" : "", t->HasArte() ? " arte" : "",
+              t->HasTitle() ? " title" : "");
+}
+
 }  // namespace
+
+void InstallGrowthNoticeHooks(BTL::BtlWinHooks* w) {
+  w->nextGrown = [](int32_t list) {
+    const BTL::CBtl2DManagerTask* m = BTL::Get2DManager();
+    return !m ? 0 : list == 0 ? m->GetGrowUnit(0) : m->GetGrowChara(0);
+  };
+  w->openGrowthNotice = [](int32_t list) {
+    BTL::CBtl2DManagerTask* m = BTL::Get2DManager();
+    const int32_t id = !m ? 0 : list == 0 ? m->GetGrowUnit(0) : m->GetGrowChara(0);
+    if (id == 0) return 0;
+    if (list == 0) {
+      m->RemoveGrowUnit(id);
+      m->StartGrowUnit(id);
+    } else {
+      m->RemoveGrowChara(id);
+      m->StartGrowChara(id);
+    }
+    if (const BTL::CBtl2DGrowTask* t = m->GetGrowTask()) LogGrowthNotice(t, id);
+    return id;
+  };
+  w->isGrowthNoticeRunning = [] {
+    const BTL::CBtl2DManagerTask* m = BTL::Get2DManager();
+    return m && (m->IsGrowUnitBusy() || m->IsGrowCharaBusy());
+  };
+  w->closeGrowthNotice = [] {
+    if (BTL::CBtl2DManagerTask* m = BTL::Get2DManager()) {
+      m->EndGrowUnit();
+      m->EndGrowChara();
+    }
+  };
+  w->growthLearnedArte = [] {
+    const BTL::CBtl2DManagerTask* m = BTL::Get2DManager();
+    return m && m->GetGrowTask() && m->GetGrowTask()->HasArte();
+  };
+}
 
 void InstallBattleHudHooks(BTL::BtlFlowHooks* flow, BTL::BtlStepHooks* steps) {
   BTL::HudHooks h;
@@ -194,6 +265,7 @@ void InstallBattleHudHooks(BTL::BtlFlowHooks* flow, BTL::BtlStepHooks* steps) {
     return u && u->IsUndamaged();
   };
   h.playSystemSe = MenuIF::PlaySystemSe;
+  InstallGrowthHudHooks(&h);
   BTL::SetHudHooks(h);
 
   steps->hudInitStart = BTL::Btl2DInitStart;

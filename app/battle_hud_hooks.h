@@ -6,6 +6,9 @@
 namespace BTL {
 struct BtlFlowHooks;
 struct BtlStepHooks;
+struct BtlWinHooks;
 }  // namespace BTL
 
 void InstallBattleHudHooks(BTL::BtlFlowHooks* flow, BTL::BtlStepHooks* steps);
+// The victory sequence's growth notices, driven through the HUD manager.
+void InstallGrowthNoticeHooks(BTL::BtlWinHooks* win);

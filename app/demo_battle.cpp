@@ -1,13 +1,10 @@
 #include "app/demo_battle.h"
 
-#include <climits>
-
 #include "app/demo_scene.h"
 #include "battle/core/battle_system.h"
 #include "battle/core/fsm/heap.h"
 #include "battle/core/main_state.h"
 #include "battle/core/pad.h"
-#include "battle/present/hud/result_task.h"
 #include "battle/unit/unit_base.h"
 #include "battle/unit/unit_registry.h"
 #include "battle/unit/unit_state_frame.h"
@@ -20,7 +17,6 @@
 #include "gfx/model/chara_model_registry.h"
 #include "gfx/model/chara_object.h"
 #include "gfx/model/motion_library.h"
-#include "input/bindings/binding_manager.h"
 
 namespace {
 bool gDemoBattle = false;
@@ -50,6 +46,12 @@ void AfterDemoBattle() {
 
 int gFightingFrames = 0;
 int gStateFaults = 0;
+
+// The HUD's confirm (binding action 110), pressed by the aid every 30th
+// frame as a player answering the result and the growth notices would.
+constexpr int32_t kHudConfirm = 110;
+constexpr int kConfirmEvery = 30;
+int gConfirmFrames = 0;
 
 // Every fighting frame: each unit's action number is one a state stores
 // (the units' state frame has run before this task).
@@ -82,21 +84,11 @@ void CheckUnitStates() {
   }
 }
 
-// The result screen waits for Next: the aid presses it once a second, as a
-// player reading the screen would; the devices' own presses count too.
-int64_t gWatchFrames = 0;
-constexpr int32_t kResultNext = 110;
-bool DemoResultPressed(int32_t action) {
-  if (action == kResultNext && gWatchFrames % 60 == 0) return true;
-  VBindingInfoMgr* m = GetBindingManager();
-  return m && m->IsPressed(action, INT_MAX);
-}
-
 // After the work hooks (queue 1, below their priority): once the battle
 // has ended and the next work hook has reaped its tasks, the battle heap
 // is where it was before the battle.
 void WatchDemoBattle(TaskHandle self) {
-  ++gWatchFrames;
+  ++gConfirmFrames;
   if (!gEnded) {
     CheckUnitStates();
     return;
@@ -111,6 +103,9 @@ void WatchDemoBattle(TaskHandle self) {
 }  // namespace
 
 void SetDemoBattleOption(bool on) { gDemoBattle = on; }
+bool DemoBattleConfirm(int32_t action) {
+  return gDemoBattle && !gEnded && action == kHudConfirm && gConfirmFrames % kConfirmEvery == 0;
+}
 bool DemoBattleOn() { return gDemoBattle; }
 
 namespace {
@@ -145,9 +140,6 @@ void StartDemoBattle() {
   DebugPrintf("battle: models %d, motions %d at the start\n", GetRegisteredModelCount(), GetMotionLibraryEntryCount());
   DebugPrintf("battle: start\n");
   TaskCreate(&gWatch, 1, WatchDemoBattle, 5, nullptr, "TaskDemoBattleWatch");
-  BTL::ResultInput result;
-  result.pressed = DemoResultPressed;
-  BTL::SetResultInput(result);
   if (!BTL::StartBattle()) DebugPrintf("battle: not started, a battle runs\n");
 }
 

@@ -328,6 +328,11 @@ class CPCStatus {
   void SetCounter(int32_t k, int32_t v);
   void AddCounter(int32_t k, int32_t v);
   int32_t GetCounter(int32_t k) const { return k >= 1 && k <= 3 ? b.counters[k - 1] : 0; }
+  // The title conditions' names for counters 1, 2 and 3 (by their word in
+  // the block).
+  int32_t GetCount4039() const { return GetCounter(1); }
+  int32_t GetCount4040() const { return GetCounter(2); }
+  int32_t GetCount4041() const { return GetCounter(3); }
   int32_t GetCookLevel(int32_t recipe) const { return recipe >= 0 && recipe < 128 ? b.cookLevel[recipe] : 0; }
   void AddCookLevel(int32_t recipe, int32_t v);
   int32_t GetCookTimes() const { return b.cookTimes; }
@@ -428,6 +433,9 @@ class CPCStatus {
   float GetSkillLearnRate(int32_t s) const;
   float GetSkillLearnProgress(int32_t s) const;
   bool IsSkillReadyToLearn(int32_t s) const;
+  // A skill 1-1023 the growth after a battle masters: not yet learned and
+  // its mastery complete.
+  bool CanMasterSkill(int32_t s) const { return s > 0 && s < 1024 && IsSkillReadyToLearn(s); }
   bool AddSkillLearnPoints(int32_t n);
   int32_t GetSkillStyle() const;
   void SetSkillPoints(int32_t v);
@@ -441,6 +449,8 @@ class CPCStatus {
   void LearnArts(int32_t a, bool markNew);
   void LearnAllArts(bool markNew);
   bool CanLearnArts(int32_t a) const;
+  // Whether the arte's learning conditions are met now (the battle's name).
+  bool LearnArtsOnLevel(int32_t a) const { return CanLearnArts(a); }
   bool IsArtsLearned(int32_t a) const;
   void ForgetArts(int32_t a);
   void ForgetAllArts();

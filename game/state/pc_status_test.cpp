@@ -289,6 +289,27 @@ TEST_F(PcStatus, LearningProgressByRate) {
   EXPECT_FLOAT_EQ(s->GetSkillLearnProgress(20), 0.5f);
 }
 
+TEST_F(PcStatus, MasterableSkillsAndTheTitleCounters) {
+  // Skills 0 and 20 without a learning requirement are complete at once;
+  // skill 21 needs 100 points.
+  InstallSkills({{0, 1, 1, 0}, {20, 1, 1, 0}, {21, 1, 1, 100}});
+  EXPECT_FALSE(s->CanMasterSkill(0));  // no skill 0 to learn
+  EXPECT_TRUE(s->CanMasterSkill(20));
+  EXPECT_FALSE(s->CanMasterSkill(21));
+  s->b.learnPoints[21] = 100;
+  EXPECT_TRUE(s->CanMasterSkill(21));
+  s->LearnSkill(21, true, false);
+  EXPECT_FALSE(s->CanMasterSkill(21));  // mastered
+  EXPECT_FALSE(s->CanMasterSkill(1024));
+  // The counters the downs, kills and fatal strikes raise, by their words.
+  s->AddCount16156(4);
+  s->AddCount16160(5);
+  s->AddCount16164(6);
+  EXPECT_EQ(s->GetCount4039(), 4);
+  EXPECT_EQ(s->GetCount4040(), 5);
+  EXPECT_EQ(s->GetCount4041(), 6);
+}
+
 TEST_F(PcStatus, SkillStyle) {
   // Category 0 sum 40 over 4 skills, category 1 sum 35 over 2.
   std::vector<tools::SkillRow> rows;

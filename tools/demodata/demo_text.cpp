@@ -92,6 +92,10 @@ constexpr WindowText kWindowTexts[] = {
     {30654, "No save data was found. The game will make one when you save."},
     {30655, "Which voices would you like to hear?"},
     {30656, "Japanese\nEnglish"},
+    // The growth notices' info panel: a new skill, arte and title.
+    {180009, "New skill"},
+    {180010, "New arte"},
+    {180011, "New title"},
     // The agreement window's titles and help line where its line files
     // cannot be read.
     // The title: too little room for a save, the save storage failing, the

@@ -22,6 +22,7 @@ class CBtl2DLimitTimeTask;
 class CBtl2DDeadCountTask;
 class CBtl2DDamageGroupTask;
 class CBtl2DResultTask;
+class CBtl2DGrowTask;
 
 // Start information and the grade display: effect objects whose task lives
 // until none of them is active.
@@ -106,6 +107,26 @@ class CBtl2DManagerTask : public CTask {
   int32_t GetGrowChara(size_t index) const { return index < growCharas_.size() ? growCharas_[index] : 0; }
   void RemoveGrowUnit(int32_t unitId);
   void RemoveGrowChara(int32_t charaId);
+  // Growth notices: one at a time under the main group, for a battle unit
+  // or for a character by id; starting one ends a running one.
+  void StartGrowUnit(int32_t unitId);
+  void StartGrowChara(int32_t charaId);
+  bool IsGrowUnitBusy() const;
+  bool IsGrowCharaBusy() const;
+  void EndGrowUnit();
+  void EndGrowChara();
+  CBtl2DGrowTask* GetGrowTask() const { return grow_; }
+  // The notice's own end (its destructor).
+  void ForgetGrowTask(const CBtl2DGrowTask* task);
+  // The first title of the title table the character earns now; 0 when none.
+  static int32_t FindNewTitle(int32_t charaId);
+
+ private:
+  void StartGrow(int32_t unitId, int32_t charaId);
+  CBtl2DGrowTask* grow_ = nullptr;
+  bool growIsUnit_ = false;
+
+ public:
   void ClearAll();
   // The result screen: made on first use under the main group; ended here
   // or by ClearAll.

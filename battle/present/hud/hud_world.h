@@ -94,6 +94,17 @@ struct HudHooks {
   // The unit's flag that lets accessory 502 or 503 raise its experience.
   bool (*unitEquipBonus)(int32_t unitId, int32_t itemId) = nullptr;
   void (*playSystemSe)(int32_t id) = nullptr;
+  // Growth notices: the support panel showing a character and hidden (the
+  // info panel is the result screen's above), a title's name, and the
+  // binding actions of the menus' input device with the active device's
+  // kind (1 keyboard and mouse); the result screen reads the same input.
+  void (*supportSet)(int32_t charaId) = nullptr;
+  void (*supportHide)() = nullptr;
+  const char* (*titleName)(int32_t title) = nullptr;
+  bool (*actionPressed)(int32_t action) = nullptr;
+  bool (*actionReleased)(int32_t action) = nullptr;
+  bool (*actionHeld)(int32_t action) = nullptr;
+  int32_t (*inputDeviceKind)() = nullptr;
 };
 void SetHudHooks(const HudHooks& hooks);
 const HudHooks& GetHudHooks();

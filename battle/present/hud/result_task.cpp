@@ -22,14 +22,11 @@
 #include "game/state/game_data.h"
 #include "game/state/item_data.h"
 #include "game/state/pc_status.h"
-#include "input/bindings/binding_manager.h"
-#include "input/devices/input_manager.h"
 #include "input/input.h"
 #include "ui/text/string_dic.h"
 
 namespace {
 
-BTL::ResultInput gInput;
 BTL::ResultGrowth gGrowth;
 
 // Binding actions of the result screen, and the keyboard-and-mouse
@@ -97,31 +94,14 @@ void ReleaseEffect(uint64_t* handle) {
   *handle = 0;
 }
 
-// The growth rules, where they take the member record (false and nothing
-// while they do not).
-template <typename S>
-auto RulesPending(S& s, int32_t chara, int) -> decltype(BTL::HasPendingGrowth(s, chara)) {
-  return BTL::HasPendingGrowth(s, chara);
-}
-template <typename S>
-bool RulesPending(S&, int32_t, long) {
-  return false;
-}
-template <typename S>
-auto RulesApplyAll(S& s, int32_t chara, int) -> decltype(BTL::ApplyAllGrowth(s, chara)) {
-  BTL::ApplyAllGrowth(s, chara);
-}
-template <typename S>
-void RulesApplyAll(S&, int32_t, long) {}
-
 bool Pending(CPCStatus& s, int32_t chara) {
-  return gGrowth.pending ? gGrowth.pending(s, chara) : RulesPending(s, chara, 0);
+  return gGrowth.pending ? gGrowth.pending(s, chara) : BTL::HasPendingGrowth(s, chara);
 }
 void ApplyAll(CPCStatus& s, int32_t chara) {
   if (gGrowth.applyAll)
     gGrowth.applyAll(s, chara);
   else
-    RulesApplyAll(s, chara, 0);
+    BTL::ApplyAllGrowth(s, chara);
 }
 
 std::string RecipeName(int32_t recipe) {
@@ -132,7 +112,6 @@ std::string RecipeName(int32_t recipe) {
 
 }  // namespace
 
-void BTL::SetResultInput(const ResultInput& input) { gInput = input; }
 void BTL::SetResultGrowth(const ResultGrowth& growth) { gGrowth = growth; }
 
 std::string BTL::FormatResultTime(uint32_t t) {
@@ -303,22 +282,19 @@ void BTL::CBtl2DResultTask::Build(bool itemOnly) {
 // Input.
 
 bool BTL::CBtl2DResultTask::Pressed(int32_t action) const {
-  if (gInput.pressed) return gInput.pressed(action);
-  VBindingInfoMgr* m = GetBindingManager();
-  return m && m->IsPressed(action, device_ > 0 ? device_ : INT_MAX);
+  const HudHooks& h = H();
+  return h.actionPressed && h.actionPressed(action);
 }
 
 bool BTL::CBtl2DResultTask::Held(int32_t action) const {
-  if (gInput.held) return gInput.held(action);
-  VBindingInfoMgr* m = GetBindingManager();
-  return m && m->IsHeld(action, device_ > 0 ? device_ : INT_MAX);
+  const HudHooks& h = H();
+  return h.actionHeld && h.actionHeld(action);
 }
 
 namespace {
 int32_t DeviceKind() {
-  if (gInput.deviceKind) return gInput.deviceKind();
-  const VInputMgr* m = GetInputManager();
-  return m ? m->GetActiveKind() : 0;
+  const BTL::HudHooks& h = BTL::GetHudHooks();
+  return h.inputDeviceKind ? h.inputDeviceKind() : 0;
 }
 }  // namespace
 

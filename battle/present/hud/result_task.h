@@ -16,16 +16,6 @@ class CPCStatus;
 
 namespace BTL {
 
-// Where the result screen reads its buttons: binding actions pressed and
-// held on the menus' input device, and the active device's kind. Unset
-// members read the binding manager.
-struct ResultInput {
-  bool (*pressed)(int32_t action) = nullptr;
-  bool (*held)(int32_t action) = nullptr;
-  int32_t (*deviceKind)() = nullptr;
-};
-void SetResultInput(const ResultInput& input);
-
 // What the hand-out asks of a grown character (tests count the calls);
 // unset members are the growth rules of growth_rules.h.
 struct ResultGrowth {

@@ -104,12 +104,10 @@ struct Result : ::testing::Test, hudtest::Fixture {
     h.unitLandedHit = [](int32_t unit) { return C().landed.count(unit) != 0; };
     h.unitUndamaged = [](int32_t unit) { return C().undamaged.count(unit) != 0; };
     h.unitEquipBonus = [](int32_t unit, int32_t item) { return C().bonus.count(unit * 1000 + item) != 0; };
+    h.actionPressed = [](int32_t a) { return C().pressed.count(a) != 0; };
+    h.actionHeld = [](int32_t a) { return C().held.count(a) != 0; };
+    h.inputDeviceKind = [] { return C().kind; };
     BTL::SetHudHooks(h);
-    BTL::ResultInput in;
-    in.pressed = [](int32_t a) { return C().pressed.count(a) != 0; };
-    in.held = [](int32_t a) { return C().held.count(a) != 0; };
-    in.deviceKind = [] { return C().kind; };
-    BTL::SetResultInput(in);
     BTL::ResultGrowth g;
     g.pending = [](CPCStatus&, int32_t chara) {
       C().pending.push_back(chara);
@@ -121,7 +119,6 @@ struct Result : ::testing::Test, hudtest::Fixture {
     manager = new BTL::CBtl2DManagerTask(root);
   }
   ~Result() override {
-    BTL::SetResultInput({});
     BTL::SetResultGrowth({});
     LoadSkills({});
     CConfigData::Get()->c.battleRank = 0;
