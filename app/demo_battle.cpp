@@ -115,7 +115,7 @@ void StartDemoBattle();
 // Waits until the title is up on its map, its black cover lifted: the
 // battle comes from the title, as it came from the boot before.
 void WaitForTitle(TaskHandle self) {
-  if (!GetSystemFlag(kFlagTitle) || IsMapChangeRequested() || IsFading()) return;
+  if (!TitleIsUp()) return;
   TaskKill(&self);
   StartDemoBattle();
 }

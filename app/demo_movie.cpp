@@ -1,5 +1,6 @@
 // The demo-movie aid.
 #include "app/demo_movie.h"
+#include "app/demo_scene.h"
 
 #include "engine/file/load_file.h"
 #include "engine/sysflag.h"
@@ -37,7 +38,7 @@ void StepDemoMovie() {
     // As an opening movie: once the boot logos are over and the title is up
     // on its map, its black cover lifted (the logos own the screen until
     // then).
-    if (!GetSystemFlag(kFlagTitle) || IsMapChangeRequested() || IsFading()) return;
+    if (!TitleIsUp()) return;
     PlayMovie(gDemoMovie.c_str());
     DebugPrintf("demo movie: %s started\n", gDemoMovie.c_str());
     gState = DemoMovieState::kPlaying;

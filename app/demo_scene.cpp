@@ -11,11 +11,13 @@
 
 #include "engine/file/load_file.h"
 #include "engine/memory.h"
+#include "engine/sysflag.h"
 #include "gfx/device/d3d9on11/device.h"
 #include "gfx/device/front/device.h"
 #include "engine/math.h"
 #include "field/event/event_system.h"
 #include "field/map/field_system.h"
+#include "field/map/map_change.h"
 #include "gfx/device/front/render_state.h"
 #include "gfx/device/queue/render_queue.h"
 #include "gfx/model/chara_model_set.h"
@@ -192,6 +194,8 @@ void StopDemoScene() {
   gDemoObj.reset();
   gDemoData.reset();
 }
+
+bool TitleIsUp() { return GetSystemFlag(kFlagTitle) && !IsMapChangeRequested() && !IsFading(); }
 
 void SetDrawLogOption(uint32_t first, uint32_t last, const std::string& path) {
   gLogFirst = first;

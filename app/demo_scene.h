@@ -30,6 +30,10 @@ void DrawDemoScene();
 // After the game threads have stopped: releases the character and the model.
 void StopDemoScene();
 
+// Whether the title is up on its map with its cover lifted: the aids that
+// act from the title wait for it.
+bool TitleIsUp();
+
 void SetDrawLogOption(uint32_t first, uint32_t last, const std::string& path);
 // Any thread: the logged range, its length kept, starts `after` frames
 // after the frame being drawn (an aid that logs frames of its own choosing

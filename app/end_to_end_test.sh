@@ -136,6 +136,8 @@ run() {
   while [ -n "${wait_for:-}" ] && ! grep -q "$wait_for" "$tmp/$name.err" && [ $SECONDS -lt $deadline ]; do
     sleep 0.02
   done
+  # With $linger set, that many seconds more once the pattern came.
+  [ -n "${wait_for:-}" ] && [ -n "${linger:-}" ] && sleep "$linger"
   # With $ends_itself set, the game may have ended by itself (a test aid's quit).
   kill -TERM "$pid" 2>/dev/null || [ -n "${ends_itself:-}" ] || fail "$name: the game ended before it was asked to"
   local waited=0
@@ -648,12 +650,19 @@ end_case
 # the help line on the font texture, the help line's prompt glyphs on the
 # prompt texture, then the scroll thumb's quad.
 write_settings agreement
-wait_for="^zandu: draw log: frames 30 to 40 recorded$"
-run agreement "$tmp/demo" 1 --draw-log 30 40 "$tmp/agreement-draws.txt"
+# The title shows the agreement once its map is up, a number of frames that
+# depends on the machine: the draw log covers frames 30 to 2000, the game
+# runs 3 s more once the agreement is shown, and the last frame drawn is
+# the one checked.
+wait_for="^zandu: title: end-user agreement shown$"
+linger=3
+run agreement "$tmp/demo" 1 --draw-log 30 2000 "$tmp/agreement-draws.txt"
 wait_for=
+linger=
 grep -q "^zandu: title: end-user agreement shown$" "$tmp/agreement.err" || fail "agreement: the agreement was not shown"
-draw_of() { sed -n "s/^frame 40 draw [0-9]* indexed count \([0-9]*\) .* tex0 \(.*\)$/\1:\2/p" "$tmp/agreement-draws.txt" | sed -n "$1p"; }
-counts=$(sed -n "s/^frame 40 draw [0-9]* indexed count \([0-9]*\) .*/\1/p" "$tmp/agreement-draws.txt" 2>/dev/null | tr '\n' ' ')
+last_frame=$(sed -n "s/^frame \([0-9]*\) draw .*/\1/p" "$tmp/agreement-draws.txt" 2>/dev/null | tail -1)
+draw_of() { sed -n "s/^frame $last_frame draw [0-9]* indexed count \([0-9]*\) .* tex0 \(.*\)$/\1:\2/p" "$tmp/agreement-draws.txt" | sed -n "$1p"; }
+counts=$(sed -n "s/^frame $last_frame draw [0-9]* indexed count \([0-9]*\) .*/\1/p" "$tmp/agreement-draws.txt" 2>/dev/null | tr '\n' ' ')
 if [[ "$counts" =~ ^"42 14 "[0-9]+" 150 "([0-9]+)" "([0-9]+)" "[0-9]+" 4 "$ ]]; then
   body=${BASH_REMATCH[1]}
   [ "$body" -ge 1800 ] && [ $((body % 6)) = 0 ] || fail "agreement: a body batch of $body indices (expected lines of glyphs)"
@@ -661,7 +670,7 @@ if [[ "$counts" =~ ^"42 14 "[0-9]+" 150 "([0-9]+)" "([0-9]+)" "[0-9]+" 4 "$ ]]; 
   for n in 4 5 6; do [[ "$(draw_of $n)" == *":volume 1024x1024x"* ]] || fail "agreement: text batch $n ($(draw_of $n)) not on the font texture"; done
   [[ "$(draw_of 7)" == *":2d 16x16" ]] || fail "agreement: the prompt glyphs ($(draw_of 7)) not on the prompt texture"
 else
-  fail "agreement: frame 40 indexed draws '$counts' (expected the frame, the body panel, the tiled background, title, body and help, the prompt glyphs and the thumb)"
+  fail "agreement: frame ${last_frame:-none} indexed draws '$counts' (expected the frame, the body panel, the tiled background, title, body and help, the prompt glyphs and the thumb)"
 fi
 # Without the English agreement document: named once with its reason, and
 # the window shows the dictionary's fallback text.

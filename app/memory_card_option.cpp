@@ -1,5 +1,6 @@
 // The access-machine test aids: a work task that plays the save or load menu.
 #include "app/memory_card_option.h"
+#include "app/demo_scene.h"
 
 #include <cstdlib>
 
@@ -78,7 +79,10 @@ void MemoryCardTask(TaskHandle self) {
   }
 }
 
+// Pauses once the title is up: a pause before would hold the title's
+// opening cover.
 void PauseTask(TaskHandle) {
+  if (!GetSystemFlag(kFlagPaused) && !TitleIsUp()) return;
   SetSystemFlag(kFlagPaused, 1);
   const uint64_t drawn = game::state::PausePanelsDrawn();
   if (drawn > 0 && gPanelsLogged == 0) DebugPrintf("pause: panel drawn\n");

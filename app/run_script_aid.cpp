@@ -1,4 +1,5 @@
 #include "app/run_script_aid.h"
+#include "app/demo_scene.h"
 
 #include <cinttypes>
 #include <cstring>
@@ -81,7 +82,7 @@ void RunScriptTask(TaskHandle self) {
   if (GetSystemFlag(kFlagBootLogos)) return;
   // The script starts once the title is up on its map, its black cover
   // lifted (entering the map ends a running mini-game).
-  if (!gScript && (!GetSystemFlag(kFlagTitle) || IsMapChangeRequested() || IsFading())) return;
+  if (!gScript && !TitleIsUp()) return;
   if (!gScript && !Load()) return Stop(self);
   // The script's game owns the pad: the title behind it takes no cancel
   // (which would ask to quit).

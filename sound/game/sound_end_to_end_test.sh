@@ -58,13 +58,14 @@ fail() {
 # run NAME FOLDER SECONDS [VAR=VALUE...]: the game in FOLDER for SECONDS
 # from its first word of sound (start-up takes seconds on a busy machine),
 # then SIGTERM; checks a clean exit without sanitizer reports. $game_args
-# go to the game.
+# go to the game, after --skip-logos (the boot with no logos and no start-up
+# question: these cases time what follows it).
 run() {
   local name=$1 dir=$2 seconds=$3
   shift 3
   mkdir -p "$tmp/user-$name"
   # shellcheck disable=SC2086 # $game_args: the game's own arguments, if any
-  (cd "$dir" && exec env XDG_DATA_HOME="$tmp/user-$name" "$@" "$zandu" ${game_args:-} >"$tmp/$name.out" 2>"$tmp/$name.err") &
+  (cd "$dir" && exec env XDG_DATA_HOME="$tmp/user-$name" "$@" "$zandu" --skip-logos ${game_args:-} >"$tmp/$name.out" 2>"$tmp/$name.err") &
   local pid=$!
   local started=0
   while ! grep -q "^sound: " "$tmp/$name.err" 2>/dev/null && kill -0 "$pid" 2>/dev/null && [ $started -lt 600 ]; do
