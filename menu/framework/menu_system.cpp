@@ -188,4 +188,3 @@ ui::text::TextMenuHooks MenuTextHooks() {
 
 void TitleBootSetGameDataInit(bool (*gameDataInit)()) { gGameDataInit = gameDataInit; }
 GameDataInitFn TitleBootGetGameDataInit() { return gGameDataInit; }
-

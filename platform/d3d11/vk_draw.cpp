@@ -338,10 +338,9 @@ VkPipeline VulkanGpu::PipelineFor(const Pipeline& p, const GpuShader* vs, const 
   // Direct3D 11 always cuts an indexed strip at the index type's largest
   // value (0xFFFF, 0xFFFFFFFF); Vulkan does so only when asked, and only
   // strips may ask.
-  ia.primitiveRestartEnable = ia.topology == VK_PRIMITIVE_TOPOLOGY_LINE_STRIP ||
-                                      ia.topology == VK_PRIMITIVE_TOPOLOGY_TRIANGLE_STRIP
-                                  ? VK_TRUE
-                                  : VK_FALSE;
+  ia.primitiveRestartEnable =
+      ia.topology == VK_PRIMITIVE_TOPOLOGY_LINE_STRIP || ia.topology == VK_PRIMITIVE_TOPOLOGY_TRIANGLE_STRIP ? VK_TRUE
+                                                                                                             : VK_FALSE;
   VkPipelineViewportStateCreateInfo vp{VK_STRUCTURE_TYPE_PIPELINE_VIEWPORT_STATE_CREATE_INFO};
   vp.viewportCount = 1;
   vp.scissorCount = 1;

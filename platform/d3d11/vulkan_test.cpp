@@ -568,8 +568,7 @@ TEST_F(Vulkan, IndexedStripsAreCutAtTheLargestIndex) {
   ctx_->IASetPrimitiveTopology(D3D11_PRIMITIVE_TOPOLOGY_TRIANGLESTRIP);
   ctx_->DrawIndexed(9, 0, 0);
   for (int y : {1, 4, 6})
-    for (int x = 0; x < 8; ++x)
-      EXPECT_EQ(x < 2 || x > 5 ? 0xFFFFFFFFu : 0xFF000000u, Pixel(x, y)) << x << "," << y;
+    for (int x = 0; x < 8; ++x) EXPECT_EQ(x < 2 || x > 5 ? 0xFFFFFFFFu : 0xFF000000u, Pixel(x, y)) << x << "," << y;
   ib->Release();
   ps->Release();
 }
