@@ -47,10 +47,11 @@ void AfterDemoBattle() {
 int gFightingFrames = 0;
 int gStateFaults = 0;
 
-// The HUD's confirm (binding action 110), pressed by the aid every 30th
-// frame as a player answering the result and the growth notices would.
+// The HUD's confirm (binding action 110), pressed by the aid every 150th
+// frame (2.5 s) as a player reading and answering the result and the growth
+// notices would.
 constexpr int32_t kHudConfirm = 110;
-constexpr int kConfirmEvery = 30;
+constexpr int kConfirmEvery = 150;
 int gConfirmFrames = 0;
 
 // Every fighting frame: each unit's action number is one a state stores

@@ -272,7 +272,8 @@ tools::DxbcProgram DemoPixelProgram(bool textured) {
 // the 2D batches of primitive slot 1 (windows, the pause panel, the loading
 // indicator).
 
-// The vertex-colour pair (5, 5), used by the sky dome: the position as above
+// The vertex-colour pair (5, 5), used by the sky dome and the untextured
+// primitive slot: the position as above
 // and the vertex colour, shown as it is.
 tools::DxbcProgram VertexColorVertexProgram() {
   tools::DxbcProgram p;
@@ -410,10 +411,11 @@ tools::Bytes DemoShaderPack() {
                               {6, 0},
                               {1000, 0},
                               {2000, 2},
-                              {30300, 0},
                               {54000, 1},
-                              // the primitive slots: 0 untextured, 1 textured and
+                              // the primitive slots: 0 untextured (the vertex colour:
+                              // fades, covers and plain quads), 1 textured and
                               // coloured, 5 textured, 2 and 3 (glyphs) volume-textured
+                              {30300, 5},
                               {30400, 4},
                               {30500, 3},
                               {30600, 3},
