@@ -1028,16 +1028,22 @@ if [ -f "$tmp/battle-draws.txt" ]; then
 fi
 grep -q "^zandu: party model packs 9 of 9, characters 0$" "$tmp/battle.err" ||
   fail "battle: '$(grep "^zandu: party model packs" "$tmp/battle.err")' (expected no character left, as without the battle)"
-# The result screen after the victory: built from the tally's awards (the
-# experience, bonus experience and money it counts up to; the event script's
-# victory leaves no defeated enemy, so they are 0), passed by the demo aid's
-# Next presses, and its hand-out in the game data (the leader's experience)
-# before the tear-down.
+# The result screen after the victory: built from the tally's awards, passed
+# by the demo aid's Next presses, and its hand-out in the game data before
+# the tear-down. The two wolves (EMST 101: experience 3030, money 2020,
+# level 303) leave their defeat records as they go: experience 6060 and
+# money 4040 at the rates of 1; the bonus experience is the grade points
+# times 6060 / 200, the points 29 for the short fight (30 less its whole
+# seconds) and, the party unhurt, 303 - 1 + 2 for the levels: 333 x 30.3.
+# The leader (level 1, no experience) takes 6060 + 10089 and a growth
+# notice shows its level-up to 18.
 result=$(printf '%s\n' "$battle_log" | sed -n \
   -e 's/^result experience \([0-9]*\) bonus experience \([0-9]*\) money \([0-9]*\)$/R\1,\2,\3;/p' \
-  -e 's/^result handed out, leader experience \([0-9]*\)$/H\1;/p' -e 's/^tear-down step 1$/T;/p' | tr -d '\n')
-[ "$result" = "R0,0,0;H0;T;" ] ||
-  fail "battle: result screen '$result' (expected 'R0,0,0;H0;T;': built, handed out, then the tear-down)"
+  -e 's/^result handed out, leader experience \([0-9]*\)$/H\1;/p' \
+  -e 's/^growth notice, character \([0-9]*\) level \([0-9]*\): \(.*\)$/G\1,\2,\3;/p' \
+  -e 's/^tear-down step 1$/T;/p' | tr -d '\n')
+[ "$result" = "R6060,10089,4040;H16149;G1,18,level-up;T;" ] ||
+  fail "battle: result screen '$result' (expected 'R6060,10089,4040;H16149;G1,18,level-up;T;': built, handed out, the growth notice, then the tear-down)"
 [ -n "$steps" ] && [ "$steps" -ge 1 ] || fail "battle: the game did not run on"
 end_case
 

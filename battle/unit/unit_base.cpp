@@ -2,6 +2,8 @@
 // character or an EMST record and the retirement that undoes it.
 #include "battle/unit/unit_base.h"
 
+#include <algorithm>
+#include <climits>
 #include <cmath>
 
 #include "battle/core/battle_math.h"
@@ -22,7 +24,8 @@
 namespace BTL {
 namespace {
 UnitBaseHooks gHooks;
-}
+constexpr uint32_t kEmstBoss = 240;  // 0 marks a boss
+}  // namespace
 
 void SetUnitBaseHooks(const UnitBaseHooks& hooks) { gHooks = hooks; }
 const UnitBaseHooks& GetUnitBaseHooks() { return gHooks; }
@@ -170,6 +173,7 @@ void CBtlUnitBase::PlaceUnit(const Vec3& p, bool clamp) {
 
 void CBtlUnitBase::Retire() {
   if (GetUnitId() == 0) return;
+  if (GetSide() == 2) RecordDefeat();
   CPCStatus* s = GetStatus();
   s->SetBattleAilments(0);
   ResetBattleStatus();
@@ -185,6 +189,34 @@ void CBtlUnitBase::Retire() {
   for (int32_t i = 0, n = GetUnitCount(); i < n; ++i)
     if (CBtlUnitChara* u = GetUnitCharaByIndex(i); u != this && u->GetParam184() == self) u->SetParam184(0);
   if (GetCharaHandle() != 0) ReleaseModel();
+}
+
+// An enemy leaving the battle counts as defeated; unless it escaped
+// (parameter 157) the result's tally gets its record: its character, the
+// strike totals, best counts and reward bonuses of its fatal strikes. No
+// unit value carries a money or an experience bonus: those stay 0.
+void CBtlUnitBase::RecordDefeat() {
+  CBtlMainState* state = GetBtlMainState();
+  if (!state) return;
+  state->AddEnemiesDefeated(1);
+  if (GetParam157()) return;
+  const FatalStrikeFields& f = GetFatalStrike();
+  CBtlMainState::DefeatedEnemy q = {};
+  q.v[0] = GetCharacterId();
+  int64_t total = 0;
+  for (int i = 0; i < 3; ++i) {
+    q.v[1 + i] = f.totals[i];
+    q.v[4 + i] = f.best[i];
+    q.v[9 + i] = f.rewardBonus[i];
+    total += f.totals[i];
+  }
+  state->AddDefeatedEnemy(q);
+  state->AddDefeatBonus(int32_t(std::clamp<int64_t>(total, INT32_MIN, INT32_MAX)));
+  const uint8_t* emst = GetEnemyRecord();
+  if (emst && BtlU32(emst, kEmstBoss) == 0) {
+    state->AddCounter(1, 1);
+    if (f.count > 1) state->AddCounter(2, f.count - 1);
+  }
 }
 
 void CBtlUnitBase::Remove() {

@@ -201,6 +201,8 @@ class CBtlUnitBase : public CBtlUnitChara {
   // Places the unit and its character object, kept 50 inside the stage
   // edge when clamping.
   void PlaceUnit(const Vec3& position, bool clamp);
+  // Ends the unit's part in the battle: an enemy's defeat record, the
+  // status given back, voices, links and the model released.
   void Retire();
   // Tick: nothing while the unit id is 0 or it vanishes; unless a freeze
   // bit is set, PreUpdate, Update (the state machine) and PostUpdate; then
@@ -460,6 +462,7 @@ class CBtlUnitBase : public CBtlUnitChara {
   size_t GetHitPairCount() const { return hitPairs_.size(); }
 
  private:
+  void RecordDefeat();
   uint8_t pathTurn_ = 0;
   CSysTexObj hudTextures_[kHudTextures];
   TaskHandle tasks_[5] = {};

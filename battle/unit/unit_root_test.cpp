@@ -608,6 +608,44 @@ TEST_F(UnitRootTest, SpawnMarksTheEncounterAndRetirementRestoresTheRate) {
   EXPECT_EQ(party->GetRate132(), rate);
 }
 
+// An enemy that leaves counts as defeated and, unless it escaped, leaves its
+// record for the result: character, strike totals, best counts and reward
+// bonuses, the totals summed into the defeat bonus; a boss (+240 zero) adds
+// to counter 1 and its extra strikes to counter 2. Party units leave none.
+TEST_F(UnitRootTest, RetiringEnemiesLeaveTheirDefeatRecords) {
+  tools::BtlRec common = Emst(101, "UNITBS");
+  common.U32(240, 1);
+  ASSERT_TRUE(unit_test::LoadAll<BTL::CKz5BtlFileEMST>(
+      tools::WriteBtlSet("Z5BTEMST", tools::BtlShape::kStrings, {Emst(100, "UNITBS"), common})));
+  BTL::CBtlMainState& state = *BTL::GetBtlMainState();
+  state.Init();
+  BTL::CBtlUnitBase* boss = Make(2, 100);
+  BTL::CBtlUnitBase* escaped = Make(2, 101);
+  BTL::CBtlUnitBase* plain = Make(2, 101);
+  BTL::CBtlUnitBase* party = Make(1, 1);
+  ASSERT_TRUE(boss && escaped && plain && party);
+  BTL::FatalStrikeFields& f = boss->GetFatalStrike();
+  f.count = 3;
+  for (int i = 0; i < 3; ++i) {
+    f.totals[i] = 1 + i;
+    f.best[i] = 10 + i;
+    f.rewardBonus[i] = 100 + i;
+  }
+  escaped->GetFatalStrike().totals[0] = 50;
+  escaped->SetParam157(1);
+  plain->GetFatalStrike().count = 4;
+  for (BTL::CBtlUnitBase* u : {boss, escaped, plain, party}) root->DeleteUnit(u->GetUnitId());
+
+  EXPECT_EQ(state.GetEnemiesDefeated(), 3);
+  ASSERT_EQ(state.GetDefeatedEnemyCount(), 2);
+  const int32_t want[12] = {100, 1, 2, 3, 10, 11, 12, 0, 0, 100, 101, 102};
+  for (int k = 0; k < 12; ++k) EXPECT_EQ(state.GetDefeatedEnemy(0)->v[k], want[k]) << k;
+  EXPECT_EQ(state.GetDefeatedEnemy(1)->v[0], 101);
+  EXPECT_EQ(state.GetDefeatBonus(), 6);
+  EXPECT_EQ(state.GetCounter(1), 1);  // the boss only
+  EXPECT_EQ(state.GetCounter(2), 2);  // its strikes past the first
+}
+
 // Each offset loses its decay a frame; what is left not above the decay,
 // any negative offset among it, becomes 0 at once.
 TEST_F(UnitRootTest, RotationOffsetsDecayAndNegativeOnesClearAtOnce) {
