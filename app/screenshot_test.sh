@@ -40,8 +40,14 @@
 #                bodies, the demo model at a person's height, in the band of
 #                rows where they stand: the checker's orange and blue texels
 #                on the left, where the party's unit stands, and on the right,
-#                where its target stands.
-# Usage: screenshot_test.sh ZANDU DEMODATA [--indicator|--demo|--pause|--agreement|--movie|--battle]
+#                where its target stands;
+#   --boot       a first start through the boot's logos ("--confirm-every
+#                45" answers the questions and accepts the agreement), then a
+#                second run from the title into a new game: a logo, the
+#                consent, the title and the first map, kept for review
+#                (SCREENSHOT_KEEP, else ./boot-screenshots) and checked only
+#                for their size and the game's clean exits.
+# Usage: screenshot_test.sh ZANDU DEMODATA [--indicator|--demo|--pause|--agreement|--movie|--battle|--boot]
 set -u
 zandu=$1
 demodata=$2
@@ -62,8 +68,10 @@ case "$mode" in
   # The line the first fighting frame logs; the burst starts at once.
   --battle) args="--demo-battle --accept-agreement" shots=15 interval=0.2 settle=0 first=0
     ready="^zandu: battle: unit 9002 model " ;;
+  # Each shot waits for its own line (boot_lines, below).
+  --boot) args="--confirm-every 45" shots=4 first=0 ;;
   "") args=--accept-agreement ;;
-  *) echo "usage: screenshot_test.sh ZANDU DEMODATA [--indicator|--demo|--pause|--agreement|--movie|--battle]"; exit 2 ;;
+  *) echo "usage: screenshot_test.sh ZANDU DEMODATA [--indicator|--demo|--pause|--agreement|--movie|--battle|--boot]"; exit 2 ;;
 esac
 . "$here/../testsupport/require.sh"
 kw_require_command xvfb-run "xvfb-run (xvfb)"
@@ -76,11 +84,60 @@ fi
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
 "$demodata" "$tmp/Data64" >/dev/null || { echo "FAIL: demodata failed"; exit 1; }
+skip=--skip-logos
+[ "$mode" = --boot ] && skip=
+# The boot's moments, in two runs. The first, through the logos: a burst of
+# screenshots a quarter of a second apart, the fullest while the logos run
+# kept as the logo's and the fullest while the agreement is up as the
+# consent's (the confirm aid accepts it within a second or two), then the
+# title a second and a half after it is idle. The second run starts at the
+# title with the agreement accepted and New Game chosen
+# ("--accept-agreement --new-game"): the first map two seconds after its
+# program ended.
+cat >"$tmp/boot.sh" <<'BOOT'
+boot_wait() { for _ in $(seq 1 900); do grep -q "$2" "$tmp/$1" && return 0; sleep 0.1; done; return 1; }
+# The screenshot with the most in it (the largest spread of its pixels).
+fullest() {
+  local best= most=-1 b f
+  for f in "$@"; do
+    b=$(convert "$f" -format "%[fx:standard_deviation]" info:)
+    awk -v a="$b" -v c="$most" 'BEGIN { exit !(a > c) }' && best=$f most=$b
+  done
+  [ -z "$best" ] || cp "$best" "$tmp/shot$shot.png"
+}
+boot_shots() {
+  local n=0 logos=() consent=()
+  boot_wait err.txt "^zandu: boot: logo pictures loaded"
+  while [ $n -lt 400 ] && ! grep -q "^zandu: title: idle on " "$tmp/err.txt"; do
+    n=$((n + 1))
+    local over=0 shown=0
+    grep -q "^zandu: boot: logos over$" "$tmp/err.txt" && over=1
+    grep -q "^zandu: title: end-user agreement shown$" "$tmp/err.txt" && shown=1
+    grep -q "^zandu: title: end-user agreement accepted$" "$tmp/err.txt" && shown=0
+    import -window root "$tmp/burst$n.png"
+    [ $over = 0 ] && logos+=("$tmp/burst$n.png")
+    [ $shown = 1 ] && consent+=("$tmp/burst$n.png")
+    sleep 0.25
+  done
+  sleep 1.5
+  import -window root "$tmp/shot3.png"
+  kill -TERM $pid
+  wait $pid
+  echo $? >"$tmp/rc1"
+  shot=1 fullest "${logos[@]}"
+  shot=2 fullest "${consent[@]}"
+  XDG_DATA_HOME="$tmp/user" "$zandu" --skip-logos --accept-agreement --new-game >"$tmp/out2.txt" 2>"$tmp/err2.txt" &
+  pid=$!
+  boot_wait err2.txt "^zandu: end script dmap00$" && sleep 2
+  import -window root "$tmp/shot4.png"
+}
+BOOT
 cat >"$tmp/run.sh" <<RUN
 #!/usr/bin/env bash
 cd "$tmp"
+tmp="$tmp" zandu="$zandu"
 unset SDL_VIDEODRIVER
-XDG_DATA_HOME="$tmp/user" "$zandu" --skip-logos $args >"$tmp/out.txt" 2>"$tmp/err.txt" &
+XDG_DATA_HOME="$tmp/user" "$zandu" $skip $args >"$tmp/out.txt" 2>"$tmp/err.txt" &
 pid=\$!
 sleep $first
 # On a loaded machine start-up takes longer: wait for the line (at most a
@@ -94,7 +151,10 @@ fi
 # window seconds later still: wait (at most a minute) until the display is
 # no longer black, then as long again for the frames after it. (The battle's
 # burst does not wait: its fight is short, and its frames are dark.)
-if [ "$mode" != --battle ]; then
+if [ "$mode" = --boot ]; then
+  . "$tmp/boot.sh"
+  boot_shots
+elif [ "$mode" != --battle ]; then
   for _ in \$(seq 1 60); do
     import -window root "$tmp/probe.png"
     [ "\$(convert "$tmp/probe.png" -format "%[fx:maxima.intensity > 0]" info:)" = 1 ] && break
@@ -102,7 +162,7 @@ if [ "$mode" != --battle ]; then
   done
   sleep $settle
 fi
-for i in \$(seq 1 $shots); do
+[ "$mode" = --boot ] || for i in \$(seq 1 $shots); do
   [ \$i = 1 ] || sleep $interval
   import -window root "$tmp/shot\$i.png"
 done
@@ -122,6 +182,11 @@ fail() {
 }
 rc=$(cat "$tmp/rc" 2>/dev/null)
 [ "$rc" = 0 ] || fail "exit code ${rc:-none}"
+if [ "$mode" = --boot ]; then
+  rc=$(cat "$tmp/rc1" 2>/dev/null)
+  [ "$rc" = 0 ] || fail "the first run's exit code ${rc:-none}"
+  cat "$tmp/err2.txt" >>"$tmp/err.txt"
+fi
 if grep -qE "Sanitizer|runtime error:" "$tmp/err.txt"; then
   fail "sanitizer report"
   cat "$tmp/err.txt"
@@ -191,11 +256,19 @@ for path in sys.argv[1:]:
         found.append(path)
 sys.exit(0 if found else 1)
 PY
-elif [ ${#all[@]} = "$shots" ] && [ -n "$mode" ] && [ "$mode" != --indicator ]; then
+elif [ ${#all[@]} = "$shots" ] && [ -n "$mode" ] && [ "$mode" != --indicator ] && [ "$mode" != --boot ]; then
   "$python" "$here/screenshot_pixels.py" "${mode#--}" "${all[@]}" || fail "pixel checks (above)"
 fi
-# SCREENSHOT_KEEP=FOLDER keeps the screenshots there (to look at them).
-if [ -n "${SCREENSHOT_KEEP:-}" ]; then
+# SCREENSHOT_KEEP=FOLDER keeps the screenshots there (to look at them); the
+# boot's are kept in any case, named after what they show.
+if [ "$mode" = --boot ]; then
+  keep=${SCREENSHOT_KEEP:-$PWD/boot-screenshots}
+  mkdir -p "$keep"
+  for pair in 1:logo 2:agreement 3:title 4:first-map; do
+    [ -f "$tmp/shot${pair%%:*}.png" ] && cp "$tmp/shot${pair%%:*}.png" "$keep/boot-${pair#*:}.png"
+  done
+  echo "screenshots kept in $keep"
+elif [ -n "${SCREENSHOT_KEEP:-}" ]; then
   cp "$tmp"/shot*.png "$SCREENSHOT_KEEP"/ 2>/dev/null && echo "screenshots kept in $SCREENSHOT_KEEP"
 fi
 [ $failures -eq 0 ] && echo "screenshot test passed"

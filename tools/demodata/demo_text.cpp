@@ -128,8 +128,9 @@ constexpr const char* kAgreementBody =
     "Line 21\nLine 22\nLine 23\nLine 24\n\nEnd of the agreement.";
 constexpr const char* kPrivacyBody =
     "DEMO PRIVACY POLICY\n\n"
-    "The demo keeps its settings and saves in the user's data folder and\n"
-    "sends nothing anywhere.";
+    "The demo keeps its settings and saves\n"
+    "in the user's data folder and sends\n"
+    "nothing anywhere.";
 constexpr const char* kAgreementTitleLine = "End-user agreement (demo)";
 constexpr const char* kPrivacyTitleLine = "Privacy policy (demo)";
 constexpr const char* kHelpLine = "%s Scroll   %s Accept   %s Decline   %s Switch";

@@ -355,9 +355,11 @@ CWindowEULA::Thumb CWindowEULA::GetThumb() const {
   GetStyle()->GetDrawPosition(&c);
   const float track = H - 64 - 48 - 8 - 3 - 4 - 4;
   const int32_t lines = body_.text.GetNewLineCount();
-  // A body without new lines shows one full-height thumb.
+  // The thumb stands for the 20 lines of the page among the body's lines:
+  // a body that fits the page (or has no new line) shows one thumb the
+  // height of the track, never one that runs past it and off the window.
   const float step = lines > 0 ? track / float(lines) : 0.0f;
-  const float height = lines > 0 ? 20.0f * step : track;
+  const float height = std::min(lines > 0 ? 20.0f * step : track, track);
   return Thumb{c.x + W / 2 - 48 + 4, c.y - H / 2 + 72 + float(scrollLine_) * step, 8, height};
 }
 

@@ -279,6 +279,14 @@ TEST_F(AgreementWindowTest, DrawsPanelTextsAndTheScrollThumb) {
   one->Draw();
   const window_test::RecordedStrip& full = recorder.strips().back();
   EXPECT_FLOAT_EQ(full.vertices[3].y - full.vertices[0].y, track);
+  // A body shorter than the page (3 new lines of its 20) keeps its thumb
+  // on the track, at its top and no longer than it.
+  auto shortBody = Shown(Lines(4));
+  window_test::Strips().clear();
+  shortBody->Draw();
+  const window_test::RecordedStrip& fits = recorder.strips().back();
+  EXPECT_FLOAT_EQ(fits.vertices[0].y, c.y - H / 2 + 72);
+  EXPECT_FLOAT_EQ(fits.vertices[3].y - fits.vertices[0].y, track);
 }
 
 // With input, a cancel press that reaches the end of the body closes the
