@@ -1281,21 +1281,25 @@ PY
   end_case
 done
 
-# 23. The boot through its logos on a first start: the logo pictures load
-# from "map/titletex.dat", the draw thread draws a full-screen plain quad for
-# the blank pauses and the textured quad on each picture (the square ones
-# 256 x 256, the wide one 640 x 64) in table order; once they are over the
-# confirm aid answers the no-save notice and the voice question (its first
-# answer: Japanese voices), and the title shows the agreement.
-with_logos=1 wait_for="^zandu: title: end-user agreement shown$"
-run boot "$tmp/demo" 1 --confirm-every 45 --draw-log 1 100000 "$tmp/boot-draws.txt"
+# 23. A first start from the boot's logos to the first map: the logo
+# pictures load from "map/titletex.dat", the draw thread draws a full-screen
+# plain quad for the blank pauses and the textured quad on each picture (the
+# square ones 256 x 256, the wide one 640 x 64) in table order; once they are
+# over the confirm aid answers the no-save notice and the voice question
+# (its first answer: Japanese voices), the title shows the agreement and the
+# aid accepts it, the title is idle on its map with flag 19, New Game is
+# chosen (the aid) and the game flow runs into the demo map.
+with_logos=1 wait_for="^zandu: end script dmap00$"
+run boot "$tmp/demo" 1 --confirm-every 45 --new-game --draw-log 1 100000 "$tmp/boot-draws.txt"
 with_logos= wait_for=
 grep -q "^zandu: boot: logo pictures loaded (5 textures)$" "$tmp/boot.err" ||
   fail "boot: the logo pictures were not loaded: $(grep -m1 "logo pictures" "$tmp/boot.err")"
-order=$(grep -oE "^zandu: (boot: logos over|boot: voice language 0|boot: title|title: end-user agreement shown)$" \
-  "$tmp/boot.err" | tr '\n' '|')
-[ "$order" = "zandu: boot: logos over|zandu: boot: voice language 0|zandu: boot: title|zandu: title: end-user agreement shown|" ] ||
-  fail "boot: the boot's lines were '$order'"
+order=$(grep -oE "^zandu: (boot: logos over|boot: voice language 0|boot: title|title: end-user agreement (shown|accepted)|title: idle on titletitle with consent given, flag 19 on|title: New Game chosen by the aid|game flow start \(mode 0\)|end script dmap00)" \
+  "$tmp/boot.err" | sed 's/^zandu: //' | tr '\n' '|')
+want_order="boot: logos over|boot: voice language 0|boot: title|title: end-user agreement shown|"
+want_order="${want_order}title: end-user agreement accepted|title: idle on titletitle with consent given, flag 19 on|"
+want_order="${want_order}title: New Game chosen by the aid|game flow start (mode 0)|end script dmap00|"
+[ "$order" = "$want_order" ] || fail "boot: the boot's lines were '$order' (expected '$want_order')"
 # The first draw of each logged frame, while it is a logo quad (a strip of 4
 # corners, plain or on a logo picture), in a row with repeats folded.
 logos=$(python3 - "$tmp/boot-draws.txt" <<'PY'
