@@ -1063,6 +1063,23 @@ grep -q "^zandu: battle stage: map ebgdemo_field part MDL_BTL_BLACKOUT drawn$" "
 grep -q "^zandu: battle: end, result 0$" "$tmp/btlstage.err" || fail "btlstage: the battle did not end with result 0"
 end_case
 
+# The demo battle without its battle font ("--damage=btlfont"): the HUD
+# names the missing texture once and draws no text, and the battle still
+# ends in victory, its result screen counted and handed out.
+mkdir -p "$tmp/btlfont"
+"$demodata" "$tmp/btlfont/Data64" --damage=btlfont >/dev/null || fail "demodata --damage=btlfont failed"
+write_settings btlfont
+wait_for="^zandu: battle: models [0-9]*, motions [0-9]* after the tear-down$"
+run btlfont "$tmp/btlfont" 1 --demo-battle
+wait_for=
+[ "$(grep -c '^zandu: battle HUD: font texture "U_MENUBTLFONT00" not found; the HUD texts are not drawn$' "$tmp/btlfont.err")" = 1 ] ||
+  fail "btlfont: the missing font was not named once: $(grep "battle HUD" "$tmp/btlfont.err" | tr '\n' ';')"
+fontless=$(grep -oE "^zandu: battle: (flow k8|result handed out, leader experience 16149|end, result 0)$" "$tmp/btlfont.err" |
+  sed 's/^zandu: battle: //' | tr '\n' '|')
+[ "$fontless" = "flow k8|result handed out, leader experience 16149|end, result 0|" ] ||
+  fail "btlfont: '$fontless' (expected the victory, the result handed out and the end with result 0)"
+end_case
+
 # 18. The game flow: a new game from the title runs the start-up program, which
 # changes to the demo map; the demo map's program waits on two suspends and
 # ends.
@@ -1095,6 +1112,21 @@ assert -1 not in at, "missing: %s" % [n for n, i in zip(need, at) if i < 0]
 assert at == sorted(at), "out of order: %s" % at
 print("titleflow: " + " < ".join(str(i) for i in at))
 PY
+end_case
+
+# The title's menu as a player meets it: with the agreement accepted and
+# no aid holding the title, the title script shows its menu (New Game,
+# Continue, Settings) once the title idles; the confirm aid's press takes
+# its first row, New Game, which the script reports as the title's choice,
+# and the game flow runs into the demo map.
+write_settings titlemenu
+wait_for="^zandu: end script dmap00$"
+run titlemenu "$tmp/demo" 1 --accept-agreement --confirm-every 45
+wait_for=
+menu_order=$(grep -oE "^zandu: (title: idle on titletitle|title: New Game chosen by the aid|game flow start \(mode 0\)|end script dmap00)" \
+  "$tmp/titlemenu.err" | sed 's/^zandu: //' | tr '\n' '|')
+[ "$menu_order" = "title: idle on titletitle|game flow start (mode 0)|end script dmap00|" ] ||
+  fail "titlemenu: '$menu_order' (expected the title idle, then New Game from its menu into the demo map)"
 end_case
 
 # A damaged "npc/npc.dat" (its NPC list's rows past the list): named once

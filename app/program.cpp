@@ -21,7 +21,14 @@
 
 int RunProgram(int argc, char** argv) {
   std::string commandLine;
+  // The aids that drive the game from the title: the title's own menu keeps
+  // away while they run.
+  static constexpr const char* kTitleAids[] = {"--memory-card",   "--open-scene",  "--run-script",
+                                               "--start-skit-at", "--pause",       "--demo-scene",
+                                               "--new-game",      "--demo-battle", "--demo-movie"};
   for (int i = 1; i < argc; ++i) {
+    for (const char* aid : kTitleAids)
+      if (std::string(argv[i]) == aid) menu::scene::SetTitleHeldByAid(true);
     // A test aid: the save image written after game-data start-up.
     if (std::string(argv[i]) == "--save-image" && i + 1 < argc) {
       SetSaveImageOption(argv[++i]);
@@ -90,7 +97,7 @@ int RunProgram(int argc, char** argv) {
       continue;
     }
     // Chooses New Game on the title once the agreement is accepted and the
-    // title script has shown its menu.
+    // title script has shown the quit button.
     if (std::string(argv[i]) == "--new-game") {
       menu::scene::SetTitleNewGameAid(true);
       continue;

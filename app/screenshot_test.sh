@@ -42,11 +42,11 @@
 #                on the left, where the party's unit stands, and on the right,
 #                where its target stands;
 #   --boot       a first start through the boot's logos ("--confirm-every
-#                45" answers the questions and accepts the agreement), then a
-#                second run from the title into a new game: a logo, the
-#                consent, the title and the first map, kept for review
+#                45" answers the questions, accepts the agreement and
+#                chooses New Game on the title's menu): a logo, the consent,
+#                the title and the first map, kept for review
 #                (SCREENSHOT_KEEP, else ./boot-screenshots) and checked only
-#                for their size and the game's clean exits.
+#                for their size and the game's clean exit.
 # Usage: screenshot_test.sh ZANDU DEMODATA [--indicator|--demo|--pause|--agreement|--movie|--battle|--boot]
 set -u
 zandu=$1
@@ -86,17 +86,13 @@ trap 'rm -rf "$tmp"' EXIT
 "$demodata" "$tmp/Data64" >/dev/null || { echo "FAIL: demodata failed"; exit 1; }
 skip=--skip-logos
 [ "$mode" = --boot ] && skip=
-# The boot's moments, in two runs. The first, through the logos: a burst of
-# screenshots a quarter of a second apart, the fullest while the logos run
-# kept as the logo's and the fullest while the agreement is up as the
-# consent's (the confirm aid accepts it within a second or two), then the
-# title a second and a half after it is idle. The second run starts at the
-# title with the agreement accepted and New Game chosen
-# ("--accept-agreement --new-game"): the first map two seconds after its
-# program ended.
+# The boot's moments, from one burst of screenshots a quarter of a second
+# apart: the fullest (the largest spread of its pixels) while the logos run,
+# while the agreement is up (until the confirm aid accepts it) and while
+# the title idles (its script's menu, until the aid's press chooses New
+# Game); then the first map two seconds after its program ended.
 cat >"$tmp/boot.sh" <<'BOOT'
-boot_wait() { for _ in $(seq 1 900); do grep -q "$2" "$tmp/$1" && return 0; sleep 0.1; done; return 1; }
-# The screenshot with the most in it (the largest spread of its pixels).
+boot_wait() { for _ in $(seq 1 900); do grep -q "$1" "$tmp/err.txt" && return 0; sleep 0.1; done; return 1; }
 fullest() {
   local best= most=-1 b f
   for f in "$@"; do
@@ -105,37 +101,34 @@ fullest() {
   done
   [ -z "$best" ] || cp "$best" "$tmp/shot$shot.png"
 }
+seen() { grep -q "$1" "$tmp/err.txt" && echo 1 || echo 0; }
 boot_shots() {
-  local n=0 logos=() consent=()
-  boot_wait err.txt "^zandu: boot: logo pictures loaded"
-  while [ $n -lt 400 ] && ! grep -q "^zandu: title: idle on " "$tmp/err.txt"; do
+  local n=0 logos=() consent=() title=()
+  boot_wait "^zandu: boot: logo pictures loaded"
+  while [ $n -lt 600 ] && [ "$(seen "^zandu: game flow start")" = 0 ]; do
     n=$((n + 1))
-    local over=0 shown=0
-    grep -q "^zandu: boot: logos over$" "$tmp/err.txt" && over=1
-    grep -q "^zandu: title: end-user agreement shown$" "$tmp/err.txt" && shown=1
-    grep -q "^zandu: title: end-user agreement accepted$" "$tmp/err.txt" && shown=0
+    local over shown accepted idle
+    over=$(seen "^zandu: boot: logos over$")
+    shown=$(seen "^zandu: title: end-user agreement shown$")
+    accepted=$(seen "^zandu: title: end-user agreement accepted$")
+    idle=$(seen "^zandu: title: idle on ")
     import -window root "$tmp/burst$n.png"
-    [ $over = 0 ] && logos+=("$tmp/burst$n.png")
-    [ $shown = 1 ] && consent+=("$tmp/burst$n.png")
+    [ "$over" = 0 ] && logos+=("$tmp/burst$n.png")
+    [ "$shown$accepted" = 10 ] && consent+=("$tmp/burst$n.png")
+    [ "$idle" = 1 ] && title+=("$tmp/burst$n.png")
     sleep 0.25
   done
-  sleep 1.5
-  import -window root "$tmp/shot3.png"
-  kill -TERM $pid
-  wait $pid
-  echo $? >"$tmp/rc1"
   shot=1 fullest "${logos[@]}"
   shot=2 fullest "${consent[@]}"
-  XDG_DATA_HOME="$tmp/user" "$zandu" --skip-logos --accept-agreement --new-game >"$tmp/out2.txt" 2>"$tmp/err2.txt" &
-  pid=$!
-  boot_wait err2.txt "^zandu: end script dmap00$" && sleep 2
+  shot=3 fullest "${title[@]}"
+  boot_wait "^zandu: end script dmap00$" && sleep 2
   import -window root "$tmp/shot4.png"
 }
 BOOT
 cat >"$tmp/run.sh" <<RUN
 #!/usr/bin/env bash
 cd "$tmp"
-tmp="$tmp" zandu="$zandu"
+tmp="$tmp"
 unset SDL_VIDEODRIVER
 XDG_DATA_HOME="$tmp/user" "$zandu" $skip $args >"$tmp/out.txt" 2>"$tmp/err.txt" &
 pid=\$!
@@ -182,11 +175,6 @@ fail() {
 }
 rc=$(cat "$tmp/rc" 2>/dev/null)
 [ "$rc" = 0 ] || fail "exit code ${rc:-none}"
-if [ "$mode" = --boot ]; then
-  rc=$(cat "$tmp/rc1" 2>/dev/null)
-  [ "$rc" = 0 ] || fail "the first run's exit code ${rc:-none}"
-  cat "$tmp/err2.txt" >>"$tmp/err.txt"
-fi
 if grep -qE "Sanitizer|runtime error:" "$tmp/err.txt"; then
   fail "sanitizer report"
   cat "$tmp/err.txt"

@@ -73,6 +73,7 @@ const TitleOps* gOps = nullptr;
 void (*gPostQuit)() = nullptr;
 bool gDemoTalk = false, gDemoTalkStarted = false;
 bool gNewGameAid = false;
+bool gHeldByAid = false;
 bool gIdleTold = false;
 bool gTitleMapEntered = false;
 
@@ -139,6 +140,7 @@ void StartDemoTalkOnce() {
 
 void Idle() {
   SetSystemFlag(kFlagTitle, 1);
+  if (gHeldByAid) TitleInput() = 0;
   if (!GetSystemFlag(5) && Choice() == kTitleNoChoice && Ops().keepMapLook) Ops().keepMapLook();
   const int32_t choice = Choice();
   if (choice == kTitleNoChoice) {
@@ -354,6 +356,7 @@ void SetTitleOps(const TitleOps* ops) { gOps = ops; }
 void SetTitleQuitHook(void (*postQuit)()) { gPostQuit = postQuit; }
 void SetTitleDemoTalkAid(bool on) { gDemoTalk = on; }
 void SetTitleNewGameAid(bool on) { gNewGameAid = on; }
+void SetTitleHeldByAid(bool on) { gHeldByAid = on; }
 
 void StartTitle() {
   for (int flag : {1, 2, 16}) SetSystemFlagForce(flag, 0);

@@ -113,5 +113,10 @@ void SetTitleQuitHook(void (*postQuit)());
 // was refused.
 void SetTitleDemoTalkAid(bool on);
 void SetTitleNewGameAid(bool on);
+// A program aid drives the game from the title (a demo scene, battle or
+// movie, a script, a menu scene, a save or load, a new game): while the
+// title idles its input stays off (set_env 40 = 0), so the title script
+// shows no menu of its own and the cancel key asks no quit question.
+void SetTitleHeldByAid(bool on);
 
 }  // namespace menu::scene

@@ -264,6 +264,26 @@ TEST_F(TitleTest, QuitButtonAndCancel) {
   }
 }
 
+// A program aid that drives the game from the title keeps the title's input
+// off while it idles, whatever the script set: no quit question on cancel,
+// and the script's menu (which waits on that input) stays away.
+TEST_F(TitleTest, AnAidHoldingTheTitleKeepsItsInputOff) {
+  ms::SetLogoStep(2);
+  ms::SetTitleHeldByAid(true);
+  Env().titleValueC = 1;
+  Frame();
+  EXPECT_EQ(Env().titleValueC, 0);
+  Env().titleValueC = 1;  // the script turns it on again
+  Press(CWindowBase::kActionCancel);
+  EXPECT_EQ(ms::GetTitleState(), ms::kTitleIdle);
+  EXPECT_EQ(Env().titleValueC, 0);
+  ms::SetTitleHeldByAid(false);
+  Env().titleValueC = 1;
+  Press(CWindowBase::kActionCancel);
+  EXPECT_EQ(ms::GetTitleState(), ms::kTitleQuit);
+  AnswerQuestion(1);
+}
+
 TEST_F(TitleTest, QuitQuestionPostsTheCloseMessageOnYes) {
   for (int answer : {1, 0}) {
     SCOPED_TRACE(answer);

@@ -96,15 +96,31 @@ std::vector<MapListEntry> Rows() {
 
 // The title map's program: the title's black cover lifted at once, the
 // title input on, the consent asked for until it is given, then the quit
-// button shown (logo step 2); the choice is left to the player (the title's
-// menu, or the program's --new-game aid).
+// button shown (logo step 2) and the title's menu: New Game, Continue or
+// Settings reported as the title choice (0, 1 or 6). The menu waits while a
+// choice is being carried out (the choice is not -1) and while the title's
+// input is off (a program aid drives the game from the title); it cannot be
+// cancelled, since the cancel key asks the title's quit question.
 Bytes TitleProgram() {
+  constexpr int32_t kMenuWindow = 100;
   const std::string get43 = IntSlot(43) + NativeCall(1, "get_env");
-  const std::string code = ".entry go\ngo:\n" + IntSlot(0) + NativeCall(1, "fadein") + IntSlot(40) + IntSlot(1) +
-                           NativeCall(2, "set_env") + "ask:\n" + IntSlot(43) + IntSlot(1) + NativeCall(2, "set_env") +
-                           "consent:\n" + WaitTicks(1) + get43 + "const 7 1\ncalc ==\ncalc pop\njnz consent\n" + get43 +
-                           "const 7 0\ncalc !=\ncalc pop\njnz ask\n" + IntSlot(2) + NativeCall(1, "set_logo_step") +
-                           "idle:\n" + WaitTicks(1) + "jmp idle\n";
+  std::string code = ".entry go\ngo:\n" + IntSlot(0) + NativeCall(1, "fadein") + IntSlot(40) + IntSlot(1) +
+                     NativeCall(2, "set_env") + "ask:\n" + IntSlot(43) + IntSlot(1) + NativeCall(2, "set_env") +
+                     "consent:\n" + WaitTicks(1) + get43 + "const 7 1\ncalc ==\ncalc pop\njnz consent\n" + get43 +
+                     "const 7 0\ncalc !=\ncalc pop\njnz ask\n" + IntSlot(2) + NativeCall(1, "set_logo_step");
+  code += "menu:\n" + WaitTicks(1) + IntSlot(40) + NativeCall(1, "get_env") +
+          "const 7 0\ncalc ==\ncalc pop\njnz menu\n" + IntSlot(4) + NativeCall(1, "get_env") +
+          "const 7 -1\ncalc !=\ncalc pop\njnz menu\n";
+  code += IntSlot(kMenuWindow) + IntSlot(2) + TextSlot("menutitle") + TextSlot("menuchoices") +
+          NativeResult(4, "select_window");
+  code += "choosing:\n" + WaitTicks(1) + IntSlot(kMenuWindow) + NativeResult(1, "is_window") + "jnz choosing\n";
+  const int32_t choices[3] = {0, 1, 6};
+  for (int32_t row = 0; row < 3; ++row)
+    code += NativeCall(0, "get_select") + "const 7 " + std::to_string(row) + "\ncalc ==\ncalc pop\njz next" +
+            std::to_string(row) + "\n" + IntSlot(4) + IntSlot(choices[row]) + NativeCall(2, "set_env") +
+            "jmp menu\nnext" + std::to_string(row) + ":\n";
+  code +=
+      "jmp menu\n.data\n" + DataText("menutitle", "Title") + DataText("menuchoices", "New Game\nContinue\nSettings");
   auto image = AssembleCScript(code);
   return image.ok() ? WriteKwzcZlib(image->bytes) : Bytes{};
 }

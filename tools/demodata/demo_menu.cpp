@@ -1,7 +1,9 @@
 // The menu framework's demo data.
 #include "tools/demodata/demo_menu.h"
 
+#include <cmath>
 #include <cstdio>
+#include <string>
 
 #include "base/bytes.h"
 #include "tools/dds_writer.h"
@@ -20,6 +22,21 @@ Bytes Solid(uint8_t b, uint8_t g, uint8_t r, uint8_t a = 0xFF) {
   return WriteDds(DdsBgra32(8, 8, 1), pixels);
 }
 
+// The cursor's pointer: 32 x 32, clear but for a light arrow in its upper
+// left quarter, pointing right: the pointer's quad hangs below and around
+// the point it is given (a row's left edge), so the arrow stands before the
+// row's text instead of over it.
+Bytes Pointer() {
+  Bytes pixels;
+  for (int y = 0; y < 32; ++y)
+    for (int x = 0; x < 32; ++x) {
+      const float u = (x + 0.5f) / 32, v = (y + 0.5f) / 32;
+      const bool inside = u >= 0.1f && u <= 0.5f && std::fabs(v - 0.25f) <= (0.5f - u) * 0.45f;
+      pixels.insert(pixels.end(), {250, 250, 250, uint8_t(inside ? 0xFF : 0)});
+    }
+  return WriteDds(DdsBgra32(32, 32, 1), pixels);
+}
+
 struct DemoTexture {
   const char* name;
   uint8_t b, g, r;
@@ -29,8 +46,8 @@ struct DemoDictionary {
   std::vector<DemoTexture> textures;
 };
 
-// The layout's panels take U_MENUPANEL00..03; the cursor's hand and glow
-// come from ComAll; every other dictionary holds one texture of its own.
+// The layout's panels take U_MENUPANEL00..03; the cursor's pointer and
+// glow come from ComAll; every other dictionary holds one texture of its own.
 const std::vector<DemoDictionary>& Dictionaries() {
   static const std::vector<DemoDictionary> dictionaries = {
       {"Menu",
@@ -77,7 +94,12 @@ bool Write(const std::string& path, const Bytes& bytes) {
 bool WriteDemoMenuFiles(const std::string& folder) {
   for (const DemoDictionary& d : Dictionaries()) {
     TextureBlockDesc block;
-    for (const DemoTexture& t : d.textures) block.textures2D.push_back({t.name, 8, 8, 1, Solid(t.b, t.g, t.r)});
+    for (const DemoTexture& t : d.textures) {
+      if (std::string(t.name) == "U_COMALLCUR00")
+        block.textures2D.push_back({t.name, 32, 32, 1, Pointer()});
+      else
+        block.textures2D.push_back({t.name, 8, 8, 1, Solid(t.b, t.g, t.r)});
+    }
     const TextureBlockFiles files = WriteTextureBlock(block);
     const std::string base = folder + "/UI/" + d.file;
     if (!Write(base + ".txm", files.header) || !Write(base + ".txv", files.data)) return false;

@@ -12,7 +12,6 @@
 #include "battle/present/hud/hud_world.h"
 #include "battle/present/hud/result_task.h"
 #include "engine/file/load_file.h"
-#include "engine/log.h"
 #include "engine/packed.h"
 #include "ui/text/text_language.h"
 
@@ -446,14 +445,14 @@ void BTL::LoadStartInfoData() {
   uint32_t size = 0;
   base::Result<void*> file = LoadFileWithReason(name, &size, false, false);
   if (!file.ok()) {
-    LogPrintf("battle HUD: start information \"%s\": %s; the banners are not shown\n", name,
+    DebugPrintf("battle HUD: start information \"%s\": %s; the banners are not shown\n", name,
               file.error().ToString().c_str());
     return;
   }
   base::Status kept = SetStartInfoData(base::ByteView(*file, size));
   MemFree(*file);
   if (!kept.ok()) {
-    LogPrintf("battle HUD: start information \"%s\": %s; the banners are not shown\n", name,
+    DebugPrintf("battle HUD: start information \"%s\": %s; the banners are not shown\n", name,
               kept.error().In(name).ToString().c_str());
   }
 }

@@ -6,7 +6,7 @@
 #include <cstring>
 
 #include "battle/core/battle_draw.h"
-#include "engine/log.h"
+#include "engine/file/load_file.h"
 #include "gfx/device/texture/texture_dictionary.h"
 
 namespace {
@@ -260,7 +260,7 @@ CSysTexObj* BindFont() {
     gFontBound = true;
   }
   if (!gFont->IsValid() && !gFontMissingLogged) {
-    LogPrintf("battle HUD: font texture \"%s\" not found; the HUD texts are not drawn\n", BTL::kBtl2DFontTexture);
+    DebugPrintf("battle HUD: font texture \"%s\" not found; the HUD texts are not drawn\n", BTL::kBtl2DFontTexture);
     gFontMissingLogged = true;
   }
   return gFont;
