@@ -446,13 +446,13 @@ void BTL::LoadStartInfoData() {
   base::Result<void*> file = LoadFileWithReason(name, &size, false, false);
   if (!file.ok()) {
     DebugPrintf("battle HUD: start information \"%s\": %s; the banners are not shown\n", name,
-              file.error().ToString().c_str());
+                file.error().ToString().c_str());
     return;
   }
   base::Status kept = SetStartInfoData(base::ByteView(*file, size));
   MemFree(*file);
   if (!kept.ok()) {
     DebugPrintf("battle HUD: start information \"%s\": %s; the banners are not shown\n", name,
-              kept.error().In(name).ToString().c_str());
+                kept.error().In(name).ToString().c_str());
   }
 }
