@@ -9,6 +9,7 @@
 #include "battle/present/effect_task.h"
 #include "battle/unit/unit_chara.h"
 #include "battle/unit/unit_registry.h"
+#include "battle/unit/unit_voice_action.h"
 #include "field/object/effect_objects.h"
 
 namespace {
@@ -68,6 +69,10 @@ class GameEffectUnits : public BTL::EffectUnitPort {
   int32_t FindUnit(int32_t raw) const override {
     BTL::CBtlUnitChara* u = U(raw);
     return u ? u->GetUnitId() : 0;
+  }
+  bool IsVoiceActionRunning() const override {
+    const BTL::CBtlUnitVoiceAction* a = BTL::GetUnitVoiceAction();
+    return a && a->IsReady();
   }
   bool GetPlace(int32_t unit, BTL::EffectPlaceUnit* out) const override {
     BTL::CBtlUnitChara* u = U(unit);

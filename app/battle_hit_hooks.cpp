@@ -10,6 +10,8 @@
 #include "battle/core/main_state.h"
 #include "battle/present/hud/hud_manager.h"
 #include "battle/present/system_effect.h"
+#include "battle/unit/unit_chara.h"
+#include "battle/unit/unit_voice_action.h"
 #include "field/map/weather.h"
 
 namespace {
@@ -45,6 +47,15 @@ void InstallBattleHitRuleHooks() {
   h.damageHalving = [] {
     const BTL::CBtlMainState* m = BTL::GetBtlMainState();
     return m ? m->GetStopTimer() : 0;
+  };
+  // Heavy hits and low HP of party members for the voice actions.
+  h.voiceNotifyHit = [](BTL::CBtlUnitChara& unit) {
+    if (BTL::CBtlUnitVoiceAction* a = BTL::GetUnitVoiceAction(); a && unit.GetSide() == 1)
+      a->NotifyHit(unit.GetCharacterId());
+  };
+  h.voiceNotify = [](BTL::CBtlUnitChara& unit, int32_t before, int32_t after) {
+    if (BTL::CBtlUnitVoiceAction* a = BTL::GetUnitVoiceAction(); a && unit.GetSide() == 1)
+      a->Notify(unit.GetCharacterId(), before, after);
   };
   BTL::SetHostileHitHooks(h);
 }

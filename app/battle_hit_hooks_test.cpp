@@ -5,11 +5,17 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <vector>
+
 #include "battle/action/hit_test_support.h"
 #include "battle/action/hostile_hit.h"
 #include "battle/action/hostile_hit_hooks.h"
 #include "battle/core/main_state.h"
+#include "battle/core/test_scheduler.h"
+#include "battle/unit/unit_root.h"
 #include "battle/unit/unit_test_support.h"
+#include "battle/unit/unit_voice_action.h"
 
 namespace {
 
@@ -69,6 +75,30 @@ TEST_F(HitRules, TheFieldsWeatherChoosesTheArtesWeatherColumn) {
   EXPECT_GT(Hit(), 100);
   ma.I(BTL::ma::kWeatherColumns, 0);
   EXPECT_EQ(Hit(), 1);
+}
+
+TEST_F(HitRules, APartyMembersFallBelowAFifthOfItsHpReachesTheVoiceActions) {
+  BTL::EnsureTestScheduler();
+  BTL::CBtlUnitRoot* root = BTL::CBtlUnitRoot::Create();
+  // The root starts with an empty registry: the two units again, the
+  // defender a party member of character 2.
+  a->StoreSide(2);
+  d->StoreSide(1);
+  d->GetStatus()->SetCharaId(2);
+  BTL::RegisterUnitChara(a);
+  BTL::RegisterUnitChara(d);
+  std::vector<uint8_t> cmd(BTL::va::kCommandSize);
+  const int32_t event = 11, chara = 2;
+  std::memcpy(cmd.data() + BTL::va::kEvent, &event, 4);
+  std::memcpy(cmd.data() + BTL::va::kEventChara, &chara, 4);
+  as.I(BTL::as::kFixedDamage, 700);
+  Hit();
+  EXPECT_FALSE(root->GetVoiceAction().TestConditions(nullptr, cmd.data())) << "30 % left";
+  as.I(BTL::as::kFixedDamage, 150);
+  Hit();
+  EXPECT_TRUE(root->GetVoiceAction().TestConditions(nullptr, cmd.data())) << "from 30 % to below 20 %";
+  BTL::ClearUnitRegistry();
+  delete root;
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <utility>
 
 #include "app/battle_hit_hooks.h"
 #include "app/battle_hud_hooks.h"
@@ -19,6 +20,7 @@
 #include "battle/core/tables/table_view.h"
 #include "battle/core/tables/tables.h"
 #include "battle/core/step_hooks.h"
+#include "battle/core/voice_action_hooks.h"
 #include "battle/present/camera_task.h"
 #include "battle/present/effect_manager.h"
 #include "battle/present/hud/hud_manager.h"
@@ -27,6 +29,7 @@
 #include "battle/unit/unit_base.h"
 #include "battle/unit/unit_registry.h"
 #include "battle/unit/unit_root.h"
+#include "battle/unit/unit_voice_action.h"
 #include "battle/present/encount/encount_effect.h"
 #include "engine/file/load_file.h"
 #include "field/event/event_system.h"
@@ -172,6 +175,7 @@ void InstallWinHooks() {
       w.level = s->GetLevel();
       w.mysticFinish = ma && BTL::BtlU32(ma, 36) == kMysticArteKind;
       w.damaged = !u->IsUndamaged();
+      w.position = *u->GetPosition();
     }
     return n;
   };
@@ -208,6 +212,51 @@ void InstallWinHooks() {
   };
   w.isResultDisplayRunning = IsResultScreenRunning;
   BTL::SetBtlWinHooks(w);
+}
+
+// The flow's and the victory's reach into the unit voice actions.
+void InstallVoiceActionHooks() {
+  BTL::BtlVoiceActionHooks v;
+  v.setPhase = [](int32_t phase) {
+    if (BTL::CBtlUnitVoiceAction* a = BTL::GetUnitVoiceAction()) a->SetPhase(phase);
+  };
+  v.getPhase = [] {
+    const BTL::CBtlUnitVoiceAction* a = BTL::GetUnitVoiceAction();
+    return a ? a->GetPhase() : 0;
+  };
+  v.pick = [] {
+    BTL::CBtlUnitVoiceAction* a = BTL::GetUnitVoiceAction();
+    return a ? a->Update() : 0;
+  };
+  v.candidateCount = [] {
+    const BTL::CBtlUnitVoiceAction* a = BTL::GetUnitVoiceAction();
+    return a ? a->GetCandidateCount() : 0;
+  };
+  v.select = [](int32_t id) {
+    if (BTL::CBtlUnitVoiceAction* a = BTL::GetUnitVoiceAction()) a->SelectEntry(id);
+  };
+  v.isReady = [] {
+    const BTL::CBtlUnitVoiceAction* a = BTL::GetUnitVoiceAction();
+    return a && a->IsReady();
+  };
+  v.reset = [] {
+    if (BTL::CBtlUnitVoiceAction* a = BTL::GetUnitVoiceAction()) a->Reset();
+  };
+  v.prepareBanks = [](int32_t id) {
+    if (BTL::CBtlUnitVoiceAction* a = BTL::GetUnitVoiceAction()) a->PrepareBanks(id);
+  };
+  v.areBanksReady = [] {
+    const BTL::CBtlUnitVoiceAction* a = BTL::GetUnitVoiceAction();
+    return !a || a->AreBanksReady();
+  };
+  v.placement = [](int32_t id, int32_t chara) {
+    const BTL::CBtlUnitVoiceAction* a = BTL::GetUnitVoiceAction();
+    return a ? BTL::VoiceActionPlacement(a->GetEntry(id), chara) : 0;
+  };
+  v.setSubtitleCallback = [](BTL::BtlVoiceActionHooks::Subtitle callback) {
+    if (BTL::CBtlUnitVoiceAction* a = BTL::GetUnitVoiceAction()) a->SetSubtitleCallback(std::move(callback));
+  };
+  BTL::SetBtlVoiceActionHooks(v);
 }
 
 }  // namespace
@@ -279,6 +328,7 @@ void InstallBattleHooks() {
   BTL::SetBtlFlowHooks(f);
   InstallStepHooks(steps);
   InstallWinHooks();
+  InstallVoiceActionHooks();
   BTL::SetCameraLogSink([](const char* line) { DebugPrintf("%s", line); });
   BTL::SetInitStepHook(
       [](const char* sequence, uint32_t step) { DebugPrintf("battle: %s step %u\n", sequence, step); });

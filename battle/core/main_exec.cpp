@@ -4,6 +4,7 @@
 #include "battle/core/main_root.h"
 #include "battle/core/main_win.h"
 #include "battle/core/pad.h"
+#include "battle/core/voice_action_hooks.h"
 #include "engine/sysflag.h"
 #include "engine/user_tables.h"
 #include "game/state/config_data.h"
@@ -195,6 +196,8 @@ void BTL::CBtlMainExec::ExitK1() {
   if (gHooks.showStartInfo) gHooks.showStartInfo(bits);
   if (!(GetSystemFlag(kFlagReturnToTitle) && !GetSystemFlag(kFlagNoAutoResume))) {
     SelectBattleMusic(2, 0, root_ && root_->State().GetMusicFlag() ? 1 : 0, 0);
+    // The opening lines, unless a boss or an event battle.
+    if (!(root_ && root_->State().IsBossBattle()) && GetParamWord(bp::kEvent) == 0) StartVoiceActionPhase(1, false);
   }
 }
 
@@ -237,6 +240,7 @@ void BTL::CBtlMainExec::EnterK4() {
 
 void BTL::CBtlMainExec::UpdateK4() {
   if (QuitCheck() || EndCheck()) return;
+  if (!IsVoiceActionRunning() && !(root_ && root_->State().IsTutorialRun())) StartVoiceActionPhase(2, true);
   if (root_ && IsBtlMenuRequested(&root_->Menu())) {
     RequestStateIndex(5);
     return;
@@ -344,6 +348,7 @@ void BTL::CBtlMainExec::EnterK8() {
   BattleParam()[bp::kVictory] = 1;
   GetGameData().SetCookFlag(0);
   if (root_) root_->State().ClearTimeStops();
+  ResetVoiceActions();
   resultRunning_ = 1;
   Music(3, 24, 0);
   delete win_;
@@ -373,6 +378,7 @@ void BTL::CBtlMainExec::EnterDefeatLike(int32_t k, uint32_t result, uint32_t tex
   GetGameData().SetCookFlag(0);
   ClearMissionFlags();
   if (root_) root_->State().ClearTimeStops();
+  ResetVoiceActions();
   if (!showEnd_) {
     RequestStateIndex(11);
     return;
@@ -401,6 +407,7 @@ void BTL::CBtlMainExec::EnterK10() {
   if (root_) root_->SetPauseMask(0);
   if (CBtlEnv* env = FindBtlEnv()) env->Restart();
   if (root_) root_->State().ClearTimeStops();
+  ResetVoiceActions();
   Music(3, 24, 0);
 }
 
@@ -409,6 +416,7 @@ void BTL::CBtlMainExec::EnterK11() {
   SetSystemFlag(kSystemFlagFightStarted, 0);
   EnterCommon(11);
   if (root_) root_->SetPauseMask(0);
+  ResetVoiceActions();
   FieldStartFadeOut(GetSystemFlag(kFlagReturnToTitle) ? 0.0f : 0.4f, kOpaqueBlack);
   if (root_) {
     root_->State().ClearTimeStops();
@@ -431,6 +439,7 @@ void BTL::CBtlMainExec::EnterK12() {
   EnterCommon(12);
   if (gHooks.clearHud) gHooks.clearHud();
   if (root_) root_->State().ClearTimeStops();
+  ResetVoiceActions();
 }
 
 void BTL::CBtlMainExec::UpdateK12() {

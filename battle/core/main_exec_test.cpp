@@ -6,10 +6,12 @@
 
 #include <cstring>
 #include <set>
+#include <vector>
 
 #include "battle/core/battle_system.h"
 #include "battle/core/main_root.h"
 #include "battle/core/test_scheduler.h"
+#include "battle/core/voice_action_hooks.h"
 #include "engine/sysflag.h"
 #include "engine/user_tables.h"
 #include "game/state/game_data.h"
@@ -277,6 +279,84 @@ TEST_F(FlowTest, TheEndWritesTheBattleRecords) {
     EXPECT_EQ(game.GetMaxHits(), 50);
     EXPECT_EQ(game.GetBattleTotalC(), 12);
     EXPECT_EQ(game.GetBattleTotalD(), 5);
+  }
+}
+
+// The voice actions as the flow drives them.
+struct FlowVoices {
+  int32_t phase = 0, picks = 0, resets = 0, pick = 0;
+  bool running = false;
+  std::vector<int32_t> phases, selected;
+};
+FlowVoices gVoices;
+
+class FlowVoiceTest : public FlowTest {
+ protected:
+  void SetUp() override {
+    FlowTest::SetUp();
+    gVoices = FlowVoices{};
+    BTL::BtlVoiceActionHooks v;
+    v.setPhase = [](int32_t p) {
+      gVoices.phase = p;
+      gVoices.phases.push_back(p);
+    };
+    v.getPhase = [] { return gVoices.phase; };
+    v.pick = [] { return ++gVoices.picks, gVoices.pick; };
+    v.select = [](int32_t id) { gVoices.selected.push_back(id); };
+    v.isReady = [] { return gVoices.running; };
+    v.reset = [] { ++gVoices.resets; };
+    BTL::SetBtlVoiceActionHooks(v);
+  }
+  void TearDown() override {
+    BTL::SetBtlVoiceActionHooks({});
+    FlowTest::TearDown();
+  }
+};
+
+TEST_F(FlowVoiceTest, TheStartAndMiddleLinesArePickedAtTheirMoments) {
+  struct Case {
+    const char* name;
+    bool boss, tutorial, running;
+    uint32_t event;
+    std::vector<int32_t> phases;
+    int32_t picks;
+  };
+  const Case cases[] = {
+      {"a field battle", false, false, false, 0, {1, 2}, 4},
+      {"a boss battle has no start lines", true, false, false, 0, {2}, 3},
+      {"nor has an event battle", false, false, false, 5, {2}, 3},
+      {"no middle lines in a tutorial", false, true, false, 0, {1}, 1},
+      {"none while an entry runs", false, false, true, 0, {1}, 1},
+  };
+  for (const Case& c : cases) {
+    TearDown();
+    SetUp();
+    root->State().SetBossFlag(c.boss);
+    root->State().SetTutorialRun(c.tutorial);
+    BTL::SetParamWord(BTL::bp::kEvent, c.event);
+    gVoices.running = c.running;
+    gVoices.pick = 6;
+    ASSERT_TRUE(RunTo(4));
+    for (int i = 0; i < 3; ++i) Frame();
+    EXPECT_EQ(gVoices.phases, c.phases) << c.name << ": the middle phase is set once";
+    EXPECT_EQ(gVoices.picks, c.picks) << c.name;
+    EXPECT_EQ(gVoices.selected, std::vector<int32_t>(size_t(c.picks), 6)) << c.name;
+  }
+}
+
+TEST_F(FlowVoiceTest, EndsResetTheVoiceActions) {
+  const struct {
+    int32_t kind;
+    int resets;  // by the end state, then by the end
+  } cases[] = {{0, 2}, {1, 2}, {2, 1}, {3, 2}};
+  for (const auto& c : cases) {
+    TearDown();
+    SetUp();
+    gVoices.running = true;
+    ASSERT_TRUE(RunTo(4));
+    exec().RequestEnd(c.kind, 0);
+    ASSERT_TRUE(RunTo(11, 5));
+    EXPECT_EQ(gVoices.resets, c.resets) << c.kind;
   }
 }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "battle/core/battle_math.h"
 #include "battle/core/battle_system.h"
@@ -9,6 +10,7 @@
 #include "battle/core/main_root.h"
 #include "battle/core/tables/table_view.h"
 #include "battle/core/tables/tables.h"
+#include "battle/core/voice_action_hooks.h"
 #include "game/state/game_data.h"
 #include "sound/game/music_selection.h"
 
@@ -47,6 +49,11 @@ void Call(void (*f)()) {
 }
 
 bool Waiting(bool (*f)()) { return f && f(); }
+
+// A unit's pose motion: motion 0 under ailment bit 8, 504 when down.
+int32_t PoseMotion(const WinUnit& u, int32_t motion) { return u.lifeState == 2 ? 0 : u.lifeState == 1 ? 504 : motion; }
+
+constexpr int32_t kOthersMotion = 500;
 
 // An EMST record long enough for the tally's fields.
 const uint8_t* EnemyRecord(int32_t id) {
@@ -102,6 +109,26 @@ std::vector<Vec3> DefaultWinPlacement(int32_t count) {
   return out;
 }
 
+bool WinPlacementPoint(int32_t code, Vec3* out) {
+  static constexpr float kPoints[12][2] = {{0, 0},    {125, 0},   {-125, 0},   {180, 0},    {60, 0},      {-60, 0},
+                                           {-180, 0}, {60, -125}, {-60, -125}, {125, -125}, {-125, -125}, {0, 125}};
+  if (code < 1 || code > 12) return false;
+  *out = {kPoints[code - 1][0], 0, kPoints[code - 1][1]};
+  return true;
+}
+
+std::vector<Vec3> WinCirclePlacement(int32_t count) {
+  if (count == 1) return {{0, 0, -250}};
+  if (count == 4) return {{75, 0, 70}, {-75, 0, 70}, {140, 0, -90}, {-140, 0, -90}};
+  std::vector<Vec3> out;
+  static constexpr float kAngles[3] = {-45, -135, -90};
+  for (int32_t i = 0; i < count && (count == 2 || count == 3); ++i) {
+    const float a = kAngles[i] * float(M_PI) / 180.0f;
+    out.push_back({250.0f * std::cos(a), 0, 250.0f * std::sin(a)});
+  }
+  return out;
+}
+
 float WinGradePoints(int32_t maxCombo, int32_t battleTime, bool undamaged, int32_t partyLevel, int32_t enemyLevel) {
   float t = float(maxCombo) * 0.765f;
   if (battleTime < 1800) t += float(30 - battleTime / 60);
@@ -128,11 +155,15 @@ CBtlMainWin::CBtlMainWin() : subtitles_(std::make_unique<CPostBattleSubtitles>()
   states_[8].Set(this, &W::EnterK8, nullptr, nullptr);
 }
 
-CBtlMainWin::~CBtlMainWin() = default;
+CBtlMainWin::~CBtlMainWin() {
+  // The voice actions outlive the subtitles they were given.
+  if (const auto set = GetBtlVoiceActionHooks().setSubtitleCallback) set(nullptr);
+}
 
 void CBtlMainWin::Start() {
   InitFsm();
   finished_ = 0;
+  victoryEntry_ = 0;
   finisher_ = 0;
   pose_ = 0;
   RequestState(&states_[0]);
@@ -159,7 +190,15 @@ void CBtlMainWin::Say(int32_t unitId, int32_t voice) {
 }
 
 // k0: straight to the end when the victory shows no result screen.
-void CBtlMainWin::UpdateK0() { RequestState(&states_[(GetParamWord(bp::kMode) & kModeNoResultScreen) ? 8 : 1]); }
+void CBtlMainWin::UpdateK0() {
+  if (const auto set = GetBtlVoiceActionHooks().setSubtitleCallback) {
+    CPostBattleSubtitles* subtitles = subtitles_.get();
+    set([subtitles](const char* name, int32_t chara, const char* label) {
+      subtitles->AddSubtitle(name, chara, label);
+    });
+  }
+  RequestState(&states_[(GetParamWord(bp::kMode) & kModeNoResultScreen) ? 8 : 1]);
+}
 
 // k1: white out.
 void CBtlMainWin::EnterK1() { FieldStartFadeOut(0.4f, kWhite); }
@@ -190,8 +229,46 @@ void CBtlMainWin::EnterK3() {
     state->SetResultPose(pose_);
     if (pose_ == 4 && int32_t(GetParamWord(bp::kChosenGroups)) == 2140) state->SetMissionComplete(4048, true);
   }
+  // The victory lines: the last entry used is not used again unless it is
+  // the only one offered.
+  const BtlVoiceActionHooks& va = GetBtlVoiceActionHooks();
+  victoryEntry_ = 0;
+  if (!va.setPhase || !va.pick) return;
+  va.setPhase(3);
+  int32_t id = va.pick();
+  CGameData& game = GetGameData();
+  const int32_t offered = va.candidateCount ? va.candidateCount() : 0;
+  if (id == game.GetValue167884() && offered != 1) id = 0;
+  game.SetValue167884(id);
+  victoryEntry_ = id;
+  if (id && va.prepareBanks) va.prepareBanks(id);
 }
-void CBtlMainWin::UpdateK3() { RequestState(&states_[4]); }
+void CBtlMainWin::UpdateK3() {
+  const auto ready = GetBtlVoiceActionHooks().areBanksReady;
+  if (!ready || ready()) RequestState(&states_[4]);
+}
+
+bool CBtlMainWin::PlaceFromEntry(const std::vector<WinUnit>& party) {
+  const auto placement = GetBtlVoiceActionHooks().placement;
+  std::vector<const WinUnit*> circle;
+  std::vector<std::pair<const WinUnit*, Vec3>> placed;
+  for (const WinUnit& u : party) {
+    const int32_t code = placement ? placement(victoryEntry_, u.charaId) : 0;
+    if (code == 0) {
+      circle.push_back(&u);
+      continue;
+    }
+    Vec3 p = u.position;  // a code outside 1-12 leaves the unit where it is
+    WinPlacementPoint(code, &p);
+    placed.push_back({&u, p});
+  }
+  if (circle.size() == party.size()) return false;
+  const std::vector<Vec3> at = WinCirclePlacement(int32_t(circle.size()));
+  for (size_t i = 0; i < circle.size(); ++i) placed.push_back({circle[i], i < at.size() ? at[i] : circle[i]->position});
+  for (const auto& [u, p] : placed)
+    if (gHooks.placeUnit) gHooks.placeUnit(u->unitId, p, PoseMotion(*u, kOthersMotion));
+  return true;
+}
 
 void CBtlMainWin::ExitK3() {
   const std::vector<WinUnit> party = Party();
@@ -223,7 +300,14 @@ void CBtlMainWin::ExitK3() {
     default: break;
   }
   if (f >= 0 && party[size_t(f)].charaId == 9 && progress >= 2390000 && progress <= 2390045) voice = 53, motion = 500;
-  if (f >= 0 && voice) Say(finisher_, voice);
+  if (victoryEntry_) {
+    // The entry's commands speak the lines; everyone takes the same stance.
+    if (const auto select = GetBtlVoiceActionHooks().select) select(victoryEntry_);
+    motion = kOthersMotion;
+    if (PlaceFromEntry(party)) return;
+  } else if (f >= 0 && voice) {
+    Say(finisher_, voice);
+  }
   // The default placement: the finisher first, then the others in order.
   std::vector<const WinUnit*> order;
   if (f >= 0) order.push_back(&party[size_t(f)]);
@@ -236,10 +320,7 @@ void CBtlMainWin::ExitK3() {
     const float d = std::hypot(p.x, p.z);
     if (d > radius && d > 0) p = {p.x * radius / d, 0, p.z * radius / d};
     const WinUnit& u = *order[i];
-    int32_t m = f >= 0 && u.unitId == finisher_ ? motion : 500;
-    if (u.lifeState == 2) m = 0;
-    if (u.lifeState == 1) m = 504;
-    gHooks.placeUnit(u.unitId, p, m);
+    gHooks.placeUnit(u.unitId, p, PoseMotion(u, f >= 0 && u.unitId == finisher_ ? motion : kOthersMotion));
   }
 }
 
@@ -265,10 +346,19 @@ int CBtlMainWin::NextAfterResult() const {
 }
 
 void CBtlMainWin::UpdateK5() {
+  if (victoryEntry_) {
+    // The entry's lines play out the first time it is used.
+    CGameData& game = GetGameData();
+    if (!game.TestResultVoiceFlag(victoryEntry_) && IsVoiceActionRunning()) return;
+    game.SetResultVoiceFlag(victoryEntry_, true);
+  }
+  if (CBtlMainState* state = MainState(); state && state->GetBattleBgmVolume() < 100.0f)
+    state->SetBattleBgmVolume(100, 1000);
   if (Waiting(gHooks.isResultDisplayRunning)) return;
   RequestState(&states_[NextAfterResult()]);
 }
 void CBtlMainWin::ExitK5() {
+  ResetVoiceActions();
   Call(gHooks.stopVoices);
   subtitles_->Clear();
 }
@@ -376,6 +466,7 @@ void CBtlMainWin::Tally() {
   awards.enemyLevel = h;
   awards.gradePoints = t;
   if (!(mode & kModeNoResultMusic)) SelectBattleMusic(4, 0, 0, 0);
+  if (victoryEntry_) state->SetBattleBgmVolume(80, 100);
   if (gHooks.startResultDisplay) gHooks.startResultDisplay(awards);
 }
 

@@ -27,6 +27,7 @@ struct WinUnit {
   int32_t level = 0;
   bool mysticFinish = false;  // its last arte was a mystic arte
   bool damaged = false;
+  Vec3 position = {0, 0, 0};
 };
 
 // What the tally hands to the result display.
@@ -84,6 +85,10 @@ int32_t ChooseResultPose(const WinUnit& finisher, const std::vector<WinUnit>& pa
 int32_t PickFinisher(const std::vector<WinUnit>& party, int32_t finisherId);
 // The default placement of `count` party units, the finisher first.
 std::vector<Vec3> DefaultWinPlacement(int32_t count);
+// The point of a victory entry's placement code (1-12); false for others.
+bool WinPlacementPoint(int32_t code, Vec3* out);
+// The points of `count` units the entry left to a circle (1-4; none else).
+std::vector<Vec3> WinCirclePlacement(int32_t count);
 // Grade points: max combo x 0.765, plus 30 - time / 60 under 1800 frames,
 // plus 2 (party level above the enemies') or the level gap + 2 when no
 // party unit was damaged.
@@ -101,6 +106,8 @@ class CBtlMainWin : public CFsm {
   void Start();
   void Update() override;
   bool IsFinished() const { return finished_ != 0; }
+  // The victory voice-action entry of the pose (0: none).
+  int32_t GetVictoryEntry() const { return victoryEntry_; }
   int CurrentIndex() const;
   CPostBattleSubtitles& Subtitles() { return *subtitles_; }
 
@@ -127,10 +134,14 @@ class CBtlMainWin : public CFsm {
   void EnterK8();
   void Tally();
   void Say(int32_t unitId, int32_t voice);
+  // The pose's places from the victory entry; false when the entry left
+  // every unit to the default placement.
+  bool PlaceFromEntry(const std::vector<WinUnit>& party);
   int NextAfterResult() const;
 
   State states_[kStates];
   uint8_t finished_ = 0;
+  int32_t victoryEntry_ = 0;
   int32_t finisher_ = 0;
   int32_t pose_ = 0;
   std::unique_ptr<CPostBattleSubtitles> subtitles_;

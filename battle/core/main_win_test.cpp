@@ -14,6 +14,8 @@
 #include "battle/core/main_root.h"
 #include "battle/core/tables/tables.h"
 #include "battle/core/test_scheduler.h"
+#include "battle/core/voice_action_hooks.h"
+#include "game/state/game_data.h"
 #include "tools/btl_pack_writer.h"
 
 namespace {
@@ -237,6 +239,139 @@ TEST_F(MainWinTest, TallyDropChanceRaisedByALargeBonus) {
   EXPECT_EQ(drops, std::vector<int32_t>{55}) << "a chance of 4 x 2^30 always drops";
   BTL::SetBtlMainRoot(nullptr);
   BTL::CKz5BtlFileEMST::Load(nullptr, 0);
+}
+
+// The victory lines as the voice actions offer them.
+struct FakeVoiceActions {
+  int32_t phase = 0, pick = 0, offered = 0;
+  bool banksReady = false, running = false;
+  std::vector<int32_t> banks, selected;
+  std::vector<int32_t> codes;  // by character 1-9
+  BTL::BtlVoiceActionHooks::Subtitle subtitle;
+};
+FakeVoiceActions gVa;
+
+class VictoryVoiceTest : public MainWinTest {
+ protected:
+  void SetUp() override {
+    MainWinTest::SetUp();
+    gVa = FakeVoiceActions{};
+    BTL::BtlVoiceActionHooks v;
+    v.setPhase = [](int32_t p) { gVa.phase = p; };
+    v.pick = [] { return gVa.pick; };
+    v.candidateCount = [] { return gVa.offered; };
+    v.select = [](int32_t id) { gVa.selected.push_back(id); };
+    v.isReady = [] { return gVa.running; };
+    v.prepareBanks = [](int32_t id) { gVa.banks.push_back(id); };
+    v.areBanksReady = [] { return gVa.banksReady; };
+    v.placement = [](int32_t, int32_t c) { return c >= 1 && size_t(c) <= gVa.codes.size() ? gVa.codes[c - 1] : 0; };
+    v.setSubtitleCallback = [](BTL::BtlVoiceActionHooks::Subtitle s) { gVa.subtitle = std::move(s); };
+    BTL::SetBtlVoiceActionHooks(v);
+    GetGameData().SetValue167884(0);
+  }
+  void TearDown() override {
+    BTL::SetBtlVoiceActionHooks({});
+    GetGameData().SetValue167884(0);
+    MainWinTest::TearDown();
+  }
+  // Through the white out and the cleared field into the pose.
+  static void ToPose(BTL::CBtlMainWin& win) {
+    win.Start();
+    win.Update();
+    win.Update();
+    gAlpha = 1.0f;
+    win.Update();
+    gFieldClear = true;
+    win.Update();
+    ASSERT_EQ(win.CurrentIndex(), 3);
+  }
+};
+
+TEST_F(VictoryVoiceTest, TheEntryPlacesThePartyAndSpeaksTheLines) {
+  BTL::WinUnit away = Unit(9002, 3, 100);
+  away.position = {7, 0, 8};
+  gParty = {Unit(9000, 1, 100), Unit(9001, 2, 100), away, Unit(9003, 4, 0, 1)};
+  gVa.pick = 12;
+  gVa.offered = 3;
+  gVa.codes = {2, 0, 99, 11};
+  {
+    BTL::CBtlMainWin win;
+    ToPose(win);
+    EXPECT_EQ(gVa.phase, 3);
+    EXPECT_EQ(win.GetVictoryEntry(), 12);
+    EXPECT_EQ(GetGameData().GetValue167884(), 12) << "kept as the last victory entry";
+    EXPECT_EQ(gVa.banks, std::vector<int32_t>{12});
+    ASSERT_TRUE(gVa.subtitle) << "the lines reach the subtitles";
+    gVa.subtitle("NAME", 2, "VB02_1701");
+    EXPECT_EQ(win.Subtitles().Lines().size(), 1u);
+    win.Update();
+    EXPECT_EQ(win.CurrentIndex(), 3) << "until the entry's voice banks have loaded";
+    gVa.banksReady = true;
+    win.Update();
+    ASSERT_EQ(win.CurrentIndex(), 4);
+    EXPECT_EQ(gVa.selected, std::vector<int32_t>{12});
+    // By code: 2 (125, 0); 99 leaves the unit; 11 (-125, -125), down; the
+    // one collected unit behind at (0, -250).
+    ASSERT_EQ(gPlaced.size(), 4u);
+    const struct {
+      int32_t unit;
+      Vec3 at;
+      int32_t motion;
+    } want[] = {
+        {9000, {125, 0, 0}, 500}, {9002, {7, 0, 8}, 500}, {9003, {-125, 0, -125}, 504}, {9001, {0, 0, -250}, 500}};
+    for (size_t i = 0; i < 4; ++i) {
+      EXPECT_EQ(gPlaced[i].unitId, want[i].unit) << i;
+      EXPECT_FLOAT_EQ(gPlaced[i].at.x, want[i].at.x) << i;
+      EXPECT_FLOAT_EQ(gPlaced[i].at.z, want[i].at.z) << i;
+      EXPECT_EQ(gPlaced[i].motion, want[i].motion) << i;
+    }
+    // The result waits for the lines the first time the entry plays.
+    GetGameData().SetResultVoiceFlag(12, false);
+    gVa.running = true;
+    gAlpha = 0.0f;
+    win.Update();
+    ASSERT_EQ(win.CurrentIndex(), 5);
+    win.Update();
+    EXPECT_EQ(win.CurrentIndex(), 5);
+    gVa.running = false;
+    win.Update();
+    EXPECT_TRUE(win.IsFinished());
+    EXPECT_TRUE(GetGameData().TestResultVoiceFlag(12));
+    GetGameData().SetResultVoiceFlag(12, false);
+  }
+  EXPECT_FALSE(gVa.subtitle) << "the callback goes with the subtitles";
+}
+
+TEST_F(VictoryVoiceTest, EveryUnitCollectedTakesTheDefaultPlacement) {
+  gParty = {Unit(9000, 1, 100), Unit(9001, 2, 100)};
+  gVa.pick = 3;
+  gVa.banksReady = true;
+  gVa.codes = {0, 0};
+  BTL::CBtlMainWin win;
+  ToPose(win);
+  win.Update();
+  ASSERT_EQ(gPlaced.size(), 2u);
+  EXPECT_FLOAT_EQ(gPlaced[0].at.x, -25.0f);
+  EXPECT_FLOAT_EQ(gPlaced[1].at.z, -125.0f);
+  for (const Placed& p : gPlaced) EXPECT_EQ(p.motion, 500) << "everyone in the same stance";
+}
+
+TEST_F(VictoryVoiceTest, TheLastEntryIsNotUsedAgainUnlessOnlyOneIsOffered) {
+  gParty = {Unit(9000, 1, 100)};
+  const struct {
+    int32_t last, pick, offered, want;
+  } cases[] = {{5, 5, 2, 0}, {5, 5, 1, 5}, {5, 5, 0, 0}, {4, 5, 2, 5}, {5, 0, 0, 0}};
+  for (const auto& c : cases) {
+    GetGameData().SetValue167884(c.last);
+    gVa.pick = c.pick;
+    gVa.offered = c.offered;
+    gVa.banks.clear();
+    BTL::CBtlMainWin win;
+    ToPose(win);
+    EXPECT_EQ(win.GetVictoryEntry(), c.want) << c.last << " " << c.pick << " " << c.offered;
+    EXPECT_EQ(GetGameData().GetValue167884(), c.want);
+    EXPECT_EQ(gVa.banks.size(), c.want ? 1u : 0u);
+  }
 }
 
 }  // namespace

@@ -567,6 +567,7 @@ bool CBtlEffectManagerTask::IsBlownUnit(int32_t unit) const {
 // --- per frame -----------------------------------------------------------
 
 void CBtlEffectManagerTask::EffectUpdate() {
+  soundScale_ = units_ && units_->IsVoiceActionRunning() ? 0.8f : 1.0f;
   std::vector<uint32_t> effects = active_;
   for (uint32_t slot : effects)
     if (CBtlEffectTask* t = slots_[slot].task) t->FrameUpdate();

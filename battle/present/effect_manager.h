@@ -177,6 +177,8 @@ class EffectUnitPort {
     (void)arte;
     return 0;
   }
+  // A voice-action entry of the units runs (effect sounds play quieter).
+  virtual bool IsVoiceActionRunning() const { return false; }
   // The unit's action state; -1 when it no longer exists.
   virtual int32_t GetActionState(int32_t unit) const {
     (void)unit;

@@ -77,6 +77,8 @@ struct Units : BTL::EffectUnitPort {
   bool GetCamera(Vec3*, Vec3*) const override { return false; }
   int32_t weapon = 0;
   int32_t GetWeaponValue(int32_t) const override { return weapon; }
+  bool voiceAction = false;
+  bool IsVoiceActionRunning() const override { return voiceAction; }
 };
 
 struct EffectTasks : ::testing::Test {
@@ -235,6 +237,14 @@ TEST_F(EffectTasks, ColourMultipliesBaseScriptTargetAndFade) {
   EXPECT_FLOAT_EQ(c[2], 1.0f);
   m->EffectUpdate();
   EXPECT_FLOAT_EQ(port.objects[t->GetObjectHandle()].colour[2], 1.0f);
+}
+
+TEST_F(EffectTasks, EffectSoundsPlayQuieterWhileAVoiceActionRuns) {
+  for (const bool running : {true, false, true}) {
+    units.voiceAction = running;
+    m->EffectUpdate();
+    EXPECT_FLOAT_EQ(m->GetSoundScale(), running ? 0.8f : 1.0f) << running;
+  }
 }
 
 using EffectMoves = EffectTasks;

@@ -70,6 +70,7 @@ CBtlUnitRoot::~CBtlUnitRoot() {
   h.focusUnitId = nullptr;
   h.checkBoostMagicArts = nullptr;
   SetUnitCharaHooks(h);
+  voiceAction_.SetPhase(0);
   voices_.Term();
   spaceA_.Term();
   spaceB_.Term();
@@ -204,7 +205,11 @@ void CBtlUnitRoot::Prepare() {
   spaceB_.Reset();
   voices_.Update();
   const bool paused = GetParent() && (GetParent()->GetFlags() & CTask::kPauseKeepDrawing) != 0;
-  if (paused) StopAllVibration();
+  if (paused) {
+    StopAllVibration();
+  } else {
+    voiceAction_.Tick();
+  }
   CBtlMainState* state = GetBtlMainState();
   const bool selecting = CountPadUnits() != 0;
   if (selecting) {

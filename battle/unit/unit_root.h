@@ -18,6 +18,7 @@
 #include "battle/unit/unit_base.h"
 #include "battle/unit/unit_space.h"
 #include "battle/unit/unit_voice.h"
+#include "battle/unit/unit_voice_action.h"
 #include "gfx/model/chara_pack.h"
 
 namespace BTL {
@@ -152,6 +153,7 @@ class CBtlUnitRoot : public CTask {
   uint32_t GetStep() const { return step_; }
   CAStar& GetAStar() { return astar_; }
   CBtlUnitVoice& GetVoices() { return voices_; }
+  CBtlUnitVoiceAction& GetVoiceAction() { return voiceAction_; }
   CBtlUnitSpace& GetSpaceA() { return spaceA_; }
   CBtlUnitSpace& GetSpaceB() { return spaceB_; }
 
@@ -173,6 +175,7 @@ class CBtlUnitRoot : public CTask {
   std::vector<CharaPackEntry> packs_;
   CBtlUnitSpace spaceA_, spaceB_;
   CBtlUnitVoice voices_;
+  CBtlUnitVoiceAction voiceAction_;
   CIDManager ids_;
   std::vector<RequestEntry> requests_;
   std::vector<CBtlUnitBase*> pathQueue_;

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <algorithm>
 #include <cmath>
 #include <vector>
@@ -532,6 +533,23 @@ TEST_F(UnitRootTest, ScriptRemovalFadesTheUnitOutThenDeletesIt) {
   }
   EXPECT_EQ(frames, 20);  // 1/20 a frame, deleted on the frame it reaches 0
   EXPECT_EQ(BTL::GetUnitCount(), 0);
+}
+
+TEST_F(UnitRootTest, TheVoiceActionsTickWithTheRootUnlessTheGroupIsPaused) {
+  ASSERT_EQ(BTL::GetUnitVoiceAction(), &root->GetVoiceAction());
+  BTL::CBtlUnitVoiceAction& va = root->GetVoiceAction();
+  // A heavy hit of character 1 stays visible until the next tick.
+  std::vector<uint8_t> cmd(BTL::va::kCommandSize);
+  const int32_t event = 6, chara = 1;
+  std::memcpy(cmd.data() + BTL::va::kEvent, &event, 4);
+  std::memcpy(cmd.data() + BTL::va::kEventChara, &chara, 4);
+  va.NotifyHit(1);
+  root->GetParent()->AddFlags(BTL::CTask::kPauseKeepDrawing);
+  root->Prepare();
+  EXPECT_TRUE(va.TestConditions(nullptr, cmd.data())) << "no tick while the unit group is paused";
+  root->GetParent()->ClearFlags(BTL::CTask::kPauseKeepDrawing);
+  root->Prepare();
+  EXPECT_FALSE(va.TestConditions(nullptr, cmd.data()));
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "battle/core/tables/table_view.h"
+#include "battle/unit/unit_voice_action.h"
 #include "game/state/game_data.h"
 #include "sound/game/se_bank.h"
 
@@ -168,7 +169,8 @@ bool CBtlUnitVoice::PlayVoice(int32_t unitId, int32_t kind, int16_t priority, ui
 
 bool CBtlUnitVoice::PlayLabel(int32_t unitId, const char* label, int16_t priority, uint32_t flags) {
   if (!UnitSoundTable::Play(&table_, uint32_t(unitId), label, priority, flags)) return false;
-  const bool quiet = gHooks.voiceActionSelected && gHooks.voiceActionSelected() && priority <= 2;
+  const CBtlUnitVoiceAction* action = GetUnitVoiceAction();
+  const bool quiet = action && action->IsReady() && priority <= 2;
   UnitSoundTable::SetVolume(&table_, uint32_t(unitId), quiet ? 80.0f : 100.0f, 0);
   SetPriority(unitId, priority);
   return true;

@@ -20,7 +20,7 @@ constexpr size_t kVoiceBankName = 32;
 int32_t VoiceNumber(int32_t kind, bool fullSet);
 
 // What the voices ask of the world. Missing: no unit, no stream, language
-// 0, no file, no voice-action entry. The story value is the game data's.
+// 0, no file. The story value is the game data's.
 struct UnitVoiceHooks {
   // The unit's voice set name and BS record (null when no unit).
   const char* (*voiceSetName)(int32_t unitId) = nullptr;
@@ -29,7 +29,6 @@ struct UnitVoiceHooks {
   uint32_t (*voiceLength)(const char* label) = nullptr;
   int32_t (*audioLanguage)() = nullptr;
   bool (*fileExists)(const char* path) = nullptr;
-  bool (*voiceActionSelected)() = nullptr;
   // The bank requests (the sound library's by default).
   int32_t (*loadBank)(const char* path) = nullptr;
   bool (*isBankLoaded)(int32_t id) = nullptr;

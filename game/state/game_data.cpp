@@ -769,6 +769,12 @@ void CGameData::ResetFields() {
   framesSinceLoad = 0;
   battleWork = 0;
   forbidSpecial = 0;
+  lastVictoryVoice = 0;
+}
+
+int32_t CGameData::GetPartyDataValue() const {
+  const game::state::GameDataHooks& h = game::state::GetGameDataHooks();
+  return h.areaValue && !GetSystemFlag(kFlagWorldMap) ? h.areaValue() : 0;
 }
 
 bool PartyDataSaveCallback(int32_t op, const SaveBlockEntry*, void* buffer, uint32_t length, uint64_t) {

@@ -55,6 +55,8 @@ struct GameDataHooks {
   int32_t (*enemyRowCount)() = nullptr;
   bool (*enemyRow)(int32_t index, int32_t* id, bool* listed) = nullptr;
   int32_t (*enemyListing)(int32_t id) = nullptr;
+  // The area value of the place the party is in (0: none).
+  int32_t (*areaValue)() = nullptr;
 };
 void SetGameDataHooks(const GameDataHooks& hooks);
 const GameDataHooks& GetGameDataHooks();
@@ -176,6 +178,7 @@ class CGameData {
   int32_t heldBackup[game::state::kItemIds];
   int32_t sceneKind;
   uint8_t forbidSpecial;
+  int32_t lastVictoryVoice;
 
   // The member records by character id (1-9) and by party position; null
   // otherwise.
@@ -310,6 +313,11 @@ class CGameData {
   bool IsSynopsisSeen(int32_t id) const;
   void SetResultVoiceFlag(int32_t bit, bool on);
   bool TestResultVoiceFlag(int32_t bit) const;
+  // The last victory voice-action entry used (0: none).
+  int32_t GetValue167884() const { return lastVictoryVoice; }
+  void SetValue167884(int32_t id) { lastVictoryVoice = id; }
+  // The area value (0 on the world map).
+  int32_t GetPartyDataValue() const;
   void SetLastWorldMapBit(int32_t v) { data.lastWorldMapBit = v; }
   int32_t GetLastWorldMapBit() const { return data.lastWorldMapBit; }
 

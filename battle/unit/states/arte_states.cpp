@@ -19,6 +19,7 @@
 #include "battle/unit/unit_registry.h"
 #include "battle/unit/unit_root.h"
 #include "battle/unit/unit_skill_values.h"
+#include "battle/unit/unit_voice_action.h"
 #include "game/online/game_flags.h"
 #include "ui/text/string_dic.h"
 
@@ -111,6 +112,7 @@ void CountUse(CBtlUnitBase& u, const uint8_t* ma) {
   }
   const int32_t id = BtlI32(ma, kMaId);
   u.GetStatus()->AddArtsUseCount(id, 1);
+  if (CBtlUnitVoiceAction* va = GetUnitVoiceAction()) va->NotifyArteRepeat(u.GetCharacterId(), id);
   // Character 1 using one of these artes with a weapon of category 4 marks
   // game flag byte 502 bit 4.
   if (u.GetCharacterId() == 1 && u.GetStatus()->GetWeaponValue() == 4 &&
@@ -129,7 +131,10 @@ void PayTp(CBtlUnitBase& u, const uint8_t* ma) {
       cost -= part;
     }
   });
+  const int32_t before = u.GetStatus()->GetTpRate();
   u.GetStatus()->AddTp(-cost);
+  if (CBtlUnitVoiceAction* va = GetUnitVoiceAction())
+    va->NotifyLowTp(u.GetCharacterId(), before, u.GetStatus()->GetTpRate());
 }
 
 void PaySkill90(CBtlUnitBase& u, const uint8_t* ma) {

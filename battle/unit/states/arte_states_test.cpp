@@ -1,9 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <vector>
+
 #include "battle/action/hit_book.h"
 #include "battle/unit/states/state_test_support.h"
 #include "battle/unit/unit_frame.h"
 #include "battle/unit/unit_root.h"
+#include "battle/unit/unit_voice_action.h"
 #include "engine/math.h"
 #include "game/online/game_flags.h"
 #include "game/state/game_data.h"
@@ -356,6 +360,24 @@ TEST_F(ArteTest, AMysticArteOfAPlayerRaisesItsAchievement) {
   stage.state.SetTutorialRun(false);
   stage.state.SetMysticCharaNo(0);
   stage.state.SetMysticSuspendAct(false);
+}
+
+TEST_F(ArteTest, TheCommitTellsTheVoiceActionsOfTheTpSpent) {
+  BTL::CBtlUnitRoot* root = BTL::CBtlUnitRoot::Create();
+  tools::ArtsRow row = Arte(100, 4, {300});
+  row.tpCost = 91;
+  Load({row});
+  CBtlUnitBase* u = stage.Add(9000, 1, 1, 3);
+  std::vector<uint8_t> cmd(BTL::va::kCommandSize);
+  const int32_t event = 4, chara = 3;  // low TP of character 3
+  std::memcpy(cmd.data() + BTL::va::kEvent, &event, 4);
+  std::memcpy(cmd.data() + BTL::va::kEventChara, &chara, 4);
+  Approach(u, 100);
+  EXPECT_EQ(Frame(u), 13);
+  EXPECT_EQ(u->GetStatus()->GetTp(), 9);
+  EXPECT_TRUE(root->GetVoiceAction().TestConditions(nullptr, cmd.data())) << "from 100 % to 9 %";
+  Clear();
+  delete root;
 }
 
 }  // namespace

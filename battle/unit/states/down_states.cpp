@@ -15,6 +15,7 @@
 #include "battle/unit/unit_skill_values.h"
 #include "battle/unit/unit_strike_items.h"
 #include "battle/unit/unit_target_search.h"
+#include "battle/unit/unit_voice_action.h"
 #include "battle/core/fsm/heap.h"
 #include "game/state/game_data.h"
 #include "game/state/item_data.h"
@@ -180,6 +181,9 @@ void RewardAttacker(CBtlUnitBase& u) {
   }
   if (!Enemy(u)) return;
   if (CBtlMainState* ms = GetBtlMainState()) ms->SetFinisher(a->GetUnitId());
+  // A party member's kill while more than one enemy is up.
+  if (CBtlUnitVoiceAction* va = GetUnitVoiceAction(); va && a->GetSide() == 1 && CountLiveSideUnits(2) > 1)
+    va->NotifyEnemyDefeated(a->GetCharacterId());
   FatalStrikeFields& f = u.GetFatalStrike();
   f.rewardBonus[0] += EvalSideGaugeLevels(a->GetUnitId(), 5);
   f.rewardBonus[1] += EvalSideGaugeLevels(a->GetUnitId(), 6);
@@ -247,6 +251,7 @@ void EnterDown(CBtlUnitBase& u) {
       ms->AddCounter(7, u.GetStatus()->GetControlMode() == 2 ? 25 : 1);
       ms->AddPartyDowns(1);
     }
+    if (CBtlUnitVoiceAction* va = GetUnitVoiceAction()) va->NotifyPartyDown(u.GetCharacterId());
     u.GetStatus()->AddCarryValue1(1);
   }
   // The item an enemy held falls to the party.

@@ -8,6 +8,7 @@
 #include "battle/unit/states/state_groups.h"
 #include "battle/unit/unit_arte_check.h"
 #include "battle/unit/unit_skill_values.h"
+#include "battle/unit/unit_voice_action.h"
 
 namespace BTL {
 namespace {
@@ -68,6 +69,8 @@ void EnterHit(CBtlUnitBase& u) {
   }
   b.counterArte = 0;
   if (u.GetPrevActionState() == 12) {
+    if (CBtlUnitVoiceAction* va = GetUnitVoiceAction(); va && u.GetSide() == 1)
+      va->NotifyStateChange(u.GetCharacterId());
     b.chantInterrupted = 1;
     u.SetParam180(u.GetArtsId());
     b.chantLeft = u.GetParam147();

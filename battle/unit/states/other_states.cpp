@@ -18,6 +18,7 @@
 #include "battle/unit/unit_skill_values.h"
 #include "battle/unit/unit_strike_items.h"
 #include "battle/unit/unit_target_search.h"
+#include "battle/unit/unit_voice_action.h"
 #include "game/state/game_data.h"
 #include "game/state/item_data.h"
 
@@ -325,6 +326,7 @@ void ItemUpdate(CBtlUnitBase& u) {
     state->SetNotItemUseTime(float(kItemUseTime));
   }
   if (u.GetSide() == 1) {
+    if (CBtlUnitVoiceAction* va = GetUnitVoiceAction()) va->NotifyItemUse(u.GetCharacterId());
     const bool kept = (Skill(u, 311) && Chance(SkillA(311))) || item == 1563 || item == 1910;
     if (!kept) GetItemData().AddCount(item, -1, false);
     if (GetItemKind(item) == 0 && state) state->AddCounter(kItemResultCounter, 1);
