@@ -10,7 +10,6 @@
 namespace BTL {
 namespace {
 
-constexpr uint32_t kEmstBoss = 240;
 constexpr uint32_t kSkillValue = 52;
 
 // The status bit of each type, in the lasting set (types 1-7) or the second
@@ -62,7 +61,7 @@ bool CBtlUnitChara::ApplyStatusChange(int32_t t, int32_t d, int32_t s, uint8_t k
   CPCStatus* st = status_;
   const char* name = st->GetModelName().c_str();
   if (side_ != 1 && side_ != 2) return false;
-  if ((t == 16 || t == 18) && side_ != 1 && enemyRecord_ && BtlU32(enemyRecord_, kEmstBoss) == 0) return false;
+  if ((t == 16 || t == 18) && IsBoss()) return false;
   if (st->TestAilment(8)) return false;
   if (ailments_[t].lock) return false;
   const int32_t accessory = st->GetEquip4();

@@ -24,8 +24,7 @@
 namespace BTL {
 namespace {
 UnitBaseHooks gHooks;
-constexpr uint32_t kEmstBoss = 240;  // 0 marks a boss
-}  // namespace
+}
 
 void SetUnitBaseHooks(const UnitBaseHooks& hooks) { gHooks = hooks; }
 const UnitBaseHooks& GetUnitBaseHooks() { return gHooks; }
@@ -212,8 +211,7 @@ void CBtlUnitBase::RecordDefeat() {
   }
   state->AddDefeatedEnemy(q);
   state->AddDefeatBonus(int32_t(std::clamp<int64_t>(total, INT32_MIN, INT32_MAX)));
-  const uint8_t* emst = GetEnemyRecord();
-  if (emst && BtlU32(emst, kEmstBoss) == 0) {
+  if (IsBoss()) {
     state->AddCounter(1, 1);
     if (f.count > 1) state->AddCounter(2, f.count - 1);
   }

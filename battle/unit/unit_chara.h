@@ -244,6 +244,8 @@ class CBtlUnitChara : public CBtlUnitCharaStatus {
   // ---- records and status (unit_identity.cpp) --------------------------------
   const uint8_t* GetParamRecord() const { return paramRecord_; }
   const uint8_t* GetEnemyRecord() const { return enemyRecord_; }
+  // A boss: a unit off the party's side whose EMST record's boss word is 0.
+  bool IsBoss() const;
   void SetParamRecord(const uint8_t* bs);
   void SetEnemyRecord(const uint8_t* emst);
   void SetModelInstance(const Matrix4* m) { modelInstance_ = m; }

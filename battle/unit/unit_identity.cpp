@@ -108,6 +108,8 @@ void CBtlUnitChara::SetEnemyRecord(const uint8_t* e) {
   s->Recover(100);
 }
 
+bool CBtlUnitChara::IsBoss() const { return side_ != 1 && enemyRecord_ && BtlU32(enemyRecord_, kEmstBoss) == 0; }
+
 void CBtlUnitChara::SetParamRecord(const uint8_t* b) {
   paramRecord_ = b;
   if (!b) return;

@@ -28,7 +28,7 @@ using namespace hitdown;
 constexpr uint32_t kHoldB = 0x400000, kHoldA = 0x400, kAutoRevive = 0x1000;
 constexpr int32_t kIncapacitated = 8;
 constexpr int32_t kReviveSlot = 17, kHoldASlot = 16, kHoldBSlot = 19;
-constexpr uint32_t kEmstBossFlag = 240, kBsFlying = 92;
+constexpr uint32_t kBsFlying = 92;
 constexpr uint32_t kMaKind = 36;
 constexpr int32_t kTextItemDropped = 180032;
 
@@ -36,11 +36,6 @@ bool Enemy(const CBtlUnitChara& u) { return u.GetSide() == 2; }
 bool Flying(const CBtlUnitChara& u) {
   const uint8_t* bs = u.GetParamRecord();
   return bs && BtlU32(bs, kBsFlying) != 0;
-}
-// A boss: an enemy whose EMST record's flag word is 0.
-bool Boss(const CBtlUnitChara& u) {
-  const uint8_t* e = EnemyRecord(u);
-  return e && BtlU32(e, kEmstBossFlag) == 0;
 }
 int32_t BattleState() {
   const CBtlMainState* s = GetBtlMainState();
@@ -239,7 +234,7 @@ void EnterDown(CBtlUnitBase& u) {
   RewardAttacker(u);
 
   b.deathVoice = 0;
-  const bool quietEnemy = Enemy(u) && !Boss(u) && EnemyRecord(u) && Chance(30.0f);
+  const bool quietEnemy = Enemy(u) && !u.IsBoss() && EnemyRecord(u) && Chance(30.0f);
   if (!quietEnemy && BattleState() != 7) {
     b.deathVoice = 10 + int32_t(RandomInt(2));
     Voice(u, b.deathVoice);
@@ -277,7 +272,7 @@ bool BeforeDownChecks(CBtlUnitBase& u) {
 // A boss holds the battle for its fall, unless another unit's mystic arte
 // suspends the battle and something else finished the boss.
 void FinishingPause(CBtlUnitBase& u) {
-  if (!Boss(u) || u.Book().downAtSpawn) return;
+  if (!u.IsBoss() || u.Book().downAtSpawn) return;
   if (MysticSuspended()) {
     const uint8_t* last = FindArteRecord(u.GetLastHitArte());
     if (last && BtlI32(last, kMaKind) != 13) return;
