@@ -272,6 +272,10 @@ void ApproachEnter(CBtlUnitBase& u) {
   b.approachStarted = 0;
   b.routeFail = 0;
   b.goalReached = 0;
+  // The approach takes the pad's stored arte input. Left stored, the pad
+  // would ask for the same arte again every frame, which this state accepts,
+  // and the approach would start over every frame and never reach its arte.
+  u.SetArteInput(3, 0);
   const uint8_t* ma = CurrentArte(u);
   // An arte id that names no record in either byte order: nothing to do.
   if (!ma) {

@@ -184,6 +184,24 @@ TEST_F(ArteTest, MissingArteEndsTheApproachAndSwappedIdsAreFound) {
   EXPECT_EQ(u->GetStatus()->GetArtsUseCount(100), 1);
 }
 
+// The pad keeps a pressed arte's input slot across frames and, while artes
+// are accepted, asks for that arte again every frame it is stored. The
+// approach takes the slot, so one press starts the arte once instead of
+// restarting the approach every frame.
+TEST_F(ArteTest, OnePressStartsTheArteThoughThePadAsksWhileTheSlotIsStored) {
+  Load({Arte(100, 0, {300})});
+  CBtlUnitBase* u = stage.Add(9000, 1);
+  u->SetArteInput(3, 1);  // the press, stored
+  u->SetQueuedArte(100);
+  const auto padFrame = [&] { return Frame(u, u->GetArteInput(3) != 0 ? req::kArte : 0u); };
+  EXPECT_EQ(padFrame(), 14);
+  EXPECT_EQ(u->GetArteInput(3), 0);
+  EXPECT_EQ(padFrame(), 13);
+  EXPECT_EQ(u->GetStatus()->GetArtsUseCount(100), 1);
+  EXPECT_EQ(padFrame(), 13);
+  EXPECT_EQ(u->GetArtsId(), 100);
+}
+
 TEST_F(ArteTest, ArteRunnerTakesTheQueuedScriptAndTheStateWaitsForTheFinish) {
   Load({Arte(100, 0, {300})});
   CBtlUnitBase* u = stage.Add(9000, 1);
