@@ -382,6 +382,12 @@ class CBtlUnitBase : public CBtlUnitChara {
   void UpdateCharaMotion(float s);
   // Linked, or resting while not levitating: no vertical speed.
   void SettleVerticalSpeed();
+  // The bounding box, relative to the root bone, from the body view's
+  // points and bounding spheres when it is bound, else from the bones.
+  void ComputeShapeBounds();
+  void ComputeBoneBounds();
+  // Once per unit: the box its footprint and pushes use.
+  void ComputeBoundsOnce();
   // The speed read-back: horizontal and vertical speed the object was given.
   Vec2 GetSpeedReadBack() const { return vectors3to5_[2]; }
   // Turns the unit at once: the angles wrapped into -pi..pi, the pitch and

@@ -76,6 +76,7 @@ struct UnitCharaFields {
   float fadeLength_ = 20.0f;
   uint8_t supported_ = 0;
   Vec3 boundsMin_ = {0, 0, 0}, boundsMax_ = {0, 0, 0};
+  uint8_t boundsDone_ = 0;
   PlainArray<uint8_t, 8> unitFlags_;
   std::vector<int32_t> pushExempt_;
   int32_t unitId_ = 0, side_ = 0;
@@ -441,7 +442,9 @@ class CBtlUnitChara : public CBtlUnitCharaStatus {
   void SetBounds(const Vec3& mn, const Vec3& mx) {
     boundsMin_ = mn;
     boundsMax_ = mx;
+    boundsDone_ = 1;
   }
+  bool AreBoundsDone() const { return boundsDone_ != 0; }
   const Vec3* GetBoundsMin() const { return &boundsMin_; }
   const Vec3* GetBoundsMax() const { return &boundsMax_; }
   float GetParam60() const;

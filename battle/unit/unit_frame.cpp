@@ -43,6 +43,7 @@ void TaskPrePause(TaskHandle self) {
 void TaskPreTL(TaskHandle self) { (void)UnitOf(self); }
 void TaskPostTL(TaskHandle self) {
   if (CBtlUnitBase* u = UnitOf(self)) {
+    u->ComputeBoundsOnce();
     u->SettleVerticalSpeed();
     u->ReadBack();
     StepEquipment(*u);

@@ -217,6 +217,93 @@ void CBtlUnitBase::ReadBack() {
   ReadBackRecords();
 }
 
+namespace {
+
+constexpr uint32_t kRootBone = 4096;
+
+// The box that grows from an empty start to hold the points it is given.
+struct Box {
+  Vec3 mn{}, mx{};
+  bool any = false;
+  void Add(const Vec3& p) {
+    if (!any) {
+      mn = mx = p;
+      any = true;
+      return;
+    }
+    mn = {std::min(mn.x, p.x), std::min(mn.y, p.y), std::min(mn.z, p.z)};
+    mx = {std::max(mx.x, p.x), std::max(mx.y, p.y), std::max(mx.z, p.z)};
+  }
+};
+
+// The world matrix of a bone (the bone matrix times the instance matrix);
+// the instance matrix alone for a bone the skeleton lacks.
+Matrix4 BoneWorld(const Skeleton* skeleton, uint32_t id, const Matrix4& world) {
+  const int bone = skeleton ? skeleton->FindBone(id, -1) : -1;
+  if (bone < 0) return world;
+  Matrix4 m, out;
+  skeleton->GetBoneMatrix(&m, bone);
+  MtxMultiply(&out, &m, &world);
+  return out;
+}
+
+Vec3 Origin(const Matrix4& m) { return {m.m[3][0], m.m[3][1], m.m[3][2]}; }
+
+}  // namespace
+
+void CBtlUnitBase::ComputeShapeBounds() {
+  const auto* skeleton = static_cast<const Skeleton*>(GetSkeleton());
+  const Matrix4 world = GetWorldMatrix();
+  const Vec3 root = Origin(BoneWorld(skeleton, kRootBone, world));
+  const CKz5BtlFileMO& mo = GetBodyView();
+  Box box;
+  const auto offset = [](const uint8_t* r) { return Vec3{BtlF32(r, 12), BtlF32(r, 16), BtlF32(r, 20)}; };
+  for (uint32_t i = 0, n = mo.SubCount(); i < n; ++i) {
+    const uint8_t* r = mo.SubRecordByIndex(i);
+    if (!r || BtlU32(r, 32) == 0) continue;
+    const Vec3 local = offset(r);
+    Vec3 centre;
+    const Matrix4 m = BoneWorld(skeleton, BtlU32(r, 8), world);
+    Vec3TransformPoint(&centre, &local, &m);
+    const float radius = BtlF32(r, 24);
+    box.Add({centre.x - radius, centre.y - radius, centre.z - radius});
+    box.Add({centre.x + radius, centre.y + radius, centre.z + radius});
+  }
+  for (uint32_t i = 0, n = mo.Count(); i < n; ++i) {
+    const uint8_t* r = mo.RecordByIndex(i);
+    if (!r) continue;
+    const Vec3 bone = Origin(BoneWorld(skeleton, BtlU32(r, 8), world)), at = offset(r);
+    box.Add({bone.x + at.x, bone.y + at.y, bone.z + at.z});
+  }
+  if (!box.any) box.Add(root);
+  SetBounds({box.mn.x - root.x, box.mn.y - root.y, box.mn.z - root.z},
+            {box.mx.x - root.x, box.mx.y - root.y, box.mx.z - root.z});
+}
+
+void CBtlUnitBase::ComputeBoneBounds() {
+  const auto* skeleton = static_cast<const Skeleton*>(GetSkeleton());
+  const Matrix4 world = GetWorldMatrix();
+  const Vec3 root = Origin(BoneWorld(skeleton, kRootBone, world));
+  Box box;
+  box.Add({0, 0, 0});
+  for (int i = 0, n = skeleton ? skeleton->BoneCount() : 0; i < n; ++i) {
+    Matrix4 m, w;
+    skeleton->GetBoneMatrix(&m, i);
+    MtxMultiply(&w, &m, &world);
+    const Vec3 p = Origin(w);
+    box.Add({p.x - root.x, p.y - root.y, p.z - root.z});
+  }
+  SetBounds(box.mn, box.mx);
+}
+
+void CBtlUnitBase::ComputeBoundsOnce() {
+  if (AreBoundsDone()) return;
+  if (GetBodyView().IsBound())
+    ComputeShapeBounds();
+  else
+    ComputeBoneBounds();
+}
+
 void CBtlUnitBase::ReadBackRecords() {
   // The unit's voice sounds from its head: bone 4117, else 100 above the
   // model's origin.
