@@ -3,6 +3,7 @@
 
 #include "battle/action/command_conventions.h"
 #include "battle/action/unit_commands.h"
+#include "battle/action/unit_selectors.h"
 #include "battle/core/battle_system.h"
 #include "battle/core/main_root.h"
 #include "engine/file/load_file.h"
@@ -163,6 +164,7 @@ void RegisterBattleCommands() {
   };
   for (const auto& c : kCommands) script::RegisterCommand(script::CommandId(c.name), c.command);
   RegisterBattleUnitCommands();
+  RegisterUnitSelectorCommands();
 }
 
 }  // namespace BTL

@@ -270,6 +270,9 @@ class CBtlUnitChara : public CBtlUnitCharaStatus {
   const char* GetVoiceSetName() const;
   void SetParam184(int32_t unitId);
   int32_t GetParam184() const { return linkedUnit_; }
+  // The bone of the linked unit that carries this one (0 for the root).
+  void SetParam185(int32_t bone) { value185_ = bone; }
+  int32_t GetParam185() const { return value185_; }
   void UpdateMainColour();
   void SetDirection(const Vec3& v);
   const Vec3* GetDirection() const { return &facing_; }
@@ -438,6 +441,7 @@ class CBtlUnitChara : public CBtlUnitCharaStatus {
     return std::sqrt(x * x + z * z);
   }
   void SetParam115(float s) { scale_ = {s, s, s}; }
+  void SetScale(const Vec3& s) { scale_ = s; }
   const Vec3* GetScale() const { return &scale_; }
   void SetBounds(const Vec3& mn, const Vec3& mx) {
     boundsMin_ = mn;

@@ -5,6 +5,7 @@
 
 #include <cmath>
 
+#include "battle/unit/motion_test_support.h"
 #include "battle/unit/unit_base.h"
 #include "battle/unit/unit_frame.h"
 #include "battle/unit/unit_test_support.h"
@@ -40,64 +41,10 @@
 
 namespace {
 
-tools::Bytes Clip() {
-  tools::ClipImage image;
-  image.length = 500.0f;
-  tools::ClipTrack t;
-  t.id = 0x1000;
-  t.kind = 0x102;
-  t.components = 4;
-  t.timeFormat = 4;
-  t.tick = 250.0f;
-  t.keyCount = 3;
-  for (int k = 0; k < 3; ++k)
-    for (int c = 0; c < 4; ++c) t.values.push_back(0.1f * float(k + c));
-  image.tracks.push_back(t);
-  return tools::WriteMotionClip(image);
-}
-
-// A character whose motion set holds BTL_000, BTL_012 and BTL_712 (form 1
-// of move 12) but neither BTL_812 nor BTL_020.
-struct MotionStage {
-  tools::Bytes models, table, library, defines;
-  CharaModelPackHandle pack = 0;
-  MotionLibraryHandle motions = 0;
-  MotionStage() {
-    TaskSystemInit();
-    InitMotionLibraryPool();
-    InitCharaModelRegistry();
-    tools::RegistryModel m;
-    m.name = "UNITBODY";
-    for (int k = 0; k < 10; ++k) m.entries[k] = tools::Bytes(16, uint8_t(k));
-    tools::BoneTable bones;
-    tools::BoneTableBone root;
-    root.id = 0x1000;
-    bones.bones = {root};
-    m.entries[1] = tools::WriteBoneTable(bones);
-    m.entries[8] = tools::WriteTextureBlock({}).header;
-    models = tools::WriteModelRegistryPack({m});
-    RegisterCharaModelPack(&pack, models.data(), models.size());
-    tools::ChrRowDesc row;
-    row.name = "UNITFIGHTER";
-    row.parts[0] = "UNITBODY";
-    row.motionSet = "BTL_UNIT_DEF";
-    table = tools::WriteChrTable({row});
-    (void)LoadChrTableFromMemory(table.data(), table.size());
-    library = tools::WriteMotionLibraryPack({{"u/MOVE", Clip()}});
-    MotionLibraryCreateFromPack(&motions, library.data(), library.size());
-    defines = tools::WriteMotionDefines({{"BTL_UNIT_DEF",
-                                          {{"BTL_000", {{"%s/MOVE", "u", {}}}},
-                                           {"BTL_012", {{"%s/MOVE", "u", {}}}},
-                                           {"BTL_712", {{"%s/MOVE", "u", {}}}}}}});
-    (void)LoadMotionDefinesFromMemory(defines.data(), defines.size());
-    InitCharaSystem();
-  }
-};
-
 class UnitMotionTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    static MotionStage stage;
+    static unit_test::MotionStage stage;
     ASSERT_TRUE(CreateChara(&chara, 9000));
     ASSERT_TRUE(SetCharaModel(&chara, "UNITFIGHTER", true));
     unit.Setup();

@@ -39,7 +39,21 @@ double GetUnitParam(const CBtlUnitChara& u, int32_t n) {
     case 14:
     case 15:
     case 16:
-    case 17: return GetSearchParam(u, n);
+    case 17:
+    case 73:
+    case 74:
+    case 75:
+    case 76:
+    case 77:
+    case 78:
+    case 79:
+    case 80:
+    case 81:
+    case 82:
+    case 123:
+    case 124:
+    case 125:
+    case 126: return GetSearchParam(u, n);
     case 18: return u.GetTargetId();
     case 20: return u.GetParam20();
     case 24: return u.GetParam24();

@@ -328,8 +328,16 @@ int32_t GetSearchParam(const CBtlUnitChara& unit, int32_t number) {
   static constexpr UnitSearch kSearches[10] = {FindNearestUnit,      FindFarthestUnit, FindMarkedUnit,  FindPlayerUnit,
                                                FindHighestLevelUnit, FindLowestHpUnit, FindWeakestAlly, FindArteUser,
                                                FindBsFlaggedUnit,    FindRandomUnit};
-  if (number < 8 || number > 17) return 0;
-  const CBtlUnitChara* found = kSearches[number - 8](unit.GetOpponentSide(true), &unit, false, 0);
+  const int32_t opponents = unit.GetOpponentSide(true);
+  const CBtlUnitChara* found = nullptr;
+  if (number >= 8 && number <= 17)
+    found = kSearches[number - 8](opponents, &unit, false, 0);
+  else if (number >= 73 && number <= 82)
+    found = kSearches[number - 73](unit.GetAllySide(true), &unit, false, 0);
+  else if (number == 123 || number == 125)
+    found = FindDownUnit(opponents, &unit, false, 0);
+  else if (number == 124 || number == 126)
+    found = FindAilingUnit(opponents, &unit, number == 126, 0);
   return found ? found->GetUnitId() : 0;
 }
 

@@ -84,8 +84,10 @@ bool RetargetFromUnit(int32_t unitId);
 
 // Battle parameters 8-17: the id that search finds on the unit's opponent
 // side (8 nearest, 9 farthest, 10 marked, 11 player, 12 highest level,
-// 13 lowest HP, 14 weakest ally, 15 arte user, 16 flying, 17 random), 0
-// for none or another number.
+// 13 lowest HP, 14 weakest ally, 15 arte user, 16 flying, 17 random); 73-82
+// the same searches on its ally side; 123 and 125 the first down unit and
+// 124 and 126 the first ailing unit of the opponent side (126 with the
+// search flag); 0 for none or another number.
 int32_t GetSearchParam(const CBtlUnitChara& unit, int32_t number);
 
 }  // namespace BTL
