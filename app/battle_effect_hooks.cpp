@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "battle/action/arte_commands.h"
 #include "battle/action/main_hit.h"
 #include "battle/present/camera_task.h"
 #include "battle/present/effect_manager.h"
@@ -198,4 +199,10 @@ void InstallBattleEffectHooks() {
   p.registerHit = BTL::RegisterHitEffect;
   BTL::SetEffectPorts(p);
   BTL::SetHitEffectPort(&gHitEffects);
+  // An arte's end ends the effects its unit owns.
+  BTL::ArteCommandHooks arte;
+  arte.arteEnded = [](int32_t unitId) {
+    if (BTL::CBtlEffectManagerTask* m = BTL::GetEffectManager()) m->EndMagicArts(unitId);
+  };
+  BTL::SetArteCommandHooks(arte);
 }

@@ -1,6 +1,7 @@
 // Battle commands over the main root, its main state and its flow.
 #include "battle/action/battle_commands.h"
 
+#include "battle/action/arte_commands.h"
 #include "battle/action/command_conventions.h"
 #include "battle/action/unit_commands.h"
 #include "battle/action/unit_selectors.h"
@@ -165,6 +166,7 @@ void RegisterBattleCommands() {
   for (const auto& c : kCommands) script::RegisterCommand(script::CommandId(c.name), c.command);
   RegisterBattleUnitCommands();
   RegisterUnitSelectorCommands();
+  RegisterBattleArteCommands();
 }
 
 }  // namespace BTL

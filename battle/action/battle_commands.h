@@ -16,6 +16,7 @@ uint64_t btl_start_event(ScriptCall* call);
 uint64_t btl_shutdown(ScriptCall* call);
 uint64_t btl_set_battle_mode(ScriptCall* call);
 uint64_t btl_get_battle_mode(ScriptCall* call);
-// Registers these and the unit commands (unit_commands.h).
+// Registers these, the unit commands (unit_commands.h) and the arte and
+// skill commands (arte_commands.h).
 void RegisterBattleCommands();
 }  // namespace BTL

@@ -68,10 +68,7 @@ struct UnitCommands : ::testing::Test {
   void SetUp() override {
     BTL::RegisterBattleCommands();
     game::state::StatusHooks h = savedStatus;
-    h.artsById = [](int32_t id) {
-      const uint8_t* r = id < 0 ? nullptr : BTL::CKz5BtlFileMA::GetRecordById(uint32_t(id));
-      return r ? game::state::TableRecord{r, BTL::BtlLength(r)} : game::state::TableRecord{};
-    };
+    h.artsById = unit_test::ArtsFromMaTable;
     game::state::SetStatusHooks(h);
     BTL::SetStrikeItemHooks({});
     BTL::SetBtlMainState(&state);

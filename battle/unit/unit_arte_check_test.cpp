@@ -65,10 +65,7 @@ struct ArteCheck : ::testing::Test {
 
   ArteCheck() {
     game::state::StatusHooks h = savedStatus;
-    h.artsById = [](int32_t id) {
-      const uint8_t* r = id < 0 ? nullptr : BTL::CKz5BtlFileMA::GetRecordById(uint32_t(id));
-      return r ? game::state::TableRecord{r, BTL::BtlLength(r)} : game::state::TableRecord{};
-    };
+    h.artsById = unit_test::ArtsFromMaTable;
     game::state::SetStatusHooks(h);
     BTL::BtlStateHooks s;
     s.getGameFlag = [](int32_t bit) { return gFlags.count(bit) != 0; };

@@ -802,6 +802,11 @@ class CBtlUnitChara : public CBtlUnitCharaStatus {
   // A state event to the AI script (kind 9, a at +204, b at +208); false
   // without a loaded AI script or a free message record.
   bool SendStateEvent(int32_t a, int32_t b);
+  // An arte's start to the AI script (kind 8: the performer's unit id at
+  // +180, the arte id at +184); false likewise.
+  bool SendArteStartEvent(int32_t unitId, int32_t arteId);
+  // Asks the arte runner to stop its script.
+  void StopArteScript() { arts_.RequestStop(); }
 
   // ---- members outside the reset --------------------------------------------------
   void SetCharaHandle(uint64_t h) { charaHandle_ = h; }

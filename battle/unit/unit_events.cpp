@@ -2,7 +2,8 @@
 // kind carrying its values, handed to the AI or arte runner's event entry
 // as the argument pair {6, the record's script handle}. Kind 3 tells the
 // arte script of a landing, kind 7 the AI of the leader going down (the
-// call flag set), kind 9 of a state event, kind 12 of a given-up approach.
+// call flag set), kind 8 of an arte's start, kind 9 of a state event,
+// kind 12 of a given-up approach.
 #include <cstring>
 #include <initializer_list>
 #include <utility>
@@ -37,6 +38,10 @@ bool CBtlUnitChara::SendLeaderDownEvent(int32_t value) { return SendEvent(GetAIR
 
 bool CBtlUnitChara::SendStateEvent(int32_t a, int32_t b) {
   return SendEvent(GetAIRunner(), 9, {{204, a}, {208, b}}, false);
+}
+
+bool CBtlUnitChara::SendArteStartEvent(int32_t unitId, int32_t arteId) {
+  return SendEvent(GetAIRunner(), 8, {{180, unitId}, {184, arteId}}, false);
 }
 
 bool CBtlUnitChara::SendApproachEvent() { return SendEvent(GetAIRunner(), 12, {}, false); }

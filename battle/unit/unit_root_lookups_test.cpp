@@ -58,10 +58,7 @@ struct ArtsHooks {
   game::state::StatusHooks saved = game::state::GetStatusHooks();
   ArtsHooks() {
     game::state::StatusHooks h = saved;
-    h.artsById = [](int32_t id) {
-      const uint8_t* r = id < 0 ? nullptr : BTL::CKz5BtlFileMA::GetRecordById(uint32_t(id));
-      return r ? game::state::TableRecord{r, BTL::BtlLength(r)} : game::state::TableRecord{};
-    };
+    h.artsById = unit_test::ArtsFromMaTable;
     game::state::SetStatusHooks(h);
   }
   ~ArtsHooks() { game::state::SetStatusHooks(saved); }

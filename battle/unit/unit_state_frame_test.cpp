@@ -215,10 +215,7 @@ TEST_F(FrameTest, OverLimitPendingByteChoosesItsArte) {
   // The status records learn from the same table.
   const game::state::StatusHooks saved = game::state::GetStatusHooks();
   game::state::StatusHooks hooks = saved;
-  hooks.artsById = [](int32_t id) {
-    const uint8_t* r = id < 0 ? nullptr : BTL::CKz5BtlFileMA::GetRecordById(uint32_t(id));
-    return r ? game::state::TableRecord{r, BTL::BtlLength(r)} : game::state::TableRecord{};
-  };
+  hooks.artsById = unit_test::ArtsFromMaTable;
   game::state::SetStatusHooks(hooks);
   const struct {
     uint8_t supported;

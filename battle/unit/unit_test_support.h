@@ -2,14 +2,17 @@
 // loaded from the data-pack writer's sets, and a guard that empties the
 // registry and the battle mode bits afterwards.
 #pragma once
+#include <cstdint>
 #include <memory>
 #include <vector>
 
 #include "battle/core/battle_system.h"
+#include "battle/core/tables/table_view.h"
 #include "battle/core/tables/tables.h"
 #include "battle/unit/unit_base.h"
 #include "battle/unit/unit_chara.h"
 #include "battle/unit/unit_registry.h"
+#include "game/state/status_hooks.h"
 #include "tools/btl_pack_writer.h"
 
 namespace unit_test {
@@ -26,6 +29,13 @@ bool LoadNamed(const char* name, const tools::Bytes& set) {
   static std::vector<tools::Bytes> keep;
   keep.push_back(tools::WriteBtlMember({{name, set}}));
   return bool(Table::Load(keep.back().data(), keep.back().size()));
+}
+
+// The status records' arte lookup (the status hooks' artsById) over the
+// loaded MA table.
+inline game::state::TableRecord ArtsFromMaTable(int32_t id) {
+  const uint8_t* r = id < 0 ? nullptr : BTL::CKz5BtlFileMA::GetRecordById(uint32_t(id));
+  return r ? game::state::TableRecord{r, BTL::BtlLength(r)} : game::state::TableRecord{};
 }
 
 // Puts skill `s` in effect on the record (its set bit, which a recompute

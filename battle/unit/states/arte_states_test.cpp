@@ -3,6 +3,8 @@
 #include <cstring>
 #include <vector>
 
+#include "battle/action/arte_commands.h"
+#include "battle/action/damage.h"
 #include "battle/action/hit_book.h"
 #include "battle/unit/states/state_test_support.h"
 #include "battle/unit/unit_frame.h"
@@ -44,10 +46,7 @@ struct ArteTest : ::testing::Test {
   game::state::StatusHooks saved = game::state::GetStatusHooks();
   ArteTest() {
     game::state::StatusHooks hooks = saved;
-    hooks.artsById = [](int32_t id) {
-      const uint8_t* r = id < 0 ? nullptr : BTL::CKz5BtlFileMA::GetRecordById(uint32_t(id));
-      return r ? game::state::TableRecord{r, BTL::BtlLength(r)} : game::state::TableRecord{};
-    };
+    hooks.artsById = unit_test::ArtsFromMaTable;
     game::state::SetStatusHooks(hooks);
     BTL::ClearHitBooks();
     ::RandSeed(59);
@@ -214,6 +213,21 @@ TEST_F(ArteTest, ArteRunnerTakesTheQueuedScriptAndTheStateWaitsForTheFinish) {
   EXPECT_TRUE(u->IsArteRunnerIdle());
   u->Book().arteFinished = 1;
   EXPECT_EQ(Frame(u), 1);  // on the ground
+}
+
+// The arte script's start and end: the start keeps the unit in the arte,
+// the end sends it back to standing on its next frame.
+TEST_F(ArteTest, ArteScriptEndReturnsTheUnitToStanding) {
+  Load({Arte(100, 0, {300})});
+  CBtlUnitBase* u = stage.Add(9000, 1);
+  u->Book().currentArte = 100;
+  Stage::Enter(u, 13);
+  EXPECT_TRUE(BTL::StartUnitArte(*u, 100));
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(Frame(u), 13);
+  BTL::EndUnitArte(*u, BTL::BattleDraws());
+  EXPECT_EQ(u->GetArtsId(), 0);
+  EXPECT_EQ(u->GetParam180(), 100);
+  EXPECT_EQ(Frame(u), 1);
 }
 
 // An arte left before its script was loaded (here a hit in the same frame)

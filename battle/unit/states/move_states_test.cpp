@@ -298,10 +298,7 @@ struct StandOrders : MoveStates {
 
   StandOrders() {
     game::state::StatusHooks h = saved;
-    h.artsById = [](int32_t id) {
-      const uint8_t* r = id < 0 ? nullptr : BTL::CKz5BtlFileMA::GetRecordById(uint32_t(id));
-      return r ? game::state::TableRecord{r, BTL::BtlLength(r)} : game::state::TableRecord{};
-    };
+    h.artsById = unit_test::ArtsFromMaTable;
     game::state::SetStatusHooks(h);
     std::vector<tools::ArtsRow> rows;
     for (const auto& [id, type] : {std::pair{20, 0}, std::pair{21, 2}}) {
