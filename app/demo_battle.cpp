@@ -1,6 +1,10 @@
 #include "app/demo_battle.h"
 
+#include <algorithm>
+#include <vector>
+
 #include "app/demo_scene.h"
+#include "app/input_script.h"
 #include "battle/core/battle_system.h"
 #include "battle/core/fsm/heap.h"
 #include "battle/core/main_state.h"
@@ -14,6 +18,7 @@
 #include "field/event/event_system.h"
 #include "field/event/screen_fade.h"
 #include "field/map/map_change.h"
+#include "game/state/game_data.h"
 #include "gfx/model/chara_model_registry.h"
 #include "gfx/model/chara_object.h"
 #include "gfx/model/motion_library.h"
@@ -25,8 +30,11 @@ bool gEnded = false;
 int gFramesSinceEnd = 0;
 TaskHandle gWatch = 0;
 
-// The demo pack's first encounter.
+// The demo pack's first encounter, and its events: the demo event ends the
+// battle in a victory after a while; under an input script the player
+// fights it out and the fight's event leaves the end to the fight.
 constexpr uint32_t kDemoEncounter = 300;
+constexpr uint32_t kDemoEvent = 0, kFightEvent = 1;
 constexpr uint32_t kDemoStage = 0;
 // The defeat's skip button (the battle pad's button 9).
 constexpr int kSkipButton = 9;
@@ -37,8 +45,12 @@ constexpr int kSkipButton = 9;
 int32_t gPhaseBefore = 0;
 constexpr int32_t kFieldPhase = 1;
 
+int32_t gLeaderModeBefore = 0;
+constexpr int32_t kSemiAutomatic = 1;
+
 void AfterDemoBattle() {
   DebugPrintf("battle: end, result %u\n", BTL::GetParamWord(BTL::bp::kResult));
+  GetGameData().SetControlMode(0, gLeaderModeBefore);
   SetFieldModeValue(gPhaseBefore);
   BTL::SetAfterBattleCallback(nullptr);
   gEnded = true;
@@ -54,16 +66,48 @@ constexpr int32_t kHudConfirm = 110;
 constexpr int kConfirmEvery = 150;
 int gConfirmFrames = 0;
 
+// What the log tells of each unit as the fight goes: its states as it
+// enters them (with where it stands), its HP as it changes, and its going
+// down.
+bool gFight = false;
+bool gHitLogged = false;
+
+struct UnitSeen {
+  int32_t id = 0, state = -1, hp = -1, life = 0;
+};
+std::vector<UnitSeen> gSeen;
+
+void LogUnitChanges(const BTL::CBtlUnitBase& u) {
+  const int32_t id = u.GetUnitId();
+  auto it = std::find_if(gSeen.begin(), gSeen.end(), [id](const UnitSeen& s) { return s.id == id; });
+  if (it == gSeen.end()) it = gSeen.insert(gSeen.end(), UnitSeen{id});
+  const int32_t state = u.GetStateIndex(), hp = u.GetStatus()->GetHp(), life = u.GetLifeState();
+  if (state != it->state) {
+    const Vec3& at = *u.GetPosition();
+    DebugPrintf("battle: unit %d state %d at (%.0f, %.0f)\n", id, state, at.x, at.z);
+  }
+  if (it->hp >= 0 && hp != it->hp) {
+    DebugPrintf("battle: unit %d HP %d -> %d\n", id, it->hp, hp);
+    // A draw log asked for with the fight covers the frames just after its
+    // first hit, while the damage number rises.
+    if (gFight && !gHitLogged) MoveDrawLogWindow(2);
+    gHitLogged = true;
+  }
+  if (life == 1 && it->life != 1) DebugPrintf("battle: unit %d down\n", id);
+  *it = {id, state, hp, life};
+}
+
 // Every fighting frame: each unit's action number is one a state stores
 // (the units' state frame has run before this task).
 void CheckUnitStates() {
   const BTL::CBtlMainState* state = BTL::GetBtlMainState();
   if (!state || state->GetBattleState() != 3 || BTL::GetUnitCount() == 0) return;
   // A draw log asked for with the battle covers fighting frames: its range
-  // starts 10 frames into the fight, the units faded in. Each unit names
+  // starts 10 frames into the fight, the units faded in (in the fight of an
+  // input script, after its first hit). Each unit names
   // its character's model, its motion and its AI script.
   if (gFightingFrames++ == 0) {
-    MoveDrawLogWindow(10);
+    if (!gFight) MoveDrawLogWindow(10);
     for (int32_t i = 0, n = BTL::GetUnitCount(); i < n; ++i) {
       BTL::CBtlUnitChara* c = BTL::GetUnitCharaByIndex(i);
       const BTL::CBtlUnitBase* u = c ? c->AsUnit() : nullptr;
@@ -78,6 +122,7 @@ void CheckUnitStates() {
     BTL::CBtlUnitChara* c = BTL::GetUnitCharaByIndex(i);
     const BTL::CBtlUnitBase* u = c ? c->AsUnit() : nullptr;
     if (!u) continue;
+    LogUnitChanges(*u);
     const int32_t a = u->GetActionState();
     if (a == 0 || BTL::IsUnitActionNumber(a)) continue;
     if (++gStateFaults == 1)
@@ -130,7 +175,12 @@ void StartDemoBattle() {
   BTL::SetParamWord(BTL::bp::kGroup1, 0);
   BTL::SetParamWord(BTL::bp::kGroup2, 0);
   BTL::SetParamWord(BTL::bp::kFormation, 0);
-  BTL::SetParamWord(BTL::bp::kEvent, 0);
+  const bool fight = gFight = InputScriptPlaying();
+  BTL::SetParamWord(BTL::bp::kEvent, fight ? kFightEvent : kDemoEvent);
+  // In the fight the leader is under semi-automatic control, as a player
+  // may set it: an arte button sends it to its target and swings there.
+  gLeaderModeBefore = GetGameData().GetControlMode(0);
+  if (fight) GetGameData().SetControlMode(0, kSemiAutomatic);
   BTL::SetAfterBattleCallback(AfterDemoBattle);
   gPhaseBefore = GetFieldModeValue();
   SetFieldModeValue(kFieldPhase);

@@ -1080,6 +1080,62 @@ fontless=$(grep -oE "^zandu: battle: (flow k8|result handed out, leader experien
   fail "btlfont: '$fontless' (expected the victory, the result handed out and the end with result 0)"
 end_case
 
+# The demo battle fought out on the pad (an input script: B, the normal
+# attack, every 20 frames): the player plays on the pad (player one's device
+# the first pad, as the key-binding file's player settings can say) with the
+# leader under semi-automatic control, and the fight's event leaves the end
+# to the fight. Each press sends the leader to its target (the approach,
+# state 14) and swings there (state 13): the arte script opens the arte,
+# strikes with the demo attack status through the swing motion, and closes
+# it. The log shows the leader's states, each wolf's HP falling from 60 hit
+# by hit to 0, both going down, the victory and its result (experience 6060
+# and money 4040 exactly; the bonus follows the fight's length) handed out
+# to the leader, and the end with result 0. The draw log of the frames after
+# the first hit shows the HUD's glyphs on the battle font (512 x 512), the
+# damage number rising over the wolf.
+mkdir -p "$tmp/fight"
+cp -r "$tmp/demo/Data64" "$tmp/fight/Data64"
+write_settings fight
+printf '[PlayerSettings]\r\nPlayer1 = 2\r\nPlayer2 = 1\r\n' >"$(keys_file fight)"
+for f in $(seq 300 20 4000); do echo "$f hold 3 b"; done >"$tmp/fight.input"
+wait_for="^zandu: battle: models [0-9]*, motions [0-9]* after the tear-down$"
+run fight "$tmp/fight" 1 --demo-battle --input-script "$tmp/fight.input" --draw-log 1000000 1000002 "$tmp/fight-draws.txt"
+wait_for=
+grep -q "^zandu: battle: event script BTL_EVENT_FIGHT$" "$tmp/fight.err" || fail "fight: the fight's event script was not loaded"
+leader=$(sed -n 's/^zandu: battle: unit 9000 state \([0-9]*\) at .*/\1/p' "$tmp/fight.err" | tr '\n' ' ')
+[[ "$leader" =~ ^"1 14 13 " ]] || fail "fight: the leader's states '$leader' (expected standing, then the approach and the arte)"
+python3 - "$tmp/fight.err" <<'PY' || fail "fight: the fight's lines: $(grep -E "battle: (unit 900[12] (HP|down)|flow k8|result|end)" "$tmp/fight.err" | tr '\n' ';')"
+import re, sys
+lines = [l.rstrip("\n")[len("zandu: battle: "):] for l in open(sys.argv[1], errors="replace") if l.startswith("zandu: battle: ")]
+hp, down, order = {9001: 60, 9002: 60}, [], []
+for l in lines:
+    m = re.fullmatch(r"unit (900[12]) HP (\d+) -> (\d+)", l)
+    if m:
+        u, a, b = int(m[1]), int(m[2]), int(m[3])
+        assert u not in down and a == hp[u] and b < a, l
+        hp[u] = b
+        continue
+    m = re.fullmatch(r"unit (900[12]) down", l)
+    if m:
+        assert hp[int(m[1])] == 0, l
+        down.append(int(m[1]))
+        continue
+    if l == "flow k8" or l.startswith("result ") or l.startswith("end, result"):
+        order.append(l)
+assert sorted(down) == [9001, 9002], down
+assert order[0] == "flow k8" and order[-1] == "end, result 0", order
+r = next(re.fullmatch(r"result experience 6060 bonus experience (\d+) money 4040", l) for l in order if l.startswith("result experience"))
+h = next(re.fullmatch(r"result handed out, leader experience (\d+)", l) for l in order if l.startswith("result handed"))
+assert r and h and int(h[1]) == 6060 + int(r[1]), order
+PY
+if [ -f "$tmp/fight-draws.txt" ]; then
+  glyphs=$(grep -c " program 30400 .* tex0 2d 512x512$" "$tmp/fight-draws.txt")
+  [ "$glyphs" -ge 3 ] || fail "fight: $glyphs HUD glyph draws on the battle font in the three frames after the first hit (expected one a frame at least)"
+else
+  fail "fight: no draw log written"
+fi
+end_case
+
 # 18. The game flow: a new game from the title runs the start-up program, which
 # changes to the demo map; the demo map's program waits on two suspends and
 # ends.

@@ -48,6 +48,8 @@ bool SetInputScriptOption(const std::string& path) {
   return true;
 }
 
+bool InputScriptPlaying() { return gPlayer != nullptr; }
+
 void RunInputScript() {
   if (!gScript || gPlayer) return;
   const size_t events = gScript->events.size();

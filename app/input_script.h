@@ -20,3 +20,5 @@ bool SetInputScriptOption(const std::string& path);
 // At the end of game-data start-up: plugs the controller in, gives the
 // window the focus and starts the aid's task, when the option is on.
 void RunInputScript();
+// Whether a script is being played (the player's moves come from it).
+bool InputScriptPlaying();

@@ -1,6 +1,7 @@
 // The demo battle data pack.
 #include "tools/demo_btl_pack.h"
 
+#include <cstdio>
 #include <string>
 
 #include "tools/btl_pack_writer.h"
@@ -57,8 +58,8 @@ Bytes DremaScript() {
   base::Result<DremaImage> image = AssembleDrema(".code\nstart:\n  ret\n.entry 0 start\n");
   return image ? WriteRunnerImage(image->bytes) : Bytes{};
 }
-Bytes CScriptScript() {
-  base::Result<CScriptImage> image = AssembleCScript(DemoBattleEventScript());
+Bytes CScriptScript(const std::string& text) {
+  base::Result<CScriptImage> image = AssembleCScript(text);
   return image ? WriteRunnerImage(image->bytes, RunnerPacking::Lzma) : Bytes{};
 }
 
@@ -81,7 +82,7 @@ BtlRec Arte(uint32_t id, uint32_t kind, uint32_t tp, int32_t chara) {
   BtlRec r(4 * 98 + 4);
   r.U32(4, id).U32(8, id).Text(12, "MA_" + std::to_string(id)).Text(20, "ARTE_" + std::to_string(id));
   r.U32(28, 50000 + id).U32(32, 51000 + id).U32(36, kind).U32(40, tp).F32(48, 1.0f);
-  r.U32(76, 0).U32(80, 150).U32(244, uint32_t(chara)).I32(268, 3).I32(272, -1);
+  r.U32(76, 0).U32(80, 150).U32(244, uint32_t(chara)).I32(268, 0).I32(272, -1);
   for (uint32_t k = 0; k < 3; ++k) r.U32(376 + 4 * k, 150);
   r.U32(388, 1).I32(392, chara);
   return r;
@@ -146,6 +147,26 @@ std::string DemoBattleEventScript() {
   return text;
 }
 
+std::string DemoArteScript(int32_t arte) {
+  // The running unit is named by the id that stands for it.
+  const int32_t self = 0x7FFFFFFF;
+  std::string text = "main:\n" + IntSlot(arte) + NativeCall(1, "btl_start_magic_arts");
+  text += IntSlot(self) + IntSlot(24) + IntSlot(int32_t(kDemoAttackStatus)) + NativeCall(3, "btl_set_param");
+  text += IntSlot(self) + IntSlot(19) + IntSlot(kDemoArteMotion) + NativeCall(3, "btl_set_param");
+  text += "swing:\n" + WaitTicks(1) + IntSlot(self) + IntSlot(23) + NativeResult(2, "btl_get_param") + "jz swing\n";
+  text += NativeCall(0, "btl_end_magic_arts");
+  text += "idle:\n" + WaitTicks(1) + "br idle\n";
+  return text;
+}
+
+std::string DemoFightEventScript() {
+  std::string text = ".interrupt message\nmain:\n";
+  text += NativeCall(0, "btl_start_event");
+  text += "idle:\n" + WaitTicks(1) + "br idle\n";
+  text += "message:\n" + NativeCall(0, "btl_end_event") + "end\n";
+  return text;
+}
+
 Bytes DemoBtlEffectPack() {
   CharaPackDesc effects;
   effects.models = Bytes(16, 0);
@@ -155,7 +176,7 @@ Bytes DemoBtlEffectPack() {
 std::vector<Bytes> DemoBtlPackMembers(bool damaged) {
   std::vector<Bytes> m(24);
   // 0 MO: one body point and two spheres per model; 1 AT: a shape for the
-  // first battle motion; 12 BS: a parameter set per battle name. The party
+  // artes' swing motion (kDemoArteMotion); 12 BS: a parameter set per battle name. The party
   // members' units find theirs by the battle names the game state gives
   // them ("BOK_C000"), beside the short names.
   std::vector<BtlSet> bodies, shapes, params;
@@ -170,7 +191,20 @@ std::vector<Bytes> DemoBtlPackMembers(bool damaged) {
     bodies.push_back({n, WriteBtlSet("Z5BTMO  ", BtlShape::kBodies, points, spheres)});
     BtlRec shape(48 + 12);
     shape.U32(4, 0).I32(8, 4096).F32(16, 100.0f).F32(24, 60.0f).U32(44, 1).F32(48, 5.0f).F32(52, 15.0f);
-    shapes.push_back({n + "_B001", WriteBtlSet("Z5BTAT  ", BtlShape::kPlain, {shape})});
+    // The swing reaches 120 before the unit (models face -z), 80 round: a target at the
+    // artes' range (150 between the footprints) is within its reach.
+    BtlRec swing(48 + 12);
+    swing.U32(4, 0)
+        .I32(8, 4096)
+        .F32(16, 100.0f)
+        .F32(20, -120.0f)
+        .F32(24, 80.0f)
+        .U32(44, 1)
+        .F32(48, 5.0f)
+        .F32(52, 15.0f);
+    char motion[8];
+    std::snprintf(motion, sizeof motion, "_B%03d", kDemoArteMotion);
+    shapes.push_back({n + motion, WriteBtlSet("Z5BTAT  ", BtlShape::kPlain, {swing})});
     if (n == names.front())  // the attacking part of the effect packs
       shapes.push_back({"EF_SPARK", WriteBtlSet("Z5BTAT  ", BtlShape::kPlain, {shape})});
     params.push_back({n, WriteBtlSet("Z5BTBS  ", BtlShape::kStrings, {ParamRecord(n)})});
@@ -180,10 +214,19 @@ std::vector<Bytes> DemoBtlPackMembers(bool damaged) {
   BtlRec trail(32 + 28);
   trail.U32(8, 1).U32(28, 1).F32(36, 0.1f).F32(40, 0.2f).F32(44, 0.4f).F32(48, 0.5f);
   m[2] = WriteBtlMember({{"BOK_SLASH", WriteBtlSet("Z5BTSL  ", BtlShape::kPlain, {trail})}});
-  m[3] = WriteBtlArchive({{"AI_COMMON", DremaScript()}, {"BTL_EVENT_DEFAULT", CScriptScript()}});
+  std::vector<BtlSet> scripts = {{"AI_COMMON", DremaScript()},
+                                 {"BTL_EVENT_DEFAULT", CScriptScript(DemoBattleEventScript())},
+                                 {"BTL_EVENT_FIGHT", CScriptScript(DemoFightEventScript())}};
+  // Character 1's artes (the leader's in the demo fight) each swing once.
+  std::vector<uint32_t> leaderArtes(kInputArtes[0], kInputArtes[0] + 15);
+  for (uint32_t i = 0; i < 3; ++i) leaderArtes.push_back(kFatalStrikes[0] + i);
+  for (uint32_t i = 0; i < 2; ++i) leaderArtes.push_back(kSpecialArtes + i);
+  for (uint32_t id : leaderArtes)
+    if (id) scripts.push_back({"ARTE_" + std::to_string(id), CScriptScript(DemoArteScript(int32_t(id)))});
+  m[3] = WriteBtlArchive(scripts);
   m[4] = WriteBtlMember({{"ALL", DemoArtes()}});
   m[5] = WriteBtlMember({{"ALL", WriteBtlSet("Z5BTEMST", BtlShape::kStrings,
-                                             {Enemy(100, kEnemies[0], 400, 0), Enemy(101, kEnemies[1], 900, 1),
+                                             {Enemy(100, kEnemies[0], 400, 0), Enemy(101, kEnemies[1], 60, 1),
                                               Enemy(102, kEnemies[2], 3000, 3)})}});
   std::vector<BtlRec> groups;
   for (uint32_t g = 0; g < 3; ++g) {
@@ -256,9 +299,10 @@ std::vector<Bytes> DemoBtlPackMembers(bool damaged) {
                          .U32(20, 71000 + i)
                          .F32(24, i == 2 ? -1.0f : 0.5f));
   m[17] = WriteBtlMember({{"ALL", WriteBtlSet("Z5BTBTGR", BtlShape::kStrings, awards)}});
-  BtlRec event(36);
+  BtlRec event(36), fight(36);
   event.U32(8, 0).Text(12, "EV_DEFAULT").Text(20, "BTL_EVENT_DEFAULT").Text(28, "");
-  m[18] = WriteBtlMember({{"ALL", WriteBtlSet("Z5BTEV  ", BtlShape::kStrings, {event})}});
+  fight.U32(4, 1).U32(8, 1).Text(12, "EV_FIGHT").Text(20, "BTL_EVENT_FIGHT").Text(28, "");
+  m[18] = WriteBtlMember({{"ALL", WriteBtlSet("Z5BTEV  ", BtlShape::kStrings, {event, fight})}});
   std::vector<BtlSet> phases;
   for (const char* phase : {"START", "MIDDLE", "END"}) {
     BtlRec entry(60 + 152);

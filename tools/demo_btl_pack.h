@@ -34,6 +34,16 @@ std::vector<std::pair<std::string, Bytes>> DemoEffectFiles();
 // its result screen (btl_shutdown 0, 1) and answers the battle-end message with btl_end_event.
 constexpr int32_t kDemoEventFrames = 300;
 std::string DemoBattleEventScript();
+// The fight's event script (EV record 1, "BTL_EVENT_FIGHT"): starts the
+// battle event and leaves the end to the fight; answers the battle-end
+// message as the demo event does.
+std::string DemoFightEventScript();
+// The script of a leader's arte ("ARTE_<id>"): opens the arte, strikes with
+// the attack status kDemoAttackStatus through battle motion kDemoArteMotion
+// (whose attack shapes reach the target) and closes the arte when the
+// motion has come to its end.
+constexpr int32_t kDemoArteMotion = 10;
+std::string DemoArteScript(int32_t arte);
 // The demo pack's members, in member order (the writer's tests and the
 // benchmarks build on them).
 std::vector<Bytes> DemoBtlPackMembers(bool damaged = false);
