@@ -987,9 +987,10 @@ printf '%s\n' "$opening" | awk '
 # The fighting shot (the linear camera on the party's unit and its target)
 # settles on the units where they were made and stay: the party's at its
 # formation point, 0.9 of the radius out, (-885.5, 0, -442.7), its target
-# the enemy at (-550, 0, 330); the eye some 540 from the point looked at,
-# where the units' bodies, a person's height, fill a good part of the frame.
-grep -qx "zandu: camera: mode 2 eye (-257.5, 119.0, -351.6) look (-752.6, 90.0, -136.6)" "$tmp/battle.err" ||
+# the enemy at (-550, 0, 330); the eye some 560 from the point looked at,
+# where the units' bodies (80 x 110 x 80 boxes from their body sets), a
+# person's height, fill a good part of the frame.
+grep -qx "zandu: camera: mode 2 eye (-232.3, 120.4, -340.7) look (-744.6, 90.0, -118.3)" "$tmp/battle.err" ||
   fail "battle: the fighting shot's line: $(grep -m1 "camera: mode 2" "$tmp/battle.err")"
 start_blocks=$(printf '%s\n' "$battle_log" | sed -n 's/^heap live blocks \([0-9]*\) at the start$/\1/p')
 end_blocks=$(printf '%s\n' "$battle_log" | sed -n 's/^heap live blocks \([0-9]*\) after the tear-down$/\1/p')
