@@ -11,6 +11,8 @@
 #include "battle/present/hud/hud_manager.h"
 #include "battle/present/system_effect.h"
 #include "battle/unit/unit_chara.h"
+#include "battle/unit/unit_root.h"
+#include "battle/unit/unit_voice.h"
 #include "battle/unit/unit_voice_action.h"
 #include "field/map/weather.h"
 
@@ -47,6 +49,12 @@ void InstallBattleHitRuleHooks() {
   h.damageHalving = [] {
     const BTL::CBtlMainState* m = BTL::GetBtlMainState();
     return m ? m->GetStopTimer() : 0;
+  };
+  // The cries and shouts a hit asks for, in the unit's own voice (none from
+  // a unit that is vanishing).
+  h.playVoice = [](BTL::CBtlUnitChara& unit, int32_t cue, int32_t priority) {
+    if (BTL::CBtlUnitVoice* v = BTL::GetUnitVoice(); v && !unit.IsVanishing())
+      v->PlayVoice(unit.GetUnitId(), cue, int16_t(priority), 0);
   };
   // Heavy hits and low HP of party members for the voice actions.
   h.voiceNotifyHit = [](BTL::CBtlUnitChara& unit) {

@@ -30,6 +30,7 @@
 #include "base/bytes.h"
 #include "battle/present/trail/slash_hooks.h"
 #include "battle/core/battle_draw.h"
+#include "battle/present/camera_task.h"
 #include "engine/cancel.h"
 #include "battle/core/battle_system.h"
 #include "battle/core/stage/stage_task.h"
@@ -661,7 +662,13 @@ void InstallServiceHooks() {
   InstallBattleEffectHooks();
   InstallScriptCommandHooks();
   BTL::BtlCameraHooks battleCamera;
-  battleCamera.currentCamera = [] { return gCurrentFieldCamera; };
+  // While the battle's camera exists, what the battle projects onto the
+  // screen (unit screen positions, damage numbers, marks) is seen through
+  // it; otherwise through the field's current camera.
+  battleCamera.currentCamera = [] {
+    const BTL::CBtlCameraTask* battle = BTL::GetCameraTask();
+    return battle && battle->GetCameraHandle() ? battle->GetCameraHandle() : gCurrentFieldCamera;
+  };
   battleCamera.isValid = CameraIsValid;
   battleCamera.getData = CameraGetData;
   battleCamera.getView = CameraGetViewMatrix;
