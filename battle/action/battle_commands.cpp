@@ -4,6 +4,7 @@
 #include "battle/action/arte_commands.h"
 #include "battle/action/command_conventions.h"
 #include "battle/action/unit_commands.h"
+#include "battle/action/unit_queries.h"
 #include "battle/action/unit_selectors.h"
 #include "battle/core/battle_system.h"
 #include "battle/core/main_root.h"
@@ -167,6 +168,7 @@ void RegisterBattleCommands() {
   RegisterBattleUnitCommands();
   RegisterUnitSelectorCommands();
   RegisterBattleArteCommands();
+  RegisterUnitQueryCommands();
 }
 
 }  // namespace BTL

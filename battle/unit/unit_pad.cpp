@@ -124,11 +124,6 @@ float AskAnalog(int32_t action, int32_t device) {
   return m && action >= 0 ? m->GetAnalog(action, device) : 0.0f;
 }
 
-// The device of a player; the active device while the slots are unknown.
-int32_t PlayerDevice(int32_t player) {
-  const int32_t d = GetPlayerDeviceIndex(std::clamp(player, 0, kPadPlayers - 1));
-  return d >= 0 ? d : INT_MAX;
-}
 int32_t UiDevice() {
   const int32_t d = CSysInput::GetInstance().GetUiInputDevice();
   return d > 0 ? d : INT_MAX;
@@ -212,12 +207,17 @@ void SendCommandMenu(int32_t unitId, int32_t device, int32_t page) {
 
 }  // namespace
 
+int32_t PadPlayerDevice(int32_t player) {
+  const int32_t d = GetPlayerDeviceIndex(std::clamp(player, 0, kPadPlayers - 1));
+  return d >= 0 ? d : INT_MAX;
+}
+
 void SetPadUnitHooks(const PadUnitHooks& hooks) { gHooks = hooks; }
 const PadUnitHooks& GetPadUnitHooks() { return gHooks; }
 
 // ---- queries ------------------------------------------------------------------------
 
-int32_t CBtlUnit::Device(bool active) const { return active ? INT_MAX : PlayerDevice(GetPadPlayer()); }
+int32_t CBtlUnit::Device(bool active) const { return active ? INT_MAX : PadPlayerDevice(GetPadPlayer()); }
 bool CBtlUnit::Held(int32_t a, bool active) const { return Ask(Q::kHeld, a, Device(active)); }
 bool CBtlUnit::Pressed(int32_t a, bool active) const { return Ask(Q::kPressed, a, Device(active)); }
 bool CBtlUnit::Repeating(int32_t a, bool active) const { return Ask(Q::kRepeat, a, Device(active)); }
@@ -934,7 +934,7 @@ void CBtlUnitBase::Control() {
   }
   // The cursor.
   const int32_t ui = UiDevice();
-  const int32_t player0 = PlayerDevice(0);
+  const int32_t player0 = PadPlayerDevice(0);
   const bool left = Ask(Q::kRepeat, a.menuLeft, ui) || Ask(Q::kRepeat, a.left, ui);
   const bool right = !left && (Ask(Q::kRepeat, a.menuRight, ui) || Ask(Q::kRepeat, a.right, ui));
   if (left || right) {
@@ -982,7 +982,7 @@ void CBtlUnitBase::Control() {
     }
     return;
   }
-  const int32_t device = PlayerDevice(GetPadPlayer());
+  const int32_t device = PadPlayerDevice(GetPadPlayer());
   if (Ask(Q::kReleased, a.select, device)) return EndSelection(*this);
   if (Ask(Q::kPressed, a.details, device) && (p->GetBookFlag() || Skill(*this, 312)) && p->GetSide() != 3) {
     PlaySe("SEL_KZ5_SYS_DETERMINATION");

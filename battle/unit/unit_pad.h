@@ -43,6 +43,9 @@ struct PadUnitHooks {
   bool (*orderOption)() = nullptr;
   void (*aiEvent)(CBtlUnitBase* unit, int32_t event) = nullptr;
 };
+// The input device of pad player 0-3 (a player outside taken as the
+// nearest); the active device (INT_MAX) while the slots are unknown.
+int32_t PadPlayerDevice(int32_t player);
 void SetPadUnitHooks(const PadUnitHooks& hooks);
 const PadUnitHooks& GetPadUnitHooks();
 
