@@ -2,10 +2,9 @@
 // battle tables, the unit's arte lists and its status record.
 #include "battle/action/arte_commands.h"
 
-#include <initializer_list>
-
 #include "battle/action/command_conventions.h"
 #include "battle/action/damage.h"
+#include "battle/core/battle_math.h"
 #include "battle/core/main_state.h"
 #include "battle/core/tables/table_view.h"
 #include "battle/core/tables/tables.h"
@@ -35,12 +34,6 @@ ArteCommandHooks gHooks;
 
 const uint8_t* Arte(int32_t id) { return id <= 0 ? nullptr : CKz5BtlFileMA::GetRecordById(uint32_t(id)); }
 const uint8_t* Skill(int32_t id) { return id <= 0 ? nullptr : CKz5BtlFileSK::GetRecordById(uint32_t(id)); }
-
-bool OneOf(int32_t k, std::initializer_list<int32_t> set) {
-  for (const int32_t v : set)
-    if (k == v) return true;
-  return false;
-}
 
 // What arte start and end both reset: parameters 34, 35, 36 and 144 to 1,
 // pair B to 0, gravity and friction from the BS record ...
@@ -99,7 +92,7 @@ bool StartUnitArte(CBtlUnitChara& u, int32_t arteId) {
   u.SetParam105(0);
   ResetArteValues(u);
   ResetArteTail(u);
-  if (OneOf(kind, {2, 3, 5, 8, 9, 10, 11})) u.SetParam146(1);
+  if (In(kind, {2, 3, 5, 8, 9, 10, 11})) u.SetParam146(1);
   if (kind != 4) u.HitBook().skill396 = 0;
   // A fatal strike on the target whose strike is ready records it as the
   // strike's target.
@@ -138,7 +131,7 @@ void EndUnitArte(CBtlUnitChara& u, HitDraws& draws) {
   if (CBtlMainState* state = GetBtlMainState()) state->WakeupReverb(0);
 
   const uint8_t* r = Arte(ended);
-  if (r && OneOf(BtlI32(r, kMaKind), {6, 7, 10, 11, 13}) && u.GetStatus()->IsSkillActive(kEndSkill) &&
+  if (r && In(BtlI32(r, kMaKind), {6, 7, 10, 11, 13}) && u.GetStatus()->IsSkillActive(kEndSkill) &&
       draws.Float(100.0f) < GetSkillParamF(kEndSkill, 8))
     AddOverLimitsPoint(u.GetUnitId(), GetSkillParamF(kEndSkill, 9));
 

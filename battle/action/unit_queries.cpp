@@ -3,6 +3,7 @@
 // written into script memory.
 #include "battle/action/unit_queries.h"
 
+#include <array>
 #include <cstdint>
 #include <cstring>
 
@@ -250,8 +251,14 @@ CBtlUnitBase* PadUnit(const ScriptCall* c, bool controllable, int32_t* player, i
 int32_t PadButton(int32_t button) { return ButtonTypeSet() ? kPadButtonTypeSet[button] : kPadButtonTypeClear[button]; }
 
 bool AskBinding(bool held, int32_t button, int32_t device) {
+  // The actions by name, looked up once (the action table is fixed).
+  static const auto kActions = [] {
+    std::array<int32_t, kScriptButtons> ids{};
+    for (int32_t b = 0; b < kScriptButtons; ++b) ids[size_t(b)] = input::bindings::FindAction(kButtonActions[b]);
+    return ids;
+  }();
   VBindingInfoMgr* m = GetBindingManager();
-  const int32_t action = input::bindings::FindAction(kButtonActions[button]);
+  const int32_t action = kActions[size_t(button)];
   if (!m || action < 0) return false;
   return held ? m->IsHeld(action, device) : m->IsPressed(action, device);
 }

@@ -6,10 +6,18 @@
 // rings are process-wide and unsynchronised.
 #pragma once
 #include <cstdint>
+#include <initializer_list>
 
 #include "engine/math.h"
 
 namespace BTL {
+
+// Whether v is one of the listed values (kinds, states, ids).
+inline bool In(int32_t v, std::initializer_list<int32_t> set) {
+  for (const int32_t s : set)
+    if (s == v) return true;
+  return false;
+}
 
 // ---- scratch rings (16 entries each; an entry stays valid for 16 further
 // requests on its ring) ------------------------------------------------------

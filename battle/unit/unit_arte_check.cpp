@@ -35,7 +35,6 @@ constexpr int32_t kFreeArteInput = 15;
 const uint8_t* Arte(int32_t id) { return id ? CKz5BtlFileMA::GetRecordById(uint32_t(id)) : nullptr; }
 int32_t KindOf(const uint8_t* r) { return r ? BtlI32(r, kMaKind) : -1; }
 bool Skill(const CBtlUnitChara* u, int32_t s) { return u->GetStatus()->IsSkillActive(s); }
-bool In(int32_t v, std::initializer_list<int32_t> set) { return std::find(set.begin(), set.end(), v) != set.end(); }
 bool InAir(const CBtlUnitChara* u) { return !u->IsSupported(); }
 
 bool HoldsAny(const CBtlUnitChara* u, std::initializer_list<int32_t> kinds) {

@@ -231,23 +231,25 @@ struct Box {
       any = true;
       return;
     }
-    mn = {std::min(mn.x, p.x), std::min(mn.y, p.y), std::min(mn.z, p.z)};
-    mx = {std::max(mx.x, p.x), std::max(mx.y, p.y), std::max(mx.z, p.z)};
+    Vec3Min(&mn, &mn, &p);
+    Vec3Max(&mx, &mx, &p);
   }
 };
 
-// The world matrix of a bone (the bone matrix times the instance matrix);
-// the instance matrix alone for a bone the skeleton lacks.
-Matrix4 BoneWorld(const Skeleton* skeleton, uint32_t id, const Matrix4& world) {
-  const int bone = skeleton ? skeleton->FindBone(id, -1) : -1;
-  if (bone < 0) return world;
+Vec3 Origin(const Matrix4& m) { return {m.m[3][0], m.m[3][1], m.m[3][2]}; }
+
+// The world matrix of a bone by index (the bone matrix times the instance
+// matrix); the instance matrix alone for an index the skeleton lacks.
+Matrix4 BoneWorldAt(const Skeleton* skeleton, int bone, const Matrix4& world) {
+  if (!skeleton || bone < 0) return world;
   Matrix4 m, out;
   skeleton->GetBoneMatrix(&m, bone);
   MtxMultiply(&out, &m, &world);
   return out;
 }
-
-Vec3 Origin(const Matrix4& m) { return {m.m[3][0], m.m[3][1], m.m[3][2]}; }
+Matrix4 BoneWorld(const Skeleton* skeleton, uint32_t id, const Matrix4& world) {
+  return BoneWorldAt(skeleton, skeleton ? skeleton->FindBone(id, -1) : -1, world);
+}
 
 }  // namespace
 
@@ -272,12 +274,15 @@ void CBtlUnitBase::ComputeShapeBounds() {
   for (uint32_t i = 0, n = mo.Count(); i < n; ++i) {
     const uint8_t* r = mo.RecordByIndex(i);
     if (!r) continue;
-    const Vec3 bone = Origin(BoneWorld(skeleton, BtlU32(r, 8), world)), at = offset(r);
-    box.Add({bone.x + at.x, bone.y + at.y, bone.z + at.z});
+    Vec3 at = offset(r);
+    const Vec3 bone = Origin(BoneWorld(skeleton, BtlU32(r, 8), world));
+    Vec3Add(&at, &at, &bone);
+    box.Add(at);
   }
   if (!box.any) box.Add(root);
-  SetBounds({box.mn.x - root.x, box.mn.y - root.y, box.mn.z - root.z},
-            {box.mx.x - root.x, box.mx.y - root.y, box.mx.z - root.z});
+  Vec3Sub(&box.mn, &box.mn, &root);
+  Vec3Sub(&box.mx, &box.mx, &root);
+  SetBounds(box.mn, box.mx);
 }
 
 void CBtlUnitBase::ComputeBoneBounds() {
@@ -287,11 +292,9 @@ void CBtlUnitBase::ComputeBoneBounds() {
   Box box;
   box.Add({0, 0, 0});
   for (int i = 0, n = skeleton ? skeleton->BoneCount() : 0; i < n; ++i) {
-    Matrix4 m, w;
-    skeleton->GetBoneMatrix(&m, i);
-    MtxMultiply(&w, &m, &world);
-    const Vec3 p = Origin(w);
-    box.Add({p.x - root.x, p.y - root.y, p.z - root.z});
+    Vec3 p = Origin(BoneWorldAt(skeleton, i, world));
+    Vec3Sub(&p, &p, &root);
+    box.Add(p);
   }
   SetBounds(box.mn, box.mx);
 }

@@ -29,8 +29,6 @@ constexpr uint32_t kMaKind = 36, kMaTargetType = 188;
 bool Skill(const CBtlUnitChara& u, int32_t s) { return u.GetStatus()->IsSkillActive(s); }
 int32_t SkillInt(int32_t s, int32_t which) { return SaturateToInt(SkillNumber(s, which)); }
 
-bool In(int32_t v, std::initializer_list<int32_t> set) { return std::find(set.begin(), set.end(), v) != set.end(); }
-
 int32_t BattleState() {
   const CBtlMainState* s = GetBtlMainState();
   return s ? s->GetBattleState() : 0;

@@ -34,8 +34,6 @@ constexpr uint32_t kGuardHold = 0x400, kGuardHoldB = 0x400000;
 constexpr int32_t kWeaponArteFlag = 502 * 8 + 2;
 constexpr int32_t kMysticArteAchievement = 28;
 
-bool In(int32_t v, std::initializer_list<int32_t> set) { return std::find(set.begin(), set.end(), v) != set.end(); }
-
 float FlatDistance(const Vec3& a, const Vec3& b) { return std::hypot(a.x - b.x, a.z - b.z); }
 
 // The angle between two directions on the ground plane; 0 when either is
