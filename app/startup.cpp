@@ -662,13 +662,7 @@ void InstallServiceHooks() {
   InstallBattleEffectHooks();
   InstallScriptCommandHooks();
   BTL::BtlCameraHooks battleCamera;
-  // While the battle's camera exists, what the battle projects onto the
-  // screen (unit screen positions, damage numbers, marks) is seen through
-  // it; otherwise through the field's current camera.
-  battleCamera.currentCamera = [] {
-    const BTL::CBtlCameraTask* battle = BTL::GetCameraTask();
-    return battle && battle->GetCameraHandle() ? battle->GetCameraHandle() : gCurrentFieldCamera;
-  };
+  battleCamera.currentCamera = [] { return BTL::ProjectionCamera(gCurrentFieldCamera); };
   battleCamera.isValid = CameraIsValid;
   battleCamera.getData = CameraGetData;
   battleCamera.getView = CameraGetViewMatrix;

@@ -107,6 +107,9 @@ void CreateCameraTask() {
   gCamera = new ("BTL_CAMERA", "CBtlCameraTask") CBtlCameraTask(group);
 }
 bool IsCameraTaskCreated() { return gCamera != nullptr; }
+uint64_t ProjectionCamera(uint64_t otherwise) {
+  return gCamera && gCamera->GetCameraHandle() ? gCamera->GetCameraHandle() : otherwise;
+}
 void KillCameraTask() {
   if (gCamera) gCamera->AddFlags(CTask::kDead);
 }

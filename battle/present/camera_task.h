@@ -192,6 +192,10 @@ bool IsCameraTaskCreated();
 void KillCameraTask();
 bool IsCameraTaskGone();
 CBtlCameraTask* GetCameraTask();
+// The camera the battle projects onto the screen through (unit screen
+// positions, damage numbers, marks): the battle's camera while it exists,
+// else `otherwise` (the field's current camera).
+uint64_t ProjectionCamera(uint64_t otherwise);
 
 const char* GetBtlCameraName();
 Vec3 GetCameraForwardAxis();

@@ -382,6 +382,23 @@ TEST_F(CameraTask, QuakeOffsetKeepsTheStrongestPerAxis) {
   EXPECT_EQ(o.y, 0.0f);
 }
 
+// What the battle projects onto the screen is seen through its own camera
+// while it exists: the field's current camera is 0 during a battle, and
+// projecting through it put every unit and damage number at (0, 0).
+TEST_F(CameraTask, BattleProjectionsSeeThroughTheBattlesCamera) {
+  constexpr uint64_t kField = 77;
+  EXPECT_EQ(BTL::ProjectionCamera(kField), kField);
+  BTL::CreateCameraTask();
+  ASSERT_TRUE(BTL::IsCameraTaskCreated());
+  const uint64_t battle = BTL::GetCameraTask()->GetCameraHandle();
+  ASSERT_NE(battle, 0u);
+  EXPECT_EQ(BTL::ProjectionCamera(kField), battle);
+  EXPECT_EQ(BTL::ProjectionCamera(0), battle);
+  BTL::KillCameraTask();
+  rootSystem.Reap();
+  EXPECT_EQ(BTL::ProjectionCamera(kField), kField);
+}
+
 TEST_F(CameraTask, LifeCycleThroughTheCameraGroup) {
   EXPECT_FALSE(BTL::IsCameraTaskCreated());
   BTL::CreateCameraTask();
