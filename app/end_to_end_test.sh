@@ -1105,6 +1105,17 @@ wait_for=
 grep -q "^zandu: battle: event script BTL_EVENT_FIGHT$" "$tmp/fight.err" || fail "fight: the fight's event script was not loaded"
 leader=$(sed -n 's/^zandu: battle: unit 9000 state \([0-9]*\) at .*/\1/p' "$tmp/fight.err" | tr '\n' ' ')
 [[ "$leader" =~ ^"1 14 13 " ]] || fail "fight: the leader's states '$leader' (expected standing, then the approach and the arte)"
+# An arte learned in the fight holds the battle under the camera's focus
+# shot (mode 11) on the leader: the eye stands the demo parameter record's
+# distance, 600, from the look-at point, 3 degrees above it (31.4).
+python3 - "$tmp/fight.err" <<'PY' || fail "fight: the focus shot's lines: $(grep -m3 "camera: mode 11" "$tmp/fight.err" | tr '\n' ';')"
+import math, re, sys
+shots = [re.fullmatch(r"zandu: camera: mode 11 eye \((.*)\) look \((.*)\)", l.rstrip("\n")) for l in open(sys.argv[1], errors="replace")]
+shots = [([float(v) for v in m[1].split(",")], [float(v) for v in m[2].split(",")]) for m in shots if m]
+assert shots, "no focus shot"
+for eye, look in shots:
+    assert abs(math.dist(eye, look) - 600.0) < 0.5 and abs(eye[1] - look[1] - 31.4) < 0.2, (eye, look)
+PY
 python3 - "$tmp/fight.err" <<'PY' || fail "fight: the fight's lines: $(grep -E "battle: (unit 900[12] (HP|down)|flow k8|result|end)" "$tmp/fight.err" | tr '\n' ';')"
 import re, sys
 lines = [l.rstrip("\n")[len("zandu: battle: "):] for l in open(sys.argv[1], errors="replace") if l.startswith("zandu: battle: ")]

@@ -4,12 +4,16 @@
 
 #include <cmath>
 
+#include "battle/core/tables/table_view.h"
 #include "battle/present/camera_world.h"
 #include "battle/unit/unit_registry.h"
 #include "battle/unit/unit_root.h"
 
 namespace app {
 namespace {
+
+// The parameter record's camera values of a unit focus.
+constexpr uint32_t kBsCameraOffset = 212, kBsCameraDistance = 224;
 
 class UnitCameraWorld final : public BTL::CameraWorld {
  public:
@@ -36,6 +40,13 @@ class UnitCameraWorld final : public BTL::CameraWorld {
     out->lifeState = u->GetLifeState();
     out->actionState = u->GetActionState();
     out->charaId = u->GetCharacterId();
+    // A unit focus frames the unit from its parameter record's camera
+    // offset and distance.
+    if (const uint8_t* bs = u->GetParamRecord()) {
+      out->focusOffset = {BTL::BtlF32(bs, kBsCameraOffset), BTL::BtlF32(bs, kBsCameraOffset + 4),
+                          BTL::BtlF32(bs, kBsCameraOffset + 8)};
+      out->focusDistance = BTL::BtlF32(bs, kBsCameraDistance);
+    }
     return true;
   }
 };

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <memory>
 
 #include "battle/present/camera_world.h"
@@ -42,6 +43,32 @@ TEST(UnitCameraWorld, CameraSeesTheRegisteredUnits) {
   EXPECT_FALSE(BTL::CameraFindUnit(9002, &v));
   BTL::ClearUnitRegistry();
   EXPECT_EQ(w->UnitCount(), 0);
+  BTL::SetCameraWorld(nullptr);
+}
+
+// A unit focus takes its offset and distance from the unit's parameter
+// record; without them the focus shot's eye sits on the look-at point.
+TEST(UnitCameraWorld, FocusValuesComeFromTheParameterRecord) {
+  BTL::ClearUnitRegistry();
+  app::InstallUnitCameraWorld();
+  auto a = std::make_unique<BTL::CBtlUnitChara>();
+  a->ResetStatus();
+  a->SetUnitId(9000);
+  a->StoreSide(1);
+  ASSERT_TRUE(BTL::RegisterUnitChara(a.get()));
+  BTL::CameraUnitView v;
+  ASSERT_TRUE(BTL::CameraFindUnit(9000, &v));
+  EXPECT_EQ(v.focusDistance, 0.0f);  // no record: nothing to read
+  alignas(4) uint8_t record[380] = {};
+  const float values[4] = {5.0f, 100.0f, -7.5f, 600.0f};
+  std::memcpy(record + 212, values, sizeof values);
+  a->SetParamRecord(record);
+  ASSERT_TRUE(BTL::CameraFindUnit(9000, &v));
+  EXPECT_EQ(v.focusOffset.x, 5.0f);
+  EXPECT_EQ(v.focusOffset.y, 100.0f);
+  EXPECT_EQ(v.focusOffset.z, -7.5f);
+  EXPECT_EQ(v.focusDistance, 600.0f);
+  BTL::ClearUnitRegistry();
   BTL::SetCameraWorld(nullptr);
 }
 
