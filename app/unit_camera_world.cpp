@@ -37,6 +37,7 @@ class UnitCameraWorld final : public BTL::CameraWorld {
     out->controlMode = s->GetControlMode();
     out->hp = s->GetHp();
     out->target = u->GetTargetId();
+    out->freeRunHeld = u->IsPadControlled();
     out->lifeState = u->GetLifeState();
     out->actionState = u->GetActionState();
     out->charaId = u->GetCharacterId();

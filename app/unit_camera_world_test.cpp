@@ -46,7 +46,7 @@ TEST(UnitCameraWorld, CameraSeesTheRegisteredUnits) {
   BTL::SetCameraWorld(nullptr);
 }
 
-// A unit focus takes its offset and distance from the unit's parameter
+// The free-run action held shows; a unit focus takes its offset and distance from the unit's parameter
 // record; without them the focus shot's eye sits on the look-at point.
 TEST(UnitCameraWorld, FocusValuesComeFromTheParameterRecord) {
   BTL::ClearUnitRegistry();
@@ -59,6 +59,10 @@ TEST(UnitCameraWorld, FocusValuesComeFromTheParameterRecord) {
   BTL::CameraUnitView v;
   ASSERT_TRUE(BTL::CameraFindUnit(9000, &v));
   EXPECT_EQ(v.focusDistance, 0.0f);  // no record: nothing to read
+  EXPECT_FALSE(v.freeRunHeld);
+  a->SetPadControlled(1);  // its player holds the free-run action
+  ASSERT_TRUE(BTL::CameraFindUnit(9000, &v));
+  EXPECT_TRUE(v.freeRunHeld);
   alignas(4) uint8_t record[380] = {};
   const float values[4] = {5.0f, 100.0f, -7.5f, 600.0f};
   std::memcpy(record + 212, values, sizeof values);
