@@ -996,6 +996,10 @@ start_blocks=$(printf '%s\n' "$battle_log" | sed -n 's/^heap live blocks \([0-9]
 end_blocks=$(printf '%s\n' "$battle_log" | sed -n 's/^heap live blocks \([0-9]*\) after the tear-down$/\1/p')
 [ -n "$start_blocks" ] && [ "$start_blocks" = "$end_blocks" ] ||
   fail "battle: battle heap live blocks ${start_blocks:-?} at the start, ${end_blocks:-?} after the tear-down"
+# The effect manager's end: every effect gave its slot and data references
+# back.
+grep -qx "zandu: battle effects: every effect slot free and every cache reference released" "$tmp/battle.err" ||
+  fail "battle: the effect manager's end: $(grep -m1 "battle effects:" "$tmp/battle.err")"
 # Every unit's state frame ran in the fighting frames with its state and
 # action number in range.
 frames=$(printf '%s\n' "$battle_log" | sed -n 's/^state frame: \([0-9]*\) fighting frames checked, \([0-9]*\) out of range$/\1 \2/p')
@@ -1103,6 +1107,8 @@ wait_for="^zandu: battle: models [0-9]*, motions [0-9]* after the tear-down$"
 run fight "$tmp/fight" 1 --demo-battle --input-script "$tmp/fight.input" --draw-log 1000000 1000002 "$tmp/fight-draws.txt"
 wait_for=
 grep -q "^zandu: battle: event script BTL_EVENT_FIGHT$" "$tmp/fight.err" || fail "fight: the fight's event script was not loaded"
+grep -qx "zandu: battle effects: every effect slot free and every cache reference released" "$tmp/fight.err" ||
+  fail "fight: the effect manager's end: $(grep -m1 "battle effects:" "$tmp/fight.err")"
 leader=$(sed -n 's/^zandu: battle: unit 9000 state \([0-9]*\) at .*/\1/p' "$tmp/fight.err" | tr '\n' ' ')
 [[ "$leader" =~ ^"1 14 13 " ]] || fail "fight: the leader's states '$leader' (expected standing, then the approach and the arte)"
 # An arte learned in the fight holds the battle under the camera's focus

@@ -429,6 +429,18 @@ TEST_F(EffectBulk, TheEndOfBattleLineSaysWhatIsHeld) {
   EXPECT_EQ(w.env.log[1], "battle effects: every effect slot free and every cache reference released");
 }
 
+// The manager's end takes the effects still live with it; they give back
+// what they hold before the end says so.
+TEST_F(EffectBulk, TheManagersEndReportsEverythingReleased) {
+  w.Order(10);
+  w.Placed(10);
+  ASSERT_TRUE(w.env.log.empty());
+  delete w.m;
+  w.m = nullptr;
+  ASSERT_EQ(w.env.log.size(), 1u);
+  EXPECT_EQ(w.env.log[0], "battle effects: every effect slot free and every cache reference released");
+}
+
 TEST_F(EffectBulk, KeptEffectsAreBuiltOnceAndGoWithTheManager) {
   EXPECT_TRUE(w.m->UsingEffect(10));
   EXPECT_TRUE(w.m->UsingEffect(10));

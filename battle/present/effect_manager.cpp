@@ -12,6 +12,7 @@
 #include "battle/core/tables/column_tables.h"
 #include "battle/present/effect_sound.h"
 #include "battle/present/effect_task.h"
+#include "engine/file/load_file.h"
 #include "engine/log.h"
 #include "engine/sysflag.h"
 #include "engine/packed.h"
@@ -93,7 +94,10 @@ base::ByteView EffectEnv::GetLoadData(const CDataObj* load) {
   return base::ByteView(static_cast<const uint8_t*>(load->GetData()), load->GetSize());
 }
 
-void EffectEnv::Log(const char* line) { LogPrintf("%s\n", line); }
+void EffectEnv::Log(const char* line) {
+  LogPrintf("%s\n", line);
+  ::DebugPrintf("%s\n", line);
+}
 
 const float* EffectEnv::GetColourPattern(int32_t row, int32_t pattern) const {
   CKz5BtlFileEF* t = CKz5BtlFileEF::GetInstance();
@@ -214,6 +218,9 @@ CBtlEffectManagerTask::~CBtlEffectManagerTask() {
     if (ownChild(p)) delete p;
     p = nullptr;
   }
+  // With every effect and group gone, the battle's end says whether they
+  // gave all their slots and data references back.
+  LogReleaseState();
   BtlHeapFree(arrowData_);
   arrowData_ = nullptr;
   for (const UsingEntry& u : using_)

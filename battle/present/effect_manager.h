@@ -42,6 +42,7 @@ class EffectEnv {
   virtual bool IsLoadFinished(const CDataObj* load);
   // The data and size of a finished load (nothing for a failed one).
   virtual base::ByteView GetLoadData(const CDataObj* load);
+  // A line for the on-screen log and the developer output.
   virtual void Log(const char* line);
   // Colour pattern i of a row (three floats, 0-255), the base vector for -1;
   // null when the row has none.
