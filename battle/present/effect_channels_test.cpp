@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "battle/core/stage/stage_color.h"
 #include "battle/present/effect_task.h"
 #include "battle/present/effect_test_world.h"
 #include "script/drema/drema_handles.h"
@@ -321,28 +322,40 @@ TEST_F(EffectChannels, EffectsOfferTheirShapesEveryFrameUnlessDisarmed) {
 }
 
 TEST_F(EffectChannels, DarkeningPausesAndTimeStops) {
-  w.env.darkening[10] = {128, 128, 128};
+  w.env.darkening[10] = {128, 64, 32};
   w.env.darkening[11] = {255, 255, 255};
+  // The stage's background colour, which a darkening lowers while it lives.
+  BTL::CBtlBgBaseColor background;
+  BTL::SetStageBackgroundColor(&background);
   CBtlEffectTask* dark = w.Placed(10);
   EXPECT_TRUE(dark->IsDegenerating());
-  EXPECT_FALSE(w.Placed(11)->IsDegenerating());
+  const BTL::CBtlBgDegenerateTask* task = dark->GetDegenerateTask();
+  ASSERT_NE(task, nullptr);
+  EXPECT_EQ(task->GetParent(), dark);
+  CBtlEffectTask* white = w.Placed(11);
+  EXPECT_FALSE(white->IsDegenerating());
+  EXPECT_EQ(white->GetDegenerateTask(), nullptr);
   CBtlEffectTask* opted = w.Order(10);
   opted->SetChannel(59, 1, 1, 1.0f);
   opted->Place(nullptr, false, true);
   EXPECT_FALSE(opted->IsDegenerating());
-  ASSERT_EQ(w.env.degenerate.size(), 1u);
+  EXPECT_EQ(opted->GetDegenerateTask(), nullptr);
+  // Run to its colour, the darkening holds the background's target down.
+  for (int i = 0; i < 200; ++i) const_cast<BTL::CBtlBgDegenerateTask*>(task)->Update();
+  EXPECT_EQ(task->GetCurrent()[0], 128.0f);
+  EXPECT_EQ(task->GetCurrent()[2], 32.0f);
+  EXPECT_EQ(background.GetColorValues(false)[1], 64.0f);
+  EXPECT_FALSE(task->IsDead());
   dark->EndDegenerate();
   EXPECT_FALSE(dark->IsDegenerating());
-  EXPECT_EQ(w.env.degenerate.size(), 2u);
-  EXPECT_FALSE(w.env.degenerate[1].second);
-  // An effect deleted while it darkens the stage ends the darkening.
+  EXPECT_EQ(dark->GetDegenerateTask(), nullptr);
+  EXPECT_TRUE(task->IsDead());
+  // An effect deleted while it darkens the stage takes its darkening along.
   CBtlEffectTask* gone = w.Placed(10);
-  ASSERT_TRUE(gone->IsDegenerating());
-  const uint32_t goneSlot = gone->GetSlot();
+  ASSERT_NE(gone->GetDegenerateTask(), nullptr);
   gone->Destroy(true, false);
   delete gone;
-  ASSERT_EQ(w.env.degenerate.size(), 4u);
-  EXPECT_EQ(w.env.degenerate[3], std::make_pair(goneSlot, false));
+  BTL::SetStageBackgroundColor(nullptr);
   // The battle's pause and time stop reach the object in phase 1.
   w.env.frozen = true;
   w.env.timeStop = true;

@@ -60,8 +60,6 @@ class EffectEnv {
   // time stops.
   virtual bool IsBattleFrozen() const;
   virtual bool IsAnyTimeStop() const;
-  // Starts (colour) or ends (null) the stage darkening an effect asks for.
-  virtual void SetDegenerate(uint32_t slot, const float* colour) { (void)slot, (void)colour; }
 };
 
 // What an effect object is built with.

@@ -7,6 +7,7 @@
 
 #include "base/bytes.h"
 #include "battle/core/fsm/heap.h"
+#include "battle/core/stage/stage_color.h"
 #include "battle/core/tables/tables.h"
 #include "battle/present/camera_movers.h"
 #include "battle/present/camera_task.h"
@@ -94,8 +95,6 @@ CBtlEffectTask::~CBtlEffectTask() {
   if (IsObjectAlive()) ReleaseObject(true);
   Unregister();
   if (manager_ == nullptr) return;
-  // The darkening lives no longer than its effect.
-  if (effectFlags_ & kDegenerating) manager_->GetEnv()->SetDegenerate(slot_, nullptr);
   manager_->FreeEffectSlot(slot_);
   if (kind_ == 3)
     for (int32_t unit : blown_) manager_->RemoveBlownUnit(unit);
@@ -302,13 +301,17 @@ void CBtlEffectTask::BeginDegenerate() {
   if ((effectFlags_ & (kDegenerating | kNoDegenerate)) || row_ == 0 || manager_ == nullptr) return;
   const float* c = manager_->GetEnv()->GetDegenerateColour(row_);
   if (c == nullptr || (c[0] == 255.0f && c[1] == 255.0f && c[2] == 255.0f)) return;
-  manager_->GetEnv()->SetDegenerate(slot_, c);
+  // The darkening is a child of the effect: it lives no longer than its
+  // effect.
+  degenerate_ = new ("BTL_EFFECT", "CBtlBgDegenerateTask") CBtlBgDegenerateTask(this, 0);
+  degenerate_->SetColor(c[0], c[1], c[2]);
   effectFlags_ |= kDegenerating;
 }
 
 void CBtlEffectTask::EndDegenerate() {
   if (!(effectFlags_ & kDegenerating)) return;
-  manager_->GetEnv()->SetDegenerate(slot_, nullptr);
+  if (degenerate_ != nullptr) degenerate_->AddFlags(kDead);
+  degenerate_ = nullptr;
   effectFlags_ &= ~kDegenerating;
   Unregister();
 }

@@ -15,6 +15,8 @@
 
 namespace BTL {
 
+class CBtlBgDegenerateTask;
+
 // Memory a pointer channel reads or writes: the calling script's own. The
 // words are big-endian when *bigEndian comes back set (a script image).
 class EffectChannelMemory {
@@ -118,6 +120,8 @@ class CBtlEffectTask : public CTask {
   void BeginDegenerate();
   void EndDegenerate();
   bool IsDegenerating() const { return (effectFlags_ & kDegenerating) != 0; }
+  // The stage darkening task while the effect darkens the stage; null else.
+  const CBtlBgDegenerateTask* GetDegenerateTask() const { return degenerate_; }
   // Effects destroyed together with this one.
   void AddLinkEffect(uint64_t handle) { linked_.push_back(handle); }
   void DestroyLinkEffects(bool immediate, bool protectionTest);
@@ -265,6 +269,7 @@ class CBtlEffectTask : public CTask {
   int32_t kind_;
   int32_t owner_;
   uint32_t effectFlags_ = 0;
+  CBtlBgDegenerateTask* degenerate_ = nullptr;
   uint64_t object_ = 0;
   float baseColour_[4] = {1, 1, 1, 1};
   float scriptColour_[4] = {1, 1, 1, 1};

@@ -28,7 +28,6 @@ inline std::vector<uint8_t> Pack(const char* name) {
 struct Env : BTL::EffectEnv {
   std::map<int32_t, std::vector<uint8_t>> resident;
   std::map<int32_t, std::vector<float>> darkening;
-  std::vector<std::pair<uint32_t, bool>> degenerate;  // slot, on
   bool frozen = false, timeStop = false;
   int32_t GetFrame() const override { return 77; }
   uint32_t GetRowCount() const override { return 300; }
@@ -49,7 +48,6 @@ struct Env : BTL::EffectEnv {
   }
   bool IsBattleFrozen() const override { return frozen; }
   bool IsAnyTimeStop() const override { return timeStop; }
-  void SetDegenerate(uint32_t slot, const float* colour) override { degenerate.push_back({slot, colour != nullptr}); }
   std::vector<std::string> log;
   void Log(const char* line) override { log.push_back(line); }
 };
