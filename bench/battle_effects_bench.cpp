@@ -1,6 +1,6 @@
 // One battle effect frame with all 512 effect slots placed: both per-frame
-// tasks of the effect manager (moves, colour, sounds, hit shapes, the
-// caches' ticks over full caches) and each effect's phase-1 and phase-3
+// tasks of the effect manager (moves, colour, sounds, hit shapes handed to
+// the hit manager, the caches' ticks over full caches) and each effect's phase-1 and phase-3
 // work, against the same 512 effect objects moved, coloured and counted
 // without the battle layer in the same run (the ratio is the battle layer's
 // cost). Goal: 1 ms of the 16.7 ms frame.
@@ -11,6 +11,7 @@
 #include <map>
 #include <vector>
 
+#include "battle/action/main_hit.h"
 #include "battle/present/effect_manager.h"
 #include "battle/present/effect_sound.h"
 #include "battle/present/effect_task.h"
@@ -99,6 +100,10 @@ struct Pool : BTL::EffectSoundPool {
 
 volatile float gSink = 0;
 
+// The hit manager the effects hand their hit shapes to each frame, its
+// lists cleared at the frame's start as the battle's main root does.
+BTL::CBtlMainHit gHits;
+
 void BM_EffectFrame512(benchmark::State& state) {
   EffectObjectReleaseAll();
   Env env;
@@ -109,6 +114,7 @@ void BM_EffectFrame512(benchmark::State& state) {
   m->SetObjectPort(&objects);
   m->SetUnitPort(&units);
   m->SetSoundPoolFactory([]() -> BTL::EffectSoundPool* { return new Pool(); });
+  m->SetHitRegistrar([](int32_t slot, void (*onHit)(int32_t)) { gHits.AddEffect(slot, onHit); });
   // Full caches: 16 packed files, and expanded copies of resident rows.
   std::vector<uint8_t> file = tools::WritePackedStored(Pack(0));
   for (uint32_t row = 100; row < 116; ++row) m->Rbm().Alloc(row, 0, uint32_t(file.size()), file.data(), true);
@@ -135,6 +141,7 @@ void BM_EffectFrame512(benchmark::State& state) {
   double ours = 0, baseline = 0;
   for (auto _ : state) {
     const auto a = Clock::now();
+    gHits.ClearLists();
     for (uint32_t i = 0; i < m->GetEffectCount(); ++i) m->GetEffectByIndex(i)->PreUpdate();
     for (uint32_t i = 0; i < m->GetEffectCount(); ++i) {
       BTL::CBtlEffectTask* t = m->GetEffectByIndex(i);
@@ -164,6 +171,7 @@ void BM_EffectFrame512(benchmark::State& state) {
   }
   const double runs = double(state.iterations());
   state.counters["effects"] = double(m->GetEffectCount());
+  state.counters["hit_effects"] = double(gHits.EffectCount());
   state.counters["ours_ns"] = ours / runs;
   state.counters["baseline_ns"] = baseline / runs;
   state.counters["ratio"] = ours / baseline;
