@@ -4,14 +4,18 @@
 
 #include "battle/action/arte_commands.h"
 #include "battle/action/main_hit.h"
+#include "battle/core/tables/table_view.h"
 #include "battle/present/camera_task.h"
 #include "battle/present/effect_manager.h"
 #include "battle/present/effect_sound.h"
 #include "battle/present/effect_task.h"
 #include "battle/unit/unit_chara.h"
 #include "battle/unit/unit_registry.h"
+#include "battle/unit/unit_root.h"
+#include "battle/unit/unit_state_frame.h"
 #include "battle/unit/unit_voice_action.h"
 #include "field/object/effect_objects.h"
+#include "gfx/render/named_camera.h"
 
 namespace {
 
@@ -63,6 +67,9 @@ class GameEffectObjects : public BTL::EffectObjectPort {
   }
 };
 
+// The arte record's target kind.
+constexpr uint32_t kMaTargetKind = 188;
+
 // Units of battle/unit and the battle camera.
 class GameEffectUnits : public BTL::EffectUnitPort {
  public:
@@ -87,10 +94,39 @@ class GameEffectUnits : public BTL::EffectUnitPort {
     if (u == nullptr) return false;
     out->arte = u->GetArtsId();
     out->side = u->GetSide();
-    out->attackStatus = 0;
+    out->attackStatus = u->GetParam24();
     out->target = u->GetTargetId();
-    out->subTarget = u->GetTargetId();
+    out->subTarget = u->GetParam83();
     return true;
+  }
+  int32_t GetArteTargetKind(int32_t arte) const override {
+    const uint8_t* r = arte != 0 ? BTL::FindArteRecord(arte) : nullptr;
+    return r ? BTL::BtlI32(r, kMaTargetKind) : 0;
+  }
+  bool GetMotion(int32_t unit, int32_t* motion, float* layerTime) const override {
+    const BTL::CBtlUnitBase* u = unit != 0 ? BTL::GetUnitById(unit) : nullptr;
+    if (u == nullptr) return false;
+    *motion = u->GetMotionNo();
+    *layerTime = u->GetMotionLayerTime();
+    return true;
+  }
+  void ReplayBaseMotion(int32_t unit) override {
+    BTL::CBtlUnitBase* u = unit != 0 ? BTL::GetUnitById(unit) : nullptr;
+    if (u == nullptr) return;
+    u->ClearHoldBit(2);
+    const float time = u->GetMotionLayerTime();
+    u->PlayMotionNo(u->GetBaseMotionNo(), 0.0f);
+    u->SetMotionLayerTime(time);
+  }
+  bool GetView(Matrix4* out) const override {
+    const uint64_t camera = BTL::ProjectionCamera(0);
+    if (!::CameraIsValid(camera)) return false;
+    ::CameraGetViewMatrix(camera, out);
+    return true;
+  }
+  int32_t GetWeaponValue(int32_t unit) const override {
+    const BTL::CBtlUnitChara* u = U(unit);
+    return u != nullptr && u->GetSide() == 1 ? u->GetStatus()->GetWeaponValue() : 0;
   }
   int32_t GetActionState(int32_t unit) const override {
     BTL::CBtlUnitChara* u = U(unit);
