@@ -274,6 +274,90 @@ TEST_F(AiCommands, DiscouragedArtesOnlyTwelveInAHundred) {
   EXPECT_EQ(BTL::ChooseAiArte(*self, {.kinds = 0xFF}, draws), 210);
 }
 
+TEST_F(AiCommands, ChainComboPrefersTheNextArteOfTheRoute) {
+  GiveArtes({Arte(230, 0), Arte(231, 0), Arte(232, 0)});
+  self->StartMagicArts(230);
+  BTL::AiArteRequest request;
+  request.kinds = 1;
+  request.hasCombo = true;
+  request.combo = {{230, 1}, {231, 1}, {232, 2}};
+  // (the 90 percent draw for 231, the pick, the arte chosen): 231 alone is
+  // preferred when the draw is below 90, else all three are normal.
+  struct Case {
+    float draw, pick;
+    int32_t want;
+  } cases[] = {{0, 0, 231}, {89, 0, 231}, {90, 2, 232}, {90, 0, 230}};
+  for (const Case& c : cases) {
+    hit_test::Draws draws;
+    draws.values = {c.draw, c.pick};
+    EXPECT_EQ(BTL::ChooseAiArte(*self, request, draws), c.want) << c.draw << " " << c.pick;
+    EXPECT_EQ(draws.asked, 2);
+  }
+  // A history that left the route continues nothing.
+  self->StartMagicArts(232);
+  hit_test::Draws draws;
+  draws.values = {0, 0};
+  EXPECT_EQ(BTL::ChooseAiArte(*self, request, draws), 230);
+  EXPECT_EQ(draws.asked, 1);
+}
+
+TEST_F(AiCommands, ElementEstimateAgainstAKnownTarget) {
+  // 250 carries element 0 and is all magic; 251 (delivery 2) is never
+  // estimated.
+  tools::ArtsRow fire = Arte(250, 0), plain = Arte(251, 0);
+  fire.elements = 1;
+  fire.magicShare = 100;
+  plain.targetType = 2;
+  GiveArtes({fire, plain});
+  CBtlUnitChara* t = At(9002, 2, {0, 0, 50});
+  self->SetTarget(9002);
+  self->AddElementMemory(300, 1);
+  // (target's element-0 rate, draws, chosen): at most 0.5 discourages, at
+  // least 1.5 prefers with kind 0's chance of 50.
+  struct Case {
+    int32_t rate;
+    std::vector<float> draws;
+    int32_t want;
+  } cases[] = {
+      {0, {0}, 251}, {50, {0}, 251}, {100, {0}, 250}, {200, {49, 0}, 250}, {200, {50, 1}, 251},
+  };
+  for (const Case& c : cases) {
+    t->GetStatus()->SetElementValue(0, c.rate);
+    t->GetStatus()->Recompute(false, false);
+    hit_test::Draws draws;
+    draws.values = {c.draws.begin(), c.draws.end()};
+    EXPECT_EQ(BTL::ChooseAiArte(*self, {.kinds = 1, .effects = 0}, draws), c.want) << c.rate;
+    EXPECT_EQ(draws.asked, int(c.draws.size())) << c.rate;
+  }
+  // A target 500 above or below is out of reach.
+  t->SetPosition({0, -500, 50});
+  hit_test::Draws draws;
+  EXPECT_EQ(BTL::ChooseAiArte(*self, {.kinds = 1}, draws), 0);
+}
+
+TEST_F(AiCommands, TpTacticsAndTheStaggerArte) {
+  tools::ArtsRow costly = Arte(240, 0);
+  costly.tpCost = 30;
+  GiveArtes({costly});
+  self->GetStatus()->SetBaseMaxTp(100);
+  self->GetStatus()->Recompute(false, false);
+  self->GetStatus()->SetTp(100);  // 70 percent left after paying
+  const int32_t row = GetGameData().GetFormationValue(GetGameData().GetBattleOption(true));
+  struct Case {
+    int32_t code, policy;
+    uint64_t want;
+  } cases[] = {{0, 1, 240}, {16, 1, 240}, {17, 1, 240}, {18, 1, 0}, {19, 1, 0}, {19, 0, 240}};
+  for (const Case& c : cases) {
+    self->GetStatus()->SetStrategyValue(row, 2, c.code);
+    EXPECT_EQ(Call("_btl_ai_get_magic_arts_id", {9000, 1, 0, 0, uint64_t(c.policy), 0, 0}), c.want) << c.code;
+  }
+  // Arte 968 fills the stagger resistance and is chosen at once.
+  GiveArtes({Arte(968, 0)});
+  self->SetParam161(40.0f);
+  EXPECT_EQ(Call("_btl_ai_get_magic_arts_id", {9000, 1, 0, 0, 0, 0, 0}), 968u);
+  EXPECT_FLOAT_EQ(self->GetParam160(), 40.0f);
+}
+
 TEST_F(AiCommands, OverLimitArteStoresTheRequestedLevel) {
   GiveArtes({Arte(220, 14)});
   self->StoreSide(2);
