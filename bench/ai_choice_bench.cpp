@@ -44,7 +44,7 @@ void BM_AiArteChoice(benchmark::State& state) {
   BTL::CBtlUnitChara* u = units.Add(9000, 2, 1);
   BTL::CBtlUnitChara* t = units.Add(9001, 1, 2);
   u->SetTarget(9001);
-  u->GetStatus()->LearnAllArts(false);
+  for (const tools::ArtsRow& r : rows) u->GetStatus()->LearnArts(r.id, false);
   u->LearnMagicArts();
   for (const tools::ArtsRow& r : rows) u->GetStatus()->SetAutoArts(r.id);
   u->AddElementMemory(t->GetCharacterId(), 127);
