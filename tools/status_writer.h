@@ -67,6 +67,10 @@ struct ArtsRow {
   uint8_t variantBits = 0;
   // Chant frames (0: not a spell) and the name of the arte's script.
   int32_t chantFrames = 0;
+  // Element flags (bit i: element i), the magic and physical shares in
+  // percent.
+  uint8_t elements = 0;
+  int32_t magicShare = 0, physicalShare = 0;
   std::string script;
 };
 Bytes WriteArtsSet(const std::vector<ArtsRow>& rows);

@@ -1,6 +1,7 @@
 // Battle commands over the main root, its main state and its flow.
 #include "battle/action/battle_commands.h"
 
+#include "battle/action/ai_commands.h"
 #include "battle/action/arte_commands.h"
 #include "battle/action/command_conventions.h"
 #include "battle/action/unit_commands.h"
@@ -169,6 +170,7 @@ void RegisterBattleCommands() {
   RegisterUnitSelectorCommands();
   RegisterBattleArteCommands();
   RegisterUnitQueryCommands();
+  RegisterAiHelperCommands();
 }
 
 }  // namespace BTL

@@ -289,6 +289,8 @@ class CBtlUnitChara : public CBtlUnitCharaStatus {
   void SetParam128(int32_t id) { orderTargets_[2] = id; }
   void SetParam134(int32_t id) { itemRequest_[0] = id; }
   void SetParam133(int32_t v);
+  // Parameter 133 without the request voice (the AI's automatic request).
+  void SetAutoItemKind(int32_t v) { itemRequest_[1] = v; }
   int32_t GetParam133() const { return itemRequest_[1]; }
   // Recovery gauge (160 current, 161 maximum, 162 rate).
   void SetParam160(float v);
