@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "battle/action/ai_commands.h"
 #include "battle/action/arte_commands.h"
 #include "battle/action/main_hit.h"
 #include "battle/core/tables/table_view.h"
@@ -9,6 +10,7 @@
 #include "battle/present/effect_manager.h"
 #include "battle/present/effect_sound.h"
 #include "battle/present/effect_task.h"
+#include "battle/present/hud/hud_manager.h"
 #include "battle/unit/unit_chara.h"
 #include "battle/unit/unit_registry.h"
 #include "battle/unit/unit_root.h"
@@ -241,4 +243,27 @@ void InstallBattleEffectHooks() {
     if (BTL::CBtlEffectManagerTask* m = BTL::GetEffectManager()) m->EndMagicArts(unitId);
   };
   BTL::SetArteCommandHooks(arte);
+  // The AI's spell guard check looks at the battle's live effects; a party
+  // member's item request shows on the HUD.
+  BTL::AiCommandHooks ai;
+  ai.effectCount = [] {
+    const BTL::CBtlEffectManagerTask* m = BTL::GetEffectManager();
+    return m ? int32_t(m->GetEffectCount()) : 0;
+  };
+  ai.effectAt = [](int32_t i, BTL::AiEffectView* out) {
+    const BTL::CBtlEffectManagerTask* m = BTL::GetEffectManager();
+    const BTL::CBtlEffectTask* t = m && i >= 0 ? m->GetEffectByIndex(uint32_t(i)) : nullptr;
+    if (t == nullptr) return false;
+    out->owner = t->GetOwnerId();
+    out->arteId = t->GetArteId();
+    out->target = t->GetTargetId();
+    const Matrix4* w = t->IsGenerated() ? t->GetObjectMatrix() : nullptr;
+    out->placed = w != nullptr;
+    if (w != nullptr) out->position = {w->m[3][0], w->m[3][1], w->m[3][2]};
+    return true;
+  };
+  ai.showAutoItemRequest = [](int32_t requester, int32_t item, int32_t target) {
+    if (BTL::CBtl2DManagerTask* hud = BTL::Get2DManager()) hud->ShowAutoItemRequest(requester, item, target);
+  };
+  BTL::SetAiCommandHooks(ai);
 }

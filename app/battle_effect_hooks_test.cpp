@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "battle/action/ai_commands.h"
 #include "battle/core/test_scheduler.h"
 #include "battle/present/effect_manager.h"
 #include "battle/unit/unit_test_support.h"
@@ -59,6 +60,19 @@ TEST_F(EffectUnits, OwnerStateAndTargetKind) {
 
   Matrix4 view;
   EXPECT_FALSE(port->GetView(&view));  // no battle camera
+}
+
+// The AI's spell guard check sees the manager's effects: none here.
+TEST_F(EffectUnits, TheAiSeesTheManagersEffects) {
+  const BTL::AiCommandHooks& ai = BTL::GetAiCommandHooks();
+  ASSERT_NE(ai.effectCount, nullptr);
+  ASSERT_NE(ai.effectAt, nullptr);
+  EXPECT_EQ(ai.effectCount(), 0);
+  BTL::AiEffectView e;
+  EXPECT_FALSE(ai.effectAt(0, &e));
+  EXPECT_FALSE(ai.effectAt(-1, &e));
+  ASSERT_NE(ai.showAutoItemRequest, nullptr);
+  ai.showAutoItemRequest(9000, 1, 9000);  // no HUD: nothing
 }
 
 }  // namespace
