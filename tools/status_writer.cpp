@@ -90,7 +90,7 @@ Bytes WriteArtsSet(const std::vector<ArtsRow>& rows) {
       w.I32(284 + 4 * i, r.boostType[i]);
       w.I32(304 + 4 * i, r.boostValue[i]);
     }
-    w.I32(92, r.chantFrames);
+    w.I32(92, r.chantFrames).I32(180, r.element);
     w.U32(76, r.rangeA).U32(80, r.rangeB[0]).F32(176, r.heightLimit).I32(188, r.targetType);
     for (uint32_t i = 0; i < 3; ++i) w.I32(244 + 4 * i, r.users[i]).U32(376 + 4 * i, r.rangeB[i + 1]);
     w.I32(268, r.groundUses).I32(272, r.airUses).I32(276, r.airSkill).U32(280, r.variantBits);

@@ -68,6 +68,8 @@ struct ArtsRow {
   // Chant frames (0: not a spell) and the name of the arte's script.
   int32_t chantFrames = 0;
   std::string script;
+  // The element (0-6) the arte's effects pick their variation by.
+  int32_t element = 0;
 };
 Bytes WriteArtsSet(const std::vector<ArtsRow>& rows);
 
