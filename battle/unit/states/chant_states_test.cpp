@@ -252,4 +252,16 @@ TEST_F(ChantEffects, ExtendedChantGlowsInPlaceOfTheCircle) {
   EXPECT_TRUE(On(u, 9).empty());
 }
 
+// A burst arte shows the arte effect (group 6) from its commit until the
+// hold at the origin ends it.
+TEST_F(ChantEffects, BurstArteEffectUntilTheHoldAtTheOrigin) {
+  Load({Spell(108, 8, 0)});
+  CBtlUnitBase* u = stage.Add(9000, 1);
+  Perform(u, 108, 20);
+  EXPECT_EQ(On(u, 6), Rows{104});
+  EXPECT_EQ(On(u, 10), Rows{130});
+  Stage::Enter(u, 28);
+  EXPECT_TRUE(On(u, 6).empty());
+}
+
 }  // namespace
