@@ -90,7 +90,7 @@ Bytes WriteArtsSet(const std::vector<ArtsRow>& rows) {
       w.I32(284 + 4 * i, r.boostType[i]);
       w.I32(304 + 4 * i, r.boostValue[i]);
     }
-    w.I32(92, r.chantFrames).I32(172, r.magicShare).I32(324, r.physicalShare);
+    w.I32(92, r.chantFrames).I32(172, r.magicShare).I32(180, r.element).I32(324, r.physicalShare);
     for (uint32_t i = 0; i < 7; ++i) w.I32(48 + 4 * i, (r.elements >> i) & 1);
     w.U32(76, r.rangeA).U32(80, r.rangeB[0]).F32(176, r.heightLimit).I32(188, r.targetType);
     for (uint32_t i = 0; i < 3; ++i) w.I32(244 + 4 * i, r.users[i]).U32(376 + 4 * i, r.rangeB[i + 1]);

@@ -72,6 +72,8 @@ struct ArtsRow {
   uint8_t elements = 0;
   int32_t magicShare = 0, physicalShare = 0;
   std::string script;
+  // The element (0-6) the arte's effects pick their variation by.
+  int32_t element = 0;
 };
 Bytes WriteArtsSet(const std::vector<ArtsRow>& rows);
 

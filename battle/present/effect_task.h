@@ -142,6 +142,7 @@ class CBtlEffectTask : public CTask {
     endFadeLength_ = fadeLength;
   }
   void SetColourPattern(int32_t pattern) { colourPattern_ = pattern; }
+  int32_t GetColourPattern() const { return colourPattern_; }
   void SetScriptColour(int i, float v) {
     if (i >= 0 && i < 4) scriptColour_[i] = v;
   }

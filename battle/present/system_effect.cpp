@@ -128,6 +128,10 @@ uint32_t CBtlSystemEffectGroup::CountEffect(int32_t row) const {
                                 [&](uint32_t i) { return items_[i].row == row && items_[i].IsAlive(); }));
 }
 
+bool CBtlSystemEffectGroup::AllLiveRowsFlagged() const {
+  return std::all_of(active_.begin(), active_.end(), [this](uint32_t i) { return items_[i].IsDone(); });
+}
+
 CBtlSystemEffect* CBtlSystemEffectGroup::FindEffect(int32_t row, uint32_t n) {
   for (uint32_t i : active_)
     if (items_[i].row == row && items_[i].IsAlive() && n-- == 0) return &items_[i];

@@ -62,6 +62,9 @@ class CBtlSystemEffectGroup {
   void Update();
   bool IsAnyAlive() const;
   uint32_t CountEffect(int32_t row) const;
+  // Every live effect's row counts as done (the table's third flag); true
+  // with none alive.
+  bool AllLiveRowsFlagged() const;
   CBtlSystemEffect* FindEffect(int32_t row, uint32_t n);
   CBtlSystemEffect* FindEffectByKey(int32_t row, int32_t key);
 
@@ -76,6 +79,7 @@ class CBtlSystemEffectGroup {
     colour_[2] = b;
     colour_[3] = a;
   }
+  const float* GetColor() const { return colour_; }
   void SetReleaseAtOnce(uint8_t v);
   void SetSharedByte2(uint8_t pause);
   uint8_t GetSharedByte2() const { return pause_; }

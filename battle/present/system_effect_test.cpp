@@ -4,53 +4,26 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <map>
 #include <vector>
 
 #include "battle/present/effect_manager.h"
 #include "battle/present/effect_task.h"
+#include "battle/present/system_effect_test_support.h"
 
 namespace {
 
-struct Env : BTL::EffectEnv {
-  std::vector<uint8_t> data = std::vector<uint8_t>{0, 4, 0, 0, 0, 4, 0, 0, 0, 1, 2, 3, 4};  // stored, 4 bytes
-  int32_t GetFrame() const override { return 5; }
-  uint32_t GetRowCount() const override { return 20; }
-  bool HasRow(int32_t row) const override { return row >= 0 && row <= 20; }
-  bool IsResident(int32_t) const override { return true; }
-  uint32_t GetMagicKind(int32_t) const override { return 0; }
-  base::ByteView FindResident(int32_t row) const override {
-    return row == 19 ? base::ByteView() : base::ByteView(data.data(), data.size());
-  }
-  const float* GetColourPattern(int32_t, int32_t) const override { return nullptr; }
-  bool IsRowFlag3(int32_t) const override { return false; }
-};
-
-struct Port : BTL::EffectObjectPort {
-  std::map<uint64_t, Matrix4> live;
-  uint64_t next = 1;
-  uint64_t Create(const void*, size_t, const BTL::EffectObjectParams& p) override {
-    live[next] = p.world;
-    return next++;
-  }
-  bool IsAlive(uint64_t h) const override { return live.count(h) != 0; }
-  void Release(uint64_t h, bool) override { live.erase(h); }
-  void SetColour(uint64_t, const float*) override {}
-  void SetFlag(uint64_t, uint32_t, bool) override {}
-  void SetScriptFlag(uint64_t, bool) override {}
-  Matrix4* GetMatrix(uint64_t h) override { return live.count(h) ? &live[h] : nullptr; }
-};
-
 struct SystemEffects : ::testing::Test {
-  Env env;
-  Port port;
-  BTL::CBtlEffectManagerTask* m = nullptr;
-  void SetUp() override {
-    m = new BTL::CBtlEffectManagerTask(nullptr, &env);
-    m->SetObjectPort(&port);
+  system_effect_test::World world;
+  system_effect_test::Env& env = world.env;
+  system_effect_test::Port& port = world.port;
+  BTL::CBtlEffectManagerTask* m = world.m;
+  SystemEffects() {
+    env.rows = 21;
+    env.missing = 19;
   }
-  void TearDown() override { delete m; }
 };
 
 TEST_F(SystemEffects, DuplicatesAndFullGroupsAreRefused) {
@@ -110,6 +83,22 @@ TEST_F(SystemEffects, StopFadesUnlessReleasedAtOnce) {
   g.SetSharedValue1(7);
   ASSERT_TRUE(g.Start(3, 0, 1, -1));
   EXPECT_EQ(g.FindEffect(3, 0)->stencilUnit, 7);
+}
+
+// Whether every live effect counts as done by its row's third flag; an
+// effect that has ended does not count.
+TEST_F(SystemEffects, AllLiveRowsFlagged) {
+  BTL::CBtlSystemEffectGroup g;
+  EXPECT_TRUE(g.AllLiveRowsFlagged());
+  ASSERT_TRUE(g.Start(3, 1, 1, -1));
+  ASSERT_TRUE(g.Start(4, 1, 1, -1));
+  env.flagged = {3};
+  EXPECT_FALSE(g.AllLiveRowsFlagged());
+  env.flagged = {3, 4};
+  EXPECT_TRUE(g.AllLiveRowsFlagged());
+  env.flagged = {3};
+  port.live.erase(m->GetEffectTask(g.FindEffect(4, 0)->handle)->GetObjectHandle());
+  EXPECT_TRUE(g.AllLiveRowsFlagged());
 }
 
 }  // namespace

@@ -36,6 +36,7 @@ void CBtlUnitBase::Setup() {
                                                                  "U_MENUART00"};
   for (int32_t i = 0; i < kHudTextures; ++i) hudTextures_[i].Init(kHudTextureNames[i], nullptr);
   ResetStatus();
+  ClearEffectSet();
   BuildStateTable();
   pad_.Init();
   confusedPad_.Init();
@@ -71,6 +72,7 @@ void CBtlUnitBase::Setup() {
 void CBtlUnitBase::Release() {
   Retire();
   KillTasks();
+  StopEffectSet();
   GetAIRunner().Term();
   GetArtsRunner().Term();
   if (gHooks.release) gHooks.release(this);

@@ -24,6 +24,7 @@
 
 #include "battle/core/fsm/fsm.h"
 #include "battle/core/tables/tables.h"
+#include "battle/unit/unit_effects.h"
 #include "battle/unit/unit_fields.h"
 #include "battle/unit/unit_hit_book.h"
 #include "engine/math.h"
@@ -810,6 +811,65 @@ class CBtlUnitChara : public CBtlUnitCharaStatus {
   // Asks the arte runner to stop its script.
   void StopArteScript() { arts_.RequestStop(); }
 
+  // ---- system-effect groups (unit_effects.cpp) ------------------------------------
+  // Group n (0-16); null outside.
+  CBtlSystemEffectGroup* GetEffectGroup(int32_t n);
+  // Charge kind, charge-started and unit id := 0 (Init); the unit id every
+  // effect is started for (spawn).
+  void ClearEffectSet();
+  void SetEffectSetUnit(int32_t unitId);
+  // Every frame: colours, status auras (group 0), the aura value (15), the
+  // gauge aura (16), the charge (13), then every group with a live effect
+  // placed at its anchor and updated.
+  void UpdateEffectSet();
+  // At release: one last update unpaused, then every group but 11 ended
+  // (group 0 at once, the others over 8 frames).
+  void StopEffectSet();
+  // The group's effects ended over t frames; with shrink its scale goes to
+  // 0 over the same frames.
+  void StopGroupEffects(int32_t group, float t, bool shrink = false);
+  void SetGroupScale(int32_t group, const Vec3& s);
+  Vec3 GetGroupScale(int32_t group);
+  const Vec3* GetGroupScaleAddress(int32_t group);
+  void ScaleGroupTo(int32_t group, const Vec3& s, float frames);
+  // Downs (groups 1 and 2; kind 0 or 1, the fatal-strike variant).
+  void StartDownEffectsA(int32_t kind);
+  void StartDownEffectsB(int32_t kind);
+  void StartEffect101();
+  void StartItemEffect();
+  void StartEffect234();
+  void StartArteEffect();
+  // The spell's effects by its MA record's kind and element (groups 7-10):
+  // nothing for another kind, an element outside 0-6 or no record.
+  void StartChantCircle(int32_t arteId);
+  void StartChantAura(int32_t arteId);
+  void StartChantGlow(int32_t arteId);
+  void StartSpellEffect(int32_t arteId, bool grow);
+  void StartEffect795();
+  // Kinds 0-2 (the sub-gauge a hit raised past its threshold); others
+  // start nothing.
+  void StartHitAura(int32_t kind);
+  void StartCharge(int32_t kind);
+  void StopCharge(float t) { StopGroupEffects(13, t); }
+  // A short-lived effect on the unit (jumps, landings, falls, the revive):
+  // a group made for the call starts the row at the model's matrix (or the
+  // one given) and places it once; the effect plays on by itself.
+  void PlayEffectOnce(int32_t row, const Matrix4* at = nullptr) const;
+  void StartChargeRelease(int32_t kind);
+  // With the charge counter c non-zero and d = 75 - c: below 20 the charge
+  // ends over 8 frames and is released; 20 to 70 it ends over 20 frames
+  // (true, kept); above 70 it is released at once. A release clears the
+  // counter and the charge byte and starts the release effect of the kind.
+  bool ReleaseCharge(int32_t kind);
+  void SetChargeCounter(int32_t v) { effects_.chargeCounter = v; }
+  int32_t GetChargeCounter() const { return effects_.chargeCounter; }
+  void SetChargeByte(uint8_t v) { effects_.chargeByte = v; }
+  uint8_t GetChargeByte() const { return effects_.chargeByte; }
+  void SetAuraValue(int32_t v) { effects_.auraValue = v; }
+  int32_t GetAuraValue() const { return effects_.auraValue; }
+  int32_t GetChargeKind() const { return effects_.chargeKind; }
+  bool IsChargeStarted() const { return effects_.chargeStarted != 0; }
+
   // ---- members outside the reset --------------------------------------------------
   void SetCharaHandle(uint64_t h) { charaHandle_ = h; }
   uint64_t GetCharaHandle() const { return charaHandle_; }
@@ -819,6 +879,10 @@ class CBtlUnitChara : public CBtlUnitCharaStatus {
   CKz5BtlFileAT& GetAttackView() { return atView_; }
 
  private:
+  Matrix4 EffectAnchor(int32_t group) const;
+  // Starts a row in a group placed at its anchor, unless the row already
+  // runs there (a copy that is ending does not count).
+  bool StartGroupEffect(int32_t group, int32_t row, int32_t value, int32_t variation);
   void FillTarget(TargetSlot* slot, int32_t unitId);
   bool IsLiveUnit(int32_t unitId) const;
 
@@ -830,6 +894,7 @@ class CBtlUnitChara : public CBtlUnitCharaStatus {
   CMABase arts_;
   CKz5BtlFileMO moView_;
   CKz5BtlFileAT atView_;
+  UnitEffectSet effects_;
 };
 
 }  // namespace BTL

@@ -47,6 +47,7 @@ void TaskPostTL(TaskHandle self) {
     u->SettleVerticalSpeed();
     u->ReadBack();
     StepEquipment(*u);
+    u->UpdateEffectSet();
     u->GetStatus()->Recompute(false, true);
   }
 }

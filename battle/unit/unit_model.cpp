@@ -13,6 +13,7 @@
 #include "battle/core/main_root.h"
 #include "battle/core/main_state.h"
 #include "battle/unit/unit_base.h"
+#include "battle/unit/unit_bones.h"
 #include "battle/unit/unit_frame.h"
 #include "battle/unit/unit_over_limit.h"
 #include "battle/unit/unit_registry.h"
@@ -184,6 +185,7 @@ bool CBtlUnitBase::SpawnModel(int32_t unitId) {
   }
   const CharaHandle h = GetCharaHandle();
   if (PlayMotionNo(0, 0.0f)) ForceUpdateDynamicBones(&h);
+  SetEffectSetUnit(unitId);
   ForceUpdateDynamicBones(&h);
   ResetCharaDynamicBones(&h);
   return true;
@@ -236,10 +238,10 @@ struct Box {
   }
 };
 
-Vec3 Origin(const Matrix4& m) { return {m.m[3][0], m.m[3][1], m.m[3][2]}; }
+Vec3 Origin(const Matrix4& m) { return MatrixOrigin(m); }
 
-// The world matrix of a bone by index (the bone matrix times the instance
-// matrix); the instance matrix alone for an index the skeleton lacks.
+}  // namespace
+
 Matrix4 BoneWorldAt(const Skeleton* skeleton, int bone, const Matrix4& world) {
   if (!skeleton || bone < 0) return world;
   Matrix4 m, out;
@@ -250,8 +252,6 @@ Matrix4 BoneWorldAt(const Skeleton* skeleton, int bone, const Matrix4& world) {
 Matrix4 BoneWorld(const Skeleton* skeleton, uint32_t id, const Matrix4& world) {
   return BoneWorldAt(skeleton, skeleton ? skeleton->FindBone(id, -1) : -1, world);
 }
-
-}  // namespace
 
 void CBtlUnitBase::ComputeShapeBounds() {
   const auto* skeleton = static_cast<const Skeleton*>(GetSkeleton());

@@ -241,6 +241,8 @@ bool CBtlUnitBase::IsRequestAllowed(uint32_t bit) const {
 
 void CBtlUnitBase::EndArte() {
   queuedArteScript_ = 0;
+  // The spell's circle, aura, glow and effect end with the arte.
+  for (int32_t group : {7, 8, 9, 10}) StopGroupEffects(group, 8.0f);
   ClearHoldBit(0);
   if (gHooks.endArte) gHooks.endArte(this);
 }

@@ -380,6 +380,7 @@ bool ApplyItemToUnit(int32_t itemId, int32_t targetId, int32_t userId, bool halv
     if (Flag(row, 5, kCureBits[i])) t->ClearAilment(i + 1);
   if (Column(row, 6) != 0)
     for (int32_t slot : kLastingCureSlots) t->ClearAilment(slot);
+  t->StartItemEffect();
   if (gHooks.startItemEffect) gHooks.startItemEffect(t, itemId);
   return true;
 }

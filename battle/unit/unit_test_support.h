@@ -79,6 +79,7 @@ Unit* AddFightingUnit(std::vector<std::unique_ptr<Unit>>* units, int32_t id, int
   Unit* u = units->back().get();
   u->Setup();
   u->SetUnitId(id);
+  u->SetEffectSetUnit(id);
   u->StoreSide(side);
   u->GetStatus()->SetCharaId(chara);
   u->GetStatus()->SetBaseMaxHp(100);

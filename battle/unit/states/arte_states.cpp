@@ -89,7 +89,10 @@ void CountUse(CBtlUnitBase& u, const uint8_t* ma) {
       if (party && state) state->AddCounter(29, 1);
       break;
     case 8:
-    case 9: u.AddChainCounter(5, 1); break;
+    case 9:
+      u.AddChainCounter(5, 1);
+      u.StartArteEffect();
+      break;
     case 13:
       if (state) {
         state->SetMysticCharaNo(u.GetUnitId());
@@ -587,6 +590,7 @@ void LearnEnter(CBtlUnitBase& u) {
   u.SetStateCounter(5, 45);
   if (CBtlCameraTask* camera = GetCameraTask()) camera->FocusUnit(u.GetUnitId());
   if (CBtl2DManagerTask* hud = Get2DManager()) hud->ShowArtsName(u.GetUnitId(), GetTextById(180001), 0);
+  u.StartEffect234();
   const int32_t kind = Kind(FindArteRecord(learned));
   if (const auto play = GetUnitCharaHooks().playVoice) play(&u, kind >= 8 && kind <= 11 ? 25 : 24);
 }

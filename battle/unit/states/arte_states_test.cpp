@@ -7,6 +7,7 @@
 #include "battle/action/damage.h"
 #include "battle/action/hit_book.h"
 #include "battle/unit/states/state_test_support.h"
+#include "battle/unit/unit_effect_test_support.h"
 #include "battle/unit/unit_frame.h"
 #include "battle/unit/unit_root.h"
 #include "battle/unit/unit_voice_action.h"
@@ -68,6 +69,7 @@ struct ArteTest : ::testing::Test {
 };
 
 TEST_F(ArteTest, LearnedArteHoldsTheOthersFor45FramesThenRuns) {
+  unit_effect_test::Effects effects;
   // Requesting base arte 100 may teach special arte 200 (1 in 4 draws).
   Load({Arte(100, 0, {1}), Arte(200, 4, {1})});
   CBtlUnitBase *other = nullptr, *u = nullptr;
@@ -81,6 +83,7 @@ TEST_F(ArteTest, LearnedArteHoldsTheOthersFor45FramesThenRuns) {
   EXPECT_EQ(u->Book().currentArte, 200);
   EXPECT_EQ(Frame(u), 13);
   EXPECT_EQ(Frame(u), 34);
+  EXPECT_EQ(unit_effect_test::Running(u->GetEffectGroup(5)), std::vector<int32_t>{234});
   EXPECT_TRUE(other->TestFreezeBit(2));
   EXPECT_TRUE(u->GetStatus()->IsArtsLearned(200));
   EXPECT_EQ(u->GetQueuedArteScript(), 0);  // nothing started yet

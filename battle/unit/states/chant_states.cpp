@@ -22,6 +22,17 @@ int32_t HoldSkill(int32_t kind) { return kind >= 1 && kind <= 3 ? 219 + kind : 0
 int32_t ChargeSkill(int32_t kind) { return kind >= 1 && kind <= 3 ? 198 + kind : 0; }
 bool HasSkillOf(const CBtlUnitBase& u, int32_t s) { return s != 0 && Skill(u, s); }
 
+// The chant's effect groups: the circle, the aura and the glow.
+constexpr int32_t kCircle = 7, kAura = 8, kGlow = 9;
+constexpr float kEffectEnd = 8.0f;
+
+// The circle and the aura end when the chant is over (the held spell and
+// the invocation).
+void EndChantEffects(CBtlUnitBase& u) {
+  u.StopGroupEffects(kCircle, kEffectEnd);
+  u.StopGroupEffects(kAura, kEffectEnd, true);
+}
+
 // The abandon rule of states 16 and 17: the arte ends when the unit may not
 // go on with its order.
 void Abandon(CBtlUnitBase& u) {
@@ -56,6 +67,7 @@ void ChantEnter(CBtlUnitBase& u) {
     u.SetParam19(206);
   else
     u.PlayMotionVariant(25);
+  u.StartChantCircle(b.currentArte);
   u.SetArteHold(1);
   b.heldSpellCount = 0;
   b.chargePercent = 0;
@@ -73,6 +85,11 @@ void ChantUpdate(CBtlUnitBase& u) {
     return;
   }
   if (b.chantExtend) {
+    // The glow takes over from the circle once the chant is done.
+    if (!b.holdEffectStarted) {
+      u.StopGroupEffects(kCircle, kEffectEnd);
+      u.StartChantGlow(b.currentArte);
+    }
     b.holdEffectStarted = 1;
     if (HasSkillOf(u, ChargeSkill(kind))) ++b.heldSpellCount;
     return;
@@ -87,9 +104,14 @@ void ChantUpdate(CBtlUnitBase& u) {
   }
 }
 
+void ChantExit(CBtlUnitBase& u) { u.StopGroupEffects(kGlow, kEffectEnd, true); }
+
 // ---- state 17: character 4's extra chant stage -----------------------------------------
 
-void ExtraChantEnter(CBtlUnitBase& u) { u.PlayMotionVariant(Kind(CurrentArte(u)) == 3 ? 39 : 38); }
+void ExtraChantEnter(CBtlUnitBase& u) {
+  u.PlayMotionVariant(Kind(CurrentArte(u)) == 3 ? 39 : 38);
+  u.StartChantAura(u.Book().currentArte);
+}
 
 void ExtraChantUpdate(CBtlUnitBase& u) {
   if (ChantCommon(u)) return;
@@ -107,6 +129,9 @@ void HoldEnter(CBtlUnitBase& u) {
     b.chantVariant = 0;
   }
   u.SetParam159(0);
+  EndChantEffects(u);
+  u.StopGroupEffects(kGlow, kEffectEnd, true);
+  u.StartChantGlow(b.currentArte);
   b.holdEffectStarted = 1;
 }
 
@@ -165,6 +190,10 @@ void InvokeEnter(CBtlUnitBase& u) {
     u.SetParam128(0);
     u.SetParam127(0);
   }
+  // A released held spell keeps its glow and shows its effect at full size.
+  EndChantEffects(u);
+  if (!b.arteResume) u.StopGroupEffects(kGlow, kEffectEnd, true);
+  u.StartSpellEffect(b.currentArte, !b.arteResume);
   b.arteResume = 0;
   CountUse(u, ma);
   b.chargePercent = 0;
@@ -195,7 +224,7 @@ void InvokeExit(CBtlUnitBase& u) { PerformExit(u, false); }
 }  // namespace
 
 void AddChantStates(UnitStateTable& table) {
-  table[16] = {ChantEnter, ChantUpdate, nullptr, nullptr, true};
+  table[16] = {ChantEnter, ChantUpdate, ChantExit, nullptr, true};
   table[17] = {ExtraChantEnter, ExtraChantUpdate, nullptr, nullptr, true};
   table[18] = {HoldEnter, HoldUpdate, nullptr, nullptr, false};
   table[19] = {CastEndEnter, CastEndUpdate, nullptr, nullptr, false};

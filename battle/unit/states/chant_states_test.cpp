@@ -2,6 +2,7 @@
 
 #include "battle/unit/states/state_test_support.h"
 #include "battle/unit/unit_arte_check.h"
+#include "battle/unit/unit_effect_test_support.h"
 #include "battle/unit/unit_frame.h"
 #include "engine/math.h"
 
@@ -179,6 +180,88 @@ TEST_F(ChantTest, GetUpChantTimerShortensSpellsUntilItRunsOut) {
   EXPECT_EQ(u->GetTimer2(), 0);
   Perform(u, 100, 13);
   EXPECT_EQ(u->GetParam147(), 100) << "the timer has run out";
+}
+
+// The spell's effects through the chant: the circle from the chant on, the
+// aura of character 4's extra stage, the glow of a held spell, and the
+// spell's effect at the invocation, which ends the circle and the aura; a
+// released held spell keeps its glow and shows its effect at full size.
+struct ChantEffects : ChantTest {
+  unit_effect_test::Effects effects;
+  static std::vector<int32_t> On(CBtlUnitBase* u, int32_t group) {
+    return unit_effect_test::Running(u->GetEffectGroup(group));
+  }
+};
+using Rows = std::vector<int32_t>;
+
+TEST_F(ChantEffects, ExtraStageAuraThenTheSpell) {
+  tools::ArtsRow fire = Spell(102, 2, 10);
+  fire.element = 1;
+  Load({fire});
+  CBtlUnitBase* u = stage.Add(9000, 1, 1, 4);
+  Perform(u, 102, 16);
+  EXPECT_EQ(On(u, 7), Rows{128});
+  EXPECT_EQ(unit_effect_test::TaskOf(u->GetEffectGroup(7), 128)->GetColourPattern(), 3);
+  u->SetParam67(1);
+  EXPECT_EQ(Frame(u), 17);
+  EXPECT_EQ(On(u, 8), Rows{177});
+  EXPECT_EQ(Frame(u), 19);
+  EXPECT_EQ(Frame(u), 20);
+  EXPECT_TRUE(On(u, 7).empty());
+  EXPECT_TRUE(On(u, 8).empty());
+  EXPECT_EQ(On(u, 10), Rows{178});
+  EXPECT_FLOAT_EQ(u->GetGroupScale(10).x, 0.0f);  // grows from nothing
+  u->EndArte();
+  EXPECT_TRUE(On(u, 10).empty());
+}
+
+TEST_F(ChantEffects, HeldSpellKeepsItsGlow) {
+  Load({Spell(100, 1, 10)});
+  CBtlUnitBase* u = stage.Add(9000, 1);
+  unit_test::GiveSkill(u->GetStatus(), 220);
+  Perform(u, 100, 16);
+  u->SetParam67(1);
+  EXPECT_EQ(Frame(u), 18);
+  EXPECT_TRUE(On(u, 7).empty());
+  EXPECT_EQ(On(u, 9), Rows{129});
+  EXPECT_EQ(Frame(u), 1);
+  u->SetArteHold(0);
+  EXPECT_EQ(Frame(u), 19);
+  EXPECT_EQ(Frame(u), 20);
+  EXPECT_EQ(On(u, 9), Rows{129});
+  EXPECT_EQ(On(u, 10), Rows{130});
+  EXPECT_FLOAT_EQ(u->GetGroupScale(10).x, 1.0f);
+  u->EndArte();
+  EXPECT_TRUE(On(u, 9).empty());
+  EXPECT_TRUE(On(u, 10).empty());
+}
+
+// Without a hold skill, a chant the pad extends shows the glow in place of
+// the circle until it ends.
+TEST_F(ChantEffects, ExtendedChantGlowsInPlaceOfTheCircle) {
+  Load({Spell(100, 1, 10)});
+  CBtlUnitBase* u = stage.Add(9000, 1);
+  Perform(u, 100, 16);
+  u->SetParam67(1);
+  u->Book().chantExtend = 1;
+  EXPECT_EQ(Frame(u), 16);
+  EXPECT_TRUE(On(u, 7).empty());
+  EXPECT_EQ(On(u, 9), Rows{129});
+  u->Book().chantExtend = 0;
+  EXPECT_EQ(Frame(u), 19);
+  EXPECT_TRUE(On(u, 9).empty());
+}
+
+// A burst arte shows the arte effect (group 6) from its commit until the
+// hold at the origin ends it.
+TEST_F(ChantEffects, BurstArteEffectUntilTheHoldAtTheOrigin) {
+  Load({Spell(108, 8, 0)});
+  CBtlUnitBase* u = stage.Add(9000, 1);
+  Perform(u, 108, 20);
+  EXPECT_EQ(On(u, 6), Rows{104});
+  EXPECT_EQ(On(u, 10), Rows{130});
+  Stage::Enter(u, 28);
+  EXPECT_TRUE(On(u, 6).empty());
 }
 
 }  // namespace

@@ -125,12 +125,14 @@ bool GrantsRevival(CBtlUnitBase& u) {
   return false;
 }
 
-// Down effects: group A for a unit finished by a fatal strike, group B for
-// an enemy downed otherwise; the variant follows the strike-done flag.
-void StartDownEffects(const CBtlUnitChara& u, bool a) {
-  const bool strike = u.GetFatalStrike().done != 0;
-  UnitEffect(u, strike ? 97 : 95);
-  if (a) UnitEffect(u, strike ? 98 : 96);
+// Down effects: set A for a unit finished by a fatal strike, set B for an
+// enemy downed otherwise; the kind follows the strike-done flag.
+void StartDownEffects(CBtlUnitChara& u, bool a) {
+  const int32_t kind = u.GetFatalStrike().done != 0 ? 1 : 0;
+  if (a)
+    u.StartDownEffectsA(kind);
+  else
+    u.StartDownEffectsB(kind);
 }
 
 void RewardAttacker(CBtlUnitBase& u) {
@@ -297,7 +299,10 @@ void Revive(CBtlUnitBase& u) {
     s->HpPercentAdd(30, false);
   }
   if (!u.IsMotionFinished() || u.GetLifeState() != 0) return;
-  UnitEffect(u, 113);
+  // The revive effect stands on the ground at the unit's transform.
+  Matrix4 at = u.GetWorldMatrix();
+  at.m[3][1] = 4.0f;
+  u.PlayEffectOnce(113, &at);
   if (Skill(u, 420)) {
     const int32_t fortune = RollFortune(u.GetUnitId());
     if (fortune == 0 || fortune == 1) {
@@ -396,7 +401,7 @@ void UpdateAilmentHold(CBtlUnitBase& u) {
 void EnterAilmentAir(CBtlUnitBase& u) {
   EnterAilmentHold(u);
   if (!LieDown(u)) u.RequestStateByIndex(1);
-  UnitEffect(u, 232);
+  u.PlayEffectOnce(232);
 }
 
 // The release of a hold in the air: lying still, the motion done, the hold
@@ -447,7 +452,7 @@ void ExitHoldB(CBtlUnitBase& u) { u.ClearAilment(kHoldBSlot); }
 void EnterAirHoldB(CBtlUnitBase& u) {
   EnterAirHold(u);
   u.HitBook().skill175 = 0;
-  UnitEffect(u, 232);
+  u.PlayEffectOnce(232);
   VoiceOf2(u, 26);
 }
 void ExitAirHoldB(CBtlUnitBase& u) {
@@ -462,7 +467,7 @@ void EnterHoldA(CBtlUnitBase& u) {
 }
 void EnterAirHoldA(CBtlUnitBase& u) {
   EnterAirHold(u);
-  UnitEffect(u, 232);
+  u.PlayEffectOnce(232);
 }
 void ExitHoldA(CBtlUnitBase& u) { u.ClearAilment(kHoldASlot); }
 

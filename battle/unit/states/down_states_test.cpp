@@ -13,6 +13,7 @@
 #include "battle/core/battle_math.h"
 #include "battle/unit/states/hit_down_common.h"
 #include "battle/unit/states/state_test_support.h"
+#include "battle/unit/unit_effect_test_support.h"
 #include "battle/unit/unit_over_limit.h"
 #include "engine/math.h"
 
@@ -393,6 +394,35 @@ TEST_F(DownStates, SkillOneSixtyThreeHealsUnderGuardBit0x400) {
   ASSERT_EQ(Frame(u), 32);
   for (int i = 0; i < 10; ++i) Frame(u);
   EXPECT_EQ(u->GetStatus()->GetHp(), 55);
+}
+
+// Going down shows the down effects: set A (group 1) for a unit finished by
+// a fatal strike, set B (group 2) for other enemies, none for a party unit
+// downed otherwise; the strike-done flag picks the second kind.
+TEST_F(DownStates, DownEffectsByDeathKind) {
+  unit_effect_test::Effects effects;
+  using Rows = std::vector<int32_t>;
+  struct Case {
+    const char* name;
+    int32_t side, deathKind;
+    uint8_t strikeDone;
+    Rows a, b;
+  } const kCases[] = {
+      {"fatal strike", 2, 1, 0, {95, 96}, {}},
+      {"fatal strike, done", 1, 1, 1, {97, 98}, {}},
+      {"enemy", 2, 0, 0, {}, {95}},
+      {"enemy, strike done", 2, 0, 1, {}, {97}},
+      {"party unit", 1, 0, 0, {}, {}},
+  };
+  int32_t id = 9000;
+  for (const Case& c : kCases) {
+    CBtlUnitBase* u = c.side == 2 ? Enemy(id++, false) : Party(id++);
+    u->GetFatalStrike().deathKind = c.deathKind;
+    u->GetFatalStrike().done = c.strikeDone;
+    KnockDown(u);
+    EXPECT_EQ(unit_effect_test::Running(u->GetEffectGroup(1)), c.a) << c.name;
+    EXPECT_EQ(unit_effect_test::Running(u->GetEffectGroup(2)), c.b) << c.name;
+  }
 }
 
 }  // namespace

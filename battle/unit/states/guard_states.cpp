@@ -6,7 +6,6 @@
 
 #include "battle/core/main_state.h"
 #include "battle/core/tables/table_view.h"
-#include "battle/present/system_effect.h"
 #include "battle/unit/states/state_common.h"
 #include "battle/unit/states/state_groups.h"
 #include "battle/unit/unit_base.h"
@@ -26,7 +25,7 @@ constexpr uint32_t kBsBackstepH = 40, kBsBackstepV = 80, kBsGuardFrames = 48;
 constexpr uint32_t kMaKind = 36;
 constexpr int32_t kIncapacitatedAilment = 8;
 constexpr uint32_t kGuardHold = 0x400, kGuardHoldB = 0x400000;
-constexpr int32_t kJumpEffect = 230, kGuardBackEffect = 795;
+constexpr int32_t kJumpEffect = 230;
 constexpr int32_t kAirStepSpeed = 28, kGroundStepSpeed = 10, kStepFrames = 40;
 // An air step or backstep slowed to this much is falling.
 constexpr float kLandingSpeed = 5.0f;
@@ -65,52 +64,6 @@ void Hang(CBtlUnitBase& u) {
 void FaceTarget(CBtlUnitBase& u) {
   const Vec3& d = u.GetTargetSlot().direction;
   u.ApplyRotation({0.0f, std::atan2(d.x, d.z), 0.0f});
-}
-
-// ---- effects ---------------------------------------------------------------------
-
-using unit_states::StartUnitEffect;
-
-// Effect group 11 of every unit (the guard back's effect 795), anchored 100
-// above the model's origin.
-CBtlSystemEffectGroup gGroup11[kMaxUnits];
-
-CBtlSystemEffectGroup* Group11(const CBtlUnitBase& u) {
-  const int32_t i = u.GetUnitId() - kFirstUnitId;
-  return i >= 0 && i < kMaxUnits ? &gGroup11[i] : nullptr;
-}
-
-void PlaceGroup11(const CBtlUnitBase& u, CBtlSystemEffectGroup* g) {
-  const Matrix4 world = u.GetWorldMatrix();
-  const Vec3 anchorLocal = {0, 100, 0};
-  Vec3 anchor;
-  Vec3TransformCoord(&anchor, &anchorLocal, &world);
-  const Vec3* s = u.GetScale();
-  Matrix4 scale, move, m;
-  MtxScaling(&scale, s->x, s->y, s->z);
-  MtxTranslation(&move, anchor.x, anchor.y, anchor.z);
-  MtxMultiply(&m, &scale, &move);
-  g->SetMatrix(m);
-}
-
-void StartEffect795(const CBtlUnitBase& u) {
-  CBtlSystemEffectGroup* g = Group11(u);
-  if (!g) return;
-  g->Update();  // gives back the items of effects that have ended
-  PlaceGroup11(u, g);
-  const CBtlMainState* state = GetBtlMainState();
-  g->Start(kGuardBackEffect, state ? state->GetFrame() : 0, u.GetUnitId(), -1);
-}
-
-void FollowGroup11(const CBtlUnitBase& u) {
-  CBtlSystemEffectGroup* g = Group11(u);
-  if (!g || !g->IsAnyAlive()) return;
-  PlaceGroup11(u, g);
-  g->Update();
-}
-
-void StopGroupEffects11(const CBtlUnitBase& u, float frames) {
-  if (CBtlSystemEffectGroup* g = Group11(u)) g->StopAll(frames, false);
 }
 
 // ---- what the guards share ----------------------------------------------------------
@@ -252,7 +205,7 @@ void StepInEnter(CBtlUnitBase& u) {
   u.SetParam37({speed, 0});
   u.SetDirection(*u.GetDirection());
   u.SetStateCounter(kStateTimer, kStepFrames);
-  StartUnitEffect(u, kJumpEffect);
+  u.PlayEffectOnce(kJumpEffect);
 }
 
 bool StepInBefore(CBtlUnitBase& u) {
@@ -299,7 +252,7 @@ void GuardBackEnter(CBtlUnitBase& u) {
   GuardMotion(u, 215, 7, 202);
   if (u.Book().airMode) Hang(u);
   u.SetStateCounter(kStateTimer, GuardFrames(u));
-  StartEffect795(u);
+  u.StartEffect795();
 }
 
 bool GuardBackBefore(CBtlUnitBase& u) {
@@ -314,7 +267,6 @@ bool GuardBackBefore(CBtlUnitBase& u) {
   TakeJumpRequest(u, Skill(u, 272));
   TestGuardCounter(u);
   GuardSkills(u);
-  FollowGroup11(u);
   return false;
 }
 
@@ -335,7 +287,7 @@ void GuardBackUpdate(CBtlUnitBase& u) {
 
 void GuardBackExit(CBtlUnitBase& u) {
   u.ReloadGravity();
-  StopGroupEffects11(u, 8.0f);
+  u.StopGroupEffects(11, 8.0f);
 }
 
 // ---- 10 guard break -----------------------------------------------------------------
@@ -378,7 +330,7 @@ void BackstepEnter(CBtlUnitBase& u) {
   const float heading = u.GetRotation()->y;
   u.SetDirection({-std::sin(heading), 0.0f, -std::cos(heading)});
   u.SetSupported(0);
-  StartUnitEffect(u, kJumpEffect);
+  u.PlayEffectOnce(kJumpEffect);
 }
 
 bool BackstepBefore(CBtlUnitBase& u) {

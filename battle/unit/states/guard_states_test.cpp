@@ -5,6 +5,7 @@
 // down and the action frames up).
 #include <gtest/gtest.h>
 
+#include "battle/unit/unit_effect_test_support.h"
 #include <cmath>
 #include <vector>
 
@@ -447,6 +448,21 @@ TEST_F(GuardStates, NoHostileHitDuringABackstepWithSkill244) {
     EXPECT_EQ(hit(), c.afterLanding) << c.what << ": landed";
   }
   BTL::ClearHitBooks();
+}
+
+// The guard back shows effect 795 on the unit while it lasts: the unit's
+// frame keeps it on the unit, leaving the state ends it over 8 frames.
+TEST_F(GuardStates, GuardBackShowsItsEffectWhileItLasts) {
+  unit_effect_test::Effects effects;
+  Make(9);
+  BTL::CBtlSystemEffectGroup* g = u->GetEffectGroup(11);
+  EXPECT_EQ(unit_effect_test::Running(g), std::vector<int32_t>{795});
+  u->SetPosition({0, 0, 0});
+  u->UpdateEffectSet();
+  EXPECT_FLOAT_EQ(g->GetMatrix().m[3][1], 100.0f);
+  state_test::Stage::Enter(u, 1);
+  EXPECT_TRUE(unit_effect_test::Running(g).empty());
+  EXPECT_EQ(g->CountEffect(795), 1u);  // fading out
 }
 
 }  // namespace

@@ -1,7 +1,6 @@
 #include "battle/unit/states/hit_down_common.h"
 
 #include "battle/core/battle_math.h"
-#include "battle/present/effect_manager.h"
 #include "battle/unit/unit_registry.h"
 #include "gfx/model/chara_object.h"
 #include "gfx/model/chara_ops.h"
@@ -22,10 +21,6 @@ void Voice(CBtlUnitChara& u, int32_t cue) {
 }
 
 void VoiceOf2(CBtlUnitChara& u, int32_t first) { Voice(u, first + int32_t(RandomInt(2))); }
-
-void UnitEffect(const CBtlUnitChara& u, int32_t row) {
-  if (CBtlEffectManagerTask* m = GetEffectManager()) m->OrderSystemEffect(row, -1, u.GetUnitId());
-}
 
 bool BlendClear(const CBtlUnitBase& u) {
   const CharaHandle h = u.GetCharaHandle();

@@ -36,8 +36,6 @@ using unit_states::Skill;
 void Voice(CBtlUnitChara& u, int32_t cue);
 // One of two cues, an even chance.
 void VoiceOf2(CBtlUnitChara& u, int32_t first);
-// A system effect row on the unit (nothing without the effect manager).
-void UnitEffect(const CBtlUnitChara& u, int32_t row);
 // Layer 0 of the unit's motion blends no more (a unit without a character
 // object has nothing blending).
 bool BlendClear(const CBtlUnitBase& u);

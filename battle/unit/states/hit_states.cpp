@@ -259,7 +259,7 @@ void EnterLie(CBtlUnitBase& u) {
   const uint8_t* bs = u.GetParamRecord();
   b.stunFrames = bs ? BtlI32(bs, kBsLieStun) : 0;
   ++b.downCount;
-  UnitEffect(u, 232);
+  u.PlayEffectOnce(232);
 }
 
 // Skill 182's regeneration while the button holds the unit down.
@@ -327,7 +327,7 @@ void EnterRecover(CBtlUnitBase& u) {
   u.SetParam37({u.GetParam37()->x * 0.5f, (bs ? BtlF32(bs, kBsRise) : 0.0f) * 0.5f});
   u.SetSupported(0);
   u.SetParam131(0);
-  UnitEffect(u, 230);
+  u.PlayEffectOnce(230);
   VoiceOf2(u, 6);
 }
 

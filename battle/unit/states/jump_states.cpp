@@ -33,8 +33,6 @@ constexpr int32_t kDiveArte = 9;
 constexpr float kDiveHeight = 100.0f;
 constexpr float kHoverMax = 200.0f;
 
-using unit_states::StartUnitEffect;
-
 // ---- state 5, Jump --------------------------------------------------------------------
 
 void JumpEnter(CBtlUnitBase& u) {
@@ -48,7 +46,7 @@ void JumpEnter(CBtlUnitBase& u) {
   u.SetParam37({u.GetParam37()->x, BsFloat(u, kBsJumpSpeed)});
   u.SetSupported(0);
   u.AddStateCounter(kAirJumps, 1);
-  StartUnitEffect(u, kEffectJump);
+  u.PlayEffectOnce(kEffectJump);
 }
 
 using unit_states::Drop;
@@ -104,7 +102,7 @@ void LandEnter(CBtlUnitBase& u) {
   int64_t delay = BsInt(u, kBsLandingDelay);
   if (Skill(u, 282)) delay = delay * SaturateToInt(SkillA(282)) / 100;
   u.SetStateCounter(kStateTimer, int32_t(std::clamp<int64_t>(delay, INT32_MIN, INT32_MAX)));
-  StartUnitEffect(u, kEffectLanding);
+  u.PlayEffectOnce(kEffectLanding);
 }
 
 // Skill 262 lets a base arte cut the landing short.

@@ -321,6 +321,7 @@ void ItemUpdate(CBtlUnitBase& u) {
     }
   }
   if (!UseBattleItem(item, target, self)) return;
+  u.StartEffect101();
   if (state && !Skill(u, 306)) {
     state->SetNotItemUseTimeMax(float(kItemUseTime));
     state->SetNotItemUseTime(float(kItemUseTime));
@@ -351,6 +352,7 @@ void HoldOriginEnter(CBtlUnitBase& u) {
   u.CancelOrder();
   u.GetStatus()->SetGauge(0.0f);
   u.SetParam145(0);
+  u.StopGroupEffects(6, 8.0f);
   u.SetParam37({0, 0});
   u.SetParam39({0, 0});
   u.SetRequestedRotation(*u.GetRotation());

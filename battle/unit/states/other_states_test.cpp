@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "battle/unit/states/state_test_support.h"
+#include "battle/unit/unit_effect_test_support.h"
 #include "battle/unit/unit_over_limit.h"
 #include "battle/unit/unit_strike_items.h"
 #include "game/state/game_data.h"
@@ -334,6 +335,7 @@ struct ItemStage : OtherStage {
 };
 
 TEST(ItemState, ReviveOnAStandingAllyGoesToTheFirstDownAlly) {
+  unit_effect_test::Effects effects;
   ItemStage s;
   CBtlUnitBase* u = s.User(0);
   CBtlUnitBase* standing = s.Add(9001, 1);
@@ -346,6 +348,10 @@ TEST(ItemState, ReviveOnAStandingAllyGoesToTheFirstDownAlly) {
   EXPECT_EQ(s.voices, std::vector<int32_t>{16});  // a normal item on an ally
   EXPECT_EQ(Stage::Step(u), 27);
   EXPECT_EQ(down1->GetStatus()->GetHp(), 40);
+  // The user shows the use (101), the one it revived the item (109).
+  EXPECT_EQ(unit_effect_test::Running(u->GetEffectGroup(3)), std::vector<int32_t>{101});
+  EXPECT_EQ(unit_effect_test::Running(down1->GetEffectGroup(4)), std::vector<int32_t>{109});
+  EXPECT_TRUE(unit_effect_test::Running(down2->GetEffectGroup(4)).empty());
   EXPECT_EQ(down2->GetStatus()->GetHp(), 0);
   EXPECT_EQ(standing->GetStatus()->GetHp(), 30);
   EXPECT_EQ(u->GetParam129(), 0);
@@ -356,6 +362,7 @@ TEST(ItemState, ReviveOnAStandingAllyGoesToTheFirstDownAlly) {
 }
 
 TEST(ItemState, ReviveWithNobodyDownIsDropped) {
+  unit_effect_test::Effects effects;
   ItemStage s;
   CBtlUnitBase* u = s.User(0);
   CBtlUnitBase* standing = s.Add(9001, 1);
@@ -364,6 +371,7 @@ TEST(ItemState, ReviveWithNobodyDownIsDropped) {
   EXPECT_EQ(Stage::Step(u), 27);
   EXPECT_EQ(u->GetParam129(), 0);
   EXPECT_EQ(standing->GetStatus()->GetHp(), 30);
+  EXPECT_TRUE(unit_effect_test::Running(u->GetEffectGroup(3)).empty());
   EXPECT_EQ(GetItemData().GetHeldCount(2), 5);
   // With nothing to use and no delay the unit stands again.
   EXPECT_EQ(Stage::Step(u), 1);

@@ -1,6 +1,6 @@
 // What every group of unit states asks the same way: a skill in effect, a
 // chance drawn as the battle draws it, whether a mystic arte suspends the
-// battle, and a system effect started on the unit.
+// battle.
 #pragma once
 #include <cstdint>
 
@@ -18,9 +18,5 @@ inline void Drop(CBtlUnitBase& u, uint32_t bits) { u.SetRequestWord(u.GetRequest
 // True with a probability of `percent` in 100.
 bool Chance(float percent);
 bool MysticSuspended();
-// A system effect on the unit through a group made for the call: placed on
-// the model, started and updated once; the effect plays on by itself once
-// the group goes.
-void StartUnitEffect(const CBtlUnitBase& u, int32_t row);
 
 }  // namespace BTL::unit_states
