@@ -3,6 +3,7 @@
 
 #include "battle/action/arte_commands.h"
 #include "battle/action/command_conventions.h"
+#include "battle/action/extra_map_commands.h"
 #include "battle/action/unit_commands.h"
 #include "battle/action/unit_queries.h"
 #include "battle/action/unit_selectors.h"
@@ -169,6 +170,7 @@ void RegisterBattleCommands() {
   RegisterUnitSelectorCommands();
   RegisterBattleArteCommands();
   RegisterUnitQueryCommands();
+  RegisterExtraMapAndCardCommands();
 }
 
 }  // namespace BTL
