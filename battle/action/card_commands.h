@@ -50,7 +50,8 @@ struct PokerHand {
   uint8_t order[5] = {0, 1, 2, 3, 4};
 };
 // Ranks `dealt` (ids 0-53): every replacement of its jokers by the cards
-// 0-51 is tried (the first joker outer), the first best kept; then the
+// 0-51 is tried (the first joker outer; decks hold at most two), the
+// first best kept; then the
 // display order: an ace-high straight by force (the ace last), any other
 // hand by number, a real card before a joker and the lower suit first.
 PokerHand RankPokerHand(const uint8_t dealt[5]);
