@@ -183,6 +183,33 @@ BtlRec SlRecord(uint32_t id, int32_t nodeKey, const std::vector<SlWindow>& windo
   return r;
 }
 
+BtlRec XtmAreaRecord(uint32_t id, const std::string& name, const std::vector<std::string>& maps) {
+  BtlRec r(uint32_t(24 + 8 * maps.size()));
+  r.U32(8, id).Text(12, name).U32(20, uint32_t(maps.size()));
+  for (size_t i = 0; i < maps.size(); ++i) r.Text(uint32_t(24 + 8 * i), maps[i]);
+  return r;
+}
+
+BtlRec XtmMapRecord(uint32_t id, int32_t width, int32_t height, const std::vector<std::array<uint32_t, 10>>& cells) {
+  const size_t grid = width > 0 && height > 0 ? size_t(width) * size_t(height) : 0;
+  BtlRec r(uint32_t(24 + 40 * (grid > cells.size() ? grid : cells.size())));
+  r.U32(8, id).I32(12, width).I32(16, height);
+  for (size_t i = 0; i < cells.size(); ++i)
+    for (size_t w = 0; w < 10; ++w) r.U32(uint32_t(24 + 40 * i + 4 * w), cells[i][w]);
+  return r;
+}
+
+BtlRec XtmTreasureRecord(uint32_t id, const std::string& name, const std::array<XtmTreasureEntry, 4>& entries) {
+  BtlRec r(164);
+  r.U32(8, id).Text(12, name);
+  for (uint32_t g = 0; g < 4; ++g) {
+    const XtmTreasureEntry& e = entries[g];
+    r.I32(20 + 4 * g, e.value).F32(36 + 4 * g, e.first).F32(52 + 4 * g, e.second);
+    for (uint32_t k = 0; k < 3; ++k) r.I32(68 + 12 * g + 4 * k, e.a[k]).I32(116 + 12 * g + 4 * k, e.b[k]);
+  }
+  return r;
+}
+
 BtlRec MoSphereRecord(const MoSphere& s) {
   BtlRec r(40);
   r.U32(4, s.id).I32(8, s.bone).F32(12, s.x).F32(16, s.y).F32(20, s.z).F32(24, s.radius);

@@ -67,6 +67,18 @@ struct AtSphere {
 };
 BtlRec AtRecord(const AtSphere& s);
 
+// Extra-map records: an area (id, name, its map names), a map's grid of
+// width x height cells of ten words each (cell (x, y) at x + y x width;
+// missing cells are zero) and a treasure with its four entries.
+BtlRec XtmAreaRecord(uint32_t id, const std::string& name, const std::vector<std::string>& maps);
+BtlRec XtmMapRecord(uint32_t id, int32_t width, int32_t height, const std::vector<std::array<uint32_t, 10>>& cells);
+struct XtmTreasureEntry {
+  int32_t value = 0;
+  float first = 0, second = 0;
+  std::array<int32_t, 3> a = {}, b = {};
+};
+BtlRec XtmTreasureRecord(uint32_t id, const std::string& name, const std::array<XtmTreasureEntry, 4>& entries);
+
 struct BtlSet {
   std::string name;
   Bytes data;

@@ -4,6 +4,7 @@
 #include "battle/action/ai_commands.h"
 #include "battle/action/arte_commands.h"
 #include "battle/action/command_conventions.h"
+#include "battle/action/extra_map_commands.h"
 #include "battle/action/unit_commands.h"
 #include "battle/action/unit_queries.h"
 #include "battle/action/unit_selectors.h"
@@ -171,6 +172,7 @@ void RegisterBattleCommands() {
   RegisterBattleArteCommands();
   RegisterUnitQueryCommands();
   RegisterAiHelperCommands();
+  RegisterExtraMapAndCardCommands();
 }
 
 }  // namespace BTL
