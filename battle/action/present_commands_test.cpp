@@ -14,6 +14,7 @@
 #include "base/bytes.h"
 #include "battle/action/battle_commands.h"
 #include "battle/core/main_root.h"
+#include "battle/core/stage/stage_task.h"
 #include "battle/core/tables/tables.h"
 #include "battle/present/camera_fix.h"
 #include "battle/present/camera_task.h"
@@ -28,6 +29,7 @@
 #include "script/command_table.h"
 #include "script/commands/command_test_fixture.h"
 #include "script/drema/drema_handles.h"
+#include "script/drema/drema_runtime.h"
 #include "tools/status_writer.h"
 
 namespace {
@@ -383,6 +385,53 @@ TEST_F(PresentCommands, LayerNamesMustEndInsideTheCallersMemory) {
   EXPECT_EQ(s.Call("btl_get_bg_layer_speed", {Ptr(s.At("open"))}), 0u);
   EXPECT_EQ(s.Call("btl_set_bg_layer_speed", {Ptr(s.At("open")), F(2)}), 0u);
   EXPECT_EQ(s.Call("btl_get_ground_break_scene_name", {0}), 0u);
+}
+
+TEST_F(PresentCommands, StageOperationsReachTheStageTask) {
+  auto* stage = new ("BTL_BG", "CBtlBgTask") BTL::CBtlBgTask(root->GetGroup(BTL::CBtlMainRoot::kStage));
+  ASSERT_EQ(BTL::GetBtlStageTask(), stage);
+  const auto degenerations = [&] {
+    int n = 0;
+    for (BTL::CTask* t = stage->GetDegenerateContainer()->GetFirstChild(); t; t = t->GetNext()) n += !t->IsDead();
+    return n;
+  };
+  // A unit that does not exist starts nothing; the running unit does.
+  NativeCall("btl_start_degenerate_bg", {9050, 0, 1, F(0.5f), F(0.5f), F(0.5f)});
+  EXPECT_EQ(degenerations(), 0);
+  NativeCall("btl_start_degenerate_bg", {kFocus, 0, 1, F(0.5f), F(0.5f), F(0.5f)});
+  EXPECT_EQ(degenerations(), 1);
+  NativeCall("btl_end_degenerate_bg", {9001});
+  EXPECT_EQ(degenerations(), 1);
+  NativeCall("btl_end_degenerate_bg", {kFocus});
+  EXPECT_EQ(degenerations(), 0);
+  EXPECT_EQ(NativeCall("btl_is_change_map"), 0u);
+  NativeCall("btl_change_map", {5, 0});
+  EXPECT_EQ(NativeCall("btl_is_change_map"), 1u);
+  NativeCall("btl_start_mystic_bg");
+  EXPECT_TRUE(stage->IsMystic());
+  NativeCall("btl_end_mystic_bg", {1});
+  EXPECT_FALSE(stage->IsMystic());
+  // An unknown layer's speed is 0.0; a name that does not end refuses the call.
+  CScriptCaller s("name: .string \"SEA\"\n");
+  EXPECT_EQ(AsFloat(s.Call("btl_get_bg_layer_speed", {Ptr(s.At("name"))})), 0.0f);
+  // The scene name reaches a DREMA program as a handle its host made, of a
+  // text the program may read.
+  DremaCaller d("");
+  uint64_t* cells = reinterpret_cast<uint64_t*>(d.Stack());
+  cells[0] = 1;
+  int32_t status = 0;
+  const uint64_t handle = DremaNativeHost(uint32_t(script::CommandId("btl_get_ground_break_scene_name")), 1, cells,
+                                          &status, &d.instance()->context);
+  ASSERT_TRUE(DremaIsHandle(uint32_t(handle)));
+  ScriptCall call;
+  call.drema = d.instance();
+  size_t len = 99;
+  const char* text = script::commands::Text(&call, script::drema::HandleAddress(uint32_t(handle)), &len);
+  ASSERT_NE(text, nullptr);
+  EXPECT_EQ(len, std::strlen(stage->GetGroundBreakSceneName(1)));
+  // Outside the four names: an empty text, never a read past them.
+  EXPECT_NE(NativeCall("btl_get_ground_break_scene_name", {4}), 0u);
+  EXPECT_STREQ(reinterpret_cast<const char*>(NativeCall("btl_get_ground_break_scene_name", {4})), "");
 }
 
 }  // namespace
