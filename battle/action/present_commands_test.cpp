@@ -29,7 +29,12 @@
 #include "script/command_table.h"
 #include "script/commands/command_test_fixture.h"
 #include "script/drema/drema_handles.h"
+#include "script/drema/drema.h"
+#include "script/drema/drema_machine.h"
 #include "script/drema/drema_runtime.h"
+#include "script/script_hosts.h"
+#include "tools/cscript_writer.h"
+#include "tools/drema_writer.h"
 #include "tools/status_writer.h"
 
 namespace {
@@ -432,6 +437,45 @@ TEST_F(PresentCommands, StageOperationsReachTheStageTask) {
   // Outside the four names: an empty text, never a read past them.
   EXPECT_NE(NativeCall("btl_get_ground_break_scene_name", {4}), 0u);
   EXPECT_STREQ(reinterpret_cast<const char*>(NativeCall("btl_get_ground_break_scene_name", {4})), "");
+}
+
+// From running programs: a DREMA program reads the camera rotation into its
+// image and normalises a vector there in place, both left big-endian; a
+// CScript fades the running unit and shows the neutral arte-name box.
+TEST_F(PresentCommands, ProgramsOfBothInterpretersReachTheCommands) {
+  camera->SetRotation({0.5f, 0.25f, -2.0f});
+  DremaInit();
+  base::Result<tools::DremaImage> image = tools::AssembleDrema(
+      ".big\n.entry 0 main\nmain:\n"
+      "push 937\npushaddr 1 0\nnative 1\nadjust 16\n"
+      "push 377\npushaddr 1 12\npushaddr 1 12\nnative 2\nadjust 24\n"
+      "push 15\npush 3\npush 0\nnative 2\nadjust 24\nret\n"  // waits: the data stays
+      ".data\nrot: .float 9 9 9\nv: .float 0 3 4\n");
+  ASSERT_TRUE(image.ok()) << image.error().ToString();
+  std::vector<uint8_t> bytes = image->bytes;
+  DremaHandle program, instance;
+  ASSERT_TRUE(DremaLoadProgram(&program, bytes.data(), bytes.size(), false));
+  ASSERT_TRUE(DremaCreateInstance(&instance, program, 0, 0, nullptr));
+  DremaUpdateProgram(program, 1, 1, false);
+  const uint8_t* data = static_cast<DremaInstance*>(instance.record)->context.dataStart;
+  const float want[6] = {0.5f, 0.25f, -2.0f, 0.0f, 0.6f, 0.8f};
+  for (int i = 0; i < 6; ++i) EXPECT_FLOAT_EQ(BigFloat(data + 4 * i), want[i]) << i;
+  script::drema::DremaShutdown();
+
+  base::Result<tools::CScriptImage> cs = tools::AssembleCScript(
+      "const 7 0x7FFFFFFF\ncalc pop\npush\nconst 7 2\ncalc pop\npush\n"
+      "const 7 20\ncalc pop\npush\nconst 7 0xFF\ncalc pop\npush\n"
+      "native 4 btl_fade_out\ndrop 32\ncalc pop\n"
+      "const 7 0\ncalc pop\npush\nconst 7 100\ncalc pop\npush\n"
+      "native 2 btl_disp_magic_arts_name\ndrop 16\ncalc pop\nend\n");
+  ASSERT_TRUE(cs.ok()) << cs.error().ToString();
+  std::vector<uint8_t> csBytes = cs->bytes;
+  CScript script;
+  ASSERT_TRUE(script.Load(csBytes.data(), csBytes.size(), AIScriptNativeHost, "present", 1, false).ok());
+  script.Run();
+  ASSERT_EQ(Fades(2).GetFades().size(), 1u);
+  EXPECT_EQ(Fades(2).GetFades()[0].key, 9000);
+  EXPECT_EQ(Box(0).active, 1);
 }
 
 }  // namespace
