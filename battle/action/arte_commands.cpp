@@ -148,9 +148,14 @@ uint64_t btl_end_magic_arts(ScriptCall*) {
   return 0;
 }
 
+const char* ArteNameText(int32_t arteId) {
+  const uint8_t* r = Arte(arteId);
+  return r ? GetTextById(BtlU32(r, kMaNameText)) : nullptr;
+}
+
 uint64_t get_magic_arts_name(ScriptCall* c) {
-  const uint8_t* r = Arte(IntArg(c, 0));
-  return r ? TextResult(c, GetTextById(BtlU32(r, kMaNameText))) : 0;
+  const char* name = ArteNameText(IntArg(c, 0));
+  return name ? TextResult(c, name) : 0;
 }
 
 uint64_t get_skill_name(ScriptCall* c) {

@@ -37,6 +37,9 @@ bool StartUnitArte(CBtlUnitChara& unit, int32_t arteId);
 // its percentage; the arte runner is asked to stop.
 void EndUnitArte(CBtlUnitChara& unit, HitDraws& draws);
 
+// The arte's name in the current language; null without an MA record.
+const char* ArteNameText(int32_t arteId);
+
 // (arte id) -> 0: on the unit whose script runs.
 uint64_t btl_start_magic_arts(ScriptCall* call);
 // () -> 0: on the unit whose script runs.

@@ -5,6 +5,7 @@
 #include "battle/action/arte_commands.h"
 #include "battle/action/command_conventions.h"
 #include "battle/action/extra_map_commands.h"
+#include "battle/action/present_commands.h"
 #include "battle/action/unit_commands.h"
 #include "battle/action/unit_queries.h"
 #include "battle/action/unit_selectors.h"
@@ -63,10 +64,6 @@ uint64_t btl_set_battle_bgm_volume(ScriptCall* c) {
 uint64_t btl_set_mission_complete(ScriptCall* c) {
   if (CBtlMainState* s = State()) s->SetMissionComplete(IntArg(c, 0), IntArg(c, 1) != 0);
   return 0;
-}
-uint64_t btl_get_bg_radius(ScriptCall*) {
-  const CBtlMainState* s = State();
-  return s && GetBtlMainRoot() ? FloatResult(s->GetBgRadius() - 10.0f) : FloatResult(0.0f);
 }
 uint64_t btl_reset_escape(ScriptCall*) {
   if (CBtlMainState* s = State()) {
@@ -140,7 +137,6 @@ void RegisterBattleCommands() {
       {"btl_reset_not_item_use", SetInt<[](S& s, int32_t) { s.SetNotItemUseTime(0.0f); }>},
       {"btl_set_not_item_use_time_max", SetFloat<[](S& s, float v) { s.SetNotItemUseTimeMax(v); }>},
       {"btl_reset_escape", btl_reset_escape},
-      {"btl_get_bg_radius", btl_get_bg_radius},
       {"btl_check_boss_battle", GetInt<[](const S& s) { return int32_t(s.IsBossBattle()); }>},
       {"btl_sleep_reverb", SetInt<[](S& s, int32_t fade) { s.SleepReverb(fade); }>},
       {"btl_wakeup_reverb", SetInt<[](S& s, int32_t fade) { s.WakeupReverb(fade); }>},
@@ -173,6 +169,7 @@ void RegisterBattleCommands() {
   RegisterUnitQueryCommands();
   RegisterAiHelperCommands();
   RegisterExtraMapAndCardCommands();
+  RegisterPresentCommands();
 }
 
 }  // namespace BTL

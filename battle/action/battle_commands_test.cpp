@@ -62,11 +62,6 @@ TEST(BattleCommands, EventFlagEndRequestsModeBitsAndState) {
   EXPECT_EQ(Call("btl_get_battle_state"), 3u);
   Call("btl_set_result_process_stop", {1});
   EXPECT_EQ(Call("btl_get_result_process_stop"), 1u);
-  root->State().SetStageType(1);
-  const uint32_t bits = uint32_t(Call("btl_get_bg_radius"));
-  float radius;
-  std::memcpy(&radius, &bits, 4);
-  EXPECT_EQ(radius, 1390.0f);
   BTL::SetBtlMainRoot(nullptr);
   BTL::SetParamWord(0, 0);
 }

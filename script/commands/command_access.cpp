@@ -16,7 +16,7 @@ void ReportBad(const ScriptCall* c, uint64_t address) {
 
 }  // namespace
 
-uint64_t TextResult(ScriptCall* c, std::string_view text) {
+uint64_t TextCopy(ScriptCall* c, std::string_view text) {
   static char ring[16][256];
   static int next = 0;
   char* slot = ring[next];
@@ -24,13 +24,14 @@ uint64_t TextResult(ScriptCall* c, std::string_view text) {
   const size_t n = text.size() < 255 ? text.size() : 255;
   std::memcpy(slot, text.data(), n);
   slot[n] = '\0';
-  const uint64_t address = reinterpret_cast<uint64_t>(slot);
   if (c->script != nullptr) c->script->RegisterBlock(ring, sizeof ring);
-  if (c->drema != nullptr) {
-    script::drema::AddNativeBlock(ring, sizeof ring);
-    return DremaRegisterHandle(address, 0);
-  }
-  return address;
+  if (c->drema != nullptr) script::drema::AddNativeBlock(ring, sizeof ring);
+  return reinterpret_cast<uint64_t>(slot);
+}
+
+uint64_t TextResult(ScriptCall* c, std::string_view text) {
+  const uint64_t address = TextCopy(c, text);
+  return c->drema != nullptr ? DremaRegisterHandle(address, 0) : address;
 }
 
 const DremaContext* CallContext(const ScriptCall* c) { return c->drema != nullptr ? &c->drema->context : nullptr; }

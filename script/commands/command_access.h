@@ -46,6 +46,9 @@ inline uint64_t AddressResult(const void* p) { return reinterpret_cast<uintptr_t
 // pointer for a CScript or native caller, a script handle for a DREMA one.
 // The copy stays valid for the next 15 text results.
 uint64_t TextResult(ScriptCall* c, std::string_view text);
+// The same copy's native address, for the commands whose pointer result the
+// DREMA host itself turns into a handle.
+uint64_t TextCopy(ScriptCall* c, std::string_view text);
 
 // The calling instance's machine context, or null for other callers.
 const DremaContext* CallContext(const ScriptCall* c);
