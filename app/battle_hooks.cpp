@@ -201,6 +201,12 @@ void InstallWinHooks() {
     c->StartResult();
     DebugPrintf("battle: result camera, mode %d\n", int(c->GetMode()));
   };
+  w.startWinnerCamera = [](int32_t unitId) {
+    BTL::CBtlCameraTask* c = BTL::GetCameraTask();
+    if (!c) return;
+    c->StartWinnerCamera(unitId);
+    DebugPrintf("battle: winner camera on unit %d\n", unitId);
+  };
   w.startResultDisplay = [](const BTL::WinAwards& a) {
     DebugPrintf("battle: tally time %d combo %d experience %lld money %lld grade %.2f\n", a.battleTime, a.maxCombo,
                 static_cast<long long>(a.experience), static_cast<long long>(a.money), double(a.gradePoints));
@@ -281,6 +287,7 @@ void InstallBattleHooks() {
   h.restoreFieldPacksAfterBattle = RestoreFieldPacksAfterBattle;
   h.setMapsShown = SetAllMapsShown;
   h.resetMapEnvOverrides = ResetMapEnvOverrides;
+  h.restoreFieldCameraAfterMacro = RestoreFieldCameraAfterMacro;
   h.clearChatTriggerFlags = ClearChatTriggerFlags;
   // The map environment values, settling every camera, the skit notice and
   // the field's effect objects come with the field pieces that own them;

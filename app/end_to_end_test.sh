@@ -954,9 +954,14 @@ shots=$(sed -n 's/^zandu: camera: mode \([0-9]*\) .*/\1/p' "$tmp/battle.err" | u
 # The result camera (12) runs through the timed fade-in after the victory;
 # whether a logged second falls inside it depends on the frame count, and so
 # does whether one falls in the few frames of the lone unit's camera (4)
-# between the enemies' going and the pose.
-[[ "$shots" =~ ^"1 2 "("4 ")?("12 ")?$ ]] ||
-  fail "battle: camera shots '$shots' (expected the opening 1, then fighting 2, then maybe the result camera 12)"
+# between the enemies' going and the pose. The leader's growth notice then
+# turns the winner camera (the fixed camera, 11) on the leader: the victory
+# shot, from its character's row (offset (60, 115, 0) at the end of its
+# rise, 2 degrees down from 180 away) on the pose at the centre.
+[[ "$shots" =~ ^"1 2 "("4 ")?("12 ")?"11 "$ ]] ||
+  fail "battle: camera shots '$shots' (expected the opening 1, then fighting 2, then maybe the result camera 12, then the victory shot 11)"
+grep -qx "zandu: camera: mode 11 eye (60.0, 121.3, 179.9) look (60.0, 115.0, 0.0)" "$tmp/battle.err" ||
+  fail "battle: the victory shot's line: $(grep -m1 "camera: mode 11" "$tmp/battle.err")"
 # The opening shot is one of two, drawn at random: a pan along the arena at
 # its height and distance, looking straight ahead (375 units a logged
 # second, from x -500 to 500 in 160 frames), or a turn about the point 100
@@ -1152,6 +1157,26 @@ if [ -f "$tmp/fight-draws.txt" ]; then
 else
   fail "fight: no draw log written"
 fi
+# The battle camera while the units move: the fighting shots (modes 2-7),
+# logged once a second, follow the units (the eye moves from one logged
+# fighting second to the next four times at least, and takes four places or
+# more) and keep the eye within 2600 of the stage centre.
+python3 - "$tmp/fight.err" <<'PY' || fail "fight: the camera's lines: $(grep "camera: mode" "$tmp/fight.err" | tr '\n' ';')"
+import math, re, sys
+lines = [l.rstrip("\n") for l in open(sys.argv[1], errors="replace")]
+shots = []
+for i, l in enumerate(lines):
+    m = re.fullmatch(r"zandu: camera: mode (\d+) eye \((.*)\) look \((.*)\)", l)
+    if m:
+        shots.append((i, int(m[1]), tuple(float(v) for v in m[2].split(","))))
+fighting = [(mode, eye) for _, mode, eye in shots if 2 <= mode <= 7]
+assert len(fighting) >= 5, fighting
+for mode, eye in fighting:
+    assert math.hypot(eye[0], eye[2]) <= 2600.05, (mode, eye)
+assert len({eye for _, eye in fighting}) >= 4, fighting
+moved = sum(2 <= a[1] <= 7 and 2 <= b[1] <= 7 and a[2] != b[2] for a, b in zip(shots, shots[1:]))
+assert moved >= 4, moved
+PY
 end_case
 
 # 18. The game flow: a new game from the title runs the start-up program, which

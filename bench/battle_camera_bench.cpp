@@ -1,15 +1,17 @@
 // One battle camera frame (the tree's phases 1 and 3 over the camera, the
 // fixed-camera step and the quake step with the named camera's hand-over)
 // in modes 5 (Multi) and 8 (All) with 36 units and 8 running quakes.
-// Goal: 0.1 ms a frame. The units' own task frame is not built yet, so the
-// baseline timed back to back is a frame that only walks the same 36 units
-// through the camera's unit lookup (the least any framing must do); the
-// ratio against the unit-task frame comes with the units.
+// Goal: 0.1 ms a frame ("goal_ns"). The baseline ("baseline_ns") is the
+// same 36 units' unit-task frame in the same run: 4 party units and 32
+// enemies behind walking characters, the unit root's prepare, update and
+// draw, then queue 1 with the character tasks and the units' tasks, timed
+// before the camera is made ("ratio": the camera frame over it).
 #include <benchmark/benchmark.h>
 
 #include <chrono>
 #include <vector>
 
+#include "bench/unit_bench_stage.h"
 #include "battle/core/main_root.h"
 #include "battle/present/camera_quake.h"
 #include "battle/present/camera_task.h"
@@ -41,15 +43,36 @@ class World : public BTL::CameraWorld {
   uint32_t MainRootControlMode() const override { return control; }
 };
 
-volatile float gSink = 0;
+constexpr int kUnits = 36;
+
+// The unit-task frame of the 36 units, timed over a fixed number of frames;
+// `units` gets the number of units made.
+double UnitFrameNs(int32_t* units) {
+  static unit_bench::Stage stage(kUnits - unit_bench::kParty);
+  stage.MakeUnits();
+  *units = BTL::GetUnitCount();
+  auto frame = [] {
+    stage.root->Prepare();
+    stage.root->Update();
+    stage.root->Draw();
+    TaskRunQueue(1);
+  };
+  for (int warm = 0; warm < 2; ++warm) frame();
+  constexpr int kFrames = 1000;
+  const auto a = Clock::now();
+  for (int i = 0; i < kFrames; ++i) frame();
+  const double ns = Ns(a, Clock::now()) / kFrames;
+  stage.DropUnits();
+  return ns;
+}
 
 void CameraFrame(benchmark::State& state, bool all) {
-  static const bool scheduler = (TaskSystemInit(), true);
-  (void)scheduler;
+  int32_t units = 0;
+  const double baseline = UnitFrameNs(&units);
   for (int i = 0; i < kSystemFlagCount; ++i) SetSystemFlag(i, 0);
   CameraPoolInit();
   World world;
-  for (int i = 0; i < 36; ++i) {
+  for (int i = 0; i < kUnits; ++i) {
     BTL::CameraUnitView u;
     u.id = i < 4 ? 9000 + i : 9050 + i - 4;
     u.side = i < 4 ? 1 : 2;
@@ -71,7 +94,7 @@ void CameraFrame(benchmark::State& state, bool all) {
     auto* cam = new ("BTL_CAMERA", "CBtlCameraTask") BTL::CBtlCameraTask(new BTL::CTask(&system));
     for (int q = 0; q < 8; ++q) cam->StartActQuake(9000 + q);
     for (int q = 0; q < 8; ++q) cam->FindActQuake(9000 + q)->SetActQuakeStep(5, 5, float(q), 0);
-    double ours = 0, baseline = 0;
+    double ours = 0;
     for (auto _ : state) {
       const auto a = Clock::now();
       system.Reap();
@@ -80,20 +103,12 @@ void CameraFrame(benchmark::State& state, bool all) {
       cam->FixCameraUpdate();
       cam->PreCameraUpdate();
       CameraPoolFrame(1.0f / 60.0f);
-      const auto b = Clock::now();
-      float sum = 0;
-      for (int i = 0; i < world.UnitCount(); ++i) {
-        BTL::CameraUnitView u;
-        if (BTL::CameraFindUnit(world.UnitIdAt(i), &u)) sum += u.position.x;
-      }
-      gSink = sum;
-      const auto c = Clock::now();
-      ours += Ns(a, b);
-      baseline += Ns(b, c);
+      ours += Ns(a, Clock::now());
     }
-    const double runs = double(state.iterations());
-    state.counters["ours_ns"] = ours / runs;
-    state.counters["baseline_ns"] = baseline / runs;
+    ours /= double(state.iterations());
+    state.counters["ours_ns"] = ours;
+    state.counters["baseline_ns"] = baseline;
+    state.counters["baseline_units"] = double(units);
     state.counters["ratio"] = ours / baseline;
     state.counters["goal_ns"] = 100000.0;
     state.counters["mode"] = double(int(cam->GetMode()));

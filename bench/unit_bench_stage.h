@@ -1,6 +1,7 @@
-// The stage of the unit benchmarks: 20 walking characters (4 party, 16
-// enemies) drawing one model, the battle tables their units spawn from, and
-// a unit root that puts one unit behind each character.
+// The stage of the unit benchmarks: walking characters (4 party and 16
+// enemies unless asked for more) drawing one model, the battle tables their
+// units spawn from, and a unit root that puts one unit behind each
+// character.
 #pragma once
 #include <vector>
 
@@ -34,9 +35,10 @@ inline tools::BtlRec Emst(uint32_t id) {
   return r;
 }
 
-// 20 characters drawing one model and walking; the battle tables the
+// The characters drawing one model and walking; the battle tables the
 // units spawn from.
 struct Stage {
+  int enemies = kEnemies;
   WalkingRig rig;
   tools::Bytes bs, emst;
   std::vector<CharaHandle> handles;
@@ -45,12 +47,12 @@ struct Stage {
   BTL::CBtlMainRoot* main = nullptr;
   BTL::CBtlUnitRoot* root = nullptr;
 
-  Stage() {
+  explicit Stage(int enemyCount = kEnemies) : enemies(enemyCount) {
     TaskSetRenderHooks(TaskRenderHooks{});
     TaskSystemInit();
     ResetSystemFlags();
     LoadWalkingRig(&rig, kRig, "FIGHTER");
-    for (int i = 0; i < kCharas; ++i) {
+    for (int i = 0; i < kParty + enemies; ++i) {
       CharaHandle h = 0;
       CreateChara(&h, 20);
       SetCharaModel(&h, "FIGHTER", true);
@@ -63,20 +65,20 @@ struct Stage {
     tools::UnitParamRow param;
     bs = tools::WriteBtlMember({{"BENCHBS", tools::WriteUnitParamSet(param)}});
     (void)BTL::CKz5BtlFileBS::Load(bs.data(), bs.size());
-    std::vector<tools::BtlRec> enemies;
-    for (uint32_t e = 0; e < kEnemies; ++e) enemies.push_back(Emst(100 + e));
-    emst = tools::WriteBtlMember({{"ALL", tools::WriteBtlSet("Z5BTEMST", tools::BtlShape::kStrings, enemies)}});
+    std::vector<tools::BtlRec> rows;
+    for (uint32_t e = 0; e < uint32_t(enemies); ++e) rows.push_back(Emst(100 + e));
+    emst = tools::WriteBtlMember({{"ALL", tools::WriteBtlSet("Z5BTEMST", tools::BtlShape::kStrings, rows)}});
     (void)BTL::CKz5BtlFileEMST::Load(emst.data(), emst.size());
     for (int32_t c = 1; c <= kParty; ++c) GetGameData().GetPCStatus(c)->SetModelNames("BENCHBS");
   }
 
-  // The root and one unit per character (party 1-4, enemies 100-115).
+  // The root and one unit per character (party 1-4, enemies from 100).
   void MakeUnits() {
     top = new BTL::CTask(&system);
     main = new ("BTL_MAIN", "CBtlMainRoot") BTL::CBtlMainRoot(top);
     BTL::SetBtlMainRoot(main);
     root = BTL::CBtlUnitRoot::Create();
-    for (int i = 0; i < kCharas; ++i) {
+    for (int i = 0; i < kParty + enemies; ++i) {
       const bool party = i < kParty;
       BTL::CBtlUnitBase* u = root->CreateUnit(root->AllocCharaNo(), party ? i + 1 : 100 + i - kParty, party ? 1 : 2,
                                               i == 0 || i == kParty, 0, 0);

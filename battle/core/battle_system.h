@@ -91,6 +91,9 @@ struct BtlFieldHooks {
   // Every live map (map iterator mask 1) hidden or shown.
   void (*setMapsShown)(bool shown) = nullptr;
   void (*resetMapEnvOverrides)() = nullptr;
+  // The view handed back from event macro cameras to the field camera, the
+  // macro cameras released (the battle camera does it when it is built).
+  void (*restoreFieldCameraAfterMacro)() = nullptr;
   // The field's map environment values; null when the field keeps none.
   MapEnvValues* (*mapEnvValues)() = nullptr;
   // The current field camera handle.

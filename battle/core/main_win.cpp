@@ -366,7 +366,9 @@ void CBtlMainWin::ExitK5() {
 // k6: a fighting member's growth notice.
 void CBtlMainWin::EnterK6() {
   const int32_t unitId = gHooks.openGrowthNotice ? gHooks.openGrowthNotice(0) : 0;
-  if (unitId) Say(unitId, gHooks.growthLearnedArte && gHooks.growthLearnedArte() ? 63 : 64);
+  if (!unitId) return;
+  if (gHooks.startWinnerCamera) gHooks.startWinnerCamera(unitId);
+  Say(unitId, gHooks.growthLearnedArte && gHooks.growthLearnedArte() ? 63 : 64);
 }
 void CBtlMainWin::UpdateK6() {
   if (Waiting(gHooks.isGrowthNoticeRunning)) return;

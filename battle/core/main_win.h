@@ -57,6 +57,8 @@ struct BtlWinHooks {
   // and the speaker's name come back for the subtitle (false: no line).
   bool (*playVoice)(int32_t unitId, int32_t voice, char* cue, size_t cueSize, char* name, size_t nameSize) = nullptr;
   void (*startResultCamera)() = nullptr;
+  // The victory shot: the winner camera on a grown unit.
+  void (*startWinnerCamera)(int32_t unitId) = nullptr;
   // A dropped item for the result's list.
   void (*addItem)(int32_t itemId) = nullptr;
   void (*clearHud)() = nullptr;

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <string>
@@ -129,6 +130,34 @@ TEST_F(MainWinTest, WhiteOutClearPoseFadeInThenTheResult) {
   ASSERT_EQ(win.CurrentIndex(), 5);
   win.Update();
   EXPECT_TRUE(win.IsFinished()) << "no result display and nobody grown";
+}
+
+// A grown fighting member's notice points the winner camera at that unit.
+TEST_F(MainWinTest, GrowthNoticeStartsTheWinnerCameraOnTheGrownUnit) {
+  static int32_t grown;
+  grown = 9001;
+  gParty = {Unit(9000, 1, 100), Unit(9001, 2, 100)};
+  BTL::BtlWinHooks w = BTL::GetBtlWinHooks();
+  w.nextGrown = [](int32_t list) { return list == 0 ? grown : 0; };
+  w.openGrowthNotice = [](int32_t list) {
+    const int32_t id = list == 0 ? grown : 0;
+    if (list == 0) grown = 0;
+    return id;
+  };
+  w.startWinnerCamera = [](int32_t id) { gLog.push_back("winner camera " + std::to_string(id)); };
+  BTL::SetBtlWinHooks(w);
+  gFieldClear = true;
+  BTL::CBtlMainWin win;
+  win.Start();
+  for (int i = 0; i < 20 && win.CurrentIndex() != 6; ++i) {
+    gAlpha = win.CurrentIndex() == 1 ? 1.0f : 0.0f;
+    win.Update();
+  }
+  ASSERT_EQ(win.CurrentIndex(), 6);
+  EXPECT_EQ(gLog.back(), "winner camera 9001");
+  win.Update();
+  EXPECT_TRUE(win.IsFinished());
+  EXPECT_EQ(std::count(gLog.begin(), gLog.end(), "winner camera 9001"), 1);
 }
 
 TEST_F(MainWinTest, TheFinisherAndThePose) {

@@ -166,6 +166,12 @@ TEST_F(CameraMovers, LinearPitchGrowsWithDistance) {
   world.Unit(9050)->position = {0, 0, 150};
   Frame();
   EXPECT_NEAR(Mover()->GoalRot().x, 3 * kDeg, 1e-6);
+  // A giant leader drives the camera back to its farthest distance, where
+  // it looks down 8 degrees.
+  world.Unit(9000)->boxMax.y = 4000;
+  Frame();
+  EXPECT_EQ(Mover()->GoalDistance(), 3000.0f);
+  EXPECT_NEAR(Mover()->GoalRot().x, 8 * kDeg, 1e-6);
 }
 
 TEST_F(CameraMovers, LinearTurnsAtLevelOneInTheWindow) {
@@ -263,8 +269,8 @@ TEST_F(CameraMovers, PickLiveUnitDrawsNothingFromNothing) {
 // Every framing distance stays within [500, 3000], for units near, far and
 // far outside the arena.
 TEST_F(CameraMovers, FramingDistancesStayInRange) {
-  const CameraMode modes[] = {CameraMode::Linear, CameraMode::Freerun, CameraMode::Lonely,
-                              CameraMode::Multi,  CameraMode::Auto,    CameraMode::All};
+  const CameraMode modes[] = {CameraMode::Linear, CameraMode::Freerun, CameraMode::Lonely, CameraMode::Multi,
+                              CameraMode::Auto,   CameraMode::All,     CameraMode::Target, CameraMode::Dynamic};
   const Vec3 places[] = {{0, 0, 30}, {0, 0, 400}, {5000, 3000, -5000}, {-2000, 0, 2000}};
   LeaderAndEnemy(0);
   world.Add(9001, 1, {100, 0, -100}, 1).target = 9050;

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "battle/core/battle_system.h"
 #include "battle/core/main_root.h"
 #include "battle/present/camera_fix.h"
 #include "battle/present/camera_math.h"
@@ -82,6 +83,7 @@ CBtlCameraTask::CBtlCameraTask(CTask* parent) : CTask(parent) {
   fix_ = new ("BTL_CAMERA", "戦闘カメラ:CBtlCameraMoveFixTask") CBtlCameraMoveFixTask(this);
   magic_ = new ("BTL_CAMERA", "戦闘カメラ:CBtlCameraMoveMagicTask") CBtlCameraMoveMagicTask(this);
   quakes_ = new ("BTL_CAMERA", "戦闘カメラ:CTask") CTask(this);
+  if (const auto restore = GetBtlFieldHooks().restoreFieldCameraAfterMacro) restore();
   ::AcquireCamera(&camera_, GetBtlCameraName());
   look_ = {0, 0, 0};
   rotation_ = {0, 0, 0};

@@ -9,6 +9,7 @@
 
 #include <cmath>
 
+#include "battle/core/battle_system.h"
 #include "battle/present/camera_fix.h"
 #include "battle/present/camera_math.h"
 #include "battle/present/camera_movers.h"
@@ -46,6 +47,26 @@ TEST_F(CameraTask, ConstructionStateAndNamedCamera) {
   EXPECT_EQ(CameraGetRefCount(h), 2);
   ReleaseCamera(&again);
   EXPECT_EQ(CameraGetRefCount(h), 1);
+}
+
+// Building the camera hands the view back from any event macro camera
+// before the battle camera is taken.
+TEST_F(CameraTask, ConstructionRestoresTheFieldCameraFirst) {
+  static int restores;
+  static bool heldBefore;
+  restores = 0;
+  BTL::BtlFieldHooks h;
+  h.restoreFieldCameraAfterMacro = [] {
+    ++restores;
+    uint64_t found = 0;
+    heldBefore = FindCamera(&found, "BtlMainCamera") != 0 && CameraGetRefCount(found) > 1;
+  };
+  BTL::SetBtlFieldHooks(h);
+  auto* second = new ("BTL_CAMERA", "CBtlCameraTask") BTL::CBtlCameraTask(top);
+  BTL::SetBtlFieldHooks({});
+  EXPECT_EQ(restores, 1);
+  EXPECT_FALSE(heldBefore);  // before this task holds "BtlMainCamera"
+  EXPECT_EQ(CameraGetRefCount(second->GetCameraHandle()), 2);
 }
 
 TEST_F(CameraTask, NamedCameraViewIsLookAtAndPerspective) {
@@ -249,12 +270,31 @@ TEST_F(CameraTask, TurnWindowByTargetChangesAndArtes) {
 }
 
 TEST_F(CameraTask, TurnWindowStaysOpenInTargetAndMenuModes) {
-  LeaderAndEnemy();
-  Frame();
-  root->Menu().pending = 1;
-  Frames(100);
-  EXPECT_EQ(cam->GetMode(), CameraMode::Menu);
-  EXPECT_TRUE(cam->IsTurnWindow());
+  struct Case {
+    CameraMode mode;
+    void (*enter)(camtest::World&, BTL::CBtlMainRoot*);
+  };
+  const Case cases[] = {
+      {CameraMode::Menu, [](camtest::World&, BTL::CBtlMainRoot* r) { r->Menu().pending = 1; }},
+      {CameraMode::Target,
+       [](camtest::World& w, BTL::CBtlMainRoot* r) {
+         r->State().SetBattleState(12);
+         w.marked = 9050;
+         w.Unit(9050)->cameraKind = 2;
+       }},
+  };
+  for (const Case& c : cases) {
+    TearDown();
+    world = camtest::World();
+    SetUp();
+    LeaderAndEnemy();
+    Frame();  // a new target opens the window for 40 frames
+    ASSERT_TRUE(cam->IsTurnWindow());
+    c.enter(world, root);
+    Frames(100);
+    EXPECT_EQ(cam->GetMode(), c.mode);
+    EXPECT_TRUE(cam->IsTurnWindow()) << int(c.mode);
+  }
 }
 
 TEST_F(CameraTask, EyeStaysInTheArenaAndAboveGroundExceptFixed) {

@@ -114,6 +114,7 @@ struct UnitCharaFields {
   NInt selectHold_;
   uint8_t selecting_ = 0;
   int32_t selectSide_ = 2, selectPurpose_ = 0;
+  int32_t cameraKind_ = 0;
   Vec3 vec62_ = {0, 0, 0};
   float float64_ = 0.0f;
   uint8_t flag61_ = 0;
@@ -573,6 +574,10 @@ class CBtlUnitChara : public CBtlUnitCharaStatus {
   void ClearFreezeBit(int32_t bit) { freeze_.Clear(bit); }
   bool TestFreezeBit(int32_t bit) const { return freeze_.Test(bit); }
   bool GetParam50() const { return freeze_.AnyLow(5); }
+  // The camera kind word: 2 has the battle camera frame the unit and its
+  // targets, 1 follow its move target instead of its target.
+  void SetCameraKind(int32_t kind) { cameraKind_ = kind; }
+  int32_t GetCameraKind() const { return cameraKind_; }
   // Target selection: set while the unit is choosing a target.
   void SetSelecting(uint8_t v) { selecting_ = v; }
   uint8_t IsSelecting() const { return selecting_; }

@@ -15,7 +15,6 @@ uint8_t gSnowBoard[655360];
 void SetSkitMovieOption(uint32_t threadId) { gSkitRenderThread.store(threadId); }
 uint32_t GetSkitMovieRenderThread() { return gSkitRenderThread.load(); }
 void InitSetModelPC() {}
-void InitMacroCameras() {}
 void InitCharaMoves() {}
 void StartMoveOnNpcTask() {}
 void InitFootmarkTable() {}
@@ -44,7 +43,6 @@ std::atomic<int32_t> gFieldModeValue{0};
 int32_t GetFieldModeValue() { return gFieldModeValue.load(std::memory_order_relaxed); }
 void SetFieldModeValue(int32_t value) { gFieldModeValue.store(value, std::memory_order_relaxed); }
 
-bool IsMacroCameraActive() { return false; }
 bool MotionCondPlayerEvent(int, uint64_t, float) { return false; }
 
 namespace {

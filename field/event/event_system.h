@@ -7,6 +7,7 @@
 
 #include "field/event/appeal_motion.h"
 #include "field/event/event_skip.h"
+#include "field/event/macro_camera.h"
 #include "field/event/map_env_override.h"
 #include "field/event/pad_disconnect_prompt.h"
 #include "field/event/screen_capture.h"
@@ -21,7 +22,6 @@ int32_t GetFieldModeValue();
 void SetFieldModeValue(int32_t value);
 
 void InitSetModelPC();
-void InitMacroCameras();
 void InitCharaMoves();
 void StartMoveOnNpcTask();
 void InitFootmarkTable();
@@ -37,10 +37,9 @@ void RegisterSnowBoardSaveBlock();
 // snowboard records; false when the image holds none.
 bool LoadSnowBoardRecords(const uint8_t* image, size_t size);
 
-// What characters ask of events: whether an event macro camera is active,
-// and the event states that motion scripts test (conditions 9-12 of the
-// player character; 20 is the appeal motion's). No event runs yet: no
-// camera, every state false.
+// What characters ask of events: the event states that motion scripts test
+// (conditions 9-12 of the player character; 20 is the appeal motion's). No
+// event runs yet: every state false.
 
 // What scripts set and ask of events: talk registrations, the title choice,
 // footmark effects, and the macro camera's and movie's play times. No
@@ -53,5 +52,4 @@ bool GetFootmarksEnabled();
 float GetMacroCameraTime();
 // -1 when no movie plays (field/event/movie_event.h).
 float GetMoviePlayTime();
-bool IsMacroCameraActive();
 bool MotionCondPlayerEvent(int which, uint64_t chara, float parameter);
