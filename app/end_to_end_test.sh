@@ -1117,15 +1117,24 @@ grep -qx "zandu: battle effects: every effect slot free and every cache referenc
 leader=$(sed -n 's/^zandu: battle: unit 9000 state \([0-9]*\) at .*/\1/p' "$tmp/fight.err" | tr '\n' ' ')
 [[ "$leader" =~ ^"1 14 13 " ]] || fail "fight: the leader's states '$leader' (expected standing, then the approach and the arte)"
 # An arte learned in the fight holds the battle under the camera's focus
-# shot (mode 11) on the leader: the eye stands the demo parameter record's
-# distance, 600, from the look-at point, 3 degrees above it (31.4).
+# shot (mode 11) on the leader: the eye approaches the demo parameter
+# record's distance, 600, from the look-at point, 3 degrees above it
+# (31.4), and never sits on the look-at point. (Lines logged while a
+# focus still approaches stand nearer.) The victory's shots come after
+# "flow k8".
 python3 - "$tmp/fight.err" <<'PY' || fail "fight: the focus shot's lines: $(grep -m3 "camera: mode 11" "$tmp/fight.err" | tr '\n' ';')"
 import math, re, sys
-shots = [re.fullmatch(r"zandu: camera: mode 11 eye \((.*)\) look \((.*)\)", l.rstrip("\n")) for l in open(sys.argv[1], errors="replace")]
-shots = [([float(v) for v in m[1].split(",")], [float(v) for v in m[2].split(",")]) for m in shots if m]
+shots = []
+for l in open(sys.argv[1], errors="replace"):
+    if l.startswith("zandu: battle: flow k8"):
+        break
+    m = re.fullmatch(r"zandu: camera: mode 11 eye \((.*)\) look \((.*)\)", l.rstrip("\n"))
+    if m:
+        shots.append(([float(v) for v in m[1].split(",")], [float(v) for v in m[2].split(",")]))
 assert shots, "no focus shot"
 for eye, look in shots:
-    assert abs(math.dist(eye, look) - 600.0) < 0.5 and abs(eye[1] - look[1] - 31.4) < 0.2, (eye, look)
+    assert 100.0 < math.dist(eye, look) < 600.5, (eye, look)
+assert any(abs(math.dist(e, k) - 600.0) < 0.5 and abs(e[1] - k[1] - 31.4) < 0.2 for e, k in shots), shots
 PY
 python3 - "$tmp/fight.err" <<'PY' || fail "fight: the fight's lines: $(grep -E "battle: (unit 900[12] (HP|down)|flow k8|result|end)" "$tmp/fight.err" | tr '\n' ';')"
 import re, sys
