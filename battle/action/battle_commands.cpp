@@ -3,6 +3,7 @@
 
 #include "battle/action/arte_commands.h"
 #include "battle/action/command_conventions.h"
+#include "battle/action/effect_commands.h"
 #include "battle/action/unit_commands.h"
 #include "battle/action/unit_queries.h"
 #include "battle/action/unit_selectors.h"
@@ -90,7 +91,11 @@ uint64_t btl_delete_scope(ScriptCall* c) {
   if (CBtlMainRoot* root = GetBtlMainRoot()) root->DeleteScope(IntArg(c, 0));
   return 0;
 }
-uint64_t btl_get_random_enemy_group_id(ScriptCall* c) { return IntResult(GetRandomEnemyGroupId(IntArg(c, 0))); }
+// An unknown or empty EMEG record gives 0.
+uint64_t btl_get_random_enemy_group_id(ScriptCall* c) {
+  const int32_t group = GetRandomEnemyGroupId(IntArg(c, 0));
+  return IntResult(group < 0 ? 0 : group);
+}
 }  // namespace
 
 uint64_t btl_end_event(ScriptCall*) {
@@ -169,6 +174,7 @@ void RegisterBattleCommands() {
   RegisterUnitSelectorCommands();
   RegisterBattleArteCommands();
   RegisterUnitQueryCommands();
+  RegisterEffectCommands();
 }
 
 }  // namespace BTL
