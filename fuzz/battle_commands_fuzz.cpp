@@ -3,7 +3,9 @@
 // commands whose slots hold random integers, unit ids (0x7FFFFFFF among
 // them), pointers into, before and after the script's data area, handles of
 // that area, stale handles and native memory nobody opened. Nothing outside
-// the memory the calling script knows may change.
+// the memory the calling script knows may change. Bit 1 of the first byte
+// runs the calls with a battle running, over a fresh effect manager (rows
+// 10-12 with data) whose ports know both units.
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -12,8 +14,10 @@
 #include "battle/action/table_commands.h"
 #include "battle/core/main_root.h"
 #include "battle/core/test_scheduler.h"
+#include "battle/present/effect_test_world.h"
 #include "battle/unit/unit_base.h"
 #include "battle/unit/unit_registry.h"
+#include "engine/sysflag.h"
 #include "fuzz/script_hosts_fuzz.h"
 
 namespace {
@@ -38,6 +42,17 @@ struct Hosts : fuzz::ScriptHosts {
     BTL::UnitCharaHooks hooks;
     hooks.focusUnitId = [] { return int32_t(9000); };
     BTL::SetUnitCharaHooks(hooks);
+    effects.units.units[9000] = {};
+    effects.units.units[9001] = {};
+  }
+  effect_test::World effects;
+  // A fresh manager for each input, so effects and their lists never pile up.
+  void ResetEffects() {
+    delete effects.m;
+    effects.port.objects.clear();
+    effects.m = new BTL::CBtlEffectManagerTask(nullptr, &effects.env);
+    effects.m->SetObjectPort(&effects.port);
+    effects.m->SetUnitPort(&effects.units);
   }
 };
 
@@ -45,6 +60,8 @@ struct Hosts : fuzz::ScriptHosts {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static Hosts s;
+  s.ResetEffects();
+  SetSystemFlag(kFlagBattle, size > 0 && (data[0] & 2) ? 1 : 0);
   fuzz::RunCalls(s, data, size, 21, 4, [](const uint8_t* r, const fuzz::CallMemory& m, uint64_t* args) {
     // The own kind: a unit id (0x7FFFFFFF among them).
     fuzz::FillSlots(r, m, args, 4, 20, [](uint32_t v) { return (v & 1) ? 0x7FFFFFFFu : 9000 + v % 4; });
