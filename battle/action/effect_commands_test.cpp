@@ -18,7 +18,9 @@
 #include "battle/core/main_root.h"
 #include "battle/core/task.h"
 #include "battle/core/test_scheduler.h"
+#include "battle/present/effect_group.h"
 #include "battle/present/effect_move.h"
+#include "battle/present/effect_sound.h"
 #include "battle/present/effect_test_world.h"
 #include "battle/unit/unit_registry.h"
 #include "battle/unit/unit_root.h"
@@ -215,6 +217,99 @@ TEST_F(EffectCommands, ChannelsTakeValuesAndPointersInTheCallersOrder) {
   // Beyond the magic list.
   EXPECT_EQ(d.Call("btl_get_magic_effect_param", {0, 2}), 0u);
   EXPECT_EQ(d.Call("btl_get_magic_effect_count", {}), 0u);
+}
+
+// ---- sounds and groups ---------------------------------------------------------------------
+
+// A pool that plays every label, keeping the last one.
+struct Pool : BTL::EffectSoundPool {
+  static inline std::string last;
+  static inline uint16_t lastPriority = 0;
+  uint16_t Play(const char* label, uint16_t priority, float, float) override {
+    last = label;
+    lastPriority = priority;
+    return 1;
+  }
+  uint16_t Play3D(const char* label, const Vec3&, uint16_t priority, float) override {
+    last = label;
+    lastPriority = priority;
+    return 2;
+  }
+  void Stop(uint16_t) override {}
+  bool IsPlaying(uint16_t) const override { return true; }
+  void SetVolume(uint16_t, float) override {}
+  void SetPan(uint16_t, float) override {}
+  void SetPosition(uint16_t, const Vec3&) override {}
+};
+
+TEST_F(EffectCommands, SoundRequestsFromAnImageAndFromACScript) {
+  m->SetSoundPoolFactory([]() -> BTL::EffectSoundPool* { return new Pool; });
+  const uint64_t h = m->OrderEffect(10, 0, 9000);
+  BTL::CBtlEffectTask* t = m->GetEffectTask(h);
+  ASSERT_NE(t, nullptr);
+  t->Place(nullptr, false, true);
+  const uint64_t slot = t->GetSlot();
+
+  // The image's request (struct type 7, big-endian): the label's handle,
+  // offset, pan, priority, volume, duration, fades, follow, bone, repeat.
+  DremaCaller d(
+      "label: .string \"SE_BLOW\"\n"
+      "req: .be32 0\n.float 0.0 0.0 0.0 0.0\n.be32 7\n.float 100.0\n.be32 0 0 0\n.be64 0\n.be32 0 0\n"
+      "short: .be32 0\n");
+  Pool::last.clear();
+  base::StoreU32BE(d.At("req"), DremaRegisterHandle(Ptr(d.At("label")), 0));
+  const uint64_t id = d.Call("ef_play_se", {slot, Ptr(d.At("req"))});
+  EXPECT_NE(id, 0u);
+  EXPECT_EQ(Pool::last, "SE_BLOW");
+  EXPECT_EQ(Pool::lastPriority, 7);
+  EXPECT_EQ(d.Call("ef_is_play_se", {slot, id}), 1u);
+  // A request running past the image's data is refused.
+  base::StoreU32BE(d.At("short"), DremaRegisterHandle(Ptr(d.At("label")), 0));
+  EXPECT_EQ(d.Call("ef_play_se", {slot, Ptr(d.At("short"))}), 0u);
+
+  // A CScript's request is native: the label's address first.
+  CScriptCaller s("label: .string \"SE_HIT\"\n.align 8\nreq: .space 60\nbad: .space 60\n");
+  const uint64_t label = Ptr(s.At("label"));
+  std::memcpy(s.At("req"), &label, 8);
+  const uint32_t priority = 3;
+  std::memcpy(s.At("req") + 24, &priority, 4);
+  EXPECT_NE(s.Call("ef_play_se", {slot, Ptr(s.At("req"))}), 0u);
+  EXPECT_EQ(Pool::last, "SE_HIT");
+  EXPECT_EQ(Pool::lastPriority, 3);
+  // A label outside the script's memory is not read.
+  const char native[] = "SE_NATIVE";
+  const uint64_t away = Ptr(native);
+  std::memcpy(s.At("bad"), &away, 8);
+  EXPECT_EQ(s.Call("ef_play_se", {slot, Ptr(s.At("bad"))}), 0u);
+  EXPECT_EQ(Pool::last, "SE_HIT");
+}
+
+TEST_F(EffectCommands, GroupsBuiltAndBootedThroughImageCells) {
+  DremaCaller d(
+      "group: .be64 0\n"
+      "effect: .be64 0\n"
+      "boot: .be32 3\n.float 1.0 2.0 3.0\n"
+      "command: .be32 0 0 0 2 0 0\n");
+  d.Call("btl_create_effect_group", {Ptr(d.At("group")), 9000, 4, 4});
+  BTL::CBtlEffectGroupTask* g = m->GetEffectGroup(base::LoadU64BE(d.At("group")));
+  ASSERT_NE(g, nullptr);
+  EXPECT_EQ(g->GetOwnerId(), 9000);
+  d.Call("btl_order_effect", {Ptr(d.At("effect")), 10, 0, 9000});
+  BTL::CBtlEffectTask* t = InCell(d.At("effect"), true);
+  ASSERT_NE(t, nullptr);
+  d.Call("btl_regist_effect_group_effect", {Ptr(d.At("group")), Ptr(d.At("effect"))});
+  ASSERT_EQ(g->Members().size(), 1u);
+  EXPECT_EQ(g->Members()[0], base::LoadU64BE(d.At("effect")));
+  d.Call("btl_add_effect_group_boot_command", {Ptr(d.At("group")), Ptr(d.At("boot"))});
+  d.Call("btl_add_effect_group_command", {Ptr(d.At("group")), Ptr(d.At("command"))});
+  EXPECT_EQ(g->GetPendingCount(), 1u);
+  d.Call("btl_boot_effect_group", {Ptr(d.At("group"))});
+  EXPECT_TRUE(g->GetGroupFlags() & BTL::CBtlEffectGroupTask::kBooted);
+  EXPECT_FLOAT_EQ(g->GetMatrix().m[3][1], 2.0f) << "the big-endian translation";
+  d.Call("btl_set_effect_group_param", {Ptr(d.At("group")), 0, 9001});
+  EXPECT_EQ(g->GetTargetId(), 9001);
+  d.Call("btl_destroy_effect_group", {Ptr(d.At("group"))});
+  EXPECT_TRUE(g->IsDead());
 }
 
 // ---- blow effects on body spheres ----------------------------------------------------------
