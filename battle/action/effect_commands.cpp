@@ -116,12 +116,14 @@ class CallMemory : public EffectChannelMemory {
 };
 
 // Channel value v (argument 2) as the integer commands pass it; a channel
-// that takes a pointer reads or writes it in the caller's memory.
+// whose value names script memory reads or writes it in the caller's own.
 void SetIntChannel(const ScriptCall* c, CBtlEffectTask* t) {
   const uint32_t channel = uint32_t(IntArg(c, 1));
   const int32_t v = IntArg(c, 2);
-  t->SetChannel(channel, v, uint32_t(v), float(v));
-  t->SetPointerChannel(channel, PointerArg(c, 2), CallMemory(c));
+  if (CBtlEffectTask::IsPointerChannel(channel))
+    t->SetPointerChannel(channel, PointerArg(c, 2), CallMemory(c));
+  else
+    t->SetChannel(channel, v, uint32_t(v), float(v));
 }
 void SetFloatChannel(const ScriptCall* c, CBtlEffectTask* t) {
   const float f = FloatArg(c, 2);
