@@ -5,7 +5,9 @@
 // that area, stale handles and native memory nobody opened. Nothing outside
 // the memory the calling script knows may change. Bit 1 of the first byte
 // sets system flag 2 (a battle running); the HUD manager, camera task and
-// stage the presentation commands drive are made anew for each input.
+// stage the presentation commands drive are made anew for each input, and
+// so is the effect manager (rows 10-12 with data, ports that know both
+// units).
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -15,6 +17,7 @@
 #include "battle/core/main_root.h"
 #include "battle/core/stage/stage_task.h"
 #include "battle/core/test_scheduler.h"
+#include "battle/present/effect_test_world.h"
 #include "battle/unit/unit_base.h"
 #include "battle/present/camera_task.h"
 #include "battle/present/hud/hud_manager.h"
@@ -49,6 +52,17 @@ struct Hosts : fuzz::ScriptHosts {
     BTL::UnitCharaHooks hooks;
     hooks.focusUnitId = [] { return int32_t(9000); };
     BTL::SetUnitCharaHooks(hooks);
+    effects.units.units[9000] = {};
+    effects.units.units[9001] = {};
+  }
+  effect_test::World effects;
+  // A fresh manager for each input, so effects and their lists never pile up.
+  void ResetEffects() {
+    delete effects.m;
+    effects.port.objects.clear();
+    effects.m = new BTL::CBtlEffectManagerTask(nullptr, &effects.env);
+    effects.m->SetObjectPort(&effects.port);
+    effects.m->SetUnitPort(&effects.units);
   }
   // A fresh HUD manager, camera task and stage.
   void RemakePresentation() {
@@ -66,6 +80,7 @@ struct Hosts : fuzz::ScriptHosts {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static Hosts s;
   s.RemakePresentation();
+  s.ResetEffects();
   SetSystemFlag(kFlagBattle, size > 0 && (data[0] & 2) != 0 ? 1 : 0);
   fuzz::RunCalls(s, data, size, 21, 4, [](const uint8_t* r, const fuzz::CallMemory& m, uint64_t* args) {
     // The own kind: a unit id (0x7FFFFFFF among them).

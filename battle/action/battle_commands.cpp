@@ -4,6 +4,7 @@
 #include "battle/action/ai_commands.h"
 #include "battle/action/arte_commands.h"
 #include "battle/action/command_conventions.h"
+#include "battle/action/effect_commands.h"
 #include "battle/action/extra_map_commands.h"
 #include "battle/action/present_commands.h"
 #include "battle/action/unit_commands.h"
@@ -89,7 +90,11 @@ uint64_t btl_delete_scope(ScriptCall* c) {
   if (CBtlMainRoot* root = GetBtlMainRoot()) root->DeleteScope(IntArg(c, 0));
   return 0;
 }
-uint64_t btl_get_random_enemy_group_id(ScriptCall* c) { return IntResult(GetRandomEnemyGroupId(IntArg(c, 0))); }
+// An unknown or empty EMEG record gives 0.
+uint64_t btl_get_random_enemy_group_id(ScriptCall* c) {
+  const int32_t group = GetRandomEnemyGroupId(IntArg(c, 0));
+  return IntResult(group < 0 ? 0 : group);
+}
 }  // namespace
 
 uint64_t btl_end_event(ScriptCall*) {
@@ -170,6 +175,7 @@ void RegisterBattleCommands() {
   RegisterAiHelperCommands();
   RegisterExtraMapAndCardCommands();
   RegisterPresentCommands();
+  RegisterEffectCommands();
 }
 
 }  // namespace BTL

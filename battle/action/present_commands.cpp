@@ -220,16 +220,6 @@ uint64_t btl_get_camera_rot(ScriptCall* c) {
   return 0;
 }
 
-uint64_t vec_normalize(ScriptCall* c) {
-  uint64_t p[2];  // out, in
-  PointerArgs(c, p);
-  Vec3 v;
-  if (!LoadWords<3>(c, p[1], &v.x)) return 0;
-  BTL::Vec3Normalize(&v, &v);
-  StoreWords<3>(c, p[0], &v.x);
-  return 0;
-}
-
 void RegisterPresentCommands() {
   using Hud2D = CBtl2DManagerTask;
   using Cam = CBtlCameraTask;
@@ -446,7 +436,6 @@ void RegisterPresentCommands() {
       {"btl_is_move_extra_camera", With<Camera, [](Cam& t, Call) { return BoolResult(t.IsMoveExtraCamera()); }>},
       {"btl_get_camera_rot", btl_get_camera_rot},
       {"btl_call_debug_function", Nothing},
-      {"vec_normalize", vec_normalize},
   };
   for (const auto& c : kCommands) script::RegisterCommand(script::CommandId(c.name), c.command);
 }

@@ -590,6 +590,8 @@ void BTL::UpdateBtlMenuRequest(BtlMenuRequestBlock* block) {
 
 int32_t BTL::GetRandomEnemyGroupId(int32_t encounterId) {
   const uint8_t* r = encounterId >= 0 ? CKz5BtlFileEMEG::GetRecordById(static_cast<uint32_t>(encounterId)) : nullptr;
+  int32_t groups[10];
+  if (EncounterCandidates(r, groups) == 0) return -1;  // nothing to choose: no draw
   return DrawEncounterGroup(r, RandNext());
 }
 

@@ -281,8 +281,9 @@ void RearrangeSurprisedParty();
 void OpenBattleMenuScene();
 void CloseBattleMenuScene();
 
-// Chosen EMGP id of an EMEG id: entry r mod n of its id list; -1 when the
-// record is missing or lists nothing.
+// Chosen EMGP id of an EMEG id: entry r mod n of its id list, r the next
+// random number; -1, with no number drawn, when the record is missing or
+// lists nothing.
 int32_t GetRandomEnemyGroupId(int32_t encounterId);
 // Fills the block's chosen groups for each encounter (the others -1).
 void PickEnemyGroups();

@@ -14,6 +14,7 @@
 #include "battle/core/battle_system.h"
 #include "battle/core/scope_anchors.h"
 #include "battle/core/tables/tables.h"
+#include "engine/math.h"
 #include "engine/sysflag.h"
 #include "tools/btl_pack_writer.h"
 
@@ -266,9 +267,14 @@ TEST(EnemyGroups, ChosenFromTheEncounterListOrMinusOne) {
   static tools::Bytes member;
   member = tools::WriteBtlMember({{"ALL", tools::WriteBtlSet("Z5BTEMEG", tools::BtlShape::kStrings, encounters)}});
   ASSERT_TRUE(BTL::CKz5BtlFileEMEG::Load(member.data(), member.size()));
+  // Nothing to choose draws no number.
+  RandSeed(7);
+  const uint32_t first = RandNext();
+  RandSeed(7);
   EXPECT_EQ(BTL::GetRandomEnemyGroupId(0), -1) << "no candidates";
-  EXPECT_EQ(BTL::GetRandomEnemyGroupId(1), 200);
   EXPECT_EQ(BTL::GetRandomEnemyGroupId(77), -1) << "no record";
+  EXPECT_EQ(RandNext(), first);
+  EXPECT_EQ(BTL::GetRandomEnemyGroupId(1), 200);
   for (int i = 0; i < 20; ++i) {
     const int32_t g = BTL::GetRandomEnemyGroupId(2);
     EXPECT_TRUE(g == 200 || g == 201) << g;

@@ -39,6 +39,23 @@ int32_t Truncated(float f) { return SaturateToInt(f); }
 
 }  // namespace
 
+bool CBtlEffectTask::IsPointerChannel(uint32_t channel) {
+  switch (channel) {
+    case 13:
+    case 14:
+    case 33:
+    case 42:
+    case 45:
+    case 51:
+    case 55:
+    case 64:
+    case 65:
+    case 66:
+    case 73: return true;
+    default: return false;
+  }
+}
+
 void CBtlEffectTask::SetPointerChannel(uint32_t channel, uint64_t address, const EffectChannelMemory& memory) {
   uint32_t w[16];
   uint64_t h = 0;
@@ -167,18 +184,9 @@ void CBtlEffectTask::SetChannel(uint32_t channel, int32_t raw, uint32_t value, f
     case 69: GetMoveTask()->SetKeepRunning(on); break;
     case 70: SetHideBit(0, on); break;
     case 72: hitStyle_ = on ? 1 : 0; break;
-    case 13:
-    case 14:
-    case 33:
-    case 42:
-    case 45:
-    case 51:
-    case 55:
-    case 64:
-    case 65:
-    case 66:
-    case 73: SetPointerChannel(channel, value, EffectImageMemory()); break;
-    default: break;
+    default:
+      if (IsPointerChannel(channel)) SetPointerChannel(channel, value, EffectImageMemory());
+      break;
   }
 }
 

@@ -327,6 +327,13 @@ CBtlEffectGroupTask* CBtlEffectManagerTask::GetGroupByIndex(uint32_t i) const {
   return i < activeGroups_.size() ? groups_[activeGroups_[i]].group : nullptr;
 }
 
+void CBtlEffectManagerTask::SetColorByBtlColorPattern(float* colour, int32_t row, int32_t pattern) const {
+  const float* v = colour != nullptr ? env_->GetColourPattern(row, pattern) : nullptr;
+  if (v == nullptr) return;
+  for (int i = 0; i < 3; ++i) colour[i] = v[i] * 0.003921569f;
+  colour[3] = 1.0f;
+}
+
 bool CBtlEffectManagerTask::IsEffectDataReady(int32_t row) const {
   if (!ValidRow(row)) return false;
   if (ebm_.GetRecord(uint32_t(row))) return true;
@@ -339,7 +346,7 @@ bool CBtlEffectManagerTask::FindEffectPlacement(uint64_t handle, Vec3* position,
   const Matrix4* w = t ? t->GetObjectMatrix() : nullptr;
   if (w == nullptr) return false;
   *position = {w->m[3][0], w->m[3][1], w->m[3][2]};
-  const Vec3 base{1.0f, 0.0f, 0.0f};
+  const Vec3& base = GetEffectBaseDir();
   Vec3 d{w->m[0][0], 0.0f, w->m[0][2]};  // the base direction turned, flattened
   const float l = Vec3Length(&d);
   if (l > 0.0f) d = {d.x / l, 0.0f, d.z / l};

@@ -270,6 +270,10 @@ class CBtlEffectManagerTask : public CTask {
   uint32_t GetGroupCount() const { return uint32_t(activeGroups_.size()); }
   CBtlEffectGroupTask* GetGroupByIndex(uint32_t i) const;
   bool IsEffectDataReady(int32_t row) const;
+  // The colour of pattern `pattern` of the row (-1: its base vector) into
+  // an effect parameter block's colour: the vector's three values over 255,
+  // alpha 1. A null colour, or a row without the pattern, is left alone.
+  void SetColorByBtlColorPattern(float* colour, int32_t row, int32_t pattern) const;
   // For the battle camera: the live object's position and facing (the
   // level angle of its turned base direction (1, 0, 0), negative when turned
   // clockwise seen from above) by handle, or its position by slot.

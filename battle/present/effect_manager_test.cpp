@@ -58,6 +58,12 @@ struct TestEnv : BTL::EffectEnv {
     return it == files.end() ? base::ByteView() : base::ByteView(it->second.data(), it->second.size());
   }
   void Log(const char* line) override { log.push_back(line); }
+  // Row 5 has pattern 2 and its base vector; other rows have none.
+  const float* GetColourPattern(int32_t row, int32_t pattern) const override {
+    static const float kPattern2[3] = {255.0f, 51.0f, 0.0f}, kBase[3] = {0.0f, 0.0f, 127.5f};
+    if (row != 5) return nullptr;
+    return pattern == 2 ? kPattern2 : pattern == -1 ? kBase : nullptr;
+  }
 };
 
 struct EffectManager : ::testing::Test {
@@ -295,3 +301,23 @@ TEST_F(EffectManager, OnlyRowlessGadgetEffectsCountAsWeaponUsers) {
 }
 
 }  // namespace
+
+// Colour patterns: the vector over 255 with alpha 1 into the block's colour;
+// a row or pattern without a vector, and a null colour, change nothing.
+TEST_F(EffectManager, ColourPatternsFillTheBlockColour) {
+  struct Case {
+    int32_t row, pattern;
+    float colour[4];
+  } cases[] = {
+      {5, 2, {1.0f, 0.2f, 0.0f, 1.0f}},
+      {5, -1, {0.0f, 0.0f, 0.5f, 1.0f}},
+      {5, 3, {9.0f, 9.0f, 9.0f, 0.25f}},
+      {6, 2, {9.0f, 9.0f, 9.0f, 0.25f}},
+  };
+  for (const Case& k : cases) {
+    float colour[4] = {9.0f, 9.0f, 9.0f, 0.25f};
+    m->SetColorByBtlColorPattern(colour, k.row, k.pattern);
+    for (int i = 0; i < 4; ++i) EXPECT_NEAR(colour[i], k.colour[i], 1e-5f) << k.row << " " << k.pattern << " " << i;
+  }
+  m->SetColorByBtlColorPattern(nullptr, 5, 2);
+}

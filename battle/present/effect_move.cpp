@@ -71,7 +71,7 @@ void CBtlEffectMoveTask::Start(Matrix4* m) {
     }
     position_ = {m->m[3][0], m->m[3][1], m->m[3][2]};
     if (mode_ & kDirectionFromStart) {
-      const Vec3 base{1.0f, 0.0f, 0.0f};
+      const Vec3& base = GetEffectBaseDir();
       Vec3 d;
       Vec3TransformNormal(&d, &base, &start_);
       direction_ = Normalised(d);
@@ -167,7 +167,7 @@ void CBtlEffectMoveTask::HomeStartMatrix() {
   Matrix4 rot = start_;
   rot.m[3][0] = rot.m[3][1] = rot.m[3][2] = 0.0f;
   Vec3 t{aim.x - p.x, aim.y - p.y, aim.z - p.z};
-  const Vec3 base{1.0f, 0.0f, 0.0f};
+  const Vec3& base = GetEffectBaseDir();
   Vec3 d;
   Vec3TransformNormal(&d, &base, &rot);
   if (!(homingFlags_ & 2)) t.y = d.y = 0.0f;

@@ -45,10 +45,15 @@ Vec3 Normalised(Vec3 v) {
 
 }  // namespace
 
+const Vec3& GetEffectBaseDir() {
+  static const Vec3 kBaseDir{1.0f, 0.0f, 0.0f};
+  return kBaseDir;
+}
+
 void EffectAimAngles(const EffectPlaceContext& ctx, bool withPitch, float* yaw, float* pitch) {
   const Vec3 from = ctx.owner.present ? ctx.owner.position : Vec3{0.0f, 0.0f, 0.0f};
   const Vec3 to = ctx.target.present ? ctx.target.position : Vec3{0.0f, 0.0f, 0.0f};
-  const Vec3 base{1.0f, 0.0f, 0.0f};
+  const Vec3& base = GetEffectBaseDir();
   const Vec3 full{to.x - from.x, to.y - from.y, to.z - from.z};
   const Vec3 d = Normalised({full.x, 0.0f, full.z});
   Vec3 cross;

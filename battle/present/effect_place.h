@@ -36,6 +36,8 @@ struct EffectPlaceContext {
 };
 
 constexpr float kEffectHeightOffset = 3.0f;
+// The direction an effect faces before it is turned: (1, 0, 0).
+const Vec3& GetEffectBaseDir();
 constexpr uint32_t kLastGenerateOp = 17;
 
 // W := W x C for each command in order. Groups skip op 0 and aim with the

@@ -230,10 +230,7 @@ bool CBtlEffectTask::Place(const Matrix4* m, bool runScript, const EffectPlaceCo
   if (move_ != nullptr && !move_->IsDead()) move_->Start(&params.world);
   if (hideMask_ != 0) params.flags |= 0x20;
   if (row_ != 0) {
-    if (const float* v = manager_->GetEnv()->GetColourPattern(row_, colourPattern_)) {
-      for (int i = 0; i < 3; ++i) params.colour[i] = v[i] * 0.003921569f;
-      params.colour[3] = 1.0f;
-    }
+    manager_->SetColorByBtlColorPattern(params.colour, row_, colourPattern_);
     std::memcpy(baseColour_, params.colour, sizeof baseColour_);
     ComputeColour(params.colour);
     if (IsPackNamed(data, size, kLongLifePack)) {

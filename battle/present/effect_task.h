@@ -194,6 +194,9 @@ class CBtlEffectTask : public CTask {
   void SetChannel(uint32_t channel, int32_t raw, uint32_t value, float fvalue);
   // A pointer channel over the caller's own memory (script commands).
   void SetPointerChannel(uint32_t channel, uint64_t address, const EffectChannelMemory& memory);
+  // The channels whose value names script memory (a matrix, a vector or a
+  // handle cell); SetChannel reads them through SetPointerChannel.
+  static bool IsPointerChannel(uint32_t channel);
   void GetChannel(uint32_t channel, int32_t* out, float* fout) const;
 
   // The final colour: base x script x target (script x target with bit 16),

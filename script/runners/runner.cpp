@@ -28,13 +28,15 @@ const RunnerHooks& GetRunnerHooks() { return gHooks; }
 
 CScript*& CurrentScriptPointer() { return gHooks.currentScript ? *gHooks.currentScript : gOwnCurrentScript; }
 
-bool IsValidRunnerName(const char* name) {
+bool IsPlainFileName(const char* name, size_t maxChars) {
   if (name == nullptr) return false;
-  const size_t len = strnlen(name, kNameSize);
-  if (len == 0 || len >= kNameSize) return false;
+  const size_t len = strnlen(name, maxChars + 1);
+  if (len == 0 || len > maxChars) return false;
   if (std::strchr(name, '/') || std::strchr(name, '\\') || std::strchr(name, ':')) return false;
   return std::strstr(name, "..") == nullptr;
 }
+
+bool IsValidRunnerName(const char* name) { return IsPlainFileName(name, kNameSize - 1); }
 
 ScriptRunner::ScriptRunner(const RunnerKind& kind) : kind_(kind) {}
 

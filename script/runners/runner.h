@@ -60,8 +60,10 @@ struct RunnerKind {
   bool dremaAt9;        // a DREMA program may begin 9 bytes into the image
 };
 
-// Whether a runner name may build a file path: 1-31 characters, no path
-// separator, no "..".
+// Whether a name may build a file path: 1 to maxChars characters, no path
+// separator ('/', '\\', ':'), no "..".
+bool IsPlainFileName(const char* name, size_t maxChars);
+// A runner name: a plain file name of at most 31 characters.
 bool IsValidRunnerName(const char* name);
 
 class ScriptRunner : public BTL::CFsm {
