@@ -3,12 +3,11 @@
 // counter, screen fades), the stage (background degeneration, ground breaks,
 // the mystic stage, control colours, layer speeds, map changes) and the
 // camera (the fixed camera and its mover, unit focus, quakes, the extra
-// camera, cuts and cross-fades), and the vector normalising effect scripts
-// use.
+// camera, cuts and cross-fades).
 //
 // Each command passes its arguments on to one operation of the HUD manager,
 // the stage task or the camera task. All of them act only while a battle
-// runs (system flag 2), except the empty ones and `vec_normalize`; outside
+// runs (system flag 2), except the empty ones; outside
 // a battle, or without the task they drive, they answer 0 and change
 // nothing. A unit argument reaches the operation as the unit's real id
 // (0x7FFFFFFF the unit whose script runs); one that names no unit refuses
@@ -59,9 +58,6 @@ uint64_t btl_set_fix_target(ScriptCall* call);
 uint64_t btl_set_fix_param(ScriptCall* call);
 // (3-float cell) -> 0: the camera's pitch, yaw and roll.
 uint64_t btl_get_camera_rot(ScriptCall* call);
-// (out, in) -> 0: out = in normalised (zero stays zero); in and out may be
-// one cell.
-uint64_t vec_normalize(ScriptCall* call);
 
 void RegisterPresentCommands();
 
