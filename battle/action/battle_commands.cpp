@@ -3,11 +3,14 @@
 
 #include "battle/action/arte_commands.h"
 #include "battle/action/command_conventions.h"
+#include "battle/action/flow_commands.h"
 #include "battle/action/unit_commands.h"
 #include "battle/action/unit_queries.h"
 #include "battle/action/unit_selectors.h"
 #include "battle/core/battle_system.h"
 #include "battle/core/main_root.h"
+#include "battle/core/tables/record_reads.h"
+#include "battle/core/tables/tables.h"
 #include "engine/file/load_file.h"
 #include "script/command_table.h"
 #include "script/commands/command_access.h"
@@ -90,7 +93,13 @@ uint64_t btl_delete_scope(ScriptCall* c) {
   if (CBtlMainRoot* root = GetBtlMainRoot()) root->DeleteScope(IntArg(c, 0));
   return 0;
 }
-uint64_t btl_get_random_enemy_group_id(ScriptCall* c) { return IntResult(GetRandomEnemyGroupId(IntArg(c, 0))); }
+// (EMEG id) -> one of its groups; 0 without a draw when it lists none.
+uint64_t btl_get_random_enemy_group_id(ScriptCall* c) {
+  const int32_t id = IntArg(c, 0);
+  const uint8_t* record = id >= 0 ? CKz5BtlFileEMEG::GetRecordById(uint32_t(id)) : nullptr;
+  int32_t groups[10];
+  return EncounterCandidates(record, groups) > 0 ? IntResult(GetRandomEnemyGroupId(id)) : 0;
+}
 }  // namespace
 
 uint64_t btl_end_event(ScriptCall*) {
@@ -169,6 +178,7 @@ void RegisterBattleCommands() {
   RegisterUnitSelectorCommands();
   RegisterBattleArteCommands();
   RegisterUnitQueryCommands();
+  RegisterFlowCommands();
 }
 
 }  // namespace BTL
