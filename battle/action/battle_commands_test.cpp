@@ -11,17 +11,18 @@
 #include <string>
 #include <vector>
 
+#include "base/bytes.h"
 #include "battle/core/battle_system.h"
 #include "battle/core/main_root.h"
 #include "battle/core/tables/tables.h"
 #include "battle/core/test_scheduler.h"
+#include "battle/unit/unit_root.h"
 #include "engine/math.h"
 #include "engine/task.h"
 #include "script/command_table.h"
 #include "script/cscript/cscript.h"
 #include "script/drema/drema.h"
 #include "script/drema/drema_machine.h"
-#include "script/runners/runner.h"
 #include "script/script_hosts.h"
 #include "sound/game/se_bank.h"
 #include "tools/btl_pack_writer.h"
@@ -117,9 +118,9 @@ struct EncounterTables {
     BTL::RegisterBattleCommands();
   }
   ~EncounterTables() {
-    for (size_t at : {BTL::bp::kEncounterCount, BTL::bp::kGroup0, BTL::bp::kGroup1, BTL::bp::kGroup2,
-                      BTL::bp::kChosenGroups, BTL::bp::kChosenGroups + 4, BTL::bp::kChosenGroups + 8,
-                      BTL::bp::kChosenGroups + 12, BTL::bp::kLastDownPc})
+    for (size_t at :
+         {BTL::bp::kEncounterCount, BTL::bp::kGroup0, BTL::bp::kGroup1, BTL::bp::kGroup2, BTL::bp::kChosenGroups,
+          BTL::bp::kChosenGroups + 4, BTL::bp::kChosenGroups + 8, BTL::bp::kChosenGroups + 12, BTL::bp::kLastDownPc})
       BTL::SetParamWord(at, 0);
   }
   static void Choose(uint32_t count, std::vector<int32_t> chosen) {
@@ -138,8 +139,7 @@ TEST(EncounterCommands, EnemiesOfTheChosenGroupsInOrder) {
     int32_t n;
     int32_t id;
   } cases[] = {{0, 101}, {2, 103}, {3, 201}, {5, 203}, {6, 0}, {-1, 0}, {INT32_MIN, 0}};
-  for (const auto& c : cases)
-    EXPECT_EQ(int32_t(Call("get_encount_enemy_id", {uint64_t(uint32_t(c.n))})), c.id) << c.n;
+  for (const auto& c : cases) EXPECT_EQ(int32_t(Call("get_encount_enemy_id", {uint64_t(uint32_t(c.n))})), c.id) << c.n;
   // A group id without a record and -1 count nothing.
   EncounterTables::Choose(3, {-1, 99, 12});
   EXPECT_EQ(Call("get_encount_enemy_num"), 3u);
@@ -283,6 +283,56 @@ TEST(BattleCommands, BankNamesThatWouldLeaveTheSoundFolderAreRefused) {
   }
   EXPECT_EQ(Call("btl_load_sebank", {0}), uint64_t(-1));
   EXPECT_EQ(CountSeBanks(), banks);
+}
+
+// Creation requests from a script's 256-byte record (little-endian, as
+// stored), the id pool and the pending requests, with and without a unit
+// root.
+TEST(CreationCommands, RecordsQueueRequestsWithIdsFromThePool) {
+  BTL::EnsureTestScheduler();
+  BTL::RegisterBattleCommands();
+  uint8_t record[256] = {};
+  const uint64_t address = uint64_t(reinterpret_cast<uintptr_t>(record));
+  EXPECT_EQ(Call("btl_create_chara_request", {address}), 0u) << "no unit root";
+  EXPECT_EQ(Call("btl_alloc_chara_no"), 0u);
+  BTL::CTaskSystem system;
+  BTL::CTask* top = new BTL::CTask(&system);
+  auto* main = new ("BTL_MAIN", "CBtlMainRoot") BTL::CBtlMainRoot(top);
+  BTL::SetBtlMainRoot(main);
+  BTL::CBtlUnitRoot* root = BTL::CBtlUnitRoot::Create();
+  ASSERT_NE(root, nullptr);
+  const int32_t ints[4] = {101, 2, 3, 2};
+  const float floats[10] = {10.0f, 0.0f, 20.0f, 0.0f, 1.5f, 0.0f, 2.0f, 2.0f, 2.0f, 5.0f};
+  for (int i = 0; i < 4; ++i) base::StoreU32LE(record + 4 * i, uint32_t(ints[i]));
+  for (int i = 0; i < 10; ++i) std::memcpy(record + 16 + 4 * i, &floats[i], 4);
+  record[56] = 1;
+  record[57] = 1;
+  EXPECT_EQ(Call("btl_create_chara_request", {address}), 9000u);
+  const BTL::UnitCreateRequest* q = root->GetCreateRequest(0);
+  ASSERT_NE(q, nullptr);
+  EXPECT_EQ(q->charaId, 101);
+  EXPECT_EQ(q->side, 2);
+  EXPECT_EQ(q->tacticsRow, 3);
+  EXPECT_EQ(q->cost, 2);
+  EXPECT_EQ(q->position.z, 20.0f);
+  EXPECT_EQ(q->rotation.y, 1.5f);
+  EXPECT_EQ(q->scale.x, 2.0f);
+  EXPECT_EQ(q->hover, 5.0f);
+  EXPECT_EQ(q->leader, 1);
+  EXPECT_EQ(q->startGuard, 1);
+  base::StoreU32LE(record + 4, 7);  // no such side
+  EXPECT_EQ(Call("btl_create_chara_request", {address}), 0u);
+  EXPECT_EQ(Call("btl_create_chara_request", {0}), 0u);
+  EXPECT_EQ(Call("btl_get_create_remainder_count"), 1u);
+  EXPECT_EQ(Call("btl_check_create_remainder_cost"), 1u);
+  EXPECT_EQ(Call("btl_check_create_chara_cost", {1}), 0u) << "a queued request fits";
+  EXPECT_EQ(Call("btl_alloc_chara_no"), 9001u);
+  Call("btl_free_chara_no", {9001});
+  Call("btl_free_chara_no", {8999});
+  EXPECT_EQ(Call("btl_alloc_chara_no"), 9001u);
+  EXPECT_EQ(Call("btl_alloc_chara_no"), 9002u);
+  root->EndTearDown();
+  BTL::SetBtlMainRoot(nullptr);
 }
 
 }  // namespace

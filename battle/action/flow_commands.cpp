@@ -4,10 +4,12 @@
 #include <cstdio>
 #include <cstring>
 
+#include "base/bytes.h"
 #include "battle/action/command_conventions.h"
 #include "battle/core/battle_system.h"
 #include "battle/core/tables/tables.h"
 #include "battle/unit/unit_root.h"
+#include "battle/unit/unit_target_search.h"
 #include "engine/file/load_file.h"
 #include "script/command_table.h"
 #include "script/commands/command_access.h"
@@ -144,10 +146,38 @@ uint64_t btl_free_chara_no(ScriptCall* c) {
   if (CBtlUnitRoot* root = GetBtlUnitRoot(); root && id >= 9000 && id <= 9099) root->FreeCharaNo(id);
   return 0;
 }
+// The units aiming at it take new targets; the unit fades out and goes.
 uint64_t btl_delete_chara_request(ScriptCall* c) {
   const int32_t unit = UnitIdArg(c, 0);
-  if (CBtlUnitRoot* root = GetBtlUnitRoot(); root && unit != 0) root->DeleteCharaRequest(unit);
+  CBtlUnitRoot* root = GetBtlUnitRoot();
+  if (!root || unit == 0) return 0;
+  RetargetFromUnit(unit);
+  root->DeleteCharaRequest(unit);
   return 0;
+}
+
+// The 256-byte creation record, little-endian as stored (the calling
+// script's byte order is not converted): the fields the root reads.
+constexpr size_t kCreationRecordSize = 256;
+UnitCreateRequest ReadCreationRecord(const uint8_t* bytes) {
+  base::ByteReader r(bytes, kCreationRecordSize);
+  UnitCreateRequest q;
+  q.charaId = r.I32();
+  q.side = r.I32();
+  q.tacticsRow = r.I32();
+  q.cost = r.I32();
+  for (Vec3* v : {&q.position, &q.rotation, &q.scale}) *v = {r.F32(), r.F32(), r.F32()};
+  q.hover = r.F32();
+  q.leader = r.U8();
+  q.startGuard = r.U8();
+  return q;
+}
+// (creation record) -> the new unit's id, 0 when refused or no id is left
+uint64_t btl_create_chara_request(ScriptCall* c) {
+  CBtlUnitRoot* root = GetBtlUnitRoot();
+  const uint8_t* bytes =
+      root ? script::commands::Readable(c, script::commands::PointerArg(c, 0), kCreationRecordSize) : nullptr;
+  return bytes ? IntResult(root->CreateCharaRequest(ReadCreationRecord(bytes))) : 0;
 }
 }  // namespace
 
@@ -205,6 +235,7 @@ void RegisterFlowCommands() {
       {"btl_alloc_chara_no", btl_alloc_chara_no},
       {"btl_free_chara_no", btl_free_chara_no},
       {"btl_delete_chara_request", btl_delete_chara_request},
+      {"btl_create_chara_request", btl_create_chara_request},
   };
   for (const auto& c : kCommands) script::RegisterCommand(script::CommandId(c.name), c.command);
 }

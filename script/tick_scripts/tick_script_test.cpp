@@ -143,9 +143,8 @@ TEST(DemoBattleScript, FillsTheRecordStartsTheBattleWaitsAndStoresTheResult) {
     const struct {
       size_t at;
       uint32_t value;
-    } words[] = {{0, 0},  {4, 300}, {8, 0},           {12, 1},          {16, 0},  {20, 0},
-                 {24, 1}, {28, 0},  {32, 0},          {36, 0x44200000}, {40, 0x43B40000},
-                 {44, 0}, {60, 0},  {128, 0}};
+    } words[] = {{0, 0},  {4, 300}, {8, 0},           {12, 1},          {16, 0}, {20, 0}, {24, 1},
+                 {28, 0}, {32, 0},  {36, 0x44200000}, {40, 0x43B40000}, {44, 0}, {60, 0}, {128, 0}};
     for (const auto& w : words) EXPECT_EQ(base::LoadU32LE(BattleSpy::record.data() + w.at), w.value) << w.at;
     if (started) {
       EXPECT_EQ(BattleSpy::calls,
