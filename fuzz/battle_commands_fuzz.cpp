@@ -15,6 +15,7 @@
 #include "battle/unit/unit_base.h"
 #include "battle/unit/unit_registry.h"
 #include "fuzz/script_hosts_fuzz.h"
+#include "script/command_table.h"
 
 namespace {
 
@@ -27,6 +28,9 @@ struct Hosts : fuzz::ScriptHosts {
     BTL::RegisterBattleCommands();
     BTL::RegisterBattleTableCommands();
     ids = fuzz::RegisteredCommands();
+    // Starting a battle builds the whole battle environment: the end-to-end
+    // runs cover it.
+    std::erase(ids, script::CommandId("enemy_encount"));
     BTL::CTask* top = new BTL::CTask(&system);
     BTL::SetBtlMainRoot(new ("BTL_MAIN", "CBtlMainRoot") BTL::CBtlMainRoot(top));
     for (int i = 0; i < 2; ++i) {

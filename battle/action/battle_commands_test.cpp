@@ -331,6 +331,13 @@ TEST(CreationCommands, RecordsQueueRequestsWithIdsFromThePool) {
   Call("btl_free_chara_no", {8999});
   EXPECT_EQ(Call("btl_alloc_chara_no"), 9001u);
   EXPECT_EQ(Call("btl_alloc_chara_no"), 9002u);
+  EXPECT_EQ(Call("btl_get_cursor_draw"), 0u);
+  Call("btl_set_cursor_draw", {5});
+  EXPECT_TRUE(root->GetCursorDraw());
+  EXPECT_EQ(Call("btl_get_cursor_draw"), 1u);
+  Call("btl_set_cursor_draw", {0});
+  EXPECT_EQ(Call("btl_get_cursor_draw"), 0u);
+  EXPECT_EQ(Call("btl_check_generate_enemy", {999}), 0u) << "no such EMST record";
   root->EndTearDown();
   BTL::SetBtlMainRoot(nullptr);
 }

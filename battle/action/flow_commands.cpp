@@ -11,6 +11,7 @@
 #include "battle/unit/unit_root.h"
 #include "battle/unit/unit_target_search.h"
 #include "engine/file/load_file.h"
+#include "gfx/model/chara_model_tables.h"
 #include "script/command_table.h"
 #include "script/commands/command_access.h"
 #include "sound/game/se_bank.h"
@@ -146,6 +147,25 @@ uint64_t btl_free_chara_no(ScriptCall* c) {
   if (CBtlUnitRoot* root = GetBtlUnitRoot(); root && id >= 9000 && id <= 9099) root->FreeCharaNo(id);
   return 0;
 }
+uint64_t btl_set_cursor_draw(ScriptCall* c) {
+  if (CBtlUnitRoot* root = GetBtlUnitRoot()) root->SetCursorDraw(IntArg(c, 0) != 0);
+  return 0;
+}
+uint64_t btl_get_cursor_draw(ScriptCall*) {
+  const CBtlUnitRoot* root = GetBtlUnitRoot();
+  return root && root->GetCursorDraw() ? 1 : 0;
+}
+
+// (EMST id) -> 1 when the record exists and its battle name (the model
+// name, byte 12) resolves through the character list
+uint64_t btl_check_generate_enemy(ScriptCall* c) {
+  constexpr uint32_t kEmstBattleName = 12;
+  const int32_t id = IntArg(c, 0);
+  const uint8_t* emst = id >= 0 ? CKz5BtlFileEMST::GetRecordById(uint32_t(id)) : nullptr;
+  CharaModelDesc desc;
+  return emst && ResolveCharaModel(&desc, BtlText(emst, kEmstBattleName), true) ? 1 : 0;
+}
+
 // The units aiming at it take new targets; the unit fades out and goes.
 uint64_t btl_delete_chara_request(ScriptCall* c) {
   const int32_t unit = UnitIdArg(c, 0);
@@ -236,6 +256,9 @@ void RegisterFlowCommands() {
       {"btl_free_chara_no", btl_free_chara_no},
       {"btl_delete_chara_request", btl_delete_chara_request},
       {"btl_create_chara_request", btl_create_chara_request},
+      {"btl_set_cursor_draw", btl_set_cursor_draw},
+      {"btl_get_cursor_draw", btl_get_cursor_draw},
+      {"btl_check_generate_enemy", btl_check_generate_enemy},
   };
   for (const auto& c : kCommands) script::RegisterCommand(script::CommandId(c.name), c.command);
 }
