@@ -42,6 +42,20 @@ uint64_t Call(const char* name, std::vector<uint64_t> args = {}) {
   return script::CallCommand(&c);
 }
 
+// A battle main root for the commands to find, made under a task system of
+// its own and dropped again.
+struct MainRoot {
+  MainRoot() {
+    BTL::EnsureTestScheduler();
+    BTL::RegisterBattleCommands();
+    root = new ("BTL_MAIN", "CBtlMainRoot") BTL::CBtlMainRoot(new BTL::CTask(&system));
+    BTL::SetBtlMainRoot(root);
+  }
+  ~MainRoot() { BTL::SetBtlMainRoot(nullptr); }
+  BTL::CTaskSystem system;
+  BTL::CBtlMainRoot* root = nullptr;
+};
+
 TEST(BattleCommands, OutsideABattleNothingChanges) {
   BTL::RegisterBattleCommands();
   BTL::SetBtlMainRoot(nullptr);
@@ -54,12 +68,8 @@ TEST(BattleCommands, OutsideABattleNothingChanges) {
 }
 
 TEST(BattleCommands, EventFlagEndRequestsModeBitsAndState) {
-  BTL::EnsureTestScheduler();
-  BTL::RegisterBattleCommands();
-  BTL::CTaskSystem system;
-  BTL::CTask* top = new BTL::CTask(&system);
-  auto* root = new ("BTL_MAIN", "CBtlMainRoot") BTL::CBtlMainRoot(top);
-  BTL::SetBtlMainRoot(root);
+  MainRoot battle;
+  BTL::CBtlMainRoot* root = battle.root;
   Call("btl_start_event");
   EXPECT_TRUE(root->State().GetEventFlag());
   Call("btl_end_event");
@@ -86,7 +96,6 @@ TEST(BattleCommands, EventFlagEndRequestsModeBitsAndState) {
   float radius;
   std::memcpy(&radius, &bits, 4);
   EXPECT_EQ(radius, 1390.0f);
-  BTL::SetBtlMainRoot(nullptr);
   BTL::SetParamWord(0, 0);
 }
 
@@ -240,13 +249,8 @@ TEST(EncounterCommands, ProgramsOfBothInterpretersReadTheEnemies) {
 }
 
 TEST(BattleCommands, TimeStopsClampWhileFightingAndClearInAnyState) {
-  BTL::EnsureTestScheduler();
-  BTL::RegisterBattleCommands();
-  BTL::CTaskSystem system;
-  BTL::CTask* top = new BTL::CTask(&system);
-  auto* root = new ("BTL_MAIN", "CBtlMainRoot") BTL::CBtlMainRoot(top);
-  BTL::SetBtlMainRoot(root);
-  BTL::CBtlMainState& state = root->State();
+  MainRoot battle;
+  BTL::CBtlMainState& state = battle.root->State();
   state.SetBattleState(3);
   Call("btl_set_time_stop", {1, 4000000});
   EXPECT_EQ(state.GetTimeStop(1), BTL::kBattleClockMax);
@@ -263,7 +267,6 @@ TEST(BattleCommands, TimeStopsClampWhileFightingAndClearInAnyState) {
   Call("btl_set_time_stop", {2, uint64_t(uint32_t(-5))});
   EXPECT_EQ(state.GetTimeStop(2), 0);
   EXPECT_EQ(Call("btl_is_time_stop", {2}), 0u);
-  BTL::SetBtlMainRoot(nullptr);
 }
 
 // The event runner's host answers btl_end_event with the table's own entry.
@@ -295,10 +298,7 @@ TEST(CreationCommands, RecordsQueueRequestsWithIdsFromThePool) {
   const uint64_t address = uint64_t(reinterpret_cast<uintptr_t>(record));
   EXPECT_EQ(Call("btl_create_chara_request", {address}), 0u) << "no unit root";
   EXPECT_EQ(Call("btl_alloc_chara_no"), 0u);
-  BTL::CTaskSystem system;
-  BTL::CTask* top = new BTL::CTask(&system);
-  auto* main = new ("BTL_MAIN", "CBtlMainRoot") BTL::CBtlMainRoot(top);
-  BTL::SetBtlMainRoot(main);
+  MainRoot battle;
   BTL::CBtlUnitRoot* root = BTL::CBtlUnitRoot::Create();
   ASSERT_NE(root, nullptr);
   const int32_t ints[4] = {101, 2, 3, 2};
@@ -339,7 +339,6 @@ TEST(CreationCommands, RecordsQueueRequestsWithIdsFromThePool) {
   EXPECT_EQ(Call("btl_get_cursor_draw"), 0u);
   EXPECT_EQ(Call("btl_check_generate_enemy", {999}), 0u) << "no such EMST record";
   root->EndTearDown();
-  BTL::SetBtlMainRoot(nullptr);
 }
 
 }  // namespace
