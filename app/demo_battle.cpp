@@ -176,8 +176,9 @@ bool gCallbackSet = false;
 void DemoBattleScriptTask(TaskHandle self) {
   const bool running = gScript && gScript->Step();
   // set_encount_arg clears the after-battle callback, as the field's
-  // record does: the encounter's owner sets it once the battle runs.
-  if (!gCallbackSet && BTL::IsBattleActive()) {
+  // record does: the encounter's owner sets it once the script's
+  // enemy_encount has started the battle.
+  if (!gCallbackSet && gScript && gScript->DataWord(script::kDemoBattleStartedOffset) == 1) {
     BTL::SetAfterBattleCallback(AfterDemoBattle);
     gCallbackSet = true;
   }
