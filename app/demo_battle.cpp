@@ -1,6 +1,8 @@
 #include "app/demo_battle.h"
 
 #include <algorithm>
+#include <memory>
+#include <utility>
 #include <vector>
 
 #include "app/demo_scene.h"
@@ -13,6 +15,7 @@
 #include "battle/unit/unit_registry.h"
 #include "battle/unit/unit_state_frame.h"
 #include "engine/file/load_file.h"
+#include "engine/memory.h"
 #include "engine/sysflag.h"
 #include "engine/task.h"
 #include "field/event/event_system.h"
@@ -22,6 +25,8 @@
 #include "gfx/model/chara_model_registry.h"
 #include "gfx/model/chara_object.h"
 #include "gfx/model/motion_library.h"
+#include "script/tick_scripts/demo_battle.h"
+#include "script/tick_scripts/tick_script.h"
 
 namespace {
 bool gDemoBattle = false;
@@ -30,12 +35,6 @@ bool gEnded = false;
 int gFramesSinceEnd = 0;
 TaskHandle gWatch = 0;
 
-// The demo pack's first encounter, and its events: the demo event ends the
-// battle in a victory after a while; under an input script the player
-// fights it out and the fight's event leaves the end to the fight.
-constexpr uint32_t kDemoEncounter = 300;
-constexpr uint32_t kDemoEvent = 0, kFightEvent = 1;
-constexpr uint32_t kDemoStage = 0;
 // The defeat's skip button (the battle pad's button 9).
 constexpr int kSkipButton = 9;
 
@@ -167,21 +166,72 @@ void WaitForTitle(TaskHandle self) {
 }
 TaskHandle gWait = 0;
 
+// The demo battle's script, run a tick a frame through the command table
+// as a field script runs: it fills the parameter block (set_encount_arg),
+// starts the battle (enemy_encount), waits for it and reads its result.
+std::unique_ptr<script::TickScript> gScript;
+TaskHandle gScriptTask = 0;
+bool gCallbackSet = false;
+
+void DemoBattleScriptTask(TaskHandle self) {
+  const bool running = gScript && gScript->Step();
+  // set_encount_arg clears the after-battle callback, as the field's
+  // record does: the encounter's owner sets it once the script's
+  // enemy_encount has started the battle.
+  if (!gCallbackSet && gScript && gScript->DataWord(script::kDemoBattleStartedOffset) == 1) {
+    BTL::SetAfterBattleCallback(AfterDemoBattle);
+    gCallbackSet = true;
+  }
+  if (running) return;
+  if (gScript) {
+    const int32_t started = gScript->DataWord(script::kDemoBattleStartedOffset).value_or(0);
+    const int32_t result = gScript->DataWord(script::kDemoBattleResultOffset).value_or(script::kDemoBattleNoResult);
+    if (started) {
+      DebugPrintf("battle: demo script result %d\n", result);
+    } else {
+      DebugPrintf("battle: not started, a battle runs\n");
+    }
+  }
+  gScript.reset();
+  TaskKill(&self);
+  gScriptTask = 0;
+}
+
+// The script from the data folder with the event chosen; false (logged
+// with its reason) when it cannot run.
+bool LoadDemoBattleScript(int32_t event) {
+  uint32_t size = 0;
+  base::Result<void*> data = LoadFileWithReason(script::kDemoBattlePath, &size, false, false);
+  if (!data) {
+    DebugPrintf("battle: demo script: %s\n", data.error().ToString().c_str());
+    return false;
+  }
+  const uint8_t* bytes = static_cast<const uint8_t*>(data.value());
+  std::vector<uint8_t> image(bytes, bytes + size);
+  MemFree(data.value());
+  base::Result<std::unique_ptr<script::TickScript>> loaded = script::TickScript::Load(std::move(image), "DEMOBATTLE");
+  if (!loaded) {
+    DebugPrintf("battle: demo script %s refused: %s\n", script::kDemoBattlePath, loaded.error().ToString().c_str());
+    return false;
+  }
+  if (!(*loaded)->SetDataWord(script::kDemoBattleEventOffset, event)) {
+    DebugPrintf("battle: demo script %s refused: no encounter record\n", script::kDemoBattlePath);
+    return false;
+  }
+  gScript = std::move(loaded.value());
+  return true;
+}
+
+// The demo pack's events: the demo event ends the battle in a victory
+// after a while; under an input script the player fights it out and the
+// fight's event leaves the end to the fight.
 void StartDemoBattle() {
-  BTL::SetParamWord(BTL::bp::kStage, kDemoStage);
-  BTL::SetParamWord(BTL::bp::kMode, 0);
-  BTL::SetParamWord(BTL::bp::kGroup0, kDemoEncounter);
-  BTL::SetParamWord(BTL::bp::kEncounterCount, 1);
-  BTL::SetParamWord(BTL::bp::kGroup1, 0);
-  BTL::SetParamWord(BTL::bp::kGroup2, 0);
-  BTL::SetParamWord(BTL::bp::kFormation, 0);
   const bool fight = gFight = InputScriptPlaying();
-  BTL::SetParamWord(BTL::bp::kEvent, fight ? kFightEvent : kDemoEvent);
+  if (!LoadDemoBattleScript(fight ? script::kDemoBattleFightEvent : script::kDemoBattleDemoEvent)) return;
   // In the fight the leader is under semi-automatic control, as a player
   // may set it: an arte button sends it to its target and swings there.
   gLeaderModeBefore = GetGameData().GetControlMode(0);
   if (fight) GetGameData().SetControlMode(0, kSemiAutomatic);
-  BTL::SetAfterBattleCallback(AfterDemoBattle);
   gPhaseBefore = GetFieldModeValue();
   SetFieldModeValue(kFieldPhase);
   SetSystemFlag(16, 0);
@@ -191,7 +241,10 @@ void StartDemoBattle() {
   DebugPrintf("battle: models %d, motions %d at the start\n", GetRegisteredModelCount(), GetMotionLibraryEntryCount());
   DebugPrintf("battle: start\n");
   TaskCreate(&gWatch, 1, WatchDemoBattle, 5, nullptr, "TaskDemoBattleWatch");
-  if (!BTL::StartBattle()) DebugPrintf("battle: not started, a battle runs\n");
+  // After the work hooks and before the watch: the result the script reads
+  // in the frame the battle ends is logged before the watch's last lines.
+  TaskCreate(&gScriptTask, 1, DemoBattleScriptTask, 6, nullptr, "TaskDemoBattleScript");
+  DebugPrintf("battle: %s runs\n", script::kDemoBattlePath);
 }
 
 }  // namespace

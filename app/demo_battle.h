@@ -1,8 +1,11 @@
-// The demo-battle aid ("--demo-battle"): once the title boot has run the
-// game-data start-up, the battle parameter block is filled as a field
-// encounter fills it (the demo encounter, stage key 0, formation 0, an
-// after-battle callback that logs the result) and a battle starts. A draw
-// log asked for beside it ("--draw-log") is moved to frames of the fight.
+// The demo-battle aid ("--demo-battle"): once the title is up, the demo
+// battle's script ("script/DEMOBATTLE.so") runs a tick a frame through the
+// command table as a field script would: it fills the battle parameter
+// block (`set_encount_arg`: the demo encounter, stage key 0, formation 0),
+// starts the battle (`enemy_encount`), waits for it and reads its result
+// (`get_encount_result`), which the log shows; the aid sets the
+// after-battle callback that logs the result. A draw log asked for beside
+// it ("--draw-log") is moved to frames of the fight.
 #pragma once
 #include <cstdint>
 

@@ -902,9 +902,11 @@ wait_for=
 [ -n "$steps" ] && [ "$steps" -ge 1 ] || fail "notalk: the game did not run on"
 end_case
 
-# 17. The demo battle: after the game-data start-up --demo-battle fills the
-# parameter block as a field encounter does and starts a battle. The log
-# shows the fifteen start-up steps in order, the event script (EV record 0)
+# 17. The demo battle: once the title is up --demo-battle runs the demo
+# battle's script "script/DEMOBATTLE.so" a tick a frame, which fills the
+# parameter block as a field encounter does (set_encount_arg) and starts a
+# battle (enemy_encount). The log shows the script running and the battle
+# started by enemy_encount before the fifteen start-up steps in order, the event script (EV record 0)
 # calling btl_start_event before the fight, the units made in start-up 7
 # (the party's one member and the encounter's two enemies), the camera's
 # opening (mode 1) and fighting (mode 2) shots, the flow through the opening
@@ -912,7 +914,8 @@ end_case
 # the victory pose and the result camera (mode 12), the end (k11), the ten
 # tear-down steps with the script answering the battle-end message
 # (btl_end_event) in the first and the party's unit removed in the fourth,
-# the after-battle callback once with result 0, and the battle heap's live
+# the after-battle callback once with result 0, then the script's result
+# read by get_encount_result (0) once the battle is over, and the battle heap's live
 # blocks after the tear-down equal to those at the start; every fighting
 # frame the units' states and action numbers were in range. Each unit
 # spawned with its character object (the party member's model and the
@@ -937,12 +940,13 @@ for i in $(seq 1 10); do want_steps="${want_steps}tear-down $i,"; done
 flow=$(printf '%s\n' "$battle_log" | sed -n 's/^flow \(k[0-9]*\)$/\1/p' | tr '\n' ' ')
 [ "$flow" = "k1 k2 k3 k4 k8 k11 " ] || fail "battle: flow '$flow' (expected k1 k2 k3 k4 k8 k11)"
 order=$(printf '%s\n' "$battle_log" | sed -n \
-  -e 's/^start$/S/p' -e 's/^event script BTL_EVENT_DEFAULT$/L/p' -e 's/^btl_start_event$/B/p' \
+  -e 's/^start$/S/p' -e 's|^script/DEMOBATTLE.so runs$|D|p' -e 's/^started by enemy_encount$/N/p' \
+  -e 's/^start-up step 1$/1/p' -e 's/^event script BTL_EVENT_DEFAULT$/L/p' -e 's/^btl_start_event$/B/p' \
   -e 's/^start-up step 15$/F/p' -e 's/^flow k8$/V/p' -e 's/^result camera, mode 12$/C/p' \
   -e 's/^tear-down step 1$/T/p' -e 's/^btl_end_event$/E/p' -e 's/^tear-down step 2$/U/p' \
-  -e 's/^end, result \([0-9]*\)$/R\1/p' | tr -d '\n')
-[ "$order" = "SLBFVCTEUR0" ] ||
-  fail "battle: events '$order' (expected start, script, btl_start_event, start-up done, victory, result camera, tear-down 1, btl_end_event, tear-down 2, result 0)"
+  -e 's/^end, result \([0-9]*\)$/R\1/p' -e 's/^demo script result \(-\?[0-9]*\)$/Z\1/p' | tr -d '\n')
+[ "$order" = "SDN1LBFVCTEUR0Z0" ] ||
+  fail "battle: events '$order' (expected start, the demo script, the battle started by enemy_encount, start-up 1, event script, btl_start_event, start-up done, victory, result camera, tear-down 1, btl_end_event, tear-down 2, result 0, the script's result 0)"
 units=$(printf '%s\n' "$battle_log" |
   grep -E '^(start-up step [78]|flow k8|unit [0-9]+ (created|removed).*|victory pose .*|tear-down step [45])$' | tr '\n' ';')
 want_units="start-up step 7;unit 9000 created, character 1, side 1;unit 9001 created, character 101, side 2;"
@@ -1100,7 +1104,8 @@ end_case
 # it. The log shows the leader's states, each wolf's HP falling from 60 hit
 # by hit to 0, both going down, the victory and its result (experience 6060
 # and money 4040 exactly; the bonus follows the fight's length) handed out
-# to the leader, and the end with result 0. The draw log of the frames after
+# to the leader, and the end with result 0; the battle started by the demo
+# script's enemy_encount and the script's result 0 after the end. The draw log of the frames after
 # the first hit shows the HUD's glyphs on the battle font (512 x 512), the
 # damage number rising over the wolf.
 mkdir -p "$tmp/fight"
@@ -1156,6 +1161,9 @@ for l in lines:
         order.append(l)
 assert sorted(down) == [9001, 9002], down
 assert order[0] == "flow k8" and order[-1] == "end, result 0", order
+started = [l for l in lines if l in ("started by enemy_encount", "demo script result 0")]
+assert started == ["started by enemy_encount", "demo script result 0"], started
+assert lines.index("demo script result 0") > lines.index("end, result 0"), "the script's result before the end"
 r = next(re.fullmatch(r"result experience 6060 bonus experience (\d+) money 4040", l) for l in order if l.startswith("result experience"))
 h = next(re.fullmatch(r"result handed out, leader experience (\d+)", l) for l in order if l.startswith("result handed"))
 assert r and h and int(h[1]) == 6060 + int(r[1]), order

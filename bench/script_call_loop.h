@@ -30,9 +30,12 @@ constexpr int kCalls = 50000;
 constexpr int kRounds = kCalls / 8;  // eight calls a round
 
 // The argument of every call: the loop counter, or this constant when it
-// is 0 or more.
+// is 0 or more; a leading constant of 0 or more is passed before it (a
+// call of two arguments).
 struct CallArgument {
   int32_t constant = -1;
+  int32_t leading = -1;
+  int Count() const { return leading >= 0 ? 2 : 1; }
 };
 
 inline std::string RepeatText(const std::string& text, int n) {
@@ -43,10 +46,13 @@ inline std::string RepeatText(const std::string& text, int n) {
 
 // sum += command(argument), eight times a round, `kRounds` rounds.
 inline std::string CScriptCallLoop(const char* command, CallArgument arg = {}) {
+  const std::string lead =
+      arg.leading >= 0 ? "    const 7 " + std::to_string(arg.leading) + "\n    calc pop\n    push\n" : "";
   const std::string push =
       arg.constant >= 0 ? "    const 7 " + std::to_string(arg.constant) + "\n" : "    local 7 0 8\n";
-  const std::string call = "    global 7 0 sum\n" + push + "    calc pop\n    push\n    native 1 " +
-                           std::string(command) + "\n    drop 8\n    calc +=\n    calc pop\n";
+  const std::string call = "    global 7 0 sum\n" + lead + push + "    calc pop\n    push\n    native " +
+                           std::to_string(arg.Count()) + " " + std::string(command) + "\n    drop " +
+                           std::to_string(8 * arg.Count()) + "\n    calc +=\n    calc pop\n";
   return R"(
     reserve 8
     local 7 0 8          ; i = 0
@@ -76,10 +82,11 @@ inline std::string CScriptCallLoop(const char* command, CallArgument arg = {}) {
 }
 
 inline std::string DremaCallLoop(int commandId, CallArgument arg = {}) {
+  const std::string lead = arg.leading >= 0 ? "  push " + std::to_string(arg.leading) + "\n" : "";
   const std::string push = arg.constant >= 0 ? "  push " + std::to_string(arg.constant) + "\n" : "  pushreg 1\n";
-  const std::string call = "  push " + std::to_string(commandId) + "\n" + push +
-                           "  native 1\n  adjust 16\n  pushreg 2\n  pushreg 0\n"
-                           "  op 0 0 0\n  pop 2\n";
+  const std::string call = "  push " + std::to_string(commandId) + "\n" + lead + push + "  native " +
+                           std::to_string(arg.Count()) + "\n  adjust " + std::to_string(8 * (arg.Count() + 1)) +
+                           "\n  pushreg 2\n  pushreg 0\n  op 0 0 0\n  pop 2\n";
   return R"(
 .big
 .entry 0 main
@@ -120,7 +127,8 @@ class LuaCallLoop {
   explicit LuaCallLoop(lua_CFunction native, CallArgument arg = {}) {
     luaL_openlibs(L_);
     lua_register(L_, "native", native);
-    const std::string a = arg.constant >= 0 ? std::to_string(arg.constant) : "i";
+    const std::string a = (arg.leading >= 0 ? std::to_string(arg.leading) + ", " : std::string()) +
+                          (arg.constant >= 0 ? std::to_string(arg.constant) : "i");
     std::string loop = "local n = ...\nlocal sum = 0\nlocal i = 0\nwhile i < n do\n";
     for (int k = 0; k < 8; ++k) loop += "  sum = sum + native(" + a + ")\n";
     loop += "  i = i + 1\nend\nreturn sum\n";

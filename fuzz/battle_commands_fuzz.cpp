@@ -25,6 +25,7 @@
 #include "engine/sysflag.h"
 #include "gfx/render/named_camera.h"
 #include "fuzz/script_hosts_fuzz.h"
+#include "script/command_table.h"
 
 namespace {
 
@@ -40,6 +41,9 @@ struct Hosts : fuzz::ScriptHosts {
     BTL::RegisterBattleCommands();
     BTL::RegisterBattleTableCommands();
     ids = fuzz::RegisteredCommands();
+    // Starting a battle builds the whole battle environment: the end-to-end
+    // runs cover it.
+    std::erase(ids, script::CommandId("enemy_encount"));
     BTL::CTask* top = new BTL::CTask(&system);
     root = new ("BTL_MAIN", "CBtlMainRoot") BTL::CBtlMainRoot(top);
     BTL::SetBtlMainRoot(root);

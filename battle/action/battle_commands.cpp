@@ -6,12 +6,15 @@
 #include "battle/action/command_conventions.h"
 #include "battle/action/effect_commands.h"
 #include "battle/action/extra_map_commands.h"
+#include "battle/action/flow_commands.h"
 #include "battle/action/present_commands.h"
 #include "battle/action/unit_commands.h"
 #include "battle/action/unit_queries.h"
 #include "battle/action/unit_selectors.h"
 #include "battle/core/battle_system.h"
 #include "battle/core/main_root.h"
+#include "battle/core/tables/record_reads.h"
+#include "battle/core/tables/tables.h"
 #include "engine/file/load_file.h"
 #include "script/command_table.h"
 #include "script/commands/command_access.h"
@@ -176,6 +179,7 @@ void RegisterBattleCommands() {
   RegisterExtraMapAndCardCommands();
   RegisterPresentCommands();
   RegisterEffectCommands();
+  RegisterFlowCommands();
 }
 
 }  // namespace BTL

@@ -150,6 +150,11 @@ class CBtlUnitRoot : public CTask {
   void RaiseRequest(uint32_t bits) { requestWord_ |= bits; }
   uint32_t GetRequestWord() const { return requestWord_; }
 
+  // The target cursor's drawing flag (scripts set it; the aiming marker
+  // of a unit shows while it is set).
+  void SetCursorDraw(bool on) { cursorDraw_ = on; }
+  bool GetCursorDraw() const { return cursorDraw_; }
+
   uint32_t GetStep() const { return step_; }
   CAStar& GetAStar() { return astar_; }
   CBtlUnitVoice& GetVoices() { return voices_; }
@@ -183,6 +188,7 @@ class CBtlUnitRoot : public CTask {
   uint32_t step_ = 0;
   int32_t costInUse_ = 0;
   uint32_t requestWord_ = 0;
+  bool cursorDraw_ = false;
 };
 
 CBtlUnitRoot* GetBtlUnitRoot();

@@ -40,4 +40,11 @@ std::optional<int32_t> TickScript::DataWord(uint32_t offset) {
   return int32_t(base::LoadU32LE(p));
 }
 
+bool TickScript::SetDataWord(uint32_t offset, int32_t value) {
+  uint8_t* p = script_.Access(script_.VarAddress(0x200, offset), 4);
+  if (p == nullptr) return false;
+  base::StoreU32LE(p, uint32_t(value));
+  return true;
+}
+
 }  // namespace script

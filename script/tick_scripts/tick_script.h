@@ -25,6 +25,9 @@ class TickScript {
   // The 32-bit global at OFFSET of the data area, read through the
   // interpreter's bounds; nothing outside the image.
   std::optional<int32_t> DataWord(uint32_t offset);
+  // Sets that global (as the script's owner may before the first tick);
+  // false outside the image.
+  bool SetDataWord(uint32_t offset, int32_t value);
 
  private:
   TickScript() = default;

@@ -2,7 +2,10 @@
 // calls the window commands through the command table with the ids, the
 // speaker and the texts its runner watches, polls its windows closed a tick
 // at a time, and stores the select result where the runner reads it; an
-// image the interpreter refuses is refused with its reason.
+// image the interpreter refuses is refused with its reason. The demo
+// battle's script hands its record to set_encount_arg (with the event its
+// runner chose), starts the battle, waits for it to run and to end, and
+// stores its result; a refused start ends it at once.
 #include "script/tick_scripts/tick_script.h"
 
 #include <gtest/gtest.h>
@@ -13,7 +16,10 @@
 
 #include "script/command_table.h"
 #include "script/commands/command_access.h"
+#include "base/bytes.h"
+#include "script/tick_scripts/demo_battle.h"
 #include "script/tick_scripts/demo_talk.h"
+#include "tools/demo_battle_script_writer.h"
 #include "tools/demo_talk_script_writer.h"
 
 namespace {
@@ -95,6 +101,64 @@ TEST(DemoTalkScript, AnImageTheInterpreterRefusesIsRefusedWithItsReason) {
   base::Result<std::unique_ptr<script::TickScript>> talk = script::TickScript::Load({1, 2, 3}, "DEMOTALK");
   ASSERT_FALSE(talk.ok());
   EXPECT_FALSE(talk.error().what.empty());
+}
+
+// The battle's commands as the spies see them: the battle flag set from
+// tick 3 to tick 9, the result 0.
+struct BattleSpy {
+  static inline std::vector<std::string> calls;
+  static inline std::vector<uint8_t> record;
+  static inline int32_t started = 1;
+  static uint64_t Command(ScriptCall* c) {
+    const std::string& name = gNames[c->id];
+    if (name == "is_gamestate") return sc::IntArg(c, 0) == script::kDemoBattleRunningFlag && gTick >= 3 && gTick < 10;
+    calls.push_back(name + "@" + std::to_string(gTick));
+    if (name == "set_encount_arg") {
+      const uint8_t* r = sc::Readable(c, sc::PointerArg(c, 0), 132);
+      record = r ? std::vector<uint8_t>(r, r + 132) : std::vector<uint8_t>{};
+    }
+    if (name == "enemy_encount") return sc::IntResult(started);
+    return 0;
+  }
+};
+
+TEST(DemoBattleScript, FillsTheRecordStartsTheBattleWaitsAndStoresTheResult) {
+  for (const char* name : {"set_encount_arg", "enemy_encount", "is_gamestate", "get_encount_result"}) {
+    gNames[script::CommandId(name)] = name;
+    ASSERT_TRUE(script::RegisterCommand(script::CommandId(name), BattleSpy::Command)) << name;
+  }
+  base::Result<tools::Bytes> image = tools::WriteDemoBattleScript();
+  ASSERT_TRUE(image.ok()) << image.error().what;
+  for (int32_t started : {1, 0}) {
+    BattleSpy::calls.clear();
+    BattleSpy::started = started;
+    base::Result<std::unique_ptr<script::TickScript>> battle = script::TickScript::Load(*image, "DEMOBATTLE");
+    ASSERT_TRUE(battle.ok()) << battle.error().ToString();
+    EXPECT_EQ((*battle)->DataWord(script::kDemoBattleResultOffset), script::kDemoBattleNoResult);
+    EXPECT_EQ((*battle)->DataWord(script::kDemoBattleEventOffset), script::kDemoBattleDemoEvent);
+    ASSERT_TRUE((*battle)->SetDataWord(script::kDemoBattleEventOffset, script::kDemoBattleFightEvent));
+    for (gTick = 0; gTick < 100 && (*battle)->Step(); ++gTick) {
+    }
+    ASSERT_EQ(BattleSpy::record.size(), 132u);
+    const struct {
+      size_t at;
+      uint32_t value;
+    } words[] = {{0, 0},  {4, 300}, {8, 0},           {12, 1},          {16, 0}, {20, 0}, {24, 1},
+                 {28, 0}, {32, 0},  {36, 0x44200000}, {40, 0x43B40000}, {44, 0}, {60, 0}, {128, 0}};
+    for (const auto& w : words) EXPECT_EQ(base::LoadU32LE(BattleSpy::record.data() + w.at), w.value) << w.at;
+    if (started) {
+      EXPECT_EQ(BattleSpy::calls,
+                (std::vector<std::string>{"set_encount_arg@0", "enemy_encount@0", "get_encount_result@10"}));
+      EXPECT_EQ((*battle)->DataWord(script::kDemoBattleResultOffset), 0);
+    } else {
+      EXPECT_EQ(BattleSpy::calls, (std::vector<std::string>{"set_encount_arg@0", "enemy_encount@0"}));
+      EXPECT_EQ((*battle)->DataWord(script::kDemoBattleResultOffset), script::kDemoBattleNoResult);
+      EXPECT_EQ(gTick, 0);
+    }
+    EXPECT_EQ((*battle)->DataWord(script::kDemoBattleStartedOffset), started);
+    EXPECT_FALSE((*battle)->SetDataWord(uint32_t(image->size()), 1));
+  }
+  script::ClearCommands();
 }
 
 }  // namespace

@@ -1,11 +1,14 @@
-// The demo data's conversation script: "script/DEMOTALK.so" under the data
-// folder, run by the demo step of the demo-scene option.
+// The demo data's tick scripts: the conversation "script/DEMOTALK.so", run
+// by the demo step of the demo-scene option, and the battle
+// "script/DEMOBATTLE.so", run by the demo-battle option.
 #pragma once
 #include <string>
 
 namespace tools::demodata {
 
-// Writes FOLDER/script/DEMOTALK.so; false (reason printed) when it cannot.
+// Write FOLDER/script/DEMOTALK.so and FOLDER/script/DEMOBATTLE.so; false
+// (reason printed) when they cannot.
 bool WriteDemoTalk(const std::string& folder);
+bool WriteDemoBattle(const std::string& folder);
 
 }  // namespace tools::demodata

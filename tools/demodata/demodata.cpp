@@ -23,8 +23,8 @@
 // of entries (small filler files beside the real ones), sorted by name, so
 // that its header block runs to many kilobytes. Beside them lie the loose
 // texts and fonts of demo_text.h, the demo movie "movie/demo.dat"
-// (demo_movie.h) and the demo conversation's script "script/DEMOTALK.so"
-// (demo_talk.h).
+// (demo_movie.h), the demo conversation's script "script/DEMOTALK.so" and
+// the demo battle's "script/DEMOBATTLE.so" (demo_talk.h).
 #include <sys/stat.h>
 
 #include <cerrno>
@@ -758,6 +758,7 @@ int main(int argc, char** argv) {
   if (!tools::demodata::WriteDemoScenario(folder)) return 1;
   if (!tools::demodata::WriteDemoMovie(folder)) return 1;
   if (!tools::demodata::WriteDemoTalk(folder)) return 1;
+  if (!tools::demodata::WriteDemoBattle(folder)) return 1;
   if (!tools::demodata::WriteDemoMenuFiles(folder)) return 1;
   base::Result<tools::Bytes> pokerScript = tools::WritePokerScript();
   if (!pokerScript.ok() || !MakeFolder(folder + "/script") ||
