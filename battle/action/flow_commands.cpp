@@ -14,7 +14,6 @@
 #include "gfx/model/chara_model_tables.h"
 #include "script/command_table.h"
 #include "script/commands/command_access.h"
-#include "sound/game/se_bank.h"
 #include "sound/game/voice_pack.h"
 
 namespace BTL {
@@ -85,44 +84,6 @@ uint64_t get_stream_length(ScriptCall* c) {
 uint64_t btl_check_not_item_use(ScriptCall* c) {
   const int32_t unit = UnitIdArg(c, 0);
   return unit != 0 && CheckNotItemUse(unit, IntArg(c, 1) != 0) ? 1 : 0;
-}
-
-// A bank name becomes "snd/<name>.SE3": one plain name of 1-63 characters.
-bool IsPlainBankName(const char* name) {
-  const size_t n = name ? std::strlen(name) : 0;
-  return n > 0 && n <= 63 && !std::strpbrk(name, "/\\:") && !std::strstr(name, "..");
-}
-// (bank name) -> bank id (16 + slot), -1 when refused or no slot is free
-uint64_t btl_load_sebank(ScriptCall* c) {
-  const char* name = TextArg(c, 0);
-  if (!IsPlainBankName(name)) return IntResult(-1);
-  char path[80];
-  std::snprintf(path, sizeof path, "snd/%s.SE3", name);
-  return IntResult(LoadSeBankByName(path));
-}
-uint64_t btl_is_load_sebank(ScriptCall* c) { return BoolResult(IsSeBankLoaded(IntArg(c, 0))); }
-uint64_t btl_delete_sebank(ScriptCall* c) { return BoolResult(UnloadSeBankById(IntArg(c, 0))); }
-
-// Character packs by their path; the root refuses absolute paths, ".."
-// and paths of 64 characters or more.
-uint64_t btl_load_request_chara_pack(ScriptCall* c) {
-  CBtlUnitRoot* root = GetBtlUnitRoot();
-  if (const char* path = TextArg(c, 0); root && path) root->LoadRequestCharaPack(path);
-  return 0;
-}
-uint64_t btl_is_load_chara_pack(ScriptCall*) {
-  const CBtlUnitRoot* root = GetBtlUnitRoot();
-  return root && root->IsLoadCharaPack() ? 1 : 0;
-}
-uint64_t btl_register_chara_pack(ScriptCall* c) {
-  CBtlUnitRoot* root = GetBtlUnitRoot();
-  if (const char* path = TextArg(c, 0); root && path) root->RegisterCharaPack(path);
-  return 0;
-}
-uint64_t btl_unregister_chara_pack(ScriptCall* c) {
-  CBtlUnitRoot* root = GetBtlUnitRoot();
-  if (const char* path = TextArg(c, 0); root && path) root->UnregisterCharaPack(path);
-  return 0;
 }
 
 uint64_t btl_check_create_chara_cost(ScriptCall* c) {
@@ -242,13 +203,6 @@ void RegisterFlowCommands() {
       {"get_dead_last_pc", get_dead_last_pc},
       {"get_stream_length", get_stream_length},
       {"btl_check_not_item_use", btl_check_not_item_use},
-      {"btl_load_sebank", btl_load_sebank},
-      {"btl_is_load_sebank", btl_is_load_sebank},
-      {"btl_delete_sebank", btl_delete_sebank},
-      {"btl_load_request_chara_pack", btl_load_request_chara_pack},
-      {"btl_is_load_chara_pack", btl_is_load_chara_pack},
-      {"btl_register_chara_pack", btl_register_chara_pack},
-      {"btl_unregister_chara_pack", btl_unregister_chara_pack},
       {"btl_check_create_chara_cost", btl_check_create_chara_cost},
       {"btl_check_create_remainder_cost", btl_check_create_remainder_cost},
       {"btl_get_create_remainder_count", btl_get_create_remainder_count},

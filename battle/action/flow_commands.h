@@ -1,11 +1,10 @@
 // The battle commands that start and shape an encounter and steer the
 // running fight from outside a unit: starting a battle from the parameter
 // block, the encounter's groups and enemies, the last party member knocked
-// out, voice lengths, the item-use check, the battle's sound-effect banks,
-// character packs and unit creation and deletion, and the debug commands
-// that do nothing. None of them waits for a running battle: the encounter
-// commands also run on the field, and the others answer 0 when the battle
-// object they need is not there.
+// out, voice lengths, the item-use check, unit creation and deletion, and
+// the debug commands that do nothing. None of them waits for a running
+// battle: the encounter commands also run on the field, and the others
+// answer 0 when the battle object they need is not there.
 #pragma once
 #include <cstdint>
 
