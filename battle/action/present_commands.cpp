@@ -254,6 +254,19 @@ void RegisterPresentCommands() {
                                            h.SetLimitTimeEnabled(IntArg(c, 0) != 0);
                                            return 0;
                                          }>},
+      // A party member's automatic item request on the HUD: (unit, item,
+      // target unit) shown, (unit) hidden.
+      {"btl_disp_auto_item_request", WithUnit<Hud,
+                                              [](Hud2D& h, int32_t unit, Call c) {
+                                                const int32_t target = UnitIdArg(c, 2);
+                                                if (target != 0) h.ShowAutoItemRequest(unit, IntArg(c, 1), target);
+                                                return uint64_t{0};
+                                              }>},
+      {"btl_hide_auto_item_request", WithUnit<Hud,
+                                              [](Hud2D& h, int32_t unit, Call) {
+                                                h.HideAutoItemRequest(unit);
+                                                return uint64_t{0};
+                                              }>},
       {"btl_set_limit_time", With<Hud,
                                   [](Hud2D& h, Call c) -> uint64_t {
                                     h.SetLimitTime(uint32_t(IntArg(c, 0)));

@@ -280,6 +280,24 @@ TEST_F(PresentCommands, FadesAreKeyedByRealUnitIds) {
   EXPECT_EQ(Fades(2).GetFreeKeyCount(), keys - 1);
 }
 
+// A party member's item request: shown for the real ids, refused for a
+// target that is no unit, hidden again.
+TEST_F(PresentCommands, AutoItemRequestsOnTheHud) {
+  units.Add(9002, 1, 2);
+  hud.AddUnit(9002, 1, 2);
+  hud.world.party = {{1, 0}, {2, 1}};
+  NativeCall("btl_disp_auto_item_request", {kFocus, 5, 9002});
+  ASSERT_EQ(manager->GetAutoItemRequests().size(), 1u);
+  EXPECT_EQ(manager->GetAutoItemRequests()[0].requester, 9000);
+  EXPECT_EQ(manager->GetAutoItemRequests()[0].value, 5);
+  EXPECT_EQ(manager->GetAutoItemRequests()[0].target, 9002);
+  NativeCall("btl_disp_auto_item_request", {9002, 6, 9050});  // no such target
+  NativeCall("btl_disp_auto_item_request", {9050, 6, 9000});  // no such unit
+  EXPECT_EQ(manager->GetAutoItemRequests().size(), 1u);
+  NativeCall("btl_hide_auto_item_request", {9000});
+  EXPECT_TRUE(manager->GetAutoItemRequests().empty());
+}
+
 TEST_F(PresentCommands, StageRadiusAndCounters) {
   EXPECT_EQ(AsFloat(NativeCall("btl_get_bg_radius")), 1090.0f);
   root->State().SetStageType(1);
