@@ -78,6 +78,12 @@ void InstallStrikeItemHooks() {
   BTL::StrikeItemHooks h;
   h.sendLeaderDownEvent = [](BTL::CBtlUnitChara* unit, int32_t leaderId) { unit->SendLeaderDownEvent(leaderId); };
   h.showMessage = ShowStrikeMessage;
+  h.showNameMessage = [](int32_t textId, const char* name) {
+    BTL::CBtl2DManagerTask* m = BTL::Get2DManager();
+    if (!m) return;
+    ::SetTextSlotString(0, name, nullptr);
+    m->ShowArtsName(0, GetTextById(uint32_t(textId)), 0);
+  };
   // The HUD's numbers show HP only: restored HP rises as a recovery number,
   // restored TP shows on the party panel alone.
   h.showRecovery = [](BTL::CBtlUnitChara* unit, int32_t hp, int32_t) {

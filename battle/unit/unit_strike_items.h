@@ -15,6 +15,8 @@ class CBtlUnitChara;
 constexpr int32_t kTextItemStolen = 180008;
 constexpr int32_t kTextNothingStolen = 180019;
 constexpr int32_t kTextMoneyStolen = 180029;
+// The revival of enemies 430-435, with the unit's name.
+constexpr int32_t kTextEnemyRevived = 180088;
 
 // What these operations reach in the layers above and beside them.
 // Missing ones do nothing (no text, no panel, no over-limit points, no
@@ -22,6 +24,8 @@ constexpr int32_t kTextMoneyStolen = 180029;
 struct StrikeItemHooks {
   // The 2D manager's message: the text with the item's name or the amount.
   void (*showMessage)(int32_t textId, int32_t itemId, int32_t amount) = nullptr;
+  // The same box with a text that names a unit.
+  void (*showNameMessage)(int32_t textId, const char* name) = nullptr;
   // A recovery number over the unit.
   void (*showRecovery)(CBtlUnitChara* unit, int32_t hp, int32_t tp) = nullptr;
   void (*sendLeaderDownEvent)(CBtlUnitChara* unit, int32_t leaderId) = nullptr;

@@ -299,6 +299,9 @@ void Revive(CBtlUnitBase& u) {
     s->HpPercentAdd(30, false);
   }
   if (!u.IsMotionFinished() || u.GetLifeState() != 0) return;
+  const int32_t chara = u.GetCharacterId();
+  if (u.GetSide() != 1 && chara >= 430 && chara <= 435)
+    if (const auto show = GetStrikeItemHooks().showNameMessage) show(kTextEnemyRevived, s->GetDisplayName().c_str());
   // The revive effect stands on the ground at the unit's transform.
   Matrix4 at = u.GetWorldMatrix();
   at.m[3][1] = 4.0f;

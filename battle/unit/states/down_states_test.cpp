@@ -15,6 +15,7 @@
 #include "battle/unit/states/state_test_support.h"
 #include "battle/unit/unit_effect_test_support.h"
 #include "battle/unit/unit_over_limit.h"
+#include "battle/unit/unit_strike_items.h"
 #include "engine/math.h"
 
 namespace {
@@ -159,6 +160,29 @@ TEST_F(DownStates, TheAutoReviveStatusRevivesWithAThirdOfMaximumHpWhenTheMotionE
   KnockDown(v);
   for (int i = 0; i < 100; ++i) ASSERT_EQ(Frame(v), 26);
   EXPECT_EQ(v->GetStatus()->GetHp(), 0);
+}
+
+// Enemies 430-435 announce their revival with their name; others do not.
+TEST_F(DownStates, EnemiesFourThirtyToFourThirtyFiveAnnounceTheirRevival) {
+  static std::vector<int32_t> shown;
+  shown.clear();
+  BTL::StrikeItemHooks h;
+  h.showNameMessage = [](int32_t text, const char*) { shown.push_back(text); };
+  BTL::SetStrikeItemHooks(h);
+  const struct {
+    int32_t chara;
+    bool announced;
+  } cases[] = {{429, false}, {430, true}, {435, true}, {436, false}};
+  for (const auto& c : cases) {
+    shown.clear();
+    CBtlUnitBase* e = Enemy(9100 + c.chara, false);
+    e->GetStatus()->SetCharaId(c.chara);
+    ASSERT_TRUE(e->ApplyStatusChange(17, 0, 0, 0, 0));
+    KnockDown(e);
+    EXPECT_EQ(Frame(e), 23) << c.chara;
+    EXPECT_EQ(shown, c.announced ? std::vector<int32_t>{BTL::kTextEnemyRevived} : std::vector<int32_t>{}) << c.chara;
+  }
+  BTL::SetStrikeItemHooks({});
 }
 
 TEST_F(DownStates, SkillFourTwentyMayThrowTheRevivedUnitBackDown) {
