@@ -266,6 +266,20 @@ TEST(BattleCommands, TimeStopsClampWhileFightingAndClearInAnyState) {
 }
 
 // The event runner's host answers btl_end_event with the table's own entry.
+// The count the tear-down waits on, as the battle's hook answers it.
+TEST(BattleCommands, MortuarySurvivalCountIsTheKeptObjects) {
+  BTL::RegisterBattleCommands();
+  const BTL::UnitRootHooks saved = BTL::GetUnitRootHooks();
+  BTL::UnitRootHooks h = saved;
+  h.countKeptObjects = nullptr;
+  BTL::SetUnitRootHooks(h);
+  EXPECT_EQ(Call("btl_get_mortuary_survival_count"), 0u);
+  h.countKeptObjects = [] { return int32_t(3); };
+  BTL::SetUnitRootHooks(h);
+  EXPECT_EQ(Call("btl_get_mortuary_survival_count"), 3u);
+  BTL::SetUnitRootHooks(saved);
+}
+
 TEST(BattleCommands, EndEventIsOneFunction) {
   BTL::RegisterBattleCommands();
   EXPECT_EQ(ScriptCommandTable[script::CommandId("btl_end_event")], &BTL::btl_end_event);

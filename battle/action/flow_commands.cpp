@@ -117,6 +117,13 @@ uint64_t btl_get_cursor_draw(ScriptCall*) {
   return root && root->GetCursorDraw() ? 1 : 0;
 }
 
+// The effect and character objects the battle still holds for release (the
+// tear-down waits for 0).
+uint64_t btl_get_mortuary_survival_count(ScriptCall*) {
+  const auto count = GetUnitRootHooks().countKeptObjects;
+  return IntResult(count ? count() : 0);
+}
+
 // (EMST id) -> 1 when the record exists and its battle name (the model
 // name, byte 12) resolves through the character list
 uint64_t btl_check_generate_enemy(ScriptCall* c) {
@@ -213,6 +220,7 @@ void RegisterFlowCommands() {
       {"btl_set_cursor_draw", btl_set_cursor_draw},
       {"btl_get_cursor_draw", btl_get_cursor_draw},
       {"btl_check_generate_enemy", btl_check_generate_enemy},
+      {"btl_get_mortuary_survival_count", btl_get_mortuary_survival_count},
   };
   for (const auto& c : kCommands) script::RegisterCommand(script::CommandId(c.name), c.command);
 }
