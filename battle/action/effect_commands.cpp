@@ -495,6 +495,16 @@ uint64_t btl_register_stencil_order_ref_chara(ScriptCall* c) {
   return BoolResult(true);
 }
 
+// (cell of a scene object, cell of the anchor object, value): the object
+// drawn in the anchor's stencil order.
+uint64_t btl_register_stencil_order_ref_effect(ScriptCall* c) {
+  const CBtlEffectManagerTask* m = GetEffectManager();
+  EffectObjectPort* port = m ? m->GetObjectPort() : nullptr;
+  uint64_t address, object, anchor;
+  if (port == nullptr || !HandleCellArg(c, 0, &address, &object) || !HandleCellArg(c, 1, &address, &anchor)) return 0;
+  return BoolResult(port->RegisterStencilWithObject(object, anchor, IntArg(c, 2)));
+}
+
 // The colour words (16-19) of a script's effect parameter block, which
 // reaches to word 50.
 uint64_t set_color_by_btl_color_pattern(ScriptCall* c) {
@@ -626,6 +636,7 @@ void RegisterEffectCommands() {
       {"get_speed_rate_by_btl_ef_file", get_speed_rate_by_btl_ef_file},
       {"get_effect_bone_matrix", get_effect_bone_matrix},
       {"btl_register_stencil_order_ref_chara", btl_register_stencil_order_ref_chara},
+      {"btl_register_stencil_order_ref_effect", btl_register_stencil_order_ref_effect},
       {"set_color_by_btl_color_pattern", set_color_by_btl_color_pattern},
       {"vec_normalize", vec_normalize},
       {"vec_calc_angle", vec_calc_angle},

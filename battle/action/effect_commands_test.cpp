@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+
 #include <cmath>
 #include <cstring>
 #include <string>
@@ -135,6 +137,19 @@ TEST_F(EffectCommands, ADremaCellKeepsItsHandleBigEndianAndTheCommandsFindIt) {
 
   d.Call("btl_init_effect_param", {Ptr(cell)});
   EXPECT_EQ(base::LoadU64LE(cell), 0u);
+}
+
+// An object drawn in another object's stencil order: both handles read
+// from big-endian cells; a cell outside the script's memory refuses.
+TEST_F(EffectCommands, StencilOrderOfAnObjectAnchoredToAnother) {
+  DremaCaller d("a: .be64 4660\nb: .be64 22136\n");
+  EXPECT_EQ(d.Call("btl_register_stencil_order_ref_effect", {Ptr(d.At("a")), Ptr(d.At("b")), 7}), 1u);
+  ASSERT_EQ(port.objectStencils.size(), 1u);
+  EXPECT_EQ(port.objectStencils[0], (std::array<uint64_t, 3>{4660, 22136, 7}));
+  uint64_t foreign = 1;
+  EXPECT_EQ(d.Call("btl_register_stencil_order_ref_effect", {Ptr(&foreign), Ptr(d.At("b")), 7}), 0u);
+  EXPECT_EQ(d.Call("btl_register_stencil_order_ref_effect", {Ptr(d.At("a")), Ptr(&foreign), 7}), 0u);
+  EXPECT_EQ(port.objectStencils.size(), 1u);
 }
 
 TEST_F(EffectCommands, RefusedCallsOrderNothingAndWriteNothing) {

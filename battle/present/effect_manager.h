@@ -138,6 +138,12 @@ class EffectObjectPort {
   // The renderer's stencil order: a shape drawn in the unit's order with a
   // value, or looked up in the table.
   virtual void RegisterStencil(int32_t unit, uint64_t shape, int32_t value) { (void)unit, (void)shape, (void)value; }
+  // The same with another scene object as the anchor; false when the
+  // renderer takes no entry.
+  virtual bool RegisterStencilWithObject(uint64_t shape, uint64_t anchor, int32_t value) {
+    (void)shape, (void)anchor, (void)value;
+    return false;
+  }
   virtual void FindStencil(uint64_t shape, bool option) { (void)shape, (void)option; }
   // Scene objects flagged for release go now (after a bulk destroy).
   virtual void UpdateFlaggedSceneObjects() {}

@@ -3,6 +3,7 @@
 // parts), units standing where a test puts them, and script memory a test
 // fills.
 #pragma once
+#include <array>
 #include <cstring>
 #include <map>
 #include <string>
@@ -95,6 +96,11 @@ struct Port : BTL::EffectObjectPort {
   }
   std::string GetChildPartName(uint64_t child) override { return partNames.count(child) ? partNames[child] : ""; }
   void RegisterStencil(int32_t unit, uint64_t shape, int32_t) override { stencils.push_back({unit, shape}); }
+  std::vector<std::array<uint64_t, 3>> objectStencils;  // shape, anchor, value
+  bool RegisterStencilWithObject(uint64_t shape, uint64_t anchor, int32_t value) override {
+    objectStencils.push_back({shape, anchor, uint64_t(value)});
+    return true;
+  }
   // Scene objects with bones: bone id -> matrix (world included).
   std::map<uint64_t, std::map<int32_t, Matrix4>> sceneBones;
   int boneLookups = 0;
