@@ -4,6 +4,7 @@
 
 #include "battle/action/ai_commands.h"
 #include "battle/action/arte_commands.h"
+#include "battle/action/damage.h"
 #include "battle/action/main_hit.h"
 #include "battle/core/tables/table_view.h"
 #include "battle/present/camera_task.h"
@@ -69,9 +70,6 @@ class GameEffectObjects : public BTL::EffectObjectPort {
   }
 };
 
-// The arte record's target kind.
-constexpr uint32_t kMaTargetKind = 188;
-
 // Units of battle/unit and the battle camera.
 class GameEffectUnits : public BTL::EffectUnitPort {
  public:
@@ -103,7 +101,7 @@ class GameEffectUnits : public BTL::EffectUnitPort {
   }
   int32_t GetArteTargetKind(int32_t arte) const override {
     const uint8_t* r = arte != 0 ? BTL::FindArteRecord(arte) : nullptr;
-    return r ? BTL::BtlI32(r, kMaTargetKind) : 0;
+    return r ? BTL::BtlI32(r, BTL::ma::kTargetType) : 0;
   }
   bool GetMotion(int32_t unit, int32_t* motion, float* layerTime) const override {
     const BTL::CBtlUnitBase* u = unit != 0 ? BTL::GetUnitById(unit) : nullptr;

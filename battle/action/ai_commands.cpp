@@ -36,7 +36,7 @@ using script::commands::PointerArg;
 AiCommandHooks gHooks;
 
 // MA fields.
-constexpr uint32_t kMaCastTime = 92, kMaDelivery = 188, kMaEffects = 244;
+constexpr uint32_t kMaCastTime = 92, kMaEffects = 244;
 constexpr float kDegrees = 57.2957763671875f;
 constexpr size_t kListRoom = 64;
 // Artes and a character the choice treats apart.
@@ -148,7 +148,7 @@ int32_t KnownElements(const CBtlUnitChara& u, const CBtlUnitChara& t) {
 // The list (0 normal, 1 preferred, 2 discouraged) an arte that passed goes to.
 int32_t ListOf(const CBtlUnitChara& u, const CBtlUnitChara* t, int32_t known, int32_t arte, const uint8_t* ma,
                uint32_t options, const AiArteRequest& req, HitDraws& draws) {
-  const int32_t kind = HitFieldI32(ma, 36), delivery = HitFieldI32(ma, kMaDelivery);
+  const int32_t kind = HitFieldI32(ma, 36), delivery = HitFieldI32(ma, ma::kTargetType);
   const bool melee = In(kind, {1, 2, 3, 8}), farReach = In(kind, {4, 5, 9});
   int32_t q = 0;
   const int32_t variant = u.GetVariant();
@@ -366,7 +366,7 @@ bool CheckAiGuardMagic(const CBtlUnitChara& u) {
     const uint8_t* ma = Arte(e.arteId);
     if (!ma) continue;
     if (HitFieldI32(ma, ma::kPhysicalShare) > HitFieldI32(ma, ma::kArteShare)) continue;
-    if (In(HitFieldI32(ma, kMaDelivery), {2, 3, 5, 6})) continue;
+    if (In(HitFieldI32(ma, ma::kTargetType), {2, 3, 5, 6})) continue;
     if (e.target == u.GetUnitId()) return true;
     if (e.placed) {
       const Vec3 *a = u.GetPosition(), d = {e.position.x - a->x, e.position.y - a->y, e.position.z - a->z};

@@ -42,8 +42,9 @@ float V2(int32_t s);
 
 // MA (arte) fields.
 namespace ma {
-constexpr uint32_t kId = 8, kKind = 36, kPower = 44, kElements = 48, kArteShare = 172, kTypeColumns = 192,
-                   kClassColumns = 228, kPhysicalShare = 324, kBreakGauge = 340, kWeatherColumns = 344;
+constexpr uint32_t kId = 8, kKind = 36, kPower = 44, kElements = 48, kArteShare = 172, kTargetType = 188,
+                   kTypeColumns = 192, kClassColumns = 228, kPhysicalShare = 324, kBreakGauge = 340,
+                   kWeatherColumns = 344;
 }
 // AS (attack status) fields.
 namespace as {
