@@ -38,6 +38,7 @@
 #include "field/map/map_pool.h"
 #include "field/map/scenario.h"
 #include "field/object/effect_objects.h"
+#include "field/object/footmark_charas.h"
 #include "field/object/field_objects.h"
 #include "field/skit/skit_selection.h"
 #include "game/state/game_data.h"
@@ -360,6 +361,14 @@ void InstallBattleHooks() {
     return CreateEffectFromData(handle, data, size, p, 0);
   };
   units.releaseLineGadget = [](uint64_t handle) { EffectObjectRelease(handle, false); };
+  // Its character leaves footmarks; the unit's footstep callback plays them.
+  units.addFootmark = [](uint64_t chara, FootmarkCallback callback, uint64_t value) {
+    if (AddFootmarkChara(chara)) SetFootmarkChara(chara, callback, value);
+  };
+  units.removeFootmark = [](uint64_t chara) {
+    RemoveFootmarkChara(chara);
+    FootmarkCharaRemove(chara);
+  };
   BTL::SetUnitBaseHooks(units);
   BTL::InstallUnitStates();
 }

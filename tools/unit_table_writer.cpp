@@ -31,6 +31,7 @@ Bytes WriteUnitParamSet(const UnitParamRow& r) {
   }
   rec.Text(196, r.matchVoice).Text(204, r.matchModel);
   rec.F32(16, r.walkSpeed).F32(20, r.runSpeed).F32(24, r.walkBackSpeed).F32(36, r.jumpSpeed).U32(52, r.landingDelay);
+  rec.U32(108, r.lookAt).U32(116, uint32_t(r.footstepEffect)).U32(120, uint32_t(r.footstepVariation));
   for (uint32_t i = 0; i < r.skills.size() && i < 32; ++i) rec.U32(228 + 4 * i, r.skills[i]);
   for (uint32_t i = 0; i < 3; ++i) rec.F32(356 + 4 * i, r.speeds[i]).F32(368 + 4 * i, r.frictions[i]);
   return WriteBtlSet("Z5BTBS  ", BtlShape::kStrings, {rec});

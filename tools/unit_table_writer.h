@@ -41,6 +41,10 @@ struct UnitParamRow {
   // the landing delay in frames (+52).
   float walkSpeed = 0.0f, runSpeed = 0.0f, walkBackSpeed = 0.0f, jumpSpeed = 0.0f;
   uint32_t landingDelay = 0;
+  // The look-at word (+108); the footstep effect (+116; 0 the ordinary
+  // footstep, -1 none) and its variation (+120).
+  uint32_t lookAt = 0;
+  int32_t footstepEffect = 0, footstepVariation = 0;
 };
 // One BS set holding the record.
 Bytes WriteUnitParamSet(const UnitParamRow& row);

@@ -16,6 +16,8 @@
 #include "engine/task.h"
 #include "gfx/device/texture/texture_dictionary.h"
 
+struct FootContact;
+
 namespace BTL {
 
 struct UnitSpawnArgs {
@@ -45,6 +47,12 @@ struct UnitBaseHooks {
   // unit spawns without a ring.
   bool (*createLineGadget)(uint64_t* handle, const void* data, size_t size, uint32_t flags) = nullptr;
   void (*releaseLineGadget)(uint64_t handle) = nullptr;
+  // The footprint table of the field objects above: the unit's character
+  // entered with the footstep callback and the unit id as its value at
+  // spawn; callback and entry taken out when the character goes.
+  void (*addFootmark)(uint64_t chara, void (*callback)(const FootContact* record, uint64_t value),
+                      uint64_t value) = nullptr;
+  void (*removeFootmark)(uint64_t chara) = nullptr;
 };
 void SetUnitBaseHooks(const UnitBaseHooks& hooks);
 const UnitBaseHooks& GetUnitBaseHooks();
@@ -336,6 +344,19 @@ class CBtlUnitBase : public CBtlUnitChara {
   // member is missing, does not unpack or makes no effect.
   bool SetupLineGadget();
   uint64_t GetLineGadget() const { return lineGadget_; }
+  void SetLineGadget(uint64_t handle) { lineGadget_ = handle; }
+  // Weapons and costume parts of the party characters and their enemy
+  // doubles, by party number: attachment sets put on (A) and taken off (D)
+  // and the costume parts 0 and 1 (C); character 7's double also loses
+  // its "KK_01_NIB_C000" parts first. Nothing for other characters or
+  // without a character object.
+  void ApplyAttachments();
+  // Takes off and releases every part of the character whose live effect
+  // has exactly this name.
+  void RemoveAttachedEffects(const char* name);
+  // The attachments moved every frame: set 296 for characters 1, 527 and
+  // 544, 17 for 6 and 534, 400 and then 404 for 9 and 537.
+  void UpdateFrameAttachments();
   // The model part of a spawn (the spawn hook app/ installs): the
   // character object set up, motion 0 played at once and the dynamic bones
   // settled. False when the model is not set up.
@@ -390,6 +411,11 @@ class CBtlUnitBase : public CBtlUnitChara {
   void ComputeBoundsOnce();
   // The speed read-back: horizontal and vertical speed the object was given.
   Vec2 GetSpeedReadBack() const { return vectors3to5_[2]; }
+  void ClearSpeedReadBack() { vectors3to5_[2] = {0, 0}; }
+  // The line gadget's alpha as last stored on it (the next frame starts
+  // from it).
+  float GetLineGadgetAlpha() const { return lineGadgetAlpha_; }
+  void SetLineGadgetAlpha(float a) { lineGadgetAlpha_ = a; }
   // Turns the unit at once: the angles wrapped into -pi..pi, the pitch and
   // heading written into the character object and the requested rotation
   // (pitch, heading, 0), the facing (0, 0, 1) turned by them, then the
@@ -481,6 +507,7 @@ class CBtlUnitBase : public CBtlUnitChara {
   std::vector<uint64_t> hitPairs_;
   char aiName_[64] = {};
   uint64_t lineGadget_ = 0;
+  float lineGadgetAlpha_ = 0.0f;
 
   // Battle chatter (transition check 13).
   void Chatter();

@@ -9,6 +9,9 @@ class Skeleton;
 
 namespace BTL {
 
+// The root bone's id.
+constexpr uint32_t kRootBoneId = 4096;
+
 // The world matrix of a bone by index; the instance matrix alone for an
 // index the skeleton lacks (or without a skeleton).
 Matrix4 BoneWorldAt(const Skeleton* skeleton, int bone, const Matrix4& world);

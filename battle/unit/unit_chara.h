@@ -858,8 +858,9 @@ class CBtlUnitChara : public CBtlUnitCharaStatus {
   void StopCharge(float t) { StopGroupEffects(13, t); }
   // A short-lived effect on the unit (jumps, landings, falls, the revive):
   // a group made for the call starts the row at the model's matrix (or the
-  // one given) and places it once; the effect plays on by itself.
-  void PlayEffectOnce(int32_t row, const Matrix4* at = nullptr) const;
+  // one given) and places it once; the effect plays on by itself. The
+  // variation picks the row's effect variant (-1: none).
+  void PlayEffectOnce(int32_t row, const Matrix4* at = nullptr, int32_t variation = -1) const;
   void StartChargeRelease(int32_t kind);
   // With the charge counter c non-zero and d = 75 - c: below 20 the charge
   // ends over 8 frames and is released; 20 to 70 it ends over 20 frames

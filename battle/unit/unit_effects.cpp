@@ -266,10 +266,10 @@ bool CBtlUnitChara::ReleaseCharge(int32_t kind) {
   return false;
 }
 
-void CBtlUnitChara::PlayEffectOnce(int32_t row, const Matrix4* at) const {
+void CBtlUnitChara::PlayEffectOnce(int32_t row, const Matrix4* at, int32_t variation) const {
   CBtlSystemEffectGroup group;
   group.SetMatrix(at ? *at : GetWorldMatrix());
-  if (group.Start(row, 0, GetUnitId(), -1)) group.Update();
+  if (group.Start(row, 0, GetUnitId(), variation)) group.Update();
 }
 
 // ---- every frame -------------------------------------------------------------------

@@ -5,16 +5,23 @@
 #include <cmath>
 #include <numbers>
 
+#include "battle/core/battle_math.h"
 #include "battle/core/main_state.h"
 #include "battle/core/tables/table_view.h"
+#include "battle/present/effect_manager.h"
 #include "battle/unit/unit_base.h"
+#include "battle/unit/unit_bones.h"
 #include "battle/unit/unit_over_limit.h"
 #include "battle/unit/unit_registry.h"
 #include "battle/unit/unit_root.h"
 #include "battle/unit/unit_skill_values.h"
 #include "engine/sysflag.h"
+#include "game/state/config_data.h"
 #include "gfx/model/chara_object.h"
 #include "gfx/model/chara_ops.h"
+#include "gfx/model/skeleton.h"
+#include "gfx/render/features/stencil_order.h"
+#include "sound/game/footsteps.h"
 
 namespace BTL {
 namespace {
@@ -34,22 +41,47 @@ void TaskPre(TaskHandle self) {
   if (CBtlUnitBase* u = UnitOf(self)) {
     StepArteRunner(*u);
     StepMovement(*u);
+    StepLookAt(*u);
+    StepFaceMotion(*u);
     StepThink(*u);
   }
 }
 void TaskPrePause(TaskHandle self) {
   if (CBtlUnitBase* u = UnitOf(self)) StepCharaUpdate(*u);
 }
-void TaskPreTL(TaskHandle self) { (void)UnitOf(self); }
+void TaskPreTL(TaskHandle self) {
+  if (CBtlUnitBase* u = UnitOf(self)) StepLink(*u);
+}
 void TaskPostTL(TaskHandle self) {
   if (CBtlUnitBase* u = UnitOf(self)) {
     u->ComputeBoundsOnce();
     u->SettleVerticalSpeed();
+    StepBoneHide(*u);
     u->ReadBack();
     StepEquipment(*u);
+    u->UpdateFrameAttachments();
     u->UpdateEffectSet();
     u->GetStatus()->Recompute(false, true);
   }
+}
+
+CharaObject* ObjectOf(const CBtlUnitChara& u) {
+  const CharaHandle h = u.GetCharaHandle();
+  return h && IsCharaValid(&h) ? GetCharaObject(&h) : nullptr;
+}
+
+// The look-at point of a target: the first body point of its model (bone
+// and offset, 50 lower), else 200 above its root.
+void LookAtPoint(CBtlUnitChara& target, int32_t* bone, Vec3* offset) {
+  CKz5BtlFileMO& mo = target.GetBodyView();
+  const uint8_t* r = mo.IsBound() && mo.Count() > 0 ? mo.RecordByIndex(0) : nullptr;
+  if (!r) {
+    *bone = int32_t(kRootBoneId);
+    *offset = {0, 200, 0};
+    return;
+  }
+  *bone = BtlI32(r, 8);
+  *offset = {BtlF32(r, 12), BtlF32(r, 16) - 50.0f, BtlF32(r, 20)};
 }
 
 constexpr TaskCallback kCallbacks[5] = {TaskFirst, TaskPre, TaskPrePause, TaskPreTL, TaskPostTL};
@@ -79,17 +111,147 @@ void StepCharaUpdate(CBtlUnitBase& u) {
   const CBtlMainState* state = GetBtlMainState();
   StepColour(u, state ? state->GetFrame() : 0);
   StepEdge(u);
+  StepLineGadget(u);
+  StepStencilOrder(u);
+  const CharaHandle h = u.GetCharaHandle();
+  if (GetUnitBaseHooks().registerHit && h && IsCharaValid(&h)) GetUnitBaseHooks().registerHit(u.GetUnitId());
   u.UpdateMainColour();
   const float s = UnitSpeedFactor(u);
   u.UpdateCharaMotion(s);
   u.UpdateCharaTurn(s);
-  const CharaHandle h = u.GetCharaHandle();
-  if (GetUnitBaseHooks().registerHit && h && IsCharaValid(&h)) GetUnitBaseHooks().registerHit(u.GetUnitId());
+  StepCharaFlags(u);
 }
 
 void StepSpawnFrame(CBtlUnitBase& u) {
   StepCharaUpdate(u);
+  StepBoneHide(u);
   u.ReadBack();
+  u.UpdateFrameAttachments();
+}
+
+void StepStencilOrder(CBtlUnitChara& u) {
+  const CharaHandle h = u.GetCharaHandle();
+  if (!h || !IsCharaValid(&h)) return;
+  UnregisterStencilOrder(h);
+  if (u.GetScreenPosition()->z > 0.0f) RegisterStencilOrderForChara(h, 0, nullptr, 0.0f);
+}
+
+void StepCharaFlags(CBtlUnitBase& u) {
+  const CharaHandle h = u.GetCharaHandle();
+  if (!h || !IsCharaValid(&h)) return;
+  const int32_t a = u.GetActionState();
+  const int32_t mode = u.GetStatus()->GetControlMode();
+  const bool moving = a == 7 || a == 8 || a == 9 || a == 23 || a == 24;
+  const bool turnsFreely =
+      u.IsPadControlled() || u.GetTargetId() == 0 || a == 23 || a == 24 || ((mode == 2 || mode == 3) && moving);
+  const CBtlMainState* state = GetBtlMainState();
+  SetCharaFlag(&h, 17, !u.AnyParam136());
+  SetCharaFlag(&h, 6, u.GetParam196() == 0);
+  SetCharaFlag(&h, 16, turnsFreely);
+  SetCharaFlag(&h, 23, u.GetStatus()->TestAilment(kIncapacitated));
+  SetCharaFlag(&h, 22, state && state->IsAnyTimeStop() && !u.TestFreezeBit(3));
+}
+
+void StepLink(CBtlUnitBase& u) {
+  CharaObject* o = ObjectOf(u);
+  const int32_t link = u.GetParam184();
+  CBtlUnitChara* other = o && link != 0 ? GetUnitCharaById(link) : nullptr;
+  const CharaObject* linked = other ? ObjectOf(*other) : nullptr;
+  if (!linked) return;
+  const auto* skeleton = static_cast<const Skeleton*>(other->GetSkeleton());
+  if (!skeleton) return;
+  int bone = skeleton->FindBone(u.GetParam185() != 0 ? uint32_t(u.GetParam185()) : kRootBoneId, -1);
+  if (bone < 0) bone = skeleton->FindBone(kRootBoneId, -1);
+  if (bone < 0) return;
+  o->world = BoneWorldAt(skeleton, bone, other->GetWorldMatrix());
+  o->position = MatrixOrigin(o->world);
+  o->tilt = o->tiltTarget = linked->tilt;
+  o->yaw = o->yawTarget = linked->yaw;
+  o->tiltSpeed = o->yawSpeed = 0.0f;
+  u.SetParam37({0, 0});
+  u.SetParam39({0, 0});
+  u.SetRotationOffset(0, 0);
+  u.ClearSpeedReadBack();
+}
+
+void StepLookAt(CBtlUnitBase& u) {
+  const CharaHandle h = u.GetCharaHandle();
+  if (!h || !IsCharaValid(&h)) return;
+  SetCharaFlag(&h, 8, false);
+  const uint8_t* bs = u.GetParamRecord();
+  const int32_t a = u.GetActionState();
+  if (!bs || BtlI32(bs, 108) == 0 || !(a == 1 || a == 7 || a == 8 || a == 10 || a == 32)) return;
+  CBtlUnitChara* target = u.GetTargetId() != 0 ? GetUnitCharaById(u.GetTargetId()) : nullptr;
+  if (!target) return;
+  int32_t bone = 0;
+  Vec3 offset;
+  LookAtPoint(*target, &bone, &offset);
+  SetCharaFlag(&h, 8, true);
+  SetCharaLookAt(&h, target->GetCharaHandle(), bone, offset.x, offset.y, offset.z);
+}
+
+void StepFaceMotion(CBtlUnitBase& u) {
+  const CharaHandle h = u.GetCharaHandle();
+  const CBtlMainState* state = GetBtlMainState();
+  if (!h || !IsCharaValid(&h) || (state && state->GetBattleState() == 11)) return;
+  constexpr float kFaceBlend = 0.06666667f;
+  if (u.GetActionState() == 22) SetCharaMotion(&h, "E_CLOSE", 1, kFaceBlend);
+}
+
+void StepBoneHide(CBtlUnitChara& u) {
+  auto* skeleton = static_cast<Skeleton*>(const_cast<void*>(u.GetSkeleton()));
+  if (!skeleton) return;
+  for (int32_t i = 0, n = u.GetBoneHideCount(); i < n; ++i) {
+    const int bone = skeleton->FindBone(uint32_t(u.GetBoneHideEntry(i)), -1);
+    if (bone >= 0) skeleton->SetBoneHidden(bone, true);
+  }
+}
+
+void StepLineGadget(CBtlUnitBase& u) {
+  const uint64_t ring = u.GetLineGadget();
+  const CBtlEffectManagerTask* manager = GetEffectManager();
+  EffectObjectPort* port = manager ? manager->GetObjectPort() : nullptr;
+  if (GetSystemFlag(3) || !ring || !port || !port->IsAlive(ring) || !CConfigData::Get() ||
+      !CConfigData::Get()->IsBattleUnitFlag())
+    return;
+  constexpr uint32_t kHidden = 0x20;
+  port->SetFlag(ring, kHidden, false);
+  if (Matrix4* m = port->GetMatrix(ring)) {
+    Matrix4 turn, lift;
+    MtxRotationY(&turn, WrapAngle(kPi / 2.0f + u.GetPosition()->y, kPi));
+    MtxTranslation(&lift, 0.0f, 1.0f, 0.0f);
+    MtxMultiply(m, &turn, &lift);
+  }
+  const CBtlMainState* state = GetBtlMainState();
+  const bool shown = u.GetEdgeByte() != 0 && !(state && state->GetMysticSuspendAct());
+  float alpha = u.GetLineGadgetAlpha() + (shown ? 0.05f : -0.05f);
+  if (alpha > 1.0f) alpha = 1.0f;
+  if (alpha < 0.0f) {
+    alpha = 0.0f;
+    port->SetFlag(ring, kHidden, true);
+  }
+  alpha *= u.GetMainColour()[3];
+  u.SetLineGadgetAlpha(alpha);
+  const float colour[4] = {1.0f, 1.0f, 1.0f, alpha};
+  port->SetColour(ring, colour);
+}
+
+void UnitFootstep(const FootContact* record, uint64_t value) {
+  const CBtlMainState* state = GetBtlMainState();
+  const int32_t battleState = state ? state->GetBattleState() : 0;
+  for (int32_t quiet : {0, 4, 5, 9, 10, 12})
+    if (battleState == quiet) return;
+  CBtlUnitChara* u = record ? GetUnitCharaById(int32_t(value)) : nullptr;
+  const uint8_t* bs = u ? u->GetParamRecord() : nullptr;
+  if (!bs || u->GetParam144() == 0 || BtlI32(bs, 116) == -1) return;
+  const int32_t effect = BtlI32(bs, 116);
+  if (effect == 0) {
+    PlayFootstepSe(*record, nullptr);
+    return;
+  }
+  Matrix4 at;
+  MtxTranslation(&at, record->position[0], record->position[1], record->position[2]);
+  u->PlayEffectOnce(effect, &at, BtlI32(bs, 120));
 }
 
 void ApplyPush(CBtlUnitChara& u) {
@@ -219,11 +381,18 @@ void StepColour(CBtlUnitChara& u, int32_t battleFrame) {
   const int32_t chara = u.GetCharacterId();
   if (chara >= 430 && chara <= 435 && u.GetLifeState() != 0) light = 0.392f;
   layer[0] = layer[1] = layer[2] = light;
-  const float r = u.GetParam53() > 0.0f ? u.GetParam53() : 20.0f;
-  if (u.GetParam52() || u.IsVanishing())
-    layer[3] = std::max(0.0f, layer[3] - 1.0f / r);
-  else
-    layer[3] = std::min(1.0f, layer[3] + 1.0f / r);
+  if (!GetSystemFlag(3)) {
+    const float r = u.GetParam53() > 0.0f ? u.GetParam53() : 20.0f;
+    bool hidden = false;
+    if (u.GetParam52() || u.IsVanishing()) {
+      layer[3] = std::max(0.0f, layer[3] - 1.0f / r);
+      hidden = layer[3] <= 0.0f;
+    } else {
+      layer[3] = std::min(1.0f, layer[3] + 1.0f / r);
+    }
+    const CharaHandle h = u.GetCharaHandle();
+    if (h && IsCharaValid(&h)) SetCharaFlag(&h, 10, hidden);
+  }
   u.SetParam93(0, layer);
 }
 

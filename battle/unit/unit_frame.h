@@ -7,6 +7,8 @@
 
 #include "engine/task.h"
 
+struct FootContact;
+
 namespace BTL {
 
 class CBtlUnitChara;
@@ -71,5 +73,42 @@ void StepCharaUpdate(CBtlUnitBase& u);
 void StepSpawnFrame(CBtlUnitBase& u);
 // Turn rate without rotation offsets: pi / (record +44) x s x 60.
 float UnitTurnRate(const CBtlUnitChara& u, float speedFactor);
+// The character in the stencil order only while it is in front of the
+// camera (screen depth above 0): taken out and entered again every frame.
+void StepStencilOrder(CBtlUnitChara& u);
+// The character flags the unit drives every frame: 17 while none of the
+// three request bytes before the hide requests is set, 6 while parameter
+// 196 is clear, 16 while the unit turns freely (pad-controlled, without a
+// target, stepping, or moving under control mode 2 or 3), 23 under ailment
+// bit 8, 22 while a time stop runs that the unit is not frozen out of
+// (freeze bit 3 clear).
+void StepCharaFlags(CBtlUnitBase& u);
+// A unit linked to another (parameter 184) rides on its bone (parameter
+// 185, else the root, else nothing): the object's matrix, position and
+// angles from the bone, no turning, speed, acceleration, rotation offsets
+// or speed read-back.
+void StepLink(CBtlUnitBase& u);
+// Character flag 8 and the look-at: a unit whose record has a look-at word
+// (+108) looks at its target's first body point (50 lower; 200 above the
+// root without one) while standing, walking, running, approaching or in
+// action state 32.
+void StepLookAt(CBtlUnitBase& u);
+// Face motions: eyes closed ("E_CLOSE" on layer 1) in action state 22;
+// nothing in battle state 11.
+void StepFaceMotion(CBtlUnitBase& u);
+// The bones of the unit's bone-hide list hidden on its skeleton.
+void StepBoneHide(CBtlUnitChara& u);
+// The stage-boundary ring (outside system flag 3, while it is live and the
+// configuration shows it): turned by pi/2 plus the unit's height about the
+// vertical axis and lifted by 1; its alpha rises by 0.05 a frame near the
+// stage edge (no mystic arte suspending) and falls by 0.05 otherwise,
+// hidden (0x20) once it would fall below 0; stored times the unit's alpha.
+void StepLineGadget(CBtlUnitBase& u);
+// The footstep callback of a unit's character (the unit id as the value):
+// nothing in battle states 0, 4, 5, 9, 10, 12, for a unit gone, with
+// parameter 144 clear or a record footstep effect (+116) of -1; effect 0
+// plays the ordinary footstep, another the effect (variation +120) once
+// at the contact point.
+void UnitFootstep(const FootContact* record, uint64_t value);
 
 }  // namespace BTL

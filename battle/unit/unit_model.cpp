@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <string>
+#include <vector>
 
 #include "battle/core/battle_system.h"
 #include "battle/core/tables/column_tables.h"
@@ -23,6 +25,8 @@
 #include "battle/core/fsm/heap.h"
 #include "engine/packed.h"
 #include "game/state/game_data.h"
+#include "gfx/model/chara_attach.h"
+#include "gfx/model/chara_extra_parts.h"
 #include "gfx/model/chara_model_set.h"
 #include "gfx/model/chara_object.h"
 #include "gfx/model/chara_ops.h"
@@ -31,6 +35,7 @@
 #include "gfx/model/chara_release.h"
 #include "gfx/model/motion_controller.h"
 #include "gfx/model/skeleton.h"
+#include "gfx/render/features/stencil_order.h"
 
 namespace BTL {
 namespace {
@@ -106,6 +111,7 @@ bool CBtlUnitBase::SetupModel(int32_t unitId) {
       default: break;
     }
   }
+  ApplyAttachments();
   SetCharaModelValue(&h, scale);
   CKz5BtlFileMO& mo = GetBodyView();
   mo.Reset();
@@ -148,10 +154,97 @@ bool CBtlUnitBase::SetupModel(int32_t unitId) {
   SetSkeleton(GetCharaSkeleton(&h));
   // The unit moves the object: nothing of its own motion is left.
   if (CharaObject* o = GetCharaObject(&h)) o->position = o->velocity = o->acceleration = {0, 0, 0};
+  // The object's collision words, a collision cylinder of no size (the
+  // unit spaces keep units apart) and the root as its height bone. Bit 0
+  // of the second word marks the small stage.
+  const CBtlMainState* state = GetBtlMainState();
+  const bool large = state && state->GetStageType() == 1;
+  SetCharaCollisionMask(&h, 0, 0x7000000);
+  SetCharaCollisionMask(&h, 1, large ? 30u : 31u);
+  SetCharaCollisionRadius(&h, 1e-6f);
   SetCharaFlag(&h, 8, false);
   SetCharaFlag(&h, 7, false);
   SetCharaFlag(&h, 5, true);
+  SetCharaHeightRefBone(&h, int32_t(kRootBoneId));
+  if (const auto add = GetUnitBaseHooks().addFootmark) add(h, UnitFootstep, uint64_t(unitId));
   return true;
+}
+
+namespace {
+
+// Attachment steps: A puts a set on, D takes its duplicates off, C applies
+// costume part 0 or 1, K drops the character's "KK_01_NIB_C000" parts.
+struct AttachStep {
+  char op;
+  int32_t value;
+};
+constexpr int kMaxAttachSteps = 9;
+constexpr AttachStep kAttachSteps[9][kMaxAttachSteps] = {
+    {{'A', 27}, {'C', 0}, {'D', 296}, {'A', 2}, {'C', 1}},
+    {{'A', 28}, {'C', 0}, {'A', 35}, {'C', 1}},
+    {{'A', 29}, {'C', 0}, {'A', 36}, {'C', 1}},
+    {{'A', 30}, {'C', 0}, {'A', 37}, {'C', 1}},
+    {{'A', 31}, {'C', 0}, {'A', 38}, {'C', 1}},
+    {{'A', 32}, {'C', 0}, {'D', 17}, {'C', 1}},
+    {{'K', 0}, {'A', 624}, {'A', 625}, {'A', 644}, {'A', 33}, {'C', 0}, {'A', 39}, {'C', 1}},
+    {{'A', 34}, {'C', 0}, {'A', 40}, {'C', 1}},
+    {{'A', 402}, {'C', 0}, {'D', 400}, {'A', 406}, {'C', 1}, {'D', 404}},
+};
+
+// The party number of a party character or of its enemy double, else 0.
+int32_t PartyNumberOf(int32_t chara) { return chara >= 1 && chara <= 9 ? chara : PartyCharaOfDouble(chara); }
+
+}  // namespace
+
+void CBtlUnitBase::ApplyAttachments() {
+  const CharaHandle h = GetCharaHandle();
+  const int32_t n = PartyNumberOf(GetCharacterId());
+  if (!h || !IsCharaValid(&h) || n == 0) return;
+  for (const AttachStep& step : kAttachSteps[n - 1]) {
+    switch (step.op) {
+      case 'A': RemoveAttachmentGadgets(step.value, &h); break;
+      case 'D': RemoveDuplicateAttachments(step.value, &h); break;
+      case 'C': SetPartyCostumePart(&GetPartyModelSystem()->equip, n, step.value, &h); break;
+      case 'K': RemoveAttachedEffects("KK_01_NIB_C000"); break;
+      default: break;
+    }
+  }
+}
+
+void CBtlUnitBase::RemoveAttachedEffects(const char* name) {
+  const CharaHandle h = GetCharaHandle();
+  if (!h || !IsCharaValid(&h) || !name) return;
+  const CharaEffectHooks& effects = GetCharaEffectHooks();
+  std::vector<uint64_t> found;
+  CharaPartIterator it;
+  for (CharaPartIterator::Init(&it, &h); !CharaPartIterator::IsEnd(&it); CharaPartIterator::Next(&it)) {
+    uint64_t effect = 0;
+    CharaPartIterator::Get(&it, &effect);
+    const char* own = CharaEffectIsActive(effect) && effects.getName ? effects.getName(effect) : nullptr;
+    if (own && std::strcmp(own, name) == 0) found.push_back(effect);
+  }
+  for (uint64_t effect : found) {
+    DeleteCharaKK(&h, effect);
+    if (effects.release) effects.release(effect, false);
+  }
+}
+
+void CBtlUnitBase::UpdateFrameAttachments() {
+  const CharaHandle h = GetCharaHandle();
+  if (!h || !IsCharaValid(&h)) return;
+  switch (GetCharacterId()) {
+    case 1:
+    case 527:
+    case 544: MoveAttachmentsToFreeBone(296, &h); break;
+    case 6:
+    case 534: MoveAttachmentsToFreeBone(17, &h); break;
+    case 9:
+    case 537:
+      MoveAttachmentsToFreeBone(400, &h);
+      MoveAttachmentsToFreeBone(404, &h);
+      break;
+    default: break;
+  }
 }
 
 bool CBtlUnitBase::SetupLineGadget() {
@@ -206,6 +299,11 @@ void CBtlUnitBase::ReadBack() {
   Vec3 screen;
   WorldToScreen(&screen, &position_);
   SetScreenPosition(screen);
+  // Blocked by what it ran into: no horizontal speed or acceleration left.
+  if (GetCharaBlockedFrames(&h, nullptr)) {
+    SetParam37({0.0f, GetParam37()->y});
+    SetParam39({0.0f, GetParam39()->y});
+  }
   const int32_t link = GetParam184();
   const bool linked = link != 0 && GetUnitCharaById(link) != nullptr;
   const bool supported = linked || (GetCharaRestingFrames(&h, nullptr) && !GetParam145());
@@ -220,8 +318,6 @@ void CBtlUnitBase::ReadBack() {
 }
 
 namespace {
-
-constexpr uint32_t kRootBone = 4096;
 
 // The box that grows from an empty start to hold the points it is given.
 struct Box {
@@ -256,7 +352,7 @@ Matrix4 BoneWorld(const Skeleton* skeleton, uint32_t id, const Matrix4& world) {
 void CBtlUnitBase::ComputeShapeBounds() {
   const auto* skeleton = static_cast<const Skeleton*>(GetSkeleton());
   const Matrix4 world = GetWorldMatrix();
-  const Vec3 root = Origin(BoneWorld(skeleton, kRootBone, world));
+  const Vec3 root = Origin(BoneWorld(skeleton, kRootBoneId, world));
   const CKz5BtlFileMO& mo = GetBodyView();
   Box box;
   const auto offset = [](const uint8_t* r) { return Vec3{BtlF32(r, 12), BtlF32(r, 16), BtlF32(r, 20)}; };
@@ -288,7 +384,7 @@ void CBtlUnitBase::ComputeShapeBounds() {
 void CBtlUnitBase::ComputeBoneBounds() {
   const auto* skeleton = static_cast<const Skeleton*>(GetSkeleton());
   const Matrix4 world = GetWorldMatrix();
-  const Vec3 root = Origin(BoneWorld(skeleton, kRootBone, world));
+  const Vec3 root = Origin(BoneWorld(skeleton, kRootBoneId, world));
   Box box;
   box.Add({0, 0, 0});
   for (int i = 0, n = skeleton ? skeleton->BoneCount() : 0; i < n; ++i) {
@@ -435,7 +531,16 @@ void CBtlUnitBase::ReleaseModel() {
   SetSkeleton(nullptr);
   SetUnitId(0);
   CharaHandle h = GetCharaHandle();
-  if (h && IsCharaValid(&h)) ReleaseChara(&h, false);
+  if (h && IsCharaValid(&h)) {
+    if (const auto remove = GetUnitBaseHooks().removeFootmark) remove(h);
+    UnregisterStencilOrder(h);
+    // Kept for the tear-down to wait on; forced while the unit vanishes or
+    // the mortuary asks for characters.
+    const CBtlMainState* state = GetBtlMainState();
+    const bool force = GetParam158() != 0 || (state && state->GetMortuaryForceChara() != 0);
+    if (CBtlMainRoot* root = GetBtlMainRoot()) root->KeepCharaObject(h, force);
+    ReleaseChara(&h, false);
+  }
   SetCharaHandle(0);
   if (lineGadget_ && GetUnitBaseHooks().releaseLineGadget) GetUnitBaseHooks().releaseLineGadget(lineGadget_);
   lineGadget_ = 0;

@@ -9,8 +9,11 @@
 
 #include "battle/core/battle_pack.h"
 #include "battle/core/battle_system.h"
+#include "battle/core/main_state.h"
 #include "battle/core/test_scheduler.h"
 #include "battle/unit/unit_base.h"
+#include "battle/unit/unit_bones.h"
+#include "battle/unit/unit_frame.h"
 #include "battle/unit/unit_registry.h"
 #include "battle/unit/unit_root.h"
 #include "battle/core/fsm/heap.h"
@@ -24,6 +27,7 @@
 #include "gfx/model/motion_controller.h"
 #include "gfx/model/motion_defines.h"
 #include "gfx/model/motion_library.h"
+#include "gfx/model/skeleton.h"
 #include "tools/demo_btl_pack.h"
 #include "tools/demo_motion.h"
 #include "script/drema/drema_runtime.h"
@@ -187,6 +191,115 @@ TEST_F(DemoSpawnTest, LineGadgetIsMadeFromItsMemberAndReleasedWithTheUnit) {
   root_->DeleteAllUnits();
   EXPECT_EQ(gGadgetsReleased, std::vector<uint64_t>{77});
   gadgets.Unregister();
+}
+
+// The end of a spawn: the object's collision words (bit 0 of the second
+// cleared on the large stage), a collision cylinder of no size, the root
+// as its height bone, and the character entered in the footprints with the
+// unit id; the release takes it out again.
+std::vector<std::pair<uint64_t, uint64_t>> gFootmarkCharas;
+
+TEST_F(DemoSpawnTest, SpawnSetsTheCollisionWordsAndEntersTheFootprints) {
+  LoadDefines();
+  RegisterWolfPack();
+  BTL::UnitBaseHooks hooks = BTL::GetUnitBaseHooks();
+  hooks.addFootmark = [](uint64_t chara, void (*callback)(const FootContact*, uint64_t), uint64_t value) {
+    EXPECT_EQ(callback, &BTL::UnitFootstep);
+    gFootmarkCharas.emplace_back(chara, value);
+  };
+  hooks.removeFootmark = [](uint64_t chara) {
+    std::erase_if(gFootmarkCharas, [&](const auto& f) { return f.first == chara; });
+  };
+  BTL::SetUnitBaseHooks(hooks);
+  BTL::CBtlMainState state;
+  BTL::SetBtlMainState(&state);
+  struct Case {
+    int32_t stageType;
+    uint32_t second;
+  } cases[] = {{0, 31}, {1, 30}};
+  for (const Case& c : cases) {
+    gFootmarkCharas.clear();
+    state.SetStageType(c.stageType);
+    BTL::CBtlUnitBase* u = root_->CreateUnit(root_->AllocCharaNo(), kWolf, 2, 1, 2, 0);
+    ASSERT_NE(u, nullptr);
+    const CharaHandle h = u->GetCharaHandle();
+    EXPECT_EQ(GetCharaCollisionMask(&h, 0), 0x7000000u);
+    EXPECT_EQ(GetCharaCollisionMask(&h, 1), c.second);
+    EXPECT_FLOAT_EQ(GetCharaCollisionRadius(&h), 1e-6f);
+    EXPECT_EQ(GetCharaObject(&h)->modelSet->heightBoneId, 4096);
+    EXPECT_FALSE(GetCharaFlag(&h, 8));
+    EXPECT_FALSE(GetCharaFlag(&h, 7));
+    EXPECT_TRUE(GetCharaFlag(&h, 5));
+    ASSERT_EQ(gFootmarkCharas.size(), 1u);
+    EXPECT_EQ(gFootmarkCharas[0], std::make_pair(uint64_t(h), uint64_t(u->GetUnitId())));
+    root_->DeleteAllUnits();
+    EXPECT_TRUE(gFootmarkCharas.empty());
+  }
+  BTL::SetBtlMainState(nullptr);
+}
+
+// A linked unit rides on the other unit's bone (parameter 185, else the
+// root: 0 and a bone that is not there); an unlinked one stays.
+TEST_F(DemoSpawnTest, LinkedUnitRidesTheOtherUnitsBone) {
+  LoadDefines();
+  RegisterWolfPack();
+  BTL::CBtlUnitBase* carrier = root_->CreateUnit(root_->AllocCharaNo(), kWolf, 2, 1, 2, 0);
+  BTL::CBtlUnitBase* rider = root_->CreateUnit(root_->AllocCharaNo(), kWolf, 2, 0, 2, 0);
+  ASSERT_NE(carrier, nullptr);
+  ASSERT_NE(rider, nullptr);
+  carrier->PlaceUnit({100, 0, 50}, false);
+  carrier->ApplyRotation({0, 0.5f, 0});
+  const CharaHandle ch = carrier->GetCharaHandle();
+  const CharaHandle rh = rider->GetCharaHandle();
+  UpdateCharaWorldMatrix(GetCharaObject(&ch));
+  const auto* skeleton = static_cast<const Skeleton*>(carrier->GetSkeleton());
+  ASSERT_NE(skeleton, nullptr);
+  ASSERT_GE(skeleton->FindBone(2, -1), 0);
+  struct Case {
+    int32_t link, bone;
+    uint32_t rides;  // the bone ridden, 0: none
+  } cases[] = {{carrier->GetUnitId(), 2, 2},
+               {carrier->GetUnitId(), 99, 4096},
+               {carrier->GetUnitId(), 0, 4096},
+               {0, 2, 0},
+               {9099, 2, 0}};  // no such unit
+  for (const Case& c : cases) {
+    rider->SetParam184(c.link);
+    CharaObject* o = GetCharaObject(&rh);
+    o->position = {-7, 0, -7};
+    o->yawSpeed = 3.0f;
+    rider->SetParam37({2, 1});
+    rider->SetRotationOffset(0.3f, 0.1f);
+    rider->SetParam185(c.bone);
+    BTL::StepLink(*rider);
+    if (c.rides == 0) {
+      EXPECT_FLOAT_EQ(o->position.x, -7.0f) << c.link;
+      EXPECT_FLOAT_EQ(rider->GetParam37()->x, 2.0f) << c.link;
+      continue;
+    }
+    const Vec3 at = BTL::MatrixOrigin(BTL::BoneWorld(skeleton, c.rides, carrier->GetWorldMatrix()));
+    EXPECT_FLOAT_EQ(o->position.x, at.x) << c.bone;
+    EXPECT_FLOAT_EQ(o->position.y, at.y) << c.bone;
+    EXPECT_FLOAT_EQ(o->position.z, at.z) << c.bone;
+    EXPECT_FLOAT_EQ(o->yaw, GetCharaObject(&ch)->yaw) << c.bone;
+    EXPECT_FLOAT_EQ(o->yawTarget, o->yaw) << c.bone;
+    EXPECT_EQ(o->yawSpeed, 0.0f) << c.bone;
+    EXPECT_EQ(rider->GetParam37()->x, 0.0f) << c.bone;
+    EXPECT_EQ(rider->GetParam37()->y, 0.0f) << c.bone;
+    EXPECT_EQ(rider->GetRotationOffset().x, 0.0f) << c.bone;
+  }
+  EXPECT_NE(BTL::MatrixOrigin(BTL::BoneWorld(skeleton, 2, carrier->GetWorldMatrix())).y,
+            BTL::MatrixOrigin(BTL::BoneWorld(skeleton, 4096, carrier->GetWorldMatrix())).y);
+  // Bones of the hide list are hidden on the unit's own skeleton.
+  const auto* own = static_cast<const Skeleton*>(rider->GetSkeleton());
+  ASSERT_NE(own, nullptr);
+  EXPECT_FALSE(own->IsBoneHidden(own->FindBone(2, -1)));
+  rider->SetBoneHideStep(2);
+  rider->SetBoneHideStep(77);  // not on the model: nothing
+  BTL::StepBoneHide(*rider);
+  EXPECT_TRUE(own->IsBoneHidden(own->FindBone(2, -1)));
+  EXPECT_FALSE(own->IsBoneHidden(own->FindBone(1, -1)));
+  root_->DeleteAllUnits();
 }
 
 }  // namespace
