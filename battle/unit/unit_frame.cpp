@@ -21,6 +21,7 @@
 #include "gfx/model/chara_ops.h"
 #include "gfx/model/skeleton.h"
 #include "gfx/render/features/stencil_order.h"
+#include "gfx/render/named_camera.h"
 #include "sound/game/footsteps.h"
 
 namespace BTL {
@@ -109,6 +110,7 @@ void StepCharaUpdate(CBtlUnitBase& u) {
   if (!GetSystemFlag(3) && u.GetUnitId() == GetPriorityPlayerNo() && u.GetCharaHandle())
     FocusCharaHandle = u.GetCharaHandle();
   const CBtlMainState* state = GetBtlMainState();
+  StepCameraInside(u);
   StepColour(u, state ? state->GetFrame() : 0);
   StepEdge(u);
   StepLineGadget(u);
@@ -127,6 +129,28 @@ void StepSpawnFrame(CBtlUnitBase& u) {
   StepBoneHide(u);
   u.ReadBack();
   u.UpdateFrameAttachments();
+}
+
+void StepCameraInside(CBtlUnitChara& u) {
+  const uint64_t camera = gCurrentFieldCamera;
+  if (!CameraIsValid(camera)) return;
+  bool inside = false;
+  const float* data = CameraGetData(camera);
+  if (u.GetParam92() && data) {
+    // The focus (the camera's look point) in the unit's model space.
+    const Matrix4 world = u.GetWorldMatrix();
+    Matrix4 inverse;
+    MtxInverse(&inverse, &world);
+    const Vec3 focus = {data[4], data[5], data[6]};
+    Vec3 p;
+    Vec3TransformCoord(&p, &focus, &inverse);
+    const Vec3& mn = *u.GetBoundsMin();
+    const Vec3& mx = *u.GetBoundsMax();
+    constexpr float k = 1.5f;
+    inside =
+        p.x >= mn.x * k && p.x <= mx.x * k && p.y >= mn.y * k && p.y <= mx.y * k && p.z >= mn.z * k && p.z <= mx.z * k;
+  }
+  u.SetAreaFlag(0, inside ? 1 : 0);
 }
 
 void StepStencilOrder(CBtlUnitChara& u) {

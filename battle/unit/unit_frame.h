@@ -73,6 +73,10 @@ void StepCharaUpdate(CBtlUnitBase& u);
 void StepSpawnFrame(CBtlUnitBase& u);
 // Turn rate without rotation offsets: pi / (record +44) x s x 60.
 float UnitTurnRate(const CBtlUnitChara& u, float speedFactor);
+// Hide request 0 while the current camera's focus lies inside the unit's
+// bounding box grown by 1.5 (units with parameter 92 only; cleared for the
+// others); nothing without a valid camera.
+void StepCameraInside(CBtlUnitChara& u);
 // The character in the stencil order only while it is in front of the
 // camera (screen depth above 0): taken out and entered again every frame.
 void StepStencilOrder(CBtlUnitChara& u);

@@ -22,6 +22,7 @@
 #include "gfx/model/chara_object.h"
 #include "gfx/model/chara_ops.h"
 #include "gfx/render/features/stencil_order.h"
+#include "gfx/render/named_camera.h"
 #include "sound/game/footsteps.h"
 #include "tools/unit_table_writer.h"
 
@@ -162,6 +163,36 @@ TEST_F(UnitFrameStepsTest, FadedOutCharacterIsHiddenAndSystemFlagThreeHoldsTheFa
   BTL::StepColour(*u, 0);
   EXPECT_FLOAT_EQ(u->GetColourLayer(0)[3], 1.0f / 20.0f);
   EXPECT_FALSE(Flag(10));
+}
+
+// Hide request 0 follows the camera's focus inside the unit's box grown
+// by 1.5, for units with parameter 92; without a camera it is left alone.
+TEST_F(UnitFrameStepsTest, CameraFocusInsideTheUnitHidesIt) {
+  CameraPoolInit();
+  u->SetBounds({-10, 0, -10}, {10, 100, 10});
+  u->SetAreaFlag(0, 1);
+  gCurrentFieldCamera = 0;
+  BTL::StepCameraInside(*u);
+  EXPECT_EQ(u->GetAreaFlag(0), 1);
+  uint64_t camera = 0;
+  ASSERT_TRUE(AcquireCamera(&camera, "UNITTEST"));
+  gCurrentFieldCamera = camera;
+  struct Case {
+    bool p92;
+    Vec3 focus;
+    uint8_t inside;
+  } cases[] = {{true, {0, 50, 0}, 1},  {true, {14, 149, -14}, 1}, {true, {16, 50, 0}, 0},
+               {true, {0, 151, 0}, 0}, {true, {0, -1, 0}, 0},     {false, {0, 50, 0}, 0}};
+  for (const Case& c : cases) {
+    u->SetParam92(c.p92 ? 1 : 0);
+    CameraSetView(camera, {0, 500, -1000}, c.focus, 0.8f, 10.0f, 10000.0f);
+    CameraPoolFrame(0.0f);
+    ASSERT_FLOAT_EQ(CameraGetData(camera)[4], c.focus.x);
+    BTL::StepCameraInside(*u);
+    EXPECT_EQ(u->GetAreaFlag(0), c.inside) << c.focus.x << " " << c.focus.y << " " << c.focus.z;
+  }
+  gCurrentFieldCamera = 0;
+  ReleaseCamera(&camera);
 }
 
 TEST_F(UnitFrameStepsTest, LookAtTheTargetInTheLookingActionStates) {
