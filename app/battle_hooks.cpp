@@ -6,6 +6,7 @@
 
 #include "app/battle_hit_hooks.h"
 #include "app/battle_hud_hooks.h"
+#include "app/battle_menu_hooks.h"
 #include "app/battle_stage_hooks.h"
 #include "app/demo_battle.h"
 #include "battle/action/hostile_hit.h"
@@ -333,6 +334,7 @@ void InstallBattleHooks() {
   steps.transitionEnd = BTL::EncountEffectStepEnd;
   InstallBattleHudHooks(&f, &steps);
   InstallBattleStageHooks(&steps);
+  InstallBattleMenuHooks(&f);
   BTL::SetBtlFlowHooks(f);
   InstallStepHooks(steps);
   InstallWinHooks();

@@ -100,7 +100,17 @@ void LogUnitChanges(const BTL::CBtlUnitBase& u) {
 // (the units' state frame has run before this task).
 void CheckUnitStates() {
   const BTL::CBtlMainState* state = BTL::GetBtlMainState();
-  if (!state || state->GetBattleState() != 3 || BTL::GetUnitCount() == 0) return;
+  if (!state || BTL::GetUnitCount() == 0) return;
+  // The escape (battle state 6): the party's flight is logged as the fight
+  // was.
+  if (state->GetBattleState() == 6) {
+    for (int32_t i = 0, n = BTL::GetUnitCount(); i < n; ++i) {
+      BTL::CBtlUnitChara* c = BTL::GetUnitCharaByIndex(i);
+      if (const BTL::CBtlUnitBase* u = c ? c->AsUnit() : nullptr) LogUnitChanges(*u);
+    }
+    return;
+  }
+  if (state->GetBattleState() != 3) return;
   // A draw log asked for with the battle covers fighting frames: its range
   // starts 10 frames into the fight, the units faded in (in the fight of an
   // input script, after its first hit). Each unit names

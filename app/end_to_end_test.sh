@@ -75,7 +75,8 @@
 #      closed after its two input frames, the font test drawing its sample;
 #  21. the input script aid: the font test closed by a scripted press of
 #      the pad's B (Cancel) through the virtual controller, and a malformed
-#      script refused with its file, line and reason before start-up.
+#      script refused with its file, line and reason before start-up and
+#      the game running without it.
 #  22. the poker demo script run by the --run-script aid: 100 coins given,
 #      poker started and loaded, one hand played by an input script (bet 1,
 #      stand pat, no double-up) and the game left, the states entered, the
@@ -85,7 +86,10 @@
 #  23. the boot through its logos (the one case without --skip-logos): the
 #      pictures loaded, the logo quads in the draw log (see there), the
 #      no-save notice and the voice question answered by the confirm aid,
-#      then the title.
+#      then the title;
+#  24. the demo battle fled on the pad (app/battle_flee.input): the
+#      leader's states, the battle menu's escape, the escape and its end
+#      with result 2 (see there).
 # Each run has its own user data folder: the demo and damaged runs read a
 # display settings file (800 x 600 windowed, no multisampling) from it. The demo run presents every frame
 # the draw thread draws, through the swap chain.
@@ -1333,7 +1337,8 @@ end_case
 # frame is set before the input layer reads it), the script played to its
 # end, and the game running on. A malformed script (an unknown control on
 # its third line) is refused before start-up with the file, the line and the
-# reason, and the game ends with status 1 without starting.
+# reason, and the game runs without it: started, no controller plugged in,
+# a clean exit.
 printf '# Cancel the font test with the pad'"'"'s B.\n40 hold 5 b\n' >"$tmp/font.input"
 write_settings inputscript
 wait_for="^zandu: input script: played to the end"
@@ -1359,14 +1364,12 @@ print("inputscript: " + " ".join(events))
 PY
 [ -n "$steps" ] && [ "$steps" -ge 1 ] || fail "inputscript: the game did not run on"
 printf '10 press a\n20 release a\n30 press jump\n' >"$tmp/bad.input"
-mkdir -p "$tmp/user-badinput"
-(cd "$tmp/demo" && XDG_DATA_HOME="$tmp/user-badinput" "$zandu" --input-script "$tmp/bad.input" >"$tmp/badinput.out" 2>"$tmp/badinput.err")
-rc=$?
-[ $rc -eq 1 ] || fail "badinput: exit code $rc (expected 1)"
-grep -qxF "zandu: input script refused: $tmp/bad.input: line 3: unknown control 'jump' at offset 24; the game does not start" \
-  "$tmp/badinput.err" || fail "badinput: refusal line '$(cat "$tmp/badinput.err")'"
-grep -q "^zandu: step " "$tmp/badinput.err" && fail "badinput: a start-up step ran"
-grep -qE "Sanitizer|runtime error:" "$tmp/badinput.err" && fail "badinput: sanitizer report"
+write_settings badinput
+run badinput "$tmp/demo" 1 --input-script "$tmp/bad.input"
+[ "$(grep -cxF "zandu: input script refused: $tmp/bad.input: line 3: unknown control 'jump' at offset 24; the game runs without it" \
+  "$tmp/badinput.err")" = 1 ] || fail "badinput: refusal line '$(grep "input script" "$tmp/badinput.err")'"
+grep -q "^zandu: input script: .*plugged in$" "$tmp/badinput.err" && fail "badinput: the refused script was played"
+[ -n "$steps" ] && [ "$steps" -ge 1 ] || fail "badinput: the game did not run without the script"
 end_case
 # 22. The poker demo script (--run-script POKER): it gives 100 coins, starts
 # poker, waits while it runs and reads the coins and the mini-game result;
@@ -1465,6 +1468,39 @@ case "$logos" in
   *) fail "boot: the logo quads ran '$logos' (expected blank, KRG, blank, TZ, blank, CRI, blank, SF, blank)" ;;
 esac
 tail -1 "$tmp/boot-draws.txt" | grep -q "^frames drawn " || fail "boot: the draw log was not written"
+end_case
+
+# 24. The demo battle fled on the pad (app/battle_flee.input, semi-automatic
+# control as in the fight): the leader walks (2) and runs (3) toward its
+# target, stops (11) and stands (1), guards (7) and jumps out of the guard
+# (5) to land (6), guards again, approaches (14) and swings its normal
+# attack (13), learning an arte there (34) and performing it (13); then the
+# battle menu opens on Y, its escape choice is confirmed with A (outcome 3),
+# the flow goes through the menu (k5) back to the fight (k4) and, once the
+# escape gauge has filled, to the escape (k7), where the leader flees (29),
+# and to the end (k11); the after-battle callback once with result 2, the
+# script's result 2 after it, and a clean exit.
+mkdir -p "$tmp/flee"
+cp -r "$tmp/demo/Data64" "$tmp/flee/Data64"
+write_settings flee
+printf '[PlayerSettings]\r\nPlayer1 = 2\r\nPlayer2 = 1\r\n' >"$(keys_file flee)"
+cp "$(dirname "$0")/battle_flee.input" "$tmp/flee.input"
+wait_for="^zandu: battle: models [0-9]*, motions [0-9]* after the tear-down$"
+run flee "$tmp/flee" 1 --demo-battle --input-script "$tmp/flee.input"
+wait_for=
+flee_log=$(sed -n 's/^zandu: battle: //p' "$tmp/flee.err")
+# The leader's states up to the menu, each as it is entered.
+leader=$(printf '%s\n' "$flee_log" | sed -n -e '/^menu open$/q' -e 's/^unit 9000 state \([0-9]*\) at .*/\1/p' | tr '\n' ' ')
+[ "$leader" = "1 2 1 3 11 1 7 5 6 1 7 1 14 13 34 13 1 " ] ||
+  fail "flee: the leader's states before the menu '$leader' (expected '1 2 1 3 11 1 7 5 6 1 7 1 14 13 34 13 1 ')"
+flow=$(printf '%s\n' "$flee_log" | sed -n 's/^flow \(k[0-9]*\)$/\1/p' | tr '\n' ' ')
+[ "$flow" = "k1 k2 k3 k4 k5 k4 k7 k11 " ] || fail "flee: flow '$flow' (expected k1 k2 k3 k4 k5 k4 k7 k11)"
+order=$(printf '%s\n' "$flee_log" | sed -n -e 's/^menu open$/M/p' -e 's/^menu closed, outcome \(-\?[0-9]*\)$/C\1/p' \
+  -e 's/^flow k7$/E/p' -e 's/^unit 9000 state 29 at .*/F/p' -e 's/^flow k11$/X/p' -e 's/^end, result \([0-9]*\)$/R\1/p' \
+  -e 's/^demo script result \(-\?[0-9]*\)$/Z\1/p' | tr -d '\n')
+[ "$order" = "MC3EFXR2Z2" ] ||
+  fail "flee: events '$order' (expected the menu open, closed with the escape, the escape, the leader fleeing, the end, result 2 once, the script's result 2)"
+[ -n "$steps" ] && [ "$steps" -ge 1 ] || fail "flee: the game did not run on"
 end_case
 
 echo "$((cases - failed_cases)) passed, $failed_cases failed"

@@ -39,7 +39,7 @@ void InputScriptTask(TaskHandle self) {
 bool SetInputScriptOption(const std::string& path) {
   base::Result<is::InputScript> script = is::LoadInputScript(path);
   if (!script) {
-    std::fprintf(stderr, "zandu: input script refused: %s; the game does not start\n",
+    std::fprintf(stderr, "zandu: input script refused: %s; the game runs without it\n",
                  script.error().ToString().c_str());
     return false;
   }

@@ -14,8 +14,8 @@
 #include <string>
 
 // Reads and checks the whole script; false (with the file, the line and the
-// reason on standard error) when it is refused, and then the game must not
-// start.
+// reason on standard error) when it is refused, and then the game runs
+// without it, as with no script.
 bool SetInputScriptOption(const std::string& path);
 // At the end of game-data start-up: plugs the controller in, gives the
 // window the focus and starts the aid's task, when the option is on.

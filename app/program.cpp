@@ -70,10 +70,10 @@ int RunProgram(int argc, char** argv) {
       continue;
     }
     // A test aid: the input script's presses played through a virtual
-    // controller and key events; a script that does not read whole keeps
-    // the game from starting.
+    // controller and key events; a script that does not read whole is
+    // refused with its reason and the game runs without it.
     if (std::string(argv[i]) == "--input-script" && i + 1 < argc) {
-      if (!SetInputScriptOption(argv[++i])) return 1;
+      SetInputScriptOption(argv[++i]);
       continue;
     }
     if (std::string(argv[i]) == "--start-skit-at" && i + 1 < argc &&

@@ -325,7 +325,10 @@ void BTL::CBtlMainExec::EnterK7() {
 void BTL::CBtlMainExec::UpdateK7() {
   if (QuitCheck()) return;
   const bool resultRuns = stolenItems_ && gHooks.isResultFinished && !gHooks.isResultFinished();
-  if (resultRuns || !root_ || root_->State().GetStateFrames() < 120) return;
+  if (resultRuns || !root_ || root_->State().GetStateFrames() < 120) {
+    if (gHooks.escapeRun) gHooks.escapeRun();
+    return;
+  }
   RequestStateIndex(11);
 }
 

@@ -42,6 +42,8 @@ struct BtlFlowHooks {
   // The escape's result screen (the stolen items); finished at once when
   // missing.
   bool (*isResultFinished)() = nullptr;
+  // The escape run: every party unit asked to flee this frame.
+  void (*escapeRun)() = nullptr;
 };
 void SetBtlFlowHooks(const BtlFlowHooks& hooks);
 // Tear-down 1's stop of the presentation: every effect, the HUD cleared.

@@ -206,6 +206,53 @@ TEST_F(FlowTest, EscapeStealsOnlyWithItemRewards) {
   }
 }
 
+// Fleeing through the battle menu: its escape outcome sets the escape flag,
+// the gauge fills over 300 fighting frames, the escape ends the battle with
+// result 2, and for the escape's first 120 frames every frame asks the
+// party to run (then the end).
+bool gMenuOpen = false;
+int32_t gMenuOutcome = 0;
+int gEscapeRuns = 0;
+TEST_F(FlowTest, MenuEscapeFillsTheGaugeAndEndsInResultTwo) {
+  BTL::BtlMenuHooks m;
+  m.isMenuOpen = [] { return gMenuOpen; };
+  m.getOutcome = [](int32_t* outcome, int32_t*, int32_t*) { *outcome = gMenuOutcome; };
+  BTL::SetBtlMenuHooks(m);
+  BTL::BtlFlowHooks h;
+  h.countLiveSideUnits = [](int32_t side) { return side == 1 ? gParty : side == 2 ? gEnemies : 0; };
+  h.partyHasLiveUnit = [] { return gPartyLive; };
+  h.escapeRun = [] { ++gEscapeRuns; };
+  BTL::SetBtlFlowHooks(h);
+  gEscapeRuns = 0;
+  ASSERT_TRUE(RunTo(4));
+  // A cancelled menu leaves the flag alone; the escape choice sets it.
+  for (int32_t outcome : {0, 3}) {
+    BTL::BtlMenuRequest r;
+    r.kind = 1;
+    ASSERT_TRUE(BTL::RequestBtlMenu(&root->Menu(), r));
+    gMenuOpen = true;
+    gMenuOutcome = outcome;
+    ASSERT_TRUE(RunTo(5, 3));
+    gMenuOpen = false;
+    ASSERT_TRUE(RunTo(4, 5));
+    EXPECT_EQ(root->State().GetEscapeFlag() != 0, outcome == 3) << outcome;
+  }
+  int frames = 0;
+  while (!exec().IsStateIndex(7) && frames < 400) {
+    Frame();
+    ++frames;
+  }
+  ASSERT_TRUE(exec().IsStateIndex(7)) << "no escape after 400 frames";
+  EXPECT_GE(frames, 299);
+  EXPECT_LE(frames, 302);
+  EXPECT_EQ(BTL::GetParamWord(BTL::bp::kResult), 2u);
+  ASSERT_TRUE(RunTo(11, 200));
+  EXPECT_GE(gEscapeRuns, 119);
+  EXPECT_LE(gEscapeRuns, 121);
+  BTL::SetBtlMenuHooks({});
+  gMenuOpen = false;
+}
+
 TEST_F(FlowTest, MissionFlagsClearedOnDefeatEscapeAndScriptedEndOnly) {
   struct Case {
     int32_t kind;
