@@ -13,14 +13,11 @@
 
 #include "battle/core/stage/ground_break.h"
 #include "battle/core/stage/ground_break_draw.h"
-#include "gfx/device/front/device.h"
+#include "bench/menu_device_setup.h"
 #include "gfx/device/front/sys_primitive.h"
-#include "gfx/device/queue/render_queue.h"
-#include "gfx/device/shader/shader_pack.h"
 #include "gfx/device/texture/texture.h"
 #include "gfx/device/texture/texture_dictionary.h"
 #include "gfx/render/render_system.h"
-#include "tools/shader_pack_writer.h"
 
 namespace {
 
@@ -30,12 +27,7 @@ constexpr int kMarks = 32;
 struct Setup {
   KW::CTextureSystem ground, crack;
   Setup() {
-    GfxInitDevice(reinterpret_cast<HWND>(uintptr_t(0x5150)));
-    tools::Bytes pack = tools::WritePlainShaderPack({1000});
-    LoadShaderPackFromMemory(pack.data(), pack.size());
-    const int program = static_cast<int>(FindShaderProgram(1000));
-    for (int slot = 0; slot < kPrimitiveProgramSlots; ++slot) SetPrimitiveProgram(slot, program);
-    RenderSystem::Get().InitCommandQueues();
+    StartMenuBenchDevice();
     GetCommonRenderTarget()->Create();
     GetSharedTexDic()->Register("B_GB_BENCH_GROUND", &ground);
     GetSharedTexDic()->Register(BTL::kGroundBreakCrackTexture, &crack);
