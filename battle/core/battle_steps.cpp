@@ -138,6 +138,9 @@ bool EventScriptReady() {
   return true;
 }
 
+// Start-up 11: the effects that depend on the party's equipment.
+void StartUpEquipmentEffects() { Call(gStepHooks.buildEquipmentEffects); }
+
 // Start-up 12: the encounter transition plays (with the presentation),
 // after the encounter sound.
 void StartUpTransitionRelease() { Call(gStepHooks.transitionRelease); }
@@ -436,7 +439,7 @@ void BTL::AddStartUpSteps(CBtlInitBase* seq) {
   seq->AddStep(StartUpCamera, CameraCreated, nullptr);                   // 8
   seq->AddStep(HudInitStart, HudInitPoll, HudInitEnd);                   // 9 HUD
   seq->AddStep(StartUpEventScript, EventScriptReady, nullptr);           // 10
-  seq->AddStep(nullptr, nullptr, nullptr);                               // 11 equipment effects
+  seq->AddStep(StartUpEquipmentEffects, nullptr, nullptr);               // 11
   seq->AddStep(StartUpTransitionRelease, TransitionPlayed, nullptr);     // 12
   seq->AddStep(StartUpLive, EffectDataLoaded, StartUpEffectPack);        // 13
   seq->AddStep(nullptr, TransitionFinished, StartUpFadeOnTop);           // 14

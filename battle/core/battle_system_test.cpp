@@ -296,6 +296,29 @@ TEST_F(BattleSystemTest, EveryStepOnceInOrderAndTheFramesTheyTake) {
   BTL::SetInitStepHook(nullptr);
 }
 
+// A demonstration battle has no encounter transition: the screen cuts to
+// black when the transition would start and fades in over 0.4 s when it
+// would play.
+TEST_F(BattleSystemTest, ADemonstrationIsBlackFromStepThreeAndFadesInAtStepTwelve) {
+  BTL::SetInitStepHook(
+      [](const char* sequence, uint32_t step) { gLog.push_back(std::string(sequence) + " " + std::to_string(step)); });
+  BTL::SetParamWord(BTL::bp::kMode, 0x40);
+  ASSERT_EQ(BTL::StartBattle(), 1);
+  StartUp();
+  BTL::SetInitStepHook(nullptr);
+  std::vector<std::string> fades;
+  std::string step;
+  for (const std::string& l : gLog) {
+    if (l.rfind("start-up ", 0) == 0) step = l;
+    if (l.rfind("fade", 0) == 0) fades.push_back(step + ": " + l);
+  }
+  const std::string black = "fadeout 0.000000 " + std::to_string(BTL::kOpaqueBlack);
+  EXPECT_EQ(fades, (std::vector<std::string>{"start-up 3: " + black, "start-up 12: fadein 0.400000"}));
+  env->EndBattle();
+  EXPECT_GT(FramesUntilOver(40), 0);
+  BTL::SetParamWord(BTL::bp::kMode, 0);
+}
+
 // The tasks above the framework (the stage, the effect manager, the units,
 // the camera): each made in its step, the step held
 // until it exists (or its own start-up is done), and taken down in the
@@ -331,6 +354,7 @@ TEST_F(BattleSystemTest, UnitsEffectsAndCameraAreMadeAndEndedInTheirSteps) {
   st.endUnitTearDown = [] { Note("units ended"); };
   st.killEffectManager = [] { Note("effects killed"); };
   st.isEffectManagerGone = Held;
+  st.buildEquipmentEffects = [] { Note("equipment effects built"); };
   BTL::SetBtlStepHooks(st);
   BTL::BtlFieldHooks h = BTL::GetBtlFieldHooks();
   h.getFadeAlpha = [] { return 1.0f; };
@@ -344,9 +368,16 @@ TEST_F(BattleSystemTest, UnitsEffectsAndCameraAreMadeAndEndedInTheirSteps) {
   EXPECT_EQ(frames, kStartUpFrames + 4 * 2) << "four steps held two frames each";
   env->EndBattle();
   EXPECT_EQ(FramesUntilOver(60), 12 + 4 * 2);
-  const std::vector<std::string> want = {"stage made at 5",    "effects made at 6",     "units made at 7",
-                                         "camera made at 8",   "camera killed at 103",  "units end begun at 104",
-                                         "units ended at 104", "effects killed at 105", "stage killed at 106"};
+  const std::vector<std::string> want = {"stage made at 5",
+                                         "effects made at 6",
+                                         "units made at 7",
+                                         "camera made at 8",
+                                         "equipment effects built at 11",
+                                         "camera killed at 103",
+                                         "units end begun at 104",
+                                         "units ended at 104",
+                                         "effects killed at 105",
+                                         "stage killed at 106"};
   EXPECT_EQ(gMade, want);
   BTL::SetBtlStepHooks({});
   BTL::SetInitStepHook(nullptr);

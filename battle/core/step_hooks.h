@@ -24,6 +24,9 @@ struct BtlStepHooks {
   bool (*isEffectManagerCreated)() = nullptr;
   void (*killEffectManager)() = nullptr;
   bool (*isEffectManagerGone)() = nullptr;
+  // Start-up 11: the effect manager builds the effects that depend on the
+  // party's equipment.
+  void (*buildEquipmentEffects)() = nullptr;
   // Start-up 7 and tear-down 4: the unit root made, then polled until its
   // start-up is done; at the end its tear-down begun, polled and ended.
   void (*createUnitRoot)() = nullptr;

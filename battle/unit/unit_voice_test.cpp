@@ -9,7 +9,15 @@
 #include <string>
 #include <vector>
 
+#include "battle/core/main_root.h"
+#include "battle/core/test_scheduler.h"
+#include "battle/unit/unit_root.h"
+#include "battle/unit/unit_voice_action.h"
 #include "game/state/game_data.h"
+#include "sound/game/game_sound.h"
+#include "sound/game/voice_channel.h"
+#include "sound/game/voice_pack_test_util.h"
+#include "tools/btl_pack_writer.h"
 
 namespace {
 
@@ -185,6 +193,90 @@ TEST_F(UnitVoiceTest, EntriesAreBoundByUnitId) {
   EXPECT_EQ(voice.GetPriority(9001), 3);
   EXPECT_EQ(voice.GetPriority(9005), 0);
   EXPECT_EQ(voice.FindEntry(9005), kUnitSoundNoEntry);
+}
+
+// Lines played on the unit root's voices over a voice pack: the priority
+// that may cut a playing line and the volume while a voice action runs.
+class UnitVoiceLineTest : public sound::game::test::VoicePackFixture {
+ protected:
+  void SetUp() override {
+    VoicePackFixture::SetUp();
+    sound::game::ResetSoundStateForTest();
+    Load({{"VOSCE01", {"L0", "L1", "L2", "L3"}, true, 96000}});
+    ASSERT_TRUE(ChangeVoicePack(1, 0, 6, nullptr));
+    InitVoiceChannels();
+    BTL::EnsureTestScheduler();
+    top = new BTL::CTask(&system);
+    main = new ("BTL_MAIN", "CBtlMainRoot") BTL::CBtlMainRoot(top);
+    BTL::SetBtlMainRoot(main);
+    ASSERT_NE(BTL::CBtlUnitRoot::Create(), nullptr);
+    voice = BTL::GetUnitVoice();
+    ASSERT_NE(voice, nullptr);
+    ASSERT_TRUE(BTL::AssignUnitVoiceTrack(9000));
+    entry = &voice->Table().entries[voice->FindEntry(9000)];
+  }
+  void TearDown() override {
+    voice->StopAll();
+    BTL::SetBtlMainRoot(nullptr);
+    StopAllVoices();
+    VoicePackFixture::TearDown();
+  }
+  // Selects a voice-action entry that waits 50 frames.
+  static void SelectWaitingEntry() {
+    namespace va = BTL::va;
+    tools::BtlRec r(va::kCommands + 2 * va::kCommandSize);
+    r.I32(va::kEntryId, 1).Text(12, "E1").I32(va::kCommandCount, 2);
+    for (uint32_t i = 0; i < 2; ++i) {
+      const uint32_t at = va::kCommands + va::kCommandSize * i;
+      r.I32(at + va::kCode, i == 0 ? 0 : 7).I32(at + va::kValue, i == 0 ? 0 : 50).Text(at + va::kLabel, "");
+      for (uint32_t k = 0; k < 9; ++k) r.Text(at + va::kModelNames + 8 * k, "");
+    }
+    static tools::Bytes member;
+    member = tools::WriteBtlMember({{"START", tools::WriteBtlSet("Z5BTVA  ", tools::BtlShape::kStrings, {r})}});
+    ASSERT_TRUE(BTL::CKz5BtlFileVA::Load(member.data(), member.size()));
+    BTL::CBtlUnitVoiceAction* action = BTL::GetUnitVoiceAction();
+    action->SetPhase(1);
+    action->SelectEntry(1);
+    ASSERT_TRUE(action->IsReady());
+  }
+
+  BTL::CTaskSystem system;
+  BTL::CTask* top = nullptr;
+  BTL::CBtlMainRoot* main = nullptr;
+  BTL::CBtlUnitVoice* voice = nullptr;
+  UnitSoundEntry* entry = nullptr;
+};
+
+TEST_F(UnitVoiceLineTest, ALowerPriorityDoesNotCutThePlayingLine) {
+  const uint32_t fixed = kUnitSoundFixedVolume;
+  ASSERT_TRUE(voice->PlayLabel(9000, "L0", 3, fixed));
+  EXPECT_FALSE(voice->PlayLabel(9000, "L1", 1, fixed)) << "priority 1 under a priority-3 line";
+  EXPECT_STREQ(entry->stream.GetLabel(), "L0");
+  EXPECT_EQ(voice->GetPriority(9000), 3) << "the refused line leaves the priority";
+  ASSERT_TRUE(voice->PlayLabel(9000, "L2", 3, fixed)) << "an equal priority replaces it";
+  EXPECT_STREQ(entry->stream.GetLabel(), "L2");
+  ASSERT_TRUE(voice->PlayLabel(9000, "L3", 5, fixed));
+  EXPECT_EQ(voice->GetPriority(9000), 5);
+}
+
+TEST_F(UnitVoiceLineTest, EightyPercentAtPriorityTwoOrLessWhileAnEntryIsSelected) {
+  const uint32_t fixed = kUnitSoundFixedVolume;
+  ASSERT_TRUE(voice->PlayLabel(9000, "L0", 1, fixed));
+  EXPECT_EQ(entry->stream.GetVolume(), 100.0f) << "no entry selected";
+  SelectWaitingEntry();
+  const struct {
+    int16_t priority;
+    float volume;
+  } cases[] = {{1, 80.0f}, {2, 80.0f}, {3, 100.0f}, {4, 100.0f}};
+  for (const auto& c : cases) {
+    voice->StopAll();
+    ASSERT_TRUE(voice->PlayLabel(9000, "L1", c.priority, fixed)) << c.priority;
+    EXPECT_EQ(entry->stream.GetVolume(), c.volume) << c.priority;
+  }
+  BTL::GetUnitVoiceAction()->Reset();
+  voice->StopAll();
+  ASSERT_TRUE(voice->PlayLabel(9000, "L2", 2, fixed));
+  EXPECT_EQ(entry->stream.GetVolume(), 100.0f) << "the selection is over";
 }
 
 }  // namespace

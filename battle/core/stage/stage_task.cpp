@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "battle/core/battle_system.h"
+#include "battle/core/battle_math.h"
 #include "battle/core/data_server.h"
 #include "battle/core/main_root.h"
 #include "battle/core/main_state.h"
@@ -70,6 +71,10 @@ CBtlBgTask::CBtlBgTask(CTask* parent) : CTask(parent) {
   if (blackout_) blackout_->Load(kBlackoutStageKey, copy, size);
   copy = GetBtlSystemBgData(1, &size);
   if (mystic_) mystic_->Load(kMysticStageKey, copy, size);
+  // The ground break paints into the common render target for the whole
+  // battle: it is marked in use until the stage goes.
+  canvas_ = std::make_unique<CBtlBgBreakCanvas>();
+  GetCommonRenderTarget()->SetBusy();
   HandToGroundBreak(main_);
   SetStencilOrderEnabled(true);
   TaskCreate(&updateTask_, 1, PreMapUpdateTask, 19, this, "CBtlBgTask::PreMapUpdate");
@@ -79,6 +84,8 @@ CBtlBgTask::~CBtlBgTask() {
   if (updateTask_) TaskKill(&updateTask_);
   updateTask_ = 0;
   SetStencilOrderEnabled(false);
+  GetCommonRenderTarget()->ClearBusy();
+  canvas_.reset();
   background_.Restore();
   chara_.Restore();
   if (gSceneHooks.updateFlaggedSceneObjects) gSceneHooks.updateFlaggedSceneObjects();
@@ -202,11 +209,17 @@ void CBtlBgTask::HandToGroundBreak(CBtlBgMapTask* map) {
   groundBreakPrepared_ = false;
   std::memset(sceneNames_, 0, sizeof sceneNames_);
   marks_.Reset();
+  if (canvas_) canvas_->ReleaseGround();
   groundBreakMap_ = map;
 }
 
 bool CBtlBgTask::GroundBreak(float x, float z, float size) {
   return groundBreakMap_ && groundBreakPrepared_ && marks_.Add(x, z, size);
+}
+
+void CBtlBgTask::Draw() {
+  if (!groundBreakMap_ || !groundBreakPrepared_ || !canvas_) return;
+  marks_.Draw(*canvas_, [] { return int32_t(RandomInt(360)); });
 }
 
 const char* CBtlBgTask::GetGroundBreakSceneName(int32_t n) const { return n >= 0 && n < 4 ? sceneNames_[n] : ""; }

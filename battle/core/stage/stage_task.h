@@ -8,8 +8,10 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 
 #include "battle/core/stage/ground_break.h"
+#include "battle/core/stage/ground_break_draw.h"
 #include "battle/core/stage/stage_color.h"
 #include "battle/core/stage/stage_map.h"
 #include "battle/core/task.h"
@@ -81,6 +83,8 @@ class CBtlBgTask : public CTask {
 
   void Prepare() override;
   void UpdatePost() override;
+  // Paints the waiting ground-break marks into the common render target.
+  void Draw() override;
 
  private:
   struct SavedBlur {
@@ -106,6 +110,7 @@ class CBtlBgTask : public CTask {
   bool savedTimeFreeze_ = false;
   SavedBlur savedBlur_;
   CBtlBgBreakMarks marks_;
+  std::unique_ptr<CBtlBgBreakCanvas> canvas_;
   bool groundBreakPrepared_ = false;
   char sceneNames_[4][kGroundBreakSceneName] = {};
 };

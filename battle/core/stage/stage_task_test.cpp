@@ -21,6 +21,8 @@
 #include "battle/core/main_state.h"
 #include "battle/core/tables/column_tables.h"
 #include "battle/core/test_scheduler.h"
+#include "gfx/device/queue/render_queue.h"
+#include "gfx/device/texture/texture_dictionary.h"
 #include "gfx/model/chara_object.h"
 #include "engine/file/file_handle.h"
 #include "engine/file/file_test_util.h"
@@ -108,6 +110,12 @@ void InstallFakeMaps() {
       if (n < max) out[n++] = e;
     return n;
   };
+  h.createEffect = [](uint64_t* out, const void*, size_t, uint32_t) {
+    *out = gNextHandle++;
+    gEffects[*out] = FakeEffect{};
+    return true;
+  };
+  h.releaseEffect = [](uint64_t effect, int32_t) { gEffects.erase(effect); };
   h.getCurrentCamera = [] { return gCamera; };
   h.setCurrentCamera = [](uint64_t c) { gCamera = c; };
   h.cameraIsValid = [](uint64_t c) { return c != 0; };
@@ -158,6 +166,7 @@ class StageTest : public ::testing::Test {
     BgMember() = tools::WriteBtlMember({{"ALL", tools::WriteBgSet({{1, "demo", ""},
                                                                    {2, "next", ""},
                                                                    {3, "broken", ""},
+                                                                   {4, "demo", "E"},
                                                                    {BTL::kBlackoutStageKey, "black", ""},
                                                                    {BTL::kMysticStageKey, "mystic", ""},
                                                                    {BTL::kSystemStageKey3, "third", ""}})}});
@@ -414,6 +423,49 @@ TEST_F(StageTest, DegenerationsOfOneUnitEndTogether) {
   stage->KillAllDegenerate();
   Frame(stage);
   EXPECT_EQ(stage->GetDegenerateContainer()->CountDescendants(), 0u);
+}
+
+// The ground break paints into the common render target through the
+// immediate ring: the target is marked in use while the stage lives, each
+// preparation starts with a clear, the marks are done once drawn, and a
+// ring without room drops the whole draw and keeps the marks.
+TEST_F(StageTest, TheGroundBreakPaintsIntoTheCommonTargetMarkedInUseWhileTheStageLives) {
+  RenderQueuesTermForTest();
+  const uint32_t lists[6] = {1024, 1024, 1024, 1024, 1024, 1024};
+  for (uint32_t ringBytes : {64u * 1024u, 192u}) {
+    ASSERT_TRUE(RenderQueuesInit(lists, ringBytes));
+    sim.folder.Write("effect/E.dat", Packed("STAGE_EFFECT"));
+    CommonRenderTarget* target = GetCommonRenderTarget();
+    EXPECT_FALSE(target->IsBusy());
+    BTL::CBtlBgTask* stage = Make(4);
+    EXPECT_TRUE(target->IsBusy()) << "marked from the start";
+    ASSERT_TRUE(WaitReady(stage));
+    Frame(stage);
+    ASSERT_TRUE(stage->IsGroundBreak()) << "the row names a stage effect";
+    EXPECT_STREQ(stage->GetGroundBreakSceneName(2), "E/E_02");
+    BTL::CBtlBgBreakMarks& marks = stage->GetGroundBreakMarks();
+    EXPECT_EQ(marks.Count(), 1u) << "the pending clear";
+    EXPECT_TRUE(stage->GroundBreak(0, 0, 320));
+    RenderRing* ring = GetRenderRing();
+    uint8_t* before = ring->WritePos();
+    system.RunPhase4();
+    EXPECT_FALSE(target->IsRendering());
+    EXPECT_TRUE(target->IsBusy()) << "still in use after a draw";
+    if (ringBytes > 192) {
+      EXPECT_EQ(marks.Count(), 0u) << "drawn";
+      EXPECT_NE(ring->WritePos(), before);
+      system.RunPhase4();
+      EXPECT_EQ(marks.Count(), 0u);
+    } else {
+      EXPECT_EQ(marks.Count(), 2u) << "kept for the next frame";
+      EXPECT_EQ(ring->WritePos(), before) << "nothing of the draw stays in the ring";
+    }
+    stage->AddFlags(BTL::CTask::kDead);
+    Frame(nullptr);
+    EXPECT_EQ(BTL::GetBtlStageTask(), nullptr);
+    EXPECT_FALSE(target->IsBusy()) << "given back with the stage";
+    RenderQueuesTermForTest();
+  }
 }
 
 // Gadgets run in a tree of their own, away from the main root's flow
