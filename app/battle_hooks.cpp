@@ -76,6 +76,9 @@ void InstallStepHooks(BTL::BtlStepHooks st) {
     if (BTL::CBtlEffectManagerTask* m = BTL::GetEffectManager()) m->AddFlags(BTL::CTask::kDead);
   };
   st.isEffectManagerGone = [] { return BTL::GetEffectManager() == nullptr; };
+  st.equipmentEffects = [] {
+    if (BTL::CBtlEffectManagerTask* m = BTL::GetEffectManager()) m->RefreshPartyGadgets();
+  };
   st.createUnitRoot = [] { BTL::CBtlUnitRoot::Create(); };
   st.pollUnitStartUp = [] {
     BTL::CBtlUnitRoot* r = BTL::GetBtlUnitRoot();

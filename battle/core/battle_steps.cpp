@@ -140,6 +140,9 @@ bool EventScriptReady() {
 
 // Start-up 12: the encounter transition plays (with the presentation),
 // after the encounter sound.
+// Start-up 11: the equipment effects.
+void StartUpEquipmentEffects() { Call(gStepHooks.equipmentEffects); }
+
 void StartUpTransitionRelease() { Call(gStepHooks.transitionRelease); }
 
 bool TransitionPlayed() {
@@ -436,7 +439,7 @@ void BTL::AddStartUpSteps(CBtlInitBase* seq) {
   seq->AddStep(StartUpCamera, CameraCreated, nullptr);                   // 8
   seq->AddStep(HudInitStart, HudInitPoll, HudInitEnd);                   // 9 HUD
   seq->AddStep(StartUpEventScript, EventScriptReady, nullptr);           // 10
-  seq->AddStep(nullptr, nullptr, nullptr);                               // 11 equipment effects
+  seq->AddStep(StartUpEquipmentEffects, nullptr, nullptr);               // 11
   seq->AddStep(StartUpTransitionRelease, TransitionPlayed, nullptr);     // 12
   seq->AddStep(StartUpLive, EffectDataLoaded, StartUpEffectPack);        // 13
   seq->AddStep(nullptr, TransitionFinished, StartUpFadeOnTop);           // 14

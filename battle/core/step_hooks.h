@@ -51,6 +51,9 @@ struct BtlStepHooks {
   bool (*transitionPollBreak)() = nullptr;
   bool (*transitionPollFinish)() = nullptr;
   void (*transitionEnd)() = nullptr;
+  // Start-up 11: the effects that depend on the party's equipment (the
+  // weapons' arrow and spear gadgets).
+  void (*equipmentEffects)() = nullptr;
 };
 void SetBtlStepHooks(const BtlStepHooks& hooks);
 const BtlStepHooks& GetBtlStepHooks();
