@@ -1,11 +1,14 @@
 #include "app/battle_effect_hooks.h"
 
 #include <cstring>
+#include <memory>
+#include <vector>
 
 #include "battle/action/ai_commands.h"
 #include "battle/action/arte_commands.h"
 #include "battle/action/damage.h"
 #include "battle/action/main_hit.h"
+#include "battle/core/main_root.h"
 #include "battle/core/tables/table_view.h"
 #include "battle/present/camera_task.h"
 #include "battle/present/effect_manager.h"
@@ -17,10 +20,96 @@
 #include "battle/unit/unit_root.h"
 #include "battle/unit/unit_state_frame.h"
 #include "battle/unit/unit_voice_action.h"
+#include "engine/file/load_file.h"
+#include "engine/file/fps4.h"
+#include "engine/task.h"
 #include "field/object/effect_objects.h"
+#include "game/state/game_data.h"
+#include "game/state/pc_status.h"
+#include "gfx/model/chara_attach.h"
+#include "gfx/model/chara_ops.h"
+#include "gfx/model/model_instance.h"
+#include "gfx/model/skeleton.h"
+#include "gfx/model/sys_model.h"
+#include "gfx/render/frame/model_manager.h"
 #include "gfx/render/named_camera.h"
 
 namespace {
+
+// The effect objects' models as the scene objects would draw them: the
+// first member of an object's pack is a model put into the render model
+// manager, placed each frame at the object's world matrix, hidden while
+// the object is, and taken out once the object is gone (queue 1, after the
+// effects' post update at 13).
+// Its render key: draw value 1, the main pass's group (bits 12-15) with
+// pass bit 4, as a model of the scene.
+using Manager = KW::CRenderModelManager;
+constexpr uint32_t kEffectModelKey = 0x10002004u;
+
+struct EffectModel {
+  uint64_t object = 0;
+  std::unique_ptr<CSysModelData> data;
+  std::unique_ptr<CSysModelObj> obj;
+  Manager::Handle handle = 0;
+};
+std::vector<EffectModel> gEffectModels;
+TaskHandle gEffectModelTask = 0;
+
+void ReleaseEffectModel(EffectModel& m) {
+  if (Manager* mm = Manager::Get(); mm && m.handle) mm->ReleaseModelInstance(m.handle);
+  m.handle = 0;
+  if (m.obj) m.obj->Release();
+  if (m.data) m.data->Release();
+}
+
+void PlaceEffectModels(TaskHandle) {
+  Manager* mm = Manager::Get();
+  for (auto it = gEffectModels.begin(); it != gEffectModels.end();) {
+    const EffectObjectRecord* r = EffectObjectGet(it->object);
+    if (r == nullptr) {
+      ReleaseEffectModel(*it);
+      it = gEffectModels.erase(it);
+      continue;
+    }
+    if (mm != nullptr) {
+      it->obj->SetFrame(0.0f);
+      mm->SetMatrix(it->handle, r->params.world);
+      mm->SetHidden(it->handle, (r->params.flags & 0x20u) != 0);
+    }
+    ++it;
+  }
+}
+
+void MakeEffectModel(uint64_t object, const void* pack, size_t size) {
+  Manager* mm = Manager::Get();
+  if (mm == nullptr) return;
+  std::vector<uint8_t> bytes(static_cast<const uint8_t*>(pack), static_cast<const uint8_t*>(pack) + size);
+  FPS4Reader reader;
+  reader.Init(bytes.data(), bytes.size(), bytes.data(), bytes.size(), nullptr, 0, true);
+  const void* member = reader.valid && reader.GetEntryCount() > 1 ? reader.GetEntryData(0) : nullptr;
+  if (member == nullptr) return;
+  EffectModel m;
+  m.object = object;
+  m.data = std::make_unique<CSysModelData>();
+  base::Status made = m.data->Create(member, reader.GetEntrySize(0), nullptr, 0, 0);
+  m.obj = std::make_unique<CSysModelObj>();
+  if (made) made = m.obj->Create(m.data.get());
+  const char* name = reader.GetEntryName(0);
+  if (!made) {
+    DebugPrintf("battle effects: model %s: %s\n", name ? name : "?", made.error().ToString().c_str());
+    if (m.data) m.data->Release();
+    return;
+  }
+  m.handle = mm->CreateModelInstance(&m.obj->instance()->model, kEffectModelKey, 0);
+  if (m.handle == 0) {
+    ReleaseEffectModel(m);
+    return;
+  }
+  DebugPrintf("battle effects: model %s drawn\n", name ? name : "?");
+  if (!gEffectModelTask) TaskCreate(&gEffectModelTask, 1, PlaceEffectModels, 12, nullptr, "TaskWorkBtlEffectModels");
+  gEffectModels.push_back(std::move(m));
+  PlaceEffectModels(0);
+}
 
 // Effect objects of field/object: the battle's parameter block is kept in
 // the object's (world, colour, flags, the slot in user word 0).
@@ -35,11 +124,16 @@ class GameEffectObjects : public BTL::EffectObjectPort {
     params.user[0] = p.slot;
     params.userFactor = p.userFactor;
     uint64_t h = 0;
-    return CreateEffectFromData(&h, data, size, params, int32_t(p.group)) ? h : 0;
+    if (!CreateEffectFromData(&h, data, size, params, int32_t(p.group))) return 0;
+    MakeEffectModel(h, data, size);
+    return h;
   }
   bool IsAlive(uint64_t h) const override { return EffectObjectGet(h) != nullptr; }
+  // A released object is handed to the battle's kept effects first, which
+  // the tear-down waits on.
   void Release(uint64_t h, bool releasing) override {
     if (EffectObjectRecord* r = EffectObjectGet(h); r != nullptr && releasing) r->params.flags |= kReleasing;
+    if (BTL::CBtlMainRoot* root = BTL::GetBtlMainRoot()) root->KeepEffectObject(h, false);
     EffectObjectRelease(h, false);
   }
   void SetColour(uint64_t h, const float rgba[4]) override {
@@ -161,6 +255,34 @@ class GameEffectUnits : public BTL::EffectUnitPort {
     *eye = c->GetEyePoint();
     return true;
   }
+  // A bone in the unit's frame, found by id in the unit's skeleton. A part
+  // bone would come from the skeleton of one of the part's scene objects;
+  // the parts' scene objects carry no skeleton yet, so none is found.
+  bool GetBoneMatrix(int32_t unit, int32_t part, int32_t partBone, bool unitBone, int32_t bone,
+                     Matrix4* out) const override {
+    (void)partBone;
+    const BTL::CBtlUnitChara* u = U(unit);
+    if (u == nullptr || part >= 0) return false;
+    if (!unitBone) {
+      MtxIdentity(out);
+      return true;
+    }
+    const auto* skeleton = static_cast<const Skeleton*>(u->GetSkeleton());
+    const int index = skeleton != nullptr ? skeleton->FindBone(uint32_t(bone), -1) : -1;
+    if (index < 0) return false;
+    skeleton->GetBoneMatrix(out, index);
+    return true;
+  }
+  // Party member 5 carries the arrows (its weapon's attachment row ending
+  // in "01"), member 6 the spear (the row ending in "00").
+  bool GetGadget(int which, int32_t* weapon, base::ByteView* data) const override {
+    if (which != 0 && which != 1) return false;
+    const CPCStatus* s = GetGameData().GetPCStatus(which == 0 ? 5 : 6);
+    if (s == nullptr) return false;
+    *weapon = s->GetWeapon();
+    *data = FindWeaponGadget(s->GetEquipAttachId(0), s->GetModelName().c_str(), which == 0 ? "01" : "00");
+    return true;
+  }
 
  private:
   static bool Centre(const BTL::CBtlUnitChara* u, float share, Vec3* out) {
@@ -226,6 +348,17 @@ GameEffectUnits gUnits;
 GameHitEffects gHitEffects;
 
 }  // namespace
+
+base::ByteView FindWeaponGadget(int32_t attachSet, const char* model, const char* suffix) {
+  if (attachSet < 0 || model == nullptr || suffix == nullptr) return {};
+  const size_t k = std::strlen(suffix);
+  for (int32_t n = 0, count = CountAttachments(attachSet, model); n < count; ++n) {
+    const char* name = GetAttachmentName(attachSet, model, n);
+    const size_t length = name != nullptr ? std::strlen(name) : 0;
+    if (length >= k && std::strcmp(name + length - k, suffix) == 0) return GetAttachmentData(attachSet, model, n);
+  }
+  return {};
+}
 
 void InstallBattleEffectHooks() {
   BTL::EffectPorts p;

@@ -1,6 +1,7 @@
 // What the game's battle units tell the effects: the owner's attack status
-// and the ally it keeps beside its target, an arte's target kind, and no
-// view without a battle camera.
+// and the ally it keeps beside its target, an arte's target kind, no view
+// without a battle camera, the unit's bones by id, and the weapon gadget
+// rows of an attachment set.
 #include "app/battle_effect_hooks.h"
 
 #include <gtest/gtest.h>
@@ -9,6 +10,11 @@
 #include "battle/core/test_scheduler.h"
 #include "battle/present/effect_manager.h"
 #include "battle/unit/unit_test_support.h"
+#include "gfx/model/chara_attach.h"
+#include "gfx/model/chara_test_effects.h"
+#include "gfx/model/skeleton.h"
+#include "tools/attach_writer.h"
+#include "tools/bone_table_writer.h"
 #include "tools/status_writer.h"
 
 namespace {
@@ -73,6 +79,79 @@ TEST_F(EffectUnits, TheAiSeesTheManagersEffects) {
   EXPECT_FALSE(ai.effectAt(-1, &e));
   ASSERT_NE(ai.showAutoItemRequest, nullptr);
   ai.showAutoItemRequest(9000, 1, 9000);  // no HUD: nothing
+}
+
+// Bones follow by id in the unit's skeleton (its bone matrix, without the
+// unit's world matrix, which the move applies); a part bone, a bone the
+// skeleton lacks, a unit without a skeleton or no unit give none.
+TEST_F(EffectUnits, BonesAreFoundByIdInTheUnitsSkeleton) {
+  tools::BoneTable table;
+  for (int i = 0; i < 2; ++i) {
+    tools::BoneTableBone bone;
+    bone.id = 4100 + uint32_t(i);
+    bone.parentIndex = i - 1;
+    bone.translation[0] = i ? 30.0f : 5.0f;
+    bone.translation[1] = i ? 50.0f : 0.0f;
+    table.bones.push_back(bone);
+  }
+  const tools::Bytes bytes = tools::WriteBoneTable(table);
+  auto made = Skeleton::Init({base::ByteView(bytes.data(), bytes.size())});
+  ASSERT_TRUE(made.ok());
+  Skeleton skeleton = std::move(made.value());
+  skeleton.UpdateMatrices(nullptr, 0, nullptr, 0);
+  BTL::CBtlUnitChara* u = units.Add(9000, 1, 1);
+  Matrix4 m;
+  EXPECT_FALSE(port->GetBoneMatrix(9000, -1, 0, true, 4101, &m));  // no skeleton
+  u->SetSkeleton(&skeleton);
+  ASSERT_TRUE(port->GetBoneMatrix(9000, -1, 0, true, 4101, &m));
+  EXPECT_NEAR(m.m[3][0], 35.0f, 1e-3);  // the child's place under its parent
+  EXPECT_NEAR(m.m[3][1], 50.0f, 1e-3);
+  ASSERT_TRUE(port->GetBoneMatrix(9000, -1, 0, false, 4101, &m));
+  EXPECT_EQ(m.m[3][0], 0.0f);  // no unit bone asked for: identity
+  EXPECT_EQ(m.m[0][0], 1.0f);
+  EXPECT_FALSE(port->GetBoneMatrix(9000, -1, 0, true, 4199, &m));
+  EXPECT_FALSE(port->GetBoneMatrix(9000, 3, 4100, true, 4101, &m));  // no part carries bones
+  EXPECT_FALSE(port->GetBoneMatrix(9099, -1, 0, true, 4101, &m));
+  u->SetSkeleton(nullptr);
+}
+
+// A weapon's gadget is the first row of its attachment set, for the
+// wearer's model, whose name ends in "01" (arrows) or "00" (a spear).
+TEST(WeaponGadget, TheFirstRowWithTheSuffixGivesTheData) {
+  std::vector<tools::AttachRecordDesc> records(2);
+  records[0].entries = {{"bow", "%s", 0x1000, "BOW_00"},
+                        {"arrow", "%s", 0x1015, "ARROW_01"},
+                        {"quiver", "%s", 0x1000, "QUIVER_01"},
+                        {"short", "%s", 0x1000, "1"}};
+  records[1].entries = {{"staff", "%s", 0x1000, "STAFF"}};
+  const tools::Bytes atch = tools::WriteAttachTable(records);
+  auto loaded = AttachTable::Load(base::ByteView(atch.data(), atch.size()));
+  ASSERT_TRUE(loaded.ok());
+  AttachTable t = std::move(loaded.value());
+  chara_test::InstallFakeEffects(&t);
+  InitAttachmentSystem();
+  ASSERT_TRUE(GetCharaAttachment()->LoadAttachment(0, "HERO", true));
+  ASSERT_TRUE(GetCharaAttachment()->LoadAttachment(1, "HERO", true));
+  struct Case {
+    int32_t set;
+    const char* model;
+    const char* suffix;
+    int32_t row;  // -1: nothing
+  } cases[] = {{0, "HERO", "01", 1},   {0, "HERO", "00", 0},   {1, "HERO", "01", -1},
+               {0, "OTHER", "01", -1}, {-1, "HERO", "01", -1}, {7, "HERO", "01", -1}};
+  for (const Case& c : cases) {
+    const base::ByteView got = FindWeaponGadget(c.set, c.model, c.suffix);
+    if (c.row < 0) {
+      EXPECT_TRUE(got.empty()) << c.set << " " << c.model << " " << c.suffix;
+      continue;
+    }
+    const base::ByteView want = GetAttachmentData(c.set, c.model, c.row);
+    ASSERT_FALSE(want.empty());
+    EXPECT_EQ(got.data(), want.data()) << c.set << " " << c.suffix;
+  }
+  EXPECT_TRUE(FindWeaponGadget(0, nullptr, "01").empty());
+  TermAttachmentSystem();
+  chara_test::RemoveFakeEffects();
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "battle/core/fsm/heap.h"
 #include "battle/core/main_state.h"
 #include "battle/core/pad.h"
+#include "battle/present/camera_task.h"
 #include "battle/unit/unit_base.h"
 #include "battle/unit/unit_registry.h"
 #include "battle/unit/unit_state_frame.h"
@@ -136,6 +137,13 @@ void CheckUnitStates() {
     if (a == 0 || BTL::IsUnitActionNumber(a)) continue;
     if (++gStateFaults == 1)
       DebugPrintf("battle: state frame: %d in state %d, action %d\n", u->GetUnitId(), u->GetStateIndex(), a);
+  }
+  // Around the frames the draw log records, the view the camera writes
+  // each fighting frame: the units' draws there use one of these.
+  if (BTL::CBtlCameraTask* c = DrawLogNear(3) ? BTL::GetCameraTask() : nullptr) {
+    const Vec3 e = c->GetEyePoint(), l = c->GetFocusPoint();
+    DebugPrintf("camera view: eye (%.1f, %.1f, %.1f) look (%.1f, %.1f, %.1f)\n", double(e.x), double(e.y), double(e.z),
+                double(l.x), double(l.y), double(l.z));
   }
 }
 

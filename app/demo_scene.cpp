@@ -5,7 +5,9 @@
 
 #include <atomic>
 #include <cinttypes>
+#include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -29,6 +31,7 @@
 #include "gfx/model/model_instance.h"
 #include "gfx/model/sys_model.h"
 #include "gfx/render/frame/model_manager.h"
+#include "gfx/render/frame/scene_record.h"
 #include "gfx/render/particles/particle_pools.h"
 #include "gfx/render/render_system.h"
 #include "platform/d3d11/standin.h"
@@ -211,6 +214,12 @@ void MoveDrawLogWindow(uint32_t after) {
   gLogFirst = first;
 }
 
+bool DrawLogNear(uint32_t margin) {
+  if (gLogPath.empty()) return false;
+  const uint32_t frame = gLogFrame;
+  return frame + margin >= gLogFirst && frame <= gLogLast + margin;
+}
+
 void BeginDrawLogFrame() {
   if (gLogPath.empty()) return;
   if (gLogFrame++ == 0) gPresentsBefore = GfxGetPresentCount();
@@ -285,6 +294,35 @@ std::string StateOfDraw(uint32_t frame, size_t index, const platform::d3d11::Dra
   return line;
 }
 
+// The view a logged frame was drawn with (its scene record's): the eye and
+// the forward axis of the inverse view matrix.
+std::string ViewOfFrame(uint32_t frame, const Matrix4& view) {
+  Matrix4 inverse;
+  MtxInverse(&inverse, &view);
+  char line[200];
+  std::snprintf(line, sizeof line, "frame %u view eye (%.1f, %.1f, %.1f) forward (%.3f, %.3f, %.3f)\n", frame,
+                double(inverse.m[3][0]), double(inverse.m[3][1]), double(inverse.m[3][2]), double(inverse.m[2][0]),
+                double(inverse.m[2][1]), double(inverse.m[2][2]));
+  return line;
+}
+
+// A model draw (programs 2000 and 3000, whose first four vertex registers
+// are its world-view-projection matrix, rows) placed back through the
+// frame's view and projection: the origin of its world matrix. A draw made
+// with another view lands elsewhere.
+std::string PlaceOfDraw(uint32_t frame, size_t index, const platform::d3d11::DrawRecord& d,
+                        const Matrix4& viewProjectionInverse) {
+  const std::vector<uint8_t>& b = d.vsConstants[0].bytes;
+  if ((d.tag[0] != 2000 && d.tag[0] != 3000) || b.size() < sizeof(Matrix4)) return "";
+  Matrix4 wvp, world;
+  std::memcpy(&wvp, b.data(), sizeof wvp);
+  MtxMultiply(&world, &wvp, &viewProjectionInverse);
+  char line[160];
+  std::snprintf(line, sizeof line, "frame %u place %zu origin (%.1f, %.1f, %.1f)\n", frame, index,
+                double(world.m[3][0]), double(world.m[3][1]), double(world.m[3][2]));
+  return line;
+}
+
 }  // namespace
 
 void EndDrawLogFrame() {
@@ -292,6 +330,11 @@ void EndDrawLogFrame() {
   ID3D11DeviceContext* ctx = Context();
   if (!ctx) return;
   const std::vector<platform::d3d11::DrawRecord>& draws = platform::d3d11::Draws(ctx);
+  SceneRecord& scene = RenderSystem::Get().GetDrawnSceneRecord();
+  Matrix4 viewProjection, viewProjectionInverse;
+  MtxMultiply(&viewProjection, &scene.view, &scene.projection);
+  MtxInverse(&viewProjectionInverse, &viewProjection);
+  gLogText += ViewOfFrame(gLogFrame, scene.view);
   char line[480];
   for (size_t i = 0; i < draws.size(); ++i) {
     const platform::d3d11::DrawRecord& d = draws[i];
@@ -307,6 +350,7 @@ void EndDrawLogFrame() {
                   tex0.c_str(), MoviePlanesOfDraw(d, tex0).c_str());
     gLogText += line;
     gLogText += StateOfDraw(gLogFrame, i, d);
+    gLogText += PlaceOfDraw(gLogFrame, i, d, viewProjectionInverse);
   }
   platform::d3d11::ClearDraws(ctx);
   if (gLogFrame == gLogLast) DebugPrintf("draw log: frames %u to %u recorded\n", gLogFirst.load(), gLogLast.load());

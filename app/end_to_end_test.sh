@@ -906,6 +906,62 @@ wait_for=
 [ -n "$steps" ] && [ "$steps" -ge 1 ] || fail "notalk: the game did not run on"
 end_case
 
+# The view of a battle's fighting frames: every frame of the draw log
+# (DRAWS) names the view it was drawn with (the eye and forward axis of its
+# scene's view matrix) and, for each model draw (program 3000), where its
+# world-view-projection matrix puts the model's origin through that view
+# and projection. The view is one the camera wrote around those frames
+# (its "camera view" lines in LOG: the eye equal, the forward axis pointing
+# at the look-at point), and through it every unit draw (on the demo
+# texture) stands on the ground (height 0) or at the face's height (90):
+# a draw made with another view would land elsewhere. With PLACES (x,z;...)
+# the units' draws sit there, each place taken.
+check_unit_view() {
+  python3 - "$@" <<'PY'
+import math, re, sys
+views = []
+for l in open(sys.argv[2], errors="replace"):
+    m = re.fullmatch(r"zandu: camera view: eye \((.*)\) look \((.*)\)", l.rstrip("\n"))
+    if m:
+        views.append(([float(v) for v in m[1].split(",")], [float(v) for v in m[2].split(",")]))
+assert views, "no camera view logged around the draw log's frames"
+places = [tuple(float(v) for v in p.split(",")) for p in sys.argv[3].split(";")] if len(sys.argv) > 3 else []
+frames, units, origins = {}, {}, {}
+for l in open(sys.argv[1], errors="replace"):
+    l = l.rstrip("\n")
+    m = re.fullmatch(r"frame (\d+) view eye \((.*)\) forward \((.*)\)", l)
+    if m:
+        frames[int(m[1])] = ([float(v) for v in m[2].split(",")], [float(v) for v in m[3].split(",")])
+        continue
+    m = re.match(r"frame (\d+) draw (\d+) indexed .* program 3000 set [0-9a-f]* tex0 2d 4x4$", l)
+    if m:
+        units.setdefault(int(m[1]), []).append(int(m[2]))
+        continue
+    m = re.fullmatch(r"frame (\d+) place (\d+) origin \((.*)\)", l)
+    if m:
+        origins[(int(m[1]), int(m[2]))] = [float(v) for v in m[3].split(",")]
+assert len(units) >= 3, "unit draws in %d frames" % len(units)
+def near(a, b, d):
+    return max(abs(x - y) for x, y in zip(a, b)) <= d
+for frame, draws in sorted(units.items()):
+    assert frame in frames, "frame %d names no view" % frame
+    eye, forward = frames[frame]
+    def matches(view):
+        at, look = view
+        d = [b - a for a, b in zip(at, look)]
+        n = math.sqrt(sum(v * v for v in d))
+        return near(at, eye, 0.15) and n > 0 and near([v / n for v in d], forward, 0.005)
+    assert any(matches(v) for v in views), (frame, eye, forward, views)
+    placed = [origins.get((frame, d)) for d in draws]
+    assert len(draws) >= 3 and None not in placed, (frame, draws)
+    for o in placed:
+        assert min(abs(o[1]), abs(o[1] - 90.0)) <= 0.5, (frame, placed)
+    for x, z in places:
+        assert any(abs(o[0] - x) <= 1.0 and abs(o[2] - z) <= 1.0 and abs(o[1]) <= 0.5 for o in placed), (frame, (x, z), placed)
+print("view: %d frames" % len(units))
+PY
+}
+
 # 17. The demo battle: once the title is up --demo-battle runs the demo
 # battle's script "script/DEMOBATTLE.so" a tick a frame, which fills the
 # parameter block as a field encounter does (set_encount_arg) and starts a
@@ -1033,6 +1089,10 @@ if [ -f "$tmp/battle-draws.txt" ]; then
     "$tmp/battle-draws.txt" | sort | uniq -c | awk '{print $2 "x" $1 "-" $3}' | tr '\n' ' ')
   [[ "$unit_draws" =~ ^([0-9]+)x3-3:0\ ([0-9]+)x3-3:1\ ([0-9]+)x3-4:0\ ([0-9]+)x3-3:0\ ([0-9]+)x3-3:1\ ([0-9]+)x3-4:0\ ([0-9]+)x3-3:0\ ([0-9]+)x3-3:1\ ([0-9]+)x3-4:0\ $ ]] ||
     fail "battle: the units' model draws (frame x units - count:blend) '$unit_draws' (expected three frames of the three units' quad, face and glow)"
+  # Those draws use the camera's view of their frames: through it they
+  # stand where the units were made.
+  check_unit_view "$tmp/battle-draws.txt" "$tmp/battle.err" "-885.5,-442.7;0,550;-550,330" >/dev/null ||
+    fail "battle: the units' draws and the camera's view"
 else
   fail "battle: no draw log written"
 fi
@@ -1175,6 +1235,37 @@ PY
 if [ -f "$tmp/fight-draws.txt" ]; then
   glyphs=$(grep -c " program 30400 .* tex0 2d 512x512$" "$tmp/fight-draws.txt")
   [ "$glyphs" -ge 3 ] || fail "fight: $glyphs HUD glyph draws on the battle font in the three frames after the first hit (expected one a frame at least)"
+  # The units' draws there use the view the moving camera wrote then.
+  check_unit_view "$tmp/fight-draws.txt" "$tmp/fight.err" >/dev/null || fail "fight: the units' draws and the camera's view"
+  # The leader's arte shows its effect (row 5, the file btl_ef5.dat: one
+  # model, the demo model) from the arte's start: in every logged frame its
+  # model's draws (program 2000 on the demo texture) beside the units', the
+  # model's origin where the leader swung (its last arte state, 13, before
+  # the hit) lifted 3.0 above the ground.
+  python3 - "$tmp/fight-draws.txt" "$tmp/fight.err" <<'PY' || fail "fight: the arte's effect: $(grep -m2 "battle effects: model" "$tmp/fight.err" | tr '\n' ';')"
+import re, sys
+log = [l.rstrip("\n") for l in open(sys.argv[2], errors="replace")]
+hit = next(i for i, l in enumerate(log) if re.fullmatch(r"zandu: battle: unit 900[12] HP \d+ -> \d+", l))
+swings = [re.fullmatch(r"zandu: battle: unit 9000 state 13 at \((.*)\)", l) for l in log[:hit]]
+x, z = [float(v) for v in [m for m in swings if m][-1][1].split(",")]
+assert "zandu: battle effects: model EF_SPARK drawn" in log[:hit], "no effect model made before the hit"
+frames, effect = set(), {}
+draws = {}
+for l in open(sys.argv[1], errors="replace"):
+    m = re.match(r"frame (\d+) draw (\d+) indexed .* program 2000 set [0-9a-f]* tex0 2d 4x4$", l)
+    if m:
+        draws[(int(m[1]), int(m[2]))] = True
+    m = re.fullmatch(r"frame (\d+) view eye .*", l.rstrip("\n"))
+    if m:
+        frames.add(int(m[1]))
+    m = re.fullmatch(r"frame (\d+) place (\d+) origin \((.*)\)", l.rstrip("\n"))
+    if m and (int(m[1]), int(m[2])) in draws:
+        o = [float(v) for v in m[3].split(",")]
+        if abs(o[0] - x) <= 1.0 and abs(o[1] - 3.0) <= 0.05 and abs(o[2] - z) <= 1.0:
+            effect[int(m[1])] = effect.get(int(m[1]), 0) + 1
+assert len(frames) == 3, frames
+assert all(effect.get(f, 0) >= 2 for f in frames), (x, z, effect)
+PY
 else
   fail "fight: no draw log written"
 fi

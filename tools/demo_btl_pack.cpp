@@ -151,11 +151,22 @@ std::string DemoArteScript(int32_t arte) {
   // The running unit is named by the id that stands for it.
   const int32_t self = 0x7FFFFFFF;
   std::string text = "main:\n" + IntSlot(arte) + NativeCall(1, "btl_start_magic_arts");
+  // The arte's effect at the unit's feet (placement op 15: the owner's x
+  // and z): the swing waits up to 120 ticks for its file, then places it;
+  // the arte's end ends it.
+  text +=
+      TextSlot("effect") + IntSlot(kDemoArteEffectRow) + IntSlot(0) + IntSlot(self) + NativeCall(4, "btl_order_effect");
+  text += TextSlot("effect") + TextSlot("place") + NativeCall(2, "btl_add_effect_generate_command");
+  for (int i = 0; i < 120; ++i)
+    text += TextSlot("effect") + NativeResult(1, "btl_is_ready_effect") + "jnz ready\n" + WaitTicks(1);
+  text += "ready:\n" + TextSlot("effect") + NativeCall(1, "btl_generate_effect");
   text += IntSlot(self) + IntSlot(24) + IntSlot(int32_t(kDemoAttackStatus)) + NativeCall(3, "btl_set_param");
   text += IntSlot(self) + IntSlot(19) + IntSlot(kDemoArteMotion) + NativeCall(3, "btl_set_param");
-  text += "swing:\n" + WaitTicks(1) + IntSlot(self) + IntSlot(23) + NativeResult(2, "btl_get_param") + "jz swing\n";
+  text += "swing:\n" + WaitTicks(1) + TextSlot("effect") + NativeCall(1, "btl_generate_effect");
+  text += IntSlot(self) + IntSlot(23) + NativeResult(2, "btl_get_param") + "jz swing\n";
   text += NativeCall(0, "btl_end_magic_arts");
   text += "idle:\n" + WaitTicks(1) + "br idle\n";
+  text += ".data\neffect: .quad 0\nplace: .word 15\n.float 0 0 0\n";
   return text;
 }
 

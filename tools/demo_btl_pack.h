@@ -42,7 +42,10 @@ std::string DemoFightEventScript();
 // the attack status kDemoAttackStatus through battle motion kDemoArteMotion
 // (whose attack shapes reach the target) and closes the arte when the
 // motion has come to its end.
+// It shows the effect of row kDemoArteEffectRow (the effect file
+// "effect/btl_ef5.dat", one model) at the unit from its start to its end.
 constexpr int32_t kDemoArteMotion = 10;
+constexpr int32_t kDemoArteEffectRow = 5;
 std::string DemoArteScript(int32_t arte);
 // The demo pack's members, in member order (the writer's tests and the
 // benchmarks build on them).
