@@ -1015,8 +1015,19 @@ frames=$(printf '%s\n' "$battle_log" | sed -n 's/^state frame: \([0-9]*\) fighti
 [[ "$frames" =~ ^[1-9][0-9]*" 0"$ ]] ||
   fail "battle: the units' state frames: '${frames:-none}' $(printf '%s\n' "$battle_log" | grep -m1 "^state frame: [0-9]* in state")"
 unit_models=$(printf '%s\n' "$battle_log" | sed -n 's/^unit \([0-9]*\) model \([^ ]*\) motion [0-9]* AI \(.*\)$/\1 \2 \3/p' | tr '\n' ';')
-want_models="9000 BOK_C000 AI_COMMON;9001 EN_WOLF AI_COMMON;9002 EN_WOLF AI_COMMON;"
+want_models="9000 BOK_C000 AI_COMMON;9001 EN_WOLF AI_EN_WOLF;9002 EN_WOLF AI_EN_WOLF;"
 [ "$unit_models" = "$want_models" ] || fail "battle: the units' characters '$unit_models' (expected '$want_models')"
+# The wolves' AI script ("AI_EN_WOLF") chooses their artes with the AI
+# helpers while they fight: the party's one member stands far off (no unit
+# within 300, btl_get_range_party_num), so the far chance table gives the
+# howl (401) and never the bite (400), and each wolf orders it
+# (btl_request) before the victory; nothing else is ordered.
+ordered=$(printf '%s\n' "$battle_log" | sed -n -e 's/^unit \(900[12]\) AI orders arte \([0-9]*\)$/\1 \2/p' -e 's/^flow k8$/V/p' |
+  sed '/^V$/,$d' | sort -u | tr '\n' ';')
+[ "$ordered" = "9001 401;9002 401;" ] ||
+  fail "battle: the wolves' AI orders before the victory '$ordered' (expected '9001 401;9002 401;': the howl of each)"
+others=$(printf '%s\n' "$battle_log" | grep "AI orders arte" | grep -v "^unit 900[12] AI orders arte 401$" | head -1)
+[ -z "$others" ] || fail "battle: an AI order other than the wolves' howls: '$others'"
 registry_start=$(printf '%s\n' "$battle_log" | sed -n 's/^models \([0-9]*, motions [0-9]*\) at the start$/\1/p')
 registry_end=$(printf '%s\n' "$battle_log" | sed -n 's/^models \([0-9]*, motions [0-9]*\) after the tear-down$/\1/p')
 [ -n "$registry_start" ] && [ "$registry_start" = "$registry_end" ] ||
