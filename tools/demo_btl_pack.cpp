@@ -201,7 +201,7 @@ std::string DemoHowlScript(int32_t arte) { return SwingScript(arte, false); }
 std::string DemoWolfAiScript() {
   std::string text = "main:\nwaiting:\n" + WaitTicks(1) + UnlessFighting("waiting");
   text += WaitTicks(kDemoWolfThinkFrames) + UnlessFighting("waiting");
-  text += IntSlot(kSelf) + FloatSlot(kDemoWolfReach) + NativeResult(2, "btl_get_range_party_num") + "jz far\n";
+  text += IntSlot(kSelf) + FloatSlot(kDemoWolfReach) + NativeResult(2, "btl_get_range_enemy_num") + "jz far\n";
   text += ChooseArte("nearChances") + "br order\n";
   text += "far:\n" + ChooseArte("farChances");
   text += "order:\nglobal 7 0 arte\ncalc pop\njz waiting\n";

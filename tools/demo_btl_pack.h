@@ -54,9 +54,9 @@ constexpr int32_t kDemoWolfBite = 400, kDemoWolfHowl = 401;
 std::string DemoHowlScript(int32_t arte);
 // The wolves' AI script ("AI_EN_WOLF", named by their parameter records):
 // while the battle is fighting (state 3), every kDemoWolfThinkFrames
-// frames it counts the party's units within kDemoWolfReach
-// (btl_get_range_party_num) and asks _btl_ai_get_magic_arts_id for a base
-// arte under one of two chance tables: with a foe that near, the bite from
+// frames it counts its opponents (the party's units) within
+// kDemoWolfReach (btl_get_range_enemy_num) and asks
+// _btl_ai_get_magic_arts_id for a base arte under one of two chance tables: with a foe that near, the bite from
 // an HP below 100 % (a wolf bites back once wounded) and never the howl;
 // with none, the howl and never the bite. A chosen arte is ordered with
 // btl_request (the arte bit, the id in word 2 of its block).
