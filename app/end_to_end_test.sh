@@ -1075,8 +1075,19 @@ frames=$(printf '%s\n' "$battle_log" | sed -n 's/^state frame: \([0-9]*\) fighti
 [[ "$frames" =~ ^[1-9][0-9]*" 0"$ ]] ||
   fail "battle: the units' state frames: '${frames:-none}' $(printf '%s\n' "$battle_log" | grep -m1 "^state frame: [0-9]* in state")"
 unit_models=$(printf '%s\n' "$battle_log" | sed -n 's/^unit \([0-9]*\) model \([^ ]*\) motion [0-9]* AI \(.*\)$/\1 \2 \3/p' | tr '\n' ';')
-want_models="9000 BOK_C000 AI_COMMON;9001 EN_WOLF AI_COMMON;9002 EN_WOLF AI_COMMON;"
+want_models="9000 BOK_C000 AI_COMMON;9001 EN_WOLF AI_EN_WOLF;9002 EN_WOLF AI_EN_WOLF;"
 [ "$unit_models" = "$want_models" ] || fail "battle: the units' characters '$unit_models' (expected '$want_models')"
+# The wolves' AI script ("AI_EN_WOLF") chooses their artes with the AI
+# helpers while they fight: the party's one member stands far off (no
+# opponent within 300, btl_get_range_enemy_num), so the far chance table
+# gives the howl (401) and never the bite (400), and each wolf orders it
+# (btl_request) before the victory; nothing else is ordered.
+ordered=$(printf '%s\n' "$battle_log" | sed -n -e 's/^unit \(900[12]\) AI orders arte \([0-9]*\)$/\1 \2/p' -e 's/^flow k8$/V/p' |
+  sed '/^V$/,$d' | sort -u | tr '\n' ';')
+[ "$ordered" = "9001 401;9002 401;" ] ||
+  fail "battle: the wolves' AI orders before the victory '$ordered' (expected '9001 401;9002 401;': the howl of each)"
+others=$(printf '%s\n' "$battle_log" | grep "AI orders arte" | grep -v "^unit 900[12] AI orders arte 401$" | head -1)
+[ -z "$others" ] || fail "battle: an AI order other than the wolves' howls: '$others'"
 registry_start=$(printf '%s\n' "$battle_log" | sed -n 's/^models \([0-9]*, motions [0-9]*\) at the start$/\1/p')
 registry_end=$(printf '%s\n' "$battle_log" | sed -n 's/^models \([0-9]*, motions [0-9]*\) after the tear-down$/\1/p')
 [ -n "$registry_start" ] && [ "$registry_start" = "$registry_end" ] ||
@@ -1231,6 +1242,27 @@ assert lines.index("demo script result 0") > lines.index("end, result 0"), "the 
 r = next(re.fullmatch(r"result experience 6060 bonus experience (\d+) money 4040", l) for l in order if l.startswith("result experience"))
 h = next(re.fullmatch(r"result handed out, leader experience (\d+)", l) for l in order if l.startswith("result handed"))
 assert r and h and int(h[1]) == 6060 + int(r[1]), order
+PY
+# The wolves' AI in the fight: every arte an AI script orders is a wolf's
+# howl (401) or bite (400), a wolf bites only once its HP has fallen (the
+# near chance table holds the bite from 99 %), and the wolf the leader
+# strikes, wounded with the leader at its side, bites back.
+python3 - "$tmp/fight.err" <<'PY' || fail "fight: the wolves' AI orders: $(grep -E "battle: unit 900[12] (AI orders|HP)" "$tmp/fight.err" | tr '\n' ';')"
+import re, sys
+hurt, orders = set(), []
+for l in open(sys.argv[1], errors="replace"):
+    l = l.rstrip("\n")
+    m = re.fullmatch(r"zandu: battle: unit (\d+) HP \d+ -> \d+", l)
+    if m:
+        hurt.add(int(m[1]))
+        continue
+    m = re.fullmatch(r"zandu: battle: unit (\d+) AI orders arte (\d+)", l)
+    if m:
+        u, a = int(m[1]), int(m[2])
+        assert u in (9001, 9002) and a in (400, 401), l
+        assert a == 401 or u in hurt, l
+        orders.append((u, a))
+assert any(a == 400 for _, a in orders), orders
 PY
 if [ -f "$tmp/fight-draws.txt" ]; then
   glyphs=$(grep -c " program 30400 .* tex0 2d 512x512$" "$tmp/fight-draws.txt")

@@ -117,6 +117,12 @@ Bytes DemoArtes() {
     for (uint32_t i = 0; i < 3; ++i) add(kFatalStrikes[c - 1] + i, 12, 0, c);
     for (uint32_t i = 0; i < 2; ++i) add(kSpecialArtes + 2 * uint32_t(c - 1) + i, 4 + i, 30, c);
   }
+  // The wolves' artes: learned by their character, in no user slot, so
+  // that they carry no effect codes (the AI asks for artes without any).
+  for (const int32_t id : {kDemoWolfBite, kDemoWolfHowl}) {
+    add(uint32_t(id), 0, 0, kDemoWolf);
+    artes.back().U32(244, 0).U32(188, id == kDemoWolfHowl ? 4 : 0);
+  }
   return WriteBtlSet("Z5BTMA  ", BtlShape::kStrings, artes);
 }
 
@@ -147,26 +153,76 @@ std::string DemoBattleEventScript() {
   return text;
 }
 
-std::string DemoArteScript(int32_t arte) {
-  // The running unit is named by the id that stands for it.
-  const int32_t self = 0x7FFFFFFF;
+namespace {
+
+// The running unit is named by the id that stands for it.
+constexpr int32_t kSelf = 0x7FFFFFFF;
+
+// An arte's script: the swing motion, striking with the demo attack status
+// or nothing, with or without the arte's effect.
+std::string SwingScript(int32_t arte, bool strikes, bool effect) {
+  constexpr int32_t self = kSelf;
   std::string text = "main:\n" + IntSlot(arte) + NativeCall(1, "btl_start_magic_arts");
-  // The arte's effect at the unit's feet (placement op 15: the owner's x
-  // and z): the swing waits up to 120 ticks for its file, then places it;
-  // the arte's end ends it.
-  text +=
-      TextSlot("effect") + IntSlot(kDemoArteEffectRow) + IntSlot(0) + IntSlot(self) + NativeCall(4, "btl_order_effect");
-  text += TextSlot("effect") + TextSlot("place") + NativeCall(2, "btl_add_effect_generate_command");
-  for (int i = 0; i < 120; ++i)
-    text += TextSlot("effect") + NativeResult(1, "btl_is_ready_effect") + "jnz ready\n" + WaitTicks(1);
-  text += "ready:\n" + TextSlot("effect") + NativeCall(1, "btl_generate_effect");
-  text += IntSlot(self) + IntSlot(24) + IntSlot(int32_t(kDemoAttackStatus)) + NativeCall(3, "btl_set_param");
+  if (effect) {
+    // The arte's effect at the unit's feet (placement op 15: the owner's x
+    // and z): the swing waits up to 120 ticks for its file, then places it;
+    // the arte's end ends it.
+    text += TextSlot("effect") + IntSlot(kDemoArteEffectRow) + IntSlot(0) + IntSlot(self) +
+            NativeCall(4, "btl_order_effect");
+    text += TextSlot("effect") + TextSlot("place") + NativeCall(2, "btl_add_effect_generate_command");
+    for (int i = 0; i < 120; ++i)
+      text += TextSlot("effect") + NativeResult(1, "btl_is_ready_effect") + "jnz ready\n" + WaitTicks(1);
+    text += "ready:\n" + TextSlot("effect") + NativeCall(1, "btl_generate_effect");
+  }
+  if (strikes)
+    text += IntSlot(self) + IntSlot(24) + IntSlot(int32_t(kDemoAttackStatus)) + NativeCall(3, "btl_set_param");
   text += IntSlot(self) + IntSlot(19) + IntSlot(kDemoArteMotion) + NativeCall(3, "btl_set_param");
-  text += "swing:\n" + WaitTicks(1) + TextSlot("effect") + NativeCall(1, "btl_generate_effect");
+  text += "swing:\n" + WaitTicks(1);
+  if (effect) text += TextSlot("effect") + NativeCall(1, "btl_generate_effect");
   text += IntSlot(self) + IntSlot(23) + NativeResult(2, "btl_get_param") + "jz swing\n";
   text += NativeCall(0, "btl_end_magic_arts");
   text += "idle:\n" + WaitTicks(1) + "br idle\n";
-  text += ".data\neffect: .quad 0\nplace: .word 15\n.float 0 0 0\n";
+  if (effect) text += ".data\neffect: .quad 0\nplace: .word 15\n.float 0 0 0\n";
+  return text;
+}
+
+// Jumps to `label` unless the battle is fighting (state 3).
+std::string UnlessFighting(const char* label) {
+  return NativeCall(0, "btl_get_battle_state") + "const 7 3\ncalc ==\ncalc pop\njz " + label + "\n";
+}
+
+// The arte choice under the chance table at `table` into the global `arte`:
+// base artes (kind bit 0) without effect codes, no option bits, no TP rule
+// and no chain-combo table.
+std::string ChooseArte(const char* table) {
+  return "global 7 0 arte\n" + IntSlot(kSelf) + IntSlot(1) + IntSlot(0) + IntSlot(0) + IntSlot(0) + TextSlot(table) +
+         IntSlot(0) + NativeCall(7, "_btl_ai_get_magic_arts_id") + "calc =\ncalc pop\n";
+}
+
+// A chance table at `label`, ended by a row of zeroes.
+std::string ChanceTable(const char* label, const DemoChanceRow (&rows)[2]) {
+  std::string text = std::string(label) + ":\n";
+  for (const DemoChanceRow& r : rows)
+    text += ".word " + std::to_string(r.arte) + " " + std::to_string(r.hp) + " " + std::to_string(r.chance) + "\n";
+  return text + ".word 0 0 0\n";
+}
+
+}  // namespace
+
+std::string DemoArteScript(int32_t arte) { return SwingScript(arte, true, true); }
+std::string DemoHowlScript(int32_t arte) { return SwingScript(arte, false, false); }
+
+std::string DemoWolfAiScript() {
+  std::string text = "main:\nwaiting:\n" + WaitTicks(1) + UnlessFighting("waiting");
+  text += WaitTicks(kDemoWolfThinkFrames) + UnlessFighting("waiting");
+  text += IntSlot(kSelf) + FloatSlot(kDemoWolfReach) + NativeResult(2, "btl_get_range_enemy_num") + "jz far\n";
+  text += ChooseArte("nearChances") + "br order\n";
+  text += "far:\n" + ChooseArte("farChances");
+  text += "order:\nglobal 7 0 arte\ncalc pop\njz waiting\n";
+  text += IntSlot(kSelf) + IntSlot(0x200) + TextSlot("block") + NativeCall(3, "btl_request") + "br waiting\n";
+  // The request block: nine words, the arte in word 2.
+  text += ".data\nblock: .word 0 0\narte: .word 0\n.space 24\n";
+  text += ChanceTable("nearChances", kDemoWolfNearChances) + ChanceTable("farChances", kDemoWolfFarChances);
   return text;
 }
 
@@ -225,9 +281,13 @@ std::vector<Bytes> DemoBtlPackMembers(bool damaged) {
   BtlRec trail(32 + 28);
   trail.U32(8, 1).U32(28, 1).F32(36, 0.1f).F32(40, 0.2f).F32(44, 0.4f).F32(48, 0.5f);
   m[2] = WriteBtlMember({{"BOK_SLASH", WriteBtlSet("Z5BTSL  ", BtlShape::kPlain, {trail})}});
-  std::vector<BtlSet> scripts = {{"AI_COMMON", DremaScript()},
-                                 {"BTL_EVENT_DEFAULT", CScriptScript(DemoBattleEventScript())},
-                                 {"BTL_EVENT_FIGHT", CScriptScript(DemoFightEventScript())}};
+  std::vector<BtlSet> scripts = {
+      {"AI_COMMON", DremaScript()},
+      {"AI_EN_WOLF", CScriptScript(DemoWolfAiScript())},
+      {"ARTE_" + std::to_string(kDemoWolfBite), CScriptScript(SwingScript(kDemoWolfBite, true, false))},
+      {"ARTE_" + std::to_string(kDemoWolfHowl), CScriptScript(DemoHowlScript(kDemoWolfHowl))},
+      {"BTL_EVENT_DEFAULT", CScriptScript(DemoBattleEventScript())},
+      {"BTL_EVENT_FIGHT", CScriptScript(DemoFightEventScript())}};
   // Character 1's artes (the leader's in the demo fight) each swing once.
   std::vector<uint32_t> leaderArtes(kInputArtes[0], kInputArtes[0] + 15);
   for (uint32_t i = 0; i < 3; ++i) leaderArtes.push_back(kFatalStrikes[0] + i);

@@ -47,6 +47,32 @@ std::string DemoFightEventScript();
 constexpr int32_t kDemoArteMotion = 10;
 constexpr int32_t kDemoArteEffectRow = 5;
 std::string DemoArteScript(int32_t arte);
+// The wolves' artes (character kDemoWolf, kind 0): a bite (the leader's
+// swing, walked up to the target) and a howl (the same motion in place,
+// striking nothing; target type 4), neither showing an effect.
+constexpr int32_t kDemoWolf = 101;
+constexpr int32_t kDemoWolfBite = 400, kDemoWolfHowl = 401;
+// The script of a howl ("ARTE_<id>"): opens the arte, plays battle motion
+// kDemoArteMotion to its end without an attack status and closes it.
+std::string DemoHowlScript(int32_t arte);
+// The wolves' AI script ("AI_EN_WOLF", named by their parameter records):
+// while the battle is fighting (state 3), every kDemoWolfThinkFrames
+// frames it counts its opponents (the party's units) within
+// kDemoWolfReach (btl_get_range_enemy_num) and asks
+// _btl_ai_get_magic_arts_id for a base arte under one of two chance tables: with a foe that near, the bite from
+// an HP below 100 % (a wolf bites back once wounded) and never the howl;
+// with none, the howl and never the bite. A chosen arte is ordered with
+// btl_request (the arte bit, the id in word 2 of its block).
+constexpr int32_t kDemoWolfThinkFrames = 60;
+constexpr float kDemoWolfReach = 300.0f;
+// A chance-table row: the arte, the highest HP percentage the row holds
+// at, the chance in percent.
+struct DemoChanceRow {
+  int32_t arte, hp, chance;
+};
+constexpr DemoChanceRow kDemoWolfNearChances[2] = {{kDemoWolfBite, 99, 100}, {kDemoWolfHowl, 100, 0}};
+constexpr DemoChanceRow kDemoWolfFarChances[2] = {{kDemoWolfBite, 100, 0}, {kDemoWolfHowl, 100, 100}};
+std::string DemoWolfAiScript();
 // The demo pack's members, in member order (the writer's tests and the
 // benchmarks build on them).
 std::vector<Bytes> DemoBtlPackMembers(bool damaged = false);

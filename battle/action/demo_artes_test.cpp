@@ -1,18 +1,22 @@
 // The demo battle's artes, as the demo data writes them, through the hit
 // resolutions: the basic attack takes HP, the healing arte restores its
 // share of an ally's HP and leaves enemies alone, and the break arte takes
-// one more point from the gauge it aims at.
+// one more point from the gauge it aims at. The wolves' AI chooses their
+// artes by the reach of the party and their HP.
 #include <gtest/gtest.h>
 
+#include "battle/action/ai_commands.h"
 #include "battle/action/apply_hit.h"
 #include "battle/action/break_gauge.h"
 #include "battle/action/friendly_hit.h"
+#include "battle/action/hit_test_support.h"
 #include "battle/action/hostile_hit.h"
 #include "battle/action/hostile_hit_hooks.h"
 #include "battle/core/battle_pack.h"
 #include "battle/core/main_state.h"
 #include "battle/core/tables/tables.h"
 #include "battle/unit/unit_test_support.h"
+#include "tools/cscript_writer.h"
 #include "tools/demo_btl_pack.h"
 
 namespace {
@@ -87,6 +91,50 @@ TEST_F(DemoArtes, TheBreakArteTakesOneMoreFromItsGauge) {
   EXPECT_LT(s->GetSubGauge(0), 100.0f);
   EXPECT_FLOAT_EQ(s->GetSubGauge(2), s->GetSubGauge(0));
   EXPECT_FLOAT_EQ(s->GetSubGauge(1), s->GetSubGauge(0) - 1.0f);
+}
+
+// The wolves' AI chance tables over their own artes: with no party unit
+// near, the howl; with one near, nothing while unhurt and the bite once
+// wounded; whatever the draws.
+TEST_F(DemoArtes, TheWolvesChooseTheirArtesByReachAndHp) {
+  BTL::CBtlUnitChara* wolf = units.Add(9003, 2, tools::kDemoWolf, 60);
+  wolf->LearnMagicArts();
+  ASSERT_TRUE(wolf->IsEnableUseMagicArtsList(tools::kDemoWolfBite));
+  ASSERT_TRUE(wolf->IsEnableUseMagicArtsList(tools::kDemoWolfHowl));
+  const auto request = [](const tools::DemoChanceRow(&rows)[2]) {
+    BTL::AiArteRequest r;
+    r.kinds = 1;  // base artes, without effect codes
+    r.hasChance = true;
+    for (const tools::DemoChanceRow& row : rows) r.chance.push_back({row.arte, row.hp, row.chance});
+    return r;
+  };
+  const struct {
+    bool near;
+    int32_t hp, want;
+  } cases[] = {{false, 60, tools::kDemoWolfHowl},
+               {false, 20, tools::kDemoWolfHowl},
+               {true, 60, 0},
+               {true, 59, tools::kDemoWolfBite},
+               {true, 1, tools::kDemoWolfBite}};
+  for (const auto& c : cases)
+    for (float draw : {0.0f, 99.0f}) {
+      wolf->GetStatus()->SetHp(c.hp);
+      hit_test::Draws draws;
+      draws.values = {draw, draw, draw, draw};
+      EXPECT_EQ(
+          BTL::ChooseAiArte(*wolf, request(c.near ? tools::kDemoWolfNearChances : tools::kDemoWolfFarChances), draws),
+          c.want)
+          << (c.near ? "near" : "far") << ", HP " << c.hp << ", draw " << draw;
+    }
+}
+
+// The demo's AI and howl scripts assemble (the pack would hold nothing for
+// them otherwise).
+TEST(DemoScripts, TheWolfScriptsAssemble) {
+  for (const std::string& text : {tools::DemoWolfAiScript(), tools::DemoHowlScript(tools::kDemoWolfHowl)}) {
+    const base::Result<tools::CScriptImage> image = tools::AssembleCScript(text);
+    EXPECT_TRUE(image.ok()) << (image.ok() ? "" : image.error().ToString());
+  }
 }
 
 }  // namespace

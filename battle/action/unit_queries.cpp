@@ -17,6 +17,7 @@
 #include "battle/unit/unit_root.h"
 #include "battle/unit/unit_state_frame.h"
 #include "battle/unit/unit_strike_items.h"
+#include "engine/file/load_file.h"
 #include "engine/math.h"
 #include "game/state/config_data.h"
 #include "game/state/game_data.h"
@@ -82,7 +83,11 @@ uint64_t btl_request(ScriptCall* c) {
     const Vec2 d = FlatDirection(w[0], w[1]);
     u->SetMoveDirection(d.x, d.y);
   }
-  if (bits & req::kArte) u->SetQueuedArte(words[2]);
+  if (bits & req::kArte) {
+    u->SetQueuedArte(words[2]);
+    // The point where an AI script's arte choice becomes the unit's order.
+    if (c->hostKind == script::kHostAI) ::DebugPrintf("battle: unit %d AI orders arte %d\n", u->GetUnitId(), words[2]);
+  }
   if (bits & req::kHit) {
     HitReaction& r = u->HitBook().reaction;
     const Vec2 d = FlatDirection(w[4], w[5]);

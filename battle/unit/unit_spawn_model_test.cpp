@@ -116,7 +116,7 @@ TEST_F(DemoSpawnTest, EnemySpawnsWithTheModelMotionAndAiOfItsPack) {
   EXPECT_EQ(unit.GetUnitId(), 9001);
   EXPECT_EQ(unit.GetMotionNo(), 0);
   EXPECT_STREQ(Playing(h), "BTL_000");
-  EXPECT_STREQ(unit.GetAIName(), "AI_COMMON");  // neither "AI_EN_WOLF" nor the BS name is in the archive
+  EXPECT_STREQ(unit.GetAIName(), "AI_EN_WOLF");  // the script its parameter record names
   EXPECT_EQ(CountCharas(0), 1);
   EXPECT_NE(BTL::GetUnitVoice()->FindEntry(9001), kUnitSoundNoEntry);  // its voice track
   EXPECT_EQ(unit.GetDownMode(), 1);                                    // from its parameter record
