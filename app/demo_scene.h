@@ -39,6 +39,8 @@ void SetDrawLogOption(uint32_t first, uint32_t last, const std::string& path);
 // after the frame being drawn (an aid that logs frames of its own choosing
 // gives a range far ahead and moves it when the time comes).
 void MoveDrawLogWindow(uint32_t after);
+// The first frame of the draw log's range; 0 without a draw log.
+uint32_t GetDrawLogFirstFrame();
 // Draw thread, before a frame is drawn: turns recording on for the range.
 void BeginDrawLogFrame();
 // Draw thread, after a frame has been presented: notes its draws; after the
