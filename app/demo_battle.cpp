@@ -12,6 +12,7 @@
 #include "battle/core/main_state.h"
 #include "battle/core/pad.h"
 #include "battle/present/camera_task.h"
+#include "battle/present/encount/encount_effect.h"
 #include "battle/unit/unit_base.h"
 #include "battle/unit/unit_registry.h"
 #include "battle/unit/unit_state_frame.h"
@@ -19,12 +20,15 @@
 #include "engine/memory.h"
 #include "engine/sysflag.h"
 #include "engine/task.h"
+#include "engine/thread.h"
 #include "field/event/event_system.h"
 #include "field/event/screen_fade.h"
 #include "field/map/map_change.h"
 #include "game/state/game_data.h"
 #include "gfx/model/chara_model_registry.h"
+#include "gfx/model/chara_model_set.h"
 #include "gfx/model/chara_object.h"
+#include "gfx/model/motion_controller.h"
 #include "gfx/model/motion_library.h"
 #include "script/tick_scripts/demo_battle.h"
 #include "script/tick_scripts/tick_script.h"
@@ -54,6 +58,20 @@ void AfterDemoBattle() {
   SetFieldModeValue(gPhaseBefore);
   BTL::SetAfterBattleCallback(nullptr);
   gEnded = true;
+}
+
+// A draw log asked for from frame kTransitionLog on covers the encounter
+// transition instead of the fight: its range starts as the picture breaks
+// (its shards over the stage coming into view).
+constexpr uint32_t kTransitionLog = 2000000;
+bool gTransitionLogged = false;
+
+void WatchTransition() {
+  if (gTransitionLogged || GetDrawLogFirstFrame() < kTransitionLog) return;
+  BTL::CBtlEncountEffectRoot* root = BTL::GetEncountEffectRoot();
+  if (!root || root->Shatter().StepIndex() != BTL::CBtlEncountShatter::kBreak) return;
+  gTransitionLogged = true;
+  MoveDrawLogWindow(1);
 }
 
 int gFightingFrames = 0;
@@ -117,13 +135,19 @@ void CheckUnitStates() {
   // input script, after its first hit). Each unit names
   // its character's model, its motion and its AI script.
   if (gFightingFrames++ == 0) {
-    if (!gFight) MoveDrawLogWindow(10);
+    if (!gFight && !gTransitionLogged) MoveDrawLogWindow(10);
     for (int32_t i = 0, n = BTL::GetUnitCount(); i < n; ++i) {
       BTL::CBtlUnitChara* c = BTL::GetUnitCharaByIndex(i);
       const BTL::CBtlUnitBase* u = c ? c->AsUnit() : nullptr;
       if (!u) continue;
       const CharaHandle h = u->GetCharaHandle();
-      const CharaObject* o = h ? GetCharaObject(&h) : nullptr;
+      CharaObject* o = h ? GetCharaObject(&h) : nullptr;
+      // The units' slash trails are on (the motion controller's option bit
+      // 0): a swing whose clip has a slash set leaves its trail.
+      if (o && o->modelSet) {
+        MutexGuard lock(&o->lock);
+        SetMotionOption(&o->modelSet->motion, 1, true);
+      }
       DebugPrintf("battle: unit %d model %s motion %d AI %s\n", u->GetUnitId(),
                   o && o->modelSet ? o->modelSet->modelName : "none", u->GetMotionNo(), u->GetAIName());
     }
@@ -153,6 +177,7 @@ void CheckUnitStates() {
 void WatchDemoBattle(TaskHandle self) {
   ++gConfirmFrames;
   if (!gEnded) {
+    WatchTransition();
     CheckUnitStates();
     return;
   }

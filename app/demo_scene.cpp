@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "engine/file/load_file.h"
@@ -206,6 +207,8 @@ void SetDrawLogOption(uint32_t first, uint32_t last, const std::string& path) {
   gLogPath = path;
 }
 
+uint32_t GetDrawLogFirstFrame() { return gLogPath.empty() ? 0 : gLogFirst.load(); }
+
 void MoveDrawLogWindow(uint32_t after) {
   if (gLogPath.empty()) return;
   const uint32_t length = gLogLast - gLogFirst;
@@ -349,6 +352,11 @@ void EndDrawLogFrame() {
                   d.hasDepthStencil && d.depthStencil.DepthEnable ? 1 : 0, static_cast<int32_t>(d.tag[0]), d.tag[1],
                   tex0.c_str(), MoviePlanesOfDraw(d, tex0).c_str());
     gLogText += line;
+    // A draw whose indices hold strip restarts (0xFFFF) adds a line with
+    // their count: "frame F strip I restarts N".
+    if (d.restarts > 0)
+      gLogText += "frame " + std::to_string(gLogFrame.load()) + " strip " + std::to_string(i) + " restarts " +
+                  std::to_string(d.restarts) + "\n";
     gLogText += StateOfDraw(gLogFrame, i, d);
     gLogText += PlaceOfDraw(gLogFrame, i, d, viewProjectionInverse);
   }

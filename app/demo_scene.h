@@ -42,6 +42,8 @@ void MoveDrawLogWindow(uint32_t after);
 // Whether the draw thread's frame is within `margin` frames of the draw
 // log's window (read on the work thread: the frame being drawn is near).
 bool DrawLogNear(uint32_t margin);
+// The first frame of the draw log's range; 0 without a draw log.
+uint32_t GetDrawLogFirstFrame();
 // Draw thread, before a frame is drawn: turns recording on for the range.
 void BeginDrawLogFrame();
 // Draw thread, after a frame has been presented: notes its draws; after the

@@ -1298,6 +1298,23 @@ for l in open(sys.argv[1], errors="replace"):
 assert len(frames) == 3, frames
 assert all(effect.get(f, 0) >= 2 for f in frames), (x, z, effect)
 PY
+  # The leader's sword swing leaves its trail: the slash set "ACT" of the
+  # swing's clip shows the trail node of the leader's battle model in every
+  # frame after the hit, a ribbon of two points at 16 subdivisions drawn as
+  # an indexed triangle strip of 2 x 33 indices with two restarts (0xFFFF),
+  # on the trail material's texture (16 x 2).
+  trail=$(python3 - "$tmp/fight-draws.txt" <<'PY'
+import re, sys
+lines = [l.rstrip("\n") for l in open(sys.argv[1], errors="replace")]
+frames = set()
+for i, l in enumerate(lines):
+    m = re.fullmatch(r"frame (\d+) draw (\d+) indexed count 66 start 0 base 0 topology 5 .* tex0 2d 16x2", l)
+    if m and i + 1 < len(lines) and lines[i + 1] == "frame %s strip %s restarts 2" % (m[1], m[2]):
+        frames.add(m[1])
+print(len(frames))
+PY
+)
+  [ "$trail" = 3 ] || fail "fight: the sword's trail strip (66 indices, 2 restarts, on the 16 x 2 trail texture) in ${trail:-no} of the three frames after the first hit"
 else
   fail "fight: no draw log written"
 fi
@@ -1321,6 +1338,68 @@ assert len({eye for _, eye in fighting}) >= 4, fighting
 moved = sum(2 <= a[1] <= 7 and 2 <= b[1] <= 7 and a[2] != b[2] for a, b in zip(shots, shots[1:]))
 assert moved >= 4, moved
 PY
+end_case
+
+# The encounter transition of the demo battle: a draw log asked for from
+# frame 2000000 on covers the three frames from the picture's break (the
+# demo moves it there). In each the captured field picture (the capture
+# texture, 800 x 450 as the frame's viewport) is drawn as the shards'
+# triangles (an indexed triangle list) over the 3D scene, drawn after the
+# stage's ground (8 x 8) coming into view in one frame at least.
+write_settings transition
+wait_for="^zandu: draw log: frames [0-9]* to [0-9]* recorded$"
+run transition "$tmp/demo" 1 --demo-battle --draw-log 2000000 2000002 "$tmp/transition-draws.txt"
+wait_for=
+python3 - "$tmp/transition-draws.txt" <<'PY' || fail "transition: the break's frames: $(grep -c " topology 4 .* tex0 2d 800x450$" "$tmp/transition-draws.txt" 2>/dev/null) shard draws"
+import re, sys
+draws = {}
+for l in open(sys.argv[1], errors="replace"):
+    m = re.fullmatch(r"frame (\d+) draw (\d+) (indexed|plain) count (\d+) .* topology (\d+) viewport 800x450 .* tex0 (.*)", l.rstrip("\n"))
+    if m:
+        draws.setdefault(int(m[1]), []).append((m[3], int(m[4]), int(m[5]), m[6]))
+assert len(draws) == 3, sorted(draws)
+over = 0
+for f, ds in sorted(draws.items()):
+    shards = [i for i, d in enumerate(ds) if d[0] == "indexed" and d[2] == 4 and d[3] == "2d 800x450" and d[1] % 3 == 0]
+    assert shards, (f, "no shard triangles on the capture")
+    ground = [i for i, d in enumerate(ds) if d[3] == "2d 8x8"]
+    over += bool(ground) and ground[0] < shards[0]
+assert over >= 1, "the stage's ground in no frame before the shards"
+PY
+end_case
+
+# The fight without the sword trail's texture ("--damage=trailtex": the
+# leader's battle model names a texture its pack lacks): the trail draws
+# nothing (no draw on the trail texture, no strip with restarts beyond the
+# HUD's glyphs on the battle font) and the fight runs to its victory and
+# end.
+mkdir -p "$tmp/trailtex"
+"$demodata" "$tmp/trailtex/Data64" --damage=trailtex >/dev/null || fail "demodata --damage=trailtex failed"
+write_settings trailtex
+printf '[PlayerSettings]\r\nPlayer1 = 2\r\nPlayer2 = 1\r\n' >"$(keys_file trailtex)"
+wait_for="^zandu: battle: models [0-9]*, motions [0-9]* after the tear-down$"
+run trailtex "$tmp/trailtex" 1 --demo-battle --input-script "$tmp/fight.input" --draw-log 1000000 1000002 "$tmp/trailtex-draws.txt"
+wait_for=
+if [ -f "$tmp/trailtex-draws.txt" ]; then
+  grep -q " tex0 2d 16x2$" "$tmp/trailtex-draws.txt" && fail "trailtex: a draw on a trail texture"
+  python3 - "$tmp/trailtex-draws.txt" <<'PY' || fail "trailtex: a strip with restarts other than the HUD's glyphs"
+import re, sys
+lines = [l.rstrip("\n") for l in open(sys.argv[1], errors="replace")]
+draws = {}
+for l in lines:
+    m = re.fullmatch(r"frame (\d+) draw (\d+) .* tex0 (.*)", l)
+    if m:
+        draws[(m[1], m[2])] = m[3]
+strips = [re.fullmatch(r"frame (\d+) strip (\d+) restarts \d+", l) for l in lines]
+assert len(draws) > 0
+assert all(draws.get((m[1], m[2])) == "2d 512x512" for m in strips if m), [m[0] for m in strips if m]
+PY
+else
+  fail "trailtex: no draw log written"
+fi
+fontless=$(grep -oE "^zandu: battle: (unit 900[12] down|end, result 0)$" "$tmp/trailtex.err" | sed 's/^zandu: battle: //' | sort | tr '\n' '|')
+[ "$fontless" = "end, result 0|unit 9001 down|unit 9002 down|" ] ||
+  fail "trailtex: '$fontless' (expected both wolves down and the end with result 0)"
 end_case
 
 # 18. The game flow: a new game from the title runs the start-up program, which

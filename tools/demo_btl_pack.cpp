@@ -280,7 +280,19 @@ std::vector<Bytes> DemoBtlPackMembers(bool damaged) {
   m[1] = WriteBtlMember(shapes);
   BtlRec trail(32 + 28);
   trail.U32(8, 1).U32(28, 1).F32(36, 0.1f).F32(40, 0.2f).F32(44, 0.4f).F32(48, 0.5f);
-  m[2] = WriteBtlMember({{"BOK_SLASH", WriteBtlSet("Z5BTSL  ", BtlShape::kPlain, {trail})}});
+  // "ACT", the slash set of the acting clip the artes swing with: the
+  // leader's sword trail (node kDemoSwordTrailKey) from the stroke's start,
+  // full from frame 4 to 20, gone at 28; its samples live 10 frames.
+  SlWindow stroke;
+  stroke.length = 10;
+  stroke.start = 0;
+  stroke.fullStart = 4;
+  stroke.fullEnd = 20;
+  stroke.end = 28;
+  stroke.subdivisions = 16;
+  m[2] =
+      WriteBtlMember({{"ACT", WriteBtlSet("Z5BTSL  ", BtlShape::kPlain, {SlRecord(0, kDemoSwordTrailKey, {stroke})})},
+                      {"BOK_SLASH", WriteBtlSet("Z5BTSL  ", BtlShape::kPlain, {trail})}});
   std::vector<BtlSet> scripts = {
       {"AI_COMMON", DremaScript()},
       {"AI_EN_WOLF", CScriptScript(DemoWolfAiScript())},

@@ -32,7 +32,7 @@ std::array<float, 16> Translation(float x, float y, float z) {
 // Entries 8 and 9 of a pack: one n x n checker texture (4 x 4 unless
 // told) of two colours (blue, green, red bytes).
 void CheckerTexture(const char* name, const std::array<uint8_t, 3>& on, const std::array<uint8_t, 3>& off,
-                    std::array<Bytes, 10>& e, uint32_t n = 4) {
+                    std::array<Bytes, 10>& e, uint32_t n = 4, bool trail = false) {
   Bytes pixels(size_t(4 * n * n));
   for (uint32_t i = 0; i < n * n; ++i) {
     const std::array<uint8_t, 3>& c = ((i % n) + (i / n)) % 2 == 0 ? on : off;
@@ -41,6 +41,14 @@ void CheckerTexture(const char* name, const std::array<uint8_t, 3>& on, const st
   }
   TextureBlockDesc block;
   block.textures2D.push_back({name, n, n, 1, WriteDds(DdsBgra32(n, n, 1), pixels)});
+  if (trail) {  // 16 x 2: a light blue from the trail's old end (U 0) to its edge (U 1)
+    Bytes ramp(4 * 16 * 2);
+    for (uint32_t i = 0; i < 32; ++i) {
+      const uint8_t a = uint8_t(255 * (i % 16) / 15);
+      ramp[4 * i] = 0xFF, ramp[4 * i + 1] = 0xD0, ramp[4 * i + 2] = 0xA0, ramp[4 * i + 3] = a;
+    }
+    block.textures2D.push_back({kDemoTrailTexture, 16, 2, 1, WriteDds(DdsBgra32(16, 2, 1), ramp)});
+  }
   TextureBlockFiles tex = WriteTextureBlock(block);
   e[8] = tex.header;
   e[9] = tex.data;
@@ -57,9 +65,7 @@ SkinVertexDesc Skin(float x, float y, uint8_t a, uint8_t b, float weightB, float
   return v;
 }
 
-}  // namespace
-
-std::array<Bytes, 10> DemoModelEntries(float scale) {
+std::array<Bytes, 10> ModelEntries(float scale, bool sword, bool trailTexture) {
   const float s = scale;
   std::array<Bytes, 10> e;
   // Entry 0: root (id 1) and arm (id 2) one unit (s) up.
@@ -149,6 +155,9 @@ std::array<Bytes, 10> DemoModelEntries(float scale) {
   emitter.defaults[0] = 1;
   d.emitters = {emitter};
   d.emitterLayout = 3;
+  if (sword)  // the blade's base on the arm, its tip 1.5 further up
+    d.links = {TrailNode(uint32_t(kDemoSwordTrailKey), 2, kDemoTrailMaterial,
+                         {TrailPointDesc{0, 0, 0, 0x40A0D0FF, 0}, TrailPointDesc{0, 1.5f * s, 0, 0xFFE0F0FF, 1}})};
   ModelDescriptionFiles files = WriteModelDescription(d);
   e[1] = files.entry1;
   e[2] = files.entry2;
@@ -174,7 +183,11 @@ std::array<Bytes, 10> DemoModelEntries(float scale) {
   blended.name = "glow";
   blended.flags = 2;
   blended.alpha = 0.5f;
-  e[6] = WriteMaterialAnimSet({opaque, blended});
+  MaterialDesc trail = blended;
+  trail.id = kDemoTrailMaterial;
+  trail.name = "trail";
+  trail.layers[0].texture = kDemoTrailTexture;
+  e[6] = sword ? WriteMaterialAnimSet({opaque, blended, trail}) : WriteMaterialAnimSet({opaque, blended});
 
   // Entry 7: the arm turns a quarter about z and the smile fades in.
   ClipImage clip;
@@ -198,8 +211,15 @@ std::array<Bytes, 10> DemoModelEntries(float scale) {
   e[7] = WriteMotionClip(clip);
 
   // Entries 8 and 9: a 4 x 4 checker texture.
-  CheckerTexture(kDemoModelTexture, {0x20, 0x80, 0xF0}, {0xE0, 0x40, 0x10}, e);
+  CheckerTexture(kDemoModelTexture, {0x20, 0x80, 0xF0}, {0xE0, 0x40, 0x10}, e, 4, sword && trailTexture);
   return e;
+}
+
+}  // namespace
+
+std::array<Bytes, 10> DemoModelEntries(float scale) { return ModelEntries(scale, false, false); }
+std::array<Bytes, 10> DemoSwordModelEntries(float scale, bool withTexture) {
+  return ModelEntries(scale, true, withTexture);
 }
 
 ModelPackFiles DemoModelPack() { return WriteModelPack(DemoModelEntries()); }

@@ -14,6 +14,16 @@ namespace tools {
 // range and particles): the battle's bodies stand at a person's height in
 // the battle's units.
 std::array<Bytes, 10> DemoModelEntries(float scale = 1.0f);
+// The same with a sword's trail node on the arm: node kDemoSwordTrailKey,
+// two points from the arm (faint) to a blade tip (bright), U 0 and 1, on
+// material kDemoTrailMaterial (blended, blend kind 2) and its own texture
+// kDemoTrailTexture (16 x 2, a light blue gradient) in the pack's texture
+// block; without the texture (`withTexture` false) the material names a
+// texture the pack lacks.
+std::array<Bytes, 10> DemoSwordModelEntries(float scale, bool withTexture);
+constexpr int32_t kDemoSwordTrailKey = 7;
+constexpr uint32_t kDemoTrailMaterial = 12;
+constexpr const char* kDemoTrailTexture = "DEMO_TRAIL";
 ModelPackFiles DemoModelPack();
 // Names the demo model uses.
 constexpr const char* kDemoModelTexture = "DEMO_TEX";

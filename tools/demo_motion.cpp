@@ -20,9 +20,11 @@ namespace {
 
 // A body model that draws: the demo model's skeleton (.bld), model
 // description (.spm) over its geometry (.spv), bone links (.cls), materials
-// (.mtr), clip (.anm) and texture (.txm over .txv), `scale` times as large.
-RegistryModel DrawableBodyModel(const std::string& name, float scale = 1.0f) {
-  const std::array<Bytes, 10> pack = DemoModelEntries(scale);
+// (.mtr), clip (.anm) and texture (.txm over .txv), `scale` times as large;
+// with `entries`, those of another model of the demo model's kind.
+RegistryModel DrawableBodyModel(const std::string& name, float scale = 1.0f,
+                                const std::array<Bytes, 10>* entries = nullptr) {
+  const std::array<Bytes, 10> pack = entries ? *entries : DemoModelEntries(scale);
   RegistryModel body;
   body.name = name;
   body.entries[1] = pack[0];
@@ -58,11 +60,23 @@ std::vector<std::string> BattleUnitNames() {
   return names;
 }
 
-Bytes BattleMotionLibrary() {
+// With `swing`, the acting clip swings the arm (bone 2) about z from 60
+// degrees back to 60 degrees forward: the sword's stroke.
+Bytes BattleMotionLibrary(bool swing = false) {
   std::vector<NamedBytes> clips;
   for (const char* name : kBattleClips) {
     ClipImage clip;
     clip.length = std::string(name) == "btl/STAND" ? 1000.0f : 500.0f;
+    if (swing && std::string(name) == "btl/ACT") {
+      ClipTrack arm;
+      arm.id = 2;
+      arm.kind = 0x102;
+      arm.timeFormat = 1;
+      arm.components = 4;
+      arm.times = {0, 250, 500};
+      arm.values = {0, 0, 0.5f, 0.8660254f, 0, 0, 0, 1, 0, 0, -0.5f, 0.8660254f};
+      clip.tracks = {arm};
+    }
     clips.push_back({name, WriteMotionClip(clip)});
   }
   return WriteMotionLibraryPack(clips);
@@ -87,9 +101,9 @@ Bytes DemoLineGadget() {
   return WritePackedStored(WriteFps4({part}, Fps4Options()).pack);
 }
 
-Bytes DemoBattlePartyPack() {
+Bytes DemoBattlePartyPack(bool swing) {
   CharaPackDesc d;
-  d.motions = BattleMotionLibrary();
+  d.motions = BattleMotionLibrary(swing);
   d.members = {{"name=OBJ_B501_LINE_01", DemoLineGadget()}, {"name=OBJ_B500_LINE_00", DemoLineGadget()}};
   d.packing = Fps4Packing::kKwzcZlib;
   return WriteCharaPack(d);
@@ -147,9 +161,12 @@ Bytes DemoCharaPack() {
 const char* const kDemoPartyModels[9] = {"BOK_C000", "MIV_C000", "DUL_C000", "ZEF_C000", "GOW_C000",
                                          "TAS_C000", "NIB_C000", "TOR_C000", "MNS_C000"};
 
-Bytes DemoPartyPack(const char* model) {
+Bytes DemoPartyPack(const char* model, bool trailTexture) {
   CharaPackDesc d;
-  d.models = WriteModelRegistryPack({DrawableBodyModel(std::string(model) + "_BODY", kDemoBattleBodyScale)});
+  const std::array<Bytes, 10> sword = DemoSwordModelEntries(kDemoBattleBodyScale, trailTexture);
+  const bool leader = std::string(model) == kDemoPartyModels[0];
+  d.models = WriteModelRegistryPack(
+      {DrawableBodyModel(std::string(model) + "_BODY", kDemoBattleBodyScale, leader ? &sword : nullptr)});
   d.packing = Fps4Packing::kKwzcZlib;
   return WriteCharaPack(d);
 }

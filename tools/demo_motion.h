@@ -29,8 +29,10 @@ extern const char* const kDemoPartyModels[9];
 // packs; the field's demo character keeps the demo model's own size.)
 constexpr float kDemoBattleBodyScale = 90.0f;
 // A party member's pack: one body model drawing the demo model at the
-// battle's scale.
-Bytes DemoPartyPack(const char* model);
+// battle's scale; the leader's (kDemoPartyModels[0]) has the sword's trail
+// node (DemoSwordModelEntries, its texture left out without
+// `trailTexture`).
+Bytes DemoPartyPack(const char* model, bool trailTexture = true);
 
 // The battle's enemies by model name (EMST +12), ids 100, 101, 102.
 extern const char* const kDemoBattleEnemies[3];
@@ -39,8 +41,9 @@ std::vector<int> DemoBattleMotionNumbers();
 // A unit's line gadget: a packed effect pack of one part.
 Bytes DemoLineGadget();
 // A party member's battle pack: the battle motions' clips and the two line
-// gadgets "OBJ_B501_LINE_01" and "OBJ_B500_LINE_00".
-Bytes DemoBattlePartyPack();
+// gadgets "OBJ_B501_LINE_01" and "OBJ_B500_LINE_00"; with `swing` its
+// acting clip ("btl/ACT", whose slash set is "ACT") swings the arm.
+Bytes DemoBattlePartyPack(bool swing = false);
 // An enemy group's battle pack: its enemies' models (drawing the demo
 // model at the battle's scale) and the battle motions' clips.
 Bytes DemoBattleEnemyPack(const std::vector<std::string>& enemies);

@@ -139,6 +139,14 @@ bool QueueDrawCallback5(int queue, int32_t key, DrawCallback fn, void* data) {
   return QueueDrawCallback2(queue, key, fn, data);
 }
 
+bool QueueDrawCallback(int queue, int32_t key, void (*fn)(uint32_t value), uint32_t value) {
+  return fn && PushDrawCallback1(queue, key, fn, value);
+}
+bool QueueDrawCallbackEx(int queue, int32_t key, void (*fn)(uint32_t a, uint32_t b, uint32_t c, uint32_t d), uint32_t a,
+                         uint32_t b, uint32_t c, uint32_t d) {
+  return fn && PushDrawCallback3(queue, key, fn, a, b, c, d);
+}
+
 bool PushRenderState(int queue, int32_t key) {
   if (queue < 0 || queue > 7) return false;
   StateStack& s = gStacks[queue];

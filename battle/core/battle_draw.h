@@ -39,6 +39,13 @@ bool QueueDrawCallback2(int queue, int32_t key, DrawCallback fn, void* data);
 bool QueueDrawCallback3(int queue, int32_t key, DrawCallback fn, void* data);
 bool QueueDrawCallback4(int queue, int32_t key, DrawCallback fn, void* data);
 bool QueueDrawCallback5(int queue, int32_t key, DrawCallback fn, void* data);
+// Entries that call fn with one or four 32-bit values: on queue 7 a ring
+// command of 28 or 40 bytes, on the others a command of the queue's render
+// list with the key. False when nothing was queued (full ring or list,
+// unknown queue, null function).
+bool QueueDrawCallback(int queue, int32_t key, void (*fn)(uint32_t value), uint32_t value);
+bool QueueDrawCallbackEx(int queue, int32_t key, void (*fn)(uint32_t a, uint32_t b, uint32_t c, uint32_t d), uint32_t a,
+                         uint32_t b, uint32_t c, uint32_t d);
 
 // Queues a capture of the whole render-state record into the queue's next
 // slot and then the renderer's default states; a push beyond 4 deep queues

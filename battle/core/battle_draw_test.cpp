@@ -11,6 +11,7 @@
 #include "gfx/device/front/sys_primitive.h"
 #include "gfx/device/queue/frame_triple_buffer.h"
 #include "gfx/device/queue/render_queue.h"
+#include "gfx/device/queue/render_ring.h"
 
 namespace {
 
@@ -94,6 +95,46 @@ TEST_F(BattleDrawQueues, RenderStatePushesStopAtFourAndPopsAtEmpty) {
   EXPECT_FALSE(BTL::PopRenderState(1, 0));
   EXPECT_EQ(list->GetCount(), afterFour + 4);
   EXPECT_FALSE(BTL::PushRenderState(8, 0));
+}
+
+// Draw callbacks with values: a 28-byte (one value) or 40-byte (four)
+// command on the immediate ring, a keyed command on a list; nothing queued
+// and the ring untouched once it is full.
+TEST_F(BattleDrawQueues, ValueCallbacksTakeRingCommandsUntilTheRingIsFull) {
+  static std::vector<uint32_t> got;
+  got.clear();
+  auto one = +[](uint32_t v) { got.push_back(v); };
+  auto four = +[](uint32_t a, uint32_t b, uint32_t c, uint32_t d) { got.push_back(a * 1000 + b * 100 + c * 10 + d); };
+  RenderRing* ring = GetRenderRing();
+  uint8_t* at = ring->WritePos();
+  ASSERT_TRUE(BTL::QueueDrawCallback(7, 0, one, 5));
+  EXPECT_EQ(ring->WritePos() - at, 28);
+  at = ring->WritePos();
+  ASSERT_TRUE(BTL::QueueDrawCallbackEx(7, 0, four, 1, 2, 3, 4));
+  EXPECT_EQ(ring->WritePos() - at, 40);
+  RenderList* list = GetRenderListForQueue(2);
+  const uint32_t before = list->GetCount();
+  ASSERT_TRUE(BTL::QueueDrawCallback(2, 9, one, 6));
+  EXPECT_EQ(list->GetCount(), before + 1);
+  EXPECT_FALSE(BTL::QueueDrawCallback(7, 0, nullptr, 0));
+  EXPECT_FALSE(BTL::QueueDrawCallback(8, 0, one, 0));
+  int posted = 0;
+  while (BTL::QueueDrawCallback(7, 0, one, 7)) ++posted;
+  EXPECT_GT(posted, 1000);
+  at = ring->WritePos();
+  EXPECT_FALSE(BTL::QueueDrawCallback(7, 0, one, 8));
+  EXPECT_FALSE(BTL::QueueDrawCallbackEx(7, 0, four, 0, 0, 0, 8));
+  EXPECT_EQ(ring->WritePos(), at);
+  RenderQueuesEndFrame();
+  FrameHandOverAcquire(FrameHandOverSubmit());
+  ring->RunAll();
+  ASSERT_EQ(got.size(), size_t(posted) + 2);
+  EXPECT_EQ(got[0], 5u);
+  EXPECT_EQ(got[1], 1234u);
+  EXPECT_EQ(got.back(), 7u);
+  got.clear();
+  list->RunAll();
+  EXPECT_EQ(got, (std::vector<uint32_t>{6}));
 }
 
 TEST_F(BattleDrawQueues, DebugShapesStopAtEightyPercentOfTheList) {

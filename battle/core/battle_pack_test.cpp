@@ -226,6 +226,7 @@ TEST(BtlPack, TheDemoPackLoadsWholeAndItsDamagedFormIsNamed) {
   EXPECT_FALSE(BTL::FindBtlScript("BTL_EVENT_DEFAULT").empty());
   EXPECT_NE(BTL::FindBtlDefEntry("BTL_COMMON"), nullptr);
   EXPECT_STREQ(BTL::BtlText(BTL::CKz5BtlFileEV::GetRecordById(0), 20), "BTL_EVENT_DEFAULT");
+  EXPECT_NE(BTL::CKz5BtlFileSL::FindSet("ACT"), nullptr) << "the slash set of the swing's clip";
   pack = tools::DemoBtlPack(true);
   const std::vector<std::string> log = BTL::LoadBtlPackImage(pack.data(), pack.size());
   ASSERT_EQ(log.size(), 1u);

@@ -396,6 +396,12 @@ void Context::RecordDraw(bool indexed, UINT count, UINT start, INT base) {
   d.indexBuffer = p_.ib;
   d.indexFormat = p_.ibFormat;
   d.indexOffset = p_.ibOffset;
+  if (indexed && p_.ibFormat == DXGI_FORMAT_R16_UINT)
+    if (Buffer* b = static_cast<Buffer*>(p_.ib)) {
+      const uint64_t first = uint64_t(p_.ibOffset) + 2ull * start;
+      for (uint64_t at = first; at + 2 <= b->size && at < first + 2ull * count; at += 2)
+        d.restarts += b->bytes[at] == 0xFF && b->bytes[at + 1] == 0xFF;
+    }
   for (UINT i = 0; i < kCBSlots; ++i) {
     if (Buffer* b = static_cast<Buffer*>(p_.vsCB[i])) d.vsConstants[i] = {b, {b->bytes, b->bytes + b->size}};
     if (Buffer* b = static_cast<Buffer*>(p_.psCB[i])) d.psConstants[i] = {b, {b->bytes, b->bytes + b->size}};

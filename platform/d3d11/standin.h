@@ -161,6 +161,9 @@ struct DrawRecord {
   ID3D11Buffer* indexBuffer = nullptr;
   DXGI_FORMAT indexFormat = DXGI_FORMAT_UNKNOWN;
   UINT indexOffset = 0;
+  // Strip restarts (16-bit 0xFFFF) among the draw's indices when it was
+  // recorded.
+  UINT restarts = 0;
   BoundConstants vsConstants[D3D11_COMMONSHADER_CONSTANT_BUFFER_API_SLOT_COUNT];
   BoundConstants psConstants[D3D11_COMMONSHADER_CONSTANT_BUFFER_API_SLOT_COUNT];
   ID3D11ShaderResourceView* psResources[kRecordedSlots] = {};

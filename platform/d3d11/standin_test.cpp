@@ -295,6 +295,32 @@ TEST_F(StandIn, DrawRecordsSnapshotThePipeline) {
   cb->Release();
 }
 
+// A 16-bit indexed draw records the strip restarts (0xFFFF) within its own
+// range of the bound buffer (from the bound offset), as they were when drawn.
+TEST_F(StandIn, DrawRecordsCountTheStripRestartsOfTheirIndices) {
+  std::vector<uint8_t> code = BuildShaderBlob(ShaderStage::kVertex, {});
+  ID3D11VertexShader* vs = nullptr;
+  ASSERT_EQ(S_OK, dev_->CreateVertexShader(code.data(), code.size(), nullptr, &vs));
+  const uint16_t indices[10] = {0xFFFF, 0, 1, 0xFFFF, 1, 0, 0xFFFF, 2, 3, 0xFFFF};
+  ID3D11Buffer* ib = MakeBuffer(sizeof indices, D3D11_USAGE_DEFAULT, D3D11_BIND_INDEX_BUFFER, 0, indices);
+  ctx_->VSSetShader(vs, nullptr, 0);
+  ctx_->IASetPrimitiveTopology(D3D11_PRIMITIVE_TOPOLOGY_TRIANGLESTRIP);
+  ctx_->IASetIndexBuffer(ib, DXGI_FORMAT_R16_UINT, 2);  // from index 1
+  ctx_->DrawIndexed(6, 0, 0);                           // 0 1 R 1 0 R
+  ctx_->DrawIndexed(3, 6, 0);                           // 2 3 R
+  ctx_->Draw(3, 0);
+  ctx_->IASetIndexBuffer(ib, DXGI_FORMAT_R32_UINT, 0);
+  ctx_->DrawIndexed(2, 0, 0);
+  const auto& draws = Draws(ctx_);
+  ASSERT_EQ(4u, draws.size());
+  EXPECT_EQ(2u, draws[0].restarts);
+  EXPECT_EQ(1u, draws[1].restarts);
+  EXPECT_EQ(0u, draws[2].restarts);  // not indexed
+  EXPECT_EQ(0u, draws[3].restarts);  // 32-bit indices
+  vs->Release();
+  ib->Release();
+}
+
 TEST_F(StandIn, ClearsAndResolvesGiveRealPixels) {
   ID3D11Texture2D* ms = MakeTex(4, 2, DXGI_FORMAT_B8G8R8A8_UNORM, D3D11_BIND_RENDER_TARGET, D3D11_USAGE_DEFAULT, 0, 4);
   ID3D11Texture2D* one = MakeTex(4, 2, DXGI_FORMAT_B8G8R8A8_UNORM, D3D11_BIND_SHADER_RESOURCE);

@@ -506,7 +506,8 @@ int main(int argc, char** argv) {
   // than the file holds), npcdat (npc/npc.dat's NPC list has its row table
   // past its file), mg2 (mg/mg2.dat's entry table claims far more entries
   // than the pack holds), btlstage (the demo battle's stage file is cut
-  // short).
+  // short), trailtex (the leader's battle model lacks its sword trail's
+  // texture).
   // --is14=FOLDER adds "snd/SPEECH.KRS", the Siren14 reference speech at
   // 32000 bit/s from that reference folder, as an "IS14" image.
   static const char kUsage[] =
@@ -514,7 +515,7 @@ int main(int argc, char** argv) {
       "  writes the demo data archives the game mounts into FOLDER\n"
       "  --damage=KIND    one damaged file: archive, dds, texblock, shaders, syspack, motion,\n"
       "                   config3d, itemsort, streambank, strconfig, party, btlpack, btlfont, chatlist,\n"
-      "                   maplist, mappack, menupos, npcdat, mg2 or btlstage\n"
+      "                   maplist, mappack, menupos, npcdat, mg2, btlstage or trailtex\n"
       "  --is14=FOLDER    adds snd/SPEECH.KRS from the Siren14 reference folder\n"
       "  --help           this text\n";
   const tools::CommandLine line = tools::ParseCommandLine(argc, argv, {{"damage", true}, {"is14", true}});
@@ -589,11 +590,13 @@ int main(int argc, char** argv) {
       entries.push_back(pack);
       for (const char* model : tools::kDemoPartyModels)
         if (gDamage != "party" || std::string(model) != "TOR_C000")
-          entries.push_back(Entry((std::string(model) + ".dat").c_str(), tools::DemoPartyPack(model)));
+          entries.push_back(
+              Entry((std::string(model) + ".dat").c_str(), tools::DemoPartyPack(model, gDamage != "trailtex")));
       // The battle's unit packs: one per party member's battle name, one
       // per enemy group (group 200 + g holds enemy g).
       for (const char* model : tools::kDemoPartyModels)
-        entries.push_back(Entry(("BTL_" + std::string(model) + "_DEF.dat").c_str(), tools::DemoBattlePartyPack()));
+        entries.push_back(Entry(("BTL_" + std::string(model) + "_DEF.dat").c_str(),
+                                tools::DemoBattlePartyPack(model == std::string(tools::kDemoPartyModels[0]))));
       for (int g = 0; g < 3; ++g)
         entries.push_back(Entry(("BTL_ENEMY_0" + std::to_string(200 + g) + ".dat").c_str(),
                                 tools::DemoBattleEnemyPack({tools::kDemoBattleEnemies[g]})));

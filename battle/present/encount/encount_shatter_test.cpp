@@ -153,6 +153,27 @@ TEST(EncountShatter, RefusedCutsAreRolledBackAndLimitsHold) {
   if (t.s.ShardVertexCount() + 18 > kEncountMaxShardVertices) EXPECT_GT(removedFaces, 0u);
 }
 
+// Shards of a corner face of four vertices (the crack's start stays on its
+// edge) take 24 shard vertices each: 1023 fit below 24575, the next one is
+// refused and adds nothing.
+TEST(EncountShatter, AShardBeyondTheShardVertexRoomIsNotBuilt) {
+  Shatter t(0, 1, {{640, 360}});
+  t.s.ResetPicture();
+  const float h = std::sqrt(0.5f);
+  ASSERT_TRUE(t.s.Cut(Vec2{50, 50}, Vec2{h, -h}, uint32_t(t.s.LocateFace(Vec2{50, 50}))));
+  const int corner = t.s.LocateFace(Vec2{10, 10});
+  ASSERT_GE(corner, 0);
+  ASSERT_EQ(t.s.FaceLoop(uint32_t(corner)).size(), 4u);
+  const uint32_t fit = kEncountMaxShardVertices / 24;
+  for (uint32_t i = 0; i < fit; ++i) ASSERT_TRUE(t.s.BuildShard(uint32_t(corner))) << i;
+  const uint32_t vertices = t.s.ShardVertexCount(), indices = t.s.ShardIndexCount();
+  EXPECT_EQ(vertices, 24 * fit);
+  EXPECT_FALSE(t.s.BuildShard(uint32_t(corner)));
+  EXPECT_EQ(t.s.ShardCount(), fit);
+  EXPECT_EQ(t.s.ShardVertexCount(), vertices);
+  EXPECT_EQ(t.s.ShardIndexCount(), indices);
+}
+
 TEST(EncountShatter, LaunchAtTheContactPointFliesAlongMinusZ) {
   Shatter t(0, 1, {{640, 360}});
   t.s.ResetPicture();  // one face, centred on the contact point
