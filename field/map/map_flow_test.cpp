@@ -4,9 +4,12 @@
 // and the packs and maps released and read again around a battle.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <string>
 
+#include "base/bytes.h"
 #include "engine/file/file_handle.h"
 #include "engine/file/file_test_util.h"
 #include "engine/memory.h"
@@ -212,6 +215,46 @@ TEST_F(MapFlow, MapChangeStepsFlagsAndTitlePacks) {
   }
   EXPECT_STREQ(GetFieldCharaPackName(0), "mysd");
   EXPECT_STREQ(GetFieldCharaPackName(1), "");  // a longer pack name than "title" does not add "zzz_c"
+}
+
+TEST_F(MapFlow, WorldMapNamesTellTheWayOfTravelAndSpecialNamesSkipTheDoor) {
+  const tools::Bytes list = tools::WriteMapList({{"startmap", "", "startup", "", -1},
+                                                 {"field", "fieldpack", "field", "", -1},
+                                                 {"mysd34", "mysd", "mysdprog", "", -1}});
+  ASSERT_TRUE(LoadMapListFromBytes(list.data(), list.size()));
+  static int gDoors = 0;
+  gDoors = 0;
+  FieldFlowHooks hooks;
+  hooks.startDoorTask = [] {
+    ++gDoors;
+    return false;
+  };
+  SetFieldFlowHooks(hooks);
+  uint8_t* way = ScenarioGlobalArea() + 1160;
+  const struct {
+    const char* name;
+    uint16_t way;
+  } cases[] = {{"fieldsky", 1}, {"fieldnormal_ocean", 2}, {"field", 0}, {"FIELDsky", 0xBEEF}};
+  for (const auto& c : cases) {
+    base::StoreU16LE(way, 0xBEEF);
+    gMapChangeRequest = MapChangeRequest{};
+    const bool world = std::strncmp(c.name, "field", 5) == 0;
+    EXPECT_EQ(ChangeMap(c.name, 1, 2, 3, 0), world) << c.name;
+    EXPECT_EQ(base::LoadU16LE(way), c.way) << c.name;
+    if (world) EXPECT_STREQ(GetCurrentMapName(), "field") << c.name;
+  }
+  EXPECT_EQ(gDoors, 3);
+  // "load" takes the current name, place and heading and starts no door.
+  gMapChangeRequest = MapChangeRequest{};
+  std::snprintf(gMapChangeRequest.name, sizeof gMapChangeRequest.name, "mysd34");
+  gMapChangeRequest.x = 7;
+  gMapChangeRequest.heading = 0.5f;
+  ASSERT_TRUE(ChangeMap("load", 0, 0, 0, 0));
+  EXPECT_STREQ(GetCurrentMapName(), "mysd34");
+  EXPECT_FLOAT_EQ(gMapChangeRequest.x, 7);
+  EXPECT_FLOAT_EQ(gMapChangeRequest.heading, 0.5f);
+  EXPECT_EQ(gDoors, 3);
+  base::StoreU16LE(way, 0);
 }
 
 TEST_F(MapFlow, PacksAndMapsAreReadAgainAroundABattle) {
