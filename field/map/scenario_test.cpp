@@ -13,6 +13,7 @@
 #include "engine/sysflag.h"
 #include "engine/task.h"
 #include "field/map/field_waits.h"
+#include "field/map/game_main.h"
 #include "field/map/map_change.h"
 #include "field/map/scenario_load.h"
 #include "field/map/script_context.h"
@@ -238,6 +239,16 @@ TEST_F(ScenarioFixture, StartUpProgramReadsTheGameStartRecord) {
   }
   EXPECT_EQ(gMaps, (std::vector<std::string>{"dmap00", "load"}));
   StopGameMainTask();
+}
+
+TEST(FieldWaits, CameraMoveLastsWhileAMacroCameraRuns) {
+  uint64_t kind = 8, value = 0;
+  EXPECT_FALSE(WaitCameraMove(&kind, &value));  // no blend, no macro camera
+  GameMainHooks h;
+  h.isMacroCameraActive = [] { return true; };
+  SetGameMainHooks(h);
+  EXPECT_TRUE(WaitCameraMove(&kind, &value));
+  SetGameMainHooks(GameMainHooks{});
 }
 
 TEST(ScenarioBlock, LayoutAndRingShotClamp) {
