@@ -35,21 +35,7 @@ Bytes Pack(const std::string& text) {
   auto image = AssembleCScript(text);
   return image.ok() ? WriteKwzcZlib(image->bytes) : Bytes{};
 }
-}  // namespace
 
-Bytes DemoWaitProgram(int64_t frames) { return Pack(WaitProgramAssembly(frames)); }
-
-Bytes ChangeMapProgram(const std::string& map) {
-  return Pack(
-      ".entry go\ngo:\n  const 0x89 name\n  calc pop\n  push\n  const 8 0\n  calc pop\n  push\n"
-      "  const 8 0\n  calc pop\n  push\n  const 8 0\n  calc pop\n  push\n  const 8 0\n  calc pop\n  push\n"
-      "  native 5 3\n  drop 40\n"
-      "loop:\n  const 7 1\n  calc pop\n  push\n  native 1 wait\n  drop 8\n  jmp loop\n"
-      ".data\nname: .string \"" +
-      map + "\"\n");
-}
-
-namespace {
 // change_map (command 3) to the data string `label` at the origin.
 std::string ChangeMapCall(const std::string& label) {
   return "  const 0x89 " + label +
@@ -58,6 +44,8 @@ std::string ChangeMapCall(const std::string& label) {
          "  native 5 3\n  drop 40\n";
 }
 }  // namespace
+
+Bytes DemoWaitProgram(int64_t frames) { return Pack(WaitProgramAssembly(frames)); }
 
 std::string StartupProgramAssembly(const std::string& map) {
   // The game-start interrupt's handler keeps the record's mode (the first

@@ -20,9 +20,6 @@ Bytes WriteScenarioFile(const std::vector<Bytes>& programs);
 // (command 15), then ends; packed with zlib.
 std::string WaitProgramAssembly(int64_t frames);
 Bytes DemoWaitProgram(int64_t frames);
-// A program that changes map: change_map (command 3) to `map` at the origin,
-// then waits a frame for ever (the change resets it).
-Bytes ChangeMapProgram(const std::string& map);
 // The game's start-up program: on the game-start interrupt it changes map
 // to `map` for a new game (mode 0) and to "load" for a loaded one (mode 1),
 // then waits a frame for ever (the change resets it).
