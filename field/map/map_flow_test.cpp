@@ -143,6 +143,26 @@ TEST_F(MapFlow, OneMapReadAtATimeAndDeleteKeepsTheFile) {
   EXPECT_EQ(SlotOf("nosuch"), -1);
 }
 
+TEST_F(MapFlow, MapsStoredUnpackedAndSetMapWithoutAName) {
+  // "pott04" is stored unpacked: its file data is the map's image.
+  std::map<uint32_t, tools::MapPackEntry> entries;
+  entries[50] = {"FILL.DAT", "", tools::Bytes(4096, 9)};
+  Write("map/pott04.dat", tools::WriteMapPack("", entries));
+  ASSERT_TRUE(LoadCachedMap(-1, "pott04", true, false, nullptr));
+  ASSERT_TRUE(Until([] { return SlotOf("pott04") >= 0 && MapIsActive(GetMapCacheSlotMap(SlotOf("pott04"))); }));
+  EXPECT_TRUE(MapCacheSlotHasFile(SlotOf("pott04")));
+  // set_map with a small integer in place of a name does nothing.
+  RegisterMapCacheCommands();
+  ScriptCall call;
+  uint64_t args[1] = {0xFFFF};
+  call.id = 32;
+  call.argc = 1;
+  call.args = args;
+  EXPECT_EQ(script::CallCommand(&call), 0u);
+  EXPECT_FALSE(IsMapCacheLoading());
+  script::ClearCommands();
+}
+
 TEST_F(MapFlow, EvictionTakesTheOldestUseAndSparesShownMaps) {
   // Twenty files, read one after the other (not shown), each a frame later.
   for (int i = 0; i < kMapCacheSlots; ++i) {
