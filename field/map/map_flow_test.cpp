@@ -182,6 +182,18 @@ TEST_F(MapFlow, EvictionTakesTheOldestUseAndSparesShownMaps) {
   EXPECT_EQ(SlotOf("m120"), 1);
 }
 
+TEST_F(MapFlow, WithEverySlotShowingAMapNothingIsEvicted) {
+  for (int i = 0; i < kMapCacheSlots; ++i) {
+    const std::string name = "m" + std::to_string(100 + i);
+    ASSERT_TRUE(LoadCachedMap(-1, name.c_str(), true, false, nullptr)) << name;
+    ASSERT_TRUE(
+        Until([&] { return SlotOf(name.c_str()) >= 0 && MapIsActive(GetMapCacheSlotMap(SlotOf(name.c_str()))); }));
+  }
+  EXPECT_FALSE(LoadCachedMap(-1, "m120", false, false, nullptr));
+  for (int i = 0; i < kMapCacheSlots; ++i) EXPECT_GE(SlotOf(("m" + std::to_string(100 + i)).c_str()), 0) << i;
+  EXPECT_EQ(SlotOf("m120"), -1);
+}
+
 TEST_F(MapFlow, MapChangeStepsFlagsAndTitlePacks) {
   bool synchronous = true;
   static bool* gSync = nullptr;
