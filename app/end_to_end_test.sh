@@ -45,7 +45,8 @@
 #      past the end of the file) the file is named once with its reason, the
 #      manager is built without a layout, and the game runs on;
 #  12. saving and loading through the access machine's test aids, a failed
-#      save keeping the earlier file, the agreement and the pause panel;
+#      save keeping the earlier file, the agreement and the pause panel; a
+#      slot naming the demo map loaded into it;
 #  13. a first start: the end-user agreement window's draws, and its
 #      fallback text without the English document;
 #  14. the demo movie (12 pictures of the movie writer's frame-numbered
@@ -778,6 +779,36 @@ grep -q "^zandu: memory card: slot 0 valid$" "$tmp/card2.err" || fail "card2: sl
 grep -q "^zandu: memory card: loaded play time [0-9]* frames$" "$tmp/card2.err" || fail "card2: the load was not logged"
 grep -q "^zandu: game flow start (mode 1)" "$tmp/card2.err" || fail "card2: the game flow did not restart after the load"
 grep -q "^zandu: end script startup$" "$tmp/card2.err" || fail "card2: the loaded game's start-up program did not run"
+# A slot whose "Scenario" block names the demo map (the first save with the
+# map name at byte 64 of the block rewritten): loaded, the start-up program
+# changes to the saved map, whose program runs to its end.
+cp -r "$tmp/user-card" "$tmp/user-cardmap"
+mkdir -p "$(remote cardmap)"
+python3 - "$kz5save" "$tmp/save0.first" "$(remote cardmap)/KWSaveData0_00" <<'PY' || fail "cardmap: the save file could not be rewritten"
+import os, sys
+sys.path.insert(0, os.path.dirname(os.path.abspath(sys.argv[1])))
+import kz5save
+data = open(sys.argv[2], "rb").read()
+head, image = data[:552], data[552:]
+_, blocks = kz5save.read(image)
+out = []
+for name, b in blocks:
+    if name == "Scenario":
+        b = bytearray(b)
+        b[64:96] = b"dmap00".ljust(32, b"\0")
+        b = bytes(b)
+    out.append((name, b))
+new = kz5save.write(out)
+assert len(new) == len(image), (len(new), len(image))
+open(sys.argv[3], "wb").write(head + new)
+PY
+wait_for="^zandu: end script dmap00$"
+run cardmap "$tmp/demo" 1 --memory-card load:0 --accept-agreement
+wait_for=
+grep -q "^zandu: game flow start (mode 1)" "$tmp/cardmap.err" || fail "cardmap: the game flow did not start after the load"
+grep -q "^zandu: end script startup$" "$tmp/cardmap.err" || fail "cardmap: the start-up program did not end"
+grep -q "^zandu: end script dmap00$" "$tmp/cardmap.err" || fail "cardmap: the saved demo map was not reached"
+grep -q "failed changemap" "$tmp/cardmap.err" && fail "cardmap: $(grep -m1 "failed changemap" "$tmp/cardmap.err")"
 cp -r "$tmp/user-card2" "$tmp/user-card3"
 save0="$(remote card3)/KWSaveData0_00"
 wait_for="^zandu: memory card: save slot 0 \(succeeded\|failed\)"

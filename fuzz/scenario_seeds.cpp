@@ -1,8 +1,7 @@
 // Seeds for scenario_file_fuzz and scenario_block_fuzz: a scenario file with
 // two packed programs, and a stored "Scenario" block.
-#include <cstring>
+#include <string>
 
-#include "base/bytes.h"
 #include "fuzz/fuzz_seeds.h"
 #include "tools/scenario_file_writer.h"
 
@@ -11,12 +10,17 @@ static fuzz::Register files("scenario_file_fuzz", [](const fuzz::Emit& emit) {
 });
 
 static fuzz::Register blocks("scenario_block_fuzz", [](const fuzz::Emit& emit) {
-  tools::Bytes b(4864, 0);
-  b[0] = 9;
-  b[1] = 2;
-  std::memcpy(&b[64], "mysd34", 6);
-  std::memcpy(&b[96], "rain3", 5);
-  base::StoreU32LE(&b[256], 2004001);
+  tools::ScenarioBlockDesc d;
+  d.ringShot = 9;
+  d.weatherId = 2;
+  d.mapName = "mysd34";
+  d.weatherName = "rain3";
+  d.counter = 2004001;
+  d.flags = {0, 4095};
+  const tools::Bytes b = tools::WriteScenarioBlock(d);
   emit("block", b);
   emit("short", tools::Bytes(b.begin(), b.begin() + 100));
+  d.mapName = std::string(40, 'm');  // fills its field, no terminator
+  d.weatherName = std::string(200, 'w');
+  emit("unterminated", tools::WriteScenarioBlock(d));
 });

@@ -1,6 +1,9 @@
 // Writer of scenario files and small scenario programs.
 #include "tools/scenario_file_writer.h"
 
+#include <algorithm>
+#include <cstring>
+
 #include "base/bytes.h"
 #include "tools/cscript_writer.h"
 #include "tools/packed_writer.h"
@@ -32,18 +35,48 @@ Bytes Pack(const std::string& text) {
   auto image = AssembleCScript(text);
   return image.ok() ? WriteKwzcZlib(image->bytes) : Bytes{};
 }
+
+// change_map (command 3) to the data string `label` at the origin.
+std::string ChangeMapCall(const std::string& label) {
+  return "  const 0x89 " + label +
+         "\n  calc pop\n  push\n  const 8 0\n  calc pop\n  push\n"
+         "  const 8 0\n  calc pop\n  push\n  const 8 0\n  calc pop\n  push\n  const 8 0\n  calc pop\n  push\n"
+         "  native 5 3\n  drop 40\n";
+}
 }  // namespace
 
 Bytes DemoWaitProgram(int64_t frames) { return Pack(WaitProgramAssembly(frames)); }
 
-Bytes ChangeMapProgram(const std::string& map) {
-  return Pack(
-      ".entry go\ngo:\n  const 0x89 name\n  calc pop\n  push\n  const 8 0\n  calc pop\n  push\n"
-      "  const 8 0\n  calc pop\n  push\n  const 8 0\n  calc pop\n  push\n  const 8 0\n  calc pop\n  push\n"
-      "  native 5 3\n  drop 40\n"
-      "loop:\n  const 7 1\n  calc pop\n  push\n  native 1 wait\n  drop 8\n  jmp loop\n"
-      ".data\nname: .string \"" +
-      map + "\"\n");
+std::string StartupProgramAssembly(const std::string& map) {
+  // The game-start interrupt's handler keeps the record's mode (the first
+  // i32 of its payload, the second argument, 40 bytes above the frame) for
+  // task 0, which waits for it and then changes map.
+  return ".entry go\n.interrupt start\ngo:\n"
+         "  const 7 1\n  calc pop\n  push\n  native 1 wait\n  drop 8\n"
+         "  global 7 4 mode\n  const 7 0\n  calc <\n  calc pop\n  jnz go\n"
+         "  global 7 4 mode\n  const 7 1\n  calc ==\n  calc pop\n  jnz loaded\n" +
+         ChangeMapCall("newmap") + "  jmp idle\nloaded:\n" + ChangeMapCall("load") +
+         "idle:\n  const 7 1\n  calc pop\n  push\n  native 1 wait\n  drop 8\n  jmp idle\n"
+         "start:\n  global 7 4 mode\n  local 0x87 4 -40\n  calc deref\n  calc =\n  calc pop\n  end\n"
+         ".data\nmode: .word -1\nnewmap: .string \"" +
+         map + "\"\nload: .string \"load\"\n";
+}
+
+Bytes StartupProgram(const std::string& map) { return Pack(StartupProgramAssembly(map)); }
+
+Bytes WriteScenarioBlock(const ScenarioBlockDesc& d) {
+  Bytes out(4864, 0);
+  out[0] = d.ringShot;
+  out[1] = d.weatherId;
+  out[2] = d.driftIce;
+  for (int i = 0; i < 3; ++i) base::StoreF32LE(&out[4 + 4 * i], d.position[i]);
+  base::StoreF32LE(&out[16], d.heading);
+  std::memcpy(&out[64], d.mapName.data(), std::min<size_t>(d.mapName.size(), 32));
+  std::memcpy(&out[96], d.weatherName.data(), std::min<size_t>(d.weatherName.size(), 160));
+  base::StoreU32LE(&out[256], d.counter);
+  for (uint32_t f : d.flags)
+    if (f < 4096) out[4352 + f / 8] |= uint8_t(1u << (f % 8));
+  return out;
 }
 
 }  // namespace tools

@@ -20,6 +20,7 @@
 #include "field/map/scenario.h"
 #include "field/map/scenario_load.h"
 #include "field/map/script_context.h"
+#include "tools/cscript_writer.h"
 #include "tools/map_list_writer.h"
 #include "tools/scenario_file_writer.h"
 
@@ -140,6 +141,28 @@ TEST_F(FieldFiles, ScenarioProgramsLoadFromDisk) {
   EXPECT_EQ(LinesWith("no program fourth"), 1);
   EXPECT_FALSE(LoadScenarioProgram(event, "../first", 0, true));
   EXPECT_FALSE(LoadScenarioProgram(event, nullptr, 0, true));
+}
+
+TEST_F(FieldFiles, AReplacementProgramIsUsedUnchanged) {
+  Write("language/scenario_ENG.dat", tools::WriteScenarioFile({tools::DemoWaitProgram(10)}));
+  ASSERT_TRUE(LoadScenarioDirectory());
+  // The loose file is a plain image (not packed): taken as it is, in place
+  // of the scenario file's entry, and not cached.
+  auto image = tools::AssembleCScript(tools::WaitProgramAssembly(5));
+  ASSERT_TRUE(image.ok());
+  Write("ReplaceScripts/first.so", image->bytes);
+  ScenarioContext* main = &gScenarioContexts[0];
+  ASSERT_TRUE(LoadScenarioProgram(main, "first", 0, true));
+  ASSERT_TRUE(main->HasProgram());
+  ASSERT_EQ(main->imageSize, image->bytes.size());
+  EXPECT_EQ(std::vector<uint8_t>(main->image, main->image + main->imageSize), image->bytes);
+  EXPECT_FALSE(IsScriptImageCached("first"));
+  // A replacement that is no image stands for the program: nothing is
+  // loaded, not even the scenario file's entry.
+  ScenarioContextReset(main);
+  Write("ReplaceScripts/first.so", tools::Bytes(16, 0xEE));
+  EXPECT_FALSE(LoadScenarioProgram(main, "first", 0, true));
+  EXPECT_FALSE(main->HasProgram());
 }
 
 TEST_F(FieldFiles, ScenarioFilesThatDoNotFitAreRefused) {

@@ -4,6 +4,7 @@
 #include "engine/sysflag.h"
 #include "field/map/camera.h"
 #include "field/map/field_chara_pack.h"
+#include "field/map/game_main.h"
 #include "field/map/map_cache.h"
 #include "field/map/scenario.h"
 
@@ -30,7 +31,11 @@ bool WaitPartyPacksLoading(uint64_t*, uint64_t*) {
   if (loading) SetLoadingIndicator(true, false);
   return loading;
 }
-bool WaitCameraMove(uint64_t*, uint64_t*) { return IsFieldCameraBlendRunning(); }
+// The field camera's blend, or a macro camera of an event.
+bool WaitCameraMove(uint64_t*, uint64_t*) {
+  const GameMainHooks& h = GetGameMainHooks();
+  return IsFieldCameraBlendRunning() || (h.isMacroCameraActive && h.isMacroCameraActive());
+}
 // Until the event has ended: its pack, its program (or its read) and the
 // pack delete tasks.
 bool WaitMapChange(uint64_t*, uint64_t*) {

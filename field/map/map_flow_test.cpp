@@ -4,9 +4,12 @@
 // and the packs and maps released and read again around a battle.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <string>
 
+#include "base/bytes.h"
 #include "engine/file/file_handle.h"
 #include "engine/file/file_test_util.h"
 #include "engine/memory.h"
@@ -140,6 +143,26 @@ TEST_F(MapFlow, OneMapReadAtATimeAndDeleteKeepsTheFile) {
   EXPECT_EQ(SlotOf("nosuch"), -1);
 }
 
+TEST_F(MapFlow, MapsStoredUnpackedAndSetMapWithoutAName) {
+  // "pott04" is stored unpacked: its file data is the map's image.
+  std::map<uint32_t, tools::MapPackEntry> entries;
+  entries[50] = {"FILL.DAT", "", tools::Bytes(4096, 9)};
+  Write("map/pott04.dat", tools::WriteMapPack("", entries));
+  ASSERT_TRUE(LoadCachedMap(-1, "pott04", true, false, nullptr));
+  ASSERT_TRUE(Until([] { return SlotOf("pott04") >= 0 && MapIsActive(GetMapCacheSlotMap(SlotOf("pott04"))); }));
+  EXPECT_TRUE(MapCacheSlotHasFile(SlotOf("pott04")));
+  // set_map with a small integer in place of a name does nothing.
+  RegisterMapCacheCommands();
+  ScriptCall call;
+  uint64_t args[1] = {0xFFFF};
+  call.id = 32;
+  call.argc = 1;
+  call.args = args;
+  EXPECT_EQ(script::CallCommand(&call), 0u);
+  EXPECT_FALSE(IsMapCacheLoading());
+  script::ClearCommands();
+}
+
 TEST_F(MapFlow, EvictionTakesTheOldestUseAndSparesShownMaps) {
   // Twenty files, read one after the other (not shown), each a frame later.
   for (int i = 0; i < kMapCacheSlots; ++i) {
@@ -157,6 +180,18 @@ TEST_F(MapFlow, EvictionTakesTheOldestUseAndSparesShownMaps) {
   EXPECT_EQ(SlotOf("m100"), oldest);
   ASSERT_TRUE(Until([] { return !IsMapCacheLoading(); }));
   EXPECT_EQ(SlotOf("m120"), 1);
+}
+
+TEST_F(MapFlow, WithEverySlotShowingAMapNothingIsEvicted) {
+  for (int i = 0; i < kMapCacheSlots; ++i) {
+    const std::string name = "m" + std::to_string(100 + i);
+    ASSERT_TRUE(LoadCachedMap(-1, name.c_str(), true, false, nullptr)) << name;
+    ASSERT_TRUE(
+        Until([&] { return SlotOf(name.c_str()) >= 0 && MapIsActive(GetMapCacheSlotMap(SlotOf(name.c_str()))); }));
+  }
+  EXPECT_FALSE(LoadCachedMap(-1, "m120", false, false, nullptr));
+  for (int i = 0; i < kMapCacheSlots; ++i) EXPECT_GE(SlotOf(("m" + std::to_string(100 + i)).c_str()), 0) << i;
+  EXPECT_EQ(SlotOf("m120"), -1);
 }
 
 TEST_F(MapFlow, MapChangeStepsFlagsAndTitlePacks) {
@@ -212,6 +247,46 @@ TEST_F(MapFlow, MapChangeStepsFlagsAndTitlePacks) {
   }
   EXPECT_STREQ(GetFieldCharaPackName(0), "mysd");
   EXPECT_STREQ(GetFieldCharaPackName(1), "");  // a longer pack name than "title" does not add "zzz_c"
+}
+
+TEST_F(MapFlow, WorldMapNamesTellTheWayOfTravelAndSpecialNamesSkipTheDoor) {
+  const tools::Bytes list = tools::WriteMapList({{"startmap", "", "startup", "", -1},
+                                                 {"field", "fieldpack", "field", "", -1},
+                                                 {"mysd34", "mysd", "mysdprog", "", -1}});
+  ASSERT_TRUE(LoadMapListFromBytes(list.data(), list.size()));
+  static int gDoors = 0;
+  gDoors = 0;
+  FieldFlowHooks hooks;
+  hooks.startDoorTask = [] {
+    ++gDoors;
+    return false;
+  };
+  SetFieldFlowHooks(hooks);
+  uint8_t* way = ScenarioGlobalArea() + 1160;
+  const struct {
+    const char* name;
+    uint16_t way;
+  } cases[] = {{"fieldsky", 1}, {"fieldnormal_ocean", 2}, {"field", 0}, {"FIELDsky", 0xBEEF}};
+  for (const auto& c : cases) {
+    base::StoreU16LE(way, 0xBEEF);
+    gMapChangeRequest = MapChangeRequest{};
+    const bool world = std::strncmp(c.name, "field", 5) == 0;
+    EXPECT_EQ(ChangeMap(c.name, 1, 2, 3, 0), world) << c.name;
+    EXPECT_EQ(base::LoadU16LE(way), c.way) << c.name;
+    if (world) EXPECT_STREQ(GetCurrentMapName(), "field") << c.name;
+  }
+  EXPECT_EQ(gDoors, 3);
+  // "load" takes the current name, place and heading and starts no door.
+  gMapChangeRequest = MapChangeRequest{};
+  std::snprintf(gMapChangeRequest.name, sizeof gMapChangeRequest.name, "mysd34");
+  gMapChangeRequest.x = 7;
+  gMapChangeRequest.heading = 0.5f;
+  ASSERT_TRUE(ChangeMap("load", 0, 0, 0, 0));
+  EXPECT_STREQ(GetCurrentMapName(), "mysd34");
+  EXPECT_FLOAT_EQ(gMapChangeRequest.x, 7);
+  EXPECT_FLOAT_EQ(gMapChangeRequest.heading, 0.5f);
+  EXPECT_EQ(gDoors, 3);
+  base::StoreU16LE(way, 0);
 }
 
 TEST_F(MapFlow, PacksAndMapsAreReadAgainAroundABattle) {

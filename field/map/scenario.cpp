@@ -269,6 +269,10 @@ void RegisterScenarioBlocks(CScript* script) {
   if (script == nullptr) return;
   script->RegisterReadOnlyBlock(gMapChangeRequest.name, sizeof gMapChangeRequest.name);
   script->RegisterReadOnlyBlock(gMouse, sizeof gMouse);
+  // The interrupts' payloads: the handler is given their addresses.
+  script->RegisterReadOnlyBlock(&gStartRecord, sizeof gStartRecord);
+  script->RegisterReadOnlyBlock(gWonRecord, sizeof gWonRecord);
+  script->RegisterReadOnlyBlock(gOtherRecord, sizeof gOtherRecord);
 }
 
 void SetRingShotLevel(int32_t level) { gRingShot = level < 0 ? 0 : level > 5 ? 5 : level; }

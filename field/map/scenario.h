@@ -91,7 +91,8 @@ void SetPlayerCharaHandle(uint64_t chara);
 const char* GetCurrentMapName();
 
 // Registers the native blocks scripts are handed by address (the current
-// map's name, read only) with an interpreter.
+// map's name, the mouse position and the interrupts' payloads, all read
+// only) with an interpreter.
 void RegisterScenarioBlocks(CScript* script);
 // The mouse cursor position (two i32, client coordinates) scripts read.
 int32_t* ScenarioMousePosition();

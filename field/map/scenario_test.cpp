@@ -11,16 +11,21 @@
 #include <vector>
 
 #include "engine/sysflag.h"
+#include "engine/task.h"
 #include "field/map/field_waits.h"
+#include "field/map/game_main.h"
+#include "field/map/map_change.h"
 #include "field/map/scenario_load.h"
 #include "field/map/script_context.h"
 #include "game/online/game_flags.h"
 #include "game/save/save_image.h"
 #include "script/command_table.h"
+#include "script/commands/command_access.h"
 #include "script/drema/drema_runtime.h"
 #include "script/script_hosts.h"
 #include "tools/cscript_writer.h"
 #include "tools/packed_writer.h"
+#include "tools/scenario_file_writer.h"
 
 namespace {
 
@@ -215,6 +220,37 @@ TEST_F(ScenarioFixture, BattleResultsAndGameStartRaiseInterrupts) {
   EXPECT_EQ(seen.size(), 3u);
 }
 
+TEST_F(ScenarioFixture, StartUpProgramReadsTheGameStartRecord) {
+  // The start-up program reads the mode from the interrupt's payload (a
+  // native block handed out by address) and changes map by it.
+  TaskSystemInit();  // the game flow starts the game-main task
+  static std::vector<std::string> gMaps;
+  gMaps.clear();
+  script::RegisterCommand(3, [](ScriptCall* c) -> uint64_t {
+    const char* name = script::commands::TextArg(c, 0);
+    gMaps.push_back(name ? name : "(none)");
+    return 0;
+  });
+  for (int32_t mode : {0, 1}) {
+    Install(0, "startup", tools::StartupProgramAssembly("dmap00"));
+    ASSERT_TRUE(StartGameFlow(mode));
+    EXPECT_EQ(GetGameStartRecord().mode, mode);
+    Frames(6);  // the interrupt, then task 0's one-frame waits
+  }
+  EXPECT_EQ(gMaps, (std::vector<std::string>{"dmap00", "load"}));
+  StopGameMainTask();
+}
+
+TEST(FieldWaits, CameraMoveLastsWhileAMacroCameraRuns) {
+  uint64_t kind = 8, value = 0;
+  EXPECT_FALSE(WaitCameraMove(&kind, &value));  // no blend, no macro camera
+  GameMainHooks h;
+  h.isMacroCameraActive = [] { return true; };
+  SetGameMainHooks(h);
+  EXPECT_TRUE(WaitCameraMove(&kind, &value));
+  SetGameMainHooks(GameMainHooks{});
+}
+
 TEST(ScenarioBlock, LayoutAndRingShotClamp) {
   ResetSaveBlockRegistry();
   ASSERT_TRUE(RegisterSaveBlock("Scenario", ScenarioBlockCallback, kScenarioBlockSize, kScenarioBlockOrder, 0));
@@ -252,6 +288,31 @@ TEST(ScenarioBlock, LayoutAndRingShotClamp) {
   EXPECT_EQ(ScenarioCounter(), 0u);
   EXPECT_EQ(ScenarioFlagBits()[511], 0);
   ResetSaveBlockRegistry();
+  gMapChangeRequest = MapChangeRequest{};
+}
+
+TEST(ScenarioBlock, WrittenBlockLoads) {
+  tools::ScenarioBlockDesc d;
+  d.ringShot = 3;
+  d.position[0] = 1.5f;
+  d.heading = 0.25f;
+  d.mapName = "dmap00";
+  d.weatherName = "rain3";
+  d.counter = 2004001;
+  d.flags = {9, 4095};
+  tools::Bytes b = tools::WriteScenarioBlock(d);
+  ASSERT_EQ(b.size(), size_t(kScenarioBlockSize));
+  ASSERT_TRUE(ScenarioBlockCallback(1, nullptr, b.data(), uint32_t(b.size()), 0));
+  EXPECT_STREQ(GetCurrentMapName(), "dmap00");
+  EXPECT_FLOAT_EQ(gMapChangeRequest.x, 1.5f);
+  EXPECT_FLOAT_EQ(gMapChangeRequest.heading, 0.25f);
+  EXPECT_EQ(GetRingShotLevel(), 3);
+  EXPECT_STREQ(GetWeatherName(), "rain3");
+  EXPECT_EQ(ScenarioCounter(), 2004001u);
+  EXPECT_EQ(ScenarioFlagBits()[1], 0x02);
+  EXPECT_EQ(ScenarioFlagBits()[511], 0x80);
+  ScenarioBlockCallback(0, nullptr, nullptr, 0, 0);
+  EXPECT_EQ(ScenarioCounter(), 0u);
   gMapChangeRequest = MapChangeRequest{};
 }
 

@@ -209,7 +209,8 @@ std::vector<std::pair<std::string, Bytes>> DemoNpcEntries(bool damageNpcList) {
 }
 
 bool WriteDemoScenario(const std::string& folder) {
-  // Entry 0, "startup": goes to the demo map. Entry 1, the demo map's
+  // Entry 0, "startup": goes to the demo map for a new game and reloads the
+  // saved map for a loaded one. Entry 1, the demo map's
   // program: waits 30 frames, then 2, then ends. Entry 2, the title's.
   const Bytes demoMap = [] {
     const std::string wait =
@@ -220,7 +221,7 @@ bool WriteDemoScenario(const std::string& folder) {
     return image.ok() ? WriteKwzcZlib(image->bytes) : Bytes{};
   }();
   const Bytes title = TitleProgram();
-  const Bytes file = WriteScenarioFile({ChangeMapProgram("dmap00"), demoMap, title});
+  const Bytes file = WriteScenarioFile({StartupProgram("dmap00"), demoMap, title});
   if (demoMap.empty() || title.empty() || !WriteFileBytes(folder + "/language/scenario_ENG.dat", file)) {
     std::fprintf(stderr, "demodata: cannot write language/scenario_ENG.dat\n");
     return false;
