@@ -91,6 +91,7 @@ TEST_F(UnitCharaPackTest, AFailedPackCountsAsFinishedUnregisteredAndNamedOnce) {
   constexpr const char* kJunk = "chara/BTL_JUNK_DEF.dat";
   tools::CharaPackDesc desc;
   desc.members.push_back({"name=PACKTEST_MEMBER", tools::Bytes(16, 7)});
+  desc.packing = tools::Fps4Packing::kKwzcZlib;  // as the game's packs come
   sim.folder.Write(kGood, tools::WriteCharaPack(desc));
   sim.folder.Write(kJunk, tools::Bytes(64, 0xEE));
   for (const char* path : {kMissing, kJunk, kGood}) ASSERT_TRUE(root->LoadRequestCharaPack(path)) << path;
