@@ -127,8 +127,9 @@ void DrawUnitMarksOf(BTL::CBtlUnitBase* unit, const BTL::UnitMarks& marks) {
 }
 
 // The units' state frame: movement read from the D-pad or the sticks for
-// the confused pad, damage numbers of lasting losses, and the end of a
-// timed removal (the camera lets the unit go, the effects run on). The
+// the confused pad, damage numbers of lasting losses, a withdrawn order's
+// request line taken off the member panels, and the end of a timed
+// removal (the camera lets the unit go, the effects run on). The
 // configuration keeps no pad per party slot: the one player's pad drives
 // the party's first slot, as a single player expects. The party panel's
 // pictures and the vibration settings have no source yet.
@@ -140,6 +141,9 @@ void InstallUnitFrameHooks() {
     if (BTL::CBtl2DManagerTask* m = BTL::Get2DManager()) m->ShowDamage(unitId, value);
   };
   f.drawMarks = DrawUnitMarksOf;
+  f.removeUnitGauges = [](int32_t unitId) {
+    if (BTL::CBtl2DManagerTask* m = BTL::Get2DManager()) m->RemoveUnitGauges(unitId);
+  };
   f.timedRemoval = [](int32_t unitId) {
     if (BTL::CBtlCameraTask* c = BTL::GetCameraTask()) c->ReleaseUnitFocus(unitId);
     if (BTL::CBtlEffectManagerTask* e = BTL::GetEffectManager()) e->SetAllEffectPause(false);

@@ -17,6 +17,7 @@
 #include "battle/unit/unit_state_frame.h"
 #include "battle/unit/unit_strike_items.h"
 #include "battle/unit/unit_test_support.h"
+#include "game/state/game_data.h"
 #include "gfx/device/queue/frame_triple_buffer.h"
 #include "gfx/device/queue/render_queue.h"
 #include "ui/text/text_slots.h"
@@ -92,6 +93,29 @@ TEST_F(StrikeHud, UnitMarksDrawAboveTheUnit) {
   unit.Release();
   RenderQueuesTermForTest();
   FrameHandOverResetForTest();
+  BTL::SetUnitFrameHooks({});
+}
+
+// A withdrawn order takes the unit's request line off the member panels;
+// the other member's line stays.
+TEST_F(StrikeHud, AWithdrawnOrderRemovesTheUnitsRequestLine) {
+  InstallBattleHudHooks(&flow, &steps);
+  const BTL::UnitFrameHooks& f = BTL::GetUnitFrameHooks();
+  ASSERT_NE(f.removeUnitGauges, nullptr);
+  f.removeUnitGauges(9000);  // no HUD: nothing
+  CGameData& game = GetGameData();
+  game.ResetFields();
+  game.PartyIn(2);
+  units.Add(9000, 1, 1);
+  units.Add(9001, 1, 2);
+  auto* m = new BTL::CBtl2DManagerTask(root);
+  m->ShowAutoItemRequest(9000, 30, 9001);
+  m->ShowAutoItemRequest(9001, 31, 9000);
+  ASSERT_EQ(m->GetAutoItemRequests().size(), 2u);
+  f.removeUnitGauges(9000);
+  ASSERT_EQ(m->GetAutoItemRequests().size(), 1u);
+  EXPECT_EQ(m->GetAutoItemRequests()[0].requester, 9001);
+  game.ResetFields();
   BTL::SetUnitFrameHooks({});
 }
 

@@ -15,6 +15,7 @@
 #include "battle/present/encount/encount_effect.h"
 #include "battle/unit/unit_base.h"
 #include "battle/unit/unit_registry.h"
+#include "battle/unit/unit_root.h"
 #include "battle/unit/unit_state_frame.h"
 #include "engine/file/load_file.h"
 #include "engine/memory.h"
@@ -132,10 +133,16 @@ void CheckUnitStates() {
   if (state->GetBattleState() != 3) return;
   // A draw log asked for with the battle covers fighting frames: its range
   // starts 10 frames into the fight, the units faded in (in the fight of an
-  // input script, after its first hit). Each unit names
-  // its character's model, its motion and its AI script.
+  // input script, after its first hit). Each unit pack asked for says
+  // whether it registered; each unit names its character's model, its
+  // motion and its AI script.
   if (gFightingFrames++ == 0) {
     if (!gFight && !gTransitionLogged) MoveDrawLogWindow(10);
+    if (const BTL::CBtlUnitRoot* root = BTL::GetBtlUnitRoot())
+      for (int32_t i = 0, n = root->GetCharaPackCount(); i < n; ++i) {
+        const char* path = root->GetCharaPackPath(i);
+        DebugPrintf("battle: unit pack %s %s\n", path, root->IsCharaPackRegistered(path) ? "registered" : "failed");
+      }
     for (int32_t i = 0, n = BTL::GetUnitCount(); i < n; ++i) {
       BTL::CBtlUnitChara* c = BTL::GetUnitCharaByIndex(i);
       const BTL::CBtlUnitBase* u = c ? c->AsUnit() : nullptr;

@@ -999,19 +999,22 @@ PY
 # battle (enemy_encount). The log shows the script running and the battle
 # started by enemy_encount before the fifteen start-up steps in order, the event script (EV record 0)
 # calling btl_start_event before the fight, the units made in start-up 7
-# (the party's one member and the encounter's two enemies), the camera's
+# (the party's four members, whom the demo script brought in, and the
+# encounter's two enemies), the camera's
 # opening (mode 1) and fighting (mode 2) shots, the flow through the opening
 # (k1 to k4) to the victory the script asks for (k8), the enemies vanishing,
-# the victory pose and the result camera (mode 12), the end (k11), the ten
-# tear-down steps with the script answering the battle-end message
-# (btl_end_event) in the first and the party's unit removed in the fourth,
+# the victory pose of each member and the result camera (mode 12), the end
+# (k11), the ten tear-down steps with the script answering the battle-end
+# message (btl_end_event) in the first and the party's units removed in the
+# fourth,
 # the after-battle callback once with result 0, then the script's result
 # read by get_encount_result (0) once the battle is over, and the battle heap's live
 # blocks after the tear-down equal to those at the start; every fighting
-# frame the units' states and action numbers were in range. Each unit
-# spawned with its character object (the party member's model and the
-# enemies' from their group's pack), standing and with its AI script; the
-# draw log of three fighting frames shows the three units' model draws; the
+# frame the units' states and action numbers were in range. The four
+# members' battle packs and the group's pack registered; each unit spawned
+# with its character object (the party members' models and the enemies'
+# from their group's pack), standing and with its AI script; the draw log
+# of three fighting frames shows the six units' model draws; the
 # unit packs' models and motions are unregistered after the battle, and the
 # exit report counts no character, as a run without the battle does. The
 # stage (key 0, the demo arena) is built in start-up 5 and its ground model
@@ -1040,10 +1043,14 @@ order=$(printf '%s\n' "$battle_log" | sed -n \
   fail "battle: events '$order' (expected start, the demo script, the battle started by enemy_encount, start-up 1, event script, btl_start_event, start-up done, victory, result camera, tear-down 1, btl_end_event, tear-down 2, result 0, the script's result 0)"
 units=$(printf '%s\n' "$battle_log" |
   grep -E '^(start-up step [78]|flow k8|unit [0-9]+ (created|removed).*|victory pose .*|tear-down step [45])$' | tr '\n' ';')
-want_units="start-up step 7;unit 9000 created, character 1, side 1;unit 9001 created, character 101, side 2;"
-want_units="${want_units}unit 9002 created, character 101, side 2;start-up step 8;flow k8;unit 9001 removed;"
-want_units="${want_units}unit 9002 removed;victory pose 1, unit 9000 at (0, 0) motion 503;tear-down step 4;"
-want_units="${want_units}unit 9000 removed;tear-down step 5;"
+want_units="start-up step 7;unit 9000 created, character 1, side 1;unit 9001 created, character 2, side 1;"
+want_units="${want_units}unit 9002 created, character 3, side 1;unit 9003 created, character 4, side 1;"
+want_units="${want_units}unit 9004 created, character 101, side 2;unit 9005 created, character 101, side 2;"
+want_units="${want_units}start-up step 8;flow k8;unit 9004 removed;unit 9005 removed;"
+want_units="${want_units}victory pose 1, unit 9000 at (0, 0) motion 500;victory pose 1, unit 9001 at (87, 152) motion 500;"
+want_units="${want_units}victory pose 1, unit 9002 at (-175, -0) motion 500;victory pose 1, unit 9003 at (88, -152) motion 500;"
+want_units="${want_units}tear-down step 4;unit 9000 removed;unit 9001 removed;unit 9002 removed;unit 9003 removed;"
+want_units="${want_units}tear-down step 5;"
 [ "$units" = "$want_units" ] || fail "battle: units '$units' (expected '$want_units')"
 shots=$(sed -n 's/^zandu: camera: mode \([0-9]*\) .*/\1/p' "$tmp/battle.err" | uniq | tr '\n' ' ')
 # The result camera (12) runs through the timed fade-in after the victory;
@@ -1105,19 +1112,25 @@ grep -qx "zandu: battle effects: every effect slot free and every cache referenc
 frames=$(printf '%s\n' "$battle_log" | sed -n 's/^state frame: \([0-9]*\) fighting frames checked, \([0-9]*\) out of range$/\1 \2/p')
 [[ "$frames" =~ ^[1-9][0-9]*" 0"$ ]] ||
   fail "battle: the units' state frames: '${frames:-none}' $(printf '%s\n' "$battle_log" | grep -m1 "^state frame: [0-9]* in state")"
+packs=$(printf '%s\n' "$battle_log" | sed -n 's/^unit pack \(.*\)$/\1/p' | tr '\n' ';')
+want_packs="chara/BTL_BOK_C000_DEF.dat registered;chara/BTL_MIV_C000_DEF.dat registered;"
+want_packs="${want_packs}chara/BTL_DUL_C000_DEF.dat registered;chara/BTL_ZEF_C000_DEF.dat registered;"
+want_packs="${want_packs}chara/BTL_ENEMY_0201.dat registered;"
+[ "$packs" = "$want_packs" ] || fail "battle: the unit packs '$packs' (expected '$want_packs')"
 unit_models=$(printf '%s\n' "$battle_log" | sed -n 's/^unit \([0-9]*\) model \([^ ]*\) motion [0-9]* AI \(.*\)$/\1 \2 \3/p' | tr '\n' ';')
-want_models="9000 BOK_C000 AI_COMMON;9001 EN_WOLF AI_EN_WOLF;9002 EN_WOLF AI_EN_WOLF;"
+want_models="9000 BOK_C000 AI_COMMON;9001 MIV_C000 AI_COMMON;9002 DUL_C000 AI_COMMON;9003 ZEF_C000 AI_COMMON;"
+want_models="${want_models}9004 EN_WOLF AI_EN_WOLF;9005 EN_WOLF AI_EN_WOLF;"
 [ "$unit_models" = "$want_models" ] || fail "battle: the units' characters '$unit_models' (expected '$want_models')"
 # The wolves' AI script ("AI_EN_WOLF") chooses their artes with the AI
-# helpers while they fight: the party's one member stands far off (no
+# helpers while they fight: the party stands far off (no
 # opponent within 300, btl_get_range_enemy_num), so the far chance table
 # gives the howl (401) and never the bite (400), and each wolf orders it
 # (btl_request) before the victory; nothing else is ordered.
-ordered=$(printf '%s\n' "$battle_log" | sed -n -e 's/^unit \(900[12]\) AI orders arte \([0-9]*\)$/\1 \2/p' -e 's/^flow k8$/V/p' |
+ordered=$(printf '%s\n' "$battle_log" | sed -n -e 's/^unit \(900[45]\) AI orders arte \([0-9]*\)$/\1 \2/p' -e 's/^flow k8$/V/p' |
   sed '/^V$/,$d' | sort -u | tr '\n' ';')
-[ "$ordered" = "9001 401;9002 401;" ] ||
-  fail "battle: the wolves' AI orders before the victory '$ordered' (expected '9001 401;9002 401;': the howl of each)"
-others=$(printf '%s\n' "$battle_log" | grep "AI orders arte" | grep -v "^unit 900[12] AI orders arte 401$" | head -1)
+[ "$ordered" = "9004 401;9005 401;" ] ||
+  fail "battle: the wolves' AI orders before the victory '$ordered' (expected '9004 401;9005 401;': the howl of each)"
+others=$(printf '%s\n' "$battle_log" | grep "AI orders arte" | grep -v "^unit 900[45] AI orders arte 401$" | head -1)
 [ -z "$others" ] || fail "battle: an AI order other than the wolves' howls: '$others'"
 registry_start=$(printf '%s\n' "$battle_log" | sed -n 's/^models \([0-9]*, motions [0-9]*\) at the start$/\1/p')
 registry_end=$(printf '%s\n' "$battle_log" | sed -n 's/^models \([0-9]*, motions [0-9]*\) after the tear-down$/\1/p')
@@ -1125,12 +1138,12 @@ registry_end=$(printf '%s\n' "$battle_log" | sed -n 's/^models \([0-9]*, motions
   fail "battle: models and motions '${registry_start:-?}' at the start, '${registry_end:-?}' after the tear-down"
 # The units' characters draw the demo model: in every logged fighting frame
 # the render model manager's passes (program 3000 on the demo texture: the
-# quad, the face and the blended glow) of each of the three units.
+# quad, the face and the blended glow) of each of the six units.
 if [ -f "$tmp/battle-draws.txt" ]; then
   unit_draws=$(sed -n 's/^frame \([0-9]*\) draw [0-9]* indexed count \([0-9]*\) .* blend \([01]\) depth 1 program 3000 set [0-9a-f]* tex0 2d 4x4$/\1 \2:\3/p' \
     "$tmp/battle-draws.txt" | sort | uniq -c | awk '{print $2 "x" $1 "-" $3}' | tr '\n' ' ')
-  [[ "$unit_draws" =~ ^([0-9]+)x3-3:0\ ([0-9]+)x3-3:1\ ([0-9]+)x3-4:0\ ([0-9]+)x3-3:0\ ([0-9]+)x3-3:1\ ([0-9]+)x3-4:0\ ([0-9]+)x3-3:0\ ([0-9]+)x3-3:1\ ([0-9]+)x3-4:0\ $ ]] ||
-    fail "battle: the units' model draws (frame x units - count:blend) '$unit_draws' (expected three frames of the three units' quad, face and glow)"
+  [[ "$unit_draws" =~ ^([0-9]+)x6-3:0\ ([0-9]+)x6-3:1\ ([0-9]+)x6-4:0\ ([0-9]+)x6-3:0\ ([0-9]+)x6-3:1\ ([0-9]+)x6-4:0\ ([0-9]+)x6-3:0\ ([0-9]+)x6-3:1\ ([0-9]+)x6-4:0\ $ ]] ||
+    fail "battle: the units' model draws (frame x units - count:blend) '$unit_draws' (expected three frames of the six units' quad, face and glow)"
   # Those draws use the camera's view of their frames: through it they
   # stand where the units were made.
   check_unit_view "$tmp/battle-draws.txt" "$tmp/battle.err" "-885.5,-442.7;0,550;-550,330" >/dev/null ||
@@ -1156,14 +1169,15 @@ grep -q "^zandu: party model packs 9 of 9, characters 0$" "$tmp/battle.err" ||
 # times 6060 / 200, the points 29 for the short fight (30 less its whole
 # seconds) and, the party unhurt, 303 - 1 + 2 for the levels: 333 x 30.3.
 # The leader (level 1, no experience) takes 6060 + 10089 and a growth
-# notice shows its level-up to 18.
+# notice shows its level-up to 18; so do the other three members'.
 result=$(printf '%s\n' "$battle_log" | sed -n \
   -e 's/^result experience \([0-9]*\) bonus experience \([0-9]*\) money \([0-9]*\)$/R\1,\2,\3;/p' \
   -e 's/^result handed out, leader experience \([0-9]*\)$/H\1;/p' \
   -e 's/^growth notice, character \([0-9]*\) level \([0-9]*\): \(.*\)$/G\1,\2,\3;/p' \
   -e 's/^tear-down step 1$/T;/p' | tr -d '\n')
-[ "$result" = "R6060,10089,4040;H16149;G1,18,level-up;T;" ] ||
-  fail "battle: result screen '$result' (expected 'R6060,10089,4040;H16149;G1,18,level-up;T;': built, handed out, the growth notice, then the tear-down)"
+want_result="R6060,10089,4040;H16149;G1,18,level-up;G2,18,level-up;G3,18,level-up;G4,18,level-up;T;"
+[ "$result" = "$want_result" ] ||
+  fail "battle: result screen '$result' (expected '$want_result': built, handed out, the growth notices, then the tear-down)"
 [ -n "$steps" ] && [ "$steps" -ge 1 ] || fail "battle: the game did not run on"
 end_case
 
@@ -1247,25 +1261,25 @@ for eye, look in shots:
     assert 100.0 < math.dist(eye, look) < 600.5, (eye, look)
 assert any(abs(math.dist(e, k) - 600.0) < 0.5 and abs(e[1] - k[1] - 31.4) < 0.2 for e, k in shots), shots
 PY
-python3 - "$tmp/fight.err" <<'PY' || fail "fight: the fight's lines: $(grep -E "battle: (unit 900[12] (HP|down)|flow k8|result|end)" "$tmp/fight.err" | tr '\n' ';')"
+python3 - "$tmp/fight.err" <<'PY' || fail "fight: the fight's lines: $(grep -E "battle: (unit 900[45] (HP|down)|flow k8|result|end)" "$tmp/fight.err" | tr '\n' ';')"
 import re, sys
 lines = [l.rstrip("\n")[len("zandu: battle: "):] for l in open(sys.argv[1], errors="replace") if l.startswith("zandu: battle: ")]
-hp, down, order = {9001: 60, 9002: 60}, [], []
+hp, down, order = {9004: 60, 9005: 60}, [], []
 for l in lines:
-    m = re.fullmatch(r"unit (900[12]) HP (\d+) -> (\d+)", l)
+    m = re.fullmatch(r"unit (900[45]) HP (\d+) -> (\d+)", l)
     if m:
         u, a, b = int(m[1]), int(m[2]), int(m[3])
         assert u not in down and a == hp[u] and b < a, l
         hp[u] = b
         continue
-    m = re.fullmatch(r"unit (900[12]) down", l)
+    m = re.fullmatch(r"unit (900[45]) down", l)
     if m:
         assert hp[int(m[1])] == 0, l
         down.append(int(m[1]))
         continue
     if l == "flow k8" or l.startswith("result ") or l.startswith("end, result"):
         order.append(l)
-assert sorted(down) == [9001, 9002], down
+assert sorted(down) == [9004, 9005], down
 assert order[0] == "flow k8" and order[-1] == "end, result 0", order
 started = [l for l in lines if l in ("started by enemy_encount", "demo script result 0")]
 assert started == ["started by enemy_encount", "demo script result 0"], started
@@ -1278,7 +1292,7 @@ PY
 # howl (401) or bite (400), a wolf bites only once its HP has fallen (the
 # near chance table holds the bite from 99 %), and the wolf the leader
 # strikes, wounded with the leader at its side, bites back.
-python3 - "$tmp/fight.err" <<'PY' || fail "fight: the wolves' AI orders: $(grep -E "battle: unit 900[12] (AI orders|HP)" "$tmp/fight.err" | tr '\n' ';')"
+python3 - "$tmp/fight.err" <<'PY' || fail "fight: the wolves' AI orders: $(grep -E "battle: unit 900[45] (AI orders|HP)" "$tmp/fight.err" | tr '\n' ';')"
 import re, sys
 hurt, orders = set(), []
 for l in open(sys.argv[1], errors="replace"):
@@ -1290,7 +1304,7 @@ for l in open(sys.argv[1], errors="replace"):
     m = re.fullmatch(r"zandu: battle: unit (\d+) AI orders arte (\d+)", l)
     if m:
         u, a = int(m[1]), int(m[2])
-        assert u in (9001, 9002) and a in (400, 401), l
+        assert u in (9004, 9005) and a in (400, 401), l
         assert a == 401 or u in hurt, l
         orders.append((u, a))
 assert any(a == 400 for _, a in orders), orders
@@ -1308,7 +1322,7 @@ if [ -f "$tmp/fight-draws.txt" ]; then
   python3 - "$tmp/fight-draws.txt" "$tmp/fight.err" <<'PY' || fail "fight: the arte's effect: $(grep -m2 "battle effects: model" "$tmp/fight.err" | tr '\n' ';')"
 import re, sys
 log = [l.rstrip("\n") for l in open(sys.argv[2], errors="replace")]
-hit = next(i for i, l in enumerate(log) if re.fullmatch(r"zandu: battle: unit 900[12] HP \d+ -> \d+", l))
+hit = next(i for i, l in enumerate(log) if re.fullmatch(r"zandu: battle: unit 900[45] HP \d+ -> \d+", l))
 swings = [re.fullmatch(r"zandu: battle: unit 9000 state 13 at \((.*)\)", l) for l in log[:hit]]
 x, z = [float(v) for v in [m for m in swings if m][-1][1].split(",")]
 assert "zandu: battle effects: model EF_SPARK drawn" in log[:hit], "no effect model made before the hit"
@@ -1428,8 +1442,8 @@ PY
 else
   fail "trailtex: no draw log written"
 fi
-fontless=$(grep -oE "^zandu: battle: (unit 900[12] down|end, result 0)$" "$tmp/trailtex.err" | sed 's/^zandu: battle: //' | sort | tr '\n' '|')
-[ "$fontless" = "end, result 0|unit 9001 down|unit 9002 down|" ] ||
+fontless=$(grep -oE "^zandu: battle: (unit 900[45] down|end, result 0)$" "$tmp/trailtex.err" | sed 's/^zandu: battle: //' | sort | tr '\n' '|')
+[ "$fontless" = "end, result 0|unit 9004 down|unit 9005 down|" ] ||
   fail "trailtex: '$fontless' (expected both wolves down and the end with result 0)"
 end_case
 

@@ -23,6 +23,9 @@ std::string Word(int32_t v) { return ".word " + std::to_string(v) + "\n"; }
 
 base::Result<Bytes> WriteDemoBattleScript() {
   std::string code;
+  // The party's front line: the leader (character 1) joined by 2, 3 and 4.
+  for (int32_t member = 2; member <= script::kDemoBattlePartySize; ++member)
+    code += IntSlot(member) + NativeResult(1, "party_in");
   code += TextSlot("record") + NativeResult(1, "set_encount_arg");
   code += "global 7 0 started\n" + NativeCall(0, "enemy_encount") + "calc =\ncalc pop\n";
   code += "global 7 0 started\ncalc pop\njz refused\n";

@@ -7,7 +7,9 @@
 
 namespace tools {
 
-// It hands its encounter record (script/tick_scripts/demo_battle.h: the
+// It first brings characters 2 to 4 into the party beside the leader
+// (`party_in`), so that four members fight; then it hands its encounter
+// record (script/tick_scripts/demo_battle.h: the
 // encounter, the stage, one group, the contact point (640, 360), the
 // event word) to `set_encount_arg` and calls `enemy_encount`, storing its
 // answer; when the battle started it waits a tick at a time until

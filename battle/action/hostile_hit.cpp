@@ -352,9 +352,11 @@ bool ApplyHostileHit(const HitContact& c) {
   bh.reactionPending = (db.reaction.flags & kReactionPending) != 0;
   bh.attackerBoost = ab.boost != 0;
   const BreakResult br = UpdateBreakGauges(d, a, ma, as, bh, &db.breakState, ms);
-  for (int32_t i = 0; i < 3 && gHooks.breakDisplay; ++i) {
-    if (br.broke[i]) gHooks.breakDisplay(d, i, true);
-    if (br.warned[i]) gHooks.breakDisplay(d, i, false);
+  // The unit shows a broken gauge as its charge and a warned one as its
+  // hit aura, both in the gauge's variation.
+  for (int32_t i = 0; i < 3; ++i) {
+    if (br.broke[i]) d.StartCharge(i);
+    if (br.warned[i]) d.StartHitAura(i);
   }
   if (const int32_t drain = TpDrain(a, ma, h)) St(d).AddTp(drain);
 

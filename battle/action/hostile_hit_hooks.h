@@ -53,11 +53,10 @@ struct HostileHitHooks {
   // The battle main state's damage-halving value.
   int32_t (*damageHalving)() = nullptr;
   // Presentation beside the numbers and panels of hit_present.h: voice
-  // cues, the voice action, the break displays of a gauge.
+  // cues and the voice action.
   void (*playVoice)(CBtlUnitChara& unit, int32_t cue, int32_t priority) = nullptr;
   void (*voiceNotifyHit)(CBtlUnitChara& unit) = nullptr;
   void (*voiceNotify)(CBtlUnitChara& unit, int32_t rateBefore, int32_t rateAfter) = nullptr;
-  void (*breakDisplay)(CBtlUnitChara& unit, int32_t gauge, bool broke) = nullptr;
 };
 void SetHostileHitHooks(const HostileHitHooks& hooks);
 const HostileHitHooks& GetHostileHitHooks();

@@ -20,6 +20,8 @@
 #include "battle/action/hit_test_support.h"
 #include "battle/action/hostile_hit_hooks.h"
 #include "battle/core/main_state.h"
+#include "battle/core/test_scheduler.h"
+#include "battle/unit/unit_effect_test_support.h"
 #include "battle/unit/unit_test_support.h"
 #include "engine/sysflag.h"
 #include "game/state/game_data.h"
@@ -570,3 +572,42 @@ TEST_F(HostileHit, ABlockedHitUnderSkill147GivesTp) {
 }
 
 }  // namespace
+
+// ---- break displays -------------------------------------------------------------------
+
+// A party hit that empties one of an enemy's break gauges starts the
+// enemy's charge in that gauge's variation; one that takes another gauge
+// to a quarter starts its hit aura in that gauge's.
+TEST_F(HostileHit, BreakAndWarningStartTheChargeAndTheHitAura) {
+  BTL::EnsureTestScheduler();
+  system_effect_test::World effects;
+  struct Case {
+    int32_t gauge;         // the gauge the attack lowers
+    float start;           // its fill before the hit (of 100)
+    int32_t charge, aura;  // the variation of the charge / aura, -1 none
+  };
+  const Case cases[] = {{1, 5, 1, -1}, {2, 5, 2, -1}, {0, 30, -1, 0}, {2, 60, -1, -1}};
+  for (const Case& c : cases) {
+    Fresh();
+    state.SetPartBreakActive(true);
+    state.SetBattleTime(1000);
+    world.stagger = true;
+    a->SetParam51(1);
+    ma.I(BTL::ma::kKind, 1).I(BTL::ma::kBreakGauge, 3);
+    for (int32_t i = 0; i < 3; ++i) {
+      d->GetStatus()->SetSubGaugeMax(i, 100);
+      d->GetStatus()->SetSubGauge(i, i == c.gauge ? c.start : 100);
+    }
+    as.F(BTL::as::kBreakPower + 4 * uint32_t(c.gauge), 10);
+    ASSERT_TRUE(Hit()) << c.gauge;
+    const auto variation = [](BTL::CBtlSystemEffectGroup* g, int32_t row) {
+      const BTL::CBtlEffectTask* t = unit_effect_test::TaskOf(g, row);
+      return t ? t->GetColourPattern() : -1;
+    };
+    EXPECT_EQ(variation(d->GetEffectGroup(13), 118), c.charge) << c.gauge << " " << c.start;
+    EXPECT_EQ(variation(d->GetEffectGroup(12), 125), c.aura) << c.gauge << " " << c.start;
+    EXPECT_EQ(variation(d->GetEffectGroup(12), 126), c.aura) << c.gauge << " " << c.start;
+    EXPECT_TRUE(unit_effect_test::Running(a->GetEffectGroup(12)).empty());
+    EXPECT_TRUE(unit_effect_test::Running(a->GetEffectGroup(13)).empty());
+  }
+}

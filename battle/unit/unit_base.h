@@ -386,6 +386,9 @@ class CBtlUnitBase : public CBtlUnitChara {
   // The landing notice to the arte script (kind 3); nothing once the arte
   // script has finished, or without a script or a free message record.
   bool SendLandingEvent();
+  // The arte's end to the arte script (kind 0, the call flag set); nothing
+  // once the arte script has finished, or likewise.
+  bool SendEndArteEvent();
   // The turning part of the character-object update: without rotation
   // offsets the object turns towards the requested rotation at
   // pi / (record +44) x s x 60 a second; with offsets it turns towards the

@@ -813,6 +813,11 @@ class CBtlUnitChara : public CBtlUnitCharaStatus {
   // An arte's start to the AI script (kind 8: the performer's unit id at
   // +180, the arte id at +184); false likewise.
   bool SendArteStartEvent(int32_t unitId, int32_t arteId);
+  // A withdrawn order to the AI script (kind 6); false likewise.
+  bool SendCancelOrderEvent();
+  // The item order withdrawn through the AI script (kind 10), only while an
+  // item is ordered (battle parameter 133); false likewise.
+  bool CancelItemOrder();
   // Asks the arte runner to stop its script.
   void StopArteScript() { arts_.RequestStop(); }
 

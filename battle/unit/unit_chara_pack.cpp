@@ -1,8 +1,8 @@
 // The unit root's character packs: one entry per requested pack file,
 // loaded through the battle data server and registered by name once
-// loaded. A file that fails to load counts as finished and stays
-// unregistered (the data server names it in the log once); the units that
-// needed it fail their spawn.
+// loaded. A file that fails to load, or whose bytes are no character
+// pack, counts as finished and stays unregistered, named in the log once;
+// the units that needed it fail their spawn.
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
@@ -10,6 +10,7 @@
 #include "battle/core/battle_system.h"
 #include "battle/core/tables/tables.h"
 #include "battle/unit/unit_root.h"
+#include "engine/file/load_file.h"
 #include "game/state/game_data.h"
 #include "gfx/model/chara_party.h"
 
@@ -72,6 +73,9 @@ void CBtlUnitRoot::RegisterEntry(CharaPackEntry& e) {
   if (e.registered || e.failed || !e.loader || !e.loader->IsLoaded()) return;
   if (e.loader->IsFailed() || !e.loader->GetData() ||
       !e.pack->SetData(e.loader->GetData(), e.loader->GetSize(), true, false) || !e.pack->Register(true)) {
+    // A file the server could not read it has named; one read but refused
+    // is named here.
+    if (!e.loader->IsFailed()) ::DebugPrintf("battle data: %s: not a character pack\n", e.path);
     e.failed = true;
     e.pack->Unregister();
     delete e.loader;

@@ -1,9 +1,11 @@
 // Notices to a unit's scripts: a battle message record of the notice's
 // kind carrying its values, handed to the AI or arte runner's event entry
-// as the argument pair {6, the record's script handle}. Kind 3 tells the
-// arte script of a landing, kind 7 the AI of the leader going down (the
-// call flag set), kind 8 of an arte's start, kind 9 of a state event,
-// kind 12 of a given-up approach.
+// as the argument pair {6, the record's script handle}. Kind 0 tells the
+// arte script of the arte's end (the call flag set), kind 3 of a landing;
+// kind 6 tells the AI of a withdrawn order, kind 7 of the leader going
+// down (the call flag set), kind 8 of an arte's start, kind 9 of a state
+// event, kind 10 of an item order withdrawn, kind 12 of a given-up
+// approach.
 #include <cstring>
 #include <initializer_list>
 #include <utility>
@@ -46,6 +48,12 @@ bool CBtlUnitChara::SendArteStartEvent(int32_t unitId, int32_t arteId) {
 
 bool CBtlUnitChara::SendApproachEvent() { return SendEvent(GetAIRunner(), 12, {}, false); }
 
+bool CBtlUnitChara::SendCancelOrderEvent() { return SendEvent(GetAIRunner(), 6, {}, false); }
+
+bool CBtlUnitChara::CancelItemOrder() { return GetParam133() != 0 && SendEvent(GetAIRunner(), 10, {}, false); }
+
 bool CBtlUnitBase::SendLandingEvent() { return !Book().arteFinished && SendEvent(GetArtsRunner(), 3, {}, false); }
+
+bool CBtlUnitBase::SendEndArteEvent() { return !Book().arteFinished && SendEvent(GetArtsRunner(), 0, {}, true); }
 
 }  // namespace BTL

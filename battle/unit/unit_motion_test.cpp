@@ -4,10 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
+#include <vector>
 
+#include "base/bytes.h"
 #include "battle/unit/motion_test_support.h"
 #include "battle/unit/unit_base.h"
 #include "battle/unit/unit_frame.h"
+#include "battle/unit/unit_state_frame.h"
 #include "battle/unit/unit_test_support.h"
 #include "engine/sysflag.h"
 #include "engine/task.h"
@@ -25,6 +29,8 @@
 #include "battle/core/main_root.h"
 #include "battle/core/task.h"
 #include "battle/core/tables/column_tables.h"
+#include "game/state/game_data.h"
+#include "script/drema/drema_handles.h"
 #include "script/drema/drema_runtime.h"
 #include "script/runners/runner.h"
 #include "battle/core/tables/tables.h"
@@ -335,6 +341,8 @@ TEST_F(UnitMotionTest, NewMotionEmptiesHitPairsAndNoCharacterPlaysNothing) {
   EXPECT_EQ(unit.GetMotionNo(), 0);
 }
 
+int32_t I32(const uint8_t* p) { return int32_t(base::LoadU32LE(p)); }
+
 // An empty AI script.
 tools::Bytes AiScript() {
   base::Result<tools::DremaImage> image = tools::AssembleDrema(".code\nstart:\n  ret\n.entry 0 start\n");
@@ -495,6 +503,171 @@ TEST_F(UnitModelTest, LandingIsToldToTheArteScript) {
     EXPECT_EQ(arte.IsEventBusy(), c.told) << c.what;
   }
   unit.Book().arteFinished = 0;
+  unit.ReleaseModel();
+  BTL::SetBtlMainRoot(nullptr);
+}
+
+// The notices to a unit's scripts: each a message record of its kind with
+// its fields at their offsets and the argument pair {6, the record's
+// handle} at +288, handed to the runner's event 2. The arte's end goes to
+// the arte script (with the call flag, so an idle runner hears it too)
+// unless that script has finished, when the runner is only asked to stop;
+// a withdrawn order goes to the AI script only while an item is ordered,
+// says voice 21 for a computer-controlled member and takes its request
+// line off the HUD while the battle runs.
+TEST_F(UnitModelTest, ScriptEventsCarryTheirKindAndFields) {
+  BTL::CTaskSystem system;
+  auto* top = new BTL::CTask(&system);
+  auto* main = new ("BTL_MAIN", "CBtlMainRoot") BTL::CBtlMainRoot(top);
+  BTL::SetBtlMainRoot(main);
+  Scripts({{"AI_OWN", ArteScript()}, {"ARTE_LAND", ArteScript()}});
+  Enemy(0);
+  ASSERT_TRUE(unit.SetupModel(9000));
+  BTL::CAIBase& ai = unit.GetAIRunner();
+  BTL::CMABase& arte = unit.GetArtsRunner();
+  ASSERT_TRUE(ai.IsLoaded());
+  static std::vector<int32_t> voices, gauges;
+  voices.clear();
+  gauges.clear();
+  BTL::UnitCharaHooks ch;
+  ch.playVoice = [](BTL::CBtlUnitChara*, int32_t cue) { voices.push_back(cue); };
+  BTL::SetUnitCharaHooks(ch);
+  const BTL::UnitFrameHooks savedFrame = BTL::GetUnitFrameHooks();
+  BTL::UnitFrameHooks fh = savedFrame;
+  fh.removeUnitGauges = [](int32_t id) { gauges.push_back(id); };
+  BTL::SetUnitFrameHooks(fh);
+  GetGameData().ResetFields();
+  GetGameData().PartyIn(2);  // party slot 1: control mode 2
+
+  enum Runner { kAi, kArte };
+  struct Field {
+    uint32_t at;
+    int32_t value;
+  };
+  struct Case {
+    const char* what;
+    std::function<void()> act;
+    int32_t kind;  // -1: no record sent
+    Runner runner;
+    std::vector<Field> fields;
+  };
+  const auto order = [this](int32_t item) {
+    unit.SetParam133(item);
+    unit.SetParam134(9000);
+  };
+  const Case cases[] = {
+      {"arte's end", [this] { unit.EndArte(); }, 0, kArte, {}},
+      {"landing", [this] { unit.SendLandingEvent(); }, 3, kArte, {}},
+      {"leader down", [this] { unit.SendLeaderDownEvent(9003); }, 7, kAi, {{160, 9003}}},
+      {"arte start", [this] { unit.SendArteStartEvent(9001, 40); }, 8, kAi, {{180, 9001}, {184, 40}}},
+      {"state event", [this] { unit.SendStateEvent(5, -6); }, 9, kAi, {{204, 5}, {208, -6}}},
+      {"approach", [this] { unit.SendApproachEvent(); }, 12, kAi, {}},
+      {"order withdrawn",
+       [&] {
+         order(3);
+         unit.CancelOrder();
+       },
+       6,
+       kAi,
+       {}},
+      {"no order to withdraw", [this] { unit.CancelOrder(); }, -1, kAi, {}},
+      {"item order withdrawn",
+       [&] {
+         order(3);
+         unit.CancelItemOrder();
+       },
+       10,
+       kAi,
+       {}},
+      {"no item order",
+       [&] {
+         order(0);
+         unit.CancelItemOrder();
+       },
+       -1,
+       kAi,
+       {}},
+  };
+  ai.SetActive(1);
+  ai.SetEnable(1);
+  ASSERT_TRUE(arte.LoadScript("ARTE_LAND"));
+  arte.SetActive(1);
+  arte.SetEnable(1);
+  BTL::BtlMessageRecord* next = BTL::AllocBtlMessageRecord();
+  for (const Case& c : cases) {
+    ASSERT_TRUE(ai.LoadScript("AI_OWN"));  // no event running
+    ASSERT_TRUE(arte.LoadScript("ARTE_LAND"));
+    c.act();
+    BTL::BtlMessageRecord* after = BTL::AllocBtlMessageRecord();
+    const bool sent = after == next + 2;
+    EXPECT_EQ(sent, c.kind >= 0) << c.what;
+    if (sent) {
+      const uint8_t* r = (after - 1)->bytes;
+      EXPECT_EQ(I32(r), c.kind) << c.what;
+      for (const Field& f : c.fields) EXPECT_EQ(I32(r + f.at), f.value) << c.what << " +" << f.at;
+      EXPECT_EQ(I32(r + 288), 6) << c.what;
+      EXPECT_EQ(DremaGetHandlePtr(uint32_t(I32(r + 292))), reinterpret_cast<uintptr_t>(r)) << c.what;
+      EXPECT_TRUE((c.runner == kAi ? ai.IsEventBusy() : arte.IsEventBusy())) << c.what;
+      EXPECT_FALSE((c.runner == kAi ? arte.IsEventBusy() : ai.IsEventBusy())) << c.what;
+    }
+    next = after;
+  }
+  // The arte's end reaches even a runner that does not run now.
+  arte.SetActive(0);
+  ASSERT_TRUE(arte.LoadScript("ARTE_LAND"));
+  unit.EndArte();
+  EXPECT_TRUE(arte.IsEventBusy());
+
+  // A finished arte script hears nothing: an idle runner is left alone, a
+  // busy one asked to stop.
+  arte.SetActive(1);
+  unit.Book().arteFinished = 1;
+  ASSERT_TRUE(arte.LoadScript("ARTE_LAND"));
+  unit.EndArte();
+  EXPECT_FALSE(arte.IsEventBusy());
+  EXPECT_TRUE(arte.IsStopDone());
+  unit.Book().arteFinished = 0;
+  unit.SendLandingEvent();  // an event runs
+  unit.Book().arteFinished = 1;
+  unit.EndArte();
+  EXPECT_FALSE(arte.IsStopDone());
+  unit.Book().arteFinished = 0;
+
+  // The order's cancelling: voice 21 only for a live member under control
+  // mode 2 without parameter 118; both order values cleared; the HUD's line
+  // only while the battle runs.
+  struct Voice {
+    int32_t chara;
+    bool down, flag118, running;
+    std::vector<int32_t> voices;
+  };
+  const Voice kVoices[] = {
+      {2, false, false, false, {21}}, {2, false, true, true, {}},
+      {2, true, false, true, {}},     {1, false, false, true, {}},  // the leader: control mode 1
+      {600, false, false, true, {}},
+  };
+  for (const Voice& v : kVoices) {
+    voices.clear();
+    gauges.clear();
+    unit.GetStatus()->SetCharaId(v.chara);
+    unit.GetStatus()->SetBaseMaxHp(100);
+    unit.GetStatus()->Recompute(false, false);
+    unit.GetStatus()->SetHp(v.down ? 0 : 100);
+    unit.SetParam118(v.flag118 ? 1 : 0);
+    main->SetBattleRunning(v.running);
+    order(5);
+    voices.clear();  // ordering an item has its own voice
+    unit.CancelOrder();
+    EXPECT_EQ(voices, v.voices) << v.chara << v.down << v.flag118;
+    EXPECT_EQ(unit.GetParam133(), 0);
+    EXPECT_EQ(unit.GetParam134(), 0);
+    EXPECT_EQ(gauges, v.running ? std::vector<int32_t>{9000} : std::vector<int32_t>{}) << v.chara;
+  }
+  unit.SetParam118(0);
+  main->SetBattleRunning(false);
+  GetGameData().ResetFields();
+  BTL::SetUnitFrameHooks(savedFrame);
+  BTL::SetUnitCharaHooks({});
   unit.ReleaseModel();
   BTL::SetBtlMainRoot(nullptr);
 }

@@ -747,7 +747,7 @@ void CBtlUnit::InputCancelItemRequest() {
     any = true;
     CBtlUnitBase* b = u->AsUnit();
     if (option) {
-      if (gHooks.aiEvent && b) gHooks.aiEvent(b, 10);
+      u->CancelItemOrder();
     } else if (b) {
       b->CancelOrder();
       b->SetParam127(0);

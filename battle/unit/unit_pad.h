@@ -38,10 +38,9 @@ struct PadUnitHooks {
   int32_t (*menuPage)() = nullptr;
   // Sets bits of the game's skit-trigger flag byte.
   void (*setSkitTrigger)(uint8_t bits) = nullptr;
-  // The configuration's order option: withdrawing item orders sends the
-  // AI runner event 10 instead of cancelling.
+  // The configuration's order option: withdrawing item orders tells the
+  // AI script (event 10) instead of cancelling.
   bool (*orderOption)() = nullptr;
-  void (*aiEvent)(CBtlUnitBase* unit, int32_t event) = nullptr;
 };
 // The input device of pad player 0-3 (a player outside taken as the
 // nearest); the active device (INT_MAX) while the slots are unknown.

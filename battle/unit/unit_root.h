@@ -132,6 +132,10 @@ class CBtlUnitRoot : public CTask {
   void RegisterLoadedCharaPacks();
   void ReleaseCharaPacks();
   int32_t GetCharaPackCount() const { return int32_t(packs_.size()); }
+  // The path of pack i in the order asked for; null outside.
+  const char* GetCharaPackPath(int32_t i) const {
+    return i >= 0 && i < GetCharaPackCount() ? packs_[size_t(i)].path : nullptr;
+  }
   // Registered (loaded without fault and handed to its pack).
   bool IsCharaPackRegistered(const char* path) const;
   bool FindCharaPack(const char* path) const;

@@ -46,6 +46,8 @@ constexpr BitState kBitStates[] = {
 constexpr uint32_t kMaKind = 36;
 constexpr int32_t kIncapacitatedAilment = 8;
 constexpr uint32_t kGuardHold = 0x400, kGuardHoldB = 0x400000, kConfusion = 0x8000;
+// What a computer-controlled unit says when its order is withdrawn.
+constexpr int32_t kCancelOrderVoice = 21;
 
 const uint8_t* ArteRecord(int32_t id, bool swappedFirst) {
   if (id == 0) return nullptr;
@@ -240,11 +242,17 @@ bool CBtlUnitBase::IsRequestAllowed(uint32_t bit) const {
 }
 
 void CBtlUnitBase::EndArte() {
+  // A finished arte script is only stopped (when it still runs); a running
+  // one is told of the end at once.
+  if (book_.arteFinished) {
+    if (!IsArteRunnerIdle()) GetArtsRunner().RequestStop();
+  } else {
+    SendEndArteEvent();
+  }
   queuedArteScript_ = 0;
   // The spell's circle, aura, glow and effect end with the arte.
   for (int32_t group : {7, 8, 9, 10}) StopGroupEffects(group, 8.0f);
   ClearHoldBit(0);
-  if (gHooks.endArte) gHooks.endArte(this);
 }
 
 void CBtlUnitBase::StartArte(int32_t id) {
@@ -258,9 +266,16 @@ bool CBtlUnitBase::IsArteRunnerIdle() {
 }
 
 void CBtlUnitBase::CancelOrder() {
-  if (gHooks.cancelOrder) gHooks.cancelOrder(this);
+  if (GetParam133() != 0) {
+    SendCancelOrderEvent();
+    const UnitCharaHooks& voice = GetUnitCharaHooks();
+    if (GetLifeState() == 0 && GetStatus()->GetControlMode() == 2 && !GetParam118() && voice.playVoice)
+      voice.playVoice(this, kCancelOrderVoice);
+  }
   SetParam133(0);
   SetParam134(0);
+  const CBtlMainRoot* root = GetBtlMainRoot();
+  if (root && root->IsBattleRunning() && gHooks.removeUnitGauges) gHooks.removeUnitGauges(GetUnitId());
 }
 
 // ---- per frame ---------------------------------------------------------------------

@@ -58,10 +58,9 @@ struct UnitFrameHooks {
   bool (*vibrationOn)() = nullptr;
   // A voice of the unit is playing with a cue value of 1 or more.
   bool (*voiceBusy)(const CBtlUnitChara* unit) = nullptr;
-  // The rest of an arte's end and of an order's cancelling (script events,
-  // effect groups, HUD gauges).
-  void (*endArte)(CBtlUnitChara* unit) = nullptr;
-  void (*cancelOrder)(CBtlUnitChara* unit) = nullptr;
+  // A cancelled order's end on the HUD: the unit's gauges removed (called
+  // only while the battle runs).
+  void (*removeUnitGauges)(int32_t unitId) = nullptr;
   // Damage numbers, party panel pictures, link marks and forms.
   void (*showDamage)(int32_t unitId, int32_t value) = nullptr;
   void (*panelPicture)(int32_t slot, int32_t picture) = nullptr;

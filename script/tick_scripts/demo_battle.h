@@ -11,6 +11,8 @@ namespace script {
 // formation 0, one group, the contact point at the screen's centre.
 constexpr int32_t kDemoBattleEncounter = 300;
 constexpr int32_t kDemoBattleStage = 0;
+// The party the script forms before the encounter: characters 1 to 4.
+constexpr int32_t kDemoBattlePartySize = 4;
 // The script's globals (data-area offsets): the battle's result once read
 // (`get_encount_result`), kDemoBattleNoResult until then; what
 // `enemy_encount` answered (1 started, 0 refused); and the record, whose

@@ -88,6 +88,9 @@ class CBtl2DManagerTask : public CTask {
   void SetEscapeGaugeEnabled(bool on);
   void ShowAutoItemRequest(int32_t requester, int32_t value, int32_t target);
   void HideAutoItemRequest(int32_t requester);
+  // A withdrawn order's end: the unit's request line on the member panels
+  // goes (the only gauge the HUD keeps for one unit's order).
+  void RemoveUnitGauges(int32_t unitId) { HideAutoItemRequest(unitId); }
   void SetLimitTimeEnabled(bool on);
   void SetLimitTime(uint32_t frames);
   void UpdateLimitTime();
