@@ -176,6 +176,9 @@ void StartDemoScene() {
 void DrawDemoScene() {
   if (gDemoScene) SetDemoSky();
   if (!gDemoObj) return;
+  // The title sets the game phase back to 0 when it is entered; the scene
+  // over it keeps its 3D stage running.
+  if (gDemoScene) SetFieldModeValue(kDemoPhase);
   StartDemoChara();
   gDemoTime += 1000.0f / 60.0f;
   float end = gDemoObj->GetEndFrame();

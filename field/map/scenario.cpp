@@ -25,6 +25,7 @@
 #include "game/online/game_flags.h"
 #include "game/save/save_image.h"
 #include "game/state/game_data.h"
+#include "input/input.h"
 #include "gfx/model/chara_object.h"
 #include "gfx/model/chara_ops.h"
 #include "script/command_table.h"
@@ -220,6 +221,8 @@ bool StartGameFlow(int32_t mode) {
   RaiseScenarioInterrupt(kInterruptGameStart, &gStartRecord);
   SetSystemFlag(kFlagGameRunning, 1);
   SetSystemFlag(kFlagTitle, 0);
+  // Menus and prompts follow player 1's device from here on.
+  CSysInput::GetInstance().SetUiInputDevice(GetPlayerDeviceIndex(0));
   if (GetFieldFlowHooks().setGamePhase) GetFieldFlowHooks().setGamePhase(1);
   StartGameMainTask();
   return true;

@@ -19,6 +19,7 @@
 #include "field/map/script_context.h"
 #include "game/online/game_flags.h"
 #include "game/save/save_image.h"
+#include "input/input.h"
 #include "script/command_table.h"
 #include "script/commands/command_access.h"
 #include "script/drema/drema_runtime.h"
@@ -233,8 +234,11 @@ TEST_F(ScenarioFixture, StartUpProgramReadsTheGameStartRecord) {
   });
   for (int32_t mode : {0, 1}) {
     Install(0, "startup", tools::StartupProgramAssembly("dmap00"));
+    CSysInput::GetInstance().SetUiInputDevice(7);  // a device the title used
     ASSERT_TRUE(StartGameFlow(mode));
     EXPECT_EQ(GetGameStartRecord().mode, mode);
+    // The game's start hands menus and prompts to player 1's device.
+    EXPECT_EQ(CSysInput::GetInstance().GetUiInputDevice(), GetPlayerDeviceIndex(0));
     Frames(6);  // the interrupt, then task 0's one-frame waits
   }
   EXPECT_EQ(gMaps, (std::vector<std::string>{"dmap00", "load"}));

@@ -360,6 +360,8 @@ void SetTitleHeldByAid(bool on) { gHeldByAid = on; }
 
 void StartTitle() {
   for (int flag : {1, 2, 16}) SetSystemFlagForce(flag, 0);
+  // Back to the phase before any game: the game flow's start sets 1.
+  SetFieldModeValue(0);
   StopBottles();
   SelectActiveUser(-1);
   Ops().stopGameMain();

@@ -9,6 +9,7 @@
 
 #include "engine/sysflag.h"
 #include "engine/task.h"
+#include "field/event/event_system.h"
 #include "game/state/player_settings.h"
 #include "menu/framework/title_agreement.h"
 #include "script/command_table.h"
@@ -130,8 +131,10 @@ TEST_F(TitleTest, StartTitleEntersTheTitleMapInOrder) {
   SetSystemFlag(16, 1);
   SetSystemFlag(kFlagReturnToTitle, 1);
   SetSystemFlag(kFlagTitle, 0);
+  SetFieldModeValue(1);  // a game ran
   Env().titleRequest = 6;
   ms::StartTitle();
+  EXPECT_EQ(GetFieldModeValue(), 0);  // the 3D stage waits again for a game
   const std::vector<std::string> expected = {"stop game main", "reset saves", "fade out 0 4278190080",
                                              "map titletitle 0 0 -10 3141"};
   EXPECT_EQ(gCalls, expected);
