@@ -4,6 +4,7 @@
 #include "battle/core/main_root.h"
 #include "battle/unit/unit_base.h"
 #include "battle/unit/unit_root.h"
+#include "battle/unit/unit_state_frame.h"
 #include "engine/file/load_file.h"
 #include "engine/task.h"
 #include "input/input.h"
@@ -11,7 +12,6 @@
 
 namespace {
 
-constexpr uint32_t kFleeRequest = 0x4000;
 constexpr int32_t kPartySide = 1, kEnemySide = 2;
 
 // The open menu's frame: the UI pad's presses, until it closes.
@@ -56,7 +56,7 @@ void EscapeRun() {
   for (int32_t i = 0;; ++i) {
     BTL::CBtlUnitBase* u = BTL::GetUnitByIndex(i);
     if (!u) break;
-    if (u->GetSide() == kPartySide) u->SetRequestBits(kFleeRequest);
+    if (u->GetSide() == kPartySide) u->SetRequestBits(BTL::req::kFlee);
   }
 }
 
