@@ -1,4 +1,5 @@
 #include "app/battle_effect_hooks.h"
+#include "app/retired_models.h"
 
 #include <cstring>
 #include <memory>
@@ -56,10 +57,8 @@ std::vector<EffectModel> gEffectModels;
 TaskHandle gEffectModelTask = 0;
 
 void ReleaseEffectModel(EffectModel& m) {
-  if (Manager* mm = Manager::Get(); mm && m.handle) mm->ReleaseModelInstance(m.handle);
+  RetireSceneModel(m.handle, std::move(m.data), std::move(m.obj));
   m.handle = 0;
-  if (m.obj) m.obj->Release();
-  if (m.data) m.data->Release();
 }
 
 void PlaceEffectModels(TaskHandle) {

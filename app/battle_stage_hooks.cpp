@@ -1,4 +1,5 @@
 #include "app/battle_stage_hooks.h"
+#include "app/retired_models.h"
 
 #include <cstdint>
 #include <memory>
@@ -106,10 +107,8 @@ std::vector<StagePartModel> gPartModels;
 TaskHandle gDrawTask = 0;
 
 void ReleasePartModel(StagePartModel& m) {
-  if (Manager* mm = Manager::Get(); mm && m.handle) mm->ReleaseModelInstance(m.handle);
+  RetireSceneModel(m.handle, std::move(m.data), std::move(m.obj));
   m.handle = 0;
-  if (m.obj) m.obj->Release();
-  if (m.data) m.data->Release();
 }
 
 bool MakePartModel(StagePartModel& m) {

@@ -8,6 +8,7 @@
 #include "app/demo_scene.h"
 #include "app/game_threads.h"
 #include "app/startup.h"
+#include "app/retired_models.h"
 #include "engine/sysflag.h"
 #include "engine/file/file_request.h"
 #include "engine/frame.h"
@@ -326,6 +327,7 @@ int WinMain(void*, void*, const char* commandLine, int showCommand) {
   WriteDrawLog();
   StopDemoScene();
   StopBattleStageHooks();
+  ReleaseAllSceneModelsNow();
   GfxLockDevice();
   SystemShutdown();
   EndServiceThreads();

@@ -119,10 +119,7 @@ uint64_t btl_get_cursor_draw(ScriptCall*) {
 
 // The effect and character objects the battle still holds for release (the
 // tear-down waits for 0).
-uint64_t btl_get_mortuary_survival_count(ScriptCall*) {
-  const auto count = GetUnitRootHooks().countKeptObjects;
-  return IntResult(count ? count() : 0);
-}
+uint64_t btl_get_mortuary_survival_count(ScriptCall*) { return IntResult(CountKeptBattleObjects()); }
 
 // (EMST id) -> 1 when the record exists and its battle name (the model
 // name, byte 12) resolves through the character list

@@ -13,6 +13,7 @@
 #include "game/state/game_data.h"
 #include "gfx/device/front/display_settings.h"
 #include "gfx/model/chara_object.h"
+#include "gfx/model/chara_release.h"
 #include "gfx/render/render_system.h"
 #include "input/bindings/key_binding_file.h"
 #include "script/drema/drema_handles.h"
@@ -244,15 +245,11 @@ int32_t BTL::CBtlMainRoot::CountKeptObjects() {
     else
       h = 0;
   }
-  for (uint64_t& h : keptCharas_) {
-    if (h == 0) continue;
-    const CharaHandle c = h;
-    if (IsCharaValid(&c))
-      ++live;
-    else
-      h = 0;
-  }
-  return live;
+  // A released character still counts until its release has finished: its
+  // model instances may sit in frames the draw side has not drawn yet, and
+  // the packs it draws from must outlive them.
+  static_assert(kKeptCharas == kCharaHandleListSize);
+  return live + CountCharaHandleList(keptCharas_);
 }
 
 void BTL::CBtlMainRoot::CaptureFieldView() {

@@ -307,7 +307,7 @@ bool CBtlUnitRoot::PollTearDown() {
       Call(gHooks.updateFlaggedSceneObjects);
       break;
     case 2:
-      if (gHooks.countKeptObjects && gHooks.countKeptObjects() != 0) return false;
+      if (CountKeptBattleObjects() != 0) return false;
       ReleaseCharaPacks();
       break;
     case 3: RestoreModelNames(); break;
@@ -319,6 +319,11 @@ bool CBtlUnitRoot::PollTearDown() {
   }
   ++step_;
   return false;
+}
+
+int32_t CountKeptBattleObjects() {
+  CBtlMainRoot* main = GetBtlMainRoot();
+  return (main ? main->CountKeptObjects() : 0) + (gHooks.countKeptObjects ? gHooks.countKeptObjects() : 0);
 }
 
 void CBtlUnitRoot::EndTearDown() {

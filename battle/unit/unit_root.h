@@ -53,6 +53,11 @@ struct UnitRootHooks {
 void SetUnitRootHooks(const UnitRootHooks& hooks);
 const UnitRootHooks& GetUnitRootHooks();
 
+// What the units' tear-down waits on before it drops the character packs:
+// the main root's kept characters and effects (a released character counts
+// until its release has finished) plus the objects the hook reports.
+int32_t CountKeptBattleObjects();
+
 // The pause mask kept while a target is being chosen.
 constexpr int32_t kTargetSelectMask = 0x20000006;
 

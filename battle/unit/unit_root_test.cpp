@@ -18,7 +18,18 @@
 #include "battle/unit/unit_frame.h"
 #include "battle/unit/unit_test_support.h"
 #include "game/state/config_data.h"
+#include "engine/sysflag.h"
+#include "engine/task.h"
 #include "game/state/game_data.h"
+#include "gfx/model/chara_hooks.h"
+#include "gfx/model/chara_model_registry.h"
+#include "gfx/model/chara_model_set.h"
+#include "gfx/model/chara_model_tables.h"
+#include "gfx/model/chara_object.h"
+#include "gfx/model/chara_ops.h"
+#include "gfx/model/chara_test_models.h"
+#include "gfx/model/chara_test_render.h"
+#include "tools/chr_table_writer.h"
 #include "tools/unit_table_writer.h"
 
 namespace {
@@ -310,6 +321,57 @@ TEST_F(UnitRootTest, StartUpAndTearDownTakeOneStepAFrame) {
   EXPECT_EQ(BattleUnitsActive, 0);
   EXPECT_EQ(BTL::GetBtlUnitRoot(), nullptr);
   EXPECT_TRUE(root->IsDead());
+}
+
+// A unit's character is released at the tear-down while the draw side may
+// still be drawing older frames with it: the packs its models come from stay
+// until that release has finished.
+TEST_F(UnitRootTest, TearDownKeepsThePacksUntilTheReleasedCharactersAreDrawn) {
+  SetCharaServiceHooks({});
+  InitCharaPool();
+  InitCharaModelRegistry();
+  ClearChrAliases();
+  tools::Bytes models = chara_test::BodyAndHeadPack();
+  CharaModelPackHandle pack = 0;
+  ASSERT_TRUE(RegisterCharaModelPack(&pack, models.data(), models.size()));
+  const tools::Bytes chr = tools::WriteChrTable({chara_test::ChrRow("HERO", {"BODY", "HEAD"})});
+  ASSERT_TRUE(LoadChrTableFromMemory(chr.data(), chr.size()).ok());
+  FakeCharaRender render;
+  render.Install();
+  render.drawThread = true;
+  render.drawn = false;  // the draw side lags behind
+
+  BTL::CBtlUnitBase* u = Make(2);
+  ASSERT_NE(u, nullptr);
+  CharaHandle h = 0;
+  ASSERT_TRUE(CreateChara(&h, u->GetUnitId()));
+  ASSERT_TRUE(SetCharaModel(&h, "HERO", true));
+  u->SetCharaHandle(h);
+  SetSystemFlag(17, 1);  // the battle is ending: released objects are kept
+  root->BeginTearDown();
+  EXPECT_FALSE(root->PollTearDown());  // 0
+  EXPECT_FALSE(root->PollTearDown());  // 1: the unit and its character released
+  EXPECT_EQ(BTL::GetUnitCount(), 0);
+  EXPECT_FALSE(IsCharaValid(&h));
+  for (int frame = 0; frame < 5; ++frame) {
+    TaskRunQueue(1);
+    TaskRunQueue(5);
+    EXPECT_FALSE(root->PollTearDown());
+    EXPECT_EQ(root->GetStep(), 2u) << "frame " << frame;
+  }
+  EXPECT_EQ(BTL::CountKeptBattleObjects(), 1);
+  render.drawn = true;
+  for (int frame = 0; frame < 5 && root->GetStep() == 2; ++frame) {
+    TaskRunQueue(1);
+    TaskRunQueue(5);
+    root->PollTearDown();
+  }
+  EXPECT_GT(root->GetStep(), 2u);
+  EXPECT_EQ(GetCharaObjectAnyState(&h), nullptr);
+  EXPECT_EQ(BTL::CountKeptBattleObjects(), 0);
+  SetSystemFlag(17, 0);
+  InitCharaPool();
+  InitCharaModelRegistry();
 }
 
 TEST_F(UnitRootTest, PackPathsAreCheckedAndAskedOnce) {
