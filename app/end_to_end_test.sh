@@ -1390,7 +1390,10 @@ end_case
 # demo moves it there). In each the captured field picture (the capture
 # texture, 800 x 450 as the frame's viewport) is drawn as the shards'
 # triangles (an indexed triangle list) over the 3D scene, drawn after the
-# stage's ground (8 x 8) coming into view in one frame at least.
+# stage's ground (8 x 8) coming into view in one frame at least. Each shard
+# is its front face, its back face (the same triangles: as many indices)
+# and its sides, a strip of four vertices per corner (a face of n corners
+# has 3 (n - 2) indices).
 write_settings transition
 wait_for="^zandu: draw log: frames [0-9]* to [0-9]* recorded$"
 run transition "$tmp/demo" 1 --demo-battle --draw-log 2000000 2000002 "$tmp/transition-draws.txt"
@@ -1409,6 +1412,11 @@ for f, ds in sorted(draws.items()):
     assert shards, (f, "no shard triangles on the capture")
     ground = [i for i, d in enumerate(ds) if d[3] == "2d 8x8"]
     over += bool(ground) and ground[0] < shards[0]
+    assert len(shards) % 2 == 0, (f, len(shards))
+    for a, b in zip(shards[0::2], shards[1::2]):
+        assert b == a + 1 and ds[a][1] == ds[b][1], (f, a, b, ds[a], ds[b])
+        side = ds[b + 1]
+        assert side[0] == "plain" and side[2] == 5 and side[1] == 4 * (ds[a][1] // 3 + 2), (f, b + 1, side)
 assert over >= 1, "the stage's ground in no frame before the shards"
 PY
 end_case
