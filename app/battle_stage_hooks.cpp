@@ -10,6 +10,7 @@
 #include "engine/file/load_file.h"
 #include "engine/task.h"
 #include "field/map/field_system.h"
+#include "field/map/map_models.h"
 #include "field/map/map_pool.h"
 #include "field/object/effect_objects.h"
 #include "gfx/model/model_instance.h"
@@ -86,97 +87,28 @@ void InstallMapHooks() {
   BTL::SetBtlStageSceneHooks(s);
 }
 
-// The stage maps' ground models as the map renderer would draw them: each
-// shown part of a live stage map is a model (its model file in the part's
-// entry, its texture file in the named entry of the part's name; none
-// without) put into the render model manager
-// in the ground's group (pass bit 0x20: it takes the units' shadows), and
-// taken out once its map or part is gone.
-using Manager = KW::CRenderModelManager;
+// The stage maps' grounds are drawn as every map's parts are
+// (field/map/map_models.h), in the ground's group (pass bit 0x20: they take
+// the units' shadows).
 constexpr uint32_t kGroundKey = 0x10002020u;
 
-struct StagePartModel {
-  uint64_t map = 0;
-  int32_t part = 0;
-  std::unique_ptr<CSysModelData> data;
-  std::unique_ptr<CSysModelObj> obj;
-  Manager::Handle handle = 0;
-  bool seen = false;
-};
-std::vector<StagePartModel> gPartModels;
-TaskHandle gDrawTask = 0;
-
-void ReleasePartModel(StagePartModel& m) {
-  RetireSceneModel(m.handle, std::move(m.data), std::move(m.obj));
-  m.handle = 0;
-}
-
-bool MakePartModel(StagePartModel& m) {
-  const MapPart* part = MapGetPartRecord(m.map, m.part);
-  uint32_t textureSize = 0;
-  const uint8_t* texture = part ? MapFindPackEntry(m.map, part->modelName, &textureSize) : nullptr;
-  Manager* mm = Manager::Get();
-  if (!part || !mm) return false;
-  m.data = std::make_unique<CSysModelData>();
-  base::Status made = m.data->Create(part->data, part->size, texture, 0, texture ? textureSize : 0);
-  m.obj = std::make_unique<CSysModelObj>();
-  if (made) made = m.obj->Create(m.data.get());
-  if (!made) {
-    DebugPrintf("battle stage: map %s part %s: %s\n", MapGetPackName(m.map), part->modelName,
-                made.error().ToString().c_str());
-    return false;
-  }
-  m.handle = mm->CreateModelInstance(&m.obj->instance()->model, kGroundKey, 0);
-  if (m.handle) DebugPrintf("battle stage: map %s part %s drawn\n", MapGetPackName(m.map), part->modelName);
-  return m.handle != 0;
-}
-
-void DrawStageMaps(TaskHandle) {
-  for (StagePartModel& m : gPartModels) m.seen = false;
+bool IsStageMap(uint64_t map) {
   const BTL::CBtlBgTask* stage = BTL::GetBtlStageTask();
-  const BTL::CBtlBgMapTask* maps[3] = {};
-  if (stage) maps[0] = stage->GetMainMap(), maps[1] = stage->GetBlackoutStage(), maps[2] = stage->GetMysticStage();
-  for (const BTL::CBtlBgMapTask* t : maps) {
-    const uint64_t map = t ? t->GetMapHandle() : 0;
-    for (int32_t i = 0, n = MapIsActive(map) ? MapGetPartCount(map) : 0; i < n; ++i) {
-      if (!MapGetPartVisible(map, i)) continue;
-      StagePartModel* found = nullptr;
-      for (StagePartModel& m : gPartModels)
-        if (m.map == map && m.part == i) found = &m;
-      if (!found) {
-        gPartModels.push_back({map, i, nullptr, nullptr, 0, false});
-        found = &gPartModels.back();
-        MakePartModel(*found);  // a part that cannot be made stays undrawn
-      }
-      found->seen = true;
-    }
-  }
-  Manager* mm = Manager::Get();
-  for (auto it = gPartModels.begin(); it != gPartModels.end();) {
-    if (!it->seen) {
-      ReleasePartModel(*it);
-      it = gPartModels.erase(it);
-      continue;
-    }
-    if (it->handle && mm) {
-      it->obj->SetFrame(0.0f);
-      const MapPart* part = MapGetPartRecord(it->map, it->part);
-      if (part) mm->SetMatrix(it->handle, part->world);
-    }
-    ++it;
-  }
+  if (!stage || map == 0) return false;
+  for (const BTL::CBtlBgMapTask* t : {stage->GetMainMap(), stage->GetBlackoutStage(), stage->GetMysticStage()})
+    if (t && t->GetMapHandle() == map) return true;
+  return false;
 }
 
 }  // namespace
 
 void InstallBattleStageHooks(BTL::BtlStepHooks* steps) {
   InstallMapHooks();
-  // The maps' task starts with the first battle's stage, after the task
-  // system is up (queue 1, after the stage's own update at 19).
-  steps->createStage = [] {
-    if (!gDrawTask) TaskCreate(&gDrawTask, 1, DrawStageMaps, 18, nullptr, "TaskWorkBtlStageMaps");
-    BTL::CreateBtlStage();
-  };
+  MapModelHooks models;
+  models.retire = RetireSceneModel;
+  models.renderKey = [](uint64_t map, int32_t) { return IsStageMap(map) ? kGroundKey : 0u; };
+  SetMapModelHooks(models);
+  steps->createStage = BTL::CreateBtlStage;
   steps->isStageReady = BTL::IsBtlStageStepReady;
   steps->killStage = BTL::KillBtlStage;
   steps->isStageGone = BTL::IsBtlStageGone;
@@ -184,14 +116,7 @@ void InstallBattleStageHooks(BTL::BtlStepHooks* steps) {
 
 void StopBattleStageHooks() {
   // The game threads have stopped: nothing is on the draw side any more.
-  Manager* mm = Manager::Get();
-  for (StagePartModel& m : gPartModels) {
-    if (mm && m.handle) mm->ReleaseModelInstance(m.handle);
-    if (m.obj) m.obj->ReleaseNow();
-  }
-  gPartModels.clear();
-  if (gDrawTask) TaskKill(&gDrawTask);
-  gDrawTask = 0;
+  ReleaseAllMapModelsNow();
 }
 
 uint64_t BattleStageMapAt(const Vec3& p) {

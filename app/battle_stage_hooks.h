@@ -8,8 +8,9 @@ namespace BTL {
 struct BtlStepHooks;
 }
 
-// Installs the hooks and the steps; the stage's first making starts the
-// task that hands the stage maps' models to the renderer.
+// Installs the hooks and the steps; the stage maps' grounds are drawn in the
+// ground's group. StopBattleStageHooks releases every map model at once
+// (the game threads have stopped).
 void InstallBattleStageHooks(BTL::BtlStepHooks* steps);
 void StopBattleStageHooks();
 // The stage map under a point while a battle runs (its main map, else the

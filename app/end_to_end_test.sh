@@ -1151,10 +1151,10 @@ if [ -f "$tmp/battle-draws.txt" ]; then
 else
   fail "battle: no draw log written"
 fi
-[ "$(grep -c "^zandu: battle stage: map ebgdemo_arena part MDL_BTL_ARENA drawn$" "$tmp/battle.err")" = 1 ] ||
-  fail "battle: the stage's ground model was not drawn once: $(grep -m3 "battle stage" "$tmp/battle.err" | tr '\n' ';')"
-grep "^zandu: battle stage" "$tmp/battle.err" | grep -qv " drawn$" &&
-  fail "battle: $(grep "^zandu: battle stage" "$tmp/battle.err" | grep -v -m1 " drawn$")"
+[ "$(grep -c "^zandu: map ebgdemo_arena part MDL_BTL_ARENA drawn$" "$tmp/battle.err")" = 1 ] ||
+  fail "battle: the stage's ground model was not drawn once: $(grep -m3 "battle stage\|^zandu: map ebgdemo" "$tmp/battle.err" | tr '\n' ';')"
+grep "^zandu: battle stage\|^zandu: map ebgdemo" "$tmp/battle.err" | grep -qv " drawn$" &&
+  fail "battle: $(grep "^zandu: battle stage\|^zandu: map ebgdemo" "$tmp/battle.err" | grep -v -m1 " drawn$")"
 if [ -f "$tmp/battle-draws.txt" ]; then
   stage_frames=$(sed -n 's/^frame \([0-9]*\) draw [0-9]* .* tex0 2d 8x8$/\1/p' "$tmp/battle-draws.txt" | sort -u | wc -l)
   [ "$stage_frames" -ge 3 ] || fail "battle: the stage's ground drawn in $stage_frames logged frames (expected every one)"
@@ -1192,7 +1192,7 @@ run btlstage "$tmp/btlstage" 1 --demo-battle
 wait_for=
 [ "$(grep -c "^zandu: battle stage: stage 0: " "$tmp/btlstage.err")" = 1 ] ||
   fail "btlstage: the cut stage file was not named once: $(grep "battle stage\|ebgdemo" "$tmp/btlstage.err" | tr '\n' ';')"
-grep -q "^zandu: battle stage: map ebgdemo_field part MDL_BTL_BLACKOUT drawn$" "$tmp/btlstage.err" ||
+grep -q "^zandu: map ebgdemo_field part MDL_BTL_BLACKOUT drawn$" "$tmp/btlstage.err" ||
   fail "btlstage: the blackout stage was not drawn in its place"
 grep -q "^zandu: battle: end, result 0$" "$tmp/btlstage.err" || fail "btlstage: the battle did not end with result 0"
 end_case
@@ -1531,14 +1531,61 @@ grep -q "^zandu: end script dmap00$" "$tmp/maplist.err" && fail "maplist: a map 
 end_case
 
 # 19. The demo map's pack: built into a map whose following camera (on the
-# player) becomes the field camera; a damaged pack is refused by name once.
+# player) becomes the field camera, and whose ground and prop are models of
+# the scene (each made once), drawn with that camera's view: in the draw
+# log's frames the ground (its 8 x 8 checker), the prop (the demo texture,
+# 4 x 4, its root mesh) and the sky map's dome (2 x 2) are placed at the
+# map's origin
+# through a view whose eye stands at the camera's eye offset (0, 250, -600)
+# from its focus, 80 above the followed point (the origin: no player stands
+# on the field yet), looking at that focus. A damaged pack is refused by
+# name once.
 mkdir -p "$tmp/fieldmap"
 cp -r "$tmp/demo/Data64" "$tmp/fieldmap/Data64"
 write_settings fieldmap
-wait_for="^zandu: field camera DmapFollow$"
-run fieldmap "$tmp/fieldmap" 1 --accept-agreement --new-game
-wait_for=
+wait_for="^zandu: field camera DmapFollow$" linger=1
+run fieldmap "$tmp/fieldmap" 1 --accept-agreement --new-game --draw-log 1 100000 "$tmp/fieldmap-draws.txt"
+wait_for= linger=
 grep -q "^zandu: field camera DmapFollow$" "$tmp/fieldmap.err" || fail "fieldmap: the demo map's following camera was not chosen"
+for part in MDL_DMAP_GROUND MDL_DMAP_PROP; do
+  [ "$(grep -c "^zandu: map dmap00 part $part drawn$" "$tmp/fieldmap.err")" = 1 ] ||
+    fail "fieldmap: the part $part was not made once: $(grep "^zandu: map dmap00" "$tmp/fieldmap.err" | tr '\n' ';')"
+done
+grep "^zandu: map " "$tmp/fieldmap.err" | grep -qv " drawn$" &&
+  fail "fieldmap: $(grep "^zandu: map " "$tmp/fieldmap.err" | grep -v -m1 " drawn$")"
+python3 - "$tmp/fieldmap-draws.txt" <<'PY' || fail "fieldmap: the demo map's ground and prop through the field camera's view"
+import math, re, sys
+views, draws, origins = {}, {}, {}
+for l in open(sys.argv[1], errors="replace"):
+    l = l.rstrip("\n")
+    m = re.fullmatch(r"frame (\d+) view eye \((.*)\) forward \((.*)\)", l)
+    if m:
+        views[int(m[1])] = ([float(v) for v in m[2].split(",")], [float(v) for v in m[3].split(",")])
+        continue
+    m = re.match(r"frame (\d+) draw (\d+) indexed .* program [23]000 set [0-9a-f]* tex0 2d (8x8|4x4|2x2)$", l)
+    if m:
+        draws.setdefault(int(m[1]), []).append((int(m[2]), m[3]))
+        continue
+    m = re.fullmatch(r"frame (\d+) place (\d+) origin \((.*)\)", l)
+    if m:
+        origins[(int(m[1]), int(m[2]))] = [float(v) for v in m[3].split(",")]
+eye, focus = [0.0, 330.0, -600.0], [0.0, 80.0, 0.0]
+d = [b - a for a, b in zip(eye, focus)]
+n = math.sqrt(sum(v * v for v in d))
+forward = [v / n for v in d]
+both = [f for f, ds in sorted(draws.items()) if {"8x8", "4x4", "2x2"} <= {k for _, k in ds}]
+assert len(both) >= 3, "ground, prop and sky drawn together in %d logged frames" % len(both)
+for f in both:
+    e, w = views[f]
+    assert max(abs(a - b) for a, b in zip(e, eye)) <= 0.5, (f, e)
+    assert max(abs(a - b) for a, b in zip(w, forward)) <= 0.005, (f, w)
+    # The ground and the sky each one plain square at the origin; the
+    # prop's meshes hang on its bones, its root mesh at the origin.
+    at_origin = {k for i, k in draws[f] if max(abs(v) for v in origins[(f, i)]) <= 0.5}
+    assert at_origin == {"8x8", "4x4", "2x2"}, (f, [(k, origins[(f, i)]) for i, k in draws[f]])
+    assert all(max(abs(v) for v in origins[(f, i)]) <= 0.5 for i, k in draws[f] if k != "4x4"), f
+print("fieldmap: ground and prop in %d frames" % len(both))
+PY
 grep -q "map pack refused\|file is old version" "$tmp/fieldmap.err" &&
   fail "fieldmap: $(grep -m1 "map pack refused\|file is old version" "$tmp/fieldmap.err")"
 [ -n "$steps" ] && [ "$steps" -ge 1 ] || fail "fieldmap: the game did not run on"

@@ -85,6 +85,7 @@
 #include "game/save/flow/save_flow.h"
 #include "menu/facade/menu_if_system.h"
 #include "game/save/play_data_manager.h"
+#include "game/state/game_data.h"
 #include "game/state/pause_overlay.h"
 #include "game/state/pc_status.h"
 #include "game/state/state_services.h"
@@ -413,6 +414,8 @@ void InstallFieldFlowHooks() {
   main.isScreenCaptureActive = IsScreenCaptureActive;
   main.startAppealMotion = [](uint64_t chara) { StartAppealMotion(chara); };
   main.stopAppealMotion = StopAppealMotion;
+  main.openMenuScene = [](int32_t scene) { OpenMenuScene(scene); };
+  main.tickPlayStatistics = [] { GetGameData().FrameTick(); };
   SetGameMainHooks(main);
 }
 

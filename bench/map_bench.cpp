@@ -1,10 +1,12 @@
 // Maps and cameras: CreateMap of a pack of 32 parts with 130 environment
 // records (goal: below one 16.7 ms frame), the map task over 24 shown maps
-// of 32 parts, and the camera frame over 116 cameras (goal: 1 ms together).
+// of 32 parts, and the camera frame over 116 cameras (goal: 1 ms together;
+// "allocations" per steady frame: goal 0).
 #include <benchmark/benchmark.h>
 
 #include <string>
 
+#include "bench/alloc_count.h"
 #include "engine/task.h"
 #include "field/map/map_pool.h"
 #include "field/map/map_work.h"
@@ -66,10 +68,18 @@ void BM_MapAndCameraFrame(benchmark::State& state) {
     AcquireCamera(&c, ("Cam" + std::to_string(i)).c_str());
     CameraSetTargetByName(c, i % 2 ? "myself" : "origin", nullptr);
   }
+  MapWorkFrame();  // the first frame (a fresh map's warm-up) is not a steady one
+  CameraPoolFrame(1.0f / 60.0f);
+  uint64_t allocations = 0;
   for (auto _ : state) {
+    bench::gAllocations = 0;
+    bench::gCounting = true;
     MapWorkFrame();
     CameraPoolFrame(1.0f / 60.0f);
+    bench::gCounting = false;
+    allocations += bench::gAllocations;
   }
+  state.counters["allocations"] = double(allocations) / double(state.iterations());
   MapPoolReset();
   CameraPoolInit();
 }

@@ -281,4 +281,13 @@ ModelPackFiles DemoGroundPack(float half) {
                 "ground", kDemoGroundTexture, {70, 95, 90}, {80, 105, 100}, 8);
 }
 
+ModelPackFiles DemoSkyPack(float half, float height) {
+  // A 2 x 2 checker of two pale blues overhead, facing down.
+  return Square({{-half, height, -half, 0, -1, 0, 0, 0},
+                 {half, height, -half, 0, -1, 0, 1, 0},
+                 {-half, height, half, 0, -1, 0, 0, 1},
+                 {half, height, half, 0, -1, 0, 1, 1}},
+                "sky", kDemoSkyTexture, {150, 190, 230}, {160, 200, 235}, 2);
+}
+
 }  // namespace tools

@@ -39,6 +39,10 @@ constexpr const char* kDemoPlateTexture = "DEMO_PLATE";
 // times; the demo battle stages lay it out as their ground.
 ModelPackFiles DemoGroundPack(float half);
 constexpr const char* kDemoGroundTexture = "DEMO_GROUND";
+// The demo sky: a square of 2 x `half` units at `height` above the ground,
+// facing down, on a 2 x 2 checker of pale blues; the demo sky map's dome.
+ModelPackFiles DemoSkyPack(float half, float height);
+constexpr const char* kDemoSkyTexture = "DEMO_SKY";
 // Paths in the demo data folder.
 constexpr const char* kDemoModelPath = "model/demo_model.dat";
 constexpr const char* kDemoModelTexturePath = "model/demo_model.txd";

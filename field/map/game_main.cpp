@@ -15,6 +15,7 @@
 #include "game/state/game_data.h"
 #include "game/state/item_data.h"
 #include "gfx/model/chara_object.h"
+#include "gfx/model/chara_ops.h"
 #include "gfx/render/named_camera.h"
 #include "input/bindings/action_table.h"
 #include "input/bindings/binding_manager.h"
@@ -69,16 +70,15 @@ void Movement(int32_t menuDevice, uint32_t pressedWord) {
   }
   Vec3 move{x, 0.0f, z};
   if (CameraIsValid(gCurrentFieldCamera)) {
-    Vec3 right, up, forward;
-    CameraGetBasis(gCurrentFieldCamera, &right, &up, &forward);
-    right.y = forward.y = 0.0f;
-    if (Vec3LengthSq(&right) > 0.0f) Vec3Normalize(&right, &right);
-    if (Vec3LengthSq(&forward) > 0.0f) Vec3Normalize(&forward, &forward);
+    Vec3 right{}, forward{};
+    CameraGetGroundAxes(gCurrentFieldCamera, &right, &forward);
     move = Vec3{right.x * x + forward.x * z, 0.0f, right.z * x + forward.z * z};
   }
   const float m = std::sqrt(move.x * move.x + move.z * move.z);
   const bool fastItem = GetItemData().GetHeldCount(667) > 0;
-  const float speed = GameMainSpeed(m, Held(ACTION_Walk, menuDevice), -1, Flag(kFlagWorldMap), fastItem);
+  int32_t linkValue = -1;
+  if (!GetCharaBlockedFrames(&player, &linkValue)) linkValue = -1;
+  const float speed = GameMainSpeed(m, Held(ACTION_Walk, menuDevice), linkValue, Flag(kFlagWorldMap), fastItem);
   MutexLock(&chara->lock);
   chara->velocity.x = speed > 0.0f ? move.x / m * speed : 0.0f;
   chara->velocity.z = speed > 0.0f ? move.z / m * speed : 0.0f;

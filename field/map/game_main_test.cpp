@@ -1,6 +1,6 @@
 // The field main task's rules: speeds by stick deflection, walk key, area
 // and item 667; turning on the spot with its snapping; the soft-reset keys;
-// the pause test.
+// the pause test; the game-over change.
 #include "field/map/game_main.h"
 
 #include <gtest/gtest.h>
@@ -8,6 +8,8 @@
 #include <cmath>
 
 #include "engine/sysflag.h"
+#include "engine/task.h"
+#include "field/map/map_change.h"
 
 namespace {
 
@@ -63,6 +65,30 @@ TEST(GameMain, PauseTest) {
   SetSystemFlag(kFlagMovie, 0);
   SetSystemFlag(kFlagGameRunning, 0);
   EXPECT_FALSE(GameMainPauseAllowed(false, -1, "dmap00"));
+}
+
+// With nobody able to fight on a field map the screen goes black at once
+// and the game-over map is asked for; no other change is taken meanwhile.
+TEST(GameMain, GameOverAsksForTheGameOverMap) {
+  TaskSystemInit();
+  static int fades = 0, barriers = 0;
+  fades = barriers = 0;
+  GameMainHooks h;
+  h.startFadeOut = [](float seconds, uint32_t colour) {
+    EXPECT_EQ(seconds, 0.0f);
+    EXPECT_EQ(colour, 0xff000000u);
+    ++fades;
+  };
+  h.stopEncounterBarrier = [] { ++barriers; };
+  SetGameMainHooks(h);
+  SetSystemFlag(kFlagGameRunning, 1);  // the field is controllable
+  ASSERT_TRUE(GetSystemFlag(kFlagFieldControllable));
+  GameMainFrame();
+  EXPECT_EQ(fades, 1);
+  EXPECT_EQ(barriers, 1);
+  EXPECT_FALSE(ChangeMap("dmap00", 0, 0, 0, 0)) << "the game-over change is pending";
+  SetSystemFlag(kFlagGameRunning, 0);
+  SetGameMainHooks({});
 }
 
 }  // namespace

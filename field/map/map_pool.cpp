@@ -531,7 +531,9 @@ void ReleaseMap(uint64_t* map, bool synchronous) {
 bool MapReleaseStep(MapRecord* m) {
   const uint32_t flags = m->flags.load();
   if ((flags & 0xF) == 1) {
-    for (int32_t i = 0; i < m->partCount; ++i) m->parts[i].hasInstance = false;
+    // A map shown again while its hide ran on keeps its new instances.
+    if (!m->shown || (flags & kMapReleasing))
+      for (int32_t i = 0; i < m->partCount; ++i) m->parts[i].hasInstance = false;
     if (!(flags & kMapReleasing)) {
       m->flags.store(0);
       m->releaseWorkTask = 0;
@@ -837,6 +839,8 @@ bool QueryMapGroundHit(uint64_t map, float x, float y, float z, float, float* he
 
 void SetAllMapsShown(bool shown) {
   if (!gReady) return;
+  // The excluded maps (the sky map, never hidden, and the world map, shown
+  // by the world-map flow) keep their state.
   for (MapRecord* m = gMaps.head(); m; m = m->next)
-    if (!(m->flags.load() & kMapReleasing)) MapSetShown(m->handle, shown);
+    if (!(m->flags.load() & kMapReleasing) && !m->excluded) MapSetShown(m->handle, shown);
 }

@@ -182,7 +182,7 @@ uint64_t MapFindCameraAt(uint64_t map, const Vec3& point);
 uint64_t FindMapAtPosition(float x, float y, float z);
 // The ground height below a point on a map (or on any shown map for 0).
 bool QueryMapGroundHit(uint64_t map, float x, float y, float z, float stepHeight, float* height);
-// Every live map shown or hidden (the battle's hook).
+// Every live map that is not excluded shown or hidden (the battle's hook).
 void SetAllMapsShown(bool shown);
 
 // Keyword rules of pack entry path texts, for the builder and its tests.

@@ -274,6 +274,22 @@ TEST_F(PoolFixture, ReleasingMapsAreSkipped) {
   EXPECT_EQ(LiveMapCount(), 0);
 }
 
+// Hiding and showing every map for a battle leaves the excluded maps (the
+// sky map and the world map) as they are.
+TEST_F(PoolFixture, AllMapsShownLeavesExcludedMaps) {
+  const tools::Bytes pack = tools::WriteMapPack("", {{50, {"A", "", {1}}}});
+  uint64_t field = Make(pack, true), sky = Make(pack, true), world = Make(pack);
+  MapSetExcluded(sky, true);
+  MapSetExcluded(world, true);
+  SetAllMapsShown(false);
+  EXPECT_FALSE(MapIsShown(field));
+  EXPECT_TRUE(MapIsShown(sky));
+  SetAllMapsShown(true);
+  EXPECT_TRUE(MapIsShown(field));
+  EXPECT_FALSE(MapIsShown(world));
+  for (uint64_t* m : {&field, &sky, &world}) ReleaseMap(m, true);
+}
+
 TEST_F(PoolFixture, HiddenMapReleaseContinuesIntoTheFullRelease) {
   const tools::Bytes pack = tools::WriteMapPack("", {{50, {"A", "", {1}}}});
   // Hidden: the release task returns the map to idle, keeping its data.

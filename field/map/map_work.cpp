@@ -9,6 +9,7 @@
 #include "engine/sysflag.h"
 #include "engine/task.h"
 #include "field/map/field_data_view.h"
+#include "field/map/map_models.h"
 #include "field/map/scenario.h"
 #include "gfx/model/chara_object.h"
 #include "gfx/model/chara_ops.h"
@@ -20,7 +21,7 @@ namespace {
 uint64_t gSkyMap = 0, gWorldMap = 0;
 Vec3 gFocus{0, 0, 0};
 float gColorScale[4] = {1, 1, 1, 1};
-TaskHandle gWorkTask = 0;
+TaskHandle gWorkTask = 0, gDraw2DTask = 0;
 constexpr float kStep = 1.0f / 60.0f;
 
 uint64_t LoadPermanentMap(const char* path) {
@@ -34,6 +35,7 @@ uint64_t LoadPermanentMap(const char* path) {
 }
 
 void TaskWorkMap(TaskHandle) { MapWorkFrame(); }
+void TaskDraw2D(TaskHandle) { MapDraw2DFrame(); }
 
 uint32_t WorkerLive(void* user) { return static_cast<RenderWorker*>(user)->LiveCount(); }
 void WorkerStep(void* user) { static_cast<RenderWorker*>(user)->Advance(kStep); }
@@ -88,12 +90,14 @@ void FieldMapPoolInit() {
   gSkyMap = LoadPermanentMap("map/skynormal.dat");
   gWorldMap = LoadPermanentMap("map/fieldnormalfld_a_HRC.dat");
   if (!TaskIsAlive(&gWorkTask)) TaskCreate(&gWorkTask, 1, TaskWorkMap, 18, nullptr, "TaskWorkMap");
+  if (!TaskIsAlive(&gDraw2DTask)) TaskCreate(&gDraw2DTask, 6, TaskDraw2D, 128, nullptr, "TaskDraw2D");
 }
 
 uint64_t GetSkyMap() { return gSkyMap; }
 uint64_t GetWorldMap() { return gWorldMap; }
 Vec3 GetMapFocusPoint() { return gFocus; }
 void SetMapFocusPoint(const Vec3& p) { gFocus = p; }
+const float* GetMapColorScale() { return gColorScale; }
 void SetMapColorScale(float r, float g, float b, float a) {
   gColorScale[0] = r;
   gColorScale[1] = g;
@@ -164,6 +168,7 @@ void MapWorkFrame() {
     // map parts carry no effect sections yet, so the list stays empty.
     m->fresh = 0;
   }
+  UpdateMapModels();
 }
 
 void WarmUpRenderWorker() {

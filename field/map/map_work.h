@@ -24,6 +24,7 @@ Vec3 GetMapFocusPoint();
 void SetMapFocusPoint(const Vec3& point);
 // The map colour scale (r, g, b, a) multiplying every part colour.
 void SetMapColorScale(float r, float g, float b, float a);
+const float* GetMapColorScale();
 
 // The motion time a part shows: within 0..L, looping by the loop byte; a
 // non-looping motion before its start shows its first frame and past its

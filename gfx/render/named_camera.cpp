@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <utility>
 
 #include "engine/crt.h"
 #include "engine/sysflag.h"
@@ -652,6 +653,18 @@ void CameraGetBasis(uint64_t camera, Vec3* right, Vec3* up, Vec3* forward) {
   }
   const Vec3 eye = V(v.eye), look = V(v.look), u = V(v.up);
   MakeLookBasis(&eye, &look, &u, right, up, forward);
+}
+
+void CameraGetGroundAxes(uint64_t camera, Vec3* right, Vec3* forward) {
+  if (!CameraIsValid(camera)) return;
+  Vec3 r, u, f;
+  CameraGetBasis(camera, &r, &u, &f);
+  for (auto [in, out] : {std::pair{&r, right}, std::pair{&f, forward}}) {
+    if (out == nullptr) continue;
+    in->y = 0.0f;
+    if (Vec3LengthSq(in) > 0.0f) Vec3Normalize(in, in);
+    *out = *in;
+  }
 }
 
 void CameraGetProjection(uint64_t camera, Matrix4* out) {

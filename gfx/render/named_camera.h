@@ -87,6 +87,10 @@ bool IsCameraBlendRunning();
 void CameraUpdate(uint64_t camera, float dt);
 bool CameraIsPointAhead(uint64_t camera, const Vec3& point, float margin);
 void CameraGetBasis(uint64_t camera, Vec3* right, Vec3* up, Vec3* forward);
+// The camera's right and forward directions laid flat on the ground plane
+// (no height, normalised); a null output is skipped, nothing is written for
+// an invalid camera.
+void CameraGetGroundAxes(uint64_t camera, Vec3* right, Vec3* forward);
 void CameraGetProjection(uint64_t camera, Matrix4* out);
 void CameraGetViewMatrix(uint64_t camera, Matrix4* out);
 // mode 1: to the scene renderer; 0: to the device.

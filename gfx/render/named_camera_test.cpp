@@ -230,4 +230,27 @@ TEST_F(CameraFixture, RollTurnsTheUpVectorAboutTheSight) {
   ReleaseCamera(&c);
 }
 
+TEST_F(CameraFixture, GroundAxesLieFlat) {
+  uint64_t c = 0;
+  ASSERT_TRUE(AcquireCamera(&c, "G"));
+  // Looking down at the origin from above and behind on the right: the
+  // forward direction on the ground runs from the eye's foot to the origin.
+  CameraSetView(c, Vec3{300, 400, -300}, Vec3{0, 0, 0}, 1.0f, 10.0f, 5000.0f);
+  Vec3 right{9, 9, 9}, forward{9, 9, 9};
+  CameraGetGroundAxes(c, &right, &forward);
+  const float h = std::sqrt(0.5f);
+  EXPECT_NEAR(forward.x, -h, 1e-5f);
+  EXPECT_EQ(forward.y, 0.0f);
+  EXPECT_NEAR(forward.z, h, 1e-5f);
+  EXPECT_NEAR(right.x * forward.x + right.z * forward.z, 0.0f, 1e-5f);
+  EXPECT_EQ(right.y, 0.0f);
+  EXPECT_NEAR(right.x * right.x + right.z * right.z, 1.0f, 1e-5f);
+  CameraGetGroundAxes(c, nullptr, &forward);  // a null output is skipped
+  uint64_t stale = c;
+  ReleaseCamera(&c);
+  Vec3 untouched{9, 9, 9};
+  CameraGetGroundAxes(stale, &untouched, nullptr);
+  EXPECT_EQ(untouched.x, 9.0f);
+}
+
 }  // namespace

@@ -9,6 +9,7 @@
 #include "tools/chara_pack_writer.h"
 #include "tools/cscript_calls.h"
 #include "tools/cscript_writer.h"
+#include "tools/demo_model.h"
 #include "tools/env_data_writer.h"
 #include "tools/field_data_writer.h"
 #include "tools/field_settings_writer.h"
@@ -71,18 +72,24 @@ Bytes DemoMapPack() {
   e[0] = {"DMAP00.KZ5CAMD", "", WriteCameraData(cam)};
   e[1] = {"DMAP00_GROUND.TRSH", "", DemoGroundMesh(4000)};
   e[100] = {"MOT_DMAP_PROP", "motion", WriteMotionClip(clip)};
-  for (uint32_t i = 0; i < 10; ++i)
-    e[101 + i] = {"MDL_DMAP_GROUND" + std::string(i ? "." + std::to_string(i) : ""), "", Bytes(64, uint8_t(i))};
-  for (uint32_t i = 0; i < 10; ++i)
-    e[111 + i] = {"MDL_DMAP_PROP" + std::string(i ? "." + std::to_string(i) : ""), "", Bytes(64, uint8_t(i))};
+  // Each model part's model file in its entry, its texture file in the
+  // named entry of its name.
+  const ModelPackFiles ground = DemoGroundPack(4000);
+  const ModelPackFiles prop = WriteModelPack(DemoModelEntries(100.0f));
+  e[50] = {"MDL_DMAP_GROUND.TXV", "", ground.texture};
+  e[51] = {"MDL_DMAP_PROP.TXV", "", prop.texture};
+  e[101] = {"MDL_DMAP_GROUND", "", ground.model};
+  e[111] = {"MDL_DMAP_PROP", "", prop.model};
   return WriteMapPack("dmap00", e);
 }
 
-// The sky map and the world map's model, each one plain part.
-Bytes SkyPack(const char* name, const char* part, const char* words) {
+// The sky map and the world map's model, each one plain part: its model
+// file in the part's entry, its texture file in the named entry of its
+// name.
+Bytes SkyPack(const char* name, const char* part, const char* words, const ModelPackFiles& model) {
   std::map<uint32_t, MapPackEntry> e;
-  for (uint32_t i = 0; i < 10; ++i)
-    e[100 + i] = {part + std::string(i ? "." + std::to_string(i) : ""), words, Bytes(32, 1)};
+  e[50] = {part + std::string(".TXV"), "", model.texture};
+  e[100] = {part, words, model.model};
   return WriteMapPack(name, e);
 }
 
@@ -151,8 +158,9 @@ std::vector<std::pair<std::string, Bytes>> DemoMapEntries(bool damageMapList, bo
   return {{"maplist.dat", list},
           {"fieldsettings.dat", WriteFieldSettings(s)},
           {"dmap00.dat", WriteKwzcZlib(map)},
-          {"skynormal.dat", WriteKwzcZlib(SkyPack("skynormal", "MDL_SKY_DOME", "sky"))},
-          {"fieldnormalfld_a_HRC.dat", WriteKwzcZlib(SkyPack("fieldnormalfld_a_HRC", "MDL_WORLD", ""))},
+          {"skynormal.dat", WriteKwzcZlib(SkyPack("skynormal", "MDL_SKY_DOME", "sky", DemoSkyPack(12000, 1000)))},
+          {"fieldnormalfld_a_HRC.dat",
+           WriteKwzcZlib(SkyPack("fieldnormalfld_a_HRC", "MDL_WORLD", "", DemoGroundPack(12000)))},
           {"titletitle.dat", WriteKwzcZlib(WriteMapPack("titletitle", {{50, {"TITLE.DAT", "", Bytes(512, 1)}}}))}};
 }
 

@@ -1,0 +1,42 @@
+// The render models of the maps' parts. Every part of a live, shown map
+// that has a render instance (neither a motion nor a 2D part) is a model in
+// the render model manager: its model file is the part's entry, its texture
+// file the named entry of the part's model name (none without). The model is
+// made the first frame the part is seen, takes the part's world matrix, its
+// render flags as sort key, its sort id as draw order and its visible byte
+// each frame, shows its own clip at the part's applied motion time with
+// every visible motion part of its map sampled over it, and leaves the scene
+// once its map is hidden or released. A 2D part is a model object of its
+// own, placed and coloured (map colour scale x part colour) each frame and
+// drawn by "TaskDraw2D" (queue 6) while its map is shown and idle. A part
+// whose model cannot be made is named once and stays undrawn.
+#pragma once
+#include <cstdint>
+#include <memory>
+
+#include "gfx/model/sys_model.h"
+#include "gfx/render/frame/model_manager.h"
+
+struct MapModelHooks {
+  // Takes a model out of the scene once the draw side is past it; without
+  // it the instance and the model are released at once.
+  void (*retire)(KW::CRenderModelManager::Handle instance, std::unique_ptr<CSysModelData> data,
+                 std::unique_ptr<CSysModelObj> obj) = nullptr;
+  // The render key of a part in place of its render flags (the battle
+  // stage's grounds take the units' shadows); 0 keeps the render flags.
+  uint32_t (*renderKey)(uint64_t map, int32_t part) = nullptr;
+};
+void SetMapModelHooks(const MapModelHooks& hooks);
+
+// One frame of the part models (run by the map task after placing the
+// parts).
+void UpdateMapModels();
+// The 2D parts' draws of one frame ("TaskDraw2D": draw queue 1, priority
+// 16).
+void MapDraw2DFrame();
+// With the game threads stopped: every part model released at once.
+void ReleaseAllMapModelsNow();
+// The part models made (render instances and 2D parts).
+int32_t CountMapModels();
+// The instance of a map part's model (0 for none).
+KW::CRenderModelManager::Handle MapGetPartInstance(uint64_t map, int32_t part);

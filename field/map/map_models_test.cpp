@@ -1,0 +1,135 @@
+// The maps' part models: made for the parts of shown maps with their render
+// flags, matrices and visible bytes (2D parts without a render instance), a
+// part that cannot be made left undrawn, and every model retired once its
+// map is hidden or released.
+#include "field/map/map_models.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "engine/memory.h"
+#include "engine/task.h"
+#include "field/map/map_pool.h"
+#include "field/map/map_work.h"
+#include "gfx/device/front/front_test_env.h"
+#include "gfx/device/queue/frame_triple_buffer.h"
+#include "gfx/model/collision/shape_world.h"
+#include "gfx/render/named_camera.h"
+#include "tools/demo_model.h"
+#include "tools/map_pack_writer.h"
+#include "tools/motion_clip_writer.h"
+
+namespace {
+
+using Manager = KW::CRenderModelManager;
+
+int gRetired = 0;
+
+tools::Bytes Pack() {
+  const tools::ModelPackFiles ground = tools::DemoGroundPack(500);
+  tools::ClipImage clip;
+  clip.length = 1000;
+  std::map<uint32_t, tools::MapPackEntry> e;
+  e[50] = {"MDL_GROUND.TXV", "", ground.texture};
+  e[100] = {"MOT_PROP", "motion", tools::WriteMotionClip(clip)};
+  e[101] = {"MDL_GROUND", "", ground.model};
+  e[111] = {"MDL_BROKEN", "water", tools::Bytes(64, 7)};
+  e[121] = {"MDL_SECOND", "8200", ground.model};
+  e[131] = {"MDL_FLAT", "2d", ground.model};
+  return tools::WriteMapPack("mdltest", e);
+}
+
+class MapModelsTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    MainHeapInit();
+    gfx::device::StartDevice(640, 360, 0);
+  }
+  void SetUp() override {
+    TaskSystemInit();
+    InstallCollisionHooks();
+    CameraPoolInit();
+    MapPoolReset();
+    MapInstancesInit();
+    mm = Manager::Get();
+    if (!mm->IsReady()) {
+      FrameHandOverResetForTest();
+      ASSERT_TRUE(mm->Init(0, 16, 8));
+      owned = true;
+    }
+    gRetired = 0;
+    MapModelHooks h;
+    h.retire = [](Manager::Handle instance, std::unique_ptr<CSysModelData>, std::unique_ptr<CSysModelObj> obj) {
+      ++gRetired;
+      Manager::Get()->ReleaseModelInstance(instance);
+      if (obj) obj->ReleaseNow();
+    };
+    SetMapModelHooks(h);
+  }
+  void TearDown() override {
+    ReleaseAllMapModelsNow();
+    SetMapModelHooks({});
+    MapPoolReset();
+    if (owned) mm->Term();
+  }
+  Manager* mm = nullptr;
+  bool owned = false;
+};
+
+TEST_F(MapModelsTest, ShownPartsAreModelsUntilTheirMapIsHiddenOrReleased) {
+  const tools::Bytes pack = Pack();
+  uint64_t map = 0;
+  ASSERT_TRUE(CreateMap(&map, pack.data(), pack.size(), false));
+  ASSERT_EQ(MapGetPartCount(map), 5);
+  MapWorkFrame();
+  EXPECT_EQ(CountMapModels(), 0) << "a hidden map has no models";
+
+  MapSetShown(map, true);
+  const float position[3] = {10, 20, 30};
+  MapSetPartTransform(map, 1, position, nullptr, nullptr, nullptr);
+  MapWorkFrame();
+  // The motion part has no model, the broken part is left undrawn and the
+  // 2D part is a model object without a render instance.
+  EXPECT_EQ(CountMapModels(), 3);
+  EXPECT_EQ(MapGetPartInstance(map, 0), 0u);
+  EXPECT_EQ(MapGetPartInstance(map, 2), 0u);
+  EXPECT_EQ(MapGetPartInstance(map, 4), 0u);
+  const Manager::Handle ground = MapGetPartInstance(map, 1), second = MapGetPartInstance(map, 3);
+  ASSERT_NE(ground, 0u);
+  ASSERT_NE(second, 0u);
+  EXPECT_EQ(mm->GetSortKey(ground), 0x100020A0u) << "the default render flags";
+  EXPECT_EQ(mm->GetSortKey(second), 0x10002008u) << "a number replaces the render flags";
+  const Manager::InstanceData* d = mm->GetInstanceData(ground);
+  ASSERT_NE(d, nullptr);
+  EXPECT_FLOAT_EQ(d->world.m[3][0], 10.0f);
+  EXPECT_FLOAT_EQ(d->world.m[3][1], 20.0f);
+  EXPECT_FLOAT_EQ(d->world.m[3][2], 30.0f);
+  EXPECT_FALSE(mm->IsHidden(ground));
+  MapSetPartVisible(map, 1, false);
+  MapWorkFrame();
+  EXPECT_TRUE(mm->IsHidden(ground));
+  EXPECT_EQ(MapGetPartInstance(map, 1), ground) << "the same model stays";
+
+  MapSetShown(map, false);
+  MapWorkFrame();
+  EXPECT_EQ(CountMapModels(), 0);
+  EXPECT_EQ(gRetired, 3);
+  // Shown again before its hide has run its course (a menu opened and
+  // closed at once), the models come back and stay once the hide's release
+  // step has run.
+  MapSetShown(map, true);
+  MapWorkFrame();
+  EXPECT_EQ(CountMapModels(), 3);
+  EXPECT_TRUE(MapReleaseStep(MapGetRecord(map)));
+  MapWorkFrame();
+  EXPECT_EQ(CountMapModels(), 3);
+  EXPECT_NE(MapGetPartInstance(map, 1), 0u);
+
+  ReleaseMap(&map, true);
+  MapWorkFrame();
+  EXPECT_EQ(CountMapModels(), 0);
+  EXPECT_EQ(gRetired, 6);
+}
+
+}  // namespace
