@@ -575,13 +575,14 @@ int main(int argc, char** argv) {
       // reaches past the file).
       std::vector<std::string> effects;
       for (auto& [file, bytes] : tools::DemoEffectFiles()) effects.push_back(file.substr(0, file.rfind('.')));
-      entries.push_back(Entry("effectlist.dat", tools::WriteEffectList(effects)));
+      // Both stored packed, as the game reads them unpacked.
+      entries.push_back(Entry("effectlist.dat", tools::WritePackedStored(tools::WriteEffectList(effects))));
       tools::GadgetListRow spark;
       spark.name = "KK_DEMO_SPARK";
       spark.member = "EF_SPARK";
       tools::Bytes gdt = tools::WriteGadgetList({spark});
       if (gDamage == "gdt") base::StoreU32LE(gdt.data() + 16, 0x10000u);
-      entries.push_back(Entry("gdt.dat", gdt));
+      entries.push_back(Entry("gdt.dat", tools::WritePackedStored(gdt)));
     }
     if (std::string(name) == "effect")
       for (auto& [file, bytes] : tools::DemoEffectFiles()) entries.push_back(Entry(file.c_str(), bytes));
