@@ -1,5 +1,8 @@
-// Seeds for effect_pack_fuzz and effect_lists_fuzz: packs, the effect list
-// and the gadget list from their writers.
+// Seeds for effect_pack_fuzz, effect_lists_fuzz and gadget_format_fuzz:
+// packs, the effect list and the gadget list from their writers, and a
+// format with values.
+#include <string>
+
 #include "fuzz/fuzz_seeds.h"
 #include "tools/effect_pack_writer.h"
 
@@ -27,4 +30,15 @@ static fuzz::Register l("effect_lists_fuzz", [](const fuzz::Emit& emit) {
   both.insert(both.end(), list.begin(), list.end());
   both.insert(both.end(), gdt.begin(), gdt.end());
   emit("lists", both);
+});
+
+static fuzz::Register f("gadget_format_fuzz", [](const fuzz::Emit& emit) {
+  tools::Bytes b(128, 0);
+  b[0] = 7;
+  b[8] = 0x00;
+  b[11] = 0x40;  // 2.0 as a float in the second value
+  b.push_back(20);
+  const std::string format = "v=%d f=%5.1f s=%s %% \x82% %n%lld x=%08X";
+  b.insert(b.end(), format.begin(), format.end());
+  emit("mixed", b);
 });
