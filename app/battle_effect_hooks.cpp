@@ -64,7 +64,7 @@ void ReleaseEffectModel(EffectModel& m) {
 void PlaceEffectModels(TaskHandle) {
   Manager* mm = Manager::Get();
   for (auto it = gEffectModels.begin(); it != gEffectModels.end();) {
-    const EffectObjectRecord* r = EffectObjectGet(it->object);
+    const EffectObjectRecord* r = EffectObjectIsActive(it->object) ? EffectObjectGet(it->object) : nullptr;
     if (r == nullptr) {
       ReleaseEffectModel(*it);
       it = gEffectModels.erase(it);
@@ -72,8 +72,8 @@ void PlaceEffectModels(TaskHandle) {
     }
     if (mm != nullptr) {
       it->obj->SetFrame(0.0f);
-      mm->SetMatrix(it->handle, r->params.world);
-      mm->SetHidden(it->handle, (r->params.flags & 0x20u) != 0);
+      mm->SetMatrix(it->handle, r->arg.matrix);
+      mm->SetHidden(it->handle, (r->arg.flags & 0x20u) != 0);
     }
     ++it;
   }
@@ -115,15 +115,19 @@ void MakeEffectModel(uint64_t object, const void* pack, size_t size) {
 class GameEffectObjects : public BTL::EffectObjectPort {
  public:
   uint64_t Create(const void* data, size_t size, const BTL::EffectObjectParams& p) override {
-    EffectObjectParams params;
+    EffectArg params;
     InitEffectParams(&params);
-    params.world = p.world;
+    params.matrix = p.world;
     std::memcpy(params.colour, p.colour, sizeof params.colour);
     params.flags = p.flags;
     params.user[0] = p.slot;
     params.userFactor = p.userFactor;
     uint64_t h = 0;
-    if (!CreateEffectFromData(&h, data, size, params, int32_t(p.group))) return 0;
+    if (!CreateEffectFromData(&h, data, size, &params, 0)) {
+      EffectObjectRelease(&h, true);
+      return 0;
+    }
+    EffectObjectSetGroup(h, int32_t(p.group));
     MakeEffectModel(h, data, size);
     return h;
   }
@@ -131,35 +135,34 @@ class GameEffectObjects : public BTL::EffectObjectPort {
   // A released object is handed to the battle's kept effects first, which
   // the tear-down waits on.
   void Release(uint64_t h, bool releasing) override {
-    if (EffectObjectRecord* r = EffectObjectGet(h); r != nullptr && releasing) r->params.flags |= kReleasing;
+    if (EffectObjectRecord* r = EffectObjectGet(h); r != nullptr && releasing) r->arg.flags |= kReleasing;
     if (BTL::CBtlMainRoot* root = BTL::GetBtlMainRoot()) root->KeepEffectObject(h, false);
-    EffectObjectRelease(h, false);
+    EffectObjectRelease(&h, false);
   }
   void SetColour(uint64_t h, const float rgba[4]) override {
-    if (EffectObjectRecord* r = EffectObjectGet(h)) std::memcpy(r->params.colour, rgba, sizeof r->params.colour);
+    if (EffectObjectRecord* r = EffectObjectGet(h)) std::memcpy(r->arg.colour, rgba, sizeof r->arg.colour);
   }
   void SetFlag(uint64_t h, uint32_t flag, bool on) override {
-    if (EffectObjectRecord* r = EffectObjectGet(h))
-      r->params.flags = on ? r->params.flags | flag : r->params.flags & ~flag;
+    if (EffectObjectRecord* r = EffectObjectGet(h)) r->arg.flags = on ? r->arg.flags | flag : r->arg.flags & ~flag;
   }
   void SetScriptFlag(uint64_t h, bool on) override { EffectObjectSetScriptFlag(h, on ? 1 : 0); }
   Matrix4* GetMatrix(uint64_t h) override {
     EffectObjectRecord* r = EffectObjectGet(h);
-    return r ? &r->params.world : nullptr;
+    return r ? &r->arg.matrix : nullptr;
   }
   bool GetParams(uint64_t h, BTL::EffectObjectParams* out) override {
     const EffectObjectRecord* r = EffectObjectGet(h);
     if (r == nullptr) return false;
-    out->world = r->params.world;
-    std::memcpy(out->colour, r->params.colour, sizeof out->colour);
-    out->flags = r->params.flags;
-    out->slot = r->params.user[0];
-    out->userFactor = r->params.userFactor;
+    out->world = r->arg.matrix;
+    std::memcpy(out->colour, r->arg.colour, sizeof out->colour);
+    out->flags = r->arg.flags;
+    out->slot = r->arg.user[0];
+    out->userFactor = r->arg.userFactor;
     out->group = uint32_t(r->group);
     return true;
   }
   void SetUserWord(uint64_t h, uint32_t value) override {
-    if (EffectObjectRecord* r = EffectObjectGet(h)) r->params.user[1] = value;
+    if (EffectObjectRecord* r = EffectObjectGet(h)) r->arg.user[1] = value;
   }
 };
 

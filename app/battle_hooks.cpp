@@ -360,12 +360,14 @@ void InstallBattleHooks() {
   units.spawn = [](BTL::CBtlUnitBase* u, const BTL::UnitSpawnArgs& a) { return u->SpawnModel(a.unitId); };
   // Its stage-boundary ring is an effect object of the scene objects.
   units.createLineGadget = [](uint64_t* handle, const void* data, size_t size, uint32_t flags) {
-    EffectObjectParams p;
+    EffectArg p;
     InitEffectParams(&p);
     p.flags = flags;
-    return CreateEffectFromData(handle, data, size, p, 0);
+    if (CreateEffectFromData(handle, data, size, &p, 0)) return true;
+    EffectObjectRelease(handle, true);
+    return false;
   };
-  units.releaseLineGadget = [](uint64_t handle) { EffectObjectRelease(handle, false); };
+  units.releaseLineGadget = [](uint64_t handle) { EffectObjectRelease(&handle, false); };
   // Its character leaves footmarks; the unit's footstep callback plays them.
   units.addFootmark = [](uint64_t chara, FootmarkCallback callback, uint64_t value) {
     if (AddFootmarkChara(chara)) SetFootmarkChara(chara, callback, value);

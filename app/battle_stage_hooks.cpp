@@ -54,31 +54,33 @@ void InstallMapHooks() {
     return true;
   };
   h.createEffect = [](uint64_t* out, const void* data, size_t size, uint32_t) {
-    EffectObjectParams p;
+    EffectArg p;
     InitEffectParams(&p);
-    return CreateEffectFromData(out, data, size, p, 0);
+    if (CreateEffectFromData(out, data, size, &p, 0)) return true;
+    EffectObjectRelease(out, true);
+    return false;
   };
-  h.releaseEffect = [](uint64_t effect, int32_t mode) { EffectObjectRelease(effect, mode != 0); };
+  h.releaseEffect = [](uint64_t effect, int32_t mode) { EffectObjectRelease(&effect, mode != 0); };
   h.objectIsLive = [](BTL::StageObjectKind kind, uint64_t o) { return Effect(kind, o) != nullptr; };
   // An effect's alpha is its colour's fourth value.
   h.objectAlpha = [](BTL::StageObjectKind kind, uint64_t o) {
     const EffectObjectRecord* e = Effect(kind, o);
-    return e ? e->params.colour[3] : 0.0f;
+    return e ? e->arg.colour[3] : 0.0f;
   };
   h.setObjectAlpha = [](BTL::StageObjectKind kind, uint64_t o, float a) {
-    if (EffectObjectRecord* e = Effect(kind, o)) e->params.colour[3] = a;
+    if (EffectObjectRecord* e = Effect(kind, o)) e->arg.colour[3] = a;
   };
   h.objectFlags = [](BTL::StageObjectKind kind, uint64_t o) {
     const EffectObjectRecord* e = Effect(kind, o);
-    return e ? e->params.flags : 0u;
+    return e ? e->arg.flags : 0u;
   };
   h.setObjectFlags = [](BTL::StageObjectKind kind, uint64_t o, uint32_t f) {
-    if (EffectObjectRecord* e = Effect(kind, o)) e->params.flags = f;
+    if (EffectObjectRecord* e = Effect(kind, o)) e->arg.flags = f;
   };
   h.objectPosition = [](BTL::StageObjectKind kind, uint64_t o, Vec3* p) {
     const EffectObjectRecord* e = Effect(kind, o);
     if (!e) return false;
-    *p = Vec3{e->params.world.m[3][0], 0.0f, e->params.world.m[3][2]};
+    *p = Vec3{e->arg.matrix.m[3][0], 0.0f, e->arg.matrix.m[3][2]};
     return true;
   };
   BTL::SetBtlStageMapHooks(h);

@@ -90,7 +90,9 @@
 #      then the title;
 #  24. the demo battle fled on the pad (app/battle_flee.input): the
 #      leader's states, the battle menu's escape, the escape and its end
-#      with result 2 (see there).
+#      with result 2 (see there);
+#  25. with a damaged "common/gdt.dat" the gadget list named once and the
+#      demo scene running on.
 # Each run has its own user data folder: the demo and damaged runs read a
 # display settings file (800 x 600 windowed, no multisampling) from it. The demo run presents every frame
 # the draw thread draws, through the swap chain.
@@ -1803,6 +1805,18 @@ order=$(printf '%s\n' "$flee_log" | sed -n -e 's/^menu open$/M/p' -e 's/^menu cl
 [ "$order" = "MC3EFXR2Z2" ] ||
   fail "flee: events '$order' (expected the menu open, closed with the escape, the escape, the leader fleeing, the end, result 2 once, the script's result 2)"
 [ -n "$steps" ] && [ "$steps" -ge 1 ] || fail "flee: the game did not run on"
+end_case
+
+# 25. A damaged "common/gdt.dat" (its entry count reaches past the file):
+# the gadget list is named once with its reason, and the demo scene runs
+# on without gadgets.
+mkdir -p "$tmp/gdt"
+"$demodata" "$tmp/gdt/Data64" --damage=gdt >/dev/null || fail "demodata --damage=gdt failed"
+write_settings gdt
+run gdt "$tmp/gdt" 1 --demo-scene --accept-agreement
+[ "$(grep -c "^zandu: common/gdt.dat: entry table outside the file" "$tmp/gdt.err")" = 1 ] ||
+  fail "gdt: the damaged gadget list was not named once: $(grep "gdt" "$tmp/gdt.err")"
+[ -n "$steps" ] && [ "$steps" -ge 1 ] || fail "gdt: the game did not run on"
 end_case
 
 echo "$((cases - failed_cases)) passed, $failed_cases failed"

@@ -41,7 +41,7 @@ bool ReadPad(int32_t pad, uint32_t* held, uint32_t* pressed, uint32_t* repeat) {
 bool EffectStateUsed(uint32_t state) {
   EffectIterator it;
   for (EffectIteratorBegin(&it, 0); !EffectIteratorAtEnd(&it); EffectIteratorNext(&it))
-    if (EffectObjectGetState(EffectIteratorHandle(&it)) == state) return true;
+    if (uint32_t(EffectObjectGetState(EffectIteratorHandle(&it))) == state) return true;
   return false;
 }
 

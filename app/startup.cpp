@@ -63,6 +63,7 @@
 #include "field/skit/skit_player.h"
 #include "field/skit/skit_system.h"
 #include "field/map/field_waits.h"
+#include "field/object/gadget_format.h"
 #include "field/object/object_waits.h"
 #include "game/online/game_flags.h"
 #include "gfx/model/chara_waits.h"
@@ -362,6 +363,7 @@ void InstallDremaWaits() {
   menu::framework::RegisterTextCommands();
   menu::scene::RegisterTitleCommands();
   RegisterMovieCommand();
+  RegisterGadgetFormatCommands();
   RegisterFadeCommands();
   RegisterPokerCommands();
   RegisterScreenBlurCommands();
@@ -490,8 +492,7 @@ void InstallCharaHooks() {
 }  // namespace
 
 namespace {
-// The stencil order's objects: characters, and scene objects (none live
-// until the field objects come); keys and stencil values go to their render
+// The stencil order's objects: characters, and scene objects; keys and stencil values go to their render
 // models.
 void InstallStencilOrderHooks() {
   gfx::render::features::StencilOrderHooks h;
@@ -499,7 +500,8 @@ void InstallStencilOrderHooks() {
     return kind == 0 ? IsCharaValid(&handle) : kind == 1 && SceneObjectIsActive(handle);
   };
   h.worldMatrix = [](uint64_t handle, int32_t kind, Matrix4* out) {
-    const Matrix4* m = kind == 0 ? GetCharaWorldMatrix(&handle) : kind == 1 ? SceneObjectGetTransform(handle) : nullptr;
+    const EffectArg* arg = kind == 1 ? SceneObjectGetTransform(handle) : nullptr;
+    const Matrix4* m = kind == 0 ? GetCharaWorldMatrix(&handle) : arg ? &arg->matrix : nullptr;
     if (m) *out = *m;
     return m != nullptr;
   };
@@ -508,7 +510,8 @@ void InstallStencilOrderHooks() {
     *materials = SceneObjectGetSecondaryMeshes(handle);
   };
   h.groupPosition = [](uint64_t group, Vec3* out) {
-    const Matrix4* m = SceneObjectGetTransform(group);
+    const EffectArg* arg = SceneObjectGetTransform(group);
+    const Matrix4* m = arg ? &arg->matrix : nullptr;
     if (m) *out = Vec3{m->m[3][0], m->m[3][1], m->m[3][2]};
     return m != nullptr;
   };
@@ -519,14 +522,14 @@ void InstallStencilOrderHooks() {
       SetCharaPartsFlagB(&handle, key);
       return;
     }
-    const uint8_t* params = SceneObjectGetParams(handle);
+    const EffectParam* params = SceneObjectGetParams(handle);
     if (!params) return;
-    const uint64_t model = params[0] == 1   ? SceneObjectGetModel(handle)
-                           : params[0] == 2 ? SceneObjectGetKind2Data(handle)
-                           : params[0] == 3 ? SceneObjectGetKind3Id(handle)
-                                            : 0;
+    const uint64_t model = params->kind == 1   ? SceneObjectGetModel(handle)
+                           : params->kind == 2 ? SceneObjectGetKind2Data(handle)
+                           : params->kind == 3 ? SceneObjectGetKind3Id(handle)
+                                               : 0;
     if (!model) return;
-    const int32_t bias = int16_t(base::LoadU16LE(params + 16));
+    const int32_t bias = params->drawPriority;
     auto* models = KW::CRenderModelManager::Get();
     models->SetDrawValue(KW::CRenderModelManager::Handle(model), float(stencil));
     models->SetInstanceParam(KW::CRenderModelManager::Handle(model), key + bias);

@@ -57,24 +57,24 @@ struct Env : BTL::EffectEnv {
 // The effect objects of field/object, each with three named parts.
 struct Objects : BTL::EffectObjectPort {
   uint64_t Create(const void* data, size_t size, const BTL::EffectObjectParams& p) override {
-    EffectObjectParams params;
+    EffectArg params;
     InitEffectParams(&params);
-    params.world = p.world;
+    params.matrix = p.world;
     uint64_t h = 0;
-    return CreateEffectFromData(&h, data, size, params, 0) ? h : 0;
+    return CreateEffectFromData(&h, data, size, &params, 0) ? h : 0;
   }
   bool IsAlive(uint64_t h) const override { return EffectObjectGet(h) != nullptr; }
-  void Release(uint64_t h, bool) override { EffectObjectRelease(h, false); }
+  void Release(uint64_t h, bool) override { EffectObjectRelease(&h, false); }
   void SetColour(uint64_t h, const float c[4]) override {
-    if (EffectObjectRecord* r = EffectObjectGet(h)) std::memcpy(r->params.colour, c, 16);
+    if (EffectObjectRecord* r = EffectObjectGet(h)) std::memcpy(r->arg.colour, c, 16);
   }
   void SetFlag(uint64_t h, uint32_t f, bool on) override {
-    if (EffectObjectRecord* r = EffectObjectGet(h)) r->params.flags = on ? r->params.flags | f : r->params.flags & ~f;
+    if (EffectObjectRecord* r = EffectObjectGet(h)) r->arg.flags = on ? r->arg.flags | f : r->arg.flags & ~f;
   }
   void SetScriptFlag(uint64_t h, bool on) override { EffectObjectSetScriptFlag(h, on); }
   Matrix4* GetMatrix(uint64_t h) override {
     EffectObjectRecord* r = EffectObjectGet(h);
-    return r ? &r->params.world : nullptr;
+    return r ? &r->arg.matrix : nullptr;
   }
   void GetChildren(uint64_t h, std::vector<uint64_t>* out) override { out->assign({h * 4 + 1, h * 4 + 2, h * 4 + 3}); }
   std::string GetChildPartName(uint64_t child) override { return child % 4 == 1 ? "BLADE" : "TRAIL"; }
@@ -157,12 +157,12 @@ void BM_EffectFrame512(benchmark::State& state) {
     for (uint64_t h : handles) {
       EffectObjectRecord* r = EffectObjectGet(h);
       if (r == nullptr) continue;
-      r->params.world.m[3][0] += 0.5f;
-      r->params.world.m[3][1] -= 0.001f;
-      std::memcpy(r->params.colour, colour, sizeof colour);
+      r->arg.matrix.m[3][0] += 0.5f;
+      r->arg.matrix.m[3][1] -= 0.001f;
+      std::memcpy(r->arg.colour, colour, sizeof colour);
       objects.GetChildren(h, &parts);
       for (uint64_t p : parts) sum += float(objects.GetChildPartName(p).size());
-      sum += r->params.world.m[3][0];
+      sum += r->arg.matrix.m[3][0];
     }
     gSink = sum;
     const auto c = Clock::now();

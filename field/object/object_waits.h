@@ -1,7 +1,5 @@
 // The field objects' waits that DREMA scripts suspend on, and the count of
-// live effect objects that the struct maps ask at release. Scene and effect
-// objects come with the field-object issues; until then none is live and
-// the waits end at once.
+// live effect objects that the struct maps ask at release.
 #pragma once
 #include <cstdint>
 

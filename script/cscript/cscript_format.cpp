@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "script/cscript/cscript.h"
+#include "script/cscript/format_sink.h"
 
 using namespace script::cscript;
 
@@ -13,29 +14,7 @@ namespace {
 
 constexpr unsigned kMaxField = 255;
 
-// Where formatted text goes: standard output, or a bounded destination.
-struct Sink {
-  char* out = nullptr;  // null: standard output
-  size_t room = 0;      // bytes left in the destination, the terminator included
-  size_t used = 0;
-  bool full = false;
-
-  void Put(const char* s, size_t n) {
-    if (out == nullptr) {
-      std::fwrite(s, 1, n, stdout);
-      return;
-    }
-    if (n >= room - used) {
-      n = room - used - 1;
-      full = true;
-    }
-    std::memmove(out + used, s, n);
-    used += n;
-  }
-  void Finish() {
-    if (out != nullptr) out[used] = 0;
-  }
-};
+using Sink = FormatSink;
 
 // One conversion's flags, width and precision, rebuilt from the format with
 // widths and precisions cut to 255.

@@ -62,6 +62,7 @@
 #include "tools/packed_writer.h"
 #include "tools/poker_pack_writer.h"
 #include "tools/dxbc_writer.h"
+#include "tools/effect_pack_writer.h"
 #include "tools/shader_pack_writer.h"
 #include "tools/se3_writer.h"
 #include "tools/sound_bank_writer.h"
@@ -515,7 +516,7 @@ int main(int argc, char** argv) {
       "  writes the demo data archives the game mounts into FOLDER\n"
       "  --damage=KIND    one damaged file: archive, dds, texblock, shaders, syspack, motion,\n"
       "                   config3d, itemsort, streambank, strconfig, party, btlpack, btlfont, chatlist,\n"
-      "                   maplist, mappack, menupos, npcdat, mg2, btlstage or trailtex\n"
+      "                   maplist, mappack, menupos, npcdat, mg2, btlstage, trailtex or gdt\n"
       "  --is14=FOLDER    adds snd/SPEECH.KRS from the Siren14 reference folder\n"
       "  --help           this text\n";
   const tools::CommandLine line = tools::ParseCommandLine(argc, argv, {{"damage", true}, {"is14", true}});
@@ -569,6 +570,19 @@ int main(int argc, char** argv) {
       entries.push_back(bones);
       entries.push_back(Entry("lookat.dat", tools::DemoLookAtTable()));
       entries.push_back(Entry("eventmapdef.dat", tools::demodata::DemoEventMapDefs()));
+      // The effect list names the demo's effect packs; the gadget list one
+      // gadget built from the spark pack (--damage=gdt: its entry count
+      // reaches past the file).
+      std::vector<std::string> effects;
+      for (auto& [file, bytes] : tools::DemoEffectFiles()) effects.push_back(file.substr(0, file.rfind('.')));
+      // Both stored packed, as the game reads them unpacked.
+      entries.push_back(Entry("effectlist.dat", tools::WritePackedStored(tools::WriteEffectList(effects))));
+      tools::GadgetListRow spark;
+      spark.name = "KK_DEMO_SPARK";
+      spark.member = "EF_SPARK";
+      tools::Bytes gdt = tools::WriteGadgetList({spark});
+      if (gDamage == "gdt") base::StoreU32LE(gdt.data() + 16, 0x10000u);
+      entries.push_back(Entry("gdt.dat", tools::WritePackedStored(gdt)));
     }
     if (std::string(name) == "effect")
       for (auto& [file, bytes] : tools::DemoEffectFiles()) entries.push_back(Entry(file.c_str(), bytes));

@@ -1,0 +1,40 @@
+// Arbitrary bytes as an effect pack: loaded into an effect object with and
+// without model children, a few frames of the scene-object tasks, then
+// released without and with wait. Every object must be gone at the end.
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "engine/task.h"
+#include "field/object/effect_objects.h"
+#include "fuzz/fuzz_check.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  static bool ready = [] {
+    TaskSystemInit();
+    return true;
+  }();
+  (void)ready;
+  EffectObjectPoolReset();
+  SceneObjectPoolReset();
+  EffectCalcPoolReset();
+  std::vector<uint8_t> image(data, data + size);
+  uint64_t a = 0, b = 0;
+  CreateEffectFromData(&a, image.data(), image.size(), nullptr, 0);
+  CreateEffectFromData(&b, image.data(), image.size(), nullptr, kEffectNoModels);
+  for (int frame = 0; frame < 3; ++frame) {
+    WorkEffectSystem();
+    for (int k = 0; k < kSceneObjectKinds; ++k) {
+      WorkSceneObjectPhase(k, 0);
+      WorkSceneObjectPhase(k, 1);
+      DrawSceneObjects(k);
+    }
+  }
+  EffectObjectRelease(&a, false);
+  EffectObjectRelease(&b, true);
+  for (int i = 0; i < 3; ++i) TaskRunQueue(1);
+  CHECK(EffectObjectGet(a) == nullptr);
+  CHECK(EffectObjectGet(b) == nullptr);
+  CHECK(SceneObjectCount() == 0);
+  return 0;
+}
