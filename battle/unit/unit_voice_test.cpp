@@ -259,6 +259,20 @@ TEST_F(UnitVoiceLineTest, ALowerPriorityDoesNotCutThePlayingLine) {
   EXPECT_EQ(voice->GetPriority(9000), 5);
 }
 
+// The victory and the escape silence every unit at once.
+TEST_F(UnitVoiceLineTest, StopAllUnitVoicesSilencesEveryTrack) {
+  const uint32_t fixed = kUnitSoundFixedVolume;
+  ASSERT_TRUE(BTL::AssignUnitVoiceTrack(9001));
+  UnitSoundEntry* second = &voice->Table().entries[voice->FindEntry(9001)];
+  ASSERT_TRUE(voice->PlayLabel(9000, "L0", 3, fixed));
+  ASSERT_TRUE(voice->PlayLabel(9001, "L1", 3, fixed));
+  ASSERT_TRUE(entry->stream.IsActive());
+  ASSERT_TRUE(second->stream.IsActive());
+  BTL::StopAllUnitVoices();
+  EXPECT_FALSE(entry->stream.IsActive());
+  EXPECT_FALSE(second->stream.IsActive());
+}
+
 TEST_F(UnitVoiceLineTest, EightyPercentAtPriorityTwoOrLessWhileAnEntryIsSelected) {
   const uint32_t fixed = kUnitSoundFixedVolume;
   ASSERT_TRUE(voice->PlayLabel(9000, "L0", 1, fixed));
