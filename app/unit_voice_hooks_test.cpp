@@ -7,37 +7,20 @@
 
 #include <cstring>
 
-#include "battle/core/main_root.h"
 #include "battle/core/tables/tables.h"
-#include "battle/core/test_scheduler.h"
 #include "battle/unit/unit_registry.h"
-#include "battle/unit/unit_root.h"
 #include "battle/unit/unit_test_support.h"
 #include "battle/unit/unit_voice.h"
-#include "sound/game/game_sound.h"
-#include "sound/game/voice_channel.h"
-#include "sound/game/voice_pack_test_util.h"
+#include "battle/unit/unit_voice_test_support.h"
 #include "tools/unit_table_writer.h"
 
 namespace {
 
-struct UnitVoices : sound::game::test::VoicePackFixture {
+struct UnitVoices : unit_test::UnitVoiceFixture {
+  // Kinds 0 and 2 are voice numbers 201 and 202 in a partial voice set.
+  UnitVoices() : UnitVoiceFixture({"V_A_0201", "V_A_0202"}) {}
   void SetUp() override {
-    VoicePackFixture::SetUp();
-    sound::game::ResetSoundStateForTest();
-    // Kind 0 is voice number 201 in either voice set.
-    Load({{"VOUNIT", {"V_A_0201", "V_A_0202"}, true, 96000}});
-    ASSERT_TRUE(ChangeVoicePack(1, 0, 6, nullptr));
-    InitVoiceChannels();
-    BTL::EnsureTestScheduler();
-    top = new BTL::CTask(&system);
-    main = new ("BTL_MAIN", "CBtlMainRoot") BTL::CBtlMainRoot(top);
-    BTL::SetBtlMainRoot(main);
-    ASSERT_NE(BTL::CBtlUnitRoot::Create(), nullptr);
-    voice = BTL::GetUnitVoice();
-    ASSERT_NE(voice, nullptr);
-    ASSERT_TRUE(BTL::AssignUnitVoiceTrack(9000));
-    entry = &voice->Table().entries[voice->FindEntry(9000)];
+    UnitVoiceFixture::SetUp();
     tools::UnitParamRow row;
     row.voiceNames = {"V_A", "", "", ""};
     row.voiceHigh = {0xFFFFFFFF, 0, 0, 0};
@@ -47,12 +30,9 @@ struct UnitVoices : sound::game::test::VoicePackFixture {
     InstallUnitVoiceHooks();
   }
   void TearDown() override {
-    voice->StopAll();
     BTL::SetUnitCharaHooks({});
     BTL::SetUnitVoiceHooks({});
-    BTL::SetBtlMainRoot(nullptr);
-    StopAllVoices();
-    VoicePackFixture::TearDown();
+    UnitVoiceFixture::TearDown();
   }
   static void Say(BTL::CBtlUnitChara* u, int32_t kind, int32_t priority) {
     const auto play = BTL::GetUnitCharaHooks().playVoice;
@@ -60,11 +40,6 @@ struct UnitVoices : sound::game::test::VoicePackFixture {
     play(u, kind, priority);
   }
 
-  BTL::CTaskSystem system;
-  BTL::CTask* top = nullptr;
-  BTL::CBtlMainRoot* main = nullptr;
-  BTL::CBtlUnitVoice* voice = nullptr;
-  UnitSoundEntry* entry = nullptr;
   unit_test::Units units;
   BTL::CBtlUnitChara* unit = nullptr;
 };
