@@ -8,6 +8,7 @@
 #include "battle/unit/unit_root.h"
 #include "battle/unit/unit_voice.h"
 #include "engine/file/file_system.h"
+#include "engine/file/load_file.h"
 #include "engine/file/sim_file.h"
 #include "game/state/pc_status.h"
 #include "sound/game/voice_pack.h"
@@ -24,7 +25,8 @@ bool SayVictoryLine(int32_t unitId, int32_t voice, char* cue, size_t cueSize, ch
   if (!u || !v) return false;
   const std::string label = v->BuildCueName(unitId, voice);
   if (label.empty()) return false;
-  if (!u->IsVanishing()) v->PlayLabel(unitId, label.c_str(), 3, 3);
+  if (!u->IsVanishing() && v->PlayLabel(unitId, label.c_str(), 3, 3))
+    DebugPrintf("battle: unit %d says %s\n", unitId, label.c_str());
   const std::string speaker = u->GetStatus() ? u->GetStatus()->GetDisplayName() : std::string();
   std::snprintf(cue, cueSize, "%s", label.c_str());
   std::snprintf(name, nameSize, "%s", speaker.c_str());
