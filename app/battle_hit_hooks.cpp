@@ -5,6 +5,8 @@
 // and the damage-halving timer.
 #include "app/battle_hit_hooks.h"
 
+#include "app/unit_voice_hooks.h"
+
 #include "battle/action/hit_present.h"
 #include "battle/action/hostile_hit_hooks.h"
 #include "battle/core/main_state.h"
@@ -52,10 +54,7 @@ void InstallBattleHitRuleHooks() {
   };
   // The cries and shouts a hit asks for, in the unit's own voice (none from
   // a unit that is vanishing).
-  h.playVoice = [](BTL::CBtlUnitChara& unit, int32_t cue, int32_t priority) {
-    if (BTL::CBtlUnitVoice* v = BTL::GetUnitVoice(); v && !unit.IsVanishing())
-      v->PlayVoice(unit.GetUnitId(), cue, int16_t(priority), 0);
-  };
+  h.playVoice = PlayUnitVoice;
   // Heavy hits and low HP of party members for the voice actions.
   h.voiceNotifyHit = [](BTL::CBtlUnitChara& unit) {
     if (BTL::CBtlUnitVoiceAction* a = BTL::GetUnitVoiceAction(); a && unit.GetSide() == 1)

@@ -9,6 +9,7 @@
 #include "app/battle_menu_hooks.h"
 #include "app/battle_stage_hooks.h"
 #include "app/demo_battle.h"
+#include "app/unit_voice_hooks.h"
 #include "battle/action/hostile_hit.h"
 #include "battle/action/main_hit.h"
 #include "battle/core/battle_system.h"
@@ -222,6 +223,8 @@ void InstallWinHooks() {
     if (BTL::CBtl2DResultTask* r = m ? m->GetResultTask() : nullptr) r->AddItem(itemId, 1);
   };
   w.isResultDisplayRunning = IsResultScreenRunning;
+  w.playVoice = SayVictoryLine;
+  w.stopVoices = BTL::StopAllUnitVoices;
   BTL::SetBtlWinHooks(w);
 }
 
@@ -352,6 +355,7 @@ void InstallBattleHooks() {
   BTL::SetBtlHitHooks(hit);
   InstallBattleHitPresentHooks();
   InstallBattleHitRuleHooks();
+  InstallUnitVoiceHooks();
   // Touching pairs resolved as hostile or friendly hits.
   BTL::SetHitResolver(BTL::ResolveHit);
   BTL::UnitBaseHooks units = BTL::GetUnitBaseHooks();

@@ -1171,15 +1171,19 @@ grep -q "^zandu: party model packs 9 of 9, characters 0$" "$tmp/battle.err" ||
 # times 6060 / 200, the points 29 for the short fight (30 less its whole
 # seconds) and, the party unhurt, 303 - 1 + 2 for the levels: 333 x 30.3.
 # The leader (level 1, no experience) takes 6060 + 10089 and a growth
-# notice shows its level-up to 18; so do the other three members'.
+# notice shows its level-up to 18; so do the other three members'. Each
+# member says its growth line (voice 1803 of its full voice set, the record
+# named as its battle name) from the demo's battle voice pack.
 result=$(printf '%s\n' "$battle_log" | sed -n \
   -e 's/^result experience \([0-9]*\) bonus experience \([0-9]*\) money \([0-9]*\)$/R\1,\2,\3;/p' \
   -e 's/^result handed out, leader experience \([0-9]*\)$/H\1;/p' \
   -e 's/^growth notice, character \([0-9]*\) level \([0-9]*\): \(.*\)$/G\1,\2,\3;/p' \
+  -e 's/^unit \([0-9]*\) says \(.*\)$/S\1,\2;/p' \
   -e 's/^tear-down step 1$/T;/p' | tr -d '\n')
-want_result="R6060,10089,4040;H16149;G1,18,level-up;G2,18,level-up;G3,18,level-up;G4,18,level-up;T;"
+want_result="R6060,10089,4040;H16149;G1,18,level-up;S9000,BOK_C000_1803;G2,18,level-up;S9001,MIV_C000_1803;"
+want_result="${want_result}G3,18,level-up;S9002,DUL_C000_1803;G4,18,level-up;S9003,ZEF_C000_1803;T;"
 [ "$result" = "$want_result" ] ||
-  fail "battle: result screen '$result' (expected '$want_result': built, handed out, the growth notices, then the tear-down)"
+  fail "battle: result screen '$result' (expected '$want_result': built, handed out, the growth notices with their lines, then the tear-down)"
 [ -n "$steps" ] && [ "$steps" -ge 1 ] || fail "battle: the game did not run on"
 end_case
 

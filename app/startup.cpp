@@ -35,6 +35,7 @@
 #include "battle/core/battle_system.h"
 #include "battle/core/stage/stage_task.h"
 #include "battle/core/main_exec.h"
+#include "battle/core/main_win.h"
 #include "battle/core/main_state.h"
 #include "app/battle_table_hooks.h"
 #include "battle/action/battle_commands.h"
@@ -42,7 +43,9 @@
 #include "battle/core/tables/tables.h"
 #include "battle/present/battle_present.h"
 #include "battle/unit/battle_units.h"
+#include "battle/unit/unit_registry.h"
 #include "battle/unit/unit_state_frame.h"
+#include "battle/unit/unit_voice.h"
 #include "engine/file/file_request.h"
 #include "engine/file/file_startup.h"
 #include "engine/frame.h"
@@ -897,6 +900,11 @@ std::vector<std::string> MissingServiceHooks() {
            battleCamera.getProjection,
        "battle: current camera");
   need(BTL::HasUnitStateOps(), "battle: unit states");
+  need(BTL::GetUnitCharaHooks().playVoice, "battle units: playVoice");
+  const BTL::UnitVoiceHooks& voices = BTL::GetUnitVoiceHooks();
+  need(voices.voiceSetName && voices.paramRecord && voices.voiceLength && voices.audioLanguage && voices.fileExists,
+       "battle units: voice cues");
+  need(BTL::GetBtlWinHooks().playVoice && BTL::GetBtlWinHooks().stopVoices, "battle victory: voices");
   AppendMissingGameStateHooks(&missing);
   return missing;
 }

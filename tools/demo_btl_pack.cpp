@@ -34,7 +34,9 @@ BtlRec ParamRecord(const std::string& name) {
       .F32(76, 1.0f)
       .F32(84, -0.5f)
       .F32(88, 0.9f);
-  for (uint32_t k = 0; k < 4; ++k) r.Text(132 + 8 * k, name).U32(164 + 4 * k, 0).U32(180 + 4 * k, 0);
+  // A full voice set named as the record, whatever the story's progress.
+  r.U32(104, 1);
+  for (uint32_t k = 0; k < 4; ++k) r.Text(132 + 8 * k, name).U32(164 + 4 * k, 0).U32(180 + 4 * k, 0xFFFFFFFF);
   r.Text(196, "").Text(204, "");
   for (uint32_t k = 0; k < 3; ++k) r.F32(356 + 4 * k, 6.0f).F32(368 + 4 * k, 0.9f);
   // The camera of a unit focus: 100 above the unit, 600 away, which keeps a

@@ -106,7 +106,9 @@ DemoStreamPackTable WriteDemoStreamPackTable() {
     return d;
   };
   out.table = WriteStreamPackTable(
-      {music, voices("VOSCE00", {"VS_DEMO_01", "VS_DEMO_02"}), voices("VOBTL00", {"VB01_0001"})}, 3);
+      {music, voices("VOSCE00", {"VS_DEMO_01", "VS_DEMO_02"}),
+       voices("VOBTL00", {"VB01_0001", "BOK_C000_1803", "MIV_C000_1803", "DUL_C000_1803", "ZEF_C000_1803"})},
+      3);
   return out;
 }
 

@@ -49,7 +49,8 @@ namespace tools {
 // The demo data's "snd/STRCONFIG.STP" and its stream files (by file name,
 // for "stream/"): pack 0 "MUSIC00" with two looping music labels
 // ("MUS_DEMO_A" at 220 and 330 Hz, "MUS_DEMO_B" at 260 and 390 Hz), pack 1 "VOSCE00" (scene voices "VS_DEMO_01",
-// "VS_DEMO_02") and pack 2 "VOBTL00" (battle voice "VB01_0001"), the voice
+// "VS_DEMO_02") and pack 2 "VOBTL00" (battle voice "VB01_0001" and the four
+// demo members' growth lines "BOK_C000_1803" ...), the voice
 // packs with lip-sync cues, and the voice packs' English "_us" files.
 struct DemoStreamPackTable {
   Bytes table;

@@ -223,7 +223,7 @@ int32_t CBtlUnitChara::GetParam134() const { return IsLiveUnit(itemRequest_[0]) 
 void CBtlUnitChara::SetParam133(int32_t v) {
   itemRequest_[1] = v;
   const UnitCharaHooks& hooks = GetUnitCharaHooks();
-  if (v != 0 && GetLifeState() == 0 && hooks.playVoice) hooks.playVoice(this, 19);
+  if (v != 0 && GetLifeState() == 0 && hooks.playVoice) hooks.playVoice(this, 19, kUnitLinePriority);
 }
 
 void CBtlUnitChara::SetParam160(float v) {

@@ -530,7 +530,7 @@ TEST_F(UnitModelTest, ScriptEventsCarryTheirKindAndFields) {
   voices.clear();
   gauges.clear();
   BTL::UnitCharaHooks ch;
-  ch.playVoice = [](BTL::CBtlUnitChara*, int32_t cue) { voices.push_back(cue); };
+  ch.playVoice = [](BTL::CBtlUnitChara*, int32_t cue, int32_t) { voices.push_back(cue); };
   BTL::SetUnitCharaHooks(ch);
   const BTL::UnitFrameHooks savedFrame = BTL::GetUnitFrameHooks();
   BTL::UnitFrameHooks fh = savedFrame;

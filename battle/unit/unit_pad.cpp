@@ -651,11 +651,11 @@ void CBtlUnit::InputArteShortcut() {
   }
   const UnitCharaHooks& voice = GetUnitCharaHooks();
   if (ally->GetVoiceCooldown(1) == 0) {
-    if (voice.playVoice) voice.playVoice(ally, 22);
+    if (voice.playVoice) voice.playVoice(ally, 22, kUnitLinePriority);
     ally->SetVoiceCooldown(1, 180);
   }
   if (GetLifeState() == 0 && GetVoiceCooldown(2) == 0) {
-    if (voice.playVoice) voice.playVoice(this, 23);
+    if (voice.playVoice) voice.playVoice(this, 23, kUnitLinePriority);
     SetVoiceCooldown(2, 180);
   }
 }
@@ -754,7 +754,7 @@ void CBtlUnit::InputCancelItemRequest() {
     }
   }
   const UnitCharaHooks& voice = GetUnitCharaHooks();
-  if (!option && any && GetLifeState() == 0 && voice.playVoice) voice.playVoice(this, 20);
+  if (!option && any && GetLifeState() == 0 && voice.playVoice) voice.playVoice(this, 20, kUnitLinePriority);
 }
 
 // ---- state-specific input ---------------------------------------------------------------

@@ -17,6 +17,8 @@ constexpr int32_t kMaxUnits = 100;
 constexpr int32_t kFocusUnitId = 0x7FFFFFFF;
 constexpr int32_t kFirstUnitId = 9000;
 constexpr int32_t kLastUnitId = 9099;
+// The priority of a unit's ordinary battle lines.
+constexpr int32_t kUnitLinePriority = 2;
 
 // Adds the unit to the list of its side (at most kMaxUnits units; false
 // when full or already registered).
@@ -49,7 +51,9 @@ struct UnitCharaHooks {
   int32_t (*focusUnitId)() = nullptr;
   // The arte a boost turns `arteId` into for the unit (0: none).
   int32_t (*checkBoostMagicArts)(int32_t unitId, int32_t arteId) = nullptr;
-  void (*playVoice)(CBtlUnitChara* unit, int32_t cue) = nullptr;
+  // The unit says a voice kind at a priority (a line of a smaller
+  // priority does not cut the one playing).
+  void (*playVoice)(CBtlUnitChara* unit, int32_t cue, int32_t priority) = nullptr;
   // Restored HP and TP on a party unit's panel.
   void (*showPanel)(CBtlUnitChara* unit, int32_t hp, int32_t tp) = nullptr;
 };

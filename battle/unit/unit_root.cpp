@@ -37,6 +37,10 @@ bool AssignUnitVoiceTrack(int32_t unitId) {
   return v && unitId != 0 && v->BindEntry(v->FindFreeEntry(), uint32_t(unitId));
 }
 
+void StopAllUnitVoices() {
+  if (CBtlUnitVoice* v = GetUnitVoice()) v->StopAll();
+}
+
 void UnassignUnitVoiceTrack(int32_t unitId) {
   CBtlUnitVoice* v = GetUnitVoice();
   if (!v || unitId == 0) return;

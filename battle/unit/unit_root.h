@@ -208,6 +208,8 @@ CBtlUnitVoice* GetUnitVoice();
 bool AssignUnitVoiceTrack(int32_t unitId);
 // The unit's track stopped and given back.
 void UnassignUnitVoiceTrack(int32_t unitId);
+// Every unit's voice stopped (nothing without a root).
+void StopAllUnitVoices();
 
 // The creation cost of an enemy by its EMST size class: 1, 2, 5, 9 for
 // classes 0-3, else 0.

@@ -270,7 +270,7 @@ void CBtlUnitBase::CancelOrder() {
     SendCancelOrderEvent();
     const UnitCharaHooks& voice = GetUnitCharaHooks();
     if (GetLifeState() == 0 && GetStatus()->GetControlMode() == 2 && !GetParam118() && voice.playVoice)
-      voice.playVoice(this, kCancelOrderVoice);
+      voice.playVoice(this, kCancelOrderVoice, kUnitLinePriority);
   }
   SetParam133(0);
   SetParam134(0);
@@ -430,7 +430,7 @@ void CBtlUnitBase::Chatter() {
   const CBtlMainState* state = GetBtlMainState();
   const UnitCharaHooks& voice = GetUnitCharaHooks();
   auto play = [&](int32_t cue) {
-    if (RandomInt(100) < 70 && voice.playVoice) voice.playVoice(this, cue);
+    if (RandomInt(100) < 70 && voice.playVoice) voice.playVoice(this, cue, kUnitLinePriority);
   };
   // Event voices: cooldowns 3 and 4.
   for (int32_t i = 0; i < 2; ++i) {

@@ -39,7 +39,7 @@ struct FrameTest : ::testing::Test {
     BTL::ClearUnitRegistry();
     BTL::SetParamWord(BTL::bp::kMode, 0);
     BTL::UnitCharaHooks h;
-    h.playVoice = [](BTL::CBtlUnitChara*, int32_t cue) { current->voices.push_back(cue); };
+    h.playVoice = [](BTL::CBtlUnitChara*, int32_t cue, int32_t) { current->voices.push_back(cue); };
     BTL::SetUnitCharaHooks(h);
     BTL::SetUnitFrameHooks({});
     BTL::SetBtlMainState(&state);

@@ -61,7 +61,7 @@ void ShowPanel(CBtlUnitChara* u, int32_t hp, int32_t tp) {
   if (const auto f = GetUnitCharaHooks().showPanel) f(u, hp, tp);
 }
 void PlayVoice(CBtlUnitChara* u, int32_t cue) {
-  if (const auto f = GetUnitCharaHooks().playVoice) f(u, cue);
+  if (const auto f = GetUnitCharaHooks().playVoice) f(u, cue, kUnitLinePriority);
 }
 
 // The item's row, 0 for an item without a record (row 0 is no item).

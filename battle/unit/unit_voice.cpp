@@ -62,6 +62,7 @@ void UnloadBank(int32_t id) {
 }  // namespace
 
 void SetUnitVoiceHooks(const UnitVoiceHooks& hooks) { gHooks = hooks; }
+const UnitVoiceHooks& GetUnitVoiceHooks() { return gHooks; }
 
 int32_t VoiceNumber(int32_t kind, bool fullSet) {
   if (kind < 0 || kind > 64) return 0;

@@ -36,6 +36,7 @@ struct UnitVoiceHooks {
   void (*unloadBank)(int32_t id) = nullptr;
 };
 void SetUnitVoiceHooks(const UnitVoiceHooks& hooks);
+const UnitVoiceHooks& GetUnitVoiceHooks();
 
 class CBtlUnitVoice : public CBase {
  public:

@@ -13,6 +13,7 @@
 #include "battle/core/test_scheduler.h"
 #include "battle/unit/unit_root.h"
 #include "battle/unit/unit_voice_action.h"
+#include "battle/unit/unit_voice_test_support.h"
 #include "game/state/game_data.h"
 #include "sound/game/game_sound.h"
 #include "sound/game/voice_channel.h"
@@ -197,30 +198,9 @@ TEST_F(UnitVoiceTest, EntriesAreBoundByUnitId) {
 
 // Lines played on the unit root's voices over a voice pack: the priority
 // that may cut a playing line and the volume while a voice action runs.
-class UnitVoiceLineTest : public sound::game::test::VoicePackFixture {
+class UnitVoiceLineTest : public unit_test::UnitVoiceFixture {
  protected:
-  void SetUp() override {
-    VoicePackFixture::SetUp();
-    sound::game::ResetSoundStateForTest();
-    Load({{"VOSCE01", {"L0", "L1", "L2", "L3"}, true, 96000}});
-    ASSERT_TRUE(ChangeVoicePack(1, 0, 6, nullptr));
-    InitVoiceChannels();
-    BTL::EnsureTestScheduler();
-    top = new BTL::CTask(&system);
-    main = new ("BTL_MAIN", "CBtlMainRoot") BTL::CBtlMainRoot(top);
-    BTL::SetBtlMainRoot(main);
-    ASSERT_NE(BTL::CBtlUnitRoot::Create(), nullptr);
-    voice = BTL::GetUnitVoice();
-    ASSERT_NE(voice, nullptr);
-    ASSERT_TRUE(BTL::AssignUnitVoiceTrack(9000));
-    entry = &voice->Table().entries[voice->FindEntry(9000)];
-  }
-  void TearDown() override {
-    voice->StopAll();
-    BTL::SetBtlMainRoot(nullptr);
-    StopAllVoices();
-    VoicePackFixture::TearDown();
-  }
+  UnitVoiceLineTest() : UnitVoiceFixture({"L0", "L1", "L2", "L3"}) {}
   // Selects a voice-action entry that waits 50 frames.
   static void SelectWaitingEntry() {
     namespace va = BTL::va;
@@ -239,12 +219,6 @@ class UnitVoiceLineTest : public sound::game::test::VoicePackFixture {
     action->SelectEntry(1);
     ASSERT_TRUE(action->IsReady());
   }
-
-  BTL::CTaskSystem system;
-  BTL::CTask* top = nullptr;
-  BTL::CBtlMainRoot* main = nullptr;
-  BTL::CBtlUnitVoice* voice = nullptr;
-  UnitSoundEntry* entry = nullptr;
 };
 
 TEST_F(UnitVoiceLineTest, ALowerPriorityDoesNotCutThePlayingLine) {
@@ -257,6 +231,20 @@ TEST_F(UnitVoiceLineTest, ALowerPriorityDoesNotCutThePlayingLine) {
   EXPECT_STREQ(entry->stream.GetLabel(), "L2");
   ASSERT_TRUE(voice->PlayLabel(9000, "L3", 5, fixed));
   EXPECT_EQ(voice->GetPriority(9000), 5);
+}
+
+// The victory and the escape silence every unit at once.
+TEST_F(UnitVoiceLineTest, StopAllUnitVoicesSilencesEveryTrack) {
+  const uint32_t fixed = kUnitSoundFixedVolume;
+  ASSERT_TRUE(BTL::AssignUnitVoiceTrack(9001));
+  UnitSoundEntry* second = &voice->Table().entries[voice->FindEntry(9001)];
+  ASSERT_TRUE(voice->PlayLabel(9000, "L0", 3, fixed));
+  ASSERT_TRUE(voice->PlayLabel(9001, "L1", 3, fixed));
+  ASSERT_TRUE(entry->stream.IsActive());
+  ASSERT_TRUE(second->stream.IsActive());
+  BTL::StopAllUnitVoices();
+  EXPECT_FALSE(entry->stream.IsActive());
+  EXPECT_FALSE(second->stream.IsActive());
 }
 
 TEST_F(UnitVoiceLineTest, EightyPercentAtPriorityTwoOrLessWhileAnEntryIsSelected) {

@@ -592,7 +592,7 @@ void LearnEnter(CBtlUnitBase& u) {
   if (CBtl2DManagerTask* hud = Get2DManager()) hud->ShowArtsName(u.GetUnitId(), GetTextById(180001), 0);
   u.StartEffect234();
   const int32_t kind = Kind(FindArteRecord(learned));
-  if (const auto play = GetUnitCharaHooks().playVoice) play(&u, kind >= 8 && kind <= 11 ? 25 : 24);
+  if (const auto play = GetUnitCharaHooks().playVoice) play(&u, kind >= 8 && kind <= 11 ? 25 : 24, kUnitLinePriority);
 }
 
 void LearnUpdate(CBtlUnitBase& u) {

@@ -38,7 +38,7 @@ struct DownStates : ::testing::Test {
     BTL::ClearHitBooks();
     gVoices = &voices;
     BTL::UnitCharaHooks h;
-    h.playVoice = [](BTL::CBtlUnitChara* u, int32_t cue) { gVoices->push_back({u->GetUnitId(), cue}); };
+    h.playVoice = [](BTL::CBtlUnitChara* u, int32_t cue, int32_t) { gVoices->push_back({u->GetUnitId(), cue}); };
     BTL::SetUnitCharaHooks(h);
     BTL::HitDownVoiceHooks v;
     v.cueFrames = [](BTL::CBtlUnitChara*, int32_t cue) { return cue == 10 || cue == 11 ? 45 : 0; };

@@ -294,7 +294,7 @@ void GuardBackExit(CBtlUnitBase& u) {
 
 void GuardBreakEnter(CBtlUnitBase& u) {
   u.PlayMotionVariant(8);
-  if (const auto voice = GetUnitCharaHooks().playVoice) voice(&u, 3);
+  if (const auto voice = GetUnitCharaHooks().playVoice) voice(&u, 3, kUnitLinePriority);
   // A quarter of the cap, whatever is left.
   u.AddEndurance(0.25f * u.GetEnduranceCap());
 }

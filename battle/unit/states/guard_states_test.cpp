@@ -39,7 +39,7 @@ struct GuardStates : ::testing::Test {
   void SetUp() override {
     gVoices.clear();
     BTL::UnitCharaHooks hooks;
-    hooks.playVoice = [](BTL::CBtlUnitChara*, int32_t cue) { gVoices.push_back(cue); };
+    hooks.playVoice = [](BTL::CBtlUnitChara*, int32_t cue, int32_t) { gVoices.push_back(cue); };
     BTL::SetUnitCharaHooks(hooks);
     bs.F(40, kBackstepH).F(80, kBackstepV).I(48, kGuardFrames).F(84, kGravity);
     ASSERT_TRUE(hit_test::LoadSkills(

@@ -17,7 +17,7 @@ const HitDownVoiceHooks& GetHitDownVoiceHooks() { return gVoiceHooks; }
 namespace hitdown {
 
 void Voice(CBtlUnitChara& u, int32_t cue) {
-  if (const auto play = GetUnitCharaHooks().playVoice) play(&u, cue);
+  if (const auto play = GetUnitCharaHooks().playVoice) play(&u, cue, kUnitLinePriority);
 }
 
 void VoiceOf2(CBtlUnitChara& u, int32_t first) { Voice(u, first + int32_t(RandomInt(2))); }

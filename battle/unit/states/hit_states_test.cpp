@@ -65,7 +65,7 @@ struct HitStates : ::testing::Test {
     gVoices = &voices;
     gStops = 0;
     BTL::UnitCharaHooks h;
-    h.playVoice = [](BTL::CBtlUnitChara* u, int32_t cue) { gVoices->push_back({u->GetUnitId(), cue}); };
+    h.playVoice = [](BTL::CBtlUnitChara* u, int32_t cue, int32_t) { gVoices->push_back({u->GetUnitId(), cue}); };
     BTL::SetUnitCharaHooks(h);
     BTL::HitDownVoiceHooks v;
     v.stopBelow = [](BTL::CBtlUnitChara*, int32_t priority) { gStops += priority == 3 ? 1 : 100; };

@@ -44,8 +44,8 @@ constexpr int32_t kItemOnFriendFlag = 502 * 8 + 5;
 using unit_states::Chance;
 using unit_states::Skill;
 
-void PlayVoice(CBtlUnitChara& u, int32_t cue) {
-  if (const auto f = GetUnitCharaHooks().playVoice) f(&u, cue);
+void PlayVoice(CBtlUnitChara& u, int32_t cue, int32_t priority = kUnitLinePriority) {
+  if (const auto f = GetUnitCharaHooks().playVoice) f(&u, cue, priority);
 }
 
 // Levitating: rising, falling or level; else walking. A motion already
@@ -207,7 +207,7 @@ void TauntEnter(CBtlUnitBase& u) {
     motion = Skill(u, 68) ? 31 : 32;
   book.lastTaunt = motion == 31 ? 68 : 69;
   u.PlayMotionVariant(motion);
-  PlayVoice(u, TauntVoice(u, motion));
+  PlayVoice(u, TauntVoice(u, motion), 1);  // a taunt cuts no line
   const int32_t self = u.GetUnitId();
   const int32_t opponents = u.GetOpponentSide(true);
   CBtlUnitChara* t = u.GetTarget();

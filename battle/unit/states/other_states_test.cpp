@@ -23,18 +23,23 @@ namespace req = BTL::req;
 namespace gs = game::state;
 
 std::vector<int32_t>* gVoices = nullptr;
+std::vector<int32_t>* gPriorities = nullptr;
 
 // A stage whose voices are heard and whose skills have these numbers.
 struct OtherStage : Stage {
-  std::vector<int32_t> voices;
+  std::vector<int32_t> voices, priorities;
   explicit OtherStage(const std::vector<tools::SkillRow>& skills = {}) {
     gVoices = &voices;
+    gPriorities = &priorities;
     BTL::UnitCharaHooks h;
-    h.playVoice = [](BTL::CBtlUnitChara*, int32_t cue) { gVoices->push_back(cue); };
+    h.playVoice = [](BTL::CBtlUnitChara*, int32_t cue, int32_t priority) {
+      gVoices->push_back(cue);
+      gPriorities->push_back(priority);
+    };
     BTL::SetUnitCharaHooks(h);
     EXPECT_TRUE(unit_test::LoadAll<BTL::CKz5BtlFileSK>(tools::WriteSkillSet(skills)));
   }
-  ~OtherStage() { gVoices = nullptr; }
+  ~OtherStage() { gVoices = gPriorities = nullptr; }
 };
 
 // ---- flee ----------------------------------------------------------------------------
@@ -260,6 +265,7 @@ TEST(TauntState, VoicesByCharacterAndVariant) {
     unit_test::GiveSkill(u->GetStatus(), c.skill);
     Stage::Enter(u, 25);
     EXPECT_EQ(s.voices, std::vector<int32_t>{c.voice}) << c.chara << " " << c.variant << " " << c.skill;
+    EXPECT_EQ(s.priorities, std::vector<int32_t>{1}) << "a taunt cuts no line";
   }
 }
 
