@@ -393,7 +393,7 @@ void InstallFieldFlowHooks() {
   flow.setEventSkippable = SetEventSkippable;
   flow.setGamePhase = SetFieldModeValue;
   flow.loadMapAiData = [] { LoadMapAiData(GetCurrentMapName()); };
-  flow.releaseMapAiData = ReleaseNpcMapAiData;
+  flow.releaseMapAiData = ReleaseMapAiData;
   flow.isNpcPackLoading = IsNpcPackLoading;
   // Of the old map's event teardown: the map environment overrides end.
   flow.tearDownMapEvents = [](bool) {

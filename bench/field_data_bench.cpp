@@ -3,19 +3,34 @@
 //   of 10,000 entries with two variants each;
 // - FindById and FindByName over all 10,000 keys against a plain std::map
 //   lookup of the same keys to the same rows; each iteration times both and
-//   "ratio" is the first over the second.
+//   "ratio" is the first over the second;
+// - a map change's NPC-pack step: LoadMapNpcPack of two maps in turn, whose
+//   packs hold 200 people, 200 enemies and their messages, read from a data
+//   folder in the background while frames are run at 60 a second as the
+//   game runs them, until IsNpcPackLoading ends: "frames" is the frames
+//   it takes, "work_ms" the time the frames spent working (without the
+//   pacing).
 #include <benchmark/benchmark.h>
+#include <stdlib.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <map>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "engine/file/file_handle.h"
+#include "engine/file/file_request.h"
 #include "engine/memory.h"
+#include "engine/task.h"
 #include "field/object/enemy_files.h"
+#include "field/object/field_data_manager.h"
 #include "field/object/npc_files.h"
 #include "tools/field_data_writer.h"
+#include "tools/packed_writer.h"
 
 namespace {
 
@@ -105,6 +120,85 @@ void BM_FindAgainstStdMap(benchmark::State& state) {
   state.counters["std_map_us"] = plain * 1e6 / double(state.iterations());
 }
 BENCHMARK(BM_FindAgainstStdMap)->UseManualTime()->Unit(benchmark::kMicrosecond);
+
+tools::Bytes MapNpcPack(const std::string& tag) {
+  std::vector<tools::NpcEntryDesc> people;
+  std::vector<tools::EnemyEntryDesc> enemies;
+  std::vector<tools::NpcMessageListDesc> lists;
+  tools::NpcVariantDesc v;
+  v.model = "MAN01";
+  v.turnBase = "MAN";
+  tools::EnemyVariantDesc e;
+  e.model = "WOLF";
+  for (int i = 0; i < 200; ++i) {
+    people.push_back({i, tag + "_person_" + std::to_string(i), {v, v}});
+    enemies.push_back({i, tag + "_enemy_" + std::to_string(i), i / 10, {e}});
+    lists.push_back({i, {{0, 100, 500, 0x0C, "", ""}, {0, 100, 501, 0x0C, "", ""}}});
+  }
+  return tools::WriteKwzcZlib(
+      tools::WriteNpcPack({tools::WriteNpcData(people, {{"walk", 1, 2, 3}}), tools::WriteNpcMessages(lists),
+                           tools::WriteEnemyData(enemies, {}, {}), tools::WriteMapObjects({{"gate", 20, {}, {}, 0}})}));
+}
+
+void BM_MapNpcPackStep(benchmark::State& state) {
+  std::string dir = (std::filesystem::temp_directory_path() / "kwnpcbenchXXXXXX").string();
+  if (!mkdtemp(dir.data())) std::abort();
+  dir += "/";
+  std::filesystem::create_directories(dir + "npc");
+  const bool written =
+      tools::WriteFileBytes(
+          dir + "npc/npc.dat",
+          tools::WriteNpcPack({tools::WriteNpcList({{"west01", "west.dat"}, {"east01", "east.dat"}})})) &&
+      tools::WriteFileBytes(dir + "npc/west.dat", MapNpcPack("west")) &&
+      tools::WriteFileBytes(dir + "npc/east.dat", MapNpcPack("east"));
+  if (!written) std::abort();
+  TaskSystemInit();
+  VX::File::Initialize();
+  if (VX::File::Mount("sim:", dir.c_str()) != 0) std::abort();
+  FileHandlePoolInit();
+  engine::file::FileHandleStartPollTask();
+  FieldDataFilesInit();
+  using Clock = std::chrono::steady_clock;
+  const char* const maps[] = {"west01", "east01"};
+  double frames = 0, work = 0;
+  int which = 0;
+  for (auto _ : state) {
+    which ^= 1;
+    const auto start = Clock::now();
+    if (!LoadMapNpcPack(maps[which])) {
+      state.SkipWithError("the pack was not started");
+      break;
+    }
+    auto next = start;
+    int n = 0;
+    while (IsNpcPackLoading()) {
+      const auto t0 = Clock::now();
+      TaskRunQueue(1);
+      TaskRunQueue(2);
+      work += std::chrono::duration<double>(Clock::now() - t0).count();
+      next += std::chrono::microseconds(16667);
+      std::this_thread::sleep_until(next);
+      if (++n > 6000) {
+        state.SkipWithError("the pack did not load");
+        break;
+      }
+    }
+    if (!IsNpcDataFileReady()) state.SkipWithError("the map's people did not load");
+    frames += n;
+  }
+  state.counters["frames"] = frames / double(state.iterations());
+  state.counters["work_ms"] = work * 1000 / double(state.iterations());
+  FieldDataFilesTerm();
+  while (FileHandleCount() != 0) {
+    TaskRunQueue(1);
+    TaskRunQueue(2);
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  VX::File::Finalize();
+  std::error_code ec;
+  std::filesystem::remove_all(dir, ec);
+}
+BENCHMARK(BM_MapNpcPackStep)->Iterations(20)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

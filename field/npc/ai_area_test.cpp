@@ -138,7 +138,7 @@ TEST_F(AiAreaTest, StaleHandleIsRefusedByEveryOperationAndLeavesTheNewArea) {
 TEST_F(AiAreaTest, MapChangeReleasesEveryArea) {
   uint64_t h[3];
   for (uint64_t& x : h) ASSERT_TRUE(AiAreaCreate(&x));
-  ReleaseNpcMapAiData();
+  ReleaseMapAiData();
   EXPECT_EQ(AiAreaCount(), 0);
   for (uint64_t x : h) EXPECT_FALSE(AiAreaIsValid(x));
   uint64_t again = 0;

@@ -10,6 +10,7 @@
 
 #include "base/bytes.h"
 #include "engine/memory.h"
+#include "field/object/anchors/field_data_anchors.h"
 #include "tools/field_data_writer.h"
 #include "tools/packed_writer.h"
 
@@ -35,6 +36,25 @@ tools::GraphDesc Demo() {
   d.values[3] = 44;
   d.flags = 1;
   return d;
+}
+
+// A graph laid out by Python's struct module, and packed by its lzma.
+TEST(GraphFile, ReadsAnIndependentLayout) {
+  using namespace field_data_anchors;
+  GraphFile g;
+  ASSERT_TRUE(Take(g, Bytes(kGraph, kGraph + sizeof kGraph))) << g.GetError();
+  EXPECT_STREQ(g.GetName(), "field");
+  EXPECT_EQ(g.GetNodeCount(), 2u);
+  EXPECT_EQ(base::LoadU32LE(g.GetNode(1)), 1u);
+  EXPECT_EQ(base::LoadU32LE(g.GetRecord(2)), 2u);
+  EXPECT_EQ(g.GetIndex(1), 9u);
+  EXPECT_EQ(g.GetHeaderFloat(1), -2.0f);
+  EXPECT_EQ(g.GetHeaderValue(3), 4u);
+  EXPECT_TRUE(g.IsFlagSet());
+  GraphFile packed;
+  ASSERT_TRUE(packed.Create(kGraphLzma, sizeof kGraphLzma, true)) << packed.GetError();
+  EXPECT_EQ(packed.GetEdgeCount(), 1u);
+  EXPECT_EQ(std::memcmp(packed.GetData(), kGraph, sizeof kGraph), 0);
 }
 
 TEST(GraphFile, VersionTablesAndAnswers) {

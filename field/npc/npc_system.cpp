@@ -3,12 +3,19 @@
 #include <cstdint>
 
 #include "field/npc/ai_area.h"
+#include "field/npc/npc_pool.h"
 #include "field/object/field_data_manager.h"
 #include "game/save/save_image.h"
+#include "gfx/model/chara_object.h"
 
 namespace {
 // The persons' block, plain bytes until the persons come.
 uint8_t gStandbyEnemy[3112];
+
+NpcHandle LiveNpc(uint64_t chara) {
+  const NpcHandle npc = FindNpcByChara(chara);
+  return NpcIsValid(npc) ? npc : 0;
+}
 }  // namespace
 
 void AiObjectPoolInit() {
@@ -16,12 +23,84 @@ void AiObjectPoolInit() {
   game::save::RegisterPlainBlock("STANDBYENEMY", gStandbyEnemy, sizeof gStandbyEnemy, 128);
 }
 
-void ReleaseNpcMapAiData() {
-  AiAreaReleaseAll();
-  ReleaseMapAiData();
+void FieldNpcInit() {
+  FieldDataFilesInit();
+  NpcMonitorStart();
+  NpcSystemStart();
 }
 
-bool MotionCondNpc(int, uint64_t, float) { return false; }
+void FieldNpcTerm() {
+  NpcSystemStop();
+  NpcMonitorStop();
+  FieldDataFilesTerm();
+}
 
-bool IsNpcChara(uint64_t) { return false; }
-void ReleaseNpcByChara(uint64_t) {}
+void ReleaseMapAiData() {
+  AiAreaReleaseAll();
+  ClearPersonList();
+  ReleaseAllNpcs();
+  NpcMonitorReset();
+}
+
+NpcCharaState GetNpcCharaState(uint64_t chara) {
+  NpcCharaState s;
+  const NpcHandle npc = LiveNpc(chara);
+  if (npc == 0) return s;
+  s.live = true;
+  s.type = NpcGetType(npc);
+  s.aiEnabled = NpcIsAiEnabled(npc);
+  s.flag1017 = NpcTestFlag(npc, 1017);
+  s.talk = NpcGetTalkFlag(npc);
+  s.windowOpen = NpcIsMessageWindowOpen(npc);
+  return s;
+}
+
+bool NpcMotionCondition(int which, const NpcCharaState& npc, float parameter) {
+  if (!npc.live) return false;
+  switch (which) {
+    case 0: return !npc.flag1017 && npc.talk && npc.windowOpen;
+    case 3: {
+      if (npc.type == 0) return false;
+      const int p = int(parameter);
+      return (p == 0 && npc.type == 3) || (p == 1 && npc.type == 2);
+    }
+    default: return false;
+  }
+}
+
+bool MotionCondNpc(int which, uint64_t chara, float parameter) {
+  return NpcMotionCondition(which, GetNpcCharaState(chara), parameter);
+}
+
+int NpcEncounterFlags(const NpcCharaState& npc) { return npc.live && npc.type == 3 ? 8 : 0; }
+int GetNpcEncounterFlags(uint64_t chara) { return NpcEncounterFlags(GetNpcCharaState(chara)); }
+bool NpcCanEncounter(const NpcCharaState& npc) { return !(npc.live && npc.type == 2); }
+bool CanNpcCharaEncounter(uint64_t chara) { return NpcCanEncounter(GetNpcCharaState(chara)); }
+
+bool IsNpcChara(uint64_t chara) { return LiveNpc(chara) != 0; }
+
+void ReleaseNpcByChara(uint64_t chara) {
+  if (const NpcHandle npc = LiveNpc(chara)) NpcRelease(npc);
+}
+
+void NpcSetAiEnabledByChara(uint64_t chara, bool on, bool keep) {
+  const NpcHandle npc = LiveNpc(chara);
+  if (npc == 0) return;
+  NpcSetAiEnabled(npc, on);
+  if (!keep) NpcReleaseAttachments(npc);
+}
+
+bool IsNpcAiEnabledByChara(uint64_t chara) {
+  const NpcHandle npc = LiveNpc(chara);
+  return npc != 0 && NpcIsAiEnabled(npc);
+}
+
+bool CreateNpcForChara(uint64_t chara) {
+  if (!IsCharaValid(&chara)) return false;
+  NpcHandle npc = 0;
+  NpcCreate(&npc, 0, chara, 0);
+  return true;
+}
+
+bool GetNpcRunSwitch() { return NpcIsAllAiEnabled(); }
+void SetNpcRunSwitch(bool on) { NpcSetAllAiEnabled(on); }

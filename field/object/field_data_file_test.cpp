@@ -450,6 +450,65 @@ TEST(FieldDataFile, EnemiesAndMapObjects) {
   EXPECT_NE(common.GetError().find("string slot"), std::string::npos);
 }
 
+// References kept as ids: the map's file (slot 0) answers before the common
+// one, a file that is not ready takes no slot, and the iterator walks one
+// slot's rows, all or those of one flags value.
+TEST(FieldDataFile, MapObjectReferences) {
+  tools::MapObjectDesc door{"door", 10, {1, 2, 3}, {{1, 77, ""}, {3, 0, "open"}, {}, {}}, 0x40};
+  tools::MapObjectDesc box{"box", 11, {4, 5, 6}, {}, 0x40};
+  tools::MapObjectDesc well{"well", 12, {7, 8, 9}, {}, 0};
+  MapObjectFile common, own;
+  ASSERT_TRUE(Take(common, tools::WriteMapObjects({door, box, well})));
+  tools::MapObjectDesc door2{"gate", 10, {-1, -2, -3}, {{2, 5, ""}, {}, {}, {}}, 0x80};
+  ASSERT_TRUE(Take(own, tools::WriteMapObjects({door2})));
+
+  RefreshMapObjectFiles(&own, &common);
+  MapObjectRef ref;
+  EXPECT_FALSE(MapObjectRefIsValid(ref));  // -1: none
+  EXPECT_EQ(MapObjectRefGetFlags(ref), -1);
+  ASSERT_TRUE(MapObjectRefSetByName(&ref, "door"));  // only in the common file
+  EXPECT_EQ(ref.id, 10);
+  // Id 10 is in both: the map's file answers.
+  EXPECT_STREQ(MapObjectRefGetName(ref), "gate");
+  EXPECT_EQ(MapObjectRefGetFlags(ref), 0x80);
+  float p[3] = {};
+  ASSERT_TRUE(MapObjectRefGetPosition(ref, p));
+  EXPECT_EQ(p[2], -3.0f);
+  uint32_t v = 0;
+  EXPECT_TRUE(MapObjectRefGetSlotValue(ref, 0, &v));
+  EXPECT_EQ(v, 5u);
+  EXPECT_FALSE(MapObjectRefHasSlot(ref, 1));
+  ASSERT_TRUE(MapObjectRefSetByIndex(&ref, 1, 0));
+  EXPECT_EQ(ref.id, 10);
+  ASSERT_TRUE(MapObjectRefSetByIndex(&ref, 1, 1));
+  EXPECT_EQ(ref.id, 11);
+  EXPECT_FALSE(MapObjectRefSetByIndex(&ref, 1, 3));
+  EXPECT_FALSE(MapObjectRefSetByName(&ref, "nothing"));
+  EXPECT_EQ(ref.id, 11);  // untouched
+
+  MapObjectIterator it;
+  std::vector<int32_t> ids;
+  MapObjectIteratorBegin(&it, 1, true, 0x40);
+  for (MapObjectRef r; MapObjectIteratorNext(&it, &r);) ids.push_back(r.id);
+  EXPECT_EQ(ids, (std::vector<int32_t>{10, 11}));
+  ids.clear();
+  MapObjectIteratorBegin(&it, 1, false, 0);
+  for (MapObjectRef r; MapObjectIteratorNext(&it, &r);) ids.push_back(r.id);
+  EXPECT_EQ(ids, (std::vector<int32_t>{10, 11, 12}));
+
+  // Without the map's file the common one answers for id 10 with its slots.
+  MapObjectFile empty;
+  RefreshMapObjectFiles(&empty, &common);
+  ref.id = 10;
+  EXPECT_STREQ(MapObjectRefGetSlotString(ref, 1), "open");
+  EXPECT_EQ(MapObjectRefGetSlotKind(ref, 1), 3);
+  EXPECT_FALSE(MapObjectRefGetSlotValue(ref, 1, &v));
+  MapObjectIteratorBegin(&it, 0, false, 0);
+  EXPECT_FALSE(MapObjectIteratorNext(&it, nullptr));
+  RefreshMapObjectFiles(nullptr, nullptr);
+  EXPECT_FALSE(MapObjectRefIsValid(ref));
+}
+
 struct FieldFileLoads : ::testing::Test {
   engine::file::SimDevice sim;
   FieldFileLoads() {

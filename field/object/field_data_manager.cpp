@@ -67,7 +67,6 @@ void TaskNpcPackFileLoad(TaskHandle self) {
 }  // namespace
 
 void LoadFieldDataFiles() {
-  Files& f = F();
   uint32_t read = 0;
   // The pack is read once as it is; one packed as a whole is unpacked here.
   auto image = LoadFileWithReason(kCommonPack, &read, false, false);
@@ -75,12 +74,18 @@ void LoadFieldDataFiles() {
     DebugPrintf("%s: %s\n", kCommonPack, image.error().ToString().c_str());
     return;
   }
+  TakeFieldDataFiles(*image, read);
+}
+
+void TakeFieldDataFiles(void* image, size_t read) {
+  Files& f = F();
+  if (image == nullptr) return;
   // The one file object owns the pack: the block read, or the block it was
   // unpacked into.
-  const bool packed = IsKwzcHeader(*image, read);
+  const bool packed = IsKwzcHeader(image, read);
   AIFileBase file;
-  const bool taken = file.Create(*image, read, packed);
-  if (packed) MemFree(*image);
+  const bool taken = file.Create(image, read, packed);
+  if (packed) MemFree(image);
   if (!taken) {
     DebugPrintf("%s: %s\n", kCommonPack, file.GetError().c_str());
     return;
@@ -110,25 +115,18 @@ void LoadFieldDataFiles() {
   }
 }
 
-void FieldNpcInit() {
+void FieldDataFilesInit() {
   gPackMapName[0] = '\0';
   gPackTask = 0;
   LoadFieldDataFiles();
-  // The NPC watch, the NPC system and the person save block come with the
-  // NPC layer.
 }
 
-void FieldNpcTerm() {
+void FieldDataFilesTerm() {
   Files& f = F();
   UnloadMapNpcPack();
   for (AIFileBase* file : std::initializer_list<AIFileBase*>{&f.list, &f.enemyManage, &f.commonObjects,
                                                              &f.treasureManage, &f.searchManage, &f.common})
     file->Release();
-}
-
-void ReleaseMapAiData() {
-  // The AI areas, the scripted people and the NPCs come with the NPC layer:
-  // there is nothing of theirs to release yet.
 }
 
 bool LoadMapAiData(const char* mapName) { return LoadMapNpcPack(mapName); }

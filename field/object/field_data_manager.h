@@ -27,16 +27,19 @@ class FieldMagicFile : public AIFileBase {
   const char (&magic_)[8];
 };
 
-// Start-up: empties the map's pack name and reads the six shared files;
-// a missing or refused "npc/npc.dat" (or entry) is named once and leaves
-// those files empty.
-void FieldNpcInit();
-void FieldNpcTerm();
-// The synchronous read of "npc/npc.dat" (FieldNpcInit's body).
+// Start-up (the data half of FieldNpcInit): empties the map's pack name and
+// reads the six shared files; a missing or refused "npc/npc.dat" (or entry)
+// is named once and leaves those files empty. FieldDataFilesTerm releases
+// the map's files and then the six shared ones.
+void FieldDataFilesInit();
+void FieldDataFilesTerm();
+// The synchronous read of "npc/npc.dat" (FieldDataFilesInit's body), and
+// what it does with the image read: a block from MemAlloc, handed over,
+// whose entries 0-5 fill the six shared files.
 void LoadFieldDataFiles();
+void TakeFieldDataFiles(void* image, size_t size);
 
-// The map change's calls: the old map's people go; the new map's pack loads.
-void ReleaseMapAiData();
+// The map change's call once the new map's name is known: its pack loads.
 bool LoadMapAiData(const char* mapName);
 bool LoadMapNpcPack(const char* mapName);
 void UnloadMapNpcPack();

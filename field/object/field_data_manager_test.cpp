@@ -75,7 +75,7 @@ struct Manager : ::testing::Test {
   }
   ~Manager() override {
     engine::file::SetDebugPrintSink(nullptr);
-    FieldNpcTerm();
+    FieldDataFilesTerm();
     // A handle released while its read runs frees its buffer once the read
     // ends, at a later poll of the file task: let every release finish.
     Until([] { return FileHandleCount() == 0; });
@@ -100,7 +100,7 @@ struct Manager : ::testing::Test {
 
 TEST_F(Manager, SharedFilesComeFromTheCommonPackInOrder) {
   Write("npc/npc.dat", CommonPack());
-  FieldNpcInit();
+  FieldDataFilesInit();
   EXPECT_TRUE(GetNpcListFileForTest().IsReady());
   EXPECT_TRUE(IsEnemyManageFileReady());
   EXPECT_EQ(GetEnemyManageFile().GetCount(0), 1u);
@@ -116,20 +116,20 @@ TEST_F(Manager, SharedFilesComeFromTheCommonPackInOrder) {
   EXPECT_FALSE(IsNpcPackLoading());
 
   // A damaged common pack: named once with its reason; the files stay empty.
-  FieldNpcTerm();
+  FieldDataFilesTerm();
   gLines.clear();
   Bytes damaged = CommonPack();
   damaged.resize(20);  // the pack header cut
   Write("npc/npc.dat", damaged);
-  FieldNpcInit();
+  FieldDataFilesInit();
   EXPECT_FALSE(IsNpcCommonFileReady());
   EXPECT_GE(LinesWith("npc/npc.dat"), 1);
   EXPECT_FALSE(LoadMapNpcPack("mysd34"));  // no list: nothing to load
   // None at all.
-  FieldNpcTerm();
+  FieldDataFilesTerm();
   gLines.clear();
   std::filesystem::remove(sim.folder.Path("npc/npc.dat"));
-  FieldNpcInit();
+  FieldDataFilesInit();
   EXPECT_EQ(LinesWith("npc/npc.dat"), 1);
   EXPECT_FALSE(GetNpcListFileForTest().IsReady());
 }
@@ -145,7 +145,7 @@ TEST_F(Manager, CommonPackPackedAsAWholeIsUnpacked) {
   // Read once, whether packed or not.
   gCommonPackOpens = 0;
   AddFileHook("manager test", "npc/npc.dat", CountOpen, 0);
-  FieldNpcInit();
+  FieldDataFilesInit();
   RemoveFileHook("manager test");
   EXPECT_EQ(gCommonPackOpens, 1);
   EXPECT_TRUE(GetNpcListFileForTest().IsReady());
@@ -153,12 +153,12 @@ TEST_F(Manager, CommonPackPackedAsAWholeIsUnpacked) {
   EXPECT_TRUE(GetMapObjectFile().HasName("door"));
   EXPECT_TRUE(GetNpcCommonFile().FindParamSetByName("walk"));
   // One whose packing is damaged: named once with its reason, nothing taken.
-  FieldNpcTerm();
+  FieldDataFilesTerm();
   gLines.clear();
   Bytes damaged = tools::WriteKwzcZlib(CommonPack());
   damaged.resize(damaged.size() / 2);
   Write("npc/npc.dat", damaged);
-  FieldNpcInit();
+  FieldDataFilesInit();
   EXPECT_EQ(LinesWith("npc/npc.dat"), 1);
   EXPECT_FALSE(GetNpcListFileForTest().IsReady());
   EXPECT_FALSE(IsNpcCommonFileReady());
@@ -168,7 +168,7 @@ TEST_F(Manager, MapPacksLoadKeepAndGo) {
   Write("npc/npc.dat", CommonPack());
   Write("npc/mysd", MapPack("bob", true));
   Write("npc/evet", MapPack("eve", false));
-  FieldNpcInit();
+  FieldDataFilesInit();
   ASSERT_TRUE(LoadMapAiData("mysd34"));
   EXPECT_TRUE(IsNpcPackLoading());
   EXPECT_STREQ(GetNpcPackMapName(), "mysd34");
@@ -231,8 +231,8 @@ TEST_F(Manager, MapPacksLoadKeepAndGo) {
 
   // A pack that is missing: the map has no people, the load ends.
   Write("npc/npc.dat", tools::WriteNpcPack({tools::WriteNpcList({{"lost", "gone"}}), {}, {}, {}, {}, {}}));
-  FieldNpcTerm();
-  FieldNpcInit();
+  FieldDataFilesTerm();
+  FieldDataFilesInit();
   ASSERT_TRUE(LoadMapNpcPack("lost"));
   ASSERT_TRUE(Until([] { return !IsNpcPackLoading(); }));
   EXPECT_FALSE(IsNpcPackReady());
@@ -250,13 +250,13 @@ TEST_F(Manager, PacksInTheNpcArchive) {
   o.sorted = true;
   Write("npc.svo", tools::WriteFps4(std::move(entries), o).pack);
   ASSERT_EQ(GetArchiveTable()->Mount("sim:", "npc", "sim:/npc.svo"), 1);
-  FieldNpcInit();
+  FieldDataFilesInit();
   EXPECT_TRUE(IsNpcCommonFileReady());
   ASSERT_TRUE(LoadMapAiData("mysd34"));
   ASSERT_TRUE(Until([] { return !IsNpcPackLoading(); }));
   EXPECT_TRUE(GetNpcDataFile().FindByName("bob"));
   EXPECT_TRUE(IsNpcMessageFileReady());
-  FieldNpcTerm();
+  FieldDataFilesTerm();
   GetArchiveTable()->Unmount("sim:", "npc");
 }
 

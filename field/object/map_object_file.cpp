@@ -1,6 +1,8 @@
 // The map object file.
 #include "field/object/map_object_file.h"
 
+#include "base/bytes.h"
+
 namespace {
 const MapObjectFile* gRefFiles[2] = {};
 }
@@ -75,4 +77,83 @@ const MapObjectFile* FindMapObjectFileById(int32_t id, FieldRow* row) {
   }
   if (row) *row = FieldRow{};
   return nullptr;
+}
+
+bool MapObjectRefIsValid(MapObjectRef ref) { return FindMapObjectFileById(ref.id, nullptr) != nullptr; }
+
+int64_t MapObjectRefGetFlags(MapObjectRef ref) {
+  FieldRow row;
+  const MapObjectFile* f = FindMapObjectFileById(ref.id, &row);
+  return f ? int64_t(f->GetFlags(row)) : -1;
+}
+
+const char* MapObjectRefGetName(MapObjectRef ref) {
+  FieldRow row;
+  const MapObjectFile* f = FindMapObjectFileById(ref.id, &row);
+  return f ? f->GetString(row.U64(0)) : nullptr;
+}
+
+bool MapObjectRefGetPosition(MapObjectRef ref, float out[3]) {
+  FieldRow row;
+  const MapObjectFile* f = FindMapObjectFileById(ref.id, &row);
+  const uint8_t* at = f ? f->GetPlacement(row) : nullptr;
+  if (at == nullptr || out == nullptr) return false;
+  for (size_t k = 0; k < 3; ++k) out[k] = base::LoadF32LE(at + 4 * k);
+  return true;
+}
+
+int32_t MapObjectRefGetSlotKind(MapObjectRef ref, int32_t slot) {
+  FieldRow row;
+  const MapObjectFile* f = FindMapObjectFileById(ref.id, &row);
+  return f ? f->GetSlotKind(row, slot) : 0;
+}
+
+bool MapObjectRefHasSlot(MapObjectRef ref, int32_t slot) { return MapObjectRefGetSlotKind(ref, slot) != 0; }
+
+bool MapObjectRefGetSlotValue(MapObjectRef ref, int32_t slot, uint32_t* out) {
+  FieldRow row;
+  const MapObjectFile* f = FindMapObjectFileById(ref.id, &row);
+  return f && f->ReadSlotValue(row, slot, out);
+}
+
+const char* MapObjectRefGetSlotString(MapObjectRef ref, int32_t slot) {
+  FieldRow row;
+  const MapObjectFile* f = FindMapObjectFileById(ref.id, &row);
+  return f ? f->GetSlotString(row, slot) : nullptr;
+}
+
+bool MapObjectRefSetByName(MapObjectRef* ref, const char* name) {
+  if (ref == nullptr) return false;
+  for (const MapObjectFile* f : gRefFiles)
+    if (const FieldRow row = f ? f->FindByName(name) : FieldRow{}) {
+      ref->id = row.I32(8);
+      return true;
+    }
+  return false;
+}
+
+bool MapObjectRefSetByIndex(MapObjectRef* ref, int32_t slot, int32_t index) {
+  if (ref == nullptr || slot < 0 || slot > 1 || gRefFiles[slot] == nullptr) return false;
+  const FieldRow row = gRefFiles[slot]->GetEntry(index);
+  if (!row) return false;
+  ref->id = row.I32(8);
+  return true;
+}
+
+void MapObjectIteratorBegin(MapObjectIterator* it, int32_t slot, bool onlyFlags, uint32_t flags) {
+  if (it == nullptr) return;
+  *it = MapObjectIterator{slot, 0, onlyFlags, flags};
+}
+
+bool MapObjectIteratorNext(MapObjectIterator* it, MapObjectRef* out) {
+  if (it == nullptr || it->slot < 0 || it->slot > 1) return false;
+  const MapObjectFile* f = gRefFiles[it->slot];
+  if (f == nullptr) return false;
+  while (it->next >= 0 && uint32_t(it->next) < f->GetCount()) {
+    const FieldRow row = f->GetEntry(it->next++);
+    if (it->onlyFlags && f->GetFlags(row) != it->flags) continue;
+    if (out) out->id = row.I32(8);
+    return true;
+  }
+  return false;
 }

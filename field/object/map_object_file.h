@@ -57,8 +57,37 @@ class MapObjectFile : public AIFileBase {
   const uint8_t* positions_ = nullptr;
 };
 
-// The map's own file (slot 0) and the common one (slot 1) for lookups of a
-// map object kept as its id: RefreshMapObjectFiles puts in each file that is
-// ready; lookups by id try slot 0 first.
+// Map-object references: a map object kept as its 32-bit id, -1 for none.
+// RefreshMapObjectFiles puts the map's own file in slot 0 and the common one
+// in slot 1, each only when it is ready; lookups by id use the first slot
+// whose file has the id.
+struct MapObjectRef {
+  int32_t id = -1;
+};
 void RefreshMapObjectFiles(const MapObjectFile* mapFile, const MapObjectFile* commonFile);
 const MapObjectFile* FindMapObjectFileById(int32_t id, FieldRow* row);
+bool MapObjectRefIsValid(MapObjectRef ref);
+// The row's flags; -1 when no file has the id.
+int64_t MapObjectRefGetFlags(MapObjectRef ref);
+const char* MapObjectRefGetName(MapObjectRef ref);
+// Copies the position out; false (out untouched) when none.
+bool MapObjectRefGetPosition(MapObjectRef ref, float out[3]);
+// A parameter slot whose kind is not 0.
+bool MapObjectRefHasSlot(MapObjectRef ref, int32_t slot);
+int32_t MapObjectRefGetSlotKind(MapObjectRef ref, int32_t slot);
+bool MapObjectRefGetSlotValue(MapObjectRef ref, int32_t slot, uint32_t* out);
+const char* MapObjectRefGetSlotString(MapObjectRef ref, int32_t slot);
+// Copy the found row's id into the reference: by name (slot 0 first), or
+// row `index` of the file in `slot`. False (ref untouched) when not found.
+bool MapObjectRefSetByName(MapObjectRef* ref, const char* name);
+bool MapObjectRefSetByIndex(MapObjectRef* ref, int32_t slot, int32_t index);
+// Walks the rows of one slot's file in index order, with `onlyFlags` only
+// rows whose flags equal `flags`.
+struct MapObjectIterator {
+  int32_t slot = 0;
+  int32_t next = 0;
+  bool onlyFlags = false;
+  uint32_t flags = 0;
+};
+void MapObjectIteratorBegin(MapObjectIterator* it, int32_t slot, bool onlyFlags, uint32_t flags);
+bool MapObjectIteratorNext(MapObjectIterator* it, MapObjectRef* out);

@@ -31,11 +31,96 @@ class Strings:
         return self.where[text]
 
 
-def npc_list(rows):
+def npc_list(rows, magic=b"KZRNPCL"):
     s = Strings()
     table = b"".join(struct.pack("<QQ8x", s(m), s(p)) for m, p in rows)
-    header = struct.pack("<8s4xIII", b"KZRNPCL", 24, len(rows), 24 + len(table))
+    header = struct.pack("<8s4xIII", magic, 24, len(rows), 24 + len(table))
     return header + table + bytes(s.area)
+
+
+def param_set(s, name, walk, run, sight):
+    return struct.pack("<Qhh4xh50x", s(name), walk, run, sight)
+
+
+def reaction_set(s, name, chances, bits):
+    return struct.pack("<Q1x3B4xI", s(name), *chances, bits)
+
+
+def npc_common(params, reactions):
+    s = Strings()
+    p = b"".join(param_set(s, *x) for x in params)
+    r = b"".join(reaction_set(s, *x) for x in reactions)
+    header = struct.pack("<8s4xIIIII", b"KZRNPSF", 32, len(params), 32 + len(p) + len(r), 32 + len(p), len(reactions))
+    return header + p + r + bytes(s.area)
+
+
+def npc_data(entries, params):
+    s = Strings()
+    rows, variants = b"", b""
+    n = 0
+    for ident, name, vs in entries:
+        rows += struct.pack("<iQII16x", ident, s(name), n, len(vs))
+        n += len(vs)
+    for _, _, vs in entries:
+        for frm, to, model, pos, bits, facing, mode, pset, turn in vs:
+            at = s(model)
+            variants += struct.pack("<IIQ3iIh26xQ40xQ4xQ48x", frm, to, at, *pos, bits, facing, s(mode), s(pset), s(turn))
+    p = b"".join(param_set(s, *x) for x in params)
+    variants_at = 40 + len(rows)
+    params_at = variants_at + len(variants) if params else 0
+    strings_at = variants_at + len(variants) + len(p)
+    header = struct.pack("<8s4x7I", b"KZRNPCF", 40, len(entries), variants_at, n, strings_at, params_at, len(params))
+    return header + rows + variants + p + bytes(s.area)
+
+
+def enemy_data(entries, params, reactions):
+    s = Strings()
+    rows, variants = b"", b""
+    n = 0
+    for ident, name, area, vs in entries:
+        rows += struct.pack("<iQII8xi4x", ident, s(name), n, len(vs), area)
+        n += len(vs)
+    for _, _, _, vs in entries:
+        for model, pos, bits, weather, pset, rset in vs:
+            at = s(model)
+            variants += struct.pack("<IIQ3iI2xh2xh40xQQ56x", 0, 0xFFFFFFFF, at, *pos, bits, 100, weather, s(pset),
+                                    s(rset))
+    p = b"".join(param_set(s, *x) for x in params)
+    r = b"".join(reaction_set(s, *x) for x in reactions)
+    variants_at = 48 + len(rows)
+    params_at = variants_at + len(variants) if params else 0
+    reactions_at = variants_at + len(variants) + len(p) if reactions else 0
+    strings_at = variants_at + len(variants) + len(p) + len(r)
+    header = struct.pack("<8s4x9I", b"KZREPCF", 48, len(entries), variants_at, n, strings_at, params_at, len(params),
+                         reactions_at, len(reactions))
+    return header + rows + variants + p + r + bytes(s.area)
+
+
+def enemy_manage(tables):
+    s = Strings()
+    body, words = b"", []
+    for rows in tables:
+        words += [40 + len(body), len(rows)]
+        body += b"".join(struct.pack("<QB3xi4x", s(name), length, value) for name, length, value in rows)
+    header = struct.pack("<8s4x7I", b"KZREPMG", 40 + len(body), *words)
+    return header + body + bytes(s.area)
+
+
+def graph(version, nodes, edges, records, indexes, name, floats, values, flags):
+    s = Strings()
+    n = b"".join(struct.pack("<I28x", i) for i in range(nodes))
+    e = b"".join(struct.pack("<I28x", i) for i in range(edges))
+    r = b"".join(struct.pack("<I12x", i) for i in range(records))
+    x = b"".join(struct.pack("<I", i) for i in indexes)
+    at = 104
+    nodes_at, edges_at = at, at + len(n)
+    records_at = edges_at + len(e)
+    index_at = records_at + len(r)
+    strings_at = index_at + len(x)
+    name_at = s(name)
+    header = struct.pack("<8sI4x4I8xI4xQ2f4I4I4xI", b"KZRGRAF", version, nodes_at, nodes, edges_at, edges, strings_at,
+                         name_at, *floats, *values, records_at, records, index_at, len(indexes), flags)
+    return header + n + e + r + x + bytes(s.area)
 
 
 def npc_messages(lists):
@@ -108,10 +193,21 @@ npc_list_file = npc_list([("mysd34", "mysd"), ("evet00", "ev"), ("mysd34", "mysd
 messages_file = npc_messages([(100, [(0, 10, 500, 4, "wave", ""), (11, 99, 501, 8, "", "bow")]), (-7, [])])
 objects_file = map_objects([("door", 10, (1.0, 2.5, -3.0), [(1, 77), (3, "open"), (2, 5), (0, 0)], 0x40),
                             ("box", 11, (4.0, 5.0, 6.0), [(0, 0)] * 4, 0)])
+ai_list_file = npc_list([("k", "v"), ("j", "w")], b"KZRAIFL")
+common_file = npc_common([("walk", 50, 100, 300), ("run", -1, 2, 3)], [("calm", (1, 2, 3), 9)])
+npc_data_file = npc_data([(100, "bob", [(0, 10, "MAN01", (1, -2, 3), 0x0C, 90, "STAY", "slow", "MAN"),
+                                        (11, 99, "MAN02", (4, 5, 6), 0x04, -45, "WALK", "", "")]),
+                          (-7, "ann", [])], [("slow", 40, 80, 300)])
+enemy_data_file = enemy_data([(1, "wolf", 3, [("WOLF", (10, 0, -10), 0x8011, 2, "chase", "shy")]),
+                              (2, "bat", 5, [])], [("chase", 1, 2, 3)], [("shy", (4, 5, 6), 0x21)])
+enemy_manage_file = enemy_manage([[("WOLF", 4, 30)], [("BAT", 0, 1), ("RAT", 0, 2)], []])
+graph_file = graph(11000, 2, 1, 3, [7, 9], "field", (1.5, -2.0), (1, 2, 3, 4), 1)
 
 out = ["// Written by make_field_data_anchors.py; do not edit.", "#pragma once", "",
        "namespace field_data_anchors {", ""]
-for name, data in [("kNpcList", npc_list_file), ("kMessages", messages_file), ("kMapObjects", objects_file)]:
+for name, data in [("kNpcList", npc_list_file), ("kMessages", messages_file), ("kMapObjects", objects_file),
+                   ("kAiList", ai_list_file), ("kNpcCommon", common_file), ("kNpcData", npc_data_file),
+                   ("kEnemyData", enemy_data_file), ("kEnemyManage", enemy_manage_file), ("kGraph", graph_file)]:
     out += c_bytes(name, data)
     out += c_bytes(name + "Zlib", pack_zlib(data))
     out += c_bytes(name + "Lzma", pack_lzma(data))
