@@ -21,6 +21,9 @@ class ScriptedInput::Manager : public VBindingInfoMgr {
   void Update() override {}
   bool IsHeld(int32_t action, int32_t) override { return gActive && gActive->Held(action); }
   bool IsPressed(int32_t action, int32_t) override { return gActive && gActive->Pressed(action); }
+  void ConsumePressed(int32_t action, int32_t) override {
+    if (gActive) gActive->Consume(action);
+  }
   bool IsRepeat(int32_t action, int32_t) override { return gActive && gActive->Repeat(action); }
   bool IsReleased(int32_t action, int32_t) override { return gActive && gActive->Released(action); }
   uint32_t GetHoldCount(int32_t action, int32_t) override {
@@ -85,6 +88,11 @@ bool ScriptedInput::Held(int32_t action) const {
 bool ScriptedInput::Pressed(int32_t action) const {
   const State* s = Find(action);
   return s && s->value > 0.0f && s->previous <= 0.0f;
+}
+
+void ScriptedInput::Consume(int32_t action) {
+  auto it = states_.find(action);
+  if (it != states_.end() && it->second.value > 0.0f) it->second.previous = it->second.value;
 }
 
 bool ScriptedInput::Released(int32_t action) const {

@@ -46,6 +46,9 @@ class ScriptedInput {
   bool Released(int32_t action) const;
   bool Repeat(int32_t action) const;
   float Analog(int32_t action) const;
+  // Takes this frame's press of the action away (the binding manager's
+  // ConsumePressed): it stays held but no longer reads as pressed.
+  void Consume(int32_t action);
 
  private:
   struct State {

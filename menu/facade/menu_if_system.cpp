@@ -7,9 +7,15 @@
 #include "engine/sysflag.h"
 #include "field/map/scenario.h"
 #include "game/save/flow/save_flow.h"
+#include "game/state/config_data.h"
 #include "game/state/game_data.h"
+#include "game/state/state_commands.h"
+#include "game/save/play_data_manager.h"
 #include "game/state/system_sounds.h"
 #include "gfx/render/render_system.h"
+#include "input/bindings/action_table.h"
+#include "input/bindings/binding_manager.h"
+#include "input/input.h"
 #include "menu/book/book_data.h"
 #include "menu/facade/menu_startup_tables.h"
 #include "sound/game/footsteps.h"
@@ -132,6 +138,49 @@ int32_t UpdateMemCardAccess(int32_t n) {
 int32_t GetMemCardAccessState(int32_t n) {
   CMemoryCardAccess* access = Access(n);
   return access ? access->state() : 0;
+}
+
+void MemCardRequestState8(int32_t n) {
+  if (CMemoryCardAccess* access = Access(n)) access->Decline();
+}
+
+void MemCardRequestState12(int32_t n) {
+  if (CMemoryCardAccess* access = Access(n)) access->Confirm();
+}
+
+void MemCardRequestState17(int32_t n) {
+  if (CMemoryCardAccess* access = Access(n)) access->Cancel();
+}
+
+int32_t GetSaveSlotCount() { return game::save::kSaveSlots; }
+int32_t GetSaveSlotState(int32_t slot) {
+  const CMemoryCardData* data = GetMemoryCardData();
+  return data && slot >= 0 && slot < game::save::kSaveSlots ? data->GetSlotStatus(slot) : 0;
+}
+const SaveInfo* GetSaveSlotInfo(int32_t slot) {
+  const CMemoryCardData* data = GetMemoryCardData();
+  return data && slot >= 0 && slot < game::save::kSaveSlots ? data->GetSlot(slot) : nullptr;
+}
+bool IsSaveListStale() { return ::IsSaveListStale(); }
+bool SaveGame() { return ::SaveGame(); }
+void LoadGame() { ::LoadGame(); }
+int32_t FindLatestSave() { return ::FindLatestSave(); }
+void SetLoadSkip(bool on) { ::SetLoadSkip(on); }
+
+uint8_t GetStateByte() { return GetGameData().forbidSpecial; }
+const char* GetCurrentAreaName() { return GetPlaceName(); }
+
+void CycleBattleCameraOptions() {
+  VBindingInfoMgr* bindings = GetBindingManager();
+  CConfigData* config = CConfigData::Get();
+  if (!bindings || !config) return;
+  const int32_t device = CSysInput::GetInstance().GetUiInputDevice();
+  if (bindings->IsPressed(ACTION_Change_Camera_Zoom_Btl, device)) config->StepNaviStateA(true);
+  if (bindings->IsPressed(ACTION_Change_Camera_Angle_Btl, device)) config->StepNaviStateB(true);
+  if (bindings->IsPressed(ACTION_Reset_Camera, device)) {
+    config->ResetNaviStateA();
+    config->ResetNaviStateB();
+  }
 }
 
 void UpdateMenuSe() { ::UpdateMenuSe(); }

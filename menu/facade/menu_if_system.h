@@ -1,10 +1,12 @@
 // The menus' facade, system family: system flags, the layout tools' edit
 // switch, the menu return value, screen captures, save and load access, the
-// menu sounds, the sound theater's categories and save block, and the
-// weather kind of the current area. Menu objects reach these services only
-// through here.
+// menu sounds, the sound theater's categories and save block, the battle
+// camera options, and the weather kind and place name of the current area.
+// Menu objects reach these services only through here.
 #pragma once
 #include <cstdint>
+
+struct SaveInfo;
 
 namespace MenuIF {
 
@@ -73,6 +75,30 @@ void StartMemCardAccess(int32_t n);
 void SelectMemCardSlot(int32_t n, int32_t slot);
 int32_t UpdateMemCardAccess(int32_t n);
 int32_t GetMemCardAccessState(int32_t n);
+// Puts object n back to the slot choice (8), on to the transfer (12) or to
+// its end (17).
+void MemCardRequestState8(int32_t n);
+void MemCardRequestState12(int32_t n);
+void MemCardRequestState17(int32_t n);
+// The slots on the storage, a slot's state (1 a valid save) and its
+// information record (null when empty or outside the slots).
+int32_t GetSaveSlotCount();
+int32_t GetSaveSlotState(int32_t slot);
+const SaveInfo* GetSaveSlotInfo(int32_t slot);
+bool IsSaveListStale();
+bool SaveGame();
+void LoadGame();
+int32_t FindLatestSave();
+void SetLoadSkip(bool on);
+
+// The special-forbid byte scripts set, and the place name they last set.
+uint8_t GetStateByte();
+const char* GetCurrentAreaName();
+
+// Once a frame in the battle menu: a press this frame of the camera-zoom,
+// camera-angle and camera-reset actions on the active device steps the zoom
+// setting, steps the angle setting and resets both, tested in that order.
+void CycleBattleCameraOptions();
 
 // Menu sounds.
 void UpdateMenuSe();

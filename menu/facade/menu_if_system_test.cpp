@@ -4,10 +4,14 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "engine/sysflag.h"
+#include "game/state/config_data.h"
+#include "input/bindings/action_table.h"
+#include "testsupport/scripted_input.h"
 #include "menu/book/book_data.h"
 #include "menu/facade/menu_startup_tables.h"
 
@@ -99,6 +103,65 @@ TEST(MenuIfState, AccessObjectsOtherThanSaveAndLoadDoNothing) {
   MenuIF::SetMenuReturnValue(7);
   EXPECT_EQ(MenuIF::GetMenuReturnValue(), 7);
   MenuIF::SetMenuReturnValue(0);
+}
+
+TEST(MenuIfState, BattleCameraPressesStepZoomAndAngleAndResetBoth) {
+  auto pad = std::make_unique<testsupport::ScriptedInput>();
+  CConfigData* config = CConfigData::Get();
+  struct Case {
+    std::vector<int32_t> pressed;
+    int32_t zoomBefore, angleBefore, zoomAfter, angleAfter;
+  };
+  const Case cases[] = {
+      {{}, 1, 2, 1, 2},
+      {{ACTION_Change_Camera_Zoom_Btl}, 1, 2, 2, 2},
+      {{ACTION_Change_Camera_Zoom_Btl}, 2, 0, 0, 0},  // the zoom goes round its three values
+      {{ACTION_Change_Camera_Angle_Btl}, 1, 2, 1, 0},
+      {{ACTION_Change_Camera_Zoom_Btl, ACTION_Change_Camera_Angle_Btl}, 0, 0, 1, 1},
+      // Three presses in one frame: the reset is tested last.
+      {{ACTION_Change_Camera_Zoom_Btl, ACTION_Change_Camera_Angle_Btl, ACTION_Reset_Camera}, 1, 1, 0, 0},
+      {{ACTION_Reset_Camera}, 2, 1, 0, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(c.pressed));
+    config->SetNaviStateA(c.zoomBefore);
+    config->SetNaviStateB(c.angleBefore);
+    pad->Reset();
+    for (int32_t action : c.pressed) pad->Plan(action, 0, 1);
+    pad->Next();
+    MenuIF::CycleBattleCameraOptions();
+    EXPECT_EQ(config->GetNaviStateA(), c.zoomAfter);
+    EXPECT_EQ(config->GetNaviStateB(), c.angleAfter);
+  }
+  pad.reset();  // no bindings
+  config->ResetNaviStateA();
+  config->ResetNaviStateB();
+  MenuIF::CycleBattleCameraOptions();
+  EXPECT_EQ(config->GetNaviStateA(), 0);
+}
+
+TEST(MenuIfState, SaveSlotQueriesStayInsideTheSlots) {
+  EXPECT_EQ(MenuIF::GetSaveSlotCount(), 99);
+  for (int32_t slot : {-1, 99, 1000}) {
+    SCOPED_TRACE(slot);
+    EXPECT_EQ(MenuIF::GetSaveSlotState(slot), 0);
+    EXPECT_EQ(MenuIF::GetSaveSlotInfo(slot), nullptr);
+  }
+  for (int32_t n : {0, 3}) {
+    MenuIF::MemCardRequestState8(n);
+    MenuIF::MemCardRequestState12(n);
+    MenuIF::MemCardRequestState17(n);
+    EXPECT_EQ(MenuIF::GetMemCardAccessState(n), 0);
+  }
+  for (int32_t n : {1, 2}) {
+    SCOPED_TRACE(n);
+    MenuIF::MemCardRequestState8(n);
+    EXPECT_EQ(MenuIF::GetMemCardAccessState(n), 8);
+    MenuIF::MemCardRequestState12(n);
+    EXPECT_EQ(MenuIF::GetMemCardAccessState(n), 12);
+    MenuIF::MemCardRequestState17(n);
+    EXPECT_EQ(MenuIF::GetMemCardAccessState(n), 17);
+  }
 }
 
 TEST(MenuStartupTables, KeyListsLinksAndAxisPairs) {

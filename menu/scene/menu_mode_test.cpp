@@ -7,7 +7,11 @@
 
 #include "engine/frame.h"
 #include "engine/sysflag.h"
+#include "field/event/screen_fade.h"
 #include "gfx/render/render_system.h"
+#include "input/bindings/action_table.h"
+#include "input/bindings/binding_manager.h"
+#include "testsupport/scripted_input.h"
 #include "input/input.h"
 #include "menu/facade/menu_if_system.h"
 #include "menu/framework/menu_manager.h"
@@ -155,6 +159,18 @@ TEST_F(MenuModeTest, CampMenuKeepsEnvironmentValue6AtZeroWhileOpen) {
   Environment().menuReturn = 0;
 }
 
+TEST_F(MenuModeTest, NameEntryEndsAFadeOverTheFieldWhenItBegins) {
+  StartFadeOut(0.0f, 0xFF000000u);
+  ASSERT_TRUE(IsFading());
+  MenuSceneRecord* record = Open(8);
+  ASSERT_NE(record, nullptr);
+  Frame();
+  EXPECT_TRUE(IsFading()) << "not yet begun";
+  Frame();
+  EXPECT_FALSE(IsFading());
+  EXPECT_EQ(GetFadeAlpha(), 0.0f);
+}
+
 TEST_F(MenuModeTest, StartTaskBeginsOnItsSecondRunThenUpdateAndDrawRunAt129) {
   MenuSceneRecord* record = Open(16);
   ASSERT_NE(record, nullptr);
@@ -254,6 +270,30 @@ TEST_F(MenuModeTest, CloseRestoresFrameIntervalAndParticlePool) {
   EXPECT_EQ(RenderSystem::Get().GetSceneRecord().particleWorker, nullptr) << "back to the main pool";
 }
 
+TEST_F(MenuModeTest, CloseMasksPauseAndMainMenuInEverySetAndTakesTheCancelPress) {
+  testsupport::ScriptedInput pad;
+  VBindingInfoMgr* bindings = GetBindingManager();
+  bindings->AddBindingSet(VBindingInfo(0, 0));
+  bindings->AddBindingSet(VBindingInfo(1, 0));
+  MenuSceneRecord* record = Open(16);
+  ASSERT_NE(record, nullptr);
+  Frame();
+  pad.Plan(ACTION_Cancel, 0, 1);
+  pad.Plan(ACTION_Confirm, 0, 1);
+  pad.Next();
+  record->Close();
+  for (int32_t set = 0; set < 2; ++set) {
+    SCOPED_TRACE(set);
+    const VBindingInfo* info = bindings->GetBindingSet(set);
+    EXPECT_TRUE(info->mask.test(ACTION_Pause_Game));
+    EXPECT_TRUE(info->mask.test(ACTION_Display_Main_Menu));
+    EXPECT_EQ(info->mask.count(), 2u);
+  }
+  EXPECT_FALSE(pad.Pressed(ACTION_Cancel)) << "the closing cancel reaches nobody else";
+  EXPECT_TRUE(pad.Held(ACTION_Cancel));
+  EXPECT_TRUE(pad.Pressed(ACTION_Confirm));
+}
+
 TEST_F(MenuModeTest, BackdropFadesInBy20ThenStaysAt255) {
   SetSystemFlag(24, 1);
   menu_test::DrawRecorder recorder;
@@ -339,6 +379,33 @@ TEST_F(MenuModeTest, TemplateClosesOnThePressTheOthersWhileHeld) {
     EXPECT_EQ(scene->Update(), row.done);
     delete scene;
   }
+}
+
+// The menu mode's update task refreshes the pad state once a frame: a scene
+// task and a lower work task of the frame see this frame's state (here,
+// without an input device, all clear), a higher one the previous state.
+TEST_F(MenuModeTest, PadStateIsRefreshedOnceAFrameBeforeAnySceneTask) {
+  MenuModeInit();
+  static uint32_t seenAbove, seenBelow;
+  TaskHandle above = 0, below = 0;
+  TaskCreate(
+      &above, 1, [](TaskHandle) { seenAbove = CSysInput::GetInstance().GetPressed(-1); }, 130, nullptr, "above");
+  TaskCreate(
+      &below, 1, [](TaskHandle) { seenBelow = CSysInput::GetInstance().GetPressed(-1); }, 128, nullptr, "below");
+  EXPECT_NE(Open(16), nullptr);
+  Frame();
+  for (int frame = 0; frame < 3; ++frame) {
+    SetPad(0x2000);  // a cancel press left from the frame before
+    Frame();
+    EXPECT_EQ(seenAbove, 0x2000u);
+    EXPECT_EQ(seenBelow, 0u);
+  }
+  EXPECT_TRUE(IsMenuSceneOpen()) << "the template never saw the stale cancel";
+  EXPECT_EQ(GetOpenMenuScenes().size(), 1u);
+  while (!GetOpenMenuScenes().empty()) GetOpenMenuScenes().back()->Close();
+  TaskKill(&above);
+  TaskKill(&below);
+  MenuModeTerm();
 }
 
 TEST_F(MenuModeTest, FontTestWithoutItsSampleStillRuns) {

@@ -2,6 +2,7 @@
 
 #include <new>
 
+#include "field/event/screen_fade.h"
 #include "input/input.h"
 #include "menu/facade/menu_if_system.h"
 #include "menu/framework/menu_manager.h"
@@ -129,8 +130,9 @@ CSceName::CSceName(CSceneManager* manager) : CSceMenuBase(manager) {
 }
 CSceName::~CSceName() { HoldGame(false); }
 void CSceName::Begin() {
-  // The name-entry root's strings are set by the name entry when it comes.
   CSceMenuBase::Begin();
+  StartFadeIn(0.0f);  // a fade over the field ends at once
+  // The name-entry root's strings are set by the name entry when it comes.
 }
 
 CSceBtlMenu::CSceBtlMenu(CSceneManager* manager) : CSceMenuBase(manager) { SelectRootAndReset(5); }
