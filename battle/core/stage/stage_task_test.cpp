@@ -559,7 +559,7 @@ TEST_F(StageTest, ABreakOfAKindBuildsItsEffectThatPausesWithTheStageAndEndsWithT
   tools::Bytes gadget(32, 0);
   std::memcpy(gadget.data(), "FPS4", 4);
   const tools::Bytes packed = tools::WriteKwzcZlib(gadget);
-  CharaPack owner;
+  CharaPack owner(nullptr, 0, false, false);
   RegisterCharaPackMember(&owner, BTL::kGroundBreakGadget, packed.data(), uint32_t(packed.size()), {});
   EffectObjectReleaseAll();
   sim.folder.Write("effect/E.dat", Packed("STAGE_EFFECT"));
@@ -584,10 +584,10 @@ TEST_F(StageTest, ABreakOfAKindBuildsItsEffectThatPausesWithTheStageAndEndsWithT
   EXPECT_EQ(r->params.userFactor, 240.0f);
   EXPECT_EQ(r->params.user[0], 2u);
   stage->SetPause(true);
-  Frame(stage);
+  task->Prepare();
   EXPECT_NE(r->params.flags & 0x4000u, 0u) << "paused with the stage";
   stage->SetPause(false);
-  Frame(stage);
+  task->Prepare();
   EXPECT_EQ(r->params.flags & 0x4000u, 0u);
   EffectObjectRelease(effect, false);
   Frame(stage);
