@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -31,6 +32,7 @@
 #include "gfx/model/chara_object.h"
 #include "gfx/model/motion_controller.h"
 #include "gfx/model/motion_library.h"
+#include "sound/game/music.h"
 #include "script/tick_scripts/demo_battle.h"
 #include "script/tick_scripts/tick_script.h"
 
@@ -178,11 +180,24 @@ void CheckUnitStates() {
   }
 }
 
+// The music as it changes: the piece on the current index (0 the field's,
+// 1 the battle's), or none.
+std::string gMusicSeen = "?";
+void LogMusic() {
+  char label[64] = {};
+  GetMusicLabel(label, sizeof label);
+  const std::string seen = std::string(label[0] ? label : "none") + " on index " + std::to_string(GetMusicIndex());
+  if (seen == gMusicSeen) return;
+  gMusicSeen = seen;
+  DebugPrintf("battle: music %s\n", seen.c_str());
+}
+
 // After the work hooks (queue 1, below their priority): once the battle
 // has ended and the next work hook has reaped its tasks, the battle heap
 // is where it was before the battle.
 void WatchDemoBattle(TaskHandle self) {
   ++gConfirmFrames;
+  LogMusic();
   if (!gEnded) {
     WatchTransition();
     CheckUnitStates();

@@ -1184,6 +1184,27 @@ want_result="R6060,10089,4040;H16149;G1,18,level-up;S9000,BOK_C000_1803;G2,18,le
 want_result="${want_result}G3,18,level-up;S9002,DUL_C000_1803;G4,18,level-up;S9003,ZEF_C000_1803;T;"
 [ "$result" = "$want_result" ] ||
   fail "battle: result screen '$result' (expected '$want_result': built, handed out, the growth notices with their lines, then the tear-down)"
+# The victory's voice actions (the demo's END entry): character 1 speaks
+# "VB01_1701" from the bank its first seven letters name
+# ("snd/VB01_17.SE3"), the entry jumps past its second line, and after a
+# pause character 2 speaks "VB02_1701"; each line's subtitle gives the
+# speaker's first name and the line's text from the post-battle voice
+# table.
+voices=$(printf '%s\n' "$battle_log" | sed -n -e 's/^unit \([0-9]*\) voice \(.*\)$/\1 \2;/p' \
+  -e 's/^subtitle \(.*\)$/\1;/p' | tr -d '\n')
+want_voices='9000 VB01_1701;VB01_1701, Bok of character 1: "That was a good fight.";'
+want_voices="${want_voices}9001 VB02_1701;VB02_1701, Miv of character 2: \"Right behind you, as always.\";"
+[ "$voices" = "$want_voices" ] || fail "battle: the victory's voices and subtitles '$voices' (expected '$want_voices')"
+# The music: the field's piece, which the demo script plays before the
+# encounter, paused for the battle's (index 1): none through the opening,
+# the fight's piece from the fight on, none from the victory, the
+# victory's piece with the result screen, none at the end; once the
+# after-battle callback has run, the field's piece is back.
+music=$(printf '%s\n' "$battle_log" | sed -n -e 's/^music \(.*\)$/\1;/p' -e 's/^end, result \([0-9]*\)$/callback;/p' |
+  tr -d '\n')
+want_music="MUS_DEMO_A on index 0;none on index 1;MUS_B01_NOR_CAP1 on index 1;none on index 1;"
+want_music="${want_music}MUS_B17_WIN01 on index 1;none on index 1;callback;MUS_DEMO_A on index 0;"
+[ "$music" = "$want_music" ] || fail "battle: the music '$music' (expected '$want_music')"
 [ -n "$steps" ] && [ "$steps" -ge 1 ] || fail "battle: the game did not run on"
 end_case
 

@@ -23,6 +23,8 @@ std::string Word(int32_t v) { return ".word " + std::to_string(v) + "\n"; }
 
 base::Result<Bytes> WriteDemoBattleScript() {
   std::string code;
+  // The field's music, which the battle pauses and gives back after it.
+  code += TextSlot("fieldMusic") + FloatSlot(100.0f) + IntSlot(0) + IntSlot(0) + NativeCall(4, "music");
   // The party's front line: the leader (character 1) joined by 2, 3 and 4.
   for (int32_t member = 2; member <= script::kDemoBattlePartySize; ++member)
     code += IntSlot(member) + NativeResult(1, "party_in");
@@ -39,6 +41,7 @@ base::Result<Bytes> WriteDemoBattleScript() {
   code += "record: " + Word(0) + Word(script::kDemoBattleEncounter) + Word(script::kDemoBattleStage) +
           Word(script::kDemoBattleDemoEvent) + Word(0) + Word(0) + Word(1) + Word(0) + Word(0) +
           ".float 640.0 360.0\n.space " + std::to_string(4 * (33 - 11)) + "\n";
+  code += "fieldMusic: .string \"MUS_DEMO_A\"\n";
   base::Result<CScriptImage> image = AssembleCScript(code);
   if (!image.ok()) return image.error();
   if (image->Data("result") != script::kDemoBattleResultOffset ||

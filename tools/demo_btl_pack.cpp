@@ -3,6 +3,7 @@
 
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "tools/btl_pack_writer.h"
 #include "tools/chara_pack_writer.h"
@@ -54,6 +55,63 @@ BtlRec Enemy(uint32_t id, const std::string& name, uint32_t hp, uint32_t size) {
   r.U32(76, 50).U32(112, size).U32(144, 30 * id).U32(148, 20 * id).U32(152, 2);
   r.U32(156, 1).U32(172, 50).Text(232, "BTL_" + name + "_SCR").U32(240, 1).Text(248, "").U32(256, 1);
   return r;
+}
+
+// A voice-action command: the code, its label, value, second value and
+// flags; no conditions but the party mask.
+struct VaCommand {
+  int32_t code;
+  const char* label = "";
+  int32_t value = 0, value2 = 0, flags = 0, partyMask = 0;
+};
+
+// An entry of the voice actions: id, name and commands (the first the
+// header), every placement code 0.
+BtlRec VaEntry(uint32_t id, const std::string& name, const std::vector<VaCommand>& commands) {
+  constexpr uint32_t kCommands = 60, kCommand = 152;
+  BtlRec entry(kCommands + kCommand * uint32_t(commands.size()));
+  entry.U32(8, id).Text(12, name).U32(56, uint32_t(commands.size()));
+  for (uint32_t i = 0; i < commands.size(); ++i) {
+    const VaCommand& c = commands[i];
+    const uint32_t at = kCommands + kCommand * i;
+    for (uint32_t k = 0; k < 9; ++k) entry.Text(at + 28 + 8 * k, "");
+    entry.I32(at + 20, c.partyMask).I32(at + 120, c.code).Text(at + 124, c.label);
+    entry.I32(at + 132, c.value).I32(at + 136, c.value2).I32(at + 140, c.flags);
+  }
+  return entry;
+}
+
+// The victory's exchange between characters 1 and 2, with every command
+// code: 1 speaks "VB01_1701" and 2 waits for it, a hit sound; a branch
+// whose only open way (value 2: value 1 was the last one taken) leads on;
+// a jump past 1's second line "VB01_1702", never heard; 2's stance (motion
+// 500, which it already takes) and two motion waits that hold nothing (one
+// for a time of 0, one for character 9, who is not in the party: the demo
+// units' motions stand still in the victory), a pause of 20 frames, then
+// 2's line "VB02_1701" (once) and the end.
+BtlRec DemoVictoryExchange() {
+  return VaEntry(1, "VA_END",
+                 {{0, "", 0, 0, 0, 0x3},
+                  {1, "VB01_1701", 1},
+                  {2, "", 1},
+                  {13, "SEL_KZ5_BTL_HIT_01", 100},
+                  {15, "", 1},
+                  {10},
+                  {11, "", 1},
+                  {14},
+                  {11, "", 2},
+                  {12},
+                  {8, "", 3},
+                  {1, "VB01_1702", 1},
+                  {9, "", 3},
+                  {4, "BTL_500", 2},
+                  {3, "BTL_500", 2},
+                  {6, "", 2, 0},
+                  {5, "", 9},
+                  {7, "", 20},
+                  {1, "VB02_1701", 2, 0, 1},
+                  {2, "", 2},
+                  {14}});
 }
 
 Bytes DremaScript() {
@@ -388,14 +446,13 @@ std::vector<Bytes> DemoBtlPackMembers(bool damaged) {
   event.U32(8, 0).Text(12, "EV_DEFAULT").Text(20, "BTL_EVENT_DEFAULT").Text(28, "");
   fight.U32(4, 1).U32(8, 1).Text(12, "EV_FIGHT").Text(20, "BTL_EVENT_FIGHT").Text(28, "");
   m[18] = WriteBtlMember({{"ALL", WriteBtlSet("Z5BTEV  ", BtlShape::kStrings, {event, fight})}});
+  // 19 VA: the start's and the fight's entries name a line for nobody
+  // (character 0); the victory's is the exchange of characters 1 and 2.
   std::vector<BtlSet> phases;
-  for (const char* phase : {"START", "MIDDLE", "END"}) {
-    BtlRec entry(60 + 152);
-    entry.U32(8, 1).Text(12, std::string("VA_") + phase).U32(56, 1);
-    for (uint32_t k = 0; k < 9; ++k) entry.Text(60 + 28 + 8 * k, "");
-    entry.I32(60 + 120, 1).Text(60 + 124, "VO_BOK_0001");
-    phases.push_back({phase, WriteBtlSet("Z5BTVA  ", BtlShape::kStrings, {entry})});
-  }
+  for (const char* phase : {"START", "MIDDLE"})
+    phases.push_back({phase, WriteBtlSet("Z5BTVA  ", BtlShape::kStrings,
+                                         {VaEntry(1, std::string("VA_") + phase, {{1, "VO_BOK_0001"}})})});
+  phases.push_back({"END", WriteBtlSet("Z5BTVA  ", BtlShape::kStrings, {DemoVictoryExchange()})});
   m[19] = WriteBtlMember(phases);
   BtlRec attach(24 + 28);
   attach.U32(8, 1).Text(12, "ATCH_WEAPON").U32(20, 1).Text(24, "%s").Text(32, "BOK").U32(40, 4096).Text(44, "%s");

@@ -80,13 +80,18 @@ DemoStreamPackTable WriteDemoStreamPackTable() {
   // The second piece: the first's loop points, its own tones (260 and 390
   // Hz, where the first has 220 and 330), so a capture tells them apart.
   const std::vector<int16_t> second = DemoMusicSamples(260.0, 390.0);
+  // The battle's pieces: the fight's and the victory's, each with tones of
+  // its own (the fight 294 and 440 Hz, the victory 330 and 494 Hz).
   StreamPackDesc music;
   music.name = "MUSIC00";
-  music.labels = WriteLabelTable({"MUS_DEMO_A", "MUS_DEMO_B"}, true, true);
+  music.labels = WriteLabelTable({"MUS_DEMO_A", "MUS_DEMO_B", "MUS_B01_NOR_CAP1", "MUS_B17_WIN01"}, true, true);
   const uint32_t loop = kDemoMusicFrames - kDemoMusicLoopStart;
   out.files.push_back(
-      {"MUSIC00.wob", WriteStreamBank({StreamPcmEntry(DemoMusicSamples(), 2, 48000, kDemoMusicLoopStart, loop),
-                                       StreamPcmEntry(second, 2, 48000, kDemoMusicLoopStart, loop)})});
+      {"MUSIC00.wob",
+       WriteStreamBank({StreamPcmEntry(DemoMusicSamples(), 2, 48000, kDemoMusicLoopStart, loop),
+                        StreamPcmEntry(second, 2, 48000, kDemoMusicLoopStart, loop),
+                        StreamPcmEntry(DemoMusicSamples(294.0, 440.0), 2, 48000, kDemoMusicLoopStart, loop),
+                        StreamPcmEntry(DemoMusicSamples(330.0, 494.0), 2, 48000, kDemoMusicLoopStart, loop)})});
   std::vector<uint8_t> mouth;
   for (int i = 0; i < 24; ++i) mouth.push_back(uint8_t((i / 3) % 4));
   auto voices = [&](const char* name, const std::vector<std::string>& labels) {

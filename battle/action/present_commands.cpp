@@ -165,7 +165,7 @@ uint64_t btl_ground_break(ScriptCall* c) {
     const Vec3 local = at;
     Vec3TransformPoint(&at, &local, &world);
   }
-  stage->GroundBreak(at.x, at.z, FloatArg(c, 3));
+  stage->GroundBreak(at, FloatArg(c, 3), IntArg(c, 4));
   return 0;
 }
 

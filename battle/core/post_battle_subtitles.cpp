@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/file/load_file.h"
 #include "sound/game/voice_tables.h"
 #include "ui/text/string_dic.h"
 
@@ -25,6 +26,8 @@ void CPostBattleSubtitles::AddSubtitle(const char* name, int32_t speaker, const 
   if (const std::optional<uint32_t> id = FindPostBattleVoiceText(cue)) {
     if (const char* t = GetTextById(*id)) text = t;
   }
+  ::DebugPrintf("battle: subtitle %s, %s of character %d: \"%s\"\n", cue ? cue : "", name ? name : "", speaker,
+                text.c_str());
   AddLine(name ? name : "", text, speaker);
 }
 

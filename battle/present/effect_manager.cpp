@@ -16,12 +16,11 @@
 #include "engine/log.h"
 #include "engine/sysflag.h"
 #include "engine/packed.h"
-#include "gfx/model/chara_pack.h"
 
 namespace BTL {
 
 namespace {
-constexpr const char* kEffectHeapTag = "BTL_EFFECT";
+constexpr const char* kEffectHeapTag = kBtlEffectHeapTag;
 constexpr const char* kParentLabel = "戦闘エフェクトマネージャ:CTask";
 constexpr const char* kExpandLabel = "戦闘エフェクト展開バッファ";
 CBtlEffectManagerTask* g_manager = nullptr;
@@ -78,11 +77,7 @@ uint32_t EffectEnv::GetMagicKind(int32_t row) const {
 
 base::ByteView EffectEnv::FindResident(int32_t row) const {
   CKz5BtlFileEF* t = CKz5BtlFileEF::GetInstance();
-  const char* name = t ? t->GetName(row) : nullptr;
-  if (name == nullptr || name[0] == 0) return {};
-  const void* data = FindCharaPackMember(name);
-  if (data == nullptr) return {};
-  return base::ByteView(static_cast<const uint8_t*>(data), GetCharaPackMemberSize(name));
+  return GetResidentGadget(t ? t->GetName(row) : nullptr);
 }
 
 CDataObj* EffectEnv::MakeLoad(uint32_t row) { return MakeEffectLoad(row); }
@@ -144,19 +139,6 @@ EffectUnitPort::~EffectUnitPort() = default;
 // --- the manager -------------------------------------------------------------
 
 CBtlEffectManagerTask* GetEffectManager() { return g_manager; }
-
-void* ExpandEffectData(base::ByteView packed, const char* label, size_t* size) {
-  base::Result<uint64_t> n = CheckUnpackedSize(packed.data(), packed.size());
-  if (!n || *n == 0 || *n > UINT32_MAX) return nullptr;
-  void* block = BtlHeapAlloc(kEffectHeapTag, size_t(*n), label, 16);
-  if (block == nullptr) return nullptr;
-  if (Decompress(block, size_t(*n), packed.data(), packed.size()) != 0) {
-    BtlHeapFree(block);
-    return nullptr;
-  }
-  *size = size_t(*n);
-  return block;
-}
 
 CBtlEffectManagerTask::CBtlEffectManagerTask(CTask* parent, EffectEnv* env) : CTask(parent) {
   env_ = env;

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "base/bytes.h"
+#include "battle/core/resident_gadget.h"
 #include "battle/core/task.h"
 #include "battle/present/effect_buffer.h"
 #include "battle/present/effect_place.h"
@@ -428,11 +429,6 @@ class CBtlEffectManagerTask : public CTask {
 };
 
 CBtlEffectManagerTask* GetEffectManager();
-
-// Packed effect data expanded into a new block of the effect heap, which the
-// caller gives back with BtlHeapFree; null (size untouched) when the data
-// does not expand to 1 byte .. 4 GB - 1 or the heap has no room.
-void* ExpandEffectData(base::ByteView packed, const char* label, size_t* size);
 
 // The running game's ports, given to the manager `Create` makes (installed
 // by the game at start-up; a null sound factory means the game's own

@@ -5,6 +5,7 @@
 
 #include "battle/core/tables/table_view.h"
 #include "battle/unit/unit_voice_action.h"
+#include "engine/file/load_file.h"
 #include "game/state/game_data.h"
 #include "sound/game/se_bank.h"
 
@@ -170,6 +171,7 @@ bool CBtlUnitVoice::PlayVoice(int32_t unitId, int32_t kind, int16_t priority, ui
 
 bool CBtlUnitVoice::PlayLabel(int32_t unitId, const char* label, int16_t priority, uint32_t flags) {
   if (!UnitSoundTable::Play(&table_, uint32_t(unitId), label, priority, flags)) return false;
+  ::DebugPrintf("battle: unit %d voice %s\n", unitId, label);
   const CBtlUnitVoiceAction* action = GetUnitVoiceAction();
   const bool quiet = action && action->IsReady() && priority <= 2;
   UnitSoundTable::SetVolume(&table_, uint32_t(unitId), quiet ? 80.0f : 100.0f, 0);

@@ -112,7 +112,8 @@ struct BattleSpy {
   static uint64_t Command(ScriptCall* c) {
     const std::string& name = gNames[c->id];
     if (name == "is_gamestate") return sc::IntArg(c, 0) == script::kDemoBattleRunningFlag && gTick >= 3 && gTick < 10;
-    const std::string arg = name == "party_in" ? " " + std::to_string(sc::IntArg(c, 0)) : "";
+    std::string arg = name == "party_in" ? " " + std::to_string(sc::IntArg(c, 0)) : "";
+    if (name == "music") arg = std::string(" ") + (sc::TextArg(c, 0) ? sc::TextArg(c, 0) : "?");
     calls.push_back(name + arg + "@" + std::to_string(gTick));
     if (name == "set_encount_arg") {
       const uint8_t* r = sc::Readable(c, sc::PointerArg(c, 0), 132);
@@ -124,7 +125,8 @@ struct BattleSpy {
 };
 
 TEST(DemoBattleScript, FillsTheRecordStartsTheBattleWaitsAndStoresTheResult) {
-  for (const char* name : {"party_in", "set_encount_arg", "enemy_encount", "is_gamestate", "get_encount_result"}) {
+  for (const char* name :
+       {"music", "party_in", "set_encount_arg", "enemy_encount", "is_gamestate", "get_encount_result"}) {
     gNames[script::CommandId(name)] = name;
     ASSERT_TRUE(script::RegisterCommand(script::CommandId(name), BattleSpy::Command)) << name;
   }
@@ -149,12 +151,12 @@ TEST(DemoBattleScript, FillsTheRecordStartsTheBattleWaitsAndStoresTheResult) {
     for (const auto& w : words) EXPECT_EQ(base::LoadU32LE(BattleSpy::record.data() + w.at), w.value) << w.at;
     if (started) {
       EXPECT_EQ(BattleSpy::calls,
-                (std::vector<std::string>{"party_in 2@0", "party_in 3@0", "party_in 4@0", "set_encount_arg@0",
-                                          "enemy_encount@0", "get_encount_result@10"}));
+                (std::vector<std::string>{"music MUS_DEMO_A@0", "party_in 2@0", "party_in 3@0", "party_in 4@0",
+                                          "set_encount_arg@0", "enemy_encount@0", "get_encount_result@10"}));
       EXPECT_EQ((*battle)->DataWord(script::kDemoBattleResultOffset), 0);
     } else {
-      EXPECT_EQ(BattleSpy::calls, (std::vector<std::string>{"party_in 2@0", "party_in 3@0", "party_in 4@0",
-                                                            "set_encount_arg@0", "enemy_encount@0"}));
+      EXPECT_EQ(BattleSpy::calls, (std::vector<std::string>{"music MUS_DEMO_A@0", "party_in 2@0", "party_in 3@0",
+                                                            "party_in 4@0", "set_encount_arg@0", "enemy_encount@0"}));
       EXPECT_EQ((*battle)->DataWord(script::kDemoBattleResultOffset), script::kDemoBattleNoResult);
       EXPECT_EQ(gTick, 0);
     }

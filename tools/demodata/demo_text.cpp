@@ -96,6 +96,17 @@ constexpr WindowText kWindowTexts[] = {
     {180009, "New skill"},
     {180010, "New arte"},
     {180011, "New title"},
+    // The first names of the party's characters 1-4, which the victory's
+    // subtitles show.
+    {20000, "Bok"},
+    {20003, "Miv"},
+    {20006, "Dul"},
+    {20009, "Zef"},
+    // The victory lines of the demo's voice actions (post-battle voices
+    // "VB01_1701", "VB01_1702" and "VB02_1701").
+    {962000, "That was a good fight."},
+    {962001, "Nobody gets hurt on my watch."},
+    {962012, "Right behind you, as always."},
     // The agreement window's titles and help line where its line files
     // cannot be read.
     // The title: too little room for a save, the save storage failing, the

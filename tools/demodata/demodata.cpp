@@ -458,8 +458,9 @@ tools::Bytes DemoShaderPack() {
 }
 
 // The sound-effect banks of "snd/": the system sounds (the windows' and the
-// sound check's), footsteps, battle, map and the battle voice bank in both
-// voice languages.
+// sound check's), footsteps, battle, map, the battle voice bank in both
+// voice languages, and the victory lines of characters 1 and 2 (the banks
+// their voice-action labels name by their first seven letters) in both.
 struct DemoSeBank {
   const char* file;
   uint32_t bankId;
@@ -475,6 +476,10 @@ const DemoSeBank kDemoSeBanks[] = {
     {"STC_MAP.SE3", 203, {"SEL_KZ5_MAP_DOOR_OPEN", "SEL_KZ5_MAP_CHEST_OPEN"}},
     {"BTL_M01.SE3", 204, {"SEL_KZ5_BTL_M01_VOICE_01"}},
     {"US_BTL_M01.SE3", 205, {"SEL_KZ5_BTL_M01_VOICE_01", "SEL_KZ5_BTL_M01_VOICE_US"}},
+    {"VB01_17.SE3", 206, {"VB01_1701", "VB01_1702"}},
+    {"US_VB01_17.SE3", 207, {"VB01_1701", "VB01_1702"}},
+    {"VB02_17.SE3", 208, {"VB02_1701"}},
+    {"US_VB02_17.SE3", 209, {"VB02_1701"}},
 };
 
 // The sound check's tone: 2 s of 440 Hz at 48000 Hz, mono 16-bit WAV,

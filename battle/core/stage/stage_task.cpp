@@ -9,6 +9,7 @@
 #include "battle/core/data_server.h"
 #include "battle/core/main_root.h"
 #include "battle/core/main_state.h"
+#include "battle/core/stage/ground_break_effect.h"
 #include "battle/core/tables/column_tables.h"
 #include "engine/file/load_file.h"
 #include "engine/sysflag.h"
@@ -65,6 +66,7 @@ CBtlBgTask::CBtlBgTask(CTask* parent) : CTask(parent) {
   blackout_ = new ("BTL_BG", "戦闘背景:CBtlBgMapTask") CBtlBgMapTask(this);
   mystic_ = new ("BTL_BG", "戦闘背景:CBtlBgMapTask") CBtlBgMapTask(this);
   degenerates_ = new ("BTL_BG", "戦闘背景:CTask") CTask(this);
+  breakEffects_ = new ("BTL_BG", "戦闘背景地面割れ:CTask") CTask(this);
   if (main_) main_->Request(int32_t(GetParamWord(bp::kStage)), true);
   size_t size = 0;
   const void* copy = GetBtlSystemBgData(0, &size);
@@ -206,6 +208,7 @@ void CBtlBgTask::UpdatePost() {
 }
 
 void CBtlBgTask::HandToGroundBreak(CBtlBgMapTask* map) {
+  if (breakEffects_) breakEffects_->KillChildren();
   groundBreakPrepared_ = false;
   std::memset(sceneNames_, 0, sizeof sceneNames_);
   marks_.Reset();
@@ -213,8 +216,11 @@ void CBtlBgTask::HandToGroundBreak(CBtlBgMapTask* map) {
   groundBreakMap_ = map;
 }
 
-bool CBtlBgTask::GroundBreak(float x, float z, float size) {
-  return groundBreakMap_ && groundBreakPrepared_ && marks_.Add(x, z, size);
+bool CBtlBgTask::GroundBreak(const Vec3& at, float size, int32_t kind) {
+  if (!groundBreakMap_ || !groundBreakPrepared_) return false;
+  if (kind != 0 && breakEffects_)
+    new ("BTL_BG", "戦闘背景地面割れ:CBtlBgBreakEffectTask") CBtlBgBreakEffectTask(breakEffects_, at, size, kind);
+  return marks_.Add(at.x, at.z, size);
 }
 
 void CBtlBgTask::Draw() {

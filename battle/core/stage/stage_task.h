@@ -15,6 +15,7 @@
 #include "battle/core/stage/stage_color.h"
 #include "battle/core/stage/stage_map.h"
 #include "battle/core/task.h"
+#include "engine/math.h"
 #include "engine/task.h"
 
 namespace BTL {
@@ -61,10 +62,12 @@ class CBtlBgTask : public CTask {
   void SetCtrlColorChara(float r, float g, float b) { chara_.SetMultiply(r, g, b); }
   void SetBgLayerSpeed(const char* layer, float speed);
   float GetBgLayerSpeed(const char* layer) const;
-  // A mark of `size` at (x, z): world coordinates (the unit's position comes
-  // from the caller for unit ids other than 0). False when the frame's marks
-  // are full.
-  bool GroundBreak(float x, float z, float size);
+  // A mark of `size` at the world point `at` (the unit's position comes from
+  // the caller for unit ids other than 0), and for a kind other than 0 a
+  // break effect there. Nothing unless the ground break is prepared; false
+  // when it is not or the frame's marks are full (the effect is made all
+  // the same).
+  bool GroundBreak(const Vec3& at, float size, int32_t kind);
   bool IsGroundBreak() const { return groundBreakPrepared_; }
   const char* GetGroundBreakSceneName(int32_t n) const;
   CBtlBgBreakMarks& GetGroundBreakMarks() { return marks_; }
@@ -80,6 +83,9 @@ class CBtlBgTask : public CTask {
   CBtlBgBaseColor& GetCharaColor() { return chara_; }
   CBtlBgGradation& GetGradation() { return gradation_; }
   CTask* GetDegenerateContainer() const { return degenerates_; }
+  // The parent of the break effects (ended when the ground break is
+  // unprepared).
+  CTask* GetBreakEffectContainer() const { return breakEffects_; }
 
   void Prepare() override;
   void UpdatePost() override;
@@ -102,6 +108,7 @@ class CBtlBgTask : public CTask {
   CBtlBgMapTask* next_ = nullptr;
   CBtlBgMapTask* groundBreakMap_ = nullptr;
   CTask* degenerates_ = nullptr;
+  CTask* breakEffects_ = nullptr;
   CBtlBgDegenerateTask* changeFade_ = nullptr;
   CBtlBgBaseColor background_;
   CBtlBgBaseColor chara_;

@@ -9,6 +9,7 @@
 
 #include <atomic>
 #include <cmath>
+#include <cstring>
 #include <map>
 #include <string>
 #include <thread>
@@ -20,6 +21,7 @@
 #include "battle/core/main_root.h"
 #include "battle/core/main_state.h"
 #include "battle/core/tables/column_tables.h"
+#include "battle/core/stage/ground_break_effect.h"
 #include "battle/core/test_scheduler.h"
 #include "gfx/device/queue/render_queue.h"
 #include "gfx/device/texture/texture_dictionary.h"
@@ -29,6 +31,8 @@
 #include "engine/file/load_file.h"
 #include "engine/sysflag.h"
 #include "engine/thread.h"
+#include "field/object/effect_objects.h"
+#include "gfx/model/chara_pack.h"
 #include "tools/btl_pack_writer.h"
 #include "tools/packed_writer.h"
 
@@ -445,7 +449,7 @@ TEST_F(StageTest, TheGroundBreakPaintsIntoTheCommonTargetMarkedInUseWhileTheStag
     EXPECT_STREQ(stage->GetGroundBreakSceneName(2), "E/E_02");
     BTL::CBtlBgBreakMarks& marks = stage->GetGroundBreakMarks();
     EXPECT_EQ(marks.Count(), 1u) << "the pending clear";
-    EXPECT_TRUE(stage->GroundBreak(0, 0, 320));
+    EXPECT_TRUE(stage->GroundBreak({0, 0, 0}, 320, 0));
     RenderRing* ring = GetRenderRing();
     uint8_t* before = ring->WritePos();
     system.RunPhase4();
@@ -544,6 +548,61 @@ TEST_F(GadgetTest, GadgetsFreezeAndHideInTheMenuStateAndKeepAFlagTheyCarried) {
   state->SetBattleState(3);
   map->AddFlags(BTL::CTask::kDead);
   GadgetFrame();
+}
+
+// A break of a kind other than 0 builds the resident gadget "E_B000" at the
+// break with its size and kind; the effect pauses with the stage, the task
+// ends once its effect is gone, and the ground break's end (a map change)
+// ends the task and releases the effect. Kind 0 paints the mark alone, and
+// an unprepared ground break makes neither.
+TEST_F(StageTest, ABreakOfAKindBuildsItsEffectThatPausesWithTheStageAndEndsWithTheGroundBreak) {
+  tools::Bytes gadget(32, 0);
+  std::memcpy(gadget.data(), "FPS4", 4);
+  const tools::Bytes packed = tools::WriteKwzcZlib(gadget);
+  CharaPack owner(nullptr, 0, false, false);
+  RegisterCharaPackMember(&owner, BTL::kGroundBreakGadget, packed.data(), uint32_t(packed.size()), {});
+  EffectObjectReleaseAll();
+  sim.folder.Write("effect/E.dat", Packed("STAGE_EFFECT"));
+  BTL::CBtlBgTask* stage = Make(4);
+  auto count = [stage] { return stage->GetBreakEffectContainer()->CountDescendants(); };
+  EXPECT_FALSE(stage->GroundBreak({0, 0, 0}, 320, 2)) << "not prepared yet";
+  EXPECT_EQ(count(), 0u);
+  ASSERT_TRUE(WaitReady(stage));
+  Frame(stage);
+  ASSERT_TRUE(stage->IsGroundBreak());
+  EXPECT_TRUE(stage->GroundBreak({0, 0, 0}, 320, 0));
+  EXPECT_EQ(count(), 0u) << "kind 0: the mark alone";
+  EXPECT_EQ(EffectObjectCountLive(), 0);
+  EXPECT_TRUE(stage->GroundBreak({100, 0, -200}, 240, 2));
+  ASSERT_EQ(count(), 1u);
+  auto* task = static_cast<BTL::CBtlBgBreakEffectTask*>(stage->GetBreakEffectContainer()->GetFirstChild());
+  const uint64_t effect = task->GetEffect();
+  const EffectObjectRecord* r = EffectObjectGet(effect);
+  ASSERT_NE(r, nullptr);
+  EXPECT_EQ(r->params.world.m[3][0], 100.0f);
+  EXPECT_EQ(r->params.world.m[3][2], -200.0f);
+  EXPECT_EQ(r->params.userFactor, 240.0f);
+  EXPECT_EQ(r->params.user[0], 2u);
+  stage->SetPause(true);
+  task->Prepare();
+  EXPECT_NE(r->params.flags & 0x4000u, 0u) << "paused with the stage";
+  stage->SetPause(false);
+  task->Prepare();
+  EXPECT_EQ(r->params.flags & 0x4000u, 0u);
+  EffectObjectRelease(effect, false);
+  Frame(stage);
+  Frame(stage);
+  EXPECT_EQ(count(), 0u) << "the task ends with its effect";
+  EXPECT_TRUE(stage->GroundBreak({0, 0, 0}, 320, 1));
+  ASSERT_EQ(EffectObjectCountLive(), 1);
+  stage->ChangeMap(2, 0);
+  for (int i = 0; i < 3000 && stage->GetNextMap(); ++i) Frame(stage);
+  Frame(stage);
+  EXPECT_EQ(count(), 0u) << "ended with the ground break";
+  EXPECT_EQ(EffectObjectCountLive(), 0) << "and its effect released";
+  stage->AddFlags(BTL::CTask::kDead);
+  Frame(nullptr);
+  UnregisterCharaPackMembers(&owner);
 }
 
 }  // namespace
