@@ -22,21 +22,25 @@ CBtlBgBreakEffectTask::CBtlBgBreakEffectTask(CTask* parent, const Vec3& position
   void* block =
       ExpandEffectData(GetResidentGadget(kGroundBreakGadget), "戦闘背景地面割れエフェクト:ガジェットデータ展開用", &n);
   if (block == nullptr) return;
-  EffectObjectParams params;
+  EffectArg params;
   InitEffectParams(&params);
-  MtxTranslation(&params.world, position.x, position.y, position.z);
+  MtxTranslation(&params.matrix, position.x, position.y, position.z);
   params.userFactor = size;
   params.user[0] = uint32_t(kind);
-  if (!CreateEffectFromData(&effect_, block, n, params, 0)) effect_ = 0;
+  // An image that is no effect pack leaves an empty object behind.
+  if (!CreateEffectFromData(&effect_, block, n, &params, 0)) {
+    EffectObjectRelease(&effect_, true);
+    effect_ = 0;
+  }
   BtlHeapFree(block);
 }
 
 CBtlBgBreakEffectTask::~CBtlBgBreakEffectTask() {
-  EffectObjectRecord* r = effect_ ? EffectObjectGet(effect_) : nullptr;
+  EffectObjectRecord* r = effect_ && EffectObjectIsActive(effect_) ? EffectObjectGet(effect_) : nullptr;
   if (r == nullptr) return;
-  r->params.flags |= kReleasingBit;
+  r->arg.flags |= kReleasingBit;
   if (CBtlMainRoot* root = GetBtlMainRoot()) root->KeepEffectObject(effect_, false);
-  EffectObjectRelease(effect_, false);
+  EffectObjectRelease(&effect_, false);
 }
 
 void CBtlBgBreakEffectTask::Prepare() {
@@ -44,11 +48,11 @@ void CBtlBgBreakEffectTask::Prepare() {
   if (r == nullptr) return;
   const CBtlBgTask* stage = GetBtlStageTask();
   const bool paused = stage && stage->IsPaused();
-  r->params.flags = paused ? r->params.flags | kPausedBit : r->params.flags & ~kPausedBit;
+  r->arg.flags = paused ? r->arg.flags | kPausedBit : r->arg.flags & ~kPausedBit;
 }
 
 void CBtlBgBreakEffectTask::Update() {
-  if (effect_ == 0 || EffectObjectGet(effect_) == nullptr) AddFlags(kDead);
+  if (effect_ == 0 || !EffectObjectIsActive(effect_)) AddFlags(kDead);
 }
 
 }  // namespace BTL

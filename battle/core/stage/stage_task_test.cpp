@@ -33,6 +33,7 @@
 #include "engine/thread.h"
 #include "field/object/effect_objects.h"
 #include "gfx/model/chara_pack.h"
+#include "tools/effect_pack_writer.h"
 #include "tools/btl_pack_writer.h"
 #include "tools/packed_writer.h"
 
@@ -556,9 +557,9 @@ TEST_F(GadgetTest, GadgetsFreezeAndHideInTheMenuStateAndKeepAFlagTheyCarried) {
 // ends the task and releases the effect. Kind 0 paints the mark alone, and
 // an unprepared ground break makes neither.
 TEST_F(StageTest, ABreakOfAKindBuildsItsEffectThatPausesWithTheStageAndEndsWithTheGroundBreak) {
-  tools::Bytes gadget(32, 0);
-  std::memcpy(gadget.data(), "FPS4", 4);
-  const tools::Bytes packed = tools::WriteKwzcZlib(gadget);
+  std::vector<tools::EffectPackEntry> entries;
+  tools::AddEffectModel(&entries, "E_B000");
+  const tools::Bytes packed = tools::WriteKwzcZlib(tools::WriteEffectPack("E_B000", entries));
   CharaPack owner(nullptr, 0, false, false);
   RegisterCharaPackMember(&owner, BTL::kGroundBreakGadget, packed.data(), uint32_t(packed.size()), {});
   EffectObjectReleaseAll();
@@ -579,17 +580,20 @@ TEST_F(StageTest, ABreakOfAKindBuildsItsEffectThatPausesWithTheStageAndEndsWithT
   const uint64_t effect = task->GetEffect();
   const EffectObjectRecord* r = EffectObjectGet(effect);
   ASSERT_NE(r, nullptr);
-  EXPECT_EQ(r->params.world.m[3][0], 100.0f);
-  EXPECT_EQ(r->params.world.m[3][2], -200.0f);
-  EXPECT_EQ(r->params.userFactor, 240.0f);
-  EXPECT_EQ(r->params.user[0], 2u);
+  EXPECT_EQ(r->arg.matrix.m[3][0], 100.0f);
+  EXPECT_EQ(r->arg.matrix.m[3][2], -200.0f);
+  EXPECT_EQ(r->arg.userFactor, 240.0f);
+  EXPECT_EQ(r->arg.user[0], 2u);
   stage->SetPause(true);
   task->Prepare();
-  EXPECT_NE(r->params.flags & 0x4000u, 0u) << "paused with the stage";
+  EXPECT_NE(r->arg.flags & 0x4000u, 0u) << "paused with the stage";
   stage->SetPause(false);
   task->Prepare();
-  EXPECT_EQ(r->params.flags & 0x4000u, 0u);
-  EffectObjectRelease(effect, false);
+  EXPECT_EQ(r->arg.flags & 0x4000u, 0u);
+  {
+    uint64_t h = effect;
+    EffectObjectRelease(&h, false);
+  }
   Frame(stage);
   Frame(stage);
   EXPECT_EQ(count(), 0u) << "the task ends with its effect";
