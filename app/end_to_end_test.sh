@@ -249,7 +249,7 @@ grep -q "^zandu: renderer start-up: feature renderers, system pack, custom scree
 grep -q "^zandu: system pack slots 137, ramp values 36, feature programs missing 0$" "$tmp/demo.err" ||
   fail "demo: the system pack did not fill every slot, or a feature program was missing"
 # The menu start-up read the dictionary, the icon textures and font row 0.
-grep -q "^zandu: string dictionary language/string_dic_ENG.so: 67 entries$" "$tmp/demo.err" ||
+grep -q "^zandu: string dictionary language/string_dic_ENG.so: 74 entries$" "$tmp/demo.err" ||
   fail "demo: the English dictionary and its entry count were not told"
 [ "$(grep -c "^zandu: icon texture sim:/UI/.*\.txm loaded$" "$tmp/demo.err")" = 3 ] ||
   fail "demo: the three icon textures were not loaded"
@@ -612,7 +612,7 @@ write_settings text
 wait_for="^zandu: string dictionary sim:"
 run text "$tmp/text" 2
 wait_for=
-grep -q "^zandu: string dictionary sim:/string/string_dic.so: 67 entries$" "$tmp/text.err" ||
+grep -q "^zandu: string dictionary sim:/string/string_dic.so: 74 entries$" "$tmp/text.err" ||
   fail "text: the fallback dictionary was not read"
 [ "$(grep -c "^zandu: glyph map UI/FontTex00.vfn: glyph count does not fit the file at offset 8$" "$tmp/text.err")" = 1 ] ||
   fail "text: the damaged glyph map was not named once with its reason"
@@ -1194,6 +1194,16 @@ voices=$(printf '%s\n' "$battle_log" | sed -n -e 's/^unit \([0-9]*\) voice \(.*\
   -e 's/^subtitle \(.*\)$/\1;/p' | tr -d '\n')
 want_voices='9000 VB01_1701;VB01_1701, Bok of character 1: "That was a good fight.";'
 want_voices="${want_voices}9001 VB02_1701;VB02_1701, Miv of character 2: \"Right behind you, as always.\";"
+# Then each member's growth line with the result screen (its subtitle has
+# no text of its own in the demo's voice table).
+while read -r unit label name chara; do
+  want_voices="${want_voices}$unit ${label}_C000_1803;${label}_C000_1803, $name of character $chara: \"\";"
+done <<'MEMBERS'
+9000 BOK Bok 1
+9001 MIV Miv 2
+9002 DUL Dul 3
+9003 ZEF Zef 4
+MEMBERS
 [ "$voices" = "$want_voices" ] || fail "battle: the victory's voices and subtitles '$voices' (expected '$want_voices')"
 # The music: the field's piece, which the demo script plays before the
 # encounter, paused for the battle's (index 1): none through the opening,
@@ -1600,7 +1610,12 @@ eye, focus = [0.0, 330.0, -600.0], [0.0, 80.0, 0.0]
 d = [b - a for a, b in zip(eye, focus)]
 n = math.sqrt(sum(v * v for v in d))
 forward = [v / n for v in d]
-both = [f for f, ds in sorted(draws.items()) if {"8x8", "4x4", "2x2"} <= {k for _, k in ds}]
+# From the first frame drawn through the field camera on (on a busy machine
+# the map can be drawn once before the camera's first view reaches the
+# draw side).
+first = min((f for f, (e, _) in views.items() if max(abs(a - b) for a, b in zip(e, eye)) <= 0.5), default=None)
+assert first is not None, "no frame drawn through the field camera's view"
+both = [f for f, ds in sorted(draws.items()) if f >= first and {"8x8", "4x4", "2x2"} <= {k for _, k in ds}]
 assert len(both) >= 3, "ground, prop and sky drawn together in %d logged frames" % len(both)
 for f in both:
     e, w = views[f]
