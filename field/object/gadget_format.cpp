@@ -68,10 +68,10 @@ size_t FormatGadgetText(FormatSink* sink, const char* format, size_t formatLen, 
       ++i;
       continue;
     }
-    char spec[16];
-    std::memcpy(spec, format + i, len + 1);
-    spec[len + 1] = '\0';
-    const char letter = spec[len];
+    char conversion[16];
+    std::memcpy(conversion, format + i, len + 1);
+    conversion[len + 1] = '\0';
+    const char letter = conversion[len];
     const uint64_t v = next < count && next < kFormatMaxValues ? values[next] : 0;
     ++next;
     char text[512];
@@ -79,17 +79,17 @@ size_t FormatGadgetText(FormatSink* sink, const char* format, size_t formatLen, 
     switch (letter) {
       case 'e':
       case 'f':
-      case 'g': n = std::snprintf(text, sizeof text, spec, FloatBits(v)); break;
+      case 'g': n = std::snprintf(text, sizeof text, conversion, FloatBits(v)); break;
       case 'd':
       case 'i':
-      case 'c': n = std::snprintf(text, sizeof text, spec, int(uint32_t(v))); break;
+      case 'c': n = std::snprintf(text, sizeof text, conversion, int(uint32_t(v))); break;
       case 's': {
         size_t textLen = 0;
         const char* s = textAt ? textAt(user, v, &textLen) : nullptr;
-        n = std::snprintf(text, sizeof text, spec, s ? s : "");
+        n = std::snprintf(text, sizeof text, conversion, s ? s : "");
         break;
       }
-      default: n = std::snprintf(text, sizeof text, spec, unsigned(uint32_t(v))); break;
+      default: n = std::snprintf(text, sizeof text, conversion, unsigned(uint32_t(v))); break;
     }
     if (n > 0) sink->Put(text, size_t(n) < sizeof text ? size_t(n) : sizeof text - 1);
     i += len + 1;

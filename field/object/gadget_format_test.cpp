@@ -37,19 +37,19 @@ std::string Format(const std::string& format, std::initializer_list<uint64_t> va
 TEST(GadgetFormat, ConversionsMatchTheCLibrary) {
   char want[128];
   const int ints[] = {0, 7, -42, 123456, -2147483647};
-  for (const char* spec : {"%d", "%5i", "%-6d|", "%+d", "% d", "%05d", "%u", "%x", "%#X", "%8.3o", "%c"})
+  for (const char* conversion : {"%d", "%5i", "%-6d|", "%+d", "% d", "%05d", "%u", "%x", "%#X", "%8.3o", "%c"})
     for (int v : ints) {
-      if (std::strchr(spec, 'c') && (v < 32 || v > 126)) continue;
-      if (std::strchr("uxXo", spec[std::strlen(spec) - 1]) || std::strchr(spec, 'o'))
-        std::snprintf(want, sizeof want, spec, unsigned(v));
+      if (std::strchr(conversion, 'c') && (v < 32 || v > 126)) continue;
+      if (std::strchr("uxXo", conversion[std::strlen(conversion) - 1]) || std::strchr(conversion, 'o'))
+        std::snprintf(want, sizeof want, conversion, unsigned(v));
       else
-        std::snprintf(want, sizeof want, spec, v);
-      EXPECT_EQ(Format(spec, {uint64_t(uint32_t(v))}), want) << spec << " " << v;
+        std::snprintf(want, sizeof want, conversion, v);
+      EXPECT_EQ(Format(conversion, {uint64_t(uint32_t(v))}), want) << conversion << " " << v;
     }
-  for (const char* spec : {"%f", "%5.1f", "%-10.2e|", "%g", "%+.3g", "%12.4f", "%#.0f"})
+  for (const char* conversion : {"%f", "%5.1f", "%-10.2e|", "%g", "%+.3g", "%12.4f", "%#.0f"})
     for (float v : {0.0f, 2.5f, -1.25f, 1234.5f, 1e-5f}) {
-      std::snprintf(want, sizeof want, spec, double(v));
-      EXPECT_EQ(Format(spec, {Bits(v)}), want) << spec << " " << v;
+      std::snprintf(want, sizeof want, conversion, double(v));
+      EXPECT_EQ(Format(conversion, {Bits(v)}), want) << conversion << " " << v;
     }
   const char* text = "gadget";
   std::snprintf(want, sizeof want, "[%-8s][%3.2s]", text, text);
