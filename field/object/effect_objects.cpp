@@ -390,15 +390,9 @@ int32_t EffectObjectCountLive() {
   return n;
 }
 
-void EffectObjectAdoptChild(uint64_t owner, uint64_t sceneObject, EffectLink* link) {
-  EffectObjectRecord* r = FindActive(owner);
-  if (!r) r = FindActive(GetCurrentGadgetScriptEffect());
-  if (!r) r = FindActive(S().building);
-  if (!r) return;
-  ChildRecord* c = AllocChild();
-  if (!c) return;
-  *c = ChildRecord{r->handle, sceneObject};
-  link->type = kLinkChild;
+// Appends a link to the end of an effect's child list.
+static void AppendChildLink(EffectObjectRecord* r, EffectLink* link, decltype(EffectLink{}.type) type, ChildRecord* c) {
+  link->type = type;
   link->target = c;
   link->next = nullptr;
   link->prev = r->childTail;
@@ -410,21 +404,24 @@ void EffectObjectAdoptChild(uint64_t owner, uint64_t sceneObject, EffectLink* li
   ++r->childCount;
 }
 
+void EffectObjectAdoptChild(uint64_t owner, uint64_t sceneObject, EffectLink* link) {
+  EffectObjectRecord* r = FindActive(owner);
+  if (!r) r = FindActive(GetCurrentGadgetScriptEffect());
+  if (!r) r = FindActive(S().building);
+  if (!r) return;
+  ChildRecord* c = AllocChild();
+  if (!c) return;
+  *c = ChildRecord{r->handle, sceneObject};
+  AppendChildLink(r, link, kLinkChild, c);
+}
+
 void EffectObjectAddReference(uint64_t effect, EffectLink* link) {
   *link = EffectLink{};
   EffectObjectRecord* r = S().pool.Find(effect);
   ChildRecord* c = r ? AllocChild() : nullptr;
   if (!c) return;
   *c = ChildRecord{r->handle, 0};
-  link->type = kLinkReference;
-  link->target = c;
-  link->prev = r->childTail;
-  if (r->childTail)
-    r->childTail->next = link;
-  else
-    r->childHead = link;
-  r->childTail = link;
-  ++r->childCount;
+  AppendChildLink(r, link, kLinkReference, c);
   ++r->refCount;
 }
 
