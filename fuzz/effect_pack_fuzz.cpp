@@ -7,6 +7,7 @@
 
 #include "engine/task.h"
 #include "field/object/effect_objects.h"
+#include "field/object/gadget_scripts.h"
 #include "fuzz/fuzz_check.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -18,6 +19,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   EffectObjectPoolReset();
   SceneObjectPoolReset();
   EffectCalcPoolReset();
+  GadgetScriptInit();
   std::vector<uint8_t> image(data, data + size);
   uint64_t a = 0, b = 0;
   CreateEffectFromData(&a, image.data(), image.size(), nullptr, 0);

@@ -72,7 +72,8 @@ void GadgetScriptInit() {
 
 GadgetScript* GadgetScriptCreate(const void* image, size_t size, uint64_t owner, uint32_t flags) {
   Scripts& g = G();
-  if (g.used >= kGadgetScriptPoolSize) return nullptr;
+  // Before GadgetScriptInit the pool has no free records.
+  if (g.used >= kGadgetScriptPoolSize || g.free[g.used] == nullptr) return nullptr;
   GadgetScript* s = g.free[g.used];
   *s = GadgetScript{};
   if (!DremaLoadProgram(&s->program, image, size, !(flags & kGadgetScriptNoStart))) return nullptr;
