@@ -36,6 +36,7 @@ void InstallMapHooks() {
   h.getPartParam = [](uint64_t map, int32_t part, int32_t type) { return MapGetPartParam(map, part, type, nullptr); };
   h.setPartParam = [](uint64_t map, int32_t part, int32_t type, float v) { MapSetPartParam(map, part, type, v); };
   h.setPartVisible = MapSetPartVisible;
+  h.partMaterials = MapGetPartMaterials;
   h.mapEffects = [](uint64_t map, uint64_t* out, int32_t max) {
     const MapRecord* m = MapGetRecord(map);
     int32_t n = 0;

@@ -162,3 +162,8 @@ KW::CRenderModelManager::Handle MapGetPartInstance(uint64_t map, int32_t part) {
   const PartModel* m = Find(map, part);
   return m ? m->handle : 0;
 }
+
+MaterialAnimSet* MapGetPartMaterials(uint64_t map, int32_t part) {
+  const PartModel* m = Find(map, part);
+  return m && m->obj && m->obj->instance() ? &m->obj->instance()->materials : nullptr;
+}

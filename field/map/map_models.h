@@ -17,6 +17,8 @@
 #include "gfx/model/sys_model.h"
 #include "gfx/render/frame/model_manager.h"
 
+class MaterialAnimSet;
+
 struct MapModelHooks {
   // Takes a model out of the scene once the draw side is past it; without
   // it the instance and the model are released at once.
@@ -40,3 +42,5 @@ void ReleaseAllMapModelsNow();
 int32_t CountMapModels();
 // The instance of a map part's model (0 for none).
 KW::CRenderModelManager::Handle MapGetPartInstance(uint64_t map, int32_t part);
+// The material set of a map part's model (null while it has none).
+MaterialAnimSet* MapGetPartMaterials(uint64_t map, int32_t part);

@@ -6,6 +6,7 @@
 // crack texture (second).
 #pragma once
 #include <cstdint>
+#include <string>
 
 #include "battle/core/stage/ground_break.h"
 #include "engine/math.h"
@@ -24,8 +25,16 @@ class CBtlBgBreakCanvas : public GroundBreakCanvas {
   CBtlBgBreakCanvas(const CBtlBgBreakCanvas&) = delete;
   CBtlBgBreakCanvas& operator=(const CBtlBgBreakCanvas&) = delete;
 
-  void BindGround(const char* name) { ground_.Init(name, nullptr); }
-  void ReleaseGround() { ground_.Release(); }
+  void BindGround(const char* name) {
+    ground_.Init(name, nullptr);
+    groundName_ = name ? name : "";
+  }
+  void ReleaseGround() {
+    ground_.Release();
+    groundName_.clear();
+  }
+  // The bound ground's name ("" while none is bound).
+  const std::string& GroundName() const { return groundName_; }
   CSysTexObj& Ground() { return ground_; }
   CSysTexObj& Crack() { return crack_; }
 
@@ -39,6 +48,7 @@ class CBtlBgBreakCanvas : public GroundBreakCanvas {
   Matrix4 projection_;
   Matrix4 view_;
   CSysTexObj ground_;
+  std::string groundName_;
   CSysTexObj crack_;
   CSysPrimitive strip_;
   SysPrimitiveVertex quad_[4] = {};

@@ -17,6 +17,8 @@
 #include "battle/core/task.h"
 #include "engine/math.h"
 
+class MaterialAnimSet;
+
 namespace BTL {
 
 class CDataObj;
@@ -36,6 +38,8 @@ struct BtlStageMapHooks {
   float (*getPartParam)(uint64_t map, int32_t part, int32_t type) = nullptr;
   void (*setPartParam)(uint64_t map, int32_t part, int32_t type, float value) = nullptr;
   void (*setPartVisible)(uint64_t map, int32_t part, bool on) = nullptr;
+  // A part's material set (null while the part has no model).
+  MaterialAnimSet* (*partMaterials)(uint64_t map, int32_t part) = nullptr;
   void (*setStageFlag)(uint64_t map, bool on) = nullptr;
   // The live effect objects of the map's effect slots, in slot order.
   int32_t (*mapEffects)(uint64_t map, uint64_t* out, int32_t max) = nullptr;

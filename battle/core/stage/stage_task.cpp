@@ -15,6 +15,7 @@
 #include "engine/sysflag.h"
 #include "gfx/model/chara_object.h"
 #include "gfx/model/chara_ops.h"
+#include "gfx/model/material_anim_set.h"
 #include "gfx/render/features/stencil_order.h"
 #include "gfx/render/post/screen_blur.h"
 
@@ -200,7 +201,7 @@ void CBtlBgTask::UpdatePost() {
     HandToGroundBreak(groundBreakMap_);
   } else if (!groundBreakPrepared_ && ready) {
     const char* effect = CKz5BtlFileBG::GetInstance()->GetEffectName(groundBreakMap_->GetBgId());
-    if (effect && FormatGroundBreakSceneNames(effect, sceneNames_)) {
+    if (effect && ShowTargetInGround() && FormatGroundBreakSceneNames(effect, sceneNames_)) {
       marks_.Reset();
       groundBreakPrepared_ = true;
     }
@@ -214,6 +215,33 @@ void CBtlBgTask::HandToGroundBreak(CBtlBgMapTask* map) {
   marks_.Reset();
   if (canvas_) canvas_->ReleaseGround();
   groundBreakMap_ = map;
+}
+
+// The map's ground: the first part whose material set has a
+// "GROUND_BREAK" material, and that material's first layer showing the
+// ground ("B_GB_..."). The ground texture is bound to that layer's name, and
+// the layer shows the render target instead, unless it is one of the two
+// shared grounds. A map without the material supports no ground break (its
+// parts are looked at again next frame, as their models may come later).
+bool CBtlBgTask::ShowTargetInGround() {
+  const BtlStageMapHooks& h = GetBtlStageMapHooks();
+  const uint64_t map = groundBreakMap_->GetMapHandle();
+  if (!h.partCount || !h.partMaterials || !map) return false;
+  MaterialAnimSet* set = nullptr;
+  int track = -1;
+  for (int32_t part = 0, n = h.partCount(map); part < n && track < 0; ++part) {
+    set = h.partMaterials(map, part);
+    track = set ? set->FindMaterialByName("GROUND_BREAK") : -1;
+  }
+  if (track < 0) return false;
+  for (uint32_t key = 0; key < set->GetLayerCount(track); ++key) {
+    const char* name = set->GetLayerTextureName(track, int(key));
+    if (!IsGroundBreakTexture(name)) continue;
+    if (canvas_) canvas_->BindGround(name);
+    if (!KeepsOwnGroundTexture(name)) set->SetTrackKey(track, int(key), GetCommonRenderTarget()->GetEntry());
+    break;
+  }
+  return true;
 }
 
 bool CBtlBgTask::GroundBreak(const Vec3& at, float size, int32_t kind) {

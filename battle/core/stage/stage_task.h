@@ -71,6 +71,8 @@ class CBtlBgTask : public CTask {
   bool IsGroundBreak() const { return groundBreakPrepared_; }
   const char* GetGroundBreakSceneName(int32_t n) const;
   CBtlBgBreakMarks& GetGroundBreakMarks() { return marks_; }
+  // The stage ground's texture name the marks copy from ("" while none).
+  const char* GetGroundBreakGroundName() const { return canvas_ ? canvas_->GroundName().c_str() : ""; }
   void GetBgColour(float* r, float* g, float* b) const { background_.GetColor(r, g, b, true); }
   void ApplyDegenerateColour(float r, float g, float b);
 
@@ -99,6 +101,7 @@ class CBtlBgTask : public CTask {
   };
   void ResetDynamicBones();
   void HandToGroundBreak(CBtlBgMapTask* map);
+  bool ShowTargetInGround();
 
   uint32_t flags_ = 0;
   CBtlBgMapTask* gradationMap_ = nullptr;

@@ -11,6 +11,7 @@
 #include <cmath>
 #include <cstring>
 #include <map>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -36,6 +37,8 @@
 #include "tools/effect_pack_writer.h"
 #include "tools/btl_pack_writer.h"
 #include "tools/packed_writer.h"
+#include "tools/model_pack_writer.h"
+#include "gfx/model/material_anim_set.h"
 
 namespace {
 
@@ -63,6 +66,38 @@ uint64_t gCamera = 0;
 uint64_t gCameraWhileBuilding = 99;
 Vec3 gFocus{0, 0, 0};
 std::vector<std::string> gLog;
+
+// The parts' material sets by part name (kept with their bytes, which the
+// sets point into); a part without one has no model.
+struct PartMaterials {
+  tools::Bytes bytes;
+  MaterialAnimSet set;
+};
+std::map<std::string, std::unique_ptr<PartMaterials>> gPartMaterials;
+
+// A part's material set: a plain material and a "GROUND_BREAK" one whose
+// layers show the named textures, resolved in the shared dictionary.
+void SetPartMaterials(const std::string& part, const std::vector<std::string>& groundLayers, bool withTrack = true) {
+  std::vector<tools::MaterialDesc> mats(withTrack ? 2 : 1);
+  mats[0].name = "ROCK";
+  mats[0].layers.resize(1);
+  mats[0].layers[0].texture = "B_GB_ROCK_P00";
+  if (withTrack) {
+    mats[1].id = 1;
+    mats[1].name = "GROUND_BREAK";
+    for (const std::string& t : groundLayers) {
+      mats[1].layers.emplace_back();
+      mats[1].layers.back().texture = t;
+    }
+  }
+  auto m = std::make_unique<PartMaterials>();
+  m->bytes = tools::WriteMaterialAnimSet(mats);
+  auto r = MaterialAnimSet::Init(base::ByteView(m->bytes.data(), m->bytes.size()));
+  ASSERT_TRUE(r.ok());
+  m->set = std::move(r.value());
+  m->set.ResolveTextures();
+  gPartMaterials[part] = std::move(m);
+}
 
 FakePart* Part(uint64_t map, int32_t i) {
   auto it = gMaps.find(map);
@@ -107,6 +142,10 @@ void InstallFakeMaps() {
   };
   h.setPartVisible = [](uint64_t map, int32_t i, bool on) {
     if (FakePart* p = Part(map, i)) p->visible = on;
+  };
+  h.partMaterials = [](uint64_t map, int32_t i) -> MaterialAnimSet* {
+    auto it = Part(map, i) ? gPartMaterials.find(Part(map, i)->name) : gPartMaterials.end();
+    return it != gPartMaterials.end() ? &it->second->set : nullptr;
   };
   h.setStageFlag = [](uint64_t map, bool on) { gMaps[map].stageFlag = on; };
   h.mapEffects = [](uint64_t map, uint64_t* out, int32_t max) {
@@ -158,6 +197,8 @@ class StageTest : public ::testing::Test {
     gMaps.clear();
     gEffects.clear();
     gLog.clear();
+    gPartMaterials.clear();
+    SetPartMaterials("SEA", {"B_GB_SEA_P00"});
     gCamera = 7;
     gFocus = {0, 0, 0};
     engine::file::SetDebugPrintSink([](const char* text) { gLog.emplace_back(text); });
@@ -552,6 +593,73 @@ TEST_F(GadgetTest, GadgetsFreezeAndHideInTheMenuStateAndKeepAFlagTheyCarried) {
 }
 
 // A break of a kind other than 0 builds the resident gadget "E_B000" at the
+// A stage supports the ground break through its ground: the first part
+// with a "GROUND_BREAK" material, whose first "B_GB_..." layer (a name
+// longer than the prefix) names the ground texture the marks copy from and
+// then shows the render target, unless it is one of the two shared grounds.
+// Without the material nothing is prepared and breaks do nothing.
+TEST_F(StageTest, TheGroundBreakNeedsAGroundBreakMaterialAndShowsTheTargetInItsGroundLayer) {
+  struct Case {
+    const char* what;
+    std::vector<std::string> sea, cloud;  // GROUND_BREAK layers; "-" for no such material
+    bool prepared;
+    const char* part;  // the part whose layer is expected to change
+    int layer;         // the layer that shows the target (-1: none)
+    const char* ground;
+  };
+  const Case cases[] = {
+      {"no material", {"-"}, {"-"}, false, "", -1, ""},
+      {"the first ground layer",
+       {"X_SEA", "B_GB_", "B_GB_SEA_P00", "B_GB_SEA_P01"},
+       {"-"},
+       true,
+       "SEA",
+       2,
+       "B_GB_SEA_P00"},
+      {"on the second part", {"-"}, {"B_GB_CLOUD_P00"}, true, "CLOUD", 0, "B_GB_CLOUD_P00"},
+      {"the first part holding the material wins", {"X_SEA"}, {"B_GB_CLOUD_P00"}, true, "SEA", -1, ""},
+      {"a shared ground keeps its texture", {"B_GB_HIS_D00_P00"}, {"-"}, true, "SEA", -1, "B_GB_HIS_D00_P00"},
+      {"the other shared ground", {"B_GB_HIS_D01_P00_X"}, {"-"}, true, "SEA", -1, "B_GB_HIS_D01_P00_X"},
+  };
+  struct Texture : KW::CTextureBase {
+    void Bind(int) override {}
+    void BindFrame(int, int) override {}
+    uint32_t GetWidth() override { return 4; }
+    uint32_t GetHeight() override { return 4; }
+    bool UsesStrictAlphaTest() override { return false; }
+  };
+  static Texture texture;
+  for (const char* name : {"X_SEA", "B_GB_", "B_GB_SEA_P00", "B_GB_SEA_P01", "B_GB_CLOUD_P00", "B_GB_HIS_D00_P00",
+                           "B_GB_HIS_D01_P00_X", "B_GB_ROCK_P00"})
+    if (!GetSharedTexDic()->Find(name)) GetSharedTexDic()->Register(name, &texture);
+  sim.folder.Write("effect/E.dat", Packed("STAGE_EFFECT"));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    gPartMaterials.clear();
+    if (c.sea[0] != "-") SetPartMaterials("SEA", c.sea);
+    if (c.cloud[0] != "-") SetPartMaterials("CLOUD", c.cloud);
+    BTL::CBtlBgTask* stage = Make(4);
+    ASSERT_TRUE(WaitReady(stage));
+    Frame(stage);
+    EXPECT_EQ(stage->IsGroundBreak(), c.prepared);
+    EXPECT_EQ(stage->GroundBreak({0, 0, 0}, 320, 0), c.prepared);
+    EXPECT_STREQ(stage->GetGroundBreakGroundName(), c.ground);
+    EXPECT_STREQ(stage->GetGroundBreakSceneName(0), c.prepared ? "E/E_00" : "");
+    for (auto& [part, m] : gPartMaterials) {
+      for (int n = 0; n < m->set.MaterialCount(); ++n)
+        for (uint32_t k = 0; k < m->set.GetLayerCount(n); ++k) {
+          const bool target = part == c.part && n == 1 && int(k) == c.layer;
+          EXPECT_EQ(m->set.GetTrackKeyA(n, int(k)),
+                    target ? GetCommonRenderTarget()->GetEntry()
+                           : GetSharedTexDic()->Find(m->set.GetLayerTextureName(n, int(k))))
+              << part << " material " << n << " layer " << k;
+        }
+    }
+    stage->AddFlags(BTL::CTask::kDead);
+    Frame(nullptr);
+  }
+}
+
 // break with its size and kind; the effect pauses with the stage, the task
 // ends once its effect is gone, and the ground break's end (a map change)
 // ends the task and releases the effect. Kind 0 paints the mark alone, and
