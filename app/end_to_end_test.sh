@@ -1430,7 +1430,8 @@ end_case
 # stage's ground (8 x 8) coming into view in one frame at least. Each shard
 # is its front face, its back face (the same triangles: as many indices)
 # and its sides, a strip of four vertices per corner (a face of n corners
-# has 3 (n - 2) indices).
+# has 3 (n - 2) indices). The crack lines are drawn four times into the
+# work target (half the viewport) in the break's first frame.
 write_settings transition
 wait_for="^zandu: draw log: frames [0-9]* to [0-9]* recorded$"
 run transition "$tmp/demo" 1 --demo-battle --draw-log 2000000 2000002 "$tmp/transition-draws.txt"
@@ -1455,6 +1456,19 @@ for f, ds in sorted(draws.items()):
         side = ds[b + 1]
         assert side[0] == "plain" and side[2] == 5 and side[1] == 4 * (ds[a][1] // 3 + 2), (f, b + 1, side)
 assert over >= 1, "the stage's ground in no frame before the shards"
+# The crack lines: four passes (one per offset) of one line list into the
+# work target at half the viewport, in each frame that has lines; the
+# lines of the still intact picture are gone once every shard flies, which
+# a busy machine may reach within the logged frames, but not before the
+# first.
+lines = {}
+for l in open(sys.argv[1], errors="replace"):
+    m = re.fullmatch(r"frame (\d+) draw \d+ indexed count (\d+) .* topology 2 viewport (\d+x\d+) .*", l.rstrip("\n"))
+    if m:
+        lines.setdefault(int(m[1]), []).append((int(m[2]), m[3]))
+assert min(draws) in lines, ("no crack lines in the first frame of the break", sorted(lines))
+for f, ls in sorted(lines.items()):
+    assert len(ls) == 4 and len(set(ls)) == 1 and ls[0][1] == "400x225" and ls[0][0] % 2 == 0, (f, ls)
 PY
 end_case
 
