@@ -63,9 +63,6 @@ base::Status FPS4CheckHeader(const void* header, size_t size) {
   const uint32_t mask = base::LoadU16LE(h + 18);
   if (count == 0) return base::Error::At("FPS4 entry count is 0", 4);
   if (stride < FieldsSize(mask)) return base::Error::At("FPS4 entries shorter than their fields", 16);
-  // Entries of no size say nothing, and a count of them is not bounded by
-  // the bytes there are.
-  if (stride == 0 && count > 1) return base::Error::At("FPS4 entries have no size", 16);
   if (!base::InBounds(size, table, uint64_t(count) * stride))
     return base::Error::At("FPS4 entry table reaches past the header block", table);
   return {};

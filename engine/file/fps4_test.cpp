@@ -194,15 +194,6 @@ TEST(FPS4ReaderTest, MalformedPacksAreRefused) {
     base::StoreU16BE(b.data() + 16, 8);
     EXPECT_FALSE(open(b).valid);
   }
-  {  // entries of no size: a count the bytes do not bound
-    tools::Bytes b = fresh();
-    base::StoreU32BE(b.data() + 4, 0xFFFFFFFF);
-    base::StoreU16BE(b.data() + 16, 0);
-    base::StoreU16BE(b.data() + 18, 0);
-    FPS4Reader r = open(b);
-    EXPECT_FALSE(r.valid);
-    EXPECT_EQ(r.GetEntryCount(), 0u);
-  }
   {  // count 0
     tools::Bytes b = fresh();
     base::StoreU32BE(b.data() + 4, 0);

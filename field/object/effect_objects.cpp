@@ -107,6 +107,12 @@ bool LoadFromData(EffectObjectRecord* r, const void* image, size_t size) {
     DebugPrintf("effect pack: not a readable FPS4 pack (%zu bytes)\n", size);
     return false;
   }
+  // Entries without offsets hold nothing, and take no bytes: their count
+  // is bounded by nothing the image holds.
+  if (!(reader.GetFieldMask() & kFPS4FieldOffset)) {
+    DebugPrintf("effect pack: entries without offsets\n");
+    return false;
+  }
   const char* name = reader.GetArchiveName();
   std::snprintf(r->name, sizeof r->name, "%s", name ? name : "");
   // The first "SCR" entry becomes the effect's script.

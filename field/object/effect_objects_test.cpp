@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstring>
 #include <strings.h>
+#include <utility>
 #include <vector>
 
 #include "engine/file/file_handle.h"
@@ -15,7 +16,9 @@
 #include "engine/task.h"
 #include "field/object/effect_list.h"
 #include "field/object/gadget_list.h"
+#include "base/bytes.h"
 #include "tools/effect_pack_writer.h"
+#include "tools/fps4_writer.h"
 
 namespace {
 
@@ -89,9 +92,19 @@ TEST_F(EffectObjects, ImagesThatAreNotPacksLeaveAnEmptyObject) {
   // A header whose entry table reaches past the image.
   const uint8_t junk[32] = {'F', 'P', 'S', '4', 0, 0, 0, 9, 0, 0, 0, 28, 0, 0, 1, 0, 0, 0x10, 0x0F};
   const uint8_t other[32] = {'N', 'O', 'P', 'E'};
-  for (const uint8_t* image : {junk, other}) {
+  // Entries of no fields: any count fits the table, here four billion,
+  // which are not walked.
+  tools::Fps4Options none;
+  none.fieldMask = 0;
+  tools::Fps4Entry entry;
+  entry.name = "EF";
+  entry.data = {1, 2, 3};
+  tools::Bytes endless = tools::WriteFps4({entry}, none).pack;
+  base::StoreU32BE(&endless[4], 0xFFFFFFFFu);
+  const std::pair<const uint8_t*, size_t> images[] = {{junk, 32}, {other, 32}, {endless.data(), endless.size()}};
+  for (const auto& [image, size] : images) {
     uint64_t h = 0;
-    EXPECT_FALSE(CreateEffectFromData(&h, image, 32, nullptr, 0));
+    EXPECT_FALSE(CreateEffectFromData(&h, image, size, nullptr, 0));
     EXPECT_TRUE(EffectObjectIsActive(h));
     EXPECT_STREQ(EffectObjectGetName(h), "");
     EXPECT_EQ(CurrentEffectBuilding(), h);  // the mark stays until the next load
