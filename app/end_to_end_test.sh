@@ -61,7 +61,10 @@
 #      confirm aid (see there);
 #  16. the skit list: the demo's three skits indexed; a damaged
 #      "chat/chat.dat" named once with its reason, no skit played, and the
-#      game runs on;
+#      game runs on; on the first map of a new game the notice offers a
+#      demo skit, the skit aid starts it, it plays to its end, is marked
+#      seen, runs its end routine and returns control (flags 11 and 21
+#      clear);
 #  17. the demo battle entered, run to its victory and left (see there);
 #  18. a new game from the title into the demo map (its NPC pack read on
 #      the way), and from a first start's consent answered by the confirm
@@ -739,15 +742,50 @@ end_case
 mkdir -p "$tmp/chatlist"
 "$demodata" "$tmp/chatlist/Data64" --damage=chatlist >/dev/null || fail "demodata --damage=chatlist failed"
 write_settings chatlist
-wait_for="^zandu: save image"
-run chatlist "$tmp/chatlist" 1
-wait_for=
+# A new game on the first map with the skit button held: nothing to offer.
+wait_for="^zandu: end script dmap00$" linger=1
+run chatlist "$tmp/chatlist" 1 --accept-agreement --new-game --start-skit-at 1
+wait_for= linger=
 [ "$(grep -c "^zandu: skit list refused: " "$tmp/chatlist.err")" = 1 ] ||
   fail "chatlist: the damaged skit list was not named exactly once"
 grep -q "^zandu: skit list refused: chat/chat.dat: condition sets outside their table at offset 96$" \
   "$tmp/chatlist.err" || fail "chatlist: the file, the reason and the offset were not named"
 grep -q "^zandu: skit .*: boot" "$tmp/chatlist.err" && fail "chatlist: a skit was played"
+grep -q "^zandu: skit offer" "$tmp/chatlist.err" && fail "chatlist: a skit was offered"
+grep -q "^zandu: end script dmap00$" "$tmp/chatlist.err" || fail "chatlist: the game did not reach the first map"
 [ -n "$steps" ] && [ "$steps" -ge 1 ] || fail "chatlist: the game did not run on"
+end_case
+
+# A demo skit played on the first map of a new game: the notice offers
+# VC001 (kind 3, the highest priority of the three), the aid holds the skit
+# button from the first frame until a skit starts, the frame clock plays to
+# its end, the seen flag is set, the end routine runs, the player stops with
+# flags 11 and 21 clear, and the refreshed offer moves on to VC003 (kind 2).
+# A skit pauses while the game window has no focus: an input script without
+# events gives the window the focus, as a player's window has it.
+mkdir -p "$tmp/skitplay"
+cp -r "$tmp/demo/Data64" "$tmp/skitplay/Data64"
+write_settings skitplay
+printf '# The window focus only.\n' >"$tmp/focus.input"
+wait_for="^zandu: skit aid: skit over"
+run skitplay "$tmp/skitplay" 1 --accept-agreement --new-game --start-skit-at 1 --input-script "$tmp/focus.input"
+wait_for=
+python3 - "$tmp/skitplay.err" <<'PY' || fail "skitplay: the demo skit was not offered, played and ended as expected"
+import sys
+lines = [l.rstrip("\n")[len("zandu: "):] for l in open(sys.argv[1], errors="replace") if l.startswith("zandu: skit")]
+print("skitplay: " + "; ".join(lines))
+assert lines.count("skit list: 3 records, 3 labels") == 1, "the list was not indexed once"
+# One skit played, the offered one, from its boot to its stop.
+played = [l for l in lines if l.startswith("skit VC")]
+assert played == ["skit VC001: boot (flags 0x30)", "skit VC001: seen flag 1 set", "skit VC001: end routine",
+                  "skit VC001: stopped"], "played %s" % played
+boot, stop = lines.index(played[0]), lines.index(played[-1])
+offers = [l for l in lines[:boot] if l.startswith("skit offer")]
+assert offers and offers[-1] == "skit offer: VC001", "offered before the boot: %s" % offers
+# The refreshed offer without the seen skit, then control back.
+after = [l for l in lines[stop + 1:] if l.startswith(("skit offer", "skit aid"))]
+assert after[:2] == ["skit offer: VC003", "skit aid: skit over, flag 11 0, flag 21 0"], "after the stop: %s" % after
+PY
 end_case
 
 

@@ -1,7 +1,9 @@
 #include "app/skit_aid.h"
 
 #include "engine/file/load_file.h"
+#include "engine/sysflag.h"
 #include "engine/task.h"
+#include "field/skit/skit_player.h"
 #include "field/skit/skit_system.h"
 #include "field/skit/skit_world.h"
 
@@ -10,12 +12,16 @@ namespace {
 int32_t gAt = 0;
 int32_t gFrame = 0;
 TaskHandle gTask = 0;
+// A skit has started since the button went down; its end was logged.
+bool gStarted = false;
+bool gEndLogged = false;
 
-// The live world, with the skit button held in the chosen frame.
+// The live world, with the skit button held from the chosen frame until a
+// skit starts.
 class AidWorld final : public ChatWorld {
  public:
   int64_t Get(ChatFact f, int32_t a, int32_t b) override {
-    if (f == ChatFact::ActionHeld && a == kChatStartAction && gFrame == gAt) return 1;
+    if (f == ChatFact::ActionHeld && a == kChatStartAction && gFrame >= gAt && !gStarted) return 1;
     return GetLiveChatWorld().Get(f, a, b);
   }
   void SetGameFlag(int32_t bit, bool on) override { GetLiveChatWorld().SetGameFlag(bit, on); }
@@ -30,7 +36,16 @@ AidWorld gWorld;
 
 // Before the skit system's work task (priority 96).
 void SkitAidTask(TaskHandle) {
-  if (++gFrame == gAt) DebugPrintf("skit aid: ACTION_Start_Skit held at frame %d\n", gFrame);
+  if (++gFrame == gAt) DebugPrintf("skit aid: ACTION_Start_Skit held from frame %d\n", gFrame);
+  if (gFrame < gAt || gEndLogged) return;
+  if (!gStarted) {
+    gStarted = IsChatPlayerBusy();
+    return;
+  }
+  if (IsChatPlayerBusy()) return;
+  gEndLogged = true;
+  DebugPrintf("skit aid: skit over, flag 11 %d, flag 21 %d\n", GetSystemFlag(kFlagControlLock) ? 1 : 0,
+              GetSystemFlag(kFlagSkit) ? 1 : 0);
 }
 
 }  // namespace

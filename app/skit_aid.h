@@ -1,7 +1,8 @@
 // A test aid of the game program beside the confirm aid: "--start-skit-at N"
-// holds "ACTION_Start_Skit" for the skit system in work frame N (counted
-// from the end of game-data start-up), so that a headless run can start
-// the offered skit as a player would.
+// holds "ACTION_Start_Skit" for the skit system from work frame N (counted
+// from the end of game-data start-up) until a skit starts, so that a
+// headless run can start the offered skit as a player would; once that
+// skit is over it logs the control lock (flag 11) and the skit flag (21).
 #pragma once
 #include <cstdint>
 

@@ -8,6 +8,7 @@
 #include "field/skit/skit_presenter.h"
 #include "field/skit/skit_test_util.h"
 #include "script/command_table.h"
+#include "script/commands/command_access.h"
 #include "tools/cscript_writer.h"
 
 namespace {
@@ -78,9 +79,13 @@ int32_t FakeSkipResult() { return gFiles.skipResult; }
 const ChatPlayerOps kOps{FakeLoad,     FakeBusy,     FakeData,      FakeRelease,
                          FakeOpenSkip, FakeSkipOpen, FakeCloseSkip, FakeSkipResult};
 
+// The end routine hands the two arguments of its interrupt to command 5.
 int gEndRoutineCalls = 0;
-uint64_t EndRoutineCommand(ScriptCall*) {
+uint64_t gEndRoutineArgs[2] = {};
+uint64_t EndRoutineCommand(ScriptCall* c) {
   ++gEndRoutineCalls;
+  gEndRoutineArgs[0] = script::commands::Arg(c, 0);
+  gEndRoutineArgs[1] = script::commands::Arg(c, 1);
   return 0;
 }
 
@@ -105,7 +110,14 @@ class SkitPlayerTest : public ::testing::Test {
         calc pop
         br loop
       irq:
-        native 0 5
+        local 9 8 -32
+        calc pop
+        push
+        local 9 8 -40
+        calc pop
+        push
+        native 2 5
+        drop 16
         calc pop
         end
     )");
@@ -239,6 +251,11 @@ TEST_F(SkitPlayerTest, SkipQuestion) {
   RunToEnd();
   EXPECT_TRUE(IsChatSeen(11));
   EXPECT_EQ(gEndRoutineCalls, 1);
+  // The end routine's interrupt: 9 and the record of the skit.
+  EXPECT_EQ(gEndRoutineArgs[0], 9u);
+  EXPECT_EQ(gEndRoutineArgs[1], uint64_t(reinterpret_cast<uintptr_t>(&GetChatPlayer().endRecord)));
+  EXPECT_STREQ(GetChatPlayer().endRecord.label, "VC001");
+  EXPECT_EQ(GetChatPlayer().endRecord.seenNumber, 11);
   EXPECT_FALSE(GetSystemFlag(kFlagPaused));
 }
 

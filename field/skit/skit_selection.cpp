@@ -70,7 +70,8 @@ bool IsChatAvailable(ChatRecord r) {
 
 bool ChatEvaluateTick(bool restart) {
   ChatRefreshState();
-  if (restart) gSel.state = 0;
+  if (restart || gSel.restartRequested) gSel.state = 0;
+  gSel.restartRequested = false;
   if (gSel.progress != gSel.rememberedProgress) {
     gSel.rememberedProgress = gSel.progress;
     gSel.state = 0;
@@ -251,6 +252,8 @@ void ClearChatTriggerFlags() {
   GetGameData().SetBattleCounter(0);
   RefreshChatList(true, true, true);
 }
+
+void RequestChatListRefresh() { gSel.restartRequested = true; }
 
 void ChatRefreshBookRates() {
   GetGameData().UpdateRates(1);

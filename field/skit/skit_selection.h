@@ -39,6 +39,8 @@ struct ChatSelectionState {
   int32_t waitCounter = 0;
   int32_t waitLength = 0;
   uint32_t rememberedProgress = 0;
+  // Set by RequestChatListRefresh: the next tick restarts the cycle.
+  bool restartRequested = false;
 };
 
 const ChatSelectionState& GetChatSelection();
@@ -60,6 +62,9 @@ void ChatDropUnavailable();
 void ChatDropSeen();
 void RefreshChatList(bool full, bool dropSeen, bool dropUnavailable);
 void ClearChatTriggerFlags();
+// Marks the offer for re-evaluation: the next evaluation tick restarts the
+// cycle from its reset state.
+void RequestChatListRefresh();
 void ChatRefreshBookRates();
 
 bool IsChatOfferValid();

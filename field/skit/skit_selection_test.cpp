@@ -96,6 +96,28 @@ TEST(SkitSelection, CycleTakesKPlusSixTicksAndOffersTheBest) {
   EXPECT_STREQ(GetChatOfferLabel(0), "K5");
 }
 
+TEST(SkitSelection, ARequestedRefreshRestartsTheCycleOnTheNextTick) {
+  SkitGuard g;
+  ASSERT_TRUE(g.Load(Priorities()));
+  Ticks(1 + 2 + 9 + 1 + 1);  // a cycle through its rebuild and state 5
+  ASSERT_TRUE(IsChatOfferValid());
+  ASSERT_EQ(GetChatSelection().state, 6);
+  RequestChatListRefresh();
+  // Nothing happens before the tick.
+  EXPECT_TRUE(IsChatOfferValid());
+  EXPECT_EQ(GetChatSelection().state, 6);
+  // The tick resets (state 6 alone would keep the offer): the offer is
+  // empty until the next rebuild.
+  EXPECT_FALSE(ChatEvaluateTick(false));
+  EXPECT_EQ(GetChatOfferCount(), 0);
+  EXPECT_EQ(GetChatSelection().state, 1);
+  // Asked once, restarted once: the cycle goes on and offers again.
+  EXPECT_EQ(Ticks(2 + 9), 0);
+  EXPECT_EQ(GetChatSelection().state, 4);
+  EXPECT_TRUE(ChatEvaluateTick(false));
+  EXPECT_STREQ(GetChatOfferLabel(0), "K3");
+}
+
 TEST(SkitSelection, TiesGoToTheSmallerOrderNumber) {
   SkitGuard g;
   tools::SkitListDesc d;

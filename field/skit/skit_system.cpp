@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/crt.h"
+#include "engine/file/load_file.h"
 #include "engine/sysflag.h"
 #include "field/skit/skit_list.h"
 #include "field/skit/skit_player.h"
@@ -24,6 +25,16 @@ TaskHandle gDrawTask = 0;
 constexpr const char* kTextureNames[4] = {"U_ICONBTN36000", "U_VRAXFONTPC", "U_ICONBTNPS300", "U_USUALFIEINFO01"};
 CSysTexObj* gTextures[4] = {};
 CFontString* gTitle = nullptr;
+// The label of the offered skit as last logged ("" for none).
+std::string gLoggedOffer;
+
+void LogOffer() {
+  const char* label = IsChatOfferValid() ? GetChatOfferLabel(GetChatOfferCursor()) : nullptr;
+  const std::string now = label != nullptr ? label : "";
+  if (now == gLoggedOffer) return;
+  gLoggedOffer = now;
+  DebugPrintf("skit offer: %s\n", now.empty() ? "none" : now.c_str());
+}
 
 CSysTexObj* Texture(const char* name) {
   for (int i = 0; i < 4; ++i)
@@ -62,6 +73,7 @@ const ChatNoticeState& GetChatNotice() { return gNotice; }
 void ResetChatSystemState() {
   gValues = ChatSystemValues{};
   gNotice = ChatNoticeState{};
+  gLoggedOffer.clear();
 }
 
 void ChatSystemInit() {
@@ -218,6 +230,7 @@ void ChatSystemWork(TaskHandle) {
   if (!GetChatFileMap().Loaded() || !GetSystemFlag(kFlagFieldControllable) || GetSystemFlag(kFlagMiniGame)) return;
   const bool changed = ChatEvaluateTick(false);
   UpdateChatNotice(changed);
+  LogOffer();
   if (!changed && IsChatOfferValid() && ChatMayStart() &&
       GetChatWorld().Get(ChatFact::ActionHeld, kChatStartAction) != 0)
     BootChatPlayer(GetChatOfferLabel(GetChatOfferCursor()), 0x30);

@@ -1,16 +1,19 @@
 // The live world of the skit system: the game data, the party's status
 // records, the scenario work area and flags, the field, the configuration,
-// the fade and the input. What the field does not keep yet reads 0.
+// the fade and the input. What the game does not keep yet reads 0.
 #include "field/skit/skit_world.h"
 
 #include "base/bytes.h"
 #include "engine/sysflag.h"
 #include "field/event/event_system.h"
 #include "field/map/field_system.h"
+#include "field/map/scenario.h"
 #include "game/online/game_flags.h"
 #include "game/state/config_data.h"
 #include "game/state/game_data.h"
 #include "game/state/pc_status.h"
+#include "gfx/model/chara_object.h"
+#include "gfx/model/chara_ops.h"
 #include "input/devices/input_manager.h"
 #include "input/input.h"
 
@@ -35,6 +38,7 @@ class LiveChatWorld final : public ChatWorld {
       case ChatFact::PartyDataC: return g.GetPartyDataC();
       case ChatFact::PartyDataD: return g.GetPartyDataD();
       case ChatFact::PartyDataF: return g.GetPartyDataF();
+      case ChatFact::PartyDataValue: return g.GetPartyDataValue();
       case ChatFact::BattleCount: return g.GetBattleCount();
       case ChatFact::Counter: return g.GetCounter(a);
       case ChatFact::RecipeLearned: return g.IsRecipeLearned(a) ? 1 : 0;
@@ -61,6 +65,8 @@ class LiveChatWorld final : public ChatWorld {
       case ChatFact::CarryValue: return s != nullptr ? s->GetCarryValue() : 0;
       case ChatFact::Mastery: return s != nullptr ? s->GetCookLevel(b) : 0;
       case ChatFact::Equip: return s != nullptr ? (b < 5 ? s->GetEquip(b) : s->GetCostumeId()) : 0;
+      case ChatFact::Title: return s != nullptr ? s->GetTitle() : 0;
+      case ChatFact::TitleLearned: return s != nullptr && s->IsTitleLearned(b) ? 1 : 0;
       case ChatFact::PartyMember: return g.GetPartyMember(a);
       case ChatFact::ConfigNotice: return CConfigData::Get() != nullptr && CConfigData::Get()->IsSkitFlagA() ? 1 : 0;
       case ChatFact::ConfigSubtitles: return CConfigData::Get() != nullptr && CConfigData::Get()->IsSkitFlagB() ? 1 : 0;
@@ -78,7 +84,15 @@ class LiveChatWorld final : public ChatWorld {
     uint8_t& byte = ScenarioFlags()[bit >> 3];
     byte = on ? uint8_t(byte | (1u << (bit & 7))) : uint8_t(byte & ~(1u << (bit & 7)));
   }
-  bool PlayerPosition(float*) override { return false; }
+  bool PlayerPosition(float out[3]) override {
+    const CharaHandle player = GetPlayerCharaHandle();
+    Vec3 at{};
+    if (!IsCharaValid(&player) || !GetCharaPosition(&player, &at, -1)) return false;
+    out[0] = at.x;
+    out[1] = at.y;
+    out[2] = at.z;
+    return true;
+  }
   float VehicleParam(int32_t vehicle) override { return GetVehicleParam(vehicle); }
   const char* MapName() override { return MapGetName(0); }
   const char* WeatherName() override {
@@ -87,7 +101,11 @@ class LiveChatWorld final : public ChatWorld {
     return id >= 0 && id < 8 ? kNames[id] : "default";
   }
   float FadeAlpha() override { return GetFadeAlpha(); }
-  void StopPlayer() override {}
+  // The movement that follows the position in the player's character.
+  void StopPlayer() override {
+    const CharaHandle player = GetPlayerCharaHandle();
+    if (CharaObject* chara = GetCharaObject(&player)) chara->velocity = Vec3{0, 0, 0};
+  }
 };
 
 LiveChatWorld gLive;
