@@ -86,7 +86,8 @@
 #      stand pat, no double-up) and the game left, the states entered, the
 #      coins (100 - 1 + the judged category's payout) and the result read
 #      back exactly, flags 22 and 11 clear; with a damaged "mg/mg2.dat" the
-#      pack named once and the game running on;
+#      pack named once and the game running on; the match script's one-hand
+#      match reaching its coin target, result 1 and the coins restored;
 #  23. the boot through its logos (the one case without --skip-logos): the
 #      pictures loaded, the logo quads in the draw log (see there), the
 #      no-save notice and the voice question answered by the confirm aid,
@@ -1775,31 +1776,41 @@ end_case
 # double-up when offered, then leaving). The states entered follow that path
 # and the coins read back are 100 - 1 + the payout of the judged category.
 # With a damaged "mg/mg2.dat" the pack is named once, the mini-game ends and
-# the game runs on.
+# the game runs on. The match script (--run-script POKERMATCH) makes the
+# visit a match of one hand with a coin target of 50: the same input plays
+# its hand, the settlement reaches the target (state 22), the result word
+# reads 1 and the coins before the match come back.
 printf '# One hand of poker.\n300 hold 3 b\n360 hold 3 dpup\n420 hold 3 a\n540 hold 3 x\n600 hold 3 a\n660 hold 3 b\n720 hold 3 b\n' \
   >"$tmp/poker.input"
-for variant in poker pokerbad; do
+for variant in poker pokerbad pokermatch; do
   mkdir -p "$tmp/$variant"
-  if [ $variant = poker ]; then
-    cp -r "$tmp/demo/Data64" "$tmp/$variant/Data64"
-    input=(--input-script "$tmp/poker.input")
-  else
+  script=POKER
+  if [ $variant = pokerbad ]; then
     "$demodata" "$tmp/$variant/Data64" --damage=mg2 >/dev/null || fail "demodata --damage=mg2 failed"
     input=()
+  else
+    cp -r "$tmp/demo/Data64" "$tmp/$variant/Data64"
+    input=(--input-script "$tmp/poker.input")
+    [ $variant = pokermatch ] && script=POKERMATCH
   fi
   write_settings $variant
-  wait_for="^zandu: run script POKER: ended$"
-  run $variant "$tmp/$variant" 1 --accept-agreement --run-script POKER "${input[@]}"
+  wait_for="^zandu: run script $script: ended$"
+  run $variant "$tmp/$variant" 1 --accept-agreement --run-script $script "${input[@]}"
   wait_for=
-  got=$(sed -n 's/^zandu: \(run script POKER: .*\|poker: .*\)$/\1/p' "$tmp/$variant.err")
-  python3 - "$variant" "$got" <<'PY' || fail "$variant: the poker lines were
+  got=$(sed -n 's/^zandu: \(run script POKER[A-Z]*: .*\|poker: .*\)$/\1/p' "$tmp/$variant.err")
+  python3 - "$variant" "$script" "$got" <<'PY' || fail "$variant: the poker lines were
 $got"
 import re, sys
-variant, lines = sys.argv[1], sys.argv[2].splitlines()
-head = ["run script POKER: script/POKER.so runs", "run script POKER: set_mg2_param(1, 100) -> 0",
-        "run script POKER: get_mg2_param(1) -> 100", "poker: started, coins 100",
-        "run script POKER: minigame(1) -> 0", "run script POKER: is_gamestate(22) -> 1"]
-coins = 100
+variant, script, lines = sys.argv[1], sys.argv[2], sys.argv[3].splitlines()
+aid = "run script %s: " % script
+head = [aid + "script/%s.so runs" % script, aid + "set_mg2_param(1, 100) -> 0",
+        aid + "get_mg2_param(1) -> 100", "poker: started, coins 100", aid + "minigame(1) -> 0"]
+match = variant == "pokermatch"
+if match:
+    head += [aid + "set_mg2_param(%d, %d) -> 0" % p for p in [(1001, 1), (1002, 1), (1003, 50)]]
+    head += [aid + "get_mg2_param(%d) -> %d" % p for p in [(1001, 1), (1002, 1), (1003, 50)]]
+head += [aid + "is_gamestate(22) -> 1"]
+coins, result = 100, 0
 if variant == "pokerbad":
     body = ["poker: mg/mg2.dat: FPS4 entry table reaches past the header block at offset 28; the mini-game ends"]
 else:
@@ -1808,21 +1819,24 @@ else:
     assert len(judged) == 1, "judged lines %s" % judged
     category = int(re.match(r"poker: judged category (\d+), payout (\d+)$", judged[0])[1])
     payout = [0, 1, 2, 3, 5, 7, 7, 10, 20, 50, 100][category]
+    assert judged[0] == "poker: judged category %d, payout %d" % (category, payout), judged[0]
     offer = [10] if category >= 2 else []
-    want = [0, 1, 4, 5, 6, 9] + offer + [19, 20, 21]
+    # A match of one hand: 99 + the payout reaches the target of 50.
+    want = [0, 1, 4, 5, 6, 9] + offer + ([19, 22, 21] if match else [19, 20, 21])
     assert states == want, "states %s (expected %s)" % (states, want)
-    coins = 100 - 1 + payout
+    # The match gives the coins before it back.
+    coins, result = (100, 1) if match else (100 - 1 + payout, 0)
     # The title reset every save block: the leader's luck is its default.
-    body = ["poker: game built, leader 1 luck 16, 7 textures"]
+    body = ["poker: game built, leader 1 luck 16, 7 textures", "poker: faded out, the field hidden"]
     body += ["poker: state %d" % s for s in want[:6]] + [judged[0]] + ["poker: state %d" % s for s in want[6:]]
     print("%s: category %d, coins %d" % (variant, category, coins))
-tail = ["poker: ended, coins %d, result 0" % coins, "run script POKER: is_gamestate(22) -> 0",
-        "run script POKER: get_mg2_param(1) -> %d" % coins, "run script POKER: get_mg2_param(1004) -> 0",
-        "run script POKER: is_gamestate(11) -> 0", "run script POKER: ended"]
+tail = ["poker: ended, coins %d, result %d" % (coins, result), aid + "is_gamestate(22) -> 0",
+        aid + "get_mg2_param(1) -> %d" % coins, aid + "get_mg2_param(1004) -> %d" % result,
+        aid + "is_gamestate(11) -> 0", aid + "ended"]
 expected = head + body + tail
 assert lines == expected, "expected\n" + "\n".join(expected)
 PY
-  [ "$(grep -c "mg/mg2.dat" "$tmp/$variant.err")" = $([ $variant = poker ] && echo 0 || echo 1) ] ||
+  [ "$(grep -c "mg/mg2.dat" "$tmp/$variant.err")" = $([ $variant = pokerbad ] && echo 1 || echo 0) ] ||
     fail "$variant: mg/mg2.dat named $(grep -c "mg/mg2.dat" "$tmp/$variant.err") times"
   [ -n "$steps" ] && [ "$steps" -ge 1 ] || fail "$variant: the game did not run on"
   end_case

@@ -3,15 +3,32 @@
 // attempts, 11 x 2,704 evaluations; "frame_share" is its share of the
 // 16.7 ms frame (goal at most 0.06) and "allocations" its heap allocations
 // (0 wanted). The pools' Alloc and Free against malloc and free of the same
-// sizes.
+// sizes. One poker frame (goal at most 0.02 of the frame): the work task's
+// update and the draw task's draw lists while the player chooses the cards
+// to exchange, from the demo pack and textures.
 #include <benchmark/benchmark.h>
 
+#include <cstdint>
 #include <cstdlib>
+#include <filesystem>
+#include <string>
 #include <utility>
 
 #include "bench/alloc_count.h"
+#include "bench/menu_device_setup.h"
+#include "engine/crt.h"
+#include "engine/file/file_request.h"
+#include "engine/file/file_handle.h"
+#include "gfx/render/render_system.h"
+#include "input/bindings/action_table.h"
 #include "minigame/layout/heap_tree.h"
+#include "minigame/poker/mini_game_values.h"
+#include "minigame/poker/poker_game.h"
 #include "minigame/poker/poker_rules.h"
+#include "minigame/poker/poker_session.h"
+#include "tools/poker_pack_writer.h"
+#include "tools/writer_util.h"
+#include "ui/window/window_services.h"
 
 namespace {
 
@@ -76,5 +93,90 @@ void BM_Malloc_AllocFree(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * kBatch);
 }
 BENCHMARK(BM_Malloc_AllocFree);
+
+// The action the scripted player presses in the next frame (-1: none).
+int32_t gPressed = -1;
+
+const PokerServices kQuietServices{
+    [](float, uint32_t) {}, [](float) {},      [] { return 1.0f; }, [](int, int) {}, [] {}, [] {},
+    [] { return false; },   [](const char*) {}};
+
+void PokerWorkFrame() {
+  FileTaskPoll(0);
+  TaskRunQueue(2);
+  TaskRunQueue(1);
+  TaskRunQueue(6);
+}
+
+// Runs frames until the game is in `state`; false after a minute's worth.
+bool PokerFramesUntil(int32_t state) {
+  for (int n = 0; n < 3600 && GetPokerState() != state; ++n) {
+    PokerWorkFrame();
+    gPressed = -1;
+  }
+  return GetPokerState() == state;
+}
+
+void PokerPress(int32_t action) {
+  gPressed = action;
+  PokerWorkFrame();
+  gPressed = -1;
+  PokerWorkFrame();
+}
+
+// Poker started on the demo files and played to the exchange choice with a
+// bet of 1; false when it did not get there.
+bool StartPokerAtExchange() {
+  StartMenuBenchDevice();
+  const std::filesystem::path root = std::filesystem::temp_directory_path() / "kw_poker_bench";
+  std::filesystem::create_directories(root / "mg");
+  std::filesystem::create_directories(root / "UI");
+  const tools::TextureBlockFiles textures = tools::WritePokerTextures(tools::DemoPokerTextureNames());
+  if (!tools::WriteFileBytes((root / kPokerPackPath).string(), tools::WriteMg2Pack(tools::PokerLayoutImage())) ||
+      !tools::WriteFileBytes((root / kPokerTextureHeaderPath).string(), textures.header) ||
+      !tools::WriteFileBytes((root / kPokerTextureDataPath).string(), textures.data) ||
+      VX::File::Mount("sim:", root.string().c_str()) != 0)
+    return false;
+  ui::window::WindowInputSource input = ui::window::DefaultWindowInputSource();
+  input.actionPressed = [](int32_t action) { return action == gPressed; };
+  input.actionRepeat = [](int32_t action) { return action == gPressed; };
+  input.activeDeviceKind = [] { return ui::window::kDeviceXInputPad; };
+  ui::window::SetWindowInputSource(input);
+  SetPokerServices(&kQuietServices);
+  PokerSessionInit();
+  SetMiniGameValue(kMiniGameCoins, 100);
+  engine::srand(7);
+  StartPoker();
+  if (!PokerFramesUntil(MG2::kPokerRulesQuestion)) return false;
+  PokerPress(ACTION_Cancel);
+  PokerPress(ACTION_Select_Menu_Item_Up);
+  PokerPress(ACTION_Confirm);
+  return PokerFramesUntil(MG2::kPokerExchange);
+}
+
+void BM_PokerFrame(benchmark::State& state) {
+  static const bool ready = StartPokerAtExchange();
+  if (!ready) {
+    state.SkipWithError("poker did not reach the exchange choice");
+    return;
+  }
+  RenderSystem& rs = RenderSystem::Get();
+  uint64_t allocations = 0;
+  for (auto _ : state) {
+    rs.BeginUpdateFrame(1.0f / 60.0f);
+    bench::gAllocations = 0;
+    bench::gCounting = true;
+    TaskRunQueue(1);
+    TaskRunQueue(6);
+    bench::gCounting = false;
+    allocations += bench::gAllocations.load();
+    rs.EndUpdateFrame(0);
+    SubmitRenderFrame();
+    AcquireRenderFrame(3);
+  }
+  state.counters["frame_share"] = FrameShare(state);
+  state.counters["allocations"] = state.iterations() ? double(allocations) / double(state.iterations()) : 0.0;
+}
+BENCHMARK(BM_PokerFrame)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

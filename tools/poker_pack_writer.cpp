@@ -1,5 +1,8 @@
 #include "tools/poker_pack_writer.h"
 
+#include <string>
+#include <utility>
+
 #include "base/bytes.h"
 #include "tools/cscript_calls.h"
 #include "tools/cscript_writer.h"
@@ -137,11 +140,20 @@ Bytes WriteMg2PokerBlock(const std::array<int32_t, 32>& words) {
   return block;
 }
 
-base::Result<Bytes> WritePokerScript() {
+namespace {
+
+// The script's start: 100 coins given and read back, poker started.
+std::string PokerScriptStart() {
   std::string code;
   code += IntSlot(1) + IntSlot(100) + NativeResult(2, "set_mg2_param");
   code += IntSlot(1) + NativeResult(1, "get_mg2_param");
   code += IntSlot(1) + NativeResult(1, "minigame");
+  return code;
+}
+
+// Waits while poker runs, then reads the coins, the result word and the
+// control lock.
+base::Result<Bytes> PokerScriptEnd(std::string code) {
   code += "playing:\n" + WaitTicks(1) + IntSlot(22) + NativeResult(1, "is_gamestate") + "jnz playing\n";
   code += IntSlot(1) + NativeResult(1, "get_mg2_param");
   code += IntSlot(1004) + NativeResult(1, "get_mg2_param");
@@ -150,6 +162,19 @@ base::Result<Bytes> WritePokerScript() {
   base::Result<CScriptImage> image = AssembleCScript(code);
   if (!image.ok()) return image.error();
   return image->bytes;
+}
+
+}  // namespace
+
+base::Result<Bytes> WritePokerScript() { return PokerScriptEnd(PokerScriptStart()); }
+
+base::Result<Bytes> WritePokerMatchScript() {
+  // The start resets the match, so the match is set up after it.
+  std::string code = PokerScriptStart();
+  for (auto [selector, value] : {std::pair{1001, 1}, std::pair{1002, 1}, std::pair{1003, 50}})
+    code += IntSlot(selector) + IntSlot(value) + NativeResult(2, "set_mg2_param");
+  for (int selector : {1001, 1002, 1003}) code += IntSlot(selector) + NativeResult(1, "get_mg2_param");
+  return PokerScriptEnd(std::move(code));
 }
 
 }  // namespace tools

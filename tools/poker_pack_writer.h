@@ -45,4 +45,10 @@ Bytes WriteMg2PokerBlock(const std::array<int32_t, 32>& words);
 // the control lock (flag 11) is still set.
 base::Result<Bytes> WritePokerScript();
 
+// "script/POKERMATCH.so": gives 100 coins, starts poker and makes the visit
+// a match (set_mg2_param 1001 = 1, a hand limit of 1002 = 1 and a coin
+// target of 1003 = 50) and reads the three back; then as WritePokerScript:
+// waits while it runs and reads the coins, the result and the lock flag.
+base::Result<Bytes> WritePokerMatchScript();
+
 }  // namespace tools

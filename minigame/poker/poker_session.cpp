@@ -350,6 +350,7 @@ void PokerDrawTask(TaskHandle) {
 void PokerStartupTask(TaskHandle self) {
   if (IsPokerLoading() || gServices->getFadeAlpha() < 1.0f) return;
   gServices->captureField();
+  DebugPrintf("poker: faded out, the field hidden\n");
   TaskSetActive(&gSession.work, 1);
   TaskSetActive(&self, 0);
 }

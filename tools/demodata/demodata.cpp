@@ -33,6 +33,7 @@
 #include <cstdlib>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "base/bytes.h"
@@ -782,11 +783,15 @@ int main(int argc, char** argv) {
   if (!tools::demodata::WriteDemoTalk(folder)) return 1;
   if (!tools::demodata::WriteDemoBattle(folder)) return 1;
   if (!tools::demodata::WriteDemoMenuFiles(folder)) return 1;
-  base::Result<tools::Bytes> pokerScript = tools::WritePokerScript();
-  if (!pokerScript.ok() || !MakeFolder(folder + "/script") ||
-      !tools::WriteFileBytes(folder + "/script/POKER.so", *pokerScript)) {
-    std::fprintf(stderr, "demodata: cannot write script/POKER.so\n");
-    return 1;
+  using ScriptWriter = base::Result<tools::Bytes> (*)();
+  for (auto [name, write] : {std::pair<const char*, ScriptWriter>{"POKER", tools::WritePokerScript},
+                             std::pair<const char*, ScriptWriter>{"POKERMATCH", tools::WritePokerMatchScript}}) {
+    base::Result<tools::Bytes> pokerScript = write();
+    const std::string path = folder + "/script/" + name + ".so";
+    if (!pokerScript.ok() || !MakeFolder(folder + "/script") || !tools::WriteFileBytes(path, *pokerScript)) {
+      std::fprintf(stderr, "demodata: cannot write script/%s.so\n", name);
+      return 1;
+    }
   }
   if (!tools::WriteWindowResources(folder)) {
     std::fprintf(stderr, "demodata: cannot write the window resources\n");
