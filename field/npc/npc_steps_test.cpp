@@ -1,0 +1,274 @@
+// The per-frame steps and the tasks on real characters: the lure widening
+// perception but not the territory, the repel effect freezing a chasing
+// enemy, the brake, hover, the ring-shot flash, reaction sets, the enemy
+// motion script on the world map, the deferred set-up waiting for events
+// and battles, gravity while the AI is off, and the sweep of NPCs whose
+// character has gone.
+#include "field/npc/npc_steps.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "field/npc/ai_area.h"
+#include "field/npc/npc_motion.h"
+#include "field/npc/npc_ops.h"
+#include "field/npc/npc_test_world.h"
+#include "field/npc/steering.h"
+#include "field/object/field_data_manager.h"
+#include "field/object/npc_files.h"
+#include "tools/field_data_writer.h"
+
+namespace {
+
+using npc_test::World;
+using NpcSteps = World;
+
+TEST_F(NpcSteps, LureWidensSightAndHearingButNotTheTerritory) {
+  const NpcHandle h = Make(Bare(), kNpcEnemy);
+  NpcRecord& r = Rec(h);
+  const struct {
+    bool lure, repel, ignore, noWiden;
+    float scale;
+  } cases[] = {{true, false, false, false, 2.0f},
+               {true, true, false, false, 1.0f},
+               {true, false, true, false, 1.0f},
+               {true, false, false, true, 1.0f},
+               {false, false, false, false, 1.0f}};
+  for (const auto& c : cases) {
+    SetNpcSwitch(2, c.lure);
+    SetNpcSwitch(1, c.repel);
+    SetNpcSwitch(4, c.ignore);
+    SetNpcSwitch(5, c.noWiden);
+    NpcAreaStep(&r);
+    EXPECT_FLOAT_EQ(AiAreaGetValue(r.sense.sight, kAiAreaRadius), 500.0f * c.scale);
+    EXPECT_FLOAT_EQ(AiAreaGetValue(r.sense.sight, kAiAreaAngle), 1.0471976f * c.scale);
+    EXPECT_FLOAT_EQ(AiAreaGetValue(r.sense.sight, kAiAreaHeightTolerance), 20.0f * c.scale);
+    EXPECT_FLOAT_EQ(AiAreaGetValue(r.sense.hearing, kAiAreaRadius), 350.0f * c.scale);
+    EXPECT_FLOAT_EQ(AiAreaGetValue(r.sense.hearing, kAiAreaHeightTolerance), 20.0f * c.scale);
+    EXPECT_FLOAT_EQ(AiAreaGetValue(r.sense.territory, kAiAreaRadius), 750.0f);
+    EXPECT_FLOAT_EQ(AiAreaGetValue(r.sense.territory, kAiAreaHeightTolerance), 100.0f);
+  }
+  // A person (flag 1018 off) is never widened.
+  const NpcHandle p = Make(Bare(2));
+  SetNpcSwitch(1, false);
+  SetNpcSwitch(2, true);
+  SetNpcSwitch(4, false);
+  SetNpcSwitch(5, false);
+  NpcAreaStep(&Rec(p));
+  EXPECT_FLOAT_EQ(AiAreaGetValue(Rec(p).sense.sight, kAiAreaRadius), 500.0f);
+}
+
+TEST_F(NpcSteps, RepelFreezesAChasingEnemyButNotAMovingOne) {
+  const CharaHandle c = Bare();
+  const NpcHandle h = Make(c, kNpcEnemy);
+  NpcRecord& r = Rec(h);
+  r.ready = 1;
+  SetNpcSwitch(1, true);
+  NpcSetMoveMode(h, kNpcMoveRamp, false);
+  NpcSetHeading(h, {0, 0, 1});
+  NpcSetVelocity(h, {0, 0, 100});
+  const struct {
+    int32_t type;
+    bool updates;
+  } cases[] = {{2, false}, {1, true}, {5, true}, {6, false}};
+  for (const auto& k : cases) {
+    r.ai.stateType = k.type;
+    r.ai.work.frames = 0;
+    GetCharaObject(&c)->velocity = {0, 0, 0};
+    NpcAiStep(&r);
+    EXPECT_EQ(r.ai.work.frames, k.updates ? 1 : 0) << k.type;
+    GetCharaObject(&c)->velocity = {0, 0, 50};
+    NpcMotionStep(&r);
+    EXPECT_EQ(GetCharaObject(&c)->velocity.z, 0.0f) << "move mode taken as 4 in every state: " << k.type;
+  }
+  SetNpcSwitch(4, true);  // NPCs ignore the bottles
+  r.ai.stateType = 2;
+  r.ai.work.frames = 0;
+  NpcAiStep(&r);
+  EXPECT_EQ(r.ai.work.frames, 1);
+  NpcMotionStep(&r);
+  EXPECT_EQ(GetCharaObject(&c)->velocity.z, 100.0f);
+}
+
+TEST_F(NpcSteps, BrakeStopsOnTheSixtyFirstCall) {
+  const CharaHandle c = Bare();
+  const NpcHandle h = Make(c);
+  NpcRecord& r = Rec(h);
+  NpcSetMoveMode(h, kNpcMoveBrake, false);
+  NpcSetHeading(h, {1, 0, 0});
+  NpcSetVelocity(h, {60, 0, 0});
+  for (int call = 1; call <= 60; ++call) {
+    NpcMotionStep(&r);
+    ASSERT_EQ(GetCharaObject(&c)->velocity.x, 60.0f) << call;
+    ASSERT_EQ(NpcGetMoveMode(h), kNpcMoveBrake) << call;
+  }
+  NpcMotionStep(&r);
+  EXPECT_EQ(GetCharaObject(&c)->velocity.x, 0.0f);
+  EXPECT_EQ(NpcGetMoveMode(h), kNpcMoveStop);
+  EXPECT_EQ(NpcGetDamping(h), 0.0f);
+}
+
+TEST_F(NpcSteps, HoverMovesOnlyBeyondATenth) {
+  const CharaHandle c = Bare(1, {0, 10.0f, 0});
+  SetCharaFlag(&c, 6, true);
+  CharaObject* o = GetCharaObject(&c);
+  const NpcHandle h = Make(c);
+  NpcRecord& r = Rec(h);
+  r.ai.stateType = 1;
+  r.move.hover = 1;
+  r.move.moveMode = kNpcMoveStop;
+  o->groundHeight = 0.0f;
+  const struct { float height, y; } cases[] = {{10.05f, 10.0f}, {9.95f, 10.0f}, {12.0f, 10.1f}};
+  for (const auto& k : cases) {
+    o->contactFlags |= 2;  // the floor found this frame, at height 0
+    o->position.y = 10.0f;
+    r.move.hoverHeight = k.height;
+    NpcMotionStep(&r);
+    EXPECT_NEAR(o->position.y, k.y, 1e-4f) << k.height;
+  }
+}
+
+TEST_F(NpcSteps, RingShotFlashRunsThreeDoubleSpeedFrames) {
+  const CharaHandle c = Bare();
+  const NpcHandle h = Make(c);
+  NpcRecord& r = Rec(h);
+  r.ring.typeWord = 1;
+  r.ring.flashCounter = 3;
+  r.ring.savedWords[0] = 80;
+  r.ring.savedWords[1] = 51;
+  for (int frame = 0; frame < 3; ++frame) {
+    EXPECT_TRUE(NpcRingShotStep(&r)) << frame;
+    EXPECT_EQ(r.move.animSpeed, 2.0f);
+    EXPECT_EQ(GetCharaObject(&c)->colorA[0], 3.0f);
+  }
+  EXPECT_FALSE(NpcRingShotStep(&r));
+  EXPECT_FLOAT_EQ(r.move.animSpeed, 0.8f);
+  EXPECT_FLOAT_EQ(GetCharaObject(&c)->colorA[0], 0.2f);
+  EXPECT_EQ(r.ring.typeWord, 0);
+  EXPECT_FALSE(NpcRingShotStep(&r)) << "nothing without a flash";
+}
+
+TEST_F(NpcSteps, ReactionSetsFromTheCommonFile) {
+  tools::NpcReactionSetDesc shy;
+  shy.name = "shy";
+  shy.chances[0] = 10;
+  shy.chances[1] = 20;
+  shy.chances[2] = 30;
+  shy.bits = 1 | 32;  // sight height switch cleared, territory's set
+  const tools::Bytes image = tools::WriteNpcCommon({{"walk", 100, 400, 300}}, {shy});
+  void* block = MemAlloc(image.size(), 16);  // the file takes the image
+  std::memcpy(block, image.data(), image.size());
+  ASSERT_TRUE(GetNpcCommonFile().Create(block, image.size(), false));
+  const NpcHandle person = Make(Bare(1));
+  EXPECT_FALSE(NpcApplyReactionSet(person, "missing", true));
+  EXPECT_TRUE(NpcApplyReactionSet(person, "shy", true));
+  EXPECT_EQ(Rec(person).ring.chances[1], 50) << "a person applies nothing";
+  const NpcHandle enemy = Make(Bare(2), kNpcEnemy);
+  NpcSetFlag(enemy, 1033, true);
+  NpcSetFlag(enemy, 1036, false);
+  EXPECT_TRUE(NpcApplyReactionSet(enemy, "shy", true));
+  EXPECT_EQ(Rec(enemy).ring.chances[1], 10);
+  EXPECT_EQ(Rec(enemy).ring.chances[3], 30);
+  EXPECT_FALSE(NpcTestFlag(enemy, 1033));
+  EXPECT_TRUE(NpcTestFlag(enemy, 1036));
+  // Parameter sets.
+  EXPECT_FALSE(NpcApplyParamSet(person, "missing", true));
+  EXPECT_TRUE(NpcApplyParamSet(person, "walk", true));
+  EXPECT_EQ(Rec(person).wander.walkSpeed, 100.0f);
+  EXPECT_EQ(Rec(person).wander.runSpeed, 400.0f);
+  EXPECT_EQ(Rec(person).sense.sightRange, 300.0f);
+  GetNpcCommonFile().Release();
+  EXPECT_FALSE(NpcApplyParamSet(person, "walk", true)) << "the file is not ready";
+}
+
+TEST_F(NpcSteps, EnemyMotionScriptExceptOnTheWorldMap) {
+  const NpcHandle here = Make(Usable(1), kNpcEnemy);
+  NpcSetupEnemyMotion(here);
+  EXPECT_STREQ(NpcGetMotionScript(here, 0), "ALL_M000_SCR");
+  SetSystemFlagForce(kFlagWorldMap, 1);
+  const CharaHandle c = Usable(2);
+  ASSERT_TRUE(SetCharaMotionScript(&c, 0, "OTHER_SCR"));
+  const NpcHandle there = Make(c, kNpcEnemy);
+  NpcSetupEnemyMotion(there);
+  EXPECT_STREQ(NpcGetMotionScript(there, 0), "OTHER_SCR");
+}
+
+TEST_F(NpcSteps, MotionModePresets) {
+  const struct {
+    const char* mode;
+    int32_t turnBase, speedMode;
+    bool flag1026, flag1027;
+  } cases[] = {{"walk", 360, 0, true, false},
+               {"RUN", 3600, 1, true, false},
+               {"STAY", 0, 0, false, true},
+               {nullptr, 0, 0, false, true},
+               {"DANCE", 0, 0, false, true}};
+  for (const auto& k : cases) {
+    const NpcHandle h = Make(Usable());
+    if (k.mode) NpcSetString(h, 5, k.mode);
+    EXPECT_TRUE(NpcSetupMotionMode(h));
+    EXPECT_EQ(Rec(h).wander.turnBase, k.turnBase) << (k.mode ? k.mode : "none");
+    EXPECT_EQ(Rec(h).wander.speedMode, k.speedMode);
+    EXPECT_EQ(NpcTestFlag(h, 1026), k.flag1026);
+    EXPECT_EQ(NpcTestFlag(h, 1027), k.flag1027);
+  }
+}
+
+TEST_F(NpcSteps, DeferredSetUpWaitsForTheModelAndForBattles) {
+  const CharaHandle c = Bare();
+  NpcHandle h = 0;
+  ASSERT_TRUE(RegisterNpc(c, kNpcPerson, 0, &h));
+  EXPECT_TRUE(NpcIsIdlingTaskRunning());
+  NpcIdlingTaskRun();
+  EXPECT_FALSE(NpcIsReady(h)) << "no model yet";
+  // The model arrives: usable now.
+  CharaObject* o = GetCharaObject(&c);
+  std::snprintf(o->modelSet->modelName, sizeof o->modelSet->modelName, "MAN");
+  o->modelSet->partCount = 1;
+  ASSERT_TRUE(SetCharaMotionDefine(&c, 0, "PC"));
+  NpcSetString(h, 8, "IDLE");
+  SetSystemFlagForce(kFlagBattle, 1);
+  NpcIdlingTaskRun();
+  EXPECT_FALSE(NpcIsReady(h)) << "the idling task waits during a battle";
+  SetSystemFlagForce(kFlagBattle, 0);
+  NpcIdlingTaskRun();
+  EXPECT_TRUE(NpcIsReady(h));
+  EXPECT_EQ(NpcGetFsmStateType(h), 1) << "moving";
+  EXPECT_FALSE(NpcIsIdlingTaskRunning()) << "nobody waits any more";
+  const char* name = nullptr;
+  const char* clip = nullptr;
+  ASSERT_TRUE(GetMotionLayerNames(GetCharaMotionController(&c), 0, &name, &clip));
+  EXPECT_STREQ(name, "STAY") << "the STAY alias started on layer 0";
+}
+
+TEST_F(NpcSteps, AiOffStillClearsGravityOfThreeDimensionalNpcs) {
+  const CharaHandle flying = Usable(1);
+  const CharaHandle walking = Usable(2);
+  const NpcHandle a = Make(flying);
+  const NpcHandle b = Make(walking);
+  Rec(a).ready = Rec(b).ready = 1;
+  NpcSetFlag(a, 4, true);
+  NpcSetAllAiEnabled(false);
+  NpcTaskRun();
+  EXPECT_EQ(GetCharaObject(&flying)->acceleration.y, 0.0f);
+  EXPECT_EQ(GetCharaObject(&walking)->acceleration.y, kCharaGravity);
+  EXPECT_EQ(Rec(a).ai.work.frames, 0) << "no AI ran";
+}
+
+TEST_F(NpcSteps, NpcOfAGoneCharacterIsReleasedOnceTheFlagsClear) {
+  CharaHandle c = Bare();
+  const NpcHandle h = Make(c);
+  FreeCharaSlot(c);
+  for (int flag : {int(kFlagMapLoading), 17, int(kFlagBattle)}) {
+    SetSystemFlagForce(flag, 1);
+    NpcTaskRun();
+    EXPECT_TRUE(NpcIsValid(h)) << flag;
+    SetSystemFlagForce(flag, 0);
+  }
+  NpcTaskRun();
+  EXPECT_FALSE(NpcIsValid(h));
+  EXPECT_EQ(AiAreaCount(), 0);
+}
+
+}  // namespace
