@@ -13,6 +13,7 @@
 #include "engine/sysflag.h"
 #include "engine/task.h"
 #include "field/npc/ai_area.h"
+#include "field/npc/npc_ops.h"
 #include "field/npc/npc_pool.h"
 #include "field/npc/npc_tasks.h"
 #include "field/object/field_data_manager.h"

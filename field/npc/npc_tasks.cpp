@@ -26,6 +26,7 @@ TaskHandle gNpcTask = 0;
 TaskHandle gIdlingTask = 0;
 uint8_t gAllAiEnabled = 0;
 int64_t gNpcTaskRuns = 0;
+int64_t gStartStep = -1;
 bool gSwitches[6] = {false, false, false, true, false, false};
 
 constexpr char kIdlingTaskName[] = "\x03(7)Npc\x03(2) ideing task";
@@ -72,6 +73,7 @@ void NpcSystemStart() {
   TaskCreate(&gNpcTask, 1, NpcTask, 128, nullptr, kNpcTaskName);
   gIdlingTask = 0;
   gNpcTaskRuns = 0;
+  gStartStep = TaskQueueGetFrameCount(1);
   NpcEventList& list = GetNpcEventList();
   list.Init(32);
   list.SetCallback(NpcListEventCallback);
@@ -98,6 +100,7 @@ void NpcStopIdlingTask() {
 
 bool NpcIsIdlingTaskRunning() { return gIdlingTask != 0 && TaskIsAlive(&gIdlingTask); }
 int64_t GetNpcTaskRuns() { return gNpcTaskRuns; }
+int64_t GetNpcSystemStartStep() { return gStartStep; }
 
 // ---- the deferred set-up and the idling task -------------------------------------
 

@@ -25,8 +25,10 @@ bool NpcIsIdlingTaskRunning();
 // One run of each task (the scheduler calls these through the tasks).
 void NpcIdlingTaskRun();
 void NpcTaskRun();
-// Runs of the NPC task since start-up.
+// Runs of the NPC task since the NPC system started, and the work step
+// (queue 1 runs) at which it started (-1 before).
 int64_t GetNpcTaskRuns();
+int64_t GetNpcSystemStartStep();
 // The deferred set-up; false while the character or the NPC pack is not
 // ready yet.
 bool NpcInitializeData(NpcHandle npc);
