@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "battle/core/tables/tables.h"
 #include "engine/crt.h"
 #include "engine/sysflag.h"
 #include "field/map/scenario.h"
@@ -20,6 +21,7 @@
 #include "field/object/npc_files.h"
 #include "gfx/model/chara_object.h"
 #include "gfx/model/chara_ops.h"
+#include "gfx/model/skeleton.h"
 #include "ui/window/window_manager.h"
 
 namespace {
@@ -422,8 +424,51 @@ bool NpcStartGoals(NpcHandle npc) {
   return NpcIsValid(npc);
 }
 
-bool NpcFitBoundsToMotionSet(NpcHandle npc, float) {
-  // The battle model table's hit volumes come with the enemy placement.
-  (void)npc;
-  return false;
+bool NpcFitBoundsToMotionSet(NpcHandle npc, float scale) {
+  const NpcRecord* r = NpcFind(npc);
+  if (r == nullptr || !IsCharaValid(&r->view.chara) || r->view.modelName[0] == '\0') return false;
+  const uint8_t* set = BTL::CKz5BtlFileMO::FindSet(r->view.modelName);
+  if (set == nullptr) return false;
+  BTL::CKz5BtlFileMO mo;
+  mo.Bind(set);
+  const Skeleton* skeleton = GetCharaSkeleton(&r->view.chara);
+  const CharaObject* o = GetCharaObject(&r->view.chara);
+  Vec3 root;
+  if (skeleton == nullptr || o == nullptr || !GetCharaPosition(&r->view.chara, &root, skeleton->FindBone(4096, -1)))
+    return false;
+  // In the skeleton's space, from a box that holds the origin alone.
+  Vec3 lo{0.0f, 0.0f, 0.0f}, hi{0.0f, 0.0f, 0.0f};
+  auto widen = [&](const Vec3& p) {
+    Vec3Min(&lo, &lo, &p);
+    Vec3Max(&hi, &hi, &p);
+  };
+  auto boneMatrix = [&](uint32_t id) {
+    Matrix4 m;
+    skeleton->GetBoneMatrix(&m, skeleton->FindBone(id, -1));
+    return m;
+  };
+  auto offset = [](const uint8_t* rec) {
+    return Vec3{BTL::BtlF32(rec, 12), BTL::BtlF32(rec, 16), BTL::BtlF32(rec, 20)};
+  };
+  // The hit spheres (bone, offset, radius, enabled word), then the points.
+  const float meanScale = (o->scale.x + o->scale.y + o->scale.z) / 3.0f;
+  for (uint32_t i = 0, n = mo.SubCount(); i < n; ++i) {
+    const uint8_t* rec = mo.SubRecordByIndex(i);
+    if (rec == nullptr || BTL::BtlU32(rec, 32) == 0) continue;
+    const Matrix4 m = boneMatrix(BTL::BtlU32(rec, 8));
+    const Vec3 local = offset(rec);
+    Vec3 at;
+    Vec3TransformPoint(&at, &local, &m);
+    const float radius = BTL::BtlF32(rec, 24) * meanScale;
+    widen({at.x - radius, at.y - radius, at.z - radius});
+    widen({at.x + radius, at.y + radius, at.z + radius});
+  }
+  for (uint32_t i = 0, n = mo.Count(); i < n; ++i) {
+    const uint8_t* rec = mo.RecordByIndex(i);
+    if (rec == nullptr) continue;
+    const Matrix4 m = boneMatrix(BTL::BtlU32(rec, 8));
+    const Vec3 d = offset(rec);
+    widen({m.m[3][0] + d.x, m.m[3][1] + d.y, m.m[3][2] + d.z});
+  }
+  return NpcSetRadiusPoints(npc, &lo, &hi, scale);
 }

@@ -30,4 +30,7 @@ void NpcSetupAnimalMotion(NpcHandle npc);
 bool NpcApplyParamSet(NpcHandle npc, const char* name, bool common);
 bool NpcApplyReactionSet(NpcHandle npc, const char* name, bool common);
 bool NpcStartGoals(NpcHandle npc);
+// The radius points from the box of the battle model table's set of the
+// model name (its hit spheres and points, in the skeleton's space, with the
+// origin always inside).
 bool NpcFitBoundsToMotionSet(NpcHandle npc, float scale);

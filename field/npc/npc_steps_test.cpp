@@ -8,8 +8,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
+#include <memory>
 
+#include "battle/core/tables/tables.h"
 #include "field/npc/ai_area.h"
 #include "field/npc/npc_motion.h"
 #include "field/npc/npc_ops.h"
@@ -17,6 +20,9 @@
 #include "field/npc/steering.h"
 #include "field/object/field_data_manager.h"
 #include "field/object/npc_files.h"
+#include "gfx/model/skeleton.h"
+#include "tools/bone_table_writer.h"
+#include "tools/btl_pack_writer.h"
 #include "tools/field_data_writer.h"
 
 namespace {
@@ -269,6 +275,51 @@ TEST_F(NpcSteps, NpcOfAGoneCharacterIsReleasedOnceTheFlagsClear) {
   NpcTaskRun();
   EXPECT_FALSE(NpcIsValid(h));
   EXPECT_EQ(AiAreaCount(), 0);
+}
+
+}  // namespace
+
+namespace {
+
+using NpcBounds = World;
+
+// A skeleton of the root (4096) at the origin and a chest bone (4100) 100
+// above it, and a battle model set for the model "MAN": a point 10 above
+// the chest and a sphere of radius 20 at 50 above it, all above the feet.
+TEST_F(NpcBounds, BoxReachesDownToTheSkeletonOrigin) {
+  tools::BoneTable table;
+  for (int i = 0; i < 2; ++i) {
+    tools::BoneTableBone bone;
+    bone.id = 4096 + 4 * uint32_t(i);
+    bone.parentIndex = i - 1;
+    bone.translation[1] = i ? 100.0f : 0.0f;
+    table.bones.push_back(bone);
+  }
+  const tools::Bytes bones = tools::WriteBoneTable(table);
+  auto made = Skeleton::Init({base::ByteView(bones.data(), bones.size())});
+  ASSERT_TRUE(made.ok());
+  const CharaHandle c = Usable(1, {300, 0, 0}, "MAN");
+  CharaObject* o = GetCharaObject(&c);
+  o->modelSet->skeleton = std::make_unique<Skeleton>(std::move(made.value()));
+  o->modelSet->skeleton->UpdateMatrices(nullptr, 0, nullptr, 0);
+  const NpcHandle h = Make(c, kNpcEnemy);
+  EXPECT_FALSE(NpcFitBoundsToMotionSet(h, 0.4f)) << "no set of that name";
+
+  using tools::BtlRec;
+  const std::vector<BtlRec> spheres = {tools::MoSphereRecord(tools::MoSphere{0, 4100, 0, 50, 0, 20, 1, 1, 0}),
+                                       tools::MoSphereRecord(tools::MoSphere{1, 4100, 0, -500, 0, 20, 0, 0, 0})};
+  // The table keeps pointing into its image: it lives as long as the tests.
+  static tools::Bytes member;
+  member =
+      tools::WriteBtlMember({{"MAN", tools::WriteBtlSet("Z5BTMO  ", tools::BtlShape::kBodies,
+                                                        {BtlRec(24).U32(4, 0).I32(8, 4100).F32(16, 10.0f)}, spheres)}});
+  ASSERT_TRUE(BTL::CKz5BtlFileMO::Load(member.data(), member.size()));
+  ASSERT_TRUE(NpcFitBoundsToMotionSet(h, 0.4f));
+  // x and z from -20 to 20; y from the origin to 170 (the disabled sphere
+  // far below does not count).
+  const float half = 0.5f * std::sqrt(40.0f * 40.0f + 170.0f * 170.0f + 40.0f * 40.0f);
+  EXPECT_NEAR(NpcGetCollisionRadius(h), half * 0.4f, 1e-3f);
+  EXPECT_NEAR(GetCharaRadius(&c), half * 0.4f, 1e-3f) << "applied to the character";
 }
 
 }  // namespace
