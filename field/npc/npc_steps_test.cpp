@@ -323,3 +323,57 @@ TEST_F(NpcBounds, BoxReachesDownToTheSkeletonOrigin) {
 }
 
 }  // namespace
+
+namespace {
+
+using NpcEvents = World;
+
+TEST_F(NpcEvents, ListEventsAndBroadcastByNumber) {
+  const CharaHandle c = Usable();
+  const NpcHandle h = Make(c);
+  EXPECT_FALSE(NpcListEventHandler(3, h, 0)) << "not an NPC list event";
+  EXPECT_FALSE(NpcTestFlag(h, 1002));
+  EXPECT_TRUE(NpcListEventHandler(16, h, 0));
+  EXPECT_TRUE(NpcTestFlag(h, 1002)) << "the motion restore waits for the next frame";
+  EXPECT_TRUE(NpcListEventHandler(10, h, 0));
+  EXPECT_TRUE(NpcIsTurnLocked(h));
+  EXPECT_TRUE(NpcListEventHandler(11, h, 0));
+  EXPECT_FALSE(NpcIsTurnLocked(h));
+  // Broadcast 1 switches the AI off with the character's turning.
+  NpcSetVelocity(h, {10, 0, 0});
+  EXPECT_FALSE(NpcBroadcast(1, 0));
+  EXPECT_FALSE(NpcIsAiEnabled(h));
+  EXPECT_TRUE(GetCharaFlag(&c, 13));
+  EXPECT_EQ(NpcGetSpeed(h), 0.0f) << "halted";
+  EXPECT_FALSE(NpcBroadcast(2, 0));
+  EXPECT_TRUE(NpcIsAiEnabled(h));
+  EXPECT_FALSE(GetCharaFlag(&c, 13));
+  EXPECT_FALSE(NpcBroadcast(18, 0)) << "no bits: nothing";
+  EXPECT_TRUE(NpcBroadcast(18, 16));
+  EXPECT_TRUE(NpcBroadcast(16, 0)) << "handed to the list event handler";
+  EXPECT_FALSE(NpcBroadcast(3, 0));
+  // The system's event list hands its events to the same handler.
+  NpcEventList& list = GetNpcEventList();
+  ASSERT_TRUE(list.IsValid());
+  EXPECT_EQ(list.GetCapacity(), 32u);
+  EXPECT_FALSE(list.Dispatch(h, 0, 10, 0, 0)) << "handled: the callback answers true";
+  EXPECT_TRUE(NpcIsTurnLocked(h));
+}
+
+TEST_F(NpcEvents, DormantNpcHidesItsModelAndIsSkipped) {
+  const CharaHandle c = Usable();
+  const NpcHandle h = Make(c);
+  Rec(h).ready = 1;
+  NpcSetDormant(h, true);
+  EXPECT_TRUE(NpcIsDormant(h));
+  EXPECT_FALSE(IsCharaModelEnabled(&c));
+  EXPECT_TRUE(GetCharaFlag(&c, 5));
+  const int32_t frames = Rec(h).ai.work.frames;
+  NpcTaskRun();
+  EXPECT_EQ(Rec(h).ai.work.frames, frames) << "skipped by the NPC task";
+  NpcSetDormant(h, false);
+  EXPECT_FALSE(NpcIsDormant(h));
+  EXPECT_FALSE(GetCharaFlag(&c, 5));
+}
+
+}  // namespace
