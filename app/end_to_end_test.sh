@@ -1558,6 +1558,13 @@ grep -q "^zandu: end script startup$" "$tmp/newgame.err" || fail "newgame: the s
 grep -q "^zandu: end script dmap00$" "$tmp/newgame.err" || fail "newgame: the demo map's program did not run to its end"
 grep -q "failed changemap" "$tmp/newgame.err" && fail "newgame: $(grep -m1 "failed changemap" "$tmp/newgame.err")"
 grep -q "^zandu: npc/" "$tmp/newgame.err" && fail "newgame: $(grep -m1 "^zandu: npc/" "$tmp/newgame.err")"
+# The NPC task ran in (nearly) every work step since the NPC system
+# started, over an empty pool: nothing places a person on the demo map.
+npc_line=$(sed -n 's/^zandu: npcs \([0-9]*\), ai areas \([0-9]*\), npc task runs \([0-9]*\) of \([0-9]*\)$/\1 \2 \3 \4/p' "$tmp/newgame.err")
+read -r npc_live npc_areas npc_runs npc_steps <<<"${npc_line:-x x 0 0}"
+if [ "$npc_live $npc_areas" != "0 0" ] || [ "$npc_runs" -lt 1 ] || [ $((npc_steps - npc_runs)) -gt 3 ]; then
+  fail "newgame: NPC line '${npc_line}' (expected no NPC, no AI area, task runs within 3 of the steps)"
+fi
 # A first start from the boot to the first map: the title entered on its
 # map, its script asking for consent, the confirm aid's presses accepting
 # the agreement and the privacy policy, the title idle on "titletitle" with

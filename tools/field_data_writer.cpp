@@ -146,6 +146,7 @@ Bytes WriteNpcData(const std::vector<NpcEntryDesc>& entries, const std::vector<N
       FieldRowBuilder b(176);
       b.U32(0, v.from).U32(4, v.to).Str(8, v.model).I32(16, v.x).I32(20, v.y).I32(24, v.z).U32(28, v.bits);
       b.I16(32, v.facing).Str(60, v.motionMode).Str(108, v.paramSet).Str(120, v.turnBase);
+      b.Str(68, v.stayMotion).Str(76, v.walkMotion).Str(84, v.runMotion).Str(92, v.talkMotion).Str(128, v.backMotion);
       variants.push_back(b);
     }
   }

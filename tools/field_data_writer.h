@@ -90,6 +90,8 @@ struct NpcVariantDesc {
   std::string motionMode = "STAY";
   std::string paramSet;
   std::string turnBase;
+  // The motions played for "STAY", "WALK", "RUN", "TALK" and "BACK".
+  std::string stayMotion, walkMotion, runMotion, talkMotion, backMotion;
 };
 struct NpcEntryDesc {
   int32_t id = 0;

@@ -29,6 +29,9 @@
 #include "battle/core/fsm/heap.h"
 #include "engine/cancel.h"
 #include "engine/task.h"
+#include "field/npc/ai_area.h"
+#include "field/npc/npc_pool.h"
+#include "field/npc/npc_tasks.h"
 #include "gfx/device/front/device.h"
 #include "gfx/device/shader/shader_pack.h"
 #include "gfx/model/chara_object.h"
@@ -157,6 +160,12 @@ int main(int argc, char** argv) {
                static_cast<long long>(windowRuns.work), static_cast<long long>(windowRuns.draw),
                static_cast<long long>(windowRuns.startStep < 0 ? 0 : TaskQueueGetFrameCount(1) - windowRuns.startStep),
                models, resources.GetTextureDictionary(0) ? 1 : 0);
+  // The live NPCs, the AI areas in use, and the NPC task's runs beside the
+  // work steps since the NPC system started.
+  std::fprintf(
+      stderr, "zandu: npcs %u, ai areas %d, npc task runs %lld of %lld\n", GetNpcCount(-1), AiAreaCount(),
+      static_cast<long long>(GetNpcTaskRuns()),
+      static_cast<long long>(GetNpcSystemStartStep() < 0 ? 0 : TaskQueueGetFrameCount(1) - GetNpcSystemStartStep()));
   std::fprintf(stderr, "zandu: battle heap live blocks %lld\n", static_cast<long long>(BTL::BtlHeapLiveBlocks()));
   return code;
 }

@@ -4,6 +4,7 @@
 
 #include "field/npc/ai_area.h"
 #include "field/npc/npc_pool.h"
+#include "field/npc/npc_tasks.h"
 #include "field/object/field_data_manager.h"
 #include "game/save/save_image.h"
 #include "gfx/model/chara_object.h"
@@ -80,13 +81,14 @@ bool CanNpcCharaEncounter(uint64_t chara) { return NpcCanEncounter(GetNpcCharaSt
 bool IsNpcChara(uint64_t chara) { return LiveNpc(chara) != 0; }
 
 void ReleaseNpcByChara(uint64_t chara) {
-  if (const NpcHandle npc = LiveNpc(chara)) NpcRelease(npc);
+  NpcHandle npc = LiveNpc(chara);
+  NpcRelease(&npc);
 }
 
 void NpcSetAiEnabledByChara(uint64_t chara, bool on, bool keep) {
   const NpcHandle npc = LiveNpc(chara);
   if (npc == 0) return;
-  NpcSetAiEnabled(npc, on);
+  NpcSetAiEnabled(npc, on, false);
   if (!keep) NpcReleaseAttachments(npc);
 }
 
@@ -98,7 +100,8 @@ bool IsNpcAiEnabledByChara(uint64_t chara) {
 bool CreateNpcForChara(uint64_t chara) {
   if (!IsCharaValid(&chara)) return false;
   NpcHandle npc = 0;
-  NpcCreate(&npc, 0, chara, 0);
+  const NpcCreateInfo info{kNpcPerson, chara, 0};
+  NpcCreate(&npc, &info);
   return true;
 }
 

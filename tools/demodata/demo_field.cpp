@@ -206,6 +206,9 @@ std::vector<std::pair<std::string, Bytes>> DemoNpcEntries(bool damageNpcList) {
   person.model = "DMAP_LEADER";
   person.x = 100;
   person.paramSet = "walk";
+  person.motionMode = "WALK";
+  person.stayMotion = "STAY";
+  person.walkMotion = "WALK";
   EnemyVariantDesc wolf;
   wolf.model = "DEMO_WOLF";
   wolf.z = 400;

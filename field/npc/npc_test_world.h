@@ -1,0 +1,102 @@
+// Shared set-up of the NPC tests: the task system, system flags, the
+// character and AI area pools, the NPC system, a motion set "PC" with the
+// motions the NPC code names, motion scripts, and characters that are
+// usable (model built, motion controller loaded) or merely valid.
+#pragma once
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "engine/memory.h"
+#include "engine/sysflag.h"
+#include "engine/task.h"
+#include "field/map/scenario.h"
+#include "field/npc/ai_area.h"
+#include "field/npc/npc_pool.h"
+#include "field/npc/npc_record.h"
+#include "field/npc/npc_tasks.h"
+#include "gfx/model/chara_object.h"
+#include "gfx/model/chara_ops.h"
+#include "gfx/model/motion_defines.h"
+#include "gfx/model/motion_library.h"
+#include "tools/chara_pack_writer.h"
+#include "tools/motion_clip_writer.h"
+#include "tools/motion_define_writer.h"
+
+namespace npc_test {
+
+inline tools::Bytes Clip(float lengthMs) {
+  tools::ClipImage c;
+  c.length = lengthMs;
+  return tools::WriteMotionClip(c);
+}
+
+class World : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() { MainHeapInit(); }
+  void SetUp() override {
+    TaskSystemInit();
+    ResetSystemFlags();
+    InitMotionLibraryPool();
+    ClearMotionDefinesAndScripts();
+    InitCharaPool();
+    AiAreaPoolReset();
+    SetPlayerCharaHandle(0);
+    for (int i = 1; i <= 5; ++i) SetNpcSwitch(i, false);
+    NpcMonitorReset();
+    std::vector<tools::NamedBytes> clips;
+    std::vector<tools::MotionDefineDesc> defines;
+    for (const char* m : {"IDLE", "STAY", "WALK", "RUN", "TALK", "STAY_SIT", "SRING_SHOT"}) {
+      clips.push_back({std::string("pc/") + m, Clip(1000)});
+      defines.push_back({m, {{"%s/" + std::string(m), "pc", {}}}});
+    }
+    pack_ = tools::WriteMotionLibraryPack(clips);
+    ASSERT_TRUE(MotionLibraryCreateFromPack(&library_, pack_.data(), pack_.size()));
+    defines_ = tools::WriteMotionDefines({{"PC", defines}, {"PC2", defines}});
+    ASSERT_TRUE(LoadMotionDefinesFromMemory(defines_.data(), defines_.size()).ok());
+    scripts_ = tools::WriteMotionScripts(
+        {{"ALL_M000_SCR", {{"", {}}}}, {"ALL_ANIMAL2_SCR", {{"", {}}}}, {"OTHER_SCR", {{"", {}}}}});
+    ASSERT_TRUE(LoadMotionScriptsFromMemory(scripts_.data(), scripts_.size()).ok());
+    NpcSystemStart();
+  }
+  void TearDown() override {
+    NpcSystemStop();
+    AiAreaPoolReset();
+    InitCharaPool();
+    MotionLibraryRelease(&library_);
+    ClearMotionDefinesAndScripts();
+    ResetSystemFlags();
+  }
+
+  // A valid character with no model: not usable by the NPC code.
+  static CharaHandle Bare(int32_t person = 1, Vec3 at = {0, 0, 0}) {
+    CharaHandle c = 0;
+    EXPECT_TRUE(CreateChara(&c, person));
+    GetCharaObject(&c)->position = at;
+    return c;
+  }
+  // A usable character: model set built under `model`, motion set "PC".
+  static CharaHandle Usable(int32_t person = 1, Vec3 at = {0, 0, 0}, const char* model = "MAN") {
+    CharaHandle c = Bare(person, at);
+    CharaObject* o = GetCharaObject(&c);
+    std::snprintf(o->modelSet->modelName, sizeof o->modelSet->modelName, "%s", model);
+    o->modelSet->partCount = 1;
+    EXPECT_TRUE(SetCharaMotionDefine(&c, 0, "PC"));
+    return c;
+  }
+  static NpcHandle Make(CharaHandle c, int32_t kind = kNpcPerson, int32_t bits = 0) {
+    NpcHandle h = 0;
+    const NpcCreateInfo info{kind, c, bits};
+    EXPECT_TRUE(NpcCreate(&h, &info));
+    return h;
+  }
+  static NpcRecord& Rec(NpcHandle h) { return *NpcFind(h); }
+
+  tools::Bytes pack_, defines_, scripts_;
+  MotionLibraryHandle library_ = 0;
+};
+
+}  // namespace npc_test
