@@ -786,9 +786,11 @@ grep -q "^zandu: end script startup$" "$tmp/card2.err" || fail "card2: the loade
 # A slot whose "Scenario" block names the demo map (the first save with the
 # map name at byte 64 of the block rewritten): loaded, the start-up program
 # changes to the saved map, whose program runs to its end.
-cp -r "$tmp/user-card" "$tmp/user-cardmap"
-mkdir -p "$(remote cardmap)"
-python3 - "$kz5save" "$tmp/save0.first" "$(remote cardmap)/KWSaveData0_00" <<'PY' || fail "cardmap: the save file could not be rewritten"
+# demo_map_slot SAVE OUT [WEATHER]: the save file SAVE with its "Scenario"
+# block naming the demo map (at byte 64) and, when given, the weather (at
+# byte 96), written to OUT.
+demo_map_slot() {
+  python3 - "$kz5save" "$@" <<'PY'
 import os, sys
 sys.path.insert(0, os.path.dirname(os.path.abspath(sys.argv[1])))
 import kz5save
@@ -800,12 +802,18 @@ for name, b in blocks:
     if name == "Scenario":
         b = bytearray(b)
         b[64:96] = b"dmap00".ljust(32, b"\0")
+        if len(sys.argv) > 4:
+            b[96:256] = sys.argv[4].encode().ljust(160, b"\0")
         b = bytes(b)
     out.append((name, b))
 new = kz5save.write(out)
 assert len(new) == len(image), (len(new), len(image))
 open(sys.argv[3], "wb").write(head + new)
 PY
+}
+cp -r "$tmp/user-card" "$tmp/user-cardmap"
+mkdir -p "$(remote cardmap)"
+demo_map_slot "$tmp/save0.first" "$(remote cardmap)/KWSaveData0_00" || fail "cardmap: the save file could not be rewritten"
 wait_for="^zandu: end script dmap00$"
 run cardmap "$tmp/demo" 1 --memory-card load:0 --accept-agreement
 wait_for=
@@ -1882,25 +1890,7 @@ env_lines=$(grep "^zandu: environment of dmap00 " "$tmp/envmap.err" | sort -u)
 [ -n "$steps" ] && [ "$steps" -ge 1 ] || fail "envmap: the game did not run on"
 cp -r "$tmp/user-card" "$tmp/user-envrain"
 mkdir -p "$(remote envrain)"
-python3 - "$kz5save" "$tmp/save0.first" "$(remote envrain)/KWSaveData0_00" <<'PY' || fail "envrain: the save file could not be rewritten"
-import os, sys
-sys.path.insert(0, os.path.dirname(os.path.abspath(sys.argv[1])))
-import kz5save
-data = open(sys.argv[2], "rb").read()
-head, image = data[:552], data[552:]
-_, blocks = kz5save.read(image)
-out = []
-for name, b in blocks:
-    if name == "Scenario":
-        b = bytearray(b)
-        b[64:96] = b"dmap00".ljust(32, b"\0")
-        b[96:256] = b"rain".ljust(160, b"\0")
-        b = bytes(b)
-    out.append((name, b))
-new = kz5save.write(out)
-assert len(new) == len(image), (len(new), len(image))
-open(sys.argv[3], "wb").write(head + new)
-PY
+demo_map_slot "$tmp/save0.first" "$(remote envrain)/KWSaveData0_00" rain || fail "envrain: the save file could not be rewritten"
 wait_for="^zandu: end script dmap00$"
 run envrain "$tmp/demo" 1 --memory-card load:0 --accept-agreement
 wait_for=
