@@ -96,7 +96,9 @@
 #      leader's states, the battle menu's escape, the escape and its end
 #      with result 2 (see there);
 #  25. with a damaged "common/gdt.dat" the gadget list named once and the
-#      demo scene running on.
+#      demo scene running on;
+#  26. the demo map's environment records chosen by the weather of a new
+#      game and of a loaded slot (see there).
 # Each run has its own user data folder: the demo and damaged runs read a
 # display settings file (800 x 600 windowed, no multisampling) from it. The demo run presents every frame
 # the draw thread draws, through the swap chain.
@@ -823,9 +825,11 @@ grep -q "^zandu: end script startup$" "$tmp/card2.err" || fail "card2: the loade
 # A slot whose "Scenario" block names the demo map (the first save with the
 # map name at byte 64 of the block rewritten): loaded, the start-up program
 # changes to the saved map, whose program runs to its end.
-cp -r "$tmp/user-card" "$tmp/user-cardmap"
-mkdir -p "$(remote cardmap)"
-python3 - "$kz5save" "$tmp/save0.first" "$(remote cardmap)/KWSaveData0_00" <<'PY' || fail "cardmap: the save file could not be rewritten"
+# demo_map_slot SAVE OUT [WEATHER]: the save file SAVE with its "Scenario"
+# block naming the demo map (at byte 64) and, when given, the weather (at
+# byte 96), written to OUT.
+demo_map_slot() {
+  python3 - "$kz5save" "$@" <<'PY'
 import os, sys
 sys.path.insert(0, os.path.dirname(os.path.abspath(sys.argv[1])))
 import kz5save
@@ -837,12 +841,18 @@ for name, b in blocks:
     if name == "Scenario":
         b = bytearray(b)
         b[64:96] = b"dmap00".ljust(32, b"\0")
+        if len(sys.argv) > 4:
+            b[96:256] = sys.argv[4].encode().ljust(160, b"\0")
         b = bytes(b)
     out.append((name, b))
 new = kz5save.write(out)
 assert len(new) == len(image), (len(new), len(image))
 open(sys.argv[3], "wb").write(head + new)
 PY
+}
+cp -r "$tmp/user-card" "$tmp/user-cardmap"
+mkdir -p "$(remote cardmap)"
+demo_map_slot "$tmp/save0.first" "$(remote cardmap)/KWSaveData0_00" || fail "cardmap: the save file could not be rewritten"
 wait_for="^zandu: end script dmap00$"
 run cardmap "$tmp/demo" 1 --memory-card load:0 --accept-agreement
 wait_for=
@@ -1930,6 +1940,37 @@ run gdt "$tmp/gdt" 1 --demo-scene --accept-agreement
 [ "$(grep -c "^zandu: common/gdt.dat: entry table outside the file" "$tmp/gdt.err")" = 1 ] ||
   fail "gdt: the damaged gadget list was not named once: $(grep "gdt" "$tmp/gdt.err")"
 [ -n "$steps" ] && [ "$steps" -ge 1 ] || fail "gdt: the game did not run on"
+end_case
+
+# 26. The demo map's environment: a new game binds the demo map's records of
+# the weather "default" (no fade) and draws the frames with its colour fog;
+# a slot whose "Scenario" block names the demo map and the weather "rain"
+# (the first save rewritten) binds the rain records when the map is shown,
+# with no cross-fade, and never the default ones.
+environment_line() {
+  local weather=$1 tag=$2
+  echo "zandu: environment of dmap00 (weather $weather, sky variant 0, fade 0.00 s): fog DMAP00$tag.KZ5FOGD," \
+    "light DMAP00$tag.KZ5LITD, posteffect DMAP00$tag.KZ5PSTD, water DMAP00$tag.KZ5WTRD, sky DMAP00$tag.KZ5SKYD," \
+    "sk2 DMAP00$tag.KZ5SK2D"
+}
+write_settings envmap
+wait_for="^zandu: field camera DmapFollow$" linger=1
+run envmap "$tmp/demo" 1 --accept-agreement --new-game --draw-log 1 100000 "$tmp/envmap-draws.txt"
+wait_for= linger=
+env_lines=$(grep "^zandu: environment of dmap00 " "$tmp/envmap.err" | sort -u)
+[ "$env_lines" = "$(environment_line default "")" ] ||
+  fail "envmap: the demo map's environment '$env_lines' (expected its default records without a fade)"
+[ -n "$steps" ] && [ "$steps" -ge 1 ] || fail "envmap: the game did not run on"
+cp -r "$tmp/user-card" "$tmp/user-envrain"
+mkdir -p "$(remote envrain)"
+demo_map_slot "$tmp/save0.first" "$(remote envrain)/KWSaveData0_00" rain || fail "envrain: the save file could not be rewritten"
+wait_for="^zandu: end script dmap00$"
+run envrain "$tmp/demo" 1 --memory-card load:0 --accept-agreement
+wait_for=
+env_lines=$(grep "^zandu: environment of dmap00 " "$tmp/envrain.err" | sort -u)
+[ "$env_lines" = "$(environment_line rain _RAIN)" ] ||
+  fail "envrain: the loaded demo map's environment '$env_lines' (expected its rain records from the first, without a fade)"
+[ -n "$steps" ] && [ "$steps" -ge 1 ] || fail "envrain: the game did not run on"
 end_case
 
 echo "$((cases - failed_cases)) passed, $failed_cases failed"

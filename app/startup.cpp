@@ -76,6 +76,9 @@
 #include "ui/text/text_hooks.h"
 #include "field/map/field_flow_hooks.h"
 #include "field/map/game_main.h"
+#include "field/map/light_data.h"
+#include "field/map/map_work.h"
+#include "field/map/weather.h"
 #include "field/map/field_data_view.h"
 #include "field/map/field_system.h"
 #include "field/map/scenario.h"
@@ -460,6 +463,23 @@ void InstallCharaHooks() {
     return true;
   };
   h.shiftWorld = ShiftCameraMyselfPoint;
+  // Map lighting: the environment map stands for the map under the player;
+  // a map's current light block opens with its main light colour (0-255),
+  // two values and the range.
+  h.playerMap = [] { return MapHandle(GetMapHandle(0)); };
+  h.mapHasLightData = [](MapHandle map) {
+    const LightDataView* v = MapGetLightView(map);
+    return v != nullptr && v->IsBound();
+  };
+  h.mapLightRecord = [](MapHandle map, CharaLightRecord* out) {
+    LightDataView* v = MapGetLightView(map);
+    const uint8_t* current = v ? v->GetCurrent() : nullptr;
+    if (current == nullptr) return false;
+    float f[6];
+    for (size_t k = 0; k < 6; ++k) f[k] = base::LoadF32LE(current + 4 * k);
+    *out = CharaLightRecord{f[0], f[1], f[2], f[3], f[4], f[5]};
+    return true;
+  };
   h.findSlashSet = [](const char* name) -> const void* { return BTL::CKz5BtlFileSL::FindSet(name); };
   h.condition[7] = [](CharaHandle c, float p) { return WindowMouthCondition7(7, c, p); };
   h.condition[8] = [](CharaHandle c, float p) { return WindowMouthCondition8(8, c, p); };

@@ -5,6 +5,7 @@
 #include "engine/timer.h"
 #include "engine/user_tables.h"
 #include "field/map/field_system.h"
+#include "field/map/fog_data.h"
 #include "field/object/field_objects.h"
 #include "game/state/state_services.h"
 #include "gfx/model/model_services.h"
@@ -62,10 +63,14 @@ void UpdateDrawEnvironment() {
   KW::CRenderModelManager::Get()->SetPassMode(0);
   CameraApplyToRenderer(&gCurrentFieldCamera, 1);
   const MapEnvironment& env = MapEnvironmentRecords();
-  // The fog entries F to C (none during a movie), then the two fog lists
-  // (not during a movie).
+  // The fog entries F to C: each only when the fog header's switch byte of
+  // its section is set, and none during a movie or in the menu backdrop
+  // mode; then the two fog lists (not during a movie).
   void (*const fogUploads[4])(const void*) = {UploadFogEntryF, UploadFogEntryE, UploadFogEntryD, UploadFogEntryC};
-  for (int k = 0; k < 4; ++k) fogUploads[k](movie ? nullptr : env.fogEntries[k]);
+  const auto* fogHeader = static_cast<const uint8_t*>(env.fogHeader);
+  const bool fogShown = !movie && ctx.menuBackgroundMode == 0 && fogHeader != nullptr;
+  for (int k = 0; k < 4; ++k)
+    fogUploads[k](fogShown && fogHeader[kFogSwitchesAt + k] != 0 ? env.fogEntries[k] : nullptr);
   // The ground-effect switch: the first byte of the ground-effect header.
   const auto* ground = static_cast<const uint8_t*>(env.groundEffectHeader);
   ctx.groundEffectSwitch = (!movie && ground) ? ground[0] : 0;

@@ -224,6 +224,46 @@ TEST_F(SystemTasks, WithoutAMapTheFogUploadsSwitchEveryFogOff) {
   }
 }
 
+TEST_F(SystemTasks, FogEntriesReachTheirFogsOnlyWhenTheHeaderSwitchesTheirSectionOn) {
+  namespace frame = gfx::render::frame;
+  const FeatureBlocks* b = &RenderSystem::Get().GetSceneRecord().featureBlocks;
+  // Entries of sections A to D that switch their fog on: the colour fog,
+  // the first HSV fog (mode 0), the soft fog (its switch 1) and the alpha
+  // fog.
+  uint8_t entries[4][68] = {};
+  entries[2][28] = 1;
+  uint8_t header[68] = {};
+  MapEnvironment env;
+  for (int k = 0; k < 4; ++k) env.fogEntries[k] = entries[k];
+  auto on = [&] {
+    const int fogs[4] = {frame::GetPostFog(*b).enabled, frame::GetHsvFogA(*b).enabled, frame::GetSoftFog(*b).enabled,
+                         frame::GetAlphaFog(*b).enabled};
+    int bits = 0;
+    for (int k = 0; k < 4; ++k) bits |= fogs[k] ? 1 << k : 0;
+    return bits;
+  };
+  struct Case {
+    bool header, movie;
+    uint8_t switches[4];
+    int fogs;  // bit k: section k's fog on
+  } cases[] = {
+      {true, false, {1, 1, 1, 1}, 0xF},
+      {true, false, {1, 0, 1, 0}, 0x5},
+      {true, false, {0, 1, 0, 1}, 0xA},
+      {true, true, {1, 1, 1, 1}, 0},  // a movie
+      {false, false, {}, 0},          // no fog data applied
+  };
+  for (const Case& c : cases) {
+    std::memcpy(header + 40, c.switches, 4);
+    env.fogHeader = c.header ? header : nullptr;
+    SetMapEnvironmentRecords(&env);
+    SetSystemFlag(kFlagMovie, c.movie);
+    UpdateDrawEnvironment();
+    EXPECT_EQ(on(), c.fogs) << int(c.switches[0]) << int(c.switches[1]) << c.header << c.movie;
+  }
+  SetMapEnvironmentRecords(nullptr);
+}
+
 namespace {
 
 FeatureBlocks& WriteBlocks() { return RenderSystem::Get().GetSceneRecord().featureBlocks; }

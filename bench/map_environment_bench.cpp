@@ -5,6 +5,7 @@
 //   weather, against the same steps with no fade running; "ratio" is the
 //   first over the second, "allocations" those of the faded steps per frame
 //   (goal: 0.5 ms for the faded steps; no allocation);
+// - MapApplyEnvironment on a map of 130 environment records;
 // - the preloader's field list over a visibility file whose map has 30
 //   areas of four maps each (20 entries kept), against copying a full list;
 //   "ratio" as above.
@@ -14,6 +15,7 @@
 #include <cstring>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "bench/alloc_count.h"
 #include "engine/sysflag.h"
@@ -178,6 +180,55 @@ void BM_EnvironmentFrameWithFades(benchmark::State& state) {
   SetSystemFlag(kFlagBattle, 0);
 }
 BENCHMARK(BM_EnvironmentFrameWithFades)->UseManualTime()->Unit(benchmark::kMicrosecond);
+
+// A map of 130 environment records: the six defaults, then records of 124
+// other weathers, the records of "storm" last, so that a lookup of that
+// weather walks them all.
+tools::Bytes Pack130() {
+  std::map<uint32_t, tools::MapPackEntry> e;
+  const tools::Bytes fog = Fog(1), light = Light(1), post = Post(1), water = Water(1), sky = Sky();
+  const char* kinds[6] = {"fog", "light", "posteffect", "water", "sky", "sk2"};
+  const tools::Bytes* files[6] = {&fog, &light, &post, &water, &sky, &fog};
+  const uint32_t defaults[6] = {2, 3, 4, 6, 8, 10};
+  for (int k = 0; k < 6; ++k) e[defaults[k]] = {std::string(kinds[k]), "", *files[k]};
+  std::vector<uint32_t> slots;
+  for (uint32_t i = 20; i < 50; ++i) slots.push_back(i);
+  for (uint32_t i = 1100; i < 1194; ++i) slots.push_back(i);
+  for (size_t i = 0; i < slots.size(); ++i) {
+    const int k = int(i % 6);
+    const std::string weather = i + 6 >= slots.size() ? "storm" : "w" + std::to_string(i);
+    e[slots[i]] = {"E" + std::to_string(i), std::string(kinds[k]) + " weather=" + weather, *files[k]};
+  }
+  return tools::WriteMapPack("bench130", e);
+}
+
+// MapApplyEnvironment on a map of 130 records, the weather alternating
+// between the last records and the defaults, with a one-second fade.
+void BM_MapApplyEnvironment130(benchmark::State& state) {
+  TaskSystemInit();
+  MapPoolReset();
+  MapInstancesInit();
+  RenderSystem::Get().ResetForTest();
+  ResetWeather();
+  const tools::Bytes pack = Pack130();
+  uint64_t map = 0;
+  if (!CreateMap(&map, pack.data(), pack.size(), true)) state.SkipWithError("refused");
+  if (MapGetEnvironmentCount(map) != 130) state.SkipWithError("not 130 records");
+  bool storm = false;
+  uint64_t allocations = 0;
+  for (auto _ : state) {
+    storm = !storm;
+    bench::gAllocations = 0;
+    bench::gCounting = true;
+    MapApplyEnvironment(map, storm ? "storm" : "default", 0, 1.0f);
+    bench::gCounting = false;
+    allocations += bench::gAllocations;
+  }
+  state.counters["allocations"] = double(allocations) / double(state.iterations());
+  ResetWeather();
+  MapPoolReset();
+}
+BENCHMARK(BM_MapApplyEnvironment130)->Unit(benchmark::kMicrosecond);
 
 void BM_MapLoaderFieldList(benchmark::State& state) {
   tools::MpvMapDesc map{"mysd34", {}};

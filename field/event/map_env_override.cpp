@@ -102,7 +102,8 @@ Image Snapshot(int32_t kind) {
   if (kind == kFog) {
     FogDataView v;
     if (!v.Bind(image.data(), image.size())) return image;
-    if (shown.fogHeader) std::memcpy(image.data() + 40, static_cast<const uint8_t*>(shown.fogHeader) + 40, 4);
+    if (shown.fogHeader)
+      std::memcpy(image.data() + kFogSwitchesAt, static_cast<const uint8_t*>(shown.fogHeader) + kFogSwitchesAt, 4);
     const FogSection sections[4] = {FogSection::A, FogSection::B, FogSection::C, FogSection::D};
     for (int k = 0; k < 4; ++k) {
       uint8_t* to = At(&image, UnnamedFogEntry(v, sections[k]));

@@ -13,6 +13,8 @@
 
 constexpr size_t kFogHeaderSize = 68;
 constexpr size_t kFogEntrySize = 68;
+// The header's switch bytes of sections A to D.
+constexpr size_t kFogSwitchesAt = 40;
 
 enum class FogSection : uint8_t { A, B, C, D, E, F };
 constexpr int kFogSectionCount = 6;
@@ -37,7 +39,7 @@ class FogDataView {
   // null for none.
   const char* EntryName(FogSection s, const uint8_t* entry) const;
   // The switches of sections A to D (header bytes 40-43), or null unbound.
-  uint8_t* Switches() { return image_ ? image_ + 40 : nullptr; }
+  uint8_t* Switches() { return image_ ? image_ + kFogSwitchesAt : nullptr; }
 
   // Lookups by name (null finds the first entry without a name), faded
   // while a cross-fade runs; a faded entry is the view's scratch copy for

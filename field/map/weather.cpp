@@ -158,8 +158,10 @@ void MapApplyEnvironment(uint64_t map, const char* name, int32_t variant, float 
   const LightDataView previousLight = v->light;
   const WaterDataView previousWater = v->water;
   const PostEffectDataView previousPost = v->post;
-  BindView(&v->fog, MapChooseEnvRecord(*m, "fog", name, variant));
-  BindView(&v->light, MapChooseEnvRecord(*m, "light", name, variant));
+  const MapEnvironmentRecord* fogRecord = MapChooseEnvRecord(*m, "fog", name, variant);
+  const MapEnvironmentRecord* lightRecord = MapChooseEnvRecord(*m, "light", name, variant);
+  BindView(&v->fog, fogRecord);
+  BindView(&v->light, lightRecord);
   v->postRecord = MapChooseEnvRecord(*m, "posteffect", name, variant);
   v->waterRecord = MapChooseEnvRecord(*m, "water", name, variant);
   v->skyRecord = MapChooseEnvRecord(*m, "sky", name, variant);
@@ -168,6 +170,12 @@ void MapApplyEnvironment(uint64_t map, const char* name, int32_t variant, float 
   BindView(&v->water, v->waterRecord);
   BindView(&v->sky, v->skyRecord);
   BindView(&v->sky2d, v->sky2dRecord);
+  auto entry = [](const MapEnvironmentRecord* e) { return e ? e->entryName : "none"; };
+  DebugPrintf(
+      "environment of %s (weather %s, sky variant %d, fade %.2f s): fog %s, light %s, posteffect %s, "
+      "water %s, sky %s, sk2 %s\n",
+      MapGetPackName(map), name, variant, seconds, entry(fogRecord), entry(lightRecord), entry(v->postRecord),
+      entry(v->waterRecord), entry(v->skyRecord), entry(v->sky2dRecord));
   if (seconds > 0.0f) {
     v->fog.StartCrossFade(&previousFog, seconds);
     v->light.StartCrossFade(&previousLight, seconds);

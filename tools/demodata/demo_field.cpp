@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <map>
 #include <string>
 
 #include "base/bytes.h"
@@ -36,6 +37,98 @@ CameraAreaDesc Area(uint32_t record, float x0, float x1) {
   a.radius = std::max(x1 - x0, 2000.0f);
   a.points = {{x0, 0, -1000}, {x1, 0, -1000}, {x1, 0, 1000}, {x0, 0, 1000}};
   return a;
+}
+
+// The demo map's look under a weather (clear or rain): the colour fog, the
+// light, a screen filter, the water, the sky with its colour keys and a 2D
+// sky layer. `ring` gives the 2D sky of the second sky variant.
+struct DemoLook {
+  Bytes fog, light, post, water, sky, sky2d;
+};
+DemoLook DemoMapLook(bool rain, bool ring = false) {
+  DemoLook look;
+  FogDataDesc fog;
+  fog.a.resize(1);
+  fog.a[0].value1 = rain ? 300.0f : 800.0f;
+  fog.a[0].value2 = rain ? 5000.0f : 9000.0f;
+  const float fogColour[2][3] = {{170, 190, 220}, {110, 115, 125}};
+  for (int k = 0; k < 3; ++k) fog.a[0].color[k] = fogColour[rain][k];
+  fog.a[0].value3 = rain ? 0.9f : 0.6f;
+  fog.a[0].value4 = 1;
+  fog.switches[1] = fog.switches[2] = fog.switches[3] = 0;
+  look.fog = WriteFogData(fog);
+  LightDataDesc light;
+  const float colour[4] = {255, 240, 220, 255};
+  const float ambient[2][4] = {{2.5f, 2.0f, 1.5f, 5.0f}, {1.5f, 1.5f, 1.5f, 4.0f}};
+  for (int k = 0; k < 4; ++k) {
+    light.color[k] = colour[k];
+    light.ambient[k] = ambient[rain][k];
+  }
+  light.intensity[0] = rain ? 0.4f : 0.8f;
+  light.intensity[1] = rain ? 0.5f : 0.6f;
+  const float directions[2][3] = {{0.3f, -0.9f, 0.2f}, {-0.5f, -1.0f, 0.4f}};
+  for (int k = 0; k < 3; ++k) {
+    light.direction[0][k] = directions[0][k];
+    light.direction[1][k] = directions[1][k];
+  }
+  light.current[5] = rain ? 2.5f : 4.0f;  // the shadow size
+  look.light = WriteLightData(light);
+  PostEffectDataDesc post;
+  post.a.resize(1);
+  post.a[0].value3 = rain ? 0.5f : 0.25f;
+  const float filter[4] = {255, 250, 240, 64};
+  for (int k = 0; k < 4; ++k) post.a[0].color[k] = filter[k];
+  look.post = WritePostEffectData(post);
+  WaterDataDesc water;
+  water.fog.height = rain ? -40.0f : -50.0f;
+  water.fog.fog1 = rain ? 600.0f : 1000.0f;
+  const float waterColour[2][3] = {{40, 80, 120}, {30, 45, 60}};
+  for (int k = 0; k < 3; ++k) {
+    water.fog.color[k] = water.fog.color2[k] = waterColour[rain][k];
+    water.fog.tint1[k] = 255;
+    water.fog.tint2[k] = rain ? 150.0f : 200.0f;
+  }
+  water.surfaces.resize(1);
+  look.water = WriteWaterData(water);
+  SkyDataDesc sky;
+  sky.values[1] = 1;
+  const float keys[2][3][3] = {{{90, 140, 220}, {150, 190, 240}, {230, 240, 255}},
+                               {{80, 85, 95}, {110, 115, 125}, {150, 155, 160}}};
+  for (int i = 0; i < 3; ++i)
+    sky.keys.push_back({0.5f * float(i), {keys[rain][i][0], keys[rain][i][1], keys[rain][i][2]}});
+  for (int k = 0; k < 3; ++k) sky.color[k] = keys[rain][2][k];
+  look.sky = WriteSkyData(sky);
+  Sky2DDataDesc sky2d;
+  sky2d.scale = ring ? 2.0f : 1.0f;
+  sky2d.a.resize(1);
+  sky2d.a[0].position[1] = 3000;
+  look.sky2d = WriteSky2DData(sky2d);
+  return look;
+}
+
+// The demo map's environment records: its defaults, the rain records
+// ("weather=rain") and the 2D sky of sky variant 1 ("weather2=ring"), and
+// its ground effects.
+void AddDemoEnvironment(std::map<uint32_t, MapPackEntry>* e) {
+  const DemoLook clear = DemoMapLook(false), rain = DemoMapLook(true);
+  const struct {
+    uint32_t entry;
+    const char* kind;
+    const char* suffix;
+    Bytes DemoLook::*file;
+  } kinds[] = {{2, "fog", "KZ5FOGD", &DemoLook::fog},         {3, "light", "KZ5LITD", &DemoLook::light},
+               {4, "posteffect", "KZ5PSTD", &DemoLook::post}, {6, "water", "KZ5WTRD", &DemoLook::water},
+               {8, "sky", "KZ5SKYD", &DemoLook::sky},         {10, "sk2", "KZ5SK2D", &DemoLook::sky2d}};
+  uint32_t next = 20;
+  for (const auto& k : kinds) {
+    (*e)[k.entry] = {std::string("DMAP00.") + k.suffix, "", clear.*k.file};
+    (*e)[next++] = {std::string("DMAP00_RAIN.") + k.suffix, std::string(k.kind) + " weather=rain", rain.*k.file};
+  }
+  (*e)[next] = {"DMAP00_RING.KZ5SK2D", "sk2 weather2=ring", DemoMapLook(false, true).sky2d};
+  EtrDataDesc etr;
+  etr.entries.resize(1);
+  etr.entries[0].filter = "dmap00";
+  (*e)[11] = {"DMAP00.KZ5ETRD", "", WriteEtrData(etr)};
 }
 
 // The demo map: a following camera on "myself" with the area in the middle,
@@ -80,6 +173,7 @@ Bytes DemoMapPack() {
   e[51] = {"MDL_DMAP_PROP.TXV", "", prop.texture};
   e[101] = {"MDL_DMAP_GROUND", "", ground.model};
   e[111] = {"MDL_DMAP_PROP", "", prop.model};
+  AddDemoEnvironment(&e);
   return WriteMapPack("dmap00", e);
 }
 
@@ -143,6 +237,18 @@ Bytes DemoGroundMesh(float half) {
   return WriteTrsh(t);
 }
 
+namespace {
+// The part visibility file: on the demo map, the middle area (where the
+// player starts) loads the neighbour map "dmap01"; the west area nothing.
+Bytes DemoPartVisibility() {
+  MpvPolygonDesc middle, west;
+  middle.points = {{-1500, 0, -1000}, {-1500, 0, 1000}, {1500, 0, 1000}, {1500, 0, -1000}};
+  middle.parts = {"dmap01"};
+  west.points = {{-3000, 0, -1000}, {-3000, 0, 1000}, {-1500, 0, 1000}, {-1500, 0, -1000}};
+  return WriteMpvData({{"dmap00", {middle, west}}});
+}
+}  // namespace
+
 std::vector<std::pair<std::string, Bytes>> DemoMapEntries(bool damageMapList, bool damageMapPack) {
   Bytes list = WriteMapList(Rows());
   if (damageMapList) base::StoreU32LE(&list[16], 0x00100000);  // rows far past the file
@@ -161,7 +267,9 @@ std::vector<std::pair<std::string, Bytes>> DemoMapEntries(bool damageMapList, bo
           {"skynormal.dat", WriteKwzcZlib(SkyPack("skynormal", "MDL_SKY_DOME", "sky", DemoSkyPack(12000, 1000)))},
           {"fieldnormalfld_a_HRC.dat",
            WriteKwzcZlib(SkyPack("fieldnormalfld_a_HRC", "MDL_WORLD", "", DemoGroundPack(12000)))},
-          {"titletitle.dat", WriteKwzcZlib(WriteMapPack("titletitle", {{50, {"TITLE.DAT", "", Bytes(512, 1)}}}))}};
+          {"titletitle.dat", WriteKwzcZlib(WriteMapPack("titletitle", {{50, {"TITLE.DAT", "", Bytes(512, 1)}}}))},
+          {"dmap01.dat", WriteKwzcZlib(WriteMapPack("dmap01", {{50, {"DMAP01.DAT", "", Bytes(512, 1)}}}))},
+          {"mpv.dat", DemoPartVisibility()}};
 }
 
 Bytes DemoEventMapDefs() {

@@ -1,6 +1,8 @@
 // The demo data's field: the map list, the field data file, the scenario
 // file with the start-up program and the demo map's program, the common-parts
-// pack, the field character packs and the demo map itself (ground only).
+// pack, the field character packs, the demo map itself (its ground, prop,
+// cameras and its environment under the clear weather and the rain), its
+// neighbour and the part visibility file naming that neighbour.
 #pragma once
 #include <string>
 #include <utility>
