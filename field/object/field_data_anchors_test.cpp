@@ -34,8 +34,8 @@ TEST(FieldDataAnchors, WriterMatchesAnIndependentLayout) {
   EXPECT_EQ(tools::WriteAiList({{"k", "v"}, {"j", "w"}}), Of(field_data_anchors::kAiList));
   EXPECT_EQ(tools::WriteNpcCommon({{"walk", 50, 100, 300}, {"run", -1, 2, 3}}, {{"calm", {1, 2, 3}, 9}}),
             Of(field_data_anchors::kNpcCommon));
-  tools::NpcVariantDesc first{0, 10, "MAN01", 1, -2, 3, 0x0C, 90, "STAY", "slow", "MAN"};
-  tools::NpcVariantDesc second{11, 99, "MAN02", 4, 5, 6, 0x04, -45, "WALK", "", ""};
+  tools::NpcVariantDesc first{0, 10, "MAN01", 1, -2, 3, 0x0C, 90, "STAY", "slow", "MAN", "", "", "", "", ""};
+  tools::NpcVariantDesc second{11, 99, "MAN02", 4, 5, 6, 0x04, -45, "WALK", "", "", "", "", "", "", ""};
   EXPECT_EQ(tools::WriteNpcData({{100, "bob", {first, second}}, {-7, "ann", {}}}, {{"slow", 40, 80, 300}}),
             Of(field_data_anchors::kNpcData));
   tools::EnemyVariantDesc wolf{"WOLF", 10, 0, -10, 0x8011, 2, "chase", "shy"};
