@@ -8,6 +8,7 @@
 
 #include "engine/sysflag.h"
 #include "field/event/event_system.h"
+#include "field/event/person_script_commands.h"
 #include "field/map/scenario.h"
 #include "gfx/model/chara_attach.h"
 #include "gfx/model/chara_extra_parts.h"
@@ -119,17 +120,6 @@ PcModelRecord* FindRecord(const CharaHandle* chara) {
   for (PcModelRecord& r : gRegistry)
     if (r.chara == *chara) return &r;
   return nullptr;
-}
-
-std::vector<CharaHandle> PersonCharas(int32_t person) {
-  std::vector<CharaHandle> out;
-  CharaIterator it;
-  for (CharaIterator::Begin(&it, person); !CharaIterator::IsEnd(&it); CharaIterator::Next(&it)) {
-    CharaHandle h = 0;
-    CharaIterator::GetHandle(&it, &h);
-    if (IsCharaValid(&h)) out.push_back(h);
-  }
-  return out;
 }
 
 void StartDetachTask() {

@@ -44,7 +44,9 @@ struct DemoState {
 };
 DemoState gDemo;
 
-std::vector<CharaHandle> Persons(int32_t person) {
+}  // namespace
+
+std::vector<CharaHandle> PersonCharas(int32_t person) {
   std::vector<CharaHandle> out;
   CharaIterator it;
   for (CharaIterator::Begin(&it, person); !CharaIterator::IsEnd(&it); CharaIterator::Next(&it)) {
@@ -55,8 +57,10 @@ std::vector<CharaHandle> Persons(int32_t person) {
   return out;
 }
 
+namespace {
+
 bool FirstOf(int32_t person, CharaHandle* out) {
-  const std::vector<CharaHandle> all = Persons(person);
+  const std::vector<CharaHandle> all = PersonCharas(person);
   if (all.empty()) return false;
   *out = all.front();
   return true;
@@ -140,13 +144,13 @@ uint64_t SetModel(ScriptCall* call) {
   const char* name = nullptr;
   const ModelKind kind = ReadModel(call, 1, &member, &variant, &name);
   if (kind == ModelKind::kRefused) return 1;
-  for (const CharaHandle& h : Persons(IntArg(call, 0))) ApplyModel(&h, kind, member, variant, name);
+  for (const CharaHandle& h : PersonCharas(IntArg(call, 0))) ApplyModel(&h, kind, member, variant, name);
   return 1;
 }
 
 uint64_t SetParam(ScriptCall* call) {
   const int32_t code = IntArg(call, 1), value = IntArg(call, 2);
-  for (const CharaHandle& h : Persons(IntArg(call, 0))) SetPersonParam(&h, code, value);
+  for (const CharaHandle& h : PersonCharas(IntArg(call, 0))) SetPersonParam(&h, code, value);
   return 0;
 }
 
@@ -162,14 +166,14 @@ uint64_t SetMotion(ScriptCall* call) {
   const int32_t layer = ex ? IntArg(call, 2) : 0;
   const float blend = ex ? FloatArg(call, 3) : 0.0f;
   bool all = true;
-  for (const CharaHandle& h : Persons(IntArg(call, 0))) all = SetCharaMotion(&h, name, layer, blend) && all;
+  for (const CharaHandle& h : PersonCharas(IntArg(call, 0))) all = SetCharaMotion(&h, name, layer, blend) && all;
   return BoolResult(all);
 }
 
 uint64_t SetPos(ScriptCall* call) {
   bool moved = false;
   const Vec3 at = {float(IntArg(call, 1)), float(IntArg(call, 2)), float(IntArg(call, 3))};
-  for (const CharaHandle& h : Persons(IntArg(call, 0))) {
+  for (const CharaHandle& h : PersonCharas(IntArg(call, 0))) {
     Edit(&h, [&](CharaObject* o) { o->position = at; });
     ResetCharaDynamicBones(&h);
     moved = true;
@@ -196,7 +200,7 @@ uint64_t StopMotion(ScriptCall* call) {
     layers = {7, 6};
   else
     layers = {layer};
-  for (const CharaHandle& h : Persons(IntArg(call, 0))) {
+  for (const CharaHandle& h : PersonCharas(IntArg(call, 0))) {
     MotionController* m = GetCharaMotionController(&h);
     if (!m) continue;
     for (int l : layers) StopMotionLayer(m, l);
@@ -243,7 +247,7 @@ uint64_t SetMotionDefine(ScriptCall* call) {
   const bool ex = call->id == 120;
   const int slot = ex ? IntArg(call, 1) : 0;
   const char* name = TextArg(call, ex ? 2 : 1);
-  for (const CharaHandle& h : Persons(IntArg(call, 0))) SetCharaMotionDefine(&h, slot, name);
+  for (const CharaHandle& h : PersonCharas(IntArg(call, 0))) SetCharaMotionDefine(&h, slot, name);
   return 0;
 }
 
@@ -251,14 +255,14 @@ uint64_t SetMotionScript(ScriptCall* call) {
   const int slot = IntArg(call, 1);
   if (slot < 0 || slot > 7) return 0;
   const char* name = TextArg(call, 2);
-  for (const CharaHandle& h : Persons(IntArg(call, 0))) SetCharaMotionScript(&h, slot, name);
+  for (const CharaHandle& h : PersonCharas(IntArg(call, 0))) SetCharaMotionScript(&h, slot, name);
   return 0;
 }
 
 uint64_t EnableMotionScript(ScriptCall* call) {
   const int slot = IntArg(call, 1);
   const bool on = IntArg(call, 2) != 0;
-  for (const CharaHandle& h : Persons(IntArg(call, 0)))
+  for (const CharaHandle& h : PersonCharas(IntArg(call, 0)))
     if (!on || GetCharaMotionScriptName(&h, slot) != nullptr) EnableCharaMotionScript(&h, slot, on);
   return 0;
 }
@@ -289,7 +293,7 @@ uint64_t GetDirV2VDirect(ScriptCall* call) {
       DirectionDegrees(float(IntArg(call, 0)), float(IntArg(call, 1)), float(IntArg(call, 2)), float(IntArg(call, 3))));
 }
 
-uint64_t IsPerson(ScriptCall* call) { return BoolResult(!Persons(IntArg(call, 0)).empty()); }
+uint64_t IsPerson(ScriptCall* call) { return BoolResult(!PersonCharas(IntArg(call, 0)).empty()); }
 
 int32_t Distance(float dx, float dy, float dz) { return Trunc(std::sqrt(dx * dx + dy * dy + dz * dz)); }
 

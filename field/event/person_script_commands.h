@@ -5,8 +5,12 @@
 // for its person id (0x7FFFFFFF the player).
 #pragma once
 #include <cstdint>
+#include <vector>
 
 #include "gfx/model/chara_object.h"
+
+// The live characters of a person, in the character list's order.
+std::vector<CharaHandle> PersonCharas(int32_t person);
 
 // Script flags 0-4095; others are refused (read 0, set nothing).
 bool GetScriptFlag(int32_t n);
