@@ -80,9 +80,8 @@ void InstallStatusHooks() {
 void InstallStateCommandHooks() {
   game::state::StateCommandHooks h;
   h.partyTopChanging = [] {
-    uint64_t kind = 30, param = 0;
     const int32_t leader = GetGameData().GetPartyTop();
-    return IsPcModelRefreshPending(0) || IsPcModelRefreshPending(leader) || IsSetModelPCIdle(&kind, &param);
+    return IsPcModelRefreshPending(0) || IsPcModelRefreshPending(leader) || IsSetModelPCBusy();
   };
   h.titleRows = [] { return GetFameData() ? GetFameData()->GetCount() : 0; };
   h.titleRow = [](int32_t row, int32_t* id, int32_t* chara, int32_t* points) {

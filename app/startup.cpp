@@ -92,6 +92,7 @@
 #include "game/save/flow/save_flow.h"
 #include "menu/facade/menu_if_system.h"
 #include "game/save/play_data_manager.h"
+#include "game/state/config_data.h"
 #include "game/state/game_data.h"
 #include "game/state/pause_overlay.h"
 #include "game/state/pc_status.h"
@@ -357,7 +358,7 @@ void InstallDremaWaits() {
   SetWaitPoll(27, IsSeLabelPlaying);
   SetWaitPoll(28, AreSeBankHoldersLoading);
   SetWaitPoll(29, WaitFieldDataLoading);
-  SetWaitPoll(30, IsSetModelPCIdle);
+  SetWaitPoll(30, WaitSetModelPC);
   SetWaitPoll(33, WaitEncounterFlow);
   SetWaitPoll(34, WaitEventTask);
   SetWaitPoll(35, WaitCharaMotionState);
@@ -375,6 +376,16 @@ void InstallDremaWaits() {
   RegisterScreenBlurCommands();
   RegisterScreenCaptureCommands();
   RegisterMapEnvOverrideCommands();
+  RegisterPartyModelCommands();
+  RegisterPersonScriptCommands();
+  RegisterShopCommands();
+  RegisterSnowBoardCommands();
+  RegisterSiteNameCommands();
+  ShopLabelHooks label;
+  label.hasWindows = [] { return GetWindowManager().HasWindows(); };
+  label.labelOption = [] { return CConfigData::Get()->IsShopLabelFlag(); };
+  label.eventRunning = IsEventRunning;
+  SetShopLabelHooks(label);
   RegisterChatCommands();
   BTL::RegisterBattleTableCommands();
   BTL::RegisterBattleCommands();
@@ -398,8 +409,16 @@ void InstallFieldFlowHooks() {
   flow.loadMapAiData = [] { LoadMapAiData(GetCurrentMapName()); };
   flow.releaseMapAiData = ReleaseMapAiData;
   flow.isNpcPackLoading = IsNpcPackLoading;
-  // Of the old map's event teardown: the map environment overrides end.
+  // Party models: a member's refresh re-applies its registered characters.
+  flow.applyPcModelToRegistered = ApplyPcModelToRegistered;
+  // Of the old map's event teardown: the party-model registry, the detach
+  // work, the shop label, the site name and the map environment overrides
+  // end.
   flow.tearDownMapEvents = [](bool) {
+    ClearPcModelRegistry();
+    ClearDetachWork();
+    GetShopNameInfo()->Hide();
+    HideSiteName();
     ResetMapEnvOverrides();
     EndScreenCapture();
   };

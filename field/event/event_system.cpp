@@ -9,12 +9,10 @@ namespace {
 std::atomic<uint32_t> gSkitRenderThread{0};
 // Event blocks saved as plain bytes until the events come.
 uint8_t gSavePoint[1024];
-uint8_t gSnowBoard[655360];
 }  // namespace
 
 void SetSkitMovieOption(uint32_t threadId) { gSkitRenderThread.store(threadId); }
 uint32_t GetSkitMovieRenderThread() { return gSkitRenderThread.load(); }
-void InitSetModelPC() {}
 void InitCharaMoves() {}
 void StartMoveOnNpcTask() {}
 void InitFootmarkTable() {}
@@ -25,16 +23,6 @@ void ClearDoors() {}
 void StartActInfoTasks() {}
 void InitFootmarks() { game::save::RegisterPlainBlock("SavePoint", gSavePoint, sizeof gSavePoint, 128); }
 void InitItemInfo() {}
-bool LoadSnowBoardRecords(const uint8_t* image, size_t size) {
-  const uint8_t* block = nullptr;
-  uint32_t length = 0;
-  if (!FindSaveBlock("SnowBoard", &block, &length, image, size)) return false;
-  std::memset(gSnowBoard, 0, sizeof gSnowBoard);
-  std::memcpy(gSnowBoard, block, length < sizeof gSnowBoard ? length : sizeof gSnowBoard);
-  return true;
-}
-
-void RegisterSnowBoardSaveBlock() { game::save::RegisterPlainBlock("SnowBoard", gSnowBoard, sizeof gSnowBoard, 128); }
 
 namespace {
 std::atomic<int32_t> gFieldModeValue{0};

@@ -10,8 +10,13 @@
 #include "field/event/macro_camera.h"
 #include "field/event/map_env_override.h"
 #include "field/event/pad_disconnect_prompt.h"
+#include "field/event/party_models.h"
+#include "field/event/person_script_commands.h"
 #include "field/event/screen_capture.h"
 #include "field/event/screen_fade.h"
+#include "field/event/shop_data.h"
+#include "field/event/site_name.h"
+#include "field/event/snowboard.h"
 
 // The draw thread's id, used by the skit movie player as its render thread.
 void SetSkitMovieOption(uint32_t threadId);
@@ -32,10 +37,6 @@ void ClearDoors();
 void StartActInfoTasks();
 void InitFootmarks();
 void InitItemInfo();
-void RegisterSnowBoardSaveBlock();
-// Reads the "SnowBoard" block of a save image of `size` bytes into the
-// snowboard records; false when the image holds none.
-bool LoadSnowBoardRecords(const uint8_t* image, size_t size);
 
 // What characters ask of events: the event states that motion scripts test
 // (conditions 9-12 of the player character; 20 is the appeal motion's). No

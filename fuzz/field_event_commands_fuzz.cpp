@@ -1,0 +1,67 @@
+// The field event commands (party-model detach work, persons, script
+// flags, shops, snowboard buffers, site names) on random arguments: the input picks a
+// host (CScript or DREMA) and a run of calls whose slots hold random
+// integers, small person ids, pointers into, before and after the script's
+// data area, handles of that area, stale handles and native memory nobody
+// opened. Nothing outside the memory the calling script knows may change.
+// Characters of persons 1-3 exist for every input; queue 1 runs a few
+// frames after the calls, and everything the calls made is undone.
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "engine/memory.h"
+#include "engine/sysflag.h"
+#include "engine/task.h"
+#include "field/event/party_models.h"
+#include "field/event/person_script_commands.h"
+#include "field/event/shop_data.h"
+#include "field/event/site_name.h"
+#include "field/event/snowboard.h"
+#include "fuzz/script_hosts_fuzz.h"
+#include "gfx/model/chara_object.h"
+
+namespace {
+
+struct Hosts : fuzz::ScriptHosts {
+  std::vector<int> ids;
+  Hosts() {
+    MainHeapInit();
+    TaskSystemInit();
+    RegisterPartyModelCommands();
+    RegisterPersonScriptCommands();
+    RegisterShopCommands();
+    RegisterSnowBoardCommands();
+    RegisterSiteNameCommands();
+    ids = fuzz::RegisteredCommands();
+  }
+};
+
+constexpr int kSlots = 6;
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  static Hosts s;
+  InitCharaPool();
+  for (int32_t person = 1; person <= 3; ++person) {
+    CharaHandle h = 0;
+    CreateChara(&h, person);
+  }
+  fuzz::RunCalls(s, data, size, 1 + 5 * kSlots, kSlots,
+                 [](const uint8_t* r, const fuzz::CallMemory& mem, uint64_t* args) {
+                   fuzz::FillSlots(r, mem, args, kSlots, 8);
+                   return s.ids[r[0] % s.ids.size()];
+                 });
+  for (int frame = 0; frame < 3; ++frame) TaskRunQueue(1);
+  StopSetModelPCTask();
+  ClearDetachWork();
+  ClearPcModelRegistry();
+  GetShopData()->Clear();
+  GetShopNameInfo()->Hide();
+  ResetSiteNames();
+  SetSystemFlagForce(kFlagControlLock, 0);
+  InitCharaPool();
+  CHECK(CountDetachWork() == 0 && !IsSetModelPCBusy());
+  return 0;
+}

@@ -1,0 +1,37 @@
+// Seeds for field_event_commands_fuzz: a data area holding a shop record
+// and a model name, and a call of each command with small values, pointers
+// into the area and handles, for both interpreters.
+#include <cstdint>
+#include <cstring>
+#include <vector>
+
+#include "fuzz/fuzz_seeds.h"
+
+namespace {
+
+void Emit(const fuzz::Emit& emit) {
+  for (uint8_t which = 0; which < 2; ++which) {
+    std::vector<uint8_t> bytes{which};
+    std::vector<uint8_t> area(128, 0);
+    const int32_t shop[8] = {7, 100, 0, 0, 1, 8, 1, 42};
+    std::memcpy(area.data(), shop, sizeof shop);
+    std::memcpy(area.data() + 64, "NPC_A", 6);
+    bytes.insert(bytes.end(), area.begin(), area.end());
+    for (int cmd = 0; cmd < 40; ++cmd) {
+      bytes.push_back(uint8_t(cmd));
+      // Argument kinds: small value, pointer (offset + 32), handle, small
+      // values.
+      const uint8_t kinds[6] = {1, uint8_t(cmd % 2 ? 2 : 1), uint8_t(cmd % 3 == 0 ? 3 : 1), 1, 1, 0};
+      const uint32_t values[6] = {uint32_t(cmd % 4), 96, 32, 1, 2, uint32_t(cmd) * 7};
+      for (int k = 0; k < 6; ++k) {
+        bytes.push_back(kinds[k]);
+        for (int b = 0; b < 4; ++b) bytes.push_back(uint8_t(values[k] >> (8 * b)));
+      }
+    }
+    emit(which ? "drema" : "cscript", bytes);
+  }
+}
+
+fuzz::Register gRegister("field_event_commands_fuzz", Emit);
+
+}  // namespace
