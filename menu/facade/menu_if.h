@@ -264,6 +264,74 @@ void ResetConfigKeyAssign();
 void GetScreenAdjust(int32_t* x, int32_t* y, int32_t* w, int32_t* h);
 void SetScreenAdjust(int32_t x, int32_t y);
 
+// ---- item table (item ids), display order, use, money, cooking, grade shop ----------------------------
+int32_t GetItemTableCount();
+int32_t GetItemRow(int32_t id);
+int32_t GetItemId(int32_t row);
+std::string GetItemName(int32_t id);  // empty for id 0
+std::string GetItemDescription(int32_t id);
+int32_t GetItemCount(int32_t id);
+void SetItemCount(int32_t id, int32_t n);
+int32_t GetMaxItemCount(int32_t id);
+int32_t GetItemPrice(int32_t id);
+int32_t GetItemSellPrice(int32_t id);  // half the price, toward zero
+int32_t GetItemIcon(int32_t id);
+int32_t GetItemSortKind(int32_t id);
+int32_t GetItemCategory(int32_t id);
+int32_t GetItemKind(int32_t id);
+std::string GetItemIconName(int32_t id);
+int32_t GetItemParam(int32_t id, int32_t k);
+bool IsItemEquipment(int32_t id);
+// Parameter k, negated for kinds 5, 6 and 7.
+int32_t GetItemSignedParam(int32_t id, int32_t k);
+int32_t GetItemEffectKind(int32_t id, int32_t e);
+bool TestItemFlag(int32_t id, int32_t n);
+// Kinds 3 and 4 with one of the three menu-use flags.
+bool IsItemUsableInMenu(int32_t id);
+bool IsItemEverHeld(int32_t id);
+int32_t GetItemCollectionRate();
+int32_t GetCompLevel();
+void SetCompLevel(int32_t v);
+// Rebuilds the display order that the sorted reads below read: call first.
+int32_t GetSortedItemCount(int32_t kind);
+int32_t BuildItemCategory(int32_t c);
+int32_t GetSortedItemId(int32_t i);
+int32_t GetSortedItemCount2(int32_t i);
+std::string GetSortedItemName(int32_t i);
+int32_t FindSortedItem(int32_t kind, int32_t id);  // 0 when not listed
+bool UseItemOnMember(int32_t item, int32_t target);
+bool CanUseItemOnMember(int32_t item, int32_t target);
+int32_t GetItemGainCount();
+uint64_t GetItemGainEntry(int32_t i);  // id low, count high; 0 outside
+bool EquipItem(int32_t item, int32_t chara, bool flag);
+bool EquipItemSlot1(int32_t item, int32_t chara, bool flag);
+bool EquipItemSlot2(int32_t item, int32_t chara, bool flag);
+bool EquipItemSlot3(int32_t item, int32_t chara, bool flag);
+bool EquipItemSlot4(int32_t item, int32_t chara, bool flag);
+int32_t GetDolm();
+void AddDolm(int32_t amount);
+int32_t GetTotalSpent();
+int32_t GetRecipeCount();
+int32_t IndexOfCook(int32_t id);
+int32_t GetCookId(int32_t i);
+std::string GetCookName(int32_t i);
+int32_t GetCookLikedMask(int32_t i);
+int32_t GetCookDislikedMask(int32_t i);
+// Every recipe but 8, which opens once the story passes 1999999.
+bool IsCookRecipeOpen(int32_t id);
+bool TryCook(int32_t cook, int32_t i);
+int32_t GetMemberCookLevel(int32_t position, int32_t i);
+bool IsRecipeLearned(int32_t id);
+void SetRecipeLearned(int32_t id, bool on);
+int32_t GetGradeCount();
+int32_t GetGradeNo(int32_t i);  // -1 outside the table
+int32_t GetGradeId(int32_t i);
+int32_t GetGradeCost(int32_t i);
+std::string GetGradeName(int32_t i);
+std::string GetGradeHelp(int32_t i);
+void SetGradeBonus(int32_t i, bool on);
+bool TestGradeBonusOfRecord(int32_t i);
+
 // ---- records and statistics ------------------------------------------------------------------------
 uint32_t GetPlayTime();
 bool GetClearFlag();  // any non-zero cleared value
