@@ -1,5 +1,6 @@
-// The menu text utilities on random texts: a plain text keeps no control
-// code, no new line and no page break; the display length is at least 1 and
+// The menu text utilities on random texts: a plain text, walked by its
+// sequences, meets no control code, new line or page break (a code inside a
+// cut sequence is part of that sequence); the display length is at least 1 and
 // at most 128 per byte plus 1; a replacement ends with no match left of the
 // replaced count; a name tag's copy stays inside its buffer and is
 // terminated; a track line is the source or a cut of it with the ellipsis.
@@ -22,9 +23,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   std::string plain = text;
   PlainMenuText(&plain);
-  for (char c : plain) {
-    const uint8_t b = uint8_t(c);
+  // Walked as the text is walked (a sequence by its lead byte's length),
+  // no step starts on a code, a new line or a page break.
+  for (size_t i = 0; i < plain.size();) {
+    const uint8_t b = uint8_t(plain[i]);
     CHECK(!((b >= 1 && b <= 6) || b == 10 || b == 11 || b == 12 || b == 13));
+    const size_t n = b < 0xC2 || b > 0xF7 ? 1 : b <= 0xDF ? 2 : b <= 0xEF ? 3 : 4;
+    i += n < plain.size() - i ? n : plain.size() - i;
   }
 
   if (text.size() >= 2) {

@@ -415,6 +415,10 @@ bool IsSteamUserLoggedOn();
 int32_t GetActiveUser();  // -1 without one
 // The refresh of boards 1, 2, 3 and 4, then board -1.
 void QueueLeaderboardUpdate();
+// The platform overlay on a user (by 64-bit id) and on the game's store
+// page; true.
+bool ShowSteamUserOverlay(uint64_t steamId);
+bool ShowSteamStoreOverlay();
 void Nop2();
 void Nop3();
 

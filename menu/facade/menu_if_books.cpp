@@ -9,6 +9,7 @@
 #include "base/bytes.h"
 #include "battle/core/battle_system.h"
 #include "battle/core/tables/tables.h"
+#include "engine/file/load_file.h"
 #include "engine/login.h"
 #include "field/map/field_system.h"
 #include "game/online/boards/leaderboards.h"
@@ -16,6 +17,9 @@
 #include "menu/book/menu_tables.h"
 #include "menu/facade/facade_reads.h"
 #include "menu/facade/menu_if.h"
+#include "platform/steam/steam_api.h"
+#include "platform/steam/steam_context.h"
+#include "platform/steam/steam_leaderboards.h"
 
 namespace {
 
@@ -160,6 +164,20 @@ int32_t GetActiveUser() {
 }
 void QueueLeaderboardUpdate() {
   for (int32_t board : {1, 2, 3, 4, -1}) ::QueueLeaderboardUpdate(board);
+}
+bool ShowSteamUserOverlay(uint64_t steamId) {
+  SteamContextInit(GetSteamContext());
+  SteamFriends()->ActivateGameOverlayToUser("steamid", CSteamID(steamId));
+  DebugPrintf("steam overlay: user %llu\n", static_cast<unsigned long long>(steamId));
+  return true;
+}
+bool ShowSteamStoreOverlay() {
+  SteamContext* context = GetSteamContext();
+  SteamContextInit(context);
+  const uint32_t app = context->utils ? context->utils->GetAppID() : 0;
+  SteamFriends()->ActivateGameOverlayToStore(app, 0);
+  DebugPrintf("steam overlay: store page of application %u\n", app);
+  return true;
 }
 void Nop2() {}
 void Nop3() {}

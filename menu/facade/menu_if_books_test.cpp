@@ -4,9 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "battle/core/tables/tables.h"
+#include "engine/file/load_file.h"
 #include "engine/task.h"
 #include "game/online/boards/leaderboards.h"
 #include "game/state/config_data.h"
@@ -90,6 +92,20 @@ TEST(MenuIfBooks, RankingRefreshAsksForFiveBoardsLastTheWholeList) {
   EXPECT_EQ(boards, (std::vector<int32_t>{1, 2, 3, 4, -1}));
   TermLeaderboardsForTest();
   platform::steam::SetLeaderboardFolder("");
+}
+
+std::vector<std::string> gLog;
+
+TEST(MenuIfBooks, OverlaysAnswerTrueAndSayOneLineEach) {
+  gLog.clear();
+  const engine::file::DebugPrintSink before = engine::file::GetDebugPrintSink();
+  engine::file::SetDebugPrintSink([](const char* text) { gLog.push_back(text); });
+  EXPECT_TRUE(MenuIF::ShowSteamUserOverlay(76561197960287930ull));
+  EXPECT_TRUE(MenuIF::ShowSteamStoreOverlay());
+  engine::file::SetDebugPrintSink(before);
+  ASSERT_EQ(gLog.size(), 2u);
+  EXPECT_NE(gLog[0].find("76561197960287930"), std::string::npos);
+  EXPECT_NE(gLog[1].find("store"), std::string::npos);
 }
 
 }  // namespace

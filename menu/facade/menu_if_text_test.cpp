@@ -3,6 +3,7 @@
 // nearest track, a track's name and list line.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 #include <string>
 
