@@ -1,5 +1,5 @@
-// Every facade operation of the party, arts, skill, strategy and
-// configuration families with random positions, ids, indexes, pads, actions
+// The facade operations of every family (party, arts, skills, strategy,
+// configuration, items, books) with random positions, ids, indexes, pads, actions
 // and steps over a small game state and small tables: no call reads or
 // writes outside, the key assignment of every pad stays a permutation of
 // the eight buttons, and the stored settings stay in their ranges.
@@ -144,6 +144,31 @@ const std::vector<Op>& Ops() {
         MenuIF::SetConfigKeyAssign(pad, action, buttons[uint32_t(r.Int()) % 8]);
       },
       [](Reader& r) { MenuIF::SetScreenAdjust(r.Int(), r.Int()); },
+      [](Reader& r) { MenuIF::GetItemParam(r.Int(), r.Int()); },
+      [](Reader& r) { MenuIF::GetItemSignedParam(r.Int(), r.Int()); },
+      [](Reader& r) { MenuIF::GetItemEffectKind(r.Int(), r.Int()); },
+      [](Reader& r) { MenuIF::TestItemFlag(r.Int(), r.Int()); },
+      [](Reader& r) { MenuIF::GetItemIconName(r.Int()); },
+      [](Reader& r) { MenuIF::GetSortedItemId(r.Int()); },
+      [](Reader& r) { MenuIF::FindSortedItem(r.Int(), r.Int()); },
+      [](Reader& r) { MenuIF::GetItemGainEntry(r.Int()); },
+      [](Reader& r) { MenuIF::GetMemberCookLevel(r.Int(), r.Int()); },
+      [](Reader& r) { MenuIF::GetCookName(r.Int()); },
+      [](Reader& r) { MenuIF::GetGradeNo(r.Int()); },
+      [](Reader& r) { MenuIF::SetGradeBonus(r.Int(), r.Int() & 1); },
+      [](Reader& r) { MenuIF::TestEventBit(r.Int()); },
+      [](Reader& r) { MenuIF::GetProgressArrayA(r.Int()); },
+      [](Reader& r) { MenuIF::GetProgressArrayB(r.Int()); },
+      [](Reader& r) { MenuIF::GetWorldValue(r.Int(), r.Int()); },
+      [](Reader& r) { MenuIF::GetSynopsisImageName2(r.Int()); },
+      [](Reader& r) { MenuIF::GetBattleBookText(r.Int()); },
+      [](Reader& r) { MenuIF::GetMonsterBookNo(r.Int()); },
+      [](Reader& r) { MenuIF::GetMonsterWord(r.Int(), r.Int()); },
+      [](Reader& r) { MenuIF::GetMonsterAttr(r.Int(), r.Int()); },
+      [](Reader& r) { MenuIF::GetMonsterStat7(r.Int()); },
+      [](Reader& r) { MenuIF::GetMonsterEncounterValue(r.Int(), r.Int()); },
+      [](Reader& r) { MenuIF::GetMonsterGroupValue(r.Int(), r.Int()); },
+      [](Reader& r) { MenuIF::GetArenaRecord(r.Int()); },
   };
   return ops;
 }
