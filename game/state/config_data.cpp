@@ -164,6 +164,11 @@ float CConfigData::GetCameraSpeed() const { return 250.0f * float(Three(c.naviB)
 uint32_t CConfigData::GetKeyAssign(int32_t pad, int32_t action) const {
   return pad >= 0 && pad < 4 && action >= 0 && action < 8 ? c.keys[pad][action] : 0;
 }
+bool CConfigData::SetKeyAssign(int32_t pad, int32_t action, uint32_t button) {
+  if (pad < 0 || pad >= 4 || action < 0 || action >= 8) return false;
+  c.keys[pad][action] = button;
+  return true;
+}
 void CConfigData::ResetKeyAssign() {
   for (auto& pad : c.keys) std::memcpy(pad, kDefaultKeys, sizeof kDefaultKeys);
 }

@@ -121,6 +121,9 @@ class CConfigData {
   float ScaleCameraAngle(float x) const;
   float GetCameraSpeed() const;
   uint32_t GetKeyAssign(int32_t pad, int32_t action) const;
+  // Stores the button of action 0..7 of pad 0..3; false (nothing stored)
+  // outside.
+  bool SetKeyAssign(int32_t pad, int32_t action, uint32_t button);
   void ResetKeyAssign();
   void SetLanguageOption(int32_t option);
   int32_t GetLanguageOption() const { return c.fontOption; }

@@ -388,12 +388,13 @@ void CPCStatus::GetCurrentFormationPoint(int32_t slot, FormationPoint* out) cons
 }
 
 void CPCStatus::SetFormationFromStrategy() {
+  for (int32_t i = 1; i <= 8; ++i) SetFormationFromStrategy(i);
+}
+void CPCStatus::SetFormationFromStrategy(int32_t strategy) {
   const StatusHooks& h = GetStatusHooks();
-  if (!IsParty() || !h.formation) return;
-  for (int32_t i = 1; i <= 8; ++i) {
-    float x = 0, z = 0;
-    if (h.formation(i, b.id, &x, &z)) b.formation[i] = {x, z, 0};
-  }
+  float x = 0, z = 0;
+  if (IsParty() && h.formation && strategy >= 0 && strategy < 32 && h.formation(strategy, b.id, &x, &z))
+    b.formation[strategy] = {x, z, 0};
 }
 
 // ---- counters -------------------------------------------------------------------------------

@@ -316,7 +316,10 @@ class CPCStatus {
   // The point of the strategy chosen for strategy slot `slot` (0-2).
   game::state::FormationPoint GetFormationPointAt(int32_t slot) const;
   void GetCurrentFormationPoint(int32_t slot, game::state::FormationPoint* out) const;
+  // The formation points of strategies 1-8 (or of one strategy, 0-31)
+  // from the strategy table.
   void SetFormationFromStrategy();
+  void SetFormationFromStrategy(int32_t strategy);
 
   // Counters and carried values (0..999999999).
   void SetCarryValue1(int32_t v);

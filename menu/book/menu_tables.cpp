@@ -102,6 +102,7 @@ int32_t CSynopsisData::GetWord(int32_t index, int32_t word) const {
 }
 
 CFameData* GetFameData() { return gFame.get(); }
+void SetFameData(std::unique_ptr<CFameData> table) { gFame = std::move(table); }
 CWorldData* GetWorldData() { return gWorld.get(); }
 CSynopsisData* GetSynopsisData() { return gSynopsis.get(); }
 CBattleBookData* GetBattleBookData() { return gBattleBook.get(); }

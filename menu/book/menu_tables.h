@@ -23,6 +23,7 @@ class MenuTable {
  public:
   static base::Result<MenuTable> Parse(std::vector<uint8_t> image, uint32_t headerSize, uint32_t recordSize);
   int32_t GetCount() const { return count_; }
+  uint32_t GetRecordSize() const { return recordSize_; }
   // Record `index`, null outside the table.
   const uint8_t* GetRecord(int32_t index) const;
   uint32_t GetId(int32_t index) const;
@@ -73,6 +74,8 @@ class CBattleBookData : public menu::book::MenuTable {
 
 // Null before the create functions or when the file is missing or damaged.
 CFameData* GetFameData();
+// Puts a title table built in memory in place of the loaded one.
+void SetFameData(std::unique_ptr<CFameData> table);
 CWorldData* GetWorldData();
 CSynopsisData* GetSynopsisData();
 CBattleBookData* GetBattleBookData();

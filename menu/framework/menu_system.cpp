@@ -24,7 +24,7 @@
 #include "gfx/render/render_system.h"
 #include "input/input.h"
 #include "menu/framework/lib_camera.h"
-#include "menu/framework/menu_if.h"
+#include "menu/facade/menu_if.h"
 #include "menu/framework/scene_base.h"
 #include "ui/text/font/font_manager.h"
 #include "ui/text/string_dic.h"

@@ -186,6 +186,9 @@ const char* ISteamFriends::GetFriendPersonaName(CSteamID user) {
   return it == b.personas.end() ? "" : it->second.c_str();
 }
 
+void ISteamFriends::ActivateGameOverlayToUser(const char*, CSteamID) {}
+void ISteamFriends::ActivateGameOverlayToStore(uint32_t, int32_t) {}
+
 ISteamFriends* SteamFriends() { return &gFriends; }
 
 namespace platform::steam {

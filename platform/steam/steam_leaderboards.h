@@ -73,6 +73,10 @@ class ISteamFriends {
  public:
   // The display name of a user ("" for an unknown one).
   const char* GetFriendPersonaName(CSteamID user);
+  // The overlay on a user's page (dialog "steamid") and on an
+  // application's store page; there is no overlay here, so they do nothing.
+  void ActivateGameOverlayToUser(const char* dialog, CSteamID user);
+  void ActivateGameOverlayToStore(uint32_t appId, int32_t flag);
 };
 ISteamFriends* SteamFriends();
 

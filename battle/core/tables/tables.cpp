@@ -84,6 +84,7 @@ uint32_t CKz5BtlFileTA::CountSubRecords(uint32_t key) {
   for (const uint8_t* r : Global().subByIndex) n += BtlU32(r, 4) == key;
   return n;
 }
+uint32_t CKz5BtlFileTA::GetSubCount() { return uint32_t(Global().subByIndex.size()); }
 const uint8_t* CKz5BtlFileTA::GetSubRecordByIndex(uint32_t i) {
   return i < Global().subByIndex.size() ? Global().subByIndex[i] : nullptr;
 }

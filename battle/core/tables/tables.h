@@ -74,6 +74,7 @@ class CKz5BtlFileTA : public BtlIndexedTable<CKz5BtlFileTA> {
  public:
   static const BtlTableLayout kLayout;
   static uint32_t CountSubRecords(uint32_t key);
+  static uint32_t GetSubCount();
   static const uint8_t* GetSubRecordByIndex(uint32_t i);
   static const uint8_t* GetSubRecordByKey(uint32_t key, uint32_t n);
   static const uint8_t* FindSubRecord(uint32_t key, uint32_t value);
