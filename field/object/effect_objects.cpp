@@ -178,7 +178,11 @@ bool OpenAsync(EffectObjectRecord* r, const char* name) {
 
 void EffectObjectPoolReset() {
   System& s = S();
-  while (EffectObjectRecord* r = s.pool.head()) s.pool.Free(r->handle);
+  // The shared resources lose these users (their links live in the records).
+  while (EffectObjectRecord* r = s.pool.head()) {
+    ReleaseResourceLinks(r, false);
+    s.pool.Free(r->handle);
+  }
   s.pool.Init();
 }
 uint64_t EffectObjectAlloc(int list) { return S().pool.Alloc(uint32_t(list)); }

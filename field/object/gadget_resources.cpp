@@ -337,6 +337,7 @@ void GadgetMotionInit() {
   for (GadgetMotionObject& m : r.motions.records) {
     FreeBlock(&m.data);
     TaskKill(&m.releaseTask);
+    m.users = {};
   }
   r.motions.Reset();
 }
@@ -350,6 +351,7 @@ void GadgetSceneInit() {
     FreeBlock(&s.mainBlock);
     TaskKill(&s.workTask);
     TaskKill(&s.drawTask);
+    s.users = {};
   }
   r.models.Reset();
 }
@@ -362,6 +364,7 @@ void GadgetTextureInit() {
     FreeBlock(&t.mainBlock);
     TaskKill(&t.workTask);
     TaskKill(&t.drawTask);
+    t.users = {};
   }
   r.textureHead = r.textureTail = nullptr;
   r.textures.Reset();
