@@ -67,6 +67,8 @@
 #include "field/skit/skit_system.h"
 #include "field/map/field_waits.h"
 #include "field/object/gadget_format.h"
+#include "field/object/chara_effect_hooks.h"
+#include "field/object/gadget_commands.h"
 #include "field/object/object_waits.h"
 #include "game/online/game_flags.h"
 #include "gfx/model/chara_waits.h"
@@ -371,6 +373,7 @@ void InstallDremaWaits() {
   menu::scene::RegisterTitleCommands();
   RegisterMovieCommand();
   RegisterGadgetFormatCommands();
+  RegisterGadgetScriptCommands();
   RegisterFadeCommands();
   RegisterPokerCommands();
   RegisterScreenBlurCommands();
@@ -513,6 +516,8 @@ void InstallCharaHooks() {
   h.condition[20] = MotionCondAppeal;
   h.scriptHandleTarget = [](uint32_t v) -> uint64_t { return DremaIsHandle(v) ? DremaGetHandlePtr(v) : 0; };
   SetCharaServiceHooks(h);
+  // The characters' gadgets and costume parts are effect objects.
+  SetCharaEffectHooks(MakeCharaEffectHooks());
   BTL::InstallSlashTrailHooks();
   // The party models read the members' model names and costume keys.
   CharaPartyHooks party;

@@ -2,7 +2,12 @@
 // - one frame of "TaskWorkEffectSystem" and the per-kind phase tasks over
 //   1000 scene objects holding 4096 calcs between them (goal: 1 ms);
 // - FindGadgetEntry over a list of 2000 gadgets against a std::map lookup
-//   of the same names; "ratio" is the first over the second.
+//   of the same names; "ratio" is the first over the second;
+// - loading one effect pack (eight models, four motions, a texture
+//   dictionary) a second time, when its resources are found by name in the
+//   shared caches, against the first load that makes them; "ratio" is the
+//   second over the first;
+// - the heap allocations of a steady frame (none).
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -11,21 +16,25 @@
 #include <strings.h>
 #include <vector>
 
+#include "bench/alloc_count.h"
 #include "engine/task.h"
 #include "field/object/effect_objects.h"
+#include "field/object/gadget_atari.h"
 #include "field/object/gadget_list.h"
+#include "field/object/gadget_resources.h"
+#include "field/object/gadget_scripts.h"
 #include "tools/effect_pack_writer.h"
 
 namespace {
 
-void BM_EffectSystemFrame(benchmark::State& state) {
+// 1000 scene objects over the eight kinds with 4096 calcs between them.
+bool MakeObjects(std::vector<uint64_t>* objects) {
   TaskSystemInit();
   EffectObjectPoolReset();
   SceneObjectPoolReset();
   EffectCalcPoolReset();
   EffectParam p;
   EffectCalc calcs[5];
-  std::vector<uint64_t> objects;
   for (int i = 0; i < 1000; ++i) {
     InitEffectParamsForKind(&p, i % 8);
     const int count = i < 96 ? 5 : 4;  // 96 x 5 + 904 x 4 = 4096
@@ -33,23 +42,54 @@ void BM_EffectSystemFrame(benchmark::State& state) {
     p.calcs = calcs;
     p.calcCount = uint16_t(count);
     uint64_t h = 0;
-    if (!SceneObjectCreate(&h, &p, nullptr, 0)) {
-      state.SkipWithError("pool full");
-      return;
-    }
-    objects.push_back(h);
+    if (!SceneObjectCreate(&h, &p, nullptr, 0)) return false;
+    objects->push_back(h);
   }
-  for (auto _ : state) {
-    WorkEffectSystem();
-    for (int k = 0; k < kSceneObjectKinds; ++k) {
-      WorkSceneObjectPhase(k, 0);
-      WorkSceneObjectPhase(k, 1);
-    }
+  return true;
+}
+
+void Frame() {
+  WorkEffectSystem();
+  for (int k = 0; k < kSceneObjectKinds; ++k) {
+    WorkSceneObjectPhase(k, 0);
+    WorkSceneObjectPhase(k, 1);
   }
+}
+
+void BM_EffectSystemFrame(benchmark::State& state) {
+  std::vector<uint64_t> objects;
+  if (!MakeObjects(&objects)) {
+    state.SkipWithError("pool full");
+    return;
+  }
+  for (auto _ : state) Frame();
   state.counters["calcs"] = EffectCalcUsedCount();
   for (uint64_t& h : objects) SceneObjectRelease(&h, true);
 }
 BENCHMARK(BM_EffectSystemFrame)->Unit(benchmark::kMicrosecond);
+
+// The same frame with the gadget scripts' and hit volumes' passes, counting
+// heap allocations: a steady frame makes none ("allocations" per frame).
+void BM_EffectSystemSteadyFrameAllocations(benchmark::State& state) {
+  std::vector<uint64_t> objects;
+  if (!MakeObjects(&objects)) {
+    state.SkipWithError("pool full");
+    return;
+  }
+  Frame();
+  bench::gAllocations = 0;
+  bench::gCounting = true;
+  for (auto _ : state) {
+    Frame();
+    WorkGadgetScripts();
+    WorkGadgetAtari();
+  }
+  bench::gCounting = false;
+  state.counters["allocations"] =
+      benchmark::Counter(double(bench::gAllocations.load()), benchmark::Counter::kAvgIterations);
+  for (uint64_t& h : objects) SceneObjectRelease(&h, true);
+}
+BENCHMARK(BM_EffectSystemSteadyFrameAllocations)->Unit(benchmark::kMicrosecond);
 
 void BM_FindGadgetEntryAgainstStdMap(benchmark::State& state) {
   std::vector<tools::GadgetListRow> rows(2000);
@@ -88,6 +128,50 @@ void BM_FindGadgetEntryAgainstStdMap(benchmark::State& state) {
   state.counters["ratio"] = plain > 0 ? ours / plain : 0;
 }
 BENCHMARK(BM_FindGadgetEntryAgainstStdMap)->UseManualTime()->Unit(benchmark::kMicrosecond);
+
+void BM_EffectPackSecondLoad(benchmark::State& state) {
+  TaskSystemInit();
+  std::vector<tools::EffectPackEntry> entries;
+  entries.push_back({"TEX", "tex", tools::Bytes(256, 1)});
+  entries.push_back({"", "tex_data", tools::Bytes(4096, 2)});
+  for (int m = 0; m < 8; ++m) {
+    std::vector<tools::Bytes> parts(10, tools::Bytes(2048, uint8_t(m)));
+    tools::AddEffectModel(&entries, "BENCH_MODEL_" + std::to_string(m), parts);
+  }
+  for (int m = 0; m < 4; ++m) entries.push_back({"MTN", "BENCH_MOTION_" + std::to_string(m), tools::Bytes(8192, 3)});
+  entries.push_back({"END", "end", {0}});
+  const tools::Bytes pack = tools::WriteEffectPack("EF_BENCH", entries);
+  using Clock = std::chrono::steady_clock;
+  double first = 0, second = 0;
+  for (auto _ : state) {
+    EffectObjectPoolReset();
+    SceneObjectPoolReset();
+    EffectCalcPoolReset();
+    GadgetSceneInit();
+    GadgetTextureInit();
+    GadgetMotionInit();
+    uint64_t a = 0, b = 0;
+    const auto t0 = Clock::now();
+    const bool madeA = CreateEffectFromData(&a, pack.data(), pack.size(), nullptr, kEffectKeepResources);
+    const auto t1 = Clock::now();
+    const bool madeB = CreateEffectFromData(&b, pack.data(), pack.size(), nullptr, kEffectKeepResources);
+    const auto t2 = Clock::now();
+    if (!madeA || !madeB || GadgetSceneUsedCount() != 8) {
+      state.SkipWithError("pack refused");
+      return;
+    }
+    first += std::chrono::duration<double>(t1 - t0).count();
+    second += std::chrono::duration<double>(t2 - t1).count();
+    state.SetIterationTime(std::chrono::duration<double>(t2 - t1).count());
+  }
+  state.counters["ratio"] = first > 0 ? second / first : 0;
+  EffectObjectPoolReset();
+  SceneObjectPoolReset();
+  GadgetSceneInit();
+  GadgetTextureInit();
+  GadgetMotionInit();
+}
+BENCHMARK(BM_EffectPackSecondLoad)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

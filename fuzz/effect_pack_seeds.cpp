@@ -14,6 +14,13 @@ static fuzz::Register r("effect_pack_fuzz", [](const fuzz::Emit& emit) {
   emit("two_models", tools::WriteEffectPack("EF_SEED", entries));
   entries.push_back({"SCR", "script", {0, 1, 2}});
   emit("script", tools::WriteEffectPack("EF_SEED", entries));
+  tools::HitVolumeBox box;
+  box.edge = 20;
+  entries.pop_back();
+  entries.push_back({"MTN", "MOTION_A", {1, 2, 3, 4, 5, 6, 7, 8}});
+  entries.push_back({"BTL", "hits", tools::WriteHitVolumeTable({box, box})});
+  entries.push_back({"END", "end", {0}});
+  emit("motion_and_hit_volumes", tools::WriteEffectPack("EF_SEED", entries));
 });
 
 static fuzz::Register l("effect_lists_fuzz", [](const fuzz::Emit& emit) {

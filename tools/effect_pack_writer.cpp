@@ -30,6 +30,22 @@ Bytes WriteEffectPack(const std::string& archiveName, const std::vector<EffectPa
   return WriteFps4(std::move(fps), o).pack;
 }
 
+Bytes WriteHitVolumeTable(const std::vector<HitVolumeBox>& boxes) {
+  Bytes out(16 + 24 + boxes.size() * 52, 0);
+  std::memcpy(out.data(), "Z5BTMO  ", 8);
+  base::StoreU32LE(out.data() + 8, 1);  // one body record
+  base::StoreU32LE(out.data() + 12, uint32_t(boxes.size()));
+  base::StoreU32LE(out.data() + 16, 24);  // the body: its length, id 0, zeros
+  for (size_t i = 0; i < boxes.size(); ++i) {
+    uint8_t* r = out.data() + 40 + i * 52;
+    base::StoreU32LE(r, 52);
+    base::StoreU32LE(r + 4, uint32_t(i));
+    std::memcpy(r + 12, boxes[i].position, 12);
+    std::memcpy(r + 24, &boxes[i].edge, 4);
+  }
+  return out;
+}
+
 namespace {
 // Header of 24 bytes (table offset at 12, count at 16, strings at 20), the
 // table, then the strings.

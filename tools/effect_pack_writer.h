@@ -23,6 +23,14 @@ Bytes WriteEffectPack(const std::string& archiveName, const std::vector<EffectPa
 
 Bytes WriteEffectList(const std::vector<std::string>& names);
 
+// A hit-volume table (the "BTL" entry): a battle map-object set with one
+// body record and a cube record per box (position x, y, z and edge).
+struct HitVolumeBox {
+  float position[3] = {};
+  float edge = 1;
+};
+Bytes WriteHitVolumeTable(const std::vector<HitVolumeBox>& boxes);
+
 struct GadgetListRow {
   std::string name;
   std::string member;  // empty: none

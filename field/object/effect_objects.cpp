@@ -3,6 +3,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <string>
 #include <strings.h>
 #include <vector>
 
@@ -13,8 +14,11 @@
 #include "engine/memory.h"
 #include "engine/sysflag.h"
 #include "field/object/effect_list.h"
+#include "field/object/gadget_atari.h"
 #include "field/object/gadget_list.h"
+#include "field/object/gadget_resources.h"
 #include "field/object/gadget_scripts.h"
+#include "gfx/device/front/render_target.h"
 #include "gfx/model/handle_pool.h"
 
 namespace {
@@ -31,6 +35,8 @@ struct System {
   int usedChildren = 0;
   uint64_t building = 0;
   EffectList list;
+  RenderTarget target;
+  bool targetMade = false;
 };
 
 System& S() {
@@ -76,20 +82,6 @@ bool TagIs(const FPS4Reader& reader, uint32_t index, const char* tag) {
   return t && strncasecmp(t, tag, 3) == 0 && t[3] == '\0';
 }
 
-// The names of the pack's models: each "MDL" entry and the nine part
-// entries after it make one model.
-std::vector<std::string> ModelNames(const FPS4Reader& reader) {
-  std::vector<std::string> names;
-  const uint32_t count = reader.GetEntryCount();
-  for (uint32_t i = 0; i + 1 < count; ++i) {
-    if (!reader.HasEntry(i) || !TagIs(reader, i, "MDL")) continue;
-    const char* name = reader.GetEntryPath(i);
-    if (name && *name) names.emplace_back(name, strnlen(name, kSceneObjectNameSize - 1));
-    i += 9;
-  }
-  return names;
-}
-
 void ReleaseResourceLinks(EffectObjectRecord* r, bool wait) {
   for (int i = 0; i < r->linkCount; ++i) EffectLinkRelease(&r->links[i], wait);
   r->linkCount = 0;
@@ -115,6 +107,12 @@ bool LoadFromData(EffectObjectRecord* r, const void* image, size_t size) {
   }
   const char* name = reader.GetArchiveName();
   std::snprintf(r->name, sizeof r->name, "%s", name ? name : "");
+  // The shared resources first: the models', textures' and motions' names.
+  std::vector<std::string> models, motions;
+  LoadGadgetScenes(reader, &models);
+  LoadGadgetTextures(reader, r->name, nullptr);
+  LoadGadgetMotions(reader, &motions);
+  LoadGadgetAtari(reader, r->handle, r->createFlags & kEffectNoModels ? kGadgetAtariNoBuild : 0);
   // The first "SCR" entry becomes the effect's script.
   r->refCount = 0;
   for (uint32_t i = 0; i + 1 < reader.GetEntryCount(); ++i) {
@@ -126,14 +124,25 @@ bool LoadFromData(EffectObjectRecord* r, const void* image, size_t size) {
       DebugPrintf("effect pack %s: its script is refused\n", r->name);
     break;
   }
+  if ((r->createFlags & kEffectKeepResources) || r->refCount > 0) {
+    // A full link table leaves the rest unlinked (they go when unused).
+    r->linkCount += LinkGadgetTextures(r->name, r->links + r->linkCount, kEffectResourceLinks - r->linkCount);
+    for (const std::string& model : models)
+      if (r->linkCount < kEffectResourceLinks && FindGadgetScene(model.c_str(), &r->links[r->linkCount]))
+        ++r->linkCount;
+    for (const std::string& motion : motions)
+      if (r->linkCount < kEffectResourceLinks && FindGadgetMotion(motion.c_str(), &r->links[r->linkCount]))
+        ++r->linkCount;
+  }
   if (!(r->createFlags & kEffectNoModels) && r->refCount == 0) {
-    for (const std::string& model : ModelNames(reader)) {
+    for (const std::string& model : models) {
       EffectParam p;
       InitEffectParamsForKind(&p, 1);
       p.name = model.c_str();
       uint64_t child = 0;
       SceneObjectCreate(&child, &p, &r->arg, 0);
     }
+    GadgetAtariEnable(r->handle, true);
   }
   s.building = 0;
   return true;
@@ -175,7 +184,11 @@ bool OpenAsync(EffectObjectRecord* r, const char* name) {
 
 void EffectObjectPoolReset() {
   System& s = S();
-  while (EffectObjectRecord* r = s.pool.head()) s.pool.Free(r->handle);
+  // The shared resources lose these users (their links live in the records).
+  while (EffectObjectRecord* r = s.pool.head()) {
+    ReleaseResourceLinks(r, false);
+    s.pool.Free(r->handle);
+  }
   s.pool.Init();
 }
 uint64_t EffectObjectAlloc(int list) { return S().pool.Alloc(uint32_t(list)); }
@@ -327,6 +340,10 @@ bool ReloadEffect(uint64_t handle, const char* name, bool synchronous) {
 
 uint64_t CurrentEffectBuilding() { return S().building; }
 
+void EffectObjectRunScript(uint64_t handle, int32_t steps) {
+  if (EffectObjectIsActive(handle)) UpdateGadgetScript(handle, steps);
+}
+
 void EffectObjectRelease(uint64_t* handle, bool wait) {
   if (!handle) return;
   EffectObjectRecord* r = FindActive(*handle);
@@ -339,6 +356,7 @@ void EffectObjectRelease(uint64_t* handle, bool wait) {
     ReleaseGadgetScript(r->handle);
     if (GadgetScriptUsedCount() == before) break;
   }
+  ReleaseGadgetAtari(r->handle);
   if (wait && FileHandleIsValid(&r->file)) FileHandleWait(&r->file);
   if (FileHandleIsValid(&r->file)) FileHandleRelease(&r->file, wait);
   ReleaseResourceLinks(r, wait);
@@ -447,6 +465,9 @@ void EffectLinkRelease(EffectLink* link, bool wait) {
     }
     FreeChild(c);
   }
+  if (type == kLinkTexture && link->target) UnlinkGadgetTexture(link, wait);
+  if (type == kLinkModel && link->target) UnlinkGadgetScene(link, wait);
+  if (type == kLinkMotion && link->target) UnlinkGadgetMotion(link);
   link->type = kLinkNone;
   link->target = nullptr;
 }
@@ -529,8 +550,17 @@ void EffectSystemStart() {
   GadgetScriptInit();
   SceneObjectPoolReset();
   EffectCalcPoolReset();
+  // The offscreen target the kind-5 models draw through: 1024 x 1024, 4x
+  // multisampled, with its depth surface and texture.
+  System& s = S();
+  if (!s.targetMade) {
+    s.targetMade = RenderTarget::Create(&s.target, 1024, 1024, 2u << RenderTarget::kMultisampleShift);
+    if (!s.targetMade) DebugPrintf("effect system: the offscreen target could not be made\n");
+  }
   StartSceneObjectTasks();
 }
+
+RenderTarget* GetEffectRenderTarget() { return S().targetMade ? &S().target : nullptr; }
 
 void EffectSystemInit() {
   System& s = S();
@@ -547,6 +577,10 @@ void EffectSystemInit() {
       DebugPrintf("common/effectlist.dat: %s\n", list.error().ToString().c_str());
     MemFree(image);
   }
+  GadgetSceneInit();
+  GadgetTextureInit();
+  GadgetMotionInit();
+  GadgetAtariInit();
   LoadGadgetList();
   s.usedChildren = 0;
   for (int i = 0; i < kEffectChildRecords; ++i) s.freeChildren[i] = &s.children[i];

@@ -15,6 +15,8 @@
 #include "field/object/effect_link.h"
 #include "field/object/scene_objects.h"
 
+struct RenderTarget;
+
 constexpr int kEffectObjectSlots = 256;
 constexpr int kEffectResourceLinks = 128;
 constexpr int kEffectChildRecords = 1024;
@@ -80,6 +82,9 @@ bool CreateEffect(uint64_t* out, const char* name, const EffectArg* arg, uint32_
 void EffectLoadDone(uint64_t fileHandle);
 void EffectObjectLoadData(uint64_t handle, const void* image, size_t size);
 bool ReloadEffect(uint64_t handle, const char* name, bool synchronous);
+// Runs the effect's script `steps` steps now, unless the effect is stopped
+// or held by the pause; a script that ends is destroyed.
+void EffectObjectRunScript(uint64_t handle, int32_t steps);
 // The handle of the effect object a pack is being loaded into (0: none).
 uint64_t CurrentEffectBuilding();
 
@@ -134,3 +139,5 @@ int EffectListFind(const char* name);
 // Pools, lists and tasks of the effect system.
 void EffectSystemStart();
 void EffectSystemInit();
+// The offscreen target of the effect system (null when it could not be made).
+RenderTarget* GetEffectRenderTarget();

@@ -89,6 +89,27 @@ TEST_F(GadgetScripts, ScriptTakesThePlaceOfModelsAndRunsWithItsOwner) {
   EXPECT_EQ(EffectObjectGet(h), nullptr);
 }
 
+TEST_F(GadgetScripts, RunningAnEffectsScriptDirectly) {
+  const uint64_t h = Make(kLooping);
+  EffectObjectRunScript(h, 2);
+  EXPECT_EQ(Runs(), 2u);
+  EffectObjectGet(h)->arg.flags |= kSceneFlagStopped;
+  EffectObjectRunScript(h, 1);
+  EXPECT_EQ(Runs(), 2u);
+  EffectObjectGet(h)->arg.flags &= ~kSceneFlagStopped;
+  SetSystemFlag(kFlagPaused, 1);
+  EffectObjectRunScript(h, 1);
+  EXPECT_EQ(Runs(), 2u);
+  SetSystemFlag(kFlagPaused, 0);
+  EffectObjectRunScript(0, 1);  // no effect: nothing runs
+  EXPECT_EQ(Runs(), 2u);
+
+  const uint64_t ending = Make(kEnding);
+  EffectObjectRunScript(ending, 1);
+  EXPECT_FALSE(EffectObjectIsActive(ending));  // the ended script took its owner
+  EXPECT_EQ(GadgetScriptUsedCount(), 1);
+}
+
 TEST_F(GadgetScripts, AnEndingScriptTakesItsChildlessOwner) {
   const uint64_t h = Make(kEnding);
   EXPECT_TRUE(EffectObjectIsActive(h));

@@ -41,10 +41,11 @@ Matrix4 RotTransMatrix(const float* t, const float* degrees, const float* s) {
 
 // A decoded copy of packed effect data in a 16-byte aligned block the
 // decoded-member cache may keep; null when it does not unpack.
-void* DecodeMember(base::ByteView data) {
+void* DecodeMember(base::ByteView data, size_t* decoded) {
   auto unpacked = CheckUnpackedSize(data.data(), data.size());
   if (!unpacked.ok()) return nullptr;
   const uint64_t size = unpacked.value();
+  *decoded = size_t(size);
   void* block = MemAlloc(size ? size : 1, 16);
   if (block && Decompress(block, size, data.data(), data.size()) != engine::kPackedOk) {
     MemFree(block);
@@ -116,16 +117,17 @@ void SetCharaKK(const CharaHandle* h, uint64_t* out, int32_t partId, const Gadge
   uint64_t effect = 0;
   bool made = false;
   const char* member = gadget->memberName;
-  if (void* cached = FindCachedCharaPackMember(member)) {
-    made = gHooks.createEffectFromData && gHooks.createEffectFromData(&effect, cached, params);
+  size_t size = 0;
+  if (void* cached = FindCachedCharaPackMember(member, &size)) {
+    made = gHooks.createEffectFromData && gHooks.createEffectFromData(&effect, cached, size, params);
   } else {
     if (data.empty())
       if (const void* registered = FindCharaPackMember(member))
         data = base::ByteView(registered, GetCharaPackMemberSize(member));
     if (!data.empty()) {
-      if (void* block = DecodeMember(data)) {
-        made = gHooks.createEffectFromData && gHooks.createEffectFromData(&effect, block, params);
-        CacheCharaPackMember(member, block);
+      if (void* block = DecodeMember(data, &size)) {
+        made = gHooks.createEffectFromData && gHooks.createEffectFromData(&effect, block, size, params);
+        CacheCharaPackMember(member, block, size);
       }
     } else if (async) {
       made = gHooks.createEffect && gHooks.createEffect(&effect, member, params, true);

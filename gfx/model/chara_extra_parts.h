@@ -41,7 +41,8 @@ struct CharaEffectParams {
 
 struct CharaEffectHooks {
   bool (*findGadgetEntry)(GadgetEntry* out, const char* name) = nullptr;
-  bool (*createEffectFromData)(uint64_t* out, const void* image, const CharaEffectParams& params) = nullptr;
+  bool (*createEffectFromData)(uint64_t* out, const void* image, size_t size,
+                               const CharaEffectParams& params) = nullptr;
   bool (*createEffect)(uint64_t* out, const char* name, const CharaEffectParams& params, bool async) = nullptr;
   bool (*isActive)(uint64_t effect) = nullptr;
   void (*release)(uint64_t effect, bool wait) = nullptr;

@@ -31,6 +31,7 @@ uint64_t gMemberTotal = 0;
 struct CachedMember {
   std::string name;
   void* data;
+  size_t size;
 };
 std::list<CachedMember> gCache;
 constexpr size_t kCacheSize = 64;
@@ -326,19 +327,22 @@ uint64_t GetCharaPackMemberTotal() { return gMemberTotal; }
 
 // ---- decoded-member cache ---------------------------------------------------------
 
-void* FindCachedCharaPackMember(const char* name) {
+void* FindCachedCharaPackMember(const char* name, size_t* size) {
   if (!name) return nullptr;
   for (const CachedMember& c : gCache)
-    if (c.name == name) return c.data;
+    if (c.name == name) {
+      if (size) *size = c.size;
+      return c.data;
+    }
   return nullptr;
 }
 
-bool CacheCharaPackMember(const char* name, void* data) {
+bool CacheCharaPackMember(const char* name, void* data, size_t size) {
   if (gCache.size() >= kCacheSize) {
     MemFree(gCache.back().data);
     gCache.pop_back();
   }
-  gCache.push_front({name ? name : "", data});
+  gCache.push_front({name ? name : "", data, size});
   return true;
 }
 

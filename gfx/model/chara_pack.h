@@ -86,7 +86,8 @@ uint64_t GetCharaPackMemberTotal();
 
 // The decoded-member cache (at most 64 entries, newest first; the cache
 // owns the data, MemAlloc blocks).
-void* FindCachedCharaPackMember(const char* name);
-bool CacheCharaPackMember(const char* name, void* data);
+// A member's decoded size is kept with it.
+void* FindCachedCharaPackMember(const char* name, size_t* size = nullptr);
+bool CacheCharaPackMember(const char* name, void* data, size_t size = 0);
 bool UncacheCharaPackMember(void* data);
 void ClearCharaPackCache();

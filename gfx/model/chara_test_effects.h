@@ -62,7 +62,7 @@ inline void InstallFakeEffects(const AttachTable* table) {
     std::snprintf(out->displayName, sizeof out->displayName, "%s", name);
     return true;
   };
-  e.createEffectFromData = [](uint64_t* out, const void* image, const CharaEffectParams&) {
+  e.createEffectFromData = [](uint64_t* out, const void* image, size_t, const CharaEffectParams&) {
     *out = Fakes().nextEffect++;
     Fakes().effects[*out].name = static_cast<const char*>(image);
     ++Fakes().created;

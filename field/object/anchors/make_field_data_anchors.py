@@ -189,29 +189,34 @@ def c_bytes(name, data):
     return lines
 
 
-npc_list_file = npc_list([("mysd34", "mysd"), ("evet00", "ev"), ("mysd34", "mysd2")])
-messages_file = npc_messages([(100, [(0, 10, 500, 4, "wave", ""), (11, 99, 501, 8, "", "bow")]), (-7, [])])
-objects_file = map_objects([("door", 10, (1.0, 2.5, -3.0), [(1, 77), (3, "open"), (2, 5), (0, 0)], 0x40),
-                            ("box", 11, (4.0, 5.0, 6.0), [(0, 0)] * 4, 0)])
-ai_list_file = npc_list([("k", "v"), ("j", "w")], b"KZRAIFL")
-common_file = npc_common([("walk", 50, 100, 300), ("run", -1, 2, 3)], [("calm", (1, 2, 3), 9)])
-npc_data_file = npc_data([(100, "bob", [(0, 10, "MAN01", (1, -2, 3), 0x0C, 90, "STAY", "slow", "MAN"),
-                                        (11, 99, "MAN02", (4, 5, 6), 0x04, -45, "WALK", "", "")]),
-                          (-7, "ann", [])], [("slow", 40, 80, 300)])
-enemy_data_file = enemy_data([(1, "wolf", 3, [("WOLF", (10, 0, -10), 0x8011, 2, "chase", "shy")]),
-                              (2, "bat", 5, [])], [("chase", 1, 2, 3)], [("shy", (4, 5, 6), 0x21)])
-enemy_manage_file = enemy_manage([[("WOLF", 4, 30)], [("BAT", 0, 1), ("RAT", 0, 2)], []])
-graph_file = graph(11000, 2, 1, 3, [7, 9], "field", (1.5, -2.0), (1, 2, 3, 4), 1)
+def main():
+    npc_list_file = npc_list([("mysd34", "mysd"), ("evet00", "ev"), ("mysd34", "mysd2")])
+    messages_file = npc_messages([(100, [(0, 10, 500, 4, "wave", ""), (11, 99, 501, 8, "", "bow")]), (-7, [])])
+    objects_file = map_objects([("door", 10, (1.0, 2.5, -3.0), [(1, 77), (3, "open"), (2, 5), (0, 0)], 0x40),
+                                ("box", 11, (4.0, 5.0, 6.0), [(0, 0)] * 4, 0)])
+    ai_list_file = npc_list([("k", "v"), ("j", "w")], b"KZRAIFL")
+    common_file = npc_common([("walk", 50, 100, 300), ("run", -1, 2, 3)], [("calm", (1, 2, 3), 9)])
+    npc_data_file = npc_data([(100, "bob", [(0, 10, "MAN01", (1, -2, 3), 0x0C, 90, "STAY", "slow", "MAN"),
+                                            (11, 99, "MAN02", (4, 5, 6), 0x04, -45, "WALK", "", "")]),
+                              (-7, "ann", [])], [("slow", 40, 80, 300)])
+    enemy_data_file = enemy_data([(1, "wolf", 3, [("WOLF", (10, 0, -10), 0x8011, 2, "chase", "shy")]),
+                                  (2, "bat", 5, [])], [("chase", 1, 2, 3)], [("shy", (4, 5, 6), 0x21)])
+    enemy_manage_file = enemy_manage([[("WOLF", 4, 30)], [("BAT", 0, 1), ("RAT", 0, 2)], []])
+    graph_file = graph(11000, 2, 1, 3, [7, 9], "field", (1.5, -2.0), (1, 2, 3, 4), 1)
 
-out = ["// Written by make_field_data_anchors.py; do not edit.", "#pragma once", "",
-       "namespace field_data_anchors {", ""]
-for name, data in [("kNpcList", npc_list_file), ("kMessages", messages_file), ("kMapObjects", objects_file),
-                   ("kAiList", ai_list_file), ("kNpcCommon", common_file), ("kNpcData", npc_data_file),
-                   ("kEnemyData", enemy_data_file), ("kEnemyManage", enemy_manage_file), ("kGraph", graph_file)]:
-    out += c_bytes(name, data)
-    out += c_bytes(name + "Zlib", pack_zlib(data))
-    out += c_bytes(name + "Lzma", pack_lzma(data))
-    out.append("")
-out.append("}  // namespace field_data_anchors")
-with open(OUT, "w") as f:
-    f.write("\n".join(out) + "\n")
+    out = ["// Written by make_field_data_anchors.py; do not edit.", "#pragma once", "",
+           "namespace field_data_anchors {", ""]
+    for name, data in [("kNpcList", npc_list_file), ("kMessages", messages_file), ("kMapObjects", objects_file),
+                       ("kAiList", ai_list_file), ("kNpcCommon", common_file), ("kNpcData", npc_data_file),
+                       ("kEnemyData", enemy_data_file), ("kEnemyManage", enemy_manage_file), ("kGraph", graph_file)]:
+        out += c_bytes(name, data)
+        out += c_bytes(name + "Zlib", pack_zlib(data))
+        out += c_bytes(name + "Lzma", pack_lzma(data))
+        out.append("")
+    out.append("}  // namespace field_data_anchors")
+    with open(OUT, "w") as f:
+        f.write("\n".join(out) + "\n")
+
+
+if __name__ == "__main__":
+    main()
