@@ -282,7 +282,7 @@ TEST(FieldDataFile, PackViewsAndLists) {
     Bytes rows = tools::WriteFps4(entries, none).pack;
     base::StoreU32BE(&rows[4], 0x1FFFE4F6u);
     EXPECT_FALSE(Take(pack, rows));
-    EXPECT_EQ(pack.GetError(), "pack header: FPS4 entries have no size at offset 16");
+    EXPECT_EQ(pack.GetError(), "pack entries without offsets");
   }
 
   // Name lists: the later duplicate wins; names within their rows.
