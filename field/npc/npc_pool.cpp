@@ -105,17 +105,22 @@ void ReleaseRing(NpcRecord* r) {
   r->ring.balloon = -1;
 }
 
-void SetUp(NpcRecord* r, const NpcCreateInfo& info) {
-  const NpcHandle self = r->handle;
-  uint64_t chara = info.chara;
-  // 1. Kind and switches.
-  r->kind = info.kind;
+// The kind, and the switches as a new record has them.
+void ResetSwitches(NpcRecord* r, int32_t kind) {
+  r->kind = kind;
   r->ready = 0;
   r->label[0] = '\0';
   r->flagWord = 0;
   r->aiEnabled = 1;
   r->asleep = 0;
   r->followSuspension = 1;
+}
+
+void SetUp(NpcRecord* r, const NpcCreateInfo& info) {
+  const NpcHandle self = r->handle;
+  uint64_t chara = info.chara;
+  // 1. Kind and switches.
+  ResetSwitches(r, info.kind);
   for (std::string& s : r->strings) s.clear();
   // 2. The character.
   BindChara(r, chara);
@@ -240,13 +245,7 @@ void NpcRelease(NpcHandle* npc) {
   if (r == nullptr) return;
   r->view = NpcCharaView{};
   const int32_t kind = r->kind;
-  r->kind = -1;
-  r->ready = 0;
-  r->label[0] = '\0';
-  r->flagWord = 0;
-  r->aiEnabled = 1;
-  r->asleep = 0;
-  r->followSuspension = 1;
+  ResetSwitches(r, -1);
   r->messageWindow = -1;
   r->steering.reset();
   ReleaseAreas(r);
