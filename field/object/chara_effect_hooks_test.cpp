@@ -9,6 +9,7 @@
 #include "engine/task.h"
 #include "field/object/effect_objects.h"
 #include "field/object/gadget_resources.h"
+#include "field/object/effect_test_util.h"
 #include "tools/effect_pack_writer.h"
 
 namespace {
@@ -44,10 +45,7 @@ TEST(CharaEffectHooks, GadgetRowBecomesTheCharactersDefinition) {
 
 TEST(CharaEffectHooks, EffectsMadeAndMovedThroughTheTable) {
   TaskSystemInit();
-  ResetSystemFlags();
-  EffectObjectPoolReset();
-  SceneObjectPoolReset();
-  EffectCalcPoolReset();
+  ResetEffectPoolsForTest();
   GadgetSceneInit();
   std::vector<tools::EffectPackEntry> entries;
   tools::AddEffectModel(&entries, "LANTERN");

@@ -16,6 +16,7 @@
 #include "engine/task.h"
 #include "field/object/effect_list.h"
 #include "field/object/gadget_list.h"
+#include "field/object/effect_test_util.h"
 #include "base/bytes.h"
 #include "tools/effect_pack_writer.h"
 #include "tools/fps4_writer.h"
@@ -33,10 +34,7 @@ void RunFrames() {
 struct EffectObjects : ::testing::Test {
   void SetUp() override {
     TaskSystemInit();
-    ResetSystemFlags();
-    EffectObjectPoolReset();
-    SceneObjectPoolReset();
-    EffectCalcPoolReset();
+    ResetEffectPoolsForTest();
     saved = *GetSceneObjectKind(1);
   }
   void TearDown() override {

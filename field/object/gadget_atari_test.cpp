@@ -11,6 +11,7 @@
 #include "engine/task.h"
 #include "field/object/effect_objects.h"
 #include "field/object/gadget_resources.h"
+#include "field/object/effect_test_util.h"
 #include "tools/effect_pack_writer.h"
 
 namespace {
@@ -18,10 +19,7 @@ namespace {
 struct GadgetAtari : ::testing::Test {
   void SetUp() override {
     TaskSystemInit();
-    ResetSystemFlags();
-    EffectObjectPoolReset();
-    SceneObjectPoolReset();
-    EffectCalcPoolReset();
+    ResetEffectPoolsForTest();
     GadgetAtariInit();
   }
   void TearDown() override {

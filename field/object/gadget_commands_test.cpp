@@ -12,6 +12,7 @@
 #include "engine/task.h"
 #include "field/object/effect_objects.h"
 #include "field/object/gadget_scripts.h"
+#include "field/object/effect_test_util.h"
 #include "script/command_table.h"
 #include "script/drema/drema_commands.h"
 #include "script/drema/drema_handles.h"
@@ -29,10 +30,7 @@ struct GadgetCommands : ::testing::Test {
     DremaInit();
     script::drema::RegisterDremaCommands();
     RegisterGadgetScriptCommands();
-    ResetSystemFlags();
-    EffectObjectPoolReset();
-    SceneObjectPoolReset();
-    EffectCalcPoolReset();
+    ResetEffectPoolsForTest();
     GadgetScriptInit();
     base::Result<tools::DremaImage> img = tools::AssembleDrema(kLooping);
     ASSERT_TRUE(img.ok());

@@ -8,6 +8,7 @@
 #include "engine/sysflag.h"
 #include "engine/task.h"
 #include "field/object/effect_objects.h"
+#include "field/object/effect_test_util.h"
 #include "gfx/model/chara_render_hooks.h"
 #include "tools/effect_pack_writer.h"
 
@@ -16,10 +17,7 @@ namespace {
 struct GadgetResources : ::testing::Test {
   void SetUp() override {
     TaskSystemInit();
-    ResetSystemFlags();
-    EffectObjectPoolReset();
-    SceneObjectPoolReset();
-    EffectCalcPoolReset();
+    ResetEffectPoolsForTest();
     GadgetSceneInit();
     GadgetTextureInit();
     GadgetMotionInit();

@@ -10,16 +10,14 @@
 #include "engine/sysflag.h"
 #include "engine/task.h"
 #include "field/object/effect_objects.h"
+#include "field/object/effect_test_util.h"
 
 namespace {
 
 struct SceneObjects : ::testing::Test {
   void SetUp() override {
     TaskSystemInit();
-    ResetSystemFlags();
-    EffectObjectPoolReset();
-    SceneObjectPoolReset();
-    EffectCalcPoolReset();
+    ResetEffectPoolsForTest();
     for (int k = 0; k < kSceneObjectKinds; ++k) saved[k] = *GetSceneObjectKind(k);
   }
   void TearDown() override {
