@@ -2,6 +2,7 @@
 // and of battle records (read only inside the record's own length), and the
 // help text shown for a missing record.
 #pragma once
+#include <climits>
 #include <cstdint>
 #include <string>
 
@@ -22,5 +23,8 @@ uint32_t TableWord(const menu::book::MenuTable* table, int32_t index, int32_t wo
 int32_t RecordWord(const uint8_t* record, int32_t word);
 float RecordFloat(const uint8_t* record, int32_t word);
 bool HasRecordWord(const uint8_t* record, int32_t word);
+// The word `j` words after `first`; -1 (no word) for a negative `j` or one
+// past the largest word index, so callers can pass a script's value as is.
+inline int32_t WordAfter(int32_t first, int32_t j) { return j >= 0 && j <= INT32_MAX - first ? first + j : -1; }
 
 }  // namespace MenuIF::facade

@@ -74,10 +74,10 @@ int32_t GetArtsWord9(int32_t i) { return RecordWord(Arts(i), 9); }
 int32_t GetArtsWord46(int32_t i) { return RecordWord(Arts(i), 46); }
 int32_t GetArtsWord47(int32_t i) { return RecordWord(Arts(i), 47); }
 int32_t GetArtsWord85(int32_t i) { return RecordWord(Arts(i), 85); }
-int32_t GetArtsWord61(int32_t i, int32_t j) { return j >= 0 ? RecordWord(Arts(i), 61 + j) : 0; }
-int32_t GetArtsWord64(int32_t i, int32_t j) { return j >= 0 ? RecordWord(Arts(i), 64 + j) : 0; }
-int32_t GetArtsWord71(int32_t i, int32_t j) { return j >= 0 ? RecordWord(Arts(i), 71 + j) : 0; }
-int32_t GetArtsWord76(int32_t i, int32_t j) { return j >= 0 ? RecordWord(Arts(i), 76 + j) : 0; }
+int32_t GetArtsWord61(int32_t i, int32_t j) { return RecordWord(Arts(i), facade::WordAfter(61, j)); }
+int32_t GetArtsWord64(int32_t i, int32_t j) { return RecordWord(Arts(i), facade::WordAfter(64, j)); }
+int32_t GetArtsWord71(int32_t i, int32_t j) { return RecordWord(Arts(i), facade::WordAfter(71, j)); }
+int32_t GetArtsWord76(int32_t i, int32_t j) { return RecordWord(Arts(i), facade::WordAfter(76, j)); }
 int32_t GetArtsSetCount() { return 3; }
 
 bool HasArtsListEntry(int32_t i, int32_t key) {
@@ -173,7 +173,7 @@ std::string GetSkillHelp(int32_t i) { return Help(Skill(i), 6); }
 int32_t GetSkillWord10(int32_t i) { return RecordWord(Skill(i), 10); }
 int32_t GetSkillWord11(int32_t i) { return RecordWord(Skill(i), 11); }
 int32_t GetSkillWord16(int32_t i) { return RecordWord(Skill(i), 16); }
-float GetSkillRate(int32_t i, int32_t j) { return j >= 0 ? facade::RecordFloat(Skill(i), 13 + j) : 0.0f; }
+float GetSkillRate(int32_t i, int32_t j) { return facade::RecordFloat(Skill(i), facade::WordAfter(13, j)); }
 bool IsSkillAvailable(int32_t i) { return GetGameData().TestGradeBonus(36) || RecordWord(Skill(i), 9) != 0; }
 
 bool SetMemberSkill(int32_t p, int32_t skill, bool a, bool b, bool c) {

@@ -76,6 +76,12 @@ TEST(MenuIfArts, IndexZeroAndMissingRecords) {
   // Words past the record's own length read 0.
   EXPECT_EQ(MenuIF::GetArtsWord61(1, 100), 0);
   EXPECT_EQ(MenuIF::GetArtsWord61(1, -70), 0);
+  // A script's largest index reads no word rather than wrapping round.
+  for (int32_t j : {INT32_MAX, INT32_MAX - 61, INT32_MIN}) {
+    EXPECT_EQ(MenuIF::GetArtsWord61(1, j), 0) << j;
+    EXPECT_EQ(MenuIF::GetArtsWord76(1, j), 0) << j;
+    EXPECT_FLOAT_EQ(MenuIF::GetSkillRate(2, j), 0.0f) << j;
+  }
 
   const int32_t combo[7] = {1, 4, -1, -1, -1, -1, -1};
   for (int32_t j = 0; j < 7; ++j) EXPECT_EQ(MenuIF::GetArtsComboWord(1, j), combo[j]) << j;

@@ -26,6 +26,7 @@ namespace {
 using MenuIF::facade::RecordWord;
 using MenuIF::facade::TableWord;
 using MenuIF::facade::Text;
+using MenuIF::facade::WordAfter;
 
 // The scenario work area's word `word` (0-1023), 0 outside.
 int32_t WorkWord(int64_t word) {
@@ -93,7 +94,7 @@ int32_t IndexOfWorld(int32_t id) { return GetWorldData() ? GetWorldData()->Index
 int32_t GetWorldId(int32_t i) { return int32_t(TableWord(GetWorldData(), i, 0)); }
 int32_t GetWorldWord3(int32_t i) { return int32_t(TableWord(GetWorldData(), i, 3)); }
 int32_t GetWorldWord4(int32_t i) { return int32_t(TableWord(GetWorldData(), i, 4)); }
-int32_t GetWorldValue(int32_t i, int32_t j) { return j >= 0 ? int32_t(TableWord(GetWorldData(), i, 9 + j)) : 0; }
+int32_t GetWorldValue(int32_t i, int32_t j) { return int32_t(TableWord(GetWorldData(), i, WordAfter(9, j))); }
 bool IsWorldMapBit(int32_t n) { return GetGameData().IsWorldMapBit(n); }
 
 // ---- synopsis ----------------------------------------------------------------------
@@ -130,7 +131,7 @@ int32_t GetMonsterBookNo(int32_t id) {
 std::string GetMonsterName(int32_t i) { return Text(uint32_t(RecordWord(Monster(i), 2))); }
 std::string GetMonsterHelp(int32_t i) { return Text(uint32_t(RecordWord(Monster(i), 81))); }
 int32_t GetMonsterWord(int32_t i, int32_t word) { return RecordWord(Monster(i), word); }
-int32_t GetMonsterWord39(int32_t i, int32_t j) { return j >= 0 ? RecordWord(Monster(i), 39 + j) : 0; }
+int32_t GetMonsterWord39(int32_t i, int32_t j) { return RecordWord(Monster(i), WordAfter(39, j)); }
 int32_t GetMonsterAttr(int32_t i, int32_t j) { return j >= 0 && j <= 6 ? RecordWord(Monster(i), 29 + j) : 0; }
 uint32_t GetMonsterHp(int32_t i) { return AtRank(i, 11, 0); }
 uint32_t GetMonsterTp(int32_t i) { return AtRank(i, 12, 1); }

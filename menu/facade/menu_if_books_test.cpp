@@ -58,6 +58,10 @@ TEST(MenuIfBooks, MonsterParametersAtTheSelectedRank) {
   }
   EXPECT_EQ(MenuIF::GetMonsterAttr(1, 7), 0);
   EXPECT_EQ(MenuIF::GetMonsterWord39(1, 1000), 0);  // past the record
+  for (int32_t j : {INT32_MAX, INT32_MIN}) {
+    EXPECT_EQ(MenuIF::GetMonsterWord39(1, j), 0) << j;
+    EXPECT_EQ(MenuIF::GetWorldValue(0, j), 0) << j;
+  }
   EXPECT_EQ(MenuIF::GetCharaBookValue(GetPCStatus(1)), 0);
 }
 
