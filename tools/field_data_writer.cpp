@@ -114,6 +114,7 @@ Bytes WriteNpcList(const std::vector<std::pair<std::string, std::string>>& rows)
 FieldRowBuilder NpcParamSetRow(const NpcParamSetDesc& d) {
   FieldRowBuilder r(68);
   r.Str(0, d.name).I16(8, d.walk).I16(10, d.run).I16(16, d.sightRange);
+  r.U32(32, d.optionBits).U8(41, d.heightScale).I16(42, d.fixedHeight);
   return r;
 }
 

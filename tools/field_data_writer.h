@@ -68,6 +68,11 @@ Bytes WriteNpcList(const std::vector<std::pair<std::string, std::string>>& rows)
 struct NpcParamSetDesc {
   std::string name;
   int16_t walk = 0, run = 0, sightRange = 0;
+  // An enemy's option bits, collision height scale (hundredths) and fixed
+  // collision height.
+  uint32_t optionBits = 0;
+  uint8_t heightScale = 0;
+  int16_t fixedHeight = 0;
 };
 FieldRowBuilder NpcParamSetRow(const NpcParamSetDesc& d);
 struct NpcReactionSetDesc {

@@ -380,12 +380,68 @@ bool NpcPerceiveTarget(NpcHandle npc, int32_t entry, bool presenceOnly, int32_t*
 
 // ---- collision -----------------------------------------------------------------
 
+namespace {
+
+float HeightScale(const NpcRecord* r) { return r->heightScale > 0.0f ? r->heightScale : 1.0f; }
+
+// The collision height the switches give: the fixed value while the fixed
+// height is on, else the character's radius scaled while the scaled height
+// is on; neither on leaves the character's height alone.
+void ApplyCollisionHeight(NpcRecord* r) {
+  if (r->fixedHeightOn)
+    SetCharaCollisionRadius(&r->view.chara, r->fixedHeight);
+  else if (r->scaledHeightOn)
+    SetCharaCollisionRadius(&r->view.chara, GetCharaRadius(&r->view.chara) * HeightScale(r));
+}
+
+}  // namespace
+
 bool NpcApplyCollision(NpcHandle npc) {
   NpcRecord* r = NpcFind(npc);
   if (r == nullptr) return false;
   SetCharaRadius(&r->view.chara, r->collisionRadius);
+  if (!r->fixedHeightOn && r->scaledHeightOn)
+    SetCharaCollisionRadius(&r->view.chara, r->collisionRadius * HeightScale(r));
   r->ring.scopeRadius = r->collisionRadius;
   return true;
+}
+
+bool NpcSetCollisionHeight(NpcHandle npc, float value, bool fixedOn, bool scaledOn, float scale) {
+  NpcRecord* r = NpcFind(npc);
+  if (r == nullptr || !(value > 0.0f)) return false;
+  r->fixedHeight = value;
+  r->fixedHeightOn = fixedOn ? 1 : 0;
+  r->scaledHeightOn = scaledOn ? 1 : 0;
+  r->heightScale = scale > 0.0f ? scale : 1.0f;
+  ApplyCollisionHeight(r);
+  return true;
+}
+
+bool NpcSetFixedCollisionHeight(NpcHandle npc, float value) {
+  NpcRecord* r = NpcFind(npc);
+  if (r == nullptr || !(value > 0.0f)) return false;
+  r->fixedHeight = value;
+  if (r->fixedHeightOn) SetCharaCollisionRadius(&r->view.chara, value);
+  return true;
+}
+
+bool NpcSetCollisionHeightScale(NpcHandle npc, float scale, bool apply) {
+  NpcRecord* r = NpcFind(npc);
+  if (r == nullptr || !(scale > 0.0f)) return false;
+  r->heightScale = scale;
+  if (apply) SetCharaCollisionRadius(&r->view.chara, GetCharaRadius(&r->view.chara) * scale);
+  return true;
+}
+
+float NpcGetCollisionHeight(NpcHandle npc, bool fromCharacter) {
+  const NpcRecord* r = NpcFind(npc);
+  if (r == nullptr) return -1.0f;
+  if (fromCharacter && GetCharaObject(&r->view.chara) != nullptr) return GetCharaCollisionRadius(&r->view.chara);
+  return r->fixedHeight;
+}
+
+void NpcApplyCollisionHeight(NpcHandle npc) {
+  if (NpcRecord* r = NpcFind(npc)) ApplyCollisionHeight(r);
 }
 
 bool NpcSetRadiusPoints(NpcHandle npc, const Vec3* a, const Vec3* b, float scale) {

@@ -82,8 +82,25 @@ bool NpcPerceiveTarget(NpcHandle npc, int32_t entry, bool presenceOnly, int32_t*
 bool NpcSetRadiusPoints(NpcHandle npc, const Vec3* a, const Vec3* b, float scale);
 bool NpcSetRadiusScale(NpcHandle npc, float scale, bool apply);
 bool NpcSetRadiusExtra(NpcHandle npc, bool on, float value);
+// Gives the character the collision radius and, while only the scaled
+// height is on, the radius times the height scale as its collision height;
+// the ring-shot scope takes the radius.
 bool NpcApplyCollision(NpcHandle npc);
 float NpcGetCollisionRadius(NpcHandle npc);
+// The collision height: a fixed value (above 0), the fixed and scaled
+// switches and the scale (0 or less is 1). Applied at once while a switch is
+// on: the fixed value, else the character's radius times the scale.
+bool NpcSetCollisionHeight(NpcHandle npc, float value, bool fixedOn, bool scaledOn, float scale);
+// Only the fixed value (above 0): applied while the fixed height is on.
+bool NpcSetFixedCollisionHeight(NpcHandle npc, float value);
+// Only the scale (above 0): the character's radius times it when asked.
+bool NpcSetCollisionHeightScale(NpcHandle npc, float scale, bool apply);
+// The character's collision height when asked and the character lives,
+// else the fixed value; -1 for a stale handle.
+float NpcGetCollisionHeight(NpcHandle npc, bool fromCharacter);
+// The switches' height applied to the character (after a parameter set
+// changed them).
+void NpcApplyCollisionHeight(NpcHandle npc);
 
 void NpcStuckReset(NpcHandle npc);
 bool NpcUpdateStuck(NpcHandle npc);

@@ -360,6 +360,7 @@ void ApplyEnemyFields(NpcRecord* r, const FieldRow& row) {
     r->fixedHeightOn = (bits & 4) ? 1 : 0;
     r->scaledHeightOn = (bits & 8) ? 1 : 0;
     r->heightScale = row.U8(41) ? float(row.U8(41)) / 100.0f : 1.0f;
+    NpcApplyCollisionHeight(r->handle);
   }
   r->wander.bits = (bits & 16) ? (r->wander.bits | 16) : (r->wander.bits & ~16);
 }

@@ -13,6 +13,8 @@
 #include <memory>
 
 #include "battle/core/tables/tables.h"
+#include "field/map/scenario_load.h"
+#include "field/map/script_context.h"
 #include "field/npc/ai_area.h"
 #include "field/npc/npc_motion.h"
 #include "field/npc/npc_ops.h"
@@ -23,7 +25,9 @@
 #include "gfx/model/skeleton.h"
 #include "tools/bone_table_writer.h"
 #include "tools/btl_pack_writer.h"
+#include "tools/cscript_writer.h"
 #include "tools/field_data_writer.h"
+#include "tools/packed_writer.h"
 
 namespace {
 
@@ -188,6 +192,71 @@ TEST_F(NpcSteps, ReactionSetsFromTheCommonFile) {
   EXPECT_FALSE(NpcApplyParamSet(person, "walk", true)) << "the file is not ready";
 }
 
+// The collision height the switches give the character: the fixed value,
+// or the radius times the scale; a parameter set turning a switch on applies
+// it at once, a set without a fixed height changes nothing.
+TEST_F(NpcSteps, CollisionHeightFollowsItsSwitches) {
+  const CharaHandle c = Usable(1);
+  const NpcHandle h = Make(c, kNpcEnemy);
+  SetCharaRadius(&c, 40.0f);
+  const struct {
+    float value;
+    bool fixedOn, scaledOn;
+    float scale;
+    bool ok;
+    float height;
+  } cases[] = {
+      {30.0f, true, false, 0.0f, true, 30.0f},   // fixed
+      {30.0f, true, true, 2.0f, true, 30.0f},    // fixed wins
+      {30.0f, false, true, 0.5f, true, 20.0f},   // radius 40 x 0.5
+      {30.0f, false, true, -1.0f, true, 40.0f},  // a bad scale is 1
+      {0.0f, true, false, 1.0f, false, 40.0f},   // no value: refused, unchanged
+  };
+  for (const auto& k : cases) {
+    EXPECT_EQ(NpcSetCollisionHeight(h, k.value, k.fixedOn, k.scaledOn, k.scale), k.ok) << k.value << " " << k.scale;
+    EXPECT_FLOAT_EQ(GetCharaCollisionRadius(&c), k.height) << k.value << " " << k.scale;
+    EXPECT_FLOAT_EQ(NpcGetCollisionHeight(h, true), k.height);
+  }
+  // Neither switch on: stored, the character keeps its height.
+  ASSERT_TRUE(NpcSetCollisionHeight(h, 12.0f, false, false, 1.0f));
+  EXPECT_FLOAT_EQ(GetCharaCollisionRadius(&c), 40.0f);
+  EXPECT_FLOAT_EQ(NpcGetCollisionHeight(h, false), 12.0f) << "the fixed value";
+  EXPECT_TRUE(NpcSetFixedCollisionHeight(h, 25.0f));
+  EXPECT_FLOAT_EQ(GetCharaCollisionRadius(&c), 40.0f) << "the fixed height is off";
+  EXPECT_TRUE(NpcSetCollisionHeightScale(h, 0.25f, true));
+  EXPECT_FLOAT_EQ(GetCharaCollisionRadius(&c), 10.0f);
+  // Only the scaled height on: applying the radius scales the height too.
+  ASSERT_TRUE(NpcSetCollisionHeight(h, 25.0f, false, true, 0.5f));
+  const Vec3 a{0, 0, 0}, b{0, 0, 100};
+  ASSERT_TRUE(NpcSetRadiusPoints(h, &a, &b, 2.0f));
+  EXPECT_FLOAT_EQ(GetCharaRadius(&c), 100.0f);
+  EXPECT_FLOAT_EQ(GetCharaCollisionRadius(&c), 50.0f);
+
+  // An enemy's parameter set: fixed height 35 with the fixed switch (bit 2).
+  const tools::Bytes image = tools::WriteNpcCommon(
+      {{"tall", 100, 400, 300, 4, 0, 35}, {"plain", 100, 400, 300, 4, 0, 0}, {"wide", 100, 400, 300, 8, 150, 20}}, {});
+  void* block = MemAlloc(image.size(), 16);  // the file takes the image
+  std::memcpy(block, image.data(), image.size());
+  ASSERT_TRUE(GetNpcCommonFile().Create(block, image.size(), false));
+  const CharaHandle e = Usable(2);
+  const NpcHandle enemy = Make(e, kNpcEnemy);
+  const float start = GetCharaCollisionRadius(&e);
+  EXPECT_TRUE(NpcApplyParamSet(enemy, "plain", true));
+  EXPECT_FLOAT_EQ(GetCharaCollisionRadius(&e), start) << "no fixed height: nothing changes";
+  EXPECT_TRUE(NpcApplyParamSet(enemy, "tall", true));
+  EXPECT_FLOAT_EQ(GetCharaCollisionRadius(&e), 35.0f);
+  SetCharaRadius(&e, 30.0f);
+  EXPECT_TRUE(NpcApplyParamSet(enemy, "wide", true));
+  EXPECT_FLOAT_EQ(GetCharaCollisionRadius(&e), 45.0f) << "radius 30 x 1.5";
+  GetNpcCommonFile().Release();
+
+  NpcHandle released = h;
+  NpcRelease(&released);
+  const NpcHandle stale = h;
+  EXPECT_EQ(NpcGetCollisionHeight(stale, true), -1.0f);
+  EXPECT_FALSE(NpcSetCollisionHeight(stale, 10.0f, true, false, 1.0f));
+}
+
 TEST_F(NpcSteps, EnemyMotionScriptExceptOnTheWorldMap) {
   const NpcHandle here = Make(Usable(1), kNpcEnemy);
   NpcSetupEnemyMotion(here);
@@ -221,7 +290,7 @@ TEST_F(NpcSteps, MotionModePresets) {
   }
 }
 
-TEST_F(NpcSteps, DeferredSetUpWaitsForTheModelAndForBattles) {
+TEST_F(NpcSteps, DeferredSetUpWaitsForTheModelForEventsAndForBattles) {
   const CharaHandle c = Bare();
   NpcHandle h = 0;
   ASSERT_TRUE(RegisterNpc(c, kNpcPerson, 0, &h));
@@ -234,6 +303,15 @@ TEST_F(NpcSteps, DeferredSetUpWaitsForTheModelAndForBattles) {
   o->modelSet->partCount = 1;
   ASSERT_TRUE(SetCharaMotionDefine(&c, 0, "PC"));
   NpcSetString(h, 8, "IDLE");
+  // An event program loaded: the set-up waits until it has ended.
+  auto event = tools::AssembleCScript(".entry go\ngo:\n  end\n");
+  ASSERT_TRUE(event.ok()) << event.error().ToString();
+  const tools::Bytes packed = tools::WriteKwzcZlib(event->bytes);
+  ASSERT_TRUE(InstallScenarioProgram(&gScenarioContexts[1], "event", packed.data(), packed.size()).ok());
+  ASSERT_TRUE(IsEventRunning());
+  NpcIdlingTaskRun();
+  EXPECT_FALSE(NpcIsReady(h)) << "the idling task waits during an event";
+  ScenarioContextReset(&gScenarioContexts[1]);
   SetSystemFlagForce(kFlagBattle, 1);
   NpcIdlingTaskRun();
   EXPECT_FALSE(NpcIsReady(h)) << "the idling task waits during a battle";
