@@ -188,6 +188,10 @@ class CBtlUnitBase : public CBtlUnitChara {
   ~CBtlUnitBase() override { KillTasks(); }
   CBtlUnitBase* AsUnit() override { return this; }
 
+  // A line of priority 1 or more plays on the unit's voice track: no
+  // chatter over it.
+  bool IsTalking() const;
+
   // Every field to its starting value.
   virtual void Setup();
   virtual void Release();

@@ -15,6 +15,7 @@
 #include "battle/unit/unit_registry.h"
 #include "battle/unit/unit_root.h"
 #include "battle/unit/unit_skill_values.h"
+#include "battle/unit/unit_voice.h"
 #include "engine/sysflag.h"
 #include "game/state/config_data.h"
 #include "gfx/model/chara_object.h"
@@ -220,6 +221,13 @@ void StepFaceMotion(CBtlUnitBase& u) {
   if (!h || !IsCharaValid(&h) || (state && state->GetBattleState() == 11)) return;
   constexpr float kFaceBlend = 0.06666667f;
   if (u.GetActionState() == 22) SetCharaMotion(&h, "E_CLOSE", 1, kFaceBlend);
+  // A long line moves the mouth (two characters have no talking face).
+  const int32_t chara = u.GetCharacterId();
+  CBtlUnitVoice* voice = GetUnitVoice();
+  const int32_t id = u.GetUnitId();
+  if (chara != 7 && chara != 535 && voice && voice->IsVoicePlaying(id) && voice->IsTrackPlaying(id) &&
+      voice->GetPriority(id) > 2)
+    SetCharaMotion(&h, "TALK_S1", 1, kFaceBlend);
 }
 
 void StepBoneHide(CBtlUnitChara& u) {

@@ -97,8 +97,9 @@ void StepLink(CBtlUnitBase& u);
 // root without one) while standing, walking, running, approaching or in
 // action state 32.
 void StepLookAt(CBtlUnitBase& u);
-// Face motions: eyes closed ("E_CLOSE" on layer 1) in action state 22;
-// nothing in battle state 11.
+// Face motions: eyes closed ("E_CLOSE" on layer 1) in action state 22, and
+// the talking face ("TALK_S1") while a line above priority 2 plays on the
+// unit's voice track; nothing in battle state 11.
 void StepFaceMotion(CBtlUnitBase& u);
 // The bones of the unit's bone-hide list hidden on its skeleton.
 void StepBoneHide(CBtlUnitChara& u);

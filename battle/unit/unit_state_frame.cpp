@@ -16,6 +16,7 @@
 #include "battle/unit/unit_frame.h"
 #include "battle/unit/unit_registry.h"
 #include "battle/unit/unit_root.h"
+#include "battle/unit/unit_voice.h"
 #include "game/state/config_data.h"
 #include "game/state/game_data.h"
 #include "input/input.h"
@@ -420,10 +421,14 @@ bool CBtlUnitBase::CheckTransitions() {
     }
   }
   // 13. Battle chatter.
-  if (battle == 3 && !suspension && !(state && state->IsTutorialRun()) && GetLifeState() == 0 &&
-      !(gHooks.voiceBusy && gHooks.voiceBusy(this)))
+  if (battle == 3 && !suspension && !(state && state->IsTutorialRun()) && GetLifeState() == 0 && !IsTalking())
     Chatter();
   return ApplyRequest();
+}
+
+bool CBtlUnitBase::IsTalking() const {
+  const CBtlUnitVoice* voice = GetUnitVoice();
+  return voice && voice->IsVoicePlaying(GetUnitId()) && voice->GetPriority(GetUnitId()) >= 1;
 }
 
 void CBtlUnitBase::Chatter() {

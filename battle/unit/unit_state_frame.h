@@ -56,8 +56,6 @@ struct UnitFrameHooks {
   bool (*dpadMovement)() = nullptr;
   int32_t (*slotPad)(int32_t partySlot) = nullptr;
   bool (*vibrationOn)() = nullptr;
-  // A voice of the unit is playing with a cue value of 1 or more.
-  bool (*voiceBusy)(const CBtlUnitChara* unit) = nullptr;
   // A cancelled order's end on the HUD: the unit's gauges removed (called
   // only while the battle runs).
   void (*removeUnitGauges)(int32_t unitId) = nullptr;

@@ -185,6 +185,16 @@ void CBtlUnitVoice::Stop(int32_t unitId) {
 
 void CBtlUnitVoice::StopAll() { UnitSoundTable::Stop(&table_, 0); }
 
+bool CBtlUnitVoice::IsVoicePlaying(int32_t unitId) const {
+  const uint32_t e = FindEntry(uint32_t(unitId));
+  return unitId != 0 && e < table_.count && table_.entries[e].stream.IsActive() &&
+         !table_.entries[e].stream.IsPrepared();
+}
+
+bool CBtlUnitVoice::IsTrackPlaying(int32_t unitId) {
+  return unitId != 0 && UnitSoundTable::IsPlaying(&table_, uint32_t(unitId)) != 0;
+}
+
 int32_t CBtlUnitVoice::GetPriority(int32_t unitId) const {
   const uint32_t e = FindEntry(uint32_t(unitId));
   return e < kUnitVoiceEntries ? priorities_[e] : 0;

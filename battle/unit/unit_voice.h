@@ -57,6 +57,12 @@ class CBtlUnitVoice : public CBase {
   bool PlayLabel(int32_t unitId, const char* label, int16_t priority, uint32_t flags);
   void Stop(int32_t unitId);
   void StopAll();
+  // The unit's line plays (its sound has started), and the sound table
+  // reports the unit's track playing.
+  bool IsVoicePlaying(int32_t unitId) const;
+  bool IsTrackPlaying(int32_t unitId);
+  // The priority of the line last started on the unit's entry: what the
+  // face and the chatter read as the line's length class.
   int32_t GetPriority(int32_t unitId) const;
   void SetPriority(int32_t unitId, int32_t value);
   UnitSoundTable& Table() { return table_; }

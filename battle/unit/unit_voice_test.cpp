@@ -5,17 +5,26 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "battle/core/main_root.h"
+#include "battle/core/main_state.h"
 #include "battle/core/test_scheduler.h"
+#include "battle/unit/unit_base.h"
+#include "battle/unit/unit_frame.h"
+#include "battle/unit/unit_registry.h"
 #include "battle/unit/unit_root.h"
+#include "battle/unit/unit_test_support.h"
 #include "battle/unit/unit_voice_action.h"
 #include "battle/unit/unit_voice_test_support.h"
 #include "game/state/game_data.h"
+#include "gfx/model/chara_object.h"
+#include "gfx/model/chara_ops.h"
 #include "sound/game/game_sound.h"
+#include "sound/game/stream_channel.h"
 #include "sound/game/voice_channel.h"
 #include "sound/game/voice_pack_test_util.h"
 #include "tools/btl_pack_writer.h"
@@ -265,6 +274,51 @@ TEST_F(UnitVoiceLineTest, EightyPercentAtPriorityTwoOrLessWhileAnEntryIsSelected
   voice->StopAll();
   ASSERT_TRUE(voice->PlayLabel(9000, "L2", 2, fixed));
   EXPECT_EQ(entry->stream.GetVolume(), 100.0f) << "the selection is over";
+}
+
+// A line above priority 2 moves the unit's face while it plays, except for
+// the two characters without a talking face; any line of priority 1 or more
+// keeps the unit from chattering over it.
+TEST_F(UnitVoiceLineTest, ALongLineMovesTheFaceAndSilencesTheChatter) {
+  InitCharaSystem();
+  BTL::CBtlMainState state;
+  BTL::SetBtlMainState(&state);
+  state.SetBattleState(3);
+  std::vector<std::unique_ptr<BTL::CBtlUnitBase>> units;
+  const struct {
+    int32_t chara;
+    int16_t priority;  // 0: no line
+    bool talkingFace, talking;
+  } cases[] = {{100, 3, true, true},   {100, 5, true, true}, {100, 2, false, true}, {100, 1, false, true},
+               {100, 0, false, false}, {7, 3, false, true},  {535, 4, false, true}};
+  for (const auto& c : cases) {
+    BTL::ClearUnitRegistry();
+    units.clear();
+    voice->StopAll();
+    BTL::CBtlUnitBase* u = unit_test::AddFightingUnit(&units, 9000, 1, c.chara);
+    CharaHandle h = 0;
+    ASSERT_TRUE(CreateChara(&h, 9000));
+    u->SetCharaHandle(h);
+    if (c.priority > 0) {
+      ASSERT_TRUE(voice->PlayLabel(9000, "L0", c.priority, kUnitSoundFixedVolume));
+      // The reader thread fills the stream while blocks are mixed.
+      ASSERT_TRUE(WaitFor([&] {
+        if (!Pump()) return false;
+        ReapStreamChannels();
+        SoundFrameUpdate();
+        voice->Update();
+        return voice->IsTrackPlaying(9000);
+      })) << "the line starts";
+    }
+    GetCharaObject(&h)->modelSet->pendingMotion[0] = '\0';
+    BTL::StepFaceMotion(*u);
+    EXPECT_EQ(std::string(GetCharaObject(&h)->modelSet->pendingMotion), c.talkingFace ? "TALK_S1" : "")
+        << c.chara << " " << c.priority;
+    EXPECT_EQ(u->IsTalking(), c.talking) << c.chara << " " << c.priority;
+  }
+  BTL::ClearUnitRegistry();
+  BTL::SetBtlMainState(nullptr);
+  InitCharaPool();
 }
 
 }  // namespace
