@@ -122,6 +122,7 @@
 #include "menu/camp/equipment/equip_screen.h"
 #include "menu/camp/items/item_screen.h"
 #include "menu/camp/top/top_menu.h"
+#include "menu/framework/menu_shared.h"
 #include "menu/framework/menu_system.h"
 #include "menu/scene/menu_mode.h"
 #include "menu/scene/title_boot.h"
@@ -748,6 +749,7 @@ void InstallServiceHooks() {
   SetMenuRootFactory(1, MakeMenuObjTop);
   SetMenuRootFactory(6, MakeMenuObjItem);
   SetMenuRootFactory(7, MakeMenuObjEquip);
+  SetMenuWheelPending(&gWheelUpAccum, &gWheelDownAccum);
 }
 
 namespace {

@@ -4,7 +4,19 @@
 
 int32_t MenuMemberCursor = 0;
 int32_t MenuLastHover = -1;
-int32_t MenuWheelPending[2] = {0, 0};
+
+namespace {
+int32_t gOwnWheel[2] = {0, 0};
+int32_t* gWheelUp = &gOwnWheel[0];
+int32_t* gWheelDown = &gOwnWheel[1];
+}  // namespace
+
+int32_t& MenuWheelPendingUp() { return *gWheelUp; }
+int32_t& MenuWheelPendingDown() { return *gWheelDown; }
+void SetMenuWheelPending(int32_t* up, int32_t* down) {
+  gWheelUp = up ? up : &gOwnWheel[0];
+  gWheelDown = down ? down : &gOwnWheel[1];
+}
 
 namespace uw = ui::window;
 

@@ -10,9 +10,13 @@ extern int32_t MenuMemberCursor;
 // The index last under the pointer, so that the cursor sound plays only
 // when the hovered index changes.
 extern int32_t MenuLastHover;
-// Wheel amounts (up, down) the window adds one unit to per wheel step;
-// scrolling menus act above twice the unit and clear the amount they used.
-extern int32_t MenuWheelPending[2];
+// Wheel amounts the window adds one unit to per wheel step (the window's
+// own counters, which app/ hands over at start-up; without them two of the
+// menus' own); scrolling menus act above twice the unit and clear the
+// amount they used.
+int32_t& MenuWheelPendingUp();
+int32_t& MenuWheelPendingDown();
+void SetMenuWheelPending(int32_t* up, int32_t* down);
 constexpr int32_t kMenuWheelUnit = 8;
 
 // The mouse is the active device.

@@ -208,6 +208,33 @@ TEST_F(TopMenuTest, MemberListWrapsScrollsAndSwapsInOrderMode) {
   EXPECT_EQ(MenuIF::GetPartyMember(6), 1);
 }
 
+TEST_F(TopMenuTest, WheelScrollsAboveTwoUnitsAndThePointerPicksAPanel) {
+  FacadeState seven{1, 2, 3, 4, 5, 6, 7};
+  manager->SelectRoot(1);
+  manager->BeginFocused();
+  Step();
+  Step({kDown});
+  ASSERT_EQ(manager->GetFocus(), top->members);
+  Input().device = ui::window::kDeviceMouse;
+  Input().mouseX = Input().mouseY = -100;
+  MenuWheelPendingDown() = 2 * kMenuWheelUnit;
+  Step();
+  EXPECT_EQ(top->members->firstShown, 0) << "two units do not scroll";
+  MenuWheelPendingDown() = 2 * kMenuWheelUnit + 8;
+  Step();
+  EXPECT_EQ(top->members->firstShown, 1);
+  EXPECT_EQ(MenuWheelPendingDown(), 0);
+  Input().mouseX = 230;
+  Input().mouseY = 10;
+  MenuLastHover = -1;
+  menu_test::Sounds().clear();
+  Step();
+  Step();
+  EXPECT_EQ(top->members->cursor, 1);
+  EXPECT_EQ(MenuMemberCursor, 2);
+  EXPECT_EQ(menu_test::Sounds(), std::vector<int32_t>{1}) << "once per new hovered member";
+}
+
 TEST_F(TopMenuTest, LeaderChangeNeedsItsItems) {
   Step({kDown});
   Step({}, {}, {kRight});  // character 2

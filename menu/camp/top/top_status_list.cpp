@@ -211,13 +211,13 @@ void CMenuObjTopStatusList::Move(int32_t count, int32_t shown) {
 }
 
 void CMenuObjTopStatusList::Pointer(int32_t count, int32_t shown) {
-  if (MenuWheelPending[0] > 2 * kMenuWheelUnit) {
+  if (MenuWheelPendingUp() > 2 * kMenuWheelUnit) {
     --firstShown;
-    MenuWheelPending[0] = 0;
+    MenuWheelPendingUp() = 0;
   }
-  if (MenuWheelPending[1] > 2 * kMenuWheelUnit) {
+  if (MenuWheelPendingDown() > 2 * kMenuWheelUnit) {
     ++firstShown;
-    MenuWheelPending[1] = 0;
+    MenuWheelPendingDown() = 0;
   }
   float x = 0, y = 0;
   if (!MenuPointer(&x, &y)) return;
