@@ -136,6 +136,25 @@ TEST_F(ItemScreenTest, TabsWrapBetweenOneAndEleven) {
   EXPECT_EQ(std::count(menu_test::Sounds().begin(), menu_test::Sounds().end(), 5), 6);
 }
 
+TEST_F(ItemScreenTest, HoveringATabStepsTheListToItsCategory) {
+  Hold({{100, 1}});
+  for (int32_t tab = 0; tab < 11; ++tab) {
+    MenuSprDef def = menu_test::SpriteDef(1000 + tab, 50.0f * float(tab), 20, 40, 40);
+    root->tabs->GetSprManager()->AddSprite(def);
+  }
+  Open();
+  Input().device = ui::window::kDeviceMouse;
+  Input().mouseX = 210;  // tab 4, category 5
+  Input().mouseY = 0;
+  menu_test::Sounds().clear();
+  manager->UpdateFocused();
+  EXPECT_EQ(root->list->category, 5);
+  EXPECT_EQ(menu_test::Sounds(), (std::vector<int32_t>{5, 5, 5})) << "one change-page sound a step";
+  Input().mouseY = 200;  // below every tab
+  manager->UpdateFocused();
+  EXPECT_EQ(root->list->category, 5);
+}
+
 TEST_F(ItemScreenTest, BattlePickAsksForSomeItemsAndHandsTheIdOver) {
   static int32_t picked = 0;
   picked = 0;

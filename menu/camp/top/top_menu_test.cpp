@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -321,6 +322,53 @@ TEST_F(TopMenuTest, SystemRowRefusesDisabledEntriesAndAsksBeforeTheTitle) {
   top->select->memCard->entry = 1002;
   Step({kConfirm});
   EXPECT_EQ(manager->GetRootIndex(), 20);
+}
+
+TEST_F(TopMenuTest, PointerPicksEntriesByMouseAndFollowsTheKeyboard) {
+  for (int32_t i = 0; i < 9; ++i) {
+    MenuSprDef def = menu_test::SpriteDef(1000 + i, 100.0f * float(i), 50, 60, 60);
+    top->select->GetSprManager()->AddSprite(def);
+  }
+  Settle();
+  Input().warps.clear();
+  Step();
+  ASSERT_FALSE(Input().warps.empty());
+  EXPECT_EQ(Input().warps.back(), std::make_pair(30.0f, 80.0f)) << "the centre of the highlighted entry";
+  Input().windowActive = false;
+  Input().warps.clear();
+  Step();
+  EXPECT_TRUE(Input().warps.empty()) << "not while the window is in the background";
+  // The mouse: the first entry under the pointer (66 x 70 from its corner).
+  Input().device = ui::window::kDeviceMouse;
+  Input().mouseX = 365;
+  Input().mouseY = 115;
+  menu_test::Sounds().clear();
+  Step();
+  EXPECT_EQ(top->select->entry, 1003);
+  EXPECT_EQ(menu_test::Sounds(), std::vector<int32_t>{1});
+  // Off every entry confirm is not taken.
+  Input().mouseX = 1000;
+  Step();
+  Step({kConfirm});
+  EXPECT_EQ(manager->GetFocus(), top->select);
+}
+
+TEST_F(TopMenuTest, DisabledSystemEntriesAreGrey) {
+  menu_test::DrawRecorder draws;
+  for (int32_t id = 1000; id <= 1002; ++id) {
+    MenuSprDef def = menu_test::SpriteDef(id);
+    for (uint32_t& c : def.rest.colors) c = 0xFFFFFFFFu;
+    top->select->memCard->GetSprManager()->AddSprite(def);
+  }
+  SetSystemFlag(28, 1);
+  top->select->memCard->Draw();
+  auto color = [&](int32_t id) { return top->select->memCard->GetSprManager()->FindSprite(id)->key().colors[0]; };
+  EXPECT_EQ(color(1000), 0xFF808080u);
+  EXPECT_EQ(color(1001), 0xFF808080u);
+  EXPECT_EQ(color(1002), 0xFFFFFFFFu);
+  SetSystemFlag(28, 0);
+  top->select->memCard->Draw();
+  EXPECT_EQ(color(1002), 0xFFFFFFFFu);
 }
 
 TEST(TopMenuPanels, PlayTimeFieldsAndWeatherCells) {
