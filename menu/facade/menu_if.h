@@ -164,12 +164,16 @@ std::string GetSkillHelp(int32_t i);
 int32_t GetSkillWord10(int32_t i);
 int32_t GetSkillWord11(int32_t i);
 int32_t GetSkillWord16(int32_t i);
+// The skill's type 0-3.
+int32_t GetSkillWord7(int32_t i);
 float GetSkillRate(int32_t i, int32_t j);
 bool IsSkillAvailable(int32_t i);
 bool SetMemberSkill(int32_t position, int32_t skill, bool a, bool b, bool c);
 bool UnsetMemberSkill(int32_t position, int32_t skill, bool a, bool b);
 bool IsMemberSkillSet(int32_t position, int32_t skill);
 bool IsMemberSkillLearned(int32_t position, int32_t skill);  // false beyond the party
+// The member's learning progress of a skill, 0 to 1 (1 once learned).
+float GetMemberSkillRate(int32_t position, int32_t skill);
 int32_t CountMemberSkillPoints(int32_t position);
 void ResetMemberSkills(int32_t position);
 

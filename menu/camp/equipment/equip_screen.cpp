@@ -468,9 +468,47 @@ bool CMenuObjEquipSkill::Input() {
 }
 
 void CMenuObjEquipSkill::Draw() {
+  // Type marks: the icon cell offset and tint of skill types 0-3.
+  struct TypeMark {
+    float u, v;
+    uint32_t tint;
+  };
+  static constexpr TypeMark kTypeMarks[4] = {
+      {0.25f, 0, 0xFFFF7878u}, {0.5f, 0, 0xFFFAFA64u}, {0.75f, 0, 0xFFB4DC64u}, {0, 0.25f, 0xFF828CE6u}};
   int32_t skillIds[3];
   Skills(item, skillIds);
-  for (int32_t i = 0; i < 3; ++i)
-    labels[size_t(i)] = skillIds[i] != 0 ? MenuIF::GetSkillName(MenuIF::GetSkillIndex(skillIds[i])) : std::string();
+  CMenuSprManager* sprites = GetSprManager();
+  const int32_t kind = MenuIF::GetItemKind(item);
+  const int32_t slot = kind == 3 ? 0 : kind == 4 ? 1 : -1;
+  const int32_t chara = MenuIF::GetPartyMember(position);
+  for (int32_t i = 0; i < 3; ++i) {
+    const int32_t index = skillIds[i] != 0 ? MenuIF::GetSkillIndex(skillIds[i]) : 0;
+    labels[size_t(i)] = skillIds[i] != 0 && slot >= 0 ? MenuIF::GetSkillName(index) : std::string();
+    for (int32_t base : {3000, 3100, 3200, 3300})
+      if (CMenuSprObj* s = sprites->FindSprite(base + i)) s->Hide();
+    CMenuSprObj* mark = sprites->FindSprite(3400 + i);
+    if (mark) mark->Hide();
+    if (skillIds[i] == 0) continue;
+    if (mark) {
+      const int32_t type = MenuIF::GetSkillWord7(index);
+      mark->Show();
+      if (type >= 0 && type < 4) {
+        mark->key().u = mark->definition().rest.u + kTypeMarks[type].u;
+        mark->key().v = mark->definition().rest.v + kTypeMarks[type].v;
+        for (uint32_t& c : mark->key().colors) c = kTypeMarks[type].tint;
+      }
+    }
+    if (slot < 0) continue;
+    // The member wears the item for the reading, then the worn one again.
+    const int32_t worn = EquipWornItem(position, slot);
+    EquipSlotItem(slot, item, chara, true);
+    const bool learned = MenuIF::IsMemberSkillLearned(position, index);
+    const float rate = std::clamp(MenuIF::GetMemberSkillRate(position, index), 0.0f, 1.0f);
+    EquipSlotItem(slot, worn, chara, true);
+    if (learned) continue;
+    for (int32_t base : {3000, 3100, 3200, 3300})
+      if (CMenuSprObj* s = sprites->FindSprite(base + i)) s->Show();
+    if (CMenuSprObj* bar = sprites->FindSprite(3000 + i)) bar->key().width = bar->definition().rest.width * rate;
+  }
   CMenuObjBaseList::Draw();
 }

@@ -35,9 +35,9 @@ class EquipScreenTest : public menu_test::EngineFixture {
     SetSystemFlag(2, 0);
     // Weapons 500-502 and 503 (for character 2 only), body 510, slot 2
     // items 520 and 521, slot 3 item 530, accessories 540 and 554.
-    LoadItems({{500, 1, 3, {{0, 10}}},
+    LoadItems({{500, 1, 3, {{0, 10}, {15, 7}, {17, 9}}},
                {501, 1, 3, {{0, 10}}},
-               {502, 1, 3, {{0, 5}}},
+               {502, 1, 3, {{0, 5}, {15, 7}}},
                {503, 1, 3, {{0, 99}}},
                {510, 1, 4, {{0, 3}}},
                {520, 1, 5, {{2, 7}, {0, 99}}},
@@ -153,6 +153,25 @@ TEST_F(EquipScreenTest, EmptyRowsRemovalAndTheBattleAccessory) {
   SetSystemFlag(2, 0);
   Step({kRemove});
   EXPECT_EQ(EquipWornItem(0, 4), 0);
+}
+
+TEST_F(EquipScreenTest, SkillPanelFitsTheItemOnlyForTheReading) {
+  menu_test::DrawRecorder draws;
+  Wear(0, 502);
+  MenuIF::SetItemCount(500, 2);
+  for (int32_t id = 3000; id <= 3002; ++id) {
+    MenuSprDef bar = menu_test::SpriteDef(id, 0, 0, 200, 10);
+    root->skills->GetSprManager()->AddSprite(bar);
+  }
+  Open();
+  for (int32_t item : {502, 500}) {
+    root->skills->item = item;
+    root->skills->position = 0;
+    root->skills->Draw();
+    EXPECT_EQ(EquipWornItem(0, 0), 502) << item;
+    EXPECT_EQ(MenuIF::GetItemCount(500), 2) << item;
+    EXPECT_EQ(MenuIF::GetItemCount(502), 0) << item;
+  }
 }
 
 TEST_F(EquipScreenTest, FiveSortPressesReturnToTableOrder) {
