@@ -119,6 +119,10 @@
 #include "menu/book/book_data.h"
 #include "menu/book/menu_tables.h"
 #include "menu/framework/lib_camera.h"
+#include "menu/camp/equipment/equip_screen.h"
+#include "menu/camp/items/item_screen.h"
+#include "menu/camp/top/top_menu.h"
+#include "menu/framework/menu_shared.h"
 #include "menu/framework/menu_system.h"
 #include "menu/scene/menu_mode.h"
 #include "menu/scene/title_boot.h"
@@ -741,6 +745,11 @@ void InstallServiceHooks() {
     CLibCamera* camera = GetLibCamera();
     return camera && camera->Apply(queue, key, world);
   }});
+  // The camp menu's screens, built by the menu manager.
+  SetMenuRootFactory(1, MakeMenuObjTop);
+  SetMenuRootFactory(6, MakeMenuObjItem);
+  SetMenuRootFactory(7, MakeMenuObjEquip);
+  SetMenuWheelPending(&gWheelUpAccum, &gWheelDownAccum);
 }
 
 namespace {

@@ -164,12 +164,16 @@ std::string GetSkillHelp(int32_t i);
 int32_t GetSkillWord10(int32_t i);
 int32_t GetSkillWord11(int32_t i);
 int32_t GetSkillWord16(int32_t i);
+// The skill's type 0-3.
+int32_t GetSkillWord7(int32_t i);
 float GetSkillRate(int32_t i, int32_t j);
 bool IsSkillAvailable(int32_t i);
 bool SetMemberSkill(int32_t position, int32_t skill, bool a, bool b, bool c);
 bool UnsetMemberSkill(int32_t position, int32_t skill, bool a, bool b);
 bool IsMemberSkillSet(int32_t position, int32_t skill);
 bool IsMemberSkillLearned(int32_t position, int32_t skill);  // false beyond the party
+// The member's learning progress of a skill, 0 to 1 (1 once learned).
+float GetMemberSkillRate(int32_t position, int32_t skill);
 int32_t CountMemberSkillPoints(int32_t position);
 void ResetMemberSkills(int32_t position);
 
@@ -294,6 +298,9 @@ int32_t GetCompLevel();
 void SetCompLevel(int32_t v);
 // Rebuilds the display order that the sorted reads below read: call first.
 int32_t GetSortedItemCount(int32_t kind);
+// The item at position i of an order: 0 the item table, 1-6 the columns of
+// the item sort table; 0 outside.
+int32_t GetItemValue(int32_t kind, int32_t i);
 int32_t BuildItemCategory(int32_t c);
 int32_t GetSortedItemId(int32_t i);
 int32_t GetSortedItemCount2(int32_t i);
@@ -302,6 +309,15 @@ int32_t FindSortedItem(int32_t kind, int32_t id);  // 0 when not listed
 bool UseItemOnMember(int32_t item, int32_t target);
 bool CanUseItemOnMember(int32_t item, int32_t target);
 int32_t GetItemGainCount();
+// The newly-obtained list (the latest last): its size, the item id of entry
+// i (0 outside) and whether an item is in it.
+int32_t GetItemSortCount();
+int32_t GetItemListId(int32_t i);
+bool IsItemInList(int32_t id);
+// The target of a member use: 1 one member, 2 the whole party, 0 neither.
+int32_t GetEquipKind(int32_t id);
+// The message text the last use test left.
+std::string GetLastItemMessage();
 uint64_t GetItemGainEntry(int32_t i);  // id low, count high; 0 outside
 bool EquipItem(int32_t item, int32_t chara, bool flag);
 bool EquipItemSlot1(int32_t item, int32_t chara, bool flag);
@@ -334,6 +350,8 @@ bool TestGradeBonusOfRecord(int32_t i);
 
 // ---- records and statistics ------------------------------------------------------------------------
 uint32_t GetPlayTime();
+// Frames of play since the last load (0 after a load).
+uint32_t GetRecordStat2();
 bool GetClearFlag();  // any non-zero cleared value
 int32_t GetStoryProgress();
 int32_t GetProgressWord99();

@@ -173,6 +173,7 @@ std::string GetSkillHelp(int32_t i) { return Help(Skill(i), 6); }
 int32_t GetSkillWord10(int32_t i) { return RecordWord(Skill(i), 10); }
 int32_t GetSkillWord11(int32_t i) { return RecordWord(Skill(i), 11); }
 int32_t GetSkillWord16(int32_t i) { return RecordWord(Skill(i), 16); }
+int32_t GetSkillWord7(int32_t i) { return RecordWord(Skill(i), 7); }
 float GetSkillRate(int32_t i, int32_t j) { return facade::RecordFloat(Skill(i), facade::WordAfter(13, j)); }
 bool IsSkillAvailable(int32_t i) { return GetGameData().TestGradeBonus(36) || RecordWord(Skill(i), 9) != 0; }
 
@@ -192,6 +193,11 @@ bool IsMemberSkillLearned(int32_t p, int32_t skill) {
   if (p >= GetPartyCount()) return false;
   const CPCStatus* pc = Member(p);
   return pc && pc->IsSkillLearned(SkillIdOf(skill));
+}
+float GetMemberSkillRate(int32_t p, int32_t skill) {
+  if (p >= GetPartyCount()) return 0;
+  const CPCStatus* pc = Member(p);
+  return pc ? pc->GetSkillLearnProgress(SkillIdOf(skill)) : 0;
 }
 int32_t CountMemberSkillPoints(int32_t p) {
   const CPCStatus* pc = Member(p);

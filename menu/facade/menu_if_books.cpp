@@ -59,6 +59,7 @@ namespace MenuIF {
 // ---- records and statistics ----------------------------------------------------
 
 uint32_t GetPlayTime() { return GetGameData().GetPlayTime(); }
+uint32_t GetRecordStat2() { return GetGameData().framesSinceLoad; }
 bool GetClearFlag() { return GetGameData().GetClearFlag() != 0; }
 int32_t GetStoryProgress() {
   const game::state::GameDataHooks& h = game::state::GetGameDataHooks();

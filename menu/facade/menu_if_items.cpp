@@ -87,6 +87,10 @@ void SetCompLevel(int32_t v) { GetGameData().SetCompLevel(v); }
 // ---- display order -----------------------------------------------------------------
 
 int32_t GetSortedItemCount(int32_t kind) { return GetItemData().Sort(kind); }
+int32_t GetItemValue(int32_t kind, int32_t i) {
+  if (i < 0 || i >= GetItemData().GetRowCount()) return 0;
+  return kind == 0 ? GetItemData().GetId(i) : GetItemData().GetSortId(kind, i);
+}
 int32_t BuildItemCategory(int32_t c) { return GetItemData().BuildCategory(c); }
 int32_t GetSortedItemId(int32_t i) {
   const int32_t row = GetItemData().GetListEntry(i);
@@ -114,6 +118,20 @@ uint64_t GetItemGainEntry(int32_t i) {
   const std::pair<int32_t, int32_t> r = ::GetItemResult(i);
   return uint64_t(uint32_t(r.first)) | uint64_t(uint32_t(r.second)) << 32;
 }
+int32_t GetItemSortCount() { return GetItemData().GetNewCount(); }
+int32_t GetItemListId(int32_t i) {
+  const int32_t row = GetItemData().GetNewEntry(i);
+  return row > 0 ? GetItemData().GetId(row) : 0;
+}
+bool IsItemInList(int32_t id) {
+  const int32_t row = GetItemData().GetIndex(id);
+  if (row <= 0) return false;
+  for (int32_t i = 0; i < GetItemData().GetNewCount(); ++i)
+    if (GetItemData().GetNewEntry(i) == row) return true;
+  return false;
+}
+int32_t GetEquipKind(int32_t id) { return ::GetItemTargetKind(id); }
+std::string GetLastItemMessage() { return ::GetLastItemMessage(); }
 bool EquipItem(int32_t item, int32_t chara, bool flag) { return ::EquipItem(item, chara, flag); }
 bool EquipItemSlot1(int32_t item, int32_t chara, bool flag) { return ::EquipItemSlot1(item, chara, flag); }
 bool EquipItemSlot2(int32_t item, int32_t chara, bool flag) { return ::EquipItemSlot2(item, chara, flag); }

@@ -15,27 +15,7 @@ namespace {
 
 using menu_if_test::FacadeState;
 
-struct ItemRow {
-  int32_t id, price, kind;
-  std::vector<std::pair<int32_t, int32_t>> params;  // {k, value}
-};
-
-// Rows 0 (item 0) and the items given (ids below twice the rows).
-void LoadItems(const std::vector<ItemRow>& rows) {
-  game::state::ItemTableImage image;
-  image.rows = int32_t(rows.size()) + 1;
-  image.records.assign(size_t(image.rows) * game::state::kItemRecordSize, 0);
-  image.sortIds.assign(size_t(image.rows) * 6, 0);
-  for (size_t i = 0; i < rows.size(); ++i) {
-    uint8_t* r = &image.records[(i + 1) * game::state::kItemRecordSize];
-    auto put = [r](uint32_t word, int32_t v) { std::memcpy(r + 4 * word, &v, 4); };
-    put(0, rows[i].id);
-    put(2, rows[i].price);
-    put(7, rows[i].kind);
-    for (const auto& [k, v] : rows[i].params) put(uint32_t(19 + k), v);
-  }
-  GetItemData().Build(std::move(image));
-}
+using menu_if_test::LoadItems;
 
 TEST(MenuIfItems, PricesSignedParametersAndTheMenuUseTest) {
   FacadeState state({1});

@@ -4,17 +4,21 @@
 // The guard leaves the hooks and tables empty.
 #pragma once
 #include <algorithm>
+#include <array>
+#include <cstring>
 #include <cstdint>
 #include <iterator>
 #include <initializer_list>
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "battle/core/tables/tables.h"
 #include "game/state/config_data.h"
 #include "game/state/game_data.h"
+#include "game/state/item_data.h"
 #include "game/state/pc_status.h"
 #include "menu/book/book_data.h"
 #include "menu/book/menu_tables.h"
@@ -22,6 +26,34 @@
 #include "tools/menu_table_writer.h"
 
 namespace menu_if_test {
+
+struct ItemRow {
+  int32_t id, price, kind;
+  std::vector<std::pair<int32_t, int32_t>> params;  // {k, value}
+};
+
+// An item table of row 0 (item 0), the items given and empty rows, with
+// further record words {item id, word, value}.
+inline void LoadItems(const std::vector<ItemRow>& rows, const std::vector<std::array<int32_t, 3>>& words = {}) {
+  game::state::ItemTableImage image;
+  // The table indexes ids below twice its rows: empty rows make room.
+  int32_t maxId = 0;
+  for (const ItemRow& row : rows) maxId = std::max(maxId, row.id);
+  image.rows = std::max(int32_t(rows.size()) + 1, maxId / 2 + 1);
+  image.records.assign(size_t(image.rows) * game::state::kItemRecordSize, 0);
+  image.sortIds.assign(size_t(image.rows) * 6, 0);
+  for (size_t i = 0; i < rows.size(); ++i) {
+    uint8_t* r = &image.records[(i + 1) * game::state::kItemRecordSize];
+    auto put = [r](uint32_t word, int32_t v) { std::memcpy(r + 4 * word, &v, 4); };
+    put(0, rows[i].id);
+    put(2, rows[i].price);
+    put(7, rows[i].kind);
+    for (const auto& [k, v] : rows[i].params) put(uint32_t(19 + k), v);
+    for (const auto& [id, w, v] : words)
+      if (id == rows[i].id) put(uint32_t(w), v);
+  }
+  GetItemData().Build(std::move(image));
+}
 
 class FacadeState {
  public:

@@ -1,0 +1,176 @@
+// Random menu input on every device kind against the camp menu's top menu,
+// item screen and equipment screen, over a random party and random held
+// items, with the battle and library flags switched: no sanitizer report,
+// and every cursor stays inside its list.
+#include <algorithm>
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <memory>
+#include <vector>
+
+#include "engine/file/file_handle.h"
+#include "engine/file/file_request.h"
+#include "engine/memory.h"
+#include "engine/sysflag.h"
+#include "engine/task.h"
+#include "game/state/game_data.h"
+#include "input/bindings/action_table.h"
+#include "menu/camp/equipment/equip_screen.h"
+#include "menu/camp/items/item_screen.h"
+#include "menu/camp/top/top_menu.h"
+#include "menu/facade/menu_if.h"
+#include "menu/facade/menu_if_system.h"
+#include "menu/facade/menu_if_test_state.h"
+#include "menu/framework/menu_manager.h"
+#include "menu/framework/menu_spr.h"
+#include "ui/window/window_services.h"
+
+namespace {
+
+struct FuzzInput {
+  std::vector<int32_t> pressed, released, repeat;
+  int32_t device = 2;
+  float x = 0, y = 0;
+};
+FuzzInput gInput;
+
+bool Has(const std::vector<int32_t>& list, int32_t a) { return std::find(list.begin(), list.end(), a) != list.end(); }
+
+constexpr int32_t kActions[] = {ACTION_Select_Menu_Item_Up,
+                                ACTION_Select_Menu_Item_Down,
+                                ACTION_Select_Menu_Item_Left,
+                                ACTION_Select_Menu_Item_Right,
+                                ACTION_Confirm,
+                                ACTION_Cancel,
+                                ACTION_Change_Leader,
+                                ACTION_Switch_Category_Left,
+                                ACTION_Switch_Category_Right,
+                                ACTION_Best_Equipment,
+                                ACTION_Item_Skill,
+                                ACTION_Strategy_Default,
+                                ACTION_Select_Menu_Item_Up,
+                                ACTION_Confirm,
+                                ACTION_Cancel,
+                                ACTION_Select_Menu_Item_Right};
+constexpr int32_t kItems[] = {21, 41, 103, 105, 500, 501, 510, 520, 530, 554, 656, 668, 689, 690, 758, 1756};
+
+void Setup() {
+  static const bool done = [] {
+    MainHeapInit();
+    TaskSystemInit();
+    FileHandlePoolInit();
+    VX::File::Initialize();
+    MenuDrawSinks sinks;
+    sinks.quad = [](const MenuQuadPost&) {};
+    sinks.blend = [](int, int32_t, const uint32_t*) {};
+    sinks.text = [](const CFontString&, int, int32_t) {};
+    SetMenuDrawSinks(sinks);
+    MenuIF::SetSystemSeSink([](int32_t) {});
+    ui::window::WindowInputSource s;
+    s.actionPressed = [](int32_t a) { return Has(gInput.pressed, a); };
+    s.actionReleased = [](int32_t a) { return Has(gInput.released, a); };
+    s.actionHeld = [](int32_t a) { return Has(gInput.repeat, a); };
+    s.actionRepeat = [](int32_t a) { return Has(gInput.repeat, a); };
+    s.activeDeviceKind = [] { return gInput.device; };
+    s.mousePosition = [](float* x, float* y) {
+      *x = gInput.x;
+      *y = gInput.y;
+      return true;
+    };
+    s.clearMousePosition = [] { gInput.x = gInput.y = -1; };
+    ui::window::SetWindowInputSource(s);
+    SetMenuRootFactory(1, MakeMenuObjTop);
+    SetMenuRootFactory(6, MakeMenuObjItem);
+    SetMenuRootFactory(7, MakeMenuObjEquip);
+    // Items of every kind the screens treat apart: target flags, use types,
+    // battle marks, wearers.
+    std::vector<menu_if_test::ItemRow> rows;
+    std::vector<std::array<int32_t, 3>> words;
+    for (int32_t id : kItems) {
+      const int32_t kind = id >= 500 && id < 560 ? 3 + (id - 500) / 10 % 5 : id >= 656 && id < 700 ? 9 : 2;
+      rows.push_back({id, 1, kind, {{0, id % 7 == 0 ? 16 : 8}, {2, id % 5}, {158, id % 2}}});
+      words.push_back({id, 3, 1 + id % 3});
+      words.push_back({id, 4, int32_t(id * 37 % 512)});
+    }
+    menu_if_test::LoadItems(rows, words);
+    return true;
+  }();
+  (void)done;
+}
+
+void Fail() { std::abort(); }
+
+void Check(CMenuObjManager* manager) {
+  auto* top = static_cast<CMenuObjTop*>(manager->GetRoot(1));
+  auto* item = static_cast<CMenuObjItem*>(manager->GetRoot(6));
+  auto* equip = static_cast<CMenuObjEquip*>(manager->GetRoot(7));
+  const int32_t count = MenuIF::GetPartyCount();
+  const int32_t shown = std::min(count, 4);
+  if (top->select->entry < 1000 || top->select->entry > 1008) Fail();
+  if (top->members->cursor < 0 || top->members->cursor > std::max(shown - 1, 0)) Fail();
+  if (top->members->firstShown < 0 || top->members->firstShown > std::max(count - shown, 0)) Fail();
+  if (top->select->memCard->entry < 1000 || top->select->memCard->entry > 1003) Fail();
+  const auto& books = top->select->book->entries;
+  if (!books.empty() && (top->select->book->cursor < 0 || top->select->book->cursor >= int32_t(books.size()))) Fail();
+  if (item->list->category < 0 || item->list->category > 11) Fail();
+  if (item->members->cursor < 0 || item->members->cursor > std::max(count - 1, 0)) Fail();
+  if (item->getMessage->page < 0 || item->getMessage->page > CMenuObjItemGetMessage::PageCount() - 1) Fail();
+  if (equip->slots->cursor < 0 || equip->slots->cursor > 4) Fail();
+  if (equip->candidates->sortIndex < 0 || equip->candidates->sortIndex > 4) Fail();
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  Setup();
+  size_t at = 0;
+  auto next = [&]() -> uint8_t { return at < size ? data[at++] : 0; };
+  GameDataReset();
+  std::fill(std::begin(GetGameData().data.party), std::end(GetGameData().data.party), 0u);
+  GetGameData().data.leader = 0;
+  const int32_t members = 1 + next() % 9;
+  for (int32_t i = 0; i < members; ++i) GetGameData().PartyIn(1 + next() % 9);
+  for (int32_t i = 0; i < MenuIF::GetPartyCount(); ++i)
+    if (CPCStatus* pc = GetGameData().GetPartyMemberStatus(i)) pc->b.hp = next() % 3 == 0 ? 0 : 100;
+  for (int32_t id : kItems) MenuIF::SetItemCount(id, next() % 4);
+  for (int flag : {2, 28}) SetSystemFlag(flag, 0);
+  auto manager = std::make_unique<CMenuObjManager>();
+  const int32_t roots[] = {1, 6, 7};
+  manager->SelectRoot(roots[next() % 3]);
+  manager->ResetAll();
+  manager->BeginFocused();
+  for (int frame = 0; frame < 300 && at < size; ++frame) {
+    const uint8_t op = next(), arg = next();
+    gInput.pressed.clear();
+    gInput.released.clear();
+    gInput.repeat.clear();
+    switch (op % 8) {
+      case 0:
+        manager->SelectRoot(roots[arg % 3]);
+        manager->BeginFocused();
+        break;
+      case 1: gInput.device = 1 + arg % 4; break;
+      case 2:
+        gInput.x = float(arg) * 5;
+        gInput.y = float(next()) * 3;
+        break;
+      case 3: SetSystemFlag(arg & 1 ? 2 : 28, (arg >> 1) & 1); break;
+      case 4: MenuIF::SetItemCount(kItems[arg % 16], next() % 4); break;
+      case 5: static_cast<CMenuObjEquip*>(manager->GetRoot(7))->slots->SetPreselect(kItems[arg % 16]); break;
+      default:
+        gInput.pressed.push_back(kActions[arg % 16]);
+        if (arg & 0x10) gInput.repeat.push_back(kActions[arg % 16]);
+        if (arg & 0x20) gInput.released.push_back(kActions[(arg >> 2) % 16]);
+        break;
+    }
+    manager->InputFocused();
+    manager->UpdateFocused();
+    manager->DrawAll();
+    if (manager->GetFocus()) Check(manager.get());
+  }
+  manager.reset();
+  for (int flag : {2, 28}) SetSystemFlag(flag, 0);
+  return 0;
+}

@@ -1,0 +1,33 @@
+#include "menu/framework/menu_shared.h"
+
+#include "ui/window/window_services.h"
+
+int32_t MenuMemberCursor = 0;
+int32_t MenuLastHover = -1;
+
+namespace {
+int32_t gOwnWheel[2] = {0, 0};
+int32_t* gWheelUp = &gOwnWheel[0];
+int32_t* gWheelDown = &gOwnWheel[1];
+}  // namespace
+
+int32_t& MenuWheelPendingUp() { return *gWheelUp; }
+int32_t& MenuWheelPendingDown() { return *gWheelDown; }
+void SetMenuWheelPending(int32_t* up, int32_t* down) {
+  gWheelUp = up ? up : &gOwnWheel[0];
+  gWheelDown = down ? down : &gOwnWheel[1];
+}
+
+namespace uw = ui::window;
+
+bool MenuMouseActive() { return uw::ActiveDeviceKind() == uw::kDeviceMouse; }
+
+void MenuClearPointerForPad() {
+  if (uw::IsPadDevice(uw::ActiveDeviceKind()) && uw::GetWindowInputSource().clearMousePosition)
+    uw::GetWindowInputSource().clearMousePosition();
+}
+
+bool MenuPointer(float* x, float* y) {
+  const uw::WindowInputSource& input = uw::GetWindowInputSource();
+  return input.mousePosition && input.mousePosition(x, y);
+}
