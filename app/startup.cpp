@@ -384,6 +384,12 @@ void InstallDremaWaits() {
   RegisterShopCommands();
   RegisterSnowBoardCommands();
   RegisterSiteNameCommands();
+  RegisterActInfoCommands();
+  RegisterTalkTargetCommands();
+  RegisterSavePointCommands();
+  RegisterDoorCommands();
+  RegisterCharaMoveCommands();
+  RegisterLadderCommands();
   ShopLabelHooks label;
   label.hasWindows = [] { return GetWindowManager().HasWindows(); };
   label.labelOption = [] { return CConfigData::Get()->IsShopLabelFlag(); };
@@ -424,7 +430,15 @@ void InstallFieldFlowHooks() {
     HideSiteName();
     ResetMapEnvOverrides();
     EndScreenCapture();
+    ReleaseTalkTargets();
+    InitTalkTargets();
+    ReleaseSavePoints();
+    ReleaseDoors();
+    ReleaseLadders();
+    ResetCharaMoves();
   };
+  flow.startDoorTask = StartDoorTask;
+  flow.isDoorActive = IsDoorActive;
   // The title: entered after the boot and at every return to it; its quit
   // closes the main window (an orderly shutdown).
   flow.startTitle = menu::scene::StartTitle;

@@ -1,5 +1,7 @@
 // The field event commands (party-model detach work, persons, script
-// flags, shops, snowboard buffers, site names) on random arguments: the input picks a
+// flags, shops, snowboard buffers, site names, talk targets, save points,
+// doors, scripted moves, ladders, the action-icon position) on random
+// arguments: the input picks a
 // host (CScript or DREMA) and a run of calls whose slots hold random
 // integers, small person ids, pointers into, before and after the script's
 // data area, handles of that area, stale handles and native memory nobody
@@ -13,11 +15,17 @@
 #include "engine/memory.h"
 #include "engine/sysflag.h"
 #include "engine/task.h"
+#include "field/event/action_icons.h"
+#include "field/event/chara_moves.h"
+#include "field/event/doors.h"
+#include "field/event/ladders.h"
 #include "field/event/party_models.h"
 #include "field/event/person_script_commands.h"
+#include "field/event/save_points.h"
 #include "field/event/shop_data.h"
 #include "field/event/site_name.h"
 #include "field/event/snowboard.h"
+#include "field/event/talk_targets.h"
 #include "fuzz/script_hosts_fuzz.h"
 #include "gfx/model/chara_object.h"
 
@@ -33,6 +41,13 @@ struct Hosts : fuzz::ScriptHosts {
     RegisterShopCommands();
     RegisterSnowBoardCommands();
     RegisterSiteNameCommands();
+    RegisterTalkTargetCommands();
+    RegisterSavePointCommands();
+    RegisterDoorCommands();
+    RegisterCharaMoveCommands();
+    RegisterLadderCommands();
+    RegisterActInfoCommands();
+    InitTalkTargets();
     ids = fuzz::RegisteredCommands();
   }
 };
@@ -60,8 +75,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   GetShopData()->Clear();
   GetShopNameInfo()->Hide();
   ResetSiteNames();
+  ReleaseTalkTargets();
+  ReleaseSavePoints();
+  ReleaseDoors();
+  ReleaseLadders();
+  ResetCharaMoves();
   SetSystemFlagForce(kFlagControlLock, 0);
   InitCharaPool();
   CHECK(CountDetachWork() == 0 && !IsSetModelPCBusy());
+  CHECK(GetTalkTargets().count == 0 && GetDoors().count == 0 && GetLadders().count == 0 && GetCharaMoves().count == 0);
   return 0;
 }
