@@ -390,6 +390,7 @@ void InstallDremaWaits() {
   RegisterDoorCommands();
   RegisterCharaMoveCommands();
   RegisterLadderCommands();
+  RegisterRingShotCommands();
   ShopLabelHooks label;
   label.hasWindows = [] { return GetWindowManager().HasWindows(); };
   label.labelOption = [] { return CConfigData::Get()->IsShopLabelFlag(); };
@@ -435,6 +436,7 @@ void InstallFieldFlowHooks() {
     ReleaseSavePoints();
     ReleaseDoors();
     ReleaseLadders();
+    StopSorcererRingShot(false);
     ResetCharaMoves();
   };
   flow.startDoorTask = StartDoorTask;

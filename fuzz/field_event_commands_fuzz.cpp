@@ -1,13 +1,13 @@
 // The field event commands (party-model detach work, persons, script
 // flags, shops, snowboard buffers, site names, talk targets, save points,
-// doors, scripted moves, ladders, the action-icon position) on random
-// arguments: the input picks a
-// host (CScript or DREMA) and a run of calls whose slots hold random
-// integers, small person ids, pointers into, before and after the script's
-// data area, handles of that area, stale handles and native memory nobody
-// opened. Nothing outside the memory the calling script knows may change.
-// Characters of persons 1-3 exist for every input; queue 1 runs a few
-// frames after the calls, and everything the calls made is undone.
+// doors, scripted moves, ladders, the action-icon position, the ring shot)
+// on random arguments: the input picks a host (CScript or DREMA) and a run
+// of calls whose slots hold random integers, small person ids, pointers
+// into, before and after the script's data area, handles of that area,
+// stale handles and native memory nobody opened. Nothing outside the
+// memory the calling script knows may change. Characters of persons 1-3
+// exist for every input; queue 1 runs a few frames after the calls, and
+// everything the calls made is undone.
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -21,6 +21,7 @@
 #include "field/event/ladders.h"
 #include "field/event/party_models.h"
 #include "field/event/person_script_commands.h"
+#include "field/event/ring_shot.h"
 #include "field/event/save_points.h"
 #include "field/event/shop_data.h"
 #include "field/event/site_name.h"
@@ -47,6 +48,7 @@ struct Hosts : fuzz::ScriptHosts {
     RegisterCharaMoveCommands();
     RegisterLadderCommands();
     RegisterActInfoCommands();
+    RegisterRingShotCommands();
     InitTalkTargets();
     ids = fuzz::RegisteredCommands();
   }
@@ -80,6 +82,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   ReleaseDoors();
   ReleaseLadders();
   ResetCharaMoves();
+  StopSorcererRingShot(false);
   SetSystemFlagForce(kFlagControlLock, 0);
   InitCharaPool();
   CHECK(CountDetachWork() == 0 && !IsSetModelPCBusy());

@@ -5,6 +5,7 @@
 
 #include "field/event/doors.h"
 #include "field/event/ladders.h"
+#include "field/event/ring_shot.h"
 #include "field/event/save_points.h"
 
 namespace {
@@ -15,7 +16,6 @@ void SetSkitMovieOption(uint32_t threadId) { gSkitRenderThread.store(threadId); 
 uint32_t GetSkitMovieRenderThread() { return gSkitRenderThread.load(); }
 void StartMoveOnNpcTask() {}
 void InitFootmarkTable() {}
-void StartRingShotReady() {}
 void ClearDragObjects() {}
 void InitFootmarks() { InitSavePoints(); }
 void InitItemInfo() {}
@@ -27,10 +27,14 @@ std::atomic<int32_t> gFieldModeValue{0};
 int32_t GetFieldModeValue() { return gFieldModeValue.load(std::memory_order_relaxed); }
 void SetFieldModeValue(int32_t value) { gFieldModeValue.store(value, std::memory_order_relaxed); }
 
-// Conditions 10 and 11 stay false until the drag blocks come.
+// Condition 10 stays false until the drag blocks come.
 bool MotionCondPlayerEvent(int which, uint64_t chara, float value) {
-  if (which == 0) return LadderStateFor(chara, value);
-  return which == 3 && DoorOpenedFor(chara);
+  switch (which) {
+    case 0: return LadderStateFor(chara, value);
+    case 2: return RingShotRunningFor(chara);
+    case 3: return DoorOpenedFor(chara);
+    default: return false;
+  }
 }
 
 namespace {

@@ -16,6 +16,7 @@
 #include "field/event/pad_disconnect_prompt.h"
 #include "field/event/party_models.h"
 #include "field/event/person_script_commands.h"
+#include "field/event/ring_shot.h"
 #include "field/event/save_points.h"
 #include "field/event/screen_capture.h"
 #include "field/event/screen_fade.h"
@@ -46,7 +47,7 @@ void InitItemInfo();
 
 // What characters ask of events: the event states that motion scripts test
 // (conditions 9-12 of the player character as 0-3; 20 is the appeal
-// motion's): 0 the ladder state, 3 the door has opened.
+// motion's): 0 the ladder state, 2 a ring shot runs, 3 the door has opened.
 bool MotionCondPlayerEvent(int which, uint64_t chara, float parameter);
 
 // What scripts set and ask of events: talk registrations, the title choice,

@@ -7,6 +7,7 @@
 
 #include "engine/file/load_file.h"
 #include "engine/sysflag.h"
+#include "field/event/event_effects.h"
 #include "field/event/screen_fade.h"
 #include "field/map/game_main.h"
 #include "field/map/scenario.h"
@@ -16,7 +17,6 @@
 #include "game/state/game_data.h"
 #include "gfx/model/chara_object.h"
 #include "gfx/model/chara_ops.h"
-#include "gfx/model/chara_pack.h"
 #include "input/input.h"
 #include "script/command_table.h"
 #include "script/commands/command_access.h"
@@ -182,20 +182,13 @@ bool CreateSavePoint(int32_t id, int32_t kind, const Vec3& position) {
   p.id = id;
   p.kind = kind;
   if (const KindRow* row = Row(kind)) {
-    if (const void* member = FindCharaPackMember(row->effect)) {
-      EffectArg arg{};
-      MtxIdentity(&arg.matrix);
-      arg.matrix.m[3][0] = position.x;
-      arg.matrix.m[3][1] = position.y;
-      arg.matrix.m[3][2] = position.z;
-      for (float& c : arg.colour) c = 1.0f;
-      arg.userFactor = 1.0f;
-      arg.flags = gSave.enabled ? 0 : kEffectHidden;
-      if (CreateEffectFromData(&p.effect, member, GetCharaPackMemberSize(row->effect), &arg, 0))
-        EffectObjectSetGroup(p.effect, id);
-      else
-        p.effect = 0;
-    }
+    EffectArg arg{};
+    InitEffectParams(&arg);
+    arg.matrix.m[3][0] = position.x;
+    arg.matrix.m[3][1] = position.y;
+    arg.matrix.m[3][2] = position.z;
+    if (!gSave.enabled) arg.flags |= kEffectHidden;
+    if (CreateEffectFromPackMember(&p.effect, row->effect, arg)) EffectObjectSetGroup(p.effect, id);
   }
   if (field_event::ScopeCreate(&p.area, 0)) {
     field_event::ScopeSetKind(p.area, id);

@@ -16,11 +16,16 @@
 #include "engine/task.h"
 #include "field/event/fake_scopes_test_util.h"
 #include "field/map/game_main.h"
+#include "field/object/effect_objects.h"
+#include "field/object/effect_test_util.h"
 #include "game/online/game_flags.h"
 #include "game/save/save_image.h"
 #include "gfx/model/chara_object.h"
+#include "gfx/model/chara_pack.h"
 #include "script/command_table.h"
 #include "testsupport/scripted_input.h"
+#include "tools/effect_pack_writer.h"
+#include "tools/packed_writer.h"
 #include "ui/window/window_manager.h"
 #include "ui/window/window_test_util.h"
 
@@ -187,6 +192,32 @@ TEST_F(SavePointsTest, TheTalkButtonOpensTheSaveMenuOnlyWhileEnabled) {
   input.Next();  // released
   EXPECT_TRUE(Fire(Area(0), 2));
   EXPECT_EQ(gScenes.size(), 1u);
+}
+
+TEST_F(SavePointsTest, DisablingHidesTheEffectsAndNewOnesStartHidden) {
+  ResetEffectPoolsForTest();
+  const tools::Bytes member =
+      tools::WritePackedStored(tools::WriteEffectPack("E_A010_SAVE", {{"TEX", "tex", {1, 2, 3, 4}}}));
+  CharaPack members(nullptr, 0, false, false);
+  RegisterCharaPackMember(&members, "E_A010_SAVE", member.data(), uint32_t(member.size()), {});
+  Call(340, {3, 0, 10, 20, 30, 0});
+  const uint64_t shown = GetSavePointState().points[0].effect;
+  ASSERT_NE(EffectObjectGet(shown), nullptr);
+  EXPECT_EQ(EffectObjectGet(shown)->arg.flags & 0x20u, 0u);
+  EXPECT_FLOAT_EQ(EffectObjectGet(shown)->arg.matrix.m[3][2], 30.0f);
+  SetSavePointsEnabled(false);
+  EXPECT_EQ(EffectObjectGet(shown)->arg.flags & 0x20u, 0x20u);
+  Call(340, {4, 0, 0, 0, 0, 0});
+  EXPECT_EQ(EffectObjectGet(GetSavePointState().points[1].effect)->arg.flags & 0x20u, 0x20u);
+  SetSavePointsEnabled(true);
+  EXPECT_EQ(EffectObjectGet(shown)->arg.flags & 0x20u, 0u);
+  Fire(Area(0), 1);
+  EXPECT_EQ(EffectObjectGet(shown)->arg.user[0], 1u);
+  Fire(Area(0), 0);
+  EXPECT_EQ(EffectObjectGet(shown)->arg.user[0], 0u);
+  ReleaseSavePoints();
+  UnregisterCharaPackMembers(&members);
+  ResetEffectPoolsForTest();
 }
 
 TEST_F(SavePointsTest, DeletingAnIdRemovesEveryPointOfIt) {
