@@ -55,7 +55,7 @@ int16_t OpeningFrames(const CharaHandle& player) {
   const MotionController* motions = GetCharaMotionController(&player);
   const float seconds = motions != nullptr ? GetMotionDefineTime(motions, "DOOR_OPEN", 0) : 0.0f;
   const float frames = seconds * 60.0f;
-  return int16_t(int32_t(std::clamp(frames, 0.0f, 30000.0f)) + 1);
+  return int16_t(int32_t(frames > 0.0f ? std::min(frames, 30000.0f) : 0.0f) + 1);
 }
 
 bool SoundPlaying(const Door& d) {

@@ -76,8 +76,8 @@ void Lock(bool on) {
 int16_t MotionFrames(const char* name) {
   const CharaHandle player = GetPlayerCharaHandle();
   const MotionController* motions = GetCharaMotionController(&player);
-  const float seconds = motions != nullptr ? GetMotionDefineTime(motions, name, 0) : 0.0f;
-  return int16_t(std::clamp(seconds * 60.0f, 0.0f, 30000.0f));
+  const float frames = motions != nullptr ? GetMotionDefineTime(motions, name, 0) * 60.0f : 0.0f;
+  return int16_t(frames > 0.0f ? std::min(frames, 30000.0f) : 0.0f);
 }
 
 void ResetPlayerMovement() {
@@ -294,12 +294,14 @@ bool SetLadder(int32_t id, const Vec3& bottom, const Vec3& top, float angle, boo
   l.camera = camera && !l.isShort;
   // Bends: each at -1 plus the running sum of half the pairs' rung counts.
   l.bendCount = 0;
-  int32_t rungSum = 0;
+  // 32 halves of 32-bit counts stay within 64 bits; a rung beyond any
+  // ladder's count is kept at the count's limit.
+  int64_t rungSum = 0;
   float bent = 0;
   for (int32_t k = 0; k < std::min(bendPairs, kLadderBendsMax) && bends[2 * k] != 0; ++k) {
     rungSum += bends[2 * k] / 2;
     LadderBend& b = l.bends[l.bendCount++];
-    b.rung = rungSum - 1;
+    b.rung = int32_t(std::clamp<int64_t>(rungSum - 1, -kRungsMax, kRungsMax));
     b.before = bent;
     bent = Wrap(bent + float(bends[2 * k + 1]) * kRadiansPerDegree);
     b.after = bent;
@@ -320,7 +322,10 @@ bool SetLadder(int32_t id, const Vec3& bottom, const Vec3& top, float angle, boo
   } else {
     const Vec3 off = Turned({0, kTopClearance.y + kMountOffset.y, kTopClearance.z + kMountOffset.z}, angle);
     const Vec3 rest{span.x - off.x, span.y - off.y, span.z - off.z};
-    l.rungCount = int16_t(std::min<int32_t>(int32_t((Length(rest) + 0.5f) / kRungHeight) + 1, kRungsMax));
+    // Ends from script memory may be anything: a length beyond the count's
+    // range (or none at all) counts as the most rungs.
+    const float rungs = (Length(rest) + 0.5f) / kRungHeight;
+    l.rungCount = int16_t(rungs < float(kRungsMax - 1) ? int32_t(rungs) + 1 : kRungsMax);
   }
   PlaceScope(&l.scopes[0], bottom, kIconBottom);
   if (l.isShort)

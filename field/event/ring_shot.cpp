@@ -2,6 +2,7 @@
 // with its hits, and stopping it.
 #include "field/event/ring_shot.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/sysflag.h"
@@ -163,7 +164,8 @@ void RingShotReadyFrame() {
   SetSystemFlag(kFlagControlLock, 1);
   gShot.state = kThrowing;
   const MotionController* motions = GetCharaMotionController(&player);
-  gShot.timer = motions != nullptr ? int32_t(GetMotionDefineTime(motions, "SRING_SHOT", 0) * 60.0f) : 0;
+  const float frames = motions != nullptr ? GetMotionDefineTime(motions, "SRING_SHOT", 0) * 60.0f : 0.0f;
+  gShot.timer = int32_t(frames > 0.0f ? std::min(frames, 30000.0f) : 0.0f);
   gShot.heading = o->yaw;
   o->yawTarget = o->yaw;
   gShot.direction = Turned({0, 0, 1}, gShot.heading);
