@@ -14,6 +14,7 @@
 #include "engine/memory.h"
 #include "engine/sysflag.h"
 #include "engine/task.h"
+#include "field/event/event_test_util.h"
 #include "field/event/person_script_commands.h"
 #include "gfx/model/chara_object.h"
 #include "gfx/model/chara_release.h"
@@ -21,28 +22,17 @@
 
 namespace {
 
-constexpr int kFlagEventSkipping = 30;
+using field_event_test::Addr;
+using field_event_test::Call;
+using field_event_test::FloatSlot;
 
-uint64_t Call(int id, std::initializer_list<uint64_t> args) {
-  ScriptCall call{id, int32_t(args.size()), args.begin()};
-  return script::CallCommand(&call);
-}
-uint64_t F(float f) {
-  uint32_t bits;
-  std::memcpy(&bits, &f, 4);
-  return bits;
-}
-uint64_t Addr(const void* p) { return reinterpret_cast<uintptr_t>(p); }
+constexpr int kFlagEventSkipping = 30;
 
 std::vector<std::pair<uint64_t, uint64_t>> gArrivals;
 void Arrived(uint64_t chara, uint64_t user) { gArrivals.push_back({chara, user}); }
 
-class CharaMovesTest : public ::testing::Test {
+class CharaMovesTest : public field_event_test::TaskFixture {
  protected:
-  static void SetUpTestSuite() {
-    MainHeapInit();
-    TaskSystemInit();
-  }
   void SetUp() override {
     InitCharaPool();
     ResetCharaMoves();
@@ -85,7 +75,7 @@ TEST_F(CharaMovesTest, TheEaseFactorRisesToThreeQuartersAtHalfTimeAndToOneAtTheE
 TEST_F(CharaMovesTest, MovePosEasesInWhileMovePosExWithZeroStartsAtFullSpeed) {
   const CharaHandle a = Make(10, {0, 0, 0}), b = Make(20, {0, 0, 0});
   Call(53, {10, 0, 0, 1000, 300});
-  Call(302, {20, 0, 0, 1000, 300, F(0.0f)});
+  Call(302, {20, 0, 0, 1000, 300, FloatSlot(0.0f)});
   EXPECT_FLOAT_EQ(EntryOf(a)->easeTime, 1.0f);
   CharaMovesFrame();
   // Elapsed 1/60: (1/60 + 1 - cos(pi/60)) / 2 of the speed.
@@ -150,23 +140,23 @@ TEST_F(CharaMovesTest, SplinePointCounts) {
   for (int k = 0; k < 130; ++k)
     for (float w : {float(k * 10), 0.0f, float((k % 7) * 15)}) words.push_back(w);
   // One point: a straight move as move_pos_ex.
-  Call(372, {10, Addr(words.data() + 3), 1, 200, F(0.5f)});
+  Call(372, {10, Addr(words.data() + 3), 1, 200, FloatSlot(0.5f)});
   const CharaMoveEntry* e = EntryOf(a);
   ASSERT_NE(e, nullptr);
   EXPECT_EQ(e->pointCount, 2u);
   EXPECT_FLOAT_EQ(e->path[1].x, 10.0f);
   EXPECT_FLOAT_EQ(e->easeTime, 0.5f);
   EXPECT_FLOAT_EQ(e->speed, 200.0f);
-  Call(372, {10, Addr(words.data()), 2, 200, F(0.5f)});
+  Call(372, {10, Addr(words.data()), 2, 200, FloatSlot(0.5f)});
   EXPECT_EQ(EntryOf(a)->pointCount, 96u) << "32 x 3";
   // 130 points use the first 126: the same path as 126.
-  Call(372, {10, Addr(words.data()), 126, 200, F(0.5f)});
+  Call(372, {10, Addr(words.data()), 126, 200, FloatSlot(0.5f)});
   const std::vector<Vec3> path126(EntryOf(a)->path.get(), EntryOf(a)->path.get() + 127);
-  Call(372, {10, Addr(words.data()), 130, 200, F(0.5f)});
+  Call(372, {10, Addr(words.data()), 130, 200, FloatSlot(0.5f)});
   ASSERT_EQ(EntryOf(a)->pointCount, 127u);
   for (int k = 0; k < 127; ++k) EXPECT_FLOAT_EQ(EntryOf(a)->path[k].z, path126[size_t(k)].z) << k;
   // A count of 0 cancels.
-  Call(372, {10, 0, 0, 200, F(0.5f)});
+  Call(372, {10, 0, 0, 200, FloatSlot(0.5f)});
   EXPECT_FALSE(IsCharaScriptMoving(a));
 }
 

@@ -14,6 +14,7 @@
 #include "engine/memory.h"
 #include "engine/sysflag.h"
 #include "engine/task.h"
+#include "field/event/event_test_util.h"
 #include "field/event/chara_moves.h"
 #include "field/event/event_system.h"
 #include "field/event/screen_fade.h"
@@ -23,21 +24,14 @@
 
 namespace {
 
+using field_event_test::Addr;
+using field_event_test::Call;
+
 std::vector<std::string> gPlayed;
 bool gSoundPlays = false;
 
-uint64_t Call(int id, std::initializer_list<uint64_t> args) {
-  ScriptCall call{id, int32_t(args.size()), args.begin()};
-  return script::CallCommand(&call);
-}
-uint64_t Addr(const void* p) { return reinterpret_cast<uintptr_t>(p); }
-
-class DoorsTest : public ::testing::Test {
+class DoorsTest : public field_event_test::TaskFixture {
  protected:
-  static void SetUpTestSuite() {
-    MainHeapInit();
-    TaskSystemInit();
-  }
   void SetUp() override {
     InitCharaPool();
     ResetCharaMoves();

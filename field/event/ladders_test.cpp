@@ -10,6 +10,7 @@
 #include "engine/memory.h"
 #include "engine/sysflag.h"
 #include "engine/task.h"
+#include "field/event/event_test_util.h"
 #include "field/event/chara_moves.h"
 #include "field/event/event_system.h"
 #include "field/event/fake_scopes_test_util.h"
@@ -20,23 +21,15 @@
 
 namespace {
 
+using field_event_test::Addr;
+using field_event_test::Call;
 using field_event_test::FakeScopes;
 using field_event_test::Fire;
 
 constexpr int32_t kAct = 15;
 
-uint64_t Call(int id, std::initializer_list<uint64_t> args) {
-  ScriptCall call{id, int32_t(args.size()), args.begin()};
-  return script::CallCommand(&call);
-}
-uint64_t Addr(const void* p) { return reinterpret_cast<uintptr_t>(p); }
-
-class LaddersTest : public ::testing::Test {
+class LaddersTest : public field_event_test::TaskFixture {
  protected:
-  static void SetUpTestSuite() {
-    MainHeapInit();
-    TaskSystemInit();
-  }
   void SetUp() override {
     InitCharaPool();
     field_event_test::InstallFakeScopes();

@@ -12,6 +12,7 @@
 #include "engine/memory.h"
 #include "engine/sysflag.h"
 #include "engine/task.h"
+#include "field/event/event_test_util.h"
 #include "field/event/event_system.h"
 #include "field/map/scenario.h"
 #include "field/object/effect_objects.h"
@@ -25,6 +26,9 @@
 
 namespace {
 
+using field_event_test::Addr;
+using field_event_test::Call;
+
 constexpr int32_t kRingAction = 17;
 constexpr int kFlagRingFlying = 15;
 
@@ -32,18 +36,8 @@ bool gHitNext = false;
 int32_t gHitGroup = 0;
 Vec3 gHitAt = {0, 0, 0};
 
-uint64_t Call(int id, std::initializer_list<uint64_t> args) {
-  ScriptCall call{id, int32_t(args.size()), args.begin()};
-  return script::CallCommand(&call);
-}
-uint64_t Addr(const void* p) { return reinterpret_cast<uintptr_t>(p); }
-
-class RingShotTest : public ::testing::Test {
+class RingShotTest : public field_event_test::TaskFixture {
  protected:
-  static void SetUpTestSuite() {
-    MainHeapInit();
-    TaskSystemInit();
-  }
   void SetUp() override {
     ResetEffectPoolsForTest();
     InitCharaPool();

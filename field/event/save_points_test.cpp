@@ -14,6 +14,7 @@
 #include "engine/memory.h"
 #include "engine/sysflag.h"
 #include "engine/task.h"
+#include "field/event/event_test_util.h"
 #include "field/event/fake_scopes_test_util.h"
 #include "field/map/game_main.h"
 #include "field/object/effect_objects.h"
@@ -31,16 +32,12 @@
 
 namespace {
 
+using field_event_test::Call;
 using field_event_test::FakeScopes;
 using field_event_test::Fire;
 
 std::vector<std::string> gLog;
 std::vector<int32_t> gScenes;
-
-uint64_t Call(int id, std::initializer_list<uint64_t> args) {
-  ScriptCall call{id, int32_t(args.size()), args.begin()};
-  return script::CallCommand(&call);
-}
 
 int Count(const std::string& text) {
   int n = 0;
@@ -48,12 +45,8 @@ int Count(const std::string& text) {
   return n;
 }
 
-class SavePointsTest : public ::testing::Test {
+class SavePointsTest : public field_event_test::TaskFixture {
  protected:
-  static void SetUpTestSuite() {
-    MainHeapInit();
-    TaskSystemInit();
-  }
   void SetUp() override {
     field_event_test::InstallFakeScopes();
     ResetSaveBlockRegistry();

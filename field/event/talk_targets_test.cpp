@@ -14,6 +14,7 @@
 #include "engine/memory.h"
 #include "engine/sysflag.h"
 #include "engine/task.h"
+#include "field/event/event_test_util.h"
 #include "field/event/event_system.h"
 #include "field/event/fake_scopes_test_util.h"
 #include "field/event/person_script_commands.h"
@@ -32,22 +33,14 @@
 
 namespace {
 
+using field_event_test::Call;
 using field_event_test::FakeScopes;
 using field_event_test::Fire;
 
 constexpr int32_t kAct = 15;
 
-uint64_t Call(int id, std::initializer_list<uint64_t> args) {
-  ScriptCall call{id, int32_t(args.size()), args.begin()};
-  return script::CallCommand(&call);
-}
-
-class TalkTargetsTest : public ::testing::Test {
+class TalkTargetsTest : public field_event_test::TaskFixture {
  protected:
-  static void SetUpTestSuite() {
-    MainHeapInit();
-    TaskSystemInit();
-  }
   void SetUp() override {
     InitCharaPool();
     field_event_test::InstallFakeScopes();
