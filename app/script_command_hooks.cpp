@@ -118,8 +118,8 @@ void InstallGameCommandHooks() {
   h.isEventSkippable = IsEventSkippable;
   h.setTitleChoice = SetTitleChoice;
   h.getTitleChoice = GetTitleChoice;
-  h.setFootmarksVisible = SetFootmarkEffectsVisible;
-  h.getFootmarksEnabled = GetFootmarksEnabled;
+  h.setSavePointsEnabled = SetSavePointsEnabled;
+  h.getSavePointsEnabled = GetSavePointsEnabled;
   h.getMacroCameraTime = GetMacroCameraTime;
   h.getMoviePlayTime = GetMoviePlayTime;
   h.windowCount = [] { return int32_t(GetWindowManager().GetWindowCount()); };

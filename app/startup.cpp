@@ -388,6 +388,13 @@ void InstallDremaWaits() {
   RegisterShopCommands();
   RegisterSnowBoardCommands();
   RegisterSiteNameCommands();
+  RegisterActInfoCommands();
+  RegisterTalkTargetCommands();
+  RegisterSavePointCommands();
+  RegisterDoorCommands();
+  RegisterCharaMoveCommands();
+  RegisterLadderCommands();
+  RegisterRingShotCommands();
   ShopLabelHooks label;
   label.hasWindows = [] { return GetWindowManager().HasWindows(); };
   label.labelOption = [] { return CConfigData::Get()->IsShopLabelFlag(); };
@@ -428,7 +435,16 @@ void InstallFieldFlowHooks() {
     HideSiteName();
     ResetMapEnvOverrides();
     EndScreenCapture();
+    ReleaseTalkTargets();
+    InitTalkTargets();
+    ReleaseSavePoints();
+    ReleaseDoors();
+    ReleaseLadders();
+    StopSorcererRingShot(false);
+    ResetCharaMoves();
   };
+  flow.startDoorTask = StartDoorTask;
+  flow.isDoorActive = IsDoorActive;
   // The title: entered after the boot and at every return to it; its quit
   // closes the main window (an orderly shutdown).
   flow.startTitle = menu::scene::StartTitle;

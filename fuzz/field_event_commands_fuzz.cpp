@@ -1,11 +1,13 @@
 // The field event commands (party-model detach work, persons, script
-// flags, shops, snowboard buffers, site names) on random arguments: the input picks a
-// host (CScript or DREMA) and a run of calls whose slots hold random
-// integers, small person ids, pointers into, before and after the script's
-// data area, handles of that area, stale handles and native memory nobody
-// opened. Nothing outside the memory the calling script knows may change.
-// Characters of persons 1-3 exist for every input; queue 1 runs a few
-// frames after the calls, and everything the calls made is undone.
+// flags, shops, snowboard buffers, site names, talk targets, save points,
+// doors, scripted moves, ladders, the action-icon position, the ring shot)
+// on random arguments: the input picks a host (CScript or DREMA) and a run
+// of calls whose slots hold random integers, small person ids, pointers
+// into, before and after the script's data area, handles of that area,
+// stale handles and native memory nobody opened. Nothing outside the
+// memory the calling script knows may change. Characters of persons 1-3
+// exist for every input; queue 1 runs a few frames after the calls, and
+// everything the calls made is undone.
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -13,11 +15,18 @@
 #include "engine/memory.h"
 #include "engine/sysflag.h"
 #include "engine/task.h"
+#include "field/event/action_icons.h"
+#include "field/event/chara_moves.h"
+#include "field/event/doors.h"
+#include "field/event/ladders.h"
 #include "field/event/party_models.h"
 #include "field/event/person_script_commands.h"
+#include "field/event/ring_shot.h"
+#include "field/event/save_points.h"
 #include "field/event/shop_data.h"
 #include "field/event/site_name.h"
 #include "field/event/snowboard.h"
+#include "field/event/talk_targets.h"
 #include "fuzz/script_hosts_fuzz.h"
 #include "gfx/model/chara_object.h"
 
@@ -33,6 +42,14 @@ struct Hosts : fuzz::ScriptHosts {
     RegisterShopCommands();
     RegisterSnowBoardCommands();
     RegisterSiteNameCommands();
+    RegisterTalkTargetCommands();
+    RegisterSavePointCommands();
+    RegisterDoorCommands();
+    RegisterCharaMoveCommands();
+    RegisterLadderCommands();
+    RegisterActInfoCommands();
+    RegisterRingShotCommands();
+    InitTalkTargets();
     ids = fuzz::RegisteredCommands();
   }
 };
@@ -60,8 +77,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   GetShopData()->Clear();
   GetShopNameInfo()->Hide();
   ResetSiteNames();
+  ReleaseTalkTargets();
+  ReleaseSavePoints();
+  ReleaseDoors();
+  ReleaseLadders();
+  ResetCharaMoves();
+  StopSorcererRingShot(false);
   SetSystemFlagForce(kFlagControlLock, 0);
   InitCharaPool();
   CHECK(CountDetachWork() == 0 && !IsSetModelPCBusy());
+  CHECK(GetTalkTargets().count == 0 && GetDoors().count == 0 && GetLadders().count == 0 && GetCharaMoves().count == 0);
   return 0;
 }

@@ -3,25 +3,21 @@
 #include <atomic>
 #include <cstring>
 
-#include "game/save/save_image.h"
+#include "field/event/doors.h"
+#include "field/event/ladders.h"
+#include "field/event/ring_shot.h"
+#include "field/event/save_points.h"
 
 namespace {
 std::atomic<uint32_t> gSkitRenderThread{0};
-// Event blocks saved as plain bytes until the events come.
-uint8_t gSavePoint[1024];
 }  // namespace
 
 void SetSkitMovieOption(uint32_t threadId) { gSkitRenderThread.store(threadId); }
 uint32_t GetSkitMovieRenderThread() { return gSkitRenderThread.load(); }
-void InitCharaMoves() {}
 void StartMoveOnNpcTask() {}
 void InitFootmarkTable() {}
-void StartRingShotReady() {}
-void ClearLadders() {}
 void ClearDragObjects() {}
-void ClearDoors() {}
-void StartActInfoTasks() {}
-void InitFootmarks() { game::save::RegisterPlainBlock("SavePoint", gSavePoint, sizeof gSavePoint, 128); }
+void InitFootmarks() { InitSavePoints(); }
 void InitItemInfo() {}
 
 namespace {
@@ -31,14 +27,21 @@ std::atomic<int32_t> gFieldModeValue{0};
 int32_t GetFieldModeValue() { return gFieldModeValue.load(std::memory_order_relaxed); }
 void SetFieldModeValue(int32_t value) { gFieldModeValue.store(value, std::memory_order_relaxed); }
 
-bool MotionCondPlayerEvent(int, uint64_t, float) { return false; }
+// Condition 10 stays false until the drag blocks come.
+bool MotionCondPlayerEvent(int which, uint64_t chara, float value) {
+  switch (which) {
+    case 0: return LadderStateFor(chara, value);
+    case 2: return RingShotRunningFor(chara);
+    case 3: return DoorOpenedFor(chara);
+    default: return false;
+  }
+}
 
 namespace {
 int32_t gTitleChoice = 0;
 bool gFootmarksVisible = true;
 }  // namespace
 
-void UnregisterTalkTarget(uint64_t) {}
 void SetTitleChoice(int32_t value) { gTitleChoice = value; }
 int32_t GetTitleChoice() { return gTitleChoice; }
 void SetFootmarkEffectsVisible(bool on) { gFootmarksVisible = on; }

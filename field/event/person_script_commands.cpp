@@ -8,6 +8,7 @@
 #include "engine/sysflag.h"
 #include "engine/task.h"
 #include "field/event/party_models.h"
+#include "field/event/talk_targets.h"
 #include "field/map/field_system.h"
 #include "field/map/scenario.h"
 #include "gfx/model/chara_model_set.h"
@@ -57,14 +58,14 @@ std::vector<CharaHandle> PersonCharas(int32_t person) {
   return out;
 }
 
-namespace {
-
-bool FirstOf(int32_t person, CharaHandle* out) {
+bool FirstPersonChara(int32_t person, CharaHandle* out) {
   const std::vector<CharaHandle> all = PersonCharas(person);
   if (all.empty()) return false;
   *out = all.front();
   return true;
 }
+
+namespace {
 
 // Writes a field of a live character under its lock.
 template <typename F>
@@ -136,6 +137,7 @@ uint64_t SetPerson(ScriptCall* call) {
   Edit(&h, [&](CharaObject* o) {
     o->position = {float(IntArg(call, 2)), float(IntArg(call, 3)), float(IntArg(call, 4))};
   });
+  RegisterTalkTarget(h, 0.0f, 0.0f, 0.0f, 0);
   return 1;
 }
 
@@ -156,7 +158,7 @@ uint64_t SetParam(ScriptCall* call) {
 
 uint64_t GetParam(ScriptCall* call) {
   CharaHandle h = 0;
-  if (!FirstOf(IntArg(call, 0), &h)) return 0;
+  if (!FirstPersonChara(IntArg(call, 0), &h)) return 0;
   return IntResult(GetPersonParam(&h, IntArg(call, 1)));
 }
 
@@ -217,7 +219,7 @@ bool Placed(const CharaHandle* h, Vec3* out) {
 
 bool PositionOf(int32_t person, Vec3* out) {
   CharaHandle h = 0;
-  return FirstOf(person, &h) && Placed(&h, out);
+  return FirstPersonChara(person, &h) && Placed(&h, out);
 }
 
 uint64_t GetDirP2P(ScriptCall* call) {
@@ -233,7 +235,7 @@ uint64_t GetPos(ScriptCall* call) {
   float v[3] = {0, 0, 0};
   CharaHandle h = 0;
   Vec3 p;
-  const bool ok = FirstOf(IntArg(call, 1), &h) && (bone > 0 ? GetCharaPosition(&h, &p, bone) : Placed(&h, &p));
+  const bool ok = FirstPersonChara(IntArg(call, 1), &h) && (bone > 0 ? GetCharaPosition(&h, &p, bone) : Placed(&h, &p));
   if (ok) {
     v[0] = p.x, v[1] = p.y, v[2] = p.z;
     Vec3 base;

@@ -11,6 +11,8 @@
 
 // The live characters of a person, in the character list's order.
 std::vector<CharaHandle> PersonCharas(int32_t person);
+// The first of them; false when the person has none.
+bool FirstPersonChara(int32_t person, CharaHandle* out);
 
 // Script flags 0-4095; others are refused (read 0, set nothing).
 bool GetScriptFlag(int32_t n);

@@ -7,6 +7,7 @@
 #include "engine/frame.h"
 #include "engine/math.h"
 #include "engine/sysflag.h"
+#include "field/event/doors.h"
 #include "field/event/event_skip.h"
 #include "field/event/movie_event.h"
 #include "field/event/screen_space.h"
@@ -81,7 +82,9 @@ bool HoldFadeIn() {
 void WorkStep() {
   gWindowWantsClear.store(GetWindowManager().FindWindowWithParam(false));
   bool hold = false;
-  if (!GetSystemFlag(kFlagPaused)) {
+  // A door sequence keeps the fade still until the door opens.
+  const bool doorClosed = IsDoorActive() && !IsDoorOpened();
+  if (!GetSystemFlag(kFlagPaused) && !doorClosed) {
     if (!FadeInAsked() || gElapsed < gFadeInStart) {
       gElapsed += kStep;
     } else {

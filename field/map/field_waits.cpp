@@ -25,7 +25,6 @@ bool WaitScenarioCounter(uint64_t* kind, uint64_t* param) {
   return int64_t(ScenarioCounters[*kind - 22]) < int64_t(*param);
 }
 
-bool WaitPersonMoving(uint64_t*, uint64_t*) { return false; }
 bool WaitPartyPacksLoading(uint64_t*, uint64_t*) {
   const bool loading = IsFieldCharaPackLoading(0) || IsFieldCharaPackLoading(1);
   if (loading) SetLoadingIndicator(true, false);

@@ -11,7 +11,6 @@
 extern int32_t ScenarioCounters[4];
 
 bool ScenarioWaitFrames(uint64_t* kind, uint64_t* param);     // kind 1
-bool WaitPersonMoving(uint64_t* kind, uint64_t* param);       // kind 6
 bool WaitPartyPacksLoading(uint64_t* kind, uint64_t* param);  // kind 7
 bool WaitCameraMove(uint64_t* kind, uint64_t* param);         // kind 8
 bool WaitMapChange(uint64_t* kind, uint64_t* param);          // kind 12

@@ -71,7 +71,7 @@ uint64_t SetEnv(ScriptCall* call) {
     case 17:
     case 18: Tell(gHooks.setVehicleState, selector - 17, value); break;
     case 19: gEnv.drawFlagB = on; break;
-    case 20: Tell(gHooks.setFootmarksVisible, on); break;
+    case 20: Tell(gHooks.setSavePointsEnabled, on); break;
     case 22:
     case 23:
     case 24:
@@ -112,7 +112,7 @@ int32_t GetEnvValue(int32_t selector) {
     case 17:
     case 18: return Ask(gHooks.getVehicleState, selector - 17);
     case 19: return gEnv.drawFlagB;
-    case 20: return Ask(gHooks.getFootmarksEnabled);
+    case 20: return Ask(gHooks.getSavePointsEnabled);
     case 21:
       if (Ask(gHooks.isCameraShaking)) return int32_t(Ask(gHooks.cameraShakeTime) * 60.0f + 0.5f);
       return int32_t(Ask(gHooks.getMacroCameraTime) * 60.0f + 0.5f);

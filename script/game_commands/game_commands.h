@@ -77,8 +77,8 @@ struct GameCommandHooks {
   bool (*isEventSkippable)() = nullptr;
   void (*setTitleChoice)(int32_t value) = nullptr;
   int32_t (*getTitleChoice)() = nullptr;
-  void (*setFootmarksVisible)(bool on) = nullptr;
-  bool (*getFootmarksEnabled)() = nullptr;
+  void (*setSavePointsEnabled)(bool on) = nullptr;
+  bool (*getSavePointsEnabled)() = nullptr;
   float (*getMacroCameraTime)() = nullptr;
   float (*getMoviePlayTime)() = nullptr;
   // Windows.
