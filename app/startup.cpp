@@ -120,6 +120,7 @@
 #include "menu/book/menu_tables.h"
 #include "menu/framework/lib_camera.h"
 #include "menu/framework/menu_system.h"
+#include "menu/scene/menu_commands.h"
 #include "menu/scene/menu_mode.h"
 #include "menu/scene/title_boot.h"
 #include "menu/framework/title_agreement.h"
@@ -371,6 +372,7 @@ void InstallDremaWaits() {
   ui::window::RegisterWindowCommands();
   menu::framework::RegisterTextCommands();
   menu::scene::RegisterTitleCommands();
+  menu::scene::RegisterMenuCommands();
   RegisterMovieCommand();
   RegisterGadgetFormatCommands();
   RegisterGadgetScriptCommands();
