@@ -1,5 +1,6 @@
 #include "menu/system/mem_card.h"
 
+#include "engine/file/load_file.h"
 #include "game/save/flow/save_flow.h"
 #include "menu/facade/menu_if.h"
 #include "menu/facade/menu_if_system.h"
@@ -145,6 +146,8 @@ bool CMenuObjMemCardSelect::Input() {
   const int32_t slot = CursorIndex();
   const SaveInfo* info = MenuIF::GetSaveSlotInfo(slot);
   const int32_t state = MenuIF::UpdateMemCardAccess(AccessKind());
+  if (state != 1 && state != previousState_)
+    DebugPrintf("%s screen: access state %d, slot %d\n", load_ ? "load" : "save", state, slot);
   const bool done = React(state, slot, info);
   if (state != 1) previousState_ = state;
   return done;
