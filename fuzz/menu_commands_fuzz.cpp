@@ -17,10 +17,10 @@
 namespace {
 
 // The commands that take numbers only (the scene openers need the menus).
-constexpr const char* kCommands[] = {"get_string",         "init_se_menu_event", "term_se_menu_event",
-                                     "se_menu_event_assign_id", "SetSynopsisMain",  "SetSynopsisSub",
-                                     "get_lang",           "set_sate_not_open_menu", "check_load",
-                                     "get_audio_lang",     "get_scene_name"};
+constexpr const char* kCommands[] = {
+    "get_string",      "init_se_menu_event", "term_se_menu_event", "se_menu_event_assign_id",
+    "SetSynopsisMain", "SetSynopsisSub",     "get_lang",           "set_sate_not_open_menu",
+    "check_load",      "get_audio_lang",     "get_scene_name"};
 
 void Setup() {
   static const bool done = [] {
