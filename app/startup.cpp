@@ -124,6 +124,7 @@
 #include "menu/camp/top/top_menu.h"
 #include "menu/framework/menu_shared.h"
 #include "menu/framework/menu_system.h"
+#include "menu/scene/menu_commands.h"
 #include "menu/scene/menu_mode.h"
 #include "menu/scene/title_boot.h"
 #include "menu/framework/title_agreement.h"
@@ -375,6 +376,7 @@ void InstallDremaWaits() {
   ui::window::RegisterWindowCommands();
   menu::framework::RegisterTextCommands();
   menu::scene::RegisterTitleCommands();
+  menu::scene::RegisterMenuCommands();
   RegisterMovieCommand();
   RegisterGadgetFormatCommands();
   RegisterGadgetScriptCommands();

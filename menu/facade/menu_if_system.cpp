@@ -18,6 +18,7 @@
 #include "input/input.h"
 #include "menu/book/book_data.h"
 #include "menu/facade/menu_startup_tables.h"
+#include "script/game_commands/game_commands.h"
 #include "sound/game/footsteps.h"
 #include "sound/game/music.h"
 #include "sound/game/script_se.h"
@@ -231,5 +232,11 @@ bool SoundTheaterTestFlagA(int32_t bit) { return TestBit(kFlagSetA, bit); }
 void SoundTheaterSetFlagA(int32_t bit, bool on) { SetBit(kFlagSetA, bit, on); }
 bool SoundTheaterTestFlagB(int32_t bit) { return TestBit(kFlagSetB, bit); }
 void SoundTheaterSetFlagB(int32_t bit, bool on) { SetBit(kFlagSetB, bit, on); }
+
+void ClearSystemFlag30() {
+  if (Flag(30)) SetSystemFlag(30, 0);
+}
+
+void SetEnvironmentValue40(int32_t value) { script::game_commands::Environment().titleValueC = value; }
 
 }  // namespace MenuIF

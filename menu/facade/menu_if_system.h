@@ -127,4 +127,11 @@ void SoundTheaterSetFlagA(int32_t bit, bool on);
 bool SoundTheaterTestFlagB(int32_t bit);
 void SoundTheaterSetFlagB(int32_t bit, bool on);
 
+// The save screen's frame: system flag 30 (the event-skip request) is
+// cleared whenever it is set.
+void ClearSystemFlag30();
+// Environment value 40 (set_env selector 40), which the title screen sets
+// and the load screen clears before it hands a loaded save on.
+void SetEnvironmentValue40(int32_t value);
+
 }  // namespace MenuIF

@@ -18,6 +18,9 @@
 #include "menu/framework/scene_base.h"
 #include "menu/scene/install.h"
 #include "menu/scene/menu_scenes.h"
+#include "menu/system/mem_card.h"
+#include "menu/system/name_entry.h"
+#include "menu/system/name_entry_pages.h"
 
 namespace {
 
@@ -125,6 +128,9 @@ void MenuModeTerm() {
 
 void MenuModeInit2() {
   SetMenuRootFactory(26, MakeInstallRoot);
+  SetMenuRootFactory(17, MakeMemCardRoot);
+  SetMenuRootFactory(18, MakeNameEntryRoot);
+  BuildNameEntryPages();
   MenuSystemInit2();
 }
 

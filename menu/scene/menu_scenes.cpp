@@ -9,6 +9,8 @@
 #include "menu/framework/menu_spr.h"
 #include "menu/framework/menu_system.h"
 #include "menu/scene/test_scenes.h"
+#include "menu/system/mem_card.h"
+#include "menu/system/name_entry.h"
 #include "script/game_commands/game_commands.h"
 #include "ui/text/string_dic.h"
 
@@ -126,13 +128,14 @@ CSceSpectacles::~CSceSpectacles() {
 CSceName::CSceName(CSceneManager* manager) : CSceMenuBase(manager) {
   HoldGame(true);
   SelectRootAndReset(18);
+  if (CMenuObjManager* m = Manager())
+    if (auto* entry = dynamic_cast<CMenuObjString*>(m->GetRoot(18))) entry->SetStrings("", "", 10);
   MenuIF::RequestHalfCaptureAfterPost();
 }
 CSceName::~CSceName() { HoldGame(false); }
 void CSceName::Begin() {
   CSceMenuBase::Begin();
   StartFadeIn(0.0f);  // a fade over the field ends at once
-  // The name-entry root's strings are set by the name entry when it comes.
 }
 
 CSceBtlMenu::CSceBtlMenu(CSceneManager* manager) : CSceMenuBase(manager) { SelectRootAndReset(5); }
@@ -152,7 +155,10 @@ CSceSave::CSceSave(CSceneManager* manager, int32_t saveMode) : CSceMenuBase(mana
   HoldGame(true);
   if (CMenuObjManager* m = Manager()) m->SelectRoot(17);
   gMemCardMode = mode;
-  if (CMenuObjManager* m = Manager()) m->ResetAll();
+  if (CMenuObjManager* m = Manager()) {
+    if (auto* screen = dynamic_cast<CMenuObjMemCard*>(m->GetRoot(17))) screen->mode = mode;
+    m->ResetAll();
+  }
   MenuIF::RequestHalfCaptureAfterPost();
   MenuIF::PlaySystemSe(kOpenSound);
 }

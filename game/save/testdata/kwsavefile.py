@@ -5,6 +5,11 @@
                              image size), the length, the information record
                              and the "KZ5SAVE" image, then prints
                              "version V play P image I total T"
+  kwsavefile.py record FILE  prints the information record's summary: a line
+                             "play P stamp S money M hits H cleared C shown N
+                             reserve R1 .. count K" (the five reserve ids) and
+                             per front entry "member I chara L level hp maxhp
+                             tp maxtp name HEX" (the name field up to its NUL)
 """
 import os
 import struct
@@ -29,12 +34,34 @@ def check(data):
     return version, play, image_size, len(data)
 
 
+def record(data):
+    play, stamp, money, hits = struct.unpack_from("<Iqii", data, 16 + 4)
+    shown = struct.unpack_from("<I", data, 16 + 280)[0]
+    reserve = struct.unpack_from("<5i", data, 16 + 284)
+    count = struct.unpack_from("<I", data, 16 + 304)[0]
+    cleared = struct.unpack_from("<i", data, 16 + 532)[0]
+    lines = ["play %d stamp %d money %d hits %d cleared %d shown %d reserve %s count %d"
+             % (play, stamp, money, hits, cleared, shown, " ".join(str(r) for r in reserve), count)]
+    for i in range(4):
+        at = 16 + 308 + 56 * i
+        values = struct.unpack_from("<6i", data, at)
+        name = data[at + 24:at + 56].split(b"\0", 1)[0]
+        lines.append("member %d %s name %s" % (i, " ".join(str(v) for v in values), name.hex()))
+    return lines
+
+
 def main():
-    if len(sys.argv) != 3 or sys.argv[1] != "check":
+    if len(sys.argv) != 3 or sys.argv[1] not in ("check", "record"):
         print(__doc__)
         return 2
     with open(sys.argv[2], "rb") as f:
         data = f.read()
+    if sys.argv[1] == "record":
+        if len(data) < 552:
+            print("refused: shorter than the header and information record")
+            return 1
+        print("\n".join(record(data)))
+        return 0
     try:
         version, play, image, total = check(data)
     except ValueError as e:
