@@ -130,6 +130,7 @@
 #include "menu/framework/title_agreement.h"
 #include "menu/framework/text_commands.h"
 #include "menu/scene/title.h"
+#include "menu/system/mem_card.h"
 #include "app/winmain.h"
 #include "platform/window/window.h"
 #include "minigame/poker.h"
@@ -767,6 +768,14 @@ void InstallServiceHooks() {
   SetMenuRootFactory(1, MakeMenuObjTop);
   SetMenuRootFactory(6, MakeMenuObjItem);
   SetMenuRootFactory(7, MakeMenuObjEquip);
+  // The camp menu's save and load rows open the save-card screen in their
+  // mode; a load from there says so in its question.
+  SetTopMemCardModeSetter([](CMenuObjBase* root, int32_t mode, bool campMenuLoad) {
+    auto* card = dynamic_cast<CMenuObjMemCard*>(root);
+    if (card == nullptr) return;
+    card->mode = mode == 0 ? CMenuObjMemCard::kSave : CMenuObjMemCard::kLoad;
+    if (CMenuObjMemCardSelectLoad* list = card->loadList()) list->fromCampMenu = campMenuLoad;
+  });
   SetMenuWheelPending(&gWheelUpAccum, &gWheelDownAccum);
 }
 
@@ -938,6 +947,7 @@ std::vector<std::string> MissingServiceHooks() {
   need(engine::file::GetDebugPrintSink() != nullptr, "debug print sink");
   const SystemFlagHooks& flags = GetSystemFlagHooks();
   need(flags.setPostAntialiasSuppressed, "system flags: setPostAntialiasSuppressed");
+  need(GetTopMemCardModeSetter() != nullptr, "camp menu: save-card mode setter");
   need(flags.resetCameraHistory, "system flags: resetCameraHistory");
   need(flags.isBattleActive, "system flags: isBattleActive");
   const LoginHooks& login = GetLoginHooks();

@@ -33,6 +33,7 @@ CMenuObjBase* MakeMenuObjTop(CMenuObjManager* manager);
 // installs the setter. Without one the mode goes into the root's page value.
 using TopMemCardModeSetter = void (*)(CMenuObjBase* root, int32_t mode, bool campMenuLoad);
 void SetTopMemCardModeSetter(TopMemCardModeSetter setter);
+TopMemCardModeSetter GetTopMemCardModeSetter();
 
 // The top row's cancel latch: set by a cancel pressed while the row has the
 // focus, so that only such a cancel's release closes the menu.

@@ -63,6 +63,7 @@ bool StepRow(int32_t* index, int32_t first, int32_t last) {
 }  // namespace
 
 void SetTopMemCardModeSetter(TopMemCardModeSetter setter) { gMemCardModeSetter = setter; }
+TopMemCardModeSetter GetTopMemCardModeSetter() { return gMemCardModeSetter; }
 
 // ---- CMenuObjTopSelectBook ------------------------------------------------------------
 
