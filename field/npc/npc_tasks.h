@@ -10,9 +10,8 @@
 
 using NpcState = FsmInterface<NpcHandle>;
 
-// The state object of a state type (0 none, 1 move, 2 chase, 4 talk, 5
-// ring-shot reaction, 6 discovery); the states themselves come with the
-// state-machine AI, until then each type has a state that does nothing.
+// The state object of a state type (0 and 3 none, 1 move, 2 chase, 4 talk,
+// 5 ring-shot reaction, 6 discovery; npc_fsm_states.cpp); null for others.
 NpcState* GetNpcFsmState(int32_t type);
 // The FsmModel's change hook: keeps the state types and work pairs.
 void NpcFsmChangeHook(NpcHandle owner, uint8_t revert);
