@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "engine/crt.h"
 #include "field/npc/ai_area.h"
 #include "field/npc/npc_goal_ops.h"

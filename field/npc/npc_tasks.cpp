@@ -400,8 +400,6 @@ bool GetNpcSwitch(int32_t which) { return which >= 1 && which <= 5 && gSwitches[
 void SetNpcSwitch(int32_t which, bool on) {
   if (which >= 1 && which <= 5) gSwitches[which] = on;
 }
-void NpcMonitorStart() { NpcMonitorReset(); }
-void NpcMonitorStop() {}
 void NpcMonitorReset() {
   gSwitches[3] = true;
   gSwitches[4] = gSwitches[5] = false;

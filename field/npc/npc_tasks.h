@@ -58,6 +58,8 @@ bool NpcApplyChanges(NpcHandle npc, uint32_t bits);
 bool GetNpcSwitch(int32_t which);
 void SetNpcSwitch(int32_t which, bool on);
 
+// The NPC world task (npc_world_task.cpp): started with the watch taken
+// from the current state, the switches reset; stopped with them reset.
 void NpcMonitorStart();
 void NpcMonitorStop();
 // NPC switches 3, 4 and 5 back to 1, 0 and 0.
