@@ -404,4 +404,3 @@ void NpcMonitorReset() {
   gSwitches[3] = true;
   gSwitches[4] = gSwitches[5] = false;
 }
-void ClearPersonList() {}

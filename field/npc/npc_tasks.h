@@ -64,5 +64,5 @@ void NpcMonitorStart();
 void NpcMonitorStop();
 // NPC switches 3, 4 and 5 back to 1, 0 and 0.
 void NpcMonitorReset();
-// The scripted-person list comes with the NPC commands; nothing to empty yet.
+// Empties the standby list of placed enemy symbols (standby_enemy.cpp).
 void ClearPersonList();
