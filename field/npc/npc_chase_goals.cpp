@@ -10,6 +10,8 @@
 #include "field/npc/npc_tasks.h"
 #include "field/npc/steering.h"
 #include "gfx/model/chara_ops.h"
+#include "field/object/effect_objects.h"
+#include "gfx/model/chara_object.h"
 #include "gfx/model/motion_defines.h"
 
 namespace {
@@ -287,4 +289,73 @@ void NpcGoalSeekHome::Terminate() {
   const NpcRecord* r = NpcFind(owner_);
   if (r && status_ == kGoalCompleted && NpcTestFlag(owner_, 1031))
     goal_ops::NpcFaceAngle(owner_, r->chase.homeFacing, 720);
+}
+
+// ---- the sorcerer ring reaction -----------------------------------------------------------------
+
+namespace {
+
+// The colour components (red, green, blue) of the NPC's character.
+void SetColour(NpcHandle npc, int first, int last, float v) {
+  const CharaHandle c = NpcGetChara(npc);
+  if (CharaObject* o = GetCharaObject(&c))
+    for (int i = first; i <= last; ++i) o->colorA[i] = v;
+}
+
+void ClearRingRecord(NpcRecord* r) {
+  r->ring.savedWords[0] = r->ring.savedWords[1] = 0;
+  r->ring.reacting = 0;
+  r->ring.flashCounter = 0;
+}
+
+}  // namespace
+
+NpcGoalSorcererRing::NpcGoalSorcererRing(NpcHandle owner) : GoalComposite(kGoalTypeMove, owner) {
+  NpcSetGoalKind(owner, 3, true);
+}
+
+void NpcGoalSorcererRing::Activate() {
+  RemoveAllSubgoals();
+  status_ = kGoalActive;
+  NpcSetMoveMode(owner_, kNpcMoveStop, true);
+}
+
+int32_t NpcGoalSorcererRing::Process() {
+  ActivateIfInactive();
+  NpcRecord* r = NpcFind(owner_);
+  if (r == nullptr) return status_;
+  switch (NpcGetType(owner_)) {
+    case 2:
+      if (--r->ring.flashCounter > 0) {
+        SetColour(owner_, 2, 2, 3.0f);
+        NpcSetTurnLock(owner_, true, false);
+      } else {
+        SetColour(owner_, 2, 2, 1.0f);
+        NpcSetTurnLock(owner_, false, false);
+        status_ = kGoalCompleted;
+      }
+      break;
+    case 3:
+      if (EndNpcRingEffect(owner_)) status_ = kGoalCompleted;
+      break;
+    default: status_ = kGoalCompleted; break;
+  }
+  if (status_ == kGoalFailed) status_ = kGoalInactive;
+  if (status_ == kGoalCompleted) {
+    NpcSetType(owner_, 0);
+    ClearRingRecord(r);
+  }
+  return status_;
+}
+
+bool EndNpcRingEffect(NpcHandle npc) {
+  NpcRecord* r = NpcFind(npc);
+  if (r == nullptr) return false;
+  if (--r->ring.flashCounter > 0) {
+    SetColour(npc, 0, 2, 2.0f);
+    return false;
+  }
+  SetColour(npc, 0, 2, 1.0f);
+  if (EffectObjectIsActive(r->ring.effect)) EffectObjectRelease(&r->ring.effect, false);
+  return true;
 }

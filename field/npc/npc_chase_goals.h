@@ -79,3 +79,18 @@ class NpcGoalSeekHome : public Goal<NpcHandle> {
   int32_t counter_ = 0, limit_;
   uint8_t detect_;
 };
+
+// The reaction to a sorcerer ring hit, by the NPC's type word: 2 holds the
+// NPC blue and turn-locked while the ring counter runs, 3 keeps its colours
+// at 2 until the counter ends and the ring effect goes; others end at once.
+class NpcGoalSorcererRing : public GoalComposite<NpcHandle> {
+ public:
+  explicit NpcGoalSorcererRing(NpcHandle owner);
+  void Activate() override;
+  int32_t Process() override;
+  void Terminate() override {}
+};
+
+// Counts the ring counter down; true (colours back to 1, the ring effect
+// released) once it ends.
+bool EndNpcRingEffect(NpcHandle npc);

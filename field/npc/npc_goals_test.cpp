@@ -263,4 +263,34 @@ TEST_F(NpcGoals, MessageFiveReachesTheMoveGoalThroughTheBrain) {
   EXPECT_EQ(NpcGetGoalBrain(h), nullptr);
 }
 
+TEST_F(NpcGoals, RingReactionTwoHoldsTheTurnLockWhileTheCounterRuns) {
+  const CharaHandle c = Usable(2);
+  const NpcHandle h = Make(c, kNpcEnemy, kNpcCreateGoalMode);
+  NpcSetType(h, 2);
+  Rec(h).ring.flashCounter = 3;
+  NpcGoalSorcererRing ring(h);
+  EXPECT_EQ(NpcGetGoalKind(h), 3);
+  for (int frame = 1; frame <= 2; ++frame) {
+    EXPECT_EQ(ring.Process(), kGoalActive) << frame;
+    EXPECT_TRUE(NpcIsTurnLocked(h)) << frame;
+    EXPECT_EQ(GetCharaObject(&c)->colorA[2], 3.0f);
+  }
+  EXPECT_EQ(ring.Process(), kGoalCompleted);
+  EXPECT_FALSE(NpcIsTurnLocked(h));
+  EXPECT_EQ(GetCharaObject(&c)->colorA[2], 1.0f);
+  EXPECT_EQ(NpcGetType(h), 0);
+  // Type 3 keeps every colour at 2 until its counter ends; any other type
+  // ends at once.
+  NpcSetType(h, 3);
+  Rec(h).ring.flashCounter = 2;
+  NpcGoalSorcererRing three(h);
+  EXPECT_EQ(three.Process(), kGoalActive);
+  EXPECT_EQ(GetCharaObject(&c)->colorA[0], 2.0f);
+  EXPECT_EQ(three.Process(), kGoalCompleted);
+  EXPECT_EQ(GetCharaObject(&c)->colorA[0], 1.0f);
+  NpcSetType(h, 1);
+  NpcGoalSorcererRing one(h);
+  EXPECT_EQ(one.Process(), kGoalCompleted);
+}
+
 }  // namespace
