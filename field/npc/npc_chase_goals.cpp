@@ -22,20 +22,6 @@ constexpr float kFacingSlack = 0.10471976f;
 // Balloon kinds.
 constexpr int32_t kBalloonNotice = 6, kBalloonLost = 7;
 
-void UpdateHeading(NpcHandle npc) {
-  if (NpcMovesIn3D(npc))
-    NpcUpdateHeading3D(npc);
-  else
-    NpcUpdateHeading(npc);
-}
-
-// Where the NPC is one frame on at its speed along its heading.
-Vec3 NextPosition(NpcHandle npc) {
-  const Vec3 p = NpcGetPosition(npc), h = NpcGetHeading(npc);
-  const float step = NpcGetSpeed(npc) * (1.0f / 60.0f);
-  return {p.x + h.x * step, p.y + h.y * step, p.z + h.z * step};
-}
-
 // Stops, or brakes while still moving.
 void StopOrBrake(NpcHandle npc) {
   if (NpcGetSpeed(npc) <= 0.0f) {
@@ -51,7 +37,7 @@ void StopOrBrake(NpcHandle npc) {
 void AimAt(NpcHandle npc, const Vec3& p) {
   if (goal_ops::NpcGetTargetFacing(npc) != goal_ops::NpcBearingTo(npc, p)) goal_ops::NpcFacePoint(npc, p, 720);
   NpcSetMoveTarget(npc, p);
-  UpdateHeading(npc);
+  goal_ops::NpcUpdateHeadingAny(npc);
 }
 
 bool InTerritory(NpcHandle npc, const Vec3& p) { return NpcIsInTerritory(npc, p, false); }
@@ -180,7 +166,7 @@ void NpcGoalSeekEnemy::Activate() {
   NpcSetSteeringBehaviour(owner_, Steering::kSeek, true);
   NpcSetSteeringBehaviour(owner_, Steering::kFlee, false);
   NpcSetSteeringBehaviour(owner_, Steering::kFollowPath, false);
-  UpdateHeading(owner_);
+  goal_ops::NpcUpdateHeadingAny(owner_);
 }
 
 int32_t NpcGoalSeekEnemy::Process() {
@@ -196,7 +182,7 @@ int32_t NpcGoalSeekEnemy::Process() {
   if (marked && !InTerritory(owner_, p)) {
     status_ = kGoalFailed;
   } else if (marked || NpcTestFlag(owner_, 1032)) {
-    if (!InTerritory(owner_, NextPosition(owner_))) status_ = kGoalFailed;
+    if (!InTerritory(owner_, goal_ops::NpcNextPosition(owner_))) status_ = kGoalFailed;
   }
   return status_;
 }
@@ -222,7 +208,7 @@ int32_t NpcGoalWaitCaution::Process() {
     status_ = kGoalFailed;
     return status_;
   }
-  if (InTerritory(owner_, NextPosition(owner_))) NpcSetMoveMode(owner_, kNpcMoveStop, true);
+  if (InTerritory(owner_, goal_ops::NpcNextPosition(owner_))) NpcSetMoveMode(owner_, kNpcMoveStop, true);
   if (limit_ <= 0 || counter_ < limit_)
     ++counter_;
   else
@@ -249,7 +235,7 @@ void NpcGoalSeekHome::Activate() {
   const float bearing = goal_ops::NpcBearingTo(owner_, home);
   if (goal_ops::NpcGetTargetFacing(owner_) != bearing) goal_ops::NpcTurnToAngle(owner_, bearing, 360);
   NpcSetMoveTarget(owner_, home);
-  UpdateHeading(owner_);
+  goal_ops::NpcUpdateHeadingAny(owner_);
   NpcSetMoveMode(owner_, kNpcMoveNoRamp, true);
 }
 
@@ -274,7 +260,7 @@ int32_t NpcGoalSeekHome::Process() {
   if (target != goal_ops::NpcBearingTo(owner_, home) && !(goal_ops::NpcGetFacingAngle(owner_) - target > kFacingSlack))
     goal_ops::NpcFacePoint(owner_, home, 720);
   NpcSetMoveTarget(owner_, home);
-  UpdateHeading(owner_);
+  goal_ops::NpcUpdateHeadingAny(owner_);
   if (limit_ > 0) {
     if (limit_ < counter_)
       status_ = kGoalCompleted;

@@ -28,13 +28,6 @@ void WalkAlongHeading(NpcHandle npc) {
   NpcSetMoveTarget(npc, Scaled(NpcGetHeading(npc), 1000.0f));
 }
 
-void UpdateHeading(NpcHandle npc) {
-  if (NpcMovesIn3D(npc))
-    NpcUpdateHeading3D(npc);
-  else
-    NpcUpdateHeading(npc);
-}
-
 // A move area with a shape: its centre.
 bool MoveAreaCentre(NpcHandle npc, Vec3* centre) {
   const uint64_t area = NpcGetMoveArea(npc);
@@ -50,12 +43,6 @@ int32_t RandomWalkOrIdle() {
   const int a = engine::rand();
   const int b = engine::rand();
   return b % (a + 1) != 0 ? NpcFsmMove::kWalk : NpcFsmMove::kIdle;
-}
-
-Vec3 NextPosition(NpcHandle npc) {
-  const Vec3 p = NpcGetPosition(npc), h = NpcGetHeading(npc);
-  const float step = NpcGetSpeed(npc) / 60.0f;
-  return {p.x + h.x * step, p.y + h.y * step, p.z + h.z * step};
 }
 
 bool InTerritory(NpcHandle npc, const Vec3& p) { return NpcIsInTerritory(npc, p, false); }
@@ -260,7 +247,7 @@ void NpcFsmChase::SetSubState(NpcHandle npc, int32_t sub, bool resetFrames) {
     NpcSetSteeringBehaviour(npc, Steering::kFlee, false);
     if (goal_ops::NpcGetTargetFacing(npc) != goal_ops::NpcBearingTo(npc, p)) goal_ops::NpcFacePoint(npc, p, 720);
     NpcSetMoveTarget(npc, p);
-    UpdateHeading(npc);
+    goal_ops::NpcUpdateHeadingAny(npc);
     if (c.reaimBase != 0) c.reaimCountdown = goal_ops::NpcDrawTime(c.reaimBase, c.reaimSpread);
     NpcSetMoveMode(npc, kNpcMoveNoRamp, true);
     base = c.chaseBase;
@@ -272,7 +259,7 @@ void NpcFsmChase::SetSubState(NpcHandle npc, int32_t sub, bool resetFrames) {
     const float bearing = goal_ops::NpcBearingTo(npc, c.home);
     if (goal_ops::NpcGetTargetFacing(npc) != bearing) goal_ops::NpcTurnToAngle(npc, bearing, 360);
     NpcSetMoveTarget(npc, c.home);
-    UpdateHeading(npc);
+    goal_ops::NpcUpdateHeadingAny(npc);
     NpcSetMoveMode(npc, kNpcMoveNoRamp, true);
     base = c.returnBase;
     spread = c.returnSpread;
@@ -301,7 +288,7 @@ void NpcFsmChase::Enter(NpcHandle npc) {
   int32_t sub = kChase;
   if (NpcGetPreviousFsmState(npc) == 5) sub = NpcGetType(npc) == 1 ? kChase : kReturn;
   SetSubState(npc, sub, true);
-  UpdateHeading(npc);
+  goal_ops::NpcUpdateHeadingAny(npc);
 }
 
 void NpcFsmChase::Execute(NpcHandle npc) {
@@ -317,7 +304,7 @@ void NpcFsmChase::Execute(NpcHandle npc) {
       if (present && NpcTestFlag(npc, 1029) && NpcTestFlag(npc, 1035) && InTerritory(npc, p)) {
         SetSubState(npc, kChase, true);
       } else if (present) {
-        if (InTerritory(npc, NextPosition(npc))) NpcSetMoveMode(npc, kNpcMoveStop, true);
+        if (InTerritory(npc, goal_ops::NpcNextPosition(npc))) NpcSetMoveMode(npc, kNpcMoveStop, true);
         if (due) SetSubState(npc, kReturn, true);
       } else {
         SetSubState(npc, kReturn, true);
@@ -337,14 +324,14 @@ void NpcFsmChase::Execute(NpcHandle npc) {
       } else {
         if (goal_ops::NpcGetTargetFacing(npc) != goal_ops::NpcBearingTo(npc, p)) goal_ops::NpcFacePoint(npc, p, 720);
         NpcSetMoveTarget(npc, p);
-        UpdateHeading(npc);
+        goal_ops::NpcUpdateHeadingAny(npc);
         if (c.reaimBase != 0) c.reaimCountdown = goal_ops::NpcDrawTime(c.reaimBase, c.reaimSpread);
       }
       if (InTerritory(npc, p))
         r->ai.work.frames = 13;
       else
         SetSubState(npc, kStop, true);
-      if (!InTerritory(npc, NextPosition(npc))) SetSubState(npc, kStop, true);
+      if (!InTerritory(npc, goal_ops::NpcNextPosition(npc))) SetSubState(npc, kStop, true);
       return;
     case kReturn: {
       if (!NpcTestFlag(npc, 1030)) {
@@ -370,7 +357,7 @@ void NpcFsmChase::Execute(NpcHandle npc) {
       if (target != goal_ops::NpcBearingTo(npc, c.home) && !(goal_ops::NpcGetFacingAngle(npc) - target > kSixDegrees))
         goal_ops::NpcFacePoint(npc, c.home, 720);
       NpcSetMoveTarget(npc, c.home);
-      UpdateHeading(npc);
+      goal_ops::NpcUpdateHeadingAny(npc);
       const int32_t frames = r->ai.work.frames;
       const Vec3 at = NpcGetPosition(npc);
       const Vec3 d{at.x - c.home.x, at.y - c.home.y, at.z - c.home.z};

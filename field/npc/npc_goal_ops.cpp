@@ -168,6 +168,19 @@ bool NpcGetTargetPosition(NpcHandle npc, Vec3* out) {
   return GetCharaPosition(&target, out, bone);
 }
 
+void NpcUpdateHeadingAny(NpcHandle npc) {
+  if (NpcMovesIn3D(npc))
+    NpcUpdateHeading3D(npc);
+  else
+    NpcUpdateHeading(npc);
+}
+
+Vec3 NpcNextPosition(NpcHandle npc) {
+  const Vec3 p = NpcGetPosition(npc), h = NpcGetHeading(npc);
+  const float step = NpcGetSpeed(npc) * (1.0f / 60.0f);
+  return {p.x + h.x * step, p.y + h.y * step, p.z + h.z * step};
+}
+
 float NpcGetWanderSpeed(NpcHandle npc) {
   const NpcRecord* r = NpcFind(npc);
   if (r == nullptr) return 0.0f;

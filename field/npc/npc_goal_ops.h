@@ -51,6 +51,11 @@ int32_t NpcGetDiscoveryWait(NpcHandle npc);
 int32_t NpcGetChaseBone(NpcHandle npc);
 // Target 0's position at the chase bone; false when the target is absent.
 bool NpcGetTargetPosition(NpcHandle npc, Vec3* out);
+// The heading from the facing, in 3D for an NPC that moves in 3D.
+void NpcUpdateHeadingAny(NpcHandle npc);
+// Where the NPC is one frame on at its speed along its heading.
+Vec3 NpcNextPosition(NpcHandle npc);
+
 // The speed limit set of the wander block's speed mode: run or walk.
 float NpcGetWanderSpeed(NpcHandle npc);
 
