@@ -15,7 +15,10 @@
 #include "field/npc/npc_record.h"
 #include "field/npc/npc_tasks.h"
 #include "field/npc/standby_enemy.h"
+#include "field/object/enemy_files.h"
 #include "field/object/field_data_manager.h"
+#include "field/object/map_object_file.h"
+#include "field/object/npc_files.h"
 #include "game/state/game_data.h"
 #include "gfx/model/chara_object.h"
 #include "gfx/model/chara_ops.h"
@@ -217,9 +220,49 @@ uint64_t OrderMoveArea(const ScriptCall* c, uint64_t block) {
 
 uint64_t ScriptRegisterAi(ScriptCall* c) { return CreateFor(IntArg(c, 0), kNpcPerson, 0); }
 
+namespace {
+
+// The files the environment selectors ask about, in their order: NPC data,
+// NPC messages, enemy data, the map's own map objects, treasure boxes,
+// search points.
+const AIFileBase* EnvFile(int which) {
+  switch (which) {
+    case 0: return &GetNpcDataFile();
+    case 1: return &GetNpcMessageFile();
+    case 2: return &GetEnemyDataFile();
+    case 3: return &GetMapObjectFile2();
+    case 4: return &GetTreasureBoxFile();
+    case 5: return &GetSearchBoxFile();
+    default: return nullptr;
+  }
+}
+
+bool EnvBusy(int which) {
+  const AIFileBase* f = EnvFile(which);
+  return f && f->IsReady() && f->IsBusy();
+}
+
+bool EnvReady(int which) {
+  const AIFileBase* f = EnvFile(which);
+  return f && f->IsReady();
+}
+
+}  // namespace
+
 uint64_t ScriptNpcEnv(ScriptCall* c) {
-  switch (IntArg(c, 0)) {
+  const int32_t selector = IntArg(c, 0);
+  // 8-13 ask whether a ready file is busy (search points before treasure
+  // boxes), 26-31 whether it is ready (treasure boxes first).
+  if (selector >= 8 && selector <= 13) {
+    static const int kBusyOrder[6] = {0, 1, 2, 3, 5, 4};
+    return BoolResult(EnvBusy(kBusyOrder[selector - 8]));
+  }
+  if (selector >= 26 && selector <= 31) return BoolResult(EnvReady(selector - 26));
+  switch (selector) {
     case 1: return BoolResult(IsNpcPackLoading());
+    case 2: return GetNpcDataFile().IsReady() ? GetNpcDataFile().GetCount() : 0;
+    case 3: return GetNpcMessageFile().IsReady() ? GetNpcMessageFile().GetCount() : 0;
+    case 4: return GetEnemyDataFile().IsReady() ? GetEnemyDataFile().GetCount() : 0;
     case 5: return GetNpcCount(-1);
     case 6: return GetNpcCount(kNpcPerson);
     case 7: return GetNpcCount(kNpcEnemy);

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <initializer_list>
 #include <vector>
 
@@ -12,6 +13,10 @@
 #include "field/npc/npc_ops.h"
 #include "field/npc/npc_test_world.h"
 #include "script/command_table.h"
+#include "engine/memory.h"
+#include "field/object/field_data_manager.h"
+#include "field/object/npc_files.h"
+#include "tools/field_data_writer.h"
 
 namespace {
 
@@ -163,6 +168,22 @@ TEST_F(NpcCommands, ReleasingByPerson) {
   EXPECT_EQ(Call(901, {52, uint64_t(kNpcEnemy), 0, 4}), 52u);
   EXPECT_EQ(NpcGetAiMode(FindNpcByPersonId(52)), 1);
   EXPECT_EQ(Call(901, {999, 0, 0, 0}), uint64_t(int64_t(-1)));
+}
+
+TEST_F(NpcCommands, EnvironmentAsksTheDataFiles) {
+  NpcDataFile& file = GetNpcDataFile();
+  EXPECT_EQ(Call(818, {26}), 0u);
+  EXPECT_EQ(Call(818, {2}), 0u);
+  EXPECT_EQ(Call(818, {8}), 0u);
+  const tools::Bytes data = tools::WriteNpcData({{1, "A", {{}}}, {2, "B", {{}}}}, {});
+  void* block = MemAlloc(data.size(), 16);
+  std::memcpy(block, data.data(), data.size());
+  ASSERT_TRUE(file.Create(block, data.size(), false));
+  EXPECT_EQ(Call(818, {26}), 1u);
+  EXPECT_EQ(Call(818, {2}), 2u);
+  EXPECT_EQ(Call(818, {8}), 0u);  // ready, not busy
+  EXPECT_EQ(Call(818, {27}), 0u);
+  file.Release();
 }
 
 }  // namespace
