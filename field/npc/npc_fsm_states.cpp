@@ -382,34 +382,37 @@ void NpcFsmChase::Exit(NpcHandle npc) {
 
 // ---- the table -----------------------------------------------------------------------------
 
+// The states live until the process ends: a machine still holding one at
+// exit may call its Exit while the pool goes.
 NpcState* GetNpcFsmInvalid() {
-  static NpcFsmInvalid state;
-  return &state;
+  static NpcState* const state = new NpcFsmInvalid;
+  return state;
 }
 NpcState* GetNpcFsmMove() {
-  static NpcFsmMove state;
-  return &state;
+  static NpcState* const state = new NpcFsmMove;
+  return state;
 }
 NpcState* GetNpcFsmChase() {
-  static NpcFsmChase state;
-  return &state;
+  static NpcState* const state = new NpcFsmChase;
+  return state;
 }
 NpcState* GetNpcFsmDiscovery() {
-  static NpcFsmDiscovery state;
-  return &state;
+  static NpcState* const state = new NpcFsmDiscovery;
+  return state;
 }
 
 NpcState* GetNpcFsmState(int32_t type) {
   // Talk (4) and the ring-shot reaction (5) come with the talk layer; until
   // then they do nothing.
-  static NpcFsmInvalid talk, ring;
+  static NpcState* const talk = new NpcFsmInvalid;
+  static NpcState* const ring = new NpcFsmInvalid;
   switch (type) {
     case 0:
     case 3: return GetNpcFsmInvalid();
     case 1: return GetNpcFsmMove();
     case 2: return GetNpcFsmChase();
-    case 4: return &talk;
-    case 5: return &ring;
+    case 4: return talk;
+    case 5: return ring;
     case 6: return GetNpcFsmDiscovery();
     default: return nullptr;
   }
