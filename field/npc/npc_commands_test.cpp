@@ -108,6 +108,11 @@ TEST_F(NpcCommands, EnvironmentSwitchesAndAi) {
   Call(212, {1});
   EXPECT_EQ(Call(416, {}), 1u);
   EXPECT_EQ(Call(818, {99}), 0u);
+  // Scripts reach switches 3-5 only: the repel and lure switches follow the
+  // items.
+  for (uint64_t selector : {1u, 2u, 3u, 4u, 5u}) Call(819, {selector, 1});
+  EXPECT_FALSE(GetNpcSwitch(1));
+  EXPECT_FALSE(GetNpcSwitch(2));
   EXPECT_EQ(Call(310, {}), 1u);
   EXPECT_EQ(Call(219, {1, 2, 3}), 0u);
 }
