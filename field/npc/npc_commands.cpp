@@ -157,6 +157,18 @@ uint64_t SetNpcString(ScriptCall* c) {
   return 0;
 }
 
+// get_npc_field_area_data (selector, area): 1 the area's first enemy
+// entry, 2 its entry count (-1 for an area not indexed).
+uint64_t GetNpcFieldAreaData(ScriptCall* c) {
+  const EnemyDataFile& f = GetEnemyDataFile();
+  if (!f.IsReady()) return 0;
+  switch (IntArg(c, 0)) {
+    case 1: return IntResult(f.FindIndexA(IntArg(c, 1)));
+    case 2: return IntResult(f.FindIndexB(IntArg(c, 1)));
+    default: return 0;
+  }
+}
+
 // Commands kept in the table for old scripts: they do nothing.
 uint64_t NoEffect(ScriptCall*) { return 0; }
 
@@ -317,6 +329,7 @@ void RegisterNpcScriptCommands() {
   RegisterCommand(834, SetNpcString);
   RegisterCommand(838, IsNpc);
   RegisterCommand(883, EnumNpcCharaNo);
+  RegisterCommand(890, GetNpcFieldAreaData);
   RegisterCommand(901, RegisterNpcCommand);
   RegisterCommand(903, UnregisterNpc);
   for (int id : {219, 220, 221, 222, 223, 224, 225, 227, 239, 243, 244, 245, 249, 250, 251, 252, 253,

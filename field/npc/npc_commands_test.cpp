@@ -15,6 +15,7 @@
 #include "script/command_table.h"
 #include "engine/memory.h"
 #include "field/object/field_data_manager.h"
+#include "field/object/enemy_files.h"
 #include "field/object/npc_files.h"
 #include "tools/field_data_writer.h"
 
@@ -189,6 +190,19 @@ TEST_F(NpcCommands, EnvironmentAsksTheDataFiles) {
   EXPECT_EQ(Call(818, {8}), 0u);  // ready, not busy
   EXPECT_EQ(Call(818, {27}), 0u);
   file.Release();
+  // The world map's enemy entries by field area.
+  EnemyDataFile& enemies = GetEnemyDataFile();
+  EXPECT_EQ(Call(890, {1, 3}), 0u);  // not ready
+  const tools::Bytes e = tools::WriteEnemyData({{1, "A", 2, {{}}}, {2, "B", 3, {{}}}, {3, "C", 3, {{}}}}, {}, {});
+  void* eb = MemAlloc(e.size(), 16);
+  std::memcpy(eb, e.data(), e.size());
+  ASSERT_TRUE(enemies.Create(eb, e.size(), false));
+  enemies.BuildAreaIndex();
+  EXPECT_EQ(Call(890, {1, 3}), 1u);
+  EXPECT_EQ(Call(890, {2, 3}), 2u);
+  EXPECT_EQ(Call(890, {2, 9}), uint64_t(int64_t(-1)));
+  EXPECT_EQ(Call(890, {3, 3}), 0u);
+  enemies.Release();
 }
 
 }  // namespace
