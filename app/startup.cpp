@@ -85,6 +85,7 @@
 #include "field/map/field_system.h"
 #include "field/map/scenario.h"
 #include "field/map/script_context.h"
+#include "field/npc/npc_commands.h"
 #include "field/npc/npc_system.h"
 #include "field/object/field_data_manager.h"
 #include "field/object/field_objects.h"
@@ -406,6 +407,7 @@ void InstallDremaWaits() {
   RegisterChatCommands();
   BTL::RegisterBattleTableCommands();
   BTL::RegisterBattleCommands();
+  RegisterNpcScriptCommands();
 }
 
 // The character system's calls into events, maps, sound, battle data and

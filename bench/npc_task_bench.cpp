@@ -2,6 +2,12 @@
 // frame; "allocations" per steady frame: goal 0). The benchmark stands in
 // for the move state (the heading follows the steering force, the target
 // moves round a circle) and for the character update.
+//
+// BM_NpcAi runs the AI itself: half the NPCs in goal mode and half in
+// state-machine mode, the persons wandering and the enemy symbols chasing
+// the player character that walks round among them (goal: 1.5 ms a frame;
+// "allocations" per frame once the AI has settled: goal 0, goals being made
+// only when an NPC changes what it does).
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -14,6 +20,7 @@
 #include "engine/memory.h"
 #include "engine/sysflag.h"
 #include "engine/task.h"
+#include "field/map/scenario.h"
 #include "field/npc/ai_area.h"
 #include "field/npc/npc_ops.h"
 #include "field/npc/npc_pool.h"
@@ -36,7 +43,11 @@ struct Ground {
   CharaHandle charas[kNpcs] = {};
   NpcHandle npcs[kNpcs] = {};
 
-  Ground() {
+  CharaHandle player = 0;
+
+  // With `ai` the player character is made and the first half of the NPCs
+  // run the goal brain.
+  explicit Ground(bool ai = false) {
     MainHeapInit();
     TaskSystemInit();
     ResetSystemFlags();
@@ -50,17 +61,30 @@ struct Ground {
     MotionLibraryCreateFromPack(&library, pack.data(), pack.size());
     defines = tools::WriteMotionDefines({{"PC", {{"STAY", {{"%s/STAY", "pc", {}}}}}}});
     (void)LoadMotionDefinesFromMemory(defines.data(), defines.size());
+    if (ai) {
+      CreateChara(&player, 0x7FFFFFFF);
+      SetPlayerCharaHandle(player);
+    }
     NpcSystemStart();
+    const float spacing = ai ? 60.0f : 40.0f;
+    const Vec3 origin = ai ? Vec3{-450.0f, 0.0f, -240.0f} : Vec3{0.0f, 0.0f, 0.0f};
     for (int i = 0; i < kNpcs; ++i) {
       CreateChara(&charas[i], i + 1);
       CharaObject* o = GetCharaObject(&charas[i]);
-      o->position = {float(i % 16) * 40.0f, 0.0f, float(i / 16) * 40.0f};
+      o->position = {origin.x + float(i % 16) * spacing, 0.0f, origin.z + float(i / 16) * spacing};
       std::snprintf(o->modelSet->modelName, sizeof o->modelSet->modelName, "MAN");
       o->modelSet->partCount = 1;
       SetCharaMotionDefine(&charas[i], 0, "PC");
-      RegisterNpc(charas[i], i % 2, 0, &npcs[i]);
+      // Kinds alternate; with the AI, goal mode for the first half.
+      RegisterNpc(charas[i], i % 2, ai && i < kNpcs / 2 ? kNpcCreateGoalMode : 0, &npcs[i]);
     }
     TaskRunQueue(1);  // the deferred set-up
+    if (ai) {
+      // The idling task made during the registrations first runs on the
+      // queue's second run.
+      TaskRunQueue(1);
+      return;
+    }
     for (NpcHandle h : npcs) NpcSetMoveMode(h, kNpcMoveRamp, true);
   }
   ~Ground() {
@@ -68,6 +92,21 @@ struct Ground {
     InitCharaPool();
     MotionLibraryRelease(&library);
     ClearMotionDefinesAndScripts();
+    SetPlayerCharaHandle(0);
+  }
+
+  // The AI's frame: the player walks round, the characters follow their
+  // movement and turn at once to their target facing.
+  void AiFrame(int frame) {
+    const float a = float(frame) * 0.004f;
+    GetCharaObject(&player)->position = {std::sin(a) * 400.0f, 0.0f, std::cos(a) * 400.0f};
+    NpcTaskRun();
+    for (CharaHandle c : charas) {
+      CharaObject* o = GetCharaObject(&c);
+      o->position.x += o->velocity.x / 60.0f;
+      o->position.z += o->velocity.z / 60.0f;
+      o->yaw = o->yawTarget;
+    }
   }
 
   void Frame(int frame) {
@@ -103,6 +142,31 @@ void BM_NpcTask(benchmark::State& state) {
   state.counters["npcs"] = double(GetNpcCount(-1));
 }
 BENCHMARK(BM_NpcTask)->Unit(benchmark::kMicrosecond);
+
+void BM_NpcAi(benchmark::State& state) {
+  Ground g(true);
+  int frame = 0;
+  for (; frame < 600; ++frame) g.AiFrame(frame);  // the AI settles
+  uint64_t allocations = 0;
+  for (auto _ : state) {
+    bench::gAllocations = 0;
+    bench::gCounting = true;
+    g.AiFrame(frame++);
+    bench::gCounting = false;
+    allocations += bench::gAllocations;
+  }
+  state.counters["allocations"] = double(allocations) / double(state.iterations());
+  // How many walk or chase at the end: the AI is running.
+  int moving = 0, chasing = 0;
+  for (int i = 0; i < kNpcs; ++i) {
+    const CharaObject* o = GetCharaObject(&g.charas[i]);
+    moving += o && (o->velocity.x != 0.0f || o->velocity.z != 0.0f);
+    chasing += NpcGetFsmStateType(g.npcs[i]) == 2 || NpcGetGoalKind(g.npcs[i]) == 2;
+  }
+  state.counters["moving"] = moving;
+  state.counters["chasing"] = chasing;
+}
+BENCHMARK(BM_NpcAi)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -155,6 +155,7 @@ void SetUp(NpcRecord* r, const NpcCreateInfo& info) {
   r->ai = NpcAi{};
   r->ai.active = 1;
   r->ai.mode = (info.bits & kNpcCreateGoalMode) ? 1 : 0;
+  r->ai.brain = std::make_unique<GoalBrain<NpcHandle>>(self);
   r->fsm.Init(self, GetNpcFsmState(0));
   r->fsm.SetChangeHook(NpcFsmChangeHook);
   // 7. Ring, targets and the AI's parameter blocks.
@@ -250,6 +251,7 @@ void NpcRelease(NpcHandle* npc) {
   r->steering.reset();
   ReleaseAreas(r);
   r->move = NpcMovement{};
+  r->ai.brain.reset();
   r->fsm.Clear();
   r->ai = NpcAi{};
   for (std::string& s : r->strings) s.clear();
@@ -516,7 +518,10 @@ void NpcRestoreGoalKind(NpcHandle npc, bool swap) {
   else
     r->ai.goalKind = r->ai.previousGoalKind;
 }
-void* NpcGetBrain(NpcHandle) { return nullptr; }
+void* NpcGetBrain(NpcHandle npc) {
+  NpcRecord* r = NpcFind(npc);
+  return r ? r->ai.brain.get() : nullptr;
+}
 
 // ---- character pass-throughs ---------------------------------------------------
 

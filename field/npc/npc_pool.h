@@ -85,7 +85,7 @@ int32_t NpcGetPreviousFsmState(NpcHandle npc);
 void NpcSetGoalKind(NpcHandle npc, int32_t kind, bool keep);
 int32_t NpcGetGoalKind(NpcHandle npc);
 void NpcRestoreGoalKind(NpcHandle npc, bool swap);
-// The goal brain comes with the goal AI: none yet.
+// The goal brain (a GoalBrain<NpcHandle>, npc_brain.h types it).
 void* NpcGetBrain(NpcHandle npc);
 
 // Character pass-throughs.

@@ -11,6 +11,7 @@
 #include "engine/math.h"
 #include "field/npc/control_unit.h"
 #include "field/npc/fsm_model.h"
+#include "field/npc/goal.h"
 #include "field/npc/npc_handle.h"
 
 class Steering;
@@ -133,7 +134,10 @@ struct NpcAi {
   int32_t stateType = 0, previousStateType = 0, requestedStateType = 0;
   NpcWorkPair work, savedWork;
   NpcGoalKindRecord goalKind, previousGoalKind, stashedGoalKind;
-  int32_t regulatorPeriod = 360, regulatorCount = 0;
+  // The goal brain (made at creation in both modes) and the regulator of
+  // its timed arbitration.
+  std::unique_ptr<GoalBrain<NpcHandle>> brain;
+  Regulator regulator{360};
   char paramSetA[64] = {};
   uint8_t paramSetACommon = 1;
   char paramSetB[64] = {};

@@ -1,9 +1,10 @@
 // Six hundred frames of the NPC tasks on a test ground: NPCs created on
 // usable characters finish their set-up, steer through their targets (the
 // force, once at its maximum, keeps its direction), then brake to a stop
-// and stay stopped. The test stands in
-// for the character update (position += movement / 60) and for the move
-// state (the heading follows the steering force).
+// and stay stopped. Their wander state is kept in an untimed idle without
+// a move area to return to; the
+// test stands in for the character update (position += movement / 60) and
+// for the walking (the heading follows the steering force).
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -31,6 +32,8 @@ TEST_F(NpcRun, SixHundredFramesOfSteeringAndBraking) {
     const float a = float(i) * 0.785398f;
     charas[i] = Usable(i + 1, {std::sin(a) * 300.0f, 0.0f, std::cos(a) * 300.0f});
     ASSERT_TRUE(RegisterNpc(charas[i], i % 2 ? kNpcEnemy : kNpcPerson, 0, &npcs[i]));
+    Rec(npcs[i]).wander.idleBase = 0;
+    AiAreaSetEnabled(Rec(npcs[i]).move.moveArea, false);
     targets[i] = {std::sin(a) * -100.0f, 0.0f, std::cos(a) * -100.0f};
   }
   float startDistance[kCount], closest[kCount];

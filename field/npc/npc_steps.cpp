@@ -11,6 +11,8 @@
 #include "engine/sysflag.h"
 #include "field/map/scenario.h"
 #include "field/npc/ai_area.h"
+#include "field/npc/npc_brain.h"
+#include "field/npc/npc_evaluators.h"
 #include "field/npc/npc_ops.h"
 #include "field/npc/npc_pool.h"
 #include "field/npc/npc_record.h"
@@ -48,8 +50,7 @@ int32_t RandomIdleBase() {
 }  // namespace
 
 bool NpcSendAiMessage(NpcRecord* r, int32_t kind, void* data, int64_t extra) {
-  // The goal brain comes with the goal AI; until then goal mode hears
-  // nothing.
+  if (r->ai.mode == 1) return NpcBrainMessage(r, kind, data, extra);
   if (r->ai.mode != 0) return false;
   return r->fsm.HandleMessage(kind, r->handle, data, &extra);
 }
@@ -161,8 +162,7 @@ void NpcAiStep(NpcRecord* r) {
     r->fsm.Update();
     return;
   }
-  // Goal mode: the brain comes with the goal AI; its regulator runs here.
-  if (r->ai.mode == 1 && r->ai.active && r->aiEnabled && !RepelHolds(r)) ++r->ai.regulatorCount;
+  if (r->ai.mode == 1 && r->ai.active && r->aiEnabled && !RepelHolds(r)) NpcBrainStep(r);
 }
 
 void NpcPostAiStep(NpcRecord* r) {
@@ -421,8 +421,10 @@ bool NpcApplyReactionSet(NpcHandle npc, const char* name, bool common) {
 }
 
 bool NpcStartGoals(NpcHandle npc) {
-  // The evaluators come with the goal AI.
-  return NpcIsValid(npc);
+  if (!NpcIsValid(npc)) return false;
+  NpcRegisterEvaluator(npc, kNpcEvaluatorStayToAction, false);
+  if (NpcGetKind(npc) == kNpcEnemy) NpcRegisterEvaluator(npc, kNpcEvaluatorSearchEnemy, true);
+  return true;
 }
 
 bool NpcFitBoundsToMotionSet(NpcHandle npc, float scale) {

@@ -5,6 +5,7 @@
 #include "field/npc/ai_area.h"
 #include "field/npc/npc_pool.h"
 #include "field/npc/npc_tasks.h"
+#include "field/npc/standby_enemy.h"
 #include "field/object/field_data_manager.h"
 #include "game/save/save_image.h"
 #include "gfx/model/chara_object.h"
@@ -26,6 +27,7 @@ void AiObjectPoolInit() {
 
 void FieldNpcInit() {
   FieldDataFilesInit();
+  RegisterPersonSaveBlock();
   NpcMonitorStart();
   NpcSystemStart();
 }

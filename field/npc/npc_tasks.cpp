@@ -8,6 +8,7 @@
 #include "engine/task.h"
 #include "field/map/scenario.h"
 #include "field/npc/ai_area.h"
+#include "field/npc/npc_brain.h"
 #include "field/npc/npc_motion.h"
 #include "field/npc/npc_ops.h"
 #include "field/npc/npc_pool.h"
@@ -21,7 +22,6 @@
 
 namespace {
 
-NpcState gStates[7];
 TaskHandle gNpcTask = 0;
 TaskHandle gIdlingTask = 0;
 uint8_t gAllAiEnabled = 0;
@@ -44,8 +44,6 @@ bool HasShape(uint64_t area) {
 }
 
 }  // namespace
-
-NpcState* GetNpcFsmState(int32_t type) { return type >= 0 && type < 7 ? &gStates[type] : nullptr; }
 
 void NpcFsmChangeHook(NpcHandle owner, uint8_t revert) {
   NpcRecord* r = NpcFind(owner);
@@ -127,10 +125,12 @@ bool NpcInitializeData(NpcHandle npc) {
     NpcFitBoundsToMotionSet(npc, NpcMovesIn3D(npc) ? 0.8f : 0.4f);
   }
   NpcApplyChanges(npc, 8 | 16);
-  if (r->ai.mode == 0)
+  if (r->ai.mode == 0) {
     NpcRequestFsmState(npc, 1, false, true);
-  else
+  } else {
+    NpcPushMoveGoal(npc);
     NpcStartGoals(npc);
+  }
   r->ready = 1;
   return true;
 }
@@ -400,10 +400,7 @@ bool GetNpcSwitch(int32_t which) { return which >= 1 && which <= 5 && gSwitches[
 void SetNpcSwitch(int32_t which, bool on) {
   if (which >= 1 && which <= 5) gSwitches[which] = on;
 }
-void NpcMonitorStart() { NpcMonitorReset(); }
-void NpcMonitorStop() {}
 void NpcMonitorReset() {
   gSwitches[3] = true;
   gSwitches[4] = gSwitches[5] = false;
 }
-void ClearPersonList() {}

@@ -10,9 +10,8 @@
 
 using NpcState = FsmInterface<NpcHandle>;
 
-// The state object of a state type (0 none, 1 move, 2 chase, 4 talk, 5
-// ring-shot reaction, 6 discovery); the states themselves come with the
-// state-machine AI, until then each type has a state that does nothing.
+// The state object of a state type (0 and 3 none, 1 move, 2 chase, 4 talk,
+// 5 ring-shot reaction, 6 discovery; npc_fsm_states.cpp); null for others.
 NpcState* GetNpcFsmState(int32_t type);
 // The FsmModel's change hook: keeps the state types and work pairs.
 void NpcFsmChangeHook(NpcHandle owner, uint8_t revert);
@@ -59,9 +58,11 @@ bool NpcApplyChanges(NpcHandle npc, uint32_t bits);
 bool GetNpcSwitch(int32_t which);
 void SetNpcSwitch(int32_t which, bool on);
 
+// The NPC world task (npc_world_task.cpp): started with the watch taken
+// from the current state, the switches reset; stopped with them reset.
 void NpcMonitorStart();
 void NpcMonitorStop();
 // NPC switches 3, 4 and 5 back to 1, 0 and 0.
 void NpcMonitorReset();
-// The scripted-person list comes with the NPC commands; nothing to empty yet.
+// Empties the standby list of placed enemy symbols (standby_enemy.cpp).
 void ClearPersonList();

@@ -1,0 +1,15 @@
+// The NPC commands of the script command table: creating and releasing
+// NPCs for persons, their AI switches, the NPC environment selectors, the
+// order block commands (dormancy, recording removed symbols, paths and
+// move areas), and the queries by person id.
+#pragma once
+#include <cstdint>
+
+#include "script/script_call.h"
+
+void RegisterNpcScriptCommands();
+
+// The handlers (exposed for the tests, which call them with native calls).
+uint64_t ScriptRegisterAi(ScriptCall* c);
+uint64_t ScriptNpcEnv(ScriptCall* c);
+uint64_t ScriptOrderNpcCommand(ScriptCall* c);
