@@ -24,6 +24,7 @@
 #include "field/npc/ai_area.h"
 #include "field/npc/npc_ops.h"
 #include "field/npc/npc_pool.h"
+#include "field/npc/npc_record.h"
 #include "field/npc/npc_tasks.h"
 #include "gfx/model/chara_object.h"
 #include "gfx/model/chara_ops.h"
@@ -78,14 +79,19 @@ struct Ground {
       // Kinds alternate; with the AI, goal mode for the first half.
       RegisterNpc(charas[i], i % 2, ai && i < kNpcs / 2 ? kNpcCreateGoalMode : 0, &npcs[i]);
     }
-    TaskRunQueue(1);  // the deferred set-up
-    if (ai) {
-      // The idling task made during the registrations first runs on the
-      // queue's second run.
-      TaskRunQueue(1);
-      return;
+    // The deferred set-up: the idling task made during the registrations
+    // first runs on the queue's second run.
+    TaskRunQueue(1);
+    TaskRunQueue(1);
+    if (ai) return;
+    // The wander state idles without end and has no move area to return
+    // to: the benchmark's own move state steers them.
+    for (NpcHandle h : npcs) {
+      NpcRecord* r = NpcFind(h);
+      r->wander.idleBase = 0;
+      AiAreaSetEnabled(r->move.moveArea, false);
+      NpcSetMoveMode(h, kNpcMoveRamp, true);
     }
-    for (NpcHandle h : npcs) NpcSetMoveMode(h, kNpcMoveRamp, true);
   }
   ~Ground() {
     NpcSystemStop();
@@ -140,6 +146,15 @@ void BM_NpcTask(benchmark::State& state) {
   }
   state.counters["allocations"] = double(allocations) / double(state.iterations());
   state.counters["npcs"] = double(GetNpcCount(-1));
+  // Every NPC has finished its set-up and moves: the frame steers them all.
+  int ready = 0, moving = 0;
+  for (int i = 0; i < kNpcs; ++i) {
+    const CharaObject* o = GetCharaObject(&g.charas[i]);
+    ready += NpcIsReady(g.npcs[i]);
+    moving += o && (o->velocity.x != 0.0f || o->velocity.z != 0.0f);
+  }
+  state.counters["ready"] = ready;
+  state.counters["moving"] = moving;
 }
 BENCHMARK(BM_NpcTask)->Unit(benchmark::kMicrosecond);
 
