@@ -19,6 +19,7 @@
 #include "field/object/gadget_resources.h"
 #include "field/object/scene_objects.h"
 #include "gfx/device/queue/render_queue.h"
+#include "gfx/model/chara_render_hooks.h"
 #include "gfx/model/model_instance.h"
 #include "gfx/render/frame/model_manager.h"
 
@@ -334,6 +335,13 @@ void PostRelease(int32_t type, uint64_t value) {
     TaskCreate(&gReleaseTask, 1, ServeReleaseQueue, 128, nullptr, "TaskWorkReleaseSceneEffectObject");
 }
 
+// The draw-thread half of a release runs only when a draw thread does
+// (else nothing would run it and the release would never end).
+bool DrawSideRunning() {
+  auto running = GetCharaRenderHooks().drawThreadRunning;
+  return running && running();
+}
+
 // Ends itself once the attached effects no longer need the draw side.
 void DrawReleaseTask(TaskHandle self) {
   auto* instance = static_cast<ModelInstance*>(TaskGetUserData(&self));
@@ -352,7 +360,8 @@ bool Kind1ReleaseStep(uint64_t handle) {
     for (const RenderEntry& e : m.entries)
       if (mm) mm->ReleaseModelInstance(e.instance);
     m.entries.clear();
-    TaskCreate(&m.drawTask, 5, DrawReleaseTask, 128, m.instance.get(), "TaskDrawReleaseSceneEffectObject");
+    if (DrawSideRunning())
+      TaskCreate(&m.drawTask, 5, DrawReleaseTask, 128, m.instance.get(), "TaskDrawReleaseSceneEffectObject");
     m.releaseState = m.lightSet ? 2 : 3;
   }
   if (m.releaseState == 2) {
@@ -476,7 +485,8 @@ bool Kind4Step(uint64_t handle) {
   if (!w) return true;
   if (w->releaseState == 1) {
     if (w->obj->IsEffectBusy()) return false;
-    TaskCreate(&w->drawTask, 5, DrawReleaseTask, 128, w->obj->instance(), "TaskDrawReleaseSceneEffectObject");
+    if (DrawSideRunning())
+      TaskCreate(&w->drawTask, 5, DrawReleaseTask, 128, w->obj->instance(), "TaskDrawReleaseSceneEffectObject");
     w->releaseState = 2;
   }
   if (TaskIsAlive(&w->drawTask)) return false;

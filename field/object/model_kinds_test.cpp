@@ -14,6 +14,7 @@
 #include "field/object/gadget_resources.h"
 #include "gfx/device/front/front_test_env.h"
 #include "gfx/device/queue/frame_triple_buffer.h"
+#include "gfx/model/chara_render_hooks.h"
 #include "gfx/model/sys_model.h"
 #include "gfx/render/frame/model_manager.h"
 #include "tools/demo_model.h"
@@ -43,6 +44,10 @@ class ModelKinds : public ::testing::Test {
       ASSERT_TRUE(mm->Init(0, 32, 16));
       owned = true;
     }
+    // A draw thread runs queue 5 (here: when the test runs it).
+    CharaRenderHooks hooks;
+    hooks.drawThreadRunning = [] { return true; };
+    SetCharaRenderHooks(hooks);
     mm->SetUpdateFrame(10);
     mm->SetDrawnFrame(9);
     // The pack's model with a clip of 2000 ms; the effect keeps it loaded
@@ -66,6 +71,7 @@ class ModelKinds : public ::testing::Test {
       TaskRunQueue(1);
       TaskRunQueue(5);
     }
+    SetCharaRenderHooks({});
     EffectObjectPoolReset();
     GadgetSceneInit();
     GadgetTextureInit();

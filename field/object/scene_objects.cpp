@@ -9,6 +9,7 @@
 #include "engine/task.h"
 #include "field/object/effect_objects.h"
 #include "field/object/model_kinds.h"
+#include "field/object/polygon_kinds.h"
 #include "script/drema/drema_struct.h"
 
 namespace {
@@ -44,7 +45,8 @@ SceneObjectKind gKinds[kSceneObjectKinds] = {
     {25, -1, 128, 6}, {25, 14, 128, 4}, {13, -1, 128, 4}, {13, -1, 128, 4},
     {-1, 13, 128, 6}, {25, 14, 128, 6}, {25, -1, 128, 6}, {25, -1, 128, 6},
 };
-[[maybe_unused]] const bool gKindsFilled = (FillModelKinds(&gKinds[1], &gKinds[4]), true);
+[[maybe_unused]] const bool gKindsFilled =
+    (FillModelKinds(&gKinds[1], &gKinds[4]), FillPolygonKinds(&gKinds[0], &gKinds[6]), true);
 
 SceneObjectRecord* Find(uint64_t handle) {
   if (handle == 0) return nullptr;
