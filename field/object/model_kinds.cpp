@@ -45,9 +45,9 @@ struct ModelRecord {
   std::unique_ptr<ModelInstance> instance;
   std::vector<RenderEntry> entries;
   Manager::Handle lightSet = 0;
-  int32_t lightMode = 0;      // 0 the model's own light set
-  int32_t releaseState = 0;   // 0 live, 1 instances, 2 light set, 3 done
-  TaskHandle drawTask = 0;    // "TaskDrawReleaseSceneEffectObject"
+  int32_t lightMode = 0;     // 0 the model's own light set
+  int32_t releaseState = 0;  // 0 live, 1 instances, 2 light set, 3 done
+  TaskHandle drawTask = 0;   // "TaskDrawReleaseSceneEffectObject"
   int32_t lightBone = -1;
 };
 
@@ -164,7 +164,8 @@ bool Kind1Create(uint64_t handle) {
       auto* m = new ModelRecord;
       m->instance = std::move(built.value());
       m->instance->skeleton->UpdateMatrices(nullptr, 3, nullptr, kStep);
-      if (p->lightBone != 0) m->lightBone = size_t(p->lightBone) < size_t(m->instance->skeleton->BoneCount()) ? p->lightBone : -1;
+      if (p->lightBone != 0)
+        m->lightBone = size_t(p->lightBone) < size_t(m->instance->skeleton->BoneCount()) ? p->lightBone : -1;
       if (Manager* mm = ReadyManager()) {
         const uint32_t flags = p->flags | a->flags;
         const Manager::Handle h = mm->CreateModelInstance(&m->instance->model, ModelSortKey(0, flags),

@@ -60,7 +60,8 @@ class ModelKinds : public ::testing::Test {
     tools::AddEffectModel(&entries, kModel, std::vector<tools::Bytes>(parts.begin(), parts.end()));
     entries.push_back({"END", "end", {0}});
     pack = tools::WriteEffectPack("EF_LAMP", entries);
-    ASSERT_TRUE(CreateEffectFromData(&effect, pack.data(), pack.size(), nullptr, kEffectKeepResources | kEffectNoModels));
+    ASSERT_TRUE(
+        CreateEffectFromData(&effect, pack.data(), pack.size(), nullptr, kEffectKeepResources | kEffectNoModels));
     ASSERT_NE(FindGadgetScene(kModel, nullptr), nullptr);
   }
   void TearDown() override {
@@ -111,8 +112,8 @@ TEST_F(ModelKinds, TheMotionClockLoopsHoldsOrReleasesAtTheEnd) {
   };
   const Case cases[] = {
       {0, 1.0f, 1.0f / 60.0f, true},        // loops every 120 frames
-      {0x2000, 1.0f, 2.0f, true},            // holds the last frame
-      {0x200, 1.0f, 2.0f, false},            // released when the end is reached
+      {0x2000, 1.0f, 2.0f, true},           // holds the last frame
+      {0x200, 1.0f, 2.0f, false},           // released when the end is reached
       {0x200 | 0x2000, 1.0f, 2.0f, false},  // release wins over hold
   };
   for (const Case& c : cases) {
@@ -191,9 +192,16 @@ TEST_F(ModelKinds, SortKeysByClassAndFlag) {
     uint32_t flags, key;
   };
   const Case cases[] = {
-      {0x800 | 0x4 | 0x2, 0xD000}, {0x4 | 0x2, 0x2086}, {0x2, 0x3000},         {0, 0x20A0},
-      {0x1000, 0x20E0},            {0x80000, 0x28A0},   {0x800000, 0x20A1},     {0x2000000, 0x20B0},
-      {0x200000, 0x10020A0},       {0x400000, 0x20020A0},
+      {0x800 | 0x4 | 0x2, 0xD000},
+      {0x4 | 0x2, 0x2086},
+      {0x2, 0x3000},
+      {0, 0x20A0},
+      {0x1000, 0x20E0},
+      {0x80000, 0x28A0},
+      {0x800000, 0x20A1},
+      {0x2000000, 0x20B0},
+      {0x200000, 0x10020A0},
+      {0x400000, 0x20020A0},
   };
   for (const Case& c : cases) EXPECT_EQ(ModelSortKey(0, c.flags), c.key) << std::hex << c.flags;
   // On an instance the bits outside the class stay and the key is written;
