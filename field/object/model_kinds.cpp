@@ -86,9 +86,7 @@ Manager* ReadyManager() {
 
 template <typename W>
 W* WorkOf(uint64_t handle, int kind) {
-  const EffectParam* p = SceneObjectGetParams(handle);
-  if (!p || p->kind != kind) return nullptr;
-  return reinterpret_cast<W*>(SceneObjectGetWork(handle));
+  return reinterpret_cast<W*>(SceneObjectGetKindWork(handle, kind));
 }
 template <typename W>
 W* ActiveWorkOf(uint64_t handle, int kind) {
@@ -117,18 +115,6 @@ base::Result<std::unique_ptr<ModelInstance>> BuildFromScene(const GadgetSceneObj
   ModelBuildOptions options;
   options.name = name;
   return BuildModelInstance(e, options);
-}
-
-// scale, rotation about y, x, z, translation, then the placement's matrix.
-Matrix4 PlaceMatrix(const EffectParam& p, const EffectArg& a) {
-  Matrix4 m, r;
-  MtxScaling(&m, p.scale[0], p.scale[1], p.scale[2]);
-  MtxMultiply(&m, &m, MtxRotationY(&r, p.rotation[1]));
-  MtxMultiply(&m, &m, MtxRotationX(&r, p.rotation[0]));
-  MtxMultiply(&m, &m, MtxRotationZ(&r, p.rotation[2]));
-  MtxMultiply(&m, &m, MtxTranslation(&r, p.position[0], p.position[1], p.position[2]));
-  MtxMultiply(&m, &m, &a.matrix);
-  return m;
 }
 
 float AverageScale(const Matrix4& m) {
@@ -259,7 +245,7 @@ void Kind1Pose(uint64_t handle, bool active) {
   const uint32_t flags = p->flags | a->flags;
   Manager* mm = ReadyManager();
   ModelRecord& m = *w->model;
-  w->world = PlaceMatrix(*p, *a);
+  w->world = BuildSceneObjectMatrix(*p, *a);
   w->averageScale = AverageScale(w->world);
   const Manager::Handle first = m.entries.empty() ? 0 : m.entries[0].instance;
   if (mm && first) {
@@ -414,7 +400,7 @@ void Kind1Release(uint64_t handle, bool wait) {
 void Kind4Place(uint64_t handle, ObjWork* w) {
   const EffectParam* p = SceneObjectGetParams(handle);
   const EffectArg* a = SceneObjectGetTransform(handle);
-  w->world = PlaceMatrix(*p, *a);
+  w->world = BuildSceneObjectMatrix(*p, *a);
   w->obj->SetMatrix(w->world);
   w->obj->SetColor(p->colour[0] * a->colour[0], p->colour[1] * a->colour[1], p->colour[2] * a->colour[2],
                    p->colour[3] * a->colour[3]);

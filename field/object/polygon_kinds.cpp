@@ -38,9 +38,7 @@ static_assert(sizeof(PartsWork) <= kSceneObjectWorkSize);
 
 template <typename W>
 W* WorkOf(uint64_t handle, int kind) {
-  const EffectParam* p = SceneObjectGetParams(handle);
-  if (!p || p->kind != kind) return nullptr;
-  return reinterpret_cast<W*>(SceneObjectGetWork(handle));
+  return reinterpret_cast<W*>(SceneObjectGetKindWork(handle, kind));
 }
 
 // The shared dictionary's texture of the name, or null.
@@ -63,20 +61,6 @@ float Clamp01(float v) { return !(v > 0.0f) ? 0.0f : (v > 1.0f ? 1.0f : v); }
 uint32_t PackedColour(const EffectParam& p, const EffectArg& a) {
   const auto c = [&](int i, int shift) { return uint32_t(Clamp01(p.colour[i] * a.colour[i]) * 255.0f) << shift; };
   return c(3, 24) | c(0, 16) | c(1, 8) | c(2, 0);
-}
-
-// scale, rotation about y, x, z, the billboard turn, translation, then the
-// placement's matrix. The billboard needs the field camera, which these
-// kinds do not see; it is left out.
-Matrix4 PlaceMatrix(const EffectParam& p, const EffectArg& a) {
-  Matrix4 m, r;
-  MtxScaling(&m, p.scale[0], p.scale[1], p.scale[2]);
-  MtxMultiply(&m, &m, MtxRotationY(&r, p.rotation[1]));
-  MtxMultiply(&m, &m, MtxRotationX(&r, p.rotation[0]));
-  MtxMultiply(&m, &m, MtxRotationZ(&r, p.rotation[2]));
-  MtxMultiply(&m, &m, MtxTranslation(&r, p.position[0], p.position[1], p.position[2]));
-  MtxMultiply(&m, &m, &a.matrix);
-  return m;
 }
 
 // The shape of n vertices (n + 2 in the array above 4), centred, y up.
@@ -168,7 +152,7 @@ void Kind0Update(uint64_t handle) {
   const EffectArg* a = SceneObjectGetTransform(handle);
   if (p->vertexCount != w->builtFor) BuildShape(w, p->vertexCount);
   if (w->vertices) ColourShape(w, *p, *a);
-  w->world = PlaceMatrix(*p, *a);
+  w->world = BuildSceneObjectMatrix(*p, *a);
 }
 
 void Kind0Draw(uint64_t handle) {
@@ -241,7 +225,7 @@ void Kind6Update(uint64_t handle) {
     for (int c = 0; c < corners; ++c)
       for (int k = 0; k < 3; ++k) b.positions[c][k] += b.velocities[c][k];
   }
-  w->world = PlaceMatrix(*p, *a);
+  w->world = BuildSceneObjectMatrix(*p, *a);
   w->frame += s;
 }
 

@@ -221,6 +221,22 @@ bool SceneObjectGetMatrix(uint64_t handle, Matrix4* out) {
 
 int SceneObjectCount() { return P().used; }
 
+uint8_t* SceneObjectGetKindWork(uint64_t handle, int kind) {
+  SceneObjectRecord* r = Find(handle);
+  return r && r->params.kind == kind ? r->work : nullptr;
+}
+
+Matrix4 BuildSceneObjectMatrix(const EffectParam& p, const EffectArg& a) {
+  Matrix4 m, r;
+  MtxScaling(&m, p.scale[0], p.scale[1], p.scale[2]);
+  MtxMultiply(&m, &m, MtxRotationY(&r, p.rotation[1]));
+  MtxMultiply(&m, &m, MtxRotationX(&r, p.rotation[0]));
+  MtxMultiply(&m, &m, MtxRotationZ(&r, p.rotation[2]));
+  MtxMultiply(&m, &m, MtxTranslation(&r, p.position[0], p.position[1], p.position[2]));
+  MtxMultiply(&m, &m, &a.matrix);
+  return m;
+}
+
 void SceneObjectIteratorBegin(SceneObjectIterator* it, int flag, int list) {
   it->flag = flag;
   it->list = list;
