@@ -283,4 +283,26 @@ TEST_F(ModelKinds, AModelObjectPlaysItsClipAndGoesAfterTheDrawSide) {
   EXPECT_FALSE(SceneObjectIsValid(once));
 }
 
+TEST_F(ModelKinds, AnEffectShowsItsPacksModelWhereItsPlacementPutsIt) {
+  uint64_t shown = 0;
+  ASSERT_TRUE(CreateEffectFromData(&shown, pack.data(), pack.size(), nullptr, 0));
+  EffectChildIterator it;
+  EffectChildIteratorBegin(&it, shown);
+  ASSERT_FALSE(EffectChildIteratorAtEnd(&it));
+  const uint64_t child = EffectChildIteratorHandle(&it);
+  EXPECT_EQ(SceneObjectGetParams(child)->kind, 1);
+  const uintptr_t instance = SceneObjectGetRenderInstance(child);
+  ASSERT_NE(instance, 0u);
+  EffectArg& placement = EffectObjectGet(shown)->arg;
+  MtxTranslation(&placement.matrix, 1.0f, 2.0f, 3.0f);
+  placement.flags |= kSceneFlagHidden;
+  Frame(1);
+  const Manager::InstanceData* d = mm->GetInstanceData(instance);
+  ASSERT_NE(d, nullptr);
+  EXPECT_FLOAT_EQ(d->world.m[3][2], 3.0f);
+  EXPECT_TRUE(mm->IsHidden(instance));
+  EffectObjectRelease(&shown, false);
+  EXPECT_FALSE(SceneObjectIsActive(child));
+}
+
 }  // namespace
