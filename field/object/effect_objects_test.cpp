@@ -35,7 +35,11 @@ struct EffectObjects : ::testing::Test {
   void SetUp() override {
     TaskSystemInit();
     ResetEffectPoolsForTest();
-    saved = *GetSceneObjectKind(1);
+    // The packs' models are placeholder bytes: their children are kind-1
+    // rows without the model kind's callbacks.
+    SceneObjectKind* row = GetSceneObjectKind(1);
+    saved = *row;
+    *row = SceneObjectKind{row->phase0Priority, row->phase1Priority, row->drawPriority, row->drawQueue};
   }
   void TearDown() override {
     *GetSceneObjectKind(1) = saved;

@@ -21,12 +21,18 @@ struct GadgetResources : ::testing::Test {
     GadgetSceneInit();
     GadgetTextureInit();
     GadgetMotionInit();
+    // The packs' models are placeholder bytes: their children are kind-1
+    // rows without the model kind's callbacks.
+    SceneObjectKind* row = GetSceneObjectKind(1);
+    saved = *row;
+    *row = SceneObjectKind{row->phase0Priority, row->phase1Priority, row->drawPriority, row->drawQueue};
     // A draw thread runs queue 5 (here: when the test runs it).
     CharaRenderHooks hooks;
     hooks.drawThreadRunning = [] { return true; };
     SetCharaRenderHooks(hooks);
   }
   void TearDown() override {
+    *GetSceneObjectKind(1) = saved;
     SetCharaRenderHooks({});
     EffectObjectPoolReset();
     GadgetSceneInit();
@@ -48,6 +54,7 @@ struct GadgetResources : ::testing::Test {
     EXPECT_TRUE(CreateEffectFromData(&h, pack.data(), pack.size(), nullptr, flags));
     return h;
   }
+  SceneObjectKind saved;
 };
 
 TEST_F(GadgetResources, APackLoadedTwiceSharesItsModelsAndMotions) {

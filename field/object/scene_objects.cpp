@@ -8,6 +8,8 @@
 #include "engine/sysflag.h"
 #include "engine/task.h"
 #include "field/object/effect_objects.h"
+#include "field/object/model_kinds.h"
+#include "field/object/polygon_kinds.h"
 #include "script/drema/drema_struct.h"
 
 namespace {
@@ -43,6 +45,8 @@ SceneObjectKind gKinds[kSceneObjectKinds] = {
     {25, -1, 128, 6}, {25, 14, 128, 4}, {13, -1, 128, 4}, {13, -1, 128, 4},
     {-1, 13, 128, 6}, {25, 14, 128, 6}, {25, -1, 128, 6}, {25, -1, 128, 6},
 };
+[[maybe_unused]] const bool gKindsFilled =
+    (FillModelKinds(&gKinds[1], &gKinds[4]), FillPolygonKinds(&gKinds[0], &gKinds[6]), true);
 
 SceneObjectRecord* Find(uint64_t handle) {
   if (handle == 0) return nullptr;
@@ -216,6 +220,22 @@ bool SceneObjectGetMatrix(uint64_t handle, Matrix4* out) {
 }
 
 int SceneObjectCount() { return P().used; }
+
+uint8_t* SceneObjectGetKindWork(uint64_t handle, int kind) {
+  SceneObjectRecord* r = Find(handle);
+  return r && r->params.kind == kind ? r->work : nullptr;
+}
+
+Matrix4 BuildSceneObjectMatrix(const EffectParam& p, const EffectArg& a) {
+  Matrix4 m, r;
+  MtxScaling(&m, p.scale[0], p.scale[1], p.scale[2]);
+  MtxMultiply(&m, &m, MtxRotationY(&r, p.rotation[1]));
+  MtxMultiply(&m, &m, MtxRotationX(&r, p.rotation[0]));
+  MtxMultiply(&m, &m, MtxRotationZ(&r, p.rotation[2]));
+  MtxMultiply(&m, &m, MtxTranslation(&r, p.position[0], p.position[1], p.position[2]));
+  MtxMultiply(&m, &m, &a.matrix);
+  return m;
+}
 
 void SceneObjectIteratorBegin(SceneObjectIterator* it, int flag, int list) {
   it->flag = flag;

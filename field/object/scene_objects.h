@@ -170,6 +170,14 @@ void SceneObjectRelease(uint64_t* handle, bool wait);
 void SceneObjectFinishRelease(uint64_t* handle);
 void SceneObjectReleaseByFlag(int flag, bool wait);
 
+// The kind work area of an object of that kind (released or not), else
+// null.
+uint8_t* SceneObjectGetKindWork(uint64_t handle, int kind);
+// The world matrix of the kinds: scale, rotation about y, x, z, the
+// object's translation, then the placement's matrix. The billboard turn of
+// flag 0x1 is not applied: the kinds do not see the field camera.
+Matrix4 BuildSceneObjectMatrix(const EffectParam& param, const EffectArg& arg);
+
 // Defaults of the two blocks.
 void InitEffectParamsForKind(EffectParam* param, int kind);
 void InitEffectParams(EffectArg* arg);

@@ -18,7 +18,13 @@ struct SceneObjects : ::testing::Test {
   void SetUp() override {
     TaskSystemInit();
     ResetEffectPoolsForTest();
-    for (int k = 0; k < kSceneObjectKinds; ++k) saved[k] = *GetSceneObjectKind(k);
+    // The pool is tested on rows without the kinds' callbacks (their
+    // priorities kept): the kinds have tests of their own.
+    for (int k = 0; k < kSceneObjectKinds; ++k) {
+      SceneObjectKind* row = GetSceneObjectKind(k);
+      saved[k] = *row;
+      *row = SceneObjectKind{row->phase0Priority, row->phase1Priority, row->drawPriority, row->drawQueue};
+    }
   }
   void TearDown() override {
     for (int k = 0; k < kSceneObjectKinds; ++k) *GetSceneObjectKind(k) = saved[k];

@@ -162,9 +162,15 @@ base::Status CSysModelObj::Create(CSysModelData* data) {
   options.name = r->name;
   auto built = BuildModelInstance(e, options);
   if (!built.ok()) return built.error();
-  instance_ = built.value().release();
-  instance_->owner = r;
-  r->instances.push_back(instance_);
+  built.value()->owner = r;
+  r->instances.push_back(built.value().get());
+  Adopt(built.value().release());
+  return {};
+}
+
+void CSysModelObj::Adopt(ModelInstance* instance) {
+  if (instance_) ReleaseNow();
+  instance_ = instance;
   MtxIdentity(&world_);
   speed_ = 1.0f;
   color_[0] = color_[1] = color_[2] = color_[3] = 1.0f;
@@ -174,7 +180,6 @@ base::Status CSysModelObj::Create(CSysModelData* data) {
   effectsOwned_ = 1;
   end_ = instance_->clip.length();
   ++users_;
-  return {};
 }
 
 void CSysModelObj::SampleAndPose() {

@@ -58,6 +58,9 @@ class CSysModelObj {
   CSysModelObj& operator=(const CSysModelObj&) = delete;
 
   base::Status Create(CSysModelData* data);
+  // Takes an instance built from parts already loaded elsewhere (a gadget
+  // model); the object frees it.
+  void Adopt(ModelInstance* instance);
   void Update();
   void SetFrame(float time);
   float GetEndFrame() const;

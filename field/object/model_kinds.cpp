@@ -1,0 +1,616 @@
+// Kinds 1 (model with motion) and 4 (animated model object) of the scene
+// objects, their staged release and the release queue.
+#include "field/object/model_kinds.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <new>
+#include <vector>
+
+#include "engine/file/load_file.h"
+#include "engine/frame.h"
+#include "engine/math.h"
+#include "engine/sysflag.h"
+#include "engine/task.h"
+#include "engine/thread.h"
+#include "field/object/effect_objects.h"
+#include "field/object/gadget_resources.h"
+#include "field/object/scene_objects.h"
+#include "gfx/device/queue/render_queue.h"
+#include "gfx/model/chara_render_hooks.h"
+#include "gfx/model/model_instance.h"
+#include "gfx/render/frame/model_manager.h"
+
+namespace {
+
+using Manager = KW::CRenderModelManager;
+
+constexpr float kStep = 1.0f / 60.0f;
+constexpr uint32_t kFlagRandomStart = 0x8;
+constexpr uint32_t kFlagNoLoopRelease = 0x200;
+constexpr uint32_t kFlagHoldLast = 0x2000;
+constexpr uint32_t kFlagPartialWeightStill = 0x40000;
+constexpr uint32_t kRenderUserBase = 0x30000000;
+constexpr int kComputedFlagFrozen = 1025;
+
+struct RenderEntry {
+  Manager::Handle instance = 0;
+  uint64_t borrower = 0;
+};
+
+// The model instance of a kind-1 object and what releasing it goes through.
+struct ModelRecord {
+  std::unique_ptr<ModelInstance> instance;
+  std::vector<RenderEntry> entries;
+  Manager::Handle lightSet = 0;
+  int32_t lightMode = 0;     // 0 the model's own light set
+  int32_t releaseState = 0;  // 0 live, 1 instances, 2 light set, 3 done
+  TaskHandle drawTask = 0;   // "TaskDrawReleaseSceneEffectObject"
+  int32_t lightBone = -1;
+};
+
+struct ModelWork {
+  float motionTime;   // accumulated, seconds
+  float currentTime;  // wrapped into the motion, seconds
+  ModelRecord* model;
+  const MotionClip* motion;
+  EffectLink modelLink, motionLink, textureLink;
+  Matrix4 world, placement;
+  float colour[4];
+  float groundColour[4];
+  float probe[3];
+  float averageScale;
+  uint8_t reset, refresh;
+  uint8_t effectsPaused, effectsHidden;
+};
+static_assert(sizeof(ModelWork) <= kSceneObjectWorkSize);
+
+struct ObjWork {
+  CSysModelObj* obj;
+  int32_t releaseState;  // 0 live, 1 waiting for the effects, 2 for the draw task
+  TaskHandle workTask, drawTask;
+  EffectLink modelLink, textureLink;
+  Matrix4 world;
+  uint8_t effectsPaused, effectsHidden;
+};
+static_assert(sizeof(ObjWork) <= kSceneObjectWorkSize);
+
+int32_t gCountA = 0, gCountB = 0;
+
+Manager* ReadyManager() {
+  Manager* mm = Manager::Get();
+  return mm && mm->IsReady() ? mm : nullptr;
+}
+
+template <typename W>
+W* WorkOf(uint64_t handle, int kind) {
+  return reinterpret_cast<W*>(SceneObjectGetKindWork(handle, kind));
+}
+template <typename W>
+W* ActiveWorkOf(uint64_t handle, int kind) {
+  return SceneObjectIsActive(handle) ? WorkOf<W>(handle, kind) : nullptr;
+}
+
+uint32_t FlagsOf(uint64_t handle) {
+  const EffectParam* p = SceneObjectGetParams(handle);
+  const EffectArg* a = SceneObjectGetTransform(handle);
+  return (p ? p->flags : 0) | (a ? a->flags : 0);
+}
+
+// The model's texture dictionary: the directory part of its name.
+void LinkTextureDirectory(const char* name, EffectLink* link) {
+  const char* slash = std::strrchr(name, '/');
+  if (!slash) return;
+  char dir[kGadgetResourceNameSize];
+  std::snprintf(dir, sizeof dir, "%.*s", int(slash - name), name);
+  FindGadgetTexture(dir, link);
+}
+
+base::Result<std::unique_ptr<ModelInstance>> BuildFromScene(const GadgetSceneObject* s, const char* name) {
+  ModelPackEntries e;
+  for (int i = 0; i < 8; ++i) e.entry[size_t(i)] = base::ByteView(s->parts[i], s->sizes[i]);
+  e.entry1 = const_cast<uint8_t*>(s->parts[1]);
+  ModelBuildOptions options;
+  options.name = name;
+  return BuildModelInstance(e, options);
+}
+
+float AverageScale(const Matrix4& m) {
+  float sum = 0.0f;
+  for (int i = 0; i < 3; ++i) sum += std::sqrt(m.m[i][0] * m.m[i][0] + m.m[i][1] * m.m[i][1] + m.m[i][2] * m.m[i][2]);
+  return sum / 3.0f;
+}
+
+void FreeModel(ModelWork* w) {
+  delete w->model;
+  w->model = nullptr;
+  EffectLinkRelease(&w->motionLink, false);
+  EffectLinkRelease(&w->modelLink, false);
+  EffectLinkRelease(&w->textureLink, false);
+}
+
+// ---- kind 1 ----
+
+void Kind1Pose(uint64_t handle, bool active);
+
+bool Kind1Create(uint64_t handle) {
+  auto* w = new (SceneObjectGetWork(handle)) ModelWork{};
+  const EffectParam* p = SceneObjectGetParams(handle);
+  const EffectArg* a = SceneObjectGetTransform(handle);
+  w->refresh = 1;
+  MtxIdentity(&w->world);
+  MtxIdentity(&w->placement);
+  const GadgetSceneObject* scene = p->name ? FindGadgetScene(p->name, &w->modelLink) : nullptr;
+  if (scene) {
+    LinkTextureDirectory(p->name, &w->textureLink);
+    auto built = BuildFromScene(scene, p->name);
+    if (built.ok()) {
+      auto* m = new ModelRecord;
+      m->instance = std::move(built.value());
+      m->instance->skeleton->UpdateMatrices(nullptr, 3, nullptr, kStep);
+      if (p->lightBone != 0)
+        m->lightBone = size_t(p->lightBone) < size_t(m->instance->skeleton->BoneCount()) ? p->lightBone : -1;
+      if (Manager* mm = ReadyManager()) {
+        const uint32_t flags = p->flags | a->flags;
+        const Manager::Handle h = mm->CreateModelInstance(&m->instance->model, ModelSortKey(0, flags),
+                                                          int32_t(kRenderUserBase + uint32_t(p->drawPriority)));
+        if (h) {
+          m->entries.push_back({h, handle});
+          m->lightSet = mm->CreateLightSet(0);
+          if (m->lightSet) mm->AttachToLightSet(m->lightSet, h);
+        }
+      }
+      w->model = m;
+      w->motion = &m->instance->clip;
+    } else {
+      DebugPrintf("scene object model %s: %s\n", p->name, built.error().ToString().c_str());
+    }
+  }
+  if (!w->model) {
+    FreeModel(w);
+    return false;
+  }
+  if ((a->flags & kFlagRandomStart) && w->motion)
+    w->motionTime = w->currentTime = float(RandNext() % 32768u) / 32767.0f * w->motion->length() / 1000.0f;
+  uint32_t far = 0x7EFFFFFF;
+  std::memcpy(&w->probe[0], &far, sizeof far);
+  for (float& c : w->groundColour) c = 1.0f;
+  Kind1Pose(handle, false);
+  return true;
+}
+
+void Kind1Phase0Begin() { gCountA = gCountB = 0; }
+
+// The motion clock.
+void Kind1Motion(uint64_t handle) {
+  ModelWork* w = WorkOf<ModelWork>(handle, 1);
+  const EffectParam* p = SceneObjectGetParams(handle);
+  if (!w || !w->model || !w->motion) return;
+  w->motionTime += p->motionSpeed / 60.0f;
+  w->currentTime = w->motionTime;
+  const float length = w->motion->length();
+  if (!(length > 0.0f)) return;
+  const float t = w->motionTime * 1000.0f;
+  const uint32_t flags = FlagsOf(handle);
+  float position = 0.0f;
+  bool release = false;
+  if ((flags & kFlagNoLoopRelease) && std::fabs(t) >= length) {
+    release = true;
+    position = t > 0.0f ? length : 0.0f;
+  } else if (!(flags & kFlagHoldLast) || std::fabs(t) < length) {
+    position = std::fmod(t, length);
+  } else {
+    position = t > 0.0f ? length : 0.0f;
+  }
+  if (position < 0.0f) position += length;
+  const float weight = 1.0f;
+  if (!((flags & kFlagPartialWeightStill) && weight < 1.0f)) {
+    ModelInstance& i = *w->model->instance;
+    i.skeleton->SampleMotion(w->motion, position, weight, kSampleBase, 0);
+    i.materials.Sample(w->motion, position, weight, kSampleBase);
+    i.morphs.Sample(w->motion, position, weight, kSampleBase);
+    i.model.Sample(w->motion, position, weight, kSampleBase);
+    w->currentTime = position / 1000.0f;
+  }
+  if (release) {
+    uint64_t h = handle;
+    SceneObjectRelease(&h, false);
+  }
+}
+
+// The final colour; the map light tints and the distance fade are not
+// applied (both fades count as 1).
+void Kind1Colour(uint64_t handle, ModelWork* w) {
+  const EffectParam* p = SceneObjectGetParams(handle);
+  const EffectArg* a = SceneObjectGetTransform(handle);
+  for (int i = 0; i < 4; ++i) w->colour[i] = p->colour[i] * a->colour[i];
+  Manager* mm = ReadyManager();
+  if (!mm || w->model->entries.empty()) return;
+  const Manager::Handle first = w->model->entries[0].instance;
+  mm->SetMaterialColor(first, 0, w->colour[0], w->colour[1], w->colour[2]);
+  mm->SetMaterialColor(first, 2, w->colour[0], w->colour[1], w->colour[2]);
+  mm->SetMaterialColor(first, 1, p->colour2[0], p->colour2[1], p->colour2[2]);
+  mm->SetAlpha(first, w->colour[3]);
+}
+
+// The pose: matrix, sort key, colour, skeleton, visibility, light and the
+// attached effects.
+void Kind1Pose(uint64_t handle, bool active) {
+  ModelWork* w = WorkOf<ModelWork>(handle, 1);
+  if (!w || !w->model) return;
+  const EffectParam* p = SceneObjectGetParams(handle);
+  const EffectArg* a = SceneObjectGetTransform(handle);
+  const uint32_t flags = p->flags | a->flags;
+  Manager* mm = ReadyManager();
+  ModelRecord& m = *w->model;
+  w->world = BuildSceneObjectMatrix(*p, *a);
+  w->averageScale = AverageScale(w->world);
+  const Manager::Handle first = m.entries.empty() ? 0 : m.entries[0].instance;
+  if (mm && first) {
+    mm->SetMatrix(first, w->world);
+    ModelSortKey(first, flags);
+  }
+  Kind1Colour(handle, w);
+  const bool hidden = (flags & kSceneFlagHidden) != 0;
+  if (active || w->refresh) m.instance->skeleton->UpdateMatrices(&w->world, active ? 3 : 7, nullptr, kStep);
+  if (mm)
+    for (const RenderEntry& e : m.entries) mm->SetHidden(e.instance, hidden);
+  if (mm && m.lightSet) {
+    const float* t = m.lightBone >= 0 ? nullptr : &w->world.m[3][0];
+    if (t) mm->SetLightSetPosition(m.lightSet, t[0], t[1], t[2]);
+    mm->SetLightSetRange(m.lightSet, 100.0f);
+  }
+  if (active && !hidden) m.instance->model.Update(kStep, &w->world, int(GetRenderFrameCounter()));
+  const bool paused = (flags & kSceneFlagStopped) != 0;
+  if (paused != bool(w->effectsPaused)) {
+    w->effectsPaused = paused;
+    paused ? m.instance->model.Pause() : m.instance->model.Resume();
+  }
+  if (hidden != bool(w->effectsHidden)) {
+    w->effectsHidden = hidden;
+    hidden ? m.instance->model.Hide() : m.instance->model.Show();
+  }
+  if (!GetSystemFlag(kComputedFlagFrozen)) w->refresh = 0;
+}
+
+void Kind1PoseActive(uint64_t handle) { Kind1Pose(handle, true); }
+void Kind1PoseSuspended(uint64_t handle) { Kind1Pose(handle, false); }
+
+void Kind1Matrix(Matrix4* out, uint64_t handle) {
+  if (const ModelWork* w = WorkOf<ModelWork>(handle, 1)) *out = w->world;
+}
+
+// ---- the release queue ----
+
+struct ReleaseRequest {
+  int32_t type;  // 1 a model object to finish, 2 a render instance to destroy
+  uint64_t value;
+};
+std::vector<ReleaseRequest> gReleaseQueue;
+TaskHandle gReleaseTask = 0;
+
+bool Kind1ReleaseStep(uint64_t handle);
+
+void ServeReleaseQueue(TaskHandle self) {
+  Manager* mm = ReadyManager();
+  for (size_t i = 0; i < gReleaseQueue.size();) {
+    const ReleaseRequest r = gReleaseQueue[i];
+    bool done = true;
+    if (r.type == 1) {
+      done = Kind1ReleaseStep(r.value);
+      if (!done) SetLoadBusy(1);
+    } else if (r.type == 2) {
+      done = !mm || mm->IsRetireDrawn(Manager::Handle(r.value));
+      if (done && mm) mm->ReleaseModelInstance(Manager::Handle(r.value));
+    }
+    if (done)
+      gReleaseQueue.erase(gReleaseQueue.begin() + std::ptrdiff_t(i));
+    else
+      ++i;
+  }
+  if (gReleaseQueue.empty()) {
+    gReleaseTask = 0;
+    TaskKill(&self);
+  }
+}
+
+void PostRelease(int32_t type, uint64_t value) {
+  gReleaseQueue.push_back({type, value});
+  if (!TaskIsAlive(&gReleaseTask))
+    TaskCreate(&gReleaseTask, 1, ServeReleaseQueue, 128, nullptr, "TaskWorkReleaseSceneEffectObject");
+}
+
+// The draw-thread half of a release runs only when a draw thread does
+// (else nothing would run it and the release would never end).
+bool DrawSideRunning() {
+  auto running = GetCharaRenderHooks().drawThreadRunning;
+  return running && running();
+}
+
+// Ends itself once the attached effects no longer need the draw side.
+void DrawReleaseTask(TaskHandle self) {
+  auto* instance = static_cast<ModelInstance*>(TaskGetUserData(&self));
+  if (!instance->model.IsBusy()) TaskKill(&self);
+}
+
+bool Kind1ReleaseStep(uint64_t handle) {
+  ModelWork* w = WorkOf<ModelWork>(handle, 1);
+  if (!w || !w->model) return true;
+  ModelRecord& m = *w->model;
+  Manager* mm = ReadyManager();
+  if (m.releaseState == 1) {
+    if (m.instance->model.IsBusy()) return false;
+    for (const RenderEntry& e : m.entries)
+      if (mm && !mm->IsRetireDrawn(e.instance)) return false;
+    for (const RenderEntry& e : m.entries)
+      if (mm) mm->ReleaseModelInstance(e.instance);
+    m.entries.clear();
+    if (DrawSideRunning())
+      TaskCreate(&m.drawTask, 5, DrawReleaseTask, 128, m.instance.get(), "TaskDrawReleaseSceneEffectObject");
+    m.releaseState = m.lightSet ? 2 : 3;
+  }
+  if (m.releaseState == 2) {
+    if (mm && !mm->IsLightSetRetireDrawn(m.lightSet)) return false;
+    if (mm) mm->ReleaseLightSet(m.lightSet);
+    m.lightSet = 0;
+    m.releaseState = 3;
+  }
+  if (TaskIsAlive(&m.drawTask) || m.instance->model.IsBusy()) return false;
+  FreeModel(w);
+  uint64_t h = handle;
+  SceneObjectFinishRelease(&h);
+  return true;
+}
+
+void Kind1Release(uint64_t handle, bool wait) {
+  ModelWork* w = WorkOf<ModelWork>(handle, 1);
+  uint64_t h = handle;
+  if (!w || !w->model) {
+    if (w) FreeModel(w);
+    SceneObjectFinishRelease(&h);
+    return;
+  }
+  ModelRecord& m = *w->model;
+  const uint32_t flags = FlagsOf(handle);
+  if (w->effectsPaused) m.instance->model.Resume();
+  if (wait || (flags & kSceneFlagReleaseUrgent)) m.instance->model.StopAll();
+  EffectLinkRelease(&w->motionLink, false);
+  m.releaseState = 1;
+  Manager* mm = ReadyManager();
+  for (RenderEntry& e : m.entries) {
+    if (mm) mm->RetireModelInstance(e.instance);
+    if (e.borrower != handle && SceneObjectIsActive(e.borrower)) {
+      uint64_t borrower = e.borrower;
+      SceneObjectRelease(&borrower, false);
+    }
+  }
+  if (mm && m.lightSet) mm->RetireLightSet(m.lightSet);
+  if (!wait) {
+    PostRelease(1, handle);
+    return;
+  }
+  RunFrameSync();
+  while (!Kind1ReleaseStep(handle)) ThreadSleep(1);
+}
+
+// ---- kind 4 ----
+
+void Kind4Place(uint64_t handle, ObjWork* w) {
+  const EffectParam* p = SceneObjectGetParams(handle);
+  const EffectArg* a = SceneObjectGetTransform(handle);
+  w->world = BuildSceneObjectMatrix(*p, *a);
+  w->obj->SetMatrix(w->world);
+  w->obj->SetColor(p->colour[0] * a->colour[0], p->colour[1] * a->colour[1], p->colour[2] * a->colour[2],
+                   p->colour[3] * a->colour[3]);
+}
+
+bool Kind4Create(uint64_t handle) {
+  auto* w = new (SceneObjectGetWork(handle)) ObjWork{};
+  const EffectParam* p = SceneObjectGetParams(handle);
+  MtxIdentity(&w->world);
+  const GadgetSceneObject* scene = p->name ? FindGadgetScene(p->name, &w->modelLink) : nullptr;
+  if (scene) {
+    LinkTextureDirectory(p->name, &w->textureLink);
+    auto built = BuildFromScene(scene, p->name);
+    if (built.ok()) {
+      w->obj = new CSysModelObj;
+      w->obj->Adopt(built.value().release());
+    } else {
+      DebugPrintf("scene object model %s: %s\n", p->name, built.error().ToString().c_str());
+    }
+  }
+  if (!w->obj) {
+    EffectLinkRelease(&w->modelLink, false);
+    EffectLinkRelease(&w->textureLink, false);
+    return false;
+  }
+  Kind4Place(handle, w);
+  return true;
+}
+
+void Kind4Update(uint64_t handle, bool animate) {
+  ObjWork* w = WorkOf<ObjWork>(handle, 4);
+  if (!w || !w->obj) return;
+  const EffectParam* p = SceneObjectGetParams(handle);
+  const uint32_t flags = FlagsOf(handle);
+  Kind4Place(handle, w);
+  w->obj->SetLooping(!(flags & (kFlagNoLoopRelease | kFlagHoldLast)));
+  w->obj->SetSpeed(p->motionSpeed);
+  const bool paused = (flags & kSceneFlagStopped) != 0, hidden = (flags & kSceneFlagHidden) != 0;
+  if (paused != bool(w->effectsPaused)) {
+    w->effectsPaused = paused;
+    paused ? w->obj->PauseEffects() : w->obj->ResumeEffects();
+  }
+  if (hidden != bool(w->effectsHidden)) {
+    w->effectsHidden = hidden;
+    hidden ? w->obj->HideEffects() : w->obj->ShowEffects();
+  }
+  if (animate) w->obj->Update();
+  if ((flags & kFlagNoLoopRelease) && !w->obj->playing()) {
+    uint64_t h = handle;
+    SceneObjectRelease(&h, false);
+  }
+}
+void Kind4Active(uint64_t handle) { Kind4Update(handle, true); }
+void Kind4Suspended(uint64_t handle) { Kind4Update(handle, false); }
+
+void Kind4Draw(uint64_t handle) {
+  ObjWork* w = WorkOf<ObjWork>(handle, 4);
+  if (!w || !w->obj || (FlagsOf(handle) & kSceneFlagHidden)) return;
+  const EffectParam* p = SceneObjectGetParams(handle);
+  w->obj->Draw(1, int32_t(p->drawPriority) - 8);
+}
+
+void Kind4Matrix(Matrix4* out, uint64_t handle) {
+  if (const ObjWork* w = WorkOf<ObjWork>(handle, 4)) *out = w->world;
+}
+
+bool Kind4Step(uint64_t handle) {
+  ObjWork* w = WorkOf<ObjWork>(handle, 4);
+  if (!w) return true;
+  if (w->releaseState == 1) {
+    if (w->obj->IsEffectBusy()) return false;
+    if (DrawSideRunning())
+      TaskCreate(&w->drawTask, 5, DrawReleaseTask, 128, w->obj->instance(), "TaskDrawReleaseSceneEffectObject");
+    w->releaseState = 2;
+  }
+  if (TaskIsAlive(&w->drawTask)) return false;
+  EffectLinkRelease(&w->modelLink, false);
+  EffectLinkRelease(&w->textureLink, false);
+  w->obj->ReleaseNow();
+  delete w->obj;
+  w->obj = nullptr;
+  uint64_t h = handle;
+  SceneObjectFinishRelease(&h);
+  return true;
+}
+
+void Kind4ReleaseTask(TaskHandle self) {
+  const auto handle = uint64_t(reinterpret_cast<uintptr_t>(TaskGetUserData(&self)));
+  if (Kind4Step(handle)) {
+    TaskKill(&self);
+    return;
+  }
+  SetLoadBusy(1);
+}
+
+void Kind4Release(uint64_t handle, bool wait) {
+  ObjWork* w = WorkOf<ObjWork>(handle, 4);
+  uint64_t h = handle;
+  if (!w || !w->obj) {
+    SceneObjectFinishRelease(&h);
+    return;
+  }
+  if (wait || (FlagsOf(handle) & kSceneFlagReleaseUrgent)) w->obj->StopEffects();
+  w->releaseState = 1;
+  if (!wait) {
+    TaskCreate(&w->workTask, 1, Kind4ReleaseTask, 128, reinterpret_cast<void*>(uintptr_t(handle)),
+               "TaskWorkReleaseSceneEffectObject");
+    return;
+  }
+  RunFrameSync();
+  while (!Kind4Step(handle)) ThreadSleep(1);
+}
+
+}  // namespace
+
+void FillModelKinds(SceneObjectKind* k1, SceneObjectKind* k4) {
+  k1->create = Kind1Create;
+  k1->release = Kind1Release;
+  k1->phase0Begin = Kind1Phase0Begin;
+  k1->phase0Active = Kind1Motion;
+  k1->phase1Suspended = Kind1PoseSuspended;
+  k1->phase1Active = Kind1PoseActive;
+  k1->getMatrix = Kind1Matrix;
+  k4->create = Kind4Create;
+  k4->release = Kind4Release;
+  k4->phase1Suspended = Kind4Suspended;
+  k4->phase1Active = Kind4Active;
+  k4->drawEach = Kind4Draw;
+  k4->getMatrix = Kind4Matrix;
+}
+
+uint32_t ModelSortKey(uintptr_t instance, uint32_t flags) {
+  Manager* mm = instance ? ReadyManager() : nullptr;
+  const uint32_t base = (flags & 0x800) ? 0xD000u : (flags & 0x4) ? 0x2086u : (flags & 0x2) ? 0x3000u : 0x20A0u;
+  uint32_t key = base;
+  if (mm) key |= mm->GetSortKey(instance) & ~0xF000u;
+  key = (flags & 0x1000) ? key | 0x40u : key & ~0x40u;
+  if (flags & 0x80000) key |= 0x800u;
+  if (flags & 0x200000) {
+    key |= 0x1000000u;
+    ++gCountA;
+  }
+  if (flags & 0x400000) {
+    key |= 0x2000000u;
+    ++gCountB;
+  }
+  if (flags & 0x800000) key |= 0x1u;
+  if (flags & 0x2000000) key |= 0x10u;
+  if (mm) mm->SetSortKey(instance, key);
+  return key;
+}
+
+int32_t ModelDrawEnvCountA() { return gCountA; }
+int32_t ModelDrawEnvCountB() { return gCountB; }
+
+uintptr_t SceneObjectGetRenderInstance(uint64_t handle) {
+  const ModelWork* w = ActiveWorkOf<ModelWork>(handle, 1);
+  return w && w->model && !w->model->entries.empty() ? w->model->entries[0].instance : 0;
+}
+
+ModelInstance* SceneObjectGetModelInstance(uint64_t handle) {
+  const ModelWork* w = ActiveWorkOf<ModelWork>(handle, 1);
+  return w && w->model ? w->model->instance.get() : nullptr;
+}
+
+void SceneObjectSetMotionTime(uint64_t handle, float seconds) {
+  if (ModelWork* w = ActiveWorkOf<ModelWork>(handle, 1)) w->motionTime = seconds;
+}
+
+float SceneObjectGetMotionTime(uint64_t handle) {
+  const ModelWork* w = ActiveWorkOf<ModelWork>(handle, 1);
+  return w ? w->currentTime : 0.0f;
+}
+
+bool SceneObjectIsModelDone(uint64_t handle) {
+  const ModelWork* w = ActiveWorkOf<ModelWork>(handle, 1);
+  if (!w || !w->motion) return true;
+  const float length = w->motion->length();
+  return !(length > 0.0f) || w->motionTime * 1000.0f >= length;
+}
+
+void SceneObjectMarkModelReset(uint64_t handle) {
+  if (ModelWork* w = ActiveWorkOf<ModelWork>(handle, 1)) w->reset = 1;
+}
+void SceneObjectMarkModelDirty(uint64_t handle) {
+  if (ModelWork* w = ActiveWorkOf<ModelWork>(handle, 1)) w->refresh = 1;
+}
+void SceneObjectStopModelEffects(uint64_t handle) {
+  if (ModelWork* w = ActiveWorkOf<ModelWork>(handle, 1); w && w->model) w->model->instance->model.StopAll();
+}
+
+void SceneObjectSetModelFrame(uint64_t handle, float seconds) {
+  if (ObjWork* w = ActiveWorkOf<ObjWork>(handle, 4); w && w->obj) w->obj->SetFrame(seconds * 1000.0f);
+}
+float SceneObjectGetModelFrame(uint64_t handle) {
+  const ObjWork* w = ActiveWorkOf<ObjWork>(handle, 4);
+  return w && w->obj ? w->obj->currentTime() / 1000.0f : 0.0f;
+}
+float SceneObjectGetModelEndFrame(uint64_t handle) {
+  const ObjWork* w = ActiveWorkOf<ObjWork>(handle, 4);
+  return w && w->obj ? w->obj->GetEndFrame() / 1000.0f : 0.0f;
+}
+void SceneObjectStopModelObjEffects(uint64_t handle) {
+  if (ObjWork* w = ActiveWorkOf<ObjWork>(handle, 4); w && w->obj) w->obj->StopEffects();
+}
+bool SceneObjectGetModelObj(CSysModelObj** out, uint64_t handle) {
+  ObjWork* w = ActiveWorkOf<ObjWork>(handle, 4);
+  if (!w || !w->obj) return false;
+  *out = w->obj;
+  return true;
+}
+
+int ModelReleaseQueueLength() { return int(gReleaseQueue.size()); }
