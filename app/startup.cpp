@@ -89,6 +89,7 @@
 #include "field/object/field_data_manager.h"
 #include "field/object/field_objects.h"
 #include "field/object/rot_trans_matrix.h"
+#include "field/object/treasure_save.h"
 #include "game/online/boards/leaderboards.h"
 #include "game/online/content/dlc.h"
 #include "game/save/flow/save_flow.h"

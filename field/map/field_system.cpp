@@ -37,7 +37,6 @@ uint8_t gFieldSave[1244];
 constexpr size_t kFloorVisitOffset = 1180;
 constexpr int32_t kFloorVisits = 61;
 uint8_t gSymbolEncount[1];
-uint8_t gTreasure[588];
 
 }  // namespace
 
@@ -109,7 +108,6 @@ void LoadWorldNavi() { game::save::RegisterPlainBlock("FIELD_SAVE", gFieldSave, 
 void ReleaseWorldNavi() {}
 void EncounterInit() { game::save::RegisterPlainBlock("SymbolEncount", gSymbolEncount, 0, 128); }
 void FieldColliderPoolInit() {}
-void TreasureInit() { game::save::RegisterPlainBlock("TreasureSaveData", gTreasure, sizeof gTreasure, 128); }
 void StartUnhealthyGadgetTask() {}
 void FieldScenarioShutdown() {
   ScenarioLayerShutdown();

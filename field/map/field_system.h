@@ -21,7 +21,6 @@ void LoadWorldNavi();
 void ReleaseWorldNavi();
 void EncounterInit();
 void FieldColliderPoolInit();
-void TreasureInit();
 void StartUnhealthyGadgetTask();
 void FieldScenarioShutdown();
 // The field information table (visited rooms of the event map, 64 entries).
