@@ -89,6 +89,7 @@
 #include "field/object/field_data_manager.h"
 #include "field/object/field_objects.h"
 #include "field/object/rot_trans_matrix.h"
+#include "field/object/treasure_commands.h"
 #include "field/object/treasure_save.h"
 #include "game/online/boards/leaderboards.h"
 #include "game/online/content/dlc.h"
@@ -393,6 +394,7 @@ void InstallDremaWaits() {
   RegisterChatCommands();
   BTL::RegisterBattleTableCommands();
   BTL::RegisterBattleCommands();
+  RegisterTreasureCommands();
 }
 
 // The character system's calls into events, maps, sound, battle data and
