@@ -1,6 +1,7 @@
 // The treasure commands.
 #include "field/object/treasure_commands.h"
 
+#include "engine/math.h"
 #include "field/object/field_data_manager.h"
 #include "field/object/treasure_save.h"
 #include "script/command_table.h"
@@ -15,9 +16,11 @@ uint64_t ResetSearchTreCommand(ScriptCall*) {
   return 0;
 }
 
-// Kind 0 answers the search rate, any other kind the treasure rate.
+// Kind 0 answers the search rate, any other kind the treasure rate. The
+// counters of a loaded save may hold anything: the rate is held to the
+// int32 range.
 uint64_t GetTreParamCommand(ScriptCall* c) {
-  return IntResult(int32_t(IntArg(c, 0) != 0 ? GetTreasureRate() : GetSearchRate()));
+  return IntResult(SaturateToInt(IntArg(c, 0) != 0 ? GetTreasureRate() : GetSearchRate()));
 }
 
 uint64_t GetTreInfoCommand(ScriptCall*) { return 0; }

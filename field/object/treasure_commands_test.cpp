@@ -10,6 +10,7 @@
 #include <initializer_list>
 #include <string>
 
+#include "base/bytes.h"
 #include "engine/memory.h"
 #include "field/object/field_data_manager.h"
 #include "field/object/treasure_save.h"
@@ -122,6 +123,13 @@ TEST_F(TreasureCommands, FlagsRatesAndTheSearchReset) {
   // Bit -1 clears every listed id.
   Call(872, {1, -1, 0});
   EXPECT_EQ(GetSearchFoundCount(), 0);
+
+  // A loaded counter far above the id count: the rate is held to the int32
+  // range rather than converted out of it.
+  base::StoreU32LE(TreasureSaveBytes() + Treasure::kFoundTreasuresAt, 0x7FFFFFFF);
+  base::StoreU32LE(TreasureSaveBytes() + Treasure::kFoundSearchesAt, 0x80000000u);
+  EXPECT_EQ(Call(636, {1}), 2147483647);
+  EXPECT_EQ(Call(636, {0}), -2147483648LL);
 }
 
 }  // namespace
