@@ -350,8 +350,10 @@ std::vector<std::pair<std::string, Bytes>> DemoNpcEntries(bool damageNpcList) {
   point.groups = {{3, {{4, 1}}}, {1, {{5, 1}, {6, 1}}}};
   const Bytes people = WriteNpcPack({WriteNpcData({{1000, "DEMO_PERSON", {person}}}, {}),
                                      WriteNpcMessages({{1000, {{0, 0xFFFFFFFF, 1, 0x0C, "", ""}}}}),
-                                     WriteEnemyData({{1, "DEMO_WOLF", 0, {wolf}}}, {}, {}), {},
-                                     WriteTreasureBoxes({box, trapped}), WriteSearchPoints({point})});
+                                     WriteEnemyData({{1, "DEMO_WOLF", 0, {wolf}}}, {}, {}),
+                                     {},
+                                     WriteTreasureBoxes({box, trapped}),
+                                     WriteSearchPoints({point})});
   // A map's pack is read with unpacking: it is packed as a whole too.
   return {{"npc.dat", common}, {"dmap00.dat", WriteKwzcZlib(people)}};
 }
