@@ -90,6 +90,8 @@
 #include "field/object/field_data_manager.h"
 #include "field/object/field_objects.h"
 #include "field/object/rot_trans_matrix.h"
+#include "field/object/treasure_commands.h"
+#include "field/object/treasure_save.h"
 #include "game/online/boards/leaderboards.h"
 #include "game/online/content/dlc.h"
 #include "game/save/flow/save_flow.h"
@@ -408,6 +410,7 @@ void InstallDremaWaits() {
   BTL::RegisterBattleTableCommands();
   BTL::RegisterBattleCommands();
   RegisterNpcScriptCommands();
+  RegisterTreasureCommands();
 }
 
 // The character system's calls into events, maps, sound, battle data and

@@ -31,13 +31,11 @@ uint8_t gFieldCamera[256];
 uint8_t gFieldArea[2048];
 uint8_t gFieldGadget[512];
 uint8_t gFieldCar[256];
-uint8_t gCamp[256];
 uint8_t gFieldSave[1244];
 // The floor visit flags inside "FIELD_SAVE", saved with it.
 constexpr size_t kFloorVisitOffset = 1180;
 constexpr int32_t kFloorVisits = 61;
 uint8_t gSymbolEncount[1];
-uint8_t gTreasure[588];
 
 }  // namespace
 
@@ -75,6 +73,19 @@ void FieldMapSystemInit() {
   MapLoaderInit();
   if (base::Status presets = LoadEventMapDefs(); !presets) DebugPrintf("%s\n", presets.error().ToString().c_str());
 }
+// The camp's save work is the world map's; until it comes the block keeps
+// nothing.
+bool CampSaveCallback(int32_t op, const SaveBlockEntry* entry, void* data, uint32_t size, uint64_t user) {
+  (void)op;
+  (void)entry;
+  (void)data;
+  (void)size;
+  (void)user;
+  return true;
+}
+
+void RegisterCampSaveBlock() { RegisterSaveBlock("Camp", CampSaveCallback, 256, 128, 0); }
+
 namespace {
 // The field data file, kept for the rest of the run; the view reads it in place.
 void* gFieldSettings = nullptr;
@@ -84,7 +95,7 @@ void FieldModeInit() {
   SetDriftIceVariant(0);
   game::save::RegisterPlainBlock("FieldGadget", gFieldGadget, sizeof gFieldGadget, 123);
   game::save::RegisterPlainBlock("FieldCar", gFieldCar, sizeof gFieldCar, 128);
-  game::save::RegisterPlainBlock("Camp", gCamp, sizeof gCamp, 128);
+  RegisterCampSaveBlock();
   GetFieldDataView().Unbind();
   if (gFieldSettings) MemFree(gFieldSettings);
   gFieldSettings = nullptr;
@@ -109,7 +120,6 @@ void LoadWorldNavi() { game::save::RegisterPlainBlock("FIELD_SAVE", gFieldSave, 
 void ReleaseWorldNavi() {}
 void EncounterInit() { game::save::RegisterPlainBlock("SymbolEncount", gSymbolEncount, 0, 128); }
 void FieldColliderPoolInit() {}
-void TreasureInit() { game::save::RegisterPlainBlock("TreasureSaveData", gTreasure, sizeof gTreasure, 128); }
 void StartUnhealthyGadgetTask() {}
 void FieldScenarioShutdown() {
   ScenarioLayerShutdown();

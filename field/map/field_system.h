@@ -13,15 +13,20 @@
 #include "field/map/map_pool.h"
 #include "field/map/scenario.h"
 
+struct SaveBlockEntry;
+
 void StartCameraTask();
 void FieldMapSystemInit();
 void FieldModeInit();
+// Registers the 256-byte "Camp" save block (ordering value 128) over the
+// camp callback; FieldModeInit calls it.
+void RegisterCampSaveBlock();
+bool CampSaveCallback(int32_t op, const SaveBlockEntry* entry, void* data, uint32_t size, uint64_t user);
 void FieldGameInit();
 void LoadWorldNavi();
 void ReleaseWorldNavi();
 void EncounterInit();
 void FieldColliderPoolInit();
-void TreasureInit();
 void StartUnhealthyGadgetTask();
 void FieldScenarioShutdown();
 // The field information table (visited rooms of the event map, 64 entries).

@@ -15,26 +15,22 @@
 
 namespace {
 
-constexpr char kTreasureManageMagic[8] = "KZRTREM";
-constexpr char kSearchManageMagic[8] = "KZRSEAM";
-constexpr char kTreasureMagic[8] = "KZRTREF";
-constexpr char kSearchMagic[8] = "KZRSEAF";
 constexpr const char* kCommonPack = "npc/npc.dat";
 
 struct Files {
   NpcListFile list;
   EnemyManageFile enemyManage;
   MapObjectFile commonObjects;
-  FieldMagicFile treasureManage{kTreasureManageMagic};
-  FieldMagicFile searchManage{kSearchManageMagic};
+  TreasureBoxManageFile treasureManage;
+  SearchBoxManageFile searchManage;
   NpcCommonFile common;
   NpcPackFile pack;
   NpcDataFile data;
   NpcMessageFile messages;
   EnemyDataFile enemies;
   MapObjectFile mapObjects;
-  FieldMagicFile treasure{kTreasureMagic};
-  FieldMagicFile search{kSearchMagic};
+  TreasureBoxFile treasure;
+  SearchBoxFile search;
 };
 
 Files& F() {
@@ -185,15 +181,15 @@ const char* GetNpcPackMapName() { return gPackMapName; }
 
 EnemyManageFile& GetEnemyManageFile() { return F().enemyManage; }
 MapObjectFile& GetMapObjectFile() { return F().commonObjects; }
-FieldMagicFile& GetTreasureBoxManageFile() { return F().treasureManage; }
-FieldMagicFile& GetSearchBoxManageFile() { return F().searchManage; }
+TreasureBoxManageFile& GetTreasureBoxManageFile() { return F().treasureManage; }
+SearchBoxManageFile& GetSearchBoxManageFile() { return F().searchManage; }
 NpcCommonFile& GetNpcCommonFile() { return F().common; }
 NpcDataFile& GetNpcDataFile() { return F().data; }
 NpcMessageFile& GetNpcMessageFile() { return F().messages; }
 EnemyDataFile& GetEnemyDataFile() { return F().enemies; }
 MapObjectFile& GetMapObjectFile2() { return F().mapObjects; }
-FieldMagicFile& GetTreasureBoxFile() { return F().treasure; }
-FieldMagicFile& GetSearchBoxFile() { return F().search; }
+TreasureBoxFile& GetTreasureBoxFile() { return F().treasure; }
+SearchBoxFile& GetSearchBoxFile() { return F().search; }
 NpcListFile& GetNpcListFileForTest() { return F().list; }
 NpcPackFile& GetNpcPackFileForTest() { return F().pack; }
 

@@ -5,9 +5,6 @@
 // the background when the map is entered ("TaskNpcPackFileLoad" takes the
 // entries once the pack has been read) and released when another map needs
 // another pack.
-//
-// The treasure and search files have no readers of their own yet: they are
-// plain family objects that check their magics.
 #pragma once
 #include <cstdint>
 
@@ -15,17 +12,7 @@
 #include "field/object/field_data_file.h"
 #include "field/object/map_object_file.h"
 #include "field/object/npc_files.h"
-
-// A member of the family that checks only its magic.
-class FieldMagicFile : public AIFileBase {
- public:
-  explicit FieldMagicFile(const char (&magic)[8]) : magic_(magic) {}
-  ~FieldMagicFile() override { Release(); }
-  bool CheckMagic(const void* data, size_t size) const override { return FieldFileMagicIs(data, size, magic_); }
-
- private:
-  const char (&magic_)[8];
-};
+#include "field/object/treasure_files.h"
 
 // Start-up (the data half of FieldNpcInit): empties the map's pack name and
 // reads the six shared files; a missing or refused "npc/npc.dat" (or entry)
@@ -51,15 +38,15 @@ void NpcPackFileLoadStep();
 
 EnemyManageFile& GetEnemyManageFile();
 MapObjectFile& GetMapObjectFile();
-FieldMagicFile& GetTreasureBoxManageFile();
-FieldMagicFile& GetSearchBoxManageFile();
+TreasureBoxManageFile& GetTreasureBoxManageFile();
+SearchBoxManageFile& GetSearchBoxManageFile();
 NpcCommonFile& GetNpcCommonFile();
 NpcDataFile& GetNpcDataFile();
 NpcMessageFile& GetNpcMessageFile();
 EnemyDataFile& GetEnemyDataFile();
 MapObjectFile& GetMapObjectFile2();
-FieldMagicFile& GetTreasureBoxFile();
-FieldMagicFile& GetSearchBoxFile();
+TreasureBoxFile& GetTreasureBoxFile();
+SearchBoxFile& GetSearchBoxFile();
 // The NPC list and the pack are the manager's own; tests look.
 NpcListFile& GetNpcListFileForTest();
 NpcPackFile& GetNpcPackFileForTest();

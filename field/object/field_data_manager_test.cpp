@@ -24,6 +24,7 @@
 #include "tools/field_data_writer.h"
 #include "tools/fps4_writer.h"
 #include "tools/packed_writer.h"
+#include "tools/treasure_file_writer.h"
 
 namespace {
 
@@ -45,7 +46,7 @@ Bytes CommonPack() {
                                                    {"escape", "../x"},
                                                    {"long", std::string(70, 'p')}}),
                               tools::WriteEnemyManage(tables), tools::WriteMapObjects({{"door", 10, {}, {}, 0}}),
-                              tools::Bytes(16, 0), tools::Bytes(16, 0),
+                              tools::Bytes(16, 0), tools::WriteSearchManage({{"SPARK"}, {}, {7}}),
                               tools::WriteNpcCommon({{"walk", 1, 2, 3}}, {})});
 }
 
@@ -56,12 +57,10 @@ Bytes MapPack(const std::string& person, bool all) {
   const Bytes enemies = tools::WriteEnemyData({{1, "wolf", 4, {}}, {2, "bat", 4, {}}}, {}, {});
   // The map packs are read with unpacking: packed as a whole.
   if (!all) return tools::WriteKwzcZlib(tools::WriteNpcPack({data, {}, enemies}));
-  return tools::WriteKwzcZlib(tools::WriteNpcPack({data,
-                                                   tools::WriteNpcMessages({{1, {{0, 9, 5, 4, "", ""}}}}),
-                                                   enemies,
-                                                   tools::WriteMapObjects({{"gate", 20, {}, {}, 0}}),
-                                                   {},
-                                                   {}}));
+  return tools::WriteKwzcZlib(
+      tools::WriteNpcPack({data, tools::WriteNpcMessages({{1, {{0, 9, 5, 4, "", ""}}}}), enemies,
+                           tools::WriteMapObjects({{"gate", 20, {}, {}, 0}}), tools::WriteTreasureBoxes({{.id = 40}}),
+                           tools::WriteSearchPoints({{.id = 7}})}));
 }
 
 struct Manager : ::testing::Test {
@@ -108,6 +107,8 @@ TEST_F(Manager, SharedFilesComeFromTheCommonPackInOrder) {
   EXPECT_TRUE(GetMapObjectFile().HasName("door"));
   EXPECT_FALSE(IsTreasureBoxManageFileReady());  // no "KZRTREM" magic in entry 3
   EXPECT_EQ(LinesWith("npc/npc.dat entry 3: wrong magic"), 1);
+  EXPECT_TRUE(IsSearchBoxManageFileReady());
+  EXPECT_STREQ(GetSearchBoxManageFile().GetName(0), "SPARK");
   EXPECT_TRUE(IsNpcCommonFileReady());
   EXPECT_TRUE(GetNpcCommonFile().FindParamSetByName("walk"));
   EXPECT_STREQ(GetNpcPackMapName(), "");
@@ -180,8 +181,8 @@ TEST_F(Manager, MapPacksLoadKeepAndGo) {
   EXPECT_TRUE(IsEnemyDataFileReady());
   EXPECT_EQ(GetEnemyDataFile().FindIndexA(4), -1);  // not the world map
   EXPECT_TRUE(IsMapObjectFile2Ready());
-  EXPECT_FALSE(IsTreasureBoxFileReady());  // absent entries
-  EXPECT_FALSE(IsSearchBoxFileReady());
+  EXPECT_TRUE(GetTreasureBoxFile().FindById(40));
+  EXPECT_TRUE(GetSearchBoxFile().FindById(7));
 
   // The same map in other case with the pack ready: nothing is loaded.
   const uint8_t* before = GetNpcDataFile().GetData();
@@ -197,6 +198,8 @@ TEST_F(Manager, MapPacksLoadKeepAndGo) {
   EXPECT_TRUE(GetNpcDataFile().FindByName("eve"));
   EXPECT_FALSE(IsNpcMessageFileReady());
   EXPECT_FALSE(IsMapObjectFile2Ready());
+  EXPECT_FALSE(IsTreasureBoxFileReady());
+  EXPECT_FALSE(IsSearchBoxFileReady());
   EXPECT_TRUE(IsEnemyDataFileReady());
   EXPECT_EQ(GetEnemyDataFile().FindIndexA(4), 0);
   EXPECT_EQ(GetEnemyDataFile().FindIndexB(4), 2);

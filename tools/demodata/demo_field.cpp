@@ -20,6 +20,7 @@
 #include "tools/motion_clip_writer.h"
 #include "tools/packed_writer.h"
 #include "tools/scenario_file_writer.h"
+#include "tools/treasure_file_writer.h"
 #include "tools/trsh_writer.h"
 
 namespace tools::demodata {
@@ -308,8 +309,12 @@ std::vector<std::pair<std::string, Bytes>> DemoNpcEntries(bool damageNpcList) {
   Bytes list = WriteNpcList({{"dmap00", "dmap00.dat"}});
   if (damageNpcList) base::StoreU32LE(&list[16], 0x00100000);  // rows far past the file
   std::vector<EnemyManageRowDesc> tables[3] = {{{"DEMO_WOLF", 9, 0}}, {}, {}};
-  const Bytes common = WriteNpcPack(
-      {list, WriteEnemyManage(tables), WriteMapObjects({}), {}, {}, WriteNpcCommon({{"walk", 60, 150, 500}}, {})});
+  // The boxes and points of the whole game: the demo map's two boxes and
+  // its point.
+  const Bytes boxKinds = WriteTreasureManage({{"DEMO_BOX"}, {1, 2}});
+  const Bytes pointKinds = WriteSearchManage({{"DEMO_SPARKLE"}, {}, {1}});
+  const Bytes common = WriteNpcPack({list, WriteEnemyManage(tables), WriteMapObjects({}), boxKinds, pointKinds,
+                                     WriteNpcCommon({{"walk", 60, 150, 500}}, {})});
   NpcVariantDesc person;
   person.model = "DMAP_LEADER";
   person.x = 100;
@@ -320,9 +325,35 @@ std::vector<std::pair<std::string, Bytes>> DemoNpcEntries(bool damageNpcList) {
   EnemyVariantDesc wolf;
   wolf.model = "DEMO_WOLF";
   wolf.z = 400;
+  // A box with an item and money, a trapped box (a battle of the wolf's
+  // group) and a search point with two groups.
+  TreasureBoxDesc box;
+  box.id = 1;
+  box.kind = 0;
+  box.x = -200;
+  box.z = 300;
+  box.items = {{1, 1}, {-2, 100}};
+  TreasureBoxDesc trapped;
+  trapped.id = 2;
+  trapped.kind = 0;
+  trapped.x = 200;
+  trapped.z = 300;
+  trapped.trapGroup = 1;
+  trapped.trapStage = 1;
+  trapped.items = {{3, 1}};
+  SearchPointDesc point;
+  point.id = 1;
+  point.kind = 0;
+  point.y = 10;
+  point.z = -300;
+  point.maxUses = 2;
+  point.groups = {{3, {{4, 1}}}, {1, {{5, 1}, {6, 1}}}};
   const Bytes people = WriteNpcPack({WriteNpcData({{1000, "DEMO_PERSON", {person}}}, {}),
                                      WriteNpcMessages({{1000, {{0, 0xFFFFFFFF, 1, 0x0C, "", ""}}}}),
-                                     WriteEnemyData({{1, "DEMO_WOLF", 0, {wolf}}}, {}, {})});
+                                     WriteEnemyData({{1, "DEMO_WOLF", 0, {wolf}}}, {}, {}),
+                                     {},
+                                     WriteTreasureBoxes({box, trapped}),
+                                     WriteSearchPoints({point})});
   // A map's pack is read with unpacking: it is packed as a whole too.
   return {{"npc.dat", common}, {"dmap00.dat", WriteKwzcZlib(people)}};
 }

@@ -7,6 +7,7 @@
 #include "field/event/event_system.h"
 #include "field/map/field_system.h"
 #include "field/npc/npc_system.h"
+#include "field/object/treasure_save.h"
 #include "game/online/game_flags.h"
 #include "game/state/game_data.h"
 #include "game/state/state_services.h"
