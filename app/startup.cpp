@@ -84,6 +84,7 @@
 #include "field/map/field_data_view.h"
 #include "field/map/field_system.h"
 #include "field/map/scenario.h"
+#include "field/map/scope.h"
 #include "field/map/script_context.h"
 #include "field/npc/npc_system.h"
 #include "field/object/field_data_manager.h"
@@ -418,6 +419,7 @@ void InstallFieldFlowHooks() {
   // work, the shop label, the site name and the map environment overrides
   // end.
   flow.tearDownMapEvents = [](bool) {
+    ActInfoHide(-1);
     ClearPcModelRegistry();
     ClearDetachWork();
     GetShopNameInfo()->Hide();
@@ -430,6 +432,14 @@ void InstallFieldFlowHooks() {
   flow.startTitle = menu::scene::StartTitle;
   menu::scene::SetTitleQuitHook([] { platform::window::PostMessageA(gMainWindow, platform::window::WM_CLOSE, 0, 0); });
   SetFieldFlowHooks(flow);
+  // Scopes show their prompts in the action-icon display and the shop label.
+  ScopeHooks scope;
+  scope.actInfoShow = ActInfoShow;
+  scope.actInfoHide = ActInfoHide;
+  scope.getTopActInfo = GetTopActInfo;
+  scope.showShopName = [](float x, float y, int32_t text) { GetShopNameInfo()->Show(x, y, uint32_t(text)); };
+  scope.hideShopName = [] { GetShopNameInfo()->Hide(); };
+  SetScopeHooks(scope);
   GameMainHooks main;
   main.isMacroCameraActive = IsMacroCameraActive;
   main.isFading = [] { return IsFading(); };

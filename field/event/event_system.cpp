@@ -20,7 +20,6 @@ void StartRingShotReady() {}
 void ClearLadders() {}
 void ClearDragObjects() {}
 void ClearDoors() {}
-void StartActInfoTasks() {}
 void InitFootmarks() { game::save::RegisterPlainBlock("SavePoint", gSavePoint, sizeof gSavePoint, 128); }
 void InitItemInfo() {}
 

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "field/event/act_info.h"
 #include "field/event/appeal_motion.h"
 #include "field/event/event_skip.h"
 #include "field/event/macro_camera.h"
@@ -34,7 +35,6 @@ void StartRingShotReady();
 void ClearLadders();
 void ClearDragObjects();
 void ClearDoors();
-void StartActInfoTasks();
 void InitFootmarks();
 void InitItemInfo();
 

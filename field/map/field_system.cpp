@@ -12,6 +12,7 @@
 #include "field/map/map_def.h"
 #include "field/map/map_loader.h"
 #include "field/map/map_work.h"
+#include "field/map/scope.h"
 #include "field/map/water_data.h"
 #include "field/map/world_blocks.h"
 #include "game/online/game_flags.h"
@@ -73,6 +74,8 @@ void FieldMapSystemInit() {
   FieldMapPoolInit();
   ResetEnvironmentSlots();
   MapLoaderInit();
+  StartScopeTask();
+  RegisterScopeCommands();
   if (base::Status presets = LoadEventMapDefs(); !presets) DebugPrintf("%s\n", presets.error().ToString().c_str());
 }
 namespace {
@@ -108,7 +111,6 @@ void FieldGameInit() {
 void LoadWorldNavi() { game::save::RegisterPlainBlock("FIELD_SAVE", gFieldSave, sizeof gFieldSave, 128); }
 void ReleaseWorldNavi() {}
 void EncounterInit() { game::save::RegisterPlainBlock("SymbolEncount", gSymbolEncount, 0, 128); }
-void FieldColliderPoolInit() {}
 void TreasureInit() { game::save::RegisterPlainBlock("TreasureSaveData", gTreasure, sizeof gTreasure, 128); }
 void StartUnhealthyGadgetTask() {}
 void FieldScenarioShutdown() {
@@ -178,11 +180,4 @@ uint8_t MapGetPartFlag(uint64_t map, int32_t index) { return MapGetPartVisible(m
 bool MapReplaceDefinition(uint64_t map, const char* name, const char* replacement) {
   return MapReplaceEnvironmentData(map, name, replacement);
 }
-bool FieldColliderCreate(uint64_t* handle) {
-  *handle = 0;
-  return false;
-}
-void FieldColliderSetGroup(uint64_t, int32_t) {}
-void FieldColliderMove(uint64_t, const float*) {}
-void FieldColliderSetCircle(uint64_t, const float*, float) {}
 ShapeWorld* MapGetEnvironment(uint64_t map) { return MapGetGroundWorld(map); }

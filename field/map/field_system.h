@@ -9,6 +9,7 @@
 #include "engine/math.h"
 #include "field/map/camera.h"
 #include "field/map/field_chara_pack.h"
+#include "field/map/field_collider.h"
 #include "field/map/map_change.h"
 #include "field/map/map_pool.h"
 #include "field/map/scenario.h"
@@ -20,7 +21,6 @@ void FieldGameInit();
 void LoadWorldNavi();
 void ReleaseWorldNavi();
 void EncounterInit();
-void FieldColliderPoolInit();
 void TreasureInit();
 void StartUnhealthyGadgetTask();
 void FieldScenarioShutdown();
@@ -72,15 +72,11 @@ void SetWaterReference(int32_t person, float offset);
 float WaterHeightWithOffset(float height);
 // The live maps (walked by MapIteratorBegin with a filter, 0 = any), their
 // parts (a part's first member is its model name), a part's flag byte and
-// parameters, replacing a map definition entry, and the field colliders.
-// No map lives and no collider is made until maps come.
+// parameters and replacing a map definition entry. No map lives until maps
+// come.
 const char* const* MapGetPart(uint64_t map, int32_t index);
 uint8_t MapGetPartFlag(uint64_t map, int32_t index);
 bool MapReplaceDefinition(uint64_t map, const char* name, const char* replacement);
-bool FieldColliderCreate(uint64_t* handle);
-void FieldColliderSetGroup(uint64_t handle, int32_t group);
-void FieldColliderMove(uint64_t handle, const float* position);
-void FieldColliderSetCircle(uint64_t handle, const float* size, float angle);
 // A map's collision environment, or null, and the shared default
 // environment; none until maps come.
 struct ShapeWorld;

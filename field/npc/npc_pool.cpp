@@ -419,8 +419,9 @@ bool NpcTestFlag(NpcHandle npc, int32_t flag) {
     case 1036: return AiAreaTestFlag(AreaOf(r, flag), kAiAreaIgnoreHeight);
     default: break;
   }
+  // Flag 1021 stores the negation of what it is set to and reads the byte.
   const FlagRef f = RefOf(r, flag);
-  if (f.byte) return f.negated ? *f.byte == 0 : *f.byte != 0;
+  if (f.byte) return *f.byte != 0;
   if (f.word) return (*f.word & f.mask) != 0;
   return false;
 }
@@ -436,6 +437,8 @@ void NpcSetFlag(NpcHandle npc, int32_t flag, bool on) {
     AiAreaSetFlag(AreaOf(r, flag), kAiAreaIgnoreHeight, on);
     return;
   }
+  // The two talk modes exclude each other.
+  if (flag == 1 || flag == 2) r->flags[2 - flag] = 0;
   const FlagRef f = RefOf(r, flag);
   if (f.byte) *f.byte = (on != f.negated) ? 1 : 0;
   if (f.word) *f.word = on ? (*f.word | f.mask) : (*f.word & ~f.mask);
