@@ -59,10 +59,7 @@ void Register(ColliderRecord* r) {
 }  // namespace
 
 void FieldColliderPoolInit() {
-  for (int i = 0; i < kFieldColliderCount; ++i) {
-    ColliderRecord* r = gColliders.slot(i);
-    if (r->handle != 0) Unregister(r);
-  }
+  ReleaseAllFieldColliders();
   gColliders.Init();
   RegisterFieldColliderCommands();
 }

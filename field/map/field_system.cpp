@@ -6,6 +6,7 @@
 #include "base/bytes.h"
 #include "engine/file/load_file.h"
 #include "engine/memory.h"
+#include "field/map/encounter_barrier.h"
 #include "field/map/environment_slots.h"
 #include "field/map/field_data_view.h"
 #include "field/map/map_cache.h"
@@ -37,26 +38,16 @@ uint8_t gFieldSave[1244];
 // The floor visit flags inside "FIELD_SAVE", saved with it.
 constexpr size_t kFloorVisitOffset = 1180;
 constexpr int32_t kFloorVisits = 61;
-uint8_t gSymbolEncount[1];
 uint8_t gTreasure[588];
 
 }  // namespace
 
 namespace {
 int32_t gCampPercent = 0;
-bool gBottles[4] = {};
 }  // namespace
 
 void StartCamp(int32_t percent) { gCampPercent = percent; }
 int32_t GetLastCampPercent() { return gCampPercent; }
-void StartBottle(int32_t type) {
-  if (type >= 1 && type <= 3) gBottles[type] = true;
-}
-bool IsBottleActive(int32_t type) {
-  if (type == 0) return gBottles[1] || gBottles[2] || gBottles[3];
-  return type >= 1 && type <= 3 && gBottles[type];
-}
-void StopBottles() { gBottles[1] = gBottles[2] = gBottles[3] = false; }
 
 float gSceneClearColor[3] = {0.0f, 0.0f, 0.0f};
 double gWorldMapDrawValues[3] = {0.0, 0.0, 0.0};
@@ -110,7 +101,12 @@ void FieldGameInit() {
 }
 void LoadWorldNavi() { game::save::RegisterPlainBlock("FIELD_SAVE", gFieldSave, sizeof gFieldSave, 128); }
 void ReleaseWorldNavi() {}
-void EncounterInit() { game::save::RegisterPlainBlock("SymbolEncount", gSymbolEncount, 0, 128); }
+void EncounterInit() {
+  StopEncounterBarrier(false);
+  StopBottle(false);
+  RegisterSaveBlock("SymbolEncount", EncounterBarrierSaveCallback, 0, 128, 0);
+  RegisterEncounterBarrierCommands();
+}
 void TreasureInit() { game::save::RegisterPlainBlock("TreasureSaveData", gTreasure, sizeof gTreasure, 128); }
 void StartUnhealthyGadgetTask() {}
 void FieldScenarioShutdown() {

@@ -8,6 +8,7 @@
 
 #include "engine/math.h"
 #include "field/map/camera.h"
+#include "field/map/encounter_barrier.h"
 #include "field/map/field_chara_pack.h"
 #include "field/map/field_collider.h"
 #include "field/map/map_change.h"
@@ -39,15 +40,10 @@ uint8_t GetScenarioFlagByte(int32_t index);
 // Flag byte 342, bit 4: the special weapons are unlocked.
 bool IsSpecialWeaponFlag();
 
-// Camps and bottles as item use starts them: a camp restoring `percent`
-// (25, 50, 75 or 100), a bottle effect of type 1-3. The field runs them when
-// it comes; until then a started bottle stays active.
+// Camps as item use starts them: a camp restoring `percent` (25, 50, 75 or
+// 100). The field runs them when it comes. Bottles: encounter_barrier.h.
 void StartCamp(int32_t percent);
 int32_t GetLastCampPercent();
-void StartBottle(int32_t type);
-// Whether a bottle of that type (0: any) runs.
-bool IsBottleActive(int32_t type);
-void StopBottles();
 // Forgets the previous frame's camera view (a camera cut).
 void ResetCameraHistory();
 int GetCameraHistoryResets();

@@ -529,6 +529,7 @@ void ReleaseAllScopes() {
 
 void StartScopeTask() {
   if (TaskIsAlive(&gScopeTask)) TaskKill(&gScopeTask);
+  while (const ScopeRecord* r = gScopes.head()) gScopes.Free(r->handle);
   gScopes.Init();
   gEventIndex = kScopeEventRing - 1;
   gLastEvent = nullptr;

@@ -88,6 +88,7 @@ class Scopes : public ::testing::Test {
     FocusCharaHandle = player_;
   }
   void TearDown() override {
+    StartScopeTask();  // frees every scope
     FocusCharaHandle = 0;
     SetInputManager(nullptr);
     SetScopeHooks({});
