@@ -85,6 +85,9 @@
 #include "field/map/field_system.h"
 #include "field/map/scenario.h"
 #include "field/map/scope.h"
+#include "field/object/chara_pack_effect.h"
+#include "field/object/effect_objects.h"
+#include "field/object/scene_objects.h"
 #include "field/map/script_context.h"
 #include "field/npc/npc_system.h"
 #include "field/object/field_data_manager.h"
@@ -440,6 +443,29 @@ void InstallFieldFlowHooks() {
   scope.showShopName = [](float x, float y, int32_t text) { GetShopNameInfo()->Show(x, y, uint32_t(text)); };
   scope.hideShopName = [] { GetShopNameInfo()->Hide(); };
   SetScopeHooks(scope);
+  // The barrier and bottle effect follows the player, fading and shrinking
+  // by its factor.
+  EncounterEffectHooks effect;
+  effect.create = [](const char* name) -> uint64_t {
+    EffectArg arg;
+    InitEffectParams(&arg);
+    uint64_t handle = 0;
+    return CreateEffectFromCharaPackMember(&handle, name, &arg) ? handle : 0;
+  };
+  effect.release = [](uint64_t handle) {
+    if (EffectObjectRecord* r = EffectObjectGet(handle)) r->arg.flags |= kEffectFlagReleasing;
+    EffectObjectRelease(&handle, false);
+  };
+  effect.isAlive = EffectObjectIsActive;
+  effect.place = [](uint64_t handle, const Vec3& at, float factor) {
+    EffectObjectRecord* r = EffectObjectGet(handle);
+    if (r == nullptr) return;
+    r->arg.flags |= 0x20000;  // scaled by the scale factor
+    r->arg.colour[3] = factor;
+    r->arg.userFactor = factor;
+    r->arg.matrix.m[3][0] = at.x, r->arg.matrix.m[3][1] = at.y, r->arg.matrix.m[3][2] = at.z;
+  };
+  SetEncounterEffectHooks(effect);
   GameMainHooks main;
   main.isMacroCameraActive = IsMacroCameraActive;
   main.isFading = [] { return IsFading(); };
