@@ -67,8 +67,6 @@ ScopeEvent* gLastEvent = nullptr;
 uint8_t gRearm = 0;
 TaskHandle gScopeTask = 0;
 
-constexpr float kTwoPi = 6.2831855f;
-
 float WrapAngle(float x) {
   const float lo = -kPi;
   float r = std::fmod(x - lo, kTwoPi);
