@@ -62,6 +62,8 @@ TEST_F(NpcChannels, DefaultsAndTheMissingTalkMessage) {
   };
   for (const Case& c : cases) EXPECT_FLOAT_EQ(NpcGetFloatParam(npc, c.channel), c.value) << c.channel;
   EXPECT_NEAR(NpcGetFloatParam(npc, 52), 1.0471976f, 1e-6f);
+  EXPECT_EQ(NpcGetString(npc, 1), nullptr);
+  EXPECT_EQ(NpcGetString(npc, 2), nullptr);
   // A message row's presentation values once a talk has chosen one.
   uint8_t row[72] = {};
   row[16] = 3, row[17] = 4, row[18] = 5, row[24] = 6, row[25] = 7;
