@@ -68,7 +68,7 @@ void InstallStatusHooks() {
   h.titleId = [](int32_t row) { return GetFameData() ? int32_t(GetFameData()->GetId(row)) : 0; };
   h.specialWeapons = IsSpecialWeaponFlag;
   h.startCamp = StartCamp;
-  h.startBottle = StartBottle;
+  h.startBottle = [](int32_t type) { StartBottle(type); };
   h.isBottleActive = IsBottleActive;
   h.addMiniGameValue = AddMiniGameValue;
   h.textLanguage = [] { return int32_t(GetTextLanguage()); };

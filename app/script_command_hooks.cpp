@@ -99,10 +99,6 @@ void InstallGameCommandHooks() {
     return MapGetPartParam(map, index, parameter, &exists);
   };
   h.mapReplaceDefinition = MapReplaceDefinition;
-  h.colliderCreate = FieldColliderCreate;
-  h.colliderSetGroup = FieldColliderSetGroup;
-  h.colliderMove = FieldColliderMove;
-  h.colliderSetCircle = FieldColliderSetCircle;
   h.setWaterReference = SetWaterReference;
   h.effectGroupLive = EffectGroupLive;
   h.effectStateUsed = EffectStateUsed;

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "gfx/model/model_services.h"
@@ -84,6 +85,11 @@
 #include "field/map/field_data_view.h"
 #include "field/map/field_system.h"
 #include "field/map/scenario.h"
+#include "field/map/scope.h"
+#include "field/event/event_scopes.h"
+#include "field/object/chara_pack_effect.h"
+#include "field/object/effect_objects.h"
+#include "field/object/scene_objects.h"
 #include "field/map/script_context.h"
 #include "field/npc/npc_commands.h"
 #include "field/npc/npc_system.h"
@@ -415,6 +421,45 @@ void InstallDremaWaits() {
 
 // The character system's calls into events, maps, sound, battle data and
 // NPCs.
+namespace {
+
+// The field events' scopes are the field map's: their callbacks take the
+// event's code, so each scope's callback is kept here and called with it.
+std::unordered_map<field_event::ScopeHandle, field_event::ScopeEventCallback> gEventScopeCallbacks;
+
+bool EventScopeCallback(ScopeHandle scope, ScopeEvent* event) {
+  const auto it = gEventScopeCallbacks.find(scope);
+  if (it == gEventScopeCallbacks.end() || event == nullptr) return true;
+  return it->second(scope, event->code);
+}
+
+void InstallEventScopeOps() {
+  field_event::ScopeOps ops;
+  ops.create = [](field_event::ScopeHandle* out, int32_t kind) { return ScopeCreate(out, kind); };
+  ops.release = [](field_event::ScopeHandle* scope) {
+    if (scope) gEventScopeCallbacks.erase(*scope);
+    ScopeRelease(scope);
+  };
+  ops.setFlag = ScopeSetFlag;
+  ops.setCircle = ScopeSetCircle;
+  ops.setHeight = ScopeSetHeight;
+  ops.setLookAtArc = ScopeSetLookAtArc;
+  ops.setKind = ScopeSetKind;
+  ops.setActInfo = ScopeSetActInfo;
+  ops.setCallback = [](field_event::ScopeHandle scope, field_event::ScopeEventCallback callback) {
+    if (callback == nullptr) {
+      gEventScopeCallbacks.erase(scope);
+      ScopeSetCallback(scope, nullptr);
+      return;
+    }
+    gEventScopeCallbacks[scope] = callback;
+    ScopeSetCallback(scope, EventScopeCallback);
+  };
+  field_event::SetScopeOps(ops);
+}
+
+}  // namespace
+
 // The field flow's calls into field events, objects and the title.
 void InstallFieldFlowHooks() {
   FieldFlowHooks flow;
@@ -437,6 +482,7 @@ void InstallFieldFlowHooks() {
   // work, the shop label, the site name and the map environment overrides
   // end.
   flow.tearDownMapEvents = [](bool) {
+    ActInfoHide(-1);
     ClearPcModelRegistry();
     ClearDetachWork();
     GetShopNameInfo()->Hide();
@@ -458,6 +504,38 @@ void InstallFieldFlowHooks() {
   flow.startTitle = menu::scene::StartTitle;
   menu::scene::SetTitleQuitHook([] { platform::window::PostMessageA(gMainWindow, platform::window::WM_CLOSE, 0, 0); });
   SetFieldFlowHooks(flow);
+  // Scopes show their prompts in the action-icon display and the shop label.
+  ScopeHooks scope;
+  scope.actInfoShow = ActInfoShow;
+  scope.actInfoHide = ActInfoHide;
+  scope.getTopActInfo = GetTopActInfo;
+  scope.showShopName = [](float x, float y, int32_t text) { GetShopNameInfo()->Show(x, y, uint32_t(text)); };
+  scope.hideShopName = [] { GetShopNameInfo()->Hide(); };
+  SetScopeHooks(scope);
+  InstallEventScopeOps();
+  // The barrier and bottle effect follows the player, fading and shrinking
+  // by its factor.
+  EncounterEffectHooks effect;
+  effect.create = [](const char* name) -> uint64_t {
+    EffectArg arg;
+    InitEffectParams(&arg);
+    uint64_t handle = 0;
+    return CreateEffectFromCharaPackMember(&handle, name, &arg) ? handle : 0;
+  };
+  effect.release = [](uint64_t handle) {
+    if (EffectObjectRecord* r = EffectObjectGet(handle)) r->arg.flags |= kEffectFlagReleasing;
+    EffectObjectRelease(&handle, false);
+  };
+  effect.isAlive = EffectObjectIsActive;
+  effect.place = [](uint64_t handle, const Vec3& at, float factor) {
+    EffectObjectRecord* r = EffectObjectGet(handle);
+    if (r == nullptr) return;
+    r->arg.flags |= 0x20000;  // scaled by the scale factor
+    r->arg.colour[3] = factor;
+    r->arg.userFactor = factor;
+    r->arg.matrix.m[3][0] = at.x, r->arg.matrix.m[3][1] = at.y, r->arg.matrix.m[3][2] = at.z;
+  };
+  SetEncounterEffectHooks(effect);
   GameMainHooks main;
   main.isMacroCameraActive = IsMacroCameraActive;
   main.isFading = [] { return IsFading(); };

@@ -6,12 +6,14 @@
 #include "base/bytes.h"
 #include "engine/file/load_file.h"
 #include "engine/memory.h"
+#include "field/map/encounter_barrier.h"
 #include "field/map/environment_slots.h"
 #include "field/map/field_data_view.h"
 #include "field/map/map_cache.h"
 #include "field/map/map_def.h"
 #include "field/map/map_loader.h"
 #include "field/map/map_work.h"
+#include "field/map/scope.h"
 #include "field/map/water_data.h"
 #include "field/map/world_blocks.h"
 #include "game/online/game_flags.h"
@@ -35,25 +37,15 @@ uint8_t gFieldSave[1244];
 // The floor visit flags inside "FIELD_SAVE", saved with it.
 constexpr size_t kFloorVisitOffset = 1180;
 constexpr int32_t kFloorVisits = 61;
-uint8_t gSymbolEncount[1];
 
 }  // namespace
 
 namespace {
 int32_t gCampPercent = 0;
-bool gBottles[4] = {};
 }  // namespace
 
 void StartCamp(int32_t percent) { gCampPercent = percent; }
 int32_t GetLastCampPercent() { return gCampPercent; }
-void StartBottle(int32_t type) {
-  if (type >= 1 && type <= 3) gBottles[type] = true;
-}
-bool IsBottleActive(int32_t type) {
-  if (type == 0) return gBottles[1] || gBottles[2] || gBottles[3];
-  return type >= 1 && type <= 3 && gBottles[type];
-}
-void StopBottles() { gBottles[1] = gBottles[2] = gBottles[3] = false; }
 
 float gSceneClearColor[3] = {0.0f, 0.0f, 0.0f};
 double gWorldMapDrawValues[3] = {0.0, 0.0, 0.0};
@@ -71,6 +63,8 @@ void FieldMapSystemInit() {
   FieldMapPoolInit();
   ResetEnvironmentSlots();
   MapLoaderInit();
+  StartScopeTask();
+  RegisterScopeCommands();
   if (base::Status presets = LoadEventMapDefs(); !presets) DebugPrintf("%s\n", presets.error().ToString().c_str());
 }
 // The camp's save work is the world map's; until it comes the block keeps
@@ -116,10 +110,14 @@ void FieldGameInit() {
   RegisterMapChangeCommands();
   RegisterFieldCharaPackCommands();
 }
+void EncounterInit() {
+  StopEncounterBarrier(false);
+  StopBottle(false);
+  RegisterSaveBlock("SymbolEncount", EncounterBarrierSaveCallback, 0, 128, 0);
+  RegisterEncounterBarrierCommands();
+}
 void LoadWorldNavi() { game::save::RegisterPlainBlock("FIELD_SAVE", gFieldSave, sizeof gFieldSave, 128); }
 void ReleaseWorldNavi() {}
-void EncounterInit() { game::save::RegisterPlainBlock("SymbolEncount", gSymbolEncount, 0, 128); }
-void FieldColliderPoolInit() {}
 void StartUnhealthyGadgetTask() {}
 void FieldScenarioShutdown() {
   ScenarioLayerShutdown();
@@ -188,11 +186,4 @@ uint8_t MapGetPartFlag(uint64_t map, int32_t index) { return MapGetPartVisible(m
 bool MapReplaceDefinition(uint64_t map, const char* name, const char* replacement) {
   return MapReplaceEnvironmentData(map, name, replacement);
 }
-bool FieldColliderCreate(uint64_t* handle) {
-  *handle = 0;
-  return false;
-}
-void FieldColliderSetGroup(uint64_t, int32_t) {}
-void FieldColliderMove(uint64_t, const float*) {}
-void FieldColliderSetCircle(uint64_t, const float*, float) {}
 ShapeWorld* MapGetEnvironment(uint64_t map) { return MapGetGroundWorld(map); }

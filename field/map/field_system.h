@@ -8,7 +8,9 @@
 
 #include "engine/math.h"
 #include "field/map/camera.h"
+#include "field/map/encounter_barrier.h"
 #include "field/map/field_chara_pack.h"
+#include "field/map/field_collider.h"
 #include "field/map/map_change.h"
 #include "field/map/map_pool.h"
 #include "field/map/scenario.h"
@@ -26,7 +28,6 @@ void FieldGameInit();
 void LoadWorldNavi();
 void ReleaseWorldNavi();
 void EncounterInit();
-void FieldColliderPoolInit();
 void StartUnhealthyGadgetTask();
 void FieldScenarioShutdown();
 // The field information table (visited rooms of the event map, 64 entries).
@@ -44,15 +45,10 @@ uint8_t GetScenarioFlagByte(int32_t index);
 // Flag byte 342, bit 4: the special weapons are unlocked.
 bool IsSpecialWeaponFlag();
 
-// Camps and bottles as item use starts them: a camp restoring `percent`
-// (25, 50, 75 or 100), a bottle effect of type 1-3. The field runs them when
-// it comes; until then a started bottle stays active.
+// Camps as item use starts them: a camp restoring `percent` (25, 50, 75 or
+// 100). The field runs them when it comes. Bottles: encounter_barrier.h.
 void StartCamp(int32_t percent);
 int32_t GetLastCampPercent();
-void StartBottle(int32_t type);
-// Whether a bottle of that type (0: any) runs.
-bool IsBottleActive(int32_t type);
-void StopBottles();
 // Forgets the previous frame's camera view (a camera cut).
 void ResetCameraHistory();
 int GetCameraHistoryResets();
@@ -77,15 +73,11 @@ void SetWaterReference(int32_t person, float offset);
 float WaterHeightWithOffset(float height);
 // The live maps (walked by MapIteratorBegin with a filter, 0 = any), their
 // parts (a part's first member is its model name), a part's flag byte and
-// parameters, replacing a map definition entry, and the field colliders.
-// No map lives and no collider is made until maps come.
+// parameters and replacing a map definition entry. No map lives until maps
+// come.
 const char* const* MapGetPart(uint64_t map, int32_t index);
 uint8_t MapGetPartFlag(uint64_t map, int32_t index);
 bool MapReplaceDefinition(uint64_t map, const char* name, const char* replacement);
-bool FieldColliderCreate(uint64_t* handle);
-void FieldColliderSetGroup(uint64_t handle, int32_t group);
-void FieldColliderMove(uint64_t handle, const float* position);
-void FieldColliderSetCircle(uint64_t handle, const float* size, float angle);
 // A map's collision environment, or null, and the shared default
 // environment; none until maps come.
 struct ShapeWorld;

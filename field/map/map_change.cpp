@@ -18,6 +18,7 @@
 #include "field/map/map_list.h"
 #include "field/map/scenario.h"
 #include "field/map/scenario_load.h"
+#include "field/map/scope.h"
 #include "field/map/script_context.h"
 #include "field/map/world_blocks.h"
 #include "field/map/water_data.h"
@@ -141,6 +142,8 @@ void MapChangeStep() {
       ResetWindowSystem();
       if (hooks.tearDownMapEvents) hooks.tearDownMapEvents(TaskQueueGetTaskCount(1) >= kSynchronousReleaseTasks);
       if (hooks.releaseMapAiData) hooks.releaseMapAiData();
+      ReleaseAllScopes();
+      ReleaseAllFieldColliders();
       ResetCameraHistory();
       ClearWaterReference();
       ReleaseFieldCharaPack(0, gChange.row.pack, false);

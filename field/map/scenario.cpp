@@ -20,6 +20,7 @@
 #include "field/map/map_cache.h"
 #include "field/map/map_list.h"
 #include "field/map/scenario_load.h"
+#include "field/map/scope.h"
 #include "field/map/script_context.h"
 #include "field/map/world_blocks.h"
 #include "game/online/game_flags.h"
@@ -276,6 +277,7 @@ void RegisterScenarioBlocks(CScript* script) {
   script->RegisterReadOnlyBlock(&gStartRecord, sizeof gStartRecord);
   script->RegisterReadOnlyBlock(gWonRecord, sizeof gWonRecord);
   script->RegisterReadOnlyBlock(gOtherRecord, sizeof gOtherRecord);
+  RegisterScopeEventBlock(script);
 }
 
 void SetRingShotLevel(int32_t level) { gRingShot = level < 0 ? 0 : level > 5 ? 5 : level; }

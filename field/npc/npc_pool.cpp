@@ -15,6 +15,9 @@
 #include "field/npc/npc_tasks.h"
 #include "field/npc/steering.h"
 #include "field/object/effect_objects.h"
+#include "field/object/field_data_manager.h"
+#include "field/object/field_row.h"
+#include "field/object/npc_files.h"
 #include "gfx/model/chara_object.h"
 #include "gfx/model/chara_ops.h"
 #include "gfx/model/handle_pool.h"
@@ -421,8 +424,9 @@ bool NpcTestFlag(NpcHandle npc, int32_t flag) {
     case 1036: return AiAreaTestFlag(AreaOf(r, flag), kAiAreaIgnoreHeight);
     default: break;
   }
+  // Flag 1021 stores the negation of what it is set to and reads the byte.
   const FlagRef f = RefOf(r, flag);
-  if (f.byte) return f.negated ? *f.byte == 0 : *f.byte != 0;
+  if (f.byte) return *f.byte != 0;
   if (f.word) return (*f.word & f.mask) != 0;
   return false;
 }
@@ -438,6 +442,8 @@ void NpcSetFlag(NpcHandle npc, int32_t flag, bool on) {
     AiAreaSetFlag(AreaOf(r, flag), kAiAreaIgnoreHeight, on);
     return;
   }
+  // The two talk modes exclude each other.
+  if (flag == 1 || flag == 2) r->flags[2 - flag] = 0;
   const FlagRef f = RefOf(r, flag);
   if (f.byte) *f.byte = (on != f.negated) ? 1 : 0;
   if (f.word) *f.word = on ? (*f.word | f.mask) : (*f.word & ~f.mask);
@@ -462,7 +468,14 @@ void NpcReleaseAttachments(NpcHandle npc) {
 
 const char* NpcGetString(NpcHandle npc, int32_t slot) {
   const NpcRecord* r = NpcFind(npc);
-  if (r == nullptr || slot < 3 || slot > 15) return nullptr;
+  if (r == nullptr || slot < 1 || slot > 15) return nullptr;
+  // Slots 1 and 2: the current talk message's two strings (offsets at +32
+  // and +40 of its row, 0 for none) in the NPC message file.
+  if (slot <= 2) {
+    if (r->talk.message == nullptr || !IsNpcMessageFileReady()) return nullptr;
+    const uint64_t offset = FieldRow(r->talk.message).U64(slot == 1 ? 32 : 40);
+    return offset != 0 ? GetNpcMessageFile().GetString(offset) : nullptr;
+  }
   if (slot == 3) return r->label;
   if (slot == 4) return r->view.modelName;
   return r->strings[slot].empty() ? nullptr : r->strings[slot].c_str();

@@ -72,8 +72,9 @@ bool NpcGetTalkFlag(NpcHandle npc);
 bool NpcIsMessageWindowOpen(NpcHandle npc);
 // The NPC's effect object and ring-shot scope.
 void NpcReleaseAttachments(NpcHandle npc);
-// The string slots the set-up reads: 4 the model name (read only), 5 the
-// motion mode, 6 the motion set, 8-14 the alias motions.
+// The string slots: 1 and 2 the current talk message's strings and 4 the
+// model name (read only), 3 the label, 5 the motion mode, 6 the motion set,
+// 8-14 the alias motions.
 const char* NpcGetString(NpcHandle npc, int32_t slot);
 bool NpcSetString(NpcHandle npc, int32_t slot, const char* text);
 bool NpcSetParamSetName(NpcHandle npc, int which, const char* name, bool common);

@@ -208,6 +208,25 @@ struct NpcChase {
   uint8_t keepToTerritory = 0;
 };
 
+// The talk, conversation and encounter values that only channel numbers
+// name (the NPC's talks, conversation goal and symbol placement).
+struct NpcTalkValues {
+  int32_t talkCount = 0, realTalkCount = 0;  // channels 35, 36
+  int32_t talkMode = 0;                      // channel 45
+  // The current talk message's row (72 bytes of the NPC message file), null
+  // until the first executed talk, and its score.
+  const uint8_t* message = nullptr;
+  int32_t bestScore = 0;
+  int32_t conversationA = 180, conversationB = 180;                                // channels 24, 25
+  int32_t conversationAngle = 0;                                                   // channels 26 (degrees) and 27
+  int32_t lookBone = 4117;                                                         // channel 28
+  int32_t conversationC[3] = {};                                                   // channels 31-33
+  int32_t timers[2] = {120, 120};                                                  // channels 29, 30
+  int32_t enemyEntry = 0, encounterGroup = 0, encounterStage = 0, appearance = 0;  // 50, 46, 47, 49
+  int32_t symbolClass = 0;                                                         // 48
+  int32_t chaseDiscovery = 0;                                                      // 51
+};
+
 struct NpcRecord {
   int32_t kind = -1;
   uint32_t ready = 0;
@@ -252,6 +271,7 @@ struct NpcRecord {
   uint8_t flags[4] = {};  // NPC flags 1-4
   // String slots 5-15 (3 is the label, 4 the model name).
   std::string strings[16];
+  NpcTalkValues talk;
 
   NpcHandle handle = 0;
   NpcRecord* prev = nullptr;  // next-newer

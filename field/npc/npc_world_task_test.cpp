@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/sysflag.h"
+#include "field/map/encounter_barrier.h"
 #include "field/map/field_system.h"
 #include "field/npc/npc_test_world.h"
 
@@ -90,13 +91,13 @@ TEST_F(NpcWorldTask, ItemSwitchesFollowTheBottles) {
     bool repel, lure;
   } cases[] = {{1, true, false}, {2, false, true}, {3, true, false}};
   for (const auto& c : cases) {
-    StopBottles();
+    StopBottle(false);
     StartBottle(c.bottle);
     RefreshNpcItemSwitches();
     EXPECT_EQ(GetNpcSwitch(1), c.repel) << c.bottle;
     EXPECT_EQ(GetNpcSwitch(2), c.lure) << c.bottle;
   }
-  StopBottles();
+  StopBottle(false);
   RefreshNpcItemSwitches();
   EXPECT_FALSE(GetNpcSwitch(1));
   EXPECT_FALSE(GetNpcSwitch(2));

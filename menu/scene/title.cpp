@@ -362,7 +362,8 @@ void StartTitle() {
   for (int flag : {1, 2, 16}) SetSystemFlagForce(flag, 0);
   // Back to the phase before any game: the game flow's start sets 1.
   SetFieldModeValue(0);
-  StopBottles();
+  StopBottle(true);
+  StopEncounterBarrier(true);
   SelectActiveUser(-1);
   Ops().stopGameMain();
   Choice() = kTitleNoChoice;

@@ -3,7 +3,7 @@
 // get_pad_bit, get_pad_stick) and vibration, the person commands
 // (get_free_id, deleting persons, instances, bones and motion times), the
 // ground queries (get_y, get_ground_angle, get_ground_normal), set_pos_ex,
-// map parts and colliders, colours, the
+// map parts, colours, the
 // water reflection offset and the encounter block. RegisterGameCommands puts them into the
 // command table once at start-up.
 //
@@ -54,10 +54,6 @@ struct GameCommandHooks {
   uint8_t (*mapPartFlag)(uint64_t map, int32_t index) = nullptr;
   float (*mapPartParam)(uint64_t map, int32_t index, int32_t parameter) = nullptr;
   bool (*mapReplaceDefinition)(uint64_t map, const char* name, const char* replacement) = nullptr;
-  bool (*colliderCreate)(uint64_t* handle) = nullptr;
-  void (*colliderSetGroup)(uint64_t handle, int32_t group) = nullptr;
-  void (*colliderMove)(uint64_t handle, const float* position) = nullptr;
-  void (*colliderSetCircle)(uint64_t handle, const float* size, float angle) = nullptr;
   void (*setWaterReference)(int32_t person, float offset) = nullptr;
   // Field objects: whether a live effect object of the group exists (0 =
   // any), and whether one has the state word.

@@ -1,6 +1,5 @@
-// Map commands: set_wall_box makes a field collider, replace_mapdef asks the
-// live maps to replace a definition entry, get_map_layer_param reads a map
-// part's flag and parameters.
+// Map commands: replace_mapdef asks the live maps to replace a definition
+// entry, get_map_layer_param reads a map part's flag and parameters.
 #include <cstring>
 
 #include "script/command_table.h"
@@ -13,25 +12,9 @@ namespace {
 using script::commands::FloatArg;
 using script::commands::FloatResult;
 using script::commands::IntArg;
-using script::commands::LoadWords;
-using script::commands::PointerArg;
 using script::commands::TextArg;
 
 constexpr int32_t kMostMaps = 64;
-
-uint64_t SetWallBox(ScriptCall* call) {
-  const GameCommandHooks& h = GetGameCommandHooks();
-  float position[3], extent[3];
-  if (!h.colliderCreate || !LoadWords<3>(call, PointerArg(call, 1), position) ||
-      !LoadWords<3>(call, PointerArg(call, 2), extent))
-    return 0;
-  uint64_t collider = 0;
-  if (!h.colliderCreate(&collider)) return 0;
-  if (h.colliderSetGroup) h.colliderSetGroup(collider, IntArg(call, 0));
-  if (h.colliderMove) h.colliderMove(collider, position);
-  if (h.colliderSetCircle) h.colliderSetCircle(collider, extent, float(IntArg(call, 3)) * 0.017453292f);
-  return 0;
-}
 
 int32_t LiveMaps(uint64_t* maps) {
   const GameCommandHooks& h = GetGameCommandHooks();
@@ -89,7 +72,6 @@ uint64_t GetMapLayerParam(ScriptCall* call) {
 }  // namespace
 
 void RegisterMapCommands() {
-  RegisterCommand(394, SetWallBox);
   RegisterCommand(329, ReplaceMapDef);
   RegisterCommand(186, GetMapLayerParam);
 }
