@@ -232,12 +232,14 @@ if [ "$window_models $window_textures" != "29 1" ] || [ "$window_work" -lt 1 ] |
   fail "demo: window system line '${window_line}' (expected 29 models, 1 dictionary, both tasks within 3 of the steps)"
 fi
 grep -q "window resource not loaded" "$tmp/demo.err" && fail "demo: a window resource was not loaded"
-# Game-data start-up created the menu manager: the 26 roots, the install
-# root's backdrop, help bar and header, and the cursor, each with a record
-# set of the demo layout but the help bar; the scene manager and the menu
-# sounds. System start-up ran the menu mode's first stage.
-grep -q "^zandu: menu manager: 30 objects, 29 layout sets applied; scene manager, 24 menu sounds$" "$tmp/demo.err" ||
-  fail "demo: menu manager line '$(grep "^zandu: menu manager" "$tmp/demo.err")' (expected 30 objects, 29 sets applied, 24 sounds)"
+# Game-data start-up created the menu manager: the 26 roots with the parts
+# of the screens built so far (camp top menu, items, equipment, save card,
+# name entry), the install root's backdrop, help bar and header, and the
+# cursor; 30 of them take a record set of the demo layout. Then the scene
+# manager and the menu sounds. System start-up ran the menu mode's first
+# stage.
+grep -q "^zandu: menu manager: 98 objects, 30 layout sets applied; scene manager, 24 menu sounds$" "$tmp/demo.err" ||
+  fail "demo: menu manager line '$(grep "^zandu: menu manager" "$tmp/demo.err")' (expected 98 objects, 30 sets applied, 24 sounds)"
 grep -q "^zandu: menu mode: update and draw tasks at priority 129$" "$tmp/demo.err" ||
   fail "demo: no menu mode line"
 grep -qE "menu layout refused|menu cursor effect not loaded" "$tmp/demo.err" && fail "demo: a menu file was refused"
@@ -721,7 +723,7 @@ wait_for=
 [ "$(grep -c "menu layout refused" "$tmp/menupos.err")" = 1 ] &&
   grep -q "^zandu: menu layout refused: sim:/UI/MenuPos.bin: sprite record runs past the end of the file at offset 128$" \
     "$tmp/menupos.err" || fail "menupos: the damaged layout was not named once with its reason"
-grep -q "^zandu: menu manager: 30 objects, 0 layout sets applied; scene manager, 24 menu sounds$" "$tmp/menupos.err" ||
+grep -q "^zandu: menu manager: 98 objects, 0 layout sets applied; scene manager, 24 menu sounds$" "$tmp/menupos.err" ||
   fail "menupos: '$(grep "^zandu: menu manager" "$tmp/menupos.err")' (expected the manager built without a layout)"
 [ -n "$steps" ] && [ "$steps" -ge 1 ] || fail "menupos: the game did not run on"
 end_case
