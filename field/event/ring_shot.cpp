@@ -6,11 +6,11 @@
 #include <cmath>
 
 #include "engine/sysflag.h"
-#include "field/event/event_effects.h"
 #include "field/event/event_system.h"
 #include "field/map/scenario.h"
 #include "field/map/script_context.h"
 #include "field/object/effect_objects.h"
+#include "field/object/chara_pack_effect.h"
 #include "gfx/model/chara_object.h"
 #include "gfx/model/chara_ops.h"
 #include "gfx/model/motion_controller.h"
@@ -64,7 +64,7 @@ void Throw() {
   EffectArg arg{};
   InitEffectParams(&arg);
   MtxRotationY(&arg.matrix, gShot.heading);
-  CreateEffectFromPackMember(&gShot.effect, kEffectName, arg);
+  CreateEffectFromCharaPackMember(&gShot.effect, kEffectName, &arg);
   PlaceEffect();
   const bool strongest = GetRingShotLevel() == 5;
   PlaySe2DOneShot(strongest ? "SEL_KZ5_SYS_S_RING02_LONG" : "SEL_KZ5_SYS_S_RING01", 100.0f, 0.0f, 0);

@@ -7,11 +7,11 @@
 
 #include "engine/file/load_file.h"
 #include "engine/sysflag.h"
-#include "field/event/event_effects.h"
 #include "field/event/screen_fade.h"
 #include "field/map/game_main.h"
 #include "field/map/scenario.h"
 #include "field/object/effect_objects.h"
+#include "field/object/chara_pack_effect.h"
 #include "game/online/game_flags.h"
 #include "game/save/save_image.h"
 #include "game/state/game_data.h"
@@ -188,7 +188,7 @@ bool CreateSavePoint(int32_t id, int32_t kind, const Vec3& position) {
     arg.matrix.m[3][1] = position.y;
     arg.matrix.m[3][2] = position.z;
     if (!gSave.enabled) arg.flags |= kEffectHidden;
-    if (CreateEffectFromPackMember(&p.effect, row->effect, arg)) EffectObjectSetGroup(p.effect, id);
+    if (CreateEffectFromCharaPackMember(&p.effect, row->effect, &arg)) EffectObjectSetGroup(p.effect, id);
   }
   if (field_event::ScopeCreate(&p.area, 0)) {
     field_event::ScopeSetKind(p.area, id);
