@@ -140,6 +140,12 @@ void InstallModelDescriptionDrawHooks() {
   h.findNode = &FindNode;
   h.nodeMatrix = &NodeMatrix;
   h.meshTexture = &MeshTexture;
+  h.nodeKeyValues = [](void* model, int32_t node, uint32_t* entry, uint32_t* track) {
+    const ModelDescription* m = Model(model);
+    const MaterialAnimSet* materials = m->materials();
+    *entry = m->GetEntryValue(node);
+    *track = materials ? materials->GetTexturePassWord(m->GetLinkB(node)) : 0u;
+  };
   SetModelDrawHooks(h);
 }
 

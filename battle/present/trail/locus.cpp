@@ -237,15 +237,29 @@ bool CLocus::Draw() {
   return true;
 }
 
+// ---- CLocusMH ------------------------------------------------------------------------
+
+bool CLocusMH::Init(const Matrix4* parent, Handle instance, int32_t key, KW::CRenderModelManager* manager) {
+  handle_ = instance;
+  manager_ = manager;
+  const void* model = manager && instance ? manager->GetInstanceModel(instance) : nullptr;
+  if (!CLocus::Init(parent, model, key)) return false;
+  SetDrawQueue(((manager->GetInstanceNodeKey(instance, GetNode()) >> 12) & 0xF) == 4 ? 5 : 4);
+  return true;
+}
+
 // ---- CLocusMulti ---------------------------------------------------------------------
 
 // The trails are owned: they go with the set.
-CLocusMulti::~CLocusMulti() {
+template <class T>
+CLocusMultiT<T>::~CLocusMultiT() {
   Clear();
   ids_.Destroy();
 }
 
-void CLocusMulti::Init(const Matrix4* parent) {
+template <class T>
+void CLocusMultiT<T>::Init(const Matrix4* parent, KW::CRenderModelManager* manager) {
+  manager_ = T::Manager(manager);
   SetParentMatrix(parent);
   SetDrawValue(0);
   SetColor(1, 1, 1, 1);
@@ -254,43 +268,51 @@ void CLocusMulti::Init(const Matrix4* parent) {
   models_.reserve(16);
 }
 
-void CLocusMulti::AddModel(const void* model) {
+template <class T>
+void CLocusMultiT<T>::AddModel(Ref model) {
   if (!model || std::find(models_.begin(), models_.end(), model) != models_.end()) return;
   models_.push_back(model);
 }
 
-void CLocusMulti::RemoveAt(size_t i) {
+template <class T>
+void CLocusMultiT<T>::RemoveAt(size_t i) {
   const Entry e = entries_[i];
   entries_.erase(entries_.begin() + std::ptrdiff_t(i));
   delete e.trail;  // its destructor releases it
   if (e.id) ids_.Release(e.id);
 }
 
-void CLocusMulti::RemoveModel(const void* model) {
+template <class T>
+void CLocusMultiT<T>::RemoveModel(Ref model) {
   auto it = std::find(models_.begin(), models_.end(), model);
   if (it == models_.end()) return;
   models_.erase(it);
   for (size_t i = entries_.size(); i-- > 0;)
-    if (entries_[i].trail && entries_[i].trail->GetModel() == model) RemoveAt(i);
+    if (entries_[i].trail && T::RefOf(entries_[i].trail) == model) RemoveAt(i);
 }
 
-void CLocusMulti::RemoveAllModels() {
+template <class T>
+void CLocusMultiT<T>::RemoveAllModels() {
   while (!models_.empty()) RemoveModel(models_.front());
 }
 
-const void* CLocusMulti::FindModelWithNode(int32_t key) const {
+template <class T>
+typename T::Ref CLocusMultiT<T>::FindModelWithNode(int32_t key) const {
   const LocusModelOps& o = GetLocusModelOps();
-  for (const void* m : models_)
-    if (o.findNode && o.findNode(m, key) >= 0) return m;
-  return nullptr;
+  for (Ref m : models_) {
+    const void* model = T::Model(m, manager_);
+    if (model && o.findNode && o.findNode(model, key) >= 0) return m;
+  }
+  return Ref{};
 }
 
-uint32_t CLocusMulti::AddTrail(int32_t key) {
-  const void* model = FindModelWithNode(key);
+template <class T>
+uint32_t CLocusMultiT<T>::AddTrail(int32_t key) {
+  const Ref model = FindModelWithNode(key);
   if (!model) return 0;
-  auto* trail = new ("LOCUS", "CLocus") CLocus();
+  auto* trail = new ("LOCUS", T::TrailLabel()) Trail();
   if (!trail) return 0;
-  if (!trail->Init(parent_, model, key)) {
+  if (!T::InitTrail(trail, parent_, model, key, manager_)) {
     delete trail;
     return 0;
   }
@@ -305,49 +327,61 @@ uint32_t CLocusMulti::AddTrail(int32_t key) {
   return id;
 }
 
-void CLocusMulti::RemoveTrail(uint32_t id) {
+template <class T>
+void CLocusMultiT<T>::RemoveTrail(uint32_t id) {
   for (size_t i = 0; i < entries_.size(); ++i)
     if (entries_[i].id == id) return RemoveAt(i);
 }
 
-void CLocusMulti::RemoveTrailsByNodeKey(int32_t key) {
+template <class T>
+void CLocusMultiT<T>::RemoveTrailsByNodeKey(int32_t key) {
   for (size_t i = entries_.size(); i-- > 0;)
     if (entries_[i].trail && entries_[i].trail->GetNodeKey() == key) RemoveAt(i);
 }
 
-CLocus* CLocusMulti::FindTrail(uint32_t id) const {
+template <class T>
+typename T::Trail* CLocusMultiT<T>::FindTrail(uint32_t id) const {
   if (id == 0) return nullptr;
   for (const Entry& e : entries_)
     if (e.id == id) return e.trail;
   return nullptr;
 }
 
-void CLocusMulti::SampleAll() {
+template <class T>
+void CLocusMultiT<T>::SampleAll() {
   for (const Entry& e : entries_) e.trail->Sample();
 }
 
-void CLocusMulti::DrawAll() {
+template <class T>
+void CLocusMultiT<T>::DrawAll() {
   for (const Entry& e : entries_) e.trail->Draw();
 }
 
-void CLocusMulti::Clear() {
+template <class T>
+void CLocusMultiT<T>::Clear() {
   while (!entries_.empty()) RemoveAt(entries_.size() - 1);
   models_.clear();
 }
 
-void CLocusMulti::SetParentMatrix(const Matrix4* m) {
+template <class T>
+void CLocusMultiT<T>::SetParentMatrix(const Matrix4* m) {
   parent_ = m;
   for (const Entry& e : entries_) e.trail->SetParentMatrix(m);
 }
 
-void CLocusMulti::SetDrawValue(int32_t v) {
+template <class T>
+void CLocusMultiT<T>::SetDrawValue(int32_t v) {
   drawValue_ = v;
   for (const Entry& e : entries_) e.trail->SetDrawValue(v);
 }
 
-void CLocusMulti::SetColor(float r, float g, float b, float a) {
+template <class T>
+void CLocusMultiT<T>::SetColor(float r, float g, float b, float a) {
   color_[0] = r, color_[1] = g, color_[2] = b, color_[3] = a;
   for (const Entry& e : entries_) e.trail->SetColor(r, g, b, a);
 }
+
+template class CLocusMultiT<LocusByModel>;
+template class CLocusMultiT<LocusByInstance>;
 
 }  // namespace BTL

@@ -7,7 +7,9 @@
 // joined back to the first.
 //
 // A trail set keeps a list of models and makes trails by node key from the
-// first listed model that has the key. A model's trail nodes are data: a
+// first listed model that has the key. The handle twins (CLocusMH and the
+// sets over them) name their models by model-instance handles of the render
+// model manager and compare whole handles. A model's trail nodes are data: a
 // node without points, or whose point table does not lie inside the
 // model's data, makes no trail.
 #pragma once
@@ -20,6 +22,7 @@
 #include "engine/math.h"
 #include "gfx/device/front/sys_primitive.h"
 #include "gfx/device/texture/texture_dictionary.h"
+#include "gfx/render/frame/model_manager.h"
 
 namespace BTL {
 
@@ -118,6 +121,10 @@ class CLocus : public CBase {
   // A point colour with the intensity and tint applied, packed again.
   static uint32_t ShadeColor(uint32_t argb, int32_t blendKind, float intensity, const float tint[4]);
 
+ protected:
+  int32_t GetNode() const { return node_; }
+  void SetDrawQueue(int32_t q) { drawQueue_ = q; }
+
  private:
   Matrix4 own_{};
   const Matrix4* parent_ = &own_;
@@ -148,26 +155,73 @@ class CLocus : public CBase {
   CSysTexObj texture_;
 };
 
-class CLocusMulti : public CBase {
+// The handle twin of a trail: the model is the one the instance was made
+// for, resolved once here, and the draw queue comes from the instance's key
+// of the node (5 when its bits 12-15 are 4, else 4).
+class CLocusMH : public CLocus {
  public:
+  using Handle = KW::CRenderModelManager::Handle;
+
+  bool Init(const Matrix4* parent, Handle instance, int32_t key, KW::CRenderModelManager* manager);
+  Handle GetHandle() const { return handle_; }
+  KW::CRenderModelManager* GetManager() const { return manager_; }
+
+ private:
+  Handle handle_ = 0;
+  KW::CRenderModelManager* manager_ = nullptr;
+};
+
+// How a trail set names its models: by pointer, or by model-instance handle.
+struct LocusByModel {
+  using Ref = const void*;
+  using Trail = CLocus;
+  static const char* TrailLabel() { return "CLocus"; }
+  static const char* SetLabel() { return "CLocusSL"; }
+  static KW::CRenderModelManager* Manager(KW::CRenderModelManager*) { return nullptr; }
+  static const void* Model(Ref r, KW::CRenderModelManager*) { return r; }
+  static bool InitTrail(Trail* t, const Matrix4* parent, Ref r, int32_t key, KW::CRenderModelManager*) {
+    return t->Init(parent, r, key);
+  }
+  static Ref RefOf(const Trail* t) { return t->GetModel(); }
+};
+struct LocusByInstance {
+  using Ref = KW::CRenderModelManager::Handle;
+  using Trail = CLocusMH;
+  static const char* TrailLabel() { return "CLocusMH"; }
+  static const char* SetLabel() { return "CLocusMHSL"; }
+  // The render model manager's own when none is given.
+  static KW::CRenderModelManager* Manager(KW::CRenderModelManager* m) { return m ? m : KW::CRenderModelManager::Get(); }
+  static const void* Model(Ref r, KW::CRenderModelManager* m) { return m ? m->GetInstanceModel(r) : nullptr; }
+  static bool InitTrail(Trail* t, const Matrix4* parent, Ref r, int32_t key, KW::CRenderModelManager* m) {
+    return t->Init(parent, r, key, m);
+  }
+  static Ref RefOf(const Trail* t) { return t->GetHandle(); }
+};
+
+template <class Traits>
+class CLocusMultiT : public CBase {
+ public:
+  using Ref = typename Traits::Ref;
+  using Trail = typename Traits::Trail;
   struct Entry {
     uint32_t id;
-    CLocus* trail;
+    Trail* trail;
   };
 
-  CLocusMulti() = default;
-  ~CLocusMulti() override;
+  CLocusMultiT() = default;
+  ~CLocusMultiT() override;
 
-  void Init(const Matrix4* parent);
-  void AddModel(const void* model);
-  void RemoveModel(const void* model);
+  // The manager serves the handle twin (its own when none is given).
+  void Init(const Matrix4* parent, KW::CRenderModelManager* manager = nullptr);
+  void AddModel(Ref model);
+  void RemoveModel(Ref model);
   void RemoveAllModels();
-  const void* FindModelWithNode(int32_t key) const;
+  Ref FindModelWithNode(int32_t key) const;
   // The new trail's id; 0 when no listed model has a usable node.
   uint32_t AddTrail(int32_t key);
   void RemoveTrail(uint32_t id);
   void RemoveTrailsByNodeKey(int32_t key);
-  CLocus* FindTrail(uint32_t id) const;
+  Trail* FindTrail(uint32_t id) const;
   void SampleAll();
   void DrawAll();
   void Clear();
@@ -182,17 +236,23 @@ class CLocusMulti : public CBase {
   const float* GetColorPtr() const { return color_; }
   int GetModelCount() const { return int(models_.size()); }
   const std::vector<Entry>& Entries() const { return entries_; }
-  const std::vector<const void*>& Models() const { return models_; }
+  const std::vector<Ref>& Models() const { return models_; }
+  KW::CRenderModelManager* GetManager() const { return manager_; }
 
  private:
   void RemoveAt(size_t i);
 
   std::vector<Entry> entries_;
-  std::vector<const void*> models_;
+  std::vector<Ref> models_;
+  KW::CRenderModelManager* manager_ = nullptr;
   const Matrix4* parent_ = nullptr;
   int32_t drawValue_ = 0;
   float color_[4] = {1, 1, 1, 1};
   CIDManager ids_;
 };
+using CLocusMulti = CLocusMultiT<LocusByModel>;
+using CLocusMHMulti = CLocusMultiT<LocusByInstance>;
+extern template class CLocusMultiT<LocusByModel>;
+extern template class CLocusMultiT<LocusByInstance>;
 
 }  // namespace BTL

@@ -34,27 +34,34 @@ uint32_t SlUsableWindows(const uint8_t* record) {
 
 // ---- CLocusSL ------------------------------------------------------------------------
 
-CLocusSL::~CLocusSL() { view_.Reset(); }
+template <class T>
+CLocusSLT<T>::~CLocusSLT() {
+  view_.Reset();
+}
 
-void CLocusSL::Init(const Matrix4* parent) {
+template <class T>
+void CLocusSLT<T>::Init(const Matrix4* parent, KW::CRenderModelManager* manager) {
   Clear();
   rebuild_ = 0;
-  trails_.Init(parent);
+  trails_.Init(parent, manager);
   hidden_ = 0;
   entries_.reserve(16);
 }
 
-void CLocusSL::Clear() {
+template <class T>
+void CLocusSLT<T>::Clear() {
   trails_.Clear();
   entries_.clear();
 }
 
-bool CLocusSL::HasModel(const void* model) const {
+template <class T>
+bool CLocusSLT<T>::HasModel(Ref model) const {
   const auto& m = trails_.Models();
   return std::find(m.begin(), m.end(), model) != m.end();
 }
 
-void CLocusSL::SetSlashSet(const uint8_t* set) {
+template <class T>
+void CLocusSLT<T>::SetSlashSet(const uint8_t* set) {
   if (set == GetSlashSet()) return;
   rebuild_ = 1;
   if (set)
@@ -64,7 +71,8 @@ void CLocusSL::SetSlashSet(const uint8_t* set) {
   Deactivate();
 }
 
-void CLocusSL::Deactivate() {
+template <class T>
+void CLocusSLT<T>::Deactivate() {
   for (Entry& e : entries_) {
     if (CLocus* t = trails_.FindTrail(e.id)) t->SetHidden(1);
     e.active = 0;
@@ -72,7 +80,8 @@ void CLocusSL::Deactivate() {
   }
 }
 
-void CLocusSL::Rebuild() {
+template <class T>
+void CLocusSLT<T>::Rebuild() {
   if (!view_.IsBound()) return;
   for (uint32_t r = 0; r < view_.Count(); ++r) {
     const uint8_t* rec = view_.RecordByIndex(r);
@@ -88,7 +97,8 @@ void CLocusSL::Rebuild() {
   }
 }
 
-void CLocusSL::UpdateEntries(float t) {
+template <class T>
+void CLocusSLT<T>::UpdateEntries(float t) {
   for (size_t i = 0; i < entries_.size();) {
     Entry& e = entries_[i];
     CLocus* trail = trails_.FindTrail(e.id);
@@ -121,7 +131,8 @@ void CLocusSL::UpdateEntries(float t) {
   }
 }
 
-void CLocusSL::Tick(float time) {
+template <class T>
+void CLocusSLT<T>::Tick(float time) {
   if (rebuild_) {
     rebuild_ = 0;
     Rebuild();
@@ -132,10 +143,15 @@ void CLocusSL::Tick(float time) {
 
 // ---- CLocusSLEx ----------------------------------------------------------------------
 
-CLocusSLEx::~CLocusSLEx() { Clear(); }
-
-void CLocusSLEx::Init() {
+template <class T>
+CLocusSLExT<T>::~CLocusSLExT() {
   Clear();
+}
+
+template <class T>
+void CLocusSLExT<T>::Init(KW::CRenderModelManager* manager) {
+  Clear();
+  manager_ = T::Manager(manager);
   set_ = nullptr;
   drawValue_ = 0;
   color_[0] = color_[1] = color_[2] = color_[3] = 1.0f;
@@ -143,17 +159,18 @@ void CLocusSLEx::Init() {
   sets_.reserve(16);
 }
 
-void CLocusSLEx::Attach(const void* model, const Matrix4* owner) {
+template <class T>
+void CLocusSLExT<T>::Attach(Ref model, const Matrix4* owner) {
   if (!model) return;
-  for (CLocusSL* s : sets_) {
+  for (Set* s : sets_) {
     if (s->GetParentMatrix() == owner) {
       s->AddModel(model);
       return;
     }
   }
-  auto* s = new ("LOCUS", "CLocusSL") CLocusSL();
+  auto* s = new ("LOCUS", T::SetLabel()) Set();
   if (!s) return;
-  s->Init(owner);
+  s->Init(owner, manager_);
   if (set_) s->SetSlashSet(set_);
   s->SetDrawValue(drawValue_);
   s->SetColor(color_[0], color_[1], color_[2], color_[3]);
@@ -162,9 +179,10 @@ void CLocusSLEx::Attach(const void* model, const Matrix4* owner) {
   sets_.push_back(s);
 }
 
-void CLocusSLEx::Detach(const void* model, const Matrix4* owner) {
+template <class T>
+void CLocusSLExT<T>::Detach(Ref model, const Matrix4* owner) {
   for (size_t i = 0; i < sets_.size(); ++i) {
-    CLocusSL* s = sets_[i];
+    Set* s = sets_[i];
     if (s->GetParentMatrix() != owner) continue;
     s->RemoveModel(model);
     if (s->GetModelCount() == 0) {
@@ -175,37 +193,49 @@ void CLocusSLEx::Detach(const void* model, const Matrix4* owner) {
   }
 }
 
-void CLocusSLEx::SetSlashSet(const uint8_t* set) {
+template <class T>
+void CLocusSLExT<T>::SetSlashSet(const uint8_t* set) {
   set_ = set;
-  for (CLocusSL* s : sets_) s->SetSlashSet(set);
+  for (Set* s : sets_) s->SetSlashSet(set);
 }
 
-void CLocusSLEx::SetDrawValue(int32_t v) {
+template <class T>
+void CLocusSLExT<T>::SetDrawValue(int32_t v) {
   drawValue_ = v;
-  for (CLocusSL* s : sets_) s->SetDrawValue(v);
+  for (Set* s : sets_) s->SetDrawValue(v);
 }
 
-void CLocusSLEx::SetColor(float r, float g, float b, float a) {
+template <class T>
+void CLocusSLExT<T>::SetColor(float r, float g, float b, float a) {
   color_[0] = r, color_[1] = g, color_[2] = b, color_[3] = a;
-  for (CLocusSL* s : sets_) s->SetColor(r, g, b, a);
+  for (Set* s : sets_) s->SetColor(r, g, b, a);
 }
 
-void CLocusSLEx::SetHidden(uint8_t h) {
+template <class T>
+void CLocusSLExT<T>::SetHidden(uint8_t h) {
   hidden_ = h;
-  for (CLocusSL* s : sets_) s->SetHidden(h);
+  for (Set* s : sets_) s->SetHidden(h);
 }
 
-void CLocusSLEx::Tick(float time) {
-  for (CLocusSL* s : sets_) s->Tick(time);
+template <class T>
+void CLocusSLExT<T>::Tick(float time) {
+  for (Set* s : sets_) s->Tick(time);
 }
 
-void CLocusSLEx::Draw() {
-  for (CLocusSL* s : sets_) s->Draw();
+template <class T>
+void CLocusSLExT<T>::Draw() {
+  for (Set* s : sets_) s->Draw();
 }
 
-void CLocusSLEx::Clear() {
-  for (CLocusSL* s : sets_) delete s;  // each clears its trails as it goes
+template <class T>
+void CLocusSLExT<T>::Clear() {
+  for (Set* s : sets_) delete s;  // each clears its trails as it goes
   sets_.clear();
 }
+
+template class CLocusSLT<LocusByModel>;
+template class CLocusSLT<LocusByInstance>;
+template class CLocusSLExT<LocusByModel>;
+template class CLocusSLExT<LocusByInstance>;
 
 }  // namespace BTL

@@ -4,7 +4,9 @@
 // makes one trail on the record's node key, whose visibility, strength,
 // length and ribbon detail follow the window at the time it is ticked
 // with (frames of the driving motion). A collection keeps one set per
-// owner and hands them one SL set, draw value, colour and hidden flag.
+// owner and hands them one SL set, draw value, colour and hidden flag. The
+// handle twins (CLocusMHSL, CLocusMHSLEx) do the same over model-instance
+// handles.
 //
 // SL records are data: only the windows that lie inside their record are
 // read; a window value that is not a finite number hides its trail at
@@ -27,8 +29,10 @@ constexpr uint32_t kSlWindowBytes = 28;
 // The windows of a record that lie inside it.
 uint32_t SlUsableWindows(const uint8_t* record);
 
-class CLocusSL : public CBase {
+template <class Traits>
+class CLocusSLT : public CBase {
  public:
+  using Ref = typename Traits::Ref;
   struct Entry {
     uint32_t id;
     int32_t key;
@@ -36,16 +40,17 @@ class CLocusSL : public CBase {
     const uint8_t* window;
   };
 
-  CLocusSL() = default;
-  ~CLocusSL() override;
+  CLocusSLT() = default;
+  ~CLocusSLT() override;
 
-  void Init(const Matrix4* parent);
+  // The manager serves the handle twin (its own when none is given).
+  void Init(const Matrix4* parent, KW::CRenderModelManager* manager = nullptr);
   void SetSlashSet(const uint8_t* set);
   const uint8_t* GetSlashSet() const { return view_.IsBound() ? view_.Set() : nullptr; }
   void Tick(float time);
   void Draw() { trails_.DrawAll(); }
-  void AddModel(const void* model) { trails_.AddModel(model); }
-  void RemoveModel(const void* model) { trails_.RemoveModel(model); }
+  void AddModel(Ref model) { trails_.AddModel(model); }
+  void RemoveModel(Ref model) { trails_.RemoveModel(model); }
   void RemoveAllModels() { trails_.RemoveAllModels(); }
   void SetParentMatrix(const Matrix4* m) { trails_.SetParentMatrix(m); }
   const Matrix4* GetParentMatrix() const { return trails_.GetParentMatrix(); }
@@ -57,12 +62,12 @@ class CLocusSL : public CBase {
   void SetHidden(uint8_t h) { hidden_ = h; }
   uint8_t GetHidden() const { return hidden_; }
   int GetModelCount() const { return trails_.GetModelCount(); }
-  bool HasModel(const void* model) const;
+  bool HasModel(Ref model) const;
   bool RebuildNeeded() const { return rebuild_ != 0; }
   void Clear();
 
   const std::vector<Entry>& Entries() const { return entries_; }
-  CLocusMulti& Trails() { return trails_; }
+  CLocusMultiT<Traits>& Trails() { return trails_; }
 
  private:
   void Deactivate();
@@ -70,20 +75,30 @@ class CLocusSL : public CBase {
   void UpdateEntries(float time);
 
   std::vector<Entry> entries_;
-  CLocusMulti trails_;
+  CLocusMultiT<Traits> trails_;
   CKz5BtlFileSL view_;
   uint8_t rebuild_ = 0;
   uint8_t hidden_ = 0;
 };
 
-class CLocusSLEx : public CBase {
- public:
-  CLocusSLEx() = default;
-  ~CLocusSLEx() override;
+using CLocusSL = CLocusSLT<LocusByModel>;
+using CLocusMHSL = CLocusSLT<LocusByInstance>;
+extern template class CLocusSLT<LocusByModel>;
+extern template class CLocusSLT<LocusByInstance>;
 
-  void Init();
-  void Attach(const void* model, const Matrix4* owner);
-  void Detach(const void* model, const Matrix4* owner);
+template <class Traits>
+class CLocusSLExT : public CBase {
+ public:
+  using Ref = typename Traits::Ref;
+  using Set = CLocusSLT<Traits>;
+
+  CLocusSLExT() = default;
+  ~CLocusSLExT() override;
+
+  // The manager serves the handle twin (its own when none is given).
+  void Init(KW::CRenderModelManager* manager = nullptr);
+  void Attach(Ref model, const Matrix4* owner);
+  void Detach(Ref model, const Matrix4* owner);
   void SetSlashSet(const uint8_t* set);
   const uint8_t* GetSlashSet() const { return set_; }
   void SetDrawValue(int32_t v);
@@ -102,14 +117,19 @@ class CLocusSLEx : public CBase {
   void Clear();
   void ClearAll() { Clear(); }
 
-  const std::vector<CLocusSL*>& Members() const { return sets_; }
+  const std::vector<Set*>& Members() const { return sets_; }
 
  private:
-  std::vector<CLocusSL*> sets_;
+  std::vector<Set*> sets_;
+  KW::CRenderModelManager* manager_ = nullptr;
   const uint8_t* set_ = nullptr;
   int32_t drawValue_ = 0;
   float color_[4] = {1, 1, 1, 1};
   uint8_t hidden_ = 0;
 };
+using CLocusSLEx = CLocusSLExT<LocusByModel>;
+using CLocusMHSLEx = CLocusSLExT<LocusByInstance>;
+extern template class CLocusSLExT<LocusByModel>;
+extern template class CLocusSLExT<LocusByInstance>;
 
 }  // namespace BTL

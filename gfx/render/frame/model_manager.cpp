@@ -659,6 +659,13 @@ void* CRenderModelManager::GetInstanceModel(Handle h) {
   InstanceRecord* r = Instance(h);
   return r ? r->model : nullptr;
 }
+uint32_t CRenderModelManager::GetInstanceNodeKey(Handle h, int32_t node) {
+  InstanceRecord* r = Instance(h);
+  if (!r) return 0;
+  uint32_t entry = 0, track = 0;
+  if (gHooks.nodeKeyValues) gHooks.nodeKeyValues(r->model, node, &entry, &track);
+  return NodeKey(entry, track, IData(r)->renderKey);
+}
 CRenderModelManager::Handle CRenderModelManager::GetInstanceLightSet(Handle h) {
   InstanceData* d = GetInstanceData(h);
   return d ? d->lightSet : 0;

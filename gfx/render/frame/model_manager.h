@@ -72,6 +72,9 @@ struct ModelDrawHooks {
   bool (*nodeMatrix)(void* model, int32_t node, Matrix4* out) = nullptr;
   // The texture of a mesh's material track (its first key), null for none.
   KW::CTextureBase* (*meshTexture)(void* model, int32_t mesh) = nullptr;
+  // The values a node's render key is made of: the node's entry value and
+  // the key of its material's track (both 0 for a node the model lacks).
+  void (*nodeKeyValues)(void* model, int32_t node, uint32_t* entryValue, uint32_t* trackKey) = nullptr;
 };
 void SetModelDrawHooks(const ModelDrawHooks& hooks);
 const ModelDrawHooks& GetModelDrawHooks();
@@ -257,6 +260,10 @@ class CRenderModelManager {
   bool IsHidden(Handle h);
   bool IsDrawnHidden(Handle h);
   void* GetInstanceModel(Handle h);
+  // The effective render key of one node of the instance's model (NodeKey
+  // over the node's values and the instance's render key); 0 for no
+  // instance.
+  uint32_t GetInstanceNodeKey(Handle h, int32_t node);
   Handle GetInstanceLightSet(Handle h);
   Handle GetDrawnInstanceLightSet(Handle h);
   void SetShaderParam(Handle h, float v);
