@@ -348,6 +348,9 @@ void InstallBattleHooks() {
   BTL::SetCameraLogSink([](const char* line) { DebugPrintf("%s", line); });
   BTL::SetInitStepHook(
       [](const char* sequence, uint32_t step) { DebugPrintf("battle: %s step %u\n", sequence, step); });
+  BTL::SetInitDoneHook([](const char* sequence, uint32_t frames, uint32_t waits) {
+    DebugPrintf("battle: %s done in %u frames, %u of them waiting\n", sequence, frames, waits);
+  });
   BTL::BtlHitHooks hit;
   hit.create = BTL::CreateMainHit;
   hit.clearLists = BTL::ClearMainHitLists;

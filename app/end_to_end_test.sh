@@ -1084,6 +1084,17 @@ want_steps=""
 for i in $(seq 1 15); do want_steps="${want_steps}start-up $i,"; done
 for i in $(seq 1 10); do want_steps="${want_steps}tear-down $i,"; done
 [ "$steps_seen" = "$want_steps" ] || fail "battle: steps '$steps_seen' (expected start-up 1-15, then tear-down 1-10)"
+# Each sequence takes a frame per step, one more for its first, and one for
+# every frame a poll held it (the data's reads): the start-up 16 frames
+# with every poll done, the tear-down 11.
+for seq in "start-up 16" "tear-down 11"; do
+  read -r seq_name seq_frames <<<"$seq"
+  done_line=$(printf '%s\n' "$battle_log" |
+    sed -n "s/^$seq_name done in \([0-9]*\) frames, \([0-9]*\) of them waiting$/\1 \2/p")
+  read -r took held <<<"${done_line:-x 0}"
+  [ "$took" = "$((seq_frames + held))" ] ||
+    fail "battle: $seq_name done in '${done_line}' (expected $seq_frames frames and one per wait)"
+done
 flow=$(printf '%s\n' "$battle_log" | sed -n 's/^flow \(k[0-9]*\)$/\1/p' | tr '\n' ' ')
 [ "$flow" = "k1 k2 k3 k4 k8 k11 " ] || fail "battle: flow '$flow' (expected k1 k2 k3 k4 k8 k11)"
 order=$(printf '%s\n' "$battle_log" | sed -n \

@@ -273,6 +273,9 @@ TEST_F(BattleSystemTest, EveryStepOnceInOrderAndTheFramesTheyTake) {
   BTL::SetInitStepHook([](const char* sequence, uint32_t step) {
     gSteps.push_back(std::string(sequence) + " " + std::to_string(step));
   });
+  BTL::SetInitDoneHook([](const char* sequence, uint32_t frames, uint32_t waits) {
+    gSteps.push_back(std::string(sequence) + " done " + std::to_string(frames) + " " + std::to_string(waits));
+  });
   BTL::BtlFieldHooks h = BTL::GetBtlFieldHooks();
   h.getFadeAlpha = [] { return 1.0f; };
   BTL::SetBtlFieldHooks(h);
@@ -289,11 +292,18 @@ TEST_F(BattleSystemTest, EveryStepOnceInOrderAndTheFramesTheyTake) {
   // in the frame after the one that made it (a new task waits for its gate
   // queue's next run), so the tear-down takes one frame more.
   EXPECT_EQ(tearDown, 12);
+  // The reports as each sequence ends: its frames, and those a poll held;
+  // every sequence takes one frame per step, one for the placeholder and
+  // one per wait (here one in each: step 13 waits a frame for the effect
+  // data's read, tear-down step 10 for the draw sync).
   std::vector<std::string> want;
   for (int i = 1; i <= 15; ++i) want.push_back("start-up " + std::to_string(i));
+  want.push_back("start-up done 17 1");
   for (int i = 1; i <= 10; ++i) want.push_back("tear-down " + std::to_string(i));
+  want.push_back("tear-down done 12 1");
   EXPECT_EQ(gSteps, want);
   BTL::SetInitStepHook(nullptr);
+  BTL::SetInitDoneHook(nullptr);
 }
 
 // A demonstration battle has no encounter transition: the screen cuts to

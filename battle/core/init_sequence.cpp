@@ -6,9 +6,11 @@ namespace BTL {
 namespace {
 bool Done() { return true; }
 void (*gStepHook)(const char*, uint32_t) = nullptr;
+void (*gDoneHook)(const char*, uint32_t, uint32_t) = nullptr;
 }  // namespace
 
 void SetInitStepHook(void (*hook)(const char*, uint32_t)) { gStepHook = hook; }
+void SetInitDoneHook(void (*hook)(const char*, uint32_t, uint32_t)) { gDoneHook = hook; }
 
 CBtlInitBase::CBtlInitBase(CTask* parent) : CTask(parent) {
   steps_.reserve(16);
@@ -34,13 +36,18 @@ void CBtlInitBase::Update() {
     return;
   }
   ++updates_;
-  if (current_->poll && !current_->poll()) return;
+  ++frames_;
+  if (current_->poll && !current_->poll()) {
+    ++waits_;
+    return;
+  }
   if (current_->end) current_->end();
   BtlHeapFree(current_);
   steps_.erase(steps_.begin());
   current_ = nullptr;
   if (steps_.empty()) {
     AddFlags(kDead);
+    if (gDoneHook) gDoneHook(name_, frames_, waits_);
     return;
   }
   current_ = steps_.front();

@@ -40,17 +40,26 @@ class CBtlInitBase : public CTask {
   uint32_t GetStepsBegun() const { return begun_; }
   uint32_t GetUpdatesInStep() const { return updates_; }
   size_t GetStepsLeft() const { return steps_.size(); }
+  // Updates run so far, and those whose poll answered "not yet".
+  uint32_t GetFrames() const { return frames_; }
+  uint32_t GetWaits() const { return waits_; }
 
  private:
   std::vector<Step*> steps_;
   Step* current_ = nullptr;
   uint32_t begun_ = 0;
   uint32_t updates_ = 0;
+  uint32_t frames_ = 0;
+  uint32_t waits_ = 0;
   const char* name_ = "";
 };
 
 // Called as each step begins (step 1 is the first after the placeholder);
 // null: no reports.
 void SetInitStepHook(void (*hook)(const char* sequence, uint32_t step));
+// Called as the last step ends, with the frames the sequence took and how
+// many of them a poll held it (a sequence whose polls are all done at once
+// takes one frame per step and one for the placeholder); null: no reports.
+void SetInitDoneHook(void (*hook)(const char* sequence, uint32_t frames, uint32_t waits));
 
 }  // namespace BTL
