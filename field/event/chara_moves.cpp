@@ -192,16 +192,8 @@ void TryMoveOn(const CharaHandle& player, CharaObject* p) {
                       p->position.z + reach * std::cos(p->yaw)};
     ShapeWorld* world = field_event::PlayerMapWorld();
     if (world == nullptr) return;
-    CylinderQuery q;
-    q.start = p->position;
-    q.end = target;
-    q.maskA = p->collisionMask[0];
-    q.maskB = p->collisionMask[1];
-    q.radius = kMoveOnRadius;
-    q.height = p->stepHeight;
-    CollisionHit hit{};
-    ShapeWorld::MoveCylinder(world, q, &hit);
-    const float ex = hit.move.x - (target.x - q.start.x), ez = hit.move.z - (target.z - q.start.z);
+    const CollisionHit hit = field_event::MoveCharaCylinder(world, *p, target, kMoveOnRadius);
+    const float ex = hit.move.x - (target.x - p->position.x), ez = hit.move.z - (target.z - p->position.z);
     if (!hit.found || hit.blocked || std::sqrt(ex * ex + ez * ez) > 0.001f) return;
     const Vec3 end{hit.origin.x + hit.move.x, hit.origin.y + hit.move.y, hit.origin.z + hit.move.z};
     if (!gMoveOnLocked) SetSystemFlag(kFlagControlLock, 1);

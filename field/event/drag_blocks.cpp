@@ -130,15 +130,7 @@ void ResetPlayerMovement(CharaObject* o) {
 // A cylinder move of the player by `move`; true with a floor at its end,
 // the distance achieved in *reached.
 bool PlayerMove(ShapeWorld* world, const CharaObject* o, const Vec3& to, float* reached) {
-  CylinderQuery q;
-  q.start = o->position;
-  q.end = to;
-  q.maskA = o->collisionMask[0];
-  q.maskB = o->collisionMask[1];
-  q.radius = kPlayerRadius;
-  q.height = o->stepHeight;
-  CollisionHit hit{};
-  ShapeWorld::MoveCylinder(world, q, &hit);
+  const CollisionHit hit = field_event::MoveCharaCylinder(world, *o, to, kPlayerRadius);
   if (reached != nullptr) *reached = std::sqrt(hit.move.x * hit.move.x + hit.move.z * hit.move.z);
   return hit.found != 0;
 }

@@ -17,6 +17,7 @@
 #include "field/event/event_test_util.h"
 #include "field/event/event_worlds.h"
 #include "field/event/fake_scopes_test_util.h"
+#include "field/event/mesh_world_test_util.h"
 #include "field/map/scenario.h"
 #include "field/object/effect_objects.h"
 #include "field/object/effect_test_util.h"
@@ -37,37 +38,15 @@ constexpr int32_t kAct = 15, kStickForward = 2;
 constexpr int kFlagDragBlock = 14;
 constexpr float kSize = 100;
 
-// Upward-facing square [x0, x1] x [z0, z1] at height y.
-void AddFloor(std::vector<tools::TrshTriangle>* out, float x0, float z0, float x1, float z1, float y) {
-  out->push_back({{x0, y, z0}, {x0, y, z1}, {x1, y, z1}, 0, 0, {}});
-  out->push_back({{x0, y, z0}, {x1, y, z1}, {x1, y, z0}, 0, 0, {}});
+// Floor at 0 up to z = 250, a ledge 100 deep beyond it.
+std::vector<tools::TrshTriangle> Ledge() {
+  std::vector<tools::TrshTriangle> tris;
+  field_event_test::AddFloor(&tris, -1000, -1000, 1000, 250, 0);
+  field_event_test::AddFloor(&tris, -1000, 250, 1000, 1000, -100);
+  return tris;
 }
 
-// Floor at 0 up to z = 250, a ledge 100 deep beyond it.
-struct LedgeWorld {
-  tools::Bytes block;
-  std::unique_ptr<KW::trMeshShape> mesh;
-  CollisionObject object;
-  ShapeWorld world;
-
-  LedgeWorld() {
-    std::vector<tools::TrshTriangle> tris;
-    AddFloor(&tris, -1000, -1000, 1000, 250, 0);
-    AddFloor(&tris, -1000, 250, 1000, 1000, -100);
-    tools::TrshOptions o;
-    o.cellSizeX = o.cellSizeZ = 64;
-    block = tools::WriteTrsh(tris, o);
-    mesh = std::make_unique<KW::trMeshShape>(block.data(), block.size());
-    CollisionObjectDesc d;
-    d.shape = mesh.get();
-    CollisionObject::Init(&object, d);
-    ShapeWorld::Create(&world);
-    ShapeWorld::Add(&world, &object);
-  }
-  ~LedgeWorld() { ShapeWorld::Destroy(&world); }
-};
-
-LedgeWorld* gWorld = nullptr;
+field_event_test::MeshWorld* gWorld = nullptr;
 
 class DragBlocksTest : public field_event_test::TaskFixture {
  protected:
@@ -75,7 +54,7 @@ class DragBlocksTest : public field_event_test::TaskFixture {
     ResetEffectPoolsForTest();
     InitCharaPool();
     field_event_test::InstallFakeScopes();
-    world_ = std::make_unique<LedgeWorld>();
+    world_ = std::make_unique<field_event_test::MeshWorld>(Ledge());
     gWorld = world_.get();
     field_event::EventWorlds worlds;
     worlds.playerWorld = [] { return &gWorld->world; };
@@ -138,7 +117,7 @@ class DragBlocksTest : public field_event_test::TaskFixture {
   }
   bool Condition(float value) { return MotionCondPlayerEvent(1, player_, value); }
 
-  std::unique_ptr<LedgeWorld> world_;
+  std::unique_ptr<field_event_test::MeshWorld> world_;
   testsupport::ScriptedInput input_;
   CharaHandle player_ = 0;
 };

@@ -3,6 +3,10 @@
 // join. Unset, the field's maps answer; tests hand in their own.
 #pragma once
 
+#include "engine/math.h"
+#include "gfx/model/collision/shape.h"
+
+struct CharaObject;
 struct ShapeWorld;
 
 namespace field_event {
@@ -15,5 +19,8 @@ void SetEventWorlds(const EventWorlds& worlds);
 // Null when there is none.
 ShapeWorld* PlayerMapWorld();
 ShapeWorld* DefaultEventWorld();
+// A cylinder of the radius moved from the character's position to `to` in
+// the world with the character's collision masks and step height.
+CollisionHit MoveCharaCylinder(ShapeWorld* world, const CharaObject& chara, const Vec3& to, float radius);
 
 }  // namespace field_event

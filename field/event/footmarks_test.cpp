@@ -16,6 +16,7 @@
 #include "field/event/event_system.h"
 #include "field/event/event_test_util.h"
 #include "field/event/event_worlds.h"
+#include "field/event/mesh_world_test_util.h"
 #include "field/map/field_system.h"
 #include "field/map/scenario.h"
 #include "field/object/effect_objects.h"
@@ -44,30 +45,7 @@ using field_event_test::Addr;
 using field_event_test::Call;
 using tools::Bytes;
 
-struct FlatWorld {
-  Bytes block;
-  std::unique_ptr<KW::trMeshShape> mesh;
-  CollisionObject object;
-  ShapeWorld world;
-
-  FlatWorld() {
-    std::vector<tools::TrshTriangle> tris;
-    tris.push_back({{-1000, 0, -1000}, {-1000, 0, 1000}, {1000, 0, 1000}, 0, 0, {}});
-    tris.push_back({{-1000, 0, -1000}, {1000, 0, 1000}, {1000, 0, -1000}, 0, 0, {}});
-    tools::TrshOptions o;
-    o.cellSizeX = o.cellSizeZ = 64;
-    block = tools::WriteTrsh(tris, o);
-    mesh = std::make_unique<KW::trMeshShape>(block.data(), block.size());
-    CollisionObjectDesc d;
-    d.shape = mesh.get();
-    CollisionObject::Init(&object, d);
-    ShapeWorld::Create(&world);
-    ShapeWorld::Add(&world, &object);
-  }
-  ~FlatWorld() { ShapeWorld::Destroy(&world); }
-};
-
-FlatWorld* gWorld = nullptr;
+field_event_test::MeshWorld* gWorld = nullptr;
 std::vector<FootContact> gSteps;
 std::vector<uint64_t> gStepValues;
 
@@ -99,7 +77,9 @@ class FootmarksTest : public field_event_test::TaskFixture {
     ResetEffectPoolsForTest();
     InitCharaPool();
     InitCharaModelRegistry();
-    world_ = std::make_unique<FlatWorld>();
+    std::vector<tools::TrshTriangle> flat;
+    field_event_test::AddFloor(&flat, -1000, -1000, 1000, 1000, 0);
+    world_ = std::make_unique<field_event_test::MeshWorld>(flat);
     gWorld = world_.get();
     field_event::EventWorlds worlds;
     worlds.playerWorld = [] { return &gWorld->world; };
@@ -163,7 +143,7 @@ class FootmarksTest : public field_event_test::TaskFixture {
     return n;
   }
 
-  std::unique_ptr<FlatWorld> world_;
+  std::unique_ptr<field_event_test::MeshWorld> world_;
   Bytes models_, table_;
   std::vector<Bytes> effects_;
   CharaModelPackHandle pack_ = 0;

@@ -14,6 +14,7 @@
 #include "field/event/event_system.h"
 #include "field/event/event_test_util.h"
 #include "field/event/event_worlds.h"
+#include "field/event/mesh_world_test_util.h"
 #include "field/map/scenario.h"
 #include "gfx/model/chara_object.h"
 #include "gfx/model/chara_ops.h"
@@ -27,34 +28,17 @@ using field_event_test::Call;
 
 // A floor at 0 and, when `wallZ` is set, a wall across z = wallZ facing
 // the player.
-struct WallWorld {
-  tools::Bytes block;
-  std::unique_ptr<KW::trMeshShape> mesh;
-  CollisionObject object;
-  ShapeWorld world;
-
-  explicit WallWorld(float wallZ) {
-    std::vector<tools::TrshTriangle> tris;
-    tris.push_back({{-1000, 0, -1000}, {-1000, 0, 1000}, {1000, 0, 1000}, 0, 0, {}});
-    tris.push_back({{-1000, 0, -1000}, {1000, 0, 1000}, {1000, 0, -1000}, 0, 0, {}});
-    if (wallZ > 0) {
-      tris.push_back({{-500, -10, wallZ}, {-500, 500, wallZ}, {500, 500, wallZ}, 0, 0, {}});
-      tris.push_back({{-500, -10, wallZ}, {500, 500, wallZ}, {500, -10, wallZ}, 0, 0, {}});
-    }
-    tools::TrshOptions o;
-    o.cellSizeX = o.cellSizeZ = 64;
-    block = tools::WriteTrsh(tris, o);
-    mesh = std::make_unique<KW::trMeshShape>(block.data(), block.size());
-    CollisionObjectDesc d;
-    d.shape = mesh.get();
-    CollisionObject::Init(&object, d);
-    ShapeWorld::Create(&world);
-    ShapeWorld::Add(&world, &object);
+std::vector<tools::TrshTriangle> Walled(float wallZ) {
+  std::vector<tools::TrshTriangle> tris;
+  field_event_test::AddFloor(&tris, -1000, -1000, 1000, 1000, 0);
+  if (wallZ > 0) {
+    tris.push_back({{-500, -10, wallZ}, {-500, 500, wallZ}, {500, 500, wallZ}, 0, 0, {}});
+    tris.push_back({{-500, -10, wallZ}, {500, 500, wallZ}, {500, -10, wallZ}, 0, 0, {}});
   }
-  ~WallWorld() { ShapeWorld::Destroy(&world); }
-};
+  return tris;
+}
 
-WallWorld* gWorld = nullptr;
+field_event_test::MeshWorld* gWorld = nullptr;
 int32_t gReady = 120;
 
 class MovePastTest : public field_event_test::TaskFixture {
@@ -90,7 +74,7 @@ class MovePastTest : public field_event_test::TaskFixture {
     world_.reset();
   }
   void Build(float wallZ) {
-    world_ = std::make_unique<WallWorld>(wallZ);
+    world_ = std::make_unique<field_event_test::MeshWorld>(Walled(wallZ));
     gWorld = world_.get();
   }
   // A person of id `person` at `at` with the radius.
@@ -108,7 +92,7 @@ class MovePastTest : public field_event_test::TaskFixture {
     return true;
   }
 
-  std::unique_ptr<WallWorld> world_;
+  std::unique_ptr<field_event_test::MeshWorld> world_;
   CharaHandle player_ = 0;
 };
 
