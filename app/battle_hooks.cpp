@@ -40,7 +40,7 @@
 #include "field/map/map_pool.h"
 #include "field/map/scenario.h"
 #include "field/object/effect_objects.h"
-#include "field/object/footmark_charas.h"
+#include "field/event/footmarks.h"
 #include "field/object/field_objects.h"
 #include "field/skit/skit_selection.h"
 #include "game/state/game_data.h"

@@ -406,6 +406,8 @@ void InstallDremaWaits() {
   RegisterDoorCommands();
   RegisterCharaMoveCommands();
   RegisterLadderCommands();
+  RegisterDragBlockCommands();
+  RegisterFootmarkCommands();
   RegisterRingShotCommands();
   ShopLabelHooks label;
   label.hasWindows = [] { return GetWindowManager().HasWindows(); };
@@ -455,6 +457,8 @@ void InstallEventScopeOps() {
     gEventScopeCallbacks[scope] = callback;
     ScopeSetCallback(scope, EventScopeCallback);
   };
+  ops.setPolygon = ScopeSetPolygon;
+  ops.setActive = [](field_event::ScopeHandle scope, bool active) { ScopeSetActive(scope, active ? 1 : 0); };
   field_event::SetScopeOps(ops);
 }
 
@@ -494,8 +498,11 @@ void InstallFieldFlowHooks() {
     ReleaseSavePoints();
     ReleaseDoors();
     ReleaseLadders();
+    ReleaseDragObjects();
+    ReleaseFieldEffects();
     StopSorcererRingShot(false);
     ResetCharaMoves();
+    ClearMoveOnNpc();
   };
   flow.startDoorTask = StartDoorTask;
   flow.isDoorActive = IsDoorActive;
@@ -538,6 +545,7 @@ void InstallFieldFlowHooks() {
   SetEncounterEffectHooks(effect);
   GameMainHooks main;
   main.isMacroCameraActive = IsMacroCameraActive;
+  main.isLadderCameraActive = IsLadderCameraActive;
   main.isFading = [] { return IsFading(); };
   main.getFadeAlpha = GetFadeAlpha;
   main.startFadeOut = StartFadeOut;

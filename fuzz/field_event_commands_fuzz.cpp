@@ -1,6 +1,7 @@
 // The field event commands (party-model detach work, persons, script
 // flags, shops, snowboard buffers, site names, talk targets, save points,
-// doors, scripted moves, ladders, the action-icon position, the ring shot)
+// doors, scripted moves and moving past people, ladders, drag blocks,
+// footmarks, the action-icon position, the ring shot)
 // on random arguments: the input picks a host (CScript or DREMA) and a run
 // of calls whose slots hold random integers, small person ids, pointers
 // into, before and after the script's data area, handles of that area,
@@ -18,6 +19,9 @@
 #include "field/event/action_icons.h"
 #include "field/event/chara_moves.h"
 #include "field/event/doors.h"
+#include "field/event/drag_blocks.h"
+#include "field/event/event_system.h"
+#include "field/event/footmarks.h"
 #include "field/event/ladders.h"
 #include "field/event/party_models.h"
 #include "field/event/person_script_commands.h"
@@ -49,7 +53,10 @@ struct Hosts : fuzz::ScriptHosts {
     RegisterLadderCommands();
     RegisterActInfoCommands();
     RegisterRingShotCommands();
+    RegisterDragBlockCommands();
+    RegisterFootmarkCommands();
     InitTalkTargets();
+    InitFootmarkTable();
     ids = fuzz::RegisteredCommands();
   }
 };
@@ -82,10 +89,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   ReleaseDoors();
   ReleaseLadders();
   ResetCharaMoves();
+  ClearMoveOnNpc();
+  ReleaseDragObjects();
+  ReleaseFieldEffects();
   StopSorcererRingShot(false);
   SetSystemFlagForce(kFlagControlLock, 0);
   InitCharaPool();
   CHECK(CountDetachWork() == 0 && !IsSetModelPCBusy());
-  CHECK(GetTalkTargets().count == 0 && GetDoors().count == 0 && GetLadders().count == 0 && GetCharaMoves().count == 0);
+  CHECK(GetTalkTargets().count == 0 && GetDoors().count == 0 && GetLadders().count == 0 && GetCharaMoves().count == 0 &&
+        GetDragBlocks().count == 0 && CountFootmarkCharas() == 0 && GetMoveOnNpcList().count == 0);
   return 0;
 }

@@ -10,9 +10,13 @@
 
 #include "battle/core/battle_math.h"
 #include "engine/sysflag.h"
+#include "field/event/event_worlds.h"
 #include "field/event/person_script_commands.h"
+#include "field/map/scenario.h"
 #include "field/map/field_system.h"
+#include "gfx/model/chara_move.h"
 #include "gfx/model/chara_object.h"
+#include "gfx/model/collision/shape_world.h"
 #include "gfx/model/chara_ops.h"
 #include "script/command_table.h"
 #include "script/commands/command_access.h"
@@ -145,9 +149,133 @@ uint64_t MovePos(ScriptCall* call) {
   return 0;
 }
 
+MoveOnNpcList gMoveOn;
+bool gMoveOnLocked = false;
+bool (*gMoveOnValue)(uint64_t chara, int32_t* value) = nullptr;
+
+constexpr int kMoveOnPriority = 128;
+constexpr int32_t kMoveOnParam = 64, kMoveOnReady = 120;
+constexpr float kMoveOnSpeed = 550.0f, kMoveOnTouch = 10.0f, kMoveOnRadius = 30.0f;
+constexpr int kMoveOnFlags[2] = {5, 6};
+
+void MoveOnTask(TaskHandle) { MoveOnNpcFrame(); }
+
+void MoveOnArrived(uint64_t chara, uint64_t) {
+  const CharaHandle h = chara;
+  for (int bit : kMoveOnFlags) SetCharaFlag(&h, bit, false);
+  if (gMoveOnLocked) SetSystemFlag(kFlagControlLock, 0);
+  gMoveOnLocked = false;
+}
+
+bool Listed(uint64_t chara) {
+  for (int32_t i = 0; i < gMoveOn.count; ++i)
+    if (gMoveOn.charas[i] == chara) return true;
+  return false;
+}
+
+// The first person the player faces and touches, walking through to its far
+// side when the way is clear.
+void TryMoveOn(const CharaHandle& player, CharaObject* p) {
+  CharaIterator it;
+  for (CharaIterator::Begin(&it, 0); !CharaIterator::IsEnd(&it); CharaIterator::Next(&it)) {
+    CharaHandle h = 0;
+    CharaIterator::GetHandle(&it, &h);
+    const CharaObject* o = GetCharaObject(&h);
+    if (h == player || o == nullptr) continue;
+    const float dx = o->position.x - p->position.x, dz = o->position.z - p->position.z;
+    const float bearing = std::atan2(dx, dz);
+    if (std::fabs(WrapCharaAngle(p->yaw - bearing)) > kHalfPi) continue;
+    if (std::fabs(std::sqrt(dx * dx + dz * dz) - p->radius - o->radius) > kMoveOnTouch) continue;
+    if (!Listed(h)) continue;
+    const float reach = 2 * p->radius + 2 * o->radius;
+    const Vec3 target{p->position.x + reach * std::sin(p->yaw), p->position.y,
+                      p->position.z + reach * std::cos(p->yaw)};
+    ShapeWorld* world = field_event::PlayerMapWorld();
+    if (world == nullptr) return;
+    const CollisionHit hit = field_event::MoveCharaCylinder(world, *p, target, kMoveOnRadius);
+    const float ex = hit.move.x - (target.x - p->position.x), ez = hit.move.z - (target.z - p->position.z);
+    if (!hit.found || hit.blocked || std::sqrt(ex * ex + ez * ez) > 0.001f) return;
+    const Vec3 end{hit.origin.x + hit.move.x, hit.origin.y + hit.move.y, hit.origin.z + hit.move.z};
+    if (!gMoveOnLocked) SetSystemFlag(kFlagControlLock, 1);
+    gMoveOnLocked = true;
+    for (int bit : kMoveOnFlags) SetCharaFlag(&player, bit, true);
+    StartCharaMove(player, &end, 1, kMoveOnSpeed, true, MoveOnArrived, 0);
+    return;
+  }
+}
+
+uint64_t MoveOnCommand(ScriptCall* call) {
+  for (const CharaHandle& h : PersonCharas(IntArg(call, 0))) {
+    if (call->id == 390)
+      AddMoveOnNpc(h);
+    else
+      RemoveMoveOnNpc(h);
+  }
+  return 0;
+}
+
 }  // namespace
 
 const CharaMoves& GetCharaMoves() { return gMoves; }
+const MoveOnNpcList& GetMoveOnNpcList() { return gMoveOn; }
+
+void SetMoveOnNpcValueQuery(bool (*query)(uint64_t chara, int32_t* value)) { gMoveOnValue = query; }
+
+void StartMoveOnNpcTask() {
+  ClearMoveOnNpc();
+  if (!TaskIsAlive(&gMoveOn.task) &&
+      !TaskCreate(&gMoveOn.task, 1, MoveOnTask, kMoveOnPriority, nullptr, "TaskWorkMoveOnNPC"))
+    gMoveOn.task = 0;
+}
+
+void ClearMoveOnNpc() {
+  gMoveOn.count = 0;
+  if (gMoveOnLocked) SetSystemFlag(kFlagControlLock, 0);
+  gMoveOnLocked = false;
+}
+
+bool AddMoveOnNpc(uint64_t chara) {
+  const CharaHandle h = chara;
+  if (!IsCharaValid(&h)) return false;
+  if (Listed(chara)) return true;
+  for (int32_t i = 0; i < gMoveOn.count; ++i) {
+    const CharaHandle old = gMoveOn.charas[i];
+    if (!IsCharaValid(&old)) {
+      gMoveOn.charas[i] = chara;
+      return true;
+    }
+  }
+  if (gMoveOn.count >= kCharaMovesMax) return false;
+  gMoveOn.charas[gMoveOn.count++] = chara;
+  return true;
+}
+
+void RemoveMoveOnNpc(uint64_t chara) {
+  int32_t n = 0;
+  for (int32_t i = 0; i < gMoveOn.count; ++i)
+    if (gMoveOn.charas[i] != chara) gMoveOn.charas[n++] = gMoveOn.charas[i];
+  gMoveOn.count = n;
+}
+
+void MoveOnNpcFrame() {
+  if (!GetSystemFlag(kFlagFieldControllable)) return;
+  int32_t n = 0;
+  for (int32_t i = 0; i < gMoveOn.count; ++i) {
+    const CharaHandle h = gMoveOn.charas[i];
+    if (IsCharaValid(&h)) gMoveOn.charas[n++] = h;
+  }
+  gMoveOn.count = n;
+  const CharaHandle player = GetPlayerCharaHandle();
+  CharaObject* p = GetCharaObject(&player);
+  int32_t ready = 0;
+  if (gMoveOnValue != nullptr) {
+    if (!gMoveOnValue(player, &ready)) return;
+  } else {
+    ready = GetPersonParam(&player, kMoveOnParam);
+  }
+  if (p == nullptr || ready < kMoveOnReady) return;
+  TryMoveOn(player, p);
+}
 
 void InitCharaMoves() {
   while (gMoves.count > 0) gMoves.entries[--gMoves.count] = CharaMoveEntry{};
@@ -297,4 +425,5 @@ bool WaitPersonMoving(uint64_t*, uint64_t* person) {
 
 void RegisterCharaMoveCommands() {
   for (int id : {53, 302, 372, 472}) script::RegisterCommand(id, MovePos);
+  for (int id : {390, 391}) script::RegisterCommand(id, MoveOnCommand);
 }

@@ -66,6 +66,29 @@ float CharaMoveEaseFactor(float elapsed, float ease);
 // The wait of suspend kind 6: a character of the person still moves.
 bool WaitPersonMoving(uint64_t* kind, uint64_t* person);
 
+// Moving past people: the player, facing and touching a person on the
+// list once its get_param 64 value reached 120, is walked through to the
+// far side ("TaskWorkMoveOnNPC", the controls locked until it arrives).
+struct MoveOnNpcList {
+  uint64_t charas[kCharaMovesMax];
+  int32_t count = 0;
+  TaskHandle task = 0;
+};
+const MoveOnNpcList& GetMoveOnNpcList();
+// StartMoveOnNpcTask (start-up) is declared with the other start-ups.
+// Every map change: the list empties.
+void ClearMoveOnNpc();
+// Unless listed: into the first stale slot, else appended; false when the
+// list is full or the character invalid.
+bool AddMoveOnNpc(uint64_t chara);
+void RemoveMoveOnNpc(uint64_t chara);
+// One run of "TaskWorkMoveOnNPC".
+void MoveOnNpcFrame();
+// Where the player's readiness (its get_param 64 value) comes from; unset,
+// get_param answers. False when it cannot be read.
+void SetMoveOnNpcValueQuery(bool (*query)(uint64_t chara, int32_t* value));
+
 // move_pos (53), move_pos_ex (302), move_pos_spline (372),
-// cancel_move_pos (472).
+// cancel_move_pos (472), register_move_on_npc (390),
+// unregister_move_on_npc (391).
 void RegisterCharaMoveCommands();

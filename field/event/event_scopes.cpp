@@ -38,4 +38,11 @@ void ScopeSetCallback(ScopeHandle scope, ScopeEventCallback callback) {
   if (gOps.setCallback != nullptr) gOps.setCallback(scope, callback);
 }
 
+void ScopeSetPolygon(ScopeHandle scope, const Vec3* points, int32_t count) {
+  if (gOps.setPolygon != nullptr) gOps.setPolygon(scope, points, count);
+}
+void ScopeSetActive(ScopeHandle scope, bool active) {
+  if (gOps.setActive != nullptr) gOps.setActive(scope, active);
+}
+
 }  // namespace field_event

@@ -27,6 +27,8 @@ struct ScopeOps {
   void (*setKind)(ScopeHandle scope, int32_t kind) = nullptr;
   void (*setActInfo)(ScopeHandle scope, int32_t kind, int32_t size, int32_t value) = nullptr;
   void (*setCallback)(ScopeHandle scope, ScopeEventCallback callback) = nullptr;
+  void (*setPolygon)(ScopeHandle scope, const Vec3* points, int32_t count) = nullptr;
+  void (*setActive)(ScopeHandle scope, bool active) = nullptr;
 };
 void SetScopeOps(const ScopeOps& ops);
 
@@ -40,6 +42,10 @@ void ScopeSetLookAtArc(ScopeHandle scope, float width);
 void ScopeSetKind(ScopeHandle scope, int32_t kind);
 void ScopeSetActInfo(ScopeHandle scope, int32_t kind, int32_t size, int32_t value);
 void ScopeSetCallback(ScopeHandle scope, ScopeEventCallback callback);
+// The scope's area becomes the polygon through the points.
+void ScopeSetPolygon(ScopeHandle scope, const Vec3* points, int32_t count);
+// An inactive scope sends no events.
+void ScopeSetActive(ScopeHandle scope, bool active);
 
 // Scope flag bit 0: enabled, the action icon may show.
 constexpr uint32_t kScopeEnabled = 1;

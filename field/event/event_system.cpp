@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "field/event/doors.h"
+#include "field/event/drag_blocks.h"
 #include "field/event/ladders.h"
 #include "field/event/ring_shot.h"
 #include "field/event/save_points.h"
@@ -14,9 +15,6 @@ std::atomic<uint32_t> gSkitRenderThread{0};
 
 void SetSkitMovieOption(uint32_t threadId) { gSkitRenderThread.store(threadId); }
 uint32_t GetSkitMovieRenderThread() { return gSkitRenderThread.load(); }
-void StartMoveOnNpcTask() {}
-void InitFootmarkTable() {}
-void ClearDragObjects() {}
 void InitFootmarks() { InitSavePoints(); }
 void InitItemInfo() {}
 
@@ -27,10 +25,10 @@ std::atomic<int32_t> gFieldModeValue{0};
 int32_t GetFieldModeValue() { return gFieldModeValue.load(std::memory_order_relaxed); }
 void SetFieldModeValue(int32_t value) { gFieldModeValue.store(value, std::memory_order_relaxed); }
 
-// Condition 10 stays false until the drag blocks come.
 bool MotionCondPlayerEvent(int which, uint64_t chara, float value) {
   switch (which) {
     case 0: return LadderStateFor(chara, value);
+    case 1: return DragBlockStateFor(chara, value);
     case 2: return RingShotRunningFor(chara);
     case 3: return DoorOpenedFor(chara);
     default: return false;

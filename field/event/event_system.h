@@ -9,6 +9,8 @@
 #include "field/event/appeal_motion.h"
 #include "field/event/chara_moves.h"
 #include "field/event/doors.h"
+#include "field/event/drag_blocks.h"
+#include "field/event/footmarks.h"
 #include "field/event/ladders.h"
 #include "field/event/event_skip.h"
 #include "field/event/macro_camera.h"
@@ -47,7 +49,8 @@ void InitItemInfo();
 
 // What characters ask of events: the event states that motion scripts test
 // (conditions 9-12 of the player character as 0-3; 20 is the appeal
-// motion's): 0 the ladder state, 2 a ring shot runs, 3 the door has opened.
+// motion's): 0 the ladder state, 1 the drag block's, 2 a ring shot runs, 3
+// the door has opened.
 bool MotionCondPlayerEvent(int which, uint64_t chara, float parameter);
 
 // What scripts set and ask of events: talk registrations, the title choice,

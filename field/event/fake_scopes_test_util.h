@@ -3,6 +3,7 @@
 #pragma once
 #include <cstdint>
 #include <map>
+#include <vector>
 
 #include "field/event/event_scopes.h"
 
@@ -15,6 +16,8 @@ struct FakeScope {
   float radius = 0, height = 50, arc = 0;
   int32_t iconKind = -1, iconSize = 0, iconValue = 0;
   field_event::ScopeEventCallback callback = nullptr;
+  std::vector<Vec3> polygon;
+  bool active = true;
 };
 
 inline std::map<uint64_t, FakeScope>& FakeScopes() {
@@ -59,6 +62,8 @@ inline void InstallFakeScopes() {
     FakeScopes()[s].iconValue = value;
   };
   ops.setCallback = [](uint64_t s, field_event::ScopeEventCallback cb) { FakeScopes()[s].callback = cb; };
+  ops.setPolygon = [](uint64_t s, const Vec3* p, int32_t n) { FakeScopes()[s].polygon.assign(p, p + n); };
+  ops.setActive = [](uint64_t s, bool on) { FakeScopes()[s].active = on; };
   field_event::SetScopeOps(ops);
 }
 

@@ -9,12 +9,14 @@
 #include "engine/sysflag.h"
 #include "field/event/appeal_motion.h"
 #include "field/event/chara_moves.h"
+#include "field/map/environment_slots.h"
 #include "field/map/scenario.h"
 #include "game/state/config_data.h"
 #include "gfx/model/chara_move.h"
 #include "gfx/model/chara_object.h"
 #include "gfx/model/chara_ops.h"
 #include "gfx/model/motion_controller.h"
+#include "gfx/render/named_camera.h"
 #include "input/bindings/binding_manager.h"
 #include "input/devices/input_manager.h"
 #include "script/command_table.h"
@@ -88,8 +90,34 @@ void ResetPlayerMovement() {
   }
 }
 
+// The normal field camera again; "LadderCamera" goes.
+void ReleaseLadderCamera() {
+  if (gLadders.camera != 0 && gCurrentFieldCamera == gLadders.camera) {
+    gCurrentFieldCamera = CameraIsValid(gLadders.fieldCamera) ? gLadders.fieldCamera : 0;
+    SelectFieldCamera();
+  }
+  if (CameraIsValid(gLadders.camera)) ReleaseCamera(&gLadders.camera);
+  gLadders.camera = 0;
+  gLadders.fieldCamera = 0;
+}
+
+// A copy of the field camera looking at the ladder's middle.
+void MakeLadderCamera(const Ladder& l) {
+  ReleaseLadderCamera();
+  CameraView v;
+  if (!CameraIsValid(gCurrentFieldCamera) || !CameraGetViewBlock(gCurrentFieldCamera, &v)) return;
+  gLadders.fieldCamera = gCurrentFieldCamera;
+  if (!CloneCamera(&gLadders.camera, gCurrentFieldCamera, "LadderCamera")) {
+    gLadders.camera = 0;
+    return;
+  }
+  const Vec3 middle{(l.bottom.x + l.top.x) / 2, (l.bottom.y + l.top.y) / 2, (l.bottom.z + l.top.z) / 2};
+  CameraSetView(gLadders.camera, {v.eye[0], v.eye[1], v.eye[2]}, middle, v.fov, v.nearZ, v.farZ);
+}
+
 // Ends the climb: the task goes, flag 13 and the climb's lock are released.
 void EndClimb() {
+  ReleaseLadderCamera();
   TaskKill(&gLadders.task);
   gLadders.task = 0;
   SetSystemFlag(kFlagLadder, 0);
@@ -197,6 +225,7 @@ bool Run(Ladder& l) {
         l.state = kMounting;
         l.nextState = kHolding;
         l.frames = 0;
+        if (CameraIsValid(gLadders.camera)) gCurrentFieldCamera = gLadders.camera;
         return true;
       case kMounting:
       case kGettingOff:
@@ -209,6 +238,7 @@ bool Run(Ladder& l) {
         l.state = kIdle;
         ResetPlayerMovement();
         ResetCharaDynamicBones(&player);
+        ReleaseLadderCamera();
         return false;
       default: return false;
     }
@@ -265,6 +295,7 @@ void ClearLadders() {
 void ReleaseLadders() {
   for (int32_t i = 0; i < gLadders.count; ++i) ReleaseScopes(gLadders.entries[i]);
   gLadders.count = 0;
+  ReleaseLadderCamera();
   SetSystemFlag(kFlagLadder, 0);
   TaskKill(&gLadders.task);
   gLadders.task = 0;
@@ -364,6 +395,8 @@ int32_t GetLadderSe(int32_t id) {
   return i < 0 ? 0 : gLadders.entries[i].soundIndex;
 }
 
+bool IsLadderCameraActive() { return GetSystemFlag(kFlagLadder) && CameraIsValid(gLadders.camera); }
+
 bool LadderStateFor(uint64_t chara, float value) {
   if (chara == 0 || chara != GetPlayerCharaHandle() || !TaskIsAlive(&gLadders.task)) return false;
   const int32_t i = Find(gLadders.climbed);
@@ -411,6 +444,7 @@ bool LadderScopeEvent(ScopeHandle scope, int32_t code) {
   l.nextState = kFacing;
   l.rungVector = {0, kRungHeight, 0};
   gLadders.climbed = l.id;
+  if (l.camera) MakeLadderCamera(l);
   if (!TaskIsAlive(&gLadders.task) && !TaskCreate(&gLadders.task, 1, WorkTask, kPriority, nullptr, "TaskWorkLadder"))
     EndClimb();
   return true;

@@ -37,8 +37,10 @@ struct Ladders {
   Ladder entries[kLaddersMax];
   int32_t count = 0;
   TaskHandle task = 0;
-  int32_t climbed = 0;  // the id the task climbs
-  bool locked = false;  // the climb holds a control lock
+  int32_t climbed = 0;       // the id the task climbs
+  bool locked = false;       // the climb holds a control lock
+  uint64_t camera = 0;       // "LadderCamera"
+  uint64_t fieldCamera = 0;  // the field camera the climb took over from
 };
 const Ladders& GetLadders();
 
@@ -54,6 +56,8 @@ bool SetLadderSe(int32_t id, int32_t sound);
 // -1: the ladder being climbed (-1 unless it is mounting, stepping or
 // holding); 0 when not found.
 int32_t GetLadderSe(int32_t id);
+// A ladder is in use and "LadderCamera" exists.
+bool IsLadderCameraActive();
 // Character-state condition 9 for the player.
 bool LadderStateFor(uint64_t chara, float value);
 // The ends' scope callback.

@@ -16,6 +16,7 @@
 #include "field/event/fake_scopes_test_util.h"
 #include "field/map/scenario.h"
 #include "gfx/model/chara_object.h"
+#include "gfx/render/named_camera.h"
 #include "script/command_table.h"
 #include "testsupport/scripted_input.h"
 
@@ -51,9 +52,10 @@ class LaddersTest : public field_event_test::TaskFixture {
     script::ClearCommands();
     InitCharaPool();
   }
-  void SetLadderAt(int32_t id, Vec3 bottom, Vec3 top, int32_t degrees, const int32_t* bends = nullptr) {
+  void SetLadderAt(int32_t id, Vec3 bottom, Vec3 top, int32_t degrees, const int32_t* bends = nullptr,
+                   bool camera = false) {
     const float ends[6] = {bottom.x, bottom.y, bottom.z, top.x, top.y, top.z};
-    Call(80, {uint64_t(id), Addr(ends), uint64_t(uint32_t(degrees)), 0, Addr(bends)});
+    Call(80, {uint64_t(id), Addr(ends), uint64_t(uint32_t(degrees)), camera ? 1u : 0u, Addr(bends)});
   }
   static const Ladder& First() { return GetLadders().entries[0]; }
   // One frame: the pad moves on, the player turns at once, queue 1 runs.
@@ -178,6 +180,39 @@ TEST_F(LaddersTest, TheStickClimbsFromHalfWayAndActOrDownGetsOffAtTheBottom) {
   input_.Plan(kAct, input_.Frame() + 1, 1);
   Frame();
   EXPECT_EQ(First().state, 3);
+}
+
+TEST_F(LaddersTest, TheLadderCameraLooksAtTheLadderWhileItIsClimbed) {
+  CameraPoolInit();
+  uint64_t field = 0;
+  ASSERT_TRUE(AcquireCamera(&field, "FieldCamera"));
+  CameraSetView(field, {0, 300, -800}, {0, 100, 0}, 0.8f, 10, 10000);
+  gCurrentFieldCamera = field;
+  SetLadderAt(1, {0, 0, 0}, {0, 1000, 0}, 0, nullptr, true);
+  EXPECT_FALSE(IsLadderCameraActive());
+  Mount(0);
+  uint64_t ladder = 0;
+  ASSERT_TRUE(FindCamera(&ladder, "LadderCamera"));
+  EXPECT_EQ(gCurrentFieldCamera, ladder);
+  EXPECT_TRUE(IsLadderCameraActive());
+  CameraView v;
+  ASSERT_TRUE(CameraGetViewBlock(ladder, &v));
+  EXPECT_FLOAT_EQ(v.eye[2], -800.0f) << "the field camera's eye";
+  EXPECT_FLOAT_EQ(v.look[1], 500.0f) << "looking at the ladder's middle";
+  input_.Plan(kAct, input_.Frame() + 1, 1);
+  for (int f = 0; f < 12 && TaskIsAlive(&GetLadders().task); ++f) Frame();
+  EXPECT_FALSE(TaskIsAlive(&GetLadders().task));
+  EXPECT_EQ(gCurrentFieldCamera, field) << "the normal camera again";
+  EXPECT_FALSE(FindCamera(&ladder, "LadderCamera"));
+  EXPECT_FALSE(IsLadderCameraActive());
+  // A ladder deleted while climbed lets it go.
+  Mount(0);
+  ASSERT_TRUE(IsLadderCameraActive());
+  DeleteLadder(1);
+  EXPECT_EQ(gCurrentFieldCamera, field);
+  EXPECT_FALSE(FindCamera(&ladder, "LadderCamera"));
+  gCurrentFieldCamera = 0;
+  ReleaseCamera(&field);
 }
 
 TEST_F(LaddersTest, AShortLadderCannotBeLeftAtTheTop) {

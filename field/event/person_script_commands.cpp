@@ -7,6 +7,7 @@
 
 #include "engine/sysflag.h"
 #include "engine/task.h"
+#include "field/event/chara_moves.h"
 #include "field/event/party_models.h"
 #include "field/event/talk_targets.h"
 #include "field/map/field_system.h"
@@ -138,6 +139,7 @@ uint64_t SetPerson(ScriptCall* call) {
     o->position = {float(IntArg(call, 2)), float(IntArg(call, 3)), float(IntArg(call, 4))};
   });
   RegisterTalkTarget(h, 0.0f, 0.0f, 0.0f, 0);
+  AddMoveOnNpc(h);
   return 1;
 }
 

@@ -141,6 +141,9 @@ const Vec3* GetRingShotPosition() {
 
 void StopSorcererRingShot(bool finish) {
   if (finish && gShot.state == kFlying) {
+    // The ring's script plays it out where it stopped.
+    PlaceEffect();
+    EffectObjectSetScriptFlag(gShot.effect, 1);
     gShot.state = kEnding;
     return;
   }

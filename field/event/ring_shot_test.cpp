@@ -162,7 +162,11 @@ TEST_F(RingShotTest, StoppingWithFinishEndsOnTheNextRun) {
   Call(231, {1});
   EXPECT_TRUE(TaskIsAlive(&GetRingShot().shot));
   EXPECT_TRUE(EffectObjectIsActive(effect)) << "the ring stays where it is";
+  ASSERT_NE(EffectObjectGet(effect), nullptr);
+  EXPECT_EQ(EffectObjectGet(effect)->scriptFlag, 1) << "told to stop";
+  EXPECT_FLOAT_EQ(EffectObjectGet(effect)->arg.matrix.m[3][0], GetRingShot().position.x);
   RingShotFrame();
+  EXPECT_EQ(GetRingShot().effect, effect) << "it plays out on its own";
   EXPECT_FALSE(TaskIsAlive(&GetRingShot().shot));
   EXPECT_FALSE(GetSystemFlag(kFlagRingFlying));
   EXPECT_FALSE(MotionCondPlayerEvent(2, player_, 0));
