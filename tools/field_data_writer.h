@@ -101,7 +101,7 @@ struct NpcVariantDesc {
   // motion set and the move-area radius.
   uint16_t drawDistance = 0, talkRadius = 0, talkValueB = 0;
   int32_t talkMode = 0;
-  std::string motionSet;
+  std::string motionSet{};
   float moveRadius = 0.0f;
 };
 struct NpcEntryDesc {
