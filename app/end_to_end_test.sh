@@ -67,7 +67,7 @@
 #      clear);
 #  17. the demo battle entered, run to its victory and left (see there);
 #  18. a new game from the title into the demo map (its NPC pack read on
-#      the way), and from a first start's consent answered by the confirm
+#      the way, its person and wolf symbol placed by its program), and from a first start's consent answered by the confirm
 #      aid through the title's idle state, a damaged "map/maplist.dat" named once with no map
 #      entered, and a damaged "npc/npc.dat" named once with the demo map
 #      entered without people;
@@ -1582,11 +1582,12 @@ grep -q "^zandu: end script dmap00$" "$tmp/newgame.err" || fail "newgame: the de
 grep -q "failed changemap" "$tmp/newgame.err" && fail "newgame: $(grep -m1 "failed changemap" "$tmp/newgame.err")"
 grep -q "^zandu: npc/" "$tmp/newgame.err" && fail "newgame: $(grep -m1 "^zandu: npc/" "$tmp/newgame.err")"
 # The NPC task ran in (nearly) every work step since the NPC system
-# started, over an empty pool: nothing places a person on the demo map.
+# started; the demo map's program placed its person and its wolf symbol from
+# the map's NPC pack, each with its sight, hearing, territory and move area.
 npc_line=$(sed -n 's/^zandu: npcs \([0-9]*\), ai areas \([0-9]*\), npc task runs \([0-9]*\) of \([0-9]*\)$/\1 \2 \3 \4/p' "$tmp/newgame.err")
 read -r npc_live npc_areas npc_runs npc_steps <<<"${npc_line:-x x 0 0}"
-if [ "$npc_live $npc_areas" != "0 0" ] || [ "$npc_runs" -lt 1 ] || [ $((npc_steps - npc_runs)) -gt 3 ]; then
-  fail "newgame: NPC line '${npc_line}' (expected no NPC, no AI area, task runs within 3 of the steps)"
+if [ "$npc_live $npc_areas" != "2 8" ] || [ "$npc_runs" -lt 1 ] || [ $((npc_steps - npc_runs)) -gt 3 ]; then
+  fail "newgame: NPC line '${npc_line}' (expected two NPCs, eight AI areas, task runs within 3 of the steps)"
 fi
 # A first start from the boot to the first map: the title entered on its
 # map, its script asking for consent, the confirm aid's presses accepting

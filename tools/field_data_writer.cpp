@@ -148,6 +148,8 @@ Bytes WriteNpcData(const std::vector<NpcEntryDesc>& entries, const std::vector<N
       b.U32(0, v.from).U32(4, v.to).Str(8, v.model).I32(16, v.x).I32(20, v.y).I32(24, v.z).U32(28, v.bits);
       b.I16(32, v.facing).Str(60, v.motionMode).Str(108, v.paramSet).Str(120, v.turnBase);
       b.Str(68, v.stayMotion).Str(76, v.walkMotion).Str(84, v.runMotion).Str(92, v.talkMotion).Str(128, v.backMotion);
+      b.U16(34, v.drawDistance).U16(36, v.talkRadius).U16(38, v.talkValueB).I32(40, v.talkMode).Str(44, v.motionSet);
+      b.F32(116, v.moveRadius);
       variants.push_back(b);
     }
   }
@@ -187,12 +189,13 @@ Bytes WriteEnemyData(const std::vector<EnemyEntryDesc>& entries, const std::vect
   for (const auto& e : entries) {
     FieldRowBuilder r(36);
     r.I32(0, e.id).Str(4, e.name).U32(12, uint32_t(variants.size())).U32(16, uint32_t(e.variants.size()));
-    r.I32(28, e.area);
+    r.I32(24, e.value).I32(28, e.area);
     rows.push_back(r);
     for (const auto& v : e.variants) {
       FieldRowBuilder b(152);
-      b.U32(4, 0xFFFFFFFF).Str(8, v.model).I32(16, v.x).I32(20, v.y).I32(24, v.z).U32(28, v.bits);
-      b.I16(34, 100).I16(38, v.weather).Str(80, v.paramSet).Str(88, v.reactionSet);
+      b.U32(0, v.from).U32(4, v.to).Str(8, v.model).I32(16, v.x).I32(20, v.y).I32(24, v.z).U32(28, v.bits);
+      b.I16(32, v.facing).I16(34, v.scale).U16(36, v.drawDistance).I16(38, v.weather).Str(80, v.paramSet);
+      b.Str(88, v.reactionSet).I32(44, v.stage).I32(48, v.group).I32(52, v.appearance);
       variants.push_back(b);
     }
   }

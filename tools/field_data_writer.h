@@ -97,6 +97,12 @@ struct NpcVariantDesc {
   std::string turnBase;
   // The motions played for "STAY", "WALK", "RUN", "TALK" and "BACK".
   std::string stayMotion, walkMotion, runMotion, talkMotion, backMotion;
+  // Draw distance, talk radius and talk value B, talk-mode value, the
+  // motion set and the move-area radius.
+  uint16_t drawDistance = 0, talkRadius = 0, talkValueB = 0;
+  int32_t talkMode = 0;
+  std::string motionSet{};
+  float moveRadius = 0.0f;
 };
 struct NpcEntryDesc {
   int32_t id = 0;
@@ -130,12 +136,19 @@ struct EnemyVariantDesc {
   uint32_t bits = 0;
   int16_t weather = 1;
   std::string paramSet, reactionSet;
+  // Facing in degrees, scale in hundredths, draw distance, encounter stage
+  // and group, appearance value, story range and entry value at +24.
+  int16_t facing = 0, scale = 100;
+  uint16_t drawDistance = 0;
+  int32_t stage = 0, group = 0, appearance = 0;
+  uint32_t from = 0, to = 0xFFFFFFFF;
 };
 struct EnemyEntryDesc {
   int32_t id = 0;
   std::string name;
   int32_t area = 0;
   std::vector<EnemyVariantDesc> variants;
+  int32_t value = 0;  // +24: the removed-special value
 };
 Bytes WriteEnemyData(const std::vector<EnemyEntryDesc>& entries, const std::vector<NpcParamSetDesc>& params,
                      const std::vector<NpcReactionSetDesc>& reactions, int64_t totalVariants = -1);

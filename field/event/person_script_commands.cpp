@@ -1,10 +1,12 @@
 // The event scripts' commands on persons and the script flags.
 #include "field/event/person_script_commands.h"
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
 #include <vector>
 
+#include "base/bytes.h"
 #include "engine/sysflag.h"
 #include "engine/task.h"
 #include "field/event/chara_moves.h"
@@ -15,6 +17,7 @@
 #include "gfx/model/chara_model_set.h"
 #include "gfx/model/chara_model_tables.h"
 #include "gfx/model/chara_ops.h"
+#include "gfx/model/look_at.h"
 #include "gfx/model/motion_controller.h"
 #include "script/command_table.h"
 #include "script/commands/command_access.h"
@@ -34,6 +37,8 @@ using script::commands::TextArg;
 constexpr int32_t kScriptFlagCount = 4096;
 constexpr float kDegreesPerRadian = 57.295776f;
 constexpr float kRadiansPerDegree = 3.14159265f / 180.0f;
+// The slowest body turn of move_dir: 5 degrees.
+constexpr float kMinTurnSpeed = 0.08726646f;
 
 int32_t gFrameRateDivisor = 1;
 
@@ -228,6 +233,39 @@ uint64_t GetDirP2P(ScriptCall* call) {
   Vec3 a, b;
   if (!PositionOf(IntArg(call, 0), &a) || !PositionOf(IntArg(call, 1), &b)) return 0;
   return IntResult(DirectionDegrees(a.x, a.z, b.x, b.z));
+}
+
+// The sum of the four yaw limits of the character's look-at definition, in
+// degrees (0 without a definition).
+float LookAtYawLimitDegrees(const CharaHandle* h) {
+  const uint8_t* entry = GetCharaLookAtDefine(h);
+  if (entry == nullptr) return 0.0f;
+  float sum = 0.0f;
+  for (int k = 0; k < 4; ++k) sum += base::LoadF32LE(entry + 68 + 64 * k + 8);
+  return sum;
+}
+
+uint64_t MoveDir(ScriptCall* call) {
+  const float target = float(IntArg(call, 1)) * kRadiansPerDegree;
+  const float speed = float(IntArg(call, 2)) * kRadiansPerDegree;
+  const bool limited = IntArg(call, 3) != 0;
+  for (const CharaHandle& h : PersonCharas(IntArg(call, 0))) {
+    const CharaObject* o = GetCharaObject(&h);
+    if (o == nullptr) continue;
+    float turn = std::fmod(std::fabs(target - o->yawTarget), 2.0f * kPi);
+    if (turn > kPi) turn = 2.0f * kPi - turn;
+    if (limited && turn * kDegreesPerRadian < LookAtYawLimitDegrees(&h)) {
+      SetCharaFlag(&h, 8, true);
+      continue;
+    }
+    const bool skipping = GetSystemFlag(kFlagEventSkippable);
+    Edit(&h, [&](CharaObject* c) {
+      c->yawTarget = target;
+      c->yawSpeed = std::max(speed * (turn / kPi), kMinTurnSpeed);
+      if (skipping) c->yaw = target;
+    });
+  }
+  return 0;
 }
 
 uint64_t GetPos(ScriptCall* call) {
@@ -494,6 +532,7 @@ void RegisterPersonScriptCommands() {
       {31, StopMotion},
       {37, GetParam},
       {43, GetDirP2P},
+      {116, MoveDir},
       {51, GetPos},
       {52, SetMotionDefine},
       {120, SetMotionDefine},

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <initializer_list>
 
 #include "engine/memory.h"
@@ -98,6 +99,52 @@ TEST_F(PersonScriptCommandsTest, TurnSpeedRisingFromZeroResetsTheTarget) {
   Call(4, {10, 17, 180});  // already above 0: the target stays
   EXPECT_FLOAT_EQ(o->yawTarget, 2.0f);
   EXPECT_EQ(Call(37, {10, 66}), 1u) << "turning";
+}
+
+TEST_F(PersonScriptCommandsTest, MoveDirTurnsTheBodyInProportionToTheTurn) {
+  Call(2, {10, 0, 0, 0, 0});
+  const CharaHandle c = First(10);
+  CharaObject* o = GetCharaObject(&c);
+  ASSERT_NE(o, nullptr);
+  constexpr float kDeg = 3.14159265f / 180.0f;
+  struct Case {
+    const char* what;
+    float fromDeg;
+    int32_t angle, speed;
+    float speedDeg;  // expected turn speed
+  } cases[] = {
+      {"a quarter turn at 180 takes half of it", 0, 90, 180, 90},
+      {"a small turn is at least 5 degrees a frame", 0, 2, 180, 5},
+      {"the turn is the short way round", 350, -5, 720, 20},
+      {"a half turn takes the whole speed", 0, 180, 60, 60},
+  };
+  for (const Case& k : cases) {
+    o->yaw = o->yawTarget = k.fromDeg * kDeg;
+    EXPECT_EQ(Call(116, {10, uint64_t(uint32_t(k.angle)), uint64_t(k.speed), 0}), 0u);
+    EXPECT_NEAR(o->yawTarget, float(k.angle) * kDeg, 1e-5f) << k.what;
+    EXPECT_NEAR(o->yawSpeed, k.speedDeg * kDeg, 1e-4f) << k.what;
+    EXPECT_FLOAT_EQ(o->yaw, k.fromDeg * kDeg) << k.what << ": the body turns over the frames";
+  }
+  // While an event is skipped the heading jumps to the target.
+  SetSystemFlag(30, 1);
+  Call(116, {10, 45, 180, 0});
+  SetSystemFlag(30, 0);
+  EXPECT_NEAR(o->yaw, 45 * kDeg, 1e-5f);
+  // With the limit flag a turn inside the look-at limits (here 4 x 10
+  // degrees) only marks the character; a wider one turns the body.
+  alignas(4) uint8_t define[516] = {};
+  for (int k = 0; k < 4; ++k) {
+    const float limit = 10.0f;
+    std::memcpy(define + 68 + 64 * k + 8, &limit, 4);
+  }
+  o->modelSet->lookAtDefine = define;
+  o->yaw = o->yawTarget = 0;
+  Call(116, {10, 30, 180, 1});
+  EXPECT_FLOAT_EQ(o->yawTarget, 0.0f);
+  EXPECT_TRUE(GetCharaFlag(&c, 8));
+  Call(116, {10, 50, 180, 1});
+  EXPECT_NEAR(o->yawTarget, 50 * kDeg, 1e-5f);
+  o->modelSet->lookAtDefine = nullptr;
 }
 
 TEST_F(PersonScriptCommandsTest, SetPersonModelArgument) {

@@ -3,6 +3,7 @@
 
 #include <cstring>
 
+#include "field/npc/npc_facing.h"
 #include "field/npc/npc_goal_ops.h"
 #include "field/npc/npc_ops.h"
 #include "field/npc/npc_pool.h"
@@ -35,7 +36,7 @@ void StopOrBrake(NpcHandle npc) {
 // Faces the point (turn value 720) unless already turning to it, and moves
 // there.
 void AimAt(NpcHandle npc, const Vec3& p) {
-  if (goal_ops::NpcGetTargetFacing(npc) != goal_ops::NpcBearingTo(npc, p)) goal_ops::NpcFacePoint(npc, p, 720);
+  if (goal_ops::NpcGetTargetFacing(npc) != NpcBearingTo(npc, p)) NpcFacePoint(npc, p, 720);
   NpcSetMoveTarget(npc, p);
   goal_ops::NpcUpdateHeadingAny(npc);
 }
@@ -159,7 +160,7 @@ void NpcGoalSeekEnemy::Activate() {
     status_ = kGoalFailed;
     return;
   }
-  if (goal_ops::NpcGetTargetFacing(owner_) != goal_ops::NpcBearingTo(owner_, p)) goal_ops::NpcFacePoint(owner_, p, 720);
+  if (goal_ops::NpcGetTargetFacing(owner_) != NpcBearingTo(owner_, p)) NpcFacePoint(owner_, p, 720);
   NpcSetMoveMode(owner_, kNpcMoveRamp, true);
   NpcSetMoveTarget(owner_, p);
   NpcSetSteeringBehaviour(owner_, Steering::kArrive, true);
@@ -232,8 +233,8 @@ void NpcGoalSeekHome::Activate() {
   NpcSetSteeringBehaviour(owner_, Steering::kArrive, true);
   NpcSetSteeringBehaviour(owner_, Steering::kSeek, true);
   NpcSetSteeringBehaviour(owner_, Steering::kFlee, false);
-  const float bearing = goal_ops::NpcBearingTo(owner_, home);
-  if (goal_ops::NpcGetTargetFacing(owner_) != bearing) goal_ops::NpcTurnToAngle(owner_, bearing, 360);
+  const float bearing = NpcBearingTo(owner_, home);
+  if (goal_ops::NpcGetTargetFacing(owner_) != bearing) NpcTurnToAngle(owner_, bearing, 360);
   NpcSetMoveTarget(owner_, home);
   goal_ops::NpcUpdateHeadingAny(owner_);
   NpcSetMoveMode(owner_, kNpcMoveNoRamp, true);
@@ -257,8 +258,8 @@ int32_t NpcGoalSeekHome::Process() {
   }
   const Vec3 home = r->chase.home;
   const float target = goal_ops::NpcGetTargetFacing(owner_);
-  if (target != goal_ops::NpcBearingTo(owner_, home) && !(goal_ops::NpcGetFacingAngle(owner_) - target > kFacingSlack))
-    goal_ops::NpcFacePoint(owner_, home, 720);
+  if (target != NpcBearingTo(owner_, home) && !(goal_ops::NpcGetFacingAngle(owner_) - target > kFacingSlack))
+    NpcFacePoint(owner_, home, 720);
   NpcSetMoveTarget(owner_, home);
   goal_ops::NpcUpdateHeadingAny(owner_);
   if (limit_ > 0) {
@@ -273,8 +274,7 @@ int32_t NpcGoalSeekHome::Process() {
 void NpcGoalSeekHome::Terminate() {
   NpcSetMoveMode(owner_, kNpcMoveStop, true);
   const NpcRecord* r = NpcFind(owner_);
-  if (r && status_ == kGoalCompleted && NpcTestFlag(owner_, 1031))
-    goal_ops::NpcFaceAngle(owner_, r->chase.homeFacing, 720);
+  if (r && status_ == kGoalCompleted && NpcTestFlag(owner_, 1031)) NpcFaceAngle(owner_, r->chase.homeFacing, 720);
 }
 
 // ---- the sorcerer ring reaction -----------------------------------------------------------------

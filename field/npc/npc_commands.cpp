@@ -7,12 +7,15 @@
 #include <cstring>
 #include <vector>
 
+#include "base/bytes.h"
 #include "engine/sysflag.h"
 #include "field/map/scenario.h"
 #include "field/npc/ai_area.h"
+#include "field/npc/npc_create.h"
 #include "field/npc/npc_ops.h"
 #include "field/npc/npc_pool.h"
 #include "field/npc/npc_record.h"
+#include "field/npc/npc_script_channels.h"
 #include "field/npc/npc_tasks.h"
 #include "field/npc/standby_enemy.h"
 #include "field/object/enemy_files.h"
@@ -34,23 +37,10 @@ using script::commands::IntArg;
 using script::commands::IntResult;
 using script::commands::PointerArg;
 using script::commands::Readable;
+using script::commands::TextArg;
+using script::commands::UIntResult;
 
-constexpr int32_t kPlayerPerson = 2147483647;
-
-// The first live character of a person.
-CharaHandle PersonChara(int32_t person) {
-  if (person == kPlayerPerson) {
-    const CharaHandle p = GetPlayerCharaHandle();
-    return IsCharaValid(&p) ? p : 0;
-  }
-  CharaIterator it;
-  for (CharaIterator::Begin(&it, 0); !CharaIterator::IsEnd(&it); CharaIterator::Next(&it)) {
-    CharaHandle h = 0;
-    CharaIterator::GetHandle(&it, &h);
-    if (GetCharaPersonId(&h) == person) return h;
-  }
-  return 0;
-}
+CharaHandle PersonChara(int32_t person) { return FirstLiveChara(person); }
 
 NpcHandle PersonNpc(const ScriptCall* c) {
   const NpcHandle npc = FindNpcByPersonId(IntArg(c, 0));
@@ -136,12 +126,83 @@ uint64_t RegisterNpcCommand(ScriptCall* c) {
   const int32_t kind = IntArg(c, 1);
   const CharaHandle chara = PersonChara(person);
   if (chara == 0) return IntResult(-1);
-  if (PointerArg(c, 2) != 0) {
-    // Placement from the data files by label comes with the placement.
-    return 0;
+  const uint64_t label = PointerArg(c, 2);
+  const uint32_t bits = uint32_t(IntArg(c, 3));
+  if (label == 0) return IntResult(RegisterNpc(chara, kind, int32_t((bits >> 1) & 3)) ? person : -1);
+  const char* name = TextArg(c, 2);
+  if (kind == kNpcPerson) {
+    const NpcDataFile& f = GetNpcDataFile();
+    if (!f.IsReady()) return IntResult(person);
+    const FieldRow entry = name ? f.FindByName(name) : FieldRow{};
+    if (!entry) return 0;
+    const int32_t j = ChoosePersonVariant(f, entry.I32(0), bits, CurrentPlacementContext());
+    if (j < 0) return 0;
+    return NpcScript::RegisterNpcPack(chara, bits, entry, f.GetSubEntry(entry.I32(0), j)) ? IntResult(person) : 0;
   }
-  const int32_t bits = (IntArg(c, 3) >> 1) & 3;
-  return IntResult(RegisterNpc(chara, kind, bits) ? person : -1);
+  if (kind == kNpcEnemy) {
+    const EnemyDataFile& f = GetEnemyDataFile();
+    if (!f.IsReady()) return IntResult(person);
+    const FieldRow entry = name ? f.FindByName(name) : FieldRow{};
+    if (!entry) return 0;
+    const int32_t j = ChooseEnemyVariant(f, GetEnemyManageFile(), entry.I32(0), bits, CurrentPlacementContext());
+    if (j < 0) return 0;
+    return NpcScript::RegisterEnemyPack(chara, bits, entry, f.GetSubEntryById(entry.I32(0), j)) ? IntResult(person) : 0;
+  }
+  return IntResult(-1);
+}
+
+// ---- placement from the data files ----------------------------------------------
+
+// The per-map pack has been read and taken.
+bool PackReady() { return !IsNpcPackLoading() && IsNpcPackReady(); }
+
+// On "hisd00" the first variant of enemy 5079 is seen from 10000 units in
+// place of the file's 2500; the change stays in the loaded file.
+void WidenHisdSymbol(const EnemyDataFile& f, int32_t id) {
+  const char* map = GetCurrentMapName();
+  if (id != 5079 || map == nullptr || std::strcmp(map, "hisd00") != 0) return;
+  const FieldRow v = f.GetSubEntryById(id, 0);
+  if (v && v.U16(36) == 2500) base::StoreU16LE(const_cast<uint8_t*>(v.bytes()) + 36, 10000);
+}
+
+// create_npc (index, kind, bits), create_npc_by_label (label, kind, bits).
+uint64_t CreateNpcCommand(ScriptCall* c) {
+  if (!PackReady()) return 0;
+  const bool byLabel = c->id == 939;
+  const char* label = byLabel ? TextArg(c, 0) : nullptr;
+  if (byLabel && label == nullptr) return 0;
+  const int32_t kind = IntArg(c, 1);
+  const uint32_t bits = uint32_t(IntArg(c, 2));
+  if (kind == kNpcPerson) {
+    const NpcDataFile& f = GetNpcDataFile();
+    if (!f.IsReady()) return 0;
+    const FieldRow entry = byLabel ? f.FindByName(label) : f.GetEntry(IntArg(c, 0));
+    return entry ? IntResult(CreateNpcById(entry.I32(0), bits, nullptr)) : 0;
+  }
+  if (kind == kNpcEnemy) {
+    const EnemyDataFile& f = GetEnemyDataFile();
+    if (!f.IsReady()) return 0;
+    const FieldRow entry = byLabel ? f.FindByName(label) : f.GetEntry(IntArg(c, 0));
+    if (!entry) return 0;
+    if (!byLabel) WidenHisdSymbol(f, entry.I32(0));
+    return IntResult(CreateEnemyById(entry.I32(0), bits, nullptr));
+  }
+  return 0;
+}
+
+// create_npc_by_id_ex (person, kind, id, bits, x, y, z): a new character of
+// that person id at that position.
+uint64_t CreateNpcByIdEx(ScriptCall* c) {
+  if (!PackReady()) return 0;
+  NpcPlacementBlock block;
+  block.person = IntArg(c, 0);
+  block.ownPosition = 1;
+  block.x = IntArg(c, 4), block.y = IntArg(c, 5), block.z = IntArg(c, 6);
+  const int32_t kind = IntArg(c, 1), id = IntArg(c, 2);
+  const uint32_t bits = uint32_t(IntArg(c, 3));
+  if (kind == kNpcPerson) return GetNpcDataFile().IsReady() ? IntResult(CreateNpcById(id, bits, &block)) : 0;
+  if (kind == kNpcEnemy) return GetEnemyDataFile().IsReady() ? IntResult(CreateEnemyById(id, bits, &block)) : 0;
+  return 0;
 }
 
 uint64_t UnregisterNpc(ScriptCall* c) {
@@ -171,6 +232,250 @@ uint64_t GetNpcFieldAreaData(ScriptCall* c) {
 
 // Commands kept in the table for old scripts: they do nothing.
 uint64_t NoEffect(ScriptCall*) { return 0; }
+
+// ---- file data ------------------------------------------------------------------
+
+// What get_npc_file_data reads: a number, or a text of the file (its
+// address); `found` false for a missing row or an unlisted selector.
+struct FileValue {
+  bool found = false;
+  uint64_t value = 0;
+};
+FileValue Number(int64_t v) { return {true, uint64_t(v)}; }
+template <typename File>
+FileValue TextOf(const File& f, uint64_t offset) {
+  return {true, offset ? reinterpret_cast<uintptr_t>(f.GetString(offset)) : 0};
+}
+
+FileValue PersonEntryValue(const NpcDataFile& f, FieldRow e, int32_t selector) {
+  switch (selector) {
+    case 1: return Number(e.I32(0));
+    case 2: return TextOf(f, e.U64(4));
+    case 3: return Number(e.U32(16));
+    case 4: return Number(e.I32(20));
+    default: return {};
+  }
+}
+
+FileValue PersonVariantValue(const NpcDataFile& f, FieldRow v, int32_t selector) {
+  switch (selector) {
+    case 1001: return Number(v.U32(0));
+    case 1002: return Number(v.U32(4));
+    case 1003: return TextOf(f, v.U64(8));
+    case 1004:
+    case 1005:
+    case 1006: return Number(v.I32(16 + 4 * size_t(selector - 1004)));
+    case 1007: return Number(v.U32(28));
+    case 1008: return Number(v.I16(32));
+    case 1009: return Number(v.U16(34));
+    case 1010: return Number(v.U16(36));
+    case 1011: return Number(v.U16(38));
+    case 1012: return Number(v.I32(40));
+    case 1013: return TextOf(f, v.U64(44));
+    case 1014: return TextOf(f, v.U64(52));
+    default: return {};
+  }
+}
+
+FileValue MessageListValue(FieldRow l, int32_t selector) {
+  switch (selector) {
+    case 1: return Number(l.I32(0));
+    case 2: return Number(l.U32(8));
+    case 3: return Number(l.U32(12));
+    default: return {};
+  }
+}
+
+FileValue MessageValue(const NpcMessageFile& f, FieldRow m, int32_t selector) {
+  switch (selector) {
+    case 1001: return Number(m.U32(0));
+    case 1002: return Number(m.U32(4));
+    case 1003: return Number(m.U32(8));
+    case 1004: return Number(m.U32(12));
+    case 1005:
+    case 1006:
+    case 1007:
+    case 1008: return Number(m.U8(16 + size_t(selector - 1005)));
+    case 1009: return Number(m.I16(20));
+    case 1010: return Number(m.I16(22));
+    case 1011: return Number(m.U8(24));
+    case 1012: return Number(m.U8(25));
+    case 1013: return Number(m.I32(28));
+    case 1014: return TextOf(f, m.U64(32));
+    case 1015: return TextOf(f, m.U64(40));
+    default: return {};
+  }
+}
+
+FileValue EnemyEntryValue(const EnemyDataFile& f, FieldRow e, int32_t selector) {
+  switch (selector) {
+    case 1: return Number(e.I32(0));
+    case 2: return TextOf(f, e.U64(4));
+    case 3: return Number(e.U32(16));
+    case 4: return Number(e.I32(20));
+    case 5: return Number(e.I32(24));
+    default: return {};
+  }
+}
+
+// The special-symbol answer: bit 0x80, or a symbol name table 0 of the
+// manage file matches while bit 0x100 is clear.
+bool IsSpecialSymbol(const EnemyDataFile& f, FieldRow v) {
+  const uint32_t bits = v.U32(28);
+  if (bits & 0x80) return true;
+  if (bits & 0x100) return false;
+  return bool(FindFlyingRow(GetEnemyManageFile(), f.GetString(v.U64(8))));
+}
+
+FileValue EnemyVariantValue(const EnemyDataFile& f, FieldRow v, int32_t selector) {
+  switch (selector) {
+    case 1001: return Number(v.U32(0));
+    case 1002: return Number(v.U32(4));
+    case 1003: return TextOf(f, v.U64(8));
+    case 1004:
+    case 1005:
+    case 1006: return Number(v.I32(16 + 4 * size_t(selector - 1004)));
+    case 1007: return Number(v.U32(28));
+    case 1008: return Number(v.I16(32));
+    case 1009: return Number(v.I16(34));
+    case 1010: return Number(v.U16(36));
+    case 1011: return Number(v.I16(38));
+    case 1012: return Number(v.I16(40));
+    case 1013: return Number(v.U16(42));
+    case 1014: return Number(v.I32(44));
+    case 1015: return Number(v.I32(48));
+    case 1016: return Number(v.I32(52));
+    case 1017: return TextOf(f, v.U64(56));
+    case 1018: return TextOf(f, v.U64(64));
+    case 1019: return Number(IsSpecialSymbol(f, v) ? 1 : 0);
+    case 1020: return Number((v.U8(28) >> 7) & 1);
+    default: return {};
+  }
+}
+
+enum class EntryBy { kIndex, kId, kLabel };
+
+// One field of an entry (selectors below 1001) or of its variant `j`.
+FileValue ReadFileData(int32_t source, int32_t selector, EntryBy by, int32_t key, const char* label, int32_t j) {
+  const bool ofVariant = selector >= 1001;
+  switch (source) {
+    case 1: {
+      const NpcDataFile& f = GetNpcDataFile();
+      if (!f.IsReady()) return {};
+      const FieldRow e = by == EntryBy::kIndex ? f.GetEntry(key)
+                         : by == EntryBy::kId  ? f.FindById(key)
+                                               : f.FindByName(label);
+      if (!e) return {};
+      if (!ofVariant) return PersonEntryValue(f, e, selector);
+      const FieldRow v = f.GetSubEntry(e.I32(0), j);
+      return v ? PersonVariantValue(f, v, selector) : FileValue{};
+    }
+    case 2: {
+      const NpcMessageFile& f = GetNpcMessageFile();
+      if (!f.IsReady() || by == EntryBy::kLabel) return {};
+      const FieldRow l = by == EntryBy::kIndex ? f.GetList(key) : f.FindById(key);
+      if (!l) return {};
+      if (!ofVariant) return MessageListValue(l, selector);
+      const FieldRow m = f.GetMessage(l.I32(0), j);
+      return m ? MessageValue(f, m, selector) : FileValue{};
+    }
+    case 3: {
+      const EnemyDataFile& f = GetEnemyDataFile();
+      if (!f.IsReady()) return {};
+      const FieldRow e = by == EntryBy::kIndex ? f.GetEntry(key)
+                         : by == EntryBy::kId  ? f.FindById(key)
+                                               : f.FindByName(label);
+      if (!e) return {};
+      if (!ofVariant) return EnemyEntryValue(f, e, selector);
+      const FieldRow v = f.GetSubEntryById(e.I32(0), j);
+      return v ? EnemyVariantValue(f, v, selector) : FileValue{};
+    }
+    default: return {};
+  }
+}
+
+// get_npc_file_data (884), _by_id (885), _by_label (902): source, selector,
+// entry, variant number, out.
+uint64_t GetNpcFileData(ScriptCall* c) {
+  const EntryBy by = c->id == 884 ? EntryBy::kIndex : c->id == 885 ? EntryBy::kId : EntryBy::kLabel;
+  const char* label = by == EntryBy::kLabel ? TextArg(c, 2) : nullptr;
+  if (by == EntryBy::kLabel && label == nullptr) return 0;
+  const FileValue v = ReadFileData(IntArg(c, 0), IntArg(c, 1), by, IntArg(c, 2), label, IntArg(c, 3));
+  if (!v.found) return 0;
+  const uint64_t out = PointerArg(c, 4);
+  if (out == 0) return 1;
+  uint8_t* p = script::commands::Writable(c, out, 8);
+  if (p == nullptr) return 0;
+  std::memcpy(p, &v.value, 8);
+  return 1;
+}
+
+// ---- map objects ------------------------------------------------------------------
+
+// The map's own map-object file first, then the common one.
+const MapObjectFile* MapObjectFileOf(const char* name) {
+  if (name == nullptr) return nullptr;
+  if (GetMapObjectFile2().IsReady() && GetMapObjectFile2().HasName(name)) return &GetMapObjectFile2();
+  if (GetMapObjectFile().IsReady() && GetMapObjectFile().HasName(name)) return &GetMapObjectFile();
+  return nullptr;
+}
+
+uint64_t GetMapObjectParam(ScriptCall* c) {
+  const char* name = TextArg(c, 0);
+  const MapObjectFile* f = MapObjectFileOf(name);
+  if (f == nullptr) return 0;
+  const int32_t selector = IntArg(c, 1);
+  if (selector == 1) return UIntResult(f->GetFlags(name));
+  if (selector >= 2 && selector <= 4) {
+    const uint8_t* p = f->FindPlacement(name);
+    return p ? IntResult(int32_t(base::LoadF32LE(p + 4 * (selector - 2)))) : 0;
+  }
+  if (selector >= 5 && selector <= 8) return BoolResult(f->GetSlotKind(name, selector - 5) != 0);
+  if (selector >= 9 && selector <= 12) {
+    const int32_t kind = f->GetSlotKind(name, selector - 9);
+    return IntResult(kind > 1 ? kind - 1 : kind);
+  }
+  if (selector >= 13 && selector <= 16) {
+    const int32_t kind = f->GetSlotKind(name, selector - 13);
+    uint32_t v = 0;
+    if ((kind == 1 || kind == 2) && f->ReadSlotValue(name, selector - 13, &v)) return UIntResult(v);
+    return 0;
+  }
+  return 0;
+}
+
+uint64_t GetMapObjectPos(ScriptCall* c) {
+  const char* name = TextArg(c, 0);
+  const uint64_t out = PointerArg(c, 1);
+  const MapObjectFile* f = MapObjectFileOf(name);
+  const uint8_t* p = f ? f->FindPlacement(name) : nullptr;
+  if (out == 0 || p == nullptr) return 0;
+  uint8_t* dst = script::commands::Writable(c, out, 12);
+  if (dst == nullptr) return 0;
+  std::memcpy(dst, p, 12);
+  return 1;
+}
+
+uint64_t IsMapObject(ScriptCall* c) { return BoolResult(MapObjectFileOf(TextArg(c, 0)) != nullptr); }
+
+// get_npc_param (person, script channel), set_npc_param (person, channel,
+// value).
+uint64_t GetNpcParam(ScriptCall* c) {
+  const NpcHandle npc = PersonNpc(c);
+  return npc ? IntResult(NpcGetScriptChannel(npc, IntArg(c, 1))) : 0;
+}
+uint64_t SetNpcParam(ScriptCall* c) {
+  if (const NpcHandle npc = PersonNpc(c)) NpcSetScriptChannel(npc, IntArg(c, 1), IntArg(c, 2));
+  return 0;
+}
+
+// get_npc_string (person, slot): the current talk message's strings.
+uint64_t GetNpcString(ScriptCall* c) {
+  const NpcHandle npc = PersonNpc(c);
+  const int32_t slot = IntArg(c, 1);
+  if (npc == 0 || (slot != 1 && slot != 2)) return 0;
+  return reinterpret_cast<uintptr_t>(NpcGetString(npc, slot));
+}
 
 // ---- order blocks -----------------------------------------------------------------
 
@@ -332,6 +637,18 @@ void RegisterNpcScriptCommands() {
   RegisterCommand(890, GetNpcFieldAreaData);
   RegisterCommand(901, RegisterNpcCommand);
   RegisterCommand(903, UnregisterNpc);
+  RegisterCommand(816, CreateNpcCommand);
+  RegisterCommand(889, CreateNpcByIdEx);
+  RegisterCommand(939, CreateNpcCommand);
+  RegisterCommand(884, GetNpcFileData);
+  RegisterCommand(885, GetNpcFileData);
+  RegisterCommand(902, GetNpcFileData);
+  RegisterCommand(269, GetMapObjectParam);
+  RegisterCommand(270, GetMapObjectPos);
+  RegisterCommand(837, IsMapObject);
+  RegisterCommand(833, GetNpcString);
+  RegisterCommand(820, GetNpcParam);
+  RegisterCommand(821, SetNpcParam);
   for (int id : {219, 220, 221, 222, 223, 224, 225, 227, 239, 243, 244, 245, 249, 250, 251, 252, 253,
                  254, 265, 266, 267, 268, 305, 306, 307, 308, 309, 336, 417, 418, 419, 776, 777})
     RegisterCommand(id, NoEffect);

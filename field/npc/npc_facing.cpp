@@ -5,8 +5,8 @@
 
 #include <climits>
 #include <cmath>
-#include <cstdlib>
 
+#include "engine/crt.h"
 #include "field/npc/npc_channels.h"
 #include "field/npc/npc_ops.h"
 #include "field/npc/npc_pool.h"
@@ -76,7 +76,7 @@ void NpcTurnToPointSpread(NpcHandle npc, const Vec3& point, float spread, int32_
   if (NpcFind(npc) == nullptr) return;
   float offset = 0.0f;
   if (spread > 0)
-    offset = std::fmod(spread + float(std::rand()), 2.0f * spread) - spread;
+    offset = std::fmod(spread + float(engine::rand()), 2.0f * spread) - spread;
   else if (spread < 0)
     offset = -spread;
   NpcTurnToAngle(npc, AngleTo(npc, point) + offset * kRadiansPerDegree, frames, flag);
@@ -161,7 +161,7 @@ int32_t NpcChooseRingReaction(NpcHandle npc) {
     const int32_t chance = r->ring.chances[j];
     if (chance <= 0) continue;
     if (j == 1 && !(NpcTestFlag(npc, 1029) && NpcTestFlag(npc, 1019))) continue;
-    scores[j] = std::rand() % 100 + chance + 1;
+    scores[j] = engine::rand() % 100 + chance + 1;
     any = true;
   }
   if (!any) return 0;

@@ -15,18 +15,18 @@ constexpr int32_t kNpcTargetNpc = 1, kNpcTargetChara = 2, kNpcTargetEffect = 3;
 
 // Turns the person over `frames` (180 when 0 or less) through the move
 // command (116).
-void NpcTurnToAngle(NpcHandle npc, float angle, int32_t frames, bool flag);
+void NpcTurnToAngle(NpcHandle npc, float angle, int32_t frames, bool flag = false);
 void NpcTurnToChara(NpcHandle npc, uint64_t chara, int32_t frames, bool flag);
 void NpcTurnToNpc(NpcHandle npc, NpcHandle other, int32_t frames, bool flag);
-void NpcTurnToPoint(NpcHandle npc, const Vec3& point, int32_t frames, bool flag);
-void NpcTurnToPointSpread(NpcHandle npc, const Vec3& point, float spreadDegrees, int32_t frames, bool flag);
+void NpcTurnToPoint(NpcHandle npc, const Vec3& point, int32_t frames, bool flag = false);
+void NpcTurnToPointSpread(NpcHandle npc, const Vec3& point, float spreadDegrees, int32_t frames, bool flag = false);
 // Sets the target facing and a turn speed that turns the difference in
 // `turnValue` degrees' worth of a half turn per second (180 when 0 or less).
 void NpcFaceAngle(NpcHandle npc, float angle, int32_t turnValue);
 void NpcFaceChara(NpcHandle npc, uint64_t chara, int32_t turnValue);
 void NpcFaceNpc(NpcHandle npc, NpcHandle other, int32_t turnValue);
 void NpcFacePoint(NpcHandle npc, const Vec3& point, int32_t turnValue);
-float NpcBearingTo(NpcHandle npc, const Vec3& point, bool reverse);
+float NpcBearingTo(NpcHandle npc, const Vec3& point, bool reverse = false);
 bool NpcIsTurnDone(NpcHandle npc, int32_t turnValue, float toleranceDegrees);
 bool NpcIsTurning(NpcHandle npc, float tolerance);
 bool NpcIsTurningDeg(NpcHandle npc);

@@ -4,9 +4,9 @@
 #include "field/npc/npc_facing.h"
 
 #include <climits>
-#include <cstdlib>
 #include <vector>
 
+#include "engine/crt.h"
 #include "field/npc/npc_channels.h"
 #include "field/npc/npc_ops.h"
 #include "field/npc/npc_pool.h"
@@ -122,11 +122,11 @@ TEST_F(NpcFacing, RingReactionsPickTheHighestScoreAndTiesGoLow) {
   r.ring.chances[3] = 30;
   bool tied = false;
   for (unsigned seed = 1; seed < 5000 && !tied; ++seed) {
-    std::srand(seed);
-    const int a = std::rand() % 100, b = std::rand() % 100;
+    engine::srand(seed);
+    const int a = engine::rand() % 100, b = engine::rand() % 100;
     if (a != b) continue;
     tied = true;
-    std::srand(seed);
+    engine::srand(seed);
     EXPECT_EQ(NpcChooseRingReaction(npc), 2);
   }
   EXPECT_TRUE(tied);

@@ -7,6 +7,7 @@
 #include "engine/crt.h"
 #include "field/npc/ai_area.h"
 #include "field/npc/npc_chase_goals.h"
+#include "field/npc/npc_facing.h"
 #include "field/npc/npc_goal_ops.h"
 #include "field/npc/npc_ops.h"
 #include "field/npc/npc_pool.h"
@@ -70,7 +71,7 @@ void NpcFsmMove::SetSubState(NpcHandle npc, int32_t sub, bool resetFrames) {
     if (previous == kReturn) {
       r->ai.work.frames = NpcGetRampFrames(npc);
     } else {
-      goal_ops::NpcTurnToAngle(npc, goal_ops::NpcGetTargetFacing(npc), NpcGetTurnFrames(npc));
+      NpcTurnToAngle(npc, goal_ops::NpcGetTargetFacing(npc), NpcGetTurnFrames(npc));
       WalkAlongHeading(npc);
       NpcSetMoveMode(npc, kNpcMoveRamp, true);
     }
@@ -83,7 +84,7 @@ void NpcFsmMove::SetSubState(NpcHandle npc, int32_t sub, bool resetFrames) {
       SetSubState(npc, kIdle, resetFrames);
       return;
     }
-    goal_ops::NpcTurnToPointSpread(npc, centre, 5.0f, 360);
+    NpcTurnToPointSpread(npc, centre, 5.0f, 360);
     WalkAlongHeading(npc);
     NpcSetMoveMode(npc, kNpcMoveRamp, true);
   } else {
@@ -125,18 +126,18 @@ void NpcFsmMove::Execute(NpcHandle npc) {
   NpcWander& w = r->wander;
   const int32_t sub = r->ai.work.subState;
   bool turned = false;
-  if (sub != kReturn && w.turnBase != 0 && !goal_ops::NpcIsTurningDeg(npc) && NpcGetMoveAreaRatio(npc) < 0.75f) {
+  if (sub != kReturn && w.turnBase != 0 && !NpcIsTurningDeg(npc) && NpcGetMoveAreaRatio(npc) < 0.75f) {
     if (--w.turnCountdown <= 0) {
       const float d = float((engine::rand() + 1) % 90);
       const float s = engine::rand() / 2 != 0 ? -1.0f : 1.0f;
-      goal_ops::NpcTurnToAngle(npc, goal_ops::NpcGetTargetFacing(npc) + d * s * kDegToRad, NpcGetTurnFrames(npc));
+      NpcTurnToAngle(npc, goal_ops::NpcGetTargetFacing(npc) + d * s * kDegToRad, NpcGetTurnFrames(npc));
       w.turnCountdown = goal_ops::NpcDrawTime(w.turnBase, w.turnSpread);
       turned = true;
     }
   }
   const bool due = !w.untimed && r->ai.work.frames >= w.timerTarget;
   if (sub == kIdle) {
-    if (!goal_ops::NpcIsTurnDone(npc, 360, 0.0f) || !due) return;
+    if (!NpcIsTurnDone(npc, 360, 0.0f) || !due) return;
     int32_t choice;
     if ((w.bits & 8) || w.idleBase == 0)
       choice = kWalk;
@@ -157,15 +158,15 @@ void NpcFsmMove::Execute(NpcHandle npc) {
         SetSubState(npc, (w.bits & 8) ? kWalk : RandomWalkOrIdle(), true);
       return;
     }
-    if (goal_ops::NpcIsTurningDeg(npc)) return;
+    if (NpcIsTurningDeg(npc)) return;
     Vec3 centre;
     if (!MoveAreaCentre(npc, &centre)) {
       w.idleBase = 0;
       SetSubState(npc, kIdle, true);
       return;
     }
-    if (std::fabs(goal_ops::NpcBearingTo(npc, centre) - goal_ops::NpcGetFacingAngle(npc)) > kSixDegrees) {
-      goal_ops::NpcTurnToPoint(npc, centre, 360);
+    if (std::fabs(NpcBearingTo(npc, centre) - goal_ops::NpcGetFacingAngle(npc)) > kSixDegrees) {
+      NpcTurnToPoint(npc, centre, 360);
       WalkAlongHeading(npc);
       NpcSetMoveMode(npc, kNpcMoveRamp, true);
     }
@@ -196,10 +197,10 @@ bool NpcFsmMove::OnMessage(int32_t kind, NpcHandle npc, void*, const void* extra
       SetSubState(npc, kReturn, true);
       return false;
     case 6: {
-      if (NpcTestFlag(npc, 1012) || goal_ops::NpcIsTurning(npc, kSixDegrees)) return false;
+      if (NpcTestFlag(npc, 1012) || NpcIsTurning(npc, kSixDegrees)) return false;
       if (sub == kReturn) return true;
       const float r20 = std::fmod(float(engine::rand()) + 20.0f, 40.0f) - 20.0f;
-      goal_ops::NpcTurnToAngle(npc, goal_ops::NpcGetTargetFacing(npc) + kPi + r20 * kDegToRad, NpcGetTurnFrames(npc));
+      NpcTurnToAngle(npc, goal_ops::NpcGetTargetFacing(npc) + kPi + r20 * kDegToRad, NpcGetTurnFrames(npc));
       WalkAlongHeading(npc);
       return true;
     }
@@ -245,7 +246,7 @@ void NpcFsmChase::SetSubState(NpcHandle npc, int32_t sub, bool resetFrames) {
     NpcSetSteeringBehaviour(npc, Steering::kArrive, true);
     NpcSetSteeringBehaviour(npc, Steering::kSeek, true);
     NpcSetSteeringBehaviour(npc, Steering::kFlee, false);
-    if (goal_ops::NpcGetTargetFacing(npc) != goal_ops::NpcBearingTo(npc, p)) goal_ops::NpcFacePoint(npc, p, 720);
+    if (goal_ops::NpcGetTargetFacing(npc) != NpcBearingTo(npc, p)) NpcFacePoint(npc, p, 720);
     NpcSetMoveTarget(npc, p);
     goal_ops::NpcUpdateHeadingAny(npc);
     if (c.reaimBase != 0) c.reaimCountdown = goal_ops::NpcDrawTime(c.reaimBase, c.reaimSpread);
@@ -256,8 +257,8 @@ void NpcFsmChase::SetSubState(NpcHandle npc, int32_t sub, bool resetFrames) {
     NpcSetSteeringBehaviour(npc, Steering::kArrive, true);
     NpcSetSteeringBehaviour(npc, Steering::kSeek, true);
     NpcSetSteeringBehaviour(npc, Steering::kFlee, false);
-    const float bearing = goal_ops::NpcBearingTo(npc, c.home);
-    if (goal_ops::NpcGetTargetFacing(npc) != bearing) goal_ops::NpcTurnToAngle(npc, bearing, 360);
+    const float bearing = NpcBearingTo(npc, c.home);
+    if (goal_ops::NpcGetTargetFacing(npc) != bearing) NpcTurnToAngle(npc, bearing, 360);
     NpcSetMoveTarget(npc, c.home);
     goal_ops::NpcUpdateHeadingAny(npc);
     NpcSetMoveMode(npc, kNpcMoveNoRamp, true);
@@ -300,7 +301,7 @@ void NpcFsmChase::Execute(NpcHandle npc) {
   const bool due = !c.untimed && r->ai.work.frames >= c.timerTarget;
   switch (r->ai.work.subState) {
     case kStop:
-      if (!goal_ops::NpcIsTurnDone(npc, 360, 0.0f)) return;
+      if (!NpcIsTurnDone(npc, 360, 0.0f)) return;
       if (present && NpcTestFlag(npc, 1029) && NpcTestFlag(npc, 1035) && InTerritory(npc, p)) {
         SetSubState(npc, kChase, true);
       } else if (present) {
@@ -322,7 +323,7 @@ void NpcFsmChase::Execute(NpcHandle npc) {
       if (c.reaimBase != 0 && c.reaimCountdown > 0) {
         --c.reaimCountdown;
       } else {
-        if (goal_ops::NpcGetTargetFacing(npc) != goal_ops::NpcBearingTo(npc, p)) goal_ops::NpcFacePoint(npc, p, 720);
+        if (goal_ops::NpcGetTargetFacing(npc) != NpcBearingTo(npc, p)) NpcFacePoint(npc, p, 720);
         NpcSetMoveTarget(npc, p);
         goal_ops::NpcUpdateHeadingAny(npc);
         if (c.reaimBase != 0) c.reaimCountdown = goal_ops::NpcDrawTime(c.reaimBase, c.reaimSpread);
@@ -335,7 +336,7 @@ void NpcFsmChase::Execute(NpcHandle npc) {
       return;
     case kReturn: {
       if (!NpcTestFlag(npc, 1030)) {
-        if (NpcTestFlag(npc, 1031)) goal_ops::NpcFaceAngle(npc, c.homeFacing, 720);
+        if (NpcTestFlag(npc, 1031)) NpcFaceAngle(npc, c.homeFacing, 720);
         NpcRequestFsmState(npc, 1, true, false);
         return;
       }
@@ -354,15 +355,15 @@ void NpcFsmChase::Execute(NpcHandle npc) {
         return;
       }
       const float target = goal_ops::NpcGetTargetFacing(npc);
-      if (target != goal_ops::NpcBearingTo(npc, c.home) && !(goal_ops::NpcGetFacingAngle(npc) - target > kSixDegrees))
-        goal_ops::NpcFacePoint(npc, c.home, 720);
+      if (target != NpcBearingTo(npc, c.home) && !(goal_ops::NpcGetFacingAngle(npc) - target > kSixDegrees))
+        NpcFacePoint(npc, c.home, 720);
       NpcSetMoveTarget(npc, c.home);
       goal_ops::NpcUpdateHeadingAny(npc);
       const int32_t frames = r->ai.work.frames;
       const Vec3 at = NpcGetPosition(npc);
       const Vec3 d{at.x - c.home.x, at.y - c.home.y, at.z - c.home.z};
       if (due || (frames > 2 && Vec3Length(&d) < NpcGetSpeed(npc) / 60.0f)) {
-        if (NpcTestFlag(npc, 1031)) goal_ops::NpcFaceAngle(npc, c.homeFacing, 720);
+        if (NpcTestFlag(npc, 1031)) NpcFaceAngle(npc, c.homeFacing, 720);
         NpcRequestFsmState(npc, 1, true, false);
       }
       return;

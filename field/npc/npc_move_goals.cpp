@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "field/npc/npc_facing.h"
 #include "field/npc/npc_goal_ops.h"
 #include "field/npc/npc_ops.h"
 #include "field/npc/npc_pool.h"
@@ -26,7 +27,7 @@ void SetWanderSpeed(NpcHandle npc) {
 }  // namespace
 
 int32_t NpcGoalTravelLimit(NpcHandle npc, const Vec3& point) {
-  return 60 - int32_t(goal_ops::NpcTravelTime(npc, point) * -60.0f);
+  return 60 - int32_t(NpcTravelTime(npc, point) * -60.0f);
 }
 
 // ---- the move goal ------------------------------------------------------------
@@ -42,7 +43,7 @@ void NpcGoalMove::Activate() {
     AddSubgoal(std::make_unique<NpcGoalSeekPath>(owner_, 0));
     return;
   }
-  goal_ops::NpcTurnToAngle(owner_, goal_ops::NpcGetTargetFacing(owner_), 180);
+  NpcTurnToAngle(owner_, goal_ops::NpcGetTargetFacing(owner_), 180);
   NpcUpdateHeading(owner_);
   // Along the heading, far away: the NPC walks on until another goal comes.
   AddSubgoal(std::make_unique<NpcGoalSeekPosition>(owner_, Scaled(NpcGetHeading(owner_), 10000.0f), 0));
@@ -81,7 +82,7 @@ int32_t NpcGoalSeekPosition::Process() {
     }
     if (limit_ > 0) ++counter_;
   }
-  if (goal_ops::NpcIsNear(owner_, point_, kArriveRadius)) status_ = kGoalCompleted;
+  if (NpcIsNear(owner_, point_, kArriveRadius)) status_ = kGoalCompleted;
   return status_;
 }
 
@@ -106,7 +107,7 @@ void NpcGoalSeekPath::Activate() {
   }
   counter_ = 0;
   if (limit_ < 0) limit_ = NpcGoalTravelLimit(owner_, waypoint_);
-  goal_ops::NpcTurnToPoint(owner_, waypoint_, 180);
+  NpcTurnToPoint(owner_, waypoint_, 180);
   NpcUpdateHeading(owner_);
   SetWanderSpeed(owner_);
   NpcSetMoveMode(owner_, kNpcMoveNoRamp, true);
@@ -124,7 +125,7 @@ int32_t NpcGoalSeekPath::Process() {
     status_ = kGoalFailed;
   } else {
     if (limit_ > 0) ++counter_;
-    if (goal_ops::NpcIsNear(owner_, waypoint_, kArriveRadius)) {
+    if (NpcIsNear(owner_, waypoint_, kArriveRadius)) {
       status_ = kGoalCompleted;
       return status_;
     }
@@ -138,11 +139,11 @@ int32_t NpcGoalSeekPath::Process() {
   SetWanderSpeed(owner_);
   const Vec3 h = NpcGetHeading(owner_);
   if (h.x == 0.0f && h.y == 0.0f && h.z == 0.0f) {
-    goal_ops::NpcFacePoint(owner_, waypoint_, 180);
+    NpcFacePoint(owner_, waypoint_, 180);
     NpcUpdateHeading(owner_);
   }
-  if (goal_ops::NpcBearingTo(owner_, waypoint_) != goal_ops::NpcGetTargetFacing(owner_)) {
-    goal_ops::NpcFacePoint(owner_, waypoint_, 180);
+  if (NpcBearingTo(owner_, waypoint_) != goal_ops::NpcGetTargetFacing(owner_)) {
+    NpcFacePoint(owner_, waypoint_, 180);
     NpcUpdateHeading(owner_);
   }
   return status_;
@@ -164,12 +165,12 @@ void NpcGoalMoveDirection::Activate() {
     NpcSetMotion(owner_, "WALK", 1, 1.0f);
   }
   NpcSetMoveMode(owner_, kNpcMoveStop, true);
-  goal_ops::NpcTurnToAngle(owner_, facing_, frames_);
+  NpcTurnToAngle(owner_, facing_, frames_);
 }
 
 int32_t NpcGoalMoveDirection::Process() {
   ActivateIfInactive();
-  if (goal_ops::NpcIsTurnDone(owner_, frames_, 2.0f)) status_ = kGoalCompleted;
+  if (NpcIsTurnDone(owner_, frames_, 2.0f)) status_ = kGoalCompleted;
   return status_;
 }
 
@@ -193,7 +194,7 @@ void NpcGoalWaitDirection::Activate() {
 
 int32_t NpcGoalWaitDirection::Process() {
   ActivateIfInactive();
-  if (goal_ops::NpcIsTurnDone(owner_, 360, 2.0f)) {
+  if (NpcIsTurnDone(owner_, 360, 2.0f)) {
     status_ = kGoalCompleted;
   } else if (frames_ < 0) {
     --frames_;

@@ -1,5 +1,5 @@
 // Shared set-up of the NPC tests: the task system, system flags, the
-// character and AI area pools, the NPC system, a motion set "PC" with the
+// character and AI area pools, the person commands, the NPC system, a motion set "PC" with the
 // motions the NPC code names, motion scripts, and characters that are
 // usable (model built, motion controller loaded) or merely valid.
 #pragma once
@@ -13,6 +13,7 @@
 #include "engine/memory.h"
 #include "engine/sysflag.h"
 #include "engine/task.h"
+#include "field/event/person_script_commands.h"
 #include "field/map/scenario.h"
 #include "field/npc/ai_area.h"
 #include "field/npc/npc_pool.h"
@@ -22,6 +23,7 @@
 #include "gfx/model/chara_ops.h"
 #include "gfx/model/motion_defines.h"
 #include "gfx/model/motion_library.h"
+#include "script/command_table.h"
 #include "tools/chara_pack_writer.h"
 #include "tools/motion_clip_writer.h"
 #include "tools/motion_define_writer.h"
@@ -60,6 +62,9 @@ class World : public ::testing::Test {
     scripts_ = tools::WriteMotionScripts(
         {{"ALL_M000_SCR", {{"", {}}}}, {"ALL_ANIMAL2_SCR", {{"", {}}}}, {"OTHER_SCR", {{"", {}}}}});
     ASSERT_TRUE(LoadMotionScriptsFromMemory(scripts_.data(), scripts_.size()).ok());
+    // The person commands the NPC code runs natively (move_dir, get_dir_p2p).
+    script::ClearCommands();
+    RegisterPersonScriptCommands();
     NpcSystemStart();
   }
   void TearDown() override {
@@ -69,6 +74,7 @@ class World : public ::testing::Test {
     MotionLibraryRelease(&library_);
     ClearMotionDefinesAndScripts();
     ResetSystemFlags();
+    script::ClearCommands();
   }
 
   // A valid character with no model: not usable by the NPC code.

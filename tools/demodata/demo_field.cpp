@@ -361,13 +361,18 @@ std::vector<std::pair<std::string, Bytes>> DemoNpcEntries(bool damageNpcList) {
 bool WriteDemoScenario(const std::string& folder) {
   // Entry 0, "startup": goes to the demo map for a new game and reloads the
   // saved map for a loaded one. Entry 1, the demo map's
-  // program: waits 30 frames, then 2, then ends. Entry 2, the title's.
+  // program: waits 30 frames, then 2, then for the map's NPC pack; places
+  // the person (entry 0 of the NPC data) and the wolf symbol (entry 0 of
+  // the enemy data) and ends. Entry 2, the title's.
   const Bytes demoMap = [] {
     const std::string wait =
         "  const 7 1\n  calc pop\n  push\n  const 7 30\n  calc pop\n  push\n  native 2 15\n  drop 16\n";
     const std::string again =
         "  const 7 1\n  calc pop\n  push\n  const 7 2\n  calc pop\n  push\n  native 2 15\n  drop 16\n";
-    auto image = AssembleCScript(".entry go\ngo:\n" + wait + again + "  end\n");
+    const std::string pack = "pack:\n" + WaitTicks(1) + IntSlot(1) + NativeResult(1, "get_npc_env") + "jnz pack\n";
+    const std::string place = IntSlot(0) + IntSlot(0) + IntSlot(0) + NativeCall(3, "create_npc") + IntSlot(0) +
+                              IntSlot(1) + IntSlot(0) + NativeCall(3, "create_npc");
+    auto image = AssembleCScript(".entry go\ngo:\n" + wait + again + pack + place + "  end\n");
     return image.ok() ? WriteKwzcZlib(image->bytes) : Bytes{};
   }();
   const Bytes title = TitleProgram();
