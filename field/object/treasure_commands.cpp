@@ -8,6 +8,7 @@
 #include "field/object/field_data_manager.h"
 #include "field/object/treasure_boxes.h"
 #include "field/object/treasure_save.h"
+#include "field/object/treasure_sequence.h"
 #include "script/command_table.h"
 #include "script/commands/command_access.h"
 
@@ -235,6 +236,33 @@ uint64_t SetSearchBoxByIdCommand(ScriptCall* c) {
   return IntResult(PlaceFilePoint(GetSearchBoxFile().FindById(IntArg(c, 0)), IntArg(c, 1)) ? 0 : -1);
 }
 
+uint64_t ExecuteTreasureBoxCommand(ScriptCall* c) {
+  const int32_t id = IntArg(c, 0);
+  Treasure::BOXDATA* b = Treasure::FindBox(id);
+  if (b == nullptr) return 0;
+  if ((IntArg(c, 1) & 2) != 0) b->flags |= Treasure::kBoxSilent;
+  OpenTreasureBox(id);
+  return 0;
+}
+
+// A box of the pairs alone (read inside the caller's memory), opened at
+// once; nothing when the stack refuses them.
+uint64_t ExecuteTreasureBoxByDataCommand(ScriptCall* c) {
+  const int32_t count = IntArg(c, 1);
+  if (Arg(c, 0) == 0 || count <= 0 || count >= Treasure::kStackPairs) return 0;
+  const uint8_t* p = Readable(c, PointerArg(c, 0), uint64_t(count) * sizeof(Treasure::ItemPair));
+  if (p == nullptr) return 0;
+  Treasure::ItemPair pairs[Treasure::kStackPairs];
+  std::memcpy(pairs, p, size_t(count) * sizeof(Treasure::ItemPair));
+  Treasure::BoxOptions o;
+  o.byData = 1;
+  o.silent = uint8_t((IntArg(c, 2) >> 1) & 1);
+  const int32_t id = FindFreeTreasureId();
+  if (!AddTreasureBox(id, FieldRow(), pairs, count, &o, -1)) return 0;
+  OpenTreasureBox(id);
+  return 0;
+}
+
 uint64_t IsTreasureCommand(ScriptCall* c) { return BoolResult(Placed(IntArg(c, 0), IntArg(c, 1)) != nullptr); }
 
 uint64_t EnumTreasureIdCommand(ScriptCall* c) {
@@ -277,6 +305,8 @@ void RegisterTreasureCommands() {
   script::RegisterCommand(868, &SetTreasureEnvCommand);
   script::RegisterCommand(869, &SetSearchBoxCommand);
   script::RegisterCommand(870, &SetSearchBoxByIdCommand);
+  script::RegisterCommand(875, &ExecuteTreasureBoxCommand);
+  script::RegisterCommand(876, &ExecuteTreasureBoxByDataCommand);
   script::RegisterCommand(962, &IsTreasureCommand);
   script::RegisterCommand(963, &EnumTreasureIdCommand);
   script::RegisterCommand(964, &GetTreasurePositionCommand);

@@ -17,10 +17,12 @@
 #include "engine/task.h"
 #include "field/map/scenario.h"
 #include "field/object/field_data_manager.h"
+#include "field/object/treasure_commands.h"
 #include "field/object/treasure_boxes.h"
 #include "field/object/treasure_save.h"
 #include "game/save/save_image.h"
 #include "game/state/status_test_tables.h"
+#include "script/command_table.h"
 #include "tools/treasure_file_writer.h"
 #include "ui/window/window_manager.h"
 #include "ui/window/window_text_test_util.h"
@@ -105,12 +107,19 @@ class TreasureSequence : public window_test::TextFixture {
 };
 
 TEST_F(TreasureSequence, MoneyAloneIsShownAndAdded) {
+  // execute_treasure_box_by_data: a box of the pairs alone, opened at once.
   const ItemPair money[1] = {{Treasure::kMoneyItem, 2000}};
-  Treasure::BoxOptions byData;
-  byData.byData = 1;
-  ASSERT_TRUE(AddTreasureBox(7, FieldRow(), money, 1, &byData, -1));
   const int32_t before = GetGameData().data.money;
-  OpenTreasureBox(7);
+  script::ClearCommands();
+  RegisterTreasureCommands();
+  uint64_t args[3] = {uint64_t(reinterpret_cast<uintptr_t>(money)), 1, 0};
+  ScriptCall call;
+  call.id = 876;
+  call.argc = 3;
+  call.args = args;
+  script::CallCommand(&call);
+  script::ClearCommands();
+  ASSERT_NE(Treasure::FindBox(2147483647), nullptr);
   EXPECT_TRUE(GetSystemFlag(kFlagControlLock));
   BoxFrame();
   EXPECT_TRUE(Open(kTreasureWindow));  // the money message
@@ -120,7 +129,8 @@ TEST_F(TreasureSequence, MoneyAloneIsShownAndAdded) {
   RunBox();
   EXPECT_FALSE(BoxRuns());
   EXPECT_EQ(GetGameData().data.money, before + 2000);
-  EXPECT_EQ(Treasure::FindBox(7), nullptr);  // a script's box goes after taking
+  EXPECT_EQ(Treasure::FindBox(2147483647), nullptr);  // a script's box goes after taking
+  EXPECT_EQ(GetTreasureItemStackCount(), 0);
   EXPECT_FALSE(GetSystemFlag(kFlagControlLock));
 }
 
