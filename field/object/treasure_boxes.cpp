@@ -1,6 +1,7 @@
 #include "field/object/treasure_boxes.h"
 
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -17,6 +18,7 @@
 #include "field/object/treasure_save.h"
 #include "field/object/treasure_sequence.h"
 #include "gfx/model/chara_ops.h"
+#include "gfx/model/chara_pack.h"
 
 namespace Treasure {
 
@@ -123,14 +125,56 @@ void PoseGadgetOpened(uint64_t gadget) {
   }
 }
 
+// A gadget whose member is not among the character packs yet: the empty
+// effect object gets the member once it is there (the task ends when the
+// effect object goes first). One load per box at most.
+struct GadgetLoad {
+  bool used = false;
+  TaskHandle task = 0;
+  uint64_t effect = 0;
+  char name[64] = {};
+  uint8_t opened = 0;
+};
+GadgetLoad gLoads[kMaxBoxes];
+
+void TaskWorkCreateGadgetByCharaPack(TaskHandle self) {
+  auto* load = static_cast<GadgetLoad*>(TaskGetUserData(&self));
+  bool done = load == nullptr || !EffectObjectIsActive(load->effect);
+  if (!done && LoadCharaPackMemberInto(load->effect, load->name)) {
+    if (load->opened) PoseGadgetOpened(load->effect);
+    done = true;
+  }
+  if (!done) return;
+  if (load != nullptr) *load = GadgetLoad{};
+  TaskKill(&self);
+}
+
+void StartGadgetLoad(uint64_t effect, const char* name, bool opened) {
+  for (GadgetLoad& load : gLoads) {
+    if (load.used) continue;
+    load.used = true;
+    load.effect = effect;
+    std::snprintf(load.name, sizeof load.name, "%s", name);
+    load.opened = opened ? 1 : 0;
+    if (!TaskCreate(&load.task, 1, TaskWorkCreateGadgetByCharaPack, 200, &load, "TaskWorkCreateGadgetByCharaPack"))
+      load = GadgetLoad{};
+    return;
+  }
+}
+
 void CreateBoxGadget(BOXDATA& b, const char* name) {
   if (b.gadget != 0 && EffectObjectIsActive(b.gadget)) return;
   b.gadget = 0;
   if (name == nullptr) return;
   EffectArg arg;
   PlacementArg(b, &arg);
-  if (!CreateEffectFromCharaPackMember(&b.gadget, name, &arg)) return;
-  if (b.opened) PoseGadgetOpened(b.gadget);
+  if (FindCharaPackMember(name) != nullptr) {
+    if (!CreateEffectFromCharaPackMember(&b.gadget, name, &arg)) return;
+    if (b.opened) PoseGadgetOpened(b.gadget);
+  } else {
+    if (!CreateEffectObject(&b.gadget, &arg, 0)) return;
+    StartGadgetLoad(b.gadget, name, b.opened != 0);
+  }
   WithGadgetArg(b.gadget, [&](EffectArg& a) {
     a.flags = (a.flags & 0xefef9ff9u) | 0x10106004u;
     if (b.opened) a.flags &= ~0x4002u;
@@ -389,6 +433,10 @@ void ReleaseAllTreasure() {
   for (MANAGEBASE* m : {static_cast<MANAGEBASE*>(&gBoxes), static_cast<MANAGEBASE*>(&gPoints)}) {
     TaskKill(&m->task);
     TaskKill(&m->secondTask);
+  }
+  for (GadgetLoad& load : gLoads) {
+    if (load.used) TaskKill(&load.task);
+    load = GadgetLoad{};
   }
   gBoxes.Init();
   gPoints.Init();

@@ -20,13 +20,20 @@
 #include "field/map/map_pool.h"
 #include "field/map/script_context.h"
 #include "field/map/weather.h"
+#include "field/map/scenario.h"
+#include "field/object/effect_objects.h"
+#include "field/object/effect_test_util.h"
 #include "field/object/field_data_manager.h"
 #include "field/object/treasure_commands.h"
 #include "field/object/treasure_files.h"
 #include "field/object/treasure_save.h"
 #include "game/save/save_image.h"
+#include "gfx/model/chara_object.h"
+#include "gfx/model/chara_pack.h"
 #include "gfx/render/render_system.h"
 #include "script/command_table.h"
+#include "tools/effect_pack_writer.h"
+#include "tools/packed_writer.h"
 #include "tools/treasure_file_writer.h"
 
 namespace {
@@ -305,6 +312,65 @@ TEST_F(TreasureBoxes, TheItemStackClosesUpBehindADeletedBox) {
   EXPECT_EQ(RegisterTreasureItem(many.data(), 61), -1);
   EXPECT_EQ(RegisterTreasureItem(many.data(), 60), 3);
   EXPECT_FALSE(AddTreasureBox(102, FieldRow(), nullptr, 0, nullptr, -1));  // no record, not by data
+}
+
+TEST_F(TreasureBoxes, GadgetsPosedAndFadedByTheViewDistance) {
+  ResetEffectPoolsForTest();
+  InitCharaPool();
+  const tools::Bytes member = tools::WritePackedStored(tools::WriteEffectPack("BOX_A", {{"TEX", "tex", {1, 2, 3, 4}}}));
+  CharaPack members{nullptr, 0, false, false};
+  RegisterCharaPackMember(&members, "BOX_A", member.data(), uint32_t(member.size()), {});
+  ASSERT_TRUE(Take(GetTreasureBoxManageFile(), tools::WriteTreasureManage({{"BOX_A"}, {1, 2}})));
+  ASSERT_TRUE(
+      Take(GetTreasureBoxFile(), tools::WriteTreasureBoxes({{.id = 1, .kind = 0, .x = 100, .viewDistance = 3000},
+                                                            {.id = 2, .kind = 0, .x = 5000, .viewDistance = 3000}})));
+  SetTreasureFlag(2, true);
+  EXPECT_EQ(Call(864, {0, 0}), 1);
+  EXPECT_EQ(Call(864, {1, 0}), 2);
+  const Treasure::BOXDATA* near = Treasure::FindBox(1);
+  const Treasure::BOXDATA* far = Treasure::FindBox(2);
+  ASSERT_TRUE(EffectObjectIsActive(near->gadget));
+  ASSERT_TRUE(EffectObjectIsActive(far->gadget));
+  // A closed box's gadget holds its first frame; an opened one runs to its
+  // last.
+  EXPECT_EQ(EffectObjectGet(near->gadget)->arg.flags & 0x10106004u, 0x10106004u);
+  EXPECT_EQ(EffectObjectGet(far->gadget)->arg.flags & 0x4002u, 0u);
+  uint64_t player = 0;
+  ASSERT_TRUE(CreateChara(&player, 1));
+  SetPlayerCharaHandle(player);
+  SetSystemFlag(kFlagGameRunning, 1);
+  TaskViewTreasureStep();
+  EXPECT_FLOAT_EQ(EffectObjectGet(near->gadget)->arg.colour[3], 1.0f);
+  EXPECT_EQ(EffectObjectGet(near->gadget)->arg.flags & 0x800u, 0u);
+  EXPECT_FLOAT_EQ(EffectObjectGet(far->gadget)->arg.colour[3], 0.0f);
+  EXPECT_EQ(EffectObjectGet(far->gadget)->arg.flags & 0x800u, 0x800u);
+  GetCharaObject(&player)->position = Vec3{4000, 0, 0};
+  TaskViewTreasureStep();
+  EXPECT_FLOAT_EQ(EffectObjectGet(far->gadget)->arg.colour[3], 1.0f);
+  // Hiding sets the gadgets' hidden flag.
+  Call(868, {9, 1});
+  EXPECT_NE(EffectObjectGet(near->gadget)->arg.flags & kSceneFlagHidden, 0u);
+  // A member not there yet: an empty gadget waits for it, and the box has
+  // its body and scope meanwhile.
+  UnregisterCharaPackMembers(&members);
+  ReleaseAllTreasure();
+  EXPECT_EQ(Call(864, {0, 0}), 1);
+  const Treasure::BOXDATA* waiting = Treasure::FindBox(1);
+  EXPECT_TRUE(EffectObjectIsActive(waiting->gadget));
+  EXPECT_TRUE(FieldColliderIsValid(waiting->collider));
+  EXPECT_TRUE(ScopeIsValid(waiting->scope));
+  TaskRunQueue(1);
+  EXPECT_STREQ(EffectObjectGetName(waiting->gadget), "");  // still waiting
+  RegisterCharaPackMember(&members, "BOX_A", member.data(), uint32_t(member.size()), {});
+  TaskRunQueue(1);
+  ASSERT_TRUE(EffectObjectIsActive(waiting->gadget));
+  EXPECT_STREQ(EffectObjectGetName(waiting->gadget), "BOX_A");
+  SetSystemFlag(kFlagGameRunning, 0);
+  SetPlayerCharaHandle(0);
+  ReleaseAllTreasure();
+  UnregisterCharaPackMembers(&members);
+  InitCharaPool();
+  ResetEffectPoolsForTest();
 }
 
 }  // namespace

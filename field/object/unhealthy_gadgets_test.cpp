@@ -73,6 +73,13 @@ TEST_F(UnhealthyGadgets, OneEffectPerAilmentWhileTheFieldIsControlled) {
   Frame();
   EXPECT_EQ(Live(), 1);
   EXPECT_TRUE(EffectObjectIsActive(GetUnhealthyGadget(0)));
+  // 60 above the player (a player without a skeleton stands for its bone).
+  GetCharaObject(&player_)->position = Vec3{10, 20, 30};
+  Frame();
+  const EffectArg& at = EffectObjectGet(GetUnhealthyGadget(0))->arg;
+  EXPECT_FLOAT_EQ(at.matrix.m[3][0], 10);
+  EXPECT_FLOAT_EQ(at.matrix.m[3][1], 80);
+  EXPECT_FLOAT_EQ(at.matrix.m[3][2], 30);
   GetPCStatus(2)->SetAilmentBits(1 | 16);
   Frame();
   EXPECT_EQ(Live(), 2);
