@@ -27,6 +27,7 @@
 #include "field/object/treasure_commands.h"
 #include "field/object/treasure_files.h"
 #include "field/object/treasure_save.h"
+#include "field/object/treasure_test_util.h"
 #include "game/save/save_image.h"
 #include "gfx/model/chara_object.h"
 #include "gfx/model/chara_pack.h"
@@ -38,25 +39,12 @@
 
 namespace {
 
+using treasure_test::Call;
+using treasure_test::Take;
+
 using tools::Bytes;
 using Treasure::ItemPair;
 
-bool Take(AIFileBase& file, const Bytes& bytes) {
-  void* p = MemAlloc(bytes.size(), 16);
-  std::memcpy(p, bytes.data(), bytes.size());
-  return file.Create(p, bytes.size(), false);
-}
-
-int64_t Call(int id, std::initializer_list<int64_t> args) {
-  uint64_t slots[8] = {};
-  int n = 0;
-  for (int64_t a : args) slots[n++] = uint64_t(a);
-  ScriptCall c;
-  c.id = id;
-  c.argc = n;
-  c.args = slots;
-  return int64_t(script::CallCommand(&c));
-}
 int64_t Addr(const void* p) { return int64_t(reinterpret_cast<uintptr_t>(p)); }
 
 // A 64-byte box row as scripts build it.

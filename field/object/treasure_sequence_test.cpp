@@ -20,6 +20,7 @@
 #include "field/object/treasure_commands.h"
 #include "field/object/treasure_boxes.h"
 #include "field/object/treasure_save.h"
+#include "field/object/treasure_test_util.h"
 #include "game/save/save_image.h"
 #include "game/state/status_test_tables.h"
 #include "script/command_table.h"
@@ -29,17 +30,13 @@
 
 namespace {
 
+using treasure_test::Take;
+
 using tools::Bytes;
 using Treasure::ItemPair;
 namespace tt = game::state::test_tables;
 
 constexpr int32_t kHerb = 12;
-
-bool Take(AIFileBase& file, const Bytes& bytes) {
-  void* p = MemAlloc(bytes.size(), 16);
-  std::memcpy(p, bytes.data(), bytes.size());
-  return file.Create(p, bytes.size(), false);
-}
 
 // A 64-byte box row without gadget.
 struct BoxRow {
