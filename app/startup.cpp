@@ -96,8 +96,11 @@
 #include "field/object/field_data_manager.h"
 #include "field/object/field_objects.h"
 #include "field/object/rot_trans_matrix.h"
+#include "field/object/treasure_boxes.h"
 #include "field/object/treasure_commands.h"
 #include "field/object/treasure_save.h"
+#include "field/object/treasure_sequence.h"
+#include "field/object/unhealthy_gadgets.h"
 #include "game/online/boards/leaderboards.h"
 #include "game/online/content/dlc.h"
 #include "game/save/flow/save_flow.h"
@@ -143,6 +146,7 @@
 #include "app/winmain.h"
 #include "platform/window/window.h"
 #include "minigame/poker.h"
+#include "minigame/poker/mini_game_values.h"
 #include "platform/steam/steam_api.h"
 #include "platform/win32/shell.h"
 #include "platform/win32/thread.h"
@@ -273,6 +277,7 @@ const StartupStep kGameDataInitSteps[] = {
     {"StartActInfoTasks", StartActInfoTasks},
     {"FieldColliderPoolInit", FieldColliderPoolInit},
     {"TreasureInit", TreasureInit},
+    {"StartTreasureViewTask", StartTreasureViewTask},
     {"ShowPauseOverlay", ShowPauseOverlay},
     {"InitAttachmentSystem", InitAttachmentSystem},
     {"InitPartyModelSystem", InitPartyModelSystem},
@@ -503,6 +508,8 @@ void InstallFieldFlowHooks() {
     StopSorcererRingShot(false);
     ResetCharaMoves();
     ClearMoveOnNpc();
+    ReleaseAllTreasure();
+    ReleaseUnhealthyGadgets();
   };
   flow.startDoorTask = StartDoorTask;
   flow.isDoorActive = IsDoorActive;
@@ -520,6 +527,28 @@ void InstallFieldFlowHooks() {
   scope.hideShopName = [] { GetShopNameInfo()->Hide(); };
   SetScopeHooks(scope);
   InstallEventScopeOps();
+  // A trapped treasure box starts its battle with its encounter group on its
+  // stage; the battle's end hands the result back to the box. Coins go to
+  // the mini-game counter 0.
+  TreasureSequenceHooks treasure;
+  treasure.isBattleRunning = [] { return BTL::IsBattleActive(); };
+  treasure.startTrapBattle = [](int32_t group, int32_t stage, const Vec3* at) {
+    std::memset(BTL::BattleParam(), 0, BTL::kBattleParamSize);
+    BTL::SetParamWord(BTL::bp::kGroup0, uint32_t(group));
+    BTL::SetParamWord(BTL::bp::kStage, uint32_t(stage));
+    BTL::SetParamWord(BTL::bp::kEncounterCount, 1);
+    Vec3 screen{0, 0, 0};
+    if (at != nullptr) BTL::WorldToScreen(&screen, at);
+    const float point[2] = {screen.x, screen.y};
+    std::memcpy(BTL::BattleParam() + BTL::bp::kPoint0, point, sizeof point);
+    BTL::SetAfterBattleCallback([] {
+      BTL::SetAfterBattleCallback(nullptr);
+      TreasureTrapAfterBattle(int32_t(BTL::GetParamWord(BTL::bp::kResult)));
+    });
+    BTL::StartBattle();
+  };
+  treasure.addCoins = [](int32_t count) { AddMiniGameValue(0, count); };
+  SetTreasureSequenceHooks(treasure);
   // The barrier and bottle effect follows the player, fading and shrinking
   // by its factor.
   EncounterEffectHooks effect;

@@ -1,5 +1,5 @@
 // Seeds for treasure_save_fuzz: an empty block, a block with listed and
-// unlisted flags, and calls of each command.
+// unlisted flags, and calls of each command (the placing ones too).
 #include "fuzz/fuzz_seeds.h"
 
 static fuzz::Register r("treasure_save_fuzz", [](const fuzz::Emit& emit) {
@@ -11,8 +11,8 @@ static fuzz::Register r("treasure_save_fuzz", [](const fuzz::Emit& emit) {
   block[2 + 320 + 7] = 2;
   block[2 + 576] = 3;
   block[2 + 580] = 3;
-  for (uint8_t pick = 0; pick < 6; ++pick) {
-    const uint8_t call[] = {pick, 0, 0, 0, 1, 0xFF, 0xFF, 0xFF, 0xFF, 0, 0, 0, 1};
+  for (uint8_t pick = 0; pick < 19; ++pick) {
+    const uint8_t call[] = {pick, 0, 0, 0, 1, 0xFF, 0xFF, 0xFF, 0xFF, 0, 0, 0, 1, 0, 0, 0, 0};
     block.insert(block.end(), call, call + sizeof call);
   }
   emit("flags_and_calls", block);

@@ -3,7 +3,7 @@
 #include "engine/sysflag.h"
 #include "field/event/screen_space.h"
 #include "field/map/environment_slots.h"
-#include "field/map/field_view_state.h"
+#include "field/object/field_view_state.h"
 #include "field/map/scenario.h"
 #include "gfx/device/front/sys_primitive.h"
 #include "gfx/device/texture/texture_dictionary.h"
@@ -123,7 +123,7 @@ bool IsScreenCaptureActive() { return TaskIsAlive(&gMarker); }
 
 void ReleaseScreenCapture() {
   KillTasks();
-  FieldViewState::Init(&gView);
+  FieldViewState::Clear(&gView);
   gPicture.Release();
   gMode = 0;
 }

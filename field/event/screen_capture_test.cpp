@@ -99,7 +99,8 @@ TEST_F(ScreenCaptureTest, FreezesTheFieldFromTheNextFrameAndBringsItBack) {
     // Next frame: the field is hidden, the picture joins the draw lists
     // and is drawn from then on.
     Frame();
-    gCurrentFieldCamera = 5;  // what the field's camera does meanwhile is undone at the end
+    EXPECT_EQ(gCurrentFieldCamera, 0u) << "the capture forgets the field camera";
+    gCurrentFieldCamera = 5;  // what the field's camera does meanwhile
     for (int i = 0; i < 2; ++i) {
       Frame();
       ASSERT_EQ(Drawn(), 4) << "frame " << i;
@@ -108,7 +109,9 @@ TEST_F(ScreenCaptureTest, FreezesTheFieldFromTheNextFrameAndBringsItBack) {
     Command(505, script::kHostFieldMain);
     EXPECT_FALSE(IsScreenCaptureActive());
     EXPECT_EQ(GetScreenCaptureMode(), 0u);
-    EXPECT_EQ(gCurrentFieldCamera, kFieldCamera) << "the field camera comes back";
+    // The end chooses the field camera again from the player's map; with
+    // no player there is no choice and the camera set meanwhile stays.
+    EXPECT_EQ(gCurrentFieldCamera, 5u);
     Frame();
     EXPECT_EQ(Drawn(), 0);
     TaskHandle draw = 0;
@@ -148,11 +151,11 @@ TEST_F(ScreenCaptureTest, NoPictureModeHidesTheFieldAndDrawsNothing) {
   Start(kCaptureNoPicture);
   ASSERT_TRUE(IsScreenCaptureActive());
   Frame();
-  gCurrentFieldCamera = 5;
+  EXPECT_EQ(gCurrentFieldCamera, 0u);
   Frame();
   EXPECT_EQ(Drawn(), 0);
   EndScreenCapture();
-  EXPECT_EQ(gCurrentFieldCamera, kFieldCamera);
+  EXPECT_FALSE(IsScreenCaptureActive());
 }
 
 TEST_F(ScreenCaptureTest, StartsThatDoNothing) {

@@ -118,7 +118,6 @@ void EncounterInit() {
 }
 void LoadWorldNavi() { game::save::RegisterPlainBlock("FIELD_SAVE", gFieldSave, sizeof gFieldSave, 128); }
 void ReleaseWorldNavi() {}
-void StartUnhealthyGadgetTask() {}
 void FieldScenarioShutdown() {
   ScenarioLayerShutdown();
   MapCacheShutdown();

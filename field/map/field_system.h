@@ -28,7 +28,6 @@ void FieldGameInit();
 void LoadWorldNavi();
 void ReleaseWorldNavi();
 void EncounterInit();
-void StartUnhealthyGadgetTask();
 void FieldScenarioShutdown();
 // The field information table (visited rooms of the event map, 64 entries).
 int32_t GetFieldInfoEntry(int32_t room);

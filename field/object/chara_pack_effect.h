@@ -11,3 +11,6 @@ struct EffectArg;
 // name, when it does not unpack or when the effect is not made; the reason
 // goes to the debug output.
 bool CreateEffectFromCharaPackMember(uint64_t* out, const char* name, const EffectArg* arg);
+// Loads the member into a live effect object made empty before (a gadget
+// whose member was not there yet); false while the member is missing.
+bool LoadCharaPackMemberInto(uint64_t effect, const char* name);

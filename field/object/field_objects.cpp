@@ -2,14 +2,38 @@
 
 #include "field/object/model_kinds.h"
 #include "gfx/model/model_instance.h"
+#include "input/input.h"
 
 namespace {
-int gActiveUser = -1;
-}
+struct ActiveUser {
+  int32_t index = 0;
+  uint8_t selected = 0;
+  uint8_t second = 0;
+  int32_t padIndex = 0;
+  int64_t values[2] = {-1, -1};
+};
+ActiveUser gUser;
+}  // namespace
 
 bool IsSystemBusyFlagSet() { return false; }
-void SetActiveUser(int index) { gActiveUser = (index >= 0 && index <= 3) ? index : -1; }
-int GetActiveUser() { return gActiveUser; }
+
+// Anything outside 0-3, negative numbers included, only drops the choice:
+// the pad index and the menus keep the user who played last.
+void SetActiveUser(int index) {
+  if (index >= 0 && index <= 3) {
+    gUser.index = index;
+    gUser.selected = 1;
+  } else {
+    gUser.selected = 0;
+    gUser.second = 0;
+  }
+  gUser.padIndex = gUser.index;
+  CSysInput::GetInstance().SetUiInputDevice(gUser.index);
+  gUser.values[0] = gUser.values[1] = -1;
+}
+int GetActiveUser() { return gUser.index; }
+bool IsActiveUserSelected() { return gUser.selected != 0; }
+int GetFieldPadIndex() { return gUser.padIndex; }
 bool GetDrawEnvValueA() { return ModelDrawEnvCountA() != 0; }
 bool GetDrawEnvValueB() { return ModelDrawEnvCountB() != 0; }
 

@@ -14,9 +14,14 @@ class ModelDescription;
 
 // A busy word that nothing sets.
 bool IsSystemBusyFlagSet();
-// Index 0..3; larger values clear the active user (-1).
+// Index 0..3 becomes the active user and marks it selected; any other
+// index (a negative one too) clears the selected mark and keeps the user.
+// Either way the field's pad index and the input device of the menus
+// follow the active user (0 at start).
 void SetActiveUser(int index);
 int GetActiveUser();
+bool IsActiveUserSelected();
+int GetFieldPadIndex();
 bool GetDrawEnvValueA();
 bool GetDrawEnvValueB();
 

@@ -582,6 +582,11 @@ bool SceneObjectIsModelDone(uint64_t handle) {
   return !(length > 0.0f) || w->motionTime * 1000.0f >= length;
 }
 
+float SceneObjectGetMotionLength(uint64_t handle) {
+  const ModelWork* w = ActiveWorkOf<ModelWork>(handle, 1);
+  return (w && w->motion) ? w->motion->length() : 0.0f;
+}
+
 void SceneObjectMarkModelReset(uint64_t handle) {
   if (ModelWork* w = ActiveWorkOf<ModelWork>(handle, 1)) w->reset = 1;
 }

@@ -33,6 +33,8 @@ float SceneObjectGetMotionTime(uint64_t handle);
 // True when the motion's length is 0 or less or its time has reached it
 // (other kinds: true).
 bool SceneObjectIsModelDone(uint64_t handle);
+// The motion's length in milliseconds (0 without a motion).
+float SceneObjectGetMotionLength(uint64_t handle);
 void SceneObjectMarkModelReset(uint64_t handle);
 void SceneObjectMarkModelDirty(uint64_t handle);
 void SceneObjectStopModelEffects(uint64_t handle);

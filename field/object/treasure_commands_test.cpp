@@ -14,30 +14,17 @@
 #include "engine/memory.h"
 #include "field/object/field_data_manager.h"
 #include "field/object/treasure_save.h"
+#include "field/object/treasure_test_util.h"
 #include "game/save/save_image.h"
 #include "script/command_table.h"
 #include "tools/treasure_file_writer.h"
 
 namespace {
 
+using treasure_test::Call;
+using treasure_test::Take;
+
 using tools::Bytes;
-
-bool Take(AIFileBase& file, const Bytes& bytes) {
-  void* p = MemAlloc(bytes.size(), 16);
-  std::memcpy(p, bytes.data(), bytes.size());
-  return file.Create(p, bytes.size(), false);
-}
-
-int64_t Call(int id, std::initializer_list<int64_t> args) {
-  uint64_t slots[8] = {};
-  int n = 0;
-  for (int64_t a : args) slots[n++] = uint64_t(a);
-  ScriptCall c;
-  c.id = id;
-  c.argc = n;
-  c.args = slots;
-  return int64_t(script::CallCommand(&c));
-}
 
 struct TreasureCommands : ::testing::Test {
   TreasureCommands() {

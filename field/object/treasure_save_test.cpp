@@ -13,18 +13,15 @@
 #include "base/bytes.h"
 #include "engine/memory.h"
 #include "field/object/field_data_manager.h"
+#include "field/object/treasure_test_util.h"
 #include "game/save/save_image.h"
 #include "tools/treasure_file_writer.h"
 
 namespace {
 
-using tools::Bytes;
+using treasure_test::Take;
 
-bool Take(AIFileBase& file, const Bytes& bytes) {
-  void* p = MemAlloc(bytes.size() ? bytes.size() : 1, 16);
-  if (!bytes.empty()) std::memcpy(p, bytes.data(), bytes.size());
-  return file.Create(p, bytes.size(), false);
-}
+using tools::Bytes;
 
 struct TreasureSave : ::testing::Test {
   TreasureSave() {

@@ -12,7 +12,7 @@
 #include "engine/file/load_file.h"
 #include "engine/sysflag.h"
 #include "field/event/screen_fade.h"
-#include "field/map/field_view_state.h"
+#include "field/object/field_view_state.h"
 #include "field/map/scenario.h"
 #include "field/map/script_context.h"
 #include "game/state/game_data.h"
