@@ -18,7 +18,6 @@ void StartMoveOnNpcTask() {}
 void InitFootmarkTable() {}
 void ClearDragObjects() {}
 void InitFootmarks() { InitSavePoints(); }
-void InitItemInfo() {}
 
 namespace {
 std::atomic<int32_t> gFieldModeValue{0};
