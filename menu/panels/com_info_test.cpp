@@ -141,6 +141,30 @@ TEST_F(ComInfoTest, NoItemDrawsNoTexts) {
   EXPECT_TRUE(Sprite(1300)->IsHidden());
 }
 
+// The free panel: its texts go on 1000 and 1100 and are emptied when it
+// opens.
+TEST_F(ComInfoTest, FreePanelShowsItsTwoTextsUntilItOpensAgain) {
+  CMenuObjComInfo free(nullptr);
+  MenuSprDef title = menu_test::SpriteDef(1000, 1000, 10);
+  MenuSprDef body = menu_test::SpriteDef(1100, 1100, 10);
+  free.GetSprManager()->AddSprite(title);
+  free.GetSprManager()->AddSprite(body);
+  free.title = "Camp";
+  free.body = "Rest here.";
+  {
+    menu_test::DrawRecorder recorder;
+    free.Draw();
+    ASSERT_NE(TextOn(recorder.posts(), 1000), nullptr);
+    EXPECT_EQ(TextOn(recorder.posts(), 1000)->text, "Camp");
+    ASSERT_NE(TextOn(recorder.posts(), 1100), nullptr);
+    EXPECT_EQ(TextOn(recorder.posts(), 1100)->text, "Rest here.");
+  }
+  free.BeginTransition();
+  EXPECT_TRUE(free.title.empty());
+  EXPECT_TRUE(free.body.empty());
+  free.GetSprManager()->Clear();
+}
+
 TEST(ItemAttributeLabel, RightAlignsInAFieldOfTheLanguage) {
   EXPECT_EQ(ItemAttributeLabel("A", 0), "    A");      // a field of 4 + (2 - 1)
   EXPECT_EQ(ItemAttributeLabel("Atk", 1), "    Atk");  // 4 + (6 - 3)
