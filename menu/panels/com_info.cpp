@@ -31,6 +31,10 @@ CSharedSprList& ItemInfoList() {
   static CSharedSprList shared;
   return shared;
 }
+CSharedSprList& CookInfoList() {
+  static CSharedSprList shared;
+  return shared;
+}
 CSharedSprList& SkillInfoList() {
   static CSharedSprList shared;
   return shared;
@@ -61,6 +65,15 @@ size_t Utf16Length(const std::string& s) {
     n += c >= 0xF0 ? 2 : 1;
   }
   return n;
+}
+
+// The icon dictionary "sim:/UI/" + name (".txm", ".txv") and its texture
+// "U_" + name; nothing for an empty name.
+void LoadPanelIcon(const std::string& name, CSysTexDic* dic, CSysTexObj* icon) {
+  if (name.empty()) return;
+  const std::string header = "sim:/UI/" + name + ".txm", data = "sim:/UI/" + name + ".txv";
+  dic->Load(header.c_str(), data.c_str(), false);
+  icon->Init(("U_" + name).c_str(), dic);
 }
 
 struct Mark {
@@ -150,11 +163,7 @@ void CMenuObjComItemInfo::ReleaseIcon() {
 void CMenuObjComItemInfo::ReloadIcon(int32_t id) {
   if (id == -1) id = item;
   ReleaseIcon();
-  const std::string name = id > 0 ? MenuIF::GetItemIconName(id) : std::string();
-  if (name.empty()) return;
-  const std::string header = "sim:/UI/" + name + ".txm", data = "sim:/UI/" + name + ".txv";
-  iconDic.Load(header.c_str(), data.c_str(), false);
-  icon.Init(("U_" + name).c_str(), &iconDic);
+  if (id > 0) LoadPanelIcon(MenuIF::GetItemIconName(id), &iconDic, &icon);
 }
 
 void CMenuObjComItemInfo::SetItem(int32_t id, bool loadIcon) {
@@ -256,6 +265,54 @@ void CMenuObjComItemInfo::Body(int32_t kind) {
   }
   // Kind 9, the monster list: its places come with the world book's texts.
   Put(this, 1100, MenuIF::GetItemDescription(item), font_.get());
+}
+
+// ---- CMenuObjComCookInfo ----
+
+CMenuObjComCookInfo::CMenuObjComCookInfo(CMenuObjManager* manager)
+    : CMenuObjBase(manager), titleFont_(std::make_unique<CFontString>()), font_(std::make_unique<CFontString>()) {
+  TitleStyle(titleFont_.get());
+  CookInfoList().Join();
+}
+
+CMenuObjComCookInfo::~CMenuObjComCookInfo() {
+  if (CMenuSprObj* s = GetSprManager()->FindSprite(1300))
+    if (s->texture() == &icon) s->SetTexture(nullptr);
+  ReleaseIcon();
+  CookInfoList().Leave();
+}
+
+CMenuSprManager* CMenuObjComCookInfo::GetSprManager() { return CookInfoList().list(); }
+
+void CMenuObjComCookInfo::BeginTransition() {
+  CMenuObjBase::BeginTransition();
+  recipe = -1;
+  SetRecipe(0);
+}
+
+void CMenuObjComCookInfo::ReleaseIcon() {
+  icon.Release();
+  iconDic.Release();
+}
+
+void CMenuObjComCookInfo::SetRecipe(int32_t i) {
+  if (i == recipe) return;
+  recipe = i;
+  const std::string name = MenuIF::GetCookIconName(i);
+  if (name.empty()) return;
+  ReleaseIcon();
+  LoadPanelIcon(name, &iconDic, &icon);
+}
+
+void CMenuObjComCookInfo::Draw() {
+  if (CMenuSprObj* s = GetSprManager()->FindSprite(1300)) {
+    s->SetTexture(&icon);
+    recipe < 1 ? s->Hide() : s->Show();
+  }
+  CMenuObjBase::Draw();
+  if (recipe < 1) return;
+  Put(this, 1000, MenuIF::GetCookName(recipe), titleFont_.get());
+  Put(this, 1100, MenuIF::GetCookHelp(recipe), font_.get());
 }
 
 // ---- CMenuObjComSkillInfo ----

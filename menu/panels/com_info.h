@@ -1,8 +1,9 @@
 // The information panels: a title line and a body text for what the owning
 // screen points at. `CMenuObjComInfo` shows two free texts,
 // `CMenuObjComItemInfo` an item (icon, name, description or details, the
-// characters it is for) and `CMenuObjComSkillInfo` a skill (name, help,
-// the members who learned it).
+// characters it is for), `CMenuObjComSkillInfo` a skill (name, help, the
+// members who learned it) and `CMenuObjComCookInfo` a recipe (icon, name,
+// help).
 #pragma once
 #include <cstdint>
 #include <memory>
@@ -80,6 +81,30 @@ class CMenuObjComSkillInfo : public CMenuObjBase {
   CMenuSprManager* GetSprManager() override;
 
   int32_t skill = 0;
+
+ private:
+  std::unique_ptr<CFontString> titleFont_, font_;
+};
+
+class CMenuObjComCookInfo : public CMenuObjBase {
+ public:
+  explicit CMenuObjComCookInfo(CMenuObjManager* manager);
+  ~CMenuObjComCookInfo() override;
+  const char* GetTypeName() const override { return "class CMenuObjComCookInfo"; }
+  // Recipe 0.
+  void BeginTransition() override;
+  bool Input() override { return false; }
+  void Draw() override;
+  CMenuSprManager* GetSprManager() override;
+
+  // Nothing for the recipe shown; else shows recipe index `i`, loading its
+  // icon (a recipe without an icon name keeps the icon it had).
+  void SetRecipe(int32_t i);
+  void ReleaseIcon();
+
+  CSysTexDic iconDic;
+  CSysTexObj icon;
+  int32_t recipe = -1;
 
  private:
   std::unique_ptr<CFontString> titleFont_, font_;

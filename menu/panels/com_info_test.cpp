@@ -7,7 +7,9 @@
 
 #include "input/bindings/action_table.h"
 #include "menu/facade/menu_if_test_state.h"
+#include "game/state/cook_data.h"
 #include "menu/framework/menu_test_util.h"
+#include "tools/status_writer.h"
 #include "ui/text/string_dic.h"
 #include "ui/window/window_test_util.h"
 
@@ -163,6 +165,42 @@ TEST_F(ComInfoTest, FreePanelShowsItsTwoTextsUntilItOpensAgain) {
   EXPECT_TRUE(free.title.empty());
   EXPECT_TRUE(free.body.empty());
   free.GetSprManager()->Clear();
+}
+
+// A recipe keeps the icon it had when the next has no icon name; an item
+// drops it.
+TEST_F(ComInfoTest, RecipePanelKeepsItsIconForARecipeWithoutOne) {
+  SetCookData(
+      CCookData::Parse(
+          tools::WriteCookData({{}, {{0, 11}, {4, 500}, {8, 501}, {204, kIconWord}}, {{0, 12}, {4, 502}, {8, 503}}}))
+          .value());
+  CMenuObjComCookInfo cook(nullptr);
+  for (int32_t id : {1000, 1100, 1300}) {
+    MenuSprDef def = menu_test::SpriteDef(id, float(id), 10, 400, 40);
+    cook.GetSprManager()->AddSprite(def);
+  }
+  cook.BeginTransition();
+  EXPECT_EQ(cook.recipe, 0);
+  {
+    menu_test::DrawRecorder recorder;
+    cook.Draw();
+    EXPECT_TRUE(recorder.posts().texts.empty());
+    EXPECT_TRUE(cook.GetSprManager()->FindSprite(1300)->IsHidden());
+  }
+  cook.SetRecipe(1);
+  EXPECT_TRUE(cook.iconDic.IsLoadTaskAlive());
+  cook.SetRecipe(2);
+  EXPECT_TRUE(cook.iconDic.IsLoadTaskAlive()) << "recipe 2 has no icon name: the icon stays";
+  EXPECT_EQ(cook.recipe, 2);
+  menu_test::DrawRecorder recorder;
+  cook.Draw();
+  ASSERT_NE(TextOn(recorder.posts(), 1000), nullptr);
+  EXPECT_EQ(TextOn(recorder.posts(), 1000)->text, state.TextOf(502));
+  ASSERT_NE(TextOn(recorder.posts(), 1100), nullptr);
+  EXPECT_EQ(TextOn(recorder.posts(), 1100)->text, state.TextOf(503));
+  EXPECT_FALSE(cook.GetSprManager()->FindSprite(1300)->IsHidden());
+  cook.GetSprManager()->Clear();
+  SetCookData(CCookData{});
 }
 
 TEST(ItemAttributeLabel, RightAlignsInAFieldOfTheLanguage) {
