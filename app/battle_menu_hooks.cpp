@@ -9,6 +9,7 @@
 #include "engine/task.h"
 #include "input/input.h"
 #include "menu/book/btl_menu.h"
+#include "menu/model/menu_background.h"
 
 namespace {
 

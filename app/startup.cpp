@@ -62,6 +62,7 @@
 #include "field/event/event_system.h"
 #include "field/event/blur_commands.h"
 #include "field/event/event_waits.h"
+#include "field/event/item_info.h"
 #include "field/event/movie_event.h"
 #include "field/skit/skit_commands.h"
 #include "field/skit/skit_player.h"
@@ -75,6 +76,8 @@
 #include "gfx/model/chara_waits.h"
 #include "gfx/render/chara_manager_hooks.h"
 #include "menu/framework/menu_waits.h"
+#include "menu/model/menu_background.h"
+#include "menu/panels/com_info.h"
 #include "sound/game/sound_waits.h"
 #include "ui/text/text_hooks.h"
 #include "field/map/field_flow_hooks.h"
@@ -414,6 +417,7 @@ void InstallDremaWaits() {
   RegisterDragBlockCommands();
   RegisterFootmarkCommands();
   RegisterRingShotCommands();
+  RegisterItemInfoCommands();
   ShopLabelHooks label;
   label.hasWindows = [] { return GetWindowManager().HasWindows(); };
   label.labelOption = [] { return CConfigData::Get()->IsShopLabelFlag(); };
@@ -897,6 +901,8 @@ void InstallServiceHooks() {
     if (CMenuObjMemCardSelectLoad* list = card->loadList()) list->fromCampMenu = campMenuLoad;
   });
   SetMenuWheelPending(&gWheelUpAccum, &gWheelDownAccum);
+  SetMenuBackgroundHooks(MenuBackgroundHooks{UpdateDrawEnvironment});
+  SetItemInfoPanelHooks(ItemInfoPanelHooks{MakeFieldItemPanel, DrawFieldItemPanel, DestroyFieldItemPanel});
 }
 
 namespace {

@@ -13,6 +13,7 @@
 #include "gfx/render/render_system.h"
 #include "input/input.h"
 #include "menu/framework/menu_system.h"
+#include "menu/model/menu_background.h"
 #include "menu/scene/menu_mode.h"
 
 namespace {

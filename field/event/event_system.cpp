@@ -16,7 +16,6 @@ std::atomic<uint32_t> gSkitRenderThread{0};
 void SetSkitMovieOption(uint32_t threadId) { gSkitRenderThread.store(threadId); }
 uint32_t GetSkitMovieRenderThread() { return gSkitRenderThread.load(); }
 void InitFootmarks() { InitSavePoints(); }
-void InitItemInfo() {}
 
 namespace {
 std::atomic<int32_t> gFieldModeValue{0};

@@ -45,7 +45,6 @@ void ClearDragObjects();
 void ClearDoors();
 void StartActInfoTasks();
 void InitFootmarks();
-void InitItemInfo();
 
 // What characters ask of events: the event states that motion scripts test
 // (conditions 9-12 of the player character as 0-3; 20 is the appeal

@@ -48,7 +48,6 @@ void BtlMenuSelectSetA(int32_t value) { gMenu.selectA = value; }
 void BtlMenuSelectSetB(int32_t value) { gMenu.selectB = value; }
 int32_t BtlMenuGetSelectA() { return gMenu.selectA; }
 int32_t BtlMenuGetSelectB() { return gMenu.selectB; }
-bool IsMenuBackgroundOn() { return false; }
 const BtlMenuOutcome& GetBtlMenuState() { return gMenu.outcome; }
 
 void BtlMenuEnemyNameClear() { gMenu.enemyNameCount = 0; }

@@ -54,9 +54,6 @@ void BtlMenuSelectSetA(int32_t value);
 void BtlMenuSelectSetB(int32_t value);
 int32_t BtlMenuGetSelectA();
 int32_t BtlMenuGetSelectB();
-// Whether the menu shows a screen over the battle (a list or a status
-// page); the command list does not.
-bool IsMenuBackgroundOn();
 const menu::book::BtlMenuOutcome& GetBtlMenuState();
 // The enemy-name panel: cleared, then one entry per live enemy; entries
 // beyond its 16 places are dropped.

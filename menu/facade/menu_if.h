@@ -331,6 +331,8 @@ int32_t GetRecipeCount();
 int32_t IndexOfCook(int32_t id);
 int32_t GetCookId(int32_t i);
 std::string GetCookName(int32_t i);
+std::string GetCookHelp(int32_t i);      // the text of word 2
+std::string GetCookIconName(int32_t i);  // empty without a recipe
 int32_t GetCookLikedMask(int32_t i);
 int32_t GetCookDislikedMask(int32_t i);
 // Every recipe but 8, which opens once the story passes 1999999.

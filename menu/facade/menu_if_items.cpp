@@ -155,6 +155,13 @@ int32_t GetCookId(int32_t i) { return GetCookData().GetRecipeId(i); }
 std::string GetCookName(int32_t i) {
   return Text(uint32_t(GetCookData().Field(i, game::state::RecipeField::kNameText)));
 }
+std::string GetCookHelp(int32_t i) { return Text(uint32_t(GetCookData().Field(i, 8))); }
+std::string GetCookIconName(int32_t i) {
+  const uint8_t* r = GetCookData().GetRecipe(i);
+  if (!r) return {};
+  const char* name = reinterpret_cast<const char*>(r + game::state::RecipeField::kIcon);
+  return std::string(name, strnlen(name, game::state::kRecipeSize - game::state::RecipeField::kIcon));
+}
 int32_t GetCookLikedMask(int32_t i) { return GetCookData().Field(i, game::state::RecipeField::kLiked); }
 int32_t GetCookDislikedMask(int32_t i) { return GetCookData().Field(i, game::state::RecipeField::kDisliked); }
 bool IsCookRecipeOpen(int32_t id) { return id != 8 || GetStoryProgress() > 1999999; }

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "gfx/device/front/blend_post.h"
 #include "gfx/device/front/render_state.h"
 #include "gfx/device/front/sys_primitive.h"
 #include "gfx/device/queue/render_queue.h"
@@ -13,13 +14,6 @@
 namespace {
 
 MenuDrawSinks gSinks;
-
-// Blend values packed a byte each for the draw-side callback.
-void ApplyBlend(uint64_t packed) {
-  uint32_t v[6];
-  for (int i = 0; i < 6; ++i) v[i] = uint32_t(packed >> (8 * i)) & 0xFFu;
-  GfxSetBlendFunc(v[0], v[1], v[2], v[3], v[4], v[5]);
-}
 
 // Truncated to a byte: values above 255 give 255; below 0 and NaN (a
 // layout's curve can make both) give 0.
@@ -70,9 +64,7 @@ void PostMenuBlend(int queue, int32_t priority, uint32_t src, uint32_t op, uint3
     gSinks.blend(queue, priority, values);
     return;
   }
-  uint64_t packed = 0;
-  for (int i = 0; i < 6; ++i) packed |= uint64_t(values[i] & 0xFFu) << (8 * i);
-  PostRenderCallbackArgs(queue, priority, &ApplyBlend, packed);
+  PostBlendFunc(queue, priority, values);
 }
 
 uint32_t ScaleColorAlpha(uint32_t color, float alpha) {

@@ -153,12 +153,6 @@ void MenuSystemDraw() {
   MenuIF::UpdateMenuSe();
 }
 
-void InitMenuBackground() {}
-int32_t GetMenuBackgroundMode() { return 0; }
-void TermMenuBackground() {}
-
-RenderWorker* GetMenuBackgroundPool() { return nullptr; }
-
 ui::window::HoverScrollCounters* GetHoverScrollCounters() {
   static ui::window::HoverScrollCounters counters;
   return &counters;

@@ -53,18 +53,9 @@ class CMainGlobal {
 };
 CMainGlobal* GetMainGlobal();
 
-void InitMenuBackground();
-void TermMenuBackground();
-// The mode the menu background code keeps for the renderer (0 until the
-// menu background comes).
-int32_t GetMenuBackgroundMode();
-
 // The menu answers of the text layer's hooks (manager, focus; names and the
 // button settings come with the game settings and stay "nothing" until then).
 ui::text::TextMenuHooks MenuTextHooks();
-// The particle pool the menu background hands the renderer while it is
-// shown; null (the main pool) until the menu background comes.
-RenderWorker* GetMenuBackgroundPool();
 // The two hover counters (upward, downward) that menu lists raise for every
 // frame the pointer rests on their scroll zones; a reader that scrolls
 // clears both. No list raises them yet.

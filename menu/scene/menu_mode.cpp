@@ -14,6 +14,7 @@
 #include "input/input.h"
 #include "menu/framework/menu_manager.h"
 #include "menu/framework/menu_spr.h"
+#include "menu/model/menu_background.h"
 #include "menu/framework/menu_system.h"
 #include "menu/framework/scene_base.h"
 #include "menu/scene/install.h"

@@ -13,6 +13,8 @@
 #include "menu/framework/menu_manager.h"
 #include "menu/framework/menu_shared.h"
 #include "menu/framework/menu_spr.h"
+#include "menu/panels/com_chara.h"
+#include "menu/panels/com_info.h"
 #include "menu/panels/com_panels.h"
 #include "ui/text/font/font_string.h"
 #include "ui/text/string_dic.h"
@@ -177,7 +179,7 @@ bool CMenuObjEquip::Input() {
 
 void CMenuObjEquip::UpdateTransition() {
   CMenuObjBase::UpdateTransition();
-  header->category = 1;
+  header->nameKey = 1;
 }
 
 void CMenuObjEquip::SetHelp(int32_t textId) { help->helpText = Text(textId); }
@@ -262,7 +264,7 @@ bool CMenuObjEquipEquip::Input() {
   const int32_t worn = EquipWornItem(position, cursor);
   root_->skills->item = cursor < 2 ? worn : 0;
   root_->skills->position = position;
-  root_->info->SetItem(worn);
+  root_->info->SetItem(worn, true);
   root_->SetHelp(30016);
   list->shownKind = EquipSlotKind(cursor);
   list->SetItemCount(int32_t(list->Rows().size()));
@@ -387,7 +389,7 @@ bool CMenuObjEquipList::Input() {
   const int32_t chara = root_->Chara();
   root_->SetHelp(30017);
   root_->skills->item = item;
-  root_->info->SetItem(item);
+  root_->info->SetItem(item, true);
   root_->params->slot = targetSlot;
   root_->params->item = item;
   if (uw::ActionPressed(ACTION_Item_Skill)) {

@@ -14,6 +14,9 @@
 
 class CFontString;
 class CMenuObjComBG;
+class CMenuObjComCharaList;
+class CMenuObjComSkillInfo;
+class CMenuObjComStatus;
 class CMenuObjComItemInfo;
 class CMenuObjComName;
 class CMenuObjEquip;
@@ -45,30 +48,12 @@ struct EquipCandidate {
   int32_t held = 0;
 };
 
-// Common panels of the screen that show the member: plain objects of their
-// class names taking the member's position in their page value.
-class CMenuObjComCharaList : public CMenuObjBase {
- public:
-  using CMenuObjBase::CMenuObjBase;
-  const char* GetTypeName() const override { return "class CMenuObjComCharaList"; }
-};
-class CMenuObjComStatus : public CMenuObjBase {
- public:
-  using CMenuObjBase::CMenuObjBase;
-  const char* GetTypeName() const override { return "class CMenuObjComStatus"; }
-};
 // The member's parameters with an item worn in a slot.
 class CMenuObjComParam : public CMenuObjBase {
  public:
   using CMenuObjBase::CMenuObjBase;
   const char* GetTypeName() const override { return "class CMenuObjComParam"; }
   int32_t slot = 0, item = 0;
-};
-class CMenuObjComSkillInfo : public CMenuObjBase {
- public:
-  using CMenuObjBase::CMenuObjBase;
-  const char* GetTypeName() const override { return "class CMenuObjComSkillInfo"; }
-  int32_t skill = 0;
 };
 
 // The five slots.

@@ -30,7 +30,6 @@ CharaStatusRoles ItemPanelRoles() {
   r.tp = 1001;
   r.hpGauge = 1100;
   r.tpGauge = 1101;
-  r.frame = 4000;
   return r;
 }
 
@@ -59,6 +58,8 @@ CMenuSprManager* CMenuObjItemCharaOne::GetSprManager() { return PanelSprites().l
 
 void CMenuObjItemCharaOne::Draw() {
   position = param;
+  if (position >= 0 && position < MenuIF::GetPartyCount())
+    if (CMenuSprObj* frame = GetSprManager()->FindSprite(4000)) highlighted ? frame->Show() : frame->Hide();
   CMenuObjBaseCharaStatus::Draw();
 }
 

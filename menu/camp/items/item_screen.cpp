@@ -11,6 +11,7 @@
 #include "menu/framework/menu_manager.h"
 #include "menu/framework/menu_shared.h"
 #include "menu/framework/menu_spr.h"
+#include "menu/panels/com_info.h"
 #include "menu/panels/com_panels.h"
 #include "menu/system/message_box.h"
 #include "ui/text/font/font_string.h"
@@ -106,7 +107,7 @@ bool CMenuObjItem::Input() {
 
 void CMenuObjItem::UpdateTransition() {
   CMenuObjBase::UpdateTransition();
-  header->category = 2;
+  header->nameKey = 2;
 }
 
 void CMenuObjItem::SetHelp(int32_t textId) { help->helpText = Text(textId); }
@@ -282,7 +283,7 @@ bool CMenuObjItemList::Input() {
   const int32_t c = CursorIndex();
   const bool valid = c >= 0 && c < int32_t(Current().size());
   const int32_t item = valid ? Current()[size_t(c)].item : 0;
-  root_->info->SetItem(item);
+  root_->info->SetItem(item, true);
   if (InBattle()) {
     BattleInput(item, valid);
   } else if (valid && uw::ActionPressed(ACTION_Confirm)) {

@@ -101,6 +101,9 @@ class CMenuObjItemCharaOne : public CMenuObjBaseCharaStatus {
   const char* GetTypeName() const override { return "class CMenuObjItemCharaOne"; }
   CMenuSprManager* GetSprManager() override;
   void Draw() override;
+
+  // The highlight frame (sprite 4000) is shown.
+  bool highlighted = false;
 };
 
 // The members to use an item on or to equip it.

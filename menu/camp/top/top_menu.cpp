@@ -112,7 +112,7 @@ bool CMenuObjTop::Input() {
 }
 
 void CMenuObjTop::SetHeader(int32_t category, int32_t nameText) {
-  header->category = category;
+  header->nameKey = category;
   selectName->param = nameText;
 }
 

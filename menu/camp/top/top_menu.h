@@ -129,6 +129,9 @@ class CMenuObjTopStatusOne : public CMenuObjBaseCharaStatus {
   CMenuSprManager* GetSprManager() override;
   void UpdateTransition() override;
   void Draw() override;
+
+  // The highlight frame (sprite 4000) is shown.
+  bool highlighted = false;
 };
 
 // The member list: picks a member for a member screen, or (order mode)

@@ -155,7 +155,7 @@ TEST_F(TopMenuTest, SideKeysWaitTenCallsConfirmActsAtOnceAndWrapOnlyOnAPress) {
   EXPECT_EQ(top->select->entry, 1000);
   Step({}, {}, {kRight});
   EXPECT_EQ(top->select->entry, 1001);
-  EXPECT_EQ(top->header->category, 1);
+  EXPECT_EQ(top->header->nameKey, 1);
 }
 
 TEST_F(TopMenuTest, OnlyACancelPressedOnTheRowClosesTheMenu) {

@@ -25,7 +25,7 @@ constexpr int32_t kLeaderItem = 1756, kOrderItem = 668, kNoLeaderChara = 7;
 
 CharaStatusRoles TopPanelRoles() {
   CharaStatusRoles r;
-  r.name = 1300;
+  r.nameLeft = 1300;
   r.level = 1000;
   r.hp = 1001;
   r.maxHp = 1002;
@@ -34,10 +34,12 @@ CharaStatusRoles TopPanelRoles() {
   r.expToNext = 1005;
   r.hpGauge = 1100;
   r.tpGauge = 1101;
-  r.levelGauge = 1102;
-  r.frame = 4000;
+  r.expGauge = 1102;
   return r;
 }
+
+// The highlight frame of the panel under the cursor.
+constexpr int32_t kFrameSprite = 4000;
 
 CSharedSprList& PanelSprites() {
   static CSharedSprList shared;
@@ -80,6 +82,7 @@ void CMenuObjTopStatusOne::Draw() {
   if (position < 0 || position >= MenuIF::GetPartyCount()) return;
   if (CMenuSprObj* mark = GetSprManager()->FindSprite(1401))
     MenuIF::GetPartyMember(position) == MenuIF::GetPartyTop() ? mark->Show() : mark->Hide();
+  if (CMenuSprObj* frame = GetSprManager()->FindSprite(kFrameSprite)) highlighted ? frame->Show() : frame->Hide();
   CMenuObjBaseCharaStatus::Draw();
 }
 

@@ -1,0 +1,138 @@
+// Random id arrays and counts opening the field's item-information window,
+// random pad bits turning its pages and closing it, and the status and item
+// panels drawn for random party positions, character ids, compared items,
+// status bits and items: no sanitizer report, the page stays inside the
+// pages made, and never more than eight pages.
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <vector>
+
+#include "engine/memory.h"
+#include "engine/sysflag.h"
+#include "engine/task.h"
+#include "field/event/item_info.h"
+#include "game/state/game_data.h"
+#include "input/input.h"
+#include "menu/facade/menu_if_test_state.h"
+#include "menu/framework/menu_spr.h"
+#include "menu/panels/chara_status.h"
+#include "menu/panels/com_info.h"
+#include "ui/window/window_services.h"
+
+namespace {
+
+class Reader {
+ public:
+  Reader(const uint8_t* data, size_t size) : data_(data), size_(size) {}
+  int32_t Int() {
+    int32_t v = 0;
+    const size_t n = size_ - pos_ < 4 ? size_ - pos_ : 4;
+    std::memcpy(&v, data_ + pos_, n);
+    pos_ += n;
+    return v;
+  }
+  uint8_t Byte() { return pos_ < size_ ? data_[pos_++] : 0; }
+  bool More() const { return pos_ < size_; }
+
+ private:
+  const uint8_t* data_;
+  size_t size_;
+  size_t pos_ = 0;
+};
+
+void Setup() {
+  static const bool done = [] {
+    MainHeapInit();
+    TaskSystemInit();
+    ui::window::SetWindowStripSink([](const ui::window::WindowStrip&) {});
+    MenuDrawSinks sinks;
+    sinks.quad = [](const MenuQuadPost&) {};
+    sinks.blend = [](int, int32_t, const uint32_t*) {};
+    sinks.text = [](const CFontString&, int, int32_t) {};
+    SetMenuDrawSinks(sinks);
+    ItemInfoPanelHooks hooks;
+    hooks.create = [](int32_t item) -> void* { return new int32_t(item); };
+    hooks.draw = [](void*, int32_t) {};
+    hooks.destroy = [](void* p) { delete static_cast<int32_t*>(p); };
+    SetItemInfoPanelHooks(hooks);
+    return true;
+  }();
+  (void)done;
+}
+
+void Window(Reader& in) {
+  InitItemInfo();
+  const int32_t n = in.Byte() % 24;
+  std::vector<int32_t> ids(static_cast<size_t>(n));
+  for (int32_t& id : ids) id = int32_t(in.Byte()) - 16;
+  OpenItemInfo(ids.data(), int32_t(in.Byte()) % (n + 1), in.Byte());
+  for (int frame = 0; frame < 16 && in.More(); ++frame) {
+    CSysInput& input = CSysInput::GetInstance();
+    input = CSysInput{};
+    input.AddPressed(uint32_t(in.Int()), -1);
+    input.AddRepeat(uint32_t(in.Int()), -1);
+    TaskRunQueue(1);
+    TaskRunQueue(6);
+    const ItemInfoWindow& w = GetItemInfoWindow();
+    if (w.count > kItemInfoPages || (w.count > 0 && (w.current < 0 || w.current >= w.count))) std::abort();
+  }
+  CloseItemInfo();
+}
+
+void Panels(Reader& in) {
+  menu_if_test::FacadeState state{int32_t(in.Byte() % 10), int32_t(in.Byte() % 10), int32_t(in.Byte() % 10)};
+  menu_if_test::LoadItems({{100, 1, int32_t(in.Byte() % 10), {{9, in.Int()}, {0, in.Int()}, {2, in.Int()}}},
+                           {101, 1, int32_t(in.Byte() % 10), {{92, in.Int()}, {10, in.Int()}}}});
+  for (int32_t i = 0; i < 3; ++i) {
+    if (CPCStatus* pc = GetGameData().GetPartyMemberStatus(i)) {
+      pc->b.hp = in.Int();
+      pc->b.maxHp = in.Int();
+      pc->b.guard = uint32_t(in.Int());
+      pc->SetAilmentBits(uint32_t(in.Int()));
+      pc->SetWeapon(in.Byte() % 2 ? 100 : in.Int());
+    }
+  }
+  CharaStatusRoles roles;
+  roles.portrait = 1300;
+  roles.hpGauge = 1100;
+  roles.compareIcon = 2200;
+  roles.difference = 2300;
+  roles.icon[0] = 2000;
+  roles.iconFrame[0] = 2100;
+  CMenuObjBaseCharaStatus panel(nullptr, roles);
+  CMenuObjComItemInfo info(nullptr);
+  for (int32_t id : {1300, 1100, 2200, 2300, 2000, 2100, 1200, 1201, 2101}) {
+    MenuSprDef def = DefaultMenuSprDef();
+    def.id = id;
+    panel.GetSprManager()->AddSprite(def);
+    info.GetSprManager()->AddSprite(def);
+  }
+  for (int step = 0; step < 8 && in.More(); ++step) {
+    panel.position = in.Int() % 12;
+    panel.param = in.Int() % 12;
+    panel.charaId = in.Int() % 12;
+    panel.comparedItem = in.Byte() % 3 ? 100 + in.Byte() % 2 : in.Int();
+    panel.Draw();
+    info.SetItem(in.Byte() % 3 ? 100 + in.Byte() % 2 : in.Int(), false);
+    info.SetDetail(in.Byte() % 2);
+    info.Draw();
+  }
+  panel.GetSprManager()->Clear();
+  info.GetSprManager()->Clear();
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  Setup();
+  ResetSystemFlags();
+  Reader in(data, size);
+  if (in.Byte() % 2)
+    Window(in);
+  else
+    Panels(in);
+  return 0;
+}

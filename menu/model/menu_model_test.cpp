@@ -1,0 +1,234 @@
+#include "menu/model/menu_model.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <thread>
+
+#include "engine/file/file_handle.h"
+#include "engine/file/file_test_util.h"
+#include "engine/memory.h"
+#include "engine/sysflag.h"
+#include "engine/task.h"
+#include "game/state/game_data.h"
+#include "game/state/pc_status.h"
+#include "gfx/model/chara_object.h"
+#include "gfx/render/named_camera.h"
+#include "gfx/render/particles/particle_pools.h"
+#include "menu/model/menu_background.h"
+
+namespace {
+
+int gPushes = 0;
+
+class MenuModelTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    static const bool started = [] {
+      MainHeapInit();
+      TaskSystemInit();
+      FileHandlePoolInit();
+      InitCharaPool();
+      CameraPoolInit();
+      return true;
+    }();
+    (void)started;
+  }
+  void SetUp() override {
+    GameDataReset();
+    gPushes = 0;
+    SetMenuBackgroundHooks({[] { ++gPushes; }});
+  }
+  void TearDown() override {
+    model.Release(true);
+    SetMenuBackgroundHooks({});
+    SetSystemFlag(24, 0);
+  }
+  void WriteFile(const std::string& name, const std::string& bytes) {
+    std::ofstream out(sim.folder.root() + name, std::ios::binary);
+    out << bytes;
+  }
+  engine::file::SimDevice sim;
+  C3DChara& model = GetMenuModel();
+};
+
+// The turn: one step is 1/15 radian, +1 turning one way and -1 the other;
+// 0 turns back. Fifteen steps make one radian.
+TEST_F(MenuModelTest, FifteenStepsTurnTheModelByOneRadian) {
+  model.Select(0, false);
+  ASSERT_TRUE(model.objectMade);
+  ASSERT_TRUE(IsCharaValid(&model.character));
+  for (int i = 0; i < 15; ++i) model.Rotate(1);
+  EXPECT_NEAR(model.angle, -1.0f, 1e-5f);
+  const CharaObject* object = GetCharaObject(&model.character);
+  ASSERT_NE(object, nullptr);
+  EXPECT_NEAR(object->yaw, -1.0f, 1e-5f);
+  for (int i = 0; i < 30; ++i) model.Rotate(-1);
+  EXPECT_NEAR(model.angle, 1.0f, 1e-5f);
+  model.Rotate(0);
+  EXPECT_EQ(model.angle, 0.0f);
+  // Other models turn in place.
+  EXPECT_EQ(object->position.x, 0.0f);
+  EXPECT_EQ(object->position.z, 0.0f);
+}
+
+TEST_F(MenuModelTest, NothingTurnsWithoutACharacter) {
+  model.Release(true);
+  model.Rotate(1);
+  EXPECT_EQ(model.angle, 0.0f);
+}
+
+// Four monsters stand on a circle of radius 35 and walk it as they turn.
+TEST_F(MenuModelTest, CircleMonstersWalkTheirCircleAsTheyTurn) {
+  for (int32_t id : {276, 277, 364, 365}) {
+    SCOPED_TRACE(id);
+    for (float angle : {0.0f, 1.0f, -0.4666667f, 3.0f}) {
+      const Vec3 p = MenuModelPlace(id, angle);
+      EXPECT_NEAR(p.x, 35.0f * std::sin(angle), 1e-4f);
+      EXPECT_NEAR(p.z, 35.0f * std::cos(angle), 1e-4f);
+      EXPECT_EQ(p.y, 0.0f);
+    }
+  }
+  for (int32_t id : {275, 278, 363, 366, 1, 430}) {
+    const Vec3 p = MenuModelPlace(id, 1.0f);
+    EXPECT_EQ(p.x, 0.0f);
+    EXPECT_EQ(p.z, 0.0f);
+  }
+  // The model object follows: a character of a circle monster's id moves
+  // with each step.
+  model.Select(0, false);
+  model.modelId = 276;
+  model.Rotate(-1);
+  const CharaObject* object = GetCharaObject(&model.character);
+  ASSERT_NE(object, nullptr);
+  EXPECT_NEAR(object->position.x, 35.0f * std::sin(0.06666667f), 1e-4f);
+  EXPECT_NEAR(object->position.z, 35.0f * std::cos(0.06666667f), 1e-4f);
+}
+
+TEST_F(MenuModelTest, FixedMonstersShareOneMotionDefine) {
+  const char* names[] = {"BOM_M210A", "BOM_M211A", "BOM_M212A", "BOM_M213A", "BOM_M214A", "BOM_M215A"};
+  for (int32_t id = 430; id <= 435; ++id) {
+    std::string model, define;
+    ASSERT_TRUE(GetMenuMonsterModel(id, &model, &define));
+    EXPECT_EQ(model, names[id - 430]);
+    EXPECT_EQ(define, "BOM_M213A_DEF");
+  }
+  std::string model, define;
+  EXPECT_FALSE(GetMenuMonsterModel(436, &model, &define));
+  EXPECT_FALSE(GetMenuMonsterModel(429, &model, &define));
+}
+
+TEST_F(MenuModelTest, SelectNamesThePackOfAMemberOrMonster) {
+  GetPCStatus(3)->SetModelName("TOR_C003");
+  GetPCStatus(3)->SetTitleId(12);
+  model.Select(3, false);
+  EXPECT_EQ(model.kind, 1);
+  EXPECT_EQ(model.modelName, "TOR_C003");
+  EXPECT_EQ(model.packPath, "chara/TOR_C003.dat");
+  EXPECT_EQ(model.costume, 12);
+  EXPECT_TRUE(model.needsPack);
+  // No such file: the load waits with nothing shown, and a release ends it.
+  for (int frame = 0; frame < 50; ++frame) {
+    TaskRunQueue(1);
+    TaskRunQueue(2);
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  EXPECT_FALSE(model.objectMade);
+  EXPECT_EQ(model.character, 0u);
+  const TaskHandle load = model.loadTask;
+  model.Release(true);
+  EXPECT_FALSE(TaskIsAlive(&load));
+  EXPECT_FALSE(model.packLoading);
+
+  model.Select(433, false);
+  EXPECT_EQ(model.kind, 2);
+  EXPECT_EQ(model.modelName, "BOM_M213A");
+  EXPECT_EQ(model.packPath, "chara/BOOK_ENEMY_0433.dat");
+  EXPECT_EQ(model.costume, 0);
+  model.Release(true);
+}
+
+// Model names come from game state: one that would leave the "chara/"
+// folder or overflow the name field makes no path and shows nothing.
+TEST_F(MenuModelTest, ModelNamesLeavingTheFolderAreRefused) {
+  for (const char* name :
+       {"../save/KWSaveData", "sub/TOR", "a\\b", "..", "", "C:TOR", "TOR_C000_A_VERY_LONG_MODEL_NAME_X"}) {
+    SCOPED_TRACE(name);
+    GetPCStatus(1)->SetModelName(name);
+    model.Select(1, false);
+    EXPECT_TRUE(model.packPath.empty());
+    EXPECT_FALSE(model.packLoading);
+    EXPECT_FALSE(model.objectMade);
+    model.Release(true);
+  }
+}
+
+// A new title chosen while the model shows reloads the costume on the
+// next update.
+TEST_F(MenuModelTest, TitleChangeReloadsTheCostumeOnTheNextUpdate) {
+  GetPCStatus(2)->SetModelName("TOR_C002");
+  GetPCStatus(2)->SetTitleId(4);
+  model.Select(2, false);
+  EXPECT_EQ(model.costume, 4);
+  model.Update();
+  EXPECT_EQ(model.costume, 4);
+  GetPCStatus(2)->SetTitleId(9);
+  EXPECT_EQ(model.costume, 4);
+  model.Update();
+  EXPECT_EQ(model.costume, 9);
+  EXPECT_TRUE(model.selected);
+  EXPECT_EQ(model.modelId, 2);
+}
+
+// Hiding the model while its pack loads kills the load task and lets the
+// file handle go.
+TEST_F(MenuModelTest, HidingWhileThePackLoadsKillsTheLoadAndReleasesTheFile) {
+  std::filesystem::create_directories(sim.folder.root() + "chara");
+  WriteFile("chara/BOOK_ENEMY_0431.dat", std::string(64, '\0'));
+  ShowMenuModel(431, 0);
+  ASSERT_TRUE(model.packLoading);
+  const TaskHandle load = model.loadTask;
+  const uint64_t file = model.packFile;
+  ASSERT_TRUE(TaskIsAlive(&load));
+  ASSERT_TRUE(FileHandleIsValid(&file));
+  HideMenuModel();
+  EXPECT_FALSE(TaskIsAlive(&load));
+  EXPECT_FALSE(FileHandleIsValid(&file));
+  EXPECT_FALSE(model.packLoading);
+  EXPECT_FALSE(model.selected);
+}
+
+// Show and hide of the background put the field's camera and draw values
+// aside and back, and hand the model-effect pool to the renderer and back.
+TEST_F(MenuModelTest, BackgroundShowAndHideRestoreTheFieldView) {
+  gCurrentFieldCamera = 0x1234;
+  gCharaRenderScale[0] = 2.0f;
+  GetMenuModelDrawEnv().outline[0] = 0.25f;
+  ShowMenuBackground();
+  EXPECT_EQ(GetMenuBackgroundPool(), GetModelEffectPool());
+  EXPECT_EQ(GetMenuBackgroundMode(), 1);
+  EXPECT_EQ(gPushes, 1);
+  model.Select(0, false);
+  EXPECT_NE(gCurrentFieldCamera, 0x1234u);
+  EXPECT_EQ(gCharaRenderScale[0], 1.0f);
+  EXPECT_EQ(GetMenuModelDrawEnv().character, model.character);
+  EXPECT_FLOAT_EQ(GetMenuModelDrawEnv().outline[0], 0.7f);
+  EXPECT_FLOAT_EQ(GetMenuModelDrawEnv().outline[6], 0.9f);
+  EXPECT_FLOAT_EQ(GetMenuModelDrawEnv().outline[8], 0.1f);
+  HideMenuModel();
+  HideMenuBackground();
+  EXPECT_EQ(gCurrentFieldCamera, 0x1234u);
+  EXPECT_EQ(gCharaRenderScale[0], 2.0f);
+  EXPECT_EQ(GetMenuModelDrawEnv().outline[0], 0.25f);
+  EXPECT_EQ(GetMenuBackgroundPool(), nullptr);
+  EXPECT_EQ(GetMenuBackgroundMode(), 0);
+  EXPECT_EQ(gPushes, 3);
+  gCurrentFieldCamera = 0;
+  gCharaRenderScale[0] = 1.0f;
+}
+
+}  // namespace
