@@ -229,3 +229,13 @@ int32_t IndexCellToGroup(bool korean, int32_t cell) {
 }
 
 void BuildNameEntryPages() { (void)Get(); }
+
+size_t BuildNameEntryPagesAfresh() {
+  const Tables t = Build();
+  size_t units = 0;
+  for (const auto& table : t.pages)
+    for (const std::u16string& page : table) units += page.size();
+  for (const std::u16string& group : t.kanji) units += group.size();
+  for (const std::u16string& group : t.hangul) units += group.size();
+  return units;
+}
