@@ -25,6 +25,7 @@
 #include "menu/facade/menu_if_system.h"
 #include "menu/framework/menu_manager.h"
 #include "menu/system/mem_card.h"
+#include "menu/system/mem_card_panels.h"
 #include "menu/system/name_entry_pages.h"
 #include "platform/steam/steam_api.h"
 #include "platform/steam/steam_remote_storage.h"
@@ -32,11 +33,13 @@
 #include "tools/menu_layout_writer.h"
 #include "tools/save_file_writer.h"
 #include "ui/text/string_dic.h"
+#include "ui/window/window_test_util.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
+constexpr int32_t kConfirm = 48;
 
 void Pump() {
   do {
@@ -58,22 +61,19 @@ struct Screen {
   std::string folder;
   CMenuObjManager* manager = nullptr;
   CMenuObjMemCard* root = nullptr;
+  window_test::FakeInput input;
 
   Screen() {
     StartMenuBenchDevice();
     folder = (fs::temp_directory_path() / ("kw_save_screen_bench_" + std::to_string(::getpid()))).string();
     fs::remove_all(folder);
-    platform::steam::SetRemoteStorageFolder(folder);
-    SetFreeSpaceForTest(int64_t(1) << 40);
-    InitSaveStorage();
-    GameDataReset();
-    SaveSystemInit();
     // 99 saves of a full party with named members and a place.
     tools::SaveFileFields f;
     f.place = "Bench place";
     for (int i = 0; i < 4; ++i) f.members.push_back({i + 1, 40 + i, 900, 1000, 90, 100, "Member"});
     f.reserve = {5, 6, 7, 8, 9};
     f.image.assign(64, 0);
+    fs::create_directories(folder);
     for (int slot = 0; slot < game::save::kSaveSlots; ++slot) {
       f.playTime = uint32_t(slot) * 216000u + 3600u;
       f.timeStamp = 1700000000 + slot;
@@ -81,6 +81,12 @@ struct Screen {
       MakeSaveFileName(name, sizeof name, 0, slot);
       if (!tools::WriteFileBytes(folder + "/" + name, tools::WriteSaveFile(f))) std::abort();
     }
+    platform::steam::SetRemoteStorageFolder(folder);
+    game::save::SetFreeSpaceForTest(int64_t(1) << 40);
+    InitSaveStorage();
+    GameDataReset();
+    SaveSystemInit();
+    SaveSystemRefresh();  // as the title does: the slots are listed afresh
     if (!GetStringDic()) ui::text::InstallEmptyStringDic();
     SetMenuRootFactory(17, MakeMemCardRoot);
     manager = new CMenuObjManager();
@@ -97,7 +103,14 @@ struct Screen {
     for (int frame = 0; frame < 100000; ++frame) {
       if (MenuIF::GetMemCardAccessState(1) == 8 && manager->GetFocus() == root->saveList()) return;
       Pump();
+      // The box saying the list is read afresh is answered.
+      const bool box = manager->GetFocus() == root->box();
+      if (box) window_test::Input().pressed = {kConfirm};
       Frame();
+      window_test::Input().pressed.clear();
+      if (box) window_test::Input().released = {kConfirm};
+      Frame();
+      window_test::Input().released.clear();
     }
     std::abort();
   }
@@ -144,24 +157,41 @@ void BM_SaveScreenFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_SaveScreenFrame)->Unit(benchmark::kMicrosecond);
 
-// Every page and group as one flat table of the same code units.
-std::u16string FlatPages() {
-  std::u16string flat;
+// Every page and group as one flat table of the same code units, with the
+// length of each.
+struct FlatPages {
+  std::u16string units;
+  std::vector<size_t> lengths;
+  void Add(const std::u16string& part) {
+    units += part;
+    lengths.push_back(part.size());
+  }
+};
+
+FlatPages MakeFlatPages() {
+  FlatPages flat;
   for (int32_t t = kNameTableJapanese; t <= kNameTableLatin; ++t)
-    for (int32_t p = 0; p < kNameEntryPages; ++p) flat += NameEntryPageTable(NameEntryTable(t), p);
-  for (int32_t g = 0; g < kKanjiGroupCount; ++g) flat += KanjiReadingGroups(g);
-  for (int32_t g = 0; g < kHangulGroupCount; ++g) flat += HangulSyllableGroups(g);
+    for (int32_t p = 0; p < kNameEntryPages; ++p) flat.Add(NameEntryPageTable(NameEntryTable(t), p));
+  for (int32_t g = 0; g < kKanjiGroupCount; ++g) flat.Add(KanjiReadingGroups(g));
+  for (int32_t g = 0; g < kHangulGroupCount; ++g) flat.Add(HangulSyllableGroups(g));
   return flat;
 }
 
+// The same strings as the build makes, copied out of the flat table.
+size_t CopyFlatPages(const FlatPages& flat) {
+  std::vector<std::u16string> parts(flat.lengths.size());
+  size_t at = 0;
+  for (size_t i = 0; i < parts.size(); ++i) {
+    parts[i].assign(flat.units, at, flat.lengths[i]);
+    at += flat.lengths[i];
+  }
+  benchmark::DoNotOptimize(parts.data());
+  return at;
+}
+
 void BM_NameEntryPageBuild(benchmark::State& state) {
-  const std::u16string flat = FlatPages();
-  const double copy = SecondsPerRun(
-      [&] {
-        std::u16string copied(flat);
-        benchmark::DoNotOptimize(copied.data());
-      },
-      2000);
+  const FlatPages flat = MakeFlatPages();
+  const double copy = SecondsPerRun([&] { benchmark::DoNotOptimize(CopyFlatPages(flat)); }, 2000);
   size_t units = 0;
   const auto start = Clock::now();
   for (auto _ : state) {
@@ -169,7 +199,7 @@ void BM_NameEntryPageBuild(benchmark::State& state) {
     benchmark::DoNotOptimize(units);
   }
   const double build = std::chrono::duration<double>(Clock::now() - start).count() / double(state.iterations());
-  if (units != flat.size()) state.SkipWithError("the build and the flat table hold different code units");
+  if (units != flat.units.size()) state.SkipWithError("the build and the flat table hold different code units");
   state.counters["units"] = double(units);
   state.counters["vs_flat_copy"] = build / copy;
 }
