@@ -99,6 +99,9 @@
 #      demo scene running on;
 #  26. the demo map's environment records chosen by the weather of a new
 #      game and of a loaded slot (see there).
+#  27. the save and load screens opened by the demo scripts SAVEMENU and
+#      LOADMENU and played on the pad: slot 0 saved and loaded back (see
+#      there).
 # Each run has its own user data folder: the demo and damaged runs read a
 # display settings file (800 x 600 windowed, no multisampling) from it. The demo run presents every frame
 # the draw thread draws, through the swap chain.
@@ -235,11 +238,12 @@ grep -q "window resource not loaded" "$tmp/demo.err" && fail "demo: a window res
 # Game-data start-up created the menu manager: the 26 roots with the parts
 # of the screens built so far (camp top menu, items, equipment, save card,
 # name entry), the install root's backdrop, help bar and header, and the
-# cursor; 30 of them take a record set of the demo layout. Then the scene
+# cursor; 41 record sets of the demo layout are applied (11 of them to the
+# save card's and the name entry's parts). Then the scene
 # manager and the menu sounds. System start-up ran the menu mode's first
 # stage.
-grep -q "^zandu: menu manager: 98 objects, 30 layout sets applied; scene manager, 24 menu sounds$" "$tmp/demo.err" ||
-  fail "demo: menu manager line '$(grep "^zandu: menu manager" "$tmp/demo.err")' (expected 98 objects, 30 sets applied, 24 sounds)"
+grep -q "^zandu: menu manager: 98 objects, 41 layout sets applied; scene manager, 24 menu sounds$" "$tmp/demo.err" ||
+  fail "demo: menu manager line '$(grep "^zandu: menu manager" "$tmp/demo.err")' (expected 98 objects, 41 sets applied, 24 sounds)"
 grep -q "^zandu: menu mode: update and draw tasks at priority 129$" "$tmp/demo.err" ||
   fail "demo: no menu mode line"
 grep -qE "menu layout refused|menu cursor effect not loaded" "$tmp/demo.err" && fail "demo: a menu file was refused"
@@ -1985,6 +1989,55 @@ env_lines=$(grep "^zandu: environment of dmap00 " "$tmp/envrain.err" | sort -u)
 [ "$env_lines" = "$(environment_line rain _RAIN)" ] ||
   fail "envrain: the loaded demo map's environment '$env_lines' (expected its rain records from the first, without a fade)"
 [ -n "$steps" ] && [ "$steps" -ge 1 ] || fail "envrain: the game did not run on"
+end_case
+
+# 27. The save and load screens: "--run-script SAVEMENU" opens the save
+# screen (boot_save) and waits while it is open; an input script plays
+# rounds of the right stick up (the list's quick-up, which holds its cursor
+# still), up and A from frame 300 on, so that whatever frame the storage's
+# scan ends in, the slot list chooses slot 0, a yes/no box is answered yes
+# and a notice is closed. The screen steps its access object through the
+# scan (2 to 8), the question (9, 10), the write (12 to 16) and the end
+# (17), logs slot 0 saved, and the Python reader accepts "KWSaveData0_00".
+# A second start with "--run-script LOADMENU" and the same rounds goes the
+# same states on the load screen, logs the file's play time, restarts the
+# game flow as the "--memory-card load:0" aid does, and check_load answers
+# 1.
+{
+  echo "# Rounds of quick-up held, up and A, 24 frames apart."
+  for f in $(seq 300 24 3180); do
+    printf '%d hold 12 righty 1\n%d hold 2 dpup\n%d hold 2 a\n' $f $((f + 4)) $((f + 16))
+  done
+} >"$tmp/memcard.input"
+write_settings menusave
+wait_for="^zandu: run script SAVEMENU: ended$"
+run menusave "$tmp/demo" 1 --accept-agreement --run-script SAVEMENU --input-script "$tmp/memcard.input"
+wait_for=
+for mode in save:menusave load:menuload; do
+  screen=${mode%%:*} name=${mode#*:}
+  if [ $screen = load ]; then
+    cp -r "$tmp/user-menusave" "$tmp/user-menuload"
+    wait_for="^zandu: run script LOADMENU: ended$"
+    run menuload "$tmp/demo" 1 --accept-agreement --run-script LOADMENU --input-script "$tmp/memcard.input"
+    wait_for=
+  fi
+  states=$(sed -n "s/^zandu: $screen screen: access state \([0-9]*\), slot [0-9]*$/\1/p" "$tmp/$name.err" | tr '\n' ' ')
+  [ "$states" = "2 3 4 5 6 7 8 9 10 12 13 14 16 17 " ] ||
+    fail "$name: the $screen screen's access states '$states' (expected 2 3 4 5 6 7 8 9 10 12 13 14 16 17)"
+  grep -q "^zandu: run script ${screen^^}MENU: boot_$screen() -> 0$" "$tmp/$name.err" ||
+    fail "$name: the script did not open the $screen screen"
+  [ -n "$steps" ] && [ "$steps" -ge 1 ] || fail "$name: the game did not run on"
+done
+save0="$(remote menusave)/KWSaveData0_00"
+grep -q "^zandu: save screen: slot 0 saved$" "$tmp/menusave.err" || fail "menusave: slot 0 was not saved"
+check=$(python3 "$kwsave" check "$save0") || fail "menusave: the Python reader refused the save file: $check"
+play=$(printf '%s\n' "$check" | sed -n 's/^version 102 play \([0-9]*\) image [0-9]* total [0-9]*$/\1/p')
+[ -n "$play" ] || fail "menusave: the Python reader's line '$check'"
+grep -q "^zandu: load screen: slot 0 loaded, play time $play frames$" "$tmp/menuload.err" ||
+  fail "menuload: '$(grep "^zandu: load screen: slot" "$tmp/menuload.err")' (expected slot 0 loaded, play time $play frames)"
+grep -q "^zandu: game flow start (mode 1)" "$tmp/menuload.err" || fail "menuload: the game flow did not restart after the load"
+grep -q "^zandu: run script LOADMENU: check_load() -> 1$" "$tmp/menuload.err" ||
+  fail "menuload: check_load did not answer 1: $(grep "check_load" "$tmp/menuload.err")"
 end_case
 
 echo "$((cases - failed_cases)) passed, $failed_cases failed"

@@ -179,6 +179,10 @@ class CGameData {
   int32_t sceneKind;
   uint8_t forbidSpecial;
   int32_t lastVictoryVoice;
+  // The statistics counters the menus count and show (counter 8: saves
+  // made). The saved record has no place for them.
+  static constexpr int32_t kRecordStats = 36;
+  int32_t recordStats[kRecordStats];
 
   // The member records by character id (1-9) and by party position; null
   // otherwise.

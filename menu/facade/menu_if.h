@@ -354,6 +354,10 @@ bool TestGradeBonusOfRecord(int32_t i);
 uint32_t GetPlayTime();
 // Frames of play since the last load (0 after a load).
 uint32_t GetRecordStat2();
+// Statistics counter 8 (saves made through the save screen); the save
+// screen adds one to it for every save it starts.
+int32_t GetRecordStat4();
+void IncRecordStat4();
 bool GetClearFlag();  // any non-zero cleared value
 int32_t GetStoryProgress();
 int32_t GetProgressWord99();

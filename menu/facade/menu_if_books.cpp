@@ -2,6 +2,7 @@
 // state, the story progress and event bits, the world, synopsis and battle
 // books over their menu tables, the monster book over the battle tables at
 // the selected battle rank, and the platform user and ranking requests.
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -60,6 +61,11 @@ namespace MenuIF {
 
 uint32_t GetPlayTime() { return GetGameData().GetPlayTime(); }
 uint32_t GetRecordStat2() { return GetGameData().framesSinceLoad; }
+int32_t GetRecordStat4() { return GetGameData().recordStats[8]; }
+void IncRecordStat4() {
+  int32_t& counter = GetGameData().recordStats[8];
+  counter = std::min(counter + 1, 999999999);
+}
 bool GetClearFlag() { return GetGameData().GetClearFlag() != 0; }
 int32_t GetStoryProgress() {
   const game::state::GameDataHooks& h = game::state::GetGameDataHooks();

@@ -208,7 +208,7 @@ bool CMenuObjMemCardSelect::React(int32_t state, int32_t slot, const SaveInfo* i
         inputOn = false;
         ShowMessage(load_ ? kTextScanning : kTextSaving, CMenuObjMemCardMessageBox::kNotice, true, true, false);
         if (!load_) {
-          // The statistics counter of saves comes with the game's records.
+          MenuIF::IncRecordStat4();
           MenuIF::SaveGame();
         }
         MenuIF::MemCardRequestState12(n);
@@ -231,6 +231,10 @@ bool CMenuObjMemCardSelect::React(int32_t state, int32_t slot, const SaveInfo* i
       ShowMessage(load_ ? kTextLoadFailed : kTextSaveFailed, CMenuObjMemCardMessageBox::kError, false, false, true);
       break;
     case 16:
+      if (load_)
+        DebugPrintf("load screen: slot %d loaded, play time %u frames\n", slot, info ? info->playTime : 0u);
+      else
+        DebugPrintf("save screen: slot %d saved\n", slot);
       MenuIF::PlaySystemSe(kSeDone);
       if (box) box->Hide();
       ShowMessage(kTextDone, CMenuObjMemCardMessageBox::kNotice, false, false, true, 30);

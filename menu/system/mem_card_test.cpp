@@ -19,6 +19,7 @@
 #include "game/save/play_data_manager.h"
 #include "game/save/save_image.h"
 #include "game/state/game_data.h"
+#include "menu/facade/menu_if.h"
 #include "menu/framework/menu_cursor.h"
 #include "menu/framework/menu_manager.h"
 #include "menu/framework/menu_test_util.h"
@@ -221,9 +222,11 @@ TEST_F(MemCardTest, SavesThroughTheScreenWithItsMessagesInOrder) {
   EXPECT_EQ(MessageBox()->cursor, Box::kNo);
   Frame({kUp});
   EXPECT_EQ(MessageBox()->cursor, Box::kYes);
+  const int32_t saves = MenuIF::GetRecordStat4();
   Click();
   EXPECT_EQ(MessageBox()->answer, 1);
   ASSERT_TRUE(RunUntil([&] { return Access() >= 12; }));
+  EXPECT_EQ(MenuIF::GetRecordStat4(), saves + 1) << "the saves counter counts the save begun";
   EXPECT_TRUE(Shows(30132, Box::kNotice));
   EXPECT_TRUE(MessageBox()->busy);
   EXPECT_FALSE(List()->inputOn);

@@ -20,6 +20,7 @@ namespace {
 namespace uw = ui::window;
 constexpr int32_t kActionConfirm = 48, kActionCancel = 49, kActionChangeLeader = 50, kActionItemInfo = 58;
 constexpr uint32_t kPadDeleteBit = 0x4000;
+constexpr int32_t kSpaceKey = 32;
 constexpr uint32_t kHelpText = 30428, kFirstRowText = 30238;
 constexpr int32_t kSeDecide = 2, kSeCancel = 3;
 
@@ -37,6 +38,15 @@ size_t SequenceLength(uint8_t lead) {
 
 // The last input came from the first player's device.
 bool FirstPlayerDevice() { return CSysInput::GetInstance().GetUiInputDevice() == GetPlayerDeviceIndex(0); }
+
+// The delete key of the frame for the first player's device: the space bar
+// on the keyboard; otherwise ACTION_Change_Leader on the grid and the pad's
+// pressed delete bit on the page menu.
+bool DeletePressed(bool grid) {
+  if (!FirstPlayerDevice()) return false;
+  if (uw::ActiveDeviceKind() == uw::kDeviceKeyboard) return uw::KeyboardCode() == kSpaceKey;
+  return grid ? uw::ActionPressed(kActionChangeLeader) : (CSysInput::GetInstance().GetPressed(-1) & kPadDeleteBit) != 0;
+}
 
 // The mouse inside a sprite's current rectangle, offset by the object's place.
 bool MouseOver(const CMenuObjBase* object, CMenuSprObj* sprite) {
@@ -177,15 +187,18 @@ bool CMenuObjStringInput::Input() {
   CMenuObjBaseListScr::Input();
   for (int32_t i = 0; i < visible; ++i)
     if (MouseOver(this, GetSprManager()->FindSprite(2000 + i))) row = i;
-  if (FirstPlayerDevice() && uw::ActiveDeviceKind() != uw::kDeviceKeyboard && uw::ActionPressed(kActionChangeLeader)) {
+  const bool deleted = DeletePressed(true);
+  if (deleted) {
     screen_->line()->DeleteLast();
     PlaySe(kSeDecide);
   }
+  // A space bar bound to confirm deletes without entering a space.
+  const bool confirm = !deleted && uw::ActionPressed(kActionConfirm);
   bool cancelDone = false;
   if (!OnIndexPage()) {
-    if (uw::ActionPressed(kActionConfirm)) AppendSelected();
+    if (confirm) AppendSelected();
   } else if (!indexShown) {
-    if (uw::ActionPressed(kActionConfirm)) AppendSelected();
+    if (confirm) AppendSelected();
     if (uw::ActionReleased(kActionCancel)) {
       indexShown = true;
       SetPage(3);
@@ -193,7 +206,7 @@ bool CMenuObjStringInput::Input() {
       PlaySe(kSeCancel);
       cancelDone = true;
     }
-  } else if (uw::ActionPressed(kActionConfirm)) {
+  } else if (confirm) {
     const int32_t c = CursorIndex();
     const bool korean = GetTextLanguage() == 9;
     const int32_t group = IndexCellToGroup(korean, c);
@@ -270,8 +283,7 @@ bool CMenuObjStringSelect::Input() {
       owner()->SetFocus(grid, this);
     }
   }
-  if (FirstPlayerDevice() && uw::ActiveDeviceKind() != uw::kDeviceKeyboard &&
-      (CSysInput::GetInstance().GetPressed(-1) & kPadDeleteBit)) {
+  if (DeletePressed(false)) {
     screen_->line()->DeleteLast();
     PlaySe(kSeDecide);
   }

@@ -139,8 +139,10 @@ struct Tables {
   int32_t index[2][kIndexCells];
 };
 
-size_t KanjiPosition(char16_t kanji) {
-  for (size_t i = 0; i < std::size(kLevel1Kanji); ++i)
+// The position of a kanji in the level-1 table, searched from `from` on (the
+// groups start in table order, so each search goes on from the last).
+size_t KanjiPosition(char16_t kanji, size_t from = 0) {
+  for (size_t i = from; i < std::size(kLevel1Kanji); ++i)
     if (kLevel1Kanji[i] == kanji) return i;
   return std::size(kLevel1Kanji);
 }
@@ -167,13 +169,14 @@ Tables Build() {
   t.pages[kNameTableLatin][5] = symbols + std::u16string(9, u' ');
 
   constexpr size_t kGroups = std::size(kKanjiGroupStarts);
+  size_t from = KanjiPosition(kKanjiGroupStarts[0].first);
   for (size_t g = 0; g < kGroups; ++g) {
     const KanjiGroupStart& group = kKanjiGroupStarts[g];
-    const size_t from = KanjiPosition(group.first);
-    const size_t to = g + 1 < kGroups ? KanjiPosition(kKanjiGroupStarts[g + 1].first) : std::size(kLevel1Kanji);
+    const size_t to = g + 1 < kGroups ? KanjiPosition(kKanjiGroupStarts[g + 1].first, from) : std::size(kLevel1Kanji);
     std::u16string& out = t.kanji[group.group];
     if (from < to) out.assign(kLevel1Kanji + from, kLevel1Kanji + to);
     out += group.extra;
+    from = to;
   }
   for (size_t g = 0; g < std::size(kHangulGroups); ++g) t.hangul[g] = kHangulGroups[g];
 
@@ -229,3 +232,13 @@ int32_t IndexCellToGroup(bool korean, int32_t cell) {
 }
 
 void BuildNameEntryPages() { (void)Get(); }
+
+size_t BuildNameEntryPagesAfresh() {
+  const Tables t = Build();
+  size_t units = 0;
+  for (const auto& table : t.pages)
+    for (const std::u16string& page : table) units += page.size();
+  for (const std::u16string& group : t.kanji) units += group.size();
+  for (const std::u16string& group : t.hangul) units += group.size();
+  return units;
+}

@@ -4,6 +4,7 @@
 // index cell to its group. One UTF-16 unit per cell, ten cells to a row.
 // Built once on first use and read-only afterwards.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -34,3 +35,6 @@ const std::u16string& HangulSyllableGroups(int32_t group);
 int32_t IndexCellToGroup(bool korean, int32_t cell);
 // Builds the tables now (the start-up does it before any menu exists).
 void BuildNameEntryPages();
+// Builds a second, throw-away set of the tables as the first build does and
+// answers the UTF-16 units it holds (the start-up's cost, measured apart).
+size_t BuildNameEntryPagesAfresh();

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "input/input.h"
 #include "menu/framework/menu_manager.h"
 #include "menu/framework/menu_test_util.h"
 #include "menu/system/name_entry_pages.h"
@@ -197,6 +198,37 @@ TEST_F(NameEntryTest, MovingOverTheEndRowsEmptiesTheGrid) {
   Frame({kDown});  // wraps to the first page
   EXPECT_EQ(Pages()->Row(), 0);
   EXPECT_EQ(Grid()->page, 1);
+}
+
+TEST_F(NameEntryTest, TheKeyboardsSpaceBarDeletesAndOtherDevicesTheirOwnKeys) {
+  constexpr int32_t kChangeLeader = 50, kSpace = 32;
+  CSysInput& sys = CSysInput::GetInstance();
+  const int32_t uiDevice = sys.GetCurrentPad();
+  sys.SetCurrentPad(GetPlayerDeviceIndex(0));  // the first player's device is in use
+  Open(1, "abcd");
+  Input().device = ui::window::kDeviceKeyboard;
+  Input().keyboardCode = kSpace;
+  Frame();  // on the page menu
+  EXPECT_EQ(screen_->line()->GetName(), "abc");
+  Input().keyboardCode = -1;
+  EnterPage(0);
+  // A space bar that also confirms deletes without entering a character.
+  Input().keyboardCode = kSpace;
+  Frame({kConfirm});
+  EXPECT_EQ(screen_->line()->GetName(), "ab");
+  Input().keyboardCode = 'A';
+  Frame({kChangeLeader});
+  EXPECT_EQ(screen_->line()->GetName(), "ab") << "the pad's delete does not count while the keyboard is used";
+  Input().device = ui::window::kDeviceXInputPad;
+  Input().keyboardCode = kSpace;
+  Frame();
+  EXPECT_EQ(screen_->line()->GetName(), "ab") << "the space bar counts only while the keyboard is used";
+  Frame({kChangeLeader});
+  EXPECT_EQ(screen_->line()->GetName(), "a");
+  sys.SetCurrentPad(GetPlayerDeviceIndex(0) + 1);  // another player's device
+  Frame({kChangeLeader});
+  EXPECT_EQ(screen_->line()->GetName(), "a");
+  sys.SetCurrentPad(uiDevice);
 }
 
 }  // namespace

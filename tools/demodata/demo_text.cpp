@@ -118,6 +118,40 @@ constexpr WindowText kWindowTexts[] = {
     {30772, "End-user agreement"},
     {30774, "Privacy policy"},
     {30775, "%s Scroll   %s Accept   %s Decline"},
+    // The save and load screen: slot labels, messages, help lines and the
+    // information panel's labels.
+    {30128, "No data"},
+    {30129, "Damaged data"},
+    {30132, "Saving. Do not turn off the power."},
+    {30133, "Save the game in this slot?"},
+    {30134, "Load this save? Progress since the last save will be lost."},
+    {30135, "The game could not be saved."},
+    {30136, "Done."},
+    {30138, "Reading the save data."},
+    {30139, "Saved on"},
+    {30140, "Money"},
+    {30141, "Place"},
+    {30142, "Max hits"},
+    {30143, "Party"},
+    {30207, "Choose a slot to save in."},
+    {30208, "Choose a save to load."},
+    {30246, "There is not enough room for a new save: \x0B(0) KB are needed."},
+    {30507, "Overwrite this save?"},
+    {30510, "The save data changed and is read again."},
+    {30520, "The save could not be loaded."},
+    {30539, "This save is damaged and cannot be loaded."},
+    {30541, "Load this save?"},
+    // The name entry's page menu (pages 1-5, decide, quit, default name) and
+    // help line.
+    {30238, "Hiragana"},
+    {30239, "Katakana"},
+    {30240, "Kanji"},
+    {30241, "Letters"},
+    {30242, "Symbols"},
+    {30243, "Decide"},
+    {30244, "Quit"},
+    {30245, "Default name"},
+    {30428, "Choose the characters of the name."},
 };
 
 // The demo's end-user agreement and privacy policy (the same in every

@@ -24,7 +24,9 @@
 // that its header block runs to many kilobytes. Beside them lie the loose
 // texts and fonts of demo_text.h, the demo movie "movie/demo.dat"
 // (demo_movie.h), the demo conversation's script "script/DEMOTALK.so" and
-// the demo battle's "script/DEMOBATTLE.so" (demo_talk.h).
+// the demo battle's "script/DEMOBATTLE.so" (demo_talk.h), and the save and
+// load screens' "script/SAVEMENU.so" and "script/LOADMENU.so"
+// (demo_system_menus.h).
 #include <sys/stat.h>
 
 #include <cerrno>
@@ -53,6 +55,7 @@
 #include "tools/demodata/demo_movie.h"
 #include "tools/demodata/demo_skit.h"
 #include "tools/demodata/demo_feature_programs.h"
+#include "tools/demo_system_menus.h"
 #include "tools/demodata/demo_system_textures.h"
 #include "tools/demodata/demo_talk.h"
 #include "tools/demodata/demo_text.h"
@@ -785,7 +788,9 @@ int main(int argc, char** argv) {
   if (!tools::demodata::WriteDemoMenuFiles(folder)) return 1;
   using ScriptWriter = base::Result<tools::Bytes> (*)();
   for (auto [name, write] : {std::pair<const char*, ScriptWriter>{"POKER", tools::WritePokerScript},
-                             std::pair<const char*, ScriptWriter>{"POKERMATCH", tools::WritePokerMatchScript}}) {
+                             std::pair<const char*, ScriptWriter>{"POKERMATCH", tools::WritePokerMatchScript},
+                             std::pair<const char*, ScriptWriter>{"SAVEMENU", tools::WriteSaveMenuScript},
+                             std::pair<const char*, ScriptWriter>{"LOADMENU", tools::WriteLoadMenuScript}}) {
     base::Result<tools::Bytes> pokerScript = write();
     const std::string path = folder + "/script/" + name + ".so";
     if (!pokerScript.ok() || !MakeFolder(folder + "/script") || !tools::WriteFileBytes(path, *pokerScript)) {

@@ -82,6 +82,12 @@ WindowInputSource DefaultWindowInputSource() {
     VInputMgr* manager = GetInputManager();
     return manager && manager->IsWindowActive();
   };
+  s.keyboardCode = []() -> int32_t {
+    VInputMgr* manager = GetInputManager();
+    VInputDeviceBase* keyboard = manager ? manager->GetDevice(input::devices::kKeyboardIndex) : nullptr;
+    const int32_t code = keyboard ? keyboard->GetLastCode() : -1;
+    return code >= 0 && code < 256 ? code : -1;
+  };
   return s;
 }
 bool ActionPressed(int32_t action) { return gInput.actionPressed && gInput.actionPressed(action); }
@@ -89,6 +95,7 @@ bool ActionReleased(int32_t action) { return gInput.actionReleased && gInput.act
 bool ActionRepeat(int32_t action) { return gInput.actionRepeat && gInput.actionRepeat(action); }
 bool ActionHeld(int32_t action) { return gInput.actionHeld && gInput.actionHeld(action); }
 int32_t ActiveDeviceKind() { return gInput.activeDeviceKind ? gInput.activeDeviceKind() : 0; }
+int32_t KeyboardCode() { return gInput.keyboardCode ? gInput.keyboardCode() : -1; }
 void SetWindowInputSource(const WindowInputSource& source) { gInput = source; }
 const WindowInputSource& GetWindowInputSource() { return gInput; }
 

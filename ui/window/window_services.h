@@ -59,6 +59,9 @@ struct WindowInputSource {
   void (*warpPointer)(float x, float y) = nullptr;
   // True while the game window has the focus.
   bool (*windowActive)() = nullptr;
+  // The keyboard's key code newly pressed in this frame (its virtual-key
+  // code; -1 for none).
+  int32_t (*keyboardCode)() = nullptr;
 };
 // Convenience queries on the current source (false without an answer).
 bool ActionPressed(int32_t action);
@@ -66,6 +69,7 @@ bool ActionReleased(int32_t action);
 bool ActionRepeat(int32_t action);
 bool ActionHeld(int32_t action);
 int32_t ActiveDeviceKind();
+int32_t KeyboardCode();
 // The input layer's answers.
 WindowInputSource DefaultWindowInputSource();
 void SetWindowInputSource(const WindowInputSource& source);

@@ -107,6 +107,7 @@ struct FakeInputState {
   float mouseX = 0, mouseY = 0;
   int clears = 0;
   bool windowActive = true;
+  int32_t keyboardCode = -1;
   std::vector<std::pair<float, float>> warps;  // pointer moves asked for
 };
 inline FakeInputState& Input() {
@@ -149,6 +150,7 @@ class FakeInput {
     };
     s.warpPointer = [](float x, float y) { Input().warps.emplace_back(x, y); };
     s.windowActive = [] { return Input().windowActive; };
+    s.keyboardCode = [] { return Input().keyboardCode; };
     ui::window::SetWindowInputSource(s);
   }
   ~FakeInput() { ui::window::SetWindowInputSource(ui::window::DefaultWindowInputSource()); }

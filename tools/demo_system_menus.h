@@ -1,0 +1,21 @@
+// The demo layout's record sets of the save and load screen (root 17) and
+// the name entry (root 18): the screens' children placed by the roots'
+// child records, each list's row, number and time sprites, the slot panels,
+// the screen's message box, the name line, the 10 x 9 character grid and the
+// page menu. Text markers are hidden sprites the screens write their texts
+// onto; a panel behind each part shows where it stands. Also the scripts
+// that open the screens: "script/SAVEMENU.so" (boot_save) and
+// "script/LOADMENU.so" (boot_load, then check_load), each waiting while its
+// screen is open.
+#pragma once
+#include "base/result.h"
+#include "tools/menu_layout_writer.h"
+
+namespace tools {
+
+// Gives the roots' sets their child records and appends the parts' sets.
+void AddSystemMenuSets(MenuLayoutDesc* desc);
+base::Result<Bytes> WriteSaveMenuScript();
+base::Result<Bytes> WriteLoadMenuScript();
+
+}  // namespace tools
