@@ -14,6 +14,7 @@
 #include "field/npc/npc_pool.h"
 #include "field/npc/npc_record.h"
 #include "field/npc/npc_steps.h"
+#include "field/npc/npc_talk.h"
 #include "field/npc/steering.h"
 #include "field/object/field_data_manager.h"
 #include "gfx/model/chara_model_set.h"
@@ -168,7 +169,10 @@ void StepNpc(NpcRecord* r) {
   NpcAreaStep(r);
   if (r->followSuspension) r->asleep = GetCharaState(&r->view.chara) ? 1 : 0;
   if (!r->asleep && !IsCharaModelShared(&r->view.chara) && !NpcConversationCheck(r)) NpcDiscoveryCheck(r);
-  if (r->ring.scopeEnabled) NpcRingShotStep(r);  // the ring-shot scope follows with the scopes layer
+  if (r->ring.scopeEnabled) {
+    NpcRingShotStep(r);
+    NpcPlaceRingScope(r->handle);
+  }
   NpcPreAiStep(r);
   NpcAiStep(r);
   NpcPostAiStep(r);
