@@ -4,7 +4,9 @@
 #include "app/field_encounter_hooks.h"
 
 #include "battle/core/battle_system.h"
+#include "field/event/event_system.h"
 #include "field/event/ring_shot.h"
+#include "field/event/talk_targets.h"
 #include "field/event/screen_fade.h"
 #include "field/map/field_chara_pack.h"
 #include "field/map/field_collider.h"
@@ -192,5 +194,6 @@ bool CastRing(const Vec3& from, const Vec3& to, Vec3* hitAt, int32_t* boxGroup) 
 void InstallFieldEncounterHooks() {
   SetSymbolEncounterHooks(MakeSymbolHooks());
   SetNpcRingShotHooks(NpcRingShotHooks{StopSorcererRingShot});
+  SetNpcTalkTargetHooks(NpcTalkTargetHooks{RegisterTalkTarget, UnregisterTalkTarget});
   SetRingShotOps(RingShotOps{CastRing});
 }

@@ -25,8 +25,10 @@ namespace {
 constexpr int32_t kStateConversation = 4, kStateRingReaction = 5;
 constexpr int32_t kBalloonWondering = 7, kBalloonFrames = 120;
 constexpr int32_t kSwitchRingReactions = 3, kSwitchRepel = 1;
+constexpr float kDegreesPerRadian = 57.29578f, kRadiansPerDegree = 0.017453292f;
 
 NpcRingShotHooks gRingHooks;
+NpcTalkTargetHooks gTalkTargets;
 
 bool Eligible(FieldRow m, const NpcTalkContext& context) { return NpcMessageIsEligible(m, &context, nullptr); }
 
@@ -120,6 +122,96 @@ bool NpcEndConversation(NpcHandle npc) {
   r->inConversation = 0;
   if (r->ai.mode == 0) NpcRevertFsmState(npc);
   return true;
+}
+
+bool NpcBeginConversationTurn(NpcHandle npc, int32_t counter, bool update, bool force) {
+  NpcRecord* r = NpcFind(npc);
+  CharaObject* o = r != nullptr ? GetCharaObject(&r->view.chara) : nullptr;
+  if (o == nullptr) return false;
+  NpcTurnState& t = r->turn;
+  if (!t.active || force) {
+    t.savedFacing = o->yawTarget;
+    t.savedFrames = int32_t(o->yawSpeed * kDegreesPerRadian);
+    t.active = 1;
+    t.restore = 0;
+    t.counter = counter;
+    return true;
+  }
+  if (!update) return false;
+  t.counter = counter;
+  t.restore = 0;
+  return true;
+}
+
+void NpcRequestTurnRestore(NpcHandle npc) {
+  NpcRecord* r = NpcFind(npc);
+  if (r != nullptr && r->turn.active) r->turn.restore = 1;
+}
+
+bool NpcEndConversationTurn(NpcHandle npc, bool restore) {
+  NpcRecord* r = NpcFind(npc);
+  if (r == nullptr || !r->turn.active) return false;
+  if (restore) {
+    if (CharaObject* o = GetCharaObject(&r->view.chara)) {
+      o->yawTarget = r->turn.savedFacing;
+      o->yawSpeed = float(r->turn.savedFrames) * kRadiansPerDegree;
+    }
+  }
+  r->turn = NpcTurnState{};
+  return true;
+}
+
+bool NpcIsConversationTurning(NpcHandle npc) {
+  const NpcRecord* r = NpcFind(npc);
+  return r != nullptr && r->turn.active != 0;
+}
+
+bool NpcBeginConversationLook(NpcHandle npc, int32_t counter, bool update, bool force) {
+  NpcRecord* r = NpcFind(npc);
+  if (r == nullptr || !IsCharaValid(&r->view.chara)) return false;
+  NpcLookState& l = r->look;
+  if (!l.active || force) {
+    l.savedFlag8 = GetCharaFlag(&r->view.chara, 8) ? 1 : 0;
+    l.active = 1;
+    l.restore = 0;
+    l.counter = counter;
+    return true;
+  }
+  if (!update) return false;
+  l.counter = counter;
+  l.restore = 0;
+  return true;
+}
+
+void NpcRequestLookRestore(NpcHandle npc) {
+  NpcRecord* r = NpcFind(npc);
+  if (r != nullptr && r->look.active) r->look.restore = 1;
+}
+
+bool NpcEndConversationLook(NpcHandle npc, bool restore) {
+  NpcRecord* r = NpcFind(npc);
+  if (r == nullptr || !r->look.active) return false;
+  if (restore) SetCharaFlag(&r->view.chara, 8, r->look.savedFlag8 != 0);
+  r->look = NpcLookState{};
+  return true;
+}
+
+bool NpcIsConversationLooking(NpcHandle npc) {
+  const NpcRecord* r = NpcFind(npc);
+  return r != nullptr && r->look.active != 0;
+}
+
+void SetNpcTalkTargetHooks(const NpcTalkTargetHooks& hooks) { gTalkTargets = hooks; }
+
+bool NpcRegisterTalkTarget(NpcHandle npc) {
+  const NpcRecord* r = NpcFind(npc);
+  return r != nullptr && gTalkTargets.registerTarget &&
+         gTalkTargets.registerTarget(r->view.chara, r->talkRadius, 0.0f, r->talkValueB, 0);
+}
+
+void NpcUnregisterTalkTarget(NpcHandle npc) {
+  const NpcRecord* r = NpcFind(npc);
+  if (r != nullptr && gTalkTargets.unregisterTarget) gTalkTargets.unregisterTarget(r->view.chara);
 }
 
 void SetNpcRingShotHooks(const NpcRingShotHooks& hooks) { gRingHooks = hooks; }

@@ -32,6 +32,34 @@ bool NpcBeginConversation(NpcHandle npc);
 bool NpcEndConversation(NpcHandle npc);
 // NpcGetTalkFlag, NpcGetType and NpcSetType are the pool's (npc_pool.h).
 
+// The conversation turn: the character's target facing and facing turn
+// speed are saved (the turn value kept in degrees per second, the unit
+// NpcFaceAngle takes) and put back on an ending with restore, or by the
+// delayed restore of the control steps once a restore was requested. A
+// second begin only updates the counter (update) or starts over (force).
+bool NpcBeginConversationTurn(NpcHandle npc, int32_t counter, bool update, bool force);
+void NpcRequestTurnRestore(NpcHandle npc);
+bool NpcEndConversationTurn(NpcHandle npc, bool restore);
+bool NpcIsConversationTurning(NpcHandle npc);
+// The conversation look: the same over the character's flag 8 (look-at).
+bool NpcBeginConversationLook(NpcHandle npc, int32_t counter, bool update, bool force);
+void NpcRequestLookRestore(NpcHandle npc);
+bool NpcEndConversationLook(NpcHandle npc, bool restore);
+bool NpcIsConversationLooking(NpcHandle npc);
+
+// The field's talk targets (the people the player may talk to), which the
+// start-up installs: a character registered with a radius, a half-angle, a
+// value and an icon kind (0 for the defaults), and removed.
+struct NpcTalkTargetHooks {
+  bool (*registerTarget)(uint64_t chara, float radius, float halfAngle, float value, int32_t iconKind) = nullptr;
+  void (*unregisterTarget)(uint64_t chara) = nullptr;
+};
+void SetNpcTalkTargetHooks(const NpcTalkTargetHooks& hooks);
+// The NPC's character as a talk target, with its talk radius and talk value
+// B (channels 37 and 38) and the default angle; false when it cannot be.
+bool NpcRegisterTalkTarget(NpcHandle npc);
+void NpcUnregisterTalkTarget(NpcHandle npc);
+
 // The ring shot as the NPCs reach it: stopping it, letting its effect
 // finish. The start-up installs it.
 struct NpcRingShotHooks {

@@ -6,9 +6,13 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "engine/memory.h"
 #include "field/map/scope.h"
+#include "field/npc/npc_steps.h"
+#include "field/npc/npc_tasks.h"
 #include "field/npc/npc_test_world.h"
 #include "field/object/field_data_manager.h"
 #include "field/object/npc_files.h"
@@ -116,6 +120,77 @@ TEST_F(NpcTalk, ConversationStartsOnceAndEndsOnce) {
   EXPECT_TRUE(NpcEndConversation(npc));
   EXPECT_FALSE(NpcGetTalkFlag(npc));
   EXPECT_FALSE(NpcEndConversation(npc));
+}
+
+// The turn value is kept in degrees: a facing turn speed of pi rad/s is
+// saved as 180 and comes back as pi, directly or through the delayed
+// restore, which turns a half turn at pi rad/s.
+TEST_F(NpcTalk, AConversationTurnPutsTheFacingBack) {
+  const CharaHandle c = Bare(20);
+  const NpcHandle npc = Make(c);
+  CharaObject* o = GetCharaObject(&c);
+  o->yaw = o->yawTarget = 0.0f;
+  o->yawSpeed = kPi;
+  ASSERT_TRUE(NpcBeginConversationTurn(npc, 2, false, false));
+  EXPECT_EQ(Rec(npc).turn.savedFrames, 180);
+  EXPECT_FALSE(NpcBeginConversationTurn(npc, 5, false, false));
+  EXPECT_TRUE(NpcBeginConversationTurn(npc, 2, true, false));
+  o->yawTarget = 1.0f;
+  o->yawSpeed = 9.0f;
+  EXPECT_TRUE(NpcEndConversationTurn(npc, true));
+  EXPECT_FLOAT_EQ(o->yawTarget, 0.0f);
+  EXPECT_NEAR(o->yawSpeed, kPi, 1e-5f);
+  EXPECT_FALSE(NpcIsConversationTurning(npc));
+  EXPECT_FALSE(NpcEndConversationTurn(npc, true));
+  // The delayed restore: two control steps after the request.
+  o->yaw = o->yawTarget = 0.0f;
+  o->yawSpeed = kPi;
+  ASSERT_TRUE(NpcBeginConversationTurn(npc, 2, false, false));
+  o->yaw = o->yawTarget = kPi;
+  NpcRequestTurnRestore(npc);
+  NpcPostAiStep(&Rec(npc));
+  EXPECT_FLOAT_EQ(o->yawTarget, kPi);
+  NpcPostAiStep(&Rec(npc));
+  EXPECT_FLOAT_EQ(o->yawTarget, 0.0f);
+  EXPECT_NEAR(o->yawSpeed, kPi, 1e-4f);
+}
+
+TEST_F(NpcTalk, AConversationLookPutsFlag8Back) {
+  const CharaHandle c = Bare(20);
+  const NpcHandle npc = Make(c);
+  SetCharaFlag(&c, 8, true);
+  ASSERT_TRUE(NpcBeginConversationLook(npc, 0, false, false));
+  SetCharaFlag(&c, 8, false);
+  EXPECT_TRUE(NpcIsConversationLooking(npc));
+  EXPECT_TRUE(NpcEndConversationLook(npc, true));
+  EXPECT_TRUE(GetCharaFlag(&c, 8));
+  EXPECT_FALSE(NpcIsConversationLooking(npc));
+  EXPECT_EQ(Rec(npc).look.boneId, 4117u);
+}
+
+// A dormant person leaves the talk targets and comes back with its talk
+// radius and value B; a dormant enemy symbol was never one.
+TEST_F(NpcTalk, DormantPeopleCannotBeTalkedTo) {
+  static std::vector<std::string> calls;
+  calls.clear();
+  NpcTalkTargetHooks hooks;
+  hooks.registerTarget = [](uint64_t, float radius, float angle, float value, int32_t kind) {
+    calls.push_back("+" + std::to_string(int(radius)) + "/" + std::to_string(int(angle)) + "/" +
+                    std::to_string(int(value)) + "/" + std::to_string(kind));
+    return true;
+  };
+  hooks.unregisterTarget = [](uint64_t) { calls.push_back("-"); };
+  SetNpcTalkTargetHooks(hooks);
+  const NpcHandle person = Make(Bare(20));
+  Rec(person).talkRadius = 70.0f;
+  NpcSetDormant(person, true);
+  NpcSetDormant(person, true);
+  NpcSetDormant(person, false);
+  const NpcHandle enemy = Make(Bare(21), kNpcEnemy);
+  NpcSetDormant(enemy, true);
+  NpcSetDormant(enemy, false);
+  SetNpcTalkTargetHooks({});
+  EXPECT_EQ(calls, (std::vector<std::string>{"-", "+70/0/50/0"}));
 }
 
 TEST_F(NpcTalk, TheRingScopeFollowsTheNpcAndGoesWithIt) {

@@ -273,8 +273,9 @@ void NpcSetDormant(NpcHandle npc, bool on) {
   NpcRecord* r = NpcFind(npc);
   if (r == nullptr) return;
   NpcCharaView& v = r->view;
-  // Talk registrations come with the talk layer.
+  // A dormant person cannot be talked to.
   if (on && !v.dormant) {
+    if (r->kind == kNpcPerson) NpcUnregisterTalkTarget(npc);
     v.dormant = 1;
     v.savedModelEnabled = IsCharaModelEnabled(&v.chara) ? 1 : 0;
     v.savedFlag5 = GetCharaFlag(&v.chara, 5) ? 1 : 0;
@@ -286,6 +287,7 @@ void NpcSetDormant(NpcHandle npc, bool on) {
     v.savedModelEnabled = v.savedFlag5 = 0;
     SetCharaModelEnabled(&v.chara, enabled);
     SetCharaFlag(&v.chara, 5, flag5);
+    if (r->kind == kNpcPerson) NpcRegisterTalkTarget(npc);
   }
 }
 
