@@ -191,6 +191,21 @@ void Marks() {
   }
 }
 
+// Step d: by state, then by distance. An insertion sort: stable, no
+// allocation, and quick on the nearly sorted table of the last frame.
+void SortTable() {
+  auto before = [](const EncounterSymbol& a, const EncounterSymbol& b) {
+    return a.state != b.state ? a.state < b.state : a.distance < b.distance;
+  };
+  for (int32_t i = 1; i < gCount; ++i) {
+    if (!before(gTable[i], gTable[i - 1])) continue;
+    const EncounterSymbol moving = gTable[i];
+    int32_t j = i;
+    for (; j > 0 && before(moving, gTable[j - 1]); --j) gTable[j] = gTable[j - 1];
+    gTable[j] = moving;
+  }
+}
+
 uint64_t RegisterEncount(ScriptCall* call) {
   struct Args {
     int32_t kind, group, stage;
@@ -361,9 +376,7 @@ void SymbolEncounterStep() {
       Measure(player, radius, allowed);
       Respawn();
       Marks();
-      std::stable_sort(gTable, gTable + gCount, [](const EncounterSymbol& a, const EncounterSymbol& b) {
-        return a.state != b.state ? a.state < b.state : a.distance < b.distance;
-      });
+      SortTable();
       const EncounterSymbol& e0 = gTable[0];
       if (allowed && e0.distance < kSymbolContactDistance &&
           (e0.kind != kSymbolChara || !gHooks.canEncounter || gHooks.canEncounter(e0.handle)) && e0.state == 0 &&
