@@ -73,7 +73,8 @@ class SymbolEncounter : public ::testing::Test {
     gPlayerHeading = 0.0f;
     gBattles = 0;
     gFading = false;
-    SymbolEncounterHooks h;
+    SymbolEncounterHooks& h = hooks_;
+    h = SymbolEncounterHooks{};
     h.isAlive = [](int32_t, uint64_t o) { return o >= 1 && o <= gObjs.size() && O(o).alive; };
     h.mayRegister = [](uint64_t o) { return O(o).mayRegister; };
     h.position = [](int32_t, uint64_t o, Vec3* out) {
@@ -118,6 +119,7 @@ class SymbolEncounter : public ::testing::Test {
     SymbolEncounterStep();
     if (IsBottleTaskAlive()) BottleTaskStep();
   }
+  SymbolEncounterHooks hooks_;
   static uint32_t Param(size_t offset) { return BTL::GetParamWord(offset); }
   // Ends the running battle with `result` as the battle end does.
   static void EndBattle(uint32_t result) {
@@ -214,6 +216,26 @@ TEST_F(SymbolEncounter, ApproachAndStruckFromBehind) {
   EXPECT_NEAR(SymbolWrapAngle(kPi + 0.1f), -kPi + 0.1f, 1e-5f);
   EXPECT_NEAR(SymbolWrapAngle(-kPi - 0.1f), kPi - 0.1f, 1e-5f);
   EXPECT_NEAR(SymbolWrapAngle(5 * kPi / 2), kPi / 2, 1e-5f);
+}
+
+// On the world map the stage follows the area kind under the player; a kind
+// without a record in the field data adjusts nothing, and the stage is
+// never below 0.
+TEST_F(SymbolEncounter, TheWorldMapsStageComesFromTheAreaKind) {
+  static int32_t kind = 0;
+  kind = 5;
+  hooks_.playerAreaKind = [] { return kind; };
+  SetSymbolEncounterHooks(hooks_);
+  SetSystemFlag(kFlagWorldMap, 1);
+  RegisterGadgetEncounter(Add(kSymbolGadget, At(10), 1), 1, 42);
+  Frame();
+  EXPECT_EQ(Param(BTL::bp::kStage), 4u);
+  EndBattle(2);
+  StopEncounterBarrier(false);
+  kind = 0;
+  RegisterGadgetEncounter(Add(kSymbolGadget, At(10), 2), 2, 42);
+  Frame();
+  EXPECT_EQ(Param(BTL::bp::kStage), 0u);
 }
 
 TEST_F(SymbolEncounter, NoContactDuringTheBarrierOrWhileFading) {
