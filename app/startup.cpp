@@ -39,6 +39,7 @@
 #include "battle/core/main_win.h"
 #include "battle/core/main_state.h"
 #include "app/battle_table_hooks.h"
+#include "app/field_encounter_hooks.h"
 #include "battle/action/battle_commands.h"
 #include "battle/action/table_commands.h"
 #include "battle/core/tables/tables.h"
@@ -95,6 +96,7 @@
 #include "field/object/scene_objects.h"
 #include "field/map/script_context.h"
 #include "field/npc/npc_commands.h"
+#include "field/npc/npc_message_choice.h"
 #include "field/npc/npc_system.h"
 #include "field/object/field_data_manager.h"
 #include "field/object/field_objects.h"
@@ -107,6 +109,7 @@
 #include "game/online/boards/leaderboards.h"
 #include "game/online/content/dlc.h"
 #include "game/save/flow/save_flow.h"
+#include "menu/facade/menu_if.h"
 #include "menu/facade/menu_if_system.h"
 #include "game/save/play_data_manager.h"
 #include "game/state/config_data.h"
@@ -553,6 +556,11 @@ void InstallFieldFlowHooks() {
   };
   treasure.addCoins = [](int32_t count) { AddMiniGameValue(0, count); };
   SetTreasureSequenceHooks(treasure);
+  // The NPC talk tests its messages' game-progress flags in the scenario's
+  // flag bits (leader and title are the game data's own).
+  NpcTalkQueries talk;
+  talk.testGameFlagBit = MenuIF::TestEventBit;
+  SetNpcTalkQueries(talk);
   // The barrier and bottle effect follows the player, fading and shrinking
   // by its factor.
   EncounterEffectHooks effect;
@@ -903,6 +911,7 @@ void InstallServiceHooks() {
   SetMenuWheelPending(&gWheelUpAccum, &gWheelDownAccum);
   SetMenuBackgroundHooks(MenuBackgroundHooks{UpdateDrawEnvironment});
   SetItemInfoPanelHooks(ItemInfoPanelHooks{MakeFieldItemPanel, DrawFieldItemPanel, DestroyFieldItemPanel});
+  InstallFieldEncounterHooks();
 }
 
 namespace {
@@ -1113,6 +1122,7 @@ std::vector<std::string> MissingServiceHooks() {
        "battle units: voice cues");
   need(BTL::GetBtlWinHooks().playVoice && BTL::GetBtlWinHooks().stopVoices, "battle victory: voices");
   AppendMissingGameStateHooks(&missing);
+  need(GetNpcTalkQueries().testGameFlagBit, "NPC talk: testGameFlagBit");
   return missing;
 }
 

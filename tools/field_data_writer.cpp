@@ -170,7 +170,8 @@ Bytes WriteNpcMessages(const std::vector<NpcMessageListDesc>& lists, int64_t tot
         FieldRowBuilder(16).I32(0, l.id).U32(4, uint32_t(messages.size())).U32(8, uint32_t(l.messages.size()))));
     for (const auto& m : l.messages) {
       FieldRowBuilder b(72);
-      b.U32(0, m.from).U32(4, m.to).U32(8, m.textId).U32(12, m.bits).I16(20, -1).I16(22, -1);
+      b.U32(0, m.from).U32(4, m.to).U32(8, m.textId).U32(12, m.bits).I16(20, m.title).I16(22, m.flag);
+      b.U8(19, m.leader);
       b.Str(32, m.first).Str(40, m.second);
       messages.push_back(b);
     }

@@ -121,6 +121,11 @@ struct NpcMessageDesc {
   uint32_t textId = 0;
   uint32_t bits = 0x0C;
   std::string first, second;
+  // The conditions: party leader (0 any, 1-9 one, 10 and 11 the two
+  // leader groups), the leader's title and a game-progress flag bit (-1
+  // none).
+  uint8_t leader = 0;
+  int16_t title = -1, flag = -1;
 };
 struct NpcMessageListDesc {
   int32_t id = 0;

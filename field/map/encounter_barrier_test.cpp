@@ -12,8 +12,10 @@
 #include "engine/sysflag.h"
 #include "engine/task.h"
 #include "field/map/field_flow_hooks.h"
+#include "game/save/save_image.h"
 #include "script/command_table.h"
 #include "script/commands/command_test_fixture.h"
+#include "tools/save_image_writer.h"
 
 namespace {
 
@@ -144,6 +146,23 @@ TEST_F(EncounterBarrier, DeleteBarrierAndTheSaveResetEndThem) {
   BottleTaskStep();
   EXPECT_FALSE(IsBottleTaskAlive());
   EXPECT_FALSE(StartBottle(4));
+}
+
+// A save image with its size-0 "SymbolEncount" block ends a running
+// barrier and bottle as it loads.
+TEST_F(EncounterBarrier, LoadingASaveEndsThemThroughTheSymbolEncountBlock) {
+  ResetSaveBlockRegistry();
+  ASSERT_TRUE(RegisterSaveBlock("SymbolEncount", EncounterBarrierSaveCallback, 0, 128, 0));
+  StartEncounterBarrier();
+  StartBottle(2);
+  BottleTaskStep();
+  ASSERT_EQ(LiveEffects(), 1);
+  const tools::Bytes image = tools::WriteSaveImage({{"SymbolEncount", {}, 128}});
+  ASSERT_TRUE(ReadSaveImage(image.data(), image.size()));
+  EXPECT_FALSE(IsEncounterBarrierActive());
+  EXPECT_FALSE(IsBottleActive(0));
+  EXPECT_EQ(LiveEffects(), 0);
+  ResetSaveBlockRegistry();
 }
 
 }  // namespace

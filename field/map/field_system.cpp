@@ -14,6 +14,7 @@
 #include "field/map/map_loader.h"
 #include "field/map/map_work.h"
 #include "field/map/scope.h"
+#include "field/map/symbol_encounter.h"
 #include "field/map/water_data.h"
 #include "field/map/world_blocks.h"
 #include "game/online/game_flags.h"
@@ -115,6 +116,8 @@ void EncounterInit() {
   StopBottle(false);
   RegisterSaveBlock("SymbolEncount", EncounterBarrierSaveCallback, 0, 128, 0);
   RegisterEncounterBarrierCommands();
+  SymbolEncounterInit();
+  RegisterSymbolEncounterCommands();
 }
 void LoadWorldNavi() { game::save::RegisterPlainBlock("FIELD_SAVE", gFieldSave, sizeof gFieldSave, 128); }
 void ReleaseWorldNavi() {}

@@ -19,6 +19,7 @@
 #include "field/map/scenario.h"
 #include "field/map/scenario_load.h"
 #include "field/map/scope.h"
+#include "field/map/symbol_encounter.h"
 #include "field/map/script_context.h"
 #include "field/map/world_blocks.h"
 #include "field/map/water_data.h"
@@ -144,6 +145,7 @@ void MapChangeStep() {
       if (hooks.releaseMapAiData) hooks.releaseMapAiData();
       ReleaseAllScopes();
       ReleaseAllFieldColliders();
+      ResetSymbolEncounterParams();
       ResetCameraHistory();
       ClearWaterReference();
       ReleaseFieldCharaPack(0, gChange.row.pack, false);

@@ -26,6 +26,7 @@ int32_t LeaderCondition(FieldRow m) { return m.U8(kNpcMessageLeader); }
 }  // namespace
 
 void SetNpcTalkQueries(const NpcTalkQueries& queries) { gQueries = queries; }
+const NpcTalkQueries& GetNpcTalkQueries() { return gQueries; }
 
 int32_t NpcLeaderScore(int32_t leader, int32_t condition) {
   if (condition == 0) return 0;

@@ -24,6 +24,7 @@ struct NpcTalkQueries {
   bool (*testGameFlagBit)(int32_t bit) = nullptr;
 };
 void SetNpcTalkQueries(const NpcTalkQueries& queries);
+const NpcTalkQueries& GetNpcTalkQueries();
 
 // Message row fields.
 constexpr size_t kNpcMessageFrom = 0, kNpcMessageTo = 4, kNpcMessageTextId = 8, kNpcMessageBits = 12,

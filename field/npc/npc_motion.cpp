@@ -6,6 +6,7 @@
 #include "field/map/scenario.h"
 #include "field/npc/npc_pool.h"
 #include "field/npc/npc_record.h"
+#include "field/npc/npc_talk.h"
 #include "field/npc/npc_tasks.h"
 #include "gfx/model/chara_object.h"
 #include "gfx/model/chara_ops.h"
@@ -113,11 +114,11 @@ bool NpcListEventHandler(int32_t event, NpcHandle npc, uint64_t) {
       NpcApplyChanges(npc, 1);
       return true;
     case 8:
-    case 9:
-      // Ring-shot scopes come with the scopes layer: releasing one is
-      // forgetting its handle, and event 8 has nothing to create yet.
-      if (r) r->ring.scope = 0;
+      // The ring-shot mode begins: a reacting NPC's old scope goes first.
+      if (r && r->ring.reacting != 0) NpcReleaseRingScope(npc);
+      NpcEnableRingScope(npc);
       return true;
+    case 9: NpcReleaseRingScope(npc); return true;
     case 10:
     case 12: NpcSetTurnLock(npc, true, true); return true;
     case 11:

@@ -9,6 +9,7 @@
 #include "engine/crt.h"
 #include "engine/sysflag.h"
 #include "field/map/scenario.h"
+#include "field/map/scope.h"
 #include "field/npc/ai_area.h"
 #include "field/npc/npc_ops.h"
 #include "field/npc/npc_record.h"
@@ -83,6 +84,8 @@ void ResetTalk(NpcRecord* r) {
   r->halfDistance = r->collisionRadius = r->radiusScale = r->radiusExtra = 1.0f;
   r->flag1019 = 1;
   r->behaviourC = 1;
+  // A reused record must not keep the last NPC's line, counts or scores.
+  r->talk = NpcTalkValues{};
 }
 
 // A sector area at `at`; 0 when the area pool is full.
@@ -104,7 +107,8 @@ void ReleaseAreas(NpcRecord* r) {
 void ReleaseRing(NpcRecord* r) {
   if (r->ring.effect) EffectObjectRelease(&r->ring.effect, false);
   r->ring.effect = 0;
-  r->ring.scope = 0;  // ring-shot scopes come with the scopes layer
+  if (r->ring.scope != 0) ScopeRelease(&r->ring.scope);
+  r->ring.scope = 0;
   r->ring.balloon = -1;
 }
 
@@ -449,7 +453,12 @@ void NpcSetFlag(NpcHandle npc, int32_t flag, bool on) {
   if (f.word) *f.word = on ? (*f.word | f.mask) : (*f.word & ~f.mask);
 }
 
-bool NpcGetTalkFlag(NpcHandle npc) { return NpcTestFlag(npc, 1013); }
+// The conversation-requested byte (set while a conversation runs), not the
+// talkable flag 1013: a talkable NPC with a window open is not talking.
+bool NpcGetTalkFlag(NpcHandle npc) {
+  const NpcRecord* r = NpcFind(npc);
+  return r != nullptr && r->conversationRequested != 0;
+}
 
 bool NpcIsMessageWindowOpen(NpcHandle npc) {
   const NpcRecord* r = NpcFind(npc);
@@ -460,8 +469,12 @@ bool NpcIsMessageWindowOpen(NpcHandle npc) {
 
 void NpcReleaseAttachments(NpcHandle npc) {
   if (NpcRecord* r = NpcFind(npc)) {
-    if (r->ring.effect) EffectObjectRelease(&r->ring.effect, false);
+    if (r->ring.effect) {
+      if (EffectObjectRecord* e = EffectObjectGet(r->ring.effect)) e->arg.flags |= kEffectFlagReleasing;
+      EffectObjectRelease(&r->ring.effect, false);
+    }
     r->ring.effect = 0;
+    if (r->ring.scope != 0) ScopeRelease(&r->ring.scope);
     r->ring.scope = 0;
   }
 }

@@ -13,6 +13,7 @@
 #include "field/npc/ai_area.h"
 #include "field/npc/npc_brain.h"
 #include "field/npc/npc_evaluators.h"
+#include "field/npc/npc_goal_ops.h"
 #include "field/npc/npc_ops.h"
 #include "field/npc/npc_pool.h"
 #include "field/npc/npc_record.h"
@@ -171,9 +172,8 @@ void NpcPostAiStep(NpcRecord* r) {
   NpcTurnState& t = r->turn;
   if (t.active && t.restore) {
     if (t.counter > 0) {
-      // Turning back to the saved facing comes with the facing operations;
-      // the facing target is set directly.
-      if (--t.counter == 0 && o) o->yawTarget = t.savedFacing;
+      // Back to the saved facing at the saved turn value (degrees).
+      if (--t.counter == 0) goal_ops::NpcFaceAngle(r->handle, t.savedFacing, t.savedFrames);
     } else if (o && std::fabs(o->yawTarget - o->yaw) > 0.034906585f) {
       t = NpcTurnState{};
     }

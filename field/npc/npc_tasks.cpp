@@ -14,6 +14,7 @@
 #include "field/npc/npc_pool.h"
 #include "field/npc/npc_record.h"
 #include "field/npc/npc_steps.h"
+#include "field/npc/npc_talk.h"
 #include "field/npc/steering.h"
 #include "field/object/field_data_manager.h"
 #include "gfx/model/chara_model_set.h"
@@ -168,7 +169,10 @@ void StepNpc(NpcRecord* r) {
   NpcAreaStep(r);
   if (r->followSuspension) r->asleep = GetCharaState(&r->view.chara) ? 1 : 0;
   if (!r->asleep && !IsCharaModelShared(&r->view.chara) && !NpcConversationCheck(r)) NpcDiscoveryCheck(r);
-  if (r->ring.scopeEnabled) NpcRingShotStep(r);  // the ring-shot scope follows with the scopes layer
+  if (r->ring.scopeEnabled) {
+    NpcRingShotStep(r);
+    NpcPlaceRingScope(r->handle);
+  }
   NpcPreAiStep(r);
   NpcAiStep(r);
   NpcPostAiStep(r);
@@ -269,8 +273,9 @@ void NpcSetDormant(NpcHandle npc, bool on) {
   NpcRecord* r = NpcFind(npc);
   if (r == nullptr) return;
   NpcCharaView& v = r->view;
-  // Talk registrations come with the talk layer.
+  // A dormant person cannot be talked to.
   if (on && !v.dormant) {
+    if (r->kind == kNpcPerson) NpcUnregisterTalkTarget(npc);
     v.dormant = 1;
     v.savedModelEnabled = IsCharaModelEnabled(&v.chara) ? 1 : 0;
     v.savedFlag5 = GetCharaFlag(&v.chara, 5) ? 1 : 0;
@@ -282,6 +287,7 @@ void NpcSetDormant(NpcHandle npc, bool on) {
     v.savedModelEnabled = v.savedFlag5 = 0;
     SetCharaModelEnabled(&v.chara, enabled);
     SetCharaFlag(&v.chara, 5, flag5);
+    if (r->kind == kNpcPerson) NpcRegisterTalkTarget(npc);
   }
 }
 
