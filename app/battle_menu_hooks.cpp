@@ -26,10 +26,7 @@ void OpenScene() {
 }
 
 void CloseScene() {
-  if (MenuSceneRecord* r = OpenRecord()) {
-    r->Close();
-    DebugPrintf("battle: menu scene closed\n");
-  }
+  if (MenuSceneRecord* r = OpenRecord()) r->Close();
 }
 
 void RequestOpen() {
@@ -67,10 +64,10 @@ void InstallBattleMenuHooks(BTL::BtlFlowHooks* flow) {
     BtlMenuSelectSetB(uint8_t(b));
   };
   m.enemyNameClear = EnemyNames;
-  m.setActor = [](int32_t unitId) {
-    const BTL::CBtlUnitBase* u = BTL::GetUnitById(unitId);
-    if (u) BtlMenuShowUnitData(u->GetStatus());
-  };
+  // The examined unit is not handed to the battle menu: root 22, the enemy
+  // data view it would switch to, is still a plain object that never
+  // returns to the battle menu.
+  m.setActor = [](int32_t) {};
   m.getOutcome = [](int32_t* outcome, int32_t* chara, int32_t* id) {
     const BtlMenuState* s = GetBtlMenuState();
     *outcome = s ? s->result : 0;
