@@ -8,33 +8,33 @@
 #include "engine/file/load_file.h"
 #include "engine/task.h"
 #include "input/input.h"
-#include "menu/book/btl_menu.h"
+#include "menu/book/battle/btl_menu.h"
 #include "menu/model/menu_background.h"
+#include "menu/scene/menu_mode.h"
 
 namespace {
 
 constexpr int32_t kPartySide = 1, kEnemySide = 2;
+constexpr int32_t kBattleMenuScene = 10;
 
-// The open menu's frame: the UI pad's presses, until it closes.
-TaskHandle gMenuTask = 0;
-void BattleMenuTask(TaskHandle self) {
-  const uint32_t pressed = CSysInput::GetInstance().GetPressed(-1);
-  menu::book::BtlMenuPad pad;
-  pad.up = (pressed & input::kPadUp) != 0;
-  pad.down = (pressed & input::kPadDown) != 0;
-  pad.confirm = (pressed & input::kPadA) != 0;
-  pad.cancel = (pressed & input::kPadB) != 0;
-  BtlMenuUpdate(pad);
-  if (BtlMenuIsMenuOpen()) return;
-  DebugPrintf("battle: menu closed, outcome %d\n", GetBtlMenuState().outcome);
-  TaskKill(&self);
-  gMenuTask = 0;
+MenuSceneRecord* OpenRecord() {
+  for (MenuSceneRecord* r : GetOpenMenuScenes())
+    if (r->id == kBattleMenuScene) return r;
+  return nullptr;
+}
+
+void OpenScene() {
+  if (OpenRecord()) return;
+  if (OpenMenuScene(kBattleMenuScene)) DebugPrintf("battle: menu scene opened\n");
+}
+
+void CloseScene() {
+  if (MenuSceneRecord* r = OpenRecord()) r->Close();
 }
 
 void RequestOpen() {
   BtlMenuRequestOpen();
   DebugPrintf("battle: menu open\n");
-  if (!gMenuTask) TaskCreate(&gMenuTask, 1, BattleMenuTask, 129, nullptr, "TaskBattleMenu");
 }
 
 // The enemy-name panel lists every enemy up.
@@ -43,14 +43,8 @@ void EnemyNames() {
   for (int32_t i = 0;; ++i) {
     BTL::CBtlUnitBase* u = BTL::GetUnitByIndex(i);
     if (!u) break;
-    if (u->GetSide() == kEnemySide && u->GetLifeState() == 0) BtlMenuEnemyNameSet(u->GetCharacterId(), 0);
+    if (u->GetSide() == kEnemySide && u->GetLifeState() == 0) BtlMenuEnemyNameSet(u->GetCharacterId(), 1);
   }
-}
-
-void CloseMenu() {
-  if (gMenuTask) TaskKill(&gMenuTask);
-  gMenuTask = 0;
-  BtlMenuReset();
 }
 
 void EscapeRun() {
@@ -67,27 +61,29 @@ void InstallBattleMenuHooks(BTL::BtlFlowHooks* flow) {
   BTL::BtlMenuHooks m;
   m.requestOpen = RequestOpen;
   m.isMenuOpen = BtlMenuIsMenuOpen;
-  m.setMode = BtlMenuSetMode;
+  m.setMode = [](int32_t mode) { BtlMenuSetMode(&mode); };
   m.selectSet = [](int32_t a, int32_t b) {
     BtlMenuSelectSetA(a);
-    BtlMenuSelectSetB(b);
+    BtlMenuSelectSetB(uint8_t(b));
   };
   m.enemyNameClear = EnemyNames;
-  m.setActor = [](int32_t unitId) {
-    const BTL::CBtlUnitBase* u = BTL::GetUnitById(unitId);
-    BtlMenuSetActor(u ? u->GetStatus() : nullptr);
-  };
+  // The examined unit is not handed to the battle menu: root 22, the enemy
+  // data view it would switch to, is still a plain object that never
+  // returns to the battle menu.
+  m.setActor = [](int32_t) {};
   m.getOutcome = [](int32_t* outcome, int32_t* chara, int32_t* id) {
-    const menu::book::BtlMenuOutcome& o = GetBtlMenuState();
-    *outcome = o.outcome;
-    *chara = o.chara;
-    *id = o.id;
+    const BtlMenuState* s = GetBtlMenuState();
+    *outcome = s ? s->result : 0;
+    *chara = s ? s->charaId : 0;
+    *id = s ? s->param : 0;
+    DebugPrintf("battle: menu closed, outcome %d\n", *outcome);
   };
   m.unitOfChara = [](int32_t chara) { return BTL::FindUnitIdByCharacter(chara, 0); };
-  m.closeScene = CloseMenu;
-  m.setFlag868 = BtlMenuSetFlag868;
+  m.openScene = OpenScene;
+  m.closeScene = CloseScene;
+  m.setFlag868 = [](int32_t value) { BtlMenuSetControlSwitch(uint8_t(value)); };
   BTL::SetBtlMenuHooks(m);
-  flow->isMenuBackgroundOn = IsMenuBackgroundOn;
+  flow->isMenuBackgroundOn = [] { return false; };
   flow->setMenuGlobalFlag = [](bool on) { on ? BtlMenuSetGlobalFlagOn() : BtlMenuSetGlobalFlagOff(); };
   flow->escapeRun = EscapeRun;
 }

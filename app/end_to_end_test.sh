@@ -236,14 +236,14 @@ if [ "$window_models $window_textures" != "29 1" ] || [ "$window_work" -lt 1 ] |
 fi
 grep -q "window resource not loaded" "$tmp/demo.err" && fail "demo: a window resource was not loaded"
 # Game-data start-up created the menu manager: the 26 roots with the parts
-# of the screens built so far (camp top menu, items, equipment, save card,
-# name entry), the install root's backdrop, help bar and header, and the
-# cursor; 41 record sets of the demo layout are applied (11 of them to the
-# save card's and the name entry's parts). Then the scene
+# of the screens built so far (camp top menu, items, equipment, battle
+# menu, save card, name entry), the install root's backdrop, help bar and
+# header, and the cursor; 41 record sets of the demo layout are applied (11
+# of them to the save card's and the name entry's parts). Then the scene
 # manager and the menu sounds. System start-up ran the menu mode's first
 # stage.
-grep -q "^zandu: menu manager: 98 objects, 41 layout sets applied; scene manager, 24 menu sounds$" "$tmp/demo.err" ||
-  fail "demo: menu manager line '$(grep "^zandu: menu manager" "$tmp/demo.err")' (expected 98 objects, 41 sets applied, 24 sounds)"
+grep -q "^zandu: menu manager: 114 objects, 41 layout sets applied; scene manager, 24 menu sounds$" "$tmp/demo.err" ||
+  fail "demo: menu manager line '$(grep "^zandu: menu manager" "$tmp/demo.err")' (expected 114 objects, 41 sets applied, 24 sounds)"
 grep -q "^zandu: menu mode: update and draw tasks at priority 129$" "$tmp/demo.err" ||
   fail "demo: no menu mode line"
 grep -qE "menu layout refused|menu cursor effect not loaded" "$tmp/demo.err" && fail "demo: a menu file was refused"
@@ -727,7 +727,7 @@ wait_for=
 [ "$(grep -c "menu layout refused" "$tmp/menupos.err")" = 1 ] &&
   grep -q "^zandu: menu layout refused: sim:/UI/MenuPos.bin: sprite record runs past the end of the file at offset 128$" \
     "$tmp/menupos.err" || fail "menupos: the damaged layout was not named once with its reason"
-grep -q "^zandu: menu manager: 98 objects, 0 layout sets applied; scene manager, 24 menu sounds$" "$tmp/menupos.err" ||
+grep -q "^zandu: menu manager: 114 objects, 0 layout sets applied; scene manager, 24 menu sounds$" "$tmp/menupos.err" ||
   fail "menupos: '$(grep "^zandu: menu manager" "$tmp/menupos.err")' (expected the manager built without a layout)"
 [ -n "$steps" ] && [ "$steps" -ge 1 ] || fail "menupos: the game did not run on"
 end_case
@@ -1920,7 +1920,8 @@ end_case
 # target, stops (11) and stands (1), guards (7) and jumps out of the guard
 # (5) to land (6), guards again, approaches (14) and swings its normal
 # attack (13), learning an arte there (34) and performing it (13); then the
-# battle menu opens on Y, its escape choice is confirmed with A (outcome 3),
+# battle menu opens on Y, Left moves its command cursor from the first
+# command to the escape, which A confirms (outcome 3),
 # the flow goes through the menu (k5) back to the fight (k4) and, once the
 # escape gauge has filled, to the escape (k7), where the leader flees (29),
 # and to the end (k11); the after-battle callback once with result 2, the
@@ -1945,6 +1946,11 @@ order=$(printf '%s\n' "$flee_log" | sed -n -e 's/^menu open$/M/p' -e 's/^menu cl
   -e 's/^demo script result \(-\?[0-9]*\)$/Z\1/p' | tr -d '\n')
 [ "$order" = "MC3EFXR2Z2" ] ||
   fail "flee: events '$order' (expected the menu open, closed with the escape, the escape, the leader fleeing, the end, result 2 once, the script's result 2)"
+# The battle menu's scene (10) opened once when the fight started and
+# closed once when it ended.
+[ "$(grep -c "^zandu: battle: menu scene opened$" "$tmp/flee.err")" = 1 ] &&
+  [ "$(grep -c "^zandu: menu scene 10 closed: " "$tmp/flee.err")" = 1 ] ||
+  fail "flee: the battle menu scene was not opened and closed once: $(grep "menu scene" "$tmp/flee.err")"
 [ -n "$steps" ] && [ "$steps" -ge 1 ] || fail "flee: the game did not run on"
 end_case
 

@@ -137,6 +137,7 @@
 #include "menu/book/book_data.h"
 #include "menu/book/menu_tables.h"
 #include "menu/framework/lib_camera.h"
+#include "menu/book/battle/btl_menu.h"
 #include "menu/camp/equipment/equip_screen.h"
 #include "menu/camp/items/item_screen.h"
 #include "menu/camp/top/top_menu.h"
@@ -900,6 +901,11 @@ void InstallServiceHooks() {
   SetMenuRootFactory(1, MakeMenuObjTop);
   SetMenuRootFactory(6, MakeMenuObjItem);
   SetMenuRootFactory(7, MakeMenuObjEquip);
+  // The battle menu, and the item screen's pick in a battle into its state.
+  SetMenuRootFactory(5, MakeMenuObjBtl);
+  SetItemBattlePick([](int32_t item) {
+    if (BtlMenuState* state = GetBtlMenuState()) state->param = item;
+  });
   // The camp menu's save and load rows open the save-card screen in their
   // mode; a load from there says so in its question.
   SetTopMemCardModeSetter([](CMenuObjBase* root, int32_t mode, bool campMenuLoad) {

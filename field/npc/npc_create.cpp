@@ -12,6 +12,7 @@
 #include "field/npc/npc_channels.h"
 #include "field/npc/npc_ops.h"
 #include "field/npc/npc_pool.h"
+#include "field/npc/npc_talk.h"
 #include "field/npc/standby_enemy.h"
 #include "field/object/enemy_files.h"
 #include "field/object/field_data_manager.h"
@@ -26,8 +27,6 @@ namespace {
 
 constexpr int32_t kPlayerPerson = 2147483647;
 constexpr int32_t kSetPersonCommand = 2;
-constexpr int32_t kRegisterConversationCommand = 142;
-constexpr int32_t kUnregisterConversationCommand = 143;
 constexpr float kRadiansPerDegree = 0.017453292f;
 // The chase target bone of a symbol that flies by the manage file's table.
 constexpr int32_t kFlyingChaseBone = 4116;
@@ -202,14 +201,12 @@ bool RegisterNpcPack(uint64_t chara, uint32_t placementBits, FieldRow entry, Fie
   SetCharaDrawDistance(&chara, float(variant.U16(34)));
   // Talk registration with the variant's radius and distance (0: the
   // registration's defaults); a refusal is not a failure of the placement.
-  const int32_t person = GetCharaPersonId(&chara);
   const int32_t radius = variant.U16(36), valueB = variant.U16(38);
-  const uint64_t talk[5] = {Int(person), Int(radius), 0, Int(valueB), 0};
-  RunCommand(kRegisterConversationCommand, talk, 5);
   SetStringIf(npc, kSlotLabel, file, entry.U64(4));
   NpcSetFlag(npc, kFlagTalkable, true);
   NpcSetFloatParam(npc, kChTalkRadius, float(radius));
   NpcSetFloatParam(npc, kChTalkValueB, float(valueB));
+  NpcRegisterTalkTarget(npc);
   NpcSetIntParam(npc, kChTalkStyle, (bits & 0x20) ? 1 : (bits & 0x80) ? 2 : (bits & 0x40) ? 3 : 0);
   if (bits & 1) {
     NpcSetFlag(npc, kFlagTalkModeA, true);
@@ -269,9 +266,7 @@ bool RegisterEnemyPack(uint64_t chara, uint32_t placementBits, FieldRow entry, F
   }
   // The encounter registration of the symbol belongs to the symbol
   // encounters; its group and stage are kept in channels 46 and 47.
-  const int32_t person = GetCharaPersonId(&chara);
-  const uint64_t talk[1] = {Int(person)};
-  RunCommand(kUnregisterConversationCommand, talk, 1);
+  NpcUnregisterTalkTarget(npc);
   NpcSetFlag(npc, kFlagTalkable, false);
   SetStringIf(npc, kSlotLabel, file, entry.U64(4));
   NpcSetIntParam(npc, kChEnemyEntry, entry.I32(24));
@@ -279,7 +274,7 @@ bool RegisterEnemyPack(uint64_t chara, uint32_t placementBits, FieldRow entry, F
   NpcSetIntParam(npc, kChEncounterStage, variant.I32(44));
   const int32_t cls = (bits & 4) ? 0 : (bits & 8) ? 1 : (bits & 0x10) ? 2 : 0;
   NpcSetIntParam(npc, kChSymbolClass, cls);
-  if (!worldMap) AddStandbyEnemy(npc, person, cls, entry.I32(24));
+  if (!worldMap) AddStandbyEnemy(npc, GetCharaPersonId(&chara), cls, entry.I32(24));
   NpcSetIntParam(npc, kChAppearance, variant.I32(52));
   if (const uint64_t at = variant.U64(56)) {
     const char* set = file.GetString(at);

@@ -285,9 +285,9 @@ void CMenuObjTopInfo::Draw() {
   SetSpriteTextF(1000, uint32_t(MenuIF::GetDolm()), font_.get(), "%d", 1, false, 0, 0);
   uint32_t fields[3];
   TopPlayTimeFields(MenuIF::GetPlayTime(), fields);
-  for (int32_t i = 0; i < 3; ++i) SetSpriteTextF(1100 + i, fields[i], font_.get(), "%02d", 1, false, 0, 0);
+  for (int32_t i = 0; i < 3; ++i) SetSpriteTextF(1100 + i, fields[i], font_.get(), "%02u", 1, false, 0, 0);
   TopPlayTimeFields(MenuIF::GetRecordStat2(), fields);
-  for (int32_t i = 0; i < 3; ++i) SetSpriteTextF(1200 + i, fields[i], font_.get(), "%02d", 1, false, 0, 0);
+  for (int32_t i = 0; i < 3; ++i) SetSpriteTextF(1200 + i, fields[i], font_.get(), "%02u", 1, false, 0, 0);
   for (int32_t i = 0; i < 3; ++i) SetSpriteText(1300 + i, Text(30512 + i), font_.get(), 0, false, 0, 0, 0, true, 0, 0);
   SetSpriteTextF(2000, uint32_t(MenuIF::GetMaxHits()), font_.get(), "%d", 1, false, 0, 0);
 }

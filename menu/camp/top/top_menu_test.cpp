@@ -22,6 +22,7 @@
 #include "menu/panels/com_panels.h"
 #include "menu/system/message_box.h"
 #include "ui/text/string_dic.h"
+#include "ui/text/text_slots.h"
 #include "ui/window/window_test_util.h"
 
 namespace {
@@ -392,6 +393,26 @@ TEST(TopMenuPanels, PlayTimeFieldsAndWeatherCells) {
   TopWeatherCell(4, &column, &row);
   EXPECT_EQ(column, 4);
   EXPECT_EQ(row, 0);
+}
+
+TEST(TopMenuPanels, PlayTimesAreDrawnWithTwoDigits) {
+  FacadeState state{1};
+  GetGameData().SetPlayTime(3600 * 5 + 60 * 7);
+  CMenuObjTopInfo info(nullptr);
+  for (int32_t id : {1100, 1101, 1102}) {
+    MenuSprDef d = menu_test::SpriteDef(id);
+    info.GetSprManager()->AddSprite(d);
+  }
+  static std::vector<std::string> texts;
+  texts.clear();
+  menu_test::DrawRecorder draws;
+  MenuDrawSinks sinks = GetMenuDrawSinks();
+  sinks.text = [](const CFontString& t, int, int32_t) {
+    texts.push_back(t.GetText() == "\x0B(0)" ? CopyTextSlot(0) : t.GetText());
+  };
+  SetMenuDrawSinks(sinks);
+  info.Draw();
+  EXPECT_EQ(texts, (std::vector<std::string>{"00", "05", "07"}));
 }
 
 }  // namespace

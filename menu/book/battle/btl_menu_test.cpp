@@ -1,0 +1,405 @@
+// The battle menu through the menu manager, frame by frame: the open
+// request and the flags that hold it, the command panel's keys, commands
+// and cancel, the member choice, the passive panels' timers, labels and
+// gauges, the enemy names and the over-limit sound, and the functions'
+// behaviour without root 5 or with positions outside the party.
+#include "menu/book/battle/btl_menu.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "engine/sysflag.h"
+#include "engine/user_tables.h"
+#include "game/state/game_data.h"
+#include "game/state/item_data.h"
+#include "input/bindings/action_table.h"
+#include "menu/facade/menu_if.h"
+#include "menu/facade/menu_if_test_state.h"
+#include "menu/framework/menu_manager.h"
+#include "menu/framework/menu_test_util.h"
+#include "ui/text/string_dic.h"
+#include "ui/text/text_slots.h"
+#include "ui/window/window_test_util.h"
+
+namespace {
+
+using menu_if_test::FacadeState;
+
+// The menu draws recorded, with a number's slot written out in its text.
+class TextRecorder : public menu_test::DrawRecorder {
+ public:
+  TextRecorder() {
+    MenuDrawSinks sinks = GetMenuDrawSinks();
+    sinks.text = [](const CFontString& t, int, int32_t) {
+      menu_test::Recorded().texts.push_back(
+          {t.GetText() == "\x0B(0)" ? CopyTextSlot(0) : t.GetText(), 0, 0, 0, 0, 0, 0, 0});
+    };
+    SetMenuDrawSinks(sinks);
+  }
+};
+using window_test::Input;
+constexpr int32_t kConfirm = ACTION_Confirm, kCancel = ACTION_Cancel, kLeft = ACTION_Select_Menu_Item_Left,
+                  kRight = ACTION_Select_Menu_Item_Right;
+constexpr int kFlagSuspended = 5, kFlagNoMenus = 16, kFlagPause = kFlagPaused;
+
+class BtlMenuTest : public menu_test::EngineFixture {
+ protected:
+  void SetUp() override {
+    for (int flag : {2, 3, 5, 9, 16, 32}) SetSystemFlag(flag, 0);
+    if (!GetStringDic()) ui::text::InstallEmptyStringDic();
+    for (int32_t id : {30103, 30104, 30105, 30108, 30177, 30179, 30480, 30482, 30178})
+      SetText(uint32_t(id), ("t" + std::to_string(id)).c_str(), ("t" + std::to_string(id)).c_str());
+    ResetUserTables();
+    SetMenuRootFactory(5, MakeMenuObjBtl);
+    CreateMenuManager();
+    manager = GetMenuObjManager();
+    root = dynamic_cast<CMenuObjBtl*>(manager->GetRoot(5));
+    ASSERT_NE(root, nullptr);
+    // The scene's start: root 5 selected, every object reset, begun.
+    manager->SelectRoot(5);
+    manager->ResetAll();
+    manager->BeginFocused();
+    SetSystemFlag(2, 1);
+  }
+  void TearDown() override {
+    DestroyMenuManager();
+    ClearMenuRootFactories();
+    for (int flag : {2, 3, 5, 9, 16, 32}) SetSystemFlag(flag, 0);
+    ResetUserTables();
+    DeleteStringDic();
+  }
+  // One frame of the scene: input, transitions, draw.
+  void Frame(std::vector<int32_t> pressed = {}, std::vector<int32_t> released = {}, std::vector<int32_t> repeat = {}) {
+    Input().pressed = std::move(pressed);
+    Input().released = std::move(released);
+    Input().repeat_actions = std::move(repeat);
+    manager->InputFocused();
+    manager->UpdateFocused();
+    manager->DrawAll();
+  }
+  // Opens the command panel and runs the 10 frames the side keys wait.
+  void OpenCommands(int32_t wait = 10) {
+    BtlMenuRequestOpen();
+    Frame();
+    ASSERT_EQ(manager->GetFocus(), root->select);
+    for (int32_t i = 0; i < wait; ++i) Frame();
+  }
+  static void AddSprites(CMenuObjBase* object, std::initializer_list<int32_t> ids) {
+    for (int32_t id : ids) {
+      if (object->GetSprManager()->FindSprite(id)) continue;
+      MenuSprDef d = menu_test::SpriteDef(id);
+      object->GetSprManager()->AddSprite(d);
+    }
+  }
+  static std::vector<std::string> Texts() {
+    std::vector<std::string> out;
+    for (const menu_test::Text& t : menu_test::Recorded().texts) out.push_back(t.text);
+    return out;
+  }
+  static bool Shown(const std::string& text) {
+    const std::vector<std::string> t = Texts();
+    return std::find(t.begin(), t.end(), text) != t.end();
+  }
+
+  FacadeState state{1, 2, 3};
+  window_test::FakeInput input;
+  menu_test::SoundRecorder sounds;
+  CMenuObjManager* manager = nullptr;
+  CMenuObjBtl* root = nullptr;
+};
+
+TEST_F(BtlMenuTest, AnOpenRequestWaitsForThePauseAndTheSuspendingFlags) {
+  for (int flag : {kFlagPause, kFlagSuspended, kFlagNoMenus}) {
+    SCOPED_TRACE(flag);
+    SetSystemFlag(flag, 1);
+    BtlMenuRequestOpen();
+    Frame();
+    Frame();
+    EXPECT_EQ(manager->GetFocus(), root) << "held while the flag is set";
+    EXPECT_TRUE(root->openRequest);
+    SetSystemFlag(flag, 0);
+    Frame();
+    EXPECT_EQ(manager->GetFocus(), root->select) << "served once the flag is clear";
+    EXPECT_TRUE(GetSystemFlag(kFlagPaused));
+    EXPECT_FALSE(BtlMenuIsMenuOpen()) << "flag 3 comes with the command panel's first input";
+    Frame();
+    EXPECT_TRUE(BtlMenuIsMenuOpen());
+    Frame({kCancel});
+    EXPECT_EQ(manager->GetFocus(), root);
+    Frame();
+    EXPECT_FALSE(BtlMenuIsMenuOpen());
+    EXPECT_FALSE(GetSystemFlag(kFlagPaused));
+  }
+  EXPECT_EQ(std::count(menu_test::Sounds().begin(), menu_test::Sounds().end(), 6), 3) << "the open sound";
+}
+
+TEST_F(BtlMenuTest, AChangeOfRootInTheSameFrameWinsOverTheOpenRequest) {
+  static int unit = 7;
+  BtlMenuShowUnitData(&unit);
+  BtlMenuRequestOpen();
+  Frame();
+  EXPECT_EQ(manager->GetRootIndex(), 22);
+  EXPECT_EQ(BtlMenuGetShownUnit(), &unit);
+  EXPECT_TRUE(root->openRequest) << "served on a later frame";
+}
+
+TEST_F(BtlMenuTest, CancelClosesWithNoCommandAndTheInitialCommandIsUsedOnce) {
+  const int32_t strategy = 3;
+  BtlMenuSetMode(&strategy);
+  OpenCommands(0);
+  EXPECT_EQ(root->select->cursor, 3);
+  root->state.command = 5;
+  root->state.result = 2;
+  menu_test::Sounds().clear();
+  Frame({kCancel});
+  EXPECT_EQ(menu_test::Sounds(), (std::vector<int32_t>{7}));
+  EXPECT_EQ(root->state.command, 0);
+  EXPECT_EQ(root->state.result, 0);
+  EXPECT_FALSE(GetSystemFlag(kFlagPaused));
+  Frame();
+  OpenCommands(0);
+  EXPECT_EQ(root->select->cursor, 0) << "the next opening starts on command 0";
+  Frame({kCancel});
+  Frame();
+  BtlMenuSetMode(nullptr);
+  OpenCommands(0);
+  EXPECT_EQ(root->select->cursor, 0);
+}
+
+TEST_F(BtlMenuTest, SideKeysWaitTenFramesAndWrapOnAFreshPressOnly) {
+  BtlMenuRequestOpen();
+  Frame();
+  for (int32_t i = 0; i < 10; ++i) Frame({kLeft});
+  EXPECT_EQ(root->select->cursor, 0) << "left ignored for the first 10 input calls";
+  Frame({kLeft});
+  EXPECT_EQ(root->select->cursor, 4) << "a press at 0 wraps to the escape";
+  Frame({}, {}, {kRight});
+  EXPECT_EQ(root->select->cursor, 4) << "a repeat does not wrap";
+  Frame({kRight});
+  EXPECT_EQ(root->select->cursor, 0);
+  Frame({}, {}, {kLeft});
+  EXPECT_EQ(root->select->cursor, 0);
+
+  // Confirm already acts in the first frames.
+  Frame({kCancel});
+  Frame();
+  BtlMenuRequestOpen();
+  Frame();
+  Frame({kConfirm});
+  EXPECT_EQ(manager->GetFocus(), root->status);
+  EXPECT_EQ(root->state.result, 1);
+}
+
+TEST_F(BtlMenuTest, TheEscapeClosesWithResultThreeAndItsOtherName) {
+  BtlMenuSelectSetB(1);
+  AddSprites(root->select, {1000, 1001, 1002, 1003, 1004, 1100});
+  const int32_t escape = 4;
+  BtlMenuSetMode(&escape);
+  BtlMenuRequestOpen();
+  Frame();
+  EXPECT_EQ(root->select->escapeAlt, 1) << "the battle's switch stays for the opening";
+  TextRecorder draws;
+  const float column = root->select->iconColumn[4];
+  for (int32_t i = 0; i < 12; ++i) Frame();
+  EXPECT_TRUE(Shown("t30480"));
+  EXPECT_FLOAT_EQ(root->select->iconColumn[4] - column, 0.25f) << "the escape icon steps every 6 frames";
+  Frame({kConfirm});
+  EXPECT_EQ(root->state.command, 4);
+  EXPECT_EQ(root->state.result, 3);
+  EXPECT_EQ(manager->GetFocus(), root);
+  EXPECT_FALSE(GetSystemFlag(kFlagPaused));
+  Frame();
+  EXPECT_FALSE(BtlMenuIsMenuOpen());
+}
+
+TEST_F(BtlMenuTest, DisabledCommandsAndTheFixedAccessoryGreyingTheItemCommand) {
+  BtlMenuSelectSetA(1 << 1);
+  OpenCommands();
+  EXPECT_EQ(root->select->disabledMask, 2);
+  EXPECT_TRUE(root->select->IsDisabled(1));
+  EXPECT_FALSE(root->select->IsDisabled(2));
+  GetGameData().GetPartyMemberStatus(2)->b.equip[4] = 554;
+  ASSERT_EQ(MenuIF::GetMemberEquip4(2), 554);
+  EXPECT_TRUE(root->select->IsDisabled(2)) << "one member's 554 greys the item command";
+  root->select->cursor = 2;
+  menu_test::Sounds().clear();
+  Frame({kConfirm});
+  EXPECT_EQ(menu_test::Sounds(), (std::vector<int32_t>{4}));
+  EXPECT_EQ(manager->GetFocus(), root->select);
+  GetGameData().GetPartyMemberStatus(2)->b.equip[4] = 0;
+}
+
+TEST_F(BtlMenuTest, TheMemberChoiceLeadsToTheScreenOrRefusesTheItemOnADownMember) {
+  root->select->cursor = 0;
+  OpenCommands();
+  root->select->cursor = 2;
+  Frame({kConfirm});
+  ASSERT_EQ(manager->GetFocus(), root->status);
+  EXPECT_EQ(root->status->command, 2);
+  EXPECT_EQ(root->state.result, 2);
+  Frame({}, {}, {kRight});
+  EXPECT_EQ(root->status->cursor, 1);
+  GetGameData().GetPartyMemberStatus(1)->b.hp = 0;
+  menu_test::Sounds().clear();
+  Frame({kConfirm});
+  EXPECT_EQ(menu_test::Sounds(), (std::vector<int32_t>{4}));
+  EXPECT_EQ(manager->GetFocus(), root->status);
+  // Cancel works on the release and gives the command panel back.
+  Frame({kCancel});
+  EXPECT_EQ(manager->GetFocus(), root->status);
+  Frame({}, {kCancel});
+  EXPECT_EQ(manager->GetFocus(), root->select);
+  // Equipment for member 3 (wrapping left from 0).
+  root->select->cursor = 1;
+  Frame({kConfirm});
+  root->status->cursor = 0;
+  Frame({kLeft});
+  EXPECT_EQ(root->status->cursor, 2) << "three members";
+  Frame({kConfirm});
+  EXPECT_EQ(manager->GetRootIndex(), 7);
+  EXPECT_EQ(root->state.charaId, 3);
+}
+
+TEST_F(BtlMenuTest, PanelsSlideOutInOneFrameAndBackInTwo) {
+  const float rest = root->status->layout.restY;
+  BtlMenuSlidePanels(1, 350);
+  Frame();
+  EXPECT_FLOAT_EQ(root->slideOffset, 350);
+  EXPECT_FLOAT_EQ(root->status->current.restY, rest + 350);
+  EXPECT_FLOAT_EQ(root->escapeGauge->current.restX, root->escapeGauge->layout.restX - 350);
+  Frame();
+  EXPECT_FLOAT_EQ(root->slideOffset, 350) << "capped";
+  BtlMenuSlidePanels(0, 300);
+  Frame();
+  EXPECT_FLOAT_EQ(root->slideOffset, 50);
+  Frame();
+  EXPECT_FLOAT_EQ(root->slideOffset, 0);
+  EXPECT_FLOAT_EQ(root->status->current.restY, rest);
+}
+
+TEST_F(BtlMenuTest, FloatingNumbersRunTheirTimersAndTheSecondWaits) {
+  CMenuObjBtlStatusOne* m = root->status->members[1];
+  AddSprites(m, {1300, 1301});
+  BtlMenuMemberPopValue(1, 111);
+  BtlMenuMemberSetA(1, 222);
+  EXPECT_EQ(m->popTimer1, 30);
+  EXPECT_EQ(m->popTimer2, 120);
+  TextRecorder draws;
+  int firstShown = 0, secondShown = 0, secondFrom = -1;
+  for (int frame = 1; frame <= 130; ++frame) {
+    menu_test::Recorded().texts.clear();
+    Frame();
+    if (Shown("111")) ++firstShown;
+    if (Shown("222")) {
+      ++secondShown;
+      if (secondFrom < 0) secondFrom = frame;
+    }
+  }
+  EXPECT_EQ(firstShown, 30);
+  EXPECT_EQ(secondFrom, 90) << "drawn once the timer is down to 30";
+  EXPECT_EQ(secondShown, 31);
+  // A second value restarts the timer.
+  BtlMenuMemberPopValue(1, 5);
+  EXPECT_EQ(m->popTimer1, 30);
+}
+
+TEST_F(BtlMenuTest, PlayerLabelsOnlyWithTwoHumanPlayers) {
+  AddSprites(root->status->members[0], {1500});
+  for (int32_t p = 0; p < 3; ++p) MenuIF::SetTacticsSlot(p, 0);
+  TextRecorder draws;
+  Frame();
+  EXPECT_FALSE(Shown("1P"));
+  gUserSlots[1] = 1;
+  menu_test::Recorded().texts.clear();
+  Frame();
+  EXPECT_TRUE(Shown("1P"));
+  EXPECT_TRUE(Shown("2P"));
+  MenuIF::SetTacticsSlot(1, 2);
+  menu_test::Recorded().texts.clear();
+  Frame();
+  EXPECT_FALSE(Shown("2P")) << "an automatic member is no player";
+  EXPECT_FALSE(Shown("1P"));
+}
+
+TEST_F(BtlMenuTest, GaugesPrintTheItemWaitAndNeverTheEscapeTime) {
+  AddSprites(root->itemGauge, {1000, 1200, 1201, 1202, 1203, 1300});
+  AddSprites(root->escapeGauge, {1000, 1200, 1201, 1202, 1203, 1300});
+  root->itemGauge->Show();
+  root->escapeGauge->Show();
+  root->itemGauge->SetValue(125, 300);
+  root->escapeGauge->SetValue(77, 300);
+  TextRecorder draws;
+  Frame();
+  EXPECT_TRUE(Shown("02"));
+  EXPECT_TRUE(Shown("05"));
+  EXPECT_FALSE(Shown("01")) << "the escape gauge prints no time";
+  EXPECT_FALSE(Shown("17"));
+  EXPECT_FLOAT_EQ(root->itemGauge->GetSprManager()->FindSprite(1000)->key().width, 100 * 125.0f / 300);
+  root->itemGauge->SetValue(0, 0);
+  menu_test::Recorded().texts.clear();
+  Frame();
+  const std::vector<std::string> texts = Texts();
+  EXPECT_EQ(std::count(texts.begin(), texts.end(), "00"), 2);
+  EXPECT_FLOAT_EQ(root->itemGauge->GetSprManager()->FindSprite(1000)->key().width, 0) << "a maximum of 0 is empty";
+}
+
+TEST_F(BtlMenuTest, EnemyNamesAddCountsForTheSameKey) {
+  BtlMenuEnemyNameClear();
+  BtlMenuEnemyNameSet(40, 1);
+  BtlMenuEnemyNameSet(41, 1);
+  BtlMenuEnemyNameSet(40, 1);
+  ASSERT_EQ(root->enemyNames->entries.size(), 2u);
+  EXPECT_EQ(root->enemyNames->entries[0].enemyId, 40);
+  EXPECT_EQ(root->enemyNames->entries[0].count, 2);
+  EXPECT_EQ(root->enemyNames->entries[1].count, 1);
+  BtlMenuEnemyNameClear();
+  EXPECT_TRUE(root->enemyNames->entries.empty());
+}
+
+TEST_F(BtlMenuTest, TheChargeSoundPlaysOncePerLevel) {
+  GetGameData().data.overLimitsPoints = 150;  // level 1
+  root->overLimit->BeginTransition();
+  const game::state::GameDataHooks saved = game::state::GetGameDataHooks();
+  game::state::GameDataHooks hooks = saved;
+  hooks.storyValue = [] { return int32_t(1000); };
+  game::state::SetGameDataHooks(hooks);
+  menu_test::Sounds().clear();
+  Frame();
+  EXPECT_EQ(menu_test::Sounds().size(), 0u);
+  GetGameData().data.overLimitsPoints = 250;  // level 2
+  Frame();
+  Frame();
+  EXPECT_EQ(std::count(menu_test::Sounds().begin(), menu_test::Sounds().end(), 21), 1);
+  game::state::SetGameDataHooks(saved);
+}
+
+TEST_F(BtlMenuTest, PositionsOutsideThePartyAndCallsWithoutTheRootDoNothing) {
+  BtlMenuLinkMember(1, 3, 0);
+  EXPECT_EQ(root->status->members[3]->linkedPosition, -1) << "position 3 is not in a party of three";
+  BtlMenuLinkMember(1, 1, 0);
+  EXPECT_EQ(root->status->members[1]->linkedPosition, 0);
+  BtlMenuLinkMember(0, 1, 0);
+  EXPECT_EQ(root->status->members[1]->linkedPosition, -1);
+  for (int32_t p : {-1, 4, 100}) {
+    BtlMenuMemberPopValue(p, 9);
+    BtlMenuMemberSetValue(p, 2);
+    BtlMenuMemberSetPair(p, 21, 0);
+    BtlMenuHighlightMember(1, p);
+  }
+  for (CMenuObjBtlStatusOne* m : root->status->members) {
+    EXPECT_EQ(m->popTimer1, 0);
+    EXPECT_EQ(m->requestItem, 0);
+  }
+  DestroyMenuManager();
+  BtlMenuRequestOpen();
+  BtlMenuMemberPopValue(0, 1);
+  BtlMenuEnemyNameSet(1, 1);
+  BtlMenuResultText("a", "b");
+  EXPECT_EQ(GetBtlMenuState(), nullptr);
+  EXPECT_EQ(GetBtlItemGauge(), nullptr);
+}
+
+}  // namespace
