@@ -13,6 +13,7 @@
 #include "field/npc/ai_area.h"
 #include "field/npc/npc_brain.h"
 #include "field/npc/npc_evaluators.h"
+#include "field/npc/npc_facing.h"
 #include "field/npc/npc_goal_ops.h"
 #include "field/npc/npc_ops.h"
 #include "field/npc/npc_pool.h"
@@ -173,7 +174,7 @@ void NpcPostAiStep(NpcRecord* r) {
   if (t.active && t.restore) {
     if (t.counter > 0) {
       // Back to the saved facing at the saved turn value (degrees).
-      if (--t.counter == 0) goal_ops::NpcFaceAngle(r->handle, t.savedFacing, t.savedFrames);
+      if (--t.counter == 0) NpcFaceAngle(r->handle, t.savedFacing, t.savedFrames);
     } else if (o && std::fabs(o->yawTarget - o->yaw) > 0.034906585f) {
       t = NpcTurnState{};
     }

@@ -6,7 +6,7 @@
 #include "engine/file/load_file.h"
 #include "engine/memory.h"
 #include "engine/sysflag.h"
-#include "field/map/field_view_state.h"
+#include "field/object/field_view_state.h"
 #include "field/map/map_pool.h"
 #include "gfx/device/front/blend_post.h"
 #include "gfx/device/front/sys_primitive.h"

@@ -42,13 +42,15 @@ int32_t PlayerOf(int32_t position) {
   return position >= 0 && position < CMenuObjBtlStatus::kMembers ? gUserSlots[position] : -1;
 }
 
+// The highlight frame of a member's panel.
+constexpr int32_t kFrameSprite = 4000;
+
 CharaStatusRoles MemberRoles() {
   CharaStatusRoles r;
   r.hp = 1000;
   r.tp = 1001;
   r.hpGauge = 1100;
   r.tpGauge = 1101;
-  r.frame = 4000;
   return r;
 }
 
@@ -156,6 +158,9 @@ void CMenuObjBtlStatusOne::Draw() {
   const float gauge = MenuIF::GetMemberGauge(p) / 100.0f;
   const bool gaugeOn = gauge > 0;
   for (int32_t id : {1102, 1110, 1111, 1112, 5000}) ShowSprite(sprites->FindSprite(id), gaugeOn);
+  // The panel's highlight frame stays hidden: the shared cursor marks a
+  // highlighted member.
+  ShowSprite(sprites->FindSprite(kFrameSprite), false);
   if (gaugeOn) {
     if (CMenuSprObj* bar = sprites->FindSprite(1102)) {
       bar->key().width = bar->definition().rest.width * std::min(gauge, 1.0f);
@@ -239,7 +244,7 @@ void CMenuObjBtlStatus::HighlightMember(bool on, int32_t position) {
   CMenuObjCursor* shared = manager ? manager->GetCursor() : nullptr;
   if (!shared) return;
   if (on)
-    PlaceMenuCursorOnRow(members[position], members[position]->GetSprManager()->FindSprite(4000), 0, 0, 0);
+    PlaceMenuCursorOnRow(members[position], members[position]->GetSprManager()->FindSprite(kFrameSprite), 0, 0, 0);
   else
     shared->SetVisible(false);
 }
@@ -254,7 +259,7 @@ bool CMenuObjBtlStatus::Input() {
   SetSystemFlag(kFlagMenuOpen, 1);
   const int32_t count = PartyShown();
   if (cursor >= 0 && cursor < kMembers)
-    PlaceMenuCursorOnRow(members[cursor], members[cursor]->GetSprManager()->FindSprite(4000), 0, 0, 0);
+    PlaceMenuCursorOnRow(members[cursor], members[cursor]->GetSprManager()->FindSprite(kFrameSprite), 0, 0, 0);
   const int32_t kind = uw::ActiveDeviceKind();
   if (kind == uw::kDeviceKeyboard || uw::IsPadDevice(kind)) {
     MenuClearPointerForPad();
