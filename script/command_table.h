@@ -37,4 +37,14 @@ inline uint64_t CallCommand(ScriptCall* call) {
   return command != nullptr ? command(call) : 0;
 }
 
+// A native call of a command with arguments of the caller's own (trusted
+// memory, no interpreter).
+inline uint64_t RunCommand(int32_t id, const uint64_t* args, int32_t argc) {
+  ScriptCall call;
+  call.id = id;
+  call.argc = argc;
+  call.args = args;
+  return CallCommand(&call);
+}
+
 }  // namespace script

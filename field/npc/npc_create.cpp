@@ -39,14 +39,7 @@ constexpr int32_t kChFacing = 2, kChTargetFacing = 4, kChTalkStyle = 22, kChTalk
                   kChAppearance = 49, kChEnemyEntry = 50, kChChaseBone = 71;
 constexpr int32_t kSlotLabel = 3, kSlotMotionMode = 5, kSlotMotionSet = 6;
 
-// A native call of a script command (trusted memory, no interpreter).
-uint64_t RunCommand(int32_t id, const uint64_t* args, int32_t argc) {
-  ScriptCall call;
-  call.id = id;
-  call.argc = argc;
-  call.args = args;
-  return script::CallCommand(&call);
-}
+using script::RunCommand;
 
 uint64_t Int(int32_t v) { return uint64_t(int64_t(v)); }
 

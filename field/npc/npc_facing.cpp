@@ -24,14 +24,7 @@ constexpr int32_t kMoveDirCommand = 116;
 constexpr int32_t kGetDirP2PCommand = 43;
 constexpr int32_t kPlayerPersonId = INT_MAX;
 
-// A native call of a script command (trusted memory, no interpreter).
-uint64_t RunCommand(int32_t id, const uint64_t* args, int32_t argc) {
-  ScriptCall call;
-  call.id = id;
-  call.argc = argc;
-  call.args = args;
-  return script::CallCommand(&call);
-}
+using script::RunCommand;
 
 // The NPC with a valid character, or null.
 NpcRecord* WithChara(NpcHandle npc) {

@@ -283,9 +283,9 @@ void CMenuObjMemCardSelect::Draw() {
     SetSpriteTextF(1400 + i, uint32_t(a + 1), &number, "%d", 0, true, 0, 0);
     if (rows_[a].valid) {
       CFontString hours, colon, minutes;
-      SetSpriteTextF(1100 + i, rows_[a].hours, &hours, "%02d", 0, true, 0, 0);
+      SetSpriteTextF(1100 + i, rows_[a].hours, &hours, "%02u", 0, true, 0, 0);
       SetSpriteText(1200 + i, ":", &colon, 0, true, 1, 0, 0, true, 0, 0);
-      SetSpriteTextF(1300 + i, rows_[a].minutes, &minutes, "%02d", 0, true, 0, 0);
+      SetSpriteTextF(1300 + i, rows_[a].minutes, &minutes, "%02u", 0, true, 0, 0);
     }
     CFontString label;
     SetSpriteText(1000 + i, rows_[a].label.c_str(), &label, 0, true, 1, 0, 0, true, 0, 0);

@@ -125,10 +125,10 @@ void CMenuObjMemCardInfo::Draw() {
   std::tm local{};
   if (!localtime_r(&stamp, &local)) local = std::tm{};
   Number(this, 1100, local.tm_year + 1900, "%04d");
-  Number(this, 1101, local.tm_mon + 1, "%02d");
-  Number(this, 1102, local.tm_mday, "%02d");
-  Number(this, 1103, local.tm_hour, "%02d");
-  Number(this, 1104, local.tm_min, "%02d");
+  Number(this, 1101, local.tm_mon + 1, "%02u");
+  Number(this, 1102, local.tm_mday, "%02u");
+  Number(this, 1103, local.tm_hour, "%02u");
+  Number(this, 1104, local.tm_min, "%02u");
   Number(this, 1106, record->money, "%d");
   Number(this, 1108, record->maxHits, "%d");
   PlainText(this, 1107, ResolveTextRef(record->place, sizeof record->place).c_str());

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <ctime>
 #include <memory>
 #include <string>
 #include <vector>
@@ -14,6 +15,7 @@
 #include "menu/framework/menu_manager.h"
 #include "menu/framework/menu_test_util.h"
 #include "ui/text/string_dic.h"
+#include "ui/text/text_slots.h"
 #include "ui/text/text_language.h"
 #include "ui/window/window_services.h"
 #include "ui/window/window_test_util.h"
@@ -182,6 +184,39 @@ TEST_F(MemCardPanelTest, InformationPanelWithoutARecordShowsEmptyValues) {
   std::vector<std::string> texts;
   for (const auto& t : recorder.posts().texts) texts.push_back(t.text);
   EXPECT_NE(std::find(texts.begin(), texts.end(), "Harbor Town"), texts.end());
+}
+
+// The date and time of a save are drawn with two digits each (an unsigned
+// slot format: "%02d" would fall back to plain "%u").
+TEST_F(MemCardPanelTest, InformationPanelDrawsTheSavesDateWithTwoDigits) {
+  auto* info = new CMenuObjMemCardInfo(manager.get());
+  root->AddChild(info);
+  for (int32_t id = 1100; id <= 1109; ++id) {
+    MenuSprDef def = menu_test::SpriteDef(id);
+    info->GetSprManager()->AddSprite(def);
+  }
+  std::tm when{};
+  when.tm_year = 2024 - 1900;
+  when.tm_mon = 2;
+  when.tm_mday = 5;
+  when.tm_hour = 7;
+  when.tm_min = 9;
+  when.tm_isdst = -1;
+  SaveInfo record{};
+  record.timeStamp = int64_t(std::mktime(&when));
+  info->record = &record;
+  static std::vector<std::string> texts;
+  texts.clear();
+  menu_test::DrawRecorder recorder;
+  MenuDrawSinks sinks = GetMenuDrawSinks();
+  sinks.text = [](const CFontString& t, int, int32_t) {
+    texts.push_back(t.GetText() == "\x0B(0)" ? CopyTextSlot(0) : t.GetText());
+  };
+  SetMenuDrawSinks(sinks);
+  info->Draw();
+  ASSERT_GE(texts.size(), 5u);
+  EXPECT_EQ(std::vector<std::string>(texts.begin(), texts.begin() + 5),
+            (std::vector<std::string>{"2024", "03", "05", "07", "09"}));
 }
 
 class MemCardBoxTest : public MemCardPanelTest {
