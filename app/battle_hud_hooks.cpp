@@ -131,8 +131,9 @@ void DrawUnitMarksOf(BTL::CBtlUnitBase* unit, const BTL::UnitMarks& marks) {
 // request line taken off the member panels, and the end of a timed
 // removal (the camera lets the unit go, the effects run on). The
 // configuration keeps no pad per party slot: the one player's pad drives
-// the party's first slot, as a single player expects. The party panel's
-// pictures and the vibration settings have no source yet.
+// the party's first slot, as a single player expects. The party panels'
+// hooks come with the battle menu's (battle_menu_hooks); the vibration
+// settings have no source yet.
 void InstallUnitFrameHooks() {
   BTL::UnitFrameHooks f = BTL::GetUnitFrameHooks();
   f.dpadMovement = [] { return CConfigData::Get()->GetButtonType() != 0; };
@@ -151,8 +152,8 @@ void InstallUnitFrameHooks() {
   BTL::SetUnitFrameHooks(f);
 
   // The pad-driven unit's system sounds and the camera's yaw its sticks
-  // turn by. The battle menu's panels and choices come with the battle
-  // menu: until then no panel is clicked and no order is chosen there.
+  // turn by; the battle menu's panels and choices are installed with the
+  // battle menu's hooks.
   BTL::PadUnitHooks pad = BTL::GetPadUnitHooks();
   pad.playSe = [](const char* label) {
     if (BTL::CBtlMainRoot* root = BTL::GetBtlMainRoot()) root->SoundPool().Play(label, 0, 1.0f, 0.0f, 0, 0, 0);

@@ -3,14 +3,21 @@
 #include "battle/core/main_exec.h"
 #include "battle/core/main_root.h"
 #include "battle/unit/unit_base.h"
+#include "battle/unit/unit_pad.h"
+#include "battle/unit/unit_registry.h"
 #include "battle/unit/unit_root.h"
 #include "battle/unit/unit_state_frame.h"
 #include "engine/file/load_file.h"
 #include "engine/task.h"
+#include "game/state/config_data.h"
+#include "game/state/game_data.h"
+#include "input/bindings/action_table.h"
 #include "input/input.h"
 #include "menu/book/battle/btl_menu.h"
+#include "menu/framework/menu_shared.h"
 #include "menu/model/menu_background.h"
 #include "menu/scene/menu_mode.h"
+#include "ui/window/window_services.h"
 
 namespace {
 
@@ -47,6 +54,60 @@ void EnemyNames() {
   }
 }
 
+// The enemy data view shows the examined unit's status record; an enemy
+// examined is marked seen in the monster book.
+void ShowExamined(int32_t unitId) {
+  BTL::CBtlUnitChara* u = BTL::GetUnitCharaById(unitId);
+  BtlMenuShowUnitData(u ? u->GetStatus() : nullptr);
+}
+void MarkExamined(int32_t unitId) {
+  const BTL::CBtlUnitChara* u = BTL::GetUnitCharaById(unitId);
+  if (u && u->GetSide() != kPartySide) GetGameData().SetEnemyBookBit(u->GetCharacterId());
+}
+
+// The pad unit's target selection reads the battle menu: its member panels
+// as the mouse's targets (layout units, as the menu pointer), the panel of
+// the chosen member highlighted, the menu's choice and command for an
+// order, and the configuration's item-request setting as the order option.
+// The units' frame feeds the member panels.
+void InstallUnitMenuHooks() {
+  BTL::PadUnitHooks pad = BTL::GetPadUnitHooks();
+  pad.partyPanelRect = [](int32_t slot, RECT* r) {
+    int32_t rect[4];
+    if (!BtlMenuMemberPanelRect(slot, rect)) return false;
+    *r = RECT{rect[0], rect[1], rect[2], rect[3]};
+    return true;
+  };
+  pad.highlightPanel = [](int32_t slot) { slot >= 0 ? BtlMenuHighlightMember(1, slot) : BtlMenuHighlightMember(0, 0); };
+  pad.menuChoice = [] {
+    const BtlMenuState* s = GetBtlMenuState();
+    return s ? s->param : 0;
+  };
+  pad.menuPage = [] {
+    const BtlMenuState* s = GetBtlMenuState();
+    return s ? s->command : 0;
+  };
+  pad.orderOption = [] { return CConfigData::Get()->GetItemRequestSetting() != 0; };
+  pad.mouseClick = [](int32_t* x, int32_t* y) {
+    float fx = 0, fy = 0;
+    if (!MenuMouseActive() || !ui::window::ActionPressed(ACTION_Confirm) || !MenuPointer(&fx, &fy)) return false;
+    *x = int32_t(fx);
+    *y = int32_t(fy);
+    return true;
+  };
+  pad.activeDeviceIsPad = [] { return ui::window::IsPadDevice(ui::window::ActiveDeviceKind()); };
+  pad.resetMouse = MenuClearPointerForPad;
+  BTL::SetPadUnitHooks(pad);
+
+  // The party units' member panels: the portrait's row by the unit's
+  // action, the player linked to a member, the weapon form.
+  BTL::UnitFrameHooks f = BTL::GetUnitFrameHooks();
+  f.panelPicture = BtlMenuMemberSetValue;
+  f.panelLink = [](int32_t on, int32_t slot, int32_t mark) { BtlMenuLinkMember(uint8_t(on != 0), slot, mark); };
+  f.panelForm = BtlMenuMemberSetValue2;
+  BTL::SetUnitFrameHooks(f);
+}
+
 void EscapeRun() {
   for (int32_t i = 0;; ++i) {
     BTL::CBtlUnitBase* u = BTL::GetUnitByIndex(i);
@@ -67,10 +128,8 @@ void InstallBattleMenuHooks(BTL::BtlFlowHooks* flow) {
     BtlMenuSelectSetB(uint8_t(b));
   };
   m.enemyNameClear = EnemyNames;
-  // The examined unit is not handed to the battle menu: root 22, the enemy
-  // data view it would switch to, is still a plain object that never
-  // returns to the battle menu.
-  m.setActor = [](int32_t) {};
+  m.setActor = ShowExamined;
+  m.examine = MarkExamined;
   m.getOutcome = [](int32_t* outcome, int32_t* chara, int32_t* id) {
     const BtlMenuState* s = GetBtlMenuState();
     *outcome = s ? s->result : 0;
@@ -86,4 +145,5 @@ void InstallBattleMenuHooks(BTL::BtlFlowHooks* flow) {
   flow->isMenuBackgroundOn = [] { return false; };
   flow->setMenuGlobalFlag = [](bool on) { on ? BtlMenuSetGlobalFlagOn() : BtlMenuSetGlobalFlagOff(); };
   flow->escapeRun = EscapeRun;
+  InstallUnitMenuHooks();
 }

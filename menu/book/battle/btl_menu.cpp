@@ -11,6 +11,7 @@
 #include "engine/user_tables.h"
 #include "input/bindings/action_table.h"
 #include "input/input.h"
+#include "menu/book/battle/btl_spectacles.h"
 #include "menu/facade/menu_if.h"
 #include "menu/facade/menu_if_system.h"
 #include "menu/framework/menu_cursor.h"
@@ -24,7 +25,6 @@ constexpr int32_t kOpenSound = 6, kCloseSound = 7;
 constexpr int kFlagMenuOpen = 3, kFlagMenuSuspended = 5, kFlagNoMenus = 16, kFlagModal = 32;
 
 bool gFormText = false;
-const void* gShownUnit = nullptr;
 
 CMenuObjBtl* Root() {
   CMenuObjManager* manager = GetMenuObjManager();
@@ -157,7 +157,20 @@ void CMenuObjBtl::Close() {
 // ---- the interface ------------------------------------------------------------------------
 
 bool BtlMenuGetGlobalFlag() { return gFormText; }
-const void* BtlMenuGetShownUnit() { return gShownUnit; }
+
+bool BtlMenuMemberPanelRect(int32_t position, int32_t rect[4]) {
+  CMenuObjBtl* root = Root();
+  CMenuObjBtlStatusOne* m = Member(position);
+  if (!m || position >= std::min(MenuIF::GetPartyCount(), CMenuObjBtlStatus::kMembers)) return false;
+  root->UpdateMatrix();
+  root->status->UpdateMatrix();
+  m->UpdateMatrix();
+  rect[0] = int32_t(m->world.m[3][0]);
+  rect[1] = int32_t(m->world.m[3][1]);
+  rect[2] = rect[0] + int32_t(CMenuObjBtlStatus::kHitWidth);
+  rect[3] = rect[1] + int32_t(CMenuObjBtlStatus::kHitHeight);
+  return true;
+}
 
 void BtlMenuRequestOpen() {
   if (CMenuObjBtl* root = Root()) {
@@ -182,11 +195,13 @@ BtlMenuState* GetBtlMenuState() {
   CMenuObjBtl* root = Root();
   return root ? &root->state : nullptr;
 }
-void BtlMenuShowUnitData(const void* status) {
+void BtlMenuShowUnitData(const CPCStatus* status) {
   CMenuObjBtl* root = Root();
   if (!root) return;
   root->spectaclesRequest = 1;
-  gShownUnit = status;
+  CMenuObjManager* manager = root->owner();
+  if (auto* view = manager ? dynamic_cast<CMenuObjSpectacles*>(manager->GetRoot(kSpectaclesRoot)) : nullptr)
+    view->SetUnit(status);
 }
 void BtlMenuSetControlSwitch(uint8_t on) {
   if (CMenuObjBtl* root = Root()) root->controlSwitchEnabled = on;

@@ -18,6 +18,7 @@
 
 class CFontString;
 class CMenuObjBtl;
+class CPCStatus;
 
 // What the player chose, read by the battle once the menu has closed.
 struct BtlMenuState {
@@ -86,6 +87,8 @@ class CMenuObjBtlStatusOne : public CMenuObjBaseCharaStatus {
 class CMenuObjBtlStatus : public CMenuObjBase {
  public:
   static constexpr int32_t kMembers = 4;
+  // A member panel's hit area for the pointer, from its screen position.
+  static constexpr float kHitWidth = 260, kHitHeight = 150;
   CMenuObjBtlStatus(CMenuObjManager* manager, CMenuObjBtl* root);
   ~CMenuObjBtlStatus() override;
   const char* GetTypeName() const override { return "class CMenuObjBtlStatus"; }
@@ -295,9 +298,11 @@ class CMenuObjBtl : public CMenuObjBase {
 // The process-wide form-text switch of the member panels.
 bool BtlMenuGetGlobalFlag();
 
-// The unit record the enemy data view is to show (the last one handed to
-// BtlMenuShowUnitData); null for none.
-const void* BtlMenuGetShownUnit();
+// The screen rectangle {left, top, right, bottom} (layout units, where the
+// menu pointer points) of party position 0-3's member panel, the hit area
+// of the member choice; false while root 5 does not exist or for a
+// position outside the shown party.
+bool BtlMenuMemberPanelRect(int32_t position, int32_t rect[4]);
 
 // ---- the battle's interface ------------------------------------------------------------
 
@@ -309,7 +314,9 @@ void BtlMenuSelectArm();
 bool BtlMenuIsMenuOpen();
 // Null while root 5 does not exist.
 BtlMenuState* GetBtlMenuState();
-void BtlMenuShowUnitData(const void* status);
+// Switches to the enemy data view (root 22) on the root's next input frame,
+// showing `status` there (null: the empty card).
+void BtlMenuShowUnitData(const CPCStatus* status);
 void BtlMenuSetControlSwitch(uint8_t on);
 void BtlMenuSlidePanels(uint8_t out, float speed);
 CMenuObjBtlGauge* GetBtlEscapeGauge();

@@ -13,13 +13,18 @@
 
 #include "engine/sysflag.h"
 #include "engine/user_tables.h"
+#include "field/map/field_system.h"
 #include "game/state/game_data.h"
 #include "game/state/item_data.h"
+#include "game/state/pc_status.h"
 #include "input/bindings/action_table.h"
+#include "menu/book/battle/btl_spectacles.h"
 #include "menu/facade/menu_if.h"
 #include "menu/facade/menu_if_test_state.h"
 #include "menu/framework/menu_manager.h"
 #include "menu/framework/menu_test_util.h"
+#include "tools/demo_system_menus.h"
+#include "tools/menu_layout_writer.h"
 #include "ui/text/string_dic.h"
 #include "ui/text/text_slots.h"
 #include "ui/window/window_test_util.h"
@@ -54,6 +59,7 @@ class BtlMenuTest : public menu_test::EngineFixture {
       SetText(uint32_t(id), ("t" + std::to_string(id)).c_str(), ("t" + std::to_string(id)).c_str());
     ResetUserTables();
     SetMenuRootFactory(5, MakeMenuObjBtl);
+    SetMenuRootFactory(22, MakeMenuObjSpectacles);
     CreateMenuManager();
     manager = GetMenuObjManager();
     root = dynamic_cast<CMenuObjBtl*>(manager->GetRoot(5));
@@ -67,7 +73,7 @@ class BtlMenuTest : public menu_test::EngineFixture {
   void TearDown() override {
     DestroyMenuManager();
     ClearMenuRootFactories();
-    for (int flag : {2, 3, 5, 9, 16, 32}) SetSystemFlag(flag, 0);
+    for (int flag : {2, 3, 5, 9, 16, 24, 32}) SetSystemFlag(flag, 0);
     ResetUserTables();
     DeleteStringDic();
   }
@@ -137,13 +143,110 @@ TEST_F(BtlMenuTest, AnOpenRequestWaitsForThePauseAndTheSuspendingFlags) {
 }
 
 TEST_F(BtlMenuTest, AChangeOfRootInTheSameFrameWinsOverTheOpenRequest) {
-  static int unit = 7;
+  CPCStatus unit;
   BtlMenuShowUnitData(&unit);
   BtlMenuRequestOpen();
   Frame();
   EXPECT_EQ(manager->GetRootIndex(), 22);
-  EXPECT_EQ(BtlMenuGetShownUnit(), &unit);
+  auto* view = dynamic_cast<CMenuObjSpectacles*>(manager->GetRoot(22));
+  ASSERT_NE(view, nullptr);
+  EXPECT_EQ(view->GetUnit(), &unit);
   EXPECT_TRUE(root->openRequest) << "served on a later frame";
+}
+
+// The enemy data view from the closed battle menu: it pauses and marks a
+// menu open (what the battle waits on), ignores Confirm for 90 frames, then
+// goes back to the battle menu, which the battle then sees closed.
+TEST_F(BtlMenuTest, TheDataViewStaysNinetyFramesAndReturnsToTheBattleMenu) {
+  CPCStatus unit;
+  BtlMenuShowUnitData(&unit);
+  Frame();
+  ASSERT_EQ(manager->GetRootIndex(), 22);
+  auto* view = dynamic_cast<CMenuObjSpectacles*>(manager->GetRoot(22));
+  ASSERT_NE(view, nullptr);
+  for (int flag : {int(kFlagPaused), 3, 24}) EXPECT_TRUE(GetSystemFlag(flag)) << flag;
+  EXPECT_TRUE(BtlMenuIsMenuOpen());
+  for (int32_t i = 1; i <= CMenuObjSpectacles::kMinimumFrames; ++i) {
+    Frame({kConfirm});
+    ASSERT_EQ(manager->GetRootIndex(), 22) << "Confirm at frame " << i;
+  }
+  Frame({}, {kCancel});
+  EXPECT_EQ(manager->GetFocus(), root) << "Cancel released after the 90th frame";
+  for (int flag : {int(kFlagPaused), 24}) EXPECT_FALSE(GetSystemFlag(flag)) << flag;
+  EXPECT_EQ(view->GetUnit(), nullptr) << "the stop forgets the unit";
+  Frame();
+  EXPECT_FALSE(BtlMenuIsMenuOpen());
+  // Shown again, Confirm closes it as well.
+  BtlMenuShowUnitData(nullptr);
+  Frame();
+  ASSERT_EQ(manager->GetRootIndex(), 22);
+  for (int32_t i = 0; i < CMenuObjSpectacles::kMinimumFrames; ++i) Frame();
+  Frame({kConfirm});
+  EXPECT_EQ(manager->GetFocus(), root);
+}
+
+// The card's element icons fill each row from its start, resisted (below
+// 100) in the first and weak (above 100) in the second, none at exactly
+// 100; the sub-gauges show only once game-flag bit 1906 is set, each as wide
+// as its rate; without a unit nothing of the unit is drawn.
+TEST_F(BtlMenuTest, TheDataCardShowsElementsByRateAndGaugesAfterTheirFlag) {
+  auto* view = dynamic_cast<CMenuObjSpectacles*>(manager->GetRoot(22));
+  ASSERT_NE(view, nullptr);
+  CMenuObjSpectaclesParam* card = view->card;
+  std::initializer_list<int32_t> ids = {2000, 3000, 3001, 3002, 3100, 3200, 4000, 4001, 4002,
+                                        4003, 4004, 4005, 4100, 4101, 4102, 4103, 4104, 4105};
+  AddSprites(card, ids);
+  CPCStatus unit;
+  unit.SetCharaId(300);
+  const int32_t rates[6] = {50, 100, 0, 150, 99, 200};
+  std::copy(std::begin(rates), std::end(rates), unit.b.element);
+  unit.SetSubGaugeMax(0, 100);
+  unit.SetSubGauge(0, 40);
+  std::memset(ScenarioFlags(), 0, 512);
+  card->unit = &unit;
+  const auto shown = [&](int32_t id) { return !card->GetSprManager()->FindSprite(id)->IsHidden(); };
+  card->Draw();
+  for (int32_t id : {4000, 4001, 4002, 4100, 4101}) EXPECT_TRUE(shown(id)) << id;
+  for (int32_t id : {4003, 4004, 4005, 4102, 4103, 4104, 4105}) EXPECT_FALSE(shown(id)) << id;
+  const float pictureWidth = card->GetSprManager()->FindSprite(4000)->definition().rest.uvWidth;
+  EXPECT_FLOAT_EQ(card->GetSprManager()->FindSprite(4001)->key().u,
+                  card->GetSprManager()->FindSprite(4001)->definition().rest.u + 2 * pictureWidth)
+      << "the second resisted icon pictures element 2";
+  for (int32_t id : {3000, 3100, 3200}) EXPECT_FALSE(shown(id)) << "before flag 1906: " << id;
+  ScenarioFlags()[1906 / 8] |= uint8_t(1 << (1906 % 8));
+  card->Draw();
+  for (int32_t id : {3000, 3100, 3200}) EXPECT_TRUE(shown(id)) << "after flag 1906: " << id;
+  CMenuSprObj* gauge = card->GetSprManager()->FindSprite(3000);
+  EXPECT_FLOAT_EQ(gauge->key().width, gauge->definition().rest.width * 0.4f);
+  std::memset(ScenarioFlags(), 0, 512);
+
+  card->unit = nullptr;
+  menu_test::Recorded().texts.clear();
+  card->Draw();
+  for (int32_t id : ids) EXPECT_TRUE(id == 2000 || id / 1000 == 3 || !shown(id)) << id;
+  EXPECT_TRUE(Texts().empty()) << "the empty card draws no texts";
+}
+
+// The member panels as the pad unit's mouse targets: 260 x 150 from each
+// shown member's place on the screen, sliding with the status panel; none
+// beyond the party or without root 5.
+TEST_F(BtlMenuTest, MemberPanelRectanglesForThePointer) {
+  int32_t rect[4] = {};
+  BtlMenuSlidePanels(1, 100);
+  Frame();
+  for (int32_t p = 0; p < 3; ++p) {
+    CMenuObjBtlStatusOne* m = root->status->members[p];
+    m->current.restX = 10.0f + 300.0f * float(p);
+    m->current.restY = 500.0f;
+    ASSERT_TRUE(BtlMenuMemberPanelRect(p, rect)) << p;
+    EXPECT_EQ(rect[0], 10 + 300 * p) << p;
+    EXPECT_EQ(rect[1], 600) << "500 and the status panel slid 100 down: " << p;
+    EXPECT_EQ(rect[2] - rect[0], 260) << p;
+    EXPECT_EQ(rect[3] - rect[1], 150) << p;
+  }
+  for (int32_t p : {-1, 3, 4}) EXPECT_FALSE(BtlMenuMemberPanelRect(p, rect)) << p;
+  DestroyMenuManager();
+  EXPECT_FALSE(BtlMenuMemberPanelRect(0, rect));
 }
 
 TEST_F(BtlMenuTest, CancelClosesWithNoCommandAndTheInitialCommandIsUsedOnce) {
@@ -400,6 +503,65 @@ TEST_F(BtlMenuTest, PositionsOutsideThePartyAndCallsWithoutTheRootDoNothing) {
   BtlMenuResultText("a", "b");
   EXPECT_EQ(GetBtlMenuState(), nullptr);
   EXPECT_EQ(GetBtlItemGauge(), nullptr);
+}
+
+// The demo layout's battle menu: root 5 draws no panels of its own (the
+// plain roots' four would cover the fight), its panels stand where their
+// child records put them, the passive ones below the fighting units, and
+// every sprite the panels and the data card look up by id is there.
+TEST_F(BtlMenuTest, TheDemoLayoutPlacesTheBattleMenusPanels) {
+  tools::MenuLayoutDesc desc = tools::DemoMenuLayout();
+  tools::AddBattleMenuSets(&desc);
+  ASSERT_TRUE(manager->LoadMenuLayoutImage(tools::WriteMenuLayout(desc)));
+  root = dynamic_cast<CMenuObjBtl*>(manager->GetRoot(5));
+  ASSERT_NE(root, nullptr);
+  EXPECT_EQ(root->GetSprManager()->GetCount(), 0);
+  const auto ids = [](std::initializer_list<std::pair<int32_t, int32_t>> runs) {
+    std::vector<int32_t> out;
+    for (auto [first, count] : runs)
+      for (int32_t i = 0; i < count; ++i) out.push_back(first + i);
+    return out;
+  };
+  const struct {
+    CMenuObjBase* panel;
+    std::vector<int32_t> sprites;
+  } panels[] = {
+      {root->status->members[0], ids({{1000, 2},
+                                      {1100, 4},
+                                      {1110, 3},
+                                      {1200, 1},
+                                      {1300, 2},
+                                      {1400, 2},
+                                      {1500, 1},
+                                      {1600, 2},
+                                      {2000, 4},
+                                      {2100, 4},
+                                      {3000, 1},
+                                      {4000, 1},
+                                      {5000, 1}})},
+      {root->select, ids({{1000, 5}, {1100, 1}, {1200, 7}, {1300, 3}, {2000, 2}})},
+      {root->enemyNames, ids({{1000, 4}, {1100, 4}, {1200, 4}, {1300, 4}})},
+      {root->overLimit, {1000, 1201, 1205}},
+      {root->escapeGauge, ids({{1000, 1}, {1200, 4}, {1300, 1}})},
+      {root->itemGauge, ids({{1000, 1}, {1200, 4}, {1300, 1}})},
+      {root->info, ids({{1000, 1}, {1100, 4}, {1200, 4}, {1300, 4}, {1400, 4}})},
+      {root->skillName, {1200, 1201}},
+      {root->grade, ids({{1000, 8}, {1100, 8}})},
+      {dynamic_cast<CMenuObjSpectacles*>(manager->GetRoot(22))->card,
+       ids({{1100, 10}, {1200, 11}, {2000, 1}, {3000, 3}, {3100, 3}, {3200, 3}, {4000, 6}, {4100, 6}})},
+  };
+  for (const auto& p : panels)
+    for (int32_t id : p.sprites)
+      EXPECT_NE(p.panel->GetSprManager()->FindSprite(id), nullptr) << p.panel->GetTypeName() << " " << id;
+  for (CMenuObjBase* passive :
+       std::initializer_list<CMenuObjBase*>{root->status, root->overLimit, root->escapeGauge, root->itemGauge})
+    EXPECT_GT(passive->layout.restY, 530) << passive->GetTypeName();
+  EXPECT_NE(root->escapeGauge->layout.restX, root->itemGauge->layout.restX);
+  for (int32_t i = 1; i < CMenuObjBtlStatus::kMembers; ++i)
+    EXPECT_GE(root->status->members[i]->layout.restX - root->status->members[i - 1]->layout.restX,
+              CMenuObjBtlStatus::kHitWidth)
+        << "the member panels' hit areas do not overlap";
+  EXPECT_NE(root->select->layout.restX, root->enemyNames->layout.restX);
 }
 
 }  // namespace

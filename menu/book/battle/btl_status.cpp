@@ -28,7 +28,6 @@ namespace uw = ui::window;
 constexpr int kFlagMenuOpen = 3;
 constexpr int32_t kArtsRoot = 3, kEquipRoot = 7, kItemRoot = 6, kSkillRoot = 4;
 constexpr uint32_t kBlockingAilment = 0x8;
-constexpr float kHitWidth = 260, kHitHeight = 150;
 
 const char* Text(int32_t id) {
   const char* t = GetTextById(uint32_t(id));
