@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <vector>
 
@@ -18,6 +19,7 @@
 #include "engine/user_tables.h"
 #include "game/state/game_data.h"
 #include "game/state/pc_status.h"
+#include "gfx/model/chara_object.h"
 #include "input/bindings/action_table.h"
 #include "menu/book/battle/btl_menu.h"
 #include "menu/book/battle/btl_spectacles.h"
@@ -54,6 +56,8 @@ void Setup() {
     TaskSystemInit();
     FileHandlePoolInit();
     VX::File::Initialize();
+    // The data view's model is a character of the character pool.
+    InitCharaSystem();
     MenuDrawSinks sinks;
     sinks.quad = [](const MenuQuadPost&) {};
     sinks.blend = [](int, int32_t, const uint32_t*) {};
@@ -75,28 +79,35 @@ void Setup() {
     ui::window::SetWindowInputSource(s);
     SetMenuRootFactory(5, MakeMenuObjBtl);
     SetMenuRootFactory(22, MakeMenuObjSpectacles);
+    CreateMenuManager();
     return true;
   }();
   (void)done;
 }
 
-void Fail() { std::abort(); }
+// A broken invariant names itself before the abort.
+void Require(bool ok, const char* what) {
+  if (ok) return;
+  std::fprintf(stderr, "btl_menu_fuzz: %s\n", what);
+  std::abort();
+}
 
 void Check(CMenuObjManager* manager) {
   auto* root = static_cast<CMenuObjBtl*>(manager->GetRoot(5));
   const BtlMenuState* state = GetBtlMenuState();
-  if (!state || state != &root->state) Fail();
-  if (state->result < 0 || state->result > 3) Fail();
-  if (state->command < 0 || state->command > 6) Fail();
-  if (root->select->cursor < 0 || root->select->cursor > 6) Fail();
+  Require(state && state == &root->state, "the menu state is root 5's");
+  Require(state->result >= 0 && state->result <= 3, "result within 0-3");
+  Require(state->command >= 0 && state->command <= 6, "command within 0-6");
+  Require(root->select->cursor >= 0 && root->select->cursor <= 6, "the command cursor within 0-6");
   const int32_t shown = std::min(MenuIF::GetPartyCount(), CMenuObjBtlStatus::kMembers);
-  if (root->status->cursor < 0 || root->status->cursor > std::max(shown - 1, 0)) Fail();
+  Require(root->status->cursor >= 0 && root->status->cursor <= std::max(shown - 1, 0),
+          "the member cursor inside the shown party");
   for (const CMenuObjBtlStatusOne* m : root->status->members)
-    if (m->popTimer1 < 0 || m->popTimer2 < 0 || m->modeNoticeTimer < 0) Fail();
-  if (root->slideOffset < 0 || root->slideOffset > CMenuObjBtl::kSlideLimit) Fail();
+    Require(m->popTimer1 >= 0 && m->popTimer2 >= 0 && m->modeNoticeTimer >= 0, "the member panels' timers");
+  Require(root->slideOffset >= 0 && root->slideOffset <= CMenuObjBtl::kSlideLimit, "the slide within 0-350");
   int32_t rect[4];
   for (int32_t p = -1; p <= 4; ++p)
-    if (BtlMenuMemberPanelRect(p, rect) != (p >= 0 && p < shown)) Fail();
+    Require(BtlMenuMemberPanelRect(p, rect) == (p >= 0 && p < shown), "a panel rectangle for each shown member");
 }
 
 }  // namespace
@@ -129,9 +140,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     unit.SetSubGaugeMax(i, float(next()) - 50);
     unit.SetSubGauge(i, float(next()));
   }
-  // The one manager the BtlMenu* functions find.
-  CreateMenuManager();
+  // The one manager the BtlMenu* functions find, made once (it loads its
+  // textures); each input starts from the battle menu's first contents.
   CMenuObjManager* manager = GetMenuObjManager();
+  auto* root = static_cast<CMenuObjBtl*>(manager->GetRoot(5));
+  root->state = BtlMenuState{};
+  root->initialCommand = 0;
+  CMenuObjBtlSelect* select = root->select;
+  select->cursor = select->animCounter = select->disabledMask = select->frameCount = 0;
+  select->closeRequest = select->escapeAlt = 0;
+  for (float& c : select->iconColumn) c = 0;
+  root->enemyNames->Clear();
+  root->grade->Clear();
+  root->info->Clear();
+  root->support->charaId = 0;
+  for (CMenuObjBtlGauge* g : {root->escapeGauge, root->itemGauge}) g->SetValue(80, 100);
+  BtlMenuSetGlobalFlagOff();
   manager->SelectRoot(5);
   manager->ResetAll();
   manager->BeginFocused();
@@ -220,7 +244,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     manager->DrawAll();
     Check(manager);
   }
-  DestroyMenuManager();
+  // The focused tree stops (the data view takes its model and background
+  // down with it).
+  manager->EndFocused();
+  InitCharaPool();
   for (int flag : kFlags) SetSystemFlag(flag, 0);
   ResetUserTables();
   return 0;

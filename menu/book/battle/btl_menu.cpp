@@ -118,7 +118,9 @@ bool CMenuObjBtl::Input() {
   SetSystemFlag(kFlagMenuOpen, 0);
   select->RestartTransition();
   enemyNames->RestartTransition();
-  select->cursor = initialCommand;
+  // A command outside the panel's seven (a battle's request is outside
+  // input) starts on the first.
+  select->cursor = initialCommand >= 0 && initialCommand <= CMenuObjBtlSelect::kConfig ? initialCommand : 0;
   initialCommand = 0;
   select->frameCount = 0;
   if (manager) manager->SetFocus(select, this);
@@ -139,7 +141,9 @@ void CMenuObjBtl::UpdateTransition() {
 }
 
 void CMenuObjBtl::Draw() {
-  slideOffset = slideOut ? std::min(slideOffset + slideSpeed, kSlideLimit) : std::max(slideOffset - slideSpeed, 0.0f);
+  // Out up to 350, back in down to 0; whatever the speed, the offset stays
+  // between the two.
+  slideOffset = std::clamp(slideOut ? slideOffset + slideSpeed : slideOffset - slideSpeed, 0.0f, kSlideLimit);
   Offset(status, 0, slideOffset);
   for (CMenuObjBase* panel : std::initializer_list<CMenuObjBase*>{escapeGauge, itemGauge, overLimit})
     Offset(panel, -slideOffset, 0);

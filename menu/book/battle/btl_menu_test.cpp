@@ -270,6 +270,14 @@ TEST_F(BtlMenuTest, CancelClosesWithNoCommandAndTheInitialCommandIsUsedOnce) {
   BtlMenuSetMode(nullptr);
   OpenCommands(0);
   EXPECT_EQ(root->select->cursor, 0);
+  // A command outside the seven starts on the first.
+  for (int32_t outside : {7, -1, 1000}) {
+    Frame({kCancel});
+    Frame();
+    BtlMenuSetMode(&outside);
+    OpenCommands(0);
+    EXPECT_EQ(root->select->cursor, 0) << outside;
+  }
 }
 
 TEST_F(BtlMenuTest, SideKeysWaitTenFramesAndWrapOnAFreshPressOnly) {
@@ -381,6 +389,13 @@ TEST_F(BtlMenuTest, PanelsSlideOutInOneFrameAndBackInTwo) {
   Frame();
   EXPECT_FLOAT_EQ(root->slideOffset, 0);
   EXPECT_FLOAT_EQ(root->status->current.restY, rest);
+  // A negative speed moves the panels the other way, never past either end.
+  BtlMenuSlidePanels(1, -40);
+  Frame();
+  EXPECT_FLOAT_EQ(root->slideOffset, 0);
+  BtlMenuSlidePanels(0, -400);
+  Frame();
+  EXPECT_FLOAT_EQ(root->slideOffset, 350);
 }
 
 TEST_F(BtlMenuTest, FloatingNumbersRunTheirTimersAndTheSecondWaits) {
