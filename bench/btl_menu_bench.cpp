@@ -2,10 +2,11 @@
 // demo layout with the menu closed, over a party of four that the battle
 // feeds every frame as its HUD and units do (each member's portrait row and
 // form, the linked player, an item request, a floating number every half
-// second, the escape and item gauges shown), its input, transitions and
-// draw posted through the 2D batcher, as the "frame_share" of the 16.7 ms
-// frame (goal at most 0.01); and the heap allocations of 600 frames after
-// the warm-up (goal 0).
+// second, two members' own gauges up and their portraits pulsing, the
+// escape and item gauges shown), its input, transitions and draw posted
+// through the 2D batcher, as the "frame_share" of the 16.7 ms frame (goal
+// at most 0.01); and the heap allocations of 600 frames after the warm-up
+// (goal 0).
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -14,6 +15,7 @@
 #include "bench/alloc_count.h"
 #include "bench/menu_device_setup.h"
 #include "game/state/game_data.h"
+#include "game/state/pc_status.h"
 #include "gfx/render/render_system.h"
 #include "menu/book/battle/btl_menu.h"
 #include "menu/facade/menu_if_system.h"
@@ -39,6 +41,8 @@ struct Fight {
     CGameData& g = GetGameData();
     for (int32_t c = 1; c <= 9; ++c) g.PartyOut(c);
     for (int32_t c = 1; c <= 4; ++c) g.PartyIn(c);
+    // Two members with their own gauge up: their portraits pulse.
+    for (int32_t p : {0, 3}) g.GetPartyMemberStatus(p)->SetGauge(60.0f);
     if (!GetStringDic()) ui::text::InstallEmptyStringDic();
     MenuIF::SetSystemSeSink([](int32_t) {});
     SetMenuRootFactory(5, MakeMenuObjBtl);

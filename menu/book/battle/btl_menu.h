@@ -18,7 +18,9 @@
 
 class CFontString;
 class CMenuObjBtl;
+class CMenuSprObj;
 class CPCStatus;
+class CSysTexObj;
 
 // What the player chose, read by the battle once the menu has closed.
 struct BtlMenuState {
@@ -54,7 +56,7 @@ class CMenuObjBtlGauge : public CMenuObjBase {
 // One party position's panel; the four share one sprite list.
 class CMenuObjBtlStatusOne : public CMenuObjBaseCharaStatus {
  public:
-  static constexpr int32_t kPopFrames1 = 30, kPopFrames2 = 120, kModeNoticeFrames = 60;
+  static constexpr int32_t kPopFrames1 = 30, kPopFrames2 = 120, kModeNoticeFrames = 60, kPulseFrames = 60;
   explicit CMenuObjBtlStatusOne(CMenuObjManager* manager);
   ~CMenuObjBtlStatusOne() override;
   const char* GetTypeName() const override { return "class CMenuObjBtlStatusOne"; }
@@ -63,6 +65,7 @@ class CMenuObjBtlStatusOne : public CMenuObjBaseCharaStatus {
   CMenuSprManager* GetSprManager() override;
   void Reset() override;
   void BeginTransition() override;
+  void TakeStopRequest() override;
   bool Input() override { return false; }
   void UpdateTransition() override;
   void Draw() override;
@@ -80,7 +83,11 @@ class CMenuObjBtlStatusOne : public CMenuObjBaseCharaStatus {
  private:
   void DrawPop(int32_t spriteId, int32_t* timer, int32_t value, bool waitTo30);
   void DrawModeText();
+  void DrawItemRequest();
+  void PostPulse(const CMenuSprObj& sprite, int32_t phase);
   std::unique_ptr<CFontString> font_;
+  // Bound at each opening, released when the panel stops.
+  std::unique_ptr<CSysTexObj> frameTexture_, charaIconTexture_;
 };
 
 // The party status panel; it takes the focus while a command needs a member.

@@ -8,7 +8,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "engine/sysflag.h"
@@ -577,6 +579,71 @@ TEST_F(BtlMenuTest, TheDemoLayoutPlacesTheBattleMenusPanels) {
               CMenuObjBtlStatus::kHitWidth)
         << "the member panels' hit areas do not overlap";
   EXPECT_NE(root->select->layout.restX, root->enemyNames->layout.restX);
+}
+
+// An item request draws its box (264 x 72, 16 left and 6 above sprite 1400)
+// and the requesting member's icon right of the sprite, its cell by the
+// character; a member with a gauge pulses three fading copies each of its
+// portrait and type icon, additively, grown by their phases a third of the
+// pulse apart.
+TEST_F(BtlMenuTest, TheItemRequestBoxAndThePulsingPortraits) {
+  CMenuObjBtlStatusOne* m = root->status->members[0];
+  AddSprites(m, {1200, 1400, 1401, 5000});
+  // The portrait and the type icon apart, each of its own size.
+  for (auto [id, x, size] : {std::tuple{1200, 10.0f, 64.0f}, std::tuple{5000, 200.0f, 40.0f}})
+    for (MenuSprKey* k :
+         {&m->GetSprManager()->FindSprite(id)->definition().rest, &m->GetSprManager()->FindSprite(id)->key()}) {
+      k->x = x;
+      k->y = 20;
+      k->width = k->height = size;
+    }
+  BtlMenuMemberSetPair(0, 21, 2);  // requested by position 2, character 3
+  menu_test::DrawRecorder draws;
+  Frame();
+  const CMenuSprObj* anchor = m->GetSprManager()->FindSprite(1400);
+  const auto& quads = menu_test::Recorded().quads;
+  const auto box = std::find_if(quads.begin(), quads.end(), [&](const menu_test::Quad& q) {
+    return q.key.width == 264 && q.key.height == 72 && q.key.x == anchor->key().x - 16 &&
+           q.key.y == anchor->key().y - 6;
+  });
+  EXPECT_NE(box, quads.end()) << "the request's box";
+  const auto icon = std::find_if(quads.begin(), quads.end(), [&](const menu_test::Quad& q) {
+    return q.key.width == 48 && q.key.height == 64 && q.key.x == anchor->key().x + anchor->key().width;
+  });
+  ASSERT_NE(icon, quads.end()) << "the requester's icon";
+  EXPECT_FLOAT_EQ(icon->key.u, 2.0f * 48 / 256);  // character 3: column 2 of row 0
+  EXPECT_FLOAT_EQ(icon->key.v, 0.0f);
+
+  const auto pulses = [&] {
+    return std::count_if(quads.begin(), quads.end(),
+                         [](const menu_test::Quad& q) { return (q.key.colors[0] >> 24) <= 60; });
+  };
+  EXPECT_EQ(pulses(), 0) << "no gauge, no pulse";
+  GetGameData().GetPartyMemberStatus(0)->SetGauge(50.0f);
+  menu_test::Recorded() = {};
+  Frame();
+  EXPECT_EQ(pulses(), 6) << "three copies of the portrait and of the icon";
+  // Each copy stands centred on its sprite, grown and faded by its phase.
+  std::vector<float> grown;
+  for (const menu_test::Quad& q : quads) {
+    if ((q.key.colors[0] >> 24) > 60) continue;
+    for (int32_t id : {1200, 5000}) {
+      const MenuSprKey& k = m->GetSprManager()->FindSprite(id)->key();
+      if (std::abs(q.key.x + q.key.width / 2 - (k.x + k.width / 2)) > 0.01f ||
+          std::abs(q.key.y + q.key.height / 2 - (k.y + k.height / 2)) > 0.01f)
+        continue;
+      grown.push_back(q.key.width - k.width);
+      EXPECT_FLOAT_EQ(q.key.height - k.height, grown.back()) << id;
+      EXPECT_FLOAT_EQ(float(q.key.colors[0] >> 24), 60 - grown.back()) << "fading as it grows: " << id;
+    }
+  }
+  EXPECT_EQ(grown.size(), 6u);
+  std::sort(grown.begin(), grown.end());
+  grown.erase(std::unique(grown.begin(), grown.end()), grown.end());
+  ASSERT_EQ(grown.size(), 3u);
+  EXPECT_FLOAT_EQ(grown[1] - grown[0], 20) << "phases a third of the pulse apart";
+  EXPECT_FLOAT_EQ(grown[2] - grown[1], 20);
+  EXPECT_EQ(menu_test::Recorded().blends.size() % 2, 0u) << "the additive blend is put back";
 }
 
 }  // namespace
