@@ -10,13 +10,13 @@
 #include "engine/sysflag.h"
 #include "engine/user_tables.h"
 #include "input/bindings/action_table.h"
+#include "input/bindings/binding_manager.h"
 #include "input/input.h"
 #include "menu/book/battle/btl_spectacles.h"
 #include "menu/facade/menu_if.h"
 #include "menu/facade/menu_if_system.h"
 #include "menu/framework/menu_cursor.h"
 #include "menu/framework/menu_manager.h"
-#include "ui/window/window_services.h"
 
 namespace {
 
@@ -130,12 +130,13 @@ bool CMenuObjBtl::Input() {
 void CMenuObjBtl::UpdateTransition() {
   CMenuObjBase::UpdateTransition();
   if (GetSystemFlag(kFlagModal) || !controlSwitchEnabled || GetSystemFlag(kFlagPaused)) return;
-  if (!ui::window::ActionPressed(ACTION_Switch_Control_Mode)) return;
-  // The press belongs to the player on the menu's input device.
-  const int32_t device = CSysInput::GetInstance().GetUiInputDevice();
+  // Each position a player controls switches on the press of that player's
+  // own device.
+  VBindingInfoMgr* bindings = GetBindingManager();
+  if (!bindings) return;
   for (int32_t i = 0; i < CMenuObjBtlStatus::kMembers; ++i) {
     const int32_t player = gUserSlots[i];
-    if (player < 0 || GetPlayerDeviceIndex(player) != device) continue;
+    if (player < 0 || !bindings->IsPressed(ACTION_Switch_Control_Mode, GetPlayerDeviceIndex(player))) continue;
     status->members[i]->StartModeNotice(CMenuObjBtlStatusOne::kModeNoticeFrames);
   }
 }

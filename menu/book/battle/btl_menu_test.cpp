@@ -25,6 +25,7 @@
 #include "menu/facade/menu_if_test_state.h"
 #include "menu/framework/menu_manager.h"
 #include "menu/framework/menu_test_util.h"
+#include "testsupport/scripted_input.h"
 #include "tools/demo_system_menus.h"
 #include "tools/menu_layout_writer.h"
 #include "ui/text/string_dic.h"
@@ -644,6 +645,40 @@ TEST_F(BtlMenuTest, TheItemRequestBoxAndThePulsingPortraits) {
   EXPECT_FLOAT_EQ(grown[1] - grown[0], 20) << "phases a third of the pulse apart";
   EXPECT_FLOAT_EQ(grown[2] - grown[1], 20);
   EXPECT_EQ(menu_test::Recorded().blends.size() % 2, 0u) << "the additive blend is put back";
+}
+
+// The control-mode switch: each position a player controls starts its
+// 60-frame notice and steps its control mode on that player's press; not
+// a position without a player, and nothing while the switch is off or the
+// game is paused.
+TEST_F(BtlMenuTest, TheControlModeSwitchOfEachPlayersPosition) {
+  testsupport::ScriptedInput pad;
+  gUserSlots[0] = 0;
+  gUserSlots[1] = -1;
+  gUserSlots[2] = 1;
+  for (int32_t p = 0; p < 3; ++p) MenuIF::SetTacticsSlot(p, 0);
+  const auto press = [&] {
+    pad.Plan(ACTION_Switch_Control_Mode, pad.Frame() + 1, 1);
+    pad.Next();
+    Frame();
+    pad.Next();
+  };
+  BtlMenuSetControlSwitch(0);
+  press();
+  for (CMenuObjBtlStatusOne* m : root->status->members) EXPECT_EQ(m->modeNoticeTimer, 0) << "the switch is off";
+  BtlMenuSetControlSwitch(1);
+  SetSystemFlag(kFlagPause, 1);
+  press();
+  EXPECT_EQ(root->status->members[0]->modeNoticeTimer, 0) << "paused";
+  SetSystemFlag(kFlagPause, 0);
+  press();
+  // The notice counts down from the frame it starts in.
+  EXPECT_EQ(root->status->members[0]->modeNoticeTimer, CMenuObjBtlStatusOne::kModeNoticeFrames - 1);
+  EXPECT_EQ(root->status->members[1]->modeNoticeTimer, 0) << "no player";
+  EXPECT_EQ(root->status->members[2]->modeNoticeTimer, CMenuObjBtlStatusOne::kModeNoticeFrames - 1);
+  EXPECT_EQ(MenuIF::GetTacticsSlot(0), 1);
+  EXPECT_EQ(MenuIF::GetTacticsSlot(1), 0);
+  EXPECT_EQ(MenuIF::GetTacticsSlot(2), 1);
 }
 
 }  // namespace
