@@ -1,12 +1,13 @@
 // The battle HUD's view of the units and the game data, its steps in the
 // battle's start-up and tear-down, and the flow's calls into it. The battle
-// menu's panels and the HUD's effect objects come with their own pieces;
-// until then the HUD finds none and shows its texts alone.
+// menu's panels come with the battle menu's hooks (battle_menu_hooks); the
+// HUD's effect objects come with their own piece.
 #include "app/battle_hud_hooks.h"
 
 #include <cmath>
 #include <string>
 
+#include "app/battle_menu_hooks.h"
 #include "app/demo_battle.h"
 #include "base/bytes.h"
 #include "battle/core/battle_draw.h"
@@ -170,8 +171,7 @@ void InstallUnitFrameHooks() {
 }
 
 // The growth notices' title names and input; the battle menu's info and
-// support panels come with the battle menu: until then the notice shows its
-// banners alone.
+// support panels come with the battle menu's hooks.
 void InstallGrowthHudHooks(BTL::HudHooks* h) {
   h->titleName = [](int32_t title) -> const char* {
     const CFameData* fame = GetFameData();
@@ -252,8 +252,8 @@ void InstallBattleHudHooks(BTL::BtlFlowHooks* flow, BTL::BtlStepHooks* steps) {
   };
   h.setAchievement = [](int32_t id) { SetAchievementFlag(id, 1); };
   // The result screen's view of the battle and its party units, and its
-  // sounds. The battle menu's panels and the units' hit and accessory flags
-  // come with their own pieces.
+  // sounds; the battle menu's panels are installed below. The units' hit
+  // and accessory flags come with their own piece.
   h.missionComplete = [] {
     const BTL::CBtlMainState* state = BTL::GetBtlMainState();
     return state ? state->GetMissionComplete() : 0;
@@ -277,6 +277,7 @@ void InstallBattleHudHooks(BTL::BtlFlowHooks* flow, BTL::BtlStepHooks* steps) {
   };
   h.playSystemSe = MenuIF::PlaySystemSe;
   InstallGrowthHudHooks(&h);
+  InstallResultMenuHooks(&h);
   BTL::SetHudHooks(h);
 
   steps->hudInitStart = BTL::Btl2DInitStart;

@@ -8,12 +8,14 @@
 #include "battle/unit/unit_root.h"
 #include "battle/unit/unit_state_frame.h"
 #include "engine/file/load_file.h"
+#include "battle/present/hud/hud_world.h"
 #include "engine/task.h"
 #include "game/state/config_data.h"
 #include "game/state/game_data.h"
 #include "input/bindings/action_table.h"
 #include "input/input.h"
 #include "menu/book/battle/btl_menu.h"
+#include "menu/framework/menu_manager.h"
 #include "menu/framework/menu_shared.h"
 #include "menu/model/menu_background.h"
 #include "menu/scene/menu_mode.h"
@@ -108,6 +110,17 @@ void InstallUnitMenuHooks() {
   BTL::SetUnitFrameHooks(f);
 }
 
+// An information panel of the result screen and the growth notices: made
+// without a menu owner, laid out as the menu's layout says and begun.
+void* CreateInfoPanel() {
+  auto* panel = new CMenuObjBtlInfo(nullptr);
+  if (const CMenuObjManager* m = GetMenuObjManager())
+    panel->ApplyLayout(m->GetLayoutImage().data(), m->GetLayoutImage().size());
+  panel->BeginTransition();
+  return panel;
+}
+CMenuObjBtlInfo* Info(void* panel) { return static_cast<CMenuObjBtlInfo*>(panel); }
+
 void EscapeRun() {
   for (int32_t i = 0;; ++i) {
     BTL::CBtlUnitBase* u = BTL::GetUnitByIndex(i);
@@ -117,6 +130,31 @@ void EscapeRun() {
 }
 
 }  // namespace
+
+void InstallResultMenuHooks(BTL::HudHooks* h) {
+  h->gradeClear = BtlMenuGradeClear;
+  h->gradeLine = BtlMenuResultText;
+  h->gradeShow = [](bool shown) { shown ? BtlMenuShowGrade() : BtlMenuHideGrade(); };
+  h->helpShow = [](bool shown) { shown ? BtlMenuShowHelp() : BtlMenuHideHelp(); };
+  h->helpSwitch = [](bool on) {
+    on ? BtlMenuHelpOn() : BtlMenuHelpOff();
+    on ? BtlMenuHelpAltOn() : BtlMenuHelpAltOff();
+  };
+  h->cookShow = [](bool shown) { shown ? BtlMenuShowCook() : BtlMenuHideCook(); };
+  h->supportSet = BtlMenuSupportSet;
+  h->supportHide = BtlMenuHideSupport;
+  h->infoCreate = CreateInfoPanel;
+  h->infoEnd = [](void* panel) {
+    Info(panel)->TakeStopRequest();
+    delete Info(panel);
+  };
+  h->infoSetX = [](void* panel, float x) { Info(panel)->layout.restX = Info(panel)->current.restX = x; };
+  h->infoClear = [](void* panel) { Info(panel)->Clear(); };
+  h->infoAddEntry = [](void* panel, int32_t item, int32_t count) { Info(panel)->AddEntry(item, count); };
+  h->infoSetText = [](void* panel, const char* text) { Info(panel)->SetText(text); };
+  h->infoUpdate = [](void* panel) { Info(panel)->UpdateTransition(); };
+  h->infoDraw = [](void* panel) { Info(panel)->Draw(); };
+}
 
 void InstallBattleMenuHooks(BTL::BtlFlowHooks* flow) {
   BTL::BtlMenuHooks m;

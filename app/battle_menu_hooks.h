@@ -8,6 +8,11 @@
 
 namespace BTL {
 struct BtlFlowHooks;
+struct HudHooks;
 }  // namespace BTL
 
 void InstallBattleMenuHooks(BTL::BtlFlowHooks* flow);
+// The result screen's and the growth notices' side of the battle menu: the
+// grade list, help bar, cooking and support panels, and information panels
+// of their own.
+void InstallResultMenuHooks(BTL::HudHooks* h);

@@ -10,6 +10,7 @@
 #include "battle/core/main_exec.h"
 #include "battle/core/main_root.h"
 #include "battle/core/test_scheduler.h"
+#include "battle/present/hud/hud_world.h"
 #include "battle/unit/unit_pad.h"
 #include "battle/unit/unit_state_frame.h"
 #include "battle/unit/unit_test_support.h"
@@ -135,6 +136,42 @@ TEST_F(BattleMenuHooks, TheUnitsFrameFeedsTheMemberPanels) {
   EXPECT_EQ(root->status->members[0]->linkedPosition, 2);
   f.panelLink(0, 0, 2);
   EXPECT_EQ(root->status->members[0]->linkedPosition, -1);
+}
+
+// The result screen's and the growth notices' side: the grade lines reach
+// the battle menu's grade list, the help switch both prompt rows, and an
+// information panel of their own is laid out, filled and ended.
+TEST_F(BattleMenuHooks, TheResultScreenFillsTheBattleMenusPanels) {
+  BTL::HudHooks h;
+  InstallResultMenuHooks(&h);
+  CMenuObjBtl* root = dynamic_cast<CMenuObjBtl*>(manager->GetRoot(5));
+  ASSERT_NE(root, nullptr);
+  h.gradeClear();
+  h.gradeLine("Max Combo", "12");
+  h.gradeLine("Time", nullptr);
+  ASSERT_EQ(root->grade->rows.size(), 2u);
+  EXPECT_EQ(root->grade->rows[1].second, "");
+  h.gradeShow(true);
+  EXPECT_FALSE(root->grade->IsHiddenNow());
+  h.helpSwitch(false);
+  EXPECT_EQ(root->help->gradeRowOn, 0);
+  EXPECT_EQ(root->help->confirmRowOn, 0);
+  h.supportSet(2);
+  EXPECT_EQ(root->support->charaId, 2);
+  void* panel = h.infoCreate();
+  ASSERT_NE(panel, nullptr);
+  h.infoSetX(panel, 420);
+  h.infoAddEntry(panel, 21, 3);
+  h.infoSetText(panel, "text");
+  auto* info = static_cast<CMenuObjBtlInfo*>(panel);
+  EXPECT_FLOAT_EQ(info->current.restX, 420);
+  EXPECT_EQ(info->entries.size(), 1u);
+  EXPECT_EQ(info->text, "text");
+  h.infoUpdate(panel);
+  h.infoDraw(panel);
+  h.infoClear(panel);
+  EXPECT_TRUE(info->entries.empty());
+  h.infoEnd(panel);
 }
 
 }  // namespace

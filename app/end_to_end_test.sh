@@ -238,13 +238,13 @@ grep -q "window resource not loaded" "$tmp/demo.err" && fail "demo: a window res
 # Game-data start-up created the menu manager: the 26 roots with the parts
 # of the screens built so far (camp top menu, items, equipment, battle
 # menu and its enemy data view, save card, name entry), the install root's
-# backdrop, help bar and header, and the cursor; 51 record sets of the demo
+# backdrop, help bar and header, and the cursor; 53 record sets of the demo
 # layout are applied (11 of them to the save card's and the name entry's
-# parts, 10 to the battle menu's and the data view's). Then the scene
+# parts, 12 to the battle menu's and the data view's). Then the scene
 # manager and the menu sounds. System start-up ran the menu mode's first
 # stage.
-grep -q "^zandu: menu manager: 116 objects, 51 layout sets applied; scene manager, 24 menu sounds$" "$tmp/demo.err" ||
-  fail "demo: menu manager line '$(grep "^zandu: menu manager" "$tmp/demo.err")' (expected 116 objects, 51 sets applied, 24 sounds)"
+grep -q "^zandu: menu manager: 116 objects, 53 layout sets applied; scene manager, 24 menu sounds$" "$tmp/demo.err" ||
+  fail "demo: menu manager line '$(grep "^zandu: menu manager" "$tmp/demo.err")' (expected 116 objects, 53 sets applied, 24 sounds)"
 grep -q "^zandu: menu mode: update and draw tasks at priority 129$" "$tmp/demo.err" ||
   fail "demo: no menu mode line"
 grep -qE "menu layout refused|menu cursor effect not loaded" "$tmp/demo.err" && fail "demo: a menu file was refused"

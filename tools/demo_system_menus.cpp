@@ -252,13 +252,37 @@ void AddBattleMenuSets(MenuLayoutDesc* desc) {
   desc->sets.push_back(
       Set("class CMenuObjBtlSkillName", {Sprite(1100, -200, -8, 400, 44, false, 0), Sprite(1200, 0, 0, 360, 28, true),
                                          Sprite(1201, -240, -4, 36, 36, false, 2)}));
-  // The result screen's grade rows: label and value.
-  std::vector<MenuLayoutSprite> grade = {Sprite(10, -16, -16, 632, 400, false, 0)};
+  // The result screen's grade list: its title, eight rows of label and
+  // value, the scroll bar and its arrows.
+  std::vector<MenuLayoutSprite> grade = {Sprite(10, -16, -16, 632, 430, false, 0), Sprite(1000, 0, 0, 600, 28, true)};
   for (int i = 0; i < 8; ++i) {
-    grade.push_back(Sprite(1000 + i, 0, 44 * float(i), 360, 28, true));
-    grade.push_back(Sprite(1100 + i, 380, 44 * float(i), 220, 28, true));
+    grade.push_back(Sprite(1100 + i, 0, 40 + 44 * float(i), 360, 28, true));
+    grade.push_back(Sprite(1200 + i, 380, 40 + 44 * float(i), 200, 28, true));
   }
+  grade.push_back(Sprite(2000, 596, 40, 8, 340, false, 1));
+  grade.push_back(Sprite(2100, 590, 20, 20, 16, false, 2));
+  grade.push_back(Sprite(2101, 590, 384, 20, 16, false, 2));
   desc->sets.push_back(Set("class CMenuObjBtlGrade", std::move(grade)));
+  // The cooking panel: the prompt and its second part where the panel
+  // finds them, the frame, the recipe's name and effect, the cook's icon.
+  desc->sets.push_back(Set(
+      "class CMenuObjBtlCook",
+      {Sprite(10, -16, -16, 632, 200, false, 3), Sprite(0, 6, 12, 280, 28, true), Sprite(0, 64, 13, 200, 28, false, 1),
+       Sprite(1101, 0, 48, 600, 110, false, 1), Sprite(1100, 80, 60, 500, 28, true),
+       Sprite(1200, 80, 100, 500, 28, true), Sprite(1300, 12, 60, 48, 64, false, 2)}));
+  // The help bar: the grade, back and confirm rows, each a glyph anchor, two
+  // frame pieces and a text.
+  std::vector<MenuLayoutSprite> help = {Sprite(1000, 120, 0, 240, 28, true), Sprite(1001, 520, 0, 240, 28, true),
+                                        Sprite(1002, 920, 0, 240, 28, true)};
+  for (int r = 0; r < 3; ++r) {
+    const float x = 60 + 400 * float(r);
+    const int32_t anchor = 1100 + 100 * r;
+    help.push_back(Sprite(anchor, x, 0, 40, 28, true));
+    help.push_back(Sprite(anchor + 1, x - 8, -4, 8, 36, false, 1));
+    help.push_back(Sprite(anchor + 2, x, -4, 320, 36, false, 3));
+    if (anchor != 1200) help.push_back(Sprite(anchor + 3, x + 320, -4, 8, 36, false, 1));
+  }
+  desc->sets.push_back(Set("class CMenuObjBtlHelp", std::move(help)));
 
   // The data card: labels beside their values (name, HP and its maximum,
   // TP and its maximum, four parameters, level, type), the book icon, three

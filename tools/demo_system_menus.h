@@ -20,7 +20,8 @@ void AddSystemMenuSets(MenuLayoutDesc* desc);
 // screens' four panels, and each panel's sprites: the party's member panels
 // along the bottom, the command icons and their names, the enemy names, the
 // over-limit bar, the escape and item gauges, the information and arte-name
-// boxes, the result screen's grade rows, and the data card.
+// boxes, the result screen's grade list, cooking panel and help bar, and
+// the data card.
 void AddBattleMenuSets(MenuLayoutDesc* desc);
 base::Result<Bytes> WriteSaveMenuScript();
 base::Result<Bytes> WriteLoadMenuScript();

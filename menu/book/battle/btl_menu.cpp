@@ -314,7 +314,7 @@ void BtlMenuGradeClear() {
   OnRoot([](CMenuObjBtl& r) { r.grade->Clear(); });
 }
 void BtlMenuResultText(const char* label, const char* value) {
-  OnRoot([&](CMenuObjBtl& r) { r.grade->rows.emplace_back(label ? label : "", value ? value : ""); });
+  OnRoot([&](CMenuObjBtl& r) { r.grade->AddRow(label, value); });
 }
 void BtlMenuShowHelp() {
   OnRoot([](CMenuObjBtl& r) { r.help->Show(); });

@@ -24,6 +24,7 @@
 #include "menu/facade/menu_if.h"
 #include "menu/facade/menu_if_test_state.h"
 #include "menu/framework/menu_manager.h"
+#include "menu/framework/menu_shared.h"
 #include "menu/framework/menu_test_util.h"
 #include "testsupport/scripted_input.h"
 #include "tools/demo_system_menus.h"
@@ -564,7 +565,9 @@ TEST_F(BtlMenuTest, TheDemoLayoutPlacesTheBattleMenusPanels) {
       {root->itemGauge, ids({{1000, 1}, {1200, 4}, {1300, 1}})},
       {root->info, ids({{1000, 1}, {1100, 4}, {1200, 4}, {1300, 4}, {1400, 4}})},
       {root->skillName, {1200, 1201}},
-      {root->grade, ids({{1000, 8}, {1100, 8}})},
+      {root->grade, ids({{1000, 1}, {1100, 8}, {1200, 8}, {2000, 1}, {2100, 2}})},
+      {root->cook, ids({{1100, 2}, {1200, 1}, {1300, 1}})},
+      {root->help, ids({{1000, 3}, {1100, 4}, {1200, 3}, {1300, 4}})},
       {dynamic_cast<CMenuObjSpectacles*>(manager->GetRoot(22))->card,
        ids({{1100, 10}, {1200, 11}, {2000, 1}, {3000, 3}, {3100, 3}, {3200, 3}, {4000, 6}, {4100, 6}})},
   };
@@ -580,6 +583,10 @@ TEST_F(BtlMenuTest, TheDemoLayoutPlacesTheBattleMenusPanels) {
               CMenuObjBtlStatus::kHitWidth)
         << "the member panels' hit areas do not overlap";
   EXPECT_NE(root->select->layout.restX, root->enemyNames->layout.restX);
+  // The cooking panel finds its two prompt sprites by their places.
+  root->cook->BeginTransition();
+  EXPECT_NE(root->cook->GetSprManager()->FindSprite(CMenuObjBtlCook::kPromptId), nullptr);
+  EXPECT_NE(root->cook->GetSprManager()->FindSprite(CMenuObjBtlCook::kSecondPromptId), nullptr);
 }
 
 // An item request draws its box (264 x 72, 16 left and 6 above sprite 1400)
@@ -679,6 +686,122 @@ TEST_F(BtlMenuTest, TheControlModeSwitchOfEachPlayersPosition) {
   EXPECT_EQ(MenuIF::GetTacticsSlot(0), 1);
   EXPECT_EQ(MenuIF::GetTacticsSlot(1), 0);
   EXPECT_EQ(MenuIF::GetTacticsSlot(2), 1);
+}
+
+// The result screen's grade list: rows as the battle appends them, the
+// title on 1000, labels on 1100 + i and values on 1200 + i; shown, it
+// scrolls with the mouse wheel without having the focus, but not while the
+// game is paused.
+TEST_F(BtlMenuTest, TheGradeListScrollsWithTheWheelWhileShownAndNotPaused) {
+  SetText(30406, "grade", "grade");
+  AddSprites(root->grade,
+             {1000, 1100, 1101, 1102, 1103, 1104, 1105, 1106, 1107, 1200, 1201, 1202, 1203, 1204, 1205, 1206, 1207});
+  BtlMenuGradeClear();
+  for (int32_t i = 0; i < 12; ++i)
+    BtlMenuResultText(("label" + std::to_string(i)).c_str(), ("value" + std::to_string(i)).c_str());
+  BtlMenuShowGrade();
+  EXPECT_EQ(root->grade->itemCount, 12);
+  TextRecorder draws;
+  Frame();
+  EXPECT_TRUE(Shown("grade"));
+  EXPECT_TRUE(Shown("label0"));
+  EXPECT_TRUE(Shown("value7"));
+  EXPECT_FALSE(Shown("label8")) << "eight rows at a time";
+  Input().device = ui::window::kDeviceMouse;
+  Input().mouseX = Input().mouseY = -1000;
+  MenuWheelPendingDown() = 3 * kMenuWheelUnit;
+  Frame();
+  EXPECT_EQ(root->grade->top, 1) << "a wheel step down, without the focus";
+  EXPECT_EQ(manager->GetFocus(), root);
+  SetSystemFlag(kFlagPause, 1);
+  MenuWheelPendingDown() = 3 * kMenuWheelUnit;
+  Frame();
+  EXPECT_EQ(root->grade->top, 1) << "paused";
+  SetSystemFlag(kFlagPause, 0);
+  menu_test::Recorded().texts.clear();
+  Frame();
+  EXPECT_EQ(root->grade->top, 2);
+  EXPECT_TRUE(Shown("label9"));
+  EXPECT_FALSE(Shown("label1"));
+  BtlMenuHideGrade();
+}
+
+// The cooking panel: the first held of up, down, left, right chooses the
+// shortcut; its cook's icon shows (none for a shortcut without a cook);
+// the prompt shows the four key glyphs on the keyboard and the pad's
+// direction glyph on a pad.
+TEST_F(BtlMenuTest, TheCookingPanelsDirectionIconAndPrompt) {
+  SetText(30408, "cook", "cook");
+  CMenuObjBtlCook* cook = root->cook;
+  AddSprites(cook, {1100, 1101, 1200, 1300});
+  // The two prompt sprites stand where the layout puts them.
+  for (auto [id, x, y] : {std::tuple{500, 6.0f, 12.0f}, std::tuple{501, 64.0f, 13.0f}}) {
+    MenuSprDef d = menu_test::SpriteDef(id);
+    d.rest.x = x;
+    d.rest.y = y;
+    cook->GetSprManager()->AddSprite(d);
+  }
+  cook->BeginTransition();
+  ASSERT_NE(cook->GetSprManager()->FindSprite(CMenuObjBtlCook::kPromptId), nullptr);
+  ASSERT_NE(cook->GetSprManager()->FindSprite(CMenuObjBtlCook::kSecondPromptId), nullptr);
+  GetGameData().data.cookCounters[1] = 3;  // the down shortcut's cook: character 3
+  BtlMenuShowCook();
+  Input().held_actions = {ACTION_Btl_Results_Cook_Left, ACTION_Btl_Results_Cook_Down};
+  TextRecorder draws;
+  Frame();
+  EXPECT_EQ(cook->direction, 1) << "down before left";
+  const CMenuSprObj* icon = cook->GetSprManager()->FindSprite(1300);
+  EXPECT_FALSE(icon->IsHidden());
+  EXPECT_FLOAT_EQ(icon->key().u, 2.0f * 48 / 256);
+  Input().held_actions = {ACTION_Btl_Results_Cook_Up};
+  Frame();
+  EXPECT_EQ(cook->direction, 0);
+  EXPECT_TRUE(icon->IsHidden()) << "the up shortcut has no cook";
+  const auto prompt = [] {
+    for (const menu_test::Text& t : menu_test::Recorded().texts)
+      if (t.text.find("cook") != std::string::npos) return t.text;
+    return std::string();
+  };
+  menu_test::Recorded().texts.clear();
+  Frame();
+  const std::string keys = prompt();
+  EXPECT_EQ(keys.find("\x06(VXXLBN)"), std::string::npos);
+  Input().device = ui::window::kDeviceXInputPad;
+  menu_test::Recorded().texts.clear();
+  Frame();
+  EXPECT_EQ(prompt().rfind("\x06(VXXLBN)cook", 0), 0u) << "the pad's direction glyph first";
+  GetGameData().data.cookCounters[1] = 0;
+}
+
+// The help bar: turning the grade row off hides its sprites, glyph and
+// text; with the keyboard the rows' frames widen to the left for the
+// glyphs, the grade row's not while it is off.
+TEST_F(BtlMenuTest, TheHelpBarsRowsAndTheirFrames) {
+  SetText(30406, "grade", "grade");
+  CMenuObjBtlHelp* help = root->help;
+  std::initializer_list<int32_t> ids = {1000, 1001, 1002, 1100, 1101, 1102, 1103,
+                                        1200, 1201, 1202, 1300, 1301, 1302, 1303};
+  AddSprites(help, ids);
+  help->BeginTransition();
+  BtlMenuShowHelp();
+  TextRecorder draws;
+  Frame();
+  EXPECT_TRUE(Shown("grade"));
+  EXPECT_FALSE(help->GetSprManager()->FindSprite(1101)->IsHidden());
+  EXPECT_TRUE(help->GetSprManager()->FindSprite(1100)->IsHidden()) << "the glyph anchor";
+  const CMenuSprObj* gradeFrame = help->GetSprManager()->FindSprite(1102);
+  const float widened = gradeFrame->definition().rest.x - gradeFrame->key().x;
+  EXPECT_GT(widened, 0) << "widened for the glyphs on the keyboard";
+  EXPECT_LE(widened, 90);
+  EXPECT_FLOAT_EQ(gradeFrame->key().width, gradeFrame->definition().rest.width + widened);
+  BtlMenuHelpOff();
+  menu_test::Recorded().texts.clear();
+  Frame();
+  EXPECT_FALSE(Shown("grade"));
+  for (int32_t id : {1101, 1102, 1103}) EXPECT_TRUE(help->GetSprManager()->FindSprite(id)->IsHidden()) << id;
+  EXPECT_FALSE(help->GetSprManager()->FindSprite(1301)->IsHidden());
+  EXPECT_FLOAT_EQ(gradeFrame->key().x, gradeFrame->definition().rest.x) << "the grade row's frame as laid out";
+  BtlMenuHideHelp();
 }
 
 }  // namespace
