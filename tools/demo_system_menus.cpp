@@ -163,8 +163,8 @@ void AddBattleMenuSets(MenuLayoutDesc* desc) {
       // The chain order: information, over-limit, status, commands, help,
       // support, arte name, enemy names, escape and item gauges, cooking,
       // grades. The passive panels (status, over-limit, gauges) stand along
-      // the bottom edge, below the fighting units, in the green and yellow
-      // panels only.
+      // the bottom edge, below the fighting units; every battle panel takes
+      // the green and yellow sheets only, apart from the units' colours.
       set.sprites.clear();
       set.children = {Child("CMenuObjBtlInfo", 340, 24),      Child("CMenuObjBtlOVL", 24, 538),
                       Child("CMenuObjBtlStatus", 0, 566),     Child("CMenuObjBtlSelect", 40, 160),
@@ -206,8 +206,8 @@ void AddBattleMenuSets(MenuLayoutDesc* desc) {
   // The commands: five icons in a column with the name of the one chosen,
   // the cursor's places for all seven commands, the help lines and the
   // strategy shortcut's line.
-  std::vector<MenuLayoutSprite> select = {Sprite(10, -16, -16, 320, 380, false, 0)};
-  for (int i = 0; i < 5; ++i) select.push_back(Sprite(1000 + i, 0, 64 * float(i), 56, 56, false, 1 + i % 3));
+  std::vector<MenuLayoutSprite> select = {Sprite(10, -16, -16, 320, 380, false, 3)};
+  for (int i = 0; i < 5; ++i) select.push_back(Sprite(1000 + i, 0, 64 * float(i), 56, 56, false, 1 + 2 * (i % 2)));
   select.push_back(Sprite(1100, 72, 0, 220, 28, true));
   for (int i = 0; i < 7; ++i) select.push_back(Sprite(1200 + i, 0, 48 * float(i), 56, 44, true));
   select.push_back(Sprite(1300, 0, 330, 300, 24, true));
@@ -218,12 +218,12 @@ void AddBattleMenuSets(MenuLayoutDesc* desc) {
   desc->sets.push_back(Set("class CMenuObjBtlSelect", std::move(select)));
 
   // Four enemy rows: name, count, book icon and the row's backing.
-  std::vector<MenuLayoutSprite> names = {Sprite(10, -12, -12, 340, 200, false, 0)};
+  std::vector<MenuLayoutSprite> names = {Sprite(10, -12, -12, 340, 200, false, 3)};
   for (int i = 0; i < 4; ++i) {
     const float y = 44 * float(i);
     names.push_back(Sprite(1000 + i, 48, y, 220, 28, true));
     names.push_back(Sprite(1100 + i, 276, y, 40, 28, true));
-    names.push_back(Sprite(1200 + i, 0, y, 40, 40, false, 2));
+    names.push_back(Sprite(1200 + i, 0, y, 40, 40, false, 1));
     names.push_back(Sprite(1300 + i, 44, y + 30, 272, 4, false, 1));
   }
   desc->sets.push_back(Set("class CMenuObjBtlEnmName", std::move(names)));
@@ -239,29 +239,29 @@ void AddBattleMenuSets(MenuLayoutDesc* desc) {
        Sprite(1202, 260, 0, 8, 22, true), Sprite(1201, 268, 0, 28, 22, true), Sprite(1203, 296, 0, 8, 22, true)}));
   // The information box: a text, or four item rows with icon, name, count
   // and its label.
-  std::vector<MenuLayoutSprite> info = {Sprite(10, -12, -12, 624, 200, false, 0), Sprite(1000, 0, 0, 600, 28, true)};
+  std::vector<MenuLayoutSprite> info = {Sprite(10, -12, -12, 624, 200, false, 3), Sprite(1000, 0, 0, 600, 28, true)};
   for (int i = 0; i < 4; ++i) {
     const float y = 44 * float(i);
     info.push_back(Sprite(1100 + i, 48, y, 360, 28, true));
-    info.push_back(Sprite(1200 + i, 0, y, 40, 40, false, 2));
+    info.push_back(Sprite(1200 + i, 0, y, 40, 40, false, 1));
     info.push_back(Sprite(1300 + i, 420, y, 60, 28, true));
     info.push_back(Sprite(1400 + i, 490, y, 100, 28, true));
   }
   desc->sets.push_back(Set("class CMenuObjBtlInfo", std::move(info)));
   // The arte-name box: the name (centred by the box) and the user's icon.
   desc->sets.push_back(
-      Set("class CMenuObjBtlSkillName", {Sprite(1100, -200, -8, 400, 44, false, 0), Sprite(1200, 0, 0, 360, 28, true),
-                                         Sprite(1201, -240, -4, 36, 36, false, 2)}));
+      Set("class CMenuObjBtlSkillName", {Sprite(1100, -200, -8, 400, 44, false, 3), Sprite(1200, 0, 0, 360, 28, true),
+                                         Sprite(1201, -240, -4, 36, 36, false, 1)}));
   // The result screen's grade list: its title, eight rows of label and
   // value, the scroll bar and its arrows.
-  std::vector<MenuLayoutSprite> grade = {Sprite(10, -16, -16, 632, 430, false, 0), Sprite(1000, 0, 0, 600, 28, true)};
+  std::vector<MenuLayoutSprite> grade = {Sprite(10, -16, -16, 632, 430, false, 3), Sprite(1000, 0, 0, 600, 28, true)};
   for (int i = 0; i < 8; ++i) {
     grade.push_back(Sprite(1100 + i, 0, 40 + 44 * float(i), 360, 28, true));
     grade.push_back(Sprite(1200 + i, 380, 40 + 44 * float(i), 200, 28, true));
   }
   grade.push_back(Sprite(2000, 596, 40, 8, 340, false, 1));
-  grade.push_back(Sprite(2100, 590, 20, 20, 16, false, 2));
-  grade.push_back(Sprite(2101, 590, 384, 20, 16, false, 2));
+  grade.push_back(Sprite(2100, 590, 20, 20, 16, false, 1));
+  grade.push_back(Sprite(2101, 590, 384, 20, 16, false, 1));
   desc->sets.push_back(Set("class CMenuObjBtlGrade", std::move(grade)));
   // The cooking panel: the prompt and its second part where the panel
   // finds them, the frame, the recipe's name and effect, the cook's icon.
@@ -269,7 +269,7 @@ void AddBattleMenuSets(MenuLayoutDesc* desc) {
       "class CMenuObjBtlCook",
       {Sprite(10, -16, -16, 632, 200, false, 3), Sprite(0, 6, 12, 280, 28, true), Sprite(0, 64, 13, 200, 28, false, 1),
        Sprite(1101, 0, 48, 600, 110, false, 1), Sprite(1100, 80, 60, 500, 28, true),
-       Sprite(1200, 80, 100, 500, 28, true), Sprite(1300, 12, 60, 48, 64, false, 2)}));
+       Sprite(1200, 80, 100, 500, 28, true), Sprite(1300, 12, 60, 48, 64, false, 1)}));
   // The help bar: the grade, back and confirm rows, each a glyph anchor, two
   // frame pieces and a text.
   std::vector<MenuLayoutSprite> help = {Sprite(1000, 120, 0, 240, 28, true), Sprite(1001, 520, 0, 240, 28, true),
