@@ -12,9 +12,11 @@
 #include "engine/memory.h"
 #include "engine/sysflag.h"
 #include "engine/task.h"
+#include "field/event/chara_moves.h"
 #include "field/event/party_models.h"
 #include "field/map/field_system.h"
 #include "field/map/scenario.h"
+#include "gfx/model/chara_move.h"
 #include "gfx/model/chara_object.h"
 #include "gfx/model/chara_ops.h"
 #include "script/command_table.h"
@@ -84,6 +86,19 @@ TEST_F(PersonScriptCommandsTest, ParameterCodesReadBackScaled) {
   EXPECT_EQ(Call(37, {10, 20}), 0u);
   EXPECT_EQ(Call(37, {10, 3}), 1u) << "valid";
   EXPECT_EQ(Call(37, {11, 3}), 0u) << "no such person";
+  // 64, the linked value: the frames the walk has found the character
+  // blocked, 0 while it touches nothing.
+  CharaObject* o = GetCharaObject(std::data({First(10)}));
+  o->blockedFrames = 130;
+  EXPECT_EQ(Call(37, {10, 64}), 0u);
+  o->contactFlags |= CharaContact::kBlocked;
+  EXPECT_EQ(Call(37, {10, 64}), 130u);
+  // 8: moving while a scripted move runs, even before the first step.
+  EXPECT_EQ(Call(37, {10, 8}), 0u);
+  const Vec3 to{500, 0, 0};
+  ASSERT_TRUE(StartCharaMove(First(10), &to, 1, 100.0f, false, nullptr, 0));
+  EXPECT_EQ(Call(37, {10, 8}), 1u);
+  ResetCharaMoves();
 }
 
 TEST_F(PersonScriptCommandsTest, TurnSpeedRisingFromZeroResetsTheTarget) {

@@ -810,6 +810,11 @@ void ResetCameraSlots(int32_t slot) {
     if (slot == -1 || slot == i) gShake[i] = ShakeSlot{};
 }
 bool IsCameraShaking(uint64_t) { return gShake[0].Running() || gShake[1].Running(); }
+bool IsCameraShakeStarting() {
+  for (const ShakeSlot& s : gShake)
+    if (s.Running() && s.elapsed == 0.0f) return true;
+  return false;
+}
 float CameraGetShake(uint64_t) {
   float left = 0.0f;
   for (const ShakeSlot& s : gShake)

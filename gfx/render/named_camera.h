@@ -112,6 +112,8 @@ void StartCameraShake(int32_t slot, const float* values, float seconds);
 float QuakeEnvelope(float elapsed, float duration);
 void ResetCameraSlots(int32_t slot);
 bool IsCameraShaking(uint64_t camera);
+// A shake started since the last camera frame.
+bool IsCameraShakeStarting();
 float CameraGetShake(uint64_t camera);
 
 // A camera record of a map's camera data, decoded: type (0 following, 1
