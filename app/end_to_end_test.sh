@@ -102,6 +102,10 @@
 #  27. the save and load screens opened by the demo scripts SAVEMENU and
 #      LOADMENU and played on the pad: slot 0 saved and loaded back (see
 #      there).
+#  28. the field events' script FIELDEVENTS: a party member's model on a
+#      field character, a macro camera taking the view and giving it back,
+#      a post-effect preset faded in, the site name shown and drawn (see
+#      there).
 # Each run has its own user data folder: the demo and damaged runs read a
 # display settings file (800 x 600 windowed, no multisampling) from it. The demo run presents every frame
 # the draw thread draws, through the swap chain.
@@ -2044,6 +2048,64 @@ grep -q "^zandu: load screen: slot 0 loaded, play time $play frames$" "$tmp/menu
 grep -q "^zandu: game flow start (mode 1)" "$tmp/menuload.err" || fail "menuload: the game flow did not restart after the load"
 grep -q "^zandu: run script LOADMENU: check_load() -> 1$" "$tmp/menuload.err" ||
   fail "menuload: check_load did not answer 1: $(grep "check_load" "$tmp/menuload.err")"
+end_case
+
+# 28. The field events through "--run-script FIELDEVENTS" on the demo map of
+# a new game: set_person puts party member 1's model (variant 0) on a
+# character of person 900; the macro camera "MacroCamera" takes the view
+# from the map's camera over 0.5 s, moves its eye (get_env 21 reads the
+# pending change's 0.5 s as 30 frames) and gives the view back to the map's
+# camera over 0.5 s: the draw log's eyes go from the map camera's (0, 330,
+# -600) to the macro camera's (0, 450, -800) and (0, 650, -600) and back;
+# the post-effect preset "PST_DEFAULT" fades in over 0.5 s; the site "T00"
+# is shown with control locked (flag 11), its picture drawn from the site's
+# 64 x 32 texture, and it ends by itself, releasing its files and the lock.
+write_settings fieldevents
+wait_for="^zandu: run script FIELDEVENTS: ended$"
+run fieldevents "$tmp/demo" 1 --accept-agreement --new-game --run-script FIELDEVENTS --draw-log 1 100000 \
+  "$tmp/fieldevents-draws.txt"
+wait_for=
+ev="$tmp/fieldevents.err"
+got=$(sed -n 's/^zandu: \(run script FIELDEVENTS: .*\|macro camera: .*\|party model: .*\|site name .*\|map environment override .*\)$/\1/p' "$ev")
+python3 - "$got" <<'PY' || fail "fieldevents: the field event lines were
+$got"
+import sys
+lines = sys.argv[1].splitlines()
+aid = "run script FIELDEVENTS: "
+want = ["party model: member 1 variant 0 on person 900 (BOK_C000)", aid + "set_person(900, -16711425, 0, 0, 0) -> 1",
+        "macro camera: MacroCamera takes the view over 0.50 s", aid + "get_env(21) -> 30",
+        "macro camera: the view goes back to DmapFollow over 0.50 s",
+        "map environment override PST_DEFAULT: over 0.50 s", aid + "set_sitename_param(*) -> 1",
+        "site name T00 shown", aid + "is_gamestate(11) -> 1", "site name released", aid + "is_gamestate(11) -> 0",
+        aid + "ended"]
+at = 0
+for w in want:
+    head, _, tail = w.partition("*")
+    while at < len(lines) and not (lines[at].startswith(head) and lines[at].endswith(tail)):
+        at += 1
+    assert at < len(lines), "missing, or out of order: " + w
+PY
+python3 - "$tmp/fieldevents-draws.txt" <<'PY' || fail "fieldevents: the views of the macro camera and the map camera"
+import re, sys
+eyes = []
+for l in open(sys.argv[1], errors="replace"):
+    m = re.fullmatch(r"frame \d+ view eye \((.*)\) forward \(.*\)\n?", l)
+    if m:
+        e = [float(v) for v in m[1].split(",")]
+        if not eyes or eyes[-1] != e:
+            eyes.append(e)
+near = lambda e, w: max(abs(a - b) for a, b in zip(e, w)) <= 0.5
+steps = [[0, 330, -600], [0, 450, -800], [0, 650, -600], [0, 330, -600]]
+at = 0
+for s in steps:
+    while at < len(eyes) and not near(eyes[at], s):
+        at += 1
+    assert at < len(eyes), "no view from %s in order: %s" % (s, eyes[:40])
+assert near(eyes[-1], steps[-1]), eyes[-1]
+print("fieldevents: %d distinct eyes" % len(eyes))
+PY
+grep -q " tex0 2d 64x32$" "$tmp/fieldevents-draws.txt" || fail "fieldevents: the site picture was not drawn"
+[ -n "$steps" ] && [ "$steps" -ge 1 ] || fail "fieldevents: the game did not run on"
 end_case
 
 echo "$((cases - failed_cases)) passed, $failed_cases failed"

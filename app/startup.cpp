@@ -60,6 +60,7 @@
 #include "engine/task.h"
 #include "engine/timer.h"
 #include "engine/user_tables.h"
+#include "field/event/event_drawing.h"
 #include "field/event/event_system.h"
 #include "field/event/blur_commands.h"
 #include "field/event/event_waits.h"
@@ -422,11 +423,15 @@ void InstallDremaWaits() {
   RegisterFootmarkCommands();
   RegisterRingShotCommands();
   RegisterItemInfoCommands();
+  RegisterMacroCameraCommands();
+  SetMacroBattleCameraName(BTL::GetBtlCameraName);
   ShopLabelHooks label;
   label.hasWindows = [] { return GetWindowManager().HasWindows(); };
   label.labelOption = [] { return CConfigData::Get()->IsShopLabelFlag(); };
   label.eventRunning = IsEventRunning;
+  AddShopLabelDrawing(&label);
   SetShopLabelHooks(label);
+  SetSiteNameHooks(SiteNameDrawing());
   RegisterChatCommands();
   BTL::RegisterBattleTableCommands();
   BTL::RegisterBattleCommands();
@@ -495,6 +500,11 @@ void InstallFieldFlowHooks() {
   flow.isNpcPackLoading = IsNpcPackLoading;
   // Party models: a member's refresh re-applies its registered characters.
   flow.applyPcModelToRegistered = ApplyPcModelToRegistered;
+  // The player takes the new leader's model a frame later, in variant 0.
+  flow.applyLeaderModel = [](uint64_t chara) {
+    const CharaHandle h = chara;
+    RequestSetModelPC(&h, GetGameData().GetPartyTop(), 0, 1);
+  };
   // Of the old map's event teardown: the party-model registry, the detach
   // work, the shop label, the site name and the map environment overrides
   // end.
@@ -518,6 +528,7 @@ void InstallFieldFlowHooks() {
     ClearMoveOnNpc();
     ReleaseAllTreasure();
     ReleaseUnhealthyGadgets();
+    RestoreFieldCameraAfterMacro();
   };
   flow.startDoorTask = StartDoorTask;
   flow.isDoorActive = IsDoorActive;

@@ -51,6 +51,7 @@
 #include "tools/demo_status.h"
 #include "tools/demodata/demo_battle_stage.h"
 #include "tools/demodata/demo_boot.h"
+#include "tools/demo_field_events.h"
 #include "tools/demodata/demo_field.h"
 #include "tools/demodata/demo_movie.h"
 #include "tools/demodata/demo_skit.h"
@@ -781,6 +782,10 @@ int main(int argc, char** argv) {
     }
   }
   if (!tools::demodata::WriteDemoText(folder)) return 1;
+  if (!tools::WriteDemoSiteFiles(folder)) {
+    std::fprintf(stderr, "demodata: cannot write the site name files\n");
+    return 1;
+  }
   if (!tools::demodata::WriteDemoScenario(folder)) return 1;
   if (!tools::demodata::WriteDemoMovie(folder)) return 1;
   if (!tools::demodata::WriteDemoTalk(folder)) return 1;
@@ -790,7 +795,8 @@ int main(int argc, char** argv) {
   for (auto [name, write] : {std::pair<const char*, ScriptWriter>{"POKER", tools::WritePokerScript},
                              std::pair<const char*, ScriptWriter>{"POKERMATCH", tools::WritePokerMatchScript},
                              std::pair<const char*, ScriptWriter>{"SAVEMENU", tools::WriteSaveMenuScript},
-                             std::pair<const char*, ScriptWriter>{"LOADMENU", tools::WriteLoadMenuScript}}) {
+                             std::pair<const char*, ScriptWriter>{"LOADMENU", tools::WriteLoadMenuScript},
+                             std::pair<const char*, ScriptWriter>{"FIELDEVENTS", tools::WriteFieldEventsScript}}) {
     base::Result<tools::Bytes> pokerScript = write();
     const std::string path = folder + "/script/" + name + ".so";
     if (!pokerScript.ok() || !MakeFolder(folder + "/script") || !tools::WriteFileBytes(path, *pokerScript)) {
