@@ -14,7 +14,15 @@
 #include "field/event/person_script_commands.h"
 #include "field/map/camera_data.h"
 #include "field/map/environment_slots.h"
+#include "field/object/chara_pack_effect.h"
+#include "field/object/effect_objects.h"
+#include "field/object/model_kinds.h"
+#include "field/object/scene_objects.h"
 #include "gfx/model/chara_ops.h"
+#include "gfx/model/motion_clip.h"
+#include "gfx/model/model_instance.h"
+#include "gfx/model/motion_controller.h"
+#include "gfx/model/skeleton.h"
 #include "gfx/render/named_camera.h"
 #include "script/command_table.h"
 #include "script/commands/command_access.h"
@@ -47,7 +55,15 @@ constexpr int kShiftPriority = 95;
 constexpr float kRadiansPerDegree = 0.017453292f;
 constexpr char kMacroPrefix[] = "MacroCamera";
 
+constexpr int kMotionPriority = 96;
+constexpr float kFrame = 1.0f / 60.0f;
+constexpr float kLookAhead = 100.0f;
+
 MacroCameraSlot gSlots[kMacroCameraSlots];
+// The animated camera model and its motion file.
+uint64_t gCameraModel = 0;
+MotionController* gMotion = nullptr;
+TaskHandle gMotionTask = 0;
 char gName[64] = "MacroCamera";
 bool gMacroActive = false;
 TaskHandle gShiftTask = 0;
@@ -165,6 +181,7 @@ void Shift(MacroCameraSlot& s) {
     CameraStartBlend(&next, source, shift);
   else
     CameraUpdate(next, -1.0f);
+  if (TaskIsAlive(&gMotionTask)) CameraSetFlag(next, 2, 1);
   if (CameraGetFlag(live, 2)) CameraSetFlag(next, 2, 1);
   if (gCurrentFieldCamera == source || gCurrentFieldCamera == live) gCurrentFieldCamera = next;
   ReleaseCamera(&live);
@@ -172,6 +189,42 @@ void Shift(MacroCameraSlot& s) {
 }
 
 void ShiftTask(TaskHandle) { ShiftMacroCamerasFrame(); }
+
+MotionController& Motion() {
+  if (gMotion == nullptr) gMotion = new MotionController();
+  return *gMotion;
+}
+bool MotionFileLoaded() { return gMotion != nullptr && IsMotionFileLoaded(gMotion); }
+
+void MotionTask(TaskHandle) { MacroCameraMotionFrame(); }
+
+void StopCameraMotion() {
+  TaskKill(&gMotionTask);
+  gMotionTask = 0;
+}
+
+void ReleaseCameraModel() {
+  StopCameraMotion();
+  if (gCameraModel != 0) EffectObjectRelease(&gCameraModel, false);
+  gCameraModel = 0;
+  if (gMotion != nullptr) UnloadMotionFile(gMotion);
+}
+
+// The camera model's first skinned model with effect points.
+ModelInstance* CameraModelInstance() {
+  EffectChildIterator it;
+  for (EffectChildIteratorBegin(&it, gCameraModel); !EffectChildIteratorAtEnd(&it); EffectChildIteratorNext(&it)) {
+    const uint64_t child = EffectChildIteratorHandle(&it);
+    const EffectParam* p = SceneObjectGetParams(child);
+    ModelInstance* m = p != nullptr && p->kind == 1 ? SceneObjectGetModelInstance(child) : nullptr;
+    if (m != nullptr && m->skeleton.has_value() && m->model.EffectCount() > 0) return m;
+  }
+  return nullptr;
+}
+
+bool SampleEffects(void* target, const MotionClip* clip, float timeMs, float weight, int mode) {
+  return static_cast<ModelDescription*>(target)->Sample(clip, timeMs, weight, mode);
+}
 
 // ---- commands ----
 
@@ -379,6 +432,33 @@ uint64_t SetFromRelative(ScriptCall* call) {
   return 0;
 }
 
+uint64_t SetCameraMotionFile(ScriptCall* call) {
+  ReleaseCameraModel();
+  if (const char* model = TextArg(call, 0)) {
+    EffectArg arg;
+    InitEffectParams(&arg);
+    CreateEffectFromCharaPackMember(&gCameraModel, model, &arg);
+  }
+  if (const char* motion = TextArg(call, 1)) LoadMotionDefineSet(&Motion(), motion, nullptr, 0);
+  return 1;
+}
+
+uint64_t SetCameraMotion(ScriptCall* call) {
+  if (!MotionFileLoaded()) return 0;
+  const char* name = PointerArg(call, 0) != 0 ? TextArg(call, 0) : nullptr;
+  if (name == nullptr) {
+    StopMotionLayer(gMotion, -1);
+    StopCameraMotion();
+  } else if (HasMotion(gMotion, name) && PlayMotion(gMotion, name, 0, 0.0f) && !TaskIsAlive(&gMotionTask)) {
+    if (TaskCreate(&gMotionTask, 1, MotionTask, kMotionPriority, nullptr, "TaskWorkMotionMacroCamera"))
+      MacroCameraMotionFrame();
+    else
+      gMotionTask = 0;
+  }
+  CameraSetFlag(GetCurrentMacroCamera(), 2, name != nullptr ? 1 : 0);
+  return 1;
+}
+
 uint64_t SetCameraPause(ScriptCall* call) {
   CameraSetFlag(FindCamera(nullptr, gName), 2, IntArg(call, 0) != 0 ? 1 : 0);
   return 0;
@@ -390,6 +470,9 @@ void InitMacroCameras() {
   for (MacroCameraSlot& s : gSlots) s = MacroCameraSlot{};
   Copy(gName, sizeof gName, kMacroPrefix);
   gMacroActive = false;
+  StopCameraMotion();
+  gCameraModel = 0;
+  if (gMotion != nullptr) UnloadMotionFile(gMotion);
   if (!TaskIsAlive(&gShiftTask) &&
       !TaskCreate(&gShiftTask, 1, ShiftTask, kShiftPriority, nullptr, "TaskWorkShiftMacroCamera"))
     gShiftTask = 0;
@@ -438,6 +521,16 @@ uint64_t GetCurrentMacroCamera() {
 
 float GetMacroCameraTime() {
   if (!gMacroActive) return 0.0f;
+  if (MotionFileLoaded() && TaskIsAlive(&gMotionTask)) {
+    float left = 0.0f;
+    for (int layer = 0; layer < 3; ++layer) {
+      const MotionLayer* l = GetMotionLayerRecord(gMotion, layer);
+      const uint32_t flags = GetMotionLayerFlags(gMotion, layer);
+      if (l == nullptr || l->clip == nullptr || !(flags & 1) || (flags & 4)) continue;
+      left = std::fmax(left, l->clip->length() / 1000.0f - l->time);
+    }
+    if (left > 0.0f) return left;
+  }
   for (const MacroCameraSlot& s : gSlots) {
     if (std::strcmp(s.name, gName) != 0 || !CameraIsValid(s.camera)) continue;
     if (!CameraIsValid(s.blendSource)) return 0.0f;
@@ -451,7 +544,39 @@ void RestoreFieldCameraAfterMacro() {
   for (const MacroCameraSlot& s : gSlots)
     if (s.camera == gCurrentFieldCamera) SelectFieldCamera();
   ReleaseSlots();
+  ReleaseCameraModel();
   gMacroActive = false;
+}
+
+MotionController* GetMacroCameraMotion() {
+  return gMacroActive && MotionFileLoaded() && TaskIsAlive(&gMotionTask) ? gMotion : nullptr;
+}
+
+bool IsMacroCameraMotionRunning() { return TaskIsAlive(&gMotionTask); }
+
+void MacroCameraMotionFrame() {
+  const uint64_t camera = GetCurrentMacroCamera();
+  if (!CameraIsValid(camera) || gMotion == nullptr) {
+    StopCameraMotion();
+    return;
+  }
+  const float dt = GetSystemFlag(kFlagPaused) ? 0.0f : GetSystemFlag(kFlagEventSkippable) ? 1.0f : kFrame;
+  UpdateMotion(gMotion, dt);
+  ModelInstance* m = CameraModelInstance();
+  if (m == nullptr) return;
+  Skeleton& skeleton = *m->skeleton;
+  ApplyMotionToSkeleton(gMotion, &skeleton, true, -1);
+  ApplyMotionToTarget(gMotion, &m->model, SampleEffects, true, -1);
+  skeleton.UpdateMatrices(nullptr, 3, nullptr, kFrame);
+  Matrix4 bone;
+  skeleton.GetBoneMatrix(&bone, m->model.GetEffectBone(0));
+  const Vec3 eye{bone.m[3][0], bone.m[3][1], bone.m[3][2]};
+  const Vec3 look{eye.x + kLookAhead * bone.m[2][0], eye.y + kLookAhead * bone.m[2][1],
+                  eye.z + kLookAhead * bone.m[2][2]};
+  // Effect point 0's values A-C: the field of view (degrees), near and far.
+  CameraSetView(camera, eye, look, m->model.GetEffectParamA(0) * kRadiansPerDegree, m->model.GetEffectParamB(0),
+                m->model.GetEffectParamC(0));
+  CameraSetUp(camera, Vec3{bone.m[1][0], bone.m[1][1], bone.m[1][2]});
 }
 
 void ShiftMacroCamerasFrame() {
@@ -467,8 +592,10 @@ void RegisterMacroCameraCommands() {
     ScriptCommand fn;
   };
   static constexpr Row kRows[] = {
-      {99, SetCamera},     {100, SetCameraData}, {101, SetPoint},        {102, SetPoint},      {103, SetTarget},
-      {104, SetShiftTime}, {112, SetFov},        {141, SetFromRelative}, {247, GetCameraData}, {914, SetCameraPause},
+      {99, SetCamera},        {100, SetCameraData},   {101, SetPoint},
+      {102, SetPoint},        {103, SetTarget},       {104, SetShiftTime},
+      {112, SetFov},          {141, SetFromRelative}, {168, SetCameraMotionFile},
+      {169, SetCameraMotion}, {247, GetCameraData},   {914, SetCameraPause},
   };
   for (const Row& r : kRows) script::RegisterCommand(r.id, r.fn);
 }

@@ -57,11 +57,20 @@ float GetMacroCameraTime();
 void RestoreFieldCameraAfterMacro();
 // One run of "TaskWorkShiftMacroCamera".
 void ShiftMacroCamerasFrame();
+// The animated camera model: its motion controller while macro cameras are
+// on, a motion file is loaded and "TaskWorkMotionMacroCamera" runs (else
+// null), and one run of that task: the controller advances, poses the
+// model's first skinned model with effect points, and the current macro
+// camera takes its eye, direction and up from effect point 0's bone.
+struct MotionController* GetMacroCameraMotion();
+bool IsMacroCameraMotionRunning();
+void MacroCameraMotionFrame();
 // The battle camera's name, to which the view goes back in a battle.
 void SetMacroBattleCameraName(const char* (*name)());
 
 // set_camera (99), set_camera_data (100), set_camera_from (101),
 // set_camera_at (102), set_camera_target (103), set_camera_shifttime (104),
-// set_camera_fov (112), set_camera_from_relative (141), get_camera_data
+// set_camera_fov (112), set_camera_from_relative (141),
+// set_camera_motion_file (168), set_camera_motion (169), get_camera_data
 // (247), set_camera_pause (914).
 void RegisterMacroCameraCommands();

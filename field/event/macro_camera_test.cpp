@@ -22,8 +22,14 @@
 #include "field/map/field_system.h"
 #include "gfx/model/chara_object.h"
 #include "gfx/model/chara_ops.h"
+#include "gfx/model/motion_controller.h"
+#include "gfx/model/motion_defines.h"
+#include "gfx/model/motion_library.h"
 #include "gfx/render/named_camera.h"
 #include "script/command_table.h"
+#include "tools/chara_pack_writer.h"
+#include "tools/motion_clip_writer.h"
+#include "tools/motion_define_writer.h"
 #include "script/commands/command_test_fixture.h"
 #include "tools/event_record_writer.h"
 
@@ -311,6 +317,45 @@ TEST_F(MacroCameraTest, TheDremaLayoutIsReadFieldByFieldAndWrittenBack) {
   // The same record, its name now a handle of the slot's name.
   EXPECT_NE(base::LoadU32BE(d.At("out")), 0u);
   EXPECT_EQ(std::memcmp(d.At("out") + 4, rec.data() + 4, rec.size() - 4), 0);
+}
+
+TEST_F(MacroCameraTest, TheCameraMotionPlaysItsShotAndCountsItsTimeLeft) {
+  InitMotionLibraryPool();
+  tools::ClipImage clip;
+  clip.length = 1000;
+  tools::Bytes pack = tools::WriteMotionLibraryPack({{"cam/SHOT", tools::WriteMotionClip(clip)}});
+  MotionLibraryHandle library = 0;
+  ASSERT_TRUE(MotionLibraryCreateFromPack(&library, pack.data(), pack.size()));
+  const tools::Bytes defines = tools::WriteMotionDefines({{"CAM", {{"SHOT", {{"%s/SHOT", "cam", {}}}}}}});
+  ASSERT_TRUE(LoadMotionDefinesFromMemory(defines.data(), defines.size()).ok());
+  static const char kSet[] = "CAM", kShot[] = "SHOT", kUnknown[] = "NOPE";
+  EXPECT_EQ(Call(169, {Addr(kShot)}), 0u) << "no motion file yet";
+  EXPECT_EQ(Call(168, {0, Addr(kSet)}), 1u);
+  TakeView();
+  const uint64_t camera = gCurrentFieldCamera;
+  EXPECT_EQ(Call(169, {Addr(kUnknown)}), 1u);
+  EXPECT_FALSE(IsMacroCameraMotionRunning()) << "an unknown motion plays nothing";
+  EXPECT_EQ(CameraGetFlag(camera, 2), 1) << "but pauses the camera";
+  EXPECT_EQ(Call(169, {Addr(kShot)}), 1u);
+  ASSERT_TRUE(IsMacroCameraMotionRunning());
+  ASSERT_NE(GetMacroCameraMotion(), nullptr);
+  // The task ran once at once: one frame of the second-long shot is gone.
+  EXPECT_NEAR(GetMacroCameraTime(), 1.0f - 1.0f / 60.0f, 1e-4f);
+  MacroCameraMotionFrame();
+  EXPECT_NEAR(GetMacroCameraTime(), 1.0f - 2.0f / 60.0f, 1e-4f);
+  // A change while the motion runs gives the new camera the pause flag.
+  Call(101, {1, 2, 3});
+  CameraSetFlag(camera, 2, 0);
+  ShiftMacroCamerasFrame();
+  EXPECT_EQ(CameraGetFlag(gCurrentFieldCamera, 2), 1);
+  EXPECT_EQ(Call(169, {0}), 1u);
+  EXPECT_FALSE(IsMacroCameraMotionRunning());
+  EXPECT_EQ(CameraGetFlag(gCurrentFieldCamera, 2), 0);
+  RestoreFieldCameraAfterMacro();
+  EXPECT_EQ(GetMacroCameraMotion(), nullptr);
+  EXPECT_EQ(Call(169, {Addr(kShot)}), 0u) << "the hand-back unloads the motion file";
+  MotionLibraryRelease(&library);
+  ClearMotionDefinesAndScripts();
 }
 
 TEST_F(MacroCameraTest, GivingTheViewBackInABattleGoesToTheBattleCamera) {

@@ -511,6 +511,14 @@ void CameraSetView(uint64_t camera, const Vec3& eye, const Vec3& look, float fov
   Evaluate(c, -1.0f);
 }
 
+void CameraSetUp(uint64_t camera, const Vec3& up) {
+  CameraRecord* c = Find(camera);
+  if (c == nullptr) return;
+  Guard g(c);
+  Put(c->settings.up, up);
+  Evaluate(c, -1.0f);
+}
+
 void CameraSetRoll(uint64_t camera, float radians) {
   CameraRecord* c = Find(camera);
   if (c == nullptr) return;
