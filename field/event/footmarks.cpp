@@ -20,6 +20,7 @@
 #include "field/object/effect_objects.h"
 #include "game/state/game_data.h"
 #include "game/state/pc_status.h"
+#include "gfx/model/chara_move.h"
 #include "gfx/model/chara_object.h"
 #include "gfx/model/chara_ops.h"
 #include "gfx/model/collision/shape_world.h"
@@ -186,25 +187,36 @@ EdgeTransform TransformAt(const CharaHandle& h, const CharaObject* o, const Foot
   return t;
 }
 
-void StepFeet(FootmarkEntry& e, const CharaHandle& h, CharaObject* o, ShapeWorld* world) {
+// What every character's step of one run shares.
+struct FrameState {
+  ShapeWorld* world;
+  CharaHandle player;
+  bool ladder;  // the player climbs (flag 13 set, flag 11 clear)
+  bool dark;    // the screen fade more than half opaque
+};
+
+void StepFeet(FootmarkEntry& e, const CharaHandle& h, CharaObject* o, const Skeleton* sk, const FrameState& f) {
+  // The root bone's world position, which also brings the world matrix up
+  // to date for the feet.
   Vec3 root;
   GetCharaPosition(&h, &root, 0);
-  // Feet are watched while the character stands on the ground.
-  const bool watched = !GetCharaFlag(&h, 9) && GetCharaRestingFrames(&h, nullptr);
-  const bool ladder = h == GetPlayerCharaHandle() && GetSystemFlag(kFlagLadder) && !GetSystemFlag(kFlagControlLock);
-  const bool dark = GetFadeAlpha() > 0.5f;
-  const uint32_t ground = GetCharaParamInt(&h, 0);
+  const Matrix4& worldMatrix = o->world;
+  // Feet are watched while the character stands on the ground and shows.
+  const bool watched = !((o->flags >> 9) & 1) && (o->contactFlags & CharaContact::kResting);
+  const bool ladder = f.ladder && h == f.player;
+  const uint32_t ground = uint32_t(o->groundHit[0]);
   for (int32_t k = 0; k < e.footCount; ++k) {
     FootRecord& foot = e.feet[k];
-    Vec3 at;
-    GetCharaPosition(&h, &at, foot.boneIndex);
+    Vec3 local, at;
+    sk->GetBonePosition(&local, foot.boneIndex);
+    Vec3TransformPoint(&at, &local, &worldMatrix);
     float height = at.y - root.y - foot.rest.y;
     if (watched) {
       if (ladder) height -= kLadderLowering;
-      const bool down = !dark && foot.previousHeight > foot.threshold && foot.threshold >= height;
-      const bool lifting = !dark && height > foot.threshold && foot.threshold >= foot.previousHeight;
+      const bool down = !f.dark && foot.previousHeight > foot.threshold && foot.threshold >= height;
+      const bool lifting = !f.dark && height > foot.threshold && foot.threshold >= foot.previousHeight;
       if (down || lifting) {
-        const EdgeTransform t = TransformAt(h, o, foot, world);
+        const EdgeTransform t = TransformAt(h, o, foot, f.world);
         const int32_t edge = down ? 0 : 1;
         if (down) {
           Spawn(FootprintClassKind(int32_t((ground >> 8) & 15)), 0, foot, t);
@@ -367,8 +379,12 @@ uint32_t FootstepFlags(uint64_t chara) {
 
 void FootmarkFrame() {
   if (GetSystemFlag(kFlagSaveInfoBusy) || GetSystemFlag(kFlagNoAutoResume) || GetSystemFlag(kFlagPaused)) return;
-  ShapeWorld* world = field_event::PlayerMapWorld();
-  if (world == nullptr) return;
+  FrameState f;
+  f.world = field_event::PlayerMapWorld();
+  if (f.world == nullptr) return;
+  f.player = GetPlayerCharaHandle();
+  f.ladder = GetSystemFlag(kFlagLadder) && !GetSystemFlag(kFlagControlLock);
+  f.dark = GetFadeAlpha() > 0.5f;
   for (int32_t i = 0; i < gMarks.count;) {
     FootmarkEntry& e = gMarks.entries[i];
     const CharaHandle h = e.chara;
@@ -377,7 +393,7 @@ void FootmarkFrame() {
       RemoveAt(i);
       continue;
     }
-    if (GetCharaSkeleton(&h) != nullptr) StepFeet(e, h, o, world);
+    if (const Skeleton* sk = GetCharaSkeleton(&h)) StepFeet(e, h, o, sk, f);
     ++i;
   }
 }
