@@ -17,21 +17,6 @@ namespace {
 constexpr int kQueue = 1;
 constexpr int32_t kKey = 0;
 
-void Quad(CSysTexObj* texture, float x0, float y0, float x1, float y1, float u0, float v0, float u1, float v1,
-          uint32_t color) {
-  CSysPrimitive* prim = GetSysPrimitive();
-  if (prim == nullptr || prim->GetVertexCapacity() == 0) return;
-  const SysPrimitiveVertex v[4] = {{x0, y0, 0, color, u0, v0, 0, 0},
-                                   {x0, y1, 0, color, u0, v1, 0, 0},
-                                   {x1, y0, 0, color, u1, v0, 0, 0},
-                                   {x1, y1, 0, color, u1, v1, 0, 0}};
-  prim->Begin(CSysPrimitive::kTriangleStrip);
-  prim->AddStrip(v, 4);
-  prim->SetTexture(texture, nullptr);
-  prim->SetMatrix(nullptr);
-  prim->Draw(kQueue, kKey, 0, 0);
-}
-
 // ---- the shop label ----
 
 CSysTexObj* gPlate = nullptr;
@@ -52,7 +37,7 @@ void DrawPlatePiece(float x0, float y0, float x1, float y1, float u0, float v0, 
     gPlate = new CSysTexObj();
     gPlate->Init("U_USUALFIEINFO03", nullptr);
   }
-  Quad(gPlate, x0, y0, x1, y1, u0, v0, u1, v1, 0xFFFFFFFFu);
+  DrawEventQuad(gPlate, x0, y0, x1, y1, u0, v0, u1, v1, 0xFFFFFFFFu, kKey);
 }
 
 float MeasureLabel(const char* text) { return LabelText(text)->GetSize().width; }
@@ -129,7 +114,7 @@ void DrawSite(const SiteNameDisplay& display) {
   const int n = SiteNameQuads(display, float(texture->GetWidth()), float(texture->GetHeight()), true, quads);
   for (int i = 0; i < n; ++i) {
     const SiteQuad& q = quads[i];
-    Quad(&gSite->picture, q.x, q.y, q.x + q.width, q.y + q.height, q.u0, q.v0, q.u1, q.v1, q.color);
+    DrawEventQuad(&gSite->picture, q.x, q.y, q.x + q.width, q.y + q.height, q.u0, q.v0, q.u1, q.v1, q.color, kKey);
   }
 }
 
@@ -139,6 +124,21 @@ uint32_t Argb(int32_t a, int32_t r, int32_t g, int32_t b) {
 }
 
 }  // namespace
+
+void DrawEventQuad(CSysTexObj* texture, float x0, float y0, float x1, float y1, float u0, float v0, float u1, float v1,
+                   uint32_t color, int32_t key) {
+  CSysPrimitive* prim = GetSysPrimitive();
+  if (prim == nullptr || prim->GetVertexCapacity() == 0) return;
+  const SysPrimitiveVertex v[4] = {{x0, y0, 0, color, u0, v0, 0, 0},
+                                   {x0, y1, 0, color, u0, v1, 0, 0},
+                                   {x1, y0, 0, color, u1, v0, 0, 0},
+                                   {x1, y1, 0, color, u1, v1, 0, 0}};
+  prim->Begin(CSysPrimitive::kTriangleStrip);
+  prim->AddStrip(v, 4);
+  prim->SetTexture(texture, nullptr);
+  prim->SetMatrix(nullptr);
+  prim->Draw(kQueue, key, 0, 0);
+}
 
 int SiteNameQuads(const SiteNameDisplay& display, float tw, float th, bool nameShown, SiteQuad (&out)[3]) {
   if (display.current < 0 || size_t(display.current) >= display.records.size() || !(tw > 0) || !(th > 0)) return 0;

@@ -4,8 +4,18 @@
 // ".dav"), its texture dictionary "sim:/UI/TownMap<code>" and picture
 // "U_MAP_<code>". The start-up installs them.
 #pragma once
+#include <cstdint>
+
 #include "field/event/shop_data.h"
 #include "field/event/site_name.h"
+
+class CSysTexObj;
+
+// One textured quad of the field displays through the shared primitive
+// builder into draw queue 1 with the sort key: corners (x0, y0)-(x1, y1),
+// texture coordinates, one colour (ARGB). Nothing without the builder.
+void DrawEventQuad(CSysTexObj* texture, float x0, float y0, float x1, float y1, float u0, float v0, float u1, float v1,
+                   uint32_t color, int32_t key);
 
 // Fills the label's drawing hooks (drawPiece, measureText, drawText).
 void AddShopLabelDrawing(ShopLabelHooks* hooks);

@@ -140,6 +140,12 @@ class FootmarksTest : public field_event_test::TaskFixture {
     sk->UpdateMatrices(nullptr, 0, nullptr, 0);
     FootmarkFrame();
   }
+  // The first field effect spawned, or null.
+  static const EffectObjectRecord* FirstFieldEffect() {
+    EffectIterator it;
+    EffectIteratorBegin(&it, kFootmarkEffectGroup);
+    return EffectIteratorAtEnd(&it) ? nullptr : EffectObjectGet(EffectIteratorHandle(&it));
+  }
   static int32_t FieldEffects() {
     int32_t n = 0;
     EffectIterator it;
@@ -243,10 +249,7 @@ TEST_F(FootmarksTest, TheRippleLiesOnTheWaterSurfaceUnturned) {
   ASSERT_TRUE(AddFootmarkChara(h));
   Step(h, 10);
   Step(h, 0);
-  EffectIterator it;
-  EffectIteratorBegin(&it, kFootmarkEffectGroup);
-  ASSERT_FALSE(EffectIteratorAtEnd(&it));
-  const EffectObjectRecord* r = EffectObjectGet(EffectIteratorHandle(&it));
+  const EffectObjectRecord* r = FirstFieldEffect();
   ASSERT_NE(r, nullptr);
   EXPECT_STREQ(r->name, "E_A005_RIPPLE");
   EXPECT_FLOAT_EQ(r->arg.matrix.m[3][1], 26.0f);
@@ -306,10 +309,7 @@ TEST_F(FootmarksTest, OffTheCollisionTheGroundsLastTiltTurnsThePrint) {
   ASSERT_TRUE(AddFootmarkChara(h));
   Step(h, 10);
   Step(h, 0);
-  EffectIterator it;
-  EffectIteratorBegin(&it, kFootmarkEffectGroup);
-  ASSERT_FALSE(EffectIteratorAtEnd(&it));
-  const EffectObjectRecord* r = EffectObjectGet(EffectIteratorHandle(&it));
+  const EffectObjectRecord* r = FirstFieldEffect();
   ASSERT_NE(r, nullptr);
   Matrix4 expected, turn;
   MtxRotationZ(&expected, -0.2f);
