@@ -427,6 +427,7 @@ void SetPersonParam(const CharaHandle* h, int32_t code, int32_t v) {
     case 30:
     case 32:
     case 33: Edit(h, [&](CharaObject* o) { o->shaderParams[code - 28] = f / 100; }); break;
+    case 34: SetCharaLookAtRate(h, f / 100); break;
     case 39: SetCharaCollisionRadius(h, f); break;
     case 43:
     case 44:
@@ -475,6 +476,7 @@ int32_t GetPersonParam(const CharaHandle* h, int32_t code) {
     case 30:
     case 32:
     case 33: return Trunc(o->shaderParams[code - 28] * 100);
+    case 34: return Trunc(GetCharaLookAtRate(h) * 100);
     case 39: return Trunc(GetCharaCollisionRadius(h));
     case 43:
     case 44:
@@ -494,6 +496,13 @@ int32_t GetPersonParam(const CharaHandle* h, int32_t code) {
       return GetCharaBlockedFrames(h, &linked) ? linked : 0;
     }
     case 66: return std::fabs(o->yawTarget - o->yaw) > kRadiansPerDegree ? 1 : 0;
+    case 68:
+    case 69:
+    case 70: {
+      // The second to fourth values of the character's user record.
+      const auto* record = static_cast<const float*>(GetCharaUserPointer(h));
+      return record != nullptr ? Trunc(record[code - 68]) : 255;
+    }
     case 67: return Trunc(o->yaw * kDegreesPerRadian);
     default: return 0;
   }

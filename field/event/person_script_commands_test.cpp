@@ -93,6 +93,14 @@ TEST_F(PersonScriptCommandsTest, ParameterCodesReadBackScaled) {
   EXPECT_EQ(Call(37, {10, 64}), 0u);
   o->contactFlags |= CharaContact::kBlocked;
   EXPECT_EQ(Call(37, {10, 64}), 130u);
+  // 68-70: the user record's values, 255 without one.
+  EXPECT_EQ(Call(37, {10, 69}), 255u);
+  o->hasLightEntry = true;
+  o->lightEntryColor[1] = 128.5f;
+  EXPECT_EQ(Call(37, {10, 69}), 128u);
+  // 34: the look-at rate in percent.
+  Call(4, {10, 34, 75});
+  EXPECT_EQ(Call(37, {10, 34}), 75u);
   // 8: moving while a scripted move runs, even before the first step.
   EXPECT_EQ(Call(37, {10, 8}), 0u);
   const Vec3 to{500, 0, 0};
