@@ -12,6 +12,7 @@
 #include "engine/memory.h"
 #include "engine/sysflag.h"
 #include "engine/task.h"
+#include "field/event/anchors/macro_camera_anchors.h"
 #include "field/event/chara_moves.h"
 #include "field/event/party_models.h"
 #include "field/map/field_system.h"
@@ -282,6 +283,14 @@ TEST_F(PersonScriptCommandsTest, DirectionsAndDistances) {
   EXPECT_FLOAT_EQ(out[2], 40.0f);
   EXPECT_EQ(Call(51, {Addr(out), 3, 0, 0}), 0u);
   EXPECT_FLOAT_EQ(out[0], 0.0f) << "zeroed for a missing character";
+  // Random points against numpy, as vectors and as whole coordinates.
+  for (const auto& p : field_event_anchors::kPointPairs) {
+    EXPECT_EQ(int32_t(Call(129, {Addr(p.a), Addr(p.b)})), p.degrees);
+    EXPECT_EQ(int32_t(Call(137, {Addr(p.a), Addr(p.b)})), p.distance);
+    auto i = [](float v) { return uint64_t(uint32_t(int32_t(v))); };
+    EXPECT_EQ(int32_t(Call(130, {i(p.a[0]), i(p.a[2]), i(p.b[0]), i(p.b[2])})), p.degrees);
+    EXPECT_EQ(int32_t(Call(138, {i(p.a[0]), i(p.a[1]), i(p.a[2]), i(p.b[0]), i(p.b[1]), i(p.b[2])})), p.distance);
+  }
 }
 
 }  // namespace
