@@ -27,6 +27,8 @@ CFontString* LabelText(const char* text) {
     gLabelText = new CFontString();
     gLabelText->glyphWidth = gLabelText->glyphHeight = 30;
     gLabelText->colors = {0xFFFAFAF5u, 0xFFD2E6A0u, 0xFFFAFAF5u, 0xFFD2E6A0u};
+    // A black shadow (the font string's shadow takes the text's alpha).
+    gLabelText->shadow = true;
   }
   gLabelText->SetText(text);
   return gLabelText;
