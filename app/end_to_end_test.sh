@@ -2052,7 +2052,9 @@ end_case
 
 # 28. The field events through "--run-script FIELDEVENTS" on the demo map of
 # a new game: set_person puts party member 1's model (variant 0) on a
-# character of person 900; the macro camera "MacroCamera" takes the view
+# character of person 900, which walks by move_pos to 100 short of person
+# 901 (get_param 8 reads it moving, then still) and becomes a talk target;
+# the macro camera "MacroCamera" takes the view
 # from the map's camera over 0.5 s, moves its eye (get_env 21 reads the
 # pending change's 0.5 s as 30 frames) and gives the view back to the map's
 # camera over 0.5 s: the draw log's eyes go from the map camera's (0, 330,
@@ -2072,7 +2074,10 @@ $got"
 import sys
 lines = sys.argv[1].splitlines()
 aid = "run script FIELDEVENTS: "
-want = ["party model: member 1 variant 0 on person 900 (BOK_C000)", aid + "set_person(900, -16711425, 0, 0, 0) -> 1",
+want = ["party model: member 1 variant 0 on person 900 (BOK_C000)", aid + "set_person(900, -16711425, 0, 0, -300) -> 1",
+        aid + "set_person(901, 0, 300, 0, -300) -> 1", aid + "get_distance_p2p(900, 901) -> 300",
+        aid + "move_pos(900, 200, 0, -300, 300) -> 0", aid + "get_param(900, 8) -> 1", aid + "get_param(900, 8) -> 0",
+        aid + "get_distance_p2p(900, 901) -> 100", aid + "register_conversation(900, 0, 0, 0, 0) -> 1",
         "macro camera: MacroCamera takes the view over 0.50 s", aid + "get_env(21) -> 30",
         "macro camera: the view goes back to DmapFollow over 0.50 s",
         "map environment override PST_DEFAULT: over 0.50 s", aid + "set_sitename_param(*) -> 1",

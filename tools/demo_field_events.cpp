@@ -41,8 +41,17 @@ base::Result<Bytes> WriteFieldEventsScript() {
   code += "loading:\n" + WaitTicks(1) + IntSlot(10) + NativeResult(1, "is_gamestate") + "jnz loading\n";
   code += WaitTicks(60);
   // Party member 1 in variant 0 on a field character of person 900.
-  code += IntSlot(900) + IntSlot(int32_t(0xFF0100FFu)) + IntSlot(0) + IntSlot(0) + IntSlot(0) +
+  code += IntSlot(900) + IntSlot(int32_t(0xFF0100FFu)) + IntSlot(0) + IntSlot(0) + IntSlot(-300) +
           NativeResult(5, "set_person");
+  // A second person 300 beside it, away from the map's person and boxes;
+  // the first walks up to 100 short of it (a scripted move at 300 a
+  // second) and becomes a talk target.
+  code += IntSlot(901) + IntSlot(0) + IntSlot(300) + IntSlot(0) + IntSlot(-300) + NativeResult(5, "set_person");
+  code += IntSlot(900) + IntSlot(901) + NativeResult(2, "get_distance_p2p");
+  code += IntSlot(900) + IntSlot(200) + IntSlot(0) + IntSlot(-300) + IntSlot(300) + NativeCall(5, "move_pos");
+  code += "walking:\n" + WaitTicks(1) + IntSlot(900) + IntSlot(8) + NativeResult(2, "get_param") + "jnz walking\n";
+  code += IntSlot(900) + IntSlot(901) + NativeResult(2, "get_distance_p2p");
+  code += IntSlot(900) + IntSlot(0) + IntSlot(0) + IntSlot(0) + IntSlot(0) + NativeResult(5, "register_conversation");
   // The macro camera: placed, then taking the view over half a second,
   // then giving it back over half a second.
   code += IntSlot(0) + IntSlot(400) + IntSlot(-800) + NativeCall(3, "set_camera_from");

@@ -1,8 +1,10 @@
 // The demo's field-event check, "script/FIELDEVENTS.so" (run with the
-// --run-script aid), and the site name display's files it shows: a party
-// member's model on a field character, a macro camera that takes the view
-// and gives it back, a post-effect preset cross-faded in and out, and the
-// site "T00" ("UI/Site00.dat"/".dav", "UI/TownMapT00" with "U_MAP_T00").
+// --run-script aid; it waits for the field of a new game), and the site
+// name display's files it shows: a party member's model on a field
+// character, a second person walked to by a scripted move and registered
+// as a talk target, a macro camera that takes the view and gives it back,
+// a post-effect preset cross-faded in and out, and the site "T00"
+// ("UI/Site00.dat"/".dav", "UI/TownMapT00" with "U_MAP_T00").
 #pragma once
 #include <string>
 
