@@ -62,6 +62,9 @@ game::state::FormationPoint ClampFormationPoint(game::state::FormationPoint p) {
     y /= r;
   }
   if (x > -0.2f) x = -0.2f;
+  // Capping x moves a point of the circle's right part outside it again
+  // ((0, 1) becomes (-0.2, 1)): y comes back onto the rim.
+  if (x * x + y * y > 1.0f) y = std::copysign(std::sqrt(1.0f - x * x), y);
   p.x = x;
   p.z = y;
   return p;

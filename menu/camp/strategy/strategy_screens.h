@@ -45,8 +45,9 @@ struct StrategyInputHooks {
 void SetStrategyInputHooks(const StrategyInputHooks& hooks);
 
 // A formation point brought into the allowed area: onto the unit circle
-// when outside it, then x at most -0.2; a coordinate that is not a finite
-// number counts as 0.
+// when outside it, then x at most -0.2 (and y back onto the rim when the
+// cap left the point outside); a coordinate that is not a finite number
+// counts as 0.
 game::state::FormationPoint ClampFormationPoint(game::state::FormationPoint p);
 // Whether a row of the operations grid is locked (row 6 before the
 // over-limit, row 7 before event bit 1906; neither with system flag 28).

@@ -216,11 +216,14 @@ TEST(StrategyFormation, PointsAreClampedIntoTheLeftHalfDisc) {
   };
   const float d = std::sqrt(0.5f);
   const Case cases[] = {
-      {-0.5f, 0.3f, -0.5f, 0.3f},                                // inside: unchanged
-      {2.0f, 0.0f, -0.2f, 0.0f},                                 // onto the circle, then capped
-      {-1.0f, -1.0f, -d, -d},                                    // a diagonal push stays on the rim
-      {0.5f, 0.5f, -0.2f, 0.5f},                                 // right of the cap
-      {-3.0f, 0.0f, -1.0f, 0.0f}, {NAN, INFINITY, -0.2f, 0.0f},  // a stored point that is no number
+      {-0.5f, 0.3f, -0.5f, 0.3f},  // inside: unchanged
+      {2.0f, 0.0f, -0.2f, 0.0f},   // onto the circle, then capped
+      {-1.0f, -1.0f, -d, -d},      // a diagonal push stays on the rim
+      {0.5f, 0.5f, -0.2f, 0.5f},   // right of the cap
+      {-3.0f, 0.0f, -1.0f, 0.0f},
+      {0.0f, 1.0f, -0.2f, std::sqrt(0.96f)},    // the cap alone would leave the disc
+      {0.1f, -1.0f, -0.2f, -std::sqrt(0.96f)},  // scaled, capped, back on the rim {NAN, INFINITY, -0.2f, 0.0f},  // a
+                                                // stored point that is no number
   };
   for (const Case& c : cases) {
     const FormationPoint p = ClampFormationPoint({c.x, c.y, 4});

@@ -1,0 +1,150 @@
+// The formation editor on random analog values (any float the bits make)
+// and pointer positions, with random stored points to start from: no
+// sanitizer report, and every point the editor stores lies inside the left
+// half disc (x^2 + y^2 <= 1, x <= -0.2).
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <vector>
+
+#include "engine/file/file_handle.h"
+#include "engine/file/file_request.h"
+#include "engine/memory.h"
+#include "engine/task.h"
+#include "game/state/game_data.h"
+#include "input/bindings/action_table.h"
+#include "menu/camp/strategy/strategy_screens.h"
+#include "menu/facade/menu_if.h"
+#include "menu/facade/menu_if_system.h"
+#include "menu/facade/menu_if_test_state.h"
+#include "menu/framework/menu_manager.h"
+#include "menu/framework/menu_spr.h"
+#include "tools/btl_pack_writer.h"
+#include "ui/window/window_services.h"
+
+namespace {
+
+struct FuzzInput {
+  std::vector<int32_t> pressed, released, repeat;
+  int32_t device = 2;
+  float x = 0, y = 0;
+  float analog[4] = {};
+};
+FuzzInput gInput;
+
+bool Has(const std::vector<int32_t>& list, int32_t a) { return std::find(list.begin(), list.end(), a) != list.end(); }
+
+constexpr int32_t kActions[] = {ACTION_Confirm,
+                                ACTION_Cancel,
+                                ACTION_Switch_Category_Left,
+                                ACTION_Switch_Category_Right,
+                                ACTION_Select_Menu_Item_Up,
+                                ACTION_Select_Menu_Item_Down,
+                                ACTION_Strategy_Default,
+                                ACTION_Confirm};
+
+void Setup() {
+  static const bool done = [] {
+    MainHeapInit();
+    TaskSystemInit();
+    FileHandlePoolInit();
+    VX::File::Initialize();
+    MenuDrawSinks sinks;
+    sinks.quad = [](const MenuQuadPost&) {};
+    sinks.blend = [](int, int32_t, const uint32_t*) {};
+    sinks.text = [](const CFontString&, int, int32_t) {};
+    SetMenuDrawSinks(sinks);
+    MenuIF::SetSystemSeSink([](int32_t) {});
+    ui::window::WindowInputSource s;
+    s.actionPressed = [](int32_t a) { return Has(gInput.pressed, a); };
+    s.actionReleased = [](int32_t a) { return Has(gInput.released, a); };
+    s.actionHeld = [](int32_t a) { return Has(gInput.repeat, a); };
+    s.actionRepeat = [](int32_t a) { return Has(gInput.repeat, a); };
+    s.activeDeviceKind = [] { return gInput.device; };
+    s.mousePosition = [](float* x, float* y) {
+      *x = gInput.x;
+      *y = gInput.y;
+      return true;
+    };
+    s.clearMousePosition = [] { gInput.x = gInput.y = -1; };
+    ui::window::SetWindowInputSource(s);
+    StrategyInputHooks hooks;
+    hooks.firstPlayerPressed = [](int32_t) { return false; };
+    hooks.firstPlayerReleased = [](int32_t) { return false; };
+    hooks.analog = [](int32_t a) { return a >= 0 && a < 4 ? gInput.analog[a] : 0.0f; };
+    SetStrategyInputHooks(hooks);
+    SetMenuRootFactory(10, MakeMenuObjStraMarch);
+    return true;
+  }();
+  (void)done;
+}
+
+float Float(const uint8_t* data, size_t size, size_t* at) {
+  uint32_t bits = 0;
+  for (int i = 0; i < 4; ++i) bits = bits << 8 | (*at < size ? data[(*at)++] : 0);
+  float f;
+  std::memcpy(&f, &bits, 4);
+  return f;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  Setup();
+  size_t at = 0;
+  auto next = [&]() -> uint8_t { return at < size ? data[at++] : 0; };
+  menu_if_test::FacadeState state({1, 2, 3, 4, 5});
+  tools::BtlRec strategy(388);
+  strategy.U32(4, 3).Text(8, "").U32(312, 0);
+  state.Load<BTL::CKz5BtlFileTA>("Z5BTTA  ", tools::BtlShape::kStrategy, {strategy});
+  for (int32_t p = 0; p < 5; ++p)
+    MenuIF::SetMemberFormationPoint(p, 0, {Float(data, size, &at), Float(data, size, &at), 0});
+  auto manager = std::make_unique<CMenuObjManager>();
+  manager->SelectRoot(10);
+  manager->ResetAll();
+  manager->GetRoot(10)->param = 0;
+  manager->BeginFocused();
+  std::vector<bool> edited(5, false);
+  for (int frame = 0; frame < 200 && at < size; ++frame) {
+    const uint8_t op = next(), arg = next();
+    gInput.pressed.clear();
+    gInput.released.clear();
+    gInput.repeat.clear();
+    switch (op % 6) {
+      case 0: gInput.device = 1 + arg % 4; break;
+      case 1:
+        gInput.x = Float(data, size, &at);
+        gInput.y = Float(data, size, &at);
+        break;
+      case 2: gInput.analog[arg % 4] = Float(data, size, &at); break;
+      default:
+        gInput.pressed.push_back(kActions[arg % 8]);
+        if (arg & 0x10) gInput.repeat.push_back(kActions[arg % 8]);
+        if (arg & 0x20) gInput.released.push_back(kActions[(arg >> 3) % 8]);
+        break;
+    }
+    auto* root = static_cast<CMenuObjStraMarch*>(manager->GetRoot(10));
+    const bool editing = manager->GetFocus() == root->edit;
+    manager->InputFocused();
+    // The edit field stores the point of the member it has after the frame's
+    // member switch.
+    const int32_t member = root->edit->member;
+    manager->UpdateFocused();
+    manager->DrawAll();
+    if (editing && member >= 0 && member < 5) edited[size_t(member)] = true;
+    // Every point the editor stored is inside the allowed area.
+    for (int32_t p = 0; p < 5; ++p) {
+      if (!edited[size_t(p)]) continue;
+      const game::state::FormationPoint point = MenuIF::GetMemberFormationPoint(p, 0);
+      if (!(point.x * point.x + point.z * point.z <= 1.0f + 1e-5f) || !(point.x <= -0.2f)) std::abort();
+    }
+    if (gInput.pressed.size() == 1 && gInput.pressed[0] == ACTION_Strategy_Default)
+      std::fill(edited.begin(), edited.end(), false);
+  }
+  manager.reset();
+  return 0;
+}
