@@ -55,6 +55,7 @@
 #include "tools/demodata/demo_movie.h"
 #include "tools/demodata/demo_skit.h"
 #include "tools/demodata/demo_feature_programs.h"
+#include "tools/demo_strategy_shop_menus.h"
 #include "tools/demo_system_menus.h"
 #include "tools/demodata/demo_system_textures.h"
 #include "tools/demodata/demo_talk.h"
@@ -790,7 +791,10 @@ int main(int argc, char** argv) {
   for (auto [name, write] : {std::pair<const char*, ScriptWriter>{"POKER", tools::WritePokerScript},
                              std::pair<const char*, ScriptWriter>{"POKERMATCH", tools::WritePokerMatchScript},
                              std::pair<const char*, ScriptWriter>{"SAVEMENU", tools::WriteSaveMenuScript},
-                             std::pair<const char*, ScriptWriter>{"LOADMENU", tools::WriteLoadMenuScript}}) {
+                             std::pair<const char*, ScriptWriter>{"LOADMENU", tools::WriteLoadMenuScript},
+                             std::pair<const char*, ScriptWriter>{"SHOP", tools::WriteShopScript},
+                             std::pair<const char*, ScriptWriter>{"GRADESHOP", tools::WriteGradeShopScript},
+                             std::pair<const char*, ScriptWriter>{"CAMPCOOK", tools::WriteCampCookScript}}) {
     base::Result<tools::Bytes> pokerScript = write();
     const std::string path = folder + "/script/" + name + ".so";
     if (!pokerScript.ok() || !MakeFolder(folder + "/script") || !tools::WriteFileBytes(path, *pokerScript)) {
