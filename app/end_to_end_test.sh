@@ -2112,11 +2112,11 @@ end_case
 # game with 500 grade points; "--run-script GRADESHOP" opens the load screen
 # (boot_load_ex_new), where rounds of quick-up, up and A as in case 27 load
 # slot 0; check_load answers 1 and the grade shop opens. The rounds go on
-# there harmlessly: up from the first bonus wraps to the last (record 5,
-# 600 points, more than the 500), which A refuses. Then quick-up and A buy
-# the first bonus (record 1, 200), start asks the question (no warning:
-# records 2 and 4 are not chosen), up and A answer yes: the carry-over runs
-# and the scene ends.
+# there harmlessly: the held quick-up keeps the cursor on the first bonus
+# (record 1 at 600 points, more than the 500), which A refuses. Then down
+# and A buy the bonus below it (record 3 at 400), start asks the question
+# (no warning: records 2 and 4 are not chosen), up and A answer yes: the
+# carry-over runs and the scene ends.
 cp -r "$tmp/user-card" "$tmp/user-menugrade"
 mkdir -p "$(remote menugrade)"
 python3 - "$kz5save" "$tmp/save0.first" "$(remote menugrade)/KWSaveData0_00" <<'PY' || fail "menugrade: the save file could not be rewritten"
@@ -2143,7 +2143,7 @@ PY
   for f in $(seq 300 24 1200); do
     printf '%d hold 12 righty 1\n%d hold 2 dpup\n%d hold 2 a\n' $f $((f + 4)) $((f + 16))
   done
-  printf '%s\n' "1260 hold 12 righty 1" "1290 hold 2 a" "1320 hold 2 start" "1350 hold 2 dpup" "1380 hold 2 a"
+  printf '%s\n' "1260 hold 2 dpdown" "1290 hold 2 a" "1320 hold 2 start" "1350 hold 2 dpup" "1380 hold 2 a"
 } >"$tmp/grade.input"
 wait_for="^zandu: run script GRADESHOP: ended$"
 run menugrade "$tmp/demo" 1 --accept-agreement --run-script GRADESHOP --input-script "$tmp/grade.input"
@@ -2152,8 +2152,8 @@ grep -q "^zandu: load screen: slot 0 loaded" "$tmp/menugrade.err" || fail "menug
 grep -q "^zandu: run script GRADESHOP: check_load() -> 1$" "$tmp/menugrade.err" || fail "menugrade: check_load did not answer 1"
 grep -q "^zandu: run script GRADESHOP: boot_grade_shop() -> 0$" "$tmp/menugrade.err" || fail "menugrade: the grade shop was not opened"
 graded=$(grep "^zandu: grade shop: " "$tmp/menugrade.err" | tr '\n' ';')
-[ "$graded" = "zandu: grade shop: 300 grade remaining;zandu: grade shop: carry-over done;" ] ||
-  fail "menugrade: the grade shop lines '$graded' (expected 300 grade remaining, the carry-over done)"
+[ "$graded" = "zandu: grade shop: 100 grade remaining;zandu: grade shop: carry-over done;" ] ||
+  fail "menugrade: the grade shop lines '$graded' (expected 100 grade remaining, the carry-over done)"
 grep -q "^zandu: menu scene 4 closed: flags 3 0, 9 0" "$tmp/menugrade.err" || fail "menugrade: the grade shop scene did not close"
 end_case
 

@@ -428,6 +428,7 @@ std::vector<Bytes> DemoBtlPackMembers(bool damaged) {
   // each other.
   std::vector<BtlRec> shop;
   const uint32_t gradeIds[6] = {32, 12, 33, 15, 34, 1};
+  const uint32_t gradeCosts[6] = {100, 600, 300, 400, 500, 200};
   for (uint32_t i = 0; i < 6; ++i)
     shop.push_back(BtlRec(32)
                        .U32(4, i)
@@ -435,7 +436,7 @@ std::vector<Bytes> DemoBtlPackMembers(bool damaged) {
                        .Text(12, "GRADE_" + std::to_string(i))
                        .U32(20, 70000 + i)
                        .U32(24, 70100 + i)
-                       .U32(28, 100 * (i + 1)));
+                       .U32(28, gradeCosts[i]));
   m[16] = WriteBtlMember({{"ALL", WriteBtlSet("Z5BTGR  ", BtlShape::kStrings, shop)}});
   std::vector<BtlRec> awards;
   for (uint32_t i = 0; i < 3; ++i)

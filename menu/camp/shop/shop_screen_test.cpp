@@ -71,12 +71,14 @@ class ShopScreenTest : public menu_test::EngineFixture {
                              WithRecipe(301, 300, 3, Recipe(0, 0, 40, 1, {{300, 1}, {401, 1}})),
                              WithRecipe(600, 10, 2, Recipe(0, 0, 5, 1, {{401, -3}, {200, 1}})),
                              {700, 0, 2, {}},
+                             WithRecipe(410, 50, 4, Recipe(0, 0, 5, 0, {{400, 1}})),
                              {1568, 9, 10, {}}},
                             {{200, kCategoryWord, 1},
                              {201, kCategoryWord, 2},
                              {300, kMaskWord, 0x3F},
                              {301, kMaskWord, 0x3F},
-                             {400, kMaskWord, 0x3F}});
+                             {400, kMaskWord, 0x3F},
+                             {410, kMaskWord, 0x3F}});
     ShopRecord shop{};
     shop.words[0] = 7;
     shop.words[1] = 555;
@@ -310,6 +312,27 @@ TEST_F(ShopScreenTest, AWornMaterialNamesItsWearerAndIsUsedUp) {
   EXPECT_EQ(MenuIF::GetMemberEquip1(1), 0) << "taken off and used up; 500 cannot be worn";
   EXPECT_EQ(MenuIF::GetItemCount(400), 0);
   EXPECT_EQ(MenuIF::GetItemCount(500), 1);
+}
+
+TEST_F(ShopScreenTest, AWornMaterialGivesWayToTheNewItemWhenItFits) {
+  GetGameData().SetDolm(100);
+  Wear(1, 400);
+  Open();
+  Enter(2);
+  CMenuObjShopList* comp = shop_->compose;
+  Step({ACTION_Switch_Category_Right});
+  ASSERT_EQ(comp->currentTab, 4);
+  Step();
+  ASSERT_EQ(comp->CursorEntry()->item, 410);
+  Press(kMore);
+  ASSERT_EQ(manager->GetFocus(), shop_->messageBox);
+  Step({kConfirm});
+  Step();
+  Step({kConfirm});
+  EXPECT_EQ(MenuIF::GetMemberEquip1(1), 410) << "the new body item is worn in the material's slot";
+  EXPECT_EQ(MenuIF::GetItemCount(400), 0);
+  EXPECT_EQ(MenuIF::GetItemCount(410), 0);
+  EXPECT_EQ(MenuIF::GetDolm(), 95);
 }
 
 TEST_F(ShopScreenTest, AMaterialCountBelowOneIsAnEmptySlot) {
