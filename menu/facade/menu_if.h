@@ -488,6 +488,12 @@ int32_t GetCookWord8(int32_t i);
 int32_t GetCookWord9(int32_t i);
 int32_t GetCookWord48(int32_t i);
 int32_t GetCookWord49(int32_t i);
+// Words 4 and 5 (the HP and TP recovery percentages) and the effect text.
+int32_t GetCookWord4(int32_t i);
+int32_t GetCookWord5(int32_t i);
+std::string GetCookEffectText(int32_t i);
+// Word 116 of compose recipe e (0-2).
+int32_t GetItemEffectWord116(int32_t id, int32_t e);
 // The cooked flag, the selected cook (GetBestRecipe answers the first
 // member's id, stored, when the stored cook is not in the party) and the
 // selected recipe id; SetCookLastRecipe stores the cook, SetCookLastCook
@@ -510,6 +516,7 @@ bool LearnRecipe(int32_t i, int32_t cook);
 int32_t GetCookResultCount();
 std::string GetCookResultText(int32_t a);      // a category record's name
 std::string GetCookResultItemName(int32_t a);  // an item record's name
+int32_t GetCookResultItem(int32_t a);          // an item record's item (0 for a category)
 int32_t GetCookResultWord10(int32_t a);        // category
 int32_t GetCookResultWord11(int32_t a);        // needed
 int32_t GetCookResultWord12(int32_t a);        // held

@@ -88,6 +88,10 @@ int32_t GetCookWord8(int32_t i) { return GetCookData().Field(i, RecipeField::kLi
 int32_t GetCookWord9(int32_t i) { return GetCookData().Field(i, RecipeField::kDisliked); }
 int32_t GetCookWord48(int32_t i) { return GetCookData().Field(i, RecipeField::kEffectKind); }
 int32_t GetCookWord49(int32_t i) { return GetCookData().Field(i, RecipeField::kEffectValue); }
+int32_t GetCookWord4(int32_t i) { return GetCookData().Field(i, RecipeField::kHp); }
+int32_t GetCookWord5(int32_t i) { return GetCookData().Field(i, RecipeField::kTp); }
+std::string GetCookEffectText(int32_t i) { return Text(uint32_t(GetCookData().Field(i, RecipeField::kNameText + 8))); }
+int32_t GetItemEffectWord116(int32_t id, int32_t e) { return RecipeWord(id, e, 15); }
 
 int32_t GetCookFlag() { return GetGameData().GetCookFlag(); }
 void SetCookFlag(int32_t value) { GetGameData().SetCookFlag(uint8_t(value != 0 ? 1 : 0)); }
@@ -117,6 +121,7 @@ std::string GetCookResultItemName(int32_t a) {
   const CookIngredientEntry* e = Ingredient(a);
   return e && !e->isCategory ? GetItemName(e->item) : "";
 }
+int32_t GetCookResultItem(int32_t a) { return Ingredient(a) && !Ingredient(a)->isCategory ? Ingredient(a)->item : 0; }
 int32_t GetCookResultWord10(int32_t a) { return Ingredient(a) ? Ingredient(a)->category : 0; }
 int32_t GetCookResultWord11(int32_t a) { return Ingredient(a) ? Ingredient(a)->needed : 0; }
 int32_t GetCookResultWord12(int32_t a) { return Ingredient(a) ? Ingredient(a)->held : 0; }

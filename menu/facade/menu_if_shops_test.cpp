@@ -94,6 +94,7 @@ TEST(MenuIfShops, IngredientRecordsSelectionsAndShortcuts) {
   EXPECT_EQ(MenuIF::GetCookResultWord12(0), 1);
   EXPECT_EQ(MenuIF::GetCookResultWord13(0), 0);
   EXPECT_EQ(MenuIF::GetCookResultItemName(0), MenuIF::GetItemName(600));
+  EXPECT_EQ(MenuIF::GetCookResultItem(0), 600);
   EXPECT_EQ(MenuIF::GetCookResultText(0), "");
   EXPECT_EQ(MenuIF::GetCookResultWord11(1), 0);
   EXPECT_EQ(MenuIF::GetCookWord48(1), 5);

@@ -489,8 +489,7 @@ void CMenuObjCookCharaList::Draw() {
     members[i]->TransformPoint(origin, at);
     if (!MenuPointIn(x, y, at[0], at[1], 150, 150)) continue;
     cursor = i;
-    const int32_t shared = (i % 2) + (i / 2) * 2;
-    if (MenuMemberCursor != shared) PlaySe(1);
-    MenuMemberCursor = shared;
+    if (MenuMemberCursor != i) PlaySe(1);
+    MenuMemberCursor = i;
   }
 }

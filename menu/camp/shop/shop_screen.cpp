@@ -212,7 +212,9 @@ void CMenuObjShopSelect::Draw() {
   for (int32_t i = 0; i < rowCount; ++i) labels[size_t(i)] = Text(kRowTexts[i]);
   CMenuSprManager* sprites = GetSprManager();
   for (int32_t i = 0; i < rowCount; ++i) {
-    const bool grey = root_->tutorial ? i != kRowCompose : i == kRowCompose && MenuIF::GetCompLevel() < 0;
+    // The tutorial greys all but compose; a compose level below 0 greys
+    // compose (which the tutorial still accepts).
+    const bool grey = root_->tutorial ? i != kRowCompose : false;
     Grey(sprites->FindSprite(firstId + i), grey || (i == kRowCompose && MenuIF::GetCompLevel() < 0));
   }
   CMenuObjBaseList::Draw();
