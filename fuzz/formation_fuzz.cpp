@@ -11,10 +11,7 @@
 #include <memory>
 #include <vector>
 
-#include "engine/file/file_handle.h"
-#include "engine/file/file_request.h"
-#include "engine/memory.h"
-#include "engine/task.h"
+#include "fuzz/menu_fuzz_input.h"
 #include "game/state/game_data.h"
 #include "input/bindings/action_table.h"
 #include "menu/camp/strategy/strategy_screens.h"
@@ -28,16 +25,9 @@
 
 namespace {
 
-struct FuzzInput {
-  std::vector<int32_t> pressed, released, repeat;
-  int32_t device = 2;
-  float x = 0, y = 0;
-  float analog[4] = {};
-};
-FuzzInput gInput;
-
-bool Has(const std::vector<int32_t>& list, int32_t a) { return std::find(list.begin(), list.end(), a) != list.end(); }
-
+menu_fuzz::Input& gInput = menu_fuzz::TheInput();
+// The analog values of the move actions 0-3.
+float gAnalog[4] = {};
 constexpr int32_t kActions[] = {ACTION_Confirm,
                                 ACTION_Cancel,
                                 ACTION_Switch_Category_Left,
@@ -49,33 +39,11 @@ constexpr int32_t kActions[] = {ACTION_Confirm,
 
 void Setup() {
   static const bool done = [] {
-    MainHeapInit();
-    TaskSystemInit();
-    FileHandlePoolInit();
-    VX::File::Initialize();
-    MenuDrawSinks sinks;
-    sinks.quad = [](const MenuQuadPost&) {};
-    sinks.blend = [](int, int32_t, const uint32_t*) {};
-    sinks.text = [](const CFontString&, int, int32_t) {};
-    SetMenuDrawSinks(sinks);
-    MenuIF::SetSystemSeSink([](int32_t) {});
-    ui::window::WindowInputSource s;
-    s.actionPressed = [](int32_t a) { return Has(gInput.pressed, a); };
-    s.actionReleased = [](int32_t a) { return Has(gInput.released, a); };
-    s.actionHeld = [](int32_t a) { return Has(gInput.repeat, a); };
-    s.actionRepeat = [](int32_t a) { return Has(gInput.repeat, a); };
-    s.activeDeviceKind = [] { return gInput.device; };
-    s.mousePosition = [](float* x, float* y) {
-      *x = gInput.x;
-      *y = gInput.y;
-      return true;
-    };
-    s.clearMousePosition = [] { gInput.x = gInput.y = -1; };
-    ui::window::SetWindowInputSource(s);
+    menu_fuzz::InstallMenuFuzzEnvironment();
     StrategyInputHooks hooks;
     hooks.firstPlayerPressed = [](int32_t) { return false; };
     hooks.firstPlayerReleased = [](int32_t) { return false; };
-    hooks.analog = [](int32_t a) { return a >= 0 && a < 4 ? gInput.analog[a] : 0.0f; };
+    hooks.analog = [](int32_t a) { return a >= 0 && a < 4 ? gAnalog[a] : 0.0f; };
     SetStrategyInputHooks(hooks);
     SetMenuRootFactory(10, MakeMenuObjStraMarch);
     return true;
@@ -111,16 +79,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::vector<bool> edited(5, false);
   for (int frame = 0; frame < 200 && at < size; ++frame) {
     const uint8_t op = next(), arg = next();
-    gInput.pressed.clear();
-    gInput.released.clear();
-    gInput.repeat.clear();
+    gInput.NewFrame();
     switch (op % 6) {
       case 0: gInput.device = 1 + arg % 4; break;
       case 1:
         gInput.x = Float(data, size, &at);
         gInput.y = Float(data, size, &at);
         break;
-      case 2: gInput.analog[arg % 4] = Float(data, size, &at); break;
+      case 2: gAnalog[arg % 4] = Float(data, size, &at); break;
       default:
         gInput.pressed.push_back(kActions[arg % 8]);
         if (arg & 0x10) gInput.repeat.push_back(kActions[arg % 8]);

@@ -11,10 +11,7 @@
 #include <memory>
 #include <vector>
 
-#include "engine/file/file_handle.h"
-#include "engine/file/file_request.h"
-#include "engine/memory.h"
-#include "engine/task.h"
+#include "fuzz/menu_fuzz_input.h"
 #include "field/event/shop_data.h"
 #include "game/state/game_data.h"
 #include "input/bindings/action_table.h"
@@ -28,15 +25,7 @@
 
 namespace {
 
-struct FuzzInput {
-  std::vector<int32_t> pressed, released, repeat;
-  int32_t device = 2;
-  float x = 0, y = 0;
-};
-FuzzInput gInput;
-
-bool Has(const std::vector<int32_t>& list, int32_t a) { return std::find(list.begin(), list.end(), a) != list.end(); }
-
+menu_fuzz::Input& gInput = menu_fuzz::TheInput();
 constexpr int32_t kActions[] = {ACTION_Select_Menu_Item_Up,
                                 ACTION_Select_Menu_Item_Down,
                                 ACTION_Select_Menu_Item_Left,
@@ -57,29 +46,7 @@ constexpr int32_t kItemCount = 24;
 
 void Setup() {
   static const bool done = [] {
-    MainHeapInit();
-    TaskSystemInit();
-    FileHandlePoolInit();
-    VX::File::Initialize();
-    MenuDrawSinks sinks;
-    sinks.quad = [](const MenuQuadPost&) {};
-    sinks.blend = [](int, int32_t, const uint32_t*) {};
-    sinks.text = [](const CFontString&, int, int32_t) {};
-    SetMenuDrawSinks(sinks);
-    MenuIF::SetSystemSeSink([](int32_t) {});
-    ui::window::WindowInputSource s;
-    s.actionPressed = [](int32_t a) { return Has(gInput.pressed, a); };
-    s.actionReleased = [](int32_t a) { return Has(gInput.released, a); };
-    s.actionHeld = [](int32_t a) { return Has(gInput.repeat, a); };
-    s.actionRepeat = [](int32_t a) { return Has(gInput.repeat, a); };
-    s.activeDeviceKind = [] { return gInput.device; };
-    s.mousePosition = [](float* x, float* y) {
-      *x = gInput.x;
-      *y = gInput.y;
-      return true;
-    };
-    s.clearMousePosition = [] { gInput.x = gInput.y = -1; };
-    ui::window::SetWindowInputSource(s);
+    menu_fuzz::InstallMenuFuzzEnvironment();
     SetMenuRootFactory(12, MakeMenuObjShop);
     return true;
   }();
@@ -171,9 +138,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   manager->BeginFocused();
   for (int frame = 0; frame < 300 && at < size; ++frame) {
     const uint8_t op = next(), arg = next();
-    gInput.pressed.clear();
-    gInput.released.clear();
-    gInput.repeat.clear();
+    gInput.NewFrame();
     switch (op % 8) {
       case 0:
         manager->SelectRoot(12);

@@ -6,43 +6,15 @@
 
 #include "tools/cscript_calls.h"
 #include "tools/cscript_writer.h"
+#include "tools/demo_menu_parts.h"
 
 namespace tools {
 
 namespace {
 
-constexpr const char* kPanels[4] = {"U_MENUPANEL00", "U_MENUPANEL01", "U_MENUPANEL02", "U_MENUPANEL03"};
-
-// A sprite at rest where it stands; `marker`: hidden, a text the screen
-// draws onto it.
-MenuLayoutSprite Sprite(int32_t id, float x, float y, float width, float height, bool marker, int panel = 0) {
-  MenuLayoutSprite s;
-  s.texture = kPanels[panel % 4];
-  s.id = id;
-  s.rest.x = x;
-  s.rest.y = y;
-  s.rest.width = width;
-  s.rest.height = height;
-  s.start = s.rest;
-  s.hidden = marker;
-  return s;
-}
-
-MenuLayoutChild Child(const char* name, float x, float y) {
-  MenuLayoutChild c;
-  c.name = name;
-  c.restX = c.startX = x;
-  c.restY = c.startY = y;
-  c.startAlpha = 1;
-  return c;
-}
-
-MenuLayoutSet Set(const char* name, std::vector<MenuLayoutSprite> sprites) {
-  MenuLayoutSet set;
-  set.name = name;
-  set.sprites = std::move(sprites);
-  return set;
-}
+using demo_menu::Child;
+using demo_menu::Set;
+using demo_menu::Sprite;
 
 // `count` text rows from `firstId`, `step` apart, behind them a panel.
 std::vector<MenuLayoutSprite> Rows(int32_t firstId, int32_t count, float x, float y, float width, float step,
@@ -291,17 +263,6 @@ void AddStrategyShopMenuSets(MenuLayoutDesc* desc) {
 
 namespace {
 
-// Runs BEFORE, then waits while a menu scene holds the game (system flag
-// 9, set from the scene's start on its second tick), then runs AFTER.
-base::Result<Bytes> MenuScript(const std::string& before, const std::string& after, const std::string& data = "") {
-  std::string code = before + WaitTicks(10);
-  code += "open:\n" + WaitTicks(1) + IntSlot(9) + NativeResult(1, "is_gamestate") + "jnz open\n";
-  code += after + "end\n" + (data.empty() ? "" : ".data\n" + data);
-  base::Result<CScriptImage> image = AssembleCScript(code);
-  if (!image.ok()) return image.error();
-  return image->bytes;
-}
-
 // A shop record (157 words, little-endian as a CScript's data holds it).
 std::string ShopRecordData(const char* label, int32_t id, int32_t nameText, int32_t threshold, int32_t successor,
                            const std::vector<int32_t>& goods) {
@@ -330,7 +291,7 @@ base::Result<Bytes> WriteShopScript() {
   before += IntSlot(kDemoShopId) + NativeResult(1, "boot_shop");
   const std::string data =
       ShopRecordData("shop1", kDemoShopId, 30900, 1, 2, {610, 612, 611}) + ShopRecordData("shop2", 2, 30901, 0, 0, {});
-  return MenuScript(before, NativeResult(0, "get_dolm"), data);
+  return demo_menu::MenuWaitScript(before, NativeResult(0, "get_dolm"), data);
 }
 
 base::Result<Bytes> WriteGradeShopScript() {
@@ -352,7 +313,7 @@ base::Result<Bytes> WriteCampCookScript() {
   std::string before = IntSlot(1) + IntSlot(1) + NativeCall(2, "set_recipe") + NativeCall(0, "set_cook_level_max_all");
   for (int32_t item : {600, 602}) before += IntSlot(item) + IntSlot(1) + IntSlot(0) + NativeCall(3, "add_item_count");
   before += NativeResult(0, "boot_menu");
-  return MenuScript(before, "");
+  return demo_menu::MenuWaitScript(before, "");
 }
 
 }  // namespace tools

@@ -74,29 +74,15 @@ class CookScreenTest : public menu_test::EngineFixture {
     DeleteStringDic();
   }
   void Open() {
-    manager->SelectRoot(11);
-    manager->ResetAll();
-    manager->BeginFocused();
+    menu_test::OpenRoot(manager.get(), 11);
     Step();
     ASSERT_EQ(manager->GetFocus(), cook->charge);
     Step();
   }
   bool Step(std::vector<int32_t> pressed = {}, std::vector<int32_t> released = {}, std::vector<int32_t> repeat = {}) {
-    Input().pressed = std::move(pressed);
-    Input().released = std::move(released);
-    Input().repeat_actions = std::move(repeat);
-    manager->UpdateFocused();
-    const bool done = manager->InputFocused();
-    Input().pressed.clear();
-    Input().released.clear();
-    Input().repeat_actions.clear();
-    return done;
+    return menu_test::Frame(manager.get(), std::move(pressed), std::move(released), std::move(repeat));
   }
-  std::vector<int32_t> TakeSounds() {
-    std::vector<int32_t> s = menu_test::Sounds();
-    menu_test::Sounds().clear();
-    return s;
-  }
+  std::vector<int32_t> TakeSounds() { return menu_test::TakeSounds(); }
   // The texts a draw of an object posts, text slots filled in.
   std::vector<std::string> DrawnTexts(CMenuObjBase* object) {
     menu_test::DrawRecorder recorder;

@@ -12,7 +12,6 @@
 #include "menu/framework/menu_spr.h"
 #include "menu/panels/com_info.h"
 #include "ui/text/font/font_string.h"
-#include "ui/text/string_dic.h"
 #include "ui/text/text_prompts.h"
 #include "ui/text/text_slots.h"
 #include "ui/window/window_services.h"
@@ -27,10 +26,7 @@ constexpr float kIconCell = 32.0f / 256.0f;
 // The actions whose glyphs stand at slots 0-3 without an XInput pad.
 constexpr int32_t kSlotActions[kSlots] = {ACTION_Move_Forward, ACTION_Move_Back, ACTION_Move_Left, ACTION_Move_Right};
 
-const char* Text(int32_t id) {
-  const char* t = GetTextById(uint32_t(id));
-  return t ? t : "";
-}
+const char* Text(int32_t id) { return MenuText(id); }
 
 void Put(CMenuObjBase* object, int32_t id, const std::string& text, CFontString* font) {
   object->SetSpriteText(id, text.c_str(), font, 0, false, 0, 0, 0, true, 0, 0);

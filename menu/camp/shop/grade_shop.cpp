@@ -17,7 +17,6 @@
 #include "menu/panels/com_panels.h"
 #include "menu/system/message_box.h"
 #include "ui/text/font/font_string.h"
-#include "ui/text/string_dic.h"
 #include "ui/window/window_services.h"
 
 namespace {
@@ -27,10 +26,7 @@ namespace uw = ui::window;
 constexpr int32_t kScreenName = 17;
 constexpr int32_t kWaitFrames = 8;
 
-const char* Text(int32_t id) {
-  const char* t = GetTextById(uint32_t(id));
-  return t ? t : "";
-}
+const char* Text(int32_t id) { return MenuText(id); }
 
 }  // namespace
 

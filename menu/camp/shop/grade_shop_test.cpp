@@ -57,34 +57,20 @@ class GradeShopTest : public menu_test::EngineFixture {
     DeleteStringDic();
   }
   void Open() {
-    manager->SelectRoot(19);
-    manager->ResetAll();
-    manager->BeginFocused();
+    menu_test::OpenRoot(manager.get(), 19);
     Step();
     ASSERT_EQ(manager->GetFocus(), shop->list);
     Step();
   }
   bool Step(std::vector<int32_t> pressed = {}, std::vector<int32_t> released = {}, std::vector<int32_t> repeat = {}) {
-    Input().pressed = std::move(pressed);
-    Input().released = std::move(released);
-    Input().repeat_actions = std::move(repeat);
-    manager->UpdateFocused();
-    const bool done = manager->InputFocused();
-    Input().pressed.clear();
-    Input().released.clear();
-    Input().repeat_actions.clear();
-    return done;
+    return menu_test::Frame(manager.get(), std::move(pressed), std::move(released), std::move(repeat));
   }
   // The list's cursor onto an entry (record i is entry i - 1).
   void PointAt(int32_t record) {
     shop->list->top = 0;
     shop->list->row = shop->list->rememberedRow = record - 1;
   }
-  std::vector<int32_t> TakeSounds() {
-    std::vector<int32_t> s = menu_test::Sounds();
-    menu_test::Sounds().clear();
-    return s;
-  }
+  std::vector<int32_t> TakeSounds() { return menu_test::TakeSounds(); }
 
   FacadeState state{1};
   window_test::FakeInput input;

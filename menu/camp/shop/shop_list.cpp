@@ -15,7 +15,6 @@
 #include "menu/panels/com_info.h"
 #include "menu/system/message_box.h"
 #include "ui/text/font/font_string.h"
-#include "ui/text/string_dic.h"
 #include "ui/window/window_services.h"
 
 namespace {
@@ -71,10 +70,7 @@ CSharedSprList& ListSprites() {
   return list;
 }
 
-const char* Text(int32_t id) {
-  const char* t = GetTextById(uint32_t(id));
-  return t ? t : "";
-}
+const char* Text(int32_t id) { return MenuText(id); }
 
 }  // namespace
 

@@ -14,7 +14,6 @@
 #include "menu/panels/com_panels.h"
 #include "menu/system/message_box.h"
 #include "ui/text/font/font_string.h"
-#include "ui/text/string_dic.h"
 #include "ui/window/window_services.h"
 
 namespace {
@@ -26,10 +25,7 @@ constexpr int32_t kRowBuy = 0, kRowSell = 1, kRowCompose = 2, kRowEquip = 3;
 constexpr int32_t kRowTexts[4] = {30125, 30126, 30127, 30205};
 constexpr float kIconCell = 32.0f / 256.0f;
 
-const char* Text(int32_t id) {
-  const char* t = GetTextById(uint32_t(id));
-  return t ? t : "";
-}
+const char* Text(int32_t id) { return MenuText(id); }
 
 void Put(CMenuObjBase* object, int32_t id, const std::string& text, CFontString* font) {
   object->SetSpriteText(id, text.c_str(), font, 0, false, 0, 0, 0, true, 0, 0);

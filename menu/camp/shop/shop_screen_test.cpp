@@ -104,22 +104,12 @@ class ShopScreenTest : public menu_test::EngineFixture {
     DeleteStringDic();
   }
   void Open() {
-    manager->SelectRoot(12);
-    manager->ResetAll();
-    manager->BeginFocused();
+    menu_test::OpenRoot(manager.get(), 12);
     Step();
     ASSERT_EQ(manager->GetFocus(), shop_->select);
   }
   bool Step(std::vector<int32_t> pressed = {}, std::vector<int32_t> released = {}, std::vector<int32_t> repeat = {}) {
-    Input().pressed = std::move(pressed);
-    Input().released = std::move(released);
-    Input().repeat_actions = std::move(repeat);
-    manager->UpdateFocused();
-    const bool done = manager->InputFocused();
-    Input().pressed.clear();
-    Input().released.clear();
-    Input().repeat_actions.clear();
-    return done;
+    return menu_test::Frame(manager.get(), std::move(pressed), std::move(released), std::move(repeat));
   }
   void Press(int32_t action) { Step({action}, {}, {action}); }
   // The command row `row` confirmed, and one frame in the list.
@@ -128,11 +118,7 @@ class ShopScreenTest : public menu_test::EngineFixture {
     Step({kConfirm});
     Step();
   }
-  std::vector<int32_t> TakeSounds() {
-    std::vector<int32_t> s = menu_test::Sounds();
-    menu_test::Sounds().clear();
-    return s;
-  }
+  std::vector<int32_t> TakeSounds() { return menu_test::TakeSounds(); }
   const ShopEntry* Entry(CMenuObjShopList* list, int32_t item) {
     for (const auto& tab : list->tabs)
       for (const ShopEntry& e : tab)

@@ -11,7 +11,6 @@
 #include "menu/framework/menu_shared.h"
 #include "menu/framework/menu_spr.h"
 #include "menu/panels/chara_status.h"
-#include "ui/text/string_dic.h"
 #include "ui/window/window_services.h"
 
 namespace {
@@ -79,10 +78,7 @@ bool StrategyRowLocked(int32_t row) {
 
 namespace strategy {
 
-const char* Text(int32_t id) {
-  const char* t = GetTextById(uint32_t(id));
-  return t ? t : "";
-}
+const char* Text(int32_t id) { return MenuText(id); }
 
 void PutText(CMenuObjBase* object, int32_t spriteId, const std::string& text, CFontString* font) {
   object->SetSpriteText(spriteId, text.c_str(), font, 0, false, 0, 0, 0, true, 0, 0);

@@ -114,28 +114,14 @@ class StrategyScreensTest : public menu_test::EngineFixture {
   }
   // A new menu scene on a root: every object reset, the tree begun.
   void OpenScene(int root) {
-    manager->SelectRoot(root);
-    manager->ResetAll();
-    manager->BeginFocused();
+    menu_test::OpenRoot(manager.get(), root);
     Step();
   }
   bool Step(std::vector<int32_t> pressed = {}, std::vector<int32_t> released = {}, std::vector<int32_t> repeat = {}) {
-    Input().pressed = std::move(pressed);
-    Input().released = std::move(released);
-    Input().repeat_actions = std::move(repeat);
-    manager->UpdateFocused();
-    const bool done = manager->InputFocused();
-    Input().pressed.clear();
-    Input().released.clear();
-    Input().repeat_actions.clear();
-    return done;
+    return menu_test::Frame(manager.get(), std::move(pressed), std::move(released), std::move(repeat));
   }
   void Press(int32_t action) { Step({action}, {}, {action}); }
-  std::vector<int32_t> TakeSounds() {
-    std::vector<int32_t> s = menu_test::Sounds();
-    menu_test::Sounds().clear();
-    return s;
-  }
+  std::vector<int32_t> TakeSounds() { return menu_test::TakeSounds(); }
 
   FacadeState state{1, 2, 3, 4, 5, 6};
   window_test::FakeInput input;
