@@ -23,8 +23,8 @@ ItemFiles DemoItemFiles(bool damagedSort) {
   for (int32_t id = 600; id <= 603; ++id) rows[size_t(id)].fields = {{28, 9}, {24, 41 + (id - 600) % 2}};
   // The shop's goods: a bottle (kind 2) at 30, a sword (kind 3) at 200 and
   // a material (kind 9) at 5; two items composed from it: 620 of two of
-  // 612, and the sword 621 of the weapon 500 (worn by a member, a material
-  // of an equipment kind) and one of 612.
+  // 612, and the sword 621 of the weapon 500 (a material of an equipment
+  // kind, taken off a member who wears it) and one of 612.
   rows[610].fields = {{28, 2}, {8, 30}, {24, 2}, {4, 30000 + 610}};
   rows[611].fields = {{28, 3}, {8, 200}, {24, 1}, {16, 0x1FF}, {4, 30000 + 611}};
   rows[612].fields = {{28, 9}, {8, 5}, {24, 20}, {4, 30000 + 612}};
