@@ -2140,10 +2140,10 @@ open(sys.argv[3], "wb").write(head + new)
 PY
 {
   echo "# Rounds of quick-up held, up and A (the load screen), then a bonus bought and yes."
-  for f in $(seq 300 24 1200); do
+  for f in $(seq 300 24 900); do
     printf '%d hold 12 righty 1\n%d hold 2 dpup\n%d hold 2 a\n' $f $((f + 4)) $((f + 16))
   done
-  printf '%s\n' "1260 hold 2 dpdown" "1290 hold 2 a" "1320 hold 2 start" "1350 hold 2 dpup" "1380 hold 2 a"
+  printf '%s\n' "960 hold 2 dpdown" "990 hold 2 a" "1020 hold 2 start" "1050 hold 2 dpup" "1080 hold 2 a"
 } >"$tmp/grade.input"
 wait_for="^zandu: run script GRADESHOP: ended$"
 run menugrade "$tmp/demo" 1 --accept-agreement --run-script GRADESHOP --input-script "$tmp/grade.input"
