@@ -54,10 +54,14 @@ BtlRec StrategySub(uint32_t key, uint32_t id, uint32_t number, uint32_t mask = 0
   return r;
 }
 
-// The player 1 device's presses the device-rule tests set.
+// The player 1 device's presses and releases the device-rule tests set.
 std::vector<int32_t>& FirstPlayerPresses() {
   static std::vector<int32_t> presses;
   return presses;
+}
+std::vector<int32_t>& FirstPlayerReleases() {
+  static std::vector<int32_t> releases;
+  return releases;
 }
 float& AnalogLeft() {
   static float v = 0;
@@ -70,6 +74,7 @@ class StrategyScreensTest : public menu_test::EngineFixture {
     SetSystemFlag(2, 0);
     SetSystemFlag(28, 0);
     FirstPlayerPresses().clear();
+    FirstPlayerReleases().clear();
     AnalogLeft() = 0;
     StrategyInputHooks hooks;
     hooks.firstPlayerPressed = [](int32_t a) {
@@ -77,7 +82,11 @@ class StrategyScreensTest : public menu_test::EngineFixture {
         if (p == a) return true;
       return false;
     };
-    hooks.firstPlayerReleased = [](int32_t) { return false; };
+    hooks.firstPlayerReleased = [](int32_t a) {
+      for (int32_t r : FirstPlayerReleases())
+        if (r == a) return true;
+      return false;
+    };
     hooks.analog = [](int32_t a) { return a == ACTION_Move_Left ? AnalogLeft() : 0.0f; };
     SetStrategyInputHooks(hooks);
     ui::text::InstallEmptyStringDic();
@@ -194,6 +203,11 @@ TEST_F(StrategyScreensTest, ListConfirmStoresCancelDoesNotAndTheBattleDeviceRule
   SetSystemFlag(2, 1);
   Step();
   EXPECT_EQ(manager->GetFocus(), command->list);
+  FirstPlayerPresses().clear();
+  FirstPlayerReleases() = {kCancel};
+  Step();
+  EXPECT_EQ(manager->GetFocus(), command->shortcut) << "player 1's cancel leaves the list in a battle";
+  EXPECT_EQ(GetGameData().GetFormationValue(0), 7);
 }
 
 TEST(StrategyFormation, PointsAreClampedIntoTheLeftHalfDisc) {
