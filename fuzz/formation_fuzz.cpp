@@ -8,7 +8,6 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
-#include <memory>
 #include <vector>
 
 #include "fuzz/menu_fuzz_input.h"
@@ -51,6 +50,13 @@ void Setup() {
   (void)done;
 }
 
+// One manager for every run (making one loads the menu textures, which
+// costs far more than a run); each run opens the editor afresh.
+CMenuObjManager* Manager() {
+  static CMenuObjManager* manager = new CMenuObjManager();
+  return manager;
+}
+
 float Float(const uint8_t* data, size_t size, size_t* at) {
   uint32_t bits = 0;
   for (int i = 0; i < 4; ++i) bits = bits << 8 | (*at < size ? data[(*at)++] : 0);
@@ -71,7 +77,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   state.Load<BTL::CKz5BtlFileTA>("Z5BTTA  ", tools::BtlShape::kStrategy, {strategy});
   for (int32_t p = 0; p < 5; ++p)
     MenuIF::SetMemberFormationPoint(p, 0, {Float(data, size, &at), Float(data, size, &at), 0});
-  auto manager = std::make_unique<CMenuObjManager>();
+  CMenuObjManager* manager = Manager();
   manager->SelectRoot(10);
   manager->ResetAll();
   manager->GetRoot(10)->param = 0;
@@ -111,6 +117,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (gInput.pressed.size() == 1 && gInput.pressed[0] == ACTION_Strategy_Default)
       std::fill(edited.begin(), edited.end(), false);
   }
-  manager.reset();
   return 0;
 }

@@ -8,7 +8,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
-#include <memory>
 #include <vector>
 
 #include "fuzz/menu_fuzz_input.h"
@@ -51,6 +50,13 @@ void Setup() {
     return true;
   }();
   (void)done;
+}
+
+// One manager for every run (making one loads the menu textures, which
+// costs far more than a run); each run opens the shop afresh.
+CMenuObjManager* Manager() {
+  static CMenuObjManager* manager = new CMenuObjManager();
+  return manager;
 }
 
 void Fail() { std::abort(); }
@@ -130,7 +136,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   record.words[0] = 8;
   GetShopData()->AddRecord(record);
   MenuIF::SelectShop(7);
-  auto manager = std::make_unique<CMenuObjManager>();
+  CMenuObjManager* manager = Manager();
   auto* shop = static_cast<CMenuObjShop*>(manager->GetRoot(12));
   shop->tutorial = next() % 4 == 0 ? 1 : 0;
   manager->SelectRoot(12);
@@ -161,7 +167,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     manager->DrawAll();
     Check(shop, ids);
   }
-  manager.reset();
   GetShopData()->Clear();
   return 0;
 }
