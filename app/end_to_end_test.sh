@@ -2058,7 +2058,7 @@ end_case
 # bottle 610 at 30), right counts one, A settles the deal, B leaves the
 # list and B ends the scene; the script then reads the money back.
 printf '%s\n' "# The buy list, one more of its first good, the deal, out of the list and the shop." \
-  "400 hold 2 a" "430 hold 2 right" "460 hold 2 a" "490 hold 2 b" "520 hold 2 b" >"$tmp/shop.input"
+  "250 hold 2 a" "280 hold 2 right" "310 hold 2 a" "340 hold 2 b" "370 hold 2 b" >"$tmp/shop.input"
 write_settings menushop
 wait_for="^zandu: run script SHOP: ended$"
 run menushop "$tmp/demo" 1 --accept-agreement --run-script SHOP --input-script "$tmp/shop.input"
@@ -2083,7 +2083,7 @@ end_case
 # back onto the rim) and A ends the editing; three B leave.
 {
   echo "# The cooking screen, a dish, then the formation editor."
-  f=400
+  f=250
   for b in right right right right right a down a a y a b left a y a; do
     echo "$f hold 2 $b"
     f=$((f + 24))
