@@ -437,6 +437,16 @@ void CMenuObjShopList::Draw() {
         s->Hide();
       }
     }
+  // The chosen filter's icon stands 6 units larger on every side.
+  for (int32_t i = -1; i < 15; ++i)
+    if (CMenuSprObj* s = sprites->FindSprite(3001 + i)) {
+      const MenuSprKey& rest = s->definition().rest;
+      const float grow = i == filter ? 6.0f : 0.0f;
+      s->key().x = rest.x - grow;
+      s->key().y = rest.y - grow;
+      s->key().width = rest.width + 2 * grow;
+      s->key().height = rest.height + 2 * grow;
+    }
   const ShopEntry* cursorEntry = CursorEntry();
   const bool frozen = mode == kCompose && cursorEntry && cursorEntry->count > 0;
   for (int32_t r = 0; r < visible; ++r) {
@@ -456,7 +466,11 @@ void CMenuObjShopList::Draw() {
     // The count of the tab entry, which the view copy may be behind.
     const ShopEntry& t = tabs[std::clamp(currentTab, 0, kTabs - 1)][size_t(e->tabIndex)];
     SetSpriteTextF(1300 + r, uint32_t(t.count), font_.get(), "%d", 3, false, 0, 0);
-    SetSpriteTextF(1400 + r, uint32_t(e->held), font_.get(), "%d", 3, false, 0, 0);
+    // In compose mode a held count above 0 is green.
+    const bool green = mode == kCompose && e->held > 0;
+    if (green)
+      for (uint32_t& c : font_->colors) c = 0xFF60E060u;
+    SetSpriteTextF(1400 + r, uint32_t(e->held), font_.get(), "%d", 3, green, 0, 0);
   }
   float x = 0, y = 0;
   if (!MenuMouseActive() || !inputOn || !MenuPointer(&x, &y)) return;
