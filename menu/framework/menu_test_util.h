@@ -170,6 +170,21 @@ class TestObj : public CMenuObjBase {
   const char* typeName_;
 };
 
+// The ids of runs {first id, count}.
+inline std::vector<int32_t> SpriteIds(std::initializer_list<std::pair<int32_t, int32_t>> runs) {
+  std::vector<int32_t> ids;
+  for (auto [first, count] : runs)
+    for (int32_t i = 0; i < count; ++i) ids.push_back(first + i);
+  return ids;
+}
+// Every id names a sprite of the object.
+inline ::testing::AssertionResult HasSprites(CMenuObjBase* object, const std::vector<int32_t>& ids) {
+  for (int32_t id : ids)
+    if (!object->GetSprManager()->FindSprite(id))
+      return ::testing::AssertionFailure() << object->GetTypeName() << " has no sprite " << id;
+  return ::testing::AssertionSuccess();
+}
+
 // A sprite definition with an id at a place.
 inline MenuSprDef SpriteDef(int32_t id, float x = 0, float y = 0, float w = 100, float h = 40) {
   MenuSprDef d = DefaultMenuSprDef();
