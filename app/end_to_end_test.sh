@@ -105,6 +105,11 @@
 #  28. the field events' script FIELDEVENTS: a party member's model on a
 #      field character, a macro camera taking the view and giving it back,
 #      a post-effect preset faded in, the site name shown and drawn (see
+#  29. the shop opened by the demo script SHOP: one good bought (see there);
+#  30. the camp menu opened by CAMPCOOK: a dish cooked, then a member moved
+#      in the formation editor (see there);
+#  31. the grade shop opened by GRADESHOP after the load screen: a bonus
+#      bought from a cleared save's grade points and carried over (see
 #      there).
 # Each run has its own user data folder: the demo and damaged runs read a
 # display settings file (800 x 600 windowed, no multisampling) from it. The demo run presents every frame
@@ -212,7 +217,7 @@ fi
 grep -q "^zandu: data folder .*/Data64$" "$tmp/demo.err" || fail "demo: the data folder was not named"
 grep -q "(CScript)Error" "$tmp/demo.out" && fail "demo: a script error: $(grep -m1 "(CScript)Error" "$tmp/demo.out")"
 grep -q "^zandu: item table: 1024 rows$" "$tmp/demo.err" || fail "demo: the demo item table was not loaded"
-grep -q "^zandu: recipe table: 5 records$" "$tmp/demo.err" || fail "demo: the demo recipes were not loaded"
+grep -q "^zandu: recipe table: 6 records$" "$tmp/demo.err" || fail "demo: the demo recipes were not loaded"
 grep -q "^zandu: settings: font row 6$" "$tmp/demo.err" || fail "demo: the settings did not select font row 6 for ENG"
 grep -q "^zandu: DLC: 2 items$" "$tmp/demo.err" || fail "demo: the title did not scan the demo DLC folder"
 drema_runs=$(sed -n 's/^zandu: drema task runs \([0-9]*\) programs 0$/\1/p' "$tmp/demo.err")
@@ -246,8 +251,8 @@ grep -q "window resource not loaded" "$tmp/demo.err" && fail "demo: a window res
 # of them to the save card's and the name entry's parts). Then the scene
 # manager and the menu sounds. System start-up ran the menu mode's first
 # stage.
-grep -q "^zandu: menu manager: 114 objects, 41 layout sets applied; scene manager, 24 menu sounds$" "$tmp/demo.err" ||
-  fail "demo: menu manager line '$(grep "^zandu: menu manager" "$tmp/demo.err")' (expected 114 objects, 41 sets applied, 24 sounds)"
+grep -q "^zandu: menu manager: 189 objects, 74 layout sets applied; scene manager, 24 menu sounds$" "$tmp/demo.err" ||
+  fail "demo: menu manager line '$(grep "^zandu: menu manager" "$tmp/demo.err")' (expected 189 objects, 74 sets applied, 24 sounds)"
 grep -q "^zandu: menu mode: update and draw tasks at priority 129$" "$tmp/demo.err" ||
   fail "demo: no menu mode line"
 grep -qE "menu layout refused|menu cursor effect not loaded" "$tmp/demo.err" && fail "demo: a menu file was refused"
@@ -731,7 +736,7 @@ wait_for=
 [ "$(grep -c "menu layout refused" "$tmp/menupos.err")" = 1 ] &&
   grep -q "^zandu: menu layout refused: sim:/UI/MenuPos.bin: sprite record runs past the end of the file at offset 128$" \
     "$tmp/menupos.err" || fail "menupos: the damaged layout was not named once with its reason"
-grep -q "^zandu: menu manager: 114 objects, 0 layout sets applied; scene manager, 24 menu sounds$" "$tmp/menupos.err" ||
+grep -q "^zandu: menu manager: 189 objects, 0 layout sets applied; scene manager, 24 menu sounds$" "$tmp/menupos.err" ||
   fail "menupos: '$(grep "^zandu: menu manager" "$tmp/menupos.err")' (expected the manager built without a layout)"
 [ -n "$steps" ] && [ "$steps" -ge 1 ] || fail "menupos: the game did not run on"
 end_case
@@ -2111,6 +2116,111 @@ print("fieldevents: %d distinct eyes" % len(eyes))
 PY
 grep -q " tex0 2d 64x32$" "$tmp/fieldevents-draws.txt" || fail "fieldevents: the site picture was not drawn"
 [ -n "$steps" ] && [ "$steps" -ge 1 ] || fail "fieldevents: the game did not run on"
+end_case
+
+# 29. The shop: "--run-script SHOP" gives 1000 money, declares shop 1 (its
+# goods 610, 612 and 611) with its successor shop 2, and opens the shop
+# with boot_shop. On the pad: A opens the buy list on its first tab (the
+# bottle 610 at 30), right counts one, A settles the deal, B leaves the
+# list and B ends the scene; the script then reads the money back.
+printf '%s\n' "# The buy list, one more of its first good, the deal, out of the list and the shop." \
+  "250 hold 2 a" "280 hold 2 right" "310 hold 2 a" "340 hold 2 b" "370 hold 2 b" >"$tmp/shop.input"
+write_settings menushop
+wait_for="^zandu: run script SHOP: ended$"
+run menushop "$tmp/demo" 1 --accept-agreement --run-script SHOP --input-script "$tmp/shop.input"
+wait_for=
+grep -q "^zandu: run script SHOP: boot_shop(1) -> 0$" "$tmp/menushop.err" || fail "menushop: the script did not open the shop"
+grep -q "^zandu: shop: item 610 x 1 settled, held 1$" "$tmp/menushop.err" ||
+  fail "menushop: '$(grep "^zandu: shop: item" "$tmp/menushop.err")' (expected one of item 610 bought, held 1)"
+grep -q "^zandu: shop: deal of mode 1 settled for 30, money 970$" "$tmp/menushop.err" ||
+  fail "menushop: '$(grep "^zandu: shop: deal" "$tmp/menushop.err")' (expected the deal for 30, money 970)"
+grep -q "^zandu: menu scene 3 closed: flags 3 0, 9 0" "$tmp/menushop.err" || fail "menushop: the shop scene did not close"
+grep -q "^zandu: run script SHOP: get_dolm() -> 970$" "$tmp/menushop.err" || fail "menushop: the script did not read 970 back"
+end_case
+
+# 30. The camp menu: "--run-script CAMPCOOK" teaches recipe 1, masters it
+# (so that the dish cannot fail), gives its two ingredients (600 of its
+# category, 602) and opens the camp menu. On the pad: right five times and
+# A open the cooking screen; down, A, A choose recipe 1; Y cooks it (the
+# first member, healing 20 % HP and 10 % TP), A closes the result and B
+# goes back to the top menu; left and A open the strategy screen, Y the
+# formation editor of the first shortcut, A edits the first member, the
+# stick pushed left for 10 frames moves it out of the disc (the point comes
+# back onto the rim) and A ends the editing; three B leave.
+{
+  echo "# The cooking screen, a dish, then the formation editor."
+  f=250
+  for b in right right right right right a down a a y a b left a y a; do
+    echo "$f hold 2 $b"
+    f=$((f + 24))
+  done
+  echo "$f hold 10 leftx -1"
+  f=$((f + 30))
+  for b in a b b b; do
+    echo "$f hold 2 $b"
+    f=$((f + 24))
+  done
+} >"$tmp/cook.input"
+write_settings menucook
+wait_for="^zandu: run script CAMPCOOK: ended$"
+run menucook "$tmp/demo" 1 --accept-agreement --run-script CAMPCOOK --input-script "$tmp/cook.input"
+wait_for=
+cooked=$(grep "^zandu: cooking: " "$tmp/menucook.err" | tr '\n' ';')
+want="zandu: cooking: character 1 cooked recipe 1: success, HP 20%, TP 10%;"
+want="${want}zandu: cooking: item 600 x 1 used, held 0;zandu: cooking: item 602 x 1 used, held 0;"
+[ "$cooked" = "$want" ] || fail "menucook: the cooking lines '$cooked' (expected '$want')"
+grep -q "^zandu: formation: strategy 1 member 0 at (-0.944, 0.330)$" "$tmp/menucook.err" ||
+  fail "menucook: '$(grep "^zandu: formation" "$tmp/menucook.err")' (expected member 0 moved onto the rim at (-0.944, 0.330))"
+grep -q "^zandu: menu scene 2 closed: flags 3 0, 9 0" "$tmp/menucook.err" || fail "menucook: the camp menu did not close"
+end_case
+
+# 31. The grade shop: the card case's first save of slot 0 rewritten as a cleared
+# game with 500 grade points; "--run-script GRADESHOP" opens the load screen
+# (boot_load_ex_new), where rounds of quick-up, up and A as in case 27 load
+# slot 0; check_load answers 1 and the grade shop opens. The rounds go on
+# there harmlessly: the held quick-up keeps the cursor on the first bonus
+# (record 1 at 600 points, more than the 500), which A refuses. Then down
+# and A buy the bonus below it (record 3 at 400), start asks the question
+# (no warning: records 2 and 4 are not chosen), up and A answer yes: the
+# carry-over runs and the scene ends.
+cp -r "$tmp/user-card" "$tmp/user-menugrade"
+mkdir -p "$(remote menugrade)"
+python3 - "$kz5save" "$tmp/save0.first" "$(remote menugrade)/KWSaveData0_00" <<'PY' || fail "menugrade: the save file could not be rewritten"
+import os, struct, sys
+sys.path.insert(0, os.path.dirname(os.path.abspath(sys.argv[1])))
+import kz5save
+data = open(sys.argv[2], "rb").read()
+head, image = data[:552], data[552:]
+_, blocks = kz5save.read(image)
+out = []
+for name, b in blocks:
+    if name == "PARTY_DATA":
+        b = bytearray(b)
+        struct.pack_into("<f", b, 14808, 500.0)  # the grade points
+        struct.pack_into("<i", b, 18868, 1)  # cleared
+        b = bytes(b)
+    out.append((name, b))
+new = kz5save.write(out)
+assert len(new) == len(image), (len(new), len(image))
+open(sys.argv[3], "wb").write(head + new)
+PY
+{
+  echo "# Rounds of quick-up held, up and A (the load screen), then a bonus bought and yes."
+  for f in $(seq 300 24 900); do
+    printf '%d hold 12 righty 1\n%d hold 2 dpup\n%d hold 2 a\n' $f $((f + 4)) $((f + 16))
+  done
+  printf '%s\n' "960 hold 2 dpdown" "990 hold 2 a" "1020 hold 2 start" "1050 hold 2 dpup" "1080 hold 2 a"
+} >"$tmp/grade.input"
+wait_for="^zandu: run script GRADESHOP: ended$"
+run menugrade "$tmp/demo" 1 --accept-agreement --run-script GRADESHOP --input-script "$tmp/grade.input"
+wait_for=
+grep -q "^zandu: load screen: slot 0 loaded" "$tmp/menugrade.err" || fail "menugrade: slot 0 was not loaded"
+grep -q "^zandu: run script GRADESHOP: check_load() -> 1$" "$tmp/menugrade.err" || fail "menugrade: check_load did not answer 1"
+grep -q "^zandu: run script GRADESHOP: boot_grade_shop() -> 0$" "$tmp/menugrade.err" || fail "menugrade: the grade shop was not opened"
+graded=$(grep "^zandu: grade shop: " "$tmp/menugrade.err" | tr '\n' ';')
+[ "$graded" = "zandu: grade shop: 100 grade remaining;zandu: grade shop: carry-over done;" ] ||
+  fail "menugrade: the grade shop lines '$graded' (expected 100 grade remaining, the carry-over done)"
+grep -q "^zandu: menu scene 4 closed: flags 3 0, 9 0" "$tmp/menugrade.err" || fail "menugrade: the grade shop scene did not close"
 end_case
 
 echo "$((cases - failed_cases)) passed, $failed_cases failed"

@@ -142,6 +142,10 @@
 #include "menu/camp/equipment/equip_screen.h"
 #include "menu/camp/items/item_screen.h"
 #include "menu/camp/top/top_menu.h"
+#include "menu/camp/cooking/cook_screen.h"
+#include "menu/camp/shop/grade_shop.h"
+#include "menu/camp/shop/shop_screen.h"
+#include "menu/camp/strategy/strategy_screens.h"
 #include "menu/framework/menu_shared.h"
 #include "menu/framework/menu_system.h"
 #include "menu/scene/menu_commands.h"
@@ -400,6 +404,7 @@ void InstallDremaWaits() {
   menu::framework::RegisterTextCommands();
   menu::scene::RegisterTitleCommands();
   menu::scene::RegisterMenuCommands();
+  RegisterShopMenuCommands();
   RegisterMovieCommand();
   RegisterGadgetFormatCommands();
   RegisterGadgetScriptCommands();
@@ -912,6 +917,13 @@ void InstallServiceHooks() {
   SetMenuRootFactory(1, MakeMenuObjTop);
   SetMenuRootFactory(6, MakeMenuObjItem);
   SetMenuRootFactory(7, MakeMenuObjEquip);
+  // The strategy, cooking, shop and grade shop screens.
+  SetMenuRootFactory(8, MakeMenuObjStraCommand);
+  SetMenuRootFactory(9, MakeMenuObjStraOparation);
+  SetMenuRootFactory(10, MakeMenuObjStraMarch);
+  SetMenuRootFactory(11, MakeMenuObjCook);
+  SetMenuRootFactory(12, MakeMenuObjShop);
+  SetMenuRootFactory(19, MakeMenuObjGradeShop);
   // The battle menu, and the item screen's pick in a battle into its state.
   SetMenuRootFactory(5, MakeMenuObjBtl);
   SetItemBattlePick([](int32_t item) {

@@ -423,15 +423,20 @@ std::vector<Bytes> DemoBtlPackMembers(bool damaged) {
                                               {1000001, "demo_cave", "ebg_cave_dust"},
                                               {1000002, "demo_town", ""}})}});
   m[15] = WriteBtlMember({{"ALL", DemoLevelSet()}});
+  // The grade shop's bonuses: record 0 is never offered; records 2 and 4
+  // are warned about; the bonuses of records 1 and 3 (12 and 15) exclude
+  // each other.
   std::vector<BtlRec> shop;
-  for (uint32_t i = 0; i < 3; ++i)
+  const uint32_t gradeIds[6] = {32, 12, 33, 15, 34, 1};
+  const uint32_t gradeCosts[6] = {100, 600, 300, 400, 500, 200};
+  for (uint32_t i = 0; i < 6; ++i)
     shop.push_back(BtlRec(32)
                        .U32(4, i)
-                       .U32(8, 32 + i)
+                       .U32(8, gradeIds[i])
                        .Text(12, "GRADE_" + std::to_string(i))
                        .U32(20, 70000 + i)
                        .U32(24, 70100 + i)
-                       .U32(28, 100 * (i + 1)));
+                       .U32(28, gradeCosts[i]));
   m[16] = WriteBtlMember({{"ALL", WriteBtlSet("Z5BTGR  ", BtlShape::kStrings, shop)}});
   std::vector<BtlRec> awards;
   for (uint32_t i = 0; i < 3; ++i)

@@ -21,6 +21,18 @@ ItemFiles DemoItemFiles(bool damagedSort) {
   rows[1001] = {1686, "chest", {{28, 9}, {72, 2}}};
   rows[1002] = {1746, "manual", {{28, 9}, {72, 2}, {16, 1}}};
   for (int32_t id = 600; id <= 603; ++id) rows[size_t(id)].fields = {{28, 9}, {24, 41 + (id - 600) % 2}};
+  // The shop's goods: a bottle (kind 2) at 30, a sword (kind 3) at 200 and
+  // a material (kind 9) at 5; two items composed from it: 620 of two of
+  // 612, and the sword 621 of the weapon 500 (a material of an equipment
+  // kind, taken off a member who wears it) and one of 612.
+  rows[610].fields = {{28, 2}, {8, 30}, {24, 2}, {4, 30000 + 610}};
+  rows[611].fields = {{28, 3}, {8, 200}, {24, 1}, {16, 0x1FF}, {4, 30000 + 611}};
+  rows[612].fields = {{28, 9}, {8, 5}, {24, 20}, {4, 30000 + 612}};
+  // Recipe 0: level word p[101] (byte 480), fee, key slot, then material
+  // and count pairs; p[149] (byte 672) the number of recipes.
+  rows[620].fields = {{28, 2}, {8, 40}, {24, 3}, {484, 10}, {488, 0}, {492, 612}, {496, 2}, {672, 1}};
+  rows[621].fields = {{28, 3},    {8, 400}, {24, 1},    {16, 0x1FF}, {484, 50}, {488, 1},
+                      {492, 500}, {496, 1}, {500, 612}, {504, 1},    {672, 1}};
   return WriteItemFiles(rows, false, damagedSort ? 5 : 0);
 }
 
@@ -31,6 +43,7 @@ Bytes DemoCookData() {
                        {16, 20 * id},
                        {20, 10},
                        {32, 1 << (id - 1)},
+                       {36, 1 << id},
                        {96, 41},
                        {144, 1},
                        {120, 602},
@@ -39,6 +52,9 @@ Bytes DemoCookData() {
                        {196, 10},
                        {200, 30}});
   recipes.push_back({{0, 42}, {16, 30}, {120, 603}, {168, 1}, {192, 5}, {196, 20}, {200, 30}});
+  // Recipe 4: a lasting effect of kind 11, loved by character 4.
+  recipes.push_back(
+      {{0, 4}, {16, 25}, {20, 10}, {32, 1 << 3}, {36, 1 << 4}, {120, 603}, {168, 1}, {192, 11}, {196, 15}, {200, 30}});
   return WriteCookData(recipes);
 }
 
@@ -97,7 +113,19 @@ Bytes DemoStrategySet() {
     }
     rows.push_back(r);
   }
-  return WriteTaSet(rows);
+  // Two options of every behaviour kind 0-7 (kind 0's second only for
+  // character 1), the over-limit options 40-43 of kind 5, and the names of
+  // the characters' own behaviour (key 8, values 44-51 and 55).
+  std::vector<TaOptionRow> options;
+  for (uint32_t kind = 0; kind < 8; ++kind)
+    for (uint32_t n = 0; n < 2; ++n)
+      options.push_back({kind, 100 + 10 * kind + n, n, 31000 + 10 * kind + n, 31100 + 10 * kind + n,
+                         kind == 0 && n == 1 ? 0x1u : 0x1FFu});
+  for (uint32_t i = 0; i < 4; ++i) options.push_back({5, 40 + i, 2 + i, 31200 + i, 31300 + i, 0x1FF});
+  uint32_t n = 0;
+  for (uint32_t value : {44u, 45u, 46u, 47u, 48u, 49u, 50u, 51u, 55u})
+    options.push_back({8, value, n++, 31400 + value, 31500 + value, 0x1FF});
+  return WriteTaSet(rows, options);
 }
 
 }  // namespace tools

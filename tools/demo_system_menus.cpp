@@ -5,43 +5,15 @@
 
 #include "tools/cscript_calls.h"
 #include "tools/cscript_writer.h"
+#include "tools/demo_menu_parts.h"
 
 namespace tools {
 
 namespace {
 
-constexpr const char* kPanels[4] = {"U_MENUPANEL00", "U_MENUPANEL01", "U_MENUPANEL02", "U_MENUPANEL03"};
-
-// A sprite at rest where it stands (no transition); `marker`: hidden, a
-// text the screen draws onto it.
-MenuLayoutSprite Sprite(int32_t id, float x, float y, float width, float height, bool marker, int panel = 0) {
-  MenuLayoutSprite s;
-  s.texture = kPanels[panel % 4];
-  s.id = id;
-  s.rest.x = x;
-  s.rest.y = y;
-  s.rest.width = width;
-  s.rest.height = height;
-  s.start = s.rest;
-  s.hidden = marker;
-  return s;
-}
-
-MenuLayoutChild Child(const char* name, float x, float y) {
-  MenuLayoutChild c;
-  c.name = name;
-  c.restX = c.startX = x;
-  c.restY = c.startY = y;
-  c.startAlpha = 1;
-  return c;
-}
-
-MenuLayoutSet Set(const char* name, std::vector<MenuLayoutSprite> sprites) {
-  MenuLayoutSet set;
-  set.name = name;
-  set.sprites = std::move(sprites);
-  return set;
-}
+using demo_menu::Child;
+using demo_menu::Set;
+using demo_menu::Sprite;
 
 // Six rows of label, hours, separator, minutes, slot number and clear mark,
 // the scroll bar and its arrows, behind them a panel (id 10).
@@ -140,16 +112,9 @@ void AddSystemMenuSets(MenuLayoutDesc* desc) {
 
 namespace {
 
-// Opens the screen by COMMAND, waits while a menu scene holds the game
-// (system flag 9, set from the scene's start on its second tick), then runs
-// AFTER.
+// Opens the screen by COMMAND, waits while it is open, then runs AFTER.
 base::Result<Bytes> MenuScript(const char* command, const std::string& after) {
-  std::string code = NativeResult(0, command) + WaitTicks(10);
-  code += "open:\n" + WaitTicks(1) + IntSlot(9) + NativeResult(1, "is_gamestate") + "jnz open\n";
-  code += after + "end\n";
-  base::Result<CScriptImage> image = AssembleCScript(code);
-  if (!image.ok()) return image.error();
-  return image->bytes;
+  return demo_menu::MenuWaitScript(NativeResult(0, command), after);
 }
 
 }  // namespace

@@ -454,6 +454,92 @@ int32_t SoundTheaterGetTrackValue(int32_t track, int32_t field);
 std::string SoundTheaterGetTitleText(int32_t title, int32_t field);
 std::string SoundTheaterGetTrackText(int32_t track, int32_t field);
 
+// ---- shops, compose recipes, cooking state and grade points (menu_if_shops.cpp) ---------------------
+// The selected shop (its successors followed as far as the story allows),
+// its name (empty when no record has the selected id) and its goods (0
+// outside or without a shop).
+void SelectShop(int32_t shopId);
+std::string GetShopName();
+int32_t GetShopItemCount();
+int32_t GetShopItem(int32_t i);
+// Adds a signed amount to an item's held count, kept within 0 and the
+// item's limit; a positive amount marks the item newly obtained.
+void AddItemCount(int32_t id, int32_t amount);
+// Compose recipe e (0-2) of an item: fee, key-material slot, material a
+// (0-5) and its needed count, and the number of recipes.
+int32_t GetItemEffectWord102(int32_t id, int32_t e);
+int32_t GetItemEffectWord103(int32_t id, int32_t e);
+int32_t GetItemEffectArgA(int32_t id, int32_t e, int32_t a);
+int32_t GetItemEffectArgB(int32_t id, int32_t e, int32_t a);
+int32_t GetItemParam149(int32_t id);
+// Recipe j (0-2) of an item known.
+bool IsItemBookBit(int32_t id, int32_t j);
+void SetItemBookBit(int32_t id, int32_t j);
+// One more composed item.
+void AddComposeCount();
+int32_t GetComposeCount();
+// 0-8: the over-limit levels open (0 before the over-limit is unlocked).
+int32_t GetStoryStage();
+// Recipe words by table row: 6 revives, 7 cures, 8 and 9 the love and
+// dislike masks, 48 and 49 the lasting effect's kind and value.
+int32_t GetCookWord6(int32_t i);
+int32_t GetCookWord7(int32_t i);
+int32_t GetCookWord8(int32_t i);
+int32_t GetCookWord9(int32_t i);
+int32_t GetCookWord48(int32_t i);
+int32_t GetCookWord49(int32_t i);
+// Words 4 and 5 (the HP and TP recovery percentages) and the effect text.
+int32_t GetCookWord4(int32_t i);
+int32_t GetCookWord5(int32_t i);
+std::string GetCookEffectText(int32_t i);
+// Word 116 of compose recipe e (0-2).
+int32_t GetItemEffectWord116(int32_t id, int32_t e);
+// The cooked flag, the selected cook (GetBestRecipe answers the first
+// member's id, stored, when the stored cook is not in the party) and the
+// selected recipe id; SetCookLastRecipe stores the cook, SetCookLastCook
+// the recipe.
+int32_t GetCookFlag();
+void SetCookFlag(int32_t value);
+int32_t GetBestRecipe();
+void SetCookLastRecipe(int32_t chara);
+int32_t GetCookRecord();
+void SetCookLastCook(int32_t recipe);
+// Cooking shortcut slots 0-3: recipe id (GetCounter, SetCounterA) and cook
+// (GetCookCount, SetCounterB).
+int32_t GetCounter(int32_t slot);
+int32_t GetCookCount(int32_t slot);
+void SetCounterA(int32_t slot, int32_t recipe);
+void SetCounterB(int32_t slot, int32_t chara);
+// Rebuilds the ingredient records of recipe row `i` and answers whether the
+// cook (0: nobody in particular) can cook it now; row 0 is false.
+bool LearnRecipe(int32_t i, int32_t cook);
+int32_t GetCookResultCount();
+std::string GetCookResultText(int32_t a);      // a category record's name
+std::string GetCookResultItemName(int32_t a);  // an item record's name
+int32_t GetCookResultItem(int32_t a);          // an item record's item (0 for a category)
+int32_t GetCookResultWord10(int32_t a);        // category
+int32_t GetCookResultWord11(int32_t a);        // needed
+int32_t GetCookResultWord12(int32_t a);        // held
+int32_t GetCookResultWord13(int32_t a);        // 1 category, 0 item
+// The last cooking: success, HP and TP recovery percentages, the recipe
+// cooked, the repetition bonus (0 or negative), a recipe learned (0 none)
+// and the items it used up.
+bool GetCookStateFlag();
+bool GetCookStateFlag2();
+int32_t GetCookLastRecipe();
+int32_t GetCookLastCook();
+int32_t GetCookStateWord2();
+int32_t GetCookStateWord6();
+int32_t GetCookStateValue();
+int32_t GetCookListSize();
+int32_t GetCookEffectWord0(int32_t i);
+int32_t GetCookEffectWord1(int32_t i);
+// The grade points, and the carry-over of a loaded cleared game's grade
+// points and of the parts its chosen bonuses carry.
+float GetFloatRecord();
+void CarryOverPartyData();
+bool CarryOverGameData();
+
 }  // namespace MenuIF
 
 // ---- menu text utilities ---------------------------------------------------------------------------

@@ -1,5 +1,6 @@
 #include "menu/framework/menu_shared.h"
 
+#include "ui/text/string_dic.h"
 #include "ui/window/window_services.h"
 
 int32_t MenuMemberCursor = 0;
@@ -30,4 +31,9 @@ void MenuClearPointerForPad() {
 bool MenuPointer(float* x, float* y) {
   const uw::WindowInputSource& input = uw::GetWindowInputSource();
   return input.mousePosition && input.mousePosition(x, y);
+}
+
+const char* MenuText(int32_t id) {
+  const char* t = GetTextById(uint32_t(id));
+  return t ? t : "";
 }

@@ -26,6 +26,9 @@ bool MenuMouseActive();
 void MenuClearPointerForPad();
 // The pointer in layout units; false without one.
 bool MenuPointer(float* x, float* y);
+// The text of a text id; "" without one.
+const char* MenuText(int32_t id);
+
 // The point lies in the rectangle at (left, top) of the size.
 inline bool MenuPointIn(float x, float y, float left, float top, float width, float height) {
   return x >= left && x < left + width && y >= top && y < top + height;

@@ -4,6 +4,7 @@
 
 #include "gfx/device/texture/texture_dictionary.h"
 #include "input/input.h"
+#include "menu/facade/menu_if.h"
 #include "menu/facade/menu_if_system.h"
 #include "menu/framework/menu_cursor.h"
 #include "menu/framework/menu_manager.h"
@@ -296,6 +297,7 @@ bool CMenuObjStringSelect::Input() {
     PlaySe(kSeCancel);
   }
   // The strategy and status menus take their names back when they come.
+  if (finished && screen_->returnNode) screen_->ReturnToCaller(r == kDecideRow);
   return finished && !screen_->returnNode;
 }
 
@@ -341,6 +343,7 @@ void CMenuObjString::Reset() {
   CMenuObjBase::Reset();
   result.clear();
   defaultName.clear();
+  entryMode = 0;
 }
 
 void CMenuObjString::BeginTransition() {
@@ -358,6 +361,12 @@ void CMenuObjString::SetStrings(const std::string& current, const std::string& d
   result = current;
   defaultName = defaultText;
   line_->maxLength = maxLength;
+  if (maxLength != 0) entryMode = maxLength;
+}
+
+void CMenuObjString::ReturnToCaller(bool decided) {
+  if (decided && entryMode == kStrategyNameMode) MenuIF::SetStrategyName(strategyIndex, result);
+  if (owner() && returnNode) owner()->ChangeRoot(returnNode, nullptr);
 }
 
 CMenuObjBase* MakeNameEntryRoot(CMenuObjManager* manager) { return new CMenuObjString(manager); }

@@ -107,7 +107,14 @@ class CMenuObjString : public CMenuObjBase {
   void BeginTransition() override;
   bool Input() override;
 
+  // The entry mode is the name's length limit (12: a strategy's name); the
+  // entry ends with the name (and no limit) when the player decides.
   void SetStrings(const std::string& current, const std::string& defaultText, int32_t maxLength);
+  // The end of an entry opened by another screen: a decided strategy name
+  // (mode 12) is stored as the strategy's, then the root changes back.
+  void ReturnToCaller(bool decided);
+  static constexpr int32_t kStrategyNameMode = 12;
+  int32_t entryMode = 0;
 
   CMenuObjHelpBar* helpBar() const { return helpBar_; }
   CMenuObjStringString* line() const { return line_; }

@@ -56,6 +56,7 @@
 #include "tools/demodata/demo_movie.h"
 #include "tools/demodata/demo_skit.h"
 #include "tools/demodata/demo_feature_programs.h"
+#include "tools/demo_strategy_shop_menus.h"
 #include "tools/demo_system_menus.h"
 #include "tools/demodata/demo_system_textures.h"
 #include "tools/demodata/demo_talk.h"
@@ -796,7 +797,10 @@ int main(int argc, char** argv) {
                              std::pair<const char*, ScriptWriter>{"POKERMATCH", tools::WritePokerMatchScript},
                              std::pair<const char*, ScriptWriter>{"SAVEMENU", tools::WriteSaveMenuScript},
                              std::pair<const char*, ScriptWriter>{"LOADMENU", tools::WriteLoadMenuScript},
-                             std::pair<const char*, ScriptWriter>{"FIELDEVENTS", tools::WriteFieldEventsScript}}) {
+                             std::pair<const char*, ScriptWriter>{"FIELDEVENTS", tools::WriteFieldEventsScript},
+                             std::pair<const char*, ScriptWriter>{"SHOP", tools::WriteShopScript},
+                             std::pair<const char*, ScriptWriter>{"GRADESHOP", tools::WriteGradeShopScript},
+                             std::pair<const char*, ScriptWriter>{"CAMPCOOK", tools::WriteCampCookScript}}) {
     base::Result<tools::Bytes> pokerScript = write();
     const std::string path = folder + "/script/" + name + ".so";
     if (!pokerScript.ok() || !MakeFolder(folder + "/script") || !tools::WriteFileBytes(path, *pokerScript)) {
