@@ -141,6 +141,10 @@
 #include "menu/camp/equipment/equip_screen.h"
 #include "menu/camp/items/item_screen.h"
 #include "menu/camp/top/top_menu.h"
+#include "menu/camp/arts/arts_screen.h"
+#include "menu/camp/skill/skill_screen.h"
+#include "menu/camp/status/status_screen.h"
+#include "menu/system/name_entry.h"
 #include "menu/framework/menu_shared.h"
 #include "menu/framework/menu_system.h"
 #include "menu/scene/menu_commands.h"
@@ -602,6 +606,7 @@ void InstallFieldFlowHooks() {
   main.stopAppealMotion = StopAppealMotion;
   main.openMenuScene = [](int32_t scene) { OpenMenuScene(scene); };
   main.tickPlayStatistics = [] { GetGameData().FrameTick(); };
+  main.updateSynopsis = CSynopsisData::UpdateFromProgress;
   SetGameMainHooks(main);
 }
 
@@ -908,6 +913,22 @@ void InstallServiceHooks() {
   });
   // The camp menu's save and load rows open the save-card screen in their
   // mode; a load from there says so in its question.
+  // The member screens of the camp menu: arts (with its battle pick),
+  // skills and status (which takes the name entry's names back).
+  SetMenuRootFactory(3, MakeMenuObjMagicArts);
+  SetMenuRootFactory(4, MakeMenuObjSkill);
+  SetMenuRootFactory(13, MakeMenuObjStatus);
+  SetArtsBattlePick([](int32_t chara, int32_t artsId) {
+    if (BtlMenuState* state = GetBtlMenuState()) {
+      state->result = 1;
+      state->charaId = chara;
+      state->param = artsId;
+    }
+  });
+  SetNameEntryStatusCommit([](CMenuObjBase* returnNode, const std::string& text) {
+    if (auto* status = dynamic_cast<CMenuObjStatus*>(returnNode ? returnNode->GetRoot() : nullptr))
+      status->names->CommitName(text.c_str());
+  });
   SetTopMemCardModeSetter([](CMenuObjBase* root, int32_t mode, bool campMenuLoad) {
     auto* card = dynamic_cast<CMenuObjMemCard*>(root);
     if (card == nullptr) return;
@@ -1089,6 +1110,8 @@ std::vector<std::string> MissingServiceHooks() {
   const SystemFlagHooks& flags = GetSystemFlagHooks();
   need(flags.setPostAntialiasSuppressed, "system flags: setPostAntialiasSuppressed");
   need(GetTopMemCardModeSetter() != nullptr, "camp menu: save-card mode setter");
+  need(GetArtsBattlePick() != nullptr, "camp menu: arts battle pick");
+  need(GetNameEntryStatusCommit() != nullptr, "camp menu: status name commit");
   need(flags.resetCameraHistory, "system flags: resetCameraHistory");
   need(flags.isBattleActive, "system flags: isBattleActive");
   const LoginHooks& login = GetLoginHooks();

@@ -18,4 +18,12 @@ void AddSystemMenuSets(MenuLayoutDesc* desc);
 base::Result<Bytes> WriteSaveMenuScript();
 base::Result<Bytes> WriteLoadMenuScript();
 
+// The camp menu's status, arts and skill screens: the roots' child records
+// and the parts' sets (the common panels' sets unless the layout has them).
+void AddCampMenuSets(MenuLayoutDesc* desc);
+// "script/CAMPMENU.so": character 1 learns a second title, the menu arts
+// and two skills, the party gets the arts set item and an attachment, and
+// boot_menu opens the camp menu; the script waits while it is open.
+base::Result<Bytes> WriteCampMenuScript();
+
 }  // namespace tools

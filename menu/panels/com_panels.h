@@ -95,3 +95,13 @@ class CMenuObjComOverLimits : public CMenuObjBase {
   using CMenuObjBase::CMenuObjBase;
   const char* GetTypeName() const override { return "class CMenuObjComOverLimits"; }
 };
+
+// The member's parameters with an item worn in a slot (the equipment
+// screen) or with a skill toggled (the skill screen); its drawing comes
+// with the derived parameters.
+class CMenuObjComParam : public CMenuObjBase {
+ public:
+  using CMenuObjBase::CMenuObjBase;
+  const char* GetTypeName() const override { return "class CMenuObjComParam"; }
+  int32_t slot = 0, item = 0, skill = 0;
+};

@@ -59,6 +59,9 @@ bool MouseOver(const CMenuObjBase* object, CMenuSprObj* sprite) {
   return x >= left && x < left + k.width && y >= top && y < top + k.height;
 }
 
+constexpr int kStatusRoot = 13;
+NameEntryCommit gStatusCommit = nullptr;
+
 }  // namespace
 
 int32_t CountUtf8Chars(const std::string& text) {
@@ -295,8 +298,15 @@ bool CMenuObjStringSelect::Input() {
     PutCursorOnRow(kQuitRow);
     PlaySe(kSeCancel);
   }
-  // The strategy and status menus take their names back when they come.
-  return finished && !screen_->returnNode;
+  // The status screen takes a decided name back through its commit and
+  // gets the focus again; the strategy names come with their screen.
+  CMenuObjBase* back = screen_->returnNode;
+  if (finished && back && owner() && back->GetRoot() == owner()->GetRoot(kStatusRoot)) {
+    if (r == kDecideRow && gStatusCommit) gStatusCommit(back, screen_->result);
+    owner()->ChangeRoot(back, nullptr);
+    return false;
+  }
+  return finished && !back;
 }
 
 void CMenuObjStringSelect::Draw() {
@@ -361,3 +371,6 @@ void CMenuObjString::SetStrings(const std::string& current, const std::string& d
 }
 
 CMenuObjBase* MakeNameEntryRoot(CMenuObjManager* manager) { return new CMenuObjString(manager); }
+
+void SetNameEntryStatusCommit(NameEntryCommit commit) { gStatusCommit = commit; }
+NameEntryCommit GetNameEntryStatusCommit() { return gStatusCommit; }

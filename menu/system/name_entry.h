@@ -131,3 +131,10 @@ class CMenuObjString : public CMenuObjBase {
 
 // Root 18 for the menu manager's root table.
 CMenuObjBase* MakeNameEntryRoot(CMenuObjManager* manager);
+
+// An entry that finishes with its return node in the status screen (root
+// 13) hands a decided name to this commit (which app/ installs: the status
+// screen's name list) and changes the root back to the return node.
+using NameEntryCommit = void (*)(CMenuObjBase* returnNode, const std::string& text);
+void SetNameEntryStatusCommit(NameEntryCommit commit);
+NameEntryCommit GetNameEntryStatusCommit();

@@ -116,6 +116,7 @@ bool WriteDemoMenuFiles(const std::string& folder) {
 Bytes DemoMenuLayoutFile(bool damaged) {
   MenuLayoutDesc desc = DemoMenuLayout();
   AddSystemMenuSets(&desc);
+  AddCampMenuSets(&desc);
   Bytes file = WriteMenuLayout(desc);
   // The first set's first sprite record follows the header and the class
   // header: its length word claims more than the file holds.

@@ -470,13 +470,6 @@ bool CMenuObjEquipSkill::Input() {
 }
 
 void CMenuObjEquipSkill::Draw() {
-  // Type marks: the icon cell offset and tint of skill types 0-3.
-  struct TypeMark {
-    float u, v;
-    uint32_t tint;
-  };
-  static constexpr TypeMark kTypeMarks[4] = {
-      {0.25f, 0, 0xFFFF7878u}, {0.5f, 0, 0xFFFAFA64u}, {0.75f, 0, 0xFFB4DC64u}, {0, 0.25f, 0xFF828CE6u}};
   int32_t skillIds[3];
   Skills(item, skillIds);
   CMenuSprManager* sprites = GetSprManager();
@@ -491,15 +484,7 @@ void CMenuObjEquipSkill::Draw() {
     CMenuSprObj* mark = sprites->FindSprite(3400 + i);
     if (mark) mark->Hide();
     if (skillIds[i] == 0) continue;
-    if (mark) {
-      const int32_t type = MenuIF::GetSkillWord7(index);
-      mark->Show();
-      if (type >= 0 && type < 4) {
-        mark->key().u = mark->definition().rest.u + kTypeMarks[type].u;
-        mark->key().v = mark->definition().rest.v + kTypeMarks[type].v;
-        for (uint32_t& c : mark->key().colors) c = kTypeMarks[type].tint;
-      }
-    }
+    SetSkillKindMark(mark, MenuIF::GetSkillWord7(index));
     if (slot < 0) continue;
     // The member wears the item for the reading, then the worn one again.
     const int32_t worn = EquipWornItem(position, slot);

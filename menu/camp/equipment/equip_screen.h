@@ -19,6 +19,7 @@ class CMenuObjComSkillInfo;
 class CMenuObjComStatus;
 class CMenuObjComItemInfo;
 class CMenuObjComName;
+class CMenuObjComParam;
 class CMenuObjEquip;
 class CMenuObjHelpBar;
 
@@ -46,14 +47,6 @@ struct EquipCandidate {
   int32_t item = 0;
   std::string name;
   int32_t held = 0;
-};
-
-// The member's parameters with an item worn in a slot.
-class CMenuObjComParam : public CMenuObjBase {
- public:
-  using CMenuObjBase::CMenuObjBase;
-  const char* GetTypeName() const override { return "class CMenuObjComParam"; }
-  int32_t slot = 0, item = 0;
 };
 
 // The five slots.
