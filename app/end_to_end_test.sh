@@ -102,6 +102,9 @@
 #  27. the save and load screens opened by the demo scripts SAVEMENU and
 #      LOADMENU and played on the pad: slot 0 saved and loaded back (see
 #      there).
+#  28. the camp menu's status, arts and skill screens opened by the demo
+#      script CAMPMENU and played on the pad, a title set; a damaged world
+#      table refused once (see there).
 # Each run has its own user data folder: the demo and damaged runs read a
 # display settings file (800 x 600 windowed, no multisampling) from it. The demo run presents every frame
 # the draw thread draws, through the swap chain.
@@ -221,6 +224,11 @@ read -r defines scripts chara_runs chara_steps <<<"${chara_line:-0 0 0 0}"
 if [ "$defines" -lt 1 ] || [ "$scripts" -lt 1 ] || [ "$chara_runs" -lt 1 ] || [ $((chara_steps - chara_runs)) -gt 3 ]; then
   fail "demo: motion and character line '${chara_line}' (expected definitions and scripts, task runs within 3 of the steps)"
 fi
+# Game-data start-up loaded the four menu tables of menu.svo.
+for table in "title table: menu/FameData.bin, 19" "world table: menu/WorldData.bin, 5" \
+  "synopsis table: menu/SynopsisData.bin, 4" "battle-book table: menu/BattleBookData.bin, 5"; do
+  grep -q "^zandu: $table records$" "$tmp/demo.err" || fail "demo: the start-up did not load '$table' records"
+done
 # Game-data start-up registered the nine party members' packs; registering
 # a pack makes no character, and nothing else in this run makes one.
 grep -q "^zandu: party model packs 9 of 9, characters 0$" "$tmp/demo.err" ||
@@ -261,7 +269,7 @@ grep -q "^zandu: renderer start-up: feature renderers, system pack, custom scree
 grep -q "^zandu: system pack slots 137, ramp values 36, feature programs missing 0$" "$tmp/demo.err" ||
   fail "demo: the system pack did not fill every slot, or a feature program was missing"
 # The menu start-up read the dictionary, the icon textures and font row 0.
-grep -q "^zandu: string dictionary language/string_dic_ENG.so: 104 entries$" "$tmp/demo.err" ||
+grep -q "^zandu: string dictionary language/string_dic_ENG.so: 240 entries$" "$tmp/demo.err" ||
   fail "demo: the English dictionary and its entry count were not told"
 [ "$(grep -c "^zandu: icon texture sim:/UI/.*\.txm loaded$" "$tmp/demo.err")" = 3 ] ||
   fail "demo: the three icon textures were not loaded"
@@ -624,7 +632,7 @@ write_settings text
 wait_for="^zandu: string dictionary sim:"
 run text "$tmp/text" 2
 wait_for=
-grep -q "^zandu: string dictionary sim:/string/string_dic.so: 104 entries$" "$tmp/text.err" ||
+grep -q "^zandu: string dictionary sim:/string/string_dic.so: 240 entries$" "$tmp/text.err" ||
   fail "text: the fallback dictionary was not read"
 [ "$(grep -c "^zandu: glyph map UI/FontTex00.vfn: glyph count does not fit the file at offset 8$" "$tmp/text.err")" = 1 ] ||
   fail "text: the damaged glyph map was not named once with its reason"
@@ -2044,6 +2052,53 @@ grep -q "^zandu: load screen: slot 0 loaded, play time $play frames$" "$tmp/menu
 grep -q "^zandu: game flow start (mode 1)" "$tmp/menuload.err" || fail "menuload: the game flow did not restart after the load"
 grep -q "^zandu: run script LOADMENU: check_load() -> 1$" "$tmp/menuload.err" ||
   fail "menuload: check_load did not answer 1: $(grep "check_load" "$tmp/menuload.err")"
+end_case
+
+# 28. The camp menu's member screens: "--run-script CAMPMENU" gives
+# character 1 a second title (and the menu arts, two skills, the arts set
+# item and an attachment) and opens the camp menu (boot_menu), waiting while
+# it is open. An input script from frame 200, 12 frames a step: right six
+# times to the status entry, A on it and on the first member; down to the
+# title row, A, down to the second title, A; B leaves. Left six times to
+# the arts entry, A twice, B leaves; right three times to the skills, A
+# twice, B leaves; B closes the camp menu. The log shows each screen opening
+# on member 0 and closing, the title set, the menu scene closing, the script
+# ending, and the game running on. With "WorldData.bin" damaged the world
+# table is refused once with its reason and the game runs on.
+{
+  echo "# Status, arts and skills from the camp menu's top row."
+  f=200
+  step() { printf '%d hold 2 %s\n' $f "$1"; f=$((f + 12)); }
+  for i in 1 2 3 4 5 6; do step dpright; done
+  step a; step a; f=$((f + 4))
+  step dpdown; step a; step dpdown; step a; f=$((f + 4)); step b; f=$((f + 16))
+  for i in 1 2 3 4 5 6; do step dpleft; done
+  step a; step a; f=$((f + 4)); step b; f=$((f + 18))
+  for i in 1 2 3; do step dpright; done
+  step a; step a; f=$((f + 4)); step b; f=$((f + 14)); step b
+} >"$tmp/camp.input"
+write_settings campmenu
+wait_for="^zandu: run script CAMPMENU: ended$"
+run campmenu "$tmp/demo" 1 --accept-agreement --run-script CAMPMENU --input-script "$tmp/camp.input"
+wait_for=
+python3 - "$tmp/campmenu.err" <<'PY' || fail "campmenu: the screens' lines: $(grep -E "screen: |menu scene 2|CAMPMENU: ended" "$tmp/campmenu.err" | tr '\n' ';')"
+import sys
+want = ["status screen: opened on member 0", "status screen: member 0 title 2 (BOK the Veteran)",
+        "status screen: closed", "arts screen: opened on member 0", "arts screen: closed",
+        "skill screen: opened on member 0", "skill screen: closed", "menu scene 2 closed: flags 3 0, 9 0, frame interval 1",
+        "run script CAMPMENU: ended"]
+lines = [l[len("zandu: "):].rstrip("\n") for l in open(sys.argv[1], errors="replace") if l.startswith("zandu: ")]
+seen = [l for l in lines if l in want]
+assert seen == want, seen
+PY
+[ -n "$steps" ] && [ "$steps" -ge 1 ] || fail "campmenu: the game did not run on"
+mkdir -p "$tmp/worlddata"
+"$demodata" --damage=worlddata "$tmp/worlddata/Data64" >/dev/null || fail "demodata --damage=worlddata failed"
+write_settings worlddata
+run worlddata "$tmp/worlddata" 1
+[ "$(grep -c "^zandu: world table refused: menu/WorldData.bin: record count past the end of the table at offset 12$" \
+  "$tmp/worlddata.err")" = 1 ] || fail "worlddata: the damaged world table was not refused once: $(grep "world table" "$tmp/worlddata.err")"
+[ -n "$steps" ] && [ "$steps" -ge 1 ] || fail "worlddata: the game did not run on"
 end_case
 
 echo "$((cases - failed_cases)) passed, $failed_cases failed"
