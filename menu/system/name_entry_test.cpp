@@ -100,6 +100,24 @@ TEST_F(NameEntryTest, DecideStoresTheEnteredNameAndDefaultRestoresTheDefault) {
   EXPECT_EQ(screen_->line()->maxLength, 0);
 }
 
+TEST_F(NameEntryTest, AnEntryOpenedFromTheStatusScreenHandsADecidedNameBack) {
+  static std::vector<std::string> committed;
+  committed.clear();
+  SetNameEntryStatusCommit([](CMenuObjBase*, const std::string& text) { committed.push_back(text); });
+  SetMenuRootFactory(13, [](CMenuObjManager* m) -> CMenuObjBase* { return new menu_test::TestObj(m); });
+  manager_ = std::make_unique<CMenuObjManager>();
+  screen_ = dynamic_cast<CMenuObjString*>(manager_->GetRoot(18));
+  for (int32_t row : {CMenuObjStringSelect::kQuitRow, CMenuObjStringSelect::kDecideRow}) {
+    Open(1, "Rick");
+    screen_->returnNode = manager_->GetRoot(13);
+    Pages()->PutCursorOnRow(row);
+    EXPECT_FALSE(Frame({kConfirm})) << "the entry does not end the scene";
+    EXPECT_EQ(manager_->GetFocus(), manager_->GetRoot(13)) << "back to the status screen";
+  }
+  EXPECT_EQ(committed, std::vector<std::string>{"Rick"}) << "only the decided name";
+  SetNameEntryStatusCommit(nullptr);
+}
+
 TEST_F(NameEntryTest, TheNameKeepsItsLimitsInCharactersAndBytes) {
   CMenuObjStringString* line = screen_->line();
   const struct {
