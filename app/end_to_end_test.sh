@@ -2054,17 +2054,20 @@ grep -q "^zandu: run script LOADMENU: check_load() -> 1$" "$tmp/menuload.err" ||
   fail "menuload: check_load did not answer 1: $(grep "check_load" "$tmp/menuload.err")"
 end_case
 
-# 28. The camp menu's member screens: "--run-script CAMPMENU" gives
-# character 1 a second title (and the menu arts, two skills, the arts set
-# item and an attachment) and opens the camp menu (boot_menu), waiting while
-# it is open. An input script from frame 200, 12 frames a step: right six
-# times to the status entry, A on it and on the first member; down to the
-# title row, A, down to the second title, A; B leaves. Left six times to
-# the arts entry, A twice, B leaves; right three times to the skills, A
-# twice, B leaves; B closes the camp menu. The log shows each screen opening
-# on member 0 and closing, the title set, the menu scene closing, the script
-# ending, and the game running on. With "WorldData.bin" damaged the world
-# table is refused once with its reason and the game runs on.
+# 28. The camp menu's screens: "--run-script CAMPMENU" gives character 1 a
+# second title (and the menu arts, two skills, the arts set item, an
+# attachment and demo weapon 501) and opens the camp menu (boot_menu),
+# waiting while it is open. An input script from frame 200, 12 frames a
+# step: right six times to the status entry, A on it and on the first
+# member; down to the title row, A, down to the second title, A; B leaves.
+# Left six times to the arts entry, A twice, B leaves; right three times to
+# the skills, A twice, B leaves. Left to the items, A, B leaves; left to
+# the equipment, A twice, A on the weapon slot and A on weapon 501; B
+# leaves; B closes the camp menu. The log shows each screen opening on
+# member 0 and closing, the title set, the weapon worn, the menu scene
+# closing, the script ending, and the game running on. With
+# "WorldData.bin" damaged the world table is refused once with its reason
+# and the game runs on.
 {
   echo "# Status, arts and skills from the camp menu's top row."
   f=200
@@ -2075,7 +2078,9 @@ end_case
   for i in 1 2 3 4 5 6; do step dpleft; done
   step a; step a; f=$((f + 4)); step b; f=$((f + 18))
   for i in 1 2 3; do step dpright; done
-  step a; step a; f=$((f + 4)); step b; f=$((f + 14)); step b
+  step a; step a; f=$((f + 4)); step b; f=$((f + 14))
+  step dpleft; step a; f=$((f + 8)); step b; f=$((f + 16))
+  step dpleft; step a; step a; f=$((f + 4)); step a; f=$((f + 4)); step a; f=$((f + 6)); step b; f=$((f + 14)); step b
 } >"$tmp/camp.input"
 write_settings campmenu
 wait_for="^zandu: run script CAMPMENU: ended$"
@@ -2085,7 +2090,9 @@ python3 - "$tmp/campmenu.err" <<'PY' || fail "campmenu: the screens' lines: $(gr
 import sys
 want = ["status screen: opened on member 0", "status screen: member 0 title 2 (BOK the Veteran)",
         "status screen: closed", "arts screen: opened on member 0", "arts screen: closed",
-        "skill screen: opened on member 0", "skill screen: closed", "menu scene 2 closed: flags 3 0, 9 0, frame interval 1",
+        "skill screen: opened on member 0", "skill screen: closed", "item screen: opened", "item screen: closed",
+        "equipment screen: opened on member 0", "equipment screen: member 0 slot 0 item 501, worn 501",
+        "equipment screen: closed", "menu scene 2 closed: flags 3 0, 9 0, frame interval 1",
         "run script CAMPMENU: ended"]
 lines = [l[len("zandu: "):].rstrip("\n") for l in open(sys.argv[1], errors="replace") if l.startswith("zandu: ")]
 seen = [l for l in lines if l in want]

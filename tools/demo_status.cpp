@@ -16,7 +16,7 @@ ItemFiles DemoItemFiles(bool damagedSort) {
   for (int32_t id = 758; id <= 761; ++id) rows[size_t(id)].fields = {{28, 9}, {72, 2}};
   const int32_t rates[3] = {50, 100, 200};
   for (int i = 0; i < 3; ++i)
-    rows[size_t(500 + i)].fields = {{28, 3}, {24, 1}, {72, 1}, {76, 5 + i}, {136, 20}, {140, rates[i]}};
+    rows[size_t(500 + i)].fields = {{28, 3}, {24, 1}, {72, 1}, {76, 5 + i}, {136, 20}, {140, rates[i]}, {16, 0x1FF}};
   rows[1000] = {1670, "bag", {{28, 9}, {72, 2}}};
   rows[1001] = {1686, "chest", {{28, 9}, {72, 2}}};
   rows[1002] = {1746, "manual", {{28, 9}, {72, 2}, {16, 1}}};

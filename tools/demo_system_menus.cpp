@@ -342,14 +342,14 @@ void AddCampMenuSets(MenuLayoutDesc* desc) {
 
 base::Result<Bytes> WriteCampMenuScript() {
   // Character 1 learns his second title (2), the demo's menu arts (120-125)
-  // and skills 435 and 436, and the party gets the arts set item and an
-  // attachment; then the camp menu opens.
+  // and skills 435 and 436, and the party gets the arts set item, an
+  // attachment and weapon 501; then the camp menu opens.
   std::string before;
   before += IntSlot(1) + IntSlot(2) + NativeCall(2, "learn_fame");
   for (int32_t arts = 120; arts <= 125; ++arts)
     before += IntSlot(1) + IntSlot(arts) + NativeCall(2, "learn_magic_arts");
   for (int32_t skill : {435, 436}) before += IntSlot(1) + IntSlot(skill) + NativeCall(2, "learn_skill");
-  for (int32_t item : {1757, 900}) before += IntSlot(item) + IntSlot(1) + NativeCall(2, "item_addcount");
+  for (int32_t item : {1757, 900, 501}) before += IntSlot(item) + IntSlot(1) + NativeCall(2, "item_addcount");
   return MenuScript("boot_menu", "", before);
 }
 

@@ -22,7 +22,8 @@ base::Result<Bytes> WriteLoadMenuScript();
 // and the parts' sets (the common panels' sets unless the layout has them).
 void AddCampMenuSets(MenuLayoutDesc* desc);
 // "script/CAMPMENU.so": character 1 learns a second title, the menu arts
-// and two skills, the party gets the arts set item and an attachment, and
+// and two skills, the party gets the arts set item, an attachment and a
+// demo weapon, and
 // boot_menu opens the camp menu; the script waits while it is open.
 base::Result<Bytes> WriteCampMenuScript();
 

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <climits>
 
+#include "engine/file/load_file.h"
 #include "input/bindings/action_table.h"
 #include "menu/facade/menu_if.h"
 #include "menu/facade/menu_if_system.h"
@@ -167,6 +168,7 @@ void CMenuObjEquip::BeginTransition() {
   skillInfo->Hide();
   skills->item = 0;
   skills->position = 0;
+  DebugPrintf("equipment screen: opened on member %d\n", int(param));
 }
 
 void CMenuObjEquip::TakeStopRequest() { CMenuObjBase::TakeStopRequest(); }
@@ -186,6 +188,7 @@ void CMenuObjEquip::SetHelp(int32_t textId) { help->helpText = Text(textId); }
 
 void CMenuObjEquip::Leave() {
   CMenuObjManager* manager = owner();
+  DebugPrintf("equipment screen: closed\n");
   if (!manager) return;
   CMenuObjBase* back = returnNode;
   if (back && back->GetRoot() == manager->GetRoot(kShopRoot))
@@ -404,6 +407,8 @@ bool CMenuObjEquipList::Input() {
       PlaySe(4);
     } else {
       EquipSlotItem(targetSlot, item, chara, false);
+      DebugPrintf("equipment screen: member %d slot %d item %d, worn %d\n", int(root_->param), int(targetSlot),
+                  int(item), int(EquipWornItem(root_->param, targetSlot)));
       PlaySe(item != 0 ? EquipSound(item) : 3);
       if (manager) manager->SetFocus(returnNode, nullptr);
     }

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "engine/file/load_file.h"
 #include "input/bindings/action_table.h"
 #include "menu/facade/menu_if.h"
 #include "menu/facade/menu_if_system.h"
@@ -97,6 +98,7 @@ void CMenuObjItem::BeginTransition() {
   members->Hide();
   messageBox->Hide();
   getMessage->Hide();
+  DebugPrintf("item screen: opened\n");
 }
 
 bool CMenuObjItem::Input() {
@@ -113,6 +115,7 @@ void CMenuObjItem::UpdateTransition() {
 void CMenuObjItem::SetHelp(int32_t textId) { help->helpText = Text(textId); }
 
 void CMenuObjItem::Leave() {
+  DebugPrintf("item screen: closed\n");
   CMenuObjManager* manager = owner();
   if (!manager) return;
   // In the field the root came from the top row; in a battle, from the node
