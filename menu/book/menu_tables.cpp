@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string_view>
 
 #include "base/bytes.h"
 #include "engine/file/load_file.h"
@@ -130,51 +131,55 @@ int32_t CWorldData::GetValueCount(int32_t index) const {
   return r ? std::clamp(int32_t(base::LoadU32LE(r + 16)), 0, 16) : 0;
 }
 
-int32_t CWorldData::ChooseStage(int32_t index, StageHasValue hasValue) const {
-  const uint8_t* r = GetRecord(index);
-  if (!r) return -1;
-  if (int32_t(base::LoadU32LE(r)) == kOverridePlace && menu::book::EventBit(kOverrideEventBit)) return 3;
-  const int32_t counter = menu::book::ScenarioCounter();
-  // The last reached stage with a value, searched from the last stage down
-  // so that only the stage chosen is looked up.
-  for (int32_t k = 3; k >= 0; --k)
-    if (counter >= int32_t(base::LoadU32LE(r + 100 + 4 * k)) && hasValue(r, k)) return k;
-  return -1;
-}
-
 namespace {
+
+constexpr uint32_t kPlaceNamesAt = 244, kDescriptionsAt = 20, kPicturesAt = 116, kPictureSize = 32;
 
 const char* TextOf(uint32_t id) {
   const char* t = GetTextById(id);
   return t ? t : "";
 }
-template <uint32_t kFirstIdAt>
-bool HasText(const uint8_t* record, int32_t stage) {
-  return TextOf(base::LoadU32LE(record + kFirstIdAt + 4 * uint32_t(stage)))[0] != '\0';
+
+// The progress choice of a place's record: of the stages k = 0-3 whose
+// threshold (signed) the scenario counter reaches, the last whose value is
+// not empty; place 7 with event bit 1950 takes stage 3's value, even empty.
+// Searched from the last stage down, so only the chosen value is read.
+template <typename Value, typename IsEmpty>
+auto ChooseStage(const uint8_t* r, Value value, IsEmpty isEmpty) -> decltype(value(0)) {
+  if (!r) return {};
+  if (int32_t(base::LoadU32LE(r)) == CWorldData::kOverridePlace && menu::book::EventBit(CWorldData::kOverrideEventBit))
+    return value(3);
+  const int32_t counter = menu::book::ScenarioCounter();
+  for (int32_t k = 3; k >= 0; --k) {
+    if (counter < int32_t(base::LoadU32LE(r + 100 + 4 * k))) continue;
+    const auto v = value(k);
+    if (!isEmpty(v)) return v;
+  }
+  return {};
 }
-constexpr uint32_t kPlaceNamesAt = 244, kDescriptionsAt = 20, kPicturesAt = 116, kPictureSize = 32;
+
+const char* StageText(const uint8_t* r, uint32_t firstIdAt) {
+  const char* t = ChooseStage(
+      r, [r, firstIdAt](int32_t k) { return TextOf(base::LoadU32LE(r + firstIdAt + 4 * uint32_t(k))); },
+      [](const char* text) { return text[0] == '\0'; });
+  return t ? t : "";
+}
 
 }  // namespace
 
-const char* CWorldData::StageText(int32_t index, StageHasValue hasValue, uint32_t firstIdAt) const {
-  const int32_t stage = ChooseStage(index, hasValue);
-  return stage >= 0 ? TextOf(base::LoadU32LE(GetRecord(index) + firstIdAt + 4 * uint32_t(stage))) : "";
-}
+const char* CWorldData::GetPlaceName(int32_t index) const { return StageText(GetRecord(index), kPlaceNamesAt); }
 
-const char* CWorldData::GetPlaceName(int32_t index) const {
-  return StageText(index, HasText<kPlaceNamesAt>, kPlaceNamesAt);
-}
-
-const char* CWorldData::GetDescriptionText(int32_t index) const {
-  return StageText(index, HasText<kDescriptionsAt>, kDescriptionsAt);
-}
+const char* CWorldData::GetDescriptionText(int32_t index) const { return StageText(GetRecord(index), kDescriptionsAt); }
 
 std::string CWorldData::GetPictureName(int32_t index) const {
-  const int32_t stage =
-      ChooseStage(index, [](const uint8_t* r, int32_t k) { return r[kPicturesAt + kPictureSize * uint32_t(k)] != 0; });
-  if (stage < 0) return {};
-  const char* name = reinterpret_cast<const char*>(GetRecord(index) + kPicturesAt + kPictureSize * uint32_t(stage));
-  return std::string(name, strnlen(name, kPictureSize));
+  const uint8_t* r = GetRecord(index);
+  return std::string(ChooseStage(
+      r,
+      [r](int32_t k) {
+        const char* name = reinterpret_cast<const char*>(r + kPicturesAt + kPictureSize * uint32_t(k));
+        return std::string_view(name, strnlen(name, kPictureSize));
+      },
+      [](std::string_view name) { return name.empty(); }));
 }
 
 int32_t CSynopsisData::GetWord(int32_t index, int32_t word) const {

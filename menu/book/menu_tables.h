@@ -73,21 +73,14 @@ class CWorldData : public menu::book::MenuTable {
   int32_t GetRegion(int32_t index) const;
   // The number of list values, kept within 0..16.
   int32_t GetValueCount(int32_t index) const;
-  // The stage (0-3) the story has reached for the place's names, texts and
-  // pictures: of the stages whose threshold the scenario counter reaches
-  // (signed), the last whose value `hasValue(stage)` says is there; -1 for
-  // none. Place 7 with event bit 1950 set answers 3 whatever its value.
-  using StageHasValue = bool (*)(const uint8_t* record, int32_t stage);
-  int32_t ChooseStage(int32_t index, StageHasValue hasValue) const;
-  // The chosen name, description and picture name; empty for no stage, an
-  // empty stage or an index outside the table. A picture name ends at its
-  // field's end.
+  // The name, description and picture name of the stage the story has
+  // reached: of the stages whose threshold the scenario counter reaches
+  // (signed), the last whose value is not empty; place 7 with event bit
+  // 1950 takes the last stage's, even empty. Empty for no such stage or an
+  // index outside the table; a picture name ends at its field's end.
   const char* GetPlaceName(int32_t index) const;
   const char* GetDescriptionText(int32_t index) const;
   std::string GetPictureName(int32_t index) const;
-
- private:
-  const char* StageText(int32_t index, StageHasValue hasValue, uint32_t firstIdAt) const;
 };
 
 class CSynopsisData : public menu::book::MenuTable {

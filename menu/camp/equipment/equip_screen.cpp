@@ -360,8 +360,9 @@ void CMenuObjEquipList::Rebuild() {
     const int32_t held = item != 0 ? MenuIF::GetItemCount(item) : 0;
     const int32_t kind = MenuIF::GetItemKind(item);
     if (held <= 0 || kind < 0 || kind >= kKinds) continue;
+    const EquipCandidate row{item, MenuIF::GetItemName(item), held};
     for (int32_t chara = 1; chara < kCharas; ++chara)
-      if (MenuIF::TestItemFlag(item, chara)) lists[kind][chara].push_back({item, MenuIF::GetItemName(item), held});
+      if (MenuIF::TestItemFlag(item, chara)) lists[kind][chara].push_back(row);
   }
   SetItemCount(int32_t(Rows().size()));
 }

@@ -55,7 +55,11 @@ void BuildSkillLists(SkillLists& lists) {
       list.clear();
       list.reserve(128);
     }
+  // Category 0 lists the provided skills first, then the set ones: the set
+  // ones wait here until every skill has been seen.
+  std::vector<SkillListEntry> setLater[kSkillMembers];
   const int32_t count = MenuIF::GetSkillCount();
+  const int32_t members = std::clamp(MenuIF::GetPartyCount(), 0, kSkillMembers);
   for (int32_t i = 0; i < count; ++i) {
     // A record of id 0 is the table's empty entry.
     if (MenuIF::GetSkillId(i) == 0) continue;
@@ -64,45 +68,40 @@ void BuildSkillLists(SkillLists& lists) {
     entry.cost = MenuIF::IsSkillAvailable(i);
     entry.kind = MenuIF::GetSkillWord7(i);
     const bool kindListed = entry.kind >= 0 && entry.kind <= 3;
-    entry.category = kindListed ? entry.kind + 1 : kSkillCategories - 1;
     bool named = false;
-    for (int32_t p = 0; p < kSkillMembers; ++p) {
+    for (int32_t p = 0; p < members; ++p) {
       const float progress = MenuIF::GetMemberSkillRate(p, i);
       const bool provided = MenuIF::IsMemberSkillKnown(p, i);
-      if (!(progress > 0) && !provided) continue;
+      const bool set = MenuIF::IsMemberSkillSet(p, i);
+      if (!(progress > 0) && !provided && !set) continue;
       if (!named) {
         entry.name = MenuIF::GetSkillName(i);
         entry.help = MenuIF::GetSkillHelp(i);
         named = true;
       }
+      const uint8_t learned = MenuIF::IsMemberSkillLearned(p, i) ? 1 : 0;
       entry.progress = progress;
-      entry.learned = MenuIF::IsMemberSkillLearned(p, i) ? 1 : 0;
-      if (kindListed) lists[entry.kind + 1][p].push_back(entry);
-      lists[kSkillCategories - 1][p].push_back(entry);
-    }
-  }
-  for (int32_t pass = 0; pass < 2; ++pass)
-    for (int32_t i = 0; i < count; ++i) {
-      if (MenuIF::GetSkillId(i) == 0) continue;
-      SkillListEntry entry;
-      entry.skill = i;
-      entry.cost = MenuIF::IsSkillAvailable(i);
-      entry.kind = MenuIF::GetSkillWord7(i);
+      entry.learned = learned;
+      entry.fromEquipment = 0;
+      if (progress > 0 || provided) {
+        entry.category = kindListed ? entry.kind + 1 : kSkillCategories - 1;
+        if (kindListed) lists[entry.kind + 1][p].push_back(entry);
+        lists[kSkillCategories - 1][p].push_back(entry);
+      }
       entry.category = 0;
-      entry.fromEquipment = pass == 0 ? 1 : 0;
-      bool named = false;
-      for (int32_t p = 0; p < kSkillMembers; ++p) {
-        if (pass == 0 ? !MenuIF::IsMemberSkillKnown(p, i) : !MenuIF::IsMemberSkillSet(p, i)) continue;
-        if (!named) {
-          entry.name = MenuIF::GetSkillName(i);
-          entry.help = MenuIF::GetSkillHelp(i);
-          named = true;
-        }
-        entry.progress = pass == 0 ? MenuIF::GetMemberSkillRate(p, i) : 1.0f;
-        entry.learned = pass == 0 ? (MenuIF::IsMemberSkillLearned(p, i) ? 1 : 0) : 1;
+      if (provided) {
+        entry.fromEquipment = 1;
         lists[0][p].push_back(entry);
+        entry.fromEquipment = 0;
+      }
+      if (set) {
+        entry.progress = 1.0f;
+        entry.learned = 1;
+        setLater[p].push_back(entry);
       }
     }
+  }
+  for (int32_t p = 0; p < members; ++p) lists[0][p].insert(lists[0][p].end(), setLater[p].begin(), setLater[p].end());
 }
 
 // ---- CMenuObjSkill -------------------------------------------------------------------------
