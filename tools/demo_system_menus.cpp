@@ -237,6 +237,14 @@ void AddCampMenuSets(MenuLayoutDesc* desc) {
          Set("class CMenuObjComSkillInfo", {Sprite(10, -10, -10, 560, 110, false, 2), Sprite(1000, 0, 0, 540, 30, true),
                                             Sprite(1100, 0, 40, 540, 50, true)}));
 
+  std::vector<MenuLayoutSprite> param = {Sprite(10, -10, -10, 360, 200, false, 0)};
+  Column(&param, 1000, 6, 0, 0, 30, 150, 26);
+  Column(&param, 1100, 6, 160, 0, 30, 70, 26);
+  Column(&param, 1200, 6, 260, 0, 30, 70, 26);
+  Icons(&param, 1300, 1, 236, 0, 0, 20, "U_ICONSORT00");
+  for (int32_t i = 1; i < 6; ++i) Icons(&param, 1300 + i, 1, 236, 30 * float(i), 0, 20, "U_ICONSORT00");
+  AddSet(desc, Set("class CMenuObjComParam", std::move(param)));
+
   // The status screen.
   AddSet(desc, Set("class CMenuObjStatusFace", {Sprite(1000, 0, 0, 220, 300, false, 0)}));
   std::vector<MenuLayoutSprite> names = {Sprite(10, -10, -10, 420, 150, false, 1)};

@@ -73,28 +73,6 @@ CMenuObjBase* MakeMenuObjEquip(CMenuObjManager* manager) { return new CMenuObjEq
 
 int32_t EquipSlotKind(int32_t slot) { return slot >= 0 && slot < kEquipSlots ? slot + 3 : 0; }
 
-int32_t EquipWornItem(int32_t position, int32_t slot) {
-  switch (slot) {
-    case 0: return MenuIF::GetMemberWeapon(position);
-    case 1: return MenuIF::GetMemberEquip1(position);
-    case 2: return MenuIF::GetMemberEquip3(position);
-    case 3: return MenuIF::GetMemberEquip2(position);
-    case 4: return MenuIF::GetMemberEquip4(position);
-    default: return 0;
-  }
-}
-
-bool EquipSlotItem(int32_t slot, int32_t item, int32_t chara, bool fitOnly) {
-  switch (slot) {
-    case 0: return MenuIF::EquipItem(item, chara, fitOnly);
-    case 1: return MenuIF::EquipItemSlot1(item, chara, fitOnly);
-    case 2: return MenuIF::EquipItemSlot3(item, chara, fitOnly);
-    case 3: return MenuIF::EquipItemSlot2(item, chara, fitOnly);
-    case 4: return MenuIF::EquipItemSlot4(item, chara, fitOnly);
-    default: return false;
-  }
-}
-
 int32_t EquipValue(int32_t slot, int32_t item) {
   if (slot == 0 || slot == 1) return MenuIF::GetItemParam(item, 0);
   if (slot == 2 || slot == 3) return MenuIF::GetItemParam(item, 2);
