@@ -12,6 +12,7 @@
 #include "menu/framework/menu_manager.h"
 #include "menu/framework/menu_shared.h"
 #include "menu/framework/menu_spr.h"
+#include "menu/panels/com_chara.h"
 #include "menu/panels/com_info.h"
 #include "menu/panels/com_panels.h"
 #include "menu/system/message_box.h"
@@ -346,7 +347,18 @@ void CMenuObjItemList::Draw() {
 CMenuObjItemSort::CMenuObjItemSort(CMenuObjManager* manager)
     : CMenuObjBase(manager), font_(std::make_unique<CFontString>()) {}
 
-CMenuObjItemSort::~CMenuObjItemSort() = default;
+CMenuObjItemSort::~CMenuObjItemSort() { highlight.Release(); }
+
+void CMenuObjItemSort::BeginTransition() {
+  CMenuObjBase::BeginTransition();
+  highlight.Release();
+  highlight.Init("U_ICONSORT00", nullptr);
+}
+
+void CMenuObjItemSort::TakeStopRequest() {
+  CMenuObjBase::TakeStopRequest();
+  highlight.Release();
+}
 
 void CMenuObjItemSort::UpdateTransition() {
   CMenuObjBase::UpdateTransition();
@@ -373,6 +385,8 @@ void CMenuObjItemSort::Draw() {
       s->key().y = s->definition().rest.y - (tab == current ? 6.0f : 0.0f);
     }
   CMenuObjBase::Draw();
+  if (CMenuSprObj* tab = GetSprManager()->FindSprite(1000 + current))
+    PostMenuHighlightCell(*this, tab->key(), &highlight);
   const int32_t category = current + 1;
   const int32_t nameText = category >= 1 && category <= 10 ? 30461 + category - 1 : 30754;
   const std::string title = std::string("<") + Text(nameText) + ">";

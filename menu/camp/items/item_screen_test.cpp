@@ -155,6 +155,27 @@ TEST_F(ItemScreenTest, HoveringATabStepsTheListToItsCategory) {
   EXPECT_EQ(root->list->category, 5);
 }
 
+TEST_F(ItemScreenTest, TheCurrentTabIsRaisedAndDrawnAgainWithTheHighlight) {
+  Hold({{100, 1}});
+  for (int32_t tab = 0; tab < 11; ++tab) {
+    MenuSprDef def = menu_test::SpriteDef(1000 + tab, 50.0f * float(tab), 20, 40, 40);
+    root->tabs->GetSprManager()->AddSprite(def);
+  }
+  Open();
+  ASSERT_EQ(root->list->category, 2);
+  menu_test::DrawRecorder draws;
+  root->tabs->Draw();
+  int32_t highlights = 0;
+  for (const menu_test::Quad& q : draws.posts().quads)
+    if (q.texture == &root->tabs->highlight) {
+      ++highlights;
+      EXPECT_FLOAT_EQ(q.key.x, 50) << "on the tab of category 2";
+      EXPECT_FLOAT_EQ(q.key.y, 14) << "raised 6 units";
+      EXPECT_FLOAT_EQ(q.key.u, 0.5625f);
+    }
+  EXPECT_EQ(highlights, 1);
+}
+
 TEST_F(ItemScreenTest, BattlePickAsksForSomeItemsAndHandsTheIdOver) {
   static int32_t picked = 0;
   picked = 0;
