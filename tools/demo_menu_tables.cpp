@@ -136,6 +136,41 @@ std::vector<DictionaryRow> DemoMenuTexts() {
                                                       {30531, "The equipment gives this skill."},
                                                       {30538, "Skills set twice"}};
   for (const auto& [id, text] : screens) add(id, text);
+  // The camp menu's top row, headers, item categories and equipment slots.
+  const std::pair<uint32_t, const char*> camp[] = {{30000, "Arts"},
+                                                   {30002, "Equipment"},
+                                                   {30001, "Items"},
+                                                   {30003, "Skills"},
+                                                   {30006, "Strategy"},
+                                                   {30005, "Cooking"},
+                                                   {30004, "Status"},
+                                                   {30007, "Library"},
+                                                   {30008, "System"},
+                                                   {30103, "Arts"},
+                                                   {30104, "Equipment"},
+                                                   {30105, "Items"},
+                                                   {30106, "Skills"},
+                                                   {30111, "Status"},
+                                                   {30512, "Play time"},
+                                                   {30513, "Since the last load"},
+                                                   {30514, "Max hits"},
+                                                   {30016, "Choose a slot."},
+                                                   {30017, "Choose what to wear."},
+                                                   {30041, "Weapon"},
+                                                   {30042, "Body"},
+                                                   {30043, "Head"},
+                                                   {30044, "Arms"},
+                                                   {30045, "Accessory"},
+                                                   {30523, "Table order"},
+                                                   {30525, "By name"},
+                                                   {30526, "By kind"},
+                                                   {30527, "By value"},
+                                                   {30528, "Newest"}};
+  for (const auto& [id, text] : camp) add(id, text);
+  for (uint32_t c = 0; c <= 10; ++c) add(30486 + c, "Choose an item.");
+  for (uint32_t c = 1; c <= 10; ++c) add(30461 + c - 1, "Items " + std::to_string(c));
+  add(30754, "Items 11");
+  for (int32_t c = 1; c <= 9; ++c) add(uint32_t(19998 + 3 * c), " of Quorvane");
   for (uint32_t set = 0; set < 2; ++set)
     for (uint32_t slot = 0; slot < 4; ++slot) {
       add(30550 + 4 * set + slot, "\x06(L1)\x06(LTN)Slot " + std::to_string(slot + 1));

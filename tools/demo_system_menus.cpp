@@ -196,6 +196,135 @@ void AddSet(MenuLayoutDesc* desc, MenuLayoutSet set) {
   desc->sets.push_back(std::move(set));
 }
 
+// The camp menu's top menu, item screen and equipment screen.
+void AddTopItemEquipSets(MenuLayoutDesc* desc) {
+  SetChildren(
+      desc, "class CMenuObjTop",
+      {Child("CMenuObjComBG", 0, 0), Child("CMenuObjTopSelect", 80, 60), Child("CMenuObjTopStatusList", 80, 230),
+       Child("CMenuObjTopTownName", 880, 610), Child("CMenuObjTopInfo", 880, 470), Child("CMenuObjComName", 40, 10),
+       Child("CMenuObjHelpBar", 0, 680), Child("CMenuObjTopSelectName", 80, 150), Child("CMenuObjMessageBox", 0, 0),
+       Child("CMenuObjComOverLimits", 80, 610)});
+  // The row of nine entries (1108 beside the last follows the library's
+  // shift), and the library and system rows below it.
+  MenuLayoutSet select = Set("class CMenuObjTopSelect", {});
+  Icons(&select.sprites, 1000, 9, 0, 0, 80, 66, "U_ICONSORT00");
+  select.sprites.push_back(Sprite(1108, 640, 72, 66, 10, false, 1));
+  select.children = {Child("CMenuObjTopSelectBook", 0, 100), Child("CMenuObjTopSelectMemCard", 0, 100)};
+  AddSet(desc, select);
+  for (const char* row : {"class CMenuObjTopSelectBook", "class CMenuObjTopSelectMemCard"}) {
+    std::vector<MenuLayoutSprite> rows;
+    Icons(&rows, 1000, row[18] == 'B' ? 5 : 3, 0, 0, 200, 40, "U_ICONSORT00");
+    for (int32_t i = 0; i < (row[18] == 'B' ? 5 : 3); ++i)
+      rows.push_back(Sprite(1100 + i, 48 + 200 * float(i), 6, 150, 28, true));
+    AddSet(desc, Set(row, std::move(rows)));
+  }
+  MenuLayoutSet members = Set("class CMenuObjTopStatusList",
+                              {Sprite(1000, 430, -24, 24, 16, false, 2), Sprite(1001, 430, 366, 24, 16, false, 2),
+                               Sprite(1100, 905, 0, 10, 360, false, 1)});
+  for (int32_t i = 0; i < 4; ++i) members.children.push_back(Child("CMenuObjTopStatusOne", 225 * float(i), 0));
+  AddSet(desc, members);
+  std::vector<MenuLayoutSprite> one = {Sprite(10, 0, 0, 215, 360, false, 3), Sprite(4000, -4, -4, 223, 368, false, 1),
+                                       Sprite(1300, 10, 10, 195, 30, true), Sprite(1401, 180, 10, 24, 24, false, 2)};
+  Column(&one, 1000, 6, 10, 60, 40, 190, 26);
+  Column(&one, 1100, 3, 10, 300, 14, 195, 8);
+  AddSet(desc, Set("class CMenuObjTopStatusOne", std::move(one)));
+  std::vector<MenuLayoutSprite> info = {Sprite(10, -10, -10, 380, 130, false, 0), Sprite(1000, 200, 0, 160, 26, true),
+                                        Sprite(2000, 200, 90, 160, 26, true)};
+  Column(&info, 1300, 3, 0, 0, 30, 180, 26);
+  for (int32_t i = 0; i < 3; ++i) {
+    info.push_back(Sprite(1100 + i, 200 + 50 * float(i), 30, 44, 26, true));
+    info.push_back(Sprite(1200 + i, 200 + 50 * float(i), 60, 44, 26, true));
+  }
+  AddSet(desc, Set("class CMenuObjTopInfo", std::move(info)));
+  MenuLayoutSprite weather = Sprite(1100, 0, 0, 48, 48, false);
+  weather.texture = "U_ICONSORT00";
+  AddSet(desc, Set("class CMenuObjTopTownName",
+                   {Sprite(10, -10, -10, 380, 70, false, 1), weather, Sprite(1000, 60, 10, 300, 30, true)}));
+  AddSet(desc, Set("class CMenuObjTopSelectName", {Sprite(1000, 0, 0, 600, 30, true)}));
+
+  // The item screen: the list of sixteen cells in two columns, the tabs,
+  // the member panels and the get-message panel.
+  SetChildren(desc, "class CMenuObjItem",
+              {Child("CMenuObjComBG", 0, 0), Child("CMenuObjHelpBar", 0, 680), Child("CMenuObjComItemInfo", 60, 520),
+               Child("CMenuObjItemList", 60, 140), Child("CMenuObjItemSort", 60, 80), Child("CMenuObjComName", 40, 10),
+               Child("CMenuObjItemCharaList", 0, 0), Child("CMenuObjMessageBox", 0, 0),
+               Child("CMenuObjItemGetMessage", 340, 160)});
+  std::vector<MenuLayoutSprite> list = {
+      Sprite(10, -10, -10, 1180, 340, false, 2), Sprite(2000, 1160, 0, 10, 320, false, 1),
+      Sprite(2100, 1150, -20, 24, 16, false, 3), Sprite(2101, 1150, 326, 24, 16, false, 3)};
+  for (int32_t i = 0; i < 16; ++i) {
+    const float x = 580 * float(i % 2), y = 40 * float(i / 2);
+    Icons(&list, 1000 + i, 1, x, y, 0, 28, "U_ICONSORT00");
+    list.push_back(Sprite(1100 + i, x + 36, y, 400, 28, true));
+    list.push_back(Sprite(1200 + i, x + 460, y, 60, 28, true));
+    list.push_back(Sprite(1300 + i, x + 530, y, 24, 24, false, 1));
+  }
+  AddSet(desc, Set("class CMenuObjItemList", std::move(list)));
+  std::vector<MenuLayoutSprite> tabs = {Sprite(1200, 720, 0, 400, 30, true)};
+  Icons(&tabs, 1000, 11, 0, 0, 56, 44, "U_ICONSORT00");
+  AddSet(desc, Set("class CMenuObjItemSort", std::move(tabs)));
+  AddSet(desc, Set("class CMenuObjComItemInfo",
+                   {Sprite(10, -10, -10, 1180, 130, false, 0), Sprite(1300, 0, 0, 100, 100, false, 1),
+                    Sprite(1000, 120, 0, 600, 30, true), Sprite(1100, 120, 40, 1000, 60, true)}));
+  MenuLayoutSet itemMembers = Set("class CMenuObjItemCharaList", {});
+  for (int32_t i = 0; i < 9; ++i)
+    itemMembers.children.push_back(Child("CMenuObjItemCharaOne", 110 + 270 * float(i % 4), 200 + 150 * float(i / 4)));
+  AddSet(desc, itemMembers);
+  AddSet(desc, Set("class CMenuObjItemCharaOne",
+                   {Sprite(4000, -6, -6, 252, 132, false, 1), Sprite(1200, 0, 0, 64, 64, false, 0),
+                    Sprite(1000, 70, 10, 80, 24, true), Sprite(1001, 70, 50, 80, 24, true),
+                    Sprite(1100, 0, 100, 240, 8, false, 2), Sprite(1101, 0, 112, 240, 8, false, 3)}));
+  std::vector<MenuLayoutSprite> got = {Sprite(10, -10, -10, 620, 300, false, 3),
+                                       Sprite(2000, 290, -20, 24, 16, false, 2),
+                                       Sprite(2001, 290, 276, 24, 16, false, 2)};
+  for (int32_t i = 0; i < 4; ++i) {
+    const float y = 60 * float(i);
+    Icons(&got, 1500 + i, 1, 0, y, 0, 28, "U_ICONSORT00");
+    got.push_back(Sprite(1200 + i, 40, y, 360, 28, true));
+    got.push_back(Sprite(1300 + i, 420, y, 50, 28, true));
+    got.push_back(Sprite(1600 + i, 480, y, 20, 28, true));
+    got.push_back(Sprite(1400 + i, 510, y, 60, 28, true));
+  }
+  Column(&got, 1700, 3, 250, 250, 0, 30, 26);
+  AddSet(desc, Set("class CMenuObjItemGetMessage", std::move(got)));
+
+  // The equipment screen: the five slots, the candidates, the skills an
+  // item carries and the parameter comparison.
+  SetChildren(desc, "class CMenuObjEquip",
+              {Child("CMenuObjComBG", 0, 0), Child("CMenuObjHelpBar", 0, 680), Child("CMenuObjComItemInfo", 60, 520),
+               Child("CMenuObjComCharaList", 700, 20), Child("CMenuObjComStatus", 60, 100),
+               Child("CMenuObjEquipEquip", 60, 220), Child("CMenuObjEquipSkill", 660, 100),
+               Child("CMenuObjEquipList", 660, 220), Child("CMenuObjComName", 40, 10),
+               Child("CMenuObjComParam", 660, 220), Child("CMenuObjComSkillInfo", 60, 520)});
+  std::vector<MenuLayoutSprite> slots = {Sprite(10, -10, -10, 560, 240, false, 1)};
+  for (int32_t i = 0; i < 5; ++i) {
+    const float y = 44 * float(i);
+    Icons(&slots, 1000 + i, 1, 140, y, 0, 28, "U_ICONSORT00");
+    slots.push_back(Sprite(1200 + i, 0, y, 130, 28, true));
+    slots.push_back(Sprite(1100 + i, 180, y, 360, 28, true));
+  }
+  AddSet(desc, Set("class CMenuObjEquipEquip", std::move(slots)));
+  std::vector<MenuLayoutSprite> candidates = {Sprite(10, -10, -10, 560, 260, false, 2),
+                                              Sprite(1400, 300, -40, 240, 28, true)};
+  for (int32_t i = 0; i < 5; ++i) {
+    const float y = 44 * float(i);
+    Icons(&candidates, 1000 + i, 1, 0, y, 0, 28, "U_ICONSORT00");
+    candidates.push_back(Sprite(1100 + i, 36, y, 400, 28, true));
+    candidates.push_back(Sprite(1300 + i, 460, y, 60, 28, true));
+  }
+  AddSet(desc, Set("class CMenuObjEquipList", std::move(candidates)));
+  std::vector<MenuLayoutSprite> skills = {Sprite(10, -10, -10, 560, 110, false, 3)};
+  for (int32_t i = 0; i < 3; ++i) {
+    const float y = 32 * float(i);
+    skills.push_back(Sprite(1000 + i, 36, y, 300, 26, true));
+    Icons(&skills, 3400 + i, 1, 0, y, 0, 24, "U_ICONSORT00");
+    for (int32_t part = 0; part < 4; ++part)
+      skills.push_back(
+          Sprite(3000 + 100 * part + i, 350 + 40 * float(part), y + 10, part == 0 ? 150 : 8, 6, false, part));
+  }
+  AddSet(desc, Set("class CMenuObjEquipSkill", std::move(skills)));
+}
+
 }  // namespace
 
 void AddCampMenuSets(MenuLayoutDesc* desc) {
@@ -237,6 +366,7 @@ void AddCampMenuSets(MenuLayoutDesc* desc) {
          Set("class CMenuObjComSkillInfo", {Sprite(10, -10, -10, 560, 110, false, 2), Sprite(1000, 0, 0, 540, 30, true),
                                             Sprite(1100, 0, 40, 540, 50, true)}));
 
+  AddTopItemEquipSets(desc);
   std::vector<MenuLayoutSprite> param = {Sprite(10, -10, -10, 360, 200, false, 0)};
   Column(&param, 1000, 6, 0, 0, 30, 150, 26);
   Column(&param, 1100, 6, 160, 0, 30, 70, 26);
