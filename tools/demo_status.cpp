@@ -95,6 +95,13 @@ Bytes DemoArtsSet() {
     a.learners = {k};
     rows.push_back(a);
   }
+  std::vector<BtlRec> records = ArtsSetRecords(rows);
+  for (BtlRec& r : DemoMenuArts()) records.push_back(r);
+  return WriteBtlSet("Z5BTMA  ", BtlShape::kStrings, records);
+}
+
+std::vector<BtlRec> DemoMenuArts() {
+  std::vector<ArtsRow> rows;
   // The arts screen's arts 120-125 for the first three characters, learned
   // by a script only (their condition names a skill nobody learns): a heal
   // (one member, 30 %), a revive (one member, 20 %), a cure (the party),
@@ -118,7 +125,7 @@ Bytes DemoArtsSet() {
   }
   rows.back().boostType[0] = 1, rows.back().boostValue[0] = 120;
   rows.back().boostType[1] = 3, rows.back().boostValue[1] = 435;
-  return WriteArtsSet(rows);
+  return ArtsSetRecords(rows);
 }
 
 Bytes DemoStrategySet() {
