@@ -171,6 +171,14 @@ std::vector<DictionaryRow> DemoMenuTexts() {
   for (uint32_t c = 1; c <= 10; ++c) add(30461 + c - 1, "Items " + std::to_string(c));
   add(30754, "Items 11");
   for (int32_t c = 1; c <= 9; ++c) add(uint32_t(19998 + 3 * c), " of Quorvane");
+  // The demo menu arts 120-125 (names at 50000 + id, help at 51000 + id),
+  // and the characters the screens write themselves, for the demo font.
+  const char* const arts[6] = {"First aid", "Raise", "Cleanse", "Secret six", "Secret seven", "Second aid"};
+  for (uint32_t k = 0; k < 6; ++k) {
+    add(50120 + k, arts[k]);
+    add(51120 + k, std::string("What ") + arts[k] + " does.");
+  }
+  add(31998, "/<>+\xE2\x86\x92");
   for (uint32_t set = 0; set < 2; ++set)
     for (uint32_t slot = 0; slot < 4; ++slot) {
       add(30550 + 4 * set + slot, "\x06(L1)\x06(LTN)Slot " + std::to_string(slot + 1));

@@ -110,6 +110,7 @@ std::vector<BtlRec> DemoMenuArts() {
   for (int32_t k = 0; k < 6; ++k) {
     ArtsRow a;
     a.id = 120 + k;
+    a.helpText = uint32_t(51120 + k);
     a.kind = types[k];
     a.tpCost = 8;
     a.condType[0] = 3;

@@ -392,7 +392,7 @@ void AddCampMenuSets(MenuLayoutDesc* desc) {
   AddSet(desc, Set("class CMenuObjStatusParam", std::move(params)));
   for (const char* list : {"class CMenuObjStatusFameList", "class CMenuObjStatusAttachList"}) {
     std::vector<MenuLayoutSprite> rows = {Sprite(10, -10, -10, 440, 440, false, 3)};
-    Column(&rows, 1000, list[19] == 'F' ? 11 : 9, 0, 0, 38, 400, 30);
+    Column(&rows, 1000, std::string(list).find("Fame") != std::string::npos ? 11 : 9, 0, 0, 38, 400, 30);
     rows.push_back(Sprite(2000, 410, 0, 10, 400, false, 1));
     rows.push_back(Sprite(2001, 406, -20, 18, 16, false, 2));
     AddSet(desc, Set(list, std::move(rows)));
