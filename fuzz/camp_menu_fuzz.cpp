@@ -33,6 +33,8 @@
 #include "menu/framework/menu_manager.h"
 #include "menu/framework/menu_spr.h"
 #include "tools/btl_pack_writer.h"
+#include "tools/demo_system_menus.h"
+#include "tools/menu_layout_writer.h"
 #include "tools/menu_table_writer.h"
 #include "tools/status_writer.h"
 #include "ui/window/window_services.h"
@@ -228,6 +230,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   for (int flag : {2, 8, 28}) SetSystemFlag(flag, 0);
   auto manager = std::make_unique<CMenuObjManager>();
+  // Every other run on the demo layout, so that the screens draw onto their
+  // sprites.
+  static const std::vector<uint8_t> layout = [] {
+    tools::MenuLayoutDesc desc = tools::DemoMenuLayout();
+    tools::AddSystemMenuSets(&desc);
+    tools::AddCampMenuSets(&desc);
+    return tools::WriteMenuLayout(desc);
+  }();
+  if (size > 0 && (data[0] & 0x80) != 0) (void)manager->LoadMenuLayoutImage(layout);
   const int32_t roots[] = {1, 6, 7, 3, 4, 13};
   manager->SelectRoot(roots[next() % 6]);
   manager->ResetAll();

@@ -5,7 +5,9 @@
 #pragma once
 #include <gtest/gtest.h>
 
+#include <initializer_list>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/file/file_handle.h"
@@ -139,6 +141,22 @@ class TestObj : public CMenuObjBase {
  private:
   const char* typeName_;
 };
+
+// The ids of runs {first, count}.
+inline std::vector<int32_t> Ids(std::initializer_list<std::pair<int32_t, int32_t>> runs) {
+  std::vector<int32_t> ids;
+  for (auto [first, count] : runs)
+    for (int32_t i = 0; i < count; ++i) ids.push_back(first + i);
+  return ids;
+}
+
+// Every id has a sprite in the object's list (a demo layout's check).
+inline ::testing::AssertionResult HasSprites(CMenuObjBase* object, const std::vector<int32_t>& ids) {
+  for (int32_t id : ids)
+    if (!object->GetSprManager()->FindSprite(id))
+      return ::testing::AssertionFailure() << object->GetTypeName() << " has no sprite " << id;
+  return ::testing::AssertionSuccess();
+}
 
 // A sprite definition with an id at a place.
 inline MenuSprDef SpriteDef(int32_t id, float x = 0, float y = 0, float w = 100, float h = 40) {

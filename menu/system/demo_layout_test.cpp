@@ -18,19 +18,8 @@
 
 namespace {
 
-std::vector<int32_t> Ids(std::initializer_list<std::pair<int32_t, int32_t>> runs) {
-  std::vector<int32_t> ids;
-  for (auto [first, count] : runs)
-    for (int32_t i = 0; i < count; ++i) ids.push_back(first + i);
-  return ids;
-}
-
-::testing::AssertionResult HasSprites(CMenuObjBase* object, const std::vector<int32_t>& ids) {
-  for (int32_t id : ids)
-    if (!object->GetSprManager()->FindSprite(id))
-      return ::testing::AssertionFailure() << object->GetTypeName() << " has no sprite " << id;
-  return ::testing::AssertionSuccess();
-}
+using menu_test::HasSprites;
+using menu_test::Ids;
 
 class DemoLayoutTest : public menu_test::EngineFixture {};
 
