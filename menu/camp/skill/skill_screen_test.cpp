@@ -58,6 +58,7 @@ std::vector<tools::SkillRow> Skills() {
     rows[size_t(i)].requirement = 100;
     rows[size_t(i)].kind = kinds[i];
     rows[size_t(i)].enabled = i == 2 ? 0 : 1;
+    rows[size_t(i)].stylePoints = i == 1 ? 40 : 0;
   }
   return rows;
 }
@@ -235,17 +236,24 @@ TEST_F(SkillScreenTest, ThePreviewPanelTogglesAndStandsOppositeTheCursorColumn) 
 }
 
 TEST_F(SkillScreenTest, TheStylePanelShowsTheStyleTextsAndLeavesOnRelease) {
+  for (int32_t s = -1; s <= 10; ++s) {
+    const std::string n = std::to_string(s);
+    SetText(uint32_t(30383 + s), ("title " + n).c_str(), ("title " + n).c_str());
+    SetText(uint32_t(30395 + s), ("text " + n).c_str(), ("text " + n).c_str());
+  }
   Open();
-  const int32_t style = MenuIF::CountMemberSkillPoints(0);
-  ASSERT_GE(style, -1);
-  ASSERT_LE(style, 10);
-  SetText(uint32_t(30383 + style), "style title", "style title");
-  SetText(uint32_t(30395 + style), "style text", "style text");
+  ASSERT_EQ(MenuIF::CountMemberSkillPoints(0), -1) << "no skill set: no style";
   Step({kStyle});
   ASSERT_EQ(manager->GetFocus(), root->style);
   Step();
-  EXPECT_EQ(root->info->title, "style title");
-  EXPECT_EQ(root->info->body, "style text");
+  EXPECT_EQ(root->info->title, "title -1");
+  EXPECT_EQ(root->info->body, "text -1");
+  // Skill 40 (category 0, 40 style points) set gives style 0.
+  ASSERT_TRUE(MenuIF::SetMemberSkill(0, 1, false, false, true));
+  ASSERT_EQ(MenuIF::CountMemberSkillPoints(0), 0);
+  Step();
+  EXPECT_EQ(root->info->title, "title 0");
+  EXPECT_EQ(root->info->body, "text 0");
   EXPECT_FALSE(root->info->IsHiddenNow());
   Step({kCancel});
   EXPECT_EQ(manager->GetFocus(), root->style) << "the press does nothing here";
