@@ -70,7 +70,9 @@ void BuildSkillLists(SkillLists& lists) {
     const bool kindListed = entry.kind >= 0 && entry.kind <= 3;
     bool named = false;
     for (int32_t p = 0; p < members; ++p) {
-      const float progress = MenuIF::GetMemberSkillRate(p, i);
+      // A learned skill's progress is 1.
+      const uint8_t learned = MenuIF::IsMemberSkillLearned(p, i) ? 1 : 0;
+      const float progress = learned ? 1.0f : MenuIF::GetMemberSkillRate(p, i);
       const bool provided = MenuIF::IsMemberSkillKnown(p, i);
       const bool set = MenuIF::IsMemberSkillSet(p, i);
       if (!(progress > 0) && !provided && !set) continue;
@@ -79,7 +81,6 @@ void BuildSkillLists(SkillLists& lists) {
         entry.help = MenuIF::GetSkillHelp(i);
         named = true;
       }
-      const uint8_t learned = MenuIF::IsMemberSkillLearned(p, i) ? 1 : 0;
       entry.progress = progress;
       entry.learned = learned;
       entry.fromEquipment = 0;
