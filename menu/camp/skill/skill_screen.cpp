@@ -308,8 +308,17 @@ bool CMenuObjSkillList::Input() {
 }
 
 void CMenuObjSkillList::Draw() {
-  CMenuObjBaseListScr::Draw();
   CMenuSprManager* sprites = GetSprManager();
+  // The current category's tab 5 units larger on every side.
+  for (int32_t c = 0; c < kSkillCategories; ++c) {
+    CMenuSprObj* tab = sprites->FindSprite(1600 + c);
+    if (!tab) continue;
+    MenuSprKey& k = tab->key();
+    const MenuSprKey& rest = tab->definition().rest;
+    const float grow = c == category ? 5.0f : 0.0f;
+    k.x = rest.x - grow, k.y = rest.y - grow, k.width = rest.width + 2 * grow, k.height = rest.height + 2 * grow;
+  }
+  CMenuObjBaseListScr::Draw();
   const int32_t p = root_->param;
   const std::vector<SkillListEntry>& shown = Shown();
   for (int32_t i = 0; i < visible; ++i) {
@@ -345,15 +354,7 @@ void CMenuObjSkillList::Draw() {
       SetSpriteTextF(1300 + i, uint32_t(e->cost), font_.get(), "%d", 3, false, 0, 0);
     }
   }
-  for (int32_t c = 0; c < kSkillCategories; ++c) {
-    CMenuSprObj* tab = sprites->FindSprite(1600 + c);
-    if (!tab) continue;
-    MenuSprKey& k = tab->key();
-    const MenuSprKey& rest = tab->definition().rest;
-    const float grow = c == category ? 5.0f : 0.0f;
-    k.x = rest.x - grow, k.y = rest.y - grow, k.width = rest.width + 2 * grow, k.height = rest.height + 2 * grow;
-    if (c == category) tab->SetTexture(&highlight);
-  }
+  if (CMenuSprObj* tab = sprites->FindSprite(1600 + category)) PostMenuHighlightCell(*this, tab->key(), &highlight);
   const std::string title = std::string("<") + Text(kCategoryTexts + category) + ">";
   SetSpriteText(1700, title.c_str(), font_.get(), 5, false, 0, 0, 0, true, 0, 0);
 }

@@ -266,6 +266,25 @@ TEST_F(SkillScreenTest, TheStylePanelShowsTheStyleTextsAndLeavesOnRelease) {
   EXPECT_EQ(menu_test::Sounds(), std::vector<int32_t>{3}) << "the list leaves on the press";
 }
 
+TEST_F(SkillScreenTest, TheCurrentCategoryTabIsLargerAndHighlightedAloneAfterASwitch) {
+  for (int32_t c = 0; c < 6; ++c) {
+    MenuSprDef def = menu_test::SpriteDef(1600 + c, 60.0f * float(c), 0, 40, 40);
+    root->list->GetSprManager()->AddSprite(def);
+  }
+  Open();
+  root->list->Draw();  // category 5 first
+  Step({kNextCategory});
+  ASSERT_EQ(root->list->category, 0);
+  menu_test::DrawRecorder draws;
+  root->list->Draw();
+  std::vector<float> highlighted;
+  for (const menu_test::Quad& q : draws.posts().quads)
+    if (q.texture == &root->list->highlight) highlighted.push_back(q.key.x);
+  EXPECT_EQ(highlighted, std::vector<float>{-5}) << "tab 0, grown 5 units";
+  EXPECT_FLOAT_EQ(root->list->GetSprManager()->FindSprite(1605)->key().width, 40) << "tab 5 back to its size";
+  EXPECT_NE(root->list->GetSprManager()->FindSprite(1605)->texture(), &root->list->highlight);
+}
+
 TEST_F(SkillScreenTest, TheSpGaugeIsEmptyWithoutAMaximum) {
   EXPECT_FLOAT_EQ(CMenuObjSkillParam::GaugeRate(5, 0), 0.0f);
   EXPECT_FLOAT_EQ(CMenuObjSkillParam::GaugeRate(5, -3), 0.0f);
