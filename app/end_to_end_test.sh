@@ -105,12 +105,16 @@
 #  28. the field events' script FIELDEVENTS: a party member's model on a
 #      field character, a macro camera taking the view and giving it back,
 #      a post-effect preset faded in, the site name shown and drawn (see
+#      there);
 #  29. the shop opened by the demo script SHOP: one good bought (see there);
 #  30. the camp menu opened by CAMPCOOK: a dish cooked, then a member moved
 #      in the formation editor (see there);
 #  31. the grade shop opened by GRADESHOP after the load screen: a bonus
 #      bought from a cleared save's grade points and carried over (see
-#      there).
+#      there);
+#  32. the camp menu's status, arts and skill screens opened by the demo
+#      script CAMPMENU and played on the pad, a title set; a damaged world
+#      table refused once (see there).
 # Each run has its own user data folder: the demo and damaged runs read a
 # display settings file (800 x 600 windowed, no multisampling) from it. The demo run presents every frame
 # the draw thread draws, through the swap chain.
@@ -230,6 +234,11 @@ read -r defines scripts chara_runs chara_steps <<<"${chara_line:-0 0 0 0}"
 if [ "$defines" -lt 1 ] || [ "$scripts" -lt 1 ] || [ "$chara_runs" -lt 1 ] || [ $((chara_steps - chara_runs)) -gt 3 ]; then
   fail "demo: motion and character line '${chara_line}' (expected definitions and scripts, task runs within 3 of the steps)"
 fi
+# Game-data start-up loaded the four menu tables of menu.svo.
+for table in "title table: menu/FameData.bin, 19" "world table: menu/WorldData.bin, 5" \
+  "synopsis table: menu/SynopsisData.bin, 4" "battle-book table: menu/BattleBookData.bin, 5"; do
+  grep -q "^zandu: $table records$" "$tmp/demo.err" || fail "demo: the start-up did not load '$table' records"
+done
 # Game-data start-up registered the nine party members' packs; registering
 # a pack makes no character, and nothing else in this run makes one.
 grep -q "^zandu: party model packs 9 of 9, characters 0$" "$tmp/demo.err" ||
@@ -245,14 +254,14 @@ if [ "$window_models $window_textures" != "29 1" ] || [ "$window_work" -lt 1 ] |
 fi
 grep -q "window resource not loaded" "$tmp/demo.err" && fail "demo: a window resource was not loaded"
 # Game-data start-up created the menu manager: the 26 roots with the parts
-# of the screens built so far (camp top menu, items, equipment, battle
-# menu, save card, name entry), the install root's backdrop, help bar and
-# header, and the cursor; 41 record sets of the demo layout are applied (11
-# of them to the save card's and the name entry's parts). Then the scene
-# manager and the menu sounds. System start-up ran the menu mode's first
-# stage.
-grep -q "^zandu: menu manager: 189 objects, 74 layout sets applied; scene manager, 24 menu sounds$" "$tmp/demo.err" ||
-  fail "demo: menu manager line '$(grep "^zandu: menu manager" "$tmp/demo.err")' (expected 189 objects, 74 sets applied, 24 sounds)"
+# of the screens built so far (camp top menu, items, equipment, status,
+# arts, skills, strategy, cooking, shop, grade shop, battle menu, save
+# card, name entry), the install root's backdrop, help bar and header, and
+# the cursor; 109 record sets of the demo layout are applied (11 of them to
+# the save card's and the name entry's parts). Then the scene manager and
+# the menu sounds. System start-up ran the menu mode's first stage.
+grep -q "^zandu: menu manager: 233 objects, 109 layout sets applied; scene manager, 24 menu sounds$" "$tmp/demo.err" ||
+  fail "demo: menu manager line '$(grep "^zandu: menu manager" "$tmp/demo.err")' (expected 233 objects, 109 sets applied, 24 sounds)"
 grep -q "^zandu: menu mode: update and draw tasks at priority 129$" "$tmp/demo.err" ||
   fail "demo: no menu mode line"
 grep -qE "menu layout refused|menu cursor effect not loaded" "$tmp/demo.err" && fail "demo: a menu file was refused"
@@ -270,7 +279,7 @@ grep -q "^zandu: renderer start-up: feature renderers, system pack, custom scree
 grep -q "^zandu: system pack slots 137, ramp values 36, feature programs missing 0$" "$tmp/demo.err" ||
   fail "demo: the system pack did not fill every slot, or a feature program was missing"
 # The menu start-up read the dictionary, the icon textures and font row 0.
-grep -q "^zandu: string dictionary language/string_dic_ENG.so: 104 entries$" "$tmp/demo.err" ||
+grep -q "^zandu: string dictionary language/string_dic_ENG.so: 313 entries$" "$tmp/demo.err" ||
   fail "demo: the English dictionary and its entry count were not told"
 [ "$(grep -c "^zandu: icon texture sim:/UI/.*\.txm loaded$" "$tmp/demo.err")" = 3 ] ||
   fail "demo: the three icon textures were not loaded"
@@ -633,7 +642,7 @@ write_settings text
 wait_for="^zandu: string dictionary sim:"
 run text "$tmp/text" 2
 wait_for=
-grep -q "^zandu: string dictionary sim:/string/string_dic.so: 104 entries$" "$tmp/text.err" ||
+grep -q "^zandu: string dictionary sim:/string/string_dic.so: 313 entries$" "$tmp/text.err" ||
   fail "text: the fallback dictionary was not read"
 [ "$(grep -c "^zandu: glyph map UI/FontTex00.vfn: glyph count does not fit the file at offset 8$" "$tmp/text.err")" = 1 ] ||
   fail "text: the damaged glyph map was not named once with its reason"
@@ -734,9 +743,9 @@ wait_for="^zandu: menu manager: "
 run menupos "$tmp/menupos" 1
 wait_for=
 [ "$(grep -c "menu layout refused" "$tmp/menupos.err")" = 1 ] &&
-  grep -q "^zandu: menu layout refused: sim:/UI/MenuPos.bin: sprite record runs past the end of the file at offset 128$" \
+  grep -q "^zandu: menu layout refused: sim:/UI/MenuPos.bin: sprite record runs past the end of the file at offset 1728$" \
     "$tmp/menupos.err" || fail "menupos: the damaged layout was not named once with its reason"
-grep -q "^zandu: menu manager: 189 objects, 0 layout sets applied; scene manager, 24 menu sounds$" "$tmp/menupos.err" ||
+grep -q "^zandu: menu manager: 233 objects, 0 layout sets applied; scene manager, 24 menu sounds$" "$tmp/menupos.err" ||
   fail "menupos: '$(grep "^zandu: menu manager" "$tmp/menupos.err")' (expected the manager built without a layout)"
 [ -n "$steps" ] && [ "$steps" -ge 1 ] || fail "menupos: the game did not run on"
 end_case
@@ -2221,6 +2230,60 @@ graded=$(grep "^zandu: grade shop: " "$tmp/menugrade.err" | tr '\n' ';')
 [ "$graded" = "zandu: grade shop: 100 grade remaining;zandu: grade shop: carry-over done;" ] ||
   fail "menugrade: the grade shop lines '$graded' (expected 100 grade remaining, the carry-over done)"
 grep -q "^zandu: menu scene 4 closed: flags 3 0, 9 0" "$tmp/menugrade.err" || fail "menugrade: the grade shop scene did not close"
+end_case
+
+# 32. The camp menu's screens: "--run-script CAMPMENU" gives character 1 a
+# second title (and the menu arts, two skills, the arts set item, an
+# attachment and demo weapon 501) and opens the camp menu (boot_menu),
+# waiting while it is open. An input script from frame 200, 12 frames a
+# step: right six times to the status entry, A on it and on the first
+# member; down to the title row, A, down to the second title, A; B leaves.
+# Left six times to the arts entry, A twice, B leaves; right three times to
+# the skills, A twice, B leaves. Left to the items, A, B leaves; left to
+# the equipment, A twice, A on the weapon slot and A on weapon 501; B
+# leaves; B closes the camp menu. The log shows each screen opening on
+# member 0 and closing, the title set, the weapon worn, the menu scene
+# closing, the script ending, and the game running on. With
+# "WorldData.bin" damaged the world table is refused once with its reason
+# and the game runs on.
+{
+  echo "# Status, arts and skills from the camp menu's top row."
+  f=200
+  step() { printf '%d hold 2 %s\n' $f "$1"; f=$((f + 12)); }
+  for i in 1 2 3 4 5 6; do step dpright; done
+  step a; step a; f=$((f + 4))
+  step dpdown; step a; step dpdown; step a; f=$((f + 4)); step b; f=$((f + 16))
+  for i in 1 2 3 4 5 6; do step dpleft; done
+  step a; step a; f=$((f + 4)); step b; f=$((f + 18))
+  for i in 1 2 3; do step dpright; done
+  step a; step a; f=$((f + 4)); step b; f=$((f + 14))
+  step dpleft; step a; f=$((f + 8)); step b; f=$((f + 16))
+  step dpleft; step a; step a; f=$((f + 4)); step a; f=$((f + 4)); step a; f=$((f + 6)); step b; f=$((f + 14)); step b
+} >"$tmp/camp.input"
+write_settings campmenu
+wait_for="^zandu: run script CAMPMENU: ended$"
+run campmenu "$tmp/demo" 1 --accept-agreement --run-script CAMPMENU --input-script "$tmp/camp.input"
+wait_for=
+python3 - "$tmp/campmenu.err" <<'PY' || fail "campmenu: the screens' lines: $(grep -E "screen: |menu scene 2|CAMPMENU: ended" "$tmp/campmenu.err" | tr '\n' ';')"
+import sys
+want = ["status screen: opened on member 0", "status screen: member 0 title 2 (BOK the Veteran)",
+        "status screen: closed", "arts screen: opened on member 0", "arts screen: closed",
+        "skill screen: opened on member 0", "skill screen: closed", "item screen: opened", "item screen: closed",
+        "equipment screen: opened on member 0", "equipment screen: member 0 slot 0 item 501, worn 501",
+        "equipment screen: closed", "menu scene 2 closed: flags 3 0, 9 0, frame interval 1",
+        "run script CAMPMENU: ended"]
+lines = [l[len("zandu: "):].rstrip("\n") for l in open(sys.argv[1], errors="replace") if l.startswith("zandu: ")]
+seen = [l for l in lines if l in want]
+assert seen == want, seen
+PY
+[ -n "$steps" ] && [ "$steps" -ge 1 ] || fail "campmenu: the game did not run on"
+mkdir -p "$tmp/worlddata"
+"$demodata" --damage=worlddata "$tmp/worlddata/Data64" >/dev/null || fail "demodata --damage=worlddata failed"
+write_settings worlddata
+run worlddata "$tmp/worlddata" 1
+[ "$(grep -c "^zandu: world table refused: menu/WorldData.bin: record count past the end of the table at offset 12$" \
+  "$tmp/worlddata.err")" = 1 ] || fail "worlddata: the damaged world table was not refused once: $(grep "world table" "$tmp/worlddata.err")"
+[ -n "$steps" ] && [ "$steps" -ge 1 ] || fail "worlddata: the game did not run on"
 end_case
 
 echo "$((cases - failed_cases)) passed, $failed_cases failed"

@@ -146,6 +146,10 @@
 #include "menu/camp/shop/grade_shop.h"
 #include "menu/camp/shop/shop_screen.h"
 #include "menu/camp/strategy/strategy_screens.h"
+#include "menu/camp/arts/arts_screen.h"
+#include "menu/camp/skill/skill_screen.h"
+#include "menu/camp/status/status_screen.h"
+#include "menu/system/name_entry.h"
 #include "menu/framework/menu_shared.h"
 #include "menu/framework/menu_system.h"
 #include "menu/scene/menu_commands.h"
@@ -618,6 +622,7 @@ void InstallFieldFlowHooks() {
   main.stopAppealMotion = StopAppealMotion;
   main.openMenuScene = [](int32_t scene) { OpenMenuScene(scene); };
   main.tickPlayStatistics = [] { GetGameData().FrameTick(); };
+  main.updateSynopsis = CSynopsisData::UpdateFromProgress;
   SetGameMainHooks(main);
 }
 
@@ -929,6 +934,22 @@ void InstallServiceHooks() {
   SetItemBattlePick([](int32_t item) {
     if (BtlMenuState* state = GetBtlMenuState()) state->param = item;
   });
+  // The member screens of the camp menu: arts (with its battle pick),
+  // skills and status (which takes the name entry's names back).
+  SetMenuRootFactory(3, MakeMenuObjMagicArts);
+  SetMenuRootFactory(4, MakeMenuObjSkill);
+  SetMenuRootFactory(13, MakeMenuObjStatus);
+  SetArtsBattlePick([](int32_t chara, int32_t artsId) {
+    if (BtlMenuState* state = GetBtlMenuState()) {
+      state->result = 1;
+      state->charaId = chara;
+      state->param = artsId;
+    }
+  });
+  SetNameEntryStatusCommit([](CMenuObjBase* returnNode, const std::string& text) {
+    if (auto* status = dynamic_cast<CMenuObjStatus*>(returnNode ? returnNode->GetRoot() : nullptr))
+      status->names->CommitName(text.c_str());
+  });
   // The camp menu's save and load rows open the save-card screen in their
   // mode; a load from there says so in its question.
   SetTopMemCardModeSetter([](CMenuObjBase* root, int32_t mode, bool campMenuLoad) {
@@ -1112,6 +1133,8 @@ std::vector<std::string> MissingServiceHooks() {
   const SystemFlagHooks& flags = GetSystemFlagHooks();
   need(flags.setPostAntialiasSuppressed, "system flags: setPostAntialiasSuppressed");
   need(GetTopMemCardModeSetter() != nullptr, "camp menu: save-card mode setter");
+  need(GetArtsBattlePick() != nullptr, "camp menu: arts battle pick");
+  need(GetNameEntryStatusCommit() != nullptr, "camp menu: status name commit");
   need(flags.resetCameraHistory, "system flags: resetCameraHistory");
   need(flags.isBattleActive, "system flags: isBattleActive");
   const LoginHooks& login = GetLoginHooks();
