@@ -1227,6 +1227,33 @@ if [ -f "$tmp/battle-draws.txt" ]; then
   stage_frames=$(sed -n 's/^frame \([0-9]*\) draw [0-9]* .* tex0 2d 8x8$/\1/p' "$tmp/battle-draws.txt" | sort -u | wc -l)
   [ "$stage_frames" -ge 3 ] || fail "battle: the stage's ground drawn in $stage_frames logged frames (expected every one)"
 fi
+# The arena's ground breaks (its BG row names the stage effect
+# "ebg_demo_arena", and its ground's material "GROUND_BREAK" has the break
+# layer on "B_GB_DEMO_GROUND"): ready by the fight with that ground and its
+# scene names; the event script's first fighting tick breaks it twice (a
+# mark, and a mark with its dust), and the draw log, moved to that frame,
+# shows both marks painted in one frame into the common render target
+# (1024 x 1024) through program 30800 on the ground texture (16 x 16),
+# blended by their crack's alpha.
+grep -qx "zandu: battle: ground break ready, ground B_GB_DEMO_GROUND, scene 2 ebg_demo_arena/ebg_demo_arena_02" \
+  "$tmp/battle.err" || fail "battle: the arena's ground break: $(grep -m1 "battle: ground break" "$tmp/battle.err")"
+grep -qx "zandu: battle: ground break, 2 marks to paint" "$tmp/battle.err" ||
+  fail "battle: the event script's two ground breaks were not waiting to be painted"
+if [ -f "$tmp/battle-draws.txt" ]; then
+  python3 - "$tmp/battle-draws.txt" <<'PY' || fail "battle: the ground break's marks in the draw log"
+import re, sys
+lines = [l.rstrip("\n") for l in open(sys.argv[1], errors="replace")]
+paints = []
+for draw, state in zip(lines, lines[1:]):
+    m = re.fullmatch(r"frame (\d+) draw (\d+) indexed count 4 start 0 base 0 topology 5 viewport 1024x1024 .* "
+                     r"blend 1 depth 0 program 30800 set [0-9a-f]+ tex0 2d 16x16", draw)
+    if m and re.fullmatch(r"frame %s state %s program 30800 target 2d 1024x1024 .* blend 1 op 1 src 5 dst 6" % (m[1], m[2]),
+                          state):
+        paints.append(int(m[1]))
+print("battle: ground break marks painted in frames %s" % paints)
+assert len(paints) == 2 and len(set(paints)) == 1, paints
+PY
+fi
 grep -q "^zandu: party model packs 9 of 9, characters 0$" "$tmp/battle.err" ||
   fail "battle: '$(grep "^zandu: party model packs" "$tmp/battle.err")' (expected no character left, as without the battle)"
 # The result screen after the victory: built from the tally's awards, passed
