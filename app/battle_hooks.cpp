@@ -34,6 +34,7 @@
 #include "battle/unit/unit_voice_action.h"
 #include "battle/present/encount/encount_effect.h"
 #include "engine/file/load_file.h"
+#include "field/event/action_icons.h"
 #include "field/event/event_system.h"
 #include "field/map/field_chara_pack.h"
 #include "field/map/field_system.h"
@@ -297,6 +298,9 @@ void InstallBattleHooks() {
   h.resetMapEnvOverrides = ResetMapEnvOverrides;
   h.restoreFieldCameraAfterMacro = RestoreFieldCameraAfterMacro;
   h.clearChatTriggerFlags = ClearChatTriggerFlags;
+  h.showActInfo = ActInfoShow;
+  h.hideActInfo = ActInfoHide;
+  h.setActInfoShowInEvent = SetActInfoShowInEvent;
   // The map environment values, settling every camera, the skit notice and
   // the field's effect objects come with the field pieces that own them;
   // until then the battle finds nothing to save or wait for.
