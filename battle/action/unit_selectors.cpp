@@ -18,7 +18,10 @@
 #include "battle/unit/unit_voice.h"
 #include "engine/math.h"
 #include "game/state/pc_status.h"
+#include "engine/thread.h"
+#include "gfx/model/chara_model_set.h"
 #include "gfx/model/chara_object.h"
+#include "gfx/model/motion_controller.h"
 #include "gfx/model/chara_ops.h"
 #include "script/command_table.h"
 #include "script/commands/command_access.h"
@@ -151,6 +154,16 @@ void PlayLabel(const CBtlUnitChara& u, const char* label, uint32_t kind) {
   if (voice && label) voice->PlayLabel(u.GetUnitId(), label, 1, kind);
 }
 
+// The slash trails of every motion layer of the unit's character (its
+// motion controller's trail option).
+void ShowSlashTrails(CBtlUnitBase* unit, bool on) {
+  const CharaHandle h = unit ? unit->GetCharaHandle() : 0;
+  CharaObject* o = h ? GetCharaObject(&h) : nullptr;
+  if (!o || !o->modelSet) return;
+  MutexGuard lock(&o->lock);
+  SetMotionOption(&o->modelSet->motion, 1, on);
+}
+
 }  // namespace
 
 void ReadUnitSelector(int32_t unitId, int32_t selector, int64_t* integer, float* real) {
@@ -188,6 +201,7 @@ void WriteUnitSelector(int32_t unitId, int32_t n, double value, const char* labe
     case 21:
       if (unit) unit->SetMotionLayerTime(f);
       return;
+    case 58: ShowSlashTrails(unit, t != 0); return;
     case 34: u->SetUnitFlag2(t); return;
     case 35: u->SetUnitFlag3(t); return;
     case 44:
