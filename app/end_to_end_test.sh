@@ -1445,17 +1445,18 @@ if [ -f "$tmp/fight-draws.txt" ]; then
   # The units' draws there use the view the moving camera wrote then.
   check_unit_view "$tmp/fight-draws.txt" "$tmp/fight.err" >/dev/null || fail "fight: the units' draws and the camera's view"
   # The leader's arte shows its effect (row 5, the file btl_ef5.dat: one
-  # model, the demo model) from the arte's start: in every logged frame its
-  # model's draws (program 2000 on the demo texture) beside the units', the
-  # model's origin where the leader swung (its last arte state, 13, before
-  # the hit) lifted 3.0 above the ground.
+  # part, "btl_ef5/EF_SPARK", the demo model, which the effect object makes
+  # its child scene object) from the arte's start: in every logged frame
+  # the scene object's model draws (program 2000 on the demo texture)
+  # beside the units', the model's origin where the leader swung (its last
+  # arte state, 13, before the hit) lifted 3.0 above the ground.
   python3 - "$tmp/fight-draws.txt" "$tmp/fight.err" <<'PY' || fail "fight: the arte's effect: $(grep -m2 "battle effects: model" "$tmp/fight.err" | tr '\n' ';')"
 import re, sys
 log = [l.rstrip("\n") for l in open(sys.argv[2], errors="replace")]
 hit = next(i for i, l in enumerate(log) if re.fullmatch(r"zandu: battle: unit 900[45] HP \d+ -> \d+", l))
 swings = [re.fullmatch(r"zandu: battle: unit 9000 state 13 at \((.*)\)", l) for l in log[:hit]]
 x, z = [float(v) for v in [m for m in swings if m][-1][1].split(",")]
-assert "zandu: battle effects: model EF_SPARK drawn" in log[:hit], "no effect model made before the hit"
+assert "zandu: battle effects: model btl_ef5/EF_SPARK made" in log[:hit], "no effect model made before the hit"
 frames, effect = set(), {}
 draws = {}
 for l in open(sys.argv[1], errors="replace"):

@@ -516,17 +516,15 @@ std::vector<Bytes> DemoBtlPackMembers(bool damaged) {
 Bytes DemoBtlPack(bool damaged) { return WriteBtlPack(DemoBtlPackMembers(damaged)); }
 
 std::vector<std::pair<std::string, Bytes>> DemoEffectFiles() {
-  // Each a packed effect pack (its pack name the file's) with one model
-  // member per part.
+  // Each a packed effect pack (its pack name the file's) whose one part,
+  // "<pack>/EF_SPARK", is the demo model.
   std::vector<std::pair<std::string, Bytes>> files;
-  const Bytes model = DemoModelPack().model;
+  const std::array<Bytes, 10> model = DemoModelEntries();
   for (const char* name : {"btl_ef5", "btl_ef6", "btl_ef7", "btl_ef8", "E_M820"}) {
-    Fps4Options o;
-    o.archiveName = name;
-    Fps4Entry part;
-    part.name = "EF_SPARK";
-    part.data = model;
-    files.push_back({std::string(name) + ".dat", WritePackedStored(WriteFps4({part}, o).pack)});
+    std::vector<EffectPackEntry> parts;
+    AddEffectModel(&parts, std::string(name) + "/EF_SPARK", std::vector<Bytes>(model.begin(), model.end()));
+    parts.push_back({"END", "end", {0}});
+    files.push_back({std::string(name) + ".dat", WritePackedStored(WriteEffectPack(name, parts))});
   }
   return files;
 }

@@ -36,8 +36,9 @@ Bytes DemoBtlEffectPack();
 constexpr const char* kDemoGroundBreakGadget = "E_B000";
 constexpr const char* kDemoGroundBreakCrack = "E_B000_BTL_GROUND_BREAK_00";
 // The effect files of "effect/" (name, bytes): packed effect packs of the
-// effect rows that are not resident, one model member "EF_SPARK" each (its
-// attack shapes are the AT set of that name); "E_M820.dat" among them.
+// effect rows that are not resident, each with one part "<pack>/EF_SPARK",
+// the demo model (its attack shapes are the AT set "EF_SPARK", the part's
+// name); "E_M820.dat" among them.
 std::vector<std::pair<std::string, Bytes>> DemoEffectFiles();
 // The demo event's script (EV record 0, "BTL_EVENT_DEFAULT"): starts the
 // battle event, waits kDemoEventFrames, ends the battle in a victory with
