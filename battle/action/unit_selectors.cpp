@@ -118,6 +118,8 @@ bool ReadValue(CBtlUnitChara& u, int32_t n, double* value, const char** text) {
     case 177: *value = s->GetSubGauge(n - 175); return true;
     case 179: *value = IsFreeState(u) ? 1 : 0; return true;
     case 185: *value = u.GetParam185() == 4096 ? 0 : u.GetParam185(); return true;
+    // The status value the party-status selector 18 reads too.
+    case 189: *value = s->GetStatusValue336(); return true;
     case 204: *text = StatusModelName(u); return true;
     // Blank reads of selectors whose fields the unit keeps by number.
     case 152:

@@ -183,6 +183,19 @@ TEST_F(UnitSelectors, SlashTrailsOfTheCharactersMotionLayers) {
   SetInt(9001, 58, 1);  // a unit without a character: nothing
 }
 
+// Selector 189 reads the status value that the party-status selector 18
+// reads (the status record's seventh parameter); scripts cannot set it.
+TEST_F(UnitSelectors, TheStatusValueOfThePartyStatusSelector) {
+  const CPCStatus* s = unit.GetStatus();
+  const int32_t value = s->GetStatusValue336();
+  ASSERT_NE(value, 0);
+  EXPECT_EQ(GetInt(kFocus, 189), value);
+  EXPECT_FLOAT_EQ(GetFloat(9000, 189), float(value));
+  SetInt(kFocus, 189, value + 5);
+  EXPECT_EQ(s->GetStatusValue336(), value);
+  EXPECT_EQ(GetInt(9001, 189), enemy->GetStatus()->GetStatusValue336());
+}
+
 TEST_F(UnitSelectors, UnitsThatAreNotThereGiveZeroAndChangeNothing) {
   for (uint64_t id : {uint64_t(0), uint64_t(9099), uint64_t(12)}) {
     SetInt(id, 54, 5);
