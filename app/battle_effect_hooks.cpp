@@ -168,10 +168,10 @@ class GameEffectObjects : public BTL::EffectObjectPort {
     if (EffectParam* p = SceneObjectIsActive(object) ? SceneObjectGetParams(object) : nullptr) p->position[1] = height;
   }
   // The unit's character object anchors the shape's stencil order.
-  void RegisterStencil(int32_t unit, uint64_t shape, int32_t value) override {
+  bool RegisterStencil(int32_t unit, uint64_t shape, int32_t value) override {
     const BTL::CBtlUnitBase* u = unit != 0 ? BTL::GetUnitById(unit) : nullptr;
     const CharaHandle chara = u != nullptr ? u->GetCharaHandle() : 0;
-    if (chara != 0 && IsCharaValid(&chara)) RegisterStencilOrderForObject(shape, chara, value);
+    return chara != 0 && IsCharaValid(&chara) && RegisterStencilOrderForObject(shape, chara, value);
   }
   bool RegisterStencilWithObject(uint64_t shape, uint64_t anchor, int32_t value) override {
     return RegisterStencilOrderForObjectAlt(shape, anchor, value);

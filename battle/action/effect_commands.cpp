@@ -492,8 +492,7 @@ uint64_t btl_register_stencil_order_ref_chara(ScriptCall* c) {
   if (unit == 0) return 0;
   uint64_t object;
   std::memcpy(&object, p, 8);
-  port->RegisterStencil(unit, object, IntArg(c, 2));
-  return BoolResult(true);
+  return BoolResult(port->RegisterStencil(unit, object, IntArg(c, 2)));
 }
 
 // (cell of a scene object, cell of the anchor object, value): the object

@@ -153,6 +153,21 @@ TEST_F(EffectCommands, StencilOrderOfAnObjectAnchoredToAnother) {
   EXPECT_EQ(port.objectStencils.size(), 1u);
 }
 
+// The unit form reads the object's handle as stored (not swapped, also in
+// an image) and answers what the renderer's order answered; no unit, or a
+// handle outside the caller's memory, registers nothing.
+TEST_F(EffectCommands, StencilOrderOfAnObjectAnchoredToAUnit) {
+  DremaCaller d("a: .be64 4660\n");
+  const uint64_t stored = base::LoadU64LE(d.At("a"));
+  EXPECT_EQ(d.Call("btl_register_stencil_order_ref_chara", {Ptr(d.At("a")), 9001, 7}), 1u);
+  ASSERT_EQ(port.stencils.size(), 1u);
+  EXPECT_EQ(port.stencils[0], (std::pair<int32_t, uint64_t>{9001, stored}));
+  uint64_t foreign = 1;
+  EXPECT_EQ(d.Call("btl_register_stencil_order_ref_chara", {Ptr(&foreign), 9001, 7}), 0u);
+  EXPECT_EQ(d.Call("btl_register_stencil_order_ref_chara", {Ptr(d.At("a")), 9099, 7}), 0u);
+  EXPECT_EQ(port.stencils.size(), 1u);
+}
+
 TEST_F(EffectCommands, RefusedCallsOrderNothingAndWriteNothing) {
   CScriptCaller s("cell: .quad 0x5A5A5A5A5A5A5A5A\n");
   uint8_t* cell = s.At("cell");
