@@ -104,11 +104,6 @@ void InstallStepHooks(BTL::BtlStepHooks st) {
   st.isCameraGone = BTL::IsCameraTaskGone;
   BTL::SetBtlStepHooks(st);
   BTL::UnitRootHooks u = BTL::GetUnitRootHooks();
-  // The units' tear-down waits until the effect manager holds nothing.
-  u.countKeptObjects = [] {
-    const BTL::CBtlEffectManagerTask* m = BTL::GetEffectManager();
-    return m && !m->IsAllReleased() ? 1 : 0;
-  };
   u.unitCreated = [](int32_t unitId, int32_t charaId) {
     const BTL::CBtlUnitChara* c = BTL::GetUnitCharaById(unitId);
     DebugPrintf("battle: unit %d created, character %d, side %d\n", unitId, charaId, c ? c->GetSide() : -1);

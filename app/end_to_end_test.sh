@@ -1457,6 +1457,11 @@ hit = next(i for i, l in enumerate(log) if re.fullmatch(r"zandu: battle: unit 90
 swings = [re.fullmatch(r"zandu: battle: unit 9000 state 13 at \((.*)\)", l) for l in log[:hit]]
 x, z = [float(v) for v in [m for m in swings if m][-1][1].split(",")]
 assert "zandu: battle effects: model btl_ef5/EF_SPARK made" in log[:hit], "no effect model made before the hit"
+# Hits raise their sparks (the resident long-life pack's part): the first
+# spark comes with the first hit (the hit's resolution starts it before the
+# log tells the HP change).
+sparks = [i for i, l in enumerate(log) if l == "zandu: battle effects: model E_M820/EF_HIT made"]
+assert sparks and abs(sparks[0] - hit) <= 3, ("the first spark and hit at lines", sparks[:1], hit)
 frames, effect = set(), {}
 draws = {}
 for l in open(sys.argv[1], errors="replace"):

@@ -332,8 +332,18 @@ Bytes DemoBtlEffectPack() {
   std::vector<EffectPackEntry> parts;
   AddEffectModel(&parts, "EF_B000_DUST", std::vector<Bytes>(dust.begin(), dust.end()));
   parts.push_back({"END", "end", {0}});
-  effects.members = {{std::string("name=") + kDemoGroundBreakGadget,
-                      WritePackedStored(WriteEffectPack(kDemoGroundBreakGadget, parts))}};
+  // The hits' sparks (resident, under the effect rows' name): a long-life
+  // pack, which ends 180 frames after it is placed, whose one part is the
+  // demo model at a tenth of a person's height (no attack set has the
+  // part's name, so the sparks do not strike).
+  const std::array<Bytes, 10> spark = DemoModelEntries(kDemoBattleBodyScale / 10.0f);
+  std::vector<EffectPackEntry> sparkParts;
+  AddEffectModel(&sparkParts, std::string(kDemoHitSpark) + "/EF_HIT", std::vector<Bytes>(spark.begin(), spark.end()));
+  sparkParts.push_back({"END", "end", {0}});
+  effects.members = {
+      {std::string("name=") + kDemoGroundBreakGadget,
+       WritePackedStored(WriteEffectPack(kDemoGroundBreakGadget, parts))},
+      {std::string("name=") + kDemoHitSpark, WritePackedStored(WriteEffectPack(kDemoHitSpark, sparkParts))}};
   return WriteCharaPack(effects);
 }
 
@@ -461,6 +471,16 @@ std::vector<Bytes> DemoBtlPackMembers(bool damaged) {
   longLife.name = "E_M820";
   longLife.patterns = {{255, 255, 255}};
   effects.push_back(longLife);
+  // The hit sparks by outcome (plain, critical, resisted, guarded, guard
+  // broken, unstaggered and after): resident, the spark pack.
+  for (const uint32_t n : {88u, 89u, 90u, 91u, 92u, 99u, 100u}) {
+    EfRow r;
+    r.number = n;
+    r.name = kDemoHitSpark;
+    r.resident = 1;
+    r.patterns = {{255, 255, 255}};
+    effects.push_back(r);
+  }
   m[13] = WriteBtlMember({{"ALL", WriteEfSet(effects)}});
   m[14] = WriteBtlMember({{"ALL", WriteBgSet({{0, "demo_arena", kDemoArenaStageEffect},
                                               {1000000, "demo_field", ""},

@@ -28,12 +28,19 @@ Bytes DemoBtlEffectData();
 constexpr const char* kDemoArenaStageEffect = "ebg_demo_arena";
 // "btl/BTL_EFFECT.dat", the battle's effect character pack: the ground
 // break's gadget kDemoGroundBreakGadget (a packed effect pack whose model is
-// a patch of dust, tools/demo_model.h). The ground break's crack texture
+// a patch of dust, tools/demo_model.h) and the hit sparks' resident effect
+// kDemoHitSpark. The ground break's crack texture
 // kDemoGroundBreakCrack (32 x 32, white crossing lines and a ring on clear)
 // is in the battle pack's common character pack "BTL_COMMON", which the
 // battle registers before it makes the stage.
 Bytes DemoBtlEffectPack();
 constexpr const char* kDemoGroundBreakGadget = "E_B000";
+// The hit sparks' resident effect (effect rows 88-92, 99 and 100), also in
+// "btl/BTL_EFFECT.dat": the long-life pack, whose effects end 180 frames
+// after they are placed (the demo packs carry no scripts to end their
+// parts), with one part "<name>/EF_HIT", the demo model at a tenth of the
+// battle bodies' scale.
+constexpr const char* kDemoHitSpark = "E_M820";
 constexpr const char* kDemoGroundBreakCrack = "E_B000_BTL_GROUND_BREAK_00";
 // The effect files of "effect/" (name, bytes): packed effect packs of the
 // effect rows that are not resident, each with one part "<pack>/EF_SPARK",
