@@ -1460,7 +1460,7 @@ assert "zandu: battle effects: model btl_ef5/EF_SPARK made" in log[:hit], "no ef
 # Hits raise their sparks (the resident long-life pack's part): the first
 # spark comes with the first hit (the hit's resolution starts it before the
 # log tells the HP change).
-sparks = [i for i, l in enumerate(log) if l == "zandu: battle effects: model E_M820/EF_HIT made"]
+sparks = [i for i, l in enumerate(log) if l == "zandu: battle effects: model btl_spark/EF_HIT made"]
 assert sparks and abs(sparks[0] - hit) <= 3, ("the first spark and hit at lines", sparks[:1], hit)
 frames, effect = set(), {}
 draws = {}

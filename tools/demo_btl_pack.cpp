@@ -332,18 +332,21 @@ Bytes DemoBtlEffectPack() {
   std::vector<EffectPackEntry> parts;
   AddEffectModel(&parts, "EF_B000_DUST", std::vector<Bytes>(dust.begin(), dust.end()));
   parts.push_back({"END", "end", {0}});
-  // The hits' sparks (resident, under the effect rows' name): a long-life
-  // pack, which ends 180 frames after it is placed, whose one part is the
-  // demo model at a tenth of a person's height (no attack set has the
-  // part's name, so the sparks do not strike).
-  const std::array<Bytes, 10> spark = DemoModelEntries(kDemoBattleBodyScale / 10.0f);
-  std::vector<EffectPackEntry> sparkParts;
-  AddEffectModel(&sparkParts, std::string(kDemoHitSpark) + "/EF_HIT", std::vector<Bytes>(spark.begin(), spark.end()));
-  sparkParts.push_back({"END", "end", {0}});
-  effects.members = {
-      {std::string("name=") + kDemoGroundBreakGadget,
-       WritePackedStored(WriteEffectPack(kDemoGroundBreakGadget, parts))},
-      {std::string("name=") + kDemoHitSpark, WritePackedStored(WriteEffectPack(kDemoHitSpark, sparkParts))}};
+  // The hits' sparks and the units' arte and learning effects (resident,
+  // each member under its effect rows' name): long-life packs, whose
+  // effects end 180 frames after they are placed, each with one part, the
+  // demo model (no attack set has the parts' names, so they do not strike).
+  const auto longLife = [](const char* name, const char* part, float scale) {
+    const std::array<Bytes, 10> model = DemoModelEntries(scale);
+    std::vector<EffectPackEntry> entries;
+    AddEffectModel(&entries, std::string(name) + "/" + part, std::vector<Bytes>(model.begin(), model.end()));
+    entries.push_back({"END", "end", {0}});
+    return CharaPackMember{std::string("name=") + name, WritePackedStored(WriteEffectPack(kDemoLongLifePack, entries))};
+  };
+  effects.members = {{std::string("name=") + kDemoGroundBreakGadget,
+                      WritePackedStored(WriteEffectPack(kDemoGroundBreakGadget, parts))},
+                     longLife(kDemoHitSpark, "EF_HIT", kDemoBattleBodyScale / 10.0f),
+                     longLife(kDemoUnitAura, "EF_AURA", kDemoBattleBodyScale / 4.0f)};
   return WriteCharaPack(effects);
 }
 
@@ -472,11 +475,12 @@ std::vector<Bytes> DemoBtlPackMembers(bool damaged) {
   longLife.patterns = {{255, 255, 255}};
   effects.push_back(longLife);
   // The hit sparks by outcome (plain, critical, resisted, guarded, guard
-  // broken, unstaggered and after): resident, the spark pack.
-  for (const uint32_t n : {88u, 89u, 90u, 91u, 92u, 99u, 100u}) {
+  // broken, unstaggered and after), and the units' arte (104) and learned
+  // arte (234) effects: resident, in their packs.
+  for (const uint32_t n : {88u, 89u, 90u, 91u, 92u, 99u, 100u, 104u, 234u}) {
     EfRow r;
     r.number = n;
-    r.name = kDemoHitSpark;
+    r.name = n == 104 || n == 234 ? kDemoUnitAura : kDemoHitSpark;
     r.resident = 1;
     r.patterns = {{255, 255, 255}};
     effects.push_back(r);

@@ -28,19 +28,22 @@ Bytes DemoBtlEffectData();
 constexpr const char* kDemoArenaStageEffect = "ebg_demo_arena";
 // "btl/BTL_EFFECT.dat", the battle's effect character pack: the ground
 // break's gadget kDemoGroundBreakGadget (a packed effect pack whose model is
-// a patch of dust, tools/demo_model.h) and the hit sparks' resident effect
-// kDemoHitSpark. The ground break's crack texture
+// a patch of dust, tools/demo_model.h) and the resident effects
+// kDemoHitSpark and kDemoUnitAura. The ground break's crack texture
 // kDemoGroundBreakCrack (32 x 32, white crossing lines and a ring on clear)
 // is in the battle pack's common character pack "BTL_COMMON", which the
 // battle registers before it makes the stage.
 Bytes DemoBtlEffectPack();
 constexpr const char* kDemoGroundBreakGadget = "E_B000";
-// The hit sparks' resident effect (effect rows 88-92, 99 and 100), also in
-// "btl/BTL_EFFECT.dat": the long-life pack, whose effects end 180 frames
-// after they are placed (the demo packs carry no scripts to end their
-// parts), with one part "<name>/EF_HIT", the demo model at a tenth of the
-// battle bodies' scale.
-constexpr const char* kDemoHitSpark = "E_M820";
+// The resident effects of the hit sparks (effect rows 88-92, 99 and 100)
+// and of the units' arte and learned-arte effects (rows 104 and 234), also
+// in "btl/BTL_EFFECT.dat": long-life packs (kDemoLongLifePack, whose effects
+// end 180 frames after they are placed: the demo packs carry no scripts to
+// end their parts), with one part "<name>/EF_HIT" (the demo model at a tenth
+// of the battle bodies' scale) and "<name>/EF_AURA" (at a quarter).
+constexpr const char* kDemoLongLifePack = "E_M820";
+constexpr const char* kDemoHitSpark = "btl_spark";
+constexpr const char* kDemoUnitAura = "btl_aura";
 constexpr const char* kDemoGroundBreakCrack = "E_B000_BTL_GROUND_BREAK_00";
 // The effect files of "effect/" (name, bytes): packed effect packs of the
 // effect rows that are not resident, each with one part "<pack>/EF_SPARK",
