@@ -143,9 +143,16 @@ class GameEffectObjects : public BTL::EffectObjectPort {
     const char* slash = std::strrchr(p->name, '/');
     return slash != nullptr ? std::string(slash + 1) : std::string();
   }
+  // A model's play time in seconds (the hit processing picks its attack
+  // records by it); a reference's, that of the object it refers to.
   float GetSceneObjectSpeed(uint64_t child) override {
     const EffectParam* p = SceneObjectIsActive(child) ? SceneObjectGetParams(child) : nullptr;
-    return p != nullptr ? p->motionSpeed : 0.0f;
+    if (p != nullptr && p->kind == kSceneKindReference) {
+      const uint64_t target = p->kindData;
+      p = target != child && SceneObjectIsActive(target) ? SceneObjectGetParams(target) : nullptr;
+      child = p != nullptr ? target : 0;
+    }
+    return p != nullptr && p->kind != kSceneKindReference ? SceneObjectGetMotionTime(child) : 0.0f;
   }
   bool GetSceneMatrix(uint64_t object, Matrix4* out) override {
     return SceneObjectIsActive(object) && SceneObjectGetMatrix(object, out);

@@ -252,6 +252,8 @@ TEST_F(EffectObjectsPort, ChildrenPartNamesMatricesAndBones) {
   ASSERT_TRUE(port->GetChildBoneMatrix(effect, 2, &viaEffect));
   EXPECT_NEAR(viaEffect.m[3][1], 1.0f, 1e-3);
   EXPECT_FALSE(port->GetChildBoneMatrix(effect, 99, &viaEffect));
+  // A model's speed is its play time: two frames of 1/60 s.
+  EXPECT_NEAR(port->GetSceneObjectSpeed(children[0]), 2.0f / 60.0f, 1e-4);
   // A ground marker's height goes to its block's y.
   port->SetSceneHeight(children[0], 2.5f);
   EXPECT_EQ(SceneObjectGetParams(children[0])->position[1], 2.5f);
