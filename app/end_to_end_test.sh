@@ -1236,6 +1236,33 @@ if [ -f "$tmp/battle-draws.txt" ]; then
   stage_frames=$(sed -n 's/^frame \([0-9]*\) draw [0-9]* .* tex0 2d 8x8$/\1/p' "$tmp/battle-draws.txt" | sort -u | wc -l)
   [ "$stage_frames" -ge 3 ] || fail "battle: the stage's ground drawn in $stage_frames logged frames (expected every one)"
 fi
+# The arena's ground breaks (its BG row names the stage effect
+# "ebg_demo_arena", and its ground's material "GROUND_BREAK" has the break
+# layer on "B_GB_DEMO_GROUND"): ready by the fight with that ground and its
+# scene names; the event script's first fighting tick breaks it twice (a
+# mark, and a mark with its dust), and the draw log, moved to that frame,
+# shows both marks painted in one frame into the common render target
+# (1024 x 1024) through program 30800 on the ground texture (16 x 16),
+# blended by their crack's alpha.
+grep -qx "zandu: battle: ground break ready, ground B_GB_DEMO_GROUND, scene 2 ebg_demo_arena/ebg_demo_arena_02" \
+  "$tmp/battle.err" || fail "battle: the arena's ground break: $(grep -m1 "battle: ground break" "$tmp/battle.err")"
+grep -qx "zandu: battle: ground break, 2 marks to paint" "$tmp/battle.err" ||
+  fail "battle: the event script's two ground breaks were not waiting to be painted"
+if [ -f "$tmp/battle-draws.txt" ]; then
+  python3 - "$tmp/battle-draws.txt" <<'PY' || fail "battle: the ground break's marks in the draw log"
+import re, sys
+lines = [l.rstrip("\n") for l in open(sys.argv[1], errors="replace")]
+paints = []
+for draw, state in zip(lines, lines[1:]):
+    m = re.fullmatch(r"frame (\d+) draw (\d+) indexed count 4 start 0 base 0 topology 5 viewport 1024x1024 .* "
+                     r"blend 1 depth 0 program 30800 set [0-9a-f]+ tex0 2d 16x16", draw)
+    if m and re.fullmatch(r"frame %s state %s program 30800 target 2d 1024x1024 .* blend 1 op 1 src 5 dst 6" % (m[1], m[2]),
+                          state):
+        paints.append(int(m[1]))
+print("battle: ground break marks painted in frames %s" % paints)
+assert len(paints) == 2 and len(set(paints)) == 1, paints
+PY
+fi
 grep -q "^zandu: party model packs 9 of 9, characters 0$" "$tmp/battle.err" ||
   fail "battle: '$(grep "^zandu: party model packs" "$tmp/battle.err")' (expected no character left, as without the battle)"
 # The result screen after the victory: built from the tally's awards, passed
@@ -1427,17 +1454,23 @@ if [ -f "$tmp/fight-draws.txt" ]; then
   # The units' draws there use the view the moving camera wrote then.
   check_unit_view "$tmp/fight-draws.txt" "$tmp/fight.err" >/dev/null || fail "fight: the units' draws and the camera's view"
   # The leader's arte shows its effect (row 5, the file btl_ef5.dat: one
-  # model, the demo model) from the arte's start: in every logged frame its
-  # model's draws (program 2000 on the demo texture) beside the units', the
-  # model's origin where the leader swung (its last arte state, 13, before
-  # the hit) lifted 3.0 above the ground.
+  # part, "btl_ef5/EF_SPARK", the demo model, which the effect object makes
+  # its child scene object) from the arte's start: in every logged frame
+  # the scene object's model draws (program 2000 on the demo texture)
+  # beside the units', the model's origin where the leader swung (its last
+  # arte state, 13, before the hit) lifted 3.0 above the ground.
   python3 - "$tmp/fight-draws.txt" "$tmp/fight.err" <<'PY' || fail "fight: the arte's effect: $(grep -m2 "battle effects: model" "$tmp/fight.err" | tr '\n' ';')"
 import re, sys
 log = [l.rstrip("\n") for l in open(sys.argv[2], errors="replace")]
 hit = next(i for i, l in enumerate(log) if re.fullmatch(r"zandu: battle: unit 900[45] HP \d+ -> \d+", l))
 swings = [re.fullmatch(r"zandu: battle: unit 9000 state 13 at \((.*)\)", l) for l in log[:hit]]
 x, z = [float(v) for v in [m for m in swings if m][-1][1].split(",")]
-assert "zandu: battle effects: model EF_SPARK drawn" in log[:hit], "no effect model made before the hit"
+assert "zandu: battle effects: model btl_ef5/EF_SPARK made" in log[:hit], "no effect model made before the hit"
+# Hits raise their sparks (the resident long-life pack's part): the first
+# spark comes with the first hit (the hit's resolution starts it before the
+# log tells the HP change).
+sparks = [i for i, l in enumerate(log) if l == "zandu: battle effects: model btl_spark/EF_HIT made"]
+assert sparks and abs(sparks[0] - hit) <= 3, ("the first spark and hit at lines", sparks[:1], hit)
 frames, effect = set(), {}
 draws = {}
 for l in open(sys.argv[1], errors="replace"):
