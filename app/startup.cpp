@@ -106,6 +106,9 @@
 #include "field/object/treasure_save.h"
 #include "field/object/treasure_sequence.h"
 #include "field/object/unhealthy_gadgets.h"
+#include "field/object/effect_commands.h"
+#include "field/object/map_gadgets.h"
+#include "field/map/gadget_data.h"
 #include "game/online/boards/leaderboards.h"
 #include "game/online/content/dlc.h"
 #include "game/save/flow/save_flow.h"
@@ -402,6 +405,7 @@ void InstallDremaWaits() {
   RegisterMovieCommand();
   RegisterGadgetFormatCommands();
   RegisterGadgetScriptCommands();
+  RegisterEffectScriptCommands();
   RegisterFadeCommands();
   RegisterPokerCommands();
   RegisterScreenBlurCommands();
@@ -674,6 +678,8 @@ void InstallCharaHooks() {
   SetCharaServiceHooks(h);
   // The characters' gadgets and costume parts are effect objects.
   SetCharaEffectHooks(MakeCharaEffectHooks());
+  // A shown map's gadget placements are effect objects.
+  SetMapGadgetHooks(MapGadgetHooks{SpawnGadgetsOfMap, ReleaseGadgetsOfMap});
   BTL::InstallSlashTrailHooks();
   // The party models read the members' model names and costume keys.
   CharaPartyHooks party;
@@ -1129,6 +1135,7 @@ std::vector<std::string> MissingServiceHooks() {
   need(BTL::GetBtlWinHooks().playVoice && BTL::GetBtlWinHooks().stopVoices, "battle victory: voices");
   AppendMissingGameStateHooks(&missing);
   need(GetNpcTalkQueries().testGameFlagBit, "NPC talk: testGameFlagBit");
+  need(GetMapGadgetHooks().spawn && GetMapGadgetHooks().release, "maps: gadget placements");
   return missing;
 }
 

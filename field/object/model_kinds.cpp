@@ -9,12 +9,18 @@
 #include <new>
 #include <vector>
 
+#include "battle/core/tables/tables.h"
+#include "battle/present/trail/locus_sl.h"
 #include "engine/file/load_file.h"
 #include "engine/frame.h"
 #include "engine/math.h"
 #include "engine/sysflag.h"
 #include "engine/task.h"
 #include "engine/thread.h"
+#include "field/map/field_system.h"
+#include "field/map/light_data.h"
+#include "field/map/map_work.h"
+#include "field/map/weather.h"
 #include "field/object/effect_objects.h"
 #include "field/object/gadget_resources.h"
 #include "field/object/scene_objects.h"
@@ -22,6 +28,7 @@
 #include "gfx/model/chara_render_hooks.h"
 #include "gfx/model/model_instance.h"
 #include "gfx/render/frame/model_manager.h"
+#include "gfx/render/named_camera.h"
 
 namespace {
 
@@ -32,6 +39,10 @@ constexpr uint32_t kFlagRandomStart = 0x8;
 constexpr uint32_t kFlagNoLoopRelease = 0x200;
 constexpr uint32_t kFlagHoldLast = 0x2000;
 constexpr uint32_t kFlagPartialWeightStill = 0x40000;
+constexpr uint32_t kFlagOwnMapLight = 0x400;
+constexpr uint32_t kFlagSortClass3000 = 0x2;
+constexpr uint32_t kFlagScaleAttached = 0x20000;
+constexpr uint32_t kFlagDistanceFade = 0x1000000;
 constexpr uint32_t kRenderUserBase = 0x30000000;
 constexpr int kComputedFlagFrozen = 1025;
 
@@ -49,6 +60,9 @@ struct ModelRecord {
   int32_t releaseState = 0;  // 0 live, 1 instances, 2 light set, 3 done
   TaskHandle drawTask = 0;   // "TaskDrawReleaseSceneEffectObject"
   int32_t lightBone = -1;
+  MotionClip named;  // a motion set by name (its data stays with the motion link)
+  BTL::CLocusMHSLEx* trail = nullptr;
+  TaskHandle trailTask = 0;  // "TaskDrawSlash"
 };
 
 struct ModelWork {
@@ -123,12 +137,54 @@ float AverageScale(const Matrix4& m) {
   return sum / 3.0f;
 }
 
+void DropTrail(ModelRecord* m);
+
 void FreeModel(ModelWork* w) {
+  if (w->model) DropTrail(w->model);
   delete w->model;
   w->model = nullptr;
   EffectLinkRelease(&w->motionLink, false);
   EffectLinkRelease(&w->modelLink, false);
   EffectLinkRelease(&w->textureLink, false);
+}
+
+// ---- slash trails ----
+
+constexpr int32_t kTrailDrawValue = 0x300003E8;
+
+void TrailTask(TaskHandle self) {
+  const auto handle = uint64_t(reinterpret_cast<uintptr_t>(TaskGetUserData(&self)));
+  const ModelWork* w = SceneObjectIsActive(handle) ? WorkOf<ModelWork>(handle, 1) : nullptr;
+  if (!w || !w->model || !w->model->trail) return;
+  if (!(FlagsOf(handle) & kSceneFlagHidden)) w->model->trail->Draw();
+}
+
+void DropTrail(ModelRecord* m) {
+  if (TaskIsAlive(&m->trailTask)) TaskKill(&m->trailTask);
+  m->trailTask = 0;
+  if (m->trail) {
+    m->trail->Clear();
+    delete m->trail;
+    m->trail = nullptr;
+  }
+}
+
+// A trail when the model's file name (after the last "/") names a slash
+// set of the battle data.
+void BuildTrail(uint64_t handle, ModelWork* w, const char* path) {
+  ModelRecord& m = *w->model;
+  DropTrail(&m);
+  Manager* mm = ReadyManager();
+  if (!w->motion || !path || !mm || m.entries.empty()) return;
+  const char* slash = std::strrchr(path, '/');
+  const uint8_t* set = BTL::CKz5BtlFileSL::FindSet(slash ? slash + 1 : path);
+  if (!set) return;
+  m.trail = new BTL::CLocusMHSLEx;
+  m.trail->Init(mm);
+  m.trail->SetSlashSet(set);
+  m.trail->Attach(m.entries[0].instance, &w->world);
+  m.trail->SetDrawValue(kTrailDrawValue);
+  TaskCreate(&m.trailTask, 6, TrailTask, 128, reinterpret_cast<void*>(uintptr_t(handle)), "TaskDrawSlash");
 }
 
 // ---- kind 1 ----
@@ -164,6 +220,7 @@ bool Kind1Create(uint64_t handle) {
       }
       w->model = m;
       w->motion = &m->instance->clip;
+      BuildTrail(handle, w, p->name);
     } else {
       DebugPrintf("scene object model %s: %s\n", p->name, built.error().ToString().c_str());
     }
@@ -220,19 +277,109 @@ void Kind1Motion(uint64_t handle) {
   }
 }
 
-// The final colour; the map light tints and the distance fade are not
-// applied (both fades count as 1).
+}  // namespace
+
+void ApplyFieldTints(float colour[4], uint32_t flags) {
+  static constexpr struct {
+    uint32_t flag;
+    int32_t type;
+  } kTints[] = {{0x10000000, 0}, {0x20000000, 1}, {0x8000, 2}};
+  LightDataView* view = nullptr;
+  for (const auto& t : kTints) {
+    if (!(flags & t.flag)) continue;
+    if (!view) view = MapGetLightView(GetMapHandle(0));
+    const uint8_t* entry = view && view->IsBound() ? view->GetByType(t.type) : nullptr;
+    if (!entry) continue;
+    for (int i = 0; i < 3; ++i) {
+      float v;
+      std::memcpy(&v, entry + 4 * i, 4);
+      colour[i] *= v / 255.0f;
+    }
+  }
+  // Without light data the filter (then black) is not applied either.
+  if (!view) view = MapGetLightView(GetMapHandle(0));
+  if ((flags & 0x10000) && view && view->IsBound()) {
+    const float* filter = MapEnvironmentRecords().lightColor;
+    for (int i = 0; i < 4; ++i) colour[i] *= filter[i];
+  }
+}
+
+namespace {
+
+// Distance fade: 1 up to the start, 0 from the end, linear between.
+float FadeAt(float d, const EffectArg& a) {
+  if (d <= a.fadeStart) return 1.0f;
+  if (d >= a.fadeEnd) return 0.0f;
+  return 1.0f - (d - a.fadeStart) / (a.fadeEnd - a.fadeStart);
+}
+
+float DistanceToCamera(const float* point) {
+  CameraView view;
+  if (!CameraGetViewBlock(gCurrentFieldCamera, &view)) return 0.0f;
+  const float dx = point[0] - view.eye[0], dy = point[1] - view.eye[1], dz = point[2] - view.eye[2];
+  return std::sqrt(dx * dx + dy * dy + dz * dz);
+}
+
+// The final colour, the distance fades, and the colours of the instance
+// and of the attached effects. The ground light under the model is not
+// sampled (its colour stays 1).
 void Kind1Colour(uint64_t handle, ModelWork* w) {
   const EffectParam* p = SceneObjectGetParams(handle);
   const EffectArg* a = SceneObjectGetTransform(handle);
+  const uint32_t flags = p->flags | a->flags;
   for (int i = 0; i < 4; ++i) w->colour[i] = p->colour[i] * a->colour[i];
+  ApplyFieldTints(w->colour, flags);
+  for (int i = 0; i < 3; ++i) w->colour[i] *= w->groundColour[i];
+  ModelRecord& m = *w->model;
+  float h = 1.0f, l = 1.0f;
+  if (flags & kFlagDistanceFade) {
+    h = FadeAt(DistanceToCamera(&w->world.m[3][0]), *a);
+    l = h;
+    if (m.instance->skeleton->BoneCount() > 0) {
+      Matrix4 bone;
+      m.instance->skeleton->GetBoneMatrix(&bone, 0);
+      l = FadeAt(DistanceToCamera(&bone.m[3][0]), *a);
+    }
+  }
+  m.instance->model.SetEmitterColor(w->colour[0], w->colour[1], w->colour[2], l * w->colour[3]);
+  if (m.trail) {
+    const bool white = (flags & 0x40) != 0;
+    m.trail->SetColor(white ? 1.0f : w->colour[0], white ? 1.0f : w->colour[1], white ? 1.0f : w->colour[2],
+                      (flags & 0x80) ? w->colour[3] : h * w->colour[3]);
+  }
   Manager* mm = ReadyManager();
-  if (!mm || w->model->entries.empty()) return;
-  const Manager::Handle first = w->model->entries[0].instance;
+  if (!mm || m.entries.empty()) return;
+  const Manager::Handle first = m.entries[0].instance;
   mm->SetMaterialColor(first, 0, w->colour[0], w->colour[1], w->colour[2]);
   mm->SetMaterialColor(first, 2, w->colour[0], w->colour[1], w->colour[2]);
   mm->SetMaterialColor(first, 1, p->colour2[0], p->colour2[1], p->colour2[2]);
-  mm->SetAlpha(first, w->colour[3]);
+  mm->SetAlpha(first, h * w->colour[3]);
+}
+
+// The own light: the main light of the light data of the map under the
+// player (flag 0x400 without 0x2), else off.
+void Kind1Light(Manager* mm, const ModelRecord& m, const EffectParam& p, uint32_t flags, const Matrix4& world) {
+  Manager::MainLight light{0, {250.0f, 50.0f, 50.0f}, {0.0f, 0.0f, 0.0f}, 2};
+  LightDataView* view = MapGetLightView(GetMapHandle(0));
+  const uint8_t* current = view && view->IsBound() ? view->GetCurrent() : nullptr;
+  if (current && (flags & kFlagOwnMapLight) && !(flags & kFlagSortClass3000)) {
+    float f[6];
+    for (size_t k = 0; k < 6; ++k) std::memcpy(&f[k], current + 4 * k, 4);
+    light.kind = 1;
+    light.values[0] = p.lightRange > 0.0f ? p.lightRange : 250.0f;
+    light.values[1] = f[3];
+    light.values[2] = f[4];
+    for (int i = 0; i < 3; ++i) light.color[i] = f[i] / 255.0f;
+  }
+  mm->SetLight(m.lightSet, light);
+  Vec3 at{world.m[3][0], world.m[3][1], world.m[3][2]};
+  if (m.lightBone >= 0) {
+    Matrix4 bone;
+    m.instance->skeleton->GetBoneMatrix(&bone, m.lightBone);
+    at = Vec3{bone.m[3][0], bone.m[3][1], bone.m[3][2]};
+  }
+  mm->SetLightSetPosition(m.lightSet, at.x, at.y, at.z);
+  mm->SetLightSetRange(m.lightSet, 100.0f);
 }
 
 // The pose: matrix, sort key, colour, skeleton, visibility, light and the
@@ -245,23 +392,25 @@ void Kind1Pose(uint64_t handle, bool active) {
   const uint32_t flags = p->flags | a->flags;
   Manager* mm = ReadyManager();
   ModelRecord& m = *w->model;
-  w->world = BuildSceneObjectMatrix(*p, *a);
+  w->world = BuildSceneObjectMatrix(*p, *a, true);
   w->averageScale = AverageScale(w->world);
   const Manager::Handle first = m.entries.empty() ? 0 : m.entries[0].instance;
-  if (mm && first) {
-    mm->SetMatrix(first, w->world);
-    ModelSortKey(first, flags);
-  }
+  if (mm && first) mm->SetMatrix(first, w->world);
+  float attached = w->averageScale;
+  if (a->flags & kFlagScaleAttached) attached *= a->trailScale;
+  if (p->flags & kFlagScaleAttached) attached *= p->trailScale;
+  m.instance->model.SetScaleA(attached);
+  m.instance->model.SetScaleB(p->motionSpeed);
+  if (mm && first) ModelSortKey(first, flags);
   Kind1Colour(handle, w);
   const bool hidden = (flags & kSceneFlagHidden) != 0;
-  if (active || w->refresh) m.instance->skeleton->UpdateMatrices(&w->world, active ? 3 : 7, nullptr, kStep);
+  if (active || w->refresh) {
+    m.instance->skeleton->UpdateMatrices(&w->world, active ? 3 : 7, nullptr, kStep);
+    if (m.trail) m.trail->Tick(w->currentTime * 60.0f);
+  }
   if (mm)
     for (const RenderEntry& e : m.entries) mm->SetHidden(e.instance, hidden);
-  if (mm && m.lightSet) {
-    const float* t = m.lightBone >= 0 ? nullptr : &w->world.m[3][0];
-    if (t) mm->SetLightSetPosition(m.lightSet, t[0], t[1], t[2]);
-    mm->SetLightSetRange(m.lightSet, 100.0f);
-  }
+  if (mm && m.lightSet && m.lightMode == 0) Kind1Light(mm, m, *p, flags, w->world);
   if (active && !hidden) m.instance->model.Update(kStep, &w->world, int(GetRenderFrameCounter()));
   const bool paused = (flags & kSceneFlagStopped) != 0;
   if (paused != bool(w->effectsPaused)) {
@@ -374,6 +523,7 @@ void Kind1Release(uint64_t handle, bool wait) {
   }
   ModelRecord& m = *w->model;
   const uint32_t flags = FlagsOf(handle);
+  DropTrail(&m);
   if (w->effectsPaused) m.instance->model.Resume();
   if (wait || (flags & kSceneFlagReleaseUrgent)) m.instance->model.StopAll();
   EffectLinkRelease(&w->motionLink, false);
@@ -381,7 +531,8 @@ void Kind1Release(uint64_t handle, bool wait) {
   Manager* mm = ReadyManager();
   for (RenderEntry& e : m.entries) {
     if (mm) mm->RetireModelInstance(e.instance);
-    if (e.borrower != handle && SceneObjectIsActive(e.borrower)) {
+    // A level switch (kind 3) only loses its instance until it picks again.
+    if (e.borrower != handle && (e.borrower >> 48) != 3 && SceneObjectIsActive(e.borrower)) {
       uint64_t borrower = e.borrower;
       SceneObjectRelease(&borrower, false);
     }
@@ -619,3 +770,64 @@ bool SceneObjectGetModelObj(CSysModelObj** out, uint64_t handle) {
 }
 
 int ModelReleaseQueueLength() { return int(gReleaseQueue.size()); }
+
+void UpdateFlaggedSceneObjects() {
+  SceneObjectIterator it;
+  for (SceneObjectIteratorBegin(&it, kSceneObjectAnyFlag, 1); !SceneObjectIteratorAtEnd(&it);
+       SceneObjectIteratorNext(&it)) {
+    const uint64_t h = SceneObjectIteratorHandle(&it);
+    const ModelWork* w = WorkOf<ModelWork>(h, 1);
+    if (w && w->model && w->refresh) Kind1Pose(h, false);
+  }
+}
+
+uintptr_t BorrowModelInstance(uint64_t source, uint64_t borrower) {
+  ModelWork* w = ActiveWorkOf<ModelWork>(source, 1);
+  Manager* mm = ReadyManager();
+  if (!w || !w->model || !mm || w->model->releaseState != 0) return 0;
+  ModelRecord& m = *w->model;
+  const Manager::Handle h =
+      mm->CreateModelInstance(&m.instance->model, ModelSortKey(0, FlagsOf(source)), int32_t(kRenderUserBase));
+  if (!h) return 0;
+  if (m.lightSet) mm->AttachToLightSet(m.lightSet, h);
+  m.entries.push_back({h, borrower});
+  return h;
+}
+
+void ReturnModelInstance(uint64_t source, uint64_t borrower, uintptr_t instance) {
+  ModelWork* w = ActiveWorkOf<ModelWork>(source, 1);
+  Manager* mm = ReadyManager();
+  if (!w || !w->model || w->model->releaseState != 0 || instance == 0) return;
+  std::vector<RenderEntry>& entries = w->model->entries;
+  for (size_t i = 0; i < entries.size(); ++i) {
+    if (entries[i].instance != instance || entries[i].borrower != borrower) continue;
+    if (mm) {
+      mm->RetireModelInstance(instance);
+      PostRelease(2, instance);
+    }
+    entries.erase(entries.begin() + std::ptrdiff_t(i));
+    return;
+  }
+}
+
+bool SceneObjectSetMotion(uint64_t handle, const char* name) {
+  ModelWork* w = ActiveWorkOf<ModelWork>(handle, 1);
+  if (!w) w = ActiveWorkOf<ModelWork>(handle, 5);
+  if (!w || !w->model) return false;
+  ModelRecord& m = *w->model;
+  EffectLinkRelease(&w->motionLink, false);
+  w->motion = &m.instance->clip;
+  if (!name || !*name) {
+    BuildTrail(handle, w, SceneObjectGetParams(handle)->name);
+    return true;
+  }
+  const GadgetMotionObject* motion = FindGadgetMotion(name, &w->motionLink);
+  if (!motion || !MotionClip::Init(&m.named, motion->data, motion->size).ok()) {
+    EffectLinkRelease(&w->motionLink, false);
+    DebugPrintf("scene object motion %s: not loaded\n", name);
+    return false;
+  }
+  w->motion = &m.named;
+  BuildTrail(handle, w, SceneObjectGetParams(handle)->name);
+  return true;
+}

@@ -9,7 +9,8 @@
 
 #include "engine/memory.h"
 #include "engine/task.h"
-#include "field/object/effect_test_util.h"
+#include "field/object/borrowed_kinds.h"
+#include "field/object/model_test_fixture.h"
 #include "field/object/field_objects.h"
 #include "field/object/gadget_resources.h"
 #include "gfx/device/front/front_test_env.h"
@@ -17,92 +18,15 @@
 #include "gfx/model/chara_render_hooks.h"
 #include "gfx/model/sys_model.h"
 #include "gfx/render/frame/model_manager.h"
+#include "gfx/render/named_camera.h"
 #include "tools/demo_model.h"
 #include "tools/effect_pack_writer.h"
 #include "tools/motion_clip_writer.h"
 
 namespace {
 
+using ModelKinds = ModelFixture;
 using Manager = KW::CRenderModelManager;
-constexpr const char* kModel = "EF_LAMP/MDL_LAMP";
-
-class ModelKinds : public ::testing::Test {
- protected:
-  static void SetUpTestSuite() {
-    MainHeapInit();
-    gfx::device::StartDevice(640, 360, 0);
-  }
-  void SetUp() override {
-    TaskSystemInit();
-    ResetEffectPoolsForTest();
-    GadgetSceneInit();
-    GadgetTextureInit();
-    GadgetMotionInit();
-    mm = Manager::Get();
-    if (!mm->IsReady()) {
-      FrameHandOverResetForTest();
-      ASSERT_TRUE(mm->Init(0, 32, 16));
-      owned = true;
-    }
-    // A draw thread runs queue 5 (here: when the test runs it).
-    CharaRenderHooks hooks;
-    hooks.drawThreadRunning = [] { return true; };
-    SetCharaRenderHooks(hooks);
-    mm->SetUpdateFrame(10);
-    mm->SetDrawnFrame(9);
-    // The pack's model with a clip of 2000 ms; the effect keeps it loaded
-    // and makes no objects of its own.
-    std::array<tools::Bytes, 10> parts = tools::DemoModelEntries();
-    tools::ClipImage clip;
-    clip.length = 2000.0f;
-    parts[7] = tools::WriteMotionClip(clip);
-    std::vector<tools::EffectPackEntry> entries;
-    tools::AddEffectModel(&entries, kModel, std::vector<tools::Bytes>(parts.begin(), parts.end()));
-    entries.push_back({"END", "end", {0}});
-    pack = tools::WriteEffectPack("EF_LAMP", entries);
-    ASSERT_TRUE(
-        CreateEffectFromData(&effect, pack.data(), pack.size(), nullptr, kEffectKeepResources | kEffectNoModels));
-    ASSERT_NE(FindGadgetScene(kModel, nullptr), nullptr);
-  }
-  void TearDown() override {
-    // Every object finishes its release with the draw side caught up.
-    SceneObjectReleaseByFlag(kSceneObjectAnyFlag, false);
-    mm->SetDrawnFrame(1000);
-    for (int i = 0; i < 4; ++i) {
-      TaskRunQueue(1);
-      TaskRunQueue(5);
-    }
-    SetCharaRenderHooks({});
-    EffectObjectPoolReset();
-    GadgetSceneInit();
-    GadgetTextureInit();
-    GadgetMotionInit();
-    if (owned) mm->Term();
-  }
-
-  uint64_t Make(int kind, uint32_t flags = 0, uint32_t argFlags = 0) {
-    EffectParam p;
-    InitEffectParamsForKind(&p, kind);
-    p.name = kModel;
-    p.flags = flags;
-    InitEffectParams(&arg[used]);
-    arg[used].flags = argFlags;
-    uint64_t h = 0;
-    EXPECT_TRUE(SceneObjectCreate(&h, &p, &arg[used++], 0));
-    return h;
-  }
-  static void Frame(int kind) {
-    WorkSceneObjectPhase(kind, 0);
-    WorkSceneObjectPhase(kind, 1);
-  }
-
-  Manager* mm = nullptr;
-  bool owned = false;
-  tools::Bytes pack;
-  uint64_t effect = 0;
-  EffectArg arg[8];
-  int used = 0;
-};
 
 TEST_F(ModelKinds, TheMotionClockLoopsHoldsOrReleasesAtTheEnd) {
   struct Case {
@@ -303,6 +227,145 @@ TEST_F(ModelKinds, AnEffectShowsItsPacksModelWhereItsPlacementPutsIt) {
   EXPECT_TRUE(mm->IsHidden(instance));
   EffectObjectRelease(&shown, false);
   EXPECT_FALSE(SceneObjectIsActive(child));
+}
+
+// Kind 2: another instance of a live model, placed on its own and released
+// with its source.
+TEST_F(ModelKinds, ABorrowerShowsTheModelElsewhereAndGoesWithItsSource) {
+  uint64_t source = Make(1, kSceneFlagHidden);
+  EffectParam p;
+  InitEffectParamsForKind(&p, 2);
+  p.kindData = source;
+  p.position[0] = 40.0f;
+  uint64_t borrower = 0;
+  ASSERT_TRUE(SceneObjectCreate(&borrower, &p, &arg[0], 0));
+  const uintptr_t instance = SceneObjectGetBorrowedInstance(borrower);
+  ASSERT_NE(instance, 0u);
+  EXPECT_NE(instance, SceneObjectGetRenderInstance(source));
+  EXPECT_EQ(SceneObjectGetKind2Data(borrower), instance);
+  EXPECT_EQ(SceneObjectGetBorrowSource(borrower), source);
+  // Its source hides its own instance; the borrower shows its own at its
+  // position (the model's phase runs before the borrowers').
+  Frame(1);
+  WorkSceneObjectPhase(2, 0);
+  EXPECT_TRUE(mm->IsHidden(SceneObjectGetRenderInstance(source)));
+  EXPECT_FALSE(mm->IsHidden(instance));
+  EXPECT_FLOAT_EQ(mm->GetInstanceData(instance)->world.m[3][0], 40.0f);
+  // A stale source or another kind lends nothing.
+  p.kindData = Make(4);
+  uint64_t none = 0;
+  EXPECT_FALSE(SceneObjectCreate(&none, &p, nullptr, 0));
+  p.kindData = 12345;
+  EXPECT_FALSE(SceneObjectCreate(&none, &p, nullptr, 0));
+  // The source's release takes the borrower along.
+  SceneObjectRelease(&source, false);
+  EXPECT_FALSE(SceneObjectIsActive(borrower));
+  EXPECT_EQ(SceneObjectGetBorrowedInstance(borrower), 0u);
+}
+
+TEST_F(ModelKinds, ABorrowerGivesItsInstanceBackWhenItGoes) {
+  const uint64_t source = Make(1);
+  EffectParam p;
+  InitEffectParamsForKind(&p, 2);
+  p.kindData = source;
+  uint64_t borrower = 0;
+  ASSERT_TRUE(SceneObjectCreate(&borrower, &p, nullptr, 0));
+  EXPECT_EQ(mm->GetInstanceCount(), 2u);
+  SceneObjectRelease(&borrower, false);
+  EXPECT_TRUE(SceneObjectIsActive(source));
+  TaskRunQueue(1);
+  EXPECT_EQ(ModelReleaseQueueLength(), 1) << "the frame that retired it is not drawn yet";
+  mm->SetDrawnFrame(11);
+  TaskRunQueue(1);
+  EXPECT_EQ(mm->GetInstanceCount(), 1u) << "the returned instance left once drawn";
+  EXPECT_EQ(ModelReleaseQueueLength(), 0);
+}
+
+// Kind 3: a level switch over an effect's models by the camera's distance,
+// picked on its first update and then every 30 frames.
+TEST_F(ModelKinds, ALevelSwitchPicksTheModelByTheCamerasDistance) {
+  CameraPoolInit();
+  uint64_t camera = 0;
+  ASSERT_TRUE(AcquireCamera(&camera, "lod"));
+  gCurrentFieldCamera = camera;
+  uint64_t lod = 0;
+  uint64_t shown = 0;
+  ASSERT_TRUE(CreateEffectFromData(&shown, pack.data(), pack.size(), nullptr, 0));
+  // A second model child of the same effect.
+  EffectParam m;
+  InitEffectParamsForKind(&m, 1);
+  m.name = kModel;
+  uint64_t second = 0;
+  ASSERT_TRUE(SceneObjectCreate(&second, &m, &EffectObjectGet(shown)->arg, shown));
+  std::vector<uint64_t> models;
+  EffectChildIterator it;
+  for (EffectChildIteratorBegin(&it, shown); !EffectChildIteratorAtEnd(&it); EffectChildIteratorNext(&it))
+    models.push_back(EffectChildIteratorHandle(&it));
+  ASSERT_EQ(models.size(), 2u);
+  EffectParam p;
+  InitEffectParamsForKind(&p, 3);
+  p.kindData = shown;
+  p.levels[0] = 500.0f;
+  p.levels[1] = 1500.0f;
+  p.levels[2] = 0.0f;
+  p.levels[3] = 3000.0f;  // after the end of the list
+  ASSERT_TRUE(SceneObjectCreate(&lod, &p, nullptr, 0));
+  struct Case {
+    float distance;
+    int32_t level;
+  };
+  const Case cases[] = {{300.0f, 0}, {1000.0f, 1}, {2000.0f, -1}, {300.0f, 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.distance);
+    CameraSetView(camera, Vec3{0, 0, -c.distance}, Vec3{0, 0, 0}, 0.7853982f, 10.0f, 10000.0f);
+    WorkSceneObjectPhase(3, 0);
+    EXPECT_EQ(SceneObjectGetLodLevel(lod), c.level);
+    if (c.level >= 0) {
+      EXPECT_EQ(SceneObjectGetBorrowSource(lod), models[size_t(c.level)]);
+      EXPECT_NE(SceneObjectGetKind3Id(lod), 0u);
+    } else {
+      EXPECT_EQ(SceneObjectGetKind3Id(lod), 0u);
+    }
+    // Nothing changes before the next evaluation, 30 frames on.
+    CameraSetView(camera, Vec3{0, 0, -5000.0f}, Vec3{0, 0, 0}, 0.7853982f, 10.0f, 10000.0f);
+    for (int f = 0; f < 28; ++f) WorkSceneObjectPhase(3, 0);
+    EXPECT_EQ(SceneObjectGetLodLevel(lod), c.level);
+    WorkSceneObjectPhase(3, 0);
+  }
+  // The model it borrows from goes: the switch stays, empty until it picks
+  // again.
+  CameraSetView(camera, Vec3{0, 0, -300.0f}, Vec3{0, 0, 0}, 0.7853982f, 10.0f, 10000.0f);
+  for (int f = 0; f < 30 && SceneObjectGetLodLevel(lod) != 0; ++f) WorkSceneObjectPhase(3, 0);
+  ASSERT_EQ(SceneObjectGetLodLevel(lod), 0);
+  WorkSceneObjectPhase(3, 0);  // the evaluation of this frame; the next is 30 frames on
+  uint64_t first = models[0];
+  SceneObjectRelease(&first, false);
+  WorkSceneObjectPhase(3, 0);
+  EXPECT_TRUE(SceneObjectIsActive(lod));
+  EXPECT_EQ(SceneObjectGetLodInstance(lod), 0u);
+  ReleaseCamera(&camera);
+  gCurrentFieldCamera = 0;
+}
+
+TEST_F(ModelKinds, UpdateFlaggedSceneObjectsPosesTheMarkedModelsAtOnce) {
+  const uint64_t h = Make(1);
+  const uintptr_t instance = SceneObjectGetRenderInstance(h);
+  Frame(1);
+  SceneObjectGetParams(h)->position[1] = 7.0f;
+  UpdateFlaggedSceneObjects();
+  EXPECT_FLOAT_EQ(mm->GetInstanceData(instance)->world.m[3][1], 0.0f) << "not marked";
+  SceneObjectMarkModelDirty(h);
+  UpdateFlaggedSceneObjects();
+  EXPECT_FLOAT_EQ(mm->GetInstanceData(instance)->world.m[3][1], 7.0f);
+}
+
+TEST_F(ModelKinds, ANamedMotionReplacesTheModelsOwnUntilItIsCleared) {
+  const uint64_t h = Make(1);
+  EXPECT_FLOAT_EQ(SceneObjectGetMotionLength(h), 2000.0f);
+  EXPECT_FALSE(SceneObjectSetMotion(h, "EF_LAMP/NOT_LOADED"));
+  EXPECT_FLOAT_EQ(SceneObjectGetMotionLength(h), 2000.0f) << "the model's own motion plays on";
+  EXPECT_TRUE(SceneObjectSetMotion(h, nullptr));
+  EXPECT_FALSE(SceneObjectSetMotion(Make(4), nullptr)) << "kind 4 has no motion to set";
 }
 
 }  // namespace
