@@ -108,6 +108,7 @@
 #include "field/object/unhealthy_gadgets.h"
 #include "field/object/effect_commands.h"
 #include "field/object/map_gadgets.h"
+#include "field/object/model_kinds.h"
 #include "field/map/gadget_data.h"
 #include "game/online/boards/leaderboards.h"
 #include "game/online/content/dlc.h"
@@ -524,6 +525,7 @@ void InstallFieldFlowHooks() {
     ReleaseUnhealthyGadgets();
   };
   flow.startDoorTask = StartDoorTask;
+  flow.updateFlaggedSceneObjects = UpdateFlaggedSceneObjects;
   flow.isDoorActive = IsDoorActive;
   // The title: entered after the boot and at every return to it; its quit
   // closes the main window (an orderly shutdown).

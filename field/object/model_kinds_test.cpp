@@ -10,6 +10,9 @@
 #include "engine/memory.h"
 #include "engine/task.h"
 #include "field/object/borrowed_kinds.h"
+#include "field/object/chara_effect_hooks.h"
+#include "gfx/model/chara_extra_parts.h"
+#include "gfx/model/model_instance.h"
 #include "field/object/model_test_fixture.h"
 #include "field/object/field_objects.h"
 #include "field/object/gadget_resources.h"
@@ -366,6 +369,19 @@ TEST_F(ModelKinds, ANamedMotionReplacesTheModelsOwnUntilItIsCleared) {
   EXPECT_FLOAT_EQ(SceneObjectGetMotionLength(h), 2000.0f) << "the model's own motion plays on";
   EXPECT_TRUE(SceneObjectSetMotion(h, nullptr));
   EXPECT_FALSE(SceneObjectSetMotion(Make(4), nullptr)) << "kind 4 has no motion to set";
+}
+
+TEST_F(ModelKinds, AGadgetsModelsAreHandedToTheCharactersTrails) {
+  uint64_t shown = 0;
+  ASSERT_TRUE(CreateEffectFromData(&shown, pack.data(), pack.size(), nullptr, 0));
+  const CharaEffectHooks h = MakeCharaEffectHooks();
+  const void* models[4] = {};
+  ASSERT_EQ(h.effectModels(shown, models, 4), 1);
+  EffectChildIterator it;
+  EffectChildIteratorBegin(&it, shown);
+  EXPECT_EQ(models[0], &SceneObjectGetModelInstance(EffectChildIteratorHandle(&it))->model);
+  EXPECT_EQ(h.effectModels(shown, models, 0), 0) << "no room";
+  EXPECT_EQ(h.effectModels(0, models, 4), 0);
 }
 
 }  // namespace
