@@ -72,7 +72,9 @@
 #      entered, and a damaged "npc/npc.dat" named once with the demo map
 #      entered without people;
 #  19. the demo map built from its map pack: its camera data's following
-#      camera becomes the field camera, no pack or mesh refused; and a
+#      camera becomes the field camera, no pack or mesh refused, its gadget
+#      placements shown (three lamps through one shared effect, a keyless
+#      gadget turning its arm); and a
 #      damaged demo map pack named once with its reason while the game
 #      runs on;
 #  20. menu scenes opened by the test aid: the install screen drawn and
@@ -1715,6 +1717,41 @@ for f in both:
     assert at_origin == {"8x8", "4x4", "2x2"}, (f, [(k, origins[(f, i)]) for i, k in draws[f]])
     assert all(max(abs(v) for v in origins[(f, i)]) <= 0.5 for i, k in draws[f] if k != "4x4"), f
 print("fieldmap: ground and prop in %d frames" % len(both))
+PY
+# The map's four gadget placements: the three lamps sharing a key make one
+# effect, the keyless gadget its own. Each lamp's borrowed instance draws
+# the demo model (its root meshes at the placement, its arm 60 up) at its
+# own place, the shared effect's own instance stays hidden; the keyless
+# gadget (scale 100) draws at its place and its arm turns by the model's
+# clip: the arm's vertex constants differ from frame to frame.
+grep -q "^zandu: map gadgets: 4 placements, 2 effects$" "$tmp/fieldmap.err" ||
+  fail "fieldmap: '$(grep "^zandu: map gadgets" "$tmp/fieldmap.err")' (expected 4 placements shown by 2 effects)"
+python3 - "$tmp/fieldmap-draws.txt" <<'PY' || fail "fieldmap: the demo map's lamps and gadget"
+import re, sys
+draws, origins = {}, {}
+for l in open(sys.argv[1], errors="replace"):
+    l = l.rstrip("\n")
+    m = re.match(r"frame (\d+) draw (\d+) indexed .* vs0 (\S+) .* program 2000 set [0-9a-f]* tex0 2d 4x4$", l)
+    if m:
+        draws.setdefault(int(m[1]), []).append((int(m[2]), m[3]))
+        continue
+    m = re.fullmatch(r"frame (\d+) place (\d+) origin \((.*)\)", l)
+    if m:
+        origins[(int(m[1]), int(m[2]))] = tuple(round(float(v)) for v in m[3].split(","))
+lamps = [(-900, 0, 600), (-600, 0, 600), (-300, 0, 600)]
+arms = [(x, 60, z) for x, _, z in lamps] + [(600, 100, 600)]
+frames = [f for f, ds in sorted(draws.items()) if any(origins.get((f, i)) == (600, 0, 600) for i, _ in ds)]
+assert len(frames) >= 3, "the gadget drawn in %d logged frames" % len(frames)
+turns = set()
+for f in frames:
+    at = [origins.get((f, i)) for i, _ in draws[f]]
+    for place in lamps + arms + [(600, 0, 600)]:
+        assert place in at, (f, place, at)
+    # No lamp model drawn at the shared effect's origin beyond the map's prop.
+    assert at.count((0, 0, 0)) == 2 and at.count((0, 100, 0)) == 1, (f, at)
+    turns |= {h for i, h in draws[f] if origins.get((f, i)) == (600, 100, 600)}
+assert len(turns) >= 3, "the gadget's arm drawn with %d sets of constants" % len(turns)
+print("fieldmap: lamps and gadget in %d frames, the arm turning" % len(frames))
 PY
 grep -q "map pack refused\|file is old version" "$tmp/fieldmap.err" &&
   fail "fieldmap: $(grep -m1 "map pack refused\|file is old version" "$tmp/fieldmap.err")"
