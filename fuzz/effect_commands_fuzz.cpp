@@ -23,6 +23,8 @@ struct Hosts : fuzz::ScriptHosts {
   std::vector<int> ids;
   Hosts() {
     MainHeapInit();
+    // Queue 1 runs the objects' release, not the hosts' programs.
+    TaskSystemInit();
     InitSysPrimitive();
     RegisterEffectScriptCommands();
     ids = fuzz::RegisteredCommands();

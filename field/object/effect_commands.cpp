@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "base/bytes.h"
+#include "engine/math.h"
 #include "engine/task.h"
 #include "field/map/field_chara_pack.h"
 #include "field/map/map_pool.h"
@@ -311,7 +312,7 @@ uint64_t SetPartsParamCommand(ScriptCall* c) {
   const uint64_t h = HandleArg(c, 0);
   const int32_t id = IntArg(c, 1);
   const bool isFloat = c->id == 423;
-  const int32_t integer = isFloat ? int32_t(FloatArg(c, 2)) : IntArg(c, 2);
+  const int32_t integer = isFloat ? SaturateToInt(FloatArg(c, 2)) : IntArg(c, 2);
   const float value = isFloat ? FloatArg(c, 2) : float(IntArg(c, 2));
   float vector[4] = {};
   const int32_t n = PartsParamVectorSize(id);
@@ -323,7 +324,10 @@ uint64_t SetPartsParamCommand(ScriptCall* c) {
 uint64_t GetPartsParamCommand(ScriptCall* c) {
   const double v = GetPartsParam(HandleArg(c, 0), IntArg(c, 1));
   if (c->id == 425) return FloatResult(float(v));
-  return IntResult(int32_t(uint32_t(int64_t(v))));
+  // Unsigned flag words keep their 32 bits; floats are truncated and held
+  // to the int range.
+  if (v >= 0.0 && v < 4294967296.0) return IntResult(int32_t(uint32_t(v)));
+  return IntResult(SaturateToInt(v));
 }
 
 uint64_t InitPartsCommonCommand(ScriptCall* c) {
