@@ -19,7 +19,8 @@
 #   8. damaged motion files: the game starts and stops cleanly;
 #   9. without the English dictionary and with a damaged glyph map of font
 #      row 0: the fallback dictionary is read, the map refused once by name;
-#  10. the demo scene with the draw log of frames 3..40: before the main
+#  10. the demo scene with the draw log of frames 3..40 (the character's
+#      gadget drawn at its arm bone, turning): before the main
 #      pass the two light sets' shadow casters, blur passes and circles on
 #      the small shadow target; in the full pass the mirror (stencil bit 16)
 #      with its mirrored outline and receivers, the outline subtracting on
@@ -467,6 +468,34 @@ assert closed is None or (released is not None and closed > released > held), "h
 PY
 grep -q "^zandu: demo info window [0-9]* closed$" "$tmp/scene.err" && fail "scene: the info window closed without a press"
 grep -q "^zandu: demo scene: model loaded$" "$tmp/scene.err" || fail "scene: the demo model was not loaded"
+# The demo character's gadget (its model row names "KK_DEMO_LAMP" on its
+# arm bone): an effect object whose model, the demo model at a fifth of its
+# size, is drawn at the bone in every logged frame, its root mesh at
+# (-1.8, 0.4, 3.0) and its arm 0.2 from it (origins are logged to 0.1),
+# turning with the character's arm and its own clip from frame to frame.
+python3 - "$tmp/draws.txt" <<'PY' || fail "scene: the character's gadget at its bone"
+import math, re, sys
+draws, origins = {}, {}
+for l in open(sys.argv[1], errors="replace"):
+    l = l.rstrip("\n")
+    m = re.match(r"frame (\d+) draw (\d+) indexed .* program 2000 set [0-9a-f]* tex0 2d 4x4$", l)
+    if m:
+        draws.setdefault(int(m[1]), []).append(int(m[2]))
+        continue
+    m = re.fullmatch(r"frame (\d+) place (\d+) origin \((.*)\)", l)
+    if m:
+        origins[(int(m[1]), int(m[2]))] = [float(v) for v in m[3].split(",")]
+bone = [-1.8, 0.4, 3.0]
+arms = set()
+for f, ds in sorted(draws.items()):
+    at = [origins[(f, i)] for i in ds if (f, i) in origins]
+    assert any(max(abs(a - b) for a, b in zip(o, bone)) <= 0.05 for o in at), (f, "no draw at the bone")
+    arm = [o for o in at if 0.05 < math.dist(o, bone) <= 0.3]
+    assert arm, (f, "no arm beside the bone", at)
+    arms.add(tuple(round(v, 2) for v in arm[0]))
+assert len(draws) >= 30, "%d logged frames" % len(draws)
+assert len(arms) >= 3, "the gadget's arm at %d places" % len(arms)
+PY
 grep -q "^zandu: demo window 2147483647 entered$" "$tmp/scene.err" || fail "scene: the demo talk window was not entered"
 grep -q "^zandu: demo info window 2147483646 entered$" "$tmp/scene.err" || fail "scene: the demo info window was not entered"
 grep -q "^zandu: demo scene: character DEMO_PC created$" "$tmp/scene.err" || fail "scene: the demo character was not created"

@@ -442,6 +442,13 @@ TaskHandle gReleaseTask = 0;
 
 bool Kind1ReleaseStep(uint64_t handle);
 
+// The draw-thread half of a release runs only when a draw thread does
+// (else nothing would run it and the release would never end).
+bool DrawSideRunning() {
+  auto running = GetCharaRenderHooks().drawThreadRunning;
+  return running && running();
+}
+
 void ServeReleaseQueue(TaskHandle self) {
   Manager* mm = ReadyManager();
   for (size_t i = 0; i < gReleaseQueue.size();) {
@@ -451,7 +458,7 @@ void ServeReleaseQueue(TaskHandle self) {
       done = Kind1ReleaseStep(r.value);
       if (!done) SetLoadBusy(1);
     } else if (r.type == 2) {
-      done = !mm || mm->IsRetireDrawn(Manager::Handle(r.value));
+      done = !mm || !DrawSideRunning() || mm->IsRetireDrawn(Manager::Handle(r.value));
       if (done && mm) mm->ReleaseModelInstance(Manager::Handle(r.value));
     }
     if (done)
@@ -471,13 +478,6 @@ void PostRelease(int32_t type, uint64_t value) {
     TaskCreate(&gReleaseTask, 1, ServeReleaseQueue, 128, nullptr, "TaskWorkReleaseSceneEffectObject");
 }
 
-// The draw-thread half of a release runs only when a draw thread does
-// (else nothing would run it and the release would never end).
-bool DrawSideRunning() {
-  auto running = GetCharaRenderHooks().drawThreadRunning;
-  return running && running();
-}
-
 // Ends itself once the attached effects no longer need the draw side.
 void DrawReleaseTask(TaskHandle self) {
   auto* instance = static_cast<ModelInstance*>(TaskGetUserData(&self));
@@ -491,8 +491,10 @@ bool Kind1ReleaseStep(uint64_t handle) {
   Manager* mm = ReadyManager();
   if (m.releaseState == 1) {
     if (m.instance->model.IsBusy()) return false;
+    // Without a draw thread nothing draws them again: they count as drawn.
+    const bool drawing = DrawSideRunning();
     for (const RenderEntry& e : m.entries)
-      if (mm && !mm->IsRetireDrawn(e.instance)) return false;
+      if (mm && drawing && !mm->IsRetireDrawn(e.instance)) return false;
     for (const RenderEntry& e : m.entries)
       if (mm) mm->ReleaseModelInstance(e.instance);
     m.entries.clear();
@@ -501,7 +503,7 @@ bool Kind1ReleaseStep(uint64_t handle) {
     m.releaseState = m.lightSet ? 2 : 3;
   }
   if (m.releaseState == 2) {
-    if (mm && !mm->IsLightSetRetireDrawn(m.lightSet)) return false;
+    if (mm && DrawSideRunning() && !mm->IsLightSetRetireDrawn(m.lightSet)) return false;
     if (mm) mm->ReleaseLightSet(m.lightSet);
     m.lightSet = 0;
     m.releaseState = 3;
