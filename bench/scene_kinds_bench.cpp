@@ -4,9 +4,10 @@
 //   task, the release queue) on the headless device: the mean and the 99th
 //   percentile of the frame over 10,000 frames (goal: about 3 ms of the
 //   16.7 ms frame), and the heap allocations of a steady frame (goal 0);
-// - SpawnMapGadgets of 512 placements (384 sharing one key, 128 keyless)
-//   against creating the 129 effects and the 384 borrowed instances one by
-//   one; "ratio" is the first over the second.
+// - SpawnMapGadgets of 256 placements sharing one key (one effect and 256
+//   borrowed instances) against creating an effect for each placement one
+//   by one (256: the effect pool holds no more); "ratio" is the first over
+//   the second.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -184,12 +185,12 @@ void BM_SceneKindsFieldFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_SceneKindsFieldFrame)->Iterations(1)->Unit(benchmark::kMillisecond);
 
-// 512 placements: the first 384 share a key, the other 128 have none.
+// 256 placements sharing one key.
 std::vector<tools::GadgetPlacementRow> Placements() {
-  std::vector<tools::GadgetPlacementRow> rows(512);
+  std::vector<tools::GadgetPlacementRow> rows(256);
   for (size_t i = 0; i < rows.size(); ++i) {
     rows[i].name = "G_BENCH";
-    rows[i].key = i < 384 ? "BENCH_ROW" : "";
+    rows[i].key = "BENCH_ROW";
     rows[i].position[0] = float(i) * 10.0f;
   }
   return rows;
@@ -226,21 +227,14 @@ void BM_SpawnMapGadgetsAgainstOneByOne(benchmark::State& state) {
   int32_t made = 0;
   Reset();
   for (auto _ : state) {
-    // One by one: the 129 effects, then the 384 borrowed instances of the
-    // shared one.
+    // One by one: an effect for each placement.
     const auto t0 = Clock::now();
-    std::vector<uint64_t> effects(129, 0);
-    for (uint64_t& e : effects) CreateEffectFromPackedData(&e, "G_BENCH", packed.data(), packed.size(), nullptr);
-    EffectChildIterator it;
-    EffectChildIteratorBegin(&it, effects[0]);
-    const uint64_t model = EffectChildIteratorHandle(&it);
-    for (int i = 0; i < 384; ++i) {
-      EffectParam p;
-      InitEffectParamsForKind(&p, 2);
-      p.kindData = model;
-      p.position[0] = float(i) * 10.0f;
-      uint64_t h = 0;
-      SceneObjectCreate(&h, &p, &EffectObjectGet(effects[0])->arg, effects[0]);
+    for (int i = 0; i < 256; ++i) {
+      EffectArg arg;
+      InitEffectParams(&arg);
+      arg.matrix.m[3][0] = float(i) * 10.0f;
+      uint64_t e = 0;
+      CreateEffectFromPackedData(&e, "G_BENCH", packed.data(), packed.size(), &arg);
     }
     const auto t1 = Clock::now();
     DropAll();

@@ -384,4 +384,15 @@ TEST_F(ModelKinds, AGadgetsModelsAreHandedToTheCharactersTrails) {
   EXPECT_EQ(h.effectModels(0, models, 4), 0);
 }
 
+// At shutdown the draw thread has stopped: nothing draws a retired instance
+// again, and a release with wait ends at once instead of waiting for it.
+TEST_F(ModelKinds, AReleaseWithWaitEndsWhenNoDrawThreadRuns) {
+  uint64_t h = Make(1);
+  const uint64_t kept = h;
+  SetCharaRenderHooks({});
+  SceneObjectRelease(&h, true);
+  EXPECT_FALSE(SceneObjectIsValid(kept));
+  EXPECT_EQ(mm->GetInstanceCount(), 0u);
+}
+
 }  // namespace
