@@ -75,7 +75,7 @@
 #  19. the demo map built from its map pack: its camera data's following
 #      camera becomes the field camera, no pack or mesh refused, its gadget
 #      placements shown (three lamps through one shared effect, a keyless
-#      gadget turning its arm); and a
+#      gadget turning its arm, a program's text plate and parts sprite); and a
 #      damaged demo map pack named once with its reason while the game
 #      runs on;
 #  20. menu scenes opened by the test aid: the install screen drawn and
@@ -1753,8 +1753,8 @@ PY
 # own place, the shared effect's own instance stays hidden; the keyless
 # gadget (scale 100) draws at its place and its arm turns by the model's
 # clip: the arm's vertex constants differ from frame to frame.
-grep -q "^zandu: map gadgets: 4 placements, 2 effects$" "$tmp/fieldmap.err" ||
-  fail "fieldmap: '$(grep "^zandu: map gadgets" "$tmp/fieldmap.err")' (expected 4 placements shown by 2 effects)"
+grep -q "^zandu: map gadgets: 5 placements, 3 effects$" "$tmp/fieldmap.err" ||
+  fail "fieldmap: '$(grep "^zandu: map gadgets" "$tmp/fieldmap.err")' (expected 5 placements shown by 3 effects)"
 python3 - "$tmp/fieldmap-draws.txt" <<'PY' || fail "fieldmap: the demo map's lamps and gadget"
 import re, sys
 draws, origins = {}, {}
@@ -1781,6 +1781,23 @@ for f in frames:
     turns |= {h for i, h in draws[f] if origins.get((f, i)) == (600, 100, 600)}
 assert len(turns) >= 3, "the gadget's arm drawn with %d sets of constants" % len(turns)
 print("fieldmap: lamps and gadget in %d frames, the arm turning" % len(frames))
+PY
+# The fifth placement's script makes a text plate and a parts sprite: in
+# the 2D pass the plate's untextured quad (4 indices, program 30300), its
+# font text "Demo" as one glyph batch of 4 glyphs on the volume font texture
+# (24 indices, program 30600), and the sprite's strip of 4 on the demo
+# model's texture (program 30400), together in the same frames.
+python3 - "$tmp/fieldmap-draws.txt" <<'PY' || fail "fieldmap: the demo program's plate and sprite"
+import re, sys
+seen = {}
+for l in open(sys.argv[1], errors="replace"):
+    m = re.match(r"frame (\d+) draw \d+ indexed count (\d+) .* program (\d+) set \S+ tex0 (.*)$", l.rstrip("\n"))
+    if m:
+        seen.setdefault(int(m[1]), set()).add((m[3], int(m[2]), m[4]))
+want = {("30300", 4, "none"), ("30600", 24, "volume 1024x1024x1"), ("30400", 4, "2d 4x4")}
+frames = [f for f, d in seen.items() if want <= d]
+assert len(frames) >= 3, "plate, text and sprite together in %d frames" % len(frames)
+print("fieldmap: plate, text and sprite in %d frames" % len(frames))
 PY
 grep -q "map pack refused\|file is old version" "$tmp/fieldmap.err" &&
   fail "fieldmap: $(grep -m1 "map pack refused\|file is old version" "$tmp/fieldmap.err")"

@@ -25,6 +25,7 @@
 #include "gfx/model/sys_model.h"
 #include "script/command_table.h"
 #include "script/commands/command_access.h"
+#include "script/drema/drema_handles.h"
 #include "script/drema/drema_struct.h"
 
 namespace {
@@ -125,11 +126,15 @@ bool WriteWords(const ScriptCall* c, uint64_t address, const void* in, size_t wo
   return true;
 }
 
-// A pointer slot (8 bytes) of a script block.
+// A pointer slot (8 bytes) of a script block. A script stores a handle in
+// native order (the machine reverses only values that are no handle), any
+// other value big-endian inside an image.
 uint64_t ReadPointer(const ScriptCall* c, uint64_t address) {
   const uint8_t* p = Readable(c, address, 8);
   if (!p) return 0;
-  const uint64_t v = InImage(c, address) ? base::LoadU64BE(p) : base::LoadU64LE(p);
+  const uint64_t native = base::LoadU64LE(p);
+  if (c->drema && script::drema::IsHandle(uint32_t(native))) return ResolveHandle(native);
+  const uint64_t v = InImage(c, address) ? base::LoadU64BE(p) : native;
   return c->drema ? ResolveHandle(v) : v;
 }
 

@@ -25,6 +25,7 @@
 #include "script/command_table.h"
 #include "script/drema/drema_commands.h"
 #include "script/drema/drema_handles.h"
+#include "tools/demo_plate_script.h"
 #include "tools/drema_writer.h"
 #include "tools/effect_pack_writer.h"
 #include "tools/model_pack_writer.h"
@@ -312,6 +313,42 @@ TEST_F(EffectCommands, SetGadgetWaitsForTheCharacterPacksOrFindsNothing) {
   EXPECT_STREQ(record->name, "G_NOW");
   EXPECT_EQ(PendingGadgetRequests(), 0);
   UnregisterCharaPackMembers(&members);
+}
+
+// The demo's effect program, run as a gadget's script: a text plate whose
+// font text block names the program's text and shows it, and a parts
+// sprite placed by its common block.
+TEST_F(EffectCommands, TheDemoProgramMakesAPlateAndASprite) {
+  const tools::Bytes pack = tools::DemoPlatePack("EF_PLATE", "DEMO_TEX");
+  ASSERT_FALSE(pack.empty());
+  uint64_t effect = 0;
+  ASSERT_TRUE(CreateEffectFromData(&effect, pack.data(), pack.size(), nullptr, 0));
+  EffectObjectRunScript(effect, 200);
+  uint64_t plate = 0, sprite = 0;
+  EffectChildIterator it;
+  for (EffectChildIteratorBegin(&it, effect); !EffectChildIteratorAtEnd(&it); EffectChildIteratorNext(&it)) {
+    const uint64_t h = EffectChildIteratorHandle(&it);
+    const int kind = SceneObjectGetParams(h)->kind;
+    if (kind == 7) plate = h;
+    if (kind == 6) sprite = h;
+  }
+  ASSERT_NE(plate, 0u) << "no plate";
+  const uint8_t* block = SceneObjectGetTextBlock(plate, 0);
+  ASSERT_NE(block, nullptr);
+  EXPECT_EQ(block[136], 1) << "shown";
+  const auto text = reinterpret_cast<const char*>(uintptr_t(base::LoadU64LE(block + 4)));
+  ASSERT_NE(text, nullptr);
+  EXPECT_STREQ(text, tools::kDemoPlateText);
+  EXPECT_EQ(SceneObjectGetParams(plate)->position[0], tools::kDemoPlateAt[0]);
+  EXPECT_EQ(SceneObjectGetParams(plate)->scale[0], 320.0f);
+  ASSERT_NE(sprite, 0u) << "no sprite";
+  const EffectParam* sp = SceneObjectGetParams(sprite);
+  EXPECT_EQ(sp->position[0], tools::kDemoSpriteAt[0]);
+  EXPECT_EQ(sp->position[1], tools::kDemoSpriteAt[1]);
+  EXPECT_EQ(sp->vertexCount, 4);
+  EXPECT_STREQ(sp->name, "DEMO_TEX");
+  ASSERT_NE(SceneObjectGetPartsBlock(sprite), nullptr);
+  EXPECT_EQ(SceneObjectGetPartsBlock(sprite)->positions[1][0], 50.0f);
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "tools/cscript_calls.h"
 #include "tools/cscript_writer.h"
 #include "tools/demo_model.h"
+#include "tools/demo_plate_script.h"
 #include "tools/env_data_writer.h"
 #include "tools/field_data_writer.h"
 #include "tools/field_settings_writer.h"
@@ -137,9 +138,10 @@ void AddDemoEnvironment(std::map<uint32_t, MapPackEntry>* e) {
 }
 
 // The demo map's gadgets: a row of three lamps sharing one key (one effect
-// shown through borrowed instances) and a keyless gadget turning its arm by
-// its own clip, both effect packs of the map (field-area codes, read in
-// place from the named entries 52 and 53).
+// shown through borrowed instances), a keyless gadget turning its arm by
+// its own clip and a gadget whose script makes a text plate and a parts
+// sprite, all effect packs of the map (field-area codes, read in place from
+// the named entries 52, 53 and 54).
 void AddDemoGadgets(std::map<uint32_t, MapPackEntry>* e) {
   const auto pack = [](const char* name, float scale) {
     std::array<Bytes, 10> parts = DemoModelEntries(scale);
@@ -150,7 +152,8 @@ void AddDemoGadgets(std::map<uint32_t, MapPackEntry>* e) {
   };
   (*e)[52] = {"F_VIL00.DAT", "", pack("F_VIL00", 60.0f)};
   (*e)[53] = {"F_VIX00.DAT", "", pack("F_VIX00", 100.0f)};
-  std::vector<GadgetPlacementRow> rows(4);
+  (*e)[54] = {"F_SEA00.DAT", "", DemoPlatePack("F_SEA00", kDemoModelTexture)};
+  std::vector<GadgetPlacementRow> rows(5);
   for (int i = 0; i < 3; ++i) {
     rows[size_t(i)].key = "DMAP_LAMPS";
     rows[size_t(i)].name = "F_VIL00";
@@ -160,6 +163,8 @@ void AddDemoGadgets(std::map<uint32_t, MapPackEntry>* e) {
   rows[3].name = "F_VIX00";
   rows[3].position[0] = 600.0f;
   rows[3].position[2] = 600.0f;
+  // The program making a text plate and a parts sprite on the screen.
+  rows[4].name = "F_SEA00";
   (*e)[5] = {"DMAP00.KZ5GDTD", "", WriteGadgetPlacements(rows)};
 }
 
