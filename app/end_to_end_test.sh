@@ -1753,8 +1753,8 @@ PY
 # own place, the shared effect's own instance stays hidden; the keyless
 # gadget (scale 100) draws at its place and its arm turns by the model's
 # clip: the arm's vertex constants differ from frame to frame.
-grep -q "^zandu: map gadgets: 5 placements, 3 effects$" "$tmp/fieldmap.err" ||
-  fail "fieldmap: '$(grep "^zandu: map gadgets" "$tmp/fieldmap.err")' (expected 5 placements shown by 3 effects)"
+grep -q "^zandu: gadgets of dmap00: 5 placements, 3 effects$" "$tmp/fieldmap.err" ||
+  fail "fieldmap: '$(grep "^zandu: gadgets of" "$tmp/fieldmap.err")' (expected 5 placements shown by 3 effects)"
 python3 - "$tmp/fieldmap-draws.txt" <<'PY' || fail "fieldmap: the demo map's lamps and gadget"
 import re, sys
 draws, origins = {}, {}

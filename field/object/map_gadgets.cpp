@@ -186,7 +186,10 @@ int32_t SpawnMapGadgets(const GadgetDataView& view, uint64_t* handles, int32_t r
 int32_t SpawnGadgetsOfMap(uint64_t map, const GadgetDataView& view, uint64_t* slots, int32_t room) {
   uint64_t made[kMapGadgetEffectLimit] = {};
   const int32_t n = SpawnMapGadgets(view, made, kMapGadgetEffectLimit);
-  if (view.IsBound()) DebugPrintf("map gadgets: %d placements, %d effects\n", int(view.Count()), int(n));
+  if (view.IsBound()) {
+    const char* name = MapGetPackName(map);
+    DebugPrintf("gadgets of %s: %d placements, %d effects\n", name ? name : "?", int(view.Count()), int(n));
+  }
   for (int32_t i = 0; i < room; ++i) slots[i] = i < n ? made[i] : 0;
   if (n > room) Extra()[map].assign(made + room, made + n);
   return n;

@@ -812,6 +812,11 @@ void ReturnModelInstance(uint64_t source, uint64_t borrower, uintptr_t instance)
   }
 }
 
+bool SceneObjectHasSlashTrail(uint64_t handle) {
+  const ModelWork* w = ActiveWorkOf<ModelWork>(handle, 1);
+  return w && w->model && w->model->trail && TaskIsAlive(&w->model->trailTask);
+}
+
 bool SceneObjectSetMotion(uint64_t handle, const char* name) {
   ModelWork* w = ActiveWorkOf<ModelWork>(handle, 1);
   if (!w) w = ActiveWorkOf<ModelWork>(handle, 5);

@@ -56,6 +56,9 @@ uintptr_t BorrowModelInstance(uint64_t source, uint64_t borrower);
 // has seen it. Nothing when the source is gone or releasing (its release
 // takes the instance along).
 void ReturnModelInstance(uint64_t source, uint64_t borrower, uintptr_t instance);
+// Whether a kind-1 object has a slash trail (its model's file name names a
+// slash set of the battle data and it plays a motion).
+bool SceneObjectHasSlashTrail(uint64_t handle);
 // The motion of a kind-1 (or 5) object: the named motion of the loaded
 // packs, or the model's own one without a name. False (the model's own
 // motion then plays) when the name is not loaded.

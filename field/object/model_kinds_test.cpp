@@ -9,6 +9,7 @@
 
 #include "engine/memory.h"
 #include "engine/task.h"
+#include "battle/core/battle_pack.h"
 #include "field/object/borrowed_kinds.h"
 #include "field/object/chara_effect_hooks.h"
 #include "gfx/model/chara_extra_parts.h"
@@ -22,6 +23,7 @@
 #include "gfx/model/sys_model.h"
 #include "gfx/render/frame/model_manager.h"
 #include "gfx/render/named_camera.h"
+#include "tools/demo_btl_pack.h"
 #include "tools/demo_model.h"
 #include "tools/effect_pack_writer.h"
 #include "tools/motion_clip_writer.h"
@@ -393,6 +395,33 @@ TEST_F(ModelKinds, AReleaseWithWaitEndsWhenNoDrawThreadRuns) {
   SceneObjectRelease(&h, true);
   EXPECT_FALSE(SceneObjectIsValid(kept));
   EXPECT_EQ(mm->GetInstanceCount(), 0u);
+}
+
+// A model whose file name names a slash set of the battle data ("ACT" in
+// the demo pack) draws a trail ("TaskDrawSlash") while it lives.
+TEST_F(ModelKinds, AModelNamedByASlashSetDrawsItsTrail) {
+  tools::Bytes btl = tools::DemoBtlPack();
+  ASSERT_TRUE(BTL::LoadBtlPackImage(btl.data(), btl.size()).empty());
+  std::array<tools::Bytes, 10> parts = tools::DemoModelEntries();
+  std::vector<tools::EffectPackEntry> entries;
+  tools::AddEffectModel(&entries, "EF_TRAIL/ACT", std::vector<tools::Bytes>(parts.begin(), parts.end()));
+  entries.push_back({"END", "end", {0}});
+  const tools::Bytes trailPack = tools::WriteEffectPack("EF_TRAIL", entries);
+  uint64_t shown = 0;
+  ASSERT_TRUE(CreateEffectFromData(&shown, trailPack.data(), trailPack.size(), nullptr, 0));
+  EffectChildIterator it;
+  EffectChildIteratorBegin(&it, shown);
+  const uint64_t model = EffectChildIteratorHandle(&it);
+  EXPECT_TRUE(SceneObjectHasSlashTrail(model));
+  EXPECT_FALSE(SceneObjectHasSlashTrail(Make(1))) << "MDL_LAMP names no set";
+  for (int f = 0; f < 3; ++f) {
+    Frame(1);
+    TaskRunQueue(6);
+  }
+  uint64_t gone = model;
+  SceneObjectRelease(&gone, false);
+  EXPECT_FALSE(SceneObjectHasSlashTrail(model));
+  BTL::ReleaseBtlPack();
 }
 
 }  // namespace
