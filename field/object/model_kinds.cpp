@@ -24,11 +24,19 @@
 #include "field/object/effect_objects.h"
 #include "field/object/gadget_resources.h"
 #include "field/object/scene_objects.h"
+#include "gfx/device/front/device.h"
+#include "gfx/device/front/render_state.h"
+#include "gfx/device/front/render_target.h"
+#include "gfx/device/front/sys_primitive.h"
 #include "gfx/device/queue/render_queue.h"
+#include "gfx/device/texture/texture_dictionary.h"
+#include "gfx/model/chara_object.h"
 #include "gfx/model/chara_render_hooks.h"
 #include "gfx/model/model_instance.h"
+#include "gfx/render/frame/d3d_values.h"
 #include "gfx/render/frame/model_manager.h"
 #include "gfx/render/named_camera.h"
+#include "script/drema/drema_handles.h"
 
 namespace {
 
@@ -52,8 +60,18 @@ struct RenderEntry {
 };
 
 // The model instance of a kind-1 object and what releasing it goes through.
+// A kind-5 model's sections belong to its drawer (a model object that
+// posts the model's draw commands into the offscreen pass).
+struct InstanceDeleter {
+  bool owned = true;
+  void operator()(ModelInstance* p) const {
+    if (owned) delete p;
+  }
+};
+
 struct ModelRecord {
-  std::unique_ptr<ModelInstance> instance;
+  std::unique_ptr<ModelInstance, InstanceDeleter> instance;
+  CSysModelObj* drawer = nullptr;
   std::vector<RenderEntry> entries;
   Manager::Handle lightSet = 0;
   int32_t lightMode = 0;     // 0 the model's own light set
@@ -107,6 +125,14 @@ W* ActiveWorkOf(uint64_t handle, int kind) {
   return SceneObjectIsActive(handle) ? WorkOf<W>(handle, kind) : nullptr;
 }
 
+// The work of a model object of kind 1 or 5 (the kinds share it).
+struct ModelWork;
+ModelWork* ModelWorkOf(uint64_t handle) {
+  if (uint8_t* w = SceneObjectGetKindWork(handle, 1)) return reinterpret_cast<ModelWork*>(w);
+  return reinterpret_cast<ModelWork*>(SceneObjectGetKindWork(handle, 5));
+}
+ModelWork* ActiveModelWorkOf(uint64_t handle) { return SceneObjectIsActive(handle) ? ModelWorkOf(handle) : nullptr; }
+
 uint32_t FlagsOf(uint64_t handle) {
   const EffectParam* p = SceneObjectGetParams(handle);
   const EffectArg* a = SceneObjectGetTransform(handle);
@@ -141,6 +167,11 @@ void DropTrail(ModelRecord* m);
 
 void FreeModel(ModelWork* w) {
   if (w->model) DropTrail(w->model);
+  if (w->model && w->model->drawer) {
+    w->model->drawer->ReleaseNow();
+    delete w->model->drawer;
+    w->model->drawer = nullptr;
+  }
   delete w->model;
   w->model = nullptr;
   EffectLinkRelease(&w->motionLink, false);
@@ -154,7 +185,7 @@ constexpr int32_t kTrailDrawValue = 0x300003E8;
 
 void TrailTask(TaskHandle self) {
   const auto handle = uint64_t(reinterpret_cast<uintptr_t>(TaskGetUserData(&self)));
-  const ModelWork* w = SceneObjectIsActive(handle) ? WorkOf<ModelWork>(handle, 1) : nullptr;
+  const ModelWork* w = SceneObjectIsActive(handle) ? ModelWorkOf(handle) : nullptr;
   if (!w || !w->model || !w->model->trail) return;
   if (!(FlagsOf(handle) & kSceneFlagHidden)) w->model->trail->Draw();
 }
@@ -191,7 +222,19 @@ void BuildTrail(uint64_t handle, ModelWork* w, const char* path) {
 
 void Kind1Pose(uint64_t handle, bool active);
 
-bool Kind1Create(uint64_t handle) {
+// The light set a placement's light owner word names: a script handle of
+// the light set of a live character's model (anything else names none).
+Manager::Handle OwnerLightSet(uint32_t owner) {
+  if (owner == 0 || !DremaIsHandle(owner)) return 0;
+  const uint64_t target = DremaGetHandlePtr(owner);
+  CharaIterator it;
+  for (CharaIterator::Begin(&it, 0); !CharaIterator::IsEnd(&it); CharaIterator::Next(&it))
+    if (it.current && it.current->modelSet && it.current->modelSet->lightSet == target && target != 0)
+      return Manager::Handle(target);
+  return 0;
+}
+
+bool ModelCreate(uint64_t handle, bool offscreen) {
   auto* w = new (SceneObjectGetWork(handle)) ModelWork{};
   const EffectParam* p = SceneObjectGetParams(handle);
   const EffectArg* a = SceneObjectGetTransform(handle);
@@ -204,18 +247,29 @@ bool Kind1Create(uint64_t handle) {
     auto built = BuildFromScene(scene, p->name);
     if (built.ok()) {
       auto* m = new ModelRecord;
-      m->instance = std::move(built.value());
+      m->instance = std::unique_ptr<ModelInstance, InstanceDeleter>(built.value().release());
       m->instance->skeleton->UpdateMatrices(nullptr, 3, nullptr, kStep);
       if (p->lightBone != 0)
         m->lightBone = size_t(p->lightBone) < size_t(m->instance->skeleton->BoneCount()) ? p->lightBone : -1;
-      if (Manager* mm = ReadyManager()) {
+      if (offscreen) {
+        // The sections only; the drawer owns them from here.
+        m->instance.get_deleter().owned = false;
+        m->drawer = new CSysModelObj;
+        m->drawer->Adopt(m->instance.get());
+      } else if (Manager* mm = ReadyManager()) {
         const uint32_t flags = p->flags | a->flags;
         const Manager::Handle h = mm->CreateModelInstance(&m->instance->model, ModelSortKey(0, flags),
                                                           int32_t(kRenderUserBase + uint32_t(p->drawPriority)));
         if (h) {
           m->entries.push_back({h, handle});
-          m->lightSet = mm->CreateLightSet(0);
-          if (m->lightSet) mm->AttachToLightSet(m->lightSet, h);
+          // The light owner's set (a character's gadget), else its own.
+          if (const Manager::Handle owner = OwnerLightSet(a->lightOwner)) {
+            m->lightMode = 1;
+            mm->AttachToLightSet(owner, h);
+          } else {
+            m->lightSet = mm->CreateLightSet(0);
+            if (m->lightSet) mm->AttachToLightSet(m->lightSet, h);
+          }
         }
       }
       w->model = m;
@@ -238,11 +292,14 @@ bool Kind1Create(uint64_t handle) {
   return true;
 }
 
+bool Kind1Create(uint64_t handle) { return ModelCreate(handle, false); }
+bool Kind5Create(uint64_t handle) { return ModelCreate(handle, true); }
+
 void Kind1Phase0Begin() { gCountA = gCountB = 0; }
 
 // The motion clock.
 void Kind1Motion(uint64_t handle) {
-  ModelWork* w = WorkOf<ModelWork>(handle, 1);
+  ModelWork* w = ModelWorkOf(handle);
   const EffectParam* p = SceneObjectGetParams(handle);
   if (!w || !w->model || !w->motion) return;
   w->motionTime += p->motionSpeed / 60.0f;
@@ -382,17 +439,44 @@ void Kind1Light(Manager* mm, const ModelRecord& m, const EffectParam& p, uint32_
   mm->SetLightSetRange(m.lightSet, 100.0f);
 }
 
+// Kind 5: the model turns in front of the offscreen camera (rotation, then
+// the placement's rotation alone); the quad showing it is placed by the
+// scale, the position, the placement's scale and its translation.
+void Kind5Matrices(const EffectParam& p, const EffectArg& a, ModelWork* w) {
+  Matrix4 r;
+  MtxRotationY(&w->world, p.rotation[1]);
+  MtxMultiply(&w->world, &w->world, MtxRotationX(&r, p.rotation[0]));
+  MtxMultiply(&w->world, &w->world, MtxRotationZ(&r, p.rotation[2]));
+  float lengths[3];
+  Matrix4 turn = a.matrix;
+  for (int i = 0; i < 3; ++i) {
+    lengths[i] = std::sqrt(turn.m[i][0] * turn.m[i][0] + turn.m[i][1] * turn.m[i][1] + turn.m[i][2] * turn.m[i][2]);
+    for (int j = 0; j < 3; ++j) turn.m[i][j] = lengths[i] > 0.0f ? turn.m[i][j] / lengths[i] : 0.0f;
+  }
+  turn.m[3][0] = turn.m[3][1] = turn.m[3][2] = 0.0f;
+  MtxMultiply(&w->world, &w->world, &turn);
+  MtxScaling(&w->placement, p.scale[0], p.scale[1], p.scale[2]);
+  MtxMultiply(&w->placement, &w->placement, MtxTranslation(&r, p.position[0], p.position[1], p.position[2]));
+  MtxMultiply(&w->placement, &w->placement, MtxScaling(&r, lengths[0], lengths[1], lengths[2]));
+  for (int i = 0; i < 3; ++i) w->placement.m[3][i] += a.matrix.m[3][i];
+}
+
 // The pose: matrix, sort key, colour, skeleton, visibility, light and the
 // attached effects.
 void Kind1Pose(uint64_t handle, bool active) {
-  ModelWork* w = WorkOf<ModelWork>(handle, 1);
+  ModelWork* w = ModelWorkOf(handle);
   if (!w || !w->model) return;
   const EffectParam* p = SceneObjectGetParams(handle);
   const EffectArg* a = SceneObjectGetTransform(handle);
   const uint32_t flags = p->flags | a->flags;
   Manager* mm = ReadyManager();
   ModelRecord& m = *w->model;
-  w->world = BuildSceneObjectMatrix(*p, *a, true);
+  if (m.drawer) {
+    Kind5Matrices(*p, *a, w);
+    m.drawer->SetMatrix(w->world);
+  } else {
+    w->world = BuildSceneObjectMatrix(*p, *a, true);
+  }
   w->averageScale = AverageScale(w->world);
   const Manager::Handle first = m.entries.empty() ? 0 : m.entries[0].instance;
   if (mm && first) mm->SetMatrix(first, w->world);
@@ -428,7 +512,7 @@ void Kind1PoseActive(uint64_t handle) { Kind1Pose(handle, true); }
 void Kind1PoseSuspended(uint64_t handle) { Kind1Pose(handle, false); }
 
 void Kind1Matrix(Matrix4* out, uint64_t handle) {
-  if (const ModelWork* w = WorkOf<ModelWork>(handle, 1)) *out = w->world;
+  if (const ModelWork* w = ModelWorkOf(handle)) *out = w->world;
 }
 
 // ---- the release queue ----
@@ -485,7 +569,7 @@ void DrawReleaseTask(TaskHandle self) {
 }
 
 bool Kind1ReleaseStep(uint64_t handle) {
-  ModelWork* w = WorkOf<ModelWork>(handle, 1);
+  ModelWork* w = ModelWorkOf(handle);
   if (!w || !w->model) return true;
   ModelRecord& m = *w->model;
   Manager* mm = ReadyManager();
@@ -516,7 +600,7 @@ bool Kind1ReleaseStep(uint64_t handle) {
 }
 
 void Kind1Release(uint64_t handle, bool wait) {
-  ModelWork* w = WorkOf<ModelWork>(handle, 1);
+  ModelWork* w = ModelWorkOf(handle);
   uint64_t h = handle;
   if (!w || !w->model) {
     if (w) FreeModel(w);
@@ -546,6 +630,93 @@ void Kind1Release(uint64_t handle, bool wait) {
   }
   RunFrameSync();
   while (!Kind1ReleaseStep(handle)) ThreadSleep(1);
+}
+
+// ---- kind 5: drawn through the offscreen target ----
+
+constexpr int kOffscreenQueue = 0;  // render list 0
+constexpr int kQuadQueue = 1;       // the 2D list
+constexpr int32_t kOffscreenKey = 0x7FFFFF00;
+constexpr const char* kOffscreenTexture = "EFFECT_OFFSCREEN";
+
+struct OffscreenState {
+  Matrix4 view, projection;
+};
+OffscreenState gOffscreen;
+
+void BeginOffscreen(uint64_t) {
+  RenderTarget* t = GetEffectRenderTarget();
+  if (!t) return;
+  GfxGetViewMatrix(&gOffscreen.view);
+  GfxGetProjectionMatrix(&gOffscreen.projection);
+  RenderTarget::BeginRender(t, false);
+  GfxSetClearColor(0, 0, 0, 0);
+  GfxClear(gfx::render::d3d::kClearTarget | gfx::render::d3d::kClearZBuffer);
+  Matrix4 view, projection;
+  const Vec3 eye{0, 0, -200}, at{0, 0, 0}, up{0, 1, 0};
+  MtxLookAt(&view, &eye, &at, &up);
+  MtxPerspectiveFov(&projection, 0.7853982f, 1.0f, 1.0f, 10000.0f);
+  GfxSetViewMatrix(&view);
+  GfxSetProjectionMatrix(&projection);
+  GfxSetAlphaBlendEnable(1);
+  GfxSetBlendFunc(2, 1, 1, 2, 1, 1);
+}
+
+void EndOffscreen(uint64_t) {
+  RenderTarget* t = GetEffectRenderTarget();
+  if (!t) return;
+  RenderTarget::EndRender(t);
+  GfxSetViewMatrix(&gOffscreen.view);
+  GfxSetProjectionMatrix(&gOffscreen.projection);
+}
+
+// The target's picture as a texture of the shared dictionary (named once).
+CSysTexObj* OffscreenTexture() {
+  static CSysTexObj texture;
+  RenderTarget* t = GetEffectRenderTarget();
+  if (!t) return nullptr;
+  TexDicEntry* entry = FindTextureEntry(nullptr, kOffscreenTexture);
+  if (!entry && GetSharedTexDic()) entry = GetSharedTexDic()->Register(kOffscreenTexture, &t->texture);
+  if (!entry) return nullptr;
+  texture.SetEntry(entry);
+  return &texture;
+}
+
+void Kind5DrawBegin() {
+  if (GetEffectRenderTarget()) PostRenderCallbackArgs(kOffscreenQueue, kOffscreenKey, BeginOffscreen, 0);
+}
+void Kind5DrawEnd() {
+  if (GetEffectRenderTarget()) PostRenderCallbackArgs(kOffscreenQueue, kOffscreenKey, EndOffscreen, 0);
+}
+
+void Kind5Draw(uint64_t handle) {
+  ModelWork* w = ModelWorkOf(handle);
+  if (!w || !w->model || !w->model->drawer || (FlagsOf(handle) & kSceneFlagHidden) || !GetEffectRenderTarget()) return;
+  const EffectParam* p = SceneObjectGetParams(handle);
+  w->model->drawer->Draw(kOffscreenQueue, kOffscreenKey);
+  CSysPrimitive* prim = GetSysPrimitive();
+  CSysTexObj* texture = OffscreenTexture();
+  if (!prim || !texture) return;
+  const auto ch = [&](int i, int shift) {
+    const float v = w->colour[i] < 0.0f ? 0.0f : (w->colour[i] > 1.0f ? 1.0f : w->colour[i]);
+    return uint32_t(v * 255.0f) << shift;
+  };
+  const uint32_t colour = ch(3, 24) | ch(0, 16) | ch(1, 8) | ch(2, 0);
+  SysPrimitiveVertex v[4] = {};
+  const float corners[4][4] = {{-128, -128, 0, 0}, {128, -128, 1, 0}, {-128, 128, 0, 1}, {128, 128, 1, 1}};
+  for (int i = 0; i < 4; ++i) {
+    v[i].x = corners[i][0];
+    v[i].y = corners[i][1];
+    v[i].u = corners[i][2];
+    v[i].v = corners[i][3];
+    v[i].color = colour;
+    v[i].w = 1.0f;
+  }
+  prim->Begin(CSysPrimitive::kTriangleStrip);
+  prim->AddVertices(v, 4);
+  prim->SetTexture(texture, nullptr);
+  prim->SetMatrix(&w->placement);
+  prim->Draw(kQuadQueue, p->drawPriority, 0, 0);
 }
 
 // ---- kind 4 ----
@@ -669,7 +840,16 @@ void Kind4Release(uint64_t handle, bool wait) {
 
 }  // namespace
 
-void FillModelKinds(SceneObjectKind* k1, SceneObjectKind* k4) {
+void FillModelKinds(SceneObjectKind* k1, SceneObjectKind* k4, SceneObjectKind* k5) {
+  k5->create = Kind5Create;
+  k5->release = Kind1Release;
+  k5->phase0Active = Kind1Motion;
+  k5->phase1Suspended = Kind1PoseSuspended;
+  k5->phase1Active = Kind1PoseActive;
+  k5->drawBegin = Kind5DrawBegin;
+  k5->drawEach = Kind5Draw;
+  k5->drawEnd = Kind5DrawEnd;
+  k5->getMatrix = Kind1Matrix;
   k1->create = Kind1Create;
   k1->release = Kind1Release;
   k1->phase0Begin = Kind1Phase0Begin;
@@ -710,44 +890,44 @@ int32_t ModelDrawEnvCountA() { return gCountA; }
 int32_t ModelDrawEnvCountB() { return gCountB; }
 
 uintptr_t SceneObjectGetRenderInstance(uint64_t handle) {
-  const ModelWork* w = ActiveWorkOf<ModelWork>(handle, 1);
+  const ModelWork* w = ActiveModelWorkOf(handle);
   return w && w->model && !w->model->entries.empty() ? w->model->entries[0].instance : 0;
 }
 
 ModelInstance* SceneObjectGetModelInstance(uint64_t handle) {
-  const ModelWork* w = ActiveWorkOf<ModelWork>(handle, 1);
+  const ModelWork* w = ActiveModelWorkOf(handle);
   return w && w->model ? w->model->instance.get() : nullptr;
 }
 
 void SceneObjectSetMotionTime(uint64_t handle, float seconds) {
-  if (ModelWork* w = ActiveWorkOf<ModelWork>(handle, 1)) w->motionTime = seconds;
+  if (ModelWork* w = ActiveModelWorkOf(handle)) w->motionTime = seconds;
 }
 
 float SceneObjectGetMotionTime(uint64_t handle) {
-  const ModelWork* w = ActiveWorkOf<ModelWork>(handle, 1);
+  const ModelWork* w = ActiveModelWorkOf(handle);
   return w ? w->currentTime : 0.0f;
 }
 
 bool SceneObjectIsModelDone(uint64_t handle) {
-  const ModelWork* w = ActiveWorkOf<ModelWork>(handle, 1);
+  const ModelWork* w = ActiveModelWorkOf(handle);
   if (!w || !w->motion) return true;
   const float length = w->motion->length();
   return !(length > 0.0f) || w->motionTime * 1000.0f >= length;
 }
 
 float SceneObjectGetMotionLength(uint64_t handle) {
-  const ModelWork* w = ActiveWorkOf<ModelWork>(handle, 1);
+  const ModelWork* w = ActiveModelWorkOf(handle);
   return (w && w->motion) ? w->motion->length() : 0.0f;
 }
 
 void SceneObjectMarkModelReset(uint64_t handle) {
-  if (ModelWork* w = ActiveWorkOf<ModelWork>(handle, 1)) w->reset = 1;
+  if (ModelWork* w = ActiveModelWorkOf(handle)) w->reset = 1;
 }
 void SceneObjectMarkModelDirty(uint64_t handle) {
-  if (ModelWork* w = ActiveWorkOf<ModelWork>(handle, 1)) w->refresh = 1;
+  if (ModelWork* w = ActiveModelWorkOf(handle)) w->refresh = 1;
 }
 void SceneObjectStopModelEffects(uint64_t handle) {
-  if (ModelWork* w = ActiveWorkOf<ModelWork>(handle, 1); w && w->model) w->model->instance->model.StopAll();
+  if (ModelWork* w = ActiveModelWorkOf(handle); w && w->model) w->model->instance->model.StopAll();
 }
 
 void SceneObjectSetModelFrame(uint64_t handle, float seconds) {
@@ -778,7 +958,7 @@ void UpdateFlaggedSceneObjects() {
   for (SceneObjectIteratorBegin(&it, kSceneObjectAnyFlag, 1); !SceneObjectIteratorAtEnd(&it);
        SceneObjectIteratorNext(&it)) {
     const uint64_t h = SceneObjectIteratorHandle(&it);
-    const ModelWork* w = WorkOf<ModelWork>(h, 1);
+    const ModelWork* w = ModelWorkOf(h);
     if (w && w->model && w->refresh) Kind1Pose(h, false);
   }
 }
@@ -812,14 +992,21 @@ void ReturnModelInstance(uint64_t source, uint64_t borrower, uintptr_t instance)
   }
 }
 
+bool SceneObjectGetOffscreenPlacement(uint64_t handle, Matrix4* out) {
+  const ModelWork* w = SceneObjectIsActive(handle) ? WorkOf<ModelWork>(handle, 5) : nullptr;
+  if (!w || !w->model) return false;
+  *out = w->placement;
+  return true;
+}
+
 bool SceneObjectHasSlashTrail(uint64_t handle) {
-  const ModelWork* w = ActiveWorkOf<ModelWork>(handle, 1);
+  const ModelWork* w = ActiveModelWorkOf(handle);
   return w && w->model && w->model->trail && TaskIsAlive(&w->model->trailTask);
 }
 
 bool SceneObjectSetMotion(uint64_t handle, const char* name) {
-  ModelWork* w = ActiveWorkOf<ModelWork>(handle, 1);
-  if (!w) w = ActiveWorkOf<ModelWork>(handle, 5);
+  ModelWork* w = ActiveModelWorkOf(handle);
+  if (!w) w = nullptr;
   if (!w || !w->model) return false;
   ModelRecord& m = *w->model;
   EffectLinkRelease(&w->motionLink, false);

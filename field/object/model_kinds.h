@@ -8,12 +8,17 @@
 #pragma once
 #include <cstdint>
 
+#include "engine/math.h"
+
 struct SceneObjectKind;
 struct ModelInstance;
 class CSysModelObj;
 
-// Fills the callbacks of the rows of kinds 1 and 4.
-void FillModelKinds(SceneObjectKind* kind1, SceneObjectKind* kind4);
+// Fills the callbacks of the rows of kinds 1, 4 and 5 (kind 5: the model
+// drawn into the effect system's offscreen target, shown as a 256 x 256
+// quad in the 2D list; two kind-5 objects in one frame share the target, so
+// each quad shows both models).
+void FillModelKinds(SceneObjectKind* kind1, SceneObjectKind* kind4, SceneObjectKind* kind5);
 
 // The render key of a model instance from the object's flags: the class
 // 0xD000 (flag 0x800), 0x2086 (0x4), 0x3000 (0x2) or 0x20A0, the current
@@ -56,6 +61,9 @@ uintptr_t BorrowModelInstance(uint64_t source, uint64_t borrower);
 // has seen it. Nothing when the source is gone or releasing (its release
 // takes the instance along).
 void ReturnModelInstance(uint64_t source, uint64_t borrower, uintptr_t instance);
+// The placement of a kind-5 object's quad (scale, position, the placement
+// block's scale and translation); false for other kinds.
+bool SceneObjectGetOffscreenPlacement(uint64_t handle, Matrix4* out);
 // Whether a kind-1 object has a slash trail (its model's file name names a
 // slash set of the battle data and it plays a motion).
 bool SceneObjectHasSlashTrail(uint64_t handle);

@@ -13,6 +13,7 @@
 #include "field/object/borrowed_kinds.h"
 #include "field/object/chara_effect_hooks.h"
 #include "gfx/model/chara_extra_parts.h"
+#include "gfx/model/chara_object.h"
 #include "gfx/model/model_instance.h"
 #include "field/object/model_test_fixture.h"
 #include "field/object/field_objects.h"
@@ -23,6 +24,7 @@
 #include "gfx/model/sys_model.h"
 #include "gfx/render/frame/model_manager.h"
 #include "gfx/render/named_camera.h"
+#include "script/drema/drema_handles.h"
 #include "tools/demo_btl_pack.h"
 #include "tools/demo_model.h"
 #include "tools/effect_pack_writer.h"
@@ -422,6 +424,87 @@ TEST_F(ModelKinds, AModelNamedByASlashSetDrawsItsTrail) {
   SceneObjectRelease(&gone, false);
   EXPECT_FALSE(SceneObjectHasSlashTrail(model));
   BTL::ReleaseBtlPack();
+}
+
+// Kind 5: the model's sections without a render instance, its clock as
+// kind 1's, the model turned by its rotation and the placement's rotation
+// alone, the quad placed by scale, position, the placement's scale and its
+// translation.
+TEST_F(ModelKinds, AnOffscreenModelTurnsInPlaceAndPlacesItsQuad) {
+  const uint32_t before = mm->GetInstanceCount();
+  EffectParam p;
+  InitEffectParamsForKind(&p, 5);
+  p.name = kModel;
+  p.position[0] = 100.0f;
+  p.position[1] = 50.0f;
+  p.scale[0] = p.scale[1] = 2.0f;
+  p.rotation[1] = 0.5f;
+  EffectArg a;
+  InitEffectParams(&a);
+  MtxScaling(&a.matrix, 3.0f, 3.0f, 3.0f);
+  a.matrix.m[3][0] = 10.0f;
+  uint64_t h = 0;
+  ASSERT_TRUE(SceneObjectCreate(&h, &p, &a, 0));
+  EXPECT_EQ(mm->GetInstanceCount(), before) << "drawn by its own model object";
+  EXPECT_EQ(SceneObjectGetRenderInstance(h), 0u);
+  ASSERT_NE(SceneObjectGetModelInstance(h), nullptr);
+  for (int f = 0; f < 60; ++f) Frame(5);
+  EXPECT_NEAR(SceneObjectGetMotionTime(h), 1.0f, 1e-3f);
+  Matrix4 world, quad;
+  ASSERT_TRUE(SceneObjectGetMatrix(h, &world));
+  EXPECT_NEAR(world.m[0][0], std::cos(0.5f), 1e-5f) << "rotation only, the placement's scale divided out";
+  EXPECT_EQ(world.m[3][0], 0.0f);
+  ASSERT_TRUE(SceneObjectGetOffscreenPlacement(h, &quad));
+  EXPECT_FLOAT_EQ(quad.m[3][0], 310.0f);
+  EXPECT_FLOAT_EQ(quad.m[3][1], 150.0f);
+  EXPECT_FLOAT_EQ(quad.m[0][0], 6.0f);
+  EXPECT_FALSE(SceneObjectGetOffscreenPlacement(Make(1), &quad));
+  const uint64_t kept = h;
+  SceneObjectRelease(&h, false);
+  EXPECT_FALSE(SceneObjectIsActive(kept));
+  for (int f = 0; f < 6; ++f) {
+    TaskRunQueue(1);
+    TaskRunQueue(5);
+  }
+  EXPECT_FALSE(SceneObjectIsValid(kept)) << "gone once the draw side let go";
+}
+
+// A character's gadget joins the character's light set (the placement's
+// light owner word is its script handle); a handle of anything else is no
+// light owner, and the model keeps a light set of its own.
+TEST_F(ModelKinds, AGadgetJoinsItsCharactersLightSet) {
+  InitCharaPool();
+  CharaHandle chara = 0;
+  ASSERT_TRUE(CreateChara(&chara, 7));
+  CharaObject* o = GetCharaObject(&chara);
+  ASSERT_NE(o, nullptr);
+  o->modelSet = std::make_shared<CharaModelSet>();
+  const Manager::Handle set = mm->CreateLightSet(1);
+  ASSERT_NE(set, 0u);
+  o->modelSet->lightSet = set;
+  static uint64_t other = 0;
+  const uint32_t handles[2] = {DremaRegisterPtr(set), DremaRegisterPtr(reinterpret_cast<uintptr_t>(&other))};
+  for (int i = 0; i < 2; ++i) {
+    SCOPED_TRACE(i);
+    const uint64_t h = Make(1);
+    arg[used - 1].lightOwner = handles[i];
+    uint64_t joined = 0;
+    EffectParam p;
+    InitEffectParamsForKind(&p, 1);
+    p.name = kModel;
+    ASSERT_TRUE(SceneObjectCreate(&joined, &p, &arg[used - 1], 0));
+    const uintptr_t instance = SceneObjectGetRenderInstance(joined);
+    ASSERT_NE(instance, 0u);
+    if (i == 0)
+      EXPECT_EQ(mm->GetInstanceLightSet(instance), set);
+    else
+      EXPECT_NE(mm->GetInstanceLightSet(instance), set);
+    EXPECT_NE(mm->GetInstanceLightSet(instance), 0u);
+    (void)h;
+  }
+  SceneObjectReleaseByFlag(kSceneObjectAnyFlag, false);
+  o->modelSet.reset();
+  InitCharaPool();
 }
 
 }  // namespace

@@ -48,7 +48,7 @@ SceneObjectKind gKinds[kSceneObjectKinds] = {
     {-1, 13, 128, 6}, {25, 14, 128, 6}, {25, -1, 128, 6}, {25, -1, 128, 6},
 };
 [[maybe_unused]] const bool gKindsFilled =
-    (FillModelKinds(&gKinds[1], &gKinds[4]), FillPolygonKinds(&gKinds[0], &gKinds[6], &gKinds[7]),
+    (FillModelKinds(&gKinds[1], &gKinds[4], &gKinds[5]), FillPolygonKinds(&gKinds[0], &gKinds[6], &gKinds[7]),
      FillBorrowedKinds(&gKinds[2], &gKinds[3]), true);
 
 SceneObjectRecord* Find(uint64_t handle) {
