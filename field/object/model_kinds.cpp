@@ -34,8 +34,10 @@
 #include "gfx/model/chara_render_hooks.h"
 #include "gfx/model/model_instance.h"
 #include "gfx/render/frame/d3d_values.h"
+#include "gfx/render/frame/screen_targets.h"
 #include "gfx/render/frame/model_manager.h"
 #include "gfx/render/named_camera.h"
+#include "gfx/render/post/screen_blends.h"
 #include "script/drema/drema_handles.h"
 
 namespace {
@@ -780,11 +782,41 @@ void Kind4Update(uint64_t handle, bool animate) {
 void Kind4Active(uint64_t handle) { Kind4Update(handle, true); }
 void Kind4Suspended(uint64_t handle) { Kind4Update(handle, false); }
 
+constexpr uint32_t kFlagScreenCopy = 0x2000000;
+
+void CaptureScreen(uint64_t) { GetScreenTargets().screenColorCapture.Capture(0); }
+
+void ModelObjectStates(uint64_t) {
+  GfxSetZEnable(0);
+  GfxSetZWriteEnable(0);
+  GfxSetCullMode(1);
+}
+
+// The screen copy over the model, at the alpha the value carries.
+void DrawScreenCopy(uint64_t alphaBits) {
+  float alpha;
+  const auto bits = uint32_t(alphaBits);
+  std::memcpy(&alpha, &bits, 4);
+  GfxSetAlphaBlendEnable(1);
+  GfxSetBlendFunc(14, 1, 15, 1, 1, 2);
+  RenderTextureBlend(&GetScreenTargets().screenColorCapture, 1.0f, 1.0f, 1.0f, alpha, true);
+}
+
 void Kind4Draw(uint64_t handle) {
   ObjWork* w = WorkOf<ObjWork>(handle, 4);
   if (!w || !w->obj || (FlagsOf(handle) & kSceneFlagHidden)) return;
   const EffectParam* p = SceneObjectGetParams(handle);
-  w->obj->Draw(1, int32_t(p->drawPriority) - 8);
+  const int32_t priority = int32_t(p->drawPriority) - 8;
+  const bool copy = (p->flags & kFlagScreenCopy) != 0;
+  if (copy) PostRenderCallbackArgs(1, priority, CaptureScreen, 0);
+  PostRenderCallbackArgs(1, priority, ModelObjectStates, 0);
+  w->obj->Draw(1, priority);
+  if (copy) {
+    const float alpha = 1.0f - p->levels[0];  // the value at 184
+    uint32_t bits;
+    std::memcpy(&bits, &alpha, 4);
+    PostRenderCallbackArgs(1, priority, DrawScreenCopy, bits);
+  }
 }
 
 void Kind4Matrix(Matrix4* out, uint64_t handle) {
