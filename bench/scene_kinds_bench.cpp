@@ -67,10 +67,7 @@ tools::Bytes ModelPack() {
   tools::ClipImage clip;
   clip.length = 2000.0f;
   parts[7] = tools::WriteMotionClip(clip);
-  std::vector<tools::EffectPackEntry> entries;
-  tools::AddEffectModel(&entries, kModel, std::vector<tools::Bytes>(parts.begin(), parts.end()));
-  entries.push_back({"END", "end", {0}});
-  return tools::WriteEffectPack("EF_BENCH", entries);
+  return tools::WriteModelEffectPack("EF_BENCH", kModel, std::vector<tools::Bytes>(parts.begin(), parts.end()));
 }
 
 void Reset() {

@@ -151,10 +151,8 @@ Bytes DemoMotionScripts() {
 // members are) with one model, the demo model at a fifth of its size.
 Bytes DemoGadgetMember() {
   std::array<Bytes, 10> parts = DemoModelEntries(0.2f);
-  std::vector<EffectPackEntry> entries;
-  AddEffectModel(&entries, "EF_DEMO_LAMP/MDL_GADGET", std::vector<Bytes>(parts.begin(), parts.end()));
-  entries.push_back({"END", "end", {0}});
-  return WritePackedStored(WriteEffectPack("EF_DEMO_LAMP", entries));
+  return WritePackedStored(
+      WriteModelEffectPack("EF_DEMO_LAMP", "EF_DEMO_LAMP/MDL_GADGET", std::vector<Bytes>(parts.begin(), parts.end())));
 }
 
 Bytes DemoCharaPack() {

@@ -15,6 +15,7 @@
 #include "engine/task.h"
 #include "field/object/effect_test_util.h"
 #include "field/object/gadget_commands.h"
+#include "field/object/gadget_script_test_util.h"
 #include "field/object/gadget_scripts.h"
 #include "field/object/parts_params.h"
 #include "field/object/polygon_kinds.h"
@@ -33,8 +34,6 @@
 
 namespace {
 
-constexpr const char* kLooping = ".entry 0 main\nmain: push 15\npush 0\npush 0\nnative 2\nadjust 24\njmp main\n";
-
 struct FakeTexture : KW::CTextureBase {
   void Bind(int) override {}
   void BindFrame(int, int) override {}
@@ -43,7 +42,7 @@ struct FakeTexture : KW::CTextureBase {
   bool UsesStrictAlphaTest() override { return false; }
 };
 
-class EffectCommands : public ::testing::Test {
+class EffectCommands : public GadgetScriptFixture {
  protected:
   static void SetUpTestSuite() {
     MainHeapInit();
@@ -51,48 +50,13 @@ class EffectCommands : public ::testing::Test {
     InitSysPrimitive();
   }
   void SetUp() override {
-    TaskSystemInit();
-    DremaInit();
-    script::drema::RegisterDremaCommands();
-    RegisterGadgetScriptCommands();
+    GadgetScriptFixture::SetUp();
     RegisterEffectScriptCommands();
-    ResetEffectPoolsForTest();
-    GadgetScriptInit();
-    // A gadget whose looping script stands for the calling script.
-    base::Result<tools::DremaImage> img = tools::AssembleDrema(kLooping);
-    ASSERT_TRUE(img.ok());
-    std::vector<tools::EffectPackEntry> entries;
-    entries.push_back({"SCR", "script", img->bytes});
-    entries.push_back({"END", "end", {0}});
-    const tools::Bytes pack = tools::WriteEffectPack("EF_CALLER", entries);
-    ASSERT_TRUE(CreateEffectFromData(&owner, pack.data(), pack.size(), nullptr, 0));
-    DremaInstanceIterator it(GetGadgetScriptList()->program);
-    instance = static_cast<DremaInstance*>(it.Get().record);
-    script::drema::AddNativeBlock(memory, sizeof memory);
   }
   void TearDown() override {
     SceneObjectReleaseByFlag(kSceneObjectAnyFlag, false);
-    script::drema::gCurrentInstance = nullptr;
-    script::drema::ClearNativeBlocks();
-    EffectObjectPoolReset();
-    GadgetScriptInit();
-    script::drema::DremaShutdown();
-    script::ClearCommands();
-    ResetSystemFlags();
+    GadgetScriptFixture::TearDown();
   }
-  uint64_t Call(int id, std::vector<uint64_t> args, bool fromScript = true) {
-    ScriptCall c;
-    c.id = id;
-    c.argc = int32_t(args.size());
-    c.args = args.data();
-    c.hostKind = script::kHostEffect;
-    c.drema = fromScript ? instance : nullptr;
-    script::drema::gCurrentInstance = fromScript ? instance : nullptr;
-    const uint64_t result = ScriptCommandTable[id](&c);
-    script::drema::gCurrentInstance = nullptr;
-    return result;
-  }
-  uint64_t At(size_t offset) { return reinterpret_cast<uintptr_t>(memory + offset); }
   // A scene object of the kind kept in the handle variable at `offset`.
   uint64_t Keep(size_t offset, const EffectParam& p) {
     uint64_t h = 0;
@@ -111,10 +75,6 @@ class EffectCommands : public ::testing::Test {
     std::memcpy(&b, &f, 4);
     return b;
   }
-
-  uint64_t owner = 0;
-  DremaInstance* instance = nullptr;
-  alignas(16) uint8_t memory[4096] = {};
 };
 
 TEST_F(EffectCommands, StaleHandlesAreRefusedAndOutsideVariablesReadNothing) {
@@ -321,12 +281,12 @@ TEST_F(EffectCommands, SetGadgetWaitsForTheCharacterPacksOrFindsNothing) {
 TEST_F(EffectCommands, TheDemoProgramMakesAPlateAndASprite) {
   const tools::Bytes pack = tools::DemoPlatePack("EF_PLATE", "DEMO_TEX");
   ASSERT_FALSE(pack.empty());
-  uint64_t effect = 0;
-  ASSERT_TRUE(CreateEffectFromData(&effect, pack.data(), pack.size(), nullptr, 0));
-  EffectObjectRunScript(effect, 200);
+  uint64_t program = 0;
+  ASSERT_TRUE(CreateEffectFromData(&program, pack.data(), pack.size(), nullptr, 0));
+  EffectObjectRunScript(program, 200);
   uint64_t plate = 0, sprite = 0;
   EffectChildIterator it;
-  for (EffectChildIteratorBegin(&it, effect); !EffectChildIteratorAtEnd(&it); EffectChildIteratorNext(&it)) {
+  for (EffectChildIteratorBegin(&it, program); !EffectChildIteratorAtEnd(&it); EffectChildIteratorNext(&it)) {
     const uint64_t h = EffectChildIteratorHandle(&it);
     const int kind = SceneObjectGetParams(h)->kind;
     if (kind == 7) plate = h;

@@ -405,10 +405,8 @@ TEST_F(ModelKinds, AModelNamedByASlashSetDrawsItsTrail) {
   tools::Bytes btl = tools::DemoBtlPack();
   ASSERT_TRUE(BTL::LoadBtlPackImage(btl.data(), btl.size()).empty());
   std::array<tools::Bytes, 10> parts = tools::DemoModelEntries();
-  std::vector<tools::EffectPackEntry> entries;
-  tools::AddEffectModel(&entries, "EF_TRAIL/ACT", std::vector<tools::Bytes>(parts.begin(), parts.end()));
-  entries.push_back({"END", "end", {0}});
-  const tools::Bytes trailPack = tools::WriteEffectPack("EF_TRAIL", entries);
+  const tools::Bytes trailPack =
+      tools::WriteModelEffectPack("EF_TRAIL", "EF_TRAIL/ACT", std::vector<tools::Bytes>(parts.begin(), parts.end()));
   uint64_t shown = 0;
   ASSERT_TRUE(CreateEffectFromData(&shown, trailPack.data(), trailPack.size(), nullptr, 0));
   EffectChildIterator it;

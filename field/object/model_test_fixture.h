@@ -52,10 +52,7 @@ class ModelFixture : public ::testing::Test {
     tools::ClipImage clip;
     clip.length = 2000.0f;
     parts[7] = tools::WriteMotionClip(clip);
-    std::vector<tools::EffectPackEntry> entries;
-    tools::AddEffectModel(&entries, kModel, std::vector<tools::Bytes>(parts.begin(), parts.end()));
-    entries.push_back({"END", "end", {0}});
-    pack = tools::WriteEffectPack("EF_LAMP", entries);
+    pack = tools::WriteModelEffectPack("EF_LAMP", kModel, std::vector<tools::Bytes>(parts.begin(), parts.end()));
     ASSERT_TRUE(
         CreateEffectFromData(&effect, pack.data(), pack.size(), nullptr, kEffectKeepResources | kEffectNoModels));
     ASSERT_NE(FindGadgetScene(kModel, nullptr), nullptr);

@@ -145,10 +145,8 @@ void AddDemoEnvironment(std::map<uint32_t, MapPackEntry>* e) {
 void AddDemoGadgets(std::map<uint32_t, MapPackEntry>* e) {
   const auto pack = [](const char* name, float scale) {
     std::array<Bytes, 10> parts = DemoModelEntries(scale);
-    std::vector<EffectPackEntry> entries;
-    AddEffectModel(&entries, std::string(name) + "/MDL_GADGET", std::vector<Bytes>(parts.begin(), parts.end()));
-    entries.push_back({"END", "end", {0}});
-    return WriteEffectPack(name, entries);
+    return WriteModelEffectPack(name, std::string(name) + "/MDL_GADGET",
+                                std::vector<Bytes>(parts.begin(), parts.end()));
   };
   (*e)[52] = {"F_VIL00.DAT", "", pack("F_VIL00", 60.0f)};
   (*e)[53] = {"F_VIX00.DAT", "", pack("F_VIX00", 100.0f)};
