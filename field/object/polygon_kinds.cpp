@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstring>
 #include <new>
+#include <utility>
 
 #include "battle/present/hud/hud_text.h"
 #include "field/object/scene_objects.h"
@@ -263,6 +264,10 @@ void Kind6Draw(uint64_t handle) {
     v[i].v = p->uv[i][1];
     v[i].w = 1.0f;
   }
+  // The corners go round the sprite: a strip takes four of them in the
+  // order 0, 1, 3, 2, as the polygon kind does (in the order 0, 1, 2, 3 the
+  // strip's second triangle would fold back over the first).
+  if (n == 4) std::swap(v[2], v[3]);
   prim->Begin(CSysPrimitive::kTriangleStrip);
   prim->AddVertices(v, n);
   prim->SetTexture(w->texture, nullptr);

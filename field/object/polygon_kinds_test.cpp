@@ -186,7 +186,12 @@ TEST_F(PolygonKinds, SpriteCornersMoveByTheirVelocities) {
   EXPECT_EQ(b->positions[0][0], -50.0f);
   DrawSceneObjects(6);
   ASSERT_EQ(GetSysPrimitive()->GetVertexCount(), 4);
-  EXPECT_EQ(GetSysPrimitive()->GetVertices()[2].x, 60.0f);
+  // The strip takes the corners in the order 0, 1, 3, 2: a square, not two
+  // triangles folded over one another.
+  const SysPrimitiveVertex* drawn = GetSysPrimitive()->GetVertices();
+  EXPECT_EQ(drawn[3].x, 60.0f) << "corner 2, moved";
+  EXPECT_EQ(drawn[2].x, -50.0f) << "corner 3";
+  EXPECT_EQ(drawn[2].y, -50.0f);
 
   // A type without handlers: made, but nothing moves or draws.
   parts.def.type = 2;
