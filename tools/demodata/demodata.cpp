@@ -665,7 +665,11 @@ int main(int argc, char** argv) {
       tools::GadgetListRow spark;
       spark.name = "KK_DEMO_SPARK";
       spark.member = "EF_SPARK";
-      tools::Bytes gdt = tools::WriteGadgetList({spark});
+      // The demo character's gadget, on its arm by its model row.
+      tools::GadgetListRow lamp;
+      lamp.name = "KK_DEMO_LAMP";
+      lamp.member = "EF_DEMO_LAMP";
+      tools::Bytes gdt = tools::WriteGadgetList({spark, lamp});
       if (gDamage == "gdt") base::StoreU32LE(gdt.data() + 16, 0x10000u);
       entries.push_back(Entry("gdt.dat", tools::WritePackedStored(gdt)));
     }
