@@ -107,6 +107,10 @@
 #include "field/object/treasure_save.h"
 #include "field/object/treasure_sequence.h"
 #include "field/object/unhealthy_gadgets.h"
+#include "field/object/effect_commands.h"
+#include "field/object/map_gadgets.h"
+#include "field/object/model_kinds.h"
+#include "field/map/gadget_data.h"
 #include "game/online/boards/leaderboards.h"
 #include "game/online/content/dlc.h"
 #include "game/save/flow/save_flow.h"
@@ -412,6 +416,7 @@ void InstallDremaWaits() {
   RegisterMovieCommand();
   RegisterGadgetFormatCommands();
   RegisterGadgetScriptCommands();
+  RegisterEffectScriptCommands();
   RegisterFadeCommands();
   RegisterPokerCommands();
   RegisterScreenBlurCommands();
@@ -540,6 +545,7 @@ void InstallFieldFlowHooks() {
     RestoreFieldCameraAfterMacro();
   };
   flow.startDoorTask = StartDoorTask;
+  flow.updateFlaggedSceneObjects = UpdateFlaggedSceneObjects;
   flow.isDoorActive = IsDoorActive;
   // The title: entered after the boot and at every return to it; its quit
   // closes the main window (an orderly shutdown).
@@ -695,6 +701,8 @@ void InstallCharaHooks() {
   SetCharaServiceHooks(h);
   // The characters' gadgets and costume parts are effect objects.
   SetCharaEffectHooks(MakeCharaEffectHooks());
+  // A shown map's gadget placements are effect objects.
+  SetMapGadgetHooks(MapGadgetHooks{SpawnGadgetsOfMap, ReleaseGadgetsOfMap});
   BTL::InstallSlashTrailHooks();
   // The party models read the members' model names and costume keys.
   CharaPartyHooks party;
@@ -1175,6 +1183,7 @@ std::vector<std::string> MissingServiceHooks() {
   need(BTL::GetBtlWinHooks().playVoice && BTL::GetBtlWinHooks().stopVoices, "battle victory: voices");
   AppendMissingGameStateHooks(&missing);
   need(GetNpcTalkQueries().testGameFlagBit, "NPC talk: testGameFlagBit");
+  need(GetMapGadgetHooks().spawn && GetMapGadgetHooks().release, "maps: gadget placements");
   return missing;
 }
 
