@@ -62,6 +62,7 @@
 #include "engine/task.h"
 #include "engine/timer.h"
 #include "engine/user_tables.h"
+#include "field/event/event_drawing.h"
 #include "field/event/event_system.h"
 #include "field/event/blur_commands.h"
 #include "field/event/event_waits.h"
@@ -108,6 +109,10 @@
 #include "field/object/treasure_save.h"
 #include "field/object/treasure_sequence.h"
 #include "field/object/unhealthy_gadgets.h"
+#include "field/object/effect_commands.h"
+#include "field/object/map_gadgets.h"
+#include "field/object/model_kinds.h"
+#include "field/map/gadget_data.h"
 #include "game/online/boards/leaderboards.h"
 #include "game/online/content/dlc.h"
 #include "game/save/flow/save_flow.h"
@@ -144,6 +149,14 @@
 #include "menu/camp/equipment/equip_screen.h"
 #include "menu/camp/items/item_screen.h"
 #include "menu/camp/top/top_menu.h"
+#include "menu/camp/cooking/cook_screen.h"
+#include "menu/camp/shop/grade_shop.h"
+#include "menu/camp/shop/shop_screen.h"
+#include "menu/camp/strategy/strategy_screens.h"
+#include "menu/camp/arts/arts_screen.h"
+#include "menu/camp/skill/skill_screen.h"
+#include "menu/camp/status/status_screen.h"
+#include "menu/system/name_entry.h"
 #include "menu/framework/menu_shared.h"
 #include "menu/framework/menu_system.h"
 #include "menu/scene/menu_commands.h"
@@ -402,9 +415,11 @@ void InstallDremaWaits() {
   menu::framework::RegisterTextCommands();
   menu::scene::RegisterTitleCommands();
   menu::scene::RegisterMenuCommands();
+  RegisterShopMenuCommands();
   RegisterMovieCommand();
   RegisterGadgetFormatCommands();
   RegisterGadgetScriptCommands();
+  RegisterEffectScriptCommands();
   RegisterFadeCommands();
   RegisterPokerCommands();
   RegisterScreenBlurCommands();
@@ -425,11 +440,15 @@ void InstallDremaWaits() {
   RegisterFootmarkCommands();
   RegisterRingShotCommands();
   RegisterItemInfoCommands();
+  RegisterMacroCameraCommands();
+  SetMacroBattleCameraName(BTL::GetBtlCameraName);
   ShopLabelHooks label;
   label.hasWindows = [] { return GetWindowManager().HasWindows(); };
   label.labelOption = [] { return CConfigData::Get()->IsShopLabelFlag(); };
   label.eventRunning = IsEventRunning;
+  AddShopLabelDrawing(&label);
   SetShopLabelHooks(label);
+  SetSiteNameHooks(SiteNameDrawing());
   RegisterChatCommands();
   BTL::RegisterBattleTableCommands();
   BTL::RegisterBattleCommands();
@@ -498,6 +517,11 @@ void InstallFieldFlowHooks() {
   flow.isNpcPackLoading = IsNpcPackLoading;
   // Party models: a member's refresh re-applies its registered characters.
   flow.applyPcModelToRegistered = ApplyPcModelToRegistered;
+  // The player takes the new leader's model a frame later, in variant 0.
+  flow.applyLeaderModel = [](uint64_t chara) {
+    const CharaHandle h = chara;
+    RequestSetModelPC(&h, GetGameData().GetPartyTop(), 0, 1);
+  };
   // Of the old map's event teardown: the party-model registry, the detach
   // work, the shop label, the site name and the map environment overrides
   // end.
@@ -521,8 +545,10 @@ void InstallFieldFlowHooks() {
     ClearMoveOnNpc();
     ReleaseAllTreasure();
     ReleaseUnhealthyGadgets();
+    RestoreFieldCameraAfterMacro();
   };
   flow.startDoorTask = StartDoorTask;
+  flow.updateFlaggedSceneObjects = UpdateFlaggedSceneObjects;
   flow.isDoorActive = IsDoorActive;
   // The title: entered after the boot and at every return to it; its quit
   // closes the main window (an orderly shutdown).
@@ -605,6 +631,7 @@ void InstallFieldFlowHooks() {
   main.stopAppealMotion = StopAppealMotion;
   main.openMenuScene = [](int32_t scene) { OpenMenuScene(scene); };
   main.tickPlayStatistics = [] { GetGameData().FrameTick(); };
+  main.updateSynopsis = CSynopsisData::UpdateFromProgress;
   SetGameMainHooks(main);
 }
 
@@ -677,6 +704,8 @@ void InstallCharaHooks() {
   SetCharaServiceHooks(h);
   // The characters' gadgets and costume parts are effect objects.
   SetCharaEffectHooks(MakeCharaEffectHooks());
+  // A shown map's gadget placements are effect objects.
+  SetMapGadgetHooks(MapGadgetHooks{SpawnGadgetsOfMap, ReleaseGadgetsOfMap});
   BTL::InstallSlashTrailHooks();
   // The party models read the members' model names and costume keys.
   CharaPartyHooks party;
@@ -904,11 +933,34 @@ void InstallServiceHooks() {
   SetMenuRootFactory(1, MakeMenuObjTop);
   SetMenuRootFactory(6, MakeMenuObjItem);
   SetMenuRootFactory(7, MakeMenuObjEquip);
+  // The strategy, cooking, shop and grade shop screens.
+  SetMenuRootFactory(8, MakeMenuObjStraCommand);
+  SetMenuRootFactory(9, MakeMenuObjStraOparation);
+  SetMenuRootFactory(10, MakeMenuObjStraMarch);
+  SetMenuRootFactory(11, MakeMenuObjCook);
+  SetMenuRootFactory(12, MakeMenuObjShop);
+  SetMenuRootFactory(19, MakeMenuObjGradeShop);
   // The battle menu, and the item screen's pick in a battle into its state.
   SetMenuRootFactory(5, MakeMenuObjBtl);
   SetMenuRootFactory(22, MakeMenuObjSpectacles);
   SetItemBattlePick([](int32_t item) {
     if (BtlMenuState* state = GetBtlMenuState()) state->param = item;
+  });
+  // The member screens of the camp menu: arts (with its battle pick),
+  // skills and status (which takes the name entry's names back).
+  SetMenuRootFactory(3, MakeMenuObjMagicArts);
+  SetMenuRootFactory(4, MakeMenuObjSkill);
+  SetMenuRootFactory(13, MakeMenuObjStatus);
+  SetArtsBattlePick([](int32_t chara, int32_t artsId) {
+    if (BtlMenuState* state = GetBtlMenuState()) {
+      state->result = 1;
+      state->charaId = chara;
+      state->param = artsId;
+    }
+  });
+  SetNameEntryStatusCommit([](CMenuObjBase* returnNode, const std::string& text) {
+    if (auto* status = dynamic_cast<CMenuObjStatus*>(returnNode ? returnNode->GetRoot() : nullptr))
+      status->names->CommitName(text.c_str());
   });
   // The camp menu's save and load rows open the save-card screen in their
   // mode; a load from there says so in its question.
@@ -1093,6 +1145,8 @@ std::vector<std::string> MissingServiceHooks() {
   const SystemFlagHooks& flags = GetSystemFlagHooks();
   need(flags.setPostAntialiasSuppressed, "system flags: setPostAntialiasSuppressed");
   need(GetTopMemCardModeSetter() != nullptr, "camp menu: save-card mode setter");
+  need(GetArtsBattlePick() != nullptr, "camp menu: arts battle pick");
+  need(GetNameEntryStatusCommit() != nullptr, "camp menu: status name commit");
   need(flags.resetCameraHistory, "system flags: resetCameraHistory");
   need(flags.isBattleActive, "system flags: isBattleActive");
   const LoginHooks& login = GetLoginHooks();
@@ -1138,6 +1192,7 @@ std::vector<std::string> MissingServiceHooks() {
        "battle units: the pad's battle menu");
   AppendMissingGameStateHooks(&missing);
   need(GetNpcTalkQueries().testGameFlagBit, "NPC talk: testGameFlagBit");
+  need(GetMapGadgetHooks().spawn && GetMapGadgetHooks().release, "maps: gadget placements");
   return missing;
 }
 

@@ -13,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "menu/book/battle/btl_result.h"
 #include "menu/framework/menu_list.h"
 #include "menu/framework/menu_obj.h"
 #include "menu/panels/chara_status.h"
@@ -234,64 +235,7 @@ class CMenuObjBtlSkillName : public CMenuObjBase {
   std::unique_ptr<CFontString> font_;
 };
 
-// ---- result-screen panels ---------------------------------------------------------------
-
-// The battle grade's rows, label and value, eight at a time; it scrolls
-// with the mouse wheel while shown, without the focus.
-class CMenuObjBtlGrade : public CMenuObjBaseListScr {
- public:
-  static constexpr int32_t kVisibleRows = 8;
-  explicit CMenuObjBtlGrade(CMenuObjManager* manager);
-  ~CMenuObjBtlGrade() override;
-  const char* GetTypeName() const override { return "class CMenuObjBtlGrade"; }
-  void Clear();
-  void AddRow(const char* label, const char* value);
-  void BeginTransition() override;
-  bool Input() override;
-  void UpdateTransition() override;
-  void Draw() override;
-
-  std::vector<std::pair<std::string, std::string>> rows;
-
- private:
-  std::unique_ptr<CFontString> font_;
-};
-
-// Cooking a dish right after the battle through the four cooking
-// shortcuts: the held direction's cook and recipe, and the prompt.
-class CMenuObjBtlCook : public CMenuObjBase {
- public:
-  static constexpr int32_t kPromptId = 9998, kSecondPromptId = 9999;
-  explicit CMenuObjBtlCook(CMenuObjManager* manager);
-  ~CMenuObjBtlCook() override;
-  const char* GetTypeName() const override { return "class CMenuObjBtlCook"; }
-  void BeginTransition() override;
-  void UpdateTransition() override;
-  void Draw() override;
-
-  int32_t direction = -1;  // 0 up, 1 down, 2 left, 3 right
-
- private:
-  CMenuSprObj* prompt_ = nullptr;
-  CMenuSprObj* frame_ = nullptr;
-  CMenuSprObj* secondPrompt_ = nullptr;
-  std::unique_ptr<CFontString> font_;
-};
-
-// The result screen's prompts: the grade row and the confirm row.
-class CMenuObjBtlHelp : public CMenuObjBase {
- public:
-  explicit CMenuObjBtlHelp(CMenuObjManager* manager);
-  ~CMenuObjBtlHelp() override;
-  const char* GetTypeName() const override { return "class CMenuObjBtlHelp"; }
-  void BeginTransition() override;
-  void Draw() override;
-
-  uint8_t gradeRowOn = 0, confirmRowOn = 0;
-
- private:
-  std::unique_ptr<CFontString> font_;
-};
+// The result-screen panels are in btl_result.h.
 
 // ---- the root ------------------------------------------------------------------------------
 
