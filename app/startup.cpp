@@ -138,6 +138,7 @@
 #include "menu/book/menu_tables.h"
 #include "menu/framework/lib_camera.h"
 #include "menu/book/battle/btl_menu.h"
+#include "menu/book/config/config_screen.h"
 #include "menu/camp/equipment/equip_screen.h"
 #include "menu/camp/items/item_screen.h"
 #include "menu/camp/top/top_menu.h"
@@ -903,6 +904,8 @@ void InstallServiceHooks() {
   SetMenuRootFactory(7, MakeMenuObjEquip);
   // The battle menu, and the item screen's pick in a battle into its state.
   SetMenuRootFactory(5, MakeMenuObjBtl);
+  // The configuration screen (camp menu, title and scene 13).
+  SetMenuRootFactory(20, MakeMenuObjConfig);
   SetItemBattlePick([](int32_t item) {
     if (BtlMenuState* state = GetBtlMenuState()) state->param = item;
   });

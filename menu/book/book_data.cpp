@@ -5,7 +5,6 @@
 #include "game/save/save_image.h"
 
 namespace {
-ConfigVideoPage gVideoPage;
 // The sound theater's block, plain bytes until the theater comes.
 uint8_t gSoundTheater[kSoundTheaterBlockSize];
 }  // namespace
@@ -16,7 +15,3 @@ bool SoundTheaterIsReady() { return false; }
 void SoundTheaterLoad() {}
 void SoundTheaterUnload() {}
 uint8_t* SoundTheaterSaveBlock() { return gSoundTheater; }
-
-ConfigVideoPage* GetConfigVideoPage() { return &gVideoPage; }
-
-int32_t ConfigVideoTakeChanged(ConfigVideoPage* page) { return page ? page->changed.exchange(0) : 0; }

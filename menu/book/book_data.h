@@ -1,8 +1,7 @@
-// Books, records, configuration and the sound theater as the engine core
-// uses them: their data singletons, the sound theater start and end, and the
-// changed mark of the video configuration page. They come with their issue.
+// Books, records and the sound theater as the engine core uses them: their
+// data singletons and the sound theater start and end. They come with their
+// issue.
 #pragma once
-#include <atomic>
 #include <cstdint>
 
 void CreateFameData();
@@ -26,10 +25,3 @@ void SoundTheaterUnload();
 // 128-bit flag sets).
 inline constexpr uint32_t kSoundTheaterBlockSize = 544;
 uint8_t* SoundTheaterSaveBlock();
-
-struct ConfigVideoPage {
-  std::atomic<int32_t> changed{0};
-};
-ConfigVideoPage* GetConfigVideoPage();
-// Reads and clears the video-settings-changed mark.
-int32_t ConfigVideoTakeChanged(ConfigVideoPage* page);

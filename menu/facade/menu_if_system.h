@@ -134,4 +134,16 @@ void ClearSystemFlag30();
 // and the load screen clears before it hands a loaded save on.
 void SetEnvironmentValue40(int32_t value);
 
+// The configuration screens: system flag 23 (the return to the title),
+// system flag 36 (the key page is open: the disconnect watcher follows the
+// menu device), the title's pending menu choice (set_env selector 4, -1
+// none), the title-mode value (set_env selector 40) and a synchronous rescan
+// of the installed downloadable content.
+void SetSystemFlag23(uint8_t value);
+void SetSystemFlag36(uint8_t value);
+bool IsSystemFlag36();
+int32_t GetTitleMenuChoice();
+int32_t GetTitleModeFlag();
+void UpdateDLC();
+
 }  // namespace MenuIF

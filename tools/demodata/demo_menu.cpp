@@ -7,6 +7,7 @@
 
 #include "base/bytes.h"
 #include "tools/dds_writer.h"
+#include "tools/demo_config_menus.h"
 #include "tools/demo_model.h"
 #include "tools/demo_system_menus.h"
 #include "tools/menu_layout_writer.h"
@@ -116,6 +117,7 @@ bool WriteDemoMenuFiles(const std::string& folder) {
 Bytes DemoMenuLayoutFile(bool damaged) {
   MenuLayoutDesc desc = DemoMenuLayout();
   AddSystemMenuSets(&desc);
+  AddConfigMenuSets(&desc);
   Bytes file = WriteMenuLayout(desc);
   // The first set's first sprite record follows the header and the class
   // header: its length word claims more than the file holds.
