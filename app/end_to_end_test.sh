@@ -242,8 +242,8 @@ grep -q "window resource not loaded" "$tmp/demo.err" && fail "demo: a window res
 # of them to the save card's and the name entry's parts). Then the scene
 # manager and the menu sounds. System start-up ran the menu mode's first
 # stage.
-grep -q "^zandu: menu manager: 114 objects, 41 layout sets applied; scene manager, 24 menu sounds$" "$tmp/demo.err" ||
-  fail "demo: menu manager line '$(grep "^zandu: menu manager" "$tmp/demo.err")' (expected 114 objects, 41 sets applied, 24 sounds)"
+grep -q "^zandu: menu manager: 125 objects, 45 layout sets applied; scene manager, 24 menu sounds$" "$tmp/demo.err" ||
+  fail "demo: menu manager line '$(grep "^zandu: menu manager" "$tmp/demo.err")' (expected 125 objects, 45 sets applied, 24 sounds)"
 grep -q "^zandu: menu mode: update and draw tasks at priority 129$" "$tmp/demo.err" ||
   fail "demo: no menu mode line"
 grep -qE "menu layout refused|menu cursor effect not loaded" "$tmp/demo.err" && fail "demo: a menu file was refused"
@@ -261,7 +261,7 @@ grep -q "^zandu: renderer start-up: feature renderers, system pack, custom scree
 grep -q "^zandu: system pack slots 137, ramp values 36, feature programs missing 0$" "$tmp/demo.err" ||
   fail "demo: the system pack did not fill every slot, or a feature program was missing"
 # The menu start-up read the dictionary, the icon textures and font row 0.
-grep -q "^zandu: string dictionary language/string_dic_ENG.so: 104 entries$" "$tmp/demo.err" ||
+grep -q "^zandu: string dictionary language/string_dic_ENG.so: 268 entries$" "$tmp/demo.err" ||
   fail "demo: the English dictionary and its entry count were not told"
 [ "$(grep -c "^zandu: icon texture sim:/UI/.*\.txm loaded$" "$tmp/demo.err")" = 3 ] ||
   fail "demo: the three icon textures were not loaded"
@@ -624,7 +624,7 @@ write_settings text
 wait_for="^zandu: string dictionary sim:"
 run text "$tmp/text" 2
 wait_for=
-grep -q "^zandu: string dictionary sim:/string/string_dic.so: 104 entries$" "$tmp/text.err" ||
+grep -q "^zandu: string dictionary sim:/string/string_dic.so: 268 entries$" "$tmp/text.err" ||
   fail "text: the fallback dictionary was not read"
 [ "$(grep -c "^zandu: glyph map UI/FontTex00.vfn: glyph count does not fit the file at offset 8$" "$tmp/text.err")" = 1 ] ||
   fail "text: the damaged glyph map was not named once with its reason"
@@ -727,7 +727,7 @@ wait_for=
 [ "$(grep -c "menu layout refused" "$tmp/menupos.err")" = 1 ] &&
   grep -q "^zandu: menu layout refused: sim:/UI/MenuPos.bin: sprite record runs past the end of the file at offset 128$" \
     "$tmp/menupos.err" || fail "menupos: the damaged layout was not named once with its reason"
-grep -q "^zandu: menu manager: 114 objects, 0 layout sets applied; scene manager, 24 menu sounds$" "$tmp/menupos.err" ||
+grep -q "^zandu: menu manager: 125 objects, 0 layout sets applied; scene manager, 24 menu sounds$" "$tmp/menupos.err" ||
   fail "menupos: '$(grep "^zandu: menu manager" "$tmp/menupos.err")' (expected the manager built without a layout)"
 [ -n "$steps" ] && [ "$steps" -ge 1 ] || fail "menupos: the game did not run on"
 end_case
@@ -2044,6 +2044,58 @@ grep -q "^zandu: load screen: slot 0 loaded, play time $play frames$" "$tmp/menu
 grep -q "^zandu: game flow start (mode 1)" "$tmp/menuload.err" || fail "menuload: the game flow did not restart after the load"
 grep -q "^zandu: run script LOADMENU: check_load() -> 1$" "$tmp/menuload.err" ||
   fail "menuload: check_load did not answer 1: $(grep "check_load" "$tmp/menuload.err")"
+end_case
+
+# 28. The configuration screen as scene 13 (--open-scene 13) under an input
+# script on the keyboard: down to the video row, one resolution step (the
+# run starts at 800 x 600 windowed, the stand-in device offers 1280 x 720 and
+# 1920 x 1080), leave, apply, keep it in the timed box; then up to the key
+# row, down to the first field action (talk and examine), the new key K,
+# leave. The log shows the display reset to the new size; "settings.ini"
+# holds it; the key-binding file read by configparser holds K (scan code
+# 37) for the action and every other keyboard key as a first start writes
+# them.
+{
+  echo "# To the video page, one resolution step, apply, keep."
+  printf '60 hold 2 key Down\n66 hold 2 key Down\n72 hold 2 key Down\n78 hold 2 key Down\n84 hold 2 key Down\n'
+  printf '90 hold 2 key Return\n100 hold 2 key Right\n110 hold 2 key Escape\n120 hold 2 key Up\n126 hold 2 key Return\n'
+  printf '140 hold 2 key Up\n146 hold 2 key Return\n'
+  echo "# To the key page, down to the first action, K, leave."
+  printf '160 hold 2 key Up\n166 hold 2 key Return\n176 hold 2 key Down\n182 hold 2 key Down\n188 hold 2 key Down\n'
+  printf '194 hold 2 key Return\n204 hold 2 key K\n214 hold 2 key Escape\n'
+} >"$tmp/config.input"
+write_settings config
+wait_for="^zandu: input script: played to the end"
+linger=1
+run config "$tmp/demo" 1 --accept-agreement --open-scene 13 --input-script "$tmp/config.input"
+wait_for=
+linger=
+grep -q "^zandu: open scene 13: opened$" "$tmp/config.err" || fail "config: the configuration scene was not opened"
+grep -q "^zandu: display reset: 1920x1080, window mode 0$" "$tmp/config.err" ||
+  fail "config: no display reset to 1920x1080: $(grep "display reset" "$tmp/config.err")"
+python3 "$(dirname "$0")/../menu/book/config/config_anchor.py" settings "$(settings_dir config)/settings.ini" \
+  >"$tmp/config.settings" || fail "config: settings.ini did not read"
+[ "$(tr '\n' ' ' <"$tmp/config.settings")" = "vsync 1 resX 1920 resY 1080 windowMode 0 antialiasing 0 shadow 0 drawDist 1 anisotropic 0 lod 1 " ] ||
+  fail "config: settings.ini holds '$(tr '\n' ' ' <"$tmp/config.settings")'"
+python3 - "$(keys_file openscene)" "$(keys_file config)" <<'PY' || fail "config: the key-binding file is not as the page left it"
+import configparser, sys
+def read(path):
+    ini = configparser.ConfigParser(interpolation=None, strict=True)
+    ini.optionxform = str
+    ini.read(path, encoding="ascii")
+    return ini
+before, after = read(sys.argv[1]), read(sys.argv[2])
+changed = []
+for section in ("KEYBOARD_AND_MOUSE", "KEYBOARD_AND_MOUSE_ALT"):
+    for key, value in before.items(section):
+        if after.get(section, key) != value:
+            changed.append("%s %s %s -> %s" % (section, key, value, after.get(section, key)))
+want = ["KEYBOARD_AND_MOUSE ACTION_Talk_Examine %s -> 37" % before.get("KEYBOARD_AND_MOUSE", "ACTION_Talk_Examine")]
+assert changed == want, "changed %s (expected %s)" % (changed, want)
+print("config: " + changed[0])
+PY
+sed "/shutdown step/q" "$tmp/config.err" | grep -q "^zandu: menu scene 13 closed" && fail "config: the scene closed"
+[ -n "$steps" ] && [ "$steps" -ge 1 ] || fail "config: the game did not run on"
 end_case
 
 echo "$((cases - failed_cases)) passed, $failed_cases failed"

@@ -260,7 +260,7 @@ TEST(DisplaySettings, ModeFlags) {
 TEST(DisplaySettings, ResolutionListMergesNeighboursAndDropsSmallSizes) {
   auto size = [](uint64_t w, uint64_t h) { return w | (h << 32); };
   const std::vector<uint64_t> sizes = {size(640, 480),  size(800, 600),  size(800, 600), size(600, 800),
-                                       size(799, 1000), size(1000, 599), size(800, 600), size(1920, 1080)};
+                                       size(599, 1000), size(1000, 599), size(800, 600), size(1920, 1080)};
   std::vector<uint64_t> list = {size(1, 1)};
   ListDisplayResolutions(sizes, &list);
   EXPECT_EQ(list,
