@@ -139,6 +139,8 @@
 #include "menu/framework/lib_camera.h"
 #include "menu/book/battle/btl_menu.h"
 #include "menu/book/config/config_screen.h"
+#include "menu/book/theater/theater_models.h"
+#include "menu/book/theater_playlist.h"
 #include "menu/camp/equipment/equip_screen.h"
 #include "menu/camp/items/item_screen.h"
 #include "menu/camp/top/top_menu.h"
@@ -906,6 +908,10 @@ void InstallServiceHooks() {
   SetMenuRootFactory(5, MakeMenuObjBtl);
   // The configuration screen (camp menu, title and scene 13).
   SetMenuRootFactory(20, MakeMenuObjConfig);
+  // The sound theater: its list's conditions read the story and the game's
+  // flag bits; the entry grid builds the theater's playlist.
+  SetSoundTheaterHooks(SoundTheaterHooks{GetStoryValue, MenuIF::TestEventBit});
+  menu::book::SetTheaterPlaylistBuilder(BuildTheaterPlaylist);
   SetItemBattlePick([](int32_t item) {
     if (BtlMenuState* state = GetBtlMenuState()) state->param = item;
   });

@@ -475,3 +475,6 @@ void PlainMenuText(std::string* text);
 // characters.
 std::string SoundTheaterFormatTrackName(int32_t entry, int32_t track);
 std::string SoundTheaterFormatTrackLine(const char* source, int32_t maximum, int32_t entry, int32_t track);
+// 0 for a music track, 1 for a voice track; else -1 for a category id
+// (-1 .. -7), -2 otherwise.
+int32_t SoundTheaterTrackCategory(int32_t track);

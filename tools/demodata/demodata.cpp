@@ -10,7 +10,8 @@
 //               packs (BOK_C000.dat ...); the battle's unit packs
 //               (BTL_BOK_C000_DEF.dat ..., BTL_ENEMY_0200.dat ...).
 //   menu.svo    FameData.bin a small title table, CookData.bin recipes,
-//               SynopsisData.bin and BattleBookData.bin one entry each.
+//               SynopsisData.bin and BattleBookData.bin one entry each,
+//               SoundTheater.dat the sound theater's list.
 //   item.svo    item.dat and itemsort.dat, the demo item table.
 //   map.svo     titletex.dat the boot logos' pictures (demo_boot.h).
 //   btl.svo     the battle data pack, the resident effect data and the
@@ -74,6 +75,7 @@
 #include "gfx/render/frame/feature_programs.h"
 #include "tools/sound_setup_writer.h"
 #include "tools/sound_check_script_writer.h"
+#include "tools/sound_theater_writer.h"
 #include "tools/sound_writer.h"
 #include "tools/stream_bank_writer.h"
 #include "tools/stream_pack_writer.h"
@@ -525,7 +527,7 @@ int main(int argc, char** argv) {
       "  writes the demo data archives the game mounts into FOLDER\n"
       "  --damage=KIND    one damaged file: archive, dds, texblock, shaders, syspack, motion,\n"
       "                   config3d, itemsort, streambank, strconfig, party, btlpack, btlfont, chatlist,\n"
-      "                   maplist, mappack, menupos, npcdat, mg2, btlstage, trailtex or gdt\n"
+      "                   maplist, mappack, menupos, npcdat, mg2, btlstage, trailtex, gdt or soundtheater\n"
       "  --is14=FOLDER    adds snd/SPEECH.KRS from the Siren14 reference folder\n"
       "  --help           this text\n";
   const tools::CommandLine line = tools::ParseCommandLine(argc, argv, {{"damage", true}, {"is14", true}});
@@ -676,6 +678,12 @@ int main(int argc, char** argv) {
       entries.push_back(Entry("CookData.bin", tools::DemoCookData()));
       entries.push_back(Entry("SynopsisData.bin", tools::WriteSynopsisData({{}, {1, 0, 1050000, 104, 105, "", ""}})));
       entries.push_back(Entry("BattleBookData.bin", tools::WriteBattleBookData({{}, {15, 106, 107}})));
+      // The sound theater's list (--damage=soundtheater: the list image's
+      // magic is broken).
+      tools::SoundTheaterListDesc theater = tools::DemoSoundTheaterList();
+      if (gDamage == "soundtheater") theater.magic = "KZRSTDX";
+      entries.push_back(Entry("SoundTheater.dat", tools::WriteSoundTheaterPack(tools::WriteSoundTheaterList(theater),
+                                                                               tools::DemoSoundTheaterStrings())));
     }
     if (std::string(name) == "UI")
       entries.push_back(Entry("MenuPos.bin", tools::demodata::DemoMenuLayoutFile(gDamage == "menupos")));
