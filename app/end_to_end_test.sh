@@ -242,8 +242,8 @@ grep -q "window resource not loaded" "$tmp/demo.err" && fail "demo: a window res
 # of them to the save card's and the name entry's parts). Then the scene
 # manager and the menu sounds. System start-up ran the menu mode's first
 # stage.
-grep -q "^zandu: menu manager: 125 objects, 45 layout sets applied; scene manager, 24 menu sounds$" "$tmp/demo.err" ||
-  fail "demo: menu manager line '$(grep "^zandu: menu manager" "$tmp/demo.err")' (expected 125 objects, 45 sets applied, 24 sounds)"
+grep -q "^zandu: menu manager: 138 objects, 53 layout sets applied; scene manager, 24 menu sounds$" "$tmp/demo.err" ||
+  fail "demo: menu manager line '$(grep "^zandu: menu manager" "$tmp/demo.err")' (expected 138 objects, 53 sets applied, 24 sounds)"
 grep -q "^zandu: menu mode: update and draw tasks at priority 129$" "$tmp/demo.err" ||
   fail "demo: no menu mode line"
 grep -qE "menu layout refused|menu cursor effect not loaded" "$tmp/demo.err" && fail "demo: a menu file was refused"
@@ -261,7 +261,7 @@ grep -q "^zandu: renderer start-up: feature renderers, system pack, custom scree
 grep -q "^zandu: system pack slots 137, ramp values 36, feature programs missing 0$" "$tmp/demo.err" ||
   fail "demo: the system pack did not fill every slot, or a feature program was missing"
 # The menu start-up read the dictionary, the icon textures and font row 0.
-grep -q "^zandu: string dictionary language/string_dic_ENG.so: 268 entries$" "$tmp/demo.err" ||
+grep -q "^zandu: string dictionary language/string_dic_ENG.so: 313 entries$" "$tmp/demo.err" ||
   fail "demo: the English dictionary and its entry count were not told"
 [ "$(grep -c "^zandu: icon texture sim:/UI/.*\.txm loaded$" "$tmp/demo.err")" = 3 ] ||
   fail "demo: the three icon textures were not loaded"
@@ -624,7 +624,7 @@ write_settings text
 wait_for="^zandu: string dictionary sim:"
 run text "$tmp/text" 2
 wait_for=
-grep -q "^zandu: string dictionary sim:/string/string_dic.so: 268 entries$" "$tmp/text.err" ||
+grep -q "^zandu: string dictionary sim:/string/string_dic.so: 313 entries$" "$tmp/text.err" ||
   fail "text: the fallback dictionary was not read"
 [ "$(grep -c "^zandu: glyph map UI/FontTex00.vfn: glyph count does not fit the file at offset 8$" "$tmp/text.err")" = 1 ] ||
   fail "text: the damaged glyph map was not named once with its reason"
@@ -727,7 +727,7 @@ wait_for=
 [ "$(grep -c "menu layout refused" "$tmp/menupos.err")" = 1 ] &&
   grep -q "^zandu: menu layout refused: sim:/UI/MenuPos.bin: sprite record runs past the end of the file at offset 128$" \
     "$tmp/menupos.err" || fail "menupos: the damaged layout was not named once with its reason"
-grep -q "^zandu: menu manager: 125 objects, 0 layout sets applied; scene manager, 24 menu sounds$" "$tmp/menupos.err" ||
+grep -q "^zandu: menu manager: 138 objects, 0 layout sets applied; scene manager, 24 menu sounds$" "$tmp/menupos.err" ||
   fail "menupos: '$(grep "^zandu: menu manager" "$tmp/menupos.err")' (expected the manager built without a layout)"
 [ -n "$steps" ] && [ "$steps" -ge 1 ] || fail "menupos: the game did not run on"
 end_case

@@ -140,6 +140,7 @@
 #include "menu/book/battle/btl_menu.h"
 #include "menu/book/config/config_screen.h"
 #include "menu/book/theater/theater_models.h"
+#include "menu/book/theater/theater_screen.h"
 #include "menu/book/theater_playlist.h"
 #include "menu/camp/equipment/equip_screen.h"
 #include "menu/camp/items/item_screen.h"
@@ -912,6 +913,7 @@ void InstallServiceHooks() {
   // flag bits; the entry grid builds the theater's playlist.
   SetSoundTheaterHooks(SoundTheaterHooks{GetStoryValue, MenuIF::TestEventBit});
   menu::book::SetTheaterPlaylistBuilder(BuildTheaterPlaylist);
+  SetMenuRootFactory(25, MakeMenuObjSoundTheater);
   SetItemBattlePick([](int32_t item) {
     if (BtlMenuState* state = GetBtlMenuState()) state->param = item;
   });

@@ -122,8 +122,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   for (int32_t* field : {&ds.vsync, &ds.resX, &ds.resY, &ds.windowMode, &ds.antialiasing, &ds.shadow, &ds.drawDist,
                          &ds.anisotropic, &ds.lod})
     *field = in.Byte() % 2 ? in.Int() : in.Byte() % 6;
-  auto manager = std::make_unique<CMenuObjManager>();
-  (void)manager->LoadMenuLayoutImage(Layout());
+  // One manager for every input: the screen starts afresh at its reset.
+  static CMenuObjManager* manager = [] {
+    auto* m = new CMenuObjManager();
+    (void)m->LoadMenuLayoutImage(Layout());
+    return m;
+  }();
   auto* root = static_cast<CMenuObjConfig*>(manager->GetRoot(20));
   manager->SelectRoot(20);
   manager->ResetAll();
@@ -151,6 +155,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     manager->DrawAll();
     Check(root->video);
   }
-  manager.reset();
+  manager->EndFocused();
   return 0;
 }

@@ -105,7 +105,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (!bound) CHECK(SoundTheaterGetCount(7) == 0 && SoundTheaterGetCount(3) == 0);
   Queries();
 
-  auto list = std::make_unique<TheaterTrackList>();
+  static auto* list = new TheaterTrackList();
+  list->Reset();
   if (list->Load()) {
     for (int i = 0; i < 6; ++i) {
       (void)list->StartRow(i);
@@ -117,7 +118,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     CHECK(list->GetRowCount() <= uint32_t(TheaterTrackList::kRows));
     list->StopAll();
   }
-  auto program = std::make_unique<TheaterProgram>();
+  static auto* program = new TheaterProgram();
+  program->Reset();
   MenuIF::SoundTheaterClearSave();
   for (int32_t p = 0; p < 99 && size_t(p) < bytes.size(); ++p) {
     const int8_t b = int8_t(bytes[size_t(p)]);
@@ -143,7 +145,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::vector<uint8_t> out(544);
   CHECK(SoundTheaterSaveBlock(2, nullptr, out.data(), uint32_t(out.size()), 0));
   const size_t n = std::min<size_t>(stored.size(), 544);
-  CHECK(std::memcmp(out.data(), stored.data(), n) == 0);
+  if (n) CHECK(std::memcmp(out.data(), stored.data(), n) == 0);
   for (size_t i = n; i < 544; ++i) CHECK(out[i] == 0);
   return 0;
 }

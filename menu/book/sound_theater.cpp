@@ -273,10 +273,12 @@ void SoundTheaterOnLoaded(uint64_t handle) {
     Refuse(base::Error::At("the file cannot be read", 0));
   } else {
     base::Status bound = BindPack(static_cast<const uint8_t*>(data), FileHandleGetSize(&handle, false));
-    if (bound)
+    if (bound) {
       gLastError.clear();
-    else
+      DebugPrintf("sound theater: %s loaded, %u tracks\n", kSoundTheaterPath, unsigned(gList.tracks.count));
+    } else {
       Refuse(bound);
+    }
   }
   FileHandleRelease(&gFile, false);
   gFile = 0;
@@ -542,7 +544,9 @@ bool SoundTheaterIsEntryOpen(int32_t entry) {
   if ((U32(e, 36) & 4) && GetGameData().GetClearFlag() == 0) return false;
   const uint32_t first = U32(e, 52), count = U32(e, 56);
   const int32_t character = I32(e, 60);
-  for (uint64_t i = first; i < uint64_t(first) + count; ++i) {
+  // Positions past the condition table are skipped: the walk ends there.
+  const uint64_t end = std::min<uint64_t>(uint64_t(first) + count, gList.conditions.count);
+  for (uint64_t i = first; i < end; ++i) {
     const uint8_t* c = Condition(int64_t(i));
     if (!c) continue;
     if (!SoundTheaterTestCondition(int32_t(c[0] | c[1] << 8), I32(c, 4), character)) return false;

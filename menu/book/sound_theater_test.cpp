@@ -298,6 +298,16 @@ TEST_F(SoundTheaterTest, EntriesAndTracksOpenByTheirFlagsTheClearAndTheirConditi
   EXPECT_FALSE(SoundTheaterIsTrackOpen(203));
   GetGameData().GetPCStatus(2)->SetArtsUseCount(7, 1);
   EXPECT_TRUE(SoundTheaterIsTrackOpen(203));
+  // An entry whose conditions run far past the table is tested on those
+  // inside it (and at once).
+  tools::SoundTheaterListDesc far = tools::DemoSoundTheaterList();
+  far.entries[2].firstCondition = 3;  // the voice bit 2 condition, the last
+  far.entries[2].conditionCount = 0xFFFFFFF0u;
+  LoadDemo(far);
+  EXPECT_TRUE(SoundTheaterIsEntryOpen(2));
+  GetGameData().SetResultVoiceFlag(2, false);
+  EXPECT_FALSE(SoundTheaterIsEntryOpen(2));
+  GetGameData().SetResultVoiceFlag(2, true);
   // A track whose value positions leave the list fails.
   tools::SoundTheaterListDesc d = tools::DemoSoundTheaterList();
   d.tracks[6].firstValue = 3;  // positions 3 and 4 of a list of 4

@@ -10,6 +10,7 @@
 #include "tools/demo_config_menus.h"
 #include "tools/demo_model.h"
 #include "tools/demo_system_menus.h"
+#include "tools/demo_theater_menus.h"
 #include "tools/menu_layout_writer.h"
 #include "tools/texture_block_writer.h"
 
@@ -118,6 +119,7 @@ Bytes DemoMenuLayoutFile(bool damaged) {
   MenuLayoutDesc desc = DemoMenuLayout();
   AddSystemMenuSets(&desc);
   AddConfigMenuSets(&desc);
+  AddTheaterMenuSets(&desc);
   Bytes file = WriteMenuLayout(desc);
   // The first set's first sprite record follows the header and the class
   // header: its length word claims more than the file holds.
