@@ -113,6 +113,19 @@ const char* StringAt(uint64_t offset) {
   return reinterpret_cast<const char*>(gList.image.get() + at);
 }
 
+// Sorts keys by their upper 32 bits, keeping the order of equal ones: four
+// radix passes of 8 bits.
+void SortByHighWord(std::vector<uint64_t>* keys) {
+  std::vector<uint64_t> other(keys->size());
+  for (int shift = 32; shift < 64; shift += 8) {
+    uint32_t counts[257] = {};
+    for (uint64_t k : *keys) ++counts[((k >> shift) & 0xFF) + 1];
+    for (int i = 1; i < 257; ++i) counts[i] += counts[i - 1];
+    for (uint64_t k : *keys) other[counts[(k >> shift) & 0xFF]++] = k;
+    keys->swap(other);
+  }
+}
+
 // ---- the image's check -----------------------------------------------------
 
 base::Status CheckTable(const char* what, uint32_t offset, uint64_t count, uint32_t size, size_t imageSize) {
@@ -172,16 +185,21 @@ base::Status BindImage(std::unique_ptr<uint8_t[]> image, size_t size, List* out)
       if (!s) return s;
     }
   }
-  l.index.reserve(l.tracks.count);
+  // The index sorts one 64-bit key a track: the id (sign flipped, so that
+  // the keys order as the ids do) above the track's index.
+  std::vector<uint64_t> keys;
+  keys.reserve(l.tracks.count);
   for (uint32_t i = 0; i < l.tracks.count; ++i) {
     const uint64_t at = l.tracks.offset + uint64_t(i) * kSoundTheaterTrackSize;
     for (const auto& [what, field] : {std::pair{"track name", 4u}, {"track sound label", 12u}}) {
       base::Status s = CheckString(what, l.strings, U64(p + at, field), p, size, at + field);
       if (!s) return s;
     }
-    l.index.emplace_back(int32_t(LoadU32LE(p + at)), i);
+    keys.push_back(uint64_t(LoadU32LE(p + at) ^ 0x80000000u) << 32 | i);
   }
-  std::sort(l.index.begin(), l.index.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  SortByHighWord(&keys);
+  l.index.reserve(keys.size());
+  for (uint64_t k : keys) l.index.emplace_back(int32_t(uint32_t(k >> 32) ^ 0x80000000u), uint32_t(k));
   l.image = std::move(image);
   l.size = size;
   l.bound = true;
