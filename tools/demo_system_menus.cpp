@@ -115,8 +115,8 @@ namespace {
 // Opens the screen by COMMAND, waits while a menu scene holds the game
 // (system flag 9, set from the scene's start on its second tick), then runs
 // AFTER.
-base::Result<Bytes> MenuScript(const char* command, const std::string& after) {
-  std::string code = NativeResult(0, command) + WaitTicks(10);
+base::Result<Bytes> MenuScript(const char* command, const std::string& after, int32_t leadTicks = 0) {
+  std::string code = (leadTicks > 0 ? WaitTicks(leadTicks) : std::string()) + NativeResult(0, command) + WaitTicks(10);
   code += "open:\n" + WaitTicks(1) + IntSlot(9) + NativeResult(1, "is_gamestate") + "jnz open\n";
   code += after + "end\n";
   base::Result<CScriptImage> image = AssembleCScript(code);
@@ -128,5 +128,6 @@ base::Result<Bytes> MenuScript(const char* command, const std::string& after) {
 
 base::Result<Bytes> WriteSaveMenuScript() { return MenuScript("boot_save", ""); }
 base::Result<Bytes> WriteLoadMenuScript() { return MenuScript("boot_load", NativeResult(0, "check_load")); }
+base::Result<Bytes> WriteSoundTheaterScript() { return MenuScript("boot_sound_theater", "", 120); }
 
 }  // namespace tools

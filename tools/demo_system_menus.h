@@ -17,5 +17,8 @@ namespace tools {
 void AddSystemMenuSets(MenuLayoutDesc* desc);
 base::Result<Bytes> WriteSaveMenuScript();
 base::Result<Bytes> WriteLoadMenuScript();
+// "script/THEATER.so": after 120 ticks (the title has come up) boot_sound_theater,
+// then waiting while the theater holds the game.
+base::Result<Bytes> WriteSoundTheaterScript();
 
 }  // namespace tools

@@ -285,7 +285,9 @@ bool SoundTheaterLoad(bool wait) {
 }
 
 void SoundTheaterOnLoaded(uint64_t handle) {
-  if (handle != gFile || FileHandleIsBusy(&handle) || gList.bound) return;
+  // The completion may come within the request itself: a handle already
+  // taken (0) has nothing more to bind or refuse.
+  if (handle == 0 || handle != gFile || FileHandleIsBusy(&handle) || gList.bound) return;
   const void* data = FileHandleHasData(&handle) ? FileHandleGetData(&handle) : nullptr;
   if (!data) {
     Refuse(base::Error::At("the file cannot be read", 0));

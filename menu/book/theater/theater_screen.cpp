@@ -245,7 +245,9 @@ bool CMenuObjSoundTheaterTitleList::BrowsingInput() {
     browser_->StepEntry(-1, false);
     SetItemCount(int32_t(browser_->GetRowCount()));
   } else if (uw::ActionPressed(ACTION_Confirm)) {
-    if (browser_->IsRowPlayable(row)) browser_->StartRow(row);
+    if (browser_->IsRowPlayable(row) && browser_->StartRow(row))
+      DebugPrintf("sound theater: track %d plays, pause flag %d\n", int(browser_->GetTrackId(row)),
+                  MenuIF::IsSystemFlag9() ? 1 : 0);
   } else if (uw::ActionReleased(ACTION_Cancel)) {
     if (browser_->IsSlotPlaying(-2)) browser_->StopAll();
     return true;
@@ -345,9 +347,9 @@ bool CMenuObjSoundTheaterTitleList::Input() {
       mode = kBrowsing;
       SetItemCount(int32_t(browser_->GetRowCount()));
       program_->StopAll();
-      DebugPrintf("sound theater: browsing entry %d, %u rows, header \"%s %s\", pause flag %d\n",
-                  int(browser_->GetEntry()), unsigned(browser_->GetRowCount()), browser_->GetHeaderTitle().c_str(),
-                  browser_->GetHeaderEntry().c_str(), MenuIF::IsSystemFlag9() ? 1 : 0);
+      DebugPrintf("sound theater: browsing entry %d, %u rows, header \"%s %s\"\n", int(browser_->GetEntry()),
+                  unsigned(browser_->GetRowCount()), browser_->GetHeaderTitle().c_str(),
+                  browser_->GetHeaderEntry().c_str());
       return false;
     case kBrowsing: return BrowsingInput();
     default: return ProgramInput();
