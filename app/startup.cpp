@@ -139,6 +139,12 @@
 #include "menu/book/menu_tables.h"
 #include "menu/framework/lib_camera.h"
 #include "menu/book/battle/btl_menu.h"
+#include "menu/book/books/battle_book.h"
+#include "menu/book/books/item_book.h"
+#include "menu/book/books/monster_book.h"
+#include "menu/book/books/records.h"
+#include "menu/book/books/synopsis.h"
+#include "menu/book/world/world_menu.h"
 #include "menu/camp/equipment/equip_screen.h"
 #include "menu/camp/items/item_screen.h"
 #include "menu/camp/top/top_menu.h"
@@ -917,6 +923,14 @@ void InstallServiceHooks() {
   SetItemBattlePick([](int32_t item) {
     if (BtlMenuState* state = GetBtlMenuState()) state->param = item;
   });
+  // The library row's screens: the synopsis, the item, monster and battle
+  // books, the records and the world map menu.
+  SetMenuRootFactory(14, MakeMenuObjSynopsis);
+  SetMenuRootFactory(15, MakeMenuObjItemBook);
+  SetMenuRootFactory(16, MakeMenuObjBookMons);
+  SetMenuRootFactory(21, MakeMenuObjRecord);
+  SetMenuRootFactory(23, MakeMenuObjBattleBook);
+  SetMenuRootFactory(24, MakeMenuObjWorld);
   // The camp menu's save and load rows open the save-card screen in their
   // mode; a load from there says so in its question.
   SetTopMemCardModeSetter([](CMenuObjBase* root, int32_t mode, bool campMenuLoad) {

@@ -8,6 +8,7 @@
 #include "base/bytes.h"
 #include "tools/dds_writer.h"
 #include "tools/demo_model.h"
+#include "tools/demo_book_menus.h"
 #include "tools/demo_system_menus.h"
 #include "tools/menu_layout_writer.h"
 #include "tools/texture_block_writer.h"
@@ -116,6 +117,7 @@ bool WriteDemoMenuFiles(const std::string& folder) {
 Bytes DemoMenuLayoutFile(bool damaged) {
   MenuLayoutDesc desc = DemoMenuLayout();
   AddSystemMenuSets(&desc);
+  AddBookMenuSets(&desc);
   Bytes file = WriteMenuLayout(desc);
   // The first set's first sprite record follows the header and the class
   // header: its length word claims more than the file holds.
