@@ -106,6 +106,10 @@
 #      field character, a macro camera taking the view and giving it back,
 #      a post-effect preset faded in, the site name shown and drawn (see
 #      there).
+#  29. the library row's books opened by the demo script BOOKMENU and
+#      played on the pad: the battle book's first page, the monster book's
+#      jump to the item book, the ranking of board 4 in both ranges from the
+#      board files in the run's user data folder (see there).
 # Each run has its own user data folder: the demo and damaged runs read a
 # display settings file (800 x 600 windowed, no multisampling) from it. The demo run presents every frame
 # the draw thread draws, through the swap chain.
@@ -241,13 +245,14 @@ fi
 grep -q "window resource not loaded" "$tmp/demo.err" && fail "demo: a window resource was not loaded"
 # Game-data start-up created the menu manager: the 26 roots with the parts
 # of the screens built so far (camp top menu, items, equipment, battle
-# menu, save card, name entry), the install root's backdrop, help bar and
-# header, and the cursor; 41 record sets of the demo layout are applied (11
-# of them to the save card's and the name entry's parts). Then the scene
+# menu, save card, name entry, the library row's books and world map), the
+# install root's backdrop, help bar and header, and the cursor; 73 record
+# sets of the demo layout are applied (11 of them to the save card's and
+# the name entry's parts, 32 to the books' and the world map's). Then the scene
 # manager and the menu sounds. System start-up ran the menu mode's first
 # stage.
-grep -q "^zandu: menu manager: 114 objects, 41 layout sets applied; scene manager, 24 menu sounds$" "$tmp/demo.err" ||
-  fail "demo: menu manager line '$(grep "^zandu: menu manager" "$tmp/demo.err")' (expected 114 objects, 41 sets applied, 24 sounds)"
+grep -q "^zandu: menu manager: 189 objects, 73 layout sets applied; scene manager, 24 menu sounds$" "$tmp/demo.err" ||
+  fail "demo: menu manager line '$(grep "^zandu: menu manager" "$tmp/demo.err")' (expected 189 objects, 73 sets applied, 24 sounds)"
 grep -q "^zandu: menu mode: update and draw tasks at priority 129$" "$tmp/demo.err" ||
   fail "demo: no menu mode line"
 grep -qE "menu layout refused|menu cursor effect not loaded" "$tmp/demo.err" && fail "demo: a menu file was refused"
@@ -265,7 +270,7 @@ grep -q "^zandu: renderer start-up: feature renderers, system pack, custom scree
 grep -q "^zandu: system pack slots 137, ramp values 36, feature programs missing 0$" "$tmp/demo.err" ||
   fail "demo: the system pack did not fill every slot, or a feature program was missing"
 # The menu start-up read the dictionary, the icon textures and font row 0.
-grep -q "^zandu: string dictionary language/string_dic_ENG.so: 104 entries$" "$tmp/demo.err" ||
+grep -q "^zandu: string dictionary language/string_dic_ENG.so: 133 entries$" "$tmp/demo.err" ||
   fail "demo: the English dictionary and its entry count were not told"
 [ "$(grep -c "^zandu: icon texture sim:/UI/.*\.txm loaded$" "$tmp/demo.err")" = 3 ] ||
   fail "demo: the three icon textures were not loaded"
@@ -628,7 +633,7 @@ write_settings text
 wait_for="^zandu: string dictionary sim:"
 run text "$tmp/text" 2
 wait_for=
-grep -q "^zandu: string dictionary sim:/string/string_dic.so: 104 entries$" "$tmp/text.err" ||
+grep -q "^zandu: string dictionary sim:/string/string_dic.so: 133 entries$" "$tmp/text.err" ||
   fail "text: the fallback dictionary was not read"
 [ "$(grep -c "^zandu: glyph map UI/FontTex00.vfn: glyph count does not fit the file at offset 8$" "$tmp/text.err")" = 1 ] ||
   fail "text: the damaged glyph map was not named once with its reason"
@@ -731,7 +736,7 @@ wait_for=
 [ "$(grep -c "menu layout refused" "$tmp/menupos.err")" = 1 ] &&
   grep -q "^zandu: menu layout refused: sim:/UI/MenuPos.bin: sprite record runs past the end of the file at offset 128$" \
     "$tmp/menupos.err" || fail "menupos: the damaged layout was not named once with its reason"
-grep -q "^zandu: menu manager: 114 objects, 0 layout sets applied; scene manager, 24 menu sounds$" "$tmp/menupos.err" ||
+grep -q "^zandu: menu manager: 189 objects, 0 layout sets applied; scene manager, 24 menu sounds$" "$tmp/menupos.err" ||
   fail "menupos: '$(grep "^zandu: menu manager" "$tmp/menupos.err")' (expected the manager built without a layout)"
 [ -n "$steps" ] && [ "$steps" -ge 1 ] || fail "menupos: the game did not run on"
 end_case
@@ -2111,6 +2116,61 @@ print("fieldevents: %d distinct eyes" % len(eyes))
 PY
 grep -q " tex0 2d 64x32$" "$tmp/fieldevents-draws.txt" || fail "fieldevents: the site picture was not drawn"
 [ -n "$steps" ] && [ "$steps" -ge 1 ] || fail "fieldevents: the game did not run on"
+end_case
+
+# 29. The library row: "--run-script BOOKMENU" gives the party the five
+# book items, unlocks battle-book pages 1, 28, 60 and 67, meets monsters 100
+# and 101 (100 recorded) and opens the camp menu, waiting while it is open.
+# The run's user data folder holds a board file for each of the 22 online
+# boards (demodata --boards). An input script from frame 200, 12 frames a
+# step: right seven times to the library, A; right to the battle book, A,
+# B leaves. Right to the monster book, A; past its 20 guarded frames X turns
+# to the places and items page, A focuses it, down to the first item, A
+# jumps to the item book, B leaves. Right three times to the records, A;
+# down five times to the clear time, A opens its ranking around the player;
+# the right trigger switches to the global top; B, B, B and B close the
+# ranking, the records, the library row and the camp menu. The log shows
+# each screen opening and closing, the first page, the jump, each
+# download's 20 entries (the player's neighbours, then ranks 1-20) with the
+# name holding 0x06 and 0x0C written without them, the menu scene closing,
+# the script ending, and the game running on.
+{
+  echo "# The library row's books from the camp menu's top row."
+  f=200
+  step() { printf '%d hold 2 %s\n' $f "$1"; f=$((f + 12)); }
+  for i in 1 2 3 4 5 6 7; do step dpright; done
+  step a; step dpright; step a; f=$((f + 24)); step b; f=$((f + 12))
+  step dpright; step a; f=$((f + 40)); step x; step a; step dpdown; step a; f=$((f + 24)); step b; f=$((f + 12))
+  step dpright; step dpright; step dpright; step a; f=$((f + 12))
+  for i in 1 2 3 4 5; do step dpdown; done
+  step a; f=$((f + 90)); step righttrigger; f=$((f + 90))
+  step b; f=$((f + 12)); step b; f=$((f + 12)); step b; f=$((f + 12)); step b
+} >"$tmp/book.input"
+write_settings bookmenu
+"$demodata" --boards="$(settings_dir bookmenu)/OnlineServices/Leaderboards" "$tmp/demo/Data64" >/dev/null ||
+  fail "demodata --boards failed"
+wait_for="^zandu: run script BOOKMENU: ended$"
+run bookmenu "$tmp/demo" 1 --accept-agreement --run-script BOOKMENU --input-script "$tmp/book.input"
+wait_for=
+python3 - "$tmp/bookmenu.err" <<'PY' || fail "bookmenu: the books' lines: $(grep -E "book: |records: |ranking: |menu scene 2|BOOKMENU: ended" "$tmp/bookmenu.err" | tr '\n' ';')"
+import sys
+want = ["battle book: opened, 4 pages", "battle book: page 1", "battle book: closed",
+        "monster book: opened on category 0, row 0 of 2", "monster book: to the item book on item 1",
+        "monster book: closed", "item book: opened on kind *", "item book: closed", "records: opened, *",
+        "ranking: board 4 opened", "ranking: board 4 mode 0, 20 entries: *", "ranking: board 4 mode 1, 20 entries: *",
+        "ranking: board 4 closed", "records: closed", "menu scene 2 closed: flags 3 0, 9 0, frame interval 1",
+        "run script BOOKMENU: ended"]
+lines = [l[len("zandu: "):].rstrip("\n") for l in open(sys.argv[1], errors="replace") if l.startswith("zandu: ")]
+at = 0
+for w in want:
+    head, _, tail = w.partition("*")
+    while at < len(lines) and not (lines[at].startswith(head) and lines[at].endswith(tail)):
+        at += 1
+    assert at < len(lines), "missing, or out of order: " + w
+    if w.startswith("ranking: board 4 mode"):
+        assert "Odd(L1)name" in lines[at] and "\x06" not in lines[at] and "\x0c" not in lines[at], lines[at]
+PY
+[ -n "$steps" ] && [ "$steps" -ge 1 ] || fail "bookmenu: the game did not run on"
 end_case
 
 echo "$((cases - failed_cases)) passed, $failed_cases failed"

@@ -63,6 +63,7 @@
 #include "tools/demo_model.h"
 #include "tools/demo_motion.h"
 #include "tools/fps4_writer.h"
+#include "tools/demo_book_data.h"
 #include "tools/menu_table_writer.h"
 #include "tools/packed_writer.h"
 #include "tools/poker_pack_writer.h"
@@ -528,10 +529,17 @@ int main(int argc, char** argv) {
       "                   config3d, itemsort, streambank, strconfig, party, btlpack, btlfont, chatlist,\n"
       "                   maplist, mappack, menupos, npcdat, mg2, btlstage, trailtex or gdt\n"
       "  --is14=FOLDER    adds snd/SPEECH.KRS from the Siren14 reference folder\n"
+      "  --boards=BOARDS  writes only the 22 online boards' files, into BOARDS\n"
       "  --help           this text\n";
-  const tools::CommandLine line = tools::ParseCommandLine(argc, argv, {{"damage", true}, {"is14", true}});
+  const tools::CommandLine line =
+      tools::ParseCommandLine(argc, argv, {{"damage", true}, {"is14", true}, {"boards", true}});
   if (std::optional<int> status = tools::AnswerCommandLine(line, "demodata", kUsage, 1, 1)) return *status;
   const std::string damage = line.Value("damage"), is14 = line.Value("is14");
+  if (!line.Value("boards").empty()) {
+    if (tools::WriteDemoBoards(line.Value("boards"))) return 0;
+    std::fprintf(stderr, "demodata: the board files could not be written into %s\n", line.Value("boards").c_str());
+    return 1;
+  }
   const std::vector<std::string>& rest = line.positional;
   gDamage = damage;
   tools::Bytes speech;
@@ -675,8 +683,10 @@ int main(int argc, char** argv) {
           tools::WriteFameData({{0, 0, 0, 0, "", 0}, {1, 100, 101, 1, "", 10}, {2, 102, 103, 2, "COSTUME2", 20}});
       entries.push_back(titles);
       entries.push_back(Entry("CookData.bin", tools::DemoCookData()));
-      entries.push_back(Entry("SynopsisData.bin", tools::WriteSynopsisData({{}, {1, 0, 1050000, 104, 105, "", ""}})));
-      entries.push_back(Entry("BattleBookData.bin", tools::WriteBattleBookData({{}, {15, 106, 107}})));
+      // The library row's tables (demo_book_data.h).
+      entries.push_back(Entry("SynopsisData.bin", tools::DemoBookSynopsisData()));
+      entries.push_back(Entry("BattleBookData.bin", tools::DemoBookBattleBookData()));
+      entries.push_back(Entry("WorldData.bin", tools::DemoBookWorldData()));
     }
     if (std::string(name) == "UI")
       entries.push_back(Entry("MenuPos.bin", tools::demodata::DemoMenuLayoutFile(gDamage == "menupos")));
@@ -796,6 +806,7 @@ int main(int argc, char** argv) {
                              std::pair<const char*, ScriptWriter>{"POKERMATCH", tools::WritePokerMatchScript},
                              std::pair<const char*, ScriptWriter>{"SAVEMENU", tools::WriteSaveMenuScript},
                              std::pair<const char*, ScriptWriter>{"LOADMENU", tools::WriteLoadMenuScript},
+                             std::pair<const char*, ScriptWriter>{"BOOKMENU", tools::WriteBookMenuScript},
                              std::pair<const char*, ScriptWriter>{"FIELDEVENTS", tools::WriteFieldEventsScript}}) {
     base::Result<tools::Bytes> pokerScript = write();
     const std::string path = folder + "/script/" + name + ".so";

@@ -5,6 +5,7 @@
 #include <initializer_list>
 #include <utility>
 
+#include "engine/file/load_file.h"
 #include "input/bindings/action_table.h"
 #include "menu/book/books/book_common.h"
 #include "menu/facade/menu_if.h"
@@ -157,11 +158,13 @@ void CMenuObjBattleBookList::BeginTransition() {
   upArrowId = 2000;
   downArrowId = 2001;
   BuildList();
+  DebugPrintf("battle book: opened, %zu pages\n", entries.size());
 }
 
 void CMenuObjBattleBookList::TakeStopRequest() {
   CMenuObjBaseListScr::TakeStopRequest();
   std::vector<BattleBookEntry>().swap(entries);
+  DebugPrintf("battle book: closed\n");
 }
 
 bool CMenuObjBattleBookList::Input() {
@@ -173,7 +176,10 @@ bool CMenuObjBattleBookList::Input() {
     PlaySe(mb::kSeCancel);
   }
   const int32_t c = CursorIndex();
-  if (c >= 0 && c < int32_t(entries.size())) text_->pageIndex = entries[size_t(c)].index;
+  if (c >= 0 && c < int32_t(entries.size()) && text_->pageIndex != entries[size_t(c)].index) {
+    text_->pageIndex = entries[size_t(c)].index;
+    DebugPrintf("battle book: page %d\n", text_->pageIndex);
+  }
   return false;
 }
 

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <initializer_list>
 
+#include "engine/file/load_file.h"
 #include "gfx/device/texture/texture_dictionary.h"
 #include "input/bindings/action_table.h"
 #include "menu/facade/menu_if.h"
@@ -152,17 +153,19 @@ void CMenuObjItemBookSelect::BeginTransition() {
   if (!jumpPending) {
     category = kFirstTabKind;
     BuildLists();
-    return;
+  } else {
+    category = jumpCategory;
+    BuildLists();
+    MenuMouseActive() ? SetCursorIndex(jumpIndex) : SetCursorIndexPad(jumpIndex);
+    jumpPending = false;
   }
-  category = jumpCategory;
-  BuildLists();
-  MenuMouseActive() ? SetCursorIndex(jumpIndex) : SetCursorIndexPad(jumpIndex);
-  jumpPending = false;
+  DebugPrintf("item book: opened on kind %d, row %d of %zu\n", category, CursorIndex(), Current().size());
 }
 
 void CMenuObjItemBookSelect::TakeStopRequest() {
   CMenuObjBaseListScr::TakeStopRequest();
   for (std::vector<ItemBookEntry>& list : lists) std::vector<ItemBookEntry>().swap(list);
+  DebugPrintf("item book: closed\n");
 }
 
 bool CMenuObjItemBookSelect::Input() {

@@ -5,6 +5,7 @@
 
 #include <initializer_list>
 
+#include "engine/file/load_file.h"
 #include "gfx/device/texture/texture_dictionary.h"
 #include "input/bindings/action_table.h"
 #include "menu/facade/menu_if.h"
@@ -194,17 +195,19 @@ void CMenuObjBookMonsSelect::BeginTransition() {
   if (!jumpPending) {
     category = 0;
     BuildLists();
-    return;
+  } else {
+    category = jumpCategory;
+    BuildLists();
+    MenuMouseActive() ? SetCursorIndex(jumpIndex) : SetCursorIndexPad(jumpIndex);
+    jumpPending = false;
   }
-  category = jumpCategory;
-  BuildLists();
-  MenuMouseActive() ? SetCursorIndex(jumpIndex) : SetCursorIndexPad(jumpIndex);
-  jumpPending = false;
+  DebugPrintf("monster book: opened on category %d, row %d of %zu\n", category, CursorIndex(), Current().size());
 }
 
 void CMenuObjBookMonsSelect::TakeStopRequest() {
   CMenuObjBaseListScr::TakeStopRequest();
   for (std::vector<MonsterBookEntry>& list : lists) std::vector<MonsterBookEntry>().swap(list);
+  DebugPrintf("monster book: closed\n");
 }
 
 bool CMenuObjBookMonsSelect::Input() {
@@ -421,9 +424,11 @@ bool CMenuObjBookMonsDataSub01::Input() {
         PlaySe(mb::kSeDecide);
     } else {
       const int32_t item = RowItem(record, cursor);
-      if (MenuIF::GetItemCount(mb::kItemBookItem) > 0 && Recorded(record) && item != 0 &&
-          mb::JumpToBook(manager, mb::kItemBookRoot, item, this))
-        PlaySe(mb::kSeDecide);
+      if (MenuIF::GetItemCount(mb::kItemBookItem) > 0 && Recorded(record) && item != 0 && manager &&
+          manager->GetRoot(mb::kItemBookRoot)) {
+        DebugPrintf("monster book: to the item book on item %d\n", item);
+        if (mb::JumpToBook(manager, mb::kItemBookRoot, item, this)) PlaySe(mb::kSeDecide);
+      }
     }
   } else if (uw::ActionReleased(ACTION_Cancel)) {
     if (manager) manager->SetFocus(returnNode, nullptr);

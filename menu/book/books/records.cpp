@@ -212,11 +212,13 @@ void CMenuObjRecordList::BeginTransition() {
   downArrowId = 2101;
   scrollBarId = 2000;
   BuildRows();
+  DebugPrintf("records: opened, %zu rows\n", rows.size());
 }
 
 void CMenuObjRecordList::TakeStopRequest() {
   CMenuObjBaseListScr::TakeStopRequest();
   std::vector<RecordRow>().swap(rows);
+  DebugPrintf("records: closed\n");
 }
 
 void CMenuObjRecordList::UpdateTransition() {
@@ -319,6 +321,7 @@ void CMenuObjRecordNetList::TakeStopRequest() {
 void CMenuObjRecordNetList::Start(int32_t newBoard, const std::string& newTitle) {
   board = newBoard;
   title = newTitle;
+  DebugPrintf("ranking: board %d opened\n", board);
   MenuIF::QueueLeaderboardScore(board, 0);
   BuildRows();
   wasBusy = MenuIF::IsBusyState();
@@ -342,6 +345,7 @@ bool CMenuObjRecordNetList::Input() {
   CMenuObjManager* manager = owner();
   CMenuObjMessageBox* box = root_->messageBox;
   if (leaving) {
+    DebugPrintf("ranking: board %d closed\n", board);
     box->Hide();
     Hide();
     paper_->list->Show();

@@ -4,6 +4,7 @@
 
 #include <initializer_list>
 
+#include "engine/file/load_file.h"
 #include "input/bindings/action_table.h"
 #include "menu/facade/menu_if.h"
 #include "menu/framework/menu_cursor.h"
@@ -99,6 +100,7 @@ void CMenuObjSynopsisList::BeginTransition() {
   downArrowId = 2001;
   BuildEntries();
   const int32_t last = int32_t(entries.size()) - 1;
+  DebugPrintf("synopsis: opened, %zu summaries\n", entries.size());
   if (last < 0) return;
   MenuMouseActive() ? SetCursorIndex(last) : SetCursorIndexPad(last);
 }
@@ -106,6 +108,7 @@ void CMenuObjSynopsisList::BeginTransition() {
 void CMenuObjSynopsisList::TakeStopRequest() {
   CMenuObjBaseListScr::TakeStopRequest();
   std::vector<SynopsisEntry>().swap(entries);
+  DebugPrintf("synopsis: closed\n");
 }
 
 bool CMenuObjSynopsisList::Input() {

@@ -4,6 +4,7 @@
 
 #include <initializer_list>
 
+#include "engine/file/load_file.h"
 #include "gfx/device/texture/texture_dictionary.h"
 #include "input/bindings/action_table.h"
 #include "menu/facade/menu_if.h"
@@ -246,12 +247,14 @@ void CMenuObjWorldList::BeginTransition() {
   viewMode = 0;
   listActive = true;
   MenuIF::OpenWorldNavi();
+  DebugPrintf("world map: opened on region %d, row %d of %zu\n", category, CursorIndex(), Current().size());
 }
 
 void CMenuObjWorldList::TakeStopRequest() {
   CMenuObjBaseListScr::TakeStopRequest();
   for (std::vector<WorldPlaceEntry>& list : lists) std::vector<WorldPlaceEntry>().swap(list);
   MenuIF::CloseWorldNavi();
+  DebugPrintf("world map: closed\n");
 }
 
 void CMenuObjWorldList::Confirm(const WorldPlaceEntry& place) {
