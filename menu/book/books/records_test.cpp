@@ -250,4 +250,25 @@ TEST_F(RecordsTest, OfflineMessages) {
   EXPECT_EQ(FocusName(), "class CMenuObjRecordList") << "the ranking closes once the box is answered";
 }
 
+TEST_F(RecordsTest, APointedRangeTabDownloadsItsRange) {
+  PutBoard(4, {BoardEntry{9, 3000, "Friend"}, BoardEntry{platform::steam::kStandInUserId, 3725, "Player"}});
+  OpenOnBoardFour();
+  Frame({ACTION_Confirm});
+  for (int i = 0; i < 40; ++i) Frame();
+  ASSERT_EQ(ranking()->mode, 0);
+  float x = 0, y = 0;
+  SpritePoint(screen->paper->tabs, 1001, &x, &y);
+  // Inside the second tab's box (70 units right of its sprite), past the
+  // first tab's.
+  Mouse(x + 100, y + 2);
+  menu_test::Sounds().clear();
+  Frame();
+  EXPECT_EQ(screen->paper->tabs->tab, 1);
+  EXPECT_EQ(std::count(menu_test::Sounds().begin(), menu_test::Sounds().end(), 5), 1);
+  Frame();
+  EXPECT_EQ(ranking()->mode, 1) << "the list takes the pointed tab's range";
+  for (int i = 0; i < 40 && MenuIF::IsBusyState(); ++i) Frame();
+  EXPECT_EQ(platform::steam::LastBoardRequest().first, 1) << "the global top";
+}
+
 }  // namespace

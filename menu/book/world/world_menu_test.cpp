@@ -246,4 +246,23 @@ TEST_F(WorldMenuTest, TheBooksOpenTheMenuOnAPlace) {
   EXPECT_EQ(world->info->picture.name(), "WORLD7");
 }
 
+TEST_F(WorldMenuTest, APointedKindTabSwitchesTheGoodsWithOneSound) {
+  Open();
+  Step();
+  Step({ACTION_Confirm});
+  ASSERT_EQ(FocusName(), "class CMenuObjWorldItemList");
+  float x = 0, y = 0;
+  SpritePoint(world->goods, 3003, &x, &y);  // kind 5
+  Mouse(x + 2, y + 2);
+  menu_test::Sounds().clear();
+  Step();
+  Step();
+  EXPECT_EQ(world->goods->kind, 5);
+  EXPECT_EQ(CountSound(5), 1);
+  SpritePoint(world->goods, 3001, &x, &y);  // kind 3: empty
+  Mouse(x + 2, y + 2);
+  Step();
+  EXPECT_EQ(world->goods->kind, 5) << "an empty kind's tab is grey and takes no pointer";
+}
+
 }  // namespace
