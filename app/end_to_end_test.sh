@@ -102,6 +102,17 @@
 #  27. the save and load screens opened by the demo scripts SAVEMENU and
 #      LOADMENU and played on the pad: slot 0 saved and loaded back (see
 #      there).
+#  28. the field events' script FIELDEVENTS: a party member's model on a
+#      field character, a macro camera taking the view and giving it back,
+#      a post-effect preset faded in, the site name shown and drawn (see
+#      there).
+#  35. the configuration screen opened as scene 13 and played on the
+#      keyboard: a new resolution in "settings.ini" and a new key in the
+#      key-binding file (see there);
+#  36. the library row's books opened by the demo script BOOKMENU and
+#      played on the pad: the battle book's first page, the monster book's
+#      jump to the item book, the ranking of board 4 in both ranges from the
+#      board files in the run's user data folder (see there).
 # Each run has its own user data folder: the demo and damaged runs read a
 # display settings file (800 x 600 windowed, no multisampling) from it. The demo run presents every frame
 # the draw thread draws, through the swap chain.
@@ -237,13 +248,14 @@ fi
 grep -q "window resource not loaded" "$tmp/demo.err" && fail "demo: a window resource was not loaded"
 # Game-data start-up created the menu manager: the 26 roots with the parts
 # of the screens built so far (camp top menu, items, equipment, battle
-# menu, save card, name entry), the install root's backdrop, help bar and
-# header, and the cursor; 41 record sets of the demo layout are applied (11
-# of them to the save card's and the name entry's parts). Then the scene
+# menu, save card, name entry, the library row's books and world map), the
+# install root's backdrop, help bar and header, and the cursor; 73 record
+# sets of the demo layout are applied (11 of them to the save card's and
+# the name entry's parts, 32 to the books' and the world map's). Then the scene
 # manager and the menu sounds. System start-up ran the menu mode's first
 # stage.
-grep -q "^zandu: menu manager: 138 objects, 53 layout sets applied; scene manager, 24 menu sounds$" "$tmp/demo.err" ||
-  fail "demo: menu manager line '$(grep "^zandu: menu manager" "$tmp/demo.err")' (expected 138 objects, 53 sets applied, 24 sounds)"
+grep -q "^zandu: menu manager: 189 objects, 73 layout sets applied; scene manager, 24 menu sounds$" "$tmp/demo.err" ||
+  fail "demo: menu manager line '$(grep "^zandu: menu manager" "$tmp/demo.err")' (expected 189 objects, 73 sets applied, 24 sounds)"
 grep -q "^zandu: menu mode: update and draw tasks at priority 129$" "$tmp/demo.err" ||
   fail "demo: no menu mode line"
 grep -qE "menu layout refused|menu cursor effect not loaded" "$tmp/demo.err" && fail "demo: a menu file was refused"
@@ -261,7 +273,7 @@ grep -q "^zandu: renderer start-up: feature renderers, system pack, custom scree
 grep -q "^zandu: system pack slots 137, ramp values 36, feature programs missing 0$" "$tmp/demo.err" ||
   fail "demo: the system pack did not fill every slot, or a feature program was missing"
 # The menu start-up read the dictionary, the icon textures and font row 0.
-grep -q "^zandu: string dictionary language/string_dic_ENG.so: 313 entries$" "$tmp/demo.err" ||
+grep -q "^zandu: string dictionary language/string_dic_ENG.so: 133 entries$" "$tmp/demo.err" ||
   fail "demo: the English dictionary and its entry count were not told"
 [ "$(grep -c "^zandu: icon texture sim:/UI/.*\.txm loaded$" "$tmp/demo.err")" = 3 ] ||
   fail "demo: the three icon textures were not loaded"
@@ -624,7 +636,7 @@ write_settings text
 wait_for="^zandu: string dictionary sim:"
 run text "$tmp/text" 2
 wait_for=
-grep -q "^zandu: string dictionary sim:/string/string_dic.so: 313 entries$" "$tmp/text.err" ||
+grep -q "^zandu: string dictionary sim:/string/string_dic.so: 133 entries$" "$tmp/text.err" ||
   fail "text: the fallback dictionary was not read"
 [ "$(grep -c "^zandu: glyph map UI/FontTex00.vfn: glyph count does not fit the file at offset 8$" "$tmp/text.err")" = 1 ] ||
   fail "text: the damaged glyph map was not named once with its reason"
@@ -727,7 +739,7 @@ wait_for=
 [ "$(grep -c "menu layout refused" "$tmp/menupos.err")" = 1 ] &&
   grep -q "^zandu: menu layout refused: sim:/UI/MenuPos.bin: sprite record runs past the end of the file at offset 128$" \
     "$tmp/menupos.err" || fail "menupos: the damaged layout was not named once with its reason"
-grep -q "^zandu: menu manager: 138 objects, 0 layout sets applied; scene manager, 24 menu sounds$" "$tmp/menupos.err" ||
+grep -q "^zandu: menu manager: 189 objects, 0 layout sets applied; scene manager, 24 menu sounds$" "$tmp/menupos.err" ||
   fail "menupos: '$(grep "^zandu: menu manager" "$tmp/menupos.err")' (expected the manager built without a layout)"
 [ -n "$steps" ] && [ "$steps" -ge 1 ] || fail "menupos: the game did not run on"
 end_case
@@ -2046,7 +2058,70 @@ grep -q "^zandu: run script LOADMENU: check_load() -> 1$" "$tmp/menuload.err" ||
   fail "menuload: check_load did not answer 1: $(grep "check_load" "$tmp/menuload.err")"
 end_case
 
-# 28. The configuration screen as scene 13 (--open-scene 13) under an input
+# 28. The field events through "--run-script FIELDEVENTS" on the demo map of
+# a new game: set_person puts party member 1's model (variant 0) on a
+# character of person 900, which walks by move_pos to 100 short of person
+# 901 (get_param 8 reads it moving, then still) and becomes a talk target;
+# the macro camera "MacroCamera" takes the view
+# from the map's camera over 0.5 s, moves its eye (get_env 21 reads the
+# pending change's 0.5 s as 30 frames) and gives the view back to the map's
+# camera over 0.5 s: the draw log's eyes go from the map camera's (0, 330,
+# -600) to the macro camera's (0, 450, -800) and (0, 650, -600) and back;
+# the post-effect preset "PST_DEFAULT" fades in over 0.5 s; the site "T00"
+# is shown with control locked (flag 11), its picture drawn from the site's
+# 64 x 32 texture, and it ends by itself, releasing its files and the lock.
+write_settings fieldevents
+wait_for="^zandu: run script FIELDEVENTS: ended$"
+run fieldevents "$tmp/demo" 1 --accept-agreement --new-game --run-script FIELDEVENTS --draw-log 1 100000 \
+  "$tmp/fieldevents-draws.txt"
+wait_for=
+ev="$tmp/fieldevents.err"
+got=$(sed -n 's/^zandu: \(run script FIELDEVENTS: .*\|macro camera: .*\|party model: .*\|site name .*\|map environment override .*\)$/\1/p' "$ev")
+python3 - "$got" <<'PY' || fail "fieldevents: the field event lines were
+$got"
+import sys
+lines = sys.argv[1].splitlines()
+aid = "run script FIELDEVENTS: "
+want = ["party model: member 1 variant 0 on person 900 (BOK_C000)", aid + "set_person(900, -16711425, 0, 0, -300) -> 1",
+        aid + "set_person(901, 0, 300, 0, -300) -> 1", aid + "get_distance_p2p(900, 901) -> 300",
+        aid + "move_pos(900, 200, 0, -300, 300) -> 0", aid + "get_param(900, 8) -> 1", aid + "get_param(900, 8) -> 0",
+        aid + "get_distance_p2p(900, 901) -> 100", aid + "register_conversation(900, 0, 0, 0, 0) -> 1",
+        "macro camera: MacroCamera takes the view over 0.50 s", aid + "get_env(21) -> 30",
+        "macro camera: the view goes back to DmapFollow over 0.50 s",
+        "map environment override PST_DEFAULT: over 0.50 s", aid + "set_sitename_param(*) -> 1",
+        "site name T00 shown", aid + "is_gamestate(11) -> 1", "site name released", aid + "is_gamestate(11) -> 0",
+        aid + "ended"]
+at = 0
+for w in want:
+    head, _, tail = w.partition("*")
+    while at < len(lines) and not (lines[at].startswith(head) and lines[at].endswith(tail)):
+        at += 1
+    assert at < len(lines), "missing, or out of order: " + w
+PY
+python3 - "$tmp/fieldevents-draws.txt" <<'PY' || fail "fieldevents: the views of the macro camera and the map camera"
+import re, sys
+eyes = []
+for l in open(sys.argv[1], errors="replace"):
+    m = re.fullmatch(r"frame \d+ view eye \((.*)\) forward \(.*\)\n?", l)
+    if m:
+        e = [float(v) for v in m[1].split(",")]
+        if not eyes or eyes[-1] != e:
+            eyes.append(e)
+near = lambda e, w: max(abs(a - b) for a, b in zip(e, w)) <= 0.5
+steps = [[0, 330, -600], [0, 450, -800], [0, 650, -600], [0, 330, -600]]
+at = 0
+for s in steps:
+    while at < len(eyes) and not near(eyes[at], s):
+        at += 1
+    assert at < len(eyes), "no view from %s in order: %s" % (s, eyes[:40])
+assert near(eyes[-1], steps[-1]), eyes[-1]
+print("fieldevents: %d distinct eyes" % len(eyes))
+PY
+grep -q " tex0 2d 64x32$" "$tmp/fieldevents-draws.txt" || fail "fieldevents: the site picture was not drawn"
+[ -n "$steps" ] && [ "$steps" -ge 1 ] || fail "fieldevents: the game did not run on"
+end_case
+
+# 35. The configuration screen as scene 13 (--open-scene 13) under an input
 # script on the keyboard: down to the video row, one resolution step (the
 # run starts at 800 x 600 windowed, the stand-in device offers 1280 x 720 and
 # 1920 x 1080), leave, apply, keep it in the timed box; then up to the key
@@ -2096,6 +2171,61 @@ print("config: " + changed[0])
 PY
 sed "/shutdown step/q" "$tmp/config.err" | grep -q "^zandu: menu scene 13 closed" && fail "config: the scene closed"
 [ -n "$steps" ] && [ "$steps" -ge 1 ] || fail "config: the game did not run on"
+end_case
+
+# 36. The library row: "--run-script BOOKMENU" gives the party the five
+# book items, unlocks battle-book pages 1, 28, 60 and 67, meets monsters 100
+# and 101 (100 recorded) and opens the camp menu, waiting while it is open.
+# The run's user data folder holds a board file for each of the 22 online
+# boards (demodata --boards). An input script from frame 200, 12 frames a
+# step: right seven times to the library, A; right to the battle book, A,
+# B leaves. Right to the monster book, A; past its 20 guarded frames X turns
+# to the places and items page, A focuses it, down to the first item, A
+# jumps to the item book, B leaves. Right three times to the records, A;
+# down five times to the clear time, A opens its ranking around the player;
+# the right trigger switches to the global top; B, B, B and B close the
+# ranking, the records, the library row and the camp menu. The log shows
+# each screen opening and closing, the first page, the jump, each
+# download's 20 entries (the player's neighbours, then ranks 1-20) with the
+# name holding 0x06 and 0x0C written without them, the menu scene closing,
+# the script ending, and the game running on.
+{
+  echo "# The library row's books from the camp menu's top row."
+  f=200
+  step() { printf '%d hold 2 %s\n' $f "$1"; f=$((f + 12)); }
+  for i in 1 2 3 4 5 6 7; do step dpright; done
+  step a; step dpright; step a; f=$((f + 24)); step b; f=$((f + 12))
+  step dpright; step a; f=$((f + 40)); step x; step a; step dpdown; step a; f=$((f + 24)); step b; f=$((f + 12))
+  step dpright; step dpright; step dpright; step a; f=$((f + 12))
+  for i in 1 2 3 4 5; do step dpdown; done
+  step a; f=$((f + 90)); step righttrigger; f=$((f + 90))
+  step b; f=$((f + 12)); step b; f=$((f + 12)); step b; f=$((f + 12)); step b
+} >"$tmp/book.input"
+write_settings bookmenu
+"$demodata" --boards="$(settings_dir bookmenu)/OnlineServices/Leaderboards" "$tmp/demo/Data64" >/dev/null ||
+  fail "demodata --boards failed"
+wait_for="^zandu: run script BOOKMENU: ended$"
+run bookmenu "$tmp/demo" 1 --accept-agreement --run-script BOOKMENU --input-script "$tmp/book.input"
+wait_for=
+python3 - "$tmp/bookmenu.err" <<'PY' || fail "bookmenu: the books' lines: $(grep -E "book: |records: |ranking: |menu scene 2|BOOKMENU: ended" "$tmp/bookmenu.err" | tr '\n' ';')"
+import sys
+want = ["battle book: opened, 4 pages", "battle book: page 1", "battle book: closed",
+        "monster book: opened on category 0, row 0 of 2", "monster book: to the item book on item 1",
+        "monster book: closed", "item book: opened on kind *", "item book: closed", "records: opened, *",
+        "ranking: board 4 opened", "ranking: board 4 mode 0, 20 entries: *", "ranking: board 4 mode 1, 20 entries: *",
+        "ranking: board 4 closed", "records: closed", "menu scene 2 closed: flags 3 0, 9 0, frame interval 1",
+        "run script BOOKMENU: ended"]
+lines = [l[len("zandu: "):].rstrip("\n") for l in open(sys.argv[1], errors="replace") if l.startswith("zandu: ")]
+at = 0
+for w in want:
+    head, _, tail = w.partition("*")
+    while at < len(lines) and not (lines[at].startswith(head) and lines[at].endswith(tail)):
+        at += 1
+    assert at < len(lines), "missing, or out of order: " + w
+    if w.startswith("ranking: board 4 mode"):
+        assert "Odd(L1)name" in lines[at] and "\x06" not in lines[at] and "\x0c" not in lines[at], lines[at]
+PY
+[ -n "$steps" ] && [ "$steps" -ge 1 ] || fail "bookmenu: the game did not run on"
 end_case
 
 echo "$((cases - failed_cases)) passed, $failed_cases failed"

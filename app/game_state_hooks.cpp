@@ -181,6 +181,14 @@ void InstallGameStateHooks() {
   game::online::DLCHooks dlc;
   dlc.textLanguage = [] { return GetStringDic() ? int32_t(GetStringDic()->GetTextLanguage()) : 1; };
   game::online::SetDLCHooks(dlc);
+  // The world places' and the synopses' choice by story progress.
+  MenuTableHooks menuTables;
+  menuTables.scenarioCounter = GetStoryValue;
+  menuTables.eventBit = [](int32_t bit) {
+    const uint8_t* flags = ScenarioFlags();
+    return flags && bit >= 0 && bit < 512 * 8 && ((flags[bit / 8] >> (bit % 8)) & 1) != 0;
+  };
+  SetMenuTableHooks(menuTables);
 }
 
 void AppendMissingGameStateHooks(std::vector<std::string>* missing) {
@@ -195,6 +203,7 @@ void AppendMissingGameStateHooks(std::vector<std::string>* missing) {
   need(gameData.enemyRowCount && gameData.enemyRow && gameData.enemyListing, "game data: enemy table");
   need(gameData.strategyDefaultName && gameData.strategyPreset, "game data: strategy table");
   need(gameData.textById, "game data: textById");
+  need(GetMenuTableHooks().scenarioCounter && GetMenuTableHooks().eventBit, "menu tables: progress");
   const game::state::StatusHooks& status = game::state::GetStatusHooks();
   need(status.levelTable && status.skillById && status.artsById, "status: battle tables");
   need(status.randomFloat, "status: randomFloat");

@@ -60,6 +60,7 @@
 #include "engine/task.h"
 #include "engine/timer.h"
 #include "engine/user_tables.h"
+#include "field/event/event_drawing.h"
 #include "field/event/event_system.h"
 #include "field/event/blur_commands.h"
 #include "field/event/event_waits.h"
@@ -142,6 +143,12 @@
 #include "menu/book/theater/theater_models.h"
 #include "menu/book/theater/theater_screen.h"
 #include "menu/book/theater_playlist.h"
+#include "menu/book/books/battle_book.h"
+#include "menu/book/books/item_book.h"
+#include "menu/book/books/monster_book.h"
+#include "menu/book/books/records.h"
+#include "menu/book/books/synopsis.h"
+#include "menu/book/world/world_menu.h"
 #include "menu/camp/equipment/equip_screen.h"
 #include "menu/camp/items/item_screen.h"
 #include "menu/camp/top/top_menu.h"
@@ -426,11 +433,15 @@ void InstallDremaWaits() {
   RegisterFootmarkCommands();
   RegisterRingShotCommands();
   RegisterItemInfoCommands();
+  RegisterMacroCameraCommands();
+  SetMacroBattleCameraName(BTL::GetBtlCameraName);
   ShopLabelHooks label;
   label.hasWindows = [] { return GetWindowManager().HasWindows(); };
   label.labelOption = [] { return CConfigData::Get()->IsShopLabelFlag(); };
   label.eventRunning = IsEventRunning;
+  AddShopLabelDrawing(&label);
   SetShopLabelHooks(label);
+  SetSiteNameHooks(SiteNameDrawing());
   RegisterChatCommands();
   BTL::RegisterBattleTableCommands();
   BTL::RegisterBattleCommands();
@@ -499,6 +510,11 @@ void InstallFieldFlowHooks() {
   flow.isNpcPackLoading = IsNpcPackLoading;
   // Party models: a member's refresh re-applies its registered characters.
   flow.applyPcModelToRegistered = ApplyPcModelToRegistered;
+  // The player takes the new leader's model a frame later, in variant 0.
+  flow.applyLeaderModel = [](uint64_t chara) {
+    const CharaHandle h = chara;
+    RequestSetModelPC(&h, GetGameData().GetPartyTop(), 0, 1);
+  };
   // Of the old map's event teardown: the party-model registry, the detach
   // work, the shop label, the site name and the map environment overrides
   // end.
@@ -522,6 +538,7 @@ void InstallFieldFlowHooks() {
     ClearMoveOnNpc();
     ReleaseAllTreasure();
     ReleaseUnhealthyGadgets();
+    RestoreFieldCameraAfterMacro();
   };
   flow.startDoorTask = StartDoorTask;
   flow.isDoorActive = IsDoorActive;
@@ -917,6 +934,14 @@ void InstallServiceHooks() {
   SetItemBattlePick([](int32_t item) {
     if (BtlMenuState* state = GetBtlMenuState()) state->param = item;
   });
+  // The library row's screens: the synopsis, the item, monster and battle
+  // books, the records and the world map menu.
+  SetMenuRootFactory(14, MakeMenuObjSynopsis);
+  SetMenuRootFactory(15, MakeMenuObjItemBook);
+  SetMenuRootFactory(16, MakeMenuObjBookMons);
+  SetMenuRootFactory(21, MakeMenuObjRecord);
+  SetMenuRootFactory(23, MakeMenuObjBattleBook);
+  SetMenuRootFactory(24, MakeMenuObjWorld);
   // The camp menu's save and load rows open the save-card screen in their
   // mode; a load from there says so in its question.
   SetTopMemCardModeSetter([](CMenuObjBase* root, int32_t mode, bool campMenuLoad) {

@@ -1,7 +1,7 @@
 // The field event commands (party-model detach work, persons, script
 // flags, shops, snowboard buffers, site names, talk targets, save points,
 // doors, scripted moves and moving past people, ladders, drag blocks,
-// footmarks, the action-icon position, the ring shot)
+// footmarks, the action-icon position, the ring shot, macro cameras)
 // on random arguments: the input picks a host (CScript or DREMA) and a run
 // of calls whose slots hold random integers, small person ids, pointers
 // into, before and after the script's data area, handles of that area,
@@ -23,6 +23,7 @@
 #include "field/event/event_system.h"
 #include "field/event/footmarks.h"
 #include "field/event/ladders.h"
+#include "field/event/macro_camera.h"
 #include "field/event/party_models.h"
 #include "field/event/person_script_commands.h"
 #include "field/event/ring_shot.h"
@@ -33,6 +34,7 @@
 #include "field/event/talk_targets.h"
 #include "fuzz/script_hosts_fuzz.h"
 #include "gfx/model/chara_object.h"
+#include "gfx/render/named_camera.h"
 
 namespace {
 
@@ -55,6 +57,7 @@ struct Hosts : fuzz::ScriptHosts {
     RegisterRingShotCommands();
     RegisterDragBlockCommands();
     RegisterFootmarkCommands();
+    RegisterMacroCameraCommands();
     InitTalkTargets();
     InitFootmarkTable();
     ids = fuzz::RegisteredCommands();
@@ -68,6 +71,11 @@ constexpr int kSlots = 6;
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static Hosts s;
   InitCharaPool();
+  CameraPoolInit();
+  InitMacroCameras();
+  uint64_t field = 0;
+  AcquireCamera(&field, "FieldCamera");
+  gCurrentFieldCamera = field;
   for (int32_t person = 1; person <= 3; ++person) {
     CharaHandle h = 0;
     CreateChara(&h, person);
@@ -93,10 +101,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   ReleaseDragObjects();
   ReleaseFieldEffects();
   StopSorcererRingShot(false);
+  RestoreFieldCameraAfterMacro();
   SetSystemFlagForce(kFlagControlLock, 0);
   InitCharaPool();
   CHECK(CountDetachWork() == 0 && !IsSetModelPCBusy());
   CHECK(GetTalkTargets().count == 0 && GetDoors().count == 0 && GetLadders().count == 0 && GetCharaMoves().count == 0 &&
         GetDragBlocks().count == 0 && CountFootmarkCharas() == 0 && GetMoveOnNpcList().count == 0);
+  for (int32_t i = 0; i < kMacroCameraSlots; ++i) CHECK(GetMacroCameraHandle(i) == 0);
+  CHECK(!IsMacroCameraActive());
   return 0;
 }

@@ -1,7 +1,9 @@
 #!/usr/bin/python3
-"""Writes event_record_anchor.inc: a shop record and a site parameter block
-packed with Python's struct module, little- and big-endian, independently
-of the C++ writers, as the anchor of the field events' record tests.
+"""Writes event_record_anchor.inc: a shop record, a site parameter block, a
+macro-camera record (native layout, and the DREMA layout in both byte
+orders) and a directional-light block, packed with Python's struct module
+independently of the C++ writers, as the anchor of the field events'
+record tests.
 
 Run from this folder: /usr/bin/python3 event_record_anchor.py > event_record_anchor.inc
 """
@@ -27,6 +29,32 @@ def site(order):
     return code + struct.pack(order + "37i", *words)
 
 
+CAMERA_FLOATS = [10.0, 20.0, 30.0, 0.0, 300.0, -700.0, 5.0, 40.0, 12.0, 9000.0, 1000.0, 0.08] + \
+    [-1e6, 1e6] * 6 + [1.25]
+
+
+def camera_native():
+    head = struct.pack("<QBB2xQ", 0x1000, 2, 1, 42)
+    body = struct.pack("<25f", *CAMERA_FLOATS)
+    ids = struct.pack("<16x2i24x", 3, 70000)
+    further = struct.pack("<Qf24x", 0x2000, 0.5)
+    presets = b"".join(struct.pack("<Qf8x", 0x3000 + i, 0.25 * (i + 1)) for i in range(4))
+    return head + body + ids + further + presets
+
+
+def camera_drema(order):
+    head = struct.pack(order + "IB3xI", 0x1000, 2, 42)
+    body = struct.pack(order + "25f", *CAMERA_FLOATS)
+    ids = struct.pack(order + "16x2i24x", 3, 70000)
+    further = struct.pack(order + "If24x", 0x2000, 0.5)
+    presets = b"".join(struct.pack(order + "If8x", 0x3000 + i, 0.25 * (i + 1)) for i in range(4))
+    return head + body + ids + further + presets
+
+
+def light():
+    return struct.pack("<8fB95x", 0.5, 0.25, 0.0, -0.75, 0.125, 0.5, -1.0, 0.625, 1)
+
+
 def emit(name, data):
     print("inline const uint8_t %s[] = {" % name)
     for i in range(0, len(data), 16):
@@ -39,3 +67,7 @@ emit("kAnchorShopLE", shop("<"))
 emit("kAnchorShopBE", shop(">"))
 emit("kAnchorSiteLE", site("<"))
 emit("kAnchorSiteBE", site(">"))
+emit("kAnchorCameraNative", camera_native())
+emit("kAnchorCameraDremaLE", camera_drema("<"))
+emit("kAnchorCameraDremaBE", camera_drema(">"))
+emit("kAnchorLight", light())

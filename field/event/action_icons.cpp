@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "engine/sysflag.h"
+#include "field/event/event_drawing.h"
 #include "field/event/event_system.h"
 #include "field/map/scenario.h"
 #include "gfx/device/front/sys_primitive.h"
@@ -43,16 +44,8 @@ CSysTexObj* GlyphTexture(const PromptGlyph& glyph) {
   return gGlyphTextures[t];
 }
 
-void DrawQuad(CSysPrimitive* prim, const ActInfoQuad& q, CSysTexObj* texture) {
-  const SysPrimitiveVertex v[4] = {{q.x0, q.y0, 0, 0xFFFFFFFFu, q.u0, q.v0, 0, 0},
-                                   {q.x0, q.y1, 0, 0xFFFFFFFFu, q.u0, q.v1, 0, 0},
-                                   {q.x1, q.y0, 0, 0xFFFFFFFFu, q.u1, q.v0, 0, 0},
-                                   {q.x1, q.y1, 0, 0xFFFFFFFFu, q.u1, q.v1, 0, 0}};
-  prim->Begin(CSysPrimitive::kTriangleStrip);
-  prim->AddStrip(v, 4);
-  prim->SetTexture(texture, nullptr);
-  prim->SetMatrix(nullptr);
-  prim->Draw(1, gPanel.layer, 0, 0);
+void DrawQuad(const ActInfoQuad& q, CSysTexObj* texture) {
+  DrawEventQuad(texture, q.x0, q.y0, q.x1, q.y1, q.u0, q.v0, q.u1, q.v1, 0xFFFFFFFFu, gPanel.layer);
 }
 
 bool ShouldDraw() {
@@ -76,10 +69,10 @@ void DrawPanel() {
   }
   const PromptGlyph glyph = GetActionGlyph(ActInfoGlyphAction(style, battle));
   const ActInfoLayout l = ComputeActInfoLayout(x, y, battle, style, glyph, gPanel.textWidth);
-  DrawQuad(prim, l.leftCap, gPanelTexture);
-  DrawQuad(prim, l.rightCap, gPanelTexture);
-  DrawQuad(prim, l.middle, gPanelTexture);
-  DrawQuad(prim, l.glyph, GlyphTexture(glyph));
+  DrawQuad(l.leftCap, gPanelTexture);
+  DrawQuad(l.rightCap, gPanelTexture);
+  DrawQuad(l.middle, gPanelTexture);
+  DrawQuad(l.glyph, GlyphTexture(glyph));
   if (gText != nullptr) {
     gText->SetPosition(l.textX, l.textY, 0);
     gText->Draw(1, gPanel.layer);

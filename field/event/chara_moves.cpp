@@ -151,10 +151,9 @@ uint64_t MovePos(ScriptCall* call) {
 
 MoveOnNpcList gMoveOn;
 bool gMoveOnLocked = false;
-bool (*gMoveOnValue)(uint64_t chara, int32_t* value) = nullptr;
 
 constexpr int kMoveOnPriority = 128;
-constexpr int32_t kMoveOnParam = 64, kMoveOnReady = 120;
+constexpr int32_t kMoveOnReady = 120;
 constexpr float kMoveOnSpeed = 550.0f, kMoveOnTouch = 10.0f, kMoveOnRadius = 30.0f;
 constexpr int kMoveOnFlags[2] = {5, 6};
 
@@ -219,8 +218,6 @@ uint64_t MoveOnCommand(ScriptCall* call) {
 const CharaMoves& GetCharaMoves() { return gMoves; }
 const MoveOnNpcList& GetMoveOnNpcList() { return gMoveOn; }
 
-void SetMoveOnNpcValueQuery(bool (*query)(uint64_t chara, int32_t* value)) { gMoveOnValue = query; }
-
 void StartMoveOnNpcTask() {
   ClearMoveOnNpc();
   if (!TaskIsAlive(&gMoveOn.task) &&
@@ -267,13 +264,10 @@ void MoveOnNpcFrame() {
   gMoveOn.count = n;
   const CharaHandle player = GetPlayerCharaHandle();
   CharaObject* p = GetCharaObject(&player);
+  // The player's get_param 64: how many frames it has pressed against a
+  // wall (or a person); unreadable while it touches nothing.
   int32_t ready = 0;
-  if (gMoveOnValue != nullptr) {
-    if (!gMoveOnValue(player, &ready)) return;
-  } else {
-    ready = GetPersonParam(&player, kMoveOnParam);
-  }
-  if (p == nullptr || ready < kMoveOnReady) return;
+  if (p == nullptr || !GetCharaBlockedFrames(&player, &ready) || ready < kMoveOnReady) return;
   TryMoveOn(player, p);
 }
 

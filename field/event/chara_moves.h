@@ -84,9 +84,6 @@ bool AddMoveOnNpc(uint64_t chara);
 void RemoveMoveOnNpc(uint64_t chara);
 // One run of "TaskWorkMoveOnNPC".
 void MoveOnNpcFrame();
-// Where the player's readiness (its get_param 64 value) comes from; unset,
-// get_param answers. False when it cannot be read.
-void SetMoveOnNpcValueQuery(bool (*query)(uint64_t chara, int32_t* value));
 
 // move_pos (53), move_pos_ex (302), move_pos_spline (372),
 // cancel_move_pos (472), register_move_on_npc (390),

@@ -14,6 +14,7 @@
 #include "gfx/model/chara_object.h"
 #include "gfx/model/chara_ops.h"
 #include "gfx/model/collision/shape_world.h"
+#include "gfx/model/motion_controller.h"
 #include "gfx/render/named_camera.h"
 #include "input/bindings/binding_manager.h"
 #include "input/devices/input_manager.h"
@@ -144,7 +145,14 @@ CollisionHit CastDown(ShapeWorld* world, const Vec3& from) {
   return hit;
 }
 
+// The player's motion plays at the block's pace while it moves.
+void SetPlayerBlendRate(float rate) {
+  const CharaHandle player = GetPlayerCharaHandle();
+  if (MotionController* m = GetCharaMotionController(&player)) SetMotionPlaybackRate(m, rate);
+}
+
 void Release(DragBlock& e, CharaObject* o) {
+  SetPlayerBlendRate(1.0f);
   SetSystemFlag(kFlagDragBlock, 0);
   Lock(false);
   e.state = kIdle;
@@ -221,6 +229,7 @@ bool TryMove(DragBlock& e, CharaObject* o) {
   const Vec3 target = Add(o->position, m);
   const CharaHandle player = GetPlayerCharaHandle();
   StartCharaMove(player, &target, 1, e.speedFactor * kSpeedScale, false, nullptr, 0);
+  SetPlayerBlendRate(e.speedFactor);
   PlaySe2DOneShot(kMoveSound, 100.0f, 0.0f, 0);
   e.holdCounter = 0;
   e.state = direction > 0 ? kPushing : kPulling;
@@ -259,6 +268,7 @@ bool Run(DragBlock& e, CharaObject* o) {
         e.state = ActHeld() ? e.nextState : kReleasing;
         break;
       case kHolding:
+        SetPlayerBlendRate(1.0f);
         if (e.holdCounter++ < kHoldSettleRuns) return true;
         if (!ActHeld()) {
           e.state = kReleasing;

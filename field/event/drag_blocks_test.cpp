@@ -22,9 +22,16 @@
 #include "field/object/effect_objects.h"
 #include "field/object/effect_test_util.h"
 #include "gfx/model/chara_object.h"
+#include "gfx/model/chara_ops.h"
 #include "gfx/model/collision/shape_world.h"
+#include "gfx/model/motion_controller.h"
+#include "gfx/model/motion_defines.h"
+#include "gfx/model/motion_library.h"
 #include "script/command_table.h"
 #include "testsupport/scripted_input.h"
+#include "tools/chara_pack_writer.h"
+#include "tools/motion_clip_writer.h"
+#include "tools/motion_define_writer.h"
 #include "tools/trsh_writer.h"
 
 namespace {
@@ -90,7 +97,9 @@ class DragBlocksTest : public field_event_test::TaskFixture {
     EffectObjectSetGroup(h, group);
     return h;
   }
-  void Register(int32_t group = 5) { Call(88, {uint64_t(group), uint64_t(int64_t(kSize)), FloatSlot(1.0f)}); }
+  void Register(int32_t group = 5, float speed = 1.0f) {
+    Call(88, {uint64_t(group), uint64_t(int64_t(kSize)), FloatSlot(speed)});
+  }
   static const DragBlock& Entry(int32_t i) { return GetDragBlocks().entries[i]; }
   CharaObject* Player() { return GetCharaObject(&player_); }
   // One frame: the pad moves on, a scripted walk arrives and the player
@@ -266,6 +275,39 @@ TEST_F(DragBlocksTest, ABlockOnTopMovesAlongAndAnOffsetOneStays) {
     EXPECT_FLOAT_EQ(at.x, c.top.x);
     EXPECT_FLOAT_EQ(at.y, c.top.y);
   }
+}
+
+TEST_F(DragBlocksTest, ThePlayersMotionPlaysAtTheBlocksPaceWhileItMoves) {
+  InitMotionLibraryPool();
+  tools::ClipImage clip;
+  clip.length = 1000;
+  tools::Bytes pack = tools::WriteMotionLibraryPack({{"pc/IDLE", tools::WriteMotionClip(clip)}});
+  MotionLibraryHandle library = 0;
+  ASSERT_TRUE(MotionLibraryCreateFromPack(&library, pack.data(), pack.size()));
+  const tools::Bytes defines = tools::WriteMotionDefines({{"PC", {{"IDLE", {{"%s/IDLE", "pc", {}}}}}}});
+  ASSERT_TRUE(LoadMotionDefinesFromMemory(defines.data(), defines.size()).ok());
+  ASSERT_TRUE(SetCharaMotionDefine(&player_, 0, "PC"));
+  MotionController* m = GetCharaMotionController(&player_);
+  ASSERT_NE(m, nullptr);
+  Gadget({0, 0, 0});
+  Register(5, 0.5f);
+  Grab({0, 0, -300});
+  RunUntilHolding();
+  SetMotionPlaybackRate(m, 3.0f);
+  Frame();
+  EXPECT_FLOAT_EQ(GetMotionPlaybackRate(m), 1.0f) << "holding plays at the normal pace";
+  input_.Plan(kStickForward, input_.Frame() + 1, 1, 1.0f);
+  Frame();
+  ASSERT_EQ(Entry(0).state, 3);
+  EXPECT_FLOAT_EQ(GetMotionPlaybackRate(m), 0.5f);
+  SetMotionPlaybackRate(m, 3.0f);
+  input_.Plan(kAct, input_.Frame() + 1, 2000, 0.0f);
+  for (int f = 0; f < 30 && Entry(0).state != 0; ++f) Frame();
+  EXPECT_EQ(Entry(0).state, 0);
+  EXPECT_FLOAT_EQ(GetMotionPlaybackRate(m), 1.0f) << "letting go restores the pace";
+  InitCharaPool();
+  MotionLibraryRelease(&library);
+  ClearMotionDefinesAndScripts();
 }
 
 TEST_F(DragBlocksTest, RemovingTheHeldBlockEndsTheGrab) {

@@ -1,11 +1,17 @@
-// Shop records and site parameter blocks as the tools' writers make them,
-// against the same records packed by Python's struct module: the bytes in
-// both byte orders, and what the readers take from them.
+// Shop records, site parameter blocks, macro-camera records and
+// directional-light blocks as the tools' writers make them, against the
+// same records packed by Python's struct module: the bytes in both byte
+// orders, and what the readers take from them.
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <vector>
 
+#include "base/bytes.h"
+#include "engine/memory.h"
+#include "engine/task.h"
+#include "field/event/macro_camera.h"
+#include "field/event/map_env_override.h"
 #include "field/event/shop_data.h"
 #include "field/event/site_name.h"
 #include "tools/event_record_writer.h"
@@ -27,6 +33,48 @@ tools::SiteParamsDesc AnchorSite() {
   f = 0.75f;
   std::memcpy(&s.words[40], &f, 4);
   return s;
+}
+
+tools::CameraRecordDesc AnchorCamera() {
+  tools::CameraRecordDesc c;
+  c.name = 0x1000;
+  c.mode = 2;
+  c.type = 1;
+  c.target = 42;
+  const float points[6] = {10, 20, 30, 0, 300, -700};
+  std::memcpy(c.focus, points, sizeof c.focus);
+  std::memcpy(c.eye, points + 3, sizeof c.eye);
+  c.roll = 5, c.fov = 40, c.nearZ = 12, c.farZ = 9000;
+  c.shiftTime = 1.25f;
+  c.ids[0] = 3, c.ids[1] = 70000;
+  c.further = 0x2000;
+  c.furtherValue = 0.5f;
+  for (int i = 0; i < 4; ++i) c.presets[i] = {uint64_t(0x3000 + i), 0.25f * float(i + 1)};
+  return c;
+}
+
+std::vector<uint8_t> Bytes(const uint8_t* begin, size_t size) { return std::vector<uint8_t>(begin, begin + size); }
+
+TEST(EventRecordsTest, CameraRecordsAndLightBlocksMatchTheIndependentlyPackedOnes) {
+  static_assert(sizeof kAnchorCameraNative == kMacroCameraRecordSize);
+  static_assert(sizeof kAnchorCameraDremaLE == kMacroCameraDremaRecordSize);
+  static_assert(sizeof kAnchorLight == kDirectionalLightBlockSize);
+  EXPECT_EQ(tools::WriteCameraRecord(AnchorCamera()), Bytes(kAnchorCameraNative, sizeof kAnchorCameraNative));
+  EXPECT_EQ(tools::WriteDremaCameraRecord(AnchorCamera()), Bytes(kAnchorCameraDremaLE, sizeof kAnchorCameraDremaLE));
+  EXPECT_EQ(tools::WriteDremaCameraRecord(AnchorCamera(), true),
+            Bytes(kAnchorCameraDremaBE, sizeof kAnchorCameraDremaBE));
+  tools::DirectionalLightDesc light;
+  const float values[8] = {0.5f, 0.25f, 0, -0.75f, 0.125f, 0.5f, -1.0f, 0.625f};
+  std::memcpy(light.values, values, sizeof values);
+  light.flag = 1;
+  EXPECT_EQ(tools::WriteDirectionalLightBlock(light), Bytes(kAnchorLight, sizeof kAnchorLight));
+  // The defaults a script reads without light data.
+  uint8_t shown[kDirectionalLightBlockSize];
+  MainHeapInit();
+  TaskSystemInit();
+  InitMapEnvOverrides();
+  GetDirectionalLightBlock(shown);
+  EXPECT_EQ(Bytes(shown, sizeof shown), tools::WriteDirectionalLightBlock({}));
 }
 
 TEST(EventRecordsTest, WritersMatchTheIndependentlyPackedRecords) {

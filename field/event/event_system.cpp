@@ -43,4 +43,3 @@ void SetTitleChoice(int32_t value) { gTitleChoice = value; }
 int32_t GetTitleChoice() { return gTitleChoice; }
 void SetFootmarkEffectsVisible(bool on) { gFootmarksVisible = on; }
 bool GetFootmarksEnabled() { return gFootmarksVisible; }
-float GetMacroCameraTime() { return 0.0f; }

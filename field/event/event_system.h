@@ -53,13 +53,11 @@ void InitFootmarks();
 bool MotionCondPlayerEvent(int which, uint64_t chara, float parameter);
 
 // What scripts set and ask of events: talk registrations, the title choice,
-// footmark effects, and the macro camera's and movie's play times. No
-// event, camera or movie runs yet: the values are only kept.
+// footmark effects and the movie's play time.
 void UnregisterTalkTarget(uint64_t chara);
 void SetTitleChoice(int32_t value);
 int32_t GetTitleChoice();
 void SetFootmarkEffectsVisible(bool on);
 bool GetFootmarksEnabled();
-float GetMacroCameraTime();
 // -1 when no movie plays (field/event/movie_event.h).
 float GetMoviePlayTime();

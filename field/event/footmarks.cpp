@@ -18,9 +18,13 @@
 #include "field/map/water_data.h"
 #include "field/object/chara_pack_effect.h"
 #include "field/object/effect_objects.h"
+#include "game/state/game_data.h"
+#include "game/state/pc_status.h"
+#include "gfx/model/chara_move.h"
 #include "gfx/model/chara_object.h"
 #include "gfx/model/chara_ops.h"
 #include "gfx/model/collision/shape_world.h"
+#include "gfx/model/motion_defines.h"
 #include "gfx/model/skeleton.h"
 #include "script/command_table.h"
 #include "script/commands/command_access.h"
@@ -36,6 +40,8 @@ constexpr int32_t kDefaultMirror[2] = {1, 0};
 constexpr float kLadderLowering = 8.0f;
 constexpr int32_t kLadderFootstep = 11;
 constexpr uint32_t kEffectFlags = 0x30200;
+constexpr int32_t kPiyoLeader = 3, kPiyoTitle = 121;
+constexpr const char* kPiyoStep = "SEL_KZ5_FS_PIYO";
 constexpr const char* kBuiltIn[9] = {"E_A001_FOOTMARK", "E_A002_CRACK",  "E_A003_SMOKE",
                                      "E_A004_SMOKE",    "E_A005_RIPPLE", "E_A007_MUD",
                                      "E_A008_SNOW",     "E_A009_SPLASH", "E_A006_SAKURA"};
@@ -143,9 +149,9 @@ void Footstep(const FootmarkEntry& e, FootContact contact) {
     e.callback(&contact, e.value);
     return;
   }
-  if (e.label[0] != 0) {
+  if (const char* label = FixedFootstepLabel(e)) {
     FootstepEntry fixed{};
-    std::memcpy(fixed.label, e.label, sizeof fixed.label);
+    std::strncpy(fixed.label, label, sizeof fixed.label - 1);
     fixed.fieldVolume = fixed.battleVolume = 100.0f;
     PlayFootstepSe(contact, &fixed);
     return;
@@ -159,9 +165,14 @@ void Footstep(const FootmarkEntry& e, FootContact contact) {
   PlayFootstepSe(contact, nullptr);
 }
 
-// The ground under the foot's last position.
-EdgeTransform TransformAt(const CharaObject* o, const FootRecord& foot, ShapeWorld* world) {
+// The ground under the foot's last position; without one, the tilt of the
+// ground the character last stood on.
+EdgeTransform TransformAt(const CharaHandle& h, const CharaObject* o, const FootRecord& foot, ShapeWorld* world) {
   EdgeTransform t{{foot.previous.x, foot.previous.y + 1.0f, foot.previous.z}, {0, o->yaw, 0}, foot.scale};
+  if (const float* tilt = GetCharaVectorA(&h)) {
+    t.angles.x = tilt[0];
+    t.angles.z = tilt[2];
+  }
   FloorQuery q;
   q.point = foot.previous;
   q.maskA = o->collisionMask[0];
@@ -176,29 +187,43 @@ EdgeTransform TransformAt(const CharaObject* o, const FootRecord& foot, ShapeWor
   return t;
 }
 
-void StepFeet(FootmarkEntry& e, const CharaHandle& h, CharaObject* o, ShapeWorld* world) {
+// What every character's step of one run shares.
+struct FrameState {
+  ShapeWorld* world;
+  CharaHandle player;
+  bool ladder;  // the player climbs (flag 13 set, flag 11 clear)
+  bool dark;    // the screen fade more than half opaque
+};
+
+void StepFeet(FootmarkEntry& e, const CharaHandle& h, CharaObject* o, const Skeleton* sk, const FrameState& f) {
+  // The root bone's world position, which also brings the world matrix up
+  // to date for the feet.
   Vec3 root;
   GetCharaPosition(&h, &root, 0);
-  const bool watched = !GetCharaFlag(&h, 9);
-  const bool ladder = h == GetPlayerCharaHandle() && GetSystemFlag(kFlagLadder) && !GetSystemFlag(kFlagControlLock);
-  const bool dark = GetFadeAlpha() > 0.5f;
-  const uint32_t ground = GetCharaParamInt(&h, 0);
+  const Matrix4& worldMatrix = o->world;
+  // Feet are watched while the character stands on the ground and shows.
+  const bool watched = !((o->flags >> 9) & 1) && (o->contactFlags & CharaContact::kResting);
+  const bool ladder = f.ladder && h == f.player;
+  const uint32_t ground = uint32_t(o->groundHit[0]);
   for (int32_t k = 0; k < e.footCount; ++k) {
     FootRecord& foot = e.feet[k];
-    Vec3 at;
-    GetCharaPosition(&h, &at, foot.boneIndex);
+    Vec3 local, at;
+    sk->GetBonePosition(&local, foot.boneIndex);
+    Vec3TransformPoint(&at, &local, &worldMatrix);
     float height = at.y - root.y - foot.rest.y;
     if (watched) {
       if (ladder) height -= kLadderLowering;
-      const bool down = !dark && foot.previousHeight > foot.threshold && foot.threshold >= height;
-      const bool lifting = !dark && height > foot.threshold && foot.threshold >= foot.previousHeight;
+      const bool down = !f.dark && foot.previousHeight > foot.threshold && foot.threshold >= height;
+      const bool lifting = !f.dark && height > foot.threshold && foot.threshold >= foot.previousHeight;
       if (down || lifting) {
-        const EdgeTransform t = TransformAt(o, foot, world);
+        const EdgeTransform t = TransformAt(h, o, foot, f.world);
         const int32_t edge = down ? 0 : 1;
         if (down) {
           Spawn(FootprintClassKind(int32_t((ground >> 8) & 15)), 0, foot, t);
-          FootContact contact{
-              uint16_t((ground >> 4) & 15), uint16_t(ground & 15), 0, {o->position.x, o->position.y, o->position.z}};
+          FootContact contact{uint16_t((ground >> 4) & 15),
+                              uint16_t(ground & 15),
+                              FootstepFlags(h),
+                              {o->position.x, o->position.y, o->position.z}};
           Footstep(e, contact);
         }
         Spawn(GroundKindEffect(int32_t((ground >> 12) & 15), edge), edge, foot, t);
@@ -336,10 +361,30 @@ int32_t GroundKindEffect(int32_t groundKind, int32_t edge) {
   return -1;
 }
 
+const char* FixedFootstepLabel(const FootmarkEntry& e) {
+  if (e.label[0] != 0) return e.label;
+  const CharaHandle h = e.chara;
+  if (!GetSystemFlag(kFlagFieldControllable) || h != GetPlayerCharaHandle()) return nullptr;
+  const CGameData& game = GetGameData();
+  if (game.GetPartyTop() != kPiyoLeader) return nullptr;
+  const CPCStatus* leader = game.GetPCStatus(kPiyoLeader);
+  return leader != nullptr && leader->GetTitle() == kPiyoTitle ? kPiyoStep : nullptr;
+}
+
+uint32_t FootstepFlags(uint64_t chara) {
+  const CharaHandle h = chara;
+  if (EvaluateMotionCondition(3, h, 0.0f) || EvaluateMotionCondition(3, h, -1.0f)) return kFootContactSoft;
+  return EvaluateMotionCondition(4, h, 0.0f) ? 1u : 0u;
+}
+
 void FootmarkFrame() {
   if (GetSystemFlag(kFlagSaveInfoBusy) || GetSystemFlag(kFlagNoAutoResume) || GetSystemFlag(kFlagPaused)) return;
-  ShapeWorld* world = field_event::PlayerMapWorld();
-  if (world == nullptr) return;
+  FrameState f;
+  f.world = field_event::PlayerMapWorld();
+  if (f.world == nullptr) return;
+  f.player = GetPlayerCharaHandle();
+  f.ladder = GetSystemFlag(kFlagLadder) && !GetSystemFlag(kFlagControlLock);
+  f.dark = GetFadeAlpha() > 0.5f;
   for (int32_t i = 0; i < gMarks.count;) {
     FootmarkEntry& e = gMarks.entries[i];
     const CharaHandle h = e.chara;
@@ -348,7 +393,7 @@ void FootmarkFrame() {
       RemoveAt(i);
       continue;
     }
-    if (GetCharaSkeleton(&h) != nullptr) StepFeet(e, h, o, world);
+    if (const Skeleton* sk = GetCharaSkeleton(&h)) StepFeet(e, h, o, sk, f);
     ++i;
   }
 }

@@ -70,6 +70,14 @@ void FootmarkFrame();
 // and the kinds of a ground kind for an edge (0 down, 1 lifting; -1 none).
 int32_t FootprintClassKind(int32_t footprintClass);
 int32_t GroundKindEffect(int32_t groundKind, int32_t edge);
+// The label a footstep of the entry's character plays at volume 100 in
+// place of the ground's (null: the ground's): set_fs_se_fix_chara's label,
+// else "SEL_KZ5_FS_PIYO" for the player while the field is controllable,
+// character 3 leads the party and wears title 121.
+const char* FixedFootstepLabel(const FootmarkEntry& entry);
+// The contact's step flags: 2 (soft) while the character walks (movement
+// class 3 at 0 or -1), else 1 (hard) while it runs (class 4), else 0.
+uint32_t FootstepFlags(uint64_t chara);
 
 // register_footmark (228), unregister_footmark (229),
 // set_fs_effect_custom (486), set_fs_se_fix_chara (633),

@@ -23,7 +23,10 @@
 #include "field/object/effect_test_util.h"
 #include "gfx/model/chara_model_registry.h"
 #include "gfx/model/chara_model_set.h"
+#include "game/state/game_data.h"
+#include "game/state/pc_status.h"
 #include "gfx/model/chara_model_tables.h"
+#include "gfx/model/chara_move.h"
 #include "gfx/model/chara_object.h"
 #include "gfx/model/chara_ops.h"
 #include "gfx/model/chara_pack.h"
@@ -121,6 +124,7 @@ class FootmarksTest : public field_event_test::TaskFixture {
     EXPECT_TRUE(CreateChara(&h, 20));
     EXPECT_TRUE(SetCharaModel(&h, model, true));
     GetCharaObject(&h)->position = {100, 0, 50};
+    GetCharaObject(&h)->contactFlags |= CharaContact::kResting;  // standing on the ground
     SetCharaUserWord(h, ground);
     return h;
   }
@@ -135,6 +139,12 @@ class FootmarksTest : public field_event_test::TaskFixture {
     for (int i = 1; i < sk->BoneCount(); ++i) sk->SetBoneTranslation(i, Vec3{0, height, 0}, 1.0f);
     sk->UpdateMatrices(nullptr, 0, nullptr, 0);
     FootmarkFrame();
+  }
+  // The first field effect spawned, or null.
+  static const EffectObjectRecord* FirstFieldEffect() {
+    EffectIterator it;
+    EffectIteratorBegin(&it, kFootmarkEffectGroup);
+    return EffectIteratorAtEnd(&it) ? nullptr : EffectObjectGet(EffectIteratorHandle(&it));
   }
   static int32_t FieldEffects() {
     int32_t n = 0;
@@ -239,10 +249,7 @@ TEST_F(FootmarksTest, TheRippleLiesOnTheWaterSurfaceUnturned) {
   ASSERT_TRUE(AddFootmarkChara(h));
   Step(h, 10);
   Step(h, 0);
-  EffectIterator it;
-  EffectIteratorBegin(&it, kFootmarkEffectGroup);
-  ASSERT_FALSE(EffectIteratorAtEnd(&it));
-  const EffectObjectRecord* r = EffectObjectGet(EffectIteratorHandle(&it));
+  const EffectObjectRecord* r = FirstFieldEffect();
   ASSERT_NE(r, nullptr);
   EXPECT_STREQ(r->name, "E_A005_RIPPLE");
   EXPECT_FLOAT_EQ(r->arg.matrix.m[3][1], 26.0f);
@@ -261,6 +268,90 @@ TEST_F(FootmarksTest, OnALadderNoEffectsSpawn) {
   Step(h, 0);
   EXPECT_EQ(FieldEffects(), 0);
   EXPECT_EQ(gSteps.size(), 2u) << "the steps still sound";
+}
+
+TEST_F(FootmarksTest, StepsOnlyOnTheGroundAndSoftWhileWalking) {
+  struct Case {
+    float speed;
+    bool onGround;
+    size_t steps;
+    uint32_t flags;
+  };
+  const Case cases[] = {
+      {0, true, 2, 0},     // standing still
+      {100, true, 2, 2},   // walking: a soft step
+      {300, true, 2, 1},   // running: a hard step
+      {100, false, 0, 0},  // in the air: no edges at all
+  };
+  for (const Case& c : cases) {
+    ReleaseFieldEffects();
+    gSteps.clear();
+    const CharaHandle h = Make("WALKER", 0x132);
+    CharaObject* o = GetCharaObject(&h);
+    o->velocity = {0, 0, c.speed};
+    if (!c.onGround) o->contactFlags &= ~CharaContact::kResting;
+    ASSERT_TRUE(AddFootmarkChara(h));
+    SetFootmarkChara(h, RecordStep, 0);
+    Step(h, 10);
+    Step(h, 0);
+    ASSERT_EQ(gSteps.size(), c.steps) << c.speed << " " << c.onGround;
+    if (c.steps > 0) EXPECT_EQ(gSteps[0].flags, c.flags) << c.speed;
+    EXPECT_EQ(FieldEffects(), int32_t(c.steps)) << c.speed << " " << c.onGround;
+  }
+}
+
+TEST_F(FootmarksTest, OffTheCollisionTheGroundsLastTiltTurnsThePrint) {
+  const CharaHandle h = Make("HOPPER", 0x100);
+  CharaObject* o = GetCharaObject(&h);
+  o->position = {5000, 0, 5000};  // beyond the floor
+  o->groundAngles[0] = 0.3f;
+  o->groundAngles[2] = -0.2f;
+  ASSERT_TRUE(AddFootmarkChara(h));
+  Step(h, 10);
+  Step(h, 0);
+  const EffectObjectRecord* r = FirstFieldEffect();
+  ASSERT_NE(r, nullptr);
+  Matrix4 expected, turn;
+  MtxRotationZ(&expected, -0.2f);
+  MtxMultiply(&expected, &expected, MtxRotationX(&turn, 0.3f));
+  for (int row = 0; row < 3; ++row)
+    for (int col = 0; col < 3; ++col)
+      EXPECT_NEAR(r->arg.matrix.m[row][col], expected.m[row][col], 1e-6f) << row << " " << col;
+}
+
+TEST_F(FootmarksTest, TheFixedStepAndTheChicksStep) {
+  GameDataReset();
+  const CharaHandle h = Make("WALKER");
+  ASSERT_TRUE(AddFootmarkChara(h));
+  const FootmarkEntry& e = GetFootmarks().entries[0];
+  SetPlayerCharaHandle(h);
+  SetSystemFlag(kFlagGameRunning, 1);
+  CGameData& game = GetGameData();
+  game.PartyIn(1);
+  game.PartyIn(3);
+  game.SetPartyTop(3);
+  game.GetPCStatus(3)->SetTitle(121);
+  EXPECT_STREQ(FixedFootstepLabel(e), "SEL_KZ5_FS_PIYO");
+  // Each condition taken away in turn.
+  game.GetPCStatus(3)->SetTitle(120);
+  EXPECT_EQ(FixedFootstepLabel(e), nullptr) << "another title";
+  game.GetPCStatus(3)->SetTitle(121);
+  game.SetPartyTop(1);
+  EXPECT_EQ(FixedFootstepLabel(e), nullptr) << "another leader";
+  game.SetPartyTop(3);
+  SetSystemFlag(kFlagControlLock, 1);
+  EXPECT_EQ(FixedFootstepLabel(e), nullptr) << "control locked";
+  SetSystemFlagForce(kFlagControlLock, 0);
+  SetPlayerCharaHandle(0);
+  EXPECT_EQ(FixedFootstepLabel(e), nullptr) << "not the player";
+  // set_fs_se_fix_chara's label wins over everything.
+  const char label[] = "SE_FIXED";
+  Call(633, {20, Addr(label)});
+  EXPECT_STREQ(FixedFootstepLabel(e), "SE_FIXED");
+  Call(633, {20, 0});
+  EXPECT_EQ(FixedFootstepLabel(e), nullptr);
+  SetSystemFlag(kFlagGameRunning, 0);
+  GameDataReset();
 }
 
 TEST_F(FootmarksTest, EntriesCommandsAndCallbacks) {

@@ -321,6 +321,7 @@ void MapEnvOverrideFrame() {
     if (slot.fadePending) {
       slot.fadePending = false;
       StartFade(k, slot);
+      DebugPrintf("map environment override %s: over %.2f s\n", slot.name, slot.fadeTime);
     }
     switch (k) {
       case kFog: PublishFogView(&gState.fog); break;

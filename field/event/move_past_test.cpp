@@ -16,6 +16,7 @@
 #include "field/event/event_worlds.h"
 #include "field/event/mesh_world_test_util.h"
 #include "field/map/scenario.h"
+#include "gfx/model/chara_move.h"
 #include "gfx/model/chara_object.h"
 #include "gfx/model/chara_ops.h"
 #include "gfx/model/collision/shape_world.h"
@@ -39,7 +40,6 @@ std::vector<tools::TrshTriangle> Walled(float wallZ) {
 }
 
 field_event_test::MeshWorld* gWorld = nullptr;
-int32_t gReady = 120;
 
 class MovePastTest : public field_event_test::TaskFixture {
  protected:
@@ -50,22 +50,23 @@ class MovePastTest : public field_event_test::TaskFixture {
     ResetCharaMoves();
     StartMoveOnNpcTask();
     RegisterCharaMoveCommands();
-    gReady = 120;
-    SetMoveOnNpcValueQuery([](uint64_t, int32_t* v) {
-      *v = gReady;
-      return true;
-    });
     field_event::EventWorlds worlds;
     worlds.playerWorld = [] { return &gWorld->world; };
     field_event::SetEventWorlds(worlds);
     CreateChara(&player_, 1);
     SetPlayerCharaHandle(player_);
+    PressAgainstWall(120);
     SetSystemFlagForce(kFlagControlLock, 0);
+  }
+  // The frames the walk has found the player blocked (its get_param 64).
+  void PressAgainstWall(int32_t frames) {
+    CharaObject* o = GetCharaObject(&player_);
+    o->contactFlags |= CharaContact::kBlocked;
+    o->blockedFrames = frames;
   }
   void TearDown() override {
     ResetCharaMoves();
     ClearMoveOnNpc();
-    SetMoveOnNpcValueQuery(nullptr);
     field_event::SetEventWorlds(field_event::EventWorlds{});
     SetSystemFlagForce(kFlagControlLock, 0);
     SetPlayerCharaHandle(0);
@@ -102,11 +103,15 @@ TEST_F(MovePastTest, TheFirstFacedTouchedListedPersonIsPassedAndTheLockHoldsUnti
   Call(390, {7});
   Call(390, {7});
   ASSERT_EQ(GetMoveOnNpcList().count, 1);
-  gReady = 119;
+  PressAgainstWall(119);
   MoveOnNpcFrame();
   float z = 0;
   EXPECT_FALSE(MovingTo(&z)) << "not ready below 120";
-  gReady = 120;
+  GetCharaObject(&player_)->contactFlags &= ~CharaContact::kBlocked;
+  GetCharaObject(&player_)->blockedFrames = 500;
+  MoveOnNpcFrame();
+  EXPECT_FALSE(MovingTo(&z)) << "touching nothing";
+  PressAgainstWall(120);
   MoveOnNpcFrame();
   ASSERT_TRUE(MovingTo(&z));
   EXPECT_FLOAT_EQ(z, 160.0f);  // 2 x 40 + 2 x 40 ahead

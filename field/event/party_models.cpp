@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/file/load_file.h"
 #include "engine/sysflag.h"
 #include "field/event/event_system.h"
 #include "field/event/person_script_commands.h"
@@ -220,6 +221,9 @@ bool SetModelPC(const CharaHandle* chara, int32_t member, int32_t variant) {
     }
   }
   gChanging = 0;
+  const char* model = gOps.charaModelName ? gOps.charaModelName(chara) : nullptr;
+  DebugPrintf("party model: member %d variant %d on person %d (%s)\n", member, variant, GetCharaPersonId(chara),
+              model && model[0] ? model : "no model");
   return true;
 }
 

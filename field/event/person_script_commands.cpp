@@ -10,8 +10,12 @@
 #include "engine/sysflag.h"
 #include "engine/task.h"
 #include "field/event/chara_moves.h"
+#include "field/event/ladders.h"
+#include "field/event/macro_camera.h"
 #include "field/event/party_models.h"
+#include "field/event/person_part_commands.h"
 #include "field/event/talk_targets.h"
+#include "field/map/environment_slots.h"
 #include "field/map/field_system.h"
 #include "field/map/scenario.h"
 #include "gfx/model/chara_model_set.h"
@@ -35,6 +39,7 @@ using script::commands::StoreWords;
 using script::commands::TextArg;
 
 constexpr int32_t kScriptFlagCount = 4096;
+constexpr int kFlagEventCamera = 20;
 constexpr float kDegreesPerRadian = 57.295776f;
 constexpr float kRadiansPerDegree = 3.14159265f / 180.0f;
 // The slowest body turn of move_dir: 5 degrees.
@@ -182,10 +187,18 @@ uint64_t SetMotion(ScriptCall* call) {
 uint64_t SetPos(ScriptCall* call) {
   bool moved = false;
   const Vec3 at = {float(IntArg(call, 1)), float(IntArg(call, 2)), float(IntArg(call, 3))};
+  const CharaHandle player = GetPlayerCharaHandle();
   for (const CharaHandle& h : PersonCharas(IntArg(call, 0))) {
     Edit(&h, [&](CharaObject* o) { o->position = at; });
     ResetCharaDynamicBones(&h);
     moved = true;
+    // The player's cameras follow at once, unless an event's camera holds
+    // the view.
+    if (h == player && !IsLadderCameraActive() && !IsMacroCameraActive() && !GetSystemFlag(kFlagEventCamera) &&
+        !GetSystemFlag(kFlagNoAutoResume)) {
+      SelectFieldCamera();
+      SettleMapCameras();
+    }
   }
   return BoolResult(moved);
 }
@@ -414,6 +427,7 @@ void SetPersonParam(const CharaHandle* h, int32_t code, int32_t v) {
     case 30:
     case 32:
     case 33: Edit(h, [&](CharaObject* o) { o->shaderParams[code - 28] = f / 100; }); break;
+    case 34: SetCharaLookAtRate(h, f / 100); break;
     case 39: SetCharaCollisionRadius(h, f); break;
     case 43:
     case 44:
@@ -441,7 +455,7 @@ int32_t GetPersonParam(const CharaHandle* h, int32_t code) {
     case 4: return Trunc(GetCharaRadius(h));
     case 5: return Trunc(GetCharaDrawDistance(h));
     case 7: return GetCharaFlag(h, 6) ? 1 : 0;
-    case 8: return speed >= 0.1f ? 1 : 0;
+    case 8: return IsCharaScriptMoving(*h) || speed >= 0.1f ? 1 : 0;
     case 9: return Trunc(speed);
     case 11: return Trunc((o->scale.x + o->scale.y + o->scale.z) / 3 * 100);
     case 12: return Trunc(o->scale.x * 100);
@@ -462,6 +476,7 @@ int32_t GetPersonParam(const CharaHandle* h, int32_t code) {
     case 30:
     case 32:
     case 33: return Trunc(o->shaderParams[code - 28] * 100);
+    case 34: return Trunc(GetCharaLookAtRate(h) * 100);
     case 39: return Trunc(GetCharaCollisionRadius(h));
     case 43:
     case 44:
@@ -476,7 +491,18 @@ int32_t GetPersonParam(const CharaHandle* h, int32_t code) {
     case 61:
     case 62:
     case 63: return Trunc(o->colorC[code - 61] * 255);
+    case 64: {
+      int32_t linked = 0;
+      return GetCharaBlockedFrames(h, &linked) ? linked : 0;
+    }
     case 66: return std::fabs(o->yawTarget - o->yaw) > kRadiansPerDegree ? 1 : 0;
+    case 68:
+    case 69:
+    case 70: {
+      // The second to fourth values of the character's user record.
+      const auto* record = static_cast<const float*>(GetCharaUserPointer(h));
+      return record != nullptr ? Trunc(record[code - 68]) : 255;
+    }
     case 67: return Trunc(o->yaw * kDegreesPerRadian);
     default: return 0;
   }
@@ -551,4 +577,5 @@ void RegisterPersonScriptCommands() {
       {138, GetDistanceV2VDirect},
   };
   for (const Row& r : kRows) script::RegisterCommand(r.id, r.fn);
+  RegisterPersonPartCommands();
 }

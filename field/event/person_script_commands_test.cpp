@@ -12,9 +12,12 @@
 #include "engine/memory.h"
 #include "engine/sysflag.h"
 #include "engine/task.h"
+#include "field/event/anchors/macro_camera_anchors.h"
+#include "field/event/chara_moves.h"
 #include "field/event/party_models.h"
 #include "field/map/field_system.h"
 #include "field/map/scenario.h"
+#include "gfx/model/chara_move.h"
 #include "gfx/model/chara_object.h"
 #include "gfx/model/chara_ops.h"
 #include "script/command_table.h"
@@ -84,6 +87,27 @@ TEST_F(PersonScriptCommandsTest, ParameterCodesReadBackScaled) {
   EXPECT_EQ(Call(37, {10, 20}), 0u);
   EXPECT_EQ(Call(37, {10, 3}), 1u) << "valid";
   EXPECT_EQ(Call(37, {11, 3}), 0u) << "no such person";
+  // 64, the linked value: the frames the walk has found the character
+  // blocked, 0 while it touches nothing.
+  CharaObject* o = GetCharaObject(std::data({First(10)}));
+  o->blockedFrames = 130;
+  EXPECT_EQ(Call(37, {10, 64}), 0u);
+  o->contactFlags |= CharaContact::kBlocked;
+  EXPECT_EQ(Call(37, {10, 64}), 130u);
+  // 68-70: the user record's values, 255 without one.
+  EXPECT_EQ(Call(37, {10, 69}), 255u);
+  o->hasLightEntry = true;
+  o->lightEntryColor[1] = 128.5f;
+  EXPECT_EQ(Call(37, {10, 69}), 128u);
+  // 34: the look-at rate in percent.
+  Call(4, {10, 34, 75});
+  EXPECT_EQ(Call(37, {10, 34}), 75u);
+  // 8: moving while a scripted move runs, even before the first step.
+  EXPECT_EQ(Call(37, {10, 8}), 0u);
+  const Vec3 to{500, 0, 0};
+  ASSERT_TRUE(StartCharaMove(First(10), &to, 1, 100.0f, false, nullptr, 0));
+  EXPECT_EQ(Call(37, {10, 8}), 1u);
+  ResetCharaMoves();
 }
 
 TEST_F(PersonScriptCommandsTest, TurnSpeedRisingFromZeroResetsTheTarget) {
@@ -259,6 +283,14 @@ TEST_F(PersonScriptCommandsTest, DirectionsAndDistances) {
   EXPECT_FLOAT_EQ(out[2], 40.0f);
   EXPECT_EQ(Call(51, {Addr(out), 3, 0, 0}), 0u);
   EXPECT_FLOAT_EQ(out[0], 0.0f) << "zeroed for a missing character";
+  // Random points against numpy, as vectors and as whole coordinates.
+  for (const auto& p : field_event_anchors::kPointPairs) {
+    EXPECT_EQ(int32_t(Call(129, {Addr(p.a), Addr(p.b)})), p.degrees);
+    EXPECT_EQ(int32_t(Call(137, {Addr(p.a), Addr(p.b)})), p.distance);
+    auto i = [](float v) { return uint64_t(uint32_t(int32_t(v))); };
+    EXPECT_EQ(int32_t(Call(130, {i(p.a[0]), i(p.a[2]), i(p.b[0]), i(p.b[2])})), p.degrees);
+    EXPECT_EQ(int32_t(Call(138, {i(p.a[0]), i(p.a[1]), i(p.a[2]), i(p.b[0]), i(p.b[1]), i(p.b[2])})), p.distance);
+  }
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 
 #include "base/bytes.h"
 #include "engine/memory.h"
+#include "field/event/event_drawing.h"
 #include "engine/sysflag.h"
 #include "engine/task.h"
 #include "script/command_table.h"
@@ -163,6 +164,46 @@ TEST_F(SiteNameTest, EventSkipAndDeleteHideAtOnce) {
   EXPECT_FALSE(GetSiteNameDisplay()->shown);
   EXPECT_EQ(gAssets.releases, 2);
   EXPECT_FALSE(GetSystemFlag(kFlagControlLock));
+}
+
+TEST(SiteNameQuadsTest, ElementsFromTheirSourceRectanglesOnceTheirFramesPass) {
+  SiteNameDisplay d;
+  SiteRecord r;
+  int32_t* w = r.params.words;
+  w[8] = 640, w[9] = 360;                          // anchor
+  w[10] = 0;                                       // map picture from frame 0
+  w[11] = 0, w[12] = 0, w[13] = 256, w[14] = 128;  // its source
+  w[15] = -100, w[16] = -50;                       // its offset
+  const float half = 0.5f, two = 2.0f, scale = 1.5f;
+  std::memcpy(&w[18], &half, 4);
+  std::memcpy(&w[19], &two, 4);
+  w[20] = 255, w[21] = 128, w[22] = 0;  // its colour
+  w[24] = 20, w[25] = 256, w[26] = 0, w[27] = 64, w[28] = 32, w[29] = 10, w[30] = 20;
+  w[32] = 10, w[33] = 0, w[34] = 128, w[35] = 200, w[36] = 50, w[37] = -5, w[38] = 5;
+  std::memcpy(&w[40], &scale, 4);
+  d.records.push_back(r);
+  d.mapAlpha = 100, d.nameAlpha = 200, d.secondAlpha = 50;
+  SiteQuad q[3];
+  d.counter = 5;
+  ASSERT_EQ(SiteNameQuads(d, 512, 256, true, q), 1) << "only the map picture has started";
+  EXPECT_FLOAT_EQ(q[0].x, 540);
+  EXPECT_FLOAT_EQ(q[0].y, 310);
+  EXPECT_FLOAT_EQ(q[0].width, 128);
+  EXPECT_FLOAT_EQ(q[0].height, 256);
+  EXPECT_FLOAT_EQ(q[0].u1, 0.5f);
+  EXPECT_FLOAT_EQ(q[0].v1, 0.5f);
+  EXPECT_EQ(q[0].color, 0x64FF8000u);
+  d.counter = 21;
+  ASSERT_EQ(SiteNameQuads(d, 512, 256, true, q), 3);
+  EXPECT_FLOAT_EQ(q[1].x, 635);
+  EXPECT_FLOAT_EQ(q[1].width, 300);
+  EXPECT_FLOAT_EQ(q[1].v0, 0.5f);
+  EXPECT_EQ(q[1].color, 0xC8FFFFFFu);
+  EXPECT_FLOAT_EQ(q[2].u0, 0.5f);
+  EXPECT_FLOAT_EQ(q[2].width, 64);
+  EXPECT_EQ(q[2].color, 0x32FFFFFFu);
+  EXPECT_EQ(SiteNameQuads(d, 512, 256, false, q), 2) << "the name element hidden";
+  EXPECT_EQ(SiteNameQuads(d, 0, 256, true, q), 0) << "no picture size";
 }
 
 }  // namespace

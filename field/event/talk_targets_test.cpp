@@ -14,6 +14,7 @@
 #include "engine/memory.h"
 #include "engine/sysflag.h"
 #include "engine/task.h"
+#include "field/event/anchors/talk_anchors.h"
 #include "field/event/event_test_util.h"
 #include "field/event/event_system.h"
 #include "field/event/fake_scopes_test_util.h"
@@ -110,6 +111,26 @@ TEST_F(TalkTargetsTest, TheNearerWinsUnlessTheOtherIsBarelyFartherAndBetterFaced
     CharaHandle ha = a, hb = b;
     ReleaseChara(&ha, true);
     ReleaseChara(&hb, true);
+  }
+}
+
+// Random players and requested targets, the choice worked out by numpy.
+TEST_F(TalkTargetsTest, TheChoiceMatchesTheReference) {
+  for (const auto& c : field_event_anchors::kTalkCases) {
+    CharaObject* p = GetCharaObject(&player_);
+    p->position = {c.player[0], c.player[1], c.player[2]};
+    p->yaw = c.heading;
+    p->sweepRadius = c.radius;
+    CharaHandle targets[4] = {};
+    for (int32_t i = 0; i < c.count; ++i) {
+      targets[i] = Make(10 + i, {c.targets[i][0], c.targets[i][1], c.targets[i][2]});
+      GetCharaObject(&targets[i])->sweepRadius = c.targets[i][3];
+      ASSERT_TRUE(RegisterTalkTarget(targets[i], 0, 0, 0, 0));
+    }
+    for (int32_t i = 0; i < c.count; ++i) Request(targets[i]);
+    EXPECT_EQ(TalkTargetsFrame(), targets[c.chosen]) << c.player[0] << " " << c.player[2];
+    ReleaseTalkTargets();
+    for (int32_t i = 0; i < c.count; ++i) ReleaseChara(&targets[i], true);
   }
 }
 

@@ -100,14 +100,10 @@ bool CameraDataView::AreaPoints(int32_t area, const uint8_t** points, uint32_t* 
   return true;
 }
 
-bool CameraDataView::GetRecord(int32_t index, CameraRecordParams* out) const {
-  if (!IsBound() || index < 0 || index >= recordCount_ || out == nullptr) return false;
-  const uint8_t* r = records_ + size_t(index) * kCameraRecordSize;
+void DecodeCameraRecord(const uint8_t* r, const CameraRecordTexts& texts, CameraRecordParams* out) {
   CameraRecordParams p;
-  const char* name = String(base::LoadU64LE(r));
-  const char* target = String(base::LoadU64LE(r + 12));
-  if (name == nullptr || target == nullptr) return false;
-  std::snprintf(p.name, sizeof p.name, "%s", name);
+  const char* target = texts.target ? texts.target : "none";
+  std::snprintf(p.name, sizeof p.name, "%s", texts.name ? texts.name : "");
   p.type = r[8];
   p.followMode = r[9];
   std::snprintf(p.target, sizeof p.target, "%s", target);
@@ -134,23 +130,36 @@ bool CameraDataView::GetRecord(int32_t index, CameraRecordParams* out) const {
   const uint32_t a = U32(r + 136), b = U32(r + 140);
   p.areaA = a >= 0x10000 ? 0 : int32_t(a);
   p.areaB = b >= 0x10000 ? 0 : int32_t(b);
-  const uint64_t motion = base::LoadU64LE(r + 168);
-  if (motion != 0) {
-    const char* m = String(motion);
-    if (m == nullptr) return false;
-    std::snprintf(p.motionPart, sizeof p.motionPart, "%s", m);
+  if (texts.motion != nullptr) {
+    std::snprintf(p.motionPart, sizeof p.motionPart, "%s", texts.motion);
     p.motionTime = F32(r + 176);
   }
   for (int i = 0; i < 4; ++i) {
-    const uint8_t* q = r + 204 + 20 * i;
-    const uint64_t at = base::LoadU64LE(q);
-    if (at == 0) continue;
-    const char* s = String(at);
-    if (s == nullptr) return false;
-    std::snprintf(p.presets[i].name, sizeof p.presets[i].name, "%s", s);
-    p.presets[i].time = F32(q + 8);
+    if (texts.presets[i] == nullptr) continue;
+    std::snprintf(p.presets[i].name, sizeof p.presets[i].name, "%s", texts.presets[i]);
+    p.presets[i].time = F32(r + 204 + 20 * i + 8);
   }
   *out = p;
+}
+
+bool CameraDataView::GetRecord(int32_t index, CameraRecordParams* out) const {
+  if (!IsBound() || index < 0 || index >= recordCount_ || out == nullptr) return false;
+  const uint8_t* r = records_ + size_t(index) * kCameraRecordSize;
+  CameraRecordTexts texts;
+  texts.name = String(base::LoadU64LE(r));
+  texts.target = String(base::LoadU64LE(r + 12));
+  if (texts.name == nullptr || texts.target == nullptr) return false;
+  if (const uint64_t motion = base::LoadU64LE(r + 168); motion != 0) {
+    texts.motion = String(motion);
+    if (texts.motion == nullptr) return false;
+  }
+  for (int i = 0; i < 4; ++i) {
+    const uint64_t at = base::LoadU64LE(r + 204 + 20 * i);
+    if (at == 0) continue;
+    texts.presets[i] = String(at);
+    if (texts.presets[i] == nullptr) return false;
+  }
+  DecodeCameraRecord(r, texts, out);
   return true;
 }
 

@@ -13,6 +13,18 @@ constexpr size_t kCameraDataHeaderSize = 36;
 constexpr size_t kCameraAreaSize = 28;
 constexpr size_t kCameraRecordSize = 284;
 
+// The texts a camera record names: its camera, the target ("none" when it
+// follows nothing), the motion part and the four blend presets' source
+// cameras (null for none).
+struct CameraRecordTexts {
+  const char* name = "";
+  const char* target = "none";
+  const char* motion = nullptr;
+  const char* presets[4] = {};
+};
+// A 284-byte camera record (little-endian) decoded with its texts.
+void DecodeCameraRecord(const uint8_t* record, const CameraRecordTexts& texts, CameraRecordParams* out);
+
 class CameraDataView {
  public:
   // False for no image, one too small for its header or a wrong magic. The

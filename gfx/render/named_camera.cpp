@@ -511,6 +511,14 @@ void CameraSetView(uint64_t camera, const Vec3& eye, const Vec3& look, float fov
   Evaluate(c, -1.0f);
 }
 
+void CameraSetUp(uint64_t camera, const Vec3& up) {
+  CameraRecord* c = Find(camera);
+  if (c == nullptr) return;
+  Guard g(c);
+  Put(c->settings.up, up);
+  Evaluate(c, -1.0f);
+}
+
 void CameraSetRoll(uint64_t camera, float radians) {
   CameraRecord* c = Find(camera);
   if (c == nullptr) return;
@@ -810,6 +818,11 @@ void ResetCameraSlots(int32_t slot) {
     if (slot == -1 || slot == i) gShake[i] = ShakeSlot{};
 }
 bool IsCameraShaking(uint64_t) { return gShake[0].Running() || gShake[1].Running(); }
+bool IsCameraShakeStarting() {
+  for (const ShakeSlot& s : gShake)
+    if (s.Running() && s.elapsed == 0.0f) return true;
+  return false;
+}
 float CameraGetShake(uint64_t) {
   float left = 0.0f;
   for (const ShakeSlot& s : gShake)

@@ -53,6 +53,8 @@ const char* CameraGetName(uint64_t camera);
 
 // Settings.
 void CameraSetView(uint64_t camera, const Vec3& eye, const Vec3& look, float fovRadians, float nearZ, float farZ);
+// The up direction of the settings (normalised by the view).
+void CameraSetUp(uint64_t camera, const Vec3& up);
 // The roll (radians) turns the up vector about the line of sight.
 void CameraSetRoll(uint64_t camera, float radians);
 void CameraSetDefaultBlendTime(uint64_t camera, float seconds);
@@ -112,6 +114,8 @@ void StartCameraShake(int32_t slot, const float* values, float seconds);
 float QuakeEnvelope(float elapsed, float duration);
 void ResetCameraSlots(int32_t slot);
 bool IsCameraShaking(uint64_t camera);
+// A shake started since the last camera frame.
+bool IsCameraShakeStarting();
 float CameraGetShake(uint64_t camera);
 
 // A camera record of a map's camera data, decoded: type (0 following, 1

@@ -9,6 +9,7 @@
 #include "tools/dds_writer.h"
 #include "tools/demo_config_menus.h"
 #include "tools/demo_model.h"
+#include "tools/demo_book_menus.h"
 #include "tools/demo_system_menus.h"
 #include "tools/demo_theater_menus.h"
 #include "tools/menu_layout_writer.h"
@@ -120,6 +121,7 @@ Bytes DemoMenuLayoutFile(bool damaged) {
   AddSystemMenuSets(&desc);
   AddConfigMenuSets(&desc);
   AddTheaterMenuSets(&desc);
+  AddBookMenuSets(&desc);
   Bytes file = WriteMenuLayout(desc);
   // The first set's first sprite record follows the header and the class
   // header: its length word claims more than the file holds.

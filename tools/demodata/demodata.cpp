@@ -10,8 +10,9 @@
 //               packs (BOK_C000.dat ...); the battle's unit packs
 //               (BTL_BOK_C000_DEF.dat ..., BTL_ENEMY_0200.dat ...).
 //   menu.svo    FameData.bin a small title table, CookData.bin recipes,
-//               SynopsisData.bin and BattleBookData.bin one entry each,
-//               SoundTheater.dat the sound theater's list.
+//               SynopsisData.bin, BattleBookData.bin and WorldData.bin the
+//               library row's tables (demo_book_data.h), SoundTheater.dat
+//               the sound theater's list.
 //   item.svo    item.dat and itemsort.dat, the demo item table.
 //   map.svo     titletex.dat the boot logos' pictures (demo_boot.h).
 //   btl.svo     the battle data pack, the resident effect data and the
@@ -52,6 +53,7 @@
 #include "tools/demo_status.h"
 #include "tools/demodata/demo_battle_stage.h"
 #include "tools/demodata/demo_boot.h"
+#include "tools/demo_field_events.h"
 #include "tools/demodata/demo_field.h"
 #include "tools/demodata/demo_movie.h"
 #include "tools/demodata/demo_skit.h"
@@ -63,6 +65,7 @@
 #include "tools/demo_model.h"
 #include "tools/demo_motion.h"
 #include "tools/fps4_writer.h"
+#include "tools/demo_book_data.h"
 #include "tools/menu_table_writer.h"
 #include "tools/packed_writer.h"
 #include "tools/poker_pack_writer.h"
@@ -529,10 +532,17 @@ int main(int argc, char** argv) {
       "                   config3d, itemsort, streambank, strconfig, party, btlpack, btlfont, chatlist,\n"
       "                   maplist, mappack, menupos, npcdat, mg2, btlstage, trailtex, gdt or soundtheater\n"
       "  --is14=FOLDER    adds snd/SPEECH.KRS from the Siren14 reference folder\n"
+      "  --boards=BOARDS  writes only the 22 online boards' files, into BOARDS\n"
       "  --help           this text\n";
-  const tools::CommandLine line = tools::ParseCommandLine(argc, argv, {{"damage", true}, {"is14", true}});
+  const tools::CommandLine line =
+      tools::ParseCommandLine(argc, argv, {{"damage", true}, {"is14", true}, {"boards", true}});
   if (std::optional<int> status = tools::AnswerCommandLine(line, "demodata", kUsage, 1, 1)) return *status;
   const std::string damage = line.Value("damage"), is14 = line.Value("is14");
+  if (!line.Value("boards").empty()) {
+    if (tools::WriteDemoBoards(line.Value("boards"))) return 0;
+    std::fprintf(stderr, "demodata: the board files could not be written into %s\n", line.Value("boards").c_str());
+    return 1;
+  }
   const std::vector<std::string>& rest = line.positional;
   gDamage = damage;
   tools::Bytes speech;
@@ -676,8 +686,10 @@ int main(int argc, char** argv) {
           tools::WriteFameData({{0, 0, 0, 0, "", 0}, {1, 100, 101, 1, "", 10}, {2, 102, 103, 2, "COSTUME2", 20}});
       entries.push_back(titles);
       entries.push_back(Entry("CookData.bin", tools::DemoCookData()));
-      entries.push_back(Entry("SynopsisData.bin", tools::WriteSynopsisData({{}, {1, 0, 1050000, 104, 105, "", ""}})));
-      entries.push_back(Entry("BattleBookData.bin", tools::WriteBattleBookData({{}, {15, 106, 107}})));
+      // The library row's tables (demo_book_data.h).
+      entries.push_back(Entry("SynopsisData.bin", tools::DemoBookSynopsisData()));
+      entries.push_back(Entry("BattleBookData.bin", tools::DemoBookBattleBookData()));
+      entries.push_back(Entry("WorldData.bin", tools::DemoBookWorldData()));
       // The sound theater's list (--damage=soundtheater: the list image's
       // magic is broken).
       tools::SoundTheaterListDesc theater = tools::DemoSoundTheaterList();
@@ -789,6 +801,10 @@ int main(int argc, char** argv) {
     }
   }
   if (!tools::demodata::WriteDemoText(folder)) return 1;
+  if (!tools::WriteDemoSiteFiles(folder)) {
+    std::fprintf(stderr, "demodata: cannot write the site name files\n");
+    return 1;
+  }
   if (!tools::demodata::WriteDemoScenario(folder)) return 1;
   if (!tools::demodata::WriteDemoMovie(folder)) return 1;
   if (!tools::demodata::WriteDemoTalk(folder)) return 1;
@@ -799,6 +815,8 @@ int main(int argc, char** argv) {
                              std::pair<const char*, ScriptWriter>{"POKERMATCH", tools::WritePokerMatchScript},
                              std::pair<const char*, ScriptWriter>{"SAVEMENU", tools::WriteSaveMenuScript},
                              std::pair<const char*, ScriptWriter>{"LOADMENU", tools::WriteLoadMenuScript},
+                             std::pair<const char*, ScriptWriter>{"BOOKMENU", tools::WriteBookMenuScript},
+                             std::pair<const char*, ScriptWriter>{"FIELDEVENTS", tools::WriteFieldEventsScript},
                              std::pair<const char*, ScriptWriter>{"THEATER", tools::WriteSoundTheaterScript}}) {
     base::Result<tools::Bytes> pokerScript = write();
     const std::string path = folder + "/script/" + name + ".so";

@@ -1,0 +1,105 @@
+#include "tools/demo_field_events.h"
+
+#include "tools/cscript_calls.h"
+#include "tools/cscript_writer.h"
+#include "tools/dds_writer.h"
+#include "tools/demo_model.h"
+#include "tools/texture_block_writer.h"
+
+namespace tools {
+namespace {
+
+std::string Word(int32_t v) { return ".word " + std::to_string(v) + "\n"; }
+
+// The site's parameter block: code "T00", anchor (640, 200), the map
+// picture from frame 0 (its whole 64 x 32 picture, offset (-64, -32),
+// scale 2, warm white up to alpha 200), the second element from frame 20
+// and the name element from frame 10 (halves of the picture).
+std::string SiteBlock() {
+  std::string b = "site: .string \"T00\"\n.space 28\n";
+  b += Word(640) + Word(200);                          // 8, 9 anchor
+  b += Word(0);                                        // 10 map picture start
+  b += Word(0) + Word(0) + Word(64) + Word(32);        // 11-14 its source
+  b += Word(-64) + Word(-32);                          // 15, 16 its offset
+  b += Word(0);                                        // 17
+  b += ".float 2.0 2.0\n";                             // 18, 19 its scale
+  b += Word(255) + Word(240) + Word(220) + Word(200);  // 20-23 colour, maximum alpha
+  b += Word(20) + Word(0) + Word(0) + Word(32) + Word(16) + Word(-16) + Word(40) + Word(0);     // 24-31
+  b += Word(10) + Word(32) + Word(16) + Word(32) + Word(16) + Word(-16) + Word(-60) + Word(0);  // 32-39
+  b += ".float 1.0\n";                                                                          // 40 name scale
+  b += ".space 16\n";                                                                           // 41-44
+  return b;
+}
+
+}  // namespace
+
+base::Result<Bytes> WriteFieldEventsScript() {
+  std::string code;
+  // On the field: the title gone (flag 19), the map loaded (flag 10), a
+  // second more.
+  code += "title:\n" + WaitTicks(1) + IntSlot(19) + NativeResult(1, "is_gamestate") + "jnz title\n";
+  code += "loading:\n" + WaitTicks(1) + IntSlot(10) + NativeResult(1, "is_gamestate") + "jnz loading\n";
+  code += WaitTicks(60);
+  // Party member 1 in variant 0 on a field character of person 900.
+  code += IntSlot(900) + IntSlot(int32_t(0xFF0100FFu)) + IntSlot(0) + IntSlot(0) + IntSlot(-300) +
+          NativeResult(5, "set_person");
+  // A second person 300 beside it, away from the map's person and boxes;
+  // the first walks up to 100 short of it (a scripted move at 300 a
+  // second) and becomes a talk target.
+  code += IntSlot(901) + IntSlot(0) + IntSlot(300) + IntSlot(0) + IntSlot(-300) + NativeResult(5, "set_person");
+  code += IntSlot(900) + IntSlot(901) + NativeResult(2, "get_distance_p2p");
+  code += IntSlot(900) + IntSlot(200) + IntSlot(0) + IntSlot(-300) + IntSlot(300) + NativeCall(5, "move_pos");
+  code += "walking:\n" + WaitTicks(1) + IntSlot(900) + IntSlot(8) + NativeResult(2, "get_param") + "jnz walking\n";
+  code += IntSlot(900) + IntSlot(901) + NativeResult(2, "get_distance_p2p");
+  code += IntSlot(900) + IntSlot(0) + IntSlot(0) + IntSlot(0) + IntSlot(0) + NativeResult(5, "register_conversation");
+  // The macro camera: placed, then taking the view over half a second,
+  // then giving it back over half a second.
+  code += IntSlot(0) + IntSlot(400) + IntSlot(-800) + NativeCall(3, "set_camera_from");
+  code += IntSlot(0) + IntSlot(50) + IntSlot(0) + NativeCall(3, "set_camera_at");
+  code += TextSlot("macro") + FloatSlot(0.5f) + NativeCall(2, "set_camera");
+  code += WaitTicks(40);
+  code += IntSlot(0) + IntSlot(600) + IntSlot(-600) + NativeCall(3, "set_camera_from");
+  code += IntSlot(21) + NativeResult(1, "get_env");
+  code += WaitTicks(40);
+  code += IntSlot(0) + FloatSlot(0.5f) + NativeCall(2, "set_camera");
+  // The post-effect preset in over half a second, and out again.
+  code += IntSlot(2) + TextSlot("preset") + NativeCall(2, "set_mapdef");
+  code += IntSlot(2) + FloatSlot(0.5f) + NativeCall(2, "set_mapdef_shifttime");
+  code += WaitTicks(40);
+  code += IntSlot(2) + IntSlot(0) + NativeCall(2, "set_mapdef");
+  // The site name: registered, shown, and waited for.
+  code += TextSlot("site") + TextSlot("extraA") + TextSlot("extraB") + NativeResult(3, "set_sitename_param");
+  code += IntSlot(0) + NativeCall(1, "set_town");
+  code += IntSlot(11) + NativeResult(1, "is_gamestate");
+  code += WaitTicks(240);
+  code += IntSlot(11) + NativeResult(1, "is_gamestate");
+  code += "end\n.data\n";
+  code += "macro: .string \"MacroCamera\"\n";
+  code += "preset: .string \"PST_DEFAULT\"\n";
+  code += SiteBlock();
+  code += "extraA: .space 640\nextraB: .space 1280\n";
+  base::Result<CScriptImage> image = AssembleCScript(code);
+  if (!image.ok()) return image.error();
+  return image->bytes;
+}
+
+bool WriteDemoSiteFiles(const std::string& folder) {
+  const ModelPackFiles model = DemoPlatePack();
+  Bytes texels(size_t(kDemoSitePictureWidth) * kDemoSitePictureHeight * 4);
+  for (size_t i = 0; i < texels.size(); i += 4) {
+    texels[i] = 0x40;      // blue
+    texels[i + 1] = 0xA0;  // green
+    texels[i + 2] = 0xD0;  // red
+    texels[i + 3] = 0xFF;
+  }
+  TextureBlockDesc block;
+  block.textures2D.push_back({"U_MAP_T00", kDemoSitePictureWidth, kDemoSitePictureHeight, 1,
+                              WriteDds(DdsBgra32(kDemoSitePictureWidth, kDemoSitePictureHeight, 1), texels)});
+  const TextureBlockFiles picture = WriteTextureBlock(block);
+  return WriteFileBytes(folder + "/UI/Site00.dat", model.model) &&
+         WriteFileBytes(folder + "/UI/Site00.dav", model.texture) &&
+         WriteFileBytes(folder + "/UI/TownMapT00.txm", picture.header) &&
+         WriteFileBytes(folder + "/UI/TownMapT00.txv", picture.data);
+}
+
+}  // namespace tools
