@@ -27,6 +27,12 @@ struct TaRow {
   // Formation position of character c + 1 (+316 + 4c and +352 + 4c).
   float x[9] = {}, z[9] = {};
 };
-Bytes WriteTaSet(const std::vector<TaRow>& rows);
+// An option of a behaviour kind (the secondary records: key, id, number
+// within the key, name and help text ids, character mask).
+struct TaOptionRow {
+  uint32_t key = 0, id = 0, number = 0, nameText = 0, helpText = 0, mask = 0x1FF;
+};
+// The main records are numbered by their place in the set.
+Bytes WriteTaSet(const std::vector<TaRow>& rows, const std::vector<TaOptionRow>& options = {});
 
 }  // namespace tools

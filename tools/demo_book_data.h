@@ -1,23 +1,15 @@
-// The demo's data of the library row's screens: battle-book pages 1, 28,
-// 29, 59, 60, 63 and 67 with their console button tags (among 67 records),
-// synopses with two-image pictures and pages, places of three regions (towns
-// with the demo shop, fields and dungeons with the demo encounter groups),
-// the texts they name, and a board file for each of the 22 online boards
-// (names in several scripts, one holding the bytes 0x06 and 0x0C, and the
-// player's own 3725 frames).
+// The demo's library row beyond the menu tables (demo_menu_tables.h): a
+// board file for each of the 22 online boards (names in several scripts,
+// one holding the bytes 0x06 and 0x0C, and the player's own 3725 frames)
+// and the BOOKMENU script.
 #pragma once
 #include <string>
-#include <vector>
 
-#include "tools/text_writer.h"
+#include "base/result.h"
 #include "tools/writer_util.h"
 
 namespace tools {
 
-Bytes DemoBookBattleBookData();
-Bytes DemoBookSynopsisData();
-Bytes DemoBookWorldData();
-std::vector<DictionaryRow> DemoBookTexts();
 // Writes FOLDER/<board name>.board for boards 1-22; false when a file
 // could not be written.
 bool WriteDemoBoards(const std::string& folder);

@@ -145,36 +145,6 @@ const char* const kDemoSetNames[] = {
 
 }  // namespace
 
-MenuLayoutSprite DemoSprite(int32_t id, float x, float y, float width, float height, bool marker, int panel) {
-  static const char* const kPanels[4] = {"U_MENUPANEL00", "U_MENUPANEL01", "U_MENUPANEL02", "U_MENUPANEL03"};
-  MenuLayoutSprite s;
-  s.texture = kPanels[panel % 4];
-  s.id = id;
-  s.rest.x = x;
-  s.rest.y = y;
-  s.rest.width = width;
-  s.rest.height = height;
-  s.start = s.rest;
-  s.hidden = marker;
-  return s;
-}
-
-MenuLayoutChild DemoChild(const char* name, float x, float y) {
-  MenuLayoutChild c;
-  c.name = name;
-  c.restX = c.startX = x;
-  c.restY = c.startY = y;
-  c.startAlpha = 1;
-  return c;
-}
-
-MenuLayoutSet DemoSet(const char* name, std::vector<MenuLayoutSprite> sprites) {
-  MenuLayoutSet set;
-  set.name = name;
-  set.sprites = std::move(sprites);
-  return set;
-}
-
 MenuLayoutDesc DemoMenuLayout() {
   MenuLayoutDesc desc;
   const char* const textures[4] = {"U_MENUPANEL00", "U_MENUPANEL01", "U_MENUPANEL02", "U_MENUPANEL03"};

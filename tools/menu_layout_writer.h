@@ -60,11 +60,4 @@ Bytes WriteMenuLayout(const MenuLayoutDesc& desc);
 // each root a row of coloured panels that slide in.
 MenuLayoutDesc DemoMenuLayout();
 
-// The demo screens' records: a sprite at rest where it stands (no
-// transition) on one of the four demo panel textures, hidden when it is a
-// text marker; a child placed at rest; a set of sprites.
-MenuLayoutSprite DemoSprite(int32_t id, float x, float y, float width, float height, bool marker, int panel = 0);
-MenuLayoutChild DemoChild(const char* name, float x, float y);
-MenuLayoutSet DemoSet(const char* name, std::vector<MenuLayoutSprite> sprites);
-
 }  // namespace tools

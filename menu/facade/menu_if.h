@@ -45,7 +45,18 @@ int32_t GetMemberLevel(int32_t position);
 int32_t GetMemberExp(int32_t position);
 int32_t GetMemberExpToNext(int32_t position);
 float GetMemberLevelProgress(int32_t position);
-int32_t GetMemberParam(int32_t position, int32_t i);
+// The member's attack value and damage rate (percent, 100 normal) for
+// element 0-5.
+int32_t GetMemberParam(int32_t position, int32_t element);
+int32_t GetMemberParamEx(int32_t position, int32_t element);
+// Derived parameter N of the member (the status screen draws 1, 3, 2, 4,
+// 6, 7).
+int32_t GetMemberParam1(int32_t position);
+int32_t GetMemberParam2(int32_t position);
+int32_t GetMemberParam3(int32_t position);
+int32_t GetMemberParam4(int32_t position);
+int32_t GetMemberParam6(int32_t position);
+int32_t GetMemberParam7(int32_t position);
 void RecomputeMember(int32_t position);
 bool TestMemberAilment(int32_t position, uint32_t bits);
 bool TestMemberGuardBits(int32_t position, uint32_t bits);  // 0x400000 is always false
@@ -63,8 +74,9 @@ int32_t GetMemberEquip5(int32_t position);
 void SetMemberEquip5(int32_t position, int32_t item);
 float GetMemberGauge(int32_t position);
 int32_t GetMemberGaugeLevel(int32_t position);
-// A name equal to the default name clears the entered one.
-void SetMemberName(int32_t position, const char* text);
+// Stores the member's name; a name equal to the default name clears the
+// entered one.
+void IsMemberDefaultName(int32_t position, const char* text);
 std::string GetMemberDisplayName(int32_t position);
 std::string GetMemberNameForText(int32_t position);
 std::string GetMemberFirstName(int32_t position);
@@ -142,8 +154,9 @@ void SetMemberArtsValue(int32_t set, int32_t position, int32_t slot, int32_t art
 int32_t GetMemberArtsValue(int32_t set, int32_t position, int32_t slot);
 void SetMemberArtsPair(int32_t set, int32_t position, int32_t slot, int32_t value, int32_t arts);
 void ClearMemberArtsPair(int32_t set, int32_t position, int32_t slot);
-int32_t GetMemberArtsValueC(int32_t set, int32_t position, int32_t slot);
-int32_t GetMemberArtsValueB(int32_t set, int32_t position, int32_t slot);
+// A party shortcut slot's art (arts index, 0 when none) and character id.
+int32_t GetMemberArtsValue32(int32_t set, int32_t position, int32_t slot);
+int32_t GetMemberArtsValue16(int32_t set, int32_t position, int32_t slot);
 void SetMemberAutoArts(int32_t position, int32_t arts);
 void ClearMemberAutoArts(int32_t position, int32_t arts);
 bool IsMemberAutoArts(int32_t position, int32_t arts);
@@ -167,7 +180,8 @@ int32_t GetSkillWord16(int32_t i);
 // The skill's type 0-3.
 int32_t GetSkillWord7(int32_t i);
 float GetSkillRate(int32_t i, int32_t j);
-bool IsSkillAvailable(int32_t i);
+// The SP cost: 1 for every skill while grade bonus 36 is chosen.
+int32_t IsSkillAvailable(int32_t i);
 bool SetMemberSkill(int32_t position, int32_t skill, bool a, bool b, bool c);
 bool UnsetMemberSkill(int32_t position, int32_t skill, bool a, bool b);
 bool IsMemberSkillSet(int32_t position, int32_t skill);
@@ -275,7 +289,9 @@ int32_t GetItemId(int32_t row);
 std::string GetItemName(int32_t id);  // empty for id 0
 std::string GetItemDescription(int32_t id);
 int32_t GetItemCount(int32_t id);
-void SetItemCount(int32_t id, int32_t n);
+// Adds a signed amount to an item's held count, kept within 0 and the
+// item's limit; a positive amount marks the item newly obtained.
+void SetItemCount(int32_t id, int32_t amount);
 int32_t GetMaxItemCount(int32_t id);
 int32_t GetItemPrice(int32_t id);
 int32_t GetItemSellPrice(int32_t id);  // half the price, toward zero
@@ -458,7 +474,7 @@ int32_t SoundTheaterGetTrackValue(int32_t track, int32_t field);
 std::string SoundTheaterGetTitleText(int32_t title, int32_t field);
 std::string SoundTheaterGetTrackText(int32_t track, int32_t field);
 
-// ---- shops (the selected goods table) -----------------------------------------------------------------
+// ---- shops, compose recipes, cooking state and grade points (menu_if_shops.cpp) ---------------------
 // The selected shop (its successors followed as far as the story allows),
 // its name (empty when no record has the selected id) and its goods (0
 // outside or without a shop).
@@ -466,6 +482,95 @@ void SelectShop(int32_t shopId);
 std::string GetShopName();
 int32_t GetShopItemCount();
 int32_t GetShopItem(int32_t i);
+// Compose recipe e (0-2) of an item: fee, key-material slot, material a
+// (0-5) and its needed count, and the number of recipes.
+int32_t GetItemEffectWord102(int32_t id, int32_t e);
+int32_t GetItemEffectWord103(int32_t id, int32_t e);
+int32_t GetItemEffectArgA(int32_t id, int32_t e, int32_t a);
+int32_t GetItemEffectArgB(int32_t id, int32_t e, int32_t a);
+int32_t GetItemParam149(int32_t id);
+// Recipe j (0-2) of an item known.
+bool IsItemBookBit(int32_t id, int32_t j);
+void SetItemBookBit(int32_t id, int32_t j);
+// One more composed item.
+void AddComposeCount();
+int32_t GetComposeCount();
+// 0-8: the over-limit levels open (0 before the over-limit is unlocked).
+int32_t GetStoryStage();
+// Recipe words by table row: 6 revives, 7 cures, 8 and 9 the love and
+// dislike masks, 48 and 49 the lasting effect's kind and value.
+int32_t GetCookWord6(int32_t i);
+int32_t GetCookWord7(int32_t i);
+int32_t GetCookWord8(int32_t i);
+int32_t GetCookWord9(int32_t i);
+int32_t GetCookWord48(int32_t i);
+int32_t GetCookWord49(int32_t i);
+// Words 4 and 5 (the HP and TP recovery percentages) and the effect text.
+int32_t GetCookWord4(int32_t i);
+int32_t GetCookWord5(int32_t i);
+std::string GetCookEffectText(int32_t i);
+// Word 116 of compose recipe e (0-2).
+int32_t GetItemEffectWord116(int32_t id, int32_t e);
+// The cooked flag, the selected cook (GetBestRecipe answers the first
+// member's id, stored, when the stored cook is not in the party) and the
+// selected recipe id; SetCookLastRecipe stores the cook, SetCookLastCook
+// the recipe.
+int32_t GetCookFlag();
+void SetCookFlag(int32_t value);
+int32_t GetBestRecipe();
+void SetCookLastRecipe(int32_t chara);
+int32_t GetCookRecord();
+void SetCookLastCook(int32_t recipe);
+// Cooking shortcut slots 0-3: recipe id (GetCounter, SetCounterA) and cook
+// (GetCookCount, SetCounterB).
+int32_t GetCounter(int32_t slot);
+int32_t GetCookCount(int32_t slot);
+void SetCounterA(int32_t slot, int32_t recipe);
+void SetCounterB(int32_t slot, int32_t chara);
+// Rebuilds the ingredient records of recipe row `i` and answers whether the
+// cook (0: nobody in particular) can cook it now; row 0 is false.
+bool LearnRecipe(int32_t i, int32_t cook);
+int32_t GetCookResultCount();
+std::string GetCookResultText(int32_t a);      // a category record's name
+std::string GetCookResultItemName(int32_t a);  // an item record's name
+int32_t GetCookResultItem(int32_t a);          // an item record's item (0 for a category)
+int32_t GetCookResultWord10(int32_t a);        // category
+int32_t GetCookResultWord11(int32_t a);        // needed
+int32_t GetCookResultWord12(int32_t a);        // held
+int32_t GetCookResultWord13(int32_t a);        // 1 category, 0 item
+// The last cooking: success, HP and TP recovery percentages, the recipe
+// cooked, the repetition bonus (0 or negative), a recipe learned (0 none)
+// and the items it used up.
+bool GetCookStateFlag();
+bool GetCookStateFlag2();
+int32_t GetCookLastRecipe();
+int32_t GetCookLastCook();
+int32_t GetCookStateWord2();
+int32_t GetCookStateWord6();
+int32_t GetCookStateValue();
+int32_t GetCookListSize();
+int32_t GetCookEffectWord0(int32_t i);
+int32_t GetCookEffectWord1(int32_t i);
+// The grade points, and the carry-over of a loaded cleared game's grade
+// points and of the parts its chosen bonuses carry.
+float GetFloatRecord();
+void CarryOverPartyData();
+bool CarryOverGameData();
+
+// ---- the status, arts and skill screens ----------------------------------------------------------
+int32_t GetItemParam156(int32_t id);  // the attachment model value
+// The all-attachments check: when every item of kind 10 with an attachment
+// value is held, achievement flag 48 is raised. True when it was.
+bool HasNewItems();
+// Remaining skill points and their maximum.
+int32_t GetMemberEquipExtra1(int32_t position);
+int32_t GetMemberEquipExtra2(int32_t position);
+// The member's worn equipment provides the skill.
+bool IsMemberSkillKnown(int32_t position, int32_t skill);
+// The menu 3D model of a character chosen, or made again after a title
+// change; both ask for a refresh of its field model.
+void SelectMenuModel(int32_t chara);
+void ReleaseMenuModel(int32_t chara);
 
 // ---- the library row's screens (menu_if_library.cpp) ------------------------------------------------
 // The id of the battle-book page unlocked last.

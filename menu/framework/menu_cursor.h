@@ -86,6 +86,11 @@ class CMenuObjHelpBar : public CMenuObjBase {
   // bottom}; the prompt areas come with the camp menus, so the list stays
   // empty and the answer is false.
   bool UpdateMouseAreas(const int32_t strip[4]);
+  // The box {left, top, right, bottom} of button i of the line; null when
+  // the line has fewer buttons.
+  const std::array<int32_t, 4>* GetButtonRect(int32_t i) const {
+    return i >= 0 && size_t(i) < mouseAreas.size() ? &mouseAreas[size_t(i)] : nullptr;
+  }
 
   std::string helpText;
   int32_t frameValue = 0;

@@ -5,7 +5,9 @@
 #pragma once
 #include <gtest/gtest.h>
 
+#include <initializer_list>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/file/file_handle.h"
@@ -16,6 +18,7 @@
 #include "menu/framework/menu_manager.h"
 #include "menu/framework/menu_obj.h"
 #include "ui/text/font/font_string.h"
+#include "ui/window/window_test_util.h"
 
 namespace menu_test {
 
@@ -92,6 +95,35 @@ class SoundRecorder {
   }
   ~SoundRecorder() { MenuIF::SetSystemSeSink(nullptr); }
 };
+// The sounds recorded so far, emptied.
+inline std::vector<int32_t> TakeSounds() {
+  std::vector<int32_t> s = Sounds();
+  Sounds().clear();
+  return s;
+}
+
+// A menu scene's start on a root: every object reset, the root's tree
+// begun.
+inline void OpenRoot(CMenuObjManager* manager, int root) {
+  manager->SelectRoot(root);
+  manager->ResetAll();
+  manager->BeginFocused();
+}
+// One frame of the focused tree (transition update, then input) with the
+// actions pressed, released and auto-repeated in it, on window_test's fake
+// input; true when the focused object reported done.
+inline bool Frame(CMenuObjManager* manager, std::vector<int32_t> pressed = {}, std::vector<int32_t> released = {},
+                  std::vector<int32_t> repeat = {}) {
+  window_test::Input().pressed = std::move(pressed);
+  window_test::Input().released = std::move(released);
+  window_test::Input().repeat_actions = std::move(repeat);
+  manager->UpdateFocused();
+  const bool done = manager->InputFocused();
+  window_test::Input().pressed.clear();
+  window_test::Input().released.clear();
+  window_test::Input().repeat_actions.clear();
+  return done;
+}
 
 // The engine pieces once per program, and "sim:" on a scratch folder.
 class EngineFixture : public ::testing::Test {
@@ -139,6 +171,21 @@ class TestObj : public CMenuObjBase {
  private:
   const char* typeName_;
 };
+
+// The ids of runs {first id, count}.
+inline std::vector<int32_t> SpriteIds(std::initializer_list<std::pair<int32_t, int32_t>> runs) {
+  std::vector<int32_t> ids;
+  for (auto [first, count] : runs)
+    for (int32_t i = 0; i < count; ++i) ids.push_back(first + i);
+  return ids;
+}
+// Every id names a sprite of the object.
+inline ::testing::AssertionResult HasSprites(CMenuObjBase* object, const std::vector<int32_t>& ids) {
+  for (int32_t id : ids)
+    if (!object->GetSprManager()->FindSprite(id))
+      return ::testing::AssertionFailure() << object->GetTypeName() << " has no sprite " << id;
+  return ::testing::AssertionSuccess();
+}
 
 // A sprite definition with an id at a place.
 inline MenuSprDef SpriteDef(int32_t id, float x = 0, float y = 0, float w = 100, float h = 40) {

@@ -67,15 +67,6 @@ size_t Utf16Length(const std::string& s) {
   return n;
 }
 
-// The icon dictionary "sim:/UI/" + name (".txm", ".txv") and its texture
-// "U_" + name; nothing for an empty name.
-void LoadPanelIcon(const std::string& name, CSysTexDic* dic, CSysTexObj* icon) {
-  if (name.empty()) return;
-  const std::string header = "sim:/UI/" + name + ".txm", data = "sim:/UI/" + name + ".txv";
-  dic->Load(header.c_str(), data.c_str(), false);
-  icon->Init(("U_" + name).c_str(), dic);
-}
-
 struct Mark {
   int32_t param;
   float u, v;
@@ -84,6 +75,34 @@ constexpr Mark kMarks[] = {{9, 0.3125f, 0},        {12, 0, 0.3125f}, {11, 0, 0},
                            {10, 0.3125f, 0.3125f}, {13, 0.625f, 0},  {14, 0.625f, 0.3125f}};
 
 }  // namespace
+
+bool IsMenuPictureName(const std::string& name) {
+  return !name.empty() && name.find_first_of("/\\:") == std::string::npos && name.find("..") == std::string::npos;
+}
+
+bool LoadMenuPicture(const std::string& name, CSysTexDic* dic, CSysTexObj* icon) {
+  if (!IsMenuPictureName(name)) return false;
+  const std::string header = "sim:/UI/" + name + ".txm", data = "sim:/UI/" + name + ".txv";
+  dic->Load(header.c_str(), data.c_str(), false);
+  icon->Init(("U_" + name).c_str(), dic);
+  return true;
+}
+
+void SetSkillKindMark(CMenuSprObj* mark, int32_t kind) {
+  // The icon cell offset and tint of skill kinds 0-3.
+  struct KindMark {
+    float u, v;
+    uint32_t tint;
+  };
+  static constexpr KindMark kKindMarks[4] = {
+      {0.25f, 0, 0xFFFF7878u}, {0.5f, 0, 0xFFFAFA64u}, {0.75f, 0, 0xFFB4DC64u}, {0, 0.25f, 0xFF828CE6u}};
+  if (!mark) return;
+  mark->Show();
+  if (kind < 0 || kind > 3) return;
+  mark->key().u = mark->definition().rest.u + kKindMarks[kind].u;
+  mark->key().v = mark->definition().rest.v + kKindMarks[kind].v;
+  for (uint32_t& c : mark->key().colors) c = kKindMarks[kind].tint;
+}
 
 void SetPortraitSheetCell(CMenuSprObj* sprite, int32_t charaId) {
   const int32_t cell = MenuPortraitCell(charaId, MenuIF::GetStoryProgress());
@@ -162,7 +181,7 @@ void CMenuObjComItemInfo::ReleaseIcon() {
 void CMenuObjComItemInfo::ReloadIcon(int32_t id) {
   if (id == -1) id = item;
   ReleaseIcon();
-  if (id > 0) LoadPanelIcon(MenuIF::GetItemIconName(id), &iconDic, &icon);
+  if (id > 0) LoadMenuPicture(MenuIF::GetItemIconName(id), &iconDic, &icon);
 }
 
 void CMenuObjComItemInfo::SetItem(int32_t id, bool loadIcon) {
@@ -300,7 +319,7 @@ void CMenuObjComCookInfo::SetRecipe(int32_t i) {
   const std::string name = MenuIF::GetCookIconName(i);
   if (name.empty()) return;
   ReleaseIcon();
-  LoadPanelIcon(name, &iconDic, &icon);
+  LoadMenuPicture(name, &iconDic, &icon);
 }
 
 void CMenuObjComCookInfo::Draw() {

@@ -111,6 +111,17 @@ class CMenuObjComCookInfo : public CMenuObjBase {
   std::unique_ptr<CFontString> titleFont_, font_;
 };
 
+// A picture name that stays inside "sim:/UI/": not empty, without a path
+// separator, a drive colon or "..".
+bool IsMenuPictureName(const std::string& name);
+// Loads the picture dictionary "sim:/UI/" + name (".txm", ".txv") and binds
+// its texture "U_" + name; false (nothing loaded) for a name that is not a
+// picture name.
+bool LoadMenuPicture(const std::string& name, CSysTexDic* dic, CSysTexObj* icon);
+
+// Shows a skill kind's mark (kinds 0-3: an icon cell beside the sprite's
+// own and a tint); other kinds keep the sprite's cell.
+void SetSkillKindMark(CMenuSprObj* mark, int32_t kind);
 // Puts the portrait cell of character `charaId` on a sprite of the
 // portrait sheet (48 x 64 texel cells, five a row, on 256 x 128).
 void SetPortraitSheetCell(CMenuSprObj* sprite, int32_t charaId);

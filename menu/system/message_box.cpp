@@ -87,6 +87,8 @@ void CMenuObjMessageBox::BeginTransition() {
   result = 0;
   textParamSlot = 0;
   textParam.clear();
+  textParamSlot2 = -1;
+  textParam2.clear();
   yesCallback = nullptr;
   yesUser = 0;
   closing = false;
@@ -158,6 +160,7 @@ void CMenuObjMessageBox::Draw() {
   CMenuObjBase::Draw();
   CFontString font;
   if (!textParam.empty()) SetTextSlotString(textParamSlot, textParam.c_str(), nullptr);
+  if (textParamSlot2 >= 0) SetTextSlotString(textParamSlot2, textParam2.c_str(), nullptr);
   SetSpriteText(1100, Text(kHeadingText), &font, 0, true, 1, 0, 0, true, 0, 0);
   CFontString body;
   SetSpriteText(1000, message.c_str(), &body, 0, true, 1, 0, 0, true, 0, 0);

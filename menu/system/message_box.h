@@ -36,6 +36,9 @@ class CMenuObjMessageBox : public CMenuObjBase {
   int32_t result = 0;  // 0 none, 1 yes or confirmed, 2 no or cancelled
   int32_t textParamSlot = 0;
   std::string textParam;
+  // A second text slot of the message (-1: none).
+  int32_t textParamSlot2 = -1;
+  std::string textParam2;
   YesCallback yesCallback = nullptr;
   uint64_t yesUser = 0;
   bool closing = false;

@@ -4,6 +4,7 @@
 
 #include "gfx/device/texture/texture_dictionary.h"
 #include "input/input.h"
+#include "menu/facade/menu_if.h"
 #include "menu/facade/menu_if_system.h"
 #include "menu/framework/menu_cursor.h"
 #include "menu/framework/menu_manager.h"
@@ -58,6 +59,9 @@ bool MouseOver(const CMenuObjBase* object, CMenuSprObj* sprite) {
   const float left = object->current.restX + k.x, top = object->current.restY + k.y;
   return x >= left && x < left + k.width && y >= top && y < top + k.height;
 }
+
+constexpr int kStatusRoot = 13;
+NameEntryCommit gStatusCommit = nullptr;
 
 }  // namespace
 
@@ -295,7 +299,9 @@ bool CMenuObjStringSelect::Input() {
     PutCursorOnRow(kQuitRow);
     PlaySe(kSeCancel);
   }
-  // The strategy and status menus take their names back when they come.
+  // The screen that opened the entry takes the name back and gets the
+  // focus again.
+  if (finished && screen_->returnNode) screen_->ReturnToCaller(r == kDecideRow);
   return finished && !screen_->returnNode;
 }
 
@@ -341,6 +347,7 @@ void CMenuObjString::Reset() {
   CMenuObjBase::Reset();
   result.clear();
   defaultName.clear();
+  entryMode = 0;
 }
 
 void CMenuObjString::BeginTransition() {
@@ -358,6 +365,20 @@ void CMenuObjString::SetStrings(const std::string& current, const std::string& d
   result = current;
   defaultName = defaultText;
   line_->maxLength = maxLength;
+  if (maxLength != 0) entryMode = maxLength;
+}
+
+void CMenuObjString::ReturnToCaller(bool decided) {
+  if (!owner() || !returnNode) return;
+  if (returnNode->GetRoot() == owner()->GetRoot(kStatusRoot)) {
+    if (decided && gStatusCommit) gStatusCommit(returnNode, result);
+  } else if (decided && entryMode == kStrategyNameMode) {
+    MenuIF::SetStrategyName(strategyIndex, result);
+  }
+  owner()->ChangeRoot(returnNode, nullptr);
 }
 
 CMenuObjBase* MakeNameEntryRoot(CMenuObjManager* manager) { return new CMenuObjString(manager); }
+
+void SetNameEntryStatusCommit(NameEntryCommit commit) { gStatusCommit = commit; }
+NameEntryCommit GetNameEntryStatusCommit() { return gStatusCommit; }

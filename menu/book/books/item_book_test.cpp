@@ -36,7 +36,7 @@ class ItemBookTest : public book_test::BookFixture {
               {{665, kDescriptionWord, 7000}, {21, kDescriptionWord, 7000}});
     for (int32_t id : {20, 21, 22, 23, 24, 665}) {
       MenuIF::SetItemCount(id, 1);
-      MenuIF::SetItemCount(id, 0);
+      MenuIF::SetItemCount(id, -1);
     }
     ASSERT_TRUE((state.Load<BTL::CKz5BtlFileEMST>(
         "Z5BTEMST", tools::BtlShape::kStrings,

@@ -177,7 +177,7 @@ TEST_F(MonsterBookTest, TheItemBookJumpNeedsItsBookItemARecordAndAnItem) {
   book->page->sub1->cursor = 2;
   Step({ACTION_Confirm});
   EXPECT_EQ(manager->GetRootIndex(), 16) << "row 2 holds item 0";
-  MenuIF::SetItemCount(657, 0);
+  MenuIF::SetItemCount(657, -1);
   book->page->sub1->cursor = 5;
   Step({ACTION_Confirm});
   EXPECT_EQ(manager->GetRootIndex(), 16) << "without item 657";
