@@ -10,45 +10,39 @@
 #include <string>
 #include <vector>
 
-#include "engine/file/file_handle.h"
-#include "engine/file/file_request.h"
-#include "engine/memory.h"
-#include "engine/task.h"
 #include "fuzz/fuzz_check.h"
 #include "fuzz/fuzz_input.h"
+#include "fuzz/menu_fuzz_input.h"
 #include "gfx/device/front/display_settings.h"
 #include "input/bindings/action_table.h"
 #include "menu/book/config/config_screen.h"
 #include "menu/book/config/config_video.h"
-#include "menu/facade/menu_if_system.h"
 #include "menu/framework/menu_manager.h"
-#include "menu/framework/menu_spr.h"
 #include "menu/scene/install.h"
 #include "tools/demo_config_menus.h"
 #include "tools/menu_layout_writer.h"
-#include "ui/window/window_services.h"
 
 namespace {
 
-struct Frame {
-  uint8_t bits = 0;  // 1 up, 2 down, 4 left, 8 right, 16 confirm, 32 cancel
-  int32_t device = 2;
-  float x = 0, y = 0;
-};
-Frame gFrame;
+// The frame's list keys, left and right, confirm and cancel: pressed,
+// repeating, held and released at once.
+constexpr int32_t kFrameActions[6] = {ACTION_Select_Menu_Item_Up,
+                                      ACTION_Select_Menu_Item_Down,
+                                      ACTION_Select_Menu_Item_Left,
+                                      ACTION_Select_Menu_Item_Right,
+                                      ACTION_Confirm,
+                                      ACTION_Cancel};
+menu_fuzz::Input& gInput = menu_fuzz::TheInput();
 std::vector<uint64_t> gModes;
 uint64_t gTicks = 0;
 
-bool Bit(int32_t action) {
-  switch (action) {
-    case ACTION_Select_Menu_Item_Up: return gFrame.bits & 1;
-    case ACTION_Select_Menu_Item_Down: return gFrame.bits & 2;
-    case ACTION_Select_Menu_Item_Left: return gFrame.bits & 4;
-    case ACTION_Select_Menu_Item_Right: return gFrame.bits & 8;
-    case ACTION_Confirm: return gFrame.bits & 16;
-    case ACTION_Cancel: return gFrame.bits & 32;
-    default: return false;
-  }
+void SetFrame(uint8_t bits, int32_t device) {
+  gInput.NewFrame();
+  gInput.device = device;
+  for (int i = 0; i < 6; ++i)
+    if (bits & (1 << i))
+      for (std::vector<int32_t>* list : {&gInput.pressed, &gInput.repeat, &gInput.released})
+        list->push_back(kFrameActions[i]);
 }
 
 void Setup() {
@@ -56,28 +50,7 @@ void Setup() {
     // "settings.ini" goes to a scratch folder.
     char folder[] = "/tmp/kw_config_video_fuzz_XXXXXX";
     if (mkdtemp(folder)) setenv("XDG_DATA_HOME", folder, 1);
-    MainHeapInit();
-    TaskSystemInit();
-    FileHandlePoolInit();
-    VX::File::Initialize();
-    MenuDrawSinks sinks;
-    sinks.quad = [](const MenuQuadPost&) {};
-    sinks.blend = [](int, int32_t, const uint32_t*) {};
-    sinks.text = [](const CFontString&, int, int32_t) {};
-    SetMenuDrawSinks(sinks);
-    MenuIF::SetSystemSeSink([](int32_t) {});
-    ui::window::WindowInputSource s;
-    s.actionPressed = Bit;
-    s.actionRepeat = Bit;
-    s.actionHeld = Bit;
-    s.actionReleased = Bit;
-    s.activeDeviceKind = [] { return gFrame.device; };
-    s.mousePosition = [](float* x, float* y) {
-      *x = gFrame.x;
-      *y = gFrame.y;
-      return true;
-    };
-    ui::window::SetWindowInputSource(s);
+    menu_fuzz::InstallMenuFuzzEnvironment();
     SetMenuClock({[] { return gTicks; }, [] { return 1000.0f; }});
     SetVideoModeSource([] { return gModes; });
     SetMenuRootFactory(20, MakeMenuObjConfig);
@@ -133,18 +106,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   manager->ResetAll();
   manager->BeginFocused();
   manager->InputFocused();
-  gFrame = Frame{};
+  gInput.x = gInput.y = 0;
   root->list->SetCursorIndex(kConfigRowVideo);
-  gFrame.bits = 16;
+  SetFrame(16, 2);
   manager->InputFocused();
   manager->UpdateFocused();
   for (int frame = 0; frame < 200 && in.size > 0; ++frame) {
     const uint8_t b = in.Byte();
-    gFrame.bits = b & 0x3F;
-    gFrame.device = b & 0x40 ? 1 : 2;
+    SetFrame(b & 0x3F, b & 0x40 ? 1 : 2);
     if (b & 0x80) {
-      gFrame.x = float(in.Byte()) * 5.0f;
-      gFrame.y = float(in.Byte()) * 3.0f;
+      gInput.x = float(in.Byte()) * 5.0f;
+      gInput.y = float(in.Byte()) * 3.0f;
       const uint8_t extra = in.Byte();
       if (extra & 1) ConfigVideoTakeChanged(GetConfigVideoPage());
       if (extra & 2) gTicks += 21000;
