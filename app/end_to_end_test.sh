@@ -117,7 +117,14 @@
 #      there);
 #  32. the camp menu's status, arts and skill screens opened by the demo
 #      script CAMPMENU and played on the pad, a title set; a damaged world
-#      table refused once (see there).
+#      table refused once (see there);
+#  35. the configuration screen opened as scene 13 and played on the
+#      keyboard: a new resolution in "settings.ini" and a new key in the
+#      key-binding file (see there);
+#  36. the library row's books opened by the demo script BOOKMENU and
+#      played on the pad: the battle book's first page, the monster book's
+#      jump to the item book, the ranking of board 4 in both ranges from the
+#      board files in the run's user data folder (see there).
 # Each run has its own user data folder: the demo and damaged runs read a
 # display settings file (800 x 600 windowed, no multisampling) from it. The demo run presents every frame
 # the draw thread draws, through the swap chain.
@@ -238,8 +245,8 @@ if [ "$defines" -lt 1 ] || [ "$scripts" -lt 1 ] || [ "$chara_runs" -lt 1 ] || [ 
   fail "demo: motion and character line '${chara_line}' (expected definitions and scripts, task runs within 3 of the steps)"
 fi
 # Game-data start-up loaded the four menu tables of menu.svo.
-for table in "title table: menu/FameData.bin, 19" "world table: menu/WorldData.bin, 5" \
-  "synopsis table: menu/SynopsisData.bin, 4" "battle-book table: menu/BattleBookData.bin, 5"; do
+for table in "title table: menu/FameData.bin, 19" "world table: menu/WorldData.bin, 6" \
+  "synopsis table: menu/SynopsisData.bin, 4" "battle-book table: menu/BattleBookData.bin, 68"; do
   grep -q "^zandu: $table records$" "$tmp/demo.err" || fail "demo: the start-up did not load '$table' records"
 done
 # Game-data start-up registered the nine party members' packs; registering
@@ -259,13 +266,14 @@ grep -q "window resource not loaded" "$tmp/demo.err" && fail "demo: a window res
 # Game-data start-up created the menu manager: the 26 roots with the parts
 # of the screens built so far (camp top menu, items, equipment, status,
 # arts, skills, strategy, cooking, shop, grade shop, battle menu and its
-# enemy data view, save card, name entry), the install root's backdrop, help bar and header, and
-# the cursor; 121 record sets of the demo layout are applied (11 of them to
-# the save card's and the name entry's parts, 12 to the battle menu's and
-# the data view's). Then the scene manager and
+# enemy data view, save card, name entry, configuration, sound theater,
+# the library row's books and world map), the install root's backdrop,
+# help bar and header, and the cursor; 164 record sets of the demo layout
+# are applied (11 of them to the save card's and the name entry's parts,
+# 12 to the battle menu's and the data view's). Then the scene manager and
 # the menu sounds. System start-up ran the menu mode's first stage.
-grep -q "^zandu: menu manager: 235 objects, 121 layout sets applied; scene manager, 24 menu sounds$" "$tmp/demo.err" ||
-  fail "demo: menu manager line '$(grep "^zandu: menu manager" "$tmp/demo.err")' (expected 235 objects, 121 sets applied, 24 sounds)"
+grep -q "^zandu: menu manager: 334 objects, 164 layout sets applied; scene manager, 24 menu sounds$" "$tmp/demo.err" ||
+  fail "demo: menu manager line '$(grep "^zandu: menu manager" "$tmp/demo.err")' (expected 334 objects, 164 sets applied, 24 sounds)"
 grep -q "^zandu: menu mode: update and draw tasks at priority 129$" "$tmp/demo.err" ||
   fail "demo: no menu mode line"
 grep -qE "menu layout refused|menu cursor effect not loaded" "$tmp/demo.err" && fail "demo: a menu file was refused"
@@ -283,7 +291,7 @@ grep -q "^zandu: renderer start-up: feature renderers, system pack, custom scree
 grep -q "^zandu: system pack slots 137, ramp values 36, feature programs missing 0$" "$tmp/demo.err" ||
   fail "demo: the system pack did not fill every slot, or a feature program was missing"
 # The menu start-up read the dictionary, the icon textures and font row 0.
-grep -q "^zandu: string dictionary language/string_dic_ENG.so: 313 entries$" "$tmp/demo.err" ||
+grep -q "^zandu: string dictionary language/string_dic_ENG.so: 539 entries$" "$tmp/demo.err" ||
   fail "demo: the English dictionary and its entry count were not told"
 [ "$(grep -c "^zandu: icon texture sim:/UI/.*\.txm loaded$" "$tmp/demo.err")" = 3 ] ||
   fail "demo: the three icon textures were not loaded"
@@ -674,7 +682,7 @@ write_settings text
 wait_for="^zandu: string dictionary sim:"
 run text "$tmp/text" 2
 wait_for=
-grep -q "^zandu: string dictionary sim:/string/string_dic.so: 313 entries$" "$tmp/text.err" ||
+grep -q "^zandu: string dictionary sim:/string/string_dic.so: 539 entries$" "$tmp/text.err" ||
   fail "text: the fallback dictionary was not read"
 [ "$(grep -c "^zandu: glyph map UI/FontTex00.vfn: glyph count does not fit the file at offset 8$" "$tmp/text.err")" = 1 ] ||
   fail "text: the damaged glyph map was not named once with its reason"
@@ -777,7 +785,7 @@ wait_for=
 [ "$(grep -c "menu layout refused" "$tmp/menupos.err")" = 1 ] &&
   grep -q "^zandu: menu layout refused: sim:/UI/MenuPos.bin: sprite record runs past the end of the file at offset 1728$" \
     "$tmp/menupos.err" || fail "menupos: the damaged layout was not named once with its reason"
-grep -q "^zandu: menu manager: 235 objects, 0 layout sets applied; scene manager, 24 menu sounds$" "$tmp/menupos.err" ||
+grep -q "^zandu: menu manager: 334 objects, 0 layout sets applied; scene manager, 24 menu sounds$" "$tmp/menupos.err" ||
   fail "menupos: '$(grep "^zandu: menu manager" "$tmp/menupos.err")' (expected the manager built without a layout)"
 [ -n "$steps" ] && [ "$steps" -ge 1 ] || fail "menupos: the game did not run on"
 end_case
@@ -2401,6 +2409,113 @@ run worlddata "$tmp/worlddata" 1
 [ "$(grep -c "^zandu: world table refused: menu/WorldData.bin: record count past the end of the table at offset 12$" \
   "$tmp/worlddata.err")" = 1 ] || fail "worlddata: the damaged world table was not refused once: $(grep "world table" "$tmp/worlddata.err")"
 [ -n "$steps" ] && [ "$steps" -ge 1 ] || fail "worlddata: the game did not run on"
+end_case
+
+# 35. The configuration screen as scene 13 (--open-scene 13) under an input
+# script on the keyboard: down to the video row, one resolution step (the
+# run starts at 800 x 600 windowed, the stand-in device offers 1280 x 720 and
+# 1920 x 1080), leave, apply, keep it in the timed box; then up to the key
+# row, down to the first field action (talk and examine), the new key K,
+# leave. The log shows the display reset to the new size; "settings.ini"
+# holds it; the key-binding file read by configparser holds K (scan code
+# 37) for the action and every other keyboard key as a first start writes
+# them.
+{
+  echo "# To the video page, one resolution step, apply, keep."
+  printf '60 hold 2 key Down\n66 hold 2 key Down\n72 hold 2 key Down\n78 hold 2 key Down\n84 hold 2 key Down\n'
+  printf '90 hold 2 key Return\n100 hold 2 key Right\n110 hold 2 key Escape\n120 hold 2 key Up\n126 hold 2 key Return\n'
+  printf '140 hold 2 key Up\n146 hold 2 key Return\n'
+  echo "# To the key page, down to the first action, K, leave."
+  printf '160 hold 2 key Up\n166 hold 2 key Return\n176 hold 2 key Down\n182 hold 2 key Down\n188 hold 2 key Down\n'
+  printf '194 hold 2 key Return\n204 hold 2 key K\n214 hold 2 key Escape\n'
+} >"$tmp/config.input"
+write_settings config
+wait_for="^zandu: input script: played to the end"
+linger=1
+run config "$tmp/demo" 1 --accept-agreement --open-scene 13 --input-script "$tmp/config.input"
+wait_for=
+linger=
+grep -q "^zandu: open scene 13: opened$" "$tmp/config.err" || fail "config: the configuration scene was not opened"
+grep -q "^zandu: display reset: 1920x1080, window mode 0$" "$tmp/config.err" ||
+  fail "config: no display reset to 1920x1080: $(grep "display reset" "$tmp/config.err")"
+python3 "$(dirname "$0")/../menu/book/config/config_anchor.py" settings "$(settings_dir config)/settings.ini" \
+  >"$tmp/config.settings" || fail "config: settings.ini did not read"
+[ "$(tr '\n' ' ' <"$tmp/config.settings")" = "vsync 1 resX 1920 resY 1080 windowMode 0 antialiasing 0 shadow 0 drawDist 1 anisotropic 0 lod 1 " ] ||
+  fail "config: settings.ini holds '$(tr '\n' ' ' <"$tmp/config.settings")'"
+python3 - "$(keys_file openscene)" "$(keys_file config)" <<'PY' || fail "config: the key-binding file is not as the page left it"
+import configparser, sys
+def read(path):
+    ini = configparser.ConfigParser(interpolation=None, strict=True)
+    ini.optionxform = str
+    ini.read(path, encoding="ascii")
+    return ini
+before, after = read(sys.argv[1]), read(sys.argv[2])
+changed = []
+for section in ("KEYBOARD_AND_MOUSE", "KEYBOARD_AND_MOUSE_ALT"):
+    for key, value in before.items(section):
+        if after.get(section, key) != value:
+            changed.append("%s %s %s -> %s" % (section, key, value, after.get(section, key)))
+want = ["KEYBOARD_AND_MOUSE ACTION_Talk_Examine %s -> 37" % before.get("KEYBOARD_AND_MOUSE", "ACTION_Talk_Examine")]
+assert changed == want, "changed %s (expected %s)" % (changed, want)
+print("config: " + changed[0])
+PY
+sed "/shutdown step/q" "$tmp/config.err" | grep -q "^zandu: menu scene 13 closed" && fail "config: the scene closed"
+[ -n "$steps" ] && [ "$steps" -ge 1 ] || fail "config: the game did not run on"
+end_case
+
+# 36. The library row: "--run-script BOOKMENU" gives the party the five
+# book items, unlocks battle-book pages 1, 28, 60 and 67, meets monsters 100
+# and 101 (100 recorded) and opens the camp menu, waiting while it is open.
+# The run's user data folder holds a board file for each of the 22 online
+# boards (demodata --boards). An input script from frame 200, 12 frames a
+# step: right seven times to the library, A; right to the battle book, A,
+# B leaves. Right to the monster book, A; past its 20 guarded frames X turns
+# to the places and items page, A focuses it, down to the first item, A
+# jumps to the item book, B leaves. Right three times to the records, A;
+# down five times to the clear time, A opens its ranking around the player;
+# the right trigger switches to the global top; B, B, B and B close the
+# ranking, the records, the library row and the camp menu. The log shows
+# each screen opening and closing, the first page, the jump, each
+# download's 20 entries (the player's neighbours, then ranks 1-20) with the
+# name holding 0x06 and 0x0C written without them, the menu scene closing,
+# the script ending, and the game running on.
+{
+  echo "# The library row's books from the camp menu's top row."
+  f=200
+  step() { printf '%d hold 2 %s\n' $f "$1"; f=$((f + 12)); }
+  for i in 1 2 3 4 5 6 7; do step dpright; done
+  step a; step dpright; step a; f=$((f + 24)); step b; f=$((f + 12))
+  step dpright; step a; f=$((f + 40)); step x; step a; step dpdown; step a; f=$((f + 24)); step b; f=$((f + 12))
+  step dpright; step dpright; step dpright; step a; f=$((f + 12))
+  for i in 1 2 3 4 5; do step dpdown; done
+  step a; f=$((f + 90)); step righttrigger; f=$((f + 90))
+  step b; f=$((f + 12)); step b; f=$((f + 12)); step b; f=$((f + 12)); step b
+} >"$tmp/book.input"
+write_settings bookmenu
+"$demodata" --boards="$(settings_dir bookmenu)/OnlineServices/Leaderboards" "$tmp/demo/Data64" >/dev/null ||
+  fail "demodata --boards failed"
+wait_for="^zandu: run script BOOKMENU: ended$"
+run bookmenu "$tmp/demo" 1 --accept-agreement --run-script BOOKMENU --input-script "$tmp/book.input"
+wait_for=
+python3 - "$tmp/bookmenu.err" <<'PY' || fail "bookmenu: the books' lines: $(grep -E "book: |records: |ranking: |menu scene 2|BOOKMENU: ended" "$tmp/bookmenu.err" | tr '\n' ';')"
+import sys
+want = ["battle book: opened, 4 pages", "battle book: page 1", "battle book: closed",
+        "monster book: opened on category 0, row 0 of 2", "monster book: to the item book on item 1",
+        "monster book: closed", "item book: opened on kind *", "item book: closed", "records: opened, *",
+        "ranking: board 4 opened", "ranking: board 4 mode 0, 20 entries: *", "ranking: board 4 mode 1, 20 entries: *",
+        "ranking: board 4 closed", "records: closed", "menu scene 2 closed: flags 3 0, 9 0, frame interval 1",
+        "run script BOOKMENU: ended"]
+lines = [l[len("zandu: "):].rstrip("\n") for l in open(sys.argv[1], errors="replace") if l.startswith("zandu: ")]
+at = 0
+for w in want:
+    head, _, tail = w.partition("*")
+    while at < len(lines) and not (lines[at].startswith(head) and lines[at].endswith(tail)):
+        at += 1
+    assert at < len(lines), "missing, or out of order: " + w
+    if w.startswith("ranking: board 4 mode"):
+        assert "Odd(L1)name" in lines[at] and "\x06" not in lines[at] and "\x0c" not in lines[at], lines[at]
+PY
+[ -n "$steps" ] && [ "$steps" -ge 1 ] || fail "bookmenu: the game did not run on"
 end_case
 
 echo "$((cases - failed_cases)) passed, $failed_cases failed"

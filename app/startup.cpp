@@ -146,6 +146,16 @@
 #include "menu/framework/lib_camera.h"
 #include "menu/book/battle/btl_menu.h"
 #include "menu/book/battle/btl_spectacles.h"
+#include "menu/book/config/config_screen.h"
+#include "menu/book/theater/theater_models.h"
+#include "menu/book/theater/theater_screen.h"
+#include "menu/book/theater_playlist.h"
+#include "menu/book/books/battle_book.h"
+#include "menu/book/books/item_book.h"
+#include "menu/book/books/monster_book.h"
+#include "menu/book/books/records.h"
+#include "menu/book/books/synopsis.h"
+#include "menu/book/world/world_menu.h"
 #include "menu/camp/equipment/equip_screen.h"
 #include "menu/camp/items/item_screen.h"
 #include "menu/camp/top/top_menu.h"
@@ -943,9 +953,24 @@ void InstallServiceHooks() {
   // The battle menu, and the item screen's pick in a battle into its state.
   SetMenuRootFactory(5, MakeMenuObjBtl);
   SetMenuRootFactory(22, MakeMenuObjSpectacles);
+  // The configuration screen (camp menu, title and scene 13).
+  SetMenuRootFactory(20, MakeMenuObjConfig);
+  // The sound theater: its list's conditions read the story and the game's
+  // flag bits; the entry grid builds the theater's playlist.
+  SetSoundTheaterHooks(SoundTheaterHooks{GetStoryValue, MenuIF::TestEventBit});
+  menu::book::SetTheaterPlaylistBuilder(BuildTheaterPlaylist);
+  SetMenuRootFactory(25, MakeMenuObjSoundTheater);
   SetItemBattlePick([](int32_t item) {
     if (BtlMenuState* state = GetBtlMenuState()) state->param = item;
   });
+  // The library row's screens: the synopsis, the item, monster and battle
+  // books, the records and the world map menu.
+  SetMenuRootFactory(14, MakeMenuObjSynopsis);
+  SetMenuRootFactory(15, MakeMenuObjItemBook);
+  SetMenuRootFactory(16, MakeMenuObjBookMons);
+  SetMenuRootFactory(21, MakeMenuObjRecord);
+  SetMenuRootFactory(23, MakeMenuObjBattleBook);
+  SetMenuRootFactory(24, MakeMenuObjWorld);
   // The member screens of the camp menu: arts (with its battle pick),
   // skills and status (which takes the name entry's names back).
   SetMenuRootFactory(3, MakeMenuObjMagicArts);

@@ -17,7 +17,7 @@
 #include "gfx/render/particles/particle_pools.h"
 #include "gfx/render/render_services.h"
 #include "input/input.h"
-#include "menu/book/book_data.h"
+#include "menu/book/config/config_video.h"
 #include "menu/framework/menu_system.h"
 #include "sound/game/game_sound.h"
 #include "sound/library/sound_library.h"

@@ -77,6 +77,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   text.ScrollUp();
   text.GetRevealedLineCount();
   text.Draw(6, 0, &Batcher());
+  // Set again, as a menu does every frame: the second half lays out in the
+  // items the whole text left behind when it fits.
+  text.SetText(body.c_str() + body.size() / 2);
+  if (text.GetItemCount() > text.GetItemCapacity()) __builtin_trap();
+  for (int step = 0; step < 12; ++step) text.ApplyAlign();
+  text.NextPage();
+  text.Draw(6, 0, &Batcher());
   (void)CountUtf8Chars(body.c_str());
   return 0;
 }

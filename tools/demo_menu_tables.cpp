@@ -1,7 +1,9 @@
 // The demo's title, world, synopsis and battle-book tables.
 #include "tools/demo_menu_tables.h"
 
+#include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tools/menu_table_writer.h"
@@ -13,6 +15,10 @@ namespace {
 // An empty text: a stage without a name keeps the one before.
 constexpr uint32_t kEmptyText = 31999;
 constexpr const char* kCodes[9] = {"BOK", "MIV", "DUL", "ZEF", "GOW", "TAS", "NIB", "TOR", "MNS"};
+// Place p's name and stage texts from 31100 + 10 p; the battle book's page
+// titles and bodies, and the synopses' texts.
+constexpr uint32_t kPlaceTexts = 31100, kPageTitles = 31500, kPageBodies = 31600, kSynopsisTexts = 31700;
+constexpr int32_t kPages[] = {1, 28, 29, 59, 60, 63, 67};
 
 }  // namespace
 
@@ -31,23 +37,30 @@ Bytes DemoFameData() {
 }
 
 Bytes DemoWorldData(bool damaged) {
-  // Places 1-3 in regions 1-3 and place 7: four stages from 0, 1000000,
-  // 2000000 and 3000000, stage 2 of place 2 without a name (stage 1 stays),
-  // place 7's last stage named only for event bit 1950.
+  // Towns 1 and 4 (shop 1), field 2 and dungeon 3 with the demo encounter
+  // groups 300 and 301, and place 7 (region 2): four stages from 0,
+  // 1000000, 2000000 and 3000000, stage 2 of place 2 without a name (stage 1
+  // stays), place 7's last stage named only for event bit 1950.
+  struct Place {
+    uint32_t id;
+    int32_t region;
+    std::vector<int32_t> values;
+  };
+  const Place places[] = {{1, 1, {1}}, {2, 2, {300, 301}}, {3, 3, {301}}, {4, 1, {1}}, {7, 2, {300, -1}}};
   std::vector<WorldRow> rows(1);
-  for (uint32_t id : {1u, 2u, 3u, 7u}) {
+  for (const Place& p : places) {
     WorldRow r;
-    r.id = id;
-    r.nameText = 31100 + 10 * id;
-    r.region = id == 7 ? 2 : int32_t(id);
-    r.values = id == 1 ? std::vector<int32_t>{1, 2} : std::vector<int32_t>{300, -1};
+    r.id = p.id;
+    r.nameText = kPlaceTexts + 10 * p.id;
+    r.region = p.region;
+    r.values = p.values;
     for (int k = 0; k < 4; ++k) {
       r.thresholds[k] = 1000000 * k;
-      r.names[k] = 31100 + 10 * id + uint32_t(k);
-      r.descriptions[k] = 31100 + 10 * id + 4 + uint32_t(k);
-      r.pictures[k] = "WORLD" + std::to_string(id) + std::to_string(k);
+      r.names[k] = kPlaceTexts + 10 * p.id + uint32_t(k);
+      r.descriptions[k] = kPlaceTexts + 10 * p.id + 4 + uint32_t(k);
+      r.pictures[k] = "WORLD" + std::to_string(p.id) + std::to_string(k);
     }
-    if (id == 2) r.names[2] = kEmptyText;
+    if (p.id == 2) r.names[2] = kEmptyText;
     rows.push_back(r);
   }
   return WriteWorldData(rows, damaged ? 3 : 0);
@@ -55,16 +68,23 @@ Bytes DemoWorldData(bool damaged) {
 
 Bytes DemoSynopsisData() {
   // Spans [0, 1050000), [1000000, 2000000) and [1500000, 3000000): the
-  // counter 1500000 lies in all three's reach but the first's.
+  // counter 1500000 lies in all three's reach but the first's. Synopses 2
+  // and 3 have two-image pictures and pages.
   return WriteSynopsisData({{},
                             {1, 0, 1050000, 104, 105, "", ""},
-                            {2, 1000000, 2000000, 31200, 31201, "SYNOPSIS21", "SYNOPSIS22"},
-                            {3, 1500000, 3000000, 31202, 31203, "SYNOPSIS31", ""}});
+                            {2, 1000000, 2000000, kSynopsisTexts, kSynopsisTexts + 1, "SYNOPSIS2", "U_SYNOPSIS2"},
+                            {3, 1500000, 3000000, kSynopsisTexts + 2, kSynopsisTexts + 3, "SYNOPSIS3", "U_SYNOPSIS3"}});
 }
 
 Bytes DemoBattleBookData() {
-  // Pages 1, 28 and 60; their texts carry console button tags.
-  return WriteBattleBookData({{}, {15, 106, 107}, {1, 31300, 31301}, {28, 31302, 31303}, {60, 31304, 31305}});
+  // Record i holds page i; the records between the pages are never
+  // unlocked; record 2 is the demo's first page 15.
+  std::vector<BattleBookRow> rows(68);
+  for (uint32_t i = 1; i < rows.size(); ++i) rows[i] = {200 + i, 0, 0};
+  rows[2] = {15, 106, 107};
+  for (int32_t page : kPages)
+    rows[size_t(page)] = {uint32_t(page), kPageTitles + uint32_t(page), kPageBodies + uint32_t(page)};
+  return WriteBattleBookData(rows);
 }
 
 std::vector<DictionaryRow> DemoMenuTexts() {
@@ -77,20 +97,37 @@ std::vector<DictionaryRow> DemoMenuTexts() {
       add(text + 1, k == 0 ? "A title from the start." : "A title earned on the road.");
     }
   const char* const stages[4] = {"old", "new", "rebuilt", "last"};
-  for (uint32_t id : {1u, 2u, 3u, 7u})
+  const std::pair<uint32_t, const char*> places[] = {
+      {1, "Harbour town"}, {2, "Windy plain"}, {3, "Old cave"}, {4, "Hill town"}, {7, "Lonely tower"}};
+  for (const auto& [id, place] : places)
     for (uint32_t k = 0; k < 4; ++k) {
-      add(31100 + 10 * id + k, "Place " + std::to_string(id) + " (" + stages[k] + ")");
-      add(31100 + 10 * id + 4 + k, "What place " + std::to_string(id) + " looks like, " + stages[k] + ".");
+      add(kPlaceTexts + 10 * id + k, std::string(place) + " (" + stages[k] + ")");
+      add(kPlaceTexts + 10 * id + 4 + k, std::string("What ") + place + " looks like, " + stages[k] + ".");
     }
   add(kEmptyText, "");
-  add(31200, "The journey begins");
-  add(31201, "The party sets out.");
-  add(31202, "The road north");
-  add(31203, "The party walks north.");
-  for (uint32_t page = 0; page < 3; ++page) {
-    add(31300 + 2 * page, "Battle lesson " + std::to_string(page + 1));
-    add(31301 + 2 * page, "Press \x06(L1) to change the arts set.");
+  add(kSynopsisTexts, "Setting out");
+  add(kSynopsisTexts + 1,
+      "The party leaves the village.\x0C"
+      "It heads for the coast.");
+  add(kSynopsisTexts + 2, "The coast road");
+  add(kSynopsisTexts + 3,
+      "The road runs by the sea.\x0C"
+      "A storm comes.\x0C"
+      "The party shelters in a cave.");
+  // The battle book's pages carry console button tags.
+  const std::pair<int32_t, const char*> pages[] = {
+      {1, "Press \x06(RBL) to attack."},
+      {28, "\x06(L1) opens the strategies; \x06(MVLR), \x06(MVRR) and \x06(MVUR) pick one. \x06(L1) again closes."},
+      {29, "\x06(MVDR) picks the last strategy; \x06(CBL1) opens them."},
+      {59, "\x06(CBL1) changes the arts set."},
+      {60, "\x06(R2) turns, \x06(L2) zooms, \x06(RBL) changes the camera, \x06(L3) resets it."},
+      {63, "Hold \x06(CBL1) for the second set."},
+      {67, "\x06(MVN) chooses a meal; \x06(RBL) cooks it."}};
+  for (const auto& [page, body] : pages) {
+    add(kPageTitles + uint32_t(page), "Lesson " + std::to_string(page));
+    add(kPageBodies + uint32_t(page), body);
   }
+  add(310140, "Click to attack.");
   // The status screen.
   const std::pair<uint32_t, const char*> screens[] = {{30063, "Name"},
                                                       {30064, "Title"},

@@ -1,6 +1,7 @@
 #include "tools/demo_system_menus.h"
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tools/cscript_calls.h"
@@ -123,6 +124,7 @@ base::Result<Bytes> MenuScript(const char* command, const std::string& after, co
 
 base::Result<Bytes> WriteSaveMenuScript() { return MenuScript("boot_save", ""); }
 base::Result<Bytes> WriteLoadMenuScript() { return MenuScript("boot_load", NativeResult(0, "check_load")); }
+base::Result<Bytes> WriteSoundTheaterScript() { return MenuScript("boot_sound_theater", "", WaitTicks(120)); }
 
 void AddBattleMenuSets(MenuLayoutDesc* desc) {
   for (MenuLayoutSet& set : desc->sets) {

@@ -25,6 +25,9 @@ void AddSystemMenuSets(MenuLayoutDesc* desc);
 void AddBattleMenuSets(MenuLayoutDesc* desc);
 base::Result<Bytes> WriteSaveMenuScript();
 base::Result<Bytes> WriteLoadMenuScript();
+// "script/THEATER.so": after 120 ticks (the title has come up) boot_sound_theater,
+// then waiting while the theater holds the game.
+base::Result<Bytes> WriteSoundTheaterScript();
 
 // The camp menu's top menu, item, equipment, status, arts and skill
 // screens: the roots' child records and the parts' sets (the common

@@ -43,7 +43,9 @@ std::string DictionaryAssembly(const std::vector<DictionaryRow>& rows) {
     code += "const 7 " + std::to_string(rows[i].id) + "\ncalc pop\npush\n";
     code += "const 0x82 j" + n + "\ncalc pop\npush\n";
     code += "const 0x82 l" + n + "\ncalc pop\npush\n";
-    code += "native 3 1\ndrop 24\n";
+    // The host call's result is dropped, or the calculation buffer fills
+    // up after 512 rows.
+    code += "native 3 1\ndrop 24\ncalc pop\n";
   }
   // The loader starts task 0 at once and then runs one more tick, which goes
   // on after the first end: the second one is where that tick stops.

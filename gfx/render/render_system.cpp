@@ -5,6 +5,7 @@
 #include <cstring>
 #include <mutex>
 
+#include "engine/file/load_file.h"
 #include "engine/file/sim_file.h"
 #include "engine/frame.h"
 #include "engine/memory.h"
@@ -202,6 +203,7 @@ void RenderSystem::HandleDisplayChange() {
     device->SetDepthStencilSurface(nullptr);
   }
   SetDisplayModeChanged(false);
+  DebugPrintf("display reset: %dx%d, window mode %d\n", int(ds.resX), int(ds.resY), int(ds.windowMode));
   GfxSetViewport(0, 0, static_cast<uint32_t>(GetRenderWidth()), static_cast<uint32_t>(GetRenderHeight()), 0.0f, 1.0f);
   if (IsDisplayResetPending()) {
     RecreateShadowMaps();

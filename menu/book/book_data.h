@@ -1,9 +1,9 @@
-// Books, records, configuration and the sound theater as the engine core
-// uses them: their data singletons, the sound theater start and end, and the
-// changed mark of the video configuration page. They come with their issue.
+// Books and records as the engine core uses them: their data singletons
+// (they come with their issue), and the sound theater's start and end.
 #pragma once
-#include <atomic>
 #include <cstdint>
+
+#include "menu/book/sound_theater.h"
 
 void CreateFameData();
 void CreateWorldData();
@@ -13,23 +13,3 @@ void DestroyFameData();
 void DestroyWorldData();
 void DestroySynopsisData();
 void DestroyBattleBookData();
-void SoundTheaterInit();
-void SoundTheaterTerm();
-// True while the sound theater's list file is loaded and its file handle is
-// idle; the list comes with the sound theater, so false until then.
-bool SoundTheaterIsReady();
-// Loading and releasing the list; until the sound theater comes there is no
-// list, and the theater stays not ready.
-void SoundTheaterLoad();
-void SoundTheaterUnload();
-// The "SoundTheater" save block's 544 bytes (128 title values, then two
-// 128-bit flag sets).
-inline constexpr uint32_t kSoundTheaterBlockSize = 544;
-uint8_t* SoundTheaterSaveBlock();
-
-struct ConfigVideoPage {
-  std::atomic<int32_t> changed{0};
-};
-ConfigVideoPage* GetConfigVideoPage();
-// Reads and clears the video-settings-changed mark.
-int32_t ConfigVideoTakeChanged(ConfigVideoPage* page);

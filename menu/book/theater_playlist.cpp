@@ -1,21 +1,21 @@
-// The sound theater's source of answers and the playlist's rebuild.
+// The builder of the sound theater's playlist.
 #include "menu/book/theater_playlist.h"
 
 namespace {
 
-menu::book::SoundTheaterSource gSource;
+menu::book::TheaterPlaylistBuilder gBuilder = nullptr;
 
 }  // namespace
 
 namespace menu::book {
 
-void SetSoundTheaterSource(const SoundTheaterSource& source) { gSource = source; }
-const SoundTheaterSource& GetSoundTheaterSource() { return gSource; }
+void SetTheaterPlaylistBuilder(TheaterPlaylistBuilder builder) { gBuilder = builder; }
+TheaterPlaylistBuilder GetTheaterPlaylistBuilder() { return gBuilder; }
 
 }  // namespace menu::book
 
 bool TheaterPlaylist::Reset(int32_t newTitle) {
   count = 0;
   title = newTitle;
-  return gSource.reset ? gSource.reset(this, newTitle) : false;
+  return gBuilder ? gBuilder(this, newTitle) : false;
 }

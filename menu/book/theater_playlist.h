@@ -1,8 +1,6 @@
-// The sound theater's playlist record (the tracks of one title, filled by
-// the theater for the title its menus show) and the theater's queries on its
-// titles, tracks and entries. Until the theater's list comes, the queries
-// answer nothing and a rebuild finds no entries; a source installed with
-// SetSoundTheaterSource answers instead.
+// The sound theater's playlist record: the entries of one title as the entry
+// grid shows them, filled by the theater's builder for the title its menus
+// show.
 #pragma once
 #include <cstdint>
 #include <string>
@@ -36,17 +34,11 @@ struct TheaterPlaylist {
 
 namespace menu::book {
 
-// The theater's answers; a missing one answers 0, an empty text or false.
-struct SoundTheaterSource {
-  int32_t (*count)(int32_t kind) = nullptr;
-  int32_t (*entryValue)(int32_t value, int32_t field) = nullptr;
-  int32_t (*entryValue2)(int32_t entry, int32_t field) = nullptr;
-  int32_t (*trackValue)(int32_t track, int32_t field) = nullptr;
-  uint32_t (*titleText)(int32_t title, int32_t field) = nullptr;  // a text id
-  uint32_t (*trackText)(int32_t track, int32_t field) = nullptr;  // a text id
-  bool (*reset)(TheaterPlaylist* playlist, int32_t title) = nullptr;
-};
-void SetSoundTheaterSource(const SoundTheaterSource& source);
-const SoundTheaterSource& GetSoundTheaterSource();
+// Who builds a playlist for a title: the sound theater's entry grid model,
+// which sits above the facade that steps the playlist; app/ installs it.
+// Without one a rebuild finds no entries.
+using TheaterPlaylistBuilder = bool (*)(TheaterPlaylist* playlist, int32_t title);
+void SetTheaterPlaylistBuilder(TheaterPlaylistBuilder builder);
+TheaterPlaylistBuilder GetTheaterPlaylistBuilder();
 
 }  // namespace menu::book

@@ -580,6 +580,86 @@ bool IsMemberSkillKnown(int32_t position, int32_t skill);
 void SelectMenuModel(int32_t chara);
 void ReleaseMenuModel(int32_t chara);
 
+// ---- the library row's screens (menu_if_library.cpp) ------------------------------------------------
+// The id of the battle-book page unlocked last.
+int32_t GetBattleBookValue();
+// Monster record words by record index (7 enemy id, 10, 27 book category,
+// 36-38, 47 an item, 61 icon cell, 64 counts in the book, 65 place id, 66
+// place image cell).
+int32_t GetMonsterWord7(int32_t i);
+int32_t GetMonsterWord10(int32_t i);
+int32_t GetMonsterWord27(int32_t i);
+int32_t GetMonsterWord36(int32_t i);
+int32_t GetMonsterWord37(int32_t i);
+int32_t GetMonsterWord38(int32_t i);
+int32_t GetMonsterWord47(int32_t i);
+int32_t GetMonsterWord61(int32_t i);
+int32_t GetMonsterWord64(int32_t i);
+int32_t GetMonsterWord65(int32_t i);
+int32_t GetMonsterWord66(int32_t i);
+// Item parameters: 159 counts in the item book, 25 + j (0-2) and 57 + j
+// dropping monsters, 89 + j (0-1) places.
+int32_t GetItemParam159(int32_t id);
+int32_t GetItemParam25(int32_t id, int32_t j);
+int32_t GetItemParam57(int32_t id, int32_t j);
+int32_t GetItemParam89(int32_t id, int32_t j);
+// Statistics counters 6, 12, 18 and 20.
+int32_t GetRecordStat3();
+int32_t GetRecordStat8();
+int32_t GetRecordStat14();
+int32_t GetRecordStat16();
+// The completion level as a whole percentage; the best clear time and the
+// fastest battle in frames; battle totals B, C and D.
+int32_t GetPartyDataG();
+int32_t GetRecordClock();
+int32_t GetPartyDataB();
+int32_t GetGameRecordA();
+int32_t GetGameRecordB();
+int32_t GetGameRecordC();
+int32_t GetScenarioWord99();
+// The leaderboard service has a job queued or running.
+bool IsBusyState();
+// Queues the download of a board: mode 0 the entries around the player
+// (-9..+10), otherwise the global ranks 1-20.
+void QueueLeaderboardScore(int32_t board, int32_t mode);
+
+// ---- the world navigation view ------------------------------------------------------------------------
+// The field reaches the view through these hooks (app/ installs them): a
+// place's usable navigation entry and its x and z, the state of entry n
+// (1-75), and the move of the party onto an entry. Without them no place has
+// an entry and every state reads 0.
+struct WorldNaviHooks {
+  bool (*findEntry)(int32_t placeId, float* x, float* z) = nullptr;
+  int32_t (*entryState)(int32_t entry) = nullptr;
+  void (*moveParty)(float x, float z, bool vehicle) = nullptr;
+};
+void SetWorldNaviHooks(const WorldNaviHooks& hooks);
+// The view's state the menus drive: open, its window (x, y, width, height),
+// the marked place, the place mark and the scroll of the full-screen mode.
+struct WorldNaviView {
+  bool open = false;
+  int32_t mode = 0;
+  float rect[4] = {577, 60, 525, 420};
+  int32_t markedPlace = 0;
+  int32_t placeMark = 150;
+  uint32_t color = 0xFFFFFFFFu;
+  float scroll[2] = {0, 0};
+};
+const WorldNaviView& GetWorldNaviView();
+void OpenWorldNavi();
+void CloseWorldNavi();
+void SetWorldNaviMode(int32_t placeId);
+// Modes 0 and 2: the 525 x 420 window; mode 1: 1280 x 1024 centred, scrolled
+// by the movement actions.
+void ScrollWorldNavi(int32_t mode);
+// Moves the party onto the place's navigation entry on the world map; false
+// (nothing moves) under the control lock (flag 11), off the world map (flag
+// 12 clear), with vehicle 0's state 0 or less, or without an entry.
+bool SetWorldViewCamera(int32_t placeId);
+// The share of navigation entries 1-75 (entry 29 left out) in state n (1 or
+// 2; 0 for other n) of the 74 counted.
+float GetPlayerPosScaled(int32_t n);
+
 }  // namespace MenuIF
 
 // ---- menu text utilities ---------------------------------------------------------------------------
@@ -601,3 +681,6 @@ void PlainMenuText(std::string* text);
 // characters.
 std::string SoundTheaterFormatTrackName(int32_t entry, int32_t track);
 std::string SoundTheaterFormatTrackLine(const char* source, int32_t maximum, int32_t entry, int32_t track);
+// 0 for a music track, 1 for a voice track; else -1 for a category id
+// (-1 .. -7), -2 otherwise.
+int32_t SoundTheaterTrackCategory(int32_t track);

@@ -29,7 +29,6 @@ uint8_t* gEditSwitch = nullptr;
 MenuIF::SystemSeSink gSeSink = nullptr;
 uint8_t gReturnValue = 0;
 
-constexpr int32_t kCategoryNames[8] = {0, 30587, 30588, 30589, 30590, 30591, 30592, 30593};
 constexpr uint32_t kFlagSetA = 512, kFlagSetB = 528;
 
 bool Flag(int index) { return GetSystemFlag(index) != 0; }
@@ -202,17 +201,12 @@ void SoundTheaterLoad() { ::SoundTheaterLoad(); }
 void SoundTheaterUnload() { ::SoundTheaterUnload(); }
 bool SoundTheaterIsReady() { return ::SoundTheaterIsReady(); }
 
-int32_t SoundTheaterGetCategoryId(int32_t index) { return index >= 0 && index < 8 ? -index : 0; }
-
-int32_t SoundTheaterGetCategoryIndex(int32_t id) {
-  for (int32_t i = 0; i < 8; ++i)
-    if (-i == id) return i;
-  return 0;
+int32_t SoundTheaterGetCategoryId(int32_t index) { return ::SoundTheaterGetCategoryId(index); }
+int32_t SoundTheaterGetCategoryIndex(int32_t id) { return ::SoundTheaterGetCategoryIndex(id); }
+int32_t SoundTheaterGetCategoryNameId(int32_t index) { return ::SoundTheaterGetCategoryNameId(index); }
+int32_t SoundTheaterGetCategoryNameIdById(int32_t id) {
+  return ::SoundTheaterGetCategoryNameId(::SoundTheaterGetCategoryIndex(id));
 }
-
-int32_t SoundTheaterGetCategoryNameId(int32_t index) { return index >= 0 && index < 8 ? kCategoryNames[index] : -1; }
-
-int32_t SoundTheaterGetCategoryNameIdById(int32_t id) { return kCategoryNames[SoundTheaterGetCategoryIndex(id)]; }
 
 void SoundTheaterClearSave() { std::memset(SoundTheaterSaveBlock(), 0, kSoundTheaterBlockSize); }
 

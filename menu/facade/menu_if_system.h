@@ -5,6 +5,7 @@
 // Menu objects reach these services only through here.
 #pragma once
 #include <cstdint>
+#include <string>
 
 struct SaveInfo;
 
@@ -133,5 +134,47 @@ void ClearSystemFlag30();
 // Environment value 40 (set_env selector 40), which the title screen sets
 // and the load screen clears before it hands a loaded save on.
 void SetEnvironmentValue40(int32_t value);
+
+// The configuration screens: system flag 23 (the return to the title),
+// system flag 36 (the key page is open: the disconnect watcher follows the
+// menu device), the title's pending menu choice (set_env selector 4, -1
+// none), the title-mode value (set_env selector 40) and a synchronous rescan
+// of the installed downloadable content.
+void SetSystemFlag23(uint8_t value);
+void SetSystemFlag36(uint8_t value);
+bool IsSystemFlag36();
+int32_t GetTitleMenuChoice();
+int32_t GetTitleModeFlag();
+void UpdateDLC();
+
+// The sound theater's list (forwards to the theater's data of the same
+// names; PrepareTrack starts a track, PlayTrack ends it, SetTrackParamA and
+// B pause and resume its music, StopTrack asks whether the music is paused,
+// FadeTrack sets the music's volume).
+bool SoundTheaterIsBusy();
+int32_t SoundTheaterGetTitleValue(int32_t title, int32_t kind);
+int32_t SoundTheaterGetTitleValue2(int32_t title, int32_t kind);
+int32_t SoundTheaterGetTitleEntryA(int32_t title, int32_t j);
+int32_t SoundTheaterGetTitleEntryB(int32_t title, int32_t j);
+std::string SoundTheaterGetEntryText(int32_t entry, int32_t kind);
+int32_t SoundTheaterGetEntryTrack(int32_t entry, int32_t j);
+bool SoundTheaterIsEntryOpen(int32_t entry);
+bool SoundTheaterHasTrack(int32_t id);
+int32_t SoundTheaterGetTrackValue2(int32_t id, int32_t kind);
+bool SoundTheaterIsTrackOpen(int32_t id);
+bool SoundTheaterPrepareTrack(int32_t id, bool cutPrevious);
+bool SoundTheaterPlayTrack(int32_t id, int32_t fade);
+bool SoundTheaterIsTrackPlaying(int32_t id);
+bool SoundTheaterSetTrackParamA(int32_t id, int32_t value);
+bool SoundTheaterSetTrackParamB(int32_t id, int32_t value);
+bool SoundTheaterStopTrack(int32_t id);
+bool SoundTheaterFadeTrack(int32_t id, int32_t volume, int32_t time);
+bool SoundTheaterIsTrackKind0(int32_t id);
+bool SoundTheaterIsTrackKind1(int32_t id);
+bool SoundTheaterIsTrackKind2(int32_t id);
+// The name text of category row i (empty outside 0..7) and of a category id
+// (row 0's when absent).
+std::string SoundTheaterGetCategoryName(int32_t index);
+std::string SoundTheaterGetCategoryNameById(int32_t id);
 
 }  // namespace MenuIF

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string>
 
+#include "menu/book/sound_theater.h"
 #include "menu/book/theater_playlist.h"
 #include "menu/facade/facade_reads.h"
 #include "menu/facade/menu_if.h"
@@ -36,27 +37,21 @@ size_t Step(const std::string& s, size_t i) {
 
 bool CodeWithArgument(uint8_t b) { return (b >= 1 && b <= 6) || b == 11 || b == 13; }
 
-const menu::book::SoundTheaterSource& Source() { return menu::book::GetSoundTheaterSource(); }
-
 }  // namespace
 
 namespace MenuIF {
 
-int32_t SoundTheaterGetCount(int32_t kind) { return Source().count ? Source().count(kind) : 0; }
-int32_t SoundTheaterGetEntryValue(int32_t value, int32_t field) {
-  return Source().entryValue ? Source().entryValue(value, field) : 0;
-}
-int32_t SoundTheaterGetEntryValue2(int32_t entry, int32_t field) {
-  return Source().entryValue2 ? Source().entryValue2(entry, field) : 0;
-}
-int32_t SoundTheaterGetTrackValue(int32_t track, int32_t field) {
-  return Source().trackValue ? Source().trackValue(track, field) : 0;
-}
+int32_t SoundTheaterGetCount(int32_t kind) { return int32_t(::SoundTheaterGetCount(kind)); }
+int32_t SoundTheaterGetEntryValue(int32_t value, int32_t field) { return ::SoundTheaterGetEntryValue(value, field); }
+int32_t SoundTheaterGetEntryValue2(int32_t entry, int32_t field) { return ::SoundTheaterGetEntryValue2(entry, field); }
+int32_t SoundTheaterGetTrackValue(int32_t track, int32_t field) { return ::SoundTheaterGetTrackValue(track, field); }
 std::string SoundTheaterGetTitleText(int32_t title, int32_t field) {
-  return facade::Text(Source().titleText ? Source().titleText(title, field) : 0);
+  const char* t = ::SoundTheaterGetTitleText(title, field);
+  return t ? t : "";
 }
 std::string SoundTheaterGetTrackText(int32_t track, int32_t field) {
-  return facade::Text(Source().trackText ? Source().trackText(track, field) : 0);
+  const char* t = ::SoundTheaterGetTrackText(track, field);
+  return t ? t : "";
 }
 
 }  // namespace MenuIF
@@ -115,10 +110,10 @@ void PlainMenuText(std::string* text) {
 }
 
 std::string SoundTheaterFormatTrackName(int32_t entry, int32_t track) {
-  using namespace MenuIF;
-  const std::string name = SoundTheaterGetTrackText(track, 3);
-  if (SoundTheaterGetEntryValue2(entry, 12) == 0) return name;
-  const int32_t work = SoundTheaterGetTrackValue(track, 11);
+  namespace facade = MenuIF::facade;
+  const std::string name = MenuIF::SoundTheaterGetTrackText(track, 3);
+  if (MenuIF::SoundTheaterGetEntryValue2(entry, 12) == 0) return name;
+  const int32_t work = MenuIF::SoundTheaterGetTrackValue(track, 11);
   const std::string inner = facade::Text(kTrackOpen) + name + facade::Text(kTrackClose);
   if (work <= 0) return inner;
   // The wide space of the Japanese texts, a plain one elsewhere.

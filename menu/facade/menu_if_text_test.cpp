@@ -7,10 +7,13 @@
 #include <cstring>
 #include <string>
 
+#include "menu/book/sound_theater.h"
 #include "menu/book/theater_playlist.h"
 #include "menu/facade/facade_reads.h"
 #include "menu/facade/menu_if.h"
 #include "menu/facade/menu_if_test_state.h"
+#include "tools/sound_theater_writer.h"
+#include "ui/text/string_dic.h"
 
 namespace {
 
@@ -81,25 +84,29 @@ TEST(MenuText, ReplaceCountsAndRestartsAfterTheReplacement) {
   }
 }
 
-// A theater of `titles` titles whose rebuild lists the tracks given per title.
+// A theater list of four titles (display texts 700 + title): entry 0 under
+// title 0 with track 5 (text 805, speaker `work`, the quoted-name bit
+// `entry12`), entry 1 under title 2 and entry 2 naming a title past the
+// list; a playlist builder that lists tracks 10, 20 and 30 (plus the
+// title) for every title.
 struct FakeTheater {
-  static int32_t titles;
   static int32_t resets;
-  static int32_t entry12;
-  static int32_t work;
-  FakeTheater() {
-    titles = 4;
+  FakeTheater(int32_t entry12 = 0, int32_t work = 0) {
     resets = 0;
-    entry12 = 0;
-    work = 0;
-    menu::book::SoundTheaterSource s;
-    s.count = [](int32_t kind) { return kind == 1 ? titles : 0; };
-    s.entryValue = [](int32_t value, int32_t field) { return field == 3 ? value / 100 : 0; };
-    s.entryValue2 = [](int32_t, int32_t field) { return field == 12 ? entry12 : 0; };
-    s.trackValue = [](int32_t, int32_t field) { return field == 11 ? work : 0; };
-    s.titleText = [](int32_t title, int32_t field) { return field == 2 ? uint32_t(700 + title) : 0u; };
-    s.trackText = [](int32_t track, int32_t field) { return field == 3 ? uint32_t(800 + track) : 0u; };
-    s.reset = [](TheaterPlaylist* p, int32_t title) {
+    tools::SoundTheaterListDesc d;
+    for (uint32_t t = 0; t < 4; ++t) d.titles.push_back({0, "T", int32_t(700 + t), 0, 0, 0, 0});
+    d.entries = {{0, "E0", 0, 0, 0, "NULL", 0, uint32_t(entry12 ? 16 : 0), 0, 1, 0, 0, 0, 0, 0, 0},
+                 {1, "E1", 2, 0, 0, "NULL", 0, 0, 1, 0, 0, 0, 0, 0, 0, 0},
+                 {2, "E2", 4, 0, 0, "NULL", 0, 0, 1, 0, 0, 0, 0, 0, 0, 0}};
+    d.tracks = {{5, "S", "MUS_DEMO_A", 0, 805, 0, 0, 60, 0, work, 0, 0}};
+    const tools::Bytes pack = tools::WriteSoundTheaterPack(tools::WriteSoundTheaterList(d), {});
+    EXPECT_TRUE(SoundTheaterLoadPack(pack.data(), pack.size()).ok());
+    if (!GetStringDic()) ui::text::InstallEmptyStringDic();
+    for (uint32_t id : {700u, 701u, 702u, 703u, 805u, 900u}) {
+      const std::string text = "en:" + std::to_string(id);
+      SetText(id, text.c_str(), text.c_str());
+    }
+    menu::book::SetTheaterPlaylistBuilder([](TheaterPlaylist* p, int32_t title) {
       ++resets;
       const int32_t tracks[] = {10, 20, 30};
       for (int32_t i = 0; i < 3; ++i) {
@@ -109,12 +116,15 @@ struct FakeTheater {
       }
       p->count = 3;
       return true;
-    };
-    menu::book::SetSoundTheaterSource(s);
+    });
   }
-  ~FakeTheater() { menu::book::SetSoundTheaterSource({}); }
+  ~FakeTheater() {
+    menu::book::SetTheaterPlaylistBuilder(nullptr);
+    SoundTheaterUnload();
+    DeleteStringDic();
+  }
 };
-int32_t FakeTheater::titles, FakeTheater::resets, FakeTheater::entry12, FakeTheater::work;
+int32_t FakeTheater::resets;
 
 TEST(TheaterPlaylistAccess, StepsWrapOrStopAndFindTheNearestTrack) {
   FacadeState state({1});
@@ -153,10 +163,10 @@ TEST(TheaterPlaylistAccess, StepsWrapOrStopAndFindTheNearestTrack) {
   EXPECT_EQ(p.GetEntryId(3), -1);
   EXPECT_EQ(p.GetEntryId(-1), -1);
 
-  EXPECT_TRUE(p.SetEntry(250));
+  EXPECT_TRUE(p.SetEntry(1));
   EXPECT_EQ(p.title, 2);
   EXPECT_FALSE(p.SetEntry(-1));
-  EXPECT_FALSE(p.SetEntry(400));  // title 4 is beyond the titles
+  EXPECT_FALSE(p.SetEntry(2));  // title 4 is beyond the titles
   EXPECT_EQ(p.title, 2);
 }
 
@@ -171,26 +181,35 @@ TEST(TheaterPlaylistAccess, NothingBuiltWithoutTheTheater) {
 
 TEST(TheaterTrackText, NameAndLineWithTheirMarks) {
   FacadeState state({1});
-  FakeTheater theater;
-  EXPECT_EQ(SoundTheaterFormatTrackName(0, 5), state.TextOf(805));
-  FakeTheater::entry12 = 1;
-  EXPECT_EQ(SoundTheaterFormatTrackName(0, 5), state.TextOf(30603) + state.TextOf(805) + state.TextOf(30604));
-  FakeTheater::work = 900;
-  const std::string tail = state.TextOf(30603) + state.TextOf(805) + state.TextOf(30604);
-  const std::string name = SoundTheaterFormatTrackName(0, 5);
-  EXPECT_TRUE(name == state.TextOf(900) + " " + tail || name == state.TextOf(900) + "\xE3\x80\x80" + tail) << name;
-
-  FakeTheater::entry12 = 0;
-  EXPECT_EQ(SoundTheaterFormatTrackLine("abc", 4, 0, 5), "abc");  // the length counts one more
-  EXPECT_EQ(SoundTheaterFormatTrackLine("abc", 3, 0, 5), "abc" + state.TextOf(30612));
-  EXPECT_EQ(SoundTheaterFormatTrackLine("abcdef", 3, 0, 5), "abc" + state.TextOf(30612));
-  EXPECT_EQ(SoundTheaterFormatTrackLine("\xE3\x81\x82\xE3\x81\x84\xE3\x81\x86", 2, 0, 5),
-            "\xE3\x81\x82\xE3\x81\x84" + state.TextOf(30612));
-  FakeTheater::entry12 = 1;
-  EXPECT_EQ(SoundTheaterFormatTrackLine("abcdef", 2, 0, 5), "ab" + state.TextOf(30612) + state.TextOf(30604));
-  const std::string longLine(5000, 'x');
-  EXPECT_EQ(SoundTheaterFormatTrackLine(longLine.c_str(), 4000, 0, 5).substr(0, 1024),
-            std::string(1023, 'x') + state.TextOf(30612).substr(0, 1));
+  {
+    FakeTheater theater;
+    EXPECT_EQ(SoundTheaterFormatTrackName(0, 5), state.TextOf(805));
+  }
+  {
+    FakeTheater theater(1);
+    EXPECT_EQ(SoundTheaterFormatTrackName(0, 5), state.TextOf(30603) + state.TextOf(805) + state.TextOf(30604));
+  }
+  {
+    FakeTheater theater(1, 900);
+    const std::string tail = state.TextOf(30603) + state.TextOf(805) + state.TextOf(30604);
+    const std::string name = SoundTheaterFormatTrackName(0, 5);
+    EXPECT_TRUE(name == state.TextOf(900) + " " + tail || name == state.TextOf(900) + "\xE3\x80\x80" + tail) << name;
+  }
+  {
+    FakeTheater plain;
+    EXPECT_EQ(SoundTheaterFormatTrackLine("abc", 4, 0, 5), "abc");  // the length counts one more
+    EXPECT_EQ(SoundTheaterFormatTrackLine("abc", 3, 0, 5), "abc" + state.TextOf(30612));
+    EXPECT_EQ(SoundTheaterFormatTrackLine("abcdef", 3, 0, 5), "abc" + state.TextOf(30612));
+    EXPECT_EQ(SoundTheaterFormatTrackLine("\xE3\x81\x82\xE3\x81\x84\xE3\x81\x86", 2, 0, 5),
+              "\xE3\x81\x82\xE3\x81\x84" + state.TextOf(30612));
+  }
+  {
+    FakeTheater quoted(1);
+    EXPECT_EQ(SoundTheaterFormatTrackLine("abcdef", 2, 0, 5), "ab" + state.TextOf(30612) + state.TextOf(30604));
+    const std::string longLine(5000, 'x');
+    EXPECT_EQ(SoundTheaterFormatTrackLine(longLine.c_str(), 4000, 0, 5).substr(0, 1024),
+              std::string(1023, 'x') + state.TextOf(30612).substr(0, 1));
+  }
   EXPECT_EQ(SoundTheaterFormatTrackLine(nullptr, 3, 0, 5), "");
 }
 

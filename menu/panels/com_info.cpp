@@ -122,7 +122,7 @@ std::string ItemAttributeLabel(const std::string& label, int language) {
 // ---- CMenuObjComInfo ----
 
 CMenuObjComInfo::CMenuObjComInfo(CMenuObjManager* manager)
-    : CMenuObjBase(manager), font_(std::make_unique<CFontString>()) {
+    : CMenuObjBase(manager), titleFont_(std::make_unique<CFontString>()), font_(std::make_unique<CFontString>()) {
   InfoList().Join();
 }
 
@@ -138,9 +138,8 @@ void CMenuObjComInfo::BeginTransition() {
 
 void CMenuObjComInfo::Draw() {
   CMenuObjBase::Draw();
-  CFontString plain;
-  TitleStyle(&plain);
-  Put(this, 1000, title, &plain);
+  TitleStyle(titleFont_.get());
+  Put(this, 1000, title, titleFont_.get());
   Put(this, 1100, body, font_.get());
 }
 

@@ -29,6 +29,7 @@ class CMenuObjComInfo : public CMenuObjBase {
   std::string body;
 
  private:
+  std::unique_ptr<CFontString> titleFont_;  // styled again each frame
   std::unique_ptr<CFontString> font_;
 };
 

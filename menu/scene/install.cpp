@@ -106,6 +106,13 @@ void CMenuObjTimedMessageBox::Reset() {
 }
 
 bool CMenuObjTimedMessageBox::Input() {
+  // Unanswered at zero: the box closes with answer 0 (its owner reads a
+  // refusal), giving the focus back on the next frame like an answer.
+  if (!closing && result == 0 && Remaining(Now()) == 0) {
+    expired = true;
+    closing = true;
+    return false;
+  }
   CMenuObjMessageBox::Input();
   return false;
 }

@@ -1,8 +1,7 @@
 // The install screen (root menu 26), the empty template menu object and the
 // timed yes/no box. There is nothing to install: the screen finishes on its
 // second input frame. The timed box shows the whole seconds left on sprite
-// 1001 and marks itself expired at zero; its owner reads the box's result
-// and the expired flag.
+// 1001; unanswered at zero it marks itself expired and closes with answer 0.
 #pragma once
 #include <cstdint>
 

@@ -91,6 +91,15 @@ TEST_F(InstallTest, TimedBoxCountsWholeSecondsAndExpiresOnlyUnanswered) {
   box->Reset();
   EXPECT_FALSE(box->expired);
   EXPECT_FALSE(box->Input()) << "never finishes by input";
+  // Unanswered at zero, its input closes it with answer 0.
+  gTicks = 100000;
+  box->Show();
+  box->result = 0;
+  gTicks += 20000;
+  EXPECT_FALSE(box->Input());
+  EXPECT_TRUE(box->expired);
+  EXPECT_TRUE(box->closing);
+  EXPECT_EQ(box->result, 0);
   SetMenuClock({});
 }
 

@@ -138,7 +138,11 @@ void SteamAPI_UnregisterCallback(CCallbackBase* callback) {
   std::erase_if(R().registrations, [&](const Registration& r) { return r.callback == callback; });
 }
 
-bool ISteamUser::BLoggedOn() { return true; }
+namespace {
+std::atomic<bool> gLoggedOn{true};
+}  // namespace
+
+bool ISteamUser::BLoggedOn() { return gLoggedOn.load(std::memory_order_relaxed); }
 bool ISteamUtils::IsSteamInBigPictureMode() { return false; }
 uint32_t ISteamUtils::GetAppID() { return platform::steam::kStandInAppId; }
 
@@ -146,6 +150,7 @@ ISteamUser* SteamUser() { return &gUser; }
 ISteamUtils* SteamUtils() { return &gUtils; }
 
 namespace platform::steam {
+void SetSteamLoggedOn(bool on) { gLoggedOn.store(on, std::memory_order_relaxed); }
 uint64_t SteamCallbackRuns() { return gCallbackRuns.load(std::memory_order_relaxed); }
 
 SteamAPICall_t NewCallHandle() {

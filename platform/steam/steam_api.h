@@ -51,4 +51,6 @@ uint64_t SteamCallbackRuns();
 // Queues a callback record for the next SteamAPI_RunCallbacks (for tests:
 // the client would raise it).
 void RaiseSteamCallback(int id, const void* data, size_t size);
+// Tests: the user logs off (false) or on again; BLoggedOn answers it.
+void SetSteamLoggedOn(bool on);
 }  // namespace platform::steam

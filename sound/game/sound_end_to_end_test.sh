@@ -496,6 +496,54 @@ assert 600 <= len(voiced) * 100 <= 1100 and span <= len(voiced) + 2, "voice in %
 print("talkvoice: voice for %d ms from %d ms" % (len(voiced) * 100, voiced[0] * 1000 // 48000))
 PY
 
+# The sound theater (scene 14), opened by the demo script THEATER
+# (boot_sound_theater once the title has come up), under an input script on
+# the keyboard: Return plays the first row (the demo music "MUS_DEMO_A", 220
+# and 330 Hz) while the scene holds the game paused, Escape later leaves.
+# The log shows the list loaded with its seven tracks, the browsing start
+# and the track playing with the pause flag set; the capture holds the music while the
+# scene is open and none after the leave. With the list damaged the load is
+# refused once with its reason, the header shows text 30433 twice, Escape
+# still closes the scene and the game runs on.
+printf '240 hold 2 key Return\n480 hold 2 key Escape\n' >"$tmp/theater.input"
+game_args="--accept-agreement --run-script THEATER --input-script $tmp/theater.input"
+run theater "$tmp/demo" 14 SDL_AUDIODRIVER=dummy KW_SOUND_CAPTURE="$tmp/theater.wav" KW_SOUND_SINK_CHANNELS=8
+game_args=
+grep -q "^zandu: sound theater: menu/SoundTheater.dat loaded, 7 tracks$" "$tmp/theater.err" ||
+  fail "theater: the list was not loaded: $(grep "sound theater" "$tmp/theater.err")"
+grep -q '^zandu: sound theater: browsing entry 0, 2 rows, header "Music Field themes"$' "$tmp/theater.err" ||
+  fail "theater: the browsing line: $(grep "sound theater: browsing" "$tmp/theater.err")"
+grep -q '^zandu: sound theater: track 101 plays, pause flag 1$' "$tmp/theater.err" ||
+  fail "theater: the play line: $(grep "sound theater: track" "$tmp/theater.err")"
+grep -q "^zandu: menu scene 14 closed" "$tmp/theater.err" || fail "theater: the scene did not close on Escape"
+[ -f "$tmp/theater.wav" ] || fail "theater: no capture"
+[ -f "$tmp/theater.wav" ] && PYTHONDONTWRITEBYTECODE=1 PYTHONPATH=$here python3 - "$tmp/theater.wav" <<'PY' || fail "theater: the capture does not hold the music while the scene is open"
+import sys
+from capture_levels import W, Capture
+cap = Capture(sys.argv[1])
+assert cap.live, "silent capture"
+windows = list(range(0, cap.frames - W, W))
+music = [at for at in windows if cap.level(at, 220) > 0.01 and cap.level(at, 330) > 0.01]
+assert music, "no demo music in %d ms" % (cap.frames * 1000 // 48000)
+# Played from the Return to the Escape (240 frames, 4 s), then none to the end.
+span = len(music) * 100
+assert 2000 <= span <= 6000, "music for %d ms" % span
+after = [at for at in windows if at > music[-1]]
+assert len(after) >= 10, "only %d windows after the music" % len(after)
+print("theater: music for %d ms from %d ms, silent for %d ms after" % (span, music[0] * 1000 // 48000, len(after) * 100))
+PY
+mkdir -p "$tmp/badtheater"
+"$demodata" --damage=soundtheater "$tmp/badtheater/Data64" >/dev/null || fail "demodata --damage=soundtheater failed"
+printf '240 hold 2 key Escape\n' >"$tmp/badtheater.input"
+game_args="--accept-agreement --run-script THEATER --input-script $tmp/badtheater.input"
+run badtheater "$tmp/badtheater" 8 SDL_AUDIODRIVER=dummy
+game_args=
+[ "$(grep -c '^zandu: sound theater: menu/SoundTheater.dat refused: not a "KZRSTDF" list image' "$tmp/badtheater.err")" = 1 ] ||
+  fail "badtheater: the damaged list was not named once: $(grep "sound theater" "$tmp/badtheater.err")"
+grep -q '^zandu: sound theater: browsing entry -1, 0 rows, header "??? ???"$' "$tmp/badtheater.err" ||
+  fail "badtheater: the browsing line: $(grep "sound theater: browsing" "$tmp/badtheater.err")"
+grep -q "^zandu: menu scene 14 closed" "$tmp/badtheater.err" || fail "badtheater: Escape did not close the scene"
+
 if [ $failures -ne 0 ]; then
   echo "$failures failure(s)"
   exit 1

@@ -7,9 +7,12 @@
 
 #include "base/bytes.h"
 #include "tools/dds_writer.h"
+#include "tools/demo_config_menus.h"
 #include "tools/demo_model.h"
+#include "tools/demo_book_menus.h"
 #include "tools/demo_strategy_shop_menus.h"
 #include "tools/demo_system_menus.h"
+#include "tools/demo_theater_menus.h"
 #include "tools/menu_layout_writer.h"
 #include "tools/texture_block_writer.h"
 
@@ -123,6 +126,9 @@ Bytes DemoMenuLayoutFile(bool damaged) {
   AddBattleMenuSets(&desc);
   AddStrategyShopMenuSets(&desc);
   AddCampMenuSets(&desc);
+  AddConfigMenuSets(&desc);
+  AddTheaterMenuSets(&desc);
+  AddBookMenuSets(&desc);
   Bytes file = WriteMenuLayout(desc);
   // The first set's first sprite record follows the header, the class
   // header and the set's child records (152 bytes, padded to 16): its

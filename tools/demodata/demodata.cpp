@@ -10,7 +10,8 @@
 //               packs (BOK_C000.dat ...); the battle's unit packs
 //               (BTL_BOK_C000_DEF.dat ..., BTL_ENEMY_0200.dat ...).
 //   menu.svo    FameData.bin, WorldData.bin, SynopsisData.bin and
-//               BattleBookData.bin (demo_menu_tables.h), CookData.bin.
+//               BattleBookData.bin (demo_menu_tables.h), CookData.bin,
+//               SoundTheater.dat the sound theater's list.
 //   item.svo    item.dat and itemsort.dat, the demo item table.
 //   map.svo     titletex.dat the boot logos' pictures (demo_boot.h).
 //   btl.svo     the battle data pack, the resident effect data and the
@@ -64,6 +65,7 @@
 #include "tools/demo_model.h"
 #include "tools/demo_motion.h"
 #include "tools/fps4_writer.h"
+#include "tools/demo_book_data.h"
 #include "tools/demo_menu_tables.h"
 #include "tools/menu_table_writer.h"
 #include "tools/packed_writer.h"
@@ -77,6 +79,7 @@
 #include "gfx/render/frame/feature_programs.h"
 #include "tools/sound_setup_writer.h"
 #include "tools/sound_check_script_writer.h"
+#include "tools/sound_theater_writer.h"
 #include "tools/sound_writer.h"
 #include "tools/stream_bank_writer.h"
 #include "tools/stream_pack_writer.h"
@@ -595,7 +598,8 @@ int main(int argc, char** argv) {
   // than the pack holds), btlstage (the demo battle's stage file is cut
   // short), trailtex (the leader's battle model lacks its sword trail's
   // texture), worlddata (menu/WorldData.bin claims more places than it
-  // holds).
+  // holds), soundtheater (menu/SoundTheater.dat's list image has a broken
+  // magic).
   // --is14=FOLDER adds "snd/SPEECH.KRS", the Siren14 reference speech at
   // 32000 bit/s from that reference folder, as an "IS14" image.
   static const char kUsage[] =
@@ -603,12 +607,20 @@ int main(int argc, char** argv) {
       "  writes the demo data archives the game mounts into FOLDER\n"
       "  --damage=KIND    one damaged file: archive, dds, texblock, shaders, syspack, motion,\n"
       "                   config3d, itemsort, streambank, strconfig, party, btlpack, btlfont, chatlist,\n"
-      "                   maplist, mappack, menupos, npcdat, mg2, btlstage, trailtex, gdt or worlddata\n"
+      "                   maplist, mappack, menupos, npcdat, mg2, btlstage, trailtex, gdt, worlddata or\n"
+      "                   soundtheater\n"
       "  --is14=FOLDER    adds snd/SPEECH.KRS from the Siren14 reference folder\n"
+      "  --boards=BOARDS  writes only the 22 online boards' files, into BOARDS\n"
       "  --help           this text\n";
-  const tools::CommandLine line = tools::ParseCommandLine(argc, argv, {{"damage", true}, {"is14", true}});
+  const tools::CommandLine line =
+      tools::ParseCommandLine(argc, argv, {{"damage", true}, {"is14", true}, {"boards", true}});
   if (std::optional<int> status = tools::AnswerCommandLine(line, "demodata", kUsage, 1, 1)) return *status;
   const std::string damage = line.Value("damage"), is14 = line.Value("is14");
+  if (!line.Value("boards").empty()) {
+    if (tools::WriteDemoBoards(line.Value("boards"))) return 0;
+    std::fprintf(stderr, "demodata: the board files could not be written into %s\n", line.Value("boards").c_str());
+    return 1;
+  }
   const std::vector<std::string>& rest = line.positional;
   gDamage = damage;
   tools::Bytes speech;
@@ -761,6 +773,12 @@ int main(int argc, char** argv) {
       entries.push_back(Entry("WorldData.bin", tools::DemoWorldData(gDamage == "worlddata")));
       entries.push_back(Entry("SynopsisData.bin", tools::DemoSynopsisData()));
       entries.push_back(Entry("BattleBookData.bin", tools::DemoBattleBookData()));
+      // The sound theater's list (--damage=soundtheater: the list image's
+      // magic is broken).
+      tools::SoundTheaterListDesc theater = tools::DemoSoundTheaterList();
+      if (gDamage == "soundtheater") theater.magic = "KZRSTDX";
+      entries.push_back(Entry("SoundTheater.dat", tools::WriteSoundTheaterPack(tools::WriteSoundTheaterList(theater),
+                                                                               tools::DemoSoundTheaterStrings())));
     }
     if (std::string(name) == "UI")
       entries.push_back(Entry("MenuPos.bin", tools::demodata::DemoMenuLayoutFile(gDamage == "menupos")));
@@ -884,7 +902,9 @@ int main(int argc, char** argv) {
                              std::pair<const char*, ScriptWriter>{"SHOP", tools::WriteShopScript},
                              std::pair<const char*, ScriptWriter>{"GRADESHOP", tools::WriteGradeShopScript},
                              std::pair<const char*, ScriptWriter>{"CAMPCOOK", tools::WriteCampCookScript},
-                             std::pair<const char*, ScriptWriter>{"CAMPMENU", tools::WriteCampMenuScript}}) {
+                             std::pair<const char*, ScriptWriter>{"CAMPMENU", tools::WriteCampMenuScript},
+                             std::pair<const char*, ScriptWriter>{"BOOKMENU", tools::WriteBookMenuScript},
+                             std::pair<const char*, ScriptWriter>{"THEATER", tools::WriteSoundTheaterScript}}) {
     base::Result<tools::Bytes> pokerScript = write();
     const std::string path = folder + "/script/" + name + ".so";
     if (!pokerScript.ok() || !MakeFolder(folder + "/script") || !tools::WriteFileBytes(path, *pokerScript)) {

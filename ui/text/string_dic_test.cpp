@@ -4,6 +4,7 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "engine/file/file_test_util.h"
 #include "platform/steam/steam_apps.h"
@@ -118,6 +119,23 @@ TEST(StringDicTest, AnImageAddsOneEntryPerHostCall) {
   EXPECT_STREQ(dic.GetText(1, 1), "one");
   EXPECT_STREQ(dic.GetText(3, 0), "san");
   EXPECT_STREQ(dic.GetText(2, 0), "");
+}
+
+TEST(StringDicTest, ImagesPastTheCalculationBufferLoadWithoutAScriptError) {
+  // Each row's host call leaves its result behind unless the row drops it:
+  // past 512 rows the calculation buffer would overflow.
+  for (uint32_t rows : {511u, 512u, 513u, 2000u}) {
+    std::vector<tools::DictionaryRow> table;
+    for (uint32_t id = 0; id < rows; ++id) table.push_back({id, "j", "text " + std::to_string(id)});
+    auto image = tools::WriteStringDictionary(table);
+    ASSERT_TRUE(image.ok()) << image.error().what;
+    CStringDic dic;
+    testing::internal::CaptureStdout();
+    ASSERT_TRUE(dic.RunImage(image->data(), image->size()).ok());
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "") << rows << " rows";
+    EXPECT_EQ(dic.EntryCount(), rows);
+    EXPECT_EQ(std::string(dic.GetText(rows - 1, 1)), "text " + std::to_string(rows - 1));
+  }
 }
 
 TEST(StringDicTest, TextPointersOutsideTheImageDataBecomeEmptyTexts) {

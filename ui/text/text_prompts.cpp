@@ -144,23 +144,31 @@ int32_t GetActionBindingCode(int32_t action) {
   return set->bindings[size_t(action)].code;
 }
 
-std::vector<std::string> ExpandPromptTag(std::string_view tag) {
+PromptTags ExpandPromptTags(std::string_view tag) {
+  PromptTags out;
+  auto one = [&out](std::string_view t) {
+    out.tags[0].assign(t);
+    out.count = 1;
+    return out;
+  };
   const tx::Group* group = tx::FindGroup(tag);
-  if (tag == "RTN" && !IsMenuPromptContext()) return {"VXmousemove"};
-  if (group == nullptr) return {std::string(tag)};
-  auto entries = [group] {
-    return std::vector<std::string>(group->entries.begin(), group->entries.begin() + group->count);
+  if (tag == "RTN" && !IsMenuPromptContext()) return one("VXmousemove");
+  if (group == nullptr) return one(tag);
+  auto entries = [group, &out] {
+    for (int i = 0; i < group->count; ++i) out.tags[size_t(i)].assign(group->entries[size_t(i)]);
+    out.count = size_t(group->count);
+    return out;
   };
   const int32_t kind = tx::PromptDeviceKind();
   if (kind == kInputDeviceMouse || kind == kInputDeviceKeyboard) return entries();
   if ((tag != "MVNR" && tag != "LBN") || (kind != kInputDeviceXInputPad && kind != kInputDeviceDirectInputPad)) {
-    return {std::string(tag)};
+    return one(tag);
   }
   std::array<bool, 4> found{};
   const std::array<int32_t, 4> pad =
       kind == kInputDeviceXInputPad ? std::array<int32_t, 4>{5, 7, 4, 6} : std::array<int32_t, 4>{13, 15, 12, 14};
   for (int i = 0; i < group->count; ++i) {
-    std::string entry = group->entries[size_t(i)];
+    std::string_view entry = group->entries[size_t(i)];
     for (const auto& t : tx::kMoveTranslations) {
       if (entry == t.from) {
         entry = t.to;
@@ -170,8 +178,13 @@ std::vector<std::string> ExpandPromptTag(std::string_view tag) {
     const int32_t code = GetActionBindingCode(GetPromptTagAction(entry, 0));
     for (size_t k = 0; k < 4; ++k) found[k] = found[k] || code == pad[k];
   }
-  if (found[0] && found[1] && found[2] && found[3]) return {std::string(tag)};
+  if (found[0] && found[1] && found[2] && found[3]) return one(tag);
   return entries();
+}
+
+std::vector<std::string> ExpandPromptTag(std::string_view tag) {
+  const PromptTags tags = ExpandPromptTags(tag);
+  return std::vector<std::string>(tags.begin(), tags.end());
 }
 
 PromptGlyph GetPromptGlyph(std::string_view tag, int32_t index, int32_t context) {
@@ -182,7 +195,7 @@ PromptGlyph GetPromptGlyph(std::string_view tag, int32_t index, int32_t context)
     if (rest.substr(0, 1) == "P") return GetDirectInputGlyph(rest.substr(1));
     return GetPadGlyph(rest, 0);
   }
-  const std::vector<std::string> expansion = ExpandPromptTag(tag);
+  const PromptTags expansion = ExpandPromptTags(tag);
   if (index < 0 || size_t(index) >= expansion.size()) return {};
   const std::string& t = expansion[size_t(index)];
   if (t.substr(0, 2) == "VX") return GetPromptGlyph(t, 0, context);

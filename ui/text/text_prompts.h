@@ -4,6 +4,8 @@
 // of an action. Nothing is kept between calls: every call reads the device,
 // its bindings, the system flags and the menu focus afresh.
 #pragma once
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -11,7 +13,19 @@
 
 #include "ui/text/prompt_glyph.h"
 
-// The tags drawn for the tag, in drawing order; never empty.
+// The tags drawn for a tag, in drawing order (one to four; never empty),
+// held in place: a text laid out every frame asks for them without an
+// allocation (tags of up to 15 bytes).
+struct PromptTags {
+  std::array<std::string, 4> tags;
+  size_t count = 0;
+  const std::string* begin() const { return tags.data(); }
+  const std::string* end() const { return tags.data() + count; }
+  size_t size() const { return count; }
+  const std::string& operator[](size_t i) const { return tags[i]; }
+};
+PromptTags ExpandPromptTags(std::string_view tag);
+// The same as a list.
 std::vector<std::string> ExpandPromptTag(std::string_view tag);
 // The glyph of element `index` of the tag's expansion (the empty glyph when
 // there is no such element).

@@ -82,9 +82,13 @@ uw::AgreementLines uw::SplitAgreementLines(std::string_view text) {
 }
 
 std::string uw::FormatAgreementHelp(std::string_view pattern, const std::array<std::string_view, 4>& args) {
+  return FormatTextTemplate(pattern, args, kAgreementHelpMax);
+}
+
+std::string uw::FormatTextTemplate(std::string_view pattern, std::span<const std::string_view> args, size_t maximum) {
   std::string out;
   size_t used = 0;
-  for (size_t i = 0; i < pattern.size() && out.size() < kAgreementHelpMax; ++i) {
+  for (size_t i = 0; i < pattern.size() && out.size() <= maximum; ++i) {
     const char c = pattern[i];
     if (c == '%' && i + 1 < pattern.size()) {
       const char next = pattern[i + 1];
@@ -101,7 +105,12 @@ std::string uw::FormatAgreementHelp(std::string_view pattern, const std::array<s
     }
     out += c;
   }
-  if (out.size() > kAgreementHelpMax) out.resize(kAgreementHelpMax);
+  if (out.size() > maximum) {
+    // Back over the continuation bytes of the character the cut falls in.
+    size_t cut = maximum;
+    while (cut > 0 && (static_cast<uint8_t>(out[cut]) & 0xC0) == 0x80) --cut;
+    out.resize(cut);
+  }
   return out;
 }
 

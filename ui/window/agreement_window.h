@@ -15,6 +15,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -42,6 +43,12 @@ AgreementLines SplitAgreementLines(std::string_view text);
 // and "%%" gives "%"; everything else (other conversions, further "%s") is
 // copied as it stands. The result is cut to 255 bytes.
 std::string FormatAgreementHelp(std::string_view pattern, const std::array<std::string_view, 4>& args);
+// The same rule for any data template and any number of arguments: each
+// "%s" takes the next argument while there is one, "%%" gives "%", the rest
+// is copied. The result is cut to `maximum` bytes on a character boundary,
+// so that valid UTF-8 in gives valid UTF-8 out.
+std::string FormatTextTemplate(std::string_view pattern, std::span<const std::string_view> args,
+                               size_t maximum = kAgreementHelpMax);
 
 // The three process-wide lists (titles of the agreement, of the privacy
 // policy, help templates) and whether they have been filled.

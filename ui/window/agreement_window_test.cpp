@@ -50,6 +50,25 @@ TEST(AgreementHelpTest, SubstitutesAtMostFourStrings) {
   EXPECT_EQ(uw::FormatAgreementHelp(std::string(400, 'y') + "%s", args).size(), 255u);
 }
 
+TEST(TextTemplateTest, TakesItsArgumentsInTurnAndCutsOnACharacterBoundary) {
+  const std::string_view one[] = {"Walk"};
+  EXPECT_EQ(uw::FormatTextTemplate("Press a key for %s.", one), "Press a key for Walk.");
+  const std::string_view two[] = {"Guard", "Battle"};
+  EXPECT_EQ(uw::FormatTextTemplate("%s (%s) is not bound: %s %d%%", two), "Guard (Battle) is not bound: %s %d%");
+  EXPECT_EQ(uw::FormatTextTemplate("%s", {}), "%s");
+  // A three-byte character across byte 255 is dropped whole.
+  const std::string kana = "\xE3\x81\x82";  // one character, three bytes
+  std::string longText(254, 'a');
+  longText += kana + kana;
+  const std::string_view arg[] = {longText};
+  const std::string cut = uw::FormatTextTemplate("%s", arg);
+  EXPECT_EQ(cut, std::string(254, 'a'));
+  longText = std::string(252, 'a') + kana + kana;
+  const std::string_view arg2[] = {longText};
+  EXPECT_EQ(uw::FormatTextTemplate("%s", arg2), std::string(252, 'a') + kana);
+  EXPECT_EQ(uw::FormatTextTemplate(std::string(100, 'b') + kana, {}, 101), std::string(100, 'b'));
+}
+
 class AgreementWindowTest : public window_test::TextFixture {
  protected:
   void SetUp() override {

@@ -95,6 +95,8 @@ class LeaderBoardHandle : public LeaderBoardHandleBase {
   const char* GetUserName() const override { return entry_ ? entry_->name.c_str() : ""; }
   int32_t GetDetail() const override { return -1; }
   int32_t GetScore() const override { return entry_ ? entry_->entry.m_nScore : 0; }
+  // The listed player's 64-bit platform id.
+  uint64_t GetUserId() const { return entry_ ? entry_->entry.m_steamIDUser.ConvertToUint64() : 0; }
 
  private:
   const CSteamLeaderboards::Entry* entry_;

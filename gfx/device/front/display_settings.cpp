@@ -260,11 +260,26 @@ void SetDisplayResetPending(bool value) {
 bool IsPostAntialiasSuppressed() { return gPostAntialiasSuppressed; }
 void SetPostAntialiasSuppressed(bool value) { gPostAntialiasSuppressed = value; }
 
+void SetDisplayResolution(int32_t width, int32_t height, int32_t windowMode) {
+  DisplaySettings& ds = GetDisplaySettings();
+  ds.resX = width;
+  ds.resY = height;
+  ds.windowMode = windowMode;
+  SetDisplayModeChanged(true);
+}
+
 void GetDisplayModeList(IDirect3DDevice9Wrapper* device, std::vector<uint64_t>* list) {
   if (!device || !list) return;
   std::vector<uint64_t> all;
   device->GetResolutionList(&all);
-  for (uint64_t entry : all) {
+  ListDisplayResolutions(all, list);
+}
+
+void ListDisplayResolutions(const std::vector<uint64_t>& sizes, std::vector<uint64_t>* list) {
+  if (!list) return;
+  for (size_t i = 0; i < sizes.size(); ++i) {
+    const uint64_t entry = sizes[i];
+    if (i > 0 && sizes[i - 1] == entry) continue;
     uint32_t w = static_cast<uint32_t>(entry);
     uint32_t h = static_cast<uint32_t>(entry >> 32);
     if ((w >= 800 && h >= 600) || (w >= 600 && h >= 800)) list->push_back(entry);

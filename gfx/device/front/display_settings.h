@@ -68,9 +68,18 @@ void SetDisplayResetPending(bool value);
 bool IsPostAntialiasSuppressed();
 void SetPostAntialiasSuppressed(bool value);
 
+// Stores the display size and window mode in the record and marks the
+// display mode changed: the renderer resets the device to them before its
+// next frame.
+void SetDisplayResolution(int32_t width, int32_t height, int32_t windowMode);
+
 // The device's distinct display sizes (width in the low 32 bits, height in
 // the high), without those smaller than 800 x 600 in both orientations.
 void GetDisplayModeList(IDirect3DDevice9Wrapper* device, std::vector<uint64_t>* list);
+// The same rule on a list of sizes: equal neighbours merged, then the sizes
+// below 800 x 600 that are not at least 600 x 800 dropped; appended to
+// `list` in their order.
+void ListDisplayResolutions(const std::vector<uint64_t>& sizes, std::vector<uint64_t>* list);
 
 namespace gfx::device {
 // The largest display side: the largest texture the device can make.

@@ -245,6 +245,26 @@ TEST(DisplaySettings, ModeFlags) {
   EXPECT_FALSE(IsDisplayModeChanged());
   EXPECT_TRUE(IsDisplayResetPending());
   SetDisplayResetPending(false);
+  // A new size and mode go into the record and mark the mode changed.
+  const DisplaySettings before = GetDisplaySettings();
+  SetDisplayResolution(1024, 768, 2);
+  EXPECT_EQ(GetDisplaySettings().resX, 1024);
+  EXPECT_EQ(GetDisplaySettings().resY, 768);
+  EXPECT_EQ(GetDisplaySettings().windowMode, 2);
+  EXPECT_EQ(GetDisplaySettings().vsync, before.vsync);
+  EXPECT_TRUE(IsDisplayModeChanged());
+  SetDisplayModeChanged(false);
+  GetDisplaySettings() = before;
+}
+
+TEST(DisplaySettings, ResolutionListMergesNeighboursAndDropsSmallSizes) {
+  auto size = [](uint64_t w, uint64_t h) { return w | (h << 32); };
+  const std::vector<uint64_t> sizes = {size(640, 480),  size(800, 600),  size(800, 600), size(600, 800),
+                                       size(599, 1000), size(1000, 599), size(800, 600), size(1920, 1080)};
+  std::vector<uint64_t> list = {size(1, 1)};
+  ListDisplayResolutions(sizes, &list);
+  EXPECT_EQ(list,
+            (std::vector<uint64_t>{size(1, 1), size(800, 600), size(600, 800), size(800, 600), size(1920, 1080)}));
 }
 
 }  // namespace

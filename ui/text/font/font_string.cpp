@@ -100,7 +100,7 @@ void CFontString::MeasurePromptGroups() {
     ParseTagArgs(text_, i + 1);
     if (fields_.empty()) continue;
     float group = 0;
-    for (const std::string& tag : ExpandPromptTag(fields_[0])) {
+    for (const std::string& tag : ExpandPromptTags(fields_[0])) {
       const PromptGlyph glyph = GetPromptGlyph(tag, 0, promptContext);
       group += charSpacing + (glyph.height != 0 ? glyphWidth * glyph.width / glyph.height : 0.0f);
     }
@@ -193,7 +193,7 @@ int32_t CFontString::Layout(CFontSpr* items, int32_t capacity) {
         } else if (byte == 0x06) {
           const std::string tag = fields_.empty() ? std::string() : fields_[0];
           const float before = penX;
-          for (const std::string& t : ExpandPromptTag(tag)) {
+          for (const std::string& t : ExpandPromptTags(tag)) {
             if (CFontSpr* s = at(h)) {
               std::array<uint32_t, 4> white;
               for (size_t k = 0; k < 4; ++k) white[k] = (colorsNow[k] & 0xFF000000u) | 0x00FFFFFFu;
@@ -308,12 +308,14 @@ void CFontString::SetText(const char* text) {
   }
   const int32_t counted = Layout(nullptr, 0) + 1;
   itemCapacity_ = std::max(EstimateItemCount(text), counted);
-  // Every member has its initializer: the items need no zeroing first. A
-  // text that fits the items of an earlier one reuses them, so that texts
-  // set again every frame allocate nothing.
+  // Every member has its initializer: fresh items need no zeroing first. A
+  // buffer big enough is kept (texts set again every frame then allocate
+  // nothing) and its items start over from their initializers.
   if (itemCapacity_ > itemsAllocated_) {
     items_ = std::make_unique_for_overwrite<CFontSpr[]>(size_t(itemCapacity_));
     itemsAllocated_ = itemCapacity_;
+  } else {
+    std::fill_n(items_.get(), size_t(itemCapacity_), CFontSpr{});
   }
   const int32_t h = Layout(items_.get(), itemCapacity_);
   CFontSpr& end = items_[size_t(h)];

@@ -236,6 +236,59 @@ TEST_F(FontTextTest, ItemsNeverOutgrowTheirArray) {
   EXPECT_EQ(CountKind(longArgs, kSprChar), 1);
 }
 
+// A text set again keeps its item buffer when the new text fits, and every
+// item starts over: the items read as on an object that never held the
+// longer, coloured, annotated and revealed text before.
+TEST_F(FontTextTest, TextSetAgainLaysOutAsOnAFreshObject) {
+  const char* before = "\x03(4)ABC\x0D(2,\xE3\x81\x82)\x01(0,40)XZ\x06(ST1)ap\x06(ST2)";
+  const char* after = "pa\x03(0)1";
+  auto configure = [](CFontString& t) {  // as a sprite text sets its style each time
+    t.colors = {0xFF404040u, 0xFF404040u, 0xFF404040u, 0xFF404040u};
+    t.glyphWidth = t.glyphHeight = 60;
+    t.rubyBand = false;
+    t.fadeIn = true;
+    t.revealWait = 2;
+  };
+  CFontString reused;
+  configure(reused);
+  reused.rubyBand = true;
+  reused.SetText(before);
+  for (int i = 0; i < 6; ++i) reused.ApplyAlign();
+  const CFontSpr* buffer = reused.Items();
+  configure(reused);
+  reused.SetText(after);
+  EXPECT_EQ(reused.Items(), buffer);  // nothing allocated for the shorter text
+  CFontString fresh;
+  configure(fresh);
+  fresh.SetText(after);
+  for (int step = 0; step < 3; ++step) {
+    ASSERT_EQ(reused.GetItemCount(), fresh.GetItemCount());
+    for (int32_t i = 0; i < fresh.GetItemCount(); ++i) {
+      const CFontSpr& a = reused.Items()[i];
+      const CFontSpr& b = fresh.Items()[i];
+      SCOPED_TRACE(testing::Message() << "step " << step << " item " << i);
+      EXPECT_EQ(a.kind, b.kind);
+      EXPECT_EQ(a.code, b.code);
+      EXPECT_EQ(a.colors, b.colors);
+      EXPECT_EQ(a.tag, b.tag);
+      EXPECT_EQ(a.rubyBase, b.rubyBase);
+      EXPECT_EQ(a.cell, b.cell);
+      EXPECT_EQ(a.texture, b.texture);
+      EXPECT_EQ(a.wait, b.wait);
+      EXPECT_FLOAT_EQ(a.fade, b.fade);
+      EXPECT_FLOAT_EQ(a.x, b.x);
+      EXPECT_FLOAT_EQ(a.width, b.width);
+      EXPECT_FLOAT_EQ(a.height, b.height);
+      EXPECT_FLOAT_EQ(a.quad.x, b.quad.x);
+      EXPECT_FLOAT_EQ(a.quad.width, b.quad.width);
+      EXPECT_EQ(a.quad.colors, b.quad.colors);
+    }
+    EXPECT_EQ(reused.revealIndex, fresh.revealIndex);
+    reused.ApplyAlign();
+    fresh.ApplyAlign();
+  }
+}
+
 std::vector<int32_t> RevealSteps(CFontString& t, int steps) {
   std::vector<int32_t> shown;
   for (int i = 0; i < steps; ++i) {
