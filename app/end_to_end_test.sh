@@ -111,6 +111,9 @@
 #  31. the grade shop opened by GRADESHOP after the load screen: a bonus
 #      bought from a cleared save's grade points and carried over (see
 #      there).
+#  32. the demo map's person talked to four times by NPCTALK as the map's
+#      talk handler does it: its three lines in turn, the last again, each
+#      drawn whole in its talk window (see there).
 # Each run has its own user data folder: the demo and damaged runs read a
 # display settings file (800 x 600 windowed, no multisampling) from it. The demo run presents every frame
 # the draw thread draws, through the swap chain.
@@ -270,7 +273,7 @@ grep -q "^zandu: renderer start-up: feature renderers, system pack, custom scree
 grep -q "^zandu: system pack slots 137, ramp values 36, feature programs missing 0$" "$tmp/demo.err" ||
   fail "demo: the system pack did not fill every slot, or a feature program was missing"
 # The menu start-up read the dictionary, the icon textures and font row 0.
-grep -q "^zandu: string dictionary language/string_dic_ENG.so: 104 entries$" "$tmp/demo.err" ||
+grep -q "^zandu: string dictionary language/string_dic_ENG.so: 107 entries$" "$tmp/demo.err" ||
   fail "demo: the English dictionary and its entry count were not told"
 [ "$(grep -c "^zandu: icon texture sim:/UI/.*\.txm loaded$" "$tmp/demo.err")" = 3 ] ||
   fail "demo: the three icon textures were not loaded"
@@ -633,7 +636,7 @@ write_settings text
 wait_for="^zandu: string dictionary sim:"
 run text "$tmp/text" 2
 wait_for=
-grep -q "^zandu: string dictionary sim:/string/string_dic.so: 104 entries$" "$tmp/text.err" ||
+grep -q "^zandu: string dictionary sim:/string/string_dic.so: 107 entries$" "$tmp/text.err" ||
   fail "text: the fallback dictionary was not read"
 [ "$(grep -c "^zandu: glyph map UI/FontTex00.vfn: glyph count does not fit the file at offset 8$" "$tmp/text.err")" = 1 ] ||
   fail "text: the damaged glyph map was not named once with its reason"
@@ -761,7 +764,7 @@ mkdir -p "$tmp/chatlist"
 "$demodata" "$tmp/chatlist/Data64" --damage=chatlist >/dev/null || fail "demodata --damage=chatlist failed"
 write_settings chatlist
 # A new game on the first map with the skit button held: nothing to offer.
-wait_for="^zandu: end script dmap00$" linger=1
+wait_for="^zandu: npc: symbol 1 placed (DEMO_WOLF)$" linger=1
 run chatlist "$tmp/chatlist" 1 --accept-agreement --new-game --start-skit-at 1
 wait_for= linger=
 [ "$(grep -c "^zandu: skit list refused: " "$tmp/chatlist.err")" = 1 ] ||
@@ -770,7 +773,7 @@ grep -q "^zandu: skit list refused: chat/chat.dat: condition sets outside their 
   "$tmp/chatlist.err" || fail "chatlist: the file, the reason and the offset were not named"
 grep -q "^zandu: skit .*: boot" "$tmp/chatlist.err" && fail "chatlist: a skit was played"
 grep -q "^zandu: skit offer" "$tmp/chatlist.err" && fail "chatlist: a skit was offered"
-grep -q "^zandu: end script dmap00$" "$tmp/chatlist.err" || fail "chatlist: the game did not reach the first map"
+grep -q "^zandu: npc: symbol 1 placed (DEMO_WOLF)$" "$tmp/chatlist.err" || fail "chatlist: the game did not reach the first map"
 [ -n "$steps" ] && [ "$steps" -ge 1 ] || fail "chatlist: the game did not run on"
 end_case
 
@@ -839,7 +842,7 @@ grep -q "^zandu: game flow start (mode 1)" "$tmp/card2.err" || fail "card2: the 
 grep -q "^zandu: end script startup$" "$tmp/card2.err" || fail "card2: the loaded game's start-up program did not run"
 # A slot whose "Scenario" block names the demo map (the first save with the
 # map name at byte 64 of the block rewritten): loaded, the start-up program
-# changes to the saved map, whose program runs to its end.
+# changes to the saved map, whose program places its people.
 # demo_map_slot SAVE OUT [WEATHER]: the save file SAVE with its "Scenario"
 # block naming the demo map (at byte 64) and, when given, the weather (at
 # byte 96), written to OUT.
@@ -868,12 +871,12 @@ PY
 cp -r "$tmp/user-card" "$tmp/user-cardmap"
 mkdir -p "$(remote cardmap)"
 demo_map_slot "$tmp/save0.first" "$(remote cardmap)/KWSaveData0_00" || fail "cardmap: the save file could not be rewritten"
-wait_for="^zandu: end script dmap00$"
+wait_for="^zandu: npc: symbol 1 placed (DEMO_WOLF)$"
 run cardmap "$tmp/demo" 1 --memory-card load:0 --accept-agreement
 wait_for=
 grep -q "^zandu: game flow start (mode 1)" "$tmp/cardmap.err" || fail "cardmap: the game flow did not start after the load"
 grep -q "^zandu: end script startup$" "$tmp/cardmap.err" || fail "cardmap: the start-up program did not end"
-grep -q "^zandu: end script dmap00$" "$tmp/cardmap.err" || fail "cardmap: the saved demo map was not reached"
+grep -q "^zandu: npc: symbol 1 placed (DEMO_WOLF)$" "$tmp/cardmap.err" || fail "cardmap: the saved demo map was not reached"
 grep -q "failed changemap" "$tmp/cardmap.err" && fail "cardmap: $(grep -m1 "failed changemap" "$tmp/cardmap.err")"
 cp -r "$tmp/user-card2" "$tmp/user-card3"
 save0="$(remote card3)/KWSaveData0_00"
@@ -1582,16 +1585,17 @@ fontless=$(grep -oE "^zandu: battle: (unit 900[45] down|end, result 0)$" "$tmp/t
 end_case
 
 # 18. The game flow: a new game from the title runs the start-up program, which
-# changes to the demo map; the demo map's program waits on two suspends and
-# ends.
+# changes to the demo map; the demo map's program waits on two suspends,
+# places its person and its wolf symbol, sets its sign and runs on.
 mkdir -p "$tmp/newgame"
 cp -r "$tmp/demo/Data64" "$tmp/newgame/Data64"
 write_settings newgame
-wait_for="^zandu: end script dmap00$"
+wait_for="^zandu: npc: symbol 1 placed (DEMO_WOLF)$"
 run newgame "$tmp/newgame" 1 --accept-agreement --new-game
 wait_for=
 grep -q "^zandu: end script startup$" "$tmp/newgame.err" || fail "newgame: the start-up program did not end"
-grep -q "^zandu: end script dmap00$" "$tmp/newgame.err" || fail "newgame: the demo map's program did not run to its end"
+grep -q "^zandu: npc: person 1000 placed (DEMO_PERSON)$" "$tmp/newgame.err" || fail "newgame: the demo map's person was not placed"
+grep -q "^zandu: end script dmap00$" "$tmp/newgame.err" && fail "newgame: the demo map's program ended"
 grep -q "failed changemap" "$tmp/newgame.err" && fail "newgame: $(grep -m1 "failed changemap" "$tmp/newgame.err")"
 grep -q "^zandu: npc/" "$tmp/newgame.err" && fail "newgame: $(grep -m1 "^zandu: npc/" "$tmp/newgame.err")"
 # The NPC task ran in (nearly) every work step since the NPC system
@@ -1602,12 +1606,16 @@ read -r npc_live npc_areas npc_runs npc_steps <<<"${npc_line:-x x 0 0}"
 if [ "$npc_live $npc_areas" != "2 8" ] || [ "$npc_runs" -lt 1 ] || [ $((npc_steps - npc_runs)) -gt 3 ]; then
   fail "newgame: NPC line '${npc_line}' (expected two NPCs, eight AI areas, task runs within 3 of the steps)"
 fi
+# The wolf is an encounter symbol, the person a talk target; the scopes
+# are the person's talk scope and the sign.
+grep -q "^zandu: encounter symbols 1, talk targets 1, scopes 2$" "$tmp/newgame.err" ||
+  fail "newgame: '$(grep "^zandu: encounter symbols" "$tmp/newgame.err")' (expected the wolf, the person and the sign)"
 # A first start from the boot to the first map: the title entered on its
 # map, its script asking for consent, the confirm aid's presses accepting
 # the agreement and the privacy policy, the title idle on "titletitle" with
 # flag 19, New Game chosen (the aid) and the game flow into the demo map.
 write_settings titleflow
-wait_for="^zandu: end script dmap00$"
+wait_for="^zandu: npc: symbol 1 placed (DEMO_WOLF)$"
 run titleflow "$tmp/newgame" 1 --confirm-every 45 --new-game
 wait_for=
 python3 - "$tmp/titleflow.err" <<'PY' || fail "titleflow: the title did not lead from the consent to the first map"
@@ -1615,7 +1623,7 @@ import sys
 lines = [l.rstrip("\n") for l in open(sys.argv[1], errors="replace")]
 need = ["zandu: title: started", "zandu: title: end-user agreement shown", "zandu: title: end-user agreement accepted",
         "zandu: title: idle on titletitle with consent given, flag 19 on", "zandu: title: New Game chosen by the aid",
-        "zandu: game flow start (mode 0)", "zandu: end script startup", "zandu: end script dmap00"]
+        "zandu: game flow start (mode 0)", "zandu: end script startup", "zandu: npc: symbol 1 placed (DEMO_WOLF)"]
 at = [next((i for i, l in enumerate(lines) if l.startswith(n)), -1) for n in need]
 assert -1 not in at, "missing: %s" % [n for n, i in zip(need, at) if i < 0]
 assert at == sorted(at), "out of order: %s" % at
@@ -1629,27 +1637,30 @@ end_case
 # its first row, New Game, which the script reports as the title's choice,
 # and the game flow runs into the demo map.
 write_settings titlemenu
-wait_for="^zandu: end script dmap00$"
+wait_for="^zandu: npc: symbol 1 placed (DEMO_WOLF)$"
 run titlemenu "$tmp/demo" 1 --accept-agreement --confirm-every 45
 wait_for=
-menu_order=$(grep -oE "^zandu: (title: idle on titletitle|title: New Game chosen by the aid|game flow start \(mode 0\)|end script dmap00)" \
+menu_order=$(grep -oE "^zandu: (title: idle on titletitle|title: New Game chosen by the aid|game flow start \(mode 0\)|npc: symbol 1 placed \(DEMO_WOLF\))" \
   "$tmp/titlemenu.err" | sed 's/^zandu: //' | tr '\n' '|')
-[ "$menu_order" = "title: idle on titletitle|game flow start (mode 0)|end script dmap00|" ] ||
+[ "$menu_order" = "title: idle on titletitle|game flow start (mode 0)|npc: symbol 1 placed (DEMO_WOLF)|" ] ||
   fail "titlemenu: '$menu_order' (expected the title idle, then New Game from its menu into the demo map)"
 end_case
 
 # A damaged "npc/npc.dat" (its NPC list's rows past the list): named once
 # with its reason; the demo map is entered without people and its program
-# ends.
+# runs on past them: it sets the sign (one scope, no talk target, no
+# symbol at the end).
 mkdir -p "$tmp/npcdat"
 "$demodata" "$tmp/npcdat/Data64" --damage=npcdat >/dev/null || fail "demodata --damage=npcdat failed"
 write_settings npcdat
-wait_for="^zandu: end script dmap00$"
+wait_for="^zandu: npc/npc.dat entry 0: row table" linger=2
 run npcdat "$tmp/npcdat" 1 --accept-agreement --new-game
-wait_for=
+wait_for= linger=
 [ "$(grep -c "^zandu: npc/npc.dat entry 0: row table" "$tmp/npcdat.err")" = 1 ] ||
   fail "npcdat: the damaged NPC list was not named once: $(grep "npc" "$tmp/npcdat.err")"
-grep -q "^zandu: end script dmap00$" "$tmp/npcdat.err" || fail "npcdat: the demo map's program did not run to its end"
+grep -q "^zandu: npc: .* placed" "$tmp/npcdat.err" && fail "npcdat: $(grep -m1 "^zandu: npc: .* placed" "$tmp/npcdat.err")"
+grep -q "^zandu: encounter symbols 0, talk targets 0, scopes 1$" "$tmp/npcdat.err" ||
+  fail "npcdat: '$(grep "^zandu: encounter symbols" "$tmp/npcdat.err")' (expected the demo map's sign alone)"
 end_case
 
 mkdir -p "$tmp/maplist"
@@ -1660,7 +1671,7 @@ run maplist "$tmp/maplist" 1 --accept-agreement --new-game
 wait_for=
 [ "$(grep -c "^zandu: map/maplist.dat: row table" "$tmp/maplist.err")" = 1 ] ||
   fail "maplist: the damaged map list was not named once: $(grep "maplist" "$tmp/maplist.err")"
-grep -q "^zandu: end script dmap00$" "$tmp/maplist.err" && fail "maplist: a map was entered without a map list"
+grep -q "^zandu: npc: .* placed" "$tmp/maplist.err" && fail "maplist: a map was entered without a map list"
 [ -n "$steps" ] && [ "$steps" -ge 1 ] || fail "maplist: the game did not run on"
 end_case
 
@@ -1733,7 +1744,7 @@ end_case
 mkdir -p "$tmp/badmap"
 "$demodata" "$tmp/badmap/Data64" --damage=mappack >/dev/null || fail "demodata --damage=mappack failed"
 write_settings badmap
-wait_for="^zandu: end script dmap00$"
+wait_for="^zandu: npc: symbol 1 placed (DEMO_WOLF)$"
 run badmap "$tmp/badmap" 1 --accept-agreement --new-game
 wait_for=
 [ "$(grep -c "^zandu: map pack refused" "$tmp/badmap.err")" = 1 ] ||
@@ -1894,16 +1905,16 @@ done
 # (its first answer: Japanese voices), the title shows the agreement and the
 # aid accepts it, the title is idle on its map with flag 19, New Game is
 # chosen (the aid) and the game flow runs into the demo map.
-with_logos=1 wait_for="^zandu: end script dmap00$"
+with_logos=1 wait_for="^zandu: npc: symbol 1 placed (DEMO_WOLF)$"
 run boot "$tmp/demo" 1 --confirm-every 45 --new-game --draw-log 1 100000 "$tmp/boot-draws.txt"
 with_logos= wait_for=
 grep -q "^zandu: boot: logo pictures loaded (5 textures)$" "$tmp/boot.err" ||
   fail "boot: the logo pictures were not loaded: $(grep -m1 "logo pictures" "$tmp/boot.err")"
-order=$(grep -oE "^zandu: (boot: logos over|boot: voice language 0|boot: title|title: end-user agreement (shown|accepted)|title: idle on titletitle with consent given, flag 19 on|title: New Game chosen by the aid|game flow start \(mode 0\)|end script dmap00)" \
+order=$(grep -oE "^zandu: (boot: logos over|boot: voice language 0|boot: title|title: end-user agreement (shown|accepted)|title: idle on titletitle with consent given, flag 19 on|title: New Game chosen by the aid|game flow start \(mode 0\)|npc: symbol 1 placed \(DEMO_WOLF\))" \
   "$tmp/boot.err" | sed 's/^zandu: //' | tr '\n' '|')
 want_order="boot: logos over|boot: voice language 0|boot: title|title: end-user agreement shown|"
 want_order="${want_order}title: end-user agreement accepted|title: idle on titletitle with consent given, flag 19 on|"
-want_order="${want_order}title: New Game chosen by the aid|game flow start (mode 0)|end script dmap00|"
+want_order="${want_order}title: New Game chosen by the aid|game flow start (mode 0)|npc: symbol 1 placed (DEMO_WOLF)|"
 [ "$order" = "$want_order" ] || fail "boot: the boot's lines were '$order' (expected '$want_order')"
 # The first draw of each logged frame, while it is a logo quad (a strip of 4
 # corners, plain or on a logo picture), in a row with repeats folded.
@@ -1997,7 +2008,7 @@ env_lines=$(grep "^zandu: environment of dmap00 " "$tmp/envmap.err" | sort -u)
 cp -r "$tmp/user-card" "$tmp/user-envrain"
 mkdir -p "$(remote envrain)"
 demo_map_slot "$tmp/save0.first" "$(remote envrain)/KWSaveData0_00" rain || fail "envrain: the save file could not be rewritten"
-wait_for="^zandu: end script dmap00$"
+wait_for="^zandu: npc: symbol 1 placed (DEMO_WOLF)$"
 run envrain "$tmp/demo" 1 --memory-card load:0 --accept-agreement
 wait_for=
 env_lines=$(grep "^zandu: environment of dmap00 " "$tmp/envrain.err" | sort -u)
@@ -2221,6 +2232,62 @@ graded=$(grep "^zandu: grade shop: " "$tmp/menugrade.err" | tr '\n' ';')
 [ "$graded" = "zandu: grade shop: 100 grade remaining;zandu: grade shop: carry-over done;" ] ||
   fail "menugrade: the grade shop lines '$graded' (expected 100 grade remaining, the carry-over done)"
 grep -q "^zandu: menu scene 4 closed: flags 3 0, 9 0" "$tmp/menugrade.err" || fail "menugrade: the grade shop scene did not close"
+end_case
+
+# 32. Talking to the demo map's person: "--run-script NPCTALK" on a new game
+# waits for the person (1000) and talks to it four times as the map's talk
+# handler does: the conversation started (order 4), the line its talk would
+# choose (channel 7, simulated) and then chooses (channel 6), that text in
+# talk window 21 spoken by the person, the window held until the confirm
+# aid's presses close it, the conversation ended, and the real talk count
+# read back. The person's one group of three lines is said in turn and its
+# last line again: 50101, 50102, 50103, 50103. The draw log shows the name
+# "Villager" (8 glyphs, 48 indices) and each line drawn whole, in order:
+# 23, 25 and 13 glyphs (138, 150 and 78 indices). At the end the wolf is an
+# encounter symbol, the person a talk target, and the scopes are its talk
+# scope and the sign. (No player character stands on the map yet: the
+# examine action is not pressed here.)
+write_settings npctalk
+wait_for="^zandu: run script NPCTALK: ended$"
+run npctalk "$tmp/demo" 1 --accept-agreement --new-game --run-script NPCTALK --confirm-every 45 \
+  --draw-log 1 100000 "$tmp/npctalk-draws.txt"
+wait_for=
+got=$(sed -n 's/^zandu: run script NPCTALK: \(.*\)$/\1/p' "$tmp/npctalk.err")
+python3 - "$got" <<'PY' || fail "npctalk: the talks were
+$got"
+import sys
+lines = sys.argv[1].splitlines()
+want = ["is_npc(1000) -> 1"]
+for k, text in enumerate([50101, 50102, 50103, 50103], 1):
+    want += ["order_npc_command(4, *) -> 1", "get_npc_param(1000, 7) -> %d" % text,
+             "get_npc_param(1000, 6) -> %d" % text, "get_string(%d) -> *" % text,
+             "message_window(21, 0, 4, 0, 0, 1000, *) -> 0", "is_window(21) -> 1", "is_window(21) -> 0",
+             "order_npc_command(4, *) -> 1", "get_npc_param(1000, 5) -> %d" % k]
+want.append("ended")
+at = 0
+for w in want:
+    head, _, tail = w.partition("*")
+    while at < len(lines) and not (lines[at].startswith(head) and lines[at].endswith(tail)):
+        at += 1
+    assert at < len(lines), "missing, or out of order: " + w
+    at += 1
+PY
+python3 - "$tmp/npctalk-draws.txt" <<'PY' || fail "npctalk: the person's lines in its talk window"
+import re, sys
+names, whole = 0, []
+for l in open(sys.argv[1], errors="replace"):
+    m = re.match(r"frame (\d+) draw \d+ indexed count (\d+) .* tex0 volume ", l)
+    if not m:
+        continue
+    if m[2] == "48":
+        names += 1
+    elif m[2] in ("138", "150", "78") and (not whole or whole[-1] != m[2]):
+        whole.append(m[2])
+assert names > 0, "the name was not drawn"
+assert whole == ["138", "150", "78"], whole
+PY
+grep -q "^zandu: encounter symbols 1, talk targets 1, scopes 2$" "$tmp/npctalk.err" ||
+  fail "npctalk: '$(grep "^zandu: encounter symbols" "$tmp/npctalk.err")' (expected the wolf, the person and the sign)"
 end_case
 
 echo "$((cases - failed_cases)) passed, $failed_cases failed"

@@ -16,6 +16,7 @@
 #include "field/npc/npc_pool.h"
 #include "field/npc/npc_record.h"
 #include "field/npc/npc_script_channels.h"
+#include "field/npc/npc_talk.h"
 #include "field/npc/npc_tasks.h"
 #include "field/npc/standby_enemy.h"
 #include "field/object/enemy_files.h"
@@ -38,6 +39,7 @@ using script::commands::IntResult;
 using script::commands::PointerArg;
 using script::commands::Readable;
 using script::commands::TextArg;
+using script::commands::TextResult;
 using script::commands::UIntResult;
 
 CharaHandle PersonChara(int32_t person) { return FirstLiveChara(person); }
@@ -235,16 +237,17 @@ uint64_t NoEffect(ScriptCall*) { return 0; }
 
 // ---- file data ------------------------------------------------------------------
 
-// What get_npc_file_data reads: a number, or a text of the file (its
-// address); `found` false for a missing row or an unlisted selector.
+// What get_npc_file_data reads: a number, or a text of the file; `found`
+// false for a missing row or an unlisted selector.
 struct FileValue {
   bool found = false;
   uint64_t value = 0;
+  const char* text = nullptr;
 };
-FileValue Number(int64_t v) { return {true, uint64_t(v)}; }
+FileValue Number(int64_t v) { return {true, uint64_t(v), nullptr}; }
 template <typename File>
 FileValue TextOf(const File& f, uint64_t offset) {
-  return {true, offset ? reinterpret_cast<uintptr_t>(f.GetString(offset)) : 0};
+  return {true, 0, offset ? f.GetString(offset) : nullptr};
 }
 
 FileValue PersonEntryValue(const NpcDataFile& f, FieldRow e, int32_t selector) {
@@ -406,7 +409,10 @@ uint64_t GetNpcFileData(ScriptCall* c) {
   if (out == 0) return 1;
   uint8_t* p = script::commands::Writable(c, out, 8);
   if (p == nullptr) return 0;
-  std::memcpy(p, &v.value, 8);
+  // A text goes out as a copy the caller may read: the file's own bytes go
+  // with the file when the map changes.
+  const uint64_t value = v.text != nullptr ? TextResult(c, v.text) : v.value;
+  std::memcpy(p, &value, 8);
   return 1;
 }
 
@@ -474,7 +480,10 @@ uint64_t GetNpcString(ScriptCall* c) {
   const NpcHandle npc = PersonNpc(c);
   const int32_t slot = IntArg(c, 1);
   if (npc == 0 || (slot != 1 && slot != 2)) return 0;
-  return reinterpret_cast<uintptr_t>(NpcGetString(npc, slot));
+  // A copy the caller may read, as for every text result: the message
+  // file's bytes go when the map changes.
+  const char* text = NpcGetString(npc, slot);
+  return text != nullptr ? TextResult(c, text) : 0;
 }
 
 // ---- order blocks -----------------------------------------------------------------
@@ -610,6 +619,13 @@ uint64_t ScriptOrderNpcCommand(ScriptCall* c) {
       return 0;
     }
     case 3: ResetPersonSaveBlock(); return 0;
+    case 4: {
+      // {int32 person, int32 on}: a conversation started or ended.
+      const uint8_t* b = Readable(c, block, 8);
+      const NpcHandle npc = b ? BlockNpc(b) : 0;
+      if (npc == 0) return 0;
+      return BoolResult(BlockI32(b, 4) != 0 ? NpcBeginConversation(npc) : NpcEndConversation(npc));
+    }
     case 5: return OrderPath(c, block);
     case 6: return OrderMoveArea(c, block);
     default: return 0;

@@ -8,6 +8,7 @@
 #include "field/map/scope.h"
 #include "field/map/weather.h"
 #include "field/npc/npc_chase_goals.h"
+#include "field/npc/npc_conversation.h"
 #include "field/npc/npc_facing.h"
 #include "field/npc/npc_goal_ops.h"
 #include "field/npc/npc_move_goals.h"
@@ -112,7 +113,7 @@ bool NpcBeginConversation(NpcHandle npc) {
   if (r->ai.mode == 0) return NpcRequestFsmState(npc, kStateConversation, false, true);
   if (!r->ai.brain) return false;
   r->ai.brain->RemoveAllSubgoals();
-  return r->ai.brain->AddSubgoal(std::make_unique<NpcGoalStay>(npc));
+  return r->ai.brain->AddSubgoal(CreateNpcGoalByType(kGoalTypeConversation, npc));
 }
 
 bool NpcEndConversation(NpcHandle npc) {
@@ -266,6 +267,7 @@ bool NpcOnRingHit(NpcHandle npc) {
   }
   r->ring.typeWord = reaction;
   NpcClearRingRecord(npc);
+  StartRingReaction(npc, reaction);
   if (reaction == 1 && !NpcTestFlag(npc, 1019)) return false;
   if (!r->ai.brain) return false;
   r->ai.brain->RemoveAllSubgoals();
