@@ -55,8 +55,8 @@ uint64_t Spy(ScriptCall* c) {
   if (name == "set_scope_circle") {
     float at[3] = {};
     if (const uint8_t* p = At(c, 1, 12)) std::memcpy(at, p, 12);
-    call += std::to_string(IntArg(c, 0)) + ",(" + std::to_string(int(at[0])) + "," + std::to_string(int(at[1])) +
-            "," + std::to_string(int(at[2])) + ")," + std::to_string(IntArg(c, 2));
+    call += std::to_string(IntArg(c, 0)) + ",(" + std::to_string(int(at[0])) + "," + std::to_string(int(at[1])) + "," +
+            std::to_string(int(at[2])) + ")," + std::to_string(IntArg(c, 2));
   }
   if (name == "order_npc_command") {
     const uint8_t* b = At(c, 1, 8);
