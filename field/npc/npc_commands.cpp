@@ -9,6 +9,7 @@
 
 #include "base/bytes.h"
 #include "engine/sysflag.h"
+#include "field/map/field_system.h"
 #include "field/map/scenario.h"
 #include "field/npc/ai_area.h"
 #include "field/npc/npc_create.h"
@@ -575,6 +576,32 @@ bool EnvReady(int which) {
 
 }  // namespace
 
+namespace {
+
+int32_t (*gFieldArea)() = nullptr;
+
+// On the world map: an enemy entry of the player's field area has a
+// variant whose story range holds the story progress.
+bool FieldAreaHasEnemies() {
+  const EnemyDataFile& f = GetEnemyDataFile();
+  if (!GetSystemFlag(kFlagWorldMap) || gFieldArea == nullptr || !f.IsReady()) return false;
+  const int32_t area = gFieldArea();
+  const int32_t first = f.FindIndexA(area), count = f.FindIndexB(area);
+  if (first < 0 || count <= 0) return false;
+  const uint32_t progress = uint32_t(GetStoryValue());
+  for (int32_t i = first; i < first + count; ++i)
+    for (int32_t j = 0;; ++j) {
+      const FieldRow v = f.GetSubEntry(i, j);
+      if (!v) break;
+      if (v.U32(0) <= progress && progress <= v.U32(4)) return true;
+    }
+  return false;
+}
+
+}  // namespace
+
+void SetNpcFieldAreaQuery(int32_t (*fieldArea)()) { gFieldArea = fieldArea; }
+
 uint64_t ScriptNpcEnv(ScriptCall* c) {
   const int32_t selector = IntArg(c, 0);
   // 8-13 ask whether a ready file is busy (search points before treasure
@@ -595,6 +622,7 @@ uint64_t ScriptNpcEnv(ScriptCall* c) {
     case 14: return BoolResult(GetNpcSwitch(3));
     case 24: return BoolResult(GetNpcSwitch(4));
     case 25: return BoolResult(GetNpcSwitch(5));
+    case 32: return BoolResult(FieldAreaHasEnemies());
     default: return 0;
   }
 }

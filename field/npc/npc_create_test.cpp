@@ -16,6 +16,7 @@
 
 #include "engine/memory.h"
 #include "field/map/scenario.h"
+#include "field/map/script_context.h"
 #include "field/map/symbol_encounter.h"
 #include "field/npc/npc_channels.h"
 #include "field/npc/npc_commands.h"
@@ -368,6 +369,46 @@ TEST_F(NpcCreate, TalkChannelsAndTheConversationOrder) {
   EXPECT_EQ(Call(830, {4, Ptr(off)}), 0u);
   EXPECT_EQ(Call(830, {4, Ptr(nobody)}), 0u);
   EXPECT_EQ(Call(830, {4, 0}), 0u);
+}
+
+}  // namespace
+
+namespace {
+
+int32_t gArea = 5;
+
+// get_npc_env 32 on the world map: an entry of the player's field area with
+// a variant for the story progress.
+TEST_F(NpcCreate, WorldMapAreaEnemies) {
+  auto variant = [](uint32_t from, uint32_t to) {
+    tools::EnemyVariantDesc v;
+    v.model = "SYM";
+    v.from = from, v.to = to;
+    return v;
+  };
+  ASSERT_TRUE(Take(GetEnemyDataFile(), tools::WriteEnemyData({{1, "A", 5, {variant(10, 20)}},
+                                                              {2, "B", 5, {variant(90, 99), variant(30, 40)}},
+                                                              {3, "C", 6, {variant(0, 99)}}},
+                                                             {}, {})));
+  GetEnemyDataFile().BuildAreaIndex();
+  EXPECT_EQ(Call(818, {32}), 0u) << "no area query";
+  SetNpcFieldAreaQuery([] { return gArea; });
+  const struct {
+    bool worldMap;
+    int32_t area;
+    uint32_t progress;
+    uint64_t result;
+  } cases[] = {{false, 5, 15, 0}, {true, 5, 15, 1}, {true, 5, 25, 0},
+               {true, 5, 35, 1},  {true, 7, 50, 0}, {true, 6, 50, 1}};
+  for (const auto& k : cases) {
+    SetSystemFlagForce(kFlagWorldMap, k.worldMap ? 1 : 0);
+    gArea = k.area;
+    std::memcpy(ScenarioGlobalArea(), &k.progress, 4);
+    EXPECT_EQ(Call(818, {32}), k.result) << k.worldMap << " " << k.area << " " << k.progress;
+  }
+  SetNpcFieldAreaQuery(nullptr);
+  const uint32_t zero = 0;
+  std::memcpy(ScenarioGlobalArea(), &zero, 4);
 }
 
 }  // namespace
