@@ -8,8 +8,8 @@
 #include "field/npc/npc_ops.h"
 #include "field/npc/npc_pool.h"
 #include "field/npc/npc_record.h"
+#include "field/npc/npc_talk.h"
 #include "field/object/chara_pack_effect.h"
-#include "field/object/effect_objects.h"
 #include "field/object/scene_objects.h"
 #include "gfx/model/chara_object.h"
 #include "gfx/model/chara_ops.h"
@@ -27,15 +27,6 @@ CharaObject* CharaOf(NpcHandle npc) {
 
 // The bones an attached effect stands on: over the head, else the root.
 constexpr uint32_t kHeadEffectBone = 4118, kHeadEffectFallbackBone = 4096;
-
-// The NPC's attached effect goes (marked as being released first).
-void ReleaseEffect(NpcHandle npc) {
-  NpcRecord* r = NpcFind(npc);
-  if (r == nullptr || r->ring.effect == 0) return;
-  if (EffectObjectRecord* e = EffectObjectGet(r->ring.effect)) e->arg.flags |= kEffectFlagReleasing;
-  EffectObjectRelease(&r->ring.effect, false);
-  r->ring.effect = 0;
-}
 
 }  // namespace
 
@@ -56,7 +47,7 @@ int32_t NpcShowBalloon(NpcHandle npc, int32_t kind, uint32_t style, int32_t fram
   }
   int32_t id = wm.GetFreeBalloonId(0);
   if (id == -1 || !OpenBalloonForChara(&id, id, kind, style, frames, r->view.chara, nullptr)) return -1;
-  ReleaseEffect(npc);
+  NpcReleaseEffectObject(npc);
   return id;
 }
 
@@ -84,8 +75,7 @@ uint64_t NpcAttachEffect(NpcHandle npc, const char* name) {
   arg.matrix.m[3][2] = at.z;
   uint64_t effect = 0;
   if (!CreateEffectFromCharaPackMember(&effect, name, &arg)) return 0;
-  ReleaseEffect(npc);
-  r->ring.effect = effect;
+  NpcSetEffectObject(npc, effect);
   NpcCloseBalloon(npc);
   return effect;
 }
