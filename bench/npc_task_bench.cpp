@@ -202,7 +202,9 @@ void Take(AIFileBase& file, const tools::Bytes& bytes) {
 }
 
 void BM_CreateNpc64(benchmark::State& state) {
-  Ground g;  // the pools, the motion set and 128 NPCs standing about
+  Ground g;  // the pools and the motion set; its NPCs and characters go
+  ReleaseAllNpcs();
+  InitCharaPool();
   RegisterPersonScriptCommands();
   RegisterNpcScriptCommands();
   constexpr int kPlaced = 64;
