@@ -21,6 +21,7 @@
 #include "field/event/event_system.h"
 #include "field/map/field_system.h"
 #include "field/map/map_change.h"
+#include "field/map/scenario.h"
 #include "gfx/device/front/render_state.h"
 #include "gfx/device/queue/render_queue.h"
 #include "gfx/model/chara_model_set.h"
@@ -102,11 +103,12 @@ uint32_t Hash(const std::vector<uint8_t>& bytes) {
 }
 
 // Work thread, once the game data's start-up has loaded the character
-// tables (it resets the character system): registers the demo character
+// tables (it resets the character system) and the title's map is entered
+// (a map change releases every character): registers the demo character
 // pack and creates the character; a failure is logged once and the scene
 // goes on without it.
 void StartDemoChara() {
-  if (gCharaTried || GetChrRowCount() == 0) return;
+  if (gCharaTried || GetChrRowCount() == 0 || !GetSystemFlag(kFlagTitle) || IsMapChangePending()) return;
   gCharaTried = true;
   uint32_t size = 0;
   base::Result<void*> data = LoadFileWithReason(kCharaPackPath, &size, false, false);

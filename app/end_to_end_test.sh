@@ -74,7 +74,8 @@
 #  19. the demo map built from its map pack: its camera data's following
 #      camera becomes the field camera, no pack or mesh refused; and a
 #      damaged demo map pack named once with its reason while the game
-#      runs on;
+#      runs on; the party leader walking the demo map under an input
+#      script, followed by the camera, and paused by start (see there);
 #  20. menu scenes opened by the test aid: the install screen drawn and
 #      closed after its two input frames, the font test drawing its sample;
 #  21. the input script aid: the font test closed by a scripted press of
@@ -222,9 +223,10 @@ if [ "$defines" -lt 1 ] || [ "$scripts" -lt 1 ] || [ "$chara_runs" -lt 1 ] || [ 
   fail "demo: motion and character line '${chara_line}' (expected definitions and scripts, task runs within 3 of the steps)"
 fi
 # Game-data start-up registered the nine party members' packs; registering
-# a pack makes no character, and nothing else in this run makes one.
-grep -q "^zandu: party model packs 9 of 9, characters 0$" "$tmp/demo.err" ||
-  fail "demo: '$(grep "^zandu: party model packs" "$tmp/demo.err")' (expected the nine party packs registered, no character)"
+# a pack makes no character: the one character is the player, whom the
+# change to the title's map makes.
+grep -q "^zandu: party model packs 9 of 9, characters 1$" "$tmp/demo.err" ||
+  fail "demo: '$(grep "^zandu: party model packs" "$tmp/demo.err")' (expected the nine party packs registered, the title map's player alone)"
 # Game-data start-up started the window system: its two tasks ran in
 # (nearly) every work step since, and the 29 window models and the window
 # texture dictionary were loaded.
@@ -1227,8 +1229,8 @@ if [ -f "$tmp/battle-draws.txt" ]; then
   stage_frames=$(sed -n 's/^frame \([0-9]*\) draw [0-9]* .* tex0 2d 8x8$/\1/p' "$tmp/battle-draws.txt" | sort -u | wc -l)
   [ "$stage_frames" -ge 3 ] || fail "battle: the stage's ground drawn in $stage_frames logged frames (expected every one)"
 fi
-grep -q "^zandu: party model packs 9 of 9, characters 0$" "$tmp/battle.err" ||
-  fail "battle: '$(grep "^zandu: party model packs" "$tmp/battle.err")' (expected no character left, as without the battle)"
+grep -q "^zandu: party model packs 9 of 9, characters 1$" "$tmp/battle.err" ||
+  fail "battle: '$(grep "^zandu: party model packs" "$tmp/battle.err")' (expected the title map's player alone, as without the battle)"
 # The result screen after the victory: built from the tally's awards, passed
 # by the demo aid's Next presses, and its hand-out in the game data before
 # the tear-down. The two wolves (EMST 101: experience 3030, money 2020,
@@ -1662,9 +1664,11 @@ end_case
 # 4 x 4, its root mesh) and the sky map's dome (2 x 2) are placed at the
 # map's origin
 # through a view whose eye stands at the camera's eye offset (0, 250, -600)
-# from its focus, 80 above the followed point (the origin: no player stands
-# on the field yet), looking at that focus. A damaged pack is refused by
-# name once.
+# from its focus, 80 above the followed point (the player, whom the map
+# change places at the origin on the ground), looking at that focus; the
+# map under the player is the environment map and the preloader asks for
+# the neighbour "dmap01" that "map/mpv.dat" names there. A damaged pack is
+# refused by name once.
 mkdir -p "$tmp/fieldmap"
 cp -r "$tmp/demo/Data64" "$tmp/fieldmap/Data64"
 write_settings fieldmap
@@ -1718,7 +1722,82 @@ print("fieldmap: ground and prop in %d frames" % len(both))
 PY
 grep -q "map pack refused\|file is old version" "$tmp/fieldmap.err" &&
   fail "fieldmap: $(grep -m1 "map pack refused\|file is old version" "$tmp/fieldmap.err")"
+grep -q "^zandu: environment map dmap00$" "$tmp/fieldmap.err" ||
+  fail "fieldmap: the map under the player did not become the environment map"
+grep -q "^zandu: preloader list: dmap00 dmap01$" "$tmp/fieldmap.err" ||
+  fail "fieldmap: the preloader did not ask for the neighbour dmap01"
 [ -n "$steps" ] && [ "$steps" -ge 1 ] || fail "fieldmap: the game did not run on"
+end_case
+
+# The party leader walks the demo map: an input script on the first pad
+# (player one's device, as the key-binding file says) holds the stick half
+# left (a walk, 150 a second, along the camera's ground axes) from the
+# first frame and presses start every 150 frames from frame 300. The
+# leader's model (the demo texture, 4 x 4; its root mesh at its place)
+# stands on the ground (height 0) and goes along -x between logged frames,
+# each frame seen through the following camera: the eye 330 above the
+# ground and 600 behind, at the leader's x give or take the focus'
+# smoothing lag (at most 30 at this speed), looking along the camera's
+# axis. Start pauses the game ("pause on") and the leader stands still for
+# the logged frames of the pause; the next press ("pause off") lets it walk
+# on.
+mkdir -p "$tmp/fieldwalk"
+cp -r "$tmp/demo/Data64" "$tmp/fieldwalk/Data64"
+write_settings fieldwalk
+printf '[PlayerSettings]\r\nPlayer1 = 2\r\nPlayer2 = 1\r\n' >"$(keys_file fieldwalk)"
+{
+  echo "# The stick half left, held; start pressed every 150 frames."
+  echo "1 hold 100000 leftx -0.5"
+  for f in 300 450 600 750; do echo "$f hold 2 start"; done
+} >"$tmp/fieldwalk.input"
+wait_for="^zandu: input script: frame 750: start " linger=2
+run fieldwalk "$tmp/fieldwalk" 1 --accept-agreement --new-game --input-script "$tmp/fieldwalk.input" \
+  --draw-log 1 100000 "$tmp/fieldwalk-draws.txt"
+wait_for= linger=
+pauses=$(grep -oE "^zandu: pause (on|off)$" "$tmp/fieldwalk.err" | sed 's/^zandu: pause //' | tr '\n' ' ')
+[[ "$pauses" =~ "on off" ]] || fail "fieldwalk: the pause toggles '$pauses' (expected start to pause and resume)"
+python3 - "$tmp/fieldwalk-draws.txt" <<'PY' || fail "fieldwalk: the leader walking through the following camera's view"
+import math, re, sys
+views, leader = {}, {}
+for l in open(sys.argv[1], errors="replace"):
+    l = l.rstrip("\n")
+    m = re.fullmatch(r"frame (\d+) view eye \((.*)\) forward \((.*)\)", l)
+    if m:
+        views[int(m[1])] = ([float(v) for v in m[2].split(",")], [float(v) for v in m[3].split(",")])
+        continue
+    m = re.fullmatch(r"frame (\d+) place (\d+) origin \((.*)\)", l)
+    if m:
+        o = [float(v) for v in m[3].split(",")]
+        # The leader's root mesh: on the ground at z 0, left of the prop.
+        if abs(o[1]) <= 0.5 and abs(o[2]) <= 1.0 and o[0] < -150.0:
+            f = int(m[1])
+            leader[f] = min(leader.get(f, 0.0), o[0])
+frames = sorted(leader)
+assert len(frames) >= 6, "the leader drawn away from the prop in %d logged frames" % len(frames)
+d = [0.0, -250.0, 600.0]
+n = math.sqrt(sum(v * v for v in d))
+for f in frames:
+    eye, forward = views[f]
+    x = leader[f]
+    assert abs(eye[1] - 330.0) <= 0.5 and abs(eye[2] + 600.0) <= 0.5, (f, eye)
+    assert x - 1.0 <= eye[0] <= x + 31.0, ("the eye does not follow", f, x, eye)
+    assert max(abs(a - b / n) for a, b in zip(forward, d)) <= 0.005, (f, forward)
+# Walking: the leader goes left between logged frames; paused, it stands
+# for three logged frames or more, then walks on.
+steps = [leader[b] - leader[a] for a, b in zip(frames, frames[1:])]
+assert all(s <= 0.05 for s in steps), "the leader went back: %s" % steps
+runs, still = [], 0
+for s in steps:
+    if abs(s) <= 0.05:
+        still += 1
+    else:
+        runs.append(still)
+        still = 0
+assert sum(1 for s in steps if s < -1.0) >= 3, "the leader moved in %d logged frames" % sum(1 for s in steps if s < -1.0)
+assert any(r >= 3 for r in runs[1:]), "no pause of three logged frames between walks: %s" % runs
+print("fieldwalk: %d frames, from x %.1f to %.1f, still runs %s" % (len(frames), leader[frames[0]], leader[frames[-1]], runs))
+PY
+[ -n "$steps" ] && [ "$steps" -ge 1 ] || fail "fieldwalk: the game did not run on"
 end_case
 
 mkdir -p "$tmp/badmap"
@@ -1977,14 +2056,10 @@ environment_line() {
     "light DMAP00$tag.KZ5LITD, posteffect DMAP00$tag.KZ5PSTD, water DMAP00$tag.KZ5WTRD, sky DMAP00$tag.KZ5SKYD," \
     "sk2 DMAP00$tag.KZ5SK2D"
 }
-write_settings envmap
-wait_for="^zandu: field camera DmapFollow$" linger=1
-run envmap "$tmp/demo" 1 --accept-agreement --new-game --draw-log 1 100000 "$tmp/envmap-draws.txt"
-wait_for= linger=
-env_lines=$(grep "^zandu: environment of dmap00 " "$tmp/envmap.err" | sort -u)
+# The new game is case 19's run (the same command line).
+env_lines=$(grep "^zandu: environment of dmap00 " "$tmp/fieldmap.err" | sort -u)
 [ "$env_lines" = "$(environment_line default "")" ] ||
   fail "envmap: the demo map's environment '$env_lines' (expected its default records without a fade)"
-[ -n "$steps" ] && [ "$steps" -ge 1 ] || fail "envmap: the game did not run on"
 cp -r "$tmp/user-card" "$tmp/user-envrain"
 mkdir -p "$(remote envrain)"
 demo_map_slot "$tmp/save0.first" "$(remote envrain)/KWSaveData0_00" rain || fail "envrain: the save file could not be rewritten"

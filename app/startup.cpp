@@ -83,6 +83,7 @@
 #include "ui/text/text_hooks.h"
 #include "field/map/field_flow_hooks.h"
 #include "field/map/game_main.h"
+#include "field/map/light_area.h"
 #include "field/map/light_data.h"
 #include "field/map/map_work.h"
 #include "field/map/weather.h"
@@ -495,6 +496,10 @@ void InstallFieldFlowHooks() {
   flow.isNpcPackLoading = IsNpcPackLoading;
   // Party models: a member's refresh re-applies its registered characters.
   flow.applyPcModelToRegistered = ApplyPcModelToRegistered;
+  // The player character shows the party leader's field model and leaves
+  // footprints.
+  flow.applyLeaderModel = [](uint64_t chara) { SetModelPC(&chara, GetGameData().GetPartyTop(), 0); };
+  flow.addFootmarkChara = [](uint64_t chara) { AddFootmarkChara(chara); };
   // Of the old map's event teardown: the party-model registry, the detach
   // work, the shop label, the site name and the map environment overrides
   // end.
@@ -602,6 +607,11 @@ void InstallFieldFlowHooks() {
   main.stopAppealMotion = StopAppealMotion;
   main.openMenuScene = [](int32_t scene) { OpenMenuScene(scene); };
   main.tickPlayStatistics = [] { GetGameData().FrameTick(); };
+  // The synopses the story has reached are marked seen.
+  main.updateSynopsis = [] {
+    if (const CSynopsisData* synopsis = GetSynopsisData())
+      synopsis->UpdateFromProgress(ScenarioCounter(), [](int32_t id) { GetGameData().SetSynopsisSeen(id); });
+  };
   SetGameMainHooks(main);
 }
 
@@ -658,6 +668,9 @@ void InstallCharaHooks() {
     *out = CharaLightRecord{f[0], f[1], f[2], f[3], f[4], f[5]};
     return true;
   };
+  // The light area under a character: the map's light-area mesh keys its
+  // light entries.
+  h.mapLightArea = FindMapLightArea;
   h.findSlashSet = [](const char* name) -> const void* { return BTL::CKz5BtlFileSL::FindSet(name); };
   h.condition[7] = [](CharaHandle c, float p) { return WindowMouthCondition7(7, c, p); };
   h.condition[8] = [](CharaHandle c, float p) { return WindowMouthCondition8(8, c, p); };

@@ -25,6 +25,8 @@ struct FieldFlowHooks {
   // registered characters; applies the leader's model to the player.
   void (*applyPcModelToRegistered)(int32_t member) = nullptr;
   void (*applyLeaderModel)(uint64_t chara) = nullptr;
+  // Registers a character for footprints.
+  void (*addFootmarkChara)(uint64_t chara) = nullptr;
   // The teardown of the old map's events, objects and displays (map change
   // step 1, all of its calls but the field's own); effect objects are
   // released synchronously when asked (queue 1 nearly full).

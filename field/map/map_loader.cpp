@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 #include <limits>
+#include <string>
 
 #include "engine/file/load_file.h"
 #include "engine/sysflag.h"
@@ -66,6 +67,18 @@ bool Flag(int f) { return GetSystemFlag(f); }
 
 void KeepCached(const char* const* names, int32_t count) { KeepOnlyCachedMaps(names, count, false); }
 bool RequestCached(const char* name, bool* started) { return LoadCachedMap(-1, name, false, false, started); }
+
+// The maps the loader keeps near the player, named in the log when the
+// list changes.
+void LogLoaderList(const MapLoaderList& list) {
+  static std::string logged;
+  std::string names;
+  for (const MapLoaderEntry& e : list.entries)
+    if (!Empty(e)) names += (names.empty() ? "" : " ") + std::string(e.name);
+  if (names == logged) return;
+  logged = names;
+  DebugPrintf("preloader list: %s\n", names.empty() ? "(empty)" : names.c_str());
+}
 
 void TaskWorkMapLoader(TaskHandle) { MapLoaderFrame(); }
 }  // namespace
@@ -237,15 +250,20 @@ void MapLoaderFrame() {
     const int32_t vehicle = hooks.riddenVehicle ? hooks.riddenVehicle() : -1;
     const int32_t must = BuildWorldLoaderList(&list, gMpv, position, vehicle, TaskQueueGetFrameCount(1), destination,
                                               destinationPosition);
+    LogLoaderList(list);
     RunMapLoaderRequests(list, must, cache);
     char names[4][kMapLoaderNameSize];
     if (WorldGroundTileNames(tile, ScenarioCounter(), names)) ShareWorldGrounds(names);
     return;
   }
+  // Nothing while the player stands on no map (a map handle of 0 would
+  // name the current map, which a pending change has already renamed).
   MapHandle map = 0;
   GetCharaMap(&player, &map);
+  if (map == 0) return;
   const char* name = MapGetName(map);
   if (name == nullptr || name[0] == '\0') return;
   const int32_t must = BuildFieldLoaderList(&list, gMpv, name, position, destination, destinationPosition);
+  LogLoaderList(list);
   RunMapLoaderRequests(list, must, cache);
 }

@@ -221,6 +221,19 @@ void Evaluate(CameraRecord* c, float dt) {
     }
   }
   if (c->blendDuration > c->blendElapsed && c->blendDuration > 0.0f) {
+    // A live source (flag 3): the view the transition starts from follows
+    // the source camera, worked with the same step (one camera deep, so two
+    // cameras naming each other cannot recurse).
+    static int sourceDepth = 0;
+    if (c->flags[3] && c->blendSource[0] != '\0' && sourceDepth == 0) {
+      CameraRecord* source = Find(FindCamera(nullptr, c->blendSource));
+      if (source != nullptr && source != c) {
+        ++sourceDepth;
+        Evaluate(source, dt);
+        --sourceDepth;
+        c->blendStart = source->view;
+      }
+    }
     // The transition eases out from the view it started at; on the frame a
     // screen cross-fade starts the old view stays.
     const float t = IsScreenCrossfadeStarting() ? 0.0f : std::sin(c->blendElapsed / c->blendDuration * 1.5707964f);

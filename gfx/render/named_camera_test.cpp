@@ -116,6 +116,32 @@ TEST_F(CameraFixture, BlendTimesDefaultsAndTransitions) {
   EXPECT_FALSE(IsCameraBlending(active));
 }
 
+TEST_F(CameraFixture, ALiveSourceMovesTheViewATransitionStartsFrom) {
+  // Both transitions start from the source's view at x 0; the source then
+  // moves to x 20. With flag 3 the from-state follows it, without it stays.
+  for (const uint8_t live : {uint8_t(0), uint8_t(1)}) {
+    uint64_t active = 0, source = 0;
+    ASSERT_TRUE(AcquireCamera(&active, "Active"));
+    ASSERT_TRUE(AcquireCamera(&source, "Source"));
+    CameraSetFlag(active, 3, live);
+    CameraSetView(source, Vec3{0, 0, -10}, Vec3{0, 0, 0}, 1.0f, 1.0f, 100.0f);
+    CameraSetView(active, Vec3{10, 0, -10}, Vec3{10, 0, 0}, 1.0f, 1.0f, 100.0f);
+    CameraStartBlend(&active, source, 1.0f);
+    CameraSetView(source, Vec3{20, 0, -10}, Vec3{20, 0, 0}, 1.0f, 1.0f, 100.0f);
+    CameraPoolFrame(0.5f);
+    CameraView v;
+    ASSERT_TRUE(CameraGetViewBlock(active, &v));
+    const float w = std::sin(0.7853982f), from = live ? 20.0f : 0.0f;
+    EXPECT_NEAR(v.eye[0], from + (10.0f - from) * w, 1e-4f) << int(live);
+    // Two cameras each the other's live source still settle.
+    CameraSetFlag(source, 3, 1);
+    CameraStartBlend(&source, active, 1.0f);
+    CameraPoolFrame(0.25f);
+    ReleaseCamera(&active);
+    ReleaseCamera(&source);
+  }
+}
+
 TEST_F(CameraFixture, ProjectionExchangesItsScales) {
   uint64_t c = 0;
   ASSERT_TRUE(AcquireCamera(&c, "P"));
