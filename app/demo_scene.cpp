@@ -24,6 +24,7 @@
 #include "field/map/scenario.h"
 #include "gfx/device/front/render_state.h"
 #include "gfx/device/queue/render_queue.h"
+#include "gfx/render/frame/fog_records.h"
 #include "gfx/model/chara_model_set.h"
 #include "gfx/model/chara_model_tables.h"
 #include "gfx/model/chara_object.h"
@@ -314,6 +315,17 @@ std::string ViewOfFrame(uint32_t frame, const Matrix4& view) {
   return line;
 }
 
+// The colour fog a logged frame was drawn with: on or off, its colour
+// (0-1) and its near and far distances.
+std::string FogOfFrame(uint32_t frame, const FeatureBlocks& blocks) {
+  const PostFogParams fog = gfx::render::frame::GetPostFog(blocks);
+  char line[160];
+  std::snprintf(line, sizeof line, "frame %u fog %d colour (%.3f, %.3f, %.3f) from %.1f to %.1f\n", frame,
+                int(fog.enabled), double(fog.color[0]), double(fog.color[1]), double(fog.color[2]),
+                double(fog.nearDistance), double(fog.farDistance));
+  return line;
+}
+
 // A model draw (programs 2000 and 3000, whose first four vertex registers
 // are its world-view-projection matrix, rows) placed back through the
 // frame's view and projection: the origin of its world matrix. A draw made
@@ -343,6 +355,7 @@ void EndDrawLogFrame() {
   MtxMultiply(&viewProjection, &scene.view, &scene.projection);
   MtxInverse(&viewProjectionInverse, &viewProjection);
   gLogText += ViewOfFrame(gLogFrame, scene.view);
+  gLogText += FogOfFrame(gLogFrame, scene.featureBlocks);
   char line[480];
   for (size_t i = 0; i < draws.size(); ++i) {
     const platform::d3d11::DrawRecord& d = draws[i];

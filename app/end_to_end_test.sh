@@ -1665,9 +1665,10 @@ end_case
 # map's origin
 # through a view whose eye stands at the camera's eye offset (0, 250, -600)
 # from its focus, 80 above the followed point (the player, whom the map
-# change places at the origin on the ground), looking at that focus; the
-# map under the player is the environment map and the preloader asks for
-# the neighbour "dmap01" that "map/mpv.dat" names there. A damaged pack is
+# change places at the origin on the ground), looking at that focus, with
+# the colour fog of the demo map's default record; the map under the
+# player is the environment map and the preloader asks for the neighbour
+# "dmap01" that "map/mpv.dat" names there. A damaged pack is
 # refused by name once.
 mkdir -p "$tmp/fieldmap"
 cp -r "$tmp/demo/Data64" "$tmp/fieldmap/Data64"
@@ -1684,7 +1685,7 @@ grep "^zandu: map " "$tmp/fieldmap.err" | grep -qv " drawn$" &&
   fail "fieldmap: $(grep "^zandu: map " "$tmp/fieldmap.err" | grep -v -m1 " drawn$")"
 python3 - "$tmp/fieldmap-draws.txt" <<'PY' || fail "fieldmap: the demo map's ground and prop through the field camera's view"
 import math, re, sys
-views, draws, origins = {}, {}, {}
+views, draws, origins, fogs = {}, {}, {}, {}
 for l in open(sys.argv[1], errors="replace"):
     l = l.rstrip("\n")
     m = re.fullmatch(r"frame (\d+) view eye \((.*)\) forward \((.*)\)", l)
@@ -1698,6 +1699,10 @@ for l in open(sys.argv[1], errors="replace"):
     m = re.fullmatch(r"frame (\d+) place (\d+) origin \((.*)\)", l)
     if m:
         origins[(int(m[1]), int(m[2]))] = [float(v) for v in m[3].split(",")]
+        continue
+    m = re.fullmatch(r"frame (\d+) fog (\d) colour \((.*)\) from (.*) to (.*)", l)
+    if m:
+        fogs[int(m[1])] = (int(m[2]), [float(v) for v in m[3].split(",")], float(m[4]), float(m[5]))
 eye, focus = [0.0, 330.0, -600.0], [0.0, 80.0, 0.0]
 d = [b - a for a, b in zip(eye, focus)]
 n = math.sqrt(sum(v * v for v in d))
@@ -1718,6 +1723,11 @@ for f in both:
     at_origin = {k for i, k in draws[f] if max(abs(v) for v in origins[(f, i)]) <= 0.5}
     assert at_origin == {"8x8", "4x4", "2x2"}, (f, [(k, origins[(f, i)]) for i, k in draws[f]])
     assert all(max(abs(v) for v in origins[(f, i)]) <= 0.5 for i, k in draws[f] if k != "4x4"), f
+    # The colour fog of the demo map's default record: (170, 190, 220)
+    # from 800 to 9000.
+    on, colour, near, far = fogs[f]
+    assert on == 1 and near == 800.0 and far == 9000.0, (f, fogs[f])
+    assert max(abs(a - b / 255.0) for a, b in zip(colour, (170, 190, 220))) <= 0.001, (f, colour)
 print("fieldmap: ground and prop in %d frames" % len(both))
 PY
 grep -q "map pack refused\|file is old version" "$tmp/fieldmap.err" &&

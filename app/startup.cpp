@@ -81,6 +81,7 @@
 #include "menu/panels/com_info.h"
 #include "sound/game/sound_waits.h"
 #include "ui/text/text_hooks.h"
+#include "field/map/encounter_barrier.h"
 #include "field/map/field_flow_hooks.h"
 #include "field/map/game_main.h"
 #include "field/map/light_area.h"
@@ -607,6 +608,19 @@ void InstallFieldFlowHooks() {
   main.stopAppealMotion = StopAppealMotion;
   main.openMenuScene = [](int32_t scene) { OpenMenuScene(scene); };
   main.tickPlayStatistics = [] { GetGameData().FrameTick(); };
+  // Game over ends the encounter barrier and the bottle with their
+  // effects; a keyboard's pause key skips while a window waits (state 5),
+  // and does nothing while an effect of group 0x8000 lives; in battle the
+  // environment is the stage's map once the stage is ready.
+  main.stopEncounterBarrier = [] { StopEncounterBarrier(true); };
+  main.stopBottle = [] { StopBottle(true); };
+  main.windowInStateFive = [] { return GetWindowManager().CountWindowsInState() > 0; };
+  main.pauseEffectAlive = [] {
+    EffectIterator it;
+    EffectIteratorBegin(&it, 0x8000);
+    return !EffectIteratorAtEnd(&it);
+  };
+  main.battleStageMap = [] { return BTL::IsBtlStageReady() ? BTL::GetBtlStageMap() : uint64_t(0); };
   // The synopses the story has reached are marked seen.
   main.updateSynopsis = [] {
     if (const CSynopsisData* synopsis = GetSynopsisData())
