@@ -2059,7 +2059,9 @@ end_case
 # the weather "default" (no fade) and draws the frames with its colour fog;
 # a slot whose "Scenario" block names the demo map and the weather "rain"
 # (the first save rewritten) binds the rain records when the map is shown,
-# with no cross-fade, and never the default ones.
+# with no cross-fade, and never the default ones: every frame drawn through
+# the demo map's following camera has the rain record's colour fog,
+# (110, 115, 125) from 300 to 5000.
 environment_line() {
   local weather=$1 tag=$2
   echo "zandu: environment of dmap00 (weather $weather, sky variant 0, fade 0.00 s): fog DMAP00$tag.KZ5FOGD," \
@@ -2074,11 +2076,32 @@ cp -r "$tmp/user-card" "$tmp/user-envrain"
 mkdir -p "$(remote envrain)"
 demo_map_slot "$tmp/save0.first" "$(remote envrain)/KWSaveData0_00" rain || fail "envrain: the save file could not be rewritten"
 wait_for="^zandu: end script dmap00$"
-run envrain "$tmp/demo" 1 --memory-card load:0 --accept-agreement
+run envrain "$tmp/demo" 1 --memory-card load:0 --accept-agreement --draw-log 1 100000 "$tmp/envrain-draws.txt"
 wait_for=
 env_lines=$(grep "^zandu: environment of dmap00 " "$tmp/envrain.err" | sort -u)
 [ "$env_lines" = "$(environment_line rain _RAIN)" ] ||
   fail "envrain: the loaded demo map's environment '$env_lines' (expected its rain records from the first, without a fade)"
+python3 - "$tmp/envrain-draws.txt" <<'PY' || fail "envrain: the rain's colour fog in the frames through the field camera"
+import re, sys
+views, fogs = {}, {}
+for l in open(sys.argv[1], errors="replace"):
+    l = l.rstrip("\n")
+    m = re.fullmatch(r"frame (\d+) view eye \((.*)\) forward .*", l)
+    if m:
+        views[int(m[1])] = [float(v) for v in m[2].split(",")]
+        continue
+    m = re.fullmatch(r"frame (\d+) fog (\d) colour \((.*)\) from (.*) to (.*)", l)
+    if m:
+        fogs[int(m[1])] = (int(m[2]), [float(v) for v in m[3].split(",")], float(m[4]), float(m[5]))
+# The following camera's eye over the player at the saved place.
+field = [f for f, e in sorted(views.items()) if abs(e[1] - 330.0) <= 0.5 and abs(e[2] + 600.0) <= 0.5]
+assert len(field) >= 3, "frames through the following camera: %d" % len(field)
+for f in field:
+    on, colour, near, far = fogs[f]
+    assert on == 1 and near == 300.0 and far == 5000.0, (f, fogs[f])
+    assert max(abs(a - b / 255.0) for a, b in zip(colour, (110, 115, 125))) <= 0.001, (f, colour)
+print("envrain: the rain's fog in %d frames" % len(field))
+PY
 [ -n "$steps" ] && [ "$steps" -ge 1 ] || fail "envrain: the game did not run on"
 end_case
 

@@ -12,11 +12,14 @@
 #include "engine/task.h"
 #include "field/map/map_pool.h"
 #include "field/map/map_work.h"
+#include "field/map/scenario.h"
 #include "gfx/device/front/front_test_env.h"
 #include "gfx/device/queue/frame_triple_buffer.h"
+#include "gfx/model/chara_object.h"
 #include "gfx/model/collision/shape_world.h"
 #include "gfx/render/named_camera.h"
 #include "tools/demo_model.h"
+#include "tools/env_data_writer.h"
 #include "tools/map_pack_writer.h"
 #include "tools/motion_clip_writer.h"
 
@@ -130,6 +133,51 @@ TEST_F(MapModelsTest, ShownPartsAreModelsUntilTheirMapIsHiddenOrReleased) {
   MapWorkFrame();
   EXPECT_EQ(CountMapModels(), 0);
   EXPECT_EQ(gRetired, 6);
+}
+
+TEST_F(MapModelsTest, PartColoursTakeTheLightVariantAndTheNamedValueSet) {
+  // Light blocks by colour variant (0 plain, 1 "color2"), a named value set
+  // for MDL_GROUND; the player stands on the map, which is the environment
+  // map.
+  tools::LightDataDesc light;
+  const float variants[3][4] = {{128, 255, 255, 255}, {255, 51, 255, 255}, {255, 255, 255, 255}};
+  for (int t = 0; t < 3; ++t)
+    for (int k = 0; k < 4; ++k) light.typed[t][k] = variants[t][k];
+  tools::PostEffectDataDesc post;
+  post.c = {{"MDL_GROUND", {255, 255, 102}}};
+  const tools::ModelPackFiles ground = tools::DemoGroundPack(500);
+  std::map<uint32_t, tools::MapPackEntry> e;
+  e[3] = {"LIT.KZ5LITD", "", tools::WriteLightData(light)};
+  e[4] = {"PST.KZ5PSTD", "", tools::WritePostEffectData(post)};
+  e[50] = {"MDL_GROUND.TXV", "", ground.texture};
+  e[100] = {"MDL_GROUND", "", ground.model};
+  e[110] = {"MDL_SECOND", "color2", ground.model};
+  const tools::Bytes pack = tools::WriteMapPack("coltest", e);
+  uint64_t map = 0;
+  ASSERT_TRUE(CreateMap(&map, pack.data(), pack.size(), true));
+  InitCharaPool();
+  CharaHandle player = 0;
+  ASSERT_TRUE(CreateChara(&player, 0));
+  GetCharaObject(&player)->map = map;
+  SetPlayerCharaHandle(player);
+  SetMapColorScale(1.0f, 1.0f, 0.5f, 0.75f);
+  MapWorkFrame();
+  const Manager::InstanceData* a = mm->GetInstanceData(MapGetPartInstance(map, 0));
+  const Manager::InstanceData* b = mm->GetInstanceData(MapGetPartInstance(map, 1));
+  ASSERT_NE(a, nullptr);
+  ASSERT_NE(b, nullptr);
+  const float wantA[3] = {128 / 255.0f, 1.0f, 0.5f * 102 / 255.0f}, wantB[3] = {1.0f, 51 / 255.0f, 0.5f};
+  for (int slot = 0; slot < 3; ++slot)
+    for (int k = 0; k < 3; ++k) {
+      EXPECT_NEAR(a->colors[slot][k], wantA[k], 1e-5f) << slot << " " << k;
+      EXPECT_NEAR(b->colors[slot][k], wantB[k], 1e-5f) << slot << " " << k;
+    }
+  EXPECT_FLOAT_EQ(a->alpha, 0.75f);
+  EXPECT_EQ(mm->GetSortKey(MapGetPartInstance(map, 0)), 0x100020A0u);
+  SetMapColorScale(1.0f, 1.0f, 1.0f, 1.0f);
+  SetPlayerCharaHandle(0);
+  InitCharaPool();
+  ReleaseMap(&map, true);
 }
 
 }  // namespace

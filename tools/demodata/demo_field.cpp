@@ -73,6 +73,10 @@ DemoLook DemoMapLook(bool rain, bool ring = false) {
     light.direction[1][k] = directions[1][k];
   }
   light.current[5] = rain ? 2.5f : 4.0f;  // the shadow size
+  // The parts' colour variants: white in the clear, greyer in the rain.
+  const float variant[2][4] = {{255, 255, 255, 255}, {190, 195, 205, 255}};
+  for (auto& block : light.typed)
+    for (int k = 0; k < 4; ++k) block[k] = variant[rain][k];
   look.light = WriteLightData(light);
   PostEffectDataDesc post;
   post.a.resize(1);
