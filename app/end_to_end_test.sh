@@ -834,8 +834,9 @@ grep -q "^zandu: end script startup$" "$tmp/card2.err" || fail "card2: the loade
 # map name at byte 64 of the block rewritten): loaded, the start-up program
 # changes to the saved map, whose program runs to its end.
 # demo_map_slot SAVE OUT [WEATHER]: the save file SAVE with its "Scenario"
-# block naming the demo map (at byte 64) and, when given, the weather (at
-# byte 96), written to OUT.
+# block naming the demo map (at byte 64) with the place its origin (bytes 4
+# to 19: x, y, z and heading; the save was made on the title's map) and,
+# when given, the weather (at byte 96), written to OUT.
 demo_map_slot() {
   python3 - "$kz5save" "$@" <<'PY'
 import os, sys
@@ -848,6 +849,7 @@ out = []
 for name, b in blocks:
     if name == "Scenario":
         b = bytearray(b)
+        b[4:20] = bytes(16)
         b[64:96] = b"dmap00".ljust(32, b"\0")
         if len(sys.argv) > 4:
             b[96:256] = sys.argv[4].encode().ljust(160, b"\0")
@@ -1742,7 +1744,7 @@ end_case
 # The party leader walks the demo map: an input script on the first pad
 # (player one's device, as the key-binding file says) holds the stick half
 # left (a walk, 150 a second, along the camera's ground axes) from the
-# first frame and presses start every 150 frames from frame 300. The
+# first frame and presses start every 200 frames from frame 300. The
 # leader's model (the demo texture, 4 x 4; its root mesh at its place)
 # stands on the ground (height 0) and goes along -x between logged frames,
 # each frame seen through the following camera: the eye 330 above the
@@ -1756,11 +1758,11 @@ cp -r "$tmp/demo/Data64" "$tmp/fieldwalk/Data64"
 write_settings fieldwalk
 printf '[PlayerSettings]\r\nPlayer1 = 2\r\nPlayer2 = 1\r\n' >"$(keys_file fieldwalk)"
 {
-  echo "# The stick half left, held; start pressed every 150 frames."
+  echo "# The stick half left, held; start pressed every 200 frames."
   echo "1 hold 100000 leftx -0.5"
-  for f in 300 450 600 750; do echo "$f hold 2 start"; done
+  for f in 300 500 700 900; do echo "$f hold 2 start"; done
 } >"$tmp/fieldwalk.input"
-wait_for="^zandu: input script: frame 750: start " linger=2
+wait_for="^zandu: input script: frame 900: start " linger=2
 run fieldwalk "$tmp/fieldwalk" 1 --accept-agreement --new-game --input-script "$tmp/fieldwalk.input" \
   --draw-log 1 100000 "$tmp/fieldwalk-draws.txt"
 wait_for= linger=

@@ -22,16 +22,6 @@
 
 namespace {
 
-tools::Bytes Floor(float y) {
-  std::vector<tools::TrshTriangle> t(2);
-  const float a[3] = {-500, y, -500}, b[3] = {500, y, -500}, c[3] = {500, y, 500}, d[3] = {-500, y, 500};
-  for (int i = 0; i < 3; ++i) {
-    t[0].a[i] = a[i], t[0].b[i] = c[i], t[0].c[i] = b[i];
-    t[1].a[i] = a[i], t[1].b[i] = d[i], t[1].c[i] = c[i];
-  }
-  return tools::WriteTrsh(t);
-}
-
 std::vector<uint64_t> gLeaderModel, gFootmarks;
 
 struct PlayerFixture : ::testing::Test {
@@ -56,7 +46,8 @@ struct PlayerFixture : ::testing::Test {
     hooks.applyLeaderModel = [](uint64_t c) { gLeaderModel.push_back(c); };
     hooks.addFootmarkChara = [](uint64_t c) { gFootmarks.push_back(c); };
     SetFieldFlowHooks(hooks);
-    const tools::Bytes pack = tools::WriteMapPack("ground", {{1, {"GROUND.TRSH", "", Floor(25.0f)}}});
+    const tools::Bytes pack =
+        tools::WriteMapPack("ground", {{1, {"GROUND.TRSH", "", tools::WriteFlatGroundTrsh(500.0f, 25.0f)}}});
     ASSERT_TRUE(CreateMap(&map, pack.data(), pack.size(), true));
   }
   void TearDown() override {

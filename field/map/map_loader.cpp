@@ -5,7 +5,6 @@
 #include <cstdio>
 #include <cstring>
 #include <limits>
-#include <string>
 
 #include "engine/file/load_file.h"
 #include "engine/sysflag.h"
@@ -69,15 +68,18 @@ void KeepCached(const char* const* names, int32_t count) { KeepOnlyCachedMaps(na
 bool RequestCached(const char* name, bool* started) { return LoadCachedMap(-1, name, false, false, started); }
 
 // The maps the loader keeps near the player, named in the log when the
-// list changes.
+// list changes (no allocation: the names are joined into fixed buffers).
 void LogLoaderList(const MapLoaderList& list) {
-  static std::string logged;
-  std::string names;
+  static char logged[kMapLoaderListSize * kMapLoaderNameSize] = "(empty)";
+  char names[sizeof logged];
+  size_t at = 0;
   for (const MapLoaderEntry& e : list.entries)
-    if (!Empty(e)) names += (names.empty() ? "" : " ") + std::string(e.name);
-  if (names == logged) return;
-  logged = names;
-  DebugPrintf("preloader list: %s\n", names.empty() ? "(empty)" : names.c_str());
+    if (!Empty(e) && at < sizeof names)
+      at += size_t(std::snprintf(names + at, sizeof names - at, "%s%s", at ? " " : "", e.name));
+  if (at == 0) std::snprintf(names, sizeof names, "(empty)");
+  if (std::strcmp(names, logged) == 0) return;
+  std::memcpy(logged, names, sizeof logged);
+  DebugPrintf("preloader list: %s\n", names);
 }
 
 void TaskWorkMapLoader(TaskHandle) { MapLoaderFrame(); }

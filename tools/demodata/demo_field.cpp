@@ -232,15 +232,7 @@ Bytes TitleProgram() {
 }
 }  // namespace
 
-Bytes DemoGroundMesh(float half) {
-  std::vector<TrshTriangle> t(2);
-  const float a[3] = {-half, 0, -half}, b[3] = {half, 0, -half}, c[3] = {half, 0, half}, d[3] = {-half, 0, half};
-  for (int i = 0; i < 3; ++i) {
-    t[0].a[i] = a[i], t[0].b[i] = c[i], t[0].c[i] = b[i];
-    t[1].a[i] = a[i], t[1].b[i] = d[i], t[1].c[i] = c[i];
-  }
-  return WriteTrsh(t);
-}
+Bytes DemoGroundMesh(float half) { return WriteFlatGroundTrsh(half); }
 
 namespace {
 // The part visibility file: on the demo map, the middle area (where the
