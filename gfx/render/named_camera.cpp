@@ -74,10 +74,19 @@ uint64_t gStamp = 1;  // the global update stamp, one per camera frame
 uint64_t gApplied = 0;
 float gRenderOverride[2] = {};
 
+// One axis of a quake: its amplitude, the offset of the frame, and the
+// phase within its current period (the periods vary around the base).
+struct ShakeAxis {
+  float amplitude = 0.0f;
+  float offset = 0.0f;
+  float phase = 0.0f;
+  float period = 0.0f;
+};
 struct ShakeSlot {
   float elapsed = 0.0f;
   float duration = 0.0f;
-  float values[3] = {};
+  float basePeriod = 0.0f;
+  ShakeAxis axes[2];
   CameraShakeCallback callback = nullptr;
   void* user = nullptr;
   bool Running() const { return duration > elapsed; }
@@ -316,10 +325,39 @@ void ShakeOffset(int slot, float* out) {
   out[0] = out[1] = 0.0f;
   if (s.callback)
     s.callback(out, slot, s.elapsed, s.user);
-  else {
+  else
+    for (int k = 0; k < 2; ++k) out[k] = s.axes[k].offset;
+}
+
+// The run-time's generator, 0 to 1.
+float Random01() { return float(engine::rand()) / float(engine::kRandMax); }
+
+// The quakes' clocks and offsets (not while paused). A slot with a
+// callback leaves its offset to it; otherwise each axis swings within the
+// envelope: a new random offset every frame for a base period of a frame
+// or less, else a sine whose period is drawn again (0.75 to 1.25 of the
+// base) each time one ends, its phase carried over in proportion.
+void UpdateQuakes(float dt) {
+  if (!(gShake[0].Running() || gShake[1].Running()) || GetSystemFlag(kFlagPaused)) return;
+  for (ShakeSlot& s : gShake) {
+    if (!s.Running()) continue;
+    s.elapsed += dt;
+    if (GetSystemFlag(kFlagEventSkippable)) s.elapsed = s.duration;
+    if (s.callback) continue;
     const float e = QuakeEnvelope(s.elapsed, s.duration);
-    out[0] = s.values[0] * e;
-    out[1] = s.values[1] * e;
+    for (ShakeAxis& a : s.axes) {
+      if (!(s.basePeriod > 1.0f / 60.0f)) {
+        a.offset = (Random01() - 0.5f) * a.amplitude * e;
+        continue;
+      }
+      a.phase += dt;
+      if (a.phase >= a.period) {
+        const float old = a.period;
+        a.period = (0.75f + 0.5f * Random01()) * s.basePeriod;
+        a.phase = (a.phase - old) / old * a.period;
+      }
+      a.offset = std::sin(a.phase * 6.2831855f / a.period) * a.amplitude * e;
+    }
   }
 }
 }  // namespace
@@ -367,8 +405,7 @@ void CameraPoolFrame(float dt) {
       }
       Evaluate(c, dt);
     }
-  for (ShakeSlot& s : gShake)
-    if (s.Running()) s.elapsed += dt;
+  UpdateQuakes(dt);
   if (gCross.duration > gCross.elapsed) gCross.elapsed += dt;
   ++gStamp;
 }
@@ -809,9 +846,16 @@ void RegisterCameraShakeCallback(int32_t slot, const float* values, float second
                                  void* user) {
   if (slot < 0 || slot > 1) return;
   ShakeSlot& s = gShake[slot];
+  // Script values: what is not a finite number counts as 0.
+  auto value = [values](int k) { return values && std::isfinite(values[k]) ? values[k] : 0.0f; };
+  const float base = value(2);
+  // An idle slot starts each axis afresh at a random phase of the base.
+  if (!s.Running())
+    for (ShakeAxis& a : s.axes) a = ShakeAxis{0.0f, 0.0f, Random01() * base, base};
   s.elapsed = 0.0f;
   s.duration = seconds;
-  for (int i = 0; i < 3; ++i) s.values[i] = values ? values[i] : 0.0f;
+  s.basePeriod = base;
+  for (int k = 0; k < 2; ++k) s.axes[k].amplitude = value(k);
   s.callback = callback;
   s.user = user;
 }
