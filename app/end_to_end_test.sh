@@ -2077,9 +2077,9 @@ env_lines=$(grep "^zandu: environment of dmap00 " "$tmp/fieldmap.err" | sort -u)
 cp -r "$tmp/user-card" "$tmp/user-envrain"
 mkdir -p "$(remote envrain)"
 demo_map_slot "$tmp/save0.first" "$(remote envrain)/KWSaveData0_00" rain || fail "envrain: the save file could not be rewritten"
-wait_for="^zandu: end script dmap00$"
+wait_for="^zandu: end script dmap00$" linger=1
 run envrain "$tmp/demo" 1 --memory-card load:0 --accept-agreement --draw-log 1 100000 "$tmp/envrain-draws.txt"
-wait_for=
+wait_for= linger=
 env_lines=$(grep "^zandu: environment of dmap00 " "$tmp/envrain.err" | sort -u)
 [ "$env_lines" = "$(environment_line rain _RAIN)" ] ||
   fail "envrain: the loaded demo map's environment '$env_lines' (expected its rain records from the first, without a fade)"

@@ -200,3 +200,8 @@ MaterialAnimSet* MapGetPartMaterials(uint64_t map, int32_t part) {
   const PartModel* m = Find(map, part);
   return m && m->obj && m->obj->instance() ? &m->obj->instance()->materials : nullptr;
 }
+
+CSysModelObj* MapGetPartModel(uint64_t map, int32_t part) {
+  PartModel* m = Find(map, part);
+  return m ? m->obj.get() : nullptr;
+}

@@ -44,3 +44,5 @@ int32_t CountMapModels();
 KW::CRenderModelManager::Handle MapGetPartInstance(uint64_t map, int32_t part);
 // The material set of a map part's model (null while it has none).
 MaterialAnimSet* MapGetPartMaterials(uint64_t map, int32_t part);
+// The model object of a map part (null while it has none).
+CSysModelObj* MapGetPartModel(uint64_t map, int32_t part);

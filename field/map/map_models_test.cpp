@@ -6,10 +6,14 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <cmath>
+#include <cstdio>
 #include <cstring>
 
 #include "engine/memory.h"
 #include "engine/task.h"
+#include "field/map/camera_motion.h"
 #include "field/map/map_pool.h"
 #include "field/map/map_work.h"
 #include "field/map/scenario.h"
@@ -21,6 +25,7 @@
 #include "tools/demo_model.h"
 #include "tools/env_data_writer.h"
 #include "tools/map_pack_writer.h"
+#include "tools/model_pack_writer.h"
 #include "tools/motion_clip_writer.h"
 
 namespace {
@@ -178,6 +183,85 @@ TEST_F(MapModelsTest, PartColoursTakeTheLightVariantAndTheNamedValueSet) {
   SetPlayerCharaHandle(0);
   InitCharaPool();
   ReleaseMap(&map, true);
+}
+
+TEST_F(MapModelsTest, AMotionCameraPlaysAPartsCameraMotion) {
+  // The rig: the demo model's bones (the arm one unit above the root,
+  // turning a quarter about z over its one-second clip) without meshes, its
+  // one effect on the arm with the view's values.
+  std::array<tools::Bytes, 10> rig = tools::DemoModelEntries(1.0f);
+  tools::ModelDescriptionDesc d;
+  d.palette = {1, 2};
+  d.effects = {{2, {0.9f, 5.0f, 9000.0f}}};
+  const tools::ModelDescriptionFiles description = tools::WriteModelDescription(d);
+  rig[1] = description.entry1;
+  rig[2] = description.entry2;
+  const tools::ModelPackFiles files = tools::WriteModelPack(rig);
+  std::map<uint32_t, tools::MapPackEntry> e;
+  e[50] = {"CAM_RIG.TXV", "", files.texture};
+  e[100] = {"CAM_RIG", "pathcamera", files.model};
+  const tools::Bytes pack = tools::WriteMapPack("camtest", e);
+  uint64_t map = 0;
+  ASSERT_TRUE(CreateMap(&map, pack.data(), pack.size(), true));
+  const float position[3] = {100, 50, 200};
+  MapSetPartTransform(map, 0, position, nullptr, nullptr, nullptr);
+  MapWorkFrame();
+  ASSERT_NE(MapGetPartModel(map, 0), nullptr);
+
+  CameraMotionRecord record;
+  std::snprintf(record.part, sizeof record.part, "%s", "cam_rig");  // names compare without case
+  CameraView view;
+  Matrix4 m;
+  ASSERT_TRUE(EvaluateMapCameraMotion(&record, &view, &m));
+  EXPECT_EQ(record.map, map);
+  EXPECT_EQ(record.index, 0);
+  const float eye[3] = {100, 51, 200};
+  for (int k = 0; k < 3; ++k) {
+    EXPECT_NEAR(view.eye[k], eye[k], 1e-4f) << k;
+    EXPECT_NEAR(view.look[k], eye[k] + (k == 2 ? 1.0f : 0.0f), 1e-4f) << k;
+    EXPECT_NEAR(view.up[k], k == 1 ? 1.0f : 0.0f, 1e-4f) << k;
+    EXPECT_NEAR(m.m[3][k], eye[k], 1e-4f) << k;
+  }
+  EXPECT_FLOAT_EQ(view.fov, 0.9f);
+  EXPECT_FLOAT_EQ(view.nearZ, 5.0f);
+  EXPECT_FLOAT_EQ(view.farZ, 9000.0f);
+  // Frame 60 is the clip's end: the arm has turned a quarter about z, and
+  // so has the up vector; the eye stays.
+  record.frames = 60.0f;
+  ASSERT_TRUE(EvaluateMapCameraMotion(&record, &view, nullptr));
+  EXPECT_NEAR(std::fabs(view.up[0]), 1.0f, 1e-3f);
+  EXPECT_NEAR(view.up[1], 0.0f, 1e-3f);
+  EXPECT_NEAR(view.eye[1], 51.0f, 1e-3f);
+
+  // A camera of type 2 plays it every camera frame; a part no map holds
+  // leaves a camera's view as it was.
+  SetCameraMotionSource(EvaluateMapCameraMotion);
+  uint64_t camera = 0, lost = 0;
+  ASSERT_TRUE(AcquireCamera(&camera, "MotionCam"));
+  ASSERT_TRUE(AcquireCamera(&lost, "LostCam"));
+  CameraRecordParams p;
+  p.type = 2;
+  std::snprintf(p.motionPart, sizeof p.motionPart, "%s", "CAM_RIG");
+  ASSERT_TRUE(CameraApplyParams(camera, p, nullptr));
+  std::snprintf(p.motionPart, sizeof p.motionPart, "%s", "NO_SUCH_RIG");
+  ASSERT_TRUE(CameraApplyParams(lost, p, nullptr));
+  CameraView before;
+  ASSERT_TRUE(CameraGetViewBlock(lost, &before));
+  CameraPoolFrame(1.0f / 60.0f);
+  CameraView got;
+  ASSERT_TRUE(CameraGetViewBlock(camera, &got));
+  for (int k = 0; k < 3; ++k) EXPECT_NEAR(got.eye[k], eye[k], 1e-4f) << k;
+  EXPECT_FLOAT_EQ(got.fov, 0.9f);
+  ASSERT_TRUE(CameraGetViewBlock(lost, &got));
+  for (int k = 0; k < 3; ++k) EXPECT_EQ(got.eye[k], before.eye[k]) << k;
+  // Its map released, the part is searched for again and not found.
+  ReleaseMap(&map, true);
+  record.frames = 0.0f;
+  EXPECT_FALSE(EvaluateMapCameraMotion(&record, &view, nullptr));
+  EXPECT_EQ(record.map, 0u);
+  SetCameraMotionSource(nullptr);
+  ReleaseCamera(&camera);
+  ReleaseCamera(&lost);
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "engine/memory.h"
 #include "engine/sysflag.h"
 #include "engine/task.h"
+#include "field/map/camera_motion.h"
 #include "field/map/field_data_view.h"
 #include "field/map/map_models.h"
 #include "field/map/scenario.h"
@@ -82,6 +83,7 @@ int32_t RunMapWarmUp(const MapWarmUp& w, bool battle) {
 
 void FieldMapPoolInit() {
   MapInstancesInit();
+  SetCameraMotionSource(EvaluateMapCameraMotion);
   SetCameraMyselfSource([](Vec3* out) {
     CharaHandle player = GetPlayerCharaHandle();
     return IsCharaValid(&player) && GetCharaPosition(&player, out, -1);

@@ -63,8 +63,7 @@ struct CameraRecord {
   const void* source = nullptr;
   int32_t areaA = 0, areaB = 0;
   char areaNameA[64] = {}, areaNameB[64] = {};
-  char motionPart[96] = {};
-  float motionTime = 0.0f;
+  CameraMotionRecord motion;
 };
 
 HandlePool<CameraRecord, kCameraCount> gPool;
@@ -99,6 +98,25 @@ struct Crossfade {
   uint64_t stamp = 0;
 };
 Crossfade gCross;
+
+CameraMotionSource gMotionSource = nullptr;
+
+// A motion record played into the camera's stored view (the caller holds
+// its lock); false keeps the view.
+bool PlayMotion(CameraRecord* c, CameraMotionRecord* record, Matrix4* matrix) {
+  if (record->part[0] == '\0' || gMotionSource == nullptr) return false;
+  CameraView view = c->settings;
+  Matrix4 m;
+  if (!gMotionSource(record, &view, &m)) return false;
+  c->settings.eye[0] = view.eye[0], c->settings.eye[1] = view.eye[1], c->settings.eye[2] = view.eye[2];
+  c->settings.look[0] = view.look[0], c->settings.look[1] = view.look[1], c->settings.look[2] = view.look[2];
+  c->settings.up[0] = view.up[0], c->settings.up[1] = view.up[1], c->settings.up[2] = view.up[2];
+  c->settings.fov = view.fov;
+  c->settings.nearZ = view.nearZ;
+  c->settings.farZ = view.farZ;
+  if (matrix) *matrix = m;
+  return true;
+}
 
 float gMyself[3] = {};
 const float kOrigin[3] = {};
@@ -151,6 +169,14 @@ void AreaBlend(CameraRecord* c) {
   CameraRecord* a = Find(FindCamera(nullptr, nameA));
   CameraRecord* b = Find(FindCamera(nullptr, nameB));
   if (a == nullptr || b == nullptr || a == c || b == c) return;  // keeps its previous view
+  if (a->kind == 2 && b->kind == 2) {
+    // Two motion cameras: A's motion at the time between theirs.
+    CameraMotionRecord between = a->motion;
+    between.frames = b->motion.frames + (a->motion.frames - b->motion.frames) * w;
+    PlayMotion(c, &between, nullptr);
+    c->blendFactor = w;
+    return;
+  }
   const CameraView& va = a->settings;
   const CameraView& vb = b->settings;
   Vec3 da{va.look[0] - va.eye[0], va.look[1] - va.eye[1], va.look[2] - va.eye[2]};
@@ -203,10 +229,11 @@ void FollowFocus(CameraRecord* c, float dt) {
 
 void Evaluate(CameraRecord* c, float dt) {
   if (c->kind == 1) AreaBlend(c);
-  if (c->followed != nullptr && c->kind != 1) FollowFocus(c, dt);
+  if (c->kind == 2) PlayMotion(c, &c->motion, nullptr);
+  if (c->followed != nullptr && c->kind != 1 && c->kind != 2) FollowFocus(c, dt);
   CameraView target = c->settings;
-  if (c->kind == 1) {
-    // The area blend set the eye itself.
+  if (c->kind == 1 || c->kind == 2) {
+    // The area blend or the motion set the eye itself.
   } else if (c->placement == 0) {
     for (int i = 0; i < 3; ++i) target.eye[i] = target.look[i] + c->eyeOffset[i];
   } else if (c->placement == 2) {
@@ -290,8 +317,7 @@ void Reset(CameraRecord* c, const char* name) {
   for (int i = 0; i < 6; ++i) c->eyeBox[i] = c->focusBox[i] = (i % 2) ? 100000.0f : -100000.0f;
   c->source = nullptr;
   c->areaA = c->areaB = 0;
-  c->motionPart[0] = '\0';
-  c->motionTime = 0.0f;
+  c->motion = CameraMotionRecord{};
   Evaluate(c, -1.0f);
 }
 
@@ -913,8 +939,9 @@ bool CameraApplyParams(uint64_t camera, const CameraRecordParams& p, const void*
     c->areaA = p.areaA;
     c->areaB = p.areaB;
     c->source = source;
-    std::snprintf(c->motionPart, sizeof c->motionPart, "%s", p.motionPart);
-    c->motionTime = p.motionTime;
+    if (std::strcmp(c->motion.part, p.motionPart) != 0) c->motion = CameraMotionRecord{};
+    std::snprintf(c->motion.part, sizeof c->motion.part, "%s", p.motionPart);
+    c->motion.frames = p.motionTime;
     for (int i = 0; i < 4; ++i) {
       std::snprintf(c->transitions[i].name, sizeof c->transitions[i].name, "%s", p.presets[i].name);
       c->transitions[i].time = p.presets[i].name[0] ? p.presets[i].time : 0.0f;
@@ -949,6 +976,14 @@ const char* CameraGetTargetName(uint64_t camera) {
 }
 
 void SetCameraMyselfSource(bool (*source)(Vec3*)) { gMyselfSource = source; }
+void SetCameraMotionSource(CameraMotionSource source) { gMotionSource = source; }
+
+bool EvaluateCameraMotion(uint64_t camera, CameraMotionRecord* record, Matrix4* matrix) {
+  CameraRecord* c = Find(camera);
+  if (c == nullptr || record == nullptr) return false;
+  Guard g(c);
+  return PlayMotion(c, record, matrix);
+}
 Vec3 GetCameraMyselfPoint() { return V(gMyself); }
 void ShiftCameraMyselfPoint(const Vec3& shift) {
   gMyself[0] += shift.x;
