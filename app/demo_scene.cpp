@@ -182,6 +182,9 @@ void DrawDemoScene() {
   // The title sets the game phase back to 0 when it is entered; the scene
   // over it keeps its 3D stage running.
   if (gDemoScene) SetFieldModeValue(kDemoPhase);
+  // The title map's player is no part of the demo scene over the title.
+  if (CharaHandle player = GetPlayerCharaHandle(); GetSystemFlag(kFlagTitle) && IsCharaValid(&player))
+    SetCharaFlag(&player, 9, true);
   StartDemoChara();
   gDemoTime += 1000.0f / 60.0f;
   float end = gDemoObj->GetEndFrame();
