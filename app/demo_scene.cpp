@@ -24,7 +24,9 @@
 #include "field/map/scenario.h"
 #include "gfx/device/front/render_state.h"
 #include "gfx/device/queue/render_queue.h"
+#include "gfx/render/frame/feature_records.h"
 #include "gfx/render/frame/fog_records.h"
+#include "gfx/render/frame/reflection_record.h"
 #include "gfx/model/chara_model_set.h"
 #include "gfx/model/chara_model_tables.h"
 #include "gfx/model/chara_object.h"
@@ -319,13 +321,18 @@ std::string ViewOfFrame(uint32_t frame, const Matrix4& view) {
 }
 
 // The colour fog a logged frame was drawn with: on or off, its colour
-// (0-1) and its near and far distances.
+// (0-1) and its near and far distances; then the water's reflected view:
+// its clear colour (0-1) and plane height.
 std::string FogOfFrame(uint32_t frame, const FeatureBlocks& blocks) {
   const PostFogParams fog = gfx::render::frame::GetPostFog(blocks);
-  char line[160];
-  std::snprintf(line, sizeof line, "frame %u fog %d colour (%.3f, %.3f, %.3f) from %.1f to %.1f\n", frame,
-                int(fog.enabled), double(fog.color[0]), double(fog.color[1]), double(fog.color[2]),
-                double(fog.nearDistance), double(fog.farDistance));
+  const ReflectionRecord water = ReadFeatureRecord<ReflectionRecord>(blocks.waterFog);
+  char line[320];
+  std::snprintf(line, sizeof line,
+                "frame %u fog %d colour (%.3f, %.3f, %.3f) from %.1f to %.1f\n"
+                "frame %u water colour (%.3f, %.3f, %.3f) height %.1f\n",
+                frame, int(fog.enabled), double(fog.color[0]), double(fog.color[1]), double(fog.color[2]),
+                double(fog.nearDistance), double(fog.farDistance), frame, double(water.a.clearColor[0]),
+                double(water.a.clearColor[1]), double(water.a.clearColor[2]), double(water.a.planeHeight));
   return line;
 }
 

@@ -1668,9 +1668,9 @@ end_case
 # through a view whose eye stands at the camera's eye offset (0, 250, -600)
 # from its focus, 80 above the followed point (the player, whom the map
 # change places at the origin on the ground), looking at that focus, with
-# the colour fog of the demo map's default record; the map under the
-# player is the environment map and the preloader asks for the neighbour
-# "dmap01" that "map/mpv.dat" names there. A damaged pack is
+# the colour fog and the water of the demo map's default record; the map
+# under the player is the environment map and the preloader asks for the
+# neighbour "dmap01" that "map/mpv.dat" names there. A damaged pack is
 # refused by name once.
 mkdir -p "$tmp/fieldmap"
 cp -r "$tmp/demo/Data64" "$tmp/fieldmap/Data64"
@@ -1687,7 +1687,7 @@ grep "^zandu: map " "$tmp/fieldmap.err" | grep -qv " drawn$" &&
   fail "fieldmap: $(grep "^zandu: map " "$tmp/fieldmap.err" | grep -v -m1 " drawn$")"
 python3 - "$tmp/fieldmap-draws.txt" <<'PY' || fail "fieldmap: the demo map's ground and prop through the field camera's view"
 import math, re, sys
-views, draws, origins, fogs = {}, {}, {}, {}
+views, draws, origins, fogs, waters = {}, {}, {}, {}, {}
 for l in open(sys.argv[1], errors="replace"):
     l = l.rstrip("\n")
     m = re.fullmatch(r"frame (\d+) view eye \((.*)\) forward \((.*)\)", l)
@@ -1705,6 +1705,10 @@ for l in open(sys.argv[1], errors="replace"):
     m = re.fullmatch(r"frame (\d+) fog (\d) colour \((.*)\) from (.*) to (.*)", l)
     if m:
         fogs[int(m[1])] = (int(m[2]), [float(v) for v in m[3].split(",")], float(m[4]), float(m[5]))
+        continue
+    m = re.fullmatch(r"frame (\d+) water colour \((.*)\) height (.*)", l)
+    if m:
+        waters[int(m[1])] = ([float(v) for v in m[2].split(",")], float(m[3]))
 eye, focus = [0.0, 330.0, -600.0], [0.0, 80.0, 0.0]
 d = [b - a for a, b in zip(eye, focus)]
 n = math.sqrt(sum(v * v for v in d))
@@ -1730,6 +1734,9 @@ for f in both:
     on, colour, near, far = fogs[f]
     assert on == 1 and near == 800.0 and far == 9000.0, (f, fogs[f])
     assert max(abs(a - b / 255.0) for a, b in zip(colour, (170, 190, 220))) <= 0.001, (f, colour)
+    # The water of the default record: (40, 80, 120), its plane at -50.
+    colour, height = waters[f]
+    assert height == -50.0 and max(abs(a - b / 255.0) for a, b in zip(colour, (40, 80, 120))) <= 0.001, (f, waters[f])
 print("fieldmap: ground and prop in %d frames" % len(both))
 PY
 grep -q "map pack refused\|file is old version" "$tmp/fieldmap.err" &&
@@ -2063,7 +2070,7 @@ end_case
 # (the first save rewritten) binds the rain records when the map is shown,
 # with no cross-fade, and never the default ones: every frame drawn through
 # the demo map's following camera has the rain record's colour fog,
-# (110, 115, 125) from 300 to 5000.
+# (110, 115, 125) from 300 to 5000, and its water, (30, 45, 60) at -40.
 environment_line() {
   local weather=$1 tag=$2
   echo "zandu: environment of dmap00 (weather $weather, sky variant 0, fade 0.00 s): fog DMAP00$tag.KZ5FOGD," \
@@ -2085,7 +2092,7 @@ env_lines=$(grep "^zandu: environment of dmap00 " "$tmp/envrain.err" | sort -u)
   fail "envrain: the loaded demo map's environment '$env_lines' (expected its rain records from the first, without a fade)"
 python3 - "$tmp/envrain-draws.txt" <<'PY' || fail "envrain: the rain's colour fog in the frames through the field camera"
 import re, sys
-views, fogs = {}, {}
+views, fogs, waters = {}, {}, {}
 for l in open(sys.argv[1], errors="replace"):
     l = l.rstrip("\n")
     m = re.fullmatch(r"frame (\d+) view eye \((.*)\) forward .*", l)
@@ -2095,6 +2102,10 @@ for l in open(sys.argv[1], errors="replace"):
     m = re.fullmatch(r"frame (\d+) fog (\d) colour \((.*)\) from (.*) to (.*)", l)
     if m:
         fogs[int(m[1])] = (int(m[2]), [float(v) for v in m[3].split(",")], float(m[4]), float(m[5]))
+        continue
+    m = re.fullmatch(r"frame (\d+) water colour \((.*)\) height (.*)", l)
+    if m:
+        waters[int(m[1])] = ([float(v) for v in m[2].split(",")], float(m[3]))
 # The following camera's eye over the player at the saved place.
 field = [f for f, e in sorted(views.items()) if abs(e[1] - 330.0) <= 0.5 and abs(e[2] + 600.0) <= 0.5]
 assert len(field) >= 3, "frames through the following camera: %d" % len(field)
@@ -2102,7 +2113,9 @@ for f in field:
     on, colour, near, far = fogs[f]
     assert on == 1 and near == 300.0 and far == 5000.0, (f, fogs[f])
     assert max(abs(a - b / 255.0) for a, b in zip(colour, (110, 115, 125))) <= 0.001, (f, colour)
-print("envrain: the rain's fog in %d frames" % len(field))
+    colour, height = waters[f]
+    assert height == -40.0 and max(abs(a - b / 255.0) for a, b in zip(colour, (30, 45, 60))) <= 0.001, (f, waters[f])
+print("envrain: the rain's fog and water in %d frames" % len(field))
 PY
 [ -n "$steps" ] && [ "$steps" -ge 1 ] || fail "envrain: the game did not run on"
 end_case
