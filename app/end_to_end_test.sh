@@ -1751,7 +1751,8 @@ end_case
 # The party leader walks the demo map: an input script on the first pad
 # (player one's device, as the key-binding file says) holds the stick half
 # left (a walk, 150 a second, along the camera's ground axes) from the
-# first frame and presses start every 200 frames from frame 300. The
+# first frame and presses start at frames 300, 500 and 700 (the leader
+# stays within the following camera's area, 1500 to the left). The
 # leader's model (the demo texture, 4 x 4; its root mesh at its place)
 # stands on the ground (height 0) and goes along -x between logged frames,
 # each frame seen through the following camera: the eye 330 above the
@@ -1767,9 +1768,9 @@ printf '[PlayerSettings]\r\nPlayer1 = 2\r\nPlayer2 = 1\r\n' >"$(keys_file fieldw
 {
   echo "# The stick half left, held; start pressed every 200 frames."
   echo "1 hold 100000 leftx -0.5"
-  for f in 300 500 700 900; do echo "$f hold 2 start"; done
+  for f in 300 500 700; do echo "$f hold 2 start"; done
 } >"$tmp/fieldwalk.input"
-wait_for="^zandu: input script: frame 900: start " linger=2
+wait_for="^zandu: input script: frame 700: start " linger=2
 run fieldwalk "$tmp/fieldwalk" 1 --accept-agreement --new-game --input-script "$tmp/fieldwalk.input" \
   --draw-log 1 100000 "$tmp/fieldwalk-draws.txt"
 wait_for= linger=
