@@ -9,7 +9,7 @@
 #include "engine/math.h"
 
 // Character flags the map change sets on the player: moving while turning
-// (2), the ground walk's step rule (16) and 25.
+// (2), sliding along walls (16, the cylinder sweep) and 25.
 constexpr int kPlayerCharaFlags[] = {2, 16, 25};
 // Two turns a second.
 constexpr float kPlayerTurnSpeed = 12.566371f;
