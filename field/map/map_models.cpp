@@ -1,6 +1,7 @@
 // The render models of the maps' parts.
 #include "field/map/map_models.h"
 
+#include <algorithm>
 #include <utility>
 #include <vector>
 
@@ -13,6 +14,7 @@
 #include "field/map/map_work.h"
 #include "field/map/post_effect_data.h"
 #include "field/map/weather.h"
+#include "gfx/device/queue/render_queue.h"
 #include "gfx/model/model_instance.h"
 #include "gfx/model/motion_clip.h"
 
@@ -117,7 +119,7 @@ void ApplyPartColour(Manager* mm, const PartModel& m, const MapRecord& map, cons
 
 void SetMapModelHooks(const MapModelHooks& hooks) { gHooks = hooks; }
 
-void UpdateMapModels() {
+void UpdateMapModels(const uint64_t* fresh, int32_t freshCount, MapWarmUpList* warm) {
   Manager* mm = Manager::Get();
   // Without a renderer no model is made (and none is left to keep).
   const bool ready = mm != nullptr && mm->IsReady();
@@ -164,6 +166,13 @@ void UpdateMapModels() {
       mm->SetMatrix(at->handle, p.world);
       ApplyPartColour(mm, *at, *map, p);
       mm->SetHidden(at->handle, p.visible == 0 || movie);
+      if (ModelInstance* inst = at->obj->instance()) {
+        if (!GetSystemFlag(kFlagPaused) && p.visible && !(p.kind & (kPartPathCamera | kPartMotion)) && p.speed > 0.0f)
+          inst->model.Update(1.0f / 60.0f, &p.world, int(GetRenderFrameCounter()));
+        if (warm && warm->count < MapWarmUpList::kCapacity &&
+            std::find(fresh, fresh + freshCount, at->map) != fresh + freshCount)
+          warm->entries[warm->count++] = {&inst->model, p.world};
+      }
     }
     ++at;
   }

@@ -6,14 +6,17 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 
 #include "engine/memory.h"
+#include "engine/sysflag.h"
 #include "engine/task.h"
 #include "field/map/camera_motion.h"
+#include "field/map/field_flow_hooks.h"
 #include "field/map/map_pool.h"
 #include "field/map/map_work.h"
 #include "field/map/scenario.h"
@@ -21,7 +24,11 @@
 #include "gfx/device/queue/frame_triple_buffer.h"
 #include "gfx/model/chara_object.h"
 #include "gfx/model/collision/shape_world.h"
+#include "gfx/model/model_description.h"
+#include "gfx/model/model_instance.h"
 #include "gfx/render/named_camera.h"
+#include "gfx/render/particles/particle_emitter.h"
+#include "gfx/render/particles/particle_pools.h"
 #include "tools/demo_model.h"
 #include "tools/env_data_writer.h"
 #include "tools/map_pack_writer.h"
@@ -183,6 +190,84 @@ TEST_F(MapModelsTest, PartColoursTakeTheLightVariantAndTheNamedValueSet) {
   SetPlayerCharaHandle(0);
   InitCharaPool();
   ReleaseMap(&map, true);
+}
+
+// The demo model's sparks on a plain part, emitting into the renderer's
+// particle worker.
+tools::Bytes SparksPack() {
+  gfx::render::particles::InstallParticleEmitterOps();
+  if (GetRenderWorker()->Capacity() == 0) RenderWorkerInit(6000);
+  const tools::ModelPackFiles prop = tools::WriteModelPack(tools::DemoModelEntries(1.0f));
+  std::map<uint32_t, tools::MapPackEntry> e;
+  e[50] = {"MDL_SPARKS.TXV", "", prop.texture};
+  e[100] = {"MDL_SPARKS", "", prop.model};
+  return tools::WriteMapPack("fxtest", e);
+}
+
+TEST_F(MapModelsTest, PartEffectsRunWhileTheGameRunsAndTheirPartMoves) {
+  const tools::Bytes pack = SparksPack();
+  uint64_t map = 0;
+  ASSERT_TRUE(CreateMap(&map, pack.data(), pack.size(), true));  // under no cover
+  MapWorkFrame();
+  CSysModelObj* obj = MapGetPartModel(map, 0);
+  ASSERT_NE(obj, nullptr);
+  ModelDescription& effects = obj->instance()->model;
+  ASSERT_GT(effects.EmitterCount(), 0);
+  auto run = [&](int frames) {
+    for (int i = 0; i < frames; ++i) MapWorkFrame();
+    return effects.CountParticles();
+  };
+  const int running = run(30);
+  EXPECT_GT(running, 0) << "the sparks emit";
+  // Paused, hidden or standing (speed 0), nothing is emitted.
+  struct Case {
+    const char* what;
+    void (*set)(uint64_t map, bool on);
+  } cases[] = {
+      {"paused", [](uint64_t, bool on) { SetSystemFlag(kFlagPaused, on ? 1 : 0); }},
+      {"hidden", [](uint64_t m, bool on) { MapSetPartVisible(m, 0, !on); }},
+      {"standing", [](uint64_t m, bool on) { MapSetPartParam(m, 0, 1, on ? 0.0f : 1.0f); }},
+  };
+  for (const Case& c : cases) {
+    effects.StopAll();
+    c.set(map, true);
+    EXPECT_EQ(run(30), 0) << c.what;
+    c.set(map, false);
+  }
+  EXPECT_GT(run(30), 0);
+  ReleaseMap(&map, true);
+  MapWorkFrame();
+}
+
+TEST_F(MapModelsTest, AMapShownUnderACoverRunsItsEffectsAhead) {
+  // The same sparks on two maps: one shown under a running fade (fresh),
+  // one in plain view. After their first frame the fresh one's effects have
+  // been run ahead (up to 600 steps, or until the worker is half full); the
+  // other's have run one frame.
+  const tools::Bytes pack = SparksPack();
+  FieldFlowHooks covered;
+  covered.isFading = [](int* phase) {
+    *phase = 0;
+    return true;
+  };
+  SetFieldFlowHooks(covered);
+  uint64_t fresh = 0, plain = 0;
+  ASSERT_TRUE(CreateMap(&fresh, pack.data(), pack.size(), true));
+  SetFieldFlowHooks({});
+  ASSERT_TRUE(CreateMap(&plain, pack.data(), pack.size(), true));
+  MapWorkFrame();
+  ASSERT_NE(MapGetPartModel(fresh, 0), nullptr);
+  ASSERT_NE(MapGetPartModel(plain, 0), nullptr);
+  const int ahead = MapGetPartModel(fresh, 0)->instance()->model.CountParticles();
+  const int once = MapGetPartModel(plain, 0)->instance()->model.CountParticles();
+  EXPECT_GT(ahead, 10 * std::max(once, 1)) << ahead << " against " << once;
+  // Only the first frame runs ahead: the next adds a frame's worth.
+  MapWorkFrame();
+  const int next = MapGetPartModel(fresh, 0)->instance()->model.CountParticles();
+  EXPECT_LE(next - ahead, std::max(2 * once, 8)) << next << " after " << ahead;
+  ReleaseMap(&fresh, true);
+  ReleaseMap(&plain, true);
+  MapWorkFrame();
 }
 
 TEST_F(MapModelsTest, AMotionCameraPlaysAPartsCameraMotion) {
