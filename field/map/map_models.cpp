@@ -94,12 +94,11 @@ void DriveByMotionParts(const MapRecord* map, CSysModelObj* obj) {
 // set of the part's model (colours 0-255). A translucent part drawn with
 // alpha below 1 sorts as 0xD000; otherwise the key's bits 0x800 and 0xF000
 // are the render flags'.
-void ApplyPartColour(Manager* mm, const PartModel& m, const MapRecord& map, const MapPart& p) {
+void ApplyPartColour(Manager* mm, const PartModel& m, const MapRecord& map, const MapPart& p, LightDataView* light) {
   const float* scale = GetMapColorScale();
   float c[4];
   for (int k = 0; k < 4; ++k) c[k] = scale[k] * p.color[k];
   if (map.handle != GetSkyMap()) {
-    LightDataView* light = MapGetLightView(GetEnvironmentMap());
     if (const uint8_t* block = light && light->IsBound() ? light->GetByType(p.colorVariant) : nullptr)
       for (int k = 0; k < 3; ++k) c[k] *= base::LoadF32LE(block + 4 * k) / 255.0f;
     PostEffectDataView* post = MapGetPostEffectView(map.handle);
@@ -142,6 +141,8 @@ void UpdateMapModels(const uint64_t* fresh, int32_t freshCount, MapWarmUpList* w
       found->seen = true;
     }
   }
+  // The environment map's light data, once for the frame.
+  LightDataView* environmentLight = MapGetLightView(GetEnvironmentMap());
   for (auto at = gModels.begin(); at != gModels.end();) {
     if (!at->seen) {
       Retire(*at);
@@ -164,7 +165,7 @@ void UpdateMapModels(const uint64_t* fresh, int32_t freshCount, MapWarmUpList* w
         if (p.visible && !(p.kind & (kPartCloud | kPartPathCamera))) DriveByMotionParts(map, at->obj.get());
       }
       mm->SetMatrix(at->handle, p.world);
-      ApplyPartColour(mm, *at, *map, p);
+      ApplyPartColour(mm, *at, *map, p, environmentLight);
       mm->SetHidden(at->handle, p.visible == 0 || movie);
       if (ModelInstance* inst = at->obj->instance()) {
         if (!GetSystemFlag(kFlagPaused) && p.visible && !(p.kind & (kPartPathCamera | kPartMotion)) && p.speed > 0.0f)
