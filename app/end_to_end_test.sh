@@ -74,7 +74,8 @@
 #  19. the demo map built from its map pack: its camera data's following
 #      camera becomes the field camera, no pack or mesh refused; and a
 #      damaged demo map pack named once with its reason while the game
-#      runs on;
+#      runs on; the party leader walking the demo map under an input
+#      script, followed by the camera, and paused by start (see there);
 #  20. menu scenes opened by the test aid: the install screen drawn and
 #      closed after its two input frames, the font test drawing its sample;
 #  21. the input script aid: the font test closed by a scripted press of
@@ -234,9 +235,10 @@ if [ "$defines" -lt 1 ] || [ "$scripts" -lt 1 ] || [ "$chara_runs" -lt 1 ] || [ 
   fail "demo: motion and character line '${chara_line}' (expected definitions and scripts, task runs within 3 of the steps)"
 fi
 # Game-data start-up registered the nine party members' packs; registering
-# a pack makes no character, and nothing else in this run makes one.
-grep -q "^zandu: party model packs 9 of 9, characters 0$" "$tmp/demo.err" ||
-  fail "demo: '$(grep "^zandu: party model packs" "$tmp/demo.err")' (expected the nine party packs registered, no character)"
+# a pack makes no character: the one character is the player, whom the
+# change to the title's map makes.
+grep -q "^zandu: party model packs 9 of 9, characters 1$" "$tmp/demo.err" ||
+  fail "demo: '$(grep "^zandu: party model packs" "$tmp/demo.err")' (expected the nine party packs registered, the title map's player alone)"
 # Game-data start-up started the window system: its two tasks ran in
 # (nearly) every work step since, and the 29 window models and the window
 # texture dictionary were loaded.
@@ -844,8 +846,9 @@ grep -q "^zandu: end script startup$" "$tmp/card2.err" || fail "card2: the loade
 # map name at byte 64 of the block rewritten): loaded, the start-up program
 # changes to the saved map, whose program places its people.
 # demo_map_slot SAVE OUT [WEATHER]: the save file SAVE with its "Scenario"
-# block naming the demo map (at byte 64) and, when given, the weather (at
-# byte 96), written to OUT.
+# block naming the demo map (at byte 64) with the place its origin (bytes 4
+# to 19: x, y, z and heading; the save was made on the title's map) and,
+# when given, the weather (at byte 96), written to OUT.
 demo_map_slot() {
   python3 - "$kz5save" "$@" <<'PY'
 import os, sys
@@ -858,6 +861,7 @@ out = []
 for name, b in blocks:
     if name == "Scenario":
         b = bytearray(b)
+        b[4:20] = bytes(16)
         b[64:96] = b"dmap00".ljust(32, b"\0")
         if len(sys.argv) > 4:
             b[96:256] = sys.argv[4].encode().ljust(160, b"\0")
@@ -1239,8 +1243,8 @@ if [ -f "$tmp/battle-draws.txt" ]; then
   stage_frames=$(sed -n 's/^frame \([0-9]*\) draw [0-9]* .* tex0 2d 8x8$/\1/p' "$tmp/battle-draws.txt" | sort -u | wc -l)
   [ "$stage_frames" -ge 3 ] || fail "battle: the stage's ground drawn in $stage_frames logged frames (expected every one)"
 fi
-grep -q "^zandu: party model packs 9 of 9, characters 0$" "$tmp/battle.err" ||
-  fail "battle: '$(grep "^zandu: party model packs" "$tmp/battle.err")' (expected no character left, as without the battle)"
+grep -q "^zandu: party model packs 9 of 9, characters 1$" "$tmp/battle.err" ||
+  fail "battle: '$(grep "^zandu: party model packs" "$tmp/battle.err")' (expected the title map's player alone, as without the battle)"
 # The result screen after the victory: built from the tally's awards, passed
 # by the demo aid's Next presses, and its hand-out in the game data before
 # the tear-down. The two wolves (EMST 101: experience 3030, money 2020,
@@ -1682,9 +1686,12 @@ end_case
 # 4 x 4, its root mesh) and the sky map's dome (2 x 2) are placed at the
 # map's origin
 # through a view whose eye stands at the camera's eye offset (0, 250, -600)
-# from its focus, 80 above the followed point (the origin: no player stands
-# on the field yet), looking at that focus. A damaged pack is refused by
-# name once.
+# from its focus, 80 above the followed point (the player, whom the map
+# change places at the origin on the ground), looking at that focus, with
+# the colour fog and the water of the demo map's default record; the map
+# under the player is the environment map and the preloader asks for the
+# neighbour "dmap01" that "map/mpv.dat" names there. A damaged pack is
+# refused by name once.
 mkdir -p "$tmp/fieldmap"
 cp -r "$tmp/demo/Data64" "$tmp/fieldmap/Data64"
 write_settings fieldmap
@@ -1700,7 +1707,7 @@ grep "^zandu: map " "$tmp/fieldmap.err" | grep -qv " drawn$" &&
   fail "fieldmap: $(grep "^zandu: map " "$tmp/fieldmap.err" | grep -v -m1 " drawn$")"
 python3 - "$tmp/fieldmap-draws.txt" <<'PY' || fail "fieldmap: the demo map's ground and prop through the field camera's view"
 import math, re, sys
-views, draws, origins = {}, {}, {}
+views, draws, origins, fogs, waters = {}, {}, {}, {}, {}
 for l in open(sys.argv[1], errors="replace"):
     l = l.rstrip("\n")
     m = re.fullmatch(r"frame (\d+) view eye \((.*)\) forward \((.*)\)", l)
@@ -1714,6 +1721,14 @@ for l in open(sys.argv[1], errors="replace"):
     m = re.fullmatch(r"frame (\d+) place (\d+) origin \((.*)\)", l)
     if m:
         origins[(int(m[1]), int(m[2]))] = [float(v) for v in m[3].split(",")]
+        continue
+    m = re.fullmatch(r"frame (\d+) fog (\d) colour \((.*)\) from (.*) to (.*)", l)
+    if m:
+        fogs[int(m[1])] = (int(m[2]), [float(v) for v in m[3].split(",")], float(m[4]), float(m[5]))
+        continue
+    m = re.fullmatch(r"frame (\d+) water colour \((.*)\) height (.*)", l)
+    if m:
+        waters[int(m[1])] = ([float(v) for v in m[2].split(",")], float(m[3]))
 eye, focus = [0.0, 330.0, -600.0], [0.0, 80.0, 0.0]
 d = [b - a for a, b in zip(eye, focus)]
 n = math.sqrt(sum(v * v for v in d))
@@ -1734,11 +1749,95 @@ for f in both:
     at_origin = {k for i, k in draws[f] if max(abs(v) for v in origins[(f, i)]) <= 0.5}
     assert at_origin == {"8x8", "4x4", "2x2"}, (f, [(k, origins[(f, i)]) for i, k in draws[f]])
     assert all(max(abs(v) for v in origins[(f, i)]) <= 0.5 for i, k in draws[f] if k != "4x4"), f
+    # The colour fog of the demo map's default record: (170, 190, 220)
+    # from 800 to 9000.
+    on, colour, near, far = fogs[f]
+    assert on == 1 and near == 800.0 and far == 9000.0, (f, fogs[f])
+    assert max(abs(a - b / 255.0) for a, b in zip(colour, (170, 190, 220))) <= 0.001, (f, colour)
+    # The water of the default record: (40, 80, 120), its plane at -50.
+    colour, height = waters[f]
+    assert height == -50.0 and max(abs(a - b / 255.0) for a, b in zip(colour, (40, 80, 120))) <= 0.001, (f, waters[f])
 print("fieldmap: ground and prop in %d frames" % len(both))
 PY
 grep -q "map pack refused\|file is old version" "$tmp/fieldmap.err" &&
   fail "fieldmap: $(grep -m1 "map pack refused\|file is old version" "$tmp/fieldmap.err")"
+grep -q "^zandu: environment map dmap00$" "$tmp/fieldmap.err" ||
+  fail "fieldmap: the map under the player did not become the environment map"
+grep -q "^zandu: preloader list: dmap00 dmap01$" "$tmp/fieldmap.err" ||
+  fail "fieldmap: the preloader did not ask for the neighbour dmap01"
 [ -n "$steps" ] && [ "$steps" -ge 1 ] || fail "fieldmap: the game did not run on"
+end_case
+
+# The party leader walks the demo map: an input script on the first pad
+# (player one's device, as the key-binding file says) holds the stick half
+# left (a walk, 150 a second, along the camera's ground axes) from the
+# first frame and presses start at frames 300, 500 and 700 (the leader
+# stays within the following camera's area, 1500 to the left). The
+# leader's model (the demo texture, 4 x 4; its root mesh at its place)
+# stands on the ground (height 0) and goes along -x between logged frames,
+# each frame seen through the following camera: the eye 330 above the
+# ground and 600 behind, at the leader's x give or take the focus'
+# smoothing lag (at most 30 at this speed), looking along the camera's
+# axis. Start pauses the game ("pause on") and the leader stands still for
+# the logged frames of the pause; the next press ("pause off") lets it walk
+# on.
+mkdir -p "$tmp/fieldwalk"
+cp -r "$tmp/demo/Data64" "$tmp/fieldwalk/Data64"
+write_settings fieldwalk
+printf '[PlayerSettings]\r\nPlayer1 = 2\r\nPlayer2 = 1\r\n' >"$(keys_file fieldwalk)"
+{
+  echo "# The stick half left, held; start pressed every 200 frames."
+  echo "1 hold 100000 leftx -0.5"
+  for f in 300 500 700; do echo "$f hold 2 start"; done
+} >"$tmp/fieldwalk.input"
+wait_for="^zandu: input script: frame 700: start " linger=2
+run fieldwalk "$tmp/fieldwalk" 1 --accept-agreement --new-game --input-script "$tmp/fieldwalk.input" \
+  --draw-log 1 100000 "$tmp/fieldwalk-draws.txt"
+wait_for= linger=
+pauses=$(grep -oE "^zandu: pause (on|off)$" "$tmp/fieldwalk.err" | sed 's/^zandu: pause //' | tr '\n' ' ')
+[[ "$pauses" =~ "on off" ]] || fail "fieldwalk: the pause toggles '$pauses' (expected start to pause and resume)"
+python3 - "$tmp/fieldwalk-draws.txt" <<'PY' || fail "fieldwalk: the leader walking through the following camera's view"
+import math, re, sys
+views, leader = {}, {}
+for l in open(sys.argv[1], errors="replace"):
+    l = l.rstrip("\n")
+    m = re.fullmatch(r"frame (\d+) view eye \((.*)\) forward \((.*)\)", l)
+    if m:
+        views[int(m[1])] = ([float(v) for v in m[2].split(",")], [float(v) for v in m[3].split(",")])
+        continue
+    m = re.fullmatch(r"frame (\d+) place (\d+) origin \((.*)\)", l)
+    if m:
+        o = [float(v) for v in m[3].split(",")]
+        # The leader's root mesh: on the ground at z 0, left of the prop.
+        if abs(o[1]) <= 0.5 and abs(o[2]) <= 1.0 and o[0] < -150.0:
+            f = int(m[1])
+            leader[f] = min(leader.get(f, 0.0), o[0])
+frames = sorted(leader)
+assert len(frames) >= 6, "the leader drawn away from the prop in %d logged frames" % len(frames)
+d = [0.0, -250.0, 600.0]
+n = math.sqrt(sum(v * v for v in d))
+for f in frames:
+    eye, forward = views[f]
+    x = leader[f]
+    assert abs(eye[1] - 330.0) <= 0.5 and abs(eye[2] + 600.0) <= 0.5, (f, eye)
+    assert x - 1.0 <= eye[0] <= x + 31.0, ("the eye does not follow", f, x, eye)
+    assert max(abs(a - b / n) for a, b in zip(forward, d)) <= 0.005, (f, forward)
+# Walking: the leader goes left between logged frames; paused, it stands
+# for three logged frames or more, then walks on.
+steps = [leader[b] - leader[a] for a, b in zip(frames, frames[1:])]
+assert all(s <= 0.05 for s in steps), "the leader went back: %s" % steps
+runs, still = [], 0
+for s in steps:
+    if abs(s) <= 0.05:
+        still += 1
+    else:
+        runs.append(still)
+        still = 0
+assert sum(1 for s in steps if s < -1.0) >= 3, "the leader moved in %d logged frames" % sum(1 for s in steps if s < -1.0)
+assert any(r >= 3 for r in runs[1:]), "no pause of three logged frames between walks: %s" % runs
+print("fieldwalk: %d frames, from x %.1f to %.1f, still runs %s" % (len(frames), leader[frames[0]], leader[frames[-1]], runs))
+PY
+[ -n "$steps" ] && [ "$steps" -ge 1 ] || fail "fieldwalk: the game did not run on"
 end_case
 
 mkdir -p "$tmp/badmap"
@@ -1990,30 +2089,55 @@ end_case
 # the weather "default" (no fade) and draws the frames with its colour fog;
 # a slot whose "Scenario" block names the demo map and the weather "rain"
 # (the first save rewritten) binds the rain records when the map is shown,
-# with no cross-fade, and never the default ones.
+# with no cross-fade, and never the default ones: every frame drawn through
+# the demo map's following camera has the rain record's colour fog,
+# (110, 115, 125) from 300 to 5000, and its water, (30, 45, 60) at -40.
 environment_line() {
   local weather=$1 tag=$2
   echo "zandu: environment of dmap00 (weather $weather, sky variant 0, fade 0.00 s): fog DMAP00$tag.KZ5FOGD," \
     "light DMAP00$tag.KZ5LITD, posteffect DMAP00$tag.KZ5PSTD, water DMAP00$tag.KZ5WTRD, sky DMAP00$tag.KZ5SKYD," \
     "sk2 DMAP00$tag.KZ5SK2D"
 }
-write_settings envmap
-wait_for="^zandu: field camera DmapFollow$" linger=1
-run envmap "$tmp/demo" 1 --accept-agreement --new-game --draw-log 1 100000 "$tmp/envmap-draws.txt"
-wait_for= linger=
-env_lines=$(grep "^zandu: environment of dmap00 " "$tmp/envmap.err" | sort -u)
+# The new game is case 19's run (the same command line).
+env_lines=$(grep "^zandu: environment of dmap00 " "$tmp/fieldmap.err" | sort -u)
 [ "$env_lines" = "$(environment_line default "")" ] ||
   fail "envmap: the demo map's environment '$env_lines' (expected its default records without a fade)"
-[ -n "$steps" ] && [ "$steps" -ge 1 ] || fail "envmap: the game did not run on"
 cp -r "$tmp/user-card" "$tmp/user-envrain"
 mkdir -p "$(remote envrain)"
 demo_map_slot "$tmp/save0.first" "$(remote envrain)/KWSaveData0_00" rain || fail "envrain: the save file could not be rewritten"
-wait_for="^zandu: npc: symbol 1 placed (DEMO_WOLF)$"
-run envrain "$tmp/demo" 1 --memory-card load:0 --accept-agreement
-wait_for=
+wait_for="^zandu: npc: symbol 1 placed (DEMO_WOLF)$" linger=1
+run envrain "$tmp/demo" 1 --memory-card load:0 --accept-agreement --draw-log 1 100000 "$tmp/envrain-draws.txt"
+wait_for= linger=
 env_lines=$(grep "^zandu: environment of dmap00 " "$tmp/envrain.err" | sort -u)
 [ "$env_lines" = "$(environment_line rain _RAIN)" ] ||
   fail "envrain: the loaded demo map's environment '$env_lines' (expected its rain records from the first, without a fade)"
+python3 - "$tmp/envrain-draws.txt" <<'PY' || fail "envrain: the rain's colour fog in the frames through the field camera"
+import re, sys
+views, fogs, waters = {}, {}, {}
+for l in open(sys.argv[1], errors="replace"):
+    l = l.rstrip("\n")
+    m = re.fullmatch(r"frame (\d+) view eye \((.*)\) forward .*", l)
+    if m:
+        views[int(m[1])] = [float(v) for v in m[2].split(",")]
+        continue
+    m = re.fullmatch(r"frame (\d+) fog (\d) colour \((.*)\) from (.*) to (.*)", l)
+    if m:
+        fogs[int(m[1])] = (int(m[2]), [float(v) for v in m[3].split(",")], float(m[4]), float(m[5]))
+        continue
+    m = re.fullmatch(r"frame (\d+) water colour \((.*)\) height (.*)", l)
+    if m:
+        waters[int(m[1])] = ([float(v) for v in m[2].split(",")], float(m[3]))
+# The following camera's eye over the player at the saved place.
+field = [f for f, e in sorted(views.items()) if abs(e[1] - 330.0) <= 0.5 and abs(e[2] + 600.0) <= 0.5]
+assert len(field) >= 3, "frames through the following camera: %d" % len(field)
+for f in field:
+    on, colour, near, far = fogs[f]
+    assert on == 1 and near == 300.0 and far == 5000.0, (f, fogs[f])
+    assert max(abs(a - b / 255.0) for a, b in zip(colour, (110, 115, 125))) <= 0.001, (f, colour)
+    colour, height = waters[f]
+    assert height == -40.0 and max(abs(a - b / 255.0) for a, b in zip(colour, (30, 45, 60))) <= 0.001, (f, waters[f])
+print("envrain: the rain's fog and water in %d frames" % len(field))
+PY
 [ -n "$steps" ] && [ "$steps" -ge 1 ] || fail "envrain: the game did not run on"
 end_case
 

@@ -101,6 +101,14 @@ int32_t CSynopsisData::GetWord(int32_t index, int32_t word) const {
   return r && word >= 1 && word <= 4 ? int32_t(base::LoadU32LE(r + 4 * word)) : 0;
 }
 
+void CSynopsisData::UpdateFromProgress(uint32_t counter, void (*markSeen)(int32_t id)) const {
+  if (markSeen == nullptr) return;
+  for (int32_t i = 0; i < GetCount(); ++i) {
+    const uint8_t* r = GetRecord(i);
+    if (counter >= base::LoadU32LE(r + 4) && counter < base::LoadU32LE(r + 8)) markSeen(int32_t(GetId(i)));
+  }
+}
+
 CFameData* GetFameData() { return gFame.get(); }
 void SetFameData(std::unique_ptr<CFameData> table) { gFame = std::move(table); }
 CWorldData* GetWorldData() { return gWorld.get(); }

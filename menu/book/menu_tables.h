@@ -64,6 +64,10 @@ class CSynopsisData : public menu::book::MenuTable {
   // Word `word` (1: span start, 2: span end, 3: title text id, 4: body text
   // id) of record `index`; 0 outside the table or for other words.
   int32_t GetWord(int32_t index, int32_t word) const;
+  // Marks seen (through `markSeen`, with the record's id) every record
+  // whose span holds the scenario counter: start <= counter < end,
+  // unsigned. The field main task calls it every frame.
+  void UpdateFromProgress(uint32_t counter, void (*markSeen)(int32_t id)) const;
 };
 
 class CBattleBookData : public menu::book::MenuTable {

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "base/bytes.h"
 #include "tools/menu_table_writer.h"
 
@@ -59,6 +61,30 @@ TEST(MenuTables, SynopsisAndBattleBookRows) {
   EXPECT_EQ(book.GetId(2), 30u);
   EXPECT_EQ(book.GetId(3), 0u);
   EXPECT_EQ(base::LoadU32LE(book.GetRecord(book.IndexOf(15)) + 8), 301u);
+}
+
+std::vector<int32_t> gSeen;
+
+TEST(MenuTables, SynopsisSpansMarkWhatTheProgressHolds) {
+  // Spans overlap over 1500-1999; the end value lies outside its span, and
+  // spans are compared unsigned (the last one reaches above 2^31).
+  base::Result<MenuTable> s = MenuTable::Parse(tools::WriteSynopsisData({{3, 1000, 2000, 0, 0, "", ""},
+                                                                         {4, 1500, 2500, 0, 0, "", ""},
+                                                                         {5, 2500, 3000, 0, 0, "", ""},
+                                                                         {6, 0x7FFFFFF0, 0x80000010, 0, 0, "", ""}}),
+                                               CSynopsisData::kHeaderSize, CSynopsisData::kRecordSize);
+  ASSERT_TRUE(s.ok());
+  const CSynopsisData synopsis(std::move(*s));
+  const struct {
+    uint32_t counter;
+    std::vector<int32_t> seen;
+  } cases[] = {{999, {}}, {1000, {3}}, {1700, {3, 4}}, {2000, {4}}, {2500, {5}}, {0x80000000u, {6}}, {0x80000010u, {}}};
+  for (const auto& c : cases) {
+    gSeen.clear();
+    synopsis.UpdateFromProgress(c.counter, [](int32_t id) { gSeen.push_back(id); });
+    EXPECT_EQ(gSeen, c.seen) << c.counter;
+  }
+  synopsis.UpdateFromProgress(1000, nullptr);  // nobody to tell: nothing
 }
 
 TEST(MenuTables, DamagedTablesAreRefused) {

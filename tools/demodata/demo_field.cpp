@@ -75,6 +75,10 @@ DemoLook DemoMapLook(bool rain, bool ring = false) {
     light.direction[1][k] = directions[1][k];
   }
   light.current[5] = rain ? 2.5f : 4.0f;  // the shadow size
+  // The parts' colour variants: white in the clear, greyer in the rain.
+  const float variant[2][4] = {{255, 255, 255, 255}, {190, 195, 205, 255}};
+  for (auto& block : light.typed)
+    for (int k = 0; k < 4; ++k) block[k] = variant[rain][k];
   look.light = WriteLightData(light);
   PostEffectDataDesc post;
   post.a.resize(1);
@@ -230,15 +234,7 @@ Bytes TitleProgram() {
 }
 }  // namespace
 
-Bytes DemoGroundMesh(float half) {
-  std::vector<TrshTriangle> t(2);
-  const float a[3] = {-half, 0, -half}, b[3] = {half, 0, -half}, c[3] = {half, 0, half}, d[3] = {-half, 0, half};
-  for (int i = 0; i < 3; ++i) {
-    t[0].a[i] = a[i], t[0].b[i] = c[i], t[0].c[i] = b[i];
-    t[1].a[i] = a[i], t[1].b[i] = d[i], t[1].c[i] = c[i];
-  }
-  return WriteTrsh(t);
-}
+Bytes DemoGroundMesh(float half) { return WriteFlatGroundTrsh(half); }
 
 namespace {
 // The part visibility file: on the demo map, the middle area (where the
