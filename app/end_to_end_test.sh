@@ -287,7 +287,7 @@ grep -q "^zandu: renderer start-up: feature renderers, system pack, custom scree
 grep -q "^zandu: system pack slots 137, ramp values 36, feature programs missing 0$" "$tmp/demo.err" ||
   fail "demo: the system pack did not fill every slot, or a feature program was missing"
 # The menu start-up read the dictionary, the icon textures and font row 0.
-grep -q "^zandu: string dictionary language/string_dic_ENG.so: 313 entries$" "$tmp/demo.err" ||
+grep -q "^zandu: string dictionary language/string_dic_ENG.so: 316 entries$" "$tmp/demo.err" ||
   fail "demo: the English dictionary and its entry count were not told"
 [ "$(grep -c "^zandu: icon texture sim:/UI/.*\.txm loaded$" "$tmp/demo.err")" = 3 ] ||
   fail "demo: the three icon textures were not loaded"
@@ -678,7 +678,7 @@ write_settings text
 wait_for="^zandu: string dictionary sim:"
 run text "$tmp/text" 2
 wait_for=
-grep -q "^zandu: string dictionary sim:/string/string_dic.so: 313 entries$" "$tmp/text.err" ||
+grep -q "^zandu: string dictionary sim:/string/string_dic.so: 316 entries$" "$tmp/text.err" ||
   fail "text: the fallback dictionary was not read"
 [ "$(grep -c "^zandu: glyph map UI/FontTex00.vfn: glyph count does not fit the file at offset 8$" "$tmp/text.err")" = 1 ] ||
   fail "text: the damaged glyph map was not named once with its reason"
@@ -2548,8 +2548,8 @@ end_case
 # "Villager" (8 glyphs, 48 indices) and each line drawn whole, in order:
 # 23, 25 and 13 glyphs (138, 150 and 78 indices). At the end the wolf is an
 # encounter symbol, the person a talk target, and the scopes are its talk
-# scope and the sign. (No player character stands on the map yet: the
-# examine action is not pressed here.)
+# scope and the sign. (The talks are the script's: the leader stands at the
+# map's origin, out of the person's reach, and presses nothing.)
 write_settings npctalk
 wait_for="^zandu: run script NPCTALK: ended$"
 run npctalk "$tmp/demo" 1 --accept-agreement --new-game --run-script NPCTALK --confirm-every 45 \
