@@ -121,7 +121,10 @@
 #      table refused once (see there).
 #  33. the demo map's person talked to four times by NPCTALK as the map's
 #      talk handler does it: its three lines in turn, the last again, each
-#      drawn whole in its talk window (see there).
+#      drawn whole in its talk window (see there);
+#  34. the demo map's sign read: the leader loaded at the sign presses A,
+#      the sign's line is drawn once in its window, which the confirm aid
+#      closes (see there).
 # Each run has its own user data folder: the demo and damaged runs read a
 # display settings file (800 x 600 windowed, no multisampling) from it. The demo run presents every frame
 # the draw thread draws, through the swap chain.
@@ -888,10 +891,11 @@ grep -q "^zandu: end script startup$" "$tmp/card2.err" || fail "card2: the loade
 # demo_map_slot SAVE OUT [WEATHER]: the save file SAVE with its "Scenario"
 # block naming the demo map (at byte 64) with the place its origin (bytes 4
 # to 19: x, y, z and heading; the save was made on the title's map) and,
-# when given, the weather (at byte 96), written to OUT.
+# when given, the weather (at byte 96), written to OUT. With $demo_place
+# set ("X Z"), the place is that point of the ground, heading 0.
 demo_map_slot() {
   python3 - "$kz5save" "$@" <<'PY'
-import os, sys
+import os, struct, sys
 sys.path.insert(0, os.path.dirname(os.path.abspath(sys.argv[1])))
 import kz5save
 data = open(sys.argv[2], "rb").read()
@@ -902,6 +906,9 @@ for name, b in blocks:
     if name == "Scenario":
         b = bytearray(b)
         b[4:20] = bytes(16)
+        if os.environ.get("demo_place"):
+            x, z = (float(v) for v in os.environ["demo_place"].split())
+            b[4:20] = struct.pack("<4f", x, 0.0, z, 0.0)
         b[64:96] = b"dmap00".ljust(32, b"\0")
         if len(sys.argv) > 4:
             b[96:256] = sys.argv[4].encode().ljust(160, b"\0")
@@ -2591,6 +2598,52 @@ assert whole == ["138", "150", "78"], whole
 PY
 grep -q "^zandu: encounter symbols 1, talk targets 1, scopes 2$" "$tmp/npctalk.err" ||
   fail "npctalk: '$(grep "^zandu: encounter symbols" "$tmp/npctalk.err")' (expected the wolf, the person and the sign)"
+end_case
+
+# 34. Reading the demo map's sign: the card case's first save rewritten to
+# name the demo map with the place the sign's (-200, -100), loaded; the
+# leader stands in the sign's scope when the map's program sets it. An
+# input script presses A at frame 480 (the scope's act: the map's program
+# opens the sign's window with its line). The draw log shows the line (39
+# glyphs, 234 indices) drawn whole in one run of frames (one window) while
+# the leader stands at the sign, and the confirm aid closing the window:
+# logged frames follow without it.
+cp -r "$tmp/user-card" "$tmp/user-signread"
+mkdir -p "$(remote signread)"
+demo_place="-200 -100" demo_map_slot "$tmp/save0.first" "$(remote signread)/KWSaveData0_00" ||
+  fail "signread: the save file could not be rewritten"
+printf '[PlayerSettings]\r\nPlayer1 = 2\r\nPlayer2 = 1\r\n' >"$(keys_file signread)"
+printf '%s\n' "# A at the sign." "480 hold 2 a" >"$tmp/signread.input"
+wait_for="^zandu: input script: frame 480: a down " linger=3
+run signread "$tmp/demo" 1 --memory-card load:0 --accept-agreement --confirm-every 45 \
+  --input-script "$tmp/signread.input" --draw-log 1 100000 "$tmp/signread-draws.txt"
+wait_for= linger=
+python3 - "$tmp/signread-draws.txt" <<'PY' || fail "signread: the sign's line in its window, once, then closed"
+import re, sys
+origins, line = {}, []
+for l in open(sys.argv[1], errors="replace"):
+    l = l.rstrip("\n")
+    m = re.fullmatch(r"frame (\d+) place \d+ origin \((.*)\)", l)
+    if m:
+        origins.setdefault(int(m[1]), []).append([float(v) for v in m[2].split(",")])
+        continue
+    m = re.match(r"frame (\d+) draw \d+ indexed count 234 .* tex0 volume ", l)
+    if m:
+        line.append(int(m[1]))
+# The leader's root mesh: on the ground on the sign's line z = -100.
+def leader_x(f):
+    return [o[0] for o in origins.get(f, []) if abs(o[1]) <= 0.5 and abs(o[2] + 100.0) <= 0.5]
+assert line, "the sign's line was never drawn whole"
+# One window: the whole line in one run of logged frames (a second window
+# would reveal its line again first).
+assert line == list(range(line[0], line[-1] + 1)), "the line drawn in more than one run of frames: %s" % line
+for f in line:
+    assert any(abs(x + 200.0) <= 0.5 for x in leader_x(f)), ("the leader not at the sign while reading", f)
+after = [f for f in origins if f > line[-1]]
+assert len(after) >= 3, "the window did not close: %d logged frames after the line" % len(after)
+print("signread: the line drawn in frames %d-%d, %d frames after" % (line[0], line[-1], len(after)))
+PY
+[ -n "$steps" ] && [ "$steps" -ge 1 ] || fail "signread: the game did not run on"
 end_case
 
 echo "$((cases - failed_cases)) passed, $failed_cases failed"
