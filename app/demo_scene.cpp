@@ -21,8 +21,12 @@
 #include "field/event/event_system.h"
 #include "field/map/field_system.h"
 #include "field/map/map_change.h"
+#include "field/map/scenario.h"
 #include "gfx/device/front/render_state.h"
 #include "gfx/device/queue/render_queue.h"
+#include "gfx/render/frame/feature_records.h"
+#include "gfx/render/frame/fog_records.h"
+#include "gfx/render/frame/reflection_record.h"
 #include "gfx/model/chara_model_set.h"
 #include "gfx/model/chara_model_tables.h"
 #include "gfx/model/chara_object.h"
@@ -102,11 +106,12 @@ uint32_t Hash(const std::vector<uint8_t>& bytes) {
 }
 
 // Work thread, once the game data's start-up has loaded the character
-// tables (it resets the character system): registers the demo character
+// tables (it resets the character system) and the title's map is entered
+// (a map change releases every character): registers the demo character
 // pack and creates the character; a failure is logged once and the scene
 // goes on without it.
 void StartDemoChara() {
-  if (gCharaTried || GetChrRowCount() == 0) return;
+  if (gCharaTried || GetChrRowCount() == 0 || !GetSystemFlag(kFlagTitle) || IsMapChangePending()) return;
   gCharaTried = true;
   uint32_t size = 0;
   base::Result<void*> data = LoadFileWithReason(kCharaPackPath, &size, false, false);
@@ -179,6 +184,9 @@ void DrawDemoScene() {
   // The title sets the game phase back to 0 when it is entered; the scene
   // over it keeps its 3D stage running.
   if (gDemoScene) SetFieldModeValue(kDemoPhase);
+  // The title map's player is no part of the demo scene over the title.
+  if (CharaHandle player = GetPlayerCharaHandle(); GetSystemFlag(kFlagTitle) && IsCharaValid(&player))
+    SetCharaFlag(&player, 9, true);
   StartDemoChara();
   gDemoTime += 1000.0f / 60.0f;
   float end = gDemoObj->GetEndFrame();
@@ -312,6 +320,22 @@ std::string ViewOfFrame(uint32_t frame, const Matrix4& view) {
   return line;
 }
 
+// The colour fog a logged frame was drawn with: on or off, its colour
+// (0-1) and its near and far distances; then the water's reflected view:
+// its clear colour (0-1) and plane height.
+std::string FogOfFrame(uint32_t frame, const FeatureBlocks& blocks) {
+  const PostFogParams fog = gfx::render::frame::GetPostFog(blocks);
+  const ReflectionRecord water = ReadFeatureRecord<ReflectionRecord>(blocks.waterFog);
+  char line[320];
+  std::snprintf(line, sizeof line,
+                "frame %u fog %d colour (%.3f, %.3f, %.3f) from %.1f to %.1f\n"
+                "frame %u water colour (%.3f, %.3f, %.3f) height %.1f\n",
+                frame, int(fog.enabled), double(fog.color[0]), double(fog.color[1]), double(fog.color[2]),
+                double(fog.nearDistance), double(fog.farDistance), frame, double(water.a.clearColor[0]),
+                double(water.a.clearColor[1]), double(water.a.clearColor[2]), double(water.a.planeHeight));
+  return line;
+}
+
 // A model draw (programs 2000 and 3000, whose first four vertex registers
 // are its world-view-projection matrix, rows) placed back through the
 // frame's view and projection: the origin of its world matrix. A draw made
@@ -341,6 +365,7 @@ void EndDrawLogFrame() {
   MtxMultiply(&viewProjection, &scene.view, &scene.projection);
   MtxInverse(&viewProjectionInverse, &viewProjection);
   gLogText += ViewOfFrame(gLogFrame, scene.view);
+  gLogText += FogOfFrame(gLogFrame, scene.featureBlocks);
   char line[480];
   for (size_t i = 0; i < draws.size(); ++i) {
     const platform::d3d11::DrawRecord& d = draws[i];

@@ -77,7 +77,8 @@
 #      placements shown (three lamps through one shared effect, a keyless
 #      gadget turning its arm, a program's text plate and parts sprite); and a
 #      damaged demo map pack named once with its reason while the game
-#      runs on;
+#      runs on; the party leader walking the demo map under an input
+#      script, followed by the camera, and paused by start (see there);
 #  20. menu scenes opened by the test aid: the install screen drawn and
 #      closed after its two input frames, the font test drawing its sample;
 #  21. the input script aid: the font test closed by a scripted press of
@@ -118,6 +119,12 @@
 #  32. the camp menu's status, arts and skill screens opened by the demo
 #      script CAMPMENU and played on the pad, a title set; a damaged world
 #      table refused once (see there);
+#  33. the demo map's person talked to four times by NPCTALK as the map's
+#      talk handler does it: its three lines in turn, the last again, each
+#      drawn whole in its talk window (see there);
+#  34. the demo map's sign read: the leader loaded at the sign presses A,
+#      the sign's line is drawn once in its window, which the confirm aid
+#      closes (see there);
 #  35. the configuration screen opened as scene 13 and played on the
 #      keyboard: a new resolution in "settings.ini" and a new key in the
 #      key-binding file (see there);
@@ -250,9 +257,10 @@ for table in "title table: menu/FameData.bin, 19" "world table: menu/WorldData.b
   grep -q "^zandu: $table records$" "$tmp/demo.err" || fail "demo: the start-up did not load '$table' records"
 done
 # Game-data start-up registered the nine party members' packs; registering
-# a pack makes no character, and nothing else in this run makes one.
-grep -q "^zandu: party model packs 9 of 9, characters 0$" "$tmp/demo.err" ||
-  fail "demo: '$(grep "^zandu: party model packs" "$tmp/demo.err")' (expected the nine party packs registered, no character)"
+# a pack makes no character: the one character is the player, whom the
+# change to the title's map makes.
+grep -q "^zandu: party model packs 9 of 9, characters 1$" "$tmp/demo.err" ||
+  fail "demo: '$(grep "^zandu: party model packs" "$tmp/demo.err")' (expected the nine party packs registered, the title map's player alone)"
 # Game-data start-up started the window system: its two tasks ran in
 # (nearly) every work step since, and the 29 window models and the window
 # texture dictionary were loaded.
@@ -291,7 +299,7 @@ grep -q "^zandu: renderer start-up: feature renderers, system pack, custom scree
 grep -q "^zandu: system pack slots 137, ramp values 36, feature programs missing 0$" "$tmp/demo.err" ||
   fail "demo: the system pack did not fill every slot, or a feature program was missing"
 # The menu start-up read the dictionary, the icon textures and font row 0.
-grep -q "^zandu: string dictionary language/string_dic_ENG.so: 539 entries$" "$tmp/demo.err" ||
+grep -q "^zandu: string dictionary language/string_dic_ENG.so: 542 entries$" "$tmp/demo.err" ||
   fail "demo: the English dictionary and its entry count were not told"
 [ "$(grep -c "^zandu: icon texture sim:/UI/.*\.txm loaded$" "$tmp/demo.err")" = 3 ] ||
   fail "demo: the three icon textures were not loaded"
@@ -682,7 +690,7 @@ write_settings text
 wait_for="^zandu: string dictionary sim:"
 run text "$tmp/text" 2
 wait_for=
-grep -q "^zandu: string dictionary sim:/string/string_dic.so: 539 entries$" "$tmp/text.err" ||
+grep -q "^zandu: string dictionary sim:/string/string_dic.so: 542 entries$" "$tmp/text.err" ||
   fail "text: the fallback dictionary was not read"
 [ "$(grep -c "^zandu: glyph map UI/FontTex00.vfn: glyph count does not fit the file at offset 8$" "$tmp/text.err")" = 1 ] ||
   fail "text: the damaged glyph map was not named once with its reason"
@@ -810,7 +818,7 @@ mkdir -p "$tmp/chatlist"
 "$demodata" "$tmp/chatlist/Data64" --damage=chatlist >/dev/null || fail "demodata --damage=chatlist failed"
 write_settings chatlist
 # A new game on the first map with the skit button held: nothing to offer.
-wait_for="^zandu: end script dmap00$" linger=1
+wait_for="^zandu: npc: symbol 1 placed (DEMO_WOLF)$" linger=1
 run chatlist "$tmp/chatlist" 1 --accept-agreement --new-game --start-skit-at 1
 wait_for= linger=
 [ "$(grep -c "^zandu: skit list refused: " "$tmp/chatlist.err")" = 1 ] ||
@@ -819,7 +827,7 @@ grep -q "^zandu: skit list refused: chat/chat.dat: condition sets outside their 
   "$tmp/chatlist.err" || fail "chatlist: the file, the reason and the offset were not named"
 grep -q "^zandu: skit .*: boot" "$tmp/chatlist.err" && fail "chatlist: a skit was played"
 grep -q "^zandu: skit offer" "$tmp/chatlist.err" && fail "chatlist: a skit was offered"
-grep -q "^zandu: end script dmap00$" "$tmp/chatlist.err" || fail "chatlist: the game did not reach the first map"
+grep -q "^zandu: npc: symbol 1 placed (DEMO_WOLF)$" "$tmp/chatlist.err" || fail "chatlist: the game did not reach the first map"
 [ -n "$steps" ] && [ "$steps" -ge 1 ] || fail "chatlist: the game did not run on"
 end_case
 
@@ -888,13 +896,15 @@ grep -q "^zandu: game flow start (mode 1)" "$tmp/card2.err" || fail "card2: the 
 grep -q "^zandu: end script startup$" "$tmp/card2.err" || fail "card2: the loaded game's start-up program did not run"
 # A slot whose "Scenario" block names the demo map (the first save with the
 # map name at byte 64 of the block rewritten): loaded, the start-up program
-# changes to the saved map, whose program runs to its end.
+# changes to the saved map, whose program places its people.
 # demo_map_slot SAVE OUT [WEATHER]: the save file SAVE with its "Scenario"
-# block naming the demo map (at byte 64) and, when given, the weather (at
-# byte 96), written to OUT.
+# block naming the demo map (at byte 64) with the place its origin (bytes 4
+# to 19: x, y, z and heading; the save was made on the title's map) and,
+# when given, the weather (at byte 96), written to OUT. With $demo_place
+# set ("X Z"), the place is that point of the ground, heading 0.
 demo_map_slot() {
   python3 - "$kz5save" "$@" <<'PY'
-import os, sys
+import os, struct, sys
 sys.path.insert(0, os.path.dirname(os.path.abspath(sys.argv[1])))
 import kz5save
 data = open(sys.argv[2], "rb").read()
@@ -904,6 +914,10 @@ out = []
 for name, b in blocks:
     if name == "Scenario":
         b = bytearray(b)
+        b[4:20] = bytes(16)
+        if os.environ.get("demo_place"):
+            x, z = (float(v) for v in os.environ["demo_place"].split())
+            b[4:20] = struct.pack("<4f", x, 0.0, z, 0.0)
         b[64:96] = b"dmap00".ljust(32, b"\0")
         if len(sys.argv) > 4:
             b[96:256] = sys.argv[4].encode().ljust(160, b"\0")
@@ -917,12 +931,12 @@ PY
 cp -r "$tmp/user-card" "$tmp/user-cardmap"
 mkdir -p "$(remote cardmap)"
 demo_map_slot "$tmp/save0.first" "$(remote cardmap)/KWSaveData0_00" || fail "cardmap: the save file could not be rewritten"
-wait_for="^zandu: end script dmap00$"
+wait_for="^zandu: npc: symbol 1 placed (DEMO_WOLF)$"
 run cardmap "$tmp/demo" 1 --memory-card load:0 --accept-agreement
 wait_for=
 grep -q "^zandu: game flow start (mode 1)" "$tmp/cardmap.err" || fail "cardmap: the game flow did not start after the load"
 grep -q "^zandu: end script startup$" "$tmp/cardmap.err" || fail "cardmap: the start-up program did not end"
-grep -q "^zandu: end script dmap00$" "$tmp/cardmap.err" || fail "cardmap: the saved demo map was not reached"
+grep -q "^zandu: npc: symbol 1 placed (DEMO_WOLF)$" "$tmp/cardmap.err" || fail "cardmap: the saved demo map was not reached"
 grep -q "failed changemap" "$tmp/cardmap.err" && fail "cardmap: $(grep -m1 "failed changemap" "$tmp/cardmap.err")"
 cp -r "$tmp/user-card2" "$tmp/user-card3"
 save0="$(remote card3)/KWSaveData0_00"
@@ -1312,8 +1326,8 @@ print("battle: ground break marks painted in frames %s" % paints)
 assert len(paints) == 2 and len(set(paints)) == 1, paints
 PY
 fi
-grep -q "^zandu: party model packs 9 of 9, characters 0$" "$tmp/battle.err" ||
-  fail "battle: '$(grep "^zandu: party model packs" "$tmp/battle.err")' (expected no character left, as without the battle)"
+grep -q "^zandu: party model packs 9 of 9, characters 1$" "$tmp/battle.err" ||
+  fail "battle: '$(grep "^zandu: party model packs" "$tmp/battle.err")' (expected the title map's player alone, as without the battle)"
 # The result screen after the victory: built from the tally's awards, passed
 # by the demo aid's Next presses, and its hand-out in the game data before
 # the tear-down. The two wolves (EMST 101: experience 3030, money 2020,
@@ -1664,16 +1678,17 @@ fontless=$(grep -oE "^zandu: battle: (unit 900[45] down|end, result 0)$" "$tmp/t
 end_case
 
 # 18. The game flow: a new game from the title runs the start-up program, which
-# changes to the demo map; the demo map's program waits on two suspends and
-# ends.
+# changes to the demo map; the demo map's program waits on two suspends,
+# places its person and its wolf symbol, sets its sign and runs on.
 mkdir -p "$tmp/newgame"
 cp -r "$tmp/demo/Data64" "$tmp/newgame/Data64"
 write_settings newgame
-wait_for="^zandu: end script dmap00$"
+wait_for="^zandu: npc: symbol 1 placed (DEMO_WOLF)$"
 run newgame "$tmp/newgame" 1 --accept-agreement --new-game
 wait_for=
 grep -q "^zandu: end script startup$" "$tmp/newgame.err" || fail "newgame: the start-up program did not end"
-grep -q "^zandu: end script dmap00$" "$tmp/newgame.err" || fail "newgame: the demo map's program did not run to its end"
+grep -q "^zandu: npc: person 1000 placed (DEMO_PERSON)$" "$tmp/newgame.err" || fail "newgame: the demo map's person was not placed"
+grep -q "^zandu: end script dmap00$" "$tmp/newgame.err" && fail "newgame: the demo map's program ended"
 grep -q "failed changemap" "$tmp/newgame.err" && fail "newgame: $(grep -m1 "failed changemap" "$tmp/newgame.err")"
 grep -q "^zandu: npc/" "$tmp/newgame.err" && fail "newgame: $(grep -m1 "^zandu: npc/" "$tmp/newgame.err")"
 # The NPC task ran in (nearly) every work step since the NPC system
@@ -1684,12 +1699,16 @@ read -r npc_live npc_areas npc_runs npc_steps <<<"${npc_line:-x x 0 0}"
 if [ "$npc_live $npc_areas" != "2 8" ] || [ "$npc_runs" -lt 1 ] || [ $((npc_steps - npc_runs)) -gt 3 ]; then
   fail "newgame: NPC line '${npc_line}' (expected two NPCs, eight AI areas, task runs within 3 of the steps)"
 fi
+# The wolf is an encounter symbol, the person a talk target; the scopes
+# are the person's talk scope and the sign.
+grep -q "^zandu: encounter symbols 1, talk targets 1, scopes 2$" "$tmp/newgame.err" ||
+  fail "newgame: '$(grep "^zandu: encounter symbols" "$tmp/newgame.err")' (expected the wolf, the person and the sign)"
 # A first start from the boot to the first map: the title entered on its
 # map, its script asking for consent, the confirm aid's presses accepting
 # the agreement and the privacy policy, the title idle on "titletitle" with
 # flag 19, New Game chosen (the aid) and the game flow into the demo map.
 write_settings titleflow
-wait_for="^zandu: end script dmap00$"
+wait_for="^zandu: npc: symbol 1 placed (DEMO_WOLF)$"
 run titleflow "$tmp/newgame" 1 --confirm-every 45 --new-game
 wait_for=
 python3 - "$tmp/titleflow.err" <<'PY' || fail "titleflow: the title did not lead from the consent to the first map"
@@ -1697,7 +1716,7 @@ import sys
 lines = [l.rstrip("\n") for l in open(sys.argv[1], errors="replace")]
 need = ["zandu: title: started", "zandu: title: end-user agreement shown", "zandu: title: end-user agreement accepted",
         "zandu: title: idle on titletitle with consent given, flag 19 on", "zandu: title: New Game chosen by the aid",
-        "zandu: game flow start (mode 0)", "zandu: end script startup", "zandu: end script dmap00"]
+        "zandu: game flow start (mode 0)", "zandu: end script startup", "zandu: npc: symbol 1 placed (DEMO_WOLF)"]
 at = [next((i for i, l in enumerate(lines) if l.startswith(n)), -1) for n in need]
 assert -1 not in at, "missing: %s" % [n for n, i in zip(need, at) if i < 0]
 assert at == sorted(at), "out of order: %s" % at
@@ -1711,27 +1730,30 @@ end_case
 # its first row, New Game, which the script reports as the title's choice,
 # and the game flow runs into the demo map.
 write_settings titlemenu
-wait_for="^zandu: end script dmap00$"
+wait_for="^zandu: npc: symbol 1 placed (DEMO_WOLF)$"
 run titlemenu "$tmp/demo" 1 --accept-agreement --confirm-every 45
 wait_for=
-menu_order=$(grep -oE "^zandu: (title: idle on titletitle|title: New Game chosen by the aid|game flow start \(mode 0\)|end script dmap00)" \
+menu_order=$(grep -oE "^zandu: (title: idle on titletitle|title: New Game chosen by the aid|game flow start \(mode 0\)|npc: symbol 1 placed \(DEMO_WOLF\))" \
   "$tmp/titlemenu.err" | sed 's/^zandu: //' | tr '\n' '|')
-[ "$menu_order" = "title: idle on titletitle|game flow start (mode 0)|end script dmap00|" ] ||
+[ "$menu_order" = "title: idle on titletitle|game flow start (mode 0)|npc: symbol 1 placed (DEMO_WOLF)|" ] ||
   fail "titlemenu: '$menu_order' (expected the title idle, then New Game from its menu into the demo map)"
 end_case
 
 # A damaged "npc/npc.dat" (its NPC list's rows past the list): named once
 # with its reason; the demo map is entered without people and its program
-# ends.
+# runs on past them: it sets the sign (one scope, no talk target, no
+# symbol at the end).
 mkdir -p "$tmp/npcdat"
 "$demodata" "$tmp/npcdat/Data64" --damage=npcdat >/dev/null || fail "demodata --damage=npcdat failed"
 write_settings npcdat
-wait_for="^zandu: end script dmap00$"
+wait_for="^zandu: npc/npc.dat entry 0: row table" linger=2
 run npcdat "$tmp/npcdat" 1 --accept-agreement --new-game
-wait_for=
+wait_for= linger=
 [ "$(grep -c "^zandu: npc/npc.dat entry 0: row table" "$tmp/npcdat.err")" = 1 ] ||
   fail "npcdat: the damaged NPC list was not named once: $(grep "npc" "$tmp/npcdat.err")"
-grep -q "^zandu: end script dmap00$" "$tmp/npcdat.err" || fail "npcdat: the demo map's program did not run to its end"
+grep -q "^zandu: npc: .* placed" "$tmp/npcdat.err" && fail "npcdat: $(grep -m1 "^zandu: npc: .* placed" "$tmp/npcdat.err")"
+grep -q "^zandu: encounter symbols 0, talk targets 0, scopes 1$" "$tmp/npcdat.err" ||
+  fail "npcdat: '$(grep "^zandu: encounter symbols" "$tmp/npcdat.err")' (expected the demo map's sign alone)"
 end_case
 
 mkdir -p "$tmp/maplist"
@@ -1742,7 +1764,7 @@ run maplist "$tmp/maplist" 1 --accept-agreement --new-game
 wait_for=
 [ "$(grep -c "^zandu: map/maplist.dat: row table" "$tmp/maplist.err")" = 1 ] ||
   fail "maplist: the damaged map list was not named once: $(grep "maplist" "$tmp/maplist.err")"
-grep -q "^zandu: end script dmap00$" "$tmp/maplist.err" && fail "maplist: a map was entered without a map list"
+grep -q "^zandu: npc: .* placed" "$tmp/maplist.err" && fail "maplist: a map was entered without a map list"
 [ -n "$steps" ] && [ "$steps" -ge 1 ] || fail "maplist: the game did not run on"
 end_case
 
@@ -1753,9 +1775,12 @@ end_case
 # 4 x 4, its root mesh) and the sky map's dome (2 x 2) are placed at the
 # map's origin
 # through a view whose eye stands at the camera's eye offset (0, 250, -600)
-# from its focus, 80 above the followed point (the origin: no player stands
-# on the field yet), looking at that focus. A damaged pack is refused by
-# name once.
+# from its focus, 80 above the followed point (the player, whom the map
+# change places at the origin on the ground), looking at that focus, with
+# the colour fog and the water of the demo map's default record; the map
+# under the player is the environment map and the preloader asks for the
+# neighbour "dmap01" that "map/mpv.dat" names there. A damaged pack is
+# refused by name once.
 mkdir -p "$tmp/fieldmap"
 cp -r "$tmp/demo/Data64" "$tmp/fieldmap/Data64"
 write_settings fieldmap
@@ -1771,7 +1796,7 @@ grep "^zandu: map " "$tmp/fieldmap.err" | grep -qv " drawn$" &&
   fail "fieldmap: $(grep "^zandu: map " "$tmp/fieldmap.err" | grep -v -m1 " drawn$")"
 python3 - "$tmp/fieldmap-draws.txt" <<'PY' || fail "fieldmap: the demo map's ground and prop through the field camera's view"
 import math, re, sys
-views, draws, origins = {}, {}, {}
+views, draws, origins, fogs, waters = {}, {}, {}, {}, {}
 for l in open(sys.argv[1], errors="replace"):
     l = l.rstrip("\n")
     m = re.fullmatch(r"frame (\d+) view eye \((.*)\) forward \((.*)\)", l)
@@ -1785,6 +1810,14 @@ for l in open(sys.argv[1], errors="replace"):
     m = re.fullmatch(r"frame (\d+) place (\d+) origin \((.*)\)", l)
     if m:
         origins[(int(m[1]), int(m[2]))] = [float(v) for v in m[3].split(",")]
+        continue
+    m = re.fullmatch(r"frame (\d+) fog (\d) colour \((.*)\) from (.*) to (.*)", l)
+    if m:
+        fogs[int(m[1])] = (int(m[2]), [float(v) for v in m[3].split(",")], float(m[4]), float(m[5]))
+        continue
+    m = re.fullmatch(r"frame (\d+) water colour \((.*)\) height (.*)", l)
+    if m:
+        waters[int(m[1])] = ([float(v) for v in m[2].split(",")], float(m[3]))
 eye, focus = [0.0, 330.0, -600.0], [0.0, 80.0, 0.0]
 d = [b - a for a, b in zip(eye, focus)]
 n = math.sqrt(sum(v * v for v in d))
@@ -1805,6 +1838,14 @@ for f in both:
     at_origin = {k for i, k in draws[f] if max(abs(v) for v in origins[(f, i)]) <= 0.5}
     assert at_origin == {"8x8", "4x4", "2x2"}, (f, [(k, origins[(f, i)]) for i, k in draws[f]])
     assert all(max(abs(v) for v in origins[(f, i)]) <= 0.5 for i, k in draws[f] if k != "4x4"), f
+    # The colour fog of the demo map's default record: (170, 190, 220)
+    # from 800 to 9000.
+    on, colour, near, far = fogs[f]
+    assert on == 1 and near == 800.0 and far == 9000.0, (f, fogs[f])
+    assert max(abs(a - b / 255.0) for a, b in zip(colour, (170, 190, 220))) <= 0.001, (f, colour)
+    # The water of the default record: (40, 80, 120), its plane at -50.
+    colour, height = waters[f]
+    assert height == -50.0 and max(abs(a - b / 255.0) for a, b in zip(colour, (40, 80, 120))) <= 0.001, (f, waters[f])
 print("fieldmap: ground and prop in %d frames" % len(both))
 PY
 # The map's four gadget placements: the three lamps sharing a key make one
@@ -1861,13 +1902,89 @@ print("fieldmap: plate, text and sprite in %d frames" % len(frames))
 PY
 grep -q "map pack refused\|file is old version" "$tmp/fieldmap.err" &&
   fail "fieldmap: $(grep -m1 "map pack refused\|file is old version" "$tmp/fieldmap.err")"
+grep -q "^zandu: environment map dmap00$" "$tmp/fieldmap.err" ||
+  fail "fieldmap: the map under the player did not become the environment map"
+grep -q "^zandu: preloader list: dmap00 dmap01$" "$tmp/fieldmap.err" ||
+  fail "fieldmap: the preloader did not ask for the neighbour dmap01"
 [ -n "$steps" ] && [ "$steps" -ge 1 ] || fail "fieldmap: the game did not run on"
+end_case
+
+# The party leader walks the demo map: an input script on the first pad
+# (player one's device, as the key-binding file says) holds the stick half
+# left (a walk, 150 a second, along the camera's ground axes) from the
+# first frame and presses start at frames 300, 500 and 700 (the leader
+# stays within the following camera's area, 1500 to the left). The
+# leader's model (the demo texture, 4 x 4; its root mesh at its place)
+# stands on the ground (height 0) and goes along -x between logged frames,
+# each frame seen through the following camera: the eye 330 above the
+# ground and 600 behind, at the leader's x give or take the focus'
+# smoothing lag (at most 30 at this speed), looking along the camera's
+# axis. Start pauses the game ("pause on") and the leader stands still for
+# the logged frames of the pause; the next press ("pause off") lets it walk
+# on.
+mkdir -p "$tmp/fieldwalk"
+cp -r "$tmp/demo/Data64" "$tmp/fieldwalk/Data64"
+write_settings fieldwalk
+printf '[PlayerSettings]\r\nPlayer1 = 2\r\nPlayer2 = 1\r\n' >"$(keys_file fieldwalk)"
+{
+  echo "# The stick half left, held; start pressed every 200 frames."
+  echo "1 hold 100000 leftx -0.5"
+  for f in 300 500 700; do echo "$f hold 2 start"; done
+} >"$tmp/fieldwalk.input"
+wait_for="^zandu: input script: frame 700: start " linger=2
+run fieldwalk "$tmp/fieldwalk" 1 --accept-agreement --new-game --input-script "$tmp/fieldwalk.input" \
+  --draw-log 1 100000 "$tmp/fieldwalk-draws.txt"
+wait_for= linger=
+pauses=$(grep -oE "^zandu: pause (on|off)$" "$tmp/fieldwalk.err" | sed 's/^zandu: pause //' | tr '\n' ' ')
+[[ "$pauses" =~ "on off" ]] || fail "fieldwalk: the pause toggles '$pauses' (expected start to pause and resume)"
+python3 - "$tmp/fieldwalk-draws.txt" <<'PY' || fail "fieldwalk: the leader walking through the following camera's view"
+import math, re, sys
+views, leader = {}, {}
+for l in open(sys.argv[1], errors="replace"):
+    l = l.rstrip("\n")
+    m = re.fullmatch(r"frame (\d+) view eye \((.*)\) forward \((.*)\)", l)
+    if m:
+        views[int(m[1])] = ([float(v) for v in m[2].split(",")], [float(v) for v in m[3].split(",")])
+        continue
+    m = re.fullmatch(r"frame (\d+) place (\d+) origin \((.*)\)", l)
+    if m:
+        o = [float(v) for v in m[3].split(",")]
+        # The leader's root mesh: on the ground at z 0, left of the prop.
+        if abs(o[1]) <= 0.5 and abs(o[2]) <= 1.0 and o[0] < -150.0:
+            f = int(m[1])
+            leader[f] = min(leader.get(f, 0.0), o[0])
+frames = sorted(leader)
+assert len(frames) >= 6, "the leader drawn away from the prop in %d logged frames" % len(frames)
+d = [0.0, -250.0, 600.0]
+n = math.sqrt(sum(v * v for v in d))
+for f in frames:
+    eye, forward = views[f]
+    x = leader[f]
+    assert abs(eye[1] - 330.0) <= 0.5 and abs(eye[2] + 600.0) <= 0.5, (f, eye)
+    assert x - 1.0 <= eye[0] <= x + 31.0, ("the eye does not follow", f, x, eye)
+    assert max(abs(a - b / n) for a, b in zip(forward, d)) <= 0.005, (f, forward)
+# Walking: the leader goes left between logged frames; paused, it stands
+# for three logged frames or more, then walks on.
+steps = [leader[b] - leader[a] for a, b in zip(frames, frames[1:])]
+assert all(s <= 0.05 for s in steps), "the leader went back: %s" % steps
+runs, still = [], 0
+for s in steps:
+    if abs(s) <= 0.05:
+        still += 1
+    else:
+        runs.append(still)
+        still = 0
+assert sum(1 for s in steps if s < -1.0) >= 3, "the leader moved in %d logged frames" % sum(1 for s in steps if s < -1.0)
+assert any(r >= 3 for r in runs[1:]), "no pause of three logged frames between walks: %s" % runs
+print("fieldwalk: %d frames, from x %.1f to %.1f, still runs %s" % (len(frames), leader[frames[0]], leader[frames[-1]], runs))
+PY
+[ -n "$steps" ] && [ "$steps" -ge 1 ] || fail "fieldwalk: the game did not run on"
 end_case
 
 mkdir -p "$tmp/badmap"
 "$demodata" "$tmp/badmap/Data64" --damage=mappack >/dev/null || fail "demodata --damage=mappack failed"
 write_settings badmap
-wait_for="^zandu: end script dmap00$"
+wait_for="^zandu: npc: symbol 1 placed (DEMO_WOLF)$"
 run badmap "$tmp/badmap" 1 --accept-agreement --new-game
 wait_for=
 [ "$(grep -c "^zandu: map pack refused" "$tmp/badmap.err")" = 1 ] ||
@@ -2028,16 +2145,16 @@ done
 # (its first answer: Japanese voices), the title shows the agreement and the
 # aid accepts it, the title is idle on its map with flag 19, New Game is
 # chosen (the aid) and the game flow runs into the demo map.
-with_logos=1 wait_for="^zandu: end script dmap00$"
+with_logos=1 wait_for="^zandu: npc: symbol 1 placed (DEMO_WOLF)$"
 run boot "$tmp/demo" 1 --confirm-every 45 --new-game --draw-log 1 100000 "$tmp/boot-draws.txt"
 with_logos= wait_for=
 grep -q "^zandu: boot: logo pictures loaded (5 textures)$" "$tmp/boot.err" ||
   fail "boot: the logo pictures were not loaded: $(grep -m1 "logo pictures" "$tmp/boot.err")"
-order=$(grep -oE "^zandu: (boot: logos over|boot: voice language 0|boot: title|title: end-user agreement (shown|accepted)|title: idle on titletitle with consent given, flag 19 on|title: New Game chosen by the aid|game flow start \(mode 0\)|end script dmap00)" \
+order=$(grep -oE "^zandu: (boot: logos over|boot: voice language 0|boot: title|title: end-user agreement (shown|accepted)|title: idle on titletitle with consent given, flag 19 on|title: New Game chosen by the aid|game flow start \(mode 0\)|npc: symbol 1 placed \(DEMO_WOLF\))" \
   "$tmp/boot.err" | sed 's/^zandu: //' | tr '\n' '|')
 want_order="boot: logos over|boot: voice language 0|boot: title|title: end-user agreement shown|"
 want_order="${want_order}title: end-user agreement accepted|title: idle on titletitle with consent given, flag 19 on|"
-want_order="${want_order}title: New Game chosen by the aid|game flow start (mode 0)|end script dmap00|"
+want_order="${want_order}title: New Game chosen by the aid|game flow start (mode 0)|npc: symbol 1 placed (DEMO_WOLF)|"
 [ "$order" = "$want_order" ] || fail "boot: the boot's lines were '$order' (expected '$want_order')"
 # The first draw of each logged frame, while it is a logo quad (a strip of 4
 # corners, plain or on a logo picture), in a row with repeats folded.
@@ -2113,30 +2230,55 @@ end_case
 # the weather "default" (no fade) and draws the frames with its colour fog;
 # a slot whose "Scenario" block names the demo map and the weather "rain"
 # (the first save rewritten) binds the rain records when the map is shown,
-# with no cross-fade, and never the default ones.
+# with no cross-fade, and never the default ones: every frame drawn through
+# the demo map's following camera has the rain record's colour fog,
+# (110, 115, 125) from 300 to 5000, and its water, (30, 45, 60) at -40.
 environment_line() {
   local weather=$1 tag=$2
   echo "zandu: environment of dmap00 (weather $weather, sky variant 0, fade 0.00 s): fog DMAP00$tag.KZ5FOGD," \
     "light DMAP00$tag.KZ5LITD, posteffect DMAP00$tag.KZ5PSTD, water DMAP00$tag.KZ5WTRD, sky DMAP00$tag.KZ5SKYD," \
     "sk2 DMAP00$tag.KZ5SK2D"
 }
-write_settings envmap
-wait_for="^zandu: field camera DmapFollow$" linger=1
-run envmap "$tmp/demo" 1 --accept-agreement --new-game --draw-log 1 100000 "$tmp/envmap-draws.txt"
-wait_for= linger=
-env_lines=$(grep "^zandu: environment of dmap00 " "$tmp/envmap.err" | sort -u)
+# The new game is case 19's run (the same command line).
+env_lines=$(grep "^zandu: environment of dmap00 " "$tmp/fieldmap.err" | sort -u)
 [ "$env_lines" = "$(environment_line default "")" ] ||
   fail "envmap: the demo map's environment '$env_lines' (expected its default records without a fade)"
-[ -n "$steps" ] && [ "$steps" -ge 1 ] || fail "envmap: the game did not run on"
 cp -r "$tmp/user-card" "$tmp/user-envrain"
 mkdir -p "$(remote envrain)"
 demo_map_slot "$tmp/save0.first" "$(remote envrain)/KWSaveData0_00" rain || fail "envrain: the save file could not be rewritten"
-wait_for="^zandu: end script dmap00$"
-run envrain "$tmp/demo" 1 --memory-card load:0 --accept-agreement
-wait_for=
+wait_for="^zandu: npc: symbol 1 placed (DEMO_WOLF)$" linger=1
+run envrain "$tmp/demo" 1 --memory-card load:0 --accept-agreement --draw-log 1 100000 "$tmp/envrain-draws.txt"
+wait_for= linger=
 env_lines=$(grep "^zandu: environment of dmap00 " "$tmp/envrain.err" | sort -u)
 [ "$env_lines" = "$(environment_line rain _RAIN)" ] ||
   fail "envrain: the loaded demo map's environment '$env_lines' (expected its rain records from the first, without a fade)"
+python3 - "$tmp/envrain-draws.txt" <<'PY' || fail "envrain: the rain's colour fog in the frames through the field camera"
+import re, sys
+views, fogs, waters = {}, {}, {}
+for l in open(sys.argv[1], errors="replace"):
+    l = l.rstrip("\n")
+    m = re.fullmatch(r"frame (\d+) view eye \((.*)\) forward .*", l)
+    if m:
+        views[int(m[1])] = [float(v) for v in m[2].split(",")]
+        continue
+    m = re.fullmatch(r"frame (\d+) fog (\d) colour \((.*)\) from (.*) to (.*)", l)
+    if m:
+        fogs[int(m[1])] = (int(m[2]), [float(v) for v in m[3].split(",")], float(m[4]), float(m[5]))
+        continue
+    m = re.fullmatch(r"frame (\d+) water colour \((.*)\) height (.*)", l)
+    if m:
+        waters[int(m[1])] = ([float(v) for v in m[2].split(",")], float(m[3]))
+# The following camera's eye over the player at the saved place.
+field = [f for f, e in sorted(views.items()) if abs(e[1] - 330.0) <= 0.5 and abs(e[2] + 600.0) <= 0.5]
+assert len(field) >= 3, "frames through the following camera: %d" % len(field)
+for f in field:
+    on, colour, near, far = fogs[f]
+    assert on == 1 and near == 300.0 and far == 5000.0, (f, fogs[f])
+    assert max(abs(a - b / 255.0) for a, b in zip(colour, (110, 115, 125))) <= 0.001, (f, colour)
+    colour, height = waters[f]
+    assert height == -40.0 and max(abs(a - b / 255.0) for a, b in zip(colour, (30, 45, 60))) <= 0.001, (f, waters[f])
+print("envrain: the rain's fog and water in %d frames" % len(field))
+PY
 [ -n "$steps" ] && [ "$steps" -ge 1 ] || fail "envrain: the game did not run on"
 end_case
 
@@ -2409,6 +2551,108 @@ run worlddata "$tmp/worlddata" 1
 [ "$(grep -c "^zandu: world table refused: menu/WorldData.bin: record count past the end of the table at offset 12$" \
   "$tmp/worlddata.err")" = 1 ] || fail "worlddata: the damaged world table was not refused once: $(grep "world table" "$tmp/worlddata.err")"
 [ -n "$steps" ] && [ "$steps" -ge 1 ] || fail "worlddata: the game did not run on"
+end_case
+
+# 33. Talking to the demo map's person: "--run-script NPCTALK" on a new game
+# waits for the person (1000) and talks to it four times as the map's talk
+# handler does: the conversation started (order 4), the line its talk would
+# choose (channel 7, simulated) and then chooses (channel 6), that text in
+# talk window 21 spoken by the person, the window held until the confirm
+# aid's presses close it, the conversation ended, and the real talk count
+# read back. The person's one group of three lines is said in turn and its
+# last line again: 50101, 50102, 50103, 50103. The draw log shows the name
+# "Villager" (8 glyphs, 48 indices) and each line drawn whole, in order:
+# 23, 25 and 13 glyphs (138, 150 and 78 indices). At the end the wolf is an
+# encounter symbol, the person a talk target, and the scopes are its talk
+# scope and the sign. (The talks are the script's: the leader stands at the
+# map's origin, out of the person's reach, and presses nothing.)
+write_settings npctalk
+wait_for="^zandu: run script NPCTALK: ended$"
+run npctalk "$tmp/demo" 1 --accept-agreement --new-game --run-script NPCTALK --confirm-every 45 \
+  --draw-log 1 100000 "$tmp/npctalk-draws.txt"
+wait_for=
+got=$(sed -n 's/^zandu: run script NPCTALK: \(.*\)$/\1/p' "$tmp/npctalk.err")
+python3 - "$got" <<'PY' || fail "npctalk: the talks were
+$got"
+import sys
+lines = sys.argv[1].splitlines()
+want = ["is_npc(1000) -> 1"]
+for k, text in enumerate([50101, 50102, 50103, 50103], 1):
+    want += ["order_npc_command(4, *) -> 1", "get_npc_param(1000, 7) -> %d" % text,
+             "get_npc_param(1000, 6) -> %d" % text, "get_string(%d) -> *" % text,
+             "message_window(21, 0, 4, 0, 0, 1000, *) -> 0", "is_window(21) -> 1", "is_window(21) -> 0",
+             "order_npc_command(4, *) -> 1", "get_npc_param(1000, 5) -> %d" % k]
+want.append("ended")
+at = 0
+for w in want:
+    head, _, tail = w.partition("*")
+    while at < len(lines) and not (lines[at].startswith(head) and lines[at].endswith(tail)):
+        at += 1
+    assert at < len(lines), "missing, or out of order: " + w
+    at += 1
+PY
+python3 - "$tmp/npctalk-draws.txt" <<'PY' || fail "npctalk: the person's lines in its talk window"
+import re, sys
+names, whole = 0, []
+for l in open(sys.argv[1], errors="replace"):
+    m = re.match(r"frame (\d+) draw \d+ indexed count (\d+) .* tex0 volume ", l)
+    if not m:
+        continue
+    if m[2] == "48":
+        names += 1
+    elif m[2] in ("138", "150", "78") and (not whole or whole[-1] != m[2]):
+        whole.append(m[2])
+assert names > 0, "the name was not drawn"
+assert whole == ["138", "150", "78"], whole
+PY
+grep -q "^zandu: encounter symbols 1, talk targets 1, scopes 2$" "$tmp/npctalk.err" ||
+  fail "npctalk: '$(grep "^zandu: encounter symbols" "$tmp/npctalk.err")' (expected the wolf, the person and the sign)"
+end_case
+
+# 34. Reading the demo map's sign: the card case's first save rewritten to
+# name the demo map with the place the sign's (-200, -100), loaded; the
+# leader stands in the sign's scope when the map's program sets it. An
+# input script presses A at frame 480 (the scope's act: the map's program
+# opens the sign's window with its line). The draw log shows the line (39
+# glyphs, 234 indices) drawn whole in one run of frames (one window) while
+# the leader stands at the sign, and the confirm aid closing the window:
+# logged frames follow without it.
+cp -r "$tmp/user-card" "$tmp/user-signread"
+mkdir -p "$(remote signread)"
+demo_place="-200 -100" demo_map_slot "$tmp/save0.first" "$(remote signread)/KWSaveData0_00" ||
+  fail "signread: the save file could not be rewritten"
+printf '[PlayerSettings]\r\nPlayer1 = 2\r\nPlayer2 = 1\r\n' >"$(keys_file signread)"
+printf '%s\n' "# A at the sign." "480 hold 2 a" >"$tmp/signread.input"
+wait_for="^zandu: input script: frame 480: a down " linger=3
+run signread "$tmp/demo" 1 --memory-card load:0 --accept-agreement --confirm-every 45 \
+  --input-script "$tmp/signread.input" --draw-log 1 100000 "$tmp/signread-draws.txt"
+wait_for= linger=
+python3 - "$tmp/signread-draws.txt" <<'PY' || fail "signread: the sign's line in its window, once, then closed"
+import re, sys
+origins, line = {}, []
+for l in open(sys.argv[1], errors="replace"):
+    l = l.rstrip("\n")
+    m = re.fullmatch(r"frame (\d+) place \d+ origin \((.*)\)", l)
+    if m:
+        origins.setdefault(int(m[1]), []).append([float(v) for v in m[2].split(",")])
+        continue
+    m = re.match(r"frame (\d+) draw \d+ indexed count 234 .* tex0 volume ", l)
+    if m:
+        line.append(int(m[1]))
+# The leader's root mesh: on the ground on the sign's line z = -100.
+def leader_x(f):
+    return [o[0] for o in origins.get(f, []) if abs(o[1]) <= 0.5 and abs(o[2] + 100.0) <= 0.5]
+assert line, "the sign's line was never drawn whole"
+# One window: the whole line in one run of logged frames (a second window
+# would reveal its line again first).
+assert line == list(range(line[0], line[-1] + 1)), "the line drawn in more than one run of frames: %s" % line
+for f in line:
+    assert any(abs(x + 200.0) <= 0.5 for x in leader_x(f)), ("the leader not at the sign while reading", f)
+after = [f for f in origins if f > line[-1]]
+assert len(after) >= 3, "the window did not close: %d logged frames after the line" % len(after)
+print("signread: the line drawn in frames %d-%d, %d frames after" % (line[0], line[-1], len(after)))
+PY
+[ -n "$steps" ] && [ "$steps" -ge 1 ] || fail "signread: the game did not run on"
 end_case
 
 # 35. The configuration screen as scene 13 (--open-scene 13) under an input

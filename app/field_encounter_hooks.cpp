@@ -167,26 +167,15 @@ SymbolEncounterHooks MakeSymbolHooks() {
 }
 
 // The ring's path against the player's map's own ground, then the shared
-// ground world that holds the field colliders; the group of the field
-// collider hit.
+// ground world that holds the field colliders (along the ground when the
+// map has no world of its own); the group of the field collider hit.
 bool CastRing(const Vec3& from, const Vec3& to, Vec3* hitAt, int32_t* boxGroup) {
   CharaHandle player = GetPlayerCharaHandle();
-  const SegmentQuery q{from, to, kRingMask, GetCharaCollisionMask(&player, 1)};
   MapHandle map = 0;
   ShapeWorld* own = GetCharaMap(&player, &map) != nullptr && MapIsActive(map) ? MapGetGroundWorld(map) : nullptr;
-  ShapeWorld* const worlds[2] = {own, own == GetSharedGroundWorld() ? nullptr : GetSharedGroundWorld()};
-  for (ShapeWorld* world : worlds) {
-    if (world == nullptr) continue;
-    CollisionHit hit;
-    ShapeWorld::RayCast(world, q, &hit);
-    if (!hit.found) continue;
-    *hitAt = Vec3{hit.origin.x + hit.move.x, hit.origin.y + hit.move.y, hit.origin.z + hit.move.z};
-    const FieldColliderHandle collider =
-        FindFieldColliderByObject(reinterpret_cast<const CollisionObject*>(hit.ownerValue));
-    *boxGroup = collider != 0 ? FieldColliderGetGroup(collider) : 0;
-    return true;
-  }
-  return false;
+  // A ground shared into the ground world is no world of the map's own.
+  if (own == GetSharedGroundWorld()) own = nullptr;
+  return CastFieldPath(own, from, to, kRingMask, GetCharaCollisionMask(&player, 1), hitAt, boxGroup);
 }
 
 }  // namespace

@@ -125,7 +125,7 @@ boot_shots() {
   shot=1 fullest "${logos[@]}"
   shot=2 fullest "${consent[@]}"
   shot=3 fullest "${title[@]}"
-  boot_wait "^zandu: end script dmap00$" && sleep 2
+  boot_wait "^zandu: npc: symbol 1 placed (DEMO_WOLF)$" && sleep 2
   import -window root "$tmp/shot4.png"
 }
 BOOT

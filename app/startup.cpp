@@ -84,8 +84,10 @@
 #include "menu/panels/com_info.h"
 #include "sound/game/sound_waits.h"
 #include "ui/text/text_hooks.h"
+#include "field/map/encounter_barrier.h"
 #include "field/map/field_flow_hooks.h"
 #include "field/map/game_main.h"
+#include "field/map/light_area.h"
 #include "field/map/light_data.h"
 #include "field/map/map_work.h"
 #include "field/map/weather.h"
@@ -527,11 +529,13 @@ void InstallFieldFlowHooks() {
   flow.isNpcPackLoading = IsNpcPackLoading;
   // Party models: a member's refresh re-applies its registered characters.
   flow.applyPcModelToRegistered = ApplyPcModelToRegistered;
-  // The player takes the new leader's model a frame later, in variant 0.
-  flow.applyLeaderModel = [](uint64_t chara) {
+  // The player character shows the party leader's field model (at once when
+  // it is made, a frame later when the leader changes) and leaves footprints.
+  flow.applyLeaderModel = [](uint64_t chara, int32_t delay) {
     const CharaHandle h = chara;
-    RequestSetModelPC(&h, GetGameData().GetPartyTop(), 0, 1);
+    RequestSetModelPC(&h, GetGameData().GetPartyTop(), 0, delay);
   };
+  flow.addFootmarkChara = [](uint64_t chara) { AddFootmarkChara(chara); };
   // Of the old map's event teardown: the party-model registry, the detach
   // work, the shop label, the site name and the map environment overrides
   // end.
@@ -641,6 +645,20 @@ void InstallFieldFlowHooks() {
   main.stopAppealMotion = StopAppealMotion;
   main.openMenuScene = [](int32_t scene) { OpenMenuScene(scene); };
   main.tickPlayStatistics = [] { GetGameData().FrameTick(); };
+  // Game over ends the encounter barrier and the bottle with their
+  // effects; a keyboard's pause key skips while a window waits (state 5),
+  // and does nothing while an effect of group 0x8000 lives; in battle the
+  // environment is the stage's map once the stage is ready.
+  main.stopEncounterBarrier = [] { StopEncounterBarrier(true); };
+  main.stopBottle = [] { StopBottle(true); };
+  main.windowInStateFive = [] { return GetWindowManager().CountWindowsInState() > 0; };
+  main.pauseEffectAlive = [] {
+    EffectIterator it;
+    EffectIteratorBegin(&it, 0x8000);
+    return !EffectIteratorAtEnd(&it);
+  };
+  main.battleStageMap = [] { return BTL::IsBtlStageReady() ? BTL::GetBtlStageMap() : uint64_t(0); };
+  // The synopses the story has reached are marked seen.
   main.updateSynopsis = CSynopsisData::UpdateFromProgress;
   SetGameMainHooks(main);
 }
@@ -698,6 +716,9 @@ void InstallCharaHooks() {
     *out = CharaLightRecord{f[0], f[1], f[2], f[3], f[4], f[5]};
     return true;
   };
+  // The light area under a character: the map's light-area mesh keys its
+  // light entries.
+  h.mapLightArea = FindMapLightArea;
   h.findSlashSet = [](const char* name) -> const void* { return BTL::CKz5BtlFileSL::FindSet(name); };
   h.condition[7] = [](CharaHandle c, float p) { return WindowMouthCondition7(7, c, p); };
   h.condition[8] = [](CharaHandle c, float p) { return WindowMouthCondition8(8, c, p); };

@@ -197,6 +197,7 @@ Bytes WriteEnemyData(const std::vector<EnemyEntryDesc>& entries, const std::vect
       b.U32(0, v.from).U32(4, v.to).Str(8, v.model).I32(16, v.x).I32(20, v.y).I32(24, v.z).U32(28, v.bits);
       b.I16(32, v.facing).I16(34, v.scale).U16(36, v.drawDistance).I16(38, v.weather).Str(80, v.paramSet);
       b.Str(88, v.reactionSet).I32(44, v.stage).I32(48, v.group).I32(52, v.appearance);
+      b.I16(40, v.respawnTime).U16(42, v.respawnDistance);
       variants.push_back(b);
     }
   }

@@ -147,6 +147,10 @@ struct EnemyVariantDesc {
   uint16_t drawDistance = 0;
   int32_t stage = 0, group = 0, appearance = 0;
   uint32_t from = 0, to = 0xFFFFFFFF;
+  // The encounter's respawn: seconds of rest (+40, with bits 0x10 and 0x1)
+  // and the player's distance (+42, with bits 0x10 and 0x2).
+  int16_t respawnTime = 0;
+  uint16_t respawnDistance = 0;
 };
 struct EnemyEntryDesc {
   int32_t id = 0;

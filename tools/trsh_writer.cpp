@@ -98,4 +98,14 @@ Bytes WriteTrsh(const std::vector<TrshTriangle>& tris, const TrshOptions& o) {
   return out;
 }
 
+Bytes WriteFlatGroundTrsh(float half, float y) {
+  std::vector<TrshTriangle> t(2);
+  const float a[3] = {-half, y, -half}, b[3] = {half, y, -half}, c[3] = {half, y, half}, d[3] = {-half, y, half};
+  for (int i = 0; i < 3; ++i) {
+    t[0].a[i] = a[i], t[0].b[i] = c[i], t[0].c[i] = b[i];
+    t[1].a[i] = a[i], t[1].b[i] = d[i], t[1].c[i] = c[i];
+  }
+  return WriteTrsh(t);
+}
+
 }  // namespace tools

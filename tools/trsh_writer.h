@@ -31,4 +31,8 @@ struct TrshOptions {
 // The block. Each triangle is listed in every cell its x-z bounds touch.
 Bytes WriteTrsh(const std::vector<TrshTriangle>& triangles, const TrshOptions& options = {});
 
+// A flat square ground at height y from -half to half on x and z: two
+// triangles facing up.
+Bytes WriteFlatGroundTrsh(float half, float y = 0.0f);
+
 }  // namespace tools

@@ -29,6 +29,9 @@
 #include "battle/core/fsm/heap.h"
 #include "engine/cancel.h"
 #include "engine/task.h"
+#include "field/event/talk_targets.h"
+#include "field/map/scope.h"
+#include "field/map/symbol_encounter.h"
 #include "field/npc/ai_area.h"
 #include "field/npc/npc_pool.h"
 #include "field/npc/npc_tasks.h"
@@ -166,6 +169,10 @@ int main(int argc, char** argv) {
       stderr, "zandu: npcs %u, ai areas %d, npc task runs %lld of %lld\n", GetNpcCount(-1), AiAreaCount(),
       static_cast<long long>(GetNpcTaskRuns()),
       static_cast<long long>(GetNpcSystemStartStep() < 0 ? 0 : TaskQueueGetFrameCount(1) - GetNpcSystemStartStep()));
+  // The field's meeting points left at the end: encounter symbols, talk
+  // targets and scopes.
+  std::fprintf(stderr, "zandu: encounter symbols %d, talk targets %d, scopes %d\n", GetEncounterSymbolCount(),
+               GetTalkTargets().count, GetScopeCount());
   std::fprintf(stderr, "zandu: battle heap live blocks %lld\n", static_cast<long long>(BTL::BtlHeapLiveBlocks()));
   return code;
 }

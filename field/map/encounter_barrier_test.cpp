@@ -55,6 +55,7 @@ class EncounterBarrier : public ::testing::Test {
   void TearDown() override {
     SetEncounterEffectHooks({});
     SetFieldFlowHooks({});
+    SetSystemFlag(kFlagGameRunning, 0);
   }
   static int LiveEffects() {
     int n = 0;

@@ -407,6 +407,13 @@ void SettleMapCameras() {
 }
 
 void ApplyMapEnvironmentSteps(bool fog, bool light, bool postEffect, bool sky) {
+  // The map whose records the frame shows, named in the log when it changes.
+  static uint64_t logged = 0;
+  if (const uint64_t map = GetEnvironmentMap(); map != logged) {
+    logged = map;
+    const char* name = MapGetName(map);
+    if (map != 0) DebugPrintf("environment map %s\n", name && name[0] ? name : "(unnamed)");
+  }
   if (fog) ApplyMapFog();
   if (light) ApplyMapLight();
   if (postEffect) ApplyMapPostEffect();

@@ -370,7 +370,7 @@ void ConsumePcModelRefresh() {
   }
   if (!IsEventRunning()) {
     gRefresh[0] = 0;
-    if (hooks.applyLeaderModel) hooks.applyLeaderModel(player);
+    if (hooks.applyLeaderModel) hooks.applyLeaderModel(player, 1);
   }
 }
 

@@ -33,6 +33,8 @@ struct ColliderRecord {
 HandlePool<ColliderRecord, kFieldColliderCount> gColliders;
 
 constexpr float kWallHalfThickness = 5.0f;
+// The radius of a path moved along the ground.
+constexpr float kPathRadius = 10.0f;
 
 // With the record locked.
 void Unregister(ColliderRecord* r) {
@@ -189,6 +191,46 @@ void FieldColliderIterator::Next(FieldColliderIterator* it) {
   if (r != nullptr) r = r->next;
   while (r != nullptr && it->group != 0 && r->group != it->group) r = r->next;
   it->current = r ? r->handle : 0;
+}
+
+bool CastFieldPath(ShapeWorld* own, const Vec3& from, const Vec3& to, uint32_t maskA, uint32_t maskB, Vec3* hitAt,
+                   int32_t* group) {
+  ShapeWorld* const shared = GetSharedGroundWorld();
+  ShapeWorld* const worlds[2] = {own, own == shared ? nullptr : shared};
+  const SegmentQuery q{from, to, maskA, maskB};
+  for (ShapeWorld* world : worlds) {
+    if (world == nullptr) continue;
+    CollisionHit hit;
+    ShapeWorld::RayCast(world, q, &hit);
+    if (!hit.found) continue;
+    *hitAt = Vec3{hit.origin.x + hit.move.x, hit.origin.y + hit.move.y, hit.origin.z + hit.move.z};
+    const FieldColliderHandle collider =
+        FindFieldColliderByObject(reinterpret_cast<const CollisionObject*>(hit.ownerValue));
+    *group = collider != 0 ? FieldColliderGetGroup(collider) : 0;
+    return true;
+  }
+  if (own != nullptr || shared == nullptr) return false;
+  // Along the ground: the ground under the start, the cylinder moved over
+  // it, and the floor looked for at its end.
+  CollisionHit floor;
+  ShapeWorld::FindFloor(shared, FloorQuery{from, maskA, maskB}, &floor);
+  if (!floor.found) return false;
+  const float ground = floor.origin.y + floor.move.y, height = from.y - ground;
+  CylinderQuery c;
+  c.start = Vec3{from.x, ground, from.z};
+  c.end = Vec3{to.x, ground, to.z};
+  c.maskA = maskA;
+  c.maskB = maskB;
+  c.radius = kPathRadius;
+  CollisionHit moved;
+  ShapeWorld::MoveCylinder(shared, c, &moved);
+  const Vec3 end{moved.origin.x + moved.move.x, moved.origin.y + moved.move.y, moved.origin.z + moved.move.z};
+  CollisionHit under;
+  ShapeWorld::FindFloor(shared, FloorQuery{end, maskA, maskB}, &under);
+  if (under.found) return false;
+  *hitAt = Vec3{end.x, end.y + height, end.z};
+  *group = 0;
+  return true;
 }
 
 void ReleaseAllFieldColliders() {

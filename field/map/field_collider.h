@@ -9,6 +9,7 @@
 #include "engine/math.h"
 
 struct CollisionObject;
+struct ShapeWorld;
 
 using FieldColliderHandle = uint64_t;
 
@@ -52,6 +53,17 @@ struct FieldColliderIterator {
   static bool IsEnd(const FieldColliderIterator* it);
   static void Next(FieldColliderIterator* it);
 };
+
+// A path through the field (the ring shot's flight from `from` to `to`,
+// with the query masks): the segment is tested in the world of the map
+// (`own`, null when the map has none), then in the shared ground world
+// that holds the colliders. When neither is hit and the map has no world
+// of its own, a cylinder of radius 10 is moved along the shared ground at
+// the path's height above it, and the path counts as hit where no floor is
+// found at the cylinder's end. True on a hit, with its point and the group
+// of the collider hit (0: none or not a collider).
+bool CastFieldPath(ShapeWorld* own, const Vec3& from, const Vec3& to, uint32_t maskA, uint32_t maskB, Vec3* hitAt,
+                   int32_t* group);
 
 void ReleaseAllFieldColliders();
 int32_t GetFieldColliderCount();

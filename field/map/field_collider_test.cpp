@@ -113,6 +113,43 @@ TEST_F(FieldColliders, MovesBeforeAndAfterRegistering) {
   EXPECT_EQ(FindFieldColliderByObject(&other), 0u);
 }
 
+// A path meets the boxes of the ground world with their group; with no
+// world of the map's own it follows the ground and ends where the ground
+// does.
+TEST_F(FieldColliders, APathMeetsBoxesAndEndsWhereTheGroundEnds) {
+  FieldColliderHandle floor = 0, post = 0;
+  ASSERT_TRUE(FieldColliderCreate(&floor));
+  ASSERT_TRUE(FieldColliderCreate(&post));
+  FieldColliderSetGroup(floor, 7);
+  FieldColliderSetGroup(post, 5);
+  FieldColliderMove(floor, Vec3{0, -10, 0});
+  const Vec3 slab{500, 10, 500}, pole{10, 50, 10};
+  FieldColliderSetBox(floor, &slab, 0);  // its top at height 0
+  FieldColliderMove(post, Vec3{100, 0, 200});
+  FieldColliderSetBox(post, &pole, 0);
+  Vec3 at{};
+  int32_t group = -1;
+  // Into the post: its near face, its group.
+  ASSERT_TRUE(CastFieldPath(nullptr, Vec3{0, 30, 200}, Vec3{200, 30, 200}, 0, 0, &at, &group));
+  EXPECT_NEAR(at.x, 90, 0.01);
+  EXPECT_EQ(group, 5);
+  // Over the ground: nothing met.
+  EXPECT_FALSE(CastFieldPath(nullptr, Vec3{0, 30, 0}, Vec3{20, 30, 0}, 0, 0, &at, &group));
+  // Past the ground's edge: met where the cylinder ended, at the path's
+  // height above the ground.
+  group = -1;
+  ASSERT_TRUE(CastFieldPath(nullptr, Vec3{490, 30, 0}, Vec3{530, 30, 0}, 0, 0, &at, &group));
+  EXPECT_GT(at.x, 500);
+  EXPECT_NEAR(at.y, 30, 0.01);
+  EXPECT_EQ(group, 0);
+  // The map's own world is tested first, and with one the ground is not
+  // followed.
+  ShapeWorld own;
+  ShapeWorld::Create(&own);
+  EXPECT_FALSE(CastFieldPath(&own, Vec3{490, 30, 0}, Vec3{530, 30, 0}, 0, 0, &at, &group));
+  ShapeWorld::Destroy(&own);
+}
+
 TEST_F(FieldColliders, ThePoolHolds128AndStaleHandlesDoNothing) {
   std::vector<FieldColliderHandle> all(kFieldColliderCount);
   for (FieldColliderHandle& h : all) ASSERT_TRUE(FieldColliderCreate(&h));

@@ -22,9 +22,12 @@ struct FieldFlowHooks {
   void (*releaseMapAiData)() = nullptr;
   bool (*isNpcPackLoading)() = nullptr;
   // Party models on field characters: re-applies member's model to its
-  // registered characters; applies the leader's model to the player.
+  // registered characters; applies the leader's model to the player, at once
+  // (delay 0) or that many frames later.
   void (*applyPcModelToRegistered)(int32_t member) = nullptr;
-  void (*applyLeaderModel)(uint64_t chara) = nullptr;
+  void (*applyLeaderModel)(uint64_t chara, int32_t delay) = nullptr;
+  // Registers a character for footprints.
+  void (*addFootmarkChara)(uint64_t chara) = nullptr;
   // The teardown of the old map's events, objects and displays (map change
   // step 1, all of its calls but the field's own); effect objects are
   // released synchronously when asked (queue 1 nearly full).

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "engine/file/load_file.h"
 #include "engine/sysflag.h"
 #include "engine/task.h"
 #include "field/map/environment_slots.h"
@@ -180,6 +181,7 @@ void GameMainFrame() {
     if (!(LastUsedKind() == kDeviceKeyboard && Call(gHooks.pauseEffectAlive))) {
       SetSystemFlag(5, 0);
       ToggleSystemFlag(kFlagPaused);
+      DebugPrintf("pause %s\n", Flag(kFlagPaused) ? "on" : "off");
     }
   }
   if (Bindings()) Bindings()->SetActionMaskBit(ACTION_Pause_Game, false);

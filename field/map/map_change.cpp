@@ -12,6 +12,7 @@
 #include "field/map/environment_slots.h"
 #include "field/map/field_chara_pack.h"
 #include "field/map/field_flow_hooks.h"
+#include "field/map/field_player.h"
 #include "field/map/game_main.h"
 #include "field/map/field_system.h"
 #include "field/map/map_cache.h"
@@ -145,6 +146,7 @@ void MapChangeStep() {
       if (hooks.releaseMapAiData) hooks.releaseMapAiData();
       ReleaseAllScopes();
       ReleaseAllFieldColliders();
+      ReleaseFieldCharacters();
       ResetSymbolEncounterParams();
       ResetCameraHistory();
       ClearWaterReference();
@@ -214,7 +216,7 @@ void MapChangeStep() {
       }
       for (int32_t& c : ScenarioCounters) c = 0;
       if (hooks.setEventSkippable) hooks.setEventSkippable(true);
-      ClearPcModelRefresh();
+      CreateFieldPlayer(Vec3{gMapChangeRequest.x, gMapChangeRequest.y, gMapChangeRequest.z}, gMapChangeRequest.heading);
       // The field camera of the new map, its fog, and its cameras settled.
       SelectFieldCamera();
       ApplyMapFog();

@@ -18,15 +18,19 @@
 #include "engine/thread.h"
 #include "field/map/field_chara_pack.h"
 #include "field/map/field_flow_hooks.h"
+#include "field/map/field_player.h"
+#include "field/map/field_system.h"
 #include "field/map/field_waits.h"
 #include "field/map/map_cache.h"
 #include "field/map/map_change.h"
 #include "field/map/map_pool.h"
 #include "tools/map_pack_writer.h"
 #include "field/map/map_list.h"
+#include "field/map/map_loader.h"
 #include "field/map/scenario.h"
 #include "field/map/scenario_load.h"
 #include "field/map/script_context.h"
+#include "gfx/model/chara_object.h"
 #include "gfx/model/chara_pack.h"
 #include "script/command_table.h"
 #include "tools/chara_pack_writer.h"
@@ -52,6 +56,7 @@ struct MapFlow : ::testing::Test {
   engine::file::SimDevice sim;
   MapFlow() {
     TaskSystemInit();
+    InitCharaPool();
     FileHandlePoolInit();
     engine::file::FileHandleStartPollTask();
     for (int i = 0; i < 22; ++i) Write("map/m" + std::to_string(100 + i) + ".dat", MapFile(uint8_t(i)));
@@ -85,6 +90,8 @@ struct MapFlow : ::testing::Test {
     ReleaseScenarioDirectory();
     ClearScriptImageCache();
     SetFieldFlowHooks({});
+    ReleaseFieldCharacters();
+    InitCharaPool();
     gMapChangeRequest = MapChangeRequest{};
     for (int f : {9, 10, 11, 12, 2}) SetSystemFlagForce(f, 0);
   }
@@ -229,6 +236,16 @@ TEST_F(MapFlow, MapChangeStepsFlagsAndTitlePacks) {
   const int slot = SlotOf("titletitle");
   ASSERT_GE(slot, 0);
   EXPECT_TRUE(MapIsActive(GetMapCacheSlotMap(slot)));
+  // The player stands at the pending place with the pending heading (this
+  // map has no ground) and is the followed character.
+  const uint64_t player = GetPlayerCharaHandle();
+  ASSERT_TRUE(IsCharaValid(&player));
+  EXPECT_EQ(FocusCharaHandle, player);
+  const CharaObject* o = GetCharaObject(&player);
+  EXPECT_EQ(o->position.x, 1.0f);
+  EXPECT_EQ(o->position.y, 2.0f);
+  EXPECT_EQ(o->position.z, 3.0f);
+  EXPECT_EQ(o->yaw, 0.5f);
 
   // With queue 1 nearly full, the teardown releases effects at once.
   std::vector<TaskHandle> filler(820);
@@ -246,7 +263,29 @@ TEST_F(MapFlow, MapChangeStepsFlagsAndTitlePacks) {
     ++steps;
   }
   EXPECT_STREQ(GetFieldCharaPackName(0), "mysd");
+  // The old map's characters went with it; the new map has its own player.
+  EXPECT_FALSE(IsCharaValid(&player));
+  const uint64_t next = GetPlayerCharaHandle();
+  EXPECT_TRUE(IsCharaValid(&next));
+  EXPECT_EQ(CountCharas(0), 1);
   EXPECT_STREQ(GetFieldCharaPackName(1), "");  // a longer pack name than "title" does not add "zzz_c"
+}
+
+TEST_F(MapFlow, ThePreloaderWaitsForAPlayerOnAMap) {
+  // The player stands on no map (the title's has no ground) while a change
+  // to mysd34 is pending: the current map's name is already mysd34, but
+  // the preloader loads nothing until the player stands on a map.
+  SetMapLoaderMode(true);
+  SetSystemFlag(kFlagGameRunning, 1);
+  ASSERT_NE(CreateFieldPlayer(Vec3{0, 0, -10}, 0.0f), 0u);
+  ASSERT_TRUE(ChangeMap("mysd34", 0, 0, 0, 0));
+  for (int i = 0; i < 5; ++i) {
+    MapLoaderFrame();
+    Frame();
+  }
+  EXPECT_EQ(SlotOf("mysd34"), -1);
+  SetSystemFlag(kFlagGameRunning, 0);
+  SetMapLoaderMode(false);
 }
 
 TEST_F(MapFlow, WorldMapNamesTellTheWayOfTravelAndSpecialNamesSkipTheDoor) {

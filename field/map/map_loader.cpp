@@ -67,6 +67,21 @@ bool Flag(int f) { return GetSystemFlag(f); }
 void KeepCached(const char* const* names, int32_t count) { KeepOnlyCachedMaps(names, count, false); }
 bool RequestCached(const char* name, bool* started) { return LoadCachedMap(-1, name, false, false, started); }
 
+// The maps the loader keeps near the player, named in the log when the
+// list changes (no allocation: the names are joined into fixed buffers).
+void LogLoaderList(const MapLoaderList& list) {
+  static char logged[kMapLoaderListSize * kMapLoaderNameSize] = "(empty)";
+  char names[sizeof logged];
+  size_t at = 0;
+  for (const MapLoaderEntry& e : list.entries)
+    if (!Empty(e) && at < sizeof names)
+      at += size_t(std::snprintf(names + at, sizeof names - at, "%s%s", at ? " " : "", e.name));
+  if (at == 0) std::snprintf(names, sizeof names, "(empty)");
+  if (std::strcmp(names, logged) == 0) return;
+  std::memcpy(logged, names, sizeof logged);
+  DebugPrintf("preloader list: %s\n", names);
+}
+
 void TaskWorkMapLoader(TaskHandle) { MapLoaderFrame(); }
 }  // namespace
 
@@ -237,15 +252,20 @@ void MapLoaderFrame() {
     const int32_t vehicle = hooks.riddenVehicle ? hooks.riddenVehicle() : -1;
     const int32_t must = BuildWorldLoaderList(&list, gMpv, position, vehicle, TaskQueueGetFrameCount(1), destination,
                                               destinationPosition);
+    LogLoaderList(list);
     RunMapLoaderRequests(list, must, cache);
     char names[4][kMapLoaderNameSize];
     if (WorldGroundTileNames(tile, ScenarioCounter(), names)) ShareWorldGrounds(names);
     return;
   }
+  // Nothing while the player stands on no map (a map handle of 0 would
+  // name the current map, which a pending change has already renamed).
   MapHandle map = 0;
   GetCharaMap(&player, &map);
+  if (map == 0) return;
   const char* name = MapGetName(map);
   if (name == nullptr || name[0] == '\0') return;
   const int32_t must = BuildFieldLoaderList(&list, gMpv, name, position, destination, destinationPosition);
+  LogLoaderList(list);
   RunMapLoaderRequests(list, must, cache);
 }

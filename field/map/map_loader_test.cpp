@@ -239,16 +239,6 @@ TEST_F(WorldFixture, WorldListTakesTheNearestTilesOrTheRiddenTile) {
   EXPECT_EQ(BuildWorldLoaderList(&list, none, at, -1, 0, "fieldnormalfld_a_5_4", Vec3{-3500, 0, 2500}), 0);
 }
 
-tools::Bytes Floor() {
-  std::vector<tools::TrshTriangle> t(2);
-  const float a[3] = {-500, 0, -500}, b[3] = {500, 0, -500}, c[3] = {500, 0, 500}, d[3] = {-500, 0, 500};
-  for (int i = 0; i < 3; ++i) {
-    t[0].a[i] = a[i], t[0].b[i] = c[i], t[0].c[i] = b[i];
-    t[1].a[i] = a[i], t[1].b[i] = d[i], t[1].c[i] = c[i];
-  }
-  return tools::WriteTrsh(t);
-}
-
 TEST_F(WorldFixture, GroundSharingMovesOneMapEachWayAFrame) {
   TaskSystemInit();
   InstallCollisionHooks();
@@ -267,7 +257,7 @@ TEST_F(WorldFixture, GroundSharingMovesOneMapEachWayAFrame) {
   packs.push_back("fld_a_far1");
   packs.push_back("fld_a_far2");
   std::map<uint32_t, tools::MapPackEntry> e;
-  e[1] = {"GROUND.TRSH", "", Floor()};
+  e[1] = {"GROUND.TRSH", "", tools::WriteFlatGroundTrsh(500.0f)};
   std::vector<tools::Bytes> images;
   uint64_t maps[6];
   for (int i = 0; i < 6; ++i) {

@@ -1,13 +1,20 @@
 // The render models of the maps' parts.
 #include "field/map/map_models.h"
 
+#include <algorithm>
 #include <utility>
 #include <vector>
 
+#include "base/bytes.h"
 #include "engine/file/load_file.h"
 #include "engine/sysflag.h"
+#include "field/map/environment_slots.h"
+#include "field/map/light_data.h"
 #include "field/map/map_pool.h"
 #include "field/map/map_work.h"
+#include "field/map/post_effect_data.h"
+#include "field/map/weather.h"
+#include "gfx/device/queue/render_queue.h"
 #include "gfx/model/model_instance.h"
 #include "gfx/model/motion_clip.h"
 
@@ -81,11 +88,37 @@ void DriveByMotionParts(const MapRecord* map, CSysModelObj* obj) {
   }
   if (driven) inst->skeleton->UpdateMatrices(nullptr, 3, nullptr, 1.0f / 60.0f);
 }
+// A part's colour, alpha and sort key for the frame: the map colour scale
+// times the part colour; off the sky map, times the environment map's
+// light block of the part's colour variant and the map's own named value
+// set of the part's model (colours 0-255). A translucent part drawn with
+// alpha below 1 sorts as 0xD000; otherwise the key's bits 0x800 and 0xF000
+// are the render flags'.
+void ApplyPartColour(Manager* mm, const PartModel& m, const MapRecord& map, const MapPart& p, LightDataView* light) {
+  const float* scale = GetMapColorScale();
+  float c[4];
+  for (int k = 0; k < 4; ++k) c[k] = scale[k] * p.color[k];
+  if (map.handle != GetSkyMap()) {
+    if (const uint8_t* block = light && light->IsBound() ? light->GetByType(p.colorVariant) : nullptr)
+      for (int k = 0; k < 3; ++k) c[k] *= base::LoadF32LE(block + 4 * k) / 255.0f;
+    PostEffectDataView* post = MapGetPostEffectView(map.handle);
+    if (const uint8_t* named = post && post->IsBound() ? post->FindSectionC(p.modelName) : nullptr)
+      for (int k = 0; k < 3; ++k) c[k] *= base::LoadF32LE(named + 8 + 4 * k) / 255.0f;
+  }
+  for (int slot : {0, 1, 2}) mm->SetMaterialColor(m.handle, slot, c[0], c[1], c[2]);
+  mm->SetAlpha(m.handle, c[3]);
+  mm->SetShaderParam(m.handle, 0.0f);
+  const uint32_t hook = gHooks.renderKey ? gHooks.renderKey(m.map, m.part) : 0;
+  const uint32_t base = hook ? hook : p.renderFlags;
+  const uint32_t order = c[3] < 1.0f && (p.kind & kPartTranslucent) ? 0xD000u : (p.renderFlags & 0xF000u);
+  mm->SetSortKey(m.handle, (base & ~0xF800u) | (p.renderFlags & 0x800u) | order);
+}
+
 }  // namespace
 
 void SetMapModelHooks(const MapModelHooks& hooks) { gHooks = hooks; }
 
-void UpdateMapModels() {
+void UpdateMapModels(const uint64_t* fresh, int32_t freshCount, MapWarmUpList* warm) {
   Manager* mm = Manager::Get();
   // Without a renderer no model is made (and none is left to keep).
   const bool ready = mm != nullptr && mm->IsReady();
@@ -108,6 +141,8 @@ void UpdateMapModels() {
       found->seen = true;
     }
   }
+  // The environment map's light data, once for the frame.
+  LightDataView* environmentLight = MapGetLightView(GetEnvironmentMap());
   for (auto at = gModels.begin(); at != gModels.end();) {
     if (!at->seen) {
       Retire(*at);
@@ -130,7 +165,15 @@ void UpdateMapModels() {
         if (p.visible && !(p.kind & (kPartCloud | kPartPathCamera))) DriveByMotionParts(map, at->obj.get());
       }
       mm->SetMatrix(at->handle, p.world);
+      ApplyPartColour(mm, *at, *map, p, environmentLight);
       mm->SetHidden(at->handle, p.visible == 0 || movie);
+      if (ModelInstance* inst = at->obj->instance()) {
+        if (!GetSystemFlag(kFlagPaused) && p.visible && !(p.kind & (kPartPathCamera | kPartMotion)) && p.speed > 0.0f)
+          inst->model.Update(1.0f / 60.0f, &p.world, int(GetRenderFrameCounter()));
+        if (warm && warm->count < MapWarmUpList::kCapacity &&
+            std::find(fresh, fresh + freshCount, at->map) != fresh + freshCount)
+          warm->entries[warm->count++] = {&inst->model, p.world};
+      }
     }
     ++at;
   }
@@ -166,4 +209,9 @@ KW::CRenderModelManager::Handle MapGetPartInstance(uint64_t map, int32_t part) {
 MaterialAnimSet* MapGetPartMaterials(uint64_t map, int32_t part) {
   const PartModel* m = Find(map, part);
   return m && m->obj && m->obj->instance() ? &m->obj->instance()->materials : nullptr;
+}
+
+CSysModelObj* MapGetPartModel(uint64_t map, int32_t part) {
+  PartModel* m = Find(map, part);
+  return m ? m->obj.get() : nullptr;
 }

@@ -18,6 +18,7 @@
 #include "gfx/render/frame/model_manager.h"
 
 class MaterialAnimSet;
+class ModelDescription;
 
 struct MapModelHooks {
   // Takes a model out of the scene once the draw side is past it; without
@@ -30,9 +31,24 @@ struct MapModelHooks {
 };
 void SetMapModelHooks(const MapModelHooks& hooks);
 
+// The effects of fresh maps' parts (maps shown under a cover this frame)
+// that the map task runs ahead before they are seen: each part's model
+// effects with its world matrix.
+struct MapWarmUpList {
+  static constexpr int32_t kCapacity = 64;
+  struct Entry {
+    ModelDescription* effects = nullptr;
+    Matrix4 world;
+  } entries[kCapacity];
+  int32_t count = 0;
+};
+
 // One frame of the part models (run by the map task after placing the
-// parts).
-void UpdateMapModels();
+// parts): a model's attached effects advance a frame while the game is not
+// paused, its part is visible, moving (speed above 0) and neither a motion
+// nor a path-camera part; the parts of the `fresh` maps are listed into
+// `warm` (up to its capacity).
+void UpdateMapModels(const uint64_t* fresh = nullptr, int32_t freshCount = 0, MapWarmUpList* warm = nullptr);
 // The 2D parts' draws of one frame ("TaskDraw2D": draw queue 1, priority
 // 16).
 void MapDraw2DFrame();
@@ -44,3 +60,5 @@ int32_t CountMapModels();
 KW::CRenderModelManager::Handle MapGetPartInstance(uint64_t map, int32_t part);
 // The material set of a map part's model (null while it has none).
 MaterialAnimSet* MapGetPartMaterials(uint64_t map, int32_t part);
+// The model object of a map part (null while it has none).
+CSysModelObj* MapGetPartModel(uint64_t map, int32_t part);

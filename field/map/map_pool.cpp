@@ -794,6 +794,11 @@ ShapeWorld* MapGetGroundWorld(uint64_t map) {
   return m->groundShared ? &gSharedGround : &m->collision[kGround]->world;
 }
 
+ShapeWorld* MapGetLightAreaWorld(uint64_t map) {
+  MapRecord* m = Live(map);
+  return m && m->collision[kLightArea] ? &m->collision[kLightArea]->world : nullptr;
+}
+
 uint64_t FindMapByGround(uint64_t owner) {
   MapIterator it;
   for (MapIteratorBegin(&it, 1); !MapIteratorAtEnd(&it); MapIteratorNext(&it)) {

@@ -177,6 +177,8 @@ bool MapShareGround(uint64_t map, bool on);
 struct ShapeWorld;
 ShapeWorld* GetSharedGroundWorld();
 ShapeWorld* MapGetGroundWorld(uint64_t map);
+// The map's light-area mesh (its second environment), null without one.
+ShapeWorld* MapGetLightAreaWorld(uint64_t map);
 // The map whose ground collision object has this owner value (0 none).
 uint64_t FindMapByGround(uint64_t owner);
 // The camera named by the area of a shown map's camera data holding a point.

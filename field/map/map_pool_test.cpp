@@ -25,16 +25,6 @@ tools::Bytes Clip(float lengthMs) {
   return tools::WriteMotionClip(c);
 }
 
-tools::Bytes Floor(float y) {
-  std::vector<tools::TrshTriangle> t(2);
-  const float a[3] = {-500, y, -500}, b[3] = {500, y, -500}, c[3] = {500, y, 500}, d[3] = {-500, y, 500};
-  for (int i = 0; i < 3; ++i) {
-    t[0].a[i] = a[i], t[0].b[i] = c[i], t[0].c[i] = b[i];
-    t[1].a[i] = a[i], t[1].b[i] = d[i], t[1].c[i] = c[i];
-  }
-  return tools::WriteTrsh(t);
-}
-
 // A model part's ten entries (their content is not read by the pool).
 void ModelPart(Entries* e, uint32_t first, const std::string& name, const std::string& path) {
   for (uint32_t i = 0; i < 10; ++i)
@@ -337,7 +327,7 @@ TEST_F(PoolFixture, ShowingTwiceAddsNoCameraReference) {
 
 TEST_F(PoolFixture, GroundQueries) {
   Entries e;
-  e[1] = {"GROUND.TRSH", "", Floor(25.0f)};
+  e[1] = {"GROUND.TRSH", "", tools::WriteFlatGroundTrsh(500.0f, 25.0f)};
   e[9] = {"WALL.TRSH", "", tools::Bytes(64, 0)};  // fails its check: no wall
   uint64_t h = Make(tools::WriteMapPack("", e), true);
   EXPECT_TRUE(MapHasGround(h, false));

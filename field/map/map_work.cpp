@@ -8,11 +8,15 @@
 #include "engine/memory.h"
 #include "engine/sysflag.h"
 #include "engine/task.h"
+#include "field/map/camera_motion.h"
 #include "field/map/field_data_view.h"
 #include "field/map/map_models.h"
 #include "field/map/scenario.h"
+#include "field/map/map_pool.h"
+#include "gfx/device/queue/render_queue.h"
 #include "gfx/model/chara_object.h"
 #include "gfx/model/chara_ops.h"
+#include "gfx/model/model_description.h"
 #include "gfx/render/particles/particle_pools.h"
 #include "gfx/render/named_camera.h"
 #include "gfx/render/particles/render_worker.h"
@@ -37,8 +41,19 @@ uint64_t LoadPermanentMap(const char* path) {
 void TaskWorkMap(TaskHandle) { MapWorkFrame(); }
 void TaskDraw2D(TaskHandle) { MapDraw2DFrame(); }
 
-uint32_t WorkerLive(void* user) { return static_cast<RenderWorker*>(user)->LiveCount(); }
-void WorkerStep(void* user) { static_cast<RenderWorker*>(user)->Advance(kStep); }
+struct WarmUpWork {
+  const MapWarmUpList* list;
+  RenderWorker* worker;
+};
+uint32_t WorkerLive(void* user) { return static_cast<WarmUpWork*>(user)->worker->LiveCount(); }
+void WorkerStep(void* user) {
+  auto* w = static_cast<WarmUpWork*>(user);
+  for (int32_t i = 0; i < w->list->count; ++i) {
+    const MapWarmUpList::Entry& e = w->list->entries[i];
+    e.effects->Update(kStep, &e.world, int(GetRenderFrameCounter()));
+  }
+  w->worker->Advance(kStep);
+}
 }  // namespace
 
 float MapAppliedMotionTime(float t, float length, bool loop) {
@@ -82,6 +97,7 @@ int32_t RunMapWarmUp(const MapWarmUp& w, bool battle) {
 
 void FieldMapPoolInit() {
   MapInstancesInit();
+  SetCameraMotionSource(EvaluateMapCameraMotion);
   SetCameraMyselfSource([](Vec3* out) {
     CharaHandle player = GetPlayerCharaHandle();
     return IsCharaValid(&player) && GetCharaPosition(&player, out, -1);
@@ -137,6 +153,8 @@ void MapWorkFrame() {
   const bool movie = GetSystemFlag(kFlagMovie), paused = GetSystemFlag(kFlagPaused);
   const bool fast = GetSystemFlag(kFlagEventSkippable);
   const FieldDataHeader hdr = GetFieldDataView().GetHeader().value_or(FieldDataHeader{});
+  uint64_t fresh[kMapCount];
+  int32_t freshCount = 0;
   MapIterator it;
   for (MapIteratorBegin(&it, 3); !MapIteratorAtEnd(&it); MapIteratorNext(&it)) {
     MapRecord* m = it.at;
@@ -164,16 +182,19 @@ void MapWorkFrame() {
       if (p.kind & kPartCloud) continue;
       MapPartMatrix(&p.world, p.scale, p.rotation, p.position, m->world);
     }
-    // A fresh map's parts would list their effect sections for the warm-up;
-    // map parts carry no effect sections yet, so the list stays empty.
+    if (m->fresh && freshCount < kMapCount) fresh[freshCount++] = m->handle;
     m->fresh = 0;
   }
-  UpdateMapModels();
+  // A fresh map's part effects are run ahead before they are seen.
+  MapWarmUpList warm;
+  UpdateMapModels(fresh, freshCount, &warm);
+  if (warm.count > 0) WarmUpMapEffects(warm);
 }
 
-void WarmUpRenderWorker() {
-  if (RenderWorker* worker = GetRenderWorker()) {
-    MapWarmUp w{WorkerLive, worker->Capacity(), WorkerStep, worker};
-    RunMapWarmUp(w, GetSystemFlag(kFlagBattle));
-  }
+void WarmUpMapEffects(const MapWarmUpList& list) {
+  RenderWorker* worker = GetRenderWorker();
+  if (worker == nullptr || list.count == 0) return;
+  WarmUpWork work{&list, worker};
+  const MapWarmUp w{WorkerLive, worker->Capacity(), WorkerStep, &work};
+  RunMapWarmUp(w, GetSystemFlag(kFlagBattle));
 }

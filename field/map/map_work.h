@@ -46,5 +46,8 @@ struct MapWarmUp {
   void* user = nullptr;
 };
 int32_t RunMapWarmUp(const MapWarmUp& warmUp, bool battle);
-// The warm-up over the renderer's particle worker.
-void WarmUpRenderWorker();
+// The warm-up of the listed effects over the renderer's particle worker:
+// each step updates every listed effect a frame with its matrix, then
+// advances the worker a frame.
+struct MapWarmUpList;
+void WarmUpMapEffects(const MapWarmUpList& list);

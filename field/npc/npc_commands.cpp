@@ -9,6 +9,7 @@
 
 #include "base/bytes.h"
 #include "engine/sysflag.h"
+#include "field/map/field_system.h"
 #include "field/map/scenario.h"
 #include "field/npc/ai_area.h"
 #include "field/npc/npc_create.h"
@@ -16,6 +17,7 @@
 #include "field/npc/npc_pool.h"
 #include "field/npc/npc_record.h"
 #include "field/npc/npc_script_channels.h"
+#include "field/npc/npc_talk.h"
 #include "field/npc/npc_tasks.h"
 #include "field/npc/standby_enemy.h"
 #include "field/object/enemy_files.h"
@@ -38,6 +40,7 @@ using script::commands::IntResult;
 using script::commands::PointerArg;
 using script::commands::Readable;
 using script::commands::TextArg;
+using script::commands::TextResult;
 using script::commands::UIntResult;
 
 CharaHandle PersonChara(int32_t person) { return FirstLiveChara(person); }
@@ -235,16 +238,17 @@ uint64_t NoEffect(ScriptCall*) { return 0; }
 
 // ---- file data ------------------------------------------------------------------
 
-// What get_npc_file_data reads: a number, or a text of the file (its
-// address); `found` false for a missing row or an unlisted selector.
+// What get_npc_file_data reads: a number, or a text of the file; `found`
+// false for a missing row or an unlisted selector.
 struct FileValue {
   bool found = false;
   uint64_t value = 0;
+  const char* text = nullptr;
 };
-FileValue Number(int64_t v) { return {true, uint64_t(v)}; }
+FileValue Number(int64_t v) { return {true, uint64_t(v), nullptr}; }
 template <typename File>
 FileValue TextOf(const File& f, uint64_t offset) {
-  return {true, offset ? reinterpret_cast<uintptr_t>(f.GetString(offset)) : 0};
+  return {true, 0, offset ? f.GetString(offset) : nullptr};
 }
 
 FileValue PersonEntryValue(const NpcDataFile& f, FieldRow e, int32_t selector) {
@@ -406,7 +410,10 @@ uint64_t GetNpcFileData(ScriptCall* c) {
   if (out == 0) return 1;
   uint8_t* p = script::commands::Writable(c, out, 8);
   if (p == nullptr) return 0;
-  std::memcpy(p, &v.value, 8);
+  // A text goes out as a copy the caller may read: the file's own bytes go
+  // with the file when the map changes.
+  const uint64_t value = v.text != nullptr ? TextResult(c, v.text) : v.value;
+  std::memcpy(p, &value, 8);
   return 1;
 }
 
@@ -474,7 +481,10 @@ uint64_t GetNpcString(ScriptCall* c) {
   const NpcHandle npc = PersonNpc(c);
   const int32_t slot = IntArg(c, 1);
   if (npc == 0 || (slot != 1 && slot != 2)) return 0;
-  return reinterpret_cast<uintptr_t>(NpcGetString(npc, slot));
+  // A copy the caller may read, as for every text result: the message
+  // file's bytes go when the map changes.
+  const char* text = NpcGetString(npc, slot);
+  return text != nullptr ? TextResult(c, text) : 0;
 }
 
 // ---- order blocks -----------------------------------------------------------------
@@ -566,6 +576,32 @@ bool EnvReady(int which) {
 
 }  // namespace
 
+namespace {
+
+int32_t (*gFieldArea)() = nullptr;
+
+// On the world map: an enemy entry of the player's field area has a
+// variant whose story range holds the story progress.
+bool FieldAreaHasEnemies() {
+  const EnemyDataFile& f = GetEnemyDataFile();
+  if (!GetSystemFlag(kFlagWorldMap) || gFieldArea == nullptr || !f.IsReady()) return false;
+  const int32_t area = gFieldArea();
+  const int32_t first = f.FindIndexA(area), count = f.FindIndexB(area);
+  if (first < 0 || count <= 0) return false;
+  const uint32_t progress = uint32_t(GetStoryValue());
+  for (int32_t i = first; i < first + count; ++i)
+    for (int32_t j = 0;; ++j) {
+      const FieldRow v = f.GetSubEntry(i, j);
+      if (!v) break;
+      if (v.U32(0) <= progress && progress <= v.U32(4)) return true;
+    }
+  return false;
+}
+
+}  // namespace
+
+void SetNpcFieldAreaQuery(int32_t (*fieldArea)()) { gFieldArea = fieldArea; }
+
 uint64_t ScriptNpcEnv(ScriptCall* c) {
   const int32_t selector = IntArg(c, 0);
   // 8-13 ask whether a ready file is busy (search points before treasure
@@ -586,6 +622,7 @@ uint64_t ScriptNpcEnv(ScriptCall* c) {
     case 14: return BoolResult(GetNpcSwitch(3));
     case 24: return BoolResult(GetNpcSwitch(4));
     case 25: return BoolResult(GetNpcSwitch(5));
+    case 32: return BoolResult(FieldAreaHasEnemies());
     default: return 0;
   }
 }
@@ -610,6 +647,13 @@ uint64_t ScriptOrderNpcCommand(ScriptCall* c) {
       return 0;
     }
     case 3: ResetPersonSaveBlock(); return 0;
+    case 4: {
+      // {int32 person, int32 on}: a conversation started or ended.
+      const uint8_t* b = Readable(c, block, 8);
+      const NpcHandle npc = b ? BlockNpc(b) : 0;
+      if (npc == 0) return 0;
+      return BoolResult(BlockI32(b, 4) != 0 ? NpcBeginConversation(npc) : NpcEndConversation(npc));
+    }
     case 5: return OrderPath(c, block);
     case 6: return OrderMoveArea(c, block);
     default: return 0;

@@ -9,6 +9,10 @@
 
 void RegisterNpcScriptCommands();
 
+// The field area the player is in on the world map (the world map
+// installs it); without it no area has enemies for get_npc_env 32.
+void SetNpcFieldAreaQuery(int32_t (*fieldArea)());
+
 // The handlers (exposed for the tests, which call them with native calls).
 uint64_t ScriptRegisterAi(ScriptCall* c);
 uint64_t ScriptNpcEnv(ScriptCall* c);

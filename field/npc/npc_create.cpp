@@ -4,9 +4,11 @@
 #include <cstdint>
 
 #include "engine/crt.h"
+#include "engine/file/load_file.h"
 #include "engine/sysflag.h"
 #include "field/map/scenario.h"
 #include "field/map/script_context.h"
+#include "field/map/symbol_encounter.h"
 #include "field/map/weather.h"
 #include "field/npc/ai_area.h"
 #include "field/npc/npc_channels.h"
@@ -158,6 +160,13 @@ uint64_t SetPersonEnemyWrapper(int32_t person, const char* name, FieldRow varian
   return CharaOfVariant(person, name, variant, block);
 }
 
+namespace {
+// A placed person or symbol, by person id and entry name.
+void LogPlaced(const char* what, uint64_t chara, const char* name) {
+  DebugPrintf("npc: %s %d placed (%.63s)\n", what, int(GetCharaPersonId(&chara)), name ? name : "");
+}
+}  // namespace
+
 int32_t CreateNpcById(int32_t entryId, uint32_t placementBits, const NpcPlacementBlock* block) {
   const NpcDataFile& file = GetNpcDataFile();
   const int32_t j = ChoosePersonVariant(file, entryId, placementBits, CurrentPlacementContext());
@@ -167,6 +176,7 @@ int32_t CreateNpcById(int32_t entryId, uint32_t placementBits, const NpcPlacemen
   const uint64_t chara = SetPersonNpcWrapper(entryId, file.GetString(variant.U64(8)), variant, block);
   if (chara == 0) return 0;
   if (!NpcScript::RegisterNpcPack(chara, placementBits, entry, variant)) return Fail(chara);
+  LogPlaced("person", chara, file.GetString(entry.U64(4)));
   return GetCharaPersonId(&chara);
 }
 
@@ -179,6 +189,7 @@ int32_t CreateEnemyById(int32_t entryId, uint32_t placementBits, const NpcPlacem
   const uint64_t chara = SetPersonEnemyWrapper(entryId, file.GetString(variant.U64(8)), variant, block);
   if (chara == 0) return 0;
   if (!NpcScript::RegisterEnemyPack(chara, placementBits, entry, variant)) return Fail(chara);
+  LogPlaced("symbol", chara, file.GetString(entry.U64(4)));
   return GetCharaPersonId(&chara);
 }
 
@@ -257,8 +268,12 @@ bool RegisterEnemyPack(uint64_t chara, uint32_t placementBits, FieldRow entry, F
     NpcSetFlag(npc, kFlagShadowA, true);
     NpcSetFlag(npc, kFlagShadowB, false);
   }
-  // The encounter registration of the symbol belongs to the symbol
-  // encounters; its group and stage are kept in channels 46 and 47.
+  // The symbol's encounter: its group and stage, and with bit 0x10 its
+  // respawn after a rest (bit 0x1) or at a distance (bit 0x2).
+  if (RegisterCharaEncounter(chara, variant.I32(48), variant.I32(44)) && (bits & 0x10)) {
+    if (bits & 0x1) SetCharaEncounterParam(chara, 1, float(variant.I16(40)));
+    if (bits & 0x2) SetCharaEncounterParam(chara, 2, float(variant.U16(42)));
+  }
   NpcUnregisterTalkTarget(npc);
   NpcSetFlag(npc, kFlagTalkable, false);
   SetStringIf(npc, kSlotLabel, file, entry.U64(4));

@@ -16,9 +16,12 @@
 
 #include "engine/memory.h"
 #include "field/map/scenario.h"
+#include "field/map/script_context.h"
+#include "field/map/symbol_encounter.h"
 #include "field/npc/npc_channels.h"
 #include "field/npc/npc_commands.h"
 #include "field/npc/npc_ops.h"
+#include "field/npc/npc_talk.h"
 #include "field/npc/npc_test_world.h"
 #include "field/npc/standby_enemy.h"
 #include "field/object/field_data_manager.h"
@@ -71,8 +74,14 @@ class NpcCreate : public World {
     ResetPersonSaveBlock();
     ClearPersonList();
     SetCurrentMapName("town00");
+    SymbolEncounterInit();
+    SymbolEncounterHooks symbols;
+    symbols.mayRegister = [](uint64_t) { return true; };
+    SetSymbolEncounterHooks(symbols);
   }
   void TearDown() override {
+    SetSymbolEncounterHooks({});
+    SymbolEncounterInit();
     UnloadMapNpcPack();
     GetEnemyManageFile().Release();
     GetMapObjectFile().Release();
@@ -176,7 +185,11 @@ TEST_F(NpcCreate, EnemySymbolSetUpAndStandbyList) {
   tools::EnemyVariantDesc v;
   v.model = "SYM_BAT";
   v.x = 10, v.y = 0, v.z = 20;
-  v.bits = 0x8000 | 0x10 | 0x4000;  // any weather, class 2, no chase reaction
+  // Any weather, class 2, no chase reaction, respawning after a rest and
+  // at a distance.
+  v.bits = 0x8000 | 0x10 | 0x4000 | 0x1 | 0x2;
+  v.respawnTime = 30;
+  v.respawnDistance = 500;
   v.scale = 150;
   v.drawDistance = 2500;
   v.group = 12, v.stage = 3, v.appearance = 40;
@@ -209,6 +222,19 @@ TEST_F(NpcCreate, EnemySymbolSetUpAndStandbyList) {
   EXPECT_STREQ(NpcGetString(npc, 3), "BAT");
   ASSERT_EQ(GetStandbyEnemyCount(), 1);
   EXPECT_EQ(GetStandbyEnemy(0)->value, 77);
+  // The character is an encounter symbol of the variant's group and stage,
+  // with both respawn rules.
+  ASSERT_EQ(GetEncounterSymbolCount(), 1);
+  const EncounterSymbol* symbol = GetEncounterSymbol(0);
+  EXPECT_EQ(symbol->handle, c);
+  EXPECT_EQ(symbol->kind, kSymbolChara);
+  EXPECT_EQ(symbol->group, 12);
+  EXPECT_EQ(symbol->stage, 3);
+  EXPECT_EQ(symbol->removeAfterWin, 0);
+  EXPECT_EQ(symbol->timeRule, 1);
+  EXPECT_FLOAT_EQ(symbol->respawnTime, 30.0f);
+  EXPECT_EQ(symbol->distanceRule, 1);
+  EXPECT_FLOAT_EQ(symbol->respawnDistance, 500.0f);
   // The change stays in the loaded file; elsewhere and by id it is not made.
   uint64_t out = 0;
   EXPECT_EQ(Call(885, {3, 1010, 5079, 0, Ptr(&out)}), 1u);
@@ -242,14 +268,23 @@ TEST_F(NpcCreate, FileDataQueries) {
         << k.id << " " << k.source << " " << k.selector;
     EXPECT_EQ(out, k.value) << k.id << " " << k.source << " " << k.selector;
   }
-  // Texts are the file's own; a label works for the NPC data, never for
-  // the messages; a null output drops the value.
+  // Texts come as copies; a label works for the NPC data, never for the
+  // messages; a null output drops the value.
   EXPECT_EQ(Call(902, {1, 2, Ptr("OLD_MAN"), 0, Ptr(&out)}), 1u);
   EXPECT_STREQ(reinterpret_cast<const char*>(out), "OLD_MAN");
   EXPECT_EQ(Call(885, {2, 1014, 7, 0, Ptr(&out)}), 1u);
   EXPECT_STREQ(reinterpret_cast<const char*>(out), "Hello");
   EXPECT_EQ(Call(902, {2, 1, Ptr("OLD_MAN"), 0, Ptr(&out)}), 0u);
   EXPECT_EQ(Call(884, {1, 1, 0, 0, 0}), 1u);
+  // The NPC's current line's strings too. A text handed out stays readable
+  // after its file has gone with the map.
+  const NpcHandle talker = Make(Bare(7));
+  ASSERT_NE(NpcTalkExecute(talker, false), 0);
+  const uint64_t bye = Call(833, {7, 2});
+  EXPECT_EQ(Call(833, {7, 3}), 0u);
+  GetNpcMessageFile().Release();
+  EXPECT_STREQ(reinterpret_cast<const char*>(out), "Hello");
+  EXPECT_STREQ(reinterpret_cast<const char*>(bye), "Bye");
 }
 
 TEST_F(NpcCreate, MapObjectQueries) {
@@ -312,6 +347,68 @@ TEST_F(NpcCreate, ScriptChannels) {
   EXPECT_EQ(NpcGetTarget(npc, 0), 0u);
   Call(821, {50, 75, 99});
   EXPECT_EQ(NpcGetTarget(npc, 0), 0u) << "no such person";
+}
+
+}  // namespace
+
+namespace {
+
+// Channel 7 simulates a talk and 6 executes one; order 4 starts and ends a
+// conversation once each.
+TEST_F(NpcCreate, TalkChannelsAndTheConversationOrder) {
+  ASSERT_TRUE(Take(GetNpcMessageFile(),
+                   tools::WriteNpcMessages({{50, {{0, 99, 11, 0x0C, "", ""}, {0, 99, 12, 0x0C, "", ""}}}})));
+  Make(Bare(50));
+  const int32_t talks[][2] = {{7, 11}, {7, 11}, {6, 11}, {7, 12}, {6, 12}, {6, 12}};
+  for (const auto& t : talks) EXPECT_EQ(Call(820, {50, Int(t[0])}), uint64_t(t[1])) << t[0];
+  EXPECT_EQ(Call(820, {50, 5}), 3u) << "three talks executed";
+  const int32_t on[2] = {50, 1}, off[2] = {50, 0}, nobody[2] = {99, 1};
+  EXPECT_EQ(Call(830, {4, Ptr(on)}), 1u);
+  EXPECT_EQ(Call(830, {4, Ptr(on)}), 0u);
+  EXPECT_EQ(Call(830, {4, Ptr(off)}), 1u);
+  EXPECT_EQ(Call(830, {4, Ptr(off)}), 0u);
+  EXPECT_EQ(Call(830, {4, Ptr(nobody)}), 0u);
+  EXPECT_EQ(Call(830, {4, 0}), 0u);
+}
+
+}  // namespace
+
+namespace {
+
+int32_t gArea = 5;
+
+// get_npc_env 32 on the world map: an entry of the player's field area with
+// a variant for the story progress.
+TEST_F(NpcCreate, WorldMapAreaEnemies) {
+  auto variant = [](uint32_t from, uint32_t to) {
+    tools::EnemyVariantDesc v;
+    v.model = "SYM";
+    v.from = from, v.to = to;
+    return v;
+  };
+  ASSERT_TRUE(Take(GetEnemyDataFile(), tools::WriteEnemyData({{1, "A", 5, {variant(10, 20)}},
+                                                              {2, "B", 5, {variant(90, 99), variant(30, 40)}},
+                                                              {3, "C", 6, {variant(0, 99)}}},
+                                                             {}, {})));
+  GetEnemyDataFile().BuildAreaIndex();
+  EXPECT_EQ(Call(818, {32}), 0u) << "no area query";
+  SetNpcFieldAreaQuery([] { return gArea; });
+  const struct {
+    bool worldMap;
+    int32_t area;
+    uint32_t progress;
+    uint64_t result;
+  } cases[] = {{false, 5, 15, 0}, {true, 5, 15, 1}, {true, 5, 25, 0},
+               {true, 5, 35, 1},  {true, 7, 50, 0}, {true, 6, 50, 1}};
+  for (const auto& k : cases) {
+    SetSystemFlagForce(kFlagWorldMap, k.worldMap ? 1 : 0);
+    gArea = k.area;
+    std::memcpy(ScenarioGlobalArea(), &k.progress, 4);
+    EXPECT_EQ(Call(818, {32}), k.result) << k.worldMap << " " << k.area << " " << k.progress;
+  }
+  SetNpcFieldAreaQuery(nullptr);
+  const uint32_t zero = 0;
+  std::memcpy(ScenarioGlobalArea(), &zero, 4);
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include "field/object/effect_objects.h"
 #include "gfx/model/chara_object.h"
 #include "gfx/model/chara_ops.h"
+#include "gfx/model/motion_controller.h"
 #include "script/command_table.h"
 
 namespace {
@@ -143,6 +144,23 @@ bool NpcResolveTargetPosition(int32_t kind, uint64_t value, Vec3* out) {
     default: return false;
   }
   return IsCharaValid(&chara) && GetCharaPosition(&chara, out, 0);
+}
+
+bool NpcGetTargetMotionName(int32_t kind, uint64_t value, const char** out, int layer) {
+  if (out == nullptr || value == 0) return false;
+  uint64_t chara = 0;
+  if (kind == kNpcTargetNpc) {
+    const NpcRecord* r = NpcFind(value);
+    if (r == nullptr) return false;
+    chara = r->view.chara;
+  } else if (kind == kNpcTargetChara) {
+    chara = value;
+  } else {
+    return false;
+  }
+  const MotionController* mc = IsCharaValid(&chara) ? GetCharaMotionController(&chara) : nullptr;
+  const char* clip = nullptr;
+  return mc != nullptr && GetMotionLayerNames(mc, layer, out, &clip);
 }
 
 int32_t NpcChooseRingReaction(NpcHandle npc) {

@@ -32,6 +32,9 @@ bool NpcIsTurning(NpcHandle npc, float tolerance);
 bool NpcIsTurningDeg(NpcHandle npc);
 bool AngleDiffExceeds(float a, float b, float tolerance);
 bool NpcResolveTargetPosition(int32_t kind, uint64_t value, Vec3* out);
+// The motion a target's character (kinds 1 and 2) plays on a layer; false
+// for other kinds, without a motion controller or while the layer is idle.
+bool NpcGetTargetMotionName(int32_t kind, uint64_t value, const char** out, int layer);
 // 1-3, 0 for none.
 int32_t NpcChooseRingReaction(NpcHandle npc);
 // The distance over the maximum speed; 0 at a maximum speed of 0.

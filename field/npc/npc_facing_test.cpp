@@ -11,6 +11,7 @@
 #include "field/npc/npc_ops.h"
 #include "field/npc/npc_pool.h"
 #include "field/npc/npc_test_world.h"
+#include "gfx/model/chara_ops.h"
 #include "script/command_table.h"
 
 namespace {
@@ -157,6 +158,24 @@ TEST_F(NpcFacing, TargetsAndDistances) {
   EXPECT_EQ(NpcTravelTime(npc, Vec3{300, 0, 0}), 0.0f);
   EXPECT_TRUE(NpcIsNear(npc, Vec3{0, 0, 9.9f}, 10));
   EXPECT_FALSE(NpcIsNear(npc, Vec3{0, 0, 10}, 10));
+}
+
+// The motion a target plays: by the NPC or its character, nothing on an
+// idle layer or for another kind.
+TEST_F(NpcFacing, TargetMotionNames) {
+  const CharaHandle c = Usable(4);
+  const NpcHandle npc = Make(c);
+  const char* name = nullptr;
+  EXPECT_FALSE(NpcGetTargetMotionName(kNpcTargetChara, c, &name, 0));
+  ASSERT_TRUE(SetCharaMotion(&c, "WALK", 0, 0.0f));
+  ASSERT_TRUE(NpcGetTargetMotionName(kNpcTargetNpc, npc, &name, 0));
+  EXPECT_STREQ(name, "WALK");
+  name = nullptr;
+  ASSERT_TRUE(NpcGetTargetMotionName(kNpcTargetChara, c, &name, 0));
+  EXPECT_STREQ(name, "WALK");
+  EXPECT_FALSE(NpcGetTargetMotionName(kNpcTargetChara, c, &name, 3));
+  EXPECT_FALSE(NpcGetTargetMotionName(kNpcTargetEffect, c, &name, 0));
+  EXPECT_FALSE(NpcGetTargetMotionName(kNpcTargetNpc, 0, &name, 0));
 }
 
 }  // namespace

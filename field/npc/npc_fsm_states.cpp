@@ -6,12 +6,15 @@
 
 #include "engine/crt.h"
 #include "field/npc/ai_area.h"
+#include "field/npc/npc_channels.h"
 #include "field/npc/npc_chase_goals.h"
+#include "field/npc/npc_conversation.h"
 #include "field/npc/npc_facing.h"
 #include "field/npc/npc_goal_ops.h"
 #include "field/npc/npc_ops.h"
 #include "field/npc/npc_pool.h"
 #include "field/npc/npc_record.h"
+#include "field/npc/npc_talk.h"
 #include "field/npc/npc_tasks.h"
 #include "field/npc/steering.h"
 
@@ -381,6 +384,59 @@ void NpcFsmChase::Exit(NpcHandle npc) {
   r->move.animSpeed = 1.0f;
 }
 
+// ---- the ring-shot reaction ---------------------------------------------------------------
+
+namespace {
+
+// The state to go back to after a stun: the chase when it was running.
+int32_t StateAfterStun(NpcHandle npc) { return NpcGetPreviousFsmState(npc) == 2 ? 2 : 1; }
+
+}  // namespace
+
+void NpcFsmSorcererRing::Enter(NpcHandle npc) {
+  NpcRecord* r = NpcFind(npc);
+  if (r == nullptr) return;
+  r->ai.work.subState = 0;
+  const int32_t reaction = NpcChooseRingReaction(npc);
+  if (reaction == 0) {
+    NpcRevertFsmState(npc);
+    if (NpcTestFlag(npc, 1039)) goal_ops::NpcShowBalloon(npc, 7, 0, 120, false);
+    return;
+  }
+  NpcSetType(npc, reaction);
+  NpcClearRingRecord(npc);
+  StartRingReaction(npc, reaction);
+}
+
+void NpcFsmSorcererRing::Execute(NpcHandle npc) {
+  NpcRecord* r = NpcFind(npc);
+  if (r == nullptr) return;
+  switch (NpcGetType(npc)) {
+    case 1: NpcRequestFsmState(npc, NpcTestFlag(npc, 1019) ? 2 : 1, true, false); return;
+    case 2:
+      if (--r->ring.flashCounter > 0) {
+        NpcSetFloatParam(npc, 19, 3.0f);
+        NpcSetTurnLock(npc, true, false);
+        return;
+      }
+      NpcRequestFsmState(npc, StateAfterStun(npc), true, false);
+      NpcSetFloatParam(npc, 19, 1.0f);
+      NpcSetTurnLock(npc, false, false);
+      return;
+    case 3:
+      if (EndNpcRingEffect(npc)) NpcRequestFsmState(npc, StateAfterStun(npc), true, false);
+      return;
+    default: return;
+  }
+}
+
+void NpcFsmSorcererRing::Exit(NpcHandle npc) {
+  const int32_t type = NpcGetType(npc);
+  if (type != 2 && type != 3) return;
+  NpcSetType(npc, 0);
+  NpcClearRingRecord(npc);
+}
+
 // ---- the table -----------------------------------------------------------------------------
 
 // The states live until the process ends: a machine still holding one at
@@ -402,18 +458,23 @@ NpcState* GetNpcFsmDiscovery() {
   return state;
 }
 
+NpcState* GetNpcFsmConversation() {
+  static NpcState* const state = new NpcFsmConversation;
+  return state;
+}
+NpcState* GetNpcFsmSorcererRing() {
+  static NpcState* const state = new NpcFsmSorcererRing;
+  return state;
+}
+
 NpcState* GetNpcFsmState(int32_t type) {
-  // Talk (4) and the ring-shot reaction (5) come with the talk layer; until
-  // then they do nothing.
-  static NpcState* const talk = new NpcFsmInvalid;
-  static NpcState* const ring = new NpcFsmInvalid;
   switch (type) {
     case 0:
     case 3: return GetNpcFsmInvalid();
     case 1: return GetNpcFsmMove();
     case 2: return GetNpcFsmChase();
-    case 4: return talk;
-    case 5: return ring;
+    case 4: return GetNpcFsmConversation();
+    case 5: return GetNpcFsmSorcererRing();
     case 6: return GetNpcFsmDiscovery();
     default: return nullptr;
   }

@@ -4,9 +4,13 @@
 #include <cmath>
 
 #include "engine/crt.h"
+#include "field/npc/npc_channels.h"
 #include "field/npc/npc_ops.h"
 #include "field/npc/npc_pool.h"
 #include "field/npc/npc_record.h"
+#include "field/npc/npc_talk.h"
+#include "field/object/chara_pack_effect.h"
+#include "field/object/scene_objects.h"
 #include "gfx/model/chara_object.h"
 #include "gfx/model/chara_ops.h"
 #include "gfx/model/skeleton.h"
@@ -20,6 +24,9 @@ CharaObject* CharaOf(NpcHandle npc) {
   const NpcRecord* r = NpcFind(npc);
   return r ? GetCharaObject(&r->view.chara) : nullptr;
 }
+
+// The bones an attached effect stands on: over the head, else the root.
+constexpr uint32_t kHeadEffectBone = 4118, kHeadEffectFallbackBone = 4096;
 
 }  // namespace
 
@@ -40,7 +47,37 @@ int32_t NpcShowBalloon(NpcHandle npc, int32_t kind, uint32_t style, int32_t fram
   }
   int32_t id = wm.GetFreeBalloonId(0);
   if (id == -1 || !OpenBalloonForChara(&id, id, kind, style, frames, r->view.chara, nullptr)) return -1;
+  NpcReleaseEffectObject(npc);
   return id;
+}
+
+void NpcCloseBalloon(NpcHandle npc) {
+  const NpcRecord* r = NpcFind(npc);
+  if (r == nullptr) return;
+  CWindowManager& wm = GetWindowManager();
+  if (CEmotionalBalloon* b = wm.GetBalloonById(wm.FindBalloonByChara(r->view.chara))) wm.DeleteBalloon(b);
+}
+
+uint64_t NpcAttachEffect(NpcHandle npc, const char* name) {
+  NpcRecord* r = NpcFind(npc);
+  if (r == nullptr || name == nullptr || !IsCharaValid(&r->view.chara)) return 0;
+  const CharaObject* o = GetCharaObject(&r->view.chara);
+  const Skeleton* s = GetCharaSkeleton(&r->view.chara);
+  if (o == nullptr || s == nullptr || o->modelSet == nullptr || o->modelSet->modelName[0] == '\0') return 0;
+  int bone = s->FindBone(kHeadEffectBone, -1);
+  if (bone < 0) bone = s->FindBone(kHeadEffectFallbackBone, -1);
+  Vec3 at{0.0f, 0.0f, 0.0f};
+  if (!GetCharaPosition(&r->view.chara, &at, bone < 0 ? 0 : bone)) at = Vec3{0.0f, 0.0f, 0.0f};
+  EffectArg arg;
+  InitEffectParams(&arg);
+  arg.matrix.m[3][0] = at.x;
+  arg.matrix.m[3][1] = at.y;
+  arg.matrix.m[3][2] = at.z;
+  uint64_t effect = 0;
+  if (!CreateEffectFromCharaPackMember(&effect, name, &arg)) return 0;
+  NpcSetEffectObject(npc, effect);
+  NpcCloseBalloon(npc);
+  return effect;
 }
 
 float NpcGetFacingAngle(NpcHandle npc) {
@@ -53,7 +90,7 @@ float NpcGetTargetFacing(NpcHandle npc) {
   return o ? o->yawTarget : 0.0f;
 }
 
-int32_t NpcGetDiscoveryWait(NpcHandle) { return 0; }
+int32_t NpcGetDiscoveryWait(NpcHandle npc) { return NpcGetIntParam(npc, 51); }
 
 int32_t NpcGetChaseBone(NpcHandle npc) {
   const NpcRecord* r = NpcFind(npc);

@@ -17,7 +17,15 @@ int32_t NpcDrawTime(int32_t base, int32_t spread);
 // Opens an emotion balloon over the NPC's character (an open one of the
 // same kind is kept when `keep` is set, any other is deleted); the balloon
 // id, -1 on failure.
+// A new balloon releases the NPC's attached effect.
 int32_t NpcShowBalloon(NpcHandle npc, int32_t kind, uint32_t style, int32_t frames, bool keep);
+// Deletes the balloon tied to the NPC's character.
+void NpcCloseBalloon(NpcHandle npc);
+// An effect of the registered character packs over the NPC's head (bone
+// 4118, else 4096), kept as the NPC's effect object in place of an older
+// one; the balloon closes. 0 without a character, skeleton, model name or
+// effect.
+uint64_t NpcAttachEffect(NpcHandle npc, const char* name);
 
 // The character's facing and target facing (radians), 0 without one.
 float NpcGetFacingAngle(NpcHandle npc);

@@ -13,6 +13,7 @@
 #include "field/npc/ai_area.h"
 #include "field/npc/npc_ops.h"
 #include "field/npc/npc_record.h"
+#include "field/npc/npc_talk.h"
 #include "field/npc/npc_tasks.h"
 #include "field/npc/steering.h"
 #include "field/object/effect_objects.h"
@@ -468,15 +469,8 @@ bool NpcIsMessageWindowOpen(NpcHandle npc) {
 }
 
 void NpcReleaseAttachments(NpcHandle npc) {
-  if (NpcRecord* r = NpcFind(npc)) {
-    if (r->ring.effect) {
-      if (EffectObjectRecord* e = EffectObjectGet(r->ring.effect)) e->arg.flags |= kEffectFlagReleasing;
-      EffectObjectRelease(&r->ring.effect, false);
-    }
-    r->ring.effect = 0;
-    if (r->ring.scope != 0) ScopeRelease(&r->ring.scope);
-    r->ring.scope = 0;
-  }
+  NpcReleaseEffectObject(npc);
+  NpcReleaseRingScope(npc);
 }
 
 const char* NpcGetString(NpcHandle npc, int32_t slot) {

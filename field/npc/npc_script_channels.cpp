@@ -9,6 +9,7 @@
 #include "field/npc/npc_ops.h"
 #include "field/npc/npc_pool.h"
 #include "field/npc/npc_record.h"
+#include "field/npc/npc_talk.h"
 #include "field/npc/npc_tasks.h"
 #include "field/npc/steering.h"
 
@@ -94,6 +95,10 @@ int32_t NpcGetScriptChannel(NpcHandle npc, int32_t channel) {
   switch (channel) {
     case 1: return 1;
     case 2: return NpcGetKind(npc);
+    // A talk executed (the NPC steps on in its lines) or simulated: the
+    // chosen line's text id.
+    case 6: return NpcTalkExecute(npc, false);
+    case 7: return NpcTalkExecute(npc, true);
     case 19: return NpcMovesIn3D(npc) ? 1 : 0;
     case 22: return int32_t(r->sense.sightAngle * kDegreesPerRadian);
     case 39:

@@ -2,7 +2,7 @@
 // numbers (1-86) for an NPC's flags, parameter channels, wander and chase
 // timings, steering switches and targets. A channel without a read answers
 // 0, one without a write changes nothing; a stale handle does the same.
-// Channels 6 and 7 (a talk executed or simulated) answer 0 here.
+// Reading channel 6 executes a talk and 7 simulates one (their text id).
 #pragma once
 #include <cstdint>
 

@@ -8,6 +8,7 @@
 #include "field/map/scope.h"
 #include "field/map/weather.h"
 #include "field/npc/npc_chase_goals.h"
+#include "field/npc/npc_conversation.h"
 #include "field/npc/npc_facing.h"
 #include "field/npc/npc_goal_ops.h"
 #include "field/npc/npc_move_goals.h"
@@ -15,10 +16,13 @@
 #include "field/npc/npc_pool.h"
 #include "field/npc/npc_record.h"
 #include "field/npc/npc_tasks.h"
+#include "field/object/effect_objects.h"
 #include "field/object/field_data_manager.h"
 #include "field/object/npc_files.h"
 #include "gfx/model/chara_object.h"
 #include "gfx/model/chara_ops.h"
+#include "ui/window/window_balloon.h"
+#include "ui/window/window_manager.h"
 
 namespace {
 
@@ -26,6 +30,8 @@ constexpr int32_t kStateConversation = 4, kStateRingReaction = 5;
 constexpr int32_t kBalloonWondering = 7, kBalloonFrames = 120;
 constexpr int32_t kSwitchRingReactions = 3, kSwitchRepel = 1;
 constexpr float kDegreesPerRadian = 57.29578f, kRadiansPerDegree = 0.017453292f;
+// The hidden bit of an effect object's flags.
+constexpr uint32_t kEffectFlagHidden = 0x20;
 
 NpcRingShotHooks gRingHooks;
 NpcTalkTargetHooks gTalkTargets;
@@ -112,7 +118,7 @@ bool NpcBeginConversation(NpcHandle npc) {
   if (r->ai.mode == 0) return NpcRequestFsmState(npc, kStateConversation, false, true);
   if (!r->ai.brain) return false;
   r->ai.brain->RemoveAllSubgoals();
-  return r->ai.brain->AddSubgoal(std::make_unique<NpcGoalStay>(npc));
+  return r->ai.brain->AddSubgoal(CreateNpcGoalByType(kGoalTypeConversation, npc));
 }
 
 bool NpcEndConversation(NpcHandle npc) {
@@ -266,6 +272,7 @@ bool NpcOnRingHit(NpcHandle npc) {
   }
   r->ring.typeWord = reaction;
   NpcClearRingRecord(npc);
+  StartRingReaction(npc, reaction);
   if (reaction == 1 && !NpcTestFlag(npc, 1019)) return false;
   if (!r->ai.brain) return false;
   r->ai.brain->RemoveAllSubgoals();
@@ -280,4 +287,70 @@ uint8_t NpcGetReactionState(NpcHandle npc) {
 
 void NpcClearRingRecord(NpcHandle npc) {
   if (NpcRecord* r = NpcFind(npc)) r->ring.savedWords[0] = r->ring.savedWords[1] = 0;
+}
+
+bool NpcSetWindow(NpcHandle npc, int32_t window) {
+  NpcRecord* r = NpcFind(npc);
+  if (r == nullptr || !GetWindowManager().IsValidHandle(window)) return false;
+  r->messageWindow = window;
+  return true;
+}
+
+int32_t NpcGetWindowId(NpcHandle npc) {
+  const NpcRecord* r = NpcFind(npc);
+  if (r == nullptr || r->messageWindow < 0 || !GetWindowManager().IsValidHandle(int32_t(r->messageWindow))) return -1;
+  return int32_t(r->messageWindow);
+}
+
+int32_t NpcGetRingCounter(NpcHandle npc) {
+  const NpcRecord* r = NpcFind(npc);
+  return r != nullptr ? r->ring.flashCounter : -1;
+}
+
+void NpcSetRingCounter(NpcHandle npc, int32_t value) {
+  if (NpcRecord* r = NpcFind(npc)) r->ring.flashCounter = value;
+}
+
+int32_t NpcAddRingCounter(NpcHandle npc, int32_t delta) {
+  NpcRecord* r = NpcFind(npc);
+  return r != nullptr ? (r->ring.flashCounter += delta) : -1;
+}
+
+int32_t NpcGetReactionChance(NpcHandle npc, int32_t entry) {
+  const NpcRecord* r = NpcFind(npc);
+  return r != nullptr && entry >= 0 && entry <= 3 ? r->ring.chances[entry] : -1;
+}
+
+void NpcSetReactionChance(NpcHandle npc, int32_t entry, uint8_t value) {
+  NpcRecord* r = NpcFind(npc);
+  if (r != nullptr && entry >= 0 && entry <= 3) r->ring.chances[entry] = value;
+}
+
+bool NpcSetEffectObject(NpcHandle npc, uint64_t effect) {
+  NpcRecord* r = NpcFind(npc);
+  if (r == nullptr || !EffectObjectIsActive(effect)) return false;
+  if (r->ring.effect != effect) NpcReleaseEffectObject(npc);
+  r->ring.effect = effect;
+  return true;
+}
+
+void NpcReleaseEffectObject(NpcHandle npc) {
+  NpcRecord* r = NpcFind(npc);
+  if (r == nullptr || r->ring.effect == 0) return;
+  if (EffectObjectRecord* e = EffectObjectGet(r->ring.effect)) e->arg.flags |= kEffectFlagReleasing;
+  EffectObjectRelease(&r->ring.effect, false);
+  r->ring.effect = 0;
+}
+
+void NpcSetEffectVisible(NpcHandle npc, bool visible) {
+  const NpcRecord* r = NpcFind(npc);
+  if (r == nullptr) return;
+  if (EffectObjectRecord* e = EffectObjectGet(r->ring.effect)) {
+    if (visible)
+      e->arg.flags &= ~kEffectFlagHidden;
+    else
+      e->arg.flags |= kEffectFlagHidden;
+  }
+  CWindowManager& wm = GetWindowManager();
+  if (CEmotionalBalloon* b = wm.GetBalloonById(wm.FindBalloonByChara(r->view.chara))) b->SetEnabled(visible);
 }

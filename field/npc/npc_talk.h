@@ -79,3 +79,21 @@ void NpcPlaceRingScope(NpcHandle npc);
 bool NpcOnRingHit(NpcHandle npc);
 uint8_t NpcGetReactionState(NpcHandle npc);
 void NpcClearRingRecord(NpcHandle npc);
+
+// The NPC's talk window: only a live window is kept; -1 when none or gone.
+bool NpcSetWindow(NpcHandle npc, int32_t window);
+int32_t NpcGetWindowId(NpcHandle npc);
+// The ring counter (-1 for a stale handle; the add answers the new value).
+int32_t NpcGetRingCounter(NpcHandle npc);
+void NpcSetRingCounter(NpcHandle npc, int32_t value);
+int32_t NpcAddRingCounter(NpcHandle npc, int32_t delta);
+// Reaction chances, entries 0-3 (-1 for a stale handle or another entry).
+int32_t NpcGetReactionChance(NpcHandle npc, int32_t entry);
+void NpcSetReactionChance(NpcHandle npc, int32_t entry, uint8_t value);
+// The NPC's effect object: only a live one is kept (an older one goes);
+// released with its being-released mark.
+bool NpcSetEffectObject(NpcHandle npc, uint64_t effect);
+void NpcReleaseEffectObject(NpcHandle npc);
+// Hides (bit 0x20 of the effect's flags) or shows the NPC's effect object
+// and the balloon over its character.
+void NpcSetEffectVisible(NpcHandle npc, bool visible);

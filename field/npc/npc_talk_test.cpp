@@ -6,17 +6,22 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "engine/memory.h"
 #include "field/map/scope.h"
+#include "field/npc/npc_goal_ops.h"
 #include "field/npc/npc_steps.h"
 #include "field/npc/npc_tasks.h"
 #include "field/npc/npc_test_world.h"
 #include "field/object/field_data_manager.h"
 #include "field/object/npc_files.h"
 #include "tools/field_data_writer.h"
+#include "ui/window/window_balloon.h"
+#include "ui/window/window_manager.h"
+#include "ui/window/window_test_util.h"
 
 namespace {
 
@@ -253,6 +258,53 @@ TEST_F(NpcTalk, ARingHitReachesTheNpcThroughItsScope) {
   EXPECT_EQ(NpcGetType(npc), 3);
   ScopeFireEvent(Rec(npc).ring.scope, 0, kScopeRingShot);
   EXPECT_EQ(Rec(npc).ring.hits, 2);
+}
+
+}  // namespace
+
+namespace {
+
+// The talk window, ring counter and reaction chances by handle; a stale
+// handle answers -1 and changes nothing.
+TEST_F(NpcTalk, WindowCounterAndChancesByHandle) {
+  const NpcHandle npc = Make(Bare(20));
+  EXPECT_FALSE(NpcSetWindow(npc, 9)) << "no such window";
+  EXPECT_EQ(NpcGetWindowId(npc), -1);
+  ASSERT_TRUE(GetWindowManager().Entry(std::make_unique<window_test::TestKind>(), 9));
+  EXPECT_TRUE(NpcSetWindow(npc, 9));
+  EXPECT_EQ(NpcGetWindowId(npc), 9);
+  GetWindowManager().DestroyAllWindows();
+  EXPECT_EQ(NpcGetWindowId(npc), -1) << "a window gone";
+  NpcSetRingCounter(npc, 3);
+  EXPECT_EQ(NpcAddRingCounter(npc, -1), 2);
+  EXPECT_EQ(NpcGetRingCounter(npc), 2);
+  NpcSetReactionChance(npc, 2, 7);
+  NpcSetReactionChance(npc, 4, 9);
+  const int32_t chances[][2] = {{0, 50}, {1, 50}, {2, 7}, {3, 50}, {4, -1}, {-1, -1}};
+  for (const auto& k : chances) EXPECT_EQ(NpcGetReactionChance(npc, k[0]), k[1]) << k[0];
+  NpcHandle gone = npc;
+  NpcRelease(&gone);
+  EXPECT_EQ(NpcGetRingCounter(npc), -1);
+  EXPECT_EQ(NpcAddRingCounter(npc, 1), -1);
+  EXPECT_EQ(NpcGetReactionChance(npc, 0), -1);
+  EXPECT_FALSE(NpcSetEffectObject(npc, 0));
+}
+
+// Hiding the NPC's effects hides the balloon over it.
+TEST_F(NpcTalk, EffectsHideWithTheBalloon) {
+  const CharaHandle c = Usable(20);
+  const NpcHandle npc = Make(c);
+  ASSERT_GE(goal_ops::NpcShowBalloon(npc, 6, 0, 120, false), 0);
+  CWindowManager& wm = GetWindowManager();
+  CEmotionalBalloon* b = wm.GetBalloonById(wm.FindBalloonByChara(c));
+  ASSERT_NE(b, nullptr);
+  NpcSetEffectVisible(npc, false);
+  EXPECT_FALSE(b->IsEnabled());
+  NpcSetEffectVisible(npc, true);
+  EXPECT_TRUE(b->IsEnabled());
+  EXPECT_FALSE(NpcSetEffectObject(npc, 12345)) << "not a live effect";
+  goal_ops::NpcCloseBalloon(npc);
+  EXPECT_EQ(wm.FindBalloonByChara(c), -1);
 }
 
 }  // namespace

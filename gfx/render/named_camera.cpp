@@ -63,8 +63,7 @@ struct CameraRecord {
   const void* source = nullptr;
   int32_t areaA = 0, areaB = 0;
   char areaNameA[64] = {}, areaNameB[64] = {};
-  char motionPart[96] = {};
-  float motionTime = 0.0f;
+  CameraMotionRecord motion;
 };
 
 HandlePool<CameraRecord, kCameraCount> gPool;
@@ -74,10 +73,19 @@ uint64_t gStamp = 1;  // the global update stamp, one per camera frame
 uint64_t gApplied = 0;
 float gRenderOverride[2] = {};
 
+// One axis of a quake: its amplitude, the offset of the frame, and the
+// phase within its current period (the periods vary around the base).
+struct ShakeAxis {
+  float amplitude = 0.0f;
+  float offset = 0.0f;
+  float phase = 0.0f;
+  float period = 0.0f;
+};
 struct ShakeSlot {
   float elapsed = 0.0f;
   float duration = 0.0f;
-  float values[3] = {};
+  float basePeriod = 0.0f;
+  ShakeAxis axes[2];
   CameraShakeCallback callback = nullptr;
   void* user = nullptr;
   bool Running() const { return duration > elapsed; }
@@ -90,6 +98,25 @@ struct Crossfade {
   uint64_t stamp = 0;
 };
 Crossfade gCross;
+
+CameraMotionSource gMotionSource = nullptr;
+
+// A motion record played into the camera's stored view (the caller holds
+// its lock); false keeps the view.
+bool PlayMotion(CameraRecord* c, CameraMotionRecord* record, Matrix4* matrix) {
+  if (record->part[0] == '\0' || gMotionSource == nullptr) return false;
+  CameraView view = c->settings;
+  Matrix4 m;
+  if (!gMotionSource(record, &view, &m)) return false;
+  c->settings.eye[0] = view.eye[0], c->settings.eye[1] = view.eye[1], c->settings.eye[2] = view.eye[2];
+  c->settings.look[0] = view.look[0], c->settings.look[1] = view.look[1], c->settings.look[2] = view.look[2];
+  c->settings.up[0] = view.up[0], c->settings.up[1] = view.up[1], c->settings.up[2] = view.up[2];
+  c->settings.fov = view.fov;
+  c->settings.nearZ = view.nearZ;
+  c->settings.farZ = view.farZ;
+  if (matrix) *matrix = m;
+  return true;
+}
 
 float gMyself[3] = {};
 const float kOrigin[3] = {};
@@ -142,6 +169,14 @@ void AreaBlend(CameraRecord* c) {
   CameraRecord* a = Find(FindCamera(nullptr, nameA));
   CameraRecord* b = Find(FindCamera(nullptr, nameB));
   if (a == nullptr || b == nullptr || a == c || b == c) return;  // keeps its previous view
+  if (a->kind == 2 && b->kind == 2) {
+    // Two motion cameras: A's motion at the time between theirs.
+    CameraMotionRecord between = a->motion;
+    between.frames = b->motion.frames + (a->motion.frames - b->motion.frames) * w;
+    PlayMotion(c, &between, nullptr);
+    c->blendFactor = w;
+    return;
+  }
   const CameraView& va = a->settings;
   const CameraView& vb = b->settings;
   Vec3 da{va.look[0] - va.eye[0], va.look[1] - va.eye[1], va.look[2] - va.eye[2]};
@@ -194,10 +229,11 @@ void FollowFocus(CameraRecord* c, float dt) {
 
 void Evaluate(CameraRecord* c, float dt) {
   if (c->kind == 1) AreaBlend(c);
-  if (c->followed != nullptr && c->kind != 1) FollowFocus(c, dt);
+  if (c->kind == 2) PlayMotion(c, &c->motion, nullptr);
+  if (c->followed != nullptr && c->kind != 1 && c->kind != 2) FollowFocus(c, dt);
   CameraView target = c->settings;
-  if (c->kind == 1) {
-    // The area blend set the eye itself.
+  if (c->kind == 1 || c->kind == 2) {
+    // The area blend or the motion set the eye itself.
   } else if (c->placement == 0) {
     for (int i = 0; i < 3; ++i) target.eye[i] = target.look[i] + c->eyeOffset[i];
   } else if (c->placement == 2) {
@@ -221,6 +257,19 @@ void Evaluate(CameraRecord* c, float dt) {
     }
   }
   if (c->blendDuration > c->blendElapsed && c->blendDuration > 0.0f) {
+    // A live source (flag 3): the view the transition starts from follows
+    // the source camera, worked with the same step (one camera deep, so two
+    // cameras naming each other cannot recurse).
+    static int sourceDepth = 0;
+    if (c->flags[3] && c->blendSource[0] != '\0' && sourceDepth == 0) {
+      CameraRecord* source = Find(FindCamera(nullptr, c->blendSource));
+      if (source != nullptr && source != c) {
+        ++sourceDepth;
+        Evaluate(source, dt);
+        --sourceDepth;
+        c->blendStart = source->view;
+      }
+    }
     // The transition eases out from the view it started at; on the frame a
     // screen cross-fade starts the old view stays.
     const float t = IsScreenCrossfadeStarting() ? 0.0f : std::sin(c->blendElapsed / c->blendDuration * 1.5707964f);
@@ -268,8 +317,7 @@ void Reset(CameraRecord* c, const char* name) {
   for (int i = 0; i < 6; ++i) c->eyeBox[i] = c->focusBox[i] = (i % 2) ? 100000.0f : -100000.0f;
   c->source = nullptr;
   c->areaA = c->areaB = 0;
-  c->motionPart[0] = '\0';
-  c->motionTime = 0.0f;
+  c->motion = CameraMotionRecord{};
   Evaluate(c, -1.0f);
 }
 
@@ -303,10 +351,39 @@ void ShakeOffset(int slot, float* out) {
   out[0] = out[1] = 0.0f;
   if (s.callback)
     s.callback(out, slot, s.elapsed, s.user);
-  else {
+  else
+    for (int k = 0; k < 2; ++k) out[k] = s.axes[k].offset;
+}
+
+// The run-time's generator, 0 to 1.
+float Random01() { return float(engine::rand()) / float(engine::kRandMax); }
+
+// The quakes' clocks and offsets (not while paused). A slot with a
+// callback leaves its offset to it; otherwise each axis swings within the
+// envelope: a new random offset every frame for a base period of a frame
+// or less, else a sine whose period is drawn again (0.75 to 1.25 of the
+// base) each time one ends, its phase carried over in proportion.
+void UpdateQuakes(float dt) {
+  if (!(gShake[0].Running() || gShake[1].Running()) || GetSystemFlag(kFlagPaused)) return;
+  for (ShakeSlot& s : gShake) {
+    if (!s.Running()) continue;
+    s.elapsed += dt;
+    if (GetSystemFlag(kFlagEventSkippable)) s.elapsed = s.duration;
+    if (s.callback) continue;
     const float e = QuakeEnvelope(s.elapsed, s.duration);
-    out[0] = s.values[0] * e;
-    out[1] = s.values[1] * e;
+    for (ShakeAxis& a : s.axes) {
+      if (!(s.basePeriod > 1.0f / 60.0f)) {
+        a.offset = (Random01() - 0.5f) * a.amplitude * e;
+        continue;
+      }
+      a.phase += dt;
+      if (a.phase >= a.period) {
+        const float old = a.period;
+        a.period = (0.75f + 0.5f * Random01()) * s.basePeriod;
+        a.phase = (a.phase - old) / old * a.period;
+      }
+      a.offset = std::sin(a.phase * 6.2831855f / a.period) * a.amplitude * e;
+    }
   }
 }
 }  // namespace
@@ -354,8 +431,7 @@ void CameraPoolFrame(float dt) {
       }
       Evaluate(c, dt);
     }
-  for (ShakeSlot& s : gShake)
-    if (s.Running()) s.elapsed += dt;
+  UpdateQuakes(dt);
   if (gCross.duration > gCross.elapsed) gCross.elapsed += dt;
   ++gStamp;
 }
@@ -804,9 +880,16 @@ void RegisterCameraShakeCallback(int32_t slot, const float* values, float second
                                  void* user) {
   if (slot < 0 || slot > 1) return;
   ShakeSlot& s = gShake[slot];
+  // Script values: what is not a finite number counts as 0.
+  auto value = [values](int k) { return values && std::isfinite(values[k]) ? values[k] : 0.0f; };
+  const float base = value(2);
+  // An idle slot starts each axis afresh at a random phase of the base.
+  if (!s.Running())
+    for (ShakeAxis& a : s.axes) a = ShakeAxis{0.0f, 0.0f, Random01() * base, base};
   s.elapsed = 0.0f;
   s.duration = seconds;
-  for (int i = 0; i < 3; ++i) s.values[i] = values ? values[i] : 0.0f;
+  s.basePeriod = base;
+  for (int k = 0; k < 2; ++k) s.axes[k].amplitude = value(k);
   s.callback = callback;
   s.user = user;
 }
@@ -869,8 +952,9 @@ bool CameraApplyParams(uint64_t camera, const CameraRecordParams& p, const void*
     c->areaA = p.areaA;
     c->areaB = p.areaB;
     c->source = source;
-    std::snprintf(c->motionPart, sizeof c->motionPart, "%s", p.motionPart);
-    c->motionTime = p.motionTime;
+    if (std::strcmp(c->motion.part, p.motionPart) != 0) c->motion = CameraMotionRecord{};
+    std::snprintf(c->motion.part, sizeof c->motion.part, "%s", p.motionPart);
+    c->motion.frames = p.motionTime;
     for (int i = 0; i < 4; ++i) {
       std::snprintf(c->transitions[i].name, sizeof c->transitions[i].name, "%s", p.presets[i].name);
       c->transitions[i].time = p.presets[i].name[0] ? p.presets[i].time : 0.0f;
@@ -905,6 +989,14 @@ const char* CameraGetTargetName(uint64_t camera) {
 }
 
 void SetCameraMyselfSource(bool (*source)(Vec3*)) { gMyselfSource = source; }
+void SetCameraMotionSource(CameraMotionSource source) { gMotionSource = source; }
+
+bool EvaluateCameraMotion(uint64_t camera, CameraMotionRecord* record, Matrix4* matrix) {
+  CameraRecord* c = Find(camera);
+  if (c == nullptr || record == nullptr) return false;
+  Guard g(c);
+  return PlayMotion(c, record, matrix);
+}
 Vec3 GetCameraMyselfPoint() { return V(gMyself); }
 void ShiftCameraMyselfPoint(const Vec3& shift) {
   gMyself[0] += shift.x;

@@ -146,6 +146,27 @@ struct CameraRecordParams {
   } presets[4];
 };
 
+// A motion camera's record: the map part whose camera motion it plays, the
+// time in frames (60 a second), and the map and part index found for the
+// name (kept until that map goes).
+struct CameraMotionRecord {
+  char part[96] = {};
+  float frames = 0.0f;
+  uint64_t map = 0;
+  int32_t index = -1;
+};
+// Where camera motions are played (the field installs its map parts): the
+// view of the record's part at its time and the part's camera matrix;
+// false when the part or its motion is not there (the camera keeps its
+// view).
+using CameraMotionSource = bool (*)(CameraMotionRecord* record, CameraView* view, Matrix4* matrix);
+void SetCameraMotionSource(CameraMotionSource source);
+// Plays a motion record into a camera's view (its stored eye, focus, up,
+// field of view, near and far); the camera matrix into `matrix` when given.
+// False, with nothing changed, for an empty part name, a camera or motion
+// that is not there.
+bool EvaluateCameraMotion(uint64_t camera, CameraMotionRecord* record, Matrix4* matrix);
+
 // Applies a decoded record to a camera and settles it; `source` is the camera
 // data the record came from (asked by area-blend cameras). False for an
 // invalid camera.

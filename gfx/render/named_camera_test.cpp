@@ -8,6 +8,9 @@
 #include <cmath>
 #include <string>
 
+#include "engine/crt.h"
+#include "engine/sysflag.h"
+
 namespace {
 
 struct CameraFixture : ::testing::Test {
@@ -116,6 +119,32 @@ TEST_F(CameraFixture, BlendTimesDefaultsAndTransitions) {
   EXPECT_FALSE(IsCameraBlending(active));
 }
 
+TEST_F(CameraFixture, ALiveSourceMovesTheViewATransitionStartsFrom) {
+  // Both transitions start from the source's view at x 0; the source then
+  // moves to x 20. With flag 3 the from-state follows it, without it stays.
+  for (const uint8_t live : {uint8_t(0), uint8_t(1)}) {
+    uint64_t active = 0, source = 0;
+    ASSERT_TRUE(AcquireCamera(&active, "Active"));
+    ASSERT_TRUE(AcquireCamera(&source, "Source"));
+    CameraSetFlag(active, 3, live);
+    CameraSetView(source, Vec3{0, 0, -10}, Vec3{0, 0, 0}, 1.0f, 1.0f, 100.0f);
+    CameraSetView(active, Vec3{10, 0, -10}, Vec3{10, 0, 0}, 1.0f, 1.0f, 100.0f);
+    CameraStartBlend(&active, source, 1.0f);
+    CameraSetView(source, Vec3{20, 0, -10}, Vec3{20, 0, 0}, 1.0f, 1.0f, 100.0f);
+    CameraPoolFrame(0.5f);
+    CameraView v;
+    ASSERT_TRUE(CameraGetViewBlock(active, &v));
+    const float w = std::sin(0.7853982f), from = live ? 20.0f : 0.0f;
+    EXPECT_NEAR(v.eye[0], from + (10.0f - from) * w, 1e-4f) << int(live);
+    // Two cameras each the other's live source still settle.
+    CameraSetFlag(source, 3, 1);
+    CameraStartBlend(&source, active, 1.0f);
+    CameraPoolFrame(0.25f);
+    ReleaseCamera(&active);
+    ReleaseCamera(&source);
+  }
+}
+
 TEST_F(CameraFixture, ProjectionExchangesItsScales) {
   uint64_t c = 0;
   ASSERT_TRUE(AcquireCamera(&c, "P"));
@@ -194,6 +223,7 @@ TEST_F(CameraFixture, PointsAheadAndShakes) {
   const float values[3] = {4, 2, 0};
   StartCameraShake(1, values, 0.5f);
   EXPECT_TRUE(IsCameraShaking(c));
+  CameraPoolFrame(1.0f / 60.0f);  // the first swing
   Matrix4 shaken, still;
   CameraGetViewMatrix(c, &shaken);
   ResetCameraSlots(-1);
@@ -204,6 +234,73 @@ TEST_F(CameraFixture, PointsAheadAndShakes) {
   CameraPoolFrame(0.5f);
   EXPECT_FALSE(IsCameraShaking(c));  // its time ran out
   EXPECT_FALSE(StartScreenCrossfade(1.0f / 15.0f));
+}
+
+TEST_F(CameraFixture, QuakesSwingWithinTheirAmplitude) {
+  // The 3D quake moves the eye along the camera's right axis by half the
+  // offset: the offset of axis 0 is twice the eye's move.
+  uint64_t c = 0;
+  ASSERT_TRUE(AcquireCamera(&c, "Q"));
+  CameraSetView(c, Vec3{0, 0, 0}, Vec3{0, 0, 10}, 1.0f, 1.0f, 5000.0f);
+  Matrix4 still;
+  CameraGetViewMatrix(c, &still);
+  auto offset = [&] {
+    Matrix4 m;
+    CameraGetViewMatrix(c, &m);
+    return std::fabs(2.0f * (m.m[3][0] - still.m[3][0]));
+  };
+  auto signedOffset = [&] {
+    Matrix4 m;
+    CameraGetViewMatrix(c, &m);
+    return 2.0f * (m.m[3][0] - still.m[3][0]);
+  };
+  engine::srand(7);
+  // A sine of about 0.2 s under a flat envelope (0.9 s): both ways, never
+  // past the amplitude 10, and on the first frame still at its start.
+  const float swing[3] = {10, 0, 0.2f};
+  StartCameraShake(1, swing, 0.9f);
+  EXPECT_EQ(offset(), 0.0f);
+  float lowest = 0.0f, highest = 0.0f;
+  for (int i = 0; i < 50; ++i) {
+    CameraPoolFrame(1.0f / 60.0f);
+    const float o = signedOffset();
+    EXPECT_LE(std::fabs(o), 10.0f + 1e-3f) << i;
+    lowest = std::fmin(lowest, o);
+    highest = std::fmax(highest, o);
+  }
+  EXPECT_LT(lowest, -5.0f);
+  EXPECT_GT(highest, 5.0f);
+  // Paused, the quake holds its offset and its time.
+  const float held = signedOffset();
+  SetSystemFlag(kFlagPaused, 1);
+  CameraPoolFrame(1.0f / 60.0f);
+  SetSystemFlag(kFlagPaused, 0);
+  EXPECT_EQ(signedOffset(), held);
+  // A base period of a frame or less: a new random offset each frame,
+  // within half the amplitude either way.
+  ResetCameraSlots(-1);
+  const float jitter[3] = {10, 0, 0};
+  StartCameraShake(1, jitter, 0.9f);
+  float previous = -1.0f;
+  int changes = 0;
+  for (int i = 0; i < 20; ++i) {
+    CameraPoolFrame(1.0f / 60.0f);
+    EXPECT_LE(offset(), 5.0f + 1e-3f) << i;
+    changes += offset() != previous;
+    previous = offset();
+  }
+  EXPECT_GE(changes, 15);
+  // Values that are not numbers shake nothing.
+  ResetCameraSlots(-1);
+  const float bad[3] = {std::nanf(""), 10, std::nanf("")};
+  StartCameraShake(1, bad, 0.9f);
+  CameraPoolFrame(1.0f / 60.0f);
+  Matrix4 m;
+  CameraGetViewMatrix(c, &m);
+  for (int i = 0; i < 4; ++i)
+    for (int j = 0; j < 4; ++j) EXPECT_TRUE(std::isfinite(m.m[i][j]));
+  ResetCameraSlots(-1);
+  ReleaseCamera(&c);
 }
 
 TEST_F(CameraFixture, RollTurnsTheUpVectorAboutTheSight) {

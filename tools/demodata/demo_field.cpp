@@ -12,8 +12,10 @@
 #include "tools/chara_pack_writer.h"
 #include "tools/cscript_calls.h"
 #include "tools/cscript_writer.h"
+#include "tools/demo_map_program.h"
 #include "tools/demo_model.h"
 #include "tools/demo_plate_script.h"
+#include "tools/effect_pack_writer.h"
 #include "tools/env_data_writer.h"
 #include "tools/field_data_writer.h"
 #include "tools/field_settings_writer.h"
@@ -78,6 +80,10 @@ DemoLook DemoMapLook(bool rain, bool ring = false) {
     light.direction[1][k] = directions[1][k];
   }
   light.current[5] = rain ? 2.5f : 4.0f;  // the shadow size
+  // The parts' colour variants: white in the clear, greyer in the rain.
+  const float variant[2][4] = {{255, 255, 255, 255}, {190, 195, 205, 255}};
+  for (auto& block : light.typed)
+    for (int k = 0; k < 4; ++k) block[k] = variant[rain][k];
   look.light = WriteLightData(light);
   PostEffectDataDesc post;
   post.a.resize(1);
@@ -263,15 +269,7 @@ Bytes TitleProgram() {
 }
 }  // namespace
 
-Bytes DemoGroundMesh(float half) {
-  std::vector<TrshTriangle> t(2);
-  const float a[3] = {-half, 0, -half}, b[3] = {half, 0, -half}, c[3] = {half, 0, half}, d[3] = {-half, 0, half};
-  for (int i = 0; i < 3; ++i) {
-    t[0].a[i] = a[i], t[0].b[i] = c[i], t[0].c[i] = b[i];
-    t[1].a[i] = a[i], t[1].b[i] = d[i], t[1].c[i] = c[i];
-  }
-  return WriteTrsh(t);
-}
+Bytes DemoGroundMesh(float half) { return WriteFlatGroundTrsh(half); }
 
 namespace {
 // The part visibility file: on the demo map, the middle area (where the
@@ -332,12 +330,34 @@ Bytes DemoEventMapDefs() {
                             {"WTR", "WTR_DEFAULT", WriteWaterData(water)}});
 }
 
+namespace {
+// The common parts: the common model and the barrier and bottle effects
+// ("E_A011"-"E_A013", each a small effect pack).
+Bytes CommonPartsPack() {
+  CharaPackDesc d;
+  d.members = {{"name=COMMON_PART", Bytes(256, 0x5A)}};
+  for (const char* effect : {"E_A011", "E_A012", "E_A013"})
+    d.members.push_back(
+        {std::string("name=") + effect, WritePackedStored(WriteEffectPack(effect, {{"TEX", "tex", {1, 2, 3, 4}}}))});
+  return WriteKwzcZlib(WriteCharaPack(d));
+}
+}  // namespace
+
 std::vector<std::pair<std::string, Bytes>> DemoFieldPackEntries() {
-  return {{"commonparts.dat", FieldPack("COMMON_PART")},
+  return {{"commonparts.dat", CommonPartsPack()},
           {"title.dat", FieldPack("TITLE_PART")},
           {"zzz_c.dat", FieldPack("ZZZ_C_PART")},
           {"dmap.dat", FieldPack("DMAP_LEADER")}};
 }
+
+namespace {
+// The demo person's three lines: one group, said in turn, the last again.
+std::vector<NpcMessageDesc> PersonLines() {
+  std::vector<NpcMessageDesc> lines;
+  for (int32_t text : kDemoPersonLines) lines.push_back({0, 0xFFFFFFFF, uint32_t(text), 0x0C, "", ""});
+  return lines;
+}
+}  // namespace
 
 std::vector<std::pair<std::string, Bytes>> DemoNpcEntries(bool damageNpcList) {
   // The NPC list: the demo map's people are in "npc/dmap00.dat".
@@ -383,8 +403,8 @@ std::vector<std::pair<std::string, Bytes>> DemoNpcEntries(bool damageNpcList) {
   point.z = -300;
   point.maxUses = 2;
   point.groups = {{3, {{4, 1}}}, {1, {{5, 1}, {6, 1}}}};
-  const Bytes people = WriteNpcPack({WriteNpcData({{1000, "DEMO_PERSON", {person}}}, {}),
-                                     WriteNpcMessages({{1000, {{0, 0xFFFFFFFF, 1, 0x0C, "", ""}}}}),
+  const Bytes people = WriteNpcPack({WriteNpcData({{kDemoPersonId, "DEMO_PERSON", {person}}}, {}),
+                                     WriteNpcMessages({{kDemoPersonId, PersonLines()}}),
                                      WriteEnemyData({{1, "DEMO_WOLF", 0, {wolf}}}, {}, {}),
                                      {},
                                      WriteTreasureBoxes({box, trapped}),
@@ -395,21 +415,10 @@ std::vector<std::pair<std::string, Bytes>> DemoNpcEntries(bool damageNpcList) {
 
 bool WriteDemoScenario(const std::string& folder) {
   // Entry 0, "startup": goes to the demo map for a new game and reloads the
-  // saved map for a loaded one. Entry 1, the demo map's
-  // program: waits 30 frames, then 2, then for the map's NPC pack; places
-  // the person (entry 0 of the NPC data) and the wolf symbol (entry 0 of
-  // the enemy data) and ends. Entry 2, the title's.
-  const Bytes demoMap = [] {
-    const std::string wait =
-        "  const 7 1\n  calc pop\n  push\n  const 7 30\n  calc pop\n  push\n  native 2 15\n  drop 16\n";
-    const std::string again =
-        "  const 7 1\n  calc pop\n  push\n  const 7 2\n  calc pop\n  push\n  native 2 15\n  drop 16\n";
-    const std::string pack = "pack:\n" + WaitTicks(1) + IntSlot(1) + NativeResult(1, "get_npc_env") + "jnz pack\n";
-    const std::string place = IntSlot(0) + IntSlot(0) + IntSlot(0) + NativeCall(3, "create_npc") + IntSlot(0) +
-                              IntSlot(1) + IntSlot(0) + NativeCall(3, "create_npc");
-    auto image = AssembleCScript(".entry go\ngo:\n" + wait + again + pack + place + "  end\n");
-    return image.ok() ? WriteKwzcZlib(image->bytes) : Bytes{};
-  }();
+  // saved map for a loaded one. Entry 1, the demo map's program (places its
+  // people, sets the sign and answers the sign and the talks,
+  // tools/demo_map_program.h). Entry 2, the title's.
+  const Bytes demoMap = DemoMapProgram();
   const Bytes title = TitleProgram();
   const Bytes file = WriteScenarioFile({StartupProgram("dmap00"), demoMap, title});
   if (demoMap.empty() || title.empty() || !WriteFileBytes(folder + "/language/scenario_ENG.dat", file)) {

@@ -47,6 +47,10 @@ constexpr WindowText kWindowTexts[] = {
     {14, "A word about the road"},
     {15, "Supper plans"},
     {16, "The old map"},
+    // The demo map's person: one group of three lines.
+    {50101, "Welcome to the village."},
+    {50102, "The well is to the north."},
+    {50103, "Safe travels."},
     {10017, "Skip this skit?"},
     {10036, "Skip\nWatch"},
     {10048, "Gald"},

@@ -53,6 +53,7 @@
 #include "tools/demodata/demo_battle_stage.h"
 #include "tools/demodata/demo_boot.h"
 #include "tools/demo_field_events.h"
+#include "tools/demo_map_program.h"
 #include "tools/demodata/demo_field.h"
 #include "tools/demodata/demo_movie.h"
 #include "tools/demodata/demo_skit.h"
@@ -904,7 +905,8 @@ int main(int argc, char** argv) {
                              std::pair<const char*, ScriptWriter>{"CAMPCOOK", tools::WriteCampCookScript},
                              std::pair<const char*, ScriptWriter>{"CAMPMENU", tools::WriteCampMenuScript},
                              std::pair<const char*, ScriptWriter>{"BOOKMENU", tools::WriteBookMenuScript},
-                             std::pair<const char*, ScriptWriter>{"THEATER", tools::WriteSoundTheaterScript}}) {
+                             std::pair<const char*, ScriptWriter>{"THEATER", tools::WriteSoundTheaterScript},
+                             std::pair<const char*, ScriptWriter>{"NPCTALK", tools::WriteNpcTalkScript}}) {
     base::Result<tools::Bytes> pokerScript = write();
     const std::string path = folder + "/script/" + name + ".so";
     if (!pokerScript.ok() || !MakeFolder(folder + "/script") || !tools::WriteFileBytes(path, *pokerScript)) {

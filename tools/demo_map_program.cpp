@@ -1,0 +1,104 @@
+#include "tools/demo_map_program.h"
+
+#include "tools/cscript_calls.h"
+#include "tools/cscript_writer.h"
+#include "tools/packed_writer.h"
+
+namespace tools {
+
+const char kDemoSignLine[] = "North: the old well. East: the village.";
+
+namespace {
+
+// Suspends the program for `frames` frames (command 15, kind 1).
+std::string Suspend(int32_t frames) { return IntSlot(1) + IntSlot(frames) + "  native 2 15\n  drop 16\n"; }
+
+std::string WaitClosed(const std::string& loop, int32_t id) {
+  return loop + ":\n" + WaitTicks(1) + IntSlot(id) + NativeResult(1, "is_window") + "jnz " + loop + "\n";
+}
+
+// A talk window: id, basic frame, placement 4, no tail, the speaker's
+// slot, the name's data label and the line's slot.
+std::string TalkWindow(int32_t id, const std::string& speaker, const char* name, const std::string& line) {
+  return IntSlot(id) + IntSlot(0) + IntSlot(4) + IntSlot(0) + IntSlot(0) + speaker + TextSlot(name) + line +
+         NativeResult(8, "message_window");
+}
+
+// The interrupt's code (the first argument, 32 bytes above the frame) and
+// element `k` of the int32 record the second (40 above) points at.
+constexpr const char kCode[] = "  local 7 4 -32\n";
+std::string RecordWord(int k) { return "  local 0x87 4 -40\n  const 7 " + std::to_string(k) + "\n  calc []\n"; }
+
+}  // namespace
+
+std::string DemoMapProgramAssembly() {
+  std::string code = ".entry go\n.interrupt irq\ngo:\n" + Suspend(30) + Suspend(2);
+  code += "pack:\n" + WaitTicks(1) + IntSlot(1) + NativeResult(1, "get_npc_env") + "jnz pack\n";
+  code += IntSlot(0) + IntSlot(0) + IntSlot(0) + NativeCall(3, "create_npc");
+  code += IntSlot(0) + IntSlot(1) + IntSlot(0) + NativeCall(3, "create_npc");
+  // The sign, with the examine icon.
+  code += IntSlot(kDemoSignScopeKind) + TextSlot("signat") + IntSlot(60) + NativeCall(3, "set_scope_circle");
+  code += IntSlot(kDemoSignScopeKind) + IntSlot(kDemoSignIcon) + IntSlot(0) + NativeCall(3, "set_scope_actinfo");
+  code += "idle:\n" + WaitTicks(60) + "jmp idle\n";
+  // The interrupts.
+  code += "irq:\n";
+  code += std::string(kCode) + "  const 7 1\n  calc ==\n  calc pop\n  jnz scope\n";
+  code += std::string(kCode) + "  const 7 2\n  calc ==\n  calc pop\n  jnz talk\n  end\n";
+  // The sign's examine action: scope kind (word 0) and event code (word 2).
+  code += "scope:\n" + RecordWord(0) + "  const 7 " + std::to_string(kDemoSignScopeKind) +
+          "\n  calc ==\n  calc pop\n  jz done\n";
+  code += RecordWord(2) + "  const 7 2\n  calc ==\n  calc pop\n  jz done\n";
+  code += TalkWindow(kDemoSignWindowId, IntSlot(-1), "signname", TextSlot("signline"));
+  code += WaitClosed("reading", kDemoSignWindowId) + "done:\n  end\n";
+  // A talk: the person id is the record's first word.
+  const std::string person = "  global 7 4 talker\n  calc pop\n  push\n";
+  code += "talk:\n  global 7 4 talker\n" + RecordWord(0) + "  calc =\n  calc pop\n";
+  code += "  global 7 4 talkon\n  const 7 1\n  calc =\n  calc pop\n";
+  code += IntSlot(4) + TextSlot("talker") + NativeCall(2, "order_npc_command");
+  const std::string line = person + IntSlot(6) + NativeCall(2, "get_npc_param") + "  calc pop\n  push\n" +
+                           NativeCall(1, "get_string") + "  calc pop\n  push\n";
+  code += TalkWindow(kDemoTalkWindowId, person, "personname", line);
+  code += WaitClosed("talking", kDemoTalkWindowId);
+  code += "  global 7 4 talkon\n  const 7 0\n  calc =\n  calc pop\n";
+  code += IntSlot(4) + TextSlot("talker") + NativeCall(2, "order_npc_command") + "  end\n";
+  code += ".data\n";
+  code += "signat: .float " + std::to_string(kDemoSignX) + " 0 " + std::to_string(kDemoSignZ) + "\n";
+  // The order block {person, on}.
+  code += "talker: .word 0\ntalkon: .word 0\n";
+  code += DataText("signname", "Sign");
+  code += DataText("personname", "Villager");
+  code += DataText("signline", kDemoSignLine);
+  return code;
+}
+
+base::Result<Bytes> WriteNpcTalkScript() {
+  const std::string person = IntSlot(kDemoPersonId);
+  std::string code = "title:\n" + WaitTicks(1) + IntSlot(19) + NativeResult(1, "is_gamestate") + "jnz title\n";
+  code += "loading:\n" + WaitTicks(1) + IntSlot(10) + NativeResult(1, "is_gamestate") + "jnz loading\n";
+  code += "placed:\n" + WaitTicks(1) + person + NativeResult(1, "is_npc") + "jz placed\n";
+  for (int round = 0; round < 4; ++round) {
+    const std::string loop = "talking" + std::to_string(round);
+    code += IntSlot(4) + TextSlot("on") + NativeCall(2, "order_npc_command");
+    code += person + IntSlot(7) + NativeCall(2, "get_npc_param");
+    const std::string line = person + IntSlot(6) + NativeCall(2, "get_npc_param") + "  calc pop\n  push\n" +
+                             NativeCall(1, "get_string") + "  calc pop\n  push\n";
+    code += TalkWindow(kDemoTalkWindowId, person, "personname", line);
+    code += WaitClosed(loop, kDemoTalkWindowId);
+    code += IntSlot(4) + TextSlot("off") + NativeCall(2, "order_npc_command");
+    code += person + IntSlot(5) + NativeCall(2, "get_npc_param");
+  }
+  code += "  end\n.data\n";
+  code += "on: .word " + std::to_string(kDemoPersonId) + " 1\n";
+  code += "off: .word " + std::to_string(kDemoPersonId) + " 0\n";
+  code += DataText("personname", "Villager");
+  base::Result<CScriptImage> image = AssembleCScript(code);
+  if (!image.ok()) return image.error();
+  return image->bytes;
+}
+
+Bytes DemoMapProgram() {
+  auto image = AssembleCScript(DemoMapProgramAssembly());
+  return image.ok() ? WriteKwzcZlib(image->bytes) : Bytes{};
+}
+
+}  // namespace tools

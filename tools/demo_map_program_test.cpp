@@ -1,0 +1,159 @@
+// The demo map's program on an interpreter whose commands are spies: it
+// places its two NPCs and sets the sign, then idles; a talk interrupt
+// starts the person's conversation, shows the line its talk chooses and
+// ends the conversation once the window has closed; the sign's examine
+// event shows the sign's line, other scope events nothing.
+#include "tools/demo_map_program.h"
+
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "script/command_table.h"
+#include "script/cscript/cscript.h"
+#include "tools/cscript_writer.h"
+
+namespace {
+
+uint64_t Arg(const ScriptCall* c, int k) { return k < c->argc ? c->args[k] : 0; }
+int32_t IntArg(const ScriptCall* c, int k) { return int32_t(uint32_t(Arg(c, k))); }
+
+// Script memory the calling interpreter knows, or null.
+const uint8_t* At(ScriptCall* c, int k, size_t len) { return c->script->Access(Arg(c, k), len); }
+// A text argument, "?" when it is not in the script's memory.
+std::string TextAt(ScriptCall* c, int k) {
+  std::string out;
+  for (size_t n = 1; n < 256; ++n) {
+    const uint8_t* p = At(c, k, n);
+    if (p == nullptr) return "?";
+    if (p[n - 1] == 0) return std::string(reinterpret_cast<const char*>(p), n - 1);
+  }
+  return "?";
+}
+
+std::vector<std::string> gCalls;
+int gTick = 0, gOpenUntil = -1;
+const char kLine[] = "LINE 50102";
+
+std::string Ints(ScriptCall* c, int n) {
+  std::string s;
+  for (int k = 0; k < n; ++k) s += (k ? "," : "") + std::to_string(IntArg(c, k));
+  return s;
+}
+
+uint64_t Spy(ScriptCall* c) {
+  const std::string name = script::CommandName(c->id);
+  if (name == "is_window") return gTick < gOpenUntil ? 1 : 0;
+  if (name == "get_npc_env") return 0;  // the pack is ready
+  std::string call = name + "(";
+  if (name == "create_npc" || name == "set_scope_actinfo") call += Ints(c, 3);
+  if (name == "suspend") call += Ints(c, 2);
+  if (name == "get_npc_param") call += Ints(c, 2);
+  if (name == "set_scope_circle") {
+    float at[3] = {};
+    if (const uint8_t* p = At(c, 1, 12)) std::memcpy(at, p, 12);
+    call += std::to_string(IntArg(c, 0)) + ",(" + std::to_string(int(at[0])) + "," + std::to_string(int(at[1])) + "," +
+            std::to_string(int(at[2])) + ")," + std::to_string(IntArg(c, 2));
+  }
+  if (name == "order_npc_command") {
+    const uint8_t* b = At(c, 1, 8);
+    int32_t w[2] = {};
+    if (b) std::memcpy(w, b, 8);
+    call += std::to_string(IntArg(c, 0)) + ",{" + std::to_string(w[0]) + "," + std::to_string(w[1]) + "}";
+  }
+  if (name == "message_window") {
+    call += Ints(c, 6) + "," + TextAt(c, 6) + "," + TextAt(c, 7);
+    gOpenUntil = gTick + 3;
+  }
+  gCalls.push_back(call + ")");
+  if (name == "get_npc_param") return 50102;
+  if (name == "get_string") {
+    c->script->RegisterReadOnlyBlock(kLine, sizeof kLine);
+    return reinterpret_cast<uintptr_t>(kLine);
+  }
+  return 0;
+}
+
+uint64_t Host(uint32_t id, int32_t argc, const uint64_t* args, CScript* script) {
+  ScriptCall c;
+  c.id = int32_t(id);
+  c.argc = argc;
+  c.args = args;
+  c.script = script;
+  return script::CallCommand(&c);
+}
+
+class DemoMapProgram : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    gCalls.clear();
+    gTick = 0;
+    gOpenUntil = -1;
+    for (const char* name : {"get_npc_env", "create_npc", "set_scope_circle", "set_scope_actinfo", "is_window",
+                             "message_window", "get_npc_param", "get_string", "order_npc_command"})
+      ASSERT_TRUE(script::RegisterCommand(script::CommandId(name), Spy)) << name;
+    ASSERT_TRUE(script::RegisterCommand(15, Spy));  // the suspend: no wait here
+    auto image = tools::AssembleCScript(tools::DemoMapProgramAssembly());
+    ASSERT_TRUE(image.ok()) << image.error().what;
+    image_ = image->bytes;
+    ASSERT_TRUE(script_.Load(image_.data(), image_.size(), Host, "dmap00", 4, true).ok());
+  }
+  void TearDown() override { script::ClearCommands(); }
+  // Runs `ticks` ticks; false once the program has ended.
+  bool Run(int ticks) {
+    for (int i = 0; i < ticks; ++i, ++gTick)
+      if (script_.Run() != 0) return false;
+    return true;
+  }
+  std::vector<std::string> Calls(const std::string& prefix) const {
+    std::vector<std::string> out;
+    for (const std::string& c : gCalls)
+      if (c.rfind(prefix, 0) == 0) out.push_back(c);
+    return out;
+  }
+
+  std::vector<uint8_t> image_;
+  CScript script_;
+};
+
+TEST_F(DemoMapProgram, PlacesItsPeopleSetsTheSignAndAnswersTalksAndTheSign) {
+  ASSERT_TRUE(Run(200));
+  const std::vector<std::string> start = {"suspend(1,30)",
+                                          "suspend(1,2)",
+                                          "create_npc(0,0,0)",
+                                          "create_npc(0,1,0)",
+                                          "set_scope_circle(1,(-200,0,-100),60)",
+                                          "set_scope_actinfo(1,1,0)"};
+  EXPECT_EQ(gCalls, start);
+  // A talk with the person: the conversation, its line, the window held
+  // until it closes, the conversation's end; the program idles on.
+  gCalls.clear();
+  int32_t person = tools::kDemoPersonId;
+  ASSERT_TRUE(script_.RegisterReadOnlyBlock(&person, sizeof person));
+  const uint64_t talk[2] = {2, reinterpret_cast<uintptr_t>(&person)};
+  script_.Interrupt(2, talk);
+  ASSERT_TRUE(Run(20));
+  const std::vector<std::string> talked = {"order_npc_command(4,{1000,1})", "get_npc_param(1000,6)", "get_string()",
+                                           "message_window(21,0,4,0,0,1000,Villager,LINE 50102)",
+                                           "order_npc_command(4,{1000,0})"};
+  EXPECT_EQ(gCalls, talked);
+  EXPECT_FALSE(script_.HasInterrupt());
+  // Scope events: the sign's examine shows its line; entering it, or an
+  // examine of another kind, nothing.
+  gCalls.clear();
+  const int32_t events[3][3] = {{1, INT_MAX, 1}, {3, INT_MAX, 2}, {1, INT_MAX, 2}};
+  for (const auto& e : events) {
+    ASSERT_TRUE(script_.RegisterReadOnlyBlock(e, sizeof e));
+    const uint64_t scope[2] = {1, reinterpret_cast<uintptr_t>(e)};
+    script_.Interrupt(2, scope);
+    ASSERT_TRUE(Run(10));
+  }
+  ASSERT_EQ(Calls("message_window").size(), 1u);
+  EXPECT_EQ(Calls("message_window")[0], std::string("message_window(20,0,4,0,0,-1,Sign,") + tools::kDemoSignLine + ")");
+  EXPECT_EQ(gCalls.size(), 1u);
+}
+
+}  // namespace
