@@ -43,6 +43,7 @@
 #include "field/object/effect_objects.h"
 #include "field/event/footmarks.h"
 #include "field/object/field_objects.h"
+#include "field/object/model_kinds.h"
 #include "field/skit/skit_selection.h"
 #include "game/state/game_data.h"
 #include "game/state/pc_status.h"
@@ -109,6 +110,7 @@ void InstallStepHooks(BTL::BtlStepHooks st) {
     DebugPrintf("battle: unit %d created, character %d, side %d\n", unitId, charaId, c ? c->GetSide() : -1);
   };
   u.unitDeleted = [](int32_t unitId) { DebugPrintf("battle: unit %d removed\n", unitId); };
+  u.updateFlaggedSceneObjects = UpdateFlaggedSceneObjects;
   BTL::SetUnitRootHooks(u);
 }
 

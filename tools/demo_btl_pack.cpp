@@ -187,6 +187,7 @@ Bytes DemoArtes() {
     add(uint32_t(id), 0, 0, kDemoWolf);
     artes.back().U32(244, 0).U32(188, id == kDemoWolfHowl ? 4 : 0);
   }
+  for (BtlRec& r : DemoMenuArts()) artes.push_back(r);
   return WriteBtlSet("Z5BTMA  ", BtlShape::kStrings, artes);
 }
 

@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "base/bytes.h"
+#include "field/object/effect_commands.h"
 #include "field/object/effect_objects.h"
 #include "field/object/gadget_scripts.h"
 #include "script/command_table.h"
@@ -79,6 +80,9 @@ EffectParam* MapScriptEffectParam(const ScriptCall* c, uint64_t record) {
     native->calcs = nullptr;
     native->calcCount = 0;
   }
+  // A parts sprite only from a definition the parts commands copied.
+  if (native->kind == 6 && !IsScriptPartsDefinition(reinterpret_cast<const EffectPartsDef*>(native->kindData)))
+    return nullptr;
   return native;
 }
 

@@ -9,8 +9,8 @@
 //   chara.svo   demo_pc.dat  a character pack; the nine party members'
 //               packs (BOK_C000.dat ...); the battle's unit packs
 //               (BTL_BOK_C000_DEF.dat ..., BTL_ENEMY_0200.dat ...).
-//   menu.svo    FameData.bin a small title table, CookData.bin recipes,
-//               SynopsisData.bin and BattleBookData.bin one entry each.
+//   menu.svo    FameData.bin, WorldData.bin, SynopsisData.bin and
+//               BattleBookData.bin (demo_menu_tables.h), CookData.bin.
 //   item.svo    item.dat and itemsort.dat, the demo item table.
 //   map.svo     titletex.dat the boot logos' pictures (demo_boot.h).
 //   btl.svo     the battle data pack, the resident effect data and the
@@ -64,6 +64,7 @@
 #include "tools/demo_model.h"
 #include "tools/demo_motion.h"
 #include "tools/fps4_writer.h"
+#include "tools/demo_menu_tables.h"
 #include "tools/menu_table_writer.h"
 #include "tools/packed_writer.h"
 #include "tools/poker_pack_writer.h"
@@ -593,7 +594,8 @@ int main(int argc, char** argv) {
   // past its file), mg2 (mg/mg2.dat's entry table claims far more entries
   // than the pack holds), btlstage (the demo battle's stage file is cut
   // short), trailtex (the leader's battle model lacks its sword trail's
-  // texture).
+  // texture), worlddata (menu/WorldData.bin claims more places than it
+  // holds).
   // --is14=FOLDER adds "snd/SPEECH.KRS", the Siren14 reference speech at
   // 32000 bit/s from that reference folder, as an "IS14" image.
   static const char kUsage[] =
@@ -601,7 +603,7 @@ int main(int argc, char** argv) {
       "  writes the demo data archives the game mounts into FOLDER\n"
       "  --damage=KIND    one damaged file: archive, dds, texblock, shaders, syspack, motion,\n"
       "                   config3d, itemsort, streambank, strconfig, party, btlpack, btlfont, chatlist,\n"
-      "                   maplist, mappack, menupos, npcdat, mg2, btlstage, trailtex or gdt\n"
+      "                   maplist, mappack, menupos, npcdat, mg2, btlstage, trailtex, gdt or worlddata\n"
       "  --is14=FOLDER    adds snd/SPEECH.KRS from the Siren14 reference folder\n"
       "  --help           this text\n";
   const tools::CommandLine line = tools::ParseCommandLine(argc, argv, {{"damage", true}, {"is14", true}});
@@ -665,7 +667,11 @@ int main(int argc, char** argv) {
       tools::GadgetListRow spark;
       spark.name = "KK_DEMO_SPARK";
       spark.member = "EF_SPARK";
-      tools::Bytes gdt = tools::WriteGadgetList({spark});
+      // The demo character's gadget, on its arm by its model row.
+      tools::GadgetListRow lamp;
+      lamp.name = "KK_DEMO_LAMP";
+      lamp.member = "EF_DEMO_LAMP";
+      tools::Bytes gdt = tools::WriteGadgetList({spark, lamp});
       if (gDamage == "gdt") base::StoreU32LE(gdt.data() + 16, 0x10000u);
       entries.push_back(Entry("gdt.dat", tools::WritePackedStored(gdt)));
     }
@@ -748,14 +754,13 @@ int main(int argc, char** argv) {
       }
     }
     if (std::string(name) == "menu") {
-      tools::Fps4Entry titles;
-      titles.name = "FameData.bin";
-      titles.data =
-          tools::WriteFameData({{0, 0, 0, 0, "", 0}, {1, 100, 101, 1, "", 10}, {2, 102, 103, 2, "COSTUME2", 20}});
-      entries.push_back(titles);
+      // The menu tables (--damage=worlddata: the world table claims more
+      // places than it holds).
+      entries.push_back(Entry("FameData.bin", tools::DemoFameData()));
       entries.push_back(Entry("CookData.bin", tools::DemoCookData()));
-      entries.push_back(Entry("SynopsisData.bin", tools::WriteSynopsisData({{}, {1, 0, 1050000, 104, 105, "", ""}})));
-      entries.push_back(Entry("BattleBookData.bin", tools::WriteBattleBookData({{}, {15, 106, 107}})));
+      entries.push_back(Entry("WorldData.bin", tools::DemoWorldData(gDamage == "worlddata")));
+      entries.push_back(Entry("SynopsisData.bin", tools::DemoSynopsisData()));
+      entries.push_back(Entry("BattleBookData.bin", tools::DemoBattleBookData()));
     }
     if (std::string(name) == "UI")
       entries.push_back(Entry("MenuPos.bin", tools::demodata::DemoMenuLayoutFile(gDamage == "menupos")));
@@ -878,7 +883,8 @@ int main(int argc, char** argv) {
                              std::pair<const char*, ScriptWriter>{"FIELDEVENTS", tools::WriteFieldEventsScript},
                              std::pair<const char*, ScriptWriter>{"SHOP", tools::WriteShopScript},
                              std::pair<const char*, ScriptWriter>{"GRADESHOP", tools::WriteGradeShopScript},
-                             std::pair<const char*, ScriptWriter>{"CAMPCOOK", tools::WriteCampCookScript}}) {
+                             std::pair<const char*, ScriptWriter>{"CAMPCOOK", tools::WriteCampCookScript},
+                             std::pair<const char*, ScriptWriter>{"CAMPMENU", tools::WriteCampMenuScript}}) {
     base::Result<tools::Bytes> pokerScript = write();
     const std::string path = folder + "/script/" + name + ".so";
     if (!pokerScript.ok() || !MakeFolder(folder + "/script") || !tools::WriteFileBytes(path, *pokerScript)) {
