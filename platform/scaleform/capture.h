@@ -4,8 +4,8 @@
 // newest capture, and the CPU composition of a capture at stage size.
 #pragma once
 #include <cstdint>
-#include <utility>
 #include <mutex>
+#include <utility>
 
 #include "platform/scaleform/kit_core.h"
 #include "platform/scaleform/swf_data.h"
