@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "field/skit/movie/chat_movie.h"
+#include "field/skit/movie/cue_table.h"
 #include "field/skit/movie/skit_movie_sound.h"
 #include "platform/scaleform/gfx_player.h"
 
@@ -48,19 +49,6 @@ class VraxScaleformTimerOverride : public Scaleform::Timer::TimerOverride {
 // A float frequency as an unsigned 64-bit integer, truncated (values of
 // 2^63 and above through the top bit).
 uint64_t FrequencyToU64(float frequency);
-
-// The 20-byte header of a ".tof" cue table and its 8-byte entries.
-struct CueTableHeader {
-  char magic[8];
-  uint32_t count;
-  uint32_t unused;
-  uint32_t size;
-};
-static_assert(sizeof(CueTableHeader) == 20);
-struct CueTableEntry {
-  uint32_t firstFrame;
-  uint32_t value;
-};
 
 struct SkitMovieState {
   SkitMovieState();  // Init
