@@ -74,7 +74,9 @@ void BuildSkitMovieCues(const std::vector<CueTableEntry>& entries, int32_t frame
     SkitMovieCue& c = (*cues)[i];
     c.index = int32_t(i);
     c.firstFrame = int32_t(entries[i].firstFrame);
-    c.lastFrame = i + 1 == entries.size() ? frameCount : int32_t(entries[i + 1].firstFrame) - 1;
+    // Words of the file wrap as unsigned values do (a next first frame of 0
+    // gives -1), never overflowing.
+    c.lastFrame = i + 1 == entries.size() ? frameCount : int32_t(entries[i + 1].firstFrame - 1u);
     c.value = int32_t(entries[i].value);
   }
 }

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -47,6 +49,13 @@ TEST(CueTable, BuildsCuesThatCoverTheMovie) {
     EXPECT_EQ(cues[size_t(i)].shown, 0);
     EXPECT_EQ(cues[size_t(i)].text[0], 0);
   }
+  // Frame words at the ends of their range wrap instead of overflowing.
+  Chat::BuildSkitMovieCues({{0, 0}, {0x80000000u, 0}, {0, 0}}, 5, &cues);
+  ASSERT_EQ(cues.size(), 3u);
+  EXPECT_EQ(cues[0].lastFrame, 0x7FFFFFFF);
+  EXPECT_EQ(cues[1].firstFrame, INT32_MIN);
+  EXPECT_EQ(cues[1].lastFrame, -1);
+  EXPECT_EQ(cues[2].lastFrame, 5);
   // N = 0 loads, without cues.
   const tools::Bytes empty = Table({});
   ASSERT_TRUE(Chat::ParseCueTable(empty.data(), empty.size(), &header, &entries));
