@@ -84,11 +84,14 @@ const char* DecodeJpegInto(const uint8_t* data, size_t size, const uint8_t* tabl
     failure = "no image in the data";
     longjmp(err.jump, 1);
   }
-  std::string sizeError;
-  if (!SizeOk(cinfo.image_width, cinfo.image_height, &sizeError)) {
-    jpeg_destroy_decompress(&cinfo);
-    std::snprintf(reason, JMSG_LENGTH_MAX + 16, "%s", sizeError.c_str());
-    return reason;
+  {
+    // Gone before the decoder may jump back to the setjmp above.
+    std::string sizeError;
+    if (!SizeOk(cinfo.image_width, cinfo.image_height, &sizeError)) {
+      jpeg_destroy_decompress(&cinfo);
+      std::snprintf(reason, JMSG_LENGTH_MAX + 16, "%s", sizeError.c_str());
+      return reason;
+    }
   }
   cinfo.out_color_space = JCS_EXT_BGRA;
   *width = cinfo.image_width;
@@ -154,11 +157,14 @@ const char* DecodePngInto(const uint8_t* data, size_t size, KitVector<uint8_t>* 
   png_set_read_fn(png, &src, PngRead);
   png_read_info(png, info);
   const uint32_t w = png_get_image_width(png, info), h = png_get_image_height(png, info);
-  std::string sizeError;
-  if (!SizeOk(w, h, &sizeError)) {
-    png_destroy_read_struct(&png, &info, nullptr);
-    std::snprintf(reason, reasonSize, "%s", sizeError.c_str());
-    return reason;
+  {
+    // Gone before the decoder may jump back to the setjmp above.
+    std::string sizeError;
+    if (!SizeOk(w, h, &sizeError)) {
+      png_destroy_read_struct(&png, &info, nullptr);
+      std::snprintf(reason, reasonSize, "%s", sizeError.c_str());
+      return reason;
+    }
   }
   const int type = png_get_color_type(png, info);
   if (png_get_bit_depth(png, info) == 16) png_set_strip_16(png);
@@ -174,9 +180,14 @@ const char* DecodePngInto(const uint8_t* data, size_t size, KitVector<uint8_t>* 
     failure = "PNG: unexpected row layout";
     longjmp(src.jump, 1);
   }
+  // No jump leaves a handler: the failure is noted and the jump made after.
+  bool sized = true;
   try {
     out->resize(size_t(w) * h * 4);
   } catch (const std::bad_alloc&) {
+    sized = false;
+  }
+  if (!sized) {
     failure = "out of kit memory for a bitmap";
     longjmp(src.jump, 1);
   }
