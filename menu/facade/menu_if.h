@@ -99,6 +99,14 @@ int32_t GetCharaTp(const CPCStatus* status);
 int32_t GetCharaMaxHp(const CPCStatus* status);
 int32_t GetCharaMaxTp(const CPCStatus* status);
 float GetCharaSubGaugeRate(const CPCStatus* status, int32_t i);
+// The four derived parameters the enemy data card shows: parameters 1-4 of
+// the record.
+int32_t GetCharaParam1(const CPCStatus* status);
+int32_t GetCharaParam2(const CPCStatus* status);
+int32_t GetCharaParam3(const CPCStatus* status);
+int32_t GetCharaParam4(const CPCStatus* status);
+// The rate in percent (100 normal) of element i = 0..5; 100 outside.
+int32_t GetCharaParamEx(const CPCStatus* status, int32_t i);
 // Word 27 of the monster record whose id is the character's.
 int32_t GetCharaBookValue(const CPCStatus* status);
 
