@@ -186,6 +186,13 @@ SpeakerIconUv GetSpeakerIconUv(int32_t cell) {
   return {float(c % 4) * 0.25f, float(c / 4) * 0.25f, 0.25f};
 }
 
+std::optional<int32_t> FindSkitVoiceEntry(const char* name) {
+  if (name == nullptr) return std::nullopt;
+  const int64_t row = sound::game::Tables().skit.Find(sound::game::Key(name, false));
+  if (row < 0) return std::nullopt;
+  return int32_t(row);
+}
+
 int32_t GetSkitVoiceEntry(const char* name) {
   auto& t = sound::game::Tables();
   if (name == nullptr) name = "";

@@ -35,6 +35,9 @@ SpeakerIconUv GetSpeakerIconUv(int32_t cell);
 // The "SkitSoundFiles.awb" entry of a skit sound file name. A name without a
 // row is added with entry 0, and 0 is returned.
 int32_t GetSkitVoiceEntry(const char* name);
+// The entry of a name in the built-in rows, or nothing; adds nothing (a
+// missing name must not play another skit's voice).
+std::optional<int32_t> FindSkitVoiceEntry(const char* name);
 
 namespace sound::game {
 

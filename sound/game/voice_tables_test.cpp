@@ -116,3 +116,17 @@ TEST(VoiceTables, ReaderRefusesDamagedData) {
 }
 
 }  // namespace
+
+// The look-up that adds nothing: known rows give their entry, a missing name
+// gives nothing (not entry 0, which is another skit's voice) and the table
+// stays as it is.
+TEST(VoiceTables, FindSkitVoiceEntryAddsNothing) {
+  EXPECT_EQ(FindSkitVoiceEntry("VC001_JP.hca"), 0);
+  EXPECT_EQ(FindSkitVoiceEntry("VC001_US.hca"), 1);
+  EXPECT_EQ(FindSkitVoiceEntry("VC1760_US.hca"), 1103);
+  const size_t size = sound::game::SkitVoiceTableSize();
+  for (const char* name : {"NOT_A_SKIT_EITHER.hca", "VC001_jp.hca", "", "VC001_JP.hca "})
+    EXPECT_FALSE(FindSkitVoiceEntry(name).has_value()) << name;
+  EXPECT_FALSE(FindSkitVoiceEntry(nullptr).has_value());
+  EXPECT_EQ(sound::game::SkitVoiceTableSize(), size);
+}
