@@ -71,6 +71,12 @@ Bytes WriteFieldSettings(const FieldSettings& s) {
     base::StoreF32LE(r + 4, s.vehicles[i][1]);
     base::StoreF32LE(r + 8, s.vehicles[i][2]);
     base::StoreF32LE(r + 20, s.vehicles[i][3]);
+    if (i < s.vehicleSteering.size()) {
+      base::StoreF32LE(r + 12, s.vehicleSteering[i][0]);
+      base::StoreF32LE(r + 16, s.vehicleSteering[i][1]);
+      base::StoreF32LE(r + 24, s.vehicleSteering[i][2]);
+      base::StoreF32LE(r + 28, s.vehicleSteering[i][3]);
+    }
   }
   at = section(120, s.routePoints.size(), 12);
   for (size_t i = 0; i < s.routePoints.size(); ++i)

@@ -40,6 +40,9 @@ struct FieldSettings {
   std::vector<FieldSettingsProgress> progress;
   std::vector<FieldSettingsRoute> routes;
   std::vector<std::array<float, 4>> vehicles;
+  // Each vehicle's drive, damping and two shake values (+12, +16, +24, +28);
+  // zero for a vehicle without a row here.
+  std::vector<std::array<float, 4>> vehicleSteering;
   std::vector<std::array<float, 3>> routePoints;
 };
 
