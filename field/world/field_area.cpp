@@ -19,6 +19,7 @@
 #include "field/map/scenario.h"
 #include "field/map/script_context.h"
 #include "field/map/symbol_encounter.h"
+#include "field/map/world_blocks.h"
 #include "field/map/weather.h"
 #include "field/npc/npc_system.h"
 #include "field/world/field_mode.h"
@@ -58,20 +59,25 @@ struct AreaState {
 };
 AreaState gArea;
 
-constexpr int32_t kGroups[10][16] = {
-    {30, 31, 38, 39, 40, 41, 42, 43}, {28, 30, 31, 39, 40}, {14, 16, 17, 18, 20, 21}, {24}, {61, 62, 64},
-    {65, 66, 67, 69, 70, 73},         {53, 54, 55},         {48, 49, 50, 51},         {2, 3, 4, 5, 6, 7, 8, 9, 10, 11},
-    {1}};
+constexpr int32_t kGroups[10][16] = {{30, 31, 38, 39, 40, 41, 42, 43},
+                                     {28, 30, 31, 39, 40},
+                                     {14, 16, 17, 18, 20, 21},
+                                     {24},
+                                     {61, 62, 64},
+                                     {65, 66, 67, 69, 70, 73},
+                                     {53, 54, 55},
+                                     {48, 49, 50, 51},
+                                     {2, 3, 4, 5, 6, 7, 8, 9, 10, 11},
+                                     {1}};
 
 struct TravelRow {
   uint32_t result, means, first, end;
   int32_t flag, value;
 };
-constexpr TravelRow kTravel[8] = {
-    {0x2, 0x5, 2510010, 9999999, 0, 0},   {0x100, 0x2, 1000000, 9999999, 1886, 0},
-    {0x4, 0x1, 1000000, 3600060, 0, 0},   {0x8, 0x1, 1000000, 3600060, 0, 0},
-    {0x10, 0x1, 1000000, 3600060, 0, 0},  {0x20, 0x1, 1000000, 9999999, 1801, 0},
-    {0xC0, 0x1, 1000000, 3600060, 0, 0},  {0x80, 0x1, 1000000, 9999999, 1923, 0}};
+constexpr TravelRow kTravel[8] = {{0x2, 0x5, 2510010, 9999999, 0, 0},  {0x100, 0x2, 1000000, 9999999, 1886, 0},
+                                  {0x4, 0x1, 1000000, 3600060, 0, 0},  {0x8, 0x1, 1000000, 3600060, 0, 0},
+                                  {0x10, 0x1, 1000000, 3600060, 0, 0}, {0x20, 0x1, 1000000, 9999999, 1801, 0},
+                                  {0xC0, 0x1, 1000000, 3600060, 0, 0}, {0x80, 0x1, 1000000, 9999999, 1923, 0}};
 
 bool Flag(int f) { return GetSystemFlag(f); }
 bool ScenarioBit(int32_t flag) { return (ScenarioFlagBits()[flag / 8] >> (flag % 8)) & 1; }
@@ -225,11 +231,17 @@ void FieldAreaInit() {
 bool IsFieldAreaTaskAlive() { return TaskIsAlive(&gArea.task); }
 
 int32_t GetFieldAreaNumber() { return gArea.current; }
-int32_t GetFieldAreaValue(int32_t index) {
-  return index == 0 ? gArea.frames : index == 1 ? gArea.groupFrames : 0;
-}
+int32_t GetFieldAreaValue(int32_t index) { return index == 0 ? gArea.frames : index == 1 ? gArea.groupFrames : 0; }
 void SetFieldArea(int32_t area) {
   if (area != gArea.current) EnterArea(area);
+}
+void NoteGroundArea(int32_t area) {
+  if (area == gArea.current) {
+    ++gArea.frames;
+    ++gArea.groupFrames;
+  } else {
+    EnterArea(area);
+  }
 }
 bool AreasShareGroup(int32_t a, int32_t b) {
   for (const auto& g : kGroups)
@@ -312,13 +324,7 @@ void FieldAreaStep() {
       gArea.ground[0] = uint32_t(hit.groupA);
       gArea.ground[1] = uint32_t(hit.groupB);
       gArea.ground[2] = uint32_t(hit.attribute);
-      const int32_t area = int32_t(gArea.ground[0]);
-      if (area == gArea.current) {
-        ++gArea.frames;
-        ++gArea.groupFrames;
-      } else {
-        EnterArea(area);
-      }
+      NoteGroundArea(int32_t(gArea.ground[0]));
     }
     GetGameData().SetWorldMapBit(gArea.current + 41);
     const CWorldData* data = GetWorldData();

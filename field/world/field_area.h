@@ -33,6 +33,10 @@ int32_t GetFieldAreaNumber();
 int32_t GetFieldAreaValue(int32_t index);
 // A map change's area (frames in area 0, the group rule applied).
 void SetFieldArea(int32_t area);
+// The area found under the followed character this frame: both counts go
+// on in the current area; another area restarts the area count and keeps
+// the group count only when some group holds both.
+void NoteGroundArea(int32_t area);
 // Whether some group holds both areas.
 bool AreasShareGroup(int32_t a, int32_t b);
 void SetAreaWeatherRandom(bool on);

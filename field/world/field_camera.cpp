@@ -122,6 +122,10 @@ void GetFieldCameraGoals(float* yaw, float* pitch) {
   if (yaw) *yaw = gCam.goalYaw;
   if (pitch) *pitch = gCam.goalPitch;
 }
+void SetFieldCameraGoals(float yaw, float pitch) {
+  gCam.goalYaw = yaw;
+  gCam.goalPitch = pitch;
+}
 bool IsFieldCameraZoomed() { return gCam.zoom; }
 void SetFieldCameraZoomed(bool on) { gCam.zoom = on; }
 

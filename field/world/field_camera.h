@@ -37,8 +37,9 @@ const FieldCameraRecord* FindFieldCameraRecord(const char* name);
 int32_t GetFieldCameraRecordCount();
 void SetFieldCameraAngles(const float* yaw, const float* pitch);
 void GetFieldCameraAngles(float* yaw, float* pitch);
-// Goal yaw and pitch (tests).
+// Goal yaw and pitch alone (tests).
 void GetFieldCameraGoals(float* yaw, float* pitch);
+void SetFieldCameraGoals(float yaw, float pitch);
 bool IsFieldCameraZoomed();
 void SetFieldCameraZoomed(bool on);
 // Wraps an angle into [-pi, pi).

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "base/bytes.h"
+#include "engine/file/load_file.h"
 #include "engine/crt.h"
 #include "engine/sysflag.h"
 #include "engine/task.h"
@@ -25,8 +26,15 @@ namespace field::world {
 namespace {
 
 FieldGadget gGadgets[2] = {
-    {0, "KK_FIELD_APH", 500, 250, 5500, {10000, 15000}, {{0, 2260999}, {2430000, 2999999}, {3600042, 3600046}},
-     {0, 0, 0}, 0},
+    {0,
+     "KK_FIELD_APH",
+     500,
+     250,
+     5500,
+     {10000, 15000},
+     {{0, 2260999}, {2430000, 2999999}, {3600042, 3600046}},
+     {0, 0, 0},
+     0},
     {1, "KK_FIELD_DEV", 500, 300, 5501, {5000, 7500}, {{0, 2390999}, {0, 0}, {0, 0}}, {0, 0, 0}, 0}};
 TaskHandle gTask = 0;
 
@@ -35,22 +43,21 @@ struct EraseRow {
   uint32_t from, to;
   int32_t flag, value;
 };
-constexpr EraseRow kErase[29] = {
-    {"F_CHE00", 1000000, 1090030, 0, 0},      {"F_CHE01", 1090030, 9999999, 0, 0},
-    {"F_LAS00", 1000000, 3600060, 0, 0},      {"F_LAS01", 3600060, 9999999, 0, 0},
-    {"F_HIL00", 1000000, 2450010, 0, 0},      {"F_HIL01", 2450010, 9999999, 0, 0},
-    {"F_HIL_ROCK", 2450010, 3520010, 0, 0},   {"F_VIL00", 1000000, 2410010, 0, 0},
-    {"F_VIX00", 2410010, 9999999, 0, 0},      {"F_FRI00", 3610010, 3640010, 0, 0},
-    {"F_FRI01", 3640010, 9999999, 1799, 0},   {"F_FRI02", 1000000, 9999999, 1799, 1},
-    {"F_FRI_STORM", 3610010, 3610040, 0, 0},  {"F_SEA00", 1000000, 2510010, 0, 0},
-    {"F_SEA01", 2510010, 3000000, 0, 0},      {"F_SEA02", 3000000, 3560000, 0, 0},
-    {"F_SEA03", 3560000, 9999999, 0, 0},      {"F_DRA", 1000000, 2370010, 0, 0},
-    {"F_COG_STORM", 1000000, 1210020, 0, 0},  {"F_ROC00", 1000000, 3600060, 0, 0},
-    {"F_ROC01", 3600060, 9999999, 0, 0},      {"F_JIGOKUDANI", 1000000, 3600060, 0, 0},
-    {"F_LAKE_4TH", 1000000, 3600060, 0, 0},   {"F_EX", 1000000, 9999999, 1801, 0},
-    {"F_LAKE_6TH", 1000000, 3600060, 0, 0},   {"F_NAM_WATER", 1000000, 3600060, 0, 0},
-    {"F_CAP01", 2450000, 2490999, 0, 0},      {"F_GUNKAN", 2330000, 2350999, 0, 0},
-    {"F_GUNKAN01", 1000000, 2300999, 0, 0}};
+constexpr EraseRow kErase[29] = {{"F_CHE00", 1000000, 1090030, 0, 0},     {"F_CHE01", 1090030, 9999999, 0, 0},
+                                 {"F_LAS00", 1000000, 3600060, 0, 0},     {"F_LAS01", 3600060, 9999999, 0, 0},
+                                 {"F_HIL00", 1000000, 2450010, 0, 0},     {"F_HIL01", 2450010, 9999999, 0, 0},
+                                 {"F_HIL_ROCK", 2450010, 3520010, 0, 0},  {"F_VIL00", 1000000, 2410010, 0, 0},
+                                 {"F_VIX00", 2410010, 9999999, 0, 0},     {"F_FRI00", 3610010, 3640010, 0, 0},
+                                 {"F_FRI01", 3640010, 9999999, 1799, 0},  {"F_FRI02", 1000000, 9999999, 1799, 1},
+                                 {"F_FRI_STORM", 3610010, 3610040, 0, 0}, {"F_SEA00", 1000000, 2510010, 0, 0},
+                                 {"F_SEA01", 2510010, 3000000, 0, 0},     {"F_SEA02", 3000000, 3560000, 0, 0},
+                                 {"F_SEA03", 3560000, 9999999, 0, 0},     {"F_DRA", 1000000, 2370010, 0, 0},
+                                 {"F_COG_STORM", 1000000, 1210020, 0, 0}, {"F_ROC00", 1000000, 3600060, 0, 0},
+                                 {"F_ROC01", 3600060, 9999999, 0, 0},     {"F_JIGOKUDANI", 1000000, 3600060, 0, 0},
+                                 {"F_LAKE_4TH", 1000000, 3600060, 0, 0},  {"F_EX", 1000000, 9999999, 1801, 0},
+                                 {"F_LAKE_6TH", 1000000, 3600060, 0, 0},  {"F_NAM_WATER", 1000000, 3600060, 0, 0},
+                                 {"F_CAP01", 2450000, 2490999, 0, 0},     {"F_GUNKAN", 2330000, 2350999, 0, 0},
+                                 {"F_GUNKAN01", 1000000, 2300999, 0, 0}};
 
 bool Valid(int32_t g) { return g == 0 || g == 1; }
 bool Flag(int f) { return GetSystemFlag(f); }
@@ -232,9 +239,8 @@ void FieldGadgetStep() {
       const float dx = followed.x - g.position.x, dz = followed.z - g.position.z;
       distance = std::sqrt(dx * dx + dz * dz);
     }
-    const bool stop = Flag(kFlagMiniGame)
-                          ? !progress
-                          : (!progress || Flag(kFlagControlLock) || distance < 3.0f * g.nearRadius);
+    const bool stop =
+        Flag(kFlagMiniGame) ? !progress : (!progress || Flag(kFlagControlLock) || distance < 3.0f * g.nearRadius);
     if (IsCharaScriptMoving(g.chara))
       PauseCharaMove(g.chara, stop);
     else if (!stop)
@@ -245,8 +251,7 @@ void FieldGadgetStep() {
 bool FieldGadgetMayStand(const char* name, uint32_t counter) {
   if (name == nullptr) return true;
   for (const EraseRow& r : kErase) {
-    const bool holds =
-        counter >= r.from && counter < r.to && (r.flag == 0 || int32_t(ScenarioBit(r.flag)) == r.value);
+    const bool holds = counter >= r.from && counter < r.to && (r.flag == 0 || int32_t(ScenarioBit(r.flag)) == r.value);
     if (holds) continue;
     if (std::strcmp(name, r.name) == 0) return false;
   }

@@ -73,6 +73,7 @@ void FieldModeInit() {
   FieldVehiclesInit();
   FieldInformationInit();
   RegisterCampSaveBlock();
+  RegisterWorldCommands();
   GetFieldDataView().Unbind();
   MemFree(gMode.settings);
   gMode.settings = nullptr;
@@ -205,9 +206,7 @@ bool CampSaveCallback(int32_t op, const SaveBlockEntry*, void* data, uint32_t si
   auto* b = static_cast<uint8_t*>(data);
   switch (op) {
     case 0: gRest.count = 0; break;
-    case 1:
-      gRest.count = (b != nullptr && size >= 4) ? base::LoadU32LE(b) : 0;
-      break;
+    case 1: gRest.count = (b != nullptr && size >= 4) ? base::LoadU32LE(b) : 0; break;
     case 2:
       if (b != nullptr && size >= 4) base::StoreU32LE(b, gRest.count);
       break;

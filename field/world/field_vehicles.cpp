@@ -76,6 +76,12 @@ struct VehicleState {
 };
 VehicleState gCar;
 
+bool PadReadable() {
+  PadState pad;
+  return FillPadState(GetActivePlayerSlot(), &pad);
+}
+bool (*gPadReadable)() = PadReadable;
+
 bool Flag(int f) { return GetSystemFlag(f); }
 bool Valid(int32_t i) { return i == 0 || i == 1; }
 FieldVehicle& V(int32_t i) { return gCar.vehicles[i]; }
@@ -223,6 +229,8 @@ bool GroundUnder(const Vec3& at, CollisionHit* hit, float* height) {
 }
 
 }  // namespace
+
+void SetVehiclePadSource(bool (*readable)()) { gPadReadable = readable ? readable : PadReadable; }
 
 int32_t ShipPlacement(float d, bool placed) {
   if (placed && d > kShipKeepDistance) return -1;
@@ -485,8 +493,8 @@ void SteerVehicle(int32_t i) {
 }
 
 void FieldCarStep() {
-  const bool off = Flag(kFlagSaveInfoBusy) || !Flag(kFlagWorldMap) || Flag(kFlagBattle) ||
-                   Flag(kFlagNoAutoResume) || !Flag(kFlagGameRunning) || IsMapChangeRequested();
+  const bool off = Flag(kFlagSaveInfoBusy) || !Flag(kFlagWorldMap) || Flag(kFlagBattle) || Flag(kFlagNoAutoResume) ||
+                   !Flag(kFlagGameRunning) || IsMapChangeRequested();
   if (off) {
     gCar.moving = false;
     TravelSound();
@@ -523,9 +531,8 @@ void FieldCarStep() {
   if (ActionPressed(ACTION_Call_Oska) && !Flag(kFlagControlLock) && !Flag(kFlagPaused) && !IsFading() &&
       !IsFieldCharaPackLoading(0) && !IsMapCacheBusy() && V(0).state != 0 && gCar.current != 0) {
     const uint32_t ground = GetCharaParamInt(&FocusCharaHandle, 1);
-    PadState pad;
     const CharaObject* o = GetCharaObject(&FocusCharaHandle);
-    if (ground != 0 && (ground & GetTravelBlockMask(0)) == 0 && FillPadState(GetActivePlayerSlot(), &pad) && o &&
+    if (ground != 0 && (ground & GetTravelBlockMask(0)) == 0 && gPadReadable() && o &&
         Vec3Length(&o->velocity) < 100.0f)
       RequestRide(0, true, true);
   }
@@ -570,8 +577,7 @@ void RequestRide(int32_t vehicle, bool on, bool reposition) {
     gCar.current = v.number;
     gCar.changeRunning = true;
     TaskKill(&gCar.rideTask);
-    if (TaskCreate(&gCar.rideTask, 1, TaskWorkRideOn, 96, &v, "TaskWorkRideOn"))
-      TaskDelayFrames(&gCar.rideTask, 2, 1);
+    if (TaskCreate(&gCar.rideTask, 1, TaskWorkRideOn, 96, &v, "TaskWorkRideOn")) TaskDelayFrames(&gCar.rideTask, 2, 1);
   } else {
     if (!Flag(kFlagRiding)) return;
     CharaObject* o = GetCharaObject(&FocusCharaHandle);

@@ -84,6 +84,9 @@ int32_t ShipPlacement(float distance, bool placed);
 float TravelVolumeStep(float volume, bool moving);
 
 void RequestRide(int32_t vehicle, bool on, bool reposition);
+// Whether the active player's pad state can be read (the call button asks
+// it); tests replace it, null restores the pad's.
+void SetVehiclePadSource(bool (*readable)());
 // One frame of "TaskWorkFieldCar" and of the two ride tasks (tests).
 void FieldCarStep();
 void RideOnStep(FieldVehicle* v, TaskHandle self);

@@ -11,7 +11,7 @@ namespace field::world {
 // Textures by role: entries 0-20 of the current set (the menu set while the
 // menu mode is on), then the single textures.
 enum NaviTexture : int32_t {
-  kNaviSetEntry0 = 0,  // + k for entry k (0-20)
+  kNaviSetEntry0 = 0,      // + k for entry k (0-20)
   kNaviMinimapFrame = 32,  // "U_USUALNAVIMAP00"
   kNaviArrows = 33,        // "U_USUALNAVIMAP01"
   kNaviHighlight = 34,     // "U_WORLDNAVI21"
@@ -53,6 +53,8 @@ class NaviCanvas {
   virtual void ScreenQuad(const NaviQuad& quad) = 0;
   // A blend change among the screen quads (queue and order as the quads).
   virtual void ScreenBlend(NaviBlend blend, int32_t queue, int32_t order) = 0;
+  // A texture's own size in pixels; false while it is not loaded.
+  virtual bool TextureSize(int32_t texture, bool menuSet, float* width, float* height) = 0;
 };
 
 NaviCanvas* GetNaviCanvas();

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <memory>
 
+#include "engine/file/load_file.h"
 #include "engine/crt.h"
 #include "engine/file/file_handle.h"
 #include "engine/file/fps4.h"
@@ -162,6 +163,7 @@ void EncounterSymbolsStart() {
   Cache& c = C();
   DropRead();
   c.queueCount = 0;
+  c.reads = 0;
   std::memset(c.index, 0, sizeof c.index);
   c.indexSize = c.fileSize = 0;
   c.reader.Clear();
@@ -173,7 +175,8 @@ void EncounterSymbolsStart() {
   }
   if (file != 0) FileHandleRelease(&file, true);
   if (c.indexSize > 0) c.reader.Open(c.index, c.indexSize, true);
-  if (!TaskIsAlive(&c.task)) TaskCreate(&c.task, 1, TaskWorkFieldEncountSymbol, 128, nullptr, "TaskWorkFieldEncountSymbol");
+  if (!TaskIsAlive(&c.task))
+    TaskCreate(&c.task, 1, TaskWorkFieldEncountSymbol, 128, nullptr, "TaskWorkFieldEncountSymbol");
 }
 
 void EncounterSymbolsStop() {
@@ -285,8 +288,7 @@ void EncounterSymbolStep() {
   Cache& c = C();
   if (GetSystemFlag(kFlagBattle) || IsMapChangeRequested()) return;
   if (!RefreshEncounterSymbolUsers() && (GetSystemFlag(kFlagRiding) || IsCampRunning())) EmptyAll();
-  if (c.pending != nullptr && !FileHandleIsBusy(&c.file) && !IsLoadBusy() &&
-      GetSystemFlag(kFlagFieldControllable)) {
+  if (c.pending != nullptr && !FileHandleIsBusy(&c.file) && !IsLoadBusy() && GetSystemFlag(kFlagFieldControllable)) {
     if (FileHandleHasData(&c.file) || FileHandleIsValid(&c.file))
       FinishRead();
     else

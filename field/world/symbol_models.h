@@ -37,7 +37,7 @@ int32_t GetSymbolQueueCount();
 const char* GetSymbolQueueName(int32_t i);
 // The entry index being read (-1 without a read).
 int32_t GetSymbolReadEntry();
-// Reads started since start-up (tests).
+// Reads started since the cache started (tests).
 int32_t GetSymbolReadsStarted();
 
 // One run of the task (tests drive it).
