@@ -1,8 +1,8 @@
 #include "app/battle_effect_hooks.h"
-#include "app/retired_models.h"
 
+#include <cmath>
 #include <cstring>
-#include <memory>
+#include <string>
 #include <vector>
 
 #include "battle/action/ai_commands.h"
@@ -22,92 +22,53 @@
 #include "battle/unit/unit_state_frame.h"
 #include "battle/unit/unit_voice_action.h"
 #include "engine/file/load_file.h"
-#include "engine/file/fps4.h"
 #include "engine/task.h"
 #include "field/object/effect_objects.h"
+#include "field/object/model_kinds.h"
+#include "field/object/scene_objects.h"
 #include "game/state/game_data.h"
 #include "game/state/pc_status.h"
 #include "gfx/model/chara_attach.h"
+#include "gfx/model/chara_object.h"
 #include "gfx/model/chara_ops.h"
 #include "gfx/model/model_instance.h"
 #include "gfx/model/skeleton.h"
-#include "gfx/model/sys_model.h"
-#include "gfx/render/frame/model_manager.h"
+#include "gfx/render/features/stencil_order.h"
 #include "gfx/render/named_camera.h"
 
 namespace {
 
-// The effect objects' models as the scene objects would draw them: the
-// first member of an object's pack is a model put into the render model
-// manager, placed each frame at the object's world matrix, hidden while
-// the object is, and taken out once the object is gone (queue 1, after the
-// effects' post update at 13).
-// Its render key: draw value 1, the main pass's group (bits 12-15) with
-// pass bit 4, as a model of the scene.
-using Manager = KW::CRenderModelManager;
-constexpr uint32_t kEffectModelKey = 0x10002004u;
+// Scene-object kinds: a pack's model, a reference to another object.
+constexpr uint8_t kSceneKindModel = 1, kSceneKindReference = 2;
 
-struct EffectModel {
-  uint64_t object = 0;
-  std::unique_ptr<CSysModelData> data;
-  std::unique_ptr<CSysModelObj> obj;
-  Manager::Handle handle = 0;
-};
-std::vector<EffectModel> gEffectModels;
-TaskHandle gEffectModelTask = 0;
-
-void ReleaseEffectModel(EffectModel& m) {
-  RetireSceneModel(m.handle, std::move(m.data), std::move(m.obj));
-  m.handle = 0;
+// A scene object's skeleton (a kind-1 model's), null for any other.
+const Skeleton* SceneSkeleton(uint64_t object) {
+  ModelInstance* mi = SceneObjectGetModelInstance(object);
+  return mi != nullptr && mi->skeleton ? &*mi->skeleton : nullptr;
 }
 
-void PlaceEffectModels(TaskHandle) {
-  Manager* mm = Manager::Get();
-  for (auto it = gEffectModels.begin(); it != gEffectModels.end();) {
-    const EffectObjectRecord* r = EffectObjectIsActive(it->object) ? EffectObjectGet(it->object) : nullptr;
-    if (r == nullptr) {
-      ReleaseEffectModel(*it);
-      it = gEffectModels.erase(it);
-      continue;
-    }
-    if (mm != nullptr) {
-      it->obj->SetFrame(0.0f);
-      mm->SetMatrix(it->handle, r->arg.matrix);
-      mm->SetHidden(it->handle, (r->arg.flags & 0x20u) != 0);
-    }
-    ++it;
-  }
+// A bone of a scene object's skeleton by id: its matrix x the object's
+// world matrix; false when the object has no such bone.
+bool SceneBoneMatrix(uint64_t object, int32_t bone, Matrix4* out) {
+  const Skeleton* s = SceneSkeleton(object);
+  const int index = s != nullptr ? s->FindBone(uint32_t(bone), -1) : -1;
+  Matrix4 world, local;
+  if (index < 0 || !SceneObjectGetMatrix(object, &world)) return false;
+  s->GetBoneMatrix(&local, index);
+  MtxMultiply(out, &local, &world);
+  return true;
 }
 
-void MakeEffectModel(uint64_t object, const void* pack, size_t size) {
-  Manager* mm = Manager::Get();
-  if (mm == nullptr) return;
-  std::vector<uint8_t> bytes(static_cast<const uint8_t*>(pack), static_cast<const uint8_t*>(pack) + size);
-  FPS4Reader reader;
-  reader.Init(bytes.data(), bytes.size(), bytes.data(), bytes.size(), nullptr, 0, true);
-  const void* member = reader.valid && reader.GetEntryCount() > 1 ? reader.GetEntryData(0) : nullptr;
-  if (member == nullptr) return;
-  EffectModel m;
-  m.object = object;
-  m.data = std::make_unique<CSysModelData>();
-  base::Status made = m.data->Create(member, reader.GetEntrySize(0), nullptr, 0, 0);
-  m.obj = std::make_unique<CSysModelObj>();
-  if (made) made = m.obj->Create(m.data.get());
-  const char* name = reader.GetEntryName(0);
-  if (!made) {
-    DebugPrintf("battle effects: model %s: %s\n", name ? name : "?", made.error().ToString().c_str());
-    if (m.data) m.data->Release();
-    return;
+// The first child of an effect object that is no link and whose skeleton
+// has the bone.
+bool ChildBoneMatrix(uint64_t effect, int32_t bone, Matrix4* out) {
+  EffectChildIterator it;
+  for (EffectChildIteratorBegin(&it, effect); !EffectChildIteratorAtEnd(&it); EffectChildIteratorNext(&it)) {
+    const uint64_t child = EffectChildIteratorHandle(&it);
+    const EffectParam* p = SceneObjectGetParams(child);
+    if (p != nullptr && p->kind != kSceneKindReference && SceneBoneMatrix(child, bone, out)) return true;
   }
-  m.handle = mm->CreateModelInstance(&m.obj->instance()->model, kEffectModelKey, 0);
-  if (m.handle == 0) {
-    ReleaseEffectModel(m);
-    return;
-  }
-  DebugPrintf("battle effects: model %s drawn\n", name ? name : "?");
-  if (!gEffectModelTask) TaskCreate(&gEffectModelTask, 1, PlaceEffectModels, 12, nullptr, "TaskWorkBtlEffectModels");
-  gEffectModels.push_back(std::move(m));
-  PlaceEffectModels(0);
+  return false;
 }
 
 // Effect objects of field/object: the battle's parameter block is kept in
@@ -128,7 +89,14 @@ class GameEffectObjects : public BTL::EffectObjectPort {
       return 0;
     }
     EffectObjectSetGroup(h, int32_t(p.group));
-    MakeEffectModel(h, data, size);
+    // The pack's models are the object's child scene objects, which draw
+    // them.
+    EffectChildIterator it;
+    for (EffectChildIteratorBegin(&it, h); !EffectChildIteratorAtEnd(&it); EffectChildIteratorNext(&it)) {
+      const EffectParam* c = SceneObjectGetParams(EffectChildIteratorHandle(&it));
+      if (c != nullptr && c->kind == kSceneKindModel && c->name != nullptr)
+        DebugPrintf("battle effects: model %s made\n", c->name);
+    }
     return h;
   }
   bool IsAlive(uint64_t h) const override { return EffectObjectGet(h) != nullptr; }
@@ -163,6 +131,57 @@ class GameEffectObjects : public BTL::EffectObjectPort {
   }
   void SetUserWord(uint64_t h, uint32_t value) override {
     if (EffectObjectRecord* r = EffectObjectGet(h)) r->arg.user[1] = value;
+  }
+  void GetChildren(uint64_t h, std::vector<uint64_t>* out) override {
+    EffectChildIterator it;
+    for (EffectChildIteratorBegin(&it, h); !EffectChildIteratorAtEnd(&it); EffectChildIteratorNext(&it))
+      out->push_back(EffectChildIteratorHandle(&it));
+  }
+  std::string GetChildPartName(uint64_t child) override {
+    const EffectParam* p = SceneObjectIsActive(child) ? SceneObjectGetParams(child) : nullptr;
+    if (p == nullptr || p->name == nullptr) return {};
+    const char* slash = std::strrchr(p->name, '/');
+    return slash != nullptr ? std::string(slash + 1) : std::string();
+  }
+  // A model's play time in seconds (the hit processing picks its attack
+  // records by it); a reference's, that of the object it refers to.
+  float GetSceneObjectSpeed(uint64_t child) override {
+    const EffectParam* p = SceneObjectIsActive(child) ? SceneObjectGetParams(child) : nullptr;
+    if (p != nullptr && p->kind == kSceneKindReference) {
+      const uint64_t target = p->kindData;
+      p = target != child && SceneObjectIsActive(target) ? SceneObjectGetParams(target) : nullptr;
+      child = p != nullptr ? target : 0;
+    }
+    return p != nullptr && p->kind != kSceneKindReference ? SceneObjectGetMotionTime(child) : 0.0f;
+  }
+  bool GetSceneMatrix(uint64_t object, Matrix4* out) override {
+    return SceneObjectIsActive(object) && SceneObjectGetMatrix(object, out);
+  }
+  bool GetChildBoneMatrix(uint64_t h, int32_t bone, Matrix4* out) override { return ChildBoneMatrix(h, bone, out); }
+  int32_t FindSceneBone(uint64_t object, int32_t bone) override {
+    const Skeleton* s = SceneObjectIsActive(object) ? SceneSkeleton(object) : nullptr;
+    return s != nullptr ? s->FindBone(uint32_t(bone), -1) : -1;
+  }
+  bool GetSceneBoneMatrix(uint64_t object, int32_t index, Matrix4* out) override {
+    const Skeleton* s = SceneObjectIsActive(object) ? SceneSkeleton(object) : nullptr;
+    Matrix4 world, local;
+    if (s == nullptr || index < 0 || !SceneObjectGetMatrix(object, &world)) return false;
+    s->GetBoneMatrix(&local, index);
+    MtxMultiply(out, &local, &world);
+    return true;
+  }
+  // A ground marker's height is its parameter block's y.
+  void SetSceneHeight(uint64_t object, float height) override {
+    if (EffectParam* p = SceneObjectIsActive(object) ? SceneObjectGetParams(object) : nullptr) p->position[1] = height;
+  }
+  // The unit's character object anchors the shape's stencil order.
+  bool RegisterStencil(int32_t unit, uint64_t shape, int32_t value) override {
+    const BTL::CBtlUnitBase* u = unit != 0 ? BTL::GetUnitById(unit) : nullptr;
+    const CharaHandle chara = u != nullptr ? u->GetCharaHandle() : 0;
+    return chara != 0 && IsCharaValid(&chara) && RegisterStencilOrderForObject(shape, chara, value);
+  }
+  bool RegisterStencilWithObject(uint64_t shape, uint64_t anchor, int32_t value) override {
+    return RegisterStencilOrderForObjectAlt(shape, anchor, value);
   }
 };
 
@@ -257,22 +276,23 @@ class GameEffectUnits : public BTL::EffectUnitPort {
     *eye = c->GetEyePoint();
     return true;
   }
-  // A bone in the unit's frame, found by id in the unit's skeleton. A part
-  // bone would come from the skeleton of one of the part's scene objects;
-  // the parts' scene objects carry no skeleton yet, so none is found.
+  // A bone in the unit's frame: with a part, the bone `partBone` of the
+  // first child scene object of the unit's part model of that id whose
+  // skeleton has it (in that object's world); then, with unitBone, times
+  // the bone found by id in the unit's skeleton.
   bool GetBoneMatrix(int32_t unit, int32_t part, int32_t partBone, bool unitBone, int32_t bone,
                      Matrix4* out) const override {
-    (void)partBone;
     const BTL::CBtlUnitChara* u = U(unit);
-    if (u == nullptr || part >= 0) return false;
-    if (!unitBone) {
-      MtxIdentity(out);
-      return true;
-    }
+    if (u == nullptr) return false;
+    MtxIdentity(out);
+    if (part >= 0 && !PartBoneMatrix(unit, part, partBone, out)) return false;
+    if (!unitBone) return true;
     const auto* skeleton = static_cast<const Skeleton*>(u->GetSkeleton());
     const int index = skeleton != nullptr ? skeleton->FindBone(uint32_t(bone), -1) : -1;
     if (index < 0) return false;
-    skeleton->GetBoneMatrix(out, index);
+    Matrix4 unitBoneMatrix, first = *out;
+    skeleton->GetBoneMatrix(&unitBoneMatrix, index);
+    MtxMultiply(out, &first, &unitBoneMatrix);
     return true;
   }
   // Party member 5 carries the arrows (its weapon's attachment row ending
@@ -287,6 +307,18 @@ class GameEffectUnits : public BTL::EffectUnitPort {
   }
 
  private:
+  static bool PartBoneMatrix(int32_t unit, int32_t part, int32_t bone, Matrix4* out) {
+    const BTL::CBtlUnitBase* base = BTL::GetUnitById(unit);
+    const CharaHandle chara = base != nullptr ? base->GetCharaHandle() : 0;
+    if (chara == 0) return false;
+    CharaPartIterator it;
+    for (CharaPartIterator::Init(&it, &chara); !CharaPartIterator::IsEnd(&it); CharaPartIterator::Next(&it)) {
+      uint64_t effect = 0;
+      if (CharaPartIterator::GetPartId(&it) != part || !CharaPartIterator::Get(&it, &effect)) continue;
+      return ChildBoneMatrix(effect, bone, out);
+    }
+    return false;
+  }
   static bool Centre(const BTL::CBtlUnitChara* u, float share, Vec3* out) {
     if (u == nullptr) return false;
     *out = *u->GetPosition();
@@ -323,8 +355,9 @@ class GameHitEffects : public BTL::HitEffectPort {
     out->shapeCount = t->GetHitShapeCount();
     return true;
   }
-  // Scene objects carry no skeleton, scale or rotation of their own yet:
-  // the shape's points are its records' offsets.
+  // A shape's scene object scales its spheres by its world matrix's
+  // scaling (|M (1, 1, 1)| / |(1, 1, 1)|); one with a skeleton places its
+  // points on its bones in its world.
   bool GetShape(int32_t slot, uint32_t k, BTL::HitEffectShape* out) override {
     BTL::CBtlEffectTask* t = Task(slot);
     if (t == nullptr || k >= t->GetHitShapeCount()) return false;
@@ -332,10 +365,27 @@ class GameHitEffects : public BTL::HitEffectPort {
     out->atSet = t->GetHitShapeAt(k);
     out->frame = t->GetSceneObjectSpeed(out->object) * 60.0f;
     out->scale = 1.0f;
-    out->skinned = false;
+    out->skinned = SceneObjectIsActive(out->object) && SceneSkeleton(out->object) != nullptr;
+    Matrix4 world;
+    if (SceneObjectIsActive(out->object) && SceneObjectGetMatrix(out->object, &world)) {
+      Vec3 one{1, 1, 1}, turned;
+      world.m[3][0] = world.m[3][1] = world.m[3][2] = 0.0f;
+      Vec3TransformPoint(&turned, &one, &world);
+      out->scale = std::sqrt(Vec3Dot(&turned, &turned) / 3.0f);
+    }
     return true;
   }
-  Vec3 PlaceShapePoint(int32_t, uint32_t, int32_t, const Vec3& offset) override { return offset; }
+  // The point on its bone (the object's world without one).
+  Vec3 PlaceShapePoint(int32_t slot, uint32_t k, int32_t bone, const Vec3& offset) override {
+    BTL::CBtlEffectTask* t = Task(slot);
+    const uint64_t object = t != nullptr && k < t->GetHitShapeCount() ? t->GetHitShape(k) : 0;
+    Matrix4 m;
+    if (!SceneBoneMatrix(object, bone, &m) && !(SceneObjectIsActive(object) && SceneObjectGetMatrix(object, &m)))
+      return offset;
+    Vec3 out;
+    Vec3TransformPoint(&out, &offset, &m);
+    return out;
+  }
   bool HasHitRecord(int32_t slot, uint64_t object, int32_t defender, int32_t hitId) override {
     BTL::CBtlEffectTask* t = Task(slot);
     return t == nullptr || t->HasHitRecord(object, defender, hitId);

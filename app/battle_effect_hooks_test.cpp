@@ -1,7 +1,8 @@
 // What the game's battle units tell the effects: the owner's attack status
 // and the ally it keeps beside its target, an arte's target kind, no view
 // without a battle camera, the unit's bones by id, and the weapon gadget
-// rows of an attachment set.
+// rows of an attachment set; what the effect objects tell them: their child
+// scene objects, part names, matrices and bones.
 #include "app/battle_effect_hooks.h"
 
 #include <gtest/gtest.h>
@@ -10,11 +11,22 @@
 #include "battle/core/test_scheduler.h"
 #include "battle/present/effect_manager.h"
 #include "battle/unit/unit_test_support.h"
+#include "engine/memory.h"
+#include "engine/task.h"
+#include "field/object/effect_objects.h"
+#include "field/object/effect_test_util.h"
+#include "field/object/gadget_resources.h"
+#include "field/object/scene_objects.h"
+#include "gfx/device/front/front_test_env.h"
+#include "gfx/model/chara_render_hooks.h"
+#include "gfx/render/frame/model_manager.h"
 #include "gfx/model/chara_attach.h"
 #include "gfx/model/chara_test_effects.h"
 #include "gfx/model/skeleton.h"
 #include "tools/attach_writer.h"
 #include "tools/bone_table_writer.h"
+#include "tools/demo_model.h"
+#include "tools/effect_pack_writer.h"
 #include "tools/status_writer.h"
 
 namespace {
@@ -110,7 +122,7 @@ TEST_F(EffectUnits, BonesAreFoundByIdInTheUnitsSkeleton) {
   EXPECT_EQ(m.m[3][0], 0.0f);  // no unit bone asked for: identity
   EXPECT_EQ(m.m[0][0], 1.0f);
   EXPECT_FALSE(port->GetBoneMatrix(9000, -1, 0, true, 4199, &m));
-  EXPECT_FALSE(port->GetBoneMatrix(9000, 3, 4100, true, 4101, &m));  // no part carries bones
+  EXPECT_FALSE(port->GetBoneMatrix(9000, 3, 4100, true, 4101, &m));  // the unit has no part models
   EXPECT_FALSE(port->GetBoneMatrix(9099, -1, 0, true, 4101, &m));
   u->SetSkeleton(nullptr);
 }
@@ -152,6 +164,104 @@ TEST(WeaponGadget, TheFirstRowWithTheSuffixGivesTheData) {
   EXPECT_TRUE(FindWeaponGadget(0, nullptr, "01").empty());
   TermAttachmentSystem();
   chara_test::RemoveFakeEffects();
+}
+
+}  // namespace
+
+namespace {
+
+// An effect object built from a pack of two parts, the demo model under
+// "FX/PART" and again under a name without a folder, at (100, 0, 50): both
+// are its child scene objects; the first gives its part name, its world
+// matrix and its bones (the arm, id 2, one unit up), which the object
+// answers for its first child with the bone; the second has no part name.
+struct EffectObjectsPort : ::testing::Test {
+  static void SetUpTestSuite() {
+    MainHeapInit();
+    gfx::device::StartDevice(640, 360, 0);
+  }
+  void SetUp() override {
+    TaskSystemInit();
+    BTL::EnsureTestScheduler();
+    ResetEffectPoolsForTest();
+    GadgetSceneInit();
+    GadgetTextureInit();
+    GadgetMotionInit();
+    mm = KW::CRenderModelManager::Get();
+    if (!mm->IsReady()) {
+      ASSERT_TRUE(mm->Init(0, 32, 16));
+      owned = true;
+    }
+    CharaRenderHooks hooks;
+    hooks.drawThreadRunning = [] { return true; };
+    SetCharaRenderHooks(hooks);
+    InstallBattleEffectHooks();
+    manager = BTL::CBtlEffectManagerTask::Create(nullptr);
+    port = manager->GetObjectPort();
+    ASSERT_NE(port, nullptr);
+  }
+  void TearDown() override {
+    delete manager;
+    BTL::SetEffectPorts({});
+    SceneObjectReleaseByFlag(kSceneObjectAnyFlag, true);
+    EffectObjectPoolReset();
+    SetCharaRenderHooks({});
+    GadgetSceneInit();
+    GadgetTextureInit();
+    GadgetMotionInit();
+    if (owned) mm->Term();
+  }
+  KW::CRenderModelManager* mm = nullptr;
+  bool owned = false;
+  BTL::CBtlEffectManagerTask* manager = nullptr;
+  BTL::EffectObjectPort* port = nullptr;
+};
+
+TEST_F(EffectObjectsPort, ChildrenPartNamesMatricesAndBones) {
+  const std::array<tools::Bytes, 10> model = tools::DemoModelEntries();
+  std::vector<tools::EffectPackEntry> parts;
+  tools::AddEffectModel(&parts, "FX/PART", std::vector<tools::Bytes>(model.begin(), model.end()));
+  tools::AddEffectModel(&parts, "LOOSE", std::vector<tools::Bytes>(model.begin(), model.end()));
+  parts.push_back({"END", "end", {0}});
+  const tools::Bytes pack = tools::WriteEffectPack("FX", parts);
+  BTL::EffectObjectParams p;
+  MtxTranslation(&p.world, 100.0f, 0.0f, 50.0f);
+  const uint64_t effect = port->Create(pack.data(), pack.size(), p);
+  ASSERT_NE(effect, 0u);
+  std::vector<uint64_t> children;
+  port->GetChildren(effect, &children);
+  ASSERT_EQ(children.size(), 2u);
+  for (int f = 0; f < 2; ++f) {
+    WorkSceneObjectPhase(1, 0);
+    WorkSceneObjectPhase(1, 1);
+  }
+  EXPECT_EQ(port->GetChildPartName(children[0]), "PART");
+  EXPECT_EQ(port->GetChildPartName(children[1]), "");
+  Matrix4 m;
+  ASSERT_TRUE(port->GetSceneMatrix(children[0], &m));
+  EXPECT_NEAR(m.m[3][0], 100.0f, 1e-3);
+  EXPECT_NEAR(m.m[3][2], 50.0f, 1e-3);
+  const int32_t arm = port->FindSceneBone(children[0], 2);
+  ASSERT_GE(arm, 0);
+  EXPECT_EQ(port->FindSceneBone(children[0], 99), -1);
+  ASSERT_TRUE(port->GetSceneBoneMatrix(children[0], arm, &m));
+  EXPECT_NEAR(m.m[3][0], 100.0f, 1e-3);
+  EXPECT_NEAR(m.m[3][1], 1.0f, 1e-3);
+  EXPECT_NEAR(m.m[3][2], 50.0f, 1e-3);
+  Matrix4 viaEffect;
+  ASSERT_TRUE(port->GetChildBoneMatrix(effect, 2, &viaEffect));
+  EXPECT_NEAR(viaEffect.m[3][1], 1.0f, 1e-3);
+  EXPECT_FALSE(port->GetChildBoneMatrix(effect, 99, &viaEffect));
+  // A model's speed is its play time: two frames of 1/60 s.
+  EXPECT_NEAR(port->GetSceneObjectSpeed(children[0]), 2.0f / 60.0f, 1e-4);
+  // A ground marker's height goes to its block's y.
+  port->SetSceneHeight(children[0], 2.5f);
+  EXPECT_EQ(SceneObjectGetParams(children[0])->position[1], 2.5f);
+  // Released, the object answers nothing.
+  port->Release(effect, true);
+  SceneObjectReleaseByFlag(kSceneObjectAnyFlag, true);
+  EXPECT_FALSE(port->GetSceneMatrix(children[0], &m));
+  EXPECT_EQ(port->GetChildPartName(children[0]), "");
 }
 
 }  // namespace

@@ -34,6 +34,7 @@
 #include "battle/unit/unit_voice_action.h"
 #include "battle/present/encount/encount_effect.h"
 #include "engine/file/load_file.h"
+#include "field/event/action_icons.h"
 #include "field/event/event_system.h"
 #include "field/map/field_chara_pack.h"
 #include "field/map/field_system.h"
@@ -42,6 +43,7 @@
 #include "field/object/effect_objects.h"
 #include "field/event/footmarks.h"
 #include "field/object/field_objects.h"
+#include "field/object/model_kinds.h"
 #include "field/skit/skit_selection.h"
 #include "game/state/game_data.h"
 #include "game/state/pc_status.h"
@@ -103,16 +105,12 @@ void InstallStepHooks(BTL::BtlStepHooks st) {
   st.isCameraGone = BTL::IsCameraTaskGone;
   BTL::SetBtlStepHooks(st);
   BTL::UnitRootHooks u = BTL::GetUnitRootHooks();
-  // The units' tear-down waits until the effect manager holds nothing.
-  u.countKeptObjects = [] {
-    const BTL::CBtlEffectManagerTask* m = BTL::GetEffectManager();
-    return m && !m->IsAllReleased() ? 1 : 0;
-  };
   u.unitCreated = [](int32_t unitId, int32_t charaId) {
     const BTL::CBtlUnitChara* c = BTL::GetUnitCharaById(unitId);
     DebugPrintf("battle: unit %d created, character %d, side %d\n", unitId, charaId, c ? c->GetSide() : -1);
   };
   u.unitDeleted = [](int32_t unitId) { DebugPrintf("battle: unit %d removed\n", unitId); };
+  u.updateFlaggedSceneObjects = UpdateFlaggedSceneObjects;
   BTL::SetUnitRootHooks(u);
 }
 
@@ -297,6 +295,9 @@ void InstallBattleHooks() {
   h.resetMapEnvOverrides = ResetMapEnvOverrides;
   h.restoreFieldCameraAfterMacro = RestoreFieldCameraAfterMacro;
   h.clearChatTriggerFlags = ClearChatTriggerFlags;
+  h.showActInfo = ActInfoShow;
+  h.hideActInfo = ActInfoHide;
+  h.setActInfoShowInEvent = SetActInfoShowInEvent;
   // The map environment values, settling every camera, the skit notice and
   // the field's effect objects come with the field pieces that own them;
   // until then the battle finds nothing to save or wait for.

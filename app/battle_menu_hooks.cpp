@@ -82,6 +82,7 @@ void InstallBattleMenuHooks(BTL::BtlFlowHooks* flow) {
   m.openScene = OpenScene;
   m.closeScene = CloseScene;
   m.setFlag868 = [](int32_t value) { BtlMenuSetControlSwitch(uint8_t(value)); };
+  m.setChangeControlMode = [](bool on) { BtlMenuSetControlSwitch(on ? 1 : 0); };
   BTL::SetBtlMenuHooks(m);
   flow->isMenuBackgroundOn = [] { return false; };
   flow->setMenuGlobalFlag = [](bool on) { on ? BtlMenuSetGlobalFlagOn() : BtlMenuSetGlobalFlagOff(); };

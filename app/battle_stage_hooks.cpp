@@ -13,6 +13,8 @@
 #include "field/map/map_models.h"
 #include "field/map/map_pool.h"
 #include "field/object/effect_objects.h"
+#include "field/object/model_kinds.h"
+#include "field/object/scene_objects.h"
 #include "gfx/model/model_instance.h"
 #include "gfx/model/sys_model.h"
 #include "gfx/render/frame/model_manager.h"
@@ -21,9 +23,13 @@
 namespace {
 
 EffectObjectRecord* Effect(BTL::StageObjectKind kind, uint64_t h) {
-  // Effect objects have no scene objects of their own here: only the
-  // effect itself is faded.
   return kind == BTL::StageObjectKind::kEffect ? EffectObjectGet(h) : nullptr;
+}
+
+// A stage gadget's borrowed models (kind-2 scene objects) fade by their
+// parameter colour and keep their flags in their parameter block.
+EffectParam* Scene(BTL::StageObjectKind kind, uint64_t h) {
+  return kind == BTL::StageObjectKind::kSceneObject && SceneObjectIsActive(h) ? SceneObjectGetParams(h) : nullptr;
 }
 
 void InstallMapHooks() {
@@ -62,21 +68,38 @@ void InstallMapHooks() {
     return false;
   };
   h.releaseEffect = [](uint64_t effect, int32_t mode) { EffectObjectRelease(&effect, mode != 0); };
-  h.objectIsLive = [](BTL::StageObjectKind kind, uint64_t o) { return Effect(kind, o) != nullptr; };
+  h.objectIsLive = [](BTL::StageObjectKind kind, uint64_t o) {
+    return Effect(kind, o) != nullptr || Scene(kind, o) != nullptr;
+  };
+  h.effectSceneObjects = [](uint64_t effect, uint64_t* out, int32_t max) {
+    int32_t n = 0;
+    EffectChildIterator it;
+    for (EffectChildIteratorBegin(&it, effect); !EffectChildIteratorAtEnd(&it) && n < max;
+         EffectChildIteratorNext(&it)) {
+      const uint64_t child = EffectChildIteratorHandle(&it);
+      const EffectParam* p = SceneObjectGetParams(child);
+      if (p && p->kind == 2) out[n++] = child;
+    }
+    return n;
+  };
   // An effect's alpha is its colour's fourth value.
   h.objectAlpha = [](BTL::StageObjectKind kind, uint64_t o) {
     const EffectObjectRecord* e = Effect(kind, o);
-    return e ? e->arg.colour[3] : 0.0f;
+    const EffectParam* p = Scene(kind, o);
+    return e ? e->arg.colour[3] : p ? p->colour[3] : 0.0f;
   };
   h.setObjectAlpha = [](BTL::StageObjectKind kind, uint64_t o, float a) {
     if (EffectObjectRecord* e = Effect(kind, o)) e->arg.colour[3] = a;
+    if (EffectParam* p = Scene(kind, o)) p->colour[3] = a;
   };
   h.objectFlags = [](BTL::StageObjectKind kind, uint64_t o) {
     const EffectObjectRecord* e = Effect(kind, o);
-    return e ? e->arg.flags : 0u;
+    const EffectParam* p = Scene(kind, o);
+    return e ? e->arg.flags : p ? p->flags : 0u;
   };
   h.setObjectFlags = [](BTL::StageObjectKind kind, uint64_t o, uint32_t f) {
     if (EffectObjectRecord* e = Effect(kind, o)) e->arg.flags = f;
+    if (EffectParam* p = Scene(kind, o)) p->flags = f;
   };
   h.objectPosition = [](BTL::StageObjectKind kind, uint64_t o, Vec3* p) {
     const EffectObjectRecord* e = Effect(kind, o);
@@ -87,6 +110,7 @@ void InstallMapHooks() {
   BTL::SetBtlStageMapHooks(h);
   BTL::BtlStageSceneHooks s;
   s.clearSky = [] { gSceneClearColor[0] = gSceneClearColor[1] = gSceneClearColor[2] = 0.0f; };
+  s.updateFlaggedSceneObjects = UpdateFlaggedSceneObjects;
   BTL::SetBtlStageSceneHooks(s);
 }
 

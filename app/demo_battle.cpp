@@ -12,6 +12,7 @@
 #include "battle/core/fsm/heap.h"
 #include "battle/core/main_state.h"
 #include "battle/core/pad.h"
+#include "battle/core/stage/stage_task.h"
 #include "battle/present/camera_task.h"
 #include "battle/present/encount/encount_effect.h"
 #include "battle/unit/unit_base.h"
@@ -92,6 +93,7 @@ int gConfirmFrames = 0;
 // down.
 bool gFight = false;
 bool gHitLogged = false;
+bool gBreakLogged = false;
 
 struct UnitSeen {
   int32_t id = 0, state = -1, hp = -1, life = 0;
@@ -140,6 +142,11 @@ void CheckUnitStates() {
   // motion and its AI script.
   if (gFightingFrames++ == 0) {
     if (!gFight && !gTransitionLogged) MoveDrawLogWindow(10);
+    // Whether the stage's ground can break, on which ground texture, and
+    // the second of its scene names.
+    if (const BTL::CBtlBgTask* stage = BTL::GetBtlStageTask())
+      DebugPrintf("battle: ground break %s, ground %s, scene 2 %s\n", stage->IsGroundBreak() ? "ready" : "not ready",
+                  stage->GetGroundBreakGroundName(), stage->GetGroundBreakSceneName(2));
     if (const BTL::CBtlUnitRoot* root = BTL::GetBtlUnitRoot())
       for (int32_t i = 0, n = root->GetCharaPackCount(); i < n; ++i) {
         const char* path = root->GetCharaPackPath(i);
@@ -159,6 +166,17 @@ void CheckUnitStates() {
       }
       DebugPrintf("battle: unit %d model %s motion %d AI %s\n", u->GetUnitId(),
                   o && o->modelSet ? o->modelSet->modelName : "none", u->GetMotionNo(), u->GetAIName());
+    }
+  }
+  // The marks a fighting frame's scripts broke the ground with are painted
+  // as its draw lists are built: a draw log asked for with the battle
+  // covers the frames from the first of them on.
+  if (BTL::CBtlBgTask* stage = BTL::GetBtlStageTask(); stage && stage->IsGroundBreak()) {
+    const uint32_t marks = stage->GetGroundBreakMarks().Count();
+    if (marks > 0 && !gBreakLogged) {
+      DebugPrintf("battle: ground break, %u marks to paint\n", marks);
+      if (!gFight && !gTransitionLogged) MoveDrawLogWindow(1);
+      gBreakLogged = true;
     }
   }
   for (int32_t i = 0, n = BTL::GetUnitCount(); i < n; ++i) {

@@ -19,7 +19,8 @@
 #   8. damaged motion files: the game starts and stops cleanly;
 #   9. without the English dictionary and with a damaged glyph map of font
 #      row 0: the fallback dictionary is read, the map refused once by name;
-#  10. the demo scene with the draw log of frames 3..40: before the main
+#  10. the demo scene with the draw log of frames 3..40 (the character's
+#      gadget drawn at its arm bone, turning): before the main
 #      pass the two light sets' shadow casters, blur passes and circles on
 #      the small shadow target; in the full pass the mirror (stencil bit 16)
 #      with its mirrored outline and receivers, the outline subtracting on
@@ -72,7 +73,9 @@
 #      entered, and a damaged "npc/npc.dat" named once with the demo map
 #      entered without people;
 #  19. the demo map built from its map pack: its camera data's following
-#      camera becomes the field camera, no pack or mesh refused; and a
+#      camera becomes the field camera, no pack or mesh refused, its gadget
+#      placements shown (three lamps through one shared effect, a keyless
+#      gadget turning its arm, a program's text plate and parts sprite); and a
 #      damaged demo map pack named once with its reason while the game
 #      runs on;
 #  20. menu scenes opened by the test aid: the install screen drawn and
@@ -105,12 +108,16 @@
 #  28. the field events' script FIELDEVENTS: a party member's model on a
 #      field character, a macro camera taking the view and giving it back,
 #      a post-effect preset faded in, the site name shown and drawn (see
+#      there);
 #  29. the shop opened by the demo script SHOP: one good bought (see there);
 #  30. the camp menu opened by CAMPCOOK: a dish cooked, then a member moved
 #      in the formation editor (see there);
 #  31. the grade shop opened by GRADESHOP after the load screen: a bonus
 #      bought from a cleared save's grade points and carried over (see
-#      there).
+#      there);
+#  32. the camp menu's status, arts and skill screens opened by the demo
+#      script CAMPMENU and played on the pad, a title set; a damaged world
+#      table refused once (see there).
 # Each run has its own user data folder: the demo and damaged runs read a
 # display settings file (800 x 600 windowed, no multisampling) from it. The demo run presents every frame
 # the draw thread draws, through the swap chain.
@@ -230,6 +237,11 @@ read -r defines scripts chara_runs chara_steps <<<"${chara_line:-0 0 0 0}"
 if [ "$defines" -lt 1 ] || [ "$scripts" -lt 1 ] || [ "$chara_runs" -lt 1 ] || [ $((chara_steps - chara_runs)) -gt 3 ]; then
   fail "demo: motion and character line '${chara_line}' (expected definitions and scripts, task runs within 3 of the steps)"
 fi
+# Game-data start-up loaded the four menu tables of menu.svo.
+for table in "title table: menu/FameData.bin, 19" "world table: menu/WorldData.bin, 5" \
+  "synopsis table: menu/SynopsisData.bin, 4" "battle-book table: menu/BattleBookData.bin, 5"; do
+  grep -q "^zandu: $table records$" "$tmp/demo.err" || fail "demo: the start-up did not load '$table' records"
+done
 # Game-data start-up registered the nine party members' packs; registering
 # a pack makes no character, and nothing else in this run makes one.
 grep -q "^zandu: party model packs 9 of 9, characters 0$" "$tmp/demo.err" ||
@@ -245,14 +257,14 @@ if [ "$window_models $window_textures" != "29 1" ] || [ "$window_work" -lt 1 ] |
 fi
 grep -q "window resource not loaded" "$tmp/demo.err" && fail "demo: a window resource was not loaded"
 # Game-data start-up created the menu manager: the 26 roots with the parts
-# of the screens built so far (camp top menu, items, equipment, battle
-# menu, save card, name entry), the install root's backdrop, help bar and
-# header, and the cursor; 41 record sets of the demo layout are applied (11
-# of them to the save card's and the name entry's parts). Then the scene
-# manager and the menu sounds. System start-up ran the menu mode's first
-# stage.
-grep -q "^zandu: menu manager: 189 objects, 74 layout sets applied; scene manager, 24 menu sounds$" "$tmp/demo.err" ||
-  fail "demo: menu manager line '$(grep "^zandu: menu manager" "$tmp/demo.err")' (expected 189 objects, 74 sets applied, 24 sounds)"
+# of the screens built so far (camp top menu, items, equipment, status,
+# arts, skills, strategy, cooking, shop, grade shop, battle menu, save
+# card, name entry), the install root's backdrop, help bar and header, and
+# the cursor; 109 record sets of the demo layout are applied (11 of them to
+# the save card's and the name entry's parts). Then the scene manager and
+# the menu sounds. System start-up ran the menu mode's first stage.
+grep -q "^zandu: menu manager: 233 objects, 109 layout sets applied; scene manager, 24 menu sounds$" "$tmp/demo.err" ||
+  fail "demo: menu manager line '$(grep "^zandu: menu manager" "$tmp/demo.err")' (expected 233 objects, 109 sets applied, 24 sounds)"
 grep -q "^zandu: menu mode: update and draw tasks at priority 129$" "$tmp/demo.err" ||
   fail "demo: no menu mode line"
 grep -qE "menu layout refused|menu cursor effect not loaded" "$tmp/demo.err" && fail "demo: a menu file was refused"
@@ -270,7 +282,7 @@ grep -q "^zandu: renderer start-up: feature renderers, system pack, custom scree
 grep -q "^zandu: system pack slots 137, ramp values 36, feature programs missing 0$" "$tmp/demo.err" ||
   fail "demo: the system pack did not fill every slot, or a feature program was missing"
 # The menu start-up read the dictionary, the icon textures and font row 0.
-grep -q "^zandu: string dictionary language/string_dic_ENG.so: 104 entries$" "$tmp/demo.err" ||
+grep -q "^zandu: string dictionary language/string_dic_ENG.so: 313 entries$" "$tmp/demo.err" ||
   fail "demo: the English dictionary and its entry count were not told"
 [ "$(grep -c "^zandu: icon texture sim:/UI/.*\.txm loaded$" "$tmp/demo.err")" = 3 ] ||
   fail "demo: the three icon textures were not loaded"
@@ -474,6 +486,34 @@ assert closed is None or (released is not None and closed > released > held), "h
 PY
 grep -q "^zandu: demo info window [0-9]* closed$" "$tmp/scene.err" && fail "scene: the info window closed without a press"
 grep -q "^zandu: demo scene: model loaded$" "$tmp/scene.err" || fail "scene: the demo model was not loaded"
+# The demo character's gadget (its model row names "KK_DEMO_LAMP" on its
+# arm bone): an effect object whose model, the demo model at a fifth of its
+# size, is drawn at the bone in every logged frame, its root mesh at
+# (-1.8, 0.4, 3.0) and its arm 0.2 from it (origins are logged to 0.1),
+# turning with the character's arm and its own clip from frame to frame.
+python3 - "$tmp/draws.txt" <<'PY' || fail "scene: the character's gadget at its bone"
+import math, re, sys
+draws, origins = {}, {}
+for l in open(sys.argv[1], errors="replace"):
+    l = l.rstrip("\n")
+    m = re.match(r"frame (\d+) draw (\d+) indexed .* program 2000 set [0-9a-f]* tex0 2d 4x4$", l)
+    if m:
+        draws.setdefault(int(m[1]), []).append(int(m[2]))
+        continue
+    m = re.fullmatch(r"frame (\d+) place (\d+) origin \((.*)\)", l)
+    if m:
+        origins[(int(m[1]), int(m[2]))] = [float(v) for v in m[3].split(",")]
+bone = [-1.8, 0.4, 3.0]
+arms = set()
+for f, ds in sorted(draws.items()):
+    at = [origins[(f, i)] for i in ds if (f, i) in origins]
+    assert any(max(abs(a - b) for a, b in zip(o, bone)) <= 0.05 for o in at), (f, "no draw at the bone")
+    arm = [o for o in at if 0.05 < math.dist(o, bone) <= 0.3]
+    assert arm, (f, "no arm beside the bone", at)
+    arms.add(tuple(round(v, 2) for v in arm[0]))
+assert len(draws) >= 30, "%d logged frames" % len(draws)
+assert len(arms) >= 3, "the gadget's arm at %d places" % len(arms)
+PY
 grep -q "^zandu: demo window 2147483647 entered$" "$tmp/scene.err" || fail "scene: the demo talk window was not entered"
 grep -q "^zandu: demo info window 2147483646 entered$" "$tmp/scene.err" || fail "scene: the demo info window was not entered"
 grep -q "^zandu: demo scene: character DEMO_PC created$" "$tmp/scene.err" || fail "scene: the demo character was not created"
@@ -633,7 +673,7 @@ write_settings text
 wait_for="^zandu: string dictionary sim:"
 run text "$tmp/text" 2
 wait_for=
-grep -q "^zandu: string dictionary sim:/string/string_dic.so: 104 entries$" "$tmp/text.err" ||
+grep -q "^zandu: string dictionary sim:/string/string_dic.so: 313 entries$" "$tmp/text.err" ||
   fail "text: the fallback dictionary was not read"
 [ "$(grep -c "^zandu: glyph map UI/FontTex00.vfn: glyph count does not fit the file at offset 8$" "$tmp/text.err")" = 1 ] ||
   fail "text: the damaged glyph map was not named once with its reason"
@@ -734,9 +774,9 @@ wait_for="^zandu: menu manager: "
 run menupos "$tmp/menupos" 1
 wait_for=
 [ "$(grep -c "menu layout refused" "$tmp/menupos.err")" = 1 ] &&
-  grep -q "^zandu: menu layout refused: sim:/UI/MenuPos.bin: sprite record runs past the end of the file at offset 128$" \
+  grep -q "^zandu: menu layout refused: sim:/UI/MenuPos.bin: sprite record runs past the end of the file at offset 1728$" \
     "$tmp/menupos.err" || fail "menupos: the damaged layout was not named once with its reason"
-grep -q "^zandu: menu manager: 189 objects, 0 layout sets applied; scene manager, 24 menu sounds$" "$tmp/menupos.err" ||
+grep -q "^zandu: menu manager: 233 objects, 0 layout sets applied; scene manager, 24 menu sounds$" "$tmp/menupos.err" ||
   fail "menupos: '$(grep "^zandu: menu manager" "$tmp/menupos.err")' (expected the manager built without a layout)"
 [ -n "$steps" ] && [ "$steps" -ge 1 ] || fail "menupos: the game did not run on"
 end_case
@@ -1236,6 +1276,33 @@ if [ -f "$tmp/battle-draws.txt" ]; then
   stage_frames=$(sed -n 's/^frame \([0-9]*\) draw [0-9]* .* tex0 2d 8x8$/\1/p' "$tmp/battle-draws.txt" | sort -u | wc -l)
   [ "$stage_frames" -ge 3 ] || fail "battle: the stage's ground drawn in $stage_frames logged frames (expected every one)"
 fi
+# The arena's ground breaks (its BG row names the stage effect
+# "ebg_demo_arena", and its ground's material "GROUND_BREAK" has the break
+# layer on "B_GB_DEMO_GROUND"): ready by the fight with that ground and its
+# scene names; the event script's first fighting tick breaks it twice (a
+# mark, and a mark with its dust), and the draw log, moved to that frame,
+# shows both marks painted in one frame into the common render target
+# (1024 x 1024) through program 30800 on the ground texture (16 x 16),
+# blended by their crack's alpha.
+grep -qx "zandu: battle: ground break ready, ground B_GB_DEMO_GROUND, scene 2 ebg_demo_arena/ebg_demo_arena_02" \
+  "$tmp/battle.err" || fail "battle: the arena's ground break: $(grep -m1 "battle: ground break" "$tmp/battle.err")"
+grep -qx "zandu: battle: ground break, 2 marks to paint" "$tmp/battle.err" ||
+  fail "battle: the event script's two ground breaks were not waiting to be painted"
+if [ -f "$tmp/battle-draws.txt" ]; then
+  python3 - "$tmp/battle-draws.txt" <<'PY' || fail "battle: the ground break's marks in the draw log"
+import re, sys
+lines = [l.rstrip("\n") for l in open(sys.argv[1], errors="replace")]
+paints = []
+for draw, state in zip(lines, lines[1:]):
+    m = re.fullmatch(r"frame (\d+) draw (\d+) indexed count 4 start 0 base 0 topology 5 viewport 1024x1024 .* "
+                     r"blend 1 depth 0 program 30800 set [0-9a-f]+ tex0 2d 16x16", draw)
+    if m and re.fullmatch(r"frame %s state %s program 30800 target 2d 1024x1024 .* blend 1 op 1 src 5 dst 6" % (m[1], m[2]),
+                          state):
+        paints.append(int(m[1]))
+print("battle: ground break marks painted in frames %s" % paints)
+assert len(paints) == 2 and len(set(paints)) == 1, paints
+PY
+fi
 grep -q "^zandu: party model packs 9 of 9, characters 0$" "$tmp/battle.err" ||
   fail "battle: '$(grep "^zandu: party model packs" "$tmp/battle.err")' (expected no character left, as without the battle)"
 # The result screen after the victory: built from the tally's awards, passed
@@ -1427,17 +1494,23 @@ if [ -f "$tmp/fight-draws.txt" ]; then
   # The units' draws there use the view the moving camera wrote then.
   check_unit_view "$tmp/fight-draws.txt" "$tmp/fight.err" >/dev/null || fail "fight: the units' draws and the camera's view"
   # The leader's arte shows its effect (row 5, the file btl_ef5.dat: one
-  # model, the demo model) from the arte's start: in every logged frame its
-  # model's draws (program 2000 on the demo texture) beside the units', the
-  # model's origin where the leader swung (its last arte state, 13, before
-  # the hit) lifted 3.0 above the ground.
+  # part, "btl_ef5/EF_SPARK", the demo model, which the effect object makes
+  # its child scene object) from the arte's start: in every logged frame
+  # the scene object's model draws (program 2000 on the demo texture)
+  # beside the units', the model's origin where the leader swung (its last
+  # arte state, 13, before the hit) lifted 3.0 above the ground.
   python3 - "$tmp/fight-draws.txt" "$tmp/fight.err" <<'PY' || fail "fight: the arte's effect: $(grep -m2 "battle effects: model" "$tmp/fight.err" | tr '\n' ';')"
 import re, sys
 log = [l.rstrip("\n") for l in open(sys.argv[2], errors="replace")]
 hit = next(i for i, l in enumerate(log) if re.fullmatch(r"zandu: battle: unit 900[45] HP \d+ -> \d+", l))
 swings = [re.fullmatch(r"zandu: battle: unit 9000 state 13 at \((.*)\)", l) for l in log[:hit]]
 x, z = [float(v) for v in [m for m in swings if m][-1][1].split(",")]
-assert "zandu: battle effects: model EF_SPARK drawn" in log[:hit], "no effect model made before the hit"
+assert "zandu: battle effects: model btl_ef5/EF_SPARK made" in log[:hit], "no effect model made before the hit"
+# Hits raise their sparks (the resident long-life pack's part): the first
+# spark comes with the first hit (the hit's resolution starts it before the
+# log tells the HP change).
+sparks = [i for i, l in enumerate(log) if l == "zandu: battle effects: model btl_spark/EF_HIT made"]
+assert sparks and abs(sparks[0] - hit) <= 3, ("the first spark and hit at lines", sparks[:1], hit)
 frames, effect = set(), {}
 draws = {}
 for l in open(sys.argv[1], errors="replace"):
@@ -1724,6 +1797,58 @@ for f in both:
     assert at_origin == {"8x8", "4x4", "2x2"}, (f, [(k, origins[(f, i)]) for i, k in draws[f]])
     assert all(max(abs(v) for v in origins[(f, i)]) <= 0.5 for i, k in draws[f] if k != "4x4"), f
 print("fieldmap: ground and prop in %d frames" % len(both))
+PY
+# The map's four gadget placements: the three lamps sharing a key make one
+# effect, the keyless gadget its own. Each lamp's borrowed instance draws
+# the demo model (its root meshes at the placement, its arm 60 up) at its
+# own place, the shared effect's own instance stays hidden; the keyless
+# gadget (scale 100) draws at its place and its arm turns by the model's
+# clip: the arm's vertex constants differ from frame to frame.
+grep -q "^zandu: gadgets of dmap00: 5 placements, 3 effects$" "$tmp/fieldmap.err" ||
+  fail "fieldmap: '$(grep "^zandu: gadgets of" "$tmp/fieldmap.err")' (expected 5 placements shown by 3 effects)"
+python3 - "$tmp/fieldmap-draws.txt" <<'PY' || fail "fieldmap: the demo map's lamps and gadget"
+import re, sys
+draws, origins = {}, {}
+for l in open(sys.argv[1], errors="replace"):
+    l = l.rstrip("\n")
+    m = re.match(r"frame (\d+) draw (\d+) indexed .* vs0 (\S+) .* program 2000 set [0-9a-f]* tex0 2d 4x4$", l)
+    if m:
+        draws.setdefault(int(m[1]), []).append((int(m[2]), m[3]))
+        continue
+    m = re.fullmatch(r"frame (\d+) place (\d+) origin \((.*)\)", l)
+    if m:
+        origins[(int(m[1]), int(m[2]))] = tuple(round(float(v)) for v in m[3].split(","))
+lamps = [(-900, 0, 600), (-600, 0, 600), (-300, 0, 600)]
+arms = [(x, 60, z) for x, _, z in lamps] + [(600, 100, 600)]
+frames = [f for f, ds in sorted(draws.items()) if any(origins.get((f, i)) == (600, 0, 600) for i, _ in ds)]
+assert len(frames) >= 3, "the gadget drawn in %d logged frames" % len(frames)
+turns = set()
+for f in frames:
+    at = [origins.get((f, i)) for i, _ in draws[f]]
+    for place in lamps + arms + [(600, 0, 600)]:
+        assert place in at, (f, place, at)
+    # No lamp model drawn at the shared effect's origin beyond the map's prop.
+    assert at.count((0, 0, 0)) == 2 and at.count((0, 100, 0)) == 1, (f, at)
+    turns |= {h for i, h in draws[f] if origins.get((f, i)) == (600, 100, 600)}
+assert len(turns) >= 3, "the gadget's arm drawn with %d sets of constants" % len(turns)
+print("fieldmap: lamps and gadget in %d frames, the arm turning" % len(frames))
+PY
+# The fifth placement's script makes a text plate and a parts sprite: in
+# the 2D pass the plate's untextured quad (4 indices, program 30300), its
+# font text "Demo" as one glyph batch of 4 glyphs on the volume font texture
+# (24 indices, program 30600), and the sprite's strip of 4 on the demo
+# model's texture (program 30400), together in the same frames.
+python3 - "$tmp/fieldmap-draws.txt" <<'PY' || fail "fieldmap: the demo program's plate and sprite"
+import re, sys
+seen = {}
+for l in open(sys.argv[1], errors="replace"):
+    m = re.match(r"frame (\d+) draw \d+ indexed count (\d+) .* program (\d+) set \S+ tex0 (.*)$", l.rstrip("\n"))
+    if m:
+        seen.setdefault(int(m[1]), set()).add((m[3], int(m[2]), m[4]))
+want = {("30300", 4, "none"), ("30600", 24, "volume 1024x1024x1"), ("30400", 4, "2d 4x4")}
+frames = [f for f, d in seen.items() if want <= d]
+assert len(frames) >= 3, "plate, text and sprite together in %d frames" % len(frames)
+print("fieldmap: plate, text and sprite in %d frames" % len(frames))
 PY
 grep -q "map pack refused\|file is old version" "$tmp/fieldmap.err" &&
   fail "fieldmap: $(grep -m1 "map pack refused\|file is old version" "$tmp/fieldmap.err")"
@@ -2221,6 +2346,60 @@ graded=$(grep "^zandu: grade shop: " "$tmp/menugrade.err" | tr '\n' ';')
 [ "$graded" = "zandu: grade shop: 100 grade remaining;zandu: grade shop: carry-over done;" ] ||
   fail "menugrade: the grade shop lines '$graded' (expected 100 grade remaining, the carry-over done)"
 grep -q "^zandu: menu scene 4 closed: flags 3 0, 9 0" "$tmp/menugrade.err" || fail "menugrade: the grade shop scene did not close"
+end_case
+
+# 32. The camp menu's screens: "--run-script CAMPMENU" gives character 1 a
+# second title (and the menu arts, two skills, the arts set item, an
+# attachment and demo weapon 501) and opens the camp menu (boot_menu),
+# waiting while it is open. An input script from frame 200, 12 frames a
+# step: right six times to the status entry, A on it and on the first
+# member; down to the title row, A, down to the second title, A; B leaves.
+# Left six times to the arts entry, A twice, B leaves; right three times to
+# the skills, A twice, B leaves. Left to the items, A, B leaves; left to
+# the equipment, A twice, A on the weapon slot and A on weapon 501; B
+# leaves; B closes the camp menu. The log shows each screen opening on
+# member 0 and closing, the title set, the weapon worn, the menu scene
+# closing, the script ending, and the game running on. With
+# "WorldData.bin" damaged the world table is refused once with its reason
+# and the game runs on.
+{
+  echo "# Status, arts and skills from the camp menu's top row."
+  f=200
+  step() { printf '%d hold 2 %s\n' $f "$1"; f=$((f + 12)); }
+  for i in 1 2 3 4 5 6; do step dpright; done
+  step a; step a; f=$((f + 4))
+  step dpdown; step a; step dpdown; step a; f=$((f + 4)); step b; f=$((f + 16))
+  for i in 1 2 3 4 5 6; do step dpleft; done
+  step a; step a; f=$((f + 4)); step b; f=$((f + 18))
+  for i in 1 2 3; do step dpright; done
+  step a; step a; f=$((f + 4)); step b; f=$((f + 14))
+  step dpleft; step a; f=$((f + 8)); step b; f=$((f + 16))
+  step dpleft; step a; step a; f=$((f + 4)); step a; f=$((f + 4)); step a; f=$((f + 6)); step b; f=$((f + 14)); step b
+} >"$tmp/camp.input"
+write_settings campmenu
+wait_for="^zandu: run script CAMPMENU: ended$"
+run campmenu "$tmp/demo" 1 --accept-agreement --run-script CAMPMENU --input-script "$tmp/camp.input"
+wait_for=
+python3 - "$tmp/campmenu.err" <<'PY' || fail "campmenu: the screens' lines: $(grep -E "screen: |menu scene 2|CAMPMENU: ended" "$tmp/campmenu.err" | tr '\n' ';')"
+import sys
+want = ["status screen: opened on member 0", "status screen: member 0 title 2 (BOK the Veteran)",
+        "status screen: closed", "arts screen: opened on member 0", "arts screen: closed",
+        "skill screen: opened on member 0", "skill screen: closed", "item screen: opened", "item screen: closed",
+        "equipment screen: opened on member 0", "equipment screen: member 0 slot 0 item 501, worn 501",
+        "equipment screen: closed", "menu scene 2 closed: flags 3 0, 9 0, frame interval 1",
+        "run script CAMPMENU: ended"]
+lines = [l[len("zandu: "):].rstrip("\n") for l in open(sys.argv[1], errors="replace") if l.startswith("zandu: ")]
+seen = [l for l in lines if l in want]
+assert seen == want, seen
+PY
+[ -n "$steps" ] && [ "$steps" -ge 1 ] || fail "campmenu: the game did not run on"
+mkdir -p "$tmp/worlddata"
+"$demodata" --damage=worlddata "$tmp/worlddata/Data64" >/dev/null || fail "demodata --damage=worlddata failed"
+write_settings worlddata
+run worlddata "$tmp/worlddata" 1
+[ "$(grep -c "^zandu: world table refused: menu/WorldData.bin: record count past the end of the table at offset 12$" \
+  "$tmp/worlddata.err")" = 1 ] || fail "worlddata: the damaged world table was not refused once: $(grep "world table" "$tmp/worlddata.err")"
+[ -n "$steps" ] && [ "$steps" -ge 1 ] || fail "worlddata: the game did not run on"
 end_case
 
 echo "$((cases - failed_cases)) passed, $failed_cases failed"

@@ -3,6 +3,7 @@
 #include "app/game_state_hooks.h"
 
 #include <cstdint>
+#include <cstring>
 
 #include "battle/core/battle_math.h"
 #include "battle/core/battle_system.h"
@@ -32,6 +33,24 @@
 #include "ui/text/text_slots.h"
 
 namespace {
+
+// A downloadable costume's title: the title record of `fame` gets the
+// character and the costume's pack name, and the title's name and
+// explanation take the costume's texts under the record's own text ids. A
+// title the table lacks is left alone.
+void ApplyDownloadedTitle(int32_t fame, int32_t chara, const char* nameJ, const char* name, const char* explJ,
+                          const char* expl, const char* pack) {
+  CFameData* table = GetFameData();
+  if (!table || !table->Contains(fame)) return;
+  uint8_t record[CFameData::kRecordSize];
+  std::memcpy(record, table->Find(fame), sizeof record);
+  base::StoreU32LE(record + 12, uint32_t(chara));
+  std::memset(record + 16, 0, 16);
+  if (pack) std::memcpy(record + 16, pack, strnlen(pack, 15));
+  table->ReplaceRecord(fame, record);
+  if (const uint32_t id = base::LoadU32LE(record + 4)) SetText(id, nameJ, name);
+  if (const uint32_t id = base::LoadU32LE(record + 8)) SetText(id, explJ, expl);
+}
 
 game::state::TableRecord AsRecord(const uint8_t* r) {
   return r ? game::state::TableRecord{r, BTL::BtlLength(r)} : game::state::TableRecord{};
@@ -182,7 +201,16 @@ void InstallGameStateHooks() {
   game::state::SetEventMapHooks(eventMap);
   game::online::DLCHooks dlc;
   dlc.textLanguage = [] { return GetStringDic() ? int32_t(GetStringDic()->GetTextLanguage()) : 1; };
+  dlc.applyTitle = ApplyDownloadedTitle;
   game::online::SetDLCHooks(dlc);
+  // The world places' and the synopses' choice by story progress.
+  MenuTableHooks menuTables;
+  menuTables.scenarioCounter = GetStoryValue;
+  menuTables.eventBit = [](int32_t bit) {
+    const uint8_t* flags = ScenarioFlags();
+    return flags && bit >= 0 && bit < 512 * 8 && ((flags[bit / 8] >> (bit % 8)) & 1) != 0;
+  };
+  SetMenuTableHooks(menuTables);
 }
 
 void AppendMissingGameStateHooks(std::vector<std::string>* missing) {
@@ -197,6 +225,8 @@ void AppendMissingGameStateHooks(std::vector<std::string>* missing) {
   need(gameData.enemyRowCount && gameData.enemyRow && gameData.enemyListing, "game data: enemy table");
   need(gameData.strategyDefaultName && gameData.strategyPreset, "game data: strategy table");
   need(gameData.textById, "game data: textById");
+  need(game::online::GetDLCHooks().applyTitle, "downloadable content: applyTitle");
+  need(GetMenuTableHooks().scenarioCounter && GetMenuTableHooks().eventBit, "menu tables: progress");
   const game::state::StatusHooks& status = game::state::GetStatusHooks();
   need(status.levelTable && status.skillById && status.artsById, "status: battle tables");
   need(status.randomFloat, "status: randomFloat");

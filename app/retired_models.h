@@ -1,5 +1,5 @@
 // The scene models the program's own stand-ins put into the render model
-// manager (battle ground parts, effect models). Taking one out retires its
+// manager (the battle stage's ground parts). Taking one out retires its
 // instance; the instance and its model stay until the draw side has begun a
 // frame built without it, because the frames handed over before still list
 // them. With no draw side running they go at once.

@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Pixel checks on screenshots of the game's 1280 x 720 window (screenshot_test.sh).
 
-Usage: screenshot_pixels.py demo SHOT | pause SHOT... | agreement SHOT | movie SHOT
+Usage: screenshot_pixels.py demo SHOT | pause SHOT... | agreement SHOT | movie SHOT | fieldmap SHOT
 
 demo:  the demo scene's 3D stage: its sky dome over the whole frame (no clear
        colour left in the corners), blue at the top between the clouds and
@@ -25,6 +25,9 @@ demo:  the demo scene's 3D stage: its sky dome over the whole frame (no clear
        fogged: its colour between the water's and the fog's, by the share of
        the fog's range its distance has passed. The model's particles
        rising into the sky above the windows.
+fieldmap: the demo map of a new game: the text plate that the program of its
+       gadget placements makes, a white plate at half alpha lighter than the
+       ground around it, with the font text "Demo" in dark glyphs on it.
 pause: the pause panel's amber texels inside its rectangle, nothing around
        it, and its alpha pulsing between the shots.
 agreement: the end-user agreement window of a first start: its nine-slice
@@ -552,11 +555,34 @@ def check_movie(path):
         fail("movie: the first frame is held (expected a frame half a second in)")
 
 
+# The demo program's plate: 320 x 60 units at (80, 560) of the 2D list,
+# which the window shows at x 226-462, y 509-550 (the screen's 2D units).
+PLATE = (230, 512, 458, 546)
+
+
+def check_fieldmap(path):
+    img = load(path)
+    x0, y0, x1, y1 = PLATE
+    plate = img[y0:y1, x0:x1]
+    ground = img[y1 + 40 : y1 + 80, x0:x1]
+    light = int((plate.min(axis=2) > 140).sum())
+    dark = int((plate.max(axis=2) < 110).sum())
+    print(f"fieldmap: plate mean {plate.mean():.0f} (ground {ground.mean():.0f}), {light} light and {dark} dark pixels")
+    # White at half alpha over the ground lifts the plate some 60 levels;
+    # the four glyphs take hundreds of its pixels, the plate's light the rest.
+    if plate.mean() < ground.mean() + 25 or light < 2000:
+        fail(f"fieldmap: no plate at {PLATE} (mean {plate.mean():.0f} against the ground's {ground.mean():.0f})")
+    if dark < 300:
+        fail(f"fieldmap: no text on the plate ({dark} dark pixels, expected at least 300)")
+
+
 def main():
-    if len(sys.argv) < 3 or sys.argv[1] not in ("demo", "pause", "agreement", "movie"):
+    if len(sys.argv) < 3 or sys.argv[1] not in ("demo", "pause", "agreement", "movie", "fieldmap"):
         raise SystemExit(__doc__)
     if sys.argv[1] == "demo":
         check_demo(sys.argv[2])
+    elif sys.argv[1] == "fieldmap":
+        check_fieldmap(sys.argv[2])
     elif sys.argv[1] == "agreement":
         check_agreement(sys.argv[2])
     elif sys.argv[1] == "movie":

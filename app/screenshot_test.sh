@@ -41,13 +41,16 @@
 #                rows where they stand: the checker's orange and blue texels
 #                on the left, where the party's unit stands, and on the right,
 #                where its target stands;
+#   --fieldmap   a new game on the demo map ("--new-game"): the text plate of
+#                its gadget placements' program with the font text on it
+#                (screenshot_pixels.py fieldmap);
 #   --boot       a first start through the boot's logos ("--confirm-every
 #                45" answers the questions, accepts the agreement and
 #                chooses New Game on the title's menu): a logo, the consent,
 #                the title and the first map, kept for review
 #                (SCREENSHOT_KEEP, else ./boot-screenshots) and checked only
 #                for their size and the game's clean exit.
-# Usage: screenshot_test.sh ZANDU DEMODATA [--indicator|--demo|--pause|--agreement|--movie|--battle|--boot]
+# Usage: screenshot_test.sh ZANDU DEMODATA [--indicator|--demo|--pause|--agreement|--movie|--battle|--fieldmap|--boot]
 set -u
 zandu=$1
 demodata=$2
@@ -68,10 +71,11 @@ case "$mode" in
   # The line the first fighting frame logs; the burst starts at once.
   --battle) args="--demo-battle --accept-agreement" shots=15 interval=0.2 settle=0 first=0
     ready="^zandu: battle: unit 9002 model " ;;
+  --fieldmap) args="--accept-agreement --new-game" ready="^zandu: end script dmap00$" settle=3 ;;
   # Each shot waits for its own line (boot_lines, below).
   --boot) args="--confirm-every 45" shots=4 first=0 ;;
   "") args=--accept-agreement ;;
-  *) echo "usage: screenshot_test.sh ZANDU DEMODATA [--indicator|--demo|--pause|--agreement|--movie|--battle|--boot]"; exit 2 ;;
+  *) echo "usage: screenshot_test.sh ZANDU DEMODATA [--indicator|--demo|--pause|--agreement|--movie|--battle|--fieldmap|--boot]"; exit 2 ;;
 esac
 . "$here/../testsupport/require.sh"
 kw_require_command xvfb-run "xvfb-run (xvfb)"

@@ -108,6 +108,10 @@
 #include "field/object/treasure_save.h"
 #include "field/object/treasure_sequence.h"
 #include "field/object/unhealthy_gadgets.h"
+#include "field/object/effect_commands.h"
+#include "field/object/map_gadgets.h"
+#include "field/object/model_kinds.h"
+#include "field/map/gadget_data.h"
 #include "field/world/field_mode.h"
 #include "field/world/field_vehicles.h"
 #include "field/world/world_navi.h"
@@ -150,6 +154,10 @@
 #include "menu/camp/shop/grade_shop.h"
 #include "menu/camp/shop/shop_screen.h"
 #include "menu/camp/strategy/strategy_screens.h"
+#include "menu/camp/arts/arts_screen.h"
+#include "menu/camp/skill/skill_screen.h"
+#include "menu/camp/status/status_screen.h"
+#include "menu/system/name_entry.h"
 #include "menu/framework/menu_shared.h"
 #include "menu/framework/menu_system.h"
 #include "menu/scene/menu_commands.h"
@@ -412,6 +420,7 @@ void InstallDremaWaits() {
   RegisterMovieCommand();
   RegisterGadgetFormatCommands();
   RegisterGadgetScriptCommands();
+  RegisterEffectScriptCommands();
   RegisterFadeCommands();
   RegisterPokerCommands();
   RegisterScreenBlurCommands();
@@ -540,6 +549,7 @@ void InstallFieldFlowHooks() {
     RestoreFieldCameraAfterMacro();
   };
   flow.startDoorTask = StartDoorTask;
+  flow.updateFlaggedSceneObjects = UpdateFlaggedSceneObjects;
   flow.isDoorActive = IsDoorActive;
   // The title: entered after the boot and at every return to it; its quit
   // closes the main window (an orderly shutdown).
@@ -622,6 +632,7 @@ void InstallFieldFlowHooks() {
   main.stopAppealMotion = StopAppealMotion;
   main.openMenuScene = [](int32_t scene) { OpenMenuScene(scene); };
   main.tickPlayStatistics = [] { GetGameData().FrameTick(); };
+  main.updateSynopsis = CSynopsisData::UpdateFromProgress;
   SetGameMainHooks(main);
 }
 
@@ -695,6 +706,8 @@ void InstallCharaHooks() {
   SetCharaServiceHooks(h);
   // The characters' gadgets and costume parts are effect objects.
   SetCharaEffectHooks(MakeCharaEffectHooks());
+  // A shown map's gadget placements are effect objects.
+  SetMapGadgetHooks(MapGadgetHooks{SpawnGadgetsOfMap, ReleaseGadgetsOfMap});
   BTL::InstallSlashTrailHooks();
   // The party models read the members' model names and costume keys.
   CharaPartyHooks party;
@@ -934,6 +947,22 @@ void InstallServiceHooks() {
   SetItemBattlePick([](int32_t item) {
     if (BtlMenuState* state = GetBtlMenuState()) state->param = item;
   });
+  // The member screens of the camp menu: arts (with its battle pick),
+  // skills and status (which takes the name entry's names back).
+  SetMenuRootFactory(3, MakeMenuObjMagicArts);
+  SetMenuRootFactory(4, MakeMenuObjSkill);
+  SetMenuRootFactory(13, MakeMenuObjStatus);
+  SetArtsBattlePick([](int32_t chara, int32_t artsId) {
+    if (BtlMenuState* state = GetBtlMenuState()) {
+      state->result = 1;
+      state->charaId = chara;
+      state->param = artsId;
+    }
+  });
+  SetNameEntryStatusCommit([](CMenuObjBase* returnNode, const std::string& text) {
+    if (auto* status = dynamic_cast<CMenuObjStatus*>(returnNode ? returnNode->GetRoot() : nullptr))
+      status->names->CommitName(text.c_str());
+  });
   // The camp menu's save and load rows open the save-card screen in their
   // mode; a load from there says so in its question.
   SetTopMemCardModeSetter([](CMenuObjBase* root, int32_t mode, bool campMenuLoad) {
@@ -1118,6 +1147,8 @@ std::vector<std::string> MissingServiceHooks() {
   const SystemFlagHooks& flags = GetSystemFlagHooks();
   need(flags.setPostAntialiasSuppressed, "system flags: setPostAntialiasSuppressed");
   need(GetTopMemCardModeSetter() != nullptr, "camp menu: save-card mode setter");
+  need(GetArtsBattlePick() != nullptr, "camp menu: arts battle pick");
+  need(GetNameEntryStatusCommit() != nullptr, "camp menu: status name commit");
   need(flags.resetCameraHistory, "system flags: resetCameraHistory");
   need(flags.isBattleActive, "system flags: isBattleActive");
   const LoginHooks& login = GetLoginHooks();
@@ -1159,6 +1190,7 @@ std::vector<std::string> MissingServiceHooks() {
   AppendMissingGameStateHooks(&missing);
   AppendMissingWorldMapHooks(&missing);
   need(GetNpcTalkQueries().testGameFlagBit, "NPC talk: testGameFlagBit");
+  need(GetMapGadgetHooks().spawn && GetMapGadgetHooks().release, "maps: gadget placements");
   return missing;
 }
 

@@ -1,6 +1,6 @@
 // The effect system:
 // - one frame of "TaskWorkEffectSystem" and the per-kind phase tasks over
-//   1000 scene objects holding 4096 calcs between them (goal: 1 ms);
+//   1000 flat scene objects holding 4096 calcs between them (goal: 1 ms);
 // - FindGadgetEntry over a list of 2000 gadgets against a std::map lookup
 //   of the same names; "ratio" is the first over the second;
 // - loading one effect pack (eight models, four motions, a texture
@@ -23,11 +23,14 @@
 #include "field/object/gadget_list.h"
 #include "field/object/gadget_resources.h"
 #include "field/object/gadget_scripts.h"
+#include "field/object/polygon_kinds.h"
 #include "tools/effect_pack_writer.h"
 
 namespace {
 
-// 1000 scene objects over the eight kinds with 4096 calcs between them.
+// 1000 scene objects of the kinds that need no pack (polygons, parts
+// sprites and text plates; the model kinds are in scene_kinds_bench) with
+// 4096 calcs between them.
 bool MakeObjects(std::vector<uint64_t>* objects) {
   TaskSystemInit();
   EffectObjectPoolReset();
@@ -35,8 +38,16 @@ bool MakeObjects(std::vector<uint64_t>* objects) {
   EffectCalcPoolReset();
   EffectParam p;
   EffectCalc calcs[5];
+  static EffectPartsCommon common;
+  static EffectPartsPolygon polygon;
+  static EffectPartsDef def{1, &common, &polygon};
+  InitEffectPartsCommon(&common);
+  InitEffectPartsPolygon(&polygon);
   for (int i = 0; i < 1000; ++i) {
-    InitEffectParamsForKind(&p, i % 8);
+    if (i % 3 == 2)
+      SetEffectParamFromParts(&p, &def);
+    else
+      InitEffectParamsForKind(&p, i % 3 == 0 ? 0 : 7);
     const int count = i < 96 ? 5 : 4;  // 96 x 5 + 904 x 4 = 4096
     for (int c = 0; c < count; ++c) InitEffectCalc(&calcs[c], c % 3, &p.colour[c % 4]);
     p.calcs = calcs;

@@ -55,7 +55,7 @@ struct Shop {
       rows.push_back(row);
     }
     menu_if_test::LoadItems(rows);
-    for (int32_t id = 1; id < 200; ++id) MenuIF::AddItemCount(id, 5);
+    for (int32_t id = 1; id < 200; ++id) MenuIF::SetItemCount(id, 5);
     GetGameData().SetCompLevel(1);
     GetGameData().SetDolm(999999);
     ShopRecord record{};

@@ -118,7 +118,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     words.push_back({id, 4, int32_t(next())});
   }
   menu_if_test::LoadItems(rows, words);
-  for (int32_t id : ids) MenuIF::AddItemCount(id, next() % 20);
+  for (int32_t id : ids) MenuIF::SetItemCount(id, next() % 20);
   GetGameData().SetDolm(int32_t(uint32_t(Word(data, size, &at)) % 1000000000u));
   GetGameData().SetCompLevel(int32_t(next() % 5) - 1);
   if (next() & 1) GetGameData().SetGradeBonus(1, true);
@@ -155,7 +155,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         gInput.x = float(arg) * 5;
         gInput.y = float(next()) * 3;
         break;
-      case 3: MenuIF::AddItemCount(100 + arg % kItemCount, int32_t(next() % 9) - 4); break;
+      case 3: MenuIF::SetItemCount(100 + arg % kItemCount, int32_t(next() % 9) - 4); break;
       default:
         gInput.pressed.push_back(kActions[arg % 16]);
         if (arg & 0x10) gInput.repeat.push_back(kActions[arg % 16]);

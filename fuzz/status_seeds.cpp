@@ -36,9 +36,25 @@ fuzz::Register gTitles("title_table_fuzz", [](const fuzz::Emit& emit) {
 });
 
 fuzz::Register gBooks("book_table_fuzz", [](const fuzz::Emit& emit) {
-  emit("synopsis", tools::WriteSynopsisData({{0, 0, 0, 0, 0, "", ""}, {3, 10, 20, 100, 101, "IMAGE_A", "IMAGE_B"}}));
-  emit("battlebook", tools::WriteBattleBookData({{0, 0, 0}, {15, 300, 301}}));
-  emit("count", tools::WriteBattleBookData({{1, 2, 3}}, 4));
+  // A scenario counter of 15, id 3 and event bit 1950 set before each table.
+  auto withProgress = [](tools::Bytes table) {
+    tools::Bytes out = {15, 0, 0, 0, 3, 0, 0, 0, 1, 0, 0, 0};
+    out.insert(out.end(), table.begin(), table.end());
+    return out;
+  };
+  emit("synopsis",
+       withProgress(tools::WriteSynopsisData(
+           {{0, 0, 0, 0, 0, "", ""}, {3, 10, 20, 100, 101, "IMAGE_A", "IMAGE_B"}, {4, 12, 16, 5, 7, "", ""}})));
+  emit("battlebook", withProgress(tools::WriteBattleBookData({{0, 0, 0}, {15, 300, 301}})));
+  emit("count", withProgress(tools::WriteBattleBookData({{1, 2, 3}}, 4)));
+  tools::WorldRow place;
+  place.id = 7;
+  place.names[0] = 1, place.names[1] = 3, place.names[3] = 4;
+  place.thresholds[1] = 10, place.thresholds[2] = 20, place.thresholds[3] = 30;
+  place.pictures[0] = "WORLD0", place.pictures[2] = std::string(32, 'P');
+  place.values = {1, 2, -1};
+  emit("world", withProgress(tools::WriteWorldData({{}, place})));
+  emit("titles", withProgress(tools::WriteFameData({{0, 0, 0, 0, "", 0}, {3, 1, 3, 2, "COSTUME", 5}})));
 });
 
 fuzz::Register gTables("status_tables_fuzz", [](const fuzz::Emit& emit) {

@@ -1,6 +1,7 @@
 // The demo battle data pack.
 #include "tools/demo_btl_pack.h"
 
+#include <array>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -9,13 +10,16 @@
 #include "tools/chara_pack_writer.h"
 #include "tools/cscript_calls.h"
 #include "tools/cscript_writer.h"
+#include "tools/dds_writer.h"
 #include "tools/demo_model.h"
 #include "tools/demo_motion.h"
 #include "tools/demo_status.h"
 #include "tools/fps4_writer.h"
 #include "tools/packed_writer.h"
 #include "tools/drema_writer.h"
+#include "tools/effect_pack_writer.h"
 #include "tools/runner_image_writer.h"
+#include "tools/texture_block_writer.h"
 
 namespace tools {
 namespace {
@@ -183,6 +187,7 @@ Bytes DemoArtes() {
     add(uint32_t(id), 0, 0, kDemoWolf);
     artes.back().U32(244, 0).U32(188, id == kDemoWolfHowl ? 4 : 0);
   }
+  for (BtlRec& r : DemoMenuArts()) artes.push_back(r);
   return WriteBtlSet("Z5BTMA  ", BtlShape::kStrings, artes);
 }
 
@@ -200,17 +205,30 @@ Bytes DemoAttackStatuses() {
   return WriteBtlSet("Z5BTAS  ", BtlShape::kStrings, {reaction, attack, heal});
 }
 
+// Jumps to `label` unless the battle is fighting (state 3).
+std::string UnlessFighting(const char* label) {
+  return NativeCall(0, "btl_get_battle_state") + "const 7 3\ncalc ==\ncalc pop\njz " + label + "\n";
+}
+
 }  // namespace
 
 std::string DemoBattleEventScript() {
   std::string text = ".interrupt message\nmain:\n";
   text += NativeCall(0, "btl_start_event");
-  text += WaitTicks(kDemoEventFrames);
-  text += IntSlot(0) + IntSlot(1) + NativeCall(2, "btl_shutdown");
+  // The ticks left count down one at a time until the fight, whose first
+  // tick breaks the ground twice: a mark at the centre, and one to the
+  // left with its dust (kind 1); then the rest of them.
+  text += "opening:\n" + WaitTicks(1) + "global 7 0 left\nconst 7 1\ncalc -=\ncalc pop\n";
+  text += "global 7 0 left\ncalc pop\njz shutdown\n" + UnlessFighting("opening");
+  for (const DemoGroundBreak& b : kDemoGroundBreaks)
+    text += IntSlot(0) + FloatSlot(b.x) + FloatSlot(b.z) + FloatSlot(b.size) + IntSlot(b.kind) +
+            NativeCall(5, "btl_ground_break");
+  text += "global 7 0 left\ncalc pop\npush\n" + NativeResult(1, "wait");
+  text += "shutdown:\n" + IntSlot(0) + IntSlot(1) + NativeCall(2, "btl_shutdown");
   // The script stays to answer the battle-end message.
   text += "idle:\n" + WaitTicks(1) + "br idle\n";
   text += "message:\n" + NativeCall(0, "btl_end_event") + "end\n";
-  return text;
+  return text + ".data\nleft: .word " + std::to_string(kDemoEventFrames) + "\n";
 }
 
 namespace {
@@ -244,11 +262,6 @@ std::string SwingScript(int32_t arte, bool strikes, bool effect) {
   text += "idle:\n" + WaitTicks(1) + "br idle\n";
   if (effect) text += ".data\neffect: .quad 0\nplace: .word 15\n.float 0 0 0\n";
   return text;
-}
-
-// Jumps to `label` unless the battle is fighting (state 3).
-std::string UnlessFighting(const char* label) {
-  return NativeCall(0, "btl_get_battle_state") + "const 7 3\ncalc ==\ncalc pop\njz " + label + "\n";
 }
 
 // The arte choice under the chance table at `table` into the global `arte`:
@@ -294,9 +307,47 @@ std::string DemoFightEventScript() {
   return text;
 }
 
+namespace {
+// The crack image the ground break combines with the ground: 32 x 32,
+// white where it cracks (two crossing lines and a ring), clear elsewhere.
+Bytes CrackImage() {
+  constexpr uint32_t n = 32;
+  Bytes pixels(4 * n * n, 0);
+  for (uint32_t y = 0; y < n; ++y)
+    for (uint32_t x = 0; x < n; ++x) {
+      const int dx = int(x) - 16, dy = int(y) - 16, r2 = dx * dx + dy * dy;
+      const bool crack = x == y || x + y == n - 1 || (r2 >= 100 && r2 <= 132);
+      if (!crack) continue;
+      for (uint32_t k = 0; k < 4; ++k) pixels[4 * (y * n + x) + k] = 0xFF;
+    }
+  return WriteDds(DdsBgra32(n, n, 1), pixels);
+}
+}  // namespace
+
 Bytes DemoBtlEffectPack() {
   CharaPackDesc effects;
   effects.models = Bytes(16, 0);
+  // The ground break's gadget: an effect pack whose model is a patch of
+  // dust, made at every crack that names a kind.
+  std::array<Bytes, 10> dust = DemoDustEntries(40.0f);
+  std::vector<EffectPackEntry> parts;
+  AddEffectModel(&parts, "EF_B000_DUST", std::vector<Bytes>(dust.begin(), dust.end()));
+  parts.push_back({"END", "end", {0}});
+  // The hits' sparks and the units' arte and learning effects (resident,
+  // each member under its effect rows' name): long-life packs, whose
+  // effects end 180 frames after they are placed, each with one part, the
+  // demo model (no attack set has the parts' names, so they do not strike).
+  const auto longLife = [](const char* name, const char* part, float scale) {
+    const std::array<Bytes, 10> model = DemoModelEntries(scale);
+    std::vector<EffectPackEntry> entries;
+    AddEffectModel(&entries, std::string(name) + "/" + part, std::vector<Bytes>(model.begin(), model.end()));
+    entries.push_back({"END", "end", {0}});
+    return CharaPackMember{std::string("name=") + name, WritePackedStored(WriteEffectPack(kDemoLongLifePack, entries))};
+  };
+  effects.members = {{std::string("name=") + kDemoGroundBreakGadget,
+                      WritePackedStored(WriteEffectPack(kDemoGroundBreakGadget, parts))},
+                     longLife(kDemoHitSpark, "EF_HIT", kDemoBattleBodyScale / 10.0f),
+                     longLife(kDemoUnitAura, "EF_AURA", kDemoBattleBodyScale / 4.0f)};
   return WriteCharaPack(effects);
 }
 
@@ -389,8 +440,15 @@ std::vector<Bytes> DemoBtlPackMembers(bool damaged) {
   }
   m[7] = WriteBtlMember({{"ALL", WriteBtlSet("Z5BTEMEG", BtlShape::kStrings, encounters)}});
   m[8] = WriteBtlMember({{"ALL", DemoAttackStatuses()}});
+  // The common pack (registered before the stage is made): the ground
+  // break's crack texture.
   CharaPackDesc common;
   common.models = Bytes(16, 0);
+  TextureBlockDesc crack;
+  crack.textures2D.push_back({kDemoGroundBreakCrack, 32, 32, 1, CrackImage()});
+  TextureBlockFiles tex = WriteTextureBlock(crack);
+  common.textureHeader = tex.header;
+  common.textureData = tex.data;
   m[9] = WriteBtlArchive({{"BTL_COMMON", WriteCharaPack(common)}});
   Bytes skills = DemoSkillSet();
   if (damaged) {
@@ -417,8 +475,19 @@ std::vector<Bytes> DemoBtlPackMembers(bool damaged) {
   longLife.name = "E_M820";
   longLife.patterns = {{255, 255, 255}};
   effects.push_back(longLife);
+  // The hit sparks by outcome (plain, critical, resisted, guarded, guard
+  // broken, unstaggered and after), and the units' arte (104) and learned
+  // arte (234) effects: resident, in their packs.
+  for (const uint32_t n : {88u, 89u, 90u, 91u, 92u, 99u, 100u, 104u, 234u}) {
+    EfRow r;
+    r.number = n;
+    r.name = n == 104 || n == 234 ? kDemoUnitAura : kDemoHitSpark;
+    r.resident = 1;
+    r.patterns = {{255, 255, 255}};
+    effects.push_back(r);
+  }
   m[13] = WriteBtlMember({{"ALL", WriteEfSet(effects)}});
-  m[14] = WriteBtlMember({{"ALL", WriteBgSet({{0, "demo_arena", ""},
+  m[14] = WriteBtlMember({{"ALL", WriteBgSet({{0, "demo_arena", kDemoArenaStageEffect},
                                               {1000000, "demo_field", ""},
                                               {1000001, "demo_cave", "ebg_cave_dust"},
                                               {1000002, "demo_town", ""}})}});
@@ -477,17 +546,15 @@ std::vector<Bytes> DemoBtlPackMembers(bool damaged) {
 Bytes DemoBtlPack(bool damaged) { return WriteBtlPack(DemoBtlPackMembers(damaged)); }
 
 std::vector<std::pair<std::string, Bytes>> DemoEffectFiles() {
-  // Each a packed effect pack (its pack name the file's) with one model
-  // member per part.
+  // Each a packed effect pack (its pack name the file's) whose one part,
+  // "<pack>/EF_SPARK", is the demo model.
   std::vector<std::pair<std::string, Bytes>> files;
-  const Bytes model = DemoModelPack().model;
+  const std::array<Bytes, 10> model = DemoModelEntries();
   for (const char* name : {"btl_ef5", "btl_ef6", "btl_ef7", "btl_ef8", "E_M820"}) {
-    Fps4Options o;
-    o.archiveName = name;
-    Fps4Entry part;
-    part.name = "EF_SPARK";
-    part.data = model;
-    files.push_back({std::string(name) + ".dat", WritePackedStored(WriteFps4({part}, o).pack)});
+    std::vector<EffectPackEntry> parts;
+    AddEffectModel(&parts, std::string(name) + "/EF_SPARK", std::vector<Bytes>(model.begin(), model.end()));
+    parts.push_back({"END", "end", {0}});
+    files.push_back({std::string(name) + ".dat", WritePackedStored(WriteEffectPack(name, parts))});
   }
   return files;
 }

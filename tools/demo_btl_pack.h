@@ -23,16 +23,44 @@ constexpr uint32_t kDemoHealPercent = 30;
 // `damaged`: the skill set's second record runs past its member.
 Bytes DemoBtlPack(bool damaged = false);
 Bytes DemoBtlEffectData();
-// "btl/BTL_EFFECT.dat", the battle's effect character pack.
+// The demo arena's stage effect name (stage key 0's BG row), under which
+// its ground breaks.
+constexpr const char* kDemoArenaStageEffect = "ebg_demo_arena";
+// "btl/BTL_EFFECT.dat", the battle's effect character pack: the ground
+// break's gadget kDemoGroundBreakGadget (a packed effect pack whose model is
+// a patch of dust, tools/demo_model.h) and the resident effects
+// kDemoHitSpark and kDemoUnitAura. The ground break's crack texture
+// kDemoGroundBreakCrack (32 x 32, white crossing lines and a ring on clear)
+// is in the battle pack's common character pack "BTL_COMMON", which the
+// battle registers before it makes the stage.
 Bytes DemoBtlEffectPack();
+constexpr const char* kDemoGroundBreakGadget = "E_B000";
+// The resident effects of the hit sparks (effect rows 88-92, 99 and 100)
+// and of the units' arte and learned-arte effects (rows 104 and 234), also
+// in "btl/BTL_EFFECT.dat": long-life packs (kDemoLongLifePack, whose effects
+// end 180 frames after they are placed: the demo packs carry no scripts to
+// end their parts), with one part "<name>/EF_HIT" (the demo model at a tenth
+// of the battle bodies' scale) and "<name>/EF_AURA" (at a quarter).
+constexpr const char* kDemoLongLifePack = "E_M820";
+constexpr const char* kDemoHitSpark = "btl_spark";
+constexpr const char* kDemoUnitAura = "btl_aura";
+constexpr const char* kDemoGroundBreakCrack = "E_B000_BTL_GROUND_BREAK_00";
 // The effect files of "effect/" (name, bytes): packed effect packs of the
-// effect rows that are not resident, one model member "EF_SPARK" each (its
-// attack shapes are the AT set of that name); "E_M820.dat" among them.
+// effect rows that are not resident, each with one part "<pack>/EF_SPARK",
+// the demo model (its attack shapes are the AT set "EF_SPARK", the part's
+// name); "E_M820.dat" among them.
 std::vector<std::pair<std::string, Bytes>> DemoEffectFiles();
 // The demo event's script (EV record 0, "BTL_EVENT_DEFAULT"): starts the
 // battle event, waits kDemoEventFrames, ends the battle in a victory with
 // its result screen (btl_shutdown 0, 1) and answers the battle-end message with btl_end_event.
+// On the fight's first tick it breaks the ground (btl_ground_break, unit 0)
+// at each of kDemoGroundBreaks.
 constexpr int32_t kDemoEventFrames = 300;
+struct DemoGroundBreak {
+  float x, z, size;
+  int32_t kind;
+};
+constexpr DemoGroundBreak kDemoGroundBreaks[2] = {{0.0f, 0.0f, 320.0f, 0}, {-300.0f, 150.0f, 240.0f, 1}};
 std::string DemoBattleEventScript();
 // The fight's event script (EV record 1, "BTL_EVENT_FIGHT"): starts the
 // battle event and leaves the end to the fight; answers the battle-end

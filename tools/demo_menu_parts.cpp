@@ -38,6 +38,25 @@ MenuLayoutSet Set(const char* name, std::vector<MenuLayoutSprite> sprites) {
   return set;
 }
 
+void AddSet(MenuLayoutDesc* desc, MenuLayoutSet set) {
+  for (const MenuLayoutSet& s : desc->sets)
+    if (s.name == set.name) return;
+  desc->sets.push_back(std::move(set));
+}
+
+void AddCommonPanelSets(MenuLayoutDesc* desc) {
+  AddSet(desc,
+         Set("class CMenuObjHelpBar", {Sprite(10, 0, 0, 1280, 40, false, 1), Sprite(1000, 40, 6, 1200, 28, true)}));
+  AddSet(desc, Set("class CMenuObjComInfo", {Sprite(10, -10, -10, 480, 110, false, 2),
+                                             Sprite(1000, 0, 0, 460, 30, true), Sprite(1100, 0, 40, 460, 50, true)}));
+  AddSet(desc, Set("class CMenuObjComItemInfo",
+                   {Sprite(10, -10, -10, 480, 140, false, 3), Sprite(1300, 0, 0, 64, 64, false, 2),
+                    Sprite(1000, 70, 0, 390, 28, true), Sprite(1100, 0, 70, 460, 50, true)}));
+  AddSet(desc,
+         Set("class CMenuObjComSkillInfo", {Sprite(10, -10, -10, 480, 110, false, 2), Sprite(1000, 0, 0, 460, 30, true),
+                                            Sprite(1100, 0, 40, 460, 50, true)}));
+}
+
 base::Result<Bytes> MenuWaitScript(const std::string& before, const std::string& after, const std::string& data) {
   std::string code = before + WaitTicks(10);
   code += "open:\n" + WaitTicks(1) + IntSlot(9) + NativeResult(1, "is_gamestate") + "jnz open\n";

@@ -16,6 +16,13 @@ namespace tools::demo_menu {
 MenuLayoutSprite Sprite(int32_t id, float x, float y, float width, float height, bool marker, int panel = 0);
 MenuLayoutChild Child(const char* name, float x, float y);
 MenuLayoutSet Set(const char* name, std::vector<MenuLayoutSprite> sprites);
+// Appends a set unless one of the name is there already (the common panels
+// serve several screens).
+void AddSet(MenuLayoutDesc* desc, MenuLayoutSet set);
+// The panels every camp screen shares (help line, information, item and
+// skill information), unless the layout has them: laid out to fit where the
+// screens place them, the left half or the right.
+void AddCommonPanelSets(MenuLayoutDesc* desc);
 
 // Runs BEFORE, then waits while a menu scene holds the game (system flag
 // 9, set from the scene's start on its second tick), then runs AFTER; DATA

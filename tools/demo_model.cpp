@@ -29,18 +29,24 @@ std::array<float, 16> Translation(float x, float y, float z) {
   return {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, x, y, z, 1};
 }
 
-// Entries 8 and 9 of a pack: one n x n checker texture (4 x 4 unless
-// told) of two colours (blue, green, red bytes).
-void CheckerTexture(const char* name, const std::array<uint8_t, 3>& on, const std::array<uint8_t, 3>& off,
-                    std::array<Bytes, 10>& e, uint32_t n = 4, bool trail = false) {
+// One n x n checker texture of two colours (blue, green, red bytes).
+TextureBlockImage CheckerImage(const char* name, const std::array<uint8_t, 3>& on, const std::array<uint8_t, 3>& off,
+                               uint32_t n) {
   Bytes pixels(size_t(4 * n * n));
   for (uint32_t i = 0; i < n * n; ++i) {
     const std::array<uint8_t, 3>& c = ((i % n) + (i / n)) % 2 == 0 ? on : off;
     for (uint32_t k = 0; k < 3; ++k) pixels[size_t(4 * i + k)] = c[size_t(k)];
     pixels[size_t(4 * i) + 3] = 0xFF;
   }
+  return {name, n, n, 1, WriteDds(DdsBgra32(n, n, 1), pixels)};
+}
+
+// Entries 8 and 9 of a pack: one n x n checker texture (4 x 4 unless
+// told) of two colours.
+void CheckerTexture(const char* name, const std::array<uint8_t, 3>& on, const std::array<uint8_t, 3>& off,
+                    std::array<Bytes, 10>& e, uint32_t n = 4, bool trail = false) {
   TextureBlockDesc block;
-  block.textures2D.push_back({name, n, n, 1, WriteDds(DdsBgra32(n, n, 1), pixels)});
+  block.textures2D.push_back(CheckerImage(name, on, off, n));
   if (trail) {  // 16 x 2: a light blue from the trail's old end (U 0) to its edge (U 1)
     Bytes ramp(4 * 16 * 2);
     for (uint32_t i = 0; i < 32; ++i) {
@@ -226,9 +232,11 @@ ModelPackFiles DemoModelPack() { return WriteModelPack(DemoModelEntries()); }
 
 namespace {
 // A plain square on one bone, drawn from both sides, its corners given
-// (position and normal, texture coordinates 0-4), on an n x n checker.
-ModelPackFiles Square(const std::vector<std::vector<float>>& corners, const char* name, const char* texture,
-                      const std::array<uint8_t, 3>& on, const std::array<uint8_t, 3>& off, uint32_t n) {
+// (position and normal, texture coordinates 0-4), on an n x n checker:
+// entries 0-2, 6, 8 and 9 of its pack.
+std::array<Bytes, 10> SquareEntries(const std::vector<std::vector<float>>& corners, const char* name,
+                                    const char* texture, const std::array<uint8_t, 3>& on,
+                                    const std::array<uint8_t, 3>& off, uint32_t n) {
   std::array<Bytes, 10> e;
   e[0] = WriteRootBoneTable();
 
@@ -258,7 +266,21 @@ ModelPackFiles Square(const std::vector<std::vector<float>>& corners, const char
   e[6] = WriteMaterialAnimSet({ground});
 
   CheckerTexture(texture, on, off, e, n);
-  return WriteModelPack(e);
+  return e;
+}
+
+ModelPackFiles Square(const std::vector<std::vector<float>>& corners, const char* name, const char* texture,
+                      const std::array<uint8_t, 3>& on, const std::array<uint8_t, 3>& off, uint32_t n) {
+  return WriteModelPack(SquareEntries(corners, name, texture, on, off, n));
+}
+
+// The demo ground's corners: 2 x `half` units at height 0, facing up, the
+// checker repeated four times across.
+std::vector<std::vector<float>> GroundCorners(float half) {
+  return {{-half, 0, -half, 0, 1, 0, 0, 0},
+          {half, 0, -half, 0, 1, 0, 4, 0},
+          {-half, 0, half, 0, 1, 0, 0, 4},
+          {half, 0, half, 0, 1, 0, 4, 4}};
 }
 }  // namespace
 
@@ -274,11 +296,46 @@ ModelPackFiles DemoPlatePack() {
 ModelPackFiles DemoGroundPack(float half) {
   // An 8 x 8 checker of two dull olive greys (neither the demo model's
   // orange nor its blue), repeated four times across.
-  return Square({{-half, 0, -half, 0, 1, 0, 0, 0},
-                 {half, 0, -half, 0, 1, 0, 4, 0},
-                 {-half, 0, half, 0, 1, 0, 0, 4},
-                 {half, 0, half, 0, 1, 0, 4, 4}},
-                "ground", kDemoGroundTexture, {70, 95, 90}, {80, 105, 100}, 8);
+  return Square(GroundCorners(half), "ground", kDemoGroundTexture, {70, 95, 90}, {80, 105, 100}, 8);
+}
+
+ModelPackFiles DemoGroundBreakPack(float half) {
+  std::array<Bytes, 10> e =
+      SquareEntries(GroundCorners(half), "ground", kDemoGroundTexture, {70, 95, 90}, {80, 105, 100}, 8);
+  MaterialDesc ground;
+  ground.id = 10;
+  ground.name = "GROUND_BREAK";
+  MaterialLayerDesc base;
+  base.texture = kDemoGroundTexture;
+  // The break layer spans the ground once: a quarter of its coordinates,
+  // v turned over (v' = 1 - v / 4), as a target drawn from below shows.
+  MaterialLayerDesc cracks;
+  cracks.mode = kDemoGroundBreakLayerMode;
+  cracks.texture = kDemoGroundBreakTexture;
+  cracks.addressFlags = 0xC;  // clamped in u and v
+  cracks.scale[0] = 0.25f;
+  cracks.scale[1] = -0.25f;
+  cracks.offset[1] = 1.0f;
+  ground.layers = {base, cracks};
+  e[6] = WriteMaterialAnimSet({ground});
+  TextureBlockDesc block;
+  block.textures2D.push_back(CheckerImage(kDemoGroundTexture, {70, 95, 90}, {80, 105, 100}, 8));
+  // The broken ground's look: dark earth, a quarter of the brightness the
+  // break layer's mid-grey leaves unchanged.
+  block.textures2D.push_back(CheckerImage(kDemoGroundBreakTexture, {30, 34, 38}, {40, 44, 48}, 16));
+  TextureBlockFiles tex = WriteTextureBlock(block);
+  e[8] = tex.header;
+  e[9] = tex.data;
+  return WriteModelPack(e);
+}
+
+std::array<Bytes, 10> DemoDustEntries(float half) {
+  // A 2 x 2 checker of sandy browns, once across, lying 1 above the ground.
+  return SquareEntries({{-half, 1, -half, 0, 1, 0, 0, 0},
+                        {half, 1, -half, 0, 1, 0, 1, 0},
+                        {-half, 1, half, 0, 1, 0, 0, 1},
+                        {half, 1, half, 0, 1, 0, 1, 1}},
+                       "dust", kDemoDustTexture, {90, 140, 180}, {110, 160, 200}, 2);
 }
 
 ModelPackFiles DemoSkyPack(float half, float height) {

@@ -9,6 +9,7 @@
 #include "tools/chara_pack_writer.h"
 #include "tools/chr_table_writer.h"
 #include "tools/demo_model.h"
+#include "tools/effect_pack_writer.h"
 #include "tools/lookat_writer.h"
 #include "tools/motion_clip_writer.h"
 #include "tools/motion_define_writer.h"
@@ -146,13 +147,21 @@ Bytes DemoMotionScripts() {
   return WriteMotionScripts(scripts);
 }
 
+// The demo character's gadget: an effect pack (packed, as character pack
+// members are) with one model, the demo model at a fifth of its size.
+Bytes DemoGadgetMember() {
+  std::array<Bytes, 10> parts = DemoModelEntries(0.2f);
+  return WritePackedStored(
+      WriteModelEffectPack("EF_DEMO_LAMP", "EF_DEMO_LAMP/MDL_GADGET", std::vector<Bytes>(parts.begin(), parts.end())));
+}
+
 Bytes DemoCharaPack() {
   ClipImage clip;
   clip.length = 1000.0f;
   CharaPackDesc d;
   d.models = WriteModelRegistryPack({DrawableBodyModel("DEMO_BODY")});
   d.motions = WriteMotionLibraryPack({{"demo/IDLE", WriteMotionClip(clip)}, {"demo/WALK", WriteMotionClip(clip)}});
-  d.members = {{"name=DEMO_SWORD", Bytes(16, 1)}};
+  d.members = {{"name=DEMO_SWORD", Bytes(16, 1)}, {"name=EF_DEMO_LAMP", DemoGadgetMember()}};
   d.textureHeader = WriteTextureBlock({}).header;
   d.textureData = Bytes(16, 0);
   return WriteCharaPack(d);
@@ -180,6 +189,8 @@ Bytes DemoChrTable() {
   row.motionSet = "DEMO_PC";
   row.motionScripts[0] = "DEMO_IDLE";
   row.lookAt = "DEMO_LOOK";
+  // The gadget "KK_DEMO_LAMP" of the gadget list hangs on the arm (bone 2).
+  row.namedValues = {{"KK_DEMO_LAMP", 2}};
   std::vector<ChrRowDesc> rows{row};
   for (const char* model : kDemoPartyModels) {
     ChrRowDesc party;

@@ -16,7 +16,7 @@ ItemFiles DemoItemFiles(bool damagedSort) {
   for (int32_t id = 758; id <= 761; ++id) rows[size_t(id)].fields = {{28, 9}, {72, 2}};
   const int32_t rates[3] = {50, 100, 200};
   for (int i = 0; i < 3; ++i)
-    rows[size_t(500 + i)].fields = {{28, 3}, {24, 1}, {72, 1}, {76, 5 + i}, {136, 20}, {140, rates[i]}};
+    rows[size_t(500 + i)].fields = {{28, 3}, {24, 1}, {72, 1}, {76, 5 + i}, {136, 20}, {140, rates[i]}, {16, 0x1FF}};
   rows[1000] = {1670, "bag", {{28, 9}, {72, 2}}};
   rows[1001] = {1686, "chest", {{28, 9}, {72, 2}}};
   rows[1002] = {1746, "manual", {{28, 9}, {72, 2}, {16, 1}}};
@@ -33,6 +33,10 @@ ItemFiles DemoItemFiles(bool damagedSort) {
   rows[620].fields = {{28, 2}, {8, 40}, {24, 3}, {484, 10}, {488, 0}, {492, 612}, {496, 2}, {672, 1}};
   rows[621].fields = {{28, 3},    {8, 400}, {24, 1},    {16, 0x1FF}, {484, 50}, {488, 1},
                       {492, 500}, {496, 1}, {500, 612}, {504, 1},    {672, 1}};
+  // Attachments 900 and 901 (kind 10, attachment values 5 and 6) for every
+  // character, and the arts set item 1757.
+  for (int32_t id : {900, 901}) rows[size_t(id)].fields = {{28, 10}, {16, 0x1FF}, {700, id - 895}, {704, id}};
+  rows[1003] = {1757, "arts set", {{28, 9}}};
   return WriteItemFiles(rows, false, damagedSort ? 5 : 0);
 }
 
@@ -83,6 +87,15 @@ Bytes DemoSkillSet() {
   rows.push_back({62, 0x1FF, 3, 150, 1, 15, 50.0f, 0.0f});
   rows.push_back({20, 0x1FF, 1, 80, 2, 20, 0.0f, 0.0f});
   for (int32_t s : {81, 82, 254}) rows.push_back({s, 0x1FF, 2, 100, 3, 5, 100.0f, 100.0f});
+  // The skill screen's skills 435-443: kinds 0-3 in turn, each named by the
+  // title its first value gives (the first characters' second titles).
+  for (int32_t s = 435; s <= 443; ++s) {
+    SkillRow row{s, 0x1FF, 1 + s % 4, 100, 0, 0, float(2 + 50 * ((s - 435) % 3)), 0.0f};
+    row.kind = s % 4;
+    row.helpText = 0;
+    row.enabled = 1;
+    rows.push_back(row);
+  }
   return WriteSkillSet(rows);
 }
 
@@ -98,7 +111,38 @@ Bytes DemoArtsSet() {
     a.learners = {k};
     rows.push_back(a);
   }
-  return WriteArtsSet(rows);
+  std::vector<BtlRec> records = ArtsSetRecords(rows);
+  for (BtlRec& r : DemoMenuArts()) records.push_back(r);
+  return WriteBtlSet("Z5BTMA  ", BtlShape::kStrings, records);
+}
+
+std::vector<BtlRec> DemoMenuArts() {
+  std::vector<ArtsRow> rows;
+  // The arts screen's arts 120-125 for the first three characters, learned
+  // by a script only (their condition names a skill nobody learns): a heal
+  // (one member, 30 %), a revive (one member, 20 %), a cure (the party),
+  // types 6 and 7, and an art derived from the heal that needs skill 435.
+  const int32_t types[6] = {2, 2, 3, 6, 7, 2};
+  for (int32_t k = 0; k < 6; ++k) {
+    ArtsRow a;
+    a.id = 120 + k;
+    a.helpText = uint32_t(51120 + k);
+    a.kind = types[k];
+    a.tpCost = 8;
+    a.condType[0] = 3;
+    a.condA[0] = 999;
+    a.learners = {1, 2, 3};
+    a.menuUse = k < 3 ? 1 : 0;
+    a.targetType = k < 2 ? 2 : k == 2 ? 3 : 0;
+    a.users[0] = k < 3 ? k + 1 : 0;
+    a.supportAmounts[0] = k == 0 ? 30 : k == 1 ? 20 : 0;
+    a.mark = k % 3;
+    a.elements = uint8_t(1u << (k % 6));
+    rows.push_back(a);
+  }
+  rows.back().boostType[0] = 1, rows.back().boostValue[0] = 120;
+  rows.back().boostType[1] = 3, rows.back().boostValue[1] = 435;
+  return ArtsSetRecords(rows);
 }
 
 Bytes DemoStrategySet() {

@@ -13,6 +13,11 @@ Bytes DemoCookData();
 Bytes DemoLevelSet();
 Bytes DemoSkillSet();
 Bytes DemoArtsSet();
+// The arts screen's arts 120-125 for characters 1-3, learned by a script
+// only: a heal, a revive and a cure from the menu, types 6 and 7, and an art
+// derived from the heal that needs skill 435. The battle pack's arts set
+// holds them too.
+std::vector<BtlRec> DemoMenuArts();
 Bytes DemoStrategySet();
 
 }  // namespace tools

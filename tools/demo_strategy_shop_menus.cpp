@@ -1,6 +1,5 @@
 #include "tools/demo_strategy_shop_menus.h"
 
-#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -12,6 +11,7 @@ namespace tools {
 
 namespace {
 
+using demo_menu::AddSet;
 using demo_menu::Child;
 using demo_menu::Set;
 using demo_menu::Sprite;
@@ -243,22 +243,10 @@ void AddStrategyShopMenuSets(MenuLayoutDesc* desc) {
                                           Sprite(1001, 130, 0, 80, 28, true), Sprite(1002, 220, 0, 100, 28, true)}));
 
   // ---- the common panels these screens show, when the layout lacks them.
-  auto addOnce = [desc](MenuLayoutSet set) {
-    const bool has =
-        std::any_of(desc->sets.begin(), desc->sets.end(), [&](const MenuLayoutSet& s) { return s.name == set.name; });
-    if (!has) desc->sets.push_back(std::move(set));
-  };
-  addOnce(Set("class CMenuObjComInfo", {Sprite(10, -10, -10, 820, 110, false, 3), Sprite(1000, 0, 0, 800, 28, true),
-                                        Sprite(1100, 0, 40, 800, 28, true)}));
-  addOnce(
-      Set("class CMenuObjComItemInfo", {Sprite(10, -10, -10, 480, 140, false, 3), Sprite(1300, 0, 0, 64, 64, false, 2),
-                                        Sprite(1000, 70, 0, 390, 28, true), Sprite(1100, 0, 70, 460, 28, true)}));
-  addOnce(Set("class CMenuObjComSkillInfo", {Sprite(10, -10, -10, 480, 140, false, 0),
-                                             Sprite(1000, 0, 0, 460, 28, true), Sprite(1100, 0, 40, 460, 28, true)}));
-  addOnce(
-      Set("class CMenuObjComCookInfo", {Sprite(10, -10, -10, 520, 200, false, 2), Sprite(1300, 0, 0, 96, 96, false, 3),
-                                        Sprite(1000, 110, 0, 390, 28, true), Sprite(1100, 110, 40, 390, 28, true)}));
-  addOnce(Set("class CMenuObjHelpBar", {Sprite(1000, 40, 10, 1200, 28, true)}));
+  demo_menu::AddCommonPanelSets(desc);
+  AddSet(desc, Set("class CMenuObjComCookInfo",
+                   {Sprite(10, -10, -10, 520, 200, false, 2), Sprite(1300, 0, 0, 96, 96, false, 3),
+                    Sprite(1000, 110, 0, 390, 28, true), Sprite(1100, 110, 40, 390, 28, true)}));
 }
 
 namespace {

@@ -11,6 +11,7 @@ namespace tools {
 
 namespace {
 
+using demo_menu::AddSet;
 using demo_menu::Child;
 using demo_menu::Set;
 using demo_menu::Sprite;
@@ -112,14 +113,333 @@ void AddSystemMenuSets(MenuLayoutDesc* desc) {
 
 namespace {
 
-// Opens the screen by COMMAND, waits while it is open, then runs AFTER.
-base::Result<Bytes> MenuScript(const char* command, const std::string& after) {
-  return demo_menu::MenuWaitScript(NativeResult(0, command), after);
+// Opens the screen by COMMAND (after BEFORE), waits while it is open, then
+// runs AFTER.
+base::Result<Bytes> MenuScript(const char* command, const std::string& after, const std::string& before = "") {
+  return demo_menu::MenuWaitScript(before + NativeResult(0, command), after);
 }
 
 }  // namespace
 
 base::Result<Bytes> WriteSaveMenuScript() { return MenuScript("boot_save", ""); }
 base::Result<Bytes> WriteLoadMenuScript() { return MenuScript("boot_load", NativeResult(0, "check_load")); }
+
+}  // namespace tools
+
+// ---- the camp menu's status, arts and skill screens ---------------------------------------
+
+namespace tools {
+
+namespace {
+
+// `count` markers in a column from (x, y), `step` apart.
+void Column(std::vector<MenuLayoutSprite>* s, int32_t first, int32_t count, float x, float y, float step, float width,
+            float height) {
+  for (int32_t i = 0; i < count; ++i) s->push_back(Sprite(first + i, x, y + step * float(i), width, height, true));
+}
+
+// `count` icons in a row from (x, y), `step` apart, on a sheet's cell.
+void Icons(std::vector<MenuLayoutSprite>* s, int32_t first, int32_t count, float x, float y, float step, float size,
+           const char* texture) {
+  for (int32_t i = 0; i < count; ++i) {
+    MenuLayoutSprite icon = Sprite(first + i, x + step * float(i), y, size, size, false);
+    icon.texture = texture;
+    icon.rest.uvWidth = icon.rest.uvHeight = 0.125f;
+    icon.start = icon.rest;
+    s->push_back(icon);
+  }
+}
+
+void SetChildren(MenuLayoutDesc* desc, const char* name, std::vector<MenuLayoutChild> children) {
+  for (MenuLayoutSet& set : desc->sets)
+    if (set.name == name) set.children = std::move(children);
+}
+
+// The camp menu's top menu, item screen and equipment screen.
+void AddTopItemEquipSets(MenuLayoutDesc* desc) {
+  SetChildren(
+      desc, "class CMenuObjTop",
+      {Child("CMenuObjComBG", 0, 0), Child("CMenuObjTopSelect", 80, 60), Child("CMenuObjTopStatusList", 80, 230),
+       Child("CMenuObjTopTownName", 880, 610), Child("CMenuObjTopInfo", 880, 470), Child("CMenuObjComName", 40, 10),
+       Child("CMenuObjHelpBar", 0, 680), Child("CMenuObjTopSelectName", 80, 150), Child("CMenuObjMessageBox", 0, 0),
+       Child("CMenuObjComOverLimits", 80, 610)});
+  // The row of nine entries (1108 beside the last follows the library's
+  // shift), and the library and system rows below it.
+  MenuLayoutSet select = Set("class CMenuObjTopSelect", {});
+  Icons(&select.sprites, 1000, 9, 0, 0, 80, 66, "U_ICONSORT00");
+  select.sprites.push_back(Sprite(1108, 640, 72, 66, 10, false, 1));
+  select.children = {Child("CMenuObjTopSelectBook", 0, 100), Child("CMenuObjTopSelectMemCard", 0, 100)};
+  AddSet(desc, select);
+  for (const char* row : {"class CMenuObjTopSelectBook", "class CMenuObjTopSelectMemCard"}) {
+    std::vector<MenuLayoutSprite> rows;
+    Icons(&rows, 1000, row[18] == 'B' ? 5 : 3, 0, 0, 200, 40, "U_ICONSORT00");
+    for (int32_t i = 0; i < (row[18] == 'B' ? 5 : 3); ++i)
+      rows.push_back(Sprite(1100 + i, 48 + 200 * float(i), 6, 150, 28, true));
+    AddSet(desc, Set(row, std::move(rows)));
+  }
+  MenuLayoutSet members = Set("class CMenuObjTopStatusList",
+                              {Sprite(1000, 430, -24, 24, 16, false, 2), Sprite(1001, 430, 366, 24, 16, false, 2),
+                               Sprite(1100, 905, 0, 10, 360, false, 1)});
+  for (int32_t i = 0; i < 4; ++i) members.children.push_back(Child("CMenuObjTopStatusOne", 225 * float(i), 0));
+  AddSet(desc, members);
+  std::vector<MenuLayoutSprite> one = {Sprite(10, 0, 0, 215, 360, false, 3), Sprite(4000, -4, -4, 223, 368, false, 1),
+                                       Sprite(1300, 10, 10, 195, 30, true), Sprite(1401, 180, 10, 24, 24, false, 2)};
+  Column(&one, 1000, 6, 10, 60, 40, 190, 26);
+  Column(&one, 1100, 3, 10, 300, 14, 195, 8);
+  AddSet(desc, Set("class CMenuObjTopStatusOne", std::move(one)));
+  std::vector<MenuLayoutSprite> info = {Sprite(10, -10, -10, 380, 130, false, 0), Sprite(1000, 200, 0, 160, 26, true),
+                                        Sprite(2000, 200, 90, 160, 26, true)};
+  Column(&info, 1300, 3, 0, 0, 30, 180, 26);
+  for (int32_t i = 0; i < 3; ++i) {
+    info.push_back(Sprite(1100 + i, 200 + 50 * float(i), 30, 44, 26, true));
+    info.push_back(Sprite(1200 + i, 200 + 50 * float(i), 60, 44, 26, true));
+  }
+  AddSet(desc, Set("class CMenuObjTopInfo", std::move(info)));
+  MenuLayoutSprite weather = Sprite(1100, 0, 0, 48, 48, false);
+  weather.texture = "U_ICONSORT00";
+  AddSet(desc, Set("class CMenuObjTopTownName",
+                   {Sprite(10, -10, -10, 380, 70, false, 1), weather, Sprite(1000, 60, 10, 300, 30, true)}));
+  AddSet(desc, Set("class CMenuObjTopSelectName", {Sprite(1000, 0, 0, 600, 30, true)}));
+
+  // The item screen: the list of sixteen cells in two columns, the tabs,
+  // the member panels and the get-message panel.
+  SetChildren(desc, "class CMenuObjItem",
+              {Child("CMenuObjComBG", 0, 0), Child("CMenuObjHelpBar", 0, 680), Child("CMenuObjComItemInfo", 60, 520),
+               Child("CMenuObjItemList", 60, 140), Child("CMenuObjItemSort", 60, 80), Child("CMenuObjComName", 40, 10),
+               Child("CMenuObjItemCharaList", 0, 0), Child("CMenuObjMessageBox", 0, 0),
+               Child("CMenuObjItemGetMessage", 340, 160)});
+  std::vector<MenuLayoutSprite> list = {
+      Sprite(10, -10, -10, 1180, 340, false, 2), Sprite(2000, 1160, 0, 10, 320, false, 1),
+      Sprite(2100, 1150, -20, 24, 16, false, 3), Sprite(2101, 1150, 326, 24, 16, false, 3)};
+  for (int32_t i = 0; i < 16; ++i) {
+    const float x = 580 * float(i % 2), y = 40 * float(i / 2);
+    Icons(&list, 1000 + i, 1, x, y, 0, 28, "U_ICONSORT00");
+    list.push_back(Sprite(1100 + i, x + 36, y, 400, 28, true));
+    list.push_back(Sprite(1200 + i, x + 460, y, 60, 28, true));
+    list.push_back(Sprite(1300 + i, x + 530, y, 24, 24, false, 1));
+  }
+  AddSet(desc, Set("class CMenuObjItemList", std::move(list)));
+  std::vector<MenuLayoutSprite> tabs = {Sprite(1200, 720, 0, 400, 30, true)};
+  Icons(&tabs, 1000, 11, 0, 0, 56, 44, "U_ICONSORT00");
+  AddSet(desc, Set("class CMenuObjItemSort", std::move(tabs)));
+  MenuLayoutSet itemMembers = Set("class CMenuObjItemCharaList", {});
+  for (int32_t i = 0; i < 9; ++i)
+    itemMembers.children.push_back(Child("CMenuObjItemCharaOne", 110 + 270 * float(i % 4), 200 + 150 * float(i / 4)));
+  AddSet(desc, itemMembers);
+  AddSet(desc, Set("class CMenuObjItemCharaOne",
+                   {Sprite(4000, -6, -6, 252, 132, false, 1), Sprite(1200, 0, 0, 64, 64, false, 0),
+                    Sprite(1000, 70, 10, 80, 24, true), Sprite(1001, 70, 50, 80, 24, true),
+                    Sprite(1100, 0, 100, 240, 8, false, 2), Sprite(1101, 0, 112, 240, 8, false, 3)}));
+  std::vector<MenuLayoutSprite> got = {Sprite(10, -10, -10, 620, 300, false, 3),
+                                       Sprite(2000, 290, -20, 24, 16, false, 2),
+                                       Sprite(2001, 290, 276, 24, 16, false, 2)};
+  for (int32_t i = 0; i < 4; ++i) {
+    const float y = 60 * float(i);
+    Icons(&got, 1500 + i, 1, 0, y, 0, 28, "U_ICONSORT00");
+    got.push_back(Sprite(1200 + i, 40, y, 360, 28, true));
+    got.push_back(Sprite(1300 + i, 420, y, 50, 28, true));
+    got.push_back(Sprite(1600 + i, 480, y, 20, 28, true));
+    got.push_back(Sprite(1400 + i, 510, y, 60, 28, true));
+  }
+  Column(&got, 1700, 3, 250, 250, 0, 30, 26);
+  AddSet(desc, Set("class CMenuObjItemGetMessage", std::move(got)));
+
+  // The equipment screen: the five slots, the candidates, the skills an
+  // item carries and the parameter comparison.
+  SetChildren(desc, "class CMenuObjEquip",
+              {Child("CMenuObjComBG", 0, 0), Child("CMenuObjHelpBar", 0, 680), Child("CMenuObjComItemInfo", 60, 520),
+               Child("CMenuObjComCharaList", 700, 20), Child("CMenuObjComStatus", 60, 100),
+               Child("CMenuObjEquipEquip", 60, 220), Child("CMenuObjEquipSkill", 660, 100),
+               Child("CMenuObjEquipList", 660, 220), Child("CMenuObjComName", 40, 10),
+               Child("CMenuObjComParam", 660, 220), Child("CMenuObjComSkillInfo", 60, 520)});
+  std::vector<MenuLayoutSprite> slots = {Sprite(10, -10, -10, 560, 240, false, 1)};
+  for (int32_t i = 0; i < 5; ++i) {
+    const float y = 44 * float(i);
+    Icons(&slots, 1000 + i, 1, 140, y, 0, 28, "U_ICONSORT00");
+    slots.push_back(Sprite(1200 + i, 0, y, 130, 28, true));
+    slots.push_back(Sprite(1100 + i, 180, y, 360, 28, true));
+  }
+  AddSet(desc, Set("class CMenuObjEquipEquip", std::move(slots)));
+  std::vector<MenuLayoutSprite> candidates = {Sprite(10, -10, -10, 560, 260, false, 2),
+                                              Sprite(1400, 300, -40, 240, 28, true)};
+  for (int32_t i = 0; i < 5; ++i) {
+    const float y = 44 * float(i);
+    Icons(&candidates, 1000 + i, 1, 0, y, 0, 28, "U_ICONSORT00");
+    candidates.push_back(Sprite(1100 + i, 36, y, 400, 28, true));
+    candidates.push_back(Sprite(1300 + i, 460, y, 60, 28, true));
+  }
+  AddSet(desc, Set("class CMenuObjEquipList", std::move(candidates)));
+  std::vector<MenuLayoutSprite> skills = {Sprite(10, -10, -10, 560, 110, false, 3)};
+  for (int32_t i = 0; i < 3; ++i) {
+    const float y = 32 * float(i);
+    skills.push_back(Sprite(1000 + i, 36, y, 300, 26, true));
+    Icons(&skills, 3400 + i, 1, 0, y, 0, 24, "U_ICONSORT00");
+    for (int32_t part = 0; part < 4; ++part)
+      skills.push_back(
+          Sprite(3000 + 100 * part + i, 350 + 40 * float(part), y + 10, part == 0 ? 150 : 8, 6, false, part));
+  }
+  AddSet(desc, Set("class CMenuObjEquipSkill", std::move(skills)));
+}
+
+}  // namespace
+
+void AddCampMenuSets(MenuLayoutDesc* desc) {
+  SetChildren(desc, "class CMenuObjStatus",
+              {Child("CMenuObjComBG", 0, 0), Child("CMenuObjHelpBar", 0, 660), Child("CMenuObjStatusFace", 60, 120),
+               Child("CMenuObjStatusCharaName", 320, 110), Child("CMenuObjStatusParam", 320, 270),
+               Child("CMenuObjComCharaList", 700, 20), Child("CMenuObjComName", 40, 40),
+               Child("CMenuObjStatusFameList", 780, 110), Child("CMenuObjStatusAttachList", 780, 110),
+               Child("CMenuObjComInfo", 780, 560)});
+  SetChildren(desc, "class CMenuObjMagicArts",
+              {Child("CMenuObjComBG", 0, 0), Child("CMenuObjMagicArtsPlayMode", 60, 110),
+               Child("CMenuObjMagicArtsShortCut", 60, 160), Child("CMenuObjMagicArtsListManual", 660, 160),
+               Child("CMenuObjMagicArtsInfo", 60, 420), Child("CMenuObjComName", 40, 40),
+               Child("CMenuObjHelpBar", 0, 660), Child("CMenuObjComCharaList", 700, 20),
+               Child("CMenuObjComStatus", 660, 440), Child("CMenuObjMagicArtsShortCutParty", 60, 160),
+               Child("CMenuObjMagicArtsListAuto", 60, 160), Child("CMenuObjMagicArtsCharaList", 0, 0)});
+  SetChildren(
+      desc, "class CMenuObjSkill",
+      {Child("CMenuObjComBG", 0, 0), Child("CMenuObjHelpBar", 0, 660), Child("CMenuObjComCharaList", 700, 20),
+       Child("CMenuObjComStatus", 60, 100), Child("CMenuObjComName", 40, 40), Child("CMenuObjSkillList", 60, 200),
+       Child("CMenuObjSkillEquip", 60, 200), Child("CMenuObjComInfo", 660, 560), Child("CMenuObjComParam", 660, 240),
+       Child("CMenuObjSkillParam", 360, 100), Child("CMenuObjMessageBox", 0, 0), Child("CMenuObjComSkillInfo", 60, 560),
+       Child("CMenuObjSkillAlert", 340, 160)});
+
+  // The shared panels: help line, information, item and skill
+  // information, member list and status.
+  demo_menu::AddCommonPanelSets(desc);
+  std::vector<MenuLayoutSprite> members;
+  Icons(&members, 1000, 9, 0, 0, 56, 48, "U_ICONCHARA00");
+  AddSet(desc, Set("class CMenuObjComCharaList", std::move(members)));
+  AddSet(desc,
+         Set("class CMenuObjComStatus", {Sprite(10, -10, -10, 560, 110, false, 3), Sprite(1300, 0, 0, 64, 64, false, 0),
+                                         Sprite(1200, 80, 0, 200, 28, true), Sprite(1000, 80, 36, 120, 24, true),
+                                         Sprite(1001, 300, 36, 120, 24, true), Sprite(1100, 80, 64, 200, 8, false, 1),
+                                         Sprite(1101, 300, 64, 200, 8, false, 2)}));
+
+  AddTopItemEquipSets(desc);
+  std::vector<MenuLayoutSprite> param = {Sprite(10, -10, -10, 360, 200, false, 0)};
+  Column(&param, 1000, 6, 0, 0, 30, 150, 26);
+  Column(&param, 1100, 6, 160, 0, 30, 70, 26);
+  Column(&param, 1200, 6, 260, 0, 30, 70, 26);
+  Icons(&param, 1300, 1, 236, 0, 0, 20, "U_ICONSORT00");
+  for (int32_t i = 1; i < 6; ++i) Icons(&param, 1300 + i, 1, 236, 30 * float(i), 0, 20, "U_ICONSORT00");
+  AddSet(desc, Set("class CMenuObjComParam", std::move(param)));
+
+  // The status screen.
+  AddSet(desc, Set("class CMenuObjStatusFace", {Sprite(1000, 0, 0, 220, 300, false, 0)}));
+  std::vector<MenuLayoutSprite> names = {Sprite(10, -10, -10, 420, 150, false, 1)};
+  Column(&names, 1000, 3, 0, 0, 44, 120, 30);
+  Column(&names, 1100, 3, 130, 0, 44, 270, 30);
+  AddSet(desc, Set("class CMenuObjStatusCharaName", std::move(names)));
+  std::vector<MenuLayoutSprite> params = {Sprite(10, -10, -10, 420, 380, false, 2)};
+  Column(&params, 1000, 5, 0, 0, 30, 120, 26);
+  Column(&params, 1100, 3, 140, 10, 30, 240, 8);
+  Column(&params, 1200, 6, 0, 160, 26, 160, 24);
+  Column(&params, 1300, 6, 180, 160, 26, 80, 24);
+  Column(&params, 1400, 3, 280, 160, 40, 120, 24);
+  for (int32_t row = 0; row < 3; ++row)
+    Icons(&params, 1500 + 100 * row, 6, 280, 186 + 40 * float(row), 22, 20, "U_ICONATT00");
+  AddSet(desc, Set("class CMenuObjStatusParam", std::move(params)));
+  for (const char* list : {"class CMenuObjStatusFameList", "class CMenuObjStatusAttachList"}) {
+    std::vector<MenuLayoutSprite> rows = {Sprite(10, -10, -10, 440, 440, false, 3)};
+    Column(&rows, 1000, std::string(list).find("Fame") != std::string::npos ? 11 : 9, 0, 0, 38, 400, 30);
+    rows.push_back(Sprite(2000, 410, 0, 10, 400, false, 1));
+    rows.push_back(Sprite(2001, 406, -20, 18, 16, false, 2));
+    AddSet(desc, Set(list, std::move(rows)));
+  }
+
+  // The arts screen: the control mode, the shortcut slots, both arts
+  // lists, the information panel and the target selection's panels.
+  AddSet(desc, Set("class CMenuObjMagicArtsPlayMode",
+                   {Sprite(10, -10, -10, 420, 44, false, 0), Sprite(1001, 0, 0, 160, 28, true),
+                    Sprite(1000, 180, 0, 200, 28, true)}));
+  for (const char* list : {"class CMenuObjMagicArtsShortCut", "class CMenuObjMagicArtsShortCutParty"}) {
+    std::vector<MenuLayoutSprite> slots = {Sprite(10, -10, -10, 560, 240, false, 1), Sprite(1200, 0, 0, 540, 28, true)};
+    Icons(&slots, 1000, 4, 0, 40, 0, 24, "U_ICONSORT00");
+    for (int32_t i = 0; i < 4; ++i) slots[size_t(2 + i)].rest.y = slots[size_t(2 + i)].start.y = 40 + 44 * float(i);
+    Column(&slots, 1100, 4, 200, 40, 44, 320, 28);
+    Column(&slots, 1300, 4, 30, 40, 44, 160, 28);
+    Column(&slots, 1400, 4, 30, 40, 44, 160, 28);
+    AddSet(desc, Set(list, std::move(slots)));
+  }
+  std::vector<MenuLayoutSprite> manual = {Sprite(10, -10, -10, 560, 260, false, 2)};
+  Icons(&manual, 1000, 6, 0, 0, 0, 24, "U_ICONSORT00");
+  for (int32_t i = 0; i < 6; ++i) manual[size_t(1 + i)].rest.y = manual[size_t(1 + i)].start.y = 40 * float(i);
+  Column(&manual, 1100, 6, 30, 0, 40, 480, 28);
+  Icons(&manual, 1300, 9, 0, -50, 34, 32, "U_ICONCHARA00");
+  manual.push_back(Sprite(1400, 0, -50, 32, 32, false, 3));
+  AddSet(desc, Set("class CMenuObjMagicArtsListManual", std::move(manual)));
+  std::vector<MenuLayoutSprite> automatic = {Sprite(10, -10, -10, 1160, 260, false, 2)};
+  for (int32_t i = 0; i < 12; ++i) {
+    const float x = 580 * float(i % 2), y = 40 * float(i / 2);
+    Icons(&automatic, 1000 + i, 1, x, y, 0, 24, "U_ICONSORT00");
+    automatic.push_back(Sprite(1100 + i, x + 30, y, 440, 28, true));
+    Icons(&automatic, 1200 + i, 1, x + 480, y, 0, 24, "U_ICONSORT00");
+  }
+  AddSet(desc, Set("class CMenuObjMagicArtsListAuto", std::move(automatic)));
+  std::vector<MenuLayoutSprite> info = {Sprite(10, -10, -10, 560, 220, false, 3), Sprite(1000, 0, 0, 300, 30, true),
+                                        Sprite(1100, 0, 110, 540, 60, true)};
+  Column(&info, 1200, 2, 320, 0, 30, 100, 26);
+  Column(&info, 1300, 2, 440, 0, 30, 100, 26);
+  Column(&info, 1400, 3, 320, 60, 0, 40, 26);
+  Icons(&info, 2000, 3, 0, 40, 30, 24, "U_ICONATT00");
+  Column(&info, 1700, 2, 0, 80, 30, 280, 26);
+  Column(&info, 1500, 2, 300, 80, 30, 100, 26);
+  Column(&info, 1600, 2, 420, 80, 30, 100, 26);
+  Icons(&info, 3000, 3, 0, 140, 30, 24, "U_ICONATT00");
+  Column(&info, 1800, 4, 30, 170, 0, 120, 24);
+  Icons(&info, 1900, 4, 0, 170, 130, 24, "U_ICONSORT00");
+  AddSet(desc, Set("class CMenuObjMagicArtsInfo", std::move(info)));
+  MenuLayoutSet targets = Set("class CMenuObjMagicArtsCharaList", {});
+  for (int32_t i = 0; i < 9; ++i)
+    targets.children.push_back(Child("CMenuObjMagicArtsCharaOne", 110 + 270 * float(i % 4), 220 + 150 * float(i / 4)));
+  AddSet(desc, targets);
+  AddSet(desc, Set("class CMenuObjMagicArtsCharaOne",
+                   {Sprite(4000, -6, -6, 252, 132, false, 1), Sprite(1300, 0, 0, 64, 64, false, 0),
+                    Sprite(1200, 70, 0, 170, 26, true), Sprite(1000, 70, 34, 80, 24, true),
+                    Sprite(1002, 160, 34, 80, 24, true), Sprite(1001, 70, 64, 80, 24, true),
+                    Sprite(1100, 0, 100, 240, 8, false, 2), Sprite(1101, 0, 112, 240, 8, false, 3)}));
+
+  // The skill screen: twelve rows in two columns with their marks and
+  // gauges, the category tabs, the style panel and the alert.
+  std::vector<MenuLayoutSprite> skills = {Sprite(10, -10, -10, 1160, 330, false, 1),
+                                          Sprite(1700, 380, -50, 400, 30, true)};
+  for (int32_t i = 0; i < 12; ++i) {
+    const float x = 580 * float(i % 2), y = 40 * float(i / 2);
+    Icons(&skills, 1000 + i, 1, x, y, 0, 24, "U_ICONSORT00");
+    skills.push_back(Sprite(1100 + i, x + 30, y, 360, 28, true));
+    skills.push_back(Sprite(1300 + i, x + 480, y, 60, 28, true));
+    Icons(&skills, 1400 + i, 1, x + 400, y, 0, 24, "U_ICONSORT00");
+    for (int32_t part = 0; part < 4; ++part)
+      skills.push_back(
+          Sprite(3000 + 100 * part + i, x + 30 + 90 * float(part), y + 30, part == 0 ? 360 : 8, 6, false, part));
+  }
+  Icons(&skills, 1600, 6, 100, -90, 60, 40, "U_ICONSORT00");
+  AddSet(desc, Set("class CMenuObjSkillList", std::move(skills)));
+  std::vector<MenuLayoutSprite> style = {Sprite(10, -10, -10, 580, 90, false, 0),
+                                         Sprite(1500, 80, 50, 300, 10, false, 2), Sprite(1300, 80, 10, 80, 28, true),
+                                         Sprite(1301, 180, 10, 80, 28, true), Sprite(1400, 280, 10, 80, 28, true)};
+  Icons(&style, 2000, 1, 0, 0, 0, 64, "U_ICONSORT00");
+  AddSet(desc, Set("class CMenuObjSkillParam", std::move(style)));
+  std::vector<MenuLayoutSprite> alert = {Sprite(10, -10, -10, 620, 360, false, 3), Sprite(1000, 0, 0, 600, 30, true),
+                                         Sprite(1100, 0, 300, 600, 30, true)};
+  Column(&alert, 1001, 6, 40, 44, 40, 540, 28);
+  for (int32_t j = 0; j < 6; ++j) Icons(&alert, 1101 + j, 1, 0, 44 + 40 * float(j), 0, 24, "U_ICONSORT00");
+  AddSet(desc, Set("class CMenuObjSkillAlert", std::move(alert)));
+}
+
+base::Result<Bytes> WriteCampMenuScript() {
+  // Character 1 learns his second title (2), the demo's menu arts (120-125)
+  // and skills 435 and 436, and the party gets the arts set item, an
+  // attachment and weapon 501; then the camp menu opens.
+  std::string before;
+  before += IntSlot(1) + IntSlot(2) + NativeCall(2, "learn_fame");
+  for (int32_t arts = 120; arts <= 125; ++arts)
+    before += IntSlot(1) + IntSlot(arts) + NativeCall(2, "learn_magic_arts");
+  for (int32_t skill : {435, 436}) before += IntSlot(1) + IntSlot(skill) + NativeCall(2, "learn_skill");
+  for (int32_t item : {1757, 900, 501}) before += IntSlot(item) + IntSlot(1) + NativeCall(2, "item_addcount");
+  return MenuScript("boot_menu", "", before);
+}
 
 }  // namespace tools

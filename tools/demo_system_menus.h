@@ -18,4 +18,14 @@ void AddSystemMenuSets(MenuLayoutDesc* desc);
 base::Result<Bytes> WriteSaveMenuScript();
 base::Result<Bytes> WriteLoadMenuScript();
 
+// The camp menu's top menu, item, equipment, status, arts and skill
+// screens: the roots' child records and the parts' sets (the common
+// panels' sets unless the layout has them).
+void AddCampMenuSets(MenuLayoutDesc* desc);
+// "script/CAMPMENU.so": character 1 learns a second title, the menu arts
+// and two skills, the party gets the arts set item, an attachment and a
+// demo weapon, and
+// boot_menu opens the camp menu; the script waits while it is open.
+base::Result<Bytes> WriteCampMenuScript();
+
 }  // namespace tools

@@ -92,3 +92,15 @@ Bytes WriteGadgetList(const std::vector<GadgetListRow>& rows) {
 }
 
 }  // namespace tools
+
+namespace tools {
+
+Bytes WriteModelEffectPack(const std::string& archiveName, const std::string& modelName,
+                           const std::vector<Bytes>& parts) {
+  std::vector<EffectPackEntry> entries;
+  AddEffectModel(&entries, modelName, parts);
+  entries.push_back({"END", "end", {0}});
+  return WriteEffectPack(archiveName, entries);
+}
+
+}  // namespace tools

@@ -20,6 +20,9 @@ struct EffectPackEntry {
 // it; `parts` fills them in order (missing ones are empty).
 void AddEffectModel(std::vector<EffectPackEntry>* entries, const std::string& name, std::vector<Bytes> parts = {});
 Bytes WriteEffectPack(const std::string& archiveName, const std::vector<EffectPackEntry>& entries);
+// A pack of one model (the ten entries of a model pack) and its end entry.
+Bytes WriteModelEffectPack(const std::string& archiveName, const std::string& modelName,
+                           const std::vector<Bytes>& parts);
 
 Bytes WriteEffectList(const std::vector<std::string>& names);
 

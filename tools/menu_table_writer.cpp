@@ -38,8 +38,14 @@ Bytes WriteWorldData(const std::vector<WorldRow>& rows, int32_t countDelta) {
     base::StoreU32LE(r + 4, row.nameText);
     base::StoreU32LE(r + 12, uint32_t(row.region));
     const size_t n = std::min<size_t>(row.values.size(), 16);
-    base::StoreU32LE(r + 16, uint32_t(n));
+    base::StoreU32LE(r + 16, row.storedValueCount >= 0 ? uint32_t(row.storedValueCount) : uint32_t(n));
     for (size_t j = 0; j < n; ++j) base::StoreU32LE(r + 36 + 4 * j, uint32_t(row.values[j]));
+    for (size_t k = 0; k < 4; ++k) {
+      base::StoreU32LE(r + 20 + 4 * k, row.descriptions[k]);
+      base::StoreU32LE(r + 100 + 4 * k, uint32_t(row.thresholds[k]));
+      std::memcpy(r + 116 + 32 * k, row.pictures[k].data(), std::min<size_t>(row.pictures[k].size(), 32));
+      base::StoreU32LE(r + 244 + 4 * k, row.names[k]);
+    }
   });
 }
 

@@ -29,6 +29,15 @@ struct WorldRow {
   uint32_t nameText = 0;
   int32_t region = 0;
   std::vector<int32_t> values;  // at most 16
+  // The four story stages: description and name text ids, the scenario
+  // counter each begins at, picture names (at most 32 bytes; 32 leave no
+  // terminator).
+  uint32_t descriptions[4] = {};
+  int32_t thresholds[4] = {};
+  std::string pictures[4] = {};
+  uint32_t names[4] = {};
+  // Odd files: the stored list-value count instead of the list's size.
+  int32_t storedValueCount = -1;
 };
 Bytes WriteWorldData(const std::vector<WorldRow>& rows, int32_t countDelta = 0);
 

@@ -64,18 +64,27 @@ Bytes WriteLevelSet(const std::map<uint32_t, uint32_t>& words) {
 }
 
 Bytes WriteSkillSet(const std::vector<SkillRow>& rows) {
+  return WriteBtlSet("Z5BTSK  ", BtlShape::kStrings, SkillSetRecords(rows));
+}
+
+std::vector<BtlRec> SkillSetRecords(const std::vector<SkillRow>& rows) {
   std::vector<BtlRec> records;
   for (const SkillRow& r : rows) {
     BtlRec w(68);
     w.U32(8, uint32_t(r.id)).Text(12, "SK_" + std::to_string(r.id)).U32(20, 40000 + uint32_t(r.id));
     w.U32(32, r.charaMask).I32(36, r.cost).I32(40, r.requirement).I32(44, r.category).I32(48, r.stylePoints);
     w.F32(52, r.value1).F32(56, r.value2).F32(60, r.value3);
+    w.U32(24, r.helpText).I32(28, r.kind).I32(64, r.enabled);
     records.push_back(w);
   }
-  return WriteBtlSet("Z5BTSK  ", BtlShape::kStrings, records);
+  return records;
 }
 
 Bytes WriteArtsSet(const std::vector<ArtsRow>& rows) {
+  return WriteBtlSet("Z5BTMA  ", BtlShape::kStrings, ArtsSetRecords(rows));
+}
+
+std::vector<BtlRec> ArtsSetRecords(const std::vector<ArtsRow>& rows) {
   std::vector<BtlRec> records;
   for (const ArtsRow& r : rows) {
     BtlRec w(4 * (98 + std::max<uint32_t>(uint32_t(r.learners.size()), 9)));
@@ -95,11 +104,13 @@ Bytes WriteArtsSet(const std::vector<ArtsRow>& rows) {
     w.U32(76, r.rangeA).U32(80, r.rangeB[0]).F32(176, r.heightLimit).I32(188, r.targetType);
     for (uint32_t i = 0; i < 3; ++i) w.I32(244 + 4 * i, r.users[i]).U32(376 + 4 * i, r.rangeB[i + 1]);
     w.I32(268, r.groundUses).I32(272, r.airUses).I32(276, r.airSkill).U32(280, r.variantBits);
+    w.U32(32, r.helpText).I32(184, r.menuUse).I32(340, r.mark);
+    for (uint32_t i = 0; i < 3; ++i) w.I32(256 + 4 * i, r.supportAmounts[i]);
     w.U32(4 * 97, uint32_t(r.learners.size()));
     for (uint32_t i = 0; i < r.learners.size(); ++i) w.I32(4 * (98 + i), r.learners[i]);
     records.push_back(w);
   }
-  return WriteBtlSet("Z5BTMA  ", BtlShape::kStrings, records);
+  return records;
 }
 
 Bytes WritePcStatusBlock(const Fields& fields, uint32_t size) {

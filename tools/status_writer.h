@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "tools/btl_pack_writer.h"
 #include "tools/writer_util.h"
 
 namespace tools {
@@ -45,8 +46,15 @@ struct SkillRow {
   int32_t category = 0;
   int32_t stylePoints = 0;
   float value1 = 0.0f, value2 = 0.0f, value3 = 0.0f;
+  // The menus' kind 0-3 (word 7), help text and enabled value (word 16; 0
+  // draws the name grey).
+  int32_t kind = 0;
+  uint32_t helpText = 0;
+  int32_t enabled = 0;
 };
 Bytes WriteSkillSet(const std::vector<SkillRow>& rows);
+// The records alone (for tables built in tests).
+std::vector<BtlRec> SkillSetRecords(const std::vector<SkillRow>& rows);
 
 struct ArtsRow {
   int32_t id = 0;
@@ -74,8 +82,16 @@ struct ArtsRow {
   std::string script;
   // The element (0-6) the arte's effects pick their variation by.
   int32_t element = 0;
+  // The menus' fields: help text, use from the camp menu (1), the support
+  // rows' amounts (their kinds are `users`: 1 heal, 2 revive, 3 cure, in
+  // percent of the maximum HP) and the mark value (0-2).
+  uint32_t helpText = 0;
+  int32_t menuUse = 0;
+  int32_t supportAmounts[3] = {};
+  int32_t mark = 0;
 };
 Bytes WriteArtsSet(const std::vector<ArtsRow>& rows);
+std::vector<BtlRec> ArtsSetRecords(const std::vector<ArtsRow>& rows);
 
 // A member block (16400 bytes) and a settings block (292 bytes) with the
 // given fields; `size` cuts or pads the block.

@@ -352,3 +352,47 @@ TEST(CreationCommands, RecordsQueueRequestsWithIdsFromThePool) {
 }
 
 }  // namespace
+
+// Action icons go to the field's display, which keeps them shown during
+// events from the first one on until a delete; the battle menu's change-
+// control-mode switch takes the flag as a truth value.
+struct IconCalls {
+  std::vector<std::string> log;
+  int32_t next = 0;
+};
+IconCalls gIcons;
+
+TEST(BattleCommands, ActionIconsAndTheChangeControlSwitch) {
+  BTL::RegisterBattleCommands();
+  const BTL::BtlFieldHooks saved = BTL::GetBtlFieldHooks();
+  // Without the field's display nothing is shown.
+  BTL::SetBtlFieldHooks({});
+  EXPECT_EQ(int32_t(Call("btl_create_actinfo", {3, 1})), -1);
+  Call("btl_delete_actinfo", {0});
+  BTL::BtlFieldHooks h;
+  h.showActInfo = [](int32_t kind, int32_t size, int32_t value) {
+    gIcons.log.push_back("show " + std::to_string(kind) + " " + std::to_string(size) + " " + std::to_string(value));
+    return gIcons.next < 16 ? gIcons.next++ : -1;
+  };
+  h.hideActInfo = [](int32_t id) { gIcons.log.push_back("hide " + std::to_string(id)); };
+  h.setActInfoShowInEvent = [](bool on) { gIcons.log.push_back(on ? "events on" : "events off"); };
+  BTL::SetBtlFieldHooks(h);
+  gIcons = {};
+  EXPECT_EQ(int32_t(Call("btl_create_actinfo", {3, 1})), 0);
+  gIcons.next = 16;
+  EXPECT_EQ(int32_t(Call("btl_create_actinfo", {7, 2})), -1);  // the display is full
+  Call("btl_delete_actinfo", {uint64_t(uint32_t(-1))});
+  const std::vector<std::string> want = {"events on",    "show 3 128 1", "events on",
+                                         "show 7 128 2", "events off",   "hide -1"};
+  EXPECT_EQ(gIcons.log, want);
+  BTL::SetBtlFieldHooks(saved);
+
+  static std::vector<int> switched;
+  BTL::BtlMenuHooks m;
+  m.setChangeControlMode = [](bool on) { switched.push_back(on ? 1 : 0); };
+  BTL::SetBtlMenuHooks(m);
+  for (uint64_t flag : {uint64_t(0), uint64_t(1), uint64_t(5), uint64_t(uint32_t(-1)), uint64_t(0)})
+    Call("btl_set_change_control_mode", {flag});
+  EXPECT_EQ(switched, (std::vector<int>{0, 1, 1, 1, 0}));
+  BTL::SetBtlMenuHooks({});
+}

@@ -18,6 +18,7 @@
 #include "battle/unit/unit_chara.h"
 #include "battle/unit/unit_root.h"
 #include "engine/math.h"
+#include "field/object/gadget_commands.h"
 #include "script/command_table.h"
 #include "script/commands/command_access.h"
 #include "script/drema/drema_struct.h"
@@ -491,8 +492,7 @@ uint64_t btl_register_stencil_order_ref_chara(ScriptCall* c) {
   if (unit == 0) return 0;
   uint64_t object;
   std::memcpy(&object, p, 8);
-  port->RegisterStencil(unit, object, IntArg(c, 2));
-  return BoolResult(true);
+  return BoolResult(port->RegisterStencil(unit, object, IntArg(c, 2)));
 }
 
 // (cell of a scene object, cell of the anchor object, value): the object
@@ -503,6 +503,23 @@ uint64_t btl_register_stencil_order_ref_effect(ScriptCall* c) {
   uint64_t address, object, anchor;
   if (port == nullptr || !HandleCellArg(c, 0, &address, &object) || !HandleCellArg(c, 1, &address, &anchor)) return 0;
   return BoolResult(port->RegisterStencilWithObject(object, anchor, IntArg(c, 2)));
+}
+
+// (handle of a DREMA caller's scene-object parameter block, effect row):
+// the block's three-float vector, its second colour, becomes the row's
+// second vector, in its native copy and in the block itself (in the
+// caller's byte order; the rest of the block is left as it is); nothing for
+// other callers, a row without one or a block outside the caller's memory.
+constexpr uint64_t kScriptParamColour2 = 220;
+uint64_t set_effect_param_by_btl_ef_file(ScriptCall* c) {
+  if (c->drema == nullptr) return 0;
+  const float* v = CKz5BtlFileEF::GetInstance()->GetVector2(IntArg(c, 1));
+  const uint64_t block = PointerArg(c, 0);
+  EffectParam* native = v ? MapScriptEffectParam(c, block) : nullptr;
+  if (native == nullptr) return 0;
+  std::memcpy(native->colour2, v, sizeof native->colour2);
+  StoreWords<3>(c, block + kScriptParamColour2, v);
+  return 0;
 }
 
 // The colour words (16-19) of a script's effect parameter block, which
@@ -581,6 +598,7 @@ void RegisterEffectCommands() {
     ScriptCommand command;
   } kCommands[] = {
       {"btl_init_effect_param", btl_init_effect_param},
+      {"set_effect_param_by_btl_ef_file", set_effect_param_by_btl_ef_file},
       {"btl_order_effect", btl_order_effect},
       {"btl_order_effect_event", btl_order_effect_event},
       {"btl_is_ready_effect", btl_is_ready_effect},

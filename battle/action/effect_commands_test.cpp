@@ -18,6 +18,7 @@
 #include "base/bytes.h"
 #include "battle/action/battle_commands.h"
 #include "battle/core/main_root.h"
+#include "battle/core/tables/column_tables.h"
 #include "battle/core/task.h"
 #include "battle/core/test_scheduler.h"
 #include "battle/present/effect_group.h"
@@ -150,6 +151,21 @@ TEST_F(EffectCommands, StencilOrderOfAnObjectAnchoredToAnother) {
   EXPECT_EQ(d.Call("btl_register_stencil_order_ref_effect", {Ptr(&foreign), Ptr(d.At("b")), 7}), 0u);
   EXPECT_EQ(d.Call("btl_register_stencil_order_ref_effect", {Ptr(d.At("a")), Ptr(&foreign), 7}), 0u);
   EXPECT_EQ(port.objectStencils.size(), 1u);
+}
+
+// The unit form reads the object's handle as stored (not swapped, also in
+// an image) and answers what the renderer's order answered; no unit, or a
+// handle outside the caller's memory, registers nothing.
+TEST_F(EffectCommands, StencilOrderOfAnObjectAnchoredToAUnit) {
+  DremaCaller d("a: .be64 4660\n");
+  const uint64_t stored = base::LoadU64LE(d.At("a"));
+  EXPECT_EQ(d.Call("btl_register_stencil_order_ref_chara", {Ptr(d.At("a")), 9001, 7}), 1u);
+  ASSERT_EQ(port.stencils.size(), 1u);
+  EXPECT_EQ(port.stencils[0], (std::pair<int32_t, uint64_t>{9001, stored}));
+  uint64_t foreign = 1;
+  EXPECT_EQ(d.Call("btl_register_stencil_order_ref_chara", {Ptr(&foreign), 9001, 7}), 0u);
+  EXPECT_EQ(d.Call("btl_register_stencil_order_ref_chara", {Ptr(d.At("a")), 9099, 7}), 0u);
+  EXPECT_EQ(port.stencils.size(), 1u);
 }
 
 TEST_F(EffectCommands, RefusedCallsOrderNothingAndWriteNothing) {
@@ -494,6 +510,53 @@ TEST_F(EffectCommands, BankAndPackNamesWithSeparatorsDotsOrOver63CharactersAreRe
 TEST_F(EffectCommands, AnEmptyOrUnknownEncounterRecordGivesZero) {
   EXPECT_EQ(NativeCall("btl_get_random_enemy_group_id", {77}), 0u);
   EXPECT_EQ(NativeCall("btl_get_random_enemy_group_id", {uint64_t(-1)}), 0u);
+}
+
+}  // namespace
+
+namespace {
+
+// A DREMA program's scene-object parameter block (256 bytes in its image,
+// big-endian) takes the second vector of an effect row as its second
+// colour (script bytes 220-231); the rest of the block, a CScript caller,
+// a row without a record and a block that does not fit change nothing.
+TEST_F(EffectCommands, EffectParamBlocksTakeTheRowsSecondVector) {
+  tools::EfRow row;
+  row.number = 7;
+  row.name = "E_A007";
+  row.vector2 = {0.25f, 64.0f, -3.5f};
+  static tools::Bytes table = tools::WriteBtlMember({{"ALL", tools::WriteEfSet({row})}});
+  ASSERT_TRUE(BTL::CKz5BtlFileEF::Load(table.data(), table.size()));
+  auto beFloat = [](const uint8_t* p) {
+    const uint32_t w = base::LoadU32BE(p);
+    float f;
+    std::memcpy(&f, &w, 4);
+    return f;
+  };
+  {
+    DremaCaller d("block: .space 256\n");
+    base::StoreU32BE(d.At("block") + 36, 0x3F800000u);  // lifetime 1.0
+    const uint32_t handle = DremaRegisterHandle(Ptr(d.At("block")), 0);
+    d.Call("set_effect_param_by_btl_ef_file", {handle, 7});
+    EXPECT_FLOAT_EQ(beFloat(d.At("block") + 220), 0.25f);
+    EXPECT_FLOAT_EQ(beFloat(d.At("block") + 224), 64.0f);
+    EXPECT_FLOAT_EQ(beFloat(d.At("block") + 228), -3.5f);
+    EXPECT_FLOAT_EQ(beFloat(d.At("block") + 36), 1.0f) << "the rest kept";
+    // No record for the row: nothing changes.
+    std::memset(d.At("block") + 220, 0, 12);
+    d.Call("set_effect_param_by_btl_ef_file", {handle, 8});
+    EXPECT_EQ(base::LoadU32BE(d.At("block") + 220), 0u);
+  }
+  {
+    // A block that runs past the program's data is not mapped.
+    DremaCaller d("short: .space 64\n");
+    d.Call("set_effect_param_by_btl_ef_file", {DremaRegisterHandle(Ptr(d.At("short")), 0), 7});
+    EXPECT_EQ(base::LoadU32BE(d.At("short")), 0u);
+  }
+  CScriptCaller s("block: .space 256\n");
+  s.Call("set_effect_param_by_btl_ef_file", {Ptr(s.At("block")), 7});
+  EXPECT_EQ(base::LoadU32LE(s.At("block") + 220), 0u);
+  BTL::CKz5BtlFileEF::DestroyInstance();
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "base/bytes.h"
 #include "battle/action/command_conventions.h"
 #include "battle/core/battle_system.h"
+#include "battle/core/main_root.h"
 #include "battle/core/tables/tables.h"
 #include "battle/unit/unit_root.h"
 #include "battle/unit/unit_target_search.h"
@@ -164,6 +165,28 @@ uint64_t btl_create_chara_request(ScriptCall* c) {
       root ? script::commands::Readable(c, script::commands::PointerArg(c, 0), kCreationRecordSize) : nullptr;
   return bytes ? IntResult(root->CreateCharaRequest(ReadCreationRecord(bytes))) : 0;
 }
+
+// Action icons: the size battle scripts' icons are shown at, as field
+// scripts' own.
+constexpr int32_t kActInfoSize = 128;
+// (kind, value) -> the icon's id, -1 when the display is full; icons stay
+// shown during events from now on
+uint64_t btl_create_actinfo(ScriptCall* c) {
+  const BtlFieldHooks& h = GetBtlFieldHooks();
+  if (h.setActInfoShowInEvent) h.setActInfoShowInEvent(true);
+  return IntResult(h.showActInfo ? h.showActInfo(IntArg(c, 0), kActInfoSize, IntArg(c, 1)) : -1);
+}
+// (icon id, -1 all): icons no longer stay shown during events
+uint64_t btl_delete_actinfo(ScriptCall* c) {
+  const BtlFieldHooks& h = GetBtlFieldHooks();
+  if (h.setActInfoShowInEvent) h.setActInfoShowInEvent(false);
+  if (h.hideActInfo) h.hideActInfo(IntArg(c, 0));
+  return 0;
+}
+uint64_t btl_set_change_control_mode(ScriptCall* c) {
+  SetBattleMenuChangeControlMode(IntArg(c, 0) != 0);
+  return 0;
+}
 }  // namespace
 
 int32_t CountEncounterEnemies() {
@@ -218,6 +241,9 @@ void RegisterFlowCommands() {
       {"btl_get_cursor_draw", btl_get_cursor_draw},
       {"btl_check_generate_enemy", btl_check_generate_enemy},
       {"btl_get_mortuary_survival_count", btl_get_mortuary_survival_count},
+      {"btl_create_actinfo", btl_create_actinfo},
+      {"btl_delete_actinfo", btl_delete_actinfo},
+      {"btl_set_change_control_mode", btl_set_change_control_mode},
   };
   for (const auto& c : kCommands) script::RegisterCommand(script::CommandId(c.name), c.command);
 }

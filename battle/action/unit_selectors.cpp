@@ -18,7 +18,10 @@
 #include "battle/unit/unit_voice.h"
 #include "engine/math.h"
 #include "game/state/pc_status.h"
+#include "engine/thread.h"
+#include "gfx/model/chara_model_set.h"
 #include "gfx/model/chara_object.h"
+#include "gfx/model/motion_controller.h"
 #include "gfx/model/chara_ops.h"
 #include "script/command_table.h"
 #include "script/commands/command_access.h"
@@ -115,6 +118,8 @@ bool ReadValue(CBtlUnitChara& u, int32_t n, double* value, const char** text) {
     case 177: *value = s->GetSubGauge(n - 175); return true;
     case 179: *value = IsFreeState(u) ? 1 : 0; return true;
     case 185: *value = u.GetParam185() == 4096 ? 0 : u.GetParam185(); return true;
+    // The status value the party-status selector 18 reads too.
+    case 189: *value = s->GetStatusValue336(); return true;
     case 204: *text = StatusModelName(u); return true;
     // Blank reads of selectors whose fields the unit keeps by number.
     case 152:
@@ -149,6 +154,16 @@ void RaiseSelector(CBtlUnitChara* u, bool t, bool flag) {
 void PlayLabel(const CBtlUnitChara& u, const char* label, uint32_t kind) {
   CBtlUnitVoice* voice = GetUnitVoice();
   if (voice && label) voice->PlayLabel(u.GetUnitId(), label, 1, kind);
+}
+
+// The slash trails of every motion layer of the unit's character (its
+// motion controller's trail option).
+void ShowSlashTrails(CBtlUnitBase* unit, bool on) {
+  const CharaHandle h = unit ? unit->GetCharaHandle() : 0;
+  CharaObject* o = h ? GetCharaObject(&h) : nullptr;
+  if (!o || !o->modelSet) return;
+  MutexGuard lock(&o->lock);
+  SetMotionOption(&o->modelSet->motion, 1, on);
 }
 
 }  // namespace
@@ -188,6 +203,7 @@ void WriteUnitSelector(int32_t unitId, int32_t n, double value, const char* labe
     case 21:
       if (unit) unit->SetMotionLayerTime(f);
       return;
+    case 58: ShowSlashTrails(unit, t != 0); return;
     case 34: u->SetUnitFlag2(t); return;
     case 35: u->SetUnitFlag3(t); return;
     case 44:

@@ -21,6 +21,7 @@
 #include "gfx/model/chara_model_set.h"
 #include "gfx/model/chara_ops.h"
 #include "gfx/model/chara_release.h"
+#include "gfx/model/motion_controller.h"
 #include "script/command_table.h"
 #include "script/commands/command_test_fixture.h"
 #include "script/cscript/cscript.h"
@@ -162,6 +163,37 @@ TEST_F(UnitSelectors, WritesAndReadsConvertAndClamp) {
   EXPECT_TRUE(GetCharaFlag(&chara, 21));
   EXPECT_FLOAT_EQ(GetCharaObject(&chara)->colorB[1], 0.5f);
   EXPECT_FLOAT_EQ(GetCharaObject(&chara)->colorB[0], 1.0f);
+}
+
+// Selector 58 shows or hides the slash trails of every motion layer of the
+// unit's character (its motion controller's trail option), the value taken
+// as a truth value of its integer (0.25 is 0); it reads 0.
+TEST_F(UnitSelectors, SlashTrailsOfTheCharactersMotionLayers) {
+  const MotionController* motion = &GetCharaObject(&chara)->modelSet->motion;
+  ASSERT_FALSE(TestMotionOption(motion, 1));
+  const struct {
+    float value;
+    bool shown;
+  } steps[] = {{1.0f, true}, {0.0f, false}, {-3.0f, true}, {0.25f, false}};
+  for (const auto& step : steps) {
+    SetFloat(kFocus, 58, step.value);
+    EXPECT_EQ(TestMotionOption(motion, 1), step.shown) << step.value;
+    EXPECT_EQ(GetInt(kFocus, 58), 0);
+  }
+  SetInt(9001, 58, 1);  // a unit without a character: nothing
+}
+
+// Selector 189 reads the status value that the party-status selector 18
+// reads (the status record's seventh parameter); scripts cannot set it.
+TEST_F(UnitSelectors, TheStatusValueOfThePartyStatusSelector) {
+  const CPCStatus* s = unit.GetStatus();
+  const int32_t value = s->GetStatusValue336();
+  ASSERT_NE(value, 0);
+  EXPECT_EQ(GetInt(kFocus, 189), value);
+  EXPECT_FLOAT_EQ(GetFloat(9000, 189), float(value));
+  SetInt(kFocus, 189, value + 5);
+  EXPECT_EQ(s->GetStatusValue336(), value);
+  EXPECT_EQ(GetInt(9001, 189), enemy->GetStatus()->GetStatusValue336());
 }
 
 TEST_F(UnitSelectors, UnitsThatAreNotThereGiveZeroAndChangeNothing) {

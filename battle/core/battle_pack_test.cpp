@@ -220,7 +220,7 @@ TEST(BtlPack, TheDemoPackLoadsWholeAndItsDamagedFormIsNamed) {
   tools::Bytes pack = tools::DemoBtlPack();
   EXPECT_EQ(BTL::LoadBtlPackImage(pack.data(), pack.size()), std::vector<std::string>{});
   EXPECT_NE(BTL::CKz5BtlFileLV::GetFirstRecord(), nullptr);
-  EXPECT_EQ(BTL::CKz5BtlFileSK::GetCount(), 6u);
+  EXPECT_EQ(BTL::CKz5BtlFileSK::GetCount(), 15u) << "six skills and the skill screen's 435-443";
   EXPECT_NE(BTL::CKz5BtlFileMA::GetRecordById(347), nullptr) << "the last pad arte of character 9";
   EXPECT_FALSE(BTL::FindBtlScript("AI_COMMON").empty());
   EXPECT_FALSE(BTL::FindBtlScript("BTL_EVENT_DEFAULT").empty());

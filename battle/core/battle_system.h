@@ -110,6 +110,12 @@ struct BtlFieldHooks {
   void (*restoreEffects)() = nullptr;
   void (*releaseAllEffects)() = nullptr;
   bool (*isEffectLive)(uint64_t handle) = nullptr;
+  // The field's action icons: one added (kind, size, value; its id, -1
+  // when the display is full), one hidden (-1: all), and whether they stay
+  // shown during events.
+  int32_t (*showActInfo)(int32_t kind, int32_t size, int32_t value) = nullptr;
+  void (*hideActInfo)(int32_t id) = nullptr;
+  void (*setActInfoShowInEvent)(bool on) = nullptr;
 };
 void SetBtlFieldHooks(const BtlFieldHooks& hooks);
 const BtlFieldHooks& GetBtlFieldHooks();

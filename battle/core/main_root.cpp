@@ -541,6 +541,10 @@ bool BTL::RequestBtlMenu(BtlMenuRequestBlock* block, const BtlMenuRequest& reque
   return true;
 }
 
+void BTL::SetBattleMenuChangeControlMode(bool on) {
+  if (gMenu.setChangeControlMode) gMenu.setChangeControlMode(on);
+}
+
 void BTL::OpenBattleMenuScene() {
   if (gMenu.openScene) gMenu.openScene();
   if (gMenu.setFlag868) gMenu.setFlag868(1);

@@ -47,8 +47,12 @@ struct BtlMenuHooks {
   void (*openScene)() = nullptr;
   void (*closeScene)() = nullptr;
   void (*setFlag868)(int32_t value) = nullptr;
+  // Whether players may switch their control mode from the battle menu.
+  void (*setChangeControlMode)(bool on) = nullptr;
 };
 void SetBtlMenuHooks(const BtlMenuHooks& hooks);
+// The battle menu's change-control-mode switch (nothing without the menu).
+void SetBattleMenuChangeControlMode(bool on);
 
 constexpr int kMenuTargetMax = 32;
 

@@ -137,8 +137,12 @@ class EffectObjectPort {
   }
   virtual void SetSceneHeight(uint64_t object, float height) { (void)object, (void)height; }
   // The renderer's stencil order: a shape drawn in the unit's order with a
-  // value, or looked up in the table.
-  virtual void RegisterStencil(int32_t unit, uint64_t shape, int32_t value) { (void)unit, (void)shape, (void)value; }
+  // value (false when the renderer takes no entry), or looked up in the
+  // table.
+  virtual bool RegisterStencil(int32_t unit, uint64_t shape, int32_t value) {
+    (void)unit, (void)shape, (void)value;
+    return false;
+  }
   // The same with another scene object as the anchor; false when the
   // renderer takes no entry.
   virtual bool RegisterStencilWithObject(uint64_t shape, uint64_t anchor, int32_t value) {

@@ -95,7 +95,10 @@ struct Port : BTL::EffectObjectPort {
     if (IsAlive(h)) *out = objects[h].children;
   }
   std::string GetChildPartName(uint64_t child) override { return partNames.count(child) ? partNames[child] : ""; }
-  void RegisterStencil(int32_t unit, uint64_t shape, int32_t) override { stencils.push_back({unit, shape}); }
+  bool RegisterStencil(int32_t unit, uint64_t shape, int32_t) override {
+    stencils.push_back({unit, shape});
+    return true;
+  }
   std::vector<std::array<uint64_t, 3>> objectStencils;  // shape, anchor, value
   bool RegisterStencilWithObject(uint64_t shape, uint64_t anchor, int32_t value) override {
     objectStencils.push_back({shape, anchor, uint64_t(value)});

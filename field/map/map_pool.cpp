@@ -440,6 +440,8 @@ bool CreateMap(uint64_t* out, const uint8_t* image, size_t size, bool show) {
   // Views and collision.
   uint32_t bytes = 0;
   if (const uint8_t* d = Entry(r, 0, &bytes)) m->cameras.Bind(d, bytes);
+  m->gadgets.Clear();
+  if (const uint8_t* d = Entry(r, 5, &bytes)) m->gadgets.Bind(d, bytes);
   m->groundEffects = Entry(r, 11, &m->groundEffectsSize);
   if (m->groundEffects == nullptr) m->groundEffectsSize = 0;
   const struct {
@@ -479,6 +481,7 @@ void MapSetShown(uint64_t map, bool on) {
       if (!(p.kind & (kPartMotion | kPart2D))) p.hasInstance = true;
     }
     m->fresh = FreshNow();
+    if (GetMapGadgetHooks().spawn) GetMapGadgetHooks().spawn(map, m->gadgets, m->effects, kMapEffectSlots);
     m->cameras.CreateCameras();
   } else {
     if ((m->flags.load() & 0xF) == 0) {
@@ -486,6 +489,7 @@ void MapSetShown(uint64_t map, bool on) {
       m->hideFrame = TaskQueueGetFrameCount(1);
       StartReleaseTask(m);
     }
+    if (GetMapGadgetHooks().release) GetMapGadgetHooks().release(map, m->effects, kMapEffectSlots);
     m->cameras.ReleaseCameras();
   }
   m->shown = on;
@@ -510,6 +514,7 @@ void ReleaseMap(uint64_t* map, bool synchronous) {
   // The frame's environment may point into this map's data.
   ClearEnvironmentSlots();
   if (m->shown) m->cameras.ReleaseCameras();
+  if (m->shown && GetMapGadgetHooks().release) GetMapGadgetHooks().release(h, m->effects, kMapEffectSlots);
   for (MapCollisionRecord*& c : m->collision) CollisionRelease(&c);
   m->groundEnabled = 0;
   if ((m->flags.load() & 0xF) != 0) {

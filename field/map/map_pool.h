@@ -11,6 +11,7 @@
 
 #include "engine/math.h"
 #include "field/map/camera_data.h"
+#include "field/map/gadget_data.h"
 
 constexpr int kMapCount = 24;
 constexpr int kMapPartCount = 32;
@@ -103,6 +104,7 @@ struct MapRecord {
   MapNamedEntry named[kMapNamedEntryCount];
   int32_t namedCount = 0;
   uint64_t effects[kMapEffectSlots] = {};
+  GadgetDataView gadgets;  // the placements (entry 5)
   MapEnvironmentRecord environment[kMapEnvironmentCount];
   int32_t environmentCount = 0;
 };

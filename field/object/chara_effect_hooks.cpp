@@ -6,7 +6,9 @@
 
 #include "base/bytes.h"
 #include "field/object/effect_objects.h"
+#include "field/object/model_kinds.h"
 #include "field/object/scene_objects.h"
+#include "gfx/model/model_instance.h"
 #include "script/drema/drema_handles.h"
 
 namespace {
@@ -100,5 +102,14 @@ CharaEffectHooks MakeCharaEffectHooks() {
   h.releaseSceneObject = [](uint64_t scene, bool wait) { SceneObjectRelease(&scene, wait); };
   h.sceneObjectIsActive = SceneObjectIsActive;
   h.registerScriptHandle = [](uint64_t target) { return DremaRegisterPtr(target); };
+  // A gadget's models take the character's motion trails.
+  h.effectModels = [](uint64_t effect, const void** out, int max) {
+    int n = 0;
+    ForEachChild(effect, [&](uint64_t child) {
+      const ModelInstance* i = SceneObjectGetModelInstance(child);
+      if (i && n < max) out[n++] = &i->model;
+    });
+    return n;
+  };
   return h;
 }

@@ -9,18 +9,12 @@
 
 namespace {
 
-// Unpacks the member into a block aligned to 256 and hands it to `use`,
-// then frees it; false (with the reason in the debug output) when no member
-// has the name or it does not unpack.
+// Unpacks packed data into a block aligned to 256 and hands it to `use`,
+// then frees it; false (with the reason in the debug output) when it does
+// not unpack.
 template <typename Use>
-bool WithUnpackedMember(const char* name, Use&& use) {
-  const void* member = name ? FindCharaPackMember(name) : nullptr;
-  if (member == nullptr) {
-    DebugPrintf("effect %s: no character pack member of that name\n", name ? name : "");
-    return false;
-  }
-  const size_t size = GetCharaPackMemberSize(name);
-  const base::Result<uint64_t> unpacked = CheckUnpackedSize(member, size);
+bool WithUnpackedData(const char* name, const void* data, size_t size, Use&& use) {
+  const base::Result<uint64_t> unpacked = CheckUnpackedSize(data, size);
   if (!unpacked) {
     DebugPrintf("effect %s: %s\n", name, unpacked.error().ToString().c_str());
     return false;
@@ -28,12 +22,23 @@ bool WithUnpackedMember(const char* name, Use&& use) {
   void* block = MemAlloc(*unpacked ? *unpacked : 16, 256);
   if (block == nullptr) return false;
   bool made = false;
-  if (Decompress(block, size_t(*unpacked), member, size) != 0)
+  if (Decompress(block, size_t(*unpacked), data, size) != 0)
     DebugPrintf("effect %s: the member does not unpack\n", name);
   else
     made = use(block, size_t(*unpacked));
   MemFree(block);
   return made;
+}
+
+// The same for the character pack member of the name.
+template <typename Use>
+bool WithUnpackedMember(const char* name, Use&& use) {
+  const void* member = name ? FindCharaPackMember(name) : nullptr;
+  if (member == nullptr) {
+    DebugPrintf("effect %s: no character pack member of that name\n", name ? name : "");
+    return false;
+  }
+  return WithUnpackedData(name, member, GetCharaPackMemberSize(name), use);
 }
 
 }  // namespace
@@ -42,6 +47,8 @@ bool CreateEffectFromCharaPackMember(uint64_t* out, const char* name, const Effe
   *out = 0;
   const bool made = WithUnpackedMember(
       name, [&](const void* image, size_t size) { return CreateEffectFromData(out, image, size, arg, 0); });
+  // A pack that does not load leaves no empty effect behind.
+  if (!made) EffectObjectRelease(out, true);
   if (!made) *out = 0;
   return made;
 }
@@ -50,6 +57,24 @@ bool LoadCharaPackMemberInto(uint64_t effect, const char* name) {
   if (!EffectObjectIsActive(effect) || name == nullptr || FindCharaPackMember(name) == nullptr) return false;
   return WithUnpackedMember(name, [&](const void* image, size_t size) {
     EffectObjectLoadData(effect, image, size);
+    return true;
+  });
+}
+
+bool CreateEffectFromPackedData(uint64_t* out, const char* name, const void* data, size_t size, const EffectArg* arg) {
+  *out = 0;
+  const bool made = data && WithUnpackedData(name ? name : "", data, size, [&](const void* image, size_t bytes) {
+                      return CreateEffectFromData(out, image, bytes, arg, 0);
+                    });
+  if (!made) EffectObjectRelease(out, true);
+  if (!made) *out = 0;
+  return made;
+}
+
+bool LoadPackedDataInto(uint64_t effect, const char* name, const void* data, size_t size) {
+  if (!EffectObjectIsActive(effect) || data == nullptr) return false;
+  return WithUnpackedData(name ? name : "", data, size, [&](const void* image, size_t bytes) {
+    EffectObjectLoadData(effect, image, bytes);
     return true;
   });
 }

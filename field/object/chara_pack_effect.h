@@ -2,6 +2,7 @@
 // packed effect pack): the barrier and bottle effects, symbol marks and the
 // effects over NPCs' heads.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 
 struct EffectArg;
@@ -14,3 +15,7 @@ bool CreateEffectFromCharaPackMember(uint64_t* out, const char* name, const Effe
 // Loads the member into a live effect object made empty before (a gadget
 // whose member was not there yet); false while the member is missing.
 bool LoadCharaPackMemberInto(uint64_t effect, const char* name);
+// The same for packed data found elsewhere (a map pack's entry); `name`
+// only names it in the debug output.
+bool CreateEffectFromPackedData(uint64_t* out, const char* name, const void* data, size_t size, const EffectArg* arg);
+bool LoadPackedDataInto(uint64_t effect, const char* name, const void* data, size_t size);

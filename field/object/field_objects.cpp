@@ -1,5 +1,6 @@
 #include "field/object/field_objects.h"
 
+#include "field/object/borrowed_kinds.h"
 #include "field/object/model_kinds.h"
 #include "gfx/model/model_instance.h"
 #include "input/input.h"
@@ -38,8 +39,8 @@ bool GetDrawEnvValueA() { return ModelDrawEnvCountA() != 0; }
 bool GetDrawEnvValueB() { return ModelDrawEnvCountB() != 0; }
 
 uint64_t SceneObjectGetModel(uint64_t handle) { return SceneObjectGetRenderInstance(handle); }
-uint64_t SceneObjectGetKind2Data(uint64_t) { return 0; }
-uint64_t SceneObjectGetKind3Id(uint64_t) { return 0; }
+uint64_t SceneObjectGetKind2Data(uint64_t handle) { return SceneObjectGetBorrowedInstance(handle); }
+uint64_t SceneObjectGetKind3Id(uint64_t handle) { return SceneObjectGetLodInstance(handle); }
 const ModelDescription* SceneObjectGetPrimaryMeshes(uint64_t handle) {
   const ModelInstance* i = SceneObjectGetModelInstance(handle);
   return i ? &i->model : nullptr;

@@ -25,8 +25,9 @@ int GetFieldPadIndex();
 bool GetDrawEnvValueA();
 bool GetDrawEnvValueB();
 
-// The kinds' work areas hold no render model until the model kinds fill
-// them in; until then these answer none (0, null).
+// The render model of a kind-1 object, the borrowed instance of a kind-2
+// object and the instance a kind-3 object shows (0 for others); the mesh
+// records of a kind-1 model (null for others).
 uint64_t SceneObjectGetModel(uint64_t handle);
 uint64_t SceneObjectGetKind2Data(uint64_t handle);
 uint64_t SceneObjectGetKind3Id(uint64_t handle);

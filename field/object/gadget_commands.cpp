@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "base/bytes.h"
+#include "field/object/effect_commands.h"
 #include "field/object/effect_objects.h"
 #include "field/object/gadget_scripts.h"
 #include "script/command_table.h"
@@ -58,15 +59,11 @@ void ApplyPadActionGlyph(EffectParam* param) {
   param->name = GetPromptGlyphTextureName(g.iconTexture);
 }
 
-namespace {
-
-uint64_t CreateEffectCommand(ScriptCall* c) {
-  if (!c->drema) return 0;
+EffectParam* MapScriptEffectParam(const ScriptCall* c, uint64_t record) {
+  if (!c->drema) return nullptr;
   const DremaContext* context = CallContext(c);
-  const uint64_t out = PointerArg(c, 0);
-  const uint64_t record = PointerArg(c, 1);
   const uint8_t* script = record ? Readable(c, record, script::drema::StructScriptSize(kStructEffectParam)) : nullptr;
-  if (!script) return 0;
+  if (!script) return nullptr;
   const void* owner = context ? static_cast<const void*>(context->owner) : nullptr;
   // The calcs are mapped first, so that the record's calc field resolves
   // to their native copies.
@@ -77,12 +74,25 @@ uint64_t CreateEffectCommand(ScriptCall* c) {
   if (calcs > 0 && calcArray && Readable(c, calcArray, uint64_t(calcs) * kScriptCalcSize))
     nativeCalcs = DremaMapStruct(owner, calcArray, kStructEffectCalc, calcs, context);
   auto* native = reinterpret_cast<EffectParam*>(DremaMapStruct(owner, record, kStructEffectParam, 1, context));
-  if (!native) return 0;
+  if (!native) return nullptr;
   // Calcs that could not be mapped are left out rather than read as native.
   if (reinterpret_cast<uintptr_t>(native->calcs) != nativeCalcs || nativeCalcs == 0) {
     native->calcs = nullptr;
     native->calcCount = 0;
   }
+  // A parts sprite only from a definition the parts commands copied.
+  if (native->kind == 6 && !IsScriptPartsDefinition(reinterpret_cast<const EffectPartsDef*>(native->kindData)))
+    return nullptr;
+  return native;
+}
+
+namespace {
+
+uint64_t CreateEffectCommand(ScriptCall* c) {
+  if (!c->drema) return 0;
+  const uint64_t out = PointerArg(c, 0);
+  EffectParam* native = MapScriptEffectParam(c, PointerArg(c, 1));
+  if (!native) return 0;
   const GadgetScript* running = FindGadgetScriptByInstance(DremaGetCurrent());
   EffectObjectRecord* effect = running ? EffectObjectGet(running->owner) : nullptr;
   ApplyPadActionGlyph(native);

@@ -13,6 +13,7 @@
 #include "field/object/effect_objects.h"
 #include "field/object/gadget_scripts.h"
 #include "field/object/effect_test_util.h"
+#include "field/object/gadget_script_test_util.h"
 #include "script/command_table.h"
 #include "script/drema/drema_commands.h"
 #include "script/drema/drema_handles.h"
@@ -22,55 +23,7 @@
 
 namespace {
 
-constexpr const char* kLooping = ".entry 0 main\nmain: push 15\npush 0\npush 0\nnative 2\nadjust 24\njmp main\n";
-
-struct GadgetCommands : ::testing::Test {
-  void SetUp() override {
-    TaskSystemInit();
-    DremaInit();
-    script::drema::RegisterDremaCommands();
-    RegisterGadgetScriptCommands();
-    ResetEffectPoolsForTest();
-    GadgetScriptInit();
-    base::Result<tools::DremaImage> img = tools::AssembleDrema(kLooping);
-    ASSERT_TRUE(img.ok());
-    std::vector<tools::EffectPackEntry> entries;
-    entries.push_back({"SCR", "script", img->bytes});
-    entries.push_back({"END", "end", {0}});
-    const tools::Bytes pack = tools::WriteEffectPack("EF_THREADS", entries);
-    ASSERT_TRUE(CreateEffectFromData(&effect, pack.data(), pack.size(), nullptr, 0));
-    DremaInstanceIterator it(GetGadgetScriptList()->program);
-    instance = static_cast<DremaInstance*>(it.Get().record);
-    script::drema::AddNativeBlock(memory, sizeof memory);
-  }
-  void TearDown() override {
-    script::drema::gCurrentInstance = nullptr;
-    script::drema::ClearNativeBlocks();
-    EffectObjectPoolReset();
-    GadgetScriptInit();
-    script::drema::DremaShutdown();
-    script::ClearCommands();
-    ResetSystemFlags();
-  }
-  // A call from the gadget's running script (or, with `fromScript` false,
-  // from native code).
-  uint64_t Call(int id, std::vector<uint64_t> args, bool fromScript = true) {
-    ScriptCall c;
-    c.id = id;
-    c.argc = int32_t(args.size());
-    c.args = args.data();
-    c.hostKind = script::kHostEffect;
-    c.drema = fromScript ? instance : nullptr;
-    script::drema::gCurrentInstance = fromScript ? instance : nullptr;
-    const uint64_t result = ScriptCommandTable[id](&c);
-    script::drema::gCurrentInstance = nullptr;
-    return result;
-  }
-  uint64_t At(size_t offset) { return reinterpret_cast<uintptr_t>(memory + offset); }
-  uint64_t effect = 0;
-  DremaInstance* instance = nullptr;
-  alignas(16) uint8_t memory[1024] = {};
-};
+using GadgetCommands = GadgetScriptFixture;
 
 TEST_F(GadgetCommands, ThreadsOfTheRunningProgram) {
   ASSERT_EQ(Call(25, {At(0), 0, 7, 8}), 1u);

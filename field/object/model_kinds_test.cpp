@@ -9,7 +9,13 @@
 
 #include "engine/memory.h"
 #include "engine/task.h"
-#include "field/object/effect_test_util.h"
+#include "battle/core/battle_pack.h"
+#include "field/object/borrowed_kinds.h"
+#include "field/object/chara_effect_hooks.h"
+#include "gfx/model/chara_extra_parts.h"
+#include "gfx/model/chara_object.h"
+#include "gfx/model/model_instance.h"
+#include "field/object/model_test_fixture.h"
 #include "field/object/field_objects.h"
 #include "field/object/gadget_resources.h"
 #include "gfx/device/front/front_test_env.h"
@@ -17,92 +23,17 @@
 #include "gfx/model/chara_render_hooks.h"
 #include "gfx/model/sys_model.h"
 #include "gfx/render/frame/model_manager.h"
+#include "gfx/render/named_camera.h"
+#include "script/drema/drema_handles.h"
+#include "tools/demo_btl_pack.h"
 #include "tools/demo_model.h"
 #include "tools/effect_pack_writer.h"
 #include "tools/motion_clip_writer.h"
 
 namespace {
 
+using ModelKinds = ModelFixture;
 using Manager = KW::CRenderModelManager;
-constexpr const char* kModel = "EF_LAMP/MDL_LAMP";
-
-class ModelKinds : public ::testing::Test {
- protected:
-  static void SetUpTestSuite() {
-    MainHeapInit();
-    gfx::device::StartDevice(640, 360, 0);
-  }
-  void SetUp() override {
-    TaskSystemInit();
-    ResetEffectPoolsForTest();
-    GadgetSceneInit();
-    GadgetTextureInit();
-    GadgetMotionInit();
-    mm = Manager::Get();
-    if (!mm->IsReady()) {
-      FrameHandOverResetForTest();
-      ASSERT_TRUE(mm->Init(0, 32, 16));
-      owned = true;
-    }
-    // A draw thread runs queue 5 (here: when the test runs it).
-    CharaRenderHooks hooks;
-    hooks.drawThreadRunning = [] { return true; };
-    SetCharaRenderHooks(hooks);
-    mm->SetUpdateFrame(10);
-    mm->SetDrawnFrame(9);
-    // The pack's model with a clip of 2000 ms; the effect keeps it loaded
-    // and makes no objects of its own.
-    std::array<tools::Bytes, 10> parts = tools::DemoModelEntries();
-    tools::ClipImage clip;
-    clip.length = 2000.0f;
-    parts[7] = tools::WriteMotionClip(clip);
-    std::vector<tools::EffectPackEntry> entries;
-    tools::AddEffectModel(&entries, kModel, std::vector<tools::Bytes>(parts.begin(), parts.end()));
-    entries.push_back({"END", "end", {0}});
-    pack = tools::WriteEffectPack("EF_LAMP", entries);
-    ASSERT_TRUE(
-        CreateEffectFromData(&effect, pack.data(), pack.size(), nullptr, kEffectKeepResources | kEffectNoModels));
-    ASSERT_NE(FindGadgetScene(kModel, nullptr), nullptr);
-  }
-  void TearDown() override {
-    // Every object finishes its release with the draw side caught up.
-    SceneObjectReleaseByFlag(kSceneObjectAnyFlag, false);
-    mm->SetDrawnFrame(1000);
-    for (int i = 0; i < 4; ++i) {
-      TaskRunQueue(1);
-      TaskRunQueue(5);
-    }
-    SetCharaRenderHooks({});
-    EffectObjectPoolReset();
-    GadgetSceneInit();
-    GadgetTextureInit();
-    GadgetMotionInit();
-    if (owned) mm->Term();
-  }
-
-  uint64_t Make(int kind, uint32_t flags = 0, uint32_t argFlags = 0) {
-    EffectParam p;
-    InitEffectParamsForKind(&p, kind);
-    p.name = kModel;
-    p.flags = flags;
-    InitEffectParams(&arg[used]);
-    arg[used].flags = argFlags;
-    uint64_t h = 0;
-    EXPECT_TRUE(SceneObjectCreate(&h, &p, &arg[used++], 0));
-    return h;
-  }
-  static void Frame(int kind) {
-    WorkSceneObjectPhase(kind, 0);
-    WorkSceneObjectPhase(kind, 1);
-  }
-
-  Manager* mm = nullptr;
-  bool owned = false;
-  tools::Bytes pack;
-  uint64_t effect = 0;
-  EffectArg arg[8];
-  int used = 0;
-};
 
 TEST_F(ModelKinds, TheMotionClockLoopsHoldsOrReleasesAtTheEnd) {
   struct Case {
@@ -303,6 +234,275 @@ TEST_F(ModelKinds, AnEffectShowsItsPacksModelWhereItsPlacementPutsIt) {
   EXPECT_TRUE(mm->IsHidden(instance));
   EffectObjectRelease(&shown, false);
   EXPECT_FALSE(SceneObjectIsActive(child));
+}
+
+// Kind 2: another instance of a live model, placed on its own and released
+// with its source.
+TEST_F(ModelKinds, ABorrowerShowsTheModelElsewhereAndGoesWithItsSource) {
+  uint64_t source = Make(1, kSceneFlagHidden);
+  EffectParam p;
+  InitEffectParamsForKind(&p, 2);
+  p.kindData = source;
+  p.position[0] = 40.0f;
+  uint64_t borrower = 0;
+  ASSERT_TRUE(SceneObjectCreate(&borrower, &p, &arg[0], 0));
+  const uintptr_t instance = SceneObjectGetBorrowedInstance(borrower);
+  ASSERT_NE(instance, 0u);
+  EXPECT_NE(instance, SceneObjectGetRenderInstance(source));
+  EXPECT_EQ(SceneObjectGetKind2Data(borrower), instance);
+  EXPECT_EQ(SceneObjectGetBorrowSource(borrower), source);
+  // Its source hides its own instance; the borrower shows its own at its
+  // position (the model's phase runs before the borrowers').
+  Frame(1);
+  WorkSceneObjectPhase(2, 0);
+  EXPECT_TRUE(mm->IsHidden(SceneObjectGetRenderInstance(source)));
+  EXPECT_FALSE(mm->IsHidden(instance));
+  EXPECT_FLOAT_EQ(mm->GetInstanceData(instance)->world.m[3][0], 40.0f);
+  // A stale source or another kind lends nothing.
+  p.kindData = Make(4);
+  uint64_t none = 0;
+  EXPECT_FALSE(SceneObjectCreate(&none, &p, nullptr, 0));
+  p.kindData = 12345;
+  EXPECT_FALSE(SceneObjectCreate(&none, &p, nullptr, 0));
+  // The source's release takes the borrower along.
+  SceneObjectRelease(&source, false);
+  EXPECT_FALSE(SceneObjectIsActive(borrower));
+  EXPECT_EQ(SceneObjectGetBorrowedInstance(borrower), 0u);
+}
+
+TEST_F(ModelKinds, ABorrowerGivesItsInstanceBackWhenItGoes) {
+  const uint64_t source = Make(1);
+  EffectParam p;
+  InitEffectParamsForKind(&p, 2);
+  p.kindData = source;
+  uint64_t borrower = 0;
+  ASSERT_TRUE(SceneObjectCreate(&borrower, &p, nullptr, 0));
+  EXPECT_EQ(mm->GetInstanceCount(), 2u);
+  SceneObjectRelease(&borrower, false);
+  EXPECT_TRUE(SceneObjectIsActive(source));
+  TaskRunQueue(1);
+  EXPECT_EQ(ModelReleaseQueueLength(), 1) << "the frame that retired it is not drawn yet";
+  mm->SetDrawnFrame(11);
+  TaskRunQueue(1);
+  EXPECT_EQ(mm->GetInstanceCount(), 1u) << "the returned instance left once drawn";
+  EXPECT_EQ(ModelReleaseQueueLength(), 0);
+}
+
+// Kind 3: a level switch over an effect's models by the camera's distance,
+// picked on its first update and then every 30 frames.
+TEST_F(ModelKinds, ALevelSwitchPicksTheModelByTheCamerasDistance) {
+  CameraPoolInit();
+  uint64_t camera = 0;
+  ASSERT_TRUE(AcquireCamera(&camera, "lod"));
+  gCurrentFieldCamera = camera;
+  uint64_t lod = 0;
+  uint64_t shown = 0;
+  ASSERT_TRUE(CreateEffectFromData(&shown, pack.data(), pack.size(), nullptr, 0));
+  // A second model child of the same effect.
+  EffectParam m;
+  InitEffectParamsForKind(&m, 1);
+  m.name = kModel;
+  uint64_t second = 0;
+  ASSERT_TRUE(SceneObjectCreate(&second, &m, &EffectObjectGet(shown)->arg, shown));
+  std::vector<uint64_t> models;
+  EffectChildIterator it;
+  for (EffectChildIteratorBegin(&it, shown); !EffectChildIteratorAtEnd(&it); EffectChildIteratorNext(&it))
+    models.push_back(EffectChildIteratorHandle(&it));
+  ASSERT_EQ(models.size(), 2u);
+  EffectParam p;
+  InitEffectParamsForKind(&p, 3);
+  p.kindData = shown;
+  p.levels[0] = 500.0f;
+  p.levels[1] = 1500.0f;
+  p.levels[2] = 0.0f;
+  p.levels[3] = 3000.0f;  // after the end of the list
+  ASSERT_TRUE(SceneObjectCreate(&lod, &p, nullptr, 0));
+  struct Case {
+    float distance;
+    int32_t level;
+  };
+  const Case cases[] = {{300.0f, 0}, {1000.0f, 1}, {2000.0f, -1}, {300.0f, 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.distance);
+    CameraSetView(camera, Vec3{0, 0, -c.distance}, Vec3{0, 0, 0}, 0.7853982f, 10.0f, 10000.0f);
+    WorkSceneObjectPhase(3, 0);
+    EXPECT_EQ(SceneObjectGetLodLevel(lod), c.level);
+    if (c.level >= 0) {
+      EXPECT_EQ(SceneObjectGetBorrowSource(lod), models[size_t(c.level)]);
+      EXPECT_NE(SceneObjectGetKind3Id(lod), 0u);
+    } else {
+      EXPECT_EQ(SceneObjectGetKind3Id(lod), 0u);
+    }
+    // Nothing changes before the next evaluation, 30 frames on.
+    CameraSetView(camera, Vec3{0, 0, -5000.0f}, Vec3{0, 0, 0}, 0.7853982f, 10.0f, 10000.0f);
+    for (int f = 0; f < 28; ++f) WorkSceneObjectPhase(3, 0);
+    EXPECT_EQ(SceneObjectGetLodLevel(lod), c.level);
+    WorkSceneObjectPhase(3, 0);
+  }
+  // The model it borrows from goes: the switch stays, empty until it picks
+  // again.
+  CameraSetView(camera, Vec3{0, 0, -300.0f}, Vec3{0, 0, 0}, 0.7853982f, 10.0f, 10000.0f);
+  for (int f = 0; f < 30 && SceneObjectGetLodLevel(lod) != 0; ++f) WorkSceneObjectPhase(3, 0);
+  ASSERT_EQ(SceneObjectGetLodLevel(lod), 0);
+  WorkSceneObjectPhase(3, 0);  // the evaluation of this frame; the next is 30 frames on
+  uint64_t first = models[0];
+  SceneObjectRelease(&first, false);
+  WorkSceneObjectPhase(3, 0);
+  EXPECT_TRUE(SceneObjectIsActive(lod));
+  EXPECT_EQ(SceneObjectGetLodInstance(lod), 0u);
+  ReleaseCamera(&camera);
+  gCurrentFieldCamera = 0;
+}
+
+TEST_F(ModelKinds, UpdateFlaggedSceneObjectsPosesTheMarkedModelsAtOnce) {
+  const uint64_t h = Make(1);
+  const uintptr_t instance = SceneObjectGetRenderInstance(h);
+  Frame(1);
+  SceneObjectGetParams(h)->position[1] = 7.0f;
+  UpdateFlaggedSceneObjects();
+  EXPECT_FLOAT_EQ(mm->GetInstanceData(instance)->world.m[3][1], 0.0f) << "not marked";
+  SceneObjectMarkModelDirty(h);
+  UpdateFlaggedSceneObjects();
+  EXPECT_FLOAT_EQ(mm->GetInstanceData(instance)->world.m[3][1], 7.0f);
+}
+
+TEST_F(ModelKinds, ANamedMotionReplacesTheModelsOwnUntilItIsCleared) {
+  const uint64_t h = Make(1);
+  EXPECT_FLOAT_EQ(SceneObjectGetMotionLength(h), 2000.0f);
+  EXPECT_FALSE(SceneObjectSetMotion(h, "EF_LAMP/NOT_LOADED"));
+  EXPECT_FLOAT_EQ(SceneObjectGetMotionLength(h), 2000.0f) << "the model's own motion plays on";
+  EXPECT_TRUE(SceneObjectSetMotion(h, nullptr));
+  EXPECT_FALSE(SceneObjectSetMotion(Make(4), nullptr)) << "kind 4 has no motion to set";
+}
+
+TEST_F(ModelKinds, AGadgetsModelsAreHandedToTheCharactersTrails) {
+  uint64_t shown = 0;
+  ASSERT_TRUE(CreateEffectFromData(&shown, pack.data(), pack.size(), nullptr, 0));
+  const CharaEffectHooks h = MakeCharaEffectHooks();
+  const void* models[4] = {};
+  ASSERT_EQ(h.effectModels(shown, models, 4), 1);
+  EffectChildIterator it;
+  EffectChildIteratorBegin(&it, shown);
+  EXPECT_EQ(models[0], &SceneObjectGetModelInstance(EffectChildIteratorHandle(&it))->model);
+  EXPECT_EQ(h.effectModels(shown, models, 0), 0) << "no room";
+  EXPECT_EQ(h.effectModels(0, models, 4), 0);
+}
+
+// At shutdown the draw thread has stopped: nothing draws a retired instance
+// again, and a release with wait ends at once instead of waiting for it.
+TEST_F(ModelKinds, AReleaseWithWaitEndsWhenNoDrawThreadRuns) {
+  uint64_t h = Make(1);
+  const uint64_t kept = h;
+  SetCharaRenderHooks({});
+  SceneObjectRelease(&h, true);
+  EXPECT_FALSE(SceneObjectIsValid(kept));
+  EXPECT_EQ(mm->GetInstanceCount(), 0u);
+}
+
+// A model whose file name names a slash set of the battle data ("ACT" in
+// the demo pack) draws a trail ("TaskDrawSlash") while it lives.
+TEST_F(ModelKinds, AModelNamedByASlashSetDrawsItsTrail) {
+  tools::Bytes btl = tools::DemoBtlPack();
+  ASSERT_TRUE(BTL::LoadBtlPackImage(btl.data(), btl.size()).empty());
+  std::array<tools::Bytes, 10> parts = tools::DemoModelEntries();
+  const tools::Bytes trailPack =
+      tools::WriteModelEffectPack("EF_TRAIL", "EF_TRAIL/ACT", std::vector<tools::Bytes>(parts.begin(), parts.end()));
+  uint64_t shown = 0;
+  ASSERT_TRUE(CreateEffectFromData(&shown, trailPack.data(), trailPack.size(), nullptr, 0));
+  EffectChildIterator it;
+  EffectChildIteratorBegin(&it, shown);
+  const uint64_t model = EffectChildIteratorHandle(&it);
+  EXPECT_TRUE(SceneObjectHasSlashTrail(model));
+  EXPECT_FALSE(SceneObjectHasSlashTrail(Make(1))) << "MDL_LAMP names no set";
+  for (int f = 0; f < 3; ++f) {
+    Frame(1);
+    TaskRunQueue(6);
+  }
+  uint64_t gone = model;
+  SceneObjectRelease(&gone, false);
+  EXPECT_FALSE(SceneObjectHasSlashTrail(model));
+  BTL::ReleaseBtlPack();
+}
+
+// Kind 5: the model's sections without a render instance, its clock as
+// kind 1's, the model turned by its rotation and the placement's rotation
+// alone, the quad placed by scale, position, the placement's scale and its
+// translation.
+TEST_F(ModelKinds, AnOffscreenModelTurnsInPlaceAndPlacesItsQuad) {
+  const uint32_t before = mm->GetInstanceCount();
+  EffectParam p;
+  InitEffectParamsForKind(&p, 5);
+  p.name = kModel;
+  p.position[0] = 100.0f;
+  p.position[1] = 50.0f;
+  p.scale[0] = p.scale[1] = 2.0f;
+  p.rotation[1] = 0.5f;
+  EffectArg a;
+  InitEffectParams(&a);
+  MtxScaling(&a.matrix, 3.0f, 3.0f, 3.0f);
+  a.matrix.m[3][0] = 10.0f;
+  uint64_t h = 0;
+  ASSERT_TRUE(SceneObjectCreate(&h, &p, &a, 0));
+  EXPECT_EQ(mm->GetInstanceCount(), before) << "drawn by its own model object";
+  EXPECT_EQ(SceneObjectGetRenderInstance(h), 0u);
+  ASSERT_NE(SceneObjectGetModelInstance(h), nullptr);
+  for (int f = 0; f < 60; ++f) Frame(5);
+  EXPECT_NEAR(SceneObjectGetMotionTime(h), 1.0f, 1e-3f);
+  Matrix4 world, quad;
+  ASSERT_TRUE(SceneObjectGetMatrix(h, &world));
+  EXPECT_NEAR(world.m[0][0], std::cos(0.5f), 1e-5f) << "rotation only, the placement's scale divided out";
+  EXPECT_EQ(world.m[3][0], 0.0f);
+  ASSERT_TRUE(SceneObjectGetOffscreenPlacement(h, &quad));
+  EXPECT_FLOAT_EQ(quad.m[3][0], 310.0f);
+  EXPECT_FLOAT_EQ(quad.m[3][1], 150.0f);
+  EXPECT_FLOAT_EQ(quad.m[0][0], 6.0f);
+  EXPECT_FALSE(SceneObjectGetOffscreenPlacement(Make(1), &quad));
+  const uint64_t kept = h;
+  SceneObjectRelease(&h, false);
+  EXPECT_FALSE(SceneObjectIsActive(kept));
+  for (int f = 0; f < 6; ++f) {
+    TaskRunQueue(1);
+    TaskRunQueue(5);
+  }
+  EXPECT_FALSE(SceneObjectIsValid(kept)) << "gone once the draw side let go";
+}
+
+// A character's gadget joins the character's light set (the placement's
+// light owner word is its script handle); a handle of anything else is no
+// light owner, and the model keeps a light set of its own.
+TEST_F(ModelKinds, AGadgetJoinsItsCharactersLightSet) {
+  InitCharaPool();
+  CharaHandle chara = 0;
+  ASSERT_TRUE(CreateChara(&chara, 7));
+  CharaObject* o = GetCharaObject(&chara);
+  ASSERT_NE(o, nullptr);
+  o->modelSet = std::make_shared<CharaModelSet>();
+  const Manager::Handle set = mm->CreateLightSet(1);
+  ASSERT_NE(set, 0u);
+  o->modelSet->lightSet = set;
+  static uint64_t other = 0;
+  const uint32_t handles[2] = {DremaRegisterPtr(set), DremaRegisterPtr(reinterpret_cast<uintptr_t>(&other))};
+  for (int i = 0; i < 2; ++i) {
+    SCOPED_TRACE(i);
+    const uint64_t h = Make(1);
+    arg[used - 1].lightOwner = handles[i];
+    uint64_t joined = 0;
+    EffectParam p;
+    InitEffectParamsForKind(&p, 1);
+    p.name = kModel;
+    ASSERT_TRUE(SceneObjectCreate(&joined, &p, &arg[used - 1], 0));
+    const uintptr_t instance = SceneObjectGetRenderInstance(joined);
+    ASSERT_NE(instance, 0u);
+    if (i == 0)
+      EXPECT_EQ(mm->GetInstanceLightSet(instance), set);
+    else
+      EXPECT_NE(mm->GetInstanceLightSet(instance), set);
+    EXPECT_NE(mm->GetInstanceLightSet(instance), 0u);
+    (void)h;
+  }
+  SceneObjectReleaseByFlag(kSceneObjectAnyFlag, false);
+  o->modelSet.reset();
+  InitCharaPool();
 }
 
 }  // namespace

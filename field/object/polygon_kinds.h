@@ -1,7 +1,9 @@
 // The flat kinds of scene objects, drawn through the 2D primitive batcher:
-// kind 0, a textured polygon placed in the scene, and kind 6, an effect
-// parts sprite whose corners move and whose colour fades in and out over
-// its life, defined by a parts definition that scripts build.
+// kind 0, a textured polygon placed in the scene; kind 6, an effect parts
+// sprite whose corners move and whose colour fades in and out over its
+// life, defined by a parts definition that scripts build; kind 7, a text
+// plate: a polygon with up to two texts on it, a font text and a battle
+// text, each set by a 260-byte text block scripts reach.
 #pragma once
 #include <cstddef>
 #include <cstdint>
@@ -82,11 +84,23 @@ void InitEffectPartsBlock(EffectPartsBlock* block, const EffectPartsDef& def);
 // goes into word 168).
 void SetEffectParamFromParts(EffectParam* param, const EffectPartsDef* def);
 
-// Fills the callbacks of the rows of kinds 0 and 6.
-void FillPolygonKinds(SceneObjectKind* kind0, SceneObjectKind* kind6);
+// Fills the callbacks of the rows of kinds 0, 6 and 7.
+void FillPolygonKinds(SceneObjectKind* kind0, SceneObjectKind* kind6, SceneObjectKind* kind7);
 
 // The vertices a kind-0 object built (count 0 when none) and its world
 // matrix; the parts block of a kind-6 object. Null for other kinds or
 // stale handles.
 const SysPrimitiveVertex* PolygonVertices(uint64_t handle, int* count);
-const EffectPartsBlock* SceneObjectGetPartsBlock(uint64_t handle);
+EffectPartsBlock* SceneObjectGetPartsBlock(uint64_t handle);
+
+// A text plate's text block (index 0 the font text, 1 the battle text;
+// 260 bytes: placement mode, text pointer, flags, settings, colours, the
+// point, scale, priority, the shown byte at 136), or null for a stale
+// handle or another kind. Its text pointer is read only inside a loaded
+// script image, up to the terminator, or when it names the plate's own
+// copy (SceneObjectSetPlateText).
+uint8_t* SceneObjectGetTextBlock(uint64_t handle, int index);
+// The measured size of that text; false for a stale handle or another kind.
+bool SceneObjectGetTextSize(uint64_t handle, int index, float* width, float* height);
+// A plate's text from native code (copied), shown or not.
+void SceneObjectSetPlateText(uint64_t handle, int index, const char* text, bool shown);

@@ -6,10 +6,12 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 
 #include "engine/memory.h"
 #include "engine/task.h"
 #include "field/object/effect_test_util.h"
+#include "field/object/parts_params.h"
 #include "gfx/device/front/front_test_env.h"
 
 namespace {
@@ -184,7 +186,12 @@ TEST_F(PolygonKinds, SpriteCornersMoveByTheirVelocities) {
   EXPECT_EQ(b->positions[0][0], -50.0f);
   DrawSceneObjects(6);
   ASSERT_EQ(GetSysPrimitive()->GetVertexCount(), 4);
-  EXPECT_EQ(GetSysPrimitive()->GetVertices()[2].x, 60.0f);
+  // The strip takes the corners in the order 0, 1, 3, 2: a square, not two
+  // triangles folded over one another.
+  const SysPrimitiveVertex* drawn = GetSysPrimitive()->GetVertices();
+  EXPECT_EQ(drawn[3].x, 60.0f) << "corner 2, moved";
+  EXPECT_EQ(drawn[2].x, -50.0f) << "corner 3";
+  EXPECT_EQ(drawn[2].y, -50.0f);
 
   // A type without handlers: made, but nothing moves or draws.
   parts.def.type = 2;
@@ -197,6 +204,116 @@ TEST_F(PolygonKinds, SpriteCornersMoveByTheirVelocities) {
   DrawSceneObjects(6);
   EXPECT_EQ(GetSysPrimitive()->GetVertexCount(), 0);
   EXPECT_EQ(SceneObjectGetPartsBlock(other)->positions[2][0], 0.0f) << "type 2 copies no corners";
+}
+
+// The numbered parameters of a live sprite: flag operations, vectors and
+// their components, integer fields; nothing for a stale handle or another
+// kind.
+TEST_F(PolygonKinds, PartsParametersReachTheParameterAndPartsBlocks) {
+  Parts parts;
+  EffectParam p;
+  SetEffectParamFromParts(&p, &parts.def);
+  p.flags = 0x101;
+  const uint64_t h = Make(p);
+  SetPartsParam(h, 1, 0x20, nullptr, 0.0f);
+  EXPECT_EQ(GetPartsParam(h, 3), double(0x121));
+  SetPartsParam(h, 2, 0x20, nullptr, 0.0f);
+  EXPECT_EQ(GetPartsParam(h, 3), double(0x101)) << "set and cleared again";
+  SetPartsParam(h, 0, 0x7, nullptr, 0.0f);
+  EXPECT_EQ(SceneObjectGetParams(h)->flags, 0x7u);
+  SetPartsParam(h, 5, 0x30, nullptr, 0.0f);
+  SetPartsParam(h, 6, 0x10, nullptr, 0.0f);
+  EXPECT_EQ(GetPartsParam(h, 7), double(0x20));
+  const float v[4] = {1, 2, 3, 4};
+  SetPartsParam(h, 43, 0, v, 0.0f);
+  EXPECT_EQ(GetPartsParam(h, 44), 1.0);
+  EXPECT_EQ(GetPartsParam(h, 45), 2.0);
+  EXPECT_EQ(GetPartsParam(h, 46), 3.0);
+  EXPECT_EQ(SceneObjectGetParams(h)->position[2], 3.0f);
+  EXPECT_EQ(GetPartsParam(h, 22), 0.0) << "a vector id reads 0";
+  EXPECT_EQ(GetPartsParam(h, 0), 0.0) << "set-only ids read 0";
+  // Each group's last component lands in its field.
+  struct Case {
+    int32_t id;
+    const float* field;
+  };
+  EffectPartsBlock* b = SceneObjectGetPartsBlock(h);
+  EffectParam* q = SceneObjectGetParams(h);
+  const Case cases[] = {
+      {12, &q->uv[0][1]},         {21, &q->uv[3][1]},          {26, &q->colour[3]},       {32, &b->fadeInChange[3]},
+      {38, &b->fadeOutChange[3]}, {42, &b->vectors[0][2]},     {50, &b->vectors[1][2]},   {54, &b->vectors[2][2]},
+      {58, &q->rotation[2]},      {62, &b->vectors[3][2]},     {66, &b->vectors[4][2]},   {70, &q->scale[2]},
+      {74, &b->vectors[5][2]},    {78, &b->vectors[6][2]},     {82, &b->positions[0][2]}, {94, &b->positions[3][2]},
+      {98, &b->velocities[0][2]}, {110, &b->velocities[3][2]}, {115, &b->colours[0][3]},  {130, &b->colours[3][3]},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.id);
+    SetPartsParam(h, c.id, 0, nullptr, 9.5f);
+    EXPECT_EQ(*c.field, 9.5f);
+    EXPECT_EQ(GetPartsParam(h, c.id), 9.5);
+  }
+  SetPartsParam(h, 9, -3, nullptr, 0.0f);
+  SetPartsParam(h, 27, 12, nullptr, 0.0f);
+  SetPartsParam(h, 8, 1, nullptr, 0.0f);
+  EXPECT_EQ(q->drawPriority, -3);
+  EXPECT_EQ(GetPartsParam(h, 27), 12.0);
+  EXPECT_EQ(b->blend, 1);
+  EXPECT_EQ(PartsParamVectorSize(10), 2);
+  EXPECT_EQ(PartsParamVectorSize(111), 4);
+  EXPECT_EQ(PartsParamVectorSize(112), 0);
+  // Unknown ids, stale handles and other kinds.
+  SetPartsParam(h, 131, 1, v, 1.0f);
+  SetPartsParam(h, -1, 1, v, 1.0f);
+  EffectParam polygon;
+  InitEffectParamsForKind(&polygon, 0);
+  const uint64_t other = Make(polygon);
+  SetPartsParam(other, 43, 0, v, 0.0f);
+  EXPECT_EQ(SceneObjectGetParams(other)->position[0], 0.0f);
+  EXPECT_EQ(GetPartsParam(other, 3), 0.0);
+  uint64_t gone = h;
+  SceneObjectRelease(&gone, false);
+  EXPECT_EQ(GetPartsParam(h, 44), 0.0);
+}
+
+// A text plate: its polygon in the plate's queue unless plate bit 2 hides
+// it, and its two text blocks with their defaults.
+TEST_F(PolygonKinds, ATextPlateShowsItsTextsWithOrWithoutThePolygon) {
+  for (const uint8_t plate : {uint8_t(0), uint8_t(4)}) {
+    SCOPED_TRACE(plate);
+    EffectParam p;
+    InitEffectParamsForKind(&p, 7);
+    p.kindData = plate;
+    const uint64_t h = Make(p);
+    const uint8_t* font = SceneObjectGetTextBlock(h, 0);
+    const uint8_t* battle = SceneObjectGetTextBlock(h, 1);
+    ASSERT_NE(font, nullptr);
+    ASSERT_NE(battle, nullptr);
+    float f = 0.0f;
+    std::memcpy(&f, font + 16, 4);
+    EXPECT_EQ(f, 30.0f);
+    std::memcpy(&f, battle + 148, 4);
+    EXPECT_EQ(f, 20.0f);
+    SceneObjectSetPlateText(h, 0, "", false);
+    WorkSceneObjectPhase(7, 0);
+    GetSysPrimitive()->Begin(CSysPrimitive::kTriangleStrip);
+    DrawSceneObjects(7);
+    EXPECT_EQ(GetSysPrimitive()->GetVertexCount(), plate & 4 ? 0 : 4);
+    float w = -1.0f, hgt = -1.0f;
+    EXPECT_TRUE(SceneObjectGetTextSize(h, 0, &w, &hgt));
+    EXPECT_EQ(w, 0.0f) << "an empty text measures nothing";
+    uint64_t gone = h;
+    SceneObjectRelease(&gone, false);
+    EXPECT_EQ(SceneObjectGetTextBlock(h, 0), nullptr);
+  }
+  // The plate's own square starts at its corner.
+  EffectParam p;
+  InitEffectParamsForKind(&p, 7);
+  const uint64_t h = Make(p);
+  WorkSceneObjectPhase(7, 0);
+  int count = 0;
+  EXPECT_EQ(PolygonVertices(h, &count), nullptr) << "kind 0 only";
+  float w = 0.0f;
+  EXPECT_FALSE(SceneObjectGetTextSize(0, 0, &w, &w));
 }
 
 }  // namespace

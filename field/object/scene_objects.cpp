@@ -7,9 +7,11 @@
 
 #include "engine/sysflag.h"
 #include "engine/task.h"
+#include "field/object/borrowed_kinds.h"
 #include "field/object/effect_objects.h"
 #include "field/object/model_kinds.h"
 #include "field/object/polygon_kinds.h"
+#include "gfx/render/named_camera.h"
 #include "script/drema/drema_struct.h"
 
 namespace {
@@ -46,7 +48,8 @@ SceneObjectKind gKinds[kSceneObjectKinds] = {
     {-1, 13, 128, 6}, {25, 14, 128, 6}, {25, -1, 128, 6}, {25, -1, 128, 6},
 };
 [[maybe_unused]] const bool gKindsFilled =
-    (FillModelKinds(&gKinds[1], &gKinds[4]), FillPolygonKinds(&gKinds[0], &gKinds[6]), true);
+    (FillModelKinds(&gKinds[1], &gKinds[4], &gKinds[5]), FillPolygonKinds(&gKinds[0], &gKinds[6], &gKinds[7]),
+     FillBorrowedKinds(&gKinds[2], &gKinds[3]), true);
 
 SceneObjectRecord* Find(uint64_t handle) {
   if (handle == 0) return nullptr;
@@ -226,12 +229,28 @@ uint8_t* SceneObjectGetKindWork(uint64_t handle, int kind) {
   return r && r->params.kind == kind ? r->work : nullptr;
 }
 
-Matrix4 BuildSceneObjectMatrix(const EffectParam& p, const EffectArg& a) {
+Matrix4 SceneBillboardMatrix() {
+  Matrix4 view, out;
+  MtxIdentity(&view);
+  if (CameraIsValid(gCurrentFieldCamera)) CameraGetViewMatrix(gCurrentFieldCamera, &view);
+  for (int i = 0; i < 4; ++i)
+    for (int j = 0; j < 4; ++j) out.m[i][j] = view.m[j][i];
+  out.m[0][3] = out.m[1][3] = out.m[2][3] = 0.0f;
+  out.m[3][0] = out.m[3][1] = out.m[3][2] = 0.0f;
+  out.m[3][3] = 1.0f;
+  return out;
+}
+
+Matrix4 BuildSceneObjectMatrix(const EffectParam& p, const EffectArg& a, bool billboard) {
   Matrix4 m, r;
   MtxScaling(&m, p.scale[0], p.scale[1], p.scale[2]);
   MtxMultiply(&m, &m, MtxRotationY(&r, p.rotation[1]));
   MtxMultiply(&m, &m, MtxRotationX(&r, p.rotation[0]));
   MtxMultiply(&m, &m, MtxRotationZ(&r, p.rotation[2]));
+  if (billboard && (p.flags & kSceneFlagBillboard)) {
+    const Matrix4 turn = SceneBillboardMatrix();
+    MtxMultiply(&m, &m, &turn);
+  }
   MtxMultiply(&m, &m, MtxTranslation(&r, p.position[0], p.position[1], p.position[2]));
   MtxMultiply(&m, &m, &a.matrix);
   return m;

@@ -173,10 +173,14 @@ void SceneObjectReleaseByFlag(int flag, bool wait);
 // The kind work area of an object of that kind (released or not), else
 // null.
 uint8_t* SceneObjectGetKindWork(uint64_t handle, int kind);
-// The world matrix of the kinds: scale, rotation about y, x, z, the
-// object's translation, then the placement's matrix. The billboard turn of
-// flag 0x1 is not applied: the kinds do not see the field camera.
-Matrix4 BuildSceneObjectMatrix(const EffectParam& param, const EffectArg& arg);
+// The world matrix of the kinds: scale, rotation about y, x, z, with
+// `billboard` and the parameter flag 0x1 the field camera's view rotation
+// transposed (the object faces the camera), the object's translation, then
+// the placement's matrix.
+Matrix4 BuildSceneObjectMatrix(const EffectParam& param, const EffectArg& arg, bool billboard = false);
+// The billboard turn: the field camera's view matrix without its
+// translation, transposed (identity without a field camera).
+Matrix4 SceneBillboardMatrix();
 
 // Defaults of the two blocks.
 void InitEffectParamsForKind(EffectParam* param, int kind);

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "base/bytes.h"
+#include "engine/file/load_file.h"
 #include "engine/sysflag.h"
 #include "field/map/scenario.h"
 #include "field/map/script_context.h"
@@ -134,14 +135,31 @@ struct GadgetLoad {
   uint64_t effect = 0;
   char name[64] = {};
   uint8_t opened = 0;
+  uint8_t hide = 0;
 };
-GadgetLoad gLoads[kMaxBoxes];
+// One per box, and one per source search gadget.
+GadgetLoad gLoads[kMaxBoxes + kSourceSearchGadgets];
+
+// The hidden gadgets whose models every search point borrows, one per row
+// of the search management file (the first 8), and their loads.
+struct SourceGadget {
+  uint64_t effect = 0;
+  GadgetLoad* load = nullptr;
+};
+SourceGadget gSources[kSourceSearchGadgets];
+
+void HideGadgetModels(uint64_t gadget) {
+  EffectChildIterator it;
+  for (EffectChildIteratorBegin(&it, gadget); !EffectChildIteratorAtEnd(&it); EffectChildIteratorNext(&it))
+    if (EffectParam* p = SceneObjectGetParams(EffectChildIteratorHandle(&it))) p->flags |= kSceneFlagHidden;
+}
 
 void TaskWorkCreateGadgetByCharaPack(TaskHandle self) {
   auto* load = static_cast<GadgetLoad*>(TaskGetUserData(&self));
   bool done = load == nullptr || !EffectObjectIsActive(load->effect);
   if (!done && LoadCharaPackMemberInto(load->effect, load->name)) {
     if (load->opened) PoseGadgetOpened(load->effect);
+    if (load->hide) HideGadgetModels(load->effect);
     done = true;
   }
   if (!done) return;
@@ -149,16 +167,79 @@ void TaskWorkCreateGadgetByCharaPack(TaskHandle self) {
   TaskKill(&self);
 }
 
-void StartGadgetLoad(uint64_t effect, const char* name, bool opened) {
+GadgetLoad* StartGadgetLoad(uint64_t effect, const char* name, bool opened, bool hide = false) {
   for (GadgetLoad& load : gLoads) {
     if (load.used) continue;
     load.used = true;
     load.effect = effect;
     std::snprintf(load.name, sizeof load.name, "%s", name);
     load.opened = opened ? 1 : 0;
-    if (!TaskCreate(&load.task, 1, TaskWorkCreateGadgetByCharaPack, 200, &load, "TaskWorkCreateGadgetByCharaPack"))
+    load.hide = hide ? 1 : 0;
+    if (!TaskCreate(&load.task, 1, TaskWorkCreateGadgetByCharaPack, 200, &load, "TaskWorkCreateGadgetByCharaPack")) {
       load = GadgetLoad{};
+      return nullptr;
+    }
+    return &load;
+  }
+  return nullptr;
+}
+
+// The point's sparkle: once the source gadget of its row has loaded, a
+// borrowed instance of each of its models at the point.
+void TaskSearchGadgetOnce(TaskHandle self) {
+  const auto id = int32_t(reinterpret_cast<intptr_t>(TaskGetUserData(&self)));
+  SEARCHDATA* p = Treasure::FindSearchPoint(id);
+  if (p == nullptr) {
+    TaskKill(&self);
     return;
+  }
+  const SourceGadget* source =
+      p->manageRow >= 0 && p->manageRow < kSourceSearchGadgets ? &gSources[p->manageRow] : nullptr;
+  if (source && source->load && source->load->used && source->load->effect == source->effect &&
+      TaskIsAlive(&source->load->task))
+    return;
+  if (!EffectObjectIsActive(p->gadget)) return;
+  EffectObjectRecord* point = EffectObjectGet(p->gadget);
+  EffectChildIterator it;
+  for (EffectChildIteratorBegin(&it, source ? source->effect : 0); !EffectChildIteratorAtEnd(&it);
+       EffectChildIteratorNext(&it)) {
+    const uint64_t model = EffectChildIteratorHandle(&it);
+    const EffectParam* mp = SceneObjectGetParams(model);
+    if (!mp || mp->kind != 1) continue;
+    EffectParam b;
+    InitEffectParamsForKind(&b, 2);
+    b.position[0] = p->x;
+    b.position[1] = p->y;
+    b.position[2] = p->z;
+    b.rotation[1] = p->angle;
+    b.kindData = model;
+    b.flags = (mp->flags & ~0x22u) | 0x10000004u;
+    uint64_t h = 0;
+    SceneObjectCreate(&h, &b, &point->arg, p->gadget);
+  }
+  TaskKill(&self);
+}
+
+void CreateSearchGadget(SEARCHDATA& p) {
+  if (p.gadget != 0 && EffectObjectIsActive(p.gadget)) return;
+  EffectArg arg;
+  PlacementArg(p, &arg);
+  if (!CreateEffectObject(&p.gadget, &arg, 0)) {
+    p.gadget = 0;
+    return;
+  }
+  TaskHandle task = 0;
+  TaskCreate(&task, 1, TaskSearchGadgetOnce, 190, reinterpret_cast<void*>(intptr_t(p.id)), "TaskSearchGadgetOnce");
+}
+
+void ReleaseSourceSearchGadgets() {
+  for (SourceGadget& g : gSources) {
+    if (g.load && g.load->used && g.load->effect == g.effect) {
+      TaskKill(&g.load->task);
+      *g.load = GadgetLoad{};
+    }
+    if (g.effect) EffectObjectRelease(&g.effect, false);
+    g = SourceGadget{};
   }
 }
 
@@ -402,9 +483,43 @@ bool AddSearchPoint(int32_t id, FieldRow record, const ItemPair* pairs, int32_t 
       p.itemCount = count;
     }
   }
+  if (p.manageRow != -1) CreateSearchGadget(p);
   if (p.manageRow != -1 && p.y > 0) CreateSearchCollider(p);
   SetupSearchScope(p);
   return true;
+}
+
+void CreateOriginalSearchGadget() {
+  const SearchBoxManageFile& file = GetSearchBoxManageFile();
+  const int32_t rows =
+      int32_t(file.GetNameCount()) < kSourceSearchGadgets ? int32_t(file.GetNameCount()) : kSourceSearchGadgets;
+  for (int32_t i = 0; i < rows; ++i) {
+    SourceGadget& g = gSources[i];
+    if (EffectObjectIsActive(g.effect)) continue;
+    g = SourceGadget{};
+    const char* name = file.GetName(i);
+    EffectArg arg;
+    InitEffectParams(&arg);
+    if (name && FindCharaPackMember(name) != nullptr) {
+      if (CreateEffectFromCharaPackMember(&g.effect, name, &arg)) HideGadgetModels(g.effect);
+    } else if (name && CreateEffectObject(&g.effect, &arg, 0)) {
+      g.load = StartGadgetLoad(g.effect, name, false, true);
+    }
+    if (!EffectObjectIsActive(g.effect)) {
+      g.effect = 0;
+      DebugPrintf("CreateOriginalSearchGadget(): EFFECT_ARG* is NULL...? (kind=%d, %s)\n", i, name ? name : "");
+      continue;
+    }
+    WithGadgetArg(g.effect, [](EffectArg& a) { a.flags = (a.flags & ~2u) | 0x10000004u; });
+  }
+}
+
+void CreateWorldSearchGadgets() {
+  if (GetSystemFlag(kFlagWorldMap)) CreateOriginalSearchGadget();
+}
+
+uint64_t GetSourceSearchGadget(int32_t row) {
+  return row >= 0 && row < kSourceSearchGadgets ? gSources[row].effect : 0;
 }
 
 void DeleteTreasure(int32_t id) {
@@ -434,6 +549,7 @@ void ReleaseAllTreasure() {
     TaskKill(&m->task);
     TaskKill(&m->secondTask);
   }
+  ReleaseSourceSearchGadgets();
   for (GadgetLoad& load : gLoads) {
     if (load.used) TaskKill(&load.task);
     load = GadgetLoad{};

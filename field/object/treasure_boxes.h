@@ -17,6 +17,7 @@ namespace Treasure {
 
 inline constexpr int32_t kMaxBoxes = 64;
 inline constexpr int32_t kMaxPoints = 128;
+inline constexpr int32_t kSourceSearchGadgets = 8;
 inline constexpr int32_t kStackPairs = 64;
 
 // Box flags.
@@ -128,6 +129,13 @@ void DeleteTreasure(int32_t id);
 // Releases the point's field objects and removes its record.
 void RemoveSearchEntry(int32_t id);
 void ReleaseAllTreasure();
+// The hidden source gadgets of the search points, from the first 8 rows of
+// the search management file (a row whose member is not in the character
+// packs yet loads once it is); on the world map only, when a map is
+// entered. Every point then shows its row's models as borrowed instances.
+void CreateOriginalSearchGadget();
+void CreateWorldSearchGadgets();
+uint64_t GetSourceSearchGadget(int32_t row);
 void SetTreasureHidden(bool hide);
 void SetBoxScopeActive(int32_t id, bool on);
 void SetSearchScopeActive(int32_t id, bool on);

@@ -45,7 +45,18 @@ int32_t GetMemberLevel(int32_t position);
 int32_t GetMemberExp(int32_t position);
 int32_t GetMemberExpToNext(int32_t position);
 float GetMemberLevelProgress(int32_t position);
-int32_t GetMemberParam(int32_t position, int32_t i);
+// The member's attack value and damage rate (percent, 100 normal) for
+// element 0-5.
+int32_t GetMemberParam(int32_t position, int32_t element);
+int32_t GetMemberParamEx(int32_t position, int32_t element);
+// Derived parameter N of the member (the status screen draws 1, 3, 2, 4,
+// 6, 7).
+int32_t GetMemberParam1(int32_t position);
+int32_t GetMemberParam2(int32_t position);
+int32_t GetMemberParam3(int32_t position);
+int32_t GetMemberParam4(int32_t position);
+int32_t GetMemberParam6(int32_t position);
+int32_t GetMemberParam7(int32_t position);
 void RecomputeMember(int32_t position);
 bool TestMemberAilment(int32_t position, uint32_t bits);
 bool TestMemberGuardBits(int32_t position, uint32_t bits);  // 0x400000 is always false
@@ -63,8 +74,9 @@ int32_t GetMemberEquip5(int32_t position);
 void SetMemberEquip5(int32_t position, int32_t item);
 float GetMemberGauge(int32_t position);
 int32_t GetMemberGaugeLevel(int32_t position);
-// A name equal to the default name clears the entered one.
-void SetMemberName(int32_t position, const char* text);
+// Stores the member's name; a name equal to the default name clears the
+// entered one.
+void IsMemberDefaultName(int32_t position, const char* text);
 std::string GetMemberDisplayName(int32_t position);
 std::string GetMemberNameForText(int32_t position);
 std::string GetMemberFirstName(int32_t position);
@@ -142,8 +154,9 @@ void SetMemberArtsValue(int32_t set, int32_t position, int32_t slot, int32_t art
 int32_t GetMemberArtsValue(int32_t set, int32_t position, int32_t slot);
 void SetMemberArtsPair(int32_t set, int32_t position, int32_t slot, int32_t value, int32_t arts);
 void ClearMemberArtsPair(int32_t set, int32_t position, int32_t slot);
-int32_t GetMemberArtsValueC(int32_t set, int32_t position, int32_t slot);
-int32_t GetMemberArtsValueB(int32_t set, int32_t position, int32_t slot);
+// A party shortcut slot's art (arts index, 0 when none) and character id.
+int32_t GetMemberArtsValue32(int32_t set, int32_t position, int32_t slot);
+int32_t GetMemberArtsValue16(int32_t set, int32_t position, int32_t slot);
 void SetMemberAutoArts(int32_t position, int32_t arts);
 void ClearMemberAutoArts(int32_t position, int32_t arts);
 bool IsMemberAutoArts(int32_t position, int32_t arts);
@@ -167,7 +180,8 @@ int32_t GetSkillWord16(int32_t i);
 // The skill's type 0-3.
 int32_t GetSkillWord7(int32_t i);
 float GetSkillRate(int32_t i, int32_t j);
-bool IsSkillAvailable(int32_t i);
+// The SP cost: 1 for every skill while grade bonus 36 is chosen.
+int32_t IsSkillAvailable(int32_t i);
 bool SetMemberSkill(int32_t position, int32_t skill, bool a, bool b, bool c);
 bool UnsetMemberSkill(int32_t position, int32_t skill, bool a, bool b);
 bool IsMemberSkillSet(int32_t position, int32_t skill);
@@ -275,7 +289,9 @@ int32_t GetItemId(int32_t row);
 std::string GetItemName(int32_t id);  // empty for id 0
 std::string GetItemDescription(int32_t id);
 int32_t GetItemCount(int32_t id);
-void SetItemCount(int32_t id, int32_t n);
+// Adds a signed amount to an item's held count, kept within 0 and the
+// item's limit; a positive amount marks the item newly obtained.
+void SetItemCount(int32_t id, int32_t amount);
 int32_t GetMaxItemCount(int32_t id);
 int32_t GetItemPrice(int32_t id);
 int32_t GetItemSellPrice(int32_t id);  // half the price, toward zero
@@ -385,9 +401,13 @@ int32_t GetWorldCount();
 int32_t IndexOfWorld(int32_t id);
 int32_t GetWorldId(int32_t i);
 int32_t GetWorldWord3(int32_t i);
-int32_t GetWorldWord4(int32_t i);
+int32_t GetWorldWord4(int32_t i);  // the list-value count, 0..16
 int32_t GetWorldValue(int32_t i, int32_t j);
 bool IsWorldMapBit(int32_t n);
+// The place's name, description and picture name for the story's stage.
+std::string GetWorldItemText(int32_t i);
+std::string GetWorldShopText(int32_t i);
+std::string GetWorldMonsterText(int32_t i);
 int32_t GetSynopsisCount();
 int32_t IndexOfSynopsis(int32_t id);
 int32_t GetSynopsisId(int32_t i);
@@ -462,9 +482,6 @@ void SelectShop(int32_t shopId);
 std::string GetShopName();
 int32_t GetShopItemCount();
 int32_t GetShopItem(int32_t i);
-// Adds a signed amount to an item's held count, kept within 0 and the
-// item's limit; a positive amount marks the item newly obtained.
-void AddItemCount(int32_t id, int32_t amount);
 // Compose recipe e (0-2) of an item: fee, key-material slot, material a
 // (0-5) and its needed count, and the number of recipes.
 int32_t GetItemEffectWord102(int32_t id, int32_t e);
@@ -539,6 +556,21 @@ int32_t GetCookEffectWord1(int32_t i);
 float GetFloatRecord();
 void CarryOverPartyData();
 bool CarryOverGameData();
+
+// ---- the status, arts and skill screens ----------------------------------------------------------
+int32_t GetItemParam156(int32_t id);  // the attachment model value
+// The all-attachments check: when every item of kind 10 with an attachment
+// value is held, achievement flag 48 is raised. True when it was.
+bool HasNewItems();
+// Remaining skill points and their maximum.
+int32_t GetMemberEquipExtra1(int32_t position);
+int32_t GetMemberEquipExtra2(int32_t position);
+// The member's worn equipment provides the skill.
+bool IsMemberSkillKnown(int32_t position, int32_t skill);
+// The menu 3D model of a character chosen, or made again after a title
+// change; both ask for a refresh of its field model.
+void SelectMenuModel(int32_t chara);
+void ReleaseMenuModel(int32_t chara);
 
 }  // namespace MenuIF
 

@@ -112,11 +112,11 @@ void SetMemberArtsPair(int32_t set, int32_t p, int32_t slot, int32_t value, int3
 void ClearMemberArtsPair(int32_t set, int32_t p, int32_t slot) {
   if (CPCStatus* pc = Member(p)) pc->ClearArtsPair(slot, set);
 }
-int32_t GetMemberArtsValueC(int32_t set, int32_t p, int32_t slot) {
+int32_t GetMemberArtsValue32(int32_t set, int32_t p, int32_t slot) {
   const CPCStatus* pc = Member(p);
   return pc ? ArtsIndexOf(pc->GetArtsPairSecond(slot, set)) : 0;
 }
-int32_t GetMemberArtsValueB(int32_t set, int32_t p, int32_t slot) {
+int32_t GetMemberArtsValue16(int32_t set, int32_t p, int32_t slot) {
   const CPCStatus* pc = Member(p);
   return pc ? pc->GetArtsPairFirst(slot, set) : 0;
 }
@@ -175,7 +175,7 @@ int32_t GetSkillWord11(int32_t i) { return RecordWord(Skill(i), 11); }
 int32_t GetSkillWord16(int32_t i) { return RecordWord(Skill(i), 16); }
 int32_t GetSkillWord7(int32_t i) { return RecordWord(Skill(i), 7); }
 float GetSkillRate(int32_t i, int32_t j) { return facade::RecordFloat(Skill(i), facade::WordAfter(13, j)); }
-bool IsSkillAvailable(int32_t i) { return GetGameData().TestGradeBonus(36) || RecordWord(Skill(i), 9) != 0; }
+int32_t IsSkillAvailable(int32_t i) { return GetGameData().TestGradeBonus(36) ? 1 : RecordWord(Skill(i), 9); }
 
 bool SetMemberSkill(int32_t p, int32_t skill, bool a, bool b, bool c) {
   CPCStatus* pc = Member(p);

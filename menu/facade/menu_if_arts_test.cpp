@@ -103,10 +103,10 @@ TEST(MenuIfArts, CharacterStateKeepsIdsAndTheMenusSeeIndexes) {
   MenuIF::SetMemberArtsPair(0, 1, 3, 9, 1);
   EXPECT_EQ(GetPCStatus(1)->GetArtsPairFirst(3, 0), 9);
   EXPECT_EQ(GetPCStatus(1)->GetArtsPairSecond(3, 0), 31);
-  EXPECT_EQ(MenuIF::GetMemberArtsValueC(0, 1, 3), 1);
-  EXPECT_EQ(MenuIF::GetMemberArtsValueB(0, 1, 3), 9);
+  EXPECT_EQ(MenuIF::GetMemberArtsValue32(0, 1, 3), 1);
+  EXPECT_EQ(MenuIF::GetMemberArtsValue16(0, 1, 3), 9);
   MenuIF::ClearMemberArtsPair(0, 1, 3);
-  EXPECT_EQ(MenuIF::GetMemberArtsValueB(0, 1, 3), 0);
+  EXPECT_EQ(MenuIF::GetMemberArtsValue16(0, 1, 3), 0);
   GetPCStatus(3)->b.artsLearned[0] = 1u << 17;
   EXPECT_TRUE(MenuIF::IsMemberArtsLearned(0, 2));
   EXPECT_FALSE(MenuIF::IsMemberArtsLearned(0, 1));
@@ -140,11 +140,12 @@ TEST(MenuIfSkills, ConversionGradeBonusAndThePartyCount) {
   EXPECT_EQ(MenuIF::GetSkillHelp(3), MenuIF::facade::kHelpFallback);
   EXPECT_FLOAT_EQ(MenuIF::GetSkillRate(2, 0), 2.5f);
   EXPECT_FLOAT_EQ(MenuIF::GetSkillRate(2, 50), 0.0f);
-  EXPECT_TRUE(MenuIF::IsSkillAvailable(1));
-  EXPECT_FALSE(MenuIF::IsSkillAvailable(2));
-  EXPECT_FALSE(MenuIF::IsSkillAvailable(9));
+  // The SP cost: the record's, or 1 for every skill under grade bonus 36.
+  EXPECT_EQ(MenuIF::IsSkillAvailable(1), 1);
+  EXPECT_EQ(MenuIF::IsSkillAvailable(2), 0);
+  EXPECT_EQ(MenuIF::IsSkillAvailable(9), 0);
   GetGameData().SetGradeBonus(36, true);
-  for (int32_t i : {0, 1, 2, 9}) EXPECT_TRUE(MenuIF::IsSkillAvailable(i)) << i;
+  for (int32_t i : {0, 1, 2, 9}) EXPECT_EQ(MenuIF::IsSkillAvailable(i), 1) << i;
 
   // Position 2 holds a member but lies beyond the party count (1).
   GetGameData().data.party[2] = 5;

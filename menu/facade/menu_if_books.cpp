@@ -100,9 +100,12 @@ int32_t GetWorldCount() { return GetWorldData() ? GetWorldData()->GetCount() : 0
 int32_t IndexOfWorld(int32_t id) { return GetWorldData() ? GetWorldData()->IndexOf(id) : 0; }
 int32_t GetWorldId(int32_t i) { return int32_t(TableWord(GetWorldData(), i, 0)); }
 int32_t GetWorldWord3(int32_t i) { return int32_t(TableWord(GetWorldData(), i, 3)); }
-int32_t GetWorldWord4(int32_t i) { return int32_t(TableWord(GetWorldData(), i, 4)); }
+int32_t GetWorldWord4(int32_t i) { return GetWorldData() ? GetWorldData()->GetValueCount(i) : 0; }
 int32_t GetWorldValue(int32_t i, int32_t j) { return int32_t(TableWord(GetWorldData(), i, WordAfter(9, j))); }
 bool IsWorldMapBit(int32_t n) { return GetGameData().IsWorldMapBit(n); }
+std::string GetWorldItemText(int32_t i) { return GetWorldData() ? GetWorldData()->GetPlaceName(i) : ""; }
+std::string GetWorldShopText(int32_t i) { return GetWorldData() ? GetWorldData()->GetDescriptionText(i) : ""; }
+std::string GetWorldMonsterText(int32_t i) { return GetWorldData() ? GetWorldData()->GetPictureName(i) : ""; }
 
 // ---- synopsis ----------------------------------------------------------------------
 

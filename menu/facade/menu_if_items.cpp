@@ -45,9 +45,9 @@ std::string GetItemDescription(int32_t id) {
   return id != 0 ? GetItemData().GetDescription(GetItemData().GetIndex(id)) : "";
 }
 int32_t GetItemCount(int32_t id) { return GetItemData().GetRowValue(GetItemData().GetIndex(id)); }
-void SetItemCount(int32_t id, int32_t n) {
+void SetItemCount(int32_t id, int32_t amount) {
   const int32_t row = GetItemData().GetIndex(id);
-  if (row > 0) GetItemData().SetHeldCount(row, n, true);
+  if (row > 0) GetItemData().AddHeldCount(row, amount, true);
 }
 int32_t GetMaxItemCount(int32_t id) { return GetGameData().GetMaxItemCount(id); }
 int32_t GetItemPrice(int32_t id) { return ItemWord(id, 2); }
@@ -124,10 +124,11 @@ int32_t GetItemListId(int32_t i) {
   return row > 0 ? GetItemData().GetId(row) : 0;
 }
 bool IsItemInList(int32_t id) {
-  const int32_t row = GetItemData().GetIndex(id);
+  const CItemData& items = GetItemData();
+  const int32_t row = items.GetIndex(id);
   if (row <= 0) return false;
-  for (int32_t i = 0; i < GetItemData().GetNewCount(); ++i)
-    if (GetItemData().GetNewEntry(i) == row) return true;
+  for (int32_t i = 0, n = items.GetNewCount(); i < n; ++i)
+    if (items.GetNewEntry(i) == row) return true;
   return false;
 }
 int32_t GetEquipKind(int32_t id) { return ::GetItemTargetKind(id); }

@@ -34,6 +34,10 @@ T Read(const CPCStatus* pc, T none, F read) {
   return pc ? read(*pc) : none;
 }
 
+int32_t DerivedParam(int32_t position, int32_t k) {
+  return Read(Member(position), 0, [k](const CPCStatus& s) { return s.GetParam(k); });
+}
+
 int32_t FameId(int32_t i) {
   const CFameData* fame = GetFameData();
   return fame && fame->GetRecord(i) ? int32_t(fame->GetId(i)) : 0;
@@ -118,9 +122,20 @@ int32_t GetMemberExpToNext(int32_t p) {
 float GetMemberLevelProgress(int32_t p) {
   return Read(Member(p), 0.0f, [](const CPCStatus& s) { return s.GetLevelProgress(); });
 }
-int32_t GetMemberParam(int32_t p, int32_t i) {
-  return Read(Member(p), 0, [i](const CPCStatus& s) { return s.GetParam(i); });
+int32_t GetMemberParam(int32_t p, int32_t e) {
+  if (e < 0 || e > 5) return 0;
+  return Read(Member(p), 0, [e](const CPCStatus& s) { return s.GetAttackElement(e); });
 }
+int32_t GetMemberParamEx(int32_t p, int32_t e) {
+  if (e < 0 || e > 5) return 0;
+  return Read(Member(p), 0, [e](const CPCStatus& s) { return s.GetElementResist(e); });
+}
+int32_t GetMemberParam1(int32_t p) { return DerivedParam(p, 1); }
+int32_t GetMemberParam2(int32_t p) { return DerivedParam(p, 2); }
+int32_t GetMemberParam3(int32_t p) { return DerivedParam(p, 3); }
+int32_t GetMemberParam4(int32_t p) { return DerivedParam(p, 4); }
+int32_t GetMemberParam6(int32_t p) { return DerivedParam(p, 6); }
+int32_t GetMemberParam7(int32_t p) { return DerivedParam(p, 7); }
 void RecomputeMember(int32_t p) {
   if (CPCStatus* pc = Member(p)) pc->Recompute(true, true);
 }
@@ -177,7 +192,7 @@ float GetMemberGauge(int32_t p) {
 int32_t GetMemberGaugeLevel(int32_t p) {
   return Read(Member(p), 0, [](const CPCStatus& s) { return s.GetGaugeLevel(); });
 }
-void SetMemberName(int32_t p, const char* text) {
+void IsMemberDefaultName(int32_t p, const char* text) {
   if (CPCStatus* pc = Member(p)) pc->SetEnteredName(text);
 }
 std::string GetMemberDisplayName(int32_t p) {

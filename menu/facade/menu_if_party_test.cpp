@@ -47,7 +47,7 @@ TEST(MenuIfParty, PositionsLeaderAndOutsideCalls) {
     EXPECT_EQ(MenuIF::AddMemberHp(p, 50), 0);
     EXPECT_FALSE(MenuIF::TestMemberAilment(p, ~0u));
     EXPECT_EQ(MenuIF::GetMemberDisplayName(p), "");
-    MenuIF::SetMemberName(p, "X");
+    MenuIF::IsMemberDefaultName(p, "X");
     MenuIF::RecomputeMember(p);
     EXPECT_EQ(MenuIF::GetMemberTitleIndex(p), 0);
   }
@@ -125,12 +125,12 @@ TEST(MenuIfParty, NamesFollowTheDictionaryUntilOneIsEntered) {
   EXPECT_EQ(MenuIF::GetMemberFirstName(0), state.TextOf(20009));
   EXPECT_EQ(MenuIF::GetMemberLastName(0), state.TextOf(20010));
 
-  MenuIF::SetMemberName(0, "Zed");
+  MenuIF::IsMemberDefaultName(0, "Zed");
   EXPECT_EQ(MenuIF::GetMemberDisplayName(0), "Zed");
   EXPECT_EQ(MenuIF::GetMemberPetName(0), "Zed");
   // The default name entered again clears the stored one, so the name
   // follows the dictionary's language afterwards.
-  MenuIF::SetMemberName(0, state.TextOf(20009).c_str());
+  MenuIF::IsMemberDefaultName(0, state.TextOf(20009).c_str());
   EXPECT_EQ(GetPCStatus(4)->b.name[0], '\0');
   state.language = "fr";
   EXPECT_EQ(MenuIF::GetMemberDisplayName(0), state.TextOf(20009));

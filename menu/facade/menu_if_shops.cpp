@@ -59,9 +59,8 @@ int32_t GetShopItem(int32_t i) {
   return shop && i >= 0 && i < GetShopItemCount() ? shop->goods()[i] : 0;
 }
 
-// ---- held counts and compose recipes ---------------------------------------------------
+// ---- compose recipes ----------------------------------------------------------------------
 
-void AddItemCount(int32_t id, int32_t amount) { GetItemData().AddCount(id, amount, true); }
 int32_t GetItemEffectWord102(int32_t id, int32_t e) { return RecipeWord(id, e, 1); }
 int32_t GetItemEffectWord103(int32_t id, int32_t e) { return RecipeWord(id, e, 2); }
 int32_t GetItemEffectArgA(int32_t id, int32_t e, int32_t a) {

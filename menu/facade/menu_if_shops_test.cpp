@@ -70,11 +70,11 @@ TEST(MenuIfShops, RecipeWordsKnownBitsAndHeldCountsWithinTheLimit) {
   EXPECT_TRUE(MenuIF::IsItemBookBit(20, 0));
   EXPECT_FALSE(MenuIF::IsItemBookBit(20, 1));
   // Counts stay within 0 and the limit (15 for kind 2, 99 for kind 9).
-  MenuIF::AddItemCount(21, 40);
-  MenuIF::AddItemCount(22, 40);
+  MenuIF::SetItemCount(21, 40);
+  MenuIF::SetItemCount(22, 40);
   EXPECT_EQ(MenuIF::GetItemCount(21), 15);
   EXPECT_EQ(MenuIF::GetItemCount(22), 40);
-  MenuIF::AddItemCount(22, -100);
+  MenuIF::SetItemCount(22, -100);
   EXPECT_EQ(MenuIF::GetItemCount(22), 0);
   MenuIF::AddComposeCount();
   EXPECT_EQ(MenuIF::GetComposeCount(), 1);
@@ -87,7 +87,7 @@ TEST(MenuIfShops, IngredientRecordsSelectionsAndShortcuts) {
       CCookData::Parse(tools::WriteCookData({{}, {{0, 3}, {120, 600}, {168, 2}, {192, 5}, {196, 40}}})).value());
   EXPECT_FALSE(MenuIF::LearnRecipe(0, 0));
   EXPECT_EQ(MenuIF::GetCookResultCount(), 0) << "row 0 leaves no records";
-  MenuIF::AddItemCount(600, 1);
+  MenuIF::SetItemCount(600, 1);
   EXPECT_FALSE(MenuIF::LearnRecipe(1, 0));
   ASSERT_EQ(MenuIF::GetCookResultCount(), 1);
   EXPECT_EQ(MenuIF::GetCookResultWord11(0), 2);
@@ -99,7 +99,7 @@ TEST(MenuIfShops, IngredientRecordsSelectionsAndShortcuts) {
   EXPECT_EQ(MenuIF::GetCookResultWord11(1), 0);
   EXPECT_EQ(MenuIF::GetCookWord48(1), 5);
   EXPECT_EQ(MenuIF::GetCookWord49(1), 40);
-  MenuIF::AddItemCount(600, 1);
+  MenuIF::SetItemCount(600, 1);
   EXPECT_TRUE(MenuIF::LearnRecipe(1, 0));
   // The selected cook falls back to the first member when not in the party.
   MenuIF::SetCookLastRecipe(7);

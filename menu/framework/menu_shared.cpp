@@ -37,3 +37,24 @@ const char* MenuText(int32_t id) {
   const char* t = GetTextById(uint32_t(id));
   return t ? t : "";
 }
+
+bool MenuSwitchMember(int32_t* position, int32_t last) {
+  // Action indexes of the category switches (left 52, right 51).
+  constexpr int32_t kSwitchLeft = 52, kSwitchRight = 51;
+  last = last < 0 ? 0 : last;
+  bool changed = false;
+  if (uw::ActionPressed(kSwitchLeft)) {
+    *position = *position <= 0 ? last : *position - 1;
+    MenuMemberCursor = *position;
+    changed = true;
+  } else if (uw::ActionPressed(kSwitchRight)) {
+    *position = *position >= last ? 0 : *position + 1;
+    MenuMemberCursor = *position;
+    changed = true;
+  } else if (MenuMemberCursor != *position && MenuMemberCursor >= 0 && MenuMemberCursor <= last) {
+    *position = MenuMemberCursor;
+    changed = true;
+  }
+  *position = *position < 0 ? 0 : *position > last ? last : *position;
+  return changed;
+}

@@ -33,3 +33,10 @@ const char* MenuText(int32_t id);
 inline bool MenuPointIn(float x, float y, float left, float top, float width, float height) {
   return x >= left && x < left + width && y >= top && y < top + height;
 }
+
+// Member switching of the member screens over positions 0..last: the
+// category switches step the position (wrapping) and store it in
+// MenuMemberCursor; otherwise the screen follows MenuMemberCursor when it
+// names another position in range. True on a switch, also a key press that
+// keeps the one member.
+bool MenuSwitchMember(int32_t* position, int32_t last);

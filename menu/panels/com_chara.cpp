@@ -84,18 +84,21 @@ void CMenuObjComCharaList::Draw() {
   CMenuSprObj* shown = GetSprManager()->FindSprite(1000 + param);
   if (shown) shown->key().y -= kRaise;
   CMenuObjBase::Draw();
-  if (!shown) return;
+  if (shown) PostMenuHighlightCell(*this, shown->key(), &highlight);
+}
+
+void PostMenuHighlightCell(const CMenuObjBase& owner, const MenuSprKey& key, CSysTexObj* texture) {
   MenuQuadPost post{};
-  post.queue = int(drawQueue);
-  post.priority = int32_t(drawPriority);
-  post.key = shown->key();
+  post.queue = int(owner.drawQueue);
+  post.priority = int32_t(owner.drawPriority);
+  post.key = key;
   post.key.u = 0.5625f;
   post.key.v = 0.75f;
   post.key.uvWidth = post.key.uvHeight = 0.234375f;
   const uint32_t color = GfxColorFromFloat4(1.0f, 0.7058824f, 0.39215687f, 1.0f);
   for (uint32_t& c : post.key.colors) c = color;
-  post.texture = &highlight;
-  post.matrix = &world;
+  post.texture = texture;
+  post.matrix = &owner.world;
   PostMenuBlend(post.queue, post.priority, 5, 1, 2, 1, 1, 2);
   PostMenuQuad(post);
   PostMenuBlend(post.queue, post.priority, 5, 1, 6, 1, 1, 2);

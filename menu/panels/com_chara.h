@@ -37,6 +37,12 @@ class CMenuObjComStatus : public CMenuObjBaseCharaStatus {
   CMenuSprManager* GetSprManager() override;
 };
 
+// Draws a sprite's key a second time with the highlight cell of
+// "U_ICONSORT00" (bound to `texture`), tinted orange and added to what is
+// below, as the portrait row and the item screen's tabs mark their current
+// entry.
+void PostMenuHighlightCell(const CMenuObjBase& owner, const MenuSprKey& key, CSysTexObj* texture);
+
 // The x of portrait sprite i of a row whose layout x is `layoutX`: the row
 // stays centred for parties below nine.
 float CharaListPortraitX(float layoutX, int32_t partyCount);

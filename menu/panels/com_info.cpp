@@ -88,6 +88,22 @@ bool LoadMenuPicture(const std::string& name, CSysTexDic* dic, CSysTexObj* icon)
   return true;
 }
 
+void SetSkillKindMark(CMenuSprObj* mark, int32_t kind) {
+  // The icon cell offset and tint of skill kinds 0-3.
+  struct KindMark {
+    float u, v;
+    uint32_t tint;
+  };
+  static constexpr KindMark kKindMarks[4] = {
+      {0.25f, 0, 0xFFFF7878u}, {0.5f, 0, 0xFFFAFA64u}, {0.75f, 0, 0xFFB4DC64u}, {0, 0.25f, 0xFF828CE6u}};
+  if (!mark) return;
+  mark->Show();
+  if (kind < 0 || kind > 3) return;
+  mark->key().u = mark->definition().rest.u + kKindMarks[kind].u;
+  mark->key().v = mark->definition().rest.v + kKindMarks[kind].v;
+  for (uint32_t& c : mark->key().colors) c = kKindMarks[kind].tint;
+}
+
 void SetPortraitSheetCell(CMenuSprObj* sprite, int32_t charaId) {
   const int32_t cell = MenuPortraitCell(charaId, MenuIF::GetStoryProgress());
   if (!sprite || cell < 0) return;

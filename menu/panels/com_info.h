@@ -118,6 +118,9 @@ bool IsMenuPictureName(const std::string& name);
 // picture name.
 bool LoadMenuPicture(const std::string& name, CSysTexDic* dic, CSysTexObj* icon);
 
+// Shows a skill kind's mark (kinds 0-3: an icon cell beside the sprite's
+// own and a tint); other kinds keep the sprite's cell.
+void SetSkillKindMark(CMenuSprObj* mark, int32_t kind);
 // Puts the portrait cell of character `charaId` on a sprite of the
 // portrait sheet (48 x 64 texel cells, five a row, on 256 x 128).
 void SetPortraitSheetCell(CMenuSprObj* sprite, int32_t charaId);

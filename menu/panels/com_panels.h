@@ -95,3 +95,35 @@ class CMenuObjComOverLimits : public CMenuObjBase {
   using CMenuObjBase::CMenuObjBase;
   const char* GetTypeName() const override { return "class CMenuObjComOverLimits"; }
 };
+
+// The five equipment slots: 0 the weapon, 1 the body, 2 the
+// GetMemberEquip3 slot, 3 the GetMemberEquip2 slot, 4 the accessory.
+// The item worn in a slot by the member at a party position.
+int32_t EquipWornItem(int32_t position, int32_t slot);
+// Puts an item (0: none) into a slot of a character; `fitOnly` skips the
+// member's full refresh.
+bool EquipSlotItem(int32_t slot, int32_t item, int32_t chara, bool fitOnly);
+
+// The six parameters of the member at position `param` (in the status
+// screen's order: 1, 3, 2, 4, 6, 7) now and with a change: `item` fitted
+// into `slot` for the reading and the worn one put back (the equipment
+// screen), or the skill of id `skill` toggled for the reading (the skill
+// screen); no change shows the present values twice. Labels on 1000-1005,
+// present values on 1100-1105, changed ones on 1200-1205 (green when
+// higher, red when lower) and a mark on 1300-1305 where they differ.
+class CMenuObjComParam : public CMenuObjBase {
+ public:
+  static constexpr int32_t kParams = 6;
+  explicit CMenuObjComParam(CMenuObjManager* manager);
+  ~CMenuObjComParam() override;
+  const char* GetTypeName() const override { return "class CMenuObjComParam"; }
+  void Draw() override;
+  // The member's six parameters, and the same with the change.
+  static void Read(int32_t position, int32_t out[kParams]);
+  void ReadChanged(int32_t out[kParams]) const;
+
+  int32_t slot = 0, item = 0, skill = 0;
+
+ private:
+  std::unique_ptr<CFontString> font_;
+};

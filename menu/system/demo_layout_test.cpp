@@ -19,8 +19,7 @@
 namespace {
 
 using menu_test::HasSprites;
-
-std::vector<int32_t> Ids(std::initializer_list<std::pair<int32_t, int32_t>> runs) { return menu_test::SpriteIds(runs); }
+using menu_test::SpriteIds;
 
 class DemoLayoutTest : public menu_test::EngineFixture {};
 
@@ -44,11 +43,12 @@ TEST_F(DemoLayoutTest, EverySpriteTheSaveScreenAndTheNameEntryWriteIsLaidOut) {
     auto* card = dynamic_cast<CMenuObjMemCard*>(manager.GetRoot(17));
     ASSERT_NE(card, nullptr);
     const std::vector<int32_t> rows =
-        Ids({{1000, 6}, {1100, 6}, {1200, 6}, {1300, 6}, {1400, 6}, {1500, 6}, {2000, 3}});
+        SpriteIds({{1000, 6}, {1100, 6}, {1200, 6}, {1300, 6}, {1400, 6}, {1500, 6}, {2000, 3}});
     EXPECT_TRUE(HasSprites(card->saveList(), rows));
     EXPECT_TRUE(HasSprites(card->loadList(), rows));
-    EXPECT_TRUE(HasSprites(card->info(), Ids({{1000, 5}, {1100, 10}})));
-    EXPECT_TRUE(HasSprites(card->party()->front(0), Ids({{1000, 5}, {1100, 2}, {1200, 1}, {1300, 1}, {1400, 1}})));
+    EXPECT_TRUE(HasSprites(card->info(), SpriteIds({{1000, 5}, {1100, 10}})));
+    EXPECT_TRUE(
+        HasSprites(card->party()->front(0), SpriteIds({{1000, 5}, {1100, 2}, {1200, 1}, {1300, 1}, {1400, 1}})));
     EXPECT_TRUE(HasSprites(card->party()->reserve(0), {1000}));
     EXPECT_TRUE(HasSprites(card->box(), {1000, 1001, 1002, 1100, 2000, 2001}));
     // The lists stand apart from the panels on the screen.
@@ -58,8 +58,8 @@ TEST_F(DemoLayoutTest, EverySpriteTheSaveScreenAndTheNameEntryWriteIsLaidOut) {
     auto* entry = dynamic_cast<CMenuObjString*>(manager.GetRoot(18));
     ASSERT_NE(entry, nullptr);
     EXPECT_TRUE(HasSprites(entry->line(), {1000, 1001, 2000, 2001, 2002, 2100, 2101}));
-    EXPECT_TRUE(HasSprites(entry->grid(), Ids({{1000, 90}, {2000, 90}})));
-    EXPECT_TRUE(HasSprites(entry->pages(), Ids({{1000, 8}, {1100, 12}})));
+    EXPECT_TRUE(HasSprites(entry->grid(), SpriteIds({{1000, 90}, {2000, 90}})));
+    EXPECT_TRUE(HasSprites(entry->pages(), SpriteIds({{1000, 8}, {1100, 12}})));
     EXPECT_NE(entry->grid()->layout.restX, entry->pages()->layout.restX);
   }
   ClearMenuRootFactories();

@@ -60,6 +60,9 @@ bool MouseOver(const CMenuObjBase* object, CMenuSprObj* sprite) {
   return x >= left && x < left + k.width && y >= top && y < top + k.height;
 }
 
+constexpr int kStatusRoot = 13;
+NameEntryCommit gStatusCommit = nullptr;
+
 }  // namespace
 
 int32_t CountUtf8Chars(const std::string& text) {
@@ -296,7 +299,8 @@ bool CMenuObjStringSelect::Input() {
     PutCursorOnRow(kQuitRow);
     PlaySe(kSeCancel);
   }
-  // The strategy and status menus take their names back when they come.
+  // The screen that opened the entry takes the name back and gets the
+  // focus again.
   if (finished && screen_->returnNode) screen_->ReturnToCaller(r == kDecideRow);
   return finished && !screen_->returnNode;
 }
@@ -365,8 +369,16 @@ void CMenuObjString::SetStrings(const std::string& current, const std::string& d
 }
 
 void CMenuObjString::ReturnToCaller(bool decided) {
-  if (decided && entryMode == kStrategyNameMode) MenuIF::SetStrategyName(strategyIndex, result);
-  if (owner() && returnNode) owner()->ChangeRoot(returnNode, nullptr);
+  if (!owner() || !returnNode) return;
+  if (returnNode->GetRoot() == owner()->GetRoot(kStatusRoot)) {
+    if (decided && gStatusCommit) gStatusCommit(returnNode, result);
+  } else if (decided && entryMode == kStrategyNameMode) {
+    MenuIF::SetStrategyName(strategyIndex, result);
+  }
+  owner()->ChangeRoot(returnNode, nullptr);
 }
 
 CMenuObjBase* MakeNameEntryRoot(CMenuObjManager* manager) { return new CMenuObjString(manager); }
+
+void SetNameEntryStatusCommit(NameEntryCommit commit) { gStatusCommit = commit; }
+NameEntryCommit GetNameEntryStatusCommit() { return gStatusCommit; }

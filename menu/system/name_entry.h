@@ -110,8 +110,10 @@ class CMenuObjString : public CMenuObjBase {
   // The entry mode is the name's length limit (12: a strategy's name); the
   // entry ends with the name (and no limit) when the player decides.
   void SetStrings(const std::string& current, const std::string& defaultText, int32_t maxLength);
-  // The end of an entry opened by another screen: a decided strategy name
-  // (mode 12) is stored as the strategy's, then the root changes back.
+  // The end of an entry opened by another screen: a decided name goes to
+  // the status screen's commit when the return node is in root 13, else a
+  // strategy name (mode 12) is stored as the strategy's; then the root
+  // changes back.
   void ReturnToCaller(bool decided);
   static constexpr int32_t kStrategyNameMode = 12;
   int32_t entryMode = 0;
@@ -138,3 +140,10 @@ class CMenuObjString : public CMenuObjBase {
 
 // Root 18 for the menu manager's root table.
 CMenuObjBase* MakeNameEntryRoot(CMenuObjManager* manager);
+
+// An entry that finishes with its return node in the status screen (root
+// 13) hands a decided name to this commit (which app/ installs: the status
+// screen's name list) and changes the root back to the return node.
+using NameEntryCommit = void (*)(CMenuObjBase* returnNode, const std::string& text);
+void SetNameEntryStatusCommit(NameEntryCommit commit);
+NameEntryCommit GetNameEntryStatusCommit();

@@ -6,9 +6,11 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "input/input.h"
+#include "menu/facade/menu_if.h"
 #include "menu/framework/menu_manager.h"
 #include "menu/framework/menu_test_util.h"
 #include "menu/system/name_entry_pages.h"
@@ -98,6 +100,31 @@ TEST_F(NameEntryTest, DecideStoresTheEnteredNameAndDefaultRestoresTheDefault) {
   EXPECT_TRUE(Frame({kConfirm}));
   EXPECT_EQ(screen_->result, "Default");
   EXPECT_EQ(screen_->line()->maxLength, 0);
+}
+
+TEST_F(NameEntryTest, AnEntryOpenedFromTheStatusScreenHandsADecidedNameBack) {
+  static std::vector<std::string> committed;
+  committed.clear();
+  SetNameEntryStatusCommit([](CMenuObjBase*, const std::string& text) { committed.push_back(text); });
+  SetMenuRootFactory(13, [](CMenuObjManager* m) -> CMenuObjBase* { return new menu_test::TestObj(m); });
+  manager_ = std::make_unique<CMenuObjManager>();
+  screen_ = dynamic_cast<CMenuObjString*>(manager_->GetRoot(18));
+  // The status screen's return node decides, also in the strategy name
+  // mode: the name is committed, no strategy renamed.
+  const std::string before = MenuIF::GetStrategyName(0);
+  const std::pair<int32_t, int32_t> rounds[] = {{CMenuObjStringSelect::kQuitRow, 10},
+                                                {CMenuObjStringSelect::kDecideRow, 10},
+                                                {CMenuObjStringSelect::kDecideRow, CMenuObjString::kStrategyNameMode}};
+  for (auto [row, maxLength] : rounds) {
+    Open(1, "Rick", maxLength);
+    screen_->returnNode = manager_->GetRoot(13);
+    Pages()->PutCursorOnRow(row);
+    EXPECT_FALSE(Frame({kConfirm})) << "the entry does not end the scene";
+    EXPECT_EQ(manager_->GetFocus(), manager_->GetRoot(13)) << "back to the status screen";
+  }
+  EXPECT_EQ(committed, (std::vector<std::string>{"Rick", "Rick"})) << "only the decided names";
+  EXPECT_EQ(MenuIF::GetStrategyName(0), before);
+  SetNameEntryStatusCommit(nullptr);
 }
 
 TEST_F(NameEntryTest, TheNameKeepsItsLimitsInCharactersAndBytes) {

@@ -2,20 +2,25 @@
 #include "tools/demodata/demo_field.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "base/bytes.h"
 #include "tools/chara_pack_writer.h"
 #include "tools/cscript_calls.h"
 #include "tools/cscript_writer.h"
 #include "tools/demo_model.h"
+#include "tools/demo_plate_script.h"
 #include "tools/env_data_writer.h"
 #include "tools/field_data_writer.h"
 #include "tools/field_settings_writer.h"
 #include "tools/field_view_writer.h"
 #include "tools/map_list_writer.h"
+#include "tools/effect_pack_writer.h"
+#include "tools/gadget_placement_writer.h"
 #include "tools/map_pack_writer.h"
 #include "tools/motion_clip_writer.h"
 #include "tools/packed_writer.h"
@@ -132,6 +137,35 @@ void AddDemoEnvironment(std::map<uint32_t, MapPackEntry>* e) {
   (*e)[11] = {"DMAP00.KZ5ETRD", "", WriteEtrData(etr)};
 }
 
+// The demo map's gadgets: a row of three lamps sharing one key (one effect
+// shown through borrowed instances), a keyless gadget turning its arm by
+// its own clip and a gadget whose script makes a text plate and a parts
+// sprite, all effect packs of the map (field-area codes, read in place from
+// the named entries 52, 53 and 54).
+void AddDemoGadgets(std::map<uint32_t, MapPackEntry>* e) {
+  const auto pack = [](const char* name, float scale) {
+    std::array<Bytes, 10> parts = DemoModelEntries(scale);
+    return WriteModelEffectPack(name, std::string(name) + "/MDL_GADGET",
+                                std::vector<Bytes>(parts.begin(), parts.end()));
+  };
+  (*e)[52] = {"F_VIL00.DAT", "", pack("F_VIL00", 60.0f)};
+  (*e)[53] = {"F_VIX00.DAT", "", pack("F_VIX00", 100.0f)};
+  (*e)[54] = {"F_SEA00.DAT", "", DemoPlatePack("F_SEA00", kDemoModelTexture)};
+  std::vector<GadgetPlacementRow> rows(5);
+  for (int i = 0; i < 3; ++i) {
+    rows[size_t(i)].key = "DMAP_LAMPS";
+    rows[size_t(i)].name = "F_VIL00";
+    rows[size_t(i)].position[0] = -900.0f + 300.0f * float(i);
+    rows[size_t(i)].position[2] = 600.0f;
+  }
+  rows[3].name = "F_VIX00";
+  rows[3].position[0] = 600.0f;
+  rows[3].position[2] = 600.0f;
+  // The program making a text plate and a parts sprite on the screen.
+  rows[4].name = "F_SEA00";
+  (*e)[5] = {"DMAP00.KZ5GDTD", "", WriteGadgetPlacements(rows)};
+}
+
 // The demo map: a following camera on "myself" with the area in the middle,
 // where the player starts, two cameras with areas west and east of it and
 // an area-blend camera between them; the ground; a motion part driving a
@@ -172,6 +206,7 @@ Bytes DemoMapPack() {
   const ModelPackFiles prop = WriteModelPack(DemoModelEntries(100.0f));
   e[50] = {"MDL_DMAP_GROUND.TXV", "", ground.texture};
   e[51] = {"MDL_DMAP_PROP.TXV", "", prop.texture};
+  AddDemoGadgets(&e);
   e[101] = {"MDL_DMAP_GROUND", "", ground.model};
   e[111] = {"MDL_DMAP_PROP", "", prop.model};
   AddDemoEnvironment(&e);

@@ -81,6 +81,8 @@ const std::vector<DemoDictionary>& Dictionaries() {
       {"MenuStatus06", {{"U_MENUSTAUS06", 140, 20, 20}}},
       {"MenuStatus07", {{"U_MENUSTAUS07", 160, 20, 20}}},
       {"MenuStatus08", {{"U_MENUSTAUS08", 180, 20, 20}}},
+      // The item pictures: every demo item's icon name is its label "item".
+      {"item", {{"U_item", 40, 200, 220}}},
   };
   return dictionaries;
 }
@@ -118,10 +120,14 @@ Bytes DemoMenuLayoutFile(bool damaged) {
   MenuLayoutDesc desc = DemoMenuLayout();
   AddSystemMenuSets(&desc);
   AddStrategyShopMenuSets(&desc);
+  AddCampMenuSets(&desc);
   Bytes file = WriteMenuLayout(desc);
-  // The first set's first sprite record follows the header and the class
-  // header: its length word claims more than the file holds.
-  if (damaged) base::StoreU32LE(file.data() + 32 + 96, uint32_t(file.size()));
+  // The first set's first sprite record follows the header, the class
+  // header and the set's child records (152 bytes, padded to 16): its
+  // length word claims more than the file holds.
+  size_t sprite = 32 + 96;
+  for (size_t i = 0; i < desc.sets[0].children.size(); ++i) sprite = (sprite + 152 + 15) / 16 * 16;
+  if (damaged) base::StoreU32LE(file.data() + sprite, uint32_t(file.size()));
   return file;
 }
 

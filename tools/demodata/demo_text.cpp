@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "tools/dds_writer.h"
+#include "tools/demo_menu_tables.h"
 #include "tools/dlc_writer.h"
 #include "tools/font_writer.h"
 #include "tools/text_writer.h"
@@ -242,6 +243,7 @@ bool WriteDictionary(const std::string& path, int column) {
     rows.push_back({kFirstId + uint32_t(i), t.japanese, column == 0 ? t.english : column == 1 ? t.korean : t.french});
   }
   for (const WindowText& t : kWindowTexts) rows.push_back({t.id, t.text, t.text});
+  for (const DictionaryRow& t : DemoMenuTexts()) rows.push_back(t);
   base::Result<Bytes> image = WriteStringDictionary(rows);
   return image.ok() && Write(path, *image);
 }
@@ -254,6 +256,9 @@ std::vector<std::string> DemoCharacters() {
       for (const std::string& c : SplitUtf8(text)) characters.push_back(c);
   for (const WindowText& t : kWindowTexts)
     for (const std::string& c : SplitUtf8(t.text))
+      if (uint8_t(c[0]) >= 0x20) characters.push_back(c);
+  for (const DictionaryRow& t : DemoMenuTexts())
+    for (const std::string& c : SplitUtf8(t.localised))
       if (uint8_t(c[0]) >= 0x20) characters.push_back(c);
   for (const char* text : {kAgreementBody, kPrivacyBody, kAgreementTitleLine, kPrivacyTitleLine, kHelpLine})
     for (const std::string& c : SplitUtf8(text))

@@ -9,8 +9,8 @@
 //   chara.svo   demo_pc.dat  a character pack; the nine party members'
 //               packs (BOK_C000.dat ...); the battle's unit packs
 //               (BTL_BOK_C000_DEF.dat ..., BTL_ENEMY_0200.dat ...).
-//   menu.svo    FameData.bin a small title table, CookData.bin recipes,
-//               SynopsisData.bin and BattleBookData.bin one entry each.
+//   menu.svo    FameData.bin, WorldData.bin, SynopsisData.bin and
+//               BattleBookData.bin (demo_menu_tables.h), CookData.bin.
 //   item.svo    item.dat and itemsort.dat, the demo item table.
 //   map.svo     titletex.dat the boot logos' pictures (demo_boot.h).
 //   btl.svo     the battle data pack, the resident effect data and the
@@ -64,6 +64,7 @@
 #include "tools/demo_model.h"
 #include "tools/demo_motion.h"
 #include "tools/fps4_writer.h"
+#include "tools/demo_menu_tables.h"
 #include "tools/menu_table_writer.h"
 #include "tools/packed_writer.h"
 #include "tools/poker_pack_writer.h"
@@ -354,6 +355,72 @@ tools::DxbcProgram MoviePicturePixelProgram() {
   return p;
 }
 
+// The ground break's programs (pairs (7, 7) and (8, 8)). Program 30800,
+// the primitive slot its marks are painted through (two texture
+// coordinates): the first texture (the ground) times the second (the
+// crack), so that the crack's clear parts leave the target as it is. A
+// model material of two layers whose second is of the break kind
+// (tools::kDemoGroundBreakLayerMode): the first layer times twice the
+// second, which its own layer transform (vertex registers 66 and 67) places;
+// the target's mid-grey leaves the ground as it is.
+tools::DxbcProgram TwoCoordinateVertexProgram(bool layerTransform) {
+  tools::DxbcProgram p;
+  p.inputs = {{"POSITION", 0, tools::kSvNone, tools::kCompFloat, 0, 0x7, 0x7},
+              {"TEXCOORD", 0, tools::kSvNone, tools::kCompFloat, 1, 0x3, 0x3}};
+  if (!layerTransform) p.inputs.push_back({"TEXCOORD", 1, tools::kSvNone, tools::kCompFloat, 2, 0x3, 0x3});
+  p.outputs = {{"SV_Position", 0, tools::kSvPosition, tools::kCompFloat, 0, 0xF, 0},
+               {"TEXCOORD", 0, tools::kSvNone, tools::kCompFloat, 1, 0x3, 0xC},
+               {"TEXCOORD", 1, tools::kSvNone, tools::kCompFloat, 2, 0x3, 0xC}};
+  p.source = std::string("vs_4_0\n") +
+             (layerTransform ? "dcl_constantbuffer cb0[68], immediateIndexed\n"
+                             : "dcl_constantbuffer cb0[4], immediateIndexed\n") +
+             "dcl_input v0.xyz\n"
+             "dcl_input v1.xy\n" +
+             (layerTransform ? "" : "dcl_input v2.xy\n") +
+             "dcl_output_siv o0.xyzw, position\n"
+             "dcl_output o1.xy\n"
+             "dcl_output o2.xy\n"
+             "dcl_temps 1\n"
+             "mul r0.xyzw, v0.xxxx, cb0[0].xyzw\n"
+             "mad r0.xyzw, v0.yyyy, cb0[1].xyzw, r0.xyzw\n"
+             "mad r0.xyzw, v0.zzzz, cb0[2].xyzw, r0.xyzw\n"
+             "add o0.xyzw, r0.xyzw, cb0[3].xyzw\n"
+             "mov o1.xy, v1.xyxx\n" +
+             (layerTransform ? "mov r0.xy, v1.xyxx\n"
+                               "mov r0.z, l(1.0)\n"
+                               "dp3 o2.x, r0.xyzx, cb0[66].xyzx\n"
+                               "dp3 o2.y, r0.xyzx, cb0[67].xyzx\n"
+                             : "mov o2.xy, v2.xyxx\n") +
+             "ret\n";
+  return p;
+}
+
+tools::DxbcProgram TwoTexturePixelProgram(bool doubled) {
+  tools::DxbcProgram p;
+  p.inputs = {{"SV_Position", 0, tools::kSvPosition, tools::kCompFloat, 0, 0xF, 0},
+              {"TEXCOORD", 0, tools::kSvNone, tools::kCompFloat, 1, 0x3, 0x3},
+              {"TEXCOORD", 1, tools::kSvNone, tools::kCompFloat, 2, 0x3, 0x3}};
+  p.outputs = {{"SV_Target", 0, tools::kSvTarget, tools::kCompFloat, 0, 0xF, 0}};
+  p.source = std::string(
+                 "ps_4_0\n"
+                 "dcl_sampler s0, mode_default\n"
+                 "dcl_sampler s1, mode_default\n"
+                 "dcl_resource_texture2d (float,float,float,float) t0\n"
+                 "dcl_resource_texture2d (float,float,float,float) t1\n"
+                 "dcl_input_ps linear v1.xy\n"
+                 "dcl_input_ps linear v2.xy\n"
+                 "dcl_output o0.xyzw\n"
+                 "dcl_temps 2\n"
+                 "sample r0.xyzw, v1.xyxx, t0.xyzw, s0\n"
+                 "sample r1.xyzw, v2.xyxx, t1.xyzw, s1\n") +
+             (doubled ? "mul r1.xyz, r0.xyzx, r1.xyzx\n"
+                        "add o0.xyz, r1.xyzx, r1.xyzx\n"
+                        "mov o0.w, r0.w\n"
+                      : "mul o0.xyzw, r0.xyzw, r1.xyzw\n") +
+             "ret\n";
+  return p;
+}
+
 tools::Bytes DemoShaderPack() {
   namespace d11 = platform::d3d11;
   tools::ShaderPackDesc d;
@@ -371,8 +438,12 @@ tools::Bytes DemoShaderPack() {
   d.pixelShaders.push_back(Assembled(VertexColorPixelProgram()));
   d.vertexShaders.push_back(Assembled(tools::ColorTexturedVertexProgram(false)));
   d.pixelShaders.push_back(Assembled(MoviePicturePixelProgram()));
-  d.vertexSelectors = {0x8001, 0x8002, 0x0000, 0x8003, 0x8004, 0x8005, 0x8006};
-  d.pixelSelectors = {0x8001, 0x8002, 0x0000, 0x8003, 0x8004, 0x8005, 0x8006};
+  for (bool material : {false, true}) {
+    d.vertexShaders.push_back(Assembled(TwoCoordinateVertexProgram(material)));
+    d.pixelShaders.push_back(Assembled(TwoTexturePixelProgram(material)));
+  }
+  d.vertexSelectors = {0x8001, 0x8002, 0x0000, 0x8003, 0x8004, 0x8005, 0x8006, 0x8007};
+  d.pixelSelectors = {0x8001, 0x8002, 0x0000, 0x8003, 0x8004, 0x8005, 0x8006, 0x8007};
   // The feature programs (demo_feature_programs.h), each on the plain
   // vertex program (selector 0, position only) or the textured one (1).
   struct FeatureProgram {
@@ -426,7 +497,7 @@ tools::Bytes DemoShaderPack() {
                               {30400, 4},
                               {30500, 3},
                               {30600, 3},
-                              {30800, 1},
+                              {30800, 7},
                               // the movie's pictures (primitive slot 4)
                               {30700, 6},
                               // the sky dome (vertex colours)
@@ -453,11 +524,15 @@ tools::Bytes DemoShaderPack() {
       if (!known) d.programs.push_back({entry.ids[k], 1, 1});
     }
   }
-  d.vertexRules = {{-1, -1, -1}};
-  d.pixelRules = {{-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1}};
-  d.vertexVariantsA = {1};
-  d.vertexVariantsB = {2};
-  d.pixelVariants = {0x8002};  // the textured pair (bit 15: vertex table B)
+  // Model materials (program 2000): those of two layers whose second is of
+  // the ground break's kind (column 0) draw with pair (8, 8), the others
+  // (column 1) with the textured pair.
+  const int32_t kBreak = int32_t(tools::kDemoGroundBreakLayerMode);
+  d.vertexRules = {{2, -1, -1}, {-1, -1, -1}};
+  d.pixelRules = {{2, kBreak, -1, -1, -1, -1, -1, -1, -1, -1, -1}, {-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1}};
+  d.vertexVariantsA = {1, 1};
+  d.vertexVariantsB = {8, 2};
+  d.pixelVariants = {0x8008, 0x8002};  // bit 15: vertex table B
   tools::Bytes pack = tools::WriteShaderPack(d);
   if (gDamage == "shaders") base::StoreU32BE(pack.data() + tools::kPackVertexCodeTable, 0x7FFFFF00u);
   return pack;
@@ -519,7 +594,8 @@ int main(int argc, char** argv) {
   // past its file), mg2 (mg/mg2.dat's entry table claims far more entries
   // than the pack holds), btlstage (the demo battle's stage file is cut
   // short), trailtex (the leader's battle model lacks its sword trail's
-  // texture).
+  // texture), worlddata (menu/WorldData.bin claims more places than it
+  // holds).
   // --is14=FOLDER adds "snd/SPEECH.KRS", the Siren14 reference speech at
   // 32000 bit/s from that reference folder, as an "IS14" image.
   static const char kUsage[] =
@@ -527,7 +603,7 @@ int main(int argc, char** argv) {
       "  writes the demo data archives the game mounts into FOLDER\n"
       "  --damage=KIND    one damaged file: archive, dds, texblock, shaders, syspack, motion,\n"
       "                   config3d, itemsort, streambank, strconfig, party, btlpack, btlfont, chatlist,\n"
-      "                   maplist, mappack, menupos, npcdat, mg2, btlstage, trailtex or gdt\n"
+      "                   maplist, mappack, menupos, npcdat, mg2, btlstage, trailtex, gdt or worlddata\n"
       "  --is14=FOLDER    adds snd/SPEECH.KRS from the Siren14 reference folder\n"
       "  --help           this text\n";
   const tools::CommandLine line = tools::ParseCommandLine(argc, argv, {{"damage", true}, {"is14", true}});
@@ -591,12 +667,20 @@ int main(int argc, char** argv) {
       tools::GadgetListRow spark;
       spark.name = "KK_DEMO_SPARK";
       spark.member = "EF_SPARK";
-      tools::Bytes gdt = tools::WriteGadgetList({spark});
+      // The demo character's gadget, on its arm by its model row.
+      tools::GadgetListRow lamp;
+      lamp.name = "KK_DEMO_LAMP";
+      lamp.member = "EF_DEMO_LAMP";
+      tools::Bytes gdt = tools::WriteGadgetList({spark, lamp});
       if (gDamage == "gdt") base::StoreU32LE(gdt.data() + 16, 0x10000u);
       entries.push_back(Entry("gdt.dat", tools::WritePackedStored(gdt)));
     }
     if (std::string(name) == "effect")
       for (auto& [file, bytes] : tools::DemoEffectFiles()) entries.push_back(Entry(file.c_str(), bytes));
+    if (std::string(name) == "effect") {
+      const auto [file, bytes] = tools::demodata::DemoArenaStageEffect();
+      entries.push_back(Entry(file.c_str(), bytes));
+    }
     if (std::string(name) == "map") entries.push_back(Entry("titletex.dat", tools::demodata::DemoTitleTexturePack()));
     if (std::string(name) == "map")
       for (auto& [file, bytes] : tools::demodata::DemoMapEntries(gDamage == "maplist", gDamage == "mappack"))
@@ -670,14 +754,13 @@ int main(int argc, char** argv) {
       }
     }
     if (std::string(name) == "menu") {
-      tools::Fps4Entry titles;
-      titles.name = "FameData.bin";
-      titles.data =
-          tools::WriteFameData({{0, 0, 0, 0, "", 0}, {1, 100, 101, 1, "", 10}, {2, 102, 103, 2, "COSTUME2", 20}});
-      entries.push_back(titles);
+      // The menu tables (--damage=worlddata: the world table claims more
+      // places than it holds).
+      entries.push_back(Entry("FameData.bin", tools::DemoFameData()));
       entries.push_back(Entry("CookData.bin", tools::DemoCookData()));
-      entries.push_back(Entry("SynopsisData.bin", tools::WriteSynopsisData({{}, {1, 0, 1050000, 104, 105, "", ""}})));
-      entries.push_back(Entry("BattleBookData.bin", tools::WriteBattleBookData({{}, {15, 106, 107}})));
+      entries.push_back(Entry("WorldData.bin", tools::DemoWorldData(gDamage == "worlddata")));
+      entries.push_back(Entry("SynopsisData.bin", tools::DemoSynopsisData()));
+      entries.push_back(Entry("BattleBookData.bin", tools::DemoBattleBookData()));
     }
     if (std::string(name) == "UI")
       entries.push_back(Entry("MenuPos.bin", tools::demodata::DemoMenuLayoutFile(gDamage == "menupos")));
@@ -800,7 +883,8 @@ int main(int argc, char** argv) {
                              std::pair<const char*, ScriptWriter>{"FIELDEVENTS", tools::WriteFieldEventsScript},
                              std::pair<const char*, ScriptWriter>{"SHOP", tools::WriteShopScript},
                              std::pair<const char*, ScriptWriter>{"GRADESHOP", tools::WriteGradeShopScript},
-                             std::pair<const char*, ScriptWriter>{"CAMPCOOK", tools::WriteCampCookScript}}) {
+                             std::pair<const char*, ScriptWriter>{"CAMPCOOK", tools::WriteCampCookScript},
+                             std::pair<const char*, ScriptWriter>{"CAMPMENU", tools::WriteCampMenuScript}}) {
     base::Result<tools::Bytes> pokerScript = write();
     const std::string path = folder + "/script/" + name + ".so";
     if (!pokerScript.ok() || !MakeFolder(folder + "/script") || !tools::WriteFileBytes(path, *pokerScript)) {

@@ -236,6 +236,7 @@ DLCCharaPack BuildCharaPack(const DLCItem& item) {
 }
 
 void SetDLCHooks(const DLCHooks& hooks) { gHooks = hooks; }
+const DLCHooks& GetDLCHooks() { return gHooks; }
 
 size_t DLCItemCount() {
   std::lock_guard<std::mutex> g(L().lock);

@@ -61,6 +61,7 @@ struct DLCHooks {
   int32_t (*textLanguage)() = nullptr;
 };
 void SetDLCHooks(const DLCHooks& hooks);
+const DLCHooks& GetDLCHooks();
 
 // Test and tool use: the items as listed.
 size_t DLCItemCount();

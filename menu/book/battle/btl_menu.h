@@ -13,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "menu/book/battle/btl_result.h"
 #include "menu/framework/menu_obj.h"
 #include "menu/panels/chara_status.h"
 
@@ -223,35 +224,7 @@ class CMenuObjBtlSkillName : public CMenuObjBase {
   std::unique_ptr<CFontString> font_;
 };
 
-// ---- result-screen panels ---------------------------------------------------------------
-
-class CMenuObjBtlGrade : public CMenuObjBase {
- public:
-  explicit CMenuObjBtlGrade(CMenuObjManager* manager);
-  ~CMenuObjBtlGrade() override;
-  const char* GetTypeName() const override { return "class CMenuObjBtlGrade"; }
-  void Clear() { rows.clear(); }
-  void Draw() override;
-
-  std::vector<std::pair<std::string, std::string>> rows;
-
- private:
-  std::unique_ptr<CFontString> font_;
-};
-
-class CMenuObjBtlCook : public CMenuObjBase {
- public:
-  using CMenuObjBase::CMenuObjBase;
-  const char* GetTypeName() const override { return "class CMenuObjBtlCook"; }
-  int32_t direction = -1;
-};
-
-class CMenuObjBtlHelp : public CMenuObjBase {
- public:
-  using CMenuObjBase::CMenuObjBase;
-  const char* GetTypeName() const override { return "class CMenuObjBtlHelp"; }
-  uint8_t gradeRowOn = 0, confirmRowOn = 0;
-};
+// The result-screen panels are in btl_result.h.
 
 // ---- the root ------------------------------------------------------------------------------
 

@@ -414,17 +414,3 @@ void CMenuObjBtlSkillName::Draw() {
   font_->colors[0] = 0xFFFFFFFFu;
   SetSpriteText(1200, text.c_str(), font_.get(), 0, false, 0, 0, 0, false, 0, 0);
 }
-
-// ---- CMenuObjBtlGrade ----------------------------------------------------------------------
-
-CMenuObjBtlGrade::CMenuObjBtlGrade(CMenuObjManager* manager)
-    : CMenuObjBase(manager), font_(std::make_unique<CFontString>()) {}
-CMenuObjBtlGrade::~CMenuObjBtlGrade() = default;
-
-void CMenuObjBtlGrade::Draw() {
-  CMenuObjBase::Draw();
-  for (size_t i = 0; i < rows.size() && i < 8; ++i) {
-    SetSpriteText(1000 + int32_t(i), rows[i].first.c_str(), font_.get(), 0, false, 0, 0, 0, true, 0, 0);
-    SetSpriteText(1100 + int32_t(i), rows[i].second.c_str(), font_.get(), 0, false, 0, 0, 0, true, 0, 0);
-  }
-}

@@ -113,7 +113,7 @@ TEST_F(CookScreenTest, RefusalsAndTheTwoDishSounds) {
   for (unsigned seed = 1; seed < 60 && !(sawOk && sawFailed); ++seed) {
     engine::srand(seed);
     MenuIF::SetCookFlag(0);
-    MenuIF::AddItemCount(600, 1);
+    MenuIF::SetItemCount(600, 1);
     GetPCStatus(1)->b.maxHp = GetPCStatus(1)->b.hp = 100;
     Step({kCook});
     ASSERT_EQ(manager->GetFocus(), cook->result);
@@ -128,7 +128,7 @@ TEST_F(CookScreenTest, RefusalsAndTheTwoDishSounds) {
   }
   EXPECT_TRUE(sawOk && sawFailed);
   // A second attempt while the cooked flag is set shows the notice.
-  MenuIF::AddItemCount(600, 1);
+  MenuIF::SetItemCount(600, 1);
   GetPCStatus(1)->b.maxHp = GetPCStatus(1)->b.hp = 100;
   TakeSounds();
   Step({kCook});
@@ -139,7 +139,7 @@ TEST_F(CookScreenTest, RefusalsAndTheTwoDishSounds) {
 }
 
 TEST_F(CookScreenTest, AFallenCookGreysEveryRecipeAndRowZeroIsRefused) {
-  MenuIF::AddItemCount(600, 5);
+  MenuIF::SetItemCount(600, 5);
   GetPCStatus(1)->b.maxHp = 100;
   GetPCStatus(1)->b.hp = 0;
   Open();

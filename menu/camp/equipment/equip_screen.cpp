@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <climits>
 
+#include "engine/file/load_file.h"
 #include "input/bindings/action_table.h"
 #include "menu/facade/menu_if.h"
 #include "menu/facade/menu_if_system.h"
@@ -17,7 +18,6 @@
 #include "menu/panels/com_info.h"
 #include "menu/panels/com_panels.h"
 #include "ui/text/font/font_string.h"
-#include "ui/text/string_dic.h"
 #include "ui/window/window_services.h"
 
 namespace {
@@ -32,10 +32,7 @@ constexpr int32_t kSortKinds[CMenuObjEquipList::kSorts] = {0, 2, 3, 4, 5};
 constexpr int32_t kSortLabels[CMenuObjEquipList::kSorts] = {30523, 30525, 30526, 30527, 30528};
 constexpr float kIconCell = 32.0f / 256.0f;
 
-const char* Text(int32_t id) {
-  const char* t = GetTextById(uint32_t(id));
-  return t ? t : "";
-}
+const char* Text(int32_t id) { return MenuText(id); }
 
 bool InBattle() { return MenuIF::IsSystemFlag2(); }
 
@@ -71,28 +68,6 @@ int32_t HoveredRow(CMenuObjBase* list, int32_t firstIcon, int32_t rows) {
 CMenuObjBase* MakeMenuObjEquip(CMenuObjManager* manager) { return new CMenuObjEquip(manager); }
 
 int32_t EquipSlotKind(int32_t slot) { return slot >= 0 && slot < kEquipSlots ? slot + 3 : 0; }
-
-int32_t EquipWornItem(int32_t position, int32_t slot) {
-  switch (slot) {
-    case 0: return MenuIF::GetMemberWeapon(position);
-    case 1: return MenuIF::GetMemberEquip1(position);
-    case 2: return MenuIF::GetMemberEquip3(position);
-    case 3: return MenuIF::GetMemberEquip2(position);
-    case 4: return MenuIF::GetMemberEquip4(position);
-    default: return 0;
-  }
-}
-
-bool EquipSlotItem(int32_t slot, int32_t item, int32_t chara, bool fitOnly) {
-  switch (slot) {
-    case 0: return MenuIF::EquipItem(item, chara, fitOnly);
-    case 1: return MenuIF::EquipItemSlot1(item, chara, fitOnly);
-    case 2: return MenuIF::EquipItemSlot3(item, chara, fitOnly);
-    case 3: return MenuIF::EquipItemSlot2(item, chara, fitOnly);
-    case 4: return MenuIF::EquipItemSlot4(item, chara, fitOnly);
-    default: return false;
-  }
-}
 
 int32_t EquipValue(int32_t slot, int32_t item) {
   if (slot == 0 || slot == 1) return MenuIF::GetItemParam(item, 0);
@@ -167,6 +142,7 @@ void CMenuObjEquip::BeginTransition() {
   skillInfo->Hide();
   skills->item = 0;
   skills->position = 0;
+  DebugPrintf("equipment screen: opened on member %d\n", int(param));
 }
 
 void CMenuObjEquip::TakeStopRequest() { CMenuObjBase::TakeStopRequest(); }
@@ -186,6 +162,7 @@ void CMenuObjEquip::SetHelp(int32_t textId) { help->helpText = Text(textId); }
 
 void CMenuObjEquip::Leave() {
   CMenuObjManager* manager = owner();
+  DebugPrintf("equipment screen: closed\n");
   if (!manager) return;
   CMenuObjBase* back = returnNode;
   if (back && back->GetRoot() == manager->GetRoot(kShopRoot))
@@ -357,8 +334,9 @@ void CMenuObjEquipList::Rebuild() {
     const int32_t held = item != 0 ? MenuIF::GetItemCount(item) : 0;
     const int32_t kind = MenuIF::GetItemKind(item);
     if (held <= 0 || kind < 0 || kind >= kKinds) continue;
+    const EquipCandidate row{item, MenuIF::GetItemName(item), held};
     for (int32_t chara = 1; chara < kCharas; ++chara)
-      if (MenuIF::TestItemFlag(item, chara)) lists[kind][chara].push_back({item, MenuIF::GetItemName(item), held});
+      if (MenuIF::TestItemFlag(item, chara)) lists[kind][chara].push_back(row);
   }
   SetItemCount(int32_t(Rows().size()));
 }
@@ -404,6 +382,8 @@ bool CMenuObjEquipList::Input() {
       PlaySe(4);
     } else {
       EquipSlotItem(targetSlot, item, chara, false);
+      DebugPrintf("equipment screen: member %d slot %d item %d, worn %d\n", int(root_->param), int(targetSlot),
+                  int(item), int(EquipWornItem(root_->param, targetSlot)));
       PlaySe(item != 0 ? EquipSound(item) : 3);
       if (manager) manager->SetFocus(returnNode, nullptr);
     }
@@ -470,13 +450,6 @@ bool CMenuObjEquipSkill::Input() {
 }
 
 void CMenuObjEquipSkill::Draw() {
-  // Type marks: the icon cell offset and tint of skill types 0-3.
-  struct TypeMark {
-    float u, v;
-    uint32_t tint;
-  };
-  static constexpr TypeMark kTypeMarks[4] = {
-      {0.25f, 0, 0xFFFF7878u}, {0.5f, 0, 0xFFFAFA64u}, {0.75f, 0, 0xFFB4DC64u}, {0, 0.25f, 0xFF828CE6u}};
   int32_t skillIds[3];
   Skills(item, skillIds);
   CMenuSprManager* sprites = GetSprManager();
@@ -491,15 +464,7 @@ void CMenuObjEquipSkill::Draw() {
     CMenuSprObj* mark = sprites->FindSprite(3400 + i);
     if (mark) mark->Hide();
     if (skillIds[i] == 0) continue;
-    if (mark) {
-      const int32_t type = MenuIF::GetSkillWord7(index);
-      mark->Show();
-      if (type >= 0 && type < 4) {
-        mark->key().u = mark->definition().rest.u + kTypeMarks[type].u;
-        mark->key().v = mark->definition().rest.v + kTypeMarks[type].v;
-        for (uint32_t& c : mark->key().colors) c = kTypeMarks[type].tint;
-      }
-    }
+    SetSkillKindMark(mark, MenuIF::GetSkillWord7(index));
     if (slot < 0) continue;
     // The member wears the item for the reading, then the worn one again.
     const int32_t worn = EquipWornItem(position, slot);

@@ -11,6 +11,7 @@
 
 #include "menu/framework/menu_list.h"
 #include "menu/framework/menu_obj.h"
+#include "menu/panels/com_panels.h"
 
 class CFontString;
 class CMenuObjComBG;
@@ -19,6 +20,7 @@ class CMenuObjComSkillInfo;
 class CMenuObjComStatus;
 class CMenuObjComItemInfo;
 class CMenuObjComName;
+class CMenuObjComParam;
 class CMenuObjEquip;
 class CMenuObjHelpBar;
 
@@ -28,11 +30,6 @@ CMenuObjBase* MakeMenuObjEquip(CMenuObjManager* manager);
 constexpr int32_t kEquipSlots = 5;
 // The item kind slot `slot` takes (3-7).
 int32_t EquipSlotKind(int32_t slot);
-// The item worn in a slot by the member at a party position.
-int32_t EquipWornItem(int32_t position, int32_t slot);
-// Puts an item (0: none) into a slot of a character; `fitOnly` skips the
-// member's full refresh.
-bool EquipSlotItem(int32_t slot, int32_t item, int32_t chara, bool fitOnly);
 // What "best" means for an item of a slot's kind: parameter word 0 for
 // weapons and body items, word 2 for slots 2 and 3.
 int32_t EquipValue(int32_t slot, int32_t item);
@@ -46,14 +43,6 @@ struct EquipCandidate {
   int32_t item = 0;
   std::string name;
   int32_t held = 0;
-};
-
-// The member's parameters with an item worn in a slot.
-class CMenuObjComParam : public CMenuObjBase {
- public:
-  using CMenuObjBase::CMenuObjBase;
-  const char* GetTypeName() const override { return "class CMenuObjComParam"; }
-  int32_t slot = 0, item = 0;
 };
 
 // The five slots.

@@ -79,7 +79,7 @@ class EquipScreenTest : public menu_test::EngineFixture {
     return manager->InputFocused();
   }
   void Wear(int32_t slot, int32_t item) {
-    MenuIF::SetItemCount(item, MenuIF::GetItemCount(item) + 1);
+    MenuIF::SetItemCount(item, 1);
     EquipSlotItem(slot, item, MenuIF::GetPartyMember(0), false);
   }
 

@@ -13,7 +13,6 @@
 #include "menu/framework/menu_shared.h"
 #include "menu/framework/menu_spr.h"
 #include "ui/text/font/font_string.h"
-#include "ui/text/string_dic.h"
 #include "ui/window/window_services.h"
 
 namespace {
@@ -38,10 +37,7 @@ CSharedSprList& PanelSprites() {
   return shared;
 }
 
-const char* Text(int32_t id) {
-  const char* t = GetTextById(uint32_t(id));
-  return t ? t : "";
-}
+const char* Text(int32_t id) { return MenuText(id); }
 
 }  // namespace
 

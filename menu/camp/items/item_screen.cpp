@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "engine/file/load_file.h"
 #include "input/bindings/action_table.h"
 #include "menu/facade/menu_if.h"
 #include "menu/facade/menu_if_system.h"
@@ -11,11 +12,11 @@
 #include "menu/framework/menu_manager.h"
 #include "menu/framework/menu_shared.h"
 #include "menu/framework/menu_spr.h"
+#include "menu/panels/com_chara.h"
 #include "menu/panels/com_info.h"
 #include "menu/panels/com_panels.h"
 #include "menu/system/message_box.h"
 #include "ui/text/font/font_string.h"
-#include "ui/text/string_dic.h"
 #include "ui/window/window_services.h"
 
 namespace {
@@ -34,10 +35,7 @@ constexpr float kIconCell = 32, kIconSheet = 256;
 
 ItemBattlePick gBattlePick = nullptr;
 
-const char* Text(int32_t id) {
-  const char* t = GetTextById(uint32_t(id));
-  return t ? t : "";
-}
+const char* Text(int32_t id) { return MenuText(id); }
 
 bool InBattle() { return MenuIF::IsSystemFlag2(); }
 
@@ -97,6 +95,7 @@ void CMenuObjItem::BeginTransition() {
   members->Hide();
   messageBox->Hide();
   getMessage->Hide();
+  DebugPrintf("item screen: opened\n");
 }
 
 bool CMenuObjItem::Input() {
@@ -113,6 +112,7 @@ void CMenuObjItem::UpdateTransition() {
 void CMenuObjItem::SetHelp(int32_t textId) { help->helpText = Text(textId); }
 
 void CMenuObjItem::Leave() {
+  DebugPrintf("item screen: closed\n");
   CMenuObjManager* manager = owner();
   if (!manager) return;
   // In the field the root came from the top row; in a battle, from the node
@@ -304,7 +304,7 @@ bool CMenuObjItemList::Input() {
     const uint32_t repeat = uw::GetWindowInputSource().padRepeat ? uw::GetWindowInputSource().padRepeat() : 0;
     const int32_t delta = (repeat & 0x80) ? 1 : (repeat & 0x40) ? -1 : 0;
     if (delta != 0) {
-      MenuIF::SetItemCount(item, MenuIF::GetItemCount(item) + delta);
+      MenuIF::SetItemCount(item, delta);
       Rebuild();
     }
   }
@@ -343,7 +343,18 @@ void CMenuObjItemList::Draw() {
 CMenuObjItemSort::CMenuObjItemSort(CMenuObjManager* manager)
     : CMenuObjBase(manager), font_(std::make_unique<CFontString>()) {}
 
-CMenuObjItemSort::~CMenuObjItemSort() = default;
+CMenuObjItemSort::~CMenuObjItemSort() { highlight.Release(); }
+
+void CMenuObjItemSort::BeginTransition() {
+  CMenuObjBase::BeginTransition();
+  highlight.Release();
+  highlight.Init("U_ICONSORT00", nullptr);
+}
+
+void CMenuObjItemSort::TakeStopRequest() {
+  CMenuObjBase::TakeStopRequest();
+  highlight.Release();
+}
 
 void CMenuObjItemSort::UpdateTransition() {
   CMenuObjBase::UpdateTransition();
@@ -370,6 +381,8 @@ void CMenuObjItemSort::Draw() {
       s->key().y = s->definition().rest.y - (tab == current ? 6.0f : 0.0f);
     }
   CMenuObjBase::Draw();
+  if (CMenuSprObj* tab = GetSprManager()->FindSprite(1000 + current))
+    PostMenuHighlightCell(*this, tab->key(), &highlight);
   const int32_t category = current + 1;
   const int32_t nameText = category >= 1 && category <= 10 ? 30461 + category - 1 : 30754;
   const std::string title = std::string("<") + Text(nameText) + ">";

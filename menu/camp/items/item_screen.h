@@ -86,9 +86,15 @@ class CMenuObjItemSort : public CMenuObjBase {
   explicit CMenuObjItemSort(CMenuObjManager* manager);
   ~CMenuObjItemSort() override;
   const char* GetTypeName() const override { return "class CMenuObjItemSort"; }
+  // Binds "U_ICONSORT00" until the stop.
+  void BeginTransition() override;
+  void TakeStopRequest() override;
   bool Input() override { return false; }
   void UpdateTransition() override;
+  // The current tab raised and drawn a second time with the highlight.
   void Draw() override;
+
+  CSysTexObj highlight;
 
  private:
   std::unique_ptr<CFontString> font_;

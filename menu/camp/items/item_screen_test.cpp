@@ -66,7 +66,7 @@ class ItemScreenTest : public menu_test::EngineFixture {
     DeleteStringDic();
   }
   void Hold(std::initializer_list<std::pair<int32_t, int32_t>> counts) {
-    for (const auto& [id, n] : counts) MenuIF::SetItemCount(id, n);
+    for (const auto& [id, n] : counts) MenuIF::SetItemCount(id, n - MenuIF::GetItemCount(id));
     GetItemData().ClearNew();
   }
   // Opens the screen as the top row does and hands the focus to the list.
@@ -104,8 +104,8 @@ class ItemScreenTest : public menu_test::EngineFixture {
 
 TEST_F(ItemScreenTest, CategoriesByBattleMarkKindAndTheNewestFirst) {
   Hold({{100, 1}, {101, 1}, {102, 2}, {103, 1}, {104, 1}, {105, 0}});
-  MenuIF::SetItemCount(103, 2);  // obtained again: marked new, after 102
-  MenuIF::SetItemCount(102, 3);
+  MenuIF::SetItemCount(103, 1);  // obtained again: marked new, after 102
+  MenuIF::SetItemCount(102, 1);
   Open();
   EXPECT_EQ(root->list->category, 2);
   EXPECT_EQ(Ids(0), (std::vector<int32_t>{100}));
@@ -153,6 +153,27 @@ TEST_F(ItemScreenTest, HoveringATabStepsTheListToItsCategory) {
   Input().mouseY = 200;  // below every tab
   manager->UpdateFocused();
   EXPECT_EQ(root->list->category, 5);
+}
+
+TEST_F(ItemScreenTest, TheCurrentTabIsRaisedAndDrawnAgainWithTheHighlight) {
+  Hold({{100, 1}});
+  for (int32_t tab = 0; tab < 11; ++tab) {
+    MenuSprDef def = menu_test::SpriteDef(1000 + tab, 50.0f * float(tab), 20, 40, 40);
+    root->tabs->GetSprManager()->AddSprite(def);
+  }
+  Open();
+  ASSERT_EQ(root->list->category, 2);
+  menu_test::DrawRecorder draws;
+  root->tabs->Draw();
+  int32_t highlights = 0;
+  for (const menu_test::Quad& q : draws.posts().quads)
+    if (q.texture == &root->tabs->highlight) {
+      ++highlights;
+      EXPECT_FLOAT_EQ(q.key.x, 50) << "on the tab of category 2";
+      EXPECT_FLOAT_EQ(q.key.y, 14) << "raised 6 units";
+      EXPECT_FLOAT_EQ(q.key.u, 0.5625f);
+    }
+  EXPECT_EQ(highlights, 1);
 }
 
 TEST_F(ItemScreenTest, BattlePickAsksForSomeItemsAndHandsTheIdOver) {

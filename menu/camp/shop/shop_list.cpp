@@ -228,7 +228,7 @@ void CMenuObjShopList::ConsumeMaterials() {
       for (int32_t k = 0; k < kMaterials; ++k) {
         int32_t material = 0, needed = 0;
         if (!MaterialSlot(e.item, e.recipe, k, &material, &needed)) continue;
-        MenuIF::AddItemCount(material, Amount(-int64_t(needed) * e.count));
+        MenuIF::SetItemCount(material, Amount(-int64_t(needed) * e.count));
       }
       for (int32_t c = 0; c < e.count; ++c) MenuIF::AddComposeCount();
     }
@@ -263,7 +263,7 @@ bool CMenuObjShopList::Settle(const ShopEntry& e) {
     MenuIF::AddDolm(Amount(-total));
     for (const std::vector<ShopEntry>& tab : tabs)
       for (const ShopEntry& d : tab)
-        if (d.count != 0) MenuIF::AddItemCount(d.item, d.count);
+        if (d.count != 0) MenuIF::SetItemCount(d.item, d.count);
     if (mode == kCompose) {
       if (!e.needsWorn) {
         ConsumeMaterials();
@@ -280,7 +280,7 @@ bool CMenuObjShopList::Settle(const ShopEntry& e) {
     MenuIF::AddDolm(Amount(total));
     for (const std::vector<ShopEntry>& tab : tabs)
       for (const ShopEntry& d : tab)
-        if (d.count != 0) MenuIF::AddItemCount(d.item, -d.count);
+        if (d.count != 0) MenuIF::SetItemCount(d.item, -d.count);
   } else {
     return false;
   }

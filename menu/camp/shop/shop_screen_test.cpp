@@ -126,7 +126,7 @@ class ShopScreenTest : public menu_test::EngineFixture {
     return nullptr;
   }
   void Wear(int32_t position, int32_t item) {
-    MenuIF::AddItemCount(item, 1);
+    MenuIF::SetItemCount(item, 1);
     MenuIF::EquipItemSlot1(item, MenuIF::GetPartyMember(position), false);
   }
 
@@ -151,8 +151,8 @@ TEST_F(ShopScreenTest, MoneyShownClosesByAQuarterAndSnaps) {
 }
 
 TEST_F(ShopScreenTest, BuyMaximumIsTheLimitLessHeld) {
-  MenuIF::AddItemCount(200, 4);
-  MenuIF::AddItemCount(1000, 1);
+  MenuIF::SetItemCount(200, 4);
+  MenuIF::SetItemCount(1000, 1);
   Open();
   struct Case {
     int32_t item, max;
@@ -200,9 +200,9 @@ TEST_F(ShopScreenTest, ADealOverTwoTabsSettlesWithOneConfirm) {
 
 TEST_F(ShopScreenTest, SellListRulesAndItsClosingWhenEmptied) {
   GetGameData().SetDolm(0);
-  MenuIF::AddItemCount(201, 1);
-  MenuIF::AddItemCount(700, 3);
-  MenuIF::AddItemCount(1000, 1);
+  MenuIF::SetItemCount(201, 1);
+  MenuIF::SetItemCount(700, 3);
+  MenuIF::SetItemCount(1000, 1);
   Open();
   EXPECT_EQ(Entry(shop_->sell, 201)->price, 15);
   EXPECT_EQ(Entry(shop_->sell, 1000), nullptr) << "kind 10 is not sold";
@@ -225,7 +225,7 @@ TEST_F(ShopScreenTest, SellListRulesAndItsClosingWhenEmptied) {
   EXPECT_EQ(MenuIF::GetDolm(), 15);
   EXPECT_EQ(TakeSounds(), std::vector<int32_t>{13});
   // Selling the rest of the tab closes the list with sound 3.
-  MenuIF::AddItemCount(700, -3);
+  MenuIF::SetItemCount(700, -3);
   shop_->RebuildLists();
   Step();
   EXPECT_EQ(manager->GetFocus(), shop_->select);
@@ -234,9 +234,9 @@ TEST_F(ShopScreenTest, SellListRulesAndItsClosingWhenEmptied) {
 
 TEST_F(ShopScreenTest, EquipmentIsComposedOneAtATimeAndTheCursorFreezes) {
   GetGameData().SetDolm(1000);
-  MenuIF::AddItemCount(300, 3);
-  MenuIF::AddItemCount(401, 3);
-  MenuIF::AddItemCount(400, 4);
+  MenuIF::SetItemCount(300, 3);
+  MenuIF::SetItemCount(401, 3);
+  MenuIF::SetItemCount(400, 4);
   Open();
   ASSERT_TRUE(MenuIF::IsItemBookBit(301, 0)) << "the key material is held: the recipe is known";
   Enter(2);
@@ -276,7 +276,7 @@ TEST_F(ShopScreenTest, EquipmentIsComposedOneAtATimeAndTheCursorFreezes) {
 TEST_F(ShopScreenTest, AWornMaterialNamesItsWearerAndIsUsedUp) {
   GetGameData().SetDolm(1000);
   Wear(1, 400);  // member 2 wears one, and one more is held
-  MenuIF::AddItemCount(400, 1);
+  MenuIF::SetItemCount(400, 1);
   ASSERT_EQ(MenuIF::GetItemCount(400), 1);
   Open();
   const ShopEntry* e = Entry(shop_->compose, 500);
@@ -323,8 +323,8 @@ TEST_F(ShopScreenTest, AWornMaterialGivesWayToTheNewItemWhenItFits) {
 
 TEST_F(ShopScreenTest, AMaterialCountBelowOneIsAnEmptySlot) {
   GetGameData().SetDolm(100);
-  MenuIF::AddItemCount(200, 1);
-  MenuIF::AddItemCount(401, 2);
+  MenuIF::SetItemCount(200, 1);
+  MenuIF::SetItemCount(401, 2);
   Open();
   const ShopEntry* e = Entry(shop_->compose, 600);
   ASSERT_NE(e, nullptr);

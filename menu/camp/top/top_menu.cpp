@@ -14,7 +14,6 @@
 #include "menu/panels/com_panels.h"
 #include "menu/system/message_box.h"
 #include "ui/text/font/font_string.h"
-#include "ui/text/string_dic.h"
 #include "ui/window/window_services.h"
 
 namespace {
@@ -41,10 +40,7 @@ constexpr float kHitWidth = 66, kHitHeight = 70, kGrow = 5, kBookShift = 48;
 
 uint8_t gCancelLatch = 0;
 
-const char* Text(int32_t id) {
-  const char* t = GetTextById(uint32_t(id));
-  return t ? t : "";
-}
+const char* Text(int32_t id) { return MenuText(id); }
 
 }  // namespace
 

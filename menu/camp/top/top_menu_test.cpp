@@ -272,7 +272,7 @@ TEST_F(TopMenuTest, LibraryListsHeldBooksAndTheRecords) {
       {{}, true, {1}},  {{689, 658}, true, {1}},
   };
   for (const Case& c : cases) {
-    for (int32_t id : {656, 657, 658, 689, 690}) MenuIF::SetItemCount(id, 0);
+    for (int32_t id : {656, 657, 658, 689, 690}) MenuIF::SetItemCount(id, -MenuIF::GetItemCount(id));
     for (int32_t id : c.held) MenuIF::SetItemCount(id, 1);
     SetSystemFlag(28, c.flag28);
     top->select->book->Rebuild();
@@ -282,7 +282,7 @@ TEST_F(TopMenuTest, LibraryListsHeldBooksAndTheRecords) {
   }
   // Open the row and a book from it; cancel closes the row.
   SetSystemFlag(28, 0);
-  for (int32_t id : {656, 657, 658, 689, 690}) MenuIF::SetItemCount(id, 0);
+  for (int32_t id : {656, 657, 658, 689, 690}) MenuIF::SetItemCount(id, -MenuIF::GetItemCount(id));
   MenuIF::SetItemCount(658, 1);
   top->select->entry = 1007;
   Step({kConfirm});

@@ -13,7 +13,6 @@
 #include "menu/framework/menu_shared.h"
 #include "menu/framework/menu_spr.h"
 #include "menu/system/message_box.h"
-#include "ui/text/string_dic.h"
 #include "ui/window/window_services.h"
 
 namespace {
@@ -39,10 +38,7 @@ constexpr SystemRow kSystemRows[] = {{12, 30172}, {13, 30173}, {15, 30249}, {21,
 
 TopMemCardModeSetter gMemCardModeSetter = nullptr;
 
-const char* Text(int32_t id) {
-  const char* t = GetTextById(uint32_t(id));
-  return t ? t : "";
-}
+const char* Text(int32_t id) { return MenuText(id); }
 
 // Left and right over `count` entries: pressed wraps between the first and
 // the last, repeat steps. True when the index moved.

@@ -1,0 +1,190 @@
+// The demo's title, world, synopsis and battle-book tables.
+#include "tools/demo_menu_tables.h"
+
+#include <string>
+#include <vector>
+
+#include "tools/menu_table_writer.h"
+
+namespace tools {
+
+namespace {
+
+// An empty text: a stage without a name keeps the one before.
+constexpr uint32_t kEmptyText = 31999;
+constexpr const char* kCodes[9] = {"BOK", "MIV", "DUL", "ZEF", "GOW", "TAS", "NIB", "TOR", "MNS"};
+
+}  // namespace
+
+Bytes DemoFameData() {
+  // Row 0, then for character c the titles 1 + 50 (c - 1) (his first) and
+  // 2 + 50 (c - 1): name text 31000 + 4 (c - 1) + 2k, explanation + 1.
+  // Character 1's second title wears his own model again.
+  std::vector<FameRow> rows = {{0, 0, 0, 0, "", 0}};
+  for (int32_t c = 1; c <= 9; ++c)
+    for (int32_t k = 0; k < 2; ++k) {
+      const uint32_t text = uint32_t(31000 + 4 * (c - 1) + 2 * k);
+      const std::string costume = k == 0 ? "" : std::string(kCodes[c - 1]) + (c == 1 ? "_C000" : "_C001");
+      rows.push_back({uint32_t(1 + k + 50 * (c - 1)), text, text + 1, c, costume, 10 * (k + 1)});
+    }
+  return WriteFameData(rows);
+}
+
+Bytes DemoWorldData(bool damaged) {
+  // Places 1-3 in regions 1-3 and place 7: four stages from 0, 1000000,
+  // 2000000 and 3000000, stage 2 of place 2 without a name (stage 1 stays),
+  // place 7's last stage named only for event bit 1950.
+  std::vector<WorldRow> rows(1);
+  for (uint32_t id : {1u, 2u, 3u, 7u}) {
+    WorldRow r;
+    r.id = id;
+    r.nameText = 31100 + 10 * id;
+    r.region = id == 7 ? 2 : int32_t(id);
+    r.values = id == 1 ? std::vector<int32_t>{1, 2} : std::vector<int32_t>{300, -1};
+    for (int k = 0; k < 4; ++k) {
+      r.thresholds[k] = 1000000 * k;
+      r.names[k] = 31100 + 10 * id + uint32_t(k);
+      r.descriptions[k] = 31100 + 10 * id + 4 + uint32_t(k);
+      r.pictures[k] = "WORLD" + std::to_string(id) + std::to_string(k);
+    }
+    if (id == 2) r.names[2] = kEmptyText;
+    rows.push_back(r);
+  }
+  return WriteWorldData(rows, damaged ? 3 : 0);
+}
+
+Bytes DemoSynopsisData() {
+  // Spans [0, 1050000), [1000000, 2000000) and [1500000, 3000000): the
+  // counter 1500000 lies in all three's reach but the first's.
+  return WriteSynopsisData({{},
+                            {1, 0, 1050000, 104, 105, "", ""},
+                            {2, 1000000, 2000000, 31200, 31201, "SYNOPSIS21", "SYNOPSIS22"},
+                            {3, 1500000, 3000000, 31202, 31203, "SYNOPSIS31", ""}});
+}
+
+Bytes DemoBattleBookData() {
+  // Pages 1, 28 and 60; their texts carry console button tags.
+  return WriteBattleBookData({{}, {15, 106, 107}, {1, 31300, 31301}, {28, 31302, 31303}, {60, 31304, 31305}});
+}
+
+std::vector<DictionaryRow> DemoMenuTexts() {
+  std::vector<DictionaryRow> rows;
+  auto add = [&rows](uint32_t id, const std::string& text) { rows.push_back({id, text, text}); };
+  for (int32_t c = 1; c <= 9; ++c)
+    for (int32_t k = 0; k < 2; ++k) {
+      const uint32_t text = uint32_t(31000 + 4 * (c - 1) + 2 * k);
+      add(text, std::string(kCodes[c - 1]) + (k == 0 ? " the Traveller" : " the Veteran"));
+      add(text + 1, k == 0 ? "A title from the start." : "A title earned on the road.");
+    }
+  const char* const stages[4] = {"old", "new", "rebuilt", "last"};
+  for (uint32_t id : {1u, 2u, 3u, 7u})
+    for (uint32_t k = 0; k < 4; ++k) {
+      add(31100 + 10 * id + k, "Place " + std::to_string(id) + " (" + stages[k] + ")");
+      add(31100 + 10 * id + 4 + k, "What place " + std::to_string(id) + " looks like, " + stages[k] + ".");
+    }
+  add(kEmptyText, "");
+  add(31200, "The journey begins");
+  add(31201, "The party sets out.");
+  add(31202, "The road north");
+  add(31203, "The party walks north.");
+  for (uint32_t page = 0; page < 3; ++page) {
+    add(31300 + 2 * page, "Battle lesson " + std::to_string(page + 1));
+    add(31301 + 2 * page, "Press \x06(L1) to change the arts set.");
+  }
+  // The status screen.
+  const std::pair<uint32_t, const char*> screens[] = {{30063, "Name"},
+                                                      {30064, "Title"},
+                                                      {30065, "Attachment"},
+                                                      {30069, "Attack"},
+                                                      {30070, "Defence"},
+                                                      {30071, "Arts attack"},
+                                                      {30072, "Arts defence"},
+                                                      {30073, "Accuracy"},
+                                                      {30074, "Evasion"},
+                                                      {30076, "Attack element"},
+                                                      {30077, "Resists"},
+                                                      {30078, "Weak to"},
+                                                      {30209, "Choose a title or an attachment."},
+                                                      {30537, "The member's name."},
+                                                      {30237, "None"},
+                                                      // The arts screen and its shortcuts.
+                                                      {30010, "Set the shortcuts. \x06(L1) Arts set"},
+                                                      {30791, "Set the shortcuts."},
+                                                      {30011, "Choose an art for the slot."},
+                                                      {30012, "Switch arts for automatic use."},
+                                                      {30156, "Set the party shortcuts. \x06(L1) Arts set"},
+                                                      {30157, "Choose a member and an art."},
+                                                      {30035, "Manual"},
+                                                      {30036, "Semi-auto"},
+                                                      {30037, "Auto"},
+                                                      {30038, "Shortcuts"},
+                                                      {30039, "Control"},
+                                                      {30040, "Party shortcuts"},
+                                                      {30220, "Used"},
+                                                      {30221, "TP"},
+                                                      // The skill screen.
+                                                      {30019, "Set and unset skills."},
+                                                      {30034, "SP"},
+                                                      {30158, "Equip"},
+                                                      {30498, "Equipped"},
+                                                      {30499, "Kind 1"},
+                                                      {30500, "Kind 2"},
+                                                      {30501, "Kind 3"},
+                                                      {30502, "Kind 4"},
+                                                      {30503, "All"},
+                                                      {30519, "The equipment also gives this skill."},
+                                                      {30531, "The equipment gives this skill."},
+                                                      {30538, "Skills set twice"}};
+  for (const auto& [id, text] : screens) add(id, text);
+  // The camp menu's top row, headers, item categories and equipment slots.
+  const std::pair<uint32_t, const char*> camp[] = {{30000, "Arts"},
+                                                   {30002, "Equipment"},
+                                                   {30001, "Items"},
+                                                   {30003, "Skills"},
+                                                   {30006, "Strategy"},
+                                                   {30005, "Cooking"},
+                                                   {30004, "Status"},
+                                                   {30007, "Library"},
+                                                   {30008, "System"},
+                                                   {30103, "Arts"},
+                                                   {30104, "Equipment"},
+                                                   {30105, "Items"},
+                                                   {30106, "Skills"},
+                                                   {30111, "Status"},
+                                                   {30512, "Play time"},
+                                                   {30513, "Since the last load"},
+                                                   {30514, "Max hits"},
+                                                   {30016, "Choose a slot."},
+                                                   {30017, "Choose what to wear."},
+                                                   {30041, "Weapon"},
+                                                   {30042, "Body"},
+                                                   {30043, "Head"},
+                                                   {30044, "Arms"},
+                                                   {30045, "Accessory"},
+                                                   {30523, "Table order"},
+                                                   {30525, "By name"},
+                                                   {30526, "By kind"},
+                                                   {30527, "By value"},
+                                                   {30528, "Newest"}};
+  for (const auto& [id, text] : camp) add(id, text);
+  for (uint32_t c = 0; c <= 10; ++c) add(30486 + c, "Choose an item.");
+  for (uint32_t c = 1; c <= 10; ++c) add(30461 + c - 1, "Items " + std::to_string(c));
+  add(30754, "Items 11");
+  for (int32_t c = 1; c <= 9; ++c) add(uint32_t(19998 + 3 * c), " of Quorvane");
+  // The demo menu arts 120-125 (names at 50000 + id, help at 51000 + id),
+  // and the characters the screens write themselves, for the demo font.
+  const char* const arts[6] = {"First aid", "Raise", "Cleanse", "Secret six", "Secret seven", "Second aid"};
+  for (uint32_t k = 0; k < 6; ++k) {
+    add(50120 + k, arts[k]);
+    add(51120 + k, std::string("What ") + arts[k] + " does.");
+  }
+  add(31998, "/<>+\xE2\x86\x92");
+  for (uint32_t set = 0; set < 2; ++set)
+    for (uint32_t slot = 0; slot < 4; ++slot) {
+      add(30550 + 4 * set + slot, "\x06(L1)\x06(LTN)Slot " + std::to_string(slot + 1));
+      add(30558 + 4 * set + slot, "\x06(L1)Party slot " + std::to_string(slot + 1));
+    }
+  return rows;
+}
+
+}  // namespace tools
