@@ -293,7 +293,12 @@ bool FieldSaveCallback(int32_t op, const SaveBlockEntry*, void* data, uint32_t s
   return true;
 }
 
-void RegisterFieldSaveBlock() { RegisterSaveBlock("FIELD_SAVE", FieldSaveCallback, kFieldSaveSize, 128, 0); }
+// The block starts as a new game's, as a reset leaves it: a game saved
+// before any load or reset holds the start cells too.
+void RegisterFieldSaveBlock() {
+  ResetFieldSave();
+  RegisterSaveBlock("FIELD_SAVE", FieldSaveCallback, kFieldSaveSize, 128, 0);
+}
 
 void LoadFieldSaveBlock(const uint8_t* image, uint32_t size) {
   const uint8_t* block = nullptr;

@@ -55,6 +55,22 @@ TEST_F(Explore, ANewGameSeesSevenCellsAndHasFourDevelopedEntries) {
   EXPECT_EQ(Call(954, {10}), 0);
 }
 
+TEST_F(Explore, TheRegisteredBlockIsTheNewGamesBeforeAnyReset) {
+  // A game saved straight after start-up and one saved after a reset (a
+  // refused image starts a new game) hold the same block.
+  SetWorldCell(441, 0);
+  SetDevelopState(65, 0);
+  ResetSaveBlockRegistry();
+  RegisterFieldSaveBlock();
+  std::vector<uint8_t> first(GetSaveImageSize());
+  ASSERT_TRUE(WriteSaveImage(first.data(), first.size()));
+  ASSERT_TRUE(ReadSaveImage(nullptr, 0));
+  std::vector<uint8_t> reset(GetSaveImageSize());
+  ASSERT_TRUE(WriteSaveImage(reset.data(), reset.size()));
+  EXPECT_EQ(first, reset);
+  EXPECT_TRUE(GetWorldCell(441));
+}
+
 TEST_F(Explore, FloorVisitsAreSavedWithTheBlockAndKeepTheirRange) {
   SetFieldInfoEntry(57, 1);
   SetFieldInfoEntry(61, 1);  // past the 61 flags: ignored
