@@ -1,7 +1,7 @@
 // Shared set-up of the world map's fuzz targets: the main heap, tasks, the
 // character pool, the world map's save blocks ("FieldCamera", "FieldArea",
-// "FieldGadget", "FieldCar", "Camp", "FIELD_SAVE") and a field data file of
-// a small world bound to the field data view, with a binding manager that
+// "FieldGadget", "FieldCar", "Camp", "FIELD_SAVE") and the field data file
+// of tools::SmallWorldSettings bound to the field data view, with a binding manager that
 // holds nothing. NewGame resets every block and stands the player on the
 // world map; Frames runs the world map's tasks; End stops them and empties
 // the character pool.
@@ -31,27 +31,6 @@
 
 namespace fuzz {
 
-// The world: 8000 x 6000 in blocks of 1000, a camera record for the party
-// and each vehicle, one spawn record, two routes and two vehicles.
-inline tools::FieldSettings WorldFuzzSettings() {
-  tools::FieldSettings s;
-  s.worldWidth = 8000.0f;
-  s.worldDepth = 6000.0f;
-  s.blockWidth = s.blockDepth = 1000.0f;
-  s.cameras = {{{45, 60, 90, 120, 0.5f, 10, 0.5f}},
-               {{30, 50, 80, 100, 0.25f, 20, 0.25f}},
-               {{30, 50, 80, 100, 0.25f, 20, 0.25f}}};
-  s.spawns = {{3, 600, 100, 300, 90, 5, 800}};
-  s.areaKinds = {{0, 0}};
-  s.progress = {tools::FieldSettingsProgress{}};
-  s.routes = {{0, 4, 0, 100.0f}, {4, 3, 0, 100.0f}};
-  s.routePoints = {{{0, 0, 0}},    {{1000, 0, 0}},  {{1000, 0, 1000}}, {{0, 0, 1000}},
-                   {{-500, 0, 0}}, {{-1000, 0, 0}}, {{-1000, 0, -500}}};
-  s.vehicles = {{{300, 200, 2000, 150}}, {{400, 300, 1500, 0}}};
-  s.vehicleSteering = {{{1000, 0.25f, 1, 2}}, {{800, 0.2f, 1, 2}}};
-  return s;
-}
-
 class IdleBindings : public VBindingInfoMgr {
  public:
   using VBindingInfoMgr::VBindingInfoMgr;
@@ -66,7 +45,7 @@ class IdleBindings : public VBindingInfoMgr {
 };
 
 struct WorldEnv {
-  tools::Bytes settings = tools::WriteFieldSettings(WorldFuzzSettings());
+  tools::Bytes settings = tools::WriteFieldSettings(tools::SmallWorldSettings());
   ConfigFile doc{13, 1};
   // Set up once per target; `commands` registers the world map's commands
   // too (the command table must be cleared before).

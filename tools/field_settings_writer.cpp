@@ -84,4 +84,25 @@ Bytes WriteFieldSettings(const FieldSettings& s) {
   return out;
 }
 
+FieldSettings SmallWorldSettings() {
+  FieldSettings s;
+  s.worldWidth = 8000.0f;
+  s.worldDepth = 6000.0f;
+  s.blockWidth = s.blockDepth = 1000.0f;
+  // pitch limit, pitch sum limit, pitch rate, turn rate, follow, height
+  // offset, height factor
+  s.cameras = {{{45, 60, 90, 120, 0.5f, 10, 0.5f}},
+               {{30, 50, 80, 100, 0.25f, 20, 0.25f}},
+               {{30, 50, 80, 100, 0.25f, 20, 0.25f}}};
+  s.spawns = {{3, 600, 100, 300, 90, 5, 800}};
+  s.areaKinds = {{0, 0}};
+  s.progress = {FieldSettingsProgress{}};
+  s.routes = {{0, 4, 0, 100.0f}, {4, 3, 0, 100.0f}};
+  s.routePoints = {{{0, 0, 0}},    {{1000, 0, 0}},  {{1000, 0, 1000}}, {{0, 0, 1000}},
+                   {{-500, 0, 0}}, {{-1000, 0, 0}}, {{-1000, 0, -500}}};
+  s.vehicles = {{{300, 200, 2000, 150}}, {{400, 300, 1500, 0}}};
+  s.vehicleSteering = {{{1000, 0.25f, 1, 2}}, {{800, 0.2f, 1, 2}}};
+  return s;
+}
+
 }  // namespace tools

@@ -48,4 +48,10 @@ struct FieldSettings {
 
 Bytes WriteFieldSettings(const FieldSettings& settings);
 
+// A small world of the world map's tests and fuzz targets: 8000 x 6000 in
+// blocks of 1000 (8 x 6 blocks), one camera record for the party on foot
+// and one for each vehicle, one spawn record, area kind 0 using it, two
+// routes (four and three points) and two vehicles.
+FieldSettings SmallWorldSettings();
+
 }  // namespace tools

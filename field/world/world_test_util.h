@@ -29,29 +29,8 @@
 
 namespace world_test {
 
-// The world of the tests: 8000 x 6000 in blocks of 1000 (8 x 6 blocks),
-// one camera record for the party on foot and one for each vehicle, one
-// spawn record, area kind 0 using it, two routes and two vehicles.
-inline tools::FieldSettings Settings() {
-  tools::FieldSettings s;
-  s.worldWidth = 8000.0f;
-  s.worldDepth = 6000.0f;
-  s.blockWidth = s.blockDepth = 1000.0f;
-  // pitch limit, pitch sum limit, pitch rate, turn rate, follow, height
-  // offset, height factor
-  s.cameras = {{{45, 60, 90, 120, 0.5f, 10, 0.5f}},
-               {{30, 50, 80, 100, 0.25f, 20, 0.25f}},
-               {{30, 50, 80, 100, 0.25f, 20, 0.25f}}};
-  s.spawns = {{3, 600, 100, 300, 90, 5, 800}};
-  s.areaKinds = {{0, 0}};
-  s.progress = {tools::FieldSettingsProgress{}};
-  s.routes = {{0, 4, 0, 100.0f}, {4, 3, 0, 100.0f}};
-  s.routePoints = {{{0, 0, 0}},    {{1000, 0, 0}},  {{1000, 0, 1000}}, {{0, 0, 1000}},
-                   {{-500, 0, 0}}, {{-1000, 0, 0}}, {{-1000, 0, -500}}};
-  s.vehicles = {{{300, 200, 2000, 150}}, {{400, 300, 1500, 0}}};
-  s.vehicleSteering = {{{1000, 0.25f, 1, 2}}, {{800, 0.2f, 1, 2}}};
-  return s;
-}
+// The world of the tests (tools::SmallWorldSettings).
+inline tools::FieldSettings Settings() { return tools::SmallWorldSettings(); }
 
 // Binding actions the test drives.
 struct Hands {
