@@ -1,12 +1,13 @@
 // The battle HUD's view of the units and the game data, its steps in the
 // battle's start-up and tear-down, and the flow's calls into it. The battle
-// menu's panels and the HUD's effect objects come with their own pieces;
-// until then the HUD finds none and shows its texts alone.
+// menu's panels come with the battle menu's hooks (battle_menu_hooks); the
+// HUD's effect objects come with their own piece.
 #include "app/battle_hud_hooks.h"
 
 #include <cmath>
 #include <string>
 
+#include "app/battle_menu_hooks.h"
 #include "app/demo_battle.h"
 #include "base/bytes.h"
 #include "battle/core/battle_draw.h"
@@ -131,8 +132,9 @@ void DrawUnitMarksOf(BTL::CBtlUnitBase* unit, const BTL::UnitMarks& marks) {
 // request line taken off the member panels, and the end of a timed
 // removal (the camera lets the unit go, the effects run on). The
 // configuration keeps no pad per party slot: the one player's pad drives
-// the party's first slot, as a single player expects. The party panel's
-// pictures and the vibration settings have no source yet.
+// the party's first slot, as a single player expects. The party panels'
+// hooks come with the battle menu's (battle_menu_hooks); the vibration
+// settings have no source yet.
 void InstallUnitFrameHooks() {
   BTL::UnitFrameHooks f = BTL::GetUnitFrameHooks();
   f.dpadMovement = [] { return CConfigData::Get()->GetButtonType() != 0; };
@@ -151,8 +153,8 @@ void InstallUnitFrameHooks() {
   BTL::SetUnitFrameHooks(f);
 
   // The pad-driven unit's system sounds and the camera's yaw its sticks
-  // turn by. The battle menu's panels and choices come with the battle
-  // menu: until then no panel is clicked and no order is chosen there.
+  // turn by; the battle menu's panels and choices are installed with the
+  // battle menu's hooks.
   BTL::PadUnitHooks pad = BTL::GetPadUnitHooks();
   pad.playSe = [](const char* label) {
     if (BTL::CBtlMainRoot* root = BTL::GetBtlMainRoot()) root->SoundPool().Play(label, 0, 1.0f, 0.0f, 0, 0, 0);
@@ -169,8 +171,7 @@ void InstallUnitFrameHooks() {
 }
 
 // The growth notices' title names and input; the battle menu's info and
-// support panels come with the battle menu: until then the notice shows its
-// banners alone.
+// support panels come with the battle menu's hooks.
 void InstallGrowthHudHooks(BTL::HudHooks* h) {
   h->titleName = [](int32_t title) -> const char* {
     const CFameData* fame = GetFameData();
@@ -251,8 +252,8 @@ void InstallBattleHudHooks(BTL::BtlFlowHooks* flow, BTL::BtlStepHooks* steps) {
   };
   h.setAchievement = [](int32_t id) { SetAchievementFlag(id, 1); };
   // The result screen's view of the battle and its party units, and its
-  // sounds. The battle menu's panels and the units' hit and accessory flags
-  // come with their own pieces.
+  // sounds; the battle menu's panels are installed below. The units' hit
+  // and accessory flags come with their own piece.
   h.missionComplete = [] {
     const BTL::CBtlMainState* state = BTL::GetBtlMainState();
     return state ? state->GetMissionComplete() : 0;
@@ -276,6 +277,7 @@ void InstallBattleHudHooks(BTL::BtlFlowHooks* flow, BTL::BtlStepHooks* steps) {
   };
   h.playSystemSe = MenuIF::PlaySystemSe;
   InstallGrowthHudHooks(&h);
+  InstallResultMenuHooks(&h);
   BTL::SetHudHooks(h);
 
   steps->hudInitStart = BTL::Btl2DInitStart;

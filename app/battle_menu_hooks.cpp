@@ -3,14 +3,23 @@
 #include "battle/core/main_exec.h"
 #include "battle/core/main_root.h"
 #include "battle/unit/unit_base.h"
+#include "battle/unit/unit_pad.h"
+#include "battle/unit/unit_registry.h"
 #include "battle/unit/unit_root.h"
 #include "battle/unit/unit_state_frame.h"
 #include "engine/file/load_file.h"
+#include "battle/present/hud/hud_world.h"
 #include "engine/task.h"
+#include "game/state/config_data.h"
+#include "game/state/game_data.h"
+#include "input/bindings/action_table.h"
 #include "input/input.h"
 #include "menu/book/battle/btl_menu.h"
+#include "menu/framework/menu_manager.h"
+#include "menu/framework/menu_shared.h"
 #include "menu/model/menu_background.h"
 #include "menu/scene/menu_mode.h"
+#include "ui/window/window_services.h"
 
 namespace {
 
@@ -47,6 +56,71 @@ void EnemyNames() {
   }
 }
 
+// The enemy data view shows the examined unit's status record; an enemy
+// examined is marked seen in the monster book.
+void ShowExamined(int32_t unitId) {
+  BTL::CBtlUnitChara* u = BTL::GetUnitCharaById(unitId);
+  BtlMenuShowUnitData(u ? u->GetStatus() : nullptr);
+}
+void MarkExamined(int32_t unitId) {
+  const BTL::CBtlUnitChara* u = BTL::GetUnitCharaById(unitId);
+  if (u && u->GetSide() != kPartySide) GetGameData().SetEnemyBookBit(u->GetCharacterId());
+}
+
+// The pad unit's target selection reads the battle menu: its member panels
+// as the mouse's targets (layout units, as the menu pointer), the panel of
+// the chosen member highlighted, the menu's choice and command for an
+// order, and the configuration's item-request setting as the order option.
+// The units' frame feeds the member panels.
+void InstallUnitMenuHooks() {
+  BTL::PadUnitHooks pad = BTL::GetPadUnitHooks();
+  pad.partyPanelRect = [](int32_t slot, RECT* r) {
+    int32_t rect[4];
+    if (!BtlMenuMemberPanelRect(slot, rect)) return false;
+    *r = RECT{rect[0], rect[1], rect[2], rect[3]};
+    return true;
+  };
+  pad.highlightPanel = [](int32_t slot) { slot >= 0 ? BtlMenuHighlightMember(1, slot) : BtlMenuHighlightMember(0, 0); };
+  pad.menuChoice = [] {
+    const BtlMenuState* s = GetBtlMenuState();
+    return s ? s->param : 0;
+  };
+  pad.menuPage = [] {
+    const BtlMenuState* s = GetBtlMenuState();
+    return s ? s->command : 0;
+  };
+  pad.orderOption = [] { return CConfigData::Get()->GetItemRequestSetting() != 0; };
+  pad.mouseClick = [](int32_t* x, int32_t* y) {
+    float fx = 0, fy = 0;
+    if (!MenuMouseActive() || !ui::window::ActionPressed(ACTION_Confirm) || !MenuPointer(&fx, &fy)) return false;
+    *x = int32_t(fx);
+    *y = int32_t(fy);
+    return true;
+  };
+  pad.activeDeviceIsPad = [] { return ui::window::IsPadDevice(ui::window::ActiveDeviceKind()); };
+  pad.resetMouse = MenuClearPointerForPad;
+  BTL::SetPadUnitHooks(pad);
+
+  // The party units' member panels: the portrait's row by the unit's
+  // action, the player linked to a member, the weapon form.
+  BTL::UnitFrameHooks f = BTL::GetUnitFrameHooks();
+  f.panelPicture = BtlMenuMemberSetValue;
+  f.panelLink = [](int32_t on, int32_t slot, int32_t mark) { BtlMenuLinkMember(uint8_t(on != 0), slot, mark); };
+  f.panelForm = BtlMenuMemberSetValue2;
+  BTL::SetUnitFrameHooks(f);
+}
+
+// An information panel of the result screen and the growth notices: made
+// without a menu owner, laid out as the menu's layout says and begun.
+void* CreateInfoPanel() {
+  auto* panel = new CMenuObjBtlInfo(nullptr);
+  if (const CMenuObjManager* m = GetMenuObjManager())
+    panel->ApplyLayout(m->GetLayoutImage().data(), m->GetLayoutImage().size());
+  panel->BeginTransition();
+  return panel;
+}
+CMenuObjBtlInfo* Info(void* panel) { return static_cast<CMenuObjBtlInfo*>(panel); }
+
 void EscapeRun() {
   for (int32_t i = 0;; ++i) {
     BTL::CBtlUnitBase* u = BTL::GetUnitByIndex(i);
@@ -56,6 +130,31 @@ void EscapeRun() {
 }
 
 }  // namespace
+
+void InstallResultMenuHooks(BTL::HudHooks* h) {
+  h->gradeClear = BtlMenuGradeClear;
+  h->gradeLine = BtlMenuResultText;
+  h->gradeShow = [](bool shown) { shown ? BtlMenuShowGrade() : BtlMenuHideGrade(); };
+  h->helpShow = [](bool shown) { shown ? BtlMenuShowHelp() : BtlMenuHideHelp(); };
+  h->helpSwitch = [](bool on) {
+    on ? BtlMenuHelpOn() : BtlMenuHelpOff();
+    on ? BtlMenuHelpAltOn() : BtlMenuHelpAltOff();
+  };
+  h->cookShow = [](bool shown) { shown ? BtlMenuShowCook() : BtlMenuHideCook(); };
+  h->supportSet = BtlMenuSupportSet;
+  h->supportHide = BtlMenuHideSupport;
+  h->infoCreate = CreateInfoPanel;
+  h->infoEnd = [](void* panel) {
+    Info(panel)->TakeStopRequest();
+    delete Info(panel);
+  };
+  h->infoSetX = [](void* panel, float x) { Info(panel)->layout.restX = Info(panel)->current.restX = x; };
+  h->infoClear = [](void* panel) { Info(panel)->Clear(); };
+  h->infoAddEntry = [](void* panel, int32_t item, int32_t count) { Info(panel)->AddEntry(item, count); };
+  h->infoSetText = [](void* panel, const char* text) { Info(panel)->SetText(text); };
+  h->infoUpdate = [](void* panel) { Info(panel)->UpdateTransition(); };
+  h->infoDraw = [](void* panel) { Info(panel)->Draw(); };
+}
 
 void InstallBattleMenuHooks(BTL::BtlFlowHooks* flow) {
   BTL::BtlMenuHooks m;
@@ -67,10 +166,8 @@ void InstallBattleMenuHooks(BTL::BtlFlowHooks* flow) {
     BtlMenuSelectSetB(uint8_t(b));
   };
   m.enemyNameClear = EnemyNames;
-  // The examined unit is not handed to the battle menu: root 22, the enemy
-  // data view it would switch to, is still a plain object that never
-  // returns to the battle menu.
-  m.setActor = [](int32_t) {};
+  m.setActor = ShowExamined;
+  m.examine = MarkExamined;
   m.getOutcome = [](int32_t* outcome, int32_t* chara, int32_t* id) {
     const BtlMenuState* s = GetBtlMenuState();
     *outcome = s ? s->result : 0;
@@ -87,4 +184,5 @@ void InstallBattleMenuHooks(BTL::BtlFlowHooks* flow) {
   flow->isMenuBackgroundOn = [] { return false; };
   flow->setMenuGlobalFlag = [](bool on) { on ? BtlMenuSetGlobalFlagOn() : BtlMenuSetGlobalFlagOff(); };
   flow->escapeRun = EscapeRun;
+  InstallUnitMenuHooks();
 }

@@ -258,8 +258,8 @@ fi
 grep -q "window resource not loaded" "$tmp/demo.err" && fail "demo: a window resource was not loaded"
 # Game-data start-up created the menu manager: the 26 roots with the parts
 # of the screens built so far (camp top menu, items, equipment, status,
-# arts, skills, strategy, cooking, shop, grade shop, battle menu, save
-# card, name entry), the install root's backdrop, help bar and header, and
+# arts, skills, strategy, cooking, shop, grade shop, battle menu and its
+# enemy data view, save card, name entry), the install root's backdrop, help bar and header, and
 # the cursor; 109 record sets of the demo layout are applied (11 of them to
 # the save card's and the name entry's parts). Then the scene manager and
 # the menu sounds. System start-up ran the menu mode's first stage.

@@ -46,6 +46,8 @@
 #include "battle/core/tables/tables.h"
 #include "battle/present/battle_present.h"
 #include "battle/unit/battle_units.h"
+#include "battle/unit/states/hit_down_common.h"
+#include "battle/unit/unit_pad.h"
 #include "battle/unit/unit_registry.h"
 #include "battle/unit/unit_state_frame.h"
 #include "battle/unit/unit_voice.h"
@@ -147,6 +149,7 @@
 #include "menu/book/menu_tables.h"
 #include "menu/framework/lib_camera.h"
 #include "menu/book/battle/btl_menu.h"
+#include "menu/book/battle/btl_spectacles.h"
 #include "menu/camp/equipment/equip_screen.h"
 #include "menu/camp/items/item_screen.h"
 #include "menu/camp/top/top_menu.h"
@@ -944,6 +947,7 @@ void InstallServiceHooks() {
   SetMenuRootFactory(19, MakeMenuObjGradeShop);
   // The battle menu, and the item screen's pick in a battle into its state.
   SetMenuRootFactory(5, MakeMenuObjBtl);
+  SetMenuRootFactory(22, MakeMenuObjSpectacles);
   SetItemBattlePick([](int32_t item) {
     if (BtlMenuState* state = GetBtlMenuState()) state->param = item;
   });
@@ -1187,6 +1191,11 @@ std::vector<std::string> MissingServiceHooks() {
   need(voices.voiceSetName && voices.paramRecord && voices.voiceLength && voices.audioLanguage && voices.fileExists,
        "battle units: voice cues");
   need(BTL::GetBtlWinHooks().playVoice && BTL::GetBtlWinHooks().stopVoices, "battle victory: voices");
+  need(BTL::GetHitDownVoiceHooks().stopBelow && BTL::GetHitDownVoiceHooks().cueFrames,
+       "battle units: hit and down voices");
+  const BTL::PadUnitHooks& pad = BTL::GetPadUnitHooks();
+  need(pad.partyPanelRect && pad.highlightPanel && pad.menuChoice && pad.menuPage && pad.orderOption,
+       "battle units: the pad's battle menu");
   AppendMissingGameStateHooks(&missing);
   AppendMissingWorldMapHooks(&missing);
   need(GetNpcTalkQueries().testGameFlagBit, "NPC talk: testGameFlagBit");

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <string>
 
+#include "battle/unit/states/hit_down_common.h"
 #include "battle/unit/unit_chara.h"
 #include "battle/unit/unit_registry.h"
 #include "battle/unit/unit_root.h"
@@ -58,4 +59,19 @@ void InstallUnitVoiceHooks() {
     return true;
   };
   BTL::SetUnitVoiceHooks(v);
+
+  // The hit and down states: a hit cuts a lesser line short, and a boss's
+  // finishing pause lasts as long as its death cue.
+  BTL::HitDownVoiceHooks h;
+  h.stopBelow = [](BTL::CBtlUnitChara* unit, int32_t priority) {
+    BTL::CBtlUnitVoice* voice = BTL::GetUnitVoice();
+    if (!unit || !voice) return;
+    if (voice->GetPriority(unit->GetUnitId()) < priority) voice->Stop(unit->GetUnitId());
+  };
+  h.cueFrames = [](BTL::CBtlUnitChara* unit, int32_t cue) {
+    const BTL::CBtlUnitVoice* voice = BTL::GetUnitVoice();
+    const std::string label = unit && voice ? voice->BuildCueName(unit->GetUnitId(), cue) : std::string();
+    return label.empty() ? 0 : int32_t(GetVoiceLength(label.c_str()));
+  };
+  BTL::SetHitDownVoiceHooks(h);
 }

@@ -8,10 +8,12 @@
 #include <cstring>
 
 #include "battle/core/tables/tables.h"
+#include "battle/unit/states/hit_down_common.h"
 #include "battle/unit/unit_registry.h"
 #include "battle/unit/unit_test_support.h"
 #include "battle/unit/unit_voice.h"
 #include "battle/unit/unit_voice_test_support.h"
+#include "sound/game/voice_pack.h"
 #include "tools/unit_table_writer.h"
 
 namespace {
@@ -32,6 +34,7 @@ struct UnitVoices : unit_test::UnitVoiceFixture {
   void TearDown() override {
     BTL::SetUnitCharaHooks({});
     BTL::SetUnitVoiceHooks({});
+    BTL::SetHitDownVoiceHooks({});
     UnitVoiceFixture::TearDown();
   }
   static void Say(BTL::CBtlUnitChara* u, int32_t kind, int32_t priority) {
@@ -75,6 +78,25 @@ TEST_F(UnitVoices, TheVictoryLineComesBackForItsSubtitle) {
   EXPECT_EQ(voice->GetPriority(9000), 3);
   EXPECT_FALSE(SayVictoryLine(9000, 12, cue, sizeof cue, name, sizeof name)) << "kind 12: none in a partial set";
   EXPECT_FALSE(SayVictoryLine(9001, 2, cue, sizeof cue, name, sizeof name)) << "no such unit";
+}
+
+// The hit and down states' voice questions: a hit stops a line below its
+// priority and leaves one at it; the finishing pause reads the length of
+// the unit's cue of a kind, 0 for a kind without a cue.
+TEST_F(UnitVoices, HitsCutLesserLinesAndCuesGiveTheirLengths) {
+  const BTL::HitDownVoiceHooks& h = BTL::GetHitDownVoiceHooks();
+  ASSERT_NE(h.stopBelow, nullptr);
+  ASSERT_NE(h.cueFrames, nullptr);
+  for (int32_t priority : {1, 3}) {
+    voice->Stop(9000);
+    Say(unit, 0, priority);
+    ASSERT_TRUE(entry->stream.IsActive()) << priority;
+    h.stopBelow(unit, 3);
+    EXPECT_EQ(entry->stream.IsActive(), priority == 3) << priority;
+  }
+  EXPECT_EQ(h.cueFrames(unit, 0), int32_t(GetVoiceLength("V_A_0201")));
+  EXPECT_EQ(h.cueFrames(unit, 12), 0) << "kind 12: no cue in a partial set";
+  EXPECT_EQ(h.cueFrames(nullptr, 0), 0);
 }
 
 }  // namespace

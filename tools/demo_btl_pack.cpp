@@ -291,8 +291,15 @@ std::string DemoWolfAiScript() {
   text += IntSlot(kSelf) + FloatSlot(kDemoWolfReach) + NativeResult(2, "btl_get_range_enemy_num") + "jz far\n";
   text += ChooseArte("nearChances") + "br order\n";
   text += "far:\n" + ChooseArte("farChances");
-  text += "order:\nglobal 7 0 arte\ncalc pop\njz waiting\n";
+  text += "order:\nglobal 7 0 arte\ncalc pop\njz nothing\n";
   text += IntSlot(kSelf) + IntSlot(0x200) + TextSlot("block") + NativeCall(3, "btl_request") + "br waiting\n";
+  // Nothing to order: guard while a foe is near, else wait for the next
+  // thought.
+  text += "nothing:\n" + IntSlot(kSelf) + FloatSlot(kDemoWolfReach) + NativeResult(2, "btl_get_range_enemy_num") +
+          "jz waiting\n";
+  for (int32_t i = 0; i < kDemoWolfGuardFrames; ++i)
+    text += IntSlot(kSelf) + IntSlot(0x20) + TextSlot("block") + NativeCall(3, "btl_request") + WaitTicks(1);
+  text += "br waiting\n";
   // The request block: nine words, the arte in word 2.
   text += ".data\nblock: .word 0 0\narte: .word 0\n.space 24\n";
   text += ChanceTable("nearChances", kDemoWolfNearChances) + ChanceTable("farChances", kDemoWolfFarChances);

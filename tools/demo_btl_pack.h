@@ -90,8 +90,12 @@ std::string DemoHowlScript(int32_t arte);
 // _btl_ai_get_magic_arts_id for a base arte under one of two chance tables: with a foe that near, the bite from
 // an HP below 100 % (a wolf bites back once wounded) and never the howl;
 // with none, the howl and never the bite. A chosen arte is ordered with
-// btl_request (the arte bit, the id in word 2 of its block).
+// btl_request (the arte bit, the id in word 2 of its block); the bite walks
+// the wolf up to its target first. A wolf with a foe near and nothing to
+// order (unhurt) guards instead, asking for the guard (bit 32) on each of
+// kDemoWolfGuardFrames frames.
 constexpr int32_t kDemoWolfThinkFrames = 60;
+constexpr int32_t kDemoWolfGuardFrames = 30;
 constexpr float kDemoWolfReach = 300.0f;
 // A chance-table row: the arte, the highest HP percentage the row holds
 // at, the chance in percent.

@@ -15,6 +15,14 @@ namespace tools {
 
 // Gives the roots' sets their child records and appends the parts' sets.
 void AddSystemMenuSets(MenuLayoutDesc* desc);
+// The battle menu's sets (root 5 and the enemy data view, root 22): the
+// roots' panels placed by their child records in place of the plain
+// screens' four panels, and each panel's sprites: the party's member panels
+// along the bottom, the command icons and their names, the enemy names, the
+// over-limit bar, the escape and item gauges, the information and arte-name
+// boxes, the result screen's grade list, cooking panel and help bar, and
+// the data card.
+void AddBattleMenuSets(MenuLayoutDesc* desc);
 base::Result<Bytes> WriteSaveMenuScript();
 base::Result<Bytes> WriteLoadMenuScript();
 

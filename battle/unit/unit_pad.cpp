@@ -169,6 +169,9 @@ bool OpponentPresent() {
 }
 
 void EndSelection(CBtlUnitChara& u) {
+  // The member panel an order's selection highlighted goes dark with it.
+  const int32_t purpose = u.GetSelectPurpose();
+  if ((purpose == 1 || purpose == 2) && gHooks.highlightPanel) gHooks.highlightPanel(-1);
   u.SetSelecting(0);
   if (CBtlMainRoot* root = GetBtlMainRoot()) root->SetPauseMask(0);
 }

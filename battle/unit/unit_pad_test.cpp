@@ -33,7 +33,8 @@ struct Click {
   bool on = false;
   int32_t x = 0, y = 0;
 } gClick;
-int32_t gChoice = 0;
+int32_t gChoice = 0, gPage = 0;
+std::vector<int32_t> gHighlights;
 
 // A fighting battle under a main root, the party 1, 2, 3 in slots 0-2 with
 // a pad on slot 0 only, analog movement, and the scripted pad.
@@ -64,8 +65,11 @@ struct PadTest : ::testing::Test {
       return true;
     };
     p.menuChoice = [] { return gChoice; };
+    p.menuPage = [] { return gPage; };
+    p.highlightPanel = [](int32_t slot) { gHighlights.push_back(slot); };
     BTL::SetPadUnitHooks(p);
     gSounds.clear();
+    gHighlights.clear();
     gClick = {};
     top = new BTL::CTask(&system);
     main = new ("BTL_MAIN", "CBtlMainRoot") BTL::CBtlMainRoot(top);
@@ -390,8 +394,14 @@ TEST_F(PadTest, ControlCursorWrapsOverThePartyWithSounds) {
   EXPECT_EQ(main->GetPauseMask(), 0);
   EXPECT_EQ(u->GetParam127(), 1234);
   EXPECT_EQ(u->GetParam128(), 9001);
-  // Cancel ends it and asks for the command menu again.
+  // The chosen member's panel was lit every frame, and goes dark as the
+  // selection ends.
+  ASSERT_GE(gHighlights.size(), 2u);
+  EXPECT_EQ(gHighlights.rbegin()[1], 1) << "slot 1, the member chosen";
+  EXPECT_EQ(gHighlights.back(), -1);
+  // Cancel ends it and asks for the command menu again, on the menu's page.
   gSounds.clear();
+  gPage = 3;
   u->SetSelecting(1);
   main->SetPauseMask(BTL::kTargetSelectMask);
   pad.Reset();
@@ -401,6 +411,8 @@ TEST_F(PadTest, ControlCursorWrapsOverThePartyWithSounds) {
   EXPECT_EQ(gSounds, std::vector<std::string>{"SEL_KZ5_SYS_CANCEL"});
   EXPECT_FALSE(u->IsSelecting());
   EXPECT_TRUE(BTL::IsBtlMenuRequested(BTL::GetBtlMenuRequest()));
+  EXPECT_EQ(BTL::GetBtlMenuRequest()->mode, 3) << "the command the menu was on";
+  gPage = 0;
 }
 
 TEST_F(PadTest, ControlTakesAPanelClickOnItsLeftEdgeNotItsRight) {

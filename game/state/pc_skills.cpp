@@ -4,6 +4,7 @@
 // fixed bit sets only in range (skills below 1056, points below 1024, arts
 // below 2080, use counts below 2048, titles below 1056).
 #include <algorithm>
+#include <utility>
 #include <cstring>
 
 #include "base/bytes.h"
@@ -227,7 +228,11 @@ int32_t CPCStatus::GetSkillStyle() const {
     else
       ++n;
   }
-  std::stable_sort(std::begin(e), std::end(e), [](const Entry& a, const Entry& c) { return a.count > c.count; });
+  // Most counted first, ties in category order: an insertion sort of the
+  // four, which (unlike std::stable_sort) sets no buffer aside, so the
+  // panels that ask every frame allocate nothing.
+  for (int i = 1; i < 4; ++i)
+    for (int j = i; j > 0 && e[j - 1].count < e[j].count; --j) std::swap(e[j - 1], e[j]);
   static constexpr int32_t kStyle[4][4] = {{0, 4, 5, 8}, {4, 1, 8, 7}, {5, 8, 2, 6}, {8, 7, 6, 3}};
   if (n >= 1 && e[0].count >= 2 * e[1].count) return kStyle[e[0].category][e[0].category];
   if (n >= 2 && e[1].count >= 2 * e[2].count) return kStyle[e[0].category][e[1].category];

@@ -99,6 +99,14 @@ int32_t GetCharaTp(const CPCStatus* status);
 int32_t GetCharaMaxHp(const CPCStatus* status);
 int32_t GetCharaMaxTp(const CPCStatus* status);
 float GetCharaSubGaugeRate(const CPCStatus* status, int32_t i);
+// The four derived parameters the enemy data card shows: parameters 1-4 of
+// the record.
+int32_t GetCharaParam1(const CPCStatus* status);
+int32_t GetCharaParam2(const CPCStatus* status);
+int32_t GetCharaParam3(const CPCStatus* status);
+int32_t GetCharaParam4(const CPCStatus* status);
+// The rate in percent (100 normal) of element i = 0..5; 100 outside.
+int32_t GetCharaParamEx(const CPCStatus* status, int32_t i);
 // Word 27 of the monster record whose id is the character's.
 int32_t GetCharaBookValue(const CPCStatus* status);
 
@@ -354,6 +362,14 @@ int32_t GetCookDislikedMask(int32_t i);
 // Every recipe but 8, which opens once the story passes 1999999.
 bool IsCookRecipeOpen(int32_t id);
 bool TryCook(int32_t cook, int32_t i);
+// Whether the cook can cook recipe row i now (the cook able, the
+// ingredients at hand).
+bool LearnRecipe(int32_t i, int32_t cook);
+// The text of word 3 of recipe row i.
+std::string GetCookEffectText(int32_t i);
+// Cooking shortcut i (0-3): its recipe id and its cook (0 for none).
+int32_t GetCounter(int32_t i);
+int32_t GetCookCount(int32_t i);
 int32_t GetMemberCookLevel(int32_t position, int32_t i);
 bool IsRecipeLearned(int32_t id);
 void SetRecipeLearned(int32_t id, bool on);

@@ -239,6 +239,11 @@ int32_t GetCharaTp(const CPCStatus* s) { return s ? s->GetTp() : 0; }
 int32_t GetCharaMaxHp(const CPCStatus* s) { return s ? s->GetMaxHp() : 0; }
 int32_t GetCharaMaxTp(const CPCStatus* s) { return s ? s->GetMaxTp() : 0; }
 float GetCharaSubGaugeRate(const CPCStatus* s, int32_t i) { return s ? s->GetSubGaugeRate(i) : 0.0f; }
+int32_t GetCharaParam1(const CPCStatus* s) { return s ? s->GetParam(1) : 0; }
+int32_t GetCharaParam2(const CPCStatus* s) { return s ? s->GetParam(2) : 0; }
+int32_t GetCharaParam3(const CPCStatus* s) { return s ? s->GetParam(3) : 0; }
+int32_t GetCharaParam4(const CPCStatus* s) { return s ? s->GetParam(4) : 0; }
+int32_t GetCharaParamEx(const CPCStatus* s, int32_t i) { return s && i >= 0 && i < 6 ? s->GetElementResist(i) : 100; }
 int32_t GetCharaBookValue(const CPCStatus* s) {
   if (!s || s->GetCharaId() < 0) return 0;
   return facade::RecordWord(BTL::CKz5BtlFileEMST::GetRecordById(uint32_t(s->GetCharaId())), 27);

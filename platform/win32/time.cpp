@@ -8,9 +8,13 @@ namespace platform::win32 {
 
 namespace {
 std::atomic<int> gPeriodRequests{0};
-}
+std::atomic<uint64_t (*)()> gCounterSource{nullptr};
+}  // namespace
+
+void SetCounterSource(uint64_t (*source)()) { gCounterSource.store(source); }
 
 uint64_t QueryCounter() {
+  if (uint64_t(*source)() = gCounterSource.load()) return source();
   timespec ts;
   clock_gettime(CLOCK_MONOTONIC, &ts);
   return static_cast<uint64_t>(ts.tv_sec) * 1000000000ull + static_cast<uint64_t>(ts.tv_nsec);

@@ -57,7 +57,8 @@ const std::vector<DemoDictionary>& Dictionaries() {
         {"U_MENUPANEL01", 40, 160, 60},
         {"U_MENUPANEL02", 60, 60, 200},
         {"U_MENUPANEL03", 180, 180, 40},
-        {"U_BTL_SUB_ICON", 90, 90, 90}}},
+        {"U_BTL_SUB_ICON", 90, 90, 90},
+        {"U_MENUBTLINFO03", 70, 70, 110}}},
       {"ComAll", {{"U_COMALLCUR00", 250, 250, 250}, {"U_COMALLWIN04", 61, 132, 216}}},
       {"WindowTest", {{"U_MENUWINTEST00", 10, 20, 30}}},
       {"WindowFukidashi", {{"U_MENUFUKIDASHI00", 30, 20, 10}}},
@@ -119,6 +120,7 @@ bool WriteDemoMenuFiles(const std::string& folder) {
 Bytes DemoMenuLayoutFile(bool damaged) {
   MenuLayoutDesc desc = DemoMenuLayout();
   AddSystemMenuSets(&desc);
+  AddBattleMenuSets(&desc);
   AddStrategyShopMenuSets(&desc);
   AddCampMenuSets(&desc);
   Bytes file = WriteMenuLayout(desc);

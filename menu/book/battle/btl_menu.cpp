@@ -10,12 +10,13 @@
 #include "engine/sysflag.h"
 #include "engine/user_tables.h"
 #include "input/bindings/action_table.h"
+#include "input/bindings/binding_manager.h"
 #include "input/input.h"
+#include "menu/book/battle/btl_spectacles.h"
 #include "menu/facade/menu_if.h"
 #include "menu/facade/menu_if_system.h"
 #include "menu/framework/menu_cursor.h"
 #include "menu/framework/menu_manager.h"
-#include "ui/window/window_services.h"
 
 namespace {
 
@@ -24,7 +25,6 @@ constexpr int32_t kOpenSound = 6, kCloseSound = 7;
 constexpr int kFlagMenuOpen = 3, kFlagMenuSuspended = 5, kFlagNoMenus = 16, kFlagModal = 32;
 
 bool gFormText = false;
-const void* gShownUnit = nullptr;
 
 CMenuObjBtl* Root() {
   CMenuObjManager* manager = GetMenuObjManager();
@@ -118,7 +118,9 @@ bool CMenuObjBtl::Input() {
   SetSystemFlag(kFlagMenuOpen, 0);
   select->RestartTransition();
   enemyNames->RestartTransition();
-  select->cursor = initialCommand;
+  // A command outside the panel's seven (a battle's request is outside
+  // input) starts on the first.
+  select->cursor = initialCommand >= 0 && initialCommand <= CMenuObjBtlSelect::kConfig ? initialCommand : 0;
   initialCommand = 0;
   select->frameCount = 0;
   if (manager) manager->SetFocus(select, this);
@@ -128,18 +130,21 @@ bool CMenuObjBtl::Input() {
 void CMenuObjBtl::UpdateTransition() {
   CMenuObjBase::UpdateTransition();
   if (GetSystemFlag(kFlagModal) || !controlSwitchEnabled || GetSystemFlag(kFlagPaused)) return;
-  if (!ui::window::ActionPressed(ACTION_Switch_Control_Mode)) return;
-  // The press belongs to the player on the menu's input device.
-  const int32_t device = CSysInput::GetInstance().GetUiInputDevice();
+  // Each position a player controls switches on the press of that player's
+  // own device.
+  VBindingInfoMgr* bindings = GetBindingManager();
+  if (!bindings) return;
   for (int32_t i = 0; i < CMenuObjBtlStatus::kMembers; ++i) {
     const int32_t player = gUserSlots[i];
-    if (player < 0 || GetPlayerDeviceIndex(player) != device) continue;
+    if (player < 0 || !bindings->IsPressed(ACTION_Switch_Control_Mode, GetPlayerDeviceIndex(player))) continue;
     status->members[i]->StartModeNotice(CMenuObjBtlStatusOne::kModeNoticeFrames);
   }
 }
 
 void CMenuObjBtl::Draw() {
-  slideOffset = slideOut ? std::min(slideOffset + slideSpeed, kSlideLimit) : std::max(slideOffset - slideSpeed, 0.0f);
+  // Out up to 350, back in down to 0; whatever the speed, the offset stays
+  // between the two.
+  slideOffset = std::clamp(slideOut ? slideOffset + slideSpeed : slideOffset - slideSpeed, 0.0f, kSlideLimit);
   Offset(status, 0, slideOffset);
   for (CMenuObjBase* panel : std::initializer_list<CMenuObjBase*>{escapeGauge, itemGauge, overLimit})
     Offset(panel, -slideOffset, 0);
@@ -157,7 +162,20 @@ void CMenuObjBtl::Close() {
 // ---- the interface ------------------------------------------------------------------------
 
 bool BtlMenuGetGlobalFlag() { return gFormText; }
-const void* BtlMenuGetShownUnit() { return gShownUnit; }
+
+bool BtlMenuMemberPanelRect(int32_t position, int32_t rect[4]) {
+  CMenuObjBtl* root = Root();
+  CMenuObjBtlStatusOne* m = Member(position);
+  if (!m || position >= std::min(MenuIF::GetPartyCount(), CMenuObjBtlStatus::kMembers)) return false;
+  root->UpdateMatrix();
+  root->status->UpdateMatrix();
+  m->UpdateMatrix();
+  rect[0] = int32_t(m->world.m[3][0]);
+  rect[1] = int32_t(m->world.m[3][1]);
+  rect[2] = rect[0] + int32_t(CMenuObjBtlStatus::kHitWidth);
+  rect[3] = rect[1] + int32_t(CMenuObjBtlStatus::kHitHeight);
+  return true;
+}
 
 void BtlMenuRequestOpen() {
   if (CMenuObjBtl* root = Root()) {
@@ -182,11 +200,13 @@ BtlMenuState* GetBtlMenuState() {
   CMenuObjBtl* root = Root();
   return root ? &root->state : nullptr;
 }
-void BtlMenuShowUnitData(const void* status) {
+void BtlMenuShowUnitData(const CPCStatus* status) {
   CMenuObjBtl* root = Root();
   if (!root) return;
   root->spectaclesRequest = 1;
-  gShownUnit = status;
+  CMenuObjManager* manager = root->owner();
+  if (auto* view = manager ? dynamic_cast<CMenuObjSpectacles*>(manager->GetRoot(kSpectaclesRoot)) : nullptr)
+    view->SetUnit(status);
 }
 void BtlMenuSetControlSwitch(uint8_t on) {
   if (CMenuObjBtl* root = Root()) root->controlSwitchEnabled = on;
@@ -294,7 +314,7 @@ void BtlMenuGradeClear() {
   OnRoot([](CMenuObjBtl& r) { r.grade->Clear(); });
 }
 void BtlMenuResultText(const char* label, const char* value) {
-  OnRoot([&](CMenuObjBtl& r) { r.grade->rows.emplace_back(label ? label : "", value ? value : ""); });
+  OnRoot([&](CMenuObjBtl& r) { r.grade->AddRow(label, value); });
 }
 void BtlMenuShowHelp() {
   OnRoot([](CMenuObjBtl& r) { r.help->Show(); });

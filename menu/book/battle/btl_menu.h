@@ -14,11 +14,15 @@
 #include <vector>
 
 #include "menu/book/battle/btl_result.h"
+#include "menu/framework/menu_list.h"
 #include "menu/framework/menu_obj.h"
 #include "menu/panels/chara_status.h"
 
 class CFontString;
 class CMenuObjBtl;
+class CMenuSprObj;
+class CPCStatus;
+class CSysTexObj;
 
 // What the player chose, read by the battle once the menu has closed.
 struct BtlMenuState {
@@ -54,7 +58,7 @@ class CMenuObjBtlGauge : public CMenuObjBase {
 // One party position's panel; the four share one sprite list.
 class CMenuObjBtlStatusOne : public CMenuObjBaseCharaStatus {
  public:
-  static constexpr int32_t kPopFrames1 = 30, kPopFrames2 = 120, kModeNoticeFrames = 60;
+  static constexpr int32_t kPopFrames1 = 30, kPopFrames2 = 120, kModeNoticeFrames = 60, kPulseFrames = 60;
   explicit CMenuObjBtlStatusOne(CMenuObjManager* manager);
   ~CMenuObjBtlStatusOne() override;
   const char* GetTypeName() const override { return "class CMenuObjBtlStatusOne"; }
@@ -63,6 +67,7 @@ class CMenuObjBtlStatusOne : public CMenuObjBaseCharaStatus {
   CMenuSprManager* GetSprManager() override;
   void Reset() override;
   void BeginTransition() override;
+  void TakeStopRequest() override;
   bool Input() override { return false; }
   void UpdateTransition() override;
   void Draw() override;
@@ -80,13 +85,19 @@ class CMenuObjBtlStatusOne : public CMenuObjBaseCharaStatus {
  private:
   void DrawPop(int32_t spriteId, int32_t* timer, int32_t value, bool waitTo30);
   void DrawModeText();
+  void DrawItemRequest();
+  void PostPulse(const CMenuSprObj& sprite, int32_t phase);
   std::unique_ptr<CFontString> font_;
+  // Bound at each opening, released when the panel stops.
+  std::unique_ptr<CSysTexObj> frameTexture_, charaIconTexture_;
 };
 
 // The party status panel; it takes the focus while a command needs a member.
 class CMenuObjBtlStatus : public CMenuObjBase {
  public:
   static constexpr int32_t kMembers = 4;
+  // A member panel's hit area for the pointer, from its screen position.
+  static constexpr float kHitWidth = 260, kHitHeight = 150;
   CMenuObjBtlStatus(CMenuObjManager* manager, CMenuObjBtl* root);
   ~CMenuObjBtlStatus() override;
   const char* GetTypeName() const override { return "class CMenuObjBtlStatus"; }
@@ -268,9 +279,11 @@ class CMenuObjBtl : public CMenuObjBase {
 // The process-wide form-text switch of the member panels.
 bool BtlMenuGetGlobalFlag();
 
-// The unit record the enemy data view is to show (the last one handed to
-// BtlMenuShowUnitData); null for none.
-const void* BtlMenuGetShownUnit();
+// The screen rectangle {left, top, right, bottom} (layout units, where the
+// menu pointer points) of party position 0-3's member panel, the hit area
+// of the member choice; false while root 5 does not exist or for a
+// position outside the shown party.
+bool BtlMenuMemberPanelRect(int32_t position, int32_t rect[4]);
 
 // ---- the battle's interface ------------------------------------------------------------
 
@@ -282,7 +295,9 @@ void BtlMenuSelectArm();
 bool BtlMenuIsMenuOpen();
 // Null while root 5 does not exist.
 BtlMenuState* GetBtlMenuState();
-void BtlMenuShowUnitData(const void* status);
+// Switches to the enemy data view (root 22) on the root's next input frame,
+// showing `status` there (null: the empty card).
+void BtlMenuShowUnitData(const CPCStatus* status);
 void BtlMenuSetControlSwitch(uint8_t on);
 void BtlMenuSlidePanels(uint8_t out, float speed);
 CMenuObjBtlGauge* GetBtlEscapeGauge();

@@ -1,10 +1,13 @@
 // The battle menu's result-screen panels: the grade list, the cooking
-// panel's direction and prompt, and the help bar's prompt rows.
+// panel (the held shortcut's cook, recipe and prompt) and the help bar's
+// prompt rows.
 #include "menu/book/battle/btl_result.h"
 
 #include <algorithm>
+#include <string>
 
 #include "input/bindings/action_table.h"
+#include "menu/facade/menu_if.h"
 #include "menu/facade/menu_if_system.h"
 #include "menu/framework/menu_cursor.h"
 #include "menu/framework/menu_manager.h"
@@ -19,6 +22,7 @@ namespace {
 
 namespace uw = ui::window;
 
+constexpr uint32_t kGrey = 0xFF808080u, kWhite = 0xFFFFFFFFu;
 constexpr float kHoverWiden = 250, kPromptWidth = 280, kMaxWiden = 90, kGlyphAllowance = 40;
 
 const char* Text(int32_t id) { return MenuText(id); }
@@ -60,9 +64,14 @@ void CMenuObjBtlGrade::Clear() {
   SetItemCount(0);
 }
 
+void CMenuObjBtlGrade::AddRow(const char* label, const char* value) {
+  rows.emplace_back(label ? label : "", value ? value : "");
+  SetItemCount(int32_t(rows.size()));
+}
+
 void CMenuObjBtlGrade::BeginTransition() {
   CMenuObjBaseListScr::BeginTransition();
-  Setup(1100, 1100 + kRows - 1, 1, 0, 0, 0);
+  Setup(1100, 1100 + kVisibleRows - 1, 1, 0, 0, 0);
   scrollBarId = 2000;
   upArrowId = 2100;
   downArrowId = 2101;
@@ -120,10 +129,10 @@ void CMenuObjBtlCook::BeginTransition() {
   CMenuObjBase::BeginTransition();
   CMenuSprManager* sprites = GetSprManager();
   prompt = SpriteAt(sprites, 6, 12);
-  if (prompt) prompt->definition().id = 9998;
+  if (prompt) prompt->definition().id = kPromptId;
   frame = sprites->FindSprite(1101);
   prompt2 = SpriteAt(sprites, 64, 13);
-  if (prompt2) prompt2->definition().id = 9999;
+  if (prompt2) prompt2->definition().id = kSecondPromptId;
   direction = -1;
 }
 
@@ -154,9 +163,16 @@ std::string CMenuObjBtlCook::PromptText(int32_t deviceKind) {
 }
 
 void CMenuObjBtlCook::Draw() {
-  // The shortcut's cook and recipe come with the cooking shortcuts; until
-  // then no icon is shown and the recipe area shows the choice text alone.
-  SetShown(GetSprManager()->FindSprite(1300), false);
+  // The icon shows the cell of the held shortcut's cook: five 48-unit
+  // columns of a 256-wide sheet, 64-unit rows of a 128-high one.
+  const int32_t cook = direction >= 0 ? MenuIF::GetCookCount(direction) : 0;
+  if (CMenuSprObj* icon = GetSprManager()->FindSprite(1300)) {
+    SetShown(icon, cook > 0);
+    if (cook > 0) {
+      icon->key().u = float((cook - 1) % 5) * 48 / 256;
+      icon->key().v = float((cook - 1) / 5) * 64 / 128;
+    }
+  }
   const bool prompts = prompt && frame && prompt2;
   if (prompts) {
     frame->Show();
@@ -165,8 +181,17 @@ void CMenuObjBtlCook::Draw() {
   }
   CMenuObjBase::Draw();
   if (prompts)
-    SetSpriteText(9998, PromptText(uw::ActiveDeviceKind()).c_str(), font_.get(), 0, false, 0, 0, 0, true, 0, 0);
-  if (direction < 0) SetSpriteText(1100, Text(30407), font_.get(), 0, false, 0, 0, 0, true, 0, 0);
+    SetSpriteText(kPromptId, PromptText(uw::ActiveDeviceKind()).c_str(), font_.get(), 0, false, 0, 0, 0, true, 0, 0);
+  if (direction < 0) {
+    font_->colors[0] = kWhite;
+    SetSpriteText(1100, Text(30407), font_.get(), 0, true, 0, 0, 0, true, 0, 0);
+    return;
+  }
+  // The shortcut's recipe, greyed when its cook cannot cook it now.
+  const int32_t recipe = MenuIF::IndexOfCook(MenuIF::GetCounter(direction));
+  font_->colors[0] = MenuIF::LearnRecipe(recipe, cook) ? kWhite : kGrey;
+  SetSpriteText(1100, MenuIF::GetCookName(recipe).c_str(), font_.get(), 0, true, 0, 0, 0, true, 0, 0);
+  SetSpriteText(1200, MenuIF::GetCookEffectText(recipe).c_str(), font_.get(), 0, true, 0, 0, 0, true, 0, 0);
 }
 
 // ---- CMenuObjBtlHelp -----------------------------------------------------------------------

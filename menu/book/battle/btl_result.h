@@ -17,7 +17,7 @@ class CFontString;
 
 class CMenuObjBtlGrade : public CMenuObjBaseListScr {
  public:
-  static constexpr int32_t kRows = 8;
+  static constexpr int32_t kVisibleRows = 8;
   explicit CMenuObjBtlGrade(CMenuObjManager* manager);
   ~CMenuObjBtlGrade() override;
   const char* GetTypeName() const override { return "class CMenuObjBtlGrade"; }
@@ -28,6 +28,8 @@ class CMenuObjBtlGrade : public CMenuObjBaseListScr {
   void Draw() override;
   // The rows emptied and the item count 0.
   void Clear();
+  // A row appended and the item count updated.
+  void AddRow(const char* label, const char* value);
 
   std::vector<std::pair<std::string, std::string>> rows;
 
@@ -37,6 +39,7 @@ class CMenuObjBtlGrade : public CMenuObjBaseListScr {
 
 class CMenuObjBtlCook : public CMenuObjBase {
  public:
+  static constexpr int32_t kPromptId = 9998, kSecondPromptId = 9999;
   explicit CMenuObjBtlCook(CMenuObjManager* manager);
   ~CMenuObjBtlCook() override;
   const char* GetTypeName() const override { return "class CMenuObjBtlCook"; }
@@ -45,6 +48,8 @@ class CMenuObjBtlCook : public CMenuObjBase {
   void BeginTransition() override;
   // The first held of the cooking directions up, down, left and right.
   void UpdateTransition() override;
+  // The held shortcut's cook icon, the prompt, and its recipe's name and
+  // effect, greyed when its cook cannot cook it now.
   void Draw() override;
   // The prompt: the four direction glyphs on the keyboard or mouse, the
   // pad's direction glyph on a pad, then text 30408 and the cook glyph.

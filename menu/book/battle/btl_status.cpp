@@ -7,6 +7,7 @@
 
 #include "engine/sysflag.h"
 #include "engine/user_tables.h"
+#include "gfx/device/texture/texture_dictionary.h"
 #include "input/bindings/action_table.h"
 #include "input/input.h"
 #include "menu/book/battle/btl_menu.h"
@@ -28,7 +29,6 @@ namespace uw = ui::window;
 constexpr int kFlagMenuOpen = 3;
 constexpr int32_t kArtsRoot = 3, kEquipRoot = 7, kItemRoot = 6, kSkillRoot = 4;
 constexpr uint32_t kBlockingAilment = 0x8;
-constexpr float kHitWidth = 260, kHitHeight = 150;
 
 const char* Text(int32_t id) {
   const char* t = GetTextById(uint32_t(id));
@@ -89,8 +89,14 @@ void CMenuObjBtlGauge::Draw() {
 // ---- CMenuObjBtlStatusOne -----------------------------------------------------------------
 
 CMenuObjBtlStatusOne::CMenuObjBtlStatusOne(CMenuObjManager* manager)
-    : CMenuObjBaseCharaStatus(manager, MemberRoles()), font_(std::make_unique<CFontString>()) {}
-CMenuObjBtlStatusOne::~CMenuObjBtlStatusOne() = default;
+    : CMenuObjBaseCharaStatus(manager, MemberRoles()),
+      font_(std::make_unique<CFontString>()),
+      frameTexture_(std::make_unique<CSysTexObj>()),
+      charaIconTexture_(std::make_unique<CSysTexObj>()) {}
+CMenuObjBtlStatusOne::~CMenuObjBtlStatusOne() {
+  frameTexture_->Release();
+  charaIconTexture_->Release();
+}
 
 CMenuSprManager* CMenuObjBtlStatusOne::GetSprManager() {
   // One list for the four panels, kept for the life of the program.
@@ -110,6 +116,17 @@ void CMenuObjBtlStatusOne::BeginTransition() {
   popTimer1 = popTimer2 = popValue1 = 0;
   linkedPosition = -1;
   noticeA = noticeB = 0;
+  // The item request's box and the members' icons.
+  frameTexture_->Release();
+  frameTexture_->Init("U_MENUBTLINFO03", nullptr);
+  charaIconTexture_->Release();
+  charaIconTexture_->Init("U_ICONCHARA00", nullptr);
+}
+
+void CMenuObjBtlStatusOne::TakeStopRequest() {
+  CMenuObjBaseCharaStatus::TakeStopRequest();
+  frameTexture_->Release();
+  charaIconTexture_->Release();
 }
 
 void CMenuObjBtlStatusOne::UpdateTransition() {
@@ -192,19 +209,71 @@ void CMenuObjBtlStatusOne::Draw() {
 
   DrawModeText();
 
-  if (requestItem != 0 && sprites->FindSprite(1400)) {
-    SetSpriteText(1400, MenuIF::GetItemName(requestItem).c_str(), font_.get(), 0, false, 0, 0, 0, true, 0, 0);
-    SetSpriteText(1401, Text(MenuIF::GetConfigRow13() ? 30549 : 30548), font_.get(), 0, false, 0, 0, 0, true, 0, 0);
-  }
+  if (requestItem != 0) DrawItemRequest();
 
-  if (gaugeOn && sprites->FindSprite(1200) && sprites->FindSprite(5000)) {
+  CMenuSprObj* portrait = sprites->FindSprite(1200);
+  CMenuSprObj* icon = sprites->FindSprite(5000);
+  if (gaugeOn && portrait && icon) {
     ++pulseCounter;
+    // Three growing, fading copies of the portrait and the type icon, a
+    // third of the pulse apart.
+    PostMenuBlend(int(drawQueue), int32_t(drawPriority), 5, 1, 2, 1, 1, 2);
+    for (int32_t k : {0, 20, 40}) {
+      const int32_t phase = (pulseCounter + k) % kPulseFrames;
+      for (const CMenuSprObj* s : {portrait, icon}) PostPulse(*s, phase);
+    }
+    PostMenuBlend(int(drawQueue), int32_t(drawPriority), 5, 1, 6, 1, 1, 2);
     if (++blinkCounter % 60 == 0) blinkOn = !blinkOn;
     if (blinkOn) SetSpriteTextF(1103, uint32_t(MenuIF::GetMemberGaugeLevel(p)), font_.get(), "%d", 1, false, 0, 0);
   }
 
   if (noticeA) SetSpriteText(1600, Text(30521), font_.get(), 0, false, 0, 0, 0, true, 0, 0);
   if (noticeB) SetSpriteText(1601, Text(30522), font_.get(), 0, false, 0, 0, 0, true, 0, 0);
+}
+
+// The item request: its box behind sprite 1400, the requesting member's
+// icon right of it, the item's name and the request's text.
+void CMenuObjBtlStatusOne::DrawItemRequest() {
+  CMenuSprObj* anchor = GetSprManager()->FindSprite(1400);
+  if (!anchor) return;
+  const MenuSprKey& k = anchor->key();
+  const int queue = int(drawQueue);
+  const int32_t priority = int32_t(drawPriority);
+  MenuQuadPost box = MenuRectQuad(queue, priority, k.x - 16, k.y - 6, 264, 72, 0xFFFFFFFFu);
+  box.texture = frameTexture_.get();
+  box.matrix = &world;
+  PostMenuQuad(box);
+  const int32_t c = requestPosition >= 0 ? MenuIF::GetPartyMember(requestPosition) : 0;
+  if (c >= 1 && c <= 9) {
+    MenuQuadPost who = MenuRectQuad(queue, priority, k.x + k.width, k.y, 48, 64, 0xFFFFFFFFu);
+    who.key.u = float((c - 1) % 5) * 48 / 256;
+    who.key.v = float((c - 1) / 5) * 64 / 128;
+    who.key.uvWidth = 48.0f / 256;
+    who.key.uvHeight = 64.0f / 128;
+    who.texture = charaIconTexture_.get();
+    who.matrix = &world;
+    PostMenuQuad(who);
+  }
+  SetSpriteText(1400, MenuIF::GetItemName(requestItem).c_str(), font_.get(), 0, false, 0, 0, 0, true, 0, 0);
+  SetSpriteText(1401, Text(MenuIF::GetConfigRow13() ? 30549 : 30548), font_.get(), 0, false, 0, 0, 0, true, 0, 0);
+}
+
+// One pulse copy of a sprite: grown by `phase` units about its middle, at
+// alpha 60 - phase (of 255).
+void CMenuObjBtlStatusOne::PostPulse(const CMenuSprObj& sprite, int32_t phase) {
+  MenuQuadPost post{};
+  post.queue = int(drawQueue);
+  post.priority = int32_t(drawPriority);
+  post.key = sprite.key();
+  post.key.x -= float(phase) / 2;
+  post.key.y -= float(phase) / 2;
+  post.key.width += float(phase);
+  post.key.height += float(phase);
+  const uint32_t alpha = uint32_t(kPulseFrames - phase);
+  for (uint32_t& c : post.key.colors) c = (c & 0x00FFFFFFu) | (alpha << 24);
+  post.texture = sprite.texture();
+  post.matrix = &GetSprManager()->matrix;
+  PostMenuQuad(post);
 }
 
 // ---- CMenuObjBtlStatus --------------------------------------------------------------------

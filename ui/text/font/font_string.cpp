@@ -308,8 +308,13 @@ void CFontString::SetText(const char* text) {
   }
   const int32_t counted = Layout(nullptr, 0) + 1;
   itemCapacity_ = std::max(EstimateItemCount(text), counted);
-  // Every member has its initializer: the items need no zeroing first.
-  items_ = std::make_unique_for_overwrite<CFontSpr[]>(size_t(itemCapacity_));
+  // Every member has its initializer: the items need no zeroing first. A
+  // text that fits the items of an earlier one reuses them, so that texts
+  // set again every frame allocate nothing.
+  if (itemCapacity_ > itemsAllocated_) {
+    items_ = std::make_unique_for_overwrite<CFontSpr[]>(size_t(itemCapacity_));
+    itemsAllocated_ = itemCapacity_;
+  }
   const int32_t h = Layout(items_.get(), itemCapacity_);
   CFontSpr& end = items_[size_t(h)];
   end.kind = kSprMarker;

@@ -163,6 +163,8 @@ class CFontString {
  private:
   std::string text_;
   int32_t itemCapacity_ = 0;
+  // The items the buffer holds (at least itemCapacity_).
+  int32_t itemsAllocated_ = 0;
   bool layoutProportional_ = false;
   std::array<uint32_t, 4> savedColors_{};
   std::vector<std::string> extraStrings_;

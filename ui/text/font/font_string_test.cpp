@@ -501,4 +501,25 @@ TEST_F(FontTextTest, KeptCountsAndSettledItemsFollowTheText) {
   EXPECT_GT(s.GetSize().width, narrow);  // the long line has scrolled into the window
 }
 
+// A text set again that fits the items of an earlier one is laid out in the
+// same buffer (a panel that sets its texts every frame allocates nothing);
+// a longer one gets a buffer of its own, and each lays out all its items.
+TEST_F(FontTextTest, ATextThatFitsReusesTheItemsOfAnEarlierOne) {
+  CFontString text;
+  text.SetText("ABCABCABC");
+  const CFontSpr* first = text.Items();
+  const int32_t long9 = text.GetItemCount();
+  text.SetText("AB");
+  EXPECT_EQ(text.Items(), first);
+  EXPECT_LT(text.GetItemCount(), long9);
+  EXPECT_GE(text.GetItemCapacity(), text.GetItemCount());
+  text.SetText("ABCABCABCABCABCABCABCABCABCABCABCABCABCABCABCABCABCABCABCABCABCABCABCABCABCABCABC");
+  EXPECT_GT(text.GetItemCount(), long9);
+  EXPECT_GE(text.GetItemCapacity(), text.GetItemCount());
+  const CFontSpr* longer = text.Items();
+  text.SetText("ABCABCABC");
+  EXPECT_EQ(text.Items(), longer);
+  EXPECT_EQ(text.GetItemCount(), long9);
+}
+
 }  // namespace
