@@ -260,11 +260,12 @@ grep -q "window resource not loaded" "$tmp/demo.err" && fail "demo: a window res
 # of the screens built so far (camp top menu, items, equipment, status,
 # arts, skills, strategy, cooking, shop, grade shop, battle menu and its
 # enemy data view, save card, name entry), the install root's backdrop, help bar and header, and
-# the cursor; 109 record sets of the demo layout are applied (11 of them to
-# the save card's and the name entry's parts). Then the scene manager and
+# the cursor; 121 record sets of the demo layout are applied (11 of them to
+# the save card's and the name entry's parts, 12 to the battle menu's and
+# the data view's). Then the scene manager and
 # the menu sounds. System start-up ran the menu mode's first stage.
-grep -q "^zandu: menu manager: 233 objects, 109 layout sets applied; scene manager, 24 menu sounds$" "$tmp/demo.err" ||
-  fail "demo: menu manager line '$(grep "^zandu: menu manager" "$tmp/demo.err")' (expected 233 objects, 109 sets applied, 24 sounds)"
+grep -q "^zandu: menu manager: 235 objects, 121 layout sets applied; scene manager, 24 menu sounds$" "$tmp/demo.err" ||
+  fail "demo: menu manager line '$(grep "^zandu: menu manager" "$tmp/demo.err")' (expected 235 objects, 121 sets applied, 24 sounds)"
 grep -q "^zandu: menu mode: update and draw tasks at priority 129$" "$tmp/demo.err" ||
   fail "demo: no menu mode line"
 grep -qE "menu layout refused|menu cursor effect not loaded" "$tmp/demo.err" && fail "demo: a menu file was refused"
@@ -776,7 +777,7 @@ wait_for=
 [ "$(grep -c "menu layout refused" "$tmp/menupos.err")" = 1 ] &&
   grep -q "^zandu: menu layout refused: sim:/UI/MenuPos.bin: sprite record runs past the end of the file at offset 1728$" \
     "$tmp/menupos.err" || fail "menupos: the damaged layout was not named once with its reason"
-grep -q "^zandu: menu manager: 233 objects, 0 layout sets applied; scene manager, 24 menu sounds$" "$tmp/menupos.err" ||
+grep -q "^zandu: menu manager: 235 objects, 0 layout sets applied; scene manager, 24 menu sounds$" "$tmp/menupos.err" ||
   fail "menupos: '$(grep "^zandu: menu manager" "$tmp/menupos.err")' (expected the manager built without a layout)"
 [ -n "$steps" ] && [ "$steps" -ge 1 ] || fail "menupos: the game did not run on"
 end_case

@@ -17,6 +17,7 @@
 #include "engine/sysflag.h"
 #include "engine/task.h"
 #include "engine/user_tables.h"
+#include "fuzz/menu_fuzz_input.h"
 #include "game/state/game_data.h"
 #include "game/state/pc_status.h"
 #include "gfx/model/chara_object.h"
@@ -31,14 +32,7 @@
 
 namespace {
 
-struct FuzzInput {
-  std::vector<int32_t> pressed, released, repeat;
-  int32_t device = 2;
-  float x = 0, y = 0;
-};
-FuzzInput gInput;
-
-bool Has(const std::vector<int32_t>& list, int32_t a) { return std::find(list.begin(), list.end(), a) != list.end(); }
+menu_fuzz::Input& gInput = menu_fuzz::TheInput();
 
 constexpr int32_t kActions[] = {ACTION_Select_Menu_Item_Left,
                                 ACTION_Select_Menu_Item_Right,
@@ -52,31 +46,9 @@ constexpr int kFlags[] = {2, 3, 5, 9, 16, 24, 32};
 
 void Setup() {
   static const bool done = [] {
-    MainHeapInit();
-    TaskSystemInit();
-    FileHandlePoolInit();
-    VX::File::Initialize();
+    menu_fuzz::InstallMenuFuzzEnvironment();
     // The data view's model is a character of the character pool.
     InitCharaSystem();
-    MenuDrawSinks sinks;
-    sinks.quad = [](const MenuQuadPost&) {};
-    sinks.blend = [](int, int32_t, const uint32_t*) {};
-    sinks.text = [](const CFontString&, int, int32_t) {};
-    SetMenuDrawSinks(sinks);
-    MenuIF::SetSystemSeSink([](int32_t) {});
-    ui::window::WindowInputSource s;
-    s.actionPressed = [](int32_t a) { return Has(gInput.pressed, a); };
-    s.actionReleased = [](int32_t a) { return Has(gInput.released, a); };
-    s.actionHeld = [](int32_t a) { return Has(gInput.repeat, a); };
-    s.actionRepeat = [](int32_t a) { return Has(gInput.repeat, a); };
-    s.activeDeviceKind = [] { return gInput.device; };
-    s.mousePosition = [](float* x, float* y) {
-      *x = gInput.x;
-      *y = gInput.y;
-      return true;
-    };
-    s.clearMousePosition = [] { gInput.x = gInput.y = -1; };
-    ui::window::SetWindowInputSource(s);
     SetMenuRootFactory(5, MakeMenuObjBtl);
     SetMenuRootFactory(22, MakeMenuObjSpectacles);
     CreateMenuManager();

@@ -17,6 +17,7 @@
 #include "engine/sysflag.h"
 #include "engine/task.h"
 #include "battle/core/tables/tables.h"
+#include "fuzz/menu_fuzz_input.h"
 #include "game/state/game_data.h"
 #include "game/state/pc_status.h"
 #include "game/state/status_hooks.h"
@@ -41,14 +42,7 @@
 
 namespace {
 
-struct FuzzInput {
-  std::vector<int32_t> pressed, released, repeat;
-  int32_t device = 2;
-  float x = 0, y = 0;
-};
-FuzzInput gInput;
-
-bool Has(const std::vector<int32_t>& list, int32_t a) { return std::find(list.begin(), list.end(), a) != list.end(); }
+menu_fuzz::Input& gInput = menu_fuzz::TheInput();
 
 constexpr int32_t kActions[] = {ACTION_Select_Menu_Item_Up,
                                 ACTION_Select_Menu_Item_Down,
@@ -121,29 +115,7 @@ constexpr int32_t kItems[] = {21, 41, 103, 105, 500, 501, 510, 520, 530, 554, 65
 
 void Setup() {
   static const bool done = [] {
-    MainHeapInit();
-    TaskSystemInit();
-    FileHandlePoolInit();
-    VX::File::Initialize();
-    MenuDrawSinks sinks;
-    sinks.quad = [](const MenuQuadPost&) {};
-    sinks.blend = [](int, int32_t, const uint32_t*) {};
-    sinks.text = [](const CFontString&, int, int32_t) {};
-    SetMenuDrawSinks(sinks);
-    MenuIF::SetSystemSeSink([](int32_t) {});
-    ui::window::WindowInputSource s;
-    s.actionPressed = [](int32_t a) { return Has(gInput.pressed, a); };
-    s.actionReleased = [](int32_t a) { return Has(gInput.released, a); };
-    s.actionHeld = [](int32_t a) { return Has(gInput.repeat, a); };
-    s.actionRepeat = [](int32_t a) { return Has(gInput.repeat, a); };
-    s.activeDeviceKind = [] { return gInput.device; };
-    s.mousePosition = [](float* x, float* y) {
-      *x = gInput.x;
-      *y = gInput.y;
-      return true;
-    };
-    s.clearMousePosition = [] { gInput.x = gInput.y = -1; };
-    ui::window::SetWindowInputSource(s);
+    menu_fuzz::InstallMenuFuzzEnvironment();
     SetMenuRootFactory(1, MakeMenuObjTop);
     SetMenuRootFactory(6, MakeMenuObjItem);
     SetMenuRootFactory(7, MakeMenuObjEquip);

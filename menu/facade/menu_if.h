@@ -362,14 +362,6 @@ int32_t GetCookDislikedMask(int32_t i);
 // Every recipe but 8, which opens once the story passes 1999999.
 bool IsCookRecipeOpen(int32_t id);
 bool TryCook(int32_t cook, int32_t i);
-// Whether the cook can cook recipe row i now (the cook able, the
-// ingredients at hand).
-bool LearnRecipe(int32_t i, int32_t cook);
-// The text of word 3 of recipe row i.
-std::string GetCookEffectText(int32_t i);
-// Cooking shortcut i (0-3): its recipe id and its cook (0 for none).
-int32_t GetCounter(int32_t i);
-int32_t GetCookCount(int32_t i);
 int32_t GetMemberCookLevel(int32_t position, int32_t i);
 bool IsRecipeLearned(int32_t id);
 void SetRecipeLearned(int32_t id, bool on);

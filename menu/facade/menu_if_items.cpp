@@ -167,10 +167,6 @@ int32_t GetCookLikedMask(int32_t i) { return GetCookData().Field(i, game::state:
 int32_t GetCookDislikedMask(int32_t i) { return GetCookData().Field(i, game::state::RecipeField::kDisliked); }
 bool IsCookRecipeOpen(int32_t id) { return id != 8 || GetStoryProgress() > 1999999; }
 bool TryCook(int32_t cook, int32_t i) { return ::TryCook(cook, GetCookData().GetRecipeId(i)); }
-bool LearnRecipe(int32_t i, int32_t cook) { return ::CanCook(GetCookData().GetRecipeId(i), cook); }
-std::string GetCookEffectText(int32_t i) { return Text(uint32_t(GetCookData().Field(i, 12))); }
-int32_t GetCounter(int32_t i) { return GetGameData().GetCounter(i); }
-int32_t GetCookCount(int32_t i) { return GetGameData().GetCookCount(i); }
 int32_t GetMemberCookLevel(int32_t position, int32_t i) {
   const CPCStatus* pc = GetGameData().GetPartyMemberStatus(position);
   return pc ? pc->GetCookLevel(i) / 100 : 0;

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -17,6 +18,7 @@
 #include "engine/user_tables.h"
 #include "field/map/field_system.h"
 #include "game/state/game_data.h"
+#include "game/state/config_data.h"
 #include "game/state/item_data.h"
 #include "game/state/pc_status.h"
 #include "input/bindings/action_table.h"
@@ -306,6 +308,31 @@ TEST_F(BtlMenuTest, SideKeysWaitTenFramesAndWrapOnAFreshPressOnly) {
   Frame({kConfirm});
   EXPECT_EQ(manager->GetFocus(), root->status);
   EXPECT_EQ(root->state.result, 1);
+}
+
+TEST_F(BtlMenuTest, ZoomAndAnglePressesStepTheCameraOnlyWhileTheCameraKeyIsHeld) {
+  OpenCommands();
+  CConfigData* config = CConfigData::Get();
+  config->ResetNaviStateA();
+  config->ResetNaviStateB();
+  auto pad = std::make_unique<testsupport::ScriptedInput>();
+  const auto press = [&](std::vector<int32_t> held, std::vector<int32_t> pressed) {
+    pad->Reset();
+    for (int32_t action : pressed) pad->Plan(action, 0, 1);
+    pad->Next();
+    Input().held_actions = std::move(held);
+    Frame();
+  };
+  press({}, {ACTION_Change_Camera_Zoom_Btl});
+  EXPECT_EQ(config->GetNaviStateA(), 0) << "without the camera key";
+  press({ACTION_Change_Camera_Btl}, {ACTION_Change_Camera_Zoom_Btl});
+  EXPECT_EQ(config->GetNaviStateA(), 1);
+  press({ACTION_Change_Camera_Btl}, {ACTION_Change_Camera_Angle_Btl});
+  EXPECT_EQ(config->GetNaviStateB(), 1);
+  press({ACTION_Change_Camera_Btl}, {ACTION_Reset_Camera});
+  EXPECT_EQ(config->GetNaviStateA(), 0);
+  EXPECT_EQ(config->GetNaviStateB(), 0);
+  Input().held_actions.clear();
 }
 
 TEST_F(BtlMenuTest, TheEscapeClosesWithResultThreeAndItsOtherName) {

@@ -141,6 +141,8 @@ bool CMenuObjBtlSelect::Input() {
   CMenuObjBase::Input();
   SetSystemFlag(kFlagMenuOpen, 1);
   if (uw::ActionHeld(ACTION_Change_Camera_Btl)) {
+    // The zoom and angle presses step the battle camera's settings.
+    MenuIF::CycleBattleCameraOptions();
     if (uw::ActionHeld(ACTION_Change_Strategy_Btl))
       PlaceMenuCursorOnRow(this, GetSprManager()->FindSprite(1200 + cursor), 0, 0, 0);
   } else if (uw::ActionHeld(ACTION_Change_Strategy_Btl)) {
